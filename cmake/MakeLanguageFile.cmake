@@ -1,0 +1,18 @@
+# Concatenates UTF-8 language fragments and writes them in CP932.
+set(_all "")
+foreach(f ${FRAGMENTS})
+  file(READ ${f} _txt)
+  string(APPEND _all "${_txt}")
+  if(NOT _txt MATCHES "\n$")
+    string(APPEND _all "\n")
+  endif()
+endforeach()
+get_filename_component(_dir ${OUT} DIRECTORY)
+file(MAKE_DIRECTORY ${_dir})
+file(WRITE ${OUT}.utf8 "${_all}")
+execute_process(COMMAND iconv -f UTF-8 -t CP932 ${OUT}.utf8
+  OUTPUT_FILE ${OUT} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "language file: iconv failed: ${err}")
+endif()
+file(REMOVE ${OUT}.utf8)

@@ -1,0 +1,65 @@
+# qz_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable per folder group, registered with CTest.
+# The shared test main (tests/support) sets the headless platform and the
+# dialog test responder.
+function(qz_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qz_test_main GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    QZ_SHARED_TESTDATA="${QZ_SHARED_TESTDATA}"
+    QZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QZ_PROGRAM_DIR="${QZ_PROGRAM_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 900)
+endfunction()
+
+# qz_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+# Google Benchmark programs; `make bench` builds and runs them all.
+function(qz_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT QZ_BUILD_BENCH)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  set_property(GLOBAL APPEND PROPERTY QZ_BENCHES ${name})
+endfunction()
+
+# qz_add_fuzz(<name> SOURCES <files...> LIBS <targets...>)
+# libFuzzer targets, built only with QZ_BUILD_FUZZ=ON and clang.
+function(qz_add_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT QZ_BUILD_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY QZ_FUZZERS ${name})
+endfunction()
+
+# qz_glob_sources(<out_sources> <out_tests>) over the calling folder:
+# *_test.cpp files are tests, other *.cpp files are sources. Keeps the
+# per-folder CMakeLists free of file lists that several people edit.
+function(qz_glob_sources out_src out_tests)
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(_src)
+  set(_tests)
+  foreach(f ${_all})
+    if(f MATCHES "_test\\.cpp$")
+      list(APPEND _tests ${f})
+    else()
+      list(APPEND _src ${f})
+    endif()
+  endforeach()
+  set(${out_src} ${_src} PARENT_SCOPE)
+  set(${out_tests} ${_tests} PARENT_SCOPE)
+endfunction()
