@@ -81,6 +81,7 @@ class TIniFile {
   mutable std::vector<std::string> lines_;
   mutable Stamp stamp_;
   mutable bool loaded_ = false;
+  mutable bool unreadable_ = false;  // exists but could not be read: never overwritten
   bool dirty_ = false;  // holds changes the file lacks
 };
 
