@@ -1,0 +1,57 @@
+#pragma once
+// A growable array of fixed-size chunks: growing adds one chunk and never
+// moves the records already held, so a drawing of a million elements grows
+// without copying and without holding two copies at once. Its Length() is
+// the capacity the document code compares its counts with.
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace qz {
+
+/// Chunked array of T, growing ChunkSize records at a time.
+template <class T, std::size_t ChunkSize = 10000>
+class ChunkedArray {
+ public:
+  static constexpr std::size_t kChunkSize = ChunkSize;
+
+  /// Records the array holds (used or spare).
+  std::size_t Length() const { return chunks_.size() * ChunkSize; }
+
+  T& operator[](std::size_t i) { return chunks_[i / ChunkSize][i % ChunkSize]; }
+  const T& operator[](std::size_t i) const { return chunks_[i / ChunkSize][i % ChunkSize]; }
+
+  /// Adds one chunk of value-initialised records. False, with nothing
+  /// changed, when memory cannot be had or the length limit would be passed.
+  bool Grow() {
+    if (Length() + ChunkSize > max_length_) return false;
+    try {
+      chunks_.reserve(chunks_.size() + 1);
+      chunks_.push_back(std::unique_ptr<T[]>(new T[ChunkSize]()));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    ++grow_count_;
+    return true;
+  }
+
+  /// Gives back every chunk (length 0).
+  void Clear() {
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+  }
+
+  /// Successful Grow calls since construction.
+  std::size_t GrowCount() const { return grow_count_; }
+
+  /// Upper bound of Length(): growing beyond it fails as an allocation would.
+  void SetMaxLength(std::size_t n) { max_length_ = n; }
+
+ private:
+  std::vector<std::unique_ptr<T[]>> chunks_;
+  std::size_t grow_count_ = 0;
+  std::size_t max_length_ = static_cast<std::size_t>(-1);
+};
+
+}  // namespace qz
