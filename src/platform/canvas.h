@@ -14,7 +14,8 @@
 //    every pixel exactly once, which is what makes XOR drawing reversible.
 //  - Pen modes: pmCopy paints the pen colour; pmXor gives dst ^ pen;
 //    pmNotXor gives ~(dst ^ pen). Drawing the same shape twice in pmXor or
-//    pmNotXor restores the pixels exactly. Brushes and text take the mode too.
+//    pmNotXor restores the pixels exactly. Brush fills take the mode too;
+//    text and bitmaps are always copied.
 //  - Pen styles of a 1-pixel pen are the cosmetic patterns, in pixels along
 //    the major axis: dash 18 on 6 off, dot 3 on 3 off, dash-dot 9-6-3-6,
 //    dash-dot-dot 9-3-3-3-3-3. Each line starts its pattern anew. A wider pen
