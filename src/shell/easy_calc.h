@@ -5,11 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/component.h"
+
 namespace qz {
 
-class TEasyCalc {
+class TEasyCalc : public platform::Component {
  public:
-  TEasyCalc() = default;
+  explicit TEasyCalc(platform::Component* owner = nullptr) : Component(owner) {}
+  const char* ClassName() const override { return "TEasyCalc"; }
 
   /// Evaluates `text`. True with the value in `value`, or false when the
   /// expression is malformed or a computation fails (division by zero, a
@@ -45,6 +48,7 @@ class TEasyCalc {
   double Atom();
   double Function();
   double Checked(double v);
+  double Random(double range);
 
   std::string text_;
   std::size_t position_ = 1;
@@ -53,6 +57,7 @@ class TEasyCalc {
   int error_position_ = 0;
   TokenKind kind_ = kOther;
   std::vector<Variable> variables_;
+  unsigned long long random_state_ = 0;  // 0 until RANDOM is first used
 };
 
 }  // namespace qz
