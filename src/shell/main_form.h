@@ -41,11 +41,18 @@ class TMainForm {
   /// shows "Cannot create DRAW directory..." or "Cannot create DRAW\BACKUP
   /// directory...". Returns false when a folder could not be made.
   bool MakeDrawFolders();
+  /// The window-less steps of the show handler: EnglishUI (text 0x90 holds
+  /// "English"), VersionText and Caption, the first command (1000, step 0,
+  /// "LineButton") and DrawFolder (the settings' Ro7Folder when ConfigDlg
+  /// exists).
+  void FormShow();
   /// The writes of the destroy handler that need no window: the recent files
   /// to section "FileHistory".
   void SaveOnDestroy();
 
-  int Tag = 844;  // version number
+  int Tag = 844;           // version number
+  int32_t StatusBarTag = 0;  // build number shown as ".b<n>" when not 0
+  std::string Caption;
 
   std::vector<tgMessageBuf> MessageTable;
   std::string ProgramFolder;  // executable's folder, ends with a separator
@@ -84,6 +91,10 @@ class TMainForm {
 
 /// The one main window (tests create their own and set it).
 extern TMainForm* MainForm;
+
+/// "Ver" + tag with "." after its first digit (844 gives "Ver8.44"), plus
+/// ".b" and the build number when that is not 0.
+std::string MakeVersionText(int tag, int32_t build);
 
 /// MainForm->ProgramFolder + name; names use "\" separators, which the
 /// platform path helpers map when the file is opened.

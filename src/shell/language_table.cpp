@@ -1,0 +1,98 @@
+// Language table lookup and loading (TMainForm::LoadLanguageFile).
+#include "shell/language_table.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "shell/main_form.h"
+
+namespace qz {
+
+namespace {
+
+constexpr const char* kMissingText = "***";
+
+const TMainForm::tgMessageBuf* FindEntry(TMainForm* form, int id) {
+  if (!form) return nullptr;
+  for (const auto& entry : form->MessageTable)
+    if (entry.Id == id) return &entry;
+  return nullptr;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Splits at CR LF, a lone CR or a lone LF; the text ends at a NUL byte.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+  }
+  return lines;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  if (!platform::FileExists(path)) return false;
+  std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+std::string GetLangText(TMainForm* form, int id, std::string_view /*fallback*/) {
+  const auto* entry = FindEntry(form, id);
+  return entry ? entry->Text : std::string(kMissingText);
+}
+
+const char* GetLangTextPtr(TMainForm* form, int id, std::string_view /*fallback*/) {
+  const auto* entry = FindEntry(form, id);
+  return entry ? entry->Text.c_str() : kMissingText;
+}
+
+void TMainForm::LoadLanguageFile() {
+  const std::string name =
+      platform::TIniFile(IniPath).ReadString("CONFIG", "Language", "Japanese.txt");
+  // The name comes from the ini file: it may only name a file in "Lang".
+  auto path = platform::PathInsideFolder(ProgramFolder + "Lang", name);
+  std::string content;
+  bool ok = path && ReadWholeFile(*path, content);
+  if (ok) {
+    MessageTable.clear();
+    for (std::string_view line : SplitLines(content)) {
+      if (line.size() < 7) continue;
+      if (line.find("//") != std::string_view::npos) continue;
+      int32_t id = 0;
+      for (int i = 0; i < 6 && ok; ++i) {
+        int digit = HexDigit(line[i]);
+        if (digit < 0)
+          ok = false;
+        else
+          id = id * 16 + digit;
+      }
+      if (!ok) break;
+      MessageTable.push_back({id, std::string(line.substr(7))});
+    }
+  }
+  if (!ok)
+    platform::MessageBox("Language Files Not Found...", TitleText,
+                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+}  // namespace qz
