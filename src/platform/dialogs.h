@@ -1,15 +1,21 @@
 #pragma once
-// Message boxes and beeps. Callers ask through these functions; the answer
-// comes from the installed dialog backend: the Qt widgetset when a window
-// system runs, otherwise the headless responder, which tests drive (queue
-// answers, read what was shown).
+// Message boxes, beeps, modal forms and the common dialogs. Callers ask
+// through these functions; the answer comes from the installed dialog
+// backend: the Qt widgetset when a window system runs, otherwise the headless
+// responder, which tests drive (queue answers, read what was shown).
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/events.h"
+#include "platform/font_spec.h"
+
 namespace platform {
+
+class Form;
 
 // Button sets, icons and default-button flags, combined with '|'.
 enum : unsigned {
@@ -48,20 +54,121 @@ struct MessageBoxRequest {
 /// (MB_DEFBUTTONn of its button set).
 int DefaultAnswer(unsigned flags);
 
-// What answers message boxes and plays beeps.
+// A file dialog as asked for and, after a confirmed run, its answer.
+struct FileDialogRequest {
+  enum Kind { Open, Save } kind = Open;
+  std::string title;
+  std::string filter;        ///< "Text (*.txt)|*.txt|All|*.*"
+  int filter_index = 1;      ///< 1-based; the chosen one on return
+  std::string default_ext;   ///< without the dot
+  std::string initial_dir;
+  std::string file_name;     ///< the proposal; the chosen path on return
+  bool preview = false;      ///< show the first 1024 bytes of the selection
+};
+
+struct FolderDialogRequest {
+  std::string title;
+  std::string folder;  ///< start folder; the chosen one on return
+};
+
+struct ColorDialogRequest {
+  std::uint32_t color = 0;  ///< 0x00BBGGRR in and out
+};
+
+struct FontDialogRequest {
+  FontSpec font;
+};
+
+struct PrintDialogRequest {
+  int copies = 1;
+  std::string printer;
+};
+
+/// Common buttons of a task dialog.
+enum : unsigned { tcbOk = 1, tcbYes = 2, tcbNo = 4, tcbCancel = 8, tcbRetry = 16, tcbClose = 32 };
+
+struct TaskDialogButton {
+  std::string caption;
+  int result = 0;  ///< the modal result the button gives
+};
+
+struct TaskDialogRequest {
+  std::string caption, title, text, verification_text;
+  unsigned common_buttons = tcbOk;
+  bool command_links = true;
+  std::vector<TaskDialogButton> buttons;
+  bool verification_checked = false;  ///< in and out
+  int result = 0;                     ///< out: the pressed button's result
+};
+
+struct InputQueryRequest {
+  std::string caption, prompt;
+  std::string value;  ///< in and out (at most 255 bytes)
+  bool placed = false;
+  TPoint position;     ///< screen point of the top-left corner when placed
+};
+
+// What answers message boxes, modal forms and common dialogs, and plays beeps.
 class DialogBackend {
  public:
   virtual ~DialogBackend() = default;
   virtual int ShowMessageBox(const MessageBoxRequest& request) = 0;
   virtual void Beep() = 0;
+  /// Runs `form` modally until its ModalResult is set; returns it.
+  virtual int ShowModal(Form& form) = 0;
+  /// The common dialogs: true when the user confirmed (the request then
+  /// holds the answer), false when cancelled.
+  virtual bool RunFileDialog(FileDialogRequest& request) = 0;
+  virtual bool RunFolderDialog(FolderDialogRequest& request) = 0;
+  virtual bool RunColorDialog(ColorDialogRequest& request) = 0;
+  virtual bool RunFontDialog(FontDialogRequest& request) = 0;
+  virtual bool RunPrintDialog(PrintDialogRequest& request) = 0;
+  virtual bool RunTaskDialog(TaskDialogRequest& request) = 0;
+  virtual bool RunInputQuery(InputQueryRequest& request) = 0;
 };
 
-// The headless backend: records every box and beep and answers from a queue
-// (or a callback), falling back to the box's default button.
+/// One queued answer for a common dialog. `ok` false cancels. Otherwise
+/// `text` is the chosen file, folder or entered value (kept as asked when
+/// empty for an input query only if `keep_value`), `index` the filter index
+/// or the copies (0 keeps the request's), `color`, `font`, `result` and
+/// `check` answer colour, font and task dialogs.
+struct DialogAnswer {
+  bool ok = true;
+  std::string text;
+  int index = 0;
+  std::uint32_t color = 0;
+  FontSpec font;
+  int result = 0;
+  bool check = false;
+  bool keep_value = false;
+};
+
+// The headless backend: records every box, beep, modal form and dialog and
+// answers from queues (or callbacks). Unanswered message boxes get their
+// default button; unanswered modal forms and dialogs are cancelled.
 class TestResponder : public DialogBackend {
  public:
   int ShowMessageBox(const MessageBoxRequest& request) override;
   void Beep() override { ++beeps; }
+  int ShowModal(Form& form) override;
+  bool RunFileDialog(FileDialogRequest& request) override;
+  bool RunFolderDialog(FolderDialogRequest& request) override;
+  bool RunColorDialog(ColorDialogRequest& request) override;
+  bool RunFontDialog(FontDialogRequest& request) override;
+  bool RunPrintDialog(PrintDialogRequest& request) override;
+  bool RunTaskDialog(TaskDialogRequest& request) override;
+  bool RunInputQuery(InputQueryRequest& request) override;
+
+  /// Queue the answer of the next modal form: a modal result, or a callback
+  /// that fills the form (types, clicks OK) and returns the result it wants
+  /// (mrNone: the result the callback's clicks set).
+  void QueueModal(int result);
+  void QueueModal(std::function<int(Form&)> fill);
+  /// Queue the answer of the next common dialog (any kind).
+  void QueueDialog(DialogAnswer answer) { dialog_answers.push_back(std::move(answer)); }
+  /// Shortcuts: confirm a file, folder or input dialog with `text`; cancel one.
+  void QueueDialogText(std::string text, int index = 0);
+  void QueueDialogCancel();
 
   /// Forget what was shown and queued.
   void Reset();
@@ -73,6 +180,17 @@ class TestResponder : public DialogBackend {
   std::function<int(const MessageBoxRequest&)> on_message_box;
   std::vector<MessageBoxRequest> shown;
   int beeps = 0;
+
+  std::deque<std::function<int(Form&)>> modal_answers;
+  std::deque<DialogAnswer> dialog_answers;
+  /// Names of the forms shown modally, in order.
+  std::vector<std::string> modal_forms;
+  /// Every common dialog asked for, by kind ("open", "save", "folder",
+  /// "color", "font", "print", "task", "input") and title or caption.
+  std::vector<std::pair<std::string, std::string>> dialogs;
+  std::vector<FileDialogRequest> file_dialogs;
+  std::vector<InputQueryRequest> input_queries;
+  std::vector<TaskDialogRequest> task_dialogs;
 };
 
 /// Install a backend (nullptr restores the headless responder). The caller

@@ -1,0 +1,105 @@
+#pragma once
+// The application object: the message pump (pending calls, paints, timers),
+// the main form, the screen (forms, cursor, size, mouse position) and the
+// hook through which a widgetset materialises forms. Without a widgetset the
+// program runs headless: calls queue until ProcessMessages, and timers fire
+// when a test advances the clock.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+
+namespace platform {
+
+class Control;
+class Form;
+class Timer;
+
+/// What a widgetset offers the layer. Installed by platform::qt::Widgetset.
+class WidgetsetHooks {
+ public:
+  virtual ~WidgetsetHooks() = default;
+  /// Give `form` (and everything on it) real windows, and show it.
+  virtual void ShowForm(Form& form) = 0;
+  virtual void HideForm(Form& form) = 0;
+  /// A control was placed on a parent that may already have a window.
+  virtual void ControlAdded(Control& control) = 0;
+  /// A timer was enabled, disabled or changed.
+  virtual void TimerChanged(Timer& timer) = 0;
+  /// Handle the window system's pending events.
+  virtual void ProcessEvents() = 0;
+  /// The screen cursor changed.
+  virtual void CursorChanged(int cursor) = 0;
+};
+
+class Application {
+ public:
+  /// Install the widgetset (null: headless). The caller keeps ownership.
+  static void SetWidgetset(WidgetsetHooks* hooks);
+  static WidgetsetHooks* Widgetset();
+
+  static Form* MainForm();
+  /// The first form shown becomes the main form unless one is set.
+  static void SetMainForm(Form* form);
+  static const std::string& Title();
+  static void SetTitle(std::string title);
+  static const std::string& HelpFile();
+  static void SetHelpFile(std::string path);
+
+  /// Queue a call for the next ProcessMessages (in order).
+  static void QueueCall(std::function<void()> call);
+  /// Runs the window system's events and what is pending (calls, requested
+  /// paints, deferred form releases); calls queued meanwhile run too.
+  static void ProcessMessages();
+  /// Ask the message loop to end (closing the main form does this).
+  static void Terminate();
+  static bool Terminated();
+
+  /// Milliseconds of the clock timers run on.
+  static std::int64_t Now();
+  /// Headless clock: moves time forward and fires every enabled timer that
+  /// falls due, in order of time (a timer may fire several times).
+  static void AdvanceTime(std::int64_t ms);
+
+  /// Restores a fresh state: no main form, empty queue, clock at 0, screen
+  /// cursor default, not terminated. For tests.
+  static void Reset();
+
+  // Used by the layer itself.
+  static void RequestPaint(Control* control);
+  static void ForgetControl(Control* control);
+  static void RegisterTimer(Timer* timer);
+  static void UnregisterTimer(Timer* timer);
+};
+
+/// The screen: the list of forms, the active form, the cursor with its table
+/// of program cursors, the size and the mouse position.
+class Screen {
+ public:
+  static int FormCount();
+  static Form* Forms(int index);
+  static Form* ActiveForm();
+  /// The screen cursor (crDefault, crHourGlass or a program cursor id).
+  static int Cursor();
+  static void SetCursor(int cursor);
+  /// Registers a program cursor under `id` by the name of its picture
+  /// ("CROSSCURSOR"), with its hot spot.
+  static void SetCursorShape(int id, std::string name, TPoint hot_spot = {});
+  /// The registered name of a cursor id, or "" for none.
+  static std::string CursorShape(int id);
+  static int Width();
+  static int Height();
+  static void SetSize(int width, int height);
+  /// The mouse position on the screen (set by the widgetset or by a test).
+  static TPoint CursorPos();
+  static void SetCursorPos(TPoint p);
+
+  // Used by the layer itself.
+  static void AddForm(Form* form);
+  static void RemoveForm(Form* form);
+  static void SetActiveForm(Form* form);
+};
+
+}  // namespace platform
