@@ -1,0 +1,97 @@
+#include "platform/special_folders.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+
+namespace platform {
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class EnvGuard {
+ public:
+  void Set(const char* name, std::optional<std::string> value) {
+    if (!saved_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~EnvGuard() {
+    for (const auto& [name, value] : saved_) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+class SpecialFoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qzsf-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    home_ = tmpl;
+    env_.Set("HOME", home_);
+    env_.Set("XDG_CONFIG_HOME", std::nullopt);
+    env_.Set("XDG_DATA_HOME", std::nullopt);
+  }
+  void TearDown() override { std::filesystem::remove_all(home_); }
+  void WriteUserDirs(const std::string& text) {
+    std::filesystem::create_directories(home_ + "/.config");
+    std::ofstream(home_ + "/.config/user-dirs.dirs") << text;
+  }
+
+  EnvGuard env_;
+  std::string home_;
+};
+
+TEST_F(SpecialFoldersTest, WithoutUserDirsTheDefaultsApply) {
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kHome), home_ + "/");
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kDocuments), home_ + "/");
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kDesktop), home_ + "/Desktop/");
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kAppData), home_ + "/.local/share/");
+  env_.Set("XDG_DATA_HOME", "/srv/data");
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kAppData), "/srv/data/");
+  env_.Set("XDG_DATA_HOME", "relative/data");  // not absolute: ignored
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kAppData), home_ + "/.local/share/");
+}
+
+TEST_F(SpecialFoldersTest, UserDirsNameDocumentsAndDesktop) {
+  WriteUserDirs(
+      "# written by xdg-user-dirs-update\n"
+      "XDG_DESKTOP_DIR=\"/data/my desk\"\n"
+      "  XDG_DOCUMENTS_DIR=\"$HOME/\xE6\x96\x87\xE6\x9B\xB8\"\n"
+      "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kDocuments), home_ + "/\xE6\x96\x87\xE6\x9B\xB8/");
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kDesktop), "/data/my desk/");
+
+  // XDG_CONFIG_HOME moves the file; malformed values fall back to the defaults.
+  const std::string config = home_ + "/cfg";
+  std::filesystem::create_directories(config);
+  std::ofstream(config + "/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"relative\"\nXDG_DESKTOP_DIR=\"$HOME/unterminated\n";
+  env_.Set("XDG_CONFIG_HOME", config);
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kDocuments), home_ + "/");
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kDesktop), home_ + "/Desktop/");
+}
+
+TEST_F(SpecialFoldersTest, TempFolderIsTmpdirOnlyWhenItIsAFolder) {
+  env_.Set("TMPDIR", home_);
+  EXPECT_EQ(TempFolderPath(), home_ + "/");
+  for (const char* bad : {"relative", "/no/such/folder/qz", ""}) {
+    env_.Set("TMPDIR", std::string(bad));
+    EXPECT_EQ(TempFolderPath(), "/tmp/") << bad;
+  }
+}
+
+}  // namespace
+}  // namespace platform
