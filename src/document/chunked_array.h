@@ -27,8 +27,8 @@ class ChunkedArray {
   bool Grow() {
     if (Length() + ChunkSize > max_length_) return false;
     try {
-      chunks_.reserve(chunks_.size() + 1);
-      chunks_.push_back(std::unique_ptr<T[]>(new T[ChunkSize]()));
+      auto chunk = std::make_unique<T[]>(ChunkSize);
+      chunks_.emplace_back(std::move(chunk));
     } catch (const std::bad_alloc&) {
       return false;
     }

@@ -1,0 +1,84 @@
+// The element store of a drawing window: record slots, the string table,
+// default pens and the live-element count.
+#include <cstdio>
+#include <string>
+
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/text_cp932.h"
+#include "shell/config_dlg.h"
+#include "shell/main_form.h"
+
+namespace qz {
+namespace {
+
+constexpr const char* kOutOfMemory = "Failed to acquire memory for the DB.";
+
+// The main window's colour when it is not AUTO (-1), else the setting.
+std::int32_t PenOrSetting(std::int32_t TConfigDlg::*setting, std::int32_t fallback) {
+  if (MainForm && MainForm->ChosenColor != -1) return MainForm->ChosenColor;
+  return ConfigDlg ? ConfigDlg->*setting : fallback;
+}
+
+}  // namespace
+
+std::int32_t TMDIChild::AppendElement() {
+  if (static_cast<std::size_t>(ElementCount) >= Elements.Length() && !Elements.Grow()) {
+    ShowMessage(kOutOfMemory, platform::MB_OK);
+    return -1;
+  }
+  Elements[static_cast<std::size_t>(ElementCount)] = tgDrawBase{};
+  ++ElementCount;
+  if (Hooks.SetStatusPanelText) {
+    char text[32];
+    std::snprintf(text, sizeof text, "L%7d", ElementCount);
+    Hooks.SetStatusPanelText(9, text);
+  }
+  return ElementCount - 1;
+}
+
+std::int32_t TMDIChild::AppendString(std::string_view text) {
+  if (text.empty()) return -1;
+  if (static_cast<std::size_t>(StringCount) >= Strings.Length() && !Strings.Grow()) {
+    ShowMessage(kOutOfMemory, platform::MB_OK);
+    return -1;
+  }
+  Strings[static_cast<std::size_t>(StringCount)] = std::string(text);
+  return StringCount++;
+}
+
+std::string TMDIChild::ElementString(std::int32_t index) const {
+  if (index < 0 || index >= StringCount) return {};
+  return Strings[static_cast<std::size_t>(index)];
+}
+
+const char* TMDIChild::ElementStringPtr(std::int32_t index) const {
+  // One buffer for all calls, as callers expect; the stored name keeps its case.
+  static std::string buffer;
+  buffer = ElementString(index);
+  for (std::size_t i = 0; i < buffer.size(); ++i) {
+    const auto c = static_cast<unsigned char>(buffer[i]);
+    if (platform::IsLeadByte(c)) {
+      ++i;  // the second byte of a double-byte character
+    } else if (c >= 'a' && c <= 'z') {
+      buffer[i] = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return buffer.c_str();
+}
+
+std::int32_t TMDIChild::DefaultLinePen() const { return PenOrSetting(&TConfigDlg::AutoPenLine, 0); }
+std::int32_t TMDIChild::DefaultDimPen() const { return PenOrSetting(&TConfigDlg::AutoPenDim, 3); }
+std::int32_t TMDIChild::DefaultTextPen() const { return PenOrSetting(&TConfigDlg::AutoPenText, 12); }
+std::int32_t TMDIChild::DefaultMarkPen() const { return PenOrSetting(&TConfigDlg::AutoPenMark, 9); }
+
+std::int32_t TMDIChild::LiveElementCount() const {
+  std::int32_t n = 0;
+  for (std::int32_t i = 0; i < ElementCount; ++i) {
+    const tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
+    if (e.Page == CurrentPage && e.Layer == CurrentLayer && e.Deleted == 0) ++n;
+  }
+  return n;
+}
+
+}  // namespace qz

@@ -1,0 +1,68 @@
+#include "document/mdi_child.h"
+
+#include <utility>
+
+#include "platform/dialogs.h"
+#include "shell/config_dlg.h"
+#include "shell/language_table.h"
+#include "shell/main_form.h"
+
+namespace qz {
+
+TMDIChild::TMDIChild(DocumentHooks hooks) : Hooks(std::move(hooks)) { FormCreate(); }
+
+void TMDIChild::FormCreate() {
+  Elements.Clear();
+  Pages.clear();
+  CurveBlocks.clear();
+  HatchBlocks.clear();
+  Strings.Clear();
+  GroupCounter = 0;
+  StringCount = 0;
+  ElementCount = 0;
+
+  Scale = 1.0;
+  ShowScale();
+
+  Grid = ConfigDlg ? ConfigDlg->GridPitch : 0.0;
+  ReferenceAngle = 0.0;
+
+  ViewBackCount = 0;
+  ViewForwardCount = 0;
+
+  CurrentPage = 0;
+  CurrentLayer = 0;
+  HatchState = 3;
+
+  Pages.clear();
+  AddPage("");
+
+  PickState = -1;
+  PickCandidateCount = 0;
+  PickCycle = 0;
+  SkipElement = -1;
+  MovingElement = -1;
+
+  UserOriginOn = 0;
+  UserOrigin = {0.0, 0.0};
+  IgnoreNextMove = 1;
+
+  ClearUndo();
+  CallCommandStep(-1);
+}
+
+void TMDIChild::CallRedraw(std::int32_t index, int colour) {
+  if (Hooks.RedrawElement) Hooks.RedrawElement(*this, index, colour, 0);
+}
+
+void TMDIChild::CallCommandStep(int event) {
+  if (Hooks.CommandStep) Hooks.CommandStep(*this, event);
+}
+
+std::string TMDIChild::MessageTitle() const { return GetLangText(MainForm, 16); }
+
+void TMDIChild::ShowMessage(std::string_view text, unsigned flags) const {
+  platform::MessageBox(text, MessageTitle(), flags);
+}
+
+}  // namespace qz

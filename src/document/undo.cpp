@@ -1,0 +1,149 @@
+// Undo and redo of a drawing window. A step is the run of entries at the end
+// of a list that carry the same step number; undo and redo find it from the
+// end of the list, so their cost follows the size of the step, not of the
+// history.
+#include <algorithm>
+
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+
+namespace qz {
+namespace {
+
+constexpr int kEraseColour = 17;  // the background colour of the palette
+
+// The operation that reverses `op` in the other list.
+std::uint8_t ReverseOp(std::uint8_t op) {
+  switch (op) {
+    case UO_ADDED: return UO_DELETED;
+    case UO_DELETED: return UO_ADDED;
+    case UO_BATCH_ADDED: return UO_BATCH_DELETED;
+    case UO_BATCH_DELETED: return UO_BATCH_ADDED;
+    default: return op;
+  }
+}
+
+}  // namespace
+
+void TMDIChild::ClearUndo() {
+  UndoList.clear();
+  RedoList.clear();
+  UndoStepNo = RedoStepNo = UndoCount = RedoCount = 0;
+}
+
+bool TMDIChild::PushEntry(std::vector<tgUndo>& list, std::int32_t& count, std::int32_t step,
+                          std::uint8_t op, std::int32_t index, const tgDrawBase& image) {
+  if (static_cast<std::size_t>(count) >= list.size()) list.resize(list.size() + kUndoGrowth);
+  tgUndo& entry = list[static_cast<std::size_t>(count)];
+  entry.Step = step;
+  entry.Op = op;
+  entry.Index = index;
+  entry.Image = image;
+  ++count;
+  return true;
+}
+
+bool TMDIChild::PushUndo(std::uint8_t op, std::int32_t index) {
+  if (index < 0 || index >= ElementCount) return false;
+  return PushEntry(UndoList, UndoCount, UndoStepNo, op, index, Elements[index]);
+}
+
+bool TMDIChild::PushUndoData(std::uint8_t op, std::int32_t index, const tgDrawBase& image) {
+  if (index < 0 || index >= ElementCount) return false;
+  return PushEntry(UndoList, UndoCount, UndoStepNo, op, index, image);
+}
+
+bool TMDIChild::PushRedo(std::uint8_t op, std::int32_t index) {
+  if (index < 0 || index >= ElementCount) return false;
+  return PushEntry(RedoList, RedoCount, RedoStepNo, op, index, Elements[index]);
+}
+
+void TMDIChild::EndUndoStep() {
+  Modified = 1;
+  // A step that recorded nothing is not closed: it would hide the steps before it.
+  if (UndoCount == 0 || UndoList[static_cast<std::size_t>(UndoCount - 1)].Step != UndoStepNo)
+    return;
+  ++UndoStepNo;
+  // The undone steps no longer fit the drawing: redoing one would write stale records.
+  RedoList.clear();
+  RedoCount = 0;
+  RedoStepNo = 0;
+}
+
+void TMDIChild::UndoStep() { ReplayStep(true); }
+
+void TMDIChild::RedoStep() { ReplayStep(false); }
+
+void TMDIChild::ReplayStep(bool undo) {
+  std::vector<tgUndo>& from = undo ? UndoList : RedoList;
+  std::int32_t& fromCount = undo ? UndoCount : RedoCount;
+  std::int32_t& fromStepNo = undo ? UndoStepNo : RedoStepNo;
+  std::vector<tgUndo>& to = undo ? RedoList : UndoList;
+  std::int32_t& toCount = undo ? RedoCount : UndoCount;
+  std::int32_t& toStepNo = undo ? RedoStepNo : UndoStepNo;
+
+  if (fromStepNo <= 0) {
+    platform::Beep();
+    return;
+  }
+
+  // The last closed step with entries; entries of a step still open lie
+  // after it and stay where they are.
+  std::int32_t first = 0, end = 0;
+  for (;;) {
+    const std::int32_t target = fromStepNo - 1;
+    end = fromCount;
+    while (end > 0 && from[static_cast<std::size_t>(end - 1)].Step > target) --end;
+    first = end;
+    while (first > 0 && from[static_cast<std::size_t>(first - 1)].Step == target) --first;
+    if (first < end) break;
+    --fromStepNo;  // an empty step: skip it
+    if (fromStepNo == 0) return;
+  }
+
+  // Later entries of a step may name an element an earlier one named too:
+  // reversing them last-first restores the oldest image.
+  bool recorded = false;
+  for (std::int32_t j = end - 1; j >= first; --j) {
+    const tgUndo entry = from[static_cast<std::size_t>(j)];
+    const std::int32_t index = entry.Index;
+    if (index < 0 || index >= ElementCount) continue;
+    tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
+    switch (entry.Op) {
+      case UO_ADDED:
+      case UO_BATCH_ADDED:
+        e.Deleted = 1;
+        CallRedraw(index, kEraseColour);
+        break;
+      case UO_DELETED:
+      case UO_BATCH_DELETED:
+        e.Deleted = 0;
+        CallRedraw(index, e.Color);
+        break;
+      case UO_CHANGED:
+      case UO_BATCH_CHANGED:
+        break;
+      default:
+        continue;
+    }
+    if (entry.Op == UO_CHANGED || entry.Op == UO_BATCH_CHANGED) {
+      recorded |= PushEntry(to, toCount, toStepNo, entry.Op, index, e);
+      CallRedraw(index, kEraseColour);
+      e = entry.Image;
+      CallRedraw(index, e.Color);
+    } else {
+      recorded |= PushEntry(to, toCount, toStepNo, ReverseOp(entry.Op), index, e);
+    }
+  }
+
+  // Remove the step's entries, keeping any open-step entries after them.
+  std::move(from.begin() + end, from.begin() + fromCount, from.begin() + first);
+  fromCount -= end - first;
+  --fromStepNo;
+  if (recorded) ++toStepNo;
+
+  Modified = 1;
+  CallCommandStep(-1);
+}
+
+}  // namespace qz

@@ -1,0 +1,93 @@
+// The view history of a drawing window (32 views back, 32 forward) and the
+// scale shown on the main window.
+#include <cstdio>
+
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/text_cp932.h"
+
+namespace qz {
+namespace {
+
+constexpr double kMinRestoredScale = 0.00005;
+
+void Warn(std::string_view utf8Text, std::string_view caption) {
+  platform::MessageBox(platform::Jp(utf8Text), caption, platform::MB_OK);
+}
+
+}  // namespace
+
+void TMDIChild::StoreView(std::array<ViewRecord, kViewHistorySize>& stack, std::int32_t& count) {
+  const ViewRecord current{ViewOffset[0], ViewOffset[1], Scale};
+  if (count >= kViewHistorySize) {
+    std::copy(stack.begin() + 1, stack.end(), stack.begin());
+    stack[kViewHistorySize - 1] = current;
+    count = kViewHistorySize;
+  } else {
+    stack[static_cast<std::size_t>(count)] = current;
+    ++count;
+  }
+}
+
+void TMDIChild::PushViewHistory() {
+  if (ViewBackCount < 0) {
+    Warn("何かへん？", "Worninng");
+    return;
+  }
+  StoreView(ViewBackStack, ViewBackCount);
+}
+
+void TMDIChild::ViewUndo() {
+  if (ViewBackCount == 0) {
+    platform::Beep();
+    return;
+  }
+  if (ViewBackCount - 1 < 0 || ViewBackCount - 1 >= kViewHistorySize) {
+    Warn("何かへん？", "ViewUndo Worninng");
+    return;
+  }
+  StoreView(ViewForwardStack, ViewForwardCount);
+  --ViewBackCount;
+  const ViewRecord& v = ViewBackStack[static_cast<std::size_t>(ViewBackCount)];
+  ViewOffset = {v.OffsetX, v.OffsetY};
+  Scale = v.Scale;
+  if (!(Scale >= kMinRestoredScale)) {
+    platform::Beep();
+    Warn("Undo 何かへん？", "ViewUndo Worninng");
+    Scale = 1.0;
+  }
+  if (Hooks.RepaintPage) Hooks.RepaintPage(*this, 1);
+  ShowScale();
+}
+
+void TMDIChild::ViewRedo() {
+  if (ViewForwardCount == 0) {
+    platform::Beep();
+    return;
+  }
+  if (ViewForwardCount - 1 < 0 || ViewForwardCount - 1 >= kViewHistorySize) {
+    Warn("何かへん？", "ViewRedo Worninng");
+    return;
+  }
+  StoreView(ViewBackStack, ViewBackCount);
+  --ViewForwardCount;
+  const ViewRecord& v = ViewForwardStack[static_cast<std::size_t>(ViewForwardCount)];
+  ViewOffset = {v.OffsetX, v.OffsetY};
+  Scale = v.Scale;
+  if (!(Scale >= kMinRestoredScale)) {
+    platform::Beep();
+    Warn("Redo 何かへん？", "ViewRedo Worninng");
+    Scale = 1.0;
+  }
+  if (Hooks.RepaintPage) Hooks.RepaintPage(*this, 1);
+  ShowScale();
+}
+
+void TMDIChild::ShowScale() {
+  if (!Hooks.SetScaleCaption) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "S %.3f", Scale);
+  Hooks.SetScaleCaption(text);
+}
+
+}  // namespace qz
