@@ -232,13 +232,15 @@ bool TIniFile::WriteString(std::string_view section, std::string_view key, std::
   if (unreadable_) return false;
   std::string line = std::string(Trim(key)) + "=" + std::string(value);
   std::size_t found = std::string::npos;
+  std::string spelling;
   ForEachKey(lines_, section, [&](std::size_t i, std::string_view k, std::string_view) {
     if (!SameText(k, Trim(key))) return true;
     found = i;
+    spelling = k;
     return false;
   });
   if (found != std::string::npos) {
-    lines_[found] = line;
+    lines_[found] = spelling + "=" + std::string(value);  // the key keeps its spelling
     return Save();
   }
   // A new key goes after the last key of the first section of that name.
