@@ -1,0 +1,35 @@
+#pragma once
+// Painting the current page of a drawing window: background, grid, paper
+// outline and title frame, the other shown layers and pages in their
+// colours, the current layer, temporary previews, the user origin, the
+// machining display and the running command's rubber band. Also the view
+// changes that precede a repaint (ZoomToFit, CentreOnPoint).
+namespace qz {
+
+class TMDIChild;
+struct tgPage;
+
+/// Paints the current page: straight = true on the window's own canvas,
+/// false into the off-screen image, then copied to the window.
+void RepaintPage(TMDIChild& window, bool straight);
+/// Grid dots of the window's grid pitch; none below 3 pixels pitch.
+void DrawGrid(TMDIChild& window);
+/// Paper outline (when the settings show it) and the page's title frame.
+void DrawPageFrame(TMDIChild& window, int colour);
+/// The user-origin arrows (show) or their erasure in the background colour.
+bool DrawUserOrigin(TMDIChild& window, bool show);
+/// "G54" to "G59" beside (x, y); show = false erases it.
+void DrawWorkOffsetLabel(TMDIChild& window, double x, double y, bool show);
+/// The machining display of CUT or MILL mode (through the renderer's hook).
+void DrawCamPaths(TMDIChild& window);
+/// Brings a point outside the clip rectangle to the window centre and
+/// repaints straight onto the window; a point inside changes nothing.
+void CentreOnPoint(TMDIChild& window, double x, double y);
+/// Fits the current page's paper and the elements of its shown layers into
+/// the window with a 2 % margin. The caller repaints.
+void ZoomToFit(TMDIChild& window);
+/// Paper width and height of a page in millimetres (orientation applied);
+/// `margin` adds the 2.5 mm of ZoomToFit.
+void PaperSize(const tgPage& page, bool margin, double& width, double& height);
+
+}  // namespace qz

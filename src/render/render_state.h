@@ -1,0 +1,110 @@
+#pragma once
+// ScreenRenderer: the per-window state of the screen renderer that the
+// drawing document does not hold itself: the canvases (the window's own
+// backing image and the off-screen repaint image), the dash walk, the
+// display list, the working records of the element previews and the work
+// image for raster pictures. The drawing window owns one per open drawing;
+// constructing it connects the document's drawing hooks, destroying it
+// disconnects them. Functions of this folder find it with RendererOf().
+//
+// ScreenSwitches mirrors the main window's tool buttons and flags that the
+// repaint reads; the main window keeps it up to date.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "document/element_records.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "render/display_list.h"
+
+namespace qz {
+
+class TMDIChild;
+
+/// The main window's pressed states and flags that the renderer reads.
+struct ScreenSwitches {
+  bool GridShown = false;        ///< GridSwitchButton down
+  bool DimHidden = false;        ///< DimShowButton down (dimensions hidden)
+  bool TextHidden = false;       ///< TextShowButton down (texts and notes hidden)
+  bool ThinDisplay = false;      ///< NonWidthButton down (every pen one pixel)
+  bool BackLayerColour = false;  ///< BackLayerColorCheck down
+  bool BackPageColour = false;   ///< BackPageColorCheck down
+  bool LayerMovieRunning = false;
+  bool RepaintPending = false;   ///< cleared by every repaint
+  int CamSessionMode = 0;        ///< 0 none, 1 CUT, 2 MILL
+  int WorkOffsetNumber = 54;     ///< G54 to G59
+};
+
+/// The one set of switches of the main window.
+ScreenSwitches& MainScreenSwitches();
+
+/// Calls out to parts of the program that draw into a repaint.
+struct RenderHooks {
+  /// Contour-search highlight, while ContourMode is not 0.
+  std::function<void(TMDIChild&)> HighlightContour;
+  /// The machining display of CUT and MILL mode.
+  std::function<void(TMDIChild&)> DrawCamPaths;
+  /// The cross-hair cursor: mode 0 forgets the shown one.
+  std::function<void(TMDIChild&, int mode, int x, int y)> DrawCrossHair;
+  /// Hourglass (true) or default cursor (false).
+  std::function<void(bool busy)> SetBusyCursor;
+};
+
+class ScreenRenderer {
+ public:
+  /// Renderer of `window` drawing on `windowCanvas` (the window's backing
+  /// image). `offscreen` is the main window's screen-sized repaint image;
+  /// null gives the renderer an image of its own, sized to the window
+  /// canvas. Connects the window's RedrawElement, RepaintPage and
+  /// DrawNewElement hooks.
+  ScreenRenderer(TMDIChild& window, platform::Canvas& windowCanvas,
+                 platform::Bitmap* offscreen = nullptr);
+  ~ScreenRenderer();
+  ScreenRenderer(const ScreenRenderer&) = delete;
+  ScreenRenderer& operator=(const ScreenRenderer&) = delete;
+
+  TMDIChild& Window;
+  /// The window's own canvas.
+  platform::Canvas* WindowCanvas;
+  /// The canvas every screen primitive draws on: the window's own, or the
+  /// off-screen image during a repaint.
+  platform::Canvas* Canvas;
+  /// The image a repaint draws into before it is copied to the window.
+  platform::Bitmap& OffscreenImage();
+
+  // The dash walk.
+  std::int32_t DashCount = 0;
+  std::uint8_t PenDown = 0;
+
+  // The display list.
+  std::vector<tgDrawBuf> DrawBuf = std::vector<tgDrawBuf>(kDrawBufSlots);
+  std::int32_t DrawBufCount = 0;
+
+  // Preview working state.
+  tgDrawBase WorkElement{};
+  std::int32_t MovedPointIndex = 0;
+  double ImageAspect = 1.0;
+  std::int32_t EditedPointIndex = 0;
+
+  /// Work image into which raster pictures are loaded.
+  platform::Bitmap TempImage;
+
+  RenderHooks Hooks;
+
+ private:
+  friend ScreenRenderer& RendererOf(TMDIChild& window);
+  ScreenRenderer(TMDIChild& window, std::unique_ptr<platform::Bitmap> own_surface);
+  platform::Bitmap* offscreen_;
+  std::unique_ptr<platform::Bitmap> own_offscreen_;
+  std::unique_ptr<platform::Bitmap> own_surface_;
+  bool connected_ = false;
+};
+
+/// The renderer of a window. A window without one (a headless document in
+/// a test of another part) gets a detached renderer drawing on a small
+/// image of its own, which lives until a real renderer is made for it.
+ScreenRenderer& RendererOf(TMDIChild& window);
+const ScreenRenderer& RendererOf(const TMDIChild& window);
+
+}  // namespace qz

@@ -1,0 +1,42 @@
+#pragma once
+// Geometric drawing operations of the screen renderer: lines, rectangles,
+// arcs and circles, ellipses, curves, hatchings, point marks and markers.
+// Arguments are drawing millimetres and radians (counter-clockwise, end >=
+// start); everything is transformed with the window's view, tested or
+// clipped against its clip rectangle and drawn with its current pen on its
+// current canvas. Element drawing operations return whether anything was
+// visible.
+#include <array>
+
+#include "document/element_records.h"
+
+namespace qz {
+
+class TMDIChild;
+
+bool DrawLine(TMDIChild& window, double x1, double y1, double x2, double y2);
+/// Four lines between the opposite corners.
+void DrawRect(TMDIChild& window, double x1, double y1, double x2, double y2);
+/// Arc (a full circle for 0 to 2 pi); true when its box meets the clip rectangle.
+bool DrawArc(TMDIChild& window, double cx, double cy, double radius, double startAngle,
+             double endAngle);
+/// Elliptic arc; axes are full lengths. True when any piece was drawn.
+bool DrawEllipse(TMDIChild& window, double cx, double cy, double rotation, double majorAxis,
+                 double minorAxis, double startAngle, double endAngle);
+/// The cubic Bezier (P1, C1, C2, P2) of the curve span from p1 to p2 with
+/// neighbours p0 and p3. A neighbour on the far end of the span gives that
+/// end's control on the span's own end.
+std::array<tgDPoint, 4> CurveSpanControls(tgDPoint p0, tgDPoint p1, tgDPoint p2, tgDPoint p3);
+tgDPoint BezierPoint(const std::array<tgDPoint, 4>& b, double t);
+/// The curve through the first `count` points of curve block `block`.
+bool DrawCurveElement(TMDIChild& window, int block, int count, bool closed);
+/// Every segment of hatch block `block`.
+bool DrawHatchElement(TMDIChild& window, int block);
+/// A point element's mark in the settings' PointSize.
+bool DrawPointMark(TMDIChild& window, double x, double y);
+void MarkRepairPoint(TMDIChild& window, double x, double y);
+void MarkSnapPoint(TMDIChild& window, double x, double y);
+void MarkDivisionPoint(TMDIChild& window, double x, double y);
+void MarkHolePoint(TMDIChild& window, double x, double y, int paletteIndex);
+
+}  // namespace qz
