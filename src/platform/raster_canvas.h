@@ -23,6 +23,8 @@ class RasterCanvas : public Canvas {
   /// device's logical resolution.
   explicit RasterCanvas(QPainter& painter, int ppi = 0);
   ~RasterCanvas() override;
+  RasterCanvas(const RasterCanvas&) = delete;
+  RasterCanvas& operator=(const RasterCanvas&) = delete;
 
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
@@ -44,8 +46,10 @@ class RasterCanvas : public Canvas {
   TRect ClipRect() const override;
   int PixelsPerInch() const override;
 
- private:
+  /// What the canvas draws on (defined in the implementation).
   struct Target;
+
+ private:
   Target* target_;
 };
 

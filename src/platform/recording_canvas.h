@@ -2,8 +2,10 @@
 // RecordingCanvas: a canvas for tests that lists every drawing call with its
 // arguments as text lines, e.g. "pen NOT XOR", "MoveTo 10,20",
 // "LineTo 30,20". Changes of pen, brush, font, text alignment and fill mode
-// are listed as one line each, just before the next drawing call that runs
-// with them, naming only what changed since the last listing:
+// are listed as one line each, just before the next drawing call that draws
+// with them (lines and outlines the pen, fills and text backgrounds the
+// brush, text the font and alignment), naming only what changed since that
+// state was last listed:
 //   pen <mode>, color <BBGGRR hex>, width <n>, <style>
 //   brush <solid|clear>, color <BBGGRR hex>
 //   font "<name>", height <n>, esc <n>, italic|upright, bold|regular, color <hex>
@@ -58,7 +60,14 @@ class RecordingCanvas : public Canvas {
   int PixelsPerInch() const override { return ppi_; }
 
  private:
-  void Emit(std::string line, bool uses_brush, bool uses_font);
+  // Which state a call draws with, so that only that state is listed before it.
+  struct Uses {
+    bool pen = false;
+    bool brush = false;
+    bool font = false;
+    bool fill_mode = false;
+  };
+  void Emit(std::string line, Uses uses);
 
   int width_;
   int height_;
