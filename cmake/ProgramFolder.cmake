@@ -9,7 +9,8 @@ add_custom_command(
           "-DFRAGMENTS=${QZ_LANG_FRAGMENTS}"
           -P ${CMAKE_SOURCE_DIR}/cmake/MakeLanguageFile.cmake
   DEPENDS ${QZ_LANG_FRAGMENTS} ${CMAKE_SOURCE_DIR}/cmake/MakeLanguageFile.cmake
-  COMMENT "Language file (CP932)")
+  COMMENT "Language file (CP932)"
+  VERBATIM)
 file(GLOB_RECURSE QZ_DATA_FILES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/data/Post/* ${CMAKE_SOURCE_DIR}/data/MAC/* ${CMAKE_SOURCE_DIR}/data/Script/*)
 set(QZ_DATA_OUTPUTS)
@@ -37,3 +38,8 @@ endif()
 
 get_property(_fuzzers GLOBAL PROPERTY QZ_FUZZERS)
 add_custom_target(fuzzers DEPENDS ${_fuzzers})
+
+# The shell tests read the shipped language file.
+if(TARGET shell_tests)
+  add_dependencies(shell_tests program_folder)
+endif()
