@@ -1,0 +1,120 @@
+#include "shell/language_table.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dialogs.h"
+#include "platform/text_cp932.h"
+#include "shell/main_form.h"
+#include "shell/shell_test_folder.h"
+
+namespace qz {
+
+using Entry = TMainForm::tgMessageBuf;
+static bool operator==(const Entry& a, const Entry& b) { return a.Id == b.Id && a.Text == b.Text; }
+[[maybe_unused]] static void PrintTo(const Entry& e, std::ostream* os) {
+  *os << "{0x" << std::hex << e.Id << ", \"" << e.Text << "\"}";
+}
+
+namespace {
+
+using platform::Jp;
+using testing_support::ProgramFolderTest;
+class LanguageFile : public ProgramFolderTest {};
+
+struct LoadCase {
+  const char* name;
+  std::string file;                // Lang/Japanese.txt bytes
+  std::vector<Entry> expected;     // the table afterwards
+  bool message;                    // "Language Files Not Found..." shown
+};
+
+class LanguageLoad : public ProgramFolderTest,
+                     public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LanguageLoad, FillsTheTableAsTheLinesSay) {
+  const auto& c = GetParam();
+  WriteFile("Lang/Japanese.txt", c.file);
+  form_.LoadLanguageFile();
+  EXPECT_EQ(form_.MessageTable, c.expected);
+  auto& r = platform::HeadlessResponder();
+  if (c.message) {
+    ASSERT_EQ(r.shown.size(), 1u);
+    EXPECT_EQ(r.shown[0].text, "Language Files Not Found...");
+    EXPECT_EQ(r.shown[0].caption, "");
+    EXPECT_EQ(r.shown[0].flags & platform::MB_ICONMASK, platform::MB_ICONEXCLAMATION);
+  } else {
+    EXPECT_TRUE(r.shown.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LanguageLoad, testing::Values(
+    LoadCase{"CrLfLines", "000010 QZCAD8\r\n090000 " + Jp("オペレーションエラー") + "\r\n",
+             {{0x10, "QZCAD8"}, {0x90000, Jp("オペレーションエラー")}}, false},
+    LoadCase{"LoneCrAndLfAndNoLastLineEnd", "000001 a\r000002 b\n000003 c",
+             {{1, "a"}, {2, "b"}, {3, "c"}}, false},
+    LoadCase{"SevenCharactersGiveEmptyText", "000010 \n", {{0x10, ""}}, false},
+    LoadCase{"ShortLinesSkipped", "\n00001\n000010\n000011 x\n", {{0x11, "x"}}, false},
+    LoadCase{"CommentsAndTextsWithSlashesSkipped",
+             "// header\n000100 http://x\n000101 ok\n", {{0x101, "ok"}}, false},
+    LoadCase{"SeparatorIsAnyCharacter", "000020:abc\n000021\tdef\n",
+             {{0x20, "abc"}, {0x21, "def"}}, false},
+    LoadCase{"BlanksOfTextKept", "000030   two blanks  \n", {{0x30, "  two blanks  "}}, false},
+    LoadCase{"LowerAndUpperHex", "0a0000 low\n0A0000 up\nFFFFFF max\n",
+             {{0xA0000, "low"}, {0xA0000, "up"}, {0xFFFFFF, "max"}}, false},
+    LoadCase{"BadIdStopsTheLoad", "000001 before\n00001G bad\n000002 after\n",
+             {{1, "before"}}, true},
+    LoadCase{"SignInIdStopsTheLoad", "000001 a\n-00001 b\n", {{1, "a"}}, true},
+    LoadCase{"Utf8BomFailsFirstEntry", "\xEF\xBB\xBF" "000001 a\n", {}, true},
+    LoadCase{"Utf8BomOnCommentLineIsSkipped", "\xEF\xBB\xBF// c\n000001 a\n", {{1, "a"}}, false},
+    LoadCase{"NulEndsTheText", std::string("000001 a\n000002 b\0" "000003 c\n", 27),
+             {{1, "a"}, {2, "b"}}, false},
+    LoadCase{"LongTextLoadedWhole", "000040 " + std::string(300, 'x') + "\n",
+             {{0x40, std::string(300, 'x')}}, false},
+    LoadCase{"EmptyFile", "", {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LanguageFile, MissingLanguageFileShowsMessageOnceAndLeavesTableEmpty) {
+  form_.LoadLanguageFile();
+  EXPECT_TRUE(form_.MessageTable.empty());
+  auto& r = platform::HeadlessResponder();
+  ASSERT_EQ(r.shown.size(), 1u);
+  EXPECT_EQ(r.shown[0].text, "Language Files Not Found...");
+  EXPECT_EQ(r.shown[0].caption, "");
+  EXPECT_EQ(GetLangText(&form_, 16), "***");
+}
+
+TEST_F(LanguageFile, LanguageKeyOfConfigChoosesTheFile) {
+  WriteFile("Lang/Japanese.txt", "000090 Japanese\n");
+  WriteFile("Lang/English.txt", "000090 English\n");
+  WriteFile("QZCAD8.ini", "[CONFIG]\r\nLanguage=English.txt\r\n");
+  form_.LoadLanguageFile();
+  EXPECT_EQ(GetLangText(&form_, 0x90), "English");
+}
+
+TEST_F(LanguageFile, LanguageNameLeavingTheLangFolderIsNotRead) {
+  WriteFile("secret.txt", "000001 secret\n");
+  WriteFile("QZCAD8.ini", "[CONFIG]\r\nLanguage=..\\secret.txt\r\n");
+  form_.LoadLanguageFile();
+  EXPECT_TRUE(form_.MessageTable.empty());
+  ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
+  EXPECT_EQ(platform::HeadlessResponder().shown[0].text, "Language Files Not Found...");
+}
+
+TEST(GetLangText, FirstEntryWinsAndMissingGivesStars) {
+  TMainForm form;
+  form.MessageTable = {{0x100, "first"}, {0x100, "second"}, {0x101, ""}};
+  EXPECT_EQ(GetLangText(&form, 0x100), "first");
+  EXPECT_STREQ(GetLangTextPtr(&form, 0x100), "first");
+  EXPECT_EQ(GetLangText(&form, 0x101), "");
+  ASSERT_NE(GetLangTextPtr(&form, 0x101), nullptr);
+  EXPECT_STREQ(GetLangTextPtr(&form, 0x101), "");
+  // The fallback is never used.
+  EXPECT_EQ(GetLangText(&form, 0x555, "fallback"), "***");
+  EXPECT_STREQ(GetLangTextPtr(&form, 0x555, "fallback"), "***");
+  EXPECT_EQ(GetLangText(nullptr, 0x100), "***");
+  // The pointer is into the table itself.
+  EXPECT_EQ(GetLangTextPtr(&form, 0x100), form.MessageTable[0].Text.c_str());
+}
+
+}  // namespace
+}  // namespace qz
