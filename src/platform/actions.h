@@ -53,6 +53,7 @@ class Action : public Component {
   void RemoveClient(Component* client);
 
  private:
+  friend class ActionList;
   void ClientsChanged();
   ActionList* list_ = nullptr;
   std::string caption_, hint_;

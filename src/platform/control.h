@@ -167,12 +167,16 @@ class Control : public Component {
   std::function<void()> invalidate_hook;
 
  protected:
+  /// Called on a parent after a child was placed on it or taken off.
+  virtual void ControlsChanged() {}
   /// Called after the text changed (fire OnChange in edits).
   virtual void TextChanged() {}
   /// The control's own handling of a key that no handler took.
   virtual void DoKeyDown(std::uint16_t& /*key*/, ShiftState /*shift*/) {}
   virtual void DoKeyPress(char& /*key*/) {}
   void SyncPeer() { Changed(); }
+  /// Sets Visible without events or re-docking (forms start hidden).
+  void InitVisible(bool v) { visible_ = v; }
   /// Children in creation order, for derived controls.
   const std::vector<Control*>& Children() const { return children_; }
 

@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/form.h"
+
 namespace platform {
 
 int DefaultAnswer(unsigned flags) {
@@ -30,6 +32,123 @@ void TestResponder::Reset() {
   on_message_box = nullptr;
   shown.clear();
   beeps = 0;
+  modal_answers.clear();
+  dialog_answers.clear();
+  modal_forms.clear();
+  dialogs.clear();
+  file_dialogs.clear();
+  input_queries.clear();
+  task_dialogs.clear();
+}
+
+void TestResponder::QueueModal(int result) {
+  modal_answers.push_back([result](Form&) { return result; });
+}
+
+void TestResponder::QueueModal(std::function<int(Form&)> fill) { modal_answers.push_back(std::move(fill)); }
+
+void TestResponder::QueueDialogText(std::string text, int index) {
+  DialogAnswer a;
+  a.text = std::move(text);
+  a.index = index;
+  dialog_answers.push_back(std::move(a));
+}
+
+void TestResponder::QueueDialogCancel() {
+  DialogAnswer a;
+  a.ok = false;
+  dialog_answers.push_back(std::move(a));
+}
+
+int TestResponder::ShowModal(Form& form) {
+  modal_forms.push_back(form.Name());
+  // Each queued answer is one attempt by the user to end the dialog; a close
+  // query that refuses keeps it open for the next answer. With no answers
+  // left the dialog is taken down as cancelled.
+  while (!modal_answers.empty()) {
+    auto fill = std::move(modal_answers.front());
+    modal_answers.pop_front();
+    int r = fill ? fill(form) : mrCancel;
+    if (r != mrNone) form.SetModalResult(r);
+    if (form.ModalResult() == mrNone) continue;
+    if (form.CloseModal()) return form.ModalResult();
+  }
+  return mrCancel;
+}
+
+namespace {
+bool TakeAnswer(std::deque<DialogAnswer>& q, DialogAnswer& out) {
+  if (q.empty()) return false;
+  out = std::move(q.front());
+  q.pop_front();
+  return out.ok;
+}
+}  // namespace
+
+bool TestResponder::RunFileDialog(FileDialogRequest& request) {
+  dialogs.emplace_back(request.kind == FileDialogRequest::Save ? "save" : "open", request.title);
+  file_dialogs.push_back(request);
+  DialogAnswer a;
+  if (!TakeAnswer(dialog_answers, a)) return false;
+  request.file_name = a.text;
+  if (a.index > 0) request.filter_index = a.index;
+  return true;
+}
+
+bool TestResponder::RunFolderDialog(FolderDialogRequest& request) {
+  dialogs.emplace_back("folder", request.title);
+  DialogAnswer a;
+  if (!TakeAnswer(dialog_answers, a)) return false;
+  request.folder = a.text;
+  return true;
+}
+
+bool TestResponder::RunColorDialog(ColorDialogRequest& request) {
+  dialogs.emplace_back("color", "");
+  DialogAnswer a;
+  if (!TakeAnswer(dialog_answers, a)) return false;
+  request.color = a.color;
+  return true;
+}
+
+bool TestResponder::RunFontDialog(FontDialogRequest& request) {
+  dialogs.emplace_back("font", "");
+  DialogAnswer a;
+  if (!TakeAnswer(dialog_answers, a)) return false;
+  request.font = a.font;
+  return true;
+}
+
+bool TestResponder::RunPrintDialog(PrintDialogRequest& request) {
+  dialogs.emplace_back("print", "");
+  DialogAnswer a;
+  if (!TakeAnswer(dialog_answers, a)) return false;
+  if (a.index > 0) request.copies = a.index;
+  if (!a.text.empty()) request.printer = a.text;
+  return true;
+}
+
+bool TestResponder::RunTaskDialog(TaskDialogRequest& request) {
+  dialogs.emplace_back("task", request.caption);
+  task_dialogs.push_back(request);
+  DialogAnswer a;
+  bool ok = TakeAnswer(dialog_answers, a);
+  if (!ok) {
+    request.result = 2;  // cancelled
+    return false;
+  }
+  request.result = a.result;
+  request.verification_checked = a.check;
+  return true;
+}
+
+bool TestResponder::RunInputQuery(InputQueryRequest& request) {
+  dialogs.emplace_back("input", request.caption);
+  input_queries.push_back(request);
+  DialogAnswer a;
+  if (!TakeAnswer(dialog_answers, a)) return false;
+  if (!a.keep_value) request.value = a.text.substr(0, 255);
+  return true;
 }
 
 namespace {

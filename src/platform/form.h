@@ -77,6 +77,9 @@ class Form : public Control {
   /// Setting a result other than mrNone ends a modal showing (after the
   /// close query allows it).
   void SetModalResult(int r);
+  /// Ends a modal showing whose ModalResult is set: OnCloseQuery, then
+  /// OnClose; false (ModalResult back to mrNone) when either refuses.
+  bool CloseModal();
   /// Modal: ModalResult := mrCancel. Otherwise OnCloseQuery, then OnClose
   /// with the default action (hide; minimise for MDI children; the main form
   /// ends the program); caFree releases the form at the next ProcessMessages.

@@ -30,6 +30,7 @@ class TabSheet : public Control {
  protected:
   void TextChanged() override;
  private:
+  friend class PageControl;
   PageControl* page_control_ = nullptr;
   bool tab_visible_ = true;
   int image_index_ = -1;
@@ -62,7 +63,9 @@ class PageControl : public Control {
   TRect TabRect(int tab_index) const;
   int TabHeight() const { return 20; }
   std::function<void(Component* Sender, bool& AllowChange)> OnChanging;
+  void SetBounds(int left, int top, int width, int height) override;
  private:
+  void PlaceSheets();
   friend class TabSheet;
   void Insert(TabSheet* page);
   void Remove(TabSheet* page);

@@ -28,6 +28,8 @@ class ToolBar : public Control {
   void SetAutoSize(bool v) { auto_size_ = v; }
   /// Lays the buttons out left to right in creation order.
   void ArrangeButtons();
+ protected:
+  void ControlsChanged() override { ArrangeButtons(); }
  private:
   ImageList* images_ = nullptr;
   int button_width_ = 23, button_height_ = 22;

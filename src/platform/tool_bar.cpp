@@ -1,0 +1,123 @@
+#include "platform/tool_bar.h"
+
+#include "platform/actions.h"
+#include "platform/menus.h"
+
+namespace platform {
+
+ToolBar::ToolBar(Component* owner) : Control(owner) {
+  SetAlign(Align::alTop);
+  SetHeight(26);
+}
+
+void ToolBar::SetImages(ImageList* images) {
+  images_ = images;
+  SyncPeer();
+}
+
+void ToolBar::SetButtonSize(int w, int h) {
+  button_width_ = w;
+  button_height_ = h;
+  ArrangeButtons();
+  SyncPeer();
+}
+
+void ToolBar::SetShowCaptions(bool v) {
+  if (v == show_captions_) return;
+  show_captions_ = v;
+  SyncPeer();
+}
+
+void ToolBar::ArrangeButtons() {
+  int x = 0;
+  for (Control* c : Children()) {
+    if (!c->Visible()) continue;
+    auto* b = dynamic_cast<ToolButton*>(c);
+    bool sep = b && (b->Style() == ToolButtonStyle::tbsSeparator || b->Style() == ToolButtonStyle::tbsDivider);
+    int w = sep ? 8 : (c->Width() > 0 && !b ? c->Width() : button_width_);
+    if (b && !sep && b->Style() == ToolButtonStyle::tbsDropDown) w += 12;
+    if (b && !sep && c->Width() > w) w = c->Width();
+    c->SetBounds(x, 0, w, button_height_);
+    x += w;
+  }
+}
+
+ToolButton::ToolButton(Component* owner) : Control(owner) {}
+
+ToolButton::~ToolButton() {
+  if (action_) action_->RemoveClient(this);
+}
+
+void ToolButton::SetDown(bool v) {
+  if (v == down_) return;
+  down_ = v;
+  if (v && group_index_ != 0 && Parent()) {
+    for (int i = 0; i < Parent()->ControlCount(); ++i) {
+      auto* b = dynamic_cast<ToolButton*>(Parent()->Controls(i));
+      if (b && b != this && b->group_index_ == group_index_ && b->down_) {
+        b->down_ = false;
+        b->SyncPeer();
+      }
+    }
+  }
+  SyncPeer();
+}
+
+void ToolButton::SetStyle(ToolButtonStyle s) {
+  if (s == style_) return;
+  style_ = s;
+  if (auto* bar = dynamic_cast<ToolBar*>(Parent())) bar->ArrangeButtons();
+  SyncPeer();
+}
+
+void ToolButton::SetImageIndex(int i) {
+  if (i == image_index_) return;
+  image_index_ = i;
+  SyncPeer();
+}
+
+void ToolButton::SetImages(ImageList* images) {
+  images_ = images;
+  SyncPeer();
+}
+
+void ToolButton::SetAction(Action* a) {
+  if (a == action_) return;
+  if (action_) action_->RemoveClient(this);
+  action_ = a;
+  if (action_) action_->AddClient(this);
+}
+
+void ToolButton::SetFlat(bool v) {
+  if (v == flat_) return;
+  flat_ = v;
+  SyncPeer();
+}
+
+bool ToolButton::Toggles() const { return style_ == ToolButtonStyle::tbsCheck || group_index_ != 0; }
+
+void ToolButton::Click() {
+  if (!Enabled() || style_ == ToolButtonStyle::tbsSeparator || style_ == ToolButtonStyle::tbsDivider) return;
+  if (Toggles()) {
+    if (!down_) SetDown(true);
+    else if (group_index_ == 0 || allow_all_up_) SetDown(false);
+  }
+  if (action_) {
+    action_->Execute(this);
+    return;
+  }
+  Control::Click();
+}
+
+void ToolButton::ArrowClick() {
+  if (!Enabled() || !dropdown_menu_) return;
+  int x = 0, y = Height();
+  for (const Control* c = this; c; c = c->Parent()) {
+    x += c->Left();
+    y += c->Top();
+  }
+  dropdown_menu_->SetPopupComponent(this);
+  dropdown_menu_->Popup(x, y);
+}
+
+}  // namespace platform
