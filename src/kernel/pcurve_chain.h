@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kernel/line_record.h"
 #include "kernel/pcurve.h"
 
 namespace kernel {
