@@ -432,7 +432,7 @@ void RasterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     p.setCompositionMode(CompositionOf(Pen.Mode));
     p.setPen(QtPenOf(Pen));
     p.setBrush(Brush.Style == TBrushStyle::bsSolid ? QBrush(ToQColor(Brush.Color)) : QBrush(Qt::NoBrush));
-    p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+    p.drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
   });
 }
 
@@ -453,7 +453,7 @@ void RasterCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, i
     p.setCompositionMode(CompositionOf(Pen.Mode));
     p.setPen(QtPenOf(Pen));
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), start, span);
+    p.drawArc(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1), start, span);
   });
 }
 
