@@ -119,7 +119,7 @@ void RecordingCanvas::Emit(std::string line, Uses uses) {
 
 void RecordingCanvas::MoveTo(int x, int y) {
   pen_pos_ = {x, y};
-  Emit("MoveTo " + Pt(x, y), {});
+  Emit("MoveTo " + Pt(x, y), {.pen = true});
 }
 
 void RecordingCanvas::LineTo(int x, int y) {

@@ -3,7 +3,7 @@
 // arguments as text lines, e.g. "pen NOT XOR", "MoveTo 10,20",
 // "LineTo 30,20". Changes of pen, brush, font, text alignment and fill mode
 // are listed as one line each, just before the next drawing call that draws
-// with them (lines and outlines the pen, fills and text backgrounds the
+// with them (pen moves, lines and outlines the pen, fills and text backgrounds the
 // brush, text the font and alignment), naming only what changed since that
 // state was last listed:
 //   pen <mode>, color <BBGGRR hex>, width <n>, <style>
