@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "document/document_test_fixture.h"
+
+namespace qz {
+namespace {
+
+using Undo = DocumentTest;
+
+std::vector<std::array<std::uint8_t, kElementImageSize>> Snapshot(const TMDIChild& d) {
+  std::vector<std::array<std::uint8_t, kElementImageSize>> s;
+  for (int i = 0; i < d.ElementCount; ++i) s.push_back(ElementImage(d.Elements[i]));
+  return s;
+}
+
+TEST_F(Undo, AddedLineUndoneAndRedone) {
+  const int i = doc().AddLine(1, 0, 1, 0, 0, 10, 0, 0);
+  ASSERT_TRUE(doc().PushUndo(UO_ADDED, i));
+  doc().EndUndoStep();
+  EXPECT_EQ(doc().Modified, 1);
+  doc().Modified = 0;
+  command_events.clear();
+
+  doc().UndoStep();
+  EXPECT_EQ(el(i).Deleted, 1);
+  ASSERT_EQ(redraws.size(), 1u);
+  EXPECT_EQ(redraws[0].colour, 17) << "erased";
+  EXPECT_EQ(doc().UndoCount, 0);
+  EXPECT_EQ(doc().UndoStepNo, 0);
+  EXPECT_EQ(doc().RedoStepNo, 1);
+  EXPECT_EQ(doc().Modified, 1);
+  EXPECT_EQ(command_events, std::vector<int>{-1});
+
+  doc().RedoStep();
+  EXPECT_EQ(el(i).Deleted, 0);
+  EXPECT_EQ(redraws.back().colour, 1) << "drawn in its own colour";
+  EXPECT_EQ(doc().UndoStepNo, 1);
+  EXPECT_EQ(doc().RedoStepNo, 0);
+}
+
+TEST_F(Undo, ThreeElementBatchRestoresEachStateExactly) {
+  const auto before = Snapshot(doc());
+  for (int k = 0; k < 3; ++k)
+    ASSERT_TRUE(doc().PushUndo(UO_BATCH_ADDED, doc().AddPoint(0, k, k, 0)));
+  doc().EndUndoStep();
+  const auto added = Snapshot(doc());
+
+  doc().UndoStep();
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(el(k).Deleted, 1);
+  EXPECT_EQ(doc().RedoCount, 3);
+  EXPECT_EQ(doc().RedoStepNo, 1);
+  doc().RedoStep();
+  EXPECT_EQ(Snapshot(doc()), added);
+  doc().UndoStep();
+  doc().RedoStep();
+  EXPECT_EQ(Snapshot(doc()), added);
+  EXPECT_EQ(doc().UndoCount, 3);
+  EXPECT_TRUE(before.empty());
+}
+
+TEST_F(Undo, ChangedBatchSwapsRecordsBothWays) {
+  for (int k = 0; k < 3; ++k) doc().AddPoint(0, k, 0, 0);
+  const auto original = Snapshot(doc());
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(doc().PushUndo(UO_BATCH_CHANGED, k));
+    el(k).Point.Y = 50;  // a move
+  }
+  doc().EndUndoStep();
+  const auto moved = Snapshot(doc());
+  doc().UndoStep();
+  EXPECT_EQ(Snapshot(doc()), original);
+  EXPECT_EQ(doc().UndoStepNo, 0);
+  doc().RedoStep();
+  EXPECT_EQ(Snapshot(doc()), moved);
+}
+
+TEST_F(Undo, AnElementChangedTwiceInOneStepGetsItsOldestImageBack) {
+  doc().AddPoint(0, 1, 1, 0);
+  const auto original = Snapshot(doc());
+  doc().PushUndo(UO_BATCH_CHANGED, 0);
+  el(0).Point.X = 2;
+  doc().PushUndo(UO_BATCH_CHANGED, 0);
+  el(0).Point.X = 3;
+  doc().EndUndoStep();
+  doc().UndoStep();
+  EXPECT_EQ(Snapshot(doc()), original);
+  doc().RedoStep();
+  EXPECT_EQ(el(0).Point.X, 3);
+}
+
+TEST_F(Undo, TwoSingleStepsUndoNewestFirstAndRedoInOrder) {
+  const int a = doc().AddPoint(0, 1, 1, 0);
+  doc().PushUndo(UO_ADDED, a);
+  doc().EndUndoStep();
+  const int b = doc().AddPoint(0, 2, 2, 0);
+  doc().PushUndo(UO_ADDED, b);
+  doc().EndUndoStep();
+
+  doc().UndoStep();
+  EXPECT_EQ(el(b).Deleted, 1);
+  EXPECT_EQ(el(a).Deleted, 0);
+  doc().UndoStep();
+  EXPECT_EQ(el(a).Deleted, 1);
+  doc().RedoStep();
+  EXPECT_EQ(el(a).Deleted, 0);
+  EXPECT_EQ(el(b).Deleted, 1);
+  doc().RedoStep();
+  EXPECT_EQ(el(b).Deleted, 0);
+}
+
+TEST_F(Undo, NothingToUndoOrRedoBeeps) {
+  doc().UndoStep();
+  doc().RedoStep();
+  EXPECT_EQ(responder().beeps, 2);
+  const int i = doc().AddPoint(0, 0, 0, 0);
+  doc().PushUndo(UO_ADDED, i);
+  doc().EndUndoStep();
+  doc().ClearUndo();
+  doc().UndoStep();
+  EXPECT_EQ(responder().beeps, 3);
+  EXPECT_EQ(el(i).Deleted, 0);
+}
+
+TEST_F(Undo, PushUndoOfARefusedAdditionRecordsNothing) {
+  EXPECT_FALSE(doc().PushUndo(UO_ADDED, -1));
+  EXPECT_FALSE(doc().PushUndo(UO_ADDED, 5)) << "no such element";
+  EXPECT_EQ(doc().UndoCount, 0);
+}
+
+TEST_F(Undo, EmptyStepIsSkippedSoEarlierStepsStayReachable) {
+  const int a = doc().AddPoint(0, 1, 1, 0);
+  doc().PushUndo(UO_ADDED, a);
+  doc().EndUndoStep();
+  doc().EndUndoStep();  // a command that recorded nothing
+  EXPECT_EQ(doc().UndoStepNo, 1);
+  doc().UndoStep();
+  EXPECT_EQ(el(a).Deleted, 1);
+  EXPECT_EQ(responder().beeps, 0);
+}
+
+TEST_F(Undo, NewStepClearsRedoSoNoStaleRecordIsWritten) {
+  const int a = doc().AddPoint(0, 1, 1, 0);
+  doc().PushUndo(UO_ADDED, a);
+  doc().EndUndoStep();
+  doc().UndoStep();
+  ASSERT_EQ(doc().RedoStepNo, 1);
+
+  const int c = doc().AddPoint(0, 3, 3, 0);
+  doc().PushUndo(UO_ADDED, c);
+  doc().EndUndoStep();
+  EXPECT_EQ(doc().RedoStepNo, 0);
+  EXPECT_EQ(doc().RedoCount, 0);
+  doc().RedoStep();
+  EXPECT_EQ(responder().beeps, 1);
+  EXPECT_EQ(el(a).Deleted, 1) << "the undone element stays undone";
+  EXPECT_EQ(el(c).Deleted, 0);
+}
+
+TEST_F(Undo, DeletedSingleStepRestoresTheElement) {
+  const int i = doc().AddCircle(6, 0, 1, 0, 0, 5, 0);
+  doc().PushUndo(UO_DELETED, i);
+  el(i).Deleted = 1;
+  doc().EndUndoStep();
+  doc().UndoStep();
+  EXPECT_EQ(el(i).Deleted, 0);
+  EXPECT_EQ(redraws.back().colour, 6);
+  doc().RedoStep();
+  EXPECT_EQ(el(i).Deleted, 1);
+}
+
+TEST_F(Undo, PushUndoDataRecordsTheGivenImage) {
+  const int i = doc().AddLine(0, 0, 1, 0, 0, 10, 0, 0);
+  const tgDrawBase saved = el(i);
+  el(i).Line.X2 = 5;  // trimmed before recording
+  ASSERT_TRUE(doc().PushUndoData(UO_CHANGED, i, saved));
+  doc().EndUndoStep();
+  doc().UndoStep();
+  EXPECT_EQ(el(i).Line.X2, 10);
+  doc().RedoStep();
+  EXPECT_EQ(el(i).Line.X2, 5);
+}
+
+}  // namespace
+}  // namespace qz
