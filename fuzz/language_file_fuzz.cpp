@@ -1,0 +1,46 @@
+// Feeds arbitrary bytes to the language-file loader as Lang/Japanese.txt:
+// it must fill the table or stop with its message, never crash, and every
+// entry it keeps must carry an id of six hex digits.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/dialogs.h"
+#include "shell/language_table.h"
+#include "shell/main_form.h"
+
+namespace {
+
+const std::string& ProgramFolder() {
+  static const std::string folder = [] {
+    char tmpl[] = "/tmp/qzlangfuzz-XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    std::string f = std::string(tmpl) + "/";
+    if (system(("mkdir -p '" + f + "Lang'").c_str()) != 0) std::abort();
+    return f;
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string& folder = ProgramFolder();
+  {
+    std::ofstream out(folder + "Lang/Japanese.txt", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  platform::HeadlessResponder().Reset();
+  qz::TMainForm form;
+  form.ProgramFolder = folder;
+  form.IniPath = folder + "QZCAD8.ini";
+  form.LoadLanguageFile();
+  for (const auto& entry : form.MessageTable) {
+    if (entry.Id < 0 || entry.Id > 0xFFFFFF) std::abort();
+    if (entry.Text.find("//") != std::string::npos) std::abort();
+  }
+  (void)qz::GetLangText(&form, 16);
+  return 0;
+}
