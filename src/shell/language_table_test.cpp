@@ -19,7 +19,7 @@ namespace {
 
 using platform::Jp;
 using testing_support::ProgramFolderTest;
-class LanguageFile : public ProgramFolderTest {};
+class LanguageFileLoading : public ProgramFolderTest {};
 
 struct LoadCase {
   const char* name;
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LanguageLoad, testing::Values(
     LoadCase{"EmptyFile", "", {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LanguageFile, MissingLanguageFileShowsMessageOnceAndLeavesTableEmpty) {
+TEST_F(LanguageFileLoading, MissingLanguageFileShowsMessageOnceAndLeavesTableEmpty) {
   form_.LoadLanguageFile();
   EXPECT_TRUE(form_.MessageTable.empty());
   auto& r = platform::HeadlessResponder();
@@ -83,7 +83,7 @@ TEST_F(LanguageFile, MissingLanguageFileShowsMessageOnceAndLeavesTableEmpty) {
   EXPECT_EQ(GetLangText(&form_, 16), "***");
 }
 
-TEST_F(LanguageFile, LanguageKeyOfConfigChoosesTheFile) {
+TEST_F(LanguageFileLoading, LanguageKeyOfConfigChoosesTheFile) {
   WriteFile("Lang/Japanese.txt", "000090 Japanese\n");
   WriteFile("Lang/English.txt", "000090 English\n");
   WriteFile("QZCAD8.ini", "[CONFIG]\r\nLanguage=English.txt\r\n");
@@ -91,7 +91,7 @@ TEST_F(LanguageFile, LanguageKeyOfConfigChoosesTheFile) {
   EXPECT_EQ(GetLangText(&form_, 0x90), "English");
 }
 
-TEST_F(LanguageFile, LanguageNameLeavingTheLangFolderIsNotRead) {
+TEST_F(LanguageFileLoading, LanguageNameLeavingTheLangFolderIsNotRead) {
   WriteFile("secret.txt", "000001 secret\n");
   WriteFile("QZCAD8.ini", "[CONFIG]\r\nLanguage=..\\secret.txt\r\n");
   form_.LoadLanguageFile();
