@@ -167,8 +167,13 @@ void Bitmap::Reduce() {
             if (distinct.size() > 256) break;
           }
         }
-        palette_ = distinct.size() <= 256 ? distinct : UniformPalette256();
-        if (palette_.empty()) palette_ = {clWhite};
+        // The image's own colours when they fit, topped up from the uniform
+        // palette so that colours drawn later still find a near entry.
+        palette_ = distinct.size() <= 256 ? distinct : std::vector<TColor>{};
+        for (TColor c : UniformPalette256()) {
+          if (palette_.size() >= 256) break;
+          if (std::find(palette_.begin(), palette_.end(), c) == palette_.end()) palette_.push_back(c);
+        }
       }
       break;
   }

@@ -1,0 +1,89 @@
+#include "platform/jpeg_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/bitmap.h"
+
+namespace platform {
+namespace {
+
+Bitmap Picture(int w, int h) {
+  Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.SetPixel(x, y, RGB(x * 255 / w, y * 255 / h, (x + y) % 2 ? 60 : 70));
+  return b;
+}
+
+double MeanError(const Bitmap& a, const Bitmap& b) {
+  double sum = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const TColor p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+      sum += std::abs(int(GetRValue(p)) - int(GetRValue(q))) + std::abs(int(GetGValue(p)) - int(GetGValue(q))) +
+             std::abs(int(GetBValue(p)) - int(GetBValue(q)));
+    }
+  return sum / (3.0 * a.Width() * a.Height());
+}
+
+TEST(Jpeg, SavesAndLoadsBackClose) {
+  const Bitmap src = Picture(41, 29);
+  std::vector<std::uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(WriteJpeg(src, 90, file, &error)) << error;
+  ASSERT_TRUE(LooksLikeJpeg(file));
+  Bitmap back;
+  ASSERT_TRUE(ReadJpeg(file, back, &error)) << error;
+  EXPECT_EQ(back.Width(), 41);
+  EXPECT_EQ(back.Height(), 29);
+  EXPECT_EQ(back.PixelFormat(), TPixelFormat::pf24bit);
+  EXPECT_LT(MeanError(src, back), 4.0);
+
+  // Through files, with the encoder's default quality; chosen by content.
+  const auto path = std::filesystem::temp_directory_path() / "qz_jpeg_codec_test.jpg";
+  ASSERT_TRUE(src.SaveJpegToFile(path, 75, &error)) << error;
+  Bitmap loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(path, &error)) << error;
+  EXPECT_EQ(loaded.Width(), 41);
+  EXPECT_LT(MeanError(src, loaded), 8.0);
+  std::filesystem::remove(path);
+}
+
+TEST(Jpeg, TruncatedFilesAreRefusedWithAMessage) {
+  std::vector<std::uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(WriteJpeg(Picture(64, 48), 80, file, &error));
+  for (size_t n = 0; n < file.size(); n += 7) {
+    Bitmap b(2, 2);
+    EXPECT_FALSE(ReadJpeg(std::span(file.data(), n), b, &error)) << n;
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(b.Width(), 2) << "a refused file leaves the image as it was";
+  }
+  // Cut inside the compressed scan: libjpeg would pad it out with grey.
+  Bitmap b;
+  EXPECT_FALSE(ReadJpeg(std::span(file.data(), file.size() * 9 / 10), b, &error));
+  EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+}
+
+TEST(Jpeg, DamagedDataIsRefused) {
+  std::vector<std::uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(WriteJpeg(Picture(16, 16), 80, file, &error));
+  std::vector<std::uint8_t> broken(file.begin(), file.begin() + 20);
+  broken.resize(file.size(), 0xAB);  // headers cut by garbage
+  Bitmap b;
+  EXPECT_FALSE(ReadJpeg(broken, b, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(b.Empty());
+
+  const std::vector<std::uint8_t> not_jpeg = {0xFF, 0xD9, 0xFF};
+  EXPECT_FALSE(ReadJpeg(not_jpeg, b, &error));
+  EXPECT_NE(error.find("not a JPEG"), std::string::npos) << error;
+
+  EXPECT_FALSE(WriteJpeg(Bitmap(), 75, file, &error));
+}
+
+}  // namespace
+}  // namespace platform
