@@ -18,7 +18,8 @@
 //    text and bitmaps are always copied.
 //  - Pen styles of a 1-pixel pen are the cosmetic patterns, in pixels along
 //    the major axis: dash 18 on 6 off, dot 3 on 3 off, dash-dot 9-6-3-6,
-//    dash-dot-dot 9-3-3-3-3-3. Each line starts its pattern anew. A wider pen
+//    dash-dot-dot 9-3-3-3-3-3. Each LineTo starts the pattern anew; a
+//    polyline or polygon outline carries it across its vertices. A wider pen
 //    draws dashed styles solid, as the window system does with cosmetic
 //    patterns on geometric pens.
 //  - Rectangle, Ellipse, Arc and FillRect take a box (x1, y1) - (x2, y2)
@@ -192,7 +193,8 @@ class Canvas {
   virtual void PolyPolyline(std::span<const TPoint> points, std::span<const int> counts) = 0;
   /// Filled and outlined rectangle in the box.
   virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
-  /// Fills the box with the brush (no outline); a clear brush fills nothing.
+  /// Fills the box with the brush (no outline), copying whatever the pen
+  /// mode; a clear brush fills nothing.
   virtual void FillRect(const TRect& r) = 0;
   /// Filled and outlined ellipse in the box.
   virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
