@@ -107,6 +107,14 @@ class TMDIChild {
   std::int32_t PickCycle = 0;
   std::int32_t MovingElement = -1;
   std::int32_t SkipElement = -1;
+  /// Distance of each entry of PickCandidates from the cursor, drawing units.
+  std::array<double, kMaxPickCandidates> PickDistances{};
+  /// Screen cursor number the window shows (0 default; see the command protocol).
+  std::int32_t Cursor = 0;
+  /// Whether the window has the keyboard focus.
+  std::uint8_t HasFocus = 0;
+  /// Whether the window's input method editor is open.
+  std::uint8_t ImeOpen = 0;
 
   std::int32_t ElementCount = 0;
   std::int32_t StringCount = 0;

@@ -12,6 +12,8 @@
 
 namespace qz {
 
+class MainWindowControls;
+
 class TMainForm {
  public:
   // One entry of the language table.
@@ -80,6 +82,9 @@ class TMainForm {
   int16_t SavedCursor = 0;
 
   TMRUFiles MRUFiles;
+  /// The window's command controls (tool buttons, input box, status bar),
+  /// or null while none are built.
+  MainWindowControls* Controls = nullptr;
 
   // State of the window's controls that the settings store updates.
   bool ShowHint = true;                             // the window's hint switch
