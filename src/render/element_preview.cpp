@@ -1,0 +1,329 @@
+#include "render/element_preview.h"
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "platform/paths.h"
+#include "render/display_list.h"
+#include "render/element_expansions.h"
+#include "render/render_state.h"
+#include "render/screen_image.h"
+#include "render/screen_pen.h"
+#include "render/screen_primitives.h"
+#include "render/screen_text.h"
+#include "shell/main_form.h"
+
+namespace qz {
+
+std::string PlaceSymbolName;
+
+namespace {
+
+// The common frame of every preview: NOT XOR in the preview colour.
+struct PreviewFrame {
+  TMDIChild& w;
+  explicit PreviewFrame(TMDIChild& window) : w(window) {
+    RendererOf(w).Canvas->Pen.Mode = platform::TPenMode::pmNotXor;
+    SetDrawPen(w, PAL_PREVIEW, 0, 1);
+  }
+  ~PreviewFrame() { RendererOf(w).Canvas->Pen.Mode = platform::TPenMode::pmCopy; }
+};
+
+bool ValidIndex(const TMDIChild& w, int index) { return index >= 0 && index < w.ElementCount; }
+
+// Expands a dimension or annotation record with the given strings and flushes it.
+void ExpandAndFlush(TMDIChild& w, const tgDrawBase& e, std::string_view s1, std::string_view s2,
+                    std::string_view s3) {
+  switch (e.Kind) {
+    case EK_DIM_LINEAR: ExpandLinearDim(w, e, s1, s2, s3); break;
+    case EK_DIM_DIAMETER: ExpandDiameterDim(w, e, s1, s2, s3); break;
+    case EK_DIM_LEADER: ExpandLeaderDim(w, e, s1, s2, s3); break;
+    case EK_DIM_RADIUS: ExpandRadiusDim(w, e, s1, s2, s3); break;
+    case EK_DIM_CHAMFER: ExpandChamferDim(w, e, s1, s2, s3); break;
+    case EK_DIM_ANGLE: ExpandAngleDim(w, e, s1, s2, s3); break;
+    case EK_DIM_COORDINATE: ExpandOrdinateDim(w, e, s1, s2, s3); break;
+    case EK_DIM_BASELINE: ExpandBaselineDim(w, e, s1, s2, s3); break;
+    case EK_DIM_RUNNING: ExpandRunningDim(w, e, s1, s2, s3); break;
+    case EK_LEADER_TEXT: ExpandLeaderText(w, e, s1, s2, s3); break;
+    case EK_ARROW: ExpandArrow(w, e, s1, s2, s3); break;
+    case EK_ARROW2: ExpandArrow2(w, e, s1, s2, s3); break;
+    case EK_ARROW3: ExpandArrow3(w, e, s1, s2, s3); break;
+    case EK_BALLOON: ExpandBalloon(w, e, s1, s2, s3); break;
+    case EK_GEOM_TOLERANCE: ExpandGeomTolerance(w, e, s1, s2, s3); break;
+    case EK_ROUGHNESS_MARK: ExpandRoughnessMark(w, e, s1, s2, s3); break;
+    case EK_FINISH_MARK: ExpandFinishMark(w, e, s1, s2, s3); break;
+    default: return;
+  }
+  FlushDrawBuf(w);
+}
+
+void DrawDimension(TMDIChild& w, const tgDrawBase& e) {
+  if (e.Kind < EK_DIM_LINEAR || e.Kind > EK_DIM_RUNNING) return;
+  ExpandAndFlush(w, e, w.ElementString(e.Str1), w.ElementString(e.Str2),
+                 w.ElementString(e.Str3));
+}
+
+// How many points a text-move draw may move, by kind (0: only point 0 when
+// `MovedPointIndex` is ignored, -1: the kind is not drawn).
+int MovablePoints(int kind) {
+  switch (kind) {
+    case EK_TEXT: case EK_MULTI_TEXT: case EK_ROUGHNESS_MARK: case EK_FINISH_MARK: return 0;
+    case EK_LEADER_TEXT: case EK_ARROW: case EK_BALLOON: return 2;
+    case EK_ARROW2: case EK_GEOM_TOLERANCE: return 3;
+    case EK_ARROW3: return 4;
+    default: return -1;
+  }
+}
+
+void DrawAnnotation(TMDIChild& w, const tgDrawBase& e) {
+  switch (e.Kind) {
+    case EK_TEXT:
+      DrawBufText(w, e.Text.X, e.Text.Y, e.Text.Angle, e.Text.Size, w.ElementString(e.Str1),
+                  e.Text.Slant != 0);
+      break;
+    case EK_MULTI_TEXT:
+      DrawMultiTextElement(w, e.MultiText.X, e.MultiText.Y, e.MultiText.Angle, e.MultiText.Size,
+                           w.ElementString(e.Str1), w.ElementString(e.Str2),
+                           e.MultiText.LongestLine, e.MultiText.LineCount, e.MultiText.Align,
+                           e.MultiText.Slant != 0);
+      break;
+    default:
+      if (MovablePoints(e.Kind) >= 0)
+        ExpandAndFlush(w, e, w.ElementString(e.Str1), w.ElementString(e.Str2),
+                       w.ElementString(e.Str3));
+      break;
+  }
+}
+
+// Clipboard records: body bytes and the number of leading point pairs
+// displaced, by kind; -1 body bytes for a kind the preview does not know.
+struct ClipKind {
+  int body;
+  int pairs;
+};
+
+ClipKind ClipboardLayout(int kind) {
+  switch (kind) {
+    case EK_POINT: return {16, 0};
+    case EK_LINE: return {32, 2};
+    case EK_CIRCLE: case EK_ARC: return {40, 1};
+    case EK_SYMBOL: return {32, 1};
+    case EK_ELLIPSE: return {56, 0};
+    case EK_DIM_LINEAR: return {64, 3};
+    case EK_DIM_DIAMETER: case EK_DIM_LEADER: return {48, 2};
+    case EK_DIM_RADIUS: return {56, 2};
+    case EK_DIM_CHAMFER: return {56, 3};
+    case EK_DIM_ANGLE: return {72, 2};
+    case EK_DIM_COORDINATE: return {40, 2};
+    case EK_DIM_BASELINE: case EK_DIM_RUNNING: return {56, 3};
+    case EK_TEXT: return {40, 1};
+    case EK_LEADER_TEXT: return {40, 2};
+    case EK_ARROW: return {72, 2};
+    case EK_ARROW2: return {72, 3};
+    case EK_ARROW3: return {72, 4};
+    case EK_BALLOON: return {48, 2};
+    case EK_GEOM_TOLERANCE: return {56, 3};
+    case EK_MULTI_TEXT: return {56, 1};
+    case EK_ROUGHNESS_MARK: case EK_FINISH_MARK: return {64, 3};
+    case EK_IMAGE: return {48, 2};
+    default: return {-1, 0};
+  }
+}
+
+std::int16_t Int16At(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
+std::int32_t Int32At(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
+                                   (static_cast<std::uint32_t>(p[3]) << 24));
+}
+
+// Reads n bytes; false at the end of the file.
+bool ReadBytes(std::ifstream& in, std::vector<std::uint8_t>& buf, std::size_t n) {
+  buf.resize(n);
+  if (n == 0) return true;
+  in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(n));
+  return static_cast<std::size_t>(in.gcount()) == n;
+}
+
+constexpr std::size_t kClipHeaderSize = 24;
+
+}  // namespace
+
+void RubberSymbol(TMDIChild& window, double x, double y, double angle, double scale,
+                  int events) {
+  static tgDPoint last{};
+  static std::string name;
+  ScreenRenderer& r = RendererOf(window);
+  PreviewFrame frame(window);
+  if (events & 2) {
+    window.RubberMode = 20;
+    r.WorkElement.Kind = EK_SYMBOL;
+    r.WorkElement.Symbol.X = x;
+    r.WorkElement.Symbol.Y = y;
+    r.WorkElement.Symbol.Angle = angle;
+    r.WorkElement.Symbol.Scale = scale;
+    name = PlaceSymbolName;
+  }
+  const SymbolBody& s = r.WorkElement.Symbol;
+  if (events & 8) {
+    ExpandSymbol(window, last.x, last.y, s.Angle, s.Scale, name, true);
+    FlushDrawBuf(window);
+  }
+  if (events & 16) {
+    ExpandSymbol(window, x, y, s.Angle, s.Scale, name, true);
+    FlushDrawBuf(window);
+    last = {x, y};
+  }
+}
+
+void RubberSymbolMove(TMDIChild& window, double x, double y, int index, int events) {
+  static tgDPoint last{};
+  ScreenRenderer& r = RendererOf(window);
+  PreviewFrame frame(window);
+  if (events & 2) {
+    window.RubberMode = 21;
+    if (ValidIndex(window, index)) r.WorkElement = window.Elements[static_cast<std::size_t>(index)];
+  }
+  const tgDrawBase& e = r.WorkElement;
+  if (events & 8) {
+    ExpandSymbol(window, last.x, last.y, e.Symbol.Angle, e.Symbol.Scale,
+                 window.ElementString(e.Str1), true);
+    FlushDrawBuf(window);
+  }
+  if (events & 16) {
+    ExpandSymbol(window, x, y, e.Symbol.Angle, e.Symbol.Scale, window.ElementString(e.Str1),
+                 true);
+    FlushDrawBuf(window);
+    last = {x, y};
+  }
+}
+
+void RubberDimMove(TMDIChild& window, double x, double y, int index, int events) {
+  ScreenRenderer& r = RendererOf(window);
+  PreviewFrame frame(window);
+  if (events & 2) {
+    window.RubberMode = 18;
+    if (ValidIndex(window, index)) r.WorkElement = window.Elements[static_cast<std::size_t>(index)];
+  }
+  if (events & 8) DrawDimension(window, r.WorkElement);
+  if (events & 16) {
+    r.WorkElement.D[0] = x;
+    r.WorkElement.D[1] = y;
+    DrawDimension(window, r.WorkElement);
+  }
+}
+
+void RubberTextMove(TMDIChild& window, double x, double y, int index, int events) {
+  ScreenRenderer& r = RendererOf(window);
+  PreviewFrame frame(window);
+  if (events & 2) {
+    window.RubberMode = 19;
+    if (ValidIndex(window, index)) r.WorkElement = window.Elements[static_cast<std::size_t>(index)];
+  }
+  tgDrawBase& e = r.WorkElement;
+  if (events & 8) DrawAnnotation(window, e);
+  if (events & 16) {
+    const int movable = MovablePoints(e.Kind);
+    int k = -1;
+    if (movable == 0)
+      k = 0;
+    else if (movable > 0 && r.MovedPointIndex >= 0 && r.MovedPointIndex < movable)
+      k = r.MovedPointIndex;
+    if (k >= 0) {
+      e.D[2 * k] = x;
+      e.D[2 * k + 1] = y;
+    }
+    DrawAnnotation(window, e);
+  }
+}
+
+void RubberPaste(TMDIChild& window, double x, double y, int events) {
+  static tgDPoint last{};
+  PreviewFrame frame(window);
+  if (events & 2) {
+    window.RubberMode = 22;
+    last = {x, y};
+  }
+  if (events & 8) DrawClipboardPreview(window, last.x, last.y);
+  if (events & 16) {
+    DrawClipboardPreview(window, x, y);
+    last = {x, y};
+  }
+}
+
+void DrawClipboardPreview(TMDIChild& window, double dx, double dy) {
+  std::ifstream in(platform::ResolvePath(ProgramPath("DERO8.DAT")), std::ios::binary);
+  if (!in) return;
+  std::vector<std::uint8_t> head, buf;
+  while (ReadBytes(in, head, kClipHeaderSize)) {
+    const int kind = Int16At(head.data());
+    const int line_type = Int16At(head.data() + 8);
+    const int width = Int16At(head.data() + 10);
+    std::string strings[3];
+    for (int i = 0; i < 3; ++i) {
+      const int len = Int16At(head.data() + 12 + 2 * i);
+      if (len <= 0) continue;
+      if (!ReadBytes(in, buf, static_cast<std::size_t>(len) + 1)) return;
+      strings[i].assign(buf.begin(), buf.begin() + len);
+      strings[i] = strings[i].substr(0, std::strlen(strings[i].c_str()));
+    }
+    (void)Int32At(head.data() + 20);  // the record's own colour is not used
+    SetDrawPen(window, PAL_PREVIEW, line_type, width);
+    // Curves and hatchings carry a counted tail; they are skipped, not drawn.
+    if (kind == EK_CURVE || kind == EK_HATCH) {
+      const std::size_t fixed = kind == EK_CURVE ? 12 : 8;
+      const std::size_t item = kind == EK_CURVE ? 16 : 32;
+      if (!ReadBytes(in, buf, fixed)) return;
+      const std::int32_t n = Int32At(buf.data() + 4);
+      if (n < 0) return;
+      in.seekg(static_cast<std::streamoff>(n) * static_cast<std::streamoff>(item), std::ios::cur);
+      if (!in) return;
+      continue;
+    }
+    const ClipKind layout = ClipboardLayout(kind);
+    if (layout.body < 0) continue;  // an unknown kind has no body to read
+    if (!ReadBytes(in, buf, static_cast<std::size_t>(layout.body))) return;
+    tgDrawBase e{};
+    e.Kind = static_cast<std::uint8_t>(kind);
+    e.LineType = static_cast<std::uint8_t>(line_type);
+    e.Width = static_cast<std::uint8_t>(width);
+    e.Str1 = e.Str2 = e.Str3 = -1;
+    if (!GetElementFileBody(e, buf.data(), layout.body)) continue;
+    for (int k = 0; k < layout.pairs; ++k) {
+      e.D[2 * k] += dx;
+      e.D[2 * k + 1] += dy;
+    }
+    switch (kind) {
+      case EK_LINE: DrawLine(window, e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2); break;
+      case EK_CIRCLE: DrawArc(window, e.Arc.Cx, e.Arc.Cy, e.Arc.R, 0, kTwoPi); break;
+      case EK_ARC:
+        DrawArc(window, e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle);
+        break;
+      case EK_SYMBOL:
+        ExpandSymbol(window, e.Symbol.X, e.Symbol.Y, e.Symbol.Angle, e.Symbol.Scale, strings[0],
+                     true);
+        FlushDrawBuf(window);
+        break;
+      case EK_TEXT:
+        DrawTextElement(window, e.Text.X, e.Text.Y, e.Text.Angle, e.Text.Size, strings[0],
+                        strings[1], e.Text.Slant != 0);
+        break;
+      case EK_MULTI_TEXT:
+        DrawMultiTextElement(window, e.MultiText.X, e.MultiText.Y, e.MultiText.Angle,
+                             e.MultiText.Size, strings[0], strings[1], e.MultiText.LongestLine,
+                             e.MultiText.LineCount, e.MultiText.Align, e.MultiText.Slant != 0);
+        break;
+      case EK_IMAGE:
+        DrawImageElement(window, e.Image.X1, e.Image.Y1, e.Image.X2, e.Image.Y2,
+                         e.Image.WidthPx, e.Image.HeightPx, strings[0]);
+        break;
+      case EK_POINT:
+      case EK_ELLIPSE: break;
+      default: ExpandAndFlush(window, e, strings[0], strings[1], strings[2]); break;
+    }
+  }
+}
+
+}  // namespace qz

@@ -1,0 +1,83 @@
+#include "render/element_redraw.h"
+
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "render/display_list.h"
+#include "render/element_expansions.h"
+#include "render/render_state.h"
+#include "render/screen_image.h"
+#include "render/screen_pen.h"
+#include "render/screen_primitives.h"
+#include "render/screen_text.h"
+
+namespace qz {
+
+int DrawElementShape(TMDIChild& window, const tgDrawBase& e) {
+  bool shown = false;
+  switch (e.Kind) {
+    case EK_POINT: shown = DrawPointMark(window, e.Point.X, e.Point.Y); break;
+    case EK_LINE: shown = DrawLine(window, e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2); break;
+    case EK_CIRCLE: shown = DrawArc(window, e.Arc.Cx, e.Arc.Cy, e.Arc.R, 0, kTwoPi); break;
+    case EK_ARC:
+      shown = DrawArc(window, e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle);
+      break;
+    case EK_SYMBOL:
+      ExpandSymbol(window, e.Symbol.X, e.Symbol.Y, e.Symbol.Angle, e.Symbol.Scale,
+                   window.ElementString(e.Str1), false);
+      shown = FlushDrawBuf(window);
+      break;
+    case EK_ELLIPSE:
+      shown = DrawEllipse(window, e.Ellipse.Cx, e.Ellipse.Cy, e.Ellipse.Rotation,
+                          e.Ellipse.LengthX, e.Ellipse.LengthY, e.Ellipse.StartParam,
+                          e.Ellipse.EndParam);
+      break;
+    case EK_CURVE:
+      shown = DrawCurveElement(window, e.Curve.Block, e.Curve.Count, e.Curve.Closed != 0);
+      break;
+    case EK_HATCH: shown = DrawHatchElement(window, e.Hatch.Block); break;
+    case EK_TEXT:
+      shown = DrawTextElement(window, e.Text.X, e.Text.Y, e.Text.Angle, e.Text.Size,
+                              window.ElementString(e.Str1), window.ElementString(e.Str2),
+                              e.Text.Slant != 0);
+      break;
+    case EK_MULTI_TEXT:
+      shown = DrawMultiTextElement(window, e.MultiText.X, e.MultiText.Y, e.MultiText.Angle,
+                                   e.MultiText.Size, window.ElementString(e.Str1),
+                                   window.ElementString(e.Str2), e.MultiText.LongestLine,
+                                   e.MultiText.LineCount, e.MultiText.Align,
+                                   e.MultiText.Slant != 0);
+      break;
+    case EK_IMAGE:
+      shown = DrawImageElement(window, e.Image.X1, e.Image.Y1, e.Image.X2, e.Image.Y2,
+                               e.Image.WidthPx, e.Image.HeightPx, window.ElementString(e.Str1));
+      break;
+    default:
+      if (!ExpandElement(window, e)) return -1;
+      shown = FlushDrawBuf(window);
+      break;
+  }
+  return shown ? 1 : 0;
+}
+
+void RedrawElement(TMDIChild& window, int index, int colour, bool highlight) {
+  if (index < 0 || index >= window.ElementCount) return;
+  tgDrawBase& e = window.Elements[static_cast<std::size_t>(index)];
+  platform::Canvas& c = *RendererOf(window).Canvas;
+  c.Pen.Mode = platform::TPenMode::pmCopy;
+  if (highlight) {
+    window.PenColor = colour;
+    window.PenLineType = 0;
+    window.PenWidth = e.Width + 1;
+    c.Pen.Style = platform::TPenStyle::psSolid;
+    c.Pen.Width = window.PenWidth;
+    c.Pen.Color = PaletteColor(colour);
+    c.Font.Color = c.Pen.Color;
+  } else {
+    if (colour != PAL_BACKGROUND && colour != PAL_HIT && e.Trapped) colour = PAL_TRAP;
+    SetDrawPen(window, colour, e.LineType, e.Width);
+  }
+  const int shown = DrawElementShape(window, e);
+  if (shown >= 0) e.Shown = static_cast<std::uint8_t>(shown);
+}
+
+}  // namespace qz

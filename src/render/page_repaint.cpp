@@ -1,0 +1,418 @@
+#include "render/page_repaint.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "render/dim_working_sizes.h"
+#include "render/element_redraw.h"
+#include "render/file_cache.h"
+#include "render/render_state.h"
+#include "render/rubber_band.h"
+#include "render/screen_pen.h"
+#include "render/screen_primitives.h"
+#include "render/screen_text.h"
+#include "render/view_transform.h"
+#include "shell/config_dlg.h"
+#include "shell/main_form.h"
+
+namespace qz {
+
+namespace {
+
+int Trunc(double v) {
+  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
+  if (v > 1e9) return 1000000000;
+  return static_cast<int>(std::trunc(v));
+}
+
+// Paper sizes A0 to A4, landscape, in millimetres.
+constexpr double kPaper[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210}};
+// ZoomToFit adds this beyond the paper's far edges.
+constexpr double kFitMargin = 2.5;
+// Title-frame files.
+constexpr char kFrameMagic[] = "QZTITLE V8";
+constexpr std::size_t kFrameMagicSize = 11;
+constexpr std::size_t kFrameRecordSize = 56;
+constexpr int kFrameStringLimit = 255;
+
+// A page's drawing scale, with 1 standing in for a value that cannot divide.
+double DrawScaleOf(const tgPage& page) { return page.DrawScale > 0 ? page.DrawScale : 1.0; }
+
+const tgPage* CurrentPageOf(const TMDIChild& w) {
+  if (w.CurrentPage < 0 || w.CurrentPage >= static_cast<int>(w.Pages.size())) return nullptr;
+  return &w.Pages[static_cast<std::size_t>(w.CurrentPage)];
+}
+
+bool LayerShown(const tgPage& page, int layer) {
+  return layer >= 0 && layer < static_cast<int>(page.Layers.size()) &&
+         page.Layers[static_cast<std::size_t>(layer)].Shown != 0;
+}
+
+double ReadDouble(const std::uint8_t* p) {
+  double v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+std::int16_t ReadInt16(const std::uint8_t* p) {
+  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
+
+void ReportUnknownKind() {
+  platform::MessageBox("Refresh() Erroe...", MainForm ? MainForm->TitleText : std::string(),
+                       platform::MB_OK | platform::MB_ICONERROR);
+}
+
+bool Hidden(const tgDrawBase& e) {
+  const ScreenSwitches& sw = MainScreenSwitches();
+  return (sw.DimHidden && e.Kind >= EK_DIM_LINEAR && e.Kind <= EK_DIM_RUNNING) ||
+         (sw.TextHidden && e.Kind >= EK_TEXT && e.Kind <= EK_FINISH_MARK);
+}
+
+// Widens a box by an arc's ends and the axis extremes it passes.
+void WidenByArc(double cx, double cy, double r, double s, double e, double& xmin, double& ymin,
+                double& xmax, double& ymax) {
+  auto widen = [&](double x, double y) {
+    xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+    ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+  };
+  widen(cx + r * std::cos(s), cy + r * std::sin(s));
+  widen(cx + r * std::cos(e), cy + r * std::sin(e));
+  const double s1 = s < 0 ? s + kTwoPi : s;
+  const double e1 = e < 0 ? e + kTwoPi : e;
+  const int qs = Trunc(s1 * 2 / kPi + 1);
+  int qe = Trunc(e1 * 2 / kPi + 1);
+  if (qe > 4) qe = 4;
+  if (qs < 1 || qs > 4 || qe < 1) return;
+  auto pass = [&](int q) {
+    switch (q) {
+      case 1: widen(cx, cy + r); break;
+      case 2: widen(cx - r, cy); break;
+      case 3: widen(cx, cy - r); break;
+      default: widen(cx + r, cy); break;
+    }
+  };
+  if (qs != qe) {
+    for (int q = qs; q != qe; q = q % 4 + 1) pass(q);
+  } else if (std::fabs(e - s) > kPi) {
+    for (int q = 1; q <= 4; ++q) pass(q);
+  }
+}
+
+void DrawFrameRecords(TMDIChild& w, const tgPage& page, int colour,
+                      const std::vector<std::uint8_t>& data) {
+  const double s = DrawScaleOf(page);
+  const double ox = page.FrameX, oy = page.FrameY;
+  const double dim_scale = page.DimScale != 0 ? page.DimScale : 1.0;
+  std::size_t pos = kFrameMagicSize;
+  while (data.size() - pos >= kFrameRecordSize) {
+    const std::uint8_t* rec = data.data() + pos;
+    pos += kFrameRecordSize;
+    const int kind = rec[0];
+    SetDrawPen(w, colour, rec[2], rec[3]);
+    double d[5];
+    for (int i = 0; i < 5; ++i) d[i] = ReadDouble(rec + 16 + 8 * i);
+    const double px = d[0] / s + ox, py = d[1] / s + oy;
+    switch (kind) {
+      case EK_POINT:
+        DrawPointMark(w, px, py);
+        w.FramePoints.push_back({px, py});
+        break;
+      case EK_LINE: DrawLine(w, px, py, d[2] / s + ox, d[3] / s + oy); break;
+      case EK_CIRCLE: DrawArc(w, px, py, d[2] / s, 0, kTwoPi); break;
+      case EK_ARC: DrawArc(w, px, py, d[2] / s, d[3], d[4]); break;
+      case EK_TEXT: {
+        const int text_len = ReadInt16(rec + 4);
+        const int font_len = ReadInt16(rec + 6);
+        if (text_len < 1) break;
+        // A string cut short by the end of the file ends the frame.
+        if (data.size() - pos < static_cast<std::size_t>(text_len) + 1) return;
+        std::string text(reinterpret_cast<const char*>(data.data() + pos),
+                         static_cast<std::size_t>(std::min(text_len, kFrameStringLimit)));
+        pos += static_cast<std::size_t>(text_len) + 1;
+        std::string font;
+        if (font_len > 0) {
+          if (data.size() - pos < static_cast<std::size_t>(font_len) + 1) return;
+          font.assign(reinterpret_cast<const char*>(data.data() + pos),
+                      static_cast<std::size_t>(std::min(font_len, kFrameStringLimit)));
+          pos += static_cast<std::size_t>(font_len) + 1;
+        }
+        text = text.substr(0, std::strlen(text.c_str()));
+        font = font.substr(0, std::strlen(font.c_str()));
+        const double size = d[3] / dim_scale / s;
+        if (font.empty())
+          DrawBufText(w, px, py, d[2], size, text, rec[8] != 0);
+        else
+          DrawTextElement(w, px, py, d[2], size, text, font, rec[8] != 0);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
+void PaperSize(const tgPage& page, bool margin, double& width, double& height) {
+  const int code = page.Paper <= 4 ? page.Paper : 4;
+  width = kPaper[code][0] + (margin ? kFitMargin : 0);
+  height = kPaper[code][1] + (margin ? kFitMargin : 0);
+  if (page.Orientation != 0) std::swap(width, height);
+}
+
+void DrawGrid(TMDIChild& window) {
+  const auto& clip = window.ClipRect;
+  const tgDPoint w0 = ScreenToWorldSnapped(window, Trunc(clip[0]), Trunc(clip[1]));
+  const tgDPoint w1 = ScreenToWorldSnapped(window, Trunc(clip[2]), Trunc(clip[3]));
+  const ScreenPoint a = WorldToScreenExact(window, w0.x, w0.y);
+  const ScreenPoint b = WorldToScreenExact(window, w1.x, w1.y);
+  double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
+  const double p = kPixelsPerMm * window.Scale * window.Grid;
+  if (!(p >= 3)) return;
+  if (x0 < clip[0]) x0 += p;
+  if (y0 < clip[1]) y0 += p;
+  if (x1 > clip[2]) x1 -= p;
+  if (y1 > clip[3]) y1 -= p;
+  if (x0 - p > clip[0]) x0 -= p;
+  if (y0 - p > clip[1]) y0 -= p;
+  if (x1 + p < clip[2]) x1 += p;
+  if (y1 + p < clip[3]) y1 += p;
+  x1 += 0.1;
+  y1 += 0.1;
+  platform::Canvas& c = *RendererOf(window).Canvas;
+  c.Pen.Color = PaletteColor(PAL_GRID);
+  c.Pen.Width = 1;
+  c.Pen.Style = platform::TPenStyle::psSolid;
+  for (double y = y0; y < y1; y += p) {
+    for (double x = x0; x < x1; x += p) {
+      c.MoveTo(Trunc(x), Trunc(y));
+      c.LineTo(Trunc(x), Trunc(y) + 1);
+    }
+  }
+}
+
+void DrawPageFrame(TMDIChild& window, int colour) {
+  const tgPage* page = CurrentPageOf(window);
+  if (!page) return;
+  const double s = DrawScaleOf(*page);
+  if (!ConfigDlg || ConfigDlg->ShowPaperSizeCheck) {
+    double pw, ph;
+    PaperSize(*page, false, pw, ph);
+    SetDrawPen(window, colour, 2, 1);
+    DrawRect(window, page->FrameX, page->FrameY, page->FrameX + pw / s, page->FrameY + ph / s);
+  }
+  window.FramePoints.clear();
+  if (page->FrameFile.empty()) return;
+  // Frame names come from drawing files: they are looked up inside the
+  // title-frame folder only.
+  const std::optional<std::string> path =
+      platform::PathInsideFolder(ConfigDlg ? ConfigDlg->TitleFolder : std::string(),
+                                 page->FrameFile);
+  if (!path) return;
+  const auto data = CachedFileBytes(*path);
+  if (!data || data->size() < kFrameMagicSize ||
+      std::memcmp(data->data(), kFrameMagic, kFrameMagicSize - 1) != 0)
+    return;
+  DrawFrameRecords(window, *page, colour, *data);
+}
+
+bool DrawUserOrigin(TMDIChild& window, bool show) {
+  const ScreenPoint s = WorldToScreen(window, window.UserOrigin.x, window.UserOrigin.y);
+  SetDrawPen(window, show ? 2 : PAL_BACKGROUND, 0, 1);
+  DrawScreenSegment(window, s.x, s.y, s.x, s.y - 17);
+  DrawScreenSegment(window, s.x - 3, s.y - 17, s.x, s.y - 30);
+  DrawScreenSegment(window, s.x + 3, s.y - 17, s.x, s.y - 30);
+  DrawScreenSegment(window, s.x - 3, s.y - 17, s.x + 3, s.y - 17);
+  SetDrawPen(window, show ? 3 : PAL_BACKGROUND, 0, 1);
+  DrawScreenSegment(window, s.x, s.y, s.x + 17, s.y);
+  DrawScreenSegment(window, s.x + 17, s.y - 3, s.x + 30, s.y);
+  DrawScreenSegment(window, s.x + 17, s.y + 3, s.x + 30, s.y);
+  return DrawScreenSegment(window, s.x + 17, s.y - 3, s.x + 17, s.y + 3);
+}
+
+void DrawWorkOffsetLabel(TMDIChild& window, double x, double y, bool show) {
+  const std::string text = "G" + std::to_string(MainScreenSwitches().WorkOffsetNumber);
+  DrawLabel(window, x, y, 15, show ? 12 : PAL_BACKGROUND, text);
+}
+
+void DrawCamPaths(TMDIChild& window) {
+  ScreenRenderer& r = RendererOf(window);
+  r.Canvas->Pen.Mode = platform::TPenMode::pmCopy;
+  if (r.Hooks.DrawCamPaths) r.Hooks.DrawCamPaths(window);
+}
+
+void RepaintPage(TMDIChild& window, bool straight) {
+  ScreenRenderer& r = RendererOf(window);
+  ScreenSwitches& sw = MainScreenSwitches();
+  const tgPage* page = CurrentPageOf(window);
+  ScaleDimSettings(window, page ? page->DimScale : 1.0);
+  if (!sw.LayerMovieRunning && window.Hooks.SetBusyCursor) window.Hooks.SetBusyCursor(true);
+
+  platform::Bitmap* image = straight ? nullptr : &r.OffscreenImage();
+  r.Canvas = straight ? r.WindowCanvas : &image->GetCanvas();
+  platform::Canvas& c = *r.Canvas;
+  c.Pen.Mode = platform::TPenMode::pmCopy;
+  c.Brush = {PaletteColor(PAL_BACKGROUND), platform::TBrushStyle::bsSolid};
+  c.FillRect(straight ? c.ClipRect() : platform::TRect{0, 0, image->Width(), image->Height()});
+
+  if (sw.GridShown) DrawGrid(window);
+  DrawPageFrame(window, PAL_TITLE);
+
+  const int count = window.ElementCount;
+  const int under_edit = window.MovingElement;
+  // First pass: other layers of the current page and the other shown pages.
+  for (int i = 0; i < count; ++i) {
+    tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted) continue;
+    if (Hidden(e)) {
+      e.Shown = 0;
+      continue;
+    }
+    int colour;
+    if (e.Page == window.CurrentPage) {
+      if (e.Layer == window.CurrentLayer || !page || !LayerShown(*page, e.Layer) ||
+          i == under_edit)
+        continue;
+      colour = sw.BackLayerColour ? int(e.Color) : int(PAL_BACK_PAGE);
+      if (e.Trapped) colour = PAL_TRAP;
+    } else {
+      if (e.Page < 0 || e.Page >= static_cast<int>(window.Pages.size()) ||
+          !window.Pages[static_cast<std::size_t>(e.Page)].Shown)
+        continue;
+      colour = sw.BackPageColour ? int(e.Color) : int(PAL_BACK_PAGE);
+    }
+    SetDrawPen(window, colour, e.LineType, e.Width);
+    const int shown = DrawElementShape(window, e);
+    if (shown < 0)
+      ReportUnknownKind();
+    else
+      e.Shown = static_cast<std::uint8_t>(shown);
+  }
+  // Second pass: the current layer, drawn over everything else.
+  for (int i = 0; i < count; ++i) {
+    tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || e.Page != window.CurrentPage || e.Layer != window.CurrentLayer) continue;
+    if (Hidden(e)) {
+      e.Shown = 0;
+      continue;
+    }
+    if (i == under_edit) continue;
+    SetDrawPen(window, e.Trapped ? int(PAL_TRAP) : int(e.Color), e.LineType, e.Width);
+    const int shown = DrawElementShape(window, e);
+    if (shown < 0)
+      ReportUnknownKind();
+    else
+      e.Shown = static_cast<std::uint8_t>(shown);
+  }
+
+  if (window.TempPreviewCount != 0) DrawTempPreview(window);
+  if (window.ContourMode != 0 && r.Hooks.HighlightContour) r.Hooks.HighlightContour(window);
+  if (window.UserOriginOn) DrawUserOrigin(window, true);
+  if (sw.CamSessionMode != 0) {
+    DrawCamPaths(window);
+    if (sw.CamSessionMode == 2)
+      DrawWorkOffsetLabel(window, window.UserOrigin.x, window.UserOrigin.y, true);
+  }
+  if (!straight) {
+    const platform::TRect area = r.WindowCanvas->ClipRect();
+    r.WindowCanvas->CopyRect(area, *image, area, false);
+  }
+  if (window.Hooks.SetBusyCursor) window.Hooks.SetBusyCursor(false);
+  r.Canvas = r.WindowCanvas;
+  DrawRubberBand(window, RB_DRAW);
+  window.PickState = -1;
+  window.PickCandidateCount = 0;
+  sw.RepaintPending = false;
+  if (r.Hooks.DrawCrossHair) r.Hooks.DrawCrossHair(window, 0, -1, -1);
+}
+
+void CentreOnPoint(TMDIChild& window, double x, double y) {
+  const ScreenPoint s = WorldToScreen(window, x, y);
+  if (ClipOutcode(window, s.x, s.y) == 0) return;
+  window.ViewOffset[0] = Trunc(window.ViewOffset[0] + (window.ViewCentre[0] - s.x));
+  window.ViewOffset[1] = Trunc(window.ViewOffset[1] + (window.ViewCentre[1] - s.y));
+  RepaintPage(window, true);
+}
+
+void ZoomToFit(TMDIChild& window) {
+  const tgPage* page = CurrentPageOf(window);
+  if (!page) return;
+  const double s = DrawScaleOf(*page);
+  double pw, ph;
+  PaperSize(*page, true, pw, ph);
+  double xmin = page->FrameX, ymin = page->FrameY;
+  double xmax = page->FrameX + pw / s, ymax = page->FrameY + ph / s;
+  auto widen = [&](double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+    ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+  };
+  for (int i = 0; i < window.ElementCount; ++i) {
+    const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || e.Page != window.CurrentPage || !LayerShown(*page, e.Layer)) continue;
+    switch (e.Kind) {
+      case EK_POINT:
+      case EK_SYMBOL: widen(e.D[0], e.D[1]); break;
+      case EK_LINE:
+        widen(e.Line.X1, e.Line.Y1);
+        widen(e.Line.X2, e.Line.Y2);
+        break;
+      case EK_CIRCLE:
+        widen(e.Arc.Cx - e.Arc.R, e.Arc.Cy - e.Arc.R);
+        widen(e.Arc.Cx + e.Arc.R, e.Arc.Cy + e.Arc.R);
+        break;
+      case EK_ARC: {
+        double x0 = xmin, y0 = ymin, x1 = xmax, y1 = ymax;
+        WidenByArc(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle, x0, y0, x1,
+                   y1);
+        widen(x0, y0);
+        widen(x1, y1);
+        break;
+      }
+      case EK_ELLIPSE:
+        widen(e.Ellipse.Cx - e.Ellipse.LengthX, e.Ellipse.Cy - e.Ellipse.LengthX);
+        widen(e.Ellipse.Cx + e.Ellipse.LengthX, e.Ellipse.Cy + e.Ellipse.LengthX);
+        break;
+      case EK_CURVE:
+        if (e.Curve.Block >= 0 && e.Curve.Block < static_cast<int>(window.CurveBlocks.size())) {
+          const tgP100& b = window.CurveBlocks[static_cast<std::size_t>(e.Curve.Block)];
+          for (int k = 0; k < e.Curve.Count && k < kMaxCurvePoints; ++k) widen(b.p[k].x, b.p[k].y);
+        }
+        break;
+      case EK_HATCH:
+        if (e.Hatch.Block >= 0 && e.Hatch.Block < static_cast<int>(window.HatchBlocks.size())) {
+          for (const tgP2& g : window.HatchBlocks[static_cast<std::size_t>(e.Hatch.Block)]) {
+            widen(g.x1, g.y1);
+            widen(g.x2, g.y2);
+          }
+        }
+        break;
+      case EK_DIM_LINEAR: case EK_DIM_DIAMETER: case EK_DIM_LEADER: case EK_DIM_RADIUS:
+      case EK_DIM_CHAMFER: case EK_DIM_ANGLE: case EK_DIM_COORDINATE: case EK_DIM_BASELINE:
+      case EK_TEXT: case EK_LEADER_TEXT: case EK_ARROW: case EK_ARROW2: case EK_ARROW3:
+      case EK_BALLOON:
+        widen(e.D[0], e.D[1]);
+        break;
+      default: break;
+    }
+  }
+  const double wm = (window.ClipRect[2] - window.ClipRect[0]) * 0.28;
+  const double hm = (window.ClipRect[3] - 0.0) * 0.28;
+  const double ew = xmax - xmin, eh = ymax - ymin;
+  // A window that has no size yet cannot be fitted.
+  if (!(wm > 0) || !(hm > 0) || !(ew > 0) || !(eh > 0)) return;
+  const double zoom = (eh / hm >= ew / wm) ? hm / eh * 0.98 : wm / ew * 0.98;
+  const double cx = xmin + (xmax - xmin) * 0.5;
+  const double cy = ymin + (ymax - ymin) * 0.5;
+  window.ViewOffset[0] = Trunc(-cx * zoom * kPixelsPerMm);
+  window.ViewOffset[1] = Trunc(cy * zoom * kPixelsPerMm - 2);
+  window.Scale = zoom < 0.00005 ? 0.001 : zoom;
+  window.ShowScale();
+}
+
+}  // namespace qz

@@ -1,0 +1,93 @@
+#include "render/render_state.h"
+
+#include <unordered_map>
+
+#include "document/mdi_child.h"
+#include "render/element_redraw.h"
+#include "render/page_repaint.h"
+#include "render/screen_pen.h"
+
+namespace qz {
+
+namespace {
+
+// Renderers by window. Real renderers register themselves; detached ones
+// (for windows nobody attached a surface to) are owned here.
+struct Registry {
+  std::unordered_map<const TMDIChild*, ScreenRenderer*> attached;
+  std::unordered_map<const TMDIChild*, std::unique_ptr<ScreenRenderer>> detached;
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+ScreenSwitches& MainScreenSwitches() {
+  static ScreenSwitches switches;
+  return switches;
+}
+
+ScreenRenderer::ScreenRenderer(TMDIChild& window, platform::Canvas& windowCanvas,
+                               platform::Bitmap* offscreen)
+    : Window(window), WindowCanvas(&windowCanvas), Canvas(&windowCanvas), offscreen_(offscreen) {
+  auto& reg = TheRegistry();
+  reg.detached.erase(&window);
+  reg.attached[&window] = this;
+  window.Hooks.RedrawElement = [](TMDIChild& w, int index, int colour, int highlight) {
+    RedrawElement(w, index, colour, highlight != 0);
+  };
+  window.Hooks.RepaintPage = [](TMDIChild& w, int flag) { RepaintPage(w, flag != 0); };
+  window.Hooks.DrawNewElement = [](TMDIChild& w, int index) {
+    if (index < 0 || index >= w.ElementCount) return false;
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(index)];
+    RendererOf(w).Canvas->Pen.Mode = platform::TPenMode::pmCopy;
+    SetDrawPen(w, e.Color, e.LineType, e.Width);
+    return DrawElementShape(w, e) > 0;
+  };
+  connected_ = true;
+}
+
+ScreenRenderer::ScreenRenderer(TMDIChild& window, std::unique_ptr<platform::Bitmap> own_surface)
+    : Window(window), WindowCanvas(nullptr), Canvas(nullptr), offscreen_(nullptr),
+      own_surface_(std::move(own_surface)) {
+  WindowCanvas = &own_surface_->GetCanvas();
+  Canvas = WindowCanvas;
+}
+
+ScreenRenderer::~ScreenRenderer() {
+  if (!connected_) return;
+  auto& reg = TheRegistry();
+  auto it = reg.attached.find(&Window);
+  if (it != reg.attached.end() && it->second == this) reg.attached.erase(it);
+  Window.Hooks.RedrawElement = nullptr;
+  Window.Hooks.RepaintPage = nullptr;
+  Window.Hooks.DrawNewElement = nullptr;
+}
+
+platform::Bitmap& ScreenRenderer::OffscreenImage() {
+  if (offscreen_) return *offscreen_;
+  if (!own_offscreen_) own_offscreen_ = std::make_unique<platform::Bitmap>();
+  const platform::TRect r = WindowCanvas->ClipRect();
+  if (own_offscreen_->Width() != r.Width() || own_offscreen_->Height() != r.Height())
+    own_offscreen_->SetSize(r.Width(), r.Height());
+  return *own_offscreen_;
+}
+
+ScreenRenderer& RendererOf(TMDIChild& window) {
+  auto& reg = TheRegistry();
+  if (auto it = reg.attached.find(&window); it != reg.attached.end()) return *it->second;
+  auto& slot = reg.detached[&window];
+  if (!slot) {
+    slot.reset(new ScreenRenderer(window, std::make_unique<platform::Bitmap>(16, 16)));
+  }
+  return *slot;
+}
+
+const ScreenRenderer& RendererOf(const TMDIChild& window) {
+  return RendererOf(const_cast<TMDIChild&>(window));
+}
+
+}  // namespace qz

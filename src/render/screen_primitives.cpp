@@ -1,0 +1,272 @@
+#include "render/screen_primitives.h"
+
+#include <cmath>
+
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "render/render_state.h"
+#include "render/screen_pen.h"
+#include "render/view_transform.h"
+#include "shell/config_dlg.h"
+
+namespace qz {
+
+namespace {
+
+int Trunc(double v) {
+  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
+  if (v > 1e9) return 1000000000;
+  return static_cast<int>(std::trunc(v));
+}
+
+// A window position rounded half away from zero once more, to a pixel.
+int Round2(double v) { return Trunc(v >= 0 ? v + 0.5 : v - 0.5); }
+
+constexpr double kDeg = kPi / 180.0;
+
+// The boundary angle (1: 90, 2: 180, 3: 270, 4: 0 degrees) after quadrant q
+// widens the box of a circle of radius r about (cx, cy) in window pixels.
+void PassBoundary(int q, double cx, double cy, double r, double& left, double& top,
+                  double& right, double& bottom) {
+  switch (q) {
+    case 1: top = cy - r; break;
+    case 2: left = cx - r; break;
+    case 3: bottom = cy + r; break;
+    default: right = cx + r; break;
+  }
+}
+
+}  // namespace
+
+bool DrawLine(TMDIChild& window, double x1, double y1, double x2, double y2) {
+  ScreenPoint a = WorldToScreen(window, x1, y1);
+  ScreenPoint b = WorldToScreen(window, x2, y2);
+  if (!ClipLine(window, a.x, a.y, b.x, b.y)) return false;
+  PenMoveTo(window, a.x, a.y);
+  PenLineTo(window, b.x, b.y);
+  return true;
+}
+
+void DrawRect(TMDIChild& window, double x1, double y1, double x2, double y2) {
+  DrawLine(window, x1, y1, x2, y1);
+  DrawLine(window, x2, y1, x2, y2);
+  DrawLine(window, x1, y2, x2, y2);
+  DrawLine(window, x1, y1, x1, y2);
+}
+
+bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s, double e) {
+  const ScreenPoint c = WorldToScreen(window, cx0, cy0);
+  const double cx = c.x, cy = c.y;
+  const double R = radius * window.Scale * kPixelsPerMm;
+  if (!(R > 0)) return false;
+  const double sx = cx + R * std::cos(s), sy = cy - R * std::sin(s);
+  const double ex = cx + R * std::cos(e), ey = cy - R * std::sin(e);
+
+  double left = std::min(sx, ex), right = std::max(sx, ex);
+  double top = std::min(sy, ey), bottom = std::max(sy, ey);
+  const double s1 = s < 0 ? s + kTwoPi : s;
+  const double e1 = e < 0 ? e + kTwoPi : e;
+  const int qs = Trunc(s1 * 2 / kPi + 1);
+  int qe = Trunc(e1 * 2 / kPi + 1);
+  if (qe > 4) qe = 4;
+  if (qs >= 1 && qs <= 4 && qe >= 1) {
+    if (qs != qe) {
+      for (int q = qs; q != qe; q = q % 4 + 1) PassBoundary(q, cx, cy, R, left, top, right, bottom);
+    } else if (std::fabs(e - s) > kPi) {
+      left = cx - R, right = cx + R, top = cy - R, bottom = cy + R;
+    }
+  }
+  const auto& clip = window.ClipRect;
+  if (right < clip[0] || left > clip[2] || bottom < clip[1] || top > clip[3]) return false;
+
+  ScreenRenderer& r = RendererOf(window);
+  platform::Canvas& canvas = *r.Canvas;
+  if (R < 1) {
+    PenMoveTo(window, cx, cy);
+    PenLineTo(window, cx + 1, cy);
+    return true;
+  }
+  if (R >= 16 && R < 160 && window.PenLineType < 5 && window.PenWidth == 1 &&
+      canvas.Pen.Mode != platform::TPenMode::pmNotXor) {
+    static constexpr platform::TPenStyle kStyles[5] = {
+        platform::TPenStyle::psSolid, platform::TPenStyle::psDash, platform::TPenStyle::psDot,
+        platform::TPenStyle::psDashDot, platform::TPenStyle::psDashDotDot};
+    canvas.Pen.Style = kStyles[window.PenLineType < 0 ? 0 : window.PenLineType];
+    if (std::fabs(s - e) >= 0.087) {
+      canvas.Arc(Trunc(cx - R), Trunc(cy - R), Trunc(cx + R), Trunc(cy + R), Trunc(sx), Trunc(sy),
+                 Trunc(ex), Trunc(ey));
+    } else {
+      PenMoveTo(window, sx, sy);
+      PenLineTo(window, ex, ey);
+    }
+    return true;
+  }
+  double step;
+  if (R < 16)
+    step = 10 * kDeg;
+  else if (R < 3200)
+    step = 2 * kDeg;
+  else if (R < 6400)
+    step = 1 * kDeg;
+  else if (R < 12800)
+    step = 0.5 * kDeg;
+  else if (R < 25600)
+    step = 0.25 * kDeg;
+  else
+    step = 0.125 * kDeg;
+  PenMoveTo(window, sx, sy);
+  // Angles are counted from the start rather than summed, and a step that
+  // would land on the end within rounding is left to the final stroke.
+  for (int i = 1;; ++i) {
+    const double a = s + step * i;
+    if (!(a < e - 1e-9)) break;
+    PenLineTo(window, cx + R * std::cos(a), cy - R * std::sin(a));
+  }
+  PenLineTo(window, ex, ey);
+  return true;
+}
+
+bool DrawEllipse(TMDIChild& window, double cx0, double cy0, double rotation, double majorAxis,
+                 double minorAxis, double s, double e) {
+  const ScreenPoint c = WorldToScreen(window, cx0, cy0);
+  const double k = window.Scale * kPixelsPerMm;
+  const double a = majorAxis * 0.5 * k, b = minorAxis * 0.5 * k;
+  const double cr = std::cos(rotation), sr = std::sin(rotation);
+  auto at = [&](double t, double& x, double& y) {
+    const double ct = std::cos(t), st = std::sin(t);
+    x = c.x + (a * ct * cr - b * st * sr);
+    y = c.y - (a * ct * sr + b * st * cr);
+  };
+  double x, y;
+  at(s, x, y);
+  PolylineStep(window, x, y, true);
+  bool drawn = false;
+  const double step = 3 * kDeg;
+  // The count bound guards against a range far beyond one turn.
+  for (int i = 1; i < 100000 && s + step * (i + 1) <= e + 0.00005; ++i) {
+    at(s + step * i, x, y);
+    drawn = PolylineStep(window, x, y, false) || drawn;
+  }
+  at(e, x, y);
+  drawn = PolylineStep(window, x, y, false) || drawn;
+  return drawn;
+}
+
+std::array<tgDPoint, 4> CurveSpanControls(tgDPoint p0, tgDPoint p1, tgDPoint p2, tgDPoint p3) {
+  const double l = 0.3 * std::hypot(p2.x - p1.x, p2.y - p1.y);
+  tgDPoint c1 = p1, c2 = p2;
+  const double d1 = std::hypot(p2.x - p0.x, p2.y - p0.y);
+  if (d1 > 0) c1 = {p1.x + l * (p2.x - p0.x) / d1, p1.y + l * (p2.y - p0.y) / d1};
+  const double d2 = std::hypot(p1.x - p3.x, p1.y - p3.y);
+  if (d2 > 0) c2 = {p2.x + l * (p1.x - p3.x) / d2, p2.y + l * (p1.y - p3.y) / d2};
+  return {p1, c1, c2, p2};
+}
+
+tgDPoint BezierPoint(const std::array<tgDPoint, 4>& b, double t) {
+  const double u = 1 - t;
+  const double w0 = u * u * u, w1 = 3 * t * u * u, w2 = 3 * t * t * u, w3 = t * t * t;
+  return {w0 * b[0].x + w1 * b[1].x + w2 * b[2].x + w3 * b[3].x,
+          w0 * b[0].y + w1 * b[1].y + w2 * b[2].y + w3 * b[3].y};
+}
+
+bool DrawCurveElement(TMDIChild& window, int block, int count, bool closed) {
+  if (block < 0 || block >= static_cast<int>(window.CurveBlocks.size())) return false;
+  if (count < 1 || count > kMaxCurvePoints) return false;
+  const tgP100& pts = window.CurveBlocks[static_cast<std::size_t>(block)];
+  tgDPoint p[kMaxCurvePoints];
+  platform::Canvas& canvas = *RendererOf(window).Canvas;
+  for (int i = 0; i < count; ++i) {
+    const ScreenPoint s = WorldToScreen(window, pts.p[i].x, pts.p[i].y);
+    p[i] = {s.x, s.y};
+    canvas.Rectangle(Trunc(s.x) - 1, Trunc(s.y) - 1, Trunc(s.x) + 2, Trunc(s.y) + 2);
+  }
+  const int n = count;
+  auto q = [&](int k) -> tgDPoint {
+    if (closed) return p[((k - 2) % n + n) % n];
+    if (k <= 0) return p[0];
+    if (k > n) return p[n - 1];
+    return p[k - 1];
+  };
+  bool drawn = false;
+  PolylineStep(window, p[0].x, p[0].y, true);
+  const int spans = closed ? n : n - 1;
+  for (int j = 0; j < spans; ++j) {
+    const std::array<tgDPoint, 4> b =
+        closed ? CurveSpanControls(q(j + 1), q(j + 2), q(j + 3), q(j + 4))
+               : CurveSpanControls(q(j), q(j + 1), q(j + 2), q(j + 3));
+    for (int i = 1; i <= 20; ++i) {
+      const tgDPoint v = BezierPoint(b, i * 0.05);
+      drawn = PolylineStep(window, v.x, v.y, false) || drawn;
+    }
+  }
+  return drawn;
+}
+
+bool DrawHatchElement(TMDIChild& window, int block) {
+  if (block < 0 || block >= static_cast<int>(window.HatchBlocks.size())) return false;
+  bool visible = false;
+  for (const tgP2& s : window.HatchBlocks[static_cast<std::size_t>(block)])
+    visible = DrawLine(window, s.x1, s.y1, s.x2, s.y2) || visible;
+  return visible;
+}
+
+bool DrawPointMark(TMDIChild& window, double x, double y) {
+  const ScreenPoint s = WorldToScreen(window, x, y);
+  if (ClipOutcode(window, s.x, s.y) != 0) return false;
+  const int size = ConfigDlg ? ConfigDlg->PointSize : 0;
+  if (size < 0 || size > 2) return false;
+  platform::Canvas& c = *RendererOf(window).Canvas;
+  c.Pen.Color = PaletteColor(window.PenColor);
+  c.Pen.Width = size + 1;
+  c.Brush.Style = platform::TBrushStyle::bsClear;
+  const int px = Round2(s.x), py = Round2(s.y);
+  if (size == 0)
+    c.Ellipse(px - 2, py - 2, px + 1, py + 1);
+  else
+    c.Ellipse(px - 2, py - 2, px + 2, py + 2);
+  return true;
+}
+
+void MarkRepairPoint(TMDIChild& window, double x, double y) {
+  const ScreenPoint s = WorldToScreen(window, x, y);
+  platform::Canvas& c = *RendererOf(window).Canvas;
+  c.Pen = {PaletteColor(PAL_HIT), 2, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
+  c.Brush = {platform::clWhite, platform::TBrushStyle::bsSolid};
+  const int px = Round2(s.x), py = Round2(s.y);
+  c.Rectangle(px - 5, py - 5, px + 5, py + 5);
+}
+
+void MarkSnapPoint(TMDIChild& window, double x, double y) {
+  const ScreenPoint s = WorldToScreen(window, x, y);
+  if (ClipOutcode(window, s.x, s.y) != 0) return;
+  platform::Canvas& c = *RendererOf(window).Canvas;
+  c.Pen = {platform::RGB(255, 165, 0), 2, platform::TPenStyle::psSolid,
+           platform::TPenMode::pmCopy};
+  const int px = Trunc(s.x), py = Trunc(s.y);
+  c.MoveTo(px - 3, py - 3);
+  c.LineTo(px + 3, py - 3);
+  c.LineTo(px + 3, py + 3);
+  c.LineTo(px - 3, py + 3);
+  c.LineTo(px - 3, py - 3);
+}
+
+void MarkDivisionPoint(TMDIChild& window, double x, double y) {
+  const ScreenPoint s = WorldToScreen(window, x, y);
+  if (ClipOutcode(window, s.x, s.y) != 0) return;
+  platform::Canvas& c = *RendererOf(window).Canvas;
+  c.Pen = {platform::clRed, 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
+  c.Brush = {platform::clRed, platform::TBrushStyle::bsSolid};
+  c.Rectangle(Trunc(s.x - 2), Trunc(s.y - 2), Trunc(s.x + 2), Trunc(s.y + 2));
+  c.Brush.Color = PaletteColor(PAL_BACKGROUND);
+}
+
+void MarkHolePoint(TMDIChild& window, double x, double y, int paletteIndex) {
+  const ScreenPoint s = WorldToScreen(window, x, y);
+  if (ClipOutcode(window, s.x, s.y) != 0) return;
+  platform::Canvas& c = *RendererOf(window).Canvas;
+  c.Pen.Color = PaletteColor(paletteIndex);
+  c.Brush = {PaletteColor(paletteIndex), platform::TBrushStyle::bsSolid};
+  c.Ellipse(Trunc(s.x - 4), Trunc(s.y - 4), Trunc(s.x + 4), Trunc(s.y + 4));
+}
+
+}  // namespace qz
