@@ -1,0 +1,94 @@
+#pragma once
+// The drawing window's mouse and keyboard: the six form handlers that turn
+// input into command events, view changes (pan, wheel zoom, keys) and
+// feedback (cross-hair, pick highlight, cursor coordinates), plus the
+// window's single-key shortcut actions (ActionList1) and its pop-up menu
+// (PopupMenu1). One DrawingInput belongs to each open drawing window; the
+// window that shows the drawing forwards its events here. Key and button
+// state travel with each event.
+#include <cstdint>
+#include <vector>
+
+#include "platform/actions.h"
+#include "platform/component.h"
+#include "platform/events.h"
+#include "platform/menus.h"
+
+namespace qz {
+
+class TMDIChild;
+
+/// One row of the shortcut table.
+struct ShortCutEntry {
+  const char* ActionName;
+  std::uint16_t ShortCut;  ///< virtual key, + 0x2000 for Shift; 0 none
+  int TabIndex;            ///< command tab, -1 none
+  const char* ButtonName;  ///< the tool button started ("" none)
+  bool Always;             ///< enabled whatever KbdShortCutButton says
+};
+
+class DrawingInput : public platform::Component {
+ public:
+  /// Builds ActionList1 and PopupMenu1 for `window` and registers the pair
+  /// among the open drawing windows.
+  explicit DrawingInput(TMDIChild& window);
+  ~DrawingInput() override;
+  const char* ClassName() const override { return "TDrawingInput"; }
+
+  TMDIChild& Window;
+  platform::ActionList* ActionList1;
+  platform::PopupMenu* PopupMenu1;
+  /// Whether the window is the active form (only it takes mouse moves).
+  bool Active = true;
+  /// Client area in pixels.
+  int ClientWidth = 800;
+  int ClientHeight = 600;
+  /// Where the last pop-up menu was opened (client pixels), -1 none.
+  int PopupX = -1;
+  int PopupY = -1;
+
+  // ---- the form handlers
+  void FormMouseMove(platform::ShiftState shift, int X, int Y);
+  void FormMouseDown(platform::MouseButton button, platform::ShiftState shift, int X, int Y);
+  void FormMouseUp(platform::MouseButton button, platform::ShiftState shift, int X, int Y);
+  /// MousePos in client pixels.
+  void FormMouseWheel(platform::ShiftState shift, int wheelDelta, int X, int Y);
+  void FormKeyDown(std::uint16_t& key, platform::ShiftState shift);
+  void FormKeyPress(char& key);
+  /// A key as the window receives it: an enabled shortcut action takes it,
+  /// anything else goes on to FormKeyDown.
+  void KeyDown(std::uint16_t key, platform::ShiftState shift);
+
+  // ---- shortcuts and pop-up menu
+  void AcShortCutExecute(platform::Component* sender);
+  /// Enables or disables the 27 switched actions.
+  void EnableShortCutActions(bool enabled);
+  void EndItemClick(platform::Component* sender);
+  void SpoideItemClick(platform::Component* sender);
+  void LineTypeItem0Click(platform::Component* sender);
+  void WidthItem1Click(platform::Component* sender);
+  void ColorItemAClick(platform::Component* sender);
+  /// Opens PopupMenu1 at a client point after setting the submenu images.
+  void ShowPopupMenu(int X, int Y);
+  /// The action or menu item of that name, or null.
+  platform::Action* FindAction(const char* name) const;
+  platform::MenuItem* FindItem(const char* name) const;
+
+  /// Sends `event` to the command: CommandStep, or InputState for a
+  /// waiting script when `scriptCode` is set.
+  void SendEvent(int event, bool scriptCode = false);
+
+ private:
+  void NextCandidate();
+  void PanBy(int X, int Y);
+  std::uint8_t lead_byte_ = 0;
+};
+
+/// The 30 actions of the shortcut table.
+const std::vector<ShortCutEntry>& ShortCutTable();
+/// The open drawing windows' input objects, in opening order.
+const std::vector<DrawingInput*>& OpenDrawingInputs();
+/// The input object of a window, or null.
+DrawingInput* InputOf(const TMDIChild& window);
+
+}  // namespace qz

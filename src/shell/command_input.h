@@ -1,0 +1,40 @@
+#pragma once
+// The command input box and the buttons around it: typed numbers, points
+// and texts are read by the active drawing window's InputFlags and sent to
+// the running command as event 1 (a value with an operator after its first
+// character is evaluated and put back into the box instead); the box's
+// drop-down lists; Repeat, AutoPoint and the snap buttons, grid switch,
+// scale, grid pitch, local origin, and the text-size box.
+#include <cstdint>
+
+#include "platform/component.h"
+
+namespace qz {
+
+/// Input box list modes (the box's Tag).
+enum InputListMode : int { IL_EMPTY = 0, IL_QUICK_TEXT = 1, IL_PROCESSES = 2, IL_TOOLS = 3 };
+
+/// Sets the box's Tag to `mode` and refills its list.
+void FillInputList(int mode);
+/// Enter (and any other key) in the input box.
+void InputComboBoxKeyDown(std::uint16_t& key);
+/// Swallows Enter and Esc.
+void InputComboBoxKeyPress(char& key);
+/// An item of the box's list was chosen.
+void InputComboBoxClick(platform::Component* sender);
+
+void RepeatButtonClick(platform::Component* sender);
+/// The AutoPoint button was clicked (its Down already flipped).
+void AutoPointButtonClick(platform::Component* sender);
+/// Tab: toggles AutoPoint and runs the same handler.
+void AcAutoPointExecute(platform::Component* sender);
+void GridSwitchButtonClick(platform::Component* sender);
+void ScaleButtonClick(platform::Component* sender);
+void GridButtonClick(platform::Component* sender);
+void OriginButtonClick(platform::Component* sender);
+/// Typing in the text-size box: returns false when the key is swallowed.
+bool TextSizeComboKeyPress(char& key);
+void TextSizeComboKeyDown(std::uint16_t& key);
+void TextSizeComboExit(platform::Component* sender);
+
+}  // namespace qz
