@@ -64,7 +64,9 @@ TEST_F(ViewTransformTest, SetZoomAtKeepsTheDrawingPointUnderTheCentre) {
     const tgDPoint before = ScreenToWorld(window, 500, 400);
     ASSERT_TRUE(SetZoomAt(window, zoom));
     const tgDPoint after = ScreenToWorld(window, 500, 400);
-    const double pixel = 1 / (zoom * kPixelsPerMm);
+    // The half pixel of WorldToScreen and the truncated offset together
+    // leave the centre up to one and a half pixels off.
+    const double pixel = 1.5 / (zoom * kPixelsPerMm);
     EXPECT_NEAR(after.x, before.x, pixel) << zoom;
     EXPECT_NEAR(after.y, before.y, pixel) << zoom;
   }
