@@ -1,0 +1,188 @@
+#include "render/page_repaint.h"
+
+#include "platform/dialogs.h"
+#include "render/element_redraw.h"
+#include "render/render_test_support.h"
+#include "render/screen_pen.h"
+
+namespace qz {
+namespace {
+
+using testing::RenderTest;
+
+class PageRepaintTest : public RenderTest {
+ protected:
+  // A line element on the given page and layer, inside the window.
+  int Line(int page, int layer, double y, int colour = 5) {
+    const int i = window.AppendElement();
+    tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
+    e.Kind = EK_LINE;
+    e.Color = static_cast<std::uint8_t>(colour);
+    e.Width = 1;
+    e.Page = static_cast<std::int16_t>(page);
+    e.Layer = static_cast<std::int16_t>(layer);
+    e.Str1 = e.Str2 = e.Str3 = -1;
+    e.Line = {-100, y, 100, y};
+    return i;
+  }
+  tgDrawBase& El(int i) { return window.Elements[static_cast<std::size_t>(i)]; }
+  // How many listed strokes were drawn in a palette colour.
+  int StrokesIn(const std::vector<std::string>& calls, int colour) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%06X", PaletteColor(colour));
+    int n = 0;
+    bool in_colour = false;
+    for (const auto& c : calls) {
+      if (c.rfind("pen", 0) == 0 && c.find("color") != std::string::npos)
+        in_colour = c.find(hex) != std::string::npos;
+      if (c.rfind("LineTo", 0) == 0 && in_colour) ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(PageRepaintTest, HiddenLayersAndOtherPagesFollowTheirOwnRules) {
+  // Page 0 has layers 0 (current) and 1 (hidden); page 1 is shown and its
+  // only layer is hidden.
+  window.Pages[0].Layers.resize(2);
+  window.Pages[0].Layers[1].Shown = 0;
+  window.Pages.push_back(window.Pages[0]);
+  window.Pages[1].Layers.resize(1);
+  window.Pages[1].Layers[0].Shown = 0;
+  window.CurrentPage = 0;
+  window.CurrentLayer = 0;
+  const int current = Line(0, 0, 10);
+  const int hidden = Line(0, 1, 20);
+  const int other_page = Line(1, 0, 30);
+  window.Pages[0].Layers[0].Shown = 0;  // the current layer is drawn anyway
+  El(hidden).Shown = 1;
+  RepaintPage(window, true);
+  const auto calls = Take();
+  EXPECT_EQ(El(current).Shown, 1);
+  EXPECT_EQ(El(hidden).Shown, 1);  // not drawn, flag left as it was
+  EXPECT_EQ(El(other_page).Shown, 1);
+  EXPECT_EQ(StrokesIn(calls, PAL_BACK_PAGE), 1);
+  EXPECT_EQ(StrokesIn(calls, 5), 1);
+
+  // A trapped element on another page stays in the back-page colour.
+  El(other_page).Trapped = 1;
+  RepaintPage(window, true);
+  EXPECT_EQ(StrokesIn(Take(), PAL_BACK_PAGE), 1);
+  // On another shown layer of the current page it turns to the trap colour.
+  window.Pages[0].Layers[1].Shown = 1;
+  El(hidden).Trapped = 1;
+  RepaintPage(window, true);
+  EXPECT_EQ(StrokesIn(Take(), PAL_TRAP), 1);
+}
+
+TEST_F(PageRepaintTest, HiddenDimensionsLoseTheirFlagOnEveryPage) {
+  window.Pages.push_back(window.Pages[0]);
+  window.Pages[1].Shown = 0;
+  const int dim = Line(1, 0, 0);
+  El(dim).Kind = EK_DIM_LINEAR;
+  El(dim).Shown = 1;
+  MainScreenSwitches().DimHidden = true;
+  RepaintPage(window, true);
+  EXPECT_EQ(El(dim).Shown, 0);
+}
+
+TEST_F(PageRepaintTest, UnknownKindIsReportedOnEveryRepaint) {
+  const int odd = Line(0, 0, 0);
+  El(odd).Kind = 20;
+  RepaintPage(window, true);
+  RepaintPage(window, true);
+  const auto& shown = platform::HeadlessResponder().shown;
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, "Refresh() Erroe...");
+}
+
+TEST_F(PageRepaintTest, GridNeedsThreePixelsPitch) {
+  window.Scale = 2.9 / (kPixelsPerMm * 10);
+  DrawGrid(window);
+  EXPECT_EQ(Count(Take(), "LineTo"), 0);
+  window.Scale = 3.0 / (kPixelsPerMm * 10);
+  DrawGrid(window);
+  EXPECT_GT(Count(Take(), "LineTo"), 10000);
+}
+
+TEST_F(PageRepaintTest, ZoomToFitOfAnEmptyA4Page) {
+  window.Pages[0].Paper = 4;
+  window.Pages[0].Orientation = 0;
+  window.Pages[0].DrawScale = 1;
+  window.Pages[0].FrameX = window.Pages[0].FrameY = 0;
+  ZoomToFit(window);
+  // 1000 x 800 pixels are 280 x 224 mm: the width of 299.5 decides.
+  const double zoom = 280 / 299.5 * 0.98;
+  EXPECT_DOUBLE_EQ(window.Scale, zoom);
+  EXPECT_EQ(window.ViewOffset[0], static_cast<int>(-149.75 * zoom * kPixelsPerMm));
+  EXPECT_EQ(window.ViewOffset[1], static_cast<int>(106.25 * zoom * kPixelsPerMm - 2));
+
+  window.Pages[0].Orientation = 1;  // portrait: 212.5 wide, 299.5 high
+  ZoomToFit(window);
+  EXPECT_DOUBLE_EQ(window.Scale, 224 / 299.5 * 0.98);
+}
+
+TEST_F(PageRepaintTest, ZoomToFitIgnoresHiddenAndOtherPageElements) {
+  window.Pages[0].Paper = 4;
+  window.Pages[0].Layers.resize(2);
+  window.Pages[0].Layers[1].Shown = 0;
+  window.Pages.push_back(window.Pages[0]);
+  const int far_hidden = Line(0, 1, 5000);
+  const int far_other = Line(1, 0, 5000);
+  (void)far_hidden;
+  (void)far_other;
+  ZoomToFit(window);
+  EXPECT_DOUBLE_EQ(window.Scale, 280 / 299.5 * 0.98);
+  Line(0, 0, 5000);
+  ZoomToFit(window);
+  EXPECT_LT(window.Scale, 0.1);
+}
+
+TEST_F(PageRepaintTest, CentreOnPointInsideChangesNothing) {
+  CentreOnPoint(window, 499.4, 0);  // lands on the right edge, x = 1000
+  EXPECT_EQ(window.ViewOffset, (std::array<std::int32_t, 2>{0, 0}));
+  EXPECT_TRUE(Take().empty());
+  CentreOnPoint(window, 700, 0);
+  EXPECT_EQ(window.ViewOffset[0], -700);
+}
+
+TEST_F(PageRepaintTest, UserOriginEraseDrawsTheSameArrowsInTheBackground) {
+  DrawUserOrigin(window, true);
+  auto shown = Take();
+  DrawUserOrigin(window, false);
+  auto erased = Take();
+  EXPECT_EQ(Only(shown, "LineTo"), Only(erased, "LineTo"));
+  EXPECT_EQ(StrokesIn(erased, PAL_BACKGROUND), 8);
+}
+
+TEST_F(PageRepaintTest, RedrawUsesRoleColoursAndHighlightPen) {
+  const int line = Line(0, 0, 0);
+  El(line).Trapped = 1;
+  RedrawElement(window, line, 5, false);
+  EXPECT_EQ(window.PenColor, PAL_TRAP);
+  RedrawElement(window, line, PAL_BACKGROUND, false);
+  EXPECT_EQ(window.PenColor, PAL_BACKGROUND);
+  RedrawElement(window, line, PAL_HIT, false);
+  EXPECT_EQ(window.PenColor, PAL_HIT);
+
+  El(line).LineType = 1;
+  RedrawElement(window, line, PAL_GROUP1, true);
+  EXPECT_EQ(canvas.Pen.Width, 2);
+  EXPECT_EQ(canvas.Pen.Style, platform::TPenStyle::psSolid);
+
+  El(line).Line = {-900, 0, -800, 0};
+  RedrawElement(window, line, 5, false);
+  EXPECT_EQ(El(line).Shown, 0);
+}
+
+TEST_F(PageRepaintTest, OffScreenRepaintCopiesTheImageToTheWindow) {
+  Line(0, 0, 0);
+  RepaintPage(window, false);
+  const auto calls = Take();
+  EXPECT_EQ(Count(calls, "CopyRect 0,0,1000,800 from 0,0,1000,800"), 1);
+  EXPECT_EQ(Count(calls, "LineTo"), 0);  // the strokes went into the image
+  EXPECT_EQ(renderer.Canvas, renderer.WindowCanvas);
+}
+
+}  // namespace
+}  // namespace qz
