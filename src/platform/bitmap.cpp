@@ -242,7 +242,9 @@ void Bitmap::Assign(int width, int height, TPixelFormat format, std::vector<std:
   format_ = format;
   pixels_ = std::move(pixels);
   palette_ = IsRgbFormat(format) ? std::vector<TColor>{} : std::move(palette);
-  Reduce();
+  // Pixels of an indexed image that comes with its palette are its colours
+  // already (readers give them so); anything else is reduced here.
+  if (IsRgbFormat(format) || palette_.empty()) Reduce();
 }
 
 bool Bitmap::LoadFromFile(const std::filesystem::path& path, std::string* error) {

@@ -77,7 +77,8 @@ class Bitmap {
   const std::uint32_t* Bits() const { return pixels_.data(); }
 
   /// Replaces the whole image; pixels must hold width × height words.
-  /// The palette is used for 1, 4 and 8-bit formats (rebuilt when empty).
+  /// For 1, 4 and 8-bit formats a given palette is taken as the colours the
+  /// pixels already use; without one the pixels are reduced to the format.
   void Assign(int width, int height, TPixelFormat format, std::vector<std::uint32_t> pixels,
               std::vector<TColor> palette = {});
 

@@ -165,7 +165,9 @@ QFont QtFontOf(const TFont& font) {
     em = -static_cast<double>(font.Height);
   else
     em = (font.Height == 0 ? 16.0 : font.Height) * EmPerCell(q);
-  q.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+  // Glyphs far beyond any screen or page are not rasterised at full size.
+  constexpr double kMaxEm = 16384;
+  q.setPixelSize(std::max(1, static_cast<int>(std::lround(std::min(em, kMaxEm)))));
   return q;
 }
 
