@@ -1,0 +1,52 @@
+// Full repaint of a page of lines, arcs and texts into a 1920 x 1080
+// off-screen image on the raster canvas, for 10k, 100k and 1M elements.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "platform/bitmap.h"
+#include "render/page_repaint.h"
+#include "render/render_state.h"
+#include "render/view_transform.h"
+
+namespace {
+
+std::unique_ptr<qz::TMDIChild> MakeDrawing(int count) {
+  auto w = std::make_unique<qz::TMDIChild>();
+  w->Pages[0].Paper = 0;  // A0: room for a dense drawing
+  std::srand(12345);
+  auto rnd = [](double lo, double hi) { return lo + (hi - lo) * (std::rand() / double(RAND_MAX)); };
+  for (int i = 0; i < count; ++i) {
+    const double x = rnd(0, 1189), y = rnd(0, 841);
+    switch (i % 3) {
+      case 0: w->AddLine(i % 16, i % 6, 1 + i % 3, x, y, x + rnd(-40, 40), y + rnd(-40, 40), 0); break;
+      case 1: w->AddArc(i % 16, 0, 1, x, y, rnd(1, 30), rnd(0, 3), rnd(3, 6), 0); break;
+      default: w->AddText(i % 16, x, y, 0, 3.5, "QZ-12345", "", 0, 0); break;
+    }
+  }
+  return w;
+}
+
+void BM_RepaintPage(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  auto window = MakeDrawing(count);
+  platform::Bitmap window_image(1920, 1080);
+  platform::Bitmap offscreen(1920, 1080);
+  qz::ScreenRenderer renderer(*window, window_image.GetCanvas(), &offscreen);
+  qz::SetClientArea(*window, 1920, 1080, false);
+  qz::ZoomToFit(*window);
+  for (auto _ : state) {
+    qz::RepaintPage(*window, false);
+    benchmark::DoNotOptimize(offscreen.Bits());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RepaintPage)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
