@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/kernel_memory.h"
 #include "kernel/pcurve.h"
 #include "kernel/pcurve_chain.h"
 #include "kernel/tolerances.h"
@@ -257,6 +258,43 @@ TEST(PcurveOffset, TrimSegmentPairCodes) {
   EXPECT_EQ(TrimSegmentPair(&a, &b), -3);
   BulgeSegment c{0, 0, 0, 10, 0}, d{0, -5, 0, 0, 5};
   EXPECT_EQ(TrimSegmentPair(&c, &d), -1);  // F would vanish
+}
+
+}  // namespace
+}  // namespace kernel
+
+namespace kernel {
+namespace {
+
+// A long wavy loop of lines and shallow arcs, as the benchmark uses: the
+// offset is one closed piece whose every segment lies at the distance.
+TEST(PcurveOffset, LongWavyLoopStaysExact) {
+  const int n = 1200;
+  Pcurve* p = NewPcurve(n + 1, n + 1);
+  for (int i = 0; i <= n; ++i) {
+    const double a = kTwoPi * (i % n) / n;
+    const double r = 300 + 12 * std::sin(11 * a);
+    p->piece.vertices[3 * i] = r * std::cos(a);
+    p->piece.vertices[3 * i + 1] = r * std::sin(a);
+    if (i < n) p->piece.vertices[3 * i + 2] = (i % 2 == 0) ? 0.0 : 0.04;
+  }
+  for (double d : {2.0, -2.0}) {
+    KernelList* out = OffsetPcurveChain(p, d);
+    ASSERT_EQ(ListCount(out), 1) << d;
+    const PcurvePiece* o = &static_cast<Pcurve*>(ListFirstData(out))->piece;
+    EXPECT_EQ(PcurveChainIsClosed(static_cast<Pcurve*>(ListFirstData(out))), 1);
+    for (int32_t i = 0; i + 1 < o->count; i += 7) {
+      Point2 x;
+      SegmentPointAt(PcurveSegment(o, i), 0.5, &x, nullptr);
+      ASSERT_NEAR(DistanceToSource(&p->piece, &x), std::fabs(d), 1e-8) << d << " segment " << i;
+    }
+    KernelList* self = ListCreate();
+    EXPECT_EQ(PcurveChainSelfIntersect(static_cast<Pcurve*>(ListFirstData(out)), self), 1);  // the closing vertex only
+    ListDestroyWith(self, [](void* r) { KernelFree(r); });
+    FreePcurve(static_cast<Pcurve*>(ListFirstData(out)));
+    ListDestroy(out);
+  }
+  FreePcurve(p);
 }
 
 }  // namespace

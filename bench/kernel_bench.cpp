@@ -1,0 +1,84 @@
+// Geometry kernel: offsetting a closed bulge polyline of 10,000 vertices and
+// intersecting two such polylines.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "kernel/kernel_list.h"
+#include "kernel/kernel_memory.h"
+#include "kernel/pcurve_chain.h"
+#include "kernel/tolerances.h"
+
+namespace {
+
+using namespace kernel;
+
+// A wavy closed loop about the origin: lines and shallow arcs in turn.
+Pcurve* WavyLoop(int n, double radius, double amplitude, int waves, double phase) {
+  Pcurve* p = NewPcurve(n + 1, n + 1);
+  for (int i = 0; i <= n; ++i) {
+    const int k = i % n;
+    const double a = kTwoPi * k / n;
+    const double r = radius + amplitude * std::sin(waves * a + phase);
+    p->piece.vertices[3 * i] = r * std::cos(a);
+    p->piece.vertices[3 * i + 1] = r * std::sin(a);
+    if (i < n) p->piece.vertices[3 * i + 2] = (i % 2 == 0) ? 0.0 : ((i % 4 == 1) ? 0.05 : -0.03);
+  }
+  return p;
+}
+
+void FreeAll(KernelList* l) {
+  for (ListNode* n = ListFirst(l); n; n = n->next) FreePcurve(static_cast<Pcurve*>(n->data));
+  ListDestroy(l);
+}
+
+void BM_OffsetClosedPolyline10k(benchmark::State& state) {
+  const double d = static_cast<double>(state.range(0)) / 10.0;
+  Pcurve* p = WavyLoop(10000, 1000, 40, 37, 0);
+  int pieces = 0, vertices = 0;
+  for (auto _ : state) {
+    KernelList* out = OffsetPcurveChain(p, d);
+    pieces = ListCount(out);
+    vertices = pieces ? static_cast<Pcurve*>(ListFirstData(out))->piece.count : 0;
+    benchmark::DoNotOptimize(out);
+    FreeAll(out);
+  }
+  state.counters["pieces"] = pieces;
+  state.counters["vertices"] = vertices;
+  FreePcurve(p);
+}
+BENCHMARK(BM_OffsetClosedPolyline10k)->Arg(20)->Arg(-20)->Unit(benchmark::kMillisecond);
+
+void BM_IntersectPolylines10k(benchmark::State& state) {
+  Pcurve* a = WavyLoop(10000, 1000, 40, 37, 0);
+  Pcurve* b = WavyLoop(10000, 1000, 40, 41, 0.3);
+  int found = 0;
+  for (auto _ : state) {
+    KernelList* l = ListCreate();
+    found = PcurveChainIntersect(a, b, l);
+    benchmark::DoNotOptimize(l);
+    ListDestroyWith(l, KernelFree);
+  }
+  state.counters["intersections"] = found;
+  FreePcurve(a);
+  FreePcurve(b);
+}
+BENCHMARK(BM_IntersectPolylines10k)->Unit(benchmark::kMillisecond);
+
+void BM_SelfIntersectPolyline10k(benchmark::State& state) {
+  Pcurve* a = WavyLoop(10000, 1000, 40, 37, 0);
+  int found = 0;
+  for (auto _ : state) {
+    KernelList* l = ListCreate();
+    found = PcurveChainSelfIntersect(a, l);
+    benchmark::DoNotOptimize(l);
+    ListDestroyWith(l, KernelFree);
+  }
+  state.counters["intersections"] = found;
+  FreePcurve(a);
+}
+BENCHMARK(BM_SelfIntersectPolyline10k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
