@@ -133,7 +133,7 @@ TEST_F(ShellOpenTest, RunProgramReportsExitStatusAndTimeout) {
   EXPECT_EQ(fails.exit_code, 1);
   EXPECT_NE(fails.message.find("status 1"), std::string::npos) << fails.message;
 
-  const ProcessResult slow = RunProgram({"sleep", "5"}, 100);
+  const ProcessResult slow = RunProgram({"sleep", "2"}, 100);
   EXPECT_FALSE(slow.ok);
   EXPECT_EQ(slow.error, ETIMEDOUT);
 }

@@ -285,7 +285,7 @@ void SingleInstance::AcceptAll() {
       return;  // EAGAIN: no more waiting; other errors: try again next time
     }
     const std::optional<uid_t> peer = peer_uid_(fd);
-    if (!peer || *peer != geteuid() || connections_.size() >= 16) {
+    if (!peer || *peer != geteuid() || connections_.size() >= kMaxConnections) {
       close(fd);  // another user, or a flood: the sender sees the connection dropped
       continue;
     }
@@ -296,7 +296,7 @@ void SingleInstance::AcceptAll() {
       close(fd);
       continue;
     }
-    connections_[fd].deadline_ms = NowMs() + kConnectionTimeoutMs;
+    connections_[fd].deadline_ms = NowMs() + connection_timeout_ms_;
   }
 }
 
@@ -339,11 +339,17 @@ bool SingleInstance::ReadConnection(int fd, Connection& c, HandOverMessage* out,
 
 int SingleInstance::Poll() {
   if (listen_fd_ < 0 || epoll_fd_ < 0) return 0;
+  // Stalled senders go first, so that they never crowd out a new one.
+  const std::int64_t now = NowMs();
+  std::vector<int> fds;
+  for (const auto& [fd, c] : connections_) {
+    if (now > c.deadline_ms) fds.push_back(fd);
+  }
+  for (int fd : fds) CloseConnection(fd);
   AcceptAll();
 
   int delivered = 0;
-  const std::int64_t now = NowMs();
-  std::vector<int> fds;
+  fds.clear();
   for (const auto& [fd, c] : connections_) fds.push_back(fd);
   for (int fd : fds) {
     // A hand-over handler may pump messages and so run Poll() again.
@@ -359,7 +365,7 @@ int SingleInstance::Poll() {
       CloseConnection(fd);
       ++delivered;
       if (OnHandOver) OnHandOver(message);
-    } else if (done || now > c.deadline_ms) {
+    } else if (done) {
       CloseConnection(fd);
     }
   }

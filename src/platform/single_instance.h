@@ -101,8 +101,12 @@ class SingleInstance {
   /// The largest argument a hand-over carries (well above the longest
   /// single argument the system passes to a program).
   static constexpr std::uint64_t kMaxHandOver = 1u << 20;
-  /// A connection that has not completed its message after this long is dropped.
+  /// A connection that has not completed its message after this long is
+  /// dropped; at most kMaxConnections are open at once.
   static constexpr int kConnectionTimeoutMs = 5000;
+  static constexpr std::size_t kMaxConnections = 16;
+  /// Replaces kConnectionTimeoutMs (tests).
+  void SetConnectionTimeoutMs(int ms) { connection_timeout_ms_ = ms; }
 
  private:
   struct Connection {
@@ -120,6 +124,7 @@ class SingleInstance {
   int listen_fd_ = -1;
   int epoll_fd_ = -1;
   bool started_ = false;
+  int connection_timeout_ms_ = kConnectionTimeoutMs;
   std::map<int, Connection> connections_;
   PeerUidReader peer_uid_;
 };

@@ -220,6 +220,37 @@ TEST_F(SingleInstanceTest, MalformedMessageIsDroppedAndLaterOnesStillArrive) {
   EXPECT_EQ(got[0].data, "ok.ra8");
 }
 
+TEST_F(SingleInstanceTest, StalledSendersDoNotBlockLaterHandOvers) {
+  SingleInstance first("QZCAD8", dir_);
+  ASSERT_EQ(first.Start(), InstanceRole::kFirst);
+  first.SetConnectionTimeoutMs(200);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, first.socket_path().c_str());
+  // Senders that connect, start a message and never finish it.
+  std::vector<int> stalled;
+  for (std::size_t i = 0; i < SingleInstance::kMaxConnections + 4; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(send(fd, "QZ8H", 4, 0), 4);
+    stalled.push_back(fd);
+    EXPECT_TRUE(Pump(first, 1, 10).empty());  // accepted, or dropped once the table is full
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+
+  HandOverStatus sent = HandOverStatus::kFailed;
+  std::thread sender([&] {
+    SingleInstance second("QZCAD8", dir_);
+    sent = second.HandOver(std::string("late.ra8"));
+  });
+  const std::vector<HandOverMessage> got = Pump(first, 1);
+  sender.join();
+  for (int fd : stalled) close(fd);
+  EXPECT_EQ(sent, HandOverStatus::kDelivered);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].data, "late.ra8");
+}
+
 TEST_F(SingleInstanceTest, HandOverWithNobodyListeningGivesUp) {
   SingleInstance second("QZCAD8", dir_);
   const auto t0 = std::chrono::steady_clock::now();
