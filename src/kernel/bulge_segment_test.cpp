@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ struct ProjectCase {
   std::string name;
   double bulge;
 };
+
+// Printed by name (gtest would dump raw bytes otherwise).
+void PrintTo(const ProjectCase& c, std::ostream* os) { *os << c.name; }
 
 class SegmentProjectTest : public ::testing::TestWithParam<ProjectCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct Shape {
   bool convex;
   int concave_corners;  // right angles
 };
+
+// Printed by name (gtest would dump raw bytes otherwise).
+void PrintTo(const Shape& c, std::ostream* os) { *os << c.name; }
 
 Pcurve* Build(const std::vector<V3>& v) {
   Pcurve* p = NewPcurve(static_cast<int32_t>(v.size()), static_cast<int32_t>(v.size()));

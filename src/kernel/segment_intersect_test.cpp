@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ struct OverlapLineCase {
   double t0, t1;
   int32_t code0, code1;
 };
+
+// Printed by name (gtest would dump raw bytes otherwise).
+void PrintTo(const OverlapLineCase& c, std::ostream* os) { *os << c.name; }
 
 class OverlapLinesTest : public ::testing::TestWithParam<OverlapLineCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct AngleCase {
   bool exact;
 };
 
+// Printed by name (gtest would dump raw bytes otherwise).
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.name; }
+
 class AngleFromComponentsTest : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(AngleFromComponentsTest, GivesKernelAngle) {
@@ -77,6 +81,9 @@ struct QuadCase {
   double r0, r1;
   int f0;
 };
+
+// Printed by name (gtest would dump raw bytes otherwise).
+void PrintTo(const QuadCase& c, std::ostream* os) { *os << c.name; }
 
 class QuadraticTest : public ::testing::TestWithParam<QuadCase> {};
 
