@@ -44,6 +44,10 @@ class Bitmap {
   void SetMonochrome(bool mono);
   /// The colour table of a 1, 4 or 8-bit image (empty for 24 and 32 bits).
   const std::vector<TColor>& Palette() const { return palette_; }
+  /// Maps every pixel of a 1, 4 or 8-bit image to the nearest palette colour.
+  /// Drawing on the canvas may leave other colours in such an image until it
+  /// is saved (BMP and JPEG saving map them the same way).
+  void ReduceColors() { Reduce(); }
 
   /// One pixel; clNone outside the image.
   TColor GetPixel(int x, int y) const;

@@ -191,9 +191,10 @@ bool ReadJpeg(std::span<const std::uint8_t> data, Bitmap& out, std::string* erro
   return true;
 }
 
-bool WriteJpeg(const Bitmap& bmp, int quality, std::vector<std::uint8_t>& out, std::string* error) {
-  if (bmp.Empty()) return Fail(error, "the image is empty");
-  quality = std::clamp(quality, 1, 100);
+namespace {
+
+// Encodes the bitmap's pixels as they are.
+bool EncodeBitmap(const Bitmap& bmp, int quality, std::vector<std::uint8_t>& out, std::string* error) {
   const unsigned width = static_cast<unsigned>(bmp.Width()), height = static_cast<unsigned>(bmp.Height());
   std::vector<unsigned char> rgb(size_t(width) * height * 3);
   const std::uint32_t* px = bmp.Bits();
@@ -212,6 +213,20 @@ bool WriteJpeg(const Bitmap& bmp, int quality, std::vector<std::uint8_t>& out, s
   out.assign(buffer, buffer + size);
   std::free(buffer);
   return true;
+}
+
+}  // namespace
+
+bool WriteJpeg(const Bitmap& bmp, int quality, std::vector<std::uint8_t>& out, std::string* error) {
+  if (bmp.Empty()) return Fail(error, "the image is empty");
+  quality = std::clamp(quality, 1, 100);
+  if (bmp.PixelFormat() != TPixelFormat::pf24bit && bmp.PixelFormat() != TPixelFormat::pf32bit) {
+    // An image of 1, 4 or 8 bits is saved in the colours it holds.
+    Bitmap reduced(bmp);
+    reduced.ReduceColors();
+    return EncodeBitmap(reduced, quality, out, error);
+  }
+  return EncodeBitmap(bmp, quality, out, error);
 }
 
 }  // namespace platform

@@ -51,6 +51,25 @@ TEST(Jpeg, SavesAndLoadsBackClose) {
   std::filesystem::remove(path);
 }
 
+// A capture made black and white stays so in its JPEG file, even where
+// colours were drawn on it afterwards.
+TEST(Jpeg, ImagesOfFewColoursAreSavedInTheirColours) {
+  Bitmap b(32, 32);
+  b.SetMonochrome(true);
+  b.GetCanvas().Brush.Color = RGB(230, 200, 40);  // bright: white in black and white
+  b.GetCanvas().Pen.Color = RGB(90, 0, 0);        // dark: black
+  b.GetCanvas().Rectangle(0, 0, 32, 32);
+  std::vector<std::uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(WriteJpeg(b, 95, file, &error)) << error;
+  Bitmap back;
+  ASSERT_TRUE(ReadJpeg(file, back, &error)) << error;
+  const TColor inside = back.GetPixel(16, 16), edge = back.GetPixel(0, 16);
+  EXPECT_GT(GetRValue(inside) + GetGValue(inside) + GetBValue(inside), 3 * 240u);
+  EXPECT_LT(GetRValue(edge) + GetGValue(edge) + GetBValue(edge), 3 * 60u);
+  EXPECT_NEAR(int(GetRValue(inside)), int(GetBValue(inside)), 8) << "no colour left";
+}
+
 TEST(Jpeg, TruncatedFilesAreRefusedWithAMessage) {
   std::vector<std::uint8_t> file;
   std::string error;

@@ -445,9 +445,16 @@ void RasterCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, i
   if (x2 - x1 < 2 || y2 - y1 < 2) return;
   const double cx = (x1 + x2 - 1) / 2.0, cy = (y1 + y2 - 1) / 2.0;
   constexpr double kDeg = 180.0 / 3.14159265358979323846;
-  // Angles counter-clockwise on the screen, so with y turned upward.
-  const double a0 = std::atan2(cy - y3, x3 - cx) * kDeg;
-  const double a1 = std::atan2(cy - y4, x4 - cx) * kDeg;
+  // Angles counter-clockwise on the screen, so with y turned upward. The
+  // radials are directions from the centre; Qt takes the angle of the
+  // ellipse's parameter, so a direction d becomes atan2(a sin d, b cos d).
+  const double a = (x2 - x1 - 1) / 2.0, b = (y2 - y1 - 1) / 2.0;
+  auto parameter = [&](int x, int y) {
+    const double d = std::atan2(cy - y, x - cx);
+    return std::atan2(a * std::sin(d), b * std::cos(d)) * kDeg;
+  };
+  const double a0 = parameter(x3, y3);
+  const double a1 = parameter(x4, y4);
   int start = static_cast<int>(std::lround(a0 * 16));
   int span = static_cast<int>(std::lround(a1 * 16)) - start;
   while (span <= 0) span += 360 * 16;  // equal radials: the whole ellipse

@@ -257,6 +257,20 @@ INSTANTIATE_TEST_SUITE_P(
         ArcCase{"start_equals_end_full_circle", {120, 60}, {120, 60}, {true, true, true, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// On an ellipse the radials are directions: the arc ends where the ray meets
+// the ellipse, not at the ellipse's parameter angle.
+TEST(RasterCanvas, EllipticArcEndsWhereTheRadialsMeetTheEllipse) {
+  Bitmap b(260, 160);
+  // Box 200 × 100 around (129.5, 79.5); from 45 degrees up to 90 degrees.
+  b.GetCanvas().Arc(30, 30, 230, 130, 230, -20, 130, -100);
+  const Box box = InkBox(b, clWhite);
+  // The 45-degree ray meets the ellipse at x = cx + 44.7 (the parameter
+  // angle 45 would end at cx + 70.7).
+  EXPECT_NEAR(box.right, 129.5 + 44.7, 2);
+  EXPECT_NEAR(box.top, 30, 1);
+  EXPECT_GE(box.left, 128);
+}
+
 TEST(RasterCanvas, FullCircleArcMatchesTheEllipseOutline) {
   Bitmap arc(121, 121), ellipse(121, 121);
   arc.GetCanvas().Arc(10, 10, 111, 111, 70, 10, 70, 10);
@@ -290,6 +304,24 @@ TEST(RasterCanvas, BoxesLeaveOutTheirRightAndBottomEdges) {
   EXPECT_EQ(box.right, 24);
   EXPECT_EQ(box.top, 5);
   EXPECT_EQ(box.bottom, 14);
+}
+
+// Glyph outlines are filled as one shape: the fill mode decides whether an
+// inner contour of the same direction is a hole.
+TEST(RasterCanvas, PolyPolygonFillsByTheFillMode) {
+  const TPoint rings[] = {{10, 10}, {90, 10}, {90, 90}, {10, 90}, {30, 30}, {70, 30}, {70, 70}, {30, 70}};
+  const int counts[] = {4, 4};
+  for (auto [mode, centre] : {std::pair{TPolyFillMode::Alternate, clWhite}, std::pair{TPolyFillMode::Winding, clRed}}) {
+    Bitmap b(100, 100);
+    Canvas& c = b.GetCanvas();
+    c.Pen.Style = TPenStyle::psClear;
+    c.Brush.Color = clRed;
+    c.SetPolyFillMode(mode);
+    c.PolyPolygon(rings, counts);
+    EXPECT_EQ(b.GetPixel(50, 50), centre);
+    EXPECT_EQ(b.GetPixel(20, 50), clRed);
+    EXPECT_EQ(b.GetPixel(5, 5), clWhite);
+  }
 }
 
 TEST(RasterCanvas, FillRectCopiesWhateverThePenMode) {
