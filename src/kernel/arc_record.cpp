@@ -49,6 +49,12 @@ ArcRecord* CopyArcInto(const ArcRecord* source, ArcRecord* target) {
 }
 
 double MakeArcFromAngles(const Point2* c, double r, double a0, double phi, int direction, ArcRecord* out) {
+  // A negative sweep runs the other way: the same arc as the positive sweep in
+  // the opposite direction (so a signed sweep of -2 pi is a full circle too).
+  if (phi < 0) {
+    phi = -phi;
+    direction = direction == 1 ? -1 : 1;
+  }
   if (std::fabs(r) <= CoarseTolerance()) {
     out->zero_radius = 1;
     r = GetCoarseToleranceRatio() * 0.05 / std::fmax(std::fabs(std::sin(phi / 2)), 0.01);

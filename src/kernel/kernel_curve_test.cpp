@@ -35,6 +35,15 @@ TEST_F(KernelCurveTest, FullCircleThresholdOnTheSweep) {
     EXPECT_EQ(k->end.j, c.end_t > 1 ? 1 : 0);
     FreeCurve(k);
   }
+  // A signed sweep: negative runs clockwise, the same arc as direction -1.
+  KernelCurve* neg = NewArcCurve(&kOrigin, 3, 0.5, -kPi / 3, 1);
+  KernelCurve* cw = NewArcCurve(&kOrigin, 3, 0.5, kPi / 3, -1);
+  EXPECT_EQ(static_cast<ArcRecord*>(neg->geometry)->segment.bulge, static_cast<ArcRecord*>(cw->geometry)->segment.bulge);
+  EXPECT_LT(static_cast<ArcRecord*>(neg->geometry)->segment.bulge, 0);
+  KernelCurve* full_cw = NewArcCurve(&kOrigin, 3, 0.5, -kTwoPi, 1);
+  EXPECT_EQ(full_cw->end.t, 2);
+  EXPECT_EQ(ArcDirection(static_cast<ArcRecord*>(full_cw->geometry)), -1);
+  for (KernelCurve* k : {neg, cw, full_cw}) FreeCurve(k);
   KernelCurve* dot = NewCircleCurve(&kOrigin, 0);
   ASSERT_NE(dot, nullptr);
   EXPECT_EQ(dot->end.t, 2);
