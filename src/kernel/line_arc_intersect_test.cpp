@@ -85,3 +85,55 @@ TEST(LineArcIntersect, OverlapOfEqualArcs) {
 
 }  // namespace
 }  // namespace kernel
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "kernel/segment_intersect.h"
+
+namespace kernel {
+namespace {
+
+// Two independent paths must agree: the Bernstein form on the segments and
+// the circle-circle construction on their full circles, cut to the segments.
+TEST(LineArcIntersect, SeededSegmentsAgreeWithCircles) {
+  std::mt19937 rng(20240611);
+  std::uniform_real_distribution<double> coord(-10, 10), bulge(-2, 2);
+  int compared = 0;
+  for (int iter = 0; iter < 3000; ++iter) {
+    ArcRecord a{{coord(rng), coord(rng), bulge(rng), coord(rng), coord(rng)}, 0};
+    ArcRecord b{{coord(rng), coord(rng), bulge(rng), coord(rng), coord(rng)}, 0};
+    if (std::fabs(a.segment.bulge) < 0.05 || std::fabs(b.segment.bulge) < 0.05) continue;
+    Out s, c;
+    const int ns = IntersectSegments(&a.segment, &b.segment, s.a, s.b, s.p, s.code);
+    const int nc = IntersectArcs(&a, &b, c.a, c.b, c.p, c.code, c.flag);
+    if (ns < 0 || nc < 0) continue;
+    // Leave out configurations on a tolerance boundary: near tangency or a crossing near an end.
+    bool borderline = nc == 2 && c.flag[0];
+    for (int i = 0; i < nc; ++i)
+      for (double t : {c.a[i], c.b[i]})
+        if (std::fabs(t) < 1e-6 || std::fabs(t - 1) < 1e-6 || std::fabs(t - 2) < 1e-6) borderline = true;
+    for (int i = 0; i < nc; ++i)
+      if (c.code[i] == 2) borderline = true;
+    if (borderline) continue;
+    std::vector<Point2> inside;
+    for (int i = 0; i < nc; ++i)
+      if (c.a[i] <= 1 && c.b[i] <= 1) inside.push_back(c.p[i]);
+    char row[256];
+    std::snprintf(row, sizeof row, "{{%.17g, %.17g, %.17g, %.17g, %.17g}, {%.17g, %.17g, %.17g, %.17g, %.17g}}",
+                  a.segment.sx, a.segment.sy, a.segment.bulge, a.segment.ex, a.segment.ey, b.segment.sx,
+                  b.segment.sy, b.segment.bulge, b.segment.ex, b.segment.ey);
+    ASSERT_EQ(ns, static_cast<int>(inside.size())) << row;
+    for (int i = 0; i < ns; ++i) {
+      double best = 1e300;
+      for (const Point2& q : inside) best = std::fmin(best, Point2Distance(&s.p[i], &q));
+      ASSERT_LT(best, 1e-8) << row;
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 1000);
+}
+
+}  // namespace
+}  // namespace kernel
