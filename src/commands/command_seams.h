@@ -12,6 +12,12 @@ namespace qz {
 
 class TMDIChild;
 
+/// One tool slot of the loaded milling post image.
+struct MillingToolSlot {
+  int Kind = -1;            ///< -1 empty
+  std::string DisplayName;  ///< as the machining settings show it
+};
+
 struct CommandSeams {
   /// Writes `window` in the native format to `path`; `backup` tells the
   /// writer that this is the automatic backup, which leaves Modified as it
@@ -29,10 +35,10 @@ struct CommandSeams {
   /// One step of the contour search at a click (window pixels): 20, 21 or
   /// 9999 become that event, anything else sends nothing.
   std::function<int(TMDIChild& window, int x, int y)> ContourSearchStep;
-  /// The milling post image's process names and tool entries for the input
-  /// box's lists (modes 2 and 3), already formatted.
+  /// The loaded milling post image's 1024 process names and 1024 tool
+  /// slots, in slot order (the input box's lists 2 and 3).
   std::function<std::vector<std::string>()> MachiningProcessNames;
-  std::function<std::vector<std::string>()> MillingToolItems;
+  std::function<std::vector<MillingToolSlot>()> MillingTools;
 };
 
 /// The one set of seams (tests set and clear them).

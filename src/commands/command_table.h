@@ -17,7 +17,6 @@ struct CommandEntry {
   std::int32_t Number;
   const char* ButtonName;     ///< the tool button whose Tag is the number
   const char* FunctionName;   ///< the state function's name
-  const char* TabName;        ///< the command tab holding the button ("" for none)
 };
 
 /// All 192 entries, in table order.

@@ -42,6 +42,12 @@ void FindNearestElement(TMDIChild& window, double x, double y, bool shiftHeld = 
 /// in index order. Returns the count.
 int CollectPickCandidates(TMDIChild& window, double x, double y, double tolerance);
 
+/// Whether element `index` passes the search's skip rules that do not
+/// depend on its kind: not deleted, shown when last drawn, on a shown page
+/// and layer, within PickMask's page and layer restriction, neither
+/// MovingElement nor SkipElement.
+bool IsPickable(const TMDIChild& window, std::int32_t index, const tgDrawBase& e);
+
 /// The distance of (x, y) from element `index` as the search measures it,
 /// or kNoDistance for a kind without one.
 double ElementDistance(TMDIChild& window, std::int32_t index, double x, double y);

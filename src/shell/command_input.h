@@ -6,6 +6,8 @@
 // drop-down lists; Repeat, AutoPoint and the snap buttons, grid switch,
 // scale, grid pitch, local origin, and the text-size box.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/component.h"
 
@@ -13,6 +15,12 @@ namespace qz {
 
 /// Input box list modes (the box's Tag).
 enum InputListMode : int { IL_EMPTY = 0, IL_QUICK_TEXT = 1, IL_PROCESSES = 2, IL_TOOLS = 3 };
+
+/// The whole text as a number ("." decimal point, blanks around allowed);
+/// false for anything else.
+bool ParseNumberText(std::string_view text, double& value);
+/// A number in the general format with 12 significant digits ("15", "0.5").
+std::string FormatGeneral12(double value);
 
 /// Sets the box's Tag to `mode` and refills its list.
 void FillInputList(int mode);

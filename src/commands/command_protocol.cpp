@@ -1,0 +1,116 @@
+#include "commands/command_protocol.h"
+
+#include "commands/command_seams.h"
+#include "commands/command_table.h"
+#include "commands/picking.h"
+#include "document/mdi_child.h"
+#include "platform/canvas.h"
+#include "platform/paths.h"
+#include "render/render_state.h"
+#include "render/rubber_band.h"
+#include "shell/command_actions.h"
+#include "shell/command_input.h"
+#include "shell/config_dlg.h"
+#include "shell/language_table.h"
+#include "shell/main_form.h"
+
+namespace qz {
+
+std::int32_t AutoSaveCounter = 0;
+
+namespace {
+
+void SetPanelText(TMDIChild& window, int panel, const std::string& text) {
+  if (MainWindowControls* c = MainControls()) {
+    if (panel < c->StatusBar->Panels().Count()) c->StatusBar->Panels()[panel]->SetText(text);
+    return;
+  }
+  if (window.Hooks.SetStatusPanelText) window.Hooks.SetStatusPanelText(panel, text);
+}
+
+void WriteBackup(TMDIChild& window) {
+  const std::string name = platform::ExtractFileName(window.Caption);
+  // An unnamed drawing has no file name to back up under.
+  if (name.empty() || !ConfigDlg || !Seams().WriteDrawing) return;
+  platform::ForceDirectories(BackupFolder());
+  Seams().WriteDrawing(window, BackupPath(window), true);
+}
+
+}  // namespace
+
+std::int32_t CurrentAutoSaveThreshold() { return ConfigDlg ? ConfigDlg->AutoSaveThreshold : 1000; }
+
+std::string BackupFolder() {
+  return ConfigDlg ? ConfigDlg->DrawFolderPath("BackUp") : std::string("BackUp");
+}
+
+std::string BackupPath(const TMDIChild& window) {
+  const std::string name = platform::ExtractFileName(window.Caption);
+  return ConfigDlg ? ConfigDlg->DrawFolderPath("BackUp\\" + name) : "BackUp\\" + name;
+}
+
+void CommandStep(TMDIChild& window, int event) {
+  if (!window.HasFocus) {
+    window.HasFocus = 1;
+    if (MainWindowControls* c = MainControls()) c->InputBoxFocused = false;
+  }
+  if (event < 0) {
+    Unhighlight(window);
+    if (window.MovingElement >= 0 && window.MovingElement < window.ElementCount &&
+        window.Hooks.RedrawElement) {
+      const tgDrawBase& e = window.Elements[static_cast<std::size_t>(window.MovingElement)];
+      window.Hooks.RedrawElement(window, window.MovingElement, e.Color, 0);
+    }
+    window.PickState = -1;
+    window.SkipElement = -1;
+    window.MovingElement = -1;
+    if (MainWindowControls* c = MainControls()) c->InputComboBox->SetText("");
+    FillInputList(IL_EMPTY);
+    SetRepeatValue(false, 0);
+    if (event != CE_RESTART && MainForm) MainForm->CurrentStep = 0;
+    EraseRubberBand(window);
+    window.ContourMode = 0;
+    if (window.TempPreviewCount > 0) {
+      DrawTempPreview(window);
+      ClearTempPreview(window);
+    }
+    if (Seams().HoleListEmpty && !Seams().HoleListEmpty()) {
+      if (window.Hooks.RepaintPage) window.Hooks.RepaintPage(window, 0);
+      if (MainForm && MainForm->CurrentCommand > 0 && Seams().ClearHoleList)
+        Seams().ClearHoleList();
+    }
+    RendererOf(window).WindowCanvas->Pen.Mode = platform::TPenMode::pmCopy;
+  }
+
+  if (MainForm) {
+    if (StateFunction fn = StateFunctionOf(MainForm->CurrentCommand)) fn(window, event);
+  }
+
+  ++AutoSaveCounter;
+  if (AutoSaveCounter > CurrentAutoSaveThreshold()) {
+    WriteBackup(window);
+    AutoSaveCounter = 0;
+  }
+}
+
+void SetInputMode(TMDIChild& window, std::uint32_t pickMask, std::uint32_t inputFlags, double a,
+                  double b, double /*c*/, double /*d*/) {
+  window.PickMask = pickMask;
+  window.InputFlags = inputFlags;
+  if (ConfigDlg && ConfigDlg->ImeOffCheck && window.ImeOpen) window.ImeOpen = 0;
+  if (inputFlags & IF_REF_POINT) window.PickRefPoint = {a, b};
+  window.Cursor = (inputFlags & IF_YES_NO) ? CUR_ANSWER : CUR_DEFAULT;
+}
+
+void ShowPrompt(TMDIChild& window, int id, std::string_view text) {
+  if (id > 0)
+    SetPanelText(window, 1, GetLangText(MainForm, id));
+  else
+    SetPanelText(window, 1, std::string(text));
+}
+
+void ShowStatusText(TMDIChild& window, std::string_view text) {
+  SetPanelText(window, 1, std::string(text));
+}
+
+}  // namespace qz
