@@ -34,7 +34,7 @@ bool IsValidCp932(const std::string& s, std::size_t& bad_at) {
   return true;
 }
 
-TEST(LanguageFile, ShippedFileIsWellFormedCp932WithUniqueIds) {
+TEST(ShippedLanguageFile, IsWellFormedCp932WithUniqueIds) {
   std::string bytes = ReadShippedFile();
   ASSERT_FALSE(bytes.empty()) << "build the program folder first: " << QZ_PROGRAM_DIR << "/Lang/Japanese.txt";
   std::size_t bad_at = 0;
