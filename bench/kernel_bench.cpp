@@ -65,6 +65,31 @@ void BM_IntersectPolylines10k(benchmark::State& state) {
 }
 BENCHMARK(BM_IntersectPolylines10k)->Unit(benchmark::kMillisecond);
 
+// Worst case for the record bookkeeping: two zigzags that cross in every segment.
+void BM_IntersectZigzags10k(benchmark::State& state) {
+  const int n = 10000;
+  Pcurve* a = NewPcurve(n, n);
+  Pcurve* b = NewPcurve(n, n);
+  for (int i = 0; i < n; ++i) {
+    a->piece.vertices[3 * i] = i;
+    a->piece.vertices[3 * i + 1] = (i % 2) ? 1 : -1;
+    b->piece.vertices[3 * i] = i;
+    b->piece.vertices[3 * i + 1] = (i % 2) ? -1.5 : 1.5;
+    if (i + 1 < n) a->piece.vertices[3 * i + 2] = b->piece.vertices[3 * i + 2] = 0;
+  }
+  int found = 0;
+  for (auto _ : state) {
+    KernelList* l = ListCreate();
+    found = PcurveChainIntersect(a, b, l);
+    benchmark::DoNotOptimize(l);
+    ListDestroyWith(l, KernelFree);
+  }
+  state.counters["intersections"] = found;
+  FreePcurve(a);
+  FreePcurve(b);
+}
+BENCHMARK(BM_IntersectZigzags10k)->Unit(benchmark::kMillisecond);
+
 void BM_SelfIntersectPolyline10k(benchmark::State& state) {
   Pcurve* a = WavyLoop(10000, 1000, 40, 37, 0);
   int found = 0;

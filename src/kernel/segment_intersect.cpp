@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -108,6 +110,55 @@ std::vector<std::pair<int32_t, int32_t>> CandidatePairs(const PcurvePiece* a, co
   std::sort(pairs.begin(), pairs.end());
   return pairs;
 }
+
+// The records one piece operation has added, indexed by both parameters, so
+// that the repeat test of AddIntersection costs a lookup instead of a walk
+// back over every record of the call. Same answers as that walk: the most
+// recent record within the coarse tolerance in t1 or in t2 is the repeat.
+class CallRecords {
+ public:
+  explicit CallRecords(KernelList* list) : list_(list) {}
+
+  bool Add(double t1, int32_t j1, double t2, int32_t j2, const Point2* p, int32_t code) {
+    try {
+      const double tc = CoarseTolerance();
+      int latest = std::max(Latest(by_t1_, t1, tc), Latest(by_t2_, t2, tc));
+      if (latest >= 0) {
+        if (code < 0) records_[static_cast<size_t>(latest)]->code = code;
+        return false;
+      }
+      const int index = static_cast<int>(records_.size());
+      records_.push_back(nullptr);  // room first, so nothing below can fail half-way
+      auto t1_it = by_t1_.emplace(t1, index);
+      auto t2_it = by_t2_.emplace(t2, index);
+      auto* r = static_cast<CurveIntersection*>(KernelAlloc(sizeof(CurveIntersection)));
+      if (r) *r = {p->x, p->y, 0.0, {t1, j1}, {t2, j2}, code, 0};
+      if (!r || !ListAppend(list_, r)) {
+        KernelFree(r);
+        by_t1_.erase(t1_it);
+        by_t2_.erase(t2_it);
+        records_.pop_back();
+        return false;
+      }
+      records_.back() = r;
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;  // out of memory: the record is not added
+    }
+  }
+
+ private:
+  static int Latest(const std::multimap<double, int>& m, double t, double tc) {
+    int latest = -1;
+    for (auto it = m.lower_bound(t - tc); it != m.end() && it->first <= t + tc; ++it)
+      latest = std::max(latest, it->second);
+    return latest;
+  }
+
+  KernelList* list_;
+  std::vector<CurveIntersection*> records_;
+  std::multimap<double, int> by_t1_, by_t2_;
+};
 
 }  // namespace
 
@@ -267,6 +318,7 @@ bool AddIntersection(double t1, int32_t j1, double t2, int32_t j2, const Point2*
 int PcurveSelfIntersect(const PcurvePiece* p, int32_t* base, KernelList* list) {
   int added = 0;
   const double a = *base;
+  CallRecords records(list);
   if (p->count >= 2) {
     for (const auto& [i, j] : CandidatePairs(p, p, true)) {
       double ti[2], tj[2];
@@ -276,7 +328,7 @@ int PcurveSelfIntersect(const PcurvePiece* p, int32_t* base, KernelList* list) {
       for (int k = 0; k < n; ++k) {
         const double t1 = a + i + ti[k], t2 = a + j + tj[k];
         if (std::fabs(t2 - t1) <= CoarseTolerance()) continue;
-        if (AddIntersection(t1, i, t2, j, &pts[k], codes[k], added, list)) ++added;
+        if (records.Add(t1, i, t2, j, &pts[k], codes[k])) ++added;
       }
     }
   }
@@ -293,6 +345,7 @@ int PcurveIntersectPcurve(const PcurvePiece* a, int32_t* base_a, const PcurvePie
   }
   int added = 0;
   const double oa = *base_a, ob = *base_b;
+  CallRecords records(list);
   if (a->count >= 2 && b->count >= 2) {
     for (const auto& [i, j] : CandidatePairs(a, b, false)) {
       double ti[4], tj[4];
@@ -303,7 +356,7 @@ int PcurveIntersectPcurve(const PcurvePiece* a, int32_t* base_a, const PcurvePie
       int n = IntersectSegments(sa, sb, ti, tj, pts, codes);
       if (n == -1) n = OverlapSegments(sa, sb, ti, tj, pts, codes);
       for (int k = 0; k < n; ++k)
-        if (AddIntersection(oa + i + ti[k], i, ob + j + tj[k], j, &pts[k], codes[k], added, list)) ++added;
+        if (records.Add(oa + i + ti[k], i, ob + j + tj[k], j, &pts[k], codes[k])) ++added;
     }
   }
   if (a->count > 0) *base_a += a->count - 1;
@@ -314,13 +367,14 @@ int PcurveIntersectPcurve(const PcurvePiece* a, int32_t* base_a, const PcurvePie
 int PcurveIntersectLine(const PcurvePiece* p, int32_t* base, const LineRecord* l, KernelList* list) {
   int added = 0;
   const double a = *base;
+  CallRecords records(list);
   for (int32_t i = 0; i + 1 < p->count; ++i) {
     double ts[2], tl[2];
     Point2 pts[2];
     int32_t codes[2];
     const int n = IntersectSegmentWithLine(PcurveSegment(p, i), l, ts, tl, pts, codes);
     for (int k = 0; k < n; ++k)
-      if (AddIntersection(a + i + ts[k], i, tl[k], 1, &pts[k], codes[k], added, list)) ++added;
+      if (records.Add(a + i + ts[k], i, tl[k], 1, &pts[k], codes[k])) ++added;
   }
   if (p->count > 0) *base += p->count - 1;
   return added;
@@ -330,6 +384,7 @@ int PcurveIntersectArc(const PcurvePiece* p, int32_t* base, const BulgeSegment* 
                        KernelList* list) {
   int added = 0;
   const double a = *base;
+  CallRecords records(list);
   BulgeSegment rest;
   const bool has_rest = rest_of_circle && SegmentComplement(arc, &rest) != nullptr;
   for (int32_t i = 0; i + 1 < p->count; ++i) {
@@ -338,11 +393,11 @@ int PcurveIntersectArc(const PcurvePiece* p, int32_t* base, const BulgeSegment* 
     int32_t codes[2];
     int n = IntersectSegments(PcurveSegment(p, i), arc, ts, tr, pts, codes);
     for (int k = 0; k < n; ++k)
-      if (AddIntersection(a + i + ts[k], i, tr[k], 0, &pts[k], codes[k], added, list)) ++added;
+      if (records.Add(a + i + ts[k], i, tr[k], 0, &pts[k], codes[k])) ++added;
     if (!has_rest) continue;
     n = IntersectSegments(PcurveSegment(p, i), &rest, ts, tr, pts, codes);
     for (int k = 0; k < n; ++k)
-      if (AddIntersection(a + i + ts[k], i, 1 + tr[k], 1, &pts[k], codes[k], added, list)) ++added;
+      if (records.Add(a + i + ts[k], i, 1 + tr[k], 1, &pts[k], codes[k])) ++added;
   }
   if (p->count > 0) *base += p->count - 1;
   return added;

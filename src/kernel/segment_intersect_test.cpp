@@ -134,6 +134,20 @@ TEST(PcurveIntersect, AddIntersectionDropsRepeats) {
   ListDestroyWith(l, FreeIntersectionRecord);
 }
 
+TEST(PcurveIntersect, CrossingAtAVertexIsReportedOnce) {
+  const Point2 pts[3] = {{0, 0}, {1, 1}, {2, 0}};
+  Pcurve* p = NewPcurveFromPoints(pts, 3);
+  const LineRecord vertical{1, -5, 1, 5};
+  KernelList* l = ListCreate();
+  // Both segments meet the line at their shared vertex; the second is a repeat.
+  ASSERT_EQ(PcurveChainIntersectLine(p, &vertical, l), 1);
+  auto* x = static_cast<CurveIntersection*>(ListFirstData(l));
+  EXPECT_NEAR(x->first.t, 1, 1e-15);
+  EXPECT_NEAR(x->y, 1, 1e-15);
+  ListDestroyWith(l, FreeIntersectionRecord);
+  FreePcurve(p);
+}
+
 // The pruned pair search must give what the plain double loop gives.
 TEST(PcurveIntersect, PrunedSearchMatchesBruteForce) {
   std::vector<Point2> a, b;
