@@ -33,7 +33,10 @@ enum : std::uint16_t {
 };
 
 using ShortCut = std::uint16_t;
-enum : std::uint16_t { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0 };
+constexpr std::uint16_t scShift = 0x2000;
+constexpr std::uint16_t scCtrl = 0x4000;
+constexpr std::uint16_t scAlt = 0x8000;
+constexpr std::uint16_t scNone = 0;
 
 /// The shortcut of a key with the Shift, Ctrl and Alt bits of `shift`.
 ShortCut MakeShortCut(std::uint16_t key, ShiftState shift);

@@ -54,6 +54,7 @@ void StringGrid::SetFixedRows(int n) {
   n = std::clamp(n, 0, row_count_ - 1);
   if (n == fixed_rows_) return;
   fixed_rows_ = n;
+  top_row_ = n;
   Resize();
   SyncPeer();
 }

@@ -1,0 +1,172 @@
+#include "platform/text_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/clipboard.h"
+#include "platform/form.h"
+#include "platform/keys.h"
+#include "platform/text_cp932.h"
+
+namespace platform {
+namespace {
+
+class TextEditorTest : public ::testing::Test {
+ protected:
+  Form form;
+  TextEditor* ed = new TextEditor(&form);
+};
+
+TEST_F(TextEditorTest, EditsUndoAndRedoRestoreTextAndSelection) {
+  ed->SetAllText("G00 X0\nG01 X10");
+  EXPECT_FALSE(ed->Modified());
+  EXPECT_EQ(ed->LineCount(), 2);
+  ed->SetSelection(4, 6);
+  ed->SetSelText("Y5");
+  ed->SetSelStart(static_cast<int>(ed->AllText().size()));
+  ed->Type("\nM30");
+  EXPECT_EQ(ed->AllText(), "G00 Y5\r\nG01 X10\r\nM30");
+  EXPECT_TRUE(ed->Modified());
+  while (ed->CanUndo()) ed->Undo();
+  EXPECT_EQ(ed->AllText(), "G00 X0\r\nG01 X10");
+  EXPECT_EQ(ed->SelStart(), 4);
+  EXPECT_EQ(ed->SelEnd(), 6);
+  ed->Redo();
+  EXPECT_EQ(ed->Line(0), "G00 Y5");
+  ed->SetSelText("!");  // a new edit drops the redo list
+  EXPECT_FALSE(ed->CanRedo());
+}
+
+TEST_F(TextEditorTest, ClearAllEmptiesTextHistoryAndModifiedFlag) {
+  ed->Type("abc");
+  ed->ClearAll();
+  EXPECT_EQ(ed->AllText(), "");
+  EXPECT_FALSE(ed->CanUndo());
+  EXPECT_FALSE(ed->Modified());
+}
+
+TEST_F(TextEditorTest, SearchHonoursDirectionCaseAndWholeWords) {
+  ed->SetAllText("x1 X1 ax1 x1");
+  struct Case {
+    const char* name;
+    int caret;
+    unsigned options;
+    int found_at;  // -1: not found
+  } cases[] = {
+      {"forward from start", 0, 0, 0},
+      {"forward skips before caret", 1, 0, 3},
+      {"match case", 1, ssoMatchCase, 7},
+      {"whole word skips ax1", 4, ssoWholeWord, 10},
+      {"backward from end", 12, ssoBackwards, 10},
+      {"backward whole word match case", 10, ssoBackwards | ssoWholeWord | ssoMatchCase, 0},
+      {"nothing after the last", 11, 0, -1},
+  };
+  for (const Case& c : cases) {
+    ed->SetSelStart(c.caret);
+    int n = ed->SearchReplace("x1", "", c.options);
+    if (c.found_at < 0) {
+      EXPECT_EQ(n, 0) << c.name;
+    } else {
+      EXPECT_EQ(n, 1) << c.name;
+      EXPECT_EQ(ed->SelStart(), c.found_at) << c.name;
+      EXPECT_EQ(ed->SelLength(), 2) << c.name;
+    }
+  }
+}
+
+TEST_F(TextEditorTest, SearchNeverMatchesTheTrailByteOfADoubleByteCharacter) {
+  // The second byte of "ソ" (0x83 0x5C) is a backslash.
+  ed->SetAllText(Jp("ソ") + "\\");
+  ed->SetSelStart(0);
+  EXPECT_EQ(ed->SearchReplace("\\", "", 0), 1);
+  EXPECT_EQ(ed->SelStart(), 2);
+}
+
+TEST_F(TextEditorTest, ReplaceAllReplacesEveryLaterMatchAsOneUndoStepEach) {
+  ed->SetAllText("a-b-c-d");
+  ed->SetSelStart(2);
+  EXPECT_EQ(ed->SearchReplace("-", "+", ssoReplaceAll), 2);
+  EXPECT_EQ(ed->AllText(), "a-b+c+d");
+  ed->Undo();
+  EXPECT_EQ(ed->AllText(), "a-b+c-d");
+}
+
+struct DepthHighlighter : Highlighter {
+  // Marks "(*" ... "*)" comments that may span lines; range 1 = inside.
+  std::vector<HighlightToken> ScanLine(const std::string& line, int& range) override {
+    std::vector<HighlightToken> out;
+    std::size_t p = 0;
+    while (p < line.size()) {
+      if (range == 1) {
+        std::size_t e = line.find("*)", p);
+        std::size_t end = e == std::string::npos ? line.size() : e + 2;
+        out.push_back({static_cast<int>(p), static_cast<int>(end - p), 0x008000, 0});
+        if (e != std::string::npos) range = 0;
+        p = end;
+      } else {
+        std::size_t s = line.find("(*", p);
+        if (s == std::string::npos) break;
+        range = 1;
+        p = s;
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(TextEditorTest, HighlighterRangeCarriesFromLineToLine) {
+  DepthHighlighter h;
+  ed->SetHighlighter(&h);
+  ed->SetAllText("x := 1; (* start\ninside\nend *) y");
+  auto t1 = ed->LineTokens(1);
+  ASSERT_EQ(t1.size(), 1u);
+  EXPECT_EQ(t1[0].Length, 6);
+  auto t2 = ed->LineTokens(2);
+  ASSERT_EQ(t2.size(), 1u);
+  EXPECT_EQ(t2[0].Length, 6);
+}
+
+TEST_F(TextEditorTest, GutterShowsOneBasedNumbersPaddedToTheDigitCount) {
+  ed->SetGutterDigitCount(2);
+  EXPECT_EQ(ed->GutterText(0), " 1");
+  EXPECT_EQ(ed->GutterText(99), "100");
+}
+
+TEST_F(TextEditorTest, ClipboardCutAndPasteMoveTheSelection) {
+  ed->SetAllText("abcdef");
+  ed->SetSelection(1, 3);
+  ed->CutToClipboard();
+  EXPECT_EQ(Clipboard().Text(), "bc");
+  ed->SetSelStart(4);
+  ed->PasteFromClipboard();
+  EXPECT_EQ(ed->AllText(), "adefbc");
+}
+
+TEST_F(TextEditorTest, SaveAndLoadRoundTripWithCrLfAndMissingFileFails) {
+  auto dir = std::filesystem::temp_directory_path() / "qz_text_editor_test";
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "prog.nc").string();
+  ed->SetAllText("%\nO0001\n%");
+  ASSERT_TRUE(ed->SaveToFile(path));
+  TextEditor other(&form);
+  ASSERT_TRUE(other.LoadFromFile(path));
+  EXPECT_EQ(other.AllText(), "%\r\nO0001\r\n%");
+  EXPECT_FALSE(other.LoadFromFile((dir / "missing.nc").string()));
+  EXPECT_EQ(other.LineCount(), 3);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(TextEditorTest, ReadOnlyRefusesEveryEdit) {
+  ed->SetAllText("abc");
+  ed->SetReadOnly(true);
+  ed->SetSelStart(3);
+  ed->Type("d");
+  ed->KeyDown(VK_DELETE, 0);
+  ed->SetSelText("z");
+  EXPECT_EQ(ed->AllText(), "abc");
+}
+
+}  // namespace
+}  // namespace platform
