@@ -15,6 +15,7 @@ namespace platform {
 
 class Control;
 class Form;
+class PopupMenu;
 class Timer;
 
 /// What a widgetset offers the layer. Installed by platform::qt::Widgetset.
@@ -32,6 +33,8 @@ class WidgetsetHooks {
   virtual void ProcessEvents() = 0;
   /// The screen cursor changed.
   virtual void CursorChanged(int cursor) = 0;
+  /// Show a pop-up menu at a screen point; returns once it closed.
+  virtual void ShowPopup(PopupMenu& menu, int x, int y) = 0;
 };
 
 class Application {

@@ -259,19 +259,19 @@ bool Control::MouseWheel(ShiftState shift, int wheel_delta, TPoint mouse_pos) {
   return handled;
 }
 
-namespace {
-// The visible, enabled Default (Enter) or Cancel (Esc) button on a form.
-Button* FindDialogButton(Control* root, bool cancel) {
+bool Form::PressDialogButton(bool cancel) {
   Button* found = nullptr;
-  ForEachControl(root, [&](Control* c) {
+  ForEachControl(this, [&](Control* c) {
     if (found) return;
     if (auto* b = dynamic_cast<Button*>(c); b && b->Showing() && b->Enabled() &&
                                             (cancel ? b->Cancel() : b->Default()))
       found = b;
   });
-  return found;
+  if (!found) return false;
+  found->Click();
+  return true;
 }
-}  // namespace
+
 
 std::uint16_t Control::KeyDown(std::uint16_t key, ShiftState shift) {
   Form* f = ParentForm();
@@ -286,12 +286,9 @@ std::uint16_t Control::KeyDown(std::uint16_t key, ShiftState shift) {
   }
   DoKeyDown(key, shift);
   if (key == 0) return 0;
-  if (f && (key == VK_RETURN || key == VK_ESCAPE) && (shift & (ssCtrl | ssAlt)) == 0) {
-    if (Button* b = FindDialogButton(f, key == VK_ESCAPE)) {
-      b->Click();
-      return 0;
-    }
-  }
+  if (f && (key == VK_RETURN || key == VK_ESCAPE) && (shift & (ssCtrl | ssAlt)) == 0 &&
+      f->PressDialogButton(key == VK_ESCAPE))
+    return 0;
   return key;
 }
 

@@ -126,6 +126,9 @@ class Form : public Control {
   CloseEvent OnClose;
   DropFilesEvent OnDropFiles;
 
+  /// Clicks the visible, enabled Default button (Enter) or Cancel button
+  /// (Esc) of the form; false when there is none.
+  bool PressDialogButton(bool cancel);
   /// The form's shortcut handling: enabled actions of its action lists and
   /// items of its main menu; returns whether the key was taken.
   bool IsShortCut(std::uint16_t key, ShiftState shift);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/actions.h"
+#include "platform/application.h"
 
 namespace platform {
 
@@ -130,6 +131,7 @@ void PopupMenu::Popup(int x, int y) {
   last_point_ = {x, y};
   if (OnPopup) OnPopup(this);
   if (popup_hook) popup_hook(*this, x, y);
+  else if (auto* ws = Application::Widgetset()) ws->ShowPopup(*this, x, y);
 }
 
 }  // namespace platform

@@ -371,16 +371,20 @@ void Memo::Type(const std::string& s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
     if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-    KeyPress(c == '\n' ? '\r' : c);
+    if (c == '\n' || c == '\r') KeyDown(VK_RETURN, 0);
+    else KeyPress(c);
   }
+}
+
+void Memo::DoKeyDown(std::uint16_t& key, ShiftState /*shift*/) {
+  if (key != VK_RETURN) return;
+  if (!read_only_) lines_.Add("");
+  key = 0;
 }
 
 void Memo::DoKeyPress(char& key) {
   if (read_only_) return;
-  if (key == '\r') {
-    lines_.Add("");
-    return;
-  }
+  if (key == '\r') return;  // Enter was taken by DoKeyDown
   if (lines_.Count() == 0) lines_.Add("");
   std::string last = lines_[lines_.Count() - 1];
   if (key == '\b') {

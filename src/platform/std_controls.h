@@ -168,6 +168,8 @@ class Memo : public Control {
   void Type(const std::string& s);
  protected:
   void DoKeyPress(char& key) override;
+  /// Enter starts a new line (the memo takes it, not the default button).
+  void DoKeyDown(std::uint16_t& key, ShiftState shift) override;
  private:
   StringList lines_;
   bool read_only_ = false, word_wrap_ = true;

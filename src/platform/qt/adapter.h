@@ -1,0 +1,107 @@
+#pragma once
+// The base of the Qt adapters: one adapter per control kind builds its
+// QWidget from the component's full state, mirrors later changes under a
+// QSignalBlocker (Sync) and turns Qt input into the component's own calls.
+// Nothing is ever read back from a widget: the component is the truth.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/control.h"
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace platform::qt {
+
+/// CP932 <-> QString at the edge of the widgetset.
+QString ToQ(const std::string& cp932);
+std::string FromQ(const QString& s);
+/// A caption with the class library's "&" accelerators as Qt writes them.
+QString CaptionToQ(const std::string& cp932);
+/// A TColor or system colour as a QColor.
+QColor ToQColor(std::uint32_t color);
+/// The Qt cursor for a cursor id (standard or program cursor).
+QCursor ToQCursor(int cursor);
+
+/// Virtual-key code and shift state of a Qt key event (0 when unmapped).
+std::uint16_t KeyCodeOf(const QKeyEvent& e);
+ShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton);
+MouseButton ButtonOf(Qt::MouseButton b);
+
+class ControlAdapter : public ComponentPeer {
+ public:
+  /// `widget` is owned by the adapter (deleted with it unless Qt deleted it first).
+  ControlAdapter(Control& control, QWidget* widget);
+  ~ControlAdapter() override;
+
+  void Sync(Component& component) final;
+  QWidget* Widget() const { return widget_; }
+  /// Where the control's children go.
+  virtual QWidget* Container() const { return widget_; }
+  Control& GetControl() const { return control_; }
+  /// Whether the widget edits text itself (keys reach the component's
+  /// handlers only, not its own key handling).
+  virtual bool NativeEditing() const { return false; }
+
+ protected:
+  /// Mirrors the kind's own state (runs under a QSignalBlocker).
+  virtual void SyncKind() {}
+  /// Geometry, visibility, enabled state, font, colour, hint and cursor.
+  virtual void SyncCommon();
+  /// Routes the widget's mouse and key events to the component
+  /// (installs an event filter).
+  void RouteInput(QWidget* w, bool mouse, bool keys);
+  bool syncing() const { return syncing_; }
+
+ private:
+  class InputFilter;
+  Control& control_;
+  QPointer<QWidget> widget_;
+  InputFilter* filter_ = nullptr;
+  bool syncing_ = false;
+};
+
+/// The adapter of a control, or null when it has none.
+ControlAdapter* AdapterOf(const Control& c);
+
+/// Builds the adapter of `control` inside `parent` (and of its children),
+/// unless it has one.
+void Realize(Control& control, QWidget* parent);
+
+/// Gives a form without explicit bounds a tidy arrangement: its controls
+/// in one column, its buttons in a row at the bottom right.
+void AutoArrange(class platform::Form& form);
+
+// One factory per control kind (one file each).
+std::unique_ptr<ControlAdapter> MakeLabelAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeButtonAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeCheckBoxAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeRadioButtonAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeEditAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeSpinEditAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeMemoAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeComboBoxAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeListBoxAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeRadioGroupAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakePanelAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeGroupBoxAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeBevelAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeSplitterAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeToolBarAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeToolButtonAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeStatusBarAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakePageControlAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeTabSheetAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeStringGridAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakePaintBoxAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeImageAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeTextEditorAdapter(Control& c, QWidget* parent);
+/// Any other control: a plain container.
+std::unique_ptr<ControlAdapter> MakeGenericAdapter(Control& c, QWidget* parent);
+
+}  // namespace platform::qt

@@ -1,0 +1,214 @@
+#include "platform/qt/dialog_backend.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/form.h"
+#include "platform/qt/adapter.h"
+#include "platform/qt/form_adapter.h"
+
+namespace platform::qt {
+
+QStringList FilterToQt(const std::string& filter) {
+  QStringList parts = ToQ(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    out << parts[i] + " (" + patterns + ")";
+  }
+  return out;
+}
+
+int QtDialogBackend::ShowMessageBox(const MessageBoxRequest& r) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(ToQ(r.caption));
+  box.setText(ToQ(r.text));
+  switch (r.flags & MB_ICONMASK) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct B {
+    QMessageBox::StandardButton qt;
+    int id;
+  };
+  std::vector<B> buttons;
+  switch (r.flags & MB_BUTTONMASK) {
+    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+      buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+      break;
+    case MB_YESNOCANCEL:
+      buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
+    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+  }
+  for (const B& b : buttons) box.addButton(b.qt);
+  int def = DefaultAnswer(r.flags);
+  for (const B& b : buttons)
+    if (b.id == def) box.setDefaultButton(b.qt);
+  int pressed = box.exec();
+  for (const B& b : buttons)
+    if (b.qt == pressed) return b.id;
+  // The close box: Cancel where there is one, else the default.
+  for (const B& b : buttons)
+    if (b.id == IDCANCEL) return IDCANCEL;
+  return def;
+}
+
+void QtDialogBackend::Beep() { QApplication::beep(); }
+
+int QtDialogBackend::ShowModal(Form& form) { return RunModal(form); }
+
+bool QtDialogBackend::RunFileDialog(FileDialogRequest& r) {
+  QFileDialog dlg(QApplication::activeWindow(), ToQ(r.title), ToQ(r.initial_dir));
+  dlg.setAcceptMode(r.kind == FileDialogRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(r.kind == FileDialogRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  QStringList filters = FilterToQt(r.filter);
+  if (!filters.isEmpty()) {
+    dlg.setNameFilters(filters);
+    if (r.filter_index >= 1 && r.filter_index <= filters.size()) dlg.selectNameFilter(filters[r.filter_index - 1]);
+  }
+  if (!r.default_ext.empty()) dlg.setDefaultSuffix(ToQ(r.default_ext));
+  if (!r.file_name.empty()) dlg.selectFile(ToQ(r.file_name));
+  QPlainTextEdit* preview = nullptr;
+  if (r.preview) {
+    // A read-only pane under the dialog with the first 1024 bytes of the selection.
+    preview = new QPlainTextEdit(&dlg);
+    preview->setReadOnly(true);
+    preview->setFixedHeight(100);
+    if (auto* layout = qobject_cast<QGridLayout*>(dlg.layout()))
+      layout->addWidget(preview, layout->rowCount(), 0, 1, layout->columnCount());
+    QObject::connect(&dlg, &QFileDialog::currentChanged, [preview](const QString& path) {
+      preview->clear();
+      QFile f(path);
+      if (!f.open(QIODevice::ReadOnly)) return;
+      QByteArray head = f.read(1024);
+      int nul = head.indexOf('\0');
+      if (nul >= 0) head.truncate(nul);
+      preview->setPlainText(ToQ(head.toStdString()));
+    });
+  }
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+  r.file_name = FromQ(dlg.selectedFiles().front());
+  int idx = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
+  if (idx >= 0) r.filter_index = idx + 1;
+  return true;
+}
+
+bool QtDialogBackend::RunFolderDialog(FolderDialogRequest& r) {
+  QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQ(r.title), ToQ(r.folder),
+                                                  QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  if (dir.isEmpty()) return false;
+  r.folder = FromQ(dir);
+  return true;
+}
+
+bool QtDialogBackend::RunColorDialog(ColorDialogRequest& r) {
+  QColor c = QColorDialog::getColor(ToQColor(r.color), QApplication::activeWindow());
+  if (!c.isValid()) return false;
+  r.color = static_cast<std::uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
+  return true;
+}
+
+bool QtDialogBackend::RunFontDialog(FontDialogRequest& r) {
+  QFont start(ToQ(r.font.Name));
+  if (r.font.Size > 0) start.setPointSize(r.font.Size);
+  start.setBold(r.font.Style & fsBold);
+  start.setItalic(r.font.Style & fsItalic);
+  bool ok = false;
+  QFont f = QFontDialog::getFont(&ok, start, QApplication::activeWindow());
+  if (!ok) return false;
+  r.font.Name = FromQ(f.family());
+  r.font.Size = f.pointSize();
+  unsigned style = 0;
+  if (f.bold()) style |= fsBold;
+  if (f.italic()) style |= fsItalic;
+  if (f.underline()) style |= fsUnderline;
+  if (f.strikeOut()) style |= fsStrikeOut;
+  r.font.Style = style;
+  return true;
+}
+
+bool QtDialogBackend::RunPrintDialog(PrintDialogRequest& r) {
+  QPrinter printer;
+  printer.setCopyCount(r.copies);
+  QPrintDialog dlg(&printer, QApplication::activeWindow());
+  if (dlg.exec() != QDialog::Accepted) return false;
+  r.copies = printer.copyCount();
+  r.printer = FromQ(printer.printerName());
+  return true;
+}
+
+bool QtDialogBackend::RunTaskDialog(TaskDialogRequest& r) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(ToQ(r.caption));
+  box.setText(ToQ(r.title));
+  box.setInformativeText(ToQ(r.text));
+  std::vector<std::pair<QAbstractButton*, int>> map;
+  for (const TaskDialogButton& b : r.buttons)
+    map.emplace_back(box.addButton(ToQ(b.caption), QMessageBox::AcceptRole), b.result);
+  struct C {
+    unsigned flag;
+    QMessageBox::StandardButton qt;
+    int result;
+  } commons[] = {{tcbOk, QMessageBox::Ok, mrOk},     {tcbYes, QMessageBox::Yes, mrYes},
+                 {tcbNo, QMessageBox::No, mrNo},     {tcbCancel, QMessageBox::Cancel, mrCancel},
+                 {tcbRetry, QMessageBox::Retry, mrRetry}, {tcbClose, QMessageBox::Close, mrClose}};
+  for (const C& c : commons)
+    if (r.common_buttons & c.flag) map.emplace_back(box.addButton(c.qt), c.result);
+  QCheckBox* check = nullptr;
+  if (!r.verification_text.empty()) {
+    check = new QCheckBox(ToQ(r.verification_text));
+    check->setChecked(r.verification_checked);
+    box.setCheckBox(check);
+  }
+  box.exec();
+  r.result = mrCancel;
+  for (auto& [button, result] : map)
+    if (box.clickedButton() == button) r.result = result;
+  if (check) r.verification_checked = check->isChecked();
+  return r.result != mrCancel;
+}
+
+bool QtDialogBackend::RunInputQuery(InputQueryRequest& r) {
+  QInputDialog dlg(QApplication::activeWindow());
+  dlg.setWindowTitle(ToQ(r.caption));
+  dlg.setLabelText(ToQ(r.prompt));
+  dlg.setTextValue(ToQ(r.value));
+  if (auto* edit = dlg.findChild<QLineEdit*>()) {
+    edit->setMaxLength(255);
+    edit->selectAll();
+  }
+  if (r.placed) {
+    dlg.adjustSize();
+    Form probe;
+    probe.SetBounds(0, 0, dlg.width(), dlg.height());
+    probe.PlaceAt(r.position);
+    dlg.move(probe.Left(), probe.Top());
+  }
+  if (dlg.exec() != QDialog::Accepted) return false;
+  r.value = FromQ(dlg.textValue()).substr(0, 255);
+  return true;
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,238 @@
+#include "platform/qt/form_adapter.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QUrl>
+
+#include "platform/application.h"
+#include "platform/menus.h"
+#include "platform/qt/adapter.h"
+#include "platform/qt/menu_adapter.h"
+
+namespace platform::qt {
+namespace {
+
+class FormAdapter;
+
+// The client area: reports size changes to the form and hosts the MDI area.
+class ClientWidget : public QWidget {
+ public:
+  ClientWidget(Form& form, QWidget* parent) : QWidget(parent), form_(form) {
+    setAutoFillBackground(true);
+    setAcceptDrops(true);
+  }
+  QMdiArea* mdi = nullptr;
+  void PlaceMdiArea() {
+    if (!mdi) return;
+    // The MDI client takes what the docked controls leave, as Align does.
+    int l = 0, t = 0, r = width(), b = height();
+    for (int i = 0; i < form_.ControlCount(); ++i) {
+      Control* c = form_.Controls(i);
+      if (!c->Visible()) continue;
+      switch (c->GetAlign()) {
+        case Align::alTop: t = std::max(t, c->Top() + c->Height()); break;
+        case Align::alBottom: b = std::min(b, c->Top()); break;
+        case Align::alLeft: l = std::max(l, c->Left() + c->Width()); break;
+        case Align::alRight: r = std::min(r, c->Left()); break;
+        default: break;
+      }
+    }
+    mdi->setGeometry(l, t, std::max(0, r - l), std::max(0, b - t));
+  }
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (e->size().width() != form_.ClientWidth() || e->size().height() != form_.ClientHeight())
+      form_.SetClientSize(e->size().width(), e->size().height());
+    PlaceMdiArea();
+  }
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (form_.AcceptFiles() && e->mimeData()->hasUrls()) e->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* e) override {
+    std::vector<std::string> files;
+    for (const QUrl& u : e->mimeData()->urls())
+      if (u.isLocalFile()) files.push_back(FromQ(u.toLocalFile()));
+    if (!files.empty()) form_.DropFiles(files);
+    e->acceptProposedAction();
+  }
+ private:
+  Form& form_;
+};
+
+// Top-level windows hand the close box to the form (which may refuse).
+template <class Base>
+class FormWindow : public Base {
+ public:
+  explicit FormWindow(Form& form) : form_(form) {}
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    form_.Close();
+  }
+  void changeEvent(QEvent* e) override {
+    Base::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && this->isActiveWindow()) form_.Activate();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    // A key that reached the window itself (no control has the focus).
+    if (std::uint16_t vk = KeyCodeOf(*e)) form_.KeyDown(vk, ShiftOf(e->modifiers()));
+  }
+ private:
+  Form& form_;
+};
+
+class MdiChildWindow : public QMdiSubWindow {
+ public:
+  explicit MdiChildWindow(Form& form) : form_(form) {}
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    form_.Close();
+  }
+ private:
+  Form& form_;
+};
+
+class FormAdapter : public ControlAdapter {
+ public:
+  FormAdapter(Form& form, QWidget* window, ClientWidget* client)
+      : ControlAdapter(form, window), client_(client) {}
+  QWidget* Container() const override { return client_; }
+  ClientWidget* client() const { return client_; }
+  QEventLoop* modal_loop = nullptr;
+
+  void SyncCommon() override {
+    Form& f = static_cast<Form&>(GetControl());
+    QWidget* w = Widget();
+    w->setEnabled(f.Enabled());
+    client_->setPalette(QPalette());
+    if (!IsSystemColor(f.Color())) {
+      QPalette p = client_->palette();
+      p.setColor(QPalette::Window, ToQColor(f.Color()));
+      client_->setPalette(p);
+    }
+    if (f.Cursor() != crDefault) client_->setCursor(ToQCursor(f.Cursor()));
+  }
+
+  void SyncKind() override {
+    Form& f = static_cast<Form&>(GetControl());
+    QWidget* w = Widget();
+    w->setWindowTitle(ToQ(f.Caption()));
+    if (client_->width() != f.ClientWidth() || client_->height() != f.ClientHeight()) {
+      if (auto* mw = dynamic_cast<QMainWindow*>(w)) {
+        int extra_h = mw->menuWidget() ? mw->menuWidget()->sizeHint().height() : 0;
+        mw->resize(f.ClientWidth(), f.ClientHeight() + extra_h);
+      } else if (auto* sub = dynamic_cast<QMdiSubWindow*>(w)) {
+        sub->resize(sub->size() - client_->size() + QSize(f.ClientWidth(), f.ClientHeight()));
+      } else {
+        w->resize(f.ClientWidth(), f.ClientHeight());
+      }
+      client_->resize(f.ClientWidth(), f.ClientHeight());
+    }
+    if (dynamic_cast<QMdiSubWindow*>(w)) w->move(f.Left(), f.Top());
+    else if (f.Left() || f.Top()) w->move(f.Left(), f.Top());
+    Qt::WindowStates state = Qt::WindowNoState;
+    if (f.GetWindowState() == WindowState::wsMinimized) state = Qt::WindowMinimized;
+    if (f.GetWindowState() == WindowState::wsMaximized) state = Qt::WindowMaximized;
+    if (f.FullScreen()) state = Qt::WindowFullScreen;
+    if (w->windowState() != state && w->isVisible()) w->setWindowState(state);
+    client_->setAcceptDrops(f.AcceptFiles());
+    if (auto* mw = dynamic_cast<QMainWindow*>(w)) SyncMenuBar(*mw, f.Menu());
+    client_->PlaceMdiArea();
+    if (f.ActiveControl())
+      if (ControlAdapter* a = AdapterOf(*f.ActiveControl()); a && a->Widget() && !a->Widget()->hasFocus() && w->isVisible())
+        a->Widget()->setFocus();
+    if (modal_loop && f.ModalResult() != mrNone) modal_loop->quit();
+  }
+
+ private:
+  ClientWidget* client_;
+};
+
+FormAdapter* FormAdapterOf(const Form& f) { return dynamic_cast<FormAdapter*>(f.Peer()); }
+
+}  // namespace
+
+QWidget* FormClient(const Form& form) {
+  FormAdapter* a = FormAdapterOf(form);
+  return a ? a->client() : nullptr;
+}
+
+QWidget* EnsureFormWindow(Form& form) {
+  if (FormAdapter* a = FormAdapterOf(form)) return a->Widget();
+  AutoArrange(form);
+  QWidget* window = nullptr;
+  ClientWidget* client = nullptr;
+  Form* frame = form.MDIParent();
+  if (form.GetFormStyle() == FormStyle::fsMDIChild && frame) {
+    EnsureFormWindow(*frame);
+    FormAdapter* fa = FormAdapterOf(*frame);
+    auto* sub = new MdiChildWindow(form);
+    client = new ClientWidget(form, sub);
+    sub->setWidget(client);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    fa->client()->mdi->addSubWindow(sub);
+    window = sub;
+  } else if (form.GetBorderStyle() == BorderStyle::bsDialog && !form.Menu()) {
+    auto* dlg = new FormWindow<QDialog>(form);
+    client = new ClientWidget(form, dlg);
+    dlg->setSizeGripEnabled(false);
+    window = dlg;
+  } else {
+    auto* mw = new FormWindow<QMainWindow>(form);
+    client = new ClientWidget(form, mw);
+    mw->setCentralWidget(client);
+    window = mw;
+  }
+  if (form.GetFormStyle() == FormStyle::fsMDIForm) {
+    client->mdi = new QMdiArea(client);
+    Form* frame_form = &form;
+    QObject::connect(client->mdi, &QMdiArea::subWindowActivated, [frame_form](QMdiSubWindow* sub) {
+      if (!sub) return;
+      for (int i = 0; i < frame_form->MDIChildCount(); ++i)
+        if (FormAdapterOf(*frame_form->MDIChildren(i)) &&
+            FormAdapterOf(*frame_form->MDIChildren(i))->Widget() == sub)
+          frame_form->MDIChildren(i)->Activate();
+    });
+    client->mdi->show();
+  }
+  window->resize(std::max(form.ClientWidth(), 1), std::max(form.ClientHeight(), 1));
+  client->resize(std::max(form.ClientWidth(), 1), std::max(form.ClientHeight(), 1));
+  auto adapter = std::make_unique<FormAdapter>(form, window, client);
+  FormAdapter* raw = adapter.get();
+  form.SetPeer(std::move(adapter));
+  for (int i = 0; i < form.ControlCount(); ++i) Realize(*form.Controls(i), client);
+  raw->Sync(form);
+  return window;
+}
+
+int RunModal(Form& form) {
+  QWidget* w = EnsureFormWindow(form);
+  FormAdapter* a = FormAdapterOf(form);
+  w->setWindowModality(Qt::ApplicationModal);
+  w->show();
+  QEventLoop loop;
+  a->modal_loop = &loop;
+  for (;;) {
+    if (form.ModalResult() == mrNone) loop.exec();
+    if (form.ModalResult() == mrNone) continue;
+    if (form.CloseModal()) break;
+  }
+  a->modal_loop = nullptr;
+  w->hide();
+  w->setWindowModality(Qt::NonModal);
+  return form.ModalResult();
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,87 @@
+#include <QGuiApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <memory>
+
+#include "platform/application.h"
+#include "platform/graphic_controls.h"
+#include "platform/qt/adapter.h"
+#include "platform/raster_canvas.h"
+
+namespace platform::qt {
+namespace {
+
+// The drawing surface: a screen-sized backing image with a raster canvas.
+// OnPaint and everything drawn outside it (XOR rubber bands) go into the
+// image; the widget only shows the image.
+class PaintBoxWidget : public QWidget {
+ public:
+  PaintBoxWidget(PaintBox& box, QWidget* parent) : QWidget(parent), box_(box) {
+    int w = std::max(Screen::Width(), 1), h = std::max(Screen::Height(), 1);
+    backing_ = QImage(w, h, QImage::Format_RGB32);
+    backing_.fill(Qt::white);
+    canvas_ = std::make_unique<RasterCanvas>(backing_);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+  }
+  ~PaintBoxWidget() override {
+    if (box_.GetCanvas() == canvas_.get()) box_.SetCanvas(nullptr);
+  }
+  Canvas* canvas() { return canvas_.get(); }
+  void RequestRepaint() {
+    needs_paint_ = true;
+    update();
+  }
+  const QImage& backing() const { return backing_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (needs_paint_) {
+      needs_paint_ = false;
+      if (box_.OnPaint) box_.OnPaint(&box_);
+    }
+    QPainter p(this);
+    p.drawImage(e->rect(), backing_, e->rect());
+  }
+
+ private:
+  PaintBox& box_;
+  QImage backing_;
+  std::unique_ptr<RasterCanvas> canvas_;
+  bool needs_paint_ = true;
+};
+
+class PaintBoxAdapter : public ControlAdapter {
+ public:
+  PaintBoxAdapter(Control& c, QWidget* parent)
+      : ControlAdapter(c, new PaintBoxWidget(static_cast<PaintBox&>(c), parent)) {
+    auto& box = static_cast<PaintBox&>(c);
+    auto* w = static_cast<PaintBoxWidget*>(Widget());
+    box.SetCanvas(w->canvas());
+    QPointer<QWidget> guard(w);
+    box.invalidate_hook = [guard, w] {
+      if (guard) w->RequestRepaint();
+    };
+    box.flush_hook = [guard] {
+      if (guard) guard->repaint();
+    };
+    RouteInput(w, true, true);
+  }
+  ~PaintBoxAdapter() override {
+    auto& box = static_cast<PaintBox&>(GetControl());
+    box.invalidate_hook = nullptr;
+    box.flush_hook = nullptr;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ControlAdapter> MakePaintBoxAdapter(Control& c, QWidget* parent) {
+  return std::make_unique<PaintBoxAdapter>(c, parent);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,71 @@
+#include <QPixmap>
+#include <QToolButton>
+
+#include "platform/bitmap.h"
+#include "platform/menus.h"
+#include "platform/qt/adapter.h"
+#include "platform/qt/bitmap_image.h"
+#include "platform/tool_bar.h"
+
+namespace platform::qt {
+namespace {
+
+class ToolBarAdapter : public ControlAdapter {
+ public:
+  ToolBarAdapter(Control& c, QWidget* parent) : ControlAdapter(c, new QWidget(parent)) {
+    Widget()->setAutoFillBackground(true);
+  }
+};
+
+class ToolButtonAdapter : public ControlAdapter {
+ public:
+  ToolButtonAdapter(Control& c, QWidget* parent) : ControlAdapter(c, new QToolButton(parent)) {
+    auto* w = static_cast<QToolButton*>(Widget());
+    auto& b = static_cast<ToolButton&>(c);
+    // The component decides Down; the widget only shows it.
+    QObject::connect(w, &QToolButton::clicked, [&b] { b.Click(); });
+    RouteInput(w, false, false);
+  }
+  void SyncKind() override {
+    auto& b = static_cast<ToolButton&>(GetControl());
+    auto* w = static_cast<QToolButton*>(Widget());
+    bool sep = b.Style() == ToolButtonStyle::tbsSeparator || b.Style() == ToolButtonStyle::tbsDivider;
+    w->setAutoRaise(b.Flat());
+    w->setCheckable(true);
+    w->setChecked(b.Down());
+    w->setEnabled(b.Enabled() && !sep);
+    ImageList* images = b.Images();
+    auto* bar = dynamic_cast<ToolBar*>(b.Parent());
+    if (!images && bar) images = bar->Images();
+    const Bitmap* img = images && b.ImageIndex() >= 0 ? images->Get(b.ImageIndex()) : nullptr;
+    if (img) {
+      w->setIcon(QIcon(QPixmap::fromImage(ToQImage(*img))));
+      w->setIconSize(QSize(images->Width(), images->Height()));
+    } else {
+      w->setIcon(QIcon());
+    }
+    bool captions = !img || (bar && bar->ShowCaptions());
+    w->setText(sep ? QString() : (captions ? CaptionToQ(b.Caption()) : QString()));
+    w->setToolButtonStyle(img && captions ? Qt::ToolButtonTextUnderIcon
+                                          : (img ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly));
+    w->setPopupMode(b.Style() == ToolButtonStyle::tbsDropDown ? QToolButton::MenuButtonPopup
+                                                               : QToolButton::DelayedPopup);
+    if (b.Style() == ToolButtonStyle::tbsDropDown && !arrow_connected_) {
+      arrow_connected_ = true;
+      QObject::connect(w, &QToolButton::triggered, [&b](QAction*) { b.ArrowClick(); });
+    }
+  }
+ private:
+  bool arrow_connected_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlAdapter> MakeToolBarAdapter(Control& c, QWidget* parent) {
+  return std::make_unique<ToolBarAdapter>(c, parent);
+}
+std::unique_ptr<ControlAdapter> MakeToolButtonAdapter(Control& c, QWidget* parent) {
+  return std::make_unique<ToolButtonAdapter>(c, parent);
+}
+
+}  // namespace platform::qt

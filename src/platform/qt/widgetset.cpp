@@ -1,0 +1,118 @@
+#include "platform/qt/widgetset.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/graphic_controls.h"
+#include "platform/menus.h"
+#include "platform/qt/adapter.h"
+#include "platform/qt/clipboard_backend.h"
+#include "platform/qt/dialog_backend.h"
+#include "platform/qt/form_adapter.h"
+#include "platform/qt/menu_adapter.h"
+#include "platform/timer.h"
+
+namespace platform::qt {
+namespace {
+
+// A timer's QTimer; lives and dies with the timer component.
+class TimerPeer : public ComponentPeer {
+ public:
+  explicit TimerPeer(Timer& t) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [&t] { t.Fire(); });
+  }
+  void Sync(Component& c) override {
+    auto& t = static_cast<Timer&>(c);
+    if (t.Enabled() && t.Interval() > 0) timer_.start(t.Interval());
+    else timer_.stop();
+  }
+ private:
+  QTimer timer_;
+};
+
+class Hooks : public WidgetsetHooks {
+ public:
+  void ShowForm(Form& form) override {
+    QWidget* w = EnsureFormWindow(form);
+    if (ControlAdapter* a = AdapterOf(form)) a->Sync(form);
+    if (form.GetWindowState() == WindowState::wsMaximized) w->showMaximized();
+    else if (form.FullScreen()) w->showFullScreen();
+    else w->show();
+    w->raise();
+  }
+  void HideForm(Form& form) override {
+    if (ControlAdapter* a = AdapterOf(form); a && a->Widget()) a->Widget()->hide();
+  }
+  void ControlAdded(Control& control) override {
+    Control* parent = control.Parent();
+    if (!parent) return;
+    ControlAdapter* pa = AdapterOf(*parent);
+    if (!pa) return;
+    if (ControlAdapter* a = AdapterOf(control)) {
+      a->Widget()->setParent(pa->Container());
+      a->Sync(control);
+      a->Widget()->setVisible(control.Visible());
+      return;
+    }
+    Realize(control, pa->Container());
+  }
+  void TimerChanged(Timer& timer) override {
+    if (!timer.Peer()) timer.SetPeer(std::make_unique<TimerPeer>(timer));
+    else timer.Peer()->Sync(timer);
+  }
+  void ProcessEvents() override {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Show what was drawn on drawing surfaces outside their paint events.
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->isVisible() && w->testAttribute(Qt::WA_OpaquePaintEvent)) w->update();
+  }
+  void CursorChanged(int cursor) override {
+    if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    if (cursor != crDefault) QGuiApplication::setOverrideCursor(ToQCursor(cursor));
+  }
+  void ShowPopup(PopupMenu& menu, int x, int y) override { ShowPopupMenu(menu, x, y); }
+};
+
+}  // namespace
+
+struct Widgetset::Impl {
+  std::unique_ptr<QApplication> app;
+  Hooks hooks;
+  QtDialogBackend dialogs;
+  QtClipboardBackend clipboard;
+};
+
+Widgetset::Widgetset(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  if (!QApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
+  if (QScreen* s = QGuiApplication::primaryScreen()) Screen::SetSize(s->geometry().width(), s->geometry().height());
+  Application::SetWidgetset(&impl_->hooks);
+  SetDialogBackend(&impl_->dialogs);
+  SetClipboardBackend(&impl_->clipboard);
+}
+
+Widgetset::~Widgetset() {
+  Application::SetWidgetset(nullptr);
+  SetDialogBackend(nullptr);
+  SetClipboardBackend(nullptr);
+}
+
+int Widgetset::Run() {
+  Form* main = Application::MainForm();
+  if (main && !main->Visible()) main->ShowForm();
+  while (!Application::Terminated() && Application::MainForm() && Application::MainForm()->Visible()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Application::ProcessMessages();
+  }
+  return 0;
+}
+
+QWidget* Widgetset::WindowOf(Form& form) { return EnsureFormWindow(form); }
+
+}  // namespace platform::qt
