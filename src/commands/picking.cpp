@@ -50,10 +50,40 @@ double CurrentDimScale(const TMDIChild& w) {
   return w.Pages[static_cast<std::size_t>(w.CurrentPage)].DimScale;
 }
 
+// The element's string without copying it ("" for none).
+std::string_view StringOf(const TMDIChild& w, std::int32_t index) {
+  if (index < 0 || index >= w.StringCount) return {};
+  return w.Strings[static_cast<std::size_t>(index)];
+}
+
+// Whether (x, y) certainly lies at or beyond `tol` from the element, judged
+// from a box or circle around it; such an element cannot be a candidate, so
+// its exact distance is not needed.
+bool FarBeyond(const TMDIChild& w, const tgDrawBase& e, double x, double y, double tol) {
+  switch (e.Kind) {
+    case EK_LINE:
+      return x < std::min(e.Line.X1, e.Line.X2) - tol || x > std::max(e.Line.X1, e.Line.X2) + tol ||
+             y < std::min(e.Line.Y1, e.Line.Y2) - tol || y > std::max(e.Line.Y1, e.Line.Y2) + tol;
+    case EK_CIRCLE:
+    case EK_ARC: {
+      const double reach = std::abs(e.Arc.R) + tol;
+      return std::abs(x - e.Arc.Cx) > reach || std::abs(y - e.Arc.Cy) > reach;
+    }
+    case EK_TEXT: {
+      // Every corner of the box lies within height + width of its origin.
+      const double h = std::abs(e.Text.Size * CurrentDimScale(w));
+      const double reach = h + h * 0.5 * static_cast<double>(StringOf(w, e.Str1).size()) + tol;
+      return std::abs(x - e.Text.X) > reach || std::abs(y - e.Text.Y) > reach;
+    }
+    default:
+      return false;
+  }
+}
+
 // Distance of a kind that the window's PickMask and InputFlags accept;
 // kNoDistance for kinds not accepted.
 double AcceptedDistance(TMDIChild& w, std::int32_t index, const tgDrawBase& e, double x,
-                        double y) {
+                        double y, double tol) {
   const std::uint32_t mask = w.PickMask;
   const bool snap = (w.InputFlags & IF_SNAP) != 0;
   const int kind = e.Kind;
@@ -76,6 +106,7 @@ double AcceptedDistance(TMDIChild& w, std::int32_t index, const tgDrawBase& e, d
   } else {
     return kNoDistance;
   }
+  if (FarBeyond(w, e, x, y, tol)) return kNoDistance;
   return ElementDistance(w, index, x, y);
 }
 
@@ -197,7 +228,7 @@ double ElementDistance(TMDIChild& w, std::int32_t index, double x, double y) {
       return HatchDistance(w, e, x, y);
     case EK_TEXT:
       return TextBoxDistance(w, e.Text.X, e.Text.Y, e.Text.Angle, e.Text.Size,
-                             w.ElementString(e.Str1), x, y);
+                             StringOf(w, e.Str1), x, y);
     case EK_MULTI_TEXT:
       return MultiLineTextHit(w, e, x, y);
     case EK_IMAGE: {
@@ -228,7 +259,7 @@ int CollectPickCandidates(TMDIChild& w, double x, double y, double tolerance) {
     if (layerOnly && e.Layer != w.CurrentLayer) continue;
     if (e.Kind >= 16 && snapSkipsComplex) continue;
     if (i == w.MovingElement || i == w.SkipElement) continue;
-    const double d = AcceptedDistance(w, i, e, x, y);
+    const double d = AcceptedDistance(w, i, e, x, y, tolerance);
     if (!(d < tolerance)) continue;
     w.PickCandidates[w.PickCandidateCount] = i;
     w.PickDistances[w.PickCandidateCount] = d;

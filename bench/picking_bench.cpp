@@ -1,0 +1,68 @@
+// The pick search of a mouse move over a drawing of mixed lines, arcs and
+// texts: 10,000 to 1,000,000 elements spread over a 1 m square sheet, with
+// the cursor moving across it. The target is under 5 ms per move at 100,000.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "commands/command_protocol.h"
+#include "commands/picking.h"
+#include "document/mdi_child.h"
+
+namespace {
+
+// A reproducible pseudo-random sequence (xorshift).
+struct Random {
+  std::uint64_t s = 0x9E3779B97F4A7C15ull;
+  double Next(double range) {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return static_cast<double>(s % 1000000) / 1000000.0 * range;
+  }
+};
+
+std::unique_ptr<qz::TMDIChild> MixedDrawing(int count) {
+  auto doc = std::make_unique<qz::TMDIChild>();
+  Random r;
+  for (int i = 0; i < count; ++i) {
+    const double x = r.Next(1000), y = r.Next(1000);
+    int index;
+    switch (i % 3) {
+      case 0:
+        index = doc->AddLine(0, 0, 1, x, y, x + 1 + r.Next(20), y + r.Next(20), 0);
+        break;
+      case 1:
+        index = doc->AddArc(0, 0, 1, x, y, 1 + r.Next(10), r.Next(3), 3 + r.Next(3), 0);
+        break;
+      default:
+        index = doc->AddText(0, x, y, r.Next(1.5), 3.5, "PART-12", "", 0, 0);
+        break;
+    }
+    if (index >= 0) doc->Elements[static_cast<std::size_t>(index)].Shown = 1;
+  }
+  // Pick lines, arcs and texts, as the editing commands do.
+  doc->PickMask = qz::PM_LINE | qz::PM_ARC | qz::PM_TEXT;
+  doc->InputFlags = 0;
+  return doc;
+}
+
+void BM_FindNearestElement(benchmark::State& state) {
+  auto doc = MixedDrawing(static_cast<int>(state.range(0)));
+  Random cursor;
+  for (auto _ : state) {
+    qz::FindNearestElement(*doc, cursor.Next(1000), cursor.Next(1000));
+    benchmark::DoNotOptimize(doc->PickCandidateCount);
+  }
+  state.counters["elements"] = static_cast<double>(doc->ElementCount);
+}
+BENCHMARK(BM_FindNearestElement)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
