@@ -3,6 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 30
 
 .PHONY: run test build configure deps bench fuzz clean
 
@@ -27,7 +28,7 @@ bench: configure
 fuzz: deps
 	@if [ ! -f build-fuzz/build.ninja ]; then CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQZ_BUILD_FUZZ=ON -DQZ_BUILD_BENCH=OFF; fi
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	bash scripts/run-fuzzers build-fuzz/fuzz 30
+	bash scripts/run-fuzzers build-fuzz/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) build-fuzz
