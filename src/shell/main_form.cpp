@@ -64,7 +64,11 @@ void TMainForm::FormShow() {
   CurrentCommand = 1000;
   CurrentStep = 0;
   PressedButtonName = "LineButton";
-  if (ConfigDlg) DrawFolder = ConfigDlg->Ro7Folder;
+  if (ConfigDlg) {
+    DrawFolder = ConfigDlg->Ro7Folder;
+    // The automatic backup writes into the drawing folder's "BackUp".
+    if (!DrawFolder.empty()) platform::ForceDirectories(ConfigDlg->DrawFolderPath("BackUp"));
+  }
 }
 
 void TMainForm::SaveOnDestroy() { MRUFiles.SaveToIni(IniPath, "FileHistory"); }
