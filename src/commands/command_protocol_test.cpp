@@ -240,6 +240,13 @@ TEST_F(AutoBackup, UnnamedDrawingIsNotWrittenToTheFolderItself) {
   EXPECT_EQ(AutoSaveCounter, 0);
 }
 
+TEST_F(AutoBackup, StartUpMakesTheBackupFolderOfTheDrawingFolder) {
+  ASSERT_FALSE(platform::DirectoryExists(BackupFolder()));
+  MainForm->FormShow();
+  EXPECT_TRUE(platform::DirectoryExists(config_->Ro7Folder + "\\BackUp"));
+  EXPECT_EQ(BackupFolder(), config_->Ro7Folder + "\\BackUp");
+}
+
 TEST_F(Protocol, PromptShowsTheLanguageTextOrTheGivenText) {
   ShowPrompt(doc(), kPickPrompt, "ignored");
   EXPECT_EQ(Panel(1), "pick");
