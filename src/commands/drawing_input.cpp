@@ -92,6 +92,13 @@ DrawingInput* InputOf(const TMDIChild& window) {
   return nullptr;
 }
 
+void ClickWindow(TMDIChild& window, int X, int Y, platform::ShiftState shift) {
+  DrawingInput* in = InputOf(window);
+  if (!in) return;
+  in->FormMouseDown(platform::MouseButton::mbLeft, shift | platform::ssLeft, X, Y);
+  in->FormMouseUp(platform::MouseButton::mbLeft, shift, X, Y);
+}
+
 DrawingInput::DrawingInput(TMDIChild& window) : Component(nullptr), Window(window) {
   ActionList1 = new platform::ActionList(this);
   ActionList1->SetName("ActionList1");

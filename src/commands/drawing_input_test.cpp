@@ -352,6 +352,13 @@ TEST_F(Input, ContourSearchResultsBecomeEvents) {
   result = 9999;
   Down(MouseButton::mbLeft, 10, 10);
   EXPECT_EQ(g_events, (std::vector<int>{CE_CONTOUR_OPEN, CE_CONTOUR_STOPPED}));
+
+  // A command that clicks its own window goes through the same handler.
+  g_events.clear();
+  result = 20;
+  ClickWindow(doc(), 10, 10);
+  EXPECT_EQ(g_events, std::vector<int>{CE_CONTOUR_CLOSED});
+  EXPECT_EQ(doc().IgnoreNextMove, 1);
 }
 
 }  // namespace

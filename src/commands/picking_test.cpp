@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "commands/command_test_fixture.h"
 #include "document/geometry.h"
 #include "platform/keys.h"
@@ -99,6 +102,34 @@ TEST_F(Picking, SkipRulesLeaveTheElementOut) {
     PickMode(c.mask, c.flags);
     EXPECT_EQ(CollectPickCandidates(doc(), 5, 1, PickTolerance(doc())), c.expected) << c.name;
     TearDown();
+  }
+}
+
+// The search rejects far elements by a box before measuring them; a seeded
+// random drawing must give the candidates that measuring every element gives.
+TEST_F(Picking, CandidatesAgreeWithMeasuringEveryElement) {
+  std::uint64_t s = 12345;
+  auto next = [&s](double range) {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(s >> 11) / 9007199254740992.0 * range;
+  };
+  for (int i = 0; i < 600; ++i) {
+    const double x = next(60), y = next(60);
+    if (i % 3 == 0) AddLine(x, y, x + next(10) - 5, y + next(10) - 5);
+    if (i % 3 == 1) doc().AddArc(0, 0, 1, x, y, 0.5 + next(5), next(6), 6 + next(3), 1);
+    if (i % 3 == 2) doc().AddText(0, x, y, next(6), 1 + next(3), "AB", "", 0, 1);
+  }
+  PickMode(PM_LINE | PM_ARC | PM_TEXT);
+  for (int k = 0; k < 200; ++k) {
+    const double cx = next(60), cy = next(60);
+    const double tol = PickTolerance(doc());
+    const int n = CollectPickCandidates(doc(), cx, cy, tol);
+    std::vector<int> expected;
+    for (int i = 0; i < doc().ElementCount && expected.size() < 127; ++i)
+      if (ElementDistance(doc(), i, cx, cy) < tol) expected.push_back(i);
+    std::vector<int> found(doc().PickCandidates.begin(), doc().PickCandidates.begin() + n);
+    std::sort(found.begin(), found.end());
+    ASSERT_EQ(found, expected) << "cursor " << cx << ", " << cy;
   }
 }
 
