@@ -11,9 +11,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/font_map.h"
@@ -26,6 +31,51 @@ struct RasterCanvas::Target {
   QImage* image = nullptr;
   QPainter* painter = nullptr;
   int ppi = 96;
+
+  // The painter kept on an image target between calls, and the image view
+  // over the target's pixel words it paints on. Both are made again when
+  // the pixels move or change size.
+  std::unique_ptr<QImage> view;
+  std::unique_ptr<QPainter> own_painter;
+  const void* view_bits = nullptr;
+  int view_width = 0, view_height = 0, view_stride = 0;
+
+  // A Qt font built from a font request, with its cell metrics and the
+  // advance widths of the texts measured with it.
+  struct FontEntry {
+    QFont font;
+    int ascent = 0;
+    int descent = 0;
+    std::unordered_map<std::string, int> widths;
+  };
+  // A row run of pixels, relative to a text's reference point.
+  struct Run {
+    int dy = 0;
+    int x0 = 0;
+    int length = 0;
+  };
+  // What one text output paints, as runs: the glyphs and the opaque cell.
+  // Not usable when Qt painted anything but whole pixels (or it was too
+  // large to keep); such texts are painted through QPainter every time.
+  struct TextMask {
+    bool usable = false;
+    std::vector<Run> glyphs;
+    std::vector<Run> cell;
+  };
+  std::vector<std::unique_ptr<FontEntry>> fonts;
+  std::unordered_map<std::string, int> font_index;
+  TFont last_font;
+  int last_font_index = -1;
+  std::unordered_map<std::string, TextMask> masks;
+  std::size_t mask_runs = 0;
+
+  // Pixels of an ellipse outline (scratch of Arc).
+  std::vector<std::pair<int, int>> quadrant, outline;
+
+  ~Target() {
+    own_painter.reset();  // ends before the view it paints on goes
+    view.reset();
+  }
 };
 
 namespace {
@@ -65,11 +115,20 @@ bool PatternOn(const DashPattern& p, std::int64_t step) {
   return true;
 }
 
-inline void ApplyRop(std::uint32_t& dst, std::uint32_t pen, TPenMode mode) {
+// A pen mode as one formula: dst = ((dst & keep) ^ flip) | opaque, which is
+// the pen colour for copy, dst ^ pen for XOR and ~(dst ^ pen) for NOT XOR.
+struct Rop {
+  std::uint32_t keep = 0;
+  std::uint32_t flip = 0;
+  void Apply(std::uint32_t& dst) const { dst = ((dst & keep) ^ flip) | 0xFF000000u; }
+};
+
+Rop RopOf(std::uint32_t pixel, TPenMode mode) {
+  const std::uint32_t rgb = pixel & 0x00FFFFFFu;
   switch (mode) {
-    case TPenMode::pmCopy: dst = pen; break;
-    case TPenMode::pmXor: dst = ((dst ^ pen) & 0x00FFFFFFu) | 0xFF000000u; break;
-    case TPenMode::pmNotXor: dst = (~(dst ^ pen) & 0x00FFFFFFu) | 0xFF000000u; break;
+    case TPenMode::pmXor: return {0x00FFFFFFu, rgb};
+    case TPenMode::pmNotXor: return {0x00FFFFFFu, ~rgb & 0x00FFFFFFu};
+    default: return {0, rgb};
   }
 }
 
@@ -195,7 +254,34 @@ bool PixelsOf(RasterCanvas::Target& t, Pixels& px) {
   return false;
 }
 
-// Runs `draw` with a painter on the target: a fresh one on an image, the
+// The painter kept on an image target, in a known state (no transform, no
+// antialiasing); null when the target has no pixels. Creating a QPainter
+// costs more than most of what the canvas draws with it, so it lives as
+// long as the pixels it paints on.
+QPainter* ImagePainter(RasterCanvas::Target& t) {
+  Pixels px;
+  if (!PixelsOf(t, px)) return nullptr;
+  if (!t.own_painter || t.view_bits != px.bits || t.view_width != px.width || t.view_height != px.height ||
+      t.view_stride != px.stride) {
+    t.own_painter.reset();
+    t.view = std::make_unique<QImage>(reinterpret_cast<uchar*>(px.bits), px.width, px.height, px.stride * 4,
+                                      QImage::Format_RGB32);
+    t.own_painter = std::make_unique<QPainter>(t.view.get());
+    t.view_bits = px.bits;
+    t.view_width = px.width;
+    t.view_height = px.height;
+    t.view_stride = px.stride;
+  }
+  QPainter* p = t.own_painter.get();
+  p->resetTransform();
+  p->setRenderHint(QPainter::Antialiasing, false);
+  p->setRenderHint(QPainter::TextAntialiasing, false);
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p->setBrush(Qt::NoBrush);
+  return p;
+}
+
+// Runs `draw` with a painter on the target: the kept one on an image, the
 // caller's one (state saved and restored) otherwise.
 template <class F>
 void Paint(RasterCanvas::Target& t, F&& draw) {
@@ -206,13 +292,7 @@ void Paint(RasterCanvas::Target& t, F&& draw) {
     t.painter->restore();
     return;
   }
-  Pixels px;
-  if (!PixelsOf(t, px)) return;
-  QImage view(reinterpret_cast<uchar*>(px.bits), px.width, px.height, px.stride * 4, QImage::Format_RGB32);
-  QPainter p(&view);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
-  draw(p);
+  if (QPainter* p = ImagePainter(t)) draw(*p);
 }
 
 QImage ViewOf(const Bitmap& bmp) {
@@ -231,8 +311,6 @@ std::int64_t RasterLine(const Pixels& px, TPoint a, TPoint b, const TPen& pen, s
   const std::int64_t steps = x_major ? dx : dy;  // pixels drawn: 0 .. steps - 1
   const std::int64_t minor = x_major ? dy : dx;
   if (steps == 0) return phase;
-  const DashPattern pattern = PatternOf(pen.Style);
-  const std::uint32_t color = ColorToPixel(pen.Color);
   // Range of steps whose major coordinate lies inside the image.
   const std::int64_t major0 = x_major ? a.x : a.y;
   const int major_step = x_major ? sx : sy;
@@ -247,14 +325,38 @@ std::int64_t RasterLine(const Pixels& px, TPoint a, TPoint b, const TPen& pen, s
   }
   lo = std::max<std::int64_t>(lo, 0);
   hi = std::min<std::int64_t>(hi, steps - 1);
+  if (lo > hi) return phase + steps;
+  // The pattern as one flag per pixel of its period.
+  const DashPattern pattern = PatternOf(pen.Style);
+  bool on[24];
+  const int period = pattern.count ? pattern.period : 1;
+  for (int i = 0; i < period; ++i) on[i] = PatternOn(pattern, i);
+  int at = static_cast<int>((phase + lo) % period);
+  const Rop rop = RopOf(ColorToPixel(pen.Color), pen.Mode);
+  // Minor offset of step i: i × minor / steps rounded half up, kept as a
+  // quotient and remainder of (2 i minor + steps) / (2 steps).
+  const std::int64_t den = 2 * steps;
+  const __int128 start = static_cast<__int128>(2 * lo) * minor + steps;
+  std::int64_t off = static_cast<std::int64_t>(start / den);
+  std::int64_t rem = static_cast<std::int64_t>(start % den);
+  const std::int64_t minor0 = x_major ? a.y : a.x;
+  const int minor_step = x_major ? sy : sx;
+  const std::int64_t minor_limit = x_major ? px.height : px.width;
+  std::int64_t major = major0 + major_step * lo;
   for (std::int64_t i = lo; i <= hi; ++i) {
-    // Minor offset: i × minor / steps rounded half up.
-    const std::int64_t off = (2 * i * minor + steps) / (2 * steps);
-    const std::int64_t x = x_major ? a.x + sx * i : a.x + sx * off;
-    const std::int64_t y = x_major ? a.y + sy * off : a.y + sy * i;
-    if (x < 0 || y < 0 || x >= px.width || y >= px.height) continue;
-    if (!PatternOn(pattern, phase + i)) continue;
-    ApplyRop(px.bits[y * px.stride + x], color, pen.Mode);
+    const std::int64_t m = minor0 + minor_step * off;
+    if (on[at] && m >= 0 && m < minor_limit) {
+      const std::int64_t x = x_major ? major : m;
+      const std::int64_t y = x_major ? m : major;
+      rop.Apply(px.bits[y * px.stride + x]);
+    }
+    if (++at == period) at = 0;
+    major += major_step;
+    rem += 2 * minor;
+    if (rem >= den) {
+      rem -= den;
+      ++off;
+    }
   }
   return phase + steps;
 }
@@ -264,9 +366,9 @@ void FillBox(const Pixels& px, int x1, int y1, int x2, int y2, TColor c, TPenMod
   y1 = std::max(y1, 0);
   x2 = std::min(x2, px.width);
   y2 = std::min(y2, px.height);
-  const std::uint32_t color = ColorToPixel(c);
+  const Rop rop = RopOf(ColorToPixel(c), mode);
   for (int y = y1; y < y2; ++y)
-    for (int x = x1; x < x2; ++x) ApplyRop(px.bits[static_cast<size_t>(y) * px.stride + x], color, mode);
+    for (int x = x1; x < x2; ++x) rop.Apply(px.bits[static_cast<size_t>(y) * px.stride + x]);
 }
 
 QPolygon ToQPolygon(std::span<const TPoint> points) {
@@ -274,6 +376,281 @@ QPolygon ToQPolygon(std::span<const TPoint> points) {
   q.reserve(static_cast<int>(points.size()));
   for (const auto& p : points) q << QPoint(p.x, p.y);
   return q;
+}
+
+// Boxes up to this size (pixels) have their one-pixel arcs rasterised here;
+// larger ones are left to Qt, which walks only the visible part.
+constexpr int kLargestOwnArc = 8192;
+
+// A monotonic stand-in for the direction angle of (x, y), y upward: 0 east,
+// 1 north, 2 west, 3 south, towards 4; the zero vector counts as east.
+double PseudoAngle(double x, double y) {
+  if (x == 0 && y == 0) return 0;
+  const double p = x / (std::fabs(x) + std::fabs(y));
+  const double a = y >= 0 ? 1 - p : 3 + p;
+  return a >= 4 ? 0 : a;
+}
+
+// The outline pixels of the ellipse inscribed in a box of (A + 1) × (B + 1)
+// pixels, counter-clockwise (y upward) from the east, in coordinates doubled
+// about the box centre: X runs over -A, -A + 2, ... A, Y likewise over B.
+// Each pixel appears once; the outline is eight-connected and one pixel
+// thin, every pixel the nearest to the curve along its row or column.
+void EllipseOutline(std::int64_t A, std::int64_t B, std::vector<std::pair<int, int>>& quadrant,
+                    std::vector<std::pair<int, int>>& outline) {
+  const std::int64_t AA = A * A, BB = B * B, AABB = AA * BB;
+  auto residual = [&](std::int64_t X, std::int64_t Y) { return std::llabs(BB * X * X + AA * Y * Y - AABB); };
+  const std::int64_t xmin = A & 1;
+  std::int64_t X = A, Y = B & 1;
+  quadrant.clear();
+  quadrant.emplace_back(int(X), int(Y));
+  // Steep part: one row up per step, at most one column in.
+  while (Y + 2 <= B && BB * X > AA * Y) {
+    Y += 2;
+    if (X - 2 >= xmin && residual(X - 2, Y) < residual(X, Y)) X -= 2;
+    quadrant.emplace_back(int(X), int(Y));
+  }
+  // Flat part: one column in per step, at most one row up.
+  while (X - 2 >= xmin) {
+    X -= 2;
+    if (Y + 2 <= B && residual(X, Y + 2) < residual(X, Y)) Y += 2;
+    quadrant.emplace_back(int(X), int(Y));
+  }
+  while (Y + 2 <= B) {
+    Y += 2;
+    quadrant.emplace_back(int(X), int(Y));
+  }
+  // The other quadrants by mirroring; points on an axis are not repeated.
+  outline.clear();
+  const std::size_t n = quadrant.size();
+  for (std::size_t i = 0; i < n; ++i) outline.push_back(quadrant[i]);
+  for (std::size_t i = n; i-- > 0;)
+    if (quadrant[i].first != 0) outline.emplace_back(-quadrant[i].first, quadrant[i].second);
+  for (std::size_t i = 0; i < n; ++i)
+    if (quadrant[i].second != 0) outline.emplace_back(-quadrant[i].first, -quadrant[i].second);
+  for (std::size_t i = n; i-- > 0;)
+    if (quadrant[i].first != 0 && quadrant[i].second != 0)
+      outline.emplace_back(quadrant[i].first, -quadrant[i].second);
+}
+
+// One-pixel arc of the ellipse in the box [x1, x2) × [y1, y2) from the
+// start radial (x3, y3) counter-clockwise to the end radial (x4, y4):
+// the outline pixels whose direction from the centre lies in that sweep,
+// dashed from the start. Equal radials give the whole ellipse.
+void RasterArc(const Pixels& px, RasterCanvas::Target& t, int x1, int y1, int x2, int y2, int x3, int y3,
+               int x4, int y4, const TPen& pen) {
+  const std::int64_t A = std::int64_t(x2) - 1 - x1, B = std::int64_t(y2) - 1 - y1;
+  const std::int64_t sumx = std::int64_t(x1) + x2 - 1, sumy = std::int64_t(y1) + y2 - 1;
+  EllipseOutline(A, B, t.quadrant, t.outline);
+  const auto& ring = t.outline;
+  const double start = PseudoAngle(double(2 * std::int64_t(x3) - sumx), double(sumy - 2 * std::int64_t(y3)));
+  const double end = PseudoAngle(double(2 * std::int64_t(x4) - sumx), double(sumy - 2 * std::int64_t(y4)));
+  double sweep = end - start;
+  if (sweep <= 0) sweep += 4;
+  auto from_start = [&](const std::pair<int, int>& p) {
+    const double a = PseudoAngle(p.first, p.second) - start;
+    return a < 0 ? a + 4 : a;
+  };
+  // The ring is sorted by direction: the arc begins at the pixel nearest
+  // after the start radial and runs on while the pixels stay in the sweep.
+  std::size_t first = 0;
+  double least = 5;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const double a = from_start(ring[i]);
+    if (a < least) {
+      least = a;
+      first = i;
+    }
+  }
+  const DashPattern pattern = PatternOf(pen.Style);
+  const Rop rop = RopOf(ColorToPixel(pen.Color), pen.Mode);
+  std::int64_t step = 0;
+  for (std::size_t k = 0; k < ring.size(); ++k) {
+    const auto& p = ring[(first + k) % ring.size()];
+    if (from_start(p) > sweep) break;
+    if (PatternOn(pattern, step++)) {
+      const std::int64_t x = (p.first + sumx) / 2, y = (sumy - p.second) / 2;
+      if (x >= 0 && y >= 0 && x < px.width && y < px.height) rop.Apply(px.bits[y * px.stride + x]);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+using FontEntry = RasterCanvas::Target::FontEntry;
+using TextMask = RasterCanvas::Target::TextMask;
+
+// Texts whose painted area reaches further than this from the reference
+// point (pixels) are not kept as masks.
+constexpr int kLargestMaskReach = 256;
+// Bounds of the caches of a canvas; past them they start again empty.
+constexpr std::size_t kMaxMaskRuns = std::size_t(1) << 21;
+constexpr std::size_t kMaxFonts = 2048;
+constexpr std::size_t kMaxWidths = 16384;
+
+bool SameQtFont(const TFont& a, const TFont& b) {
+  return a.Height == b.Height && a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline &&
+         a.StrikeOut == b.StrikeOut && a.Name == b.Name;
+}
+
+// The Qt font of a font request, kept per canvas by the fields that decide it.
+FontEntry& FontOf(RasterCanvas::Target& t, const TFont& font) {
+  if (t.last_font_index >= 0 && SameQtFont(t.last_font, font)) return *t.fonts[t.last_font_index];
+  std::string key = font.Name;
+  key.push_back('\0');
+  key.append(reinterpret_cast<const char*>(&font.Height), sizeof font.Height);
+  key.push_back(static_cast<char>(font.Bold | font.Italic << 1 | font.Underline << 2 | font.StrikeOut << 3));
+  auto it = t.font_index.find(key);
+  if (it == t.font_index.end()) {
+    if (t.fonts.size() >= kMaxFonts) {
+      t.fonts.clear();
+      t.font_index.clear();
+      t.masks.clear();
+      t.mask_runs = 0;
+    }
+    auto entry = std::make_unique<FontEntry>();
+    entry->font = QtFontOf(font);
+    const QFontMetrics m(entry->font);
+    entry->ascent = m.ascent();
+    entry->descent = m.descent();
+    t.fonts.push_back(std::move(entry));
+    it = t.font_index.emplace(std::move(key), static_cast<int>(t.fonts.size() - 1)).first;
+  }
+  t.last_font = font;
+  t.last_font_index = it->second;
+  return *t.fonts[it->second];
+}
+
+QString ToQString(std::string_view cp932) { return QString::fromUtf8(Cp932ToUtf8(cp932)); }
+
+// Advance width of a text in a font, measured once.
+int AdvanceOf(FontEntry& f, std::string_view cp932) {
+  std::string key(cp932);
+  auto it = f.widths.find(key);
+  if (it != f.widths.end()) return it->second;
+  if (f.widths.size() >= kMaxWidths) f.widths.clear();
+  const int w = QFontMetrics(f.font).horizontalAdvance(ToQString(cp932));
+  f.widths.emplace(std::move(key), w);
+  return w;
+}
+
+// Where a text output puts its cell: the left end of the base line
+// (dx, base) relative to the reference point, before the escapement turns it.
+struct TextPlacement {
+  int width = 0;
+  int dx = 0;
+  int base = 0;
+};
+
+TextPlacement PlaceText(const FontEntry& f, int width, unsigned align) {
+  TextPlacement p;
+  p.width = width;
+  if ((align & TA_CENTER) == TA_CENTER)
+    p.dx = -width / 2;
+  else if (align & TA_RIGHT)
+    p.dx = -width;
+  p.base = f.ascent;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    p.base = 0;
+  else if (align & TA_BOTTOM)
+    p.base = -f.descent;
+  return p;
+}
+
+// What QPainter paints for a text at the reference point: the opaque cell
+// (a filled rectangle) when `cell`, else the glyphs. The painter is set up
+// exactly as TextOut sets it up, so the pixels are the same.
+void PaintText(QPainter& p, int x, int y, int escapement, const FontEntry& f, const QString& text,
+               const TextPlacement& at, bool cell, const QColor& color) {
+  p.translate(x, y);
+  if (escapement % 3600 != 0) p.rotate(-escapement / 10.0);
+  if (cell) {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(at.dx, at.base - f.ascent, at.width, f.ascent + f.descent), color);
+    return;
+  }
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setFont(f.font);
+  p.setPen(color);
+  p.drawText(QPoint(at.dx, at.base), text);
+}
+
+// Paints one pass of a text into a scratch image and takes the pixels it
+// covered as runs; false when any pixel came out partly covered or the
+// painting reached the image's edge.
+bool CollectRuns(int reach, int escapement, const FontEntry& f, const QString& text, const TextPlacement& at,
+                 bool cell, std::vector<RasterCanvas::Target::Run>& runs) {
+  const int size = 2 * reach + 1;
+  QImage scratch(size, size, QImage::Format_RGB32);
+  constexpr QRgb kEmpty = 0xFF000000u, kInk = 0xFFFFFFFFu;
+  scratch.fill(kEmpty);
+  {
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    PaintText(p, reach, reach, escapement, f, text, at, cell, QColor(255, 255, 255));
+  }
+  for (int y = 0; y < size; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+    for (int x = 0; x < size;) {
+      if (row[x] == kEmpty) {
+        ++x;
+        continue;
+      }
+      if (row[x] != kInk || y == 0 || y == size - 1 || x == 0) return false;
+      const int from = x;
+      while (x < size && row[x] == kInk) ++x;
+      if (x == size) return false;
+      runs.push_back({y - reach, from - reach, x - from});
+    }
+  }
+  return true;
+}
+
+// The mask of a text output, made on first use.
+const TextMask& MaskOf(RasterCanvas::Target& t, const FontEntry& f, int escapement, unsigned align,
+                       std::string_view cp932, const TextPlacement& at) {
+  std::string key;
+  key.reserve(9 + cp932.size());
+  const int index = t.last_font_index;
+  key.append(reinterpret_cast<const char*>(&index), sizeof index);
+  key.append(reinterpret_cast<const char*>(&escapement), sizeof escapement);
+  key.push_back(static_cast<char>(align & (TA_CENTER | TA_BASELINE)));
+  key.append(cp932);
+  auto it = t.masks.find(key);
+  if (it != t.masks.end()) return it->second;
+  if (t.mask_runs >= kMaxMaskRuns) {
+    t.masks.clear();
+    t.mask_runs = 0;
+  }
+  TextMask mask;
+  const std::int64_t reach = std::int64_t(std::abs(at.dx)) + at.width + 2 * (f.ascent + f.descent) + 8;
+  if (reach <= kLargestMaskReach) {
+    const QString text = ToQString(cp932);
+    const int r = static_cast<int>(reach);
+    mask.usable = CollectRuns(r, escapement, f, text, at, false, mask.glyphs) &&
+                  CollectRuns(r, escapement, f, text, at, true, mask.cell);
+    if (!mask.usable) {
+      mask.glyphs.clear();
+      mask.cell.clear();
+    }
+  }
+  t.mask_runs += mask.glyphs.size() + mask.cell.size() + 1;
+  return t.masks.emplace(std::move(key), std::move(mask)).first->second;
+}
+
+void FillRuns(const Pixels& px, int x, int y, const std::vector<RasterCanvas::Target::Run>& runs,
+              std::uint32_t color) {
+  for (const auto& r : runs) {
+    const std::int64_t row = std::int64_t(y) + r.dy;
+    if (row < 0 || row >= px.height) continue;
+    const std::int64_t from = std::max<std::int64_t>(std::int64_t(x) + r.x0, 0);
+    const std::int64_t to = std::min<std::int64_t>(std::int64_t(x) + r.x0 + r.length, px.width);
+    if (from >= to) continue;
+    std::uint32_t* line = px.bits + row * px.stride;
+    std::fill(line + from, line + to, color);
+  }
 }
 
 }  // namespace
@@ -443,6 +820,12 @@ void RasterCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, i
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   if (x2 - x1 < 2 || y2 - y1 < 2) return;
+  Pixels px;
+  if (Pen.Width <= 1 && std::int64_t(x2) - x1 <= kLargestOwnArc && std::int64_t(y2) - y1 <= kLargestOwnArc &&
+      PixelsOf(*target_, px)) {
+    RasterArc(px, *target_, x1, y1, x2, y2, x3, y3, x4, y4, Pen);
+    return;
+  }
   const double cx = (x1 + x2 - 1) / 2.0, cy = (y1 + y2 - 1) / 2.0;
   constexpr double kDeg = 180.0 / 3.14159265358979323846;
   // Angles counter-clockwise on the screen, so with y turned upward. The
@@ -468,39 +851,32 @@ void RasterCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, i
 
 void RasterCanvas::TextOut(int x, int y, std::string_view cp932) {
   if (cp932.empty()) return;
-  const QFont font = QtFontOf(Font);
-  const QString text = QString::fromUtf8(Cp932ToUtf8(cp932));
-  const QFontMetrics m(font);
-  const int width = m.horizontalAdvance(text);
-  const int ascent = m.ascent(), descent = m.descent();
-  int dx = 0;
-  if ((text_align_ & TA_CENTER) == TA_CENTER)
-    dx = -width / 2;
-  else if (text_align_ & TA_RIGHT)
-    dx = -width;
-  int base = ascent;
-  if ((text_align_ & TA_BASELINE) == TA_BASELINE)
-    base = 0;
-  else if (text_align_ & TA_BOTTOM)
-    base = -descent;
-  Paint(*target_, [&](QPainter& p) {
-    p.translate(x, y);
-    if (Font.Escapement % 3600 != 0) p.rotate(-Font.Escapement / 10.0);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (Brush.Style == TBrushStyle::bsSolid)
-      p.fillRect(QRect(dx, base - ascent, width, ascent + descent), ToQColor(Brush.Color));
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setFont(font);
-    p.setPen(ToQColor(Font.Color));
-    p.drawText(QPoint(dx, base), text);
+  Target& t = *target_;
+  FontEntry& font = FontOf(t, Font);
+  const TextPlacement at = PlaceText(font, AdvanceOf(font, cp932), text_align_);
+  Pixels px;
+  if (!t.painter && PixelsOf(t, px)) {
+    const TextMask& mask = MaskOf(t, font, Font.Escapement, text_align_, cp932, at);
+    if (mask.usable) {
+      if (Brush.Style == TBrushStyle::bsSolid) FillRuns(px, x, y, mask.cell, ColorToPixel(Brush.Color));
+      FillRuns(px, x, y, mask.glyphs, ColorToPixel(Font.Color));
+      return;
+    }
+  }
+  const QString text = ToQString(cp932);
+  Paint(t, [&](QPainter& p) {
+    if (Brush.Style == TBrushStyle::bsSolid) {
+      p.save();
+      PaintText(p, x, y, Font.Escapement, font, text, at, true, ToQColor(Brush.Color));
+      p.restore();
+    }
+    PaintText(p, x, y, Font.Escapement, font, text, at, false, ToQColor(Font.Color));
   });
 }
 
 TSize RasterCanvas::TextExtent(std::string_view cp932) {
-  const QFont font = QtFontOf(Font);
-  const QFontMetrics m(font);
-  const QString text = QString::fromUtf8(Cp932ToUtf8(cp932));
-  return {m.horizontalAdvance(text), m.ascent() + m.descent()};
+  FontEntry& font = FontOf(*target_, Font);
+  return {AdvanceOf(font, cp932), font.ascent + font.descent};
 }
 
 void RasterCanvas::Draw(int x, int y, const Bitmap& bmp) {
