@@ -24,6 +24,7 @@ void ForEachControl(Control* root, F&& f) {
 Control::Control(Component* owner) : Component(owner) {}
 
 Control::~Control() {
+  SetPeer(nullptr);
   DestroyComponents();
   for (Control* c : children_) c->parent_ = nullptr;
   children_.clear();

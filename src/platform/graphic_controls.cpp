@@ -37,6 +37,9 @@ void Image::SetTransparent(bool v) {
 
 PaintBox::PaintBox(Component* owner) : Control(owner) {}
 
+// The peer goes first: it unhooks itself from the box while the box is whole.
+PaintBox::~PaintBox() { SetPeer(nullptr); }
+
 void PaintBox::Repaint() {
   if (OnPaint) OnPaint(this);
   Flush();

@@ -40,6 +40,7 @@ class Image : public Control {
 class PaintBox : public Control {
  public:
   explicit PaintBox(Component* owner);
+  ~PaintBox() override;
   const char* ClassName() const override { return "TPaintBox"; }
   /// The canvas to draw on, or null when none is installed.
   Canvas* GetCanvas() const { return canvas_; }

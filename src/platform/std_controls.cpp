@@ -30,10 +30,23 @@ void Label::TextChanged() {
   if (auto_size_) FitToText();
 }
 
+void Label::SetBounds(int left, int top, int width, int height) {
+  if (auto_size_ && !word_wrap_) {
+    FittedSize(width, height);
+  }
+  Control::SetBounds(left, top, width, height);
+}
+
 void Label::FitToText() {
+  if (word_wrap_) return;
+  int w = 0, h = 0;
+  FittedSize(w, h);
+  Control::SetBounds(Left(), Top(), w, h);
+}
+
+void Label::FittedSize(int& width, int& height) const {
   // The layer's text estimate: 7 pixels per byte, 15 pixels per line; the
   // widgetset draws with the real font inside these bounds.
-  if (word_wrap_) return;
   std::size_t widest = 0, cur = 0;
   int lines = 1;
   for (char c : Text()) {
@@ -46,7 +59,8 @@ void Label::FitToText() {
     }
   }
   widest = std::max(widest, cur);
-  SetBounds(Left(), Top(), static_cast<int>(widest) * 7, lines * 15);
+  width = static_cast<int>(widest) * 7;
+  height = lines * 15;
 }
 
 // ---------------------------------------------------------------- Button
@@ -202,6 +216,20 @@ void Edit::TextChanged() {
   if (OnChange) OnChange(this);
 }
 
+bool Edit::MaskLiteralAt(int pos, char& literal) const {
+  std::string_view mask = edit_mask_;
+  mask = mask.substr(0, mask.find(';'));
+  int i = 0;
+  for (char m : mask) {
+    if (m == '!' || m == '>' || m == '<') continue;
+    if (i++ != pos) continue;
+    if (std::string_view("09#LlAaCc").find(m) != std::string_view::npos) return false;
+    literal = m;
+    return true;
+  }
+  return false;
+}
+
 bool Edit::MaskAllows(int pos, char c) const {
   std::string_view mask = edit_mask_;
   if (mask.empty()) return true;
@@ -252,8 +280,16 @@ void Edit::DoKeyPress(char& key) {
     pending_lead_ = key;
     return;
   }
-  if (!MaskAllows(sel_start_, key)) return;
-  SetSelText(std::string(1, key));
+  // Literal characters of the mask are put in as the user types past them.
+  std::string ins;
+  int pos = sel_start_;
+  char lit = 0;
+  while (MaskLiteralAt(pos, lit) && lit != key) {
+    ins += lit;
+    ++pos;
+  }
+  if (!MaskAllows(pos, key)) return;
+  SetSelText(ins + key);
 }
 
 void Edit::DoKeyDown(std::uint16_t& key, ShiftState /*shift*/) {

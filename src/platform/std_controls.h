@@ -20,12 +20,15 @@ class Label : public Control {
   void SetAutoSize(bool v);
   bool WordWrap() const { return word_wrap_; }
   void SetWordWrap(bool v);
+  /// With AutoSize the size stays fitted to the caption.
+  void SetBounds(int left, int top, int width, int height) override;
   Control* FocusControl() const { return focus_control_; }
   void SetFocusControl(Control* c) { focus_control_ = c; }
  protected:
   void TextChanged() override;
  private:
   void FitToText();
+  void FittedSize(int& width, int& height) const;
   bool auto_size_ = true;
   bool word_wrap_ = false;
   Control* focus_control_ = nullptr;
@@ -113,6 +116,8 @@ class Edit : public Control {
   void DoKeyDown(std::uint16_t& key, ShiftState shift) override;
   /// Whether `c` may stand at byte `pos` under the mask.
   bool MaskAllows(int pos, char c) const;
+  /// Whether the mask has a literal at byte `pos` (and which).
+  bool MaskLiteralAt(int pos, char& literal) const;
  private:
   bool read_only_ = false;
   int max_length_ = 0;

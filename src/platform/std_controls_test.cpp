@@ -78,6 +78,9 @@ TEST(EditTest, EditMaskRefusesCharactersItsPositionDoesNotAllow) {
   e->SetEditMask("!99-LL;1;_");
   e->Type("1a2-xY3");
   EXPECT_EQ(e->Text(), "12-xY");
+  e->SetText("");
+  e->Type("34ab");  // the literal "-" comes in by itself
+  EXPECT_EQ(e->Text(), "34-ab");
 }
 
 TEST(SpinEditTest, ValueStaysInItsRangeAndArrowsStep) {
@@ -273,6 +276,8 @@ TEST(LabelTest, AutoSizeFollowsTheCaption) {
   EXPECT_EQ(l->Width(), 28);
   l->SetCaption("A\r\nBB");
   EXPECT_EQ(l->Height(), 30);
+  l->SetBounds(5, 6, 0, 0);  // placing it keeps the fitted size
+  EXPECT_EQ(l->BoundsRect(), (TRect{5, 6, 19, 36}));
 }
 
 }  // namespace

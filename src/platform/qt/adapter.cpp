@@ -200,6 +200,9 @@ ControlAdapter::ControlAdapter(Control& control, QWidget* widget) : control_(con
 
 ControlAdapter::~ControlAdapter() {
   if (widget_) {
+    // Nothing the widget does while it goes may reach the component.
+    widget_->blockSignals(true);
+    QObject::disconnect(widget_, nullptr, nullptr, nullptr);
     widget_->removeEventFilter(filter_);
     delete widget_.data();
   }
