@@ -14,6 +14,7 @@
 #include "platform/keys.h"
 #include "platform/text_cp932.h"
 #include "render/page_repaint.h"
+#include "render/render_state.h"
 #include "render/rubber_band.h"
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
@@ -149,6 +150,10 @@ DrawingInput::DrawingInput(TMDIChild& window) : Component(nullptr), Window(windo
         [this](platform::Component* s) { ColorItemAClick(s); };
 
   Registry().push_back(this);
+  // Every repaint forgets the cross-hair it has wiped.
+  RendererOf(window).Hooks.DrawCrossHair = [](TMDIChild& w, int mode, int x, int y) {
+    DrawCrossHair(w, mode, x, y);
+  };
   // The show handler: the letter shortcuts follow the main window's switch.
   if (MainWindowControls* c = MainControls())
     EnableShortCutActions(c->Button("KbdShortCutButton")->Down());
