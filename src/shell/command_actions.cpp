@@ -1,6 +1,7 @@
 #include "shell/command_actions.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "commands/command_protocol.h"
@@ -439,7 +440,9 @@ void DimOutScaleButtonClick(platform::Component*) {
     return;
   }
   MainForm->DimValueScale = v;
-  b->SetCaption(answer);
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15G", v);
+  b->SetCaption(text);
   if (v == 1.0) {
     switchOff();
     return;

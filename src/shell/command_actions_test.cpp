@@ -149,8 +149,9 @@ TEST_F(Actions, FalseScaleAsksForAFactorInRange) {
     EXPECT_EQ(Button("DimOutScaleButton").ImageIndex(), c.image) << c.answer;
     EXPECT_EQ(responder().beeps - beeps, c.beeps) << c.answer;
   }
-  responder().QueueDialogText("0.5");
+  responder().QueueDialogText("0.50");
   Press("DimOutScaleButton");
+  EXPECT_EQ(Button("DimOutScaleButton").Caption(), "0.5");
   EXPECT_EQ(Button("DimOutScaleButton").Hint(), "F=0.5");
   EXPECT_TRUE(Button("DimOutScaleButton").Down());
   const std::size_t asked = responder().input_queries.size();
