@@ -1,10 +1,13 @@
 // Full repaint of a page of lines, arcs and texts into a 1920 x 1080
-// off-screen image on the raster canvas, for 10k, 100k and 1M elements.
+// off-screen image on the raster canvas, for 10k, 100k and 1M elements;
+// and the 100k page with only the lines, the arcs or the texts left, to see
+// what each kind costs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "document/geometry.h"
 #include "document/mdi_child.h"
@@ -31,9 +34,7 @@ std::unique_ptr<qz::TMDIChild> MakeDrawing(int count) {
   return w;
 }
 
-void BM_RepaintPage(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  auto window = MakeDrawing(count);
+void Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, int count) {
   platform::Bitmap window_image(1920, 1080);
   platform::Bitmap offscreen(1920, 1080);
   qz::ScreenRenderer renderer(*window, window_image.GetCanvas(), &offscreen);
@@ -45,7 +46,28 @@ void BM_RepaintPage(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
+
+void BM_RepaintPage(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Repaint(state, MakeDrawing(count), count);
+}
 BENCHMARK(BM_RepaintPage)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The lines (0), arcs (1) or texts (2) of the 100k page alone: the others
+// are marked deleted, so the page is the same drawing with two kinds gone.
+void BM_RepaintOneKind(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  auto window = MakeDrawing(100000);
+  int kept = 0;
+  for (int i = 0; i < window->ElementCount; ++i) {
+    if (i % 3 == kind)
+      ++kept;
+    else
+      window->Elements[static_cast<std::size_t>(i)].Deleted = 1;
+  }
+  Repaint(state, std::move(window), kept);
+}
+BENCHMARK(BM_RepaintOneKind)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

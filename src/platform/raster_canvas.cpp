@@ -120,7 +120,13 @@ bool PatternOn(const DashPattern& p, std::int64_t step) {
 struct Rop {
   std::uint32_t keep = 0;
   std::uint32_t flip = 0;
-  void Apply(std::uint32_t& dst) const { dst = ((dst & keep) ^ flip) | 0xFF000000u; }
+  // Copying only stores, so it never waits for the pixel it replaces.
+  void Apply(std::uint32_t& dst) const {
+    if (keep == 0)
+      dst = flip | 0xFF000000u;
+    else
+      dst = ((dst & keep) ^ flip) | 0xFF000000u;
+  }
 };
 
 Rop RopOf(std::uint32_t pixel, TPenMode mode) {
@@ -447,31 +453,43 @@ void RasterArc(const Pixels& px, RasterCanvas::Target& t, int x1, int y1, int x2
   const double end = PseudoAngle(double(2 * std::int64_t(x4) - sumx), double(sumy - 2 * std::int64_t(y4)));
   double sweep = end - start;
   if (sweep <= 0) sweep += 4;
+  // Direction of a ring pixel past the start radial, 0 to 4.
   auto from_start = [&](const std::pair<int, int>& p) {
     const double a = PseudoAngle(p.first, p.second) - start;
     return a < 0 ? a + 4 : a;
   };
-  // The ring is sorted by direction: the arc begins at the pixel nearest
-  // after the start radial and runs on while the pixels stay in the sweep.
-  std::size_t first = 0;
-  double least = 5;
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    const double a = from_start(ring[i]);
-    if (a < least) {
-      least = a;
-      first = i;
-    }
+  // The ring is sorted by direction from the east: the arc begins at the
+  // first pixel at or after the start radial and takes the pixels that
+  // follow while they stay in the sweep. Both ends are found by bisection.
+  const std::size_t n = ring.size();
+  std::size_t lo = 0, hi = n;
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (PseudoAngle(ring[mid].first, ring[mid].second) < start)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  const std::size_t first = lo == n ? 0 : lo;
+  std::size_t count_lo = 0, count_hi = n;  // pixels in the sweep
+  while (count_lo < count_hi) {
+    const std::size_t mid = (count_lo + count_hi + 1) / 2;
+    std::size_t at = first + mid - 1;
+    if (at >= n) at -= n;
+    if (from_start(ring[at]) <= sweep)
+      count_lo = mid;
+    else
+      count_hi = mid - 1;
   }
   const DashPattern pattern = PatternOf(pen.Style);
   const Rop rop = RopOf(ColorToPixel(pen.Color), pen.Mode);
-  std::int64_t step = 0;
-  for (std::size_t k = 0; k < ring.size(); ++k) {
-    const auto& p = ring[(first + k) % ring.size()];
-    if (from_start(p) > sweep) break;
-    if (PatternOn(pattern, step++)) {
-      const std::int64_t x = (p.first + sumx) / 2, y = (sumy - p.second) / 2;
-      if (x >= 0 && y >= 0 && x < px.width && y < px.height) rop.Apply(px.bits[y * px.stride + x]);
-    }
+  std::size_t at = first;
+  for (std::size_t k = 0; k < count_lo; ++k) {
+    const auto& p = ring[at];
+    if (++at == n) at = 0;
+    if (pattern.count && !PatternOn(pattern, static_cast<std::int64_t>(k))) continue;
+    const std::int64_t x = (p.first + sumx) / 2, y = (sumy - p.second) / 2;
+    if (x >= 0 && y >= 0 && x < px.width && y < px.height) rop.Apply(px.bits[y * px.stride + x]);
   }
 }
 

@@ -16,6 +16,12 @@ namespace {
 struct Registry {
   std::unordered_map<const TMDIChild*, ScreenRenderer*> attached;
   std::unordered_map<const TMDIChild*, std::unique_ptr<ScreenRenderer>> detached;
+  // The window asked for last and its renderer: the drawing code asks for
+  // the same one many times per element. Forgotten whenever a renderer
+  // comes or goes.
+  const TMDIChild* last_window = nullptr;
+  ScreenRenderer* last_renderer = nullptr;
+  void Forget() { last_window = nullptr, last_renderer = nullptr; }
 };
 
 Registry& TheRegistry() {
@@ -34,6 +40,7 @@ ScreenRenderer::ScreenRenderer(TMDIChild& window, platform::Canvas& windowCanvas
                                platform::Bitmap* offscreen)
     : Window(window), WindowCanvas(&windowCanvas), Canvas(&windowCanvas), offscreen_(offscreen) {
   auto& reg = TheRegistry();
+  reg.Forget();
   reg.detached.erase(&window);
   reg.attached[&window] = this;
   window.Hooks.RedrawElement = [](TMDIChild& w, int index, int colour, int highlight) {
@@ -58,8 +65,9 @@ ScreenRenderer::ScreenRenderer(TMDIChild& window, std::unique_ptr<platform::Bitm
 }
 
 ScreenRenderer::~ScreenRenderer() {
-  if (!connected_) return;
   auto& reg = TheRegistry();
+  if (reg.last_renderer == this) reg.Forget();
+  if (!connected_) return;
   auto it = reg.attached.find(&Window);
   if (it != reg.attached.end() && it->second == this) reg.attached.erase(it);
   Window.Hooks.RedrawElement = nullptr;
@@ -78,12 +86,18 @@ platform::Bitmap& ScreenRenderer::OffscreenImage() {
 
 ScreenRenderer& RendererOf(TMDIChild& window) {
   auto& reg = TheRegistry();
-  if (auto it = reg.attached.find(&window); it != reg.attached.end()) return *it->second;
-  auto& slot = reg.detached[&window];
-  if (!slot) {
-    slot.reset(new ScreenRenderer(window, std::make_unique<platform::Bitmap>(16, 16)));
+  if (reg.last_window == &window) return *reg.last_renderer;
+  ScreenRenderer* found;
+  if (auto it = reg.attached.find(&window); it != reg.attached.end()) {
+    found = it->second;
+  } else {
+    auto& slot = reg.detached[&window];
+    if (!slot) slot.reset(new ScreenRenderer(window, std::make_unique<platform::Bitmap>(16, 16)));
+    found = slot.get();
   }
-  return *slot;
+  reg.last_window = &window;
+  reg.last_renderer = found;
+  return *found;
 }
 
 const ScreenRenderer& RendererOf(const TMDIChild& window) {

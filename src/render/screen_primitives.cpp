@@ -116,11 +116,23 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
     step = 0.125 * kDeg;
   PenMoveTo(window, sx, sy);
   // Angles are counted from the start rather than summed, and a step that
-  // would land on the end within rounding is left to the final stroke.
+  // would land on the end within rounding is left to the final stroke. The
+  // chord ends turn by the step's rotation, taken afresh from the angle every
+  // few steps so that rounding cannot build up.
+  const double cs = std::cos(step), ss = std::sin(step);
+  double ca = 0, sa = 0;
   for (int i = 1;; ++i) {
     const double a = s + step * i;
     if (!(a < e - 1e-9)) break;
-    PenLineTo(window, cx + R * std::cos(a), cy - R * std::sin(a));
+    if ((i & 15) == 1) {
+      ca = std::cos(a);
+      sa = std::sin(a);
+    } else {
+      const double c = ca * cs - sa * ss;
+      sa = sa * cs + ca * ss;
+      ca = c;
+    }
+    PenLineTo(window, cx + R * ca, cy - R * sa);
   }
   PenLineTo(window, ex, ey);
   return true;

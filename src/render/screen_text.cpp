@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/geometry.h"
@@ -40,16 +41,17 @@ double PageDimScale(const TMDIChild& w) {
   return 1.0;
 }
 
-std::string SettingsFont() {
+const std::string& SettingsFont() {
   if (ConfigDlg && !ConfigDlg->BaseFontName.empty()) return ConfigDlg->BaseFontName;
-  return platform::Jp("ＭＳ ゴシック");
+  static const std::string fallback = platform::Jp("ＭＳ ゴシック");
+  return fallback;
 }
 
 bool IsXor(const platform::Canvas& c) { return c.Pen.Mode == platform::TPenMode::pmNotXor; }
 
 // Font request of a screen text.
-void SetFont(platform::Canvas& c, int height, int escapement, bool italic, std::string name) {
-  c.Font.Name = std::move(name);
+void SetFont(platform::Canvas& c, int height, int escapement, bool italic, std::string_view name) {
+  if (c.Font.Name != name) c.Font.Name.assign(name);
   c.Font.Height = height;
   c.Font.Escapement = escapement;
   c.Font.Italic = italic;
@@ -124,7 +126,7 @@ bool DrawOneLine(TMDIChild& w, double x, double y, double a, double size, std::s
   const int escapement = Trunc(HalfAway(RadToDeg(a1) * 10));
   const int font_height = element ? Trunc(h) : Trunc(HalfAway(h));
   SetFont(c, font_height, escapement, italic,
-          element && !fontName.empty() ? std::string(fontName) : SettingsFont());
+          element && !fontName.empty() ? fontName : std::string_view(SettingsFont()));
   c.SetTextAlign(platform::TA_LEFT | platform::TA_BOTTOM);
   SetTextColours(w, c);
   const double pitch = kCharPitch * dim_scale * size * w.Scale;
@@ -196,7 +198,7 @@ bool DrawMultiTextElement(TMDIChild& window, double x, double y, double /*angle*
     DrawScreenSegment(window, p1.x, p1.y, p3.x, p3.y);
     return true;
   }
-  SetFont(c, Trunc(h), 0, italic, fontName.empty() ? SettingsFont() : std::string(fontName));
+  SetFont(c, Trunc(h), 0, italic, fontName.empty() ? std::string_view(SettingsFont()) : fontName);
   c.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
   SetTextColours(window, c);
   const double pitch = kCharPitch * dim_scale * size * window.Scale;
