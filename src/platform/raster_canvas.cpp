@@ -57,15 +57,38 @@ struct RasterCanvas::Target {
   // What one text output paints, as runs: the glyphs and the opaque cell.
   // Not usable when Qt painted anything but whole pixels (or it was too
   // large to keep); such texts are painted through QPainter every time.
+  // Where a text output puts its cell: its advance width and the left end
+  // of its base line (dx, base) relative to the reference point, before the
+  // escapement turns it.
+  struct Placement {
+    int width = 0;
+    int dx = 0;
+    int base = 0;
+  };
   struct TextMask {
+    Placement at;
     bool usable = false;
     std::vector<Run> glyphs;
     std::vector<Run> cell;
+  };
+  // Key of a text of up to six bytes (all the renderer outputs at once):
+  // font, escapement, alignment, length and bytes packed in two words.
+  struct ShortKey {
+    std::uint64_t a = 0, b = 0;
+    bool operator==(const ShortKey&) const = default;
+  };
+  struct ShortKeyHash {
+    std::size_t operator()(const ShortKey& k) const {
+      std::uint64_t h = k.a * 0x9E3779B97F4A7C15ull ^ k.b;
+      h *= 0xBF58476D1CE4E5B9ull;
+      return static_cast<std::size_t>(h ^ (h >> 31));
+    }
   };
   std::vector<std::unique_ptr<FontEntry>> fonts;
   std::unordered_map<std::string, int> font_index;
   TFont last_font;
   int last_font_index = -1;
+  std::unordered_map<ShortKey, TextMask, ShortKeyHash> short_masks;
   std::unordered_map<std::string, TextMask> masks;
   std::size_t mask_runs = 0;
 
@@ -507,6 +530,12 @@ constexpr std::size_t kMaxMaskRuns = std::size_t(1) << 21;
 constexpr std::size_t kMaxFonts = 2048;
 constexpr std::size_t kMaxWidths = 16384;
 
+void ClearMasks(RasterCanvas::Target& t) {
+  t.short_masks.clear();
+  t.masks.clear();
+  t.mask_runs = 0;
+}
+
 bool SameQtFont(const TFont& a, const TFont& b) {
   return a.Height == b.Height && a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline &&
          a.StrikeOut == b.StrikeOut && a.Name == b.Name;
@@ -524,8 +553,7 @@ FontEntry& FontOf(RasterCanvas::Target& t, const TFont& font) {
     if (t.fonts.size() >= kMaxFonts) {
       t.fonts.clear();
       t.font_index.clear();
-      t.masks.clear();
-      t.mask_runs = 0;
+      ClearMasks(t);
     }
     auto entry = std::make_unique<FontEntry>();
     entry->font = QtFontOf(font);
@@ -553,13 +581,7 @@ int AdvanceOf(FontEntry& f, std::string_view cp932) {
   return w;
 }
 
-// Where a text output puts its cell: the left end of the base line
-// (dx, base) relative to the reference point, before the escapement turns it.
-struct TextPlacement {
-  int width = 0;
-  int dx = 0;
-  int base = 0;
-};
+using TextPlacement = RasterCanvas::Target::Placement;
 
 TextPlacement PlaceText(const FontEntry& f, int width, unsigned align) {
   TextPlacement p;
@@ -626,23 +648,11 @@ bool CollectRuns(int reach, int escapement, const FontEntry& f, const QString& t
   return true;
 }
 
-// The mask of a text output, made on first use.
-const TextMask& MaskOf(RasterCanvas::Target& t, const FontEntry& f, int escapement, unsigned align,
-                       std::string_view cp932, const TextPlacement& at) {
-  std::string key;
-  key.reserve(9 + cp932.size());
-  const int index = t.last_font_index;
-  key.append(reinterpret_cast<const char*>(&index), sizeof index);
-  key.append(reinterpret_cast<const char*>(&escapement), sizeof escapement);
-  key.push_back(static_cast<char>(align & (TA_CENTER | TA_BASELINE)));
-  key.append(cp932);
-  auto it = t.masks.find(key);
-  if (it != t.masks.end()) return it->second;
-  if (t.mask_runs >= kMaxMaskRuns) {
-    t.masks.clear();
-    t.mask_runs = 0;
-  }
+// Measures a text and takes what QPainter paints for it as runs.
+TextMask MakeMask(FontEntry& f, int escapement, unsigned align, std::string_view cp932) {
   TextMask mask;
+  mask.at = PlaceText(f, AdvanceOf(f, cp932), align);
+  const TextPlacement& at = mask.at;
   const std::int64_t reach = std::int64_t(std::abs(at.dx)) + at.width + 2 * (f.ascent + f.descent) + 8;
   if (reach <= kLargestMaskReach) {
     const QString text = ToQString(cp932);
@@ -654,6 +664,38 @@ const TextMask& MaskOf(RasterCanvas::Target& t, const FontEntry& f, int escapeme
       mask.cell.clear();
     }
   }
+  return mask;
+}
+
+// The placement and mask of a text output in the canvas's current font
+// (`f`, entry `font_index`), made on first use.
+const TextMask& MaskOf(RasterCanvas::Target& t, FontEntry& f, int font_index, int escapement,
+                       unsigned align, std::string_view cp932) {
+  align &= TA_CENTER | TA_BASELINE;
+  if (cp932.size() <= 6) {
+    RasterCanvas::Target::ShortKey key;
+    key.a = static_cast<std::uint64_t>(static_cast<std::uint32_t>(font_index)) << 32 |
+            static_cast<std::uint32_t>(escapement);
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, cp932.data(), cp932.size());
+    key.b = bytes << 16 | std::uint64_t(cp932.size()) << 8 | align;
+    auto it = t.short_masks.find(key);
+    if (it != t.short_masks.end()) return it->second;
+    if (t.mask_runs >= kMaxMaskRuns) ClearMasks(t);
+    TextMask mask = MakeMask(f, escapement, align, cp932);
+    t.mask_runs += mask.glyphs.size() + mask.cell.size() + 1;
+    return t.short_masks.emplace(key, std::move(mask)).first->second;
+  }
+  std::string key;
+  key.reserve(9 + cp932.size());
+  key.append(reinterpret_cast<const char*>(&font_index), sizeof font_index);
+  key.append(reinterpret_cast<const char*>(&escapement), sizeof escapement);
+  key.push_back(static_cast<char>(align));
+  key.append(cp932);
+  auto it = t.masks.find(key);
+  if (it != t.masks.end()) return it->second;
+  if (t.mask_runs >= kMaxMaskRuns) ClearMasks(t);
+  TextMask mask = MakeMask(f, escapement, align, cp932);
   t.mask_runs += mask.glyphs.size() + mask.cell.size() + 1;
   return t.masks.emplace(std::move(key), std::move(mask)).first->second;
 }
@@ -871,15 +913,18 @@ void RasterCanvas::TextOut(int x, int y, std::string_view cp932) {
   if (cp932.empty()) return;
   Target& t = *target_;
   FontEntry& font = FontOf(t, Font);
-  const TextPlacement at = PlaceText(font, AdvanceOf(font, cp932), text_align_);
   Pixels px;
+  TextPlacement at;
   if (!t.painter && PixelsOf(t, px)) {
-    const TextMask& mask = MaskOf(t, font, Font.Escapement, text_align_, cp932, at);
+    const TextMask& mask = MaskOf(t, font, t.last_font_index, Font.Escapement, text_align_, cp932);
     if (mask.usable) {
       if (Brush.Style == TBrushStyle::bsSolid) FillRuns(px, x, y, mask.cell, ColorToPixel(Brush.Color));
       FillRuns(px, x, y, mask.glyphs, ColorToPixel(Font.Color));
       return;
     }
+    at = mask.at;
+  } else {
+    at = PlaceText(font, AdvanceOf(font, cp932), text_align_);
   }
   const QString text = ToQString(cp932);
   Paint(t, [&](QPainter& p) {
