@@ -15,6 +15,7 @@ namespace platform {
 
 class Control;
 class Form;
+class FindDialog;
 class PopupMenu;
 class Timer;
 
@@ -35,6 +36,8 @@ class WidgetsetHooks {
   virtual void CursorChanged(int cursor) = 0;
   /// Show a pop-up menu at a screen point; returns once it closed.
   virtual void ShowPopup(PopupMenu& menu, int x, int y) = 0;
+  /// Show or hide the modeless find (or replace) dialog.
+  virtual void ShowFindDialog(FindDialog& dialog, bool show) = 0;
 };
 
 class Application {

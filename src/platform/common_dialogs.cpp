@@ -1,5 +1,7 @@
 #include "platform/common_dialogs.h"
 
+#include "platform/application.h"
+
 namespace platform {
 
 namespace {
@@ -68,12 +70,14 @@ bool PrintDialog::Execute() {
 void FindDialog::Execute() {
   showing_ = true;
   if (show_hook) show_hook(*this, true);
+  else if (auto* ws = Application::Widgetset()) ws->ShowFindDialog(*this, true);
 }
 
 void FindDialog::CloseDialog() {
   if (!showing_) return;
   showing_ = false;
   if (show_hook) show_hook(*this, false);
+  else if (auto* ws = Application::Widgetset()) ws->ShowFindDialog(*this, false);
 }
 
 void FindDialog::PressFind() {

@@ -81,6 +81,7 @@ enum : unsigned { frDown = 1, frMatchCase = 2, frWholeWord = 4, frReplace = 8, f
 class FindDialog : public Component {
  public:
   explicit FindDialog(Component* owner) : Component(owner) {}
+  ~FindDialog() override { SetPeer(nullptr); }
   const char* ClassName() const override { return "TFindDialog"; }
   std::string FindText;
   unsigned Options = frDown;

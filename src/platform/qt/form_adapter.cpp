@@ -6,12 +6,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QUrl>
 
 #include "platform/application.h"
@@ -32,6 +34,8 @@ class ClientWidget : public QWidget {
     setAcceptDrops(true);
   }
   QMdiArea* mdi = nullptr;
+  /// Set while the adapter sizes the window: those sizes are not the user's.
+  bool sizing = false;
   void PlaceMdiArea() {
     if (!mdi) return;
     // The MDI client takes what the docked controls leave, as Align does.
@@ -49,13 +53,28 @@ class ClientWidget : public QWidget {
     }
     mdi->setGeometry(l, t, std::max(0, r - l), std::max(0, b - t));
   }
+  /// After the user resized the window: the form takes the new client size.
+  void UserResized() {
+    if (!sizing && (width() != form_.ClientWidth() || height() != form_.ClientHeight()))
+      form_.SetClientSize(width(), height());
+  }
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (e->size().width() != form_.ClientWidth() || e->size().height() != form_.ClientHeight())
-      form_.SetClientSize(e->size().width(), e->size().height());
     PlaceMdiArea();
+    // A size that Qt imposed (layouts, the MDI area) is put back to the
+    // form's, a few times at most so that a constraint cannot loop.
+    if (!sizing && (width() != form_.ClientWidth() || height() != form_.ClientHeight()) && corrections_ < 3) {
+      ++corrections_;
+      QPointer<ClientWidget> self(this);
+      QTimer::singleShot(0, this, [self] {
+        if (self && self->form_.Peer()) self->form_.Peer()->Sync(self->form_);
+      });
+    } else if (width() == form_.ClientWidth() && height() == form_.ClientHeight()) {
+      corrections_ = 0;
+    }
   }
+  int corrections_ = 0;
   void dragEnterEvent(QDragEnterEvent* e) override {
     if (form_.AcceptFiles() && e->mimeData()->hasUrls()) e->acceptProposedAction();
   }
@@ -75,7 +94,13 @@ template <class Base>
 class FormWindow : public Base {
  public:
   explicit FormWindow(Form& form) : form_(form) {}
+  ClientWidget* client = nullptr;
  protected:
+  void resizeEvent(QResizeEvent* e) override {
+    Base::resizeEvent(e);
+    // Only the window system's resizes are the user's; ours follow the form.
+    if (e->spontaneous() && client) client->UserResized();
+  }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     form_.Close();
@@ -95,7 +120,13 @@ class FormWindow : public Base {
 class MdiChildWindow : public QMdiSubWindow {
  public:
   explicit MdiChildWindow(Form& form) : form_(form) {}
+  ClientWidget* client = nullptr;
  protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QMdiSubWindow::resizeEvent(e);
+    // A sub-window is resized by the user with the mouse inside the frame.
+    if (QApplication::mouseButtons() != Qt::NoButton && client) client->UserResized();
+  }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     form_.Close();
@@ -129,16 +160,25 @@ class FormAdapter : public ControlAdapter {
     Form& f = static_cast<Form&>(GetControl());
     QWidget* w = Widget();
     w->setWindowTitle(ToQ(f.Caption()));
-    if (client_->width() != f.ClientWidth() || client_->height() != f.ClientHeight()) {
-      if (auto* mw = dynamic_cast<QMainWindow*>(w)) {
-        int extra_h = mw->menuWidget() ? mw->menuWidget()->sizeHint().height() : 0;
-        mw->resize(f.ClientWidth(), f.ClientHeight() + extra_h);
-      } else if (auto* sub = dynamic_cast<QMdiSubWindow*>(w)) {
-        sub->resize(sub->size() - client_->size() + QSize(f.ClientWidth(), f.ClientHeight()));
+    QSize want(f.ClientWidth(), f.ClientHeight());
+    if (client_->size() != want) {
+      client_->sizing = true;
+      if (auto* sub = dynamic_cast<QMdiSubWindow*>(w)) {
+        // The frame's own size is known only once it is laid out.
+        for (int i = 0; i < 3 && client_->size() != want; ++i) {
+          sub->resize(sub->size() + want - client_->size());
+          if (sub->layout()) sub->layout()->activate();
+        }
       } else {
-        w->resize(f.ClientWidth(), f.ClientHeight());
+        if (auto* mw = dynamic_cast<QMainWindow*>(w)) {
+          int extra_h = mw->menuWidget() ? mw->menuWidget()->sizeHint().height() : 0;
+          mw->resize(want.width(), want.height() + extra_h);
+        } else {
+          w->resize(want);
+        }
+        client_->resize(want);
       }
-      client_->resize(f.ClientWidth(), f.ClientHeight());
+      client_->sizing = false;
     }
     if (dynamic_cast<QMdiSubWindow*>(w)) w->move(f.Left(), f.Top());
     else if (f.Left() || f.Top()) w->move(f.Left(), f.Top());
@@ -146,7 +186,8 @@ class FormAdapter : public ControlAdapter {
     if (f.GetWindowState() == WindowState::wsMinimized) state = Qt::WindowMinimized;
     if (f.GetWindowState() == WindowState::wsMaximized) state = Qt::WindowMaximized;
     if (f.FullScreen()) state = Qt::WindowFullScreen;
-    if (w->windowState() != state && w->isVisible()) w->setWindowState(state);
+    if ((w->windowState() & ~Qt::WindowActive) != state && w->isVisible())
+      w->setWindowState(state | (w->windowState() & Qt::WindowActive));
     client_->setAcceptDrops(f.AcceptFiles());
     if (auto* mw = dynamic_cast<QMainWindow*>(w)) SyncMenuBar(*mw, f.Menu());
     client_->PlaceMdiArea();
@@ -180,6 +221,8 @@ QWidget* EnsureFormWindow(Form& form) {
     FormAdapter* fa = FormAdapterOf(*frame);
     auto* sub = new MdiChildWindow(form);
     client = new ClientWidget(form, sub);
+    client->sizing = true;
+    sub->client = client;
     sub->setWidget(client);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     fa->client()->mdi->addSubWindow(sub);
@@ -187,11 +230,15 @@ QWidget* EnsureFormWindow(Form& form) {
   } else if (form.GetBorderStyle() == BorderStyle::bsDialog && !form.Menu()) {
     auto* dlg = new FormWindow<QDialog>(form);
     client = new ClientWidget(form, dlg);
+    client->sizing = true;
+    dlg->client = client;
     dlg->setSizeGripEnabled(false);
     window = dlg;
   } else {
     auto* mw = new FormWindow<QMainWindow>(form);
     client = new ClientWidget(form, mw);
+    client->sizing = true;
+    mw->client = client;
     mw->setCentralWidget(client);
     window = mw;
   }
@@ -213,15 +260,31 @@ QWidget* EnsureFormWindow(Form& form) {
   FormAdapter* raw = adapter.get();
   form.SetPeer(std::move(adapter));
   for (int i = 0; i < form.ControlCount(); ++i) Realize(*form.Controls(i), client);
+  client->sizing = false;
   raw->Sync(form);
   return window;
+}
+
+void ShowFormWindow(Form& form) {
+  QWidget* w = EnsureFormWindow(form);
+  FormAdapter* a = FormAdapterOf(form);
+  // Showing lays the window out; the sizes that come from that are Qt's,
+  // not the user's, so the form's own size is put back afterwards.
+  a->client()->sizing = true;
+  if (form.GetWindowState() == WindowState::wsMaximized) w->showMaximized();
+  else if (form.FullScreen()) w->showFullScreen();
+  else w->show();
+  QCoreApplication::sendPostedEvents();
+  a->client()->sizing = false;
+  a->Sync(form);
+  w->raise();
 }
 
 int RunModal(Form& form) {
   QWidget* w = EnsureFormWindow(form);
   FormAdapter* a = FormAdapterOf(form);
   w->setWindowModality(Qt::ApplicationModal);
-  w->show();
+  ShowFormWindow(form);
   QEventLoop loop;
   a->modal_loop = &loop;
   for (;;) {

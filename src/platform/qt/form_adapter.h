@@ -12,6 +12,8 @@ namespace platform::qt {
 QWidget* EnsureFormWindow(Form& form);
 /// The form's client widget (where its controls sit), or null before it has a window.
 QWidget* FormClient(const Form& form);
+/// Shows the form's window at the form's size and state.
+void ShowFormWindow(Form& form);
 /// Runs the form modally until its ModalResult is set and its close query allows it.
 int RunModal(Form& form);
 

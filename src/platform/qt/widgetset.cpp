@@ -14,6 +14,7 @@
 #include "platform/qt/adapter.h"
 #include "platform/qt/clipboard_backend.h"
 #include "platform/qt/dialog_backend.h"
+#include "platform/qt/find_dialog_adapter.h"
 #include "platform/qt/form_adapter.h"
 #include "platform/qt/menu_adapter.h"
 #include "platform/timer.h"
@@ -39,14 +40,7 @@ class TimerPeer : public ComponentPeer {
 
 class Hooks : public WidgetsetHooks {
  public:
-  void ShowForm(Form& form) override {
-    QWidget* w = EnsureFormWindow(form);
-    if (ControlAdapter* a = AdapterOf(form)) a->Sync(form);
-    if (form.GetWindowState() == WindowState::wsMaximized) w->showMaximized();
-    else if (form.FullScreen()) w->showFullScreen();
-    else w->show();
-    w->raise();
-  }
+  void ShowForm(Form& form) override { ShowFormWindow(form); }
   void HideForm(Form& form) override {
     if (ControlAdapter* a = AdapterOf(form); a && a->Widget()) a->Widget()->hide();
   }
@@ -78,6 +72,7 @@ class Hooks : public WidgetsetHooks {
     if (cursor != crDefault) QGuiApplication::setOverrideCursor(ToQCursor(cursor));
   }
   void ShowPopup(PopupMenu& menu, int x, int y) override { ShowPopupMenu(menu, x, y); }
+  void ShowFindDialog(FindDialog& dialog, bool show) override { qt::ShowFindDialog(dialog, show); }
 };
 
 }  // namespace

@@ -1,0 +1,168 @@
+#include "platform/qt/widgetset.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/application.h"
+#include "platform/common_dialogs.h"
+#include "platform/form.h"
+#include "platform/keys.h"
+#include "platform/menus.h"
+#include "platform/qt/adapter.h"
+#include "platform/qt/dialog_backend.h"
+#include "platform/qt/form_adapter.h"
+#include "platform/std_controls.h"
+#include "platform/timer.h"
+
+namespace platform::qt {
+namespace {
+
+class WidgetsetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application::Reset();
+    static int argc = 1;
+    static char name[] = "platform_qt_tests";
+    static char* argv[] = {name, nullptr};
+    ws = std::make_unique<Widgetset>(argc, argv);
+  }
+  void TearDown() override { ws.reset(); }
+  std::unique_ptr<Widgetset> ws;
+};
+
+TEST(FilterToQtTest, WindowsFiltersBecomeQtNameFilters) {
+  struct Case {
+    const char* filter;
+    QStringList expected;
+  } cases[] = {
+      {"Script (*.pas)|*.pas", {"Script (*.pas) (*.pas)"}},
+      {"Drawings|*.ra8;*.RO7|All|*.*", {"Drawings (*.ra8 *.RO7)", "All (*.*)"}},
+      {"", {}},
+      {"Dangling|", {"Dangling ()"}},
+      {"NoPattern", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FilterToQt(c.filter), c.expected) << c.filter;
+}
+
+TEST_F(WidgetsetTest, FormWithoutBoundsGetsAColumnAndAButtonRow) {
+  Form f;
+  auto* label = new Label(&f);
+  label->SetCaption("Name");
+  label->SetParent(&f);
+  auto* edit = new Edit(&f);
+  edit->SetParent(&f);
+  auto* ok = new Button(&f);
+  ok->SetParent(&f);
+  auto* cancel = new Button(&f);
+  cancel->SetParent(&f);
+  ws->WindowOf(f);
+  EXPECT_EQ(label->Left(), 10);
+  EXPECT_GT(edit->Top(), label->Top() + label->Height() - 1);
+  EXPECT_EQ(ok->Top(), cancel->Top());
+  EXPECT_GT(ok->Top(), edit->Top() + edit->Height());
+  EXPECT_EQ(cancel->Left() + cancel->Width(), f.ClientWidth() - 10);
+  EXPECT_GE(f.ClientHeight(), ok->Top() + ok->Height());
+  // The widgets stand where the components say.
+  EXPECT_EQ(AdapterOf(*ok)->Widget()->geometry(), QRect(ok->Left(), ok->Top(), ok->Width(), ok->Height()));
+}
+
+TEST_F(WidgetsetTest, MdiChildrenAreSubWindowsOfTheFramesArea) {
+  Form frame;
+  frame.SetFormStyle(FormStyle::fsMDIForm);
+  frame.SetClientSize(600, 400);
+  Application::SetMainForm(&frame);
+  frame.ShowForm();
+  auto* child = new Form(&frame);
+  child->SetFormStyle(FormStyle::fsMDIChild);
+  child->SetClientSize(200, 100);
+  child->SetCaption("a.ra8");
+  child->ShowForm();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  auto* sub = qobject_cast<QMdiSubWindow*>(ws->WindowOf(*child));
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->windowTitle(), "a.ra8");
+  EXPECT_NE(sub->mdiArea(), nullptr);
+  EXPECT_EQ(child->ClientWidth(), 200);
+  EXPECT_EQ(FormClient(*child)->size(), QSize(200, 100));
+  delete child;
+  EXPECT_EQ(frame.MDIChildCount(), 0);
+}
+
+TEST_F(WidgetsetTest, MenuBarFollowsTheItemTreeAndClicksTheItem) {
+  Form f;
+  auto* menu = new MainMenu(&f);
+  auto* file = new MenuItem(&f);
+  file->SetCaption("&File");
+  auto* open = new MenuItem(&f);
+  open->SetCaption("&Open");
+  open->SetShortCut(TextToShortCut("Ctrl+O"));
+  menu->Items()->Add(file);
+  file->Add(open);
+  int opened = 0;
+  open->OnClick = [&](Component*) { ++opened; };
+  f.SetMenu(menu);
+  auto* mw = qobject_cast<QMainWindow*>(ws->WindowOf(f));
+  ASSERT_NE(mw, nullptr);
+  auto top = mw->menuBar()->actions();
+  ASSERT_EQ(top.size(), 1);
+  auto items = top[0]->menu()->actions();
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0]->text(), "&Open\tCtrl+O");
+  items[0]->trigger();
+  EXPECT_EQ(opened, 1);
+  open->SetCaption("&Open...");  // the bar is rebuilt from the tree
+  EXPECT_EQ(mw->menuBar()->actions()[0]->menu()->actions()[0]->text(), "&Open...\tCtrl+O");
+}
+
+TEST_F(WidgetsetTest, TimersRunOnQtTime) {
+  Form f;
+  auto* t = new Timer(&f);
+  t->SetEnabled(false);
+  t->SetInterval(10);
+  int fired = 0;
+  t->OnTimer = [&](Component*) {
+    ++fired;
+    t->SetEnabled(false);
+  };
+  t->SetEnabled(true);
+  QElapsedTimer clock;
+  clock.start();
+  while (fired == 0 && clock.elapsed() < 2000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(WidgetsetTest, FindDialogWritesTheComponentBeforePressing) {
+  ReplaceDialog d(nullptr);
+  d.FindText = "X1";
+  d.Options = frDown;
+  std::string seen;
+  d.OnReplace = [&](Component*) { seen = d.FindText + ">" + d.ReplaceText; };
+  d.Execute();
+  QDialog* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dlg = qobject_cast<QDialog*>(w); dlg && dlg->isVisible() && dlg->windowTitle() == "Replace") window = dlg;
+  ASSERT_NE(window, nullptr);
+  auto edits = window->findChildren<QLineEdit*>();
+  ASSERT_EQ(edits.size(), 2);
+  EXPECT_EQ(edits[0]->text(), "X1");
+  edits[1]->setText("Y2");
+  for (auto* b : window->findChildren<QPushButton*>())
+    if (b->text() == "Replace all") b->click();
+  EXPECT_EQ(seen, "X1>Y2");
+  EXPECT_TRUE(d.Options & frReplaceAll);
+  d.CloseDialog();
+  EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace platform::qt
