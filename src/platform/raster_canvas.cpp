@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,12 @@ struct RasterCanvas::Target {
   TFont last_font;
   int last_font_index = -1;
   std::unordered_map<ShortKey, TextMask, ShortKeyHash> short_masks;
+  // Direct-mapped front of short_masks, by the low bits of the hash.
+  struct RecentMask {
+    ShortKey key;
+    const TextMask* mask = nullptr;
+  };
+  std::array<RecentMask, 1024> recent{};
   std::unordered_map<std::string, TextMask> masks;
   std::size_t mask_runs = 0;
 
@@ -531,6 +538,7 @@ constexpr std::size_t kMaxFonts = 2048;
 constexpr std::size_t kMaxWidths = 16384;
 
 void ClearMasks(RasterCanvas::Target& t) {
+  t.recent.fill({});
   t.short_masks.clear();
   t.masks.clear();
   t.mask_runs = 0;
@@ -677,14 +685,21 @@ const TextMask& MaskOf(RasterCanvas::Target& t, FontEntry& f, int font_index, in
     key.a = static_cast<std::uint64_t>(static_cast<std::uint32_t>(font_index)) << 32 |
             static_cast<std::uint32_t>(escapement);
     std::uint64_t bytes = 0;
-    std::memcpy(&bytes, cp932.data(), cp932.size());
+    for (std::size_t i = 0; i < cp932.size(); ++i)
+      bytes |= std::uint64_t(static_cast<unsigned char>(cp932[i])) << (8 * i);
     key.b = bytes << 16 | std::uint64_t(cp932.size()) << 8 | align;
+    const std::size_t hash = RasterCanvas::Target::ShortKeyHash()(key);
+    auto& slot = t.recent[hash & (t.recent.size() - 1)];
+    if (slot.mask && slot.key == key) return *slot.mask;
     auto it = t.short_masks.find(key);
-    if (it != t.short_masks.end()) return it->second;
-    if (t.mask_runs >= kMaxMaskRuns) ClearMasks(t);
-    TextMask mask = MakeMask(f, escapement, align, cp932);
-    t.mask_runs += mask.glyphs.size() + mask.cell.size() + 1;
-    return t.short_masks.emplace(key, std::move(mask)).first->second;
+    if (it == t.short_masks.end()) {
+      if (t.mask_runs >= kMaxMaskRuns) ClearMasks(t);
+      TextMask mask = MakeMask(f, escapement, align, cp932);
+      t.mask_runs += mask.glyphs.size() + mask.cell.size() + 1;
+      it = t.short_masks.emplace(key, std::move(mask)).first;
+    }
+    slot = {key, &it->second};
+    return it->second;
   }
   std::string key;
   key.reserve(9 + cp932.size());

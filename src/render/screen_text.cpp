@@ -47,6 +47,31 @@ const std::string& SettingsFont() {
   return fallback;
 }
 
+// Cosine and sine of a text angle and of the angle a quarter turn on. Texts
+// of a drawing mostly share a few angles, so the last one is remembered.
+struct AngleTurns {
+  double angle = 0;
+  double ca = 1, sa = 0;  // cos a, sin a
+  double cq = 0, sq = 1;  // cos (a + pi/2), sin (a + pi/2)
+};
+
+const AngleTurns& TurnsOf(double a) {
+  static AngleTurns last = [] {
+    AngleTurns t;
+    t.cq = std::cos(kHalfPi);
+    t.sq = std::sin(kHalfPi);
+    return t;
+  }();
+  if (!(a == last.angle) || std::signbit(a) != std::signbit(last.angle)) {
+    last.angle = a;
+    last.ca = std::cos(a);
+    last.sa = std::sin(a);
+    last.cq = std::cos(a + kHalfPi);
+    last.sq = std::sin(a + kHalfPi);
+  }
+  return last;
+}
+
 bool IsXor(const platform::Canvas& c) { return c.Pen.Mode == platform::TPenMode::pmNotXor; }
 
 // Font request of a screen text.
@@ -81,7 +106,8 @@ void OutputText(platform::Canvas& c, double x, double y, double angle, double pi
     c.TextOut(Round2(x), Round2(y), text);
     return;
   }
-  const double ca = std::cos(angle), sa = std::sin(angle);
+  const AngleTurns& turns = TurnsOf(angle);
+  const double ca = turns.ca, sa = turns.sa;
   for (std::size_t i = 0; i < text.size();) {
     const bool wide = platform::IsLeadByte(static_cast<unsigned char>(text[i])) &&
                       i + 1 < text.size();
@@ -103,8 +129,9 @@ bool DrawOneLine(TMDIChild& w, double x, double y, double a, double size, std::s
   const double dim_scale = PageDimScale(w);
   const double h = dim_scale * w.Scale * kPixelsPerMm * size;
   const double width = kByteWidth * h * static_cast<double>(text.size());
-  const double ux = std::cos(a), uy = -std::sin(a);
-  const double vx = std::cos(a + kHalfPi), vy = -std::sin(a + kHalfPi);
+  const AngleTurns& turns = TurnsOf(a);
+  const double ux = turns.ca, uy = -turns.sa;
+  const double vx = turns.cq, vy = -turns.sq;
   const ScreenPoint p0 = s;
   const ScreenPoint p1{p0.x + h * vx, p0.y + h * vy};
   const ScreenPoint p2{p1.x + width * ux, p1.y + width * uy};
