@@ -6,7 +6,6 @@
 #include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
-#include "platform/std_controls.h"
 
 namespace platform {
 
@@ -260,18 +259,6 @@ bool Control::MouseWheel(ShiftState shift, int wheel_delta, TPoint mouse_pos) {
   return handled;
 }
 
-bool Form::PressDialogButton(bool cancel) {
-  Button* found = nullptr;
-  ForEachControl(this, [&](Control* c) {
-    if (found) return;
-    if (auto* b = dynamic_cast<Button*>(c); b && b->Showing() && b->Enabled() &&
-                                            (cancel ? b->Cancel() : b->Default()))
-      found = b;
-  });
-  if (!found) return false;
-  found->Click();
-  return true;
-}
 
 
 std::uint16_t Control::KeyDown(std::uint16_t key, ShiftState shift) {

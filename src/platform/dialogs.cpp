@@ -39,6 +39,19 @@ void TestResponder::Reset() {
   file_dialogs.clear();
   input_queries.clear();
   task_dialogs.clear();
+  print_jobs.clear();
+  print_canvas = nullptr;
+}
+
+bool TestResponder::RunPrintJob(const PrintJobRequest& job) {
+  int pages = 0;
+  if (print_canvas && job.page_count) {
+    pages = job.page_count(*print_canvas, print_page_width, print_page_height, print_ppi);
+    for (int p = 0; p < pages; ++p)
+      if (job.draw_page) job.draw_page(*print_canvas, p, print_page_width, print_page_height, print_ppi);
+  }
+  print_jobs.emplace_back(job.title, pages);
+  return true;
 }
 
 void TestResponder::QueueModal(int result) {

@@ -101,6 +101,17 @@ struct TaskDialogRequest {
   int result = 0;                     ///< out: the pressed button's result
 };
 
+class Canvas;
+
+/// A print job: the backend asks for the page count on the printer's page
+/// (device pixels and resolution), then draws each page on the page canvas.
+struct PrintJobRequest {
+  std::string title;
+  int copies = 1;
+  std::function<int(Canvas& canvas, int width, int height, int ppi)> page_count;
+  std::function<void(Canvas& canvas, int page, int width, int height, int ppi)> draw_page;
+};
+
 struct InputQueryRequest {
   std::string caption, prompt;
   std::string value;  ///< in and out (at most 255 bytes)
@@ -125,6 +136,8 @@ class DialogBackend {
   virtual bool RunPrintDialog(PrintDialogRequest& request) = 0;
   virtual bool RunTaskDialog(TaskDialogRequest& request) = 0;
   virtual bool RunInputQuery(InputQueryRequest& request) = 0;
+  /// Prints a job on the current printer; false when it could not.
+  virtual bool RunPrintJob(const PrintJobRequest& job) = 0;
 };
 
 /// One queued answer for a common dialog. `ok` false cancels. Otherwise
@@ -158,6 +171,10 @@ class TestResponder : public DialogBackend {
   bool RunPrintDialog(PrintDialogRequest& request) override;
   bool RunTaskDialog(TaskDialogRequest& request) override;
   bool RunInputQuery(InputQueryRequest& request) override;
+  /// Renders the job on a page of `print_page_width` x `print_page_height`
+  /// pixels at `print_ppi` onto `print_canvas` when one is set (a recording
+  /// canvas), else only counts; records the title and the page count.
+  bool RunPrintJob(const PrintJobRequest& job) override;
 
   /// Queue the answer of the next modal form: a modal result, or a callback
   /// that fills the form (types, clicks OK) and returns the result it wants
@@ -191,6 +208,10 @@ class TestResponder : public DialogBackend {
   std::vector<FileDialogRequest> file_dialogs;
   std::vector<InputQueryRequest> input_queries;
   std::vector<TaskDialogRequest> task_dialogs;
+  /// Print jobs: title and number of pages printed.
+  std::vector<std::pair<std::string, int>> print_jobs;
+  Canvas* print_canvas = nullptr;
+  int print_page_width = 794, print_page_height = 1123, print_ppi = 96;  // A4 at 96 ppi
 };
 
 /// Install a backend (nullptr restores the headless responder). The caller

@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
+#include "platform/std_controls.h"
 
 namespace platform {
 
@@ -355,6 +356,27 @@ Action* FindActionShortCut(Component& owner, ShortCut s) {
   return nullptr;
 }
 }  // namespace
+
+namespace {
+template <class F>
+void ForEachControl(Control* root, F&& f) {
+  f(root);
+  for (int i = 0; i < root->ControlCount(); ++i) ForEachControl(root->Controls(i), f);
+}
+}  // namespace
+
+bool Form::PressDialogButton(bool cancel) {
+  Button* found = nullptr;
+  ForEachControl(this, [&](Control* c) {
+    if (found) return;
+    if (auto* b = dynamic_cast<Button*>(c); b && b->Showing() && b->Enabled() &&
+                                            (cancel ? b->Cancel() : b->Default()))
+      found = b;
+  });
+  if (!found) return false;
+  found->Click();
+  return true;
+}
 
 bool Form::IsShortCut(std::uint16_t key, ShiftState shift) {
   ShortCut s = MakeShortCut(key, shift);

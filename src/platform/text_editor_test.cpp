@@ -170,3 +170,44 @@ TEST_F(TextEditorTest, ReadOnlyRefusesEveryEdit) {
 
 }  // namespace
 }  // namespace platform
+
+#include "platform/dialogs.h"
+#include "platform/recording_canvas.h"
+#include "platform/text_editor_print.h"
+
+namespace platform {
+namespace {
+
+TEST(TextEditorPrintTest, LinesFlowOverPagesWithTitleAndPageNumbers) {
+  Form form;
+  auto* ed = new TextEditor(&form);
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "N" + std::to_string(i) + "\tG01\n";
+  ed->SetAllText(text);
+  TextEditorPrint print(nullptr);
+  print.Editor = ed;
+  print.Title = "prog.nc";
+  print.TextFont.Height = 16;
+  RecordingCanvas canvas;
+  // A4 at 96 ppi: 25 mm margins leave 1123 - 2*94 = 935 pixels, 58 lines of 16.
+  int pages = print.PageCount(canvas, 794, 1123, 96);
+  EXPECT_EQ(pages, 2);
+  canvas.Clear();
+  print.DrawPage(canvas, 1, 794, 1123, 96);
+  std::string drawn = canvas.Text();
+  EXPECT_NE(drawn.find("\"prog.nc\""), std::string::npos);
+  EXPECT_NE(drawn.find("\"2\""), std::string::npos);
+  EXPECT_NE(drawn.find("\"N58     G01\""), std::string::npos) << "tab expanded to column 8";
+  EXPECT_EQ(drawn.find("\"N57"), std::string::npos);
+
+  auto& r = HeadlessResponder();
+  r.print_canvas = &canvas;
+  EXPECT_TRUE(print.Print());
+  ASSERT_EQ(r.print_jobs.size(), 1u);
+  EXPECT_EQ(r.print_jobs[0], (std::pair<std::string, int>{"prog.nc", 2}));
+  print.Editor = nullptr;
+  EXPECT_FALSE(print.Print());
+}
+
+}  // namespace
+}  // namespace platform

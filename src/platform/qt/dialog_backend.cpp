@@ -12,11 +12,14 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/form.h"
+#include "platform/raster_canvas.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/form_adapter.h"
 
@@ -209,6 +212,24 @@ bool QtDialogBackend::RunInputQuery(InputQueryRequest& r) {
   if (dlg.exec() != QDialog::Accepted) return false;
   r.value = FromQ(dlg.textValue()).substr(0, 255);
   return true;
+}
+
+bool QtDialogBackend::RunPrintJob(const PrintJobRequest& job) {
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(ToQ(job.title));
+  printer.setCopyCount(job.copies);
+  printer.setFullPage(true);
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  RasterCanvas canvas(painter);
+  QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
+  int pages = job.page_count ? job.page_count(canvas, page.width(), page.height(), printer.resolution()) : 0;
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0) printer.newPage();
+    if (job.draw_page) job.draw_page(canvas, p, page.width(), page.height(), printer.resolution());
+  }
+  return painter.end();
 }
 
 }  // namespace platform::qt

@@ -18,6 +18,7 @@ class QtDialogBackend : public DialogBackend {
   bool RunPrintDialog(PrintDialogRequest& request) override;
   bool RunTaskDialog(TaskDialogRequest& request) override;
   bool RunInputQuery(InputQueryRequest& request) override;
+  bool RunPrintJob(const PrintJobRequest& job) override;
 };
 
 /// "Text (*.txt)|*.txt|All|*.*" as Qt name filters ("Text (*.txt) (*.txt)", ...).
