@@ -439,9 +439,21 @@ BulgeSegment* SegmentAroundCentre(const Point2* s, const Point2* e, const Point2
 }
 
 namespace {
+// tan(theta / 4) of the signed turn theta from unit p to unit q, in (-180, 180).
+// An exact reversal has no signed measure; it is taken as the counter-clockwise
+// half turn (bulge 1) rather than 0 / 0.
+double SignedTurnBulge(const Point2* p, const Point2* q) {
+  const double dd = VectorDot(p, q), k = VectorCross(p, q);
+  const double denominator = std::sqrt(2 * (1 + dd)) + 1 + dd;
+  if (!(denominator > 0)) return 1.0;
+  return k / denominator;
+}
+
+// As SignedTurnBulge up to 90 degrees; a sharper turn is measured
+// counter-clockwise, in (90, 270) degrees.
 double CornerBulge(const Point2* p, const Point2* q) {
   const double dd = VectorDot(p, q), k = VectorCross(p, q);
-  if (dd >= 0) return k / (std::sqrt(2 * (1 + dd)) + 1 + dd);
+  if (dd >= 0) return SignedTurnBulge(p, q);
   return (std::sqrt(2 * (1 - dd)) - k) / (1 - dd);
 }
 }  // namespace
@@ -456,7 +468,7 @@ BulgeSegment* SegmentJoinArc(const Point2* p1, const Point2* p2, const Point2* p
   Point2 pu = *p, qu = *q;
   VectorNormalize(p, &pu);
   VectorNormalize(q, &qu);
-  *out = {p1->x + r * pu.y, p1->y - r * pu.x, CornerBulge(&pu, &qu), p2->x + r * qu.y, p2->y - r * qu.x};
+  *out = {p1->x + r * pu.y, p1->y - r * pu.x, SignedTurnBulge(&pu, &qu), p2->x + r * qu.y, p2->y - r * qu.x};
   return out;
 }
 

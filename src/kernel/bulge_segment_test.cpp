@@ -162,6 +162,41 @@ TEST(BulgeSegment, Constructions) {
   EXPECT_FALSE(CentreFromTangent(&a, &up, &a, &c));
 }
 
+// The corner arc measures a turn of more than 90 degrees counter-clockwise,
+// while the join arc takes every turn by its signed (shorter) measure.
+TEST(BulgeSegment, JoinArcTakesTheSignedTurnCornerArcTheCounterClockwiseOne) {
+  struct Case {
+    const char* name;
+    Point2 p, q;     // incoming and outgoing directions (any length)
+    double turn;     // signed turn from p to q, radians
+    double ccw_turn; // the same turn measured counter-clockwise
+  };
+  const Case cases[] = {
+      {"gentle_left", {1, 0}, {1, 1}, kPi / 4, kPi / 4},
+      {"gentle_right", {2, 0}, {1, -1}, -kPi / 4, -kPi / 4},
+      {"sharp_right", {1, 0}, {-1, -1}, -3 * kPi / 4, 5 * kPi / 4},
+      {"sharp_left", {0, 3}, {-1, -1}, 3 * kPi / 4, 3 * kPi / 4},
+      // An exact reversal has no signed measure: the half turn to the left.
+      {"reversal", {1, 0}, {-4, 0}, kPi, kPi},
+  };
+  const Point2 o{0, 0}, r_pt{5, 5};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BulgeSegment join, corner;
+    SegmentJoinArc(&o, &r_pt, &c.p, &c.q, 2.0, &join);
+    EXPECT_NEAR(join.bulge, std::tan(c.turn / 4), 1e-14);
+    Point2 pu, qu;
+    VectorNormalize(&c.p, &pu);
+    VectorNormalize(&c.q, &qu);
+    EXPECT_NEAR(join.sx, 2 * pu.y, 1e-14);
+    EXPECT_NEAR(join.sy, -2 * pu.x, 1e-14);
+    EXPECT_NEAR(join.ex, 5 + 2 * qu.y, 1e-14);
+    EXPECT_NEAR(join.ey, 5 - 2 * qu.x, 1e-14);
+    SegmentCornerArc(&o, 2.0, &pu, &qu, &corner);
+    EXPECT_NEAR(corner.bulge, std::tan(c.ccw_turn / 4), 1e-14);
+  }
+}
+
 TEST(BulgeSegment, TransformsKeepOrRefuse) {
   const BulgeSegment s = Seg(1, 0, 0.4, 0, 1);
   BulgeSegment out;
