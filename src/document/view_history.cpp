@@ -42,7 +42,9 @@ void TMDIChild::ViewUndo() {
     platform::Beep();
     return;
   }
-  if (ViewBackCount - 1 < 0 || ViewBackCount - 1 >= kViewHistorySize) {
+  // The forward stack takes the current view: a count outside it would
+  // write beside the stack.
+  if (ViewBackCount - 1 < 0 || ViewBackCount - 1 >= kViewHistorySize || ViewForwardCount < 0) {
     Warn("何かへん？", "ViewUndo Worninng");
     return;
   }
@@ -65,7 +67,7 @@ void TMDIChild::ViewRedo() {
     platform::Beep();
     return;
   }
-  if (ViewForwardCount - 1 < 0 || ViewForwardCount - 1 >= kViewHistorySize) {
+  if (ViewForwardCount - 1 < 0 || ViewForwardCount - 1 >= kViewHistorySize || ViewBackCount < 0) {
     Warn("何かへん？", "ViewRedo Worninng");
     return;
   }

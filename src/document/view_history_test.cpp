@@ -73,5 +73,30 @@ TEST_F(ViewHistory, CorruptCountsChangeNothing) {
   EXPECT_EQ(responder().shown.back().caption, "ViewRedo Worninng");
 }
 
+TEST_F(ViewHistory, StepWithACorruptCountOnTheOtherStackWritesNothingBesideIt) {
+  struct Case {
+    const char* name;
+    std::int32_t back, forward;
+    bool undo;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"redo onto a negative back stack", -1, 1, false, "ViewRedo Worninng"},
+      {"undo onto a negative forward stack", 1, -1, true, "ViewUndo Worninng"},
+  };
+  for (const Case& c : cases) {
+    doc().ViewBackCount = c.back;
+    doc().ViewForwardCount = c.forward;
+    doc().ViewOffset = {7, 8};
+    const auto shown = responder().shown.size();
+    c.undo ? doc().ViewUndo() : doc().ViewRedo();
+    EXPECT_EQ(doc().ViewBackCount, c.back) << c.name;
+    EXPECT_EQ(doc().ViewForwardCount, c.forward) << c.name;
+    EXPECT_EQ(doc().ViewOffset[0], 7) << c.name;
+    ASSERT_EQ(responder().shown.size(), shown + 1) << c.name;
+    EXPECT_EQ(responder().shown.back().caption, c.caption) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace qz
