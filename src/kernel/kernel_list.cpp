@@ -346,9 +346,9 @@ KernelList* ListMerge(KernelList* list, KernelList* second, ListOrder order) {
   ListNode* b = second->first;
   const int32_t added = second->count;
   while (a && b) {
-    if (order(b->data, a->data) && !order(a->data, b->data)) {
+    if (order(b->data, a->data)) {
       ListNode* run_end = b;
-      while (run_end->next && order(run_end->next->data, a->data) && !order(a->data, run_end->next->data))
+      while (run_end->next && order(run_end->next->data, a->data))
         run_end = run_end->next;
       ListNode* after = run_end->next;
       b->prev = a->prev;

@@ -115,6 +115,34 @@ TEST(KernelList, SortedInsertSortAndMerge) {
   ListDestroy(l);
 }
 
+// Data are key * 10 + tag; the orders look at the key only, so equal keys
+// show which list's datum was put first.
+bool KeyLessEq(void* a, void* b) { return I(a) / 10 <= I(b) / 10; }
+bool KeyLess(void* a, void* b) { return I(a) / 10 < I(b) / 10; }
+
+TEST(KernelList, MergeAsksWhetherTheSecondListsDatumGoesFirst) {
+  struct Case {
+    const char* name;
+    ListOrder order;
+    std::vector<intptr_t> expected;
+  };
+  const Case cases[] = {
+      // A non-strict order lets the second list's equal datum stand first.
+      {"non_strict", KeyLessEq, {11, 10, 21, 31, 30}},
+      // A strict order is false both ways on equal keys: the first list's stays in front.
+      {"strict", KeyLess, {10, 11, 21, 30, 31}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelList* a = Make({10, 30});
+    KernelList* b = Make({11, 21, 31});
+    ListMerge(a, b, c.order);
+    EXPECT_EQ(Values(a), c.expected);
+    ListFreeHeader(b);
+    ListDestroy(a);
+  }
+}
+
 TEST(KernelList, FindFilterMapCopy) {
   KernelList* l = Make({5, 7, 5, 9});
   ListNode* a = nullptr;
