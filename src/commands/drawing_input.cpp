@@ -452,6 +452,8 @@ void DrawingInput::AcShortCutExecute(platform::Component* sender) {
   if (name == "AcGrid") {
     platform::ToolButton* g = c->Button("GridSwitchButton");
     g->SetDown(!g->Down());
+    // Repaints draw the grid by this switch, as after a click on the button.
+    MainScreenSwitches().GridShown = g->Down();
     if (g->Down())
       DrawGrid(Window);
     else

@@ -4,6 +4,7 @@
 
 #include "commands/command_test_fixture.h"
 #include "platform/keys.h"
+#include "render/render_state.h"
 #include "render/view_transform.h"
 
 namespace qz::testing {
@@ -294,11 +295,16 @@ TEST_F(Input, LetterShortcutsFollowTheSwitchWhileDelAndBracketAlwaysWork) {
 }
 
 TEST_F(Input, GridShortcutDrawsThenRepaints) {
+  MainScreenSwitches().GridShown = false;
   input().KeyDown('G', 0);
   EXPECT_TRUE(Button("GridSwitchButton").Down());
+  // Later repaints keep the grid: they draw it by the screen switch.
+  EXPECT_TRUE(MainScreenSwitches().GridShown);
   EXPECT_TRUE(repaints.empty());
   input().KeyDown('G', 0);
   EXPECT_FALSE(Button("GridSwitchButton").Down());
+  // The repaint that follows draws the page without the grid.
+  EXPECT_FALSE(MainScreenSwitches().GridShown);
   EXPECT_EQ(repaints, std::vector<int>{0});
 }
 
