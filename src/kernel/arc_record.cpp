@@ -128,7 +128,7 @@ ArcRecord* NewCornerArc(const Point2* corner, double radius, const Point2* in_di
   uint8_t flag = 0;
   if (std::fabs(radius) <= BaseTolerance()) {
     flag = 1;
-    radius = 1.0;
+    radius = GetCoarseToleranceRatio() * 0.1;
   }
   SegmentCornerArc(corner, radius, in_dir, out_dir, &a->segment);
   return Taken(a, flag);

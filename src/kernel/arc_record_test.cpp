@@ -82,6 +82,29 @@ TEST(ArcRecord, NominalRadiiAndFlagTolerances) {
   FreeArcRecord(bigger);
 }
 
+// Zero-radius circles and corner arcs both get the nominal radius of a tenth of
+// the coarse-to-base ratio, so a changed ratio changes both alike.
+TEST(ArcRecord, NominalRadiusFollowsTheToleranceRatio) {
+  struct RestoreRatio {
+    ~RestoreRatio() { SetCoarseToleranceRatio(10.0); }
+  } restore;
+  const Point2 o{0, 0}, p{1, 0}, q{0, 1};
+  for (double ratio : {10.0, 20.0}) {
+    SCOPED_TRACE(ratio);
+    SetCoarseToleranceRatio(ratio);
+    ArcRecord* corner = NewCornerArc(&o, 0, &p, &q);
+    ArcRecord* circle = NewCircle(&o, 0);
+    ASSERT_NE(corner, nullptr);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_TRUE(ArcIsPoint(corner));
+    EXPECT_TRUE(ArcIsPoint(circle));
+    EXPECT_NEAR(SegmentRadius(&corner->segment), ratio * 0.1, 1e-12);
+    EXPECT_NEAR(SegmentRadius(&circle->segment), ratio * 0.1, 1e-12);
+    FreeArcRecord(corner);
+    FreeArcRecord(circle);
+  }
+}
+
 TEST(ArcRecord, OffsetGrowsOrCollapses) {
   const Point2 o{0, 0};
   ArcRecord a, out;
