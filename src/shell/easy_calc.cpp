@@ -9,6 +9,9 @@ namespace qz {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+// Deepest nesting of parentheses, function calls and "^" accepted; deeper
+// text is refused instead of running the evaluator out of stack.
+constexpr int kMaxDepth = 255;
 
 bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -89,6 +92,7 @@ bool TEasyCalc::Evaluate(std::string_view text, double& value) {
   position_ = 1;
   error_position_ = 0;
   kind_ = kOther;
+  depth_ = 0;
   value = 0;
   TokenKind first = Kind();
   if (first == kOther || first == kSeparator) return true;
@@ -156,6 +160,16 @@ double TEasyCalc::Product() {
 }
 
 double TEasyCalc::Power() {
+  // Every nested parenthesis, call and "^" passes through here.
+  struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting(depth_);
+  if (depth_ > kMaxDepth) {
+    Fail();
+    return 0;
+  }
   double x = SignedAtom();
   if (Failed()) return 0;
   if (Kind() == kOperator && Current() == '^') {

@@ -56,6 +56,7 @@ class TEasyCalc : public platform::Component {
   std::string identifier_;
   int error_position_ = 0;
   TokenKind kind_ = kOther;
+  int depth_ = 0;  // nesting of parentheses, function calls and powers
   std::vector<Variable> variables_;
   unsigned long long random_state_ = 0;  // 0 until RANDOM is first used
 };

@@ -173,5 +173,26 @@ TEST(EasyCalc, LongTextsAreEvaluatedWhole) {
   EXPECT_EQ(v, 301);
 }
 
+TEST(EasyCalc, DeepNestingIsRefusedNotOverflowingTheStack) {
+  TEasyCalc calc;
+  double v = 0;
+  // Nesting as deep as a 255-character text can hold still evaluates.
+  ASSERT_TRUE(calc.Evaluate(std::string(120, '(') + "2" + std::string(120, ')') + "*SQRT(" +
+                                std::string(100, '(') + "9" + std::string(100, ')') + ")",
+                            v));
+  EXPECT_EQ(v, 6);
+  // Pasted runs of "(", "SIN(" or "^-" fail cleanly.
+  EXPECT_FALSE(calc.Evaluate(std::string(200000, '('), v));
+  std::string calls;
+  for (int i = 0; i < 50000; ++i) calls += "SIN(";
+  EXPECT_FALSE(calc.Evaluate(calls + "1", v));
+  std::string powers = "1";
+  for (int i = 0; i < 50000; ++i) powers += "^-1";
+  EXPECT_FALSE(calc.Evaluate(powers, v));
+  // The evaluator is fine afterwards.
+  ASSERT_TRUE(calc.Evaluate("((1+2))", v));
+  EXPECT_EQ(v, 3);
+}
+
 }  // namespace
 }  // namespace qz
