@@ -31,7 +31,11 @@ std::string Convert(const char* to, const char* from, std::string_view in,
     size_t skip = 1;
     auto c = static_cast<unsigned char>(*src);
     if (from_cp932) {
-      if (IsLeadByte(c) && left >= 2) skip = 2;
+      // A lead byte eats the byte after it only when that can be a second
+      // byte (0x40-0x7E, 0x80-0xFC); else the next byte is read on its own,
+      // so an ASCII character after a stray lead byte is kept.
+      auto t = left >= 2 ? static_cast<unsigned char>(src[1]) : 0;
+      if (IsLeadByte(c) && left >= 2 && t >= 0x40 && t <= 0xFC && t != 0x7F) skip = 2;
     } else {
       // Skip a whole UTF-8 sequence when its head is well-formed.
       size_t n = (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3

@@ -34,6 +34,16 @@ TEST(Cp932, BadInputIsReplacedNotDropped) {
   EXPECT_EQ(Utf8ToCp932("x\xFFy"), "x?y");
 }
 
+TEST(Cp932, StrayLeadByteKeepsTheCharacterAfterIt) {
+  // A byte that cannot be a second byte is a character of its own: the blank,
+  // the separator and the line end survive the lead byte before them.
+  EXPECT_EQ(Cp932ToUtf8("A\x81 B\x81/C\x82\nD"),
+            "A\xEF\xBF\xBD B\xEF\xBF\xBD/C\xEF\xBF\xBD\nD");
+  // A lead byte and a possible second byte that map to nothing are one
+  // character, replaced once.
+  EXPECT_EQ(Cp932ToUtf8("a\x85\x40z"), "a\xEF\xBF\xBDz");
+}
+
 TEST(Cp932, NecAndIbmExtensionsMap) {
   // CP932 (not plain Shift-JIS): circled digit one and the wave dash forms.
   EXPECT_EQ(Utf8ToCp932("①"), "\x87\x40");
