@@ -40,6 +40,39 @@ TEST(SegmentIntersect, CrossingAndTouching) {
   EXPECT_NEAR(r.p[0].y, 1, 1e-12);
 }
 
+TEST(SegmentIntersect, SegmentWithLineRecord) {
+  struct Case {
+    const char* name;
+    BulgeSegment s;
+    LineRecord l;
+    int count;
+    double ts0, tl0;  // first result
+    Point2 p0;
+    int32_t code0;
+  };
+  const Case cases[] = {
+      {"crossing", {1, 0, 1, -1, 0}, {0, -2, 0, 2}, 1, 0.5, 0.75, {0, 1}, 1},
+      // The line parameter is that of the infinite line: no range test here.
+      {"crossing_beyond_the_line_record", {1, 0, 1, -1, 0}, {0, 3, 0, 5}, 1, 0.5, -1.0, {0, 1}, 1},
+      {"touching", {1, 0, 1, -1, 0}, {-2, 1, 2, 1}, 1, 0.5, 0.5, {0, 1}, 2},
+      {"clockwise_arc_misses", {1, 0, -1, -1, 0}, {-2, 1, 2, 1}, 0, 0, 0, {0, 0}, 0},
+      // A straight segment on the line gives the contacts of the shared stretch.
+      {"on_the_line", {0, 0, 0, 10, 0}, {5, 0, 15, 0}, 2, 0.5, 0.0, {5, 0}, -2},
+      {"line_of_no_extent", {1, 0, 1, -1, 0}, {0, 1, 0, 1}, 0, 0, 0, {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r;
+    ASSERT_EQ(IntersectSegmentWithLine(&c.s, &c.l, r.ta, r.tb, r.p, r.code), c.count);
+    if (c.count == 0) continue;
+    EXPECT_NEAR(r.ta[0], c.ts0, 1e-12);
+    EXPECT_NEAR(r.tb[0], c.tl0, 1e-12);
+    EXPECT_NEAR(r.p[0].x, c.p0.x, 1e-12);
+    EXPECT_NEAR(r.p[0].y, c.p0.y, 1e-12);
+    EXPECT_EQ(r.code[0], c.code0);
+  }
+}
+
 TEST(SegmentIntersect, OverlapsOnOneCircleOrLine) {
   const double q = 0.41421356237309503;  // tan(pi / 8)
   const BulgeSegment a{1, 0, q, 0, 1};
