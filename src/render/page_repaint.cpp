@@ -328,6 +328,9 @@ void RepaintPage(TMDIChild& window, bool straight) {
   window.PickState = -1;
   window.PickCandidateCount = 0;
   sw.RepaintPending = false;
+  // The main window's resize flag is the same flag under its own name: mouse
+  // moves over a drawing window are ignored until a repaint has run.
+  if (MainForm) MainForm->ScreenResized = 0;
   if (r.Hooks.DrawCrossHair) r.Hooks.DrawCrossHair(window, 0, -1, -1);
 }
 

@@ -4,6 +4,7 @@
 #include "render/element_redraw.h"
 #include "render/render_test_support.h"
 #include "render/screen_pen.h"
+#include "shell/main_form.h"
 
 namespace qz {
 namespace {
@@ -94,6 +95,20 @@ TEST_F(PageRepaintTest, UnknownKindIsReportedOnEveryRepaint) {
   const auto& shown = platform::HeadlessResponder().shown;
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].text, "Refresh() Erroe...");
+}
+
+// A resized window ignores mouse moves until it has been repainted; the
+// repaint must clear the main window's flag, or the pointer never picks again.
+TEST_F(PageRepaintTest, RepaintClearsTheMainWindowResizeFlag) {
+  TMainForm form;
+  TMainForm* saved = MainForm;
+  MainForm = &form;
+  form.ScreenResized = 1;
+  MainScreenSwitches().RepaintPending = true;
+  RepaintPage(window, true);
+  MainForm = saved;
+  EXPECT_EQ(form.ScreenResized, 0);
+  EXPECT_FALSE(MainScreenSwitches().RepaintPending);
 }
 
 TEST_F(PageRepaintTest, GridNeedsThreePixelsPitch) {
