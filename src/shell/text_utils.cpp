@@ -287,10 +287,8 @@ void SwapDouble(double& a, double& b) { std::swap(a, b); }
 int32_t RectOutcode(const TClipRect& rect, double x, double y) {
   const auto& [left, top, right, bottom] = rect;
   int32_t code = 0;
-  if (x < left)
-    code = 1;
-  else if (x > right)
-    code = 2;
+  if (x < left) code = 1;
+  if (x > right) code = 2;  // replaces the 1 (only a rectangle with left > right has both)
   if (y < bottom) code |= 4;
   if (y > top) code |= 8;
   return code;

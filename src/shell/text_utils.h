@@ -105,8 +105,8 @@ void SwapDouble(double& a, double& b);
 /// A rectangle as left, top, right, bottom with y upward (top > bottom).
 using TClipRect = std::array<double, 4>;
 
-/// Outcode of (x, y): 1 left of, or 2 right of (not both); + 4 below;
-/// + 8 above. A point on an edge is inside.
+/// Outcode of (x, y): 1 left of, or 2 right of (2 wins when both hold);
+/// + 4 below; + 8 above. A point on an edge is inside.
 int32_t RectOutcode(const TClipRect& rect, double x, double y);
 /// 1 when some part of the segment lies inside the rectangle or on its
 /// edge, else 0.

@@ -258,6 +258,15 @@ TEST(RectOutcode, EdgesAreInside) {
   }
 }
 
+TEST(RectOutcode, RightReplacesLeftAndBothVerticalBitsAdd) {
+  // With left above right a point can be both left of and right of: 2 wins.
+  // With bottom above top both vertical bits are added.
+  const TClipRect inverted{10, 0, 0, 10};
+  EXPECT_EQ(RectOutcode(inverted, 5, 5), 2 + 4 + 8);
+  EXPECT_EQ(RectOutcode(inverted, -1, 11), 1 + 8);
+  EXPECT_EQ(RectOutcode(inverted, 11, -1), 2 + 4);
+}
+
 struct SegmentCase {
   const char* name;
   double x1, y1, x2, y2;
