@@ -10,6 +10,8 @@
 #include "platform/paths.h"
 #include "platform/special_folders.h"
 #include "platform/text_cp932.h"
+#include "document/mdi_child.h"
+#include "shell/command_actions.h"
 #include "shell/text_utils.h"
 
 namespace qz {
@@ -86,7 +88,8 @@ bool TextToInt(std::string_view text, int32_t& out) {
     base = 16;
     text.remove_prefix(2);
   }
-  if (text.empty()) return false;
+  // One sign only, before the prefix: "--5" and "$-5" are no integers.
+  if (text.empty() || text.front() == '-' || text.front() == '+') return false;
   int64_t v = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
   if (ec != std::errc() || ptr != text.data() + text.size()) return false;
@@ -551,6 +554,9 @@ bool TConfigDlg::OkButtonClick() {
 
   if (w.Failed()) return false;
   LoadSettings();
+  // Colour changes show at once: the active drawing is repainted on its window.
+  if (TMDIChild* child = ActiveDrawingWindow(); child && child->Hooks.RepaintPage)
+    child->Hooks.RepaintPage(*child, 1);
   ModalResult = 1;
   return true;
 }

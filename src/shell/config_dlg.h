@@ -36,7 +36,8 @@ class TConfigDlg {
   void LoadSettings();
   /// First step of LoadSettings: the quick texts of section TEXT.
   void LoadQuickTexts();
-  /// Saves every setting from the controls, then LoadSettings, and closes
+  /// Saves every setting from the controls, then LoadSettings, repaints the
+  /// active drawing window straight onto its window, and closes
   /// (ModalResult := 1). An edit that is not a number stops the save with
   /// the conversion message (keys before it stay written, the dialog stays
   /// open); so does a failed write. Returns whether the dialog closed.

@@ -5,6 +5,8 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/text_cp932.h"
+#include "document/mdi_child.h"
+#include "shell/command_actions.h"
 #include "shell/shell_test_folder.h"
 
 namespace qz {
@@ -284,6 +286,44 @@ TEST_F(Settings, TextThatIsNotANumberStopsTheSave) {
   EXPECT_FALSE(dlg_.OkButtonClick());
   ASSERT_EQ(r.shown.size(), 2u);
   EXPECT_EQ(r.shown[1].text, "'1.5' is not a valid integer value");
+}
+
+TEST_F(Settings, IntegerEditTakesOneSignOnly) {
+  dlg_.FormCreate();
+  struct Case { const char* text; bool ok; int32_t value; };
+  for (auto c : {Case{"--5", false, 0}, Case{"+-5", false, 0}, Case{"$-5", false, 0},
+                 Case{"0x-5", false, 0}, Case{"-$10", true, -16}, Case{"+7", true, 7}}) {
+    dlg_.ScrollFacEdit = c.text;
+    EXPECT_EQ(dlg_.OkButtonClick(), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(dlg_.ScrollFac, c.value) << c.text;
+    }
+  }
+  auto& r = platform::HeadlessResponder();
+  ASSERT_EQ(r.shown.size(), 4u);
+  EXPECT_EQ(r.shown[0].text, "'--5' is not a valid integer value");
+}
+
+TEST_F(Settings, OkRepaintsTheActiveDrawingWindowOnItsWindow) {
+  dlg_.FormCreate();
+  ASSERT_TRUE(dlg_.OkButtonClick());  // no main window controls, no drawing: nothing to repaint
+
+  MainWindowControls controls;
+  form_.Controls = &controls;
+  std::vector<std::pair<TMDIChild*, int>> repaints;
+  DocumentHooks hooks;
+  hooks.RepaintPage = [&](TMDIChild& w, int flag) { repaints.push_back({&w, flag}); };
+  TMDIChild first(hooks), active(hooks);
+  controls.AddChild(&first);
+  controls.AddChild(&active);
+  ASSERT_TRUE(dlg_.OkButtonClick());
+  EXPECT_EQ(repaints, (std::vector<std::pair<TMDIChild*, int>>{{&active, 1}}));
+
+  // A save that stops at a bad number neither closes nor repaints.
+  dlg_.GridEdit = "x";
+  EXPECT_FALSE(dlg_.OkButtonClick());
+  EXPECT_EQ(repaints.size(), 1u);
+  form_.Controls = nullptr;
 }
 
 TEST_F(Settings, ShowListsTheLanguageFiles) {
