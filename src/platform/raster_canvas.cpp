@@ -372,9 +372,16 @@ std::int64_t RasterLine(const Pixels& px, TPoint a, TPoint b, const TPen& pen, s
   // Minor offset of step i: i × minor / steps rounded half up, kept as a
   // quotient and remainder of (2 i minor + steps) / (2 steps).
   const std::int64_t den = 2 * steps;
-  const __int128 start = static_cast<__int128>(2 * lo) * minor + steps;
-  std::int64_t off = static_cast<std::int64_t>(start / den);
-  std::int64_t rem = static_cast<std::int64_t>(start % den);
+  std::int64_t off, rem;
+  if (lo < (std::int64_t(1) << 30) && minor < (std::int64_t(1) << 31)) {
+    const std::int64_t start = 2 * lo * minor + steps;
+    off = start / den;
+    rem = start % den;
+  } else {  // far outside the image: the product needs more than 64 bits
+    const __int128 start = static_cast<__int128>(2 * lo) * minor + steps;
+    off = static_cast<std::int64_t>(start / den);
+    rem = static_cast<std::int64_t>(start % den);
+  }
   const std::int64_t minor0 = x_major ? a.y : a.x;
   const int minor_step = x_major ? sy : sx;
   const std::int64_t minor_limit = x_major ? px.height : px.width;
@@ -431,42 +438,58 @@ double PseudoAngle(double x, double y) {
 // pixels, counter-clockwise (y upward) from the east, in coordinates doubled
 // about the box centre: X runs over -A, -A + 2, ... A, Y likewise over B.
 // Each pixel appears once; the outline is eight-connected and one pixel
-// thin, every pixel the nearest to the curve along its row or column.
-void EllipseOutline(std::int64_t A, std::int64_t B, std::vector<std::pair<int, int>>& quadrant,
-                    std::vector<std::pair<int, int>>& outline) {
-  const std::int64_t AA = A * A, BB = B * B, AABB = AA * BB;
-  auto residual = [&](std::int64_t X, std::int64_t Y) { return std::llabs(BB * X * X + AA * Y * Y - AABB); };
+// thin, every pixel the nearest to the curve along its row or column
+// (smallest |B²X² + A²Y² - A²B²|). Returns the number of pixels in `ring`.
+std::size_t EllipseOutline(std::int64_t A, std::int64_t B, std::vector<std::pair<int, int>>& quadrant,
+                           std::vector<std::pair<int, int>>& ring) {
+  const std::int64_t AA = A * A, BB = B * B;
   const std::int64_t xmin = A & 1;
   std::int64_t X = A, Y = B & 1;
-  quadrant.clear();
-  quadrant.emplace_back(int(X), int(Y));
+  std::int64_t F = BB * X * X + AA * Y * Y - AA * BB;  // residual at (X, Y)
+  quadrant.resize(static_cast<std::size_t>(A / 2 + B / 2 + 4));
+  std::size_t n = 0;
+  quadrant[n++] = {int(X), int(Y)};
   // Steep part: one row up per step, at most one column in.
   while (Y + 2 <= B && BB * X > AA * Y) {
+    F += AA * (4 * Y + 4);
     Y += 2;
-    if (X - 2 >= xmin && residual(X - 2, Y) < residual(X, Y)) X -= 2;
-    quadrant.emplace_back(int(X), int(Y));
+    if (X - 2 >= xmin) {
+      const std::int64_t in = F + BB * (4 - 4 * X);
+      if (std::llabs(in) < std::llabs(F)) {
+        F = in;
+        X -= 2;
+      }
+    }
+    quadrant[n++] = {int(X), int(Y)};
   }
   // Flat part: one column in per step, at most one row up.
   while (X - 2 >= xmin) {
+    F += BB * (4 - 4 * X);
     X -= 2;
-    if (Y + 2 <= B && residual(X, Y + 2) < residual(X, Y)) Y += 2;
-    quadrant.emplace_back(int(X), int(Y));
+    if (Y + 2 <= B) {
+      const std::int64_t up = F + AA * (4 * Y + 4);
+      if (std::llabs(up) < std::llabs(F)) {
+        F = up;
+        Y += 2;
+      }
+    }
+    quadrant[n++] = {int(X), int(Y)};
   }
   while (Y + 2 <= B) {
     Y += 2;
-    quadrant.emplace_back(int(X), int(Y));
+    quadrant[n++] = {int(X), int(Y)};
   }
   // The other quadrants by mirroring; points on an axis are not repeated.
-  outline.clear();
-  const std::size_t n = quadrant.size();
-  for (std::size_t i = 0; i < n; ++i) outline.push_back(quadrant[i]);
+  ring.resize(4 * n);
+  std::size_t m = 0;
+  for (std::size_t i = 0; i < n; ++i) ring[m++] = quadrant[i];
   for (std::size_t i = n; i-- > 0;)
-    if (quadrant[i].first != 0) outline.emplace_back(-quadrant[i].first, quadrant[i].second);
+    if (quadrant[i].first != 0) ring[m++] = {-quadrant[i].first, quadrant[i].second};
   for (std::size_t i = 0; i < n; ++i)
-    if (quadrant[i].second != 0) outline.emplace_back(-quadrant[i].first, -quadrant[i].second);
+    if (quadrant[i].second != 0) ring[m++] = {-quadrant[i].first, -quadrant[i].second};
   for (std::size_t i = n; i-- > 0;)
-    if (quadrant[i].first != 0 && quadrant[i].second != 0)
-      outline.emplace_back(quadrant[i].first, -quadrant[i].second);
+    if (quadrant[i].first != 0 && quadrant[i].second != 0) ring[m++] = {quadrant[i].first, -quadrant[i].second};
+  return m;
 }
 
 // One-pixel arc of the ellipse in the box [x1, x2) × [y1, y2) from the
@@ -477,7 +500,7 @@ void RasterArc(const Pixels& px, RasterCanvas::Target& t, int x1, int y1, int x2
                int x4, int y4, const TPen& pen) {
   const std::int64_t A = std::int64_t(x2) - 1 - x1, B = std::int64_t(y2) - 1 - y1;
   const std::int64_t sumx = std::int64_t(x1) + x2 - 1, sumy = std::int64_t(y1) + y2 - 1;
-  EllipseOutline(A, B, t.quadrant, t.outline);
+  const std::size_t n = EllipseOutline(A, B, t.quadrant, t.outline);
   const auto& ring = t.outline;
   const double start = PseudoAngle(double(2 * std::int64_t(x3) - sumx), double(sumy - 2 * std::int64_t(y3)));
   const double end = PseudoAngle(double(2 * std::int64_t(x4) - sumx), double(sumy - 2 * std::int64_t(y4)));
@@ -491,7 +514,6 @@ void RasterArc(const Pixels& px, RasterCanvas::Target& t, int x1, int y1, int x2
   // The ring is sorted by direction from the east: the arc begins at the
   // first pixel at or after the start radial and takes the pixels that
   // follow while they stay in the sweep. Both ends are found by bisection.
-  const std::size_t n = ring.size();
   std::size_t lo = 0, hi = n;
   while (lo < hi) {
     const std::size_t mid = (lo + hi) / 2;
@@ -513,13 +535,15 @@ void RasterArc(const Pixels& px, RasterCanvas::Target& t, int x1, int y1, int x2
   }
   const DashPattern pattern = PatternOf(pen.Style);
   const Rop rop = RopOf(ColorToPixel(pen.Color), pen.Mode);
+  const bool inside = x1 >= 0 && y1 >= 0 && x2 <= px.width && y2 <= px.height;
   std::size_t at = first;
   for (std::size_t k = 0; k < count_lo; ++k) {
     const auto& p = ring[at];
     if (++at == n) at = 0;
     if (pattern.count && !PatternOn(pattern, static_cast<std::int64_t>(k))) continue;
-    const std::int64_t x = (p.first + sumx) / 2, y = (sumy - p.second) / 2;
-    if (x >= 0 && y >= 0 && x < px.width && y < px.height) rop.Apply(px.bits[y * px.stride + x]);
+    // Doubled coordinates and their sums have the same parity: exact halves.
+    const std::int64_t x = (p.first + sumx) >> 1, y = (sumy - p.second) >> 1;
+    if (inside || (x >= 0 && y >= 0 && x < px.width && y < px.height)) rop.Apply(px.bits[y * px.stride + x]);
   }
 }
 
@@ -950,6 +974,13 @@ void RasterCanvas::TextOut(int x, int y, std::string_view cp932) {
     }
     PaintText(p, x, y, Font.Escapement, font, text, at, false, ToQColor(Font.Color));
   });
+}
+
+std::size_t RasterCanvas::TextMaskCount() const {
+  std::size_t n = 0;
+  for (const auto& [key, mask] : target_->short_masks) n += mask.usable;
+  for (const auto& [key, mask] : target_->masks) n += mask.usable;
+  return n;
 }
 
 TSize RasterCanvas::TextExtent(std::string_view cp932) {

@@ -6,6 +6,8 @@
 // pen modes and the cosmetic dash patterns are rasterised here so that they
 // follow the rules of canvas.h to the pixel; through a painter they are left
 // to Qt (raster operations then work only where the device supports them).
+#include <cstddef>
+
 #include "platform/canvas.h"
 
 class QImage;
@@ -45,6 +47,13 @@ class RasterCanvas : public Canvas {
   void SetPixel(int x, int y, TColor c) override;
   TRect ClipRect() const override;
   int PixelsPerInch() const override;
+
+  /// Text outputs this canvas paints from pixel masks it made of them: what
+  /// QPainter paints for a text in a font, kept after the first output and
+  /// copied for each later one. Texts that Qt paints with partly covered
+  /// pixels, or that reach further than 256 pixels, are always painted
+  /// through QPainter and are not counted.
+  std::size_t TextMaskCount() const;
 
   /// What the canvas draws on (defined in the implementation).
   struct Target;

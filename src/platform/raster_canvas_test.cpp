@@ -5,6 +5,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
@@ -457,6 +461,263 @@ TEST(RasterCanvas, BitmapsAreCopiedAndStretched) {
   EXPECT_EQ(dst.GetPixel(14, 14), clRed);
   EXPECT_EQ(dst.GetPixel(19, 19), clBlue);
   EXPECT_EQ(dst.GetPixel(19, 10), clWhite);
+}
+
+// Texts painted from the canvas's glyph masks against the same texts painted
+// through QPainter (a canvas over a painter keeps no masks): every pixel the
+// same, whether the mask is new or reused, whole or cut by the image edge.
+struct TextCase {
+  const char* name;
+  const char* font;
+  const char* utf8;
+  int height;
+  int escapement;
+  unsigned align;
+  bool opaque;
+};
+
+class TextMasks : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextMasks, PaintTheSamePixelsAsQPainter) {
+  const TextCase& tc = GetParam();
+  const std::string text = Jp(tc.utf8);
+  auto set_up = [&](Canvas& c) {
+    c.Font.Name = Jp(tc.font);
+    c.Font.Height = tc.height;
+    c.Font.Escapement = tc.escapement;
+    c.Font.Color = RGB(0x20, 0x40, 0x60);
+    c.Brush.Color = RGB(0xF0, 0xE0, 0x10);
+    c.Brush.Style = tc.opaque ? TBrushStyle::bsSolid : TBrushStyle::bsClear;
+    c.SetTextAlign(tc.align);
+  };
+  // Inside, and cut by each edge of the image.
+  const TPoint places[] = {{60, 60}, {2, 3}, {115, 60}, {60, 118}, {-4, -2}};
+  for (const TPoint at : places) {
+    Bitmap cached = NoiseBitmap(120, 120, 3);
+    QImage direct(reinterpret_cast<const uchar*>(cached.Bits()), 120, 120, QImage::Format_RGB32);
+    direct = direct.copy();
+    Canvas& c = cached.GetCanvas();
+    set_up(c);
+    c.TextOut(at.x, at.y, text);
+    c.TextOut(at.x, at.y, text);  // the second time from the mask
+    EXPECT_EQ(static_cast<RasterCanvas&>(c).TextMaskCount(), 1u) << tc.name << ": painted without a mask";
+    {
+      QPainter painter(&direct);
+      RasterCanvas reference(painter);
+      set_up(reference);
+      reference.TextOut(at.x, at.y, text);
+    }
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const std::uint32_t want = direct.pixel(x, y) | 0xFF000000u;
+        differing += cached.Bits()[y * 120 + x] != want;
+        inked += (want & 0xFFFFFF) == 0x204060;
+      }
+    EXPECT_EQ(differing, 0) << tc.name << " at " << at.x << "," << at.y;
+    if (at.x == 60 && at.y == 60) {
+      EXPECT_GT(inked, 0) << tc.name << ": nothing painted";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextMasks,
+    ::testing::Values(
+        // The renderer's per-character output of small dimension texts.
+        TextCase{"latin_small", "ＭＳ ゴシック", "Q", 6, 0, TA_BOTTOM, false},
+        TextCase{"latin_small_opaque", "ＭＳ ゴシック", "5", 5, 0, TA_BOTTOM, true},
+        TextCase{"latin_word", "Arial", "QZ-12", 14, 0, TA_BASELINE | TA_CENTER, false},
+        TextCase{"japanese", "ＭＳ 明朝", "寸法", 16, 0, TA_TOP, false},
+        TextCase{"japanese_opaque_right", "ＭＳ ゴシック", "日本", 20, 0, TA_BOTTOM | TA_RIGHT, true},
+        // Turned texts: quarter turns and odd angles.
+        TextCase{"latin_900", "ＭＳ ゴシック", "QZ", 12, 900, TA_BOTTOM, false},
+        TextCase{"latin_2700_opaque", "Arial", "Ab", 11, 2700, TA_BOTTOM, true},
+        TextCase{"latin_300", "ＭＳ ゴシック", "W", 9, 300, TA_BOTTOM, false},
+        TextCase{"japanese_450_opaque", "ＭＳ ゴシック", "字", 18, 450, TA_BASELINE, true},
+        TextCase{"japanese_3150", "ＭＳ 明朝", "図面", 24, 3150, TA_BOTTOM, false},
+        TextCase{"italic_em_height", "Times New Roman", "fy", -13, 1200, TA_TOP, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RasterCanvas, MasksFollowFontAndColourChanges) {
+  Bitmap b(80, 40);
+  Canvas& c = b.GetCanvas();
+  c.Brush.Style = TBrushStyle::bsClear;
+  c.Font.Name = Jp("ＭＳ ゴシック");
+  c.Font.Height = 12;
+  c.Font.Color = clRed;
+  c.TextOut(5, 5, "H");
+  c.Font.Height = 24;
+  c.Font.Color = clBlue;
+  c.TextOut(40, 5, "H");
+  Box red, blue;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const TColor p = b.GetPixel(x, y);
+      Box* box = p == clRed ? &red : p == clBlue ? &blue : nullptr;
+      if (!box) continue;
+      box->left = std::min(box->left, x), box->right = std::max(box->right, x);
+      box->top = std::min(box->top, y), box->bottom = std::max(box->bottom, y);
+      ++box->count;
+    }
+  ASSERT_FALSE(red.Empty());
+  ASSERT_FALSE(blue.Empty());
+  EXPECT_LT(red.right, 40);
+  EXPECT_GE(blue.left, 40);
+  EXPECT_GT(blue.bottom - blue.top, (red.bottom - red.top) * 3 / 2);
+}
+
+// Ellipse outlines of every shape, from a 3 × 3 box to thin and flat ones:
+// the whole outline reaches each side of its box, stays inside it, is
+// connected, and every pixel is drawn once (XOR twice leaves no trace).
+class ArcOutlines : public ::testing::TestWithParam<TRect> {};
+
+TEST_P(ArcOutlines, FillTheirBoxOnceAndConnected) {
+  const TRect box = GetParam();
+  Bitmap b(120, 120);
+  Canvas& c = b.GetCanvas();
+  c.Arc(box.Left, box.Top, box.Right, box.Bottom, box.Right, 0, box.Right, 0);
+  const Box ink = InkBox(b, clWhite);
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_EQ(ink.left, box.Left);
+  EXPECT_EQ(ink.top, box.Top);
+  EXPECT_EQ(ink.right, box.Right - 1);
+  EXPECT_EQ(ink.bottom, box.Bottom - 1);
+  for (int y = box.Top; y < box.Bottom; ++y)
+    for (int x = box.Left; x < box.Right; ++x) {
+      if (b.GetPixel(x, y) == clWhite) continue;
+      int neighbours = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) neighbours += (dx || dy) && b.GetPixel(x + dx, y + dy) == clBlack;
+      EXPECT_GE(neighbours, 1) << x << "," << y;
+    }
+  Bitmap x = NoiseBitmap(120, 120, 11);
+  const auto before = PixelsOf(x);
+  Canvas& xc = x.GetCanvas();
+  xc.Pen.Mode = TPenMode::pmXor;
+  xc.Pen.Color = clWhite;
+  xc.Arc(box.Left, box.Top, box.Right, box.Bottom, box.Right, 0, box.Right, 0);
+  EXPECT_NE(PixelsOf(x), before);
+  xc.Arc(box.Left, box.Top, box.Right, box.Bottom, box.Right, 0, box.Right, 0);
+  EXPECT_EQ(PixelsOf(x), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ArcOutlines,
+                         ::testing::Values(TRect{10, 10, 13, 13}, TRect{10, 10, 14, 15}, TRect{5, 5, 7, 60},
+                                           TRect{5, 5, 100, 7}, TRect{5, 5, 8, 100}, TRect{2, 40, 118, 43},
+                                           TRect{20, 20, 51, 51}, TRect{3, 10, 116, 50}, TRect{0, 0, 120, 120}));
+
+TEST(RasterCanvas, DashedArcsAndArcsBeyondTheImageEdge) {
+  // A circle far larger than the image: only the visible part is drawn, and
+  // XOR twice still restores every pixel.
+  Bitmap b = NoiseBitmap(40, 30, 5);
+  const auto before = PixelsOf(b);
+  Canvas& c = b.GetCanvas();
+  c.Pen.Mode = TPenMode::pmNotXor;
+  c.Pen.Style = TPenStyle::psDashDot;
+  c.Arc(-100, -200, 60, 25, 0, 0, 0, 0);
+  EXPECT_NE(PixelsOf(b), before);
+  c.Arc(-100, -200, 60, 25, 0, 0, 0, 0);
+  EXPECT_EQ(PixelsOf(b), before);
+
+  // A dashed arc covers less than the solid one, and only pixels of it.
+  Bitmap solid(100, 100), dashed(100, 100);
+  solid.GetCanvas().Arc(10, 10, 90, 90, 90, 50, 10, 50);
+  dashed.GetCanvas().Pen.Style = TPenStyle::psDash;
+  dashed.GetCanvas().Arc(10, 10, 90, 90, 90, 50, 10, 50);
+  int solid_count = 0, dashed_count = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) {
+      solid_count += solid.GetPixel(x, y) == clBlack;
+      if (dashed.GetPixel(x, y) == clBlack) {
+        ++dashed_count;
+        EXPECT_EQ(solid.GetPixel(x, y), clBlack) << x << "," << y;
+      }
+    }
+  EXPECT_GT(dashed_count, solid_count / 2);
+  EXPECT_LT(dashed_count, solid_count * 7 / 8);
+}
+
+// The line rasteriser steps its minor coordinate incrementally; here it is
+// checked against the closed form (i × minor / steps rounded half up) for
+// seeded random lines, dashed ones and ones reaching far outside the image.
+TEST(RasterCanvas, LinesMatchTheClosedFormPixelForPixel) {
+  std::mt19937 rng(20261212);
+  auto coordinate = [&](int limit) {
+    switch (rng() % 4) {
+      case 0: return static_cast<int>(rng() % 4000000001u) - 2000000000;  // far away
+      default: return static_cast<int>(rng() % (limit + 40)) - 20;
+    }
+  };
+  for (int round = 0; round < 300; ++round) {
+    const TPoint a{coordinate(64), coordinate(48)}, z{coordinate(64), coordinate(48)};
+    const TPenStyle style = static_cast<TPenStyle>(rng() % 5);
+    Bitmap b(64, 48);
+    Canvas& c = b.GetCanvas();
+    c.Pen.Style = style;
+    c.MoveTo(a.x, a.y);
+    c.LineTo(z.x, z.y);
+
+    Bitmap want(64, 48);
+    const std::int64_t dx = std::llabs(std::int64_t(z.x) - a.x), dy = std::llabs(std::int64_t(z.y) - a.y);
+    const bool x_major = dx >= dy;
+    const std::int64_t steps = x_major ? dx : dy, minor = x_major ? dy : dx;
+    const int sx = z.x >= a.x ? 1 : -1, sy = z.y >= a.y ? 1 : -1;
+    const std::vector<int> runs = style == TPenStyle::psDash       ? std::vector<int>{18, 6}
+                                  : style == TPenStyle::psDot      ? std::vector<int>{3, 3}
+                                  : style == TPenStyle::psDashDot  ? std::vector<int>{9, 6, 3, 6}
+                                  : style == TPenStyle::psDashDotDot ? std::vector<int>{9, 3, 3, 3, 3, 3}
+                                                                     : std::vector<int>{};
+    int period = 0;
+    for (int r : runs) period += r;
+    auto on = [&](std::int64_t i) {
+      if (runs.empty()) return true;
+      int pos = static_cast<int>(i % period);
+      for (size_t k = 0; k < runs.size(); ++k) {
+        if (pos < runs[k]) return k % 2 == 0;
+        pos -= runs[k];
+      }
+      return true;
+    };
+    // Only the steps whose major coordinate lies inside the image.
+    const std::int64_t major0 = x_major ? a.x : a.y, limit = x_major ? 64 : 48;
+    const int step = x_major ? sx : sy;
+    const std::int64_t first = std::max<std::int64_t>(0, step > 0 ? -major0 : major0 - (limit - 1));
+    const std::int64_t last = std::min<std::int64_t>(steps - 1, step > 0 ? limit - 1 - major0 : major0);
+    for (std::int64_t i = first; i <= last; ++i) {
+      const std::int64_t off =
+          static_cast<std::int64_t>((static_cast<__int128>(2 * i) * minor + steps) / (2 * steps));
+      const std::int64_t x = x_major ? a.x + sx * i : a.x + sx * off;
+      const std::int64_t y = x_major ? a.y + sy * off : a.y + sy * i;
+      if (x >= 0 && y >= 0 && x < 64 && y < 48 && on(i)) want.SetPixel(int(x), int(y), clBlack);
+    }
+    ASSERT_EQ(PixelsOf(b), PixelsOf(want)) << "line " << a.x << "," << a.y << " to " << z.x << "," << z.y
+                                           << " style " << static_cast<int>(style);
+  }
+}
+
+TEST(RasterCanvas, PainterFollowsTheBitmapWhenItsPixelsMove) {
+  Bitmap b(40, 20);
+  Canvas& c = b.GetCanvas();
+  c.Pen.Width = 3;  // wide pens go through QPainter
+  c.MoveTo(2, 10);
+  c.LineTo(30, 10);
+  EXPECT_EQ(b.GetPixel(15, 10), clBlack);
+  b.SetSize(200, 100);  // new pixels
+  c.MoveTo(100, 80);
+  c.LineTo(190, 80);
+  EXPECT_EQ(b.GetPixel(150, 80), clBlack);
+  EXPECT_EQ(b.GetPixel(15, 10), clBlack);  // kept by the resize
+  b.Assign(10, 10, TPixelFormat::pf24bit, std::vector<std::uint32_t>(100, ColorToPixel(clWhite)));
+  c.Pen.Color = clRed;
+  c.MoveTo(0, 5);
+  c.LineTo(10, 5);
+  EXPECT_EQ(b.GetPixel(5, 5), clRed);
+  Bitmap moved(std::move(b));  // the canvas stays with `b`, now empty
+  c.MoveTo(0, 1);
+  c.LineTo(10, 1);
+  EXPECT_EQ(moved.GetPixel(5, 1), clWhite);
+  EXPECT_EQ(moved.GetPixel(5, 5), clRed);
 }
 
 TEST(RasterCanvas, CanvasOfABitmapFollowsItsSize) {
