@@ -72,6 +72,25 @@ TEST_F(ScreenPrimitivesTest, TinyArcIsADotAndShortArcIsAChord) {
   EXPECT_EQ(Count(calls, "LineTo"), 1);
 }
 
+TEST_F(ScreenPrimitivesTest, ChordEndsOfALargeArcLieWhereTheirAnglesSay) {
+  // Screen radius 20,000 px: quarter-degree chords, 80 of them from 80 to
+  // 100 degrees, every end at trunc(centre + R (cos a, -sin a)).
+  SetDrawPen(window, 0, 0, 2);
+  canvas.Clear();
+  const double deg = kPi / 180, s = 80 * deg, e = 100 * deg;
+  const double R = 20000 * window.Scale * kPixelsPerMm;
+  ASSERT_TRUE(DrawArc(window, 0, -19800, 20000, s, e));
+  const auto lines = Only(Take(), "LineTo");
+  ASSERT_EQ(lines.size(), 80u);
+  const double cx = 500.5, cy = 400 + 19800 * window.Scale * kPixelsPerMm + 0.5;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const double a = s + 0.25 * deg * static_cast<double>(i);
+    const std::string want = "LineTo " + std::to_string(static_cast<int>(cx + R * std::cos(a))) + "," +
+                             std::to_string(static_cast<int>(cy - R * std::sin(a)));
+    EXPECT_EQ(lines[i - 1], want) << "chord " << i;
+  }
+}
+
 TEST_F(ScreenPrimitivesTest, EllipseStepsThreeDegreesAndEndsOnTheEndAngle) {
   SetDrawPen(window, 0, 0, 1);
   canvas.Clear();
