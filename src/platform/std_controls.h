@@ -108,6 +108,11 @@ class Edit : public Control {
   void ClearSelection() { SetSelText(""); }
   /// Types a whole text, byte by byte, through KeyPress.
   void Type(const std::string& s);
+  /// The clipboard (also Ctrl+X, Ctrl+C, Ctrl+V). Pasting into a masked
+  /// edit types the text, so the mask refuses what it does not allow.
+  void CutToClipboard();
+  void CopyToClipboard() const;
+  void PasteFromClipboard();
   bool Modified() const { return modified_; }
   void SetModified(bool v) { modified_ = v; }
  protected:

@@ -2,7 +2,8 @@
 // String grid: Cells by (column, row), fixed rows and columns, row select,
 // column widths, MouseToCell, cell images written as a leading
 // `<IMG src="idx:N">` in the cell text (drawn from Images), and row drags
-// through BeginDrag / OnDragDrop.
+// through BeginDrag / OnDragDrop. With goEditing a cell is edited in place
+// by an Edit placed over it (InplaceEditor).
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace platform {
 
 class ImageList;
+class Edit;
 
 enum : unsigned {
   goFixedVertLine = 1, goFixedHorzLine = 2, goVertLine = 4, goHorzLine = 8, goRangeSelect = 16,
@@ -20,6 +22,7 @@ enum : unsigned {
 class StringGrid : public Control {
  public:
   explicit StringGrid(Component* owner);
+  ~StringGrid() override;
   const char* ClassName() const override { return "TStringGrid"; }
 
   int ColCount() const { return col_count_; }
@@ -72,13 +75,51 @@ class StringGrid : public Control {
   void ClickCell(int col, int row, ShiftState shift = 0);
   void DblClickCell(int col, int row);
 
+  // --- in-place editing (goEditing) -----------------------------------------
+  // F2 or Enter opens the editor on the current cell, a typed character opens
+  // it with that character as the new text. While it is open every change of
+  // its text goes into the cell (OnSetEditText follows); Enter closes it,
+  // Esc closes it and puts back the text the cell had, Up, Down or another
+  // cell closes it keeping the text. Fixed cells are never edited.
+
+  /// Whether the in-place editor is open.
+  bool EditorMode() const { return editing_; }
+  /// Opens (ShowEditor) or closes keeping the text (HideEditor).
+  void SetEditorMode(bool v);
+  /// Opens the editor on (Col, Row) with the cell's text as
+  /// OnGetEditText gives it; false when goEditing is off, the grid is
+  /// disabled or the cell is fixed.
+  bool ShowEditor();
+  /// Closes the editor; the cell keeps what was typed.
+  void HideEditor();
+  /// Closes the editor and puts back the text the cell had when it opened.
+  void CancelEditor();
+  /// The in-place editor (an Edit on the grid, over the cell while open),
+  /// made on first use; null before.
+  Edit* InplaceEditor() const { return editor_; }
+  /// The cell text as the editor shows it: Cells, then OnGetEditText.
+  std::string GetEditText(int col, int row);
+  /// Stores an edited text into the cell, then OnSetEditText.
+  void SetEditText(int col, int row, const std::string& value);
+
   std::function<void(Component* Sender, int ACol, int ARow, bool& CanSelect)> OnSelectCell;
+  /// Asked for the text the editor opens with (Value holds the cell's text).
+  std::function<void(Component* Sender, int ACol, int ARow, std::string& Value)> OnGetEditText;
+  /// Told of each change the editor made to a cell (already stored).
+  std::function<void(Component* Sender, int ACol, int ARow, const std::string& Value)> OnSetEditText;
   /// Row first, as the grid pack has it.
   std::function<void(Component* Sender, int ARow, int ACol)> OnClickCell;
   std::function<void(Component* Sender, int ARow, int ACol)> OnDblClickCell;
 
+ protected:
+  /// Arrows move the current cell; F2, Enter, Esc and typing drive the editor.
+  void DoKeyDown(std::uint16_t& key, ShiftState shift) override;
+  void DoKeyPress(char& key) override;
+
  private:
   void Resize();
+  void PlaceEditor();
+  void EditorKeyDown(std::uint16_t& key, ShiftState shift);
   int col_count_ = 5, row_count_ = 5, fixed_cols_ = 1, fixed_rows_ = 1;
   unsigned options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
   std::vector<std::vector<std::string>> cells_;  // [row][col]
@@ -87,6 +128,10 @@ class StringGrid : public Control {
   int default_col_width_ = 64, default_row_height_ = 24;
   std::vector<int> col_widths_, row_heights_;
   int top_row_ = 1;
+  Edit* editor_ = nullptr;
+  bool editing_ = false;
+  int edit_col_ = -1, edit_row_ = -1;
+  std::string edit_original_;
 };
 
 }  // namespace platform

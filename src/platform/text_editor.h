@@ -58,6 +58,9 @@ class TextEditor : public Control {
   bool SaveToFile(const std::string& path) const;
 
   // --- caret and selection (byte offsets into AllText) -------------------------
+  // The selection runs between an anchor and the caret; SelStart is always
+  // the lower offset. Offsets are snapped to character starts by the calls
+  // a user makes (mouse, arrows), never by the programmatic setters.
   int SelStart() const { return sel_start_; }
   int SelEnd() const { return sel_end_; }
   int SelLength() const { return sel_end_ - sel_start_; }
@@ -69,7 +72,25 @@ class TextEditor : public Control {
   void SetSelText(const std::string& s);
   void SelectAll();
   bool SelAvail() const { return sel_end_ > sel_start_; }
-  /// 1-based caret line and byte column.
+  /// The caret's byte offset: the moving end of the selection (SelStart
+  /// unless the selection was last extended towards the end of the text).
+  int CaretPos() const { return caret_at_start_ ? sel_start_ : sel_end_; }
+  /// Moves the caret to `pos` as the user does: snapped to the start of the
+  /// character it falls in (never between a lead and a trail byte, nor
+  /// between CR and LF). `extend` keeps the anchor and selects from it to
+  /// the caret (shift+click, shift+arrows); otherwise the selection empties.
+  void MoveCaret(int pos, bool extend);
+  /// Selects the word around `pos` within its line: a run of letters,
+  /// digits and '_', of double-byte characters, of blanks, or of other
+  /// characters (a double click).
+  void SelectWordAt(int pos);
+  /// The start of the character that byte `pos` belongs to.
+  int CharStart(int pos) const;
+  /// The offset of the character after (before) the one at `pos`; a line
+  /// break counts as one character.
+  int NextCharPos(int pos) const;
+  int PrevCharPos(int pos) const;
+  /// 1-based caret line and byte column (of CaretPos).
   int CaretY() const;
   int CaretX() const;
   int TopLine() const { return top_line_; }
@@ -79,6 +100,32 @@ class TextEditor : public Control {
   /// Scrolls by whole lines (negative: up).
   void ScrollLines(int delta) { SetTopLine(top_line_ + delta); }
   int LinesInWindow() const;
+  /// The first shown display column, 1-based (horizontal scrolling).
+  int LeftChar() const { return left_char_; }
+  void SetLeftChar(int col);
+
+  // --- layout: one column per byte (a double-byte character is two columns
+  // wide in the fixed-pitch fonts the editors use), tabs to the next multiple
+  // of TabWidth. Metrics come from the widgetset's font; headless they are
+  // the layer's estimate of 7 x 15 pixels.
+  int CharWidth() const { return char_width_; }
+  int LineHeight() const { return line_height_; }
+  /// Width of one gutter digit in the gutter's font.
+  int GutterDigitWidth() const { return gutter_digit_width_; }
+  void SetCharMetrics(int char_width, int line_height, int gutter_digit_width);
+  /// Pixels taken by the gutter (0 when hidden).
+  int GutterWidth() const;
+  /// Client x of display column 0 of the text (gutter and margin before it).
+  int TextLeft() const { return GutterWidth() + 2; }
+  /// Display column of byte `byte` of `line` (tabs expanded).
+  int ColumnOfByte(const std::string& line, int byte) const;
+  /// The character boundary of `line` nearest to display column `col`
+  /// (a fraction picks the nearer side of the character it falls in).
+  int ByteOfColumn(const std::string& line, double col) const;
+  /// The caret offset nearest to client point (x, y).
+  int PosAtPoint(int x, int y) const;
+  /// Client point of the top-left corner of the character at `pos`.
+  TPoint PointOfPos(int pos) const;
 
   // --- editing -----------------------------------------------------------------
   bool ReadOnly() const { return read_only_; }
@@ -95,6 +142,10 @@ class TextEditor : public Control {
   void PasteFromClipboard();
   /// Types text at the caret (Enter gives CR LF).
   void Type(const std::string& s);
+  /// Whether Tab types a tab character (otherwise the key is left to the
+  /// form, which moves the focus).
+  bool WantTabs() const { return want_tabs_; }
+  void SetWantTabs(bool v);
 
   /// Finds (and with ssoReplace / ssoReplaceAll replaces) from the caret:
   /// forward from the end of the selection, backward from its start. A found
@@ -117,10 +168,24 @@ class TextEditor : public Control {
   std::string GutterText(int i) const;
   int TabWidth() const { return tab_width_; }
   void SetTabWidth(int n);
+  /// The gutter's font (its numbers) and its colour, where its gradient
+  /// starts.
+  const FontSpec& GutterFont() const { return gutter_font_; }
+  void SetGutterFont(const FontSpec& f);
+  std::uint32_t GutterColor() const { return gutter_color_; }
+  void SetGutterColor(std::uint32_t c);
   std::uint32_t ActiveLineColor() const { return active_line_color_; }
   void SetActiveLineColor(std::uint32_t c);
+  /// Column of the right-margin line (0: none).
   int RightEdge() const { return right_edge_; }
   void SetRightEdge(int col);
+
+  // --- mouse, as a user or the widgetset gives it: the left button places
+  // the caret (with Shift it extends the selection), moving with the button
+  // held drags the selection, a double click selects a word.
+  void MouseDown(MouseButton button, ShiftState shift, int x, int y) override;
+  void MouseMove(ShiftState shift, int x, int y) override;
+  void MouseUp(MouseButton button, ShiftState shift, int x, int y) override;
 
   /// Fires after every change of the text.
   NotifyEvent OnStatusChange;
@@ -137,13 +202,21 @@ class TextEditor : public Control {
   };
   void Replace(int pos, int len, const std::string& s, bool record);
   int Clamp(int pos) const;
+  void SetSelAnchored(int anchor, int caret);
+  int LineEnd(int line) const;
   int LineStart(int line) const;
   int LineOfPos(int pos) const;
   bool Find(const std::string& search, unsigned options, int from, int& found) const;
   void TextChangedEvent();
   std::string text_;
   int sel_start_ = 0, sel_end_ = 0;
-  int top_line_ = 1;
+  bool caret_at_start_ = false;
+  bool mouse_selecting_ = false;
+  int top_line_ = 1, left_char_ = 1;
+  int char_width_ = 7, line_height_ = 15, gutter_digit_width_ = 7;
+  bool want_tabs_ = true;
+  FontSpec gutter_font_;
+  std::uint32_t gutter_color_ = clCream;
   bool read_only_ = false, modified_ = false;
   std::vector<Edit> undo_, redo_;
   Highlighter* highlighter_ = nullptr;
