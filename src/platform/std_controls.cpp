@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "platform/actions.h"
+#include "platform/clipboard.h"
 #include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/text_cp932.h"
@@ -209,6 +210,32 @@ void Edit::Type(const std::string& s) {
   for (char c : s) KeyPress(c);
 }
 
+void Edit::CutToClipboard() {
+  if (sel_length_ == 0) return;
+  CopyToClipboard();
+  if (!read_only_) SetSelText("");
+}
+
+void Edit::CopyToClipboard() const {
+  if (sel_length_ > 0) Clipboard().SetText(SelText());
+}
+
+void Edit::PasteFromClipboard() {
+  if (read_only_ || !Clipboard().HasText()) return;
+  std::string text = Clipboard().Text();
+  // One line only: the text up to the first line break.
+  text = text.substr(0, text.find_first_of("\r\n"));
+  if (edit_mask_.empty()) {
+    SetSelText(text);
+    return;
+  }
+  if (sel_length_ > 0) SetSelText("");
+  for (char c : text) {
+    char k = c;
+    DoKeyPress(k);
+  }
+}
+
 void Edit::TextChanged() {
   int n = static_cast<int>(Text().size());
   sel_start_ = std::min(sel_start_, n);
@@ -273,6 +300,10 @@ void Edit::DoKeyPress(char& key) {
   if (pending_lead_) {
     std::string two{pending_lead_, key};
     pending_lead_ = 0;
+    // Under a mask a double-byte character takes two positions that both
+    // allow any character ('C' or 'c': only they take a control byte).
+    auto any_at = [this](int pos) { return MaskAllows(pos, '\x01'); };
+    if (!edit_mask_.empty() && !(any_at(sel_start_) && any_at(sel_start_ + 1))) return;
     SetSelText(two);
     return;
   }
@@ -292,8 +323,16 @@ void Edit::DoKeyPress(char& key) {
   SetSelText(ins + key);
 }
 
-void Edit::DoKeyDown(std::uint16_t& key, ShiftState /*shift*/) {
+void Edit::DoKeyDown(std::uint16_t& key, ShiftState shift) {
   int n = static_cast<int>(Text().size());
+  if ((shift & ssCtrl) && !(shift & ssAlt)) {
+    switch (key) {
+      case 'X': CutToClipboard(); key = 0; return;
+      case 'C': CopyToClipboard(); key = 0; return;
+      case 'V': PasteFromClipboard(); key = 0; return;
+      default: break;
+    }
+  }
   switch (key) {
     case VK_DELETE:
       if (read_only_) return;
@@ -310,14 +349,24 @@ void Edit::DoKeyDown(std::uint16_t& key, ShiftState /*shift*/) {
       SetSelStart(n);
       key = 0;
       break;
-    case VK_LEFT:
-      SetSelStart(sel_start_ - 1);
+    case VK_LEFT: {
+      // One whole character back.
+      int p = 0, prev = 0;
+      while (p < sel_start_) {
+        prev = p;
+        p += IsLeadByte(static_cast<unsigned char>(Text()[p])) && p + 1 < n ? 2 : 1;
+      }
+      SetSelStart(prev);
       key = 0;
       break;
-    case VK_RIGHT:
-      SetSelStart(sel_start_ + sel_length_ + 1);
+    }
+    case VK_RIGHT: {
+      int p = sel_start_ + sel_length_;
+      if (p < n) p += IsLeadByte(static_cast<unsigned char>(Text()[p])) && p + 1 < n ? 2 : 1;
+      SetSelStart(p);
       key = 0;
       break;
+    }
     default:
       break;
   }

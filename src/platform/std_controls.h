@@ -124,6 +124,7 @@ class Edit : public Control {
   /// Whether the mask has a literal at byte `pos` (and which).
   bool MaskLiteralAt(int pos, char& literal) const;
  private:
+  friend class StringGrid;  // its in-place editor takes the keys the grid gets
   bool read_only_ = false;
   int max_length_ = 0;
   std::string edit_mask_;

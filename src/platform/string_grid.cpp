@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/keys.h"
+#include "platform/std_controls.h"
+
 namespace platform {
 
 namespace {
@@ -12,6 +15,12 @@ StringGrid::StringGrid(Component* owner) : Control(owner) {
   SetTabStop(true);
   SetColor(clWindow);
   Resize();
+}
+
+StringGrid::~StringGrid() {
+  // The editor is owned (and destroyed) with the grid's other components;
+  // nothing it does while it goes may reach the grid.
+  if (editor_) editor_->OnChange = nullptr;
 }
 
 void StringGrid::Resize() {
@@ -27,6 +36,7 @@ void StringGrid::Resize() {
 void StringGrid::SetColCount(int n) {
   n = std::max(1, n);
   if (n == col_count_) return;
+  HideEditor();
   col_count_ = n;
   fixed_cols_ = std::min(fixed_cols_, n - 1);
   Resize();
@@ -36,6 +46,7 @@ void StringGrid::SetColCount(int n) {
 void StringGrid::SetRowCount(int n) {
   n = std::max(1, n);
   if (n == row_count_) return;
+  HideEditor();
   row_count_ = n;
   fixed_rows_ = std::min(fixed_rows_, n - 1);
   Resize();
@@ -62,6 +73,7 @@ void StringGrid::SetFixedRows(int n) {
 void StringGrid::SetOptions(unsigned o) {
   if (o == options_) return;
   options_ = o;
+  if (!(o & goEditing)) HideEditor();
   SyncPeer();
 }
 
@@ -107,6 +119,7 @@ bool StringGrid::SelectCell(int col, int row) {
   bool can = true;
   if (OnSelectCell) OnSelectCell(this, col, row, can);
   if (!can) return false;
+  HideEditor();
   col_ = col;
   row_ = row;
   SyncPeer();
@@ -151,6 +164,7 @@ void StringGrid::SetTopRow(int r) {
   r = std::clamp(r, fixed_rows_, std::max(fixed_rows_, row_count_ - 1));
   if (r == top_row_) return;
   top_row_ = r;
+  PlaceEditor();
   SyncPeer();
 }
 
@@ -204,6 +218,134 @@ void StringGrid::DblClickCell(int col, int row) {
   if (!Enabled() || col < 0 || row < 0 || col >= col_count_ || row >= row_count_) return;
   if (OnDblClickCell) OnDblClickCell(this, row, col);
   DblClick();
+}
+
+// ---------------------------------------------------------------- editing
+
+std::string StringGrid::GetEditText(int col, int row) {
+  std::string value = Cells(col, row);
+  if (OnGetEditText) OnGetEditText(this, col, row, value);
+  return value;
+}
+
+void StringGrid::SetEditText(int col, int row, const std::string& value) {
+  SetCells(col, row, value);
+  if (OnSetEditText) OnSetEditText(this, col, row, value);
+}
+
+void StringGrid::SetEditorMode(bool v) {
+  if (v) ShowEditor();
+  else HideEditor();
+}
+
+bool StringGrid::ShowEditor() {
+  if (editing_) return true;
+  if (!(options_ & goEditing) || (options_ & goRowSelect) || !Enabled() || col_ < fixed_cols_ || row_ < fixed_rows_ || col_ >= col_count_ ||
+      row_ >= row_count_)
+    return false;
+  if (!editor_) {
+    editor_ = new Edit(this);
+    editor_->SetName("InplaceEditor");
+    editor_->SetVisible(false);
+    editor_->SetParent(this);
+    editor_->OnChange = [this](Component*) {
+      if (editing_) SetEditText(edit_col_, edit_row_, editor_->Text());
+    };
+    editor_->OnKeyDown = [this](Component*, std::uint16_t& key, ShiftState shift) { EditorKeyDown(key, shift); };
+  }
+  edit_col_ = col_;
+  edit_row_ = row_;
+  edit_original_ = Cells(col_, row_);
+  const std::string text = GetEditText(col_, row_);
+  editor_->SetText(text);  // editing_ is still off: opening changes no cell
+  editing_ = true;
+  editor_->SelectAll();
+  PlaceEditor();
+  editor_->Show();
+  if (Focused()) editor_->SetFocus();
+  SyncPeer();
+  return true;
+}
+
+void StringGrid::HideEditor() {
+  if (!editing_) return;
+  editing_ = false;
+  const bool had_focus = editor_->Focused();
+  editor_->Hide();
+  if (had_focus) SetFocus();
+  SyncPeer();
+}
+
+void StringGrid::CancelEditor() {
+  if (!editing_) return;
+  if (Cells(edit_col_, edit_row_) != edit_original_) SetEditText(edit_col_, edit_row_, edit_original_);
+  HideEditor();
+}
+
+void StringGrid::PlaceEditor() {
+  if (!editing_ || !editor_) return;
+  TRect r = CellRect(edit_col_, edit_row_);
+  editor_->SetBounds(r.Left, r.Top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1));
+}
+
+void StringGrid::EditorKeyDown(std::uint16_t& key, ShiftState shift) {
+  if (shift & (ssCtrl | ssAlt)) return;
+  switch (key) {
+    case VK_RETURN:
+      HideEditor();
+      key = 0;
+      break;
+    case VK_ESCAPE:
+      CancelEditor();
+      key = 0;
+      break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_TAB:
+      // Leave the editor and move, as the grid does.
+      HideEditor();
+      DoKeyDown(key, shift);
+      break;
+    default:
+      break;
+  }
+}
+
+void StringGrid::DoKeyDown(std::uint16_t& key, ShiftState shift) {
+  if (shift & (ssCtrl | ssAlt)) return;
+  switch (key) {
+    case VK_UP: SelectCell(col_, row_ - 1); key = 0; break;
+    case VK_DOWN: SelectCell(col_, row_ + 1); key = 0; break;
+    case VK_LEFT: SelectCell(col_ - 1, row_); key = 0; break;
+    case VK_RIGHT: SelectCell(col_ + 1, row_); key = 0; break;
+    case VK_TAB:
+      if (!(options_ & goEditing)) break;  // the form moves the focus
+      SelectCell((shift & ssShift) ? col_ - 1 : col_ + 1, row_);
+      key = 0;
+      break;
+    case VK_F2:
+    case VK_RETURN:
+      if (options_ & goEditing) {
+        if (ShowEditor()) key = 0;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void StringGrid::DoKeyPress(char& key) {
+  if (!editing_) {
+    if (!(options_ & goEditing)) return;
+    if (static_cast<unsigned char>(key) < 0x20 && key != '\b') return;
+    // The typed character replaces the cell's text (the editor opens with
+    // all of it selected).
+    if (!ShowEditor()) return;
+  }
+  // Keys that reach the grid while its editor is open (the trail byte of a
+  // double-byte character typed as the editor opened) are the editor's.
+  editor_->DoKeyPress(key);
+  key = 0;
 }
 
 }  // namespace platform

@@ -31,6 +31,15 @@ std::string ToCrLf(std::string_view s) {
 
 bool IsWordByte(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; }
 
+// Bytes of the character at p: 2 for a lead byte with its trail byte on the
+// same line, else 1.
+int CharBytes(const std::string& s, int p) {
+  const std::size_t i = static_cast<std::size_t>(p);
+  return IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() && s[i + 1] != '\r' && s[i + 1] != '\n'
+             ? 2
+             : 1;
+}
+
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 }  // namespace
 
@@ -144,11 +153,13 @@ int TextEditor::Clamp(int pos) const { return std::clamp(pos, 0, static_cast<int
 
 void TextEditor::SetSelStart(int pos) {
   sel_start_ = sel_end_ = Clamp(pos);
+  caret_at_start_ = false;
   SyncPeer();
 }
 
 void TextEditor::SetSelEnd(int pos) {
   sel_end_ = std::max(sel_start_, Clamp(pos));
+  caret_at_start_ = false;
   SyncPeer();
 }
 
@@ -157,7 +168,90 @@ void TextEditor::SetSelection(int start, int end) {
   end = Clamp(end);
   sel_start_ = std::min(start, end);
   sel_end_ = std::max(start, end);
+  caret_at_start_ = false;
   SyncPeer();
+}
+
+void TextEditor::SetSelAnchored(int anchor, int caret) {
+  anchor = Clamp(anchor);
+  caret = Clamp(caret);
+  sel_start_ = std::min(anchor, caret);
+  sel_end_ = std::max(anchor, caret);
+  caret_at_start_ = caret < anchor;
+  SyncPeer();
+}
+
+int TextEditor::CharStart(int pos) const {
+  pos = Clamp(pos);
+  const int n = static_cast<int>(text_.size());
+  if (pos == 0) return 0;
+  if (text_[pos - 1] == '\r' && pos < n && text_[pos] == '\n') return pos - 1;
+  // Lead bytes can only be told from trail bytes by reading forward from
+  // the start of the line.
+  std::size_t ls = pos >= 2 ? text_.rfind("\r\n", static_cast<std::size_t>(pos - 2)) : std::string::npos;
+  int p = ls == std::string::npos ? 0 : static_cast<int>(ls) + 2;
+  while (p < pos) {
+    int step = CharBytes(text_, p);
+    if (p + step > pos) return p;
+    p += step;
+  }
+  return pos;
+}
+
+int TextEditor::NextCharPos(int pos) const {
+  pos = CharStart(pos);
+  const int n = static_cast<int>(text_.size());
+  if (pos >= n) return n;
+  if (text_.compare(static_cast<std::size_t>(pos), 2, "\r\n") == 0) return pos + 2;
+  return pos + CharBytes(text_, pos);
+}
+
+int TextEditor::PrevCharPos(int pos) const {
+  pos = CharStart(pos);
+  return pos <= 0 ? 0 : CharStart(pos - 1);
+}
+
+void TextEditor::MoveCaret(int pos, bool extend) {
+  pos = CharStart(pos);
+  if (extend) SetSelAnchored(caret_at_start_ ? sel_end_ : sel_start_, pos);
+  else SetSelStart(pos);
+}
+
+namespace {
+// The kind of character a double click groups: blanks, word bytes,
+// double-byte characters, other bytes.
+int CharClass(const std::string& line, std::size_t i) {
+  unsigned char c = static_cast<unsigned char>(line[i]);
+  if (c == ' ' || c == '\t') return 0;
+  if (IsLeadByte(c) && i + 1 < line.size()) return 2;
+  if (std::isalnum(c) || c == '_' || c >= 0x80) return 1;
+  return 3;
+}
+}  // namespace
+
+void TextEditor::SelectWordAt(int pos) {
+  pos = CharStart(pos);
+  const int line = LineOfPos(pos);
+  const int ls = LineStart(line);
+  const std::string text = Line(line);
+  if (text.empty()) {
+    SetSelStart(ls);
+    return;
+  }
+  // Character starts of the line.
+  std::vector<int> starts;
+  for (int p = 0; p < static_cast<int>(text.size());)
+    starts.push_back(p), p += IsLeadByte(static_cast<unsigned char>(text[p])) && p + 1 < static_cast<int>(text.size()) ? 2 : 1;
+  int col = pos - ls;
+  std::size_t k = 0;
+  while (k + 1 < starts.size() && starts[k + 1] <= col) ++k;
+  if (col >= static_cast<int>(text.size())) k = starts.size() - 1;  // at the line end: the word before
+  const int cls = CharClass(text, static_cast<std::size_t>(starts[k]));
+  std::size_t a = k, b = k + 1;
+  while (a > 0 && CharClass(text, static_cast<std::size_t>(starts[a - 1])) == cls) --a;
+  while (b < starts.size() && CharClass(text, static_cast<std::size_t>(starts[b])) == cls) ++b;
+  int end = b < starts.size() ? starts[b] : static_cast<int>(text.size());
+  SetSelAnchored(ls + starts[a], ls + end);
 }
 
 std::string TextEditor::SelText() const {
@@ -171,9 +265,11 @@ void TextEditor::SetSelText(const std::string& s) {
 
 void TextEditor::SelectAll() { SetSelection(0, static_cast<int>(text_.size())); }
 
-int TextEditor::CaretY() const { return LineOfPos(sel_start_) + 1; }
+int TextEditor::CaretY() const { return LineOfPos(CaretPos()) + 1; }
 
-int TextEditor::CaretX() const { return sel_start_ - LineStart(CaretY() - 1) + 1; }
+int TextEditor::CaretX() const { return CaretPos() - LineStart(CaretY() - 1) + 1; }
+
+int TextEditor::LineEnd(int line) const { return LineStart(line) + static_cast<int>(Line(line).size()); }
 
 void TextEditor::SetTopLine(int line) {
   line = std::clamp(line, 1, std::max(1, LineCount()));
@@ -182,12 +278,119 @@ void TextEditor::SetTopLine(int line) {
   SyncPeer();
 }
 
-int TextEditor::LinesInWindow() const { return std::max(1, Height() / 15); }
+int TextEditor::LinesInWindow() const { return std::max(1, Height() / line_height_); }
+
+void TextEditor::SetLeftChar(int col) {
+  col = std::max(1, col);
+  if (col == left_char_) return;
+  left_char_ = col;
+  SyncPeer();
+}
 
 void TextEditor::EnsureCursorPosVisible() {
   int y = CaretY();
   if (y < top_line_) SetTopLine(y);
   else if (y >= top_line_ + LinesInWindow()) SetTopLine(y - LinesInWindow() + 1);
+  const int cols = (Width() - TextLeft()) / char_width_;
+  if (cols <= 0) return;
+  const int col = ColumnOfByte(Line(y - 1), CaretX() - 1) + 1;
+  if (col < left_char_) SetLeftChar(col);
+  else if (col >= left_char_ + cols) SetLeftChar(col - cols + 1);
+}
+
+void TextEditor::SetCharMetrics(int char_width, int line_height, int gutter_digit_width) {
+  char_width = std::max(1, char_width);
+  line_height = std::max(1, line_height);
+  gutter_digit_width = std::max(1, gutter_digit_width);
+  if (char_width == char_width_ && line_height == line_height_ && gutter_digit_width == gutter_digit_width_) return;
+  char_width_ = char_width;
+  line_height_ = line_height;
+  gutter_digit_width_ = gutter_digit_width;
+  SyncPeer();
+}
+
+int TextEditor::GutterWidth() const {
+  if (!gutter_visible_) return 0;
+  int digits = static_cast<int>(std::to_string(std::max(1, LineCount())).size());
+  return (std::max(digits, gutter_digits_) + 1) * gutter_digit_width_ + 4;
+}
+
+int TextEditor::ColumnOfByte(const std::string& line, int byte) const {
+  int col = 0;
+  const int n = std::min(byte, static_cast<int>(line.size()));
+  for (int i = 0; i < n; ++i) col = line[i] == '\t' ? (col / tab_width_ + 1) * tab_width_ : col + 1;
+  return col;
+}
+
+int TextEditor::ByteOfColumn(const std::string& line, double col) const {
+  int c = 0;
+  const int n = static_cast<int>(line.size());
+  for (int i = 0; i < n;) {
+    int step = IsLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < n ? 2 : 1;
+    int next = line[i] == '\t' ? (c / tab_width_ + 1) * tab_width_ : c + step;
+    if (col < (c + next) / 2.0) return i;
+    c = next;
+    i += step;
+  }
+  return n;
+}
+
+int TextEditor::PosAtPoint(int x, int y) const {
+  if (text_.empty()) return 0;
+  int row = y < 0 ? -1 - (-1 - y) / line_height_ : y / line_height_;
+  int line = std::clamp(top_line_ - 1 + row, 0, LineCount() - 1);
+  double col = static_cast<double>(x - TextLeft()) / char_width_ + (left_char_ - 1);
+  return LineStart(line) + ByteOfColumn(Line(line), std::max(0.0, col));
+}
+
+TPoint TextEditor::PointOfPos(int pos) const {
+  pos = Clamp(pos);
+  int line = LineOfPos(pos);
+  int col = ColumnOfByte(Line(line), pos - LineStart(line));
+  return {TextLeft() + (col - (left_char_ - 1)) * char_width_, (line - (top_line_ - 1)) * line_height_};
+}
+
+void TextEditor::MouseDown(MouseButton button, ShiftState shift, int x, int y) {
+  Control::MouseDown(button, shift, x, y);
+  if (button != MouseButton::mbLeft) return;
+  if (CanFocus() && !Focused()) SetFocus();
+  if (shift & ssDouble) {
+    SelectWordAt(PosAtPoint(x, y));
+    mouse_selecting_ = false;
+    return;
+  }
+  MoveCaret(PosAtPoint(x, y), (shift & ssShift) != 0);
+  mouse_selecting_ = true;
+}
+
+void TextEditor::MouseMove(ShiftState shift, int x, int y) {
+  Control::MouseMove(shift, x, y);
+  if (!mouse_selecting_ || !(shift & ssLeft)) return;
+  MoveCaret(PosAtPoint(x, y), true);
+  EnsureCursorPosVisible();
+}
+
+void TextEditor::MouseUp(MouseButton button, ShiftState shift, int x, int y) {
+  if (button == MouseButton::mbLeft) mouse_selecting_ = false;
+  Control::MouseUp(button, shift, x, y);
+}
+
+void TextEditor::SetWantTabs(bool v) {
+  if (v == want_tabs_) return;
+  want_tabs_ = v;
+  SyncPeer();
+}
+
+void TextEditor::SetGutterFont(const FontSpec& f) {
+  if (f == gutter_font_) return;
+  gutter_font_ = f;
+  SyncPeer();
+}
+
+void TextEditor::SetGutterColor(std::uint32_t c) {
+  if (c == gutter_color_) return;
+  gutter_color_ = c;
+  SyncPeer();
 }
 
 void TextEditor::SetReadOnly(bool v) {
@@ -210,6 +413,7 @@ void TextEditor::Replace(int pos, int len, const std::string& s, bool record) {
   Edit e{pos, text_.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(len)), s, sel_start_, sel_end_};
   text_.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(len), s);
   sel_start_ = sel_end_ = pos + static_cast<int>(s.size());
+  caret_at_start_ = false;
   if (record) {
     undo_.push_back(std::move(e));
     redo_.clear();
@@ -225,6 +429,7 @@ void TextEditor::Undo() {
   text_.replace(static_cast<std::size_t>(e.pos), e.inserted.size(), e.removed);
   sel_start_ = e.sel_start_before;
   sel_end_ = e.sel_end_before;
+  caret_at_start_ = false;
   redo_.push_back(std::move(e));
   modified_ = true;
   TextChangedEvent();
@@ -275,29 +480,51 @@ void TextEditor::Type(const std::string& s) {
 
 void TextEditor::DoKeyDown(std::uint16_t& key, ShiftState shift) {
   const bool ctrl = (shift & ssCtrl) != 0;
+  const bool ext = (shift & ssShift) != 0;
+  const int caret = CaretPos();
+  // Up and down keep the display column; the caret lands on a character start.
+  auto to_line = [&](int line) {
+    line = std::clamp(line, 0, std::max(0, LineCount() - 1));
+    int y = LineOfPos(caret);
+    int col = ColumnOfByte(Line(y), caret - LineStart(y));
+    MoveCaret(LineStart(line) + ByteOfColumn(Line(line), col), ext);
+    EnsureCursorPosVisible();
+  };
   switch (key) {
     case VK_RETURN:
       SetSelText("\r\n");
       key = 0;
       return;
+    case VK_TAB:
+      if (!want_tabs_ || ctrl || (shift & ssAlt)) return;
+      if (!read_only_) SetSelText("\t");
+      key = 0;
+      return;
     case VK_DELETE:
-      if (!SelAvail() && sel_start_ < static_cast<int>(text_.size())) {
-        int n = text_.compare(static_cast<std::size_t>(sel_start_), 2, "\r\n") == 0 ? 2
-                : IsLeadByte(static_cast<unsigned char>(text_[sel_start_])) ? 2 : 1;
-        sel_end_ = Clamp(sel_start_ + n);
-      }
+      if (read_only_) return;
+      if (!SelAvail() && sel_start_ < static_cast<int>(text_.size())) sel_end_ = NextCharPos(sel_start_);
       SetSelText("");
       key = 0;
       return;
-    case VK_LEFT: SetSelStart(sel_start_ - 1); key = 0; return;
-    case VK_RIGHT: SetSelStart(sel_end_ + 1); key = 0; return;
-    case VK_HOME: SetSelStart(ctrl ? 0 : LineStart(CaretY() - 1)); key = 0; return;
-    case VK_END: {
-      int y = CaretY() - 1;
-      SetSelStart(ctrl ? static_cast<int>(text_.size()) : LineStart(y) + static_cast<int>(Line(y).size()));
+    case VK_LEFT: MoveCaret(PrevCharPos(caret), ext); key = 0; return;
+    case VK_RIGHT: MoveCaret(NextCharPos(caret), ext); key = 0; return;
+    case VK_UP: to_line(LineOfPos(caret) - 1); key = 0; return;
+    case VK_DOWN: to_line(LineOfPos(caret) + 1); key = 0; return;
+    case VK_PRIOR:
+      SetTopLine(top_line_ - LinesInWindow());
+      to_line(LineOfPos(caret) - LinesInWindow());
       key = 0;
       return;
-    }
+    case VK_NEXT:
+      SetTopLine(top_line_ + LinesInWindow());
+      to_line(LineOfPos(caret) + LinesInWindow());
+      key = 0;
+      return;
+    case VK_HOME: MoveCaret(ctrl ? 0 : LineStart(LineOfPos(caret)), ext); key = 0; return;
+    case VK_END:
+      MoveCaret(ctrl ? static_cast<int>(text_.size()) : LineEnd(LineOfPos(caret)), ext);
+      key = 0;
+      return;
     default:
       break;
   }
@@ -306,19 +533,11 @@ void TextEditor::DoKeyDown(std::uint16_t& key, ShiftState shift) {
 void TextEditor::DoKeyPress(char& key) {
   if (read_only_) return;
   if (key == '\b') {
-    if (!SelAvail() && sel_start_ > 0) {
-      int p = 0, prev = 0;
-      while (p < sel_start_) {
-        prev = p;
-        p += text_.compare(static_cast<std::size_t>(p), 2, "\r\n") == 0 ? 2
-             : IsLeadByte(static_cast<unsigned char>(text_[p])) ? 2 : 1;
-      }
-      sel_start_ = prev;
-    }
+    if (!SelAvail() && sel_start_ > 0) sel_start_ = PrevCharPos(sel_start_);
     SetSelText("");
     return;
   }
-  if (key == '\t' || static_cast<unsigned char>(key) >= 0x20) SetSelText(std::string(1, key));
+  if ((key == '\t' && want_tabs_) || static_cast<unsigned char>(key) >= 0x20) SetSelText(std::string(1, key));
 }
 
 bool TextEditor::Find(const std::string& search, unsigned options, int from, int& found) const {
