@@ -409,9 +409,15 @@ void FillBox(const Pixels& px, int x1, int y1, int x2, int y2, TColor c, TPenMod
   y1 = std::max(y1, 0);
   x2 = std::min(x2, px.width);
   y2 = std::min(y2, px.height);
+  if (x1 >= x2) return;
   const Rop rop = RopOf(ColorToPixel(c), mode);
-  for (int y = y1; y < y2; ++y)
-    for (int x = x1; x < x2; ++x) rop.Apply(px.bits[static_cast<size_t>(y) * px.stride + x]);
+  for (int y = y1; y < y2; ++y) {
+    std::uint32_t* row = px.bits + static_cast<size_t>(y) * px.stride;
+    if (rop.keep == 0)
+      std::fill(row + x1, row + x2, rop.flip | 0xFF000000u);
+    else
+      for (int x = x1; x < x2; ++x) rop.Apply(row[x]);
+  }
 }
 
 QPolygon ToQPolygon(std::span<const TPoint> points) {
@@ -1015,6 +1021,19 @@ void RasterCanvas::CopyRect(const TRect& dest, const Bitmap& bmp, const TRect& s
   const QRect src = QRect(source.Left, source.Top, source.Width(), source.Height()).intersected(
       QRect(0, 0, bmp.Width(), bmp.Height()));
   if (src.isEmpty()) return;
+  Pixels px;
+  if (dest.Width() == source.Width() && dest.Height() == source.Height() && src.width() == source.Width() &&
+      src.height() == source.Height() && PixelsOf(*target_, px) && px.bits != bmp.Bits()) {
+    // One to one (the repaint image onto the window): rows copied as they are.
+    const int x0 = std::max(dest.Left, 0), y0 = std::max(dest.Top, 0);
+    const int x1 = std::min(dest.Right, px.width), y1 = std::min(dest.Bottom, px.height);
+    for (int row = y0; row < y1; ++row) {
+      const std::uint32_t* from = bmp.Bits() + static_cast<size_t>(row - dest.Top + source.Top) * bmp.Width() +
+                                  (x0 - dest.Left + source.Left);
+      std::copy(from, from + std::max(x1 - x0, 0), px.bits + static_cast<size_t>(row) * px.stride + x0);
+    }
+    return;
+  }
   Paint(*target_, [&](QPainter& p) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform, halftone);

@@ -720,6 +720,31 @@ TEST(RasterCanvas, PainterFollowsTheBitmapWhenItsPixelsMove) {
   EXPECT_EQ(moved.GetPixel(5, 5), clRed);
 }
 
+// A one-to-one CopyRect (the repaint image onto the window) copies rows
+// itself; the result is what QPainter gives, also when cut by the edges.
+TEST(RasterCanvas, OneToOneCopyRectMatchesThePainterPath) {
+  const Bitmap source = NoiseBitmap(50, 40, 21);
+  struct Case {
+    TRect dest, from;
+  } cases[] = {{{0, 0, 50, 40}, {0, 0, 50, 40}},
+               {{-5, 10, 25, 40}, {8, 3, 38, 33}},
+               {{40, -6, 70, 20}, {20, 10, 50, 36}}};
+  for (const Case& k : cases) {
+    Bitmap ours = NoiseBitmap(60, 45, 22);
+    QImage theirs = QImage(reinterpret_cast<const uchar*>(ours.Bits()), 60, 45, QImage::Format_RGB32).copy();
+    ours.GetCanvas().CopyRect(k.dest, source, k.from, false);
+    {
+      QPainter painter(&theirs);
+      RasterCanvas reference(painter);
+      reference.CopyRect(k.dest, source, k.from, false);
+    }
+    for (int y = 0; y < 45; ++y)
+      for (int x = 0; x < 60; ++x)
+        ASSERT_EQ(ours.Bits()[y * 60 + x], theirs.pixel(x, y) | 0xFF000000u)
+            << x << "," << y << " dest " << k.dest.Left << "," << k.dest.Top;
+  }
+}
+
 TEST(RasterCanvas, CanvasOfABitmapFollowsItsSize) {
   Bitmap b(10, 10);
   Canvas& c = b.GetCanvas();
