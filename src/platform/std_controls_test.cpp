@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clipboard.h"
 #include "platform/containers.h"
 #include "platform/form.h"
 #include "platform/keys.h"
@@ -81,6 +82,34 @@ TEST(EditTest, EditMaskRefusesCharactersItsPositionDoesNotAllow) {
   e->SetText("");
   e->Type("34ab");  // the literal "-" comes in by itself
   EXPECT_EQ(e->Text(), "34-ab");
+}
+
+TEST(EditTest, PastingIntoAMaskedEditTypesThroughTheMask) {
+  Form f;
+  auto* e = new Edit(&f);
+  e->SetEditMask("!99-LL;1;_");
+  Clipboard().SetText("1x2ab9");
+  e->KeyDown('V', ssCtrl);
+  EXPECT_EQ(e->Text(), "12-ab");
+  e->SelectAll();
+  e->KeyDown('X', ssCtrl);
+  EXPECT_EQ(e->Text(), "");
+  EXPECT_EQ(Clipboard().Text(), "12-ab");
+  // A double-byte character needs two positions that take any character.
+  e->SetEditMask("CC9;1;_");
+  e->Type(Jp("漢") + Jp("字") + "7");
+  EXPECT_EQ(e->Text(), Jp("漢") + "7");
+}
+
+TEST(EditTest, ArrowsStepOverWholeDoubleByteCharacters) {
+  Form f;
+  auto* e = new Edit(&f);
+  e->SetText("a" + Jp("漢") + "b");
+  e->SetSelStart(1);
+  e->KeyDown(VK_RIGHT, 0);
+  EXPECT_EQ(e->SelStart(), 3);
+  e->KeyDown(VK_LEFT, 0);
+  EXPECT_EQ(e->SelStart(), 1);
 }
 
 TEST(SpinEditTest, ValueStaysInItsRangeAndArrowsStep) {

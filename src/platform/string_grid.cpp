@@ -73,7 +73,7 @@ void StringGrid::SetFixedRows(int n) {
 void StringGrid::SetOptions(unsigned o) {
   if (o == options_) return;
   options_ = o;
-  if (!(o & goEditing)) HideEditor();
+  if (!(o & goEditing) || (o & goRowSelect)) HideEditor();
   SyncPeer();
 }
 

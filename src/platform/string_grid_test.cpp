@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/form.h"
+#include "platform/keys.h"
+#include "platform/std_controls.h"
+#include "platform/text_cp932.h"
 
 namespace platform {
 namespace {
@@ -119,6 +122,100 @@ TEST_F(StringGridTest, SelectCellRespectsFixedCellsAndOnSelectCell) {
   EXPECT_FALSE(grid->SelectCell(2, 3));
   EXPECT_EQ(grid->Row(), 2);
   EXPECT_EQ(grid->Col(), 2);
+}
+
+TEST_F(StringGridTest, ArrowKeysMoveTheCurrentCellWithinTheGrid) {
+  grid->SelectCell(1, 1);
+  grid->KeyDown(VK_DOWN, 0);
+  grid->KeyDown(VK_RIGHT, 0);
+  grid->KeyDown(VK_RIGHT, 0);  // already in the last column
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(grid->Row(), 2);
+}
+
+class StringGridEditTest : public StringGridTest {
+ protected:
+  StringGridEditTest() {
+    grid->SetFixedCols(1);
+    grid->SetOptions(grid->Options() | goEditing);
+    grid->SetCells(1, 1, "Layer1");
+    grid->SelectCell(1, 1);
+    grid->OnSetEditText = [this](Component*, int col, int row, const std::string& value) {
+      log += "set c" + std::to_string(col) + "r" + std::to_string(row) + "=" + value + " ";
+    };
+  }
+  std::string log;
+};
+
+TEST_F(StringGridEditTest, F2EditsTheCellAndEveryChangeReachesItAndOnSetEditText) {
+  grid->OnGetEditText = [](Component*, int, int, std::string& value) { value += "*"; };
+  EXPECT_EQ(grid->KeyDown(VK_F2, 0), 0);
+  ASSERT_TRUE(grid->EditorMode());
+  Edit* ed = grid->InplaceEditor();
+  ASSERT_NE(ed, nullptr);
+  EXPECT_EQ(ed->Text(), "Layer1*");
+  EXPECT_TRUE(ed->Visible());
+  TRect cell = grid->CellRect(1, 1);
+  EXPECT_EQ(ed->Left(), cell.Left);
+  EXPECT_EQ(ed->Top(), cell.Top);
+  EXPECT_EQ(log, "");  // opening changes nothing
+  ed->SetSelStart(7);
+  ed->KeyPress('\b');
+  ed->KeyPress('\b');
+  ed->Type("2");
+  EXPECT_EQ(grid->Cells(1, 1), "Layer2");
+  EXPECT_EQ(log, "set c1r1=Layer1 set c1r1=Layer set c1r1=Layer2 ");
+  EXPECT_EQ(ed->KeyDown(VK_RETURN, 0), 0);  // Enter closes the editor, not a dialog button
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_FALSE(ed->Visible());
+  EXPECT_EQ(grid->Cells(1, 1), "Layer2");
+}
+
+TEST_F(StringGridEditTest, TypingReplacesTheTextAndEscPutsTheOldTextBack) {
+  grid->KeyPress('Q');
+  ASSERT_TRUE(grid->EditorMode());
+  EXPECT_EQ(grid->Cells(1, 1), "Q");
+  // A double-byte character typed as the editor opens arrives whole.
+  grid->CancelEditor();
+  grid->KeyPress(Jp("層")[0]);
+  grid->KeyPress(Jp("層")[1]);
+  EXPECT_EQ(grid->Cells(1, 1), Jp("層"));
+  grid->InplaceEditor()->KeyDown(VK_ESCAPE, 0);
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_EQ(grid->Cells(1, 1), "Layer1");
+  EXPECT_EQ(log, "set c1r1=Q set c1r1=Layer1 set c1r1=" + Jp("層") + " set c1r1=Layer1 ");
+}
+
+TEST_F(StringGridEditTest, MovingToAnotherCellKeepsTheTextAndClosesTheEditor) {
+  grid->KeyDown(VK_RETURN, 0);
+  grid->InplaceEditor()->Type("x");
+  grid->InplaceEditor()->KeyDown(VK_DOWN, 0);
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->Cells(1, 1), "x");
+  grid->ClickCell(2, 3);
+  EXPECT_FALSE(grid->EditorMode());
+}
+
+TEST_F(StringGridEditTest, NoEditorWithoutTheOptionOrWithRowSelect) {
+  struct Case {
+    const char* name;
+    unsigned options;
+  } cases[] = {
+      {"editing off", goFixedVertLine},
+      {"whole-row selection", goEditing | goRowSelect},
+  };
+  for (const Case& c : cases) {
+    grid->SetOptions(goEditing);
+    ASSERT_TRUE(grid->ShowEditor());
+    grid->SetOptions(c.options);  // closes an open editor
+    EXPECT_FALSE(grid->EditorMode()) << c.name;
+    EXPECT_FALSE(grid->ShowEditor()) << c.name;
+    grid->KeyPress('z');
+    EXPECT_FALSE(grid->EditorMode()) << c.name;
+  }
+  EXPECT_EQ(grid->Cells(1, 1), "Layer1");
+  EXPECT_EQ(log, "");
 }
 
 }  // namespace

@@ -178,6 +178,153 @@ TEST_F(TextEditorTest, ReadOnlyRefusesEveryEdit) {
 namespace platform {
 namespace {
 
+// Caret placement by mouse, at the headless metrics: 7 pixels a column,
+// 15 a line, the text starting after the gutter.
+class TextEditorMouseTest : public TextEditorTest {
+ protected:
+  TextEditorMouseTest() {
+    ed->SetBounds(0, 0, 400, 300);
+    // Line 0: "ab" then a double-byte character (columns 2-3), then "c";
+    // line 1: a tab (to column 4 at tab width 4), then "xy".
+    ed->SetTabWidth(4);
+    ed->SetAllText("ab" + Jp("漢") + "c\n\txy foo_bar");
+  }
+  // Client point of display column `col` (a fraction: that far into it) of line `line`.
+  int X(double col) const { return ed->TextLeft() + static_cast<int>(col * ed->CharWidth()); }
+  int Y(int line) const { return line * ed->LineHeight() + 3; }
+};
+
+TEST_F(TextEditorMouseTest, ClickPutsTheCaretOnTheNearestCharacterBoundary) {
+  struct Case {
+    const char* name;
+    double col;
+    int line;
+    int pos;
+  } cases[] = {
+      {"left of the text", -3, 0, 0},
+      {"left half of b", 1.4, 0, 1},
+      {"right half of b", 1.6, 0, 2},
+      {"first half of the double-byte character", 2.9, 0, 2},  // never between its bytes
+      {"second half of the double-byte character", 3.1, 0, 4},
+      {"beyond the line end", 30, 0, 5},
+      {"inside the tab's first half", 1.5, 1, 7},
+      {"inside the tab's second half", 2.5, 1, 8},
+      {"below the last line", 4.2, 9, 8},
+  };
+  for (const Case& c : cases) {
+    ed->MouseDown(MouseButton::mbLeft, ssLeft, X(c.col), Y(c.line));
+    ed->MouseUp(MouseButton::mbLeft, 0, X(c.col), Y(c.line));
+    EXPECT_EQ(ed->CaretPos(), c.pos) << c.name;
+    EXPECT_FALSE(ed->SelAvail()) << c.name;
+  }
+  // The point of a position leads back to it.
+  for (int pos : {0, 2, 4, 5, 7, 8, 10})
+    EXPECT_EQ(ed->PosAtPoint(ed->PointOfPos(pos).x, ed->PointOfPos(pos).y + 1), pos) << pos;
+}
+
+TEST_F(TextEditorMouseTest, DragSelectsFromThePressToTheCaretInEitherDirection) {
+  std::string events;
+  ed->OnMouseDown = [&](Component*, MouseButton, ShiftState, int, int) { events += "down "; };
+  ed->OnMouseUp = [&](Component*, MouseButton, ShiftState, int, int) { events += "up"; };
+  ed->MouseDown(MouseButton::mbLeft, ssLeft, X(4), Y(0));
+  ed->MouseMove(ssLeft, X(3), Y(1));  // down into line 1 at "x"
+  EXPECT_EQ(ed->SelStart(), 4);
+  EXPECT_EQ(ed->SelEnd(), 8);
+  EXPECT_EQ(ed->CaretPos(), 8);
+  ed->MouseMove(ssLeft, X(0.2), Y(0));  // back above the press
+  ed->MouseUp(MouseButton::mbLeft, 0, X(0.2), Y(0));
+  EXPECT_EQ(ed->SelText(), "ab" + Jp("漢"));
+  EXPECT_EQ(ed->CaretPos(), 0);
+  EXPECT_EQ(ed->CaretY(), 1);
+  // Moving without the button after the release selects nothing more.
+  ed->MouseMove(0, X(5), Y(1));
+  EXPECT_EQ(ed->SelText(), "ab" + Jp("漢"));
+  EXPECT_EQ(events, "down up");
+}
+
+TEST_F(TextEditorMouseTest, ShiftClickExtendsFromTheAnchorAndRightButtonKeepsTheSelection) {
+  ed->MouseDown(MouseButton::mbLeft, ssLeft, X(1), Y(0));
+  ed->MouseUp(MouseButton::mbLeft, 0, X(1), Y(0));
+  ed->MouseDown(MouseButton::mbLeft, ssLeft | ssShift, X(5), Y(1));
+  EXPECT_EQ(ed->SelStart(), 1);
+  EXPECT_EQ(ed->SelEnd(), 9);
+  // A second shift+click before the anchor turns the selection round it.
+  ed->MouseDown(MouseButton::mbLeft, ssLeft | ssShift, X(0), Y(0));
+  EXPECT_EQ(ed->SelStart(), 0);
+  EXPECT_EQ(ed->SelEnd(), 1);
+  EXPECT_EQ(ed->CaretPos(), 0);
+  ed->MouseDown(MouseButton::mbRight, ssRight, X(4), Y(1));
+  EXPECT_EQ(ed->SelEnd(), 1);
+}
+
+TEST_F(TextEditorMouseTest, DoubleClickSelectsTheWordOfItsKind) {
+  struct Case {
+    const char* name;
+    double col;
+    int line;
+    std::string word;
+  } cases[] = {
+      {"letters up to the double-byte character", 0.5, 0, "ab"},
+      {"the double-byte character alone", 2.5, 0, Jp("漢")},
+      {"a word with an underscore", 11.5, 1, "foo_bar"},
+      {"the blank between words", 6.5, 1, " "},
+      {"past the line end: the last word", 40, 1, "foo_bar"},
+  };
+  for (const Case& c : cases) {
+    ed->MouseDown(MouseButton::mbLeft, ssLeft | ssDouble, X(c.col), Y(c.line));
+    ed->MouseUp(MouseButton::mbLeft, 0, X(c.col), Y(c.line));
+    EXPECT_EQ(ed->SelText(), c.word) << c.name;
+  }
+}
+
+TEST_F(TextEditorMouseTest, ArrowsStepOverWholeCharactersAndShiftExtends) {
+  ed->SetSelStart(2);
+  ed->KeyDown(VK_RIGHT, 0);
+  EXPECT_EQ(ed->CaretPos(), 4);
+  ed->KeyDown(VK_RIGHT, ssShift);
+  ed->KeyDown(VK_RIGHT, ssShift);  // over the line break, which is one step
+  EXPECT_EQ(ed->SelText(), "c\r\n");
+  ed->KeyDown(VK_LEFT, 0);
+  EXPECT_EQ(ed->CaretPos(), 5);
+  // Up and down keep the display column: column 4 of line 1 is after the
+  // tab, and back on line 0 that is the end of the double-byte character.
+  ed->SetSelStart(8);
+  ed->KeyDown(VK_UP, 0);
+  EXPECT_EQ(ed->CaretPos(), 4);
+  ed->KeyDown(VK_DOWN, ssShift);
+  EXPECT_EQ(ed->SelStart(), 4);
+  EXPECT_EQ(ed->SelEnd(), 8);
+  ed->KeyDown(VK_END, ssShift);
+  EXPECT_EQ(ed->SelEnd(), static_cast<int>(ed->AllText().size()));
+}
+
+TEST_F(TextEditorMouseTest, TabTypesATabOnlyWhenTheEditorWantsTabs) {
+  ed->SetSelStart(0);
+  EXPECT_EQ(ed->KeyDown(VK_TAB, 0), 0);
+  EXPECT_EQ(ed->Line(0), "\tab" + Jp("漢") + "c");
+  ed->SetWantTabs(false);
+  EXPECT_EQ(ed->KeyDown(VK_TAB, 0), VK_TAB);  // left to the form
+  ed->KeyPress('\t');
+  EXPECT_EQ(ed->Line(0), "\tab" + Jp("漢") + "c");
+}
+
+TEST_F(TextEditorMouseTest, MetricsFromTheWidgetsetMoveTheHitTestAndScrolling) {
+  ed->SetCharMetrics(10, 20, 8);
+  EXPECT_EQ(ed->GutterWidth(), 3 * 8 + 4);  // two digits and one more
+  EXPECT_EQ(ed->PosAtPoint(ed->TextLeft() + 14, 25), 7);
+  ed->SetGutterVisible(false);
+  EXPECT_EQ(ed->TextLeft(), 2);
+  // A caret far right scrolls the text sideways; back at the start it returns.
+  ed->SetBounds(0, 0, 52, 300);  // five columns
+  ed->SetSelStart(static_cast<int>(ed->AllText().size()));
+  ed->EnsureCursorPosVisible();
+  EXPECT_EQ(ed->LeftChar(), 15 - 5 + 1);  // the caret's column 15 is the last one shown
+  EXPECT_EQ(ed->PosAtPoint(ed->TextLeft() + 1, 25), 14);  // column 11 is the "_"
+  ed->KeyDown(VK_HOME, 0);
+  ed->EnsureCursorPosVisible();
+  EXPECT_EQ(ed->LeftChar(), 1);
+}
+
 TEST(TextEditorPrintTest, LinesFlowOverPagesWithTitleAndPageNumbers) {
   Form form;
   auto* ed = new TextEditor(&form);
