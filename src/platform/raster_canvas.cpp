@@ -145,6 +145,27 @@ bool PatternOn(const DashPattern& p, std::int64_t step) {
   return true;
 }
 
+// A dash pattern as one on/off flag per pixel of its period.
+struct PatternTable {
+  int period = 1;
+  bool on[24] = {true};
+};
+
+const PatternTable& PatternTableOf(TPenStyle style) {
+  static const auto tables = [] {
+    std::array<PatternTable, 6> t{};
+    for (int s = 0; s < 6; ++s) {
+      const DashPattern p = PatternOf(static_cast<TPenStyle>(s));
+      if (p.count == 0) continue;
+      t[s].period = p.period;
+      for (int i = 0; i < p.period; ++i) t[s].on[i] = PatternOn(p, i);
+    }
+    return t;
+  }();
+  const int s = static_cast<int>(style);
+  return tables[s >= 0 && s < 6 ? s : 0];
+}
+
 // A pen mode as one formula: dst = ((dst & keep) ^ flip) | opaque, which is
 // the pen colour for copy, dst ^ pen for XOR and ~(dst ^ pen) for NOT XOR.
 struct Rop {
@@ -362,12 +383,8 @@ std::int64_t RasterLine(const Pixels& px, TPoint a, TPoint b, const TPen& pen, s
   lo = std::max<std::int64_t>(lo, 0);
   hi = std::min<std::int64_t>(hi, steps - 1);
   if (lo > hi) return phase + steps;
-  // The pattern as one flag per pixel of its period.
-  const DashPattern pattern = PatternOf(pen.Style);
-  bool on[24];
-  const int period = pattern.count ? pattern.period : 1;
-  for (int i = 0; i < period; ++i) on[i] = PatternOn(pattern, i);
-  int at = static_cast<int>((phase + lo) % period);
+  const PatternTable& pattern = PatternTableOf(pen.Style);
+  int at = static_cast<int>((phase + lo) % pattern.period);
   const Rop rop = RopOf(ColorToPixel(pen.Color), pen.Mode);
   // Minor offset of step i: i × minor / steps rounded half up, kept as a
   // quotient and remainder of (2 i minor + steps) / (2 steps).
@@ -382,23 +399,26 @@ std::int64_t RasterLine(const Pixels& px, TPoint a, TPoint b, const TPen& pen, s
     off = static_cast<std::int64_t>(start / den);
     rem = static_cast<std::int64_t>(start % den);
   }
-  const std::int64_t minor0 = x_major ? a.y : a.x;
-  const int minor_step = x_major ? sy : sx;
   const std::int64_t minor_limit = x_major ? px.height : px.width;
-  std::int64_t major = major0 + major_step * lo;
+  const int minor_step = x_major ? sy : sx;
+  std::int64_t m = (x_major ? a.y : a.x) + minor_step * off;
+  const std::int64_t major = major0 + major_step * lo;
+  // Word index of the pixel and its steps along both axes; the index is
+  // only used while the minor coordinate is inside the image.
+  std::int64_t index = x_major ? m * px.stride + major : major * px.stride + m;
+  const std::int64_t along = x_major ? major_step : std::int64_t(major_step) * px.stride;
+  const std::int64_t across = x_major ? std::int64_t(minor_step) * px.stride : minor_step;
+  const std::int64_t twice_minor = 2 * minor;
   for (std::int64_t i = lo; i <= hi; ++i) {
-    const std::int64_t m = minor0 + minor_step * off;
-    if (on[at] && m >= 0 && m < minor_limit) {
-      const std::int64_t x = x_major ? major : m;
-      const std::int64_t y = x_major ? m : major;
-      rop.Apply(px.bits[y * px.stride + x]);
-    }
-    if (++at == period) at = 0;
-    major += major_step;
-    rem += 2 * minor;
+    if (pattern.on[at] && static_cast<std::uint64_t>(m) < static_cast<std::uint64_t>(minor_limit))
+      rop.Apply(px.bits[index]);
+    if (++at == pattern.period) at = 0;
+    index += along;
+    rem += twice_minor;
     if (rem >= den) {
       rem -= den;
-      ++off;
+      m += minor_step;
+      index += across;
     }
   }
   return phase + steps;
