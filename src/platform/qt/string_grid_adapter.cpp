@@ -1,8 +1,11 @@
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
 #include "platform/bitmap.h"
+#include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/bitmap_image.h"
@@ -12,7 +15,9 @@ namespace platform::qt {
 namespace {
 
 // Paints the grid from the component: fixed cells shaded, cell images from
-// the grid's image list, the selected cell (or row) highlighted.
+// the grid's image list, the selected cell (or row) highlighted. Keys and
+// mouse go to the component; its in-place editor is an Edit on the grid and
+// gets its own (line edit) adapter.
 class GridWidget : public QWidget {
  public:
   GridWidget(StringGrid& g, QWidget* parent) : QWidget(parent), grid_(g) { setFocusPolicy(Qt::StrongFocus); }
@@ -47,6 +52,8 @@ class GridWidget : public QWidget {
   }
   void mousePressEvent(QMouseEvent* e) override {
     QPoint pt = e->position().toPoint();
+    press_ = pt;
+    moved_ = false;
     int col, row;
     grid_.MouseToCell(pt.x(), pt.y(), col, row);
     if (e->button() == Qt::LeftButton && col >= 0) {
@@ -55,14 +62,26 @@ class GridWidget : public QWidget {
     }
     grid_.MouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), pt.x(), pt.y());
   }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    QPoint pt = e->position().toPoint();
+    if (pt != press_) moved_ = true;
+    grid_.MouseMove(ShiftOf(e->modifiers(), e->buttons()), pt.x(), pt.y());
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QPoint pt = e->position().toPoint();
-    if (Control::DragSource() == &grid_ || Control::DragSource()) {
+    if (Control::DragSource() == &grid_ && !moved_) {
+      // A drag only starts once the mouse moves: a press and release in
+      // place drops nothing.
+      grid_.EndDrag();
+      return;
+    }
+    if (Control::DragSource()) {
       // The end of a row drag: drop on whatever grid lies under the point.
       QWidget* target = window()->childAt(mapTo(window(), pt));
       for (; target; target = target->parentWidget())
         if (auto* gw = dynamic_cast<GridWidget*>(target)) {
-          QPoint local = gw->mapFrom(this, pt);
+          // Through screen coordinates: the target is no child of this grid.
+          QPoint local = gw->mapFromGlobal(mapToGlobal(pt));
           gw->grid_.DragDropHere(local.x(), local.y());
           break;
         }
@@ -77,19 +96,26 @@ class GridWidget : public QWidget {
   }
   void keyPressEvent(QKeyEvent* e) override {
     std::uint16_t vk = KeyCodeOf(*e);
-    if (!vk) return;
-    vk = grid_.KeyDown(vk, ShiftOf(e->modifiers()));
-    int c = grid_.Col(), r = grid_.Row();
-    switch (vk) {
-      case VK_UP: grid_.SelectCell(c, r - 1); break;
-      case VK_DOWN: grid_.SelectCell(c, r + 1); break;
-      case VK_LEFT: grid_.SelectCell(c - 1, r); break;
-      case VK_RIGHT: grid_.SelectCell(c + 1, r); break;
-      default: break;
-    }
+    ShiftState s = ShiftOf(e->modifiers());
+    if (vk && !grid_.KeyDown(vk, s)) return;
+    if (!(s & (ssCtrl | ssAlt)))
+      for (char ch : FromQ(e->text()))
+        if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\b') grid_.KeyPress(ch);
+  }
+  bool focusNextPrevChild(bool next) override {
+    // Tab moves between cells while the grid edits.
+    if (grid_.Options() & goEditing) return false;
+    return QWidget::focusNextPrevChild(next);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    // The form's active control follows the keyboard focus.
+    if (Form* f = grid_.ParentForm(); f && f->ActiveControl() != &grid_) grid_.SetFocus();
+    QWidget::focusInEvent(e);
   }
  private:
   StringGrid& grid_;
+  QPoint press_;
+  bool moved_ = false;
 };
 
 class StringGridAdapter : public ControlAdapter {

@@ -1,18 +1,36 @@
-#include <QFontDatabase>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "platform/form.h"
+#include "platform/keys.h"
 #include "platform/qt/adapter.h"
+#include "platform/text_cp932.h"
 #include "platform/text_editor.h"
 
 namespace platform::qt {
 namespace {
 
+QFont QFontOf(const FontSpec& fs, const QFont& base) {
+  QFont f = base;
+  if (!fs.Name.empty()) f.setFamily(ToQ(fs.Name));
+  if (fs.Size > 0) f.setPointSize(fs.Size);
+  else if (fs.Size < 0) f.setPixelSize(-fs.Size);
+  f.setBold(fs.Style & fsBold);
+  f.setItalic(fs.Style & fsItalic);
+  return f;
+}
+
 // Paints the editor from the component: gutter with line numbers, the
-// active line, the highlighter's tokens and the selection. Keys go to the
-// component (KeyDown / KeyPress), which edits its own text.
+// active line, the highlighter's tokens, the selection and the right edge.
+// Text sits on the component's column grid (a byte a column, tabs to their
+// stops), so what is drawn and where a click lands agree. Keys and mouse go
+// to the component, which edits and selects its own text.
 class EditorWidget : public QWidget {
  public:
   EditorWidget(TextEditor& ed, QWidget* parent) : QWidget(parent), ed_(ed) {
@@ -20,61 +38,111 @@ class EditorWidget : public QWidget {
     setAttribute(Qt::WA_InputMethodEnabled);
     setCursor(Qt::IBeamCursor);
   }
+  /// The text and gutter fonts; the component's metrics follow them.
+  void UpdateFonts() {
+    QFont text = font();
+    text.setStyleHint(QFont::Monospace);
+    text_font_ = text;
+    gutter_font_ = QFontOf(ed_.GutterFont(), text);
+    QFontMetrics fm(text_font_), gm(gutter_font_);
+    ed_.SetCharMetrics(std::max(1, fm.horizontalAdvance(QLatin1Char('0'))), std::max(1, fm.height()),
+                       std::max(1, gm.horizontalAdvance(QLatin1Char('0'))));
+  }
+
  protected:
+  bool event(QEvent* e) override {
+    // Tab would move the focus before keyPressEvent sees it.
+    if (e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && ed_.WantTabs() &&
+          !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        keyPressEvent(k);
+        return true;
+      }
+    }
+    return QWidget::event(e);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    QFont font = this->font();
-    font.setStyleHint(QFont::Monospace);
-    p.setFont(font);
-    QFontMetrics fm(font);
-    int lh = fm.height();
+    p.setFont(text_font_);
+    QFontMetrics fm(text_font_);
+    const int lh = ed_.LineHeight(), cw = ed_.CharWidth();
+    const int gutter = ed_.GutterWidth(), left = ed_.TextLeft(), shift = (ed_.LeftChar() - 1) * cw;
     p.fillRect(rect(), ToQColor(ed_.Color()));
     std::vector<std::string> lines = ed_.Lines();
-    int gutter = 0;
-    if (ed_.GutterVisible()) {
-      gutter = fm.horizontalAdvance(QString(ed_.GutterDigitCount() + 1, '0')) + 6;
-      p.fillRect(0, 0, gutter, height(), ToQColor(clCream));
-    }
-    int caret_line = ed_.CaretY() - 1;
-    int start = 0;
-    for (int i = 0; i < ed_.TopLine() - 1 && i < static_cast<int>(lines.size()); ++i) start += static_cast<int>(lines[i].size()) + 2;
+    const int caret = ed_.CaretPos();
+    const int caret_line = ed_.CaretY() - 1;
+    int offset = 0;
+    for (int i = 0; i < ed_.TopLine() - 1 && i < static_cast<int>(lines.size()); ++i)
+      offset += static_cast<int>(lines[static_cast<std::size_t>(i)].size()) + 2;
+    p.setClipRect(gutter, 0, width() - gutter, height());
     int y = 0;
-    int offset = start;
     for (int i = ed_.TopLine() - 1; i < static_cast<int>(lines.size()) && y < height(); ++i, y += lh) {
       const std::string& line = lines[static_cast<std::size_t>(i)];
       if (i == caret_line && ed_.ActiveLineColor() != clNone)
         p.fillRect(gutter, y, width() - gutter, lh, ToQColor(ed_.ActiveLineColor()));
-      if (ed_.GutterVisible() && ed_.ShowLineNumbers()) {
-        p.setPen(Qt::gray);
-        p.drawText(QRect(0, y, gutter - 4, lh), Qt::AlignRight | Qt::AlignVCenter, ToQ(ed_.GutterText(i)));
-      }
-      // Runs of one colour: the highlighter's tokens over the plain text.
       std::vector<QColor> colors(line.size(), ToQColor(ed_.Font().Color));
       for (const HighlightToken& t : ed_.LineTokens(i))
         for (int k = std::max(0, t.Start); k < t.Start + t.Length && k < static_cast<int>(line.size()); ++k)
           colors[static_cast<std::size_t>(k)] = ToQColor(t.Color);
-      int x = gutter + 2;
-      std::size_t k = 0;
-      while (k < line.size()) {
-        std::size_t e = k;
-        while (e < line.size() && colors[e] == colors[k]) ++e;
-        QString run = ToQ(line.substr(k, e - k));
-        int w = fm.horizontalAdvance(run);
-        int sel_from = std::max<int>(ed_.SelStart(), offset + static_cast<int>(k));
-        int sel_to = std::min<int>(ed_.SelEnd(), offset + static_cast<int>(e));
-        if (sel_from < sel_to) p.fillRect(x, y, w, lh, palette().color(QPalette::Highlight));
-        p.setPen(colors[k]);
-        p.drawText(x, y + fm.ascent(), run);
-        x += w;
+      // Character by character on the column grid; runs of plain bytes of
+      // one colour are drawn together.
+      int k = 0;
+      const int n = static_cast<int>(line.size());
+      while (k < n) {
+        const int col = ed_.ColumnOfByte(line, k);
+        const int x = left + col * cw - shift;
+        auto in_sel = [&](int b) { return offset + b >= ed_.SelStart() && offset + b < ed_.SelEnd(); };
+        int e = k;
+        if (line[static_cast<std::size_t>(k)] == '\t') {
+          e = k + 1;
+        } else if (IsLeadByte(static_cast<unsigned char>(line[static_cast<std::size_t>(k)])) && k + 1 < n) {
+          e = k + 2;
+        } else {
+          while (e < n && line[static_cast<std::size_t>(e)] != '\t' &&
+                 !IsLeadByte(static_cast<unsigned char>(line[static_cast<std::size_t>(e)])) &&
+                 colors[static_cast<std::size_t>(e)] == colors[static_cast<std::size_t>(k)] && in_sel(e) == in_sel(k))
+            ++e;
+        }
+        const int w = (ed_.ColumnOfByte(line, e) - col) * cw;
+        if (x + w >= gutter && x < width()) {
+          const bool selected = in_sel(k);
+          if (selected) p.fillRect(x, y, w, lh, palette().color(QPalette::Highlight));
+          if (line[static_cast<std::size_t>(k)] != '\t') {
+            p.setPen(selected ? palette().color(QPalette::HighlightedText) : colors[static_cast<std::size_t>(k)]);
+            p.drawText(x, y + fm.ascent(), ToQ(line.substr(static_cast<std::size_t>(k), static_cast<std::size_t>(e - k))));
+          }
+        }
         k = e;
       }
+      // A selected line break shows as one column.
+      if (offset + n >= ed_.SelStart() && offset + n < ed_.SelEnd())
+        p.fillRect(left + ed_.ColumnOfByte(line, n) * cw - shift, y, cw, lh, palette().color(QPalette::Highlight));
       if (i == caret_line && hasFocus()) {
-        int col = ed_.SelStart() - offset;
-        int cx = gutter + 2 + fm.horizontalAdvance(ToQ(line.substr(0, static_cast<std::size_t>(std::max(0, col)))));
+        TPoint cp = ed_.PointOfPos(caret);
         p.setPen(palette().color(QPalette::Text));
-        p.drawLine(cx, y, cx, y + lh - 1);
+        p.drawLine(cp.x, y, cp.x, y + lh - 1);
       }
-      offset += static_cast<int>(line.size()) + 2;
+      offset += n + 2;
+    }
+    if (ed_.RightEdge() > 0) {
+      const int x = left + ed_.RightEdge() * cw - shift;
+      p.setPen(Qt::lightGray);
+      p.drawLine(x, 0, x, height());
+    }
+    p.setClipping(false);
+    if (gutter > 0) {
+      QLinearGradient g(0, 0, gutter, 0);
+      g.setColorAt(0, ToQColor(ed_.GutterColor()));
+      g.setColorAt(1, ToQColor(clWindow));
+      p.fillRect(0, 0, gutter, height(), g);
+      if (ed_.ShowLineNumbers()) {
+        p.setFont(gutter_font_);
+        p.setPen(ed_.GutterFont().Color ? ToQColor(ed_.GutterFont().Color) : QColor(Qt::gray));
+        int gy = 0;
+        for (int i = ed_.TopLine() - 1; i < static_cast<int>(lines.size()) && gy < height(); ++i, gy += lh)
+          p.drawText(QRect(0, gy, gutter - 4, lh), Qt::AlignRight | Qt::AlignVCenter, ToQ(ed_.GutterText(i)));
+      }
     }
   }
   void keyPressEvent(QKeyEvent* e) override {
@@ -93,19 +161,47 @@ class EditorWidget : public QWidget {
   void inputMethodEvent(QInputMethodEvent* e) override {
     if (!e->commitString().isEmpty()) ed_.SetSelText(FromQ(e->commitString()));
   }
+  void mousePressEvent(QMouseEvent* e) override { Press(e, 0); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    Press(e, ssDouble);
+    ed_.DblClick();
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    QPoint pt = e->position().toPoint();
+    ed_.MouseMove(ShiftOf(e->modifiers(), e->buttons()), pt.x(), pt.y());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QPoint pt = e->position().toPoint();
+    ed_.MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), pt.x(), pt.y());
+    if (e->button() == Qt::LeftButton && rect().contains(pt)) ed_.Click();
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    // The form's active control follows the keyboard focus.
+    if (Form* f = ed_.ParentForm(); f && f->ActiveControl() != &ed_) ed_.SetFocus();
+    QWidget::focusInEvent(e);
+  }
   void wheelEvent(QWheelEvent* e) override {
     if (!ed_.MouseWheel(ShiftOf(e->modifiers()), e->angleDelta().y(), {}))
       ed_.ScrollLines(e->angleDelta().y() > 0 ? -3 : 3);
   }
+
  private:
+  void Press(QMouseEvent* e, ShiftState extra) {
+    QPoint pt = e->position().toPoint();
+    ed_.MouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()) | extra, pt.x(), pt.y());
+  }
   TextEditor& ed_;
+  QFont text_font_, gutter_font_;
 };
 
 class TextEditorAdapter : public ControlAdapter {
  public:
   TextEditorAdapter(Control& c, QWidget* parent)
       : ControlAdapter(c, new EditorWidget(static_cast<TextEditor&>(c), parent)) {}
-  void SyncKind() override { Widget()->update(); }
+  void SyncKind() override {
+    static_cast<EditorWidget*>(Widget())->UpdateFonts();
+    Widget()->update();
+  }
 };
 
 }  // namespace
