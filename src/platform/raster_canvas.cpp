@@ -99,8 +99,8 @@ struct RasterCanvas::Target {
   std::unordered_map<std::string, TextMask> masks;
   std::size_t mask_runs = 0;
 
-  // Pixels of an ellipse outline (scratch of Arc).
-  std::vector<std::pair<int, int>> quadrant, outline;
+  // Pixels of an ellipse outline's first quadrant (scratch of Arc).
+  std::vector<std::pair<int, int>> quadrant;
 
   ~Target() {
     own_painter.reset();  // ends before the view it paints on goes
@@ -429,14 +429,20 @@ void FillBox(const Pixels& px, int x1, int y1, int x2, int y2, TColor c, TPenMod
   y1 = std::max(y1, 0);
   x2 = std::min(x2, px.width);
   y2 = std::min(y2, px.height);
-  if (x1 >= x2) return;
+  if (x1 >= x2 || y1 >= y2) return;
   const Rop rop = RopOf(ColorToPixel(c), mode);
+  std::uint32_t* first = px.bits + static_cast<size_t>(y1) * px.stride;
+  if (rop.keep == 0) {
+    // One row filled, the others copied from it.
+    std::fill(first + x1, first + x2, rop.flip | 0xFF000000u);
+    for (int y = y1 + 1; y < y2; ++y)
+      std::memcpy(px.bits + static_cast<size_t>(y) * px.stride + x1, first + x1,
+                  static_cast<size_t>(x2 - x1) * sizeof(std::uint32_t));
+    return;
+  }
   for (int y = y1; y < y2; ++y) {
     std::uint32_t* row = px.bits + static_cast<size_t>(y) * px.stride;
-    if (rop.keep == 0)
-      std::fill(row + x1, row + x2, rop.flip | 0xFF000000u);
-    else
-      for (int x = x1; x < x2; ++x) rop.Apply(row[x]);
+    for (int x = x1; x < x2; ++x) rop.Apply(row[x]);
   }
 }
 
@@ -461,62 +467,115 @@ double PseudoAngle(double x, double y) {
 }
 
 // The outline pixels of the ellipse inscribed in a box of (A + 1) × (B + 1)
-// pixels, counter-clockwise (y upward) from the east, in coordinates doubled
-// about the box centre: X runs over -A, -A + 2, ... A, Y likewise over B.
-// Each pixel appears once; the outline is eight-connected and one pixel
-// thin, every pixel the nearest to the curve along its row or column
-// (smallest |B²X² + A²Y² - A²B²|). Returns the number of pixels in `ring`.
-std::size_t EllipseOutline(std::int64_t A, std::int64_t B, std::vector<std::pair<int, int>>& quadrant,
-                           std::vector<std::pair<int, int>>& ring) {
-  const std::int64_t AA = A * A, BB = B * B;
-  const std::int64_t xmin = A & 1;
-  std::int64_t X = A, Y = B & 1;
-  std::int64_t F = BB * X * X + AA * Y * Y - AA * BB;  // residual at (X, Y)
-  quadrant.resize(static_cast<std::size_t>(A / 2 + B / 2 + 4));
-  std::size_t n = 0;
-  quadrant[n++] = {int(X), int(Y)};
-  // Steep part: one row up per step, at most one column in.
-  while (Y + 2 <= B && BB * X > AA * Y) {
-    F += AA * (4 * Y + 4);
-    Y += 2;
-    if (X - 2 >= xmin) {
-      const std::int64_t in = F + BB * (4 - 4 * X);
-      if (std::llabs(in) < std::llabs(F)) {
-        F = in;
-        X -= 2;
+// pixels, in coordinates doubled about the box centre with y upward: X runs
+// over -A, -A + 2, ... A, Y likewise over B. The outline is eight-connected
+// and one pixel thin, every pixel the nearest to the curve along its row or
+// column (smallest |B²X² + A²Y² - A²B²|). It is kept as its first quadrant,
+// from the east to the north; the ring of all its pixels, counter-clockwise
+// from the east with each pixel once, is that quadrant mirrored three times.
+class EllipseRing {
+ public:
+  EllipseRing(std::int64_t A, std::int64_t B, std::vector<std::pair<int, int>>& quadrant) : q_(quadrant) {
+    const std::int64_t AA = A * A, BB = B * B;
+    const std::int64_t xmin = A & 1;
+    std::int64_t X = A, Y = B & 1;
+    std::int64_t F = BB * X * X + AA * Y * Y - AA * BB;  // residual at (X, Y)
+    q_.resize(static_cast<std::size_t>(A / 2 + B / 2 + 4));
+    std::size_t n = 0;
+    q_[n++] = {int(X), int(Y)};
+    // Steep part: one row up per step, at most one column in.
+    while (Y + 2 <= B && BB * X > AA * Y) {
+      F += AA * (4 * Y + 4);
+      Y += 2;
+      if (X - 2 >= xmin) {
+        const std::int64_t in = F + BB * (4 - 4 * X);
+        if (std::llabs(in) < std::llabs(F)) {
+          F = in;
+          X -= 2;
+        }
       }
+      q_[n++] = {int(X), int(Y)};
     }
-    quadrant[n++] = {int(X), int(Y)};
-  }
-  // Flat part: one column in per step, at most one row up.
-  while (X - 2 >= xmin) {
-    F += BB * (4 - 4 * X);
-    X -= 2;
-    if (Y + 2 <= B) {
-      const std::int64_t up = F + AA * (4 * Y + 4);
-      if (std::llabs(up) < std::llabs(F)) {
-        F = up;
-        Y += 2;
+    // Flat part: one column in per step, at most one row up.
+    while (X - 2 >= xmin) {
+      F += BB * (4 - 4 * X);
+      X -= 2;
+      if (Y + 2 <= B) {
+        const std::int64_t up = F + AA * (4 * Y + 4);
+        if (std::llabs(up) < std::llabs(F)) {
+          F = up;
+          Y += 2;
+        }
       }
+      q_[n++] = {int(X), int(Y)};
     }
-    quadrant[n++] = {int(X), int(Y)};
+    while (Y + 2 <= B) {
+      Y += 2;
+      q_[n++] = {int(X), int(Y)};
+    }
+    n_ = n;
+    // Pixels on an axis belong to one quadrant only: those on the y axis
+    // (X = 0, at the quadrant's end) to the first, those on the x axis
+    // (Y = 0, at its start) to the first and second.
+    while (z_ < n_ && q_[n_ - 1 - z_].first == 0) ++z_;
+    while (w_ < n_ && q_[w_].second == 0) ++w_;
+    size_ = n_ + (n_ - z_) + (n_ - w_) + (n_ - z_ - w_);
   }
-  while (Y + 2 <= B) {
-    Y += 2;
-    quadrant[n++] = {int(X), int(Y)};
+
+  std::size_t size() const { return size_; }
+
+  /// Pixel k of the ring (k < size()).
+  std::pair<int, int> operator[](std::size_t k) const {
+    if (k < n_) return q_[k];
+    k -= n_;
+    if (k < n_ - z_) {
+      const auto& p = q_[n_ - z_ - 1 - k];
+      return {-p.first, p.second};
+    }
+    k -= n_ - z_;
+    if (k < n_ - w_) {
+      const auto& p = q_[w_ + k];
+      return {-p.first, -p.second};
+    }
+    k -= n_ - w_;
+    const auto& p = q_[n_ - z_ - 1 - k];
+    return {p.first, -p.second};
   }
-  // The other quadrants by mirroring; points on an axis are not repeated.
-  ring.resize(4 * n);
-  std::size_t m = 0;
-  for (std::size_t i = 0; i < n; ++i) ring[m++] = quadrant[i];
-  for (std::size_t i = n; i-- > 0;)
-    if (quadrant[i].first != 0) ring[m++] = {-quadrant[i].first, quadrant[i].second};
-  for (std::size_t i = 0; i < n; ++i)
-    if (quadrant[i].second != 0) ring[m++] = {-quadrant[i].first, -quadrant[i].second};
-  for (std::size_t i = n; i-- > 0;)
-    if (quadrant[i].first != 0 && quadrant[i].second != 0) ring[m++] = {quadrant[i].first, -quadrant[i].second};
-  return m;
-}
+
+  /// Calls `visit(X, Y)` for `count` pixels of the ring from pixel `first`
+  /// on, counter-clockwise, wrapping past the east.
+  template <class F>
+  void Walk(std::size_t first, std::size_t count, F&& visit) const {
+    // The four quadrants as runs of the kept one: start, direction, signs.
+    struct Part {
+      std::size_t begin, length;
+      int step, sx, sy;
+    };
+    const Part parts[4] = {{0, n_, 1, 1, 1},
+                           {n_ - z_ - 1, n_ - z_, -1, -1, 1},
+                           {w_, n_ - w_, 1, -1, -1},
+                           {n_ - z_ - 1, n_ - z_ - w_, -1, 1, -1}};
+    std::size_t part = 0, offset = first;
+    while (part < 4 && offset >= parts[part].length) offset -= parts[part++].length;
+    while (count > 0) {
+      if (part == 4) part = 0;
+      const Part& pt = parts[part];
+      const std::size_t take = std::min(count, pt.length - offset);
+      std::ptrdiff_t i = static_cast<std::ptrdiff_t>(pt.begin) + pt.step * static_cast<std::ptrdiff_t>(offset);
+      for (std::size_t k = 0; k < take; ++k, i += pt.step) visit(pt.sx * q_[i].first, pt.sy * q_[i].second);
+      count -= take;
+      offset = 0;
+      ++part;
+    }
+  }
+
+ private:
+  std::vector<std::pair<int, int>>& q_;
+  std::size_t n_ = 0;     // pixels of the first quadrant
+  std::size_t z_ = 0;     // of them on the y axis
+  std::size_t w_ = 0;     // of them on the x axis
+  std::size_t size_ = 0;  // pixels of the whole ring
+};
 
 // One-pixel arc of the ellipse in the box [x1, x2) × [y1, y2) from the
 // start radial (x3, y3) counter-clockwise to the end radial (x4, y4):
@@ -526,8 +585,8 @@ void RasterArc(const Pixels& px, RasterCanvas::Target& t, int x1, int y1, int x2
                int x4, int y4, const TPen& pen) {
   const std::int64_t A = std::int64_t(x2) - 1 - x1, B = std::int64_t(y2) - 1 - y1;
   const std::int64_t sumx = std::int64_t(x1) + x2 - 1, sumy = std::int64_t(y1) + y2 - 1;
-  const std::size_t n = EllipseOutline(A, B, t.quadrant, t.outline);
-  const auto& ring = t.outline;
+  const EllipseRing ring(A, B, t.quadrant);
+  const std::size_t n = ring.size();
   const double start = PseudoAngle(double(2 * std::int64_t(x3) - sumx), double(sumy - 2 * std::int64_t(y3)));
   const double end = PseudoAngle(double(2 * std::int64_t(x4) - sumx), double(sumy - 2 * std::int64_t(y4)));
   double sweep = end - start;
@@ -543,7 +602,8 @@ void RasterArc(const Pixels& px, RasterCanvas::Target& t, int x1, int y1, int x2
   std::size_t lo = 0, hi = n;
   while (lo < hi) {
     const std::size_t mid = (lo + hi) / 2;
-    if (PseudoAngle(ring[mid].first, ring[mid].second) < start)
+    const auto p = ring[mid];
+    if (PseudoAngle(p.first, p.second) < start)
       lo = mid + 1;
     else
       hi = mid;
@@ -559,18 +619,18 @@ void RasterArc(const Pixels& px, RasterCanvas::Target& t, int x1, int y1, int x2
     else
       count_hi = mid - 1;
   }
-  const DashPattern pattern = PatternOf(pen.Style);
+  const PatternTable& pattern = PatternTableOf(pen.Style);
   const Rop rop = RopOf(ColorToPixel(pen.Color), pen.Mode);
   const bool inside = x1 >= 0 && y1 >= 0 && x2 <= px.width && y2 <= px.height;
-  std::size_t at = first;
-  for (std::size_t k = 0; k < count_lo; ++k) {
-    const auto& p = ring[at];
-    if (++at == n) at = 0;
-    if (pattern.count && !PatternOn(pattern, static_cast<std::int64_t>(k))) continue;
+  int at = 0;
+  ring.Walk(first, count_lo, [&](int X, int Y) {
+    const bool on = pattern.on[at];
+    if (++at == pattern.period) at = 0;
+    if (!on) return;
     // Doubled coordinates and their sums have the same parity: exact halves.
-    const std::int64_t x = (p.first + sumx) >> 1, y = (sumy - p.second) >> 1;
+    const std::int64_t x = (X + sumx) >> 1, y = (sumy - Y) >> 1;
     if (inside || (x >= 0 && y >= 0 && x < px.width && y < px.height)) rop.Apply(px.bits[y * px.stride + x]);
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------

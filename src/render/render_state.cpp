@@ -16,13 +16,14 @@ namespace {
 struct Registry {
   std::unordered_map<const TMDIChild*, ScreenRenderer*> attached;
   std::unordered_map<const TMDIChild*, std::unique_ptr<ScreenRenderer>> detached;
-  // The window asked for last and its renderer: the drawing code asks for
-  // the same one many times per element. Forgotten whenever a renderer
-  // comes or goes.
-  const TMDIChild* last_window = nullptr;
-  ScreenRenderer* last_renderer = nullptr;
-  void Forget() { last_window = nullptr, last_renderer = nullptr; }
 };
+
+// The window asked for last and its renderer: the drawing code asks for the
+// same one many times per element. Forgotten whenever a renderer comes or
+// goes.
+constinit const TMDIChild* last_window = nullptr;
+constinit ScreenRenderer* last_renderer = nullptr;
+void ForgetLast() { last_window = nullptr, last_renderer = nullptr; }
 
 Registry& TheRegistry() {
   static Registry registry;
@@ -40,7 +41,7 @@ ScreenRenderer::ScreenRenderer(TMDIChild& window, platform::Canvas& windowCanvas
                                platform::Bitmap* offscreen)
     : Window(window), WindowCanvas(&windowCanvas), Canvas(&windowCanvas), offscreen_(offscreen) {
   auto& reg = TheRegistry();
-  reg.Forget();
+  ForgetLast();
   reg.detached.erase(&window);
   reg.attached[&window] = this;
   window.Hooks.RedrawElement = [](TMDIChild& w, int index, int colour, int highlight) {
@@ -65,9 +66,9 @@ ScreenRenderer::ScreenRenderer(TMDIChild& window, std::unique_ptr<platform::Bitm
 }
 
 ScreenRenderer::~ScreenRenderer() {
-  auto& reg = TheRegistry();
-  if (reg.last_renderer == this) reg.Forget();
+  if (last_renderer == this) ForgetLast();
   if (!connected_) return;
+  auto& reg = TheRegistry();
   auto it = reg.attached.find(&Window);
   if (it != reg.attached.end() && it->second == this) reg.attached.erase(it);
   Window.Hooks.RedrawElement = nullptr;
@@ -85,8 +86,8 @@ platform::Bitmap& ScreenRenderer::OffscreenImage() {
 }
 
 ScreenRenderer& RendererOf(TMDIChild& window) {
+  if (last_window == &window) return *last_renderer;
   auto& reg = TheRegistry();
-  if (reg.last_window == &window) return *reg.last_renderer;
   ScreenRenderer* found;
   if (auto it = reg.attached.find(&window); it != reg.attached.end()) {
     found = it->second;
@@ -95,8 +96,8 @@ ScreenRenderer& RendererOf(TMDIChild& window) {
     if (!slot) slot.reset(new ScreenRenderer(window, std::make_unique<platform::Bitmap>(16, 16)));
     found = slot.get();
   }
-  reg.last_window = &window;
-  reg.last_renderer = found;
+  last_window = &window;
+  last_renderer = found;
   return *found;
 }
 
