@@ -125,7 +125,7 @@ struct DashPattern {
   int period = 0;
 };
 
-DashPattern PatternOf(TPenStyle style) {
+constexpr DashPattern PatternOf(TPenStyle style) {
   switch (style) {
     case TPenStyle::psDash: return {2, {18, 6}, 24};
     case TPenStyle::psDot: return {2, {3, 3}, 6};
@@ -135,7 +135,7 @@ DashPattern PatternOf(TPenStyle style) {
   }
 }
 
-bool PatternOn(const DashPattern& p, std::int64_t step) {
+constexpr bool PatternOn(const DashPattern& p, std::int64_t step) {
   if (p.count == 0) return true;
   int pos = static_cast<int>(step % p.period);
   for (int i = 0; i < p.count; ++i) {
@@ -151,19 +151,22 @@ struct PatternTable {
   bool on[24] = {true};
 };
 
+constexpr std::array<PatternTable, 6> MakePatternTables() {
+  std::array<PatternTable, 6> t{};
+  for (int s = 0; s < 6; ++s) {
+    const DashPattern p = PatternOf(static_cast<TPenStyle>(s));
+    if (p.count == 0) continue;
+    t[s].period = p.period;
+    for (int i = 0; i < p.period; ++i) t[s].on[i] = PatternOn(p, i);
+  }
+  return t;
+}
+
+constexpr std::array<PatternTable, 6> kPatternTables = MakePatternTables();
+
 const PatternTable& PatternTableOf(TPenStyle style) {
-  static const auto tables = [] {
-    std::array<PatternTable, 6> t{};
-    for (int s = 0; s < 6; ++s) {
-      const DashPattern p = PatternOf(static_cast<TPenStyle>(s));
-      if (p.count == 0) continue;
-      t[s].period = p.period;
-      for (int i = 0; i < p.period; ++i) t[s].on[i] = PatternOn(p, i);
-    }
-    return t;
-  }();
   const int s = static_cast<int>(style);
-  return tables[s >= 0 && s < 6 ? s : 0];
+  return kPatternTables[s >= 0 && s < 6 ? s : 0];
 }
 
 // A pen mode as one formula: dst = ((dst & keep) ^ flip) | opaque, which is

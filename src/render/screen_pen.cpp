@@ -25,7 +25,7 @@ constexpr platform::TColor kDefaultPalette[29] = {
 int Trunc(double v) {
   if (!(v > -1e9)) return v != v ? 0 : -1000000000;
   if (v > 1e9) return 1000000000;
-  return static_cast<int>(std::trunc(v));
+  return static_cast<int>(v);  // the conversion truncates toward zero
 }
 
 // Longest run the dash walk steps pixel by pixel. Longer strokes only

@@ -16,7 +16,7 @@ namespace {
 int Trunc(double v) {
   if (!(v > -1e9)) return v != v ? 0 : -1000000000;
   if (v > 1e9) return 1000000000;
-  return static_cast<int>(std::trunc(v));
+  return static_cast<int>(v);  // the conversion truncates toward zero
 }
 
 // A window position rounded half away from zero once more, to a pixel.
