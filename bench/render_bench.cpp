@@ -34,12 +34,25 @@ std::unique_ptr<qz::TMDIChild> MakeDrawing(int count) {
   return w;
 }
 
-void Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, int count) {
+// Repaints the page fitted to the window; `only` 0, 1 or 2 keeps just the
+// lines, arcs or texts after the fit (the others are marked deleted), so the
+// view is the same as for the whole page.
+void Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, int only = -1) {
   platform::Bitmap window_image(1920, 1080);
   platform::Bitmap offscreen(1920, 1080);
   qz::ScreenRenderer renderer(*window, window_image.GetCanvas(), &offscreen);
   qz::SetClientArea(*window, 1920, 1080, false);
   qz::ZoomToFit(*window);
+  int count = window->ElementCount;
+  if (only >= 0) {
+    count = 0;
+    for (int i = 0; i < window->ElementCount; ++i) {
+      if (i % 3 == only)
+        ++count;
+      else
+        window->Elements[static_cast<std::size_t>(i)].Deleted = 1;
+    }
+  }
   for (auto _ : state) {
     qz::RepaintPage(*window, false);
     benchmark::DoNotOptimize(offscreen.Bits());
@@ -48,24 +61,13 @@ void Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, int
 }
 
 void BM_RepaintPage(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  Repaint(state, MakeDrawing(count), count);
+  Repaint(state, MakeDrawing(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_RepaintPage)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The lines (0), arcs (1) or texts (2) of the 100k page alone: the others
-// are marked deleted, so the page is the same drawing with two kinds gone.
+// The lines (0), arcs (1) or texts (2) of the 100k page alone.
 void BM_RepaintOneKind(benchmark::State& state) {
-  const int kind = static_cast<int>(state.range(0));
-  auto window = MakeDrawing(100000);
-  int kept = 0;
-  for (int i = 0; i < window->ElementCount; ++i) {
-    if (i % 3 == kind)
-      ++kept;
-    else
-      window->Elements[static_cast<std::size_t>(i)].Deleted = 1;
-  }
-  Repaint(state, std::move(window), kept);
+  Repaint(state, MakeDrawing(100000), static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_RepaintOneKind)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
