@@ -647,6 +647,11 @@ using TextMask = RasterCanvas::Target::TextMask;
 constexpr int kLargestMaskReach = 256;
 // Bounds of the caches of a canvas; past them they start again empty.
 constexpr std::size_t kMaxMaskRuns = std::size_t(1) << 21;
+constexpr std::size_t kMaxMasks = std::size_t(1) << 16;
+
+bool MasksFull(const RasterCanvas::Target& t) {
+  return t.mask_runs >= kMaxMaskRuns || t.short_masks.size() + t.masks.size() >= kMaxMasks;
+}
 constexpr std::size_t kMaxFonts = 2048;
 constexpr std::size_t kMaxWidths = 16384;
 
@@ -806,7 +811,7 @@ const TextMask& MaskOf(RasterCanvas::Target& t, FontEntry& f, int font_index, in
     if (slot.mask && slot.key == key) return *slot.mask;
     auto it = t.short_masks.find(key);
     if (it == t.short_masks.end()) {
-      if (t.mask_runs >= kMaxMaskRuns) ClearMasks(t);
+      if (MasksFull(t)) ClearMasks(t);
       TextMask mask = MakeMask(f, escapement, align, cp932);
       t.mask_runs += mask.glyphs.size() + mask.cell.size() + 1;
       it = t.short_masks.emplace(key, std::move(mask)).first;
@@ -822,7 +827,7 @@ const TextMask& MaskOf(RasterCanvas::Target& t, FontEntry& f, int font_index, in
   key.append(cp932);
   auto it = t.masks.find(key);
   if (it != t.masks.end()) return it->second;
-  if (t.mask_runs >= kMaxMaskRuns) ClearMasks(t);
+  if (MasksFull(t)) ClearMasks(t);
   TextMask mask = MakeMask(f, escapement, align, cp932);
   t.mask_runs += mask.glyphs.size() + mask.cell.size() + 1;
   return t.masks.emplace(std::move(key), std::move(mask)).first->second;
