@@ -1,0 +1,24 @@
+// Trimming raw offset loops: every crossing is marked, every stretch between
+// marks is classed as on the offset or off it by its distance from the
+// source loop, and the ends of open offset chains are marked the same way.
+#pragma once
+
+#include "kernel/kernel_list.h"
+#include "kernel/loop_records.h"
+
+namespace kernel {
+
+void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops);
+void ClassifyOffsetMarks(KernelLoop* source, KernelLoop* loop, double d, const OffsetTable* table);
+void ClassifyOffsetMark(ListNode* node, KernelLoop* source, double d, const OffsetTable* table);
+/// 0 off, 1 on, 3 undecided.
+int OffsetBeforeTest(const ListNode* node, KernelLoop* source, double d, const OffsetTable* table);
+int OffsetBeforeClass(ListNode* node, KernelLoop* source, double d, const OffsetTable* table);
+int OffsetAfterClass(ListNode* node, KernelLoop* source, double d, const OffsetTable* table);
+/// 1 when x lies at the offset distance on the offset side of the source.
+int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, const Point2* x);
+void MarkOffsetLoopEnds(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop);
+void MarkOffsetLoopStart(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop);
+void MarkOffsetLoopEnd(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop);
+
+}  // namespace kernel
