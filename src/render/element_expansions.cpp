@@ -5,97 +5,10 @@
 
 namespace qz {
 
-// The expansions below are not built yet: each empties the list, so the
-// element draws nothing and its visible flag is cleared.
-
-void ExpandSymbol(TMDIChild& window, double, double, double, double, std::string_view, bool) {
-  ClearDrawBuf(window);
-}
-
-void ExpandLinearDim(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandDiameterDim(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandLeaderDim(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandRadiusDim(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandChamferDim(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandAngleDim(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandOrdinateDim(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandBaselineDim(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandRunningDim(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandLeaderText(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandArrow(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandArrow2(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandArrow3(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandBalloon(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandGeomTolerance(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandRoughnessMark(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
-
-void ExpandFinishMark(TMDIChild& window, const tgDrawBase&, std::string_view, std::string_view,
-    std::string_view) {
-  ClearDrawBuf(window);
-}
+// The expansions themselves live one family per file: symbol_expansion,
+// dim_expansion_linear, dim_expansion_angle, dim_expansion_ordinate,
+// note_expansion, tolerance_frame_expansion and surface_mark_expansion, on
+// the shared machinery of dim_expansion_common.
 
 bool ExpandElement(TMDIChild& window, const tgDrawBase& e) {
   const std::string s1 = window.ElementString(e.Str1);

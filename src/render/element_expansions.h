@@ -4,10 +4,8 @@
 // marks. Each clears the list and fills it with the element's primitives in
 // the window's current pen; callers then flush or read the list. The
 // arguments are the element record and its three strings as the element
-// redraw hands them over.
-//
-// Until the expansion of a kind is built, its entry point leaves the list
-// empty, so such elements draw nothing.
+// redraw hands them over. Sizes come from the window's dimension working
+// sizes and the current page's dimension scale.
 #include <string_view>
 
 #include "document/element_records.h"

@@ -1,0 +1,139 @@
+// Symbols: the lines, circles, arcs and texts of a ".QS7" symbol file,
+// scaled, turned about the registration origin and moved to the element's
+// position. The file is looked up at every expansion (through the file
+// cache, which reads it again whenever it changed on disk).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "files/symbol_file.h"
+#include "platform/paths.h"
+#include "render/dim_expansion_common.h"
+#include "render/dim_working_sizes.h"
+#include "render/display_list.h"
+#include "render/element_expansions.h"
+#include "render/file_cache.h"
+#include "render/screen_pen.h"
+#include "render/screen_text.h"
+#include "shell/config_dlg.h"
+
+namespace qz {
+
+using namespace expansion;
+
+namespace {
+
+// Role colours in which a symbol is drawn whole (erasing, trapped, hit,
+// another page); any other pen gives way to the records' own colours.
+bool IsRoleColour(int colour) {
+  return colour == PAL_BACKGROUND || colour == PAL_TRAP || colour == PAL_HIT ||
+         colour == PAL_BACK_PAGE;
+}
+
+// Stands in for the symbol reader of the files folder until it is built:
+// the V7 records of a file's bytes, false when the magic differs.
+bool ParseSymbolV7(const std::vector<std::uint8_t>& bytes, std::vector<SymbolItem>& items) {
+  items.clear();
+  if (bytes.size() < kSymbolMagicSize ||
+      std::memcmp(bytes.data(), kSymbolMagicV7, kSymbolMagicSize - 1) != 0)
+    return false;
+  auto le_double = [&](std::size_t at) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | bytes[at + static_cast<std::size_t>(i)];
+    double d = 0;
+    std::memcpy(&d, &v, sizeof d);
+    return d;
+  };
+  std::size_t at = kSymbolMagicSize;
+  while (bytes.size() - at >= kSymbolRecordSizeV7) {
+    SymbolItem it;
+    it.Kind = bytes[at];
+    it.Color = bytes[at + 1];
+    it.LineType = bytes[at + 2];
+    it.Width = bytes[at + 3];
+    const auto length = static_cast<std::int16_t>(bytes[at + 4] | (bytes[at + 5] << 8));
+    it.Slant = bytes[at + 6];
+    for (std::size_t i = 0; i < 5; ++i) it.D[i] = le_double(at + 8 + 8 * i);
+    at += kSymbolRecordSizeV7;
+    if (it.Kind == EK_TEXT) {
+      if (length < 1) continue;  // nothing follows an empty text
+      const std::size_t n = static_cast<std::size_t>(length) + 1;
+      if (bytes.size() - at < n) break;  // a short text ends the symbol
+      const char* text = reinterpret_cast<const char*>(bytes.data() + at);
+      it.Text.assign(text, strnlen(text, std::min<std::size_t>(n - 1, kSymbolTextLimit)));
+      at += n;
+    }
+    items.push_back(std::move(it));
+  }
+  return true;
+}
+
+}  // namespace
+
+void ExpandSymbol(TMDIChild& window, double x, double y, double angle, double scale,
+                  std::string_view name, bool keepPen) {
+  const int caller_colour = window.PenColor;
+  const bool keep_colour = keepPen || IsRoleColour(caller_colour);
+  ClearDrawBuf(window);
+
+  const std::string folder = ConfigDlg ? ConfigDlg->SymbolFolder : std::string();
+  const std::string shown_path = folder + "\\" + std::string(name);
+  // Names come from drawing files: only files inside the symbol folder are read.
+  const std::optional<std::string> path = platform::PathInsideFolder(folder, name);
+  const auto data = path ? CachedFileBytes(*path) : nullptr;
+  if (!data) {
+    AddTextEntry(window, {x, y}, 0.0, window.DimWorkingSizes[DWS_CHAR_SIZE], shown_path, false);
+    return;
+  }
+  std::vector<SymbolItem> items;
+  if (!ParseSymbolV7(*data, items)) {
+    DrawBufText(window, x, y, 0.0, 1.0, shown_path, false);
+    return;
+  }
+
+  const bool turned = angle != 0;
+  const double c = turned ? std::cos(angle) : 1.0;
+  const double s = turned ? std::sin(angle) : 0.0;
+  auto place = [&](double px, double py) -> tgDPoint {
+    if (!turned) return {px * scale + x, py * scale + y};
+    return {(px * c - py * s) * scale + x, (px * s + py * c) * scale + y};
+  };
+  const double dim_scale = CurrentPageDimScale(window);
+  for (const SymbolItem& it : items) {
+    SetDrawPen(window, keep_colour ? caller_colour : it.Color, it.LineType, it.Width);
+    const double* d = it.D;
+    switch (it.Kind) {
+      case EK_LINE: AddLineEntry(window, place(d[0], d[1]), place(d[2], d[3])); break;
+      case EK_CIRCLE: AddCircleEntry(window, place(d[0], d[1]), d[2] * scale); break;
+      case EK_ARC: {
+        double start = d[3], end = d[4];
+        if (turned) {
+          start += angle;
+          end += angle;
+          if (start < -kTwoPi) {
+            start += kTwoPi;
+            end += kTwoPi;
+          } else if (end > kTwoPi) {
+            start -= kTwoPi;
+            end -= kTwoPi;
+          }
+        }
+        AddArcEntry(window, place(d[0], d[1]), d[2] * scale, start, end);
+        break;
+      }
+      case EK_TEXT:
+        AddTextEntry(window, place(d[0], d[1]), turned ? d[2] + angle : d[2],
+                     PaperHeight(d[3] * scale, dim_scale), it.Text, it.Slant != 0);
+        break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace qz
