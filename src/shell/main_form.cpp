@@ -1,15 +1,77 @@
-// TMainForm: the window-less parts of the main window's create, show and
-// destroy handlers.
+// TMainForm: the main window's create, show, resize and destroy handlers,
+// the hand-over and drop handlers, and the frame list.
 #include "shell/main_form.h"
 
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/application.h"
+#include "platform/binary_stream.h"
 #include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/list_controls.h"
+#include "platform/page_control.h"
 #include "platform/paths.h"
+#include "platform/containers.h"
+#include "platform/std_controls.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "render/render_state.h"
+#include "shell/command_actions.h"
+#include "shell/command_input.h"
 #include "shell/config_dlg.h"
 #include "shell/language_table.h"
+#include "shell/main_window_texts.h"
 
 namespace qz {
 
 TMainForm* MainForm = nullptr;
+
+namespace {
+
+// The program's cursors: id and the name of its picture.
+struct CursorEntry {
+  int Id;
+  const char* Name;
+};
+constexpr CursorEntry kCursors[] = {
+    {1, "NEXTCURSOR"},    {2, "PAGECURSOR"},      {3, "VERTICALCURSOR"}, {4, "CROSSCURSOR"},
+    {5, "SIDECURSOR"},    {6, "ONCURSOR"},        {7, "CENTERCURSOR"},   {8, "ARCCENTERCURSOR"},
+    {9, "POLECURSOR"},    {12, "ANSCURSOR"},      {13, "PAGEENVCURSOR"},
+};
+
+void Walk(const platform::Component& c, std::string_view name, platform::Component*& found) {
+  for (int i = 0; i < c.ComponentCount() && !found; ++i) {
+    platform::Component* child = c.Components(i);
+    if (child->Name() == name) {
+      found = child;
+      return;
+    }
+    Walk(*child, name, found);
+  }
+}
+
+platform::ToolButton* ButtonOf(const TMainForm& f, const char* name) {
+  return f.Controls ? f.Controls->Button(name) : nullptr;
+}
+
+}  // namespace
+
+MainFormSeams& MainSeams() {
+  static MainFormSeams seams;
+  return seams;
+}
+
+platform::Component* FindMainComponent(const TMainForm& form, std::string_view name) {
+  platform::Component* found = nullptr;
+  Walk(form, name, found);
+  if (!found && form.Controls) {
+    if (form.Controls->Name() == name) return form.Controls;
+    Walk(*form.Controls, name, found);
+  }
+  return found;
+}
 
 std::string ProgramPath(std::string_view name) {
   std::string path = MainForm ? MainForm->ProgramFolder : std::string();
@@ -25,14 +87,37 @@ std::string MakeVersionText(int tag, int32_t build) {
   return text;
 }
 
+TMainForm::TMainForm() {
+  SetName("MainForm");
+  SetTag(844);
+}
+
+TMainForm::~TMainForm() {
+  if (shown_ && !destroyed_) FormDestroy();
+  // The command controls go first: their buttons sit on this form's bars.
+  if (Controls == own_controls_.get()) Controls = nullptr;
+  own_controls_.reset();
+  DestroyComponents();
+  if (MainForm == this) MainForm = nullptr;
+}
+
 void TMainForm::FormCreate() {
   ProgramFolder = platform::ExecutableFolder();
   InitFromProgramFolder();
 }
 
 void TMainForm::InitFromProgramFolder() {
+  for (const CursorEntry& c : kCursors) platform::Screen::SetCursorShape(c.Id, c.Name);
   IniPath = ProgramFolder + "QZCAD8.ini";
+  platform::Application::SetHelpFile(ProgramFolder + "QZCAD8.chm");
   LoadLanguageFile();
+  if (window_built_) {
+    platform::TIniFile ini(IniPath);
+    if (auto* b = ButtonOf(*this, "CrossCursorButton"))
+      b->SetDown(ini.ReadBool("CONFIG", "ShowCrossCursor", false));
+    if (auto* b = ButtonOf(*this, "KbdShortCutButton"))
+      b->SetDown(ini.ReadBool("CONFIG", "KbdShortCcut", false));
+  }
   TitleText = GetLangText(this, 16);
   MRUFiles.LoadFromIni(IniPath, "FileHistory");
   DimValueScale = 1.0;
@@ -58,19 +143,171 @@ bool TMainForm::MakeDrawFolders() {
 }
 
 void TMainForm::FormShow() {
+  if (window_built_) {
+    if (shown_) return;
+    shown_ = true;
+    ApplyLanguage(*this);
+    LabelButtons();
+    if (ConfigDlg) {
+      if (ConfigDlg->MaxMainWindowCheck) SetWindowState(platform::WindowState::wsMaximized);
+      if (ConfigDlg->ShowGridCheck) {
+        ButtonOf(*this, "GridSwitchButton")->SetDown(true);
+        MainScreenSwitches().GridShown = true;
+      }
+      SetShowHint(ConfigDlg->ShowHintCheck);
+    }
+    TempImage.SetSize(platform::Screen::Width(), platform::Screen::Height());
+    if (!CommandLineArgs.empty()) {
+      if (MainSeams().OpenDrawingFile)
+        MainSeams().OpenDrawingFile(CommandLineArgs.front());
+      else
+        platform::Beep();
+    }
+    SetAcceptFiles(true);
+    FillFrameList();
+  }
   EnglishUI = GetLangText(this, 0x90).find("English") != std::string::npos ? 1 : 0;
-  VersionText = MakeVersionText(Tag, StatusBarTag);
-  Caption = GetLangText(this, 0) + " " + VersionText;
-  CurrentCommand = 1000;
-  CurrentStep = 0;
-  PressedButtonName = "LineButton";
+  VersionText = MakeVersionText(static_cast<int>(Tag()), StatusBarTag);
+  SetCaption(GetLangText(this, 0) + " " + VersionText);
+  if (window_built_) {
+    ApplySettingsToButtons();
+    StartFirstCommand();
+    Controls->TextSizeCombo->SetText("3.2 ");
+    ReadToolPanelSettings();
+    if (platform::TabSheet* page = dynamic_cast<platform::TabSheet*>(FindMainComponent(*this, "PageTab")))
+      ToolPanelTabs->SetActivePage(page);
+    std::string note;
+    if (platform::FileExists(ProgramFolder + "Fusen.txt") &&
+        platform::LoadFileBytes(ProgramFolder + "Fusen.txt", note))
+      FusenMemo->SetAllText(note);
+    if (MainSeams().FillPostLists) MainSeams().FillPostLists();
+  } else {
+    CurrentCommand = 1000;
+    CurrentStep = 0;
+    PressedButtonName = "LineButton";
+  }
   if (ConfigDlg) {
     DrawFolder = ConfigDlg->Ro7Folder;
     // The automatic backup writes into the drawing folder's "BackUp".
     if (!DrawFolder.empty()) platform::ForceDirectories(ConfigDlg->DrawFolderPath("BackUp"));
   }
+  if (window_built_) MakeQuickSymbolButtons();
+}
+
+void TMainForm::ApplySettingsToButtons() {
+  if (!ConfigDlg) return;
+  SetGridCaption(ConfigDlg->GridPitch);
+  if (ConfigDlg->DimSetCenter) {
+    platform::ToolButton* center = ButtonOf(*this, "DimCenterButton");
+    center->SetDown(true);
+    center->SetImageIndex(24);
+  }
+  platform::ToolButton* round = ButtonOf(*this, "DimRoundButton");
+  round->SetImageIndex(25 + ConfigDlg->DimExp);
+  round->SetTag(ConfigDlg->DimExp);
+  const std::pair<const char*, bool> snaps[] = {
+      {"VertPointButton", ConfigDlg->VertPointCheck},     {"CrossPointButton", ConfigDlg->CrossPointCheck},
+      {"SidePointButton", ConfigDlg->SidePointCheck},     {"PolePointButton", ConfigDlg->PolePointCheck},
+      {"CenterPointButton", ConfigDlg->CenterPointCheck}, {"OnPointButton", ConfigDlg->OnPointCheck},
+      {"AutoPointButton", ConfigDlg->AutoPointCheck}};
+  for (const auto& [name, down] : snaps) ButtonOf(*this, name)->SetDown(down);
+  AutoPointButtonClick(ButtonOf(*this, "AutoPointButton"));
+}
+
+void TMainForm::StartFirstCommand() {
+  CurrentCommand = 1000;
+  CurrentStep = 0;
+  Controls->CommandPanel->SetActivePageIndex(1);
+  PressedButtonName = "LineButton";
+  platform::ToolButton* line = ButtonOf(*this, "LineButton");
+  Controls->StatusBar->Panels()[0]->SetText(line->Hint());
+  AcCommandExecute(line);
+  Controls->QuickSymbolPending = 0;
+}
+
+void TMainForm::ReadToolPanelSettings() {
+  platform::TIniFile ini(IniPath);
+  int width = ini.ReadInteger("CONFIG", "ToolPanelWidth", 270);
+  if (width < 20) width = 270;
+  ToolPanel->SetWidth(width);
+  RzSizePanel3->SetHeight(ini.ReadInteger("CONFIG", "ShellTreeheight", 220));
+}
+
+void TMainForm::FillFrameList() {
+  if (!WakuNameCombo) return;
+  WakuNameCombo->Items().Clear();
+  if (!ConfigDlg) return;
+  for (const std::string& name : platform::FindFiles(ConfigDlg->TitleFolderPath("*.wk8")))
+    WakuNameCombo->Items().Add(name);
+}
+
+void TMainForm::MakeQuickSymbolButtons() {
+  if (!ConfigDlg || !QuickSymbolToolBar) return;
+  const int n = std::min<int>(static_cast<int>(ConfigDlg->SymbolList.size()), 32);
+  for (int i = n - 1; i >= 0; --i) {
+    const std::string path = ConfigDlg->SymbolFolderPath(ConfigDlg->SymbolList[static_cast<std::size_t>(i)]);
+    if (!platform::FileExists(path)) continue;
+    auto* b = new platform::ToolButton(this);
+    b->SetParent(QuickSymbolToolBar);
+    b->SetBounds(b->Left(), b->Top(), 31, 30);
+    b->SetCaption(path);
+    b->SetHint(platform::ExtractFileName(path));
+    b->OnClick = [](platform::Component* s) { QuickSymbolButtonClick(s); };
+    QuickSymbolButtons[static_cast<std::size_t>(i)] = b;
+  }
+}
+
+void TMainForm::RemoveQuickButtons() {
+  for (auto* slots : {&QuickSymbolButtons, &ScriptButtons})
+    for (platform::ToolButton*& b : *slots) {
+      delete b;
+      b = nullptr;
+    }
+}
+
+void TMainForm::FormResize() {
+  if (Panel6) Panel6->SetHeight(610);
+  ScreenResized = 1;
+}
+
+void TMainForm::FormDestroy() {
+  destroyed_ = true;
+  if (!window_built_) {
+    SaveOnDestroy();
+    return;
+  }
+  try {
+    platform::TIniFile ini(IniPath);
+    ini.WriteBool("CONFIG", "ShowCrossCursor", ButtonOf(*this, "CrossCursorButton")->Down());
+    ini.WriteBool("CONFIG", "KbdShortCcut", ButtonOf(*this, "KbdShortCutButton")->Down());
+    ini.WriteInteger("CONFIG", "ToolPanelWidth", ToolPanel->Width());
+    ini.WriteInteger("CONFIG", "ShellTreeheight", RzSizePanel3->Height());
+    RemoveQuickButtons();
+    SaveOnDestroy();
+    if (!platform::SaveFileBytes(ProgramFolder + "Fusen.txt", FusenMemo->AllText()))
+      throw std::runtime_error("Fusen.txt");
+  } catch (const std::exception&) {
+    platform::MessageBox(platform::Jp("TMainForm::FormDestroy(TObject *Sender)で例外発生"), TitleText,
+                         platform::MB_OK | platform::MB_ICONSTOP);
+  }
 }
 
 void TMainForm::SaveOnDestroy() { MRUFiles.SaveToIni(IniPath, "FileHistory"); }
+
+void TMainForm::CopyDataReceived(uint32_t kind, const std::string& data) {
+  if (kind != 1) return;
+  // The whole path up to its NUL: a path cut at 255 bytes would name
+  // another file, or none.
+  const std::string path = data.substr(0, data.find('\0'));
+  if (path.empty()) return;
+  if (MainSeams().OpenDrawingFile)
+    MainSeams().OpenDrawingFile(path);
+  else
+    platform::Beep();
+}
+
+void TMainForm::FilesDropped(const std::vector<std::string>& files) {
+  for (const std::string& f : files) CopyDataReceived(1, f);
+}
 
 }  // namespace qz

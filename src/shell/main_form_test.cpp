@@ -28,7 +28,7 @@ TEST_F(MainFormStart, CreateLoadsTextsRecentFilesAndMakesTheDrawFolders) {
   form_.FormShow();
   EXPECT_EQ(form_.EnglishUI, 1);
   EXPECT_EQ(form_.VersionText, "Ver8.44");
-  EXPECT_EQ(form_.Caption, "QZCAD Ver8.44");
+  EXPECT_EQ(form_.Caption(), "QZCAD Ver8.44");
   EXPECT_EQ(form_.CurrentCommand, 1000);
   EXPECT_EQ(form_.PressedButtonName, "LineButton");
 }
@@ -38,7 +38,7 @@ TEST_F(MainFormStart, NoLanguageFileStillStartsWithStars) {
   EXPECT_EQ(form_.TitleText, "***");
   form_.FormShow();
   EXPECT_EQ(form_.EnglishUI, 0);  // "***" holds no "English"
-  EXPECT_EQ(form_.Caption, "*** Ver8.44");
+  EXPECT_EQ(form_.Caption(), "*** Ver8.44");
   ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
 }
 
