@@ -1,0 +1,15 @@
+#include "files/drawing_file_v7.h"
+
+#include "files/native_drawing_io.h"
+
+namespace qz {
+
+int WriteDrawingV7(TMDIChild& doc, std::string_view path, bool backup) {
+  return WriteNativeDrawing(doc, path, NativeVersion::V7, backup);
+}
+
+int ReadDrawingV7(TMDIChild& doc, std::string_view path) {
+  return ReadNativeDrawing(doc, path, NativeVersion::V7, false);
+}
+
+}  // namespace qz

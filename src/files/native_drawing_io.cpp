@@ -1,0 +1,377 @@
+#include "files/native_drawing_io.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/mdi_child.h"
+#include "files/native_element_io.h"
+#include "files/native_records.h"
+#include "platform/binary_stream.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/text_cp932.h"
+#include "render/page_repaint.h"
+#include "shell/config_dlg.h"
+#include "shell/text_utils.h"
+
+namespace qz {
+namespace {
+
+struct VersionTraits {
+  const char* magic;
+  std::size_t tagSize;
+  std::size_t headerSize;
+  const char* unknownKindText;
+};
+
+VersionTraits Traits(NativeVersion v) {
+  if (v == NativeVersion::V7)
+    return {kDrawingMagicV7, kTagBlockSizeV7, ElementHeaderV7::kSize, "RO7 Read Erroe..."};
+  return {kDrawingMagicV8, kTagBlockSizeV8, ElementHeader::kSize, "RA8 Read Erroe..."};
+}
+
+bool IsV7Kind(int kind) {
+  return (kind >= 0 && kind <= 7) || (kind >= 16 && kind <= 19) || (kind >= 21 && kind <= 24) ||
+         (kind >= 32 && kind <= 38);
+}
+
+void WriteMagic(platform::BinaryWriter& out, const char* magic) {
+  out.WriteBytes(magic, std::strlen(magic));
+  out.WriteU8(0);
+}
+
+void WriteHeaderV7(platform::BinaryWriter& out, const tgDrawBase& e, int kind,
+                   const ElementStrings& s) {
+  ElementHeaderV7 h;
+  h.Kind = static_cast<std::int16_t>(kind);
+  h.Page = e.Page;
+  h.Layer = e.Layer;
+  h.LineType = e.LineType;
+  h.Width = e.Width;
+  for (int i = 0; i < 3; ++i) h.Length[i] = static_cast<std::int16_t>(s[static_cast<std::size_t>(i)].size());
+  h.Color = e.Color;
+  h.Write(out);
+}
+
+// The lines of a multi-line text, split at its line breaks.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+// A multi-line text as version 7 writes it: one text element per non-empty line.
+void WriteMultiTextV7(platform::BinaryWriter& out, const TMDIChild& doc, const tgDrawBase& e) {
+  const MultiTextBody& m = e.MultiText;
+  double s = 1.0;
+  if (e.Page >= 0 && e.Page < doc.PageCount()) s = doc.Pages[static_cast<std::size_t>(e.Page)].DimScale;
+  const double h = m.Size;
+  const std::vector<std::string> lines = SplitLines(doc.ElementString(e.Str1));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = CutCp932(lines[i], kMaxStoredString);
+    if (line.empty()) continue;
+    const double spare = static_cast<double>(m.LongestLine) - static_cast<double>(line.size());
+    double d = 0.0;
+    if (spare > 0 && m.Align == 1) d = 0.25 * h * spare;
+    if (spare > 0 && m.Align == 2) d = 0.5 * h * spare;
+    tgDrawBase t{};
+    t.Kind = EK_TEXT;
+    t.Text.X = m.X + s * d;
+    t.Text.Y = m.Y - s * h * static_cast<double>(i + 1);
+    t.Text.Angle = 0.0;
+    t.Text.Size = h;
+    t.Text.Slant = m.Slant;
+    t.Page = e.Page;
+    t.Layer = e.Layer;
+    t.LineType = e.LineType;
+    t.Width = e.Width;
+    t.Color = e.Color;
+    const ElementStrings strings{line, std::string(), std::string()};
+    WriteHeaderV7(out, t, EK_TEXT, strings);
+    WriteElementPayload(out, doc, t, strings);
+  }
+}
+
+}  // namespace
+
+int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup) {
+  const VersionTraits tr = Traits(version);
+  SetBusy(doc, true);
+  platform::BinaryWriter out;
+  WriteMagic(out, tr.magic);
+  DrawingSpec spec = doc.Spec;
+  spec.Version = 7;
+  std::uint8_t header[DrawingSpec::kSize];
+  spec.ToBytes(header);
+  out.WriteBytes(header, sizeof header);
+
+  for (const tgPage& page : doc.Pages) {
+    WriteTagBlock(out, kTagPage, tr.tagSize);
+    PageFileRecord rec = PageFileRecord::FromPage(page);
+    if (version == NativeVersion::V7) rec.FrameFile = platform::ChangeFileExt(rec.FrameFile, ".WK7");
+    rec.Write(out);
+    for (const tgLayer& layer : page.Layers) {
+      WriteTagBlock(out, kTagLayer, tr.tagSize);
+      LayerFileRecord{layer.Name, 0, 0}.Write(out);
+    }
+    WriteTagBlock(out, kTagEnd, tr.tagSize);
+  }
+  WriteTagBlock(out, kTagEnd, tr.tagSize);
+
+  for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
+    const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted) continue;
+    const ElementStrings strings = StoredStrings(doc, e);
+    if (version == NativeVersion::V8) {
+      ElementHeader h;
+      h.Kind = e.Kind;
+      h.Page = e.Page;
+      h.Layer = e.Layer;
+      h.Group = e.Group;
+      h.LineType = e.LineType;
+      h.Width = e.Width;
+      for (int k = 0; k < 3; ++k)
+        h.Length[k] = static_cast<std::int16_t>(strings[static_cast<std::size_t>(k)].size());
+      h.Color = e.Color;
+      h.Write(out);
+      WriteElementPayload(out, doc, e, strings);
+      continue;
+    }
+    if (e.Kind > 39) continue;
+    if (e.Kind == EK_MULTI_TEXT) {
+      WriteMultiTextV7(out, doc, e);
+      continue;
+    }
+    const int kind = e.Kind == EK_DIM_RUNNING ? static_cast<int>(EK_DIM_BASELINE) : e.Kind;
+    WriteHeaderV7(out, e, kind, strings);
+    WriteElementPayload(out, doc, e, strings);
+  }
+
+  const bool saved = out.SaveToFile(path);
+  SetBusy(doc, false);
+  if (!saved) {
+    ShowErrorText(platform::Jp("保存に失敗しました！"));
+    return 0;
+  }
+  doc.Spec.Version = 7;
+  if (!backup) doc.Modified = 0;
+  return 1;
+}
+
+namespace {
+
+// One read of a native file; Fail() takes the drawing back.
+class NativeReader {
+ public:
+  NativeReader(TMDIChild& doc, std::string_view path, NativeVersion version, bool merge)
+      : doc_(doc), path_(path), version_(version), merge_(merge), tr_(Traits(version)),
+        snapshot_(doc) {}
+
+  int Run() {
+    if (!in_.OpenFile(path_)) {
+      ShowErrorText(platform::Jp("ファイルが開けませんでした！"));
+      return 0;
+    }
+    if (merge_) SetBusy(doc_, true);
+    const std::string magic = in_.ReadBytes(kDrawingMagicSize);
+    if (magic.size() != kDrawingMagicSize || magic.compare(0, 9, tr_.magic) != 0) {
+      SetBusy(doc_, false);
+      ShowErrorText(platform::Jp("バージョンが違います。"));
+      return 0;
+    }
+    if (version_ == NativeVersion::V7) {
+      doc_.Caption = platform::ChangeFileExt(path_, ".RA8");
+      doc_.Modified = 1;
+    }
+    std::uint8_t header[DrawingSpec::kSize];
+    if (!in_.ReadBytes(header, sizeof header)) return Fail();
+    if (!merge_) doc_.Spec = DrawingSpec::FromBytes(header);
+    SetBusy(doc_, true);
+
+    firstPage_ = merge_ ? doc_.PageCount() : 0;
+    if (!merge_) doc_.Pages.clear();
+    if (!ReadPages()) return Fail();
+    if (!ReadElements()) return Fail();
+    Finish();
+    return 1;
+  }
+
+ private:
+  // Reads one tag block; false when it is not all there.
+  bool ReadTag(std::int16_t& tag) {
+    if (in_.remaining() < tr_.tagSize) return false;
+    tag = in_.ReadI16();
+    in_.Skip(tr_.tagSize - 2);
+    return true;
+  }
+
+  bool ReadPages() {
+    std::int16_t tag = 0;
+    while (true) {
+      if (!ReadTag(tag)) return false;
+      if (tag == kTagEnd) break;
+      if (tag != kTagPage) continue;
+      const PageFileRecord rec = PageFileRecord::Read(in_);
+      if (!in_.good()) return false;
+      const std::int32_t index = doc_.AddPage("");
+      tgPage& page = doc_.Pages[static_cast<std::size_t>(index)];
+      page.Name = rec.Name;
+      page.FrameFile = UpgradeFrameName(rec.FrameFile);
+      page.Paper = static_cast<std::uint8_t>(rec.Paper);
+      page.Orientation = static_cast<std::uint8_t>(rec.Orientation);
+      page.FrameX = rec.FrameX;
+      page.FrameY = rec.FrameY;
+      page.DrawScale = rec.DrawScale;
+      page.DimScale = rec.DimScale;
+      page.Shown = 0;
+      page.Layers.clear();
+      while (true) {
+        if (!ReadTag(tag)) return false;
+        if (tag != kTagLayer) break;
+        const LayerFileRecord lr = LayerFileRecord::Read(in_);
+        if (!in_.good()) return false;
+        tgLayer layer;
+        layer.Name = lr.Name;
+        layer.Reserved1 = lr.Reserved1;
+        layer.Reserved2 = lr.Reserved2;
+        layer.Shown = 1;
+        page.Layers.push_back(std::move(layer));
+      }
+      // Every page keeps at least one layer; a file without one is damaged.
+      if (page.Layers.empty()) return false;
+    }
+    return doc_.PageCount() > firstPage_;
+  }
+
+  bool ReadElements() {
+    const ConfigDlgView cfg;
+    BodyReadOptions options;
+    options.ShiftCoincidentPoints = !merge_;
+    while (in_.remaining() > 0) {
+      if (in_.remaining() < tr_.headerSize) return false;
+      std::int16_t kind, page, layer, group = 0, lineType, width, lengths[3];
+      std::int32_t color;
+      if (version_ == NativeVersion::V8) {
+        const ElementHeader h = ElementHeader::Read(in_);
+        kind = h.Kind, page = h.Page, layer = h.Layer, group = h.Group;
+        lineType = h.LineType, width = h.Width, color = h.Color;
+        std::memcpy(lengths, h.Length, sizeof lengths);
+      } else {
+        const ElementHeaderV7 h = ElementHeaderV7::Read(in_);
+        kind = h.Kind, page = h.Page, layer = h.Layer;
+        lineType = h.LineType, width = h.Width, color = h.Color;
+        std::memcpy(lengths, h.Length, sizeof lengths);
+      }
+      ElementStrings strings;
+      if (!ReadElementStrings(in_, lengths, version_ == NativeVersion::V7, strings)) return false;
+
+      if (cfg.white && color == 7) color = cfg.autoPenLine;
+      if (cfg.black && color == 0) color = cfg.autoPenLine;
+      if (merge_ || version_ == NativeVersion::V7) group = 0;
+      if (group > doc_.GroupCounter) doc_.GroupCounter = group;
+
+      const std::int32_t index = doc_.AppendElement();
+      if (index < 0) return Stop();
+      tgDrawBase rec{};
+      rec.Kind = static_cast<std::uint8_t>(kind);
+      BodyResult body = BodyResult::UnknownKind;
+      if (version_ == NativeVersion::V8 || IsV7Kind(kind)) {
+        if (kind >= 0 && kind <= 0xFF) body = ReadElementBody(in_, doc_, rec, options);
+      }
+      if (body == BodyResult::Damaged) return false;
+      if (body == BodyResult::UnknownKind) {
+        rec = tgDrawBase{};
+        rec.Kind = static_cast<std::uint8_t>(kind);
+        ShowReadError(tr_.unknownKindText);
+      } else {
+        ApplyReadConversions(rec, strings);
+      }
+      rec.Page = static_cast<std::int16_t>(merge_ ? page + firstPage_ : page);
+      rec.Layer = layer;
+      rec.Group = group;
+      rec.Color = static_cast<std::uint8_t>(color);
+      rec.LineType = static_cast<std::uint8_t>(lineType);
+      rec.Width = static_cast<std::uint8_t>(width);
+      rec.Str1 = doc_.AppendString(strings[0]);
+      rec.Str2 = doc_.AppendString(strings[1]);
+      rec.Str3 = doc_.AppendString(strings[2]);
+      doc_.Elements[static_cast<std::size_t>(index)] = rec;
+    }
+    return true;
+  }
+
+  void Finish() {
+    doc_.CurrentPage = firstPage_;
+    doc_.CurrentLayer = 0;
+    doc_.Pages[static_cast<std::size_t>(firstPage_)].Shown = 1;
+    int removed = 0;
+    for (std::int32_t i = 0; i < doc_.ElementCount; ++i) {
+      tgDrawBase& e = doc_.Elements[static_cast<std::size_t>(i)];
+      if (e.Deleted || !OutOfRange(e)) continue;
+      e.Deleted = 1;
+      ++removed;
+    }
+    if (removed > 0 && !merge_)
+      platform::MessageBox(platform::Jp("不良要素 ") + std::to_string(removed) +
+                               platform::Jp("個を削除しました。"),
+                           MainForm ? MainForm->TitleText : std::string(),
+                           platform::MB_ICONINFORMATION);
+    doc_.DeleteOrphanElements();
+    ZoomToFit(doc_);
+    doc_.RefreshPageGrid();
+    doc_.RefreshLayerGrid();
+    if (merge_) {
+      if (doc_.Hooks.RepaintPage) doc_.Hooks.RepaintPage(doc_, 0);
+    } else if (version_ == NativeVersion::V8) {
+      ShowGroupCounter(doc_);
+    }
+    SetBusy(doc_, false);
+  }
+
+  // The element store cannot grow: its own message has been shown.
+  bool Stop() {
+    outOfMemory_ = true;
+    return false;
+  }
+
+  int Fail() {
+    snapshot_.Restore();
+    SetBusy(doc_, false);
+    if (!outOfMemory_) ShowDamagedFile(path_);
+    return 0;
+  }
+
+  // The settings the reader uses, with their defaults when none are loaded.
+  struct ConfigDlgView {
+    bool white = ConfigDlg && ConfigDlg->WhiteConvert;
+    bool black = ConfigDlg && ConfigDlg->BlackConvert;
+    int autoPenLine = ConfigDlg ? ConfigDlg->AutoPenLine : 0;
+  };
+
+  TMDIChild& doc_;
+  std::string path_;
+  NativeVersion version_;
+  bool merge_;
+  VersionTraits tr_;
+  DocumentSnapshot snapshot_;
+  platform::BinaryReader in_;
+  std::int32_t firstPage_ = 0;
+  bool outOfMemory_ = false;
+};
+
+}  // namespace
+
+int ReadNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool merge) {
+  return NativeReader(doc, path, version, merge).Run();
+}
+
+}  // namespace qz

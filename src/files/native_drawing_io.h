@@ -1,0 +1,20 @@
+#pragma once
+// Reading and writing of the native drawing files of versions 8 and 7,
+// which differ only in their tag and header sizes and in the kinds they
+// hold. The public entry points are in drawing_file_v8.h and drawing_file_v7.h.
+#include <string_view>
+
+namespace qz {
+
+class TMDIChild;
+
+enum class NativeVersion { V8, V7 };
+
+/// Writes `doc` in `version` to `path` through a temporary file.
+int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup);
+
+/// Reads `path` into `doc`: a new drawing (`merge` false) or appended to the
+/// open one (`merge` true, version 8 only). Nothing changes on failure.
+int ReadNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool merge);
+
+}  // namespace qz

@@ -1,0 +1,276 @@
+#include "files/native_element_io.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "files/native_records.h"
+#include "platform/binary_stream.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/status_bar.h"
+#include "platform/text_cp932.h"
+#include "shell/command_actions.h"
+#include "shell/language_table.h"
+#include "shell/main_form.h"
+#include "shell/text_utils.h"
+
+namespace qz {
+namespace {
+
+constexpr double kFullTurn = 6.283185307179586;
+constexpr double kRangeLimit = 999999999999.0;
+constexpr std::size_t kCurveFixedPart = 12;
+constexpr std::size_t kHatchFixedPart = 8;
+constexpr std::size_t kPointBytes = 16;
+constexpr std::size_t kSegmentBytes = 32;
+/// Language text of a file that cannot be read because it is damaged.
+constexpr int kDamagedFileText = 0x4F000;
+
+void ShiftPairs(tgDrawBase& rec, double dx, double dy) {
+  const int pairs = PositionPairCount(rec.Kind);
+  for (int i = 0; i < pairs; ++i) {
+    rec.D[2 * i] += dx;
+    rec.D[2 * i + 1] += dy;
+  }
+}
+
+bool WriteFixedBody(platform::BinaryWriter& out, const tgDrawBase& rec) {
+  std::uint8_t buf[kElementImageSize];
+  const int n = PutElementFileBody(rec, buf);
+  if (n <= 0) return false;
+  out.WriteBytes(buf, static_cast<std::size_t>(n));
+  return true;
+}
+
+bool ReadFixedBody(platform::BinaryReader& in, tgDrawBase& rec, std::size_t size) {
+  std::uint8_t buf[kElementImageSize];
+  if (!in.ReadBytes(buf, size)) return false;
+  return GetElementFileBody(rec, buf, static_cast<int>(size));
+}
+
+}  // namespace
+
+ElementStrings StoredStrings(const TMDIChild& doc, const tgDrawBase& rec) {
+  return {CutCp932(doc.ElementString(rec.Str1), kMaxStoredString),
+          CutCp932(doc.ElementString(rec.Str2), kMaxStoredString),
+          CutCp932(doc.ElementString(rec.Str3), kMaxStoredString)};
+}
+
+int PositionPairCount(int kind) {
+  switch (kind) {
+    case EK_POINT: case EK_CIRCLE: case EK_ARC: case EK_SYMBOL: case EK_ELLIPSE: case EK_TEXT:
+    case EK_MULTI_TEXT:
+      return 1;
+    case EK_LINE: case EK_DIM_DIAMETER: case EK_DIM_LEADER: case EK_DIM_RADIUS:
+    case EK_DIM_ANGLE: case EK_DIM_COORDINATE: case EK_LEADER_TEXT: case EK_BALLOON:
+    case EK_IMAGE:
+      return 2;
+    case EK_DIM_LINEAR: case EK_DIM_CHAMFER: case EK_DIM_BASELINE: case EK_DIM_RUNNING:
+    case EK_GEOM_TOLERANCE: case EK_ROUGHNESS_MARK: case EK_FINISH_MARK: case EK_FILE_ONLY_50:
+      return 3;
+    case EK_ARROW: case EK_ARROW2: case EK_ARROW3:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+bool WriteElementPayload(platform::BinaryWriter& out, const TMDIChild& doc, const tgDrawBase& rec,
+                         const ElementStrings& strings, double dx, double dy) {
+  for (const std::string& s : strings)
+    if (!s.empty()) out.WriteCString(s);
+
+  tgDrawBase body = rec;
+  if (rec.Kind == EK_CURVE) {
+    const tgP100* block = nullptr;
+    if (rec.Curve.Block >= 0 && static_cast<std::size_t>(rec.Curve.Block) < doc.CurveBlocks.size())
+      block = &doc.CurveBlocks[static_cast<std::size_t>(rec.Curve.Block)];
+    const int n = block ? std::clamp(rec.Curve.Count, 0, kMaxCurvePoints) : 0;
+    body.Curve.Count = n;
+    WriteFixedBody(out, body);
+    for (int i = 0; i < n; ++i) {
+      out.WriteDouble(block->p[i].x - dx);
+      out.WriteDouble(block->p[i].y - dy);
+    }
+    return true;
+  }
+  if (rec.Kind == EK_HATCH) {
+    const tgP2Array* block = nullptr;
+    if (rec.Hatch.Block >= 0 && static_cast<std::size_t>(rec.Hatch.Block) < doc.HatchBlocks.size())
+      block = &doc.HatchBlocks[static_cast<std::size_t>(rec.Hatch.Block)];
+    const std::size_t n =
+        block ? std::min(block->size(), static_cast<std::size_t>(std::max(rec.Hatch.Count, 0)))
+              : 0;
+    body.Hatch.Count = static_cast<std::int32_t>(n);
+    WriteFixedBody(out, body);
+    for (std::size_t i = 0; i < n; ++i) {
+      const tgP2& s = (*block)[i];
+      out.WriteDouble(s.x1 - dx);
+      out.WriteDouble(s.y1 - dy);
+      out.WriteDouble(s.x2 - dx);
+      out.WriteDouble(s.y2 - dy);
+    }
+    return true;
+  }
+  if (ElementFileBodySize(rec.Kind) <= 0) return false;
+  if (dx != 0.0 || dy != 0.0) ShiftPairs(body, -dx, -dy);
+  return WriteFixedBody(out, body);
+}
+
+bool ReadElementStrings(platform::BinaryReader& in, const std::int16_t lengths[3],
+                        bool minusOneIsNone, ElementStrings& strings) {
+  for (int i = 0; i < 3; ++i) {
+    strings[static_cast<std::size_t>(i)].clear();
+    const int n = lengths[i];
+    if (n == 0 || (n == -1 && minusOneIsNone)) continue;
+    if (n < 0) return false;
+    std::string raw = in.ReadBytes(static_cast<std::size_t>(n) + 1);
+    if (!in.good()) return false;
+    const std::size_t nul = raw.find('\0');
+    raw.resize(std::min(nul, static_cast<std::size_t>(n)));
+    strings[static_cast<std::size_t>(i)] = std::move(raw);
+  }
+  return true;
+}
+
+BodyResult ReadElementBody(platform::BinaryReader& in, TMDIChild& doc, tgDrawBase& rec,
+                           const BodyReadOptions& options) {
+  if (rec.Kind == EK_CURVE) {
+    if (!ReadFixedBody(in, rec, kCurveFixedPart)) return BodyResult::Damaged;
+    const int n = rec.Curve.Count;
+    if (n < 0 || n > kMaxCurvePoints || in.remaining() < static_cast<std::size_t>(n) * kPointBytes)
+      return BodyResult::Damaged;
+    tgP100 block{};
+    for (int i = 0; i < n; ++i) {
+      double x = in.ReadDouble() + options.Dx;
+      const double y = in.ReadDouble() + options.Dy;
+      if (options.ShiftCoincidentPoints && i > 0 &&
+          PointDistance(block.p[i - 1].x, block.p[i - 1].y, x, y) < 0.00005)
+        x += 1.0;
+      block.p[i] = {x, y};
+    }
+    doc.CurveBlocks.push_back(block);
+    rec.Curve.Block = static_cast<std::int32_t>(doc.CurveBlocks.size() - 1);
+    return BodyResult::Ok;
+  }
+  if (rec.Kind == EK_HATCH) {
+    if (!ReadFixedBody(in, rec, kHatchFixedPart)) return BodyResult::Damaged;
+    const std::int32_t n = rec.Hatch.Count;
+    if (n < 0 || in.remaining() / kSegmentBytes < static_cast<std::size_t>(n))
+      return BodyResult::Damaged;
+    tgP2Array segments(static_cast<std::size_t>(n));
+    for (tgP2& s : segments) {
+      s.x1 = in.ReadDouble() + options.Dx;
+      s.y1 = in.ReadDouble() + options.Dy;
+      s.x2 = in.ReadDouble() + options.Dx;
+      s.y2 = in.ReadDouble() + options.Dy;
+    }
+    doc.HatchBlocks.push_back(std::move(segments));
+    rec.Hatch.Block = static_cast<std::int32_t>(doc.HatchBlocks.size() - 1);
+    return BodyResult::Ok;
+  }
+  const int size = ElementFileBodySize(rec.Kind);
+  if (size <= 0) return BodyResult::UnknownKind;
+  if (!ReadFixedBody(in, rec, static_cast<std::size_t>(size))) return BodyResult::Damaged;
+  if (options.Dx != 0.0 || options.Dy != 0.0) ShiftPairs(rec, options.Dx, options.Dy);
+  return BodyResult::Ok;
+}
+
+void ApplyReadConversions(tgDrawBase& rec, ElementStrings& strings) {
+  switch (rec.Kind) {
+    case EK_ARC:
+      if (std::fabs(rec.Arc.StartAngle - rec.Arc.EndAngle) >= kFullTurn) {
+        rec.Arc.StartAngle = 0.0;
+        rec.Arc.EndAngle = kFullTurn;
+      }
+      break;
+    case EK_SYMBOL:
+      strings[0] = platform::ChangeFileExt(strings[0], ".QS7");
+      break;
+    case EK_TEXT:
+      rec.Text.Size = TruncTo4Decimals(rec.Text.Size);
+      break;
+    default:
+      break;
+  }
+}
+
+bool OutOfRange(const tgDrawBase& rec) {
+  auto beyond = [](double v) { return !(std::fabs(v) <= kRangeLimit); };
+  switch (rec.Kind) {
+    case EK_POINT:
+      return beyond(rec.Point.X) || beyond(rec.Point.Y);
+    case EK_SYMBOL:
+      return beyond(rec.Symbol.X) || beyond(rec.Symbol.Y);
+    case EK_LINE:
+      return beyond(rec.Line.X1) || beyond(rec.Line.Y1) || beyond(rec.Line.X2) ||
+             beyond(rec.Line.Y2);
+    case EK_CIRCLE:
+    case EK_ARC:
+      // The radius is compared as it is: a negative radius is kept.
+      return beyond(rec.Arc.Cx) || beyond(rec.Arc.Cy) || !(rec.Arc.R <= kRangeLimit);
+    default:
+      return false;
+  }
+}
+
+DocumentSnapshot::DocumentSnapshot(TMDIChild& doc)
+    : doc_(doc),
+      elements_(doc.ElementCount),
+      strings_(doc.StringCount),
+      group_(doc.GroupCounter),
+      page_(doc.CurrentPage),
+      layer_(doc.CurrentLayer),
+      curves_(doc.CurveBlocks.size()),
+      hatches_(doc.HatchBlocks.size()),
+      pages_(doc.Pages),
+      spec_(doc.Spec),
+      caption_(doc.Caption),
+      modified_(doc.Modified) {}
+
+void DocumentSnapshot::Restore() {
+  for (std::int32_t i = elements_; i < doc_.ElementCount; ++i)
+    doc_.Elements[static_cast<std::size_t>(i)] = tgDrawBase{};
+  doc_.ElementCount = elements_;
+  for (std::int32_t i = strings_; i < doc_.StringCount; ++i)
+    std::string().swap(doc_.Strings[static_cast<std::size_t>(i)]);
+  doc_.StringCount = strings_;
+  if (doc_.CurveBlocks.size() > curves_) doc_.CurveBlocks.resize(curves_);
+  if (doc_.HatchBlocks.size() > hatches_) doc_.HatchBlocks.resize(hatches_);
+  doc_.GroupCounter = group_;
+  doc_.CurrentPage = page_;
+  doc_.CurrentLayer = layer_;
+  doc_.Pages = pages_;
+  doc_.Spec = spec_;
+  doc_.Caption = caption_;
+  doc_.Modified = modified_;
+}
+
+void ShowGroupCounter(TMDIChild& doc) {
+  char text[32];
+  std::snprintf(text, sizeof text, "G %d", doc.GroupCounter);
+  if (MainWindowControls* c = MainControls()) {
+    if (c->StatusBar && 10 < c->StatusBar->Panels().Count())
+      c->StatusBar->Panels()[10]->SetText(text);
+    return;
+  }
+  if (doc.Hooks.SetStatusPanelText) doc.Hooks.SetStatusPanelText(10, text);
+}
+
+void ShowDamagedFile(std::string_view path) {
+  ShowErrorText(platform::ExtractFileName(path) + "\n" + GetLangText(MainForm, kDamagedFileText));
+}
+
+void ShowReadError(std::string_view text) {
+  platform::MessageBox(text, MainForm ? MainForm->TitleText : std::string(),
+                       platform::MB_ICONERROR);
+}
+
+void SetBusy(TMDIChild& doc, bool busy) {
+  if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(busy);
+}
+
+}  // namespace qz
