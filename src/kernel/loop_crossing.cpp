@@ -1,0 +1,275 @@
+#include "kernel/loop_crossing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "kernel/cross_marks.h"
+#include "kernel/curve_box.h"
+#include "kernel/curve_intersect.h"
+#include "kernel/curve_pair_intersect.h"
+#include "kernel/kernel_curve.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+namespace {
+
+KernelEdge* EdgeOf(const ListNode* n) { return static_cast<KernelEdge*>(n->data); }
+
+// Neighbour lookups by node, built once per loop pair so that joints are
+// found without walking the edge lists.
+struct NodeIndex {
+  std::unordered_map<const KernelEdge*, const ListNode*> node;
+  void Add(const KernelLoop* loop) {
+    for (ListNode* n = ListFirst(loop->edges); n; n = n->next) node.emplace(EdgeOf(n), n);
+  }
+  KernelEdge* Next(const KernelEdge* e) const {
+    auto it = node.find(e);
+    if (it == node.end()) return NextEdge(e);
+    if (it->second->next) return EdgeOf(it->second->next);
+    return e->loop && e->loop->closed ? LoopFirstEdge(e->loop) : nullptr;
+  }
+  KernelEdge* Prev(const KernelEdge* e) const {
+    auto it = node.find(e);
+    if (it == node.end()) return PrevEdge(e);
+    if (it->second->prev) return EdgeOf(it->second->prev);
+    return e->loop && e->loop->closed ? LoopLastEdge(e->loop) : nullptr;
+  }
+};
+
+KernelEdge* NextOf(const KernelEdge* e, const NodeIndex* index) { return index ? index->Next(e) : NextEdge(e); }
+KernelEdge* PrevOf(const KernelEdge* e, const NodeIndex* index) { return index ? index->Prev(e) : PrevEdge(e); }
+
+bool IsFirst(const KernelEdge* e) { return e->loop && LoopFirstEdge(e->loop) == e; }
+bool IsLast(const KernelEdge* e) { return e->loop && LoopLastEdge(e->loop) == e; }
+
+bool Near(double a, double b) { return std::fabs(a - b) <= BaseTolerance(); }
+
+int CrossingKind(const KernelEdge* ea, const KernelEdge* eb, const CurveIntersection* r) {
+  if (r->code != 1 || r->marker != 0) return 1;
+  Point2 ta, tb;
+  if (!EdgeTangentAt(ea, &r->first, &ta) || !EdgeTangentAt(eb, &r->second, &tb)) return 1;
+  if (!VectorNormalizeTaxicab(&ta, &ta) || !VectorNormalizeTaxicab(&tb, &tb)) return 1;
+  const double cross = ta.x * tb.y - ta.y * tb.x, base = BaseTolerance();
+  if (cross > base) return 16;
+  if (cross < -base) return 8;
+  return 1;
+}
+
+uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersection* r, int end_flags,
+                             uint8_t generic, int* count, uint8_t state, const NodeIndex* index) {
+  const CurveParam& p1 = r->first;
+  const CurveParam& p2 = r->second;
+  const double base = BaseTolerance();
+  if (ea->loop && ea->loop == eb->loop) {
+    if (Near(p1.t, EdgeEndParam(ea).t) && Near(p2.t, EdgeStartParam(eb).t) && NextOf(ea, index) == eb) {
+      --*count;
+      return 0;
+    }
+    if (Near(p1.t, EdgeStartParam(ea).t) && Near(p2.t, EdgeEndParam(eb).t) && PrevOf(ea, index) == eb) {
+      --*count;
+      return 0;
+    }
+  }
+  if (!generic && p2.t < -eb->curve->start.t - base) {
+    --*count;
+    return 0;
+  }
+  const Point2 p{r->x, r->y};
+  Point2 as{0, 0}, ae{0, 0}, bs{0, 0}, be{0, 0};
+  const bool at_as = EdgeStartPoint(ea, &as) && Point2Equal(&p, &as);
+  const bool at_ae = EdgeEndPoint(ea, &ae) && Point2Equal(&p, &ae);
+  const bool at_bs = EdgeStartPoint(eb, &bs) && Point2Equal(&p, &bs);
+  const bool at_be = EdgeEndPoint(eb, &be) && Point2Equal(&p, &be);
+  const bool continues = (end_flags & kLoopsContinue) && (at_ae || at_bs) && IsLast(ea) && IsFirst(eb);
+  const bool closes = (end_flags & kLoopsClose) && (at_as || at_be) && IsFirst(ea) && IsLast(eb);
+  int kind;
+  uint8_t next_state = 0;
+  if (r->code < 1) {
+    if (r->code == -1) {
+      kind = 1;
+    } else if (continues) {
+      kind = 8;
+    } else if (closes) {
+      kind = 2;
+    } else {
+      Point2 ta{0, 0}, tb{0, 0};
+      EdgeTangentAt(ea, &p1, &ta);
+      EdgeTangentAt(eb, &p2, &tb);
+      next_state = state ? 0 : 1;
+      const bool f = ea->direction == -1 ? !state : state != 0;
+      if (VectorDot(&ta, &tb) <= 0) kind = f ? 256 : 128;
+      else kind = f ? 64 : 32;
+    }
+  } else {
+    const bool at_end = at_as || at_ae || at_bs || at_be;
+    const bool ends_a = IsFirst(ea) || IsLast(ea), ends_b = IsFirst(eb) || IsLast(eb);
+    if (!at_end || !ends_a || !ends_b) kind = CrossingKind(ea, eb, r);
+    else if (continues) kind = 4;
+    else if (closes) kind = 16;
+    else kind = CrossingKind(ea, eb, r);
+  }
+  AddCrossMark(ea, &p1, eb, &p2, kind, &p);
+  return next_state;
+}
+
+int CrossEdgesWith(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generic, KernelList* scratch,
+                   const NodeIndex* index) {
+  uint8_t adjacent = 0, no_overlap = 0;
+  if ((end_flags & kLoopsContinue) && IsLast(ea) && IsFirst(eb)) {
+    adjacent = 1;
+    if (ea->corner == kCornerRight) no_overlap = 1;
+  }
+  if ((end_flags & kLoopsClose) && IsFirst(ea) && IsLast(eb)) {
+    adjacent = 1;
+    if (eb->corner == kCornerRight) no_overlap = 1;
+  }
+  int count = generic ? IntersectCurveGeometry(ea->curve, eb->curve, scratch)
+                      : IntersectCurves(ea->curve, eb->curve, adjacent, no_overlap, scratch);
+  uint8_t state = 0;
+  for (ListNode* n = ListFirst(scratch); n; n = n->next) {
+    const auto* r = static_cast<const CurveIntersection*>(n->data);
+    if (!r) continue;
+    if (r->code == -2 && n->next && n->next->data) {
+      AddOverlapMarks(ea, eb, r, static_cast<const CurveIntersection*>(n->next->data), &count);
+      n = n->next;
+      continue;
+    }
+    state = MarkIntersectionWith(ea, eb, r, end_flags, generic, &count, state, index);
+  }
+  ListForEach(scratch, FreeIntersectionRecord);
+  ListClear(scratch);
+  return count;
+}
+
+bool EdgeBoxesMeet(const KernelEdge* a, const KernelEdge* b) { return BoxesOverlap(&a->curve->box, &b->curve->box); }
+
+}  // namespace
+
+uint8_t MarkIntersection(KernelEdge* ea, KernelEdge* eb, const CurveIntersection* r, int end_flags, uint8_t generic,
+                         int* count, uint8_t state) {
+  if (!ea || !eb || !r || !count) return 0;
+  return MarkIntersectionWith(ea, eb, r, end_flags, generic, count, state, nullptr);
+}
+
+void AddOverlapMarks(KernelEdge* ea, KernelEdge* eb, const CurveIntersection* r1, const CurveIntersection* r2,
+                     int* /*count*/) {
+  if (!ea || !eb || !r1 || !r2) return;
+  const bool later_first = r2->first.t <= r1->first.t;
+  int a;
+  if (ea->direction == 1) a = later_first ? 256 : 128;
+  else a = later_first ? 128 : 256;
+  const int b = a == 128 ? 256 : 128;
+  const Point2 p1{r1->x, r1->y}, p2{r2->x, r2->y};
+  AddCrossMark(ea, &r1->first, eb, &r1->second, a, &p1);
+  AddCrossMark(ea, &r2->first, eb, &r2->second, b, &p2);
+}
+
+int CrossEdges(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generic, KernelList* scratch) {
+  if (!ea || !eb || !ea->curve || !eb->curve || !scratch) return 0;
+  return CrossEdgesWith(ea, eb, end_flags, generic, scratch, nullptr);
+}
+
+int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, KernelList* scratch) {
+  if (!a || !b || !scratch) return 0;
+  if (!BoxesOverlapWithin(&a->box, &b->box, GetModelSizeFactor() * CoarseTolerance())) return 0;
+  NodeIndex index;
+  index.Add(a);
+  if (b != a) index.Add(b);
+  std::vector<KernelEdge*> ea, eb;
+  for (ListNode* n = ListFirst(a->edges); n; n = n->next) ea.push_back(EdgeOf(n));
+  for (ListNode* n = ListFirst(b->edges); n; n = n->next) eb.push_back(EdgeOf(n));
+  const bool self = a == b;
+  int total = 0;
+  // Pairs whose boxes are apart give nothing (unless the full geometries are
+  // met), so the pairs are found by a sweep over x and then visited in the
+  // order of the plain double loop.
+  if (generic || ea.size() * eb.size() < 4096) {
+    for (size_t i = 0; i < ea.size(); ++i)
+      for (size_t k = self ? i : 0; k < eb.size(); ++k)
+        if (generic || EdgeBoxesMeet(ea[i], eb[k]))
+          total += CrossEdgesWith(ea[i], eb[k], end_flags, generic, scratch, &index);
+    return total;
+  }
+  struct Item {
+    double lo, hi;
+    uint32_t index;
+    bool second;
+  };
+  std::vector<Item> items;
+  items.reserve(ea.size() + eb.size());
+  const double pad = CoarseTolerance();
+  for (size_t i = 0; i < ea.size(); ++i)
+    items.push_back({ea[i]->curve->box.xmin - pad, ea[i]->curve->box.xmax + pad, static_cast<uint32_t>(i), false});
+  if (!self)
+    for (size_t k = 0; k < eb.size(); ++k)
+      items.push_back({eb[k]->curve->box.xmin - pad, eb[k]->curve->box.xmax + pad, static_cast<uint32_t>(k), true});
+  std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) { return x.lo < y.lo; });
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  std::vector<const Item*> active;
+  for (const Item& it : items) {
+    size_t w = 0;
+    for (const Item* o : active)
+      if (o->hi >= it.lo) active[w++] = o;
+    active.resize(w);
+    for (const Item* o : active) {
+      if (self) {
+        const uint32_t i = std::min(o->index, it.index), k = std::max(o->index, it.index);
+        if (EdgeBoxesMeet(ea[i], ea[k])) pairs.emplace_back(i, k);
+      } else if (o->second != it.second) {
+        const uint32_t i = it.second ? o->index : it.index, k = it.second ? it.index : o->index;
+        if (EdgeBoxesMeet(ea[i], eb[k])) pairs.emplace_back(i, k);
+      }
+    }
+    active.push_back(&it);
+  }
+  if (self)
+    for (uint32_t i = 0; i < ea.size(); ++i) pairs.emplace_back(i, i);
+  std::sort(pairs.begin(), pairs.end());
+  for (const auto& [i, k] : pairs) total += CrossEdgesWith(ea[i], eb[k], end_flags, 0, scratch, &index);
+  return total;
+}
+
+void CrossProfiles(KernelProfile* a, KernelProfile* b) {
+  if (!a || !b) return;
+  KernelList* scratch = ListCreate();
+  if (!scratch) return;
+  for (ListNode* n = ListFirst(a->loops); n; n = n->next)
+    for (ListNode* m = ListFirst(b->loops); m; m = m->next)
+      CrossLoops(static_cast<KernelLoop*>(n->data), static_cast<KernelLoop*>(m->data), 0, 0, scratch);
+  ListDestroy(scratch);
+}
+
+void CrossLoopWithProfile(KernelLoop* loop, KernelProfile* profile, KernelList* scratch) {
+  if (!loop || !profile || !scratch) return;
+  for (ListNode* m = ListFirst(profile->loops); m; m = m->next)
+    CrossLoops(loop, static_cast<KernelLoop*>(m->data), 0, 0, scratch);
+  ListClear(scratch);
+}
+
+void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain) {
+  KernelList* scratch = ListCreate();
+  if (!scratch) return;
+  for (ListNode* n1 = ListFirst(loops); n1; n1 = n1->next) {
+    auto* a = static_cast<KernelLoop*>(n1->data);
+    for (ListNode* n2 = include_self ? n1 : n1->next; n2; n2 = n2->next) {
+      auto* b = static_cast<KernelLoop*>(n2->data);
+      int flags = n2 == n1->next ? kLoopsContinue : 0;
+      if (n1 == ListFirst(loops) && n2 == ListLast(loops) && n1 != n2) {
+        if (closed_chain) {
+          flags |= kLoopsClose;
+        } else {
+          Point2 s, e;
+          if (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && Point2Equal(&s, &e)) flags |= kLoopsClose;
+        }
+      }
+      CrossLoops(a, b, flags, 0, scratch);
+    }
+  }
+  ListForEach(scratch, FreeIntersectionRecord);
+  ListDestroy(scratch);
+}
+
+}  // namespace kernel

@@ -1,0 +1,675 @@
+#include "kernel/loop_records.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "kernel/corner_join.h"
+#include "kernel/cross_marks.h"
+#include "kernel/curve_box.h"
+#include "kernel/curve_eval.h"
+#include "kernel/curve_list_convert.h"
+#include "kernel/curve_query.h"
+#include "kernel/kernel_curve.h"
+#include "kernel/kernel_memory.h"
+#include "kernel/ray_crossings.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+namespace {
+
+int32_t g_live_edges = 0;
+int32_t g_live_loops = 0;
+
+// Ray retries try at most this many directions before the answer is undecided.
+constexpr int kMaxRayDirections = 96;
+
+KernelEdge* EdgeOf(const ListNode* n) { return n ? static_cast<KernelEdge*>(n->data) : nullptr; }
+
+double BoxDistance(const CurveBox& b, const Point2* p) {
+  const double dx = p->x < b.xmin ? b.xmin - p->x : (p->x > b.xmax ? p->x - b.xmax : 0.0);
+  const double dy = p->y < b.ymin ? b.ymin - p->y : (p->y > b.ymax ? p->y - b.ymax : 0.0);
+  return std::hypot(dx, dy);
+}
+
+// Nearest point of one edge's curve range: the foot when it lies in the
+// range, else the nearer end.
+bool NearestOnEdge(const KernelEdge* e, const Point2* p, CurveParam* param, Point2* foot, double* dist) {
+  const KernelCurve* c = e->curve;
+  if (!c || !c->geometry) return false;
+  bool found = false;
+  auto offer = [&](const CurveParam& q, const Point2& f) {
+    const double d = Point2Distance(&f, p);
+    if (!found || d < *dist) {
+      *dist = d;
+      *param = q;
+      *foot = f;
+      found = true;
+    }
+  };
+  Point2 f;
+  if (c->kind != kCurveCorner) {
+    CurveParam q{0, 0};
+    if (CurveNearestPointInRange(c, p, &q, &f)) {
+      if (q.t < c->start.t) q.t = c->start.t;
+      if (q.t > c->end.t) q.t = c->end.t;
+      SetParamIndexForCurve(c, &q);
+      offer(q, f);
+    }
+  }
+  if (CurveStartPoint(c, &f)) offer(c->start, f);
+  if (CurveEndPoint(c, &f)) offer(c->end, f);
+  return found;
+}
+
+// Crossing count of a ray with the loop's edges; -1 on a boundary, -2 unreliable.
+int RayCountLoop(const KernelLoop* loop, const Point2* p, bool rotated, double cs, double sn) {
+  int total = 0;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    const KernelCurve* c = EdgeOf(n)->curve;
+    const int k = rotated ? CurveRayCrossingsAtAngle(c, p, cs, sn, 1) : CurveRayCrossings(c, p, 1);
+    if (k < 0) return k;
+    total += k;
+  }
+  return total;
+}
+
+template <class Loops>
+int Parity(const Loops& for_each_loop, const Point2* p) {
+  auto count = [&](bool rotated, double cs, double sn) {
+    int total = 0, status = 0;
+    for_each_loop([&](const KernelLoop* loop) {
+      if (status < 0) return;
+      const int k = RayCountLoop(loop, p, rotated, cs, sn);
+      if (k < 0) status = k;
+      else total += k;
+    });
+    return status < 0 ? status : total;
+  };
+  int k = count(false, 1, 0);
+  if (k == -1) return 2;
+  if (k >= 0) return k % 2 == 1 ? 0 : 1;
+  int tries = 0;
+  for (double step = kHalfPi; step > BaseTolerance() && tries < kMaxRayDirections; step *= 0.51) {
+    for (double a = step; a < kTwoPi && tries < kMaxRayDirections; a += step, ++tries) {
+      k = count(true, std::cos(a), std::sin(a));
+      if (k == -1) return 2;
+      if (k >= 0) return k % 2 == 1 ? 0 : 1;
+    }
+  }
+  return 3;
+}
+
+}  // namespace
+
+double GetModelSizeFactor() { return kModelSizeFactor; }
+
+KernelEdge* NewEdge(KernelLoop* loop, KernelCurve* curve, int32_t direction) {
+  auto* e = static_cast<KernelEdge*>(KernelAlloc(sizeof(KernelEdge)));
+  if (!e) return nullptr;
+  e->loop = loop;
+  e->curve = curve;
+  e->source = nullptr;
+  e->paired = nullptr;
+  e->direction = direction;
+  e->flags = 0;
+  e->corner = 0;
+  e->extra[0] = e->extra[1] = 0;
+  ++g_live_edges;
+  return e;
+}
+
+KernelEdge* CopyEdge(const KernelEdge* e) {
+  if (!e || !e->curve) return nullptr;
+  KernelCurve* c = CopyCurve(e->curve);
+  if (!c) return nullptr;
+  KernelEdge* k = NewEdge(e->loop, c, e->direction);
+  if (!k) {
+    FreeCurve(c);
+    return nullptr;
+  }
+  k->source = e->source ? e->source : const_cast<KernelEdge*>(e);
+  k->flags = e->flags;
+  k->corner = e->corner;
+  k->extra[0] = e->extra[0];
+  k->extra[1] = e->extra[1];
+  return k;
+}
+
+void FreeEdge(KernelEdge* e) {
+  if (!e) return;
+  if (e->curve) FreeCurve(e->curve);
+  KernelFree(e);
+  --g_live_edges;
+}
+
+void FreeEdgeData(void* e) { FreeEdge(static_cast<KernelEdge*>(e)); }
+
+int32_t EdgeLiveCount() { return g_live_edges; }
+
+KernelLoop* NewLoop(int32_t owner, KernelList* edges) {
+  auto* l = static_cast<KernelLoop*>(KernelAlloc(sizeof(KernelLoop)));
+  if (!l) return nullptr;
+  if (!edges) edges = ListCreate();
+  if (!edges) {
+    KernelFree(l);
+    return nullptr;
+  }
+  l->owner = owner;
+  l->edges = edges;
+  l->marks = nullptr;
+  l->parent = nullptr;
+  l->box = {0, 0, 0, 0};
+  l->closed = 0;
+  l->flags = 0;
+  for (ListNode* n = ListFirst(edges); n; n = n->next)
+    if (n->data) EdgeOf(n)->loop = l;
+  UpdateLoopBox(l);
+  if (ListCount(edges) > 0) LoopIsClosed(l);
+  ++g_live_loops;
+  return l;
+}
+
+void FreeLoop(KernelLoop* loop) {
+  if (!loop) return;
+  DropLoopMarks(loop);
+  ListDestroyWith(loop->edges, FreeEdgeData);
+  KernelFree(loop);
+  --g_live_loops;
+}
+
+void FreeLoopData(void* loop) { FreeLoop(static_cast<KernelLoop*>(loop)); }
+
+int32_t LoopLiveCount() { return g_live_loops; }
+
+KernelProfile* NewProfile(KernelList* loops) {
+  auto* p = static_cast<KernelProfile*>(KernelAlloc(sizeof(KernelProfile)));
+  if (!p) return nullptr;
+  p->loops = loops ? loops : ListCreate();
+  p->origin = nullptr;
+  p->shared = nullptr;
+  return p;
+}
+
+void FreeProfile(KernelProfile* p) {
+  if (!p) return;
+  ListDestroyWith(p->loops, FreeLoopData);
+  KernelFree(p);
+}
+
+CurveParam* NormaliseEdgeParam(const KernelEdge* e, CurveParam* p) {
+  if (e && e->curve) SetParamIndexForCurve(e->curve, p);
+  return p;
+}
+
+int EdgePointAt(const KernelEdge* e, const CurveParam* p, Point2* out) {
+  if (!e || !e->curve) return 0;
+  return CurvePointAt(e->curve, p, out) ? 1 : 0;
+}
+
+bool EdgeTangentAt(const KernelEdge* e, const CurveParam* p, Point2* out) {
+  if (!e || !e->curve || !CurveTangentAt(e->curve, p, out)) return false;
+  if (e->direction == -1) VectorNegate(out, out);
+  return true;
+}
+
+bool EdgePointTangentAt(const KernelEdge* e, const CurveParam* p, Point2* point, Point2* tangent) {
+  if (!e || !e->curve) return false;
+  Point2 t;
+  if (!CurveEvaluate(e->curve, p, point, &t)) return false;
+  if (e->direction != 1) VectorNegate(&t, &t);
+  if (tangent) *tangent = t;
+  return true;
+}
+
+CurveParam EdgeStartParam(const KernelEdge* e) { return e->direction == -1 ? e->curve->end : e->curve->start; }
+CurveParam EdgeEndParam(const KernelEdge* e) { return e->direction == -1 ? e->curve->start : e->curve->end; }
+
+bool EdgeStartPoint(const KernelEdge* e, Point2* out) {
+  if (!e || !e->curve) return false;
+  const CurveParam p = EdgeStartParam(e);
+  return CurvePointAt(e->curve, &p, out);
+}
+
+bool EdgeEndPoint(const KernelEdge* e, Point2* out) {
+  if (!e || !e->curve) return false;
+  const CurveParam p = EdgeEndParam(e);
+  return CurvePointAt(e->curve, &p, out);
+}
+
+bool EdgeStartTangent(const KernelEdge* e, Point2* out) {
+  if (!e || !e->curve) return false;
+  const CurveParam p = EdgeStartParam(e);
+  return EdgeTangentAt(e, &p, out);
+}
+
+bool EdgeEndTangent(const KernelEdge* e, Point2* out) {
+  if (!e || !e->curve) return false;
+  const CurveParam p = EdgeEndParam(e);
+  return EdgeTangentAt(e, &p, out);
+}
+
+bool EdgeStartPointTangent(const KernelEdge* e, Point2* point, Point2* tangent) {
+  if (!e || !e->curve) return false;
+  const CurveParam p = EdgeStartParam(e);
+  return EdgePointTangentAt(e, &p, point, tangent);
+}
+
+bool EdgeEndPointTangent(const KernelEdge* e, Point2* point, Point2* tangent) {
+  if (!e || !e->curve) return false;
+  const CurveParam p = EdgeEndParam(e);
+  return EdgePointTangentAt(e, &p, point, tangent);
+}
+
+int EdgeCurveMidPoint(const KernelEdge* e, Point2* out) {
+  if (!e || !e->curve) return 0;
+  return CurveMidPoint(e->curve, out) ? 1 : 0;
+}
+
+bool EdgeCurvatureAt(const KernelEdge* e, const CurveParam* p, double* out) {
+  *out = 0;
+  if (e && e->curve) CurveCurvatureAt(e->curve, p, out);
+  return true;
+}
+
+int LoopStartPoint(const KernelLoop* loop, Point2* out) {
+  return loop && EdgeStartPoint(LoopFirstEdge(loop), out) ? 1 : 0;
+}
+
+int LoopEndPoint(const KernelLoop* loop, Point2* out) { return loop && EdgeEndPoint(LoopLastEdge(loop), out) ? 1 : 0; }
+
+bool LoopIsClosed(KernelLoop* loop) {
+  Point2 a, b;
+  if (!LoopStartPoint(loop, &a) || !LoopEndPoint(loop, &b)) return false;
+  loop->closed = Point2Equal(&a, &b) ? 1 : 0;
+  return loop->closed != 0;
+}
+
+KernelEdge* LoopFirstEdge(const KernelLoop* loop) { return loop ? EdgeOf(ListFirst(loop->edges)) : nullptr; }
+KernelEdge* LoopLastEdge(const KernelLoop* loop) { return loop ? EdgeOf(ListLast(loop->edges)) : nullptr; }
+
+KernelEdge* PrevEdge(const KernelEdge* e) {
+  if (!e || !e->loop) return nullptr;
+  const ListNode* n = ListFind(e->loop->edges, e);
+  if (!n) return nullptr;
+  if (n->prev) return EdgeOf(n->prev);
+  return LoopIsClosed(e->loop) ? LoopLastEdge(e->loop) : nullptr;
+}
+
+KernelEdge* NextEdge(const KernelEdge* e) {
+  if (!e || !e->loop) return nullptr;
+  const ListNode* n = ListFind(e->loop->edges, e);
+  if (!n) return nullptr;
+  if (n->next) return EdgeOf(n->next);
+  return LoopIsClosed(e->loop) ? LoopFirstEdge(e->loop) : nullptr;
+}
+
+KernelEdge* FirstEdgeWithout(const KernelLoop* loop, uint32_t mask) {
+  for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next)
+    if (!(EdgeOf(n)->flags & mask)) return EdgeOf(n);
+  return nullptr;
+}
+
+KernelEdge* LastEdgeWithout(const KernelLoop* loop, uint32_t mask) {
+  for (ListNode* n = loop ? ListLast(loop->edges) : nullptr; n; n = n->prev)
+    if (!(EdgeOf(n)->flags & mask)) return EdgeOf(n);
+  return nullptr;
+}
+
+void UpdateLoopBox(KernelLoop* loop) {
+  if (!loop || ListCount(loop->edges) == 0) return;
+  bool first = true;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    const KernelEdge* e = EdgeOf(n);
+    if (!e || !e->curve) continue;
+    if (first) loop->box = e->curve->box;
+    else BoxAddBox(&loop->box, &e->curve->box);
+    first = false;
+  }
+}
+
+ListNode* AddEdgeToLoop(KernelLoop* loop, KernelEdge* e, uint8_t at_front) {
+  if (!loop || !e) return nullptr;
+  if (!loop->edges && !(loop->edges = ListCreate())) return nullptr;
+  const bool empty = ListCount(loop->edges) == 0;
+  ListNode* n = ListPush(loop->edges, e, at_front);
+  if (!n) return nullptr;
+  if (e->curve) {
+    if (empty) loop->box = e->curve->box;
+    else BoxAddBox(&loop->box, &e->curve->box);
+  }
+  e->loop = loop;
+  LoopIsClosed(loop);
+  return n;
+}
+
+bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out) {
+  if (!edges || !out) return true;
+  ListNode* first = ListFirst(edges);
+  if (!first) return true;
+  ListAppend(out, first->data);
+  ListRemoveNode(edges, first);
+  const double limit = tolerance > CoarseTolerance() ? tolerance : CoarseTolerance();
+  while (ListCount(edges) > 0) {
+    Point2 rs, re;
+    if (!EdgeStartPoint(EdgeOf(ListFirst(out)), &rs) || !EdgeEndPoint(EdgeOf(ListLast(out)), &re)) break;
+    ListNode* best = nullptr;
+    double best_d = 0;
+    bool reverse = false, front = false;
+    for (ListNode* n = ListFirst(edges); n; n = n->next) {
+      Point2 s, e;
+      if (!EdgeStartPoint(EdgeOf(n), &s) || !EdgeEndPoint(EdgeOf(n), &e)) continue;
+      const double d[4] = {Point2Distance(&s, &re), Point2Distance(&e, &re), Point2Distance(&e, &rs),
+                           Point2Distance(&s, &rs)};
+      for (int k = 0; k < 4; ++k) {
+        if (!best || d[k] < best_d) {
+          best = n;
+          best_d = d[k];
+          reverse = k == 1 || k == 3;
+          front = k >= 2;
+        }
+      }
+    }
+    if (!best || best_d > limit) break;
+    KernelEdge* e = EdgeOf(best);
+    if (reverse) e->direction = -e->direction;
+    ListPush(out, e, front ? 1 : 0);
+    ListRemoveNode(edges, best);
+  }
+  return ListCount(edges) == 0;
+}
+
+bool CloseLoopWithin(KernelLoop* loop, double distance) {
+  if (!loop || ListCount(loop->edges) == 0 || loop->closed) return true;
+  Point2 a, b;
+  if (!LoopStartPoint(loop, &a) || !LoopEndPoint(loop, &b)) return loop->closed != 0;
+  if (Point2Distance(&a, &b) > distance) return loop->closed != 0;
+  KernelEdge* last = LoopLastEdge(loop);
+  KernelEdge* first = LoopFirstEdge(loop);
+  if (JoinCurveEnds(last->curve, last->direction, first->curve, first->direction)) {
+    loop->closed = 1;
+    UpdateLoopBox(loop);
+  }
+  return loop->closed != 0;
+}
+
+bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b,
+                        uint32_t mark_flags, KernelList* out) {
+  if (!ea || !eb || !ea->loop || !out) return true;
+  const KernelLoop* loop = ea->loop;
+  ListNode* node = ListFind(loop->edges, ea);
+  if (!node) return true;
+  const double base = BaseTolerance();
+  // On one edge with b ahead of a (or level with it) the stretch stays on it.
+  bool single = false;
+  if (ea == eb) {
+    const double ahead = (b->t - a->t) * (ea->direction == -1 ? -1 : 1);
+    if (std::fabs(b->t - a->t) <= base) return true;
+    single = ahead > 0;
+  }
+  bool ok = true;
+  const int32_t total = ListCount(loop->edges);
+  for (int32_t step = 0; node && step <= total; ++step) {
+    const KernelEdge* e = EdgeOf(node);
+    const bool first = step == 0;
+    const bool last = (e == eb) && (single || !first);
+    if (mark_flags && (e->flags & mark_flags) && !first) ok = false;
+    else {
+      const double s = first ? a->t : EdgeStartParam(e).t;
+      const double t = last ? b->t : EdgeEndParam(e).t;
+      const double lo = s < t ? s : t, hi = s < t ? t : s;
+      if (hi - lo > base) {
+        KernelCurve* c = CopyCurveBetweenT(e->curve, lo, hi);
+        KernelEdge* k = c ? NewEdge(nullptr, c, e->direction) : nullptr;
+        if (!k) {
+          if (c) FreeCurve(c);
+          return false;
+        }
+        k->source = e->source ? e->source : const_cast<KernelEdge*>(e);
+        k->flags = e->flags;
+        k->corner = last ? 0 : e->corner;
+        k->extra[0] = e->extra[0];
+        k->extra[1] = e->extra[1];
+        if (!ListAppend(out, k)) {
+          FreeEdge(k);
+          return false;
+        }
+      }
+    }
+    if (last) break;
+    node = node->next ? node->next : (loop->closed ? ListFirst(loop->edges) : nullptr);
+  }
+  return ok;
+}
+
+double LoopSignedArea(const KernelLoop* loop) {
+  if (!loop) return 0;
+  Point2 centre;
+  BoxCentre(&loop->box, &centre);
+  double area = 0;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    const KernelEdge* e = EdgeOf(n);
+    const double a = CurveSweptArea(e->curve, &centre);
+    area += e->direction == -1 ? -a : a;
+  }
+  return area;
+}
+
+int LoopOrientation(const KernelLoop* loop) {
+  if (!loop || !loop->closed) return 2;
+  const double a = LoopSignedArea(loop);
+  if (std::fabs(a) <= CoarseTolerance()) return 2;
+  return a < 0 ? 1 : 0;
+}
+
+bool NearestPointOnLoop(const KernelLoop* loop, const Point2* p, uint8_t /*flag*/, KernelEdge** edge,
+                        CurveParam* param, Point2* foot) {
+  if (!loop) return false;
+  bool found = false;
+  double best = 0;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    KernelEdge* e = EdgeOf(n);
+    if (!e->curve || (found && BoxDistance(e->curve->box, p) > best)) continue;
+    CurveParam q;
+    Point2 f;
+    double d;
+    if (!NearestOnEdge(e, p, &q, &f, &d)) continue;
+    if (!found || d < best) {
+      best = d;
+      found = true;
+      if (edge) *edge = e;
+      if (param) *param = q;
+      if (foot) *foot = f;
+    }
+  }
+  return found;
+}
+
+KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p, uint8_t flag, CurveParam* param,
+                                  Point2* foot) {
+  if (!profile) return nullptr;
+  KernelEdge* best_edge = nullptr;
+  double best = 0;
+  for (ListNode* n = ListFirst(profile->loops); n; n = n->next) {
+    KernelEdge* e = nullptr;
+    CurveParam q;
+    Point2 f;
+    if (!NearestPointOnLoop(static_cast<const KernelLoop*>(n->data), p, flag, &e, &q, &f)) continue;
+    const double d = Point2Distance(&f, p);
+    if (!best_edge || d < best) {
+      best_edge = e;
+      best = d;
+      if (param) *param = q;
+      if (foot) *foot = f;
+    }
+  }
+  return best_edge;
+}
+
+int ProfileCrossingParity(const KernelProfile* profile, const Point2* p) {
+  auto each = [profile](auto&& fn) {
+    for (ListNode* n = profile ? ListFirst(profile->loops) : nullptr; n; n = n->next)
+      fn(static_cast<const KernelLoop*>(n->data));
+  };
+  return Parity(each, p);
+}
+
+int LoopCrossingParity(const KernelLoop* loop, const Point2* p) {
+  auto each = [loop](auto&& fn) {
+    if (loop) fn(loop);
+  };
+  return Parity(each, p);
+}
+
+int ClassifyPointAgainstClosedLoop(const KernelLoop* loop, const Point2* p) {
+  const int r = LoopCrossingParity(loop, p);
+  if (r > 1) return r;
+  return LoopOrientation(loop) == 1 ? 1 - r : r;
+}
+
+namespace {
+
+// Position of a mark for ordering: its edge's index in the loop.
+struct EdgeIndex {
+  std::unordered_map<const KernelEdge*, int32_t> index;
+  explicit EdgeIndex(const KernelLoop* loop) {
+    int32_t i = 0;
+    for (ListNode* n = ListFirst(loop->edges); n; n = n->next) index.emplace(EdgeOf(n), i++);
+  }
+  int32_t Of(const KernelEdge* e) const {
+    auto it = index.find(e);
+    return it == index.end() ? -1 : it->second;
+  }
+};
+
+bool AtEnd(const KernelEdge* e, double t) { return std::fabs(t - EdgeEndParam(e).t) <= CoarseTolerance(); }
+bool AtStart(const KernelEdge* e, double t) { return std::fabs(t - EdgeStartParam(e).t) <= CoarseTolerance(); }
+
+// Is q strictly after m along the loop?
+bool StrictlyAfter(const CrossMark* q, int32_t iq, const CrossMark* m, int32_t im, int32_t count) {
+  if (q->edge == m->edge) {
+    const double s = m->edge->direction == -1 ? -1 : 1;
+    return (q->param.t - m->param.t) * s > BaseTolerance();
+  }
+  const bool next = iq == im + 1 || (im == count - 1 && iq == 0 && m->edge->loop->closed);
+  const bool prev = im == iq + 1 || (iq == count - 1 && im == 0 && m->edge->loop->closed);
+  if (next && AtEnd(m->edge, m->param.t) && AtStart(q->edge, q->param.t)) return false;
+  if (prev && AtEnd(q->edge, q->param.t) && AtStart(m->edge, m->param.t)) return false;
+  return iq > im;
+}
+
+}  // namespace
+
+ListNode* InsertMarkInOrder(KernelLoop* loop, CrossMark* mark) {
+  if (!loop || !mark) return nullptr;
+  if (!loop->marks && !(loop->marks = ListCreate())) return nullptr;
+  ListNode* last = ListLast(loop->marks);
+  if (!last) return ListAppend(loop->marks, mark);
+  // Fast path: a mark on the last mark's edge at or beyond it goes to the end.
+  const CrossMark* lm = static_cast<const CrossMark*>(last->data);
+  if (lm->edge == mark->edge) {
+    const double s = mark->edge->direction == -1 ? -1 : 1;
+    if ((mark->param.t - lm->param.t) * s >= -BaseTolerance() && lm->edge != LoopFirstEdge(loop))
+      return ListAppend(loop->marks, mark);
+  }
+  const EdgeIndex index(loop);
+  const int32_t count = ListCount(loop->edges);
+  const int32_t im = index.Of(mark->edge);
+  for (ListNode* n = ListFirst(loop->marks); n; n = n->next) {
+    const CrossMark* q = static_cast<const CrossMark*>(n->data);
+    if (StrictlyAfter(q, index.Of(q->edge), mark, im, count)) return ListInsertBefore(loop->marks, n, mark);
+  }
+  return ListAppend(loop->marks, mark);
+}
+
+void DropLoopMarks(KernelLoop* loop) {
+  if (!loop || !loop->marks) return;
+  for (ListNode* n = ListFirst(loop->marks); n; n = n->next) FreeCrossMark(static_cast<CrossMark*>(n->data));
+  ListDestroy(loop->marks);
+  loop->marks = nullptr;
+}
+
+void RemoveMarkPair(CrossMark* mark) {
+  if (!mark) return;
+  CrossMark* partner = mark->partner;
+  if (mark->edge && mark->edge->loop) ListRemoveData(mark->edge->loop->marks, mark);
+  FreeCrossMark(mark);
+  if (partner) {
+    if (partner->edge && partner->edge->loop) ListRemoveData(partner->edge->loop->marks, partner);
+    FreeCrossMark(partner);
+  }
+}
+
+CrossMark* NextMarkAlongLoop(const CrossMark* mark) {
+  if (!mark || !mark->edge || !mark->edge->loop) return nullptr;
+  const KernelLoop* loop = mark->edge->loop;
+  const ListNode* n = ListFind(loop->marks, mark);
+  if (!n) return nullptr;
+  if (n->next) return static_cast<CrossMark*>(n->next->data);
+  return loop->closed ? static_cast<CrossMark*>(ListFirstData(loop->marks)) : nullptr;
+}
+
+DistanceEntry* LookupDistance(const KernelList* entries, const void* key, double d, double* out) {
+  for (ListNode* n = ListFirst(entries); n; n = n->next) {
+    auto* e = static_cast<DistanceEntry*>(n->data);
+    if (e->key != key) continue;
+    if (out) *out = std::fabs(d) <= CoarseTolerance() ? e->distance : std::copysign(std::fabs(e->distance), d);
+    return e;
+  }
+  if (out) *out = d;
+  return nullptr;
+}
+
+DistanceEntry* LookupEdgeDistance(const OffsetTable* table, const void* edge, double d, double* out) {
+  if (!table) {
+    if (out) *out = d;
+    return nullptr;
+  }
+  return LookupDistance(table->entries, edge, d, out);
+}
+
+ListNode* RecordDistance(void* key, const Point2* point, double distance, KernelList* entries) {
+  if (!entries) return nullptr;
+  auto* e = static_cast<DistanceEntry*>(KernelAlloc(sizeof(DistanceEntry)));
+  if (!e) return nullptr;
+  e->key = key;
+  e->point = point ? *point : Point2{0, 0};
+  e->has_point = point ? 1 : 0;
+  e->distance = distance;
+  ListNode* n = ListAppend(entries, e);
+  if (!n) KernelFree(e);
+  return n;
+}
+
+void FreeDistanceEntry(void* entry) { KernelFree(entry); }
+
+int ExpandCornerOffset(const KernelCurve* c, const OffsetTable* table, int status, KernelList* curves) {
+  if (!status || !c || c->kind != kCurveCorner || !table || !table->corner_mode) return status;
+  ListNode* first = ListFirst(curves);
+  if (!first) return status;
+  auto* arc = static_cast<KernelCurve*>(first->data);
+  Point2 pts[4];
+  const int n = ArcCornerPoints(arc, table->corner_mode == 1 ? 3 : 4, pts);
+  if (n < 2) return status;
+  KernelCurve* lines[3] = {nullptr, nullptr, nullptr};
+  for (int i = 0; i + 1 < n; ++i) {
+    lines[i] = NewLineCurve(&pts[i], &pts[i + 1]);
+    if (!lines[i]) {
+      for (int k = 0; k < i; ++k) FreeCurve(lines[k]);
+      return status;
+    }
+  }
+  FreeCurve(arc);
+  first->data = lines[0];
+  ListNode* at = first;
+  for (int i = 1; i + 1 < n; ++i) {
+    ListNode* k = ListInsertAfter(curves, at, lines[i]);
+    if (!k) {
+      FreeCurve(lines[i]);
+      continue;
+    }
+    at = k;
+  }
+  return 1;
+}
+
+}  // namespace kernel
