@@ -1,16 +1,31 @@
-// QZCAD8 entry point (placeholder until the window comes): sets up the main
-// form's state and the settings store from the program folder, then ends.
+// QZCAD8 entry point: the single-instance rule with the hand-over to the
+// copy already running, then the Qt widgetset, the main window and the
+// settings store, and the message loop until the main window closes.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "platform/qt/widgetset.h"
+#include "platform/single_instance.h"
 #include "platform/text_cp932.h"
 #include "shell/config_dlg.h"
 #include "shell/main_form.h"
 
 namespace {
 
-bool WindowSystemPresent() {
+bool DisplayPresent() {
   auto set = [](const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -18,29 +33,87 @@ bool WindowSystemPresent() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
+// Arguments as the program sees its texts (CP932).
+std::vector<std::string> Arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(platform::Utf8ToCp932(argv[i]));
+  return args;
+}
+
+// Brings the main window to the front (a hand-over from a later copy).
+void ComeToFront(platform::qt::Widgetset& ws, qz::TMainForm& form) {
+  QWidget* w = ws.WindowOf(form);
+  if (!w) return;
+  if (!w->isMinimized()) w->showNormal();
+  w->raise();
+  w->activateWindow();
+}
+
+int Run(int argc, char** argv) {
+  const std::string folder = platform::ExecutableFolder();
+  bool banMultiBoot = false;
+  {
+    platform::TIniFile ini(folder + "QZCAD8.ini");
+    banMultiBoot = ini.ReadBool("CONFIG", "BanMultiBoot", false);
+  }
+
+  std::unique_ptr<platform::SingleInstance> instance;
+  if (banMultiBoot) {
+    instance = std::make_unique<platform::SingleInstance>("QZCAD8");
+    if (instance->Start() == platform::InstanceRole::kAlreadyRunning) {
+      std::optional<std::string> argument;
+      if (argc > 1) argument = std::string(argv[1]);
+      instance->HandOver(argument);
+      return 0;
+    }
+  }
+
+  if (!DisplayPresent()) {
+    std::fprintf(stderr, "QZCAD8: no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset).\n");
+    return 1;
+  }
+
+  platform::qt::Widgetset ws(argc, argv);
+  platform::Application::SetTitle(platform::Jp("ＱＺＣＡＤ Ver8"));
+
+  auto mainForm = std::make_unique<qz::TMainForm>();
+  qz::MainForm = mainForm.get();
+  mainForm->CommandLineArgs = Arguments(argc, argv);
+  mainForm->BuildWindow();
+  mainForm->FormCreate();
+  platform::Application::SetMainForm(mainForm.get());
+
+  auto configDlg = std::make_unique<qz::TConfigDlg>();
+  qz::ConfigDlg = configDlg.get();
+  configDlg->FormCreate();
+
+  // A later copy's hand-over: open its file, then come to the front.
+  std::unique_ptr<QSocketNotifier> notifier;
+  if (instance && instance->WatchFd() >= 0) {
+    instance->OnHandOver = [&ws, &mainForm](const platform::HandOverMessage& m) {
+      mainForm->CopyDataReceived(m.kind, platform::Utf8ToCp932(m.data));
+      ComeToFront(ws, *mainForm);
+    };
+    notifier = std::make_unique<QSocketNotifier>(instance->WatchFd(), QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [&instance] { instance->Poll(); });
+  }
+
+  const int result = ws.Run();
+  notifier.reset();
+  mainForm.reset();  // the destroy handler writes the settings back
+  qz::MainForm = nullptr;
+  qz::ConfigDlg = nullptr;
+  configDlg.reset();
+  return result;
+}
+
 }  // namespace
 
-int main() {
-  qz::TMainForm mainForm;
-  qz::MainForm = &mainForm;
-  mainForm.FormCreate();  // program folder, ini path, language, DRAW folders
-
-  qz::TConfigDlg configDlg;
-  qz::ConfigDlg = &configDlg;
-  configDlg.FormCreate();  // settings
-  mainForm.FormShow();
-
-  // With no window to show them in, the messages of the start go to stderr.
-  for (const auto& box : platform::HeadlessResponder().shown)
-    std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(box.text).c_str());
-
-  if (!WindowSystemPresent())
-    std::printf("QZCAD8: no window system (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM unset); exiting.\n");
-  else
-    std::printf("QZCAD8 %s: settings and language loaded; the main window is not built yet.\n",
-                platform::Cp932ToUtf8(mainForm.VersionText).c_str());
-
-  qz::ConfigDlg = nullptr;
-  qz::MainForm = nullptr;
-  return 0;
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    platform::MessageBox(e.what(), platform::Application::Title(), platform::MB_OK | platform::MB_ICONSTOP);
+    return 0;
+  }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
+#include "platform/events.h"
 #include "platform/form.h"
 
 namespace platform {
@@ -66,6 +67,8 @@ class TDrawingWindow : public platform::Form {
   std::unique_ptr<ScreenRenderer> renderer_;
   /// The window's surface while no widgetset gives the paint box one.
   platform::Bitmap headless_surface_;
+  /// Where the mouse last moved over the window (client pixels).
+  platform::TPoint last_mouse_{};
 };
 
 /// The drawing window that shows `document`, or null.

@@ -94,6 +94,8 @@ TMainForm::TMainForm() {
 
 TMainForm::~TMainForm() {
   if (shown_ && !destroyed_) FormDestroy();
+  // Drawing windows still open go while the main window is whole.
+  while (MDIChildCount() > 0) delete MDIChildren(MDIChildCount() - 1);
   // The command controls go first: their buttons sit on this form's bars.
   if (Controls == own_controls_.get()) Controls = nullptr;
   own_controls_.reset();
