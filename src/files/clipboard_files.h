@@ -36,9 +36,6 @@ bool WriteStrokeClipboardFile(const std::vector<ClipboardStroke>& strokes, int p
 /// is added then).
 int PasteClipboardFile(TMDIChild& doc, double px, double py);
 
-/// The paste command: asks for the paste point, then PasteClipboardFile.
-void PasteCommand(TMDIChild& doc, int event);
-
 /// Copies the current page with its layers and live elements to "DERO8P.DAT".
 /// 1, or 0 with the work-area message when the file cannot be written.
 int WritePageClipboardFile(TMDIChild& doc);

@@ -167,6 +167,51 @@ int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion vers
   return 1;
 }
 
+// Reads one tag block; false when it is not all there.
+static bool ReadTag(platform::BinaryReader& in, std::size_t tagSize, std::int16_t& tag) {
+  if (in.remaining() < tagSize) return false;
+  tag = in.ReadI16();
+  in.Skip(tagSize - 2);
+  return true;
+}
+
+bool ReadPageSection(platform::BinaryReader& in, TMDIChild& doc, std::size_t tagSize) {
+  std::int16_t tag = 0;
+  while (true) {
+    if (!ReadTag(in, tagSize, tag)) return false;
+    if (tag == kTagEnd) return true;
+    if (tag != kTagPage) continue;
+    const PageFileRecord rec = PageFileRecord::Read(in);
+    if (!in.good()) return false;
+    const std::int32_t index = doc.AddPage("");
+    tgPage& page = doc.Pages[static_cast<std::size_t>(index)];
+    page.Name = rec.Name;
+    page.FrameFile = UpgradeFrameName(rec.FrameFile);
+    page.Paper = static_cast<std::uint8_t>(rec.Paper);
+    page.Orientation = static_cast<std::uint8_t>(rec.Orientation);
+    page.FrameX = rec.FrameX;
+    page.FrameY = rec.FrameY;
+    page.DrawScale = rec.DrawScale;
+    page.DimScale = rec.DimScale;
+    page.Shown = 0;
+    page.Layers.clear();
+    while (true) {
+      if (!ReadTag(in, tagSize, tag)) return false;
+      if (tag != kTagLayer) break;
+      const LayerFileRecord lr = LayerFileRecord::Read(in);
+      if (!in.good()) return false;
+      tgLayer layer;
+      layer.Name = lr.Name;
+      layer.Reserved1 = lr.Reserved1;
+      layer.Reserved2 = lr.Reserved2;
+      layer.Shown = 1;
+      page.Layers.push_back(std::move(layer));
+    }
+    // Every page keeps at least one layer; a file without one is damaged.
+    if (page.Layers.empty()) return false;
+  }
+}
+
 namespace {
 
 // One read of a native file; Fail() takes the drawing back.
@@ -206,50 +251,8 @@ class NativeReader {
   }
 
  private:
-  // Reads one tag block; false when it is not all there.
-  bool ReadTag(std::int16_t& tag) {
-    if (in_.remaining() < tr_.tagSize) return false;
-    tag = in_.ReadI16();
-    in_.Skip(tr_.tagSize - 2);
-    return true;
-  }
-
   bool ReadPages() {
-    std::int16_t tag = 0;
-    while (true) {
-      if (!ReadTag(tag)) return false;
-      if (tag == kTagEnd) break;
-      if (tag != kTagPage) continue;
-      const PageFileRecord rec = PageFileRecord::Read(in_);
-      if (!in_.good()) return false;
-      const std::int32_t index = doc_.AddPage("");
-      tgPage& page = doc_.Pages[static_cast<std::size_t>(index)];
-      page.Name = rec.Name;
-      page.FrameFile = UpgradeFrameName(rec.FrameFile);
-      page.Paper = static_cast<std::uint8_t>(rec.Paper);
-      page.Orientation = static_cast<std::uint8_t>(rec.Orientation);
-      page.FrameX = rec.FrameX;
-      page.FrameY = rec.FrameY;
-      page.DrawScale = rec.DrawScale;
-      page.DimScale = rec.DimScale;
-      page.Shown = 0;
-      page.Layers.clear();
-      while (true) {
-        if (!ReadTag(tag)) return false;
-        if (tag != kTagLayer) break;
-        const LayerFileRecord lr = LayerFileRecord::Read(in_);
-        if (!in_.good()) return false;
-        tgLayer layer;
-        layer.Name = lr.Name;
-        layer.Reserved1 = lr.Reserved1;
-        layer.Reserved2 = lr.Reserved2;
-        layer.Shown = 1;
-        page.Layers.push_back(std::move(layer));
-      }
-      // Every page keeps at least one layer; a file without one is damaged.
-      if (page.Layers.empty()) return false;
-    }
-    return doc_.PageCount() > firstPage_;
+    return ReadPageSection(in_, doc_, tr_.tagSize) && doc_.PageCount() > firstPage_;
   }
 
   bool ReadElements() {

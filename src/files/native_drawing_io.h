@@ -2,7 +2,12 @@
 // Reading and writing of the native drawing files of versions 8 and 7,
 // which differ only in their tag and header sizes and in the kinds they
 // hold. The public entry points are in drawing_file_v8.h and drawing_file_v7.h.
+#include <cstddef>
 #include <string_view>
+
+namespace platform {
+class BinaryReader;
+}  // namespace platform
 
 namespace qz {
 
@@ -16,5 +21,10 @@ int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion vers
 /// Reads `path` into `doc`: a new drawing (`merge` false) or appended to the
 /// open one (`merge` true, version 8 only). Nothing changes on failure.
 int ReadNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool merge);
+
+/// Reads a page section (tag blocks of `tagSize` bytes) and appends its
+/// pages to `doc`, each not shown, with its layers shown. False when the
+/// section ends early or a page has no layer.
+bool ReadPageSection(platform::BinaryReader& in, TMDIChild& doc, std::size_t tagSize);
 
 }  // namespace qz
