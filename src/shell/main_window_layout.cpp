@@ -330,8 +330,14 @@ void TMainForm::LabelButtons() {
       b->SetWidth(std::max(23, static_cast<int>(text.size()) * 7 + 10));
     }
     bar->ArrangeButtons();
+    // A bar docked on the left is as wide as its buttons.
+    if (bar->GetAlign() == platform::Align::alLeft && bar->ControlCount() > 0) {
+      platform::Control* last = bar->Controls(bar->ControlCount() - 1);
+      bar->SetWidth(last->Left() + last->Width() + 6);
+    }
   };
-  for (const char* name : {"FileToolBar", "PointToolBar", "GroupBar1", "GroupBar2", "GroupBar3"})
+  for (const char* name : {"FileToolBar", "PointToolBar", "GroupBar1", "GroupBar2", "GroupBar3",
+                           "InputToolBar"})
     label(dynamic_cast<platform::ToolBar*>(FindMainComponent(*this, name)));
   for (int i = 0; i < Controls->CommandPanel->PageCount(); ++i) {
     platform::TabSheet* sheet = Controls->CommandPanel->Pages(i);

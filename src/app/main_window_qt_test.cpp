@@ -1,0 +1,119 @@
+// The main window on the Qt widgetset (offscreen): one drawing window with a
+// line, rendered and saved as a PNG beside the other test outputs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "document/mdi_child.h"
+#include "platform/application.h"
+#include "platform/graphic_controls.h"
+#include "platform/qt/adapter.h"
+#include "platform/qt/widgetset.h"
+#include "render/page_repaint.h"
+#include "shell/command_actions.h"
+#include "shell/config_dlg.h"
+#include "shell/drawing_window.h"
+#include "shell/main_form.h"
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<QRgb> ColoursIn(const QImage& img, QRect r) {
+  std::set<QRgb> out;
+  r = r.intersected(img.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) out.insert(img.pixel(x, y));
+  return out;
+}
+
+class MainWindowQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Application::Reset();
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    ws_ = std::make_unique<platform::qt::Widgetset>(argc, argv);
+    // A screen that holds the whole window (the offscreen one is 800 x 600).
+    platform::Screen::SetSize(1600, 1000);
+    folder_ = fs::temp_directory_path() / ("qzmainwin" + std::to_string(::getpid()));
+    fs::create_directories(folder_ / "Lang");
+    // The shipped language file, so the window shows its real texts.
+    fs::copy_file(fs::path(QZ_PROGRAM_DIR) / "Lang" / "Japanese.txt", folder_ / "Lang" / "Japanese.txt",
+                  fs::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    ConfigDlg = nullptr;
+    ws_.reset();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+  static void Pump() {
+    for (int i = 0; i < 6; ++i) {
+      QApplication::processEvents();
+      platform::Application::ProcessMessages();
+    }
+  }
+  std::unique_ptr<platform::qt::Widgetset> ws_;
+  fs::path folder_;
+};
+
+TEST_F(MainWindowQt, DrawingWindowWithALineRendersInsideTheMainWindow) {
+  auto form = std::make_unique<TMainForm>();
+  MainForm = form.get();
+  form->ProgramFolder = folder_.string() + "/";
+  form->BuildWindow();
+  form->InitFromProgramFolder();
+  TConfigDlg config;
+  ConfigDlg = &config;
+  config.FormCreate();
+  platform::Application::SetMainForm(form.get());
+  form->SetClientSize(1280, 860);
+  form->ShowForm();
+  Pump();
+
+  ASSERT_EQ(NewChildWindow(form->ProgramFolder + "DRAW\\part.ra8"), 1);
+  TDrawingWindow* window = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(window, nullptr);
+  window->SetBounds(0, 0, 900, 560);
+  Pump();
+  TMDIChild& doc = window->Document();
+  ASSERT_GE(doc.AddLine(0, 0, 1, 20, 20, 250, 160, 1), 0);
+  ZoomToFit(doc);
+  doc.Hooks.RepaintPage(doc, 0);
+  window->PaintBox1->Flush();
+  Pump();
+
+  QWidget* w = ws_->WindowOf(*form);
+  ASSERT_TRUE(w->isVisible());
+  const QImage shot = w->grab().toImage();
+  const fs::path out = fs::path(QZ_PROGRAM_DIR).parent_path() / "tests" / "main_window.png";
+  fs::create_directories(out.parent_path());
+  ASSERT_TRUE(shot.save(QString::fromStdString(out.string())));
+  EXPECT_GT(ColoursIn(shot, shot.rect()).size(), 16u) << "blank render";
+
+  // The drawing area shows the background, the page frame and the line.
+  QWidget* box = platform::qt::AdapterOf(*window->PaintBox1)->Widget();
+  const QRect area(box->mapTo(w, QPoint(0, 0)), box->size());
+  ASSERT_FALSE(area.isEmpty());
+  EXPECT_GE(ColoursIn(shot, area).size(), 2u);
+  // The status bar carries the running command's name.
+  EXPECT_FALSE(form->Controls->StatusBar->Panels()[0]->Text().empty());
+
+  window->Close();
+  Pump();
+  EXPECT_EQ(ActiveDrawingWindow(), nullptr);
+  form.reset();
+  MainForm = nullptr;
+}
+
+}  // namespace
+}  // namespace qz
