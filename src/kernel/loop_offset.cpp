@@ -1,0 +1,335 @@
+#include "kernel/loop_offset.h"
+
+#include <cmath>
+
+#include "kernel/curve_eval.h"
+#include "kernel/kernel_curve.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+namespace {
+
+KernelEdge* EdgeOf(const ListNode* n) { return n ? static_cast<KernelEdge*>(n->data) : nullptr; }
+
+bool SameDistance(double a, double b) { return std::fabs(a - b) <= CoarseTolerance(); }
+
+// A half-turn cap at p: from -v to v (at the start) or from v to -v (at the end).
+KernelEdge* NewCap(const Point2* p, const Point2* in, const Point2* out, uint32_t flag) {
+  KernelCurve* c = NewCornerCurve(p, in, out);
+  if (!c) return nullptr;
+  KernelEdge* e = NewEdge(nullptr, c, 1);
+  if (!e) {
+    FreeCurve(c);
+    return nullptr;
+  }
+  e->corner = kCornerSmooth;
+  e->flags = flag;
+  return e;
+}
+
+bool AddCaps(KernelList* edges, uint32_t second_flag, KernelList* table, KernelList* distances) {
+  KernelEdge* first = EdgeOf(ListFirst(edges));
+  KernelEdge* last = EdgeOf(ListLast(edges));
+  if (!first || !last) return false;
+  Point2 p, v, nv;
+  if (!EdgeStartPointTangent(first, &p, &v)) return false;
+  VectorNegate(&v, &nv);
+  KernelEdge* cap = NewCap(&p, &nv, &v, kEdgeFirstCap);
+  if (!cap) return false;
+  if (!ListPush(edges, cap, 1)) {
+    FreeEdge(cap);
+    return false;
+  }
+  double d = 0;
+  const DistanceEntry* entry = distances ? LookupDistance(table, first->source ? first->source : first, 0, &d) : nullptr;
+  if (entry) RecordDistance(cap, nullptr, d, distances);
+  if (!EdgeEndPointTangent(last, &p, &v)) return false;
+  VectorNegate(&v, &nv);
+  last->corner = kCornerSmooth;
+  KernelEdge* cap2 = NewCap(&p, &v, &nv, second_flag);
+  if (!cap2) return false;
+  if (!ListAppend(edges, cap2)) {
+    FreeEdge(cap2);
+    return false;
+  }
+  entry = distances ? LookupDistance(table, last->source ? last->source : last, 0, &d) : nullptr;
+  if (entry) RecordDistance(cap2, nullptr, d, distances);
+  return true;
+}
+
+}  // namespace
+
+KernelList* OffsetLoopEdges(KernelLoop* loop, double d, KernelList* table_entries, KernelList* distances) {
+  if (!loop) return nullptr;
+  KernelList* c = ListCreate();
+  if (!c) return nullptr;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    KernelEdge* e = EdgeOf(n);
+    KernelEdge* k = CopyEdge(e);
+    if (!k) return nullptr;
+    k->loop = nullptr;
+    double found = d;
+    const DistanceEntry* entry = LookupDistance(table_entries, e, d, &found);
+    if (entry) RecordDistance(k, entry->has_point ? &entry->point : nullptr, found, distances);
+    if (!ListAppend(c, k)) {
+      FreeEdge(k);
+      return nullptr;
+    }
+  }
+  if (LoopIsClosed(loop)) return c;
+  return AddOpenLoopCaps(d, table_entries, distances, c) ? c : nullptr;
+}
+
+bool AddOpenLoopCaps(double /*d*/, KernelList* table_entries, KernelList* distances, KernelList* edges) {
+  return AddCaps(edges, kEdgeFirstCap, table_entries, distances);
+}
+
+bool AddCapsToChain(KernelLoop* chain) {
+  if (!chain || !chain->edges) return false;
+  if (!AddCaps(chain->edges, kEdgeSecondCap, nullptr, nullptr)) return false;
+  for (ListNode* n = ListFirst(chain->edges); n; n = n->next) EdgeOf(n)->loop = chain;
+  UpdateLoopBox(chain);
+  LoopIsClosed(chain);
+  return true;
+}
+
+bool EdgeCurvatureSign(const KernelEdge* e, const CurveParam* p, double* curvature, int* sign) {
+  double k = 0;
+  EdgeCurvatureAt(e, p, &k);
+  int s = std::fabs(k) > CoarseTolerance() ? (k > 0 ? 1 : -1) : 0;
+  if (e && e->direction == -1) {
+    k = -k;
+    s = -s;
+  }
+  if (curvature) *curvature = k;
+  if (sign) *sign = s;
+  return true;
+}
+
+uint8_t ClassifyCorner(KernelEdge* e, KernelEdge* f, Point2* tin, Point2* tout) {
+  if (!e || !f || !e->curve || !f->curve) return 0;
+  if (e->curve->kind == kCurveCorner || f->curve->kind == kCurveCorner) {
+    e->corner = kCornerSmooth;
+    return kCornerSmooth;
+  }
+  Point2 a{0, 0}, b{0, 0};
+  EdgeEndTangent(e, &a);
+  EdgeStartTangent(f, &b);
+  VectorNormalize(&a, &a);
+  VectorNormalize(&b, &b);
+  const double cross = a.x * b.y - a.y * b.x, dot = VectorDot(&a, &b), base = BaseTolerance();
+  uint8_t code;
+  if (cross > base) {
+    code = kCornerLeft;
+  } else if (cross < -base) {
+    code = kCornerRight;
+  } else if (dot >= 0) {
+    code = kCornerSmooth;
+  } else {
+    double k1, k2;
+    int s1, s2;
+    const CurveParam pe = EdgeEndParam(e), pf = EdgeStartParam(f);
+    EdgeCurvatureSign(e, &pe, &k1, &s1);
+    EdgeCurvatureSign(f, &pf, &k2, &s2);
+    if (s1 == -1) code = s2 == 1 ? (std::fabs(k1) < std::fabs(k2) ? kCornerRight : kCornerLeft) : kCornerLeft;
+    else code = s2 == -1 ? (std::fabs(k1) <= std::fabs(k2) ? kCornerLeft : kCornerRight) : kCornerRight;
+  }
+  e->corner = code;
+  if (tin) *tin = a;
+  if (tout) *tout = b;
+  return code;
+}
+
+KernelEdge* NewCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout) {
+  Point2 a, b, p;
+  if (!EdgeEndPoint(e, &a) || !EdgeStartPoint(f, &b)) return nullptr;
+  Point2Midpoint(&a, &b, &p);
+  KernelCurve* c = NewCornerCurve(&p, tin, tout);
+  if (!c) return nullptr;
+  KernelEdge* k = NewEdge(e->loop, c, 1);
+  if (!k) {
+    FreeCurve(c);
+    return nullptr;
+  }
+  k->corner = kCornerSmooth;
+  if ((e->flags & 1) && (f->flags & 1)) k->flags = 1;
+  else if ((e->flags & 2) || (f->flags & 2)) k->flags = 2;
+  return k;
+}
+
+uint8_t JoinCorner(KernelEdge* e, KernelEdge* f, ListNode* node, KernelList* edges, uint8_t split) {
+  Point2 tin, tout;
+  ClassifyCorner(e, f, &tin, &tout);
+  if (e->corner == kCornerLeft && split) {
+    KernelEdge* k = NewCornerEdge(e, f, &tin, &tout);
+    if (k && !ListInsertBefore(edges, node, k)) FreeEdge(k);
+  }
+  return e->corner;
+}
+
+KernelList* LinkOffsetEdges(KernelLoop* loop, KernelList* copies, double d, KernelList* copy_distances,
+                            KernelList* loop_distances) {
+  if (!loop || !copies) return nullptr;
+  KernelList* result = ListCreate();
+  KernelLoop* k = result ? NewLoop(0, nullptr) : nullptr;
+  if (!k) return nullptr;
+  k->parent = loop->parent ? loop->parent : loop;
+  ListNode* n0 = ListFirst(copies);
+  if (!n0) {
+    ListAppend(result, k);
+    ListDestroy(copies);
+    return result;
+  }
+  KernelEdge* first = EdgeOf(n0);
+  double d_first = d;
+  if (LookupDistance(copy_distances, first, d, &d_first)) RecordDistance(k, nullptr, d_first, loop_distances);
+  AddEdgeToLoop(k, first, 0);
+  ListAppend(result, k);
+  KernelEdge* prev = first;
+  double d_prev = d_first;
+  for (ListNode* n = n0->next; n; n = n->next) {
+    KernelEdge* e = EdgeOf(n);
+    if (!e) continue;
+    double de = d;
+    LookupDistance(copy_distances, e, d, &de);
+    const bool same = SameDistance(d_prev, de);
+    JoinCorner(prev, e, n, copies, same ? 1 : 0);
+    if (prev->corner == kCornerRight || !same) {
+      KernelEdge* before = EdgeOf(n->prev);
+      if (before && before != LoopLastEdge(k)) {
+        FreeEdge(before);
+        n->prev->data = nullptr;
+      }
+      k = NewLoop(0, nullptr);
+      if (!k) return nullptr;
+      k->parent = loop;
+      ListAppend(result, k);
+      if (std::fabs(d - de) > CoarseTolerance()) RecordDistance(k, nullptr, de, loop_distances);
+    } else if (prev->corner == kCornerLeft) {
+      KernelEdge* corner = EdgeOf(n->prev);
+      if (corner && corner != prev) AddEdgeToLoop(k, corner, 0);
+      prev->corner = kCornerSmooth;
+    }
+    AddEdgeToLoop(k, e, 0);
+    prev = e;
+    d_prev = de;
+  }
+  if (LoopIsClosed(loop)) {
+    const bool same = SameDistance(d_prev, d_first);
+    JoinCorner(prev, first, nullptr, copies, same ? 1 : 0);
+    if (prev->corner == kCornerLeft && same) {
+      KernelEdge* corner = EdgeOf(ListLast(copies));
+      if (corner && corner != prev) AddEdgeToLoop(k, corner, 0);
+    }
+  }
+  ListDestroy(copies);
+  return result;
+}
+
+int OffsetCurveByTable(const KernelCurve* c, double d, const OffsetTable* table, KernelList* curves) {
+  const int status = OffsetCurveToList(c, d, curves);
+  return ExpandCornerOffset(c, table, status, curves);
+}
+
+bool OffsetOneEdge(KernelEdge* e, double d, const OffsetTable* table, KernelList* out) {
+  if (!e || !e->curve) return false;
+  const double signed_d = e->direction == -1 ? -d : d;
+  KernelList* scratch = ListCreate();
+  if (!scratch) return false;
+  const int status = OffsetCurveByTable(e->curve, signed_d, table, scratch);
+  KernelEdge* last = nullptr;
+  bool ok = status == 1;
+  for (ListNode* n = ListFirst(scratch); n; n = n->next) {
+    auto* c = static_cast<KernelCurve*>(n->data);
+    KernelEdge* k = NewEdge(nullptr, c, e->direction);
+    if (!k) {
+      FreeCurve(c);
+      ok = false;
+      continue;
+    }
+    k->flags |= e->flags;
+    k->source = e->source ? e->source : e;
+    if (!ListAppend(out, k)) {
+      FreeEdge(k);
+      ok = false;
+      continue;
+    }
+    last = k;
+  }
+  if (status == 1 && last) last->corner = e->corner;
+  ListDestroy(scratch);
+  return ok && last != nullptr;
+}
+
+bool OffsetEdgeList(KernelList* edges, double d, const OffsetTable* table, KernelList* out) {
+  bool all = true;
+  for (ListNode* n = ListFirst(edges); n; n = n->next) {
+    if (!n->data) continue;
+    if (!OffsetOneEdge(EdgeOf(n), d, table, out)) {
+      KernelEdge* last = EdgeOf(ListLast(out));
+      if (last) last->corner = 0;
+      all = false;
+    }
+  }
+  return all;
+}
+
+KernelList* OffsetLoopCurves(KernelList* loops, double dist, const OffsetTable* table, KernelList* loop_distances) {
+  KernelList* result = ListCreate();
+  if (!result) return nullptr;
+  bool good = true;
+  const double close = 10 * CoarseTolerance();
+  ListNode* node = ListFirst(loops);
+  while (node) {
+    ListNode* next_node = node->next;
+    auto* k = static_cast<KernelLoop*>(node->data);
+    double dk = dist;
+    LookupDistance(loop_distances, k, dist, &dk);
+    KernelList* n = ListCreate();
+    if (!n) return nullptr;
+    good = OffsetEdgeList(k->edges, std::fabs(dk), table, n) && good;
+    ListDestroyWith(k->edges, FreeEdgeData);
+    k->edges = nullptr;
+    DropLoopMarks(k);
+    if (good) {
+      k->edges = n;
+      for (ListNode* e = ListFirst(n); e; e = e->next) EdgeOf(e)->loop = k;
+      UpdateLoopBox(k);
+      LoopIsClosed(k);
+      ListAppend(result, k);
+    } else {
+      while (ListCount(n) > 0) {
+        KernelList* run = ListCreate();
+        if (!run) break;
+        const bool last = TakeEdgeRun(n, CoarseTolerance(), run);
+        if (!last) {
+          KernelLoop* part = NewLoop(0, run);
+          if (!part) {
+            ListDestroyWith(run, FreeEdgeData);
+            continue;
+          }
+          part->parent = k;
+          CloseLoopWithin(part, close);
+          ListAppend(result, part);
+        } else {
+          k->edges = run;
+          for (ListNode* e = ListFirst(run); e; e = e->next) EdgeOf(e)->loop = k;
+          UpdateLoopBox(k);
+          LoopIsClosed(k);
+          CloseLoopWithin(k, close);
+          ListAppend(result, k);
+        }
+      }
+      ListDestroy(n);
+      if (!k->edges) {
+        FreeLoop(k);
+        k = nullptr;
+      }
+    }
+    if (k && ListCount(k->edges) == 0 && !ListFind(result, k)) FreeLoop(k);
+    node = next_node;
+  }
+  return result;
+}
+
+}  // namespace kernel

@@ -1,0 +1,260 @@
+#include "kernel/loop_pieces.h"
+
+#include <cmath>
+
+#include "kernel/kernel_memory.h"
+#include "kernel/loop_crossing.h"
+#include "kernel/mark_sides.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+namespace {
+
+int32_t g_live_pieces = 0;
+
+LoopPiece* PieceOf(const ListNode* n) { return static_cast<LoopPiece*>(n->data); }
+CrossMark* MarkOf(const ListNode* n) { return static_cast<CrossMark*>(n->data); }
+KernelLoop* LoopOf(const ListNode* n) { return static_cast<KernelLoop*>(n->data); }
+
+bool Empty(const CrossMark* a, const CrossMark* b) {
+  return a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= BaseTolerance();
+}
+
+bool Has(const CrossMark* m, uint32_t bits) { return (m->flags & bits) != 0; }
+
+}  // namespace
+
+bool PieceRuleLeft(const CrossMark* a, const CrossMark* b) {
+  return !Empty(a, b) && Has(a, kMarkAfterLeft) && Has(b, kMarkBeforeLeft);
+}
+
+bool PieceRuleLeftOrSame(const CrossMark* a, const CrossMark* b) {
+  if (Empty(a, b)) return false;
+  return (Has(a, kMarkAfterLeft) && Has(b, kMarkBeforeLeft)) || (Has(a, kMarkAfterSame) && Has(b, kMarkBeforeSame));
+}
+
+bool PieceRuleUnion(const CrossMark* a, const CrossMark* b) {
+  if (Empty(a, b)) return false;
+  return (Has(a, 8) && Has(b, 2)) || (Has(a, 128) && Has(b, 256)) || (Has(a, 128) && Has(b, 8)) ||
+         (Has(a, 2) && Has(b, 256));
+}
+
+LoopPiece* NewLoopPiece(const CrossMark* a, const CrossMark* b) {
+  auto* p = static_cast<LoopPiece*>(KernelAlloc(sizeof(LoopPiece)));
+  if (!p) return nullptr;
+  p->start_edge = a->edge;
+  p->start = a->param;
+  p->end_edge = b->edge;
+  p->end = b->param;
+  p->start_point = p->end_point = {0, 0};
+  EdgePointAt(p->start_edge, &p->start, &p->start_point);
+  EdgePointAt(p->end_edge, &p->end, &p->end_point);
+  ++g_live_pieces;
+  return p;
+}
+
+void FreeLoopPiece(void* piece) {
+  if (!piece) return;
+  KernelFree(piece);
+  --g_live_pieces;
+}
+
+int32_t LoopPieceLiveCount() { return g_live_pieces; }
+
+void CollectLoopPieces(KernelLoop* loop, PieceRule rule, KernelList* pieces) {
+  if (!loop || !loop->marks || !rule || !pieces) return;
+  PurgeDiscardedMarks(loop, 0);
+  for (ListNode* n = ListFirst(loop->marks); n && n->next; n = n->next) {
+    if (!rule(MarkOf(n), MarkOf(n->next))) continue;
+    LoopPiece* p = NewLoopPiece(MarkOf(n), MarkOf(n->next));
+    if (p && !ListAppend(pieces, p)) FreeLoopPiece(p);
+  }
+}
+
+void CollectPiecesOfList(KernelList* loops, PieceRule rule, KernelList* pieces) {
+  for (ListNode* n = ListFirst(loops); n; n = n->next) CollectLoopPieces(LoopOf(n), rule, pieces);
+}
+
+ListNode* NearestPieceStart(const KernelList* pieces, const Point2* p, double accept, double snap) {
+  ListNode* best = nullptr;
+  double best_d = 0;
+  for (ListNode* n = ListFirst(pieces); n; n = n->next) {
+    const double d = Point2Distance(p, &PieceOf(n)->start_point);
+    if (d < snap) return n;
+    if (!best || d < best_d) {
+      best = n;
+      best_d = d;
+    }
+  }
+  return best && best_d <= accept ? best : nullptr;
+}
+
+bool AppendPieceEdges(const LoopPiece* piece, KernelList* edges) {
+  return AppendStretchEdges(piece->start_edge, &piece->start, piece->end_edge, &piece->end, 0, edges);
+}
+
+KernelLoop* ChainNextLoop(KernelList* pieces) {
+  if (!pieces || !ListFirst(pieces)) return nullptr;
+  KernelList* c = ListCreate();
+  if (!c) return nullptr;
+  const double accept = GetModelSizeFactor() * CoarseTolerance(), snap = CoarseTolerance() * 0.1;
+  const Point2 s = PieceOf(ListFirst(pieces))->start_point;
+  ListNode* node = ListFirst(pieces);
+  while (node) {
+    LoopPiece* piece = PieceOf(node);
+    AppendPieceEdges(piece, c);
+    const Point2 x = piece->end_point;
+    FreeLoopPiece(piece);
+    ListRemoveNode(pieces, node);
+    if (ListCount(c) > 0 && Point2Distance(&x, &s) <= accept) {
+      KernelLoop* loop = NewLoop(0, c);
+      if (!loop) {
+        ListDestroyWith(c, FreeEdgeData);
+        return nullptr;
+      }
+      loop->closed = 1;
+      return loop;
+    }
+    node = NearestPieceStart(pieces, &x, accept, snap);
+  }
+  if (ListCount(c) == 0) {
+    ListDestroy(c);
+    return nullptr;
+  }
+  KernelLoop* loop = NewLoop(0, c);
+  if (!loop) ListDestroyWith(c, FreeEdgeData);
+  return loop;
+}
+
+KernelList* AssembleLoops(KernelList* pieces, KernelList* out) {
+  if (!out && !(out = ListCreate())) return nullptr;
+  while (ListCount(pieces) > 0) {
+    KernelLoop* loop = ChainNextLoop(pieces);
+    if (!loop) break;
+    if (loop->closed && std::fabs(LoopSignedArea(loop)) <= CoarseTolerance()) {
+      FreeLoop(loop);
+      continue;
+    }
+    if (!ListAppend(out, loop)) FreeLoop(loop);
+  }
+  return out;
+}
+
+int PieceMidPoint(const LoopPiece* piece, Point2* out) {
+  if (piece->start_edge == piece->end_edge) return EdgePointBetween(piece->start_edge, &piece->start, &piece->end, out);
+  const CurveParam se = EdgeEndParam(piece->start_edge), es = EdgeStartParam(piece->end_edge);
+  const double start_len = std::fabs(se.t - piece->start.t), end_len = std::fabs(piece->end.t - es.t);
+  if (end_len < start_len) return EdgePointBetween(piece->start_edge, &piece->start, &se, out);
+  return EdgePointBetween(piece->end_edge, &es, &piece->end, out);
+}
+
+bool PieceOutsideIslands(const LoopPiece* piece, const KernelList* loops) {
+  Point2 x;
+  if (!PieceMidPoint(piece, &x)) return true;
+  const KernelLoop* own = piece->start_edge ? piece->start_edge->loop : nullptr;
+  for (ListNode* n = ListFirst(loops); n; n = n->next) {
+    const KernelLoop* l = LoopOf(n);
+    if (l == own) continue;
+    if (LoopOrientation(l) == 1 && ClassifyPointAgainstLoop(l, &x) == 1) return false;
+  }
+  return true;
+}
+
+void DropPiecesInsideIslands(const KernelList* loops, KernelList* pieces) {
+  if (!pieces) return;
+  ListNode* n = ListFirst(pieces);
+  while (n) {
+    ListNode* next = n->next;
+    if (!PieceOutsideIslands(PieceOf(n), loops)) {
+      FreeLoopPiece(PieceOf(n));
+      ListRemoveNode(pieces, n);
+    }
+    n = next;
+  }
+}
+
+KernelList* PiecesLeftOfAll(KernelList* loops, KernelList* out) {
+  KernelList* pieces = ListCreate();
+  if (!pieces) return out;
+  CollectPiecesOfList(loops, PieceRuleUnion, pieces);
+  DropPiecesInsideIslands(loops, pieces);
+  out = AssembleLoops(pieces, out);
+  ListDestroyWith(pieces, FreeLoopPiece);
+  return out;
+}
+
+void CleanAndClassifyLoop(KernelLoop* loop) {
+  while (!DropCoincidentMarks(loop)) {
+  }
+  while (!DropEmptyOverlaps(loop)) {
+  }
+  ClassifyLoopMarks(loop, nullptr);
+}
+
+void CrossAndClassifyLoopList(KernelList* loops) {
+  CrossLoopList(loops, 0, 0);
+  for (ListNode* n = ListFirst(loops); n; n = n->next) CleanAndClassifyLoop(LoopOf(n));
+  for (ListNode* n = ListFirst(loops); n; n = n->next) MarkOpenLoopEnds(LoopOf(n));
+  for (ListNode* n = ListFirst(loops); n; n = n->next) PurgeDiscardedMarks(LoopOf(n), 1);
+}
+
+KernelList* UniteLoops(KernelList* loops, KernelList* out) {
+  CrossAndClassifyLoopList(loops);
+  out = PiecesLeftOfAll(loops, out);
+  for (ListNode* n = ListFirst(loops); n; n = n->next) DropLoopMarks(LoopOf(n));
+  return out;
+}
+
+KernelList* PiecesOfTwoLists(KernelList* a, KernelList* b, KernelList* out) {
+  KernelList* pieces = ListCreate();
+  if (!pieces) return out;
+  CollectPiecesOfList(a, PieceRuleLeftOrSame, pieces);
+  CollectPiecesOfList(b, PieceRuleLeft, pieces);
+  out = AssembleLoops(pieces, out);
+  ListDestroyWith(pieces, FreeLoopPiece);
+  return out;
+}
+
+KernelList* CutLoopsAtSelfCrossings(KernelLoop* loop, KernelList* out) {
+  if (!out && !(out = ListCreate())) return nullptr;
+  KernelList* scratch = ListCreate();
+  if (!scratch) return out;
+  CrossLoops(loop, loop, 0, 0, scratch);
+  MarkLoopEnds(loop, nullptr);
+  CleanSelfCrossingMarks(loop);
+  // Every loop taken removes one mark pair, so the marks bound the walk.
+  for (int32_t guard = ListCount(loop ? loop->marks : nullptr) + 1; guard > 0; --guard) {
+    KernelLoop* next = NextSelfLoop(loop);
+    if (!next) break;
+    if (!ListAppend(out, next)) FreeLoop(next);
+  }
+  ListDestroy(scratch);
+  return out;
+}
+
+KernelLoop* NextSelfLoop(KernelLoop* loop) {
+  if (!loop || !loop->marks || ListCount(loop->marks) == 0) return nullptr;
+  KernelList* c = ListCreate();
+  if (!c) return nullptr;
+  CrossMark* q = MarkOf(ListFirst(loop->marks));
+  CrossMark* r = q;
+  // Each step leaves a mark for its partner; a walk longer than the marks
+  // cannot close and is given up.
+  for (int32_t guard = 2 * ListCount(loop->marks) + 2; guard > 0; --guard) {
+    CrossMark* n = NextMarkAlongLoop(r);
+    if (!n) break;
+    AppendStretchEdges(r->edge, &r->param, n->edge, &n->param, 0, c);
+    r = n->partner;
+    if (!r) break;
+    if (r == q) {
+      RemoveMarkPair(q);
+      KernelLoop* out = NewLoop(loop->owner, c);
+      if (!out) ListDestroyWith(c, FreeEdgeData);
+      return out;
+    }
+  }
+  ListDestroyWith(c, FreeEdgeData);
+  return nullptr;
+}
+
+}  // namespace kernel

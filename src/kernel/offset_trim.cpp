@@ -1,0 +1,169 @@
+#include "kernel/offset_trim.h"
+
+#include <cmath>
+
+#include "kernel/cross_marks.h"
+#include "kernel/loop_crossing.h"
+#include "kernel/mark_sides.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+namespace {
+
+CrossMark* MarkOf(const ListNode* n) { return n ? static_cast<CrossMark*>(n->data) : nullptr; }
+KernelLoop* LoopOf(const ListNode* n) { return static_cast<KernelLoop*>(n->data); }
+
+bool IsCap(const KernelEdge* e) { return e && (e->flags & kEdgeFirstCap); }
+
+// The edge a raw offset edge stems from, for the per-edge distance lookup.
+const void* DistanceKey(const KernelEdge* e) { return e; }
+
+}  // namespace
+
+int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, const Point2* x) {
+  KernelEdge* e = nullptr;
+  CurveParam q;
+  Point2 n;
+  if (!NearestPointOnLoop(source, x, 0, &e, &q, &n)) return 1;
+  Point2 p, v;
+  if (!EdgePointTangentAt(e, &q, &p, &v) || !VectorNormalize(&v, &v)) return 1;
+  double de = d;
+  if (table) LookupDistance(table->entries, DistanceKey(e), d, &de);
+  const Point2 target{n.x + de * v.y, n.y - de * v.x};
+  if (Point2Equal(x, &target)) return 1;
+  const double coarse = CoarseTolerance();
+  if (std::fabs(q.t - e->curve->start.t) > coarse && std::fabs(q.t - e->curve->end.t) > coarse) return 0;
+  return std::fabs(std::fabs(de) - Point2Distance(x, &n)) <= BaseTolerance() ? 1 : 0;
+}
+
+int OffsetBeforeTest(const ListNode* node, KernelLoop* source, double d, const OffsetTable* table) {
+  const CrossMark* m = MarkOf(node);
+  if (!m) return 3;
+  if (m->flags & kMarkBeforeLeft) return 0;
+  if (m->flags & kMarkBeforeRight) return 1;
+  const KernelEdge* e = m->edge;
+  if (IsCap(e)) return 1;
+  const double coarse = CoarseTolerance();
+  const bool at_start = std::fabs(m->param.t - EdgeStartParam(e).t) <= coarse;
+  if (at_start) {
+    const KernelEdge* p = PrevEdge(e);
+    if (p && IsCap(p)) return 1;
+  } else if (std::fabs(m->param.t - EdgeEndParam(e).t) <= coarse) {
+    const KernelEdge* nx = NextEdge(e);
+    if (nx && IsCap(nx)) return 1;
+  }
+  Point2 x;
+  if (!ProbeBeforeMark(node, &x)) return 3;
+  return PointOnOffset(source, d, table, &x);
+}
+
+int OffsetBeforeClass(ListNode* node, KernelLoop* source, double d, const OffsetTable* table) {
+  const int r = OffsetBeforeTest(node, source, d, table);
+  if (r == 0) SetMarkClass(MarkOf(node), kMarkBeforeLeft, 0);
+  else if (r == 1) SetMarkClass(MarkOf(node), kMarkBeforeRight, 0);
+  return r;
+}
+
+int OffsetAfterClass(ListNode* node, KernelLoop* source, double d, const OffsetTable* table) {
+  CrossMark* m = MarkOf(node);
+  if (!m) return 3;
+  int r;
+  if (m->flags & kMarkAfterLeft) {
+    r = 0;
+  } else if (m->flags & kMarkAfterRight) {
+    r = 1;
+  } else {
+    Point2 x;
+    r = ProbeAfterMark(node, &x) ? PointOnOffset(source, d, table, &x) : 3;
+  }
+  if (r == 0) SetMarkClass(m, kMarkAfterLeft, 0);
+  else if (r == 1) SetMarkClass(m, kMarkAfterRight, 0);
+  return r;
+}
+
+void ClassifyOffsetMark(ListNode* node, KernelLoop* source, double d, const OffsetTable* table) {
+  CrossMark* m = MarkOf(node);
+  if (!m || (m->flags & kMarkDiscard)) return;
+  if (m->flags & (kMarkAfterSame | kMarkBeforeSame)) {
+    if (m->partner) m->partner->flags = (m->flags & kMarkAfterSame) ? kMarkAfterOpposite : kMarkBeforeOpposite;
+    return;
+  }
+  if (m->flags & kMarkAfterOpposite) {
+    OffsetBeforeClass(node, source, d, table);
+    return;
+  }
+  if (m->flags & kMarkBeforeOpposite) {
+    OffsetAfterClass(node, source, d, table);
+    return;
+  }
+  const KernelLoop* loop = m->edge ? m->edge->loop : nullptr;
+  if (loop && loop->closed && ListCount(loop->marks) == 1) {
+    DiscardMark(m, 1);
+    return;
+  }
+  const int a = OffsetBeforeClass(node, source, d, table);
+  const int b = OffsetAfterClass(node, source, d, table);
+  if ((a == 0 && b == 0) || (a == 1 && b == 1)) DiscardMark(m, 1);
+}
+
+void ClassifyOffsetMarks(KernelLoop* source, KernelLoop* loop, double d, const OffsetTable* table) {
+  if (!loop || !loop->marks) return;
+  for (ListNode* n = ListFirst(loop->marks); n; n = n->next) ClassifyOffsetMark(n, source, d, table);
+}
+
+void MarkOffsetLoopStart(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop) {
+  KernelEdge* e = FirstEdgeWithout(loop, kEdgeFirstCap);
+  if (!e) return;
+  const double base = BaseTolerance();
+  CrossMark* f = loop->marks ? MarkOf(ListFirst(loop->marks)) : nullptr;
+  if (f && f->edge == e && std::fabs(f->param.t - EdgeStartParam(e).t) <= base) return;
+  const KernelEdge* before = PrevEdge(e);
+  if (f && before && f->edge == before && std::fabs(f->param.t - EdgeEndParam(before).t) <= base) {
+    f->edge = e;
+    f->param.t = EdgeStartParam(e).t;
+    return;
+  }
+  Point2 p;
+  if (!EdgeStartPoint(e, &p)) return;
+  const CurveParam q = EdgeStartParam(e);
+  AddCrossMark(e, &q, nullptr, nullptr, PointOnOffset(source, d, table, &p) == 1 ? 16 : 8, &p);
+}
+
+void MarkOffsetLoopEnd(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop) {
+  KernelEdge* e = LastEdgeWithout(loop, kEdgeFirstCap);
+  if (!e) return;
+  const double base = BaseTolerance();
+  CrossMark* l = loop->marks ? MarkOf(ListLast(loop->marks)) : nullptr;
+  if (l && l->edge == e && std::fabs(l->param.t - EdgeEndParam(e).t) <= base) return;
+  const KernelEdge* after = NextEdge(e);
+  if (l && after && l->edge == after && std::fabs(l->param.t - EdgeStartParam(after).t) <= base) {
+    l->edge = e;
+    l->param.t = EdgeEndParam(e).t;
+    return;
+  }
+  Point2 p;
+  if (!EdgeEndPoint(e, &p)) return;
+  const CurveParam q = EdgeEndParam(e);
+  AddCrossMark(e, &q, nullptr, nullptr, PointOnOffset(source, d, table, &p) == 1 ? 4 : 2, &p);
+}
+
+void MarkOffsetLoopEnds(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop) {
+  MarkOffsetLoopStart(source, d, table, loop);
+  MarkOffsetLoopEnd(source, d, table, loop);
+}
+
+void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops) {
+  CrossLoopList(loops, 1, source && source->closed ? 1 : 0);
+  for (ListNode* n = ListFirst(loops); n; n = n->next) {
+    // Each pass that reports a change removes marks, so this ends.
+    while (!DropMarksNearJoints(LoopOf(n))) {
+    }
+  }
+  for (ListNode* n = ListFirst(loops); n; n = n->next) {
+    ClassifyOffsetMarks(source, LoopOf(n), d, table);
+    MarkOffsetLoopEnds(source, d, table, LoopOf(n));
+  }
+  for (ListNode* n = ListFirst(loops); n; n = n->next) PurgeDiscardedMarks(LoopOf(n), 0);
+}
+
+}  // namespace kernel
