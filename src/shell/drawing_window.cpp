@@ -290,8 +290,12 @@ void TDrawingWindow::FormCloseQuery(bool& canClose) {
 void TDrawingWindow::FormClose() {
   platform::Form* frame = MDIParent();
   if (MainForm && (!frame || frame->MDIChildCount() < 2)) {
-    if (MainForm->PageGrid) MainForm->PageGrid->SetRowCount(0);
-    if (MainForm->LayerGrid) MainForm->LayerGrid->SetRowCount(0);
+    // A grid keeps one row at least: it is emptied.
+    for (platform::StringGrid* grid : {MainForm->PageGrid, MainForm->LayerGrid}) {
+      if (!grid) continue;
+      grid->SetRowCount(0);
+      for (int col = 0; col < grid->ColCount(); ++col) grid->SetCells(col, 0, "");
+    }
   }
   document_->ClearUndo();
   if (MainWindowControls* c = MainControls()) c->RemoveChild(document_.get());
