@@ -2,10 +2,7 @@
 // scaled, turned about the registration origin and moved to the element's
 // position. The file is looked up at every expansion (through the file
 // cache, which reads it again whenever it changed on disk).
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +10,6 @@
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "files/symbol_file.h"
-#include "platform/paths.h"
 #include "render/dim_expansion_common.h"
 #include "render/dim_working_sizes.h"
 #include "render/display_list.h"
@@ -36,44 +32,6 @@ bool IsRoleColour(int colour) {
          colour == PAL_BACK_PAGE;
 }
 
-// Stands in for the symbol reader of the files folder until it is built:
-// the V7 records of a file's bytes, false when the magic differs.
-bool ParseSymbolV7(const std::vector<std::uint8_t>& bytes, std::vector<SymbolItem>& items) {
-  items.clear();
-  if (bytes.size() < kSymbolMagicSize ||
-      std::memcmp(bytes.data(), kSymbolMagicV7, kSymbolMagicSize - 1) != 0)
-    return false;
-  auto le_double = [&](std::size_t at) {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | bytes[at + static_cast<std::size_t>(i)];
-    double d = 0;
-    std::memcpy(&d, &v, sizeof d);
-    return d;
-  };
-  std::size_t at = kSymbolMagicSize;
-  while (bytes.size() - at >= kSymbolRecordSizeV7) {
-    SymbolItem it;
-    it.Kind = bytes[at];
-    it.Color = bytes[at + 1];
-    it.LineType = bytes[at + 2];
-    it.Width = bytes[at + 3];
-    const auto length = static_cast<std::int16_t>(bytes[at + 4] | (bytes[at + 5] << 8));
-    it.Slant = bytes[at + 6];
-    for (std::size_t i = 0; i < 5; ++i) it.D[i] = le_double(at + 8 + 8 * i);
-    at += kSymbolRecordSizeV7;
-    if (it.Kind == EK_TEXT) {
-      if (length < 1) continue;  // nothing follows an empty text
-      const std::size_t n = static_cast<std::size_t>(length) + 1;
-      if (bytes.size() - at < n) break;  // a short text ends the symbol
-      const char* text = reinterpret_cast<const char*>(bytes.data() + at);
-      it.Text.assign(text, strnlen(text, std::min<std::size_t>(n - 1, kSymbolTextLimit)));
-      at += n;
-    }
-    items.push_back(std::move(it));
-  }
-  return true;
-}
-
 }  // namespace
 
 void ExpandSymbol(TMDIChild& window, double x, double y, double angle, double scale,
@@ -82,17 +40,17 @@ void ExpandSymbol(TMDIChild& window, double x, double y, double angle, double sc
   const bool keep_colour = keepPen || IsRoleColour(caller_colour);
   ClearDrawBuf(window);
 
-  const std::string folder = ConfigDlg ? ConfigDlg->SymbolFolder : std::string();
-  const std::string shown_path = folder + "\\" + std::string(name);
+  const std::string shown_path =
+      (ConfigDlg ? ConfigDlg->SymbolFolder : std::string()) + "\\" + std::string(name);
   // Names come from drawing files: only files inside the symbol folder are read.
-  const std::optional<std::string> path = platform::PathInsideFolder(folder, name);
+  const std::optional<std::string> path = SymbolFilePath(name);
   const auto data = path ? CachedFileBytes(*path) : nullptr;
   if (!data) {
     AddTextEntry(window, {x, y}, 0.0, window.DimWorkingSizes[DWS_CHAR_SIZE], shown_path, false);
     return;
   }
   std::vector<SymbolItem> items;
-  if (!ParseSymbolV7(*data, items)) {
+  if (!ParseSymbolFile(data->data(), data->size(), SymbolFormat::V7, items)) {
     DrawBufText(window, x, y, 0.0, 1.0, shown_path, false);
     return;
   }
