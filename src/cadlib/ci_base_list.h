@@ -105,6 +105,8 @@ class TciBaseList : public TciInterfacedObject {
 
  protected:
   uint8_t* Block() const { return block_; }
+  void MarkSorted() { sorted_ = true; }
+  void UnmarkSorted() { sorted_ = false; }
 
  private:
   void SortRange(int l, int r, int threshold, uint8_t* tmp, uint8_t* pivot);

@@ -15,8 +15,6 @@ enum TciDWGVersion : uint8_t {
 };
 extern const int arDWGCodePages[61];
 extern const char* const ciDimensionArrowTypeNames[22];
-extern const uint16_t cntCRC8Table[256];
-extern const uint32_t cntCRC32Table[256];
 
 struct TciDWGHandle {
   uint64_t Value = 0;
@@ -31,8 +29,8 @@ TciDWGHandle CreateDWGHandle(uint64_t value, uint8_t code);
 TciDWGHandle CreateDWGHandleRef(uint64_t handle, uint64_t reference);
 uint16_t CRC8(const void* data, uint16_t seed, std::size_t length);
 uint32_t CRC32(const void* data, uint32_t seed, std::size_t length);
-/// Day: Julian day number; milliseconds since the start of that day.
-/// `dateTime` is a day count from 1899-12-30 with the time as fraction.
+/// Day: the Julian day number of the calendar day; milliseconds since its
+/// start. `dateTime` counts days from 1899-12-30, the time as the fraction.
 void DateTimeToJulianDateInt(double dateTime, int32_t& day, int32_t& milliseconds);
 uint16_t ConvertIntegerToPlotLayoutFlags(int n);
 int ConvertPlotLayoutFlagsToInteger(uint16_t flags);

@@ -53,8 +53,8 @@ int GetBit64(uint8_t index, uint64_t value);
 int CompareDXFPointByXCoord(const TdxfPoint& a, const TdxfPoint& b);
 int CompareDXFPointByYCoord(const TdxfPoint& a, const TdxfPoint& b);
 
-/// The standard ACI palette, 0x00BBGGRR.
-extern const uint32_t arrDXFtoRGBColors[256];
+/// The standard ACI palette, 0x00BBGGRR (entry 0 is 0).
+extern const uint32_t (&kAciPaletteRef)[256];
 /// Nearest palette index; special codes map to 7, 256 and 0.
 int GetCADColor(uint32_t color, bool skipBlack, const uint32_t* palette = nullptr);
 
