@@ -387,13 +387,16 @@ std::int64_t RasterLine(const Pixels& px, TPoint a, TPoint b, const TPen& pen, s
   hi = std::min<std::int64_t>(hi, steps - 1);
   if (lo > hi) return phase + steps;
   const PatternTable& pattern = PatternTableOf(pen.Style);
-  int at = static_cast<int>((phase + lo) % pattern.period);
+  int at = pattern.period == 1 ? 0 : static_cast<int>((phase + lo) % pattern.period);
   const Rop rop = RopOf(ColorToPixel(pen.Color), pen.Mode);
   // Minor offset of step i: i × minor / steps rounded half up, kept as a
   // quotient and remainder of (2 i minor + steps) / (2 steps).
   const std::int64_t den = 2 * steps;
   std::int64_t off, rem;
-  if (lo < (std::int64_t(1) << 30) && minor < (std::int64_t(1) << 31)) {
+  if (lo == 0) {  // from the line's start: no division needed
+    off = 0;
+    rem = steps;
+  } else if (lo < (std::int64_t(1) << 30) && minor < (std::int64_t(1) << 31)) {
     const std::int64_t start = 2 * lo * minor + steps;
     off = start / den;
     rem = start % den;
