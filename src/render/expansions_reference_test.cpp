@@ -68,13 +68,13 @@ void BuildFixture(TMDIChild& w) {
   Put(w, EK_DIM_BASELINE, 4, {140, 95, 130, 65, 130, 90}, 48, {0}, "25");
   Put(w, EK_DIM_RUNNING, 4, {160, 92, 160, 65, 160, 88}, 48, {0}, "23");
   // Leader note, arrows, balloon, tolerance frame and datum box.
-  Put(w, EK_LEADER_TEXT, 2, {20, 120, 10, 105}, 32, {9, 1}, "NOTE");
+  Put(w, EK_LEADER_TEXT, 2, {10, 105, 20, 120}, 32, {9, 1}, "NOTE");
   Put(w, EK_ARROW, 2, {40, 105, 55, 115}, 64, {6});
   Put(w, EK_ARROW2, 2, {60, 105, 75, 120, 70, 105}, 64, {12});
   Put(w, EK_ARROW3, 2, {80, 105, 100, 120, 95, 110, 85, 115}, 64, {10});
-  Put(w, EK_BALLOON, 2, {120, 120, 110, 105, 6}, 40, {7, 0}, "1,A");
-  Put(w, EK_GEOM_TOLERANCE, 2, {140, 120, 135, 105, 135, 120}, 48, {9, 6, 0}, "0.05,A,B");
-  Put(w, EK_GEOM_TOLERANCE, 2, {185, 110, 185, 98, 185, 103}, 48, {14, 13, 0}, "A");
+  Put(w, EK_BALLOON, 2, {110, 105, 120, 120, 6}, 40, {7, 0}, "1,A");
+  Put(w, EK_GEOM_TOLERANCE, 2, {135, 105, 135, 120, 140, 120}, 48, {9, 6, 0}, "0.05,A,B");
+  Put(w, EK_GEOM_TOLERANCE, 2, {185, 98, 185, 103, 185, 110}, 48, {14, 13, 0}, "A");
   // Roughness and finish marks on two lines.
   w.AddLine(0, 0, 1, 10, 140, 60, 140, 0);
   Put(w, EK_ROUGHNESS_MARK, 12, {20, 145, 10, 140, 60, 140, 1}, 56, {0});

@@ -36,7 +36,8 @@ void ExpandLeaderText(TMDIChild& window, const tgDrawBase& e, std::string_view s
   ClearDrawBuf(window);
   const LeaderTextBody& b = e.LeaderText;
   const DimSizes z = SizesOf(window);
-  const tgDPoint t = PointAt(b.V, 0), p = PointAt(b.V, 1);
+  // Stored as leader point (the tip), then note position.
+  const tgDPoint p = PointAt(b.V, 0), t = PointAt(b.V, 1);
   AddArrowLine(window, t, p, b.Arrow);
   const double w = Bytes(s1) * z.HalfChar;
   const double x0 = t.x >= p.x ? t.x : t.x - w;
@@ -72,7 +73,8 @@ void ExpandBalloon(TMDIChild& window, const tgDrawBase& e, std::string_view s1, 
                    std::string_view) {
   ClearDrawBuf(window);
   const BalloonBody& b = e.Balloon;
-  const tgDPoint c = PointAt(b.V, 0), p = PointAt(b.V, 1);
+  // Stored as leader point (the tip), balloon centre, radius.
+  const tgDPoint p = PointAt(b.V, 0), c = PointAt(b.V, 1);
   const double r = b.V[4];
   const bool slanted = b.Slant != 0;
   const double s = CurrentPageDimScale(window);

@@ -9,15 +9,15 @@ namespace {
 
 using NoteTest = ExpansionTest;
 
-// Leader note: T, P, then head and slanted at byte 32.
+// Leader note as stored: tip P, note position T, then head and slanted at byte 32.
 TEST_F(NoteTest, LeaderNoteLandsRightWhenTheBendStandsAboveTheTip) {
-  ExpandLeaderText(window, Record(EK_LEADER_TEXT, {0, 10, 0, 0}, 32, {0, 1}), "AB", "", "");
+  ExpandLeaderText(window, Record(EK_LEADER_TEXT, {0, 0, 0, 10}, 32, {0, 1}), "AB", "", "");
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"L 0,10 0,0", "L 0,10 3.2,10", "X 0,10.5 0 3.2 AB /"}));
 }
 
 TEST_F(NoteTest, LeaderNoteLandsLeftOfABendLeftOfTheTip) {
-  ExpandLeaderText(window, Record(EK_LEADER_TEXT, {-5, 10, 0, 0}, 32, {0, 0}), "AB", "", "");
+  ExpandLeaderText(window, Record(EK_LEADER_TEXT, {0, 0, -5, 10}, 32, {0, 0}), "AB", "", "");
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"L -5,10 0,0", "L -5,10 -8.2,10", "X -8.2,10.5 0 3.2 AB"}));
 }
@@ -43,10 +43,10 @@ struct BalloonCase {
 
 class BalloonTest : public ExpansionTest, public ::testing::WithParamInterface<BalloonCase> {};
 
-// Balloon: C, P, R, then head and slanted at byte 40; centre at the origin,
+// Balloon as stored: tip P, centre C, R, then head and slanted at byte 40; centre at the origin,
 // radius 5, leader to (20, 0).
 TEST_P(BalloonTest, Entries) {
-  ExpandBalloon(window, Record(EK_BALLOON, {0, 0, 20, 0, 5}, 40, {0, 0}), GetParam().text, "", "");
+  ExpandBalloon(window, Record(EK_BALLOON, {20, 0, 0, 0, 5}, 40, {0, 0}), GetParam().text, "", "");
   std::vector<std::string> expected = {"L 5,0 20,0"};
   expected.insert(expected.end(), GetParam().texts.begin(), GetParam().texts.end());
   expected.push_back("C 0,0 5");
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NoteTest, BalloonTextsAreSizedInDrawingUnitsOnAScaledPage) {
   window.Pages[0].DimScale = 2;
-  ExpandBalloon(window, Record(EK_BALLOON, {0, 0, 20, 0, 5}, 40, {0, 0}), "12", "", "");
+  ExpandBalloon(window, Record(EK_BALLOON, {20, 0, 0, 0, 5}, 40, {0, 0}), "12", "", "");
   EXPECT_EQ(EntriesOf("X"), (std::vector<std::string>{"X -3.25,-3.25 0 3.25 12"}));
 }
 

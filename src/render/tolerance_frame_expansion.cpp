@@ -123,7 +123,8 @@ void ExpandGeomTolerance(TMDIChild& window, const tgDrawBase& e, std::string_vie
   ClearDrawBuf(window);
   const GeomToleranceBody& b = e.GeomTolerance;
   const DimSizes z = SizesOf(window);
-  const tgDPoint a{b.V[0], b.V[1]}, tip{b.V[2], b.V[3]}, c{b.V[4], b.V[5]};
+  // Stored as leader point (the tip), bend point, frame position (anchor).
+  const tgDPoint tip{b.V[0], b.V[1]}, c{b.V[2], b.V[3]}, a{b.V[4], b.V[5]};
   const bool slanted = b.Slant != 0;
   const double u = z.Scale * z.CharSize * 0.3125;
   AddArrowLine(window, c, tip, b.Arrow);

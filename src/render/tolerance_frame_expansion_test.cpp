@@ -8,9 +8,9 @@
 namespace qz::testing {
 namespace {
 
-// Body: anchor A, tip B, bend C, then type, head and slanted at byte 48.
+// Body as stored: tip B, bend C, anchor A, then type, head and slanted at byte 48.
 tgDrawBase Frame(double ax, double bx, double cx, int type) {
-  return Record(EK_GEOM_TOLERANCE, {ax, 0, bx, -10, cx, 0}, 48, {type, 0, 0});
+  return Record(EK_GEOM_TOLERANCE, {bx, -10, cx, 0, ax, 0}, 48, {type, 0, 0});
 }
 
 using ToleranceFrameTest = ExpansionTest;
@@ -56,7 +56,7 @@ TEST_F(ToleranceFrameTest, DatumBoxAttachesToTheFacingSideAndCentresOneOrTwoLett
       {1, -10, "A", "L 1,-10 0,-2.5", "X -0.8,-1.6 0 3.2 A"},
   };
   for (const Case& c : cases) {
-    const tgDrawBase e = Record(EK_GEOM_TOLERANCE, {0, 0, c.cx, c.cy + 5, c.cx, c.cy}, 48, {14, 0, 0});
+    const tgDrawBase e = Record(EK_GEOM_TOLERANCE, {c.cx, c.cy + 5, c.cx, c.cy, 0, 0}, 48, {14, 0, 0});
     ExpandGeomTolerance(window, e, c.text, "", "");
     const std::vector<std::string> all = Entries();
     ASSERT_EQ(all.size(), 7u) << c.text;
@@ -69,7 +69,7 @@ TEST_F(ToleranceFrameTest, DatumBoxAttachesToTheFacingSideAndCentresOneOrTwoLett
 }
 
 TEST_F(ToleranceFrameTest, DatumBoxWithTheBendInsideHasNoFirstSegment) {
-  ExpandGeomTolerance(window, Record(EK_GEOM_TOLERANCE, {0, 0, 1, 5, 1, 1}, 48, {14, 0, 0}), "A",
+  ExpandGeomTolerance(window, Record(EK_GEOM_TOLERANCE, {1, 5, 1, 1, 0, 0}, 48, {14, 0, 0}), "A",
                       "", "");
   EXPECT_EQ(Entries().size(), 6u);
 }
