@@ -4,7 +4,11 @@
 
 #include <cmath>
 
+#include "kernel/kernel_curve.h"
 #include "kernel/kernel_list.h"
+#include "kernel/loop_offset.h"
+#include "kernel/loop_records.h"
+#include "kernel/offset_trim.h"
 #include "kernel/kernel_memory.h"
 #include "kernel/pcurve_chain.h"
 #include "kernel/tolerances.h"
@@ -105,5 +109,43 @@ void BM_SelfIntersectPolyline10k(benchmark::State& state) {
 BENCHMARK(BM_SelfIntersectPolyline10k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+
+// The wavy loop as 10,000 edges, lines and arcs in turn, counter-clockwise.
+KernelLoop* WavyEdgeLoop(int n, double radius, double amplitude, int waves) {
+  KernelList* edges = ListCreate();
+  Pcurve* p = WavyLoop(n, radius, amplitude, waves, 0);
+  for (int i = 0; i < n; ++i) {
+    const double* v = p->piece.vertices + 3 * i;
+    const Point2 a{v[0], v[1]}, b{v[3], v[4]};
+    KernelCurve* c = v[2] == 0 ? NewLineCurve(&a, &b) : NewArcCurveByBulge(&a, &b, v[2]);
+    ListAppend(edges, NewEdge(nullptr, c, 1));
+  }
+  FreePcurve(p);
+  return NewLoop(0, edges);
+}
+
+// Loop offset construction (edge copies, corners, new loops, curve offsets)
+// and the trimming of the raw offset loops (crossing marks and their classes).
+void BM_OffsetAndTrimLoop10k(benchmark::State& state) {
+  const double d = static_cast<double>(state.range(0)) / 10.0;
+  KernelLoop* source = WavyEdgeLoop(10000, 1000, 40, 37);
+  int loops = 0, marks = 0;
+  for (auto _ : state) {
+    KernelList* copies = OffsetLoopEdges(source, d, nullptr, nullptr);
+    KernelList* raw = LinkOffsetEdges(source, copies, d, nullptr, nullptr);
+    KernelList* offs = OffsetLoopCurves(raw, d, nullptr, nullptr);
+    ListDestroy(raw);
+    TrimOffsetLoops(source, d, nullptr, offs);
+    loops = ListCount(offs);
+    marks = 0;
+    for (ListNode* n = ListFirst(offs); n; n = n->next) marks += ListCount(static_cast<KernelLoop*>(n->data)->marks);
+    ListDestroyWith(offs, FreeLoopData);
+  }
+  state.counters["loops"] = loops;
+  state.counters["marks"] = marks;
+  FreeLoop(source);
+}
+BENCHMARK(BM_OffsetAndTrimLoop10k)->Arg(20)->Arg(300)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -252,21 +252,58 @@ void CrossLoopWithProfile(KernelLoop* loop, KernelProfile* profile, KernelList* 
 void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain) {
   KernelList* scratch = ListCreate();
   if (!scratch) return;
-  for (ListNode* n1 = ListFirst(loops); n1; n1 = n1->next) {
+  std::vector<ListNode*> nodes;
+  for (ListNode* n = ListFirst(loops); n; n = n->next) nodes.push_back(n);
+  const size_t count = nodes.size();
+  auto cross = [&](size_t i, size_t k) {
+    ListNode* n1 = nodes[i];
+    ListNode* n2 = nodes[k];
     auto* a = static_cast<KernelLoop*>(n1->data);
-    for (ListNode* n2 = include_self ? n1 : n1->next; n2; n2 = n2->next) {
-      auto* b = static_cast<KernelLoop*>(n2->data);
-      int flags = n2 == n1->next ? kLoopsContinue : 0;
-      if (n1 == ListFirst(loops) && n2 == ListLast(loops) && n1 != n2) {
-        if (closed_chain) {
-          flags |= kLoopsClose;
-        } else {
-          Point2 s, e;
-          if (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && Point2Equal(&s, &e)) flags |= kLoopsClose;
-        }
+    auto* b = static_cast<KernelLoop*>(n2->data);
+    int flags = n2 == n1->next ? kLoopsContinue : 0;
+    if (i == 0 && k == count - 1 && n1 != n2) {
+      if (closed_chain) {
+        flags |= kLoopsClose;
+      } else {
+        Point2 s, e;
+        if (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && Point2Equal(&s, &e)) flags |= kLoopsClose;
       }
-      CrossLoops(a, b, flags, 0, scratch);
     }
+    CrossLoops(a, b, flags, 0, scratch);
+  };
+  if (count <= 64) {
+    for (size_t i = 0; i < count; ++i)
+      for (size_t k = include_self ? i : i + 1; k < count; ++k) cross(i, k);
+  } else {
+    // Loops whose boxes are apart make no marks: find the pairs that can
+    // meet by a sweep over x, then cross them in the order of the plain loop.
+    const double pad = GetModelSizeFactor() * CoarseTolerance() + 2 * CoarseTolerance();
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = i;
+    auto box = [&](size_t i) { return static_cast<KernelLoop*>(nodes[i]->data)->box; };
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return box(x).xmin < box(y).xmin; });
+    std::vector<std::pair<size_t, size_t>> pairs;
+    std::vector<size_t> active;
+    for (size_t i : order) {
+      const CurveBox bi = box(i);
+      size_t w = 0;
+      for (size_t o : active)
+        if (box(o).xmax + pad >= bi.xmin) active[w++] = o;
+      active.resize(w);
+      for (size_t o : active) {
+        const CurveBox bo = box(o);
+        if (bo.ymax + pad < bi.ymin || bi.ymax + pad < bo.ymin) continue;
+        pairs.emplace_back(std::min(i, o), std::max(i, o));
+      }
+      if (include_self) pairs.emplace_back(i, i);
+      active.push_back(i);
+    }
+    // The continuation and closing pairs always get their turn.
+    for (size_t i = 0; i + 1 < count; ++i) pairs.emplace_back(i, i + 1);
+    if (count > 1) pairs.emplace_back(0, count - 1);
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    for (const auto& [i, k] : pairs) cross(i, k);
   }
   ListForEach(scratch, FreeIntersectionRecord);
   ListDestroy(scratch);

@@ -1,7 +1,10 @@
 #include "kernel/loop_records.h"
 
 #include <cmath>
+#include <algorithm>
+#include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "kernel/corner_join.h"
 #include "kernel/cross_marks.h"
@@ -25,10 +28,10 @@ constexpr int kMaxRayDirections = 96;
 
 KernelEdge* EdgeOf(const ListNode* n) { return n ? static_cast<KernelEdge*>(n->data) : nullptr; }
 
-double BoxDistance(const CurveBox& b, const Point2* p) {
+double BoxDistanceSquared(const CurveBox& b, const Point2* p) {
   const double dx = p->x < b.xmin ? b.xmin - p->x : (p->x > b.xmax ? p->x - b.xmax : 0.0);
   const double dy = p->y < b.ymin ? b.ymin - p->y : (p->y > b.ymax ? p->y - b.ymax : 0.0);
-  return std::hypot(dx, dy);
+  return dx * dx + dy * dy;
 }
 
 // Nearest point of one edge's curve range: the foot when it lies in the
@@ -466,19 +469,118 @@ bool NearestPointOnLoop(const KernelLoop* loop, const Point2* p, uint8_t /*flag*
   if (!loop) return false;
   bool found = false;
   double best = 0;
-  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
-    KernelEdge* e = EdgeOf(n);
-    if (!e->curve || (found && BoxDistance(e->curve->box, p) > best)) continue;
+  auto consider = [&](KernelEdge* e) {
     CurveParam q;
     Point2 f;
     double d;
-    if (!NearestOnEdge(e, p, &q, &f, &d)) continue;
+    if (!NearestOnEdge(e, p, &q, &f, &d)) return;
     if (!found || d < best) {
       best = d;
       found = true;
       if (edge) *edge = e;
       if (param) *param = q;
       if (foot) *foot = f;
+    }
+  };
+  // The edge whose box is nearest gives a first bound, so that the full
+  // pass evaluates only the edges whose boxes come closer than it.
+  KernelEdge* start = nullptr;
+  double start_d = 0;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    KernelEdge* e = EdgeOf(n);
+    if (!e->curve) continue;
+    const double d = BoxDistanceSquared(e->curve->box, p);
+    if (!start || d < start_d) {
+      start = e;
+      start_d = d;
+    }
+  }
+  if (start) consider(start);
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    KernelEdge* e = EdgeOf(n);
+    if (!e->curve || e == start || (found && BoxDistanceSquared(e->curve->box, p) > best * best)) continue;
+    consider(e);
+  }
+  return found;
+}
+
+struct LoopNearestIndex {
+  const KernelLoop* loop = nullptr;
+  std::vector<KernelEdge*> edges;
+  std::vector<std::vector<int32_t>> cells;
+  mutable std::vector<uint32_t> stamp;
+  mutable uint32_t query = 0;
+  double x0 = 0, y0 = 0, size = 1;
+  int32_t nx = 1, ny = 1;
+  int32_t CellX(double x) const { return std::clamp(static_cast<int32_t>(std::floor((x - x0) / size)), 0, nx - 1); }
+  int32_t CellY(double y) const { return std::clamp(static_cast<int32_t>(std::floor((y - y0) / size)), 0, ny - 1); }
+};
+
+LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop) {
+  if (!loop) return nullptr;
+  auto* index = new (std::nothrow) LoopNearestIndex;
+  if (!index) return nullptr;
+  index->loop = loop;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next)
+    if (EdgeOf(n)->curve) index->edges.push_back(EdgeOf(n));
+  const double w = loop->box.xmax - loop->box.xmin, h = loop->box.ymax - loop->box.ymin;
+  const double count = static_cast<double>(index->edges.size());
+  const double side = std::max(w, h);
+  index->size = side > 0 && count > 0 ? std::max(side / std::ceil(std::sqrt(count)), CoarseTolerance()) : 1.0;
+  index->x0 = loop->box.xmin;
+  index->y0 = loop->box.ymin;
+  index->nx = std::clamp(static_cast<int32_t>(w / index->size) + 1, 1, 4096);
+  index->ny = std::clamp(static_cast<int32_t>(h / index->size) + 1, 1, 4096);
+  index->cells.resize(static_cast<size_t>(index->nx) * index->ny);
+  index->stamp.assign(index->edges.size(), 0);
+  const double pad = CoarseTolerance();
+  for (size_t i = 0; i < index->edges.size(); ++i) {
+    const CurveBox& b = index->edges[i]->curve->box;
+    for (int32_t y = index->CellY(b.ymin - pad); y <= index->CellY(b.ymax + pad); ++y)
+      for (int32_t x = index->CellX(b.xmin - pad); x <= index->CellX(b.xmax + pad); ++x)
+        index->cells[static_cast<size_t>(y) * index->nx + x].push_back(static_cast<int32_t>(i));
+  }
+  return index;
+}
+
+void FreeLoopNearestIndex(LoopNearestIndex* index) { delete index; }
+
+const KernelLoop* LoopNearestIndexLoop(const LoopNearestIndex* index) { return index ? index->loop : nullptr; }
+
+bool NearestPointOnLoopIndexed(const LoopNearestIndex* index, const Point2* p, KernelEdge** edge, CurveParam* param,
+                               Point2* foot) {
+  if (!index || index->edges.empty()) return false;
+  ++index->query;
+  const int32_t cx = index->CellX(p->x), cy = index->CellY(p->y);
+  bool found = false;
+  double best = 0;
+  const int32_t rings = std::max(index->nx, index->ny);
+  for (int32_t r = 0; r <= rings; ++r) {
+    if (found && best <= (r - 1) * index->size) break;
+    for (int32_t y = cy - r; y <= cy + r; ++y) {
+      if (y < 0 || y >= index->ny) continue;
+      const bool edge_row = y == cy - r || y == cy + r;
+      for (int32_t x = cx - r; x <= cx + r; x += (edge_row ? 1 : 2 * r > 0 ? 2 * r : 1)) {
+        if (x < 0 || x >= index->nx) continue;
+        for (int32_t i : index->cells[static_cast<size_t>(y) * index->nx + x]) {
+          if (index->stamp[i] == index->query) continue;
+          index->stamp[i] = index->query;
+          KernelEdge* e = index->edges[i];
+          if (found && BoxDistanceSquared(e->curve->box, p) > best * best) continue;
+          CurveParam q;
+          Point2 f;
+          double d;
+          if (!NearestOnEdge(e, p, &q, &f, &d)) continue;
+          if (!found || d < best) {
+            best = d;
+            found = true;
+            if (edge) *edge = e;
+            if (param) *param = q;
+            if (foot) *foot = f;
+          }
+        }
+        if (r == 0) break;
+      }
     }
   }
   return found;

@@ -144,6 +144,14 @@ int LoopOrientation(const KernelLoop* loop);
 /// Nearest point of the loop; false when none.
 bool NearestPointOnLoop(const KernelLoop* loop, const Point2* p, uint8_t flag, KernelEdge** edge, CurveParam* param,
                         Point2* foot);
+/// A grid over a loop's edges for many nearest-point queries on a loop that
+/// does not change meanwhile; answers as NearestPointOnLoop.
+struct LoopNearestIndex;
+LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop);
+void FreeLoopNearestIndex(LoopNearestIndex* index);
+const KernelLoop* LoopNearestIndexLoop(const LoopNearestIndex* index);
+bool NearestPointOnLoopIndexed(const LoopNearestIndex* index, const Point2* p, KernelEdge** edge, CurveParam* param,
+                               Point2* foot);
 KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p, uint8_t flag, CurveParam* param,
                                   Point2* foot);
 /// 2 on a boundary, 0 odd crossings, 1 even, 3 undecided.

@@ -18,13 +18,33 @@ bool IsCap(const KernelEdge* e) { return e && (e->flags & kEdgeFirstCap); }
 // The edge a raw offset edge stems from, for the per-edge distance lookup.
 const void* DistanceKey(const KernelEdge* e) { return e; }
 
+// While a trimming runs, the nearest-point searches on its source loop go
+// through a grid built once for the call.
+const LoopNearestIndex* g_source_index = nullptr;
+
+struct ScopedSourceIndex {
+  explicit ScopedSourceIndex(const KernelLoop* source)
+      : previous(g_source_index), index(NewLoopNearestIndex(source)) {
+    if (index) g_source_index = index;
+  }
+  ~ScopedSourceIndex() {
+    g_source_index = previous;
+    FreeLoopNearestIndex(index);
+  }
+  const LoopNearestIndex* previous;
+  LoopNearestIndex* index;
+};
+
 }  // namespace
 
 int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, const Point2* x) {
   KernelEdge* e = nullptr;
   CurveParam q;
   Point2 n;
-  if (!NearestPointOnLoop(source, x, 0, &e, &q, &n)) return 1;
+  const bool found = g_source_index && LoopNearestIndexLoop(g_source_index) == source
+                         ? NearestPointOnLoopIndexed(g_source_index, x, &e, &q, &n)
+                         : NearestPointOnLoop(source, x, 0, &e, &q, &n);
+  if (!found) return 1;
   Point2 p, v;
   if (!EdgePointTangentAt(e, &q, &p, &v) || !VectorNormalize(&v, &v)) return 1;
   double de = d;
@@ -153,6 +173,7 @@ void MarkOffsetLoopEnds(KernelLoop* source, double d, const OffsetTable* table, 
 }
 
 void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops) {
+  const ScopedSourceIndex index(source);
   CrossLoopList(loops, 1, source && source->closed ? 1 : 0);
   for (ListNode* n = ListFirst(loops); n; n = n->next) {
     // Each pass that reports a change removes marks, so this ends.
