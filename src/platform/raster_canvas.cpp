@@ -733,7 +733,7 @@ TextPlacement PlaceText(const FontEntry& f, int width, unsigned align) {
 void PaintText(QPainter& p, int x, int y, int escapement, const FontEntry& f, const QString& text,
                const TextPlacement& at, bool cell, const QColor& color) {
   p.translate(x, y);
-  if (escapement % 3600 != 0) p.rotate(-escapement / 10.0);
+  if (escapement % 3600 != 0) p.rotate(-static_cast<double>(escapement) / 10.0);
   if (cell) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(QRect(at.dx, at.base - f.ascent, at.width, f.ascent + f.descent), color);

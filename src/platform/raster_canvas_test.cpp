@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -743,6 +744,32 @@ TEST(RasterCanvas, OneToOneCopyRectMatchesThePainterPath) {
         ASSERT_EQ(ours.Bits()[y * 60 + x], theirs.pixel(x, y) | 0xFF000000u)
             << x << "," << y << " dest " << k.dest.Left << "," << k.dest.Top;
   }
+}
+
+// Coordinates, radials and escapements at the ends of the int range draw
+// what is visible of them (often nothing) and never fail.
+TEST(RasterCanvas, ExtremeArgumentsAreDrawnSafely) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  Bitmap b(50, 40);
+  const auto before = PixelsOf(b);
+  Canvas& c = b.GetCanvas();
+  c.Font.Name = "Arial";
+  c.Font.Height = 12;
+  for (const int escapement : {kMin, kMax, -900}) {
+    c.Font.Escapement = escapement;
+    c.TextOut(kMax, kMin, "W");
+    c.TextOut(kMin, kMax, "W");
+  }
+  c.Arc(kMax - 100, kMax - 100, kMax, kMax, kMin, kMin, kMax, kMax);
+  c.Arc(kMin, kMin, kMin + 50, kMin + 50, 0, 0, 0, 0);
+  c.MoveTo(kMin, kMin);
+  c.LineTo(kMax, kMin);
+  EXPECT_EQ(PixelsOf(b), before);
+  // A box reaching into the image from far away: its visible edge is drawn.
+  c.Arc(-8000, -3980, 41, 4020, 0, 0, 0, 0);
+  EXPECT_NE(PixelsOf(b), before);
+  c.Font.Escapement = kMin;
+  c.TextOut(10, 10, "W");
 }
 
 TEST(RasterCanvas, CanvasOfABitmapFollowsItsSize) {
