@@ -110,7 +110,6 @@ void TMainForm::BuildWindow() {
   SetFormStyle(platform::FormStyle::fsMDIForm);
   SetClientSize(1280, 860);
   SetPosition(platform::FormPosition::poScreenCenter);
-  SetKeyPreview(true);
   own_controls_ = std::make_unique<MainWindowControls>();
   Controls = own_controls_.get();
   MainWindowControls& c = *Controls;
