@@ -103,6 +103,16 @@ TEST_F(DrawingFileV8Test, BackupWriteLeavesModifiedAndSeamIsInstalled) {
   Seams().WriteDrawing = nullptr;
 }
 
+TEST_F(DrawingFileV8Test, SaveIntoAMissingFolderFailsAndKeepsTheDrawingModified) {
+  doc().Modified = 1;
+  doc().Spec.Version = 3;
+  EXPECT_EQ(0, WriteDrawingV8(doc(), Path("no/such/folder/x.ra8")));
+  EXPECT_EQ(1, doc().Modified);
+  EXPECT_EQ(3, doc().Spec.Version);
+  ASSERT_FALSE(responder().shown.empty());
+  EXPECT_EQ(platform::Jp("保存に失敗しました！"), responder().shown.back().text);
+}
+
 TEST_F(DrawingFileV8Test, FailedSaveKeepsThePreviousFile) {
   ASSERT_EQ(1, WriteDrawingV8(doc(), Path("k.ra8")));
   const std::string before = Bytes(Path("k.ra8"));
