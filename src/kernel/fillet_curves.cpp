@@ -173,7 +173,9 @@ bool FilletCurves(const KernelCurve* a, const KernelCurve* b, double r, CurvePar
   const Point2 d{pb_pt.x - pa_pt.x, pb_pt.y - pa_pt.y};
   const double la = VectorLength(&ta), lb = VectorLength(&tb), cross = ta.x * tb.y - ta.y * tb.x;
   if (std::fabs(cross) <= BaseTolerance() * la * lb) return false;
-  double w = (la * lb - VectorDot(&ta, &tb)) * r;
+  // The tangent points lie r cot(phi / 2) from the corner, phi the angle
+  // between the two inward tangents: (|TA| |TB| + TA . TB) / |TA x TB| r.
+  double w = (la * lb + VectorDot(&ta, &tb)) * r;
   if (cross < 0) w = -w;
   const double move_a = ((d.x * tb.y - d.y * tb.x) + w / la) / cross;
   const double move_b = ((d.x * ta.y - d.y * ta.x) + w / lb) / cross;

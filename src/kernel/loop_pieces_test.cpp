@@ -1,0 +1,210 @@
+#include "kernel/loop_pieces.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "kernel/cross_marks.h"
+#include "kernel/kernel_curve.h"
+#include "kernel/loop_crossing.h"
+#include "kernel/mark_sides.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+namespace {
+
+KernelLoop* PolygonLoop(const std::vector<Point2>& pts, bool close) {
+  KernelList* edges = ListCreate();
+  const size_t n = pts.size();
+  for (size_t i = 0; i + (close ? 0 : 1) < n; ++i) {
+    KernelCurve* c = NewLineCurve(&pts[i], &pts[(i + 1) % n]);
+    ListAppend(edges, NewEdge(nullptr, c, 1));
+  }
+  return NewLoop(0, edges);
+}
+
+KernelEdge* EdgeAt(const KernelLoop* l, int i) {
+  ListNode* n = ListFirst(l->edges);
+  while (i-- > 0 && n) n = n->next;
+  return static_cast<KernelEdge*>(n->data);
+}
+
+class LoopPieces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    edges_ = EdgeLiveCount();
+    loops_ = LoopLiveCount();
+    marks_ = CrossMarkLiveCount();
+    pieces_ = LoopPieceLiveCount();
+    curves_ = CurvePoolLiveCount();
+  }
+  void TearDown() override {
+    EXPECT_EQ(EdgeLiveCount(), edges_);
+    EXPECT_EQ(LoopLiveCount(), loops_);
+    EXPECT_EQ(CrossMarkLiveCount(), marks_);
+    EXPECT_EQ(LoopPieceLiveCount(), pieces_);
+    EXPECT_EQ(CurvePoolLiveCount(), curves_);
+  }
+  int32_t edges_ = 0, loops_ = 0, marks_ = 0, pieces_ = 0, curves_ = 0;
+};
+
+TEST_F(LoopPieces, MarkKindsSetTheClassBits) {
+  KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  KernelLoop* b = PolygonLoop({{5, -5}, {5, 5}, {15, 5}}, false);
+  const CurveParam p{0.5, 1};
+  const struct {
+    int kind;
+    uint32_t mine, theirs;
+  } rows[] = {{16, 2 | 16, 4 | 8}, {8, 4 | 8, 2 | 16}, {128, 128, 256}, {256, 256, 128}, {32, 32, 32}, {64, 64, 64}};
+  for (const auto& r : rows) {
+    CrossMark* m = AddCrossMark(EdgeAt(a, 0), &p, EdgeAt(b, 0), &p, r.kind, nullptr);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->flags, r.mine) << r.kind;
+    EXPECT_EQ(m->partner->flags, r.theirs) << r.kind;
+    EXPECT_NEAR(m->x, 5, 1e-12);
+    RemoveMarkPair(m);
+  }
+  CrossMark* single = AddCrossMark(EdgeAt(a, 0), &p, nullptr, nullptr, 16, nullptr);
+  EXPECT_EQ(single->flags, 2u | 16u);
+  FreeLoop(a);
+  FreeLoop(b);
+}
+
+TEST_F(LoopPieces, CoincidentMarksNeedNeighbouringEdges) {
+  KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  const CurveParam end{1, 1}, start{0, 1};
+  CrossMark* m1 = AddCrossMark(EdgeAt(a, 0), &end, nullptr, nullptr, 1, nullptr);
+  CrossMark* m2 = AddCrossMark(EdgeAt(a, 1), &start, nullptr, nullptr, 1, nullptr);
+  CrossMark* m3 = AddCrossMark(EdgeAt(a, 2), &start, nullptr, nullptr, 1, nullptr);
+  m2->x += 1e-12;
+  EXPECT_TRUE(MarksCoincide(m1, m2));
+  const double x3 = m3->x, y3 = m3->y;
+  m3->x = m1->x;
+  m3->y = m1->y;
+  EXPECT_FALSE(MarksCoincide(m1, m3));  // same place, edges not neighbours
+  m3->x = x3;
+  m3->y = y3;
+  // Two unclassified marks at one place: one goes.
+  EXPECT_FALSE(DropCoincidentMarks(a));
+  EXPECT_EQ(ListCount(a->marks), 2);
+  FreeLoop(a);
+}
+
+TEST_F(LoopPieces, EmptyOverlapDisappearsWithPartners) {
+  KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  KernelLoop* b = PolygonLoop({{5, -5}, {5, 5}}, false);
+  const CurveParam p{0.5, 1};
+  AddCrossMark(EdgeAt(a, 0), &p, EdgeAt(b, 0), &p, 64, nullptr);
+  AddCrossMark(EdgeAt(a, 0), &p, EdgeAt(b, 0), &p, 32, nullptr);
+  EXPECT_FALSE(DropEmptyOverlaps(a));
+  EXPECT_EQ(ListCount(a->marks), 0);
+  EXPECT_EQ(ListCount(b->marks), 0);
+  // 32 then 64 stays.
+  AddCrossMark(EdgeAt(a, 0), &p, EdgeAt(b, 0), &p, 32, nullptr);
+  AddCrossMark(EdgeAt(a, 0), &p, EdgeAt(b, 0), &p, 64, nullptr);
+  EXPECT_TRUE(DropEmptyOverlaps(a));
+  EXPECT_EQ(ListCount(a->marks), 2);
+  FreeLoop(a);
+  FreeLoop(b);
+}
+
+TEST_F(LoopPieces, ClosedLoopCrossedWithItselfHasNoJointMarks) {
+  KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  KernelList* scratch = ListCreate();
+  CrossLoops(a, a, 0, 0, scratch);
+  EXPECT_EQ(ListCount(a->marks), 0);
+  ListDestroy(scratch);
+  FreeLoop(a);
+}
+
+TEST_F(LoopPieces, FigureEightIsCutIntoItsTwoLobes) {
+  // A bow tie: the diagonals cross at (5, 5); each lobe has the area 25.
+  KernelLoop* eight = PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true);
+  KernelList* scratch = ListCreate();
+  CrossLoops(eight, eight, 0, 0, scratch);
+  ListDestroy(scratch);
+  ASSERT_EQ(ListCount(eight->marks), 2);
+  auto* m = static_cast<CrossMark*>(ListFirstData(eight->marks));
+  EXPECT_TRUE(m->flags == (2u | 16u) || m->flags == (4u | 8u)) << m->flags;
+  DropLoopMarks(eight);
+  KernelList* lobes = CutLoopsAtSelfCrossings(eight, nullptr);
+  ASSERT_EQ(ListCount(lobes), 2);
+  for (ListNode* n = ListFirst(lobes); n; n = n->next)
+    EXPECT_NEAR(std::fabs(LoopSignedArea(static_cast<KernelLoop*>(n->data))), 25, 1e-9);
+  ListDestroyWith(lobes, FreeLoopData);
+  DropLoopMarks(eight);
+  FreeLoop(eight);
+}
+
+TEST_F(LoopPieces, UnionOfTwoOverlappingIslands) {
+  // Islands run clockwise, so the stretches left of the other loop lie outside it.
+  KernelList* loops = ListCreate();
+  ListAppend(loops, PolygonLoop({{0, 0}, {0, 10}, {10, 10}, {10, 0}}, true));
+  ListAppend(loops, PolygonLoop({{5, 5}, {5, 15}, {15, 15}, {15, 5}}, true));
+  KernelList* out = UniteLoops(loops, nullptr);
+  double area = 0;
+  for (ListNode* n = ListFirst(out); n; n = n->next) area += LoopSignedArea(static_cast<KernelLoop*>(n->data));
+  EXPECT_NEAR(area, -175, 1e-9);
+  ListDestroyWith(out, FreeLoopData);
+  ListDestroyWith(loops, FreeLoopData);
+}
+
+TEST_F(LoopPieces, PointSidesAgainstLoops) {
+  KernelLoop* ccw = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  KernelLoop* cw = PolygonLoop({{0, 0}, {0, 10}, {10, 10}, {10, 0}}, true);
+  KernelLoop* open = PolygonLoop({{0, 0}, {10, 0}}, false);
+  const Point2 in{5, 5}, out{15, 5}, on{10, 5}, level{-5, 10};
+  EXPECT_EQ(ClassifyPointAgainstLoop(ccw, &in), 0);
+  EXPECT_EQ(ClassifyPointAgainstLoop(ccw, &out), 1);
+  EXPECT_EQ(ClassifyPointAgainstLoop(ccw, &on), 2);
+  EXPECT_EQ(ClassifyPointAgainstLoop(cw, &in), 1);
+  // A ray through a vertex is retried at other angles.
+  EXPECT_EQ(ClassifyPointAgainstLoop(ccw, &level), 1);
+  EXPECT_EQ(ClassifyPointAgainstLoop(open, &in), 0);  // left of the open loop's direction
+  EXPECT_EQ(ClassifyPointAgainstProfile(nullptr, &in), 0);
+  for (KernelLoop* l : {ccw, cw, open}) FreeLoop(l);
+}
+
+TEST_F(LoopPieces, MarkLoopEndsWithoutProfilePairsTheEnds) {
+  KernelLoop* open = PolygonLoop({{0, 0}, {10, 0}, {10, 5}}, false);
+  MarkLoopEnds(open, nullptr);
+  ASSERT_EQ(ListCount(open->marks), 2);
+  auto* first = static_cast<CrossMark*>(ListFirstData(open->marks));
+  auto* last = static_cast<CrossMark*>(ListLastData(open->marks));
+  EXPECT_EQ(first->flags, 4u | 8u);
+  EXPECT_EQ(last->flags, 2u | 16u);
+  EXPECT_EQ(first->partner, last);
+  EXPECT_EQ(last->partner, first);
+  // No stretch exists before the first mark of an open loop at its start.
+  Point2 x;
+  EXPECT_FALSE(ProbeBeforeMark(ListFirst(open->marks), &x));
+  EXPECT_TRUE(ProbeAfterMark(ListFirst(open->marks), &x));
+  FreeLoop(open);
+}
+
+TEST_F(LoopPieces, IndexedNearestPointsAgreeWithTheFullSearch) {
+  std::vector<Point2> pts;
+  for (int i = 0; i < 200; ++i) {
+    const double a = kTwoPi * i / 200, r = 50 + 10 * std::sin(7 * a);
+    pts.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  KernelLoop* loop = PolygonLoop(pts, true);
+  LoopNearestIndex* index = NewLoopNearestIndex(loop);
+  srand(11);
+  for (int k = 0; k < 500; ++k) {
+    const Point2 p{(rand() % 2000 - 1000) / 10.0, (rand() % 2000 - 1000) / 10.0};
+    KernelEdge *e1 = nullptr, *e2 = nullptr;
+    CurveParam q1, q2;
+    Point2 f1, f2;
+    ASSERT_TRUE(NearestPointOnLoop(loop, &p, 0, &e1, &q1, &f1));
+    ASSERT_TRUE(NearestPointOnLoopIndexed(index, &p, &e2, &q2, &f2));
+    EXPECT_NEAR(Point2Distance(&p, &f1), Point2Distance(&p, &f2), 1e-12) << "{" << p.x << ", " << p.y << "}";
+  }
+  FreeLoopNearestIndex(index);
+  FreeLoop(loop);
+}
+
+}  // namespace
+}  // namespace kernel
