@@ -25,6 +25,7 @@ int TciBaseList::ItemSizeOf(TciListType t) {
     case ltSingle: case ltInteger: return 4;
     case ltList: case ltPointer: return int(sizeof(void*));
     case ltHashItem: return 16;
+    case ltNil: return int(sizeof(void*));
     default: return 4;
   }
 }
@@ -80,8 +81,9 @@ void TciBaseList::Clear(bool freeBlock) {
   count_ = 0;
   if (freeBlock) SetCapacity(0);
 }
+static bool HoldsPointers(TciListType t) { return t == ltNil || t == ltList || t == ltPointer; }
 bool TciBaseList::CopyFrom(const TList* list, TciCopyMode mode) {
-  if (item_size_ != int(sizeof(void*)) || !list) return false;
+  if (!HoldsPointers(GetListType()) || !list) return false;
   int old = mode == cmAppend ? count_ : 0;
   SetCount(old + list->Count());
   if (!block_ || list->Count() == 0) return false;
@@ -93,7 +95,7 @@ bool TciBaseList::CopyFrom(const TList* list, TciCopyMode mode) {
   return true;
 }
 bool TciBaseList::CopyTo(TList* list, TciCopyMode mode) const {
-  if (item_size_ != int(sizeof(void*)) || !list) return false;
+  if (!HoldsPointers(GetListType()) || !list) return false;
   int old = mode == cmAppend ? list->Count() : 0;
   list->SetCount(old + count_);
   if (!block_ || count_ == 0) return false;

@@ -213,7 +213,8 @@ int ReplaceToPos(std::string& s, const std::string& oldText, const std::string& 
   int n = 0;
   // A replacement that contains the searched text would be found again; the
   // count bound stops such a pair instead of looping.
-  for (std::size_t guard = 0; guard <= s.size() + 1; ++guard) {
+  const std::size_t limit = s.size() + 1;
+  for (std::size_t guard = 0; guard <= limit; ++guard) {
     std::size_t p = LowerAscii(s).find(lo);
     if (p == std::string::npos || int(p) + 1 > lastPos) break;
     s.replace(p, oldText.size(), newText);
@@ -225,7 +226,8 @@ void ReplaceEvenUnEven(std::string& s, const std::string& oldText, const std::st
   if (oldText.empty()) return;
   const std::string lo = LowerAscii(oldText);
   int k = 0;
-  for (std::size_t guard = 0; guard <= s.size() + 1; ++guard) {
+  const std::size_t limit = s.size() + 1;
+  for (std::size_t guard = 0; guard <= limit; ++guard) {
     std::size_t p = LowerAscii(s).find(lo);
     if (p == std::string::npos) break;
     ++k;
