@@ -1,0 +1,65 @@
+#pragma once
+// The main window's file commands: new, open (by extension), add, save,
+// save as, close, the version-7 and version-4 exports and the recent files.
+// Each command works on the active drawing window and puts its caption,
+// undo lists, modified flag, the recent files and the remembered folders in
+// order; the native readers and writers do the reading and writing.
+#include <string>
+
+namespace platform {
+class OpenDialog;
+class SaveDialog;
+}  // namespace platform
+
+namespace qz {
+
+class TMainForm;
+
+/// Opens `path` as a drawing by its extension (case-insensitive): ".RA8",
+/// ".RO7" and ".DO4" in a new drawing window through the native readers.
+/// Every other extension, a path without one, and the foreign formats whose
+/// importers are not part of the program yet only beep. A reader that fails
+/// leaves its window open, empty, with the path as caption, and the path is
+/// not added to the recent files.
+void OpenDrawingFile(TMainForm& form, const std::string& path);
+
+/// A recent file chosen: the first drawing window whose caption is `name`
+/// exactly is brought to the front (and `name` moves to the top of the
+/// list); otherwise OpenDrawingFile(name).
+void MRUFilesClick(TMainForm& form, const std::string& name);
+
+/// New: a drawing window named "NONAME<n>.ra8" in the drawing folder, n the
+/// number of open drawing windows + 1; no file is written.
+void AcFileNewExecute(TMainForm& form);
+/// Open: asks for a file (CADOpenDialog), opens it or brings its window to
+/// the front, adds it to the recent files and remembers its folder.
+void AcFileOpenExecute(TMainForm& form);
+/// Add: merges a version-8 file's pages into the active drawing.
+void AcFileAddExecute(TMainForm& form);
+/// Enabled while a drawing window is open.
+void AcFileAddUpdate(TMainForm& form);
+/// Save: writes the active drawing to its caption (beeps with none).
+void AcFileSaveExecute(TMainForm& form);
+/// Enabled while a drawing window is open and modified.
+void AcFileSaveUpdate(TMainForm& form);
+/// Save as: asks for a name (SaveDialog), asks before replacing a file,
+/// writes version 8 and takes the name as the caption.
+void AcFileSaveAsExecute(TMainForm& form);
+/// Close: closes the active drawing window (beeps with none).
+void AcFileCloseExecute(TMainForm& form);
+/// Exports the active drawing as version 7 (".RO7") or version 4 (".DO4")
+/// under a name asked for; caption, recent files and Modified stay.
+void RO7WriteItemClick(TMainForm& form);
+void DO4WriteItemClick(TMainForm& form);
+
+/// The main window's shared file dialogs (made on first use, owned by the
+/// form): "CADOpenDialog" and "SaveDialog".
+platform::OpenDialog& CADOpenDialogOf(TMainForm& form);
+platform::SaveDialog& SaveDialogOf(TMainForm& form);
+
+/// Connects the file commands to the main window's actions, menu items,
+/// tool buttons and recent files, and answers MainSeams().OpenDrawingFile.
+/// The window must be built.
+void InstallFileCommands(TMainForm& form);
+
+}  // namespace qz
