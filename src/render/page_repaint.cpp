@@ -1,11 +1,12 @@
 #include "render/page_repaint.h"
 
 #include <cmath>
-#include <cstring>
+#include <vector>
 #include <string>
 
 #include "document/geometry.h"
 #include "document/mdi_child.h"
+#include "files/title_frame_file.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "render/dim_working_sizes.h"
@@ -34,11 +35,6 @@ int Trunc(double v) {
 constexpr double kPaper[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210}};
 // ZoomToFit adds this beyond the paper's far edges.
 constexpr double kFitMargin = 2.5;
-// Title-frame files.
-constexpr char kFrameMagic[] = "QZTITLE V8";
-constexpr std::size_t kFrameMagicSize = 11;
-constexpr std::size_t kFrameRecordSize = 56;
-constexpr int kFrameStringLimit = 255;
 
 // A page's drawing scale, with 1 standing in for a value that cannot divide.
 double DrawScaleOf(const tgPage& page) { return page.DrawScale > 0 ? page.DrawScale : 1.0; }
@@ -51,16 +47,6 @@ const tgPage* CurrentPageOf(const TMDIChild& w) {
 bool LayerShown(const tgPage& page, int layer) {
   return layer >= 0 && layer < static_cast<int>(page.Layers.size()) &&
          page.Layers[static_cast<std::size_t>(layer)].Shown != 0;
-}
-
-double ReadDouble(const std::uint8_t* p) {
-  double v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-std::int16_t ReadInt16(const std::uint8_t* p) {
-  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
 }
 
 void ReportUnknownKind() {
@@ -104,53 +90,29 @@ void WidenByArc(double cx, double cy, double r, double s, double e, double& xmin
   }
 }
 
-void DrawFrameRecords(TMDIChild& w, const tgPage& page, int colour,
-                      const std::vector<std::uint8_t>& data) {
-  const double s = DrawScaleOf(page);
-  const double ox = page.FrameX, oy = page.FrameY;
-  const double dim_scale = page.DimScale != 0 ? page.DimScale : 1.0;
-  std::size_t pos = kFrameMagicSize;
-  while (data.size() - pos >= kFrameRecordSize) {
-    const std::uint8_t* rec = data.data() + pos;
-    pos += kFrameRecordSize;
-    const int kind = rec[0];
-    SetDrawPen(w, colour, rec[2], rec[3]);
-    double d[5];
-    for (int i = 0; i < 5; ++i) d[i] = ReadDouble(rec + 16 + 8 * i);
-    const double px = d[0] / s + ox, py = d[1] / s + oy;
-    switch (kind) {
+void DrawFrameItems(TMDIChild& w, const tgPage& page, int colour,
+                    const std::vector<TitleFrameItem>& items) {
+  // A scale that cannot divide stands as 1, as for the paper outline.
+  tgPage placed_on = page;
+  placed_on.DrawScale = DrawScaleOf(page);
+  if (placed_on.DimScale == 0) placed_on.DimScale = 1.0;
+  for (const TitleFrameItem& item : items) {
+    const TitleFrameItem p = PlaceFrameItem(item, placed_on);
+    SetDrawPen(w, colour, p.LineType, p.Width);
+    switch (p.Kind) {
       case EK_POINT:
-        DrawPointMark(w, px, py);
-        w.FramePoints.push_back({px, py});
+        DrawPointMark(w, p.D[0], p.D[1]);
+        w.FramePoints.push_back({p.D[0], p.D[1]});
         break;
-      case EK_LINE: DrawLine(w, px, py, d[2] / s + ox, d[3] / s + oy); break;
-      case EK_CIRCLE: DrawArc(w, px, py, d[2] / s, 0, kTwoPi); break;
-      case EK_ARC: DrawArc(w, px, py, d[2] / s, d[3], d[4]); break;
-      case EK_TEXT: {
-        const int text_len = ReadInt16(rec + 4);
-        const int font_len = ReadInt16(rec + 6);
-        if (text_len < 1) break;
-        // A string cut short by the end of the file ends the frame.
-        if (data.size() - pos < static_cast<std::size_t>(text_len) + 1) return;
-        std::string text(reinterpret_cast<const char*>(data.data() + pos),
-                         static_cast<std::size_t>(std::min(text_len, kFrameStringLimit)));
-        pos += static_cast<std::size_t>(text_len) + 1;
-        std::string font;
-        if (font_len > 0) {
-          if (data.size() - pos < static_cast<std::size_t>(font_len) + 1) return;
-          font.assign(reinterpret_cast<const char*>(data.data() + pos),
-                      static_cast<std::size_t>(std::min(font_len, kFrameStringLimit)));
-          pos += static_cast<std::size_t>(font_len) + 1;
-        }
-        text = text.substr(0, std::strlen(text.c_str()));
-        font = font.substr(0, std::strlen(font.c_str()));
-        const double size = d[3] / dim_scale / s;
-        if (font.empty())
-          DrawBufText(w, px, py, d[2], size, text, rec[8] != 0);
+      case EK_LINE: DrawLine(w, p.D[0], p.D[1], p.D[2], p.D[3]); break;
+      case EK_CIRCLE:
+      case EK_ARC: DrawArc(w, p.D[0], p.D[1], p.D[2], p.D[3], p.D[4]); break;
+      case EK_TEXT:
+        if (p.Font.empty())
+          DrawBufText(w, p.D[0], p.D[1], p.D[2], p.D[3], p.Text, p.Slant != 0);
         else
-          DrawTextElement(w, px, py, d[2], size, text, font, rec[8] != 0);
+          DrawTextElement(w, p.D[0], p.D[1], p.D[2], p.D[3], p.Text, p.Font, p.Slant != 0);
         break;
-      }
       default: break;
     }
   }
@@ -215,10 +177,10 @@ void DrawPageFrame(TMDIChild& window, int colour) {
                                  page->FrameFile);
   if (!path) return;
   const auto data = CachedFileBytes(*path);
-  if (!data || data->size() < kFrameMagicSize ||
-      std::memcmp(data->data(), kFrameMagic, kFrameMagicSize - 1) != 0)
-    return;
-  DrawFrameRecords(window, *page, colour, *data);
+  if (!data) return;
+  std::vector<TitleFrameItem> items;
+  if (!ParseTitleFrame(data->data(), data->size(), TitleFrameFormat::V8, items)) return;
+  DrawFrameItems(window, *page, colour, items);
 }
 
 bool DrawUserOrigin(TMDIChild& window, bool show) {

@@ -1,6 +1,17 @@
 #include "render/page_repaint.h"
 
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <unistd.h>
+
 #include "platform/dialogs.h"
+#include "render/file_cache.h"
+#include "shell/config_dlg.h"
 #include "render/element_redraw.h"
 #include "render/render_test_support.h"
 #include "render/screen_pen.h"
@@ -197,6 +208,107 @@ TEST_F(PageRepaintTest, OffScreenRepaintCopiesTheImageToTheWindow) {
   EXPECT_EQ(Count(calls, "CopyRect 0,0,1000,800 from 0,0,1000,800"), 1);
   EXPECT_EQ(Count(calls, "LineTo"), 0);  // the strokes went into the image
   EXPECT_EQ(renderer.Canvas, renderer.WindowCanvas);
+}
+
+
+// Title frames drawn from ".WK8" files written into a folder of the test's
+// own, which the settings name as the title-frame folder.
+class TitleFrameRepaintTest : public PageRepaintTest {
+ protected:
+  TitleFrameRepaintTest() {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("qz_frames_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    config_ = std::make_unique<TConfigDlg>();
+    config_->TitleFolder = folder_.string();
+    config_->ShowPaperSizeCheck = false;
+    ConfigDlg = config_.get();
+    ClearFileCache();
+  }
+  ~TitleFrameRepaintTest() override {
+    ConfigDlg = nullptr;
+    ClearFileCache();
+    std::filesystem::remove_all(folder_);
+  }
+  // One 56-byte record; texts follow through Text().
+  void Record(std::string& b, int kind, std::array<double, 5> d, int len1 = 0, int len2 = 0) {
+    const char head[8] = {static_cast<char>(kind), 5, 0, 1,
+                          static_cast<char>(len1), static_cast<char>(len1 >> 8),
+                          static_cast<char>(len2), static_cast<char>(len2 >> 8)};
+    b.append(head, 8);
+    b.append(8, '\0');
+    for (double v : d) {
+      char raw[8];
+      std::memcpy(raw, &v, 8);  // the build machine is little-endian
+      b.append(raw, 8);
+    }
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder_ / name, std::ios::binary) << bytes;
+  }
+  static std::string Magic(const char* m = "QZTITLE V8") { return std::string(m, 11); }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<TConfigDlg> config_;
+};
+
+TEST_F(TitleFrameRepaintTest, FrameItemsArePlacedByScaleAndOffsetAndTheFileIsReadOnce) {
+  std::string b = Magic();
+  Record(b, EK_POINT, {10, 20, 0, 0, 0});
+  Record(b, EK_LINE, {0, 0, 40, 0, 0});
+  Record(b, EK_POINT, {-4, 6, 0, 0, 0});
+  Write("A4.WK8", b);
+  window.Pages[0].FrameFile = "A4.WK8";
+  window.Pages[0].DrawScale = 2;
+  window.Pages[0].FrameX = 5;
+  window.Pages[0].FrameY = 7;
+  DrawPageFrame(window, 3);
+  ASSERT_EQ(window.FramePoints.size(), 2u);
+  EXPECT_DOUBLE_EQ(window.FramePoints[0].x, 10);
+  EXPECT_DOUBLE_EQ(window.FramePoints[0].y, 17);
+  EXPECT_DOUBLE_EQ(window.FramePoints[1].x, 3);
+  EXPECT_DOUBLE_EQ(window.FramePoints[1].y, 10);
+  EXPECT_GE(Count(Take(), "LineTo"), 1);  // the line
+
+  const auto reads = FileCacheReads();
+  DrawPageFrame(window, 3);
+  EXPECT_EQ(FileCacheReads(), reads);
+  EXPECT_EQ(window.FramePoints.size(), 2u);
+}
+
+TEST_F(TitleFrameRepaintTest, BadFramesDrawWhatTheyHoldBeforeTheFault) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t points;
+  };
+  std::string older = Magic("QZTITLE V7");
+  Record(older, EK_POINT, {1, 1, 0, 0, 0});
+  std::string cut_text = Magic();
+  Record(cut_text, EK_POINT, {1, 1, 0, 0, 0});
+  Record(cut_text, EK_TEXT, {0, 0, 0, 3, 0}, 20);
+  cut_text += "ABC";  // 20 bytes promised
+  std::string cut_record = Magic();
+  Record(cut_record, EK_POINT, {1, 1, 0, 0, 0});
+  Record(cut_record, EK_POINT, {2, 2, 0, 0, 0});
+  cut_record.resize(cut_record.size() - 1);
+  const std::vector<Case> cases = {
+      {"other magic", older, 0},
+      {"magic cut short", Magic().substr(0, 6), 0},
+      {"text cut short", cut_text, 1},
+      {"record cut short", cut_record, 1},
+  };
+  window.Pages[0].DrawScale = 0;  // a scale that cannot divide stands as 1
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("F.WK8", c.bytes);
+    ClearFileCache();
+    window.Pages[0].FrameFile = "F.WK8";
+    DrawPageFrame(window, 3);
+    EXPECT_EQ(window.FramePoints.size(), c.points);
+    for (const auto& p : window.FramePoints) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+  }
 }
 
 }  // namespace
