@@ -1,0 +1,43 @@
+#include "commands/draw/install_draw_commands.h"
+
+#include "commands/command_table.h"
+#include "commands/draw/circle_commands.h"
+#include "commands/draw/line_commands.h"
+#include "commands/draw/point_commands.h"
+
+namespace qz {
+
+void InstallDrawCommands() {
+  struct Entry {
+    const char* name;
+    StateFunction fn;
+  };
+  static constexpr Entry kEntries[] = {
+      {"LineCommand", &LineCommand},
+      {"HorizontalVerticalLineCommand", &HorizontalVerticalLineCommand},
+      {"ContinuousLineCommand", &ContinuousLineCommand},
+      {"RectangleCommand", &RectangleCommand},
+      {"CentreRectangleCommand", &CentreRectangleCommand},
+      {"CentreLineCommand", &CentreLineCommand},
+      {"CircleCentreLinesCommand", &CircleCentreLinesCommand},
+      {"MoveLineEndCommand", &MoveLineEndCommand},
+      {"PointCommand", &PointCommand},
+      {"RelativePointCommand", &RelativePointCommand},
+      {"IntersectionPointCommand", &IntersectionPointCommand},
+      {"DefinitionPointsCommand", &DefinitionPointsCommand},
+      {"DividePointsCommand", &DividePointsCommand},
+      {"ShowPointsCommand", &ShowPointsCommand},
+      {"DeletePointsCommand", &DeletePointsCommand},
+      {"CircleCommand", &CircleCommand},
+      {"Circle2PointCommand", &Circle2PointCommand},
+      {"Circle3PointCommand", &Circle3PointCommand},
+      {"Arc2PointCommand", &Arc2PointCommand},
+      {"Arc3PointCommand", &Arc3PointCommand},
+      {"MoveCircleCommand", &MoveCircleCommand},
+      {"ChangeRadiusCommand", &ChangeRadiusCommand},
+      {"CloudCommand", &CloudCommand},
+  };
+  for (const Entry& e : kEntries) SetStateFunction(e.name, e.fn);
+}
+
+}  // namespace qz
