@@ -1,0 +1,296 @@
+// The main window's file commands and the router that opens a file by its
+// extension.
+#include "shell/file_commands.h"
+
+#include <cctype>
+#include <string>
+
+#include "document/mdi_child.h"
+#include "files/drawing_file_v4.h"
+#include "files/drawing_file_v7.h"
+#include "files/drawing_file_v8.h"
+#include "platform/actions.h"
+#include "platform/common_dialogs.h"
+#include "platform/dialogs.h"
+#include "platform/graphic_controls.h"
+#include "platform/menus.h"
+#include "platform/paths.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "render/page_repaint.h"
+#include "shell/command_actions.h"
+#include "shell/config_dlg.h"
+#include "shell/drawing_window.h"
+#include "shell/language_table.h"
+#include "shell/main_form.h"
+
+namespace qz {
+
+namespace {
+
+std::string UpperExtension(const std::string& path) {
+  std::string ext = platform::ExtractFileExt(platform::ExtractFileName(path));
+  for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return ext;
+}
+
+// The folder part of a path without its closing separator.
+std::string FolderOf(const std::string& path) {
+  std::string folder = platform::ExtractFilePath(path);
+  if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
+TDrawingWindow* ActiveWindow() {
+  TMDIChild* doc = ActiveDrawingWindow();
+  return doc ? DrawingWindowOf(*doc) : nullptr;
+}
+
+void ShowFileMissing(TMainForm& form) {
+  platform::MessageBox(GetLangText(&form, 0x20030, platform::Jp("ファイルが見つかりません。")),
+                       form.TitleText, platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+// Asks before a file is replaced; true when it may be written.
+bool MayReplace(TMainForm& form, const std::string& path, const std::string& question) {
+  if (!platform::FileExists(path)) return true;
+  return platform::MessageBox(path + question, form.TitleText,
+                              platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+}
+
+// The version-7 and version-4 exports share their steps.
+void ExportOlderVersion(TMainForm& form, const char* ext, const char* filter,
+                        int (*write)(TMDIChild&, std::string_view)) {
+  TDrawingWindow* window = ActiveWindow();
+  if (!window) {
+    platform::Beep();
+    return;
+  }
+  platform::SaveDialog& dialog = SaveDialogOf(form);
+  dialog.FileName = platform::ChangeFileExt(window->Document().Caption, std::string(".") + ext);
+  dialog.InitialDir = ConfigDlg ? ConfigDlg->Ro7Folder : std::string();
+  dialog.Filter = platform::Jp(filter);
+  dialog.DefaultExt = ext;
+  if (!dialog.Execute()) return;
+  const std::string path = dialog.FileName;
+  if (!MayReplace(form, path, platform::Jp("\n上書きしますか"))) return;
+  write(window->Document(), path);
+  dialog.InitialDir = FolderOf(path);
+}
+
+int WriteV7(TMDIChild& doc, std::string_view path) { return WriteDrawingV7(doc, path); }
+int WriteV4(TMDIChild& doc, std::string_view path) { return WriteDrawingV4(doc, path); }
+
+template <typename Dialog>
+Dialog& SharedDialog(TMainForm& form, const char* name) {
+  if (auto* d = dynamic_cast<Dialog*>(form.FindComponent(name))) return *d;
+  auto* d = new Dialog(&form);
+  d->SetName(name);
+  return *d;
+}
+
+}  // namespace
+
+platform::OpenDialog& CADOpenDialogOf(TMainForm& form) {
+  return SharedDialog<platform::OpenDialog>(form, "CADOpenDialog");
+}
+
+platform::SaveDialog& SaveDialogOf(TMainForm& form) {
+  return SharedDialog<platform::SaveDialog>(form, "SaveDialog");
+}
+
+void OpenDrawingFile(TMainForm& form, const std::string& path) {
+  const std::string ext = UpperExtension(path);
+  int (*read)(TMDIChild&, std::string_view) = nullptr;
+  if (ext == ".RA8") read = &ReadDrawingV8;
+  if (ext == ".RO7") read = &ReadDrawingV7;
+  if (ext == ".DO4") read = &ReadDrawingV4;
+  // The foreign formats (DXF, DWG, NC, JWW, SFC) have no importer yet.
+  if (!read) {
+    platform::Beep();
+    return;
+  }
+  if (!NewChildWindow(path)) return;
+  TDrawingWindow* window = ActiveWindow();
+  if (!window) return;
+  TMDIChild& doc = window->Document();
+  if (!read(doc, path)) return;  // the reader has said why; the empty window stays
+  form.MRUFiles.AddFile(path);
+  if (ext == ".DO4") {
+    doc.ClearUndo();
+    doc.Modified = 1;
+  }
+  ZoomToFit(doc);
+  window->PaintBox1->Invalidate();
+}
+
+void MRUFilesClick(TMainForm& form, const std::string& name) {
+  for (int i = 0; i < form.MDIChildCount(); ++i) {
+    platform::Form* child = form.MDIChildren(i);
+    if (child && child->Caption() == name) {
+      child->Activate();
+      form.MRUFiles.AddFile(name);
+      return;
+    }
+  }
+  OpenDrawingFile(form, name);
+}
+
+void AcFileNewExecute(TMainForm& form) {
+  const std::string name = "NONAME" + std::to_string(form.MDIChildCount() + 1) + ".ra8";
+  const std::string path = ConfigDlg ? ConfigDlg->DrawFolderPath(name) : name;
+  if (!NewChildWindow(path)) return;
+  if (TMDIChild* doc = ActiveDrawingWindow()) ZoomToFit(*doc);
+}
+
+void AcFileOpenExecute(TMainForm& form) {
+  platform::OpenDialog& dialog = CADOpenDialogOf(form);
+  dialog.Title = GetLangText(&form, 0x20000);
+  dialog.FileName.clear();
+  dialog.InitialDir = form.DrawFolder;
+  dialog.Filter = GetLangText(&form, 0x20010);
+  dialog.DefaultExt.clear();
+  if (!dialog.Execute()) return;
+  const std::string file = dialog.FileName;
+  if (!platform::FileExists(file)) {
+    ShowFileMissing(form);
+    return;
+  }
+  MRUFilesClick(form, file);
+  form.MRUFiles.AddFile(file);
+  form.DrawFolder = FolderOf(file);
+}
+
+void AcFileAddExecute(TMainForm& form) {
+  TDrawingWindow* window = ActiveWindow();
+  if (!window) {
+    platform::Beep();
+    return;
+  }
+  platform::OpenDialog& dialog = CADOpenDialogOf(form);
+  dialog.Title = GetLangText(&form, 0x20000);
+  dialog.FileName.clear();
+  dialog.InitialDir = form.DrawFolder;
+  dialog.Filter = GetLangText(&form, 0x20020);
+  dialog.DefaultExt = "ra8";
+  if (!dialog.Execute()) return;
+  const std::string file = dialog.FileName;
+  if (!platform::FileExists(file)) {
+    ShowFileMissing(form);
+    return;
+  }
+  TMDIChild& doc = window->Document();
+  MergeDrawingV8(doc, file);
+  form.DrawFolder = FolderOf(file);
+  doc.ClearUndo();
+  doc.Modified = 1;
+}
+
+void AcFileAddUpdate(TMainForm& form) {
+  if (auto* a = dynamic_cast<platform::Action*>(form.FindComponent("AcFileAdd")))
+    a->SetEnabled(ActiveDrawingWindow() != nullptr);
+}
+
+void AcFileSaveExecute(TMainForm& form) {
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (!doc) {
+    platform::Beep();
+    return;
+  }
+  const std::string caption = doc->Caption;
+  WriteDrawingV8(*doc, caption);
+  form.MRUFiles.AddFile(caption);
+}
+
+void AcFileSaveUpdate(TMainForm& form) {
+  if (auto* a = dynamic_cast<platform::Action*>(form.FindComponent("AcFileSave"))) {
+    TMDIChild* doc = ActiveDrawingWindow();
+    a->SetEnabled(doc && doc->Modified);
+  }
+}
+
+void AcFileSaveAsExecute(TMainForm& form) {
+  TDrawingWindow* window = ActiveWindow();
+  if (!window) {
+    platform::Beep();
+    return;
+  }
+  TMDIChild& doc = window->Document();
+  platform::SaveDialog& dialog = SaveDialogOf(form);
+  dialog.FileName = platform::ExtractFileName(doc.Caption);
+  dialog.InitialDir = form.DrawFolder;
+  dialog.Filter = GetLangText(&form, 0x20020, platform::Jp("ＱＺＣＡＤVer8形式 (*.ra8)|*.ra8"));
+  dialog.DefaultExt = "ra8";
+  if (!dialog.Execute()) return;
+  const std::string path = dialog.FileName;
+  if (!MayReplace(form, path, "\n" + GetLangText(&form, 0x20050, platform::Jp("上書きしますか？"))))
+    return;
+  WriteDrawingV8(doc, path);
+  window->SetPath(path);
+  form.MRUFiles.AddFile(path);
+  form.DrawFolder = FolderOf(path);
+}
+
+void AcFileCloseExecute(TMainForm& form) {
+  platform::Form* child = form.ActiveMDIChild();
+  if (!child) {
+    platform::Beep();
+    return;
+  }
+  child->Close();
+}
+
+void RO7WriteItemClick(TMainForm& form) {
+  ExportOlderVersion(form, "RO7", "ＱＺＣＡＤVer7形式(*.RO7)|*.RO7", &WriteV7);
+}
+
+void DO4WriteItemClick(TMainForm& form) {
+  ExportOlderVersion(form, "DO4", "ＱＺＣＡＤVer6形式(*.DO4)|*.DO4", &WriteV4);
+}
+
+void InstallFileCommands(TMainForm& form) {
+  TMainForm* f = &form;
+  auto bind = [&](const char* name, void (*run)(TMainForm&), void (*update)(TMainForm&)) {
+    auto* a = dynamic_cast<platform::Action*>(form.FindComponent(name));
+    if (!a) return;
+    a->OnExecute = [f, run](platform::Component*) { run(*f); };
+    if (update) a->OnUpdate = [f, update](platform::Component*) { update(*f); };
+    a->SetEnabled(true);
+  };
+  bind("AcFileNew", &AcFileNewExecute, nullptr);
+  bind("AcFileOpen", &AcFileOpenExecute, nullptr);
+  bind("AcFileAdd", &AcFileAddExecute, &AcFileAddUpdate);
+  bind("AcFileClose", &AcFileCloseExecute, nullptr);
+  bind("AcFileSave", &AcFileSaveExecute, &AcFileSaveUpdate);
+  bind("AcFileSaveAs", &AcFileSaveAsExecute, nullptr);
+  AcFileAddUpdate(form);
+  AcFileSaveUpdate(form);
+
+  // The bar buttons run the same actions.
+  const std::pair<const char*, const char*> buttons[] = {{"FileNewButton", "AcFileNew"},
+                                                          {"FileOpenButton", "AcFileOpen"},
+                                                          {"FileSaveButton", "AcFileSave"},
+                                                          {"FileSaveAsButton", "AcFileSaveAs"}};
+  for (const auto& [button, action] : buttons) {
+    auto* b = dynamic_cast<platform::ToolButton*>(FindMainComponent(form, button));
+    auto* a = dynamic_cast<platform::Action*>(form.FindComponent(action));
+    if (b && a) {
+      b->SetAction(a);
+      b->SetEnabled(a->Enabled());
+    }
+  }
+
+  auto item = [&](const char* name, void (*run)(TMainForm&)) {
+    auto* m = dynamic_cast<platform::MenuItem*>(form.FindComponent(name));
+    if (!m) return;
+    m->OnClick = [f, run](platform::Component*) { run(*f); };
+    m->SetEnabled(true);
+  };
+  item("RO7WriteItem", &RO7WriteItemClick);
+  item("DO4WriteItem", &DO4WriteItemClick);
+
+  form.MRUFiles.OnClick = [f](TMRUFiles*, const std::string& name) { MRUFilesClick(*f, name); };
+  MainSeams().OpenDrawingFile = [f](const std::string& path) { OpenDrawingFile(*f, path); };
+}
+
+}  // namespace qz
