@@ -50,29 +50,6 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return args;
 }
 
-// Opens a native drawing in a new drawing window; other files only beep
-// until their readers are connected. A file that cannot be read leaves no
-// window behind (the reader has said why).
-void OpenNativeDrawing(const std::string& path) {
-  std::string ext = platform::ExtractFileExt(path);
-  for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  int (*read)(qz::TMDIChild&, std::string_view) = nullptr;
-  if (ext == ".RA8") read = &qz::ReadDrawingV8;
-  if (ext == ".RO7") read = &qz::ReadDrawingV7;
-  if (ext == ".DO4") read = &qz::ReadDrawingV4;
-  if (!read || !qz::NewChildWindow(path)) {
-    platform::Beep();
-    return;
-  }
-  qz::TDrawingWindow* window = qz::DrawingWindowOf(*qz::ActiveDrawingWindow());
-  if (!read(window->Document(), path)) {
-    delete window;
-    return;
-  }
-  qz::ZoomToFit(window->Document());
-  window->PaintBox1->Invalidate();
-}
-
 // Brings the main window to the front (a hand-over from a later copy).
 void ComeToFront(platform::qt::Widgetset& ws, qz::TMainForm& form) {
   QWidget* w = ws.WindowOf(form);
@@ -114,7 +91,6 @@ int Run(int argc, char** argv) {
   mainForm->CommandLineArgs = Arguments(argc, argv);
   qz::InstallDrawingWriter();
   qz::InstallDrawCommands();
-  qz::MainSeams().OpenDrawingFile = &OpenNativeDrawing;
   mainForm->BuildWindow();
   mainForm->FormCreate();
   platform::Application::SetMainForm(mainForm.get());

@@ -24,6 +24,7 @@
 #include "shell/config_dlg.h"
 #include "shell/language_table.h"
 #include "shell/main_form.h"
+#include "shell/page_layer_panels.h"
 
 namespace qz {
 
@@ -86,6 +87,9 @@ DocumentHooks MainWindowHooks() {
   };
   h.FillPageGrid = [](const GridContents& rows) { FillGrid(MainForm ? MainForm->PageGrid : nullptr, rows); };
   h.FillLayerGrid = [](const GridContents& rows) { FillGrid(MainForm ? MainForm->LayerGrid : nullptr, rows); };
+  h.ShowPageProperties = [](const PagePanelValues& v) {
+    if (MainForm) ShowPagePanelValues(*MainForm, v);
+  };
   h.SetBusyCursor = [](bool busy) {
     platform::Screen::SetCursor(busy ? platform::crHourGlass : platform::crDefault);
   };

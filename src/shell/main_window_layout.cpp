@@ -20,8 +20,10 @@
 #include "platform/tool_bar.h"
 #include "shell/command_actions.h"
 #include "shell/command_input.h"
+#include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/main_window_texts.h"
+#include "shell/page_layer_panels.h"
 
 namespace qz {
 
@@ -305,6 +307,8 @@ void TMainForm::BuildWindow() {
   RzSizePanel3 = MakePanel(this, shellTab, "RzSizePanel3", Align::alTop, 220);
   ToolPanelTabs->SetActivePage(pageTab);
 
+  InstallFileCommands(*this);
+  InstallPageLayerPanels(*this);
   BindEvents();
 }
 

@@ -203,6 +203,7 @@ TEST_F(MainWindowStart, HandOverAndDropOpenFilesByName) {
 
 TEST_F(MainWindowStart, WithoutAReaderAFileToOpenOnlyBeeps) {
   TMainForm& f = Start();
+  MainSeams().OpenDrawingFile = nullptr;  // the window installs the file commands' opener
   f.CopyDataReceived(1, "/d/a.ra8");
   EXPECT_EQ(platform::HeadlessResponder().beeps, 1);
   EXPECT_EQ(f.MDIChildCount(), 0);
