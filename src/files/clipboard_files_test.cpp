@@ -57,6 +57,77 @@ TEST_F(ClipboardFilesTest, EveryKindSurvivesCopyAndPasteAtTheBasePoint) {
   }
 }
 
+// The positions each kind keeps relative to the base point, as pairs of
+// doubles from the start of its body; everything after them travels as it is.
+int RelativePairs(int kind) {
+  switch (kind) {
+    case EK_POINT: case EK_CIRCLE: case EK_ARC: case EK_SYMBOL: case EK_ELLIPSE: case EK_TEXT:
+    case EK_MULTI_TEXT:
+      return 1;
+    case EK_LINE: case EK_DIM_DIAMETER: case EK_DIM_LEADER: case EK_DIM_RADIUS: case EK_DIM_ANGLE:
+    case EK_DIM_COORDINATE: case EK_LEADER_TEXT: case EK_BALLOON: case EK_IMAGE:
+      return 2;
+    case EK_DIM_LINEAR: case EK_DIM_CHAMFER: case EK_DIM_BASELINE: case EK_DIM_RUNNING:
+    case EK_GEOM_TOLERANCE: case EK_ROUGHNESS_MARK: case EK_FINISH_MARK:
+      return 3;
+    case EK_ARROW: case EK_ARROW2: case EK_ARROW3:
+      return 4;
+    default:
+      return -1;
+  }
+}
+
+TEST_F(ClipboardFilesTest, PasteMovesExactlyThePositionsOfEachKind) {
+  FillSampleDrawing(doc());
+  for (int p = 0; p < 2; ++p) {
+    doc().CurrentPage = p;
+    for (auto& layer : doc().Pages[p].Layers) layer.Shown = 1;
+    responder().answers.push_back(platform::IDYES);
+    const int n = WriteClipboardFile(doc(), 0, 0, false);
+    ASSERT_GT(n, 0);
+    auto other = NewWindow();
+    ASSERT_EQ(n, PasteClipboardFile(*other, 100, 200));
+    int j = 0;
+    for (int i = 0; i < doc().ElementCount; ++i) {
+      const tgDrawBase& a = doc().Elements[i];
+      if (a.Page != p) continue;
+      const tgDrawBase& b = other->Elements[j++];
+      SCOPED_TRACE("kind " + std::to_string(a.Kind));
+      ASSERT_EQ(a.Kind, b.Kind);
+      if (a.Kind == EK_CURVE) {
+        const tgP100& from = doc().CurveBlocks[a.Curve.Block];
+        const tgP100& to = other->CurveBlocks[b.Curve.Block];
+        for (int k = 0; k < a.Curve.Count; ++k) {
+          EXPECT_EQ(from.p[k].x + 100, to.p[k].x);
+          EXPECT_EQ(from.p[k].y + 200, to.p[k].y);
+        }
+        continue;
+      }
+      if (a.Kind == EK_HATCH) {
+        const tgP2Array& from = doc().HatchBlocks[a.Hatch.Block];
+        const tgP2Array& to = other->HatchBlocks[b.Hatch.Block];
+        ASSERT_EQ(from.size(), to.size());
+        for (std::size_t k = 0; k < from.size(); ++k) {
+          EXPECT_EQ(from[k].x1 + 100, to[k].x1);
+          EXPECT_EQ(from[k].y1 + 200, to[k].y1);
+          EXPECT_EQ(from[k].x2 + 100, to[k].x2);
+          EXPECT_EQ(from[k].y2 + 200, to[k].y2);
+        }
+        continue;
+      }
+      const int pairs = RelativePairs(a.Kind);
+      ASSERT_GE(pairs, 0);
+      for (int k = 0; k < pairs; ++k) {
+        EXPECT_EQ(a.D[2 * k] + 100, b.D[2 * k]) << "pair " << k;
+        EXPECT_EQ(a.D[2 * k + 1] + 200, b.D[2 * k + 1]) << "pair " << k;
+      }
+      const std::size_t moved = 16 * static_cast<std::size_t>(pairs);
+      const std::size_t size = static_cast<std::size_t>(ElementFileBodySize(a.Kind));
+      EXPECT_EQ(0, std::memcmp(a.Body + moved, b.Body + moved, size - moved));
+    }
+  }
+}
+
 TEST_F(ClipboardFilesTest, CutDeletesInOneUndoStepAndNoKeepsEverything) {
   for (int i = 0; i < 3; ++i) doc().AddLine(1, 0, 1, i, 0, i, 5, 0);
   responder().answers.push_back(platform::IDNO);

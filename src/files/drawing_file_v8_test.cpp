@@ -237,7 +237,12 @@ TEST_F(DrawingFileV8Test, ReadConversions) {
   els += Element(EK_POINT, {0, 0}, 12);                   // group 12
   Put(Path("c.ra8"), HandMadeFile(els));
   doc().GroupCounter = 3;
+  std::string groupPanel;
+  doc().Hooks.SetStatusPanelText = [&](int panel, const std::string& text) {
+    if (panel == 10) groupPanel = text;
+  };
   ASSERT_EQ(1, ReadDrawingV8(doc(), Path("c.ra8")));
+  EXPECT_EQ("G 12", groupPanel);
   auto& e = doc().Elements;
   EXPECT_EQ(0.0, e[0].Arc.StartAngle);
   EXPECT_EQ(twoPi, e[0].Arc.EndAngle);
