@@ -144,6 +144,71 @@ TEST_F(DrawingFileV4Test, RoundTripOfTheKindsVersion4Keeps) {
   EXPECT_EQ("+0.2", back->ElementString(e[9].Str3));
 }
 
+TEST_F(DrawingFileV4Test, DimensionsAndArrowsTakeTheirVersion4Forms) {
+  config_->Do4AutoColor = 0;
+  config_->Do4DimSingle = 1;
+  DimGeometry g;
+  for (int i = 0; i < 8; ++i) g.Values[i] = i + 1.0;  // all exact in single precision
+  g.Flags[1] = 1;                                      // radius: the inner flag
+  doc().AddDiameterDim(2, 1, g, "D", "l", "u", 0);
+  doc().AddLeaderDim(2, 1, g, "L", "", "", 0);
+  doc().AddRadiusDim(2, 1, g, "R", "l", "u", 0);
+  doc().AddChamferDim(2, 1, g, "C", "l", "u", 0);
+  doc().AddAngleDim(2, 1, g, "A", "l", "u", 0);
+  doc().AddCoordinateDim(2, 1, g, "Y1", "X1", 0);
+  doc().AddBaselineDim(2, 1, g, "B", "l", "u", 0);  // x 3 and 5 differ: kind 24, all strings
+  g.Values[4] = g.Values[2];
+  doc().AddRunningDim(2, 1, g, "S", "l", "u", 0);   // same x: kind 23, string 1 only
+  doc().AddArrow3(2, 1, {1, 2, 3, 4, 5, 6, 7, 8}, 6, 0);
+  ASSERT_EQ(1, WriteDrawingV4(doc(), Path("d.DO4")));
+
+  auto back = NewWindow();
+  ASSERT_EQ(1, ReadDrawingV4(*back, Path("d.DO4")));
+  ASSERT_EQ(9, back->ElementCount);
+  const auto& e = back->Elements;
+  auto str = [&](int i, int k) {
+    const tgDrawBase& r = e[i];
+    return back->ElementString(k == 1 ? r.Str1 : k == 2 ? r.Str2 : r.Str3);
+  };
+  const int kinds[9] = {EK_DIM_DIAMETER, EK_DIM_DIAMETER, EK_DIM_RADIUS, EK_DIM_CHAMFER,
+                        EK_DIM_ANGLE, EK_DIM_COORDINATE, EK_DIM_BASELINE, EK_DIM_BASELINE,
+                        EK_ARROW3};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(kinds[i], e[i].Kind) << i;
+    EXPECT_EQ(1, e[i].Width) << i;
+    EXPECT_EQ(2, e[i].Color) << i;
+  }
+  EXPECT_EQ(5.0, e[0].DiameterDim.R);
+  EXPECT_EQ(9, e[0].DiameterDim.Arrow1);
+  EXPECT_EQ(9, e[0].DiameterDim.Arrow2);
+  EXPECT_EQ("l", str(0, 2));
+  EXPECT_EQ("u", str(0, 3));
+  EXPECT_EQ("L", str(1, 1));
+  EXPECT_EQ(1, e[2].RadiusDim.Inside);
+  EXPECT_EQ(9, e[2].RadiusDim.Arrow);
+  EXPECT_EQ(0.0, e[2].RadiusDim.LeaderStart);
+  EXPECT_EQ("", str(2, 2));  // strings 2 and 3 of radius and chamfer are dropped
+  EXPECT_EQ("", str(3, 3));
+  EXPECT_EQ(6.0, e[3].ChamferDim.Y2);
+  EXPECT_EQ(8.0, e[4].AngleDim.V[7]);
+  EXPECT_EQ("u", str(4, 3));
+  EXPECT_EQ("Y1", str(5, 2));
+  EXPECT_EQ("X1", str(5, 3));
+  EXPECT_EQ(4.0, e[5].CoordinateDim.V[3]);
+  // Both read the text point again as point 2.
+  for (int i : {6, 7}) {
+    EXPECT_EQ(3.0, e[i].BaselineDim.V[2]);
+    EXPECT_EQ(1.0, e[i].BaselineDim.V[4]);
+    EXPECT_EQ(2.0, e[i].BaselineDim.V[5]);
+  }
+  EXPECT_EQ("l", str(6, 2));
+  EXPECT_EQ("u", str(6, 3));
+  EXPECT_EQ("S", str(7, 1));
+  EXPECT_EQ("", str(7, 2));
+  EXPECT_EQ(8.0, e[8].Arrow.V[7]);
+  EXPECT_EQ(9, e[8].Arrow.Arrow);
+}
+
 TEST_F(DrawingFileV4Test, CurvesBecomeTwentyLinesPerSpan) {
   const tgDPoint pts[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   doc().AddCurve(1, 0, 1, pts, 4, 1, 0);
