@@ -3,6 +3,7 @@
 #include "shell/file_commands.h"
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "document/mdi_child.h"
@@ -74,7 +75,11 @@ void ExportOlderVersion(TMainForm& form, const char* ext, const char* filter,
   if (!dialog.Execute()) return;
   const std::string path = dialog.FileName;
   if (!MayReplace(form, path, platform::Jp("\n上書きしますか"))) return;
-  write(window->Document(), path);
+  // An export is not a save: the drawing stays as modified as it was.
+  TMDIChild& doc = window->Document();
+  const std::uint8_t modified = doc.Modified;
+  write(doc, path);
+  doc.Modified = modified;
   dialog.InitialDir = FolderOf(path);
 }
 

@@ -1,0 +1,284 @@
+#include "shell/file_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "files/drawing_file_v8.h"
+#include "platform/actions.h"
+#include "platform/paths.h"
+#include "shell/built_main_window_fixture.h"
+
+namespace qz {
+namespace {
+
+class FileCommandsTest : public testing_support::BuiltMainWindowTest {
+ protected:
+  // A version-8 file of one page with `lines` lines, written by the program.
+  std::string WriteSample(const std::string& name, int lines) {
+    TMDIChild doc;
+    for (int i = 0; i < lines; ++i) doc.AddLine(1, 0, 1, 0, i, 10, i, 0);
+    const std::string path = Path(name);
+    EXPECT_EQ(WriteDrawingV8(doc, path), 1);
+    return path;
+  }
+  int LiveElements(const TMDIChild& doc) {
+    int n = 0;
+    for (int i = 0; i < doc.ElementCount; ++i) n += doc.Elements[static_cast<std::size_t>(i)].Deleted ? 0 : 1;
+    return n;
+  }
+};
+
+TEST_F(FileCommandsTest, OpenReadsAVersion8FileIntoANewWindowAndRemembersIt) {
+  const std::string path = WriteSample("a.ra8", 3);
+  form().DrawFolder = "/elsewhere";
+  responder().QueueDialogText(path);
+  AcFileOpenExecute(form());
+
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Caption, path);
+  EXPECT_EQ(LiveElements(*doc), 3);
+  EXPECT_FALSE(doc->Modified);
+  ASSERT_EQ(form().MRUFiles.Count(), 1);
+  EXPECT_EQ(form().MRUFiles.Items()[0], path);
+  EXPECT_EQ(form().DrawFolder, dir_.string());
+  // The dialog started in the drawing folder of the time.
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  EXPECT_EQ(responder().file_dialogs[0].initial_dir, "/elsewhere");
+
+  // Opening it again brings its window to the front instead of a second one.
+  OpenWindow(Path("other.ra8"));
+  responder().QueueDialogText(path);
+  AcFileOpenExecute(form());
+  EXPECT_EQ(form().MDIChildCount(), 2);
+  EXPECT_EQ(ActiveDrawingWindow(), doc);
+}
+
+TEST_F(FileCommandsTest, OpenOfAMissingFileSaysSoAndCancelDoesNothing) {
+  responder().QueueDialogText(Path("none.ra8"));
+  AcFileOpenExecute(form());
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, "missing");
+  EXPECT_EQ(responder().shown[0].caption, "QZ");
+  EXPECT_EQ(responder().shown[0].flags & platform::MB_ICONMASK, platform::MB_ICONSTOP);
+  EXPECT_EQ(form().MDIChildCount(), 0);
+  EXPECT_EQ(form().MRUFiles.Count(), 0);
+
+  AcFileOpenExecute(form());  // no answer queued: cancelled
+  EXPECT_EQ(form().MDIChildCount(), 0);
+  EXPECT_EQ(responder().shown.size(), 1u);
+}
+
+TEST_F(FileCommandsTest, SaveAsVersion7ThenReopenGivesTheSameDrawing) {
+  const std::string path = WriteSample("b.ra8", 4);
+  OpenDrawingFile(form(), path);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  doc->Modified = 1;
+
+  const std::string v7 = Path("b.RO7");
+  responder().QueueDialogText(v7);
+  RO7WriteItemClick(form());
+  ASSERT_TRUE(platform::FileExists(v7));
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  EXPECT_EQ(responder().file_dialogs[0].file_name, Path("b.RO7"));
+  EXPECT_EQ(responder().file_dialogs[0].default_ext, "RO7");
+  // The export leaves the caption, the recent files and the modified flag.
+  EXPECT_EQ(doc->Caption, path);
+  EXPECT_TRUE(doc->Modified);
+  EXPECT_EQ(form().MRUFiles.Items()[0], path);
+
+  OpenDrawingFile(form(), v7);
+  TMDIChild* back = ActiveDrawingWindow();
+  ASSERT_NE(back, doc);
+  // The version-7 reader names the converted drawing with the version-8 extension.
+  EXPECT_EQ(back->Caption, Path("b.RA8"));
+  EXPECT_EQ(LiveElements(*back), 4);
+  EXPECT_EQ(form().MRUFiles.Items()[0], v7);
+
+  // Exporting over the file asks first; No leaves it as it was.
+  const auto before = std::filesystem::last_write_time(v7);
+  const auto size = std::filesystem::file_size(v7);
+  doc->AddLine(1, 0, 1, 0, 50, 10, 50, 0);
+  form().MDIChildren(0)->Activate();
+  responder().QueueDialogText(v7);
+  responder().QueueAnswer(platform::IDNO);
+  RO7WriteItemClick(form());
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(v7), std::string::npos);
+  EXPECT_EQ(std::filesystem::file_size(v7), size);
+  EXPECT_EQ(std::filesystem::last_write_time(v7), before);
+}
+
+TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingAndTakesTheNewName) {
+  TMDIChild& doc = OpenWindow(Path("NONAME1.ra8"));
+  doc.AddLine(1, 0, 1, 0, 0, 10, 0, 0);
+  doc.Modified = 1;
+  const std::string existing = WriteSample("taken.ra8", 1);
+
+  responder().QueueDialogText(existing);
+  responder().QueueAnswer(platform::IDNO);
+  AcFileSaveAsExecute(form());
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, existing + "\nreplace?");
+  EXPECT_EQ(doc.Caption, Path("NONAME1.ra8"));
+  EXPECT_TRUE(doc.Modified);
+
+  responder().QueueDialogText(existing);
+  responder().QueueAnswer(platform::IDYES);
+  AcFileSaveAsExecute(form());
+  EXPECT_EQ(doc.Caption, existing);
+  EXPECT_EQ(form().MDIChildren(0)->Caption(), existing);
+  EXPECT_FALSE(doc.Modified);
+  EXPECT_EQ(form().MRUFiles.Items()[0], existing);
+  // The dialog proposed the file name of the caption.
+  EXPECT_EQ(responder().file_dialogs[0].file_name, "NONAME1.ra8");
+  EXPECT_EQ(responder().file_dialogs[0].default_ext, "ra8");
+
+  auto check = std::make_unique<TMDIChild>();
+  ASSERT_EQ(ReadDrawingV8(*check, existing), 1);
+  EXPECT_EQ(LiveElements(*check), 1);
+}
+
+TEST_F(FileCommandsTest, SaveWritesToTheCaptionWithoutAQuestion) {
+  TMDIChild& doc = OpenWindow(Path("c.ra8"));
+  auto* save = dynamic_cast<platform::Action*>(form().FindComponent("AcFileSave"));
+  ASSERT_NE(save, nullptr);
+  save->Update();
+  EXPECT_FALSE(save->Enabled());
+  doc.AddLine(1, 0, 1, 0, 0, 10, 0, 0);
+  doc.Modified = 1;
+  save->Update();
+  EXPECT_TRUE(save->Enabled());
+
+  save->Execute();
+  EXPECT_TRUE(platform::FileExists(Path("c.ra8")));
+  EXPECT_FALSE(doc.Modified);
+  EXPECT_EQ(form().MRUFiles.Items()[0], Path("c.ra8"));
+  EXPECT_TRUE(responder().shown.empty());
+}
+
+TEST_F(FileCommandsTest, ChangedDrawingAsksBeforeClosing) {
+  TMDIChild& doc = OpenWindow(Path("d.ra8"));
+  doc.Modified = 1;
+  responder().QueueAnswer(platform::IDCANCEL);
+  AcFileCloseExecute(form());
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, Path("d.ra8") + "\nsave?");
+  EXPECT_EQ(form().MDIChildCount(), 1);
+
+  responder().QueueAnswer(platform::IDNO);
+  AcFileCloseExecute(form());
+  platform::Application::ProcessMessages();
+  EXPECT_EQ(form().MDIChildCount(), 0);
+  EXPECT_FALSE(platform::FileExists(Path("d.ra8")));
+}
+
+TEST_F(FileCommandsTest, CommandsWithoutADrawingOnlyBeep) {
+  for (void (*command)(TMainForm&) : {&AcFileSaveExecute, &AcFileSaveAsExecute, &AcFileCloseExecute,
+                                      &AcFileAddExecute, &RO7WriteItemClick, &DO4WriteItemClick}) {
+    const int before = responder().beeps;
+    command(form());
+    EXPECT_EQ(responder().beeps, before + 1);
+  }
+  EXPECT_TRUE(responder().file_dialogs.empty());
+  EXPECT_EQ(form().MDIChildCount(), 0);
+}
+
+TEST_F(FileCommandsTest, NewNumbersByTheCountOfOpenWindows) {
+  AcFileNewExecute(form());
+  AcFileNewExecute(form());
+  AcFileNewExecute(form());
+  ASSERT_EQ(form().MDIChildCount(), 3);
+  EXPECT_EQ(form().MDIChildren(0)->Caption(), ConfigDlg->DrawFolderPath("NONAME1.ra8"));
+  // NONAME1 closed: with NONAME2 and NONAME3 open, New makes another NONAME3.
+  form().MDIChildren(0)->Close();
+  platform::Application::ProcessMessages();
+  ASSERT_EQ(form().MDIChildCount(), 2);
+  AcFileNewExecute(form());
+  ASSERT_EQ(form().MDIChildCount(), 3);
+  EXPECT_EQ(ActiveDrawingWindow()->Caption, ConfigDlg->DrawFolderPath("NONAME3.ra8"));
+  EXPECT_FALSE(platform::FileExists(ConfigDlg->DrawFolderPath("NONAME3.ra8")));
+}
+
+TEST_F(FileCommandsTest, OpenByExtension) {
+  const std::string v8 = WriteSample("lower.ra8", 2);
+  struct Case {
+    const char* name;
+    std::string path;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"extension in lower case", v8, true},
+      {"foreign DXF has no importer yet", Path("x.dxf"), false},
+      {"NC program has no importer yet", Path("x.ncd"), false},
+      {"DWF comes only from its menu", Path("x.DWF"), false},
+      {"BMI comes only from its menu", Path("x.BMI"), false},
+      {"title frame", Path("x.WK8"), false},
+      {"no extension", Path("noext"), false},
+      {"dot in the folder only", Path("dir.ra8/noext"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int windows = form().MDIChildCount();
+    const int beeps = responder().beeps;
+    OpenDrawingFile(form(), c.path);
+    EXPECT_EQ(form().MDIChildCount(), windows + (c.opens ? 1 : 0));
+    EXPECT_EQ(responder().beeps, beeps + (c.opens ? 0 : 1));
+  }
+  EXPECT_EQ(form().MRUFiles.Count(), 1);
+}
+
+TEST_F(FileCommandsTest, ADamagedFileLeavesAnEmptyWindowAndIsNotRemembered) {
+  const std::string path = Path("bad.ra8");
+  std::ofstream(path, std::ios::binary) << "QZDRAW V8 but nothing else";
+  OpenDrawingFile(form(), path);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  EXPECT_EQ(ActiveDrawingWindow()->Caption, path);
+  EXPECT_EQ(ActiveDrawingWindow()->PageCount(), 1);
+  EXPECT_EQ(form().MRUFiles.Count(), 0);
+  EXPECT_FALSE(responder().shown.empty());  // the reader's own message
+}
+
+TEST_F(FileCommandsTest, RecentFileOfAnOpenDrawingFocusesItsWindow) {
+  const std::string path = WriteSample("e.ra8", 1);
+  OpenDrawingFile(form(), path);
+  TMDIChild* first = ActiveDrawingWindow();
+  OpenWindow(Path("f.ra8"));
+  form().MRUFiles.AddFile(Path("f.ra8"));
+  form().MRUFiles.DoClick(1);  // the older entry: e.ra8
+  EXPECT_EQ(form().MDIChildCount(), 2);
+  EXPECT_EQ(ActiveDrawingWindow(), first);
+  EXPECT_EQ(form().MRUFiles.Items()[0], path);
+  // The caption must match exactly: another spelling opens a new window.
+  MRUFilesClick(form(), Path("E.ra8"));
+  EXPECT_EQ(form().MDIChildCount(), 3);
+}
+
+TEST_F(FileCommandsTest, AddAppendsTheFilesPagesAndMarksTheDrawingModified) {
+  const std::string path = WriteSample("g.ra8", 2);
+  TMDIChild& doc = OpenWindow(Path("h.ra8"));
+  doc.AddLine(1, 0, 1, 0, 0, 10, 0, 0);
+  doc.PushUndo(1, 0);
+  doc.EndUndoStep();
+  doc.Modified = 0;
+  auto* add = dynamic_cast<platform::Action*>(form().FindComponent("AcFileAdd"));
+  ASSERT_NE(add, nullptr);
+  add->Update();
+  EXPECT_TRUE(add->Enabled());
+
+  responder().QueueDialogText(path);
+  add->Execute();
+  EXPECT_EQ(doc.PageCount(), 2);
+  EXPECT_EQ(LiveElements(doc), 3);
+  EXPECT_TRUE(doc.Modified);
+  EXPECT_EQ(doc.UndoCount, 0);
+  EXPECT_EQ(form().DrawFolder, dir_.string());
+}
+
+}  // namespace
+}  // namespace qz
