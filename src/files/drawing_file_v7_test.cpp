@@ -16,6 +16,8 @@ TEST_F(DrawingFileV7Test, RoundTripKeepsTheKindsVersion7HasAndConvertsTheOthers)
   ASSERT_EQ(1, WriteDrawingV7(doc(), Path("a.RO7")));
   auto back = NewWindow();
   ASSERT_EQ(1, ReadDrawingV7(*back, Path("a.RO7")));
+  // Marks and images were left out without a word, and nothing read is foreign.
+  EXPECT_TRUE(responder().shown.empty());
   EXPECT_EQ(Path("a.RA8"), back->Caption);
   EXPECT_EQ(1, back->Modified);
   ASSERT_EQ(2, back->PageCount());
