@@ -29,6 +29,7 @@ class BuiltMainWindowTest : public ::testing::Test {
     main_ = std::make_unique<TMainForm>();
     MainForm = main_.get();
     main_->BuildWindow();
+    main_->ProgramFolder = dir_.string() + "/";
     main_->TitleText = "QZ";
     main_->MessageTable = {{16, "QZ"}, {0x20030, "missing"}, {0x20050, "replace?"}, {0x90040, "save?"},
                            {0x12101, "copy page?"}, {0x12121, "one page needed"}, {0x12122, "delete page?"},

@@ -10,6 +10,7 @@
 
 #include "commands/command_seams.h"
 #include "document/mdi_child.h"
+#include "files/clipboard_files.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
 #include "platform/common_dialogs.h"
@@ -515,6 +516,27 @@ void PageGridPasteItemClick(TMainForm& form) { PasteName(form.PageGrid, true); }
 void LayerGridCopyItemClick(TMainForm& form) { CopyName(form.LayerGrid); }
 void LayerGridPasteItemClick(TMainForm& form) { PasteName(form.LayerGrid, false); }
 
+void PageParCopyItemClick(TMainForm&) {
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (!doc) {
+    platform::Beep();
+    return;
+  }
+  WritePageClipboardFile(*doc);
+}
+
+void PageParPasteItemClick(TMainForm&) {
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (!doc) {
+    platform::Beep();
+    return;
+  }
+  if (!ReadPageClipboardFile(*doc)) return;
+  doc->RefreshPageGrid();
+  doc->RefreshLayerGrid();
+  Repaint(*doc, 0);
+}
+
 // ---- page information panel -------------------------------------------------
 
 void WakuNameComboChange(TMainForm& form) { SetUpdatingEnabled(form, true); }
@@ -745,6 +767,8 @@ void InstallPageLayerPanels(TMainForm& form) {
   item("PageEnvCopyItem", &PageEnvCopyItemClick);
   item("PageGridCopyItem", &PageGridCopyItemClick);
   item("PageGridPasteItem", &PageGridPasteItemClick);
+  item("PageParCopyItem", &PageParCopyItemClick);
+  item("PageParPasteItem", &PageParPasteItemClick);
   item("LayeNameEditItem", &LayeNameEditItemClick);
   item("LayerGridCopyItem", &LayerGridCopyItemClick);
   item("LayerGridPasteItem", &LayerGridPasteItemClick);

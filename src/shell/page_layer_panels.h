@@ -59,6 +59,10 @@ void PageGridCopyItemClick(TMainForm& form);
 void PageGridPasteItemClick(TMainForm& form);
 void LayerGridCopyItemClick(TMainForm& form);
 void LayerGridPasteItemClick(TMainForm& form);
+/// The current page with its layers and elements to the page clipboard file.
+void PageParCopyItemClick(TMainForm& form);
+/// The page of the page clipboard file inserted in front of the current page.
+void PageParPasteItemClick(TMainForm& form);
 
 // ---- page information panel
 /// Any edit in the panel enables PageUpdatingButton.

@@ -331,6 +331,19 @@ TEST_F(PageLayerPanelsTest, NamesAreRenamedCopiedAndPasted) {
   EXPECT_EQ(doc_->Pages[0].Layers[0].Name, "floor");
 }
 
+TEST_F(PageLayerPanelsTest, AWholePageIsCopiedAndPastedInFrontOfTheCurrentOne) {
+  doc_->AddLine(1, 0, 1, 0, 0, 10, 0, 0);
+  Get<platform::MenuItem>("PageParCopyItem")->Click();
+  pages().ClickCell(1, 2);
+  Get<platform::MenuItem>("PageParPasteItem")->Click();
+  ASSERT_EQ(doc_->PageCount(), 4);
+  EXPECT_EQ(doc_->CurrentPage, 2);
+  EXPECT_EQ(doc_->Pages[2].Name, "Page0");
+  EXPECT_EQ(doc_->Pages[3].Name, "two");
+  EXPECT_EQ(pages().RowCount(), 4);
+  EXPECT_EQ(pages().Cells(1, 2), "Page0");
+}
+
 TEST_F(PageLayerPanelsTest, ShowAndHideAllKeepTheCurrentPageShown) {
   Get<platform::ToolButton>("PageAllHideButton")->Click();
   EXPECT_EQ(doc_->Pages[0].Shown, 1);
