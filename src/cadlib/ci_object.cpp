@@ -16,6 +16,19 @@ int TList::IndexOf(const void* p) const {
     if (items_[i] == p) return int(i);
   return -1;
 }
+void TList::SetCount(int n) {
+  std::size_t want = n < 0 ? 0 : std::size_t(n);
+  while (items_.size() > want) Delete(int(items_.size()) - 1);  // last first, each reported
+  items_.resize(want, nullptr);
+}
+void TList::Put(int i, void* p) {
+  void*& slot = items_.at(std::size_t(i));
+  void* old = slot;
+  if (old == p) return;
+  slot = p;
+  if (old) Notify(old, lnDeleted);
+  if (p) Notify(p, lnAdded);
+}
 int TList::Remove(const void* p) {
   int i = IndexOf(p);
   if (i >= 0) Delete(i);

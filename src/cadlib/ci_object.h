@@ -30,26 +30,44 @@ class TObject {
   const char* ClassName() const { return ClassType()->Name; }
 };
 
-/// The platform's pointer list: items by index, no ownership.
+enum TListNotification : uint8_t { lnAdded, lnExtracted, lnDeleted };
+
+/// The platform's pointer list: items by index, no ownership. `Notify` is
+/// told of every non-null item that enters (Add, Insert, Put) or leaves
+/// (Delete, Remove, Put, Clear, a smaller SetCount); writes through
+/// operator[] are not reported.
 class TList : public TObject {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   int Count() const { return int(items_.size()); }
-  void SetCount(int n) { items_.resize(n < 0 ? 0 : std::size_t(n), nullptr); }
+  void SetCount(int n);
   void* Get(int i) const { return items_.at(std::size_t(i)); }
-  void Put(int i, void* p) { items_.at(std::size_t(i)) = p; }
+  void Put(int i, void* p);
   void*& operator[](int i) { return items_.at(std::size_t(i)); }
-  int Add(void* p) { items_.push_back(p); return Count() - 1; }
-  void Insert(int i, void* p) { items_.insert(items_.begin() + i, p); }
-  void Delete(int i) { items_.erase(items_.begin() + i); }
+  int Add(void* p) {
+    items_.push_back(p);
+    if (p) Notify(p, lnAdded);
+    return Count() - 1;
+  }
+  void Insert(int i, void* p) {
+    items_.insert(items_.begin() + i, p);
+    if (p) Notify(p, lnAdded);
+  }
+  void Delete(int i) {
+    void* p = items_.at(std::size_t(i));
+    items_.erase(items_.begin() + i);
+    if (p) Notify(p, lnDeleted);
+  }
   int IndexOf(const void* p) const;
   int Remove(const void* p);
   void Exchange(int i, int j) { std::swap(items_.at(i), items_.at(j)); }
   void* First() const { return items_.front(); }
   void* Last() const { return items_.back(); }
-  void Clear() { items_.clear(); items_.shrink_to_fit(); }
+  void Clear() { SetCount(0); items_.shrink_to_fit(); }
   void** List() { return items_.data(); }
+ protected:
+  virtual void Notify(void* /*ptr*/, TListNotification /*action*/) {}
  private:
   std::vector<void*> items_;
 };
