@@ -364,8 +364,13 @@ void MoveLineEndCommand(TMDIChild& w, int event) {
       return;
     }
     case 2: {
-      if (!TakePoint(w, event, n) || !LongEnough(n, g_move_anchor, 0.00005)) return;
       const int index = w.MovingElement;
+      if (index < 0 || index >= w.ElementCount) {
+        // The edited line was let go (a restart event keeps the step): start over.
+        CommandStep(w, CE_START);
+        return;
+      }
+      if (!TakePoint(w, event, n) || !LongEnough(n, g_move_anchor, 0.00005)) return;
       if (w.PushUndo(UO_CHANGED, index)) w.EndUndoStep();
       tgDrawBase& line = w.Elements[static_cast<std::size_t>(index)];
       if (g_moving_end == 0) {

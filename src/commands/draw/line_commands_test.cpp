@@ -284,5 +284,17 @@ TEST_F(LineCommands, MoveLineEndOntoTheOtherEndBeepsAndCancelRedrawsTheLine) {
   ExpectLine(0, 0, 0, 10, 0);
 }
 
+TEST_F(LineCommands, MoveLineEndAfterARestartEventThatLetTheLineGoStartsOver) {
+  AddLine(0, 0, 10, 0);
+  Start(1120);
+  Pick(0, 9, 0);
+  CommandStep(doc(), CE_RESTART);  // keeps the step, clears the edited element
+  EXPECT_EQ(doc().MovingElement, -1);
+  Click(10, 5);
+  ExpectLine(0, 0, 0, 10, 0);
+  EXPECT_EQ(doc().UndoStepNo, 0);
+  EXPECT_EQ(Step(), 1);
+}
+
 }  // namespace
 }  // namespace qz
