@@ -86,6 +86,14 @@ void ExportOlderVersion(TMainForm& form, const char* ext, const char* filter,
 int WriteV7(TMDIChild& doc, std::string_view path) { return WriteDrawingV7(doc, path); }
 int WriteV4(TMDIChild& doc, std::string_view path) { return WriteDrawingV4(doc, path); }
 
+// Puts a path at the top of the recent files and shows the list.
+void Remember(TMainForm& form, const std::string& path) {
+  form.MRUFiles.AddFile(path);
+  RefreshRecentFilesMenu(form);
+}
+
+std::string RecentItemName(int i) { return "MRUFileItem" + std::to_string(i + 1); }
+
 template <typename Dialog>
 Dialog& SharedDialog(TMainForm& form, const char* name) {
   if (auto* d = dynamic_cast<Dialog*>(form.FindComponent(name))) return *d;
@@ -120,7 +128,7 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
   if (!window) return;
   TMDIChild& doc = window->Document();
   if (!read(doc, path)) return;  // the reader has said why; the empty window stays
-  form.MRUFiles.AddFile(path);
+  Remember(form, path);
   if (ext == ".DO4") {
     doc.ClearUndo();
     doc.Modified = 1;
@@ -134,7 +142,7 @@ void MRUFilesClick(TMainForm& form, const std::string& name) {
     platform::Form* child = form.MDIChildren(i);
     if (child && child->Caption() == name) {
       child->Activate();
-      form.MRUFiles.AddFile(name);
+      Remember(form, name);
       return;
     }
   }
@@ -162,7 +170,7 @@ void AcFileOpenExecute(TMainForm& form) {
     return;
   }
   MRUFilesClick(form, file);
-  form.MRUFiles.AddFile(file);
+  Remember(form, file);
   form.DrawFolder = FolderOf(file);
 }
 
@@ -204,7 +212,7 @@ void AcFileSaveExecute(TMainForm& form) {
   }
   const std::string caption = doc->Caption;
   WriteDrawingV8(*doc, caption);
-  form.MRUFiles.AddFile(caption);
+  Remember(form, caption);
 }
 
 void AcFileSaveUpdate(TMainForm& form) {
@@ -232,7 +240,7 @@ void AcFileSaveAsExecute(TMainForm& form) {
     return;
   WriteDrawingV8(doc, path);
   window->SetPath(path);
-  form.MRUFiles.AddFile(path);
+  Remember(form, path);
   form.DrawFolder = FolderOf(path);
 }
 
@@ -251,6 +259,17 @@ void RO7WriteItemClick(TMainForm& form) {
 
 void DO4WriteItemClick(TMainForm& form) {
   ExportOlderVersion(form, "DO4", "ＱＺＣＡＤVer6形式(*.DO4)|*.DO4", &WriteV4);
+}
+
+void RefreshRecentFilesMenu(TMainForm& form) {
+  for (int i = 0;; ++i) {
+    auto* item = dynamic_cast<platform::MenuItem*>(form.FindComponent(RecentItemName(i)));
+    if (!item) break;
+    const bool used = i < form.MRUFiles.Count();
+    item->SetCaption(used ? form.MRUFiles.EntryCaption(i) : std::string());
+    item->SetHint(used ? form.MRUFiles.EntryHint(i) : std::string());
+    item->SetVisible(used);
+  }
 }
 
 void InstallFileCommands(TMainForm& form) {
@@ -294,6 +313,23 @@ void InstallFileCommands(TMainForm& form) {
   item("RO7WriteItem", &RO7WriteItemClick);
   item("DO4WriteItem", &DO4WriteItemClick);
 
+  // The recent files: a fixed set of items above Exit, so that an item is
+  // never destroyed while its own click runs.
+  auto* fileMenu = dynamic_cast<platform::MenuItem*>(form.FindComponent("FileMenuItem"));
+  auto* exitItem = dynamic_cast<platform::MenuItem*>(form.FindComponent("FileExitItem"));
+  if (fileMenu && exitItem && !form.FindComponent(RecentItemName(0))) {
+    for (int i = 0; i < form.MRUFiles.MaxEntries(); ++i) {
+      auto* m = new platform::MenuItem(&form);
+      m->SetName(RecentItemName(i));
+      m->SetTag(i);
+      m->SetVisible(false);
+      m->OnClick = [f, i](platform::Component*) { f->MRUFiles.DoClick(i); };
+      fileMenu->Insert(fileMenu->IndexOf(exitItem), m);
+    }
+    // Opening the menu shows the list as it is (it is read after the window is built).
+    fileMenu->OnClick = [f](platform::Component*) { RefreshRecentFilesMenu(*f); };
+  }
+  RefreshRecentFilesMenu(form);
   form.MRUFiles.OnClick = [f](TMRUFiles*, const std::string& name) { MRUFilesClick(*f, name); };
   MainSeams().OpenDrawingFile = [f](const std::string& path) { OpenDrawingFile(*f, path); };
 }

@@ -52,6 +52,10 @@ void AcFileCloseExecute(TMainForm& form);
 void RO7WriteItemClick(TMainForm& form);
 void DO4WriteItemClick(TMainForm& form);
 
+/// Shows the recent files as the items "MRUFileItem1".. of the file menu,
+/// above Exit (as many items as the list may hold; the unused ones hidden).
+void RefreshRecentFilesMenu(TMainForm& form);
+
 /// The main window's shared file dialogs (made on first use, owned by the
 /// form): "CADOpenDialog" and "SaveDialog".
 platform::OpenDialog& CADOpenDialogOf(TMainForm& form);

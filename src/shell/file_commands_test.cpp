@@ -8,6 +8,7 @@
 
 #include "files/drawing_file_v8.h"
 #include "platform/actions.h"
+#include "platform/menus.h"
 #include "platform/paths.h"
 #include "shell/built_main_window_fixture.h"
 
@@ -250,7 +251,13 @@ TEST_F(FileCommandsTest, RecentFileOfAnOpenDrawingFocusesItsWindow) {
   TMDIChild* first = ActiveDrawingWindow();
   OpenWindow(Path("f.ra8"));
   form().MRUFiles.AddFile(Path("f.ra8"));
-  form().MRUFiles.DoClick(1);  // the older entry: e.ra8
+  RefreshRecentFilesMenu(form());
+  auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("MRUFileItem2"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->Visible());
+  EXPECT_EQ(item->Caption(), "&2 " + path);
+  EXPECT_FALSE(dynamic_cast<platform::MenuItem*>(form().FindComponent("MRUFileItem3"))->Visible());
+  item->Click();  // the older entry: e.ra8
   EXPECT_EQ(form().MDIChildCount(), 2);
   EXPECT_EQ(ActiveDrawingWindow(), first);
   EXPECT_EQ(form().MRUFiles.Items()[0], path);
