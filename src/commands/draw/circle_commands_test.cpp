@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "commands/draw/draw_test_fixture.h"
+#include "commands/picking.h"
 #include "document/geometry.h"
 
 namespace qz {
@@ -180,6 +181,8 @@ TEST_F(CircleCommands, MoveCircleSkipsItselfAndOneUndoMovesItBack) {
   EXPECT_EQ(doc().MovingElement, c);
   EXPECT_EQ(redraws.back().colour, 17);
   EXPECT_EQ(doc().RubberMode, 16);
+  FindNearestElement(doc(), 3, 0);  // not offered as a target for its own new centre
+  EXPECT_NE(doc().PickState, c);
   Click(20, 10);
   ExpectRound(c, EK_CIRCLE, 20, 10, 3);
   EXPECT_EQ(redraws.back().colour, el(c).Color);
@@ -201,6 +204,15 @@ TEST_F(CircleCommands, ChangeRadiusKeepsCentreAndAngles) {
   EXPECT_NEAR(el(a).Arc.EndAngle, 2.0, 1e-12);
   EXPECT_EQ(doc().UndoStepNo, 1);
   EXPECT_EQ(LastRadius, 9);
+  // A refused radius still becomes the value offered next.
+  Start(2130);
+  Pick(a, 10, 2);
+  Number(0.001);
+  EXPECT_EQ(Step(), 2);
+  EXPECT_NEAR(el(a).Arc.R, 9, 1e-12);
+  CommandStep(doc(), CE_START);
+  Pick(a, 10, 2);
+  EXPECT_EQ(MainForm->RepeatValue, 0.001);
 }
 
 TEST_F(CircleCommands, CloudOfASquareEnteredClockwiseBulgesOutward) {
