@@ -121,7 +121,10 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
   // few steps so that rounding cannot build up.
   const double cs = std::cos(step), ss = std::sin(step);
   double ca = 0, sa = 0;
-  for (int i = 1;; ++i) {
+  // A damaged element's range may run far beyond one turn, or be infinite:
+  // the chords stop after one turn, then the end is joined.
+  const int max_steps = static_cast<int>(kTwoPi / step + 0.5);
+  for (int i = 1; i <= max_steps; ++i) {
     const double a = s + step * i;
     if (!(a < e - 1e-9)) break;
     if ((i & 15) == 1) {

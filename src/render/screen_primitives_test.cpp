@@ -1,6 +1,7 @@
 #include "render/screen_primitives.h"
 
 #include <cmath>
+#include <limits>
 
 #include "document/geometry.h"
 #include "render/display_list.h"
@@ -88,6 +89,29 @@ TEST_F(ScreenPrimitivesTest, ChordEndsOfALargeArcLieWhereTheirAnglesSay) {
     const std::string want = "LineTo " + std::to_string(static_cast<int>(cx + R * std::cos(a))) + "," +
                              std::to_string(static_cast<int>(cy - R * std::sin(a)));
     EXPECT_EQ(lines[i - 1], want) << "chord " << i;
+  }
+}
+
+TEST_F(ScreenPrimitivesTest, ArcRangeBeyondOneTurnDrawsOneTurnOfChordsAndTheEnd) {
+  // Screen radius 100 px with a wide pen: two-degree chords, 180 to a turn.
+  SetDrawPen(window, 0, 0, 2);
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double s, e;
+    std::size_t chords;
+  };
+  const Case cases[] = {
+      {"one turn", 0, kTwoPi, 180},
+      {"a thousand turns", 0, 2000 * kPi, 181},
+      {"endless end", 0, inf, 181},
+      {"endless start", -inf, 0, 181},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.Clear();
+    DrawArc(window, 0, 0, 100, c.s, c.e);
+    EXPECT_EQ(Count(Take(), "LineTo"), static_cast<int>(c.chords));
   }
 }
 
