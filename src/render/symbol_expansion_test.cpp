@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 #include <unistd.h>
@@ -169,6 +170,27 @@ TEST_F(SymbolExpansionTest, ShortLastRecordOrTextEndsTheSymbol) {
   Write("CUT2.QS7", SymbolBytes().Record(1, 2, 0, 1, {0, 0, 1, 0, 0}).Raw(std::string(47, '\0')));
   ExpandSymbol(window, 0, 0, 0, 1, "CUT2.QS7", false);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"L 0,0 1,0"}));
+}
+
+TEST_F(SymbolExpansionTest, DamagedPlacementOrRecordsStillFinishOnTheScreen) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Write("BAD.QS7", SymbolBytes()
+                       .Record(1, 2, 0, 1, {0, 0, 10, 0, 0})
+                       .Record(2, 2, 0, 1, {0, 0, inf, 0, 0})
+                       .Record(3, 2, 0, 1, {0, 0, 5, -inf, inf})
+                       .Record(3, 2, 0, 1, {0, 0, 5, 0, 1e300})
+                       .Record(32, 2, 0, 0, {0, 0, nan, inf, 0}, 2)
+                       .Text("AB"));
+  for (double angle : {0.0, 0.5, nan, inf, 1e300}) {
+    for (double scale : {1.0, 0.0, -1.0, nan, 1e308}) {
+      SCOPED_TRACE(std::to_string(angle) + " " + std::to_string(scale));
+      ExpandSymbol(window, 0, 0, angle, scale, "BAD.QS7", false);
+      EXPECT_EQ(DrawBufCount(window), 5);
+      FlushDrawBuf(window);
+      canvas.Clear();
+    }
+  }
 }
 
 struct PenCase {
