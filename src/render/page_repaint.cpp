@@ -1,14 +1,14 @@
 #include "render/page_repaint.h"
 
 #include <cmath>
-#include <vector>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "files/title_frame_file.h"
 #include "platform/dialogs.h"
-#include "platform/paths.h"
 #include "render/dim_working_sizes.h"
 #include "render/element_redraw.h"
 #include "render/file_cache.h"
@@ -172,9 +172,7 @@ void DrawPageFrame(TMDIChild& window, int colour) {
   if (page->FrameFile.empty()) return;
   // Frame names come from drawing files: they are looked up inside the
   // title-frame folder only.
-  const std::optional<std::string> path =
-      platform::PathInsideFolder(ConfigDlg ? ConfigDlg->TitleFolder : std::string(),
-                                 page->FrameFile);
+  const std::optional<std::string> path = TitleFramePath(page->FrameFile);
   if (!path) return;
   const auto data = CachedFileBytes(*path);
   if (!data) return;

@@ -275,6 +275,12 @@ TEST_F(TitleFrameRepaintTest, FrameItemsArePlacedByScaleAndOffsetAndTheFileIsRea
   DrawPageFrame(window, 3);
   EXPECT_EQ(FileCacheReads(), reads);
   EXPECT_EQ(window.FramePoints.size(), 2u);
+
+  // A name that leaves the title-frame folder is not read.
+  std::filesystem::create_directories(folder_ / "sub");
+  window.Pages[0].FrameFile = "sub/../../" + folder_.filename().string() + "/A4.WK8";
+  DrawPageFrame(window, 3);
+  EXPECT_TRUE(window.FramePoints.empty());
 }
 
 TEST_F(TitleFrameRepaintTest, BadFramesDrawWhatTheyHoldBeforeTheFault) {
