@@ -331,7 +331,11 @@ void InstallFileCommands(TMainForm& form) {
   }
   RefreshRecentFilesMenu(form);
   form.MRUFiles.OnClick = [f](TMRUFiles*, const std::string& name) { MRUFilesClick(*f, name); };
-  MainSeams().OpenDrawingFile = [f](const std::string& path) { OpenDrawingFile(*f, path); };
+  // The seam outlives any one main window (tests make several): it opens
+  // through the main window of the moment.
+  MainSeams().OpenDrawingFile = [](const std::string& path) {
+    if (MainForm) OpenDrawingFile(*MainForm, path);
+  };
 }
 
 }  // namespace qz

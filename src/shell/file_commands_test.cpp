@@ -287,5 +287,16 @@ TEST_F(FileCommandsTest, AddAppendsTheFilesPagesAndMarksTheDrawingModified) {
   EXPECT_EQ(form().DrawFolder, dir_.string());
 }
 
+TEST_F(FileCommandsTest, DroppedAndHandedOverFilesOpenThroughTheMainWindow) {
+  const std::string a = WriteSample("drop.ra8", 1);
+  const std::string b = WriteSample("handed.ra8", 2);
+  form().FilesDropped({a});
+  form().CopyDataReceived(1, b);
+  ASSERT_EQ(form().MDIChildCount(), 2);
+  EXPECT_EQ(form().MDIChildren(0)->Caption(), a);
+  EXPECT_EQ(ActiveDrawingWindow()->Caption, b);
+  EXPECT_EQ(LiveElements(*ActiveDrawingWindow()), 2);
+}
+
 }  // namespace
 }  // namespace qz
