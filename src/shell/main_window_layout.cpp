@@ -340,7 +340,7 @@ void TMainForm::LabelButtons() {
     }
   };
   for (const char* name : {"FileToolBar", "PointToolBar", "GroupBar1", "GroupBar2", "GroupBar3",
-                           "InputToolBar"})
+                           "InputToolBar", "PageToolBar", "LayerToolBar", "PageInfoToolBar"})
     label(dynamic_cast<platform::ToolBar*>(FindMainComponent(*this, name)));
   for (int i = 0; i < Controls->CommandPanel->PageCount(); ++i) {
     platform::TabSheet* sheet = Controls->CommandPanel->Pages(i);

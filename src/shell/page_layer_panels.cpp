@@ -663,20 +663,6 @@ void InstallPageLayerPanels(TMainForm& form) {
                            "2.0", "3.0", "5.0", "10.0", "20.0", "50.0"}, 4);
   combo("DimScaleCombo", {"20.0", "10.0", "5.0", "4.0", "3.0", "2.0", "1.0", "0.66666", "0.5", "0.2", "0.1",
                           "0.05", "0.01"}, 80);
-  auto button = [&](const char* name, int x, int y, void (*run)(TMainForm&)) {
-    auto* b = Named<platform::Button>(form, name);
-    if (!b) {
-      b = new platform::Button(&form);
-      b->SetName(name);
-      b->SetBounds(x, y, 60, 22);
-      if (info) b->SetParent(info);
-    }
-    b->OnClick = [f, run](platform::Component*) { run(*f); };
-    return b;
-  };
-  button("CalcDimScaleButton", 156, 106, &CalcDimScaleButtonClick);
-  button("PageUpdatingButton", 190, 82, &PageUpdatingButtonClick)->SetEnabled(false);
-
   // Tool bars: the page bar at the foot of the information panel, the layer
   // bar between the two grids.
   auto bar = [&](const char* name, platform::Control* parent, platform::Align align) {
@@ -698,21 +684,28 @@ void InstallPageLayerPanels(TMainForm& form) {
     if (!b) {
       b = new platform::ToolButton(&form);
       b->SetName(name);
-      b->SetParent(parent);
       if (check) {
         b->SetStyle(platform::ToolButtonStyle::tbsCheck);
         b->SetDown(down);
       }
     }
+    if (!b->Parent()) b->SetParent(parent);
     b->SetEnabled(true);
     if (run) b->OnClick = [f, run](platform::Component*) { run(*f); };
+    return b;
   };
+  // The panel's two buttons sit on a small bar of their own.
+  platform::ToolBar* infoBar = bar("PageInfoToolBar", info ? info : form.Panel6, platform::Align::alNone);
+  infoBar->SetBounds(150, 80, 110, 26);
+  tool(infoBar, "CalcDimScaleButton", &CalcDimScaleButtonClick, false, false);
+  tool(infoBar, "PageUpdatingButton", &PageUpdatingButtonClick, false, false)->SetEnabled(false);
   tool(pageBar, "PageCopyButton", &PageCopyButtonClick, false, false);
   tool(pageBar, "PageAddButton", &PageAddButtonClick, false, false);
   tool(pageBar, "PageDelButton", &PageDelButtonClick, false, false);
   tool(pageBar, "PageNextShowCheck", nullptr, true, false);
   tool(pageBar, "PageAllDispButton", &PageAllDispButtonClick, false, false);
   tool(pageBar, "PageAllHideButton", &PageAllHideButtonClick, false, false);
+  tool(pageBar, "BackPageColorCheck", nullptr, true, false);
   tool(pageBar, "AutoScalePage", nullptr, true, true);
   tool(layerBar, "LayerCopylButton", &LayerCopylButtonClick, false, false);
   tool(layerBar, "LayerAddButton", &LayerAddButtonClick, false, false);
@@ -720,6 +713,7 @@ void InstallPageLayerPanels(TMainForm& form) {
   tool(layerBar, "LayerNextShowCheck", nullptr, true, false);
   tool(layerBar, "LayerAllDispButton", &LayerAllDispButtonClick, false, false);
   tool(layerBar, "LayerAllHideButton", &LayerAllHideButtonClick, false, false);
+  tool(layerBar, "BackLayerColorCheck", nullptr, true, false);
   // The layer bar sits below the page grid: both are top-aligned, in order.
   form.LayerGrid->SetAlign(platform::Align::alClient);
 

@@ -80,7 +80,7 @@ TEST_F(PageLayerPanelsTest, GridsAndInformationPanelFillFromTheDocument) {
   EXPECT_EQ(layers().Cells(1, 1), "Layer1");
   EXPECT_EQ(Get<platform::ComboBox>("DrawScaleCombo")->Text(), "0.5");
   EXPECT_EQ(form().WakuNameCombo->Text(), "A3.wk8");
-  EXPECT_FALSE(Get<platform::Button>("PageUpdatingButton")->Enabled());
+  EXPECT_FALSE(Get<platform::ToolButton>("PageUpdatingButton")->Enabled());
 }
 
 TEST_F(PageLayerPanelsTest, ClickOnALayerNameMakesItCurrentAndKeepsTheHistory) {
@@ -174,7 +174,7 @@ TEST_F(PageLayerPanelsTest, DimensionScaleProposal) {
     dimScale->SetText("old");
     responder().Reset();
     drawScale->SetText(c.drawScale);
-    Get<platform::Button>("CalcDimScaleButton")->Click();
+    Get<platform::ToolButton>("CalcDimScaleButton")->Click();
     if (c.proposal) {
       EXPECT_EQ(dimScale->Text(), c.proposal);
       EXPECT_TRUE(responder().shown.empty());
@@ -196,8 +196,8 @@ TEST_F(PageLayerPanelsTest, StoringStopsAtTheFirstFieldThatIsNoNumber) {
   Get<platform::Edit>("WakuX")->SetText("12.5");
   Get<platform::Edit>("WakuY")->SetText("x");
   Get<platform::ComboBox>("DrawScaleCombo")->SetText("2");
-  EXPECT_TRUE(Get<platform::Button>("PageUpdatingButton")->Enabled());
-  Get<platform::Button>("PageUpdatingButton")->Click();
+  EXPECT_TRUE(Get<platform::ToolButton>("PageUpdatingButton")->Enabled());
+  Get<platform::ToolButton>("PageUpdatingButton")->Click();
 
   const tgPage& p = doc_->Pages[0];
   EXPECT_EQ(p.Paper, 2);
@@ -211,7 +211,7 @@ TEST_F(PageLayerPanelsTest, StoringStopsAtTheFirstFieldThatIsNoNumber) {
   // The panel shows the stored values again.
   EXPECT_EQ(Get<platform::Edit>("WakuY")->Text(), "7");
   EXPECT_EQ(Get<platform::ComboBox>("DrawScaleCombo")->Text(), "1");
-  EXPECT_FALSE(Get<platform::Button>("PageUpdatingButton")->Enabled());
+  EXPECT_FALSE(Get<platform::ToolButton>("PageUpdatingButton")->Enabled());
 }
 
 TEST_F(PageLayerPanelsTest, AddAndInsertProposeNamesAndPlaceTheNewPage) {
