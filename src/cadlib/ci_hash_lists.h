@@ -175,8 +175,11 @@ struct TciListNotifyEvent {
   void* Data = nullptr;
 };
 
+/// The TList whose notification a descendant overrides.
+class TciNotificationList : public TList {};
+
 /// A TList that reports every item added or removed to its method.
-class TListNotify : public TList {
+class TListNotify : public TciNotificationList {
  public:
   static TListNotify* CreateList(TciListNotifyEvent method);
   TciListNotifyEvent OnNotify;
