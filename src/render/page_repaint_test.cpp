@@ -283,6 +283,21 @@ TEST_F(TitleFrameRepaintTest, FrameItemsArePlacedByScaleAndOffsetAndTheFileIsRea
   EXPECT_TRUE(window.FramePoints.empty());
 }
 
+TEST_F(TitleFrameRepaintTest, FrameTextShowsItsSizeOverTheDrawingScale) {
+  // Size 80 on a page of drawing scale 2 and dimension scale 2: 40 drawing
+  // millimetres high, 40 pixels at this zoom.
+  std::string b = Magic();
+  Record(b, EK_TEXT, {0, 0, 0, 80, 0}, 2);
+  b += std::string("AB", 3);
+  Write("T.WK8", b);
+  window.Pages[0].FrameFile = "T.WK8";
+  window.Pages[0].DrawScale = 2;
+  window.Pages[0].DimScale = 2;
+  DrawPageFrame(window, 3);
+  EXPECT_EQ(Count(Take(), "TextOut"), 1);
+  EXPECT_EQ(canvas.Font.Height, static_cast<int>(std::lround(40 * window.Scale * kPixelsPerMm)));
+}
+
 TEST_F(TitleFrameRepaintTest, BadFramesDrawWhatTheyHoldBeforeTheFault) {
   struct Case {
     const char* name;
