@@ -614,7 +614,7 @@ void InstallPageLayerPanels(TMainForm& form) {
   if (!form.WindowBuilt() || !form.PageGrid || !form.LayerGrid) return;
   TMainForm* f = &form;
   platform::Control* info = Named<platform::Control>(form, "PageInfoPanel");
-  if (info) info->SetHeight(150);
+  if (info) info->SetHeight(216);
 
   // Information panel fields.
   auto radio = [&](const char* name, std::initializer_list<const char*> items, int columns, int index, int y) {
@@ -625,15 +625,15 @@ void InstallPageLayerPanels(TMainForm& form) {
       for (const char* item : items) r->Items().Add(platform::Jp(item));
       r->SetColumns(columns);
       r->SetItemIndex(index);
-      r->SetBounds(4, y, 250, 24);
+      r->SetBounds(4, y, 256, 36);
       if (info) r->SetParent(info);
     }
     r->OnClick = [f](platform::Component*) { WakuNameComboChange(*f); };
   };
   radio("PaperSizeRadio", {"A0", "A1", "A2", "A3", "A4"}, 5, 4, 4);
-  radio("PaperDirctionRadio", {"Landscape 　　", "Portrait"}, 2, 1, 30);
+  radio("PaperDirctionRadio", {"Landscape 　　", "Portrait"}, 2, 1, 42);
   if (form.WakuNameCombo) {
-    form.WakuNameCombo->SetBounds(4, 56, 180, 22);
+    form.WakuNameCombo->SetBounds(4, 82, 180, 22);
     form.WakuNameCombo->OnChange = [f](platform::Component*) { WakuNameComboChange(*f); };
   }
   auto edit = [&](const char* name, int x, int y) {
@@ -646,15 +646,15 @@ void InstallPageLayerPanels(TMainForm& form) {
     }
     e->OnChange = [f](platform::Component*) { WakuNameComboChange(*f); };
   };
-  edit("WakuX", 4, 82);
-  edit("WakuY", 70, 82);
+  edit("WakuX", 4, 108);
+  edit("WakuY", 70, 108);
   auto combo = [&](const char* name, std::initializer_list<const char*> items, int x) {
     auto* c = Named<platform::ComboBox>(form, name);
     if (!c) {
       c = new platform::ComboBox(&form);
       c->SetName(name);
       for (const char* item : items) c->Items().Add(item);
-      c->SetBounds(x, 106, 70, 22);
+      c->SetBounds(x, 134, 70, 22);
       if (info) c->SetParent(info);
     }
     c->OnChange = [f](platform::Component*) { WakuNameComboChange(*f); };
@@ -696,7 +696,7 @@ void InstallPageLayerPanels(TMainForm& form) {
   };
   // The panel's two buttons sit on a small bar of their own.
   platform::ToolBar* infoBar = bar("PageInfoToolBar", info ? info : form.Panel6, platform::Align::alNone);
-  infoBar->SetBounds(150, 80, 110, 26);
+  infoBar->SetBounds(4, 158, 256, 26);
   tool(infoBar, "CalcDimScaleButton", &CalcDimScaleButtonClick, false, false);
   tool(infoBar, "PageUpdatingButton", &PageUpdatingButtonClick, false, false)->SetEnabled(false);
   tool(pageBar, "PageCopyButton", &PageCopyButtonClick, false, false);
