@@ -285,6 +285,13 @@ TEST_F(FileCommandsTest, AddAppendsTheFilesPagesAndMarksTheDrawingModified) {
   EXPECT_TRUE(doc.Modified);
   EXPECT_EQ(doc.UndoCount, 0);
   EXPECT_EQ(form().DrawFolder, dir_.string());
+
+  // A file that is not there: the message, and the drawing stays as it is.
+  responder().QueueDialogText(Path("gone.ra8"));
+  add->Execute();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, "missing");
+  EXPECT_EQ(doc.PageCount(), 2);
 }
 
 TEST_F(FileCommandsTest, DroppedAndHandedOverFilesOpenThroughTheMainWindow) {

@@ -357,6 +357,16 @@ TEST_F(PageLayerPanelsTest, ShowAndHideAllKeepTheCurrentPageShown) {
   EXPECT_FALSE(doc_->Modified);
 }
 
+TEST_F(PageLayerPanelsTest, GridClicksAreRefusedWhileTheLayerMoviePlays) {
+  form().MovieRunning = 1;
+  pages().ClickCell(1, 1);
+  layers().ClickCell(1, 1);
+  EXPECT_EQ(responder().beeps, 2);
+  EXPECT_EQ(doc_->CurrentPage, 0);
+  EXPECT_EQ(doc_->CurrentLayer, 0);
+  EXPECT_EQ(restarts_, 0);
+}
+
 TEST_F(PageLayerPanelsTest, WithoutADrawingGridClicksDoNothingAndButtonsBeep) {
   doc_->Modified = 0;
   form().MDIChildren(0)->Close();
