@@ -505,24 +505,63 @@ void WriteLoop(const std::vector<TciItemLnk*>& path, TList* dest) {
     for (int i = 0; i < v->Links.Count(); ++i) LinkAt(v, i)->Flags &= uint8_t(~cnstLinkWritten);
 }
 
-bool SearchLoops(TciItemLnk* v, std::vector<TciItemLnk*>& path, TList* dest) {
-  path.push_back(v);
-  bool found = false;
-  for (int i = 0; i < v->Links.Count(); ++i) {
-    TciCurveLink* l = LinkAt(v, i);
-    if (l->Flags & cnstLinkOnPath) continue;
+/// Depth-first search for loops through path.front(), run with an explicit
+/// stack so that long chains of pieces cannot exhaust the call stack. Each
+/// frame tries the links of its vertex in list order; a link stays marked
+/// as on the path while the search continues beyond it.
+bool SearchLoops(TciItemLnk* start, std::vector<TciItemLnk*>& path, TList* dest) {
+  struct Frame {
+    TciItemLnk* Vertex;
+    int Next;
+    TciCurveLink* Active;
+    bool Found;
+  };
+  std::vector<Frame> stack;
+  path.push_back(start);
+  stack.push_back({start, 0, nullptr, false});
+  bool result = false;
+  while (!stack.empty()) {
+    const std::size_t top = stack.size() - 1;
+    if (stack[top].Active) {  // back from the search beyond this link
+      stack[top].Active->Flags &= uint8_t(~cnstLinkOnPath);
+      stack[top].Active = nullptr;
+      ++stack[top].Next;
+    }
+    TciItemLnk* v = stack[top].Vertex;
+    if (stack[top].Next >= v->Links.Count()) {
+      const bool found = stack[top].Found;
+      path.pop_back();
+      stack.pop_back();
+      if (stack.empty())
+        result = found;
+      else if (found)
+        stack.back().Found = true;
+      continue;
+    }
+    TciCurveLink* l = LinkAt(v, stack[top].Next);
+    if (l->Flags & cnstLinkOnPath) {
+      ++stack[top].Next;
+      continue;
+    }
     l->Flags |= cnstLinkOnPath;
     if (path.size() >= 2 && (l->Vertex1 == path.front() || l->Vertex2 == path.front())) {
       WriteLoop(path, dest);
-      found = true;
-    } else {
-      TciItemLnk* other = l->Vertex1 == v ? l->Vertex2 : l->Vertex1;
-      if (other && SearchLoops(other, path, dest)) found = true;
+      stack[top].Found = true;
+      l->Flags &= uint8_t(~cnstLinkOnPath);
+      ++stack[top].Next;
+      continue;
     }
-    l->Flags &= uint8_t(~cnstLinkOnPath);
+    TciItemLnk* other = l->Vertex1 == v ? l->Vertex2 : l->Vertex1;
+    if (!other) {
+      l->Flags &= uint8_t(~cnstLinkOnPath);
+      ++stack[top].Next;
+      continue;
+    }
+    stack[top].Active = l;
+    path.push_back(other);
+    stack.push_back({other, 0, nullptr, false});
   }
-  path.pop_back();
-  return found;
+  return result;
 }
 }  // namespace
 

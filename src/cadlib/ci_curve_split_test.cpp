@@ -257,6 +257,27 @@ TEST(CiCurveSplit, SortBoundariesAsCurveCutsCrossingDiagonals) {
   ClearRecordList(&source);
 }
 
+TEST(CiCurveSplit, SortBoundariesAsCurveFollowsALongLoop) {
+  // a deep walk: every side of a 1500-gon lies on the path at once
+  const int n = 1500;
+  TList source, dest;
+  auto corner = [&](int i) {
+    double a = 2 * M_PI * (i % n) / n;
+    return TFPoint{std::cos(a) * 100, std::sin(a) * 100, 0};
+  };
+  for (int i = 0; i < n; ++i) {
+    TFPoint p = corner(i), q = corner(i + 1);
+    source.Add(LineLink(p.X, p.Y, q.X, q.Y));
+  }
+  SortBoundariesAsCurve(&source, &dest);
+  ASSERT_EQ(source.Count(), n);  // nothing crosses
+  ASSERT_EQ(dest.Count(), 2);
+  EXPECT_EQ(static_cast<TFPointList*>(dest.Get(0))->Count(), n + 1);
+  EXPECT_EQ(static_cast<TFPointList*>(dest.Get(1))->Count(), n + 1);
+  ClearList(&dest);
+  ClearRecordList(&source);
+}
+
 TList* Boundary(std::initializer_list<TFPoint> pts) {
   auto* list = new TList;
   for (const TFPoint& p : pts) AddFPointInList(list, p);
