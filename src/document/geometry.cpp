@@ -1,5 +1,6 @@
 #include "document/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qz {
@@ -250,23 +251,21 @@ void ArcEndPoints(double cx, double cy, double r, double startAngle, double endA
 void NormalizeArcAngles(double& s, double& e) {
   // Angles beyond any sensible range would loop for ages; they are no arc.
   if (!std::isfinite(s) || !std::isfinite(e)) return;
-  if (e > kTwoPi) {
-    const double turns = std::floor((e - kTwoPi) / kTwoPi);
+  // Whole turns come off as many at a time as the value allows; a value so
+  // large that taking turns off no longer changes it stops the loop.
+  while (e > kTwoPi) {
+    const double turns = std::max(1.0, std::floor((e - kTwoPi) / kTwoPi));
+    const double before = e;
     s -= turns * kTwoPi;
     e -= turns * kTwoPi;
-    while (e > kTwoPi) {
-      s -= kTwoPi;
-      e -= kTwoPi;
-    }
+    if (e == before) break;
   }
-  if (s < -kTwoPi) {
-    const double turns = std::floor((-kTwoPi - s) / kTwoPi);
+  while (s < -kTwoPi) {
+    const double turns = std::max(1.0, std::floor((-kTwoPi - s) / kTwoPi));
+    const double before = s;
     s += turns * kTwoPi;
     e += turns * kTwoPi;
-    while (s < -kTwoPi) {
-      s += kTwoPi;
-      e += kTwoPi;
-    }
+    if (s == before) break;
   }
   if (s > e) {
     s -= kTwoPi;
