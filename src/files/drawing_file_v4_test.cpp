@@ -310,6 +310,23 @@ TEST_F(DrawingFileV4Test, UnknownKindsAreCountedAndReported) {
   EXPECT_EQ("DO4 Read Erroe... Count : 1 Lines : 2", responder().shown.back().text);
 }
 
+TEST_F(DrawingFileV4Test, ArcWithAnglesBeyondAnyTurnCountStillReads) {
+  // Such angles leave nothing to take off a whole turn at a time; reading
+  // them once looped for ever.
+  const double angles[][2] = {{-8.7e186, 6.5e202}, {-1e31, 1e31}, {1e17, 3e17}};
+  for (const auto& a : angles) {
+    SCOPED_TRACE(a[1]);
+    auto w = Start();
+    Tag(w, 3, 0, 0, 0);
+    for (double d : {0.0, 0.0, 5.0, a[0], a[1]}) w.WriteDouble(d);
+    Line(w, 0);
+    Put(Path("arc.DO4"), w.data());
+    auto d = NewWindow();
+    ASSERT_EQ(1, ReadDrawingV4(*d, Path("arc.DO4")));
+    EXPECT_EQ(EK_LINE, d->Elements[d->ElementCount - 1].Kind);
+  }
+}
+
 TEST_F(DrawingFileV4Test, WrongMagicBeepsAndTruncatedFilesAreRefused) {
   Put(Path("w.DO4"), "QZDRAW V8" + std::string(2000, '\0'));
   const int beeps = responder().beeps;
