@@ -144,7 +144,7 @@ class TMainForm : public platform::Form {
   /// made by the settings store.
   std::vector<platform::ToolButton*> QuickSymbolButtons = std::vector<platform::ToolButton*>(32);
   std::vector<platform::ToolButton*> ScriptButtons = std::vector<platform::ToolButton*>(50);
-  /// The drawing window deactivated last (Part of the activation rule).
+  /// The drawing window deactivated last (used by the activation rule).
   const void* LastDeactivatedChild = nullptr;
 
   TMRUFiles MRUFiles;
