@@ -236,6 +236,7 @@ void DrawingInput::FormMouseDown(platform::MouseButton button, platform::ShiftSt
                                  int Y) {
   TMDIChild& w = Window;
   w.IgnoreNextMove = 1;
+  EventShift = shift;
   if (X < 0 || Y < 0 || X > ClientWidth || Y > ClientHeight) return;
   if (!w.HasFocus) {
     w.HasFocus = 1;

@@ -46,6 +46,9 @@ class DrawingInput : public platform::Component {
   /// Where the last pop-up menu was opened (client pixels), -1 none.
   int PopupX = -1;
   int PopupY = -1;
+  /// Shift, Ctrl and Alt of the mouse press being handled; commands that
+  /// read the key state "now" (the window trap's Ctrl) read it here.
+  platform::ShiftState EventShift = 0;
 
   // ---- the form handlers
   void FormMouseMove(platform::ShiftState shift, int X, int Y);
