@@ -1,0 +1,135 @@
+#include "commands/edit/select_group_commands.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "commands/command_protocol.h"
+#include "commands/edit/select_steps.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "shell/command_actions.h"
+#include "shell/main_form.h"
+#include "shell/text_utils.h"
+
+namespace qz {
+namespace {
+
+int& Step() { return MainForm->CurrentStep; }
+void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
+
+/// Step 0 and the pick of step 1 of the group pick commands.
+int PickedIndex(TMDIChild& window, int event, int prompt) {
+  if (Step() == 0) {
+    ShowPrompt(window, prompt);
+    SetInputMode(window, kPagePickMask, 0);
+    Step() = 1;
+    return -1;
+  }
+  if (event == CE_RESTART) {
+    Restart(window);
+    return -1;
+  }
+  if (event != CE_PICK || ElementAt(window, window.PickState) == nullptr) {
+    platform::Beep();
+    return -1;
+  }
+  return window.PickState;
+}
+
+void ShowGroupNumber(int number) {
+  MainWindowControls* c = MainControls();
+  if (c == nullptr) return;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "G %d", number);
+  c->StatusBar->Panels()[10]->SetText(buf);
+}
+
+}  // namespace
+
+void GroupSearchCommand(TMDIChild& window, int event) {
+  if (!MainForm) return;
+  const int picked = PickedIndex(window, event, 0x180810);
+  if (picked < 0) return;
+  const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];
+  if (p.Group != 0) {
+    const std::int16_t group = p.Group;
+    SetBusy(window, true);
+    for (int i = 0; i < window.ElementCount; ++i) {
+      const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
+      if (e.Group == group && LiveOnCurrentPage(window, e, true)) RedrawAs(window, i, kGroupColour, true);
+    }
+    SetBusy(window, false);
+  } else {
+    platform::Beep();
+    RedrawAs(window, picked, p.Color);
+  }
+  Restart(window);
+}
+
+void GroupCommand(TMDIChild& window, int event) {
+  if (!MainForm) return;
+  if (Step() == 0) {
+    ShowPrompt(window, 0x180910);
+    SetInputMode(window, 0, kYesNoFlags);
+    Step() = 1;
+    return;
+  }
+  if (event == CE_RESTART || event == CE_NO) return Restart(window);
+  if (event != CE_YES) {
+    platform::Beep();
+    return;
+  }
+  bool any = false;
+  for (int i = 0; i < window.ElementCount && !any; ++i) {
+    const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
+    any = e.Trapped != 0 && LiveOnCurrentPage(window, e, true);
+  }
+  if (!any) {
+    ShowErrorMessage(0x180920);
+    return;
+  }
+  // Group numbers are stored in 16 bits: once they are used up no new
+  // group can be told apart from an old one.
+  if (window.GroupCounter >= std::numeric_limits<std::int16_t>::max()) {
+    platform::Beep();
+    return;
+  }
+  SetBusy(window, true);
+  ++window.GroupCounter;
+  ShowGroupNumber(window.GroupCounter);
+  for (int i = 0; i < window.ElementCount; ++i) {
+    tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
+    if (e.Trapped == 0 || !LiveOnCurrentPage(window, e, true)) continue;
+    e.Group = static_cast<std::int16_t>(window.GroupCounter);
+    e.Trapped = 0;
+    RedrawAs(window, i, kGroupColour, true);
+  }
+  SetBusy(window, false);
+  window.Modified = 1;
+  Restart(window);
+}
+
+void UngroupCommand(TMDIChild& window, int event) {
+  if (!MainForm) return;
+  const int picked = PickedIndex(window, event, 0x181010);
+  if (picked < 0) return;
+  const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];
+  if (p.Group != 0) {
+    const std::int16_t group = p.Group;
+    SetBusy(window, true);
+    for (int i = 0; i < window.ElementCount; ++i) {
+      tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
+      if (e.Group != group || !LiveOnCurrentPage(window, e, true)) continue;
+      e.Group = 0;
+      RedrawAs(window, i, kUngroupColour, true);
+    }
+    SetBusy(window, false);
+    window.Modified = 1;
+  } else {
+    platform::Beep();
+    RedrawAs(window, picked, p.Color);
+  }
+  Restart(window);
+}
+
+}  // namespace qz

@@ -1,0 +1,66 @@
+#include "commands/edit/select_steps.h"
+
+#include "commands/drawing_input.h"
+#include "commands/snapping.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/events.h"
+#include "shell/language_table.h"
+#include "shell/main_form.h"
+
+namespace qz {
+
+void RedrawAs(TMDIChild& window, int index, int colour, bool highlight) {
+  if (window.Hooks.RedrawElement) window.Hooks.RedrawElement(window, index, colour, highlight ? 1 : 0);
+}
+
+void SetBusy(TMDIChild& window, bool busy) {
+  if (window.Hooks.SetBusyCursor) window.Hooks.SetBusyCursor(busy);
+}
+
+tgDrawBase* ElementAt(TMDIChild& window, int index) {
+  if (index < 0 || index >= window.ElementCount) return nullptr;
+  return &window.Elements[static_cast<std::size_t>(index)];
+}
+
+bool OnShownLayer(const TMDIChild& window, const tgDrawBase& e) {
+  if (e.Page < 0 || static_cast<std::size_t>(e.Page) >= window.Pages.size()) return false;
+  const auto& layers = window.Pages[static_cast<std::size_t>(e.Page)].Layers;
+  if (e.Layer < 0 || static_cast<std::size_t>(e.Layer) >= layers.size()) return false;
+  return layers[static_cast<std::size_t>(e.Layer)].Shown != 0;
+}
+
+bool LiveOnCurrentPage(const TMDIChild& window, const tgDrawBase& e, bool layerToo) {
+  if (e.Deleted != 0 || e.Page != window.CurrentPage) return false;
+  return !layerToo || e.Layer == window.CurrentLayer;
+}
+
+bool TakeCorner(TMDIChild& window, int event, tgDPoint& point) {
+  if (event == 2 || event == 3) {
+    point = window.InputPoint;
+    return true;
+  }
+  if (event == 4 && ElementAt(window, window.PickState) != nullptr) {
+    point = window.InputPoint;
+    SnapToPickedElement(window, point.x, point.y);
+    return true;
+  }
+  platform::Beep();
+  return false;
+}
+
+bool CtrlHeld(const TMDIChild& window) {
+  const DrawingInput* input = InputOf(window);
+  return input != nullptr && (input->EventShift & platform::ssCtrl) != 0;
+}
+
+void ShowNotice(int id) {
+  const std::string title = MainForm ? MainForm->TitleText : std::string();
+  platform::MessageBox(GetLangText(MainForm, id), title, platform::MB_OK);
+}
+
+int ChosenLineType() { return MainForm ? MainForm->ChosenLineType : 0; }
+int ChosenWidth() { return MainForm ? MainForm->ChosenWidth : 1; }
+int ChosenColor() { return MainForm ? MainForm->ChosenColor : -1; }
+
+}  // namespace qz
