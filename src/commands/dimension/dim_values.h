@@ -1,0 +1,65 @@
+#pragma once
+// What every dimension command shares: the dimension tool-bar state of the
+// main window, the value formatter, text centring and span tests, the
+// arrow-code mapping, and the common end of a dimension command (add the
+// element, record it for undo, start over).
+#include <cstdint>
+#include <string>
+
+#include "document/element_records.h"
+
+namespace qz {
+
+class TMDIChild;
+
+/// The dimension tool bar of the main window, read when a dimension is made.
+struct DimToolBarState {
+  int ArrowButtonTag = 1;          ///< 0-8, see ArrowCodeFromButton
+  int DimRoundButtonTag = 2;       ///< decimals of value texts, 0-5
+  bool DimCenterButtonDown = false;  ///< centre linear and angular texts
+  bool TextSlantButtonDown = false;  ///< slanted text of new dimensions
+  /// Key state of the event being handled; the drawing window sets it
+  /// before it steps the command.
+  bool ShiftHeld = false;
+  bool CtrlHeld = false;
+};
+
+/// The one tool-bar state (tests set and reset it).
+DimToolBarState& DimToolBar();
+
+/// The value text: value x the main window's false-scale factor, rounded
+/// half away from zero for DimRoundButton tag 0, fixed-point with 1-5
+/// decimals for tags 1-5, empty for any other tag. `cut` removes trailing
+/// zeros after the point, and the point when it becomes last.
+std::string FormatDimValue(double value, bool cut);
+
+/// a when |a - reference| < |b - reference|, otherwise b.
+double NearerValue(double reference, double a, double b);
+
+/// Moves the text position of a linear dimension (kind 16 record) so that a
+/// value text of `textBytes` bytes is centred on its dimension line and
+/// never reads upside down.
+void CenterLinearDimText(const TMDIChild& window, tgDrawBase& dim, int textBytes);
+/// Moves the text position of an angular dimension (kind 22) to the middle
+/// angle of its arc, keeping its radius.
+void CenterAngularDimText(const TMDIChild& window, tgDrawBase& dim);
+/// Whether the text position's foot lies strictly between the feet of the
+/// two extension lines (true for a dimension line shorter than 0.00005).
+bool LinearDimTextInSpan(const TMDIChild& window, const tgDrawBase& dim);
+/// Whether the direction from the centre to the text lies strictly inside
+/// the angle range.
+bool AngularDimTextInSpan(const TMDIChild& window, const tgDrawBase& dim);
+
+/// ArrowButton tag 1-8 to the arrow-head byte; any other tag gives 0.
+int ArrowCodeFromButton(int tag);
+/// Arrow-head byte to ArrowButton tag; a code without a tag gives 0.
+int ArrowButtonFromCode(int code);
+
+/// The common end of the dimension commands: adds a dimension of `kind`
+/// (16-25) with the default dimension pen, the current width, geometry `g`
+/// and value text `text` (empty deviations), drawn at once; records it with
+/// undo op 0 and closes the step when recorded; then restarts the command
+/// with event -1. Returns the new index or -1.
+int CreateDimension(TMDIChild& window, int kind, const DimGeometry& g, const std::string& text);
+
+}  // namespace qz
