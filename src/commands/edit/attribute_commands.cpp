@@ -145,12 +145,12 @@ void ChangeColorByLineTypeCommand(TMDIChild& window, int event) {
     ShowErrorMessage(0x171420);
     return;
   }
-  SetBusy(window, true);
+  ShowBusy(window, true);
   const int lineType = ChosenLineType();
   RecolourWhere(window, [lineType](const tgDrawBase& e) {
     return e.LineType != 6 && e.LineType == lineType && e.Kind < 16;
   });
-  SetBusy(window, false);
+  ShowBusy(window, false);
   Restart(window);
 }
 

@@ -95,7 +95,7 @@ void BoxDeleteCommand(TMDIChild& window, int event) {
     }
     case 3:
       if (event == CE_YES) {
-        SetBusy(window, true);
+        ShowBusy(window, true);
         bool recorded = false;
         for (int i = 0; i < window.ElementCount; ++i) {
           if (window.Elements[static_cast<std::size_t>(i)].WorkMark == 0) continue;
@@ -103,7 +103,7 @@ void BoxDeleteCommand(TMDIChild& window, int event) {
           if (window.PushUndo(UO_BATCH_DELETED, i)) recorded = true;
           window.Elements[static_cast<std::size_t>(i)].Deleted = 1;
         }
-        SetBusy(window, false);
+        ShowBusy(window, false);
         if (recorded) window.EndUndoStep();
         Restart(window);
       } else if (event == CE_NO) {

@@ -102,7 +102,7 @@ bool SortMatches(const tgDrawBase& picked, const tgDrawBase& e) {
 
 /// The trapped-element changes of 7060 and 7070: one pass, batch records.
 void ChangeTrapped(TMDIChild& window, bool colour) {
-  SetBusy(window, true);
+  ShowBusy(window, true);
   bool recorded = false;
   for (int i = 0; i < window.ElementCount; ++i) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
@@ -121,7 +121,7 @@ void ChangeTrapped(TMDIChild& window, bool colour) {
     }
     e.Trapped = 1;
   }
-  SetBusy(window, false);
+  ShowBusy(window, false);
   if (recorded)
     window.EndUndoStep();
   else
@@ -158,11 +158,11 @@ void TrapCommand(TMDIChild& window, int event) {
         return;
       }
       EraseRubberBand(window);
-      SetBusy(window, true);
+      ShowBusy(window, true);
       double l = g_trapCorner1.x, b = g_trapCorner1.y, r = corner2.x, t = corner2.y;
       if (l > r) std::swap(l, r);
       if (b > t) std::swap(b, t);
-      const bool ctrl = CtrlHeld(window);
+      const bool ctrl = CtrlHeldAtClick(window);
       const bool dimsHidden = ButtonIsDown("DimShowButton");
       const bool textsHidden = ButtonIsDown("TextShowButton");
       int count = 0;
@@ -175,7 +175,7 @@ void TrapCommand(TMDIChild& window, int event) {
         SetMark(window, i, !ctrl);
         ++count;
       }
-      SetBusy(window, false);
+      ShowBusy(window, false);
       if (count == 0) platform::Beep();
       Restart(window);
       return;
@@ -189,7 +189,7 @@ void SortTrapCommand(TMDIChild& window, int event) {
   if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x180110, 0x400032F);
   if (picked < 0) return;
-  SetBusy(window, true);
+  ShowBusy(window, true);
   const tgDrawBase reference = window.Elements[static_cast<std::size_t>(picked)];
   const bool wasTrapped = reference.Trapped != 0;
   for (int i = 0; i < window.ElementCount; ++i) {
@@ -201,7 +201,7 @@ void SortTrapCommand(TMDIChild& window, int event) {
     else
       SetMark(window, i, true);
   }
-  SetBusy(window, false);
+  ShowBusy(window, false);
   Restart(window);
 }
 
@@ -225,18 +225,18 @@ void ToggleTrapCommand(TMDIChild& window, int event) {
 
 void ReleaseTrapCommand(TMDIChild& window, int event) {
   if (!MainForm || !AskedYes(window, event, 0x180410)) return;
-  SetBusy(window, true);
+  ShowBusy(window, true);
   for (int i = 0; i < window.ElementCount; ++i) {
     const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
     if (e.Trapped != 0 && LiveOnCurrentPage(window, e, false)) Untrap(window, i);
   }
-  SetBusy(window, false);
+  ShowBusy(window, false);
   Restart(window);
 }
 
 void DeleteTrappedCommand(TMDIChild& window, int event) {
   if (!MainForm || !AskedYes(window, event, 0x180510)) return;
-  SetBusy(window, true);
+  ShowBusy(window, true);
   bool recorded = false;
   for (int i = 0; i < window.ElementCount; ++i) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
@@ -247,7 +247,7 @@ void DeleteTrappedCommand(TMDIChild& window, int event) {
     e.Deleted = 1;
     RedrawAs(window, i, kEraseColour);
   }
-  SetBusy(window, false);
+  ShowBusy(window, false);
   if (recorded)
     window.EndUndoStep();
   else

@@ -53,12 +53,12 @@ void GroupSearchCommand(TMDIChild& window, int event) {
   const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];
   if (p.Group != 0) {
     const std::int16_t group = p.Group;
-    SetBusy(window, true);
+    ShowBusy(window, true);
     for (int i = 0; i < window.ElementCount; ++i) {
       const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
       if (e.Group == group && LiveOnCurrentPage(window, e, true)) RedrawAs(window, i, kGroupColour, true);
     }
-    SetBusy(window, false);
+    ShowBusy(window, false);
   } else {
     platform::Beep();
     RedrawAs(window, picked, p.Color);
@@ -94,7 +94,7 @@ void GroupCommand(TMDIChild& window, int event) {
     platform::Beep();
     return;
   }
-  SetBusy(window, true);
+  ShowBusy(window, true);
   ++window.GroupCounter;
   ShowGroupNumber(window.GroupCounter);
   for (int i = 0; i < window.ElementCount; ++i) {
@@ -104,7 +104,7 @@ void GroupCommand(TMDIChild& window, int event) {
     e.Trapped = 0;
     RedrawAs(window, i, kGroupColour, true);
   }
-  SetBusy(window, false);
+  ShowBusy(window, false);
   window.Modified = 1;
   Restart(window);
 }
@@ -116,14 +116,14 @@ void UngroupCommand(TMDIChild& window, int event) {
   const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];
   if (p.Group != 0) {
     const std::int16_t group = p.Group;
-    SetBusy(window, true);
+    ShowBusy(window, true);
     for (int i = 0; i < window.ElementCount; ++i) {
       tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
       if (e.Group != group || !LiveOnCurrentPage(window, e, true)) continue;
       e.Group = 0;
       RedrawAs(window, i, kUngroupColour, true);
     }
-    SetBusy(window, false);
+    ShowBusy(window, false);
     window.Modified = 1;
   } else {
     platform::Beep();

@@ -14,7 +14,7 @@ void RedrawAs(TMDIChild& window, int index, int colour, bool highlight) {
   if (window.Hooks.RedrawElement) window.Hooks.RedrawElement(window, index, colour, highlight ? 1 : 0);
 }
 
-void SetBusy(TMDIChild& window, bool busy) {
+void ShowBusy(TMDIChild& window, bool busy) {
   if (window.Hooks.SetBusyCursor) window.Hooks.SetBusyCursor(busy);
 }
 
@@ -49,7 +49,7 @@ bool TakeCorner(TMDIChild& window, int event, tgDPoint& point) {
   return false;
 }
 
-bool CtrlHeld(const TMDIChild& window) {
+bool CtrlHeldAtClick(const TMDIChild& window) {
   const DrawingInput* input = InputOf(window);
   return input != nullptr && (input->EventShift & platform::ssCtrl) != 0;
 }

@@ -25,7 +25,7 @@ inline constexpr std::uint32_t kYesNoFlags = 0x40;
 /// Draws element `index` in `colour` (with the highlight flag when asked).
 void RedrawAs(TMDIChild& window, int index, int colour, bool highlight = false);
 /// Hourglass on or off.
-void SetBusy(TMDIChild& window, bool busy);
+void ShowBusy(TMDIChild& window, bool busy);
 /// The element, or null when `index` names none.
 tgDrawBase* ElementAt(TMDIChild& window, int index);
 /// Whether the element's layer on its page is shown.
@@ -36,7 +36,7 @@ bool LiveOnCurrentPage(const TMDIChild& window, const tgDrawBase& e, bool layerT
 /// point of the picked element; any other event beeps and gives false.
 bool TakeCorner(TMDIChild& window, int event, tgDPoint& point);
 /// Whether Ctrl is held in the mouse press being handled.
-bool CtrlHeld(const TMDIChild& window);
+bool CtrlHeldAtClick(const TMDIChild& window);
 /// Shows language text `id` in a message box with the main window's title and OK.
 void ShowNotice(int id);
 /// The main window's current line type (0-6), width (1-3) and colour (-1 AUTO).
