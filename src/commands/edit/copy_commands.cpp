@@ -34,27 +34,6 @@ void Busy(TMDIChild& w, bool on) {
   if (w.Hooks.SetBusyCursor) w.Hooks.SetBusyCursor(on);
 }
 
-/// Appends a copy of element `source` on the current page and layer (own
-/// strings and blocks, marks cleared); the new index, or -1 after a beep
-/// when the store is full.
-int CopyToCurrentLayer(TMDIChild& w, int source) {
-  const int index = w.AppendElement();
-  if (index < 0) {
-    platform::Beep();
-    return -1;
-  }
-  tgDrawBase rec = w.Elements[static_cast<std::size_t>(source)];
-  RemapSideBlock(w, rec, [](double&, double&) {});
-  DuplicateStrings(w, rec);
-  rec.Page = static_cast<std::int16_t>(w.CurrentPage);
-  rec.Layer = static_cast<std::int16_t>(w.CurrentLayer);
-  rec.Trapped = 0;
-  rec.Deleted = 0;
-  rec.WorkMark = 0;
-  w.Elements[static_cast<std::size_t>(index)] = rec;
-  return index;
-}
-
 bool OnCurrentLayer(const TMDIChild& w, const tgDrawBase& e) {
   return e.Page == w.CurrentPage && e.Layer == w.CurrentLayer;
 }
@@ -205,7 +184,7 @@ void SingleCopyCommand(TMDIChild& w, int event) {
         ShowDrawError(0x182120, "アクティブなレイヤの要素です。");
         return;
       }
-      const int index = CopyToCurrentLayer(w, w.PickState);
+      const int index = CopyOntoCurrentLayer(w, w.PickState);
       if (index < 0) return;
       w.PickState = -1;
       RedrawElementOf(w, index, w.Elements[static_cast<std::size_t>(index)].Color);
@@ -276,7 +255,7 @@ void BoxCopyCommand(TMDIChild& w, int event) {
         const int count = w.ElementCount;  // copies are not examined again
         for (int i = 0; i < count; ++i) {
           if (w.Elements[static_cast<std::size_t>(i)].WorkMark == 0) continue;
-          const int index = CopyToCurrentLayer(w, i);
+          const int index = CopyOntoCurrentLayer(w, i);
           if (index < 0) break;
           RedrawElementOf(w, index, w.Elements[static_cast<std::size_t>(index)].Color);
           if (w.PushUndo(UO_BATCH_ADDED, index)) recorded = true;

@@ -2,6 +2,7 @@
 
 #include "commands/command_table.h"
 #include "commands/edit/copy_commands.h"
+#include "commands/edit/copy_contour_command.h"
 #include "commands/edit/mirror_command.h"
 #include "commands/edit/transform_commands.h"
 
@@ -13,6 +14,7 @@ void InstallTransformCommands() {
   SetStateFunction("RotateCommand", &RotateCommand);
   SetStateFunction("MirrorCommand", &MirrorCommand);
   SetStateFunction("SingleCopyCommand", &SingleCopyCommand);
+  SetStateFunction("ContourCopyCommand", &ContourCopyCommand);
   SetStateFunction("BoxCopyCommand", &BoxCopyCommand);
   SetStateFunction("GridCopyCommand", &GridCopyCommand);
 }

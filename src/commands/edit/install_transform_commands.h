@@ -4,7 +4,7 @@
 namespace qz {
 
 /// Installs, by name, the state functions of move, base move, rotate,
-/// mirror, single copy, box copy and grid copy; called once at start-up.
+/// mirror, single copy, contour copy, box copy and grid copy; called once at start-up.
 void InstallTransformCommands();
 
 }  // namespace qz

@@ -207,6 +207,25 @@ void UntrapWorkingSet(TMDIChild& window, const std::vector<int>& set) {
   }
 }
 
+int CopyOntoCurrentLayer(TMDIChild& window, int source) {
+  if (source < 0 || source >= window.ElementCount) return -1;
+  const int index = window.AppendElement();
+  if (index < 0) {
+    platform::Beep();
+    return -1;
+  }
+  tgDrawBase rec = window.Elements[static_cast<std::size_t>(source)];
+  RemapSideBlock(window, rec, [](double&, double&) {});
+  DuplicateStrings(window, rec);
+  rec.Page = static_cast<std::int16_t>(window.CurrentPage);
+  rec.Layer = static_cast<std::int16_t>(window.CurrentLayer);
+  rec.Trapped = 0;
+  rec.Deleted = 0;
+  rec.WorkMark = 0;
+  window.Elements[static_cast<std::size_t>(index)] = rec;
+  return index;
+}
+
 void EndStepIfRecorded(TMDIChild& window, bool recorded) {
   if (recorded) window.EndUndoStep();
 }

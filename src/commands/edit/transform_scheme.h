@@ -73,6 +73,11 @@ void ChangeInPlace(TMDIChild& window, const std::vector<int>& set, const Transfo
 /// their own colours (the copy path's first step).
 void UntrapWorkingSet(TMDIChild& window, const std::vector<int>& set);
 
+/// Appends a copy of element `source` moved onto the current page and layer
+/// (own strings and blocks; trap mark, deleted flag and to-process mark
+/// cleared); the new index, or -1 (after a beep when the store is full).
+int CopyOntoCurrentLayer(TMDIChild& window, int source);
+
 /// Closes the undo step when `recorded`.
 void EndStepIfRecorded(TMDIChild& window, bool recorded);
 
