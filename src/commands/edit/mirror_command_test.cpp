@@ -64,6 +64,30 @@ TEST_F(MirrorTest, ArcSymbolAndEllipseAngles) {
   EXPECT_NEAR(el(symbol).Symbol.Angle, kPi, 1e-9);  // horizontal line gives half a turn
 }
 
+TEST_F(MirrorTest, DimensionDirectionsAndAngleSpans) {
+  // Linear dimension with vertical extension lines, mirrored in the x axis.
+  const int linear = child_->AddLinearDim(0, 1, DimGeometry{{5, 20, 0, 5, 10, 5, kHalfPi}}, "", "",
+                                          "", 1);
+  // Angle dimension from 0 to 90 degrees about the origin, mirrored in the y axis below.
+  const int angle = child_->AddAngleDim(0, 1, DimGeometry{{5, 5, 0, 0, 0, kHalfPi, 0, 0}}, "", "",
+                                        "", 1);
+  const int xAxis = AddLine(-100, 0, 100, 0);
+  const int yAxis = AddLine(0, -100, 0, 100);
+  Trap(linear);
+  MirrorIn(xAxis);
+  EXPECT_NEAR(el(linear).LinearDim.Y, -20, 1e-12);
+  EXPECT_NEAR(el(linear).LinearDim.Y1, -5, 1e-12);
+  EXPECT_NEAR(el(linear).LinearDim.Direction, kThreeHalfPi, 1e-9);
+
+  el(linear).Trapped = 0;
+  Trap(angle);
+  MirrorIn(yAxis);
+  // The image of the old end becomes the new start; the span is kept.
+  EXPECT_NEAR(el(angle).AngleDim.V[0], -5, 1e-12);
+  EXPECT_NEAR(el(angle).AngleDim.V[4], kHalfPi, 1e-9);
+  EXPECT_NEAR(el(angle).AngleDim.V[5], kPi, 1e-9);
+}
+
 TEST_F(MirrorTest, TextsAreLeftTrappedAndUncopied) {
   const int line = AddLine(1, 1, 5, 2);
   const int text = AddText(2, 2, 0, "T");

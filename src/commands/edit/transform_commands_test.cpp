@@ -265,6 +265,24 @@ TEST_F(RotateTest, KindRules) {
   EXPECT_EQ(UndoEntries(), 4);        // and not recorded
 }
 
+TEST_F(RotateTest, EllipseRotationIsWrappedOnceAndAngleDimensionNormalised) {
+  const int ellipse = child_->AddEllipse(0, 0, 1, 0, 0, 6.0, 8, 4, 0.5, 1.0, 1);
+  const int angle = child_->AddAngleDim(0, 1, DimGeometry{{5, 5, 0, 0, 5.5, 6.0, 0, 0}}, "", "",
+                                        "", 1);
+  Trap(ellipse);
+  Trap(angle);
+  Start(7120);
+  Pair(0, 0);
+  Number(90);
+  EXPECT_NEAR(el(ellipse).Ellipse.Rotation, 6.0 + kHalfPi - kTwoPi, 1e-12);
+  EXPECT_EQ(el(ellipse).Ellipse.StartParam, 0.5);  // parameter angles unchanged
+  double s = 5.5 + kHalfPi, e = 6.0 + kHalfPi;
+  NormalizeArcAngles(s, e);
+  EXPECT_NEAR(el(angle).AngleDim.V[4], s, 1e-12);
+  EXPECT_NEAR(el(angle).AngleDim.V[5], e, 1e-12);
+  EXPECT_NEAR(el(angle).AngleDim.V[0], -5, 1e-9);
+}
+
 TEST_F(RotateTest, BaseAndTargetPointsWithCopySwitchMakeOneCopy) {
   const int line = AddLine(10, 0, 20, 0);
   Trap(line);
