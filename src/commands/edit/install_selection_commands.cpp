@@ -4,6 +4,7 @@
 #include "commands/edit/attribute_commands.h"
 #include "commands/edit/delete_commands.h"
 #include "commands/edit/select_commands.h"
+#include "commands/edit/select_contour_trap.h"
 #include "commands/edit/select_group_commands.h"
 
 namespace qz {
@@ -24,6 +25,7 @@ void InstallSelectionCommands() {
       {"ChangeTextSlantCommand", &ChangeTextSlantCommand},
       {"TrapCommand", &TrapCommand},
       {"SortTrapCommand", &SortTrapCommand},
+      {"ContourTrapCommand", &ContourTrapCommand},
       {"ToggleTrapCommand", &ToggleTrapCommand},
       {"ReleaseTrapCommand", &ReleaseTrapCommand},
       {"DeleteTrappedCommand", &DeleteTrappedCommand},
