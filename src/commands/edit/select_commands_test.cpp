@@ -32,6 +32,17 @@ TEST_F(TrapCommands, WindowTrapMarksWhatIsInsideAndCtrlClearsIt) {
   EXPECT_EQ(Undos(), 0);  // marks record no undo
 }
 
+TEST_F(TrapCommands, CtrlComesFromTheMousePressOfTheSecondCorner) {
+  const int in = Line(-50, 0, 50, 0);
+  el(in).Trapped = 1;
+  Start(7000);
+  Click(-5, -5);
+  doc().InputPoint = {5, 5};
+  input().FormMouseDown(platform::MouseButton::mbLeft, platform::ssCtrl, 10, 10);
+  EXPECT_EQ(el(in).Trapped, 0);
+  EXPECT_EQ(Step(), 1);
+}
+
 TEST_F(TrapCommands, WindowTrapThatCatchesNothingBeepsAndStartsAgain) {
   Line(100, 100, 110, 100);
   Start(7000);
