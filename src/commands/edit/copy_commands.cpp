@@ -5,13 +5,13 @@
 
 #include "commands/command_protocol.h"
 #include "commands/draw/draw_steps.h"
+#include "commands/edit/delete_window_hits.h"
 #include "commands/edit/transform_scheme.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "platform/tool_bar.h"
-#include "render/display_list.h"
 #include "render/element_expansions.h"
 #include "render/rubber_band.h"
 #include "shell/command_actions.h"
@@ -65,39 +65,6 @@ bool SampledArcInside(const TClipRect& rect, double cx, double cy, double r, dou
   return false;
 }
 
-/// Whether a primitive of the current display list touches the rectangle:
-/// texts by their anchor, segments and triangle edges by any part, circles,
-/// discs and arcs by sample points.
-bool DisplayListTouches(const TMDIChild& w, const TClipRect& rect) {
-  for (int i = 0; i < DrawBufCount(w); ++i) {
-    const tgDrawBuf& b = DrawBufEntry(w, i);
-    const auto& d = b.D;
-    switch (b.Kind) {
-      case DB_LINE:
-        if (SegmentTouchesRect(rect, d[0], d[1], d[2], d[3]) != 0) return true;
-        break;
-      case DB_CIRCLE: case DB_HOLLOW_DISC: case DB_FILLED_DISC:
-        if (SampledArcInside(rect, d[0], d[1], d[2], 0.0, kTwoPi)) return true;
-        break;
-      case DB_ARC:
-        if (SampledArcInside(rect, d[0], d[1], d[2], d[3], d[4])) return true;
-        break;
-      case DB_HOLLOW_TRIANGLE: case DB_FILLED_TRIANGLE:
-        if (SegmentTouchesRect(rect, d[0], d[1], d[2], d[3]) != 0 ||
-            SegmentTouchesRect(rect, d[2], d[3], d[4], d[5]) != 0 ||
-            SegmentTouchesRect(rect, d[4], d[5], d[0], d[1]) != 0)
-          return true;
-        break;
-      case DB_TEXT:
-        if (RectOutcode(rect, d[0], d[1]) == 0) return true;
-        break;
-      default:
-        break;
-    }
-  }
-  return false;
-}
-
 /// Box copy's window test for element `index`.
 bool TouchesBox(TMDIChild& w, int index, const TClipRect& rect) {
   const tgDrawBase& e = w.Elements[static_cast<std::size_t>(index)];
@@ -135,7 +102,7 @@ bool TouchesBox(TMDIChild& w, int index, const TClipRect& rect) {
           e.Kind == EK_ROUGHNESS_MARK || e.Kind == EK_FINISH_MARK) {
         const tgDrawBase copy = e;
         ExpandElement(w, copy);
-        return DisplayListTouches(w, rect);
+        return ElementTouchesWindow(w, rect[0], rect[3], rect[2], rect[1]);
       }
       return false;
   }
