@@ -101,6 +101,18 @@ TEST_F(BoxCopyTest, WindowTestByKind) {
        [](TransformTest&, TMDIChild& d) { return d.AddCircle(0, 0, 1, 5, 5, 20, 1); }, false},
       {"circle through the window",
        [](TransformTest&, TMDIChild& d) { return d.AddCircle(0, 0, 1, 0, 0, 5, 1); }, true},
+      {"linear dimension measured across the window",
+       [](TransformTest&, TMDIChild& d) {
+         return d.AddLinearDim(0, 1, DimGeometry{{5, 5, -20, -20, 30, -20, kHalfPi}}, "50", "", "",
+                               1);
+       },
+       true},
+      {"linear dimension far away",
+       [](TransformTest&, TMDIChild& d) {
+         return d.AddLinearDim(0, 1, DimGeometry{{5, 50, -20, 40, 30, 40, kHalfPi}}, "50", "", "",
+                               1);
+       },
+       false},
       {"raster image over the window",
        [](TransformTest&, TMDIChild& d) { return d.AddImage(-5, -5, 15, 15, 96, 10, 10, "a.bmp", 1); },
        false},
