@@ -130,6 +130,8 @@ TEST_F(TrapCommands, ReleaseAsksAndClearsHiddenLayersToo) {
   EXPECT_EQ(Step(), 1);
   Yes();
   EXPECT_EQ(Traps(), 0);
+  EXPECT_EQ(RedrawsOf(a).back(), 1);
+  EXPECT_EQ(RedrawsOf(hidden).back(), 23);  // another layer, BackLayerColorCheck up
 }
 
 TEST_F(TrapCommands, DeleteTrappedIsOneStepAndReportsWhenNothingIsTrapped) {
