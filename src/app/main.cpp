@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/dimension/install_dimension_commands.h"
 #include "commands/draw/install_draw_commands.h"
+#include "commands/edit/install_selection_commands.h"
+#include "commands/edit/install_transform_commands.h"
 #include "document/mdi_child.h"
 #include "files/drawing_file_v4.h"
 #include "files/drawing_file_v7.h"
@@ -91,6 +94,9 @@ int Run(int argc, char** argv) {
   mainForm->CommandLineArgs = Arguments(argc, argv);
   qz::InstallDrawingWriter();
   qz::InstallDrawCommands();
+  qz::InstallSelectionCommands();
+  qz::InstallTransformCommands();
+  qz::InstallDimensionCommands();
   mainForm->BuildWindow();
   mainForm->FormCreate();
   platform::Application::SetMainForm(mainForm.get());
