@@ -1,0 +1,105 @@
+#include "commands/edit/corner_command.h"
+
+#include "commands/command_protocol.h"
+#include "commands/edit/select_steps.h"
+#include "commands/edit/trim_to_point.h"
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "document/undo_records.h"
+#include "platform/dialogs.h"
+#include "shell/main_form.h"
+#include "shell/text_utils.h"
+
+namespace qz {
+namespace {
+
+inline constexpr std::uint32_t kCornerPickMask = 0x800000E;
+
+// The first element and where it was picked, kept from step 1 to step 2.
+int g_first = -1;
+tgDPoint g_firstPick{};
+
+int& Step() { return MainForm->CurrentStep; }
+
+bool IsCurve(const tgDrawBase* e) {
+  return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
+}
+
+// Intersections of two lines, circles or arcs (circles and arcs full, lines
+// infinite); returns their number.
+int Intersect(const tgDrawBase& a, const tgDrawBase& b, tgDPoint& p1, tgDPoint& p2) {
+  if (a.Kind == EK_LINE && b.Kind == EK_LINE)
+    return IntersectLines(a.Line.X1, a.Line.Y1, a.Line.X2, a.Line.Y2, b.Line.X1, b.Line.Y1,
+                          b.Line.X2, b.Line.Y2, p1.x, p1.y);
+  if (a.Kind == EK_LINE)
+    return IntersectLineCircle(a.Line.X1, a.Line.Y1, a.Line.X2, a.Line.Y2, b.Arc.Cx, b.Arc.Cy,
+                               b.Arc.R, p1.x, p1.y, p2.x, p2.y);
+  if (b.Kind == EK_LINE)
+    return IntersectLineCircle(b.Line.X1, b.Line.Y1, b.Line.X2, b.Line.Y2, a.Arc.Cx, a.Arc.Cy,
+                               a.Arc.R, p1.x, p1.y, p2.x, p2.y);
+  return IntersectCircles(a.Arc.Cx, a.Arc.Cy, a.Arc.R, b.Arc.Cx, b.Arc.Cy, b.Arc.R, p1.x, p1.y,
+                          p2.x, p2.y);
+}
+
+void TrimTo(TMDIChild& window, const tgDrawBase& e, int index, tgDPoint x, tgDPoint pick) {
+  if (e.Kind == EK_LINE)
+    TrimLineToPoint(window, e, x, pick, index);
+  else
+    TrimArcToPoint(window, e, x, pick, pick, index);
+}
+
+}  // namespace
+
+void CornerCommand(TMDIChild& window, int event) {
+  if (!MainForm) return;
+  if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
+  switch (Step()) {
+    case 0:
+      ShowPrompt(window, 0x170310);
+      SetInputMode(window, kCornerPickMask, 0);
+      Step() = 1;
+      return;
+    case 1:
+      if (event != CE_PICK || !IsCurve(ElementAt(window, window.PickState))) {
+        platform::Beep();
+        return;
+      }
+      g_first = window.PickState;
+      g_firstPick = window.InputPoint;
+      ShowPrompt(window, 0x170320);
+      Step() = 2;
+      return;
+    case 2: {
+      const int second = window.PickState;
+      const tgDrawBase* e1 = ElementAt(window, g_first);
+      const tgDrawBase* e2 = event == CE_PICK ? ElementAt(window, second) : nullptr;
+      if (!IsCurve(e2) || !IsCurve(e1)) {
+        platform::Beep();
+        return;
+      }
+      const tgDrawBase first = *e1;
+      const tgDrawBase other = *e2;
+      const tgDPoint secondPick = window.InputPoint;
+      tgDPoint p1{}, p2{};
+      const int n = Intersect(first, other, p1, p2);
+      if (n == 0) {
+        ShowErrorMessage(0x170330);
+        CommandStep(window, CE_START);
+        return;
+      }
+      tgDPoint x = p1;
+      if (n == 2) NearerPoint(p1.x, p1.y, p2.x, p2.y, g_firstPick.x, g_firstPick.y, x.x, x.y);
+      const bool recorded1 = window.PushUndo(UO_BATCH_CHANGED, g_first);
+      const bool recorded2 = window.PushUndo(UO_BATCH_CHANGED, second);
+      if (recorded1 || recorded2) window.EndUndoStep();
+      TrimTo(window, first, g_first, x, g_firstPick);
+      TrimTo(window, other, second, x, secondPick);
+      CommandStep(window, CE_START);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace qz

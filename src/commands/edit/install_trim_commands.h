@@ -1,0 +1,7 @@
+#pragma once
+// Installs the state functions of corner and trim by their table names.
+namespace qz {
+
+void InstallTrimCommands();
+
+}  // namespace qz
