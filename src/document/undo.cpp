@@ -117,6 +117,9 @@ void TMDIChild::ReplayStep(bool undo) {
         break;
       case UO_DELETED:
       case UO_BATCH_DELETED:
+        // The whole image from before the deletion comes back, trap mark
+        // included (deleting the trapped elements clears their marks).
+        e = entry.Image;
         e.Deleted = 0;
         CallRedraw(index, e.Color);
         break;

@@ -171,6 +171,28 @@ TEST_F(Undo, DeletedSingleStepRestoresTheElement) {
   EXPECT_EQ(el(i).Deleted, 1);
 }
 
+TEST_F(Undo, UndoOfADeletionRestoresTheWholeImageTrapMarksIncluded) {
+  // Deleting the trapped elements records them and then clears their marks.
+  for (int k = 0; k < 3; ++k) doc().AddPoint(2, k, 0, 0);
+  el(0).Trapped = el(2).Trapped = 1;
+  const auto before = Snapshot(doc());
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(doc().PushUndo(UO_BATCH_DELETED, k));
+    el(k).Trapped = 0;
+    el(k).Deleted = 1;
+  }
+  doc().EndUndoStep();
+
+  doc().UndoStep();
+  EXPECT_EQ(Snapshot(doc()), before);
+  EXPECT_EQ(el(0).Trapped + el(2).Trapped, 2);
+  EXPECT_EQ(el(1).Trapped, 0);
+  doc().RedoStep();
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(el(k).Deleted, 1) << k;
+  doc().UndoStep();
+  EXPECT_EQ(Snapshot(doc()), before) << "undone again after a redo";
+}
+
 TEST_F(Undo, PushUndoDataRecordsTheGivenImage) {
   const int i = doc().AddLine(0, 0, 1, 0, 0, 10, 0, 0);
   const tgDrawBase saved = el(i);

@@ -61,6 +61,45 @@ TEST_F(DeleteCommands, WindowDeleteAsksThenDeletesInOneStep) {
   EXPECT_EQ(Step(), 1);
 }
 
+TEST_F(DeleteCommands, UndoOfDeletingTheTrappedElementsTrapsThemAgain) {
+  const int a = Line(0, 0, 10, 0);
+  const int b = Line(0, 5, 10, 5);
+  const int keep = Line(0, 9, 10, 9);
+  el(a).Trapped = el(b).Trapped = 1;
+  Start(7050);
+  Yes();
+  ASSERT_EQ(el(a).Deleted + el(b).Deleted, 2);
+  ASSERT_EQ(el(a).Trapped + el(b).Trapped, 0);
+  doc().UndoStep();
+  EXPECT_EQ(el(a).Deleted + el(b).Deleted, 0);
+  EXPECT_EQ(el(a).Trapped + el(b).Trapped, 2) << "the marks come back with the elements";
+  EXPECT_EQ(el(keep).Trapped, 0);
+  doc().RedoStep();
+  EXPECT_EQ(el(a).Deleted + el(b).Deleted, 2);
+  doc().UndoStep();
+  EXPECT_EQ(el(a).Trapped + el(b).Trapped, 2);
+}
+
+TEST_F(DeleteCommands, SingleAndWindowDeleteKeepTheMarkThroughUndo) {
+  const int single = Line(20, 0, 30, 0);
+  const int boxed = Line(-1, 0, 1, 0);
+  el(single).Trapped = el(boxed).Trapped = 1;
+  Start(6070);
+  Pick(single, 25, 0);
+  ASSERT_EQ(el(single).Deleted, 1);
+  EXPECT_EQ(el(single).Trapped, 1) << "only deleting the trapped elements clears marks";
+  Start(6080);
+  Click(-5, -5);
+  Click(5, 5);
+  Yes();
+  ASSERT_EQ(el(boxed).Deleted, 1);
+  EXPECT_EQ(el(boxed).Trapped, 1);
+  doc().UndoStep();
+  doc().UndoStep();
+  EXPECT_EQ(el(single).Deleted + el(boxed).Deleted, 0);
+  EXPECT_EQ(el(single).Trapped + el(boxed).Trapped, 2);
+}
+
 TEST_F(DeleteCommands, AnsweringNoKeepsEverythingAndRedrawsOwnColours) {
   const int a = Line(-50, 0, 50, 0, 4);
   const int b = Circle(0, 0, 3, 6);
