@@ -5,6 +5,7 @@
 #include "commands/picking.h"
 #include "document/mdi_child.h"
 #include "platform/canvas.h"
+#include "platform/events.h"
 #include "platform/paths.h"
 #include "render/render_state.h"
 #include "render/rubber_band.h"
@@ -48,6 +49,17 @@ std::string BackupPath(const TMDIChild& window) {
   const std::string name = platform::ExtractFileName(window.Caption);
   return ConfigDlg ? ConfigDlg->DrawFolderPath("BackUp\\" + name) : "BackUp\\" + name;
 }
+
+namespace {
+std::uint32_t g_event_keys = 0;
+}  // namespace
+
+std::uint32_t CurrentEventKeys() { return g_event_keys; }
+bool CurrentEventShift() { return (g_event_keys & platform::ssShift) != 0; }
+bool CurrentEventCtrl() { return (g_event_keys & platform::ssCtrl) != 0; }
+
+EventKeyScope::EventKeyScope(std::uint32_t keys) : saved_(g_event_keys) { g_event_keys = keys; }
+EventKeyScope::~EventKeyScope() { g_event_keys = saved_; }
 
 void CommandStep(TMDIChild& window, int event) {
   if (!window.HasFocus) {

@@ -92,6 +92,31 @@ using StateFunction = void (*)(TMDIChild& window, int event);
 /// toward the automatic backup.
 void CommandStep(TMDIChild& window, int event);
 
+/// Key state of the event being handled: the platform::ShiftState bits
+/// (Shift, Alt, Ctrl, buttons) of the mouse press, release or key the
+/// drawing window's input is handling. Outside those handlers (a value typed
+/// in the input box, a command chosen on the main window) no key is held.
+/// Commands that ask whether Shift or Ctrl is held "now" read it here.
+std::uint32_t CurrentEventKeys();
+/// Whether Shift, or Ctrl, is held in CurrentEventKeys().
+bool CurrentEventShift();
+bool CurrentEventCtrl();
+
+/// Makes `keys` the key state of the event being handled for the lifetime
+/// of the object and puts the previous state back afterwards, so a handler
+/// run re-entrantly from a command (a click sent to its own window) leaves
+/// the outer event's keys as they were.
+class EventKeyScope {
+ public:
+  explicit EventKeyScope(std::uint32_t keys);
+  ~EventKeyScope();
+  EventKeyScope(const EventKeyScope&) = delete;
+  EventKeyScope& operator=(const EventKeyScope&) = delete;
+
+ private:
+  std::uint32_t saved_;
+};
+
 /// Stores PickMask and InputFlags, closes an open input method when the
 /// setting asks for it, stores (a, b) as PickRefPoint when inputFlags has
 /// IF_REF_POINT (c and d are carried for callers and not used), and sets the

@@ -235,8 +235,8 @@ void DrawingInput::PanBy(int X, int Y) {
 void DrawingInput::FormMouseDown(platform::MouseButton button, platform::ShiftState shift, int X,
                                  int Y) {
   TMDIChild& w = Window;
+  const EventKeyScope keys(shift);
   w.IgnoreNextMove = 1;
-  EventShift = shift;
   if (X < 0 || Y < 0 || X > ClientWidth || Y > ClientHeight) return;
   if (!w.HasFocus) {
     w.HasFocus = 1;
@@ -306,7 +306,8 @@ void DrawingInput::FormMouseDown(platform::MouseButton button, platform::ShiftSt
   if (PickElement(w, X, Y)) SendEvent(CE_SNAP_POINT, true);
 }
 
-void DrawingInput::FormMouseUp(platform::MouseButton, platform::ShiftState, int, int) {
+void DrawingInput::FormMouseUp(platform::MouseButton, platform::ShiftState shift, int, int) {
+  const EventKeyScope keys(shift);
   TMDIChild& w = Window;
   w.IgnoreNextMove = 1;
   if (w.Cursor == CUR_SIZE_ALL) w.Cursor = (w.InputFlags & IF_YES_NO) ? CUR_ANSWER : CUR_DEFAULT;
@@ -336,6 +337,7 @@ void DrawingInput::FormMouseWheel(platform::ShiftState, int wheelDelta, int X, i
 }
 
 void DrawingInput::KeyDown(std::uint16_t key, platform::ShiftState shift) {
+  const EventKeyScope keys(shift);
   if (platform::Action* a = ActionList1->FindShortCut(platform::MakeShortCut(key, shift))) {
     a->Execute();
     return;
@@ -344,6 +346,7 @@ void DrawingInput::KeyDown(std::uint16_t key, platform::ShiftState shift) {
 }
 
 void DrawingInput::FormKeyDown(std::uint16_t& key, platform::ShiftState shift) {
+  const EventKeyScope keys(shift);
   TMDIChild& w = Window;
   const bool shiftHeld = (shift & platform::ssShift) != 0;
   switch (key) {

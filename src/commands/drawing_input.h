@@ -5,7 +5,8 @@
 // window's single-key shortcut actions (ActionList1) and its pop-up menu
 // (PopupMenu1). One DrawingInput belongs to each open drawing window; the
 // window that shows the drawing forwards its events here. Key and button
-// state travel with each event.
+// state travel with each event: while a mouse press, release or key is
+// handled, its keys are the command protocol's CurrentEventKeys().
 #include <cstdint>
 #include <vector>
 
@@ -46,9 +47,6 @@ class DrawingInput : public platform::Component {
   /// Where the last pop-up menu was opened (client pixels), -1 none.
   int PopupX = -1;
   int PopupY = -1;
-  /// Shift, Ctrl and Alt of the mouse press being handled; commands that
-  /// read the key state "now" (the window trap's Ctrl) read it here.
-  platform::ShiftState EventShift = 0;
 
   // ---- the form handlers
   void FormMouseMove(platform::ShiftState shift, int X, int Y);

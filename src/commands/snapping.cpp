@@ -392,4 +392,12 @@ void SnapToPickedElementAtAngle(TMDIChild& w, double& x, double& y, bool shiftHe
   }
 }
 
+void SnapToPickedElement(TMDIChild& w, double& x, double& y) {
+  SnapToPickedElement(w, x, y, CurrentEventShift());
+}
+
+void SnapToPickedElementAtAngle(TMDIChild& w, double& x, double& y) {
+  SnapToPickedElementAtAngle(w, x, y, CurrentEventShift());
+}
+
 }  // namespace qz

@@ -43,10 +43,13 @@ bool PickElement(TMDIChild& window, int X, int Y);
 /// The point of the picked element (PickState) nearest to InputPoint: a
 /// line's nearer end (mid point with Shift), an arc's nearer end (centre
 /// with Shift), the base point or centre of the other simple kinds. Beeps
-/// for other kinds and leaves x and y unchanged.
-void SnapToPickedElement(TMDIChild& window, double& x, double& y, bool shiftHeld = false);
+/// for other kinds and leaves x and y unchanged. Without `shiftHeld`, Shift
+/// is that of the event being handled (CurrentEventShift).
+void SnapToPickedElement(TMDIChild& window, double& x, double& y, bool shiftHeld);
+void SnapToPickedElement(TMDIChild& window, double& x, double& y);
 /// As SnapToPickedElement, but circles and arcs give the touching point of
 /// a line at ReferenceAngle nearer to InputPoint (the centre with Shift).
-void SnapToPickedElementAtAngle(TMDIChild& window, double& x, double& y, bool shiftHeld = false);
+void SnapToPickedElementAtAngle(TMDIChild& window, double& x, double& y, bool shiftHeld);
+void SnapToPickedElementAtAngle(TMDIChild& window, double& x, double& y);
 
 }  // namespace qz

@@ -18,10 +18,6 @@ struct DimToolBarState {
   int DimRoundButtonTag = 2;       ///< decimals of value texts, 0-5
   bool DimCenterButtonDown = false;  ///< centre linear and angular texts
   bool TextSlantButtonDown = false;  ///< slanted text of new dimensions
-  /// Key state of the event being handled; the drawing window sets it
-  /// before it steps the command.
-  bool ShiftHeld = false;
-  bool CtrlHeld = false;
 };
 
 /// The one tool-bar state (tests set and reset it).

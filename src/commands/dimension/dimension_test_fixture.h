@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "commands/command_test_fixture.h"
+#include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
 #include "commands/dimension/install_dimension_commands.h"
+#include "platform/events.h"
 #include "platform/text_cp932.h"
 
 namespace qz::testing {
@@ -44,10 +46,9 @@ class DimensionTest : public CommandTest {
   void Snap(double x, double y) { At(CE_SNAP_POINT, x, y); }
   /// Element `index` picked with the cursor at (x, y), Shift held or not.
   void Pick(int index, double x, double y, bool shift = false) {
-    DimToolBar().ShiftHeld = shift;
+    const EventKeyScope keys(shift ? static_cast<std::uint32_t>(platform::ssShift) : 0u);
     doc().PickState = index;
     At(CE_PICK, x, y);
-    DimToolBar().ShiftHeld = false;
   }
 
   int Step() const { return MainForm->CurrentStep; }

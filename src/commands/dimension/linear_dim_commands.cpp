@@ -91,7 +91,7 @@ void FinishLinear(TMDIChild& w, tgDPoint t, tgDPoint p1, tgDPoint p2, double dir
   rec.Kind = EK_DIM_LINEAR;
   rec.LinearDim = {t.x, t.y, p1.x, p1.y, p2.x, p2.y, dir, 0, 0, 0, 0, 0, 0, {0, 0}};
   const DimToolBarState& bar = DimToolBar();
-  if (bar.DimCenterButtonDown || bar.CtrlHeld)
+  if (bar.DimCenterButtonDown || CurrentEventCtrl())
     CenterLinearDimText(w, rec, static_cast<int>(text.size()));
   DimGeometry g;
   for (int k = 0; k < 7; ++k) g.Values[k] = rec.D[k];
@@ -173,7 +173,7 @@ void AxisCommand(TMDIChild& w, int event, bool vertical) {
         w.EditElement1 = PointCopy(w.InputPoint);
       } else if (event == CE_PICK) {
         if (!TakePicked(w, w.EditElement1)) return;
-        g_shift1 = DimToolBar().ShiftHeld;
+        g_shift1 = CurrentEventShift();
         w.EditPoint1 = w.InputPoint;
         const tgDrawBase& e = w.EditElement1;
         // A line along the measuring axis is dimensioned end to end at once.
@@ -197,7 +197,7 @@ void AxisCommand(TMDIChild& w, int event, bool vertical) {
         w.EditElement2 = PointCopy(w.InputPoint);
       } else if (event == CE_PICK) {
         if (!TakePicked(w, w.EditElement2)) return;
-        g_shift2 = DimToolBar().ShiftHeld;
+        g_shift2 = CurrentEventShift();
         w.EditPoint2 = w.InputPoint;
       } else {
         platform::Beep();
@@ -412,7 +412,7 @@ void DimDistanceCommand(TMDIChild& w, int event) {
         w.EditIndex1 = -1;
       } else if (event == CE_PICK) {
         if (!TakePicked(w, w.EditElement1)) return;
-        g_shift1 = DimToolBar().ShiftHeld;
+        g_shift1 = CurrentEventShift();
         w.EditIndex1 = w.PickState;
         w.EditPoint1 = w.InputPoint;
       } else {
@@ -432,7 +432,7 @@ void DimDistanceCommand(TMDIChild& w, int event) {
           return;
         }
         if (!TakePicked(w, w.EditElement2)) return;
-        g_shift2 = DimToolBar().ShiftHeld;
+        g_shift2 = CurrentEventShift();
         w.EditPoint2 = w.InputPoint;
       } else {
         platform::Beep();

@@ -175,7 +175,7 @@ TEST_F(LinearDimCommands, CentredByTheToolBarOrCtrl) {
   AddLine(0, 0, 30, 0);
   for (int mode = 0; mode < 2; ++mode) {
     DimToolBar().DimCenterButtonDown = mode == 0;
-    DimToolBar().CtrlHeld = mode == 1;
+    const EventKeyScope keys(mode == 1 ? static_cast<std::uint32_t>(platform::ssCtrl) : 0u);
     DimToolBar().TextSlantButtonDown = true;
     DimToolBar().ArrowButtonTag = 4;
     Start(4000);

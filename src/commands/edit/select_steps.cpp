@@ -1,10 +1,9 @@
 #include "commands/edit/select_steps.h"
 
-#include "commands/drawing_input.h"
+#include "commands/command_protocol.h"
 #include "commands/snapping.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "platform/events.h"
 #include "shell/language_table.h"
 #include "shell/main_form.h"
 
@@ -49,10 +48,7 @@ bool TakeCorner(TMDIChild& window, int event, tgDPoint& point) {
   return false;
 }
 
-bool CtrlHeldAtClick(const TMDIChild& window) {
-  const DrawingInput* input = InputOf(window);
-  return input != nullptr && (input->EventShift & platform::ssCtrl) != 0;
-}
+bool CtrlHeldAtClick(const TMDIChild&) { return CurrentEventCtrl(); }
 
 void ShowNotice(int id) {
   const std::string title = MainForm ? MainForm->TitleText : std::string();

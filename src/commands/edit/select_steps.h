@@ -35,7 +35,7 @@ bool LiveOnCurrentPage(const TMDIChild& window, const tgDrawBase& e, bool layerT
 /// A window corner: events 2 and 3 give the entered point, event 4 the snap
 /// point of the picked element; any other event beeps and gives false.
 bool TakeCorner(TMDIChild& window, int event, tgDPoint& point);
-/// Whether Ctrl is held in the mouse press being handled.
+/// Whether Ctrl is held in the event being handled (CurrentEventCtrl).
 bool CtrlHeldAtClick(const TMDIChild& window);
 /// Shows language text `id` in a message box with the main window's title and OK.
 void ShowNotice(int id);

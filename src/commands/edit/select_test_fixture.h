@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "commands/command_protocol.h"
 #include "commands/draw/draw_test_fixture.h"
 #include "commands/edit/install_selection_commands.h"
 #include "platform/events.h"
@@ -66,11 +67,9 @@ class SelectTest : public DrawTest {
 
   /// The two corners of a window command; Ctrl held at the second when asked.
   void Window(double x1, double y1, double x2, double y2, bool ctrl = false) {
-    input().EventShift = 0;
     Click(x1, y1);
-    input().EventShift = ctrl ? static_cast<platform::ShiftState>(platform::ssCtrl) : 0u;
+    const EventKeyScope keys(ctrl ? static_cast<std::uint32_t>(platform::ssCtrl) : 0u);
     Click(x2, y2);
-    input().EventShift = 0;
   }
   void Yes() { CommandStep(doc(), CE_YES); }
   void No() { CommandStep(doc(), CE_NO); }
