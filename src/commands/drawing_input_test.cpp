@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "commands/command_test_fixture.h"
 #include "platform/keys.h"
 #include "render/render_state.h"
@@ -345,6 +348,70 @@ TEST_F(Input, PopupMenuSetsAttributesAndEnds) {
   input().FindItem("SpoideItem")->Click();
   EXPECT_EQ(MainForm->CurrentCommand, -6);
   EXPECT_EQ(MainForm->PressedButtonName, "LineButton");
+}
+
+struct KeyedEvent {
+  int event;
+  std::uint32_t keys;
+  bool operator==(const KeyedEvent&) const = default;
+};
+std::vector<KeyedEvent> g_keyed;
+void RecordKeyedEvent(TMDIChild&, int event) { g_keyed.push_back({event, CurrentEventKeys()}); }
+
+// Every way an event reaches the command carries the keys of the input that
+// made it: mouse presses and keys their own, a typed value none.
+TEST_F(Input, CommandsSeeTheKeysOfTheEventBeingHandled) {
+  using platform::ssCtrl;
+  using platform::ssShift;
+  struct Case {
+    const char* what;
+    std::uint32_t flags;
+    std::function<void()> send;
+    KeyedEvent seen;
+  };
+  const Case cases[] = {
+      {"Shift press", IF_FREE_POINT, [&] { Down(MouseButton::mbLeft, 10, 10, ssShift); },
+       {CE_FREE_POINT, ssShift}},
+      {"Ctrl+Shift press", IF_FREE_POINT,
+       [&] { Down(MouseButton::mbLeft, 10, 10, ssShift | ssCtrl); },
+       {CE_FREE_POINT, ssShift | ssCtrl}},
+      {"plain press", IF_FREE_POINT, [&] { Down(MouseButton::mbLeft, 10, 10); }, {CE_FREE_POINT, 0}},
+      {"Ctrl right press", IF_YES_NO, [&] { Down(MouseButton::mbRight, 10, 10, ssCtrl); },
+       {CE_NO, ssCtrl}},
+      {"Shift+End", 0, [&] { input().KeyDown(platform::VK_END, ssShift); }, {CE_END, ssShift}},
+      {"typed point", IF_POINT, [&] { Type("1,2"); }, {CE_VALUE, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetStateFunction(2000, &RecordKeyedEvent);
+    MainForm->CurrentCommand = 2000;
+    SetInputMode(doc(), 0, c.flags);
+    g_keyed.clear();
+    c.send();
+    EXPECT_EQ(g_keyed, std::vector<KeyedEvent>{c.seen});
+    EXPECT_EQ(CurrentEventKeys(), 0u);  // nothing is held once the handler is done
+  }
+}
+
+// A click a command sends its own window while it handles a Shift press
+// leaves the outer event's keys as they were.
+bool g_inner_sent = false;
+void ClickOwnWindowOnce(TMDIChild& w, int event) {
+  if (!g_inner_sent) {
+    g_inner_sent = true;
+    ClickWindow(w, 20, 20);  // a plain left click
+  }
+  g_keyed.push_back({event, CurrentEventKeys()});
+}
+
+TEST_F(Input, ReentrantClickKeepsTheOuterKeys) {
+  SetStateFunction(2000, &ClickOwnWindowOnce);
+  MainForm->CurrentCommand = 2000;
+  SetInputMode(doc(), 0, IF_FREE_POINT);
+  g_keyed.clear();
+  g_inner_sent = false;
+  Down(MouseButton::mbLeft, 10, 10, platform::ssShift);
+  EXPECT_EQ(g_keyed, (std::vector<KeyedEvent>{{CE_FREE_POINT, platform::ssLeft}, {CE_FREE_POINT, platform::ssShift}}));
 }
 
 TEST_F(Input, ContourSearchResultsBecomeEvents) {
