@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <string>
 
 #include "commands/dimension/dimension_test_fixture.h"
+#include "render/view_transform.h"
 
 namespace qz {
 namespace {
@@ -187,6 +189,54 @@ TEST_F(LinearDimCommands, CentredByTheToolBarOrCtrl) {
     EXPECT_NEAR(d.Y, 8, 1e-9) << mode;
     EXPECT_EQ(d.Arrow1, 3);
     EXPECT_EQ(d.Slant, 1);
+  }
+}
+
+// Shift at a pick and Ctrl at the final click, pressed on the drawing
+// window's mouse, reach the dimension commands: Shift takes a circle's
+// centre, Ctrl centres the text.
+TEST_F(LinearDimCommands, KeysOfTheMousePressesReachTheCommand) {
+  using platform::ssCtrl;
+  using platform::ssShift;
+  struct Case {
+    int command;
+    platform::ShiftState atCircle, atPlace;
+    const char* text;
+    bool centred;
+  };
+  const Case cases[] = {
+      {4000, 0, 0, "40", false},       {4000, ssShift, 0, "50", false},
+      {4000, 0, ssCtrl, "40", true},   {4000, ssShift, ssCtrl, "50", true},
+      {4020, 0, 0, "40", false},       {4020, ssShift, 0, "50", false},
+  };
+  ConfigDlg->DimCharSize = 4.0;
+  Button("AutoPointButton").SetDown(false);  // a click on an element picks it
+  AddPoint(0, 0);
+  AddCircle(50, 0, 10);
+  auto press = [&](double x, double y, platform::ShiftState shift) {
+    const ScreenPoint s = WorldToScreen(doc(), x, y);
+    const int X = static_cast<int>(s.x), Y = static_cast<int>(s.y);
+    doc().IgnoreNextMove = 0;
+    input().FormMouseMove(0, X, Y);
+    input().FormMouseDown(platform::MouseButton::mbLeft, shift, X, Y);
+    input().FormMouseUp(platform::MouseButton::mbLeft, shift, X, Y);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.command << " " << c.atCircle << " " << c.atPlace);
+    const int before = Count();
+    Start(c.command);
+    press(0, 0, 0);
+    press(42, 3, c.atCircle);
+    press(25, 15, c.atPlace);
+    ASSERT_EQ(Count(), before + 1);
+    EXPECT_EQ(Text(before), c.text);
+    if (c.command == 4000) {
+      // Centred: the middle of the dimension line less a quarter of the
+      // character size per byte of the two-byte text.
+      const double centre = (c.atCircle ? 50 : 40) / 2.0 - 2;
+      EXPECT_EQ(std::abs(el(before).LinearDim.X - centre) < 1e-9, c.centred);
+    }
+    el(before).Deleted = 1;  // out of the way of the next case's picks
   }
 }
 
