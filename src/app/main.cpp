@@ -18,6 +18,7 @@
 #include "commands/draw/install_draw_commands.h"
 #include "commands/edit/install_selection_commands.h"
 #include "commands/edit/install_transform_commands.h"
+#include "commands/edit/install_fillet_commands.h"
 #include "commands/edit/install_trim_commands.h"
 #include "document/mdi_child.h"
 #include "files/drawing_file_v4.h"
@@ -98,6 +99,7 @@ int Run(int argc, char** argv) {
   qz::InstallSelectionCommands();
   qz::InstallTransformCommands();
   qz::InstallTrimCommands();
+  qz::InstallFilletCommands();
   qz::InstallDimensionCommands();
   mainForm->BuildWindow();
   mainForm->FormCreate();
