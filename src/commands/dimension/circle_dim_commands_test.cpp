@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "commands/dimension/dimension_test_fixture.h"
+#include "render/view_transform.h"
 
 namespace qz {
 namespace {
@@ -164,6 +166,28 @@ TEST_F(ShortenLeader, StoresTheDistanceWithUndoAndRedraw) {
     EXPECT_EQ(redraws[k].colour, el(1).Color);
   }
   EXPECT_EQ(Step(), 1);
+}
+
+// The shortening point picked on a line with the drawing window's mouse: the
+// line's nearer end, or with Shift held at the press its mid point.
+TEST_F(ShortenLeader, ShiftAtThePickedPointTakesTheMidPoint) {
+  Button("AutoPointButton").SetDown(false);  // a click on an element picks it
+  for (const auto& [shift, leader] :
+       {std::pair<platform::ShiftState, double>{0, std::sqrt(50.0)},
+        std::pair<platform::ShiftState, double>{platform::ssShift, std::sqrt(12.5)}}) {
+    SCOPED_TRACE(shift);
+    Start(4070);
+    Pick(1, 15, 0);
+    ASSERT_EQ(Step(), 2);
+    const ScreenPoint s = WorldToScreen(doc(), 4, 4);
+    const int X = static_cast<int>(s.x), Y = static_cast<int>(s.y);
+    doc().IgnoreNextMove = 0;
+    doc().LastMousePos = {-1, -1};  // the same place as the last case's move
+    input().FormMouseMove(0, X, Y);
+    ASSERT_EQ(doc().PickState, 3);
+    input().FormMouseDown(platform::MouseButton::mbLeft, shift, X, Y);
+    EXPECT_NEAR(el(1).RadiusDim.LeaderStart, leader, 1e-9);
+  }
 }
 
 TEST_F(ShortenLeader, RefusesOtherDimensionsAndPointsOutsideTheRadius) {
