@@ -270,5 +270,33 @@ TEST_F(CornerCommands, OtherEventsAtTheChoiceBeepAndALaterClickStillChooses) {
   EXPECT_NEAR(el(a).Line.X1, -10, kTol);
 }
 
+// With a circle involved the side comes from the clicked point: the line
+// keeps its part outside the chamfer, the circle becomes the arc from the
+// chamfer end round the side the click lies on.
+TEST_F(CornerCommands, ChamferOfLineAndCircleTrimsTheCircleToAnArc) {
+  const int l = Line(-20, 0, 20, 0);
+  const int k = Circle(0, 0, 5);
+  StartWith(kChamfer, 1);
+  PickBoth(l, 15, 0, k, 0, 5);
+  EXPECT_EQ(Previews(), 8);
+  Click(5.6, 0.6);  // nearest the chamfer (6, 0)-(4.9, 0.995) above the line
+  ASSERT_EQ(Count(), 3);
+  const double py = std::sqrt(1 - 0.1 * 0.1);
+  const tgDrawBase& c = el(2);
+  EXPECT_NEAR(c.Line.X1, 6, kTol);
+  EXPECT_NEAR(c.Line.Y1, 0, kTol);
+  EXPECT_NEAR(c.Line.X2, 4.9, kTol);
+  EXPECT_NEAR(c.Line.Y2, py, kTol);
+  EXPECT_NEAR(el(l).Line.X1, 6, kTol);
+  EXPECT_NEAR(el(l).Line.X2, 20, kTol);
+  ASSERT_EQ(el(k).Kind, EK_ARC);
+  double sx = 0, sy = 0, ex = 0, ey = 0;
+  ArcEndPoints(0, 0, 5, el(k).Arc.StartAngle, el(k).Arc.EndAngle, sx, sy, ex, ey);
+  EXPECT_NEAR(sx, 4.9, kTol);
+  EXPECT_NEAR(sy, py, kTol);
+  EXPECT_TRUE(AngleInArc(0, 0, el(k).Arc.StartAngle, el(k).Arc.EndAngle, 0, 5));
+  EXPECT_EQ(Undos(), 2);
+}
+
 }  // namespace
 }  // namespace qz::testing
