@@ -298,5 +298,35 @@ TEST_F(CornerCommands, ChamferOfLineAndCircleTrimsTheCircleToAnArc) {
   EXPECT_EQ(Undos(), 2);
 }
 
+// Two circles apart: the corner is the middle of the gap (6, 0); the fillet
+// bridges the gap on the clicked side and both circles end where it touches.
+TEST_F(CornerCommands, FilletBridgesTwoCirclesApart) {
+  const int k1 = Circle(0, 0, 5);
+  const int k2 = Circle(12, 0, 5);
+  StartWith(kFillet, 2);
+  PickBoth(k1, 5, 0, k2, 7, 0);
+  EXPECT_EQ(Previews(), 2);
+  Click(6, 2);
+  ASSERT_EQ(Count(), 3);
+  const tgDrawBase& f = el(2);
+  ASSERT_EQ(f.Kind, EK_ARC);
+  EXPECT_NEAR(f.Arc.Cx, 6, kTol);
+  EXPECT_NEAR(f.Arc.Cy, std::sqrt(13.0), kTol);
+  double sx = 0, sy = 0, ex = 0, ey = 0;
+  ArcEndPoints(f.Arc.Cx, f.Arc.Cy, 2, f.Arc.StartAngle, f.Arc.EndAngle, sx, sy, ex, ey);
+  EXPECT_NEAR(PointDistance(sx, sy, 0, 0), 5, kTol);
+  EXPECT_NEAR(PointDistance(ex, ey, 12, 0), 5, kTol);
+  // The fillet's lowest point faces the gap.
+  EXPECT_TRUE(AngleInArc(f.Arc.Cx, f.Arc.Cy, f.Arc.StartAngle, f.Arc.EndAngle, 6, 0));
+  for (const int k : {k1, k2}) {
+    ASSERT_EQ(el(k).Kind, EK_ARC) << k;
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    ArcEndPoints(el(k).Arc.Cx, 0, 5, el(k).Arc.StartAngle, el(k).Arc.EndAngle, ax, ay, bx, by);
+    const double tx = k == k1 ? sx : ex, ty = k == k1 ? sy : ey;
+    EXPECT_NEAR(std::fmin(PointDistance(ax, ay, tx, ty), PointDistance(bx, by, tx, ty)), 0, kTol)
+        << k;
+  }
+}
+
 }  // namespace
 }  // namespace qz::testing
