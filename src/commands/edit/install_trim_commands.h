@@ -1,5 +1,5 @@
 #pragma once
-// Installs the state functions of break, corner and trim by their table names.
+// Installs the state functions of adjust, multi-adjust, break, corner and trim by their table names.
 namespace qz {
 
 void InstallTrimCommands();

@@ -3,6 +3,7 @@
 // loaded, plus arc makers and a view of the undo entries.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
