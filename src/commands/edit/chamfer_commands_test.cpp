@@ -328,5 +328,23 @@ TEST_F(CornerCommands, FilletBridgesTwoCirclesApart) {
   }
 }
 
+// A chamfer line shorter than the adder takes is not added and leaves no
+// undo record of its own; the trims still happen as one undo step.
+TEST_F(CornerCommands, RefusedChamferLineStillTrimsWithOneUndoStep) {
+  const int a = Line(-10, 0, 10, 0);
+  const int b = Line(0, -10, 0, 10);
+  StartWith(kChamfer, 0.0001);
+  PickBoth(a, 8, 0, b, 0, 8);
+  Click(1, 1);
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_NEAR(el(a).Line.X1, 0.0001, kTol);
+  EXPECT_NEAR(el(b).Line.Y1, 0.0001, kTol);
+  EXPECT_EQ(Step(), 2);
+  doc().UndoStep();
+  EXPECT_NEAR(el(a).Line.X1, -10, kTol);
+  EXPECT_NEAR(el(b).Line.Y1, -10, kTol);
+}
+
 }  // namespace
 }  // namespace qz::testing

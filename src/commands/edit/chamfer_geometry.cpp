@@ -26,10 +26,15 @@ struct Pair {
   double x1, y1, x2, y2;
 };
 
-// The two points at distance c from X on the infinite line.
+// The two points at distance c from X (a point of the line) on the infinite
+// line, first along its direction as the line-circle intersection gives them.
+// Taken straight from the direction, so that a size too small for the
+// intersection's tangency tolerance still gives both points.
 bool LineCrossing(const CornerLine& l, double xx, double xy, double c, Pair& out) {
-  return IntersectLineCircle(l.x1, l.y1, l.x2, l.y2, xx, xy, c, out.x1, out.y1, out.x2,
-                             out.y2) == 2;
+  double ux = 0, uy = 0;
+  if (UnitVector(l.x1, l.y1, l.x2, l.y2, ux, uy) < kGeomTolerance) return false;
+  out = {xx - c * ux, xy - c * uy, xx + c * ux, xy + c * uy};
+  return true;
 }
 
 // The two points at distance c from X on the circle; false unless there are two.

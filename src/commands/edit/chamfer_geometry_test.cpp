@@ -55,6 +55,8 @@ struct CandidateCase {
 TEST(ChamferCandidates, PointsLieOnTheirElementsAtTheSizeFromTheCorner) {
   const std::vector<CandidateCase> cases = {
       {"crossing lines", L(-10, 0, 10, 0), L(0, -10, 0, 10), 2, 4, {{0, 0}}},
+      // Below the intersection's tangency tolerance the lines still give both points.
+      {"crossing lines, smallest size", L(-10, 0, 10, 0), L(3, -10, -3, 10), 0.00005, 4, {{0, 0}}},
       // The corner lies beyond both segments: the candidates still sit on the lines.
       {"lines that do not reach each other", L(0, 0, 5, 0), L(10, 1, 10, 5), 2, 4, {{10, 0}}},
       {"parallel lines", L(0, 0, 10, 0), L(0, 5, 10, 5), 2, 0, {}},
