@@ -208,6 +208,7 @@ void AdjustCommand(TMDIChild& window, int event) {
       }
       g_element = window.PickState;
       g_p1 = window.InputPoint;
+      window.SkipElement = g_element;
       ShowPrompt(window, 0x170020);
       SetInputMode(window, kAdjustReferenceMask, kNumberFlag);
       SetRepeatValue(true, AdjustIncrement());

@@ -114,7 +114,10 @@ TEST_F(AdjustTest, TypedIncrementIsKeptAndZeroOnlyBeeps) {
   Click(70, 3);
   EXPECT_NEAR(el(line).Line.X2, 70, 1e-9);
   Pick(line, 60, 0);
+  EXPECT_EQ(doc().SkipElement, line);  // the reference pick passes it over
+  EXPECT_EQ(MainForm->RepeatOn, 1);
   Number(5);
+  EXPECT_EQ(doc().SkipElement, -1);
   EXPECT_EQ(AdjustIncrement(), 5);
   EXPECT_NEAR(el(line).Line.X2, 75, 1e-9);
 }
