@@ -68,6 +68,14 @@ const LineCase kLineCases[] = {
        Vertical(t, 30);
      },
      45, {{0, 0, 30, 0}, {60, 0, 100, 0}}, {UO_CHANGED, UO_ADDED}},
+    // The part beyond the second crossing is shorter than the adder takes:
+    // the line stays shortened and nothing more is recorded.
+    {"SplitRemainderTooShortIsNotAdded",
+     [](TrimTest& t) {
+       Vertical(t, 30);
+       Vertical(t, 99.9995);
+     },
+     50, {{0, 0, 30, 0}}, {UO_CHANGED}},
     // Two elements through one point give one break point: the piece between
     // 40 and 70 goes, not a piece of no length.
     {"CoincidentCrossingsMerge",
