@@ -1,5 +1,7 @@
 #include "commands/edit/corner_command.h"
 
+#include <cstring>
+
 #include "commands/command_protocol.h"
 #include "commands/edit/select_steps.h"
 #include "commands/edit/trim_to_point.h"
@@ -39,6 +41,12 @@ int Intersect(const tgDrawBase& a, const tgDrawBase& b, tgDPoint& p1, tgDPoint& 
                                a.Arc.R, p1.x, p1.y, p2.x, p2.y);
   return IntersectCircles(a.Arc.Cx, a.Arc.Cy, a.Arc.R, b.Arc.Cx, b.Arc.Cy, b.Arc.R, p1.x, p1.y,
                           p2.x, p2.y);
+}
+
+bool Changed(TMDIChild& window, int index, const tgDrawBase& before) {
+  const tgDrawBase* now = ElementAt(window, index);
+  return now != nullptr &&
+         (now->Kind != before.Kind || std::memcmp(now->Body, before.Body, sizeof before.Body) != 0);
 }
 
 void TrimTo(TMDIChild& window, const tgDrawBase& e, int index, tgDPoint x, tgDPoint pick) {
@@ -89,11 +97,16 @@ void CornerCommand(TMDIChild& window, int event) {
       }
       tgDPoint x = p1;
       if (n == 2) NearerPoint(p1.x, p1.y, p2.x, p2.y, g_firstPick.x, g_firstPick.y, x.x, x.y);
-      const bool recorded1 = window.PushUndo(UO_BATCH_CHANGED, g_first);
-      const bool recorded2 = window.PushUndo(UO_BATCH_CHANGED, second);
-      if (recorded1 || recorded2) window.EndUndoStep();
       TrimTo(window, first, g_first, x, g_firstPick);
       TrimTo(window, other, second, x, secondPick);
+      // Both changes are one undo step; an element left as it was is not
+      // recorded, and nothing changed records no step.
+      bool recorded = false;
+      if (Changed(window, g_first, first))
+        recorded = window.PushUndoData(UO_BATCH_CHANGED, g_first, first);
+      if (Changed(window, second, other))
+        recorded = window.PushUndoData(UO_BATCH_CHANGED, second, other) || recorded;
+      if (recorded) window.EndUndoStep();
       CommandStep(window, CE_START);
       return;
     }

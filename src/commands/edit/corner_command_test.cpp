@@ -56,6 +56,18 @@ TEST_F(TrimTest, CornerOfLineAndCircleUsesTheCrossingNearerTheFirstPick) {
   EXPECT_NEAR(el(circle).Arc.EndAngle, kPi, 1e-9);
 }
 
+TEST_F(TrimTest, CornerThatChangesNothingRecordsNothing) {
+  const int a = Line(0, 0, 50, 0);
+  const int b = Line(50, 0, 50, 50);
+  Start(kCorner);
+  Pick(a, 10, 0);
+  Pick(b, 50, 40);
+  ExpectLine(el(a), 0, 0, 50, 0);
+  ExpectLine(el(b), 50, 0, 50, 50);
+  EXPECT_TRUE(UndoOps().empty());
+  EXPECT_EQ(Undos(), 0);
+}
+
 TEST_F(TrimTest, CornerWithoutIntersectionSaysSoAndStartsOver) {
   const int a = Line(0, 0, 100, 0);
   const int b = Line(0, 10, 100, 10);
