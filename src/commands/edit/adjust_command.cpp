@@ -1,6 +1,7 @@
 #include "commands/edit/adjust_command.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "commands/command_protocol.h"
 #include "commands/edit/adjust_pick_end.h"
@@ -178,6 +179,8 @@ bool AdjustElement(TMDIChild& window, double opening) {
     ShowErrorMessage(error);
     return false;
   }
+  // Already where the reference puts it: nothing to record.
+  if (e.Kind == stored->Kind && std::memcmp(e.Body, stored->Body, sizeof e.Body) == 0) return true;
   if (window.PushUndo(UO_CHANGED, g_element)) window.EndUndoStep();
   RedrawAs(window, g_element, kEraseColour);
   window.Elements[static_cast<std::size_t>(g_element)] = e;

@@ -92,6 +92,17 @@ const LineCase kLineCases[] = {
 INSTANTIATE_TEST_SUITE_P(Adjust, AdjustLineCases, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AdjustTest, AdjustmentThatChangesNothingRecordsNothing) {
+  const int line = Line(0, 0, 60, 0);
+  const int ref = Line(60, -20, 60, 20);
+  Start(kAdjust);
+  Pick(line, 50, 0);
+  Pick(ref, 60, 5);
+  EXPECT_NEAR(el(line).Line.X2, 60, 1e-9);
+  EXPECT_TRUE(UndoOps().empty());
+  EXPECT_EQ(Step(), 1);
+}
+
 TEST_F(AdjustTest, LineLeavingTheWindowMovesItsOutsideEnd) {
   // The start lies nearer to the pick, but of the visible piece (0 to 112)
   // the pick is next to the end.
