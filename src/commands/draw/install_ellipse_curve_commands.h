@@ -1,0 +1,9 @@
+#pragma once
+// Puts the ellipse commands' state functions into the dispatch table by name.
+
+namespace qz {
+
+/// Installs the ellipse and circle-conversion commands (2060-2100).
+void InstallEllipseCurveCommands();
+
+}  // namespace qz
