@@ -19,6 +19,7 @@
 #include "commands/edit/install_selection_commands.h"
 #include "commands/edit/install_transform_commands.h"
 #include "commands/edit/install_fillet_commands.h"
+#include "commands/edit/install_scale_stretch_commands.h"
 #include "commands/edit/install_trim_commands.h"
 #include "document/mdi_child.h"
 #include "files/drawing_file_v4.h"
@@ -98,6 +99,7 @@ int Run(int argc, char** argv) {
   qz::InstallDrawCommands();
   qz::InstallSelectionCommands();
   qz::InstallTransformCommands();
+  qz::InstallScaleStretchCommands();
   qz::InstallTrimCommands();
   qz::InstallFilletCommands();
   qz::InstallDimensionCommands();
