@@ -1,0 +1,16 @@
+#include "commands/draw/install_ellipse_curve_commands.h"
+
+#include "commands/command_table.h"
+#include "commands/draw/ellipse_commands.h"
+
+namespace qz {
+
+void InstallEllipseCurveCommands() {
+  SetStateFunction("EllipseCommand", &EllipseCommand);
+  SetStateFunction("RotateEllipseCommand", &RotateEllipseCommand);
+  SetStateFunction("EllipseToLinesCommand", &EllipseToLinesCommand);
+  SetStateFunction("ArcToCircleCommand", &ArcToCircleCommand);
+  SetStateFunction("CircleToArcCommand", &CircleToArcCommand);
+}
+
+}  // namespace qz
