@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "commands/dimension/install_dimension_commands.h"
+#include "commands/dimension/install_dimension2_commands.h"
+#include "commands/draw/install_ellipse_curve_commands.h"
 #include "commands/draw/install_draw_commands.h"
 #include "commands/edit/install_selection_commands.h"
 #include "commands/edit/install_transform_commands.h"
@@ -97,12 +99,14 @@ int Run(int argc, char** argv) {
   mainForm->CommandLineArgs = Arguments(argc, argv);
   qz::InstallDrawingWriter();
   qz::InstallDrawCommands();
+  qz::InstallEllipseCurveCommands();
   qz::InstallSelectionCommands();
   qz::InstallTransformCommands();
   qz::InstallScaleStretchCommands();
   qz::InstallTrimCommands();
   qz::InstallFilletCommands();
   qz::InstallDimensionCommands();
+  qz::InstallDimension2Commands();
   mainForm->BuildWindow();
   mainForm->FormCreate();
   platform::Application::SetMainForm(mainForm.get());
