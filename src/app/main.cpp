@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "commands/dimension/install_dimension_commands.h"
-#include "commands/dimension/install_dimension2_commands.h"
 #include "commands/draw/install_ellipse_curve_commands.h"
 #include "commands/draw/install_draw_commands.h"
 #include "commands/edit/install_selection_commands.h"
@@ -106,7 +105,6 @@ int Run(int argc, char** argv) {
   qz::InstallTrimCommands();
   qz::InstallFilletCommands();
   qz::InstallDimensionCommands();
-  qz::InstallDimension2Commands();
   mainForm->BuildWindow();
   mainForm->FormCreate();
   platform::Application::SetMainForm(mainForm.get());
