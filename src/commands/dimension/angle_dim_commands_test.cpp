@@ -1,0 +1,220 @@
+#include "commands/dimension/angle_dim_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <string>
+
+#include "commands/dimension/dimension_test_fixture.h"
+#include "commands/dimension/install_dimension2_commands.h"
+
+namespace qz {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+class AngleDimCommands : public testing::DimensionTest {
+ protected:
+  void SetUp() override {
+    DimensionTest::SetUp();
+    InstallDimension2Commands();
+    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/dimension2.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
+      MainForm->MessageTable.push_back(
+          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
+           platform::Jp(line.substr(7))});
+    }
+  }
+  int AddArc(double cx, double cy, double r, double a1, double a2) {
+    return doc().AddArc(0, 0, 1, cx, cy, r, a1, a2, 1);
+  }
+  // Angle between lines `i` and `j` picked at p and q, text at t.
+  void Angle(int i, tgDPoint p, int j, tgDPoint q, tgDPoint t) {
+    Start(4100);
+    Pick(i, p.x, p.y);
+    Pick(j, q.x, q.y);
+    ASSERT_EQ(Step(), 3);
+    Click(t.x, t.y);
+  }
+  const AngleDimBody& Dim(int i) { return el(i).AngleDim; }
+  void ExpectOneStep(int index) {
+    ASSERT_EQ(doc().UndoCount, 1);
+    EXPECT_EQ(doc().UndoList[0].Op, UO_ADDED);
+    EXPECT_EQ(doc().UndoList[0].Index, index);
+    EXPECT_EQ(Step(), 1);
+  }
+};
+
+TEST_F(AngleDimCommands, RightAngleBetweenTwoLinesMeetingAtTheOrigin) {
+  AddLine(0, 0, 20, 0);
+  AddLine(0, 0, 0, 20);
+  Start(4100);
+  EXPECT_EQ(Prompt(), "角度寸法直線１を選択して下さい");
+  EXPECT_EQ(doc().PickMask, 2u);
+  Pick(0, 10, 0.5);
+  EXPECT_EQ(Prompt(), "角度寸法直線２を選択して下さい");
+  Pick(1, 0.5, 10);
+  EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
+  EXPECT_EQ(doc().PickMask, 0x1000000u);
+  Click(7, 7);
+  ASSERT_EQ(Count(), 3);
+  EXPECT_EQ(el(2).Kind, EK_DIM_ANGLE);
+  const AngleDimBody& d = Dim(2);
+  EXPECT_DOUBLE_EQ(d.V[0], 7);
+  EXPECT_DOUBLE_EQ(d.V[1], 7);
+  EXPECT_NEAR(d.V[2], 0, 1e-12);
+  EXPECT_NEAR(d.V[3], 0, 1e-12);
+  EXPECT_NEAR(d.V[4], 0, 1e-12);
+  EXPECT_NEAR(d.V[5], kPi / 2, 1e-12);
+  EXPECT_NEAR(d.V[6], std::hypot(7, 7), 1e-9);
+  EXPECT_NEAR(d.V[7], std::hypot(7, 7), 1e-9);
+  EXPECT_EQ(d.Arrow1, 9);
+  EXPECT_EQ(d.Arrow2, 9);
+  EXPECT_EQ(d.HideExt1, 0);
+  EXPECT_EQ(d.HideExt2, 0);
+  EXPECT_EQ(d.Slant, 0);
+  EXPECT_EQ(Text(2), "90ﾟ");
+  ExpectOneStep(2);
+  EXPECT_EQ(Prompt(), "角度寸法直線１を選択して下さい");
+}
+
+struct AngleCase {
+  const char* name;
+  LineBody line1;
+  tgDPoint pick1;
+  LineBody line2;
+  tgDPoint pick2;
+  double a1, a2, r1, r2;  // r < 0: the radius |C T|
+  const char* text;
+};
+
+TEST_F(AngleDimCommands, AnglesRunCounterClockwiseFromLine1ToLine2) {
+  const double kR = -1;
+  const AngleCase cases[] = {
+      {"other order", {0, 20, 0, 0}, {0.5, 10}, {0, 0, 20, 0}, {10, 0.5}, -3 * kPi / 2, 0, kR, kR,
+       "270ﾟ"},
+      // The foot of a pick beyond the line's first end lies on the infinite
+      // line; the arc's point on that ray lies outside the line.
+      {"pick beyond the end", {0, 0, 20, 0}, {-10, 0.5}, {0, 0, 0, 20}, {0.5, 10}, -kPi, kPi / 2,
+       0, kR, "270ﾟ"},
+      // The arc (radius 5) misses the line: extension from the nearer end.
+      {"arc misses the line", {20, 0, 30, 0}, {29, 0.5}, {0, 0, 0, 20}, {0.5, 10}, 0, kPi / 2, 30,
+       kR, "90ﾟ"},
+  };
+  for (const AngleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int base = Count();
+    AddLine(c.line1.X1, c.line1.Y1, c.line1.X2, c.line1.Y2);
+    AddLine(c.line2.X1, c.line2.Y1, c.line2.X2, c.line2.Y2);
+    const tgDPoint t = c.r1 == 30 ? tgDPoint{3, 4} : tgDPoint{7, 7};
+    Angle(base, c.pick1, base + 1, c.pick2, t);
+    ASSERT_EQ(Count(), base + 3);
+    const AngleDimBody& d = Dim(base + 2);
+    const double r = std::hypot(t.x, t.y);
+    EXPECT_NEAR(d.V[4], c.a1, 1e-12);
+    EXPECT_NEAR(d.V[5], c.a2, 1e-12);
+    EXPECT_NEAR(d.V[6], c.r1 < 0 ? r : c.r1, 1e-9);
+    EXPECT_NEAR(d.V[7], c.r2 < 0 ? r : c.r2, 1e-9);
+    EXPECT_EQ(Text(base + 2), c.text);
+  }
+}
+
+TEST_F(AngleDimCommands, FalseScaleLeavesTheAngleAlone) {
+  MainForm->DimValueScale = 2.0;
+  AddLine(0, 0, 20, 0);
+  AddLine(0, 0, 20, 20);
+  Angle(0, {10, 0.5}, 1, {10, 10.5}, {9, 3});
+  ASSERT_EQ(Count(), 3);
+  EXPECT_EQ(Text(2), "45ﾟ");
+}
+
+TEST_F(AngleDimCommands, SecondLineMustDifferAndMeetTheFirst) {
+  AddLine(0, 0, 20, 0);
+  AddLine(0, 5, 20, 5);
+  AddLine(0, 0, 0, 20);
+  Start(4100);
+  Pick(0, 10, 0);
+  Pick(0, 12, 0);
+  Pick(1, 10, 5);
+  EXPECT_EQ(Step(), 2);
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[0], "違う要素を選択して下さい。");
+  EXPECT_EQ(Messages()[1], "直線１と直線２は同じか平行です。");
+  // A point instead of a pick beeps and keeps the step.
+  const int beeps = Beeps();
+  Click(1, 1);
+  EXPECT_EQ(Beeps(), beeps + 1);
+  EXPECT_EQ(Step(), 2);
+  Pick(2, 0, 10);
+  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Count(), 3);
+  EXPECT_EQ(doc().UndoCount, 0);
+}
+
+TEST_F(AngleDimCommands, CentredByTheToolBarOrCtrl) {
+  for (int mode = 0; mode < 2; ++mode) {
+    SCOPED_TRACE(mode);
+    DimToolBar().DimCenterButtonDown = mode == 0;
+    const int base = Count();
+    AddLine(0, 0, 20, 0);
+    AddLine(0, 0, 0, 20);
+    Start(4100);
+    Pick(base, 10, 0.5);
+    Pick(base + 1, 0.5, 10);
+    {
+      const EventKeyScope keys(mode == 1 ? static_cast<std::uint32_t>(platform::ssCtrl)
+                                                  : 0u);
+      Click(10, 0);
+    }
+    ASSERT_EQ(Count(), base + 3);
+    EXPECT_NEAR(Dim(base + 2).V[0], 10 * std::cos(kPi / 4), 1e-9);
+    EXPECT_NEAR(Dim(base + 2).V[1], 10 * std::sin(kPi / 4), 1e-9);
+  }
+}
+
+TEST_F(AngleDimCommands, ArcLengthCarriesTheArcsOwnAngles) {
+  AddArc(1, 2, 10, 0, kPi / 2);
+  DimToolBar().TextSlantButtonDown = true;
+  Start(4110);
+  EXPECT_EQ(Prompt(), "円弧を選択して下さい");
+  EXPECT_EQ(doc().PickMask, 8u);
+  Pick(0, 11, 2);
+  EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
+  Click(20, 20);
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(el(1).Kind, EK_DIM_ANGLE);
+  const AngleDimBody& d = Dim(1);
+  const double expected[8] = {20, 20, 1, 2, 0, kPi / 2, 10, 10};
+  for (int k = 0; k < 8; ++k) EXPECT_NEAR(d.V[k], expected[k], 1e-12) << k;
+  EXPECT_EQ(d.Slant, 1);
+  EXPECT_EQ(Text(1), "弧15.71");
+  ExpectOneStep(1);
+}
+
+TEST_F(AngleDimCommands, ArcLengthWithoutItsTextInTheTable) {
+  MainForm->MessageTable.clear();
+  AddArc(0, 0, 10, 0, kPi);
+  Start(4110);
+  Pick(0, 10, 0);
+  Click(0, 20);
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(Text(1), "***31.42");
+}
+
+TEST_F(AngleDimCommands, ArcLengthRestartsWhenTheArcIsGone) {
+  AddArc(0, 0, 10, 0, kPi);
+  Start(4110);
+  Pick(0, 10, 0);
+  el(0).Kind = EK_LINE;  // no longer the arc the command picked
+  Click(0, 20);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(doc().UndoCount, 0);
+  EXPECT_EQ(Step(), 1);
+}
+
+}  // namespace
+}  // namespace qz
