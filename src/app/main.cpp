@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "commands/dimension/install_dimension_commands.h"
+#include "commands/dimension/install_dimension2_commands.h"
 #include "commands/draw/install_ellipse_curve_commands.h"
 #include "commands/draw/install_draw_commands.h"
 #include "commands/edit/install_selection_commands.h"
@@ -105,6 +106,7 @@ int Run(int argc, char** argv) {
   qz::InstallTrimCommands();
   qz::InstallFilletCommands();
   qz::InstallDimensionCommands();
+  qz::InstallDimension2Commands();
   mainForm->BuildWindow();
   mainForm->FormCreate();
   platform::Application::SetMainForm(mainForm.get());
