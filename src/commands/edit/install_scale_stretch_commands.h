@@ -1,9 +1,10 @@
 #pragma once
-// Installs the scale and offset commands' state functions.
+// Installs the scale, offset and stretch commands' state functions.
 
 namespace qz {
 
-/// Installs, by name, the state functions of scale and offset; called once at start-up.
+/// Installs, by name, the state functions of scale, offset and
+/// stretch; called once at start-up.
 void InstallScaleStretchCommands();
 
 }  // namespace qz
