@@ -1,6 +1,7 @@
 #include "commands/draw/install_ellipse_curve_commands.h"
 
 #include "commands/command_table.h"
+#include "commands/draw/curve_commands.h"
 #include "commands/draw/ellipse_commands.h"
 
 namespace qz {
@@ -11,6 +12,7 @@ void InstallEllipseCurveCommands() {
   SetStateFunction("EllipseToLinesCommand", &EllipseToLinesCommand);
   SetStateFunction("ArcToCircleCommand", &ArcToCircleCommand);
   SetStateFunction("CircleToArcCommand", &CircleToArcCommand);
+  SetStateFunction("CurveToLinesCommand", &CurveToLinesCommand);
 }
 
 }  // namespace qz

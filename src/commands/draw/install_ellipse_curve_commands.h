@@ -3,7 +3,8 @@
 
 namespace qz {
 
-/// Installs the ellipse and circle-conversion commands (2060-2100).
+/// Installs the ellipse and circle-conversion commands (2060-2100) and the
+/// curve-to-lines command (1160).
 void InstallEllipseCurveCommands();
 
 }  // namespace qz

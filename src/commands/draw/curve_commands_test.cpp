@@ -1,0 +1,117 @@
+// Tests of the curve-to-lines command, driven by events in model coordinates.
+#include "commands/draw/curve_commands.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "commands/draw/draw_test_fixture.h"
+#include "commands/draw/install_ellipse_curve_commands.h"
+#include "shell/main_form.h"
+
+namespace qz::testing {
+namespace {
+
+class CurveTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    InstallEllipseCurveCommands();
+    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/draw-ellipse.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
+      MainForm->MessageTable.push_back(
+          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
+           platform::Jp(line.substr(7))});
+    }
+    CurveResolution = 10;
+  }
+  tgDrawBase& el(int i) { return doc().Elements[static_cast<std::size_t>(i)]; }
+  int Curve(bool closed) {
+    const tgDPoint pts[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    return doc().AddCurve(4, 3, 2, pts, 4, closed ? 1 : 0, 1);
+  }
+  int LiveCount() {
+    int n = 0;
+    for (int i = 0; i < Count(); ++i) n += el(i).Deleted ? 0 : 1;
+    return n;
+  }
+  void Convert(int curve, double resolution) {
+    Start(1160);
+    Pick(curve, 0, 0);
+    Number(resolution);
+  }
+};
+
+TEST_F(CurveTest, OpenAndClosedCurvesGiveLinesPerSpan) {
+  struct Case {
+    bool closed;
+    int lines;
+    double endX, endY;
+  } cases[] = {{false, 30, 0, 10}, {true, 40, 0, 0}};
+  for (const Case& c : cases) {
+    const int first = Count();
+    const int curve = Curve(c.closed);
+    Convert(curve, 10);
+    ASSERT_EQ(Count(), first + 1 + c.lines) << c.closed;
+    EXPECT_TRUE(el(curve).Deleted);
+    EXPECT_DOUBLE_EQ(el(curve + 1).Line.X1, 0);
+    EXPECT_DOUBLE_EQ(el(curve + 1).Line.Y1, 0);
+    const tgDrawBase& last = el(Count() - 1);
+    EXPECT_NEAR(last.Line.X2, c.endX, 1e-9) << c.closed;
+    EXPECT_NEAR(last.Line.Y2, c.endY, 1e-9) << c.closed;
+    // The chain is joined and takes the curve's own pen.
+    for (int i = curve + 2; i < Count(); ++i) {
+      EXPECT_NEAR(el(i).Line.X1, el(i - 1).Line.X2, 1e-12);
+      EXPECT_EQ(el(i).Color, 4);
+      EXPECT_EQ(el(i).LineType, 3);
+    }
+    // Through-point Q1 is the end of the tenth line.
+    EXPECT_NEAR(el(curve + 10).Line.X2, 10, 1e-9);
+    EXPECT_NEAR(el(curve + 10).Line.Y2, 0, 1e-9);
+  }
+}
+
+TEST_F(CurveTest, ResolutionRangeAndSign) {
+  const int curve = Curve(false);
+  Start(1160);
+  EXPECT_EQ(Prompt(), "直線化する曲線を選択して下さい");
+  Pick(curve, 0, 0);
+  EXPECT_EQ(Prompt(), "分解能を入力して下さい(3～20)");
+  EXPECT_EQ(MainForm->RepeatValue, 10);
+  Number(2.9);
+  Number(20.5);
+  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"分解能の値が範囲外です。",
+                                                  "分解能の値が範囲外です。"}));
+  Number(-5.7);
+  EXPECT_EQ(Count(), 1 + 3 * 5);
+  EXPECT_EQ(CurveResolution, 5);
+  EXPECT_EQ(Step(), 1);
+}
+
+TEST_F(CurveTest, OnlyCurvesArePicked) {
+  const int line = doc().AddLine(3, 1, 1, 0, 0, 5, 0, 1);
+  Start(1160);
+  Pick(line, 0, 0);
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_EQ(Step(), 1);
+}
+
+TEST_F(CurveTest, UndoBringsTheCurveBackThenRemovesTheLines) {
+  const int curve = Curve(false);
+  Convert(curve, 3);
+  ASSERT_EQ(LiveCount(), 9);
+  EXPECT_EQ(doc().UndoStepNo, 2);
+  doc().UndoStep();
+  EXPECT_FALSE(el(curve).Deleted);
+  EXPECT_EQ(LiveCount(), 10);
+  doc().UndoStep();
+  EXPECT_EQ(LiveCount(), 1);
+  EXPECT_FALSE(el(curve).Deleted);
+}
+
+}  // namespace
+}  // namespace qz::testing
