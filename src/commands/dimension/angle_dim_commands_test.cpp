@@ -3,32 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <string>
 
-#include "commands/dimension/dimension_test_fixture.h"
-#include "commands/dimension/install_dimension2_commands.h"
+#include "commands/dimension/dimension2_test_fixture.h"
 
 namespace qz {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-class AngleDimCommands : public testing::DimensionTest {
+class AngleDimCommands : public testing::Dimension2Test {
  protected:
-  void SetUp() override {
-    DimensionTest::SetUp();
-    InstallDimension2Commands();
-    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/dimension2.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
-      MainForm->MessageTable.push_back(
-          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
-           platform::Jp(line.substr(7))});
-    }
-  }
   int AddArc(double cx, double cy, double r, double a1, double a2) {
     return doc().AddArc(0, 0, 1, cx, cy, r, a1, a2, 1);
   }
@@ -41,12 +27,6 @@ class AngleDimCommands : public testing::DimensionTest {
     Click(t.x, t.y);
   }
   const AngleDimBody& Dim(int i) { return el(i).AngleDim; }
-  void ExpectOneStep(int index) {
-    ASSERT_EQ(doc().UndoCount, 1);
-    EXPECT_EQ(doc().UndoList[0].Op, UO_ADDED);
-    EXPECT_EQ(doc().UndoList[0].Index, index);
-    EXPECT_EQ(Step(), 1);
-  }
 };
 
 TEST_F(AngleDimCommands, RightAngleBetweenTwoLinesMeetingAtTheOrigin) {
@@ -79,6 +59,7 @@ TEST_F(AngleDimCommands, RightAngleBetweenTwoLinesMeetingAtTheOrigin) {
   EXPECT_EQ(d.Slant, 0);
   EXPECT_EQ(Text(2), "90ﾟ");
   ExpectOneStep(2);
+  EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Prompt(), "角度寸法直線１を選択して下さい");
 }
 
@@ -193,6 +174,7 @@ TEST_F(AngleDimCommands, ArcLengthCarriesTheArcsOwnAngles) {
   EXPECT_EQ(d.Slant, 1);
   EXPECT_EQ(Text(1), "弧15.71");
   ExpectOneStep(1);
+  EXPECT_EQ(Step(), 1);
 }
 
 TEST_F(AngleDimCommands, ArcLengthWithoutItsTextInTheTable) {

@@ -2,12 +2,15 @@
 
 #include "commands/command_table.h"
 #include "commands/dimension/angle_dim_commands.h"
+#include "commands/dimension/ordinate_dim_commands.h"
 
 namespace qz {
 
 void InstallDimension2Commands() {
   SetStateFunction("DimAngleCommand", &DimAngleCommand);
   SetStateFunction("DimArcLengthCommand", &DimArcLengthCommand);
+  SetStateFunction("DimCoordinateCommand", &DimCoordinateCommand);
+  SetStateFunction("DimBaselineCommand", &DimBaselineCommand);
 }
 
 }  // namespace qz

@@ -1,0 +1,38 @@
+#pragma once
+// The dimension command fixture with the angle, arc-length, coordinate and
+// baseline commands installed and their texts loaded as well.
+#include <fstream>
+#include <string>
+
+#include "commands/dimension/dimension_test_fixture.h"
+#include "commands/dimension/install_dimension2_commands.h"
+
+namespace qz::testing {
+
+class Dimension2Test : public DimensionTest {
+ protected:
+  void SetUp() override {
+    DimensionTest::SetUp();
+    InstallDimension2Commands();
+    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/dimension2.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
+      MainForm->MessageTable.push_back(
+          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
+           platform::Jp(line.substr(7))});
+    }
+  }
+  /// String slot `slot` (1-3) of element i, in UTF-8.
+  std::string Slot(int i, int slot) {
+    const tgDrawBase& e = el(i);
+    return platform::Cp932ToUtf8(doc().ElementString(slot == 1 ? e.Str1 : slot == 2 ? e.Str2 : e.Str3));
+  }
+  void ExpectOneStep(int index) {
+    ASSERT_EQ(doc().UndoCount, 1);
+    EXPECT_EQ(doc().UndoList[0].Op, UO_ADDED);
+    EXPECT_EQ(doc().UndoList[0].Index, index);
+  }
+};
+
+}  // namespace qz::testing

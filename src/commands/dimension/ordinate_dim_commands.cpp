@@ -1,0 +1,189 @@
+#include "commands/dimension/ordinate_dim_commands.h"
+
+#include <cmath>
+#include <string>
+
+#include "commands/command_protocol.h"
+#include "commands/dimension/dim_values.h"
+#include "commands/draw/draw_steps.h"
+#include "commands/snapping.h"
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "shell/main_form.h"
+#include "shell/text_utils.h"
+
+namespace qz {
+
+namespace {
+
+constexpr int kPromptPosition = 0x140020;
+constexpr int kPromptOrigin = 0x141210;
+constexpr int kPromptCoordinatePoint = 0x141220;
+constexpr int kPromptBaseLine = 0x141410;
+constexpr int kErrorBaseLine = 0x141420;
+constexpr int kPromptBasePoint = 0x141430;
+constexpr int kPromptBasePosition = 0x141440;
+
+constexpr std::uint32_t kPointPicks = 0x3f;
+constexpr std::uint32_t kPointInput = IF_SNAP | IF_POINT;
+
+// The references, kept from one dimension to the next within a run.
+tgDPoint g_origin{};
+tgDPoint g_point{};
+bool g_vertical_base = false;
+double g_base = 0.0;
+
+std::uint8_t SlantByte() { return DimToolBar().TextSlantButtonDown ? 1 : 0; }
+
+// The point an event gives: typed or snapped as entered, or the picked
+// element's characteristic point. False (and a beep) for any other event.
+bool GivenPoint(TMDIChild& w, int event, bool freeToo, tgDPoint& p) {
+  if (event == CE_VALUE || event == CE_SNAP_POINT || (freeToo && event == CE_FREE_POINT)) {
+    p = w.InputPoint;
+    return true;
+  }
+  if (event == CE_PICK && PickedElement(w) != nullptr) {
+    double x = w.InputPoint.x, y = w.InputPoint.y;
+    SnapToPickedElement(w, x, y);
+    p = {x, y};
+    return true;
+  }
+  platform::Beep();
+  return false;
+}
+
+void AskCoordinatePoint(TMDIChild& w) {
+  ShowPrompt(w, kPromptCoordinatePoint);
+  SetInputMode(w, kPointPicks, kPointInput);
+  MainForm->CurrentStep = 2;
+}
+
+void AddCoordinate(TMDIChild& w, tgDPoint t) {
+  std::string x = FormatDimValue(g_point.x - g_origin.x, false);
+  std::string y = FormatDimValue(g_point.y - g_origin.y, false);
+  // Numbers align right: the shorter text gets leading blanks.
+  if (x.size() < y.size()) x = SpaceString(static_cast<int32_t>(y.size() - x.size())) + x;
+  if (y.size() < x.size()) y = SpaceString(static_cast<int32_t>(x.size() - y.size())) + y;
+  DimGeometry g;
+  g.Values[0] = t.x;
+  g.Values[1] = t.y;
+  g.Values[2] = g_point.x;
+  g.Values[3] = g_point.y;
+  g.Flags[0] = static_cast<std::uint8_t>(ArrowCodeFromButton(DimToolBar().ArrowButtonTag));
+  g.Flags[1] = SlantByte();
+  const int index =
+      w.AddCoordinateDim(w.DefaultDimPen(), CurrentWidth(), g, "Y" + y, "X" + x, 1);
+  RecordSingle(w, index);
+}
+
+void AskBasePoint(TMDIChild& w) {
+  ShowPrompt(w, kPromptBasePoint);
+  SetInputMode(w, kPointPicks, kPointInput);
+  MainForm->CurrentStep = 2;
+}
+
+// Adds the baseline dimension of the current point placed at t; false when
+// the point lies on its own extension end.
+bool AddBaseline(TMDIChild& w, tgDPoint t) {
+  const tgDPoint p = g_point;
+  const tgDPoint e = g_vertical_base ? tgDPoint{p.x, t.y} : tgDPoint{t.x, p.y};
+  const double value = std::fabs(g_base - (g_vertical_base ? p.x : p.y));
+  if (PointDistance(p.x, p.y, e.x, e.y) < 0.01) {
+    platform::Beep();
+    return false;
+  }
+  DimGeometry g;
+  g.Values[0] = e.x;
+  g.Values[1] = e.y;
+  g.Values[2] = p.x;
+  g.Values[3] = p.y;
+  g.Values[4] = e.x;
+  g.Values[5] = e.y;
+  g.Flags[0] = SlantByte();
+  const int index =
+      w.AddBaselineDim(w.DefaultDimPen(), CurrentWidth(), g, FormatDimValue(value, true), {}, {}, 1);
+  RecordSingle(w, index);
+  return true;
+}
+
+}  // namespace
+
+void DimCoordinateCommand(TMDIChild& w, int event) {
+  switch (MainForm->CurrentStep) {
+    case 0:
+      ShowPrompt(w, kPromptOrigin);
+      SetInputMode(w, kPointPicks, kPointInput);
+      MainForm->CurrentStep = 1;
+      return;
+    case 1:
+      if (!GivenPoint(w, event, false, g_origin)) return;
+      AskCoordinatePoint(w);
+      return;
+    case 2:
+      if (!GivenPoint(w, event, false, g_point)) return;
+      ShowPrompt(w, kPromptPosition);
+      SetInputMode(w, PM_FREE_POINT, 0);
+      MainForm->CurrentStep = 3;
+      return;
+    case 3:
+      if (event != CE_FREE_POINT) {
+        platform::Beep();
+        return;
+      }
+      AddCoordinate(w, w.InputPoint);
+      AskCoordinatePoint(w);
+      return;
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+void DimBaselineCommand(TMDIChild& w, int event) {
+  switch (MainForm->CurrentStep) {
+    case 0:
+      ShowPrompt(w, kPromptBaseLine);
+      SetInputMode(w, PM_LINE, 0);
+      MainForm->CurrentStep = 1;
+      return;
+    case 1: {
+      const tgDrawBase* e = event == CE_PICK ? PickedElement(w) : nullptr;
+      if (e == nullptr || e->Kind != EK_LINE) {
+        platform::Beep();
+        return;
+      }
+      const LineBody& l = e->Line;
+      if (std::fabs(l.X1 - l.X2) < kGeomTolerance) {
+        g_vertical_base = true;
+        g_base = l.X1;
+      } else if (std::fabs(l.Y1 - l.Y2) < kGeomTolerance) {
+        g_vertical_base = false;
+        g_base = l.Y1;
+      } else {
+        ShowErrorMessage(kErrorBaseLine);
+        return;
+      }
+      AskBasePoint(w);
+      return;
+    }
+    case 2:
+      if (!GivenPoint(w, event, true, g_point)) return;
+      ShowPrompt(w, kPromptBasePosition);
+      SetInputMode(w, PM_FREE_POINT, 0);
+      MainForm->CurrentStep = 3;
+      return;
+    case 3:
+      if (event != CE_FREE_POINT && event != CE_SNAP_POINT) {
+        platform::Beep();
+        return;
+      }
+      if (AddBaseline(w, w.InputPoint)) AskBasePoint(w);
+      return;
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+}  // namespace qz

@@ -1,0 +1,118 @@
+#include "commands/dimension/ordinate_dim_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "commands/dimension/dimension2_test_fixture.h"
+
+namespace qz {
+namespace {
+
+class OrdinateDimCommands : public testing::Dimension2Test {
+ protected:
+  const CoordinateDimBody& Coord(int i) { return el(i).CoordinateDim; }
+  const BaselineDimBody& Base(int i) { return el(i).BaselineDim; }
+};
+
+TEST_F(OrdinateDimCommands, CoordinateTextsAlignRightWithTheRoundingDecimals) {
+  Start(4120);
+  EXPECT_EQ(Prompt(), "寸法原点を入力して下さい");
+  EXPECT_EQ(doc().PickMask, 0x3fu);
+  EXPECT_EQ(doc().InputFlags, 0x11u);
+  Snap(10, 10);
+  EXPECT_EQ(Prompt(), "座標寸法要素を選択して下さい");
+  At(CE_VALUE, 35.5, 12);
+  EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
+  EXPECT_EQ(doc().PickMask, 0x1000000u);
+  Click(50, 30);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(el(0).Kind, EK_DIM_COORDINATE);
+  EXPECT_EQ(Slot(0, 1), "");
+  EXPECT_EQ(Slot(0, 2), "Y 2.00");
+  EXPECT_EQ(Slot(0, 3), "X25.50");
+  const CoordinateDimBody& d = Coord(0);
+  EXPECT_EQ(d.V[0], 50);
+  EXPECT_EQ(d.V[1], 30);
+  EXPECT_EQ(d.V[2], 35.5);
+  EXPECT_EQ(d.V[3], 12);
+  EXPECT_EQ(d.Arrow, 9);
+  ExpectOneStep(0);
+  // Back at the point step with the same origin.
+  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "座標寸法要素を選択して下さい");
+  EXPECT_EQ(doc().InputFlags, 0x11u);
+  Snap(-10, 110);
+  Click(0, 0);
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(Slot(1, 2), "Y100.00");
+  EXPECT_EQ(Slot(1, 3), "X-20.00");
+  EXPECT_EQ(doc().UndoCount, 2);
+}
+
+TEST_F(OrdinateDimCommands, CoordinatePointOfAPickedElement) {
+  AddLine(0, 0, 10, 0);
+  Start(4120);
+  Snap(0, 0);
+  Pick(0, 9, 1);  // the nearer end
+  Click(20, 20);
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(Coord(1).V[2], 10);
+  EXPECT_EQ(Coord(1).V[3], 0);
+  // A free click where a point is asked for only beeps.
+  const int beeps = Beeps();
+  Click(5, 5);
+  EXPECT_EQ(Beeps(), beeps + 1);
+  EXPECT_EQ(Step(), 2);
+}
+
+TEST_F(OrdinateDimCommands, BaselineFromAVerticalLine) {
+  AddLine(0, 0, 0, 50);
+  Start(4140);
+  EXPECT_EQ(Prompt(), "基準直線を選択して下さい");
+  EXPECT_EQ(doc().PickMask, 2u);
+  Pick(0, 0, 10);
+  EXPECT_EQ(Prompt(), "寸法座標を選択して下さい");
+  Snap(40, 15);
+  EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
+  // A position at the point's own height beeps and keeps the step.
+  const int beeps = Beeps();
+  Click(60, 15);
+  EXPECT_EQ(Beeps(), beeps + 1);
+  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(doc().UndoCount, 0);
+  Click(60, 50);
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(el(1).Kind, EK_DIM_BASELINE);
+  const double expected[6] = {40, 50, 40, 15, 40, 50};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(Base(1).V[k], expected[k]) << k;
+  EXPECT_EQ(Slot(1, 1), "40");
+  ExpectOneStep(1);
+  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "寸法座標を選択して下さい");
+}
+
+TEST_F(OrdinateDimCommands, BaselineFromAHorizontalLineAndASlantedOneRefused) {
+  AddLine(0, 0, 30, 10);
+  AddLine(0, 5, 30, 5);
+  DimToolBar().TextSlantButtonDown = true;
+  Start(4140);
+  Pick(0, 15, 5);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "基準直線が水平か垂直でない。");
+  EXPECT_EQ(Step(), 1);
+  Pick(1, 15, 5);
+  Click(12, 25.5);  // a free point is accepted here
+  Click(12.004, 40);  // at the point's own x: refused
+  EXPECT_EQ(Count(), 2);
+  Snap(-8, 40);
+  ASSERT_EQ(Count(), 3);
+  const double expected[6] = {-8, 25.5, 12, 25.5, -8, 25.5};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(Base(2).V[k], expected[k]) << k;
+  EXPECT_EQ(Slot(2, 1), "20.5");
+  EXPECT_EQ(Base(2).Slant, 1);
+}
+
+}  // namespace
+}  // namespace qz
