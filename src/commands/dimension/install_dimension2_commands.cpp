@@ -10,6 +10,7 @@ void InstallDimension2Commands() {
   SetStateFunction("DimAngleCommand", &DimAngleCommand);
   SetStateFunction("DimArcLengthCommand", &DimArcLengthCommand);
   SetStateFunction("DimCoordinateCommand", &DimCoordinateCommand);
+  SetStateFunction("DimRunningCommand", &DimRunningCommand);
   SetStateFunction("DimBaselineCommand", &DimBaselineCommand);
 }
 

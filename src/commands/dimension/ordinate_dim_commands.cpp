@@ -1,6 +1,8 @@
 #include "commands/dimension/ordinate_dim_commands.h"
 
+#include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "commands/command_protocol.h"
@@ -10,6 +12,8 @@
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
+#include "shell/command_actions.h"
+#include "shell/config_dlg.h"
 #include "shell/main_form.h"
 #include "shell/text_utils.h"
 
@@ -20,6 +24,9 @@ namespace {
 constexpr int kPromptPosition = 0x140020;
 constexpr int kPromptOrigin = 0x141210;
 constexpr int kPromptCoordinatePoint = 0x141220;
+constexpr int kPromptStart = 0x141310;
+constexpr int kPromptDirection = 0x141320;
+constexpr int kPromptRunningPoint = 0x141330;
 constexpr int kPromptBaseLine = 0x141410;
 constexpr int kErrorBaseLine = 0x141420;
 constexpr int kPromptBasePoint = 0x141430;
@@ -31,6 +38,8 @@ constexpr std::uint32_t kPointInput = IF_SNAP | IF_POINT;
 // The references, kept from one dimension to the next within a run.
 tgDPoint g_origin{};
 tgDPoint g_point{};
+tgDPoint g_start{};
+double g_direction = 0.0;
 bool g_vertical_base = false;
 double g_base = 0.0;
 
@@ -75,6 +84,93 @@ void AddCoordinate(TMDIChild& w, tgDPoint t) {
   const int index =
       w.AddCoordinateDim(w.DefaultDimPen(), CurrentWidth(), g, "Y" + y, "X" + x, 1);
   RecordSingle(w, index);
+}
+
+// The running variant: the image of the running-dimension button.
+constexpr int kRunHorizontal = 13;
+constexpr int kRunVertical = 14;
+constexpr int kRunParallel = 15;
+
+int RunningVariant() {
+  MainWindowControls* c = MainControls();
+  const platform::ToolButton* b = c ? c->Button("DimRuisinButton") : nullptr;
+  return b ? b->ImageIndex() : 0;
+}
+
+void AskRunningPoint(TMDIChild& w) {
+  ShowPrompt(w, kPromptRunningPoint);
+  SetInputMode(w, kPointPicks, kPointInput);
+  MainForm->CurrentStep = 3;
+}
+
+// Adds the running dimension of p (and its arrow when the settings ask for
+// one); beeps and adds nothing when p lies on its own extension end.
+void AddRunning(TMDIChild& w, int variant, tgDPoint p) {
+  const tgDPoint s = g_start;
+  const double c = ConfigDlg ? ConfigDlg->DimCharSize : 0.0;
+  tgDPoint e{}, t{}, to{};
+  double value = 0;
+  switch (variant) {
+    case kRunHorizontal: {
+      const double side = p.y >= s.y ? -1.0 : 1.0;
+      e = {p.x, s.y + side * c / 2};
+      t = {p.x, s.y + side * c};
+      value = std::fabs(s.x - p.x);
+      to = {p.x, s.y};
+      break;
+    }
+    case kRunVertical: {
+      const double side = p.x >= s.x ? -1.0 : 1.0;
+      e = {s.x + side * c / 2, p.y};
+      t = {s.x + side * c, p.y};
+      value = std::fabs(s.y - p.y);
+      to = {s.x, p.y};
+      break;
+    }
+    case kRunParallel: {
+      const double a = g_direction, n = a + std::numbers::pi / 2;
+      tgDPoint f{};
+      if (IntersectLines(s.x, s.y, s.x + 100 * std::cos(a), s.y + 100 * std::sin(a), p.x, p.y,
+                         p.x + 100 * std::cos(n), p.y + 100 * std::sin(n), f.x, f.y) == 0)
+        return;
+      double ux = 0, uy = 0;
+      if (PointDistance(p.x, p.y, f.x, f.y) < kGeomTolerance) {
+        ux = std::cos(a - std::numbers::pi / 2);
+        uy = std::sin(a - std::numbers::pi / 2);
+      } else {
+        UnitVector(p.x, p.y, f.x, f.y, ux, uy);
+      }
+      e = {f.x + c / 2 * ux, f.y + c / 2 * uy};
+      t = {f.x + c * ux, f.y + c * uy};
+      value = PointDistance(s.x, s.y, f.x, f.y);
+      to = f;
+      break;
+    }
+    default:
+      return;
+  }
+  if (PointDistance(p.x, p.y, e.x, e.y) < 0.01) {
+    platform::Beep();
+    return;
+  }
+  DimGeometry g;
+  g.Values[0] = t.x;
+  g.Values[1] = t.y;
+  g.Values[2] = p.x;
+  g.Values[3] = p.y;
+  g.Values[4] = e.x;
+  g.Values[5] = e.y;
+  g.Flags[0] = SlantByte();
+  const int pen = w.DefaultDimPen();
+  const int index =
+      w.AddRunningDim(pen, CurrentWidth(), g, FormatDimValue(value, true), {}, {}, 1);
+  RecordSingle(w, index);
+  if (ConfigDlg && ConfigDlg->DimOrdinateArrow &&
+      std::hypot(to.x - s.x, to.y - s.y) > kGeomTolerance) {
+    const auto arrow = static_cast<std::uint8_t>(ArrowCodeFromButton(DimToolBar().ArrowButtonTag));
+    const int a = w.AddArrow(pen, CurrentWidth(), {s.x, s.y, to.x, to.y}, arrow, 1);
+    RecordSingle(w, a);
+  }
 }
 
 void AskBasePoint(TMDIChild& w) {
@@ -134,6 +230,51 @@ void DimCoordinateCommand(TMDIChild& w, int event) {
       AddCoordinate(w, w.InputPoint);
       AskCoordinatePoint(w);
       return;
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+void DimRunningCommand(TMDIChild& w, int event) {
+  switch (MainForm->CurrentStep) {
+    case 0:
+      ShowPrompt(w, kPromptStart);
+      SetInputMode(w, kPointPicks, kPointInput);
+      MainForm->CurrentStep = 1;
+      return;
+    case 1:
+      if (!GivenPoint(w, event, false, g_start)) return;
+      if (RunningVariant() == kRunParallel) {
+        ShowPrompt(w, kPromptDirection);
+        SetInputMode(w, PM_LINE, IF_NUMBER);
+        SetRepeatValue(true, RadToDeg(w.ReferenceAngle));
+        MainForm->CurrentStep = 2;
+        return;
+      }
+      AskRunningPoint(w);
+      return;
+    case 2: {
+      if (event == CE_VALUE) {
+        g_direction = DegToRad(w.InputNumber);
+      } else if (event == CE_PICK && PickedElement(w) != nullptr &&
+                 PickedElement(w)->Kind == EK_LINE) {
+        const LineBody& l = PickedElement(w)->Line;
+        g_direction = PseudoAngleToRadian(VectorPseudoAngle(l.X1, l.Y1, l.X2, l.Y2));
+      } else {
+        platform::Beep();
+        return;
+      }
+      AskRunningPoint(w);
+      return;
+    }
+    case 3: {
+      tgDPoint p{};
+      if (!GivenPoint(w, event, false, p)) return;
+      AddRunning(w, RunningVariant(), p);
+      AskRunningPoint(w);
+      return;
+    }
     default:
       CommandStep(w, CE_START);
       return;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "commands/dimension/dimension2_test_fixture.h"
+#include "shell/command_actions.h"
+#include "shell/config_dlg.h"
 
 namespace qz {
 namespace {
@@ -112,6 +115,95 @@ TEST_F(OrdinateDimCommands, BaselineFromAHorizontalLineAndASlantedOneRefused) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(Base(2).V[k], expected[k]) << k;
   EXPECT_EQ(Slot(2, 1), "20.5");
   EXPECT_EQ(Base(2).Slant, 1);
+}
+
+class RunningDim : public OrdinateDimCommands {
+ protected:
+  void StartRunning(int image) {
+    Button("DimRuisinButton").SetImageIndex(image);
+    Start(4130);
+  }
+};
+
+TEST_F(RunningDim, HorizontalTextStandsOnTheSideAwayFromThePoint) {
+  ConfigDlg->DimCharSize = 3.2;
+  ConfigDlg->DimOrdinateArrow = 0;
+  StartRunning(13);
+  EXPECT_EQ(Prompt(), "起点座標を入力して下さい");
+  EXPECT_EQ(doc().PickMask, 0x3fu);
+  Snap(0, 0);
+  EXPECT_EQ(Prompt(), "寸法座標を選択して下さい");
+  EXPECT_EQ(Step(), 3);
+  struct Case {
+    tgDPoint p;
+    double ey, ty;
+  };
+  const Case cases[] = {{{30, 20}, -1.6, -3.2}, {{30, -20}, 1.6, 3.2}};
+  for (const Case& c : cases) {
+    const int n = Count();
+    Snap(c.p.x, c.p.y);
+    ASSERT_EQ(Count(), n + 1);
+    EXPECT_EQ(el(n).Kind, EK_DIM_RUNNING);
+    const double expected[6] = {30, c.ty, c.p.x, c.p.y, 30, c.ey};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(Base(n).V[k], expected[k], 1e-12) << k;
+    EXPECT_EQ(Slot(n, 1), "30");
+    EXPECT_EQ(Step(), 3);
+  }
+  EXPECT_EQ(doc().UndoCount, 2);
+}
+
+TEST_F(RunningDim, VerticalAndItsArrow) {
+  ConfigDlg->DimCharSize = 2;
+  ConfigDlg->DimOrdinateArrow = 1;
+  StartRunning(14);
+  Snap(1, 1);
+  Snap(-5, 11);
+  ASSERT_EQ(Count(), 2);
+  const double expected[6] = {3, 11, -5, 11, 2, 11};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(Base(0).V[k], expected[k], 1e-12) << k;
+  EXPECT_EQ(Slot(0, 1), "10");
+  EXPECT_EQ(el(1).Kind, EK_ARROW);
+  const double arrow[4] = {1, 1, 1, 11};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(el(1).Arrow.V[k], arrow[k], 1e-12) << k;
+  EXPECT_EQ(el(1).Arrow.Arrow, 9);
+  EXPECT_EQ(doc().UndoCount, 2);
+  // A point on the start's own level has no arrow length: no arrow.
+  Snap(7, 1);
+  EXPECT_EQ(Count(), 3);
+  EXPECT_EQ(el(2).Kind, EK_DIM_RUNNING);
+}
+
+TEST_F(RunningDim, ParallelFromATypedAngle) {
+  ConfigDlg->DimCharSize = 2;
+  ConfigDlg->DimOrdinateArrow = 1;
+  StartRunning(15);
+  Snap(0, 0);
+  EXPECT_EQ(Prompt(), "進行角度を入力か参照直線を選択して下さい");
+  EXPECT_EQ(doc().PickMask, 2u);
+  doc().InputNumber = 45;
+  CommandStep(doc(), CE_VALUE);
+  EXPECT_EQ(Step(), 3);
+  Snap(0, 10);
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(Slot(0, 1), "7.07");
+  const double r = std::sqrt(0.5);
+  // From P through F = (5, 5) and on: half a character, then one.
+  const double expected[6] = {5 + 2 * r, 5 - 2 * r, 0, 10, 5 + r, 5 - r};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(Base(0).V[k], expected[k], 1e-9) << k;
+  const double arrow[4] = {0, 0, 5, 5};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(el(1).Arrow.V[k], arrow[k], 1e-9) << k;
+}
+
+TEST_F(RunningDim, RefusesAPointOnItsExtensionEnd) {
+  ConfigDlg->DimCharSize = 0.01;
+  StartRunning(13);
+  Snap(0, 0);
+  const int beeps = Beeps();
+  Snap(30, 0.001);
+  EXPECT_EQ(Beeps(), beeps + 1);
+  EXPECT_EQ(Count(), 0);
+  EXPECT_EQ(doc().UndoCount, 0);
+  EXPECT_EQ(Step(), 3);
 }
 
 }  // namespace
