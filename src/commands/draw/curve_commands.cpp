@@ -1,8 +1,10 @@
 #include "commands/draw/curve_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "commands/command_protocol.h"
 #include "commands/draw/draw_steps.h"
@@ -10,8 +12,10 @@
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
+#include "render/rubber_band.h"
 #include "render/screen_primitives.h"
 #include "shell/command_actions.h"
+#include "shell/language_table.h"
 #include "shell/main_form.h"
 
 namespace qz {
@@ -34,7 +38,134 @@ const tgDrawBase* CurveAt(const TMDIChild& w, int index) {
   return &e;
 }
 
+constexpr int kCurvePreviewMode = 9;
+
+void ShowCurveStatus(TMDIChild& w) {
+  ShowStatusText(w, GetLangText(MainForm, 0x110D10) + std::to_string(w.CurveInputCount + 1) +
+                        GetLangText(MainForm, 0x110D20));
+}
+
+bool AlreadyEntered(const TMDIChild& w, const tgDPoint& p) {
+  for (int i = 0; i < w.CurveInputCount; ++i) {
+    const tgDPoint& q = w.CurveInput[static_cast<std::size_t>(i)];
+    if (q.x == p.x && q.y == p.y) return true;
+  }
+  return false;
+}
+
+// A point that is none of the entered points, so the preview does not refuse
+// to act on it.
+tgDPoint OffTheList(const TMDIChild& w) {
+  tgDPoint p{0, 0};
+  for (int i = 0; i < w.CurveInputCount; ++i)
+    p.x = std::max(p.x, w.CurveInput[static_cast<std::size_t>(i)].x + 1.0);
+  return p;
+}
+
+// Erases the curve preview as drawn last; the cursor may sit on an entered
+// point, where the preview would not act, so the erase passes another point.
+void EraseCurvePreview(TMDIChild& w) {
+  if (w.RubberMode != kCurvePreviewMode) return;
+  const tgDPoint off = OffTheList(w);
+  RubberCurve(w, off.x, off.y, RB_ERASE);
+}
+
+// One entered point of 1130/1140.
+void EnterCurvePoint(TMDIChild& w, int event) {
+  tgDPoint p{};
+  if (!TakePoint(w, event, p)) return;
+  if (event == CE_PICK) {
+    if (AlreadyEntered(w, p)) {
+      platform::Beep();
+      return;
+    }
+    if (w.RubberMode == kCurvePreviewMode) {
+      EraseCurvePreview(w);
+      RubberCurve(w, p.x, p.y, RB_DRAW);
+    }
+    w.InputPoint = p;
+  }
+  int& n = w.CurveInputCount;
+  if (n >= kMaxCurvePoints || AlreadyEntered(w, p)) {
+    platform::Beep();
+    return;
+  }
+  if (n == kMaxCurvePoints - 1 && w.RubberMode == kCurvePreviewMode) {
+    // The list has no slot behind the last point: the preview ends here.
+    EraseCurvePreview(w);
+    w.RubberMode = 0;
+  }
+  w.CurveInput[static_cast<std::size_t>(n++)] = p;
+  if (n < kMaxCurvePoints) w.CurveInput[static_cast<std::size_t>(n)] = p;
+  if (n == 3) RubberCurve(w, p.x + 0.1, p.y + 0.1, RB_START | RB_DRAW);
+  ShowCurveStatus(w);
+}
+
+void TakeBackCurvePoint(TMDIChild& w) {
+  int& n = w.CurveInputCount;
+  if (n >= 3) {
+    EraseCurvePreview(w);
+    --n;
+    // Drawn again at the cursor, or at the point taken back while the cursor
+    // sits on an entered point.
+    tgDPoint at = w.InputPoint;
+    if (AlreadyEntered(w, at)) at = w.CurveInput[static_cast<std::size_t>(n)];
+    RubberCurve(w, at.x, at.y, RB_START | RB_DRAW);
+  } else if (n == 2) {
+    EraseCurvePreview(w);
+    w.RubberMode = 0;
+    n = 1;
+  } else if (n == 1) {
+    n = 0;
+  } else {
+    platform::Beep();
+  }
+  ShowCurveStatus(w);
+}
+
 }  // namespace
+
+void CurveCommand(TMDIChild& w, int event) {
+  w.CurveInputClosed = MainForm->CurrentCommand == 1140 ? 1 : 0;
+  switch (Step()) {
+    case 0:
+      w.CurveInputCount = 0;
+      ShowCurveStatus(w);
+      SetInputMode(w, kPointPickMask, kPointInputFlags);
+      Step() = 1;
+      return;
+    case 1:
+      switch (event) {
+        case CE_VALUE:
+        case CE_SNAP_POINT:
+        case CE_FREE_POINT:
+        case CE_PICK:
+          EnterCurvePoint(w, event);
+          return;
+        case CE_END:
+          if (w.CurveInputCount < 3) {
+            ShowDrawError(0x110D30, "曲線の生成には３点以上必要です。");
+            return;
+          }
+          EraseCurvePreview(w);
+          w.RubberMode = 0;
+          EraseRubberBand(w);
+          RecordSingle(w, w.AddCurve(w.DefaultLinePen(), CurrentLineType(), CurrentWidth(),
+                                     w.CurveInput.data(), w.CurveInputCount,
+                                     w.CurveInputClosed, 1));
+          CommandStep(w, CE_START);
+          return;
+        case CE_BACKSPACE:
+          TakeBackCurvePoint(w);
+          return;
+        default:
+          platform::Beep();
+          return;
+      }
+    default:
+      return;
+  }
+}
 
 void CurveToLines(TMDIChild& w, int index, int count, int resolution) {
   const tgDrawBase* curve = CurveAt(w, index);

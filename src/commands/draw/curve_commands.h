@@ -1,6 +1,6 @@
 #pragma once
-// Curve commands: replacing a curve element by a chain of lines. State
-// functions of (drawing window, CommandEvent) that CommandStep calls.
+// Curve commands: drawing open and closed curves through entered points and
+// replacing a curve element by a chain of lines. State functions of (drawing window, CommandEvent) that CommandStep calls.
 
 namespace qz {
 
@@ -13,6 +13,10 @@ extern int CurveResolution;
 /// `resolution` lines per span, in the curve's colour, line type and width,
 /// and records them as one undo step.
 void CurveToLines(TMDIChild& window, int index, int count, int resolution);
+
+/// 1130 (open) and 1140 (closed): a curve through 3 to 100 entered points;
+/// End adds it, BackSpace takes back the last point.
+void CurveCommand(TMDIChild& window, int event);
 
 /// 1160: replaces a picked curve by 3 to 20 lines per span.
 void CurveToLinesCommand(TMDIChild& window, int event);

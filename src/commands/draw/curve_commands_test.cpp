@@ -7,6 +7,7 @@
 
 #include "commands/draw/draw_test_fixture.h"
 #include "commands/draw/install_ellipse_curve_commands.h"
+#include "render/rubber_band.h"
 #include "shell/main_form.h"
 
 namespace qz::testing {
@@ -37,12 +38,88 @@ class CurveTest : public DrawTest {
     for (int i = 0; i < Count(); ++i) n += el(i).Deleted ? 0 : 1;
     return n;
   }
+  // The cursor moves to (x, y) and clicks there, as the drawing input does.
+  void MoveAndClick(double x, double y) {
+    doc().InputPoint = {x, y};
+    DrawRubberBand(doc(), RB_ERASE | RB_DRAW);
+    Click(x, y);
+  }
   void Convert(int curve, double resolution) {
     Start(1160);
     Pick(curve, 0, 0);
     Number(resolution);
   }
 };
+
+TEST_F(CurveTest, EndNeedsThreePointsThenAddsTheCurve) {
+  Start(1130);
+  Click(0, 0);
+  Click(10, 0);
+  CommandStep(doc(), CE_END);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"曲線の生成には３点以上必要です。"});
+  EXPECT_EQ(Count(), 0);
+  EXPECT_EQ(Step(), 1);
+  Click(10, 10);
+  CommandStep(doc(), CE_END);
+  ASSERT_EQ(Count(), 1);
+  const tgDrawBase& c = el(0);
+  EXPECT_EQ(c.Kind, EK_CURVE);
+  EXPECT_EQ(c.Curve.Count, 3);
+  EXPECT_EQ(c.Curve.Closed, 0);
+  EXPECT_EQ(c.LineType, 2);
+  const tgP100& block = doc().CurveBlocks[static_cast<std::size_t>(c.Curve.Block)];
+  EXPECT_DOUBLE_EQ(block.p[1].x, 10);
+  EXPECT_DOUBLE_EQ(block.p[2].y, 10);
+  EXPECT_EQ(doc().UndoStepNo, 1);
+  EXPECT_EQ(doc().CurveInputCount, 0);  // started again
+  EXPECT_TRUE(PreviewsBalanced());
+}
+
+TEST_F(CurveTest, ClosedCurveAndRepeatedPoints) {
+  Start(1140);
+  Click(0, 0);
+  Click(10, 0);
+  Click(10, 0);  // the same point again
+  EXPECT_EQ(Beeps(), 1);
+  Click(5, 8);
+  CommandStep(doc(), CE_END);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(el(0).Curve.Count, 3);
+  EXPECT_EQ(el(0).Curve.Closed, 1);
+}
+
+TEST_F(CurveTest, BackSpaceTakesBackPoints) {
+  Start(1130);
+  Click(0, 0);
+  Click(10, 0);
+  Click(10, 10);
+  EXPECT_EQ(doc().RubberMode, 9);
+  CommandStep(doc(), CE_BACKSPACE);
+  EXPECT_EQ(doc().CurveInputCount, 2);
+  CommandStep(doc(), CE_BACKSPACE);
+  EXPECT_EQ(doc().CurveInputCount, 1);
+  EXPECT_EQ(doc().RubberMode, 0);
+  CommandStep(doc(), CE_BACKSPACE);
+  EXPECT_EQ(doc().CurveInputCount, 0);
+  EXPECT_EQ(Beeps(), 0);
+  CommandStep(doc(), CE_BACKSPACE);
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_TRUE(PreviewsBalanced());
+}
+
+TEST_F(CurveTest, HundredPointsFitAndTheNextBeeps) {
+  Start(1130);
+  for (int i = 0; i < 100; ++i) MoveAndClick(i, (i % 2) * 3.0);
+  EXPECT_EQ(doc().CurveInputCount, 100);
+  EXPECT_EQ(Beeps(), 0);
+  Click(200, 0);
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_EQ(doc().CurveInputCount, 100);
+  CommandStep(doc(), CE_END);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(el(0).Curve.Count, 100);
+  EXPECT_TRUE(PreviewsBalanced());
+}
 
 TEST_F(CurveTest, OpenAndClosedCurvesGiveLinesPerSpan) {
   struct Case {

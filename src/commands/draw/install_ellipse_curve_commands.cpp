@@ -12,6 +12,7 @@ void InstallEllipseCurveCommands() {
   SetStateFunction("EllipseToLinesCommand", &EllipseToLinesCommand);
   SetStateFunction("ArcToCircleCommand", &ArcToCircleCommand);
   SetStateFunction("CircleToArcCommand", &CircleToArcCommand);
+  SetStateFunction("CurveCommand", &CurveCommand);
   SetStateFunction("CurveToLinesCommand", &CurveToLinesCommand);
 }
 
