@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "commands/dimension/dimension2_test_fixture.h"
@@ -192,6 +193,30 @@ TEST_F(RunningDim, ParallelFromATypedAngle) {
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(Base(0).V[k], expected[k], 1e-9) << k;
   const double arrow[4] = {0, 0, 5, 5};
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(el(1).Arrow.V[k], arrow[k], 1e-9) << k;
+}
+
+TEST_F(RunningDim, ParallelAlongAPickedLineOffersTheReferenceAngle) {
+  ConfigDlg->DimCharSize = 2;
+  ConfigDlg->DimOrdinateArrow = 0;
+  doc().ReferenceAngle = std::numbers::pi / 6;
+  AddLine(10, 0, 0, 0);  // runs towards -x
+  StartRunning(15);
+  Snap(0, 0);
+  EXPECT_EQ(MainForm->RepeatOn, 1);
+  EXPECT_NEAR(MainForm->RepeatValue, 30, 1e-9);
+  // Neither a free point nor a picked arc gives a direction.
+  const int beeps = Beeps();
+  Click(3, 3);
+  EXPECT_EQ(Beeps(), beeps + 1);
+  EXPECT_EQ(Step(), 2);
+  Pick(0, 5, 0);
+  EXPECT_EQ(Step(), 3);
+  // Directly on the base line: the text goes to the right of the direction.
+  Snap(-8, 0);
+  ASSERT_EQ(Count(), 2);
+  const double expected[6] = {-8, 2, -8, 0, -8, 1};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(Base(1).V[k], expected[k], 1e-9) << k;
+  EXPECT_EQ(Slot(1, 1), "8");
 }
 
 TEST_F(RunningDim, RefusesAPointOnItsExtensionEnd) {
