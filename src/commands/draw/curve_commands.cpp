@@ -9,9 +9,11 @@
 #include "commands/command_protocol.h"
 #include "commands/draw/draw_steps.h"
 #include "document/element_records.h"
+#include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
+#include "render/render_state.h"
 #include "render/rubber_band.h"
 #include "render/screen_primitives.h"
 #include "shell/command_actions.h"
@@ -25,6 +27,7 @@ int CurveResolution = 10;
 namespace {
 
 int g_curve = -1;
+int g_edited = -1;
 
 int& Step() { return MainForm->CurrentStep; }
 
@@ -162,6 +165,77 @@ void CurveCommand(TMDIChild& w, int event) {
           platform::Beep();
           return;
       }
+    default:
+      return;
+  }
+}
+
+void EditCurveCommand(TMDIChild& w, int event) {
+  switch (Step()) {
+    case 0:
+      w.CurveInputCount = 0;
+      ShowPrompt(w, 0x110F10);
+      SetInputMode(w, PM_CURVE | PM_CURRENT_LAYER, 0);
+      Step() = 1;
+      return;
+    case 1: {
+      const tgDrawBase* curve = event == CE_PICK ? CurveAt(w, w.PickState) : nullptr;
+      if (curve == nullptr) {
+        platform::Beep();
+        return;
+      }
+      const int n = curve->Curve.Count;
+      if (n < 1 || n > kMaxCurvePoints) {
+        platform::Beep();
+        return;
+      }
+      g_edited = w.PickState;
+      w.MovingElement = g_edited;
+      RedrawElementOf(w, g_edited, 17);
+      const tgP100& block = w.CurveBlocks[static_cast<std::size_t>(curve->Curve.Block)];
+      for (int i = 0; i < kMaxCurvePoints; ++i)
+        w.CurveInput[static_cast<std::size_t>(i)] = block.p[i];
+      w.CurveInputCount = n;
+      w.CurveInputClosed = curve->Curve.Closed;
+      int chosen = 0;
+      double nearest = 9999999.0;
+      for (int i = 0; i < n; ++i) {
+        const double d = PointDistance(block.p[i].x, block.p[i].y, w.InputPoint.x, w.InputPoint.y);
+        if (d < nearest) {
+          nearest = d;
+          chosen = i;
+        }
+      }
+      RendererOf(w).EditedPointIndex = chosen;
+      RubberCurveEdit(w, block.p[chosen].x, block.p[chosen].y, RB_START | RB_DRAW);
+      ShowPrompt(w, 0x110F20);
+      SetInputMode(w, kPointPickMask, kPointInputFlags);
+      Step() = 2;
+      return;
+    }
+    case 2: {
+      if (event != CE_VALUE && event != CE_SNAP_POINT && event != CE_FREE_POINT) {
+        platform::Beep();
+        return;
+      }
+      const int chosen = RendererOf(w).EditedPointIndex;
+      // Erased with a point off the list: the cursor may rest on a through-point.
+      if (w.RubberMode == 10) {
+        const tgDPoint off = OffTheList(w);
+        RubberCurveEdit(w, off.x, off.y, RB_ERASE);
+        w.RubberMode = 0;
+      }
+      EraseRubberBand(w);
+      const tgDrawBase* curve = CurveAt(w, g_edited);
+      if (curve != nullptr && chosen >= 0 && chosen < curve->Curve.Count) {
+        w.CurveBlocks[static_cast<std::size_t>(curve->Curve.Block)].p[chosen] =
+            w.CurveInput[static_cast<std::size_t>(chosen)];
+        w.Modified = 1;  // not undoable, but a changed drawing all the same
+        RedrawElementOf(w, g_edited, curve->Color);
+      }
+      CommandStep(w, CE_START);
+      return;
+    }
     default:
       return;
   }

@@ -18,6 +18,10 @@ void CurveToLines(TMDIChild& window, int index, int count, int resolution);
 /// End adds it, BackSpace takes back the last point.
 void CurveCommand(TMDIChild& window, int event);
 
+/// 1150: moves the through-point of a picked curve nearest to the pick to
+/// where the cursor last put it.
+void EditCurveCommand(TMDIChild& window, int event);
+
 /// 1160: replaces a picked curve by 3 to 20 lines per span.
 void CurveToLinesCommand(TMDIChild& window, int event);
 

@@ -121,6 +121,44 @@ TEST_F(CurveTest, HundredPointsFitAndTheNextBeeps) {
   EXPECT_TRUE(PreviewsBalanced());
 }
 
+TEST_F(CurveTest, EditMovesTheNearestThroughPointLowerIndexOnATie) {
+  const int curve = Curve(false);  // (0,0) (10,0) (10,10) (0,10)
+  const int block = el(curve).Curve.Block;
+  Start(1150);
+  EXPECT_EQ(Prompt(), "編集する曲線の経由点を選択して下さい");
+  Pick(curve, 5, 0);  // as near to Q0 as to Q1
+  EXPECT_EQ(Prompt(), "移動先を入力して下さい");
+  EXPECT_EQ(doc().MovingElement, curve);
+  ASSERT_FALSE(redraws.empty());
+  EXPECT_EQ(redraws.front().colour, 17);
+  // The cursor drags Q0 to (-3, 2); the click there ends the move.
+  doc().InputPoint = {-3, 2};
+  DrawRubberBand(doc(), RB_ERASE | RB_DRAW);
+  doc().Modified = 0;
+  Click(-3, 2);
+  const tgP100& q = doc().CurveBlocks[static_cast<std::size_t>(block)];
+  EXPECT_DOUBLE_EQ(q.p[0].x, -3);
+  EXPECT_DOUBLE_EQ(q.p[0].y, 2);
+  EXPECT_DOUBLE_EQ(q.p[1].x, 10);
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(doc().Modified, 1);
+  EXPECT_EQ(redraws.back().colour, 4);
+  EXPECT_TRUE(PreviewsBalanced());
+}
+
+TEST_F(CurveTest, EditRefusesAPickInTheMoveStep) {
+  const int curve = Curve(false);
+  Start(1150);
+  Pick(curve, 10, 9);
+  Pick(curve, 0, 0);
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_EQ(Step(), 2);
+  CommandStep(doc(), CE_START);  // cancel: the curve stays as it was
+  const tgP100& q = doc().CurveBlocks[static_cast<std::size_t>(el(curve).Curve.Block)];
+  EXPECT_DOUBLE_EQ(q.p[2].x, 10);
+  EXPECT_DOUBLE_EQ(q.p[2].y, 10);
+}
+
 TEST_F(CurveTest, OpenAndClosedCurvesGiveLinesPerSpan) {
   struct Case {
     bool closed;

@@ -13,6 +13,7 @@ void InstallEllipseCurveCommands() {
   SetStateFunction("ArcToCircleCommand", &ArcToCircleCommand);
   SetStateFunction("CircleToArcCommand", &CircleToArcCommand);
   SetStateFunction("CurveCommand", &CurveCommand);
+  SetStateFunction("EditCurveCommand", &EditCurveCommand);
   SetStateFunction("CurveToLinesCommand", &CurveToLinesCommand);
 }
 
