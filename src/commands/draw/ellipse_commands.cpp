@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
 #include "commands/command_protocol.h"
 #include "commands/draw/draw_steps.h"
@@ -125,7 +124,7 @@ void EllipseCommand(TMDIChild& w, int event) {
     case 2:
       if (!TakeNumber(w, event, value)) return;
       EllipseValues.Major = std::fabs(value);
-      if (EllipseValues.Major < kMinAxis) {
+      if (!(EllipseValues.Major >= kMinAxis)) {
         ShowDrawError(0x120630, "長軸径の値がおかしい");
         return;
       }
@@ -134,7 +133,7 @@ void EllipseCommand(TMDIChild& w, int event) {
     case 3:
       if (!TakeNumber(w, event, value)) return;
       EllipseValues.Minor = std::fabs(value);
-      if (EllipseValues.Minor < kMinAxis) {
+      if (!(EllipseValues.Minor >= kMinAxis)) {
         ShowDrawError(0x120650, "短軸径の値がおかしい");
         return;
       }
@@ -143,7 +142,7 @@ void EllipseCommand(TMDIChild& w, int event) {
     case 4:
       if (!TakeNumber(w, event, value)) return;
       EllipseValues.Placement = std::fabs(value);
-      if (EllipseValues.Placement > 180.0) {
+      if (!(EllipseValues.Placement <= 180.0)) {
         ShowDrawError(0x120670, "配置角度の値がおかしい");
         return;
       }
@@ -170,7 +169,7 @@ void RotateEllipseCommand(TMDIChild& w, int event) {
     case 2: {
       if (!TakeNumber(w, event, value)) return;
       EllipseValues.Turning = value;
-      if (std::fabs(value) > 180.0) {
+      if (!(std::fabs(value) <= 180.0)) {
         ShowDrawError(0x120730, "配置角度の値がおかしい");
         return;
       }
@@ -200,7 +199,7 @@ void EllipseToLinesCommand(TMDIChild& w, int event) {
     case 2: {
       if (!TakeNumber(w, event, value)) return;
       const double whole = std::trunc(value);
-      const int n = whole < 10.0 || whole > 360.0 ? 0 : static_cast<int>(whole);
+      const int n = whole >= 10.0 && whole <= 360.0 ? static_cast<int>(whole) : 0;
       if (std::isfinite(whole) && std::fabs(whole) < 1e9)
         EllipseValues.Divisions = static_cast<int>(whole);
       if (n == 0) {

@@ -101,6 +101,22 @@ TEST_F(EllipseTest, EllipseRefusesBadValuesAndKeepsTheStep) {
   EXPECT_NEAR(el(0).Ellipse.Rotation, kPi, 1e-12);
 }
 
+TEST_F(EllipseTest, NotANumberIsRefusedLikeAnOutOfRangeValue) {
+  const double nan = std::nan("");
+  Start(2060);
+  Click(0, 0);
+  Number(nan);
+  EXPECT_EQ(Step(), 2);
+  const int i = Ellipse(0);
+  Start(2080);
+  Pick(i, 10, 20);
+  Number(nan);
+  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_FALSE(el(i).Deleted);
+  EXPECT_EQ(Messages().size(), 2u);
+}
+
 TEST_F(EllipseTest, RefusedMajorIsOfferedAgainAtTheNextUse) {
   Start(2060);
   Click(0, 0);
