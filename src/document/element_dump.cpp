@@ -110,10 +110,10 @@ std::vector<std::string> TMDIChild::PageListLines() const {
   const std::string hyphens(80, '-');
   lines.push_back(Jp("ＱＺＣＡＤページリスト ") + Caption);
   lines.emplace_back();
-  lines.push_back(Jp("題名 : ") + DrawingSpec::FieldText(Spec.Title, sizeof Spec.Title));
-  lines.push_back(Jp("作者 : ") + DrawingSpec::FieldText(Spec.Author, sizeof Spec.Author));
-  lines.push_back(Jp("作成日 : ") + DateText(Spec.CreateDate));
-  lines.push_back(Jp("更新日 : ") + DateText(Spec.UpdateDate));
+  lines.push_back(Jp("題名 : ") + DrawingSpec::FieldText(Header.Title, sizeof Header.Title));
+  lines.push_back(Jp("作者 : ") + DrawingSpec::FieldText(Header.Author, sizeof Header.Author));
+  lines.push_back(Jp("作成日 : ") + DateText(Header.CreateDate));
+  lines.push_back(Jp("更新日 : ") + DateText(Header.UpdateDate));
   lines.emplace_back();
   lines.push_back(Jp("番号 用紙  倍率    寸法    ページ名") + std::string(29, ' ') + Jp("図枠名"));
   lines.push_back(hyphens);

@@ -51,8 +51,8 @@ TEST_F(ElementDump, FiveDigitIndexAndStoredNumbers) {
 
 TEST_F(ElementDump, PageList) {
   doc().Caption = "/home/u/a.ra8";
-  DrawingSpec::SetFieldText(doc().Spec.Title, sizeof doc().Spec.Title, "T");
-  doc().Spec.CreateDate = 45292.0;  // 2024-01-01
+  DrawingSpec::SetFieldText(doc().Header.Title, sizeof doc().Header.Title, "T");
+  doc().Header.CreateDate = 45292.0;  // 2024-01-01
   for (int k = 0; k < 24; ++k) doc().AddPage("");
   doc().Pages[0].Paper = 4;
   doc().Pages[0].Orientation = 1;

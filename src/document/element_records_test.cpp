@@ -209,14 +209,14 @@ TEST(ElementRecords, FileBodyCarriesTheKindsBytesOnly) {
 }
 
 TEST(DrawingSpecLayout, FieldsSitAtTheirFileOffsets) {
-  DrawingSpec spec;
-  spec.Version = 7;
-  DrawingSpec::SetFieldText(spec.Title, sizeof spec.Title, "Title");
-  DrawingSpec::SetFieldText(spec.Author, sizeof spec.Author, "Author");
-  spec.CreateDate = 45000.25;
-  spec.UpdateDate = 45001.5;
-  DrawingSpec::SetFieldText(spec.Memo, sizeof spec.Memo, "Memo");
-  const auto bytes = spec.ToBytes();
+  DrawingSpec drawing_header;
+  drawing_header.Version = 7;
+  DrawingSpec::SetFieldText(drawing_header.Title, sizeof drawing_header.Title, "Title");
+  DrawingSpec::SetFieldText(drawing_header.Author, sizeof drawing_header.Author, "Author");
+  drawing_header.CreateDate = 45000.25;
+  drawing_header.UpdateDate = 45001.5;
+  DrawingSpec::SetFieldText(drawing_header.Memo, sizeof drawing_header.Memo, "Memo");
+  const auto bytes = drawing_header.ToBytes();
   ASSERT_EQ(bytes.size(), 1248u);
   EXPECT_EQ(bytes[0], 7);
   EXPECT_EQ(bytes[1], 0);
@@ -234,16 +234,16 @@ TEST(DrawingSpecLayout, FieldsSitAtTheirFileOffsets) {
 TEST(DrawingSpecLayout, UnterminatedTextFromAFileStaysInsideItsField) {
   std::array<std::uint8_t, DrawingSpec::kSize> bytes;
   bytes.fill('x');
-  const DrawingSpec spec = DrawingSpec::FromBytes(bytes.data());
-  EXPECT_EQ(DrawingSpec::FieldText(spec.Title, sizeof spec.Title).size(), 99u);
-  EXPECT_EQ(DrawingSpec::FieldText(spec.Memo, sizeof spec.Memo).size(), 1023u);
+  const DrawingSpec drawing_header = DrawingSpec::FromBytes(bytes.data());
+  EXPECT_EQ(DrawingSpec::FieldText(drawing_header.Title, sizeof drawing_header.Title).size(), 99u);
+  EXPECT_EQ(DrawingSpec::FieldText(drawing_header.Memo, sizeof drawing_header.Memo).size(), 1023u);
 }
 
 TEST(DrawingSpecLayout, SetFieldTextCutsAtTheFieldSize) {
-  DrawingSpec spec;
-  DrawingSpec::SetFieldText(spec.Title, sizeof spec.Title, std::string(300, 'a'));
-  EXPECT_EQ(DrawingSpec::FieldText(spec.Title, sizeof spec.Title), std::string(99, 'a'));
-  EXPECT_EQ(spec.Author[0], '\0');
+  DrawingSpec drawing_header;
+  DrawingSpec::SetFieldText(drawing_header.Title, sizeof drawing_header.Title, std::string(300, 'a'));
+  EXPECT_EQ(DrawingSpec::FieldText(drawing_header.Title, sizeof drawing_header.Title), std::string(99, 'a'));
+  EXPECT_EQ(drawing_header.Author[0], '\0');
 }
 
 }  // namespace

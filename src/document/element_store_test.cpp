@@ -20,7 +20,7 @@ TEST_F(ElementStore, NewDrawingStartsEmptyWithOnePageAndTheCommandStarted) {
   EXPECT_EQ(doc().Grid, 5.0);
   EXPECT_EQ(doc().PickState, -1);
   EXPECT_EQ(doc().MovingElement, -1);
-  EXPECT_EQ(doc().Spec.CreateDate, 0.0);
+  EXPECT_EQ(doc().Header.CreateDate, 0.0);
   EXPECT_EQ(scale_caption, "S 1.000");
   EXPECT_EQ(command_events, std::vector<int>{-1});
 }

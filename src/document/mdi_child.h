@@ -86,7 +86,7 @@ class TMDIChild {
   std::vector<tgP100> CurveBlocks;
   std::vector<tgP2Array> HatchBlocks;
   ChunkedArray<std::string, kElementGrowth> Strings;
-  DrawingSpec Spec;
+  DrawingSpec Header;
   std::vector<tgDPoint> FramePoints;
 
   std::int32_t ContourMode = 0;

@@ -54,13 +54,13 @@ void PutDouble(std::uint8_t* block, std::size_t at, double v) {
 }
 
 // The header block in the layout the reader takes.
-void WriteHeaderBlock(platform::BinaryWriter& out, const DrawingSpec& spec) {
+void WriteHeaderBlock(platform::BinaryWriter& out, const DrawingSpec& drawing_header) {
   std::uint8_t block[kHeaderBlock] = {};
-  PutText(block, kTitleAt, kAuthorAt - kTitleAt, spec.Title, sizeof spec.Title);
-  PutText(block, kAuthorAt, kCreateAt - kAuthorAt, spec.Author, sizeof spec.Author);
-  PutDouble(block, kCreateAt, spec.CreateDate);
-  PutDouble(block, kUpdateAt, spec.UpdateDate);
-  PutText(block, kMemoAt, kVersionAt - kMemoAt, spec.Memo, sizeof spec.Memo);
+  PutText(block, kTitleAt, kAuthorAt - kTitleAt, drawing_header.Title, sizeof drawing_header.Title);
+  PutText(block, kAuthorAt, kCreateAt - kAuthorAt, drawing_header.Author, sizeof drawing_header.Author);
+  PutDouble(block, kCreateAt, drawing_header.CreateDate);
+  PutDouble(block, kUpdateAt, drawing_header.UpdateDate);
+  PutText(block, kMemoAt, kVersionAt - kMemoAt, drawing_header.Memo, sizeof drawing_header.Memo);
   block[kVersionAt] = 6;
   out.WriteBytes(block, sizeof block);
 }
@@ -367,15 +367,15 @@ class V4Reader {
       return std::string(p, strnlen(p, size));
     };
     platform::BinaryReader r(h, kHeaderBlock);
-    DrawingSpec& spec = doc_.Spec;
-    DrawingSpec::SetFieldText(spec.Title, sizeof spec.Title, text(kTitleAt, kAuthorAt - kTitleAt));
-    DrawingSpec::SetFieldText(spec.Author, sizeof spec.Author, text(kAuthorAt, kCreateAt - kAuthorAt));
+    DrawingSpec& drawing_header = doc_.Header;
+    DrawingSpec::SetFieldText(drawing_header.Title, sizeof drawing_header.Title, text(kTitleAt, kAuthorAt - kTitleAt));
+    DrawingSpec::SetFieldText(drawing_header.Author, sizeof drawing_header.Author, text(kAuthorAt, kCreateAt - kAuthorAt));
     r.Seek(kCreateAt);
-    spec.CreateDate = r.ReadDouble();
-    spec.UpdateDate = r.ReadDouble();
-    DrawingSpec::SetFieldText(spec.Memo, sizeof spec.Memo, text(kMemoAt, kVersionAt - kMemoAt));
+    drawing_header.CreateDate = r.ReadDouble();
+    drawing_header.UpdateDate = r.ReadDouble();
+    DrawingSpec::SetFieldText(drawing_header.Memo, sizeof drawing_header.Memo, text(kMemoAt, kVersionAt - kMemoAt));
     r.Seek(kVersionAt);
-    spec.Version = r.ReadI16();
+    drawing_header.Version = r.ReadI16();
   }
 
   // Colour of a record after the conversions of old files and the settings.
@@ -747,7 +747,7 @@ int WriteDrawingV4(TMDIChild& doc, std::string_view path) {
   out.WriteBytes(kDrawingMagicV4, 9);
   out.WriteU8(0);
   for (int i = 0; i < 5; ++i) out.WriteDouble(0.0), out.WriteDouble(0.0), out.WriteDouble(1.0);
-  WriteHeaderBlock(out, doc.Spec);
+  WriteHeaderBlock(out, doc.Header);
   V4Writer writer(doc, out);
   writer.Pages();
   for (std::int32_t i = 0; i < doc.ElementCount; ++i) {

@@ -19,8 +19,8 @@ class DrawingFileV8Test : public FilesTest {
     platform::BinaryWriter w;
     w.WriteBytes(magic, 9);
     w.WriteU8(0);
-    DrawingSpec spec;
-    w.WriteBytes(spec.ToBytes().data(), DrawingSpec::kSize);
+    DrawingSpec drawing_header;
+    w.WriteBytes(drawing_header.ToBytes().data(), DrawingSpec::kSize);
     WriteTagBlock(w, kTagPage, kTagBlockSizeV8);
     PageFileRecord{"P", "OLD.wk7", 3, 0}.Write(w);
     WriteTagBlock(w, kTagLayer, kTagBlockSizeV8);
@@ -53,11 +53,11 @@ TEST_F(DrawingFileV8Test, RoundTripKeepsEveryPageLayerHeaderAndElement) {
   doc().Modified = 1;
   ASSERT_EQ(1, WriteDrawingV8(doc(), Path("a.ra8")));
   EXPECT_EQ(0, doc().Modified);
-  EXPECT_EQ(7, doc().Spec.Version);
+  EXPECT_EQ(7, doc().Header.Version);
 
   auto back = NewWindow();
   ASSERT_EQ(1, ReadDrawingV8(*back, Path("a.ra8")));
-  EXPECT_EQ(0, std::memcmp(doc().Spec.ToBytes().data(), back->Spec.ToBytes().data(), DrawingSpec::kSize));
+  EXPECT_EQ(0, std::memcmp(doc().Header.ToBytes().data(), back->Header.ToBytes().data(), DrawingSpec::kSize));
   ASSERT_EQ(2, back->PageCount());
   for (int p = 0; p < 2; ++p) {
     const tgPage &a = doc().Pages[p], &b = back->Pages[p];
@@ -105,10 +105,10 @@ TEST_F(DrawingFileV8Test, BackupWriteLeavesModifiedAndSeamIsInstalled) {
 
 TEST_F(DrawingFileV8Test, SaveIntoAMissingFolderFailsAndKeepsTheDrawingModified) {
   doc().Modified = 1;
-  doc().Spec.Version = 3;
+  doc().Header.Version = 3;
   EXPECT_EQ(0, WriteDrawingV8(doc(), Path("no/such/folder/x.ra8")));
   EXPECT_EQ(1, doc().Modified);
-  EXPECT_EQ(3, doc().Spec.Version);
+  EXPECT_EQ(3, doc().Header.Version);
   ASSERT_FALSE(responder().shown.empty());
   EXPECT_EQ(platform::Jp("保存に失敗しました！"), responder().shown.back().text);
 }

@@ -108,10 +108,10 @@ int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion vers
   SetBusy(doc, true);
   platform::BinaryWriter out;
   WriteMagic(out, tr.magic);
-  DrawingSpec spec = doc.Spec;
-  spec.Version = 7;
+  DrawingSpec drawing_header = doc.Header;
+  drawing_header.Version = 7;
   std::uint8_t header[DrawingSpec::kSize];
-  spec.ToBytes(header);
+  drawing_header.ToBytes(header);
   out.WriteBytes(header, sizeof header);
 
   for (const tgPage& page : doc.Pages) {
@@ -162,7 +162,7 @@ int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion vers
     ShowErrorText(platform::Jp("保存に失敗しました！"));
     return 0;
   }
-  doc.Spec.Version = 7;
+  doc.Header.Version = 7;
   if (!backup) doc.Modified = 0;
   return 1;
 }
@@ -239,7 +239,7 @@ class NativeReader {
     }
     std::uint8_t header[DrawingSpec::kSize];
     if (!in_.ReadBytes(header, sizeof header)) return Fail();
-    if (!merge_) doc_.Spec = DrawingSpec::FromBytes(header);
+    if (!merge_) doc_.Header = DrawingSpec::FromBytes(header);
     SetBusy(doc_, true);
 
     firstPage_ = merge_ ? doc_.PageCount() : 0;

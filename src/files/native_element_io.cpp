@@ -227,7 +227,7 @@ DocumentSnapshot::DocumentSnapshot(TMDIChild& doc)
       curves_(doc.CurveBlocks.size()),
       hatches_(doc.HatchBlocks.size()),
       pages_(doc.Pages),
-      spec_(doc.Spec),
+      drawing_header_(doc.Header),
       caption_(doc.Caption),
       modified_(doc.Modified) {}
 
@@ -244,7 +244,7 @@ void DocumentSnapshot::Restore() {
   doc_.CurrentPage = page_;
   doc_.CurrentLayer = layer_;
   doc_.Pages = pages_;
-  doc_.Spec = spec_;
+  doc_.Header = drawing_header_;
   doc_.Caption = caption_;
   doc_.Modified = modified_;
 }

@@ -85,7 +85,7 @@ class DocumentSnapshot {
   std::int32_t elements_, strings_, group_, page_, layer_;
   std::size_t curves_, hatches_;
   std::vector<tgPage> pages_;
-  DrawingSpec spec_;
+  DrawingSpec drawing_header_;
   std::string caption_;
   std::uint8_t modified_;
 };

@@ -6,11 +6,11 @@
 namespace qz {
 
 inline void FillSampleDrawing(TMDIChild& d) {
-  DrawingSpec::SetFieldText(d.Spec.Title, sizeof d.Spec.Title, platform::Jp("試験図面"));
-  DrawingSpec::SetFieldText(d.Spec.Author, sizeof d.Spec.Author, "author");
-  DrawingSpec::SetFieldText(d.Spec.Memo, sizeof d.Spec.Memo, "memo line");
-  d.Spec.CreateDate = 45000.25;
-  d.Spec.UpdateDate = 45001.5;
+  DrawingSpec::SetFieldText(d.Header.Title, sizeof d.Header.Title, platform::Jp("試験図面"));
+  DrawingSpec::SetFieldText(d.Header.Author, sizeof d.Header.Author, "author");
+  DrawingSpec::SetFieldText(d.Header.Memo, sizeof d.Header.Memo, "memo line");
+  d.Header.CreateDate = 45000.25;
+  d.Header.UpdateDate = 45001.5;
   d.Pages[0].Name = "First";
   d.Pages[0].FrameFile = "A3.WK8";
   d.Pages[0].FrameX = 5, d.Pages[0].FrameY = 6, d.Pages[0].DrawScale = 2, d.Pages[0].DimScale = 0.5;
