@@ -1,5 +1,7 @@
 #include "cadlib/ci_xml.h"
 
+#include "cadlib/ci_xml_text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -120,6 +122,10 @@ TClass TciNodeList::StaticClass() { return &kNodeList; }
 TClass TciParser::StaticClass() { return &kParser; }
 
 // ---- TciNodeSample ----
+
+TciNodeSample::~TciNodeSample() {
+  if (handleRegistered_) ForgetNodeHandle(this);
+}
 
 std::string TciNodeSample::GetName() const {
   const char* name = ClassName();
@@ -418,7 +424,7 @@ void TciNode::AddChild(TciNodeSample* node) {
   children_->Add(node);
 }
 
-TciNodeSample* TciNode::AddAttribNV(const std::string& name, const std::string& value) {
+TciNodeAttrib* TciNode::AddAttribNV(const std::string& name, const std::string& value) {
   if (name.empty()) return nullptr;
   auto* a = new TciNodeAttrib;
   a->SetFullName(name);
@@ -427,7 +433,7 @@ TciNodeSample* TciNode::AddAttribNV(const std::string& name, const std::string& 
   return a;
 }
 
-TciNodeSample* TciNode::AddChildNV(const std::string& name, const std::string& value) {
+TciNode* TciNode::AddChildNV(const std::string& name, const std::string& value) {
   if (name.empty()) return nullptr;
   auto* n = new TciNode;
   n->SetFullName(name);

@@ -40,6 +40,7 @@ class TciNodeSample : public TObject {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TciNodeSample() = default;
+  ~TciNodeSample() override;
   TciNodeSample(const TciNodeSample&) = delete;
   TciNodeSample& operator=(const TciNodeSample&) = delete;
   /// A new node of the same class.
@@ -103,6 +104,8 @@ class TciNodeSample : public TObject {
   /// Two spaces per owner above the node.
   std::string GetSpacesBySave() const { return std::string(std::size_t(2 * GetCountOwner()), ' '); }
   static void SaveString(std::string& out, const std::string& text) { out += text; }
+  /// Set when a text reference names the node (it is forgotten on destruction).
+  void SetHandleRegistered() { handleRegistered_ = true; }
 
   // The value and the text, by kind (missing data: defaults; Bool raises).
   bool GetValueAsBool() { return TciData::GetAsBool(GetValueData()); }
@@ -153,6 +156,7 @@ class TciNodeSample : public TObject {
  protected:
   TciNodeSamplePosition position_;
   TciNode* owner_ = nullptr;
+  bool handleRegistered_ = false;
 };
 
 /// A comment; its text is its value.
@@ -261,8 +265,8 @@ class TciNode : public TciNodeAttrib {
   TciNodeList* Children() const { return children_; }
   void AddAttrib(TciNodeSample* node);
   void AddChild(TciNodeSample* node);
-  TciNodeSample* AddAttribNV(const std::string& name, const std::string& value);
-  TciNodeSample* AddChildNV(const std::string& name, const std::string& value);
+  TciNodeAttrib* AddAttribNV(const std::string& name, const std::string& value);
+  TciNode* AddChildNV(const std::string& name, const std::string& value);
   bool RemoveAttrib(TciNodeSample* node) { return RemoveNode(attribs_, node); }
   bool RemoveChild(TciNodeSample* node) { return RemoveNode(children_, node); }
   bool RemoveNode(TciNodeList* list, TciNodeSample* node);

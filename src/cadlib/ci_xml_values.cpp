@@ -423,17 +423,19 @@ std::string PointsListToStr(bool with3D, const IciArrayFPoint& points, char sepa
 int StrToSingleList(const std::string& text, const std::function<void(float)>& add,
                     char separator) {
   if (text.empty()) return 0;
+  // Split at the pair "separator, space"; a trailing pair adds no item.
+  const std::string pair{separator, ' '};
   std::vector<std::string> items;
-  std::string cur;
-  for (char c : text) {
-    if (c == separator || c == ' ') {
-      items.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t at = text.find(pair, start);
+    if (at == std::string::npos) {
+      items.push_back(text.substr(start));
+      break;
     }
+    items.push_back(text.substr(start, at - start));
+    start = at + pair.size();
   }
-  if (!cur.empty()) items.push_back(cur);
   for (const std::string& item : items) add(float(ParseNumberPrefix(item)));
   return int(items.size());
 }
