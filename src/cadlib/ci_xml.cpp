@@ -1092,15 +1092,7 @@ bool TciParser::SaveToStrings(std::vector<std::string>& lines) {
   lines.clear();
   std::string out;
   if (!SaveToStream(out)) return false;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\r' || out[i] == '\n') {
-      lines.push_back(out.substr(start, i - start));
-      if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  if (start < out.size()) lines.push_back(out.substr(start));
+  lines = SplitLines(out);
   return true;
 }
 

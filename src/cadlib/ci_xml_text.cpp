@@ -6,6 +6,7 @@
 
 #include "cadlib/ci_unicode.h"
 #include "cadlib/ci_xml.h"
+#include "cadlib/ci_xml_values.h"
 
 namespace cadlib {
 
@@ -22,7 +23,10 @@ int AlphabetValue(char c) {
   return -1;
 }
 
-// Lines split at CR, LF or CR LF; a final line break adds no empty line.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+}  // namespace
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -36,6 +40,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
+
+namespace {
 
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string s;
@@ -268,17 +274,7 @@ char SetStringsLineBreak(const std::string& text, char separator) {
 }
 
 std::vector<std::string> SetStringsText(const std::string& text, char separator) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t at = text.find(separator, start);
-    if (at == std::string::npos) {
-      if (start < text.size()) items.push_back(text.substr(start));
-      break;
-    }
-    items.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
+  std::vector<std::string> items = SplitItems(text, separator);
   if (separator == ' ') CheckStringParams(items);
   return items;
 }

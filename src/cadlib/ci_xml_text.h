@@ -50,6 +50,8 @@ void ForgetNodeHandle(const TciNodeSample* node);
 /// The lines joined, node references replaced by the nodes' texts.
 std::string GetFullText(const std::vector<std::string>& lines);
 
+/// Lines split at CR, LF or CR LF; a final line break adds no empty line.
+std::vector<std::string> SplitLines(const std::string& text);
 /// Removes every empty line.
 void CheckStringParams(std::vector<std::string>& lines);
 /// The separator a list of `text` splits at: `separator` when the text is

@@ -23,23 +23,6 @@ bool EqualNoCase(const std::string& a, const char* b) {
   return true;
 }
 
-// Items of a text split at one character; a trailing separator adds no item,
-// a text without it is one item, an empty text none.
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> items;
-  if (text.empty()) return items;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t at = text.find(sep, start);
-    if (at == std::string::npos) {
-      if (start < text.size()) items.push_back(text.substr(start));
-      break;
-    }
-    items.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-  return items;
-}
 
 // Whole-text decimal integer (optional sign), 0 for anything else.
 int32_t IntOrZero(const std::string& s) {
@@ -130,6 +113,21 @@ const char* const kTagNames[] = {
     "visibility", "opacity"};
 
 }  // namespace
+
+std::vector<std::string> SplitItems(const std::string& text, char sep) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t at = text.find(sep, start);
+    if (at == std::string::npos) {
+      items.push_back(text.substr(start));
+      break;
+    }
+    items.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  return items;
+}
 
 std::string ValToStr(double value) {
   if (std::isnan(value)) return "NAN";
@@ -232,7 +230,7 @@ std::string FPointToStr(const TFPoint& p) {
 
 TFPoint StrToFPoint(const std::string& text) {
   TFPoint p;
-  std::vector<std::string> items = Split(text, ',');
+  std::vector<std::string> items = SplitItems(text, ',');
   double* places[] = {&p.X, &p.Y, &p.Z};
   for (std::size_t i = 0; i < items.size() && i < 3; ++i) *places[i] = ParseNumberPrefix(items[i]);
   return p;
@@ -248,7 +246,7 @@ std::string FRectToStr(const TFRect& r, bool with3D) {
 
 TFRect StrToFRect(const std::string& text, bool with3D) {
   TFRect r;
-  std::vector<std::string> items = Split(text, ',');
+  std::vector<std::string> items = SplitItems(text, ',');
   std::vector<double*> places = {&r.Left, &r.Top, &r.Z1, &r.Right, &r.Bottom, &r.Z2};
   if (!with3D) places = {&r.Left, &r.Top, &r.Right, &r.Bottom};
   for (std::size_t i = 0; i < items.size() && i < places.size(); ++i)
@@ -271,7 +269,7 @@ std::string PointToStr(const TPoint& p) {
 
 TPoint StrToPoint(const std::string& text) {
   TPoint p;
-  std::vector<std::string> items = Split(text, ',');
+  std::vector<std::string> items = SplitItems(text, ',');
   if (items.size() > 0) p.X = IntOrZero(items[0]);
   if (items.size() > 1) p.Y = IntOrZero(items[1]);
   return p;
@@ -284,7 +282,7 @@ std::string RectToStr(const TRect& r) {
 
 TRect StrToRect(const std::string& text) {
   TRect r;
-  std::vector<std::string> items = Split(text, ',');
+  std::vector<std::string> items = SplitItems(text, ',');
   int32_t* places[] = {&r.Left, &r.Top, &r.Right, &r.Bottom};
   for (std::size_t i = 0; i < items.size() && i < 4; ++i) *places[i] = IntOrZero(items[i]);
   return r;
@@ -296,7 +294,7 @@ std::string VersionToStr(const TciVersion& v) {
 
 TciVersion StrToVersion(const std::string& text) {
   TciVersion v;
-  std::vector<std::string> items = Split(text, '.');
+  std::vector<std::string> items = SplitItems(text, '.');
   if (items.size() > 0) v.Major = IntOrZero(items[0]);
   if (items.size() > 1) v.Minor = IntOrZero(items[1]);
   return v;
@@ -378,7 +376,7 @@ std::string ColorHexToStr(uint32_t color) { return ColorRGBToStr(color, "#"); }
 int StrToPointsList(const std::string& text, bool with3D,
                     const std::function<void(const TFPoint&)>& add, char separator) {
   if (text.empty()) return 0;
-  std::vector<std::string> items = Split(text, separator);
+  std::vector<std::string> items = SplitItems(text, separator);
   std::size_t next = 0;
   int count = 0;
   int dims = with3D ? 3 : 2;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cadlib/ci_types.h"
 #include "cadlib/ci_vector.h"
@@ -53,6 +54,9 @@ double ParseNumberPrefix(const std::string& text);
 bool ScanDigitsInString(const std::string& text, int length, bool inExponent, int& pos);
 
 std::string BoolToStr(bool value);
+/// Items of a text split at one character: a text without it is one item,
+/// a trailing separator adds no item, an empty text has none.
+std::vector<std::string> SplitItems(const std::string& text, char sep);
 
 std::string FPointToStr(const TFPoint& p);
 TFPoint StrToFPoint(const std::string& text);
