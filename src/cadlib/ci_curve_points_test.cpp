@@ -160,7 +160,8 @@ TEST(CurvePoints, QuadraticSegmentsAndTargets) {
   EXPECT_EQ(numbers.GetItem(2), 3);
 
   TList items;
-  static int made = 0;
+  static int made;
+  made = 0;
   g.SetListAndProc(&items, nullptr, [](double, double, double) -> void* {
     ++made;
     return nullptr;
