@@ -794,7 +794,7 @@ void TciNode::ReadTextAndChildNodes(TciParser& p) {
   } leave{p};
   while (p.CheckState()) {
     std::string text = DecodeXMLEntities(p.ReadText());
-    if (!text.empty()) SetTextAsStr(GetTextAsStr() + text);
+    if (!text.empty()) GetTextData()->AppendString(text);
     if (!p.CheckState()) break;
     std::unique_ptr<TciNodeSample> node(p.ReadNode());
     if (!node) break;

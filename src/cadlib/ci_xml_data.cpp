@@ -233,6 +233,11 @@ void TciData::SetValueAsColorCAD(const TciColorCAD& v) { Store(dtColorCAD, v); }
 
 void TciData::SetValueAsString(const std::string& v) { Store(dtString, v); }
 
+void TciData::AppendString(const std::string& v) {
+  if (auto* s = As<std::string>(dtString)) s->append(v);
+  else SetValueAsString(GetValueAsString() + v);
+}
+
 std::string TciData::GetValueAsString() const {
   auto join = [](std::initializer_list<double> values) {
     std::string s;

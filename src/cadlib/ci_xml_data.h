@@ -62,6 +62,8 @@ class TciData {
   void SetValueAsPointer(void* v);
   std::string GetValueAsString() const;
   void SetValueAsString(const std::string& v);
+  /// Appends to the string form (a string value grows in place).
+  void AppendString(const std::string& v);
   TPoint GetValueAsPoint();
   void SetValueAsPoint(const TPoint& v);
   TF2DPoint GetValueAsF2DPoint();
