@@ -85,7 +85,7 @@ TEST(CiShxFiles, EverySampleLoadsAndEveryShapeRuns) {
         TList list;
         double x = 0, y = 0, scale = 1;
         // A failing subshape is a clean false; nothing may crash or hang.
-        if (font.SubSymb(i, x, y, scale, vertical, false, &list)) {
+        if (font.ExtSubSymb(i, x, y, scale, font.GetExtWidth(), font.GetExtHeight(), vertical, false, &list)) {
           ASSERT_GE(list.Count(), 1);
           EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
         }
@@ -198,6 +198,19 @@ TEST(CiShxFiles, BigFontRangesSlotsAndPairs) {
   EXPECT_EQ(ext.GetRangeCount(), 3);
   EXPECT_TRUE(ext.HasPairSymbol(0x88, 0x9F));
   EXPECT_FALSE(ext.HasPairSymbol(0xA0, 0x9F));  // lead byte outside the ranges
+  // Its descriptor is name length + 6 bytes: an extended big font.
+  EXPECT_TRUE(ext.GetExtended());
+  EXPECT_EQ(ext.GetExtHeight(), 15);
+  EXPECT_EQ(ext.GetExtWidth(), 14);
+  EXPECT_EQ(ext.GetAbove(), 0);
+  EXPECT_EQ(ext.GetBelow(), 0);
+  TList list;
+  double x = 0, y = 0, scale = 1;
+  ASSERT_TRUE(ext.ProcessSymb(0x889F, x, y, scale, false, false, &list));
+  int drawn = 0;
+  for (int i = 0; i < list.Count(); ++i) drawn += static_cast<TciSHXPoint*>(list.Get(i))->Pen;
+  EXPECT_GT(drawn, 5);
+  FreePoints(list);
 }
 
 // Files that are not fonts, or are cut short, fail cleanly: Load is false
