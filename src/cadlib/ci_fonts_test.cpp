@@ -314,6 +314,29 @@ TEST(CiTtf, GlyphDecomposition) {
   EXPECT_NEAR(g.Top, 10, 0.01);
 }
 
+// A native quadratic record of three points is two curves: the first
+// with the first point as control ending halfway to the second, the second
+// with the second point as control ending at the third.
+TEST(CiTtf, QuadraticRecordWithImpliedPoints) {
+  TciGlyph g;
+  g.MoveTo({0, 0});
+  g.AddDecomposeQSplineInList({{0, 10}, {10, 10}, {10, 0}});
+  g.AddDecomposeLineInList({{5, -5}});
+  g.Decompose({});  // closes the contour
+  ASSERT_EQ(g.Contours.size(), 1u);
+  const auto& c = g.Contours[0];
+  const std::size_t segs = std::size_t(2 * GetQualityApproximation());
+  ASSERT_EQ(c.size(), 1 + 2 * segs + 1 + 1);
+  EXPECT_FLOAT_EQ(c[segs].X, 5);  // end of the first curve: midpoint of (0,10) and (10,10)
+  EXPECT_FLOAT_EQ(c[segs].Y, 10);
+  // Halfway along the first curve: 0.25 (0,0) + 0.5 (0,10) + 0.25 (5,10).
+  EXPECT_FLOAT_EQ(c[segs / 2].X, 1.25f);
+  EXPECT_FLOAT_EQ(c[segs / 2].Y, 7.5f);
+  EXPECT_FLOAT_EQ(c[2 * segs].X, 10);
+  EXPECT_FLOAT_EQ(c[2 * segs].Y, 0);
+  EXPECT_TRUE(Closed(c));
+}
+
 TEST(CiTtf, TextGlyphCacheMeasuresAndOutlines) {
   REQUIRE_FONT(kDejaVuFile);
   TciTextGlyph tg;

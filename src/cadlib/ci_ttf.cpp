@@ -76,6 +76,20 @@ void TciGlyph::CurveTo(const TciGlyphPoint& control, const TciGlyphPoint& end) {
   Contours.back().push_back(end);
 }
 
+void TciGlyph::AddDecomposeLineInList(const std::vector<TciGlyphPoint>& points) {
+  if (Contours.empty()) Contours.emplace_back();
+  Contours.back().insert(Contours.back().end(), points.begin(), points.end());
+}
+
+void TciGlyph::AddDecomposeQSplineInList(const std::vector<TciGlyphPoint>& points) {
+  const std::size_t n = points.size();
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    TciGlyphPoint end = points[i + 1];
+    if (i + 2 < n) end = {(points[i].X + points[i + 1].X) / 2, (points[i].Y + points[i + 1].Y) / 2};
+    CurveTo(points[i], end);
+  }
+}
+
 void TciGlyph::Decompose(const std::vector<platform::OutlineContour>& contours) {
   for (const auto& c : contours) {
     MoveTo(GP(c.start));

@@ -46,6 +46,12 @@ class TciGlyph : public TObject {
   /// when it does not end there.
   void Decompose(const std::vector<platform::OutlineContour>& contours);
   void MoveTo(const TciGlyphPoint& p);
+  /// A line record of a native outline: every point appended.
+  void AddDecomposeLineInList(const std::vector<TciGlyphPoint>& points);
+  /// A quadratic record p0..p(n-1) of a native outline: for i = 0..n-2 a
+  /// curve with control p(i) ending at p(i+1), or at the midpoint of p(i)
+  /// and p(i+1) while i < n-2 (the implied on-curve points).
+  void AddDecomposeQSplineInList(const std::vector<TciGlyphPoint>& points);
   /// The quadratic from the contour's last point through `control` to `end`.
   void CurveTo(const TciGlyphPoint& control, const TciGlyphPoint& end);
   void CalcBox();
