@@ -19,6 +19,10 @@ const TClassInfo kTciSHXFont{"TciSHXFont", TObject::StaticClass()};
 constexpr double kPi = 3.14159265358979323846;
 // Subshapes may nest this deep; a shape that refers to itself fails.
 constexpr int kMaxShapeDepth = 32;
+// Points one shape may draw with its subshapes: a shape that calls
+// subshapes many times over, level upon level, fails instead of growing
+// without bound.
+constexpr int kMaxShapePoints = 100000;
 // Longest shape name kept.
 constexpr int kMaxNameLength = 129;
 
@@ -652,6 +656,7 @@ bool TciSHXFont::RunShape(int index, double& X, double& Y, double& Scale, bool v
 
   double x = X, y = Y;
   const double startX = X, startY = Y;
+  const int base = list->Count();
   SHXAddPoint(list, x, y, 0, 0);
   uint8_t pen = 1;
   bool skip = false;
@@ -722,7 +727,8 @@ bool TciSHXFont::RunShape(int index, double& X, double& Y, double& Scale, bool v
           x = startX + ox * Scale;
           y = startY + oy * Scale;
           if (!RunShape(FindSymbol(uint16_t(hi * 256 + lo)), x, y, Scale, vertical, reserved, list, true,
-                        depth + 1))
+                        depth + 1) ||
+              list->Count() - base > kMaxShapePoints)
             return false;
           break;
         }
@@ -730,7 +736,7 @@ bool TciSHXFont::RunShape(int index, double& X, double& Y, double& Scale, bool v
         uint16_t sub = u8();
         if (twoByteSub) sub = uint16_t(sub * 256 + u8());
         if (skip) break;
-        if (!ProcessSymbAt(sub, x, y, Scale, vertical, reserved, list, depth + 1)) return false;
+        if (!ProcessSymbAt(sub, x, y, Scale, vertical, reserved, list, depth + 1, base)) return false;
         break;
       }
       case 8: {
@@ -820,11 +826,11 @@ bool TciSHXFont::RunShape(int index, double& X, double& Y, double& Scale, bool v
 
 bool TciSHXFont::ProcessSymb(uint16_t code, double& X, double& Y, double& Scale, bool vertical, bool reserved,
                              TList* list) {
-  return ProcessSymbAt(code, X, Y, Scale, vertical, reserved, list, 0);
+  return ProcessSymbAt(code, X, Y, Scale, vertical, reserved, list, 0, list ? list->Count() : 0);
 }
 
 bool TciSHXFont::ProcessSymbAt(uint16_t code, double& X, double& Y, double& Scale, bool vertical,
-                               bool reserved, TList* list, int depth) {
+                               bool reserved, TList* list, int depth, int base) {
   const int index = FindSymbol(code);
   if (index < 0 || depth > kMaxShapeDepth) return false;
   TciSHXRecord* rec = Record(index);
@@ -878,6 +884,7 @@ bool TciSHXFont::ProcessSymbAt(uint16_t code, double& X, double& Y, double& Scal
     }
   }
   if (!cache || cache->Count() == 0) return false;
+  if (list->Count() - base + cache->Count() > kMaxShapePoints) return false;
   for (int i = 0; i < cache->Count(); ++i) {
     const TciSHXPoint& p = Pt(cache, i);
     SHXAddPoint(list, X + p.X * Scale, Y + p.Y * Scale, p.Bulge, p.Pen);

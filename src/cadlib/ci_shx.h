@@ -135,8 +135,10 @@ class TciSHXFont : public TObject {
   int SetShapeName(TciSHXRecord* rec) const;
   bool RunShape(int index, double& X, double& Y, double& Scale, bool vertical, bool reserved,
                 TList* list, bool extended, int depth);
+  /// `base`: the list's count when the calling shape began (the points it
+  /// has drawn so far are bounded).
   bool ProcessSymbAt(uint16_t code, double& X, double& Y, double& Scale, bool vertical, bool reserved,
-                     TList* list, int depth);
+                     TList* list, int depth, int base);
   void SortByCode();
 
   uint8_t IsShapeFile_ = 0;

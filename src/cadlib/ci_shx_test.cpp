@@ -431,6 +431,30 @@ TEST(CiShxInterpreter, CacheExtentsScaleAndSubshapes) {
   FreePoints(list);
 }
 
+// Subshapes called many times over, level upon level, would multiply into
+// billions of points: such a shape fails at once.
+TEST(CiShxInterpreter, SubshapeFanOutIsBounded) {
+  const fs::path dir = TestFolder();
+  std::vector<uint8_t> calls, inner;
+  for (int i = 0; i < 400; ++i) {
+    calls.push_back(7);
+    calls.push_back('C');
+    inner.push_back(7);
+    inner.push_back('D');
+  }
+  calls.push_back(0);
+  inner.push_back(0);
+  auto font = MakeFont(dir, {{'B', calls}, {'C', inner}, {'D', Bytes({0x10, 0x14, 0x18, 0x1C, 0})}});
+  TList list;
+  double x = 0, y = 0, scale = 1;
+  EXPECT_TRUE(font->ProcessSymb('C', x, y, scale, false, false, &list));  // 400 x 5 points
+  EXPECT_EQ(list.Count(), 1 + 400 * 5);
+  FreePoints(list);
+  x = y = 0;
+  EXPECT_FALSE(font->ProcessSymb('B', x, y, scale, false, false, &list));
+  EXPECT_EQ(list.Count(), 0);
+}
+
 TEST(CiShxInterpreter, UnderlineOverlineAndScaledSymbols) {
   const fs::path dir = TestFolder();
   auto font = MakeFont(dir, {{'A', Bytes({0x24, 2, 0xC0, 0x2C, 0})}});  // advance 12, above 10
