@@ -30,14 +30,16 @@ void WriteFont(const fs::path& file, const std::map<int, std::vector<uint8_t>>& 
   ASSERT_TRUE(w.SaveAs(file.string()));
 }
 
-/// A big font with one escape range (0x81-0x9F), above 20.
-void WriteBigFont(const fs::path& file, const std::map<int, std::vector<uint8_t>>& shapes) {
+/// A big font with one escape range (0x81-0x9F), above 20; an extended one
+/// has height 15 and width 14 instead.
+void WriteBigFont(const fs::path& file, const std::map<int, std::vector<uint8_t>>& shapes, bool extended = false) {
   std::string out = std::string("AutoCAD-86 bigfont 1.0\r\n\x1a", 25);
   auto w16 = [&](uint32_t v) {
     out += char(v & 0xFF);
     out += char(v >> 8);
   };
-  std::vector<std::pair<int, std::vector<uint8_t>>> recs{{0, Bytes({'b', 0, 20, 4, 0, 0})}};
+  std::vector<std::pair<int, std::vector<uint8_t>>> recs{
+      {0, extended ? Bytes({'b', 0, 15, 0, 0, 14, 0}) : Bytes({'b', 0, 20, 4, 0, 0})}};
   for (const auto& [code, bytes] : shapes) {
     auto d = Bytes({0});
     d.insert(d.end(), bytes.begin(), bytes.end());
@@ -305,6 +307,38 @@ TEST_F(ShxTextLayout, DrawingByStyleNameAndFontName) {
   EXPECT_FALSE(GetSHXTextBox(list_.get(), "nope", "A", u"", 0, 0, 0, untouched));
   EXPECT_EQ(untouched.Above, 77);
   EXPECT_EQ(pts.Count(), 0);
+}
+
+// Extended big fonts place a subshape at an origin (7, 0, code, x, y,
+// width, height); a shape fanning out over many such calls fails.
+TEST(CiShxText, ExtendedBigFontSubshapes) {
+  const fs::path dir = TestFolder();
+  std::vector<uint8_t> fan, inner;
+  for (int i = 0; i < 8000; ++i) {
+    for (int b : {7, 0, 0x81, 0x43, 0, 0, 10, 10}) fan.push_back(uint8_t(b));
+    for (int b : {7, 0, 0x81, 0x40, 0, 0, 10, 10}) inner.push_back(uint8_t(b));
+  }
+  fan.push_back(0);
+  inner.push_back(0);
+  WriteBigFont(dir / "ext.shx", {{0x8140, Bytes({0x10, 0})},
+                                 {0x8141, Bytes({7, 0, 0x81, 0x40, 2, 3, 10, 10, 0x10, 0})},
+                                 {0x8142, fan},
+                                 {0x8143, inner}},
+               true);
+  TciSHXFont font((dir / "ext.shx").string());
+  ASSERT_TRUE(font.Load());
+  ASSERT_TRUE(font.GetExtended());
+  EXPECT_EQ(font.GetExtHeight(), 15);
+  EXPECT_EQ(font.GetExtWidth(), 14);
+  TList list;
+  double x = 0, y = 0, scale = 1;
+  ASSERT_TRUE(font.ProcessSymb(0x8141, x, y, scale, false, false, &list));
+  EXPECT_DOUBLE_EQ(x, 4);  // placed at (2, 3), one east there, one east after
+  EXPECT_DOUBLE_EQ(y, 3);
+  FreePoints(list);
+  x = y = 0;
+  EXPECT_FALSE(font.ProcessSymb(0x8142, x, y, scale, false, false, &list));
+  EXPECT_EQ(list.Count(), 0);
 }
 
 TEST(CiShxText, IsUnicodeSHX) {
