@@ -12,7 +12,8 @@ add_custom_command(
   COMMENT "Language file (CP932)"
   VERBATIM)
 file(GLOB_RECURSE QZ_DATA_FILES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/data/Post/* ${CMAKE_SOURCE_DIR}/data/MAC/* ${CMAKE_SOURCE_DIR}/data/Script/*)
+  ${CMAKE_SOURCE_DIR}/data/Post/* ${CMAKE_SOURCE_DIR}/data/MAC/* ${CMAKE_SOURCE_DIR}/data/Script/*
+  ${CMAKE_SOURCE_DIR}/data/Fonts/*)
 set(QZ_DATA_OUTPUTS)
 foreach(f ${QZ_DATA_FILES})
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/data ${f})

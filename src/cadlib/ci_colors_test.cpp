@@ -7,6 +7,20 @@
 namespace cadlib {
 namespace {
 
+// Entries of the standard index palette as published (r, g, b).
+TEST(CiColors, IndexPaletteKnownEntries) {
+  struct Case { int index, r, g, b; } cases[] = {
+      {10, 255, 0, 0},    {11, 255, 127, 127}, {12, 204, 0, 0},     {13, 204, 102, 102},
+      {14, 153, 0, 0},    {15, 153, 76, 76},   {18, 76, 0, 0},      {19, 76, 38, 38},
+      {20, 255, 63, 0},   {21, 255, 159, 127}, {30, 255, 127, 0},   {50, 255, 255, 0},
+      {90, 0, 255, 0},    {130, 0, 255, 255},  {170, 0, 0, 255},    {210, 255, 0, 255},
+      {250, 51, 51, 51},  {251, 80, 80, 80},   {252, 105, 105, 105}, {253, 130, 130, 130},
+      {254, 190, 190, 190}, {255, 255, 255, 255},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kAciPaletteRef[c.index], uint32_t(c.r | (c.g << 8) | (c.b << 16))) << c.index;
+}
+
 TEST(CiColors, IntToColorMapsSpecialIndexesToTheirCodes) {
   struct Case { int32_t index; uint32_t color; } cases[] = {
       {-5, uint32_t(-5)}, {0, 0x3FFFFFFF}, {1, 0x0000FF}, {5, 0xFF0000}, {7, 0x1FFFFFFF},

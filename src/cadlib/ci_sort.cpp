@@ -41,7 +41,7 @@ struct AciPalette {
           v[10 + 10 * k + 2 * l + sat] = c[0] | (c[1] << 8) | (c[2] << 16);
         }
     }
-    static const uint32_t greys[6] = {0x333333, 0x5B5B5B, 0x848484, 0xADADAD, 0xD6D6D6, 0xFFFFFF};
+    static const uint32_t greys[6] = {0x333333, 0x505050, 0x696969, 0x828282, 0xBEBEBE, 0xFFFFFF};
     for (int i = 0; i < 6; ++i) v[250 + i] = greys[i];
   }
 };
