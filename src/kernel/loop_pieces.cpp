@@ -107,7 +107,7 @@ KernelLoop* ChainNextLoop(KernelList* pieces) {
     FreeLoopPiece(piece);
     ListRemoveNode(pieces, node);
     if (ListCount(c) > 0 && Point2Distance(&x, &s) <= accept) {
-      KernelLoop* loop = NewLoop(0, c);
+      KernelLoop* loop = NewLoop(nullptr, c);
       if (!loop) {
         ListDestroyWith(c, FreeEdgeData);
         return nullptr;
@@ -121,7 +121,7 @@ KernelLoop* ChainNextLoop(KernelList* pieces) {
     ListDestroy(c);
     return nullptr;
   }
-  KernelLoop* loop = NewLoop(0, c);
+  KernelLoop* loop = NewLoop(nullptr, c);
   if (!loop) ListDestroyWith(c, FreeEdgeData);
   return loop;
 }

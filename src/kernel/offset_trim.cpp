@@ -43,7 +43,7 @@ int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, 
   Point2 n;
   const bool found = g_source_index && LoopNearestIndexLoop(g_source_index) == source
                          ? NearestPointOnLoopIndexed(g_source_index, x, &e, &q, &n)
-                         : NearestPointOnLoop(source, x, 0, &e, &q, &n);
+                         : NearestPointOnLoop(source, x, 1, &e, &q, &n);
   if (!found) return 1;
   Point2 p, v;
   if (!EdgePointTangentAt(e, &q, &p, &v) || !VectorNormalize(&v, &v)) return 1;
