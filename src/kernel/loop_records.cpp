@@ -295,9 +295,43 @@ bool LoopIsClosed(KernelLoop* loop) {
 KernelEdge* LoopFirstEdge(const KernelLoop* loop) { return loop ? EdgeOf(ListFirst(loop->edges)) : nullptr; }
 KernelEdge* LoopLastEdge(const KernelLoop* loop) { return loop ? EdgeOf(ListLast(loop->edges)) : nullptr; }
 
+namespace {
+using EdgeNodeTable = std::unordered_map<const KernelEdge*, ListNode*>;
+EdgeNodeTable* g_edge_nodes = nullptr;
+}  // namespace
+
+ScopedEdgeIndex::ScopedEdgeIndex(const KernelList* loops) : previous_(g_edge_nodes), table_(nullptr) {
+  auto* table = new (std::nothrow) EdgeNodeTable;
+  if (!table) return;
+  for (ListNode* l = ListFirst(loops); l; l = l->next) {
+    const auto* loop = static_cast<const KernelLoop*>(l->data);
+    for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) (*table)[EdgeOf(n)] = n;
+  }
+  // Edges of loops outside the table are still found by walking.
+  if (g_edge_nodes)
+    for (const auto& [edge, node] : *g_edge_nodes) table->emplace(edge, node);
+  table_ = table;
+  g_edge_nodes = table;
+}
+
+ScopedEdgeIndex::~ScopedEdgeIndex() {
+  if (!table_) return;
+  g_edge_nodes = static_cast<EdgeNodeTable*>(previous_);
+  delete static_cast<EdgeNodeTable*>(table_);
+}
+
+ListNode* FindEdgeNode(const KernelEdge* e) {
+  if (!e || !e->loop) return nullptr;
+  if (g_edge_nodes) {
+    const auto it = g_edge_nodes->find(e);
+    if (it != g_edge_nodes->end() && it->second->data == e) return it->second;
+  }
+  return ListFind(e->loop->edges, e);
+}
+
 KernelEdge* PrevEdge(const KernelEdge* e) {
   if (!e || !e->loop) return nullptr;
-  const ListNode* n = ListFind(e->loop->edges, e);
+  const ListNode* n = FindEdgeNode(e);
   if (!n) return nullptr;
   if (n->prev) return EdgeOf(n->prev);
   return LoopIsClosed(e->loop) ? LoopLastEdge(e->loop) : nullptr;
@@ -305,7 +339,7 @@ KernelEdge* PrevEdge(const KernelEdge* e) {
 
 KernelEdge* NextEdge(const KernelEdge* e) {
   if (!e || !e->loop) return nullptr;
-  const ListNode* n = ListFind(e->loop->edges, e);
+  const ListNode* n = FindEdgeNode(e);
   if (!n) return nullptr;
   if (n->next) return EdgeOf(n->next);
   return LoopIsClosed(e->loop) ? LoopFirstEdge(e->loop) : nullptr;
@@ -404,7 +438,7 @@ bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelE
                         uint32_t mark_flags, KernelList* out) {
   if (!ea || !eb || !ea->loop || !out) return true;
   const KernelLoop* loop = ea->loop;
-  ListNode* node = ListFind(loop->edges, ea);
+  ListNode* node = FindEdgeNode(ea);
   if (!node) return true;
   const double base = BaseTolerance();
   // On one edge with b ahead of a (or level with it) the stretch stays on it.

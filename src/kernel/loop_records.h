@@ -187,6 +187,24 @@ inline int PointInProfile(const KernelProfile* profile, const Point2* p) { retur
 /// 1 for an empty list; else the first profile's 0 or 2; else 1.
 int PointInProfiles(const KernelList* profiles, const Point2* p);
 
+/// The node holding the edge in its loop's edge list, or null.
+ListNode* FindEdgeNode(const KernelEdge* e);
+/// While alive, FindEdgeNode (and so PrevEdge, NextEdge and the stretch
+/// copies) answers from a table over the edges of the loops instead of
+/// walking the loop, for work that does not add, remove or reorder edges of
+/// these loops meanwhile. Scopes nest.
+class ScopedEdgeIndex {
+ public:
+  explicit ScopedEdgeIndex(const KernelList* loops);
+  ~ScopedEdgeIndex();
+  ScopedEdgeIndex(const ScopedEdgeIndex&) = delete;
+  ScopedEdgeIndex& operator=(const ScopedEdgeIndex&) = delete;
+
+ private:
+  void* previous_;
+  void* table_;
+};
+
 // Marks on loops.
 ListNode* InsertMarkInOrder(KernelLoop* loop, CrossMark* mark);
 void DropLoopMarks(KernelLoop* loop);
