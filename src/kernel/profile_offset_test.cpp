@@ -151,6 +151,25 @@ TEST_F(ProfileOffset, IslandGrowsAndOuterShrinks) {
   FreeProfile(p);
 }
 
+// Bad input ends in bounded time and leaks nothing (the fixture counts the
+// records): a bow tie, a loop there and back, and a square of side 1e9.
+TEST_F(ProfileOffset, BadLoopsEndAndLeakNothing) {
+  const test::Points loops[] = {{{0, 0}, {10, 10}, {10, 0}, {0, 20}},
+                                {{0, 0}, {10, 0}},
+                                Rect(0, 0, 1e9, 1e9),
+                                Rect(-1e9, -1e9, 1e9, 1e9, false)};
+  for (const test::Points& pts : loops)
+    for (double d : {-1.0, 1.0, 3e8}) {
+      KernelLoop* source = PolygonLoop(pts);
+      KernelList* out = OffsetLoop(source, d, nullptr, nullptr);
+      ASSERT_NE(out, nullptr);
+      ListDestroyWith(out, FreeLoopData);
+      KernelProfile* p = ProfileOf({source});
+      ListDestroyWith(OffsetProfile(p, d, nullptr, nullptr), FreeProfileData);
+      FreeProfile(p);
+    }
+}
+
 TEST_F(ProfileOffset, BuildProfilesNestsAndDropsStrayHoles) {
   KernelList* loops = ListCreate();
   ListAppend(loops, PolygonLoop(Rect(0, 0, 100, 100)));
