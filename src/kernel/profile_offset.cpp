@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/corner_join.h"
 #include "kernel/cross_marks.h"
+#include "kernel/curve_eval.h"
 #include "kernel/kernel_memory.h"
 #include "kernel/loop_offset.h"
 #include "kernel/loop_orientation.h"
@@ -101,6 +103,38 @@ KernelLoop* CopyLoop(const KernelLoop* loop, const KernelEdge* first, const Kern
   out->flags = loop->flags;
   out->parent = loop->parent ? loop->parent : const_cast<KernelLoop*>(loop);
   return out;
+}
+
+double JoinEdgeEnds(KernelEdge* a, KernelEdge* b) {
+  Point2 e, s;
+  if (!a || !b || !EdgeEndPoint(a, &e) || !EdgeStartPoint(b, &s)) return 0;
+  const double d = Point2Distance(&e, &s);
+  JoinCurveEnds(a->curve, a->direction, b->curve, b->direction);
+  UpdateCurveBox(a->curve);
+  UpdateCurveBox(b->curve);
+  return d;
+}
+
+void JoinLoops(KernelLoop* a, KernelLoop* b) {
+  if (!a || !b || ListCount(b->edges) == 0) {
+    if (a) LoopIsClosed(a);
+    return;
+  }
+  if (ListCount(a->edges) > 0) JoinEdgeEnds(LoopLastEdge(a), LoopFirstEdge(b));
+  for (ListNode* n = ListFirst(b->edges); n; n = n->next) static_cast<KernelEdge*>(n->data)->loop = a;
+  ListConcat(a->edges, b->edges);
+  UpdateLoopBox(a);
+  UpdateLoopBox(b);
+  LoopIsClosed(a);
+  b->closed = 0;
+}
+
+void ClearLoopLinks(KernelLoop* loop) {
+  if (loop) DropLoopMarks(loop);
+}
+
+void ClearProfileLinks(KernelProfile* profile) {
+  for (ListNode* n = profile ? ListFirst(profile->loops) : nullptr; n; n = n->next) ClearLoopLinks(LoopOf(n));
 }
 
 KernelProfile* CopyProfile(const KernelProfile* profile) {

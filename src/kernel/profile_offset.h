@@ -12,6 +12,15 @@ namespace kernel {
 /// the end) into a new loop without owner; it keeps the flags, its origin is
 /// the loop's origin or the loop. Null when a copy fails.
 KernelLoop* CopyLoop(const KernelLoop* loop, const KernelEdge* first = nullptr, const KernelEdge* last = nullptr);
+/// The distance between a's end and b's start, measured before the two
+/// curves (each in its edge's sense) are made to meet.
+double JoinEdgeEnds(KernelEdge* a, KernelEdge* b);
+/// Moves b's edges to the end of a (their ends made to meet first); a's box
+/// and closed flag follow. b is left empty for the caller to free.
+void JoinLoops(KernelLoop* a, KernelLoop* b);
+/// Frees the loop's marks (links); for every loop of the profile.
+void ClearLoopLinks(KernelLoop* loop);
+void ClearProfileLinks(KernelProfile* profile);
 /// Copies every loop; origin the profile's origin or the profile. Null on failure.
 KernelProfile* CopyProfile(const KernelProfile* profile);
 /// A new profile over a new one-element list holding the loop.
