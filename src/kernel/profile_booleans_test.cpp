@@ -1,7 +1,6 @@
 #include "kernel/profile_booleans.h"
 
 #include <gtest/gtest.h>
-#include <polyclipping/clipper.hpp>
 
 #include <cmath>
 
@@ -91,27 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BooleanRow{"InsideTheFirst", 2, 2, 8, 8, 1, 100, 1, 64, 1, 36}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Polygonised copy of a loop for the oracle: lines as they are, arcs in
-// chords of at most 0.1 degree.
-ClipperLib::Path Polygonised(const KernelLoop* loop, double scale) {
-  ClipperLib::Path path;
-  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
-    const auto* e = static_cast<const KernelEdge*>(n->data);
-    const int steps = e->curve->kind == kCurveLine ? 1 : 1800;
-    for (int k = 0; k < steps; ++k) {
-      const double f = static_cast<double>(k) / steps;
-      const CurveParam s = EdgeStartParam(e), t = EdgeEndParam(e);
-      CurveParam q{s.t + f * (t.t - s.t), 0};
-      NormaliseEdgeParam(e, &q);
-      Point2 p;
-      EdgePointAt(e, &q, &p);
-      path.push_back({static_cast<ClipperLib::cInt>(std::llround(p.x * scale)),
-                      static_cast<ClipperLib::cInt>(std::llround(p.y * scale))});
-    }
-  }
-  return path;
-}
-
 double ClipperArea(const ClipperLib::Paths& paths, double scale) {
   double a = 0;
   for (const auto& p : paths) a += ClipperLib::Area(p);
@@ -158,9 +136,9 @@ TEST_P(BooleanInvariants, AreaConservationAndClipperOracle) {
   const double scale = 1e6;
   ClipperLib::Paths pa, pb;
   for (ListNode* n = ListFirst(a->loops); n; n = n->next)
-    pa.push_back(Polygonised(static_cast<KernelLoop*>(n->data), scale));
+    pa.push_back(test::Polygonised(static_cast<KernelLoop*>(n->data), scale));
   for (ListNode* n = ListFirst(b->loops); n; n = n->next)
-    pb.push_back(Polygonised(static_cast<KernelLoop*>(n->data), scale));
+    pb.push_back(test::Polygonised(static_cast<KernelLoop*>(n->data), scale));
   ClipperLib::Clipper clipper;
   clipper.AddPaths(pa, ClipperLib::ptSubject, true);
   clipper.AddPaths(pb, ClipperLib::ptClip, true);

@@ -3,10 +3,13 @@
 // a 1,200-vertex wavy loop). Header only, for tests and benchmarks.
 #pragma once
 
+#include <polyclipping/clipper.hpp>
+
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "kernel/curve_eval.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/loop_records.h"
 #include "kernel/tolerances.h"
@@ -82,6 +85,26 @@ inline std::vector<Shape> ShapeTable() {
   }
   s.push_back({"wavy1200", {PolygonLoop(Wavy(1200))}, wavy});
   return s;
+}
+
+// Polygonised copy of a loop for the Clipper oracle: lines as they are, arcs
+// in chords of at most 0.1 degree, coordinates times scale.
+inline ClipperLib::Path Polygonised(const KernelLoop* loop, double scale) {
+  ClipperLib::Path path;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    const auto* e = static_cast<const KernelEdge*>(n->data);
+    const int steps = e->curve->kind == kCurveLine ? 1 : 1800;
+    const CurveParam s = EdgeStartParam(e), t = EdgeEndParam(e);
+    for (int k = 0; k < steps; ++k) {
+      CurveParam q{s.t + (t.t - s.t) * k / steps, 0};
+      NormaliseEdgeParam(e, &q);
+      Point2 p;
+      EdgePointAt(e, &q, &p);
+      path.push_back({static_cast<ClipperLib::cInt>(std::llround(p.x * scale)),
+                      static_cast<ClipperLib::cInt>(std::llround(p.y * scale))});
+    }
+  }
+  return path;
 }
 
 }  // namespace kernel::test
