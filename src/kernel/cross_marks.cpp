@@ -44,7 +44,7 @@ void KindBits(int kind, uint32_t* mine, uint32_t* theirs) {
 bool EdgeFollows(const KernelEdge* a, const KernelEdge* b) { return a && b && NextEdge(a) == b; }
 
 // The node of the edge in its loop's edge list.
-ListNode* EdgeNode(const KernelEdge* e) { return e && e->loop ? ListFind(e->loop->edges, e) : nullptr; }
+ListNode* EdgeNode(const KernelEdge* e) { return FindEdgeNode(e); }
 
 bool HasShared(const CrossMark* m) { return (m->flags & kMarkShared) != 0; }
 
@@ -227,15 +227,20 @@ bool CoincidencePass(KernelLoop* loop, bool skip_discarded) {
 
 }  // namespace
 
+// The clean-up passes report a change only when marks were removed: a
+// discarded mark that the purge keeps (a self-crossing's pair side by side)
+// would otherwise be found again by every pass, and the callers repeat the
+// passes until nothing changes.
 bool DropCoincidentMarks(KernelLoop* loop) {
   if (!loop || !loop->marks) return true;
-  const bool unchanged = CoincidencePass(loop, false);
-  if (!unchanged) PurgeDiscardedMarks(loop, 0);
-  return unchanged;
+  const int32_t before = ListCount(loop->marks);
+  if (!CoincidencePass(loop, false)) PurgeDiscardedMarks(loop, 0);
+  return ListCount(loop->marks) >= before;
 }
 
 bool DropEmptyOverlaps(KernelLoop* loop) {
   if (!loop || !loop->marks) return true;
+  const int32_t before = ListCount(loop->marks);
   bool unchanged = true;
   for (ListNode* n = ListFirst(loop->marks); n && n->next; n = n->next) {
     CrossMark* a = MarkOf(n);
@@ -250,7 +255,7 @@ bool DropEmptyOverlaps(KernelLoop* loop) {
     }
   }
   if (!unchanged) PurgeDiscardedMarks(loop, 1);
-  return unchanged;
+  return ListCount(loop->marks) >= before;
 }
 
 bool DropCoincidentMarksInProfile(KernelProfile* profile) {
@@ -294,11 +299,11 @@ bool MarksNearJoint(const CrossMark* a, const CrossMark* b, double d) {
 bool DropMarksNearJoints(KernelLoop* loop) {
   if (!loop || !loop->marks) return true;
   const double d = 10 * BaseTolerance();
+  const int32_t before = ListCount(loop->marks);
   for (ListNode* n = ListFirst(loop->marks); n && n->next; n = n->next)
     if (MarksNearJoint(MarkOf(n), MarkOf(n->next), d)) DiscardMark(MarkOf(n), 1);
-  const bool unchanged = CoincidencePass(loop, true);
-  if (!unchanged) PurgeDiscardedMarks(loop, 0);
-  return unchanged;
+  if (!CoincidencePass(loop, true)) PurgeDiscardedMarks(loop, 0);
+  return ListCount(loop->marks) >= before;
 }
 
 void CleanSelfCrossingMarks(KernelLoop* loop) {

@@ -171,7 +171,7 @@ KernelList* LinkOffsetEdges(KernelLoop* loop, KernelList* copies, double d, Kern
                             KernelList* loop_distances) {
   if (!loop || !copies) return nullptr;
   KernelList* result = ListCreate();
-  KernelLoop* k = result ? NewLoop(0, nullptr) : nullptr;
+  KernelLoop* k = result ? NewLoop(nullptr, nullptr) : nullptr;
   if (!k) return nullptr;
   k->parent = loop->parent ? loop->parent : loop;
   ListNode* n0 = ListFirst(copies);
@@ -200,7 +200,7 @@ KernelList* LinkOffsetEdges(KernelLoop* loop, KernelList* copies, double d, Kern
         FreeEdge(before);
         n->prev->data = nullptr;
       }
-      k = NewLoop(0, nullptr);
+      k = NewLoop(nullptr, nullptr);
       if (!k) return nullptr;
       k->parent = loop;
       ListAppend(result, k);
@@ -303,7 +303,7 @@ KernelList* OffsetLoopCurves(KernelList* loops, double dist, const OffsetTable* 
         if (!run) break;
         const bool last = TakeEdgeRun(n, CoarseTolerance(), run);
         if (!last) {
-          KernelLoop* part = NewLoop(0, run);
+          KernelLoop* part = NewLoop(nullptr, run);
           if (!part) {
             ListDestroyWith(run, FreeEdgeData);
             continue;

@@ -24,7 +24,7 @@ KernelLoop* PolygonLoop(const std::vector<Point2>& pts, bool close) {
     KernelCurve* c = NewLineCurve(&pts[i], &pts[(i + 1) % n]);
     ListAppend(edges, NewEdge(nullptr, c, 1));
   }
-  return NewLoop(0, edges);
+  return NewLoop(nullptr, edges);
 }
 
 double TotalArea(const KernelList* loops) {
@@ -210,7 +210,7 @@ TEST_F(LoopOffset, PointOnOffsetBySideAndVertexArc) {
   const Point2 beyond{11.5, -1};  // on the raw offset line past the vertex
   EXPECT_EQ(PointOnOffset(source, 1, nullptr, &beyond), 0);
   EXPECT_EQ(PointOnOffset(source, 1, nullptr, &past), 1);
-  KernelLoop* empty = NewLoop(0, nullptr);
+  KernelLoop* empty = NewLoop(nullptr, nullptr);
   EXPECT_EQ(PointOnOffset(empty, 1, nullptr, &left), 1);
   FreeLoop(empty);
   FreeLoop(source);

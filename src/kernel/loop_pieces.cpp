@@ -1,6 +1,8 @@
 #include "kernel/loop_pieces.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kernel/kernel_memory.h"
 #include "kernel/loop_crossing.h"
@@ -107,7 +109,7 @@ KernelLoop* ChainNextLoop(KernelList* pieces) {
     FreeLoopPiece(piece);
     ListRemoveNode(pieces, node);
     if (ListCount(c) > 0 && Point2Distance(&x, &s) <= accept) {
-      KernelLoop* loop = NewLoop(0, c);
+      KernelLoop* loop = NewLoop(nullptr, c);
       if (!loop) {
         ListDestroyWith(c, FreeEdgeData);
         return nullptr;
@@ -121,22 +123,104 @@ KernelLoop* ChainNextLoop(KernelList* pieces) {
     ListDestroy(c);
     return nullptr;
   }
-  KernelLoop* loop = NewLoop(0, c);
+  KernelLoop* loop = NewLoop(nullptr, c);
   if (!loop) ListDestroyWith(c, FreeEdgeData);
   return loop;
 }
 
+namespace {
+
+// Piece starts sorted by x, for the chaining's nearest-start look-ups: the
+// answer is the one NearestPieceStart gives on the pieces still in play (the
+// first in list order closer than the snap distance, else the nearest within
+// the accept distance, the first of equal ones).
+class PieceStartIndex {
+ public:
+  // The start points are copied: pieces are freed as the chaining uses them.
+  explicit PieceStartIndex(const std::vector<LoopPiece*>& pieces) : alive_(pieces.size(), true) {
+    for (const LoopPiece* piece : pieces) starts_.push_back(piece->start_point);
+    order_.resize(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) order_[i] = static_cast<int32_t>(i);
+    std::sort(order_.begin(), order_.end(), [this](int32_t a, int32_t b) { return X(a) < X(b); });
+  }
+  void Remove(int32_t i) { alive_[static_cast<size_t>(i)] = false; }
+  bool Alive(size_t i) const { return alive_[i]; }
+  int32_t Nearest(const Point2* p, double accept, double snap) const {
+    auto lo = std::lower_bound(order_.begin(), order_.end(), p->x - accept,
+                               [this](int32_t i, double x) { return X(i) < x; });
+    int32_t best = -1, snapped = -1;
+    double best_d = 0;
+    for (auto it = lo; it != order_.end() && X(*it) <= p->x + accept; ++it) {
+      const size_t i = static_cast<size_t>(*it);
+      if (!alive_[i]) continue;
+      const double d = Point2Distance(p, &starts_[i]);
+      if (d < snap && (snapped < 0 || *it < snapped)) snapped = *it;
+      if (d <= accept && (best < 0 || d < best_d || (d == best_d && *it < best))) {
+        best = *it;
+        best_d = d;
+      }
+    }
+    return snapped >= 0 ? snapped : best;
+  }
+
+ private:
+  double X(int32_t i) const { return starts_[static_cast<size_t>(i)].x; }
+  std::vector<Point2> starts_;
+  std::vector<int32_t> order_;
+  std::vector<bool> alive_;
+};
+
+}  // namespace
+
 KernelList* AssembleLoops(KernelList* pieces, KernelList* out) {
   if (!out && !(out = ListCreate())) return nullptr;
-  while (ListCount(pieces) > 0) {
-    KernelLoop* loop = ChainNextLoop(pieces);
-    if (!loop) break;
+  std::vector<LoopPiece*> all;
+  for (ListNode* n = ListFirst(pieces); n; n = n->next) all.push_back(PieceOf(n));
+  ListClear(pieces);
+  PieceStartIndex index(all);
+  const double accept = GetModelSizeFactor() * CoarseTolerance(), snap = CoarseTolerance() * 0.1;
+  size_t first = 0;
+  // Every step uses up one piece.
+  while (true) {
+    while (first < all.size() && !index.Alive(first)) ++first;
+    if (first >= all.size()) break;
+    KernelList* c = ListCreate();
+    if (!c) break;
+    const Point2 s = all[first]->start_point;
+    // As ChainNextLoop: a chain that gathers no edge ends the assembly.
+    int32_t i = static_cast<int32_t>(first);
+    bool closed = false;
+    while (i >= 0) {
+      LoopPiece* piece = all[static_cast<size_t>(i)];
+      AppendPieceEdges(piece, c);
+      const Point2 x = piece->end_point;
+      index.Remove(i);
+      FreeLoopPiece(piece);
+      if (ListCount(c) > 0 && Point2Distance(&x, &s) <= accept) {
+        closed = true;
+        break;
+      }
+      i = index.Nearest(&x, accept, snap);
+    }
+    if (ListCount(c) == 0) {
+      ListDestroy(c);
+      break;
+    }
+    KernelLoop* loop = NewLoop(nullptr, c);
+    if (!loop) {
+      ListDestroyWith(c, FreeEdgeData);
+      break;
+    }
+    if (closed) loop->closed = 1;
     if (loop->closed && std::fabs(LoopSignedArea(loop)) <= CoarseTolerance()) {
       FreeLoop(loop);
       continue;
     }
     if (!ListAppend(out, loop)) FreeLoop(loop);
   }
+  // Pieces not used stay with the caller, in their order.
+  for (size_t i = 0; i < all.size(); ++i)
+    if (index.Alive(i) && !ListAppend(pieces, all[i])) FreeLoopPiece(all[i]);
   return out;
 }
 

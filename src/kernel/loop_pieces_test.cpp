@@ -22,7 +22,7 @@ KernelLoop* PolygonLoop(const std::vector<Point2>& pts, bool close) {
     KernelCurve* c = NewLineCurve(&pts[i], &pts[(i + 1) % n]);
     ListAppend(edges, NewEdge(nullptr, c, 1));
   }
-  return NewLoop(0, edges);
+  return NewLoop(nullptr, edges);
 }
 
 KernelEdge* EdgeAt(const KernelLoop* l, int i) {
@@ -198,7 +198,7 @@ TEST_F(LoopPieces, IndexedNearestPointsAgreeWithTheFullSearch) {
     KernelEdge *e1 = nullptr, *e2 = nullptr;
     CurveParam q1, q2;
     Point2 f1, f2;
-    ASSERT_TRUE(NearestPointOnLoop(loop, &p, 0, &e1, &q1, &f1));
+    ASSERT_TRUE(NearestPointOnLoop(loop, &p, 1, &e1, &q1, &f1));
     ASSERT_TRUE(NearestPointOnLoopIndexed(index, &p, &e2, &q2, &f2));
     EXPECT_NEAR(Point2Distance(&p, &f1), Point2Distance(&p, &f2), 1e-12) << "{" << p.x << ", " << p.y << "}";
   }

@@ -149,7 +149,7 @@ void FreeEdgeData(void* e) { FreeEdge(static_cast<KernelEdge*>(e)); }
 
 int32_t EdgeLiveCount() { return g_live_edges; }
 
-KernelLoop* NewLoop(int32_t owner, KernelList* edges) {
+KernelLoop* NewLoop(void* owner, KernelList* edges) {
   auto* l = static_cast<KernelLoop*>(KernelAlloc(sizeof(KernelLoop)));
   if (!l) return nullptr;
   if (!edges) edges = ListCreate();
@@ -188,6 +188,11 @@ KernelProfile* NewProfile(KernelList* loops) {
   auto* p = static_cast<KernelProfile*>(KernelAlloc(sizeof(KernelProfile)));
   if (!p) return nullptr;
   p->loops = loops ? loops : ListCreate();
+  if (!p->loops) {
+    KernelFree(p);
+    return nullptr;
+  }
+  for (ListNode* n = ListFirst(p->loops); n; n = n->next) static_cast<KernelLoop*>(n->data)->owner = p;
   p->origin = nullptr;
   p->shared = nullptr;
   return p;
@@ -290,9 +295,43 @@ bool LoopIsClosed(KernelLoop* loop) {
 KernelEdge* LoopFirstEdge(const KernelLoop* loop) { return loop ? EdgeOf(ListFirst(loop->edges)) : nullptr; }
 KernelEdge* LoopLastEdge(const KernelLoop* loop) { return loop ? EdgeOf(ListLast(loop->edges)) : nullptr; }
 
+namespace {
+using EdgeNodeTable = std::unordered_map<const KernelEdge*, ListNode*>;
+EdgeNodeTable* g_edge_nodes = nullptr;
+}  // namespace
+
+ScopedEdgeIndex::ScopedEdgeIndex(const KernelList* loops) : previous_(g_edge_nodes), table_(nullptr) {
+  auto* table = new (std::nothrow) EdgeNodeTable;
+  if (!table) return;
+  for (ListNode* l = ListFirst(loops); l; l = l->next) {
+    const auto* loop = static_cast<const KernelLoop*>(l->data);
+    for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) (*table)[EdgeOf(n)] = n;
+  }
+  // Edges of loops outside the table are still found by walking.
+  if (g_edge_nodes)
+    for (const auto& [edge, node] : *g_edge_nodes) table->emplace(edge, node);
+  table_ = table;
+  g_edge_nodes = table;
+}
+
+ScopedEdgeIndex::~ScopedEdgeIndex() {
+  if (!table_) return;
+  g_edge_nodes = static_cast<EdgeNodeTable*>(previous_);
+  delete static_cast<EdgeNodeTable*>(table_);
+}
+
+ListNode* FindEdgeNode(const KernelEdge* e) {
+  if (!e || !e->loop) return nullptr;
+  if (g_edge_nodes) {
+    const auto it = g_edge_nodes->find(e);
+    if (it != g_edge_nodes->end() && it->second->data == e) return it->second;
+  }
+  return ListFind(e->loop->edges, e);
+}
+
 KernelEdge* PrevEdge(const KernelEdge* e) {
   if (!e || !e->loop) return nullptr;
-  const ListNode* n = ListFind(e->loop->edges, e);
+  const ListNode* n = FindEdgeNode(e);
   if (!n) return nullptr;
   if (n->prev) return EdgeOf(n->prev);
   return LoopIsClosed(e->loop) ? LoopLastEdge(e->loop) : nullptr;
@@ -300,7 +339,7 @@ KernelEdge* PrevEdge(const KernelEdge* e) {
 
 KernelEdge* NextEdge(const KernelEdge* e) {
   if (!e || !e->loop) return nullptr;
-  const ListNode* n = ListFind(e->loop->edges, e);
+  const ListNode* n = FindEdgeNode(e);
   if (!n) return nullptr;
   if (n->next) return EdgeOf(n->next);
   return LoopIsClosed(e->loop) ? LoopFirstEdge(e->loop) : nullptr;
@@ -399,7 +438,7 @@ bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelE
                         uint32_t mark_flags, KernelList* out) {
   if (!ea || !eb || !ea->loop || !out) return true;
   const KernelLoop* loop = ea->loop;
-  ListNode* node = ListFind(loop->edges, ea);
+  ListNode* node = FindEdgeNode(ea);
   if (!node) return true;
   const double base = BaseTolerance();
   // On one edge with b ahead of a (or level with it) the stretch stays on it.
@@ -464,44 +503,129 @@ int LoopOrientation(const KernelLoop* loop) {
   return a < 0 ? 1 : 0;
 }
 
-bool NearestPointOnLoop(const KernelLoop* loop, const Point2* p, uint8_t /*flag*/, KernelEdge** edge,
-                        CurveParam* param, Point2* foot) {
-  if (!loop) return false;
+namespace {
+
+// The best candidate of a nearest-point walk: near ties (within the coarse
+// tolerance) go to the foot whose offset is most nearly perpendicular to the
+// loop, that is with the smallest along-component.
+struct NearestCandidate {
   bool found = false;
+  double distance = 0;
+  double along = 0;
+  KernelEdge* edge = nullptr;
+  CurveParam param{0, 0};
+  Point2 point{0, 0};
+};
+
+void OfferCandidate(NearestCandidate* best, KernelEdge* e, const CurveParam& q, const Point2& f, const Point2* p) {
+  const double d = Point2Distance(&f, p);
+  const double tol = CoarseTolerance();
+  if (best->found && d > best->distance + tol) return;
+  double along = 0;
+  Point2 t, u;
+  if (EdgeTangentAt(e, &q, &t) && VectorNormalize(&t, &u)) along = std::fabs((p->x - f.x) * u.x + (p->y - f.y) * u.y);
+  if (best->found && d >= best->distance - tol && !(along < best->along)) return;
+  *best = {true, d, along, e, q, f};
+}
+
+// The edge's candidates in order: the foot inside its range, then (with
+// ends) its start and its end in the loop's running sense.
+void OfferEdge(NearestCandidate* best, KernelEdge* e, const Point2* p, bool include_ends) {
+  const KernelCurve* c = e->curve;
+  if (!c || !c->geometry) return;
+  Point2 f;
+  if (c->kind != kCurveCorner) {
+    CurveParam q{0, 0};
+    if (CurveNearestPointInRange(c, p, &q, &f)) {
+      q.t = std::clamp(q.t, c->start.t, c->end.t);
+      SetParamIndexForCurve(c, &q);
+      OfferCandidate(best, e, q, f, p);
+    }
+  }
+  if (!include_ends) return;
+  const CurveParam s = EdgeStartParam(e), t = EdgeEndParam(e);
+  if (EdgePointAt(e, &s, &f)) OfferCandidate(best, e, s, f, p);
+  if (EdgePointAt(e, &t, &f)) OfferCandidate(best, e, t, f, p);
+}
+
+// Walks the edges in loop order; an edge whose box lies farther than the
+// current best plus the coarse tolerance could only offer refused candidates.
+bool NearestOverEdges(const KernelLoop* loop, const Point2* p, bool include_ends, uint32_t mask, KernelEdge** edge,
+                      CurveParam* param, Point2* foot) {
+  if (!loop || !p) return false;
+  NearestCandidate best;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    KernelEdge* e = EdgeOf(n);
+    if (!e->curve || (mask && !(e->flags & mask))) continue;
+    if (best.found) {
+      const double reach = best.distance + CoarseTolerance();
+      if (BoxDistanceSquared(e->curve->box, p) > reach * reach) continue;
+    }
+    OfferEdge(&best, e, p, include_ends);
+  }
+  if (!best.found) return false;
+  if (edge) *edge = best.edge;
+  if (param) *param = best.param;
+  if (foot) *foot = best.point;
+  return true;
+}
+
+}  // namespace
+
+bool NearestPointOnLoop(const KernelLoop* loop, const Point2* p, uint8_t include_ends, KernelEdge** edge,
+                        CurveParam* param, Point2* foot) {
+  return NearestOverEdges(loop, p, include_ends != 0, 0, edge, param, foot);
+}
+
+bool NearestPointOnMarkedEdges(const KernelLoop* loop, const Point2* p, uint32_t mask, uint8_t include_ends,
+                               KernelEdge** edge, CurveParam* param, Point2* foot) {
+  if (!mask) return false;
+  return NearestOverEdges(loop, p, include_ends != 0, mask, edge, param, foot);
+}
+
+double DistanceToLoop(const KernelLoop* loop, const Point2* p) {
+  Point2 f;
+  if (!NearestPointOnLoop(loop, p, 1, nullptr, nullptr, &f)) return -1;
+  return Point2Distance(&f, p);
+}
+
+ListNode* NearestLoop(const KernelList* loops, const Point2* p, uint8_t include_ends, KernelEdge** edge,
+                      CurveParam* param, Point2* foot) {
+  ListNode* best_node = nullptr;
   double best = 0;
-  auto consider = [&](KernelEdge* e) {
+  for (ListNode* n = ListFirst(loops); n; n = n->next) {
+    KernelEdge* e = nullptr;
     CurveParam q;
     Point2 f;
-    double d;
-    if (!NearestOnEdge(e, p, &q, &f, &d)) return;
-    if (!found || d < best) {
-      best = d;
-      found = true;
-      if (edge) *edge = e;
-      if (param) *param = q;
-      if (foot) *foot = f;
-    }
-  };
-  // The edge whose box is nearest gives a first bound, so that the full
-  // pass evaluates only the edges whose boxes come closer than it.
-  KernelEdge* start = nullptr;
-  double start_d = 0;
-  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
-    KernelEdge* e = EdgeOf(n);
-    if (!e->curve) continue;
-    const double d = BoxDistanceSquared(e->curve->box, p);
-    if (!start || d < start_d) {
-      start = e;
-      start_d = d;
-    }
+    if (!NearestPointOnLoop(static_cast<const KernelLoop*>(n->data), p, include_ends, &e, &q, &f)) continue;
+    const double d = Point2Distance(&f, p);
+    if (best_node && d >= best) continue;
+    best_node = n;
+    best = d;
+    if (edge) *edge = e;
+    if (param) *param = q;
+    if (foot) *foot = f;
   }
-  if (start) consider(start);
-  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
-    KernelEdge* e = EdgeOf(n);
-    if (!e->curve || e == start || (found && BoxDistanceSquared(e->curve->box, p) > best * best)) continue;
-    consider(e);
-  }
-  return found;
+  return best_node;
+}
+
+KernelLoop* NearestLoopOfProfile(const KernelProfile* profile, const Point2* p, uint8_t include_ends,
+                                 KernelEdge** edge, CurveParam* param, Point2* foot) {
+  ListNode* n = NearestLoop(profile ? profile->loops : nullptr, p, include_ends, edge, param, foot);
+  return n ? static_cast<KernelLoop*>(n->data) : nullptr;
+}
+
+int SideOfLoop(const KernelLoop* loop, const Point2* p, int mode) {
+  if (mode == 1) return 1;
+  if (mode == 2) return -1;
+  if (mode != 3) return 0;
+  KernelEdge* e = nullptr;
+  CurveParam q;
+  Point2 f, t;
+  if (!NearestPointOnLoop(loop, p, 1, &e, &q, &f) || !EdgeTangentAt(e, &q, &t)) return 0;
+  const double cross = (p->x - f.x) * t.y - (p->y - f.y) * t.x;
+  if (std::fabs(cross) <= CoarseTolerance()) return 0;
+  return cross > 0 ? 1 : -1;
 }
 
 struct LoopNearestIndex {
@@ -586,7 +710,7 @@ bool NearestPointOnLoopIndexed(const LoopNearestIndex* index, const Point2* p, K
   return found;
 }
 
-KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p, uint8_t flag, CurveParam* param,
+KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p, uint8_t include_ends, CurveParam* param,
                                   Point2* foot) {
   if (!profile) return nullptr;
   KernelEdge* best_edge = nullptr;
@@ -595,7 +719,7 @@ KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p,
     KernelEdge* e = nullptr;
     CurveParam q;
     Point2 f;
-    if (!NearestPointOnLoop(static_cast<const KernelLoop*>(n->data), p, flag, &e, &q, &f)) continue;
+    if (!NearestPointOnLoop(static_cast<const KernelLoop*>(n->data), p, include_ends, &e, &q, &f)) continue;
     const double d = Point2Distance(&f, p);
     if (!best_edge || d < best) {
       best_edge = e;
@@ -620,6 +744,14 @@ int LoopCrossingParity(const KernelLoop* loop, const Point2* p) {
     if (loop) fn(loop);
   };
   return Parity(each, p);
+}
+
+int PointInProfiles(const KernelList* profiles, const Point2* p) {
+  for (ListNode* n = ListFirst(profiles); n; n = n->next) {
+    const int r = PointInProfile(static_cast<const KernelProfile*>(n->data), p);
+    if (r == 0 || r == 2) return r;
+  }
+  return 1;
 }
 
 int ClassifyPointAgainstClosedLoop(const KernelLoop* loop, const Point2* p) {

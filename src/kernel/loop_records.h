@@ -14,9 +14,10 @@ namespace kernel {
 struct KernelLoop;
 struct CrossMark;
 
-/// Edge flag bits.
-inline constexpr uint32_t kEdgeOpenStart = 1;
-inline constexpr uint32_t kEdgeOpenEnd = 2;
+/// Edge (and loop) flag bits: the boundary an edge came from, and the caps
+/// of an open chain's offset.
+inline constexpr uint32_t kEdgeOuter = 1;
+inline constexpr uint32_t kEdgeIsland = 2;
 inline constexpr uint32_t kEdgeFirstCap = 1024;
 inline constexpr uint32_t kEdgeSecondCap = 2048;
 
@@ -41,7 +42,7 @@ struct KernelEdge {
 
 /// An ordered chain of edges; owns its edges and its marks.
 struct KernelLoop {
-  int32_t owner;
+  void* owner;        // the profile (or ring region) holding the loop, or null
   KernelList* edges;  // KernelEdge
   KernelList* marks;  // CrossMark in running order, null until the first
   KernelLoop* parent;
@@ -85,12 +86,12 @@ void FreeEdgeData(void* e);
 /// Live edge records (bookkeeping for leak checks).
 int32_t EdgeLiveCount();
 /// Takes the list (may be null): closed flag and box from the edges.
-KernelLoop* NewLoop(int32_t owner, KernelList* edges);
+KernelLoop* NewLoop(void* owner, KernelList* edges);
 /// Frees the edges, the marks and the record.
 void FreeLoop(KernelLoop* loop);
 void FreeLoopData(void* loop);
 int32_t LoopLiveCount();
-/// A profile over the list (taken).
+/// A profile over the list (taken); every loop's owner becomes the profile.
 KernelProfile* NewProfile(KernelList* loops);
 /// Frees the loops and the record.
 void FreeProfile(KernelProfile* p);
@@ -141,9 +142,27 @@ bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelE
 double LoopSignedArea(const KernelLoop* loop);
 /// 2 open or no area, 1 clockwise, 0 counter-clockwise.
 int LoopOrientation(const KernelLoop* loop);
-/// Nearest point of the loop; false when none.
-bool NearestPointOnLoop(const KernelLoop* loop, const Point2* p, uint8_t flag, KernelEdge** edge, CurveParam* param,
-                        Point2* foot);
+/// Nearest point of the loop to p: the foot on each edge whose projection
+/// lies inside its range and, with include_ends, each edge's start and end.
+/// Near ties (within the coarse tolerance) go to the candidate whose offset
+/// p - foot has the smallest component along the loop's running tangent;
+/// exact ties to the first in loop order. False when no candidate exists.
+bool NearestPointOnLoop(const KernelLoop* loop, const Point2* p, uint8_t include_ends, KernelEdge** edge,
+                        CurveParam* param, Point2* foot);
+/// The same over the edges whose flags share a bit with the mask.
+bool NearestPointOnMarkedEdges(const KernelLoop* loop, const Point2* p, uint32_t mask, uint8_t include_ends,
+                               KernelEdge** edge, CurveParam* param, Point2* foot);
+/// Distance to the nearest point (edge ends included); -1 when none.
+double DistanceToLoop(const KernelLoop* loop, const Point2* p);
+/// The node of the loop whose nearest point is nearest (the first of equal
+/// ones), with that point; null for an empty list.
+ListNode* NearestLoop(const KernelList* loops, const Point2* p, uint8_t include_ends, KernelEdge** edge,
+                      CurveParam* param, Point2* foot);
+KernelLoop* NearestLoopOfProfile(const KernelProfile* profile, const Point2* p, uint8_t include_ends,
+                                 KernelEdge** edge, CurveParam* param, Point2* foot);
+/// Mode 1: 1; mode 2: -1; mode 3: the sign of (p - nearest) x tangent, 0
+/// within the coarse tolerance or when nothing is found; other modes 0.
+int SideOfLoop(const KernelLoop* loop, const Point2* p, int mode);
 /// A grid over a loop's edges for many nearest-point queries on a loop that
 /// does not change meanwhile; answers as NearestPointOnLoop.
 struct LoopNearestIndex;
@@ -152,13 +171,39 @@ void FreeLoopNearestIndex(LoopNearestIndex* index);
 const KernelLoop* LoopNearestIndexLoop(const LoopNearestIndex* index);
 bool NearestPointOnLoopIndexed(const LoopNearestIndex* index, const Point2* p, KernelEdge** edge, CurveParam* param,
                                Point2* foot);
-KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p, uint8_t flag, CurveParam* param,
+KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p, uint8_t include_ends, CurveParam* param,
                                   Point2* foot);
 /// 2 on a boundary, 0 odd crossings, 1 even, 3 undecided.
 int ProfileCrossingParity(const KernelProfile* profile, const Point2* p);
 int LoopCrossingParity(const KernelLoop* loop, const Point2* p);
 /// 0 left, 1 right, 2 on, 3 undecided, by the loop's orientation.
 int ClassifyPointAgainstClosedLoop(const KernelLoop* loop, const Point2* p);
+/// Point classification: 0 inside, 1 outside, 2 on the boundary, 3
+/// undecided. A loop's inside follows its orientation (a clockwise loop
+/// stands for everything outside its curve); a profile's is the parity of
+/// the crossings with all its loops.
+inline int PointInLoop(const KernelLoop* loop, const Point2* p) { return ClassifyPointAgainstClosedLoop(loop, p); }
+inline int PointInProfile(const KernelProfile* profile, const Point2* p) { return ProfileCrossingParity(profile, p); }
+/// 1 for an empty list; else the first profile's 0 or 2; else 1.
+int PointInProfiles(const KernelList* profiles, const Point2* p);
+
+/// The node holding the edge in its loop's edge list, or null.
+ListNode* FindEdgeNode(const KernelEdge* e);
+/// While alive, FindEdgeNode (and so PrevEdge, NextEdge and the stretch
+/// copies) answers from a table over the edges of the loops instead of
+/// walking the loop, for work that does not add, remove or reorder edges of
+/// these loops meanwhile. Scopes nest.
+class ScopedEdgeIndex {
+ public:
+  explicit ScopedEdgeIndex(const KernelList* loops);
+  ~ScopedEdgeIndex();
+  ScopedEdgeIndex(const ScopedEdgeIndex&) = delete;
+  ScopedEdgeIndex& operator=(const ScopedEdgeIndex&) = delete;
+
+ private:
+  void* previous_;
+  void* table_;
+};
 
 // Marks on loops.
 ListNode* InsertMarkInOrder(KernelLoop* loop, CrossMark* mark);

@@ -71,7 +71,7 @@ int ClassifyPointAgainstProfile(const KernelProfile* profile, const Point2* x) {
   }
   CurveParam q;
   Point2 n;
-  const KernelEdge* e = NearestPointOnProfile(profile, x, 0, &q, &n);
+  const KernelEdge* e = NearestPointOnProfile(profile, x, 1, &q, &n);
   if (!e) return 3;
   return SideOfNearest(e, &q, &n, x);
 }
@@ -82,7 +82,7 @@ int ClassifyPointAgainstLoop(const KernelLoop* loop, const Point2* x) {
   KernelEdge* e = nullptr;
   CurveParam q;
   Point2 n;
-  if (!NearestPointOnLoop(loop, x, 0, &e, &q, &n)) return 3;
+  if (!NearestPointOnLoop(loop, x, 1, &e, &q, &n)) return 3;
   return SideOfNearest(e, &q, &n, x);
 }
 
@@ -422,9 +422,9 @@ void ClassifyStretchesAgainst(KernelProfile* a, const KernelProfile* b) {
       } else if (r == 2) {
         CurveParam q, own;
         Point2 foot, tb, ta;
-        const KernelEdge* e = NearestPointOnProfile(b, &x, 0, &q, &foot);
+        const KernelEdge* e = NearestPointOnProfile(b, &x, 1, &q, &foot);
         KernelEdge* self = nullptr;
-        if (!e || !EdgeTangentAt(e, &q, &tb) || !NearestPointOnLoop(loop, &x, 0, &self, &own, nullptr) ||
+        if (!e || !EdgeTangentAt(e, &q, &tb) || !NearestPointOnLoop(loop, &x, 1, &self, &own, nullptr) ||
             !EdgeTangentAt(self, &own, &ta))
           continue;
         const bool same = VectorDot(&ta, &tb) > 0;

@@ -43,7 +43,7 @@ int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, 
   Point2 n;
   const bool found = g_source_index && LoopNearestIndexLoop(g_source_index) == source
                          ? NearestPointOnLoopIndexed(g_source_index, x, &e, &q, &n)
-                         : NearestPointOnLoop(source, x, 0, &e, &q, &n);
+                         : NearestPointOnLoop(source, x, 1, &e, &q, &n);
   if (!found) return 1;
   Point2 p, v;
   if (!EdgePointTangentAt(e, &q, &p, &v) || !VectorNormalize(&v, &v)) return 1;
@@ -174,6 +174,7 @@ void MarkOffsetLoopEnds(KernelLoop* source, double d, const OffsetTable* table, 
 
 void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops) {
   const ScopedSourceIndex index(source);
+  const ScopedEdgeIndex edges(loops);
   CrossLoopList(loops, 1, source && source->closed ? 1 : 0);
   for (ListNode* n = ListFirst(loops); n; n = n->next) {
     // Each pass that reports a change removes marks, so this ends.

@@ -56,7 +56,13 @@ double VectorCross(const Point2* a, const Point2* b) { return a->x * b->y - a->y
 double VectorLength(const Point2* v) { return std::hypot(v->x, v->y); }
 double VectorLengthSquared(const Point2* v) { return v->x * v->x + v->y * v->y; }
 double VectorTaxicabLength(const Point2* v) { return std::fabs(v->x) + std::fabs(v->y); }
-double Point2Distance(const Point2* p, const Point2* q) { return std::hypot(p->x - q->x, p->y - q->y); }
+// The square root of the squares: hypot's care against overflow costs a
+// tenth of a large offset, and coordinates the kernel accepts stay far below
+// where the squares overflow.
+double Point2Distance(const Point2* p, const Point2* q) {
+  const double dx = p->x - q->x, dy = p->y - q->y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 double Point2DistanceSquared(const Point2* p, const Point2* q) {
   const double dx = q->x - p->x, dy = q->y - p->y;

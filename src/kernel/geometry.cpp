@@ -1,0 +1,374 @@
+#include "kernel/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "kernel/curve_eval.h"
+#include "kernel/curve_pair_intersect.h"
+#include "kernel/kernel_curve.h"
+#include "kernel/loop_orientation.h"
+#include "kernel/profile_booleans.h"
+#include "kernel/profile_offset.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+
+namespace {
+
+// Owning wrappers so that every early return frees what was built.
+struct ProfileDeleter {
+  void operator()(KernelProfile* p) const { FreeProfile(p); }
+};
+using ProfilePtr = std::unique_ptr<KernelProfile, ProfileDeleter>;
+struct ProfileListDeleter {
+  void operator()(KernelList* l) const { ListDestroyWith(l, FreeProfileData); }
+};
+using ProfileListPtr = std::unique_ptr<KernelList, ProfileListDeleter>;
+
+// The signed area of a bulge piece beyond its chord.
+double BulgeSegmentArea(const ContourVertex& a, const ContourVertex& b) {
+  if (a.bulge == 0) return 0;
+  const double c = std::hypot(b.x - a.x, b.y - a.y);
+  const double theta = 4 * std::atan(a.bulge);
+  const double r = c / (2 * std::sin(std::fabs(theta) / 2));
+  const double segment = 0.5 * r * r * (std::fabs(theta) - std::sin(std::fabs(theta)));
+  return a.bulge > 0 ? segment : -segment;
+}
+
+KernelLoop* LoopOfContour(const Contour& contour) {
+  KernelList* edges = ListCreate();
+  if (!edges) return nullptr;
+  const size_t n = contour.size();
+  for (size_t i = 0; i < n; ++i) {
+    const ContourVertex& v = contour[i];
+    const ContourVertex& w = contour[(i + 1) % n];
+    const Point2 s{v.x, v.y}, e{w.x, w.y};
+    if (Point2Equal(&s, &e)) continue;  // repeated vertices carry no piece
+    KernelCurve* c = v.bulge == 0 ? NewLineCurve(&s, &e) : NewArcCurveByBulge(&s, &e, v.bulge);
+    KernelEdge* edge = c ? NewEdge(nullptr, c, 1) : nullptr;
+    if (!edge || !ListAppend(edges, edge)) {
+      if (edge) FreeEdge(edge);
+      else FreeCurve(c);
+      ListDestroyWith(edges, FreeEdgeData);
+      return nullptr;
+    }
+  }
+  KernelLoop* loop = NewLoop(nullptr, edges);
+  if (!loop) ListDestroyWith(edges, FreeEdgeData);
+  return loop;
+}
+
+// Piece index of every edge of a loop built from a contour.
+std::vector<int32_t> PieceIndices(const Contour& contour) {
+  std::vector<int32_t> index;
+  const size_t n = contour.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Point2 s{contour[i].x, contour[i].y}, e{contour[(i + 1) % n].x, contour[(i + 1) % n].y};
+    if (!Point2Equal(&s, &e)) index.push_back(static_cast<int32_t>(i));
+  }
+  return index;
+}
+
+// A profile over the region, outer loop counter-clockwise, islands clockwise.
+KernelProfile* ProfileOfRegion(const Region& region) {
+  KernelList* loops = ListCreate();
+  if (!loops) return nullptr;
+  bool ok = true;
+  auto add = [&](const Contour& c, bool outer) {
+    KernelLoop* l = ok ? LoopOfContour(c) : nullptr;
+    if (!l || !ListAppend(loops, l)) {
+      FreeLoop(l);
+      ok = false;
+      return;
+    }
+    SetLoopOrientation(l, outer);
+  };
+  add(region.outer, true);
+  for (const Contour& c : region.islands) add(c, false);
+  KernelProfile* p = ok ? NewProfile(loops) : nullptr;
+  if (!p) ListDestroyWith(loops, FreeLoopData);
+  return p;
+}
+
+// Appends the pieces of one edge's curve stretch in running order: a piece
+// sweeping more than a half circle is given as two halves.
+bool AppendEdgeVertices(const KernelEdge* e, Contour* out) {
+  const CurveParam s = EdgeStartParam(e), t = EdgeEndParam(e);
+  Point2 ps, pt;
+  if (!EdgePointAt(e, &s, &ps) || !EdgePointAt(e, &t, &pt)) return false;
+  if (e->curve->kind == kCurveLine) {
+    out->push_back({ps.x, ps.y, 0});
+    return true;
+  }
+  if (e->curve->kind != kCurveArc) return false;
+  auto bulge_of = [e](double t0, double t1, double* bulge) {
+    CurveParam a{t0, 0}, m{0.5 * (t0 + t1), 0}, b{t1, 0};
+    NormaliseEdgeParam(e, &a);
+    NormaliseEdgeParam(e, &m);
+    NormaliseEdgeParam(e, &b);
+    Point2 pa, pm, pb;
+    if (!EdgePointAt(e, &a, &pa) || !EdgePointAt(e, &m, &pm) || !EdgePointAt(e, &b, &pb)) return false;
+    const double cx = pb.x - pa.x, cy = pb.y - pa.y, c2 = cx * cx + cy * cy;
+    if (c2 <= 0) return false;
+    const double cross = cx * (pm.y - pa.y) - cy * (pm.x - pa.x);
+    // Sagitta h over chord c gives the bulge 2h/c; the arc bulges to the
+    // right of its chord when it runs counter-clockwise.
+    const double h = std::fabs(cross) / std::sqrt(c2);
+    const double half = std::sqrt(c2) / 2;
+    // tan(theta/4) from the half chord and the sagitta.
+    *bulge = (cross < 0 ? 1 : -1) * h / half;
+    return true;
+  };
+  double b = 0;
+  if (bulge_of(s.t, t.t, &b) && std::fabs(b) <= 1) {
+    out->push_back({ps.x, ps.y, b});
+    return true;
+  }
+  const double mid = 0.5 * (s.t + t.t);
+  double b1 = 0, b2 = 0;
+  CurveParam m{mid, 0};
+  NormaliseEdgeParam(e, &m);
+  Point2 pm;
+  if (!bulge_of(s.t, mid, &b1) || !bulge_of(mid, t.t, &b2) || !EdgePointAt(e, &m, &pm)) return false;
+  out->push_back({ps.x, ps.y, b1});
+  out->push_back({pm.x, pm.y, b2});
+  return true;
+}
+
+bool ContourOfLoop(const KernelLoop* loop, Contour* out) {
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next)
+    if (!AppendEdgeVertices(static_cast<const KernelEdge*>(n->data), out)) return false;
+  return !out->empty();
+}
+
+RegionsResult RegionsOf(KernelList* profiles) {
+  RegionsResult result;
+  for (ListNode* n = ListFirst(profiles); n; n = n->next) {
+    const auto* p = static_cast<const KernelProfile*>(n->data);
+    Region r;
+    bool outer = true;
+    for (ListNode* m = ListFirst(p->loops); m; m = m->next, outer = false) {
+      const auto* l = static_cast<const KernelLoop*>(m->data);
+      if (!l->closed) continue;
+      Contour c;
+      if (!ContourOfLoop(l, &c)) return {GeometryStatus::kFailed, {}};
+      if (outer) r.outer = std::move(c);
+      else r.islands.push_back(std::move(c));
+    }
+    if (!r.outer.empty()) result.regions.push_back(std::move(r));
+  }
+  return result;
+}
+
+GeometryStatus CheckContour(const Contour& contour) {
+  if (contour.size() < 2) return GeometryStatus::kEmptyInput;
+  for (const ContourVertex& v : contour) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.bulge)) return GeometryStatus::kBadNumber;
+    if (std::fabs(v.x) > kMaxCoordinate || std::fabs(v.y) > kMaxCoordinate) return GeometryStatus::kOutOfRange;
+  }
+  return GeometryStatus::kOk;
+}
+
+// Contacts of two loops' edges whose boxes meet, found by a sweep over x;
+// with the same loop twice, neighbouring edges may share their joint and
+// nothing else.
+template <class Fn>
+bool ForEachContact(const KernelLoop* a, const KernelLoop* b, Fn&& fn) {
+  struct Item {
+    const KernelEdge* e;
+    int32_t index;
+    bool second;
+  };
+  std::vector<Item> items;
+  int32_t i = 0;
+  for (ListNode* n = ListFirst(a->edges); n; n = n->next) items.push_back({static_cast<KernelEdge*>(n->data), i++, false});
+  const int32_t count_a = i;
+  if (a != b) {
+    i = 0;
+    for (ListNode* n = ListFirst(b->edges); n; n = n->next) items.push_back({static_cast<KernelEdge*>(n->data), i++, true});
+  }
+  std::sort(items.begin(), items.end(),
+            [](const Item& x, const Item& y) { return x.e->curve->box.xmin < y.e->curve->box.xmin; });
+  const double pad = CoarseTolerance();
+  KernelList* list = ListCreate();
+  if (!list) return false;
+  bool ok = true;
+  for (size_t p = 0; p < items.size() && ok; ++p) {
+    const CurveBox& bp = items[p].e->curve->box;
+    for (size_t q = p + 1; q < items.size() && ok; ++q) {
+      const CurveBox& bq = items[q].e->curve->box;
+      if (bq.xmin > bp.xmax + pad) break;
+      if (a != b && items[p].second == items[q].second) continue;
+      if (bq.ymin > bp.ymax + pad || bq.ymax < bp.ymin - pad) continue;
+      const Item& x = items[p].second ? items[q] : items[p];
+      const Item& y = items[p].second ? items[p] : items[q];
+      const int k = IntersectCurves(x.e->curve, y.e->curve, 0, 0, list);
+      for (ListNode* r = ListFirst(list); r; r = r->next)
+        ok = ok && fn(x.index, y.index, static_cast<const CurveIntersection*>(r->data), k, count_a);
+      ListDestroyWith(list, FreeIntersectionRecord);
+      list = ListCreate();
+      if (!list) return false;
+    }
+  }
+  ListDestroy(list);
+  return ok;
+}
+
+// True when a closed loop crosses or touches itself anywhere but at the
+// joints of neighbouring edges.
+bool SelfIntersects(const KernelLoop* loop) {
+  std::vector<Point2> starts;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    Point2 p;
+    EdgeStartPoint(static_cast<const KernelEdge*>(n->data), &p);
+    starts.push_back(p);
+  }
+  const int32_t count = static_cast<int32_t>(starts.size());
+  const double near = 10 * CoarseTolerance();
+  bool found = false;
+  ForEachContact(loop, loop, [&](int32_t i, int32_t j, const CurveIntersection* r, int, int32_t) {
+    const Point2 p{r->x, r->y};
+    const int32_t lo = std::min(i, j), hi = std::max(i, j);
+    // The joint of lo and hi: the start of hi, or of lo when hi wraps round.
+    const bool at_start_of_hi = hi - lo == 1 && Point2Distance(&p, &starts[static_cast<size_t>(hi)]) <= near;
+    const bool at_start_of_lo =
+        lo == 0 && hi == count - 1 && Point2Distance(&p, &starts[static_cast<size_t>(lo)]) <= near;
+    if (at_start_of_hi || at_start_of_lo) return true;
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+}  // namespace
+
+double ContourArea(const Contour& contour) {
+  double area = 0;
+  const size_t n = contour.size();
+  for (size_t i = 0; i < n; ++i) {
+    const ContourVertex& a = contour[i];
+    const ContourVertex& b = contour[(i + 1) % n];
+    area += 0.5 * (a.x * b.y - a.y * b.x) + BulgeSegmentArea(a, b);
+  }
+  return area;
+}
+
+GeometryStatus CheckRegion(const Region& region, const GeometryTolerance& tolerance) {
+  if (!std::isfinite(tolerance.distance) || tolerance.distance <= 0) return GeometryStatus::kBadNumber;
+  std::vector<const Contour*> all{&region.outer};
+  for (const Contour& c : region.islands) all.push_back(&c);
+  for (const Contour* c : all) {
+    const GeometryStatus s = CheckContour(*c);
+    if (s != GeometryStatus::kOk) return s;
+  }
+  const ScopedBaseTolerance scope(tolerance.distance);
+  for (const Contour* c : all) {
+    KernelLoop* loop = LoopOfContour(*c);
+    if (!loop) return GeometryStatus::kFailed;
+    GeometryStatus s = GeometryStatus::kOk;
+    if (ListCount(loop->edges) == 0) s = GeometryStatus::kEmptyInput;
+    else if (!loop->closed) s = GeometryStatus::kFailed;
+    else if (std::fabs(ContourArea(*c)) <= tolerance.distance * tolerance.distance || LoopOrientation(loop) == 2)
+      s = GeometryStatus::kZeroArea;
+    else if (SelfIntersects(loop)) s = GeometryStatus::kSelfIntersecting;
+    FreeLoop(loop);
+    if (s != GeometryStatus::kOk) return s;
+  }
+  return GeometryStatus::kOk;
+}
+
+RegionsResult OffsetRegion(const Region& region, double distance, bool round_corners,
+                           const GeometryTolerance& tolerance) {
+  if (!std::isfinite(distance)) return {GeometryStatus::kBadNumber, {}};
+  const GeometryStatus s = CheckRegion(region, tolerance);
+  if (s != GeometryStatus::kOk) return {s, {}};
+  const ScopedBaseTolerance scope(tolerance.distance);
+  ProfilePtr profile(ProfileOfRegion(region));
+  if (!profile) return {GeometryStatus::kFailed, {}};
+  OffsetTable options{nullptr, static_cast<uint8_t>(round_corners ? 0 : 1)};
+  // Kernel offsets run to the right: for an outer loop counter-clockwise
+  // that is outwards.
+  ProfileListPtr out(OffsetProfile(profile.get(), distance, &options, nullptr));
+  if (!out) return {GeometryStatus::kFailed, {}};
+  return RegionsOf(out.get());
+}
+
+RegionsResult CombineRegions(const Region& a, const Region& b, BooleanOperation operation,
+                             const GeometryTolerance& tolerance) {
+  for (const Region* r : {&a, &b}) {
+    const GeometryStatus s = CheckRegion(*r, tolerance);
+    if (s != GeometryStatus::kOk) return {s, {}};
+  }
+  const ScopedBaseTolerance scope(tolerance.distance);
+  ProfilePtr pa(ProfileOfRegion(a)), pb(ProfileOfRegion(b));
+  if (!pa || !pb) return {GeometryStatus::kFailed, {}};
+  KernelList* raw = nullptr;
+  switch (operation) {
+    case BooleanOperation::kUnion: raw = UniteProfiles(pa.get(), pb.get(), nullptr); break;
+    case BooleanOperation::kDifference: raw = SubtractProfile(pa.get(), pb.get(), nullptr); break;
+    case BooleanOperation::kIntersection: raw = IntersectProfiles(pa.get(), pb.get(), nullptr); break;
+  }
+  ProfileListPtr out(raw);
+  if (!out) return {GeometryStatus::kFailed, {}};
+  return RegionsOf(out.get());
+}
+
+ContactsResult IntersectContours(const Contour& a, const Contour& b, const GeometryTolerance& tolerance) {
+  for (const Contour* c : {&a, &b}) {
+    Region r{*c, {}};
+    const GeometryStatus s = CheckRegion(r, tolerance);
+    if (s != GeometryStatus::kOk) return {s, {}};
+  }
+  const ScopedBaseTolerance scope(tolerance.distance);
+  KernelLoop* la = LoopOfContour(a);
+  KernelLoop* lb = LoopOfContour(b);
+  ContactsResult result;
+  if (!la || !lb) {
+    FreeLoop(la);
+    FreeLoop(lb);
+    return {GeometryStatus::kFailed, {}};
+  }
+  const std::vector<int32_t> ia = PieceIndices(a), ib = PieceIndices(b);
+  struct Found {
+    ContourContact contact;
+    double along;  // edge index plus the fraction along the edge, on a
+  };
+  std::vector<Found> found;
+  const bool ok = ForEachContact(la, lb, [&](int32_t i, int32_t j, const CurveIntersection* r, int, int32_t) {
+    const KernelCurve* c = nullptr;
+    int32_t k = 0;
+    for (ListNode* n = ListFirst(la->edges); n; n = n->next, ++k)
+      if (k == i) c = static_cast<const KernelEdge*>(n->data)->curve;
+    const double span = c ? c->end.t - c->start.t : 1;
+    const double f = span > 0 ? (r->first.t - c->start.t) / span : 0;
+    found.push_back({{r->x, r->y, ia[static_cast<size_t>(i)], ib[static_cast<size_t>(j)], r->code}, i + f});
+    return true;
+  });
+  FreeLoop(la);
+  FreeLoop(lb);
+  if (!ok) return {GeometryStatus::kFailed, {}};
+  std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.along < y.along; });
+  // A contact at a vertex is found on both pieces that meet there.
+  const double near = 10 * tolerance.distance;
+  for (const Found& f : found) {
+    bool seen = false;
+    for (const ContourContact& c : result.contacts)
+      if (std::fabs(c.x - f.contact.x) <= near && std::fabs(c.y - f.contact.y) <= near) seen = true;
+    if (!seen) result.contacts.push_back(f.contact);
+  }
+  return result;
+}
+
+PlaceResult ClassifyPoint(const Region& region, double x, double y, const GeometryTolerance& tolerance) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return {GeometryStatus::kBadNumber, PointPlace::kUndecided};
+  const GeometryStatus s = CheckRegion(region, tolerance);
+  if (s != GeometryStatus::kOk) return {s, PointPlace::kUndecided};
+  const ScopedBaseTolerance scope(tolerance.distance);
+  ProfilePtr profile(ProfileOfRegion(region));
+  if (!profile) return {GeometryStatus::kFailed, PointPlace::kUndecided};
+  const Point2 p{x, y};
+  return {GeometryStatus::kOk, static_cast<PointPlace>(PointInProfile(profile.get(), &p))};
+}
+
+}  // namespace kernel

@@ -1,0 +1,138 @@
+#include "kernel/geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "kernel/tolerances.h"
+
+namespace kernel {
+namespace {
+
+Contour Square(double x0, double y0, double side, bool ccw = true) {
+  Contour c{{x0, y0, 0}, {x0 + side, y0, 0}, {x0 + side, y0 + side, 0}, {x0, y0 + side, 0}};
+  if (!ccw) std::swap(c[1], c[3]);
+  return c;
+}
+
+double RegionsArea(const std::vector<Region>& regions) {
+  double a = 0;
+  for (const Region& r : regions) {
+    a += ContourArea(r.outer);
+    for (const Contour& c : r.islands) a += ContourArea(c);
+  }
+  return a;
+}
+
+TEST(Geometry, OffsetSquareBothWaysAndKernelSettingsUntouched) {
+  const double base = BaseTolerance();
+  const Region square{Square(0, 0, 10, false), {}};  // given clockwise: taken as the outer contour
+  RegionsResult grown = OffsetRegion(square, 1, true, {1e-7});
+  ASSERT_EQ(grown.status, GeometryStatus::kOk);
+  ASSERT_EQ(grown.regions.size(), 1u);
+  EXPECT_NEAR(ContourArea(grown.regions[0].outer), 100 + 40 + kPi, 1e-9);
+  RegionsResult sharp = OffsetRegion(square, 1, false, {1e-7});
+  ASSERT_EQ(sharp.regions.size(), 1u);
+  EXPECT_NEAR(ContourArea(sharp.regions[0].outer), 144, 1e-9);
+  RegionsResult shrunk = OffsetRegion(square, -2);
+  ASSERT_EQ(shrunk.regions.size(), 1u);
+  EXPECT_NEAR(ContourArea(shrunk.regions[0].outer), 36, 1e-9);
+  RegionsResult gone = OffsetRegion(square, -6);
+  EXPECT_EQ(gone.status, GeometryStatus::kOk);
+  EXPECT_TRUE(gone.regions.empty());
+  EXPECT_EQ(BaseTolerance(), base);
+}
+
+TEST(Geometry, OffsetCircleKeepsArcsAndIslandsRunClockwise) {
+  // A circle of radius 5 as two half-circle pieces, with a square island.
+  const Region ring{{{5, 0, 1}, {-5, 0, 1}}, {Square(-1, -1, 2)}};
+  RegionsResult r = OffsetRegion(ring, -1);
+  ASSERT_EQ(r.status, GeometryStatus::kOk);
+  ASSERT_EQ(r.regions.size(), 1u);
+  ASSERT_EQ(r.regions[0].islands.size(), 1u);
+  EXPECT_GT(ContourArea(r.regions[0].outer), 0);
+  EXPECT_LT(ContourArea(r.regions[0].islands[0]), 0);
+  EXPECT_NEAR(ContourArea(r.regions[0].outer), kPi * 16, 1e-9);
+  // The 2 x 2 island grows by 1 with round corners.
+  EXPECT_NEAR(ContourArea(r.regions[0].islands[0]), -(4 + 8 + kPi), 1e-9);
+}
+
+TEST(Geometry, CombineAndClassify) {
+  const Region a{Square(0, 0, 10), {}}, b{Square(5, 5, 10), {}};
+  EXPECT_NEAR(RegionsArea(CombineRegions(a, b, BooleanOperation::kUnion).regions), 175, 1e-9);
+  EXPECT_NEAR(RegionsArea(CombineRegions(a, b, BooleanOperation::kDifference).regions), 75, 1e-9);
+  EXPECT_NEAR(RegionsArea(CombineRegions(a, b, BooleanOperation::kIntersection).regions), 25, 1e-9);
+  const Region holed{Square(0, 0, 10), {Square(3, 3, 4)}};
+  EXPECT_EQ(ClassifyPoint(holed, 1, 1).place, PointPlace::kInside);
+  EXPECT_EQ(ClassifyPoint(holed, 5, 5).place, PointPlace::kOutside);
+  EXPECT_EQ(ClassifyPoint(holed, 3, 5).place, PointPlace::kOnBoundary);
+  EXPECT_EQ(ClassifyPoint(holed, 20, 5).place, PointPlace::kOutside);
+}
+
+TEST(Geometry, ContactsOfTwoContoursInOrderAlongTheFirst) {
+  ContactsResult r = IntersectContours(Square(0, 0, 10), Square(5, 5, 10));
+  ASSERT_EQ(r.status, GeometryStatus::kOk);
+  ASSERT_EQ(r.contacts.size(), 2u);
+  EXPECT_NEAR(r.contacts[0].x, 10, 1e-12);
+  EXPECT_NEAR(r.contacts[0].y, 5, 1e-12);
+  EXPECT_EQ(r.contacts[0].piece_a, 1);
+  EXPECT_EQ(r.contacts[0].code, 1);
+  EXPECT_NEAR(r.contacts[1].x, 5, 1e-12);
+  EXPECT_NEAR(r.contacts[1].y, 10, 1e-12);
+  EXPECT_EQ(r.contacts[1].piece_a, 2);
+  // Squares touching at one corner: one contact, reported once.
+  r = IntersectContours(Square(0, 0, 10), Square(10, 10, 5));
+  ASSERT_EQ(r.contacts.size(), 1u);
+  EXPECT_NEAR(r.contacts[0].x, 10, 1e-12);
+}
+
+struct BadInputRow {
+  const char* name;
+  Contour contour;
+  GeometryStatus status;
+};
+
+class BadInput : public ::testing::TestWithParam<BadInputRow> {};
+
+TEST_P(BadInput, EveryCallAnswersWithTheStatus) {
+  const BadInputRow& row = GetParam();
+  const Region r{row.contour, {}};
+  EXPECT_EQ(CheckRegion(r), row.status);
+  EXPECT_EQ(OffsetRegion(r, -1).status, row.status);
+  EXPECT_EQ(OffsetRegion(r, 1).status, row.status);
+  EXPECT_EQ(CombineRegions(r, {Square(0, 0, 1), {}}, BooleanOperation::kUnion).status, row.status);
+  EXPECT_EQ(IntersectContours(row.contour, Square(0, 0, 1)).status, row.status);
+  EXPECT_EQ(ClassifyPoint(r, 0.5, 0.5).status, row.status);
+  // As an island of a good region too.
+  EXPECT_EQ(OffsetRegion({Square(-100, -100, 300), {row.contour}}, -1).status, row.status);
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BadInput,
+    ::testing::Values(
+        BadInputRow{"Empty", {}, GeometryStatus::kEmptyInput},
+        BadInputRow{"OneVertex", {{1, 1, 0}}, GeometryStatus::kEmptyInput},
+        BadInputRow{"AllVerticesTheSame", {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}}, GeometryStatus::kEmptyInput},
+        BadInputRow{"BackAndForth", {{0, 0, 0}, {10, 0, 0}}, GeometryStatus::kZeroArea},
+        BadInputRow{"Collinear", {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}, GeometryStatus::kZeroArea},
+        // Lopsided, so that its two lobes do not cancel to no area.
+        BadInputRow{"BowTie", {{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 20, 0}}, GeometryStatus::kSelfIntersecting},
+        BadInputRow{"TouchesItself",
+                    {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 0, 0}, {0, 10, 0}},
+                    GeometryStatus::kSelfIntersecting},
+        BadInputRow{"HugeCoordinates", {{0, 0, 0}, {1e9, 0, 0}, {1e9, 1e9, 0}}, GeometryStatus::kOutOfRange},
+        BadInputRow{"NotANumber", {{0, 0, 0}, {kNaN, 0, 0}, {1, 1, 0}}, GeometryStatus::kBadNumber}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Geometry, BadDistanceAndTolerance) {
+  const Region r{Square(0, 0, 10), {}};
+  EXPECT_EQ(OffsetRegion(r, kNaN).status, GeometryStatus::kBadNumber);
+  EXPECT_EQ(OffsetRegion(r, 1, true, {0}).status, GeometryStatus::kBadNumber);
+  EXPECT_EQ(ClassifyPoint(r, kNaN, 0).status, GeometryStatus::kBadNumber);
+}
+
+}  // namespace
+}  // namespace kernel

@@ -1,0 +1,104 @@
+#include "kernel/loop_records.h"
+
+#include <gtest/gtest.h>
+
+#include "kernel/kernel_curve.h"
+#include "kernel/profile_offset.h"
+#include "kernel/test_shapes.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+namespace {
+
+using test::PolygonLoop;
+using test::Rect;
+
+TEST(LoopRecords, EmptyLoopIsValidOpenAndBoxless) {
+  KernelLoop* loop = NewLoop(nullptr, nullptr);
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->closed, 0);
+  EXPECT_EQ(ListCount(loop->edges), 0);
+  EXPECT_EQ(LoopOrientation(loop), 2);
+  Point2 p;
+  EXPECT_FALSE(LoopStartPoint(loop, &p));
+  FreeLoop(loop);
+}
+
+// The closing gap against the coarse tolerance: half of it closes the loop,
+// twice it leaves the loop open.
+class ClosingGap : public ::testing::TestWithParam<std::pair<double, int>> {};
+
+TEST_P(ClosingGap, DecidesTheClosedFlag) {
+  const auto [gap_in_coarse, closed] = GetParam();
+  const double gap = gap_in_coarse * CoarseTolerance();
+  KernelLoop* loop = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {gap, 0}}, false);
+  EXPECT_EQ(loop->closed, closed);
+  FreeLoop(loop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, ClosingGap, ::testing::Values(std::pair{0.5, 1}, std::pair{2.0, 0}),
+                         [](const auto& info) { return info.param.second ? "HalfCoarseCloses" : "TwiceCoarseOpen"; });
+
+TEST(LoopRecords, CopiesPointToTheFirstSource) {
+  KernelLoop* loop = PolygonLoop(Rect(0, 0, 1, 1));
+  KernelEdge* e = LoopFirstEdge(loop);
+  KernelEdge* copy = CopyEdge(e);
+  KernelEdge* copy2 = CopyEdge(copy);
+  EXPECT_EQ(copy->source, e);
+  EXPECT_EQ(copy2->source, e);
+  EXPECT_EQ(copy2->paired, nullptr);
+  KernelLoop* c1 = CopyLoop(loop);
+  KernelLoop* c2 = CopyLoop(c1);
+  EXPECT_EQ(c2->parent, loop);
+  EXPECT_EQ(LoopFirstEdge(c2)->source, e);
+  KernelLoop* middle = CopyLoop(loop, NextEdge(e), NextEdge(NextEdge(e)));
+  EXPECT_EQ(ListCount(middle->edges), 2);
+  EXPECT_EQ(middle->closed, 0);
+  FreeEdge(copy);
+  FreeEdge(copy2);
+  for (KernelLoop* l : {loop, c1, c2, middle}) FreeLoop(l);
+}
+
+TEST(LoopRecords, ProfileFreesItsLoopsAndTheShellDoesNot) {
+  const int32_t loops = LoopLiveCount(), edges = EdgeLiveCount();
+  KernelLoop* outer = PolygonLoop(Rect(0, 0, 10, 10));
+  KernelLoop* island = PolygonLoop(Rect(2, 2, 4, 4, false));
+  KernelList* list = ListCreate();
+  ListAppend(list, outer);
+  ListAppend(list, island);
+  KernelProfile* shell = NewProfile(list);
+  FreeProfileShell(shell);
+  EXPECT_EQ(LoopLiveCount(), loops + 2);
+  KernelProfile* p = ProfileOfLoop(outer);
+  ListAppend(p->loops, island);
+  KernelProfile* copy = CopyProfile(p);
+  EXPECT_EQ(copy->origin, p);
+  EXPECT_EQ(static_cast<KernelLoop*>(ListFirstData(copy->loops))->owner, copy);
+  FreeProfile(p);
+  FreeProfile(copy);
+  EXPECT_EQ(LoopLiveCount(), loops);
+  EXPECT_EQ(EdgeLiveCount(), edges);
+}
+
+TEST(LoopRecords, JoinLoopsMeetsTheEndsAndTakesTheEdges) {
+  KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}, {10, 10}}, false);
+  // b starts a hair away from a's end.
+  KernelLoop* b = PolygonLoop({{10, 10 + 1e-7}, {0, 10}, {0, 0}}, false);
+  KernelEdge* a_last = LoopLastEdge(a);
+  EXPECT_NEAR(JoinEdgeEnds(a_last, LoopFirstEdge(b)), 1e-7, 1e-12);
+  JoinLoops(a, b);
+  EXPECT_EQ(ListCount(a->edges), 4);
+  EXPECT_EQ(ListCount(b->edges), 0);
+  EXPECT_EQ(a->closed, 1);
+  EXPECT_EQ(LoopLastEdge(a)->loop, a);
+  EXPECT_NEAR(LoopSignedArea(a), 100, 1e-5);
+  Point2 e, s;
+  ASSERT_TRUE(EdgeEndPoint(a_last, &e));
+  ASSERT_TRUE(EdgeStartPoint(NextEdge(a_last), &s));
+  EXPECT_TRUE(Point2Equal(&e, &s));
+  FreeLoop(a);
+  FreeLoop(b);
+}
+
+}  // namespace
+}  // namespace kernel

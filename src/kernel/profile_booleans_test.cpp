@@ -1,0 +1,163 @@
+#include "kernel/profile_booleans.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kernel/curve_eval.h"
+#include "kernel/curve_query.h"
+#include "kernel/loop_orientation.h"
+#include "kernel/profile_offset.h"
+#include "kernel/test_shapes.h"
+
+namespace kernel {
+namespace {
+
+using test::PolygonLoop;
+using test::Rect;
+
+double ProfilesArea(const KernelList* profiles) {
+  double a = 0;
+  for (ListNode* n = ListFirst(profiles); n; n = n->next)
+    a += LoopListArea(static_cast<const KernelProfile*>(n->data)->loops);
+  return a;
+}
+
+KernelProfile* ProfileOf(std::vector<KernelLoop*> loops) {
+  KernelList* list = ListCreate();
+  for (KernelLoop* l : loops) ListAppend(list, l);
+  return NewProfile(list);
+}
+
+// Every result loop closed; outer loops counter-clockwise, islands clockwise.
+void ExpectWellFormed(const KernelList* profiles) {
+  for (ListNode* n = ListFirst(profiles); n; n = n->next) {
+    bool outer = true;
+    for (ListNode* m = ListFirst(static_cast<const KernelProfile*>(n->data)->loops); m; m = m->next, outer = false) {
+      const auto* l = static_cast<const KernelLoop*>(m->data);
+      EXPECT_EQ(l->closed, 1);
+      EXPECT_EQ(LoopOrientation(l), outer ? 0 : 1);
+    }
+  }
+}
+
+struct BooleanRow {
+  const char* name;
+  double bx0, by0, bx1, by1;  // the second square; the first is (0,0)-(10,10)
+  int unite_count;
+  double unite_area;
+  int subtract_count;
+  double subtract_area;
+  int intersect_count;
+  double intersect_area;
+};
+
+class BooleanRows : public ::testing::TestWithParam<BooleanRow> {};
+
+TEST_P(BooleanRows, UniteSubtractIntersect) {
+  const BooleanRow& r = GetParam();
+  const int32_t loops_before = LoopLiveCount();
+  KernelProfile* a = ProfileOf({PolygonLoop(Rect(0, 0, 10, 10))});
+  KernelProfile* b = ProfileOf({PolygonLoop(Rect(r.bx0, r.by0, r.bx1, r.by1))});
+  KernelList* u = UniteProfiles(a, b, nullptr);
+  KernelList* s = SubtractProfile(a, b, nullptr);
+  KernelList* i = IntersectProfiles(a, b, nullptr);
+  EXPECT_EQ(ListCount(u), r.unite_count);
+  EXPECT_NEAR(ProfilesArea(u), r.unite_area, 1e-9);
+  EXPECT_EQ(ListCount(s), r.subtract_count);
+  EXPECT_NEAR(ProfilesArea(s), r.subtract_area, 1e-9);
+  EXPECT_EQ(ListCount(i), r.intersect_count);
+  EXPECT_NEAR(ProfilesArea(i), r.intersect_area, 1e-9);
+  for (KernelList* l : {u, s, i}) {
+    ExpectWellFormed(l);
+    ListDestroyWith(l, FreeProfileData);
+  }
+  // The operands are untouched.
+  EXPECT_NEAR(LoopListArea(a->loops), 100, 1e-12);
+  EXPECT_EQ(static_cast<KernelLoop*>(ListFirstData(a->loops))->marks, nullptr);
+  FreeProfile(a);
+  FreeProfile(b);
+  EXPECT_EQ(LoopLiveCount(), loops_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Squares, BooleanRows,
+    ::testing::Values(BooleanRow{"OverlapInACorner", 5, 5, 15, 15, 1, 175, 1, 75, 1, 25},
+                      BooleanRow{"ShareAWholeSide", 10, 0, 20, 10, 1, 200, 1, 100, 0, 0},
+                      BooleanRow{"SharePartOfASide", 10, 5, 20, 15, 1, 200, 1, 100, 0, 0},
+                      BooleanRow{"Disjoint", 20, 0, 30, 10, 2, 200, 1, 100, 0, 0},
+                      BooleanRow{"CoversTheFirst", -1, -1, 11, 11, 1, 144, 0, 0, 1, 100},
+                      BooleanRow{"InsideTheFirst", 2, 2, 8, 8, 1, 100, 1, 64, 1, 36}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+double ClipperArea(const ClipperLib::Paths& paths, double scale) {
+  double a = 0;
+  for (const auto& p : paths) a += ClipperLib::Area(p);
+  return a / (scale * scale);
+}
+
+// Each shape of the table against itself moved by (3.3, 2.1): the areas
+// are conserved, a − b is a less a ∩ b, and Clipper on the polygonised
+// shapes agrees with the union and the intersection within the chord error.
+const char* const kShapeNames[] = {"Square", "RectIsland", "Dumbbell", "UShape", "Circle", "Wavy1200"};
+
+class BooleanInvariants : public ::testing::TestWithParam<int> {};
+
+TEST_P(BooleanInvariants, AreaConservationAndClipperOracle) {
+  std::vector<test::Shape> table = test::ShapeTable();
+  const test::Shape& shape = table[static_cast<size_t>(GetParam())];
+  std::vector<KernelLoop*> moved;
+  for (KernelLoop* l : shape.loops) {
+    KernelLoop* c = CopyLoop(l);
+    for (ListNode* n = ListFirst(c->edges); n; n = n->next) {
+      const Point2 v{3.3, 2.1};
+      TranslateCurve(static_cast<KernelEdge*>(n->data)->curve, &v);
+    }
+    UpdateLoopBox(c);
+    moved.push_back(c);
+  }
+  KernelProfile* a = ProfileOf(shape.loops);
+  KernelProfile* b = ProfileOf(moved);
+  for (auto& s : table)
+    if (&s != &shape)
+      for (KernelLoop* l : s.loops) FreeLoop(l);
+  KernelList* u = UniteProfiles(a, b, nullptr);
+  KernelList* i = IntersectProfiles(a, b, nullptr);
+  KernelList* s = SubtractProfile(a, b, nullptr);
+  ExpectWellFormed(u);
+  ExpectWellFormed(i);
+  ExpectWellFormed(s);
+  const double area_a = LoopListArea(a->loops), area_b = LoopListArea(b->loops);
+  const double au = ProfilesArea(u), ai = ProfilesArea(i), as = ProfilesArea(s);
+  EXPECT_GT(ai, 0);
+  EXPECT_NEAR(au + ai, area_a + area_b, 1e-9 * (area_a + area_b)) << shape.name;
+  EXPECT_NEAR(as, area_a - ai, 1e-9 * area_a) << shape.name;
+
+  const double scale = 1e6;
+  ClipperLib::Paths pa, pb;
+  for (ListNode* n = ListFirst(a->loops); n; n = n->next)
+    pa.push_back(test::Polygonised(static_cast<KernelLoop*>(n->data), scale));
+  for (ListNode* n = ListFirst(b->loops); n; n = n->next)
+    pb.push_back(test::Polygonised(static_cast<KernelLoop*>(n->data), scale));
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(pa, ClipperLib::ptSubject, true);
+  clipper.AddPaths(pb, ClipperLib::ptClip, true);
+  ClipperLib::Paths cu, ci;
+  clipper.Execute(ClipperLib::ctUnion, cu, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  clipper.Execute(ClipperLib::ctIntersection, ci, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  // Chords of 0.1 degree on radii up to 60 lose less than 2e-4 of the area;
+  // rounding to 1e-6 adds far less.
+  const double tolerance = 2e-4 * (area_a + area_b) + 1e-6;
+  EXPECT_NEAR(ClipperArea(cu, scale), au, tolerance) << shape.name;
+  EXPECT_NEAR(ClipperArea(ci, scale), ai, tolerance) << shape.name;
+  for (KernelList* l : {u, i, s}) ListDestroyWith(l, FreeProfileData);
+  FreeProfile(a);
+  FreeProfile(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapeTable, BooleanInvariants, ::testing::Range(0, 6), [](const auto& info) {
+  return std::string(kShapeNames[info.param]);
+});
+
+}  // namespace
+}  // namespace kernel

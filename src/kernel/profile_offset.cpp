@@ -1,0 +1,422 @@
+#include "kernel/profile_offset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernel/corner_join.h"
+#include "kernel/cross_marks.h"
+#include "kernel/curve_eval.h"
+#include "kernel/kernel_memory.h"
+#include "kernel/loop_offset.h"
+#include "kernel/loop_orientation.h"
+#include "kernel/loop_pieces.h"
+#include "kernel/offset_trim.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+
+namespace {
+
+KernelLoop* LoopOf(const ListNode* n) { return static_cast<KernelLoop*>(n->data); }
+
+// Join distance: the join factor (100) times the coarse tolerance.
+double JoinDistance() { return 100 * CoarseTolerance(); }
+
+// The trimmed stretches of the raw offsets: from a mark whose stretch after
+// lies on the offset to the next mark whose stretch before does.
+bool KeepTrimmedStretch(const CrossMark* a, const CrossMark* b) {
+  return (a->flags & kMarkAfterRight) && (b->flags & kMarkBeforeRight) &&
+         !(a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= BaseTolerance());
+}
+
+// The stages for a positive distance: edge copies, raw offset loops, their
+// curves, the trimming marks, and the stretches on the offset chained into
+// loops. Null when a stage fails.
+KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* table) {
+  KernelList* copy_distances = ListCreate();
+  KernelList* loop_distances = ListCreate();
+  KernelList* out = ListCreate();
+  KernelList* pieces = ListCreate();
+  KernelList* offs = nullptr;
+  bool ok = copy_distances && loop_distances && out && pieces;
+  if (ok) {
+    KernelList* copies = OffsetLoopEdges(source, d, table ? table->entries : nullptr, copy_distances);
+    KernelList* raw = copies ? LinkOffsetEdges(source, copies, d, copy_distances, loop_distances) : nullptr;
+    offs = raw ? OffsetLoopCurves(raw, d, table, loop_distances) : nullptr;
+    ListDestroy(raw);
+    ok = offs != nullptr;
+  }
+  if (ok) {
+    TrimOffsetLoops(source, d, table, offs);
+    const ScopedEdgeIndex edges(offs);
+    CollectPiecesOfList(offs, KeepTrimmedStretch, pieces);
+    // A raw loop that no mark cut is kept whole when it lies on the offset.
+    ListNode* n = ListFirst(offs);
+    while (n) {
+      ListNode* next = n->next;
+      KernelLoop* l = LoopOf(n);
+      Point2 s;
+      if (ListCount(l->marks) < 2 && LoopStartPoint(l, &s) && PointOnOffset(source, d, table, &s) == 1) {
+        DropLoopMarks(l);
+        if (ListAppend(out, l)) ListRemoveNode(offs, n);
+      }
+      n = next;
+    }
+    AssembleLoops(pieces, out);
+  }
+  ListDestroyWith(offs, FreeLoopData);
+  ListDestroyWith(pieces, FreeLoopPiece);
+  ListDestroyWith(copy_distances, FreeDistanceEntry);
+  ListDestroyWith(loop_distances, FreeDistanceEntry);
+  if (!ok) {
+    ListDestroyWith(out, FreeLoopData);
+    return nullptr;
+  }
+  return out;
+}
+
+}  // namespace
+
+KernelLoop* CopyLoop(const KernelLoop* loop, const KernelEdge* first, const KernelEdge* last) {
+  if (!loop) return nullptr;
+  KernelList* edges = ListCreate();
+  if (!edges) return nullptr;
+  bool on = first == nullptr;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    const auto* e = static_cast<const KernelEdge*>(n->data);
+    if (e == first) on = true;
+    if (!on) continue;
+    KernelEdge* c = CopyEdge(e);
+    if (!c || !ListAppend(edges, c)) {
+      FreeEdge(c);
+      ListDestroyWith(edges, FreeEdgeData);
+      return nullptr;
+    }
+    if (e == last) break;
+  }
+  KernelLoop* out = NewLoop(nullptr, edges);
+  if (!out) {
+    ListDestroyWith(edges, FreeEdgeData);
+    return nullptr;
+  }
+  out->flags = loop->flags;
+  out->parent = loop->parent ? loop->parent : const_cast<KernelLoop*>(loop);
+  return out;
+}
+
+double JoinEdgeEnds(KernelEdge* a, KernelEdge* b) {
+  Point2 e, s;
+  if (!a || !b || !EdgeEndPoint(a, &e) || !EdgeStartPoint(b, &s)) return 0;
+  const double d = Point2Distance(&e, &s);
+  JoinCurveEnds(a->curve, a->direction, b->curve, b->direction);
+  UpdateCurveBox(a->curve);
+  UpdateCurveBox(b->curve);
+  return d;
+}
+
+void JoinLoops(KernelLoop* a, KernelLoop* b) {
+  if (!a || !b || ListCount(b->edges) == 0) {
+    if (a) LoopIsClosed(a);
+    return;
+  }
+  if (ListCount(a->edges) > 0) JoinEdgeEnds(LoopLastEdge(a), LoopFirstEdge(b));
+  for (ListNode* n = ListFirst(b->edges); n; n = n->next) static_cast<KernelEdge*>(n->data)->loop = a;
+  ListConcat(a->edges, b->edges);
+  UpdateLoopBox(a);
+  UpdateLoopBox(b);
+  LoopIsClosed(a);
+  b->closed = 0;
+}
+
+void ClearLoopLinks(KernelLoop* loop) {
+  if (loop) DropLoopMarks(loop);
+}
+
+void ClearProfileLinks(KernelProfile* profile) {
+  for (ListNode* n = profile ? ListFirst(profile->loops) : nullptr; n; n = n->next) ClearLoopLinks(LoopOf(n));
+}
+
+KernelProfile* CopyProfile(const KernelProfile* profile) {
+  if (!profile) return nullptr;
+  KernelList* loops = ListCreate();
+  if (!loops) return nullptr;
+  for (ListNode* n = ListFirst(profile->loops); n; n = n->next) {
+    KernelLoop* c = CopyLoop(LoopOf(n));
+    if (!c || !ListAppend(loops, c)) {
+      FreeLoop(c);
+      ListDestroyWith(loops, FreeLoopData);
+      return nullptr;
+    }
+  }
+  KernelProfile* p = NewProfile(loops);
+  if (!p) {
+    ListDestroyWith(loops, FreeLoopData);
+    return nullptr;
+  }
+  p->origin = profile->origin ? profile->origin : const_cast<KernelProfile*>(profile);
+  p->shared = profile->shared;
+  return p;
+}
+
+KernelProfile* ProfileOfLoop(KernelLoop* loop) {
+  KernelList* loops = ListCreate();
+  if (!loops) return nullptr;
+  if (loop && !ListAppend(loops, loop)) {
+    ListDestroy(loops);
+    return nullptr;
+  }
+  KernelProfile* p = NewProfile(loops);
+  if (!p) ListDestroy(loops);
+  return p;
+}
+
+void FreeProfileShell(KernelProfile* profile) {
+  if (!profile) return;
+  ListDestroy(profile->loops);
+  KernelFree(profile);
+}
+
+void FreeProfileData(void* profile) { FreeProfile(static_cast<KernelProfile*>(profile)); }
+
+double EffectiveOffset(double distance, const OffsetTable* options) {
+  double d = distance;
+  for (ListNode* n = options ? ListFirst(options->entries) : nullptr; n; n = n->next) {
+    const auto* e = static_cast<const DistanceEntry*>(n->data);
+    if (std::fabs(d) < std::fabs(e->distance)) d = e->distance;
+  }
+  const double tol = CoarseTolerance();
+  if (distance > tol) return std::fabs(d);
+  if (distance < -tol) return -std::fabs(d);
+  return d;
+}
+
+bool KeepOffsetResult(const KernelLoop* source, const KernelLoop* result, double distance, const OffsetTable* options) {
+  if (!source || !result) return false;
+  if (source->closed && !result->closed) return false;
+  Point2 s;
+  if (!LoopStartPoint(result, &s)) return false;
+  return PointOnOffset(source, distance, options, &s) == 1;
+}
+
+KernelList* OffsetLoop(KernelLoop* loop, double distance, const OffsetTable* options, KernelList* out) {
+  if (!loop || ListCount(loop->edges) == 0) return nullptr;
+  const bool created = out == nullptr;
+  if (created && !(out = ListCreate())) return nullptr;
+  if (!loop->closed) CloseLoopWithin(loop, JoinDistance());
+  const double d = EffectiveOffset(distance, options);
+  if (std::fabs(d) <= CoarseTolerance()) {
+    KernelLoop* c = CopyLoop(loop);
+    if (c && ListAppend(out, c)) return out;
+    FreeLoop(c);
+    if (created) ListDestroy(out);
+    return nullptr;
+  }
+  // The stages offset to the right; a left offset runs on the loop turned
+  // round, and the results are turned back.
+  const bool flip = d < 0;
+  if (flip) ReversePathChain(loop);
+  const double positive = std::fabs(distance) > CoarseTolerance() ? std::fabs(distance) : std::fabs(d);
+  KernelList* results = OffsetPositive(loop, positive, options);
+  if (!results) {
+    if (flip) ReversePathChain(loop);
+    if (created) ListDestroy(out);
+    return nullptr;
+  }
+  KernelLoop* origin = loop->parent ? loop->parent : loop;
+  while (ListCount(results) > 0) {
+    KernelLoop* r = LoopOf(ListFirst(results));
+    ListRemoveFirst(results);
+    if (!KeepOffsetResult(loop, r, positive, options)) {
+      FreeLoop(r);
+      continue;
+    }
+    if (!r->closed) CloseLoopWithin(r, JoinDistance());
+    r->parent = origin;
+    r->flags |= loop->flags;
+    if (flip) ReversePathChain(r);
+    if (!ListAppend(out, r)) FreeLoop(r);
+  }
+  ListDestroy(results);
+  if (flip) ReversePathChain(loop);
+  return out;
+}
+
+KernelList* OffsetLoops(const KernelList* loops, double distance, const OffsetTable* options, KernelList* out) {
+  const bool created = out == nullptr;
+  if (created && !(out = ListCreate())) return nullptr;
+  for (ListNode* n = ListFirst(loops); n; n = n->next) {
+    if (!OffsetLoop(LoopOf(n), distance, options, out)) {
+      if (created) ListDestroyWith(out, FreeLoopData);
+      return nullptr;
+    }
+  }
+  return out;
+}
+
+KernelList* BuildProfilesFromLoops(KernelList* loops, KernelList* out) {
+  if (!out && !(out = ListCreate())) {
+    ListDestroyWith(loops, FreeLoopData);
+    return nullptr;
+  }
+  struct Key {
+    KernelLoop* loop;
+    double right;
+    double area;
+    bool ccw;
+    Point2 point;
+  };
+  std::vector<Key> keys;
+  while (ListCount(loops) > 0) {
+    KernelLoop* l = LoopOf(ListFirst(loops));
+    ListRemoveFirst(loops);
+    Point2 p;
+    const int orientation = LoopOrientation(l);
+    if (!l->closed || orientation == 2 || !EdgeCurveMidPoint(LoopFirstEdge(l), &p)) {
+      FreeLoop(l);
+      continue;
+    }
+    keys.push_back({l, l->box.xmax, LoopSignedArea(l), orientation == 0, p});
+  }
+  const double tol = CoarseTolerance();
+  std::stable_sort(keys.begin(), keys.end(), [tol](const Key& a, const Key& b) {
+    if (std::fabs(a.right - b.right) > tol) return a.right > b.right;
+    if (std::fabs(std::fabs(a.area) - std::fabs(b.area)) > tol) return a.area > b.area;
+    return a.ccw && !b.ccw;
+  });
+  auto take_inside = [&keys](const KernelLoop* container, bool hole, std::vector<KernelLoop*>* group) {
+    for (size_t i = 0; i < keys.size();) {
+      const int r = PointInLoop(container, &keys[i].point);
+      if (keys[i].loop != container && (hole ? (r == 1 || r == 2) : (r == 0 || r == 2))) {
+        group->push_back(keys[i].loop);
+        keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+  };
+  // Stray holes: a clockwise loop reaching farthest right lies in no outer
+  // loop; it goes with everything inside it.
+  while (!keys.empty() && !keys.front().ccw) {
+    KernelLoop* hole = keys.front().loop;
+    keys.erase(keys.begin());
+    std::vector<KernelLoop*> gone;
+    take_inside(hole, true, &gone);
+    for (KernelLoop* l : gone) FreeLoop(l);
+    FreeLoop(hole);
+  }
+  // Each round removes at least one key.
+  while (!keys.empty()) {
+    auto it = std::find_if(keys.rbegin(), keys.rend(), [](const Key& k) { return k.ccw; });
+    if (it == keys.rend()) break;
+    KernelLoop* outer = it->loop;
+    keys.erase(std::next(it).base());
+    std::vector<KernelLoop*> group{outer};
+    take_inside(outer, false, &group);
+    KernelList* list = ListCreate();
+    for (KernelLoop* l : group)
+      if (!list || !ListAppend(list, l)) FreeLoop(l);
+    if (!list) continue;
+    if (LoopListArea(list) > tol) {
+      KernelProfile* p = NewProfile(list);
+      if (p && ListAppend(out, p)) continue;
+      if (p) FreeProfile(p);
+      else ListDestroyWith(list, FreeLoopData);
+    } else {
+      ListDestroyWith(list, FreeLoopData);
+    }
+  }
+  for (const Key& k : keys) FreeLoop(k.loop);
+  return out;
+}
+
+KernelList* AssembleOffsetProfiles(KernelList* loops, bool outer_closed, KernelList* out, KernelList* extra) {
+  if (!out && !(out = ListCreate())) {
+    ListDestroyWith(loops, FreeLoopData);
+    ListDestroyWith(extra, FreeLoopData);
+    return nullptr;
+  }
+  KernelList* resolved = UniteLoops(loops, nullptr);
+  ListDestroyWith(loops, FreeLoopData);
+  KernelList* closed = ListCreate();
+  while (resolved && ListCount(resolved) > 0) {
+    KernelLoop* l = LoopOf(ListFirst(resolved));
+    ListRemoveFirst(resolved);
+    if (l->closed) {
+      if (!closed || !ListAppend(closed, l)) FreeLoop(l);
+    } else if (outer_closed) {
+      FreeLoop(l);
+    } else {
+      KernelProfile* p = ProfileOfLoop(l);
+      if (!p) FreeLoop(l);
+      else if (!ListAppend(out, p)) FreeProfile(p);
+    }
+  }
+  ListDestroy(resolved);
+  if (closed) {
+    BuildProfilesFromLoops(closed, out);
+    ListDestroy(closed);
+  }
+  if (extra) {
+    BuildProfilesFromLoops(extra, out);
+    ListDestroy(extra);
+  }
+  return out;
+}
+
+KernelList* OffsetProfile(const KernelProfile* profile, double distance, const OffsetTable* options, KernelList* out) {
+  if (!out && !(out = ListCreate())) return nullptr;
+  if (!profile || ListCount(profile->loops) == 0) return out;
+  KernelList* area = ListCreate();
+  KernelList* extra = ListCreate();
+  KernelList* scratch = ListCreate();
+  if (!area || !extra || !scratch) {
+    ListDestroy(area);
+    ListDestroy(extra);
+    ListDestroy(scratch);
+    return out;
+  }
+  bool first = true;
+  for (ListNode* n = ListFirst(profile->loops); n; n = n->next, first = false) {
+    double d = distance;
+    LookupEdgeDistance(options, n->data, distance, &d);
+    OffsetLoop(LoopOf(n), d, options, scratch);
+    while (ListCount(scratch) > 0) {
+      KernelLoop* r = LoopOf(ListFirst(scratch));
+      ListRemoveFirst(scratch);
+      KernelList* to = first || LoopOrientation(r) == 1 ? area : extra;
+      if (!ListAppend(to, r)) FreeLoop(r);
+    }
+  }
+  ListDestroy(scratch);
+  const bool outer_closed = LoopOf(ListFirst(profile->loops))->closed != 0;
+  if (ListCount(extra) == 0) {
+    ListDestroy(extra);
+    extra = nullptr;
+  }
+  return AssembleOffsetProfiles(area, outer_closed, out, extra);
+}
+
+KernelList* OffsetProfileOuter(const KernelProfile* profile, double distance, const OffsetTable* options,
+                               KernelList* out) {
+  if (!out && !(out = ListCreate())) return nullptr;
+  if (!profile || ListCount(profile->loops) == 0) return out;
+  KernelList* area = ListCreate();
+  if (!area) return out;
+  ListNode* n = ListFirst(profile->loops);
+  OffsetLoop(LoopOf(n), distance, options, area);
+  for (n = n->next; n; n = n->next) {
+    KernelLoop* c = CopyLoop(LoopOf(n));
+    if (!c || !ListAppend(area, c)) FreeLoop(c);
+  }
+  return AssembleOffsetProfiles(area, LoopOf(ListFirst(profile->loops))->closed != 0, out, nullptr);
+}
+
+KernelList* OffsetProfiles(const KernelList* profiles, double distance, const OffsetTable* options, KernelList* out) {
+  if (!out && !(out = ListCreate())) return nullptr;
+  for (ListNode* n = ListFirst(profiles); n; n = n->next)
+    OffsetProfile(static_cast<const KernelProfile*>(n->data), distance, options, out);
+  return out;
+}
+
+}  // namespace kernel
