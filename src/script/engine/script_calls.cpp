@@ -47,9 +47,9 @@ static bool TypeAccepts(TTypeRec* declared, TScVariant* var) {
   return var->VType == declared;
 }
 
-bool TScPasScript::ReadParams(TScValueList& withList, const std::string& decl, TVariableList& params,
+bool TScPasScript::ReadParams(TScValueList& withList, const TDeclInfo& decl, TVariableList& params,
                               TVariableList* locals) {
-  const int count = IntProcDefParam(decl, -1);
+  const int count = static_cast<int>(decl.Params.size());
   if (count > 0 && Parser.CurrTokenID() != CSTI_OpenRound) {
     RunError(this, 16);
     return false;
@@ -67,10 +67,10 @@ bool TScPasScript::ReadParams(TScValueList& withList, const std::string& decl, T
   }
   for (int i = 1; i <= count; ++i) {
     Parser.Next();
-    const int mode = IntProcDefMode(decl, i);
-    std::string name = IntProcDefName(decl, i);
-    if (!name.empty() && (name[0] == '!' || name[0] == '^')) name.erase(0, 1);
-    TTypeRec* type = Types->ByHandle(IntProcDefParam(decl, i));
+    const TParamInfo& info = decl.Params[static_cast<std::size_t>(i) - 1];
+    const int mode = info.Mode;
+    const std::string& name = info.Name;
+    TTypeRec* type = Types->ByHandle(info.Type);
     if (!type) {
       RunError(this, 14);
       return false;
@@ -192,11 +192,12 @@ bool TScPasScript::CallBody(TProcedure* proc, TVariableList& params, TScVariant*
 TScVariant* TScPasScript::DoProc(TScValueList& withList, TCreatedClass* obj, TProcedure* proc, TVariableList* locals) {
   TVariableList params;
   if (obj && proc->ClassType) VM_Add(params, ObjectValue(proc->ClassType->Type, obj, true), "SELF");
-  if (!ReadParams(withList, proc->Decl, params, locals)) {
+  const TDeclInfo& info = proc->Info();
+  if (!ReadParams(withList, info, params, locals)) {
     ReleaseParams(params);
     return nullptr;
   }
-  TTypeRec* rt = Types->ByHandle(IntProcDefParam(proc->Decl, 0));
+  TTypeRec* rt = Types->ByHandle(info.Result);
   TScVariant* result = rt ? NewValue(rt) : nullptr;
   ProcStack.push_back(proc);
   TVariableList* savedLocals = CurrLocals;
@@ -353,7 +354,7 @@ TScVariant* TScPasScript::DoClassConstructor(TScValueList& withList, TTypeRec* c
   TVariableList params;
   VM_Add(params, ObjectValue(method->ClassType ? method->ClassType->Type : cls, obj, true), "SELF");
   Parser.Next();
-  if (!ReadParams(withList, method->Decl, params, locals)) {
+  if (!ReadParams(withList, method->Info(), params, locals)) {
     ReleaseParams(params);
     DestroyCajVariant(value);
     return nullptr;

@@ -223,7 +223,7 @@ class TScPasScript {
   bool RunOne(TScValueList& withList, TVariableList* locals, bool skip);
 
   // Calls
-  bool ReadParams(TScValueList& withList, const std::string& decl, TVariableList& params, TVariableList* locals);
+  bool ReadParams(TScValueList& withList, const TDeclInfo& decl, TVariableList& params, TVariableList* locals);
   TScVariant* DoProc(TScValueList& withList, TCreatedClass* obj, TProcedure* proc, TVariableList* locals);
   bool CallBody(TProcedure* proc, TVariableList& params, TScVariant* result, bool resultOwnedByList);
   TScVariant* DoClassConstructor(TScValueList& withList, TTypeRec* cls, TVariableList* locals, TProcedure* method);
@@ -235,6 +235,13 @@ class TScPasScript {
   void ClearError() { Error = TSCSError{}; }
   void FreeTypes();
 
+  struct TCalcEntry {
+    bool IsOp;
+    TPerformType Op;
+    int Level;
+    TScVariant* V;
+  };
+  std::vector<TCalcEntry> calcStack_;
   std::atomic<bool> stopRequested_{false};
   std::uint64_t stepLimit_ = 0;
   std::uint64_t steps_ = 0;

@@ -54,18 +54,6 @@ int OperatorOf(std::uint8_t t, TPerformType& op) {
   }
 }
 
-// A decimal or $hex literal as a 32-bit signed integer; 0 when it does not convert.
-std::int32_t IntLiteral(const std::string& text) {
-  if (!text.empty() && text[0] == '$') {
-    if (text.size() < 2 || text.size() > 9) return 0;
-    return static_cast<std::int32_t>(std::strtoul(text.c_str() + 1, nullptr, 16));
-  }
-  if (text.size() > 10) return 0;
-  const long long v = std::strtoll(text.c_str(), nullptr, 10);
-  if (v > 2147483647LL) return 0;
-  return static_cast<std::int32_t>(v);
-}
-
 // The character code of a #nn or #$hh token, modulo 256; 0 when it does not convert.
 std::uint8_t CharLiteral(const std::string& text) {
   if (text.size() < 2) return 0;
@@ -98,19 +86,27 @@ bool TScPasScript::StackExhausted() {
 bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVariant* dest, std::uint8_t stopToken) {
   if (StackExhausted()) return false;
   dest = GetVarLink(dest);
-  struct Entry {
-    bool IsOp;
-    TPerformType Op;
-    int Level;
-    TScVariant* V;
-  };
-  std::vector<Entry> list;
+  // The operand list lives on a stack shared by nested calls: this call's
+  // entries are those from `base` on.
+  std::vector<TCalcEntry>& stack = calcStack_;
+  const std::size_t base = stack.size();
+  struct Truncate {
+    std::vector<TCalcEntry>& s;
+    std::size_t b;
+    ~Truncate() {
+      for (std::size_t i = b; i < s.size(); ++i)
+        if (!s[i].IsOp) DestroyCajVariant(s[i].V);
+      s.resize(b);
+    }
+  } truncate{stack, base};
   auto release = [&]() {
-    for (Entry& e : list)
-      if (!e.IsOp) DestroyCajVariant(e.V);
-    list.clear();
+    for (std::size_t i = base; i < stack.size(); ++i)
+      if (!stack[i].IsOp) DestroyCajVariant(stack[i].V);
+    stack.resize(base);
   };
-  std::vector<std::uint8_t> prefixes;
+  auto count = [&]() { return stack.size() - base; };
+  std::uint8_t prefixes[16];
+  std::size_t prefixCount = 0;
   for (;;) {
     const std::uint8_t tok = Parser.CurrTokenID();
     if (tok == stopToken || IsGeneralEnd(tok)) break;
@@ -119,7 +115,7 @@ bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVarian
       release();
       return false;
     }
-    if (list.size() % 2 == 1) {
+    if (count() % 2 == 1) {
       TPerformType op = PtSet;
       const int level = OperatorOf(tok, op);
       if (level == 0) {
@@ -128,14 +124,17 @@ bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVarian
         return false;
       }
       if (tok == CSTI_Divide && KindOf(dest) == vkVarRef) ChangeType(dest, tExtended, Types);
-      list.push_back({true, op, level, nullptr});
+      stack.push_back({true, op, level, nullptr});
       Parser.Next();
       continue;
     }
-    prefixes.clear();
+    prefixCount = 0;
+    std::size_t extraPrefixes = 0;
+    std::vector<std::uint8_t> morePrefixes;  // a run longer than 16, kept in order
     while (Parser.CurrTokenID() == CSTI_Minus || Parser.CurrTokenID() == CSTII_not ||
            Parser.CurrTokenID() == CSTI_Plus) {
-      prefixes.push_back(Parser.CurrTokenID());
+      if (prefixCount < 16) prefixes[prefixCount++] = Parser.CurrTokenID();
+      else morePrefixes.push_back(Parser.CurrTokenID()), ++extraPrefixes;
       Parser.Next();
     }
     TScVariant* operand = nullptr;
@@ -239,7 +238,7 @@ bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVarian
                            ? dest->VType
                            : tLongInt;
         operand = NewValue(lt);
-        SetInteger(operand, IntLiteral(Parser.GetToken()));
+        SetInteger(operand, static_cast<std::int32_t>(Parser.GetTokenNumber()));
         Parser.Next();
         break;
       }
@@ -247,7 +246,7 @@ bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVarian
         const int dk = KindOf(dest);
         TTypeRec* lt = KindIsReal(dk) ? dest->VType : tExtended;
         operand = NewValue(lt);
-        SetReal(operand, StrToReal(Parser.GetToken()));
+        SetReal(operand, Parser.GetTokenNumber());
         Parser.Next();
         break;
       }
@@ -293,7 +292,8 @@ bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVarian
         return false;
     }
     if (applyPrefixes) {
-      for (std::uint8_t p : prefixes) {
+      for (std::size_t pi = 0; pi < prefixCount + extraPrefixes; ++pi) {
+        const std::uint8_t p = pi < prefixCount ? prefixes[pi] : morePrefixes[pi - prefixCount];
         bool ok = true;
         if (p == CSTI_Minus) ok = DoMinus(operand);
         else if (p == CSTII_not) ok = DoNot(operand);
@@ -305,26 +305,26 @@ bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVarian
         }
       }
     }
-    list.push_back({false, PtSet, 0, operand});
+    stack.push_back({false, PtSet, 0, operand});
   }
 
   // Operators, tightest level first, left to right within a level.
-  for (int level = 1; level <= 3 && Error.ErrorCode == 0; ++level) {
-    std::size_t i = 1;
-    while (i + 1 < list.size()) {
-      if (list[i].Level != level) {
+  for (int level = 1; level <= 3 && Error.ErrorCode == 0 && count() > 1; ++level) {
+    std::size_t i = base + 1;
+    while (i + 1 < stack.size()) {
+      if (stack[i].Level != level) {
         i += 2;
         continue;
       }
-      if (!Perform(list[i - 1].V, list[i + 1].V, list[i].Op)) break;
-      DestroyCajVariant(list[i + 1].V);
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i), list.begin() + static_cast<std::ptrdiff_t>(i + 2));
+      if (!Perform(stack[i - 1].V, stack[i + 1].V, stack[i].Op)) break;
+      DestroyCajVariant(stack[i + 1].V);
+      stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(i), stack.begin() + static_cast<std::ptrdiff_t>(i + 2));
       if (Error.ErrorCode != 0) break;
     }
   }
   bool ok = false;
   if (Error.ErrorCode == 0) {
-    if (list.size() == 1) ok = Perform(dest, list[0].V, PtSet);
+    if (count() == 1) ok = Perform(dest, stack[base].V, PtSet);
     else RunError(this, 15);
   }
   release();

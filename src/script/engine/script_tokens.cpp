@@ -1,6 +1,7 @@
 #include "script/engine/script_tokens.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "script/engine/script_values.h"
@@ -208,6 +209,25 @@ bool ScanToken(const char* s, std::size_t n, std::size_t p, std::uint8_t& id, st
   return false;
 }
 
+// A decimal or $hex literal as a 32-bit signed integer; 0 when it does not convert.
+std::int32_t IntLiteral(const std::string& text) {
+  if (!text.empty() && text[0] == '$') {
+    if (text.size() < 2 || text.size() > 9) return 0;
+    return static_cast<std::int32_t>(std::strtoul(text.c_str() + 1, nullptr, 16));
+  }
+  if (text.size() > 10) return 0;
+  const long long v = std::strtoll(text.c_str(), nullptr, 10);
+  if (v > 2147483647LL) return 0;
+  return static_cast<std::int32_t>(v);
+}
+
+// The number a literal token stands for, read once.
+long double TokenNumber(std::uint8_t id, const std::string& text) {
+  if (id == CSTI_Real) return StrToReal(text);
+  if (id == CSTI_Integer || id == CSTI_HexInt) return IntLiteral(text);
+  return 0;
+}
+
 bool HasText(std::uint8_t id) { return id == CSTI_Identifier || (id >= CSTI_Integer && id <= CSTI_HexInt); }
 
 }  // namespace
@@ -251,6 +271,7 @@ bool TScPascalParser::SetText(std::string_view text, TSCParserError& error) {
         t.Hash = MKHash(t.Text);
       }
       else if (HasText(id)) t.Text.assign(s + p, len);
+      t.Number = TokenNumber(id, t.Text);
       tokens_.push_back(std::move(t));
     }
     if (id == CSTI_EOF) break;
@@ -308,6 +329,7 @@ bool TScPascalParser::SetData(std::string_view image) {
       if (len > image.size() - p) return false;
       t.Text.assign(image.substr(p, len));
       if (t.Id == CSTI_Identifier) t.Hash = MKHash(t.Text);
+      t.Number = TokenNumber(t.Id, t.Text);
       p += len;
     }
     tokens_.push_back(std::move(t));

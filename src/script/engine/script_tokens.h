@@ -36,6 +36,7 @@ struct TSCToken {
   std::uint8_t Id = CSTI_EOF;
   std::uint32_t Hash = 0;  // MKHash of Text for identifiers
   std::string Text;
+  long double Number = 0;  // value of a number literal, read once
 };
 
 /// The keyword token of an upper-case word, or CSTI_Identifier.
@@ -52,6 +53,7 @@ class TScPascalParser {
   std::uint8_t CurrTokenID() const { return cur_ >= 0 ? tokens_[cur_].Id : std::uint8_t(CSTI_EOF); }
   const std::string& GetToken() const;
   std::uint32_t GetTokenHash() const { return cur_ >= 0 ? tokens_[cur_].Hash : 0; }
+  long double GetTokenNumber() const { return cur_ >= 0 ? tokens_[cur_].Number : 0; }
   int GetCurrTokenPos() const;
   void SetCurrTokenPos(int position);
   /// The token after the current one (CSTI_EOF past the end).

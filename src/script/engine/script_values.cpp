@@ -160,6 +160,35 @@ TTypeRec* GetTypeLink(TTypeRec* t) {
 
 namespace {
 
+struct ValuePool {
+  std::vector<void*> Free;
+  ~ValuePool() {
+    for (void* p : Free) ::operator delete(p);
+  }
+};
+thread_local ValuePool tPool;
+
+}  // namespace
+
+void* TScVariant::operator new(std::size_t size) {
+  if (size == sizeof(TScVariant) && !tPool.Free.empty()) {
+    void* p = tPool.Free.back();
+    tPool.Free.pop_back();
+    return p;
+  }
+  return ::operator new(size);
+}
+
+void TScVariant::operator delete(void* p, std::size_t size) {
+  if (size == sizeof(TScVariant) && tPool.Free.size() < 4096) {
+    tPool.Free.push_back(p);
+    return;
+  }
+  ::operator delete(p);
+}
+
+namespace {
+
 void FillRecord(TScVariant* v, const TTypeManager* table) {
   auto* list = new TScValueList;
   v->Ref1 = list;
@@ -523,6 +552,21 @@ void PM_Clear(TProcedureList& list) {
 }
 
 // ---- Declaration strings --------------------------------------------------
+
+TDeclInfo ParseDecl(std::string_view decl) {
+  TDeclInfo info;
+  info.Result = ms2i(decl);
+  const int count = IntProcDefParam(decl, -1);
+  for (int i = 1; i <= count; ++i) {
+    TParamInfo p;
+    p.Mode = IntProcDefMode(decl, i);
+    p.Name = IntProcDefName(decl, i);
+    if (!p.Name.empty() && (p.Name[0] == '!' || p.Name[0] == '^')) p.Name.erase(0, 1);
+    p.Type = IntProcDefParam(decl, i);
+    info.Params.push_back(std::move(p));
+  }
+  return info;
+}
 
 namespace {
 

@@ -133,11 +133,30 @@ struct TScVariant {
   std::uint16_t PropFlags = 0;
 
   TScValueList* List() const { return static_cast<TScValueList*>(Ref1); }
+
+  // Values are made and released by the million; a per-thread free list
+  // keeps that off the general allocator.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 };
 
 /// Handler of registered functions: (owner engine, caller's Id, procedure,
 /// parameters, result or nullptr) -> 16-bit error code, 0 for success.
 using TRegisteredProc = std::function<int(TScPasScript*, void*, TProcedure*, TVariableList*, TScVariant*)>;
+
+/// One parameter of a declaration string, unpacked.
+struct TParamInfo {
+  int Mode = 0;  // 0 value, 1 var, 2 const
+  std::string Name;
+  std::int32_t Type = 0;
+};
+
+struct TDeclInfo {
+  std::int32_t Result = 0;
+  std::vector<TParamInfo> Params;
+};
+/// Unpacks a declaration string.
+TDeclInfo ParseDecl(std::string_view decl);
 
 struct TProcedure {
   TScPasScript* Owner = nullptr;
@@ -151,6 +170,21 @@ struct TProcedure {
   int Entry = -1;
   TRegisteredProc Handler;
   void* HandlerObject = nullptr;
+
+  /// The unpacked declaration, rebuilt when Decl changed.
+  const TDeclInfo& Info() const {
+    if (cachedDecl_ != Decl || !cached_) {
+      info_ = ParseDecl(Decl);
+      cachedDecl_ = Decl;
+      cached_ = true;
+    }
+    return info_;
+  }
+
+ private:
+  mutable TDeclInfo info_;
+  mutable std::string cachedDecl_;
+  mutable bool cached_ = false;
 };
 using TProcedureList = std::vector<TProcedure*>;
 
