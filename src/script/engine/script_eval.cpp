@@ -324,7 +324,13 @@ bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVarian
   }
   bool ok = false;
   if (Error.ErrorCode == 0) {
-    if (count() == 1) ok = Perform(dest, stack[base].V, PtSet);
+    TScVariant* only = count() == 1 ? stack[base].V : nullptr;
+    if (only && KindOf(dest) == vkString && KindOf(only) == vkString && dest != only) {
+      dest->Str.swap(only->Str);  // the operand is a temporary of this call
+      ok = true;
+    } else if (only) {
+      ok = Perform(dest, stack[base].V, PtSet);
+    }
     else RunError(this, 15);
   }
   release();
