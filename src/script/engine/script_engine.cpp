@@ -124,7 +124,7 @@ TProcedure* TScPasScript::AddFunction(TRegisteredProc handler, std::string_view 
   std::string params;
   if (p.CurrTokenID() == CSTI_OpenRound) {
     p.Next();
-    while (p.CurrTokenID() != CSTI_CloseRound) {
+    do {
       int mode = 0;
       if (p.CurrTokenID() == CSTII_var) {
         mode = 1;
@@ -150,7 +150,7 @@ TProcedure* TScPasScript::AddFunction(TRegisteredProc handler, std::string_view 
       for (const std::string& n : names) AppendDeclParam(params, mode, n, t ? t->Handle : 0);
       if (p.CurrTokenID() == CSTI_EOF) return nullptr;
       if (p.CurrTokenID() != CSTI_CloseRound) p.Next();
-    }
+    } while (p.CurrTokenID() != CSTI_CloseRound);
     p.Next();
   }
   TTypeRec* result = nullptr;
