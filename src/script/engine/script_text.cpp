@@ -56,21 +56,43 @@ bool StrToFloatStrict(std::string_view s, long double& out) {
 std::string FloatToStrGeneral(long double x) {
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
+  if (x == 0) return "0";
+  // 15 significant digits, then fixed notation for decimal exponents -5..14,
+  // scientific ("1E20", "1.5E-7") otherwise.
   char buf[64];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
   if (ec != std::errc()) return "0";
-  std::string s(buf, p);
-  const std::size_t e = s.find('e');
-  if (e == std::string::npos) return s;
-  std::string mantissa = s.substr(0, e);
-  std::string exponent = s.substr(e + 1);
+  std::string_view sci(buf, static_cast<std::size_t>(p - buf));
   std::string sign;
-  if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
-    if (exponent[0] == '-') sign = "-";
-    exponent.erase(0, 1);
+  if (!sci.empty() && sci[0] == '-') {
+    sign = "-";
+    sci.remove_prefix(1);
   }
-  while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
-  return mantissa + "E" + sign + exponent;
+  const std::size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e))
+    if (c != '.') digits.push_back(c);
+  int exp10 = 0;
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exp10);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out;
+  if (exp10 >= -5 && exp10 < 15) {
+    if (exp10 >= 0) {
+      const std::size_t intLen = static_cast<std::size_t>(exp10) + 1;
+      if (digits.size() <= intLen) {
+        out = digits + std::string(intLen - digits.size(), '0');
+      } else {
+        out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+      }
+    } else {
+      out = "0." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digits;
+    }
+  } else {
+    out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += "E" + std::to_string(exp10);
+  }
+  return sign + out;
 }
 
 std::string CopyText(const std::string& s, std::int32_t index, std::int32_t count) {
