@@ -178,7 +178,7 @@ class TScPasScript {
   /// Largest text a script may build, in bytes, and the most array
   /// elements, whatever MaxArrayLength says; beyond them kErrOutOfMemory.
   static constexpr std::size_t kMaxStringBytes = std::size_t(1) << 24;
-  static constexpr int kMaxArrayElements = 1 << 22;
+  static constexpr int kMaxArrayElements = 1 << 20;
 
  private:
   friend struct ScriptLoader;
