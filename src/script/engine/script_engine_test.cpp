@@ -512,3 +512,52 @@ TEST(ScriptClasses, DispatchVisibilityPropertiesAndLifetime) {
 
 }  // namespace
 }  // namespace qz::script
+
+namespace qz::script {
+namespace {
+
+// ---- Date-time and string-list libraries ------------------------------------------------
+
+TEST(ScriptLibraries, DatesTimesAndStringLists) {
+  RunAll({
+      {"impossible date", "var d: TDateTime; begin d := EncodeDate(2024, 2, 30); end.", -32759, ""},
+      {"date round trip",
+       "var d: TDateTime; y, m, dd: Word; begin d := EncodeDate(2001, 12, 31); DecodeDate(d, y, m, dd);"
+       " WriteLn(IntToStr(y) + ' ' + IntToStr(m) + ' ' + IntToStr(dd) + ' ' + FloatToStr(d)); end.",
+       0, "2001 12 31 37256\n"},
+      {"leap day and the epoch", "begin WriteLn(FloatToStr(EncodeDate(2000, 2, 29)) + ' ' + FloatToStr(EncodeDate(1899, 12, 30))); end.",
+       0, "36585 0\n"},
+      {"time round trip",
+       "var t: TDateTime; h, n, s, ms: Word; begin t := EncodeTime(13, 45, 30, 250); DecodeTime(t, h, n, s, ms);"
+       " WriteLn(IntToStr(h) + ':' + IntToStr(n) + ':' + IntToStr(s) + '.' + IntToStr(ms)); end.",
+       0, "13:45:30.250\n"},
+      {"impossible time", "var t: TDateTime; begin t := EncodeTime(24, 0, 0, 0); end.", -32759, ""},
+      {"texts", "var d: TDateTime; begin d := EncodeDate(2026, 3, 4) + EncodeTime(9, 5, 7, 0);"
+                " WriteLn(DateToStr(d) + '|' + TimeToStr(d) + '|' + DateTimeToStr(d) + '|' + DateTimeToStr(EncodeDate(2026, 3, 4))); end.",
+       0, "2026/03/04|9:05:07|2026/03/04 9:05:07|2026/03/04\n"},
+      {"reading texts", "begin WriteLn(FloatToStr(StrToDate('2001/12/31')) + ' ' + FloatToStr(StrToDateTime('1899/12/31 12:00'))); end.", 0,
+       "37256 1.5\n"},
+      {"unreadable date with a default", "begin WriteLn(FloatToStr(StrToDateDef('no date', 7)) + FloatToStr(StrToTimeDef('25:00', 8))); end.",
+       0, "78\n"},
+      {"unreadable date", "var d: TDateTime; begin d := StrToDate('2001/13/01'); end.", -32759, ""},
+      {"string list",
+       "var l: StringList; begin l := StringList.Create; WriteLn(IntToStr(l.Count)); WriteLn(IntToStr(l.Add('a')) + IntToStr(l.Add('b')));"
+       " WriteLn('[' + l.GetItem(5) + ']' + l.GetItem(1)); l.Delete(5); l.SetItem(0, 'z'); WriteLn(IntToStr(l.Count) + l.GetItem(0));"
+       " l.Clear; WriteLn(IntToStr(l.Count)); end.",
+       0, "0\n01\n[]b\n2z\n0\n"},
+      {"string list after Destroy", "var l: StringList; i: Integer; begin l := StringList.Create; l.Destroy; i := l.Count; end.",
+       -32767, ""},
+      {"string list never created", "var l: StringList; i: Integer; begin i := l.Count; end.", -32767, ""},
+  });
+}
+
+TEST(ScriptLibraries, StringListsLeftOverAreReleasedAtCleanup) {
+  TestHost host;
+  ASSERT_EQ(host.Run("var a, b: StringList; begin a := StringList.Create; b := StringList.Create; b.Add('x'); end."), 0);
+  EXPECT_EQ(host.Engine.Resources.size(), 2u);
+  host.Engine.Cleanup();
+  EXPECT_TRUE(host.Engine.Resources.empty());
+}
+
+}  // namespace
+}  // namespace qz::script

@@ -1,10 +1,12 @@
 #pragma once
 // A small host for the engine's tests, fuzz target and benchmark: registers
-// the standard library (with the maths functions) and the exception library,
+// the standard library (with the maths functions), the exception, date-time
+// and string-list libraries,
 // and a WriteLn(s: string) that collects output lines.
 #include <string>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_libraries.h"
 
 namespace qz::script {
 
@@ -20,6 +22,8 @@ struct TestHost {
       if (unit != "SYSTEM") return 0;  // other units (SysUtils of the oracle programs) bring nothing
       RegisterStdLib(e, host->NoMath);
       if (host->ExceptionLib) RegisterExceptionLib(e);
+      RegisterDateTimeLib(e);
+      RegisterStringList(e);
       e->AddFunction(
           [](TScPasScript*, void* hid, TProcedure*, TVariableList* params, TScVariant*) -> int {
             static_cast<TestHost*>(hid)->Output += GetString(VM_Get2(*params, 0)) + "\n";
