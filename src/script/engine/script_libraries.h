@@ -6,6 +6,10 @@
 
 #include "script/engine/script_engine.h"
 
+namespace platform {
+class Control;
+}
+
 namespace qz::script {
 
 /// TDateTime and EncodeDate ... StrToDateTimeDef. Dates are written and read
@@ -15,5 +19,13 @@ void RegisterDateTimeLib(TScPasScript* engine);
 void RegisterStringList(TScPasScript* engine);
 /// The native list of a script StringList object, or nullptr.
 std::vector<std::string>* GetStringList(TScPasScript* engine, TScVariant* object);
+
+/// Font-style and border constants, the event types, TControl, TForm and
+/// ProcessMessages. Register before RegisterStdControlsLibrary.
+void RegisterFormsLibrary(TScPasScript* engine);
+/// TBUTTON, TEDIT, TLABEL, TCHECKBOX and TMEMO (all derived from TControl).
+void RegisterStdControlsLibrary(TScPasScript* engine);
+/// The platform control of a script object derived from TControl, or nullptr.
+platform::Control* GetControl(TScPasScript* engine, TScVariant* object);
 
 }  // namespace qz::script

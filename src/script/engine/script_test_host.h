@@ -1,7 +1,7 @@
 #pragma once
 // A small host for the engine's tests, fuzz target and benchmark: registers
 // the standard library (with the maths functions), the exception, date-time
-// and string-list libraries,
+// and string-list libraries, the forms and controls libraries,
 // and a WriteLn(s: string) that collects output lines.
 #include <string>
 
@@ -15,6 +15,7 @@ struct TestHost {
   std::string Output;
   bool ExceptionLib = true;
   bool NoMath = false;
+  bool Forms = true;
 
   TestHost() : Engine(this) {
     Engine.OnUses = [](void* id, TScPasScript* e, const std::string& unit) -> int {
@@ -24,6 +25,10 @@ struct TestHost {
       if (host->ExceptionLib) RegisterExceptionLib(e);
       RegisterDateTimeLib(e);
       RegisterStringList(e);
+      if (host->Forms) {
+        RegisterFormsLibrary(e);
+        RegisterStdControlsLibrary(e);
+      }
       e->AddFunction(
           [](TScPasScript*, void* hid, TProcedure*, TVariableList* params, TScVariant*) -> int {
             static_cast<TestHost*>(hid)->Output += GetString(VM_Get2(*params, 0)) + "\n";
