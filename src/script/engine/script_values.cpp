@@ -160,28 +160,33 @@ TTypeRec* GetTypeLink(TTypeRec* t) {
 
 namespace {
 
-struct ValuePool {
-  std::vector<void*> Free;
-  ~ValuePool() {
-    for (void* p : Free) ::operator delete(p);
-  }
-};
-thread_local ValuePool tPool;
+// A plain per-thread array, so that it is never torn down before the last
+// value of the thread is released. Off under the address sanitizer, which
+// must see every release to find a use after it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPoolSize = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kPoolSize = 0;
+#else
+constexpr int kPoolSize = 4096;
+#endif
+#else
+constexpr int kPoolSize = 4096;
+#endif
+thread_local void* tPool[kPoolSize > 0 ? kPoolSize : 1];
+thread_local int tPoolCount = 0;
 
 }  // namespace
 
 void* TScVariant::operator new(std::size_t size) {
-  if (size == sizeof(TScVariant) && !tPool.Free.empty()) {
-    void* p = tPool.Free.back();
-    tPool.Free.pop_back();
-    return p;
-  }
+  if (size == sizeof(TScVariant) && tPoolCount > 0) return tPool[--tPoolCount];
   return ::operator new(size);
 }
 
 void TScVariant::operator delete(void* p, std::size_t size) {
-  if (size == sizeof(TScVariant) && tPool.Free.size() < 4096) {
-    tPool.Free.push_back(p);
+  if (size == sizeof(TScVariant) && tPoolCount < kPoolSize) {
+    tPool[tPoolCount++] = p;
     return;
   }
   ::operator delete(p);
