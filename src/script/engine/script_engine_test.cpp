@@ -561,3 +561,81 @@ TEST(ScriptLibraries, StringListsLeftOverAreReleasedAtCleanup) {
 
 }  // namespace
 }  // namespace qz::script
+
+namespace qz::script {
+namespace {
+
+// ---- Names, members and calls in their corners -------------------------------------------
+
+TEST(ScriptNames, FunctionNamesWithListsSelfAndInherited) {
+  const std::string head = kClasses;
+  RunAll({
+      {"a parameterless function's name is its result inside it",
+       "var n: Integer;\nfunction F: Integer; var x: Integer; begin n := n + 1; F := 3; x := F; if n < 2 then x := x + F();"
+       " Result := x; end;\nbegin n := 0; WriteLn(IntToStr(F()) + ' ' + IntToStr(n)); end.",
+       0, "6 2\n"},
+      {"private field unqualified inside a method, not after Self and a period",
+       (head + "type TPeek = class(TBase) public function Peek: Integer; end;\n"
+               "function TPeek.Peek: Integer; begin Result := Self.FSecret; end;\n"
+               "var p: TPeek; begin p := TPeek.Create; WriteLn(IntToStr(p.Peek)); end.")
+           .c_str(),
+       3, ""},
+      {"with a record and an object: the record has the field",
+       (head + "type TR = record Name: string; end; var r: TR; o: TMine;"
+               " begin o := TMine.Create; with r, o do Size := 4; with r, o do Name := 'rec';"
+               " WriteLn(r.Name + ' ' + o.Name + ' ' + IntToStr(o.Size)); end.")
+           .c_str(),
+       0, "rec base 8\n"},
+      {"reading a property without a read side",
+       "type T = class private F: Integer; public property W: Integer write F; end; var obj: T; i: Integer;"
+       " begin obj := T.Create; obj.W := 1; i := obj.W; end.",
+       1, ""},
+      {"inherited with a var parameter",
+       "type A = class public procedure M(var x: Integer); virtual; end; B = class(A) public procedure M(var x: Integer); override; end;\n"
+       "procedure A.M(var x: Integer); begin x := 1; end;\nprocedure B.M(var x: Integer); begin inherited; end;\n"
+       "var obj: B; i: Integer; begin obj := B.Create; obj.M(i); end.",
+       22, ""},
+      {"inherited by name",
+       "type A = class public function M: string; virtual; end; B = class(A) public function M: string; override; end;\n"
+       "function A.M: string; begin Result := 'a'; end;\nfunction B.M: string; begin Result := inherited M + 'b'; end;\n"
+       "var obj: B; begin obj := B.Create; WriteLn(obj.M); end.",
+       0, "ab\n"},
+      {"a failing constructor returns nothing and the error stands",
+       "type T = class public constructor Make; end;\nconstructor T.Make; var i: Integer; begin i := 0; i := 1 div i; end;\n"
+       "var obj: T; begin obj := T.Make; end.",
+       -32765, ""},
+      {"procedure pointers",
+       "type TF = function(x: Integer): Integer; var f: TF;\nfunction Twice(x: Integer): Integer; begin Result := 2 * x; end;\n"
+       "begin f := @Twice; WriteLn(IntToStr(f^(21))); end.",
+       0, "42\n"},
+  });
+}
+
+TEST(ScriptNames, HandlerSuccessClearsAnEarlierErrorAndUnitsRunInTheirEngine) {
+  TestHost host;
+  host.Engine.OnUses = [](void*, TScPasScript* e, const std::string&) {
+    RegisterStdLib(e, false);
+    e->AddFunction([](TScPasScript*, void*, TProcedure*, TVariableList*, TScVariant*) { return 0; }, "procedure Ok", nullptr);
+    return 0;
+  };
+  host.Engine.SetText("begin Ok; end.");
+  host.Engine.RunError(&host.Engine, 14);
+  ASSERT_EQ(host.Engine.GetErrorCode(), 14);
+  host.Engine.RunScript();  // a run starts clean; the handler's 0 would clear it as well
+  EXPECT_EQ(host.Engine.GetErrorCode(), 0);
+
+  auto* unit = new TScPasScript;
+  unit->SetText("unit U; var Counter: Integer; procedure Bump(by: Integer); begin Counter := Counter + by; end; end.");
+  ASSERT_EQ(unit->GetErrorCode(), 0);
+  TestHost user;
+  user.Engine.SetText("begin Bump(2); Bump(3); WriteLn(IntToStr(Counter)); end.");
+  ASSERT_EQ(user.Engine.GetErrorCode(), 0);
+  ASSERT_TRUE(user.Engine.Attach(unit));
+  user.Engine.RunScript();
+  EXPECT_EQ(user.Engine.GetErrorCode(), 0) << user.Engine.GetErrorString();
+  EXPECT_EQ(user.Output, "5\n");
+  EXPECT_EQ(GetInteger(unit->GetVariable("counter")), 5);
+}
+
+}  // namespace
+}  // namespace qz::script
