@@ -135,6 +135,9 @@ class TScPasScript {
                          TScVariant*& out);
   TProcedure* FindClassMethod(TSCSClassType* cls, std::string_view internalName);
   static bool IsRelatedClass(TSCSClassType* a, TSCSClassType* b, bool eitherWay);
+  /// True (after recording -32758) when the host stack used since the run
+  /// or load began is past its budget.
+  bool StackExhausted();
   int ParamCount(const TProcedure* p) const { return IntProcDefParam(p->Decl, -1); }
 
   // ---- State (names as the engine's documentation uses them) ----
@@ -179,6 +182,8 @@ class TScPasScript {
   /// elements, whatever MaxArrayLength says; beyond them kErrOutOfMemory.
   static constexpr std::size_t kMaxStringBytes = std::size_t(1) << 24;
   static constexpr int kMaxArrayElements = 1 << 20;
+  /// Deepest nesting of arrays and records in a value.
+  static constexpr int kMaxValueDepth = 256;
 
  private:
   friend struct ScriptLoader;
@@ -204,7 +209,6 @@ class TScPasScript {
   TIdResult ResolveStart(TScValueList& withList, TVariableList* locals, TIdMode mode, TScVariant*& out);
   TScVariant* GetProperty(TScVariant* ref);
   bool SetProperty(TScVariant* ref, TScVariant* value);
-  bool StackExhausted();
   TScVariant* ReadPropertyValue(TScVariant* v);
 
   // Statements
@@ -247,6 +251,8 @@ class TScPasScript {
   std::uint64_t steps_ = 0;
   const char* stackBase_ = nullptr;
   int runDepth_ = 0;
+  int typeDepth_ = 0;
+  int copyDepth_ = 0;
 };
 
 /// Registers the standard library (and, unless noMath, SQRT, ROUND, TRUNC, PI).

@@ -288,6 +288,15 @@ TEST(ScriptSafety, RecursionDeepNestingAndGrowthEndTheRunNotTheHost) {
   deep += "1;\nend.";
   TestHost host;
   EXPECT_EQ(host.Run(deep), -32758);
+
+  std::string types = "var a: ";
+  for (int k = 0; k < 100000; ++k) types += "array of ";
+  types += "Integer; begin end.";
+  EXPECT_EQ(host.Run(types), -32758);
+
+  // Each pass nests the array one level deeper; copying it must stop in time.
+  host.Engine.SetStepLimit(200000);
+  EXPECT_EQ(host.Run("var x: array of const; i: Integer; begin for i := 1 to 100000 do x := [x, 1]; end."), -32758);
 }
 
 TEST(ScriptSafety, EndlessLoopsStopOnRequestAndAtTheStepLimit) {
@@ -306,6 +315,12 @@ TEST(ScriptSafety, EndlessLoopsStopOnRequestAndAtTheStepLimit) {
   };
   EXPECT_EQ(stopped.Run("begin try while True do ; except WriteLn('caught'); end; end."), kStopCode);
   EXPECT_EQ(stopped.Output, "");
+
+  TestHost hooked;  // the host's own stop code from the run-line hook
+  int lines = 0;
+  hooked.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return ++lines >= 20 ? 255 : 0; };
+  EXPECT_EQ(hooked.Run("var i: Integer; begin try while True do i := i + 1; except WriteLn('caught'); end; end."), 255);
+  EXPECT_EQ(hooked.Output, "");
 }
 
 }  // namespace

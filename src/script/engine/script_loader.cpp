@@ -72,6 +72,8 @@ bool TScPasScript::ClassMemberExists(TSCSClassType* cls, std::string_view name) 
 }
 
 void TScPasScript::LoadData() {
+  char probe = 0;
+  stackBase_ = &probe;
   Cleanup();
   IsUnit = false;
   ModuleName = "MAIN";
@@ -94,8 +96,6 @@ void TScPasScript::LoadData() {
   if (OnUses) OnUses(Id, this, "SYSTEM");
   ClearError();
   MainOffset = -1;
-  char probe = 0;
-  stackBase_ = &probe;
   stopRequested_.store(false);
   steps_ = 0;
 
@@ -542,6 +542,17 @@ bool TScPasScript::ReadExternal(TProcedure* proc) {
 // ---- Types ----------------------------------------------------------------
 
 TTypeRec* TScPasScript::ReadType(TScPascalParser& p, bool allowClass, const std::string& name) {
+  // Types nest (array of array of ..., records in records); a few hundred
+  // levels is more than any script needs and keeps the reader off the end of
+  // the stack.
+  struct Depth {
+    int& d;
+    ~Depth() { --d; }
+  } depth{++typeDepth_};
+  if (typeDepth_ > 256) {
+    RecordErrorAt(p, kErrOutOfMemory);
+    return nullptr;
+  }
   switch (p.CurrTokenID()) {
     case CSTII_procedure:
     case CSTII_function: {

@@ -79,6 +79,13 @@ bool TScPasScript::Perform(TScVariant* left, TScVariant* right, TPerformType op)
   if (!left || !right || !left->VType || !right->VType) return fail(14);
   const int lk = left->VType->Kind;
   const int rk = right->VType->Kind;
+  // Copies of nested arrays and records recurse, once per level of nesting:
+  // values nested deeper than kMaxValueDepth are refused.
+  struct Depth {
+    int& d;
+    ~Depth() { --d; }
+  } depth{++copyDepth_};
+  if (copyDepth_ > kMaxValueDepth) return fail(kErrOutOfMemory);
 
   // Step 1: kinds that may meet.
   bool ok;
