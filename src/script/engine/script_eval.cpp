@@ -642,11 +642,12 @@ TIdResult TScPasScript::ResolveStart(TScValueList& withList, TVariableList* loca
 
   // 2. A type name that is no procedure name.
   TTypeRec* type = nullptr;
-  for (TTypeRec* t : Types->Types())
-    if (t->Hash == hash && t->Ident == name) {
-      type = t;
-      break;
-    }
+  if (Types->MayHave(hash))
+    for (TTypeRec* t : Types->Types())
+      if (t->Hash == hash && t->Ident == name) {
+        type = t;
+        break;
+      }
   if (type && PM_Find(Procedures, name) < 0) {
     if (mode == TIdMode::Reference) {
       RunError(this, 18);

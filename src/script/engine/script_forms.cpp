@@ -429,4 +429,9 @@ platform::Control* GetControl(TScPasScript* e, TScVariant* object) {
   return NativeOf(ControlSlot(e, obj, ClassNamed(e, "TCONTROL")));
 }
 
+platform::Component* AddTObjectFreeProc(TScPasScript* e, platform::Component* object) {
+  e->AddResource([](void*, void* data) { delete static_cast<platform::Component*>(data); }, object);
+  return object;
+}
+
 }  // namespace qz::script

@@ -7,6 +7,7 @@
 #include "script/engine/script_engine.h"
 
 namespace platform {
+class Component;
 class Control;
 }
 
@@ -27,5 +28,7 @@ void RegisterFormsLibrary(TScPasScript* engine);
 void RegisterStdControlsLibrary(TScPasScript* engine);
 /// The platform control of a script object derived from TControl, or nullptr.
 platform::Control* GetControl(TScPasScript* engine, TScVariant* object);
+/// Makes a platform object a resource of the run: released at Cleanup.
+platform::Component* AddTObjectFreeProc(TScPasScript* engine, platform::Component* object);
 
 }  // namespace qz::script

@@ -680,8 +680,7 @@ TTypeRec* TScPasScript::ReadType(TScPascalParser& p, bool allowClass, const std:
           RecordErrorAt(p, 7);
           return nullptr;
         }
-        resolved->Ident = name;
-        resolved->Hash = MKHash(name);
+        Types->Rename(resolved, name);
         return resolved;
       }
       TTypeRec* alias = Types->AddNew(name, vkAlias);

@@ -118,6 +118,7 @@ TTypeRec* TTypeManager::AddNew(std::string_view name, std::uint16_t kind) {
   t->Ident = std::string(name);
   t->Hash = MKHash(t->Ident);
   t->Kind = kind;
+  if (!t->Ident.empty()) Mark(t->Hash);
   types_.push_back(t);
   t->Handle = static_cast<std::int32_t>(types_.size());
   return t;
@@ -136,8 +137,15 @@ TTypeRec* TTypeManager::Add(std::string_view name, std::uint16_t kind, TTypeRec*
   return t;
 }
 
+void TTypeManager::Rename(TTypeRec* t, std::string_view name) {
+  t->Ident = std::string(name);
+  t->Hash = MKHash(name);
+  Mark(t->Hash);
+}
+
 TTypeRec* TTypeManager::Get(std::string_view name) const {
   const std::uint32_t h = MKHash(name);
+  if (!MayHave(h)) return nullptr;
   for (TTypeRec* t : types_)
     if (t->Hash == h && t->Ident == name) return t;
   return nullptr;

@@ -221,9 +221,15 @@ class TTypeManager {
   /// The shared unnamed type of a simple kind (result of an operator).
   TTypeRec* Unnamed(std::uint16_t kind);
   const std::vector<TTypeRec*>& Types() const { return types_; }
+  /// Gives a registered type another name.
+  void Rename(TTypeRec* t, std::string_view name);
+  /// False when no type has a name of this hash (a quick test before a walk).
+  bool MayHave(std::uint32_t hash) const { return (bloom_[(hash >> 6) & 15] >> (hash & 63)) & 1u; }
 
  private:
+  void Mark(std::uint32_t hash) { bloom_[(hash >> 6) & 15] |= std::uint64_t(1) << (hash & 63); }
   std::vector<TTypeRec*> types_;
+  std::uint64_t bloom_[16] = {};
 };
 
 TTypeRec* GetTypeLink(TTypeRec* t);
