@@ -283,6 +283,7 @@ void TScPasScript::AddStandard() {
     p->Flags = m.Flags;
     tObject->Class->Methods.push_back(p);
   }
+  ProceduresRenamed();
 }
 
 // ---- Values for hosts ---------------------------------------------------------

@@ -121,6 +121,8 @@ class TScPasScript {
   TProcedure* GetCurrProc() const { return ProcStack.empty() ? nullptr : ProcStack.back(); }
   TProcedure* PopProcStack();
   TProcedure* GetInheritedProc(TProcedure* proc) const;
+  /// Call after renaming records of Procedures in place.
+  void ProceduresRenamed() { procBloomSize_ = static_cast<std::size_t>(-1); }
   bool ExecRunLine();
   bool SetArrayLength(TScVariant* arr, int n);
 
@@ -253,6 +255,12 @@ class TScPasScript {
   int runDepth_ = 0;
   int typeDepth_ = 0;
   int copyDepth_ = 0;
+  // A filter of procedure-name hashes in front of the walk of Procedures,
+  // rebuilt when the list changed (its size or last record).
+  bool MayBeProcedure(std::uint32_t hash);
+  std::uint64_t procBloom_[16] = {};
+  std::size_t procBloomSize_ = static_cast<std::size_t>(-1);
+  const TProcedure* procBloomBack_ = nullptr;
 };
 
 /// Registers the standard library (and, unless noMath, SQRT, ROUND, TRUNC, PI).

@@ -721,10 +721,22 @@ TIdResult TScPasScript::ResolveStart(TScValueList& withList, TVariableList* loca
     }
   }
   // 5. Procedures.
-  for (TProcedure* p : Procedures)
-    if (p->Hash == hash && p->Name == name) return callOrResult(p, nullptr);
+  if (MayBeProcedure(hash))
+    for (TProcedure* p : Procedures)
+      if (p->Hash == hash && p->Name == name) return callOrResult(p, nullptr);
   RunError2(this, 3, name);
   return TIdResult::Failed;
+}
+
+bool TScPasScript::MayBeProcedure(std::uint32_t hash) {
+  const TProcedure* back = Procedures.empty() ? nullptr : Procedures.back();
+  if (procBloomSize_ != Procedures.size() || procBloomBack_ != back) {
+    for (std::uint64_t& w : procBloom_) w = 0;
+    for (const TProcedure* p : Procedures) procBloom_[(p->Hash >> 6) & 15] |= std::uint64_t(1) << (p->Hash & 63);
+    procBloomSize_ = Procedures.size();
+    procBloomBack_ = back;
+  }
+  return (procBloom_[(hash >> 6) & 15] >> (hash & 63)) & 1u;
 }
 
 // ---- Class members ------------------------------------------------------------------
