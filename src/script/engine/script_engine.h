@@ -1,0 +1,273 @@
+#pragma once
+// The script engine: loads a text (tokens and declarations), runs its main
+// block straight from the token list, calls script procedures and registered
+// host handlers, and records the first error of a load or run.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/engine/script_tokens.h"
+#include "script/engine/script_values.h"
+
+namespace qz::script {
+
+/// Error codes with a fixed meaning (16-bit words, written signed).
+enum : int {
+  kErrUnitNotFound = -32768,
+  kErrNotCreated = -32767,
+  kErrOutOfRange = -32766,
+  kErrDivByZero = -32765,
+  kErrNotSupported = -32764,
+  kErrExit = -32763,
+  kErrFreed = -32762,
+  kErrAssignClass = -32761,
+  kErrVariantNil = -32760,
+  kErrCustom = -32759,
+  kErrOutOfMemory = -32758,
+  /// The stop request of a host (and of RequestStop); never caught by try.
+  kStopCode = 255,
+};
+
+struct TSCSError {
+  std::int16_t ErrorCode = 0;
+  std::int32_t ErrorPos = -1;
+  std::string ErrorParam;
+  std::string ErrorModule;
+};
+
+using TResourceFree = void (*)(void* id, void* data);
+
+enum TPerformType : std::uint8_t {
+  PtSet = 0, ptMinus, PtPlus, PtMul, ptDiv, PtIntDiv, PtIntMod, PtAnd, ptOr, ptXor, PtShl, PtShr,
+  PtGreater, PtLess, PtEqual, PtNotEqual, PtGreaterEqual, PtLessEqual, ptIs, ptAs,
+};
+
+enum class TIdMode : std::uint8_t { Read, Reference, Address };
+enum class TIdResult : std::uint8_t { Failed, Stored, New };
+
+class TScPasScript {
+ public:
+  explicit TScPasScript(void* id = nullptr);
+  ~TScPasScript();
+  TScPasScript(const TScPasScript&) = delete;
+  TScPasScript& operator=(const TScPasScript&) = delete;
+
+  // ---- Loading and running ----
+  void SetText(std::string_view text);
+  bool GetPData(std::string& image) const { return Parser.GetData(image); }
+  void SetPData(std::string_view image);
+  void RunScript();
+  void Cleanup();
+
+  // ---- Errors ----
+  int GetErrorCode() const { return Error.ErrorCode; }
+  int GetErrorPos() const { return Error.ErrorPos; }
+  const std::string& GetErrorString() const { return Error.ErrorParam; }
+  const std::string& GetErrorModule() const { return Error.ErrorModule; }
+  /// The message of a code as CP932 text.
+  static std::string ErrorToString(int code, std::string_view param);
+  void RunError(TScPasScript* source, int code) { RunError2(source, code, {}); }
+  void RunError2(TScPasScript* source, int code, std::string_view param);
+
+  // ---- Callbacks ----
+  std::function<int(void* id, TScPasScript* engine, const std::string& unitName)> OnUses;
+  std::function<int(void* id, TScPasScript* engine, int position)> OnRunLine;
+  std::function<bool(void* id, TScPasScript* engine, const std::string& library, const std::string& entry,
+                     TProcedure* proc, const std::string& convention)>
+      OnExternal;
+
+  // ---- Keeping a run in bounds ----
+  /// Makes the running script stop at the next statement with kStopCode.
+  /// Safe to call from another thread.
+  void RequestStop() { stopRequested_.store(true); }
+  /// Most statements (run-line points) a run may execute; 0 means no limit.
+  /// Past the limit the run ends with kErrOutOfMemory.
+  void SetStepLimit(std::uint64_t steps) { stepLimit_ = steps; }
+
+  // ---- Registration ----
+  TProcedure* AddFunction(TRegisteredProc handler, std::string_view declaration, void* payload);
+  TProcedure* AddClassFunction(TRegisteredProc method, void* object, std::string_view declaration, void* payload);
+  bool RemoveFunction(TProcedure* proc);
+  TProcedure* GetFunction(std::string_view name);
+  TScVariant* AddVariable(std::string_view name, std::string_view typeText, bool readOnly);
+  TScVariant* GetVariable(std::string_view name);
+  TTypeRec* AddType(std::string_view name, std::string_view text);
+  TTypeRec* AddTypeEx(std::string_view name);
+  TTypeRec* AddClass(std::string_view name, std::string_view text, TRegisteredProc handler);
+  TTypeRec* GetType(std::string_view name);
+  void AddStandard();
+
+  // ---- Values for hosts (caller owns) ----
+  TScVariant* CreateInteger(std::int32_t n);
+  TScVariant* CreateReal(long double x);
+  TScVariant* CreateString(std::string_view s);
+  TScVariant* CreateBool(bool b);
+  TScVariant* CreateVarType(TScVariant* v);
+  TScVariant* CopyVariant(TScVariant* v);
+  TScVariant* NewValue(TTypeRec* t) { return CreateCajVariant(t, Types); }
+
+  // ---- Resources ----
+  void AddResource(TResourceFree freeProc, void* data);
+  void* FindResource(TResourceFree freeProc) const;
+  bool IsValidResource(TResourceFree freeProc, void* data) const;
+  void RemoveResource(void* data);
+
+  // ---- Units and introspection ----
+  bool Attach(TScPasScript* unit) { return Attach2(unit, true); }
+  bool Attach2(TScPasScript* unit, bool own);
+  TProcedure* GetCurrProc() const { return ProcStack.empty() ? nullptr : ProcStack.back(); }
+  TProcedure* PopProcStack();
+  TProcedure* GetInheritedProc(TProcedure* proc) const;
+  /// Call after renaming records of Procedures in place.
+  void ProceduresRenamed() { procBloomSize_ = static_cast<std::size_t>(-1); }
+  bool ExecRunLine();
+  bool SetArrayLength(TScVariant* arr, int n);
+
+  // ---- Operations shared with the libraries ----
+  bool Perform(TScVariant* left, TScVariant* right, TPerformType op);
+  bool MakeCompat(TScVariant* v, TTypeRec* type);
+  TScVariant* RunScriptProc(TProcedure* proc, TVariableList& params);
+  TScVariant* RunScriptConstructor(TTypeRec* cls, TProcedure* method, TVariableList& params);
+  bool GetClassProcedure(TCreatedClass* obj, TSCSClassType* cls, std::string_view name, bool allowPrivate,
+                         TProcedure*& out);
+  bool GetClassVariable2(TCreatedClass* obj, TSCSClassType* cls, std::string_view name, bool allowPrivate,
+                         TScVariant*& out);
+  TProcedure* FindClassMethod(TSCSClassType* cls, std::string_view internalName);
+  static bool IsRelatedClass(TSCSClassType* a, TSCSClassType* b, bool eitherWay);
+  /// True (after recording -32758) when the host stack used since the run
+  /// or load began is past its budget.
+  bool StackExhausted();
+  int ParamCount(const TProcedure* p) const { return IntProcDefParam(p->Decl, -1); }
+
+  // ---- State (names as the engine's documentation uses them) ----
+  std::vector<std::string> UsedUnits;
+  bool OwnedByAttacher = false;
+  std::vector<TCreatedClass*> CreatedObjects;
+  bool IsUnit = false;
+  std::string ModuleName = "MAIN";
+  int MainOffset = -1;
+  void* Id = nullptr;
+  TSCSError Error;
+  int BeginNesting = 0;
+  int MaxBeginNesting = 2147483647;
+  int MaxArrayLength = 2147483647;
+  struct TResourceEntry {
+    void* Data;
+    TResourceFree FreeProc;
+  };
+  std::vector<TResourceEntry> Resources;
+  TVariableList Variables;
+  TTypeManager* Types = nullptr;
+  TProcedureList Procedures;
+  TScPascalParser Parser;
+  std::vector<TProcedure*> ProcStack;
+  TVariableList* CurrLocals = nullptr;
+  std::vector<TScPasScript*> Attached;
+  TSCSError LastException;
+
+  // Standard types, set by AddStandard.
+  TTypeRec* tByte = nullptr;
+  TTypeRec* tChar = nullptr;
+  TTypeRec* tLongInt = nullptr;
+  TTypeRec* tString = nullptr;
+  TTypeRec* tExtended = nullptr;
+  TTypeRec* tBoolean = nullptr;
+  TTypeRec* tVar = nullptr;
+  TTypeRec* tArray = nullptr;
+  TTypeRec* tObject = nullptr;
+  TTypeRec* tResource = nullptr;
+
+  /// Largest text a script may build, in bytes, and the most array
+  /// elements, whatever MaxArrayLength says; beyond them kErrOutOfMemory.
+  static constexpr std::size_t kMaxStringBytes = std::size_t(1) << 24;
+  static constexpr int kMaxArrayElements = 1 << 20;
+  /// Deepest nesting of arrays and records in a value.
+  static constexpr int kMaxValueDepth = 256;
+
+ private:
+  friend struct ScriptLoader;
+  // Loading
+  void LoadData();
+  TTypeRec* ReadType(TScPascalParser& p, bool allowClass, const std::string& name);
+  bool ProcessConsts(TVariableList& list);
+  bool ProcessVars(TVariableList& list, bool globals);
+  bool ReadProcDecl();
+  bool ReadExternal(TProcedure* proc);
+  bool ForwardCheck();
+  TTypeRec* ReadClass(TScPascalParser& p, const std::string& name);
+  bool ReadClassMethod(TScPascalParser& p, TSCSClassType* cls, int visibility);
+  bool ReadProperty(TScPascalParser& p, TSCSClassType* cls, int visibility);
+  bool ReadProcType(TScPascalParser& p, TTypeRec*& out, const std::string& name);
+  bool IdentifierExists(bool globals, const TVariableList* locals, std::string_view name);
+  bool ClassMemberExists(TSCSClassType* cls, std::string_view name);
+  void RecordErrorAt(TScPascalParser& p, int code, std::string_view param = {});
+
+  // Evaluation
+  bool calc(TScValueList& withList, TVariableList* locals, TScVariant* dest, std::uint8_t stopToken);
+  TIdResult GetIdentifier(TScValueList& withList, TVariableList* locals, TIdMode mode, TScVariant*& out);
+  TIdResult ResolveStart(TScValueList& withList, TVariableList* locals, TIdMode mode, TScVariant*& out);
+  TScVariant* GetProperty(TScVariant* ref);
+  bool SetProperty(TScVariant* ref, TScVariant* value);
+  TScVariant* ReadPropertyValue(TScVariant* v);
+
+  // Statements
+  bool RunBegin(TScValueList& withList, TVariableList* locals, bool skip);
+  bool RunBeginBody(TScValueList& withList, TVariableList* locals, bool skip);
+  bool SkipBlock();
+  bool SkipStatement();
+  bool RunAssignOrCall(TScValueList& withList, TVariableList* locals);
+  bool RunIf(TScValueList& withList, TVariableList* locals);
+  bool RunCase(TScValueList& withList, TVariableList* locals);
+  bool RunFor(TScValueList& withList, TVariableList* locals);
+  bool RunWhile(TScValueList& withList, TVariableList* locals);
+  bool RunRepeat(TScValueList& withList, TVariableList* locals);
+  bool RunWith(TScValueList& withList, TVariableList* locals);
+  bool RunTry(TScValueList& withList, TVariableList* locals);
+  bool RunOne(TScValueList& withList, TVariableList* locals, bool skip);
+
+  // Calls
+  bool ReadParams(TScValueList& withList, const TDeclInfo& decl, TVariableList& params, TVariableList* locals);
+  TScVariant* DoProc(TScValueList& withList, TCreatedClass* obj, TProcedure* proc, TVariableList* locals);
+  bool CallBody(TProcedure* proc, TVariableList& params, TScVariant* result, bool resultOwnedByList);
+  TScVariant* DoClassConstructor(TScValueList& withList, TTypeRec* cls, TVariableList* locals, TProcedure* method);
+  int RunInherited(TProcedure* method, TVariableList* locals, TScVariant* result);
+  TCreatedClass* NewObject(TTypeRec* cls);
+  TScVariant* ObjectValue(TTypeRec* cls, TCreatedClass* obj, bool readOnly);
+  void ReleaseParams(TVariableList& params);
+
+  void ClearError() { Error = TSCSError{}; }
+  void FreeTypes();
+
+  struct TCalcEntry {
+    bool IsOp;
+    TPerformType Op;
+    int Level;
+    TScVariant* V;
+  };
+  std::vector<TCalcEntry> calcStack_;
+  std::atomic<bool> stopRequested_{false};
+  std::uint64_t stepLimit_ = 0;
+  std::uint64_t steps_ = 0;
+  const char* stackBase_ = nullptr;
+  int runDepth_ = 0;
+  int typeDepth_ = 0;
+  int copyDepth_ = 0;
+  // A filter of procedure-name hashes in front of the walk of Procedures,
+  // rebuilt when the list changed (its size or last record).
+  bool MayBeProcedure(std::uint32_t hash);
+  std::uint64_t procBloom_[16] = {};
+  std::size_t procBloomSize_ = static_cast<std::size_t>(-1);
+  const TProcedure* procBloomBack_ = nullptr;
+};
+
+/// Registers the standard library (and, unless noMath, SQRT, ROUND, TRUNC, PI).
+void RegisterStdLib(TScPasScript* engine, bool noMath);
+/// Registers the exception functions (GetLastErrorCode, RaiseError, ...).
+void RegisterExceptionLib(TScPasScript* engine);
+/// The TObject method handler (used by AddStandard).
+int StdObjectProc(TScPasScript* engine, void* id, TProcedure* proc, TVariableList* params, TScVariant* res);
+
+}  // namespace qz::script

@@ -1,0 +1,641 @@
+// The engine's parts seen by hosts: tokens, values, loading and declarations,
+// the registration interface and error texts, built-in functions and classes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text_cp932.h"
+#include "script/engine/script_test_host.h"
+
+namespace qz::script {
+namespace {
+
+// ---- Tokens and lists ------------------------------------------------------------
+
+struct TokenCase {
+  const char* Text;
+  std::vector<std::pair<int, std::string>> Tokens;  // id and text, EOF included
+};
+
+TEST(ScriptTokens, LexicalRules) {
+  const std::vector<TokenCase> cases = {
+      {"", {{CSTI_EOF, ""}}},
+      {"a:=b", {{CSTI_Identifier, "A"}, {CSTI_Assignment, ""}, {CSTI_Identifier, "B"}, {CSTI_EOF, ""}}},
+      {"begin BEGIN Begin1", {{CSTII_begin, ""}, {CSTII_begin, ""}, {CSTI_Identifier, "BEGIN1"}, {CSTI_EOF, ""}}},
+      {"'It''s'", {{CSTI_String, "'It'"}, {CSTI_String, "'s'"}, {CSTI_EOF, ""}}},
+      {"#65 #$41", {{CSTI_Char, "#65"}, {CSTI_Char, "#$41"}, {CSTI_EOF, ""}}},
+      {"x.y 3.14", {{CSTI_Identifier, "X"}, {CSTI_Period, ""}, {CSTI_Identifier, "Y"}, {CSTI_Real, "3.14"}, {CSTI_EOF, ""}}},
+      {"1.5E3 1.E5", {{CSTI_Real, "1.5E3"}, {CSTI_Real, "1.E5"}, {CSTI_EOF, ""}}},
+      {"1E-5", {{CSTI_Real, "1E"}, {CSTI_Minus, ""}, {CSTI_Integer, "5"}, {CSTI_EOF, ""}}},
+      {"1..2", {{CSTI_Real, "1."}, {CSTI_Period, ""}, {CSTI_Integer, "2"}, {CSTI_EOF, ""}}},
+      {"{c} (* d *) // e\n$1F <> <= >= @ ^",
+       {{CSTI_HexInt, "$1F"}, {CSTI_NotEqual, ""}, {CSTI_LessEqual, ""}, {CSTI_GreaterEqual, ""},
+        {CSTI_AddressOf, ""}, {CSTI_Dereference, ""}, {CSTI_EOF, ""}}},
+      {"'\x93\xfa\x96\x7b'", {{CSTI_String, "'\x93\xfa\x96\x7b'"}, {CSTI_EOF, ""}}},
+  };
+  for (const TokenCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TScPascalParser p;
+    TSCParserError err;
+    ASSERT_TRUE(p.SetText(c.Text, err));
+    std::vector<std::pair<int, std::string>> got;
+    for (const TSCToken& t : p.Tokens()) got.emplace_back(t.Id, t.Text);
+    EXPECT_EQ(got, c.Tokens);
+  }
+}
+
+TEST(ScriptTokens, ErrorsAndPositions) {
+  struct Bad {
+    const char* Text;
+    TSCParserErrorKind Kind;
+    int Position;
+  };
+  const Bad cases[] = {
+      {"x := 'abc\ny';", iStringError, 5},
+      {"x { open", iCommentError, 2},
+      {"x // last line", iCommentError, 2},
+      {"x := #65x;", iCharError, 5},
+      {"a \x93\xfa", iSyntaxError, 2},
+      {"a ! b", iSyntaxError, 2},
+  };
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TScPascalParser p;
+    TSCParserError err;
+    EXPECT_FALSE(p.SetText(c.Text, err));
+    EXPECT_EQ(err.Kind, c.Kind);
+    EXPECT_EQ(err.Position, c.Position);
+    EXPECT_TRUE(p.Tokens().empty());
+  }
+}
+
+TEST(ScriptTokens, NavigationAndImage) {
+  TScPascalParser p;
+  TSCParserError err;
+  ASSERT_TRUE(p.SetText("ab  cd ef", err));
+  p.SetCurrTokenPos(5);  // between CD (4) and EF (7)
+  EXPECT_EQ(p.GetToken(), "CD");
+  p.Next();
+  p.Next();
+  EXPECT_EQ(p.CurrTokenID(), CSTI_EOF);
+  EXPECT_EQ(p.GetCurrTokenPos(), 9);
+  p.Next();
+  EXPECT_EQ(p.CurrTokenID(), CSTI_EOF);
+  EXPECT_EQ(p.GetCurrTokenPos(), 9);
+
+  std::string image;
+  ASSERT_TRUE(p.GetData(image));
+  EXPECT_EQ(image.substr(0, 4), std::string("\x00SFI", 4));
+  TScPascalParser q;
+  ASSERT_TRUE(q.SetData(image));
+  ASSERT_EQ(q.Tokens().size(), p.Tokens().size());
+  for (std::size_t i = 0; i < q.Tokens().size(); ++i) {
+    EXPECT_EQ(q.Tokens()[i].Id, p.Tokens()[i].Id);
+    EXPECT_EQ(q.Tokens()[i].Pos, p.Tokens()[i].Pos);
+    EXPECT_EQ(q.Tokens()[i].Text, p.Tokens()[i].Text);
+  }
+  EXPECT_EQ(q.GetToken(), "AB");
+  EXPECT_FALSE(q.SetData(image.substr(0, 4 + 5 + 4 + 1)));  // cut inside the first token's text
+}
+
+TEST(ScriptTokens, ListGrowthAndHash) {
+  TScList list;
+  int item = 0;
+  std::vector<int> seen;
+  for (int i = 1; i <= 200; ++i) {
+    list.Add(&item);
+    if (i == 128 || i == 129 || i == 200) seen.push_back(list.Capacity());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{144, 160, 224}));
+  EXPECT_EQ(MKHash("ABC"), 1073475u);
+  EXPECT_EQ(MKHash(""), 0u);
+  EXPECT_EQ(FastUpperCase("ab\x82\x61z"), "AB\x82\x41Z");  // a trail byte in a..z changes too
+}
+
+// ---- Values ------------------------------------------------------------------------
+
+TEST(ScriptValues, WidthsConversionsAndKinds) {
+  TTypeManager types;
+  TTypeRec* tByte = types.Add("BYTE", vkByte);
+  TTypeRec* tShort = types.Add("SHORTINT", vkShortInt);
+  TTypeRec* tLong = types.Add("LONGINT", vkLongInt);
+  TTypeRec* tInteger = types.Add("INTEGER", vkAlias, tLong);
+  TTypeRec* tString = types.Add("STRING", vkString);
+  TTypeRec* tComp = types.Add("COMP", vkComp);
+  TTypeRec* tChar = types.Add("CHAR", vkChar);
+  TTypeRec* tBool = types.Add("BOOLEAN", vkBoolean);
+  EXPECT_EQ(types.Add("", vkString), tString);
+  EXPECT_EQ(types.Add("BYTE", vkByte), nullptr);
+
+  TScVariant* i = CreateCajVariant(tInteger, &types);
+  EXPECT_EQ(i->VType, tLong);
+  TScVariant* b = CreateCajVariant(tByte, &types);
+  SetInteger(b, 300);
+  EXPECT_EQ(GetInteger(b), 44);
+  EXPECT_TRUE(DoMinus(b));
+  EXPECT_EQ(GetInteger(b), 212);
+  TScVariant* s = CreateCajVariant(tShort, &types);
+  s->N.u8 = 0xFF;
+  EXPECT_EQ(GetInteger(s), -1);
+  TScVariant* c = CreateCajVariant(tComp, &types);
+  SetReal(c, 2.5);
+  EXPECT_EQ(c->N.i64, 2);
+  SetReal(c, 3.5);
+  EXPECT_EQ(c->N.i64, 4);
+  TScVariant* ch = CreateCajVariant(tChar, &types);
+  ch->N.u8 = 'A';
+  EXPECT_EQ(GetString(ch), "A");
+  SetString(ch, "B");
+  EXPECT_EQ(GetString(ch), "A");
+  TScVariant* bo = CreateCajVariant(tBool, &types);
+  EXPECT_FALSE(DoMinus(bo));
+  bo->N.u8 = 1;
+  EXPECT_TRUE(DoNot(bo));
+  EXPECT_EQ(bo->N.u8, 0);
+
+  TVariableList list;
+  VM_Add(list, i, "X");
+  ASSERT_EQ(VM_Find(list, "X"), 0);
+  VM_Delete(list, 0);
+  EXPECT_EQ(VM_Find(list, "X"), -1);
+  SetInteger(i, 7);  // still alive for whoever refers to it
+  EXPECT_EQ(GetInteger(i), 7);
+
+  TTypeRec* arr = types.Add("", vkArray, tLong);
+  TScVariant* a = CreateCajVariant(arr, &types);
+  a->List()->push_back(CreateCajVariant(tLong, &types));
+  ChangeType(a, tLong, &types);
+  EXPECT_EQ(a->VType, tLong);
+  EXPECT_EQ(a->Ref1, nullptr);
+
+  TTypeRec* rec = types.AddNew("", vkRecord);
+  rec->Record = new TSCSRecordType{""};
+  TScVariant* r = CreateCajVariant(rec, &types);
+  EXPECT_TRUE(r->List()->empty());
+  for (TScVariant* v : {i, b, s, c, ch, bo, a, r}) DestroyCajVariant(v);
+}
+
+// ---- Loading and declarations -----------------------------------------------------------
+
+struct LoadCase {
+  const char* Name;
+  const char* Text;
+  int Code;
+  const char* Param;
+};
+
+TEST(ScriptLoading, DeclarationsAndTheirErrors) {
+  const LoadCase cases[] = {
+      {"program then unit", "program P; unit U; begin end.", 6, ""},
+      {"forward completed", "procedure P(a: Integer); forward;\nprocedure P(a: Integer); begin end;\nbegin end.", 0, ""},
+      {"forward with another parameter name", "procedure P(a: Integer); forward;\nprocedure P(b: Integer); begin end;\nbegin end.",
+       22, ""},
+      {"forward never implemented", "procedure Later; forward;\nbegin end.", 37, "LATER"},
+      {"method never implemented", "type TFoo = class public procedure Bar; end;\nbegin end.", 37, "TFOO.BAR"},
+      {"variable then procedure of that name", "var X: Integer;\nprocedure X; begin end;\nbegin end.", 7, ""},
+      {"parameter repeated in a later group", "procedure P(a: Integer; a: string); begin end;\nbegin end.", 7, ""},
+      {"enumeration value taken again", "type TE = (e1, e2, e3); var e2: Integer; begin end.", 7, ""},
+      {"field after a method", "type T = class public procedure M; x: Integer; end;\nprocedure T.M; begin end;\nbegin end.", 26,
+       ""},
+      {"field after a new section", "type T = class public procedure M; public x: Integer; end;\nprocedure T.M; begin end;\nbegin end.",
+       0, ""},
+      {"override with other parameters",
+       "type A = class public procedure M(i: Integer); virtual; end; B = class(A) public procedure M(s: string); override; end;\n"
+       "procedure A.M(i: Integer); begin end;\nprocedure B.M(s: string); begin end;\nbegin end.",
+       36, ""},
+      {"override of Destroy", "type T = class public destructor Destroy; override; end;\ndestructor T.Destroy; begin end;\nbegin end.", 0,
+       ""},
+      {"property of another type than its field", "type T = class private FS: string; public property P: Integer read FS; end;\nbegin end.",
+       14, ""},
+      {"property without access", "type T = class public property P: Integer; end;\nbegin end.", 40, ""},
+      {"class reference type", "type T = class end; TC = class of T;\nbegin end.", 0, ""},
+      {"class outside a type section", "var x: class end; begin end.", 34, ""},
+      {"array without of", "var a: array Integer; begin end.", 25, ""},
+      {"missing equals in const", "const C 3; begin end.", 30, ""},
+      {"undeclared type", "var x: TNothing; begin end.", 3, "TNOTHING"},
+      {"unterminated string", "var s: string; begin s := 'abc\n; end.", 11, ""},
+      {"unterminated comment", "begin { end.", 42, ""},
+      {"character error", "begin s := #12a; end.", 43, ""},
+      {"syntax error", "begin ! end.", 10, ""},
+      {"external without a host hook", "procedure P; external 'lib.dll';\nbegin end.", 3, ""},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestHost host;
+    host.Engine.SetText(c.Text);
+    EXPECT_EQ(host.Engine.GetErrorCode(), c.Code) << host.Engine.GetErrorPos();
+    if (c.Code != 0) {
+      EXPECT_EQ(host.Engine.GetErrorString(), c.Param);
+    }
+  }
+}
+
+TEST(ScriptLoading, StructureConstantsEnumerationsAndUses) {
+  TestHost host;
+  host.Engine.SetText("  begin end.");
+  EXPECT_EQ(host.Engine.GetErrorCode(), 0);
+  EXPECT_EQ(host.Engine.MainOffset, 2);
+  EXPECT_EQ(host.Engine.ModuleName, "MAIN");
+
+  host.Engine.SetText("var x: Integer;");
+  EXPECT_EQ(host.Engine.GetErrorCode(), 0);
+  EXPECT_EQ(host.Engine.MainOffset, -1);
+
+  host.Engine.SetText("const A = 21; B = A * 2; type TE = (one, two, three); begin end.");
+  ASSERT_EQ(host.Engine.GetErrorCode(), 0);
+  TScVariant* b = host.Engine.GetVariable("b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(GetInteger(b), 42);
+  EXPECT_EQ(b->Flags & 1, 1);
+  EXPECT_EQ(host.Engine.GetVariable("THREE")->N.i32, 2);
+  EXPECT_EQ(host.Engine.GetType("te")->EnumHigh, 2);
+
+  std::vector<std::string> units;
+  TScPasScript e;
+  e.OnUses = [&](void*, TScPasScript*, const std::string& u) {
+    units.push_back(u);
+    return 0;
+  };
+  e.SetText("uses A, B; begin end.");
+  EXPECT_EQ(e.GetErrorCode(), 0);
+  EXPECT_EQ(units, (std::vector<std::string>{"SYSTEM", "A", "B"}));
+  e.SetText("uses Integer; begin end.");
+  EXPECT_EQ(e.GetErrorCode(), 7);
+}
+
+// ---- Engine interface ------------------------------------------------------------------
+
+TEST(ScriptInterface, ErrorTexts) {
+  using platform::Jp;
+  EXPECT_EQ(TScPasScript::ErrorToString(3, "FOO"), Jp("未定義の識別子: FOO"));
+  EXPECT_EQ(TScPasScript::ErrorToString(3, ""), Jp("未定義の識別子"));
+  EXPECT_EQ(TScPasScript::ErrorToString(37, "TFOO.BAR"), Jp("フォワード宣言が不正です") + "TFOO.BAR");
+  EXPECT_EQ(TScPasScript::ErrorToString(-32759, "free text"), "free text");
+  EXPECT_EQ(TScPasScript::ErrorToString(255, "x"), "");
+  EXPECT_EQ(TScPasScript::ErrorToString(14, ""), Jp("タイプが違います"));
+  EXPECT_EQ(TScPasScript::ErrorToString(-32766, ""), Jp("範囲外です"));
+  EXPECT_EQ(TScPasScript::ErrorToString(-32765, ""), Jp("零での除算が発生します"));
+  EXPECT_EQ(TScPasScript::ErrorToString(0, ""), Jp("正常終了"));
+  EXPECT_EQ(TScPasScript::ErrorToString(-32758, ""), Jp("メモリー不足"));
+}
+
+TEST(ScriptInterface, RegistrationAndHandlers) {
+  TScPasScript fresh;
+  EXPECT_EQ(fresh.GetErrorCode(), 0);
+  EXPECT_EQ(fresh.GetErrorPos(), -1);
+  EXPECT_EQ(fresh.GetType("integer"), nullptr);
+
+  TestHost host;
+  std::vector<TProcedure*> registered;
+  int firstCalls = 0, secondCalls = 0;
+  host.Engine.OnUses = [&](void*, TScPasScript* e, const std::string&) {
+    RegisterStdLib(e, false);
+    e->AddFunction([&](TScPasScript*, void*, TProcedure*, TVariableList*, TScVariant* r) { ++firstCalls; SetInteger(r, 1); return 0; },
+                   "function Twice: Integer", nullptr);
+    e->AddFunction([&](TScPasScript*, void*, TProcedure*, TVariableList*, TScVariant*) { ++secondCalls; return 0; },
+                   "function Twice: Integer", nullptr);
+    registered.push_back(e->AddFunction(nullptr, "procedure P(a, b: Integer; var c: string)", nullptr));
+    registered.push_back(e->AddFunction(nullptr, "procedure Q(a, b: Integer, var c: string)", nullptr));
+    registered.push_back(e->AddFunction(nullptr, "procedure R()", nullptr));
+    registered.push_back(e->AddFunction(nullptr, "procedure S", nullptr));
+    e->AddFunction([](TScPasScript*, void*, TProcedure*, TVariableList*, TScVariant*) { return 14; }, "procedure Fails", nullptr);
+    e->AddVariable("Shared", "Integer", false);
+    e->AddVariable("Shared", "string", false);
+    return 0;
+  };
+  host.Engine.SetText("var i: Integer; begin i := Twice; Shared := 5; end.");
+  ASSERT_EQ(host.Engine.GetErrorCode(), 0);
+  EXPECT_EQ(host.Engine.GetType("integer"), host.Engine.tLongInt);
+  ASSERT_NE(registered[0], nullptr);
+  ASSERT_NE(registered[1], nullptr);
+  EXPECT_EQ(registered[0]->Decl, registered[1]->Decl.substr(0, 0) + registered[0]->Decl);
+  EXPECT_EQ(registered[0]->Info().Params.size(), 3u);
+  EXPECT_EQ(registered[0]->Info().Params[2].Mode, 1);
+  EXPECT_EQ(registered[1]->Info().Params.size(), 3u);
+  EXPECT_EQ(registered[1]->Info().Params[2].Mode, 1);
+  EXPECT_EQ(registered[2], nullptr);
+  ASSERT_NE(registered[3], nullptr);
+  EXPECT_TRUE(registered[3]->Info().Params.empty());
+  host.Engine.RunScript();
+  EXPECT_EQ(host.Engine.GetErrorCode(), 0);
+  EXPECT_EQ(firstCalls, 1);
+  EXPECT_EQ(secondCalls, 0);
+  EXPECT_EQ(host.Engine.GetVariable("shared")->VType, host.Engine.tLongInt);
+  EXPECT_EQ(GetInteger(host.Engine.GetVariable("shared")), 5);
+
+  host.Engine.SetText("begin\n  Fails;\nend.");
+  host.Engine.RunScript();
+  EXPECT_EQ(host.Engine.GetErrorCode(), 14);
+  EXPECT_EQ(host.Engine.GetErrorPos(), 13);  // the token after the call
+  EXPECT_EQ(TScPasScript::ErrorToString(host.Engine.GetErrorCode(), ""), platform::Jp("タイプが違います"));
+
+  EXPECT_EQ(host.Engine.GetFunction("nothing.create"), nullptr);
+  EXPECT_EQ(host.Engine.GetFunction("integer.create"), nullptr);
+  ASSERT_NE(host.Engine.GetFunction("tobject.classname"), nullptr);
+  EXPECT_EQ(host.Engine.GetInheritedProc(host.Engine.GetFunction("tobject.classname")), nullptr);
+}
+
+TEST(ScriptInterface, TypesResourcesAndUnits) {
+  TestHost host;
+  host.Engine.SetText("begin end.");
+  EXPECT_EQ(host.Engine.AddType("Broken", "array Integer"), nullptr);
+  EXPECT_EQ(host.Engine.GetErrorCode(), 0);
+  ASSERT_NE(host.Engine.AddType("TList", "array of Integer"), nullptr);
+
+  static std::vector<int> released;
+  released.clear();
+  static int one = 1, two = 2;
+  auto freeProc = [](void*, void* data) { released.push_back(*static_cast<int*>(data)); };
+  host.Engine.AddResource(freeProc, &one);
+  host.Engine.AddResource(freeProc, &two);
+  EXPECT_EQ(host.Engine.FindResource(freeProc), &two);
+  EXPECT_TRUE(host.Engine.IsValidResource(freeProc, &one));
+  host.Engine.Cleanup();
+  EXPECT_EQ(released, (std::vector<int>{2, 1}));
+
+  TestHost program;
+  program.Engine.SetText("program P; begin end.");
+  auto* unit = new TScPasScript;
+  unit->SetText("unit U; var Counter: Integer; procedure Bump; begin Counter := Counter + 1; end; end.");
+  ASSERT_EQ(unit->GetErrorCode(), 0);
+  TestHost user;
+  user.Engine.SetText("var x: Integer; begin end.");
+  EXPECT_FALSE(user.Engine.Attach(&program.Engine));
+  ASSERT_TRUE(user.Engine.Attach(unit));
+  EXPECT_FALSE(user.Engine.Attach(unit));
+}
+
+// ---- Built-in functions ------------------------------------------------------------------
+
+struct RunCase {
+  const char* Name;
+  const char* Text;
+  int Code;
+  const char* Output;
+};
+
+void RunAll(const std::vector<RunCase>& cases) {
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestHost host;
+    EXPECT_EQ(host.Run(c.Text), c.Code) << host.Engine.GetErrorPos() << " " << host.Engine.GetErrorString();
+    if (c.Code == 0) {
+      EXPECT_EQ(host.Output, c.Output);
+    }
+  }
+}
+
+TEST(ScriptBuiltins, StringOrdinalAndArithmeticFunctions) {
+  RunAll({
+      {"StrGet 0", "var s: string; c: Char; begin s := 'ab'; c := StrGet(s, 0); end.", -32766, ""},
+      {"StrGet and StrSet", "var s: string; begin s := 'abc'; StrSet('X', 2, s); WriteLn(s + StrGet(s, 3)); end.", 0, "aXcc\n"},
+      // The CHAR parameter already refuses a longer text before StrSet runs.
+      {"StrSet with two characters", "var s: string; begin s := 'abc'; StrSet('XY', 2, s); end.", 14, ""},
+      {"StrSet past the end", "var s: string; begin s := 'abc'; StrSet('X', 4, s); end.", -32766, ""},
+      {"High of an empty array", "var a: array of Integer; begin WriteLn(IntToStr(High(a))); end.", 0, "-1\n"},
+      {"Succ of the last value", "type TE = (a1, a2); var e: TE; begin e := a2; e := Succ(e); end.", -32766, ""},
+      {"Pred of the first value", "type TE = (a1, a2); var e: TE; begin e := a1; e := Pred(e); end.", -32766, ""},
+      {"Succ and Ord", "type TE = (a1, a2, a3); var e: TE; begin e := Succ(a1); WriteLn(IntToStr(Ord(e))); end.", 0, "1\n"},
+      {"Ord of two characters", "var i: Integer; begin i := Ord('AB'); end.", -32766, ""},
+      {"Ord of one character", "begin WriteLn(IntToStr(Ord('A'))); end.", 0, "65\n"},
+      {"Ord of an integer", "var i: Integer; begin i := Ord(5); end.", 14, ""},
+      {"Int, Round, Trunc",
+       "begin WriteLn(IntToStr(Int(-2.7)) + ' ' + IntToStr(Int(2.5)) + ' ' + IntToStr(Int(-2.5)) + ' ' + IntToStr(Round(2.5)) + ' ' +"
+       " IntToStr(Round(3.5)) + ' ' + IntToStr(Trunc(-2.7))); end.",
+       0, "-2 3 -2 2 4 -2\n"},
+      {"Trim keeps tabs", "var s: string; begin s := Trim(#9' a '); WriteLn(IntToStr(Length(s))); end.", 0, "3\n"},
+      {"Copy, Delete, Insert, Pos, Left",
+       "var s: string; begin s := 'abcdef'; WriteLn(Copy(s, 2, 3) + '|' + Copy(s, 5, 10) + '|' + Left(s, 2)); Delete(s, 2, 2);"
+       " WriteLn(s); Insert('XY', s, 2); WriteLn(s); Insert('!', s, 100); WriteLn(s); WriteLn(IntToStr(Pos('ef', s))); end.",
+       0, "bcd|ef|ab\nadef\naXYdef\naXYdef!\n5\n"},
+      {"case changes byte by byte", "begin WriteLn(Uppercase('abc') + LowerCase('DEF')); end.", 0, "ABCdef\n"},
+      {"replicate and StringOfChar", "begin WriteLn(replicate('xy', 3) + StringOfChar('-', 2) + replicate('', 4)); end.", 0, "xxx--\n"},
+      {"SetLength", "var s: string; begin s := 'abcdef'; SetLength(s, 2); WriteLn(s); SetLength(s, -1); WriteLn(IntToStr(Length(s))); end.",
+       0, "ab\n0\n"},
+      {"Chr and Version", "begin WriteLn(Chr(65 + 256) + Version); end.", 0, "A2.82\n"},
+      {"StrToFloat", "var x: Extended; begin x := StrToFloat('2.25'); WriteLn(FloatToStr(x)); x := StrToFloat('zz'); WriteLn(FloatToStr(x)); end.",
+       0, "2.25\n0\n"},
+      {"Sqrt, Pi, Abs", "begin WriteLn(FloatToStr(Sqrt(16)) + ' ' + FloatToStr(Abs(-1.5)) + ' ' + FloatToStr(Pi)); end.", 0,
+       "4 1.5 3.14159265358979\n"},
+      {"GetType", "type TE = (a1); var e: TE; i: Integer; begin WriteLn(GetType(e) + ' ' + GetType(i)); end.", 0, "TE LONGINT\n"},
+      {"array length", "var a: array of string; begin SetArrayLength(a, 3); a[2] := 'z'; SetArrayLength(a, 4);"
+                       " WriteLn(IntToStr(GetArrayLength(a)) + a[2]); SetArrayLength(a, -5); WriteLn(IntToStr(GetArrayLength(a))); end.",
+       0, "4z\n0\n"},
+      {"Assigned on an integer", "var i: Integer; b: Boolean; begin b := Assigned(i); end.", 14, ""},
+  });
+}
+
+TEST(ScriptBuiltins, MathFunctionsOnlyWhenRegistered) {
+  TestHost host;
+  host.NoMath = true;
+  EXPECT_EQ(host.Run("var x: Extended; begin x := Sqrt(4); end."), 3);
+  EXPECT_EQ(host.Engine.GetErrorString(), "SQRT");
+  TestHost plain;
+  plain.ExceptionLib = false;
+  EXPECT_EQ(plain.Run("var i: Integer; begin i := GetLastErrorCode; end."), 3);
+}
+
+// ---- Classes ---------------------------------------------------------------------------
+
+const char* kClasses =
+    "type\n"
+    "  TBase = class\n"
+    "  private\n"
+    "    FSecret: Integer;\n"
+    "  public\n"
+    "    Name: string;\n"
+    "    constructor Create;\n"
+    "    function Kind: string; virtual;\n"
+    "    function Describe: string;\n"
+    "    function Secret: Integer;\n"
+    "    destructor Destroy; override;\n"
+    "  end;\n"
+    "  TMine = class(TBase)\n"
+    "  private\n"
+    "    FSize: Integer;\n"
+    "    procedure SetSize(v: Integer);\n"
+    "  public\n"
+    "    function Kind: string; override;\n"
+    "    property Size: Integer read FSize write SetSize;\n"
+    "    property Fixed: Integer read FSize;\n"
+    "  end;\n"
+    "  TBaseClass = class of TBase;\n"
+    "var Log: string;\n"
+    "constructor TBase.Create; begin FSecret := 7; Name := 'base'; end;\n"
+    "function TBase.Kind: string; begin Result := 'base'; end;\n"
+    "function TBase.Describe: string; begin Result := Kind + '/' + Self.Kind; end;\n"
+    "function TBase.Secret: Integer; begin Result := FSecret; end;\n"
+    "destructor TBase.Destroy; begin Log := Log + 'destroyed;'; inherited; end;\n"
+    "function TMine.Kind: string; begin Result := 'mine'; end;\n"
+    "procedure TMine.SetSize(v: Integer); begin FSize := v * 2; end;\n";
+
+TEST(ScriptClasses, DispatchVisibilityPropertiesAndLifetime) {
+  const std::string head = kClasses;
+  RunAll({
+      {"unqualified virtual call stays in the class, Self dispatches",
+       (head + "var m: TMine; begin m := TMine.Create; WriteLn(m.Describe + ' ' + m.Kind + ' ' + IntToStr(m.Secret)); end.").c_str(), 0,
+       "base/mine mine 7\n"},
+      {"private field after a period", (head + "var b: TBase; i: Integer; begin b := TBase.Create; i := b.FSecret; end.").c_str(), 3,
+       ""},
+      {"property write through a method, read from the field",
+       (head + "var m: TMine; begin m := TMine.Create; m.Size := 5; WriteLn(IntToStr(m.Size)); end.").c_str(), 0, "10\n"},
+      {"property without a write side", (head + "var m: TMine; begin m := TMine.Create; m.Fixed := 5; end.").c_str(), 2, ""},
+      {"class names and ancestors",
+       (head + "var m: TMine; begin m := TMine.Create; WriteLn(m.ClassName + ' ' + m.GetAncestors);"
+               " if m.ClassNameIs('tbase') then WriteLn('is base'); end.")
+           .c_str(),
+       0, "TMINE TOBJECT.TBASE.TMINE\nis base\n"},
+      {"Free runs the script destructor, twice is an error",
+       (head + "var m: TMine; begin m := TMine.Create; m.Free; WriteLn(Log); m.Free; end.").c_str(), -32762, ""},
+      {"Free then Assigned", (head + "var m: TMine; begin m := TMine.Create; m.Free; if not Assigned(m) then WriteLn(Log); end.").c_str(), 0,
+       "destroyed;\n"},
+      {"class reference constructor and is/as",
+       (head + "var c: TBaseClass; b: TBase; begin c := TMine; b := c.Create; if b is TMine then WriteLn(TMine(b).Kind); b := b as TMine; end.").c_str(),
+       0, "mine\n"},
+      {"constructor name that is no constructor", (head + "var b: TBase; begin b := TBase.Kind; end.").c_str(), 38, ""},
+      {"member of a nil object", (head + "var b: TBase; begin WriteLn(b.Name); end.").c_str(), -32767, ""},
+      {"type cast to an unrelated class",
+       (head + "type TOther = class end; var o: TOther; b: TBase; begin o := TOther.Create; b := TBase(o); end.").c_str(), 14, ""},
+      {"with an object", (head + "var b: TBase; begin b := TBase.Create; with b do Name := 'x'; WriteLn(b.Name); end.").c_str(), 0, "x\n"},
+      {"object field to a var parameter",
+       (head + "var b: TBase;\nprocedure P(var s: string); begin end;\nbegin b := TBase.Create; P(b.Name); end.").c_str(), 18, ""},
+      {"record field to a var parameter",
+       "type TR = record s: string; end; var r: TR;\nprocedure P(var s: string); begin s := 'set'; end;\nbegin P(r.s); WriteLn(r.s); end.",
+       0, "set\n"},
+      {"nil comparison", (head + "var b: TBase; begin if b = nil then WriteLn('nil'); b := TBase.Create; if b <> nil then WriteLn('obj'); end.").c_str(),
+       0, "nil\nobj\n"},
+      {"object ordering", (head + "var b, c: TBase; begin b := TBase.Create; c := b; if b < c then WriteLn('x'); end.").c_str(), 14,
+       ""},
+  });
+}
+
+}  // namespace
+}  // namespace qz::script
+
+namespace qz::script {
+namespace {
+
+// ---- Date-time and string-list libraries ------------------------------------------------
+
+TEST(ScriptLibraries, DatesTimesAndStringLists) {
+  RunAll({
+      {"impossible date", "var d: TDateTime; begin d := EncodeDate(2024, 2, 30); end.", -32759, ""},
+      {"date round trip",
+       "var d: TDateTime; y, m, dd: Word; begin d := EncodeDate(2001, 12, 31); DecodeDate(d, y, m, dd);"
+       " WriteLn(IntToStr(y) + ' ' + IntToStr(m) + ' ' + IntToStr(dd) + ' ' + FloatToStr(d)); end.",
+       0, "2001 12 31 37256\n"},
+      {"leap day and the epoch", "begin WriteLn(FloatToStr(EncodeDate(2000, 2, 29)) + ' ' + FloatToStr(EncodeDate(1899, 12, 30))); end.",
+       0, "36585 0\n"},
+      {"time round trip",
+       "var t: TDateTime; h, n, s, ms: Word; begin t := EncodeTime(13, 45, 30, 250); DecodeTime(t, h, n, s, ms);"
+       " WriteLn(IntToStr(h) + ':' + IntToStr(n) + ':' + IntToStr(s) + '.' + IntToStr(ms)); end.",
+       0, "13:45:30.250\n"},
+      {"impossible time", "var t: TDateTime; begin t := EncodeTime(24, 0, 0, 0); end.", -32759, ""},
+      {"texts", "var d: TDateTime; begin d := EncodeDate(2026, 3, 4) + EncodeTime(9, 5, 7, 0);"
+                " WriteLn(DateToStr(d) + '|' + TimeToStr(d) + '|' + DateTimeToStr(d) + '|' + DateTimeToStr(EncodeDate(2026, 3, 4))); end.",
+       0, "2026/03/04|9:05:07|2026/03/04 9:05:07|2026/03/04\n"},
+      {"reading texts", "begin WriteLn(FloatToStr(StrToDate('2001/12/31')) + ' ' + FloatToStr(StrToDateTime('1899/12/31 12:00'))); end.", 0,
+       "37256 1.5\n"},
+      {"unreadable date with a default", "begin WriteLn(FloatToStr(StrToDateDef('no date', 7)) + FloatToStr(StrToTimeDef('25:00', 8))); end.",
+       0, "78\n"},
+      {"unreadable date", "var d: TDateTime; begin d := StrToDate('2001/13/01'); end.", -32759, ""},
+      {"string list",
+       "var l: StringList; begin l := StringList.Create; WriteLn(IntToStr(l.Count)); WriteLn(IntToStr(l.Add('a')) + IntToStr(l.Add('b')));"
+       " WriteLn('[' + l.GetItem(5) + ']' + l.GetItem(1)); l.Delete(5); l.SetItem(0, 'z'); WriteLn(IntToStr(l.Count) + l.GetItem(0));"
+       " l.Clear; WriteLn(IntToStr(l.Count)); end.",
+       0, "0\n01\n[]b\n2z\n0\n"},
+      {"string list after Destroy", "var l: StringList; i: Integer; begin l := StringList.Create; l.Destroy; i := l.Count; end.",
+       -32767, ""},
+      {"string list never created", "var l: StringList; i: Integer; begin i := l.Count; end.", -32767, ""},
+  });
+}
+
+TEST(ScriptLibraries, StringListsLeftOverAreReleasedAtCleanup) {
+  TestHost host;
+  ASSERT_EQ(host.Run("var a, b: StringList; begin a := StringList.Create; b := StringList.Create; b.Add('x'); end."), 0);
+  EXPECT_EQ(host.Engine.Resources.size(), 2u);
+  host.Engine.Cleanup();
+  EXPECT_TRUE(host.Engine.Resources.empty());
+}
+
+}  // namespace
+}  // namespace qz::script
+
+namespace qz::script {
+namespace {
+
+// ---- Names, members and calls in their corners -------------------------------------------
+
+TEST(ScriptNames, FunctionNamesWithListsSelfAndInherited) {
+  const std::string head = kClasses;
+  RunAll({
+      {"a parameterless function's name is its result inside it",
+       "var n: Integer;\nfunction F: Integer; var x: Integer; begin n := n + 1; F := 3; x := F; if n < 2 then x := x + F();"
+       " Result := x; end;\nbegin n := 0; WriteLn(IntToStr(F()) + ' ' + IntToStr(n)); end.",
+       0, "6 2\n"},
+      {"private field unqualified inside a method, not after Self and a period",
+       (head + "type TPeek = class(TBase) public function Peek: Integer; end;\n"
+               "function TPeek.Peek: Integer; begin Result := Self.FSecret; end;\n"
+               "var p: TPeek; begin p := TPeek.Create; WriteLn(IntToStr(p.Peek)); end.")
+           .c_str(),
+       3, ""},
+      {"with a record and an object: the record has the field",
+       (head + "type TR = record Name: string; end; var r: TR; o: TMine;"
+               " begin o := TMine.Create; with r, o do Size := 4; with r, o do Name := 'rec';"
+               " WriteLn(r.Name + ' ' + o.Name + ' ' + IntToStr(o.Size)); end.")
+           .c_str(),
+       0, "rec base 8\n"},
+      {"reading a property without a read side",
+       "type T = class private F: Integer; public property W: Integer write F; end; var obj: T; i: Integer;"
+       " begin obj := T.Create; obj.W := 1; i := obj.W; end.",
+       1, ""},
+      {"inherited with a var parameter",
+       "type A = class public procedure M(var x: Integer); virtual; end; B = class(A) public procedure M(var x: Integer); override; end;\n"
+       "procedure A.M(var x: Integer); begin x := 1; end;\nprocedure B.M(var x: Integer); begin inherited; end;\n"
+       "var obj: B; i: Integer; begin obj := B.Create; obj.M(i); end.",
+       22, ""},
+      {"inherited by name",
+       "type A = class public function M: string; virtual; end; B = class(A) public function M: string; override; end;\n"
+       "function A.M: string; begin Result := 'a'; end;\nfunction B.M: string; begin Result := inherited M + 'b'; end;\n"
+       "var obj: B; begin obj := B.Create; WriteLn(obj.M); end.",
+       0, "ab\n"},
+      {"a failing constructor returns nothing and the error stands",
+       "type T = class public constructor Make; end;\nconstructor T.Make; var i: Integer; begin i := 0; i := 1 div i; end;\n"
+       "var obj: T; begin obj := T.Make; end.",
+       -32765, ""},
+      {"procedure pointers",
+       "type TF = function(x: Integer): Integer; var f: TF;\nfunction Twice(x: Integer): Integer; begin Result := 2 * x; end;\n"
+       "begin f := @Twice; WriteLn(IntToStr(f^(21))); end.",
+       0, "42\n"},
+  });
+}
+
+TEST(ScriptNames, HandlerSuccessClearsAnEarlierErrorAndUnitsRunInTheirEngine) {
+  TestHost host;
+  host.Engine.OnUses = [](void*, TScPasScript* e, const std::string&) {
+    RegisterStdLib(e, false);
+    e->AddFunction([](TScPasScript*, void*, TProcedure*, TVariableList*, TScVariant*) { return 0; }, "procedure Ok", nullptr);
+    return 0;
+  };
+  host.Engine.SetText("begin Ok; end.");
+  host.Engine.RunError(&host.Engine, 14);
+  ASSERT_EQ(host.Engine.GetErrorCode(), 14);
+  host.Engine.RunScript();  // a run starts clean; the handler's 0 would clear it as well
+  EXPECT_EQ(host.Engine.GetErrorCode(), 0);
+
+  auto* unit = new TScPasScript;
+  unit->SetText("unit U; var Counter: Integer; procedure Bump(by: Integer); begin Counter := Counter + by; end; end.");
+  ASSERT_EQ(unit->GetErrorCode(), 0);
+  TestHost user;
+  user.Engine.SetText("begin Bump(2); Bump(3); WriteLn(IntToStr(Counter)); end.");
+  ASSERT_EQ(user.Engine.GetErrorCode(), 0);
+  ASSERT_TRUE(user.Engine.Attach(unit));
+  user.Engine.RunScript();
+  EXPECT_EQ(user.Engine.GetErrorCode(), 0) << user.Engine.GetErrorString();
+  EXPECT_EQ(user.Output, "5\n");
+  EXPECT_EQ(GetInteger(unit->GetVariable("counter")), 5);
+}
+
+}  // namespace
+}  // namespace qz::script

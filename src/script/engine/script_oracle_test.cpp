@@ -1,0 +1,88 @@
+// Differential test against an independent compiler: every program in
+// oracle/ is compiled and run with Free Pascal and run by the engine; the
+// two outputs must be equal. The programs keep to the ground both languages
+// share (no short-circuit tricks, no overflow, no aliasing of dynamic arrays).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "script/engine/script_test_host.h"
+
+namespace qz::script {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Capture(const std::string& command, int& status) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) {
+    status = -1;
+    return out;
+  }
+  std::array<char, 4096> buf{};
+  std::size_t n = 0;
+  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+  status = ::pclose(pipe);
+  return out;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(ScriptOracle, ProgramsGiveTheSameOutputAsFreePascal) {
+  int status = 0;
+  const std::string fpc = Capture("command -v fpc 2>/dev/null", status);
+  if (status != 0 || fpc.empty()) {
+    GTEST_SKIP() << "Free Pascal (fpc) is not installed: the differential test of the script engine did not run. "
+                    "Install the Debian package fp-compiler (scripts/install-deps does).";
+  }
+  const fs::path dir = fs::path(QZ_SOURCE_DIR) / "src/script/engine/oracle";
+  std::vector<fs::path> programs;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().extension() == ".pas") programs.push_back(entry.path());
+  std::sort(programs.begin(), programs.end());
+  ASSERT_FALSE(programs.empty());
+
+  char tmpl[] = "/tmp/qz-script-oracle-XXXXXX";
+  const fs::path work = ::mkdtemp(tmpl);
+  // Compile four at a time; each compile leaves its log and exit status.
+  {
+    std::ofstream list(work / "programs.txt");
+    for (const fs::path& program : programs) list << program.string() << "\n";
+  }
+  const std::string w = work.string();
+  const std::string compileOne = "b=$(basename \"$0\" .pas); mkdir -p \"" + w + "/$b.d\"; fpc -v0 -Fi\"" +
+                                 dir.string() + "\" -FE\"" + w + "/$b.d\" -o\"" + w + "/$b\" \"$0\" >\"" + w +
+                                 "/$b.log\" 2>&1; echo $? >\"" + w + "/$b.rc\"";
+  Capture("xargs -P 4 -n 1 sh -c '" + compileOne + "' < '" + w + "/programs.txt' 2>&1", status);
+  for (const fs::path& program : programs) {
+    SCOPED_TRACE(program.filename().string());
+    const std::string exe = (work / program.stem()).string();
+    ASSERT_EQ(ReadFile(exe + ".rc"), "0\n") << "fpc failed:\n" << ReadFile(exe + ".log");
+    const std::string expected = Capture("'" + exe + "'", status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(expected.empty());
+
+    TestHost host;
+    const int code = host.Run(ReadFile(program));
+    EXPECT_EQ(code, 0) << "at " << host.Engine.GetErrorPos() << " '" << host.Engine.GetErrorString() << "'";
+    EXPECT_EQ(host.Output, expected);
+  }
+  fs::remove_all(work);
+}
+
+}  // namespace
+}  // namespace qz::script

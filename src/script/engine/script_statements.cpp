@@ -1,0 +1,540 @@
+// Statements, executed or skipped straight from the token list.
+#include "script/engine/script_engine.h"
+
+namespace qz::script {
+
+namespace {
+
+enum class Block { Repeat, Protected, Compound, Single };
+
+bool OpensBlock(std::uint8_t t) {
+  return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try;
+}
+
+struct NestingGuard {
+  int& n;
+  ~NestingGuard() { --n; }
+};
+
+struct WithListOwner {
+  TScValueList list;
+  ~WithListOwner() {
+    for (TScVariant* v : list) DestroyCajVariant(v);
+  }
+};
+
+}  // namespace
+
+bool TScPasScript::RunBegin(TScValueList& withList, TVariableList* locals, bool skip) {
+  if (++BeginNesting > MaxBeginNesting) {
+    --BeginNesting;
+    RunError(this, kErrOutOfMemory);
+    return false;
+  }
+  NestingGuard guard{BeginNesting};
+  if (StackExhausted()) return false;
+  return RunBeginBody(withList, locals, skip);
+}
+
+bool TScPasScript::SkipBlock() {
+  int depth = 1;
+  Parser.Next();
+  for (;;) {
+    const std::uint8_t t = Parser.CurrTokenID();
+    if (t == CSTI_EOF) {
+      RunError(this, 8);
+      return false;
+    }
+    if (OpensBlock(t)) ++depth;
+    else if (t == CSTII_end || t == CSTII_until) --depth;
+    Parser.Next();
+    if (depth == 0) return true;
+  }
+}
+
+bool TScPasScript::SkipStatement() {
+  int ifs = 1;
+  for (;;) {
+    const std::uint8_t t = Parser.CurrTokenID();
+    switch (t) {
+      case CSTI_EOF:
+        RunError(this, 8);
+        return false;
+      case CSTI_SemiColon:
+      case CSTII_end:
+      case CSTII_until:
+        return true;
+      case CSTII_if:
+        ++ifs;
+        Parser.Next();
+        break;
+      case CSTII_else:
+        if (--ifs == 0) return true;
+        Parser.Next();
+        break;
+      default:
+        if (OpensBlock(t)) {
+          if (ExecRunLine()) return true;  // stays recorded; the run ends at the next statement
+          if (!SkipBlock()) return false;
+        } else {
+          Parser.Next();
+        }
+        break;
+    }
+  }
+}
+
+bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, bool skip) {
+  const std::uint8_t start = Parser.CurrTokenID();
+  Block state = Block::Single;
+  if (start == CSTII_repeat) state = Block::Repeat;
+  else if (start == CSTII_Try) state = Block::Protected;
+  else if (start == CSTII_begin || start == CSTII_Except || start == CSTII_Finally) state = Block::Compound;
+
+  if (skip) {
+    if (OpensBlock(start) || start == CSTII_Except || start == CSTII_Finally) return SkipBlock();
+    return SkipStatement();
+  }
+  if (state != Block::Single) Parser.Next();
+
+  for (;;) {
+    if (Error.ErrorCode != 0) return false;  // a code left by a hook while skipping
+    const std::uint8_t t = Parser.CurrTokenID();
+    switch (t) {
+      case CSTI_EOF:
+        RunError(this, 8);
+        return false;
+      case CSTI_SemiColon:
+        if (state == Block::Single) return true;
+        Parser.Next();
+        break;
+      case CSTI_Identifier:
+      case CSTI_OpenRound:
+      case CSTII_inherited:
+        if (ExecRunLine()) return false;
+        if (!RunAssignOrCall(withList, locals)) return false;
+        break;
+      case CSTII_begin:
+        if (!RunBegin(withList, locals, false)) return false;
+        break;
+      case CSTII_if:
+        if (!RunIf(withList, locals)) return false;
+        break;
+      case CSTII_case:
+        if (!RunCase(withList, locals)) return false;
+        break;
+      case CSTII_for:
+        if (!RunFor(withList, locals)) return false;
+        break;
+      case CSTII_while:
+        if (!RunWhile(withList, locals)) return false;
+        break;
+      case CSTII_repeat:
+        if (!RunRepeat(withList, locals)) return false;
+        break;
+      case CSTII_with:
+        if (!RunWith(withList, locals)) return false;
+        break;
+      case CSTII_Try:
+        if (!RunTry(withList, locals)) return false;
+        break;
+      case CSTII_exit:
+        RunError(this, kErrExit);
+        return false;
+      case CSTII_break:
+      case CSTII_Continue:
+        return true;
+      case CSTII_else:
+        if (state == Block::Single) return true;
+        RunError(this, 12);
+        return false;
+      case CSTII_end:
+        switch (state) {
+          case Block::Compound:
+            Parser.Next();
+            return true;
+          case Block::Single:
+            return true;
+          case Block::Protected:
+            RunError(this, 44);
+            return false;
+          case Block::Repeat:
+            RunError(this, 33);
+            return false;
+        }
+        return false;
+      case CSTII_until:
+        if (state == Block::Repeat || state == Block::Single) return true;
+        RunError(this, state == Block::Protected ? 44 : 26);
+        return false;
+      case CSTII_Except:
+      case CSTII_Finally:
+        if (state == Block::Protected) return true;
+        RunError(this, state == Block::Repeat ? 33 : 26);
+        return false;
+      default:
+        RunError(this, 12);
+        return false;
+    }
+  }
+}
+
+bool TScPasScript::RunAssignOrCall(TScValueList& withList, TVariableList* locals) {
+  TScVariant* v = nullptr;
+  const TIdResult r = GetIdentifier(withList, locals, TIdMode::Read, v);
+  if (r == TIdResult::Failed) return false;
+  if (r == TIdResult::New) {
+    DestroyCajVariant(v);
+    return true;
+  }
+  TScVariant* target = GetVarLink(v);
+  if ((v->Flags & 1) || (target->Flags & 1)) {
+    RunError(this, 18);
+    return false;
+  }
+  if (Parser.CurrTokenID() != CSTI_Assignment) {
+    RunError(this, 13);
+    return false;
+  }
+  Parser.Next();
+  if (KindOf(target) == vkPropertyRef) {
+    TScVariant* tmp = NewValue(tVar);
+    bool ok = calc(withList, locals, tmp, CSTI_SemiColon) && SetProperty(target, tmp);
+    DestroyCajVariant(tmp);
+    return ok;
+  }
+  return calc(withList, locals, target, CSTI_SemiColon);
+}
+
+bool TScPasScript::RunIf(TScValueList& withList, TVariableList* locals) {
+  if (ExecRunLine()) return false;
+  Parser.Next();
+  TScVariant* cond = NewValue(tBoolean);
+  if (!calc(withList, locals, cond, CSTII_then)) {
+    DestroyCajVariant(cond);
+    return false;
+  }
+  const bool value = GetBoolean(cond);
+  DestroyCajVariant(cond);
+  if (Parser.CurrTokenID() != CSTII_then) {
+    RunError(this, 20);
+    return false;
+  }
+  Parser.Next();
+  if (value) {
+    if (!RunBegin(withList, locals, false)) return false;
+    if (Parser.CurrTokenID() == CSTII_else) {
+      if (ExecRunLine()) return false;
+      Parser.Next();
+      if (!RunBegin(withList, locals, true)) return false;
+    }
+    return true;
+  }
+  if (!RunBegin(withList, locals, true)) return false;
+  if (Parser.CurrTokenID() == CSTII_else) {
+    Parser.Next();
+    if (ExecRunLine()) return false;
+    if (!RunBegin(withList, locals, false)) return false;
+  }
+  return true;
+}
+
+bool TScPasScript::RunCase(TScValueList& withList, TVariableList* locals) {
+  Parser.Next();
+  TScVariant* sel = NewValue(tVar);
+  struct Release {
+    TScVariant* v;
+    ~Release() { DestroyCajVariant(v); }
+  } releaseSel{sel};
+  if (!calc(withList, locals, sel, CSTII_of)) return false;
+  if (Parser.CurrTokenID() != CSTII_of) {
+    RunError(this, 25);
+    return false;
+  }
+  Parser.Next();
+  bool matched = false;
+  for (;;) {
+    const std::uint8_t t = Parser.CurrTokenID();
+    if (t == CSTII_end) {
+      Parser.Next();
+      return true;
+    }
+    if (t == CSTI_EOF) {
+      RunError(this, 8);
+      return false;
+    }
+    if (t == CSTII_else) {
+      Parser.Next();
+      if (!RunBegin(withList, locals, matched)) return false;
+      if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
+      if (Parser.CurrTokenID() != CSTII_end) {
+        RunError(this, 26);
+        return false;
+      }
+      Parser.Next();
+      return true;
+    }
+    if (ExecRunLine()) return false;
+    bool branch = false;
+    for (bool first = true;; first = false) {
+      if (!first) Parser.Next();
+      TScVariant* label = NewValue(GetVarLink(sel)->VType);
+      if (!calc(withList, locals, label, CSTI_Colon) || !Perform(label, sel, PtEqual)) {
+        DestroyCajVariant(label);
+        return false;
+      }
+      branch = branch || GetBoolean(label);
+      DestroyCajVariant(label);
+      if (Parser.CurrTokenID() != CSTI_Comma) break;
+    }
+    if (Parser.CurrTokenID() != CSTI_Colon) {
+      RunError(this, 9);
+      return false;
+    }
+    Parser.Next();
+    const bool run = branch && !matched;
+    if (!RunBegin(withList, locals, !run)) return false;
+    if (branch) matched = true;
+    if (run && (Parser.CurrTokenID() == CSTII_break || Parser.CurrTokenID() == CSTII_Continue)) return true;
+    if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
+  }
+}
+
+bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
+  Parser.Next();
+  if (Parser.CurrTokenID() != CSTI_Identifier) {
+    RunError(this, 4);
+    return false;
+  }
+  const std::string name = Parser.GetToken();
+  TScVariant* var = nullptr;
+  if (locals) var = VM_Get(*locals, VM_FindHashed(*locals, name, Parser.GetTokenHash()));
+  if (!var) var = VM_Get(Variables, VM_FindHashed(Variables, name, Parser.GetTokenHash()));
+  if (!var) {
+    RunError2(this, 3, name);
+    return false;
+  }
+  var = GetVarLink(var);
+  if (var->Flags & 1) {
+    RunError(this, 18);
+    return false;
+  }
+  if (!KindIsInteger(KindOf(var))) {
+    RunError(this, 31);
+    return false;
+  }
+  Parser.Next();
+  if (Parser.CurrTokenID() != CSTI_Assignment) {
+    RunError(this, 13);
+    return false;
+  }
+  Parser.Next();
+  if (!calc(withList, locals, var, CSTII_to)) return false;
+  const std::int64_t from = GetInteger(var);
+  const std::uint8_t dir = Parser.CurrTokenID();
+  if (dir != CSTII_to && dir != CSTII_downto) {
+    RunError(this, 23);
+    return false;
+  }
+  Parser.Next();
+  if (!calc(withList, locals, var, CSTII_do)) return false;
+  const std::int64_t to = GetInteger(var);
+  if (Parser.CurrTokenID() != CSTII_do) {
+    RunError(this, 24);
+    return false;
+  }
+  Parser.Next();
+  const int body = Parser.CurrentIndex();
+  var->Flags |= 1;
+  bool ok = true;
+  const std::int64_t step = dir == CSTII_to ? 1 : -1;
+  if ((step > 0 && to >= from) || (step < 0 && from >= to)) {
+    for (std::int64_t i = from;; i += step) {
+      if (ExecRunLine()) {
+        ok = false;
+        break;
+      }
+      SetInteger(var, static_cast<std::int32_t>(i));
+      if (!RunBegin(withList, locals, false)) {
+        ok = false;
+        break;
+      }
+      const bool brk = Parser.CurrTokenID() == CSTII_break;
+      Parser.SetCurrentIndex(body);
+      if (brk || i == to) break;
+    }
+  }
+  var->Flags &= static_cast<std::uint8_t>(~1u);
+  if (!ok) return false;
+  Parser.SetCurrentIndex(body);
+  return RunBegin(withList, locals, true);
+}
+
+bool TScPasScript::RunWhile(TScValueList& withList, TVariableList* locals) {
+  Parser.Next();
+  const int condIndex = Parser.CurrentIndex();
+  TScVariant* cond = NewValue(tBoolean);
+  struct Release {
+    TScVariant* v;
+    ~Release() { DestroyCajVariant(v); }
+  } releaseCond{cond};
+  if (!calc(withList, locals, cond, CSTII_do)) return false;
+  if (Parser.CurrTokenID() != CSTII_do) {
+    RunError(this, 24);
+    return false;
+  }
+  Parser.Next();
+  const int body = Parser.CurrentIndex();
+  bool brk = false;
+  while (GetBoolean(cond) && !brk) {
+    if (ExecRunLine()) return false;
+    if (!RunBegin(withList, locals, false)) return false;
+    brk = Parser.CurrTokenID() == CSTII_break;
+    Parser.SetCurrentIndex(condIndex);
+    if (!calc(withList, locals, cond, CSTII_do)) return false;
+    Parser.SetCurrentIndex(body);
+  }
+  Parser.SetCurrentIndex(body);
+  return RunBegin(withList, locals, true);
+}
+
+bool TScPasScript::RunRepeat(TScValueList& withList, TVariableList* locals) {
+  const int start = Parser.CurrentIndex();
+  TScVariant* cond = NewValue(tBoolean);
+  struct Release {
+    TScVariant* v;
+    ~Release() { DestroyCajVariant(v); }
+  } releaseCond{cond};
+  for (;;) {
+    Parser.SetCurrentIndex(start);
+    if (ExecRunLine()) return false;
+    if (!RunBegin(withList, locals, false)) return false;
+    if (Parser.CurrTokenID() == CSTII_break) {
+      Parser.SetCurrentIndex(start);
+      if (!SkipBlock()) return false;
+      while (Parser.CurrTokenID() != CSTI_SemiColon && Parser.CurrTokenID() != CSTII_end &&
+             Parser.CurrTokenID() != CSTII_else && Parser.CurrTokenID() != CSTII_until) {
+        if (Parser.CurrTokenID() == CSTI_EOF) {
+          RunError(this, 8);
+          return false;
+        }
+        Parser.Next();
+      }
+      return true;
+    }
+    if (Parser.CurrTokenID() == CSTII_Continue) {
+      int depth = 0;
+      for (;;) {
+        const std::uint8_t t = Parser.CurrTokenID();
+        if (t == CSTI_EOF) {
+          RunError(this, 8);
+          return false;
+        }
+        if (t == CSTII_until && depth == 0) break;
+        if (OpensBlock(t)) ++depth;
+        else if (t == CSTII_end || t == CSTII_until) --depth;
+        Parser.Next();
+      }
+    }
+    if (Parser.CurrTokenID() != CSTII_until) {
+      RunError(this, 33);
+      return false;
+    }
+    Parser.Next();
+    if (!calc(withList, locals, cond, CSTI_SemiColon)) return false;
+    if (GetBoolean(cond)) return true;
+  }
+}
+
+bool TScPasScript::RunWith(TScValueList& withList, TVariableList* locals) {
+  Parser.Next();
+  WithListOwner own;
+  for (;;) {
+    TScVariant* v = nullptr;
+    const TIdResult r = GetIdentifier(withList, locals, TIdMode::Read, v);
+    if (r == TIdResult::Failed) return false;
+    TScVariant* item = v;
+    if (r == TIdResult::Stored) {
+      item = NewValue(tVar);
+      item->Ref1 = GetVarLink(v);
+    }
+    if (!item) {
+      RunError(this, 35);
+      return false;
+    }
+    own.list.push_back(item);
+    TScVariant* e = GetVarLink(item);
+    if (KindOf(e) == vkClass) {
+      auto* obj = static_cast<TCreatedClass*>(e->Ref1);
+      if (!obj) {
+        RunError(this, kErrNotCreated);
+        return false;
+      }
+      if (obj->Freed) {
+        RunError(this, kErrFreed);
+        return false;
+      }
+    } else if (KindOf(e) != vkRecord) {
+      RunError(this, 35);
+      return false;
+    }
+    if (Parser.CurrTokenID() == CSTI_Comma) {
+      Parser.Next();
+      continue;
+    }
+    if (Parser.CurrTokenID() == CSTII_do) break;
+    RunError(this, 19);
+    return false;
+  }
+  for (TScVariant* outer : withList) {
+    TScVariant* ref = NewValue(tVar);
+    ref->Ref1 = GetVarLink(outer);
+    own.list.push_back(ref);
+  }
+  Parser.Next();
+  return RunBegin(own.list, locals, false);
+}
+
+bool TScPasScript::RunTry(TScValueList& withList, TVariableList* locals) {
+  const int tryIndex = Parser.CurrentIndex();
+  if (RunBegin(withList, locals, false)) {
+    const std::uint8_t t = Parser.CurrTokenID();
+    if (t == CSTII_Finally) return RunBegin(withList, locals, false);
+    if (t == CSTII_Except) return RunBegin(withList, locals, true);
+    return true;  // break or continue: neither part runs
+  }
+  const std::uint16_t code = static_cast<std::uint16_t>(Error.ErrorCode);
+  if (code < 32768) return false;
+  LastException = Error;
+  ClearError();
+  // Find the except or finally of this try.
+  Parser.SetCurrentIndex(tryIndex);
+  Parser.Next();
+  int depth = 0;
+  for (;;) {
+    const std::uint8_t t = Parser.CurrTokenID();
+    if (t == CSTI_EOF) {
+      RunError(this, 8);
+      return false;
+    }
+    if (depth == 0 && (t == CSTII_Except || t == CSTII_Finally)) break;
+    if (OpensBlock(t)) ++depth;
+    else if (t == CSTII_end || t == CSTII_until) --depth;
+    Parser.Next();
+  }
+  if (Parser.CurrTokenID() == CSTII_Finally) {
+    if (!RunBegin(withList, locals, false)) return false;
+    Error = LastException;
+    return false;
+  }
+  if (LastException.ErrorCode == kErrExit) {  // exit leaves the procedure; the except part is passed over
+    if (!RunBegin(withList, locals, true)) return false;
+    Error = LastException;
+    return false;
+  }
+  if (!RunBegin(withList, locals, false)) return false;
+  LastException = Error;
+  return true;
+}
+
+}  // namespace qz::script
