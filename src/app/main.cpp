@@ -94,6 +94,10 @@ int Run(int argc, char** argv) {
   platform::qt::Widgetset ws(argc, argv);
   platform::Application::SetTitle(platform::Jp("ＱＺＣＡＤ Ver8"));
 
+  // The settings store exists before anything can read it; it loads the
+  // ini file once the main window knows where that is.
+  auto configDlg = std::make_unique<qz::TConfigDlg>();
+  qz::ConfigDlg = configDlg.get();
   auto mainForm = std::make_unique<qz::TMainForm>();
   qz::MainForm = mainForm.get();
   mainForm->CommandLineArgs = Arguments(argc, argv);
@@ -111,8 +115,6 @@ int Run(int argc, char** argv) {
   mainForm->FormCreate();
   platform::Application::SetMainForm(mainForm.get());
 
-  auto configDlg = std::make_unique<qz::TConfigDlg>();
-  qz::ConfigDlg = configDlg.get();
   configDlg->FormCreate();
 
   // A later copy's hand-over: open its file, then come to the front.

@@ -12,7 +12,7 @@
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/command_table.h"
-#include "commands/drawing_input.h"
+#include "shell/drawing_input.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"

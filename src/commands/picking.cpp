@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "commands/command_protocol.h"
-#include "commands/drawing_input.h"
+#include "shell/drawing_input.h"
 #include "commands/snapping.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
@@ -15,8 +15,8 @@
 #include "render/rubber_band.h"
 #include "render/screen_primitives.h"
 #include "shell/command_actions.h"
-#include "shell/config_dlg.h"
-#include "shell/text_utils.h"
+#include "appstate/settings_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 
@@ -382,7 +382,7 @@ void DrawCrossHair(TMDIChild& w, int mode, int x, int y) {
   c.Pen.Mode = platform::TPenMode::pmNotXor;
   c.Pen.Style = platform::TPenStyle::psSolid;
   c.Pen.Width = 1;
-  c.Pen.Color = ConfigDlg ? static_cast<platform::TColor>(ConfigDlg->PenPalette[kCrossHairColour]) : 0;
+  c.Pen.Color = static_cast<platform::TColor>(Settings().PenPalette[kCrossHairColour]);
   auto lines = [&](int cx, int cy) {
     c.MoveTo(cx, 0);
     c.LineTo(cx, height);

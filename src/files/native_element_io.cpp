@@ -13,9 +13,9 @@
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
 #include "shell/command_actions.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {
@@ -261,11 +261,11 @@ void ShowGroupCounter(TMDIChild& doc) {
 }
 
 void ShowDamagedFile(std::string_view path) {
-  ShowErrorText(platform::ExtractFileName(path) + "\n" + GetLangText(MainForm, kDamagedFileText));
+  ShowErrorText(platform::ExtractFileName(path) + "\n" + GetLangText(kDamagedFileText));
 }
 
 void ShowReadError(std::string_view text) {
-  platform::MessageBox(text, MainForm ? MainForm->TitleText : std::string(),
+  platform::MessageBox(text, MainState().TitleText,
                        platform::MB_ICONERROR);
 }
 

@@ -18,8 +18,8 @@
 #include "render/screen_primitives.h"
 #include "render/screen_text.h"
 #include "render/view_transform.h"
-#include "shell/config_dlg.h"
-#include "shell/main_form.h"
+#include "appstate/settings_state.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
@@ -50,7 +50,7 @@ bool LayerShown(const tgPage& page, int layer) {
 }
 
 void ReportUnknownKind() {
-  platform::MessageBox("Refresh() Erroe...", MainForm ? MainForm->TitleText : std::string(),
+  platform::MessageBox("Refresh() Erroe...", MainState().TitleText,
                        platform::MB_OK | platform::MB_ICONERROR);
 }
 
@@ -162,7 +162,7 @@ void DrawPageFrame(TMDIChild& window, int colour) {
   const tgPage* page = CurrentPageOf(window);
   if (!page) return;
   const double s = DrawScaleOf(*page);
-  if (!ConfigDlg || ConfigDlg->ShowPaperSizeCheck) {
+  if (Settings().ShowPaperSizeCheck) {
     double pw, ph;
     PaperSize(*page, false, pw, ph);
     SetDrawPen(window, colour, 2, 1);
@@ -290,7 +290,7 @@ void RepaintPage(TMDIChild& window, bool straight) {
   sw.RepaintPending = false;
   // The main window's resize flag is the same flag under its own name: mouse
   // moves over a drawing window are ignored until a repaint has run.
-  if (MainForm) MainForm->ScreenResized = 0;
+  MainState().ScreenResized = 0;
   if (r.Hooks.DrawCrossHair) r.Hooks.DrawCrossHair(window, 0, -1, -1);
 }
 

@@ -7,7 +7,7 @@
 #include "render/render_state.h"
 #include "render/screen_pen.h"
 #include "render/view_transform.h"
-#include "shell/config_dlg.h"
+#include "appstate/settings_state.h"
 
 namespace qz {
 
@@ -228,7 +228,7 @@ bool DrawHatchElement(TMDIChild& window, int block) {
 bool DrawPointMark(TMDIChild& window, double x, double y) {
   const ScreenPoint s = WorldToScreen(window, x, y);
   if (ClipOutcode(window, s.x, s.y) != 0) return false;
-  const int size = ConfigDlg ? ConfigDlg->PointSize : 0;
+  const int size = Settings().PointSize;
   if (size < 0 || size > 2) return false;
   platform::Canvas& c = *RendererOf(window).Canvas;
   c.Pen.Color = PaletteColor(window.PenColor);

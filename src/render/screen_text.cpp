@@ -11,7 +11,7 @@
 #include "render/render_state.h"
 #include "render/screen_pen.h"
 #include "render/view_transform.h"
-#include "shell/config_dlg.h"
+#include "appstate/settings_state.h"
 
 namespace qz {
 
@@ -42,7 +42,7 @@ double PageDimScale(const TMDIChild& w) {
 }
 
 const std::string& SettingsFont() {
-  if (ConfigDlg && !ConfigDlg->BaseFontName.empty()) return ConfigDlg->BaseFontName;
+  if (!Settings().BaseFontName.empty()) return Settings().BaseFontName;
   static const std::string fallback = platform::Jp("ＭＳ ゴシック");
   return fallback;
 }

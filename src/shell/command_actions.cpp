@@ -7,7 +7,7 @@
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/command_table.h"
-#include "commands/drawing_input.h"
+#include "shell/drawing_input.h"
 #include "document/mdi_child.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
@@ -18,9 +18,9 @@
 #include "shell/command_input.h"
 #include "shell/config_dlg.h"
 #include "shell/easy_calc.h"
-#include "shell/language_table.h"
+#include "appstate/language_table.h"
 #include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 

@@ -7,13 +7,13 @@
 
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 
@@ -89,7 +89,7 @@ void AddAngle(TMDIChild& w, tgDPoint t) {
                                          w.EditPoint2, g_center, t, degrees);
   // The value formatter applies the false scale to every value; an angle
   // stays free of it.
-  const double scale = MainForm->DimValueScale;
+  const double scale = MainState().DimValueScale;
   const double value = scale != 0.0 ? degrees / scale : degrees;
   FinishAngular(w, g, FormatDimValue(value, true) + kDegreeSign);
 }
@@ -112,7 +112,7 @@ void AddArcLength(TMDIChild& w, tgDPoint t) {
   g.Values[7] = arc.R;
   const double sweep = RadToDeg(std::fabs(arc.EndAngle - arc.StartAngle));
   const double length = arc.R * std::numbers::pi * sweep / 180.0;
-  FinishAngular(w, g, GetLangText(MainForm, kArcLengthPrefix) + FormatDimValue(length, true));
+  FinishAngular(w, g, GetLangText(kArcLengthPrefix) + FormatDimValue(length, true));
 }
 
 }  // namespace
@@ -137,11 +137,11 @@ DimGeometry AngleDimGeometry(const LineBody& line1, tgDPoint pick1, const LineBo
 }
 
 void DimAngleCommand(TMDIChild& w, int event) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPromptLine1);
       SetInputMode(w, PM_LINE, 0);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1: {
       const tgDrawBase* e = PickedLine(w, event);
@@ -153,7 +153,7 @@ void DimAngleCommand(TMDIChild& w, int event) {
       w.EditPoint1 = w.InputPoint;
       w.EditElement1 = *e;
       ShowPrompt(w, kPromptLine2);
-      MainForm->CurrentStep = 2;
+      MainState().CurrentStep = 2;
       return;
     }
     case 2: {
@@ -178,7 +178,7 @@ void DimAngleCommand(TMDIChild& w, int event) {
       g_center = {cx, cy};
       ShowPrompt(w, kPromptPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
-      MainForm->CurrentStep = 3;
+      MainState().CurrentStep = 3;
       return;
     }
     case 3:
@@ -195,11 +195,11 @@ void DimAngleCommand(TMDIChild& w, int event) {
 }
 
 void DimArcLengthCommand(TMDIChild& w, int event) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPromptArc);
       SetInputMode(w, PM_ARC, 0);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1: {
       const tgDrawBase* e = event == CE_PICK ? PickedElement(w) : nullptr;
@@ -210,7 +210,7 @@ void DimArcLengthCommand(TMDIChild& w, int event) {
       w.EditIndex1 = w.PickState;
       ShowPrompt(w, kPromptPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
-      MainForm->CurrentStep = 2;
+      MainState().CurrentStep = 2;
       return;
     }
     case 2:

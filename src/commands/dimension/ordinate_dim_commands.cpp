@@ -7,15 +7,15 @@
 
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "commands/snapping.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "shell/command_actions.h"
-#include "shell/config_dlg.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/settings_state.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 
@@ -65,7 +65,7 @@ bool GivenPoint(TMDIChild& w, int event, bool freeToo, tgDPoint& p) {
 void AskCoordinatePoint(TMDIChild& w) {
   ShowPrompt(w, kPromptCoordinatePoint);
   SetInputMode(w, kPointPicks, kPointInput);
-  MainForm->CurrentStep = 2;
+  MainState().CurrentStep = 2;
 }
 
 void AddCoordinate(TMDIChild& w, tgDPoint t) {
@@ -100,14 +100,14 @@ int RunningVariant() {
 void AskRunningPoint(TMDIChild& w) {
   ShowPrompt(w, kPromptRunningPoint);
   SetInputMode(w, kPointPicks, kPointInput);
-  MainForm->CurrentStep = 3;
+  MainState().CurrentStep = 3;
 }
 
 // Adds the running dimension of p (and its arrow when the settings ask for
 // one); beeps and adds nothing when p lies on its own extension end.
 void AddRunning(TMDIChild& w, int variant, tgDPoint p) {
   const tgDPoint s = g_start;
-  const double c = ConfigDlg ? ConfigDlg->DimCharSize : 0.0;
+  const double c = Settings().DimCharSize;
   tgDPoint e{}, t{}, to{};
   double value = 0;
   switch (variant) {
@@ -165,7 +165,7 @@ void AddRunning(TMDIChild& w, int variant, tgDPoint p) {
   const int index =
       w.AddRunningDim(pen, CurrentWidth(), g, FormatDimValue(value, true), {}, {}, 1);
   RecordSingle(w, index);
-  if (ConfigDlg && ConfigDlg->DimOrdinateArrow &&
+  if (Settings().DimOrdinateArrow &&
       std::hypot(to.x - s.x, to.y - s.y) > kGeomTolerance) {
     const auto arrow = static_cast<std::uint8_t>(ArrowCodeFromButton(DimToolBar().ArrowButtonTag));
     const int a = w.AddArrow(pen, CurrentWidth(), {s.x, s.y, to.x, to.y}, arrow, 1);
@@ -176,7 +176,7 @@ void AddRunning(TMDIChild& w, int variant, tgDPoint p) {
 void AskBasePoint(TMDIChild& w) {
   ShowPrompt(w, kPromptBasePoint);
   SetInputMode(w, kPointPicks, kPointInput);
-  MainForm->CurrentStep = 2;
+  MainState().CurrentStep = 2;
 }
 
 // Adds the baseline dimension of the current point placed at t; false when
@@ -206,11 +206,11 @@ bool AddBaseline(TMDIChild& w, tgDPoint t) {
 }  // namespace
 
 void DimCoordinateCommand(TMDIChild& w, int event) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPromptOrigin);
       SetInputMode(w, kPointPicks, kPointInput);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1:
       if (!GivenPoint(w, event, false, g_origin)) return;
@@ -220,7 +220,7 @@ void DimCoordinateCommand(TMDIChild& w, int event) {
       if (!GivenPoint(w, event, false, g_point)) return;
       ShowPrompt(w, kPromptPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
-      MainForm->CurrentStep = 3;
+      MainState().CurrentStep = 3;
       return;
     case 3:
       if (event != CE_FREE_POINT) {
@@ -237,11 +237,11 @@ void DimCoordinateCommand(TMDIChild& w, int event) {
 }
 
 void DimRunningCommand(TMDIChild& w, int event) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPromptStart);
       SetInputMode(w, kPointPicks, kPointInput);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1:
       if (!GivenPoint(w, event, false, g_start)) return;
@@ -249,7 +249,7 @@ void DimRunningCommand(TMDIChild& w, int event) {
         ShowPrompt(w, kPromptDirection);
         SetInputMode(w, PM_LINE, IF_NUMBER);
         SetRepeatValue(true, RadToDeg(w.ReferenceAngle));
-        MainForm->CurrentStep = 2;
+        MainState().CurrentStep = 2;
         return;
       }
       AskRunningPoint(w);
@@ -282,11 +282,11 @@ void DimRunningCommand(TMDIChild& w, int event) {
 }
 
 void DimBaselineCommand(TMDIChild& w, int event) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPromptBaseLine);
       SetInputMode(w, PM_LINE, 0);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1: {
       const tgDrawBase* e = event == CE_PICK ? PickedElement(w) : nullptr;
@@ -312,7 +312,7 @@ void DimBaselineCommand(TMDIChild& w, int event) {
       if (!GivenPoint(w, event, true, g_point)) return;
       ShowPrompt(w, kPromptBasePosition);
       SetInputMode(w, PM_FREE_POINT, 0);
-      MainForm->CurrentStep = 3;
+      MainState().CurrentStep = 3;
       return;
     case 3:
       if (event != CE_FREE_POINT && event != CE_SNAP_POINT) {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
@@ -15,8 +15,8 @@
 #include "render/rubber_band.h"
 #include "render/screen_primitives.h"
 #include "shell/command_actions.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
@@ -38,7 +38,7 @@ tgDPoint g_arc_end{};
 tgDPoint g_candidates[2]{};
 double g_cloud_pitch = 10.0;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 void AskPoint(TMDIChild& w, int prompt) {
   ShowPrompt(w, prompt);
@@ -183,8 +183,8 @@ void ThreePointSteps(TMDIChild& w, int event, bool arc) {
 }
 
 void ShowCloudStatus(TMDIChild& w) {
-  ShowStatusText(w, GetLangText(MainForm, 0x120E10) + std::to_string(w.CurveInputCount + 1) +
-                        GetLangText(MainForm, 0x120E20));
+  ShowStatusText(w, GetLangText(0x120E10) + std::to_string(w.CurveInputCount + 1) +
+                        GetLangText(0x120E20));
 }
 
 // The 120-degree arc on the chord from a to b, bulging left of a->b.

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
@@ -28,7 +28,7 @@ constexpr std::uint32_t kCircleOrEllipseOnPage = PM_CIRCLE | PM_ELLIPSE | PM_CUR
 tgDPoint g_centre{};
 int g_picked = -1;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 void AskNumber(TMDIChild& w, int prompt, double offered, int next) {
   ShowPrompt(w, prompt);

@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
 #include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 namespace {
@@ -30,7 +30,7 @@ double g_centre_line_factor = 1.5;
 int g_moving_end = 0;  // 0 the end point, 1 the start point
 tgDPoint g_move_anchor{};
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 void AskPoint(TMDIChild& w, int prompt) {
   ShowPrompt(w, prompt);

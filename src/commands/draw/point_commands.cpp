@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
@@ -12,7 +12,7 @@
 #include "render/screen_pen.h"
 #include "render/screen_primitives.h"
 #include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 namespace {
@@ -25,7 +25,7 @@ int g_first_element = -1;
 int g_divided_element = -1;
 int g_parts = 2;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 bool IsLineOrRound(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
@@ -123,7 +123,7 @@ void RelativePointCommand(TMDIChild& w, int event) {
       TakePoint(w, event, g_base_point);
       ShowPrompt(w, 0x100120);
       SetInputMode(w, 0, IF_POINT);
-      if (MainWindowControls* c = MainForm->Controls) c->InputBoxFocused = true;
+      if (MainWindowControls* c = MainControls()) c->InputBoxFocused = true;
       Step() = 2;
       return;
     case 2: {

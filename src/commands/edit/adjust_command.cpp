@@ -11,8 +11,8 @@
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "shell/command_actions.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {
@@ -40,7 +40,7 @@ int g_element = -1;
 tgDPoint g_p1{}, g_p2{};
 Reference g_reference;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 bool IsCurve(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
@@ -196,7 +196,6 @@ double& AdjustIncrement() {
 }
 
 void AdjustCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:
@@ -256,7 +255,6 @@ void AdjustCommand(TMDIChild& window, int event) {
 }
 
 void MultiAdjustCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:

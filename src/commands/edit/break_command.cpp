@@ -7,8 +7,8 @@
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "render/screen_primitives.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {
@@ -20,7 +20,7 @@ inline constexpr std::uint32_t kReferenceMask = 0x100000F;
 int g_element = -1;
 tgDPoint g_pick{};
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 bool IsCurve(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
@@ -127,7 +127,6 @@ bool Split(TMDIChild& window, int index, tgDrawBase e, tgDPoint x) {
 }  // namespace
 
 void BreakCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:

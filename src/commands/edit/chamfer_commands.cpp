@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "commands/edit/chamfer_geometry.h"
 #include "commands/edit/fillet_centres.h"
 #include "commands/edit/select_steps.h"
@@ -18,9 +18,9 @@
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
 #include "shell/command_actions.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 
@@ -57,7 +57,7 @@ Picked g_e1, g_e2;
 ChamferCandidateList g_chamfers;
 TangentCentreList g_centres;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 bool IsCurve(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
@@ -72,7 +72,7 @@ std::string GeneralNumber(double v) {
 }
 
 void ShowElementPrompt(TMDIChild& window, const CornerKind& k, int id) {
-  ShowStatusText(window, GetLangText(MainForm, id) + k.label + GeneralNumber(*k.size));
+  ShowStatusText(window, GetLangText(id) + k.label + GeneralNumber(*k.size));
 }
 
 // A typed size: taken when in range, else the range message. True when taken.
@@ -277,7 +277,6 @@ void CommitFillet(TMDIChild& window, tgDPoint q) {
 }
 
 void CornerSteps(TMDIChild& window, int event, const CornerKind& k) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:

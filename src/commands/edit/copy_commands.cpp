@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "commands/edit/delete_window_hits.h"
 #include "commands/edit/transform_scheme.h"
 #include "document/geometry.h"
@@ -15,8 +15,8 @@
 #include "render/element_expansions.h"
 #include "render/rubber_band.h"
 #include "shell/command_actions.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 
@@ -27,7 +27,7 @@ tgDPoint g_corner1{};
 double g_pitchX = 0;
 int g_countX = 0;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 
 void Busy(TMDIChild& w, bool on) {

@@ -9,8 +9,8 @@
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {
@@ -21,7 +21,7 @@ inline constexpr std::uint32_t kCornerPickMask = 0x800000E;
 int g_first = -1;
 tgDPoint g_firstPick{};
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 bool IsCurve(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
@@ -59,7 +59,6 @@ void TrimTo(TMDIChild& window, const tgDrawBase& e, int index, tgDPoint x, tgDPo
 }  // namespace
 
 void CornerCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:

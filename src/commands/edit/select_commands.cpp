@@ -11,8 +11,8 @@
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
 #include "shell/command_actions.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 // The first corner of the window trap, kept between its steps.
 tgDPoint g_trapCorner1{};
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
 bool ButtonIsDown(const char* name) {
@@ -135,7 +135,6 @@ void ClearTrapMarks(TMDIChild& window) {
 }
 
 void TrapCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return Restart(window);
   switch (Step()) {
     case 0:
@@ -186,7 +185,6 @@ void TrapCommand(TMDIChild& window, int event) {
 }
 
 void SortTrapCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x180110, 0x400032F);
   if (picked < 0) return;
   ShowBusy(window, true);
@@ -206,7 +204,6 @@ void SortTrapCommand(TMDIChild& window, int event) {
 }
 
 void ToggleTrapCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x180310, kPagePickMask);
   if (picked < 0) return;
   const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];
@@ -224,7 +221,7 @@ void ToggleTrapCommand(TMDIChild& window, int event) {
 }
 
 void ReleaseTrapCommand(TMDIChild& window, int event) {
-  if (!MainForm || !AskedYes(window, event, 0x180410)) return;
+  if (!AskedYes(window, event, 0x180410)) return;
   ShowBusy(window, true);
   for (int i = 0; i < window.ElementCount; ++i) {
     const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
@@ -235,7 +232,7 @@ void ReleaseTrapCommand(TMDIChild& window, int event) {
 }
 
 void DeleteTrappedCommand(TMDIChild& window, int event) {
-  if (!MainForm || !AskedYes(window, event, 0x180510)) return;
+  if (!AskedYes(window, event, 0x180510)) return;
   ShowBusy(window, true);
   bool recorded = false;
   for (int i = 0; i < window.ElementCount; ++i) {
@@ -256,13 +253,13 @@ void DeleteTrappedCommand(TMDIChild& window, int event) {
 }
 
 void TrapLineTypeCommand(TMDIChild& window, int event) {
-  if (!MainForm || !AskedYes(window, event, 0x180610)) return;
+  if (!AskedYes(window, event, 0x180610)) return;
   ChangeTrapped(window, false);
   Restart(window);
 }
 
 void TrapColorCommand(TMDIChild& window, int event) {
-  if (!MainForm || !AskedYes(window, event, 0x180710)) return;
+  if (!AskedYes(window, event, 0x180710)) return;
   if (ChosenColor() < 0 || ChosenColor() > 15) {
     ShowErrorMessage(0x171420);
     return;

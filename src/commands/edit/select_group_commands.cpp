@@ -8,13 +8,13 @@
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "shell/command_actions.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
 /// Step 0 and the pick of step 1 of the group pick commands.
@@ -47,7 +47,6 @@ void ShowGroupNumber(int number) {
 }  // namespace
 
 void GroupSearchCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x180810);
   if (picked < 0) return;
   const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];
@@ -67,7 +66,6 @@ void GroupSearchCommand(TMDIChild& window, int event) {
 }
 
 void GroupCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (Step() == 0) {
     ShowPrompt(window, 0x180910);
     SetInputMode(window, 0, kYesNoFlags);
@@ -110,7 +108,6 @@ void GroupCommand(TMDIChild& window, int event) {
 }
 
 void UngroupCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x181010);
   if (picked < 0) return;
   const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];

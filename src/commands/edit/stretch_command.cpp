@@ -5,7 +5,7 @@
 
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "commands/edit/delete_window_hits.h"
 #include "commands/edit/select_steps.h"
 #include "document/geometry.h"
@@ -17,7 +17,7 @@
 #include "render/page_repaint.h"
 #include "render/rubber_band.h"
 #include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
@@ -29,7 +29,7 @@ constexpr int kConstructionLineType = 6;
 
 tgDPoint g_corner1{};
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 

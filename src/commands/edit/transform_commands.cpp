@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "commands/edit/transform_scheme.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
@@ -27,7 +27,7 @@ tgDPoint g_centre{};
 tgDPoint g_rotateBase{};
 bool g_angleFromPoints = false;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 

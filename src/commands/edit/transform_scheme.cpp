@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "platform/tool_bar.h"
 #include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
