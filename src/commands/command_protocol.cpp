@@ -9,8 +9,7 @@
 #include "platform/paths.h"
 #include "render/render_state.h"
 #include "render/rubber_band.h"
-#include "shell/command_actions.h"
-#include "shell/command_input.h"
+#include "appstate/window_seams.h"
 #include "appstate/settings_state.h"
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
@@ -22,10 +21,7 @@ std::int32_t AutoSaveCounter = 0;
 namespace {
 
 void SetPanelText(TMDIChild& window, int panel, const std::string& text) {
-  if (MainWindowControls* c = MainControls()) {
-    if (panel < c->StatusBar->Panels().Count()) c->StatusBar->Panels()[panel]->SetText(text);
-    return;
-  }
+  if (SetMainStatusText(panel, text)) return;
   if (window.Hooks.SetStatusPanelText) window.Hooks.SetStatusPanelText(panel, text);
 }
 
@@ -64,7 +60,7 @@ EventKeyScope::~EventKeyScope() { g_event_keys = saved_; }
 void CommandStep(TMDIChild& window, int event) {
   if (!window.HasFocus) {
     window.HasFocus = 1;
-    if (MainWindowControls* c = MainControls()) c->InputBoxFocused = false;
+    SetInputFocus(false);
   }
   if (event < 0) {
     Unhighlight(window);
@@ -76,7 +72,7 @@ void CommandStep(TMDIChild& window, int event) {
     window.PickState = -1;
     window.SkipElement = -1;
     window.MovingElement = -1;
-    if (MainWindowControls* c = MainControls()) c->InputComboBox->SetText("");
+    SetInputText("");
     FillInputList(IL_EMPTY);
     SetRepeatValue(false, 0);
     if (event != CE_RESTART) MainState().CurrentStep = 0;

@@ -12,7 +12,7 @@
 #include "platform/paths.h"
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
-#include "shell/command_actions.h"
+#include "appstate/window_seams.h"
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
@@ -252,11 +252,7 @@ void DocumentSnapshot::Restore() {
 void ShowGroupCounter(TMDIChild& doc) {
   char text[32];
   std::snprintf(text, sizeof text, "G %d", doc.GroupCounter);
-  if (MainWindowControls* c = MainControls()) {
-    if (c->StatusBar && 10 < c->StatusBar->Panels().Count())
-      c->StatusBar->Panels()[10]->SetText(text);
-    return;
-  }
+  if (SetMainStatusText(10, text)) return;
   if (doc.Hooks.SetStatusPanelText) doc.Hooks.SetStatusPanelText(10, text);
 }
 

@@ -95,7 +95,7 @@ std::string FormatGeneral12(double value) {
   return s;
 }
 
-void FillInputList(int mode) {
+void FillInputBoxList(int mode) {
   MainWindowControls* c = MainControls();
   if (!c) return;
   platform::ComboBox& box = *c->InputComboBox;

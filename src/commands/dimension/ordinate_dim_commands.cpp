@@ -12,7 +12,8 @@
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/command_actions.h"
+#include "appstate/window_seams.h"
+#include "render/render_state.h"
 #include "appstate/settings_state.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
@@ -92,9 +93,7 @@ constexpr int kRunVertical = 14;
 constexpr int kRunParallel = 15;
 
 int RunningVariant() {
-  MainWindowControls* c = MainControls();
-  const platform::ToolButton* b = c ? c->Button("DimRuisinButton") : nullptr;
-  return b ? b->ImageIndex() : 0;
+  return MainToolSwitches().DimRunningVariant;
 }
 
 void AskRunningPoint(TMDIChild& w) {

@@ -14,7 +14,7 @@
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
 #include "render/screen_primitives.h"
-#include "shell/command_actions.h"
+#include "appstate/window_seams.h"
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 

@@ -16,7 +16,7 @@
 #include "render/render_state.h"
 #include "render/rubber_band.h"
 #include "render/screen_primitives.h"
-#include "shell/command_actions.h"
+#include "appstate/window_seams.h"
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 

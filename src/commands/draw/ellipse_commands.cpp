@@ -9,7 +9,7 @@
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
-#include "shell/command_actions.h"
+#include "appstate/window_seams.h"
 #include "appstate/main_window_state.h"
 
 namespace qz {

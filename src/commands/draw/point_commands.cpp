@@ -11,7 +11,7 @@
 #include "platform/dialogs.h"
 #include "render/screen_pen.h"
 #include "render/screen_primitives.h"
-#include "shell/command_actions.h"
+#include "appstate/window_seams.h"
 #include "appstate/main_window_state.h"
 
 namespace qz {
@@ -123,7 +123,7 @@ void RelativePointCommand(TMDIChild& w, int event) {
       TakePoint(w, event, g_base_point);
       ShowPrompt(w, 0x100120);
       SetInputMode(w, 0, IF_POINT);
-      if (MainWindowControls* c = MainControls()) c->InputBoxFocused = true;
+      SetInputFocus(true);
       Step() = 2;
       return;
     case 2: {

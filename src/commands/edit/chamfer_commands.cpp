@@ -17,7 +17,7 @@
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
-#include "shell/command_actions.h"
+#include "appstate/window_seams.h"
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"

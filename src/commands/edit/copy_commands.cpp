@@ -14,7 +14,7 @@
 #include "platform/tool_bar.h"
 #include "render/element_expansions.h"
 #include "render/rubber_band.h"
-#include "shell/command_actions.h"
+#include "render/render_state.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 
@@ -110,13 +110,9 @@ bool TouchesBox(TMDIChild& w, int index, const TClipRect& rect) {
 
 /// The colour an element is normally drawn in (box copy's "no" answer).
 int NormalColour(const TMDIChild& w, const tgDrawBase& e) {
-  MainWindowControls* controls = MainControls();
-  const auto down = [controls](const char* name) {
-    const platform::ToolButton* b = controls ? controls->Button(name) : nullptr;
-    return b != nullptr && b->Down();
-  };
-  if (e.Page != w.CurrentPage) return down("BackPageColorCheck") ? e.Color : kOtherPageColour;
-  if (e.Layer == w.CurrentLayer || down("BackLayerColorCheck")) return e.Color;
+  const ToolSwitches& b = MainToolSwitches();
+  if (e.Page != w.CurrentPage) return b.BackPageColour ? e.Color : kOtherPageColour;
+  if (e.Layer == w.CurrentLayer || b.BackLayerColour) return e.Color;
   return kOtherPageColour;
 }
 

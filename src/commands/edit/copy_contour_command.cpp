@@ -1,7 +1,7 @@
 #include "commands/edit/copy_contour_command.h"
 
 #include "commands/command_protocol.h"
-#include "shell/drawing_input.h"
+#include "commands/command_seams.h"
 #include "commands/draw_steps.h"
 #include "commands/edit/transform_scheme.h"
 #include "document/mdi_child.h"

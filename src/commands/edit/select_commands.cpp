@@ -10,7 +10,7 @@
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
-#include "shell/command_actions.h"
+#include "render/render_state.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 
@@ -23,12 +23,6 @@ tgDPoint g_trapCorner1{};
 int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
-bool ButtonIsDown(const char* name) {
-  MainWindowControls* c = MainControls();
-  if (c == nullptr) return false;
-  platform::ToolButton* b = c->Button(name);
-  return b != nullptr && b->Down();
-}
 
 bool IsDimension(int kind) { return kind >= 16 && kind <= 25; }
 
@@ -37,7 +31,7 @@ bool IsDimension(int kind) { return kind >= 16 && kind <= 25; }
 void Untrap(TMDIChild& window, int i) {
   tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
   e.Trapped = 0;
-  const bool own = e.Layer == window.CurrentLayer || ButtonIsDown("BackLayerColorCheck");
+  const bool own = e.Layer == window.CurrentLayer || MainToolSwitches().BackLayerColour;
   RedrawAs(window, i, own ? e.Color : kOtherLayerColour);
 }
 
@@ -162,8 +156,8 @@ void TrapCommand(TMDIChild& window, int event) {
       if (l > r) std::swap(l, r);
       if (b > t) std::swap(b, t);
       const bool ctrl = CtrlHeldAtClick(window);
-      const bool dimsHidden = ButtonIsDown("DimShowButton");
-      const bool textsHidden = ButtonIsDown("TextShowButton");
+      const bool dimsHidden = MainToolSwitches().DimHidden;
+      const bool textsHidden = MainToolSwitches().TextHidden;
       int count = 0;
       for (int i = 0; i < window.ElementCount; ++i) {
         const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];

@@ -1,7 +1,7 @@
 #include "commands/edit/select_contour_trap.h"
 
 #include "commands/command_protocol.h"
-#include "shell/drawing_input.h"
+#include "commands/command_seams.h"
 #include "commands/edit/copy_contour_command.h"
 #include "commands/edit/select_steps.h"
 #include "document/mdi_child.h"

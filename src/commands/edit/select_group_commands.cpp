@@ -7,7 +7,7 @@
 #include "commands/edit/select_steps.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/command_actions.h"
+#include "appstate/window_seams.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 
@@ -37,11 +37,9 @@ int PickedIndex(TMDIChild& window, int event, int prompt) {
 }
 
 void ShowGroupNumber(int number) {
-  MainWindowControls* c = MainControls();
-  if (c == nullptr) return;
   char buf[32];
   std::snprintf(buf, sizeof buf, "G %d", number);
-  c->StatusBar->Panels()[10]->SetText(buf);
+  SetMainStatusText(10, buf);
 }
 
 }  // namespace

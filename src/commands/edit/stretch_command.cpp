@@ -16,7 +16,7 @@
 #include "render/element_expansions.h"
 #include "render/page_repaint.h"
 #include "render/rubber_band.h"
-#include "shell/command_actions.h"
+#include "render/render_state.h"
 #include "appstate/main_window_state.h"
 
 namespace qz {
@@ -33,12 +33,6 @@ int& Step() { return MainState().CurrentStep; }
 
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 
-bool ButtonDown(const char* name) {
-  MainWindowControls* controls = MainControls();
-  if (controls == nullptr) return false;
-  const platform::ToolButton* b = controls->Button(name);
-  return b != nullptr && b->Down();
-}
 
 bool Inside(const TClipRect& rect, double x, double y) { return RectOutcode(rect, x, y) == 0; }
 
@@ -200,8 +194,8 @@ void StretchCommand(TMDIChild& w, int event) {
       EraseRubberBand(w);
       const TClipRect rect{std::fmin(g_corner1.x, corner2.x), std::fmax(g_corner1.y, corner2.y),
                            std::fmax(g_corner1.x, corner2.x), std::fmin(g_corner1.y, corner2.y)};
-      const bool dimsHidden = ButtonDown("DimShowButton");
-      const bool notesHidden = ButtonDown("TextShowButton");
+      const bool dimsHidden = MainToolSwitches().DimHidden;
+      const bool notesHidden = MainToolSwitches().TextHidden;
       bool any = false;
       for (int i = 0; i < w.ElementCount; ++i) {
         tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];

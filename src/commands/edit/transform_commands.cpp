@@ -8,7 +8,7 @@
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/command_actions.h"
+#include "appstate/window_seams.h"
 #include "appstate/main_window_state.h"
 
 namespace qz {
