@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_seams.h"
 #include "commands/dimension/install_dimension_commands.h"
 #include "commands/dimension/install_dimension2_commands.h"
 #include "commands/draw/install_ellipse_curve_commands.h"
@@ -101,7 +102,10 @@ int Run(int argc, char** argv) {
   auto mainForm = std::make_unique<qz::TMainForm>();
   qz::MainForm = mainForm.get();
   mainForm->CommandLineArgs = Arguments(argc, argv);
-  qz::InstallDrawingWriter();
+  // The automatic backup writes through the native writer.
+  qz::Seams().WriteDrawing = [](qz::TMDIChild& window, const std::string& path, bool backup) {
+    return qz::WriteDrawingV8(window, path, backup) == 1;
+  };
   qz::InstallDrawCommands();
   qz::InstallEllipseCurveCommands();
   qz::InstallSelectionCommands();

@@ -11,7 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
-#include "render/page_repaint.h"
+#include "document/page_view.h"
 #include "appstate/main_window_state.h"
 #include "appstate/settings_state.h"
 #include "appstate/text_utils.h"
