@@ -13,10 +13,11 @@
 #include "appstate/settings_state.h"
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
+#include "commands/command_state.h"
 
 namespace qz {
 
-std::int32_t AutoSaveCounter = 0;
+std::int32_t& AutoSaveCounter = CommandRun().commandProtocol.AutoSaveCounter;
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string BackupPath(const TMDIChild& window) {
 }
 
 namespace {
-std::uint32_t g_event_keys = 0;
+std::uint32_t& g_event_keys = CommandRun().commandProtocol.g_event_keys;
 }  // namespace
 
 std::uint32_t CurrentEventKeys() { return g_event_keys; }

@@ -11,7 +11,13 @@
 
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
+#include "commands/command_state.h"
 #include "commands/command_table.h"
+#include "commands/dimension/dim_values.h"
+#include "commands/dimension/dimension_command_state.h"
+#include "commands/draw/draw_command_state.h"
+#include "commands/edit/edit_command_state.h"
+#include "render/render_state.h"
 #include "shell/drawing_input.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
@@ -102,9 +108,24 @@ inline void TestDeleteCommand(TMDIChild& w, int event) {
   }
 }
 
+/// Every program-run global of the command folders back to its start: the
+/// installed state functions, the command folders' state, the button and
+/// screen mirrors.
+inline void ResetCommandGlobals() {
+  ResetStateFunctions();
+  ResetCommandRun();
+  ResetDrawState();
+  ResetEditState();
+  ResetDimensionState();
+  DimToolBar() = DimToolBarState{};
+  MainToolSwitches() = ToolSwitches{};
+  MainScreenSwitches() = ScreenSwitches{};
+}
+
 class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCommandGlobals();
     main_ = std::make_unique<TMainForm>();
     config_ = std::make_unique<TConfigDlg>();
     config_->GridPitch = 1.0;
@@ -144,7 +165,7 @@ class CommandTest : public ::testing::Test {
     Seams() = CommandSeams{};
     MainForm = nullptr;
     ConfigDlg = nullptr;
-    AutoSaveCounter = 0;
+    ResetCommandGlobals();
   }
 
   DocumentHooks Hooks() {

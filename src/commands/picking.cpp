@@ -17,6 +17,7 @@
 #include "render/screen_primitives.h"
 #include "appstate/settings_state.h"
 #include "appstate/text_utils.h"
+#include "commands/command_state.h"
 
 namespace qz {
 
@@ -24,9 +25,9 @@ namespace {
 
 constexpr double kEllipseStep = 0.0872664625997164739;  // 5 degrees
 
-bool CrossHairIsShown = false;
-int CrossHairX = 0;
-int CrossHairY = 0;
+bool& CrossHairIsShown = CommandRun().picking.CrossHairIsShown;
+int& CrossHairX = CommandRun().picking.CrossHairX;
+int& CrossHairY = CommandRun().picking.CrossHairY;
 
 // Whether the element sits on a shown page and layer (false for numbers
 // outside the drawing's pages and layers).

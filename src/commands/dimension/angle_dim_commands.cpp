@@ -14,6 +14,7 @@
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "commands/dimension/dimension_command_state.h"
 
 namespace qz {
 
@@ -31,7 +32,7 @@ constexpr int kArcLengthPrefix = 0x141120;
 constexpr char kDegreeSign = '\xDF';
 
 // The intersection of the two picked lines, kept between the steps.
-tgDPoint g_center{};
+tgDPoint& g_center = DimensionState().angleDim.g_center;
 
 // Direction angle in [0, 2 pi) of the vector from c to the foot of p on the
 // infinite line of `l`.

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "commands/dimension/dimension_command_state.h"
 
 namespace qz {
 
@@ -36,8 +37,8 @@ constexpr double kSame = 0.00005;
 constexpr double kNoDistance = 0.0001;
 
 // Shift state at the two picks (the rest of the working area is the window's).
-bool g_shift1 = false;
-bool g_shift2 = false;
+bool& g_shift1 = DimensionState().linearDim.g_shift1;
+bool& g_shift2 = DimensionState().linearDim.g_shift2;
 
 enum class Shape { kPoint, kLine, kCircle, kOther };
 

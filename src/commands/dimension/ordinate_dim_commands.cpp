@@ -17,6 +17,7 @@
 #include "appstate/settings_state.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "commands/dimension/dimension_command_state.h"
 
 namespace qz {
 
@@ -37,12 +38,12 @@ constexpr std::uint32_t kPointPicks = 0x3f;
 constexpr std::uint32_t kPointInput = IF_SNAP | IF_POINT;
 
 // The references, kept from one dimension to the next within a run.
-tgDPoint g_origin{};
-tgDPoint g_point{};
-tgDPoint g_start{};
-double g_direction = 0.0;
-bool g_vertical_base = false;
-double g_base = 0.0;
+tgDPoint& g_origin = DimensionState().ordinateDim.g_origin;
+tgDPoint& g_point = DimensionState().ordinateDim.g_point;
+tgDPoint& g_start = DimensionState().ordinateDim.g_start;
+double& g_direction = DimensionState().ordinateDim.g_direction;
+bool& g_vertical_base = DimensionState().ordinateDim.g_vertical_base;
+double& g_base = DimensionState().ordinateDim.g_base;
 
 std::uint8_t SlantByte() { return DimToolBar().TextSlantButtonDown ? 1 : 0; }
 

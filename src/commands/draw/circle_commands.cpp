@@ -17,10 +17,11 @@
 #include "appstate/window_seams.h"
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
+#include "commands/draw/draw_command_state.h"
 
 namespace qz {
 
-double LastRadius = 5.0;
+double& LastRadius = DrawState().circle.LastRadius;
 
 namespace {
 
@@ -30,13 +31,13 @@ constexpr std::uint32_t kRoundOnPage = PM_CIRCLE | PM_ARC | PM_CURRENT_LAYER;
 constexpr std::uint32_t kRadiusInput = IF_SNAP | IF_REF_POINT | IF_NUMBER;  // 13
 
 // Points kept between the steps of one use of a command.
-tgDPoint g_centre{};
-tgDPoint g_p1{};
-tgDPoint g_p2{};
-tgDPoint g_arc_start{};
-tgDPoint g_arc_end{};
-tgDPoint g_candidates[2]{};
-double g_cloud_pitch = 10.0;
+tgDPoint& g_centre = DrawState().circle.g_centre;
+tgDPoint& g_p1 = DrawState().circle.g_p1;
+tgDPoint& g_p2 = DrawState().circle.g_p2;
+tgDPoint& g_arc_start = DrawState().circle.g_arc_start;
+tgDPoint& g_arc_end = DrawState().circle.g_arc_end;
+tgDPoint (&g_candidates)[2] = DrawState().circle.g_candidates;
+double& g_cloud_pitch = DrawState().circle.g_cloud_pitch;
 
 int& Step() { return MainState().CurrentStep; }
 

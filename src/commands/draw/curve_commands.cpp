@@ -19,15 +19,16 @@
 #include "appstate/window_seams.h"
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
+#include "commands/draw/draw_command_state.h"
 
 namespace qz {
 
-int CurveResolution = 10;
+int& CurveResolution = DrawState().curve.CurveResolution;
 
 namespace {
 
-int g_curve = -1;
-int g_edited = -1;
+int& g_curve = DrawState().curve.g_curve;
+int& g_edited = DrawState().curve.g_edited;
 
 int& Step() { return MainState().CurrentStep; }
 

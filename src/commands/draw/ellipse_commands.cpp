@@ -11,10 +11,11 @@
 #include "platform/dialogs.h"
 #include "appstate/window_seams.h"
 #include "appstate/main_window_state.h"
+#include "commands/draw/draw_command_state.h"
 
 namespace qz {
 
-EllipseCommandValues EllipseValues;
+EllipseCommandValues& EllipseValues = DrawState().ellipse.EllipseValues;
 
 namespace {
 
@@ -25,8 +26,8 @@ constexpr std::uint32_t kArcOrEllipseOnPage = PM_ARC | PM_ELLIPSE | PM_CURRENT_L
 constexpr std::uint32_t kCircleOrEllipseOnPage = PM_CIRCLE | PM_ELLIPSE | PM_CURRENT_LAYER;
 
 // State kept between the steps of one use.
-tgDPoint g_centre{};
-int g_picked = -1;
+tgDPoint& g_centre = DrawState().ellipse.g_centre;
+int& g_picked = DrawState().ellipse.g_picked;
 
 int& Step() { return MainState().CurrentStep; }
 

@@ -13,6 +13,7 @@
 #include "render/screen_primitives.h"
 #include "appstate/window_seams.h"
 #include "appstate/main_window_state.h"
+#include "commands/draw/draw_command_state.h"
 
 namespace qz {
 namespace {
@@ -20,10 +21,10 @@ namespace {
 constexpr int kBackgroundColour = 17;
 constexpr int kHitColour = 21;
 
-tgDPoint g_base_point{};
-int g_first_element = -1;
-int g_divided_element = -1;
-int g_parts = 2;
+tgDPoint& g_base_point = DrawState().point.g_base_point;
+int& g_first_element = DrawState().point.g_first_element;
+int& g_divided_element = DrawState().point.g_divided_element;
+int& g_parts = DrawState().point.g_parts;
 
 int& Step() { return MainState().CurrentStep; }
 

@@ -13,6 +13,7 @@
 #include "appstate/window_seams.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 namespace {
@@ -24,21 +25,14 @@ inline constexpr std::uint32_t kNumberFlag = 8;
 inline constexpr double kAdjustOpening = 5e-8;
 inline constexpr double kMultiAdjustOpening = 0.00005;
 
-enum class RefKind { Line, Circle, Point, Increment };
-
-// What the element is adjusted to.
-struct Reference {
-  RefKind kind = RefKind::Point;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a line
-  double cx = 0, cy = 0, r = 0;           // a circle or arc
-  tgDPoint q{};                           // a point
-  double increment = 0;
-};
+using RefKind = EditCommandState::Adjust::RefKind;
+using Reference = EditCommandState::Adjust::Reference;
 
 // Scratch of one use: the element and its pick, the reference and its pick.
-int g_element = -1;
-tgDPoint g_p1{}, g_p2{};
-Reference g_reference;
+int& g_element = EditState().adjust.g_element;
+tgDPoint& g_p1 = EditState().adjust.g_p1;
+tgDPoint& g_p2 = EditState().adjust.g_p2;
+Reference& g_reference = EditState().adjust.g_reference;
 
 int& Step() { return MainState().CurrentStep; }
 

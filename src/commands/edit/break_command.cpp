@@ -9,6 +9,7 @@
 #include "render/screen_primitives.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 namespace {
@@ -17,8 +18,8 @@ inline constexpr std::uint32_t kBreakPickMask = 0x800000E;
 inline constexpr std::uint32_t kReferenceMask = 0x100000F;
 
 // The element to break and where it was picked, kept from step 1 to step 2.
-int g_element = -1;
-tgDPoint g_pick{};
+int& g_element = EditState().breaking.g_element;
+tgDPoint& g_pick = EditState().breaking.g_pick;
 
 int& Step() { return MainState().CurrentStep; }
 

@@ -21,11 +21,12 @@
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 
-double ChamferSize = 10.0;
-double FilletRadius = 10.0;
+double& ChamferSize = EditState().chamfer.ChamferSize;
+double& FilletRadius = EditState().chamfer.FilletRadius;
 
 namespace {
 
@@ -44,18 +45,12 @@ const CornerKind kChamfer{false,    &ChamferSize, 0x170510, 0x170520, 0x170530,
 const CornerKind kFillet{true,     &FilletRadius, 0x170610, 0x170620, 0x170630,
                          0x170640, 0x170650,      0x170660, " R="};
 
-// The picked elements: index, a copy with a circle taken as the arc 0..2 pi,
-// the record as it was, and where it was picked.
-struct Picked {
-  int index = -1;
-  tgDrawBase copy{};
-  tgDrawBase original{};
-  tgDPoint pick{};
-};
+using Picked = EditCommandState::Chamfer::Picked;
 
-Picked g_e1, g_e2;
-ChamferCandidateList g_chamfers;
-TangentCentreList g_centres;
+Picked& g_e1 = EditState().chamfer.g_e1;
+Picked& g_e2 = EditState().chamfer.g_e2;
+ChamferCandidateList& g_chamfers = EditState().chamfer.g_chamfers;
+TangentCentreList& g_centres = EditState().chamfer.g_centres;
 
 int& Step() { return MainState().CurrentStep; }
 

@@ -17,15 +17,16 @@
 #include "render/render_state.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 
 namespace {
 
 // Box copy's corners and grid copy's pitches and counts, kept between steps.
-tgDPoint g_corner1{};
-double g_pitchX = 0;
-int g_countX = 0;
+tgDPoint& g_corner1 = EditState().copy.g_corner1;
+double& g_pitchX = EditState().copy.g_pitchX;
+int& g_countX = EditState().copy.g_countX;
 
 int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }

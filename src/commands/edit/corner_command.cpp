@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 namespace {
@@ -18,8 +19,8 @@ namespace {
 inline constexpr std::uint32_t kCornerPickMask = 0x800000E;
 
 // The first element and where it was picked, kept from step 1 to step 2.
-int g_first = -1;
-tgDPoint g_firstPick{};
+int& g_first = EditState().corner.g_first;
+tgDPoint& g_firstPick = EditState().corner.g_firstPick;
 
 int& Step() { return MainState().CurrentStep; }
 

@@ -11,12 +11,13 @@
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
 #include "appstate/main_window_state.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 namespace {
 
 // The first window corner of the window delete, kept between its steps.
-tgDPoint g_corner1{};
+tgDPoint& g_corner1 = EditState().deleting.g_corner1;
 
 int& Step() { return MainState().CurrentStep; }
 

@@ -12,10 +12,11 @@
 #include "appstate/window_seams.h"
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 
-double OffsetDistance = 0.0;
+double& OffsetDistance = EditState().offset.OffsetDistance;
 
 namespace {
 

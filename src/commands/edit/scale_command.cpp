@@ -8,13 +8,14 @@
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "appstate/main_window_state.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 
 namespace {
 
 // The base point of the current use.
-tgDPoint g_base{};
+tgDPoint& g_base = EditState().scale.g_base;
 
 int& Step() { return MainState().CurrentStep; }
 

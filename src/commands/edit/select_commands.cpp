@@ -13,12 +13,13 @@
 #include "render/render_state.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 namespace {
 
 // The first corner of the window trap, kept between its steps.
-tgDPoint g_trapCorner1{};
+tgDPoint& g_trapCorner1 = EditState().select.g_trapCorner1;
 
 int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }

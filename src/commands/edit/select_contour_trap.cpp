@@ -7,12 +7,13 @@
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "appstate/main_window_state.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 namespace {
 
 // The start element's trap mark when the contour was started.
-bool g_startTrapped = false;
+bool& g_startTrapped = EditState().selectContourTrap.g_startTrapped;
 
 int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }

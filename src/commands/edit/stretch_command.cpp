@@ -18,6 +18,7 @@
 #include "render/rubber_band.h"
 #include "render/render_state.h"
 #include "appstate/main_window_state.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 
@@ -27,7 +28,7 @@ constexpr double kArcStep = 0.087;
 constexpr double kShortest = 0.00005;
 constexpr int kConstructionLineType = 6;
 
-tgDPoint g_corner1{};
+tgDPoint& g_corner1 = EditState().stretch.g_corner1;
 
 int& Step() { return MainState().CurrentStep; }
 

@@ -10,10 +10,11 @@
 #include "platform/dialogs.h"
 #include "appstate/window_seams.h"
 #include "appstate/main_window_state.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 
-double RotationAngle = 0.0;
+double& RotationAngle = EditState().transform.RotationAngle;
 
 namespace {
 
@@ -21,11 +22,11 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr std::uint32_t kSnapKinds = 0x3F;  // points to ellipses
 
 // Values kept between the steps of one use.
-tgDPoint g_displacement{};
-tgDPoint g_base{};
-tgDPoint g_centre{};
-tgDPoint g_rotateBase{};
-bool g_angleFromPoints = false;
+tgDPoint& g_displacement = EditState().transform.g_displacement;
+tgDPoint& g_base = EditState().transform.g_base;
+tgDPoint& g_centre = EditState().transform.g_centre;
+tgDPoint& g_rotateBase = EditState().transform.g_rotateBase;
+bool& g_angleFromPoints = EditState().transform.g_angleFromPoints;
 
 int& Step() { return MainState().CurrentStep; }
 
