@@ -11,13 +11,8 @@
 
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
-#include "commands/command_state.h"
+#include "commands/command_globals_test_support.h"
 #include "commands/command_table.h"
-#include "commands/dimension/dim_values.h"
-#include "commands/dimension/dimension_command_state.h"
-#include "commands/draw/draw_command_state.h"
-#include "commands/edit/edit_command_state.h"
-#include "render/render_state.h"
 #include "shell/drawing_input.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
@@ -106,20 +101,6 @@ inline void TestDeleteCommand(TMDIChild& w, int event) {
     }
     CommandStep(w, CE_START);
   }
-}
-
-/// Every program-run global of the command folders back to its start: the
-/// installed state functions, the command folders' state, the button and
-/// screen mirrors.
-inline void ResetCommandGlobals() {
-  ResetStateFunctions();
-  ResetCommandRun();
-  ResetDrawState();
-  ResetEditState();
-  ResetDimensionState();
-  DimToolBar() = DimToolBarState{};
-  MainToolSwitches() = ToolSwitches{};
-  MainScreenSwitches() = ScreenSwitches{};
 }
 
 class CommandTest : public ::testing::Test {
