@@ -12,12 +12,6 @@ namespace qz {
 
 namespace {
 
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
-
 // Paper sizes A0 to A4, landscape, in millimetres.
 constexpr double kPaper[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210}};
 // ZoomToFit adds this beyond the paper's far edges.
@@ -67,6 +61,12 @@ void WidenByArc(double cx, double cy, double r, double s, double e, double& xmin
 }
 
 }  // namespace
+
+int Trunc(double v) {
+  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
+  if (v > 1e9) return 1000000000;
+  return static_cast<int>(v);  // the conversion truncates toward zero
+}
 
 void PaperSize(const tgPage& page, bool margin, double& width, double& height) {
   const int code = page.Paper <= 4 ? page.Paper : 4;

@@ -10,6 +10,11 @@ struct tgPage;
 /// Pixels per drawing millimetre at zoom 1 (one pixel is 0.28 mm).
 inline constexpr double kPixelsPerMm = 3.5714285714285710887;
 
+/// Truncation toward zero for pixel coordinates; values far outside any
+/// screen are held to +-1e9 so that integer arithmetic on them cannot
+/// overflow, and NaN gives 0.
+int Trunc(double v);
+
 /// Fits the current page's paper and the elements of its shown layers into
 /// the window with a 2 % margin. The caller repaints.
 void ZoomToFit(TMDIChild& window);

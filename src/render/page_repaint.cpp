@@ -25,12 +25,6 @@ namespace qz {
 
 namespace {
 
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
-
 // A page's drawing scale, with 1 standing in for a value that cannot divide.
 double DrawScaleOf(const tgPage& page) { return page.DrawScale > 0 ? page.DrawScale : 1.0; }
 

@@ -12,14 +12,6 @@ namespace qz {
 
 namespace {
 
-// Pixel coordinates far outside any screen are held to a range that
-// integer arithmetic on them cannot overflow; NaN lands on 0.
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
-
 // Longest run the dash walk steps pixel by pixel. Longer strokes only
 // happen for segments reaching far outside the window; they are drawn as
 // one straight stroke rather than walked for minutes.

@@ -13,12 +13,6 @@ namespace qz {
 
 namespace {
 
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
-
 // A window position rounded half away from zero once more, to a pixel.
 int Round2(double v) { return Trunc(v >= 0 ? v + 0.5 : v - 0.5); }
 

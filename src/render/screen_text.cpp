@@ -17,11 +17,6 @@ namespace qz {
 
 namespace {
 
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
 double HalfAway(double v) { return v >= 0 ? v + 0.5 : v - 0.5; }
 int Round2(double v) { return Trunc(HalfAway(v)); }
 
