@@ -4,6 +4,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
+# Tests run in a shuffled order; the seed is fixed (and printed) so that a
+# failing order can be run again: make test SEED=<n>.
+SEED ?= 1
 
 .PHONY: run test build configure deps bench fuzz clean
 
@@ -20,7 +23,8 @@ run: build
 	$(BUILD)/bin/QZCAD8
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@echo "Tests shuffled with GTEST_RANDOM_SEED=$(SEED)"
+	cd $(BUILD) && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(SEED) ctest --output-on-failure -j $(JOBS)
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench

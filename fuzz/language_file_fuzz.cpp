@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/dialogs.h"
-#include "shell/language_table.h"
+#include "appstate/language_table.h"
 #include "shell/main_form.h"
 
 namespace {

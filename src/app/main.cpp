@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_seams.h"
 #include "commands/dimension/install_dimension_commands.h"
 #include "commands/dimension/install_dimension2_commands.h"
 #include "commands/draw/install_ellipse_curve_commands.h"
@@ -94,10 +95,17 @@ int Run(int argc, char** argv) {
   platform::qt::Widgetset ws(argc, argv);
   platform::Application::SetTitle(platform::Jp("ＱＺＣＡＤ Ver8"));
 
+  // The settings store exists before anything can read it; it loads the
+  // ini file once the main window knows where that is.
+  auto configDlg = std::make_unique<qz::TConfigDlg>();
+  qz::ConfigDlg = configDlg.get();
   auto mainForm = std::make_unique<qz::TMainForm>();
   qz::MainForm = mainForm.get();
   mainForm->CommandLineArgs = Arguments(argc, argv);
-  qz::InstallDrawingWriter();
+  // The automatic backup writes through the native writer.
+  qz::Seams().WriteDrawing = [](qz::TMDIChild& window, const std::string& path, bool backup) {
+    return qz::WriteDrawingV8(window, path, backup) == 1;
+  };
   qz::InstallDrawCommands();
   qz::InstallEllipseCurveCommands();
   qz::InstallSelectionCommands();
@@ -111,8 +119,6 @@ int Run(int argc, char** argv) {
   mainForm->FormCreate();
   platform::Application::SetMainForm(mainForm.get());
 
-  auto configDlg = std::make_unique<qz::TConfigDlg>();
-  qz::ConfigDlg = configDlg.get();
   configDlg->FormCreate();
 
   // A later copy's hand-over: open its file, then come to the front.

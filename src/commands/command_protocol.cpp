@@ -9,49 +9,46 @@
 #include "platform/paths.h"
 #include "render/render_state.h"
 #include "render/rubber_band.h"
-#include "shell/command_actions.h"
-#include "shell/command_input.h"
-#include "shell/config_dlg.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
+#include "appstate/window_seams.h"
+#include "appstate/settings_state.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "commands/command_state.h"
 
 namespace qz {
 
-std::int32_t AutoSaveCounter = 0;
+std::int32_t& AutoSaveCounter = CommandRun().commandProtocol.AutoSaveCounter;
 
 namespace {
 
 void SetPanelText(TMDIChild& window, int panel, const std::string& text) {
-  if (MainWindowControls* c = MainControls()) {
-    if (panel < c->StatusBar->Panels().Count()) c->StatusBar->Panels()[panel]->SetText(text);
-    return;
-  }
+  if (SetMainStatusText(panel, text)) return;
   if (window.Hooks.SetStatusPanelText) window.Hooks.SetStatusPanelText(panel, text);
 }
 
 void WriteBackup(TMDIChild& window) {
   const std::string name = platform::ExtractFileName(window.Caption);
   // An unnamed drawing has no file name to back up under.
-  if (name.empty() || !ConfigDlg || !Seams().WriteDrawing) return;
+  if (name.empty() || !Seams().WriteDrawing) return;
   platform::ForceDirectories(BackupFolder());
   Seams().WriteDrawing(window, BackupPath(window), true);
 }
 
 }  // namespace
 
-std::int32_t CurrentAutoSaveThreshold() { return ConfigDlg ? ConfigDlg->AutoSaveThreshold : 1000; }
+std::int32_t CurrentAutoSaveThreshold() { return Settings().AutoSaveThreshold; }
 
 std::string BackupFolder() {
-  return ConfigDlg ? ConfigDlg->DrawFolderPath("BackUp") : std::string("BackUp");
+  return Settings().DrawFolderPath("BackUp");
 }
 
 std::string BackupPath(const TMDIChild& window) {
   const std::string name = platform::ExtractFileName(window.Caption);
-  return ConfigDlg ? ConfigDlg->DrawFolderPath("BackUp\\" + name) : "BackUp\\" + name;
+  return Settings().DrawFolderPath("BackUp\\" + name);
 }
 
 namespace {
-std::uint32_t g_event_keys = 0;
+std::uint32_t& g_event_keys = CommandRun().commandProtocol.g_event_keys;
 }  // namespace
 
 std::uint32_t CurrentEventKeys() { return g_event_keys; }
@@ -64,7 +61,7 @@ EventKeyScope::~EventKeyScope() { g_event_keys = saved_; }
 void CommandStep(TMDIChild& window, int event) {
   if (!window.HasFocus) {
     window.HasFocus = 1;
-    if (MainWindowControls* c = MainControls()) c->InputBoxFocused = false;
+    SetInputFocus(false);
   }
   if (event < 0) {
     Unhighlight(window);
@@ -76,10 +73,10 @@ void CommandStep(TMDIChild& window, int event) {
     window.PickState = -1;
     window.SkipElement = -1;
     window.MovingElement = -1;
-    if (MainWindowControls* c = MainControls()) c->InputComboBox->SetText("");
+    SetInputText("");
     FillInputList(IL_EMPTY);
     SetRepeatValue(false, 0);
-    if (event != CE_RESTART && MainForm) MainForm->CurrentStep = 0;
+    if (event != CE_RESTART) MainState().CurrentStep = 0;
     EraseRubberBand(window);
     window.ContourMode = 0;
     if (window.TempPreviewCount > 0) {
@@ -88,15 +85,13 @@ void CommandStep(TMDIChild& window, int event) {
     }
     if (Seams().HoleListEmpty && !Seams().HoleListEmpty()) {
       if (window.Hooks.RepaintPage) window.Hooks.RepaintPage(window, 0);
-      if (MainForm && MainForm->CurrentCommand > 0 && Seams().ClearHoleList)
+      if (MainState().CurrentCommand > 0 && Seams().ClearHoleList)
         Seams().ClearHoleList();
     }
     RendererOf(window).WindowCanvas->Pen.Mode = platform::TPenMode::pmCopy;
   }
 
-  if (MainForm) {
-    if (StateFunction fn = StateFunctionOf(MainForm->CurrentCommand)) fn(window, event);
-  }
+  if (StateFunction fn = StateFunctionOf(MainState().CurrentCommand)) fn(window, event);
 
   ++AutoSaveCounter;
   if (AutoSaveCounter > CurrentAutoSaveThreshold()) {
@@ -109,14 +104,14 @@ void SetInputMode(TMDIChild& window, std::uint32_t pickMask, std::uint32_t input
                   double b, double /*c*/, double /*d*/) {
   window.PickMask = pickMask;
   window.InputFlags = inputFlags;
-  if (ConfigDlg && ConfigDlg->ImeOffCheck && window.ImeOpen) window.ImeOpen = 0;
+  if (Settings().ImeOffCheck && window.ImeOpen) window.ImeOpen = 0;
   if (inputFlags & IF_REF_POINT) window.PickRefPoint = {a, b};
   window.Cursor = (inputFlags & IF_YES_NO) ? CUR_ANSWER : CUR_DEFAULT;
 }
 
 void ShowPrompt(TMDIChild& window, int id, std::string_view text) {
   if (id > 0)
-    SetPanelText(window, 1, GetLangText(MainForm, id));
+    SetPanelText(window, 1, GetLangText(id));
   else
     SetPanelText(window, 1, std::string(text));
 }

@@ -131,7 +131,7 @@ void ShowPrompt(TMDIChild& window, int id, std::string_view text = {});
 void ShowStatusText(TMDIChild& window, std::string_view text);
 
 /// Calls of CommandStep since the last backup, counted over all windows.
-extern std::int32_t AutoSaveCounter;
+extern std::int32_t& AutoSaveCounter;
 /// The backup threshold in force (the settings store's, 1000 without one).
 std::int32_t CurrentAutoSaveThreshold();
 /// Where the backup of `window` goes: the drawing folder, "BackUp\" and the

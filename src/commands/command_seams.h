@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/events.h"
+
 namespace qz {
 
 class TMDIChild;
@@ -43,6 +45,20 @@ struct CommandSeams {
 
 /// The one set of seams (tests set and clear them).
 CommandSeams& Seams();
+
+/// A left click at window pixel (X, Y) handed straight to the window's own
+/// mouse-down and mouse-up handlers (the drawing window's input, shell).
+/// The contour search's commands call it where they would send their own
+/// window a click. Nothing happens for a window without input.
+void ClickWindow(TMDIChild& window, int X, int Y, platform::ShiftState shift = 0);
+/// What ClickWindow calls; the drawing window's input fills it when the
+/// first one is made (it is not one of the resettable seams above).
+using ClickWindowFunction = void (*)(TMDIChild& window, int X, int Y, platform::ShiftState shift);
+ClickWindowFunction& ClickWindowSeam();
+/// The client size of a drawing window's input in pixels; false (sizes
+/// unchanged) for a window without input. Filled like ClickWindowSeam.
+using ClientSizeFunction = bool (*)(const TMDIChild& window, int& width, int& height);
+ClientSizeFunction& ClientSizeSeam();
 
 /// Convenience readers with the empty-seam answers.
 bool ScriptIsRunning();

@@ -245,6 +245,8 @@ int SetStateFunction(std::string_view functionName, StateFunction fn) {
   return n;
 }
 
+void ResetStateFunctions() { Installed() = {}; }
+
 bool SetStateFunction(std::int32_t number, StateFunction fn) {
   const int i = IndexOf(number);
   if (i < 0) return false;

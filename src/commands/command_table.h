@@ -32,6 +32,8 @@ StateFunction StateFunctionOf(std::int32_t number);
 int SetStateFunction(std::string_view functionName, StateFunction fn);
 /// Installs `fn` for one table number; false outside the table.
 bool SetStateFunction(std::int32_t number, StateFunction fn);
+/// Forgets every installed state function (as at program start).
+void ResetStateFunctions();
 /// The do-nothing state function of commands whose subsystem is not built.
 void NoStateFunction(TMDIChild& window, int event);
 

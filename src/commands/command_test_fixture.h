@@ -11,8 +11,9 @@
 
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
+#include "commands/command_globals_test_support.h"
 #include "commands/command_table.h"
-#include "commands/drawing_input.h"
+#include "shell/drawing_input.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
@@ -105,6 +106,7 @@ inline void TestDeleteCommand(TMDIChild& w, int event) {
 class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCommandGlobals();
     main_ = std::make_unique<TMainForm>();
     config_ = std::make_unique<TConfigDlg>();
     config_->GridPitch = 1.0;
@@ -144,7 +146,7 @@ class CommandTest : public ::testing::Test {
     Seams() = CommandSeams{};
     MainForm = nullptr;
     ConfigDlg = nullptr;
-    AutoSaveCounter = 0;
+    ResetCommandGlobals();
   }
 
   DocumentHooks Hooks() {

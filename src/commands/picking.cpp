@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "commands/command_protocol.h"
-#include "commands/drawing_input.h"
+#include "commands/command_seams.h"
+#include "appstate/window_seams.h"
 #include "commands/snapping.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
@@ -14,9 +15,9 @@
 #include "render/render_state.h"
 #include "render/rubber_band.h"
 #include "render/screen_primitives.h"
-#include "shell/command_actions.h"
-#include "shell/config_dlg.h"
-#include "shell/text_utils.h"
+#include "appstate/settings_state.h"
+#include "appstate/text_utils.h"
+#include "commands/command_state.h"
 
 namespace qz {
 
@@ -24,16 +25,9 @@ namespace {
 
 constexpr double kEllipseStep = 0.0872664625997164739;  // 5 degrees
 
-bool CrossHairIsShown = false;
-int CrossHairX = 0;
-int CrossHairY = 0;
-
-bool ButtonDown(const char* name) {
-  MainWindowControls* c = MainControls();
-  if (!c) return false;
-  platform::ToolButton* b = c->Button(name);
-  return b && b->Down();
-}
+bool& CrossHairIsShown = CommandRun().picking.CrossHairIsShown;
+int& CrossHairX = CommandRun().picking.CrossHairX;
+int& CrossHairY = CommandRun().picking.CrossHairY;
 
 // Whether the element sits on a shown page and layer (false for numbers
 // outside the drawing's pages and layers).
@@ -127,8 +121,6 @@ void SortCandidates(TMDIChild& w) {
 }
 
 void ShowElementText(TMDIChild& w, std::int32_t index) {
-  MainWindowControls* c = MainControls();
-  if (!c || c->StatusBar->Panels().Count() <= 11) return;
   const tgDrawBase& e = w.Elements[static_cast<std::size_t>(index)];
   std::string t;
   switch (e.Kind) {
@@ -155,7 +147,7 @@ void ShowElementText(TMDIChild& w, std::int32_t index) {
     default:
       break;
   }
-  c->StatusBar->Panels()[11]->SetText(t);
+  SetMainStatusText(11, t);
 }
 
 void RedrawIn(TMDIChild& w, std::int32_t index, int colour, int highlight) {
@@ -249,7 +241,7 @@ int CollectPickCandidates(TMDIChild& w, double x, double y, double tolerance) {
   const std::uint32_t mask = w.PickMask;
   const bool pageOnly = (mask & (PM_CURRENT_PAGE | PM_CURRENT_LAYER)) != 0;
   const bool layerOnly = (mask & PM_CURRENT_LAYER) != 0;
-  const bool snapSkipsComplex = (w.InputFlags & IF_SNAP) && !ButtonDown("OnPointButton");
+  const bool snapSkipsComplex = (w.InputFlags & IF_SNAP) && !MainToolSwitches().OnPoint;
   const std::int32_t count = w.ElementCount;
   for (std::int32_t i = 0; i < count; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
@@ -336,9 +328,9 @@ void Unhighlight(TMDIChild& w) {
   if (e.Deleted) return;
   int colour = e.Color;
   if (e.Page != w.CurrentPage) {
-    if (!ButtonDown("BackPageColorCheck")) colour = kBackPageColour;
+    if (!MainToolSwitches().BackPageColour) colour = kBackPageColour;
   } else if (e.Layer != w.CurrentLayer) {
-    if (!ButtonDown("BackLayerColorCheck")) colour = kBackPageColour;
+    if (!MainToolSwitches().BackLayerColour) colour = kBackPageColour;
   }
   RedrawIn(w, w.PickState, colour, 0);
 }
@@ -375,14 +367,11 @@ void DrawCrossHair(TMDIChild& w, int mode, int x, int y) {
   platform::Canvas& c = *RendererOf(w).WindowCanvas;
   int width = static_cast<int>(w.ClipRect[2]);
   int height = static_cast<int>(w.ClipRect[3]);
-  if (DrawingInput* in = InputOf(w)) {
-    width = in->ClientWidth;
-    height = in->ClientHeight;
-  }
+  if (ClientSizeFunction size = ClientSizeSeam()) size(w, width, height);
   c.Pen.Mode = platform::TPenMode::pmNotXor;
   c.Pen.Style = platform::TPenStyle::psSolid;
   c.Pen.Width = 1;
-  c.Pen.Color = ConfigDlg ? static_cast<platform::TColor>(ConfigDlg->PenPalette[kCrossHairColour]) : 0;
+  c.Pen.Color = static_cast<platform::TColor>(Settings().PenPalette[kCrossHairColour]);
   auto lines = [&](int cx, int cy) {
     c.MoveTo(cx, 0);
     c.LineTo(cx, height);

@@ -11,7 +11,7 @@
 #include "render/element_expansions.h"
 #include "render/screen_primitives.h"
 #include "render/view_transform.h"
-#include "shell/command_actions.h"
+#include "render/render_state.h"
 
 namespace qz {
 
@@ -84,23 +84,18 @@ void EllipsePoint(const EllipseBody& el, double t, double& px, double& py) {
   py = el.Cy + vy;
 }
 
-bool ButtonDown(MainWindowControls* c, const char* name) {
-  platform::ToolButton* b = c ? c->Button(name) : nullptr;
-  return b && b->Down();
-}
-
 }  // namespace
 
 SnapSwitches CurrentSnapSwitches() {
-  MainWindowControls* c = MainControls();
+  const ToolSwitches& b = MainToolSwitches();
   SnapSwitches s;
-  s.AutoPoint = ButtonDown(c, "AutoPointButton");
-  s.Vert = ButtonDown(c, "VertPointButton");
-  s.Cross = ButtonDown(c, "CrossPointButton");
-  s.Side = ButtonDown(c, "SidePointButton");
-  s.Pole = ButtonDown(c, "PolePointButton");
-  s.Center = ButtonDown(c, "CenterPointButton");
-  s.On = ButtonDown(c, "OnPointButton");
+  s.AutoPoint = b.AutoPoint;
+  s.Vert = b.VertPoint;
+  s.Cross = b.CrossPoint;
+  s.Side = b.SidePoint;
+  s.Pole = b.PolePoint;
+  s.Center = b.CenterPoint;
+  s.On = b.OnPoint;
   return s;
 }
 

@@ -7,8 +7,8 @@
 
 #include "document/geometry.h"
 #include "document/mdi_child.h"
-#include "shell/config_dlg.h"
-#include "shell/main_form.h"
+#include "appstate/settings_state.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 namespace {
@@ -30,8 +30,8 @@ bool IsRefusedNoteText(std::string_view text) {
 // The font a note keeps: -1 (standard font) when the main window's font box
 // shows the settings' standard font.
 bool StandardFontChosen() {
-  const std::string chosen = MainForm ? MainForm->FontComboBoxValue : std::string();
-  const std::string standard = ConfigDlg ? ConfigDlg->FontCombo : std::string();
+  const std::string chosen = MainState().FontComboBoxValue;
+  const std::string standard = Settings().FontCombo;
   return chosen == standard;
 }
 

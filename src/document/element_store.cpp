@@ -6,8 +6,8 @@
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
-#include "shell/config_dlg.h"
-#include "shell/main_form.h"
+#include "appstate/settings_state.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 namespace {
@@ -15,9 +15,9 @@ namespace {
 constexpr const char* kOutOfMemory = "Failed to acquire memory for the DB.";
 
 // The main window's colour when it is not AUTO (-1), else the setting.
-std::int32_t PenOrSetting(std::int32_t TConfigDlg::*setting, std::int32_t fallback) {
-  if (MainForm && MainForm->ChosenColor != -1) return MainForm->ChosenColor;
-  return ConfigDlg ? ConfigDlg->*setting : fallback;
+std::int32_t PenOrSetting(std::int32_t SettingsState::*setting) {
+  if (MainState().ChosenColor != -1) return MainState().ChosenColor;
+  return Settings().*setting;
 }
 
 }  // namespace
@@ -67,10 +67,10 @@ const char* TMDIChild::ElementStringPtr(std::int32_t index) const {
   return buffer.c_str();
 }
 
-std::int32_t TMDIChild::DefaultLinePen() const { return PenOrSetting(&TConfigDlg::AutoPenLine, 0); }
-std::int32_t TMDIChild::DefaultDimPen() const { return PenOrSetting(&TConfigDlg::AutoPenDim, 3); }
-std::int32_t TMDIChild::DefaultTextPen() const { return PenOrSetting(&TConfigDlg::AutoPenText, 12); }
-std::int32_t TMDIChild::DefaultMarkPen() const { return PenOrSetting(&TConfigDlg::AutoPenMark, 9); }
+std::int32_t TMDIChild::DefaultLinePen() const { return PenOrSetting(&SettingsState::AutoPenLine); }
+std::int32_t TMDIChild::DefaultDimPen() const { return PenOrSetting(&SettingsState::AutoPenDim); }
+std::int32_t TMDIChild::DefaultTextPen() const { return PenOrSetting(&SettingsState::AutoPenText); }
+std::int32_t TMDIChild::DefaultMarkPen() const { return PenOrSetting(&SettingsState::AutoPenMark); }
 
 std::int32_t TMDIChild::LiveElementCount() const {
   std::int32_t n = 0;

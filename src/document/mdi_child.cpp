@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "platform/dialogs.h"
-#include "shell/config_dlg.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
+#include "appstate/settings_state.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
@@ -24,7 +24,7 @@ void TMDIChild::FormCreate() {
   Scale = 1.0;
   ShowScale();
 
-  Grid = ConfigDlg ? ConfigDlg->GridPitch : 0.0;
+  Grid = Settings().GridPitch;
   ReferenceAngle = 0.0;
 
   ViewBackCount = 0;
@@ -59,7 +59,7 @@ void TMDIChild::CallCommandStep(int event) {
   if (Hooks.CommandStep) Hooks.CommandStep(*this, event);
 }
 
-std::string TMDIChild::MessageTitle() const { return GetLangText(MainForm, 16); }
+std::string TMDIChild::MessageTitle() const { return GetLangText(16); }
 
 void TMDIChild::ShowMessage(std::string_view text, unsigned flags) const {
   platform::MessageBox(text, MessageTitle(), flags);

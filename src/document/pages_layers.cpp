@@ -8,7 +8,7 @@
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
-#include "shell/config_dlg.h"
+#include "appstate/settings_state.h"
 
 namespace qz {
 namespace {
@@ -55,8 +55,8 @@ std::int32_t TMDIChild::AddPage(std::string_view name) {
   tgPage page;
   page.Name = name.empty() ? "Page" + Decimal(n) : std::string(name);
   page.FrameFile.clear();
-  page.Paper = static_cast<std::uint8_t>(ConfigDlg ? ConfigDlg->PaperSize : 0);
-  page.Orientation = ConfigDlg ? ConfigDlg->PaperDirection : 0;
+  page.Paper = static_cast<std::uint8_t>(Settings().PaperSize);
+  page.Orientation = Settings().PaperDirection;
   page.FrameX = page.FrameY = 0.0;
   page.DrawScale = page.DimScale = 1.0;
   tgLayer layer;

@@ -10,10 +10,10 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
-#include "render/page_repaint.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "document/page_view.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {
@@ -23,7 +23,7 @@ constexpr int kWorkAreaText = 0x30610;
 constexpr int kNothingStoredText = 0x30710;
 constexpr int kEraseColour = 17;
 
-std::string Title() { return MainForm ? MainForm->TitleText : std::string(); }
+std::string Title() { return MainState().TitleText; }
 
 bool LayerShown(const TMDIChild& doc, const tgDrawBase& e) {
   if (e.Page < 0 || e.Page >= doc.PageCount()) return false;
@@ -108,7 +108,7 @@ int WriteClipboardFile(TMDIChild& doc, double bx, double by, bool cut) {
   };
   collect(true);
   if (taken.empty()) {
-    const int answer = platform::MessageBox(GetLangText(MainForm, kAskTakeAllText), Title(),
+    const int answer = platform::MessageBox(GetLangText(kAskTakeAllText), Title(),
                                             platform::MB_YESNO | platform::MB_ICONQUESTION);
     if (answer != platform::IDYES) return 0;
     collect(false);
@@ -122,7 +122,7 @@ int WriteClipboardFile(TMDIChild& doc, double bx, double by, bool cut) {
   }
   if (!out.SaveToFile(ClipboardFilePath())) {
     SetBusy(doc, false);
-    ShowErrorText(GetLangText(MainForm, kWorkAreaText));
+    ShowErrorText(GetLangText(kWorkAreaText));
     return 0;
   }
   if (cut) {
@@ -161,7 +161,7 @@ bool WriteStrokeClipboardFile(const std::vector<ClipboardStroke>& strokes, int p
 int PasteClipboardFile(TMDIChild& doc, double px, double py) {
   platform::BinaryReader in;
   if (!in.OpenFile(ClipboardFilePath())) {
-    ShowErrorText(GetLangText(MainForm, kNothingStoredText));
+    ShowErrorText(GetLangText(kNothingStoredText));
     return 0;
   }
   SetBusy(doc, true);
@@ -212,7 +212,7 @@ int WritePageClipboardFile(TMDIChild& doc) {
   const bool saved = out.SaveToFile(PageClipboardFilePath());
   SetBusy(doc, false);
   if (!saved) {
-    ShowErrorText(GetLangText(MainForm, kWorkAreaText));
+    ShowErrorText(GetLangText(kWorkAreaText));
     return 0;
   }
   return 1;

@@ -16,11 +16,11 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
-#include "render/page_repaint.h"
-#include "render/screen_primitives.h"
-#include "shell/config_dlg.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "document/curve_spans.h"
+#include "document/page_view.h"
+#include "appstate/settings_state.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {
@@ -350,7 +350,7 @@ class V4Reader {
     if (errors_ > 0)
       platform::MessageBox("DO4 Read Erroe... Count : " + std::to_string(errors_) +
                                " Lines : " + std::to_string(firstError_),
-                           MainForm ? MainForm->TitleText : std::string(), platform::MB_ICONERROR);
+                           MainState().TitleText, platform::MB_ICONERROR);
     RebuildPages();
     ZoomToFit(doc_);
     doc_.RefreshPageGrid();
@@ -383,34 +383,34 @@ class V4Reader {
     int colour = tag.Color;
     if (versionZero_ && colour == 0) {
       if (tag.Kind > 15) {
-        colour = tag.Kind > 31 ? Setting(&TConfigDlg::AutoPenText) : Setting(&TConfigDlg::AutoPenDim);
+        colour = tag.Kind > 31 ? Setting(&SettingsState::AutoPenText) : Setting(&SettingsState::AutoPenDim);
       } else {
-        colour = Setting(&TConfigDlg::AutoPenLine);
+        colour = Setting(&SettingsState::AutoPenLine);
         if ((tag.Kind == 1 || tag.Kind == 2 || tag.Kind == 3) && lineType == 5) {
           lineType = 0;
           thick = false;
         }
       }
     }
-    if (ConfigDlg && ConfigDlg->WhiteConvert && colour == 0) colour = Setting(&TConfigDlg::AutoPenLine);
-    if (ConfigDlg && ConfigDlg->BlackConvert && colour == 7) colour = Setting(&TConfigDlg::AutoPenLine);
+    if (Settings().WhiteConvert && colour == 0) colour = Setting(&SettingsState::AutoPenLine);
+    if (Settings().BlackConvert && colour == 7) colour = Setting(&SettingsState::AutoPenLine);
     return colour;
   }
 
-  static int Setting(std::int32_t TConfigDlg::*field) { return ConfigDlg ? ConfigDlg->*field : 0; }
+  static int Setting(std::int32_t SettingsState::*field) { return Settings().*field; }
 
   int ClassColour(int kind, int tagColour) const {
-    if (!ConfigDlg || !ConfigDlg->Do4AutoColor) return tagColour;
-    if (kind <= 7) return ConfigDlg->AutoPenLine;
-    if (kind <= 24) return ConfigDlg->AutoPenDim;
-    return ConfigDlg->AutoPenText;
+    if (!Settings().Do4AutoColor) return tagColour;
+    if (kind <= 7) return Settings().AutoPenLine;
+    if (kind <= 24) return Settings().AutoPenDim;
+    return Settings().AutoPenText;
   }
 
   std::string DimText(std::string s) const {
-    return ConfigDlg && ConfigDlg->Do4DimSingle ? s : HalfToFullWidth(s);
+    return Settings().Do4DimSingle ? s : HalfToFullWidth(s);
   }
   std::string NoteText(std::string s) const {
-    return ConfigDlg && ConfigDlg->Do4TextSingle ? s : HalfToFullWidth(s);
+    return Settings().Do4TextSingle ? s : HalfToFullWidth(s);
   }
 
   std::vector<double> Floats(int n) {
@@ -603,7 +603,7 @@ class V4Reader {
       case 32: {
         const auto f = Floats(4);
         const std::string text = FlaggedString(in_.ReadI32());
-        const std::string font = MainForm ? MainForm->FontComboBoxValue : std::string();
+        const std::string font = MainState().FontComboBoxValue;
         if (in_.good())
           doc_.AddText(c, f[0], f[1], f[2], TruncTo4Decimals(f[3]), NoteText(text), font, 0, 0);
         return true;

@@ -1,6 +1,5 @@
 #include "files/drawing_file_v8.h"
 
-#include "commands/command_seams.h"
 #include "files/native_drawing_io.h"
 
 namespace qz {
@@ -15,12 +14,6 @@ int ReadDrawingV8(TMDIChild& doc, std::string_view path) {
 
 int MergeDrawingV8(TMDIChild& doc, std::string_view path) {
   return ReadNativeDrawing(doc, path, NativeVersion::V8, true);
-}
-
-void InstallDrawingWriter() {
-  Seams().WriteDrawing = [](TMDIChild& window, const std::string& path, bool backup) {
-    return WriteDrawingV8(window, path, backup) == 1;
-  };
 }
 
 }  // namespace qz

@@ -26,8 +26,4 @@ int ReadDrawingV8(TMDIChild& doc, std::string_view path);
 /// a message on the failures of ReadDrawingV8, leaving `doc` unchanged.
 int MergeDrawingV8(TMDIChild& doc, std::string_view path);
 
-/// Connects WriteDrawingV8 to the command protocol's backup seam
-/// (`Seams().WriteDrawing`).
-void InstallDrawingWriter();
-
 }  // namespace qz

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "commands/command_seams.h"
 #include "files/files_test_fixture.h"
 #include "files/native_records.h"
 #include "files/sample_drawing_test_util.h"
@@ -94,13 +93,11 @@ TEST_F(DrawingFileV8Test, EmptyDrawingIs2170Bytes) {
   EXPECT_EQ(0, back->ElementCount);
 }
 
-TEST_F(DrawingFileV8Test, BackupWriteLeavesModifiedAndSeamIsInstalled) {
+TEST_F(DrawingFileV8Test, BackupWriteLeavesModified) {
   doc().Modified = 1;
-  InstallDrawingWriter();
-  ASSERT_TRUE(Seams().WriteDrawing(doc(), Path("b.ra8"), true));
+  ASSERT_EQ(1, WriteDrawingV8(doc(), Path("b.ra8"), true));
   EXPECT_EQ(1, doc().Modified);
   EXPECT_FALSE(Bytes(Path("b.ra8")).empty());
-  Seams().WriteDrawing = nullptr;
 }
 
 TEST_F(DrawingFileV8Test, SaveIntoAMissingFolderFailsAndKeepsTheDrawingModified) {

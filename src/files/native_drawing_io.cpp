@@ -11,9 +11,10 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
-#include "render/page_repaint.h"
-#include "shell/config_dlg.h"
-#include "shell/text_utils.h"
+#include "document/page_view.h"
+#include "appstate/main_window_state.h"
+#include "appstate/settings_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {
@@ -326,7 +327,7 @@ class NativeReader {
     if (removed > 0 && !merge_)
       platform::MessageBox(platform::Jp("不良要素 ") + std::to_string(removed) +
                                platform::Jp("個を削除しました。"),
-                           MainForm ? MainForm->TitleText : std::string(),
+                           MainState().TitleText,
                            platform::MB_ICONINFORMATION);
     doc_.DeleteOrphanElements();
     ZoomToFit(doc_);
@@ -355,9 +356,9 @@ class NativeReader {
 
   // The settings the reader uses, with their defaults when none are loaded.
   struct ConfigDlgView {
-    bool white = ConfigDlg && ConfigDlg->WhiteConvert;
-    bool black = ConfigDlg && ConfigDlg->BlackConvert;
-    int autoPenLine = ConfigDlg ? ConfigDlg->AutoPenLine : 0;
+    bool white = Settings().WhiteConvert;
+    bool black = Settings().BlackConvert;
+    int autoPenLine = Settings().AutoPenLine;
   };
 
   TMDIChild& doc_;

@@ -12,10 +12,10 @@
 #include "platform/paths.h"
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
-#include "shell/command_actions.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/window_seams.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {
@@ -252,20 +252,16 @@ void DocumentSnapshot::Restore() {
 void ShowGroupCounter(TMDIChild& doc) {
   char text[32];
   std::snprintf(text, sizeof text, "G %d", doc.GroupCounter);
-  if (MainWindowControls* c = MainControls()) {
-    if (c->StatusBar && 10 < c->StatusBar->Panels().Count())
-      c->StatusBar->Panels()[10]->SetText(text);
-    return;
-  }
+  if (SetMainStatusText(10, text)) return;
   if (doc.Hooks.SetStatusPanelText) doc.Hooks.SetStatusPanelText(10, text);
 }
 
 void ShowDamagedFile(std::string_view path) {
-  ShowErrorText(platform::ExtractFileName(path) + "\n" + GetLangText(MainForm, kDamagedFileText));
+  ShowErrorText(platform::ExtractFileName(path) + "\n" + GetLangText(kDamagedFileText));
 }
 
 void ShowReadError(std::string_view text) {
-  platform::MessageBox(text, MainForm ? MainForm->TitleText : std::string(),
+  platform::MessageBox(text, MainState().TitleText,
                        platform::MB_ICONERROR);
 }
 

@@ -8,8 +8,8 @@
 #include "files/native_records.h"
 #include "platform/binary_stream.h"
 #include "platform/paths.h"
-#include "shell/config_dlg.h"
-#include "shell/main_form.h"
+#include "appstate/settings_state.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 namespace {
@@ -119,8 +119,7 @@ bool ParseSymbolFile(const std::uint8_t* data, std::size_t size, SymbolFormat fo
 }
 
 std::optional<std::string> SymbolFilePath(std::string_view name) {
-  if (!ConfigDlg) return std::nullopt;
-  return platform::PathInsideFolder(ConfigDlg->SymbolFolder, name);
+  return platform::PathInsideFolder(Settings().SymbolFolder, name);
 }
 
 bool ReadSymbolFile(std::string_view name, std::vector<SymbolItem>& items) {
@@ -195,7 +194,7 @@ int ConvertSymbolFolder(std::string_view folder) {
     std::filesystem::rename(platform::ResolvePath(from),
                             platform::ResolvePath(platform::ChangeFileExt(from, ".QS7")), ec);
   }
-  const int chosen = MainForm ? MainForm->ChosenColor : -1;
+  const int chosen = MainState().ChosenColor;
   const int pen = chosen == -1 ? 2 : chosen;
   int converted = 0;
   for (const std::string& name : platform::FindFiles(platform::JoinPath(folder, "*.qzs"))) {

@@ -7,7 +7,7 @@
 #include "files/native_records.h"
 #include "platform/binary_stream.h"
 #include "platform/paths.h"
-#include "shell/config_dlg.h"
+#include "appstate/settings_state.h"
 
 namespace qz {
 namespace {
@@ -172,8 +172,7 @@ bool ParseTitleFrame(const std::uint8_t* data, std::size_t size, TitleFrameForma
 }
 
 std::optional<std::string> TitleFramePath(std::string_view name) {
-  if (!ConfigDlg) return std::nullopt;
-  return platform::PathInsideFolder(ConfigDlg->TitleFolder, name);
+  return platform::PathInsideFolder(Settings().TitleFolder, name);
 }
 
 bool ReadTitleFrame(std::string_view name, std::vector<TitleFrameItem>& items) {

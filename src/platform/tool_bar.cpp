@@ -57,10 +57,12 @@ void ToolButton::SetDown(bool v) {
       if (b && b != this && b->group_index_ == group_index_ && b->down_) {
         b->down_ = false;
         b->SyncPeer();
+        if (b->OnStateChange) b->OnStateChange(*b);
       }
     }
   }
   SyncPeer();
+  if (OnStateChange) OnStateChange(*this);
 }
 
 void ToolButton::SetStyle(ToolButtonStyle s) {
@@ -74,6 +76,7 @@ void ToolButton::SetImageIndex(int i) {
   if (i == image_index_) return;
   image_index_ = i;
   SyncPeer();
+  if (OnStateChange) OnStateChange(*this);
 }
 
 void ToolButton::SetImages(ImageList* images) {

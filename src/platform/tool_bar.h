@@ -68,6 +68,9 @@ class ToolButton : public Control {
   void Click() override;
   /// A click on the drop-down arrow: the drop-down menu pops up below.
   void ArrowClick();
+  /// Called after Down or ImageIndex changed (also when a grouped button
+  /// raises this one), so that a mirror of the button's state can follow.
+  std::function<void(ToolButton&)> OnStateChange;
  protected:
   /// Whether a click toggles Down (check style, or a GroupIndex).
   virtual bool Toggles() const;

@@ -1,24 +1,16 @@
 #include "render/dim_working_sizes.h"
 
 #include "document/mdi_child.h"
-#include "shell/config_dlg.h"
+#include "appstate/settings_state.h"
 
 namespace qz {
 
 void ScaleDimSettings(TMDIChild& window, double scale) {
-  // The [DIM] defaults stand in when no settings store exists.
-  double arrow_len = 2.5, arrow_width = 1.0, dot_dia = 2.0, out_len = 5.0, over_len = 2.0,
-         space = 1.0, text_shift = 0.5, char_size = 3.2;
-  if (ConfigDlg) {
-    arrow_len = ConfigDlg->ArrowLen;
-    arrow_width = ConfigDlg->ArrowWidth;
-    dot_dia = ConfigDlg->DimDotDia;
-    out_len = ConfigDlg->DimOutLen;
-    over_len = ConfigDlg->DimOverLen;
-    space = ConfigDlg->DimSpace;
-    text_shift = ConfigDlg->DimTextShift;
-    char_size = ConfigDlg->DimCharSize;
-  }
+  // Without a settings store the [DIM] defaults stand in (Settings()).
+  const SettingsState& cfg = Settings();
+  const double arrow_len = cfg.ArrowLen, arrow_width = cfg.ArrowWidth, dot_dia = cfg.DimDotDia,
+               out_len = cfg.DimOutLen, over_len = cfg.DimOverLen, space = cfg.DimSpace,
+               text_shift = cfg.DimTextShift, char_size = cfg.DimCharSize;
   auto& s = window.DimWorkingSizes;
   s[DWS_ARROW_LENGTH] = arrow_len * scale;
   s[DWS_ARROW_HALF_WIDTH] = arrow_width * scale / 2;

@@ -14,12 +14,6 @@ namespace qz {
 
 namespace {
 
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
-
 bool DrawTriangle(TMDIChild& w, const tgDrawBuf& e) {
   ScreenPoint p[3];
   bool any_inside = false;

@@ -14,7 +14,7 @@
 #include "render/screen_pen.h"
 #include "render/screen_primitives.h"
 #include "render/screen_text.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 

@@ -18,23 +18,12 @@
 #include "render/screen_primitives.h"
 #include "render/screen_text.h"
 #include "render/view_transform.h"
-#include "shell/config_dlg.h"
-#include "shell/main_form.h"
+#include "appstate/settings_state.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
 namespace {
-
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
-
-// Paper sizes A0 to A4, landscape, in millimetres.
-constexpr double kPaper[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210}};
-// ZoomToFit adds this beyond the paper's far edges.
-constexpr double kFitMargin = 2.5;
 
 // A page's drawing scale, with 1 standing in for a value that cannot divide.
 double DrawScaleOf(const tgPage& page) { return page.DrawScale > 0 ? page.DrawScale : 1.0; }
@@ -50,7 +39,7 @@ bool LayerShown(const tgPage& page, int layer) {
 }
 
 void ReportUnknownKind() {
-  platform::MessageBox("Refresh() Erroe...", MainForm ? MainForm->TitleText : std::string(),
+  platform::MessageBox("Refresh() Erroe...", MainState().TitleText,
                        platform::MB_OK | platform::MB_ICONERROR);
 }
 
@@ -58,36 +47,6 @@ bool Hidden(const tgDrawBase& e) {
   const ScreenSwitches& sw = MainScreenSwitches();
   return (sw.DimHidden && e.Kind >= EK_DIM_LINEAR && e.Kind <= EK_DIM_RUNNING) ||
          (sw.TextHidden && e.Kind >= EK_TEXT && e.Kind <= EK_FINISH_MARK);
-}
-
-// Widens a box by an arc's ends and the axis extremes it passes.
-void WidenByArc(double cx, double cy, double r, double s, double e, double& xmin, double& ymin,
-                double& xmax, double& ymax) {
-  auto widen = [&](double x, double y) {
-    xmin = std::min(xmin, x), xmax = std::max(xmax, x);
-    ymin = std::min(ymin, y), ymax = std::max(ymax, y);
-  };
-  widen(cx + r * std::cos(s), cy + r * std::sin(s));
-  widen(cx + r * std::cos(e), cy + r * std::sin(e));
-  const double s1 = s < 0 ? s + kTwoPi : s;
-  const double e1 = e < 0 ? e + kTwoPi : e;
-  const int qs = Trunc(s1 * 2 / kPi + 1);
-  int qe = Trunc(e1 * 2 / kPi + 1);
-  if (qe > 4) qe = 4;
-  if (qs < 1 || qs > 4 || qe < 1) return;
-  auto pass = [&](int q) {
-    switch (q) {
-      case 1: widen(cx, cy + r); break;
-      case 2: widen(cx - r, cy); break;
-      case 3: widen(cx, cy - r); break;
-      default: widen(cx + r, cy); break;
-    }
-  };
-  if (qs != qe) {
-    for (int q = qs; q != qe; q = q % 4 + 1) pass(q);
-  } else if (std::fabs(e - s) > kPi) {
-    for (int q = 1; q <= 4; ++q) pass(q);
-  }
 }
 
 void DrawFrameItems(TMDIChild& w, const tgPage& page, int colour,
@@ -119,13 +78,6 @@ void DrawFrameItems(TMDIChild& w, const tgPage& page, int colour,
 }
 
 }  // namespace
-
-void PaperSize(const tgPage& page, bool margin, double& width, double& height) {
-  const int code = page.Paper <= 4 ? page.Paper : 4;
-  width = kPaper[code][0] + (margin ? kFitMargin : 0);
-  height = kPaper[code][1] + (margin ? kFitMargin : 0);
-  if (page.Orientation != 0) std::swap(width, height);
-}
 
 void DrawGrid(TMDIChild& window) {
   const auto& clip = window.ClipRect;
@@ -162,7 +114,7 @@ void DrawPageFrame(TMDIChild& window, int colour) {
   const tgPage* page = CurrentPageOf(window);
   if (!page) return;
   const double s = DrawScaleOf(*page);
-  if (!ConfigDlg || ConfigDlg->ShowPaperSizeCheck) {
+  if (Settings().ShowPaperSizeCheck) {
     double pw, ph;
     PaperSize(*page, false, pw, ph);
     SetDrawPen(window, colour, 2, 1);
@@ -290,7 +242,7 @@ void RepaintPage(TMDIChild& window, bool straight) {
   sw.RepaintPending = false;
   // The main window's resize flag is the same flag under its own name: mouse
   // moves over a drawing window are ignored until a repaint has run.
-  if (MainForm) MainForm->ScreenResized = 0;
+  MainState().ScreenResized = 0;
   if (r.Hooks.DrawCrossHair) r.Hooks.DrawCrossHair(window, 0, -1, -1);
 }
 
@@ -300,82 +252,6 @@ void CentreOnPoint(TMDIChild& window, double x, double y) {
   window.ViewOffset[0] = Trunc(window.ViewOffset[0] + (window.ViewCentre[0] - s.x));
   window.ViewOffset[1] = Trunc(window.ViewOffset[1] + (window.ViewCentre[1] - s.y));
   RepaintPage(window, true);
-}
-
-void ZoomToFit(TMDIChild& window) {
-  const tgPage* page = CurrentPageOf(window);
-  if (!page) return;
-  const double s = DrawScaleOf(*page);
-  double pw, ph;
-  PaperSize(*page, true, pw, ph);
-  double xmin = page->FrameX, ymin = page->FrameY;
-  double xmax = page->FrameX + pw / s, ymax = page->FrameY + ph / s;
-  auto widen = [&](double x, double y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return;
-    xmin = std::min(xmin, x), xmax = std::max(xmax, x);
-    ymin = std::min(ymin, y), ymax = std::max(ymax, y);
-  };
-  for (int i = 0; i < window.ElementCount; ++i) {
-    const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != window.CurrentPage || !LayerShown(*page, e.Layer)) continue;
-    switch (e.Kind) {
-      case EK_POINT:
-      case EK_SYMBOL: widen(e.D[0], e.D[1]); break;
-      case EK_LINE:
-        widen(e.Line.X1, e.Line.Y1);
-        widen(e.Line.X2, e.Line.Y2);
-        break;
-      case EK_CIRCLE:
-        widen(e.Arc.Cx - e.Arc.R, e.Arc.Cy - e.Arc.R);
-        widen(e.Arc.Cx + e.Arc.R, e.Arc.Cy + e.Arc.R);
-        break;
-      case EK_ARC: {
-        double x0 = xmin, y0 = ymin, x1 = xmax, y1 = ymax;
-        WidenByArc(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle, x0, y0, x1,
-                   y1);
-        widen(x0, y0);
-        widen(x1, y1);
-        break;
-      }
-      case EK_ELLIPSE:
-        widen(e.Ellipse.Cx - e.Ellipse.LengthX, e.Ellipse.Cy - e.Ellipse.LengthX);
-        widen(e.Ellipse.Cx + e.Ellipse.LengthX, e.Ellipse.Cy + e.Ellipse.LengthX);
-        break;
-      case EK_CURVE:
-        if (e.Curve.Block >= 0 && e.Curve.Block < static_cast<int>(window.CurveBlocks.size())) {
-          const tgP100& b = window.CurveBlocks[static_cast<std::size_t>(e.Curve.Block)];
-          for (int k = 0; k < e.Curve.Count && k < kMaxCurvePoints; ++k) widen(b.p[k].x, b.p[k].y);
-        }
-        break;
-      case EK_HATCH:
-        if (e.Hatch.Block >= 0 && e.Hatch.Block < static_cast<int>(window.HatchBlocks.size())) {
-          for (const tgP2& g : window.HatchBlocks[static_cast<std::size_t>(e.Hatch.Block)]) {
-            widen(g.x1, g.y1);
-            widen(g.x2, g.y2);
-          }
-        }
-        break;
-      case EK_DIM_LINEAR: case EK_DIM_DIAMETER: case EK_DIM_LEADER: case EK_DIM_RADIUS:
-      case EK_DIM_CHAMFER: case EK_DIM_ANGLE: case EK_DIM_COORDINATE: case EK_DIM_BASELINE:
-      case EK_TEXT: case EK_LEADER_TEXT: case EK_ARROW: case EK_ARROW2: case EK_ARROW3:
-      case EK_BALLOON:
-        widen(e.D[0], e.D[1]);
-        break;
-      default: break;
-    }
-  }
-  const double wm = (window.ClipRect[2] - window.ClipRect[0]) * 0.28;
-  const double hm = (window.ClipRect[3] - 0.0) * 0.28;
-  const double ew = xmax - xmin, eh = ymax - ymin;
-  // A window that has no size yet cannot be fitted.
-  if (!(wm > 0) || !(hm > 0) || !(ew > 0) || !(eh > 0)) return;
-  const double zoom = (eh / hm >= ew / wm) ? hm / eh * 0.98 : wm / ew * 0.98;
-  const double cx = xmin + (xmax - xmin) * 0.5;
-  const double cy = ymin + (ymax - ymin) * 0.5;
-  window.ViewOffset[0] = Trunc(-cx * zoom * kPixelsPerMm);
-  window.ViewOffset[1] = Trunc(cy * zoom * kPixelsPerMm - 2);
-  window.Scale = zoom < 0.00005 ? 0.001 : zoom;
-  window.ShowScale();
 }
 
 }  // namespace qz

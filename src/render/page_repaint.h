@@ -3,7 +3,10 @@
 // outline and title frame, the other shown layers and pages in their
 // colours, the current layer, temporary previews, the user origin, the
 // machining display and the running command's rubber band. Also the view
-// changes that precede a repaint (ZoomToFit, CentreOnPoint).
+// changes that precede a repaint (CentreOnPoint; ZoomToFit and PaperSize
+// are in document/page_view.h).
+#include "document/page_view.h"
+
 namespace qz {
 
 class TMDIChild;
@@ -25,11 +28,5 @@ void DrawCamPaths(TMDIChild& window);
 /// Brings a point outside the clip rectangle to the window centre and
 /// repaints straight onto the window; a point inside changes nothing.
 void CentreOnPoint(TMDIChild& window, double x, double y);
-/// Fits the current page's paper and the elements of its shown layers into
-/// the window with a 2 % margin. The caller repaints.
-void ZoomToFit(TMDIChild& window);
-/// Paper width and height of a page in millimetres (orientation applied);
-/// `margin` adds the 2.5 mm of ZoomToFit.
-void PaperSize(const tgPage& page, bool margin, double& width, double& height);
 
 }  // namespace qz

@@ -37,6 +37,11 @@ ScreenSwitches& MainScreenSwitches() {
   return switches;
 }
 
+ToolSwitches& MainToolSwitches() {
+  static ToolSwitches switches;
+  return switches;
+}
+
 ScreenRenderer::ScreenRenderer(TMDIChild& window, platform::Canvas& windowCanvas,
                                platform::Bitmap* offscreen)
     : Window(window), WindowCanvas(&windowCanvas), Canvas(&windowCanvas), offscreen_(offscreen) {

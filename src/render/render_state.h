@@ -39,6 +39,33 @@ struct ScreenSwitches {
 /// The one set of switches of the main window.
 ScreenSwitches& MainScreenSwitches();
 
+/// The main window's snap, colour and option buttons as the commands read
+/// them: the buttons themselves (shell) write every change here, and the
+/// main window's controls set it back to all-up when they go. Without a
+/// main window every button reads as up.
+struct ToolSwitches {
+  // Snap buttons (pressed = the rule is on).
+  bool AutoPoint = false;    ///< AutoPointButton
+  bool VertPoint = false;    ///< VertPointButton
+  bool CrossPoint = false;   ///< CrossPointButton
+  bool SidePoint = false;    ///< SidePointButton
+  bool PolePoint = false;    ///< PolePointButton
+  bool CenterPoint = false;  ///< CenterPointButton
+  bool OnPoint = false;      ///< OnPointButton
+  // Colour and display buttons.
+  bool BackPageColour = false;   ///< BackPageColorCheck
+  bool BackLayerColour = false;  ///< BackLayerColorCheck
+  bool DimHidden = false;        ///< DimShowButton (dimensions hidden)
+  bool TextHidden = false;       ///< TextShowButton (texts and notes hidden)
+  bool CrossCursor = false;      ///< CrossCursorButton
+  // Option buttons.
+  bool CopySwitch = false;       ///< CopySwitchButton
+  int DimRunningVariant = 0;     ///< DimRuisinButton's picture: the running-dimension kind
+};
+
+/// The one mirror of the main window's buttons.
+ToolSwitches& MainToolSwitches();
+
 /// Calls out to parts of the program that draw into a repaint.
 struct RenderHooks {
   /// Contour-search highlight, while ContourMode is not 0.

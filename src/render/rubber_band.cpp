@@ -15,12 +15,6 @@ namespace qz {
 
 namespace {
 
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
-
 // Shortest two-point circle diameter that is previewed.
 constexpr double kMinDiameter = 0.001;
 // A curve's last point this close to the one before it (in x and in y) is left out.

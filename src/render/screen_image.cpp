@@ -16,12 +16,6 @@ namespace qz {
 
 namespace {
 
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
-
 // Size of the path text shown for a picture that cannot be read, paper mm.
 constexpr double kFailureTextSize = 3.2;
 

@@ -6,27 +6,11 @@
 #include "document/mdi_child.h"
 #include "render/render_state.h"
 #include "render/view_transform.h"
-#include "shell/config_dlg.h"
+#include "appstate/settings_state.h"
 
 namespace qz {
 
 namespace {
-
-// The palette a window draws with when no settings store exists (the
-// settings' own defaults).
-constexpr platform::TColor kDefaultPalette[29] = {
-    0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
-    0x8000C0, 0x4080C0, 0x0080FF, 0x80C080, 0xFF8000, 0xFF4080, 0xC0C0C0, 0x808080,
-    0x008000, 0xFFFFFF, 0xC00000, 0xDEC4B0, 0xCBC0FF, 0x00D7FF, 0xB469FF, 0xEBCE87,
-    0x4763FF, 0xC0C0C0, 0x808000, 0x008000, 0x808080};
-
-// Pixel coordinates far outside any screen are held to a range that
-// integer arithmetic on them cannot overflow; NaN lands on 0.
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
 
 // Longest run the dash walk steps pixel by pixel. Longer strokes only
 // happen for segments reaching far outside the window; they are drawn as
@@ -51,8 +35,7 @@ bool MaskBit(std::uint32_t mask, std::int32_t count) {
 
 platform::TColor PaletteColor(int index) {
   if (index < 0 || index > 28) return platform::clBlack;
-  if (ConfigDlg) return static_cast<platform::TColor>(ConfigDlg->PenPalette[index]) & 0xFFFFFF;
-  return kDefaultPalette[index];
+  return static_cast<platform::TColor>(Settings().PenPalette[index]) & 0xFFFFFF;
 }
 
 std::uint32_t DashMask(int lineType) {

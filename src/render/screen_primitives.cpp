@@ -7,17 +7,11 @@
 #include "render/render_state.h"
 #include "render/screen_pen.h"
 #include "render/view_transform.h"
-#include "shell/config_dlg.h"
+#include "appstate/settings_state.h"
 
 namespace qz {
 
 namespace {
-
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
 
 // A window position rounded half away from zero once more, to a pixel.
 int Round2(double v) { return Trunc(v >= 0 ? v + 0.5 : v - 0.5); }
@@ -167,23 +161,6 @@ bool DrawEllipse(TMDIChild& window, double cx0, double cy0, double rotation, dou
   return drawn;
 }
 
-std::array<tgDPoint, 4> CurveSpanControls(tgDPoint p0, tgDPoint p1, tgDPoint p2, tgDPoint p3) {
-  const double l = 0.3 * std::hypot(p2.x - p1.x, p2.y - p1.y);
-  tgDPoint c1 = p1, c2 = p2;
-  const double d1 = std::hypot(p2.x - p0.x, p2.y - p0.y);
-  if (d1 > 0) c1 = {p1.x + l * (p2.x - p0.x) / d1, p1.y + l * (p2.y - p0.y) / d1};
-  const double d2 = std::hypot(p1.x - p3.x, p1.y - p3.y);
-  if (d2 > 0) c2 = {p2.x + l * (p1.x - p3.x) / d2, p2.y + l * (p1.y - p3.y) / d2};
-  return {p1, c1, c2, p2};
-}
-
-tgDPoint BezierPoint(const std::array<tgDPoint, 4>& b, double t) {
-  const double u = 1 - t;
-  const double w0 = u * u * u, w1 = 3 * t * u * u, w2 = 3 * t * t * u, w3 = t * t * t;
-  return {w0 * b[0].x + w1 * b[1].x + w2 * b[2].x + w3 * b[3].x,
-          w0 * b[0].y + w1 * b[1].y + w2 * b[2].y + w3 * b[3].y};
-}
-
 bool DrawCurveElement(TMDIChild& window, int block, int count, bool closed) {
   if (block < 0 || block >= static_cast<int>(window.CurveBlocks.size())) return false;
   if (count < 1 || count > kMaxCurvePoints) return false;
@@ -228,7 +205,7 @@ bool DrawHatchElement(TMDIChild& window, int block) {
 bool DrawPointMark(TMDIChild& window, double x, double y) {
   const ScreenPoint s = WorldToScreen(window, x, y);
   if (ClipOutcode(window, s.x, s.y) != 0) return false;
-  const int size = ConfigDlg ? ConfigDlg->PointSize : 0;
+  const int size = Settings().PointSize;
   if (size < 0 || size > 2) return false;
   platform::Canvas& c = *RendererOf(window).Canvas;
   c.Pen.Color = PaletteColor(window.PenColor);

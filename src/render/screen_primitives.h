@@ -8,6 +8,7 @@
 // visible.
 #include <array>
 
+#include "document/curve_spans.h"
 #include "document/element_records.h"
 
 namespace qz {
@@ -23,11 +24,6 @@ bool DrawArc(TMDIChild& window, double cx, double cy, double radius, double star
 /// Elliptic arc; axes are full lengths. True when any piece was drawn.
 bool DrawEllipse(TMDIChild& window, double cx, double cy, double rotation, double majorAxis,
                  double minorAxis, double startAngle, double endAngle);
-/// The cubic Bezier (P1, C1, C2, P2) of the curve span from p1 to p2 with
-/// neighbours p0 and p3. A neighbour on the far end of the span gives that
-/// end's control on the span's own end.
-std::array<tgDPoint, 4> CurveSpanControls(tgDPoint p0, tgDPoint p1, tgDPoint p2, tgDPoint p3);
-tgDPoint BezierPoint(const std::array<tgDPoint, 4>& b, double t);
 /// The curve through the first `count` points of curve block `block`.
 bool DrawCurveElement(TMDIChild& window, int block, int count, bool closed);
 /// Every segment of hatch block `block`.

@@ -11,17 +11,12 @@
 #include "render/render_state.h"
 #include "render/screen_pen.h"
 #include "render/view_transform.h"
-#include "shell/config_dlg.h"
+#include "appstate/settings_state.h"
 
 namespace qz {
 
 namespace {
 
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
 double HalfAway(double v) { return v >= 0 ? v + 0.5 : v - 0.5; }
 int Round2(double v) { return Trunc(HalfAway(v)); }
 
@@ -42,7 +37,7 @@ double PageDimScale(const TMDIChild& w) {
 }
 
 const std::string& SettingsFont() {
-  if (ConfigDlg && !ConfigDlg->BaseFontName.empty()) return ConfigDlg->BaseFontName;
+  if (!Settings().BaseFontName.empty()) return Settings().BaseFontName;
   static const std::string fallback = platform::Jp("ＭＳ ゴシック");
   return fallback;
 }

@@ -17,7 +17,7 @@
 #include "render/file_cache.h"
 #include "render/screen_pen.h"
 #include "render/screen_text.h"
-#include "shell/config_dlg.h"
+#include "appstate/settings_state.h"
 
 namespace qz {
 
@@ -41,7 +41,7 @@ void ExpandSymbol(TMDIChild& window, double x, double y, double angle, double sc
   ClearDrawBuf(window);
 
   const std::string shown_path =
-      (ConfigDlg ? ConfigDlg->SymbolFolder : std::string()) + "\\" + std::string(name);
+      Settings().SymbolFolder + "\\" + std::string(name);
   // Names come from drawing files: only files inside the symbol folder are read.
   const std::optional<std::string> path = SymbolFilePath(name);
   const auto data = path ? CachedFileBytes(*path) : nullptr;

@@ -7,13 +7,12 @@
 #include <cstdint>
 
 #include "document/element_records.h"
+#include "document/page_view.h"
 
 namespace qz {
 
 class TMDIChild;
 
-/// Pixels per drawing millimetre at zoom 1 (one pixel is 0.28 mm).
-inline constexpr double kPixelsPerMm = 3.5714285714285710887;
 inline constexpr double kMinZoom = 1e-5;
 inline constexpr double kMaxZoom = 10000.0;
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/command_globals_test_support.h"
 #include "document/mdi_child.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -25,6 +26,7 @@ class BuiltMainWindowTest : public ::testing::Test {
     std::string templ = (std::filesystem::temp_directory_path() / "qzpanelsXXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir_ = templ;
+    qz::testing::ResetCommandGlobals();
     platform::Application::Reset();
     main_ = std::make_unique<TMainForm>();
     MainForm = main_.get();
@@ -46,6 +48,7 @@ class BuiltMainWindowTest : public ::testing::Test {
     ConfigDlg = nullptr;
     config_.reset();
     MainForm = nullptr;
+    qz::testing::ResetCommandGlobals();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

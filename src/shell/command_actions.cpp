@@ -7,7 +7,7 @@
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/command_table.h"
-#include "commands/drawing_input.h"
+#include "shell/drawing_input.h"
 #include "document/mdi_child.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
@@ -18,9 +18,9 @@
 #include "shell/command_input.h"
 #include "shell/config_dlg.h"
 #include "shell/easy_calc.h"
-#include "shell/language_table.h"
+#include "appstate/language_table.h"
 #include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 
@@ -100,7 +100,64 @@ TMDIChild* ActiveDrawingWindow() {
   return c ? c->ActiveChild : nullptr;
 }
 
+namespace {
+
+// The buttons the commands read, each with its place in ToolSwitches.
+struct MirroredDown {
+  const char* name;
+  bool ToolSwitches::*field;
+};
+constexpr MirroredDown kMirroredDown[] = {
+    {"AutoPointButton", &ToolSwitches::AutoPoint},
+    {"VertPointButton", &ToolSwitches::VertPoint},
+    {"CrossPointButton", &ToolSwitches::CrossPoint},
+    {"SidePointButton", &ToolSwitches::SidePoint},
+    {"PolePointButton", &ToolSwitches::PolePoint},
+    {"CenterPointButton", &ToolSwitches::CenterPoint},
+    {"OnPointButton", &ToolSwitches::OnPoint},
+    {"BackPageColorCheck", &ToolSwitches::BackPageColour},
+    {"BackLayerColorCheck", &ToolSwitches::BackLayerColour},
+    {"DimShowButton", &ToolSwitches::DimHidden},
+    {"TextShowButton", &ToolSwitches::TextHidden},
+    {"CrossCursorButton", &ToolSwitches::CrossCursor},
+    {"CopySwitchButton", &ToolSwitches::CopySwitch},
+};
+
+}  // namespace
+
+void MainWindowControls::MirrorButton(platform::ToolButton& b) {
+  if (b.Name() == "DimRuisinButton") {
+    b.OnStateChange = [](platform::ToolButton& s) {
+      MainToolSwitches().DimRunningVariant = s.ImageIndex();
+    };
+  }
+  for (const MirroredDown& m : kMirroredDown) {
+    if (b.Name() != m.name) continue;
+    b.OnStateChange = [field = m.field](platform::ToolButton& s) {
+      MainToolSwitches().*field = s.Down();
+    };
+  }
+  if (b.OnStateChange) b.OnStateChange(b);
+}
+
 MainWindowControls::MainWindowControls() : Component(nullptr) {
+  // What the lower layers ask of the window. Each answer looks up the
+  // installed main window's controls itself, so the seams stay valid.
+  MainWindowSeams& seams = WindowSeams();
+  seams.SetRepeatValue = &ShowRepeatValue;
+  seams.FillInputList = &FillInputBoxList;
+  seams.SetInputText = [](const std::string& text) {
+    if (MainWindowControls* c = MainControls()) c->InputComboBox->SetText(text);
+  };
+  seams.SetInputFocus = [](bool focused) {
+    if (MainWindowControls* c = MainControls()) c->InputBoxFocused = focused;
+  };
+  seams.SetStatusText = [](int panel, const std::string& text) {
+    MainWindowControls* c = MainControls();
+    if (!c) return false;
+    if (panel < c->StatusBar->Panels().Count()) c->StatusBar->Panels()[panel]->SetText(text);
+    return true;
+  };
   StatusBar = new platform::StatusBar(this);
   StatusBar->SetName("StatusBar");
   for (int i = 0; i < 12; ++i) StatusBar->Panels().Add();
@@ -231,7 +288,9 @@ MainWindowControls::MainWindowControls() : Component(nullptr) {
 
 MainWindowControls::~MainWindowControls() {
   if (MainForm && MainForm->Controls == this) MainForm->Controls = nullptr;
+  for (platform::ToolButton* b : buttons_) b->OnStateChange = nullptr;
   DestroyComponents();
+  MainToolSwitches() = ToolSwitches{};
 }
 
 platform::ToolButton* MainWindowControls::MakeButton(const std::string& name, std::intptr_t tag,
@@ -253,6 +312,7 @@ platform::ToolButton* MainWindowControls::MakeButton(const std::string& name, st
     b->SetParent(bar);
     b->SetGroupIndex(groupIndex);
   }
+  MirrorButton(*b);
   buttons_.push_back(b);
   return b;
 }
@@ -352,7 +412,7 @@ void RestoreCommand() {
   if (c->ActiveChild && CurrentCamMode() != 0) DrawCamPaths(*c->ActiveChild);
 }
 
-void SetRepeatValue(bool on, double value) {
+void ShowRepeatValue(bool on, double value) {
   if (MainForm) MainForm->RepeatOn = on ? 1 : 0;
   MainWindowControls* c = MainControls();
   platform::ToolButton* b = c ? c->Button("RepeatButton") : nullptr;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "appstate/window_seams.h"
 #include "platform/component.h"
 #include "platform/list_controls.h"
 #include "platform/menus.h"
@@ -68,6 +69,8 @@ class MainWindowControls : public platform::Component {
  private:
   platform::ToolButton* MakeButton(const std::string& name, std::intptr_t tag,
                                    int groupIndex = 0);
+  /// Binds a button the commands read to its place in MainToolSwitches().
+  void MirrorButton(platform::ToolButton& button);
   platform::MenuItem* MakeItem(platform::Menu* menu, const std::string& name,
                                const std::string& caption, std::intptr_t tag, int image);
   std::vector<platform::ToolButton*> buttons_;
@@ -84,9 +87,10 @@ void AcCommandExecute(platform::Component* sender);
 /// Ends a temporary command and gives back the interrupted one, with its
 /// step, prompt, masks, preview mode and cursor.
 void RestoreCommand();
-/// RepeatOn := on; the Repeat button shows the value (at most 5 decimals)
-/// and is enabled, or is emptied and disabled.
-void SetRepeatValue(bool on, double value);
+/// SetRepeatValue (appstate/window_seams.h) for the main window: RepeatOn
+/// := on; the Repeat button shows the value (at most 5 decimals) and is
+/// enabled, or is emptied and disabled.
+void ShowRepeatValue(bool on, double value);
 /// The grid button's caption: the pitch with at most 3 decimals.
 void SetGridCaption(double pitch);
 /// A quick-symbol button (its hint is the symbol file name).

@@ -241,3 +241,31 @@ TEST_F(Actions, HoverSwitchesTabsOnlyWhenTheSettingAllowsIt) {
 
 }  // namespace
 }  // namespace qz::testing
+
+namespace qz::testing {
+namespace {
+
+// The commands read the buttons through MainToolSwitches(): every way a
+// button changes must reach it, and the controls' end must clear it.
+TEST_F(Actions, ButtonStatesReachTheMirrorTheCommandsRead) {
+  Button("OnPointButton").SetDown(true);
+  EXPECT_TRUE(MainToolSwitches().OnPoint);
+  Button("OnPointButton").SetDown(false);
+  EXPECT_FALSE(MainToolSwitches().OnPoint);
+
+  Button("CopySwitchButton").Click();
+  EXPECT_EQ(MainToolSwitches().CopySwitch, Button("CopySwitchButton").Down());
+
+  Button("DimRuisinButton").SetImageIndex(15);
+  EXPECT_EQ(MainToolSwitches().DimRunningVariant, 15);
+
+  Button("BackLayerColorCheck").SetDown(true);
+  Button("DimShowButton").SetDown(true);
+  controls_.reset();
+  EXPECT_FALSE(MainToolSwitches().BackLayerColour);
+  EXPECT_FALSE(MainToolSwitches().DimHidden);
+  EXPECT_EQ(MainToolSwitches().DimRunningVariant, 0);
+}
+
+}  // namespace
+}  // namespace qz::testing

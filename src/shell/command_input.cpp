@@ -18,9 +18,9 @@
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/easy_calc.h"
-#include "shell/language_table.h"
+#include "appstate/language_table.h"
 #include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 
@@ -95,7 +95,7 @@ std::string FormatGeneral12(double value) {
   return s;
 }
 
-void FillInputList(int mode) {
+void FillInputBoxList(int mode) {
   MainWindowControls* c = MainControls();
   if (!c) return;
   platform::ComboBox& box = *c->InputComboBox;

@@ -9,12 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "appstate/window_seams.h"
+
 #include "platform/component.h"
 
 namespace qz {
 
-/// Input box list modes (the box's Tag).
-enum InputListMode : int { IL_EMPTY = 0, IL_QUICK_TEXT = 1, IL_PROCESSES = 2, IL_TOOLS = 3 };
+// Input box list modes (the box's Tag): InputListMode in appstate/window_seams.h.
 
 /// The whole text as a number ("." decimal point, blanks around allowed);
 /// false for anything else.
@@ -22,8 +23,9 @@ bool ParseNumberText(std::string_view text, double& value);
 /// A number in the general format with 12 significant digits ("15", "0.5").
 std::string FormatGeneral12(double value);
 
-/// Sets the box's Tag to `mode` and refills its list.
-void FillInputList(int mode);
+/// FillInputList (appstate/window_seams.h) for the main window: sets the
+/// box's Tag to `mode` and refills its list.
+void FillInputBoxList(int mode);
 /// Enter (and any other key) in the input box.
 void InputComboBoxKeyDown(std::uint16_t& key);
 /// Swallows Enter and Esc.

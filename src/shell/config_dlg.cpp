@@ -12,11 +12,9 @@
 #include "platform/text_cp932.h"
 #include "document/mdi_child.h"
 #include "shell/command_actions.h"
-#include "shell/text_utils.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
-
-TConfigDlg* ConfigDlg = nullptr;
 
 namespace {
 
@@ -199,16 +197,6 @@ int32_t AutoSaveThresholdOf(int32_t autoSave) {
 }
 
 TConfigDlg::TConfigDlg() = default;
-
-std::string TConfigDlg::DrawFolderPath(std::string_view name) const {
-  return Ro7Folder + "\\" + std::string(name);
-}
-std::string TConfigDlg::SymbolFolderPath(std::string_view name) const {
-  return SymbolFolder + "\\" + std::string(name);
-}
-std::string TConfigDlg::TitleFolderPath(std::string_view name) const {
-  return TitleFolder + "\\" + std::string(name);
-}
 
 void TConfigDlg::FormCreate() {
   for (int i = 0; i < 16; ++i) PenPalette[i] = kFixedPens[i];

@@ -9,7 +9,7 @@
 
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
-#include "commands/drawing_input.h"
+#include "shell/drawing_input.h"
 #include "commands/picking.h"
 #include "document/mdi_child.h"
 #include "platform/application.h"
@@ -22,7 +22,7 @@
 #include "render/render_state.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
-#include "shell/language_table.h"
+#include "appstate/language_table.h"
 #include "shell/main_form.h"
 #include "shell/page_layer_panels.h"
 

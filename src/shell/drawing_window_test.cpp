@@ -25,6 +25,7 @@ using platform::MouseButton;
 class DrawingWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    qz::testing::ResetCommandGlobals();
     platform::Application::Reset();
     main_ = std::make_unique<TMainForm>();
     MainForm = main_.get();
@@ -48,6 +49,7 @@ class DrawingWindowTest : public ::testing::Test {
     SetStateFunction(1000, nullptr);
     Seams() = CommandSeams{};
     main_.reset();  // frees the drawing windows still open
+    qz::testing::ResetCommandGlobals();
     ConfigDlg = nullptr;
     config_.reset();
     MainForm = nullptr;

@@ -22,7 +22,7 @@
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
-#include "shell/language_table.h"
+#include "appstate/language_table.h"
 #include "shell/main_form.h"
 
 namespace qz {

@@ -21,12 +21,11 @@
 #include "shell/command_actions.h"
 #include "shell/command_input.h"
 #include "shell/config_dlg.h"
-#include "shell/language_table.h"
+#include "appstate/language_table.h"
 #include "shell/main_window_texts.h"
 
 namespace qz {
 
-TMainForm* MainForm = nullptr;
 
 namespace {
 
@@ -71,12 +70,6 @@ platform::Component* FindMainComponent(const TMainForm& form, std::string_view n
     Walk(*form.Controls, name, found);
   }
   return found;
-}
-
-std::string ProgramPath(std::string_view name) {
-  std::string path = MainForm ? MainForm->ProgramFolder : std::string();
-  path.append(name);
-  return path;
 }
 
 std::string MakeVersionText(int tag, int32_t build) {

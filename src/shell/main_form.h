@@ -1,7 +1,8 @@
 #pragma once
 // TMainForm: the main window. It is an MDI frame form of the platform layer
 // and holds the state the rest of the application reads (program folder, ini
-// path, language table, the running command, the repeat value, ...). Texts
+// path, language table, the running command, the repeat value, ...) in its
+// MainWindowState base (appstate), where the lower layers read it. Texts
 // are CP932.
 //
 // Constructing it is cheap and builds no controls, so tests that only need
@@ -16,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "appstate/main_window_state.h"
+#include "appstate/store_pointer.h"
 #include "platform/bitmap.h"
 #include "platform/form.h"
 #include "shell/mru_files.h"
@@ -52,14 +55,8 @@ struct MainFormSeams {
 /// The one set of main-window seams (tests set and clear them).
 MainFormSeams& MainSeams();
 
-class TMainForm : public platform::Form {
+class TMainForm : public platform::Form, public MainWindowState {
  public:
-  // One entry of the language table.
-  struct tgMessageBuf {
-    int32_t Id = 0;
-    std::string Text;
-  };
-
   TMainForm();
   ~TMainForm() override;
   const char* ClassName() const override { return "TMainForm"; }
@@ -79,11 +76,6 @@ class TMainForm : public platform::Form {
   /// TitleText, the recent files, the initial values and the DRAW and
   /// DRAW\BACKUP folders (with a message when one cannot be made).
   void InitFromProgramFolder();
-  /// Fills MessageTable from ProgramFolder + "Lang\" + the `Language` key of
-  /// CONFIG (default "Japanese.txt"). A missing file or a line whose id is
-  /// not six hex digits ends the loading with "Language Files Not Found..."
-  /// (exclamation icon, TitleText as title); entries read before stay.
-  void LoadLanguageFile();
   /// Makes ProgramFolder + "DRAW" and "DRAW\BACKUP" when missing; a failure
   /// shows "Cannot create DRAW directory..." or "Cannot create DRAW\BACKUP
   /// directory...". Returns false when a folder could not be made.
@@ -116,30 +108,6 @@ class TMainForm : public platform::Form {
   /// The program's arguments after its name (the first is opened on show).
   std::vector<std::string> CommandLineArgs;
 
-  std::vector<tgMessageBuf> MessageTable;
-  std::string ProgramFolder;  // executable's folder, ends with a separator
-  std::string TitleText;      // language text 16
-  std::string IniPath;        // ProgramFolder + "QZCAD8.ini"
-  std::string PressedButtonName;
-  std::string DrawFolder;
-  int32_t CurrentCommand = 0;
-  int32_t CurrentStep = 0;
-  int32_t ChosenLineType = 0;
-  int32_t ChosenWidth = 1;
-  int32_t ChosenColor = -1;
-  double DimValueScale = 1.0;
-  uint8_t EnglishUI = 0;
-  uint8_t RepeatOn = 0;
-  uint8_t ScreenResized = 1;
-  uint8_t MovieRunning = 0;
-  double RepeatValue = 0;
-  int32_t SavedStep = 0;
-  int32_t SavedRubberMode = 0;
-  uint32_t SavedPickMask = 0;
-  uint32_t SavedInputFlags = 0;
-  std::string VersionText;
-  std::string SavedPrompt;
-  int16_t SavedCursor = 0;
   /// Quick-symbol buttons by slot (null where none); script buttons are
   /// made by the settings store.
   std::vector<platform::ToolButton*> QuickSymbolButtons = std::vector<platform::ToolButton*>(32);
@@ -157,7 +125,6 @@ class TMainForm : public platform::Form {
   bool Panel1Visible = true;                        // attribute panel shown
   std::vector<std::string> InputComboBoxItems;      // quick texts offered
   std::vector<std::string> millWorkHeightComboItems;  // material thicknesses
-  std::string FontComboBoxValue;                    // base font shown
 
   // ---- components of the built window (null before BuildWindow)
   platform::MainMenu* MainMenu1 = nullptr;
@@ -192,15 +159,12 @@ class TMainForm : public platform::Form {
 };
 
 /// The one main window (tests create their own and set it).
-extern TMainForm* MainForm;
+inline StorePointer<TMainForm, MainWindowState, InstalledMainState> MainForm;
 
 /// "Ver" + tag with "." after its first digit (844 gives "Ver8.44"), plus
 /// ".b" and the build number when that is not 0.
 std::string MakeVersionText(int tag, int32_t build);
 
-/// MainForm->ProgramFolder + name; names use "\" separators, which the
-/// platform path helpers map when the file is opened.
-std::string ProgramPath(std::string_view name);
 
 /// The component of that name anywhere in the main window (its own
 /// components, the command controls and what they own), or null.

@@ -5,7 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "shell/config_dlg.h"
-#include "shell/language_table.h"
+#include "appstate/language_table.h"
 #include "shell/shell_test_folder.h"
 
 namespace qz {

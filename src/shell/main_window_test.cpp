@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_globals_test_support.h"
 #include "commands/command_protocol.h"
 #include "commands/command_table.h"
 #include "document/mdi_child.h"
@@ -40,6 +41,7 @@ class MainWindowStart : public testing_support::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
+    qz::testing::ResetCommandGlobals();
     platform::Application::Reset();
     WriteFile("Lang/Japanese.txt",
               "000000 QZCAD\n000010 Title\n000100 Point\n110000 Line|two points\n"
@@ -53,6 +55,7 @@ class MainWindowStart : public testing_support::ProgramFolderTest {
     main_.reset();
     ConfigDlg = nullptr;
     config_.reset();
+    qz::testing::ResetCommandGlobals();
     ProgramFolderTest::TearDown();
   }
   // The program's start: the form, its create handler, the settings, show.

@@ -7,7 +7,7 @@
 #include "platform/control.h"
 #include "platform/menus.h"
 #include "shell/command_actions.h"
-#include "shell/language_table.h"
+#include "appstate/language_table.h"
 #include "shell/main_form.h"
 
 namespace qz {

@@ -27,7 +27,7 @@
 #include "render/page_repaint.h"
 #include "shell/command_actions.h"
 #include "shell/drawing_window.h"
-#include "shell/language_table.h"
+#include "appstate/language_table.h"
 #include "shell/main_form.h"
 
 namespace qz {

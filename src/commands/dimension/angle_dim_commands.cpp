@@ -7,13 +7,14 @@
 
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
+#include "commands/dimension/dimension_command_state.h"
 
 namespace qz {
 
@@ -31,7 +32,7 @@ constexpr int kArcLengthPrefix = 0x141120;
 constexpr char kDegreeSign = '\xDF';
 
 // The intersection of the two picked lines, kept between the steps.
-tgDPoint g_center{};
+tgDPoint& g_center = DimensionState().angleDim.g_center;
 
 // Direction angle in [0, 2 pi) of the vector from c to the foot of p on the
 // infinite line of `l`.
@@ -89,7 +90,7 @@ void AddAngle(TMDIChild& w, tgDPoint t) {
                                          w.EditPoint2, g_center, t, degrees);
   // The value formatter applies the false scale to every value; an angle
   // stays free of it.
-  const double scale = MainForm->DimValueScale;
+  const double scale = MainState().DimValueScale;
   const double value = scale != 0.0 ? degrees / scale : degrees;
   FinishAngular(w, g, FormatDimValue(value, true) + kDegreeSign);
 }
@@ -112,7 +113,7 @@ void AddArcLength(TMDIChild& w, tgDPoint t) {
   g.Values[7] = arc.R;
   const double sweep = RadToDeg(std::fabs(arc.EndAngle - arc.StartAngle));
   const double length = arc.R * std::numbers::pi * sweep / 180.0;
-  FinishAngular(w, g, GetLangText(MainForm, kArcLengthPrefix) + FormatDimValue(length, true));
+  FinishAngular(w, g, GetLangText(kArcLengthPrefix) + FormatDimValue(length, true));
 }
 
 }  // namespace
@@ -137,11 +138,11 @@ DimGeometry AngleDimGeometry(const LineBody& line1, tgDPoint pick1, const LineBo
 }
 
 void DimAngleCommand(TMDIChild& w, int event) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPromptLine1);
       SetInputMode(w, PM_LINE, 0);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1: {
       const tgDrawBase* e = PickedLine(w, event);
@@ -153,7 +154,7 @@ void DimAngleCommand(TMDIChild& w, int event) {
       w.EditPoint1 = w.InputPoint;
       w.EditElement1 = *e;
       ShowPrompt(w, kPromptLine2);
-      MainForm->CurrentStep = 2;
+      MainState().CurrentStep = 2;
       return;
     }
     case 2: {
@@ -178,7 +179,7 @@ void DimAngleCommand(TMDIChild& w, int event) {
       g_center = {cx, cy};
       ShowPrompt(w, kPromptPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
-      MainForm->CurrentStep = 3;
+      MainState().CurrentStep = 3;
       return;
     }
     case 3:
@@ -195,11 +196,11 @@ void DimAngleCommand(TMDIChild& w, int event) {
 }
 
 void DimArcLengthCommand(TMDIChild& w, int event) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPromptArc);
       SetInputMode(w, PM_ARC, 0);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1: {
       const tgDrawBase* e = event == CE_PICK ? PickedElement(w) : nullptr;
@@ -210,7 +211,7 @@ void DimArcLengthCommand(TMDIChild& w, int event) {
       w.EditIndex1 = w.PickState;
       ShowPrompt(w, kPromptPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
-      MainForm->CurrentStep = 2;
+      MainState().CurrentStep = 2;
       return;
     }
     case 2:

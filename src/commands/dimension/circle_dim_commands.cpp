@@ -5,15 +5,15 @@
 
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "commands/snapping.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 
@@ -99,11 +99,11 @@ void AddSingle(TMDIChild& w, Single s, tgDPoint t) {
 
 // The pick, position, add machine the four creating commands share.
 void SingleElementCommand(TMDIChild& w, int event, Single s, int firstPrompt) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, firstPrompt);
       SetInputMode(w, s == Single::kChamfer ? PM_LINE : PM_CIRCLE | PM_ARC, 0);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1: {
       const tgDrawBase* e = PickedElement(w);
@@ -114,7 +114,7 @@ void SingleElementCommand(TMDIChild& w, int event, Single s, int firstPrompt) {
       w.EditIndex1 = w.PickState;
       ShowPrompt(w, kPromptPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
-      MainForm->CurrentStep = 2;
+      MainState().CurrentStep = 2;
       return;
     }
     case 2:
@@ -156,13 +156,13 @@ void DimChamferCommand(TMDIChild& window, int event) {
 }
 
 void DimDiameterCommand(TMDIChild& window, int event) {
-  const bool leader = MainForm->CurrentCommand == 4050;
+  const bool leader = MainState().CurrentCommand == 4050;
   SingleElementCommand(window, event, leader ? Single::kDiameterLeader : Single::kDiameter,
                        kPromptDiameter);
 }
 
 void DimRadiusCommand(TMDIChild& window, int event) {
-  const bool inner = MainForm->CurrentCommand == 4080;
+  const bool inner = MainState().CurrentCommand == 4080;
   SingleElementCommand(window, event, inner ? Single::kInnerRadius : Single::kRadius,
                        kPromptRadius);
 }
@@ -172,11 +172,11 @@ void DimRadiusLeaderCommand(TMDIChild& window, int event) {
 }
 
 void ShortenRadiusLeaderCommand(TMDIChild& w, int event) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPromptShorten);
       SetInputMode(w, PM_DIMENSION | PM_CURRENT_LAYER, 0);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1: {
       const tgDrawBase* e = PickedElement(w);
@@ -195,7 +195,7 @@ void ShortenRadiusLeaderCommand(TMDIChild& w, int event) {
       w.EditIndex1 = w.PickState;
       ShowPrompt(w, kPromptShortenPoint);
       SetInputMode(w, 0x3f, IF_SNAP | IF_POINT);
-      MainForm->CurrentStep = 2;
+      MainState().CurrentStep = 2;
       return;
     }
     case 2: {

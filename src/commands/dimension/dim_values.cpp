@@ -5,13 +5,13 @@
 #include <numbers>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "render/dim_expansion_common.h"
-#include "shell/config_dlg.h"
-#include "shell/main_form.h"
+#include "appstate/settings_state.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
@@ -34,7 +34,7 @@ DimToolBarState& DimToolBar() {
 }
 
 std::string FormatDimValue(double value, bool cut) {
-  const double v = value * (MainForm ? MainForm->DimValueScale : 1.0);
+  const double v = value * MainState().DimValueScale;
   const int tag = DimToolBar().DimRoundButtonTag;
   char buf[512];
   if (tag == 0) {
@@ -66,7 +66,7 @@ void CenterLinearDimText(const TMDIChild& window, tgDrawBase& dim, int textBytes
   double r = PseudoAngleToRadian(VectorPseudoAngle(a.x, a.y, b.x, b.y));
   constexpr double pi = std::numbers::pi;
   if (r > pi / 2 && r <= 3 * pi / 2) r -= pi;
-  const double charSize = ConfigDlg ? ConfigDlg->DimCharSize : 0.0;
+  const double charSize = Settings().DimCharSize;
   const double h = charSize * expansion::CurrentPageDimScale(window);
   const double s = textBytes * 0.25 * h;
   d.X = m.x - s * std::cos(r);

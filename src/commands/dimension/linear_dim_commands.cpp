@@ -7,12 +7,13 @@
 
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
+#include "commands/dimension/dimension_command_state.h"
 
 namespace qz {
 
@@ -36,8 +37,8 @@ constexpr double kSame = 0.00005;
 constexpr double kNoDistance = 0.0001;
 
 // Shift state at the two picks (the rest of the working area is the window's).
-bool g_shift1 = false;
-bool g_shift2 = false;
+bool& g_shift1 = DimensionState().linearDim.g_shift1;
+bool& g_shift2 = DimensionState().linearDim.g_shift2;
 
 enum class Shape { kPoint, kLine, kCircle, kOther };
 
@@ -66,7 +67,7 @@ tgDrawBase PointCopy(tgDPoint p) {
 void AskPosition(TMDIChild& w) {
   ShowPrompt(w, kPromptPosition);
   SetInputMode(w, PM_FREE_POINT, 0);
-  MainForm->CurrentStep = 3;
+  MainState().CurrentStep = 3;
 }
 
 // Takes the picked element into `copy`; false (and a beep) when there is none
@@ -162,11 +163,11 @@ void MeasureAndAddAxis(TMDIChild& w, bool vertical) {
 void AxisCommand(TMDIChild& w, int event, bool vertical) {
   const int firstPrompt = vertical ? kPromptVerticalFirst : kPromptHorizonFirst;
   const int secondPrompt = vertical ? kPromptVerticalSecond : kPromptHorizonSecond;
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, firstPrompt);
       SetInputMode(w, kElementMask, IF_SNAP);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1:
       if (event == CE_SNAP_POINT) {
@@ -190,7 +191,7 @@ void AxisCommand(TMDIChild& w, int event, bool vertical) {
         return;
       }
       ShowPrompt(w, secondPrompt);
-      MainForm->CurrentStep = 2;
+      MainState().CurrentStep = 2;
       return;
     case 2:
       if (event == CE_SNAP_POINT) {
@@ -400,11 +401,11 @@ void DimHorizonCommand(TMDIChild& window, int event) { AxisCommand(window, event
 void DimVerticalCommand(TMDIChild& window, int event) { AxisCommand(window, event, true); }
 
 void DimDistanceCommand(TMDIChild& w, int event) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPromptDistanceFirst);
       SetInputMode(w, kElementMask, IF_SNAP);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1:
       if (event == CE_SNAP_POINT) {
@@ -421,7 +422,7 @@ void DimDistanceCommand(TMDIChild& w, int event) {
       }
       SetInputMode(w, kElementMask, IF_SNAP | IF_REF_POINT, w.InputPoint.x, w.InputPoint.y);
       ShowPrompt(w, kPromptDistanceSecond);
-      MainForm->CurrentStep = 2;
+      MainState().CurrentStep = 2;
       return;
     case 2:
       if (event == CE_SNAP_POINT) {

@@ -7,15 +7,17 @@
 
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "commands/snapping.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/command_actions.h"
-#include "shell/config_dlg.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/window_seams.h"
+#include "render/render_state.h"
+#include "appstate/settings_state.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
+#include "commands/dimension/dimension_command_state.h"
 
 namespace qz {
 
@@ -36,12 +38,12 @@ constexpr std::uint32_t kPointPicks = 0x3f;
 constexpr std::uint32_t kPointInput = IF_SNAP | IF_POINT;
 
 // The references, kept from one dimension to the next within a run.
-tgDPoint g_origin{};
-tgDPoint g_point{};
-tgDPoint g_start{};
-double g_direction = 0.0;
-bool g_vertical_base = false;
-double g_base = 0.0;
+tgDPoint& g_origin = DimensionState().ordinateDim.g_origin;
+tgDPoint& g_point = DimensionState().ordinateDim.g_point;
+tgDPoint& g_start = DimensionState().ordinateDim.g_start;
+double& g_direction = DimensionState().ordinateDim.g_direction;
+bool& g_vertical_base = DimensionState().ordinateDim.g_vertical_base;
+double& g_base = DimensionState().ordinateDim.g_base;
 
 std::uint8_t SlantByte() { return DimToolBar().TextSlantButtonDown ? 1 : 0; }
 
@@ -65,7 +67,7 @@ bool GivenPoint(TMDIChild& w, int event, bool freeToo, tgDPoint& p) {
 void AskCoordinatePoint(TMDIChild& w) {
   ShowPrompt(w, kPromptCoordinatePoint);
   SetInputMode(w, kPointPicks, kPointInput);
-  MainForm->CurrentStep = 2;
+  MainState().CurrentStep = 2;
 }
 
 void AddCoordinate(TMDIChild& w, tgDPoint t) {
@@ -92,22 +94,20 @@ constexpr int kRunVertical = 14;
 constexpr int kRunParallel = 15;
 
 int RunningVariant() {
-  MainWindowControls* c = MainControls();
-  const platform::ToolButton* b = c ? c->Button("DimRuisinButton") : nullptr;
-  return b ? b->ImageIndex() : 0;
+  return MainToolSwitches().DimRunningVariant;
 }
 
 void AskRunningPoint(TMDIChild& w) {
   ShowPrompt(w, kPromptRunningPoint);
   SetInputMode(w, kPointPicks, kPointInput);
-  MainForm->CurrentStep = 3;
+  MainState().CurrentStep = 3;
 }
 
 // Adds the running dimension of p (and its arrow when the settings ask for
 // one); beeps and adds nothing when p lies on its own extension end.
 void AddRunning(TMDIChild& w, int variant, tgDPoint p) {
   const tgDPoint s = g_start;
-  const double c = ConfigDlg ? ConfigDlg->DimCharSize : 0.0;
+  const double c = Settings().DimCharSize;
   tgDPoint e{}, t{}, to{};
   double value = 0;
   switch (variant) {
@@ -165,7 +165,7 @@ void AddRunning(TMDIChild& w, int variant, tgDPoint p) {
   const int index =
       w.AddRunningDim(pen, CurrentWidth(), g, FormatDimValue(value, true), {}, {}, 1);
   RecordSingle(w, index);
-  if (ConfigDlg && ConfigDlg->DimOrdinateArrow &&
+  if (Settings().DimOrdinateArrow &&
       std::hypot(to.x - s.x, to.y - s.y) > kGeomTolerance) {
     const auto arrow = static_cast<std::uint8_t>(ArrowCodeFromButton(DimToolBar().ArrowButtonTag));
     const int a = w.AddArrow(pen, CurrentWidth(), {s.x, s.y, to.x, to.y}, arrow, 1);
@@ -176,7 +176,7 @@ void AddRunning(TMDIChild& w, int variant, tgDPoint p) {
 void AskBasePoint(TMDIChild& w) {
   ShowPrompt(w, kPromptBasePoint);
   SetInputMode(w, kPointPicks, kPointInput);
-  MainForm->CurrentStep = 2;
+  MainState().CurrentStep = 2;
 }
 
 // Adds the baseline dimension of the current point placed at t; false when
@@ -206,11 +206,11 @@ bool AddBaseline(TMDIChild& w, tgDPoint t) {
 }  // namespace
 
 void DimCoordinateCommand(TMDIChild& w, int event) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPromptOrigin);
       SetInputMode(w, kPointPicks, kPointInput);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1:
       if (!GivenPoint(w, event, false, g_origin)) return;
@@ -220,7 +220,7 @@ void DimCoordinateCommand(TMDIChild& w, int event) {
       if (!GivenPoint(w, event, false, g_point)) return;
       ShowPrompt(w, kPromptPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
-      MainForm->CurrentStep = 3;
+      MainState().CurrentStep = 3;
       return;
     case 3:
       if (event != CE_FREE_POINT) {
@@ -237,11 +237,11 @@ void DimCoordinateCommand(TMDIChild& w, int event) {
 }
 
 void DimRunningCommand(TMDIChild& w, int event) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPromptStart);
       SetInputMode(w, kPointPicks, kPointInput);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1:
       if (!GivenPoint(w, event, false, g_start)) return;
@@ -249,7 +249,7 @@ void DimRunningCommand(TMDIChild& w, int event) {
         ShowPrompt(w, kPromptDirection);
         SetInputMode(w, PM_LINE, IF_NUMBER);
         SetRepeatValue(true, RadToDeg(w.ReferenceAngle));
-        MainForm->CurrentStep = 2;
+        MainState().CurrentStep = 2;
         return;
       }
       AskRunningPoint(w);
@@ -282,11 +282,11 @@ void DimRunningCommand(TMDIChild& w, int event) {
 }
 
 void DimBaselineCommand(TMDIChild& w, int event) {
-  switch (MainForm->CurrentStep) {
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPromptBaseLine);
       SetInputMode(w, PM_LINE, 0);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1: {
       const tgDrawBase* e = event == CE_PICK ? PickedElement(w) : nullptr;
@@ -312,7 +312,7 @@ void DimBaselineCommand(TMDIChild& w, int event) {
       if (!GivenPoint(w, event, true, g_point)) return;
       ShowPrompt(w, kPromptBasePosition);
       SetInputMode(w, PM_FREE_POINT, 0);
-      MainForm->CurrentStep = 3;
+      MainState().CurrentStep = 3;
       return;
     case 3:
       if (event != CE_FREE_POINT && event != CE_SNAP_POINT) {

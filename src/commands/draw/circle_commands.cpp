@@ -7,20 +7,21 @@
 #include <utility>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
 #include "render/screen_primitives.h"
-#include "shell/command_actions.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
+#include "appstate/window_seams.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "commands/draw/draw_command_state.h"
 
 namespace qz {
 
-double LastRadius = 5.0;
+double& LastRadius = DrawState().circle.LastRadius;
 
 namespace {
 
@@ -30,15 +31,15 @@ constexpr std::uint32_t kRoundOnPage = PM_CIRCLE | PM_ARC | PM_CURRENT_LAYER;
 constexpr std::uint32_t kRadiusInput = IF_SNAP | IF_REF_POINT | IF_NUMBER;  // 13
 
 // Points kept between the steps of one use of a command.
-tgDPoint g_centre{};
-tgDPoint g_p1{};
-tgDPoint g_p2{};
-tgDPoint g_arc_start{};
-tgDPoint g_arc_end{};
-tgDPoint g_candidates[2]{};
-double g_cloud_pitch = 10.0;
+tgDPoint& g_centre = DrawState().circle.g_centre;
+tgDPoint& g_p1 = DrawState().circle.g_p1;
+tgDPoint& g_p2 = DrawState().circle.g_p2;
+tgDPoint& g_arc_start = DrawState().circle.g_arc_start;
+tgDPoint& g_arc_end = DrawState().circle.g_arc_end;
+tgDPoint (&g_candidates)[2] = DrawState().circle.g_candidates;
+double& g_cloud_pitch = DrawState().circle.g_cloud_pitch;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 void AskPoint(TMDIChild& w, int prompt) {
   ShowPrompt(w, prompt);
@@ -183,8 +184,8 @@ void ThreePointSteps(TMDIChild& w, int event, bool arc) {
 }
 
 void ShowCloudStatus(TMDIChild& w) {
-  ShowStatusText(w, GetLangText(MainForm, 0x120E10) + std::to_string(w.CurveInputCount + 1) +
-                        GetLangText(MainForm, 0x120E20));
+  ShowStatusText(w, GetLangText(0x120E10) + std::to_string(w.CurveInputCount + 1) +
+                        GetLangText(0x120E20));
 }
 
 // The 120-degree arc on the chord from a to b, bulging left of a->b.

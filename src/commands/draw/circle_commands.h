@@ -9,7 +9,7 @@ namespace qz {
 class TMDIChild;
 
 /// The radius offered by the radius steps (5.0 at start; shared by all windows).
-extern double LastRadius;
+extern double& LastRadius;
 
 /// 1 with the centre and radius of the circle through three points; 0 when
 /// they are collinear (|determinant| below 0.00005), the outputs untouched.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/element_records.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
@@ -16,20 +16,21 @@
 #include "render/render_state.h"
 #include "render/rubber_band.h"
 #include "render/screen_primitives.h"
-#include "shell/command_actions.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
+#include "appstate/window_seams.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "commands/draw/draw_command_state.h"
 
 namespace qz {
 
-int CurveResolution = 10;
+int& CurveResolution = DrawState().curve.CurveResolution;
 
 namespace {
 
-int g_curve = -1;
-int g_edited = -1;
+int& g_curve = DrawState().curve.g_curve;
+int& g_edited = DrawState().curve.g_edited;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 // The live curve at `index`, or null.
 const tgDrawBase* CurveAt(const TMDIChild& w, int index) {
@@ -44,8 +45,8 @@ const tgDrawBase* CurveAt(const TMDIChild& w, int index) {
 constexpr int kCurvePreviewMode = 9;
 
 void ShowCurveStatus(TMDIChild& w) {
-  ShowStatusText(w, GetLangText(MainForm, 0x110D10) + std::to_string(w.CurveInputCount + 1) +
-                        GetLangText(MainForm, 0x110D20));
+  ShowStatusText(w, GetLangText(0x110D10) + std::to_string(w.CurveInputCount + 1) +
+                        GetLangText(0x110D20));
 }
 
 bool AlreadyEntered(const TMDIChild& w, const tgDPoint& p) {
@@ -129,7 +130,7 @@ void TakeBackCurvePoint(TMDIChild& w) {
 }  // namespace
 
 void CurveCommand(TMDIChild& w, int event) {
-  w.CurveInputClosed = MainForm->CurrentCommand == 1140 ? 1 : 0;
+  w.CurveInputClosed = MainState().CurrentCommand == 1140 ? 1 : 0;
   switch (Step()) {
     case 0:
       w.CurveInputCount = 0;

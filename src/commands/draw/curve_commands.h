@@ -7,7 +7,7 @@ namespace qz {
 class TMDIChild;
 
 /// The lines per span offered by 1160 (10 at start; shared by all windows).
-extern int CurveResolution;
+extern int& CurveResolution;
 
 /// Adds the lines that follow curve `index` (its first `count` through-points),
 /// `resolution` lines per span, in the curve's colour, line type and width,

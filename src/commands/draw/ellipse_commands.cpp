@@ -4,17 +4,18 @@
 #include <cstdint>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
-#include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "appstate/window_seams.h"
+#include "appstate/main_window_state.h"
+#include "commands/draw/draw_command_state.h"
 
 namespace qz {
 
-EllipseCommandValues EllipseValues;
+EllipseCommandValues& EllipseValues = DrawState().ellipse.EllipseValues;
 
 namespace {
 
@@ -25,10 +26,10 @@ constexpr std::uint32_t kArcOrEllipseOnPage = PM_ARC | PM_ELLIPSE | PM_CURRENT_L
 constexpr std::uint32_t kCircleOrEllipseOnPage = PM_CIRCLE | PM_ELLIPSE | PM_CURRENT_LAYER;
 
 // State kept between the steps of one use.
-tgDPoint g_centre{};
-int g_picked = -1;
+tgDPoint& g_centre = DrawState().ellipse.g_centre;
+int& g_picked = DrawState().ellipse.g_picked;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 void AskNumber(TMDIChild& w, int prompt, double offered, int next) {
   ShowPrompt(w, prompt);

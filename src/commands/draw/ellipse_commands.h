@@ -20,7 +20,7 @@ struct EllipseCommandValues {
   double StartAngle = 0.0;    ///< 2100 start, degrees
   double EndAngle = 0.0;      ///< 2100 end, degrees
 };
-extern EllipseCommandValues EllipseValues;
+extern EllipseCommandValues& EllipseValues;
 
 /// The point of ellipse body `e` at parameter angle `t`.
 tgDPoint EllipsePointAt(const EllipseBody& e, double t);

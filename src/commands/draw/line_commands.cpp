@@ -3,14 +3,15 @@
 #include <cmath>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
-#include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "appstate/window_seams.h"
+#include "appstate/main_window_state.h"
+#include "commands/draw/draw_command_state.h"
 
 namespace qz {
 namespace {
@@ -20,17 +21,17 @@ constexpr int kBackgroundColour = 17;
 constexpr int kDashDot = 3;
 
 // Points kept between the steps of one use of each command.
-tgDPoint g_line_start{};
-tgDPoint g_hv_start{};
-tgDPoint g_chain_start{};
-tgDPoint g_box_corner{};
-tgDPoint g_box_centre{};
-double g_centre_line_length = 0.0;
-double g_centre_line_factor = 1.5;
-int g_moving_end = 0;  // 0 the end point, 1 the start point
-tgDPoint g_move_anchor{};
+tgDPoint& g_line_start = DrawState().line.g_line_start;
+tgDPoint& g_hv_start = DrawState().line.g_hv_start;
+tgDPoint& g_chain_start = DrawState().line.g_chain_start;
+tgDPoint& g_box_corner = DrawState().line.g_box_corner;
+tgDPoint& g_box_centre = DrawState().line.g_box_centre;
+double& g_centre_line_length = DrawState().line.g_centre_line_length;
+double& g_centre_line_factor = DrawState().line.g_centre_line_factor;
+int& g_moving_end = DrawState().line.g_moving_end;
+tgDPoint& g_move_anchor = DrawState().line.g_move_anchor;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 void AskPoint(TMDIChild& w, int prompt) {
   ShowPrompt(w, prompt);

@@ -4,15 +4,16 @@
 #include <numbers>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "render/screen_pen.h"
 #include "render/screen_primitives.h"
-#include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "appstate/window_seams.h"
+#include "appstate/main_window_state.h"
+#include "commands/draw/draw_command_state.h"
 
 namespace qz {
 namespace {
@@ -20,12 +21,12 @@ namespace {
 constexpr int kBackgroundColour = 17;
 constexpr int kHitColour = 21;
 
-tgDPoint g_base_point{};
-int g_first_element = -1;
-int g_divided_element = -1;
-int g_parts = 2;
+tgDPoint& g_base_point = DrawState().point.g_base_point;
+int& g_first_element = DrawState().point.g_first_element;
+int& g_divided_element = DrawState().point.g_divided_element;
+int& g_parts = DrawState().point.g_parts;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 bool IsLineOrRound(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
@@ -123,7 +124,7 @@ void RelativePointCommand(TMDIChild& w, int event) {
       TakePoint(w, event, g_base_point);
       ShowPrompt(w, 0x100120);
       SetInputMode(w, 0, IF_POINT);
-      if (MainWindowControls* c = MainForm->Controls) c->InputBoxFocused = true;
+      SetInputFocus(true);
       Step() = 2;
       return;
     case 2: {

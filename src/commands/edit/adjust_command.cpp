@@ -10,9 +10,10 @@
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
-#include "shell/command_actions.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/window_seams.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 namespace {
@@ -24,23 +25,16 @@ inline constexpr std::uint32_t kNumberFlag = 8;
 inline constexpr double kAdjustOpening = 5e-8;
 inline constexpr double kMultiAdjustOpening = 0.00005;
 
-enum class RefKind { Line, Circle, Point, Increment };
-
-// What the element is adjusted to.
-struct Reference {
-  RefKind kind = RefKind::Point;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a line
-  double cx = 0, cy = 0, r = 0;           // a circle or arc
-  tgDPoint q{};                           // a point
-  double increment = 0;
-};
+using RefKind = EditCommandState::Adjust::RefKind;
+using Reference = EditCommandState::Adjust::Reference;
 
 // Scratch of one use: the element and its pick, the reference and its pick.
-int g_element = -1;
-tgDPoint g_p1{}, g_p2{};
-Reference g_reference;
+int& g_element = EditState().adjust.g_element;
+tgDPoint& g_p1 = EditState().adjust.g_p1;
+tgDPoint& g_p2 = EditState().adjust.g_p2;
+Reference& g_reference = EditState().adjust.g_reference;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 bool IsCurve(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
@@ -196,7 +190,6 @@ double& AdjustIncrement() {
 }
 
 void AdjustCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:
@@ -256,7 +249,6 @@ void AdjustCommand(TMDIChild& window, int event) {
 }
 
 void MultiAdjustCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:

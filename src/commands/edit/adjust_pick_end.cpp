@@ -8,7 +8,7 @@
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "render/view_transform.h"
-#include "shell/text_utils.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {

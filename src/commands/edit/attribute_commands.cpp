@@ -5,13 +5,13 @@
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
 bool IsDimension(int kind) { return kind >= 16 && kind <= 25 && kind != 20; }
@@ -81,7 +81,6 @@ bool KindHasSlant(int kind) {
 }
 
 void ChangeLineTypeCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x171010, kLayerPickMask, 0);
   if (picked < 0) return;
   tgDrawBase& e = window.Elements[static_cast<std::size_t>(picked)];
@@ -114,7 +113,6 @@ void ChangeLineTypeCommand(TMDIChild& window, int event) {
 }
 
 void ChangeColorCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x171410, kLayerPickMask, IF_TEXT);
   if (picked < 0) return;
   if (ColourIsAuto()) {
@@ -129,7 +127,6 @@ void ChangeColorCommand(TMDIChild& window, int event) {
 }
 
 void ChangeColorByLineTypeCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (Step() == 0) {
     ShowPrompt(window, 0x171210);
     SetInputMode(window, 0, kYesNoFlags);
@@ -155,7 +152,6 @@ void ChangeColorByLineTypeCommand(TMDIChild& window, int event) {
 }
 
 void ChangeColorByReferenceCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x171410, kLayerPickMask, IF_TEXT);
   if (picked < 0) return;
   if (ColourIsAuto()) {
@@ -170,7 +166,6 @@ void ChangeColorByReferenceCommand(TMDIChild& window, int event) {
 }
 
 void ChangeLineTypeByReferenceCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x171310, kLayerPickMask, IF_TEXT);
   if (picked < 0) return;
   const int reference = window.Elements[static_cast<std::size_t>(picked)].LineType;
@@ -190,7 +185,6 @@ void ChangeLineTypeByReferenceCommand(TMDIChild& window, int event) {
 }
 
 void ChangeTextSlantCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x171510, 0x8000300, IF_TEXT);
   if (picked < 0) return;
   tgDrawBase& e = window.Elements[static_cast<std::size_t>(picked)];

@@ -7,8 +7,9 @@
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "render/screen_primitives.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 namespace {
@@ -17,10 +18,10 @@ inline constexpr std::uint32_t kBreakPickMask = 0x800000E;
 inline constexpr std::uint32_t kReferenceMask = 0x100000F;
 
 // The element to break and where it was picked, kept from step 1 to step 2.
-int g_element = -1;
-tgDPoint g_pick{};
+int& g_element = EditState().breaking.g_element;
+tgDPoint& g_pick = EditState().breaking.g_pick;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 bool IsCurve(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
@@ -127,7 +128,6 @@ bool Split(TMDIChild& window, int index, tgDrawBase e, tgDPoint x) {
 }  // namespace
 
 void BreakCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "commands/edit/chamfer_geometry.h"
 #include "commands/edit/fillet_centres.h"
 #include "commands/edit/select_steps.h"
@@ -17,15 +17,16 @@
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
-#include "shell/command_actions.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/window_seams.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 
-double ChamferSize = 10.0;
-double FilletRadius = 10.0;
+double& ChamferSize = EditState().chamfer.ChamferSize;
+double& FilletRadius = EditState().chamfer.FilletRadius;
 
 namespace {
 
@@ -44,20 +45,14 @@ const CornerKind kChamfer{false,    &ChamferSize, 0x170510, 0x170520, 0x170530,
 const CornerKind kFillet{true,     &FilletRadius, 0x170610, 0x170620, 0x170630,
                          0x170640, 0x170650,      0x170660, " R="};
 
-// The picked elements: index, a copy with a circle taken as the arc 0..2 pi,
-// the record as it was, and where it was picked.
-struct Picked {
-  int index = -1;
-  tgDrawBase copy{};
-  tgDrawBase original{};
-  tgDPoint pick{};
-};
+using Picked = EditCommandState::Chamfer::Picked;
 
-Picked g_e1, g_e2;
-ChamferCandidateList g_chamfers;
-TangentCentreList g_centres;
+Picked& g_e1 = EditState().chamfer.g_e1;
+Picked& g_e2 = EditState().chamfer.g_e2;
+ChamferCandidateList& g_chamfers = EditState().chamfer.g_chamfers;
+TangentCentreList& g_centres = EditState().chamfer.g_centres;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 bool IsCurve(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
@@ -72,7 +67,7 @@ std::string GeneralNumber(double v) {
 }
 
 void ShowElementPrompt(TMDIChild& window, const CornerKind& k, int id) {
-  ShowStatusText(window, GetLangText(MainForm, id) + k.label + GeneralNumber(*k.size));
+  ShowStatusText(window, GetLangText(id) + k.label + GeneralNumber(*k.size));
 }
 
 // A typed size: taken when in range, else the range message. True when taken.
@@ -277,7 +272,6 @@ void CommitFillet(TMDIChild& window, tgDPoint q) {
 }
 
 void CornerSteps(TMDIChild& window, int event, const CornerKind& k) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:

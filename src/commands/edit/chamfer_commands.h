@@ -8,8 +8,8 @@ class TMDIChild;
 
 /// The chamfer size and the fillet radius, kept from one use to the next
 /// (initially 10.0; only values in [0.00005, 1000] are taken).
-extern double ChamferSize;
-extern double FilletRadius;
+extern double& ChamferSize;
+extern double& FilletRadius;
 
 void ChamferCommand(TMDIChild& window, int event);
 void FilletCommand(TMDIChild& window, int event);

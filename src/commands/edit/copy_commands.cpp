@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "commands/edit/delete_window_hits.h"
 #include "commands/edit/transform_scheme.h"
 #include "document/geometry.h"
@@ -14,20 +14,21 @@
 #include "platform/tool_bar.h"
 #include "render/element_expansions.h"
 #include "render/rubber_band.h"
-#include "shell/command_actions.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "render/render_state.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 
 namespace {
 
 // Box copy's corners and grid copy's pitches and counts, kept between steps.
-tgDPoint g_corner1{};
-double g_pitchX = 0;
-int g_countX = 0;
+tgDPoint& g_corner1 = EditState().copy.g_corner1;
+double& g_pitchX = EditState().copy.g_pitchX;
+int& g_countX = EditState().copy.g_countX;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 
 void Busy(TMDIChild& w, bool on) {
@@ -110,13 +111,9 @@ bool TouchesBox(TMDIChild& w, int index, const TClipRect& rect) {
 
 /// The colour an element is normally drawn in (box copy's "no" answer).
 int NormalColour(const TMDIChild& w, const tgDrawBase& e) {
-  MainWindowControls* controls = MainControls();
-  const auto down = [controls](const char* name) {
-    const platform::ToolButton* b = controls ? controls->Button(name) : nullptr;
-    return b != nullptr && b->Down();
-  };
-  if (e.Page != w.CurrentPage) return down("BackPageColorCheck") ? e.Color : kOtherPageColour;
-  if (e.Layer == w.CurrentLayer || down("BackLayerColorCheck")) return e.Color;
+  const ToolSwitches& b = MainToolSwitches();
+  if (e.Page != w.CurrentPage) return b.BackPageColour ? e.Color : kOtherPageColour;
+  if (e.Layer == w.CurrentLayer || b.BackLayerColour) return e.Color;
   return kOtherPageColour;
 }
 

@@ -1,13 +1,13 @@
 #include "commands/edit/copy_contour_command.h"
 
 #include "commands/command_protocol.h"
-#include "commands/drawing_input.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/command_seams.h"
+#include "commands/draw_steps.h"
 #include "commands/edit/transform_scheme.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
@@ -17,7 +17,7 @@ ContourCopySearch& ContourCopySeam() {
 }
 
 void ContourCopyCommand(TMDIChild& w, int event) {
-  int& step = MainForm->CurrentStep;
+  int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
   switch (step) {
     case 0:

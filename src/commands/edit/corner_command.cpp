@@ -9,8 +9,9 @@
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 namespace {
@@ -18,10 +19,10 @@ namespace {
 inline constexpr std::uint32_t kCornerPickMask = 0x800000E;
 
 // The first element and where it was picked, kept from step 1 to step 2.
-int g_first = -1;
-tgDPoint g_firstPick{};
+int& g_first = EditState().corner.g_first;
+tgDPoint& g_firstPick = EditState().corner.g_firstPick;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 bool IsCurve(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
@@ -59,7 +60,6 @@ void TrimTo(TMDIChild& window, const tgDrawBase& e, int index, tgDPoint x, tgDPo
 }  // namespace
 
 void CornerCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:

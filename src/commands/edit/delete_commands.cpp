@@ -10,22 +10,22 @@
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 namespace {
 
 // The first window corner of the window delete, kept between its steps.
-tgDPoint g_corner1{};
+tgDPoint& g_corner1 = EditState().deleting.g_corner1;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
 }  // namespace
 
 void DeleteCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return Restart(window);
   if (Step() == 0) {
     ShowPrompt(window, 0x170710);
@@ -46,7 +46,6 @@ void DeleteCommand(TMDIChild& window, int event) {
 }
 
 void BoxDeleteCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return Restart(window);
   switch (Step()) {
     case 0:

@@ -6,7 +6,7 @@
 #include "document/mdi_child.h"
 #include "render/display_list.h"
 #include "render/element_expansions.h"
-#include "shell/text_utils.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {

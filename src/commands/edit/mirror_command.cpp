@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "commands/edit/transform_scheme.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
@@ -160,12 +160,12 @@ TransformRule MirrorRule(const MirrorLine& line) {
 }  // namespace
 
 void MirrorCommand(TMDIChild& w, int event) {
-  if (event == CE_START) MainForm->CurrentStep = 0;
-  switch (MainForm->CurrentStep) {
+  if (event == CE_START) MainState().CurrentStep = 0;
+  switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, 0x181410);
       SetInputMode(w, PM_LINE, 0);
-      MainForm->CurrentStep = 1;
+      MainState().CurrentStep = 1;
       return;
     case 1: {
       const tgDrawBase* picked = PickedElement(w);

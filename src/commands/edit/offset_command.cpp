@@ -5,24 +5,25 @@
 #include <string>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/command_actions.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
+#include "appstate/window_seams.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 
-double OffsetDistance = 0.0;
+double& OffsetDistance = EditState().offset.OffsetDistance;
 
 namespace {
 
 constexpr std::uint32_t kOffsetPickKinds = (1u << EK_LINE) | (1u << EK_CIRCLE) | (1u << EK_ARC);
 constexpr double kSmallestRadius = 0.00005;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 std::string GeneralNumber(double v) {
   char buf[40];
@@ -38,7 +39,7 @@ void TakeDistance(TMDIChild& w) {
     return;
   }
   OffsetDistance = v;
-  ShowStatusText(w, GetLangText(MainForm, 0x181730) +
+  ShowStatusText(w, GetLangText(0x181730) +
                         GeneralNumber(v));
   SetInputMode(w, kOffsetPickKinds, IF_SNAP | IF_NUMBER);
   SetRepeatValue(false, 0.0);

@@ -9,6 +9,6 @@ class TMDIChild;
 void OffsetCommand(TMDIChild& window, int event);
 
 /// The offset distance kept from one use to the next (0 at start).
-extern double OffsetDistance;
+extern double& OffsetDistance;
 
 }  // namespace qz

@@ -4,19 +4,20 @@
 #include <vector>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 
 namespace {
 
 // The base point of the current use.
-tgDPoint g_base{};
+tgDPoint& g_base = EditState().scale.g_base;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 

@@ -10,25 +10,20 @@
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
-#include "shell/command_actions.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "render/render_state.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 namespace {
 
 // The first corner of the window trap, kept between its steps.
-tgDPoint g_trapCorner1{};
+tgDPoint& g_trapCorner1 = EditState().select.g_trapCorner1;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
-bool ButtonIsDown(const char* name) {
-  MainWindowControls* c = MainControls();
-  if (c == nullptr) return false;
-  platform::ToolButton* b = c->Button(name);
-  return b != nullptr && b->Down();
-}
 
 bool IsDimension(int kind) { return kind >= 16 && kind <= 25; }
 
@@ -37,7 +32,7 @@ bool IsDimension(int kind) { return kind >= 16 && kind <= 25; }
 void Untrap(TMDIChild& window, int i) {
   tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
   e.Trapped = 0;
-  const bool own = e.Layer == window.CurrentLayer || ButtonIsDown("BackLayerColorCheck");
+  const bool own = e.Layer == window.CurrentLayer || MainToolSwitches().BackLayerColour;
   RedrawAs(window, i, own ? e.Color : kOtherLayerColour);
 }
 
@@ -135,7 +130,6 @@ void ClearTrapMarks(TMDIChild& window) {
 }
 
 void TrapCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return Restart(window);
   switch (Step()) {
     case 0:
@@ -163,8 +157,8 @@ void TrapCommand(TMDIChild& window, int event) {
       if (l > r) std::swap(l, r);
       if (b > t) std::swap(b, t);
       const bool ctrl = CtrlHeldAtClick(window);
-      const bool dimsHidden = ButtonIsDown("DimShowButton");
-      const bool textsHidden = ButtonIsDown("TextShowButton");
+      const bool dimsHidden = MainToolSwitches().DimHidden;
+      const bool textsHidden = MainToolSwitches().TextHidden;
       int count = 0;
       for (int i = 0; i < window.ElementCount; ++i) {
         const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
@@ -186,7 +180,6 @@ void TrapCommand(TMDIChild& window, int event) {
 }
 
 void SortTrapCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x180110, 0x400032F);
   if (picked < 0) return;
   ShowBusy(window, true);
@@ -206,7 +199,6 @@ void SortTrapCommand(TMDIChild& window, int event) {
 }
 
 void ToggleTrapCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x180310, kPagePickMask);
   if (picked < 0) return;
   const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];
@@ -224,7 +216,7 @@ void ToggleTrapCommand(TMDIChild& window, int event) {
 }
 
 void ReleaseTrapCommand(TMDIChild& window, int event) {
-  if (!MainForm || !AskedYes(window, event, 0x180410)) return;
+  if (!AskedYes(window, event, 0x180410)) return;
   ShowBusy(window, true);
   for (int i = 0; i < window.ElementCount; ++i) {
     const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
@@ -235,7 +227,7 @@ void ReleaseTrapCommand(TMDIChild& window, int event) {
 }
 
 void DeleteTrappedCommand(TMDIChild& window, int event) {
-  if (!MainForm || !AskedYes(window, event, 0x180510)) return;
+  if (!AskedYes(window, event, 0x180510)) return;
   ShowBusy(window, true);
   bool recorded = false;
   for (int i = 0; i < window.ElementCount; ++i) {
@@ -256,13 +248,13 @@ void DeleteTrappedCommand(TMDIChild& window, int event) {
 }
 
 void TrapLineTypeCommand(TMDIChild& window, int event) {
-  if (!MainForm || !AskedYes(window, event, 0x180610)) return;
+  if (!AskedYes(window, event, 0x180610)) return;
   ChangeTrapped(window, false);
   Restart(window);
 }
 
 void TrapColorCommand(TMDIChild& window, int event) {
-  if (!MainForm || !AskedYes(window, event, 0x180710)) return;
+  if (!AskedYes(window, event, 0x180710)) return;
   if (ChosenColor() < 0 || ChosenColor() > 15) {
     ShowErrorMessage(0x171420);
     return;

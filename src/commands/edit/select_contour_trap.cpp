@@ -1,26 +1,26 @@
 #include "commands/edit/select_contour_trap.h"
 
 #include "commands/command_protocol.h"
-#include "commands/drawing_input.h"
+#include "commands/command_seams.h"
 #include "commands/edit/copy_contour_command.h"
 #include "commands/edit/select_steps.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 namespace {
 
 // The start element's trap mark when the contour was started.
-bool g_startTrapped = false;
+bool& g_startTrapped = EditState().selectContourTrap.g_startTrapped;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
 }  // namespace
 
 void ContourTrapCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   switch (Step()) {
     case 0:
       ShowPrompt(window, 0x180210);

@@ -7,14 +7,14 @@
 #include "commands/edit/select_steps.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/command_actions.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/window_seams.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 namespace {
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
 /// Step 0 and the pick of step 1 of the group pick commands.
@@ -37,17 +37,14 @@ int PickedIndex(TMDIChild& window, int event, int prompt) {
 }
 
 void ShowGroupNumber(int number) {
-  MainWindowControls* c = MainControls();
-  if (c == nullptr) return;
   char buf[32];
   std::snprintf(buf, sizeof buf, "G %d", number);
-  c->StatusBar->Panels()[10]->SetText(buf);
+  SetMainStatusText(10, buf);
 }
 
 }  // namespace
 
 void GroupSearchCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x180810);
   if (picked < 0) return;
   const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];
@@ -67,7 +64,6 @@ void GroupSearchCommand(TMDIChild& window, int event) {
 }
 
 void GroupCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (Step() == 0) {
     ShowPrompt(window, 0x180910);
     SetInputMode(window, 0, kYesNoFlags);
@@ -110,7 +106,6 @@ void GroupCommand(TMDIChild& window, int event) {
 }
 
 void UngroupCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   const int picked = PickedIndex(window, event, 0x181010);
   if (picked < 0) return;
   const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];

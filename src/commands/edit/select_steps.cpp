@@ -4,8 +4,8 @@
 #include "commands/snapping.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
@@ -51,12 +51,12 @@ bool TakeCorner(TMDIChild& window, int event, tgDPoint& point) {
 bool CtrlHeldAtClick(const TMDIChild&) { return CurrentEventCtrl(); }
 
 void ShowNotice(int id) {
-  const std::string title = MainForm ? MainForm->TitleText : std::string();
-  platform::MessageBox(GetLangText(MainForm, id), title, platform::MB_OK);
+  const std::string title = MainState().TitleText;
+  platform::MessageBox(GetLangText(id), title, platform::MB_OK);
 }
 
-int ChosenLineType() { return MainForm ? MainForm->ChosenLineType : 0; }
-int ChosenWidth() { return MainForm ? MainForm->ChosenWidth : 1; }
-int ChosenColor() { return MainForm ? MainForm->ChosenColor : -1; }
+int ChosenLineType() { return MainState().ChosenLineType; }
+int ChosenWidth() { return MainState().ChosenWidth; }
+int ChosenColor() { return MainState().ChosenColor; }
 
 }  // namespace qz

@@ -5,7 +5,7 @@
 
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "commands/edit/delete_window_hits.h"
 #include "commands/edit/select_steps.h"
 #include "document/geometry.h"
@@ -16,8 +16,9 @@
 #include "render/element_expansions.h"
 #include "render/page_repaint.h"
 #include "render/rubber_band.h"
-#include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "render/render_state.h"
+#include "appstate/main_window_state.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 
@@ -27,18 +28,12 @@ constexpr double kArcStep = 0.087;
 constexpr double kShortest = 0.00005;
 constexpr int kConstructionLineType = 6;
 
-tgDPoint g_corner1{};
+tgDPoint& g_corner1 = EditState().stretch.g_corner1;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 
-bool ButtonDown(const char* name) {
-  MainWindowControls* controls = MainControls();
-  if (controls == nullptr) return false;
-  const platform::ToolButton* b = controls->Button(name);
-  return b != nullptr && b->Down();
-}
 
 bool Inside(const TClipRect& rect, double x, double y) { return RectOutcode(rect, x, y) == 0; }
 
@@ -200,8 +195,8 @@ void StretchCommand(TMDIChild& w, int event) {
       EraseRubberBand(w);
       const TClipRect rect{std::fmin(g_corner1.x, corner2.x), std::fmax(g_corner1.y, corner2.y),
                            std::fmax(g_corner1.x, corner2.x), std::fmin(g_corner1.y, corner2.y)};
-      const bool dimsHidden = ButtonDown("DimShowButton");
-      const bool notesHidden = ButtonDown("TextShowButton");
+      const bool dimsHidden = MainToolSwitches().DimHidden;
+      const bool notesHidden = MainToolSwitches().TextHidden;
       bool any = false;
       for (int i = 0; i < w.ElementCount; ++i) {
         tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];

@@ -2,7 +2,7 @@
 // Stretch (7180): moves the parts of the current page's elements that lie
 // in a window by a typed displacement. Lines and linear dimensions move only
 // their ends inside the window; other chosen elements move whole.
-#include "shell/text_utils.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 

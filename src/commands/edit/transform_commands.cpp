@@ -3,17 +3,18 @@
 #include <cmath>
 
 #include "commands/command_protocol.h"
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "commands/edit/transform_scheme.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "appstate/window_seams.h"
+#include "appstate/main_window_state.h"
+#include "commands/edit/edit_command_state.h"
 
 namespace qz {
 
-double RotationAngle = 0.0;
+double& RotationAngle = EditState().transform.RotationAngle;
 
 namespace {
 
@@ -21,13 +22,13 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr std::uint32_t kSnapKinds = 0x3F;  // points to ellipses
 
 // Values kept between the steps of one use.
-tgDPoint g_displacement{};
-tgDPoint g_base{};
-tgDPoint g_centre{};
-tgDPoint g_rotateBase{};
-bool g_angleFromPoints = false;
+tgDPoint& g_displacement = EditState().transform.g_displacement;
+tgDPoint& g_base = EditState().transform.g_base;
+tgDPoint& g_centre = EditState().transform.g_centre;
+tgDPoint& g_rotateBase = EditState().transform.g_rotateBase;
+bool& g_angleFromPoints = EditState().transform.g_angleFromPoints;
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 

@@ -14,6 +14,6 @@ void BaseMoveCommand(TMDIChild& window, int event);
 void RotateCommand(TMDIChild& window, int event);
 
 /// The rotation angle (radians) kept from one use of rotate to the next.
-extern double RotationAngle;
+extern double& RotationAngle;
 
 }  // namespace qz

@@ -3,22 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "platform/tool_bar.h"
-#include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "render/render_state.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
 bool CopySwitchDown() {
-  MainWindowControls* controls = MainControls();
-  if (controls == nullptr) return false;
-  const platform::ToolButton* b = controls->Button("CopySwitchButton");
-  return b != nullptr && b->Down();
+  return MainToolSwitches().CopySwitch;
 }
 
 std::vector<int> BuildWorkingSet(TMDIChild& window, int kindLimit) {

@@ -9,7 +9,7 @@
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 namespace {
@@ -34,7 +34,7 @@ struct TrimList {
   TrimEntry& operator[](int i) { return items[static_cast<std::size_t>(i)]; }
 };
 
-int& Step() { return MainForm->CurrentStep; }
+int& Step() { return MainState().CurrentStep; }
 
 bool IsCurve(const tgDrawBase& e) {
   return e.Kind == EK_LINE || e.Kind == EK_CIRCLE || e.Kind == EK_ARC;
@@ -232,7 +232,6 @@ void TrimArc(TMDIChild& window, int index, tgDrawBase e, TrimList& list) {
 }  // namespace
 
 void TrimCommand(TMDIChild& window, int event) {
-  if (!MainForm) return;
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   if (Step() == 0) {
     ShowPrompt(window, 0x170410);

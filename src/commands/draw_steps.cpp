@@ -1,4 +1,4 @@
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 
 #include "commands/command_protocol.h"
 #include "commands/snapping.h"
@@ -6,8 +6,8 @@
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
-#include "shell/main_form.h"
-#include "shell/text_utils.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 
 namespace qz {
 
@@ -30,8 +30,8 @@ bool TakePoint(TMDIChild& window, int event, tgDPoint& point) {
   return false;
 }
 
-int CurrentLineType() { return MainForm ? MainForm->ChosenLineType : 0; }
-int CurrentWidth() { return MainForm ? MainForm->ChosenWidth : 1; }
+int CurrentLineType() { return MainState().ChosenLineType; }
+int CurrentWidth() { return MainState().ChosenWidth; }
 
 bool AddAndRecordLine(TMDIChild& window, const tgDPoint& s, const tgDPoint& e, int lineType,
                       std::uint8_t op) {

@@ -1,5 +1,5 @@
 // Text and number utilities (see text_utils.h).
-#include "shell/text_utils.h"
+#include "appstate/text_utils.h"
 
 #include <clocale>
 #include <cmath>
@@ -10,8 +10,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
-#include "shell/language_table.h"
-#include "shell/main_form.h"
+#include "appstate/language_table.h"
 
 namespace qz {
 
@@ -80,13 +79,13 @@ std::string FormatFloat3Impl(double value, bool keepOne) {
 
 void ShowErrorMessage(int id, std::string_view /*fallback*/) {
   platform::Beep();
-  platform::MessageBox(GetLangTextPtr(MainForm, id), GetLangText(MainForm, kErrorTitleId),
+  platform::MessageBox(GetLangTextPtr(id), GetLangText(kErrorTitleId),
                        platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 void ShowErrorText(std::string_view text) {
   platform::Beep();
-  platform::MessageBox(text, GetLangText(MainForm, kErrorTitleId),
+  platform::MessageBox(text, GetLangText(kErrorTitleId),
                        platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 

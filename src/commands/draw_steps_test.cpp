@@ -1,4 +1,4 @@
-#include "commands/draw/draw_steps.h"
+#include "commands/draw_steps.h"
 
 #include <gtest/gtest.h>
 

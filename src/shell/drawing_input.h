@@ -85,12 +85,12 @@ class DrawingInput : public platform::Component {
   std::uint8_t lead_byte_ = 0;
 };
 
-/// A left click at window pixel (X, Y) handed straight to the window's
-/// mouse-down and mouse-up handlers, in the order a click runs them. The
-/// contour search's commands call it where they would send their own window
-/// a click (with ContourMode set, the click runs one search step and its
-/// result becomes the event). Nothing happens for a window without input.
-void ClickWindow(TMDIChild& window, int X, int Y, platform::ShiftState shift = 0);
+/// ClickWindow (commands/command_seams.h) for the drawing windows: a left
+/// click at window pixel (X, Y) handed straight to the window's mouse-down
+/// and mouse-up handlers, in the order a click runs them (with ContourMode
+/// set, the click runs one search step and its result becomes the event).
+/// Nothing happens for a window without input.
+void ClickDrawingWindow(TMDIChild& window, int X, int Y, platform::ShiftState shift);
 
 /// The 30 actions of the shortcut table.
 const std::vector<ShortCutEntry>& ShortCutTable();

@@ -1,4 +1,4 @@
-#include "commands/drawing_input.h"
+#include "shell/drawing_input.h"
 
 #include <gtest/gtest.h>
 

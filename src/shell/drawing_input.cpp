@@ -1,4 +1,4 @@
-#include "commands/drawing_input.h"
+#include "shell/drawing_input.h"
 
 #include <algorithm>
 #include <cctype>
@@ -93,7 +93,7 @@ DrawingInput* InputOf(const TMDIChild& window) {
   return nullptr;
 }
 
-void ClickWindow(TMDIChild& window, int X, int Y, platform::ShiftState shift) {
+void ClickDrawingWindow(TMDIChild& window, int X, int Y, platform::ShiftState shift) {
   DrawingInput* in = InputOf(window);
   if (!in) return;
   in->FormMouseDown(platform::MouseButton::mbLeft, shift | platform::ssLeft, X, Y);
@@ -101,6 +101,14 @@ void ClickWindow(TMDIChild& window, int X, int Y, platform::ShiftState shift) {
 }
 
 DrawingInput::DrawingInput(TMDIChild& window) : Component(nullptr), Window(window) {
+  ClickWindowSeam() = &ClickDrawingWindow;
+  ClientSizeSeam() = [](const TMDIChild& w, int& width, int& height) {
+    const DrawingInput* in = InputOf(w);
+    if (!in) return false;
+    width = in->ClientWidth;
+    height = in->ClientHeight;
+    return true;
+  };
   ActionList1 = new platform::ActionList(this);
   ActionList1->SetName("ActionList1");
   for (const ShortCutEntry& e : ShortCutTable()) {

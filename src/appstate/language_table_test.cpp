@@ -1,4 +1,4 @@
-#include "shell/language_table.h"
+#include "appstate/language_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// Language table lookup and loading (TMainForm::LoadLanguageFile).
-#include "shell/language_table.h"
+// Language table lookup and loading (MainWindowState::LoadLanguageFile).
+#include "appstate/language_table.h"
 
 #include <fstream>
 #include <iterator>
@@ -7,7 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
-#include "shell/main_form.h"
+#include "appstate/main_window_state.h"
 
 namespace qz {
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kMissingText = "***";
 
-const TMainForm::tgMessageBuf* FindEntry(TMainForm* form, int id) {
+const MainWindowState::tgMessageBuf* FindEntry(const MainWindowState* form, int id) {
   if (!form) return nullptr;
   for (const auto& entry : form->MessageTable)
     if (entry.Id == id) return &entry;
@@ -56,17 +56,25 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
 
 }  // namespace
 
-std::string GetLangText(TMainForm* form, int id, std::string_view /*fallback*/) {
+std::string GetLangText(const MainWindowState* form, int id, std::string_view /*fallback*/) {
   const auto* entry = FindEntry(form, id);
   return entry ? entry->Text : std::string(kMissingText);
 }
 
-const char* GetLangTextPtr(TMainForm* form, int id, std::string_view /*fallback*/) {
+const char* GetLangTextPtr(const MainWindowState* form, int id, std::string_view /*fallback*/) {
   const auto* entry = FindEntry(form, id);
   return entry ? entry->Text.c_str() : kMissingText;
 }
 
-void TMainForm::LoadLanguageFile() {
+std::string GetLangText(int id, std::string_view fallback) {
+  return GetLangText(InstalledMainState, id, fallback);
+}
+
+const char* GetLangTextPtr(int id, std::string_view fallback) {
+  return GetLangTextPtr(InstalledMainState, id, fallback);
+}
+
+void MainWindowState::LoadLanguageFile() {
   const std::string name =
       platform::TIniFile(IniPath).ReadString("CONFIG", "Language", "Japanese.txt");
   // The name comes from the ini file: it may only name a file in "Lang".

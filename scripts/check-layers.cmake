@@ -1,0 +1,67 @@
+# Fails when an include line under src/ points up the layers:
+#   platform -> kernel, cadlib -> appstate -> document -> files -> render
+#   -> commands (draw, edit, dimension) -> cam, script -> shell -> app
+# The kernel uses std only, the CAD import library only the platform layer,
+# and only the entry point uses the Qt widgetset (platform/qt).
+# Test sources and test fixtures are exempt: a test links the layers above
+# its folder when it drives the real main window.
+# Run: cmake -DSOURCE_DIR=<checkout> -P scripts/check-layers.cmake
+if(NOT SOURCE_DIR)
+  get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+endif()
+
+set(app_layers appstate document files render commands cam script shell app)
+# What each layer may include (besides itself).
+set(allow_platform "")
+set(allow_platform/qt platform)
+set(allow_kernel "")
+set(allow_cadlib platform)
+set(allow_appstate platform kernel cadlib)
+set(allow_document ${allow_appstate} appstate)
+set(allow_files ${allow_document} document)
+set(allow_render ${allow_files} files)
+set(allow_commands ${allow_render} render)
+set(allow_cam ${allow_commands} commands script)
+set(allow_script ${allow_commands} commands cam)
+set(allow_shell ${allow_commands} commands cam script)
+set(allow_app ${allow_shell} shell platform/qt)
+set(known platform platform/qt kernel cadlib ${app_layers})
+
+function(layer_of path out)
+  string(REGEX MATCH "^[^/]+" first "${path}")
+  if(first STREQUAL "platform" AND path MATCHES "^platform/qt/")
+    set(first "platform/qt")
+  endif()
+  set(${out} "${first}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src"
+  "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
+set(failures "")
+foreach(rel IN LISTS sources)
+  if(rel MATCHES "(_test\\.cpp|_fixture\\.h|test_support\\.h|_test_util\\.h|test_folder\\.h)$")
+    continue()
+  endif()
+  layer_of("${rel}" from)
+  list(FIND known "${from}" known_from)
+  if(known_from EQUAL -1)
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/src/${rel}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" inc "${line}")
+    layer_of("${inc}" to)
+    list(FIND known "${to}" known_to)
+    if(known_to EQUAL -1 OR to STREQUAL from)
+      continue()
+    endif()
+    list(FIND allow_${from} "${to}" allowed)
+    if(allowed EQUAL -1)
+      string(APPEND failures "  src/${rel}: #include \"${inc}\" (${from} may not use ${to})\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "Include lines that point up the layers:\n${failures}")
+endif()

@@ -1,0 +1,43 @@
+#pragma once
+// What the lower layers ask of the main window's controls (the Repeat
+// button, the command input box, the status bar). The shell fills the seams
+// when it makes the controls; each empty seam answers as a main window
+// without controls. The functions below are what commands call.
+#include <functional>
+#include <string>
+
+namespace qz {
+
+/// The lists the command input box can offer.
+enum InputListMode : int { IL_EMPTY = 0, IL_QUICK_TEXT = 1, IL_PROCESSES = 2, IL_TOOLS = 3 };
+
+struct MainWindowSeams {
+  /// The repeat value shown on the Repeat button (and RepeatOn/RepeatValue).
+  std::function<void(bool on, double value)> SetRepeatValue;
+  /// Sets the input box's text ("" clears it).
+  std::function<void(const std::string& text)> SetInputText;
+  /// Fills the input box's list (an InputListMode).
+  std::function<void(int mode)> FillInputList;
+  /// Whether the input box has the keyboard focus.
+  std::function<void(bool focused)> SetInputFocus;
+  /// Sets the text of a status-bar panel (a panel past the bar's last
+  /// changes nothing); false when the main window has no status bar.
+  std::function<bool(int panel, const std::string& text)> SetStatusText;
+};
+
+/// The one set of main-window seams for the lower layers.
+MainWindowSeams& WindowSeams();
+
+/// RepeatOn := on (and RepeatValue := value when on), shown on the Repeat
+/// button when the window has one.
+void SetRepeatValue(bool on, double value);
+/// The input box's text; nothing without an input box.
+void SetInputText(const std::string& text);
+/// The input box's list; nothing without an input box.
+void FillInputList(int mode);
+/// The input box's focus flag; nothing without an input box.
+void SetInputFocus(bool focused);
+/// The status-bar panel's text; false (nothing done) without a status bar.
+bool SetMainStatusText(int panel, const std::string& text);
+
+}  // namespace qz

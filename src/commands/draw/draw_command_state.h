@@ -1,0 +1,65 @@
+#pragma once
+// DrawCommandState: the drawing commands' values between their steps and the values they
+// remember for the next use (radius, curve resolution, ellipse values, cloud
+// pitch, centre-line length and factor, division count). Like the running
+// command and its step (MainState()), they belong to the program run: one
+// command runs at a time, whichever drawing window it runs in. Each command
+// file names its values through references into DrawState(); tests start
+// from ResetDrawState().
+
+#include "commands/draw/ellipse_commands.h"
+#include "document/element_records.h"
+
+namespace qz {
+
+struct DrawCommandState {
+  /// circle_commands.cpp
+  struct Circle {
+    double LastRadius = 5.0;
+    tgDPoint g_centre{};
+    tgDPoint g_p1{};
+    tgDPoint g_p2{};
+    tgDPoint g_arc_start{};
+    tgDPoint g_arc_end{};
+    tgDPoint g_candidates[2]{};
+    double g_cloud_pitch = 10.0;
+  } circle;
+  /// curve_commands.cpp
+  struct Curve {
+    int CurveResolution = 10;
+    int g_curve = -1;
+    int g_edited = -1;
+  } curve;
+  /// ellipse_commands.cpp
+  struct Ellipse {
+    EllipseCommandValues EllipseValues;
+    tgDPoint g_centre{};
+    int g_picked = -1;
+  } ellipse;
+  /// line_commands.cpp
+  struct Line {
+    tgDPoint g_line_start{};
+    tgDPoint g_hv_start{};
+    tgDPoint g_chain_start{};
+    tgDPoint g_box_corner{};
+    tgDPoint g_box_centre{};
+    double g_centre_line_length = 0.0;
+    double g_centre_line_factor = 1.5;
+    int g_moving_end = 0;  // 0 the end point, 1 the start point
+    tgDPoint g_move_anchor{};
+  } line;
+  /// point_commands.cpp
+  struct Point {
+    tgDPoint g_base_point{};
+    int g_first_element = -1;
+    int g_divided_element = -1;
+    int g_parts = 2;
+  } point;
+};
+
+/// The one DrawCommandState of the program run.
+DrawCommandState& DrawState();
+/// Every value back to its start (a new program run).
+void ResetDrawState();
+
+}  // namespace qz

@@ -1,0 +1,2 @@
+// The kernel uses std only.
+#include "platform/paths.h"
