@@ -127,7 +127,13 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
   TDrawingWindow* window = ActiveWindow();
   if (!window) return;
   TMDIChild& doc = window->Document();
-  if (!read(doc, path)) return;  // the reader has said why; the empty window stays
+  if (!read(doc, path)) {
+    // The reader has said why. The window goes again, so that no save can
+    // write over the file that could not be read.
+    doc.Modified = 0;
+    window->Close();
+    return;
+  }
   Remember(form, path);
   if (ext == ".DO4") {
     doc.ClearUndo();
@@ -169,8 +175,9 @@ void AcFileOpenExecute(TMainForm& form) {
     ShowFileMissing(form);
     return;
   }
+  // Focusing a window or a successful open puts the file into the recent
+  // files; a file that could not be read does not go there.
   MRUFilesClick(form, file);
-  Remember(form, file);
   form.DrawFolder = FolderOf(file);
 }
 
@@ -193,8 +200,10 @@ void AcFileAddExecute(TMainForm& form) {
     return;
   }
   TMDIChild& doc = window->Document();
-  MergeDrawingV8(doc, file);
   form.DrawFolder = FolderOf(file);
+  // A merge that fails has said why and left the drawing as it was: its
+  // undo history and its modified flag stay too.
+  if (!MergeDrawingV8(doc, file)) return;
   doc.ClearUndo();
   doc.Modified = 1;
 }
@@ -211,8 +220,8 @@ void AcFileSaveExecute(TMainForm& form) {
     return;
   }
   const std::string caption = doc->Caption;
-  WriteDrawingV8(*doc, caption);
-  Remember(form, caption);
+  // Only a file that was written goes into the recent files.
+  if (WriteDrawingV8(*doc, caption)) Remember(form, caption);
 }
 
 void AcFileSaveUpdate(TMainForm& form) {
@@ -238,7 +247,9 @@ void AcFileSaveAsExecute(TMainForm& form) {
   const std::string path = dialog.FileName;
   if (!MayReplace(form, path, "\n" + GetLangText(&form, 0x20050, platform::Jp("上書きしますか？"))))
     return;
-  WriteDrawingV8(doc, path);
+  // A failed write has said why; the window keeps its name, so nothing
+  // points at a file that was not written.
+  if (!WriteDrawingV8(doc, path)) return;
   window->SetPath(path);
   Remember(form, path);
   form.DrawFolder = FolderOf(path);

@@ -234,15 +234,16 @@ TEST_F(FileCommandsTest, OpenByExtension) {
   EXPECT_EQ(form().MRUFiles.Count(), 1);
 }
 
-TEST_F(FileCommandsTest, ADamagedFileLeavesAnEmptyWindowAndIsNotRemembered) {
+TEST_F(FileCommandsTest, ADamagedFileLeavesNoWindowBehindAndIsNotRemembered) {
   const std::string path = Path("bad.ra8");
   std::ofstream(path, std::ios::binary) << "QZDRAW V8 but nothing else";
   OpenDrawingFile(form(), path);
-  ASSERT_EQ(form().MDIChildCount(), 1);
-  EXPECT_EQ(ActiveDrawingWindow()->Caption, path);
-  EXPECT_EQ(ActiveDrawingWindow()->PageCount(), 1);
+  platform::Application::ProcessMessages();
+  // No window carries the damaged file's name, so no save can write over it.
+  EXPECT_EQ(form().MDIChildCount(), 0);
+  EXPECT_EQ(ActiveDrawingWindow(), nullptr);
   EXPECT_EQ(form().MRUFiles.Count(), 0);
-  EXPECT_FALSE(responder().shown.empty());  // the reader's own message
+  EXPECT_EQ(responder().shown.size(), 1u);  // the reader's own message
 }
 
 TEST_F(FileCommandsTest, RecentFileOfAnOpenDrawingFocusesItsWindow) {
