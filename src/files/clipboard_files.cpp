@@ -203,6 +203,21 @@ int PasteClipboardFile(TMDIChild& doc, double px, double py) {
   return doc.ElementCount - first;
 }
 
+int LoadClipboardElements(TMDIChild& scratch, double dx, double dy) {
+  platform::BinaryReader in;
+  if (!in.OpenFile(ClipboardFilePath())) return -1;
+  BodyReadOptions options;
+  options.ShiftCoincidentPoints = false;
+  options.Dx = dx;
+  options.Dy = dy;
+  ReadReport report;
+  bool outOfMemory = false;
+  if (!ReadElementRun(in, scratch, options, scratch.CurrentPage, scratch.CurrentLayer, false, report,
+                      outOfMemory))
+    return -1;
+  return scratch.ElementCount;
+}
+
 int WritePageClipboardFile(TMDIChild& doc) {
   if (doc.CurrentPage < 0 || doc.CurrentPage >= doc.PageCount()) return 0;
   SetBusy(doc, true);
