@@ -14,16 +14,13 @@
 #include "files/clipboard_files.h"
 #include "platform/dialogs.h"
 #include "shell/main_form.h"
+#include "scratch_folder.h"
 
 namespace {
 
 qz::TMainForm& Form() {
   static qz::TMainForm* form = [] {
-    // Saves sync their file and folder: memory-backed files keep that cheap.
-    std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string templ = base + "/qz-clipboard-fuzz-XXXXXX";
-    char* tmpl = templ.data();
-    if (!::mkdtemp(tmpl)) std::abort();
+    const std::string tmpl = fuzz_support::MakeScratchFolder("qz-clipboard-fuzz");
     auto* f = new qz::TMainForm;
     f->ProgramFolder = std::string(tmpl) + "/";
     qz::MainForm = f;

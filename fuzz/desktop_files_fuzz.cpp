@@ -2,7 +2,7 @@
 // user-dirs.dirs (the documents and desktop folders are looked up in it) and
 // as mimeapps.list (the registration keeps its other lines and adds ours).
 // Every answer must be a folder path ending in "/", and the list written
-// must hold our default-handler line exactly once.
+// must give our default handler for our type.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,16 +13,13 @@
 
 #include "platform/file_associations.h"
 #include "platform/special_folders.h"
+#include "scratch_folder.h"
 
 namespace {
 
 const std::string& Home() {
   static const std::string home = [] {
-    // Saves sync their file and folder: memory-backed files keep that cheap.
-    std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string templ = base + "/qz-desktop-fuzz-XXXXXX";
-    char* tmpl = templ.data();
-    if (!::mkdtemp(tmpl)) std::abort();
+    const std::string tmpl = fuzz_support::MakeScratchFolder("qz-desktop-fuzz");
     const std::string h = tmpl;
     ::setenv("HOME", h.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (h + "/config").c_str(), 1);
@@ -57,13 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const platform::FileAssociation assoc = platform::DrawingFileAssociation();
   const platform::AssociationResult r = platform::RegisterFileAssociation(assoc, "/opt/qz/QZCAD8", targets);
   if (!r.ok) return 0;
+  // In the first [Default Applications] group, the first line with our
+  // key is our line.
   std::ifstream in(home + "/config/mimeapps.list", std::ios::binary);
-  const std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string line = assoc.mime_type + "=" + assoc.class_name;
-  std::size_t found = 0;
-  for (std::size_t at = list.find("\n" + line); at != std::string::npos; at = list.find("\n" + line, at + 1))
-    ++found;
-  if (list.rfind(line, 0) == 0) ++found;
-  if (found != 1) std::abort();
-  return 0;
+  bool inGroup = false, seenGroup = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] == '[') {
+      inGroup = line == "[Default Applications]" && !seenGroup;
+      seenGroup = seenGroup || inGroup;
+      continue;
+    }
+    if (!inGroup) continue;
+    std::string key = line.substr(0, line.find('='));
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+    if (line.find('=') == std::string::npos || key != assoc.mime_type) continue;
+    if (line != assoc.mime_type + "=" + assoc.class_name + ".desktop;") std::abort();
+    return 0;
+  }
+  std::abort();  // our line is missing
 }

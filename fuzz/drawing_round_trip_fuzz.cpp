@@ -20,16 +20,13 @@
 #include "render/render_state.h"
 #include "render/view_transform.h"
 #include "shell/config_dlg.h"
+#include "scratch_folder.h"
 
 namespace {
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    // Saves sync their file and folder: memory-backed files keep that cheap.
-    std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string templ = base + "/qz-round-trip-fuzz-XXXXXX";
-    char* tmpl = templ.data();
-    if (!::mkdtemp(tmpl)) std::abort();
+    const std::string tmpl = fuzz_support::MakeScratchFolder("qz-round-trip-fuzz");
     auto* config = new qz::TConfigDlg;
     config->TitleFolder = tmpl;
     config->SymbolFolder = tmpl;

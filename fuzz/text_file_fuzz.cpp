@@ -13,16 +13,13 @@
 #include "platform/std_controls.h"
 #include "platform/string_list.h"
 #include "platform/text_editor.h"
+#include "scratch_folder.h"
 
 namespace {
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    // Saves sync their file and folder: memory-backed files keep that cheap.
-    std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string templ = base + "/qz-text-fuzz-XXXXXX";
-    char* tmpl = templ.data();
-    if (!::mkdtemp(tmpl)) std::abort();
+    const std::string tmpl = fuzz_support::MakeScratchFolder("qz-text-fuzz");
     return std::string(tmpl) + "/";
   }();
   return folder;
