@@ -10,6 +10,7 @@
 #include "files/drawing_file_v4.h"
 #include "files/drawing_file_v7.h"
 #include "files/drawing_file_v8.h"
+#include "files/native_element_io.h"
 #include "platform/actions.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
@@ -74,6 +75,7 @@ void ExportOlderVersion(TMainForm& form, const char* ext, const char* filter,
   dialog.DefaultExt = ext;
   if (!dialog.Execute()) return;
   const std::string path = dialog.FileName;
+  if (SaveTargetRefused(path)) return;
   if (!MayReplace(form, path, platform::Jp("\n上書きしますか"))) return;
   // An export is not a save: the drawing stays as modified as it was.
   TMDIChild& doc = window->Document();
@@ -245,6 +247,8 @@ void AcFileSaveAsExecute(TMainForm& form) {
   dialog.DefaultExt = "ra8";
   if (!dialog.Execute()) return;
   const std::string path = dialog.FileName;
+  // A target that cannot be written is refused before the replace question.
+  if (SaveTargetRefused(path)) return;
   if (!MayReplace(form, path, "\n" + GetLangText(&form, 0x20050, platform::Jp("上書きしますか？"))))
     return;
   // A failed write has said why; the window keeps its name, so nothing

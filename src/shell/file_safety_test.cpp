@@ -350,18 +350,18 @@ TEST_F(FileSafetyTest, SaveAndSaveAsRefuseHostileTargetsAndKeepEverything) {
       work_->Modified = 1;
       const State before = Capture();
       responder().shown.clear();
-      if (saveAs) {
-        responder().QueueDialogText(target);
-        if (existed && fs::is_regular_file(target)) responder().QueueAnswer(platform::IDYES);
-      }
+      // Save As asks before replacing a file it may write; a target it
+      // cannot write is refused before the question.
+      const std::size_t questions = saveAs && c.saves && existed && fs::is_regular_file(target) ? 1 : 0;
+      if (saveAs) responder().QueueDialogText(target);
+      if (questions) responder().QueueAnswer(platform::IDYES);
       Run(command);
       const State after = Capture();
-      // The replace question of Save As is not counted.
-      const std::size_t questions = saveAs && existed && fs::is_regular_file(target) ? 1 : 0;
       EXPECT_LE(responder().shown.size(), questions + 1);
+      EXPECT_TRUE(responder().answers.empty());
       EXPECT_TRUE(StrayTemporaries().empty());
       if (!c.saves) {
-        EXPECT_EQ(responder().shown.size(), questions + 1);
+        EXPECT_EQ(responder().shown.size(), 1u);
         EXPECT_EQ(after, before);
         EXPECT_TRUE((existed && fs::is_regular_file(target) ? ReadBytes(target) : std::string()) == old)
             << "the file as it was";
