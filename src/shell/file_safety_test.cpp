@@ -178,6 +178,14 @@ TEST_F(FileSafetyTest, OpenAndAddOfHostileFilesChangeNothingOnFailure) {
     hugeCurve.WriteI32(0), hugeCurve.WriteI32(0x7FFFFFFF), hugeCurve.WriteI32(0);
     for (int i = 0; i < 10; ++i) hugeCurve.WriteDouble(1.0);
   }
+  platform::BinaryWriter hugeHatch;
+  {
+    ElementHeader h;
+    h.Kind = EK_HATCH;
+    h.Write(hugeHatch);
+    hugeHatch.WriteI32(0), hugeHatch.WriteI32(0x40000000);
+    for (int i = 0; i < 8; ++i) hugeHatch.WriteDouble(2.0);
+  }
   platform::BinaryWriter hugeString;
   {
     ElementHeader h;
@@ -197,6 +205,7 @@ TEST_F(FileSafetyTest, OpenAndAddOfHostileFilesChangeNothingOnFailure) {
       {"the magic inverted", "invmagic.ra8", std::string(v8).replace(0, 3, "\xAE\xA5\xBB"), false},
       {"2,000 records of unknown kinds", "unknown.ra8", V8File(Record(EK_LINE, {0, 0, 1, 1}) + unknown), true},
       {"a curve of 2^31-1 points", "hugecurve.ra8", V8File(hugeCurve.data()), false},
+      {"a hatching of 2^30 segments", "hugehatch.ra8", V8File(hugeHatch.data()), false},
       {"a string longer than the file", "hugestring.ra8", V8File(hugeString.data()), false},
       {"a line whose ends are not numbers", "nan.ra8",
        V8File(Record(EK_LINE, {0, 0, 1, 1}) + Record(EK_LINE, {nan, 0, 1, nan})), true},
