@@ -131,9 +131,12 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
   TMDIChild& doc = window->Document();
   if (!read(doc, path)) {
     // The reader has said why. The window goes again, so that no save can
-    // write over the file that could not be read.
-    doc.Modified = 0;
-    window->Close();
+    // write over the file that could not be read; it goes without the
+    // close question (nothing in it to save, and no second message while
+    // a script or a machining job runs).
+    window->FormClose();
+    window->SetVisible(false);
+    window->Release();
     return;
   }
   Remember(form, path);
