@@ -438,6 +438,24 @@ TEST_F(FileSafetyTest, AReadOnlyTargetIsRefusedByItsModeBitsEvenForTheSuperUser)
   ::chmod(path.c_str(), 0644);
 }
 
+TEST_F(FileSafetyTest, ClosingWithYesOntoAReadOnlyFileKeepsTheWindowAndTheFile) {
+  const std::string path = Path("kept.ra8");
+  WriteBytes(path, "old");
+  ::chmod(path.c_str(), 0444);
+  DrawingWindowOf(*work_)->SetPath(path);
+  work_->Modified = 1;
+  responder().QueueAnswer(platform::IDYES);
+  Run("AcFileClose");
+  platform::Application::ProcessMessages();
+  ASSERT_EQ(responder().shown.size(), 2u);  // the question, then why it cannot be saved
+  EXPECT_NE(responder().shown[1].text.find("kept.ra8"), std::string::npos);
+  EXPECT_EQ(form().MDIChildCount(), 1);
+  EXPECT_EQ(ActiveDrawingWindow(), work_);
+  EXPECT_EQ(work_->Modified, 1);
+  EXPECT_EQ(ReadBytes(path), "old");
+  ::chmod(path.c_str(), 0644);
+}
+
 // The file system is full: the process may write only `budget` bytes per
 // file (RLIMIT_FSIZE, with SIGXFSZ ignored so that write fails with EFBIG).
 // The save runs in a child; it reports through its exit status.
