@@ -80,27 +80,32 @@ void MainWindowState::LoadLanguageFile() {
   // The name comes from the ini file: it may only name a file in "Lang".
   auto path = platform::PathInsideFolder(ProgramFolder + "Lang", name);
   std::string content;
-  bool ok = path && ReadWholeFile(*path, content);
-  if (ok) {
-    MessageTable.clear();
-    for (std::string_view line : SplitLines(content)) {
-      if (line.size() < 7) continue;
-      if (line.find("//") != std::string_view::npos) continue;
-      int32_t id = 0;
-      for (int i = 0; i < 6 && ok; ++i) {
-        int digit = HexDigit(line[i]);
-        if (digit < 0)
-          ok = false;
-        else
-          id = id * 16 + digit;
-      }
-      if (!ok) break;
-      MessageTable.push_back({id, std::string(line.substr(7))});
-    }
-  }
-  if (!ok)
+  if (!path || !ReadWholeFile(*path, content)) {
     platform::MessageBox("Language Files Not Found...", TitleText,
                          platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return;
+  }
+  // The file is read into a table of its own: a bad line leaves the table
+  // as it was, whole, and the message names the line.
+  std::vector<tgMessageBuf> table;
+  int lineNumber = 0;
+  for (std::string_view line : SplitLines(content)) {
+    ++lineNumber;
+    if (line.size() < 7) continue;
+    if (line.find("//") != std::string_view::npos) continue;
+    int32_t id = 0;
+    for (int i = 0; i < 6; ++i) {
+      const int digit = HexDigit(line[i]);
+      if (digit < 0) {
+        platform::MessageBox("Language File Error... Line : " + std::to_string(lineNumber), TitleText,
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return;
+      }
+      id = id * 16 + digit;
+    }
+    table.push_back({id, std::string(line.substr(7))});
+  }
+  MessageTable = std::move(table);
 }
 
 }  // namespace qz

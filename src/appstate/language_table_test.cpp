@@ -25,7 +25,7 @@ struct LoadCase {
   const char* name;
   std::string file;                // Lang/Japanese.txt bytes
   std::vector<Entry> expected;     // the table afterwards
-  bool message;                    // "Language Files Not Found..." shown
+  std::string message;             // the one message shown, or none
 };
 
 class LanguageLoad : public ProgramFolderTest,
@@ -37,9 +37,9 @@ TEST_P(LanguageLoad, FillsTheTableAsTheLinesSay) {
   form_.LoadLanguageFile();
   EXPECT_EQ(form_.MessageTable, c.expected);
   auto& r = platform::HeadlessResponder();
-  if (c.message) {
+  if (!c.message.empty()) {
     ASSERT_EQ(r.shown.size(), 1u);
-    EXPECT_EQ(r.shown[0].text, "Language Files Not Found...");
+    EXPECT_EQ(r.shown[0].text, c.message);
     EXPECT_EQ(r.shown[0].caption, "");
     EXPECT_EQ(r.shown[0].flags & platform::MB_ICONMASK, platform::MB_ICONEXCLAMATION);
   } else {
@@ -49,29 +49,42 @@ TEST_P(LanguageLoad, FillsTheTableAsTheLinesSay) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LanguageLoad, testing::Values(
     LoadCase{"CrLfLines", "000010 QZCAD8\r\n090000 " + Jp("オペレーションエラー") + "\r\n",
-             {{0x10, "QZCAD8"}, {0x90000, Jp("オペレーションエラー")}}, false},
+             {{0x10, "QZCAD8"}, {0x90000, Jp("オペレーションエラー")}}, ""},
     LoadCase{"LoneCrAndLfAndNoLastLineEnd", "000001 a\r000002 b\n000003 c",
-             {{1, "a"}, {2, "b"}, {3, "c"}}, false},
-    LoadCase{"SevenCharactersGiveEmptyText", "000010 \n", {{0x10, ""}}, false},
-    LoadCase{"ShortLinesSkipped", "\n00001\n000010\n000011 x\n", {{0x11, "x"}}, false},
+             {{1, "a"}, {2, "b"}, {3, "c"}}, ""},
+    LoadCase{"SevenCharactersGiveEmptyText", "000010 \n", {{0x10, ""}}, ""},
+    LoadCase{"ShortLinesSkipped", "\n00001\n000010\n000011 x\n", {{0x11, "x"}}, ""},
     LoadCase{"CommentsAndTextsWithSlashesSkipped",
-             "// header\n000100 http://x\n000101 ok\n", {{0x101, "ok"}}, false},
+             "// header\n000100 http://x\n000101 ok\n", {{0x101, "ok"}}, ""},
     LoadCase{"SeparatorIsAnyCharacter", "000020:abc\n000021\tdef\n",
-             {{0x20, "abc"}, {0x21, "def"}}, false},
-    LoadCase{"BlanksOfTextKept", "000030   two blanks  \n", {{0x30, "  two blanks  "}}, false},
+             {{0x20, "abc"}, {0x21, "def"}}, ""},
+    LoadCase{"BlanksOfTextKept", "000030   two blanks  \n", {{0x30, "  two blanks  "}}, ""},
     LoadCase{"LowerAndUpperHex", "0a0000 low\n0A0000 up\nFFFFFF max\n",
-             {{0xA0000, "low"}, {0xA0000, "up"}, {0xFFFFFF, "max"}}, false},
-    LoadCase{"BadIdStopsTheLoad", "000001 before\n00001G bad\n000002 after\n",
-             {{1, "before"}}, true},
-    LoadCase{"SignInIdStopsTheLoad", "000001 a\n-00001 b\n", {{1, "a"}}, true},
-    LoadCase{"Utf8BomFailsFirstEntry", "\xEF\xBB\xBF" "000001 a\n", {}, true},
-    LoadCase{"Utf8BomOnCommentLineIsSkipped", "\xEF\xBB\xBF// c\n000001 a\n", {{1, "a"}}, false},
+             {{0xA0000, "low"}, {0xA0000, "up"}, {0xFFFFFF, "max"}}, ""},
+    // A bad line leaves the table as it was (empty here) and is named.
+    LoadCase{"BadIdKeepsTheOldTable", "// c\n000001 before\n\n00001G bad\n000002 after\n", {},
+             "Language File Error... Line : 4"},
+    LoadCase{"SignInIdKeepsTheOldTable", "000001 a\n-00001 b\n", {}, "Language File Error... Line : 2"},
+    LoadCase{"Utf8BomFailsFirstEntry", "\xEF\xBB\xBF" "000001 a\n", {}, "Language File Error... Line : 1"},
+    LoadCase{"Utf8BomOnCommentLineIsSkipped", "\xEF\xBB\xBF// c\n000001 a\n", {{1, "a"}}, ""},
     LoadCase{"NulEndsTheText", std::string("000001 a\n000002 b\0" "000003 c\n", 27),
-             {{1, "a"}, {2, "b"}}, false},
+             {{1, "a"}, {2, "b"}}, ""},
     LoadCase{"LongTextLoadedWhole", "000040 " + std::string(300, 'x') + "\n",
-             {{0x40, std::string(300, 'x')}}, false},
-    LoadCase{"EmptyFile", "", {}, false}),
+             {{0x40, std::string(300, 'x')}}, ""},
+    LoadCase{"EmptyFile", "", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LanguageFileLoading, ABadFileLeavesTheTableThatWasLoadedWhole) {
+  WriteFile("Lang/Japanese.txt", "000010 QZ\n000100 new\n");
+  form_.LoadLanguageFile();
+  ASSERT_EQ(form_.MessageTable.size(), 2u);
+  WriteFile("Lang/Japanese.txt", "000100 newer\nXYZ123 bad\n000200 after\n");
+  form_.LoadLanguageFile();
+  EXPECT_EQ(form_.MessageTable, (std::vector<Entry>{{0x10, "QZ"}, {0x100, "new"}}));
+  EXPECT_EQ(GetLangText(&form_, 0x100), "new");
+  ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
+  EXPECT_EQ(platform::HeadlessResponder().shown[0].text, "Language File Error... Line : 2");
+}
 
 TEST_F(LanguageFileLoading, MissingLanguageFileShowsMessageOnceAndLeavesTableEmpty) {
   form_.LoadLanguageFile();

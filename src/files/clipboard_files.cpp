@@ -52,31 +52,32 @@ bool WriteElement(platform::BinaryWriter& out, const TMDIChild& doc, const tgDra
 
 // Reads element records to the end of `in` into `doc`. Each lands on `page`
 // (or the header's page when `page` is -1) and on `layer` (or the header's
-// layer when -1). False when the run ends inside a record.
+// layer when -1). False when the run ends inside a record. Records of a kind
+// without a body are skipped after their strings and counted in `report`.
 bool ReadElementRun(platform::BinaryReader& in, TMDIChild& doc, const BodyReadOptions& options,
-                    std::int32_t page, std::int32_t layer, bool convert, const char* unknownText,
+                    std::int32_t page, std::int32_t layer, bool convert, ReadReport& report,
                     bool& outOfMemory) {
+  int record = 0;
   while (in.remaining() > 0) {
     if (in.remaining() < ElementHeader::kSize) return false;
     const ElementHeader h = ElementHeader::Read(in);
     ElementStrings strings;
     if (!ReadElementStrings(in, h.Length, false, strings)) return false;
-    const std::int32_t index = doc.AppendElement();
-    if (index < 0) {
-      outOfMemory = true;
-      return false;
-    }
+    ++record;
     tgDrawBase rec{};
     rec.Kind = static_cast<std::uint8_t>(h.Kind);
     BodyResult body = BodyResult::UnknownKind;
     if (h.Kind >= 0 && h.Kind <= 0xFF) body = ReadElementBody(in, doc, rec, options);
     if (body == BodyResult::Damaged) return false;
     if (body == BodyResult::UnknownKind) {
-      rec = tgDrawBase{};
-      rec.Kind = static_cast<std::uint8_t>(h.Kind);
-      ShowReadError(unknownText);
-    } else if (convert) {
-      ApplyReadConversions(rec, strings);
+      report.NoteUnknown(record);
+      continue;
+    }
+    if (convert) ApplyReadConversions(rec, strings);
+    const std::int32_t index = doc.AppendElement();
+    if (index < 0) {
+      outOfMemory = true;
+      return false;
     }
     rec.Page = static_cast<std::int16_t>(page >= 0 ? page : h.Page);
     rec.Layer = static_cast<std::int16_t>(layer >= 0 ? layer : h.Layer);
@@ -172,13 +173,24 @@ int PasteClipboardFile(TMDIChild& doc, double px, double py) {
   options.Dx = px;
   options.Dy = py;
   bool outOfMemory = false;
-  if (!ReadElementRun(in, doc, options, doc.CurrentPage, doc.CurrentLayer, false,
-                      "ClipBord Read Erroe...", outOfMemory)) {
+  ReadReport report;
+  if (!ReadElementRun(in, doc, options, doc.CurrentPage, doc.CurrentLayer, false, report,
+                      outOfMemory)) {
     snapshot.Restore();
     SetBusy(doc, false);
     if (!outOfMemory) ShowDamagedFile(kClipboardFileName);
     return 0;
   }
+  // One message at most: what was skipped, or that nothing was stored.
+  if (doc.ElementCount == first) {
+    SetBusy(doc, false);
+    if (report.Unknown > 0)
+      report.Show("ClipBord Read Erroe...");
+    else
+      ShowErrorText(GetLangText(kNothingStoredText));
+    return 0;
+  }
+  report.Show("ClipBord Read Erroe...");
   bool recorded = false;
   for (std::int32_t i = first; i < doc.ElementCount; ++i) {
     tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
@@ -189,6 +201,21 @@ int PasteClipboardFile(TMDIChild& doc, double px, double py) {
   if (recorded) doc.EndUndoStep();
   SetBusy(doc, false);
   return doc.ElementCount - first;
+}
+
+int LoadClipboardElements(TMDIChild& scratch, double dx, double dy) {
+  platform::BinaryReader in;
+  if (!in.OpenFile(ClipboardFilePath())) return -1;
+  BodyReadOptions options;
+  options.ShiftCoincidentPoints = false;
+  options.Dx = dx;
+  options.Dy = dy;
+  ReadReport report;
+  bool outOfMemory = false;
+  if (!ReadElementRun(in, scratch, options, scratch.CurrentPage, scratch.CurrentLayer, false, report,
+                      outOfMemory))
+    return -1;
+  return scratch.ElementCount;
 }
 
 int WritePageClipboardFile(TMDIChild& doc) {
@@ -230,9 +257,9 @@ int ReadPageClipboardFile(TMDIChild& doc) {
   BodyReadOptions options;
   options.ShiftCoincidentPoints = false;
   bool outOfMemory = false;
+  ReadReport report;
   const bool ok = ReadPageSection(in, doc, kTagBlockSizeV8) && doc.PageCount() == newPage + 1 &&
-                  ReadElementRun(in, doc, options, newPage, -1, true, "RA8 Read Erroe...",
-                                 outOfMemory);
+                  ReadElementRun(in, doc, options, newPage, -1, true, report, outOfMemory);
   if (!ok) {
     snapshot.Restore();
     SetBusy(doc, false);
@@ -252,6 +279,7 @@ int ReadPageClipboardFile(TMDIChild& doc) {
   doc.ClearUndo();
   doc.Modified = 1;
   SetBusy(doc, false);
+  report.Show("RA8 Read Erroe...");
   if (doc.Hooks.CommandStep) doc.Hooks.CommandStep(doc, -1);
   return 1;
 }

@@ -36,6 +36,12 @@ bool WriteStrokeClipboardFile(const std::vector<ClipboardStroke>& strokes, int p
 /// is added then).
 int PasteClipboardFile(TMDIChild& doc, double px, double py);
 
+/// Reads "DERO8.DAT" as the paste does, moved by (dx, dy), into `scratch`
+/// (a drawing of its own), without a message, undo or drawing: the paste
+/// preview shows these. Returns the number of elements, or -1 when the file
+/// is missing or damaged.
+int LoadClipboardElements(TMDIChild& scratch, double dx, double dy);
+
 /// Copies the current page with its layers and live elements to "DERO8P.DAT".
 /// 1, or 0 with the work-area message when the file cannot be written.
 int WritePageClipboardFile(TMDIChild& doc);

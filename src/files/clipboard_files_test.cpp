@@ -1,6 +1,7 @@
 #include "files/clipboard_files.h"
 
 #include "files/files_test_fixture.h"
+#include "files/native_records.h"
 #include "files/sample_drawing_test_util.h"
 #include "platform/binary_stream.h"
 
@@ -158,6 +159,61 @@ TEST_F(ClipboardFilesTest, MissingOrDamagedFilesAddNothing) {
     EXPECT_EQ(0, w->ElementCount) << n;
     EXPECT_EQ(0, w->UndoCount) << n;
   }
+}
+
+TEST_F(ClipboardFilesTest, EveryPasteOfAnOddFileSaysOneThingAtMost) {
+  main_->MessageTable = {{0x30710, "nothing stored"}, {0x4F000, "damaged"}};
+  auto record = [](std::int16_t kind, std::initializer_list<double> body) {
+    platform::BinaryWriter w;
+    ElementHeader h;
+    h.Kind = kind;
+    h.Length[0] = 1;
+    h.Write(w);
+    w.WriteCString("s");
+    for (double d : body) w.WriteDouble(d);
+    return w.data();
+  };
+  std::string unknowns;
+  for (int i = 0; i < 50; ++i) unknowns += record(static_cast<std::int16_t>(8 + 256 * (i % 2)), {});
+  const std::string line = record(EK_LINE, {0, 0, 5, 5});
+  const struct {
+    const char* name;
+    std::string bytes;
+    int pasted;
+    const char* message;  // nullptr: none
+  } cases[] = {
+      {"empty file", "", 0, "nothing stored"},
+      {"only unknown kinds", unknowns, 0, "ClipBord Read Erroe... Count : 50 Lines : 1"},
+      {"unknown kinds around a line", unknowns + line + unknowns, 1,
+       "ClipBord Read Erroe... Count : 100 Lines : 1"},
+      {"unknown kinds, then a cut record", unknowns + line.substr(0, 30), 0, "DERO8.DAT\ndamaged"},
+      {"a sound line", line, 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    responder().shown.clear();
+    Put(ClipboardFilePath(), c.bytes);
+    auto w = NewWindow();
+    EXPECT_EQ(c.pasted, PasteClipboardFile(*w, 0, 0));
+    EXPECT_EQ(c.pasted, w->ElementCount);
+    if (!c.message) {
+      EXPECT_TRUE(responder().shown.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, responder().shown.size());
+    EXPECT_EQ(c.message, responder().shown[0].text);
+  }
+
+  // The page clipboard: unknown kinds are told once and not kept.
+  doc().AddLine(1, 0, 1, 0, 0, 5, 5, 0);
+  ASSERT_EQ(1, WritePageClipboardFile(doc()));
+  Put(PageClipboardFilePath(), Bytes(PageClipboardFilePath()) + unknowns);
+  responder().shown.clear();
+  auto w = NewWindow();
+  ASSERT_EQ(1, ReadPageClipboardFile(*w));
+  EXPECT_EQ(1, w->ElementCount);
+  ASSERT_EQ(1u, responder().shown.size());
+  EXPECT_EQ("RA8 Read Erroe... Count : 50 Lines : 2", responder().shown[0].text);
 }
 
 TEST_F(ClipboardFilesTest, PagePasteInsertsAtTheCurrentPage) {

@@ -326,7 +326,12 @@ class V4Reader {
   V4Reader(TMDIChild& doc, std::string_view path) : doc_(doc), path_(path), snapshot_(doc) {}
 
   int Run() {
-    if (!in_.OpenFile(path_)) return 0;
+    // The same words as the other versions for a file that cannot be read
+    // or is not a version-4 drawing.
+    if (!in_.OpenFile(path_)) {
+      ShowErrorText(platform::Jp("ファイルが開けませんでした！"));
+      return 0;
+    }
     doc_.Caption = platform::ChangeFileExt(path_, ".RA8");
     SetBusy(doc_, true);
     slots_.resize(kPageSlots);
@@ -335,7 +340,7 @@ class V4Reader {
     if (magic.size() != kDrawingMagicSize || magic.compare(0, 9, kDrawingMagicV4) != 0) {
       SetBusy(doc_, false);
       doc_.Caption = snapshot_caption();
-      platform::Beep();
+      ShowErrorText(platform::Jp("バージョンが違います。"));
       return 0;
     }
     if (!in_.Skip(kTripleBlock)) return Fail();
@@ -347,10 +352,12 @@ class V4Reader {
     firstElement_ = doc_.ElementCount;
     if (!ReadRecords()) return Fail();
     doc_.CurrentPage = 0;
-    if (errors_ > 0)
-      platform::MessageBox("DO4 Read Erroe... Count : " + std::to_string(errors_) +
-                               " Lines : " + std::to_string(firstError_),
-                           MainState().TitleText, platform::MB_ICONERROR);
+    // Elements out of range go as in the other versions, told in the same box.
+    ReadReport report;
+    report.Unknown = errors_;
+    report.FirstUnknown = firstError_;
+    report.Removed = DeleteOutOfRange(doc_, firstElement_);
+    report.Show("DO4 Read Erroe...");
     RebuildPages();
     ZoomToFit(doc_);
     doc_.RefreshPageGrid();
@@ -742,6 +749,7 @@ class V4Reader {
 }  // namespace
 
 int WriteDrawingV4(TMDIChild& doc, std::string_view path) {
+  if (SaveTargetRefused(path)) return 0;
   SetBusy(doc, true);
   platform::BinaryWriter out;
   out.WriteBytes(kDrawingMagicV4, 9);

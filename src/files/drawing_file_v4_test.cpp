@@ -5,6 +5,7 @@
 #include "files/element_tag_v4.h"
 #include "files/files_test_fixture.h"
 #include "platform/binary_stream.h"
+#include "platform/text_cp932.h"
 
 namespace qz {
 namespace {
@@ -327,12 +328,58 @@ TEST_F(DrawingFileV4Test, ArcWithAnglesBeyondAnyTurnCountStillReads) {
   }
 }
 
-TEST_F(DrawingFileV4Test, WrongMagicBeepsAndTruncatedFilesAreRefused) {
-  Put(Path("w.DO4"), "QZDRAW V8" + std::string(2000, '\0'));
-  const int beeps = responder().beeps;
-  EXPECT_EQ(0, ReadDrawingV4(doc(), Path("w.DO4")));
-  EXPECT_GT(responder().beeps, beeps);
-  EXPECT_TRUE(responder().shown.empty());
+TEST_F(DrawingFileV4Test, ElementsOutOfRangeAreDeletedAndCountedAsInTheOtherVersions) {
+  auto w = Start();
+  Line(w, 0);
+  Tag(w, 0, 0, 0, 0);  // a point whose x is not a number
+  w.WriteDouble(std::nan("")), w.WriteDouble(1.0);
+  Tag(w, 1, 0, 0, 0);  // a line beyond the range
+  for (double d : {0.0, 0.0, 999999999999.5, 0.0}) w.WriteDouble(d);
+  Tag(w, 2, 0, 0, 0);  // a circle at the edge of the range stays
+  for (double d : {999999999999.0, 0.0, 5.0, 0.0, 0.0}) w.WriteDouble(d);
+  Put(Path("range.DO4"), w.data());
+  ASSERT_EQ(1, ReadDrawingV4(doc(), Path("range.DO4")));
+  int live = 0;
+  for (int i = 0; i < doc().ElementCount; ++i) live += doc().Elements[static_cast<std::size_t>(i)].Deleted ? 0 : 1;
+  EXPECT_EQ(2, live);
+  ASSERT_EQ(1u, responder().shown.size());
+  EXPECT_EQ(platform::Jp("不良要素 2個を削除しました。"), responder().shown[0].text);
+
+  // Saved and read again, the drawing holds the same two elements.
+  ASSERT_EQ(1, WriteDrawingV4(doc(), Path("again.DO4")));
+  auto back = NewWindow();
+  ASSERT_EQ(1, ReadDrawingV4(*back, Path("again.DO4")));
+  EXPECT_EQ(2, back->ElementCount);
+}
+
+TEST_F(DrawingFileV4Test, WrongMagicMissingAndTruncatedFilesAreRefusedWithOneMessage) {
+  // The words of the other versions: a wrong or short magic, a missing file.
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* text;
+  } refused[] = {
+      {"version 8 magic", "QZDRAW V8" + std::string(2000, '\0'), "バージョンが違います。"},
+      {"under ten bytes", "QZDRAW V", "バージョンが違います。"},
+      {"empty", "", "バージョンが違います。"},
+      {"missing", "", "ファイルが開けませんでした！"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    responder().shown.clear();
+    const std::string path = Path(std::string(c.name) + ".DO4");
+    if (std::string(c.name) != "missing") Put(path, c.bytes);
+    const int beeps = responder().beeps;
+    auto d = NewWindow();
+    d->Caption = "c";
+    EXPECT_EQ(0, ReadDrawingV4(*d, path));
+    EXPECT_GT(responder().beeps, beeps);
+    ASSERT_EQ(1u, responder().shown.size());
+    EXPECT_EQ(platform::Jp(c.text), responder().shown[0].text);
+    EXPECT_EQ("c", d->Caption);
+    EXPECT_EQ(0, d->ElementCount);
+  }
+  responder().shown.clear();
 
   doc().AddLine(1, 0, 1, 0, 0, 5, 5, 0);
   doc().AddText(2, 1, 1, 0, 2.5, "abc", "", 0, 0);

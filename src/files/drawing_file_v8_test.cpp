@@ -103,11 +103,13 @@ TEST_F(DrawingFileV8Test, BackupWriteLeavesModified) {
 TEST_F(DrawingFileV8Test, SaveIntoAMissingFolderFailsAndKeepsTheDrawingModified) {
   doc().Modified = 1;
   doc().Header.Version = 3;
+  main_->MessageTable = {{0x4F030, "no folder"}};
   EXPECT_EQ(0, WriteDrawingV8(doc(), Path("no/such/folder/x.ra8")));
   EXPECT_EQ(1, doc().Modified);
   EXPECT_EQ(3, doc().Header.Version);
-  ASSERT_FALSE(responder().shown.empty());
-  EXPECT_EQ(platform::Jp("保存に失敗しました！"), responder().shown.back().text);
+  ASSERT_EQ(1u, responder().shown.size());
+  EXPECT_EQ("x.ra8\nno folder", responder().shown.back().text);
+  EXPECT_FALSE(std::filesystem::exists(Path("no")));
 }
 
 TEST_F(DrawingFileV8Test, FailedSaveKeepsThePreviousFile) {
@@ -275,18 +277,33 @@ TEST_F(DrawingFileV8Test, CoincidentCurvePointIsShiftedOnReadButNotOnMerge) {
   EXPECT_EQ(1.0, merged->CurveBlocks[merged->Elements[0].Curve.Block].p[1].x);
 }
 
-TEST_F(DrawingFileV8Test, UnknownKindIsReportedAndReadingGoesOn) {
+TEST_F(DrawingFileV8Test, UnknownKindsAreCountedToldOnceAndNotKept) {
+  // Kind 8 has no body; 264 would become 8 if cut to a byte. Each record is
+  // its header and strings; the point after them reads as usual.
   platform::BinaryWriter odd;
-  ElementHeader h;
-  h.Kind = 8;
-  h.Length[0] = 2;
-  h.Write(odd);
-  odd.WriteCString("ab");
-  Put(Path("u.ra8"), HandMadeFile(odd.data() + Element(EK_POINT, {3, 4})));
+  for (int i = 0; i < 300; ++i) {
+    ElementHeader h;
+    h.Kind = static_cast<std::int16_t>(i % 2 ? 264 : 8);
+    h.Length[0] = 2;
+    h.Write(odd);
+    odd.WriteCString("ab");
+  }
+  Put(Path("u.ra8"), HandMadeFile(Element(EK_LINE, {0, 0, 1, 1}) + odd.data() + Element(EK_POINT, {3, 4})));
   ASSERT_EQ(1, ReadDrawingV8(doc(), Path("u.ra8")));
   ASSERT_EQ(2, doc().ElementCount);
+  EXPECT_EQ(EK_LINE, doc().Elements[0].Kind);
+  EXPECT_EQ(EK_POINT, doc().Elements[1].Kind);
   EXPECT_EQ(3.0, doc().Elements[1].Point.X);
-  EXPECT_EQ("RA8 Read Erroe...", responder().shown.front().text);
+  ASSERT_EQ(1u, responder().shown.size());
+  EXPECT_EQ("RA8 Read Erroe... Count : 300 Lines : 2", responder().shown.front().text);
+
+  // Saved again, the file holds only what was read.
+  ASSERT_EQ(1, WriteDrawingV8(doc(), Path("again.ra8")));
+  responder().shown.clear();
+  auto back = NewWindow();
+  ASSERT_EQ(1, ReadDrawingV8(*back, Path("again.ra8")));
+  EXPECT_EQ(2, back->ElementCount);
+  EXPECT_TRUE(responder().shown.empty());
 }
 
 TEST_F(DrawingFileV8Test, MergeAppendsPagesUngroupedAndMakesTheFirstCurrent) {

@@ -106,6 +106,7 @@ void WriteMultiTextV7(platform::BinaryWriter& out, const TMDIChild& doc, const t
 
 int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup) {
   const VersionTraits tr = Traits(version);
+  if (SaveTargetRefused(path)) return 0;
   SetBusy(doc, true);
   platform::BinaryWriter out;
   WriteMagic(out, tr.magic);
@@ -260,6 +261,7 @@ class NativeReader {
     const ConfigDlgView cfg;
     BodyReadOptions options;
     options.ShiftCoincidentPoints = !merge_;
+    int record = 0;
     while (in_.remaining() > 0) {
       if (in_.remaining() < tr_.headerSize) return false;
       std::int16_t kind, page, layer, group = 0, lineType, width, lengths[3];
@@ -281,24 +283,23 @@ class NativeReader {
       if (cfg.white && color == 7) color = cfg.autoPenLine;
       if (cfg.black && color == 0) color = cfg.autoPenLine;
       if (merge_ || version_ == NativeVersion::V7) group = 0;
-      if (group > doc_.GroupCounter) doc_.GroupCounter = group;
-
-      const std::int32_t index = doc_.AppendElement();
-      if (index < 0) return Stop();
+      ++record;
       tgDrawBase rec{};
       rec.Kind = static_cast<std::uint8_t>(kind);
       BodyResult body = BodyResult::UnknownKind;
-      if (version_ == NativeVersion::V8 || IsV7Kind(kind)) {
-        if (kind >= 0 && kind <= 0xFF) body = ReadElementBody(in_, doc_, rec, options);
-      }
+      if ((version_ == NativeVersion::V8 || IsV7Kind(kind)) && kind >= 0 && kind <= 0xFF)
+        body = ReadElementBody(in_, doc_, rec, options);
       if (body == BodyResult::Damaged) return false;
+      // A kind this version does not have has no body: the next record
+      // follows its strings. It is counted, told once, and not kept.
       if (body == BodyResult::UnknownKind) {
-        rec = tgDrawBase{};
-        rec.Kind = static_cast<std::uint8_t>(kind);
-        ShowReadError(tr_.unknownKindText);
-      } else {
-        ApplyReadConversions(rec, strings);
+        report_.NoteUnknown(record);
+        continue;
       }
+      ApplyReadConversions(rec, strings);
+      if (group > doc_.GroupCounter) doc_.GroupCounter = group;
+      const std::int32_t index = doc_.AppendElement();
+      if (index < 0) return Stop();
       rec.Page = static_cast<std::int16_t>(merge_ ? page + firstPage_ : page);
       rec.Layer = layer;
       rec.Group = group;
@@ -317,18 +318,10 @@ class NativeReader {
     doc_.CurrentPage = firstPage_;
     doc_.CurrentLayer = 0;
     doc_.Pages[static_cast<std::size_t>(firstPage_)].Shown = 1;
-    int removed = 0;
-    for (std::int32_t i = 0; i < doc_.ElementCount; ++i) {
-      tgDrawBase& e = doc_.Elements[static_cast<std::size_t>(i)];
-      if (e.Deleted || !OutOfRange(e)) continue;
-      e.Deleted = 1;
-      ++removed;
-    }
-    if (removed > 0 && !merge_)
-      platform::MessageBox(platform::Jp("不良要素 ") + std::to_string(removed) +
-                               platform::Jp("個を削除しました。"),
-                           MainState().TitleText,
-                           platform::MB_ICONINFORMATION);
+    // A merge checks the whole drawing and deletes without a word.
+    const int removed = DeleteOutOfRange(doc_, 0);
+    if (!merge_) report_.Removed = removed;
+    report_.Show(tr_.unknownKindText);
     doc_.DeleteOrphanElements();
     ZoomToFit(doc_);
     doc_.RefreshPageGrid();
@@ -370,6 +363,7 @@ class NativeReader {
   platform::BinaryReader in_;
   std::int32_t firstPage_ = 0;
   bool outOfMemory_ = false;
+  ReadReport report_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/safe_save.h"
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
 #include "appstate/window_seams.h"
@@ -28,6 +29,11 @@ constexpr std::size_t kPointBytes = 16;
 constexpr std::size_t kSegmentBytes = 32;
 /// Language text of a file that cannot be read because it is damaged.
 constexpr int kDamagedFileText = 0x4F000;
+/// Language texts of a save refused before anything is written.
+constexpr int kReadOnlyText = 0x4F010;
+constexpr int kBadNameText = 0x4F020;
+constexpr int kNoFolderText = 0x4F030;
+constexpr int kNotAFileText = 0x4F040;
 
 void ShiftPairs(tgDrawBase& rec, double dx, double dy) {
   const int pairs = PositionPairCount(rec.Kind);
@@ -258,6 +264,46 @@ void ShowGroupCounter(TMDIChild& doc) {
 
 void ShowDamagedFile(std::string_view path) {
   ShowErrorText(platform::ExtractFileName(path) + "\n" + GetLangText(kDamagedFileText));
+}
+
+void ReadReport::Show(std::string_view unknownText) const {
+  if (Unknown == 0 && Removed == 0) return;
+  std::string text;
+  if (Unknown > 0)
+    text = std::string(unknownText) + " Count : " + std::to_string(Unknown) + " Lines : " +
+           std::to_string(FirstUnknown);
+  if (Removed > 0) {
+    if (!text.empty()) text += "\n";
+    text += platform::Jp("不良要素 ") + std::to_string(Removed) + platform::Jp("個を削除しました。");
+  }
+  platform::MessageBox(text, MainState().TitleText,
+                       Unknown > 0 ? platform::MB_ICONERROR : platform::MB_ICONINFORMATION);
+}
+
+int DeleteOutOfRange(TMDIChild& doc, std::int32_t first) {
+  int removed = 0;
+  for (std::int32_t i = std::max(first, 0); i < doc.ElementCount; ++i) {
+    tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || !OutOfRange(e)) continue;
+    e.Deleted = 1;
+    ++removed;
+  }
+  return removed;
+}
+
+bool SaveTargetRefused(std::string_view path) {
+  int text = 0;
+  switch (platform::CheckSaveTarget(path)) {
+    case platform::SaveProblem::kNone: return false;
+    case platform::SaveProblem::kBadName: text = kBadNameText; break;
+    case platform::SaveProblem::kNoFolder: text = kNoFolderText; break;
+    case platform::SaveProblem::kReadOnly: text = kReadOnlyText; break;
+    case platform::SaveProblem::kNotAFile: text = kNotAFileText; break;
+  }
+  // The name itself is shown only when it can be shown whole.
+  const std::string name = platform::IsValidCp932Name(path) ? platform::ExtractFileName(path) : std::string();
+  ShowErrorText((name.empty() ? std::string() : name + "\n") + GetLangText(text));
+  return true;
 }
 
 void ShowReadError(std::string_view text) {

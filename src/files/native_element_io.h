@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/drawing_spec.h"
@@ -89,6 +90,30 @@ class DocumentSnapshot {
   std::string caption_;
   std::uint8_t modified_;
 };
+
+/// What a read left out, told once at its end: records of kinds it does
+/// not know (skipped, never kept) and elements out of range (deleted).
+struct ReadReport {
+  int Unknown = 0;       // records of an unknown kind
+  int FirstUnknown = 0;  // number (from 1) of the first such record
+  int Removed = 0;       // elements deleted by the range check
+
+  void NoteUnknown(int record) {
+    if (Unknown++ == 0) FirstUnknown = record;
+  }
+  /// One message box for all of it ("<unknownText> Count : n Lines : first",
+  /// then "不良要素 n個を削除しました。"); nothing when nothing was left out.
+  void Show(std::string_view unknownText) const;
+};
+
+/// Marks deleted every live element from `first` on that is out of range;
+/// returns how many.
+int DeleteOutOfRange(TMDIChild& doc, std::int32_t first);
+
+/// Shows why `path` cannot be saved (read-only file, a name that cannot be
+/// a file name, a folder that is not there) and returns true; false, and
+/// nothing shown, when it may be written.
+bool SaveTargetRefused(std::string_view path);
 
 /// Status-bar panel 10 shows the group counter ("G %d").
 void ShowGroupCounter(TMDIChild& doc);

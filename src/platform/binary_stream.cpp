@@ -9,21 +9,10 @@
 #include <unistd.h>
 
 #include "platform/paths.h"
+#include "platform/safe_save.h"
 
 namespace platform {
 namespace {
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 template <typename T>
 T Decode(const char* p) {
@@ -61,28 +50,8 @@ bool LoadFileBytes(std::string_view path, std::string& out) {
 }
 
 bool SaveFileBytes(std::string_view path, std::string_view data) {
-  if (path.empty()) return false;
-  std::string target = ResolvePath(path);
-  std::size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  std::string tmp = (slash == std::string::npos ? std::string() : dir) + ".qz-save-XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  // Keep the permissions of the file being replaced; a new file gets the
-  // ordinary ones.
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  if (CheckSaveTarget(path) != SaveProblem::kNone) return false;
+  return WriteFileAtomically(ResolvePath(path), data);
 }
 
 bool BinaryReader::OpenFile(std::string_view path) {

@@ -8,6 +8,7 @@
 #include "platform/bmp_codec.h"
 #include "platform/jpeg_codec.h"
 #include "platform/raster_canvas.h"
+#include "platform/safe_save.h"
 
 namespace platform {
 
@@ -271,10 +272,9 @@ bool Bitmap::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string* er
 namespace {
 bool WriteAll(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
               std::string* error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) {
+  // Temporary file, then rename: a failed write leaves the old picture whole.
+  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!WriteFileAtomically(path.string(), data)) {
     if (error) *error = "Cannot write the image file " + path.string();
     return false;
   }

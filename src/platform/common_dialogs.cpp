@@ -10,7 +10,9 @@ std::string BareExt(const std::string& ext) { return !ext.empty() && ext[0] == '
 
 // Adds the default extension to a file name that has none.
 std::string WithDefaultExt(const std::string& name, const std::string& ext) {
-  if (name.empty() || ext.empty()) return name;
+  // A name ending in a separator names a folder: it stays as it is, and
+  // the save refuses it.
+  if (name.empty() || ext.empty() || name.back() == '/' || name.back() == '\\') return name;
   std::size_t slash = name.find_last_of("/\\");
   std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name;

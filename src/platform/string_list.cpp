@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/safe_save.h"
+
 namespace platform {
 
 void StringList::Changed() {
@@ -110,11 +112,8 @@ bool StringList::LoadFromFile(const std::string& path) {
 }
 
 bool StringList::SaveToFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  std::string t = Text();
-  out.write(t.data(), static_cast<std::streamsize>(t.size()));
-  return static_cast<bool>(out);
+  // Temporary file, then rename: a failed write leaves the old file whole.
+  return WriteFileAtomically(path, Text());
 }
 
 }  // namespace platform

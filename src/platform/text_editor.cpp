@@ -7,6 +7,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/keys.h"
+#include "platform/safe_save.h"
 #include "platform/text_cp932.h"
 
 namespace platform {
@@ -142,11 +143,8 @@ bool TextEditor::LoadFromFile(const std::string& path) {
 }
 
 bool TextEditor::SaveToFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-  if (!text_.empty()) out.write("\r\n", 2);
-  return static_cast<bool>(out);
+  // Temporary file, then rename: a failed write leaves the old file whole.
+  return WriteFileAtomically(path, text_.empty() ? text_ : text_ + "\r\n");
 }
 
 int TextEditor::Clamp(int pos) const { return std::clamp(pos, 0, static_cast<int>(text_.size())); }

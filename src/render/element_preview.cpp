@@ -6,6 +6,7 @@
 
 #include "document/geometry.h"
 #include "document/mdi_child.h"
+#include "files/clipboard_files.h"
 #include "platform/paths.h"
 #include "render/display_list.h"
 #include "render/element_expansions.h"
@@ -97,57 +98,6 @@ void DrawAnnotation(TMDIChild& w, const tgDrawBase& e) {
       break;
   }
 }
-
-// Clipboard records: body bytes and the number of leading point pairs
-// displaced, by kind; -1 body bytes for a kind the preview does not know.
-struct ClipKind {
-  int body;
-  int pairs;
-};
-
-ClipKind ClipboardLayout(int kind) {
-  switch (kind) {
-    case EK_POINT: return {16, 0};
-    case EK_LINE: return {32, 2};
-    case EK_CIRCLE: case EK_ARC: return {40, 1};
-    case EK_SYMBOL: return {32, 1};
-    case EK_ELLIPSE: return {56, 0};
-    case EK_DIM_LINEAR: return {64, 3};
-    case EK_DIM_DIAMETER: case EK_DIM_LEADER: return {48, 2};
-    case EK_DIM_RADIUS: return {56, 2};
-    case EK_DIM_CHAMFER: return {56, 3};
-    case EK_DIM_ANGLE: return {72, 2};
-    case EK_DIM_COORDINATE: return {40, 2};
-    case EK_DIM_BASELINE: case EK_DIM_RUNNING: return {56, 3};
-    case EK_TEXT: return {40, 1};
-    case EK_LEADER_TEXT: return {40, 2};
-    case EK_ARROW: return {72, 2};
-    case EK_ARROW2: return {72, 3};
-    case EK_ARROW3: return {72, 4};
-    case EK_BALLOON: return {48, 2};
-    case EK_GEOM_TOLERANCE: return {56, 3};
-    case EK_MULTI_TEXT: return {56, 1};
-    case EK_ROUGHNESS_MARK: case EK_FINISH_MARK: return {64, 3};
-    case EK_IMAGE: return {48, 2};
-    default: return {-1, 0};
-  }
-}
-
-std::int16_t Int16At(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
-std::int32_t Int32At(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
-                                   (static_cast<std::uint32_t>(p[3]) << 24));
-}
-
-// Reads n bytes; false at the end of the file.
-bool ReadBytes(std::ifstream& in, std::vector<std::uint8_t>& buf, std::size_t n) {
-  buf.resize(n);
-  if (n == 0) return true;
-  in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(n));
-  return static_cast<std::size_t>(in.gcount()) == n;
-}
-
-constexpr std::size_t kClipHeaderSize = 24;
 
 }  // namespace
 
@@ -254,47 +204,17 @@ void RubberPaste(TMDIChild& window, double x, double y, int events) {
 }
 
 void DrawClipboardPreview(TMDIChild& window, double dx, double dy) {
-  std::ifstream in(platform::ResolvePath(ProgramPath("DERO8.DAT")), std::ios::binary);
-  if (!in) return;
-  std::vector<std::uint8_t> head, buf;
-  while (ReadBytes(in, head, kClipHeaderSize)) {
-    const int kind = Int16At(head.data());
-    const int line_type = Int16At(head.data() + 8);
-    const int width = Int16At(head.data() + 10);
-    std::string strings[3];
-    for (int i = 0; i < 3; ++i) {
-      const int len = Int16At(head.data() + 12 + 2 * i);
-      if (len <= 0) continue;
-      if (!ReadBytes(in, buf, static_cast<std::size_t>(len) + 1)) return;
-      strings[i].assign(buf.begin(), buf.begin() + len);
-      strings[i] = strings[i].substr(0, std::strlen(strings[i].c_str()));
-    }
-    (void)Int32At(head.data() + 20);  // the record's own colour is not used
-    SetDrawPen(window, PAL_PREVIEW, line_type, width);
-    // Curves and hatchings carry a counted tail; they are skipped, not drawn.
-    if (kind == EK_CURVE || kind == EK_HATCH) {
-      const std::size_t fixed = kind == EK_CURVE ? 12 : 8;
-      const std::size_t item = kind == EK_CURVE ? 16 : 32;
-      if (!ReadBytes(in, buf, fixed)) return;
-      const std::int32_t n = Int32At(buf.data() + 4);
-      if (n < 0) return;
-      in.seekg(static_cast<std::streamoff>(n) * static_cast<std::streamoff>(item), std::ios::cur);
-      if (!in) return;
-      continue;
-    }
-    const ClipKind layout = ClipboardLayout(kind);
-    if (layout.body < 0) continue;  // an unknown kind has no body to read
-    if (!ReadBytes(in, buf, static_cast<std::size_t>(layout.body))) return;
-    tgDrawBase e{};
-    e.Kind = static_cast<std::uint8_t>(kind);
-    e.LineType = static_cast<std::uint8_t>(line_type);
-    e.Width = static_cast<std::uint8_t>(width);
-    e.Str1 = e.Str2 = e.Str3 = -1;
-    if (!GetElementFileBody(e, buf.data(), layout.body)) continue;
-    for (int k = 0; k < layout.pairs; ++k) {
-      e.D[2 * k] += dx;
-      e.D[2 * k + 1] += dy;
-    }
+  // The paste's own reader: the preview shows what the paste would add.
+  TMDIChild clip;
+  if (LoadClipboardElements(clip, dx, dy) <= 0) return;
+  for (std::int32_t i = 0; i < clip.ElementCount; ++i) {
+    const tgDrawBase& e = clip.Elements[static_cast<std::size_t>(i)];
+    const int kind = e.Kind;
+    const std::string strings[3] = {clip.ElementString(e.Str1), clip.ElementString(e.Str2),
+                                    clip.ElementString(e.Str3)};
+    SetDrawPen(window, PAL_PREVIEW, e.LineType, e.Width);
+    // Curves and hatchings are not drawn in the preview.
+    if (kind == EK_CURVE || kind == EK_HATCH) continue;
     switch (kind) {
       case EK_LINE: DrawLine(window, e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2); break;
       case EK_CIRCLE: DrawArc(window, e.Arc.Cx, e.Arc.Cy, e.Arc.R, 0, kTwoPi); break;

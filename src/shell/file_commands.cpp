@@ -10,6 +10,7 @@
 #include "files/drawing_file_v4.h"
 #include "files/drawing_file_v7.h"
 #include "files/drawing_file_v8.h"
+#include "files/native_element_io.h"
 #include "platform/actions.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
@@ -74,6 +75,7 @@ void ExportOlderVersion(TMainForm& form, const char* ext, const char* filter,
   dialog.DefaultExt = ext;
   if (!dialog.Execute()) return;
   const std::string path = dialog.FileName;
+  if (SaveTargetRefused(path)) return;
   if (!MayReplace(form, path, platform::Jp("\n上書きしますか"))) return;
   // An export is not a save: the drawing stays as modified as it was.
   TMDIChild& doc = window->Document();
@@ -127,7 +129,16 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
   TDrawingWindow* window = ActiveWindow();
   if (!window) return;
   TMDIChild& doc = window->Document();
-  if (!read(doc, path)) return;  // the reader has said why; the empty window stays
+  if (!read(doc, path)) {
+    // The reader has said why. The window goes again, so that no save can
+    // write over the file that could not be read; it goes without the
+    // close question (nothing in it to save, and no second message while
+    // a script or a machining job runs).
+    window->FormClose();
+    window->SetVisible(false);
+    window->Release();
+    return;
+  }
   Remember(form, path);
   if (ext == ".DO4") {
     doc.ClearUndo();
@@ -169,8 +180,9 @@ void AcFileOpenExecute(TMainForm& form) {
     ShowFileMissing(form);
     return;
   }
+  // Focusing a window or a successful open puts the file into the recent
+  // files; a file that could not be read does not go there.
   MRUFilesClick(form, file);
-  Remember(form, file);
   form.DrawFolder = FolderOf(file);
 }
 
@@ -193,8 +205,10 @@ void AcFileAddExecute(TMainForm& form) {
     return;
   }
   TMDIChild& doc = window->Document();
-  MergeDrawingV8(doc, file);
   form.DrawFolder = FolderOf(file);
+  // A merge that fails has said why and left the drawing as it was: its
+  // undo history and its modified flag stay too.
+  if (!MergeDrawingV8(doc, file)) return;
   doc.ClearUndo();
   doc.Modified = 1;
 }
@@ -211,8 +225,8 @@ void AcFileSaveExecute(TMainForm& form) {
     return;
   }
   const std::string caption = doc->Caption;
-  WriteDrawingV8(*doc, caption);
-  Remember(form, caption);
+  // Only a file that was written goes into the recent files.
+  if (WriteDrawingV8(*doc, caption)) Remember(form, caption);
 }
 
 void AcFileSaveUpdate(TMainForm& form) {
@@ -236,9 +250,13 @@ void AcFileSaveAsExecute(TMainForm& form) {
   dialog.DefaultExt = "ra8";
   if (!dialog.Execute()) return;
   const std::string path = dialog.FileName;
+  // A target that cannot be written is refused before the replace question.
+  if (SaveTargetRefused(path)) return;
   if (!MayReplace(form, path, "\n" + GetLangText(&form, 0x20050, platform::Jp("上書きしますか？"))))
     return;
-  WriteDrawingV8(doc, path);
+  // A failed write has said why; the window keeps its name, so nothing
+  // points at a file that was not written.
+  if (!WriteDrawingV8(doc, path)) return;
   window->SetPath(path);
   Remember(form, path);
   form.DrawFolder = FolderOf(path);

@@ -234,15 +234,23 @@ TEST_F(FileCommandsTest, OpenByExtension) {
   EXPECT_EQ(form().MRUFiles.Count(), 1);
 }
 
-TEST_F(FileCommandsTest, ADamagedFileLeavesAnEmptyWindowAndIsNotRemembered) {
+TEST_F(FileCommandsTest, ADamagedFileLeavesNoWindowBehindAndIsNotRemembered) {
   const std::string path = Path("bad.ra8");
   std::ofstream(path, std::ios::binary) << "QZDRAW V8 but nothing else";
-  OpenDrawingFile(form(), path);
-  ASSERT_EQ(form().MDIChildCount(), 1);
-  EXPECT_EQ(ActiveDrawingWindow()->Caption, path);
-  EXPECT_EQ(ActiveDrawingWindow()->PageCount(), 1);
-  EXPECT_EQ(form().MRUFiles.Count(), 0);
-  EXPECT_FALSE(responder().shown.empty());  // the reader's own message
+  // Also while the layer movie plays, which refuses an ordinary close.
+  for (std::uint8_t movie : {0, 1}) {
+    SCOPED_TRACE(movie);
+    form().MovieRunning = movie;
+    responder().shown.clear();
+    OpenDrawingFile(form(), path);
+    platform::Application::ProcessMessages();
+    // No window carries the damaged file's name, so no save can write over it.
+    EXPECT_EQ(form().MDIChildCount(), 0);
+    EXPECT_EQ(ActiveDrawingWindow(), nullptr);
+    EXPECT_EQ(form().MRUFiles.Count(), 0);
+    EXPECT_EQ(responder().shown.size(), 1u);  // the reader's own message
+  }
+  form().MovieRunning = 0;
 }
 
 TEST_F(FileCommandsTest, RecentFileOfAnOpenDrawingFocusesItsWindow) {

@@ -1,0 +1,141 @@
+#include "platform/safe_save.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/paths.h"
+
+namespace platform {
+namespace {
+
+// Links are followed at most this often (the kernel's own limit).
+constexpr int kMaxLinks = 40;
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& native) {
+  const std::size_t slash = native.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return native.substr(0, slash);
+}
+
+bool EndsWithSeparator(std::string_view path) {
+  return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+// The folder's own entry reaches the disk only with an fsync of the folder.
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool IsValidCp932Name(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return false;
+  iconv_t cd = ::iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return true;
+  char* src = const_cast<char*>(text.data());
+  std::size_t left = text.size();
+  bool ok = true;
+  while (left > 0) {
+    char buf[256];
+    char* dst = buf;
+    std::size_t room = sizeof buf;
+    if (::iconv(cd, &src, &left, &dst, &room) == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      ok = false;
+      break;
+    }
+  }
+  ::iconv_close(cd);
+  return ok;
+}
+
+std::string FollowLinks(const std::string& native) {
+  std::string path = native;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return path;
+    std::string target(buf, static_cast<std::size_t>(n));
+    path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+  }
+  return path;
+}
+
+SaveProblem CheckNativeSaveTarget(const std::string& native) {
+  if (native.empty() || EndsWithSeparator(native) || native.find('\0') != std::string::npos)
+    return SaveProblem::kBadName;
+  const std::string target = FollowLinks(native);
+  const std::size_t slash = target.rfind('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return SaveProblem::kBadName;
+  struct stat st;
+  if (::stat(FolderOf(target).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return SaveProblem::kNoFolder;
+  if (::lstat(target.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) return SaveProblem::kNotAFile;  // a loop of links
+    if (!S_ISREG(st.st_mode)) return SaveProblem::kNotAFile;
+    // The mode bits decide, not the caller's rights: the super-user too
+    // leaves a file alone that its owner made read-only.
+    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return SaveProblem::kReadOnly;
+  }
+  return SaveProblem::kNone;
+}
+
+SaveProblem CheckSaveTarget(std::string_view path) {
+  if (path.empty() || EndsWithSeparator(path) || !IsValidCp932Name(path)) return SaveProblem::kBadName;
+  return CheckNativeSaveTarget(ResolvePath(path));
+}
+
+bool WriteFileAtomically(const std::string& native, std::string_view data) {
+  if (CheckNativeSaveTarget(native) != SaveProblem::kNone) return false;
+  const std::string target = FollowLinks(native);
+  const std::string folder = FolderOf(target);
+  std::string tmp = folder + "/.qz-save-XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  // Keep the permissions of the file being replaced; a new file gets the
+  // ordinary ones.
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) {
+    ::fchmod(fd, st.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  SyncFolder(folder);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// Saving a file without ever losing the one it replaces: the checks made
+// before a save (a name the file system can hold, an existing folder, a
+// target that may be written) and the atomic write itself (temporary file
+// beside the real target, fsync, rename, fsync of the folder).
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// Why a file cannot be saved under a name.
+enum class SaveProblem {
+  kNone,
+  kBadName,   // empty, a NUL inside, not valid CP932, ends with a separator
+  kNoFolder,  // the folder it would go into does not exist
+  kReadOnly,  // the file (or the file a link points to) may not be written
+  kNotAFile,  // the name is that of a folder or of something not a plain file
+};
+
+/// True when `text` is a well-formed CP932 text without NUL bytes.
+bool IsValidCp932Name(std::string_view text);
+
+/// Checks a CP932 system path before a save; kNone when it may be written.
+/// A read-only file is refused by its mode bits (no write bit for anyone),
+/// so the answer is the same for the super-user.
+SaveProblem CheckSaveTarget(std::string_view path);
+
+/// The same check on a native (UTF-8) path, after following links.
+SaveProblem CheckNativeSaveTarget(const std::string& native);
+
+/// The file a save to the native path `native` writes: a symbolic link is
+/// followed (also one that points to a file not there yet) so that the link
+/// stays and the file it names gets the new contents.
+std::string FollowLinks(const std::string& native);
+
+/// Writes `data` as the file at the native path `native`: temporary file
+/// beside the real target (links followed), fsync, rename over it, fsync of
+/// the folder. Permissions of the replaced file are kept. False when the
+/// target is refused by CheckNativeSaveTarget or anything fails; the old file
+/// is then untouched and no temporary file stays.
+bool WriteFileAtomically(const std::string& native, std::string_view data);
+
+}  // namespace platform
