@@ -5,7 +5,13 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test build configure deps bench fuzz clean
+ASAN_BUILD ?= build-asan
+# Sanitizer settings for `make test-asan`: any report fails the test. Leaks
+# are not checked (Qt and fontconfig keep their caches to the end).
+SAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=1 \
+          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: run test test-asan build configure deps bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -19,8 +25,17 @@ build: configure
 run: build
 	$(BUILD)/bin/QZCAD8
 
+# Every test case runs as a CTest test of its own (in parallel, each with a
+# time limit); `ctest -R Suite.Case` picks one.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole unit suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in its own build folder.
+test-asan: deps
+	@if [ ! -f $(ASAN_BUILD)/build.ninja ]; then cmake -S . -B $(ASAN_BUILD) -G Ninja -DQZ_SANITIZE=ON -DQZ_BUILD_BENCH=OFF $(CMAKE_FLAGS); fi
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench
@@ -31,4 +46,4 @@ fuzz: deps
 	bash scripts/run-fuzzers build-fuzz/fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
