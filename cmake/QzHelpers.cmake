@@ -25,6 +25,7 @@ function(qz_add_test name)
     QZ_PROGRAM_DIR="${QZ_PROGRAM_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES NO_PRETTY_TYPES
     DISCOVERY_TIMEOUT 120
     PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
