@@ -7,9 +7,10 @@ FUZZ_SECONDS ?= 30
 FUZZ_BUILD ?= build-fuzz
 
 ASAN_BUILD ?= build-asan
-# Sanitizer settings for `make test-asan`: any report fails the test. Leaks
-# are not checked (Qt and fontconfig keep their caches to the end).
-SAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=1 \
+# Sanitizer settings for `make test-asan`: any report fails the test, leaks
+# included (tests/support/lsan.supp lists what libraries keep for good).
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+          LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: run test test-shuffle test-asan build configure deps bench fuzz clean
