@@ -4,11 +4,18 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
-# Tests run in a shuffled order; the seed is fixed (and printed) so that a
-# failing order can be run again: make test SEED=<n>.
+FUZZ_BUILD ?= build-fuzz
+# Seed of `make test-shuffle`; printed, so a failing order can be run again.
 SEED ?= 1
 
-.PHONY: run test build configure deps bench fuzz clean
+ASAN_BUILD ?= build-asan
+# Sanitizer settings for `make test-asan`: any report fails the test, leaks
+# included (tests/support/lsan.supp lists what libraries keep for good).
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+          LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
+          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: run test test-shuffle test-asan build configure deps bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -22,17 +29,36 @@ build: configure
 run: build
 	$(BUILD)/bin/QZCAD8
 
+# Every test case runs as a CTest test of its own (in parallel, each with a
+# time limit); `ctest -R Suite.Case` picks one.
 test: build
-	@echo "Tests shuffled with GTEST_RANDOM_SEED=$(SEED)"
-	cd $(BUILD) && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(SEED) ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every test program run whole with its cases in random order (the seed is
+# printed; `make test-shuffle SEED=N` repeats an order), so a case that leans on
+# another one's leftovers shows. `make test` runs each case on its own.
+test-shuffle: build
+	@cd $(BUILD)/tests && seed=$(SEED) && \
+	echo "test-shuffle: GTEST_RANDOM_SEED=$$seed" && \
+	ls | grep '_tests$$' | xargs -P $(JOBS) -I{} sh -c \
+	  'QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED='$$seed' ./{} --gtest_brief=1 >{}.shuffle.log 2>&1 \
+	   && echo "{}: passed" || { tail -60 {}.shuffle.log; echo "{}: FAILED with GTEST_RANDOM_SEED='$$seed'"; exit 255; }'
+
+# The whole unit suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang) in its own build folder. The fuzz targets are built there too, so
+# CI fuzzes with the same build: `make fuzz FUZZ_BUILD=$(ASAN_BUILD)`.
+test-asan: deps
+	@if [ ! -f $(ASAN_BUILD)/build.ninja ]; then CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja -DQZ_SANITIZE=ON -DQZ_BUILD_FUZZ=ON -DQZ_BUILD_BENCH=OFF $(CMAKE_FLAGS); fi
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench
 
 fuzz: deps
-	@if [ ! -f build-fuzz/build.ninja ]; then CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQZ_BUILD_FUZZ=ON -DQZ_BUILD_BENCH=OFF; fi
-	cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	bash scripts/run-fuzzers build-fuzz/fuzz $(FUZZ_SECONDS)
+	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQZ_BUILD_FUZZ=ON -DQZ_BUILD_BENCH=OFF; fi
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	bash scripts/run-fuzzers $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

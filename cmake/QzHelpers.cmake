@@ -1,7 +1,19 @@
+include(GoogleTest)
+
+# Time limit of one test case, in seconds. Sanitized code runs several times
+# slower, so its cases get more.
+if(QZ_SANITIZE)
+  set(QZ_TEST_TIMEOUT 600 CACHE STRING "Time limit of one test case (s)")
+else()
+  set(QZ_TEST_TIMEOUT 180 CACHE STRING "Time limit of one test case (s)")
+endif()
+
 # qz_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable per folder group, registered with CTest.
-# The shared test main (tests/support) sets the headless platform and the
-# dialog test responder.
+# One GoogleTest executable per folder group; each of its test cases is a
+# CTest test of its own (`ctest -R Suite.Case`), listed when ctest runs, so a
+# binary that does not start fails its tests instead of the build.
+# The shared test main (tests/support) sets the headless platform, the
+# dialog test responder and the bundled test font.
 function(qz_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -11,10 +23,14 @@ function(qz_add_test name)
     QZ_SHARED_TESTDATA="${QZ_SHARED_TESTDATA}"
     QZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QZ_PROGRAM_DIR="${QZ_PROGRAM_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TIMEOUT 900)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES NO_PRETTY_TYPES
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      TIMEOUT ${QZ_TEST_TIMEOUT}
+      LABELS ${name})
 endfunction()
 
 # qz_add_bench(<name> SOURCES <files...> LIBS <targets...>)

@@ -17,7 +17,9 @@
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
+#include "platform/events.h"
 #include "platform/keys.h"
+#include "platform/text_cp932.h"
 #include "shell/command_input.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
@@ -180,6 +182,45 @@ class CommandTest : public ::testing::Test {
     std::uint16_t key = platform::VK_RETURN;
     InputComboBoxKeyDown(key);
   }
+
+  // The command driver: events as the drawing window sends them, with the
+  // entered point or number already in the document.
+
+  /// Starts command `number` as its tool button would.
+  void Start(int number) {
+    MainForm->CurrentCommand = number;
+    CommandStep(doc(), CE_START);
+  }
+  /// An event with the entered point (x, y).
+  void At(int event, double x, double y) {
+    doc().InputPoint = {x, y};
+    CommandStep(doc(), event);
+  }
+  void Click(double x, double y) { At(CE_FREE_POINT, x, y); }
+  void Snap(double x, double y) { At(CE_SNAP_POINT, x, y); }
+  /// A typed number.
+  void Number(double n) {
+    doc().InputNumber = n;
+    CommandStep(doc(), CE_VALUE);
+  }
+  /// Element `index` picked with the cursor at (x, y), Shift held or not.
+  void Pick(int index, double x, double y, bool shift = false) {
+    const EventKeyScope keys(shift ? static_cast<std::uint32_t>(platform::ssShift) : 0u);
+    doc().PickState = index;
+    At(CE_PICK, x, y);
+  }
+
+  int Step() const { return MainForm->CurrentStep; }
+  int Beeps() { return responder().beeps; }
+  /// The prompt shown, in UTF-8.
+  std::string Prompt() { return platform::Cp932ToUtf8(Panel(1)); }
+  /// Texts of the message boxes shown, in UTF-8.
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    for (const auto& m : responder().shown) out.push_back(platform::Cp932ToUtf8(m.text));
+    return out;
+  }
+  int Count() const { return child_->ElementCount; }
 
   struct Redraw {
     int index, colour;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, BmpRoundTrip,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpFile, SavesAndLoadsThroughFiles) {
-  const auto path = std::filesystem::temp_directory_path() / "qz_bmp_codec_test.BMP";
+  const qz::testing::ScratchFolder folder("bmp");
+  const auto path = folder / "codec_test.BMP";
   Bitmap b(20, 10, TPixelFormat::pf24bit);
   b.SetPixel(3, 4, clRed);
   std::string error;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/text_cp932.h"
@@ -125,7 +126,24 @@ std::string_view MappedFamily(std::string_view cp932_name) {
   return row->families.front();
 }
 
+namespace {
+std::mutex override_mutex;
+std::string override_family;
+}  // namespace
+
+void SetFontOverride(std::string family) {
+  std::lock_guard<std::mutex> lock(override_mutex);
+  override_family = std::move(family);
+}
+
 ResolvedFont ResolveFontName(std::string_view cp932_name) {
+  {
+    std::lock_guard<std::mutex> lock(override_mutex);
+    if (!override_family.empty()) {
+      ResolvedFont r = Match(override_family, true);
+      if (r.found) return r;
+    }
+  }
   static std::mutex mutex;
   static std::map<std::string, ResolvedFont> cache;
   const std::string key = Key(cp932_name);

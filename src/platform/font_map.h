@@ -28,4 +28,9 @@ std::string_view MappedFamily(std::string_view cp932_name);
 /// back to IPAGothic). Results are cached per name.
 ResolvedFont ResolveFontName(std::string_view cp932_name);
 
+/// While a family is set, every face name resolves to it (when it is
+/// installed or added with AddApplicationFont): tests that compare pixels
+/// draw all text with the one font they bring. "" restores the map above.
+void SetFontOverride(std::string family);
+
 }  // namespace platform

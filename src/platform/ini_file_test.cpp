@@ -84,6 +84,35 @@ TEST_F(IniFileTest, ReadsIntegersInDecimalAndHex) {
   EXPECT_FALSE(ini.ReadBool("S", "K0x", false));
 }
 
+// LC_NUMERIC set to `name` while the object lives (ok() false when the
+// locale is not installed); the previous one comes back after.
+class NumericLocale {
+ public:
+  explicit NumericLocale(const char* name) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    saved_ = old ? old : "C";
+    ok_ = std::setlocale(LC_NUMERIC, name) != nullptr;
+  }
+  ~NumericLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string saved_;
+  bool ok_ = false;
+};
+
+// Floats written need all their digits and an exponent, and read back the
+// same; NaN is not written.
+void ExpectFloatsRoundTrip(TIniFile& ini) {
+  const double tricky = 0.1 + 0.2;
+  ASSERT_TRUE(ini.WriteFloat("S", "T", tricky));
+  ASSERT_TRUE(ini.WriteFloat("S", "Big", -1.25e300));
+  EXPECT_EQ(ini.ReadString("S", "T", ""), "0.30000000000000004");
+  EXPECT_EQ(ini.ReadFloat("S", "T", 0), tricky);
+  EXPECT_EQ(ini.ReadFloat("S", "Big", 0), -1.25e300);
+  EXPECT_FALSE(ini.WriteFloat("S", "N", std::nan("")));
+}
+
 TEST_F(IniFileTest, FloatsUseADotWhateverTheLocale) {
   Put("[S]\nA=1.5\nB=-2e3\nC=1,5\nD=nan\nE=inf\nF=.25\nG=\n");
   TIniFile ini(path_);
@@ -95,18 +124,20 @@ TEST_F(IniFileTest, FloatsUseADotWhateverTheLocale) {
   EXPECT_EQ(ini.ReadFloat("S", "F", 9), 0.25);
   EXPECT_EQ(ini.ReadFloat("S", "G", 9), 9);
 
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old ? old : "C";
-  bool comma_locale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-  const double tricky = 0.1 + 0.2;
-  ASSERT_TRUE(ini.WriteFloat("S", "T", tricky));
-  ASSERT_TRUE(ini.WriteFloat("S", "Big", -1.25e300));
-  EXPECT_EQ(ini.ReadString("S", "T", ""), "0.30000000000000004");
-  EXPECT_EQ(ini.ReadFloat("S", "T", 0), tricky);
-  EXPECT_EQ(ini.ReadFloat("S", "Big", 0), -1.25e300);
-  EXPECT_FALSE(ini.WriteFloat("S", "N", std::nan("")));
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  if (!comma_locale) GTEST_LOG_(INFO) << "no comma locale installed; checked in the C locale only";
+  ExpectFloatsRoundTrip(ini);
+}
+
+// The same under a locale whose decimal separator is a comma.
+TEST_F(IniFileTest, FloatsUseADotUnderACommaLocale) {
+  const NumericLocale comma("de_DE.UTF-8");
+  if (!comma.ok()) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps makes it)";
+  ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+  Put("[S]\nA=1.5\nC=1,5\nF=.25\n");
+  TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadFloat("S", "A", 0), 1.5);
+  EXPECT_EQ(ini.ReadFloat("S", "C", 9), 9);
+  EXPECT_EQ(ini.ReadFloat("S", "F", 9), 0.25);
+  ExpectFloatsRoundTrip(ini);
 }
 
 TEST_F(IniFileTest, NamesIgnoreCaseAndTextsStayByteForByte) {
@@ -157,9 +188,11 @@ TEST_F(IniFileTest, KeepsWhatItDoesNotKnow) {
 }
 
 TEST_F(IniFileTest, ToleratesLineEndsAndMalformedContent) {
-  Put(std::string("[A]\rk=1\r[B]\r\nk=2\n[C\nk=3\n=nokey\n[D]\nnoequals\nk=\"quoted\"\nq='single'\n"
-                  "\x00\xFF\xFE garbage\n",
-                  80));
+  // sizeof, not a count: the text holds a NUL byte.
+  static constexpr char kContent[] =
+      "[A]\rk=1\r[B]\r\nk=2\n[C\nk=3\n=nokey\n[D]\nnoequals\nk=\"quoted\"\nq='single'\n"
+      "\x00\xFF\xFE garbage\n";
+  Put(std::string(kContent, sizeof kContent - 1));
   TIniFile ini(path_);
   EXPECT_EQ(ini.ReadInteger("A", "k", 0), 1);
   EXPECT_EQ(ini.ReadInteger("B", "k", 0), 2);

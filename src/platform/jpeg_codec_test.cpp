@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/bitmap.h"
+#include "support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -42,13 +43,13 @@ TEST(Jpeg, SavesAndLoadsBackClose) {
   EXPECT_LT(MeanError(src, back), 4.0);
 
   // Through files, with the encoder's default quality; chosen by content.
-  const auto path = std::filesystem::temp_directory_path() / "qz_jpeg_codec_test.jpg";
+  const qz::testing::ScratchFolder folder("jpeg");
+  const auto path = folder / "codec_test.jpg";
   ASSERT_TRUE(src.SaveJpegToFile(path, 75, &error)) << error;
   Bitmap loaded;
   ASSERT_TRUE(loaded.LoadFromFile(path, &error)) << error;
   EXPECT_EQ(loaded.Width(), 41);
   EXPECT_LT(MeanError(src, loaded), 8.0);
-  std::filesystem::remove(path);
 }
 
 // A capture made black and white stays so in its JPEG file, even where

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/app_fonts.h"
 #include "platform/bitmap.h"
 #include "platform/font_map.h"
 #include "platform/text_cp932.h"
@@ -234,21 +235,6 @@ QPen QtPenOf(const TPen& pen) {
     q.setJoinStyle(Qt::RoundJoin);
   }
   return q;
-}
-
-// Text needs Qt's font database, which lives in the GUI application object.
-// Programs create theirs at start; tools and tests get a headless one here.
-void EnsureGuiApplication() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (QCoreApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-      setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "qzcad8";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-  });
 }
 
 // Em pixels per cell pixel of a family: the cell (ascent + descent) of a

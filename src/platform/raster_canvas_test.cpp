@@ -646,7 +646,8 @@ TEST(RasterCanvas, LinesMatchTheClosedFormPixelForPixel) {
   std::mt19937 rng(20261212);
   auto coordinate = [&](int limit) {
     switch (rng() % 4) {
-      case 0: return static_cast<int>(rng() % 4000000001u) - 2000000000;  // far away
+      case 0:  // far away, anywhere in [-2e9, 2e9]
+        return static_cast<int>(static_cast<std::int64_t>(rng() % 4000000001u) - 2000000000);
       default: return static_cast<int>(rng() % (limit + 40)) - 20;
     }
   };

@@ -9,6 +9,7 @@
 #include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/text_cp932.h"
+#include "support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -145,8 +146,7 @@ TEST_F(TextEditorTest, ClipboardCutAndPasteMoveTheSelection) {
 }
 
 TEST_F(TextEditorTest, SaveAndLoadRoundTripWithCrLfAndMissingFileFails) {
-  auto dir = std::filesystem::temp_directory_path() / "qz_text_editor_test";
-  std::filesystem::create_directories(dir);
+  const qz::testing::ScratchFolder dir("text-editor");
   std::string path = (dir / "prog.nc").string();
   ed->SetAllText("%\nO0001\n%");
   ASSERT_TRUE(ed->SaveToFile(path));
@@ -155,7 +155,6 @@ TEST_F(TextEditorTest, SaveAndLoadRoundTripWithCrLfAndMissingFileFails) {
   EXPECT_EQ(other.AllText(), "%\r\nO0001\r\n%");
   EXPECT_FALSE(other.LoadFromFile((dir / "missing.nc").string()));
   EXPECT_EQ(other.LineCount(), 3);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(TextEditorTest, ReadOnlyRefusesEveryEdit) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cstdlib>
 #include <filesystem>
 
 #include "document/geometry.h"
@@ -15,6 +14,8 @@
 #include "render/page_repaint.h"
 #include "render/render_state.h"
 #include "render/view_transform.h"
+#include "support/bundled_font.h"
+#include "support/reference_image.h"
 
 namespace qz {
 namespace {
@@ -41,6 +42,7 @@ void BuildFixture(TMDIChild& w) {
 }
 
 TEST(RenderReference, FixtureDrawingMatchesTheStoredImage) {
+  const testing::BundledFont font;  // the same glyphs on every machine
   platform::Bitmap window_image(400, 300);
   TMDIChild window;
   ScreenRenderer renderer(window, window_image.GetCanvas());
@@ -49,33 +51,8 @@ TEST(RenderReference, FixtureDrawingMatchesTheStoredImage) {
   ZoomToFit(window);
   RepaintPage(window, false);
 
-  const QImage out = ToQImage(window_image);
-  const std::filesystem::path ref_path =
-      std::filesystem::path(QZ_SOURCE_DIR) / "src/render/testdata/render_fixture.png";
-  out.save("render_fixture.out.png");  // kept as the test's artifact
-  if (!std::filesystem::exists(ref_path)) {
-    ASSERT_TRUE(out.save(QString::fromStdString(ref_path.string())));
-    GTEST_SKIP() << "reference image created at " << ref_path << "; look at it and commit it";
-  }
-  const QImage ref = QImage(QString::fromStdString(ref_path.string())).convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(ref.size(), out.size());
-  QImage diff(out.size(), QImage::Format_RGB32);
-  diff.fill(Qt::white);
-  int differing = 0;
-  for (int y = 0; y < out.height(); ++y) {
-    for (int x = 0; x < out.width(); ++x) {
-      const QRgb a = out.pixel(x, y), b = ref.pixel(x, y);
-      if (std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24 ||
-          std::abs(qBlue(a) - qBlue(b)) > 24) {
-        ++differing;
-        diff.setPixel(x, y, qRgb(255, 0, 0));
-      }
-    }
-  }
-  // Glyph rasterising may differ by a few pixels between font versions.
-  const int allowed = out.width() * out.height() / 200;
-  if (differing > allowed) diff.save("render_fixture.diff.png");
-  EXPECT_LE(differing, allowed) << "see render_fixture.out.png and render_fixture.diff.png";
+  testing::ExpectMatchesReference(ToQImage(window_image),
+                                  std::filesystem::path(QZ_SOURCE_DIR) / "src/render/testdata/render_fixture.png");
 }
 
 }  // namespace

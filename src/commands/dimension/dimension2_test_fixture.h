@@ -1,11 +1,11 @@
 #pragma once
 // The dimension command fixture with the angle, arc-length, coordinate and
 // baseline commands installed and their texts loaded as well.
-#include <fstream>
 #include <string>
 
 #include "commands/dimension/dimension_test_fixture.h"
 #include "commands/dimension/install_dimension2_commands.h"
+#include "support/language_texts.h"
 
 namespace qz::testing {
 
@@ -14,14 +14,7 @@ class Dimension2Test : public DimensionTest {
   void SetUp() override {
     DimensionTest::SetUp();
     InstallDimension2Commands();
-    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/dimension2.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
-      MainForm->MessageTable.push_back(
-          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
-           platform::Jp(line.substr(7))});
-    }
+    LoadLanguageTexts(MainForm->MessageTable, "dimension2");
   }
   /// String slot `slot` (1-3) of element i, in UTF-8.
   std::string Slot(int i, int slot) {

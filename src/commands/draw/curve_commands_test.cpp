@@ -1,7 +1,6 @@
 // Tests of the curve-to-lines command, driven by events in model coordinates.
 #include "commands/draw/curve_commands.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "commands/draw/install_ellipse_curve_commands.h"
 #include "render/rubber_band.h"
 #include "shell/main_form.h"
+#include "support/language_texts.h"
 
 namespace qz::testing {
 namespace {
@@ -18,14 +18,7 @@ class CurveTest : public DrawTest {
   void SetUp() override {
     DrawTest::SetUp();
     InstallEllipseCurveCommands();
-    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/draw-ellipse.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
-      MainForm->MessageTable.push_back(
-          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
-           platform::Jp(line.substr(7))});
-    }
+    LoadLanguageTexts(MainForm->MessageTable, "draw-ellipse");
     CurveResolution = 10;
   }
   tgDrawBase& el(int i) { return doc().Elements[static_cast<std::size_t>(i)]; }

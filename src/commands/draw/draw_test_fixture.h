@@ -4,7 +4,6 @@
 // command by events in model coordinates and look at what it drew.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/recording_canvas.h"
 #include "platform/text_cp932.h"
 #include "render/render_state.h"
+#include "support/language_texts.h"
 
 namespace qz::testing {
 
@@ -24,7 +24,7 @@ class DrawTest : public CommandTest {
   void SetUp() override {
     CommandTest::SetUp();
     InstallDrawCommands();
-    LoadLanguageTexts();
+    LoadLanguageTexts(MainForm->MessageTable, "draw");
     renderer_ = std::make_unique<ScreenRenderer>(doc(), canvas);
     // Record redraws as well as drawing them.
     auto drawn = doc().Hooks.RedrawElement;
@@ -44,39 +44,6 @@ class DrawTest : public CommandTest {
     CommandTest::TearDown();
   }
 
-  /// Starts command `number` as its tool button would.
-  void Start(int number) {
-    MainForm->CurrentCommand = number;
-    CommandStep(doc(), CE_START);
-  }
-  /// An event with the entered point (x, y).
-  void At(int event, double x, double y) {
-    doc().InputPoint = {x, y};
-    CommandStep(doc(), event);
-  }
-  void Click(double x, double y) { At(CE_FREE_POINT, x, y); }
-  /// A typed number.
-  void Number(double n) {
-    doc().InputNumber = n;
-    CommandStep(doc(), CE_VALUE);
-  }
-  /// Element `index` picked with the cursor at (x, y).
-  void Pick(int index, double x, double y) {
-    doc().PickState = index;
-    At(CE_PICK, x, y);
-  }
-
-  int Step() const { return MainForm->CurrentStep; }
-  int Beeps() { return responder().beeps; }
-  /// The prompt shown, in UTF-8.
-  std::string Prompt() { return platform::Cp932ToUtf8(Panel(1)); }
-  /// Texts of the message boxes shown, in UTF-8.
-  std::vector<std::string> Messages() {
-    std::vector<std::string> out;
-    for (const auto& m : responder().shown) out.push_back(platform::Cp932ToUtf8(m.text));
-    return out;
-  }
-  int Count() const { return child_->ElementCount; }
 
   /// True when every segment drawn in XOR mode since the last Clear() was
   /// drawn an even number of times (each preview shape drawn was erased).
@@ -120,16 +87,6 @@ class DrawTest : public CommandTest {
   platform::RecordingCanvas canvas{800, 600};
 
  private:
-  void LoadLanguageTexts() {
-    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/draw.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
-      MainForm->MessageTable.push_back(
-          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
-           platform::Jp(line.substr(7))});
-    }
-  }
   std::unique_ptr<ScreenRenderer> renderer_;
 };
 

@@ -3,7 +3,6 @@
 #include "commands/draw/ellipse_commands.h"
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "commands/draw/install_ellipse_curve_commands.h"
 #include "document/geometry.h"
 #include "shell/main_form.h"
+#include "support/language_texts.h"
 
 namespace qz::testing {
 namespace {
@@ -22,14 +22,7 @@ class EllipseTest : public DrawTest {
   void SetUp() override {
     DrawTest::SetUp();
     InstallEllipseCurveCommands();
-    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/draw-ellipse.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
-      MainForm->MessageTable.push_back(
-          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
-           platform::Jp(line.substr(7))});
-    }
+    LoadLanguageTexts(MainForm->MessageTable, "draw-ellipse");
     EllipseValues = EllipseCommandValues{};
   }
   tgDrawBase& el(int i) { return doc().Elements[static_cast<std::size_t>(i)]; }

@@ -3,12 +3,12 @@
 // loaded; both sizes start at 10 in every test.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "commands/edit/chamfer_commands.h"
 #include "commands/edit/install_fillet_commands.h"
 #include "commands/edit/select_test_fixture.h"
+#include "support/language_texts.h"
 
 namespace qz::testing {
 
@@ -22,14 +22,7 @@ class FilletTest : public SelectTest {
     InstallFilletCommands();
     ChamferSize = 10.0;
     FilletRadius = 10.0;
-    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/edit-fillet.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
-      MainForm->MessageTable.push_back(
-          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
-           platform::Jp(line.substr(7))});
-    }
+    LoadLanguageTexts(MainForm->MessageTable, "edit-fillet");
   }
 
   /// Starts `command` and types `size`.

@@ -4,13 +4,13 @@
 // makers the tests of this family share.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "commands/command_protocol.h"
 #include "commands/draw/draw_test_fixture.h"
 #include "commands/edit/install_selection_commands.h"
 #include "platform/events.h"
+#include "support/language_texts.h"
 
 namespace qz::testing {
 
@@ -19,14 +19,7 @@ class SelectTest : public DrawTest {
   void SetUp() override {
     DrawTest::SetUp();
     InstallSelectionCommands();
-    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/edit-select.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
-      MainForm->MessageTable.push_back(
-          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
-           platform::Jp(line.substr(7))});
-    }
+    LoadLanguageTexts(MainForm->MessageTable, "edit-select");
     MainForm->TitleText = "QZCAD8";
   }
 

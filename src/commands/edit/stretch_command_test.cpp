@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "commands/dimension/dim_values.h"
@@ -10,6 +9,7 @@
 #include "commands/edit/transform_test_fixture.h"
 #include "document/geometry.h"
 #include "shell/main_form.h"
+#include "support/language_texts.h"
 
 namespace qz::testing {
 namespace {
@@ -21,14 +21,7 @@ class StretchTest : public TransformTest {
   void SetUp() override {
     TransformTest::SetUp();
     InstallScaleStretchCommands();
-    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/edit-scale.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
-      MainForm->MessageTable.push_back(
-          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
-           platform::Jp(line.substr(7))});
-    }
+    LoadLanguageTexts(MainForm->MessageTable, "edit-scale");
     Button("DimShowButton").SetDown(false);
     Button("TextShowButton").SetDown(false);
   }

@@ -4,13 +4,13 @@
 // elements and to set the copy switch.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "commands/draw/draw_test_fixture.h"
 #include "commands/edit/install_transform_commands.h"
 #include "commands/edit/transform_commands.h"
 #include "platform/tool_bar.h"
+#include "support/language_texts.h"
 
 namespace qz::testing {
 
@@ -19,14 +19,7 @@ class TransformTest : public DrawTest {
   void SetUp() override {
     DrawTest::SetUp();
     InstallTransformCommands();
-    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/edit-transform.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
-      MainForm->MessageTable.push_back(
-          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
-           platform::Jp(line.substr(7))});
-    }
+    LoadLanguageTexts(MainForm->MessageTable, "edit-transform");
     RotationAngle = 0.0;
     SetCopySwitch(false);
     redraws.clear();

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "commands/edit/install_trim_commands.h"
 #include "commands/edit/select_test_fixture.h"
 #include "document/geometry.h"
+#include "support/language_texts.h"
 
 namespace qz::testing {
 
@@ -19,14 +19,7 @@ class TrimTest : public SelectTest {
   void SetUp() override {
     SelectTest::SetUp();
     InstallTrimCommands();
-    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/lang/edit-trim.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.size() < 8 || line.find("//") != std::string::npos) continue;
-      MainForm->MessageTable.push_back(
-          {static_cast<int32_t>(std::stoi(line.substr(0, 6), nullptr, 16)),
-           platform::Jp(line.substr(7))});
-    }
+    LoadLanguageTexts(MainForm->MessageTable, "edit-trim");
   }
 
   // Element makers, open to the scene builders of table rows.

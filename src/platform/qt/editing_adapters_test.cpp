@@ -60,9 +60,12 @@ TEST_F(EditingQt, TextEditorMouseSelectsThroughTheComponentOnItsFontsColumns) {
   ed->SetAllText("alpha " + Jp("漢字") + " beta\ngamma_2 delta");
   Show();
   QWidget* w = AdapterOf(*ed)->Widget();
-  // The metrics are the font's now, and the layout follows them.
-  QFontMetrics fm(w->font());
+  // The metrics are those of the font the text is drawn with now (a
+  // fixed-pitch face, which need not be the widget's font), and the layout
+  // follows them.
+  QFontMetrics fm(EditorTextFont(*w));
   EXPECT_EQ(ed->LineHeight(), fm.height());
+  EXPECT_EQ(ed->CharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
   // Press on "l" of alpha, drag to the middle of the first double-byte
   // character's second half: the selection ends after the whole character.
   TPoint p1 = ed->PointOfPos(1);

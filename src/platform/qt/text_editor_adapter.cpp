@@ -38,6 +38,7 @@ class EditorWidget : public QWidget {
     setAttribute(Qt::WA_InputMethodEnabled);
     setCursor(Qt::IBeamCursor);
   }
+  const QFont& TextFont() const { return text_font_; }
   /// The text and gutter fonts; the component's metrics follow them.
   void UpdateFonts() {
     QFont text = font();
@@ -208,6 +209,11 @@ class TextEditorAdapter : public ControlAdapter {
 
 std::unique_ptr<ControlAdapter> MakeTextEditorAdapter(Control& c, QWidget* parent) {
   return std::make_unique<TextEditorAdapter>(c, parent);
+}
+
+QFont EditorTextFont(const QWidget& editor_widget) {
+  if (const auto* w = dynamic_cast<const EditorWidget*>(&editor_widget)) return w->TextFont();
+  return editor_widget.font();
 }
 
 }  // namespace platform::qt
