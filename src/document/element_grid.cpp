@@ -85,6 +85,16 @@ bool SearchBox(const TMDIChild& doc, const tgDrawBase& e, double textScale, Box&
 
 void ElementGrid::Clear() { *this = ElementGrid{}; }
 
+void ElementGrid::MarkChanged(std::int32_t index) {
+  if (!built_ || stale_) return;
+  if (dirty_.size() > static_cast<std::size_t>(count_) / 2 + 4096) {
+    stale_ = true;
+    dirty_.clear();
+    return;
+  }
+  dirty_.push_back(index);
+}
+
 int ElementGrid::Column(double x) const {
   const double t = (x - ox_) * inv_;
   if (!(t > 0)) return 0;
@@ -114,6 +124,7 @@ void ElementGrid::Build(const TMDIChild& doc, double textScale) {
   const std::int32_t n = doc.ElementCount;
   ++builds_;
   built_ = true;
+  stale_ = false;
   count_ = n;
   textScaleBits_ = Bits(textScale);
   dirty_.clear();
@@ -204,7 +215,7 @@ bool ElementGrid::Near(const TMDIChild& doc, double x, double y, double reach,
   const double textScale = TextScaleOf(doc);
   const std::int32_t n = doc.ElementCount;
   const std::size_t grown = extraCount_ + (always_.size() - alwaysBuilt_);
-  if (!built_ || n < count_ || Bits(textScale) != textScaleBits_ ||
+  if (!built_ || stale_ || n < count_ || Bits(textScale) != textScaleBits_ ||
       n - count_ > count_ / 2 + 1024 || grown > items_.size() / 2 + 4096) {
     Build(doc, textScale);
   } else {

@@ -27,8 +27,9 @@ class TMDIChild;
 
 class ElementGrid {
  public:
-  /// Element `index` changed in place: placed anew at the next query.
-  void MarkChanged(std::int32_t index) { dirty_.push_back(index); }
+  /// Element `index` changed in place: placed anew at the next query
+  /// (nothing to do before the first; past many, the next one rebuilds).
+  void MarkChanged(std::int32_t index);
   /// Forgets everything; the next query builds the grid.
   void Clear();
 
@@ -59,6 +60,7 @@ class ElementGrid {
   void Place(std::int32_t index, Range r);
 
   bool built_ = false;
+  bool stale_ = false;  // too many changes marked: rebuild
   int builds_ = 0;
   std::int32_t count_ = 0;        // elements placed: indices below it
   std::uint64_t textScaleBits_ = 0;

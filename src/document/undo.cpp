@@ -136,8 +136,14 @@ void TMDIChild::ReplayStep(bool undo) {
       CallRedraw(index, kEraseColour);
       e = entry.Image;
       CallRedraw(index, e.Color);
-    } else {
+    } else if (KeepsImage(entry.Op)) {
       recorded |= PushEntry(to, toCount, toStepNo, ReverseOp(entry.Op), index, e);
+    } else {
+      // The deletion that takes an addition back keeps the index alone.
+      to.Push(toStepNo, ReverseOp(entry.Op), index, nullptr);
+      toCount = static_cast<std::int32_t>(to.size());
+      PickGrid.MarkChanged(index);
+      recorded = true;
     }
   }
 
