@@ -7,8 +7,10 @@
 // million additions is undone and redone without copying a record.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
+#include "document/chunked_array.h"
 #include "document/undo_records.h"
 
 namespace qz {
@@ -28,27 +30,31 @@ class UndoEntryList {
   bool empty() const { return entries_.empty(); }
   UndoEntryView operator[](std::size_t i) const {
     const Entry& e = entries_[i];
-    return {e.Step, e.Op, e.Index, e.Image >= 0 ? images_[static_cast<std::size_t>(e.Image)] : kNoImage};
+    return {e.Step, e.Op, e.Index,
+            e.Image >= 0 ? images_[static_cast<std::size_t>(e.Image)] : kNoImage};
   }
   /// Whether entry i keeps a copy of the record.
   bool HasImage(std::size_t i) const { return entries_[i].Image >= 0; }
 
+  /// Empties the list; like a vector it keeps the room it had.
   void clear() {
     entries_.clear();
-    images_.clear();
+    imageCount_ = 0;
   }
   /// Appends an entry; `image` null keeps the index alone.
   void Push(std::int32_t step, std::uint8_t op, std::int32_t index, const tgDrawBase* image) {
     std::int32_t slot = -1;
     if (image) {
-      slot = static_cast<std::int32_t>(images_.size());
-      images_.push_back(*image);
+      // The copies grow a chunk at a time and are never moved.
+      if (imageCount_ >= images_.Length() && !images_.Grow()) throw std::bad_alloc();
+      slot = static_cast<std::int32_t>(imageCount_);
+      images_[imageCount_++] = *image;
     }
     entries_.push_back({step, index, slot, op});
   }
   /// Removes entries [first, end); the later ones move down in order.
   void Erase(std::size_t first, std::size_t end) {
-    std::size_t write = images_.size();
+    std::size_t write = imageCount_;
     for (std::size_t i = first; i < end; ++i) {
       if (entries_[i].Image >= 0) {
         write = static_cast<std::size_t>(entries_[i].Image);
@@ -56,12 +62,12 @@ class UndoEntryList {
       }
     }
     // Images lie in entry order: the later entries' copies move down too.
-    for (std::size_t i = end; i < entries_.size() && write < images_.size(); ++i) {
+    for (std::size_t i = end; i < entries_.size() && write < imageCount_; ++i) {
       if (entries_[i].Image < 0) continue;
       images_[write] = images_[static_cast<std::size_t>(entries_[i].Image)];
       entries_[i].Image = static_cast<std::int32_t>(write++);
     }
-    if (write < images_.size()) images_.resize(write);
+    if (write < imageCount_) imageCount_ = write;
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first),
                    entries_.begin() + static_cast<std::ptrdiff_t>(end));
   }
@@ -75,7 +81,8 @@ class UndoEntryList {
   };
   static inline const tgDrawBase kNoImage{};
   std::vector<Entry> entries_;
-  std::vector<tgDrawBase> images_;
+  ChunkedArray<tgDrawBase, 4096> images_;
+  std::size_t imageCount_ = 0;
 };
 
 }  // namespace qz
