@@ -1,5 +1,6 @@
 // Element store and undo of a drawing window under load: a million lines
-// appended, and a 100,000-element batch undone and redone.
+// appended, and batches of 100,000 and 1,000,000 additions or changes undone
+// and redone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -28,9 +29,10 @@ void BM_AppendMillionLines(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_UndoRedoBatch100k(benchmark::State& state) {
+// Undo and redo of one step that added state.range(0) lines.
+void BM_UndoRedoBatch(benchmark::State& state) {
   qz::TMDIChild doc;
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < state.range(0); ++i) {
     const int index = doc.AddLine(0, 0, 1, i, 0, i + 1.0, 1.0, 0);
     doc.PushUndo(qz::UO_BATCH_ADDED, index);
   }
@@ -41,7 +43,26 @@ void BM_UndoRedoBatch100k(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(doc.UndoCount);
 }
-BENCHMARK(BM_UndoRedoBatch100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoBatch)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Undo and redo of one step that moved state.range(0) lines (each entry
+// keeps the record from before the move).
+void BM_UndoRedoChangeBatch(benchmark::State& state) {
+  qz::TMDIChild doc;
+  for (int i = 0; i < state.range(0); ++i) doc.AddLine(0, 0, 1, i, 0, i + 1.0, 1.0, 0);
+  doc.EndUndoStep();
+  for (int i = 0; i < state.range(0); ++i) {
+    doc.PushUndo(qz::UO_BATCH_CHANGED, i);
+    doc.Elements[static_cast<std::size_t>(i)].Line.Y2 = 2.0;
+  }
+  doc.EndUndoStep();
+  for (auto _ : state) {
+    doc.UndoStep();
+    doc.RedoStep();
+  }
+  benchmark::DoNotOptimize(doc.UndoCount);
+}
+BENCHMARK(BM_UndoRedoChangeBatch)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Undo of the newest single step with a long history behind it.
 void BM_UndoLatestOfLongHistory(benchmark::State& state) {

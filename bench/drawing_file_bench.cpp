@@ -1,6 +1,11 @@
-// Writing and reading a drawing of 1,000,000 lines in the version-8 format.
+// Writing and reading a drawing of 1,000,000 lines in the version-8 format,
+// with the heap the program holds at its peak during the write or read
+// (drawing included) and the process's peak resident size. Run one
+// benchmark per process (--benchmark_filter) for a resident peak of its own.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,10 +13,17 @@
 
 #include "document/mdi_child.h"
 #include "files/drawing_file_v8.h"
+#include "heap_peak.h"
 
 namespace {
 
 constexpr int kLines = 1000000;
+
+double PeakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
 
 std::string BenchPath() { return "/tmp/qz_drawing_bench_" + std::to_string(::getpid()) + ".ra8"; }
 
@@ -23,7 +35,12 @@ std::unique_ptr<qz::TMDIChild> MillionLines() {
 
 void BM_WriteMillionLines(benchmark::State& state) {
   auto doc = MillionLines();
+  const std::size_t drawing = bench::HeapBytes();
+  bench::HeapPeakReset();
   for (auto _ : state) benchmark::DoNotOptimize(qz::WriteDrawingV8(*doc, BenchPath()));
+  state.counters["heap_peak_MB"] = bench::Megabytes(bench::HeapPeakBytes());
+  state.counters["over_drawing_MB"] = bench::Megabytes(bench::HeapPeakBytes() - drawing);
+  state.counters["rss_peak_MB"] = PeakResidentMegabytes();
   std::remove(BenchPath().c_str());
 }
 BENCHMARK(BM_WriteMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -33,15 +50,21 @@ void BM_ReadMillionLines(benchmark::State& state) {
     auto doc = MillionLines();
     qz::WriteDrawingV8(*doc, BenchPath());
   }
+  std::size_t overDrawing = 0;
+  bench::HeapPeakReset();
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = std::make_unique<qz::TMDIChild>();
     state.ResumeTiming();
     benchmark::DoNotOptimize(qz::ReadDrawingV8(*doc, BenchPath()));
     state.PauseTiming();
+    overDrawing = std::max(overDrawing, bench::HeapPeakBytes() - bench::HeapBytes());
     doc.reset();
     state.ResumeTiming();
   }
+  state.counters["heap_peak_MB"] = bench::Megabytes(bench::HeapPeakBytes());
+  state.counters["over_drawing_MB"] = bench::Megabytes(overDrawing);
+  state.counters["rss_peak_MB"] = PeakResidentMegabytes();
   std::remove(BenchPath().c_str());
 }
 BENCHMARK(BM_ReadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);

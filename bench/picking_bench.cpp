@@ -1,6 +1,6 @@
 // The pick search of a mouse move over a drawing of mixed lines, arcs and
 // texts: 10,000 to 1,000,000 elements spread over a 1 m square sheet, with
-// the cursor moving across it. The target is under 5 ms per move at 100,000.
+// the cursor moving across it. The target is under 2 ms per move at 1,000,000.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -62,6 +62,34 @@ BENCHMARK(BM_FindNearestElement)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+
+// The first search after a drawing is loaded, which places every element
+// in the window's grid, and a search after one element was moved.
+void BM_FirstSearchAfterLoad(benchmark::State& state) {
+  auto doc = MixedDrawing(static_cast<int>(state.range(0)));
+  Random cursor;
+  for (auto _ : state) {
+    doc->PickGrid.Clear();
+    qz::FindNearestElement(*doc, cursor.Next(1000), cursor.Next(1000));
+    benchmark::DoNotOptimize(doc->PickCandidateCount);
+  }
+}
+BENCHMARK(BM_FirstSearchAfterLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_SearchAfterAMove(benchmark::State& state) {
+  auto doc = MixedDrawing(static_cast<int>(state.range(0)));
+  Random cursor;
+  qz::FindNearestElement(*doc, 500, 500);
+  for (auto _ : state) {
+    const auto i = static_cast<std::int32_t>(cursor.Next(static_cast<double>(doc->ElementCount)));
+    doc->PushUndo(qz::UO_CHANGED, i);
+    doc->Elements[static_cast<std::size_t>(i)].D[0] += 50;
+    doc->EndUndoStep();
+    qz::FindNearestElement(*doc, cursor.Next(1000), cursor.Next(1000));
+    benchmark::DoNotOptimize(doc->PickCandidateCount);
+  }
+}
+BENCHMARK(BM_SearchAfterAMove)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

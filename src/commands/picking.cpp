@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
@@ -243,19 +244,30 @@ int CollectPickCandidates(TMDIChild& w, double x, double y, double tolerance) {
   const bool layerOnly = (mask & PM_CURRENT_LAYER) != 0;
   const bool snapSkipsComplex = (w.InputFlags & IF_SNAP) && !MainToolSwitches().OnPoint;
   const std::int32_t count = w.ElementCount;
-  for (std::int32_t i = 0; i < count; ++i) {
+  // False once the list is full.
+  auto consider = [&](std::int32_t i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || !e.Shown) continue;
-    if (!OnShownPageAndLayer(w, e)) continue;
-    if (pageOnly && e.Page != w.CurrentPage) continue;
-    if (layerOnly && e.Layer != w.CurrentLayer) continue;
-    if (e.Kind >= 16 && snapSkipsComplex) continue;
-    if (i == w.MovingElement || i == w.SkipElement) continue;
+    if (e.Deleted || !e.Shown) return true;
+    if (!OnShownPageAndLayer(w, e)) return true;
+    if (pageOnly && e.Page != w.CurrentPage) return true;
+    if (layerOnly && e.Layer != w.CurrentLayer) return true;
+    if (e.Kind >= 16 && snapSkipsComplex) return true;
+    if (i == w.MovingElement || i == w.SkipElement) return true;
     const double d = AcceptedDistance(w, i, e, x, y, tolerance);
-    if (!(d < tolerance)) continue;
+    if (!(d < tolerance)) return true;
     w.PickCandidates[w.PickCandidateCount] = i;
     w.PickDistances[w.PickCandidateCount] = d;
-    if (++w.PickCandidateCount >= kMaxPickCandidates) break;
+    return ++w.PickCandidateCount < kMaxPickCandidates;
+  };
+  // The grid names, in index order, every element that can be nearer than
+  // the tolerance, so the list is the one a scan of the store makes.
+  std::vector<std::int32_t> near;
+  if (w.PickGrid.Near(w, x, y, tolerance, near)) {
+    for (const std::int32_t i : near)
+      if (i < count && !consider(i)) break;
+  } else {
+    for (std::int32_t i = 0; i < count; ++i)
+      if (!consider(i)) break;
   }
   SortCandidates(w);
   return w.PickCandidateCount;

@@ -17,6 +17,7 @@ void TMDIChild::FormCreate() {
   CurveBlocks.clear();
   HatchBlocks.clear();
   Strings.Clear();
+  PickGrid.Clear();
   GroupCounter = 0;
   StringCount = 0;
   ElementCount = 0;

@@ -14,8 +14,10 @@
 #include "document/chunked_array.h"
 #include "document/document_hooks.h"
 #include "document/drawing_spec.h"
+#include "document/element_grid.h"
 #include "document/element_records.h"
 #include "document/page_records.h"
+#include "document/undo_list.h"
 #include "document/undo_records.h"
 
 namespace qz {
@@ -109,6 +111,8 @@ class TMDIChild {
   std::int32_t SkipElement = -1;
   /// Distance of each entry of PickCandidates from the cursor, drawing units.
   std::array<double, kMaxPickCandidates> PickDistances{};
+  /// The elements near a point, for the pick search (see element_grid.h).
+  ElementGrid PickGrid;
   /// Screen cursor number the window shows (0 default; see the command protocol).
   std::int32_t Cursor = 0;
   /// Whether the window has the keyboard focus.
@@ -128,8 +132,8 @@ class TMDIChild {
   std::int32_t InputState = 0;
 
   // ---- undo and redo
-  std::vector<tgUndo> UndoList;
-  std::vector<tgUndo> RedoList;
+  UndoEntryList UndoList;
+  UndoEntryList RedoList;
   std::int32_t UndoStepNo = 0;
   std::int32_t RedoStepNo = 0;
   std::int32_t UndoCount = 0;
@@ -299,7 +303,7 @@ class TMDIChild {
   std::int32_t AddDimension(std::uint8_t kind, int nDoubles, int nFlags, int color, int width,
                             const DimGeometry& g, std::string_view s1, std::string_view s2,
                             std::string_view s3, std::uint8_t draw);
-  bool PushEntry(std::vector<tgUndo>& list, std::int32_t& count, std::int32_t step,
+  bool PushEntry(UndoEntryList& list, std::int32_t& count, std::int32_t step,
                  std::uint8_t op, std::int32_t index, const tgDrawBase& image);
   void ReplayStep(bool undo);
   std::int32_t CopyElement(std::int32_t source, std::int16_t page, std::int16_t layer);

@@ -31,15 +31,16 @@ void TMDIChild::ClearUndo() {
   UndoStepNo = RedoStepNo = UndoCount = RedoCount = 0;
 }
 
-bool TMDIChild::PushEntry(std::vector<tgUndo>& list, std::int32_t& count, std::int32_t step,
+// Additions keep the index alone: undoing one only marks the element
+// deleted, and redoing it marks it live again.
+static bool KeepsImage(std::uint8_t op) { return op != UO_ADDED && op != UO_BATCH_ADDED; }
+
+bool TMDIChild::PushEntry(UndoEntryList& list, std::int32_t& count, std::int32_t step,
                           std::uint8_t op, std::int32_t index, const tgDrawBase& image) {
-  if (static_cast<std::size_t>(count) >= list.size()) list.resize(list.size() + kUndoGrowth);
-  tgUndo& entry = list[static_cast<std::size_t>(count)];
-  entry.Step = step;
-  entry.Op = op;
-  entry.Index = index;
-  entry.Image = image;
-  ++count;
+  list.Push(step, op, index, KeepsImage(op) ? &image : nullptr);
+  count = static_cast<std::int32_t>(list.size());
+  // Recorded elements are the ones edits change (or undo and redo restore).
+  PickGrid.MarkChanged(index);
   return true;
 }
 
@@ -75,10 +76,10 @@ void TMDIChild::UndoStep() { ReplayStep(true); }
 void TMDIChild::RedoStep() { ReplayStep(false); }
 
 void TMDIChild::ReplayStep(bool undo) {
-  std::vector<tgUndo>& from = undo ? UndoList : RedoList;
+  UndoEntryList& from = undo ? UndoList : RedoList;
   std::int32_t& fromCount = undo ? UndoCount : RedoCount;
   std::int32_t& fromStepNo = undo ? UndoStepNo : RedoStepNo;
-  std::vector<tgUndo>& to = undo ? RedoList : UndoList;
+  UndoEntryList& to = undo ? RedoList : UndoList;
   std::int32_t& toCount = undo ? RedoCount : UndoCount;
   std::int32_t& toStepNo = undo ? RedoStepNo : UndoStepNo;
 
@@ -105,7 +106,7 @@ void TMDIChild::ReplayStep(bool undo) {
   // reversing them last-first restores the oldest image.
   bool recorded = false;
   for (std::int32_t j = end - 1; j >= first; --j) {
-    const tgUndo entry = from[static_cast<std::size_t>(j)];
+    const UndoEntryView entry = from[static_cast<std::size_t>(j)];
     const std::int32_t index = entry.Index;
     if (index < 0 || index >= ElementCount) continue;
     tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
@@ -118,8 +119,9 @@ void TMDIChild::ReplayStep(bool undo) {
       case UO_DELETED:
       case UO_BATCH_DELETED:
         // The whole image from before the deletion comes back, trap mark
-        // included (deleting the trapped elements clears their marks).
-        e = entry.Image;
+        // included (deleting the trapped elements clears their marks); an
+        // undone addition was only marked deleted.
+        if (from.HasImage(static_cast<std::size_t>(j))) e = entry.Image;
         e.Deleted = 0;
         CallRedraw(index, e.Color);
         break;
@@ -134,14 +136,20 @@ void TMDIChild::ReplayStep(bool undo) {
       CallRedraw(index, kEraseColour);
       e = entry.Image;
       CallRedraw(index, e.Color);
-    } else {
+    } else if (KeepsImage(entry.Op)) {
       recorded |= PushEntry(to, toCount, toStepNo, ReverseOp(entry.Op), index, e);
+    } else {
+      // The deletion that takes an addition back keeps the index alone.
+      to.Push(toStepNo, ReverseOp(entry.Op), index, nullptr);
+      toCount = static_cast<std::int32_t>(to.size());
+      PickGrid.MarkChanged(index);
+      recorded = true;
     }
   }
 
   // Remove the step's entries, keeping any open-step entries after them.
-  std::move(from.begin() + end, from.begin() + fromCount, from.begin() + first);
-  fromCount -= end - first;
+  from.Erase(static_cast<std::size_t>(first), static_cast<std::size_t>(end));
+  fromCount = static_cast<std::int32_t>(from.size());
   --fromStepNo;
   if (recorded) ++toStepNo;
 

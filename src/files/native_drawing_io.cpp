@@ -7,6 +7,7 @@
 #include "document/mdi_child.h"
 #include "files/native_element_io.h"
 #include "files/native_records.h"
+#include "platform/atomic_file.h"
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -104,11 +105,8 @@ void WriteMultiTextV7(platform::BinaryWriter& out, const TMDIChild& doc, const t
 
 }  // namespace
 
-int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup) {
+void FormatNativeDrawing(const TMDIChild& doc, NativeVersion version, platform::BinaryWriter& out) {
   const VersionTraits tr = Traits(version);
-  if (SaveTargetRefused(path)) return 0;
-  SetBusy(doc, true);
-  platform::BinaryWriter out;
   WriteMagic(out, tr.magic);
   DrawingSpec drawing_header = doc.Header;
   drawing_header.Version = 7;
@@ -157,8 +155,20 @@ int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion vers
     WriteHeaderV7(out, e, kind, strings);
     WriteElementPayload(out, doc, e, strings);
   }
+}
 
-  const bool saved = out.SaveToFile(path);
+int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup) {
+  if (SaveTargetRefused(path)) return 0;
+  SetBusy(doc, true);
+  // The bytes stream into a temporary file beside the target, a chunk at a
+  // time, which replaces the target only when all of them are written.
+  platform::AtomicFileWriter file;
+  bool saved = file.Open(path);
+  if (saved) {
+    platform::BinaryWriter out(file);
+    FormatNativeDrawing(doc, version, out);
+    saved = out.Flush() && file.Commit();
+  }
   SetBusy(doc, false);
   if (!saved) {
     ShowErrorText(platform::Jp("保存に失敗しました！"));

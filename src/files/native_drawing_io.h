@@ -7,6 +7,7 @@
 
 namespace platform {
 class BinaryReader;
+class BinaryWriter;
 }  // namespace platform
 
 namespace qz {
@@ -15,8 +16,11 @@ class TMDIChild;
 
 enum class NativeVersion { V8, V7 };
 
-/// Writes `doc` in `version` to `path` through a temporary file.
+/// Writes `doc` in `version` to `path` through a temporary file, streamed.
 int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup);
+
+/// The bytes of the file WriteNativeDrawing writes, into `out`.
+void FormatNativeDrawing(const TMDIChild& doc, NativeVersion version, platform::BinaryWriter& out);
 
 /// Reads `path` into `doc`: a new drawing (`merge` false) or appended to the
 /// open one (`merge` true, version 8 only). Nothing changes on failure.

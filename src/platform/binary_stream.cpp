@@ -8,11 +8,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/safe_save.h"
 
 namespace platform {
 namespace {
+
+// Bytes a file reader takes from the file at a time.
+constexpr std::size_t kReadChunk = 256 * 1024;
 
 template <typename T>
 T Decode(const char* p) {
@@ -50,31 +56,86 @@ bool LoadFileBytes(std::string_view path, std::string& out) {
 }
 
 bool SaveFileBytes(std::string_view path, std::string_view data) {
-  if (CheckSaveTarget(path) != SaveProblem::kNone) return false;
-  return WriteFileAtomically(ResolvePath(path), data);
+  AtomicFileWriter file;
+  return file.Open(path) && file.Write(data) && file.Commit();
 }
 
 bool BinaryReader::OpenFile(std::string_view path) {
-  pos_ = 0;
-  good_ = LoadFileBytes(path, data_);
-  return good_;
+  data_.clear();
+  start_ = pos_ = size_ = 0;
+  file_.reset();
+  good_ = false;
+  if (!FileExists(path)) return false;
+  const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Not a plain file (or no size to go by): read it whole as it comes.
+    ::close(fd);
+    good_ = LoadFileBytes(path, data_);
+    size_ = data_.size();
+    return good_;
+  }
+  file_ = std::shared_ptr<const int>(new int(fd), [](const int* p) {
+    ::close(*p);
+    delete p;
+  });
+  size_ = static_cast<std::size_t>(st.st_size);
+  good_ = true;
+  return true;
+}
+
+void BinaryReader::Fail() {
+  good_ = false;
+  pos_ = size_;
+}
+
+// Makes the window start at pos_ and hold `count` bytes, or a chunk, or as
+// many as the file has left; false when it ends early or cannot be read.
+bool BinaryReader::Fill(std::size_t count) {
+  if (!file_) return false;
+  std::size_t keep = 0;
+  if (pos_ >= start_ && pos_ <= start_ + data_.size()) {
+    keep = start_ + data_.size() - pos_;
+    data_.erase(0, pos_ - start_);
+  } else {
+    data_.clear();
+  }
+  start_ = pos_;
+  const std::size_t want =
+      std::max(keep, std::min(size_ - pos_, std::max(count, kReadChunk)));
+  data_.resize(want);
+  std::size_t have = keep;
+  while (have < want) {
+    const ssize_t n = ::pread(*file_, data_.data() + have, want - have,
+                              static_cast<off_t>(start_ + have));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      data_.resize(have);
+      return false;
+    }
+    have += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 const char* BinaryReader::Take(std::size_t count) {
-  if (!good_ || count > data_.size() - pos_) {
-    good_ = false;
-    pos_ = data_.size();
+  if (!good_ || count > size_ - pos_) {
+    Fail();
     return nullptr;
   }
-  const char* p = data_.data() + pos_;
+  if ((pos_ < start_ || pos_ - start_ + count > data_.size()) && !Fill(count)) {
+    Fail();
+    return nullptr;
+  }
+  const char* p = data_.data() + (pos_ - start_);
   pos_ += count;
   return p;
 }
 
 bool BinaryReader::Seek(std::size_t position) {
-  if (position > data_.size()) {
-    good_ = false;
-    pos_ = data_.size();
+  if (position > size_) {
+    Fail();
     return false;
   }
   pos_ = position;
@@ -133,15 +194,24 @@ std::string BinaryReader::ReadBytes(std::size_t count) {
 
 std::string BinaryReader::ReadCString() {
   if (!good_) return {};
-  std::size_t nul = data_.find('\0', pos_);
-  if (nul == std::string::npos) {
-    good_ = false;
-    pos_ = data_.size();
-    return {};
+  // Search the window from pos_ on, widening it while the file has more.
+  std::size_t searched = 0;  // bytes from pos_ on known to hold no NUL
+  for (;;) {
+    if (pos_ >= start_ && pos_ <= start_ + data_.size()) {
+      const std::size_t at = pos_ - start_;
+      const std::size_t nul = data_.find('\0', at + searched);
+      if (nul != std::string::npos) {
+        std::string s = data_.substr(at, nul - at);
+        pos_ = start_ + nul + 1;
+        return s;
+      }
+      searched = data_.size() - at;
+    }
+    if (pos_ + searched >= size_ || !Fill(searched + kReadChunk)) {
+      Fail();
+      return {};
+    }
   }
-  std::string s = data_.substr(pos_, nul - pos_);
-  pos_ = nul + 1;
-  return s;
 }
 
 std::string BinaryReader::ReadPrefixedString(int prefix_bytes) {
@@ -154,24 +224,34 @@ std::string BinaryReader::ReadPrefixedString(int prefix_bytes) {
   }
   if (!good_) return {};
   if (len < 0) {
-    good_ = false;
-    pos_ = data_.size();
+    Fail();
     return {};
   }
   const char* p = Take(static_cast<std::size_t>(len) + 1);
   if (!p) return {};
   if (p[len] != '\0') {
-    good_ = false;
-    pos_ = data_.size();
+    Fail();
     return {};
   }
   return std::string(p, static_cast<std::size_t>(len));
 }
 
-void BinaryWriter::WriteU8(std::uint8_t v) { data_.push_back(static_cast<char>(v)); }
-void BinaryWriter::WriteU16(std::uint16_t v) { Encode(data_, v); }
-void BinaryWriter::WriteU32(std::uint32_t v) { Encode(data_, v); }
-void BinaryWriter::WriteU64(std::uint64_t v) { Encode(data_, v); }
+void BinaryWriter::WriteU8(std::uint8_t v) {
+  data_.push_back(static_cast<char>(v));
+  Collected();
+}
+void BinaryWriter::WriteU16(std::uint16_t v) {
+  Encode(data_, v);
+  Collected();
+}
+void BinaryWriter::WriteU32(std::uint32_t v) {
+  Encode(data_, v);
+  Collected();
+}
+void BinaryWriter::WriteU64(std::uint64_t v) {
+  Encode(data_, v);
+  Collected();
+}
 void BinaryWriter::WriteFloat(float v) {
   std::uint32_t bits;
   std::memcpy(&bits, &v, sizeof v);
@@ -184,10 +264,12 @@ void BinaryWriter::WriteDouble(double v) {
 }
 void BinaryWriter::WriteBytes(const void* data, std::size_t count) {
   if (count) data_.append(static_cast<const char*>(data), count);
+  Collected();
 }
 void BinaryWriter::WriteCString(std::string_view text) {
   data_.append(text);
   data_.push_back('\0');
+  Collected();
 }
 bool BinaryWriter::WritePrefixedString(std::string_view text, int prefix_bytes) {
   switch (prefix_bytes) {
@@ -208,6 +290,14 @@ bool BinaryWriter::WritePrefixedString(std::string_view text, int prefix_bytes) 
   }
   WriteCString(text);
   return true;
+}
+
+bool BinaryWriter::Flush() {
+  if (!sink_) return true;
+  if (!sinkFailed_ && !data_.empty()) sinkFailed_ = !sink_->Put(data_);
+  sent_ += data_.size();
+  data_.clear();
+  return !sinkFailed_;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 // zero (or an empty text), and every later read gives zero as well.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,25 +22,35 @@ bool LoadFileBytes(std::string_view path, std::string& out);
 /// is then untouched.
 bool SaveFileBytes(std::string_view path, std::string_view data);
 
-// Reads little-endian values from a byte buffer it owns.
+/// Where a streaming BinaryWriter sends its bytes.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  /// Takes the next bytes; false when they could not be taken.
+  virtual bool Put(std::string_view bytes) = 0;
+};
+
+// Reads little-endian values from a byte buffer it owns, or from a file it
+// reads a window at a time (a regular file is never held whole).
 class BinaryReader {
  public:
   BinaryReader() = default;
-  explicit BinaryReader(std::string data) : data_(std::move(data)) {}
+  explicit BinaryReader(std::string data) : data_(std::move(data)), size_(data_.size()) {}
   BinaryReader(const void* data, std::size_t size)
-      : data_(static_cast<const char*>(data), size) {}
+      : data_(static_cast<const char*>(data), size), size_(size) {}
 
-  /// Replaces the buffer by the whole file; false (and an empty, failed
-  /// reader) when the file cannot be read.
+  /// Reads from the file from now on (CP932 system path, any case), from its
+  /// start; false (and an empty, failed reader) when it cannot be opened. A
+  /// file that ends early or cannot be read later fails as a short read.
   bool OpenFile(std::string_view path);
 
   /// False once a read went past the end (or the file could not be opened).
   bool good() const { return good_; }
   /// True when every byte has been read.
-  bool eof() const { return pos_ >= data_.size(); }
+  bool eof() const { return pos_ >= size_; }
   std::size_t position() const { return pos_; }
-  std::size_t size() const { return data_.size(); }
-  std::size_t remaining() const { return data_.size() - pos_; }
+  std::size_t size() const { return size_; }
+  std::size_t remaining() const { return size_ - pos_; }
   /// Moves to an absolute position; a position past the end fails.
   bool Seek(std::size_t position);
   /// Skips `count` bytes; too few left fails and moves to the end.
@@ -72,14 +83,29 @@ class BinaryReader {
 
  private:
   const char* Take(std::size_t count);
+  bool Fill(std::size_t count);
+  void Fail();
+  // The bytes from position `start_` on (all of them for a memory reader).
   std::string data_;
+  std::size_t start_ = 0;
+  std::size_t size_ = 0;
   std::size_t pos_ = 0;
   bool good_ = true;
+  std::shared_ptr<const int> file_;  // descriptor of a file being read
 };
 
-// Collects little-endian values in memory; SaveToFile writes them out.
+// Collects little-endian values in memory; SaveToFile writes them out. A
+// streaming writer (made over a ByteSink) hands its bytes on whenever a chunk
+// has collected, so a large file is never held whole.
 class BinaryWriter {
  public:
+  /// Bytes a streaming writer collects before it hands them on.
+  static constexpr std::size_t kStreamChunk = 1 << 20;
+
+  BinaryWriter() = default;
+  explicit BinaryWriter(ByteSink& sink, std::size_t chunkBytes = kStreamChunk)
+      : sink_(&sink), chunk_(chunkBytes) {}
+
   void WriteU8(std::uint8_t v);
   void WriteI8(std::int8_t v) { WriteU8(static_cast<std::uint8_t>(v)); }
   void WriteU16(std::uint16_t v);
@@ -91,7 +117,10 @@ class BinaryWriter {
   void WriteFloat(float v);
   void WriteDouble(double v);
   void WriteBytes(const void* data, std::size_t count);
-  void WriteBytes(std::string_view bytes) { data_.append(bytes); }
+  void WriteBytes(std::string_view bytes) {
+    data_.append(bytes);
+    Collected();
+  }
   /// The text followed by a NUL.
   void WriteCString(std::string_view text);
   /// Length (`prefix_bytes` 1, 2 or 4, counting the text without its NUL),
@@ -99,14 +128,26 @@ class BinaryWriter {
   /// the prefix.
   bool WritePrefixedString(std::string_view text, int prefix_bytes = 2);
 
+  /// The bytes collected and not yet handed on (all of them without a sink).
   const std::string& data() const { return data_; }
-  std::size_t size() const { return data_.size(); }
+  /// Bytes written in all, handed on or not.
+  std::size_t size() const { return sent_ + data_.size(); }
   void Clear() { data_.clear(); }
   /// Writes everything collected so far with SaveFileBytes.
   bool SaveToFile(std::string_view path) const { return SaveFileBytes(path, data_); }
+  /// Hands the collected bytes to the sink. False once the sink refused
+  /// bytes (later bytes are then dropped); true without a sink.
+  bool Flush();
 
  private:
+  void Collected() {
+    if (sink_ && data_.size() >= chunk_) Flush();
+  }
   std::string data_;
+  ByteSink* sink_ = nullptr;
+  std::size_t chunk_ = kStreamChunk;
+  std::size_t sent_ = 0;
+  bool sinkFailed_ = false;
 };
 
 }  // namespace platform

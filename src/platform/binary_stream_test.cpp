@@ -11,6 +11,7 @@
 #include <limits>
 #include <sys/resource.h>
 
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
 
@@ -196,6 +197,134 @@ TEST_F(BinaryFileTest, AFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
   fs::create_directories(root_ / "dir.ra8");
   EXPECT_FALSE(SaveFileBytes((root_ / "dir.ra8").string(), "x"));
   EXPECT_EQ(EntryCount(), 2u);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Keeps what it is given, refusing after `limit` calls.
+struct RecordingSink : ByteSink {
+  std::string bytes;
+  int calls = 0;
+  int limit = 1 << 30;
+  bool Put(std::string_view b) override {
+    if (++calls > limit) return false;
+    bytes.append(b);
+    return true;
+  }
+};
+
+void WriteMixed(BinaryWriter& w) {
+  for (int i = 0; i < 50; ++i) {
+    w.WriteU8(static_cast<std::uint8_t>(i));
+    w.WriteI16(static_cast<std::int16_t>(-i * 300));
+    w.WriteU32(0xA1B2C3D4u + static_cast<std::uint32_t>(i));
+    w.WriteDouble(i * 0.1);
+    w.WriteCString(std::string(static_cast<std::size_t>(i % 7), 'c'));
+    w.WritePrefixedString("text", 2);
+    w.WriteBytes("raw", 3);
+  }
+}
+
+TEST(BinaryStream, AStreamingWriterHandsOnExactlyTheBytesOfAMemoryWriter) {
+  BinaryWriter memory;
+  WriteMixed(memory);
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
+    RecordingSink sink;
+    BinaryWriter streamed(sink, chunk);
+    WriteMixed(streamed);
+    EXPECT_EQ(streamed.size(), memory.size()) << chunk;
+    EXPECT_LT(streamed.data().size(), chunk + 8) << "held back more than a chunk";
+    ASSERT_TRUE(streamed.Flush());
+    EXPECT_TRUE(streamed.data().empty());
+    EXPECT_EQ(sink.bytes, memory.data()) << chunk;
+  }
+  // A sink that refuses makes every later flush fail.
+  RecordingSink refusing;
+  refusing.limit = 2;
+  BinaryWriter w(refusing, 16);
+  WriteMixed(w);
+  EXPECT_FALSE(w.Flush());
+  EXPECT_EQ(refusing.calls, 3);  // nothing is offered after the refusal
+  EXPECT_EQ(refusing.bytes, memory.data().substr(0, refusing.bytes.size()));
+  EXPECT_EQ(w.size(), memory.size());
+}
+
+// The same reads on a reader over memory and on one over a file; the file
+// is larger than the reader's window, with texts that straddle its edges.
+TEST_F(BinaryFileTest, AFileReaderReadsAsTheMemoryReaderAcrossItsWindow) {
+  BinaryWriter w;
+  std::string longText(300 * 1024, 'x');  // longer than a window
+  for (int i = 0; i < 40000; ++i) {
+    w.WriteI32(i);
+    w.WriteCString(std::to_string(i));
+    w.WritePrefixedString(std::string(static_cast<std::size_t>(i % 13), 'p'), 2);
+    if (i % 10000 == 5000) w.WriteCString(longText);
+  }
+  w.WriteBytes("tail-without-nul", 16);
+  const std::string path = (root_ / "big.bin").string();
+  ASSERT_TRUE(w.SaveToFile(path));
+  ASSERT_GT(w.size(), 3u * 256 * 1024);
+
+  BinaryReader memory(w.data());
+  BinaryReader file;
+  ASSERT_TRUE(file.OpenFile(path));
+  ASSERT_EQ(file.size(), memory.size());
+  auto both = [&](auto read) {
+    const auto a = read(memory);
+    const auto b = read(file);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(memory.position(), file.position());
+    EXPECT_EQ(memory.good(), file.good());
+  };
+  for (int i = 0; i < 40000; ++i) {
+    both([](BinaryReader& r) { return r.ReadI32(); });
+    both([](BinaryReader& r) { return r.ReadCString(); });
+    both([](BinaryReader& r) { return r.ReadPrefixedString(2); });
+    if (i % 10000 == 5000) both([](BinaryReader& r) { return r.ReadCString().size(); });
+  }
+  // Back to the start and forward again, then a text without its NUL.
+  both([](BinaryReader& r) { return r.Seek(4); });
+  both([](BinaryReader& r) { return r.ReadCString(); });
+  both([&](BinaryReader& r) { return r.Seek(r.size() - 16); });
+  both([](BinaryReader& r) { return r.ReadCString(); });
+  EXPECT_FALSE(file.good());
+  EXPECT_EQ(file.ReadI32(), 0);
+}
+
+TEST_F(BinaryFileTest, AFileThatShrinksWhileReadFailsAsAShortRead) {
+  const std::string path = (root_ / "shrinks.bin").string();
+  ASSERT_TRUE(SaveFileBytes(path, std::string(600 * 1024, 'a')));
+  BinaryReader r;
+  ASSERT_TRUE(r.OpenFile(path));
+  EXPECT_EQ(r.ReadU8(), 'a');
+  fs::resize_file(root_ / "shrinks.bin", 1000);
+  EXPECT_FALSE(r.Skip(500 * 1024));
+  EXPECT_FALSE(r.good());
+  EXPECT_EQ(r.ReadU8(), 0);
+}
+
+TEST_F(BinaryFileTest, AnUncommittedAtomicFileLeavesTheOldOne) {
+  const fs::path target = root_ / "keep.ra8";
+  std::ofstream(target, std::ios::binary) << "old contents";
+  {
+    AtomicFileWriter file;
+    ASSERT_TRUE(file.Open(target.string()));
+    EXPECT_TRUE(file.Write("half of the new"));
+    EXPECT_EQ(EntryCount(), 2u);  // the temporary beside it
+  }
+  EXPECT_EQ(Slurp(target), "old contents");
+  EXPECT_EQ(EntryCount(), 1u);
+  AtomicFileWriter file;
+  ASSERT_TRUE(file.Open(target.string()));
+  EXPECT_TRUE(file.Write("new ") && file.Write("contents"));
+  EXPECT_TRUE(file.Commit());
+  EXPECT_EQ(Slurp(target), "new contents");
+  EXPECT_EQ(EntryCount(), 1u);
+  EXPECT_FALSE(file.Commit());  // nothing open any more
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -16,19 +17,6 @@ namespace {
 
 // Links are followed at most this often (the kernel's own limit).
 constexpr int kMaxLinks = 40;
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 std::string FolderOf(const std::string& native) {
   const std::size_t slash = native.rfind('/');
@@ -41,16 +29,16 @@ bool EndsWithSeparator(std::string_view path) {
   return !path.empty() && (path.back() == '/' || path.back() == '\\');
 }
 
-// The folder's own entry reaches the disk only with an fsync of the folder.
-bool SyncFolder(const std::string& folder) {
+}  // namespace
+
+bool SyncFolderOf(const std::string& native) {
+  const std::string folder = FolderOf(native);
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot
   ::close(fd);
   return ok;
 }
-
-}  // namespace
 
 bool IsValidCp932Name(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return false;
@@ -111,31 +99,8 @@ SaveProblem CheckSaveTarget(std::string_view path) {
 }
 
 bool WriteFileAtomically(const std::string& native, std::string_view data) {
-  if (CheckNativeSaveTarget(native) != SaveProblem::kNone) return false;
-  const std::string target = FollowLinks(native);
-  const std::string folder = FolderOf(target);
-  std::string tmp = folder + "/.qz-save-XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  // Keep the permissions of the file being replaced; a new file gets the
-  // ordinary ones.
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  SyncFolder(folder);
-  return true;
+  AtomicFileWriter file;
+  return file.OpenNative(native) && file.Write(data) && file.Commit();
 }
 
 }  // namespace platform

@@ -33,6 +33,10 @@ SaveProblem CheckNativeSaveTarget(const std::string& native);
 /// stays and the file it names gets the new contents.
 std::string FollowLinks(const std::string& native);
 
+/// Syncs the folder that holds the native path `native`, so that a rename
+/// in it reaches the disk; false when the folder cannot be synced.
+bool SyncFolderOf(const std::string& native);
+
 /// Writes `data` as the file at the native path `native`: temporary file
 /// beside the real target (links followed), fsync, rename over it, fsync of
 /// the folder. Permissions of the replaced file are kept. False when the

@@ -75,6 +75,8 @@ void RedrawElement(TMDIChild& window, int index, int colour, bool highlight) {
   } else {
     if (colour != PAL_BACKGROUND && colour != PAL_HIT && e.Trapped) colour = PAL_TRAP;
     SetDrawPen(window, colour, e.LineType, e.Width);
+    // A redrawn element may have changed: the pick search places it anew.
+    window.PickGrid.MarkChanged(index);
   }
   const int shown = DrawElementShape(window, e);
   if (shown >= 0) e.Shown = static_cast<std::uint8_t>(shown);

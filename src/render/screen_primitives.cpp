@@ -1,5 +1,6 @@
 #include "render/screen_primitives.h"
 
+#include <array>
 #include <cmath>
 
 #include "document/geometry.h"
@@ -95,25 +96,28 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
     }
     return true;
   }
-  double step;
-  if (R < 16)
-    step = 10 * kDeg;
-  else if (R < 3200)
-    step = 2 * kDeg;
-  else if (R < 6400)
-    step = 1 * kDeg;
-  else if (R < 12800)
-    step = 0.5 * kDeg;
-  else if (R < 25600)
-    step = 0.25 * kDeg;
-  else
-    step = 0.125 * kDeg;
+  // The chord step by radius, with its rotation worked out once.
+  struct ChordStep {
+    double step, cs, ss;
+  };
+  static const std::array<ChordStep, 6> kSteps = [] {
+    std::array<ChordStep, 6> t{};
+    const double degrees[6] = {10, 2, 1, 0.5, 0.25, 0.125};
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      const double step = degrees[k] * kDeg;
+      t[k] = {step, std::cos(step), std::sin(step)};
+    }
+    return t;
+  }();
+  const ChordStep& chord =
+      kSteps[R < 16 ? 0 : R < 3200 ? 1 : R < 6400 ? 2 : R < 12800 ? 3 : R < 25600 ? 4 : 5];
+  const double step = chord.step;
   PenMoveTo(window, sx, sy);
   // Angles are counted from the start rather than summed, and a step that
   // would land on the end within rounding is left to the final stroke. The
   // chord ends turn by the step's rotation, taken afresh from the angle every
   // few steps so that rounding cannot build up.
-  const double cs = std::cos(step), ss = std::sin(step);
+  const double cs = chord.cs, ss = chord.ss;
   double ca = 0, sa = 0;
   // A damaged element's range may run far beyond one turn, or be infinite:
   // the chords stop after one turn, then the end is joined.

@@ -1,0 +1,79 @@
+#include "platform/atomic_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/paths.h"
+#include "platform/safe_save.h"
+
+namespace platform {
+
+bool AtomicFileWriter::Open(std::string_view path) {
+  Abort();
+  failed_ = false;
+  if (CheckSaveTarget(path) != SaveProblem::kNone) return false;
+  return OpenNative(ResolvePath(path));
+}
+
+bool AtomicFileWriter::OpenNative(const std::string& native) {
+  Abort();
+  failed_ = false;
+  if (native.empty() || CheckNativeSaveTarget(native) != SaveProblem::kNone) return false;
+  target_ = FollowLinks(native);
+  const std::size_t slash = target_.rfind('/');
+  temp_ = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) +
+          ".qz-save-XXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) return false;
+  // Keep the permissions of the file being replaced; a new file gets the
+  // ordinary ones.
+  struct stat st;
+  if (::stat(target_.c_str(), &st) == 0) {
+    ::fchmod(fd_, st.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+  }
+  return true;
+}
+
+bool AtomicFileWriter::Write(std::string_view data) {
+  if (fd_ < 0) failed_ = true;
+  while (!failed_ && !data.empty()) {
+    const ssize_t n = ::write(fd_, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failed_ = true;
+      break;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return !failed_;
+}
+
+bool AtomicFileWriter::Commit() {
+  if (fd_ < 0) return false;
+  bool ok = !failed_ && ::fsync(fd_) == 0;
+  ok = (::close(fd_) == 0) && ok;
+  fd_ = -1;
+  if (ok) ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp_.c_str());
+    return false;
+  }
+  SyncFolderOf(target_);
+  return true;
+}
+
+void AtomicFileWriter::Abort() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temp_.c_str());
+}
+
+}  // namespace platform
