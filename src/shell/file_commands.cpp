@@ -22,6 +22,7 @@
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
+#include "shell/dxf_commands.h"
 #include "shell/language_table.h"
 #include "shell/main_form.h"
 
@@ -118,7 +119,11 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
   if (ext == ".RA8") read = &ReadDrawingV8;
   if (ext == ".RO7") read = &ReadDrawingV7;
   if (ext == ".DO4") read = &ReadDrawingV4;
-  // The foreign formats (DXF, DWG, NC, JWW, SFC) have no importer yet.
+  if (ext == ".DXF") {
+    OpenDxfFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen);
+    return;
+  }
+  // The other foreign formats (DWG, NC, JWW, SFC) have no importer yet.
   if (!read) {
     platform::Beep();
     return;
@@ -312,6 +317,8 @@ void InstallFileCommands(TMainForm& form) {
   };
   item("RO7WriteItem", &RO7WriteItemClick);
   item("DO4WriteItem", &DO4WriteItemClick);
+  item("DXFReadItem", &DXFReadItemClick);
+  item("DXFWriteItem", &DXFWriteItemClick);
 
   // The recent files: a fixed set of items above Exit, so that an item is
   // never destroyed while its own click runs.
