@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class Canvas;
+}
+
 namespace qz {
 
 /// A point of the panel's point store.
@@ -165,6 +169,37 @@ class TCADPanel {
   /// Length of the entity array (capacity, grows by kGrowth).
   std::size_t EntityCapacity() const { return entities_.size(); }
 
+  // ---- view and painting (cad_panel_paint.cpp)
+  /// Zoom: one drawing unit is Scale / 0.28 pixels.
+  double Scale = 1.0;
+  /// Size factor of dimension drawing.
+  double DimScale = 1.0;
+  bool ShowGrid = true;
+  std::uint32_t GridColor = 0xC0C0C0;   // 0xBBGGRR, silver
+  std::uint32_t Color = 0xFFFFFF;       // background
+  bool MouseAction = true;
+  /// Pan offset of the drawing origin from the view centre, pixels.
+  int PanX = 0, PanY = 0;
+  /// The panel's client size and bevel: sets the clip rectangle and the
+  /// view centre (and refits the view when MouseAction is off).
+  void Resize(int clientWidth, int clientHeight, int bevelWidth = 0);
+  void WorldToScreen(double x, double y, int& px, int& py) const;
+  void ScreenToWorld(int px, int py, double& x, double& y) const;
+  /// ScreenToWorld snapped to whole multiples of the grid pitch (10 / Scale).
+  void ScreenToGrid(int px, int py, double& x, double& y) const;
+  /// Sets Scale keeping the drawing point under the view centre; false
+  /// (and a beep) outside [0.00001, 10000].
+  bool SetScale(double s);
+  /// Scale and pan so that the entities fill the clip rectangle.
+  void FitToExtents();
+  /// Paints background, grid and every entity on `canvas`.
+  void Paint(platform::Canvas& canvas);
+  /// FitToExtents, then Paint.
+  void AutoScale(platform::Canvas& canvas) {
+    FitToExtents();
+    Paint(canvas);
+  }
+
   /// Reads a text DXF file (see panel_dxf_reader.cpp). `errorText` is empty
   /// after a complete read, otherwise the file name + "Is Not Found..." or
   /// "DXF Syntax Error Line is : " + the line number; what was read stays.
@@ -187,6 +222,9 @@ class TCADPanel {
   std::int32_t pointCount_ = 0;
   std::vector<TArrayDPoint> lists_;
   std::vector<std::string> layers_;
+
+  double clip_[4] = {0, 0, 0, 0};  // left, top, right, bottom (pixels)
+  int cx_ = 0, cy_ = 2;
 };
 
 }  // namespace qz
