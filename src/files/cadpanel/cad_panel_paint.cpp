@@ -101,6 +101,247 @@ class ClipPen {
   double x_ = 0, y_ = 0;
 };
 
+
+/// Dimensions, leader notes, arrows and balloons, built from the few values
+/// the store keeps, in sizes that are multiples of DimScale.
+template <typename TextFn>
+class AnnotationPainter {
+ public:
+  AnnotationPainter(const TCADPanel& panel, ClipPen& pen, platform::Canvas& canvas, TextFn& text)
+      : p_(panel), pen_(pen), c_(canvas), text_(text), s_(panel.DimScale), L_(2.5 * s_) {}
+
+  void Paint(const TDrawBase& e) {
+    const TDPoint p1 = Pt(e.P[0]), p2 = Pt(e.P[1]);
+    const double len = static_cast<double>(e.Text.size()) * 1.6 * s_;
+    switch (e.Kind) {
+      case PK_LINEAR_DIM: {
+        const TDPoint p3 = Pt(e.P[2]);
+        const TDPoint v{std::cos(e.D[0]), std::sin(e.D[0])};
+        TDPoint feet[2];
+        const TDPoint pts[2] = {p2, p3};
+        for (int k = 0; k < 2; ++k) {
+          const TDPoint& q = pts[k];
+          const double d = -((q.X - p1.X) * v.X + (q.Y - p1.Y) * v.Y);
+          feet[k] = Add(q, v, d);
+          if (std::fabs(d) > 0.00005) {
+            if (d > 0) Line(Add(q, v, s_), Add(q, v, d + 2.5 * s_));
+            else Line(Add(q, v, -s_), Add(q, v, d - 2.5 * s_));
+          }
+        }
+        DimText(e.Text, p1, DimLine(e.T[0], e.T[1], len, p1, feet[0], feet[1]));
+        break;
+      }
+      case PK_DIAMETER_DIM: {
+        TDPoint u = Unit(p2, p1);
+        if (Dist(p1, p2) < 0.00005) u = {1, 0};
+        const double r = e.D[0];
+        DimText(e.Text, p1, DimLine(e.T[0], e.T[1], len, p1, Add(p2, u, r), Add(p2, u, -r)));
+        break;
+      }
+      case PK_RADIUS_DIM:
+      case PK_RADIUS_DIM2: {
+        TDPoint q1 = p1;
+        if (Dist(q1, p2) == 0) q1.X += 1;
+        const double r = e.D[0];
+        bool turned = false;
+        double th;
+        if (e.Kind == PK_RADIUS_DIM) {
+          const TDPoint u = Unit(p2, q1);
+          const TDPoint st = e.D[1] > 0 ? Add(p2, u, e.D[1]) : p2;
+          const TDPoint en = Add(p2, u, r);
+          th = TextAngle(st, en, turned);
+          if (r < Dist(q1, p2)) {
+            Line(st, en);
+            Terminator(e.T[0], Add(q1, u, turned ? 0 : len), en);
+          } else {
+            Terminator(e.T[0], st, en);
+          }
+        } else {
+          const TDPoint u = Unit(q1, p2);
+          const TDPoint w = Add(p2, u, r);
+          th = TextAngle(w, p2, turned);
+          Terminator(e.T[0], Add(q1, u, -(turned ? 0 : len)), w);
+        }
+        DimText(e.Text, q1, th);
+        break;
+      }
+      case PK_CHAMFER_DIM: {
+        const TDPoint p3 = Pt(e.P[2]);
+        const TDPoint u = Unit(p2, p3);
+        const double t = (p1.X - p2.X) * u.X + (p1.Y - p2.Y) * u.Y;
+        const TDPoint x = Add(p2, u, t);
+        TDPoint q1 = p1;
+        if (Dist(q1, x) < 0.00005) q1 = {q1.X - 0.1 * u.Y, q1.Y + 0.1 * u.X};
+        bool turned = false;
+        const double th = TextAngle(x, q1, turned);
+        if (!turned) Terminator(e.T[0], Add(q1, Unit(x, q1), len), x);
+        else Terminator(e.T[0], q1, x);
+        if (t < 0) Line(Add(p2, u, -s_), Add(x, u, -2.5 * s_));
+        else if (t > Dist(p2, p3)) Line(Add(p3, u, s_), Add(x, u, 2.5 * s_));
+        DimText(e.Text, q1, th);
+        break;
+      }
+      case PK_LEADER_TEXT: {
+        Terminator(e.T[0], p1, p2);
+        if (e.Text.empty()) break;
+        const double w = len;
+        if (p2.X <= p1.X) {
+          Line(p1, {p1.X + w, p1.Y});
+          text_(e.Text, TDPoint{p1.X, p1.Y + 0.5 * s_}, 0.0, 3.2 * s_);
+        } else {
+          Line(p1, {p1.X - w, p1.Y});
+          text_(e.Text, TDPoint{p1.X - w, p1.Y + 0.5 * s_}, 0.0, 3.2 * s_);
+        }
+        break;
+      }
+      case PK_ARROW: Terminator(e.T[0], p1, p2); break;
+      case PK_ARROW2:
+        Terminator(e.T[0], Pt(e.P[2]), p2);
+        Line(Pt(e.P[2]), p1);
+        break;
+      case PK_ARROW3:
+        Terminator(e.T[0], Pt(e.P[2]), p2);
+        Line(Pt(e.P[2]), Pt(e.P[3]));
+        Line(Pt(e.P[3]), p1);
+        break;
+      case PK_BALLOON: {
+        const double r = e.D[0];
+        Terminator(e.T[0], Add(p1, Unit(p1, p2), r), p2);
+        if (!e.Text.empty()) {
+          const double h = 2 * 1.4 * r / static_cast<double>(e.Text.size());
+          text_(e.Text, TDPoint{p1.X - 0.7 * r, p1.Y - h / 2}, 0.0, h);
+        }
+        Circle(p1, r);
+        break;
+      }
+      default: break;
+    }
+  }
+
+ private:
+  TDPoint Pt(std::int32_t i) const {
+    TDPoint q;
+    p_.GetDPoint(i, q);
+    return q;
+  }
+  static TDPoint Add(const TDPoint& p, const TDPoint& u, double d) {
+    return {p.X + d * u.X, p.Y + d * u.Y};
+  }
+  static double Dist(const TDPoint& a, const TDPoint& b) { return std::hypot(b.X - a.X, b.Y - a.Y); }
+  /// Unit vector from a to b; (0, 0) for a zero length.
+  static TDPoint Unit(const TDPoint& a, const TDPoint& b) {
+    double l = Dist(a, b);
+    if (l == 0) l = 0.00001;
+    return {(b.X - a.X) / l, (b.Y - a.Y) / l};
+  }
+  void Screen(const TDPoint& p, double& x, double& y) const {
+    int ix, iy;
+    p_.WorldToScreen(p.X, p.Y, ix, iy);
+    x = ix;
+    y = iy;
+  }
+  void Line(const TDPoint& a, const TDPoint& b) {
+    double ax, ay, bx, by;
+    Screen(a, ax, ay);
+    Screen(b, bx, by);
+    pen_.Segment(ax, ay, bx, by);
+  }
+  void Circle(const TDPoint& ctr, double r) {
+    const double k = p_.Scale / kMmPerPixel, rp = r * k;
+    if (!(rp > 0)) return;
+    double cx, cy;
+    Screen(ctr, cx, cy);
+    const double step = ArcStep(rp);
+    pen_.Up(cx + rp, cy);
+    for (double a = step; a < kTwoPi; a += step) pen_.Down(cx + rp * std::cos(a), cy - rp * std::sin(a));
+    pen_.Down(cx + rp, cy);
+  }
+  /// The direction's angle in [0, 2 pi), turned by -180 degrees when it
+  /// lies in (90, 270] so that texts never read upside down.
+  static double TextAngle(const TDPoint& from, const TDPoint& to, bool& turned) {
+    double a = std::atan2(to.Y - from.Y, to.X - from.X);
+    if (a < 0) a += kTwoPi;
+    turned = a > kPi / 2 + 1e-12 && a <= 1.5 * kPi + 1e-12;
+    return turned ? a - kPi : a;
+  }
+  /// The mark of `code` at T for a line arriving along `u`; ticks turn by `tick`.
+  void Mark(int code, const TDPoint& t, const TDPoint& u, double tick) {
+    const TDPoint b = Add(t, u, -L_);
+    const TDPoint n{-u.Y, u.X};
+    const TDPoint c1 = Add(b, n, 0.5 * s_), c2 = Add(b, n, -0.5 * s_);
+    switch (code) {
+      case 4:
+      case 7: Circle(t, 0.6 * s_); break;
+      case 6: {
+        double x[4], y[4];
+        const TDPoint q[4] = {c1, t, c2, c1};
+        for (int k = 0; k < 4; ++k) Screen(q[k], x[k], y[k]);
+        if (pen_.Code(x[0], y[0]) & pen_.Code(x[1], y[1]) & pen_.Code(x[2], y[2])) break;
+        const platform::TPoint pts[4] = {{static_cast<int>(x[0]), static_cast<int>(y[0])},
+                                         {static_cast<int>(x[1]), static_cast<int>(y[1])},
+                                         {static_cast<int>(x[2]), static_cast<int>(y[2])},
+                                         {static_cast<int>(x[3]), static_cast<int>(y[3])}};
+        c_.Polygon(pts);
+        break;
+      }
+      case 9:
+      case 11:
+        Line(t, c1);
+        Line(t, c2);
+        if (code == 11) Line(c1, c2);
+        break;
+      case 10: {
+        const double a1 = tick + 1.25 * kPi, a2 = tick + 0.25 * kPi;
+        Line({t.X + 1.25 * s_ * std::cos(a1), t.Y + 1.25 * s_ * std::sin(a1)},
+             {t.X + 1.25 * s_ * std::cos(a2), t.Y + 1.25 * s_ * std::sin(a2)});
+        break;
+      }
+      default: break;
+    }
+  }
+  /// The mark at T for the line from Q, then the line.
+  void Terminator(int code, const TDPoint& q, const TDPoint& t) {
+    TDPoint u{-1, 0};
+    if (Dist(q, t) >= 0.00005) u = Unit(q, t);
+    Mark(code, t, u, std::acos(std::clamp(u.X, -1.0, 1.0)));
+    Line(q, t);
+  }
+  /// A straight dimension line with its marks; returns the text angle.
+  double DimLine(int a, int b, double len, const TDPoint& p, TDPoint f1, TDPoint f2) {
+    if (Dist(p, f1) > Dist(p, f2)) {
+      std::swap(f1, f2);
+      std::swap(a, b);
+    }
+    bool turned = false;
+    const double th = TextAngle(f1, f2, turned);
+    const TDPoint u = Unit(f1, f2);
+    const double d2 = (f2.X - f1.X) * (f2.X - f1.X) + (f2.Y - f1.Y) * (f2.Y - f1.Y);
+    const double t = d2 < 0.00005 ? 0 : ((p.X - f1.X) * (f2.X - f1.X) + (p.Y - f1.Y) * (f2.Y - f1.Y)) / d2;
+    const TDPoint back{-u.X, -u.Y};
+    if (t >= 0 && t <= 1) {
+      Line(f1, f2);
+      Mark(a, f1, back, th);
+      Mark(b, f2, u, th);
+    } else {
+      if (t > 1) Line(Add(f1, u, -4 * s_), Add(f2, u, Dist(p, f2) + (turned ? len : 0)));
+      else Line(Add(f1, u, -(Dist(p, f1) + (turned ? len : 0))), Add(f2, u, 4 * s_));
+      Mark(a, f1, u, th);
+      Mark(b, f2, back, th);
+    }
+    return th;
+  }
+  void DimText(const std::string& text, const TDPoint& p, double th) {
+    text_(text, TDPoint{p.X + 0.5 * s_ * std::cos(th + kPi / 2), p.Y + 0.5 * s_ * std::sin(th + kPi / 2)},
+          th, 3.2 * s_);
+  }
+
+  const TCADPanel& p_;
+  ClipPen& pen_;
+  platform::Canvas& c_;
+  TextFn& text_;
+  double s_, L_;
+};
+
 }  // namespace
 
 void TCADPanel::Resize(int clientWidth, int clientHeight, int bevelWidth) {
@@ -242,6 +483,42 @@ void TCADPanel::Paint(platform::Canvas& c) {
       pen.Segment(ax, ay, bx, by);
     }
   }
+  // A text in drawing units: written, or its box with a diagonal when it
+  // would be 3 pixels high or less, or 1001 or more.
+  auto drawText = [&](const std::string& text, const TDPoint& p, double th, double h) {
+    if (text.empty()) return;
+    double sx, sy;
+    px(p, sx, sy);
+    const double H = h * k, W = static_cast<double>(text.size()) * H / 2;
+    const double tlx = sx + H * std::cos(th + kPi / 2), tly = sy - H * std::sin(th + kPi / 2);
+    const double trx = tlx + W * std::cos(th), try_ = tly - W * std::sin(th);
+    const double brx = sx + W * std::cos(th), bry = sy - W * std::sin(th);
+    if (pen.Code(sx, sy) & pen.Code(tlx, tly) & pen.Code(trx, try_) & pen.Code(brx, bry)) return;
+    const int N = Nearest(h * Scale / kMmPerPixel);
+    if (N > 3 && N < 1001) {
+      double a = th;
+      if (a < 0) a += kTwoPi;
+      c.Font.Name = platform::Jp("ＭＳ ゴシック");
+      c.Font.Height = N;
+      c.Font.Escapement = Nearest(a * 180 / kPi * 10);
+      c.Font.Charset = platform::SHIFTJIS_CHARSET;
+      c.Font.FixedPitch = true;
+      c.Font.Bold = c.Font.Italic = c.Font.Underline = c.Font.StrikeOut = false;
+      c.SetTextAlign(platform::TA_BASELINE | platform::TA_LEFT);
+      c.Brush.Style = platform::TBrushStyle::bsClear;
+      c.TextOut(Nearest(sx), Nearest(sy), text);
+    } else {
+      const auto style = c.Pen.Style;
+      c.Pen.Style = TPenStyle::psDashDotDot;
+      pen.Segment(sx, sy, tlx, tly);
+      pen.Segment(tlx, tly, trx, try_);
+      pen.Segment(trx, try_, brx, bry);
+      pen.Segment(brx, bry, sx, sy);
+      pen.Segment(tlx, tly, brx, bry);
+      c.Pen.Style = style;
+    }
+  };
+  AnnotationPainter<decltype(drawText)> annotations(*this, pen, c, drawText);
   for (std::int32_t i = 0; i < count_; ++i) {
     const TDrawBase& e = Entity(i);
     c.Pen.Style = e.LineType <= 4 ? static_cast<TPenStyle>(e.LineType) : TPenStyle::psSolid;
@@ -366,41 +643,11 @@ void TCADPanel::Paint(platform::Canvas& c) {
         }
         break;
       }
-      case PK_TEXT: {
-        if (e.Text.empty()) break;
-        const TDPoint p = points_[static_cast<std::size_t>(e.P[0])];
-        const double th = e.D[0], h = e.D[1];
-        double sx, sy;
-        px(p, sx, sy);
-        const double H = h * k, W = static_cast<double>(e.Text.size()) * H / 2;
-        const double tlx = sx + H * std::cos(th + kPi / 2), tly = sy - H * std::sin(th + kPi / 2);
-        const double trx = tlx + W * std::cos(th), try_ = tly - W * std::sin(th);
-        const double brx = sx + W * std::cos(th), bry = sy - W * std::sin(th);
-        if (pen.Code(sx, sy) & pen.Code(tlx, tly) & pen.Code(trx, try_) & pen.Code(brx, bry)) break;
-        const int N = Nearest(h * Scale / kMmPerPixel);
-        if (N > 3 && N < 1001) {
-          double a = th;
-          if (a < 0) a += kTwoPi;
-          c.Font.Name = platform::Jp("ＭＳ ゴシック");
-          c.Font.Height = N;
-          c.Font.Escapement = Nearest(a * 180 / kPi * 10);
-          c.Font.Charset = platform::SHIFTJIS_CHARSET;
-          c.Font.FixedPitch = true;
-          c.Font.Bold = c.Font.Italic = c.Font.Underline = c.Font.StrikeOut = false;
-          c.SetTextAlign(platform::TA_BASELINE | platform::TA_LEFT);
-          c.Brush.Style = platform::TBrushStyle::bsClear;
-          c.TextOut(Nearest(sx), Nearest(sy), e.Text);
-        } else {
-          c.Pen.Style = TPenStyle::psDashDotDot;
-          pen.Segment(sx, sy, tlx, tly);
-          pen.Segment(tlx, tly, trx, try_);
-          pen.Segment(trx, try_, brx, bry);
-          pen.Segment(brx, bry, sx, sy);
-          pen.Segment(tlx, tly, brx, bry);
-        }
+      case PK_TEXT:
+        drawText(e.Text, points_[static_cast<std::size_t>(e.P[0])], e.D[0], e.D[1]);
         break;
-      }
-      default: break;  // dimensions and annotations are not painted yet
+      case PK_ANGULAR_DIM: break;  // not painted yet
+      default: annotations.Paint(e); break;
     }
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,71 @@ TEST_F(CadPanelPaintTest, ScaleLimitsBeep) {
   panel.ScreenToWorld(200, 152, x1, y1);
   EXPECT_NEAR(x1, x0, 0.3);  // the point under the centre stays (to a pixel)
   EXPECT_NEAR(y1, y0, 0.3);
+}
+
+// One pixel per millimetre (Scale 0.28), dimension scale 2: extension
+// lines, dimension line and text of a dimension read off the canvas.
+class CadPanelDimensionTest : public CadPanelPaintTest {
+ protected:
+  void SetUp() override {
+    CadPanelPaintTest::SetUp();
+    panel.Scale = 0.28;
+    panel.DimScale = 2;
+  }
+  /// Segments drawn, as "x1,y1-x2,y2" in drawing millimetres (y up).
+  std::vector<std::string> Segments(const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    std::string from;
+    for (const auto& c : calls) {
+      int x, y;
+      if (std::sscanf(c.c_str(), "MoveTo %d,%d", &x, &y) == 2) {
+        from = std::to_string(x - 200) + "," + std::to_string(152 - y);
+      } else if (std::sscanf(c.c_str(), "LineTo %d,%d", &x, &y) == 2) {
+        const std::string to = std::to_string(x - 200) + "," + std::to_string(152 - y);
+        out.push_back(from + "-" + to);
+        from = to;
+      }
+    }
+    return out;
+  }
+  static bool Has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+  }
+};
+
+TEST_F(CadPanelDimensionTest, LinearDimensionWithTheTextBetweenTheFeet) {
+  panel.AddLinearDim(9, 9, 5, 8, 0, 0, 10, 0, kPi / 2, 2, "10", "D");
+  const auto calls = Paint();
+  const auto seg = Segments(calls);
+  EXPECT_TRUE(Has(seg, "0,2-0,13")) << ::testing::PrintToString(seg);   // gap 1s, overshoot 2.5s
+  EXPECT_TRUE(Has(seg, "10,2-10,13"));
+  EXPECT_TRUE(Has(seg, "0,8-10,8"));   // the dimension line between the feet
+  EXPECT_TRUE(Has(seg, "0,8-5,9"));    // open arrow at the first foot, body inside
+  EXPECT_TRUE(Has(seg, "10,8-5,9"));
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "TextOut 205,143 \"10\""), calls.end());
+}
+
+TEST_F(CadPanelDimensionTest, LinearDimensionWithTheTextBeyondAFoot) {
+  panel.AddLinearDim(9, 9, 15, 8, 0, 0, 10, 0, kPi / 2, 2, "10", "D");
+  const auto seg = Segments(Paint());
+  // The nearer foot is (10, 8); the text angle 180 is turned to 0, so the
+  // line runs from 4s before the far foot to the text point plus its length.
+  // From the nearer foot's side: 15 + 2 bytes x 1.6 x 2 = 21.4 to -4s = -8.
+  EXPECT_TRUE(Has(seg, "21,8--8,8")) << ::testing::PrintToString(seg);
+  EXPECT_TRUE(Has(seg, "10,8-15,9"));  // arrows point inward from outside
+  EXPECT_TRUE(Has(seg, "0,8--5,9"));
+}
+
+TEST_F(CadPanelDimensionTest, BalloonTextSpansItsCircle) {
+  panel.DimScale = 1;
+  panel.AddBalloon(0, 2, 0, 0, 10, 10, 5, "AB", "D");
+  platform::RecordingCanvas c(400, 300);
+  panel.Scale = 2.8;  // 10 pixels a millimetre: the 7 mm text is written
+  panel.Paint(c);
+  const std::string all = c.Text();
+  // Height 2 x 1.4 x 5 / 2 = 7 mm = 70 pixels, base at (x1 - 3.5, y1 - 3.5).
+  EXPECT_NE(all.find("height 70"), std::string::npos) << all;
+  EXPECT_NE(all.find("TextOut 165,187 \"AB\""), std::string::npos) << all;
 }
 
 }  // namespace
