@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,7 +32,7 @@ struct SyntaxError {
 /// One group: its code and its value line, with the value's line number.
 struct Pair {
   int code = 0;
-  std::string value;
+  std::string_view value;  // into the file's bytes
   long valueLine = 0;
 };
 
@@ -56,13 +57,13 @@ class PairReader {
   bool Next(Pair& out) {
     Pair* p = nullptr;
     if (!Peek(p)) return false;
-    out = std::move(*p);
+    out = *p;
     hasPeek_ = false;
     return true;
   }
 
  private:
-  std::string ReadLine() {
+  std::string_view ReadLine() {
     ++lines_;
     if (pos_ >= data_.size()) return {};
     const auto nl = data_.find('\n', pos_);
@@ -70,11 +71,10 @@ class PairReader {
                                                                             : nl - pos_);
     pos_ = nl == std::string_view::npos ? data_.size() : nl + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return std::string(line);
+    return line;
   }
   void ReadPair(Pair& p) {
-    const std::string code = ReadLine();
-    std::string_view t = code;
+    std::string_view t = ReadLine();
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
     if (t.empty() || t.size() > 9) throw SyntaxError{lines_};
@@ -82,7 +82,10 @@ class PairReader {
     if (k == t.size()) throw SyntaxError{lines_};
     for (; k < t.size(); ++k)
       if (t[k] < '0' || t[k] > '9') throw SyntaxError{lines_};
-    p.code = std::atoi(std::string(t).c_str());
+    int code = 0;
+    for (std::size_t i = (t.front() == '-' || t.front() == '+') ? 1 : 0; i < t.size(); ++i)
+      code = code * 10 + (t[i] - '0');
+    p.code = t.front() == '-' ? -code : code;
     p.value = ReadLine();
     p.valueLine = lines_;
   }
@@ -103,11 +106,13 @@ double Num(const Pair& p) {
   for (char c : t)
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
       throw SyntaxError{p.valueLine};
-  const std::string s(t);
+  char s[72];
+  std::memcpy(s, t.data(), t.size());
+  s[t.size()] = '\0';
   char* end = nullptr;
   errno = 0;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !std::isfinite(v) || errno == ERANGE)
+  const double v = std::strtod(s, &end);
+  if (end != s + t.size() || !std::isfinite(v) || errno == ERANGE)
     throw SyntaxError{p.valueLine};
   return v;
 }
@@ -335,8 +340,8 @@ class DxfLoader {
       Pair* q = nullptr;
       while (in_.Peek(q) && q->code != 0) {
         in_.Next(p);
-        if (p.code == 2) layer.name = p.value;
-        else if (p.code == 6) layer.lineType = DxfLineTypeCode(p.value);
+        if (p.code == 2) layer.name = std::string(p.value);
+        else if (p.code == 6) layer.lineType = DxfLineTypeCode(std::string(p.value));
         else if (p.code == 62) layer.color = DxfColorToPanelColor(Int(p));
       }
       panel_.FindOrAddLayer(layer.name);
@@ -365,7 +370,7 @@ class DxfLoader {
       switch (p.code) {
         case 1: e.text = p.value; break;
         case 2: e.blockName = p.value; break;
-        case 6: e.lineType = DxfLineTypeCode(p.value); break;
+        case 6: e.lineType = DxfLineTypeCode(std::string(p.value)); break;
         case 8: e.layer = p.value; break;
         case 10: case 11: case 12: case 13: {
           const double v = Num(p);
@@ -467,7 +472,7 @@ class DxfLoader {
     while (in_.Next(p)) {
       if (IsEndSec(p)) return;
       if (p.code != 0) continue;
-      EntityValues e = ReadWhole(p.value);
+      EntityValues e = ReadWhole(std::string(p.value));
       if (e.paperSpace) continue;
       AddEntity(e);
     }
@@ -697,7 +702,7 @@ class DxfLoader {
         ReadEntity(b);
         continue;
       }
-      EntityValues e = ReadWhole(p.value);
+      EntityValues e = ReadWhole(std::string(p.value));
       BlockRecords(e, block, bx, by);
     }
   }
