@@ -181,6 +181,38 @@ class AnnotationPainter {
         DimText(e.Text, q1, th);
         break;
       }
+      case PK_ANGULAR_DIM: {
+        TDPoint q1 = p1;
+        double r = Dist(q1, p2);
+        if (r < 0.00005) {
+          const double mean = (e.D[0] + e.D[1]) / 2;
+          q1 = {q1.X + 0.1 * std::cos(mean), q1.Y + 0.1 * std::sin(mean)};
+          r = Dist(q1, p2);
+        }
+        double m = std::atan2(q1.Y - p2.Y, q1.X - p2.X);
+        if (m < 0) m += kTwoPi;
+        const double h = static_cast<double>(e.Text.size()) * 0.8 * s_;
+        const TDPoint dir{std::cos(m), std::sin(m)};
+        TDPoint base;
+        double th;
+        if (m < kPi) {
+          base = Add(Add(q1, dir, s_), {std::cos(m + kPi / 2), std::sin(m + kPi / 2)}, h);
+          th = m - kPi / 2;
+        } else {
+          base = Add(Add(q1, dir, -2 * s_), {std::cos(m - kPi / 2), std::sin(m - kPi / 2)}, h);
+          th = m - 1.5 * kPi;
+        }
+        DimArc(e.T[0], e.T[1], h, q1, e.D[1], e.D[0], p2, th);
+        const double ends[2] = {e.D[0], e.D[1]}, dists[2] = {e.D[2], e.D[3]};
+        for (int k = 0; k < 2; ++k) {
+          const TDPoint d{std::cos(ends[k]), std::sin(ends[k])};
+          if (std::fabs(r - dists[k]) <= 0.2) continue;
+          if (r > dists[k]) Line(Add(p2, d, dists[k] + s_), Add(p2, d, r + 2.5 * s_));
+          else Line(Add(p2, d, dists[k] - s_), Add(p2, d, r - 2.5 * s_));
+        }
+        text_(e.Text, base, th, 3.2 * s_);
+        break;
+      }
       case PK_LEADER_TEXT: {
         Terminator(e.T[0], p1, p2);
         if (e.Text.empty()) break;
@@ -329,6 +361,50 @@ class AnnotationPainter {
       Mark(b, f2, back, th);
     }
     return th;
+  }
+  /// Chords of the arc of radius r about c from angle a to b (a turn at most).
+  void Arc(const TDPoint& ctr, double r, double a, double b) {
+    if (a > b) a -= kTwoPi;
+    b = std::min(b, a + kTwoPi);
+    const double k = p_.Scale / kMmPerPixel, rp = r * k;
+    if (!(rp > 0)) return;
+    double cx, cy;
+    Screen(ctr, cx, cy);
+    const double step = ArcStep(rp);
+    pen_.Up(cx + rp * std::cos(a), cy - rp * std::sin(a));
+    for (double t = a + step; t < b; t += step) pen_.Down(cx + rp * std::cos(t), cy - rp * std::sin(t));
+    pen_.Down(cx + rp * std::cos(b), cy - rp * std::sin(b));
+  }
+  /// A dimension arc about c through p from `start` to `end`, with its marks
+  /// inside the arc when p lies within it, else outside on extended arcs.
+  void DimArc(int a, int b, double h, const TDPoint& p, double end, double start,
+              const TDPoint& c, double tick) {
+    double r = Dist(p, c);
+    if (r < 0.01) r = 0.00005;
+    Arc(c, r, start, end);
+    const TDPoint t1{c.X + r * std::cos(start), c.Y + r * std::sin(start)};
+    const TDPoint t2{c.X + r * std::cos(end), c.Y + r * std::sin(end)};
+    double phi = std::atan2(p.Y - c.Y, p.X - c.X);
+    double span = end - start;
+    while (span < 0) span += kTwoPi;
+    const double rel = std::remainder(phi - start, kTwoPi);
+    const bool inside = (rel < 0 ? rel + kTwoPi : rel) <= span;
+    const TDPoint cw1{std::sin(start), -std::cos(start)}, ccw2{-std::sin(end), std::cos(end)};
+    if (inside) {
+      Mark(a, t1, cw1, tick);
+      Mark(b, t2, ccw2, tick);
+      return;
+    }
+    const double cc = std::atan(4 * s_ / r), d = std::atan(h / r);
+    if (Dist(p, t1) >= Dist(p, t2)) {
+      Arc(c, r, start - cc, start);
+      Arc(c, r, end, phi + d);
+    } else {
+      Arc(c, r, phi - d, start);
+      Arc(c, r, end, end + cc);
+    }
+    Mark(a, t1, {-cw1.X, -cw1.Y}, tick);
+    Mark(b, t2, {-ccw2.X, -ccw2.Y}, tick);
   }
   void DimText(const std::string& text, const TDPoint& p, double th) {
     text_(text, TDPoint{p.X + 0.5 * s_ * std::cos(th + kPi / 2), p.Y + 0.5 * s_ * std::sin(th + kPi / 2)},
@@ -646,7 +722,6 @@ void TCADPanel::Paint(platform::Canvas& c) {
       case PK_TEXT:
         drawText(e.Text, points_[static_cast<std::size_t>(e.P[0])], e.D[0], e.D[1]);
         break;
-      case PK_ANGULAR_DIM: break;  // not painted yet
       default: annotations.Paint(e); break;
     }
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -176,6 +177,23 @@ TEST_F(CadPanelDimensionTest, LinearDimensionWithTheTextBeyondAFoot) {
   EXPECT_TRUE(Has(seg, "21,8--8,8")) << ::testing::PrintToString(seg);
   EXPECT_TRUE(Has(seg, "10,8-15,9"));  // arrows point inward from outside
   EXPECT_TRUE(Has(seg, "0,8--5,9"));
+}
+
+TEST_F(CadPanelDimensionTest, AngularDimensionArcAndExtensionLines) {
+  // A right angle at the origin, text point at radius 20 on the bisector,
+  // extension lines from 5 mm out along both sides.
+  panel.AddAngularDim(9, 9, 20 * std::cos(kPi / 4), 20 * std::sin(kPi / 4), 0, 0, 0, kPi / 2, 5,
+                      5, 2, "90", "D");
+  const auto seg = Segments(Paint());
+  EXPECT_TRUE(Has(seg, "7,0-25,0")) << ::testing::PrintToString(seg);  // 5 + 1s to 20 + 2.5s
+  EXPECT_TRUE(Has(seg, "0,7-0,25"));
+  // The arc runs from (20, 0) to (0, 20); its open arrows have their bodies
+  // inside the arc, along the tangent: above the axis at the start, right
+  // of the y axis at the end.
+  EXPECT_TRUE(Has(seg, "20,0-21,5"));
+  EXPECT_TRUE(Has(seg, "20,0-19,5"));
+  EXPECT_TRUE(Has(seg, "0,20-5,21"));
+  EXPECT_TRUE(Has(seg, "0,20-5,19"));
 }
 
 TEST_F(CadPanelDimensionTest, BalloonTextSpansItsCircle) {
