@@ -23,11 +23,9 @@ std::uint8_t Byte(int v) { return static_cast<std::uint8_t>(v); }
 }  // namespace
 
 void TCADPanel::ClearEntities() {
-  entities_.clear();
-  entities_.shrink_to_fit();
+  entities_.Clear();
   count_ = 0;
-  points_.clear();
-  points_.shrink_to_fit();
+  points_.Clear();
   pointCount_ = 0;
   lists_.clear();
   layers_.clear();
@@ -36,26 +34,27 @@ void TCADPanel::ClearEntities() {
 }
 
 std::int32_t TCADPanel::NewEntity() {
-  if (static_cast<std::size_t>(count_) == entities_.size()) {
-    if (entities_.size() + kGrowth > kMaxSlots) {
+  if (static_cast<std::size_t>(count_) == entities_.Length()) {
+    if (entities_.Length() + kGrowth > kMaxSlots || !entities_.Grow()) {
       platform::Beep();
       return -1;
     }
-    entities_.resize(entities_.size() + kGrowth);
   }
   return count_++;
 }
 
 bool TCADPanel::ReservePoints(std::size_t n) {
   const auto need = static_cast<std::size_t>(pointCount_) + n;
-  if (need <= points_.size()) return true;
+  if (need <= points_.Length()) return true;
   if (need > kMaxSlots) {
     platform::Beep();
     return false;
   }
-  std::size_t cap = points_.size();
-  while (cap < need) cap += kGrowth;
-  points_.resize(cap);
+  while (points_.Length() < need)
+    if (!points_.Grow()) {
+      platform::Beep();
+      return false;
+    }
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document/chunked_array.h"
+
 namespace platform {
 class Canvas;
 }
@@ -161,13 +163,14 @@ class TCADPanel {
 
   // ---- whole-store access for painting and tests
   const TDrawBase& Entity(std::int32_t i) const { return entities_[static_cast<std::size_t>(i)]; }
+  const TDPoint& PointAt(std::int32_t i) const { return points_[static_cast<std::size_t>(i)]; }
   const TArrayDPoint& PointList(std::int32_t i) const {
     return lists_[static_cast<std::size_t>(i)];
   }
   std::int32_t PointCount() const { return pointCount_; }
   std::int32_t PointListCount() const { return static_cast<std::int32_t>(lists_.size()); }
   /// Length of the entity array (capacity, grows by kGrowth).
-  std::size_t EntityCapacity() const { return entities_.size(); }
+  std::size_t EntityCapacity() const { return entities_.Length(); }
 
   // ---- view and painting (cad_panel_paint.cpp)
   /// Zoom: one drawing unit is Scale / 0.28 pixels.
@@ -216,9 +219,10 @@ class TCADPanel {
   std::int32_t Begin(std::uint8_t kind, int lineType, int width, int color,
                      std::string_view layer, std::size_t points);
 
-  std::vector<TDrawBase> entities_;
+  // Chunks of kGrowth slots: growing never moves what is held.
+  ChunkedArray<TDrawBase, kGrowth> entities_;
   std::int32_t count_ = 0;
-  std::vector<TDPoint> points_;
+  ChunkedArray<TDPoint, kGrowth> points_;
   std::int32_t pointCount_ = 0;
   std::vector<TArrayDPoint> lists_;
   std::vector<std::string> layers_;

@@ -472,7 +472,7 @@ void TCADPanel::FitToExtents() {
     x1 = std::max(x1, x);
     y1 = std::max(y1, y);
   };
-  auto pt = [&](std::int32_t i) { return points_[static_cast<std::size_t>(i)]; };
+  auto pt = [&](std::int32_t i) { return PointAt(i); };
   for (std::int32_t i = 0; i < count_; ++i) {
     const TDrawBase& e = Entity(i);
     const TDPoint p = (e.Kind == PK_POLYLINE || e.Kind == PK_CURVE) ? TDPoint{} : pt(e.P[0]);
@@ -604,7 +604,7 @@ void TCADPanel::Paint(platform::Canvas& c) {
     double ax, ay, bx, by;
     switch (e.Kind) {
       case PK_POINT: {
-        px(points_[static_cast<std::size_t>(e.P[0])], ax, ay);
+        px(PointAt(e.P[0]), ax, ay);
         if (pen.Code(ax, ay)) break;
         const int x = static_cast<int>(ax), y = static_cast<int>(ay);
         c.MoveTo(x - 1, y + 1);
@@ -615,13 +615,13 @@ void TCADPanel::Paint(platform::Canvas& c) {
         break;
       }
       case PK_LINE:
-        px(points_[static_cast<std::size_t>(e.P[0])], ax, ay);
-        px(points_[static_cast<std::size_t>(e.P[1])], bx, by);
+        px(PointAt(e.P[0]), ax, ay);
+        px(PointAt(e.P[1]), bx, by);
         pen.Segment(ax, ay, bx, by);
         break;
       case PK_CIRCLE:
       case PK_ARC: {
-        px(points_[static_cast<std::size_t>(e.P[0])], ax, ay);
+        px(PointAt(e.P[0]), ax, ay);
         const double r = e.D[0] * k;
         if (!(r > 0) || ax + r < clip_[0] || ax - r > clip_[2] || ay + r < clip_[1] ||
             ay - r > clip_[3])
@@ -635,7 +635,7 @@ void TCADPanel::Paint(platform::Canvas& c) {
         break;
       }
       case PK_ELLIPSE: {
-        const TDPoint ctr = points_[static_cast<std::size_t>(e.P[0])];
+        const TDPoint ctr = PointAt(e.P[0]);
         const double rot = e.D[0], a = e.D[1], b = e.D[2], s = e.D[3];
         const double en = std::min(e.D[4], s + kTwoPi), step = 0.08726646259971647;
         auto at = [&](double t) {
@@ -669,7 +669,7 @@ void TCADPanel::Paint(platform::Canvas& c) {
           pts.push_back({static_cast<int>(sx), static_cast<int>(sy)});
         };
         if (e.Kind == PK_SOLID)
-          for (int q = 0; q < 4; ++q) add(points_[static_cast<std::size_t>(e.P[q])]);
+          for (int q = 0; q < 4; ++q) add(PointAt(e.P[q]));
         else
           for (const auto& p : PointList(e.P[0])) add(p);
         if (pts.empty() || (e.Kind == PK_SOLID ? codes != 0 : !inside)) break;
@@ -720,7 +720,7 @@ void TCADPanel::Paint(platform::Canvas& c) {
         break;
       }
       case PK_TEXT:
-        drawText(e.Text, points_[static_cast<std::size_t>(e.P[0])], e.D[0], e.D[1]);
+        drawText(e.Text, PointAt(e.P[0]), e.D[0], e.D[1]);
         break;
       default: annotations.Paint(e); break;
     }
