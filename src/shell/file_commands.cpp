@@ -24,6 +24,7 @@
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
 #include "appstate/language_table.h"
+#include "shell/dxf_commands.h"
 #include "shell/main_form.h"
 
 namespace qz {
@@ -120,7 +121,11 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
   if (ext == ".RA8") read = &ReadDrawingV8;
   if (ext == ".RO7") read = &ReadDrawingV7;
   if (ext == ".DO4") read = &ReadDrawingV4;
-  // The foreign formats (DXF, DWG, NC, JWW, SFC) have no importer yet.
+  if (ext == ".DXF") {
+    OpenDxfFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen);
+    return;
+  }
+  // The other foreign formats (DWG, NC, JWW, SFC) have no importer yet.
   if (!read) {
     platform::Beep();
     return;
@@ -330,6 +335,8 @@ void InstallFileCommands(TMainForm& form) {
   };
   item("RO7WriteItem", &RO7WriteItemClick);
   item("DO4WriteItem", &DO4WriteItemClick);
+  item("DXFReadItem", &DXFReadItemClick);
+  item("DXFWriteItem", &DXFWriteItemClick);
 
   // The recent files: a fixed set of items above Exit, so that an item is
   // never destroyed while its own click runs.

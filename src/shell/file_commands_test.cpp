@@ -215,7 +215,7 @@ TEST_F(FileCommandsTest, OpenByExtension) {
   };
   const Case cases[] = {
       {"extension in lower case", v8, true},
-      {"foreign DXF has no importer yet", Path("x.dxf"), false},
+      {"a DXF file that is not there opens nothing", Path("x.dxf"), false},
       {"NC program has no importer yet", Path("x.ncd"), false},
       {"DWF comes only from its menu", Path("x.DWF"), false},
       {"BMI comes only from its menu", Path("x.BMI"), false},

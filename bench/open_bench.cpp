@@ -1,0 +1,81 @@
+// open_bench FILE...: opens each file the way File > Open reads it (by
+// extension) into a headless drawing and prints one JSON line per file:
+// wall time, the process's peak memory so far, and the element count per
+// kind (or the reader's error text).
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "document/mdi_child.h"
+#include "files/cadpanel/cad_panel.h"
+#include "files/cadpanel/panel_import.h"
+#include "files/drawing_file_v4.h"
+#include "files/drawing_file_v7.h"
+#include "files/drawing_file_v8.h"
+#include "platform/paths.h"
+
+namespace {
+
+std::string Json(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+      continue;
+    }
+    out += static_cast<char>(c);
+  }
+  return out + "\"";
+}
+
+long PeakKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string path = argv[i];
+    std::string ext = platform::ExtractFileExt(platform::ExtractFileName(path));
+    for (auto& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto t0 = std::chrono::steady_clock::now();
+    auto doc = std::make_unique<qz::TMDIChild>();
+    std::string error;
+    if (ext == ".DXF") {
+      qz::TCADPanel panel;
+      panel.LoadDxf(path, error);
+      if (error.empty()) qz::ImportPanelEntities(*doc, panel, path, true, {});
+    } else if (ext == ".RA8" || ext == ".RO7" || ext == ".DO4") {
+      const int ok = ext == ".RA8" ? qz::ReadDrawingV8(*doc, path)
+                     : ext == ".RO7" ? qz::ReadDrawingV7(*doc, path)
+                                     : qz::ReadDrawingV4(*doc, path);
+      if (!ok) error = "not read";
+    } else {
+      error = "no reader for " + ext;
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::map<int, long> kinds;
+    for (int k = 0; k < doc->ElementCount; ++k)
+      if (!doc->Elements[static_cast<std::size_t>(k)].Deleted)
+        ++kinds[doc->Elements[static_cast<std::size_t>(k)].Kind];
+    std::string counts;
+    for (const auto& [k, n] : kinds)
+      counts += (counts.empty() ? "" : ",") + Json(std::to_string(k)) + ":" + std::to_string(n);
+    std::printf("{\"file\":%s,\"wall_ms\":%.1f,\"peak_kb\":%ld,%s}\n", Json(path).c_str(), ms,
+                PeakKb(),
+                error.empty() ? ("\"elements\":{" + counts + "}").c_str()
+                              : ("\"error\":" + Json(error)).c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,234 @@
+#pragma once
+// TCADPanel: the CAD preview panel's flat entity store. Readers of foreign
+// drawings (DXF, and later JWW and SXF) fill it through the Add operations;
+// the import into a drawing reads it back through the Get operations. It
+// knows nothing of pages, palettes or undo.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/chunked_array.h"
+
+namespace platform {
+class Canvas;
+}
+
+namespace qz {
+
+/// A point of the panel's point store.
+struct TDPoint {
+  double X = 0.0;
+  double Y = 0.0;
+};
+using TArrayDPoint = std::vector<TDPoint>;
+
+/// Panel entity kinds (not the drawing's ElementKind).
+enum EntityKind : std::uint8_t {
+  PK_POINT = 0,
+  PK_LINE = 1,
+  PK_CIRCLE = 2,
+  PK_ARC = 3,
+  PK_ELLIPSE = 4,
+  PK_SOLID = 5,
+  PK_POLYLINE = 6,
+  PK_CURVE = 7,
+  PK_LINEAR_DIM = 8,
+  PK_DIAMETER_DIM = 9,
+  PK_RADIUS_DIM = 10,
+  PK_RADIUS_DIM2 = 11,
+  PK_ANGULAR_DIM = 12,
+  PK_CHAMFER_DIM = 13,
+  PK_TEXT = 14,
+  PK_LEADER_TEXT = 15,
+  PK_ARROW = 16,
+  PK_ARROW2 = 17,
+  PK_ARROW3 = 18,
+  PK_BALLOON = 19,
+};
+
+/// One panel entity. P[] are indices into the point store (the point-list
+/// index of kinds 6 and 7 in P[0]); D[] the doubles of the kind; T[] its
+/// bytes (terminators, the curve's closed flag). Unused fields stay zero.
+struct TDrawBase {
+  std::uint8_t Kind = 0;
+  std::uint8_t LineType = 0;
+  std::uint8_t Width = 0;
+  std::uint8_t Color = 0;  // panel colour number 0-16
+  std::int32_t Layer = 0;  // index into the layer-name list
+  std::string Text;
+  std::int32_t P[4] = {0, 0, 0, 0};
+  double D[6] = {0, 0, 0, 0, 0, 0};
+  std::uint8_t T[2] = {0, 0};
+};
+
+/// Attributes every entity has (GetEntityAttr).
+struct PanelEntityAttr {
+  int Kind = 0;
+  int LineType = 0;
+  int Width = 0;
+  int Color = 0;
+  std::string Layer;
+};
+
+class TCADPanel {
+ public:
+  /// Entity and point arrays grow by this many slots at a time.
+  static constexpr std::size_t kGrowth = 10000;
+  /// Most entities (and points) the store holds; an add beyond beeps and stores nothing.
+  static constexpr std::size_t kMaxSlots = 50'000'000;
+
+  /// Extents minimum from a DXF header ($EXTMIN); reset by ClearEntities.
+  double ExtMinX = 0.0;
+  double ExtMinY = 0.0;
+
+  // ---- store management
+  /// Empties entities, points, point lists and layer names, and resets ExtMinX/Y.
+  void ClearEntities();
+  /// Appends a point and returns its index, or -1 when the store is full (after a beep).
+  std::int32_t AddDPoint(double x, double y);
+  /// Appends a copy of `points` as one point list and returns its index.
+  std::int32_t AddPolyPoints(const TArrayDPoint& points);
+  /// Position of `name` (exact, case-sensitive); appended when absent.
+  std::int32_t FindOrAddLayer(std::string_view name);
+  /// The name at `index`, "" outside the list.
+  std::string GetLayerName(std::int32_t index) const;
+  const std::vector<std::string>& GetLayerList() const { return layers_; }
+  bool GetDPoint(std::int32_t index, TDPoint& out) const;
+  bool GetXY(std::int32_t index, double& x, double& y) const;
+
+  // ---- add operations (refusals add nothing, not even a layer name)
+  void AddPoint(int color, std::string_view layer, double x, double y);
+  void AddLine(int lineType, int width, double x1, double y1, double x2, double y2, int color,
+               std::string_view layer);
+  void AddCircle(int lineType, int width, double cx, double cy, double r, int color,
+                 std::string_view layer);
+  /// Angles in radians, counter-clockwise; a start above the end is moved back one turn.
+  void AddArc(int lineType, int width, double cx, double cy, double r, double start, double end,
+              int color, std::string_view layer);
+  void AddEllipse(int lineType, int width, double cx, double cy, double rotation, double a,
+                  double b, double start, double end, int color, std::string_view layer);
+  void AddSolid(int color, std::string_view layer, double x1, double y1, double x2, double y2,
+                double x3, double y3, double x4, double y4);
+  void AddPolyline(const TArrayDPoint& points, int color, std::string_view layer);
+  void AddCurve(const TArrayDPoint& points, bool closed, int lineType, int width, int color,
+                std::string_view layer);
+  void AddLinearDim(int term1, int term2, double x1, double y1, double x2, double y2, double x3,
+                    double y3, double angle, int color, std::string_view text,
+                    std::string_view layer);
+  void AddDiameterDim(int term1, int term2, double x1, double y1, double x2, double y2,
+                      double radius, int color, std::string_view text, std::string_view layer);
+  void AddRadiusDim(int term, int color, double x1, double y1, double x2, double y2,
+                    double radius, double offset, std::string_view text, std::string_view layer);
+  void AddRadiusDim2(int term, int color, double x1, double y1, double x2, double y2,
+                     double radius, double offset, std::string_view text,
+                     std::string_view layer);
+  void AddAngularDim(int term1, int term2, double x1, double y1, double x2, double y2,
+                     double start, double end, double dist1, double dist2, int color,
+                     std::string_view text, std::string_view layer);
+  void AddChamferDim(int term, int color, double x1, double y1, double x2, double y2, double x3,
+                     double y3, std::string_view text, std::string_view layer);
+  void AddText(int color, std::string_view text, double x, double y, double angle, double height,
+               std::string_view layer);
+  void AddLeaderText(int term, int color, double x1, double y1, double x2, double y2,
+                     std::string_view text, std::string_view layer);
+  void AddArrow(int term, int color, double x1, double y1, double x2, double y2,
+                std::string_view layer);
+  void AddArrow2(int term, int color, double x1, double y1, double x2, double y2, double x3,
+                 double y3, std::string_view layer);
+  void AddArrow3(int term, int color, double x1, double y1, double x2, double y2, double x3,
+                 double y3, double x4, double y4, std::string_view layer);
+  void AddBalloon(int term, int color, double x1, double y1, double x2, double y2,
+                  double radius, std::string_view text, std::string_view layer);
+
+  // ---- read operations: false (outputs untouched) for an index outside the entities
+  std::int32_t GetEntityCount() const { return count_; }
+  bool GetEntityAttr(std::int32_t i, PanelEntityAttr& out) const;
+  bool GetPoint(std::int32_t i, double& x, double& y) const;
+  bool GetLine(std::int32_t i, double& x1, double& y1, double& x2, double& y2) const;
+  bool GetCircle(std::int32_t i, double& cx, double& cy, double& r) const;
+  bool GetArc(std::int32_t i, double& cx, double& cy, double& r, double& start,
+              double& end) const;
+  bool GetEllipse(std::int32_t i, double& cx, double& cy, double& rotation, double& a, double& b,
+                  double& start, double& end) const;
+  bool GetSolid(std::int32_t i, TDPoint (&corners)[4]) const;
+  bool GetLinearDim(std::int32_t i, TDPoint& p1, TDPoint& p2, TDPoint& p3, double& angle,
+                    int& term1, int& term2, std::string& text) const;
+  bool GetDiameterDim(std::int32_t i, TDPoint& p1, TDPoint& p2, double& radius, int& term1,
+                      int& term2, std::string& text) const;
+  bool GetRadiusDim(std::int32_t i, TDPoint& p1, TDPoint& p2, double& radius, double& offset,
+                    int& term, std::string& text) const;
+  bool GetText(std::int32_t i, double& x, double& y, double& angle, double& height,
+               std::string& text) const;
+
+  // ---- whole-store access for painting and tests
+  const TDrawBase& Entity(std::int32_t i) const { return entities_[static_cast<std::size_t>(i)]; }
+  const TDPoint& PointAt(std::int32_t i) const { return points_[static_cast<std::size_t>(i)]; }
+  const TArrayDPoint& PointList(std::int32_t i) const {
+    return lists_[static_cast<std::size_t>(i)];
+  }
+  std::int32_t PointCount() const { return pointCount_; }
+  std::int32_t PointListCount() const { return static_cast<std::int32_t>(lists_.size()); }
+  /// Length of the entity array (capacity, grows by kGrowth).
+  std::size_t EntityCapacity() const { return entities_.Length(); }
+
+  // ---- view and painting (cad_panel_paint.cpp)
+  /// Zoom: one drawing unit is Scale / 0.28 pixels.
+  double Scale = 1.0;
+  /// Size factor of dimension drawing.
+  double DimScale = 1.0;
+  bool ShowGrid = true;
+  std::uint32_t GridColor = 0xC0C0C0;   // 0xBBGGRR, silver
+  std::uint32_t Color = 0xFFFFFF;       // background
+  bool MouseAction = true;
+  /// Pan offset of the drawing origin from the view centre, pixels.
+  int PanX = 0, PanY = 0;
+  /// The panel's client size and bevel: sets the clip rectangle and the
+  /// view centre (and refits the view when MouseAction is off).
+  void Resize(int clientWidth, int clientHeight, int bevelWidth = 0);
+  void WorldToScreen(double x, double y, int& px, int& py) const;
+  void ScreenToWorld(int px, int py, double& x, double& y) const;
+  /// ScreenToWorld snapped to whole multiples of the grid pitch (10 / Scale).
+  void ScreenToGrid(int px, int py, double& x, double& y) const;
+  /// Sets Scale keeping the drawing point under the view centre; false
+  /// (and a beep) outside [0.00001, 10000].
+  bool SetScale(double s);
+  /// Scale and pan so that the entities fill the clip rectangle.
+  void FitToExtents();
+  /// Paints background, grid and every entity on `canvas`.
+  void Paint(platform::Canvas& canvas);
+  /// FitToExtents, then Paint.
+  void AutoScale(platform::Canvas& canvas) {
+    FitToExtents();
+    Paint(canvas);
+  }
+
+  /// Reads a text DXF file (see panel_dxf_reader.cpp). `errorText` is empty
+  /// after a complete read, otherwise the file name + "Is Not Found..." or
+  /// "DXF Syntax Error Line is : " + the line number; what was read stays.
+  void LoadDxf(const std::string& fileName, std::string& errorText);
+  /// The same on the bytes of a file already in memory.
+  void LoadDxfBytes(std::string_view bytes, std::string& errorText);
+
+ private:
+  /// Takes a zero-filled slot; -1 (after a beep) when the store is full.
+  std::int32_t NewEntity();
+  /// Takes `n` point slots at once (so an add never half-stores); false when full.
+  bool ReservePoints(std::size_t n);
+  std::int32_t PushPoint(double x, double y);
+  std::int32_t Begin(std::uint8_t kind, int lineType, int width, int color,
+                     std::string_view layer, std::size_t points);
+
+  // Chunks of kGrowth slots: growing never moves what is held.
+  ChunkedArray<TDrawBase, kGrowth> entities_;
+  std::int32_t count_ = 0;
+  ChunkedArray<TDPoint, kGrowth> points_;
+  std::int32_t pointCount_ = 0;
+  std::vector<TArrayDPoint> lists_;
+  std::vector<std::string> layers_;
+
+  double clip_[4] = {0, 0, 0, 0};  // left, top, right, bottom (pixels)
+  int cx_ = 0, cy_ = 2;
+};
+
+}  // namespace qz

@@ -1,0 +1,801 @@
+// The panel's own DXF reader: $EXTMIN, the LAYER table, BLOCKS and the
+// common 2D entities of a text DXF file, flattened into the panel's store.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "files/cadpanel/cad_panel.h"
+#include "platform/binary_stream.h"
+#include "platform/text_cp932.h"
+
+namespace qz {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+constexpr double kDeg = kPi / 180.0;
+/// Block records kept per load: a damaged file cannot make the reader hold
+/// more than this many (the panel store has its own cap).
+constexpr std::size_t kMaxBlockRecords = 20'000'000;
+/// Vertices of one polyline, hatch or spline.
+constexpr std::size_t kMaxVertices = 5'000'000;
+
+struct SyntaxError {
+  long line;
+};
+
+/// One group: its code and its value line, with the value's line number.
+struct Pair {
+  int code = 0;
+  std::string_view value;  // into the file's bytes
+  long valueLine = 0;
+};
+
+/// Reads a DXF text buffer pair by pair, counting lines.
+class PairReader {
+ public:
+  explicit PairReader(std::string_view bytes) : data_(bytes) {}
+
+  bool AtEnd() const { return !hasPeek_ && pos_ >= data_.size(); }
+  long Lines() const { return lines_; }
+
+  /// The next pair without consuming it; false at the end of the file.
+  bool Peek(Pair*& out) {
+    if (!hasPeek_) {
+      if (pos_ >= data_.size()) return false;
+      ReadPair(peek_);
+      hasPeek_ = true;
+    }
+    out = &peek_;
+    return true;
+  }
+  bool Next(Pair& out) {
+    Pair* p = nullptr;
+    if (!Peek(p)) return false;
+    out = *p;
+    hasPeek_ = false;
+    return true;
+  }
+
+ private:
+  std::string_view ReadLine() {
+    ++lines_;
+    if (pos_ >= data_.size()) return {};
+    const auto nl = data_.find('\n', pos_);
+    std::string_view line = data_.substr(pos_, nl == std::string_view::npos ? std::string_view::npos
+                                                                            : nl - pos_);
+    pos_ = nl == std::string_view::npos ? data_.size() : nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+  void ReadPair(Pair& p) {
+    std::string_view t = ReadLine();
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    if (t.empty() || t.size() > 9) throw SyntaxError{lines_};
+    std::size_t k = (t.front() == '-' || t.front() == '+') ? 1 : 0;
+    if (k == t.size()) throw SyntaxError{lines_};
+    for (; k < t.size(); ++k)
+      if (t[k] < '0' || t[k] > '9') throw SyntaxError{lines_};
+    int code = 0;
+    for (std::size_t i = (t.front() == '-' || t.front() == '+') ? 1 : 0; i < t.size(); ++i)
+      code = code * 10 + (t[i] - '0');
+    p.code = t.front() == '-' ? -code : code;
+    p.value = ReadLine();
+    p.valueLine = lines_;
+  }
+
+  std::string_view data_;
+  std::size_t pos_ = 0;
+  long lines_ = 0;
+  Pair peek_;
+  bool hasPeek_ = false;
+};
+
+/// A number value: the trimmed line as a finite decimal number.
+double Num(const Pair& p) {
+  std::string_view t = p.value;
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  if (t.empty() || t.size() > 64) throw SyntaxError{p.valueLine};
+  for (char c : t)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+      throw SyntaxError{p.valueLine};
+  char s[72];
+  std::memcpy(s, t.data(), t.size());
+  s[t.size()] = '\0';
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(s, &end);
+  if (end != s + t.size() || !std::isfinite(v) || errno == ERANGE)
+    throw SyntaxError{p.valueLine};
+  return v;
+}
+
+int Int(const Pair& p) {
+  const double v = Num(p);
+  if (v < -2147483648.0 || v > 2147483647.0) throw SyntaxError{p.valueLine};
+  return static_cast<int>(v);
+}
+
+struct TDxfLayer {
+  int lineType = 0;
+  int color = 0;
+  std::string name;
+};
+
+struct TBlocks {
+  std::uint8_t kind = 0;  // 0 point, 1 line, 2 circle, 3 arc, 5 solid, 6 hatch pt, 7 spline pt, 14 text
+  int lineType = 0;
+  int color = 0;
+  std::string block;
+  std::string text;
+  double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  std::uint8_t flag1 = 0;  // 6: last point; 7: closed
+  std::uint8_t flag2 = 0;  // 7: last point
+};
+
+std::string ToUpper(std::string s) {
+  for (auto& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+int DxfLineTypeCode(const std::string& name) {
+  const std::string n = ToUpper(name);
+  auto has = [&](const char* w) { return n.find(w) != std::string::npos; };
+  if (has("SOLID") || has("CONTINUOUS")) return 0;
+  if (has("HIDDEN")) return 1;
+  if (has("DASHED")) return 1;
+  if (has("DASHDOTDOT")) return 4;
+  if (has("DASHDOT")) return 3;
+  if (has("DASHE")) return 1;
+  if (has("CENTER")) return 3;
+  if (has("DOT")) return 2;
+  if (has("DIVIDE") || has("PHANTOM")) return 4;
+  return 0;
+}
+
+int DxfColorToPanelColor(int c) {
+  switch (c) {
+    case 1: return 2;
+    case 2: return 5;
+    case 3: return 3;
+    case 4: return 7;
+    case 5: return 4;
+    case 6: return 6;
+    case 7: return 8;
+    case 9: return 9;
+    case 10: return 10;
+    case 11: return 11;
+    case 12: return 12;
+    case 13: return 13;
+    case 14: return 14;
+    case 15: return 15;
+    case 16: return 16;
+    case 30: return 11;
+    case 40: return 11;
+    case 112: return 12;
+    case 132: return 13;
+    case 134: return 4;
+    default: return 1;
+  }
+}
+
+void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
+  std::size_t pos = 0;
+  while ((pos = s.find(from, pos)) != std::string::npos) {
+    s.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+}
+
+std::string ReplaceDxfTextCodes(std::string s) {
+  static const std::string phi = platform::Jp("φ");
+  static const std::string deg = platform::Jp("°");
+  static const std::string pm = platform::Jp("±");
+  ReplaceAll(s, "\\U+2205", phi);
+  ReplaceAll(s, "\\U+00B0", deg);
+  ReplaceAll(s, "\\U+00B1", pm);
+  ReplaceAll(s, "%%c", phi);
+  ReplaceAll(s, "%%d", deg);
+  ReplaceAll(s, "%%p", pm);
+  ReplaceAll(s, "%%%", "%");
+  return s;
+}
+
+/// Reduces an angle pair (radians) as the bulge arcs and the panel need it.
+void NormaliseAnglePair(double& s, double& e) {
+  if (s > e) {
+    s -= kTwoPi;
+    if (s < -kTwoPi) {
+      s += kTwoPi;
+      e += kTwoPi;
+    }
+  }
+  if (e - s > kTwoPi) s += kTwoPi;
+}
+
+struct Vertex {
+  double x = 0, y = 0, bulge = 0;
+};
+
+/// A line or an arc of a polyline segment.
+struct Segment {
+  bool arc = false;
+  double v[5] = {0, 0, 0, 0, 0};  // line x1 y1 x2 y2; arc cx cy r start end
+};
+
+Segment BulgeSegment(const Vertex& a, const Vertex& b) {
+  Segment s;
+  if (a.bulge == 0.0) {
+    s.v[0] = a.x;
+    s.v[1] = a.y;
+    s.v[2] = b.x;
+    s.v[3] = b.y;
+    return s;
+  }
+  s.arc = true;
+  const double theta = 4.0 * std::atan(a.bulge);
+  double len = std::hypot(b.x - a.x, b.y - a.y);
+  const double h = len / 2.0;
+  const double r = std::fabs(h / std::sin(theta / 2.0));
+  if (len == 0.0) len = 0.00001;
+  const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+  const double mx = (a.x + b.x) / 2.0, my = (a.y + b.y) / 2.0;
+  const double d = r * std::cos(theta / 2.0) * (a.bulge > 0 ? 1.0 : -1.0);
+  const double cx = mx - uy * d, cy = my + ux * d;
+  const Vertex& from = a.bulge > 0 ? a : b;
+  const Vertex& to = a.bulge > 0 ? b : a;
+  double st = std::atan2(from.y - cy, from.x - cx);
+  double en = std::atan2(to.y - cy, to.x - cx);
+  if (st < 0) st += kTwoPi;
+  if (en < 0) en += kTwoPi;
+  NormaliseAnglePair(st, en);
+  s.v[0] = cx;
+  s.v[1] = cy;
+  s.v[2] = r;
+  s.v[3] = st;
+  s.v[4] = en;
+  return s;
+}
+
+std::vector<Segment> PolylineSegments(const std::vector<Vertex>& vs, bool closed) {
+  std::vector<Segment> out;
+  for (std::size_t i = 1; i < vs.size(); ++i) out.push_back(BulgeSegment(vs[i - 1], vs[i]));
+  if (closed && vs.size() > 1) out.push_back(BulgeSegment(vs.back(), vs.front()));
+  return out;
+}
+
+/// Values of the entity being read.
+struct EntityValues {
+  std::string name;
+  int lineType = 5;
+  int width = 1;
+  int color = -1;
+  std::string layer;
+  std::string text;
+  std::string blockName;
+  double x[4] = {0, 0, 0, 0};
+  double y[4] = {0, 0, 0, 0};
+  double r = 0, a1 = 0, a2 = 0, ratio = 1, p1 = 0, p2 = 0;
+  double sx = 1, sy = 1, rot = 0;
+  double height = 0;
+  int flags = 0;
+  bool paperSpace = false;
+  bool haveY21 = false;
+  std::vector<Vertex> vertices;
+  TArrayDPoint points;     // hatch and spline control points
+  TArrayDPoint fitPoints;  // spline fit points (blocks)
+};
+
+class DxfLoader {
+ public:
+  DxfLoader(TCADPanel& panel, std::string_view bytes) : panel_(panel), in_(bytes) {}
+
+  void Run() {
+    panel_.ExtMinX = 0.0;
+    panel_.ExtMinY = 0.0;
+    Pair p;
+    while (in_.Next(p)) {
+      if (p.code == 0 && p.value == "EOF") return;
+      if (p.code != 2) continue;
+      if (p.value == "HEADER") Header();
+      else if (p.value == "TABLES") Tables();
+      else if (p.value == "BLOCKS") Blocks();
+      else if (p.value == "ENTITIES") Entities();
+    }
+  }
+
+ private:
+  bool IsEndSec(const Pair& p) const { return p.code == 0 && p.value == "ENDSEC"; }
+
+  void Header() {
+    Pair p;
+    bool inExtMin = false;
+    while (in_.Next(p)) {
+      if (IsEndSec(p)) return;
+      if (p.code == 9) {
+        inExtMin = p.value == "$EXTMIN";
+        continue;
+      }
+      if (p.code == 0) inExtMin = false;
+      if (!inExtMin) continue;
+      if (p.code == 10) panel_.ExtMinX = Num(p);
+      if (p.code == 20) panel_.ExtMinY = Num(p);
+    }
+  }
+
+  void Tables() {
+    Pair p;
+    while (in_.Next(p)) {
+      if (IsEndSec(p)) return;
+      if (p.code != 0 || p.value != "LAYER") continue;
+      TDxfLayer layer;
+      Pair* q = nullptr;
+      while (in_.Peek(q) && q->code != 0) {
+        in_.Next(p);
+        if (p.code == 2) layer.name = std::string(p.value);
+        else if (p.code == 6) layer.lineType = DxfLineTypeCode(std::string(p.value));
+        else if (p.code == 62) layer.color = DxfColorToPanelColor(Int(p));
+      }
+      panel_.FindOrAddLayer(layer.name);
+      layers_.push_back(std::move(layer));
+    }
+  }
+
+  void ResolveByLayer(EntityValues& e) const {
+    const bool needLt = e.lineType == 5, needColor = e.color < 0;
+    if (needLt) e.lineType = 0;
+    if (needColor) e.color = 0;
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+      if (it->name != e.layer) continue;
+      if (needLt) e.lineType = it->lineType;
+      if (needColor) e.color = it->color;
+      break;
+    }
+  }
+
+  /// Reads the groups of one entity (up to the next group 0).
+  void ReadEntity(EntityValues& e) {
+    Pair* q = nullptr;
+    Pair p;
+    while (in_.Peek(q) && q->code != 0) {
+      in_.Next(p);
+      switch (p.code) {
+        case 1: e.text = p.value; break;
+        case 2: e.blockName = p.value; break;
+        case 6: e.lineType = DxfLineTypeCode(std::string(p.value)); break;
+        case 8: e.layer = p.value; break;
+        case 10: case 11: case 12: case 13: {
+          const double v = Num(p);
+          if (e.name == "HATCH" || e.name == "SPLINE") {
+            if (p.code == 10) {
+              if (e.points.size() < kMaxVertices) e.points.push_back({v, 0});
+            } else if (p.code == 11 && e.fitPoints.size() < kMaxVertices) {
+              e.fitPoints.push_back({v, 0});
+            }
+          } else if (e.name == "LWPOLYLINE" && p.code == 10) {
+            if (e.vertices.size() < kMaxVertices) e.vertices.push_back({v, 0, 0});
+          } else {
+            e.x[p.code - 10] = v;
+          }
+          break;
+        }
+        case 20: case 21: case 22: case 23: {
+          const double v = Num(p);
+          if (e.name == "HATCH" || e.name == "SPLINE") {
+            if (p.code == 20 && !e.points.empty()) e.points.back().Y = v;
+            else if (p.code == 21 && !e.fitPoints.empty()) e.fitPoints.back().Y = v;
+          } else if (e.name == "LWPOLYLINE" && p.code == 20) {
+            if (!e.vertices.empty()) e.vertices.back().y = v;
+          } else {
+            e.y[p.code - 20] = v;
+            if (p.code == 21) {
+              e.haveY21 = true;
+              if (e.name == "MTEXT") e.rot = std::atan2(v, e.x[1]);
+            }
+          }
+          break;
+        }
+        case 40:
+          e.r = Num(p);
+          e.height = e.r;
+          e.ratio = e.r;
+          break;
+        case 41: e.sx = Num(p); e.p1 = e.sx; break;
+        case 42:
+          if (e.name == "LWPOLYLINE") {
+            if (!e.vertices.empty()) e.vertices.back().bulge = Num(p);
+          } else {
+            e.sy = Num(p);
+            e.p2 = e.sy;
+          }
+          break;
+        case 50: e.a1 = Num(p); break;
+        case 51: e.a2 = Num(p); break;
+        case 62: e.color = DxfColorToPanelColor(Int(p)); break;
+        case 67: if (Int(p) == 1) e.paperSpace = true; break;
+        case 70: e.flags = Int(p); break;
+        default: break;
+      }
+      if (e.name == "HATCH" && p.code == 97 && !hatchDone_) {
+        hatchDone_ = true;
+        hatchCount_ = e.points.size();
+      }
+    }
+  }
+
+  /// Reads an entity; POLYLINE takes its VERTEX entities and SEQEND with it.
+  EntityValues ReadWhole(const std::string& name) {
+    EntityValues e;
+    e.name = name;
+    hatchDone_ = false;
+    hatchCount_ = 0;
+    ReadEntity(e);
+    if (e.name == "HATCH") {
+      // The boundary points are those after the first pair, before group 97.
+      std::size_t n = hatchDone_ ? hatchCount_ : e.points.size();
+      TArrayDPoint pts;
+      for (std::size_t i = 1; i < n; ++i) pts.push_back(e.points[i]);
+      e.points = std::move(pts);
+    }
+    if (e.name == "POLYLINE") {
+      Pair* q = nullptr;
+      Pair p;
+      while (in_.Peek(q) && q->code == 0 && q->value == "VERTEX") {
+        in_.Next(p);
+        EntityValues v;
+        v.name = "VERTEX";
+        ReadEntity(v);
+        if (e.vertices.size() < kMaxVertices) e.vertices.push_back({v.x[0], v.y[0], v.p2});
+      }
+      if (in_.Peek(q) && q->code == 0 && q->value == "SEQEND") {
+        in_.Next(p);
+        EntityValues s;
+        ReadEntity(s);
+      }
+    }
+    ResolveByLayer(e);
+    return e;
+  }
+
+  // ---- ENTITIES
+
+  void Entities() {
+    Pair p;
+    while (in_.Next(p)) {
+      if (IsEndSec(p)) return;
+      if (p.code != 0) continue;
+      EntityValues e = ReadWhole(std::string(p.value));
+      if (e.paperSpace) continue;
+      AddEntity(e);
+    }
+  }
+
+  void AddEntity(EntityValues& e) {
+    TCADPanel& pn = panel_;
+    const std::string& n = e.name;
+    if (n == "POINT") {
+      pn.AddPoint(e.color, e.layer, e.x[0], e.y[0]);
+    } else if (n == "LINE") {
+      pn.AddLine(e.lineType, e.width, e.x[0], e.y[0], e.x[1], e.y[1], e.color, e.layer);
+    } else if (n == "SOLID") {
+      pn.AddSolid(e.color, e.layer, e.x[0], e.y[0], e.x[1], e.y[1], e.x[3], e.y[3], e.x[2],
+                  e.y[2]);
+    } else if (n == "CIRCLE") {
+      pn.AddCircle(e.lineType, e.width, e.x[0], e.y[0], e.r, e.color, e.layer);
+    } else if (n == "ARC") {
+      double s = e.a1, en = e.a2;
+      ReduceTurns(s, en, 360.0);
+      pn.AddArc(e.lineType, e.width, e.x[0], e.y[0], e.r, s * kDeg, en * kDeg, e.color, e.layer);
+    } else if (n == "ELLIPSE") {
+      const double len = std::hypot(e.x[1], e.y[1]);
+      double s = e.p1, en = e.p2;
+      ReduceTurns(s, en, kTwoPi);
+      pn.AddEllipse(e.lineType, e.width, e.x[0], e.y[0], std::atan2(e.y[1], e.x[1]), len,
+                    len * e.ratio, s, en, e.color, e.layer);
+    } else if (n == "LWPOLYLINE" || n == "POLYLINE") {
+      for (const auto& s : PolylineSegments(e.vertices, (e.flags & 1) != 0)) {
+        if (s.arc)
+          pn.AddArc(e.lineType, e.width, s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], e.color, e.layer);
+        else
+          pn.AddLine(e.lineType, e.width, s.v[0], s.v[1], s.v[2], s.v[3], e.color, e.layer);
+      }
+    } else if (n == "HATCH") {
+      pn.AddPolyline(e.points, e.color, e.layer);
+    } else if (n == "SPLINE") {
+      TArrayDPoint pts;
+      for (const auto& q : e.points)
+        if (pts.empty() || pts.back().X != q.X || pts.back().Y != q.Y) pts.push_back(q);
+      if (pts.size() >= 3 && pts.back().X == pts.front().X && pts.back().Y == pts.front().Y)
+        pts.pop_back();
+      pn.AddCurve(pts, (e.flags & 1) != 0, e.lineType, e.width, e.color, e.layer);
+    } else if (n == "TEXT" || n == "ATTRIB") {
+      pn.AddText(e.color, ReplaceDxfTextCodes(e.text), e.x[0], e.y[0], e.a1 * kDeg, e.height,
+                 e.layer);
+    } else if (n == "MTEXT") {
+      std::string t = ReplaceDxfTextCodes(e.text);
+      if (t.find("\\W") != std::string::npos) {
+        const auto semi = t.find(';');
+        t = semi == std::string::npos ? std::string() : t.substr(semi + 1);
+      }
+      pn.AddText(e.color, t, e.x[0], e.y[0], e.rot, e.height, e.layer);
+    } else if (n == "DIMENSION") {
+      PlaceDimension(e);
+    } else if (n == "INSERT") {
+      PlaceInsert(e);
+    }
+  }
+
+  /// Takes whole turns of `turn` off both angles until the end is at most one turn.
+  static void ReduceTurns(double& s, double& e, double turn) {
+    if (e > turn) {
+      const double k = std::ceil(e / turn) - 1.0;
+      s -= k * turn;
+      e -= k * turn;
+    }
+  }
+
+  const std::vector<std::size_t>* FindBlock(const std::string& name) const {
+    const auto it = blockIndex_.find(name);
+    return it == blockIndex_.end() ? nullptr : &it->second;
+  }
+
+  void PlaceDimension(const EntityValues& e) {
+    const auto* recs = FindBlock(e.blockName);
+    if (!recs) return;
+    int layerColor = 0;
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
+      if (it->name == e.layer) {
+        layerColor = it->color;
+        break;
+      }
+    const Placement at;
+    for (std::size_t k = 0; k < recs->size(); ++k) {
+      const TBlocks& r = blocks_[(*recs)[k]];
+      Emit(r, r.color == 0 ? layerColor : e.color, e.layer, at, *recs, k);
+    }
+  }
+
+  /// The transform of an insert: scale, turn about the base point, move.
+  struct Placement {
+    double ix = 0, iy = 0, sx = 1, sy = 1, alpha = 0;
+    void Apply(double x, double y, double& ox, double& oy) const {
+      const double xs = x * sx, ys = y * sy;
+      ox = xs * std::cos(alpha) - ys * std::sin(alpha) + ix;
+      oy = xs * std::sin(alpha) + ys * std::cos(alpha) + iy;
+    }
+    /// Direction angle of the unit vector at `a` after scale and turn.
+    double Angle(double a) const {
+      const double dx = std::cos(a) * sx, dy = std::sin(a) * sy;
+      return std::atan2(dx * std::sin(alpha) + dy * std::cos(alpha),
+                        dx * std::cos(alpha) - dy * std::sin(alpha));
+    }
+    bool Mirrored() const { return (sx < 0) != (sy < 0); }
+  };
+
+  void PlaceInsert(const EntityValues& e) {
+    const auto* recs = FindBlock(e.blockName);
+    if (!recs) return;
+    Placement at;
+    at.ix = e.x[0];
+    at.iy = e.y[0];
+    at.sx = e.sx;
+    at.sy = e.sy;
+    at.alpha = e.a1 * kDeg;
+    for (std::size_t k = 0; k < recs->size(); ++k) {
+      const TBlocks& r = blocks_[(*recs)[k]];
+      Emit(r, r.color, e.layer, at, *recs, k);
+    }
+  }
+
+  /// Adds block record recs[k] through the placement. Arcs and texts turn
+  /// and scale with it; a mirrored placement reverses arcs.
+  void Emit(const TBlocks& r, int color, const std::string& layer, const Placement& at,
+            const std::vector<std::size_t>& recs, std::size_t k) {
+    TCADPanel& pn = panel_;
+    double x1, y1, x2, y2, x3, y3, x4, y4;
+    switch (r.kind) {
+      case 0:
+        at.Apply(r.v[0], r.v[1], x1, y1);
+        pn.AddPoint(color, layer, x1, y1);
+        break;
+      case 1:
+        at.Apply(r.v[0], r.v[1], x1, y1);
+        at.Apply(r.v[2], r.v[3], x2, y2);
+        pn.AddLine(r.lineType, 1, x1, y1, x2, y2, color, layer);
+        break;
+      case 2:
+        at.Apply(r.v[0], r.v[1], x1, y1);
+        pn.AddCircle(r.lineType, 1, x1, y1, r.v[2] * std::fabs(at.sx), color, layer);
+        break;
+      case 3: {
+        at.Apply(r.v[0], r.v[1], x1, y1);
+        double s = r.v[3], en = r.v[4];
+        if (!(at.sx == 1 && at.sy == 1 && at.alpha == 0)) {
+          const double sweep = en - s;
+          double ns = at.Angle(s), ne = at.Angle(en);
+          if (at.Mirrored()) std::swap(ns, ne);
+          if (ns < 0) ns += kTwoPi;
+          while (ne < ns) ne += kTwoPi;
+          if (sweep >= kTwoPi - 1e-12) ne = ns + sweep;
+          s = ns;
+          en = ne;
+        }
+        pn.AddArc(r.lineType, 1, x1, y1, r.v[2] * std::fabs(at.sx), s, en, color, layer);
+        break;
+      }
+      case 5:
+        at.Apply(r.v[0], r.v[1], x1, y1);
+        at.Apply(r.v[2], r.v[3], x2, y2);
+        at.Apply(r.v[4], r.v[5], x3, y3);
+        at.Apply(r.v[6], r.v[7], x4, y4);
+        pn.AddSolid(color, layer, x1, y1, x2, y2, x3, y3, x4, y4);
+        break;
+      case 6:
+      case 7: {
+        // A run is added once, at its marked last record.
+        auto isLast = [&](const TBlocks& b) { return b.kind == 6 ? b.flag1 != 0 : b.flag2 != 0; };
+        if (!isLast(r)) break;
+        std::size_t first = k;
+        while (first > 0) {
+          const TBlocks& prev = blocks_[recs[first - 1]];
+          if (prev.kind != r.kind || isLast(prev)) break;
+          --first;
+        }
+        TArrayDPoint pts;
+        for (std::size_t j = first; j <= k; ++j) {
+          double px, py;
+          at.Apply(blocks_[recs[j]].v[0], blocks_[recs[j]].v[1], px, py);
+          pts.push_back({px, py});
+        }
+        if (r.kind == 6) pn.AddPolyline(pts, color, layer);
+        else pn.AddCurve(pts, r.flag1 != 0, r.lineType, 1, color, layer);
+        break;
+      }
+      case 14: {
+        at.Apply(r.v[0], r.v[1], x1, y1);
+        double ang = r.v[2], h = r.v[3];
+        if (!(at.sx == 1 && at.sy == 1 && at.alpha == 0)) {
+          ang = at.Angle(r.v[2]);
+          h = r.v[3] * std::fabs(at.sy);
+        }
+        pn.AddText(color, r.text, x1, y1, ang, h, layer);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // ---- BLOCKS
+
+  void AddRecord(TBlocks r) {
+    if (blocks_.size() >= kMaxBlockRecords) return;
+    blocks_.push_back(std::move(r));
+    blockIndex_[blocks_.back().block].push_back(blocks_.size() - 1);
+  }
+
+  void Blocks() {
+    Pair p;
+    std::string block;
+    double bx = 0, by = 0;
+    while (in_.Next(p)) {
+      if (IsEndSec(p)) return;
+      if (p.code != 0) continue;
+      if (p.value == "BLOCK") {
+        EntityValues b;
+        b.name = "BLOCK";
+        ReadEntity(b);
+        block = b.blockName;
+        bx = b.x[0];
+        by = b.y[0];
+        continue;
+      }
+      if (p.value == "ENDBLK") {
+        EntityValues b;
+        ReadEntity(b);
+        continue;
+      }
+      EntityValues e = ReadWhole(std::string(p.value));
+      BlockRecords(e, block, bx, by);
+    }
+  }
+
+  void BlockRecords(const EntityValues& e, const std::string& block, double bx, double by) {
+    TBlocks r;
+    r.lineType = e.lineType;
+    r.color = e.color;
+    r.block = block;
+    const std::string& n = e.name;
+    auto rec = [&](std::uint8_t kind, std::initializer_list<double> vals) {
+      TBlocks q = r;
+      q.kind = kind;
+      int k = 0;
+      for (double v : vals) q.v[k++] = v;
+      return q;
+    };
+    if (n == "POINT") {
+      AddRecord(rec(0, {e.x[0] - bx, e.y[0] - by}));
+    } else if (n == "LINE") {
+      AddRecord(rec(1, {e.x[0] - bx, e.y[0] - by, e.x[1] - bx, e.y[1] - by}));
+    } else if (n == "SOLID") {
+      AddRecord(rec(5, {e.x[0] - bx, e.y[0] - by, e.x[1] - bx, e.y[1] - by, e.x[3] - bx,
+                        e.y[3] - by, e.x[2] - bx, e.y[2] - by}));
+    } else if (n == "CIRCLE") {
+      AddRecord(rec(2, {e.x[0] - bx, e.y[0] - by, e.r}));
+    } else if (n == "ARC") {
+      double s = e.a1 * kDeg, en = e.a2 * kDeg;
+      ReduceTurns(s, en, kTwoPi);
+      AddRecord(rec(3, {e.x[0] - bx, e.y[0] - by, e.r, s, en}));
+    } else if (n == "LWPOLYLINE" || n == "POLYLINE") {
+      for (const auto& s : PolylineSegments(e.vertices, (e.flags & 1) != 0)) {
+        if (s.arc) AddRecord(rec(3, {s.v[0] - bx, s.v[1] - by, s.v[2], s.v[3], s.v[4]}));
+        else AddRecord(rec(1, {s.v[0] - bx, s.v[1] - by, s.v[2] - bx, s.v[3] - by}));
+      }
+    } else if (n == "HATCH" || n == "SPLINE") {
+      const bool hatch = n == "HATCH";
+      const TArrayDPoint& pts = hatch ? e.points : e.fitPoints;
+      for (std::size_t i = 0; i < pts.size(); ++i) {
+        TBlocks q = rec(hatch ? 6 : 7, {pts[i].X - bx, pts[i].Y - by});
+        const bool last = i + 1 == pts.size();
+        if (hatch) q.flag1 = last ? 1 : 0;
+        else {
+          q.flag1 = (e.flags & 1) ? 1 : 0;
+          q.flag2 = last ? 1 : 0;
+        }
+        AddRecord(std::move(q));
+      }
+    } else if (n == "TEXT" || n == "ATTRIB" || n == "MTEXT") {
+      std::string t = ReplaceDxfTextCodes(e.text);
+      double ang = e.a1 * kDeg;
+      if (n == "MTEXT") {
+        ang = e.rot;
+        if (t.find("\\W") != std::string::npos) {
+          const auto semi = t.find(';');
+          t = semi == std::string::npos ? std::string() : t.substr(semi + 1);
+        }
+      }
+      TBlocks q = rec(14, {e.x[0] - bx, e.y[0] - by, ang, e.height});
+      q.text = std::move(t);
+      AddRecord(std::move(q));
+    }
+  }
+
+  TCADPanel& panel_;
+  PairReader in_;
+  std::vector<TDxfLayer> layers_;
+  std::vector<TBlocks> blocks_;
+  std::unordered_map<std::string, std::vector<std::size_t>> blockIndex_;
+  bool hatchDone_ = false;
+  std::size_t hatchCount_ = 0;
+};
+
+}  // namespace
+
+void TCADPanel::LoadDxfBytes(std::string_view bytes, std::string& errorText) {
+  errorText.clear();
+  DxfLoader loader(*this, bytes);
+  try {
+    loader.Run();
+  } catch (const SyntaxError& e) {
+    errorText = "DXF Syntax Error Line is : " + std::to_string(e.line);
+  }
+}
+
+void TCADPanel::LoadDxf(const std::string& fileName, std::string& errorText) {
+  errorText.clear();
+  std::string bytes;
+  if (!platform::LoadFileBytes(fileName, bytes)) {
+    errorText = fileName + "Is Not Found...";
+    return;
+  }
+  LoadDxfBytes(bytes, errorText);
+}
+
+}  // namespace qz

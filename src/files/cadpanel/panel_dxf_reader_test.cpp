@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/cadpanel/cad_panel.h"
+#include "platform/shell_open.h"
+#include "platform/text_cp932.h"
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kPi = 3.14159265358979323846;
+
+using Groups = std::vector<std::pair<int, std::string>>;
+
+std::string Dxf(const Groups& g) {
+  std::string s;
+  for (const auto& [code, value] : g) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%3d\r\n", code);
+    s += buf;
+    s += value + "\r\n";
+  }
+  return s;
+}
+
+Groups Section(const std::string& name, const Groups& body) {
+  Groups g{{0, "SECTION"}, {2, name}};
+  g.insert(g.end(), body.begin(), body.end());
+  g.push_back({0, "ENDSEC"});
+  return g;
+}
+
+Groups Cat(std::initializer_list<Groups> parts) {
+  Groups out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+struct Loaded {
+  TCADPanel panel;
+  std::string error;
+};
+
+void Load(Loaded& l, const std::string& text) { l.panel.LoadDxfBytes(text, l.error); }
+
+std::vector<int> Kinds(const TCADPanel& p) {
+  std::vector<int> k;
+  for (int i = 0; i < p.GetEntityCount(); ++i) k.push_back(p.Entity(i).Kind);
+  return k;
+}
+
+const Groups kTables = Section("TABLES", {{0, "TABLE"}, {2, "LAYER"}, {70, "2"},
+                                          {0, "LAYER"}, {2, "W"}, {70, "0"}, {62, "1"},
+                                          {6, "DASHED"},
+                                          {0, "LAYER"}, {2, "0"}, {62, "7"}, {6, "CONTINUOUS"},
+                                          {0, "ENDTAB"}});
+
+TEST(PanelDxfReader, EntitiesLayersAndResolution) {
+  Loaded l;
+  l.panel.ExtMinX = 77;  // an earlier load's value is replaced
+  Load(l, Dxf(Cat({Section("HEADER", {{9, "$ACADVER"}, {1, "AC1009"}, {9, "$EXTMIN"},
+                                      {10, "12.5"}, {20, "-3"}, {30, "0"}, {9, "$EXTMAX"},
+                                      {10, "99"}, {20, "99"}}),
+                   kTables,
+                   Section("ENTITIES",
+                           {{0, "LINE"}, {8, "W"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
+                            {0, "LINE"}, {8, "W"}, {6, "BYLAYER"}, {62, "256"}, {10, "0"},
+                            {20, "1"}, {11, "10"}, {21, "1"},
+                            {0, "LINE"}, {8, "W"}, {67, "1"}, {10, "0"}, {20, "2"}, {11, "1"},
+                            {21, "2"},
+                            {0, "LINE"}, {8, "W"}, {67, "0"}, {10, "0"}, {20, "3"}, {11, "1"},
+                            {21, "3"},
+                            {0, "CIRCLE"}, {8, "NEW"}, {10, "5"}, {20, "5"}, {40, "2"},
+                            {0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "350"},
+                            {51, "10"},
+                            {0, "ELLIPSE"}, {8, "0"}, {10, "1"}, {20, "1"}, {11, "0"}, {21, "4"},
+                            {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"},
+                            {0, "SOLID"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                            {12, "0"}, {22, "1"}, {13, "1"}, {23, "1"},
+                            {0, "POINT"}, {8, "0"}, {10, "7"}, {20, "8"},
+                            {0, "VIEWPORT"}, {8, "0"}, {10, "7"}, {20, "8"}}),
+                   {{0, "EOF"}}})));
+  ASSERT_EQ(l.error, "");
+  EXPECT_EQ(l.panel.ExtMinX, 12.5);
+  EXPECT_EQ(l.panel.ExtMinY, -3);
+  // Layer list starts with the table's layers in file order.
+  EXPECT_EQ(l.panel.GetLayerList(), (std::vector<std::string>{"W", "0", "NEW"}));
+  EXPECT_EQ(Kinds(l.panel), (std::vector<int>{PK_LINE, PK_LINE, PK_LINE, PK_CIRCLE, PK_ARC,
+                                              PK_ELLIPSE, PK_SOLID, PK_POINT}));
+  const auto& byLayer = l.panel.Entity(0);
+  EXPECT_EQ(byLayer.LineType, 1);  // the layer's DASHED
+  EXPECT_EQ(byLayer.Color, 2);     // DXF red
+  const auto& explicitByLayer = l.panel.Entity(1);
+  EXPECT_EQ(explicitByLayer.LineType, 0);  // "BYLAYER" names no dash
+  EXPECT_EQ(explicitByLayer.Color, 1);     // 256 maps to black
+  double x1, y1, x2, y2;
+  ASSERT_TRUE(l.panel.GetLine(2, x1, y1, x2, y2));
+  EXPECT_EQ(y1, 3);  // 67 = 0 is model space and stays
+  EXPECT_EQ(l.panel.Entity(3).Color, 0);  // layer missing from the table
+  double cx, cy, r, s, e;
+  ASSERT_TRUE(l.panel.GetArc(4, cx, cy, r, s, e));
+  EXPECT_NEAR(s, (350.0 - 360.0) * kPi / 180, 1e-12);
+  EXPECT_NEAR(e, 10.0 * kPi / 180, 1e-12);
+  double rot, a, b;
+  ASSERT_TRUE(l.panel.GetEllipse(5, cx, cy, rot, a, b, s, e));
+  EXPECT_NEAR(rot, kPi / 2, 1e-12);
+  EXPECT_EQ(a, 4);
+  EXPECT_EQ(b, 2);
+  TDPoint c[4];
+  ASSERT_TRUE(l.panel.GetSolid(6, c));
+  // DXF corner order 10, 11, 13, 12 makes the outline 1-2-4-3.
+  EXPECT_EQ(c[2].X, 1);
+  EXPECT_EQ(c[2].Y, 1);
+  EXPECT_EQ(c[3].X, 0);
+}
+
+TEST(PanelDxfReader, PolylinesBulgesAndFlags) {
+  Loaded l;
+  Load(l, Dxf(Cat({Section("ENTITIES",
+                           {// closed by bit 0: three segments, the middle one a half circle
+                            {0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "1"}, {10, "0"},
+                            {20, "0"}, {10, "10"}, {20, "0"}, {42, "1"}, {10, "10"}, {20, "10"},
+                            // flag 128 (linetype generation) does not close it
+                            {0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "128"}, {10, "0"},
+                            {20, "20"}, {10, "5"}, {20, "20"}, {10, "5"}, {20, "25"},
+                            {0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "0"},
+                            {0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "30"}, {42, "-1"},
+                            {0, "VERTEX"}, {8, "0"}, {10, "4"}, {20, "30"},
+                            {0, "SEQEND"}, {8, "0"},
+                            {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "40"}, {11, "1"}, {21, "40"}}),
+                   {{0, "EOF"}}})));
+  ASSERT_EQ(l.error, "");
+  EXPECT_EQ(Kinds(l.panel), (std::vector<int>{PK_LINE, PK_ARC, PK_LINE, PK_LINE, PK_LINE,
+                                              PK_ARC, PK_LINE}));
+  double cx, cy, r, s, e;
+  ASSERT_TRUE(l.panel.GetArc(1, cx, cy, r, s, e));  // counter-clockwise from (10,0) to (10,10)
+  EXPECT_NEAR(cx, 10, 1e-12);
+  EXPECT_NEAR(cy, 5, 1e-12);
+  EXPECT_NEAR(r, 5, 1e-12);
+  EXPECT_NEAR(s, -kPi / 2, 1e-12);
+  EXPECT_NEAR(e, kPi / 2, 1e-12);
+  ASSERT_TRUE(l.panel.GetArc(5, cx, cy, r, s, e));  // clockwise bulge: from (4,30) to (0,30)
+  EXPECT_NEAR(cx, 2, 1e-12);
+  EXPECT_NEAR(cy, 30, 1e-12);
+  EXPECT_NEAR(std::cos(s), 1, 1e-12);
+  EXPECT_NEAR(e - s, kPi, 1e-12);
+  EXPECT_NEAR(std::sin((s + e) / 2), 1, 1e-12);  // the arc runs over the top
+}
+
+TEST(PanelDxfReader, TextsAndTheirCodes) {
+  Loaded l;
+  Load(l, Dxf(Cat({Section("ENTITIES",
+                           {{0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "3.5"},
+                            {50, "90"}, {1, "%%c20 %%d %%p %%%x %%C5 %%u"},
+                            {0, "MTEXT"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "2"}, {11, "0"},
+                            {21, "1"}, {3, "dropped part "}, {1, "\\W0.8;kept\\P text"}}),
+                   {{0, "EOF"}}})));
+  ASSERT_EQ(l.error, "");
+  double x, y, a, h;
+  std::string t;
+  ASSERT_TRUE(l.panel.GetText(0, x, y, a, h, t));
+  EXPECT_EQ(t, platform::Jp("φ20 ° ± %x %%C5 %%u"));
+  EXPECT_NEAR(a, kPi / 2, 1e-12);
+  EXPECT_EQ(h, 3.5);
+  ASSERT_TRUE(l.panel.GetText(1, x, y, a, h, t));
+  EXPECT_EQ(t, "kept\\P text");
+  EXPECT_NEAR(a, kPi / 2, 1e-12);
+}
+
+const Groups kBlocks = Section(
+    "BLOCKS", {{0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "1"}, {20, "1"},
+               {0, "LINE"}, {8, "0"}, {62, "3"}, {10, "1"}, {20, "1"}, {11, "3"}, {21, "1"},
+               {0, "ARC"}, {8, "0"}, {10, "1"}, {20, "1"}, {40, "1"}, {50, "0"}, {51, "90"},
+               {0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "1"}, {40, "2"}, {50, "0"}, {1, "T"},
+               {0, "ENDBLK"}, {8, "0"}});
+
+TEST(PanelDxfReader, InsertsTurnScaleAndMirrorTheirBlock) {
+  struct Case {
+    const char* name;
+    const char* sx;
+    const char* rot;
+    double lineEndX, lineEndY;   // of the line (0,0)-(2,0) of the block, placed at (10,10)
+    double arcStartDeg, arcEndDeg, arcRadius;
+    double textAngleDeg;
+  };
+  const Case cases[] = {
+      {"plain", "1", "0", 12, 10, 0, 90, 1, 0},
+      {"turned 90, scale 2", "2", "90", 10, 14, 90, 180, 2, 90},
+      {"mirrored in x", "-1", "0", 8, 10, 90, 180, 1, 180},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l;
+    Load(l, Dxf(Cat({kTables, kBlocks,
+                     Section("ENTITIES", {{0, "INSERT"}, {8, "W"}, {2, "B"}, {10, "10"},
+                                          {20, "10"}, {41, c.sx}, {42, c.sx[0] == '-' ? "1" : c.sx},
+                                          {50, c.rot},
+                                          {0, "INSERT"}, {8, "W"}, {2, "UNDEFINED"}, {10, "0"},
+                                          {20, "0"}}),
+                     {{0, "EOF"}}})));
+    ASSERT_EQ(l.error, "");
+    ASSERT_EQ(Kinds(l.panel), (std::vector<int>{PK_LINE, PK_ARC, PK_TEXT}));
+    EXPECT_EQ(l.panel.GetLayerName(l.panel.Entity(0).Layer), "W");  // the insert's layer
+    EXPECT_EQ(l.panel.Entity(0).Color, 3);                          // the record's colour
+    double x1, y1, x2, y2;
+    ASSERT_TRUE(l.panel.GetLine(0, x1, y1, x2, y2));
+    EXPECT_NEAR(x1, 10, 1e-12);
+    EXPECT_NEAR(y1, 10, 1e-12);
+    EXPECT_NEAR(x2, c.lineEndX, 1e-12);
+    EXPECT_NEAR(y2, c.lineEndY, 1e-12);
+    double cx, cy, r, s, e;
+    ASSERT_TRUE(l.panel.GetArc(1, cx, cy, r, s, e));
+    EXPECT_NEAR(r, c.arcRadius, 1e-12);
+    EXPECT_NEAR(std::remainder(s - c.arcStartDeg * kPi / 180, 2 * kPi), 0, 1e-12);
+    EXPECT_NEAR(e - s, kPi / 2, 1e-12);
+    double x, y, a, h;
+    std::string t;
+    ASSERT_TRUE(l.panel.GetText(2, x, y, a, h, t));
+    EXPECT_NEAR(std::remainder(a - c.textAngleDeg * kPi / 180, 2 * kPi), 0, 1e-12);
+  }
+}
+
+TEST(PanelDxfReader, DamagedFilesGiveTheLineNumberAndKeepWhatWasRead) {
+  const std::string head = Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"},
+                                {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"}});  // 16 lines
+  struct Case {
+    const char* name;
+    std::string tail;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"group code not a number", "  0\nLINE\nabc\n", "DXF Syntax Error Line is : 19"},
+      {"odd group code", "  0\nLINE\n 1 0\n0\n", "DXF Syntax Error Line is : 19"},
+      {"NaN coordinate", "  0\nLINE\n 10\nnan\n", "DXF Syntax Error Line is : 20"},
+      {"infinite coordinate", "  0\nLINE\n 10\n1e400\n", "DXF Syntax Error Line is : 20"},
+      {"huge group code", "  0\nLINE\n99999999999999999999\n1\n", "DXF Syntax Error Line is : 19"},
+      {"colour beyond 32 bits", "  0\nLINE\n 62\n9e12\n", "DXF Syntax Error Line is : 20"},
+      {"truncated after a code", "  0\nLINE\n 10\n", "DXF Syntax Error Line is : 20"},
+      {"cut in the middle of a name", "  0\nLI", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l;
+    Load(l, head + c.tail);
+    EXPECT_EQ(l.error, c.error);
+    EXPECT_EQ(l.panel.GetEntityCount(), 1);  // the line before the fault stays
+  }
+  Loaded bin;
+  Load(bin, std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0\x02\0", 26));
+  EXPECT_EQ(bin.error, "DXF Syntax Error Line is : 1");
+  Loaded missing;
+  missing.panel.LoadDxf("/nonexistent/x.dxf", missing.error);
+  EXPECT_EQ(missing.error, "/nonexistent/x.dxfIs Not Found...");
+}
+
+// ---- outside files, with ezdxf as the independent reader
+
+std::string OraclePython() {
+  static const std::string found = [] {
+    const std::string py = platform::FindProgram("/usr/bin/python3");
+    if (py.empty()) return std::string();
+    const auto r = platform::RunProgram({py, "-c", "import ezdxf"});
+    return r.ok ? py : std::string();
+  }();
+  return found;
+}
+
+/// ezdxf's counts per file (an empty map for a file it cannot read).
+std::map<std::string, std::map<std::string, long>> OracleCounts(
+    const std::vector<std::string>& files) {
+  const std::string out = (fs::temp_directory_path() /
+                           ("qz_dxf_oracle_" + std::to_string(::getpid()) + ".txt"))
+                              .string();
+  std::vector<std::string> argv{OraclePython(),
+                                QZ_SOURCE_DIR "/src/files/cadpanel/dxf_oracle.py", "count", out};
+  argv.insert(argv.end(), files.begin(), files.end());
+  const auto r = platform::RunProgram(argv, 600000);
+  EXPECT_TRUE(r.ok) << r.message;
+  std::map<std::string, std::map<std::string, long>> all;
+  std::ifstream in(out);
+  std::string line, current;
+  while (std::getline(in, line)) {
+    if (line.rfind("file ", 0) == 0) {
+      current = line.substr(5);
+      all[current];
+      continue;
+    }
+    std::istringstream ls(line);
+    std::string k;
+    long v = 0;
+    if (ls >> k >> v && k != "unreadable") all[current][k] = v;
+  }
+  fs::remove(out);
+  return all;
+}
+
+TEST(PanelDxfReader, OutsideFilesLoadAndKeepWhatAnIndependentReaderFinds) {
+  const fs::path root = QZ_SHARED_TESTDATA "/dwg-dxf";
+  if (!fs::exists(root)) {
+    GTEST_SKIP() << "outside test files missing: " << root;
+  }
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const auto ext = entry.path().extension().string();
+    if (ext == ".dxf" || ext == ".dxfb") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  const bool oracle = !OraclePython().empty();
+  if (!oracle) std::cerr << "[ SKIPPED  ] python3-ezdxf missing: loading without comparing\n";
+  const auto want = oracle ? OracleCounts(files) : decltype(OracleCounts(files)){};
+  int compared = 0;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file);
+    TCADPanel panel;
+    std::string error;
+    panel.LoadDxf(file, error);
+    const auto it = want.find(file);
+    const bool ezdxfReadsIt = it != want.end() && !it->second.empty();
+    if (file.size() > 5 && file.substr(file.size() - 5) == ".dxfb") {
+      EXPECT_EQ(error, "DXF Syntax Error Line is : 1");  // binary DXF is not ours to read
+      continue;
+    }
+    if (!error.empty()) {
+      // Only files that are no text DXF at all may be refused.
+      EXPECT_EQ(error.rfind("DXF Syntax Error Line is : ", 0), 0u);
+      if (oracle) {
+        EXPECT_FALSE(ezdxfReadsIt) << "ezdxf reads it, we said " << error;
+      }
+      continue;
+    }
+    if (!ezdxfReadsIt) continue;
+    auto w = it->second;
+    ++compared;
+    std::map<int, long> got;
+    for (int i = 0; i < panel.GetEntityCount(); ++i) ++got[panel.Entity(i).Kind];
+    EXPECT_GE(got[PK_LINE], w["kept_lines"]);
+    EXPECT_GE(got[PK_CIRCLE], w["kept_circles"]);
+    EXPECT_GE(got[PK_ARC], w["kept_arcs"]);
+    EXPECT_GE(got[PK_TEXT], w["kept_texts"]);
+    EXPECT_GE(got[PK_POINT], w["POINT"]);
+  }
+  if (oracle) {
+    EXPECT_GT(compared, 10);
+  }
+}
+
+}  // namespace
+}  // namespace qz

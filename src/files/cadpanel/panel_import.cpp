@@ -1,0 +1,204 @@
+#include "files/cadpanel/panel_import.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_map>
+
+#include "document/element_records.h"
+#include "document/mdi_child.h"
+#include "files/cadpanel/cad_panel.h"
+#include "platform/paths.h"
+
+namespace qz {
+namespace {
+
+double Origin(double v) {
+  const double a = std::fabs(v);
+  return (a < 0.00005 || a > 1e9 || std::isnan(v)) ? 0.0 : v;
+}
+
+bool LiveElementsOnPage(const TMDIChild& doc, std::int32_t page) {
+  for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
+    const auto& e = doc.Elements[static_cast<std::size_t>(i)];
+    if (!e.Deleted && e.Page == page) return true;
+  }
+  return false;
+}
+
+/// The page's layer of that name, appended (shown) when missing; the
+/// current layer when the page cannot hold another layer.
+class ImportLayers {
+ public:
+  explicit ImportLayers(TMDIChild& doc) : doc_(doc) {
+    const auto& layers = doc.Pages[static_cast<std::size_t>(doc.CurrentPage)].Layers;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+      index_.emplace(layers[i].Name, static_cast<std::int32_t>(i));
+  }
+  void Use(const std::string& name) {
+    const auto it = index_.find(name);
+    if (it != index_.end()) {
+      doc_.CurrentLayer = it->second;
+      return;
+    }
+    auto& layers = doc_.Pages[static_cast<std::size_t>(doc_.CurrentPage)].Layers;
+    if (layers.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
+      return;
+    tgLayer layer;
+    layer.Name = name;
+    layer.Shown = 1;
+    layers.push_back(std::move(layer));
+    const auto n = static_cast<std::int32_t>(layers.size()) - 1;
+    index_.emplace(name, n);
+    doc_.CurrentLayer = n;
+  }
+
+ private:
+  TMDIChild& doc_;
+  std::unordered_map<std::string, std::int32_t> index_;
+};
+
+}  // namespace
+
+void ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, const std::string& path,
+                         bool useLayers, const PanelImportSettings& settings) {
+  if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(true);
+  if (doc.CurrentPage < 0 || doc.CurrentPage >= doc.PageCount()) doc.CurrentPage = 0;
+  tgPage& page = doc.Pages[static_cast<std::size_t>(doc.CurrentPage)];
+  if (useLayers && !LiveElementsOnPage(doc, doc.CurrentPage)) {
+    page.Layers.clear();
+    doc.CurrentLayer = 0;
+  }
+  page.Name = platform::ExtractFileName(path);
+  doc.ImportFlag = useLayers ? 1 : 0;
+  const double ox = Origin(panel.ExtMinX), oy = Origin(panel.ExtMinY);
+  ImportLayers layers(doc);
+  const std::int32_t keepLayer = doc.CurrentLayer;
+
+  for (std::int32_t i = 0; i < panel.GetEntityCount(); ++i) {
+    PanelEntityAttr at;
+    if (!panel.GetEntityAttr(i, at)) continue;
+    int pen = at.Color - 1;
+    if ((settings.BlackConvert && pen == 0) || (settings.WhiteConvert && pen == 7) || pen < 0 ||
+        pen > 15)
+      pen = settings.AutoPenLine;
+    if (at.Layer.empty()) at.Layer = "NULL";
+    if (useLayers) layers.Use(at.Layer);
+    else doc.CurrentLayer = keepLayer;
+    const int lt = at.LineType;
+    switch (at.Kind) {
+      case PK_POINT: {
+        double x, y;
+        panel.GetPoint(i, x, y);
+        doc.AddPoint(pen, x - ox, y - oy, 0);
+        break;
+      }
+      case PK_LINE: {
+        double x1, y1, x2, y2;
+        panel.GetLine(i, x1, y1, x2, y2);
+        doc.AddLine(pen, lt, 1, x1 - ox, y1 - oy, x2 - ox, y2 - oy, 0);
+        break;
+      }
+      case PK_CIRCLE: {
+        double cx, cy, r;
+        panel.GetCircle(i, cx, cy, r);
+        doc.AddCircle(pen, lt, 1, cx - ox, cy - oy, r, 0);
+        break;
+      }
+      case PK_ARC: {
+        double cx, cy, r, s, e;
+        panel.GetArc(i, cx, cy, r, s, e);
+        doc.AddArc(pen, lt, 1, cx - ox, cy - oy, r, s, e, 0);
+        break;
+      }
+      case PK_ELLIPSE: {
+        double cx, cy, rot, a, b, s, e;
+        panel.GetEllipse(i, cx, cy, rot, a, b, s, e);
+        doc.AddEllipse(pen, lt, 1, cx - ox, cy - oy, rot, 2 * a, 2 * b, s, e, 0);
+        break;
+      }
+      case PK_SOLID: {
+        TDPoint c[4];
+        panel.GetSolid(i, c);
+        for (int k = 0; k < 4; ++k) {
+          const TDPoint& p = c[k];
+          const TDPoint& q = c[(k + 1) % 4];
+          doc.AddLine(pen, lt, 1, p.X - ox, p.Y - oy, q.X - ox, q.Y - oy, 0);
+        }
+        break;
+      }
+      case PK_LINEAR_DIM: {
+        TDPoint p1, p2, p3;
+        double angle;
+        int t1, t2;
+        std::string text;
+        panel.GetLinearDim(i, p1, p2, p3, angle, t1, t2, text);
+        DimGeometry g;
+        const double v[] = {p1.X - ox, p1.Y - oy, p2.X - ox, p2.Y - oy, p3.X - ox, p3.Y - oy,
+                            angle};
+        for (int k = 0; k < 7; ++k) g.Values[k] = v[k];
+        g.Flags[0] = 0;  // slant of the extension lines
+        g.Flags[1] = static_cast<std::uint8_t>(t1);
+        g.Flags[2] = static_cast<std::uint8_t>(t2);
+        g.Flags[3] = 0;  // both extension lines shown
+        g.Flags[4] = 0;
+        g.Flags[5] = 0;  // upright text
+        doc.AddLinearDim(pen, at.Width, g, text, "", "", 0);
+        break;
+      }
+      case PK_DIAMETER_DIM: {
+        TDPoint p1, p2;
+        double r;
+        int t1, t2;
+        std::string text;
+        panel.GetDiameterDim(i, p1, p2, r, t1, t2, text);
+        DimGeometry g;
+        const double v[] = {p1.X - ox, p1.Y - oy, p2.X - ox, p2.Y - oy, r};
+        for (int k = 0; k < 5; ++k) g.Values[k] = v[k];
+        g.Flags[0] = static_cast<std::uint8_t>(t1);
+        g.Flags[1] = static_cast<std::uint8_t>(t2);
+        g.Flags[2] = 0;
+        doc.AddDiameterDim(pen, at.Width, g, text, "", "", 0);
+        break;
+      }
+      case PK_RADIUS_DIM: {
+        TDPoint p1, p2;
+        double r, offset;
+        int t;
+        std::string text;
+        panel.GetRadiusDim(i, p1, p2, r, offset, t, text);
+        DimGeometry g;
+        const double v[] = {p1.X - ox, p1.Y - oy, p2.X - ox, p2.Y - oy, r, 0.0};
+        for (int k = 0; k < 6; ++k) g.Values[k] = v[k];
+        g.Flags[0] = static_cast<std::uint8_t>(t);
+        g.Flags[1] = 0;  // not inside
+        g.Flags[2] = 0;
+        doc.AddRadiusDim(pen, at.Width, g, text, "", "", 0);
+        break;
+      }
+      case PK_TEXT: {
+        double x, y, a, h;
+        std::string text;
+        panel.GetText(i, x, y, a, h, text);
+        doc.AddText(pen, x - ox, y - oy, a, h, text, settings.FontName, 0, 0);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  if (page.Layers.empty()) {
+    tgLayer layer;
+    layer.Shown = 1;
+    page.Layers.push_back(layer);
+  }
+  doc.CurrentLayer = 0;
+  doc.RefreshPageGrid();
+  doc.RefreshLayerGrid();
+  if (settings.FitView) settings.FitView(doc);
+  if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
+  if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(false);
+  if (doc.Hooks.CommandStep) doc.Hooks.CommandStep(doc, -1);
+}
+
+}  // namespace qz

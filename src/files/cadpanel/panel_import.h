@@ -1,0 +1,39 @@
+#pragma once
+// Copies the entities of a TCADPanel into the current page of a drawing:
+// the second stage of opening or importing a DXF (and later JWW and SXF)
+// file.
+#include <functional>
+#include <string>
+
+namespace qz {
+
+class TCADPanel;
+class TMDIChild;
+
+/// What the import reads of the settings and the main window; the caller
+/// fills it (settings store, the main window's font box, the view fit).
+struct PanelImportSettings {
+  bool BlackConvert = false;  // pen 0 becomes AutoPenLine
+  bool WhiteConvert = false;  // pen 7 becomes AutoPenLine
+  int AutoPenLine = 0;
+  /// Font of imported texts (the main window's FontComboBox).
+  std::string FontName;
+  /// Fits the view to the page (ZoomToFit); nothing when empty.
+  std::function<void(TMDIChild&)> FitView;
+};
+
+/// Copies every panel entity into the current page of `doc`, moved by
+/// (-ExtMinX, -ExtMinY) of the panel (each ignored below 0.00005 or above
+/// 1e9 in size). Points, lines, circles, arcs, ellipses, solids (as four
+/// lines), linear, diameter and radius dimensions and texts become
+/// elements; the other kinds are left out. The page is named after the
+/// file (with its extension). With `useLayers` the panel's layer names
+/// become the page's layers in the order entities first use them (the
+/// page's own layers are dropped first when nothing stands on the page);
+/// otherwise everything goes on the current layer. Adds without drawing,
+/// then refreshes the grids, fits the view, repaints once and restarts the
+/// running command.
+void ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, const std::string& path,
+                         bool useLayers, const PanelImportSettings& settings);
+
+}  // namespace qz

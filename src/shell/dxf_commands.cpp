@@ -1,0 +1,159 @@
+#include "shell/dxf_commands.h"
+
+#include "document/mdi_child.h"
+#include "files/cadpanel/cad_panel.h"
+#include "files/cadpanel/panel_import.h"
+#include "platform/common_dialogs.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/text_cp932.h"
+#include "render/dxf_writer.h"
+#include "document/page_view.h"
+#include "render/page_repaint.h"
+#include "shell/command_actions.h"
+#include "shell/config_dlg.h"
+#include "shell/drawing_window.h"
+#include "shell/file_commands.h"
+#include "appstate/language_table.h"
+#include "shell/main_form.h"
+#include "appstate/text_utils.h"
+
+namespace qz {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  std::string folder = platform::ExtractFilePath(path);
+  if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
+PanelImportSettings ImportSettings(const TMainForm& form) {
+  PanelImportSettings s;
+  if (ConfigDlg) {
+    s.BlackConvert = ConfigDlg->BlackConvert != 0;
+    s.WhiteConvert = ConfigDlg->WhiteConvert != 0;
+    s.AutoPenLine = ConfigDlg->AutoPenLine;
+  }
+  s.FontName = form.FontComboBoxValue;
+  s.FitView = [](TMDIChild& doc) { ZoomToFit(doc); };
+  return s;
+}
+
+/// Reads `path` into the emptied panel; shows the reader's error and
+/// returns false when the file could not be read whole.
+bool ReadIntoPanel(const std::string& path) {
+  TCADPanel& panel = MainCadPanel();
+  panel.ClearEntities();
+  std::string error;
+  panel.LoadDxf(path, error);
+  if (error.empty()) return true;
+  panel.ClearEntities();
+  ShowErrorText(error);
+  return false;
+}
+
+template <typename Dialog>
+Dialog& SharedDialog(TMainForm& form, const char* name, bool* made = nullptr) {
+  if (auto* d = dynamic_cast<Dialog*>(form.FindComponent(name))) return *d;
+  auto* d = new Dialog(&form);
+  d->SetName(name);
+  if (made) *made = true;
+  return *d;
+}
+
+}  // namespace
+
+TCADPanel& MainCadPanel() {
+  static TCADPanel panel;
+  return panel;
+}
+
+void OpenDxfFile(TMainForm& form, const std::string& path, bool useLayers) {
+  if (!ReadIntoPanel(path)) return;
+  if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (!doc) return;
+  ImportPanelEntities(*doc, MainCadPanel(), path, useLayers, ImportSettings(form));
+  form.MRUFiles.AddFile(path);
+  RefreshRecentFilesMenu(form);
+  doc->ClearUndo();
+  doc->Modified = 1;
+}
+
+int ChooseLoadMethod(TMainForm& form, const std::string& kind, bool& useLayers) {
+  auto& dialog = SharedDialog<platform::TaskDialog>(form, "AdvTaskDialog");
+  dialog.Caption = form.TitleText;
+  dialog.Title = kind + GetLangText(&form, 0x20300, platform::Jp("読み込み方法を選択して下さい。"));
+  dialog.Buttons.clear();
+  dialog.Buttons.push_back({GetLangText(&form, 0x20310, platform::Jp("新規ファイルを作成する")), 100});
+  dialog.Buttons.push_back({GetLangText(&form, 0x20320, platform::Jp("新規ページに追加する")), 101});
+  dialog.Buttons.push_back({GetLangText(&form, 0x20330, platform::Jp("キャンセル")), 102});
+  dialog.CommandLinks = true;
+  dialog.CommonButtons = 0;
+  dialog.VerificationText = GetLangText(&form, 0x20340, platform::Jp("レイヤを展開する"));
+  dialog.VerificationChecked = false;
+  dialog.ModalResult = 102;
+  if (!dialog.Execute()) dialog.ModalResult = 102;
+  useLayers = dialog.VerificationChecked;
+  const int r = dialog.ModalResult;
+  return r == 100 || r == 101 ? r : 102;
+}
+
+void DXFReadItemClick(TMainForm& form) {
+  bool made = false;
+  auto& dialog = SharedDialog<platform::OpenDialog>(form, "OpenPictureDialog", &made);
+  if (made && ConfigDlg) dialog.InitialDir = ConfigDlg->DxfFolder;
+  dialog.Title = platform::Jp("DXF読み込み");
+  dialog.FileName.clear();
+  dialog.Filter = platform::Jp("AutoCad DXF形式(*.DXF)|*.DXF");
+  dialog.DefaultExt = "DXF";
+  if (!dialog.Execute()) return;
+  const std::string path = dialog.FileName;
+  bool useLayers = false;
+  const int r = ChooseLoadMethod(form, "DXF", useLayers);
+  dialog.InitialDir = FolderOf(path);
+  if (r == 102) return;
+  if (!ReadIntoPanel(path)) return;  // the page and its layers change only after a good read
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (r == 100 || !doc) {
+    if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
+    doc = ActiveDrawingWindow();
+    if (!doc) return;
+  } else {
+    doc->CurrentPage = doc->AddPage(platform::ExtractFileName(path));
+    doc->CurrentLayer = 0;
+  }
+  ImportPanelEntities(*doc, MainCadPanel(), path, useLayers, ImportSettings(form));
+  doc->ClearUndo();
+  doc->Modified = 1;
+}
+
+void DXFWriteItemClick(TMainForm& form) {
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (!doc) {
+    platform::Beep();
+    return;
+  }
+  platform::SaveDialog& dialog = SaveDialogOf(form);
+  const auto page = static_cast<std::size_t>(doc->CurrentPage);
+  dialog.FileName = CleanFileName(page < doc->Pages.size() ? doc->Pages[page].Name : "");
+  dialog.Filter = platform::Jp("AutoCad DXF Format(*.DXF)|*.DXF");
+  dialog.DefaultExt = "DXF";
+  if (!dialog.Execute()) return;
+  const std::string path = dialog.FileName;
+  if (platform::FileExists(path) &&
+      platform::MessageBox(path + platform::Jp("\n上書きしますか"), form.TitleText,
+                           platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+    return;
+  DxfExportSettings settings;
+  if (ConfigDlg) {
+    settings.WriteTitle = ConfigDlg->DxfWriteTitle != 0;
+    settings.TextFactor = ConfigDlg->DxfTextFactor;
+    settings.EllipseToLine = ConfigDlg->DxfEllipseToLine != 0;
+  }
+  if (!ExportDxf(*doc, path, settings))
+    ShowErrorText(path + "\n" + platform::Jp("保存に失敗しました！"));
+  dialog.InitialDir = FolderOf(path);
+}
+
+}  // namespace qz

@@ -1,0 +1,181 @@
+// DXF exchange through the main window: File > Open of a .dxf file, the
+// convert menu's DXF read and DXF export, driven as a user does (menu
+// actions, the test responder answering the dialogs).
+#include "shell/dxf_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "document/element_records.h"
+#include "platform/actions.h"
+#include "platform/menus.h"
+#include "platform/paths.h"
+#include "platform/shell_open.h"
+#include "platform/text_cp932.h"
+#include "shell/built_main_window_fixture.h"
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DxfCommandsTest : public testing_support::BuiltMainWindowTest {
+ protected:
+  void SetUp() override {
+    BuiltMainWindowTest::SetUp();
+    responder().Reset();
+    config_->AutoPenLine = 0;
+    // The CONVERT defaults the settings dialog reads from a new ini file.
+    config_->DxfTextFactor = 1.0;
+    config_->DxfWriteTitle = 1;
+    config_->DxfEllipseToLine = 1;
+  }
+  void Open(const std::string& path) {
+    responder().QueueDialogText(path);
+    auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcFileOpen"));
+    ASSERT_NE(a, nullptr);
+    a->Execute();
+  }
+  void ClickItem(const char* name) {
+    auto* m = dynamic_cast<platform::MenuItem*>(form().FindComponent(name));
+    ASSERT_NE(m, nullptr) << name;
+    ASSERT_TRUE(m->Enabled()) << name;
+    m->Click();
+  }
+  std::map<int, int> KindsOnPage(const TMDIChild& doc, int page) {
+    std::map<int, int> k;
+    for (int i = 0; i < doc.ElementCount; ++i) {
+      const auto& e = doc.Elements[static_cast<std::size_t>(i)];
+      if (!e.Deleted && e.Page == page) ++k[e.Kind];
+    }
+    return k;
+  }
+};
+
+/// ezdxf's model-space counts of a file; empty when ezdxf is not installed.
+std::map<std::string, long> EzdxfCounts(const std::string& file, const std::string& out) {
+  std::map<std::string, long> m;
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  if (py.empty() || !platform::RunProgram({py, "-c", "import ezdxf"}).ok) return m;
+  platform::RunProgram({py, QZ_SOURCE_DIR "/src/files/cadpanel/dxf_oracle.py", "count", out, file},
+                       120000);
+  std::ifstream in(out);
+  std::string k;
+  long v;
+  while (in >> k >> v) m[k] = v;
+  return m;
+}
+
+TEST_F(DxfCommandsTest, FileOpenImportsAnOutsideDxfIntoANewDrawing) {
+  const std::string file = QZ_SHARED_TESTDATA "/dwg-dxf/example_2000.dxf";
+  if (!fs::exists(file)) {
+    GTEST_SKIP() << "outside test file missing: " << file;
+  }
+  config_->ReadLayerOpen = 1;
+  Open(file);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Caption, platform::ChangeFileExt(file, ".RA8"));
+  EXPECT_EQ(doc->Pages[0].Name, "example_2000.dxf");
+  EXPECT_TRUE(doc->Modified);
+  EXPECT_EQ(doc->UndoCount, 0);
+  EXPECT_EQ(form().MRUFiles.Count(), 1);
+  EXPECT_TRUE(responder().shown.empty());
+  auto kinds = KindsOnPage(*doc, 0);
+  const auto want = EzdxfCounts(file, Path("oracle.txt"));
+  if (want.empty()) {
+    std::cerr << "[ SKIPPED  ] python3-ezdxf missing: counts not compared\n";
+    EXPECT_GT(kinds[EK_LINE], 0);
+    return;
+  }
+  EXPECT_GE(kinds[EK_LINE], want.at("kept_lines"));
+  EXPECT_GE(kinds[EK_ARC], want.at("kept_arcs"));
+  EXPECT_GE(kinds[EK_TEXT], want.at("kept_texts"));
+  EXPECT_GE(kinds[EK_ELLIPSE], want.at("ELLIPSE"));
+  // The file's layers became page layers.
+  EXPECT_GT(doc->Pages[0].Layers.size(), 1u);
+}
+
+TEST_F(DxfCommandsTest, ADamagedDxfShowsTheReadersErrorAndOpensNothing) {
+  const std::string path = Path("bad.dxf");
+  std::ofstream(path, std::ios::binary) << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nx\n";
+  Open(path);
+  EXPECT_EQ(form().MDIChildCount(), 0);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, "DXF Syntax Error Line is : 8");
+}
+
+TEST_F(DxfCommandsTest, ExportThenReadBackAsANewPage) {
+  TMDIChild& doc = OpenWindow(Path("drawing.ra8"));
+  doc.Pages[0].Name = "part:1";
+  doc.Pages[0].Layers[0].Name = "OUT";
+  doc.AddLine(1, 0, 1, 0.5, 0.25, 40, 30, 0);
+  doc.AddCircle(2, 1, 1, 10, 10, 5, 0);
+  doc.AddArc(3, 0, 1, 0, 0, 8, 0.25, 2.5, 0);
+  const std::string jp = platform::Jp("部品Ａ");
+  doc.AddText(4, 5, 6, 0, 3, jp, "", 0, 0);
+  doc.Modified = 0;
+
+  const std::string out = Path("part1.dxf");
+  responder().QueueDialogText(out);
+  ClickItem("DXFWriteItem");
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  EXPECT_EQ(responder().file_dialogs[0].file_name, "part1");  // the page name, cleaned
+  ASSERT_TRUE(fs::exists(out));
+  EXPECT_FALSE(doc.Modified);  // an export is not a save
+
+  // Convert > DXF read, "add to a new page", layers expanded.
+  responder().QueueDialogText(out);
+  platform::DialogAnswer chooser;
+  chooser.result = 101;
+  chooser.check = true;
+  responder().QueueDialog(chooser);
+  ClickItem("DXFReadItem");
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  ASSERT_EQ(doc.PageCount(), 2);
+  EXPECT_EQ(doc.CurrentPage, 1);
+  EXPECT_EQ(doc.Pages[1].Name, "part1.dxf");
+  ASSERT_EQ(doc.Pages[1].Layers.size(), 1u);
+  EXPECT_EQ(doc.Pages[1].Layers[0].Name, "OUT");
+  EXPECT_TRUE(doc.Modified);
+  std::vector<const tgDrawBase*> back;
+  for (int i = 0; i < doc.ElementCount; ++i)
+    if (doc.Elements[static_cast<std::size_t>(i)].Page == 1)
+      back.push_back(&doc.Elements[static_cast<std::size_t>(i)]);
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_EQ(back[0]->Kind, EK_LINE);
+  EXPECT_NEAR(back[0]->Line.X1, 0.5, 1e-9);
+  EXPECT_NEAR(back[0]->Line.Y2, 30, 1e-9);
+  EXPECT_EQ(back[1]->Kind, EK_CIRCLE);
+  EXPECT_EQ(back[1]->LineType, 1);
+  EXPECT_NEAR(back[1]->Arc.R, 5, 1e-9);
+  EXPECT_EQ(back[2]->Kind, EK_ARC);
+  EXPECT_EQ(back[2]->Color, 3);
+  EXPECT_NEAR(back[2]->Arc.EndAngle, 2.5, 1e-9);
+  EXPECT_EQ(back[3]->Kind, EK_TEXT);
+  EXPECT_EQ(doc.ElementString(back[3]->Str1), jp);
+  EXPECT_NEAR(back[3]->Text.Size, 3, 1e-9);
+}
+
+TEST_F(DxfCommandsTest, CancelledChooserReadsNothingAndNoDrawingExportOnlyBeeps) {
+  const std::string path = Path("a.dxf");
+  std::ofstream(path, std::ios::binary) << "  0\nEOF\n";
+  responder().QueueDialogText(path);
+  platform::DialogAnswer cancel;
+  cancel.result = 102;
+  responder().QueueDialog(cancel);
+  ClickItem("DXFReadItem");
+  EXPECT_EQ(form().MDIChildCount(), 0);
+  const int beeps = responder().beeps;
+  ClickItem("DXFWriteItem");
+  EXPECT_EQ(responder().beeps, beeps + 1);
+  EXPECT_EQ(responder().file_dialogs.size(), 1u);  // only the read's
+}
+
+}  // namespace
+}  // namespace qz
