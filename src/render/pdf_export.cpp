@@ -82,7 +82,7 @@ class PdfWriter {
     HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(X1), static_cast<HPDF_REAL>(Y1));
     HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(X2), static_cast<HPDF_REAL>(Y2));
     HPDF_Page_Stroke(page);
-    Trace("line");
+    Trace(Fmt("line %.2f", X1) + Fmt(" %.2f", Y1) + Fmt(" %.2f", X2) + Fmt(" %.2f", Y2));
     Trace("stroke");
   }
 
