@@ -47,6 +47,7 @@ class PdfWriter {
   const tgPage& Page() const { return w_.Pages[static_cast<std::size_t>(w_.CurrentPage)]; }
   double S() const { return Page().DrawScale; }
 
+  bool Tracing() const { return trace_ != nullptr; }
   void Trace(std::string line) {
     if (trace_) trace_->push_back(std::move(line));
   }
@@ -61,16 +62,21 @@ class PdfWriter {
                              k5[] = {8, 5, 2, 5, 2, 5, 2, 5};
     static const HPDF_UINT16* kDash[] = {nullptr, k1, k2, k3, k4, k5};
     static const HPDF_UINT kCount[] = {0, 2, 2, 4, 6, 8};
-    if (lineType >= 0 && lineType <= 5) {
+    // The page keeps its dash and width: only changes are written.
+    if (lineType >= 0 && lineType <= 5 && lineType != dash_) {
+      dash_ = lineType;
       HPDF_Page_SetDash(page, kDash[lineType], kCount[lineType], 0);
-      std::string t = "dash";
-      for (HPDF_UINT i = 0; i < kCount[lineType]; ++i) t += " " + std::to_string(kDash[lineType][i]);
-      Trace(t);
+      if (Tracing()) {
+        std::string t = "dash";
+        for (HPDF_UINT i = 0; i < kCount[lineType]; ++i) t += " " + std::to_string(kDash[lineType][i]);
+        Trace(t);
+      }
     }
     static const double kWidth[] = {0.1, 0.5, 1.0, 1.5};
-    if (width >= 0 && width <= 3) {
+    if (width >= 0 && width <= 3 && width != width_) {
+      width_ = width;
       HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kWidth[width]));
-      Trace(Fmt("width %g", kWidth[width]));
+      if (Tracing()) Trace(Fmt("width %g", kWidth[width]));
     }
   }
 
@@ -82,14 +88,16 @@ class PdfWriter {
     HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(X1), static_cast<HPDF_REAL>(Y1));
     HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(X2), static_cast<HPDF_REAL>(Y2));
     HPDF_Page_Stroke(page);
-    Trace(Fmt("line %.2f", X1) + Fmt(" %.2f", Y1) + Fmt(" %.2f", X2) + Fmt(" %.2f", Y2));
-    Trace("stroke");
+    if (Tracing()) {
+      Trace(Fmt("line %.2f", X1) + Fmt(" %.2f", Y1) + Fmt(" %.2f", X2) + Fmt(" %.2f", Y2));
+      Trace("stroke");
+    }
   }
 
   void Arc(double X, double Y, double r, double a1, double a2) {
     HPDF_Page_Arc(page, static_cast<HPDF_REAL>(X), static_cast<HPDF_REAL>(Y), static_cast<HPDF_REAL>(r),
                   static_cast<HPDF_REAL>(a1), static_cast<HPDF_REAL>(a2));
-    Trace(Fmt("arc %g", a1) + Fmt(" %g", a2));
+    if (Tracing()) Trace(Fmt("arc %g", a1) + Fmt(" %g", a2));
   }
 
   void Circle(double cx, double cy, double r, bool fill) {
@@ -218,7 +226,7 @@ class PdfWriter {
     const std::string bytes(text);
     HPDF_Page_ShowText(page, bytes.c_str());
     HPDF_Page_EndText(page);
-    Trace("text " + bytes);
+    if (Tracing()) Trace("text " + bytes);
   }
 
   void MultiText(double x, double y, double size, std::string_view text, int longest, int lines, int align) {
@@ -245,7 +253,7 @@ class PdfWriter {
                                 static_cast<HPDF_REAL>(Y - (i + 1) * sz));
         HPDF_Page_ShowText(page, ln.c_str());
         HPDF_Page_EndText(page);
-        Trace("text " + ln);
+        if (Tracing()) Trace("text " + ln);
       }
       if (end >= text.size()) break;
       pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
@@ -390,6 +398,8 @@ class PdfWriter {
   TMDIChild& w_;
   const PrintSettings& s_;
   std::vector<std::string>* trace_;
+  int dash_ = 0;   // a new page draws solid
+  int width_ = -1;  // and 1.0 wide, which no width code gives
 };
 
 }  // namespace

@@ -56,11 +56,10 @@ TEST_F(PdfExportTest, PenCirclesArcsAndTinyLines) {
   window.AddLine(0, 0, 1, 0, 0, 0.03, 0, 0);    // 0.085 pt: dropped
   const auto t = Trace();
   const std::vector<std::string> expected = {
-      "dash 7 3", "width 1", "line 0.00 0.00 283.46 0.00", "stroke",                           // the dashed line
-      "dash", "width 0.5", "arc 0 180", "arc 180 360", "stroke",         // two arcs, one stroke
-      "dash", "width 1.5", "arc 0 90", "stroke",                         // 0..pi/2 clockwise from north
-      "dash", "width 1.5",                                               // the empty arc writes nothing
-      "dash", "width 0.5"};                                              // neither does the tiny line
+      "dash 7 3", "width 1", "line 0.00 0.00 283.46 0.00", "stroke",  // the dashed line
+      "dash", "width 0.5", "arc 0 180", "arc 180 360", "stroke",       // two arcs, one stroke
+      "width 1.5", "arc 0 90", "stroke",                               // 0..pi/2 clockwise from north
+      "width 0.5"};  // the empty arc and the tiny line write nothing; unchanged state is not repeated
   EXPECT_EQ(t, expected);
 }
 
