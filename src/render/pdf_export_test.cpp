@@ -15,6 +15,7 @@
 
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
+#include "platform/bitmap.h"
 #include "platform/raster_canvas.h"
 #include "platform/text_cp932.h"
 
@@ -99,6 +100,25 @@ TEST_F(PdfExportTest, PaperMapsOntoA3OrA4AtTrueScale) {
     const auto t = Trace();
     EXPECT_NE(std::find(t.begin(), t.end(), c.line), t.end()) << c.paper;
   }
+}
+
+TEST_F(PdfExportTest, PicturesAreEmbeddedWithoutTemporaryFilesOrShowTheirFrame) {
+  platform::Bitmap bmp(8, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) bmp.SetPixel(x, y, platform::RGB(x * 30, y * 40, 90));
+  const std::string bmpPath = (dir / "pic.bmp").string();
+  ASSERT_TRUE(bmp.SaveToFile(bmpPath));
+  window.AddImage(10, 10, 90, 70, 96, 8, 6, bmpPath, 0);
+  const auto before = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+  auto t = Trace();
+  EXPECT_NE(std::find(t.begin(), t.end(), "image"), t.end());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), before + 1);  // only t.pdf
+  // A picture that cannot be read: its frame (four lines) and its path.
+  fs::remove(bmpPath);
+  t = Trace();
+  EXPECT_EQ(std::find(t.begin(), t.end(), "image"), t.end());
+  EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const std::string& s) { return s.rfind("line", 0) == 0; }), 4);
+  EXPECT_EQ(std::count_if(t.begin(), t.end(), [&](const std::string& s) { return s == "text " + bmpPath; }), 1);
 }
 
 TEST_F(PdfExportTest, MultiLineTextWritesOnlyTheLinesItHas) {
