@@ -10,9 +10,11 @@
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
+#include "platform/tool_bar.h"
 #include "platform/text_cp932.h"
 #include "shell/built_main_window_fixture.h"
 #include "shell/language_table.h"
+#include "render/render_state.h"
 
 namespace qz {
 namespace {
@@ -141,6 +143,13 @@ TEST_F(PrintCommandsTest, NoPrinterIsReportedAndKeysCloseThePreview) {
     EXPECT_EQ(PrintForm->ModalResult(), platform::mrCancel) << key;
     EXPECT_TRUE(responder().modal_answers.empty()) << key;
   }
+  // The bar's print button opens the same preview.
+  auto* button = dynamic_cast<platform::ToolButton*>(FindMainComponent(form(), "PrintButton"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->Enabled());
+  responder().modal_forms.clear();
+  button->Click();
+  EXPECT_EQ(responder().modal_forms, (std::vector<std::string>{"PrintForm"}));
   // The zoom items change the preview; AUTO fits it again.
   responder().QueueModal([](platform::Form& f) {
     auto& pf = dynamic_cast<TPrintForm&>(f);
@@ -151,6 +160,27 @@ TEST_F(PrintCommandsTest, NoPrinterIsReportedAndKeysCloseThePreview) {
     return platform::mrCancel;
   });
   Pick("AcPrintItem");
+}
+
+TEST_F(PrintCommandsTest, SettingsBecomeDashUnitsPensAndHideSwitches) {
+  TConfigDlg& c = *ConfigDlg;
+  c.Dash1 = 3.0, c.Dash2 = 1.0, c.Dot1 = 1.0, c.Dot2 = 2.0, c.DashDot1 = 5.0, c.DashDot2 = 1.0,
+  c.DashDot3 = 1.0, c.DashDotDot1 = 5.0, c.DashDotDot2 = 1.0, c.DashDotDot3 = 1.0,
+  c.DashDotDotDot1 = 5.0, c.DashDotDotDot2 = 1.0, c.DashDotDotDot3 = 1.25;
+  c.PrintWidthFac = 2;
+  c.PrintDimWidthFac = 9;  // out of range: the largest factor
+  c.PrintMoveX = 50;
+  c.ColorPrint = 0;
+  MainScreenSwitches().TextHidden = true;
+  const PrintSettings s = CurrentPrintSettings();
+  MainScreenSwitches().TextHidden = false;
+  EXPECT_EQ(s.DashUnits, (TQZLine::DashUnitArray{30, 10, 10, 20, 50, 10, 10, 50, 10, 10, 50, 10, 12}));
+  EXPECT_EQ(s.WidthFac, 2);
+  EXPECT_EQ(s.DimWidthFac, 4);
+  EXPECT_EQ(s.MoveX, 50);
+  EXPECT_FALSE(s.ColorPrint);
+  EXPECT_TRUE(s.TextHidden);
+  EXPECT_FALSE(s.DimHidden);
 }
 
 TEST_F(PrintCommandsTest, PdfItemWritesTheFileAndOpensItOrReportsWhy) {
