@@ -65,6 +65,8 @@ TPrintForm::TPrintForm(platform::Component* owner) : platform::Form(owner) {
   SetName("PrintForm");
   SetCaption(Lang(0x14100));
   SetKeyPreview(true);
+  SetClientSize(624, 463);
+  SetPosition(platform::FormPosition::poMainFormCenter);
   ThumbnailPreview = new platform::ListBox(this);
   ThumbnailPreview->SetName("ThumbnailPreview");
   ThumbnailPreview->SetParent(this);
@@ -79,6 +81,10 @@ TPrintForm::TPrintForm(platform::Component* owner) : platform::Form(owner) {
   PrintPreview->SetName("PrintPreview");
   PrintPreview->SetParent(this);
   PrintPreview->SetAlign(platform::Align::alClient);
+  // A fitted preview follows the window's size.
+  PrintPreview->OnResize = [this](platform::Component*) {
+    if (Zoom == 0 && !Busy && !Sheets.empty()) BuildPreview();
+  };
   PrintPreview->OnPaint = [this](platform::Component*) {
     if (platform::Canvas* c = PrintPreview->GetCanvas(); c && !preview_.Empty()) c->Draw(0, 0, preview_);
   };

@@ -38,6 +38,8 @@ class PrintCommandsTest : public testing_support::BuiltMainWindowTest {
  protected:
   void SetUp() override {
     BuiltMainWindowTest::SetUp();
+    saved_switches = MainScreenSwitches();
+    MainScreenSwitches() = ScreenSwitches{};  // no hide button down
     responder().Reset();
     form().MessageTable.push_back({0x141E0, "printing failed"});
     form().MessageTable.push_back({0x141F0, "pdf failed"});
@@ -46,6 +48,7 @@ class PrintCommandsTest : public testing_support::BuiltMainWindowTest {
   void TearDown() override {
     responder().Reset();
     PdfViewerOpener() = nullptr;
+    MainScreenSwitches() = saved_switches;
     BuiltMainWindowTest::TearDown();
   }
   // Runs a main-window menu item the way the user picks it.
@@ -73,6 +76,7 @@ class PrintCommandsTest : public testing_support::BuiltMainWindowTest {
     return w;
   }
   std::vector<std::string> opened;
+  ScreenSwitches saved_switches;
 };
 
 TEST_F(PrintCommandsTest, PrintThroughTheDialogWritesThreeJobsOfTheSheet) {
@@ -171,9 +175,11 @@ TEST_F(PrintCommandsTest, SettingsBecomeDashUnitsPensAndHideSwitches) {
   c.PrintDimWidthFac = 9;  // out of range: the largest factor
   c.PrintMoveX = 50;
   c.ColorPrint = 0;
+  const ScreenSwitches saved = MainScreenSwitches();
   MainScreenSwitches().TextHidden = true;
+  MainScreenSwitches().DimHidden = false;
   const PrintSettings s = CurrentPrintSettings();
-  MainScreenSwitches().TextHidden = false;
+  MainScreenSwitches() = saved;
   EXPECT_EQ(s.DashUnits, (TQZLine::DashUnitArray{30, 10, 10, 20, 50, 10, 10, 50, 10, 10, 50, 10, 12}));
   EXPECT_EQ(s.WidthFac, 2);
   EXPECT_EQ(s.DimWidthFac, 4);
