@@ -134,6 +134,11 @@ TEST_F(PdfExportTest, SavingFailsCleanlyAndJapanesePathsWork) {
   PdfExportResult r = WritePdf(window, (dir / "missing" / "a.pdf").string(), settings);
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.error.empty());
+  // A path that names a folder: refused, the folder untouched.
+  fs::create_directories(dir / "folder.pdf");
+  r = WritePdf(window, (dir / "folder.pdf").string(), settings);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(fs::is_directory(dir / "folder.pdf"));
   // A path with Japanese characters (CP932 system path).
   const std::string jp = (dir.string() + "/") + Cp932("図面.pdf");
   ASSERT_TRUE(WritePdf(window, jp, settings).ok);
@@ -141,7 +146,8 @@ TEST_F(PdfExportTest, SavingFailsCleanlyAndJapanesePathsWork) {
   ASSERT_TRUE(platform::LoadFileBytes(jp, bytes));
   EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
   EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
-  // A read-only folder: refused, and the old file stays whole.
+  // A read-only folder: refused, and the old file stays whole (root may
+  // write anywhere, so this case needs an ordinary user).
   if (::geteuid() != 0) {
     const fs::path ro = dir / "ro";
     fs::create_directories(ro);
