@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include "platform/form.h"
+#include "platform/print_job.h"
 
 namespace platform {
 
@@ -41,11 +42,17 @@ void TestResponder::Reset() {
   task_dialogs.clear();
   print_jobs.clear();
   print_canvas = nullptr;
+  print_pdf_file.clear();
+  printer_available = true;
 }
 
 bool TestResponder::RunPrintJob(const PrintJobRequest& job) {
+  if (!printer_available) return false;
   int pages = 0;
-  if (print_canvas && job.page_count) {
+  if (!print_pdf_file.empty()) {
+    pages = PrintJobToPdf(job, print_pdf_file);
+    if (pages < 0) return false;
+  } else if (print_canvas && job.page_count) {
     pages = job.page_count(*print_canvas, print_page_width, print_page_height, print_ppi);
     for (int p = 0; p < pages; ++p)
       if (job.draw_page) job.draw_page(*print_canvas, p, print_page_width, print_page_height, print_ppi);

@@ -108,6 +108,12 @@ class Canvas;
 struct PrintJobRequest {
   std::string title;
   int copies = 1;
+  /// Paper of the job in millimetres (portrait or landscape by which side is
+  /// longer); 0 keeps the printer's paper.
+  double paper_width_mm = 0, paper_height_mm = 0;
+  /// When set, the page canvas works in these units per inch (254: 0.1 mm)
+  /// instead of device pixels; width, height and ppi are given in them.
+  int units_per_inch = 0;
   std::function<int(Canvas& canvas, int width, int height, int ppi)> page_count;
   std::function<void(Canvas& canvas, int page, int width, int height, int ppi)> draw_page;
 };
@@ -211,6 +217,11 @@ class TestResponder : public DialogBackend {
   /// Print jobs: title and number of pages printed.
   std::vector<std::pair<std::string, int>> print_jobs;
   Canvas* print_canvas = nullptr;
+  /// When set (a UTF-8 file path), each job is printed into this PDF file
+  /// through Qt's PDF engine, replacing it; `print_canvas` is then unused.
+  std::string print_pdf_file;
+  /// False makes every job fail, as with no printer installed.
+  bool printer_available = true;
   int print_page_width = 794, print_page_height = 1123, print_ppi = 96;  // A4 at 96 ppi
 };
 

@@ -24,6 +24,7 @@
 #include "shell/main_form.h"
 #include "shell/main_window_texts.h"
 #include "shell/page_layer_panels.h"
+#include "shell/print_commands.h"
 
 namespace qz {
 
@@ -309,6 +310,7 @@ void TMainForm::BuildWindow() {
 
   InstallFileCommands(*this);
   InstallPageLayerPanels(*this);
+  InstallPrintCommands(*this);
   BindEvents();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/qt/dialog_backend.h"
 
+#include "platform/print_job.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -220,16 +222,7 @@ bool QtDialogBackend::RunPrintJob(const PrintJobRequest& job) {
   printer.setDocName(ToQ(job.title));
   printer.setCopyCount(job.copies);
   printer.setFullPage(true);
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  RasterCanvas canvas(painter);
-  QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
-  int pages = job.page_count ? job.page_count(canvas, page.width(), page.height(), printer.resolution()) : 0;
-  for (int p = 0; p < pages; ++p) {
-    if (p > 0) printer.newPage();
-    if (job.draw_page) job.draw_page(canvas, p, page.width(), page.height(), printer.resolution());
-  }
-  return painter.end();
+  return RunPrintJobOn(job, printer) >= 0;
 }
 
 }  // namespace platform::qt

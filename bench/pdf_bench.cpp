@@ -1,0 +1,92 @@
+// PDF export speed: `pdf_bench DRAWING OUT.pdf` opens a drawing file and
+// writes its PDF through the same code as the PDF command, printing the wall
+// time of reading and of writing. Without arguments it makes a drawing of
+// 100,000 mixed elements (lines, arcs, circles, texts), saves it and
+// measures that file.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "document/mdi_child.h"
+#include "files/drawing_file_v4.h"
+#include "files/drawing_file_v7.h"
+#include "files/drawing_file_v8.h"
+#include "platform/paths.h"
+#include "render/pdf_export.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The readers File > Open chooses by extension.
+int ReadDrawing(qz::TMDIChild& doc, const std::string& path) {
+  std::string ext = platform::ExtractFileExt(path);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (ext == ".RA8") return qz::ReadDrawingV8(doc, path);
+  if (ext == ".RO7") return qz::ReadDrawingV7(doc, path);
+  if (ext == ".DO4") return qz::ReadDrawingV4(doc, path);
+  std::fprintf(stderr, "pdf_bench: %s: only .ra8, .RO7 and .DO4 drawings are read here\n", path.c_str());
+  return 0;
+}
+
+std::string MakeMixedDrawing(int count) {
+  qz::TMDIChild doc;
+  doc.Pages[0].Paper = 1;
+  doc.Pages[0].DrawScale = 1;
+  for (int i = 0; i < count; ++i) {
+    const double x = (i % 400) * 2.0, y = (i / 400) * 2.0;
+    switch (i % 4) {
+      case 0: doc.AddLine(i % 16, i % 6, 1 + i % 3, x, y, x + 1.5, y + 1.2, 0); break;
+      case 1: doc.AddArc(i % 16, 0, 1, x, y, 0.8, 0.3, 2.6, 0); break;
+      case 2: doc.AddCircle(i % 16, 1, 2, x, y, 0.7, 0); break;
+      default: doc.AddText(i % 16, x, y, 0, 0.8, "QZ" + std::to_string(i % 1000), "", 0, 0); break;
+    }
+  }
+  const std::string path = "/tmp/qz_pdf_bench_" + std::to_string(::getpid()) + ".ra8";
+  if (qz::WriteDrawingV8(doc, path) != 1) std::fprintf(stderr, "pdf_bench: cannot write %s\n", path.c_str());
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string in, out;
+  bool generated = false;
+  if (argc == 3) {
+    in = argv[1];
+    out = argv[2];
+  } else if (argc == 1) {
+    in = MakeMixedDrawing(100000);
+    out = "/tmp/qz_pdf_bench_" + std::to_string(::getpid()) + ".pdf";
+    generated = true;
+  } else {
+    std::fprintf(stderr, "usage: pdf_bench [DRAWING OUT.pdf]\n");
+    return 2;
+  }
+  const auto t0 = Clock::now();
+  qz::TMDIChild doc;
+  if (ReadDrawing(doc, in) != 1) {
+    std::fprintf(stderr, "pdf_bench: cannot read %s\n", in.c_str());
+    return 1;
+  }
+  const auto t1 = Clock::now();
+  const qz::PdfExportResult r = qz::WritePdf(doc, out, qz::PrintSettings{});
+  const auto t2 = Clock::now();
+  if (!r.ok) {
+    std::fprintf(stderr, "pdf_bench: %s\n", r.error.c_str());
+    return 1;
+  }
+  std::printf("%s: %d elements, read %.1f ms, PDF %.1f ms, total %.1f ms\n", in.c_str(), doc.LiveElementCount(),
+              Ms(t0, t1), Ms(t1, t2), Ms(t0, t2));
+  if (generated) {
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+  }
+  return 0;
+}

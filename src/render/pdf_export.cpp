@@ -1,0 +1,477 @@
+#include "render/pdf_export.h"
+
+#include <hpdf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "document/mdi_child.h"
+#include "files/title_frame_file.h"
+#include "platform/binary_stream.h"
+#include "platform/bitmap.h"
+#include "platform/jpeg_codec.h"
+#include "platform/paths.h"
+#include "render/display_list.h"
+#include "render/element_expansions.h"
+#include "document/curve_spans.h"
+#include "render/screen_primitives.h"
+
+namespace qz {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kPointMm = 25.4 / 72;
+
+void OnHpdfError(HPDF_STATUS, HPDF_STATUS, void* user) {
+  // The first error is kept on the document (HPDF_GetError); nothing to do.
+  (void)user;
+}
+
+std::string Fmt(const char* f, double a) {
+  char b[64];
+  std::snprintf(b, sizeof b, f, a);
+  return b;
+}
+
+class PdfWriter {
+ public:
+  PdfWriter(TMDIChild& w, const PrintSettings& s, std::vector<std::string>* trace)
+      : w_(w), s_(s), trace_(trace) {}
+
+  HPDF_Doc doc = nullptr;
+  HPDF_Page page = nullptr;
+  HPDF_Font font = nullptr;
+  double mmPerPoint = kPointMm;
+
+  const tgPage& Page() const { return w_.Pages[static_cast<std::size_t>(w_.CurrentPage)]; }
+  double S() const { return Page().DrawScale; }
+
+  bool Tracing() const { return trace_ != nullptr; }
+  void Trace(std::string line) {
+    if (trace_) trace_->push_back(std::move(line));
+  }
+
+  void ToPdf(double x, double y, double& X, double& Y) const {
+    X = (x - Page().FrameX) * S() / mmPerPoint;
+    Y = (y - Page().FrameY) * S() / mmPerPoint;
+  }
+
+  void Pen(int lineType, int width) {
+    static const HPDF_UINT16 k1[] = {7, 3}, k2[] = {4, 4}, k3[] = {8, 5, 2, 5}, k4[] = {8, 5, 2, 5, 2, 5},
+                             k5[] = {8, 5, 2, 5, 2, 5, 2, 5};
+    static const HPDF_UINT16* kDash[] = {nullptr, k1, k2, k3, k4, k5};
+    static const HPDF_UINT kCount[] = {0, 2, 2, 4, 6, 8};
+    // The page keeps its dash and width: only changes are written.
+    if (lineType >= 0 && lineType <= 5 && lineType != dash_) {
+      dash_ = lineType;
+      HPDF_Page_SetDash(page, kDash[lineType], kCount[lineType], 0);
+      if (Tracing()) {
+        std::string t = "dash";
+        for (HPDF_UINT i = 0; i < kCount[lineType]; ++i) t += " " + std::to_string(kDash[lineType][i]);
+        Trace(t);
+      }
+    }
+    static const double kWidth[] = {0.1, 0.5, 1.0, 1.5};
+    if (width >= 0 && width <= 3 && width != width_) {
+      width_ = width;
+      HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kWidth[width]));
+      if (Tracing()) Trace(Fmt("width %g", kWidth[width]));
+    }
+  }
+
+  void Segment(double x1, double y1, double x2, double y2) {
+    double X1, Y1, X2, Y2;
+    ToPdf(x1, y1, X1, Y1);
+    ToPdf(x2, y2, X2, Y2);
+    if (std::hypot(X2 - X1, Y2 - Y1) < 0.1) return;
+    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(X1), static_cast<HPDF_REAL>(Y1));
+    HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(X2), static_cast<HPDF_REAL>(Y2));
+    HPDF_Page_Stroke(page);
+    if (Tracing()) {
+      Trace(Fmt("line %.2f", X1) + Fmt(" %.2f", Y1) + Fmt(" %.2f", X2) + Fmt(" %.2f", Y2));
+      Trace("stroke");
+    }
+  }
+
+  void Arc(double X, double Y, double r, double a1, double a2) {
+    HPDF_Page_Arc(page, static_cast<HPDF_REAL>(X), static_cast<HPDF_REAL>(Y), static_cast<HPDF_REAL>(r),
+                  static_cast<HPDF_REAL>(a1), static_cast<HPDF_REAL>(a2));
+    if (Tracing()) Trace(Fmt("arc %g", a1) + Fmt(" %g", a2));
+  }
+
+  void Circle(double cx, double cy, double r, bool fill) {
+    double X, Y;
+    ToPdf(cx, cy, X, Y);
+    const double rr = r * S() / mmPerPoint;
+    if (!(rr > 0) || !std::isfinite(rr)) return;
+    if (fill) HPDF_Page_SetRGBFill(page, 0, 0, 0);
+    Arc(X, Y, rr, 0, 180);
+    Arc(X, Y, rr, 180, 360);
+    if (fill) {
+      HPDF_Page_ClosePathFillStroke(page);
+      Trace("fill");
+    } else {
+      HPDF_Page_Stroke(page);
+      Trace("stroke");
+    }
+  }
+
+  void ArcElement(double cx, double cy, double r, double sa, double ea) {
+    double X, Y;
+    ToPdf(cx, cy, X, Y);
+    const double rr = r * S() / mmPerPoint;
+    if (!(rr > 0) || !std::isfinite(rr) || !std::isfinite(sa) || !std::isfinite(ea)) return;
+    double a1 = 90 - ea * 180 / kPi, a2 = 90 - sa * 180 / kPi;
+    if (a2 < a1) a2 += 360 * std::ceil((a1 - a2) / 360);
+    if (a2 - a1 >= 360) {
+      Arc(X, Y, rr, 0, 180);
+      Arc(X, Y, rr, 180, 360);
+    } else {
+      if (a1 < 0) {
+        a1 += 360;
+        a2 += 360;
+      }
+      if (a2 - a1 < 0.0001) return;
+      Arc(X, Y, rr, a1, a2);
+    }
+    HPDF_Page_Stroke(page);
+    Trace("stroke");
+  }
+
+  void Triangle(const std::array<double, 8>& d) {
+    double X[3], Y[3];
+    for (int k = 0; k < 3; ++k) ToPdf(d[static_cast<std::size_t>(2 * k)], d[static_cast<std::size_t>(2 * k + 1)], X[k], Y[k]);
+    if (std::hypot(X[1] - X[0], Y[1] - Y[0]) < 0.1) return;
+    HPDF_Page_SetRGBFill(page, 0, 0, 0);
+    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(X[0]), static_cast<HPDF_REAL>(Y[0]));
+    for (int k : {1, 2, 0}) HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(X[k]), static_cast<HPDF_REAL>(Y[k]));
+    HPDF_Page_ClosePathFillStroke(page);
+    Trace("triangle");
+  }
+
+  void Ellipse(double cx, double cy, double rot, double major, double minor, double sa, double ea) {
+    const double a = major / 2, b = minor / 2, step = 5 * kPi / 180;
+    auto at = [&](double t, double& x, double& y) {
+      if (rot != 0) {
+        x = cx + a * std::cos(t) * std::cos(rot) - b * std::sin(t) * std::sin(rot);
+        y = cy + a * std::cos(t) * std::sin(rot) + b * std::sin(t) * std::cos(rot);
+      } else {
+        x = cx + a * std::cos(t);
+        y = cy + b * std::sin(t);
+      }
+    };
+    double px, py;
+    at(sa, px, py);
+    double t = sa;
+    for (int guard = 0; guard < 100000; ++guard) {
+      bool last = false;
+      if (t + step > ea + 0.00005) {
+        t = ea;
+        last = true;
+      } else {
+        t += step;
+      }
+      double x, y;
+      at(t, x, y);
+      Segment(px, py, x, y);
+      px = x;
+      py = y;
+      if (last) break;
+    }
+  }
+
+  void Curve(int block, int count, bool closed) {
+    if (block < 0 || static_cast<std::size_t>(block) >= w_.CurveBlocks.size() || count < 2) return;
+    const int n = std::min(count, kMaxCurvePoints);
+    const tgP100& pts = w_.CurveBlocks[static_cast<std::size_t>(block)];
+    std::vector<tgDPoint> s(static_cast<std::size_t>(n) + 4);
+    for (int i = 0; i < n; ++i) s[static_cast<std::size_t>(i) + 2] = pts.p[i];
+    const std::size_t un = static_cast<std::size_t>(n);
+    if (closed) {
+      s[0] = s[un];
+      s[1] = s[un + 1];
+      s[un + 2] = s[2];
+      s[un + 3] = s[3];
+    } else {
+      s[1] = s[2];
+      s[un + 2] = s[un + 1];
+    }
+    const int spans = closed ? n : n - 1;
+    tgDPoint prev = s[2];
+    for (int i = 0; i < spans; ++i) {
+      const std::size_t k = static_cast<std::size_t>(i) + 1;
+      const auto b = CurveSpanControls(s[k], s[k + 1], s[k + 2], s[k + 3]);
+      for (int j = 1; j <= 20; ++j) {
+        const tgDPoint p = BezierPoint(b, 0.05 * j);
+        Segment(prev.x, prev.y, p.x, p.y);
+        prev = p;
+      }
+    }
+  }
+
+  void Text(double x, double y, double angle, double size, std::string_view text) {
+    if (text.empty()) return;
+    const double sz = size * S() * Page().DimScale / mmPerPoint;
+    if (!(sz > 0) || !std::isfinite(sz)) return;
+    double X, Y;
+    ToPdf(x, y, X, Y);
+    X += 0.2 * sz * std::cos(angle + kPi / 2);
+    Y += 0.2 * sz * std::sin(angle + kPi / 2);
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(std::min(sz, 3000.0)));
+    HPDF_Page_SetTextMatrix(page, static_cast<HPDF_REAL>(std::cos(angle)), static_cast<HPDF_REAL>(std::sin(angle)),
+                            static_cast<HPDF_REAL>(-std::sin(angle)), static_cast<HPDF_REAL>(std::cos(angle)),
+                            static_cast<HPDF_REAL>(X), static_cast<HPDF_REAL>(Y));
+    const std::string bytes(text);
+    HPDF_Page_ShowText(page, bytes.c_str());
+    HPDF_Page_EndText(page);
+    if (Tracing()) Trace("text " + bytes);
+  }
+
+  void MultiText(double x, double y, double size, std::string_view text, int longest, int lines, int align) {
+    const double sz = size * S() * Page().DimScale / mmPerPoint;
+    if (!(sz > 0) || !std::isfinite(sz)) return;
+    double X, Y;
+    ToPdf(x, y, X, Y);
+    Y += 0.2 * sz;
+    std::size_t pos = 0;
+    // Only the lines the text holds are written.
+    for (int i = 0; i < lines && pos <= text.size(); ++i) {
+      std::size_t end = text.find_first_of("\r\n", pos);
+      if (end == std::string_view::npos) end = text.size();
+      const std::string ln(text.substr(pos, end - pos));
+      double shift = 0;
+      const double diff = static_cast<double>(longest) - static_cast<double>(ln.size());
+      if (align == 1) shift = 0.25 * sz * diff;
+      else if (align == 2) shift = 0.5 * sz * diff;
+      if (shift < 0) shift = 0;
+      if (!ln.empty()) {
+        HPDF_Page_BeginText(page);
+        HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(std::min(sz, 3000.0)));
+        HPDF_Page_SetTextMatrix(page, 1, 0, 0, 1, static_cast<HPDF_REAL>(X + shift),
+                                static_cast<HPDF_REAL>(Y - (i + 1) * sz));
+        HPDF_Page_ShowText(page, ln.c_str());
+        HPDF_Page_EndText(page);
+        if (Tracing()) Trace("text " + ln);
+      }
+      if (end >= text.size()) break;
+      pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+  }
+
+  void DrawBuf() {
+    const int count = DrawBufCount(w_);
+    for (int i = 0; i < count; ++i) {
+      const tgDrawBuf& e = DrawBufEntry(w_, i);
+      if (e.Kind < 20) Pen(e.LineType, e.Width);
+      const auto& d = e.D;
+      switch (e.Kind) {
+        case DB_LINE: Segment(d[0], d[1], d[2], d[3]); break;
+        case DB_CIRCLE: Circle(d[0], d[1], d[2], false); break;
+        case DB_ARC: ArcElement(d[0], d[1], d[2], d[3], d[4]); break;
+        case DB_HOLLOW_TRIANGLE:
+        case DB_FILLED_TRIANGLE: Triangle(d); break;
+        case DB_HOLLOW_DISC:
+        case DB_FILLED_DISC: Circle(d[0], d[1], d[2], true); break;
+        case DB_TEXT: Text(d[0], d[1], d[2], d[3], e.Text); break;
+        default: break;
+      }
+    }
+  }
+
+  void TitleFrame() {
+    const tgPage& p = Page();
+    std::vector<TitleFrameItem> items;
+    if (p.FrameFile.empty() || !ReadTitleFrame(p.FrameFile, items)) return;
+    for (const TitleFrameItem& raw : items) {
+      const TitleFrameItem it = PlaceFrameItem(raw, p);
+      Pen(it.LineType, it.Width);
+      switch (it.Kind) {
+        case 1: Segment(it.D[0], it.D[1], it.D[2], it.D[3]); break;
+        case 2: Circle(it.D[0], it.D[1], it.D[2], false); break;
+        case 3: ArcElement(it.D[0], it.D[1], it.D[2], it.D[3], it.D[4]); break;
+        case 32: Text(it.D[0], it.D[1], it.D[2], it.D[3], it.Text); break;
+        default: break;
+      }
+    }
+  }
+
+  void Image(double x1, double y1, double x2, double y2, std::string_view path) {
+    std::string ext = platform::ExtractFileExt(path);
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (ext != ".BMP" && ext != ".JPG" && ext != ".JPEG") return;
+    std::string bytes;
+    HPDF_Image img = nullptr;
+    if (platform::LoadFileBytes(path, bytes)) {
+      if (ext != ".BMP") {
+        img = HPDF_LoadJpegImageFromMem(doc, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                                        static_cast<HPDF_UINT>(bytes.size()));
+        if (!img) HPDF_ResetError(doc);
+      }
+      if (!img) {
+        // Bitmaps (and JPEG files libharu cannot take) are encoded afresh in
+        // memory; no temporary file is written.
+        platform::Bitmap bmp;
+        std::vector<std::uint8_t> jpeg;
+        if (bmp.LoadFromMemory(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                             bytes.size())) &&
+            platform::WriteJpeg(bmp, 75, jpeg, nullptr)) {
+          img = HPDF_LoadJpegImageFromMem(doc, jpeg.data(), static_cast<HPDF_UINT>(jpeg.size()));
+          if (!img) HPDF_ResetError(doc);
+        }
+      }
+    }
+    double X1, Y1, X2, Y2;
+    ToPdf(x1, y1, X1, Y1);
+    ToPdf(x2, y2, X2, Y2);
+    if (!img) {
+      // A picture that cannot be read shows its frame and its path.
+      Pen(0, 1);
+      Segment(x1, y1, x2, y1);
+      Segment(x2, y1, x2, y2);
+      Segment(x2, y2, x1, y2);
+      Segment(x1, y2, x1, y1);
+      Text(x1, y1, 0, std::abs(y2 - y1) / 20 / std::max(1e-9, S() * Page().DimScale) * 1.0, path);
+      return;
+    }
+    HPDF_Page_DrawImage(page, img, static_cast<HPDF_REAL>(X1), static_cast<HPDF_REAL>(Y1),
+                        static_cast<HPDF_REAL>(X2 - X1), static_cast<HPDF_REAL>(Y2 - Y1));
+    Trace("image");
+  }
+
+  void Element(const tgDrawBase& e) {
+    const std::string s1 = w_.ElementString(e.Str1);
+    switch (e.Kind) {
+      case 1: Segment(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2); break;
+      case 2: Circle(e.Arc.Cx, e.Arc.Cy, e.Arc.R, false); break;
+      case 3: ArcElement(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle); break;
+      case 4:
+        ExpandSymbol(w_, e.Symbol.X, e.Symbol.Y, e.Symbol.Angle, e.Symbol.Scale, s1, false);
+        DrawBuf();
+        break;
+      case 5:
+        Ellipse(e.Ellipse.Cx, e.Ellipse.Cy, e.Ellipse.Rotation, e.Ellipse.LengthX, e.Ellipse.LengthY,
+                e.Ellipse.StartParam, e.Ellipse.EndParam);
+        break;
+      case 6: Curve(e.Curve.Block, e.Curve.Count, e.Curve.Closed != 0); break;
+      case 7:
+        if (e.Hatch.Block >= 0 && static_cast<std::size_t>(e.Hatch.Block) < w_.HatchBlocks.size())
+          for (const tgP2& g : w_.HatchBlocks[static_cast<std::size_t>(e.Hatch.Block)]) Segment(g.x1, g.y1, g.x2, g.y2);
+        break;
+      case 32: Text(e.Text.X, e.Text.Y, e.Text.Angle, e.Text.Size, s1); break;
+      case 39:
+        MultiText(e.MultiText.X, e.MultiText.Y, e.MultiText.Size, s1, e.MultiText.LongestLine,
+                  e.MultiText.LineCount, e.MultiText.Align);
+        break;
+      case 64: Image(e.Image.X1, e.Image.Y1, e.Image.X2, e.Image.Y2, s1); break;
+      default:
+        if ((e.Kind >= 16 && e.Kind <= 25) || (e.Kind >= 33 && e.Kind <= 38) || e.Kind == 48 || e.Kind == 49)
+          if (ExpandElement(w_, e)) DrawBuf();
+        break;
+    }
+  }
+
+  void Elements() {
+    for (std::int32_t i = 0; i < w_.ElementCount; ++i) {
+      const tgDrawBase& e = w_.Elements[static_cast<std::size_t>(i)];
+      if (e.Deleted || e.LineType == 6) continue;
+      if (e.Page < 0 || static_cast<std::size_t>(e.Page) >= w_.Pages.size()) continue;
+      const tgPage& ep = w_.Pages[static_cast<std::size_t>(e.Page)];
+      if (!ep.Shown || e.Layer < 0 || static_cast<std::size_t>(e.Layer) >= ep.Layers.size() ||
+          !ep.Layers[static_cast<std::size_t>(e.Layer)].Shown)
+        continue;
+      if (s_.DimHidden && e.Kind >= 16 && e.Kind <= 25) continue;
+      if (s_.TextHidden && e.Kind >= 32 && e.Kind <= 49) continue;
+      if (e.Kind > 15 || e.Kind == 4) {
+        w_.PenColor = 0;
+        w_.PenLineType = 0;
+        w_.PenWidth = 1;
+      } else {
+        Pen(e.LineType, e.Width);
+      }
+      Element(e);
+    }
+  }
+
+ private:
+  TMDIChild& w_;
+  const PrintSettings& s_;
+  std::vector<std::string>* trace_;
+  int dash_ = 0;   // a new page draws solid
+  int width_ = -1;  // and 1.0 wide, which no width code gives
+};
+
+}  // namespace
+
+const char* PdfFontFor(std::string_view face) {
+  const bool mincho = face.find("\x96\xbe\x92\xa9") != std::string_view::npos ||  // 明朝
+                      face.find("Mincho") != std::string_view::npos;
+  const bool proportional = face.find("\x82\x6f") != std::string_view::npos ||  // Ｐ
+                            face.find("PGothic") != std::string_view::npos ||
+                            face.find("PMincho") != std::string_view::npos;
+  if (mincho) return proportional ? "MS-PMincyo" : "MS-Mincyo";
+  return proportional ? "MS-PGothic" : "MS-Gothic";
+}
+
+PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSettings& settings,
+                         std::vector<std::string>* trace, bool compress) {
+  PdfExportResult result;
+  if (window.CurrentPage < 0 || static_cast<std::size_t>(window.CurrentPage) >= window.Pages.size()) {
+    result.error = "the drawing has no current page";
+    return result;
+  }
+  PdfWriter wr(window, settings, trace);
+  wr.doc = HPDF_New(OnHpdfError, nullptr);
+  if (!wr.doc) {
+    result.error = "the PDF library could not start";
+    return result;
+  }
+  struct Free {
+    HPDF_Doc d;
+    ~Free() { HPDF_Free(d); }
+  } freer{wr.doc};
+  const tgPage& page = window.Pages[static_cast<std::size_t>(window.CurrentPage)];
+  static constexpr double kFactor[5] = {1189.0 / 420, 841.0 / 420, 594.0 / 420, 1, 1};
+  const int paper = page.Paper <= 4 ? page.Paper : 4;
+  wr.mmPerPoint = kPointMm * kFactor[paper];
+  bool ok = HPDF_UseJPEncodings(wr.doc) == HPDF_OK && HPDF_UseJPFonts(wr.doc) == HPDF_OK &&
+            HPDF_SetCompressionMode(wr.doc, compress ? HPDF_COMP_ALL : HPDF_COMP_NONE) == HPDF_OK;
+  if (ok) wr.font = HPDF_GetFont(wr.doc, PdfFontFor(settings.Font), "90ms-RKSJ-H");
+  if (ok && wr.font) wr.page = HPDF_AddPage(wr.doc);
+  if (!ok || !wr.font || !wr.page) {
+    result.error = "the Japanese PDF font could not be set up";
+    return result;
+  }
+  const HPDF_PageDirection dir = page.Orientation == 0 ? HPDF_PAGE_LANDSCAPE : HPDF_PAGE_PORTRAIT;
+  HPDF_Page_SetSize(wr.page, paper == 4 ? HPDF_PAGE_SIZE_A4 : HPDF_PAGE_SIZE_A3, dir);
+  wr.TitleFrame();
+  wr.Elements();
+  if (HPDF_GetError(wr.doc) != HPDF_OK) {
+    char code[32];
+    std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(HPDF_GetError(wr.doc)));
+    result.error = std::string("the PDF library reported error ") + code;
+    return result;
+  }
+  if (HPDF_SaveToStream(wr.doc) != HPDF_OK) {
+    result.error = "the PDF document could not be completed";
+    return result;
+  }
+  std::string bytes(HPDF_GetStreamSize(wr.doc), '\0');
+  HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
+  const HPDF_STATUS read = HPDF_ReadFromStream(wr.doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+  if ((read != HPDF_OK && read != HPDF_STREAM_EOF) || size != bytes.size()) {
+    result.error = "the PDF document could not be completed";
+    return result;
+  }
+  bytes.resize(size);
+  if (!platform::SaveFileBytes(path, bytes)) {
+    result.error = "the file could not be written";
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace qz

@@ -1,0 +1,36 @@
+#pragma once
+// PDF export: the active drawing as a one-page PDF (libharu). The current
+// page's paper on an A3 page (A0-A2 shrunk so that their long side spans the
+// 420 mm side) or an A4 page, its title frame, and the elements of every
+// shown page on shown layers at the current page's scale and frame offset.
+// Monochrome; line types become dash patterns, widths fixed point widths;
+// texts use one Japanese CID font with the Shift-JIS CMap "90ms-RKSJ-H", so
+// CP932 bytes are written as they are.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/print_renderer.h"
+
+namespace qz {
+
+class TMDIChild;
+
+struct PdfExportResult {
+  bool ok = false;
+  std::string error;  ///< why nothing was written (English, for the caller's message)
+};
+
+/// Builds the PDF of `window` in memory and writes it to `path` (CP932
+/// system path) through a temporary file, so a failed save leaves no
+/// half-written file. Reads DimHidden, TextHidden and Font of `settings`.
+/// `trace`, when given, receives one line per drawing call ("dash 7 3",
+/// "width 1", "arc 0 180", "stroke", "text ...") for tests and diagnostics.
+PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSettings& settings,
+                         std::vector<std::string>* trace = nullptr, bool compress = true);
+
+/// The libharu CID font that stands for a Windows face name (CP932):
+/// "MS-Gothic", "MS-PGothic", "MS-Mincyo" or "MS-PMincyo".
+const char* PdfFontFor(std::string_view faceName);
+
+}  // namespace qz

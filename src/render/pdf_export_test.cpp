@@ -1,0 +1,260 @@
+#include "render/pdf_export.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "document/mdi_child.h"
+#include "platform/binary_stream.h"
+#include "platform/bitmap.h"
+#include "platform/raster_canvas.h"
+#include "platform/text_cp932.h"
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8); }
+
+class PdfExportTest : public ::testing::Test {
+ protected:
+  PdfExportTest() {
+    dir = fs::temp_directory_path() / ("qz_pdf_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  ~PdfExportTest() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, ec);
+    fs::remove_all(dir, ec);
+  }
+  std::vector<std::string> Trace() {
+    std::vector<std::string> trace;
+    EXPECT_TRUE(WritePdf(window, (dir / "t.pdf").string(), settings, &trace).ok);
+    return trace;
+  }
+  TMDIChild window;
+  PrintSettings settings;
+  fs::path dir;
+};
+
+TEST_F(PdfExportTest, PenCirclesArcsAndTinyLines) {
+  window.Pages[0].Paper = 3;  // A3: true size
+  window.AddLine(0, 1, 2, 0, 0, 100, 0, 0);     // dashed, width 2
+  window.AddCircle(0, 0, 1, 50, 50, 10, 0);
+  window.AddArc(0, 0, 3, 50, 50, 10, 0, std::numbers::pi / 2, 0);
+  window.AddArc(0, 0, 3, 50, 50, 10, 1, 1, 0);  // equal angles: nothing
+  window.AddLine(0, 0, 1, 0, 0, 0.03, 0, 0);    // 0.085 pt: dropped
+  const auto t = Trace();
+  const std::vector<std::string> expected = {
+      "dash 7 3", "width 1", "line 0.00 0.00 283.46 0.00", "stroke",  // the dashed line
+      "dash", "width 0.5", "arc 0 180", "arc 180 360", "stroke",       // two arcs, one stroke
+      "width 1.5", "arc 0 90", "stroke",                               // 0..pi/2 clockwise from north
+      "width 0.5"};  // the empty arc and the tiny line write nothing; unchanged state is not repeated
+  EXPECT_EQ(t, expected);
+}
+
+TEST_F(PdfExportTest, HideNotesDropsKinds32To49) {
+  window.AddText(0, 10, 10, 0, 3.5, "AB", "", 0, 0);
+  window.AddMultiText(0, 10, 30, 0, 3.5, "CD", "", 0, 0, 0);
+  window.AddArrow(0, 1, {10, 10, 40, 40}, 9, 0);  // kind 34, lines of a note
+  auto texts = [&] {
+    const auto t = Trace();
+    return std::count_if(t.begin(), t.end(), [](const std::string& s) { return s.rfind("text", 0) == 0; }) +
+           std::count_if(t.begin(), t.end(), [](const std::string& s) { return s.rfind("line", 0) == 0; });
+  };
+  const auto shown = texts();
+  EXPECT_GE(shown, 3);
+  settings.TextHidden = true;
+  EXPECT_EQ(texts(), 0);
+}
+
+TEST_F(PdfExportTest, PaperMapsOntoA3OrA4AtTrueScale) {
+  struct Case {
+    int paper, orientation;
+    double length;    // mm along the paper's width from the frame offset
+    const char* line;
+  } cases[] = {
+      {4, 1, 210, "line 0.00 0.00 595.28 0.00"},   // A4 portrait, true size
+      {1, 0, 841, "line 0.00 0.00 1190.55 0.00"},  // A1 width onto the A3 420 mm side
+      {2, 0, 594, "line 0.00 0.00 1190.55 0.00"},  // A2 likewise
+      {3, 0, 420, "line 0.00 0.00 1190.55 0.00"},
+  };
+  window.Pages[0].FrameX = 5;
+  window.Pages[0].FrameY = 7;
+  const int i = window.AddLine(0, 0, 1, 5, 7, 6, 7, 0);
+  for (const Case& c : cases) {
+    window.Pages[0].Paper = static_cast<std::uint8_t>(c.paper);
+    window.Pages[0].Orientation = static_cast<std::uint8_t>(c.orientation);
+    window.Elements[static_cast<std::size_t>(i)].Line.X2 = 5 + c.length;
+    const auto t = Trace();
+    EXPECT_NE(std::find(t.begin(), t.end(), c.line), t.end()) << c.paper;
+  }
+}
+
+TEST_F(PdfExportTest, PicturesAreEmbeddedWithoutTemporaryFilesOrShowTheirFrame) {
+  platform::Bitmap bmp(8, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) bmp.SetPixel(x, y, platform::RGB(x * 30, y * 40, 90));
+  const std::string bmpPath = (dir / "pic.bmp").string();
+  ASSERT_TRUE(bmp.SaveToFile(bmpPath));
+  window.AddImage(10, 10, 90, 70, 96, 8, 6, bmpPath, 0);
+  const auto before = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+  auto t = Trace();
+  EXPECT_NE(std::find(t.begin(), t.end(), "image"), t.end());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), before + 1);  // only t.pdf
+  // A picture that cannot be read: its frame (four lines) and its path.
+  fs::remove(bmpPath);
+  t = Trace();
+  EXPECT_EQ(std::find(t.begin(), t.end(), "image"), t.end());
+  EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const std::string& s) { return s.rfind("line", 0) == 0; }), 4);
+  EXPECT_EQ(std::count_if(t.begin(), t.end(), [&](const std::string& s) { return s == "text " + bmpPath; }), 1);
+}
+
+TEST_F(PdfExportTest, MultiLineTextWritesOnlyTheLinesItHas) {
+  const int i = window.AddMultiText(0, 10, 30, 0, 3.5, "first\r\nsecond", "", 0, 0, 0);
+  window.Elements[static_cast<std::size_t>(i)].MultiText.LineCount = 9;
+  const auto t = Trace();
+  EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const std::string& s) { return s.rfind("text", 0) == 0; }), 2);
+}
+
+TEST_F(PdfExportTest, SavingFailsCleanlyAndJapanesePathsWork) {
+  window.AddLine(0, 0, 1, 0, 0, 100, 100, 0);
+  // A folder that does not exist.
+  PdfExportResult r = WritePdf(window, (dir / "missing" / "a.pdf").string(), settings);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.empty());
+  // A path that names a folder: refused, the folder untouched.
+  fs::create_directories(dir / "folder.pdf");
+  r = WritePdf(window, (dir / "folder.pdf").string(), settings);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(fs::is_directory(dir / "folder.pdf"));
+  // A path with Japanese characters (CP932 system path).
+  const std::string jp = (dir.string() + "/") + Cp932("図面.pdf");
+  ASSERT_TRUE(WritePdf(window, jp, settings).ok);
+  std::string bytes;
+  ASSERT_TRUE(platform::LoadFileBytes(jp, bytes));
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
+  // A read-only folder: refused, and the old file stays whole (root may
+  // write anywhere, so this case needs an ordinary user).
+  if (::geteuid() != 0) {
+    const fs::path ro = dir / "ro";
+    fs::create_directories(ro);
+    platform::SaveFileBytes((ro / "old.pdf").string(), "old");
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(WritePdf(window, (ro / "old.pdf").string(), settings).ok);
+    fs::permissions(ro, fs::perms::owner_all);
+    std::string old;
+    platform::LoadFileBytes((ro / "old.pdf").string(), old);
+    EXPECT_EQ(old, "old");
+  }
+}
+
+// ---- checks with poppler-utils, an independent PDF reader.
+
+bool HaveTool(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Capture(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+#define REQUIRE_POPPLER()                                                                       \
+  if (!HaveTool("pdfinfo") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))                  \
+  GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdftoppm) are not installed: "            \
+                  "run scripts/install-deps; the PDF is not checked by an outside reader"
+
+TEST_F(PdfExportTest, PopplerReadsPageSizeAndTexts) {
+  REQUIRE_POPPLER();
+  struct Case {
+    int paper, orientation;
+    const char* size;
+  } cases[] = {{4, 1, "595.276 x 841.89 pts (A4)"}, {1, 0, "1190.55 x 841.89 pts (A3)"}};
+  window.AddText(0, 20, 20, 0, 5, Cp932("図面番号"), "", 0, 0);
+  window.AddText(0, 20, 40, 0, 5, "QZCAD Drawing", "", 0, 0);
+  for (const Case& c : cases) {
+    window.Pages[0].Paper = static_cast<std::uint8_t>(c.paper);
+    window.Pages[0].Orientation = static_cast<std::uint8_t>(c.orientation);
+    const std::string path = (dir / "p.pdf").string();
+    ASSERT_TRUE(WritePdf(window, path, settings).ok);
+    EXPECT_NE(Capture("pdfinfo '" + path + "'").find(c.size), std::string::npos)
+        << Capture("pdfinfo '" + path + "'");
+    const std::string text = Capture("pdftotext -enc UTF-8 '" + path + "' -");
+    EXPECT_NE(text.find("図面番号"), std::string::npos) << text;
+    EXPECT_NE(text.find("QZCAD Drawing"), std::string::npos) << text;
+  }
+}
+
+// The A1 sheet spans the A3 page: a line along the paper's 841 mm width
+// reaches from the left to the right edge of the rendering.
+TEST_F(PdfExportTest, PopplerRenderingMatchesThePrintedSheet) {
+  REQUIRE_POPPLER();
+  window.Pages[0].Paper = 4;
+  window.Pages[0].Orientation = 1;
+  window.AddLine(0, 0, 1, 10, 10, 200, 10, 0);
+  window.AddLine(0, 0, 1, 10, 10, 10, 287, 0);
+  window.AddLine(0, 0, 2, 200, 287, 10, 10, 0);
+  window.AddCircle(0, 0, 1, 105, 150, 60, 0);
+  window.AddArc(0, 0, 2, 105, 150, 30, 0.3, 2.5, 0);
+  window.AddEllipse(0, 0, 1, 105, 80, 0.4, 80, 30, 0, 2 * std::numbers::pi, 0);
+  const std::string path = (dir / "r.pdf").string();
+  ASSERT_TRUE(WritePdf(window, path, settings).ok);
+  // 254 dpi: one pixel is 0.1 mm, the print renderer's sheet unit.
+  ASSERT_EQ(std::system(("pdftoppm -r 254 -gray -singlefile '" + path + "' '" + (dir / "r").string() + "'").c_str()), 0);
+  QImage pdf((dir / "r.pgm").string().c_str());
+  ASSERT_FALSE(pdf.isNull());
+  ASSERT_NEAR(pdf.width(), 2100, 1);
+  ASSERT_NEAR(pdf.height(), 2970, 1);
+
+  QImage sheet(2100, 2970, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  {
+    QPainter painter(&sheet);
+    platform::RasterCanvas canvas(painter, 254);
+    TQZLine line;
+    line.Canvas = &canvas;
+    PrintRenderer r(window, line, settings);
+    r.ClipRight = 2100;
+    r.ClipBottom = 2970;
+    r.SheetHeight = 2970;
+    r.PrintPage(false);
+  }
+  auto ink = [](const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 160; };
+  long inked = 0, matched = 0;
+  for (int y = 0; y < 2970; ++y)
+    for (int x = 0; x < 2100; ++x) {
+      if (!ink(sheet, x, y)) continue;
+      ++inked;
+      bool found = false;
+      for (int dy = -2; dy <= 2 && !found; ++dy)
+        for (int dx = -2; dx <= 2 && !found; ++dx) {
+          const int px = x + dx, py = y + dy;
+          found = px >= 0 && py >= 0 && px < pdf.width() && py < pdf.height() && ink(pdf, px, py);
+        }
+      matched += found;
+    }
+  ASSERT_GT(inked, 5000);
+  EXPECT_GE(static_cast<double>(matched) / static_cast<double>(inked), 0.97) << matched << " of " << inked;
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,96 @@
+#pragma once
+// Printing and PDF from the main window: the print preview form TPrintForm
+// (one sheet with every shown page, or one sheet per shown page), the
+// print, multi-print and PDF actions, and InstallPrintCommands, which binds
+// them to the main window's actions and buttons.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/form.h"
+#include "render/print_renderer.h"
+
+namespace platform {
+class MainMenu;
+class MenuItem;
+class PaintBox;
+class StatusBar;
+class ListBox;
+class Canvas;
+}  // namespace platform
+
+namespace qz {
+
+class TMainForm;
+class TMDIChild;
+
+/// The print settings of the settings store and the main window's hide
+/// buttons, as the renderer and the PDF export read them.
+PrintSettings CurrentPrintSettings();
+
+class TPrintForm : public platform::Form {
+ public:
+  explicit TPrintForm(platform::Component* owner);
+  ~TPrintForm() override;
+  const char* ClassName() const override { return "TPrintForm"; }
+
+  platform::PaintBox* PrintPreview = nullptr;
+  platform::StatusBar* StatusBar = nullptr;
+  platform::ListBox* ThumbnailPreview = nullptr;
+  platform::MainMenu* MainMenu1 = nullptr;
+  platform::MenuItem *PrintItem = nullptr, *CopiesItem = nullptr, *PrintSetup = nullptr, *ScaleItem = nullptr,
+                     *SaveItem = nullptr, *ClipItem = nullptr, *MetaFileItem = nullptr, *CloseItem = nullptr;
+
+  /// 0 one sheet with every shown page, 1 one sheet per shown page.
+  std::uint8_t PrintMode = 0;
+  /// The preview zoom in per cent; 0 fits the window.
+  int Zoom = 0;
+  /// Sheets of the preview: -1 for the one sheet of print mode, else the page.
+  std::vector<int> Sheets;
+  int ShownSheet = 0;
+  /// True while sheets are being built (printing then refuses).
+  bool Busy = false;
+  std::string PrinterName;
+
+  void FormCreate();
+  void FormShow();
+  void PrintItemClick();
+  void CopiesClick(platform::MenuItem* item);
+  void PrintSetupClick();
+  void SetZoom(int percent);
+  void ClipItemClick();
+  void MetaFileItemClick();
+  void ShowPrinterStatus();
+  /// Draws sheet `index` on a canvas whose units are 0.1 mm.
+  void RenderSheet(platform::Canvas& canvas, int index);
+  /// The paper of the sheets in 0.1 mm (the page current when the form opened).
+  platform::TSize SheetSize() const { return sheet_; }
+  /// The shown sheet as the preview draws it.
+  const platform::Bitmap& PreviewImage() const { return preview_; }
+
+ private:
+  void BuildPreview();
+  TMDIChild* window_ = nullptr;
+  PrintSettings settings_;
+  platform::TSize sheet_{};
+  int paper_ = 4, portrait_ = 1;
+  platform::Bitmap preview_;
+};
+
+/// The one print form of the program (made by InstallPrintCommands).
+extern TPrintForm* PrintForm;
+
+void AcPrintExecute(TMainForm& form);
+void AcMultiPrintExecute(TMainForm& form);
+void AcPDFExecute(TMainForm& form);
+/// Writes the PDF of `window` to `path` (CP932), asking before replacing a
+/// file, reporting a failure, and opening the result in the desktop's viewer.
+void ExportPdf(TMDIChild& window, const std::string& path);
+/// What opens a written PDF (the desktop's viewer; tests replace it).
+std::function<void(const std::string& path)>& PdfViewerOpener();
+
+void InstallPrintCommands(TMainForm& form);
+
+}  // namespace qz
