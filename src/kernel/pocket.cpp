@@ -1,0 +1,196 @@
+#include "kernel/pocket.h"
+
+#include <cmath>
+#include <vector>
+
+#include "kernel/kernel_memory.h"
+#include "kernel/loop_orientation.h"
+#include "kernel/profile_offset.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+
+PocketParams* NewPocketParams() {
+  auto* p = static_cast<PocketParams*>(KernelAlloc(sizeof(PocketParams)));
+  if (p) *p = PocketParams{0, 0, 0, {0, 0}, 0, 0, 1, 1};
+  return p;
+}
+
+void FreePocketParams(PocketParams* params) { KernelFree(params); }
+
+namespace {
+
+PocketParams* Ensure(PocketParams* p) { return p ? p : NewPocketParams(); }
+
+// The walk over one ring tree: step-over d1 and the position queries of the path.
+struct RingWalk {
+  ToolPath* path;
+  double d1;
+};
+
+void LinkToRing(const RingWalk& w, const Point2* p, const Point2* tangent, int side, bool direct) {
+  Point2 last;
+  if (!ToolPathLastPoint(w.path, &last)) {
+    AddPointCommand(w.path, 0, kPathPlunge, p, nullptr);
+    return;
+  }
+  const double dist = Point2Distance(&last, p);
+  const double tc = CoarseTolerance();
+  if (direct && dist > tc) {
+    AddPointCommand(w.path, 0, kPathRetract, &last, nullptr);
+    AddPointCommand(w.path, 0, kPathRapid, &last, p);
+    AddPointCommand(w.path, 0, kPathReplunge, p, nullptr);
+    return;
+  }
+  Point2 t;
+  if (!direct && dist > w.d1 + tc && tangent && VectorNormalize(tangent, &t)) {
+    const double k = side == 1 ? w.d1 : -w.d1;
+    const Point2 q{p->x + k * t.y, p->y - k * t.x};
+    AddPointCommand(w.path, 0, kPathRetract, &last, nullptr);
+    AddPointCommand(w.path, 0, kPathRapid, &last, &q);
+    AddPointCommand(w.path, 0, kPathReplunge, &q, nullptr);
+    AddPointCommand(w.path, 0, kPathLink, &q, p);
+    return;
+  }
+  if (dist > tc) AddPointCommand(w.path, 0, kPathLink, &last, p);
+}
+
+void CutRing(const RingWalk& w, KernelLoop* ring, int side) {
+  Point2 p, t;
+  if (EdgeStartPointTangent(LoopFirstEdge(ring), &p, &t)) LinkToRing(w, &p, &t, side, false);
+  if (KernelLoop* copy = CopyLoop(ring)) AddCutCommand(w.path, 0, copy);
+  ring->flags |= kRingCut;
+}
+
+void CutFromStartRing(const RingWalk& w, RingRegion* root) {
+  if (!root->start_ring) return;
+  for (auto* r = static_cast<RingRegion*>(root->start_ring->owner); r; r = r->parent) {
+    for (ListNode* n = ListLast(r->rings); n; n = ListPrev(n)) {
+      auto* ring = static_cast<KernelLoop*>(ListNodeData(n));
+      if (ring->flags & kRingCut) continue;
+      ReversePathChain(ring);
+      CutRing(w, ring, 1);
+    }
+  }
+}
+
+int CutRegion(const RingWalk& w, RingRegion* region) {
+  auto* first = static_cast<KernelLoop*>(ListFirstData(region->rings));
+  if (region->parent && first && !(first->flags & kRingCut)) LinkToRing(w, &region->entry, nullptr, 0, true);
+  for (ListNode* n = ListFirst(region->rings); n; n = ListNext(n)) {
+    auto* ring = static_cast<KernelLoop*>(ListNodeData(n));
+    if (ring->flags & kRingCut) break;
+    CutRing(w, ring, 0);
+  }
+  for (ListNode* n = ListFirst(region->children); n; n = ListNext(n)) {
+    const int r = CutRegion(w, static_cast<RingRegion*>(ListNodeData(n)));
+    if (r <= 0) return r;
+  }
+  return 1;
+}
+
+bool UsableOuter(const KernelProfile* profile) {
+  auto* outer = profile && profile->loops ? static_cast<KernelLoop*>(ListFirstData(profile->loops)) : nullptr;
+  return outer && outer->closed && LoopOrientation(outer) != 2;
+}
+
+// Ring levels a profile can hold: half its larger box side over the step, and some.
+double LevelBound(const KernelProfile* profile, double s) {
+  auto* outer = static_cast<KernelLoop*>(ListFirstData(profile->loops));
+  const double w = outer->box.xmax - outer->box.xmin, h = outer->box.ymax - outer->box.ymin;
+  return std::max(w, h) / (2 * s) + 4;
+}
+
+}  // namespace
+
+PocketParams* SetPocketToolRadius(PocketParams* p, double radius) {
+  if ((p = Ensure(p))) p->tool_radius = radius;
+  return p;
+}
+PocketParams* SetPocketStep(PocketParams* p, double step) {
+  if ((p = Ensure(p))) p->step = step;
+  return p;
+}
+PocketParams* SetPocketAngle(PocketParams* p, double angle) {
+  if ((p = Ensure(p))) p->angle = angle;
+  return p;
+}
+PocketParams* SetPocketStartPoint(PocketParams* p, const Point2* point) {
+  if ((p = Ensure(p))) p->start = *point, p->start_given = 1;
+  return p;
+}
+PocketParams* ClearPocketStartPoint(PocketParams* p) {
+  if ((p = Ensure(p))) p->start_given = 0;
+  return p;
+}
+PocketParams* SetPocketEntryMode(PocketParams* p, uint8_t mode) {
+  if ((p = Ensure(p))) p->entry_mode = mode;
+  return p;
+}
+PocketParams* SetPocketUseRadius(PocketParams* p, uint8_t flag) {
+  if ((p = Ensure(p))) p->option_bits = flag ? 1 : 0;
+  return p;
+}
+int GetPocketStartPoint(const PocketParams* p, Point2* out) {
+  if (!p) return 0;
+  if (out) *out = p->start;
+  return p->start_given;
+}
+
+int ContourParallelPocket(const KernelList* profiles, PocketParams* params, ToolPath* path) {
+  if (!profiles || !ListFirst(profiles) || !params || !path) return kPocketNoProfiles;
+  const double s = params->step;
+  if (!std::isfinite(s) || s <= CoarseTolerance()) return kPocketNoPasses;
+  for (ListNode* n = ListFirst(profiles); n; n = ListNext(n)) {
+    auto* profile = static_cast<const KernelProfile*>(ListNodeData(n));
+    if (!UsableOuter(profile) || !(LevelBound(profile, s) < 1e6)) return kPocketNoPasses;
+  }
+  uint8_t given = params->start_given;
+  uint8_t entry = params->entry_mode;
+  const RingWalk walk{path, s};
+  int result = 1;
+  for (ListNode* n = ListFirst(profiles); n; n = ListNext(n)) {
+    auto* profile = static_cast<const KernelProfile*>(ListNodeData(n));
+    if (given) {
+      const int side = PointInProfile(profile, &params->start);
+      if (side != 0 && side != 2) given = 0, entry = 1;
+    }
+    RingRegion* root = BuildRingTree(profile, s, given ? &params->start : nullptr, entry,
+                                     static_cast<int>(LevelBound(profile, s)));
+    if (!root) {
+      result = kPocketNoPasses;
+      break;
+    }
+    if (!root->start_ring && (entry || given)) root->start_ring = InnermostRing(FirstLeafRegion(root));
+    SetRingFlags(root, 0);
+    if (given) {
+      Point2 last;
+      if (ToolPathLastPoint(path, &last)) {
+        AddPointCommand(path, 0, kPathRetract, &last, nullptr);
+        AddPointCommand(path, 0, kPathRapid, &last, &params->start);
+      }
+      AddPointCommand(path, 0, kPathPlunge, &params->start, nullptr);
+    } else {
+      Point2 p{0, 0};
+      KernelLoop* entry_ring = root->start_ring ? root->start_ring
+                                                : static_cast<KernelLoop*>(ListFirstData(root->rings));
+      LoopStartPoint(entry_ring, &p);
+      Point2 last;
+      if (ToolPathLastPoint(path, &last)) {
+        AddPointCommand(path, 0, kPathRetract, &last, nullptr);
+        AddPointCommand(path, 0, kPathRapid, &last, &p);
+      }
+      AddPointCommand(path, 0, kPathPlunge, &p, nullptr);
+    }
+    CutFromStartRing(walk, root);
+    result = CutRegion(walk, root);
+    FreeRingRegion(root);
+    if (result <= 0) break;
+  }
+  if (result > 0) FinishToolPath(path);
+  params->start_given = given;
+  params->entry_mode = entry;
+  return result;
+}
+
+}  // namespace kernel

@@ -1,0 +1,419 @@
+#include "kernel/pocket.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "kernel/kernel_curve.h"
+#include "kernel/profile_offset.h"
+#include "kernel/test_shapes.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+namespace {
+
+using test::PolygonLoop;
+using test::Rect;
+
+KernelProfile* ProfileOf(const std::vector<KernelLoop*>& loops) {
+  KernelList* l = ListCreate();
+  for (KernelLoop* loop : loops) ListAppend(l, loop);
+  return NewProfile(l);
+}
+
+std::vector<PathCommand*> Commands(const ToolPath* path) {
+  std::vector<PathCommand*> out;
+  for (ListNode* n = ListFirst(path->commands); n; n = ListNext(n))
+    out.push_back(static_cast<PathCommand*>(ListNodeData(n)));
+  return out;
+}
+
+const PathPoints* Pts(const PathCommand* c) { return static_cast<const PathPoints*>(c->data); }
+
+// Points along every edge of a chain, at most `step` apart.
+void SampleChain(const KernelLoop* loop, double step, std::vector<Point2>* out) {
+  for (ListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    const auto* e = static_cast<const KernelEdge*>(ListNodeData(n));
+    Point2 a, b;
+    EdgeStartPoint(e, &a);
+    EdgeEndPoint(e, &b);
+    const double len = e->curve->kind == kCurveLine ? Point2Distance(&a, &b) : 100;
+    const int k = std::max(2, static_cast<int>(std::ceil(len / step)) * (e->curve->kind == kCurveLine ? 1 : 8));
+    const CurveParam s = EdgeStartParam(e), t = EdgeEndParam(e);
+    for (int i = 0; i <= k; ++i) {
+      CurveParam q{s.t + (t.t - s.t) * i / k, 0};
+      NormaliseEdgeParam(e, &q);
+      Point2 p;
+      if (EdgePointAt(e, &q, &p)) out->push_back(p);
+    }
+  }
+}
+
+double DistanceToProfile(const KernelProfile* p, const Point2& q) {
+  double best = 1e300;
+  for (ListNode* n = ListFirst(p->loops); n; n = ListNext(n))
+    best = std::min(best, DistanceToLoop(static_cast<KernelLoop*>(ListNodeData(n)), &q));
+  return best;
+}
+
+// ---- tool path ----
+
+TEST(ToolPath, PositionsAndEnding) {
+  const Point2 a{1, 2}, b{5, 6};
+  ToolPath* path = NewToolPath();
+  AddPointCommand(path, 0, kPathRetract, &a, nullptr);
+  Point2 p;
+  EXPECT_EQ(ToolPathLastPoint(path, &p), 0) << "a retract alone gives no position";
+  AddPointCommand(path, 0, kPathRapid, &a, nullptr);
+  ASSERT_EQ(ToolPathLastPoint(path, &p), 1) << "a rapid with only its first point ends there";
+  EXPECT_EQ(p.x, 1);
+  FinishToolPath(path);
+  EXPECT_EQ(ToolPathCommandCount(path), 2) << "ends in a rapid: nothing added";
+  AddPointCommand(path, 0, kPathLink, &a, &b);
+  AddPointCommand(path, 0, kPathRetract, &b, nullptr);
+  FinishToolPath(path);
+  std::vector<PathCommand*> c = Commands(path);
+  ASSERT_EQ(c.size(), 5u) << "ends in a retract: only the final rapid";
+  EXPECT_EQ(c[4]->kind, kPathRapid);
+  EXPECT_EQ(Pts(c[4])->second_given, 0);
+  EXPECT_EQ(Pts(c[4])->first.x, 5);
+  FreeToolPath(path);
+}
+
+TEST(ToolPath, ChainPassesAndReversal) {
+  ToolPath* path = NewToolPath();
+  ASSERT_EQ(AppendChainPass(PolygonLoop(Rect(0, 0, 4, 4)), nullptr, nullptr, nullptr, path), 1);
+  std::vector<PathCommand*> c = Commands(path);
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0]->kind, kPathRapid);
+  EXPECT_EQ(Pts(c[0])->first_given, 0);
+  EXPECT_EQ(c[1]->kind, kPathPlunge);
+  EXPECT_EQ(c[2]->kind, kPathCut);
+  // A chain starting within the coarse tolerance of the tool: only the chain.
+  const double tc = CoarseTolerance();
+  ASSERT_EQ(AppendChainPass(PolygonLoop(Rect(tc / 2, 0, 2, 2)), nullptr, nullptr, nullptr, path), 1);
+  EXPECT_EQ(ToolPathCommandCount(path), 4);
+  // Elsewhere: retract, rapid, plunge, chain.
+  ASSERT_EQ(AppendChainPass(PolygonLoop(Rect(9, 9, 10, 10)), nullptr, nullptr, nullptr, path), 1);
+  EXPECT_EQ(ToolPathCommandCount(path), 8);
+  AddPointCommand(path, 0, kPathReplunge, nullptr, nullptr);
+  std::vector<uint8_t> kinds;
+  for (PathCommand* k : Commands(path)) kinds.push_back(k->kind);
+  ReverseToolPath(path);
+  EXPECT_EQ(Commands(path).front()->kind, kPathRetract) << "a plunge reversed is a retract";
+  ReverseToolPath(path);
+  std::vector<uint8_t> back;
+  for (PathCommand* k : Commands(path)) back.push_back(k->kind);
+  kinds.back() = kPathPlunge;  // a re-entry plunge comes back as a plunge
+  EXPECT_EQ(back, kinds);
+  Point2 s;
+  ASSERT_TRUE(CommandStartPoint(Commands(path)[2], &s));
+  EXPECT_EQ(s.x, 0);
+  FreeToolPath(path);
+}
+
+// ---- parameters ----
+
+TEST(PocketParams, SettersFromNullAndFlags) {
+  PocketParams* d = NewPocketParams();
+  PocketParams* p = SetPocketStep(nullptr, 2.5);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->step, 2.5);
+  EXPECT_EQ(p->tool_radius, d->tool_radius);
+  EXPECT_EQ(p->option_bits, d->option_bits);
+  p->option_bits |= 6;
+  SetPocketUseRadius(p, 0);
+  EXPECT_EQ(p->option_bits, 0u) << "the whole word is cleared";
+  const Point2 q{3, 4};
+  SetPocketStartPoint(p, &q);
+  ClearPocketStartPoint(p);
+  Point2 out{0, 0};
+  EXPECT_EQ(GetPocketStartPoint(p, &out), 0);
+  EXPECT_EQ(out.x, 3);
+  FreePocketParams(p);
+  FreePocketParams(d);
+}
+
+// ---- ring tree ----
+
+int RingCount(const RingRegion* r) { return ListCount(r->rings); }
+
+TEST(RingTree, LongRectangleRingsStepInward) {
+  KernelProfile* p = ProfileOf({PolygonLoop(Rect(0, 0, 40, 6))});
+  RingRegion* root = NewRegionForProfile(p, 1, 100);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(ListFirst(root->children), nullptr);
+  ASSERT_EQ(RingCount(root), 3) << "rings 0, 1, 2 inside; the one at 3 has no area";
+  int k = 0;
+  for (ListNode* n = ListFirst(root->rings); n; n = ListNext(n), ++k) {
+    auto* ring = static_cast<KernelLoop*>(ListNodeData(n));
+    EXPECT_NEAR(ring->box.ymin, k, 1e-9);
+    EXPECT_NEAR(ring->box.xmax, 40 - k, 1e-9);
+    EXPECT_EQ(ring->owner, root);
+    if (k > 0) {
+      EXPECT_EQ(ring->parent, ListNodeData(ListPrev(n))) << "source is the ring before";
+    }
+  }
+  FreeRingRegion(root);
+  FreeProfile(p);
+}
+
+TEST(RingTree, NarrowProfileKeepsItsIslandAsSecondRing) {
+  KernelProfile* p = ProfileOf({PolygonLoop(Rect(0, 0, 10, 10)), PolygonLoop(Rect(4, 4, 6, 6, false))});
+  RingRegion* root = NewRegionForProfile(p, 20, 100);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(RingCount(root), 2);
+  EXPECT_EQ(LoopOrientation(InnermostRing(root)), 1) << "the island ring keeps its sense";
+  FreeRingRegion(root);
+  FreeProfile(p);
+}
+
+TEST(RingTree, DumbbellSplitsAndUnreachedIslandsBecomeRegions) {
+  KernelProfile* d = ProfileOf({PolygonLoop(test::Dumbbell())});
+  RingRegion* root = NewRegionForProfile(d, 1.5, 100);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(ListCount(root->children), 2);
+  for (ListNode* n = ListFirst(root->children); n; n = ListNext(n)) {
+    auto* child = static_cast<RingRegion*>(ListNodeData(n));
+    EXPECT_EQ(child->parent, root);
+    EXPECT_EQ(static_cast<KernelLoop*>(ListFirstData(child->rings))->parent, InnermostRing(root));
+  }
+  SetRingFlags(root, kRingLinked);
+  SetRingFlags(root, 0);
+  for (ListNode* n = ListFirst(root->children); n; n = ListNext(n))
+    for (ListNode* m = ListFirst(static_cast<RingRegion*>(ListNodeData(n))->rings); m; m = ListNext(m))
+      EXPECT_EQ(static_cast<KernelLoop*>(ListNodeData(m))->flags, 0u);
+  FreeRingRegion(root);
+  FreeProfile(d);
+  KernelProfile* two = ProfileOf({PolygonLoop(Rect(0, 0, 10, 4)), PolygonLoop(Rect(1, 1.5, 2, 2.5, false)),
+                                  PolygonLoop(Rect(8, 1.5, 9, 2.5, false))});
+  root = NewRegionForProfile(two, 3, 100);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(RingCount(root), 1);
+  ASSERT_EQ(ListCount(root->children), 2) << "each unreached island is a region of its own";
+  EXPECT_EQ(RingCount(static_cast<RingRegion*>(ListFirstData(root->children))), 1);
+  FreeRingRegion(root);
+  FreeProfile(two);
+}
+
+TEST(RingTree, StartPointSplitsTheRegion) {
+  KernelProfile* p = ProfileOf({PolygonLoop(Rect(0, 0, 20, 20))});
+  const Point2 start{2.5, 10};  // inside rings 1-3 (at 0, 1, 2), outside ring 4 (at 3)
+  RingRegion* root = BuildRingTree(p, 1, &start, 0, 100);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(RingCount(root), 3);
+  ASSERT_EQ(ListCount(root->children), 1);
+  EXPECT_EQ(root->start_ring, InnermostRing(root));
+  FreeRingRegion(root);
+  const Point2 outside{-5, 0};
+  root = BuildRingTree(p, 1, &outside, 0, 100);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->start_ring, nullptr);
+  EXPECT_EQ(ListFirst(root->children), nullptr);
+  FreeRingRegion(root);
+  FreeProfile(p);
+}
+
+// ---- contour-parallel pocket ----
+
+struct PathCheck {
+  std::vector<Point2> tool;   // every tool position at cutting depth
+  std::vector<Point2> links;  // samples of feed links
+  double longest_link = 0;
+};
+
+PathCheck Walk(const ToolPath* path, double step) {
+  PathCheck c;
+  for (PathCommand* cmd : Commands(path)) {
+    if (cmd->kind == kPathCut) {
+      SampleChain(static_cast<KernelLoop*>(cmd->data), step, &c.tool);
+    } else if (cmd->kind == kPathPlunge || cmd->kind == kPathReplunge) {
+      c.tool.push_back(Pts(cmd)->first);
+    } else if (cmd->kind == kPathLink) {
+      const Point2 a = Pts(cmd)->first, b = Pts(cmd)->second;
+      c.longest_link = std::max(c.longest_link, Point2Distance(&a, &b));
+      for (int i = 0; i <= 16; ++i)
+        c.links.push_back({a.x + (b.x - a.x) * i / 16, a.y + (b.y - a.y) * i / 16});
+    }
+  }
+  c.tool.insert(c.tool.end(), c.links.begin(), c.links.end());
+  return c;
+}
+
+struct PocketRow {
+  const char* name;
+  double r, s;
+  uint8_t entry;
+};
+
+class ContourPocketShapes : public ::testing::TestWithParam<PocketRow> {};
+
+TEST_P(ContourPocketShapes, ClearsWithoutGougeOrRibs) {
+  const PocketRow row = GetParam();
+  ScopedBaseTolerance tol(1e-9);
+  for (test::Shape& shape : test::ShapeTable()) {
+    if (shape.name == "wavy1200") {
+      for (KernelLoop* l : shape.loops) FreeLoop(l);
+      continue;
+    }
+    SCOPED_TRACE(shape.name);
+    KernelProfile* drawn = ProfileOf(shape.loops);
+    KernelList* centres = OffsetProfile(drawn, -row.r, nullptr, nullptr);
+    ASSERT_NE(centres, nullptr);
+    PocketParams* params = SetPocketStep(SetPocketToolRadius(nullptr, row.r), row.s);
+    SetPocketEntryMode(params, row.entry);
+    ToolPath* path = NewToolPath();
+    ASSERT_EQ(ContourParallelPocket(centres, params, path), 1);
+    std::vector<PathCommand*> cmds = Commands(path);
+    ASSERT_GE(cmds.size(), 3u);
+    EXPECT_EQ(cmds.front()->kind, kPathPlunge);
+    EXPECT_EQ(cmds.back()->kind, kPathRapid);
+    EXPECT_EQ(Pts(cmds.back())->second_given, 0);
+    const PathCheck c = Walk(path, row.s / 4);
+    EXPECT_LE(c.longest_link, row.s + 1e-6) << "feed links are at most one step-over";
+    // (a) no tool position nearer than r to the drawn boundary, and (c) the
+    // links stay inside the pocket.
+    double nearest = 1e300;
+    for (const Point2& q : c.tool) nearest = std::min(nearest, DistanceToProfile(drawn, q));
+    EXPECT_GE(nearest, row.r - 1e-6);
+    for (const Point2& q : c.links) EXPECT_EQ(PointInProfile(drawn, &q), 0) << q.x << ", " << q.y;
+    // (b) every point the tool may reach lies within s/2 + r of a pass.
+    const CurveBox& box = static_cast<KernelLoop*>(ListFirstData(drawn->loops))->box;
+    // Tool samples bucketed by cells of the allowed distance: a point with
+    // no sample in its own or the eight neighbouring cells is too far anyway.
+    const double reach = row.s / 2 + row.r;
+    std::map<std::pair<long, long>, std::vector<Point2>> cells;
+    auto key = [&](const Point2& q) {
+      return std::make_pair(static_cast<long>(std::floor(q.x / reach)), static_cast<long>(std::floor(q.y / reach)));
+    };
+    for (const Point2& t : c.tool) cells[key(t)].push_back(t);
+    double worst = 0;
+    for (int i = 0; i <= 50; ++i)
+      for (int j = 0; j <= 50; ++j) {
+        const Point2 q{box.xmin + (box.xmax - box.xmin) * (i + 0.37) / 51,
+                       box.ymin + (box.ymax - box.ymin) * (j + 0.61) / 51};
+        if (PointInProfile(drawn, &q) != 0 || DistanceToProfile(drawn, q) <= row.r) continue;
+        double d = 1e300;
+        const auto [kx, ky] = key(q);
+        for (long dx = -1; dx <= 1; ++dx)
+          for (long dy = -1; dy <= 1; ++dy) {
+            auto it = cells.find({kx + dx, ky + dy});
+            if (it == cells.end()) continue;
+            for (const Point2& t : it->second) d = std::min(d, Point2Distance(&q, &t));
+          }
+        worst = std::max(worst, d);
+      }
+    EXPECT_LE(worst, row.s / 2 + row.r) << "an uncut rib";
+    FreeToolPath(path);
+    FreePocketParams(params);
+    ListDestroyWith(centres, FreeProfileData);
+    FreeProfile(drawn);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ContourPocketShapes,
+                         ::testing::Values(PocketRow{"half_radius_step_from_inside", 1, 0.5, 1},
+                                           PocketRow{"wide_step_from_outside", 1, 1.6, 0},
+                                           PocketRow{"small_tool", 0.3, 0.25, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContourPocket, EntryAndProfiles) {
+  KernelProfile* p = ProfileOf({PolygonLoop(Rect(0, 0, 10, 10))});
+  KernelList* one = ListCreate();
+  ListAppend(one, p);
+  // Entry option 0: plunge at the outer ring's start, rings from outside in.
+  PocketParams* params = SetPocketStep(nullptr, 1);
+  ToolPath* path = NewToolPath();
+  ASSERT_EQ(ContourParallelPocket(one, params, path), 1);
+  Point2 first = Pts(Commands(path)[0])->first;
+  EXPECT_NEAR(DistanceToLoop(static_cast<KernelLoop*>(ListFirstData(p->loops)), &first), 0, 1e-9);
+  FreeToolPath(path);
+  // Entry option 1: plunge on the innermost ring (4 inside).
+  SetPocketEntryMode(params, 1);
+  path = NewToolPath();
+  ASSERT_EQ(ContourParallelPocket(one, params, path), 1);
+  first = Pts(Commands(path)[0])->first;
+  EXPECT_NEAR(std::min({first.x, first.y, 10 - first.x, 10 - first.y}), 4, 1e-9);
+  FreeToolPath(path);
+  // A start point inside: the path begins exactly there.
+  const Point2 start{3.2, 4.7};
+  SetPocketStartPoint(params, &start);
+  path = NewToolPath();
+  ASSERT_EQ(ContourParallelPocket(one, params, path), 1);
+  first = Pts(Commands(path)[0])->first;
+  EXPECT_EQ(first.x, 3.2);
+  EXPECT_EQ(first.y, 4.7);
+  EXPECT_EQ(params->start_given, 1);
+  FreeToolPath(path);
+  // Outside every profile: dropped, entry mode set, written back.
+  const Point2 away{50, 50};
+  SetPocketStartPoint(params, &away);
+  SetPocketEntryMode(params, 0);
+  path = NewToolPath();
+  ASSERT_EQ(ContourParallelPocket(one, params, path), 1);
+  EXPECT_EQ(params->start_given, 0);
+  EXPECT_EQ(params->entry_mode, 1);
+  FreeToolPath(path);
+  // Two profiles: retract, rapid and plunge between them.
+  ListAppend(one, ProfileOf({PolygonLoop(Rect(20, 0, 26, 6))}));
+  path = NewToolPath();
+  ASSERT_EQ(ContourParallelPocket(one, params, path), 1);
+  std::vector<PathCommand*> c = Commands(path);
+  bool jump = false;
+  for (size_t i = 0; i + 2 < c.size(); ++i)
+    if (c[i]->kind == kPathRetract && c[i + 1]->kind == kPathRapid && c[i + 2]->kind == kPathPlunge &&
+        Pts(c[i + 2])->first.x >= 20)
+      jump = true;
+  EXPECT_TRUE(jump);
+  FreeToolPath(path);
+  FreePocketParams(params);
+  ListDestroyWith(one, FreeProfileData);
+}
+
+TEST(ContourPocket, BadInputGivesCodesAndEnds) {
+  PocketParams* params = SetPocketStep(nullptr, 1);
+  ToolPath* path = NewToolPath();
+  EXPECT_EQ(ContourParallelPocket(nullptr, params, path), kPocketNoProfiles);
+  KernelList* empty = ListCreate();
+  EXPECT_EQ(ContourParallelPocket(empty, params, path), kPocketNoProfiles);
+  ListDestroy(empty);
+  struct Bad {
+    const char* name;
+    KernelLoop* loop;
+    double step;
+    int want;
+  };
+  const int edges = EdgeLiveCount();
+  std::vector<Bad> rows = {
+      {"open", PolygonLoop(Rect(0, 0, 10, 10), false), 1, kPocketNoPasses},
+      {"zero_area", PolygonLoop({{0, 0}, {10, 0}, {20, 0}}), 1, kPocketNoPasses},
+      {"bow_tie", PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 10}}), 1, kPocketNoPasses},
+      {"far_1e9", PolygonLoop(Rect(-1e9, -1e9, 1e9, 1e9)), 1, kPocketNoPasses},
+      {"zero_step", PolygonLoop(Rect(0, 0, 10, 10)), 0, kPocketNoPasses},
+      {"nan_step", PolygonLoop(Rect(0, 0, 10, 10)), std::nan(""), kPocketNoPasses},
+  };
+  for (Bad& b : rows) {
+    SCOPED_TRACE(b.name);
+    KernelList* l = ListCreate();
+    ListAppend(l, ProfileOf({b.loop}));
+    SetPocketStep(params, b.step);
+    EXPECT_EQ(ContourParallelPocket(l, params, path), b.want);
+    EXPECT_EQ(ToolPathCommandCount(path), 0);
+    ListDestroyWith(l, FreeProfileData);
+  }
+  // A lopsided bow tie has area left: it must still end.
+  KernelList* l = ListCreate();
+  ListAppend(l, ProfileOf({PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 4}})}));
+  SetPocketStep(params, 0.5);
+  const int r = ContourParallelPocket(l, params, path);
+  EXPECT_TRUE(r == 1 || r == kPocketNoPasses) << r;
+  ListDestroyWith(l, FreeProfileData);
+  FreeToolPath(path);
+  FreePocketParams(params);
+  EXPECT_EQ(EdgeLiveCount(), edges) << "nothing leaks";
+}
+
+}  // namespace
+}  // namespace kernel
