@@ -1,5 +1,9 @@
 #include "cadlib/ci_dwg_codes.h"
 
+#include "cadlib/ci_code_pages.h"
+#include "cadlib/ci_stream.h"
+#include "cadlib/ci_unicode.h"
+
 #include <cmath>
 
 namespace cadlib {
@@ -113,12 +117,26 @@ int GetBTITypeByEntTypeEx(int64_t code) {
     case 2147483647: return 15; default: return 0;
   }
 }
-std::string GetNameByEntTypeEx(int64_t code) {
-  static const char* const names[16] = {"UNKNOW", "CONSTRUCTION", "DIMCONSTRUCTION", "COMPLEX", "COMPLEX BROAD",
-                                        "COMPLEX LINEAR", "ELEMENT", "ELEMENT BROAD", "ELEMENT LINEAR",
-                                        "ELEMENT CARVED", "ELEMENT MODIFIER", "AREA OBJECTS", "AREAS UNION",
-                                        "LABEL", "DIMLABEL", "BLOCK PATTERN"};
-  return names[GetBTITypeByEntTypeEx(code)];
+const char* const sEntNamesEx[16] = {"UNKNOW", "CONSTRUCTION", "DIMCONSTRUCTION", "COMPLEX",
+                                     "COMPLEX BROAD", "COMPLEX LINEAR", "ELEMENT", "ELEMENT BROAD",
+                                     "ELEMENT LINEAR", "ELEMENT CARVED", "ELEMENT MODIFIER",
+                                     "AREA OBJECTS", "AREAS UNION", "LABEL", "DIMLABEL",
+                                     "BLOCK PATTERN"};
+std::string GetNameByEntTypeEx(int64_t code) { return sEntNamesEx[GetBTITypeByEntTypeEx(code)]; }
+
+std::string ciDXFCodePageName(int codePage) {
+  if (codePage == 0) codePage = cnstSystemCodePage;
+  std::string name = GetDWGCPNameByCodePage(codePage);
+  return name.empty() ? "ANSI_" + std::to_string(codePage) : name;
+}
+
+uint32_t GetCrc32FromStream(TStream& stream) {
+  stream.Seek(0, soBeginning);
+  std::string bytes;
+  char buf[65536];
+  int32_t n;
+  while ((n = stream.Read(buf, int32_t(sizeof buf))) > 0) bytes.append(buf, std::size_t(n));
+  return CRC32(bytes.data(), 0, bytes.size());
 }
 int32_t CheckInt32Range(int64_t v) {
   if (v > 2147483647) return 2147483647;

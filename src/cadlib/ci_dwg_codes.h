@@ -15,6 +15,11 @@ enum TciDWGVersion : uint8_t {
 };
 extern const int arDWGCodePages[61];
 extern const char* const ciDimensionArrowTypeNames[22];
+/// Names of the extended entity types by type number (GetBTITypeByEntTypeEx):
+/// 0 "UNKNOW", 1 "CONSTRUCTION", 2 "DIMCONSTRUCTION", ... 15 "BLOCK PATTERN".
+extern const char* const sEntNamesEx[16];
+
+class TStream;
 
 struct TciDWGHandle {
   uint64_t Value = 0;
@@ -22,6 +27,11 @@ struct TciDWGHandle {
 };
 
 int ciCodePageFromDWG(int n);
+/// The $DWGCODEPAGE name of a code page (0: the system page); "ANSI_" and
+/// the number when no name is known.
+std::string ciDXFCodePageName(int codePage);
+/// CRC-32 of the whole stream from its start; the position is left at the end.
+uint32_t GetCrc32FromStream(TStream& stream);
 /// `systemCodePage` stands for the locale's code page (932 here).
 int ciDWGCodePageFromCP(int codePage, bool useSystem);
 std::string ciDWGVerToString(int version);

@@ -3,6 +3,7 @@
 
 #include "cadlib/ci_comparer.h"
 #include "cadlib/ci_dwg_codes.h"
+#include "cadlib/ci_stream.h"
 #include "cadlib/ci_sort.h"
 #include "cadlib/ci_text.h"
 #include "cadlib/ci_typed_lists.h"
@@ -245,6 +246,17 @@ TEST(CiDwgCodes, CodePagesHandlesAndChecksums) {
   EXPECT_EQ(DimSubclassNum(5), 5);
   EXPECT_EQ(GetNameByEntTypeEx(255), "DIMCONSTRUCTION");
   EXPECT_EQ(GetNameByEntTypeEx(99), "UNKNOW");
+  EXPECT_EQ(GetNameByEntTypeEx(8), "ELEMENT MODIFIER");
+  EXPECT_STREQ(sEntNamesEx[GetBTITypeByEntTypeEx(2147483647)], "BLOCK PATTERN");
+  EXPECT_EQ(ciDXFCodePageName(1252), "ANSI_1252");
+  EXPECT_EQ(ciDXFCodePageName(0), "ANSI_932");
+  EXPECT_EQ(ciDXFCodePageName(28592), "iso8859-2");
+  EXPECT_EQ(ciDXFCodePageName(12345), "ANSI_12345");
+  TMemoryStream stream(std::string(100000, 'q') + "abc");
+  stream.Seek(17, soBeginning);
+  uint32_t whole = CRC32(stream.Bytes().data(), 0, stream.Bytes().size());
+  EXPECT_EQ(GetCrc32FromStream(stream), whole);
+  EXPECT_EQ(stream.Position(), int64_t(stream.Bytes().size()));
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ void SwapByte(uint8_t& a, uint8_t& b) { std::swap(a, b); }
 void SwapDoubles(double& a, double& b) { std::swap(a, b); }
 void SwapUInt64(uint64_t& a, uint64_t& b) { std::swap(a, b); }
 void SwapPointers(void*& a, void*& b) { std::swap(a, b); }
+void SwapObjects(TObject*& a, TObject*& b) { std::swap(a, b); }
 void SwapPoints(TPoint& a, TPoint& b) { std::swap(a, b); }
 void SwapFPoints(TFPoint& a, TFPoint& b) { std::swap(a, b); }
 void SwapF2DPoints(TF2DPoint& a, TF2DPoint& b) { std::swap(a, b); }

@@ -41,6 +41,7 @@ void SwapByte(uint8_t& a, uint8_t& b);
 void SwapDoubles(double& a, double& b);
 void SwapUInt64(uint64_t& a, uint64_t& b);
 void SwapPointers(void*& a, void*& b);
+void SwapObjects(TObject*& a, TObject*& b);
 void SwapPoints(TPoint& a, TPoint& b);
 void SwapFPoints(TFPoint& a, TFPoint& b);
 void SwapF2DPoints(TF2DPoint& a, TF2DPoint& b);

@@ -1,0 +1,119 @@
+#include "cadlib/ci_properties.h"
+
+#include <gtest/gtest.h>
+
+#include "cadlib/ci_xml.h"
+
+namespace cadlib {
+namespace {
+
+const TClassInfo kLine{"TciDXFLine", TciListObject::StaticClass()};
+const TClassInfo kArc{"Tci2DArc", TciListObject::StaticClass()};
+const TClassInfo kEllipse{"TciCADEllipse", TciListObject::StaticClass()};
+
+// A model class that handles "Layer" and counts what it was told.
+class TestLine : public TciListObject {
+ public:
+  static TClass StaticClass() { return &kLine; }
+  TClass ClassType() const override { return StaticClass(); }
+  std::string layer;
+  bool loaded = false;
+  std::string value = "v";
+  std::string GetStrValue() const override { return value; }
+  bool SetStrValue(const std::string& t) override {
+    value = t;
+    return true;
+  }
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool, TciNode*) override {
+    if (type.Id != GetXMLId("Layer")) return -1;
+    layer = node->GetValueAsStr();
+    return 0;
+  }
+  void EntityLoaded() override { loaded = true; }
+};
+
+TEST(ModelObjects, NamesAndDescriptions) {
+  const TClassInfo plain{"Foo", nullptr};
+  const TClassInfo obj{"TciObject", nullptr};
+  EXPECT_EQ(GetPropertyName(&kLine), "Line");
+  EXPECT_EQ(GetPropertyName(&kArc), "hArc");
+  EXPECT_EQ(GetPropertyName(&kEllipse), "Ellipse");
+  EXPECT_EQ(GetPropertyName(&obj), "Object");
+  EXPECT_EQ(GetPropertyName(&plain), "Foo");
+  EXPECT_EQ(GetXMLName(&kLine), "cstLine");
+  EXPECT_EQ(XMLDescription(&kLine), "Represents a Line in a Drawing Database.");
+  EXPECT_EQ(XMLDescription(&kArc), "Represents a hArc in a Drawing Database.");
+  EXPECT_EQ(XMLDescription(&kEllipse), "Represents an Ellipse in a Drawing Database.");
+
+  EXPECT_EQ(GetXMLId("LINEWEIGHT"), xmlLineWeight);
+  EXPECT_EQ(GetXMLId("subentities"), xmlSubEntities);
+  EXPECT_EQ(GetXMLId("Pattern"), xmlUndefined);  // the table spells "Pattren"
+  EXPECT_EQ(GetXMLId("RadDefPoint"), 204);
+  EXPECT_EQ(GetXMLId(""), xmlUndefined);
+  EXPECT_EQ(GetXMLId(GetXMLIdName(xmlClassId)), xmlUndefined);
+}
+
+TEST(ModelObjects, RegistriesAndPropertyLists) {
+  AddClass(&kLine, [] { return static_cast<TciObject*>(new TestLine); });
+  EXPECT_EQ(GetClass("LINE"), &kLine);
+  EXPECT_EQ(GetClass("line"), &kLine);
+  EXPECT_EQ(GetClassByName("cstLine"), &kLine);
+  EXPECT_EQ(GetClassByName("cstline"), nullptr);  // XML names are exact
+  TciXMLType t = GetXMLType("cstLine");
+  EXPECT_EQ(t.Id, xmlClassId);
+  EXPECT_EQ(t.Class, &kLine);
+  EXPECT_EQ(GetXMLType("Color").Id, GetXMLId("Color"));
+
+  std::vector<TciObject*> list;
+  TestLine a, b;
+  TciListObject::AddProperty(list, &a, opAddIfNotExist);
+  TciListObject::AddProperty(list, &b, opAddIfNotExist);
+  EXPECT_EQ(list.size(), 1u);
+  TciListObject::AddProperty(list, &b, opAdd);
+  EXPECT_EQ(list.size(), 2u);
+  a.value = "copied";
+  std::vector<TciObject*> owned;
+  TciListObject::AddPropertyCopy(owned, &a);
+  ASSERT_EQ(owned.size(), 1u);
+  EXPECT_NE(owned[0], &a);
+  EXPECT_EQ(owned[0]->GetStrValue(), "copied");
+  EXPECT_EQ(IndexOfProperty(owned, &kLine), 0);
+  TciObject::RemoveProperty(owned, &kLine);
+  EXPECT_TRUE(owned.empty());
+  EXPECT_EQ(a.GetEnumType(), opObject);
+}
+
+TEST(ModelObjects, FromXmlReportsWhatItDoesNotKnow) {
+  TciParser p;
+  p.SetDebugInfo(true);
+  ASSERT_TRUE(p.LoadFromString("<cstLine Layer=\"0\" Bogus=\"1\"><SubEntities/><Mystery/></cstLine>"));
+  auto* src = static_cast<TciNode*>(p.Root()->GetNode(0));
+  TestLine line;
+  TciNode report;
+  EXPECT_EQ(line.FromXML(src, &report), 0);
+  EXPECT_EQ(line.layer, "0");
+  EXPECT_TRUE(line.loaded);
+  ASSERT_EQ(report.GetChildNodeCount(), 1);
+  TciNodeSample* collected = report.GetChildNode(0);
+  EXPECT_EQ(collected->GetName(), "cstLine");
+  ASSERT_EQ(collected->GetChildNodeCount(), 2);  // Bogus and Mystery; SubEntities is handled
+  TciNodeSample* first = collected->GetChildNode(0);
+  EXPECT_EQ(first->GetName(), "Unsupported");
+  EXPECT_EQ(GetAttributeStr(first, "Attribute", ""), "Bogus");
+  EXPECT_TRUE(first->HasAttribute("ErrorPosition"));
+  EXPECT_EQ(GetAttributeStr(collected->GetChildNode(1), "Child", ""), "Mystery");
+
+  TciNode quiet;
+  TestLine clean;
+  ASSERT_TRUE(p.LoadFromString("<cstLine Layer=\"A\"/>"));
+  EXPECT_EQ(clean.FromXML(static_cast<TciNode*>(p.Root()->GetNode(0)), &quiet), 0);
+  EXPECT_EQ(quiet.GetChildNodeCount(), 0);  // nothing to report: no collecting node
+
+  TciNode parent;
+  TciNode* written = clean.ToXML(&parent, 0);
+  EXPECT_EQ(written->GetName(), "cstLine");
+  EXPECT_EQ(parent.GetChildNodeCount(), 1);
+}
+
+}  // namespace
+}  // namespace cadlib
