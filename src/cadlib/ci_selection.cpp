@@ -183,6 +183,74 @@ void TciSelectionMatrix::GetElements(int x, int y, std::vector<void*>& out, bool
   }
 }
 
+// ---- snap matrix ----
+
+void TciSnapMatrix::Resize(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  Clear();
+  cells_.assign(std::size_t(width_) * std::size_t(height_), nullptr);
+}
+
+void TciSnapMatrix::Clear() {
+  std::fill(cells_.begin(), cells_.end(), nullptr);
+  count_ = 0;
+}
+
+void TciSnapMatrix::ClearRect(const TRect& r) {
+  if (cells_.empty()) return;
+  int l = std::max(std::min(r.Left, r.Right), 0), rt = std::min(std::max(r.Left, r.Right), width_ - 1);
+  int t = std::max(std::min(r.Top, r.Bottom), 0), b = std::min(std::max(r.Top, r.Bottom), height_ - 1);
+  // Both ends count: a one-cell rectangle empties that cell; a rectangle
+  // outside the grid empties nothing.
+  for (int x = l; x <= rt; ++x)
+    for (int y = t; y <= b; ++y) cells_[std::size_t(x) * std::size_t(height_) + std::size_t(y)] = nullptr;
+}
+
+TSnapData* TciSnapMatrix::GetCell(int x, int y) const {
+  return IsCellValid(x, y) ? cells_[std::size_t(x) * std::size_t(height_) + std::size_t(y)] : nullptr;
+}
+
+void TciSnapMatrix::SetCell(int x, int y, TSnapData* record) {
+  if (!IsCellValid(x, y)) return;
+  TSnapData*& cell = cells_[std::size_t(x) * std::size_t(height_) + std::size_t(y)];
+  void* keep = nullptr;
+  if (cell) keep = (record && record->Entity == cell->Entity) ? cell->PrevEntity : cell->Entity;
+  cell = record;
+  if (!record) return;
+  if (!record->PrevEntity && keep != record->Entity) record->PrevEntity = keep;
+}
+
+TSnapData* TciSnapMatrix::ReleaseCell(int x, int y) {
+  if (!IsCellValid(x, y)) return nullptr;
+  TSnapData*& cell = cells_[std::size_t(x) * std::size_t(height_) + std::size_t(y)];
+  TSnapData* old = cell;
+  cell = nullptr;
+  return old;
+}
+
+TSnapData* TciSnapMatrix::CreateNewData() {
+  std::size_t page = std::size_t(count_) / cnstSnapMemoryCash;
+  if (page >= pages_.size()) pages_.push_back(std::make_unique<TSnapData[]>(cnstSnapMemoryCash));
+  TSnapData* r = &pages_[page][std::size_t(count_) % cnstSnapMemoryCash];
+  ++count_;
+  return r;
+}
+
+TPoint TciSnapMatrix::IndexOf(const TSnapData* record) const {
+  for (std::size_t i = 0; i < cells_.size(); ++i)
+    if (cells_[i] == record)
+      return TPoint{int32_t(i / std::size_t(height_)), int32_t(i % std::size_t(height_))};
+  return TPoint{-1, -1};
+}
+
+bool TciSnapMatrix::RemoveData(const TSnapData* record, TPoint& position) {
+  position = IndexOf(record);
+  if (position.X < 0) return false;
+  ClearCell(position.X, position.Y);
+  return true;
+}
+
 // ---- contour tracing ----
 
 TBmpTraversal::TBmpTraversal() = default;

@@ -76,6 +76,52 @@ class TciSelectionMatrix : public TObject {
   std::unique_ptr<std::vector<void*>> markers_;
 };
 
+/// One snap point registered on a pixel.
+struct TSnapData {
+  void* Entity = nullptr;        // the entity that owns the snap point
+  void* PrevEntity = nullptr;    // the entity that held the cell before
+  uint32_t Modes = 0;            // the object snap modes it answers
+  void* Insert = nullptr;        // the innermost insert being expanded
+  TFPoint Point, Point2;
+};
+
+/// One cell per pixel holding the snap record last registered there;
+/// records come from pages of cnstSnapMemoryCash that are reused after
+/// Clear.
+class TciSnapMatrix : public TObject {
+ public:
+  TciSnapMatrix() { Resize(1, 1); }
+  /// Values below 1 become 1; clears every cell.
+  void Resize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  /// Empties every cell and starts handing out records from the first page.
+  void Clear();
+  /// Empties the cells of the rectangle (normalised, cut to the grid).
+  void ClearRect(const TRect& r);
+  bool IsCellValid(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  TSnapData* GetCell(int x, int y) const;
+  /// Stores the record; the record's PrevEntity keeps the last other
+  /// entity that had a point on this pixel. Null empties the cell.
+  void SetCell(int x, int y, TSnapData* record);
+  void ClearCell(int x, int y) { SetCell(x, y, nullptr); }
+  /// Empties the cell; the record that was there (it stays in the store).
+  TSnapData* ReleaseCell(int x, int y);
+  /// The next free record (not cleared).
+  TSnapData* CreateNewData();
+  /// The first cell in storage order (column by column) holding the
+  /// record, (-1, -1) when none.
+  TPoint IndexOf(const TSnapData* record) const;
+  bool RemoveData(const TSnapData* record, TPoint& position);
+  int RecordCount() const { return count_; }
+
+ private:
+  int width_ = 1, height_ = 1;
+  std::vector<TSnapData*> cells_;  // cell (x, y) at x * height + y
+  std::vector<std::unique_ptr<TSnapData[]>> pages_;
+  int count_ = 0;
+};
+
 enum TPixelOrient : uint8_t { poLeft, poTop, poRight, poBottom };
 enum TPixelSide : uint8_t { ps4, s1, s2, ps3, psIn, psOut, psEnt };
 

@@ -74,6 +74,49 @@ TEST(SelectionMatrix, SpiralAndFillabilitySearches) {
   EXPECT_EQ(g.FoundPoint().X, 0);
 }
 
+TEST(SnapMatrix, CellsRecordsAndPreviousEntities) {
+  TciSnapMatrix m;
+  m.Resize(0, 5);
+  EXPECT_EQ(m.Width(), 1);
+  m.Resize(4, 3);
+  int e1 = 0, e2 = 0;
+  TSnapData* a = m.CreateNewData();
+  *a = TSnapData{};
+  a->Entity = &e1;
+  m.SetCell(2, 1, a);
+  TSnapData* b = m.CreateNewData();
+  *b = TSnapData{};
+  b->Entity = &e2;
+  m.SetCell(2, 1, b);
+  EXPECT_EQ(b->PrevEntity, &e1);
+  TSnapData* c = m.CreateNewData();
+  *c = TSnapData{};
+  c->Entity = &e2;
+  m.SetCell(2, 1, c);
+  EXPECT_EQ(c->PrevEntity, &e1);  // a second record by E2 keeps E1
+  EXPECT_EQ(m.GetCell(2, 1), c);
+  EXPECT_EQ(m.GetCell(9, 9), nullptr);
+  m.SetCell(9, 9, a);  // ignored
+  TPoint at = m.IndexOf(c);
+  EXPECT_EQ(at.X, 2);
+  EXPECT_EQ(at.Y, 1);
+  m.SetCell(0, 0, a);
+  m.ClearRect(TRect{2, 1, 2, 1});
+  EXPECT_EQ(m.GetCell(2, 1), nullptr);
+  EXPECT_EQ(m.GetCell(0, 0), a);  // only the rectangle's cell
+  EXPECT_EQ(m.ReleaseCell(0, 0), a);
+  EXPECT_FALSE(m.RemoveData(a, at));
+  EXPECT_EQ(at.X, -1);
+
+  for (int i = m.RecordCount(); i < 10001; ++i) m.CreateNewData();
+  TSnapData* second = m.CreateNewData();  // from a second page
+  m.Clear();
+  EXPECT_EQ(m.RecordCount(), 0);
+  EXPECT_EQ(m.CreateNewData(), a);  // pages are reused
+  for (int i = 1; i < 10001; ++i) m.CreateNewData();
+  EXPECT_EQ(m.CreateNewData(), second);
+}
+
 // A frame of entity pixels from (2, 2) to (12, 12) in a 20 x 20 raster.
 void Frame(TciSelectionMatrix& m, void* element) {
   m.AddElement(element, teEntity);
