@@ -1,0 +1,1168 @@
+#include "cadlib/ci_model.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <unordered_set>
+
+#include "cadlib/ci_boxes.h"
+#include "cadlib/ci_colors.h"
+#include "cadlib/ci_names.h"
+#include "cadlib/ci_vector.h"
+#include "cadlib/ci_xml.h"
+
+namespace cadlib {
+
+namespace {
+
+const TClassInfo kEntity{"TciDXFEntity", TciListObject::StaticClass()};
+const TClassInfo kObjectEntity{"TciDXFObjectEntity", &kEntity};
+const TClassInfo kGroup{"TciDXFGroup", &kObjectEntity};
+const TClassInfo kNamedGroup{"TciDXFNamedGroup", &kGroup};
+const TClassInfo kSection{"TciDXFSection", &kNamedGroup};
+const TClassInfo kTable{"TciDXFTable", &kNamedGroup};
+const TClassInfo kOwneredItem{"TciDXFOwneredItem", &kObjectEntity};
+const TClassInfo kLayer{"TciDXFLayer", &kOwneredItem};
+const TClassInfo kLineType{"TciDXFLineType", &kOwneredItem};
+const TClassInfo kLine{"TciDXFLine", &kObjectEntity};
+const TClassInfo kBlock{"TciDXFBlock", &kNamedGroup};
+const TClassInfo kInsert{"TciDXFInsert", &kObjectEntity};
+const TClassInfo kLayout{"TciDXFLayout", &kOwneredItem};
+const TClassInfo kConverter{"TciDXFConverter", &kNamedGroup};
+
+bool IsA(const TciDXFEntity* e, TClass cls) {
+  if (!e) return false;
+  for (TClass c = e->ClassType(); c; c = c->Parent)
+    if (c == cls) return true;
+  return false;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+bool SameText(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+
+bool IsSpecialColor(uint32_t c) { return c == clCADByLayer || c == clCADByBlock; }
+
+uint32_t LayerColor(const TciDXFLayer* l) { return l->GetColor(); }
+
+// Colours in XML: an index as its number, a true colour as "RGB(r,g,b)".
+std::string ColorToText(const TciColorCAD& c) {
+  if (c.Active == acIndexColor) return std::to_string(int32_t(c.Color));
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "RGB(%u,%u,%u)", c.Color & 0xFF, (c.Color >> 8) & 0xFF,
+                (c.Color >> 16) & 0xFF);
+  return buf;
+}
+bool TextToColor(const std::string& s, TciColorCAD& c) {
+  unsigned r, g, b;
+  if (std::sscanf(s.c_str(), "RGB(%u,%u,%u)", &r, &g, &b) == 3) {
+    if (r > 255 || g > 255 || b > 255) return false;
+    c = MakeColorCAD(acRGBColor, r | (g << 8) | (b << 16));
+    return true;
+  }
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  // A negative index marks a layer that is off.
+  if (s.empty() || *end || v < -257 || v > 257) return false;
+  c = MakeColorCAD(acIndexColor, uint32_t(v));
+  return true;
+}
+
+std::string PointText(const TFPoint& p) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.17g,%.17g,%.17g", p.X, p.Y, p.Z);
+  return buf;
+}
+bool TextPoint(const std::string& s, TFPoint& p) {
+  double x, y, z = 0;
+  int n = std::sscanf(s.c_str(), "%lf,%lf,%lf", &x, &y, &z);
+  if (n < 2) return false;
+  p = {x, y, z};
+  return true;
+}
+std::string DoubleText(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+bool TextDouble(const std::string& s, double& v) {
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return !s.empty() && !*end && std::isfinite(v);
+}
+std::string HandleText(uint64_t h) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "$%llX", static_cast<unsigned long long>(h));
+  return buf;
+}
+bool TextHandle(const std::string& s, uint64_t& h) {
+  if (s.size() < 2 || s[0] != '$' || s.size() > 17) return false;
+  char* end = nullptr;
+  h = std::strtoull(s.c_str() + 1, &end, 16);
+  return !*end;
+}
+std::string AttrText(TciNodeSample* n) { return n->GetValueAsStr(); }
+
+TFRect Union(TFRect a, const TFRect& b) {
+  if (IsBadRect(b)) return a;
+  if (IsBadRect(a)) return b;
+  a.Left = std::min(a.Left, b.Left);
+  a.Right = std::max(a.Right, b.Right);
+  a.Bottom = std::min(a.Bottom, b.Bottom);
+  a.Top = std::max(a.Top, b.Top);
+  a.Z1 = std::min(a.Z1, b.Z1);
+  a.Z2 = std::max(a.Z2, b.Z2);
+  return a;
+}
+
+// The box of the eight corners of a box under a matrix.
+TFRect BoxXMat(const TFRect& r, const TFMatrix& m) {
+  if (IsBadRect(r)) return r;
+  TFRect out = BadRect();
+  for (int i = 0; i < 8; ++i) {
+    TFPoint p{(i & 1) ? r.Right : r.Left, (i & 2) ? r.Top : r.Bottom, (i & 4) ? r.Z2 : r.Z1};
+    p = FPointXMat(p, m);
+    TFRect pr{p.X, p.Y, p.Z, p.X, p.Y, p.Z};
+    out = Union(out, pr);
+  }
+  return out;
+}
+
+bool IsLayer0(const TciDXFLayer* l) { return l && l->GetName() == "0"; }
+
+}  // namespace
+
+double TciLines::PatternLength() const {
+  double s = 0;
+  for (double d : Elements) s += std::fabs(d);
+  return s;
+}
+
+TciLines* DefaultLines() {
+  static TciLines lines;
+  return &lines;
+}
+
+// ---- TciDXFEntity ----
+
+TClass TciDXFEntity::StaticClass() { return &kEntity; }
+
+TciDXFConverter* TciDXFEntity::GetConverter() const {
+  TciDXFEntity* o = GetOwner();
+  return o ? o->GetConverter() : nullptr;
+}
+
+bool TciDXFEntity::GetVisible() const {
+  TciDXFLayer* l = GetLayer();
+  if (l && (l->GetFrozen() || !l->GetVisible())) return false;
+  return GetVisibility();
+}
+
+int TciDXFEntity::IndexOfEntity(const TciDXFEntity* e) const {
+  for (int i = GetCount() - 1; i >= 0; --i)
+    if (GetEntity(i) == e) return i;
+  return -1;
+}
+
+int TciDXFEntity::IndexOfName(const std::string& name) const {
+  std::string u = Upper(name);
+  for (int i = GetCount() - 1; i >= 0; --i) {
+    TciDXFEntity* e = GetEntity(i);
+    if (e && Upper(e->GetName()) == u) return i;
+  }
+  return -1;
+}
+
+int TciDXFEntity::IndexOfHandle(uint64_t handle) const {
+  for (int i = GetCount() - 1; i >= 0; --i) {
+    TciDXFEntity* e = GetEntity(i);
+    if (e && e->GetHandle() == handle) return i;
+  }
+  return -1;
+}
+
+TciDXFEntity* TciDXFEntity::FindEntByName(const std::string& name) const {
+  int i = IndexOfName(name);
+  return i < 0 ? nullptr : GetEntity(i);
+}
+
+TciDXFEntity* TciDXFEntity::FindEntByHandle(uint64_t handle, bool recursive) const {
+  int i = IndexOfHandle(handle);
+  if (i >= 0) return GetEntity(i);
+  if (!recursive) return nullptr;
+  // The tree is owned top-down, so the search ends; an explicit stack keeps
+  // deep trees off the call stack.
+  std::vector<const TciDXFEntity*> stack{this};
+  while (!stack.empty()) {
+    const TciDXFEntity* e = stack.back();
+    stack.pop_back();
+    for (int k = e->GetCount() - 1; k >= 0; --k) {
+      TciDXFEntity* c = e->GetEntity(k);
+      if (!c) continue;
+      if (c->GetHandle() == handle) return c;
+      if (c->GetCount() > 0) stack.push_back(c);
+    }
+  }
+  return nullptr;
+}
+
+bool TciDXFEntity::RemoveEntity(TciDXFEntity* e) {
+  bool removed = false;
+  for (int i = IndexOfEntity(e); i >= 0; i = IndexOfEntity(e)) {
+    DeleteEntity(i);
+    removed = true;
+  }
+  return removed;
+}
+
+int TciDXFEntity::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                         const TciCADEntityProc&) {
+  return IsInvoke(conv) ? proc(this) : 0;
+}
+
+bool TciDXFEntity::IsInvoke(TciDXFConverter* conv) const {
+  if (!conv || conv->ImportMode != imImport || !conv->ClipActive) return true;
+  TFRect box = GetBox();
+  if (IsBadRect(box) || IsBadRect(conv->ClipRect)) return false;
+  TFRect t = conv->Params ? BoxXMat(box, conv->Params->Matrix) : box;
+  return IntersectFRect2D(conv->ClipRect, t) != -1;
+}
+
+void TciDXFEntity::Loaded(TciDXFConverter* conv) {
+  if (conv) conv->SetHandle(this);
+  SetConverter(conv);
+  LoadedInternal(conv);
+}
+
+std::string TciDXFEntity::EntName() const {
+  std::string n = ClassName();
+  return Upper(n.size() > 6 ? n.substr(6) : n);
+}
+
+uint32_t TciDXFEntity::GetColor() const { return ConvertColorCADToRGB(GetColorCAD()); }
+
+int TciDXFEntity::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = 0;
+  bool help = modes & xmCallHelp;
+  if (GetLineWeight() != fLineWeightByLayer || help) {
+    node->AddAttribNV("LineWeight", DoubleText(GetLineWeight()));
+    ++n;
+  }
+  if (GetHandle() != 0 || help) {
+    node->AddAttribNV("Handle", HandleText(GetHandle()));
+    ++n;
+  }
+  if (GetFlags() != 0 || help) {
+    node->AddAttribNV("Flags", std::to_string(GetFlags()));
+    ++n;
+  }
+  if (help) {
+    node->AddAttribNV("LineType", "");
+    ++n;
+  } else if (GetLineType() && GetLineType()->GetName() != "BYLAYER") {
+    node->AddAttribNV("LineType", GetLineType()->GetName());
+    ++n;
+  }
+  return n;
+}
+
+int TciDXFEntity::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool, TciNode* report) {
+  std::string v = AttrText(node);
+  switch (type.Id) {
+    case xmlLineWeight: {
+      double w;
+      if (!TextDouble(v, w)) return 1;
+      if (w >= 0 || w == fLineWeightByLayer || w == fLineWeightByBlock || w == fLineWeightDefault) {
+        SetLineWeight(w);
+        return 0;
+      }
+      if (report) report->AddChildNV("Error", "")->AddAttribNV("LineWeight", "The lineweight value is out of range.");
+      return 1;
+    }
+    case xmlFlags:
+      SetFlags(int32_t(std::strtol(v.c_str(), nullptr, 10)));
+      return 0;
+    case 5: {  // LineType
+      TciDXFConverter* c = GetConverter();
+      if (c) SetLineType(c->LTypeByName(v));
+      return 0;
+    }
+    case 7: {  // Handle
+      uint64_t h;
+      if (!TextHandle(v, h)) return 1;
+      SetHandle(h);
+      return 0;
+    }
+    default:
+      return -1;
+  }
+}
+
+TciNode* TciDXFEntity::ToXML(TciNode* parent, uint32_t modes) {
+  TciNode* node = TciListObject::ToXML(parent, modes);
+  ToXMLSubEntities(node, modes);
+  return node;
+}
+
+void TciDXFEntity::ToXMLSubEntities(TciNode* node, uint32_t modes) {
+  if (!(modes & xmAddSubEntities) || GetCount() == 0) return;
+  TciNode* into = (modes & xmlNoSubEntitiesNode) ? node : node->AddChildNV("SubEntities", "");
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetEntity(i)) GetEntity(i)->ToXML(into, modes);
+}
+
+int TciDXFEntity::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
+  for (int i = 0; i < node->GetChildNodeCount(); ++i) {
+    TciNodeSample* c = node->GetChildNode(i);
+    if (c->GetNodeType() != ntElement) continue;
+    TciDXFEntity* found = nullptr;
+    uint64_t h = 0;
+    TciNodeSample* ha = c->GetAttributeByName("Handle");
+    if (ha && TextHandle(AttrText(ha), h) && h != 0) found = FindEntByHandle(h, false);
+    TciNodeSample* na = c->GetAttributeByName("Name");
+    // A named item that already exists (the default tables, sections and
+    // layouts of a new converter) is read into, whatever its handle.
+    if (!found && na && !AttrText(na).empty()) {
+      TciDXFEntity* byName = FindEntByName(AttrText(na));
+      if (byName && byName->GetNodeName() == c->GetName()) found = byName;
+    }
+    if (found) {
+      found->SetConverter(GetConverter());
+      found->FromXML(static_cast<TciNode*>(c), report);
+      continue;
+    }
+    TClass cls = GetClassByXMLName(c->GetName());
+    TciObjectFactory f = cls ? GetClassFactory(cls) : nullptr;
+    TciObject* obj = f ? f() : nullptr;
+    auto* e = dynamic_cast<TciDXFEntity*>(obj);
+    if (!e) {
+      delete obj;
+      TciListObject::AddErrorUnsupported(report, true, c);
+      continue;
+    }
+    e->SetConverter(GetConverter());
+    if (AddEntity(e) < 0) {
+      // Named items are added once their name is known.
+      if (e->FromXML(static_cast<TciNode*>(c), report) != 0 || AddEntity(e) < 0) delete e;
+      continue;
+    }
+    if (e->FromXML(static_cast<TciNode*>(c), report) != 0) {
+      RemoveEntity(e);
+      delete e;
+    }
+  }
+  return 0;
+}
+
+void TciDXFEntity::EntityLoaded() {
+  if (GetConverter()) Loaded(GetConverter());
+}
+
+// ---- TciDXFObjectEntity ----
+
+TClass TciDXFObjectEntity::StaticClass() { return &kObjectEntity; }
+
+TciDXFConverter* TciDXFObjectEntity::GetConverter() const {
+  return conv_ ? conv_ : TciDXFEntity::GetConverter();
+}
+
+TciLines* TciDXFObjectEntity::GetLines() const {
+  // "BYBLOCK" answers its own empty pattern; the walk's record carries the
+  // block's pattern for the callers that resolve it.
+  if (ltype_ && ltype_->GetName() != "BYLAYER") return ltype_->GetLines();
+  if (layer_) return layer_->GetLines();
+  return DefaultLines();
+}
+
+void TciDXFObjectEntity::LoadedInternal(TciDXFConverter* conv) {
+  if (!ltype_ && conv) ltype_ = conv->LTypeByName("BYLAYER");
+}
+
+int TciDXFObjectEntity::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFEntity::ToXMLNode(node, modes);
+  bool help = modes & xmCallHelp;
+  if (ltscale_ != 1.0 || help) {
+    node->AddAttribNV("LineTypeScale", DoubleText(ltscale_));
+    ++n;
+  }
+  if (layer_ || help) {
+    node->AddAttribNV("Layer", layer_ && !help ? layer_->GetName() : "");
+    ++n;
+  }
+  if (!(color_.Active == acIndexColor && color_.Color == 256) || help) {
+    node->AddAttribNV("Color", ColorToText(color_));
+    ++n;
+  }
+  return n;
+}
+
+int TciDXFObjectEntity::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                    TciNode* report) {
+  int r = TciDXFEntity::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  std::string v = AttrText(node);
+  switch (type.Id) {
+    case 3:  // LineTypeScale
+      return TextDouble(v, ltscale_) ? 0 : 1;
+    case 4: {  // Layer
+      TciDXFConverter* c = GetConverter();
+      if (c && !v.empty()) layer_ = c->LayerByName(v);
+      return 0;
+    }
+    case 9:  // Color
+      return TextToColor(v, color_) ? 0 : 1;
+    default:
+      return -1;
+  }
+}
+
+// ---- groups ----
+
+TClass TciDXFGroup::StaticClass() { return &kGroup; }
+
+TciDXFGroup::~TciDXFGroup() { Clear(true); }
+
+TciDXFEntity* TciDXFGroup::GetEntity(int i) const {
+  return i >= 0 && i < int(items_.size()) ? items_[std::size_t(i)] : nullptr;
+}
+
+bool TciDXFGroup::InsertEntity(int index, TciDXFEntity* e) {
+  if (!e || index < 0 || index > int(items_.size())) return false;
+  items_.insert(items_.begin() + index, e);
+  e->SetOwner(this);
+  return true;
+}
+
+TciDXFEntity* TciDXFGroup::DeleteEntity(int i) {
+  if (i < 0 || i >= int(items_.size())) return nullptr;
+  TciDXFEntity* e = items_[std::size_t(i)];
+  items_.erase(items_.begin() + i);
+  if (e && e->GetOwner() == this) e->SetOwner(nullptr);
+  return e;
+}
+
+void TciDXFGroup::Clear(bool free) {
+  std::vector<TciDXFEntity*> items;
+  items.swap(items_);
+  if (free)
+    for (auto it = items.rbegin(); it != items.rend(); ++it) delete *it;
+}
+
+int TciDXFGroup::Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                         const TciCADEntityProc& finish) {
+  int r = -1;
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (items_[i]) r = items_[i]->Invoke(conv, proc, finish);
+  return r;
+}
+
+TFRect TciDXFGroup::GetBox() const {
+  TFRect box = BadRect();
+  for (TciDXFEntity* e : items_)
+    if (e) box = Union(box, e->GetBox());
+  return box;
+}
+
+TClass TciDXFNamedGroup::StaticClass() { return &kNamedGroup; }
+
+int TciDXFNamedGroup::ToXMLNode(TciNode* node, uint32_t modes) {
+  node->AddAttribNV("Name", name_);
+  return TciDXFObjectEntity::ToXMLNode(node, modes) + 1;
+}
+
+int TciDXFNamedGroup::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                  TciNode* report) {
+  if (type.Id == 6) {
+    name_ = AttrText(node);
+    return 0;
+  }
+  return TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
+}
+
+TClass TciDXFSection::StaticClass() { return &kSection; }
+TClass TciDXFTable::StaticClass() { return &kTable; }
+
+bool TciDXFTable::InsertEntity(int index, TciDXFEntity* e) {
+  if (!e || e->GetName().empty() || IndexOfName(e->GetName()) >= 0) return false;
+  return TciDXFNamedGroup::InsertEntity(index, e);
+}
+
+// ---- table items ----
+
+TClass TciDXFOwneredItem::StaticClass() { return &kOwneredItem; }
+
+int TciDXFOwneredItem::ToXMLNode(TciNode* node, uint32_t modes) {
+  node->AddAttribNV("Name", name_);
+  return TciDXFObjectEntity::ToXMLNode(node, modes) + 1;
+}
+
+int TciDXFOwneredItem::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                   TciNode* report) {
+  if (type.Id == 6) {
+    name_ = AttrText(node);
+    return 0;
+  }
+  return TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
+}
+
+std::string CheckStandartNames(const std::string& name) {
+  std::string u = Upper(name);
+  return u == "BYLAYER" || u == "BYBLOCK" || u == "CONTINUOUS" ? u : name;
+}
+
+TClass TciDXFLayer::StaticClass() { return &kLayer; }
+TClass TciDXFLineType::StaticClass() { return &kLineType; }
+
+bool TciDXFLayer::GetIsPlotting() const { return Upper(name_) != "DEFPOINTS" && plotting_; }
+
+void TciDXFLayer::SetName(const std::string& n) {
+  name_ = n;
+  if (n == "*ADSK_CONSTRAINTS") SetFrozen(true);
+}
+
+TciLines* TciDXFLayer::GetLines() const { return ltype_ ? ltype_->GetLines() : DefaultLines(); }
+
+void TciDXFLayer::LoadedInternal(TciDXFConverter* conv) {
+  if (color_.Active == acIndexColor && int32_t(color_.Color) < 0) {
+    color_.Color = uint32_t(-int32_t(color_.Color));
+    visible_ = false;
+  }
+  if (ltype_ && conv) {
+    std::string u = Upper(ltype_->GetName());
+    if (u == "BYLAYER" || u == "BYBLOCK") ltype_ = conv->LTypeByName("CONTINUOUS");
+  }
+  if (name_ == "*ADSK_CONSTRAINTS") SetFrozen(true);
+}
+
+int TciDXFLayer::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFOwneredItem::ToXMLNode(node, modes);
+  node->AddAttribNV("Visible", visible_ ? "1" : "0");
+  node->AddAttribNV("Locked", GetLocked() ? "1" : "0");
+  node->AddAttribNV("Frozen", GetFrozen() ? "1" : "0");
+  node->AddAttribNV("FrozenByNewViewPort", (flags_ & 2) ? "1" : "0");
+  node->AddAttribNV("XrefLink", GetXrefLink() ? "1" : "0");
+  node->AddAttribNV("IsPlotting", plotting_ ? "1" : "0");
+  return n + 6;
+}
+
+int TciDXFLayer::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                             TciNode* report) {
+  std::string name = GetXMLIdName(type.Id);
+  if (name == "Name" && !IsNameCorrect(AttrText(node))) {
+    if (report) report->AddChildNV("Error", "")->AddAttribNV("Name", "Not the correct name.");
+    return 1;
+  }
+  int r = TciDXFOwneredItem::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  std::string v = AttrText(node);
+  if (v != "0" && v != "1") return -1;
+  bool on = v == "1";
+  if (name == "Visible") visible_ = on;
+  else if (name == "Locked") SetLocked(on);
+  else if (name == "Frozen") SetFrozen(on);
+  else if (name == "FrozenByNewViewPort") flags_ = on ? flags_ | 2 : flags_ & ~2;
+  else if (name == "XrefLink") SetXrefLink(on);
+  else if (name == "IsPlotting") plotting_ = on;
+  else return -1;
+  return 0;
+}
+
+void TciDXFLineType::LoadedInternal(TciDXFConverter*) {
+  if (Upper(name_) == "CONTINUOUS") lines_.Elements.clear();
+}
+
+int TciDXFLineType::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFOwneredItem::ToXMLNode(node, modes);
+  std::string s;
+  for (double d : lines_.Elements) s += (s.empty() ? "" : " ") + DoubleText(d);
+  if (!s.empty() || (modes & xmCallHelp)) {
+    node->AddAttribNV("Lines", s);
+    ++n;
+  }
+  return n;
+}
+
+int TciDXFLineType::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                TciNode* report) {
+  int r = TciDXFOwneredItem::FromXMLNode(type, node, isChild, report);
+  if (r != -1 || type.Id != GetXMLId("Lines")) return r;
+  std::string s = AttrText(node);
+  std::vector<double> v;
+  std::size_t p = 0;
+  while (p < s.size()) {
+    std::size_t q = s.find(' ', p);
+    if (q == std::string::npos) q = s.size();
+    double d;
+    if (q > p) {
+      if (!TextDouble(s.substr(p, q - p), d)) return 1;
+      v.push_back(d);
+    }
+    p = q + 1;
+  }
+  lines_.Elements = std::move(v);
+  return 0;
+}
+
+// ---- lines ----
+
+TClass TciDXFLine::StaticClass() { return &kLine; }
+
+TFRect TciDXFLine::GetBox() const {
+  TFRect r{Point1.X, Point1.Y, Point1.Z, Point1.X, Point1.Y, Point1.Z};
+  return Union(r, TFRect{Point2.X, Point2.Y, Point2.Z, Point2.X, Point2.Y, Point2.Z});
+}
+
+int TciDXFLine::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFObjectEntity::ToXMLNode(node, modes);
+  node->AddAttribNV("Point1", PointText(Point1));
+  node->AddAttribNV("Point2", PointText(Point2));
+  return n + 2;
+}
+
+int TciDXFLine::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                            TciNode* report) {
+  int r = TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (type.Id == GetXMLId("Point1")) return TextPoint(AttrText(node), Point1) ? 0 : 1;
+  if (type.Id == GetXMLId("Point2")) return TextPoint(AttrText(node), Point2) ? 0 : 1;
+  return -1;
+}
+
+// ---- blocks and inserts ----
+
+TClass TciDXFBlock::StaticClass() { return &kBlock; }
+
+bool TciDXFBlock::Refers(const TciDXFBlock* target) const {
+  std::unordered_set<const TciDXFBlock*> seen{this};
+  std::vector<const TciDXFBlock*> todo{this};
+  while (!todo.empty()) {
+    const TciDXFBlock* b = todo.back();
+    todo.pop_back();
+    for (int i = 0; i < b->GetCount(); ++i) {
+      auto* ins = dynamic_cast<TciDXFInsert*>(b->GetEntity(i));
+      const TciDXFBlock* nb = ins ? ins->GetBlock() : nullptr;
+      if (!nb) continue;
+      if (nb == target) return true;
+      if (seen.insert(nb).second) todo.push_back(nb);
+    }
+  }
+  return false;
+}
+
+bool TciDXFBlock::InsertEntity(int index, TciDXFEntity* e) {
+  if (auto* ins = dynamic_cast<TciDXFInsert*>(e)) {
+    TciDXFBlock* b = ins->GetBlock();
+    if (b && (b == this || b->Refers(this))) return false;
+  }
+  return TciDXFNamedGroup::InsertEntity(index, e);
+}
+
+int TciDXFBlock::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFNamedGroup::ToXMLNode(node, modes);
+  node->AddAttribNV("BasePoint", PointText(BasePoint));
+  return n + 1;
+}
+
+int TciDXFBlock::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                             TciNode* report) {
+  int r = TciDXFNamedGroup::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (type.Id == GetXMLId("BasePoint")) return TextPoint(AttrText(node), BasePoint) ? 0 : 1;
+  return -1;
+}
+
+TClass TciDXFInsert::StaticClass() { return &kInsert; }
+
+bool TciDXFInsert::SetBlock(TciDXFBlock* b) {
+  auto* holder = dynamic_cast<TciDXFBlock*>(GetOwner());
+  if (b && holder && (b == holder || b->Refers(holder))) return false;
+  block_ = b;
+  blockName_ = b ? b->GetName() : std::string();
+  return true;
+}
+
+TFMatrix TciDXFInsert::GetMatrix() const {
+  TFPoint base = block_ ? block_->BasePoint : TFPoint{};
+  TFMatrix m = FMatByTranslate(-base.X, -base.Y, -base.Z);
+  m = FMatXMat(m, FMatByScales(Scale));
+  if (Angle != 0) m = FMatXMat(m, FMatByAngle(Angle));
+  return FMatXMat(m, FMatByTranslate(Point));
+}
+
+TciDXFLayer* TciDXFInsert::RealLayer() const {
+  const TciDXFInsert* i = this;
+  TciDXFLayer* l = nullptr;
+  for (int guard = 0; i && guard <= cnstMaxInsertDepth; i = i->outer_, ++guard) {
+    l = i->GetLayer();
+    if (l && !IsLayer0(l)) return l;
+  }
+  return l;
+}
+
+TFRect TciDXFInsert::BoxAt(int depth) const {
+  if (!block_ || walking_ || depth > cnstMaxInsertDepth) return BadRect();
+  walking_ = true;
+  TFRect box = BadRect();
+  for (int i = 0; i < block_->GetCount(); ++i) {
+    TciDXFEntity* e = block_->GetEntity(i);
+    auto* ins = dynamic_cast<TciDXFInsert*>(e);
+    TFRect b = ins ? ins->BoxAt(depth + 1) : (e ? e->GetBox() : BadRect());
+    box = Union(box, b);
+  }
+  walking_ = false;
+  return BoxXMat(box, GetMatrix());
+}
+
+TFRect TciDXFInsert::GetBox() const { return BoxAt(0); }
+
+int TciDXFInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                         const TciCADEntityProc& finish) {
+  if (!conv || !conv->Params || !conv->ExpandInserts || !block_)
+    return TciDXFEntity::Invoke(conv, proc, finish);
+  TciCADIterate& p = *conv->Params;
+  int depth = 0;
+  for (const TciDXFInsert* i = p.Insert; i && depth <= cnstMaxInsertDepth; i = i->outer_) ++depth;
+  if (walking_ || depth >= cnstMaxInsertDepth) {
+    ++conv->CycleErrors;
+    return -1;
+  }
+  if (!IsInvoke(conv)) return 0;
+  const TciCADIterate saved = p;
+  outer_ = p.Insert;
+  TFMatrix m = GetMatrix();
+  p.Matrix = FMatXMat(m, p.Matrix);
+  p.XMat = FMatXMat(m, p.XMat);
+  p.Insert = this;
+  p.Color = GetColor();
+  p.ScaleX = p.ScaleY = 0;
+  p.Rotated = int32_t(IsRotatedFMat(p.Matrix, false)) & 0x7F;
+  if (!(GetLineType() && SameText(GetLineType()->GetName(), "BYBLOCK"))) p.Lines = GetLines();
+  walking_ = true;
+  int r = block_->Iterate(conv, proc, finish);
+  walking_ = false;
+  p = saved;
+  if (finish) finish(this);
+  return r;
+}
+
+void TciDXFInsert::Link(TciDXFConverter* conv) {
+  if (!block_ && conv && !blockName_.empty()) {
+    TciDXFBlock* b = conv->BlockByName(blockName_);
+    if (b) SetBlock(b);  // refused when it would close a cycle
+  }
+}
+
+int TciDXFInsert::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFObjectEntity::ToXMLNode(node, modes);
+  node->AddAttribNV("BlockName", block_ ? block_->GetName() : blockName_);
+  node->AddAttribNV("Point", PointText(Point));
+  node->AddAttribNV("Scale", PointText(Scale));
+  node->AddAttribNV("Angle", DoubleText(Angle));
+  return n + 4;
+}
+
+int TciDXFInsert::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                              TciNode* report) {
+  int r = TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  std::string v = AttrText(node);
+  if (type.Id == GetXMLId("BlockName")) {
+    blockName_ = v;
+    block_ = nullptr;
+    return 0;
+  }
+  if (type.Id == GetXMLId("Point")) return TextPoint(v, Point) ? 0 : 1;
+  if (type.Id == GetXMLId("Scale")) return TextPoint(v, Scale) ? 0 : 1;
+  if (type.Id == GetXMLId("Angle")) return TextDouble(v, Angle) ? 0 : 1;
+  return -1;
+}
+
+// ---- layouts ----
+
+TClass TciDXFLayout::StaticClass() { return &kLayout; }
+
+int TciDXFLayout::Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                          const TciCADEntityProc& finish) {
+  if (!conv || !conv->Params) return -1;
+  TciCADIterate& p = *conv->Params;
+  p.Insert = nullptr;
+  p.XMat = cnstIdentityMat;
+  p.Color = clCADByLayer;
+  p.ScaleX = p.ScaleY = 0;
+  p.Lines = DefaultLines();
+  if (!block_) {
+    block_ = conv->AddBlock(name_ == "Model" ? "*MODEL_SPACE" : "*PAPER_SPACE" + name_);
+    blockName_ = block_ ? block_->GetName() : std::string();
+  }
+  return block_ ? block_->Iterate(conv, proc, finish) : -1;
+}
+
+int TciDXFLayout::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFOwneredItem::ToXMLNode(node, modes);
+  node->AddAttribNV("PaperSpaceBlock", block_ ? block_->GetName() : blockName_);
+  return n + 1;
+}
+
+int TciDXFLayout::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                              TciNode* report) {
+  int r = TciDXFOwneredItem::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (type.Id == GetXMLId("PaperSpaceBlock")) {
+    blockName_ = AttrText(node);
+    block_ = nullptr;
+    return 0;
+  }
+  return -1;
+}
+
+void TciDXFLayout::Link(TciDXFConverter* conv) {
+  if (!block_ && conv && !blockName_.empty()) block_ = conv->AddBlock(blockName_);
+}
+
+// ---- converter ----
+
+TClass TciDXFConverter::StaticClass() { return &kConverter; }
+
+TciDXFConverter::TciDXFConverter() {
+  RegisterModelClasses();
+  Init();
+}
+
+TciDXFSection* TciDXFConverter::NewSection(TciDXFEntity* owner, const std::string& name) {
+  auto* e = new TciDXFSection;
+  e->SetName(name);
+  e->SetConverter(this);
+  owner->AddEntity(e);
+  SetHandle(e);
+  return e;
+}
+
+void TciDXFConverter::Init() {
+  name_ = "SECTIONS";
+  tables_ = NewSection(this, "TABLES");
+  objects_ = NewSection(this, "OBJECTS");
+  blocks_ = NewSection(this, "BLOCKS");
+  NewSection(objects_, "MLINESTYLES");
+  NewSection(objects_, "LAYOUTS");
+  NewSection(objects_, "IMAGEDEFS");
+  AddLayout("Model");
+  AddLayout("Layout1");
+}
+
+TciDXFConverter::~TciDXFConverter() {
+  // Layouts and inserts point at blocks; the sections go in one clear.
+  Clear(true);
+}
+
+TciDXFTable* TciDXFConverter::Table(const std::string& name, bool create) {
+  auto* t = dynamic_cast<TciDXFTable*>(tables_->FindEntByName(name));
+  if (t || !create) return t;
+  t = new TciDXFTable;
+  t->SetName(name);
+  t->SetConverter(this);
+  // Line types come before layers, which refer to them.
+  int at = tables_->GetCount();
+  if (SameText(name, "LTYPE")) at = 0;
+  tables_->InsertEntity(at, t);
+  SetHandle(t);
+  return t;
+}
+
+TciDXFLayer* TciDXFConverter::LayerByName(const std::string& name) {
+  TciDXFTable* t = Table("LAYER", true);
+  if (auto* l = dynamic_cast<TciDXFLayer*>(t->FindEntByName(name))) return l;
+  if (name.empty()) return nullptr;
+  auto* l = new TciDXFLayer;
+  l->SetName(name);
+  l->SetConverter(this);
+  if (!t->InsertEntity(t->GetCount(), l)) {
+    delete l;
+    return nullptr;
+  }
+  SetHandle(l);
+  return l;
+}
+
+TciDXFLineType* TciDXFConverter::LTypeByName(const std::string& name) {
+  TciDXFTable* t = Table("LTYPE", false);
+  return t ? dynamic_cast<TciDXFLineType*>(t->FindEntByName(name)) : nullptr;
+}
+
+TciDXFLineType* TciDXFConverter::AddLineType(const std::string& name,
+                                             const std::vector<double>& pattern) {
+  if (TciDXFLineType* lt = LTypeByName(name)) return lt;
+  if (name.empty()) return nullptr;
+  TciDXFTable* t = Table("LTYPE", true);
+  auto* lt = new TciDXFLineType;
+  lt->SetName(name);
+  lt->Lines().Elements = pattern;
+  lt->SetConverter(this);
+  t->InsertEntity(t->GetCount(), lt);
+  SetHandle(lt);
+  return lt;
+}
+
+TciDXFBlock* TciDXFConverter::BlockByName(const std::string& name) const {
+  return dynamic_cast<TciDXFBlock*>(blocks_->FindEntByName(name));
+}
+
+TciDXFBlock* TciDXFConverter::AddBlock(const std::string& name) {
+  if (TciDXFBlock* b = BlockByName(name)) return b;
+  if (name.empty()) return nullptr;
+  auto* b = new TciDXFBlock;
+  b->SetName(name);
+  b->SetConverter(this);
+  blocks_->AddEntity(b);
+  SetHandle(b);
+  return b;
+}
+
+int TciDXFConverter::LayoutsCount() const {
+  TciDXFEntity* s = objects_->FindEntByName("LAYOUTS");
+  return s ? s->GetCount() : 0;
+}
+
+TciDXFLayout* TciDXFConverter::GetLayout(int i) const {
+  auto* s = dynamic_cast<TciDXFSection*>(objects_->FindEntByName("LAYOUTS"));
+  return s ? dynamic_cast<TciDXFLayout*>(s->GetEntity(i)) : nullptr;
+}
+
+TciDXFLayout* TciDXFConverter::AddLayout(const std::string& name) {
+  auto* s = dynamic_cast<TciDXFSection*>(objects_->FindEntByName("LAYOUTS"));
+  if (!s || name.empty()) return nullptr;
+  auto* l = new TciDXFLayout;
+  l->SetName(name);
+  l->SetConverter(this);
+  s->AddEntity(l);
+  SetHandle(l);
+  l->SetPaperSpaceBlock(
+      AddBlock(s->GetCount() == 1 ? "*MODEL_SPACE"
+                                  : s->GetCount() == 2 ? "*PAPER_SPACE"
+                                                       : "*PAPER_SPACE" + std::to_string(s->GetCount() - 3)));
+  return l;
+}
+
+bool TciDXFConverter::DeleteLayout(TciDXFLayout* layout) {
+  auto* s = dynamic_cast<TciDXFSection*>(objects_->FindEntByName("LAYOUTS"));
+  int i = s ? s->IndexOfEntity(layout) : -1;
+  if (i <= 0) return false;
+  s->DeleteEntity(i);
+  return true;
+}
+
+int TciDXFConverter::GetIndexHandle(const std::string& text) {
+  std::size_t at = text.find('@');
+  if (at == std::string::npos) return -1;
+  long long n = 0;
+  std::size_t k = at + 1;
+  for (; k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); ++k)
+    if (n < 1000) n = n * 10 + (text[k] - '0');
+  return n >= 200 ? 201 : int(n);
+}
+
+bool TciDXFConverter::CheckHandle(uint64_t& handle) {
+  if (handle == 0) {
+    handle = ++seed_;
+    return true;
+  }
+  if (handle > seed_) seed_ = handle;
+  return false;
+}
+
+void TciDXFConverter::SetHandle(TciDXFEntity* e) {
+  if (!e || e == this) return;  // the drawing itself has no handle
+  uint64_t h = e->GetHandle();
+  if (CheckHandle(h)) e->SetHandle(h);
+}
+
+int TciDXFConverter::Iterate(const TciCADEntityProc& proc, const TciCADEntityProc& finish,
+                             TciCADIterate& params) {
+  Params = &params;
+  params.Insert = nullptr;
+  params.XMat = cnstIdentityMat;
+  params.Color = clCADByLayer;
+  params.ScaleX = params.ScaleY = 0;
+  TciDXFLayout* model = GetLayout(0);
+  TciDXFBlock* b = model ? model->GetPaperSpaceBlock() : nullptr;
+  return b ? b->Iterate(this, proc, finish) : -1;
+}
+
+TFRect TciDXFConverter::IteratedExtents(int layout) {
+  TciDXFLayout* l = GetLayout(layout);
+  TFRect box = BadRect();
+  if (!l) return box;
+  TciCADIterate rec;
+  TciCADIterate* saved = Params;
+  bool expand = ExpandInserts;
+  Params = &rec;
+  ExpandInserts = true;
+  l->Iterate(this, [&](TciDXFEntity* e) {
+    box = Union(box, BoxXMat(e->GetBox(), rec.Matrix));
+    return 0;
+  }, nullptr);
+  Params = saved;
+  ExpandInserts = expand;
+  return box;
+}
+
+void TciDXFConverter::LinkAll() {
+  std::vector<TciDXFEntity*> stack{this};
+  while (!stack.empty()) {
+    TciDXFEntity* e = stack.back();
+    stack.pop_back();
+    if (e != this) e->Link(this);
+    for (int i = e->GetCount() - 1; i >= 0; --i)
+      if (e->GetEntity(i)) stack.push_back(e->GetEntity(i));
+  }
+}
+
+int TciDXFConverter::ToXMLNode(TciNode* node, uint32_t) {
+  node->AddAttribNV("Handle", HandleText(seed_));
+  return 1;
+}
+
+int TciDXFConverter::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool, TciNode*) {
+  if (type.Id == 7) {
+    uint64_t h;
+    if (!TextHandle(AttrText(node), h)) return 1;
+    if (h > seed_) seed_ = h;
+    return 0;
+  }
+  return -1;
+}
+
+int TciDXFConverter::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
+  TciDXFEntity::FromXMLSubEntities(node, report);
+  LinkAll();
+  return 0;
+}
+
+std::string TciDXFConverter::SaveToXML() {
+  TciParser parser;
+  parser.AddDeclaration("1.0", "UTF-8");
+  TciNode* root = parser.CreateRootNode("cadlib", "");
+  ToXML(root, xmAddSubEntities);
+  return parser.SaveToString();
+}
+
+bool TciDXFConverter::LoadFromXML(const std::string& text, TciNode* report) {
+  TciParser parser;
+  if (!parser.LoadFromString(text)) return false;
+  TciNodeList* roots = parser.Root();
+  for (int i = 0; i < roots->Count(); ++i) {
+    auto* r = dynamic_cast<TciNode*>(roots->GetNode(i));
+    if (!r || r->GetNodeType() != ntElement) continue;
+    auto* c = dynamic_cast<TciNode*>(r->GetChildByName(GetNodeName()));
+    if (!c) return false;
+    Clear(true);
+    tables_ = blocks_ = objects_ = nullptr;
+    seed_ = 0;
+    Init();
+    return FromXML(c, report) == 0;
+  }
+  return false;
+}
+
+void RegisterModelClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    AddClass(TciDXFSection::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSection); });
+    AddClass(TciDXFTable::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFTable); });
+    AddClass(TciDXFLayer::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayer); });
+    AddClass(TciDXFLineType::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLineType); });
+    AddClass(TciDXFLine::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLine); });
+    AddClass(TciDXFBlock::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFBlock); });
+    AddClass(TciDXFInsert::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFInsert); });
+    AddClass(TciDXFLayout::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayout); });
+  });
+}
+
+// ---- effective attributes ----
+
+void DoScale2D(TciCADIterate& p) {
+  if (p.ScaleX != 0 || p.ScaleY != 0) return;
+  const auto& M = p.Matrix.M;
+  double r0x = M[0][0], r0y = M[0][1], r0z = M[0][2];
+  double r1x = M[1][0], r1y = M[1][1], r1z = M[1][2];
+  p.ScaleX = float(std::sqrt(r0x * r0x + r0y * r0y + r0z * r0z));
+  p.ScaleY = float(std::sqrt(r1x * r1x + r1y * r1y + r1z * r1z));
+  if (std::fabs(p.ScaleX) < 1e-10) p.ScaleX = 0;
+  if (r0y * r1x > r0x * r1y) p.ScaleX = -p.ScaleX;
+  p.Angle = float(Degree(std::atan2(r0y, r0x)));
+}
+
+TciDXFLayer* EntLayer(const TciDXFEntity* e, const TciDXFInsert* insert) {
+  TciDXFLayer* l = e ? e->GetLayer() : nullptr;
+  if (!insert) return l;
+  if (l && !IsLayer0(l)) return l;
+  return insert->RealLayer();
+}
+
+uint32_t EntColor(const TciDXFEntity* e, const TciDXFInsert* insert) {
+  uint32_t c = e->GetColor();
+  TciDXFLayer* l = nullptr;
+  if (insert && IsSpecialColor(c)) {
+    l = EntLayer(e, insert);
+    if (!l) return c;
+    if (c == clCADByLayer && !IsLayer0(l)) c = LayerColor(l);
+    if (IsSpecialColor(c)) {
+      TciDXFLayer* m = nullptr;
+      int guard = 0;
+      for (const TciDXFInsert* i = insert; i && guard <= cnstMaxInsertDepth;
+           i = i->OuterInsert(), ++guard) {
+        if (c == clCADByBlock) c = i->GetColor();
+        m = EntLayer(i, nullptr);
+        if (c == clCADByLayer && m && !IsLayer0(m)) c = LayerColor(m);
+        if (!IsSpecialColor(c)) break;
+      }
+      if (m && c == clCADByLayer) c = LayerColor(m);
+    }
+  } else {
+    l = e->GetLayer();
+  }
+  if (c == clCADByLayer && l) c = LayerColor(l);
+  if (IsSpecialColor(c)) c = clCADForeground;
+  return c;
+}
+
+double EntLineWeight(const TciDXFEntity* e, const TciDXFInsert* insert) {
+  double w = e->GetLineWeight();
+  if (w >= 0) return w;
+  if (w < -2) w = 0;
+  TciDXFLayer* l = e->GetLayer();
+  if (!l) return w;
+  if (w < 0 && w != -2 && w != -3) w = -1;
+  if (w == -1 && !IsLayer0(l)) w = l->GetLineWeight();
+  if ((w == -1 || w == -2) && insert) {
+    if (w == -1 && !IsLayer0(l)) {
+      w = l->GetLineWeight();
+    } else {
+      int guard = 0;
+      for (const TciDXFInsert* i = insert; i && guard <= cnstMaxInsertDepth;
+           i = i->OuterInsert(), ++guard) {
+        if (w == -2) w = i->GetLineWeight();
+        TciDXFLayer* il = i->GetLayer();
+        if (w == -1 && il && !IsLayer0(il)) w = il->GetLineWeight();
+        if (w != -1 && w != -2) break;
+      }
+    }
+  }
+  if (w == -1) w = l->GetLineWeight();
+  if (w == -1 || w == -2 || w == -3) w = 0;
+  return w;
+}
+
+uint8_t EntStyle(const TciDXFEntity* e) {
+  if (!IsA(e, TciDXFObjectEntity::StaticClass())) return 0;
+  const TciLines* lines = e->GetLines();
+  if (!lines || lines->IsSolid()) return 0;
+  float d0 = float(lines->Elements[0]), d1 = float(lines->Elements[1]);
+  if (d0 == 0 || std::fabs(d1 / d0) > 0.25f) return 2;
+  if (lines->Elements.size() >= 3 && std::fabs(float(lines->Elements[2]) / d0) <= 0.125f) return 3;
+  return 1;
+}
+
+}  // namespace cadlib

@@ -1,0 +1,469 @@
+#pragma once
+// The drawing model: the entity tree (entities, groups, tables, sections,
+// layers, line types, blocks, inserts, layouts), the converter that holds
+// one drawing, the layout walk with its iteration record, the resolution of
+// effective layer, colour, line weight and pen style, and the XML form.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cadlib/ci_properties.h"
+#include "cadlib/ci_types.h"
+
+namespace cadlib {
+
+class TciDXFConverter;
+class TciDXFLayer;
+class TciDXFLineType;
+class TciDXFInsert;
+class TciDXFBlock;
+class TciNode;
+class TciNodeSample;
+
+/// A line pattern: dash lengths (positive dash, negative gap, 0 dot).
+class TciLines {
+ public:
+  std::vector<double> Elements;
+  bool IsSolid() const { return Elements.size() < 2; }
+  double PatternLength() const;
+};
+/// The shared solid pattern of entities without a line type.
+TciLines* DefaultLines();
+
+enum TciEntityKind : uint8_t { ekEntity, ekLine, ekInsert, ekGroup };
+
+using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
+
+/// The walk's record: where the visited entity lands and which insert
+/// holds it.
+struct TciCADIterate {
+  TFMatrix Matrix = cnstIdentityMat;
+  TFMatrix SpaceMatrix = cnstIdentityMat;
+  TciDXFInsert* Insert = nullptr;
+  TFMatrix XMat = cnstIdentityMat;
+  uint32_t Color = clCADByLayer;
+  float ScaleX = 0, ScaleY = 0, Angle = 0;
+  int32_t Rotated = 0;
+  TciLines* Lines = nullptr;
+};
+
+// XML writing modes.
+constexpr uint32_t xmAddSubEntities = 1;
+constexpr uint32_t xmlNoSubEntitiesNode = 4;
+constexpr uint32_t xmCallHelp = 8;
+
+/// Root of the model: every operation has a neutral default.
+class TciDXFEntity : public TciListObject {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  ~TciDXFEntity() override = default;
+
+  virtual TciDXFEntity* GetOwner() const { return nullptr; }
+  virtual void SetOwner(TciDXFEntity*) {}
+  virtual TciDXFConverter* GetConverter() const;
+  virtual void SetConverter(TciDXFConverter*) {}
+  virtual uint64_t GetHandle() const { return 0; }
+  virtual void SetHandle(uint64_t) {}
+  virtual std::string GetName() const { return EntName(); }
+  virtual void SetName(const std::string&) {}
+  virtual TciDXFLayer* GetLayer() const { return nullptr; }
+  virtual void SetLayer(TciDXFLayer*) {}
+  virtual TciDXFLineType* GetLineType() const { return nullptr; }
+  virtual void SetLineType(TciDXFLineType*) {}
+  virtual TciColorCAD GetColorCAD() const { return cnstColorCADByLayer; }
+  virtual void SetColorCAD(const TciColorCAD&) {}
+  virtual double GetLineWeight() const { return fLineWeightByLayer; }
+  virtual void SetLineWeight(double) {}
+  virtual double GetLineTypeScale() const { return 1.0; }
+  virtual int32_t GetFlags() const { return 0; }
+  virtual void SetFlags(int32_t) {}
+  virtual bool GetVisibility() const { return true; }
+  /// False on a frozen or switched-off layer.
+  virtual bool GetVisible() const;
+  virtual TFRect GetBox() const { return BadRect(); }
+  virtual TciLines* GetLines() const { return DefaultLines(); }
+  virtual TciEntityKind GetEntType() const { return ekEntity; }
+  virtual bool IsInsert() const { return false; }
+
+  // Children.
+  virtual int GetCount() const { return 0; }
+  virtual TciDXFEntity* GetEntity(int) const { return nullptr; }
+  virtual bool InsertEntity(int, TciDXFEntity*) { return false; }
+  /// Takes the child out (not freed); nil for a bad index.
+  virtual TciDXFEntity* DeleteEntity(int) { return nullptr; }
+  virtual void Clear(bool /*free*/) {}
+  int AddEntity(TciDXFEntity* e) { return InsertEntity(GetCount(), e) ? GetCount() - 1 : -1; }
+  int IndexOfEntity(const TciDXFEntity* e) const;
+  int IndexOfName(const std::string& name) const;
+  int IndexOfHandle(uint64_t handle) const;
+  TciDXFEntity* FindEntByName(const std::string& name) const;
+  TciDXFEntity* FindEntByHandle(uint64_t handle, bool recursive) const;
+  bool RemoveEntity(TciDXFEntity* e);
+
+  /// One walk step: Proc(Self) when the clip test lets it through.
+  virtual int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                     const TciCADEntityProc& finish);
+  virtual bool IsInvoke(TciDXFConverter* conv) const;
+  /// Resolves references after reading.
+  virtual void Link(TciDXFConverter*) {}
+  /// Registers the handle, takes the converter, then the class's own step.
+  void Loaded(TciDXFConverter* conv);
+  virtual void LoadedInternal(TciDXFConverter*) {}
+  /// The kind name: the upper-case class name without "TciDXF".
+  std::string EntName() const;
+  /// The colour as a Windows code (the three special codes for ByLayer,
+  /// ByBlock and foreground).
+  uint32_t GetColor() const;
+
+  // XML.
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+  int FromXMLSubEntities(TciNodeSample* node, TciNode* report) override;
+  TciNode* ToXML(TciNode* parent, uint32_t modes) override;
+  void EntityLoaded() override;
+  virtual void ToXMLSubEntities(TciNode* node, uint32_t modes);
+};
+
+/// An entity that keeps its own attributes.
+class TciDXFObjectEntity : public TciDXFEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFEntity* GetOwner() const override { return owner_; }
+  void SetOwner(TciDXFEntity* o) override { owner_ = o; }
+  TciDXFConverter* GetConverter() const override;
+  void SetConverter(TciDXFConverter* c) override { conv_ = c; }
+  uint64_t GetHandle() const override { return handle_; }
+  void SetHandle(uint64_t h) override { handle_ = h; }
+  TciDXFLayer* GetLayer() const override { return layer_; }
+  void SetLayer(TciDXFLayer* l) override { layer_ = l; }
+  TciDXFLineType* GetLineType() const override { return ltype_; }
+  void SetLineType(TciDXFLineType* l) override { ltype_ = l; }
+  TciColorCAD GetColorCAD() const override { return color_; }
+  void SetColorCAD(const TciColorCAD& c) override { color_ = c; }
+  double GetLineWeight() const override { return weight_; }
+  void SetLineWeight(double w) override { weight_ = w; }
+  double GetLineTypeScale() const override { return ltscale_; }
+  void SetLineTypeScale(double s) { ltscale_ = s; }
+  int32_t GetFlags() const override { return flags_; }
+  void SetFlags(int32_t f) override { flags_ = f; }
+  /// The line type's pattern unless it is "BYLAYER", else the layer's,
+  /// else the solid default.
+  TciLines* GetLines() const override;
+  /// Without a line type, the converter's "BYLAYER" one.
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ protected:
+  TciDXFEntity* owner_ = nullptr;
+  TciDXFConverter* conv_ = nullptr;
+  uint64_t handle_ = 0;
+  TciDXFLayer* layer_ = nullptr;
+  TciDXFLineType* ltype_ = nullptr;
+  TciColorCAD color_ = cnstColorCADByLayer;
+  double weight_ = fLineWeightByLayer;
+  double ltscale_ = 1.0;
+  int32_t flags_ = 0;
+};
+
+/// A container that owns its children.
+class TciDXFGroup : public TciDXFObjectEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  ~TciDXFGroup() override;
+  TciEntityKind GetEntType() const override { return ekGroup; }
+  int GetCount() const override { return int(items_.size()); }
+  TciDXFEntity* GetEntity(int i) const override;
+  bool InsertEntity(int index, TciDXFEntity* e) override;
+  TciDXFEntity* DeleteEntity(int i) override;
+  void Clear(bool free) override;
+  /// Each child's Invoke in order; the last result, -1 without children.
+  virtual int Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                      const TciCADEntityProc& finish);
+  /// The union of the children's boxes (bad when none has one).
+  TFRect GetBox() const override;
+
+ protected:
+  std::vector<TciDXFEntity*> items_;
+};
+
+/// A group with a name of its own (tables, sections, blocks, layouts).
+class TciDXFNamedGroup : public TciDXFGroup {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  std::string GetName() const override { return name_; }
+  void SetName(const std::string& n) override { name_ = n; }
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ protected:
+  std::string name_;
+};
+
+class TciDXFSection : public TciDXFNamedGroup {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+/// A table: named items, one per name ignoring case.
+class TciDXFTable : public TciDXFNamedGroup {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  /// Refuses an item whose name is already there.
+  bool InsertEntity(int index, TciDXFEntity* e) override;
+};
+
+/// A named table item.
+class TciDXFOwneredItem : public TciDXFObjectEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  std::string GetName() const override { return name_; }
+  void SetName(const std::string& n) override { name_ = n; }
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ protected:
+  std::string name_;
+};
+
+/// "BYLAYER", "BYBLOCK" and "CONTINUOUS" in any letter case in upper case;
+/// other names unchanged.
+std::string CheckStandartNames(const std::string& name);
+
+class TciDXFLayer : public TciDXFOwneredItem {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFLayer() { color_ = MakeColorCAD(acIndexColor, 7); weight_ = fLineWeightDefault; }
+  /// Flag bits: 1 frozen, 2 frozen in new viewports, 4 locked, 16 xref link.
+  bool GetFrozen() const { return flags_ & 1; }
+  void SetFrozen(bool v) { flags_ = v ? flags_ | 1 : flags_ & ~1; }
+  bool GetLocked() const { return flags_ & 4; }
+  void SetLocked(bool v) { flags_ = v ? flags_ | 4 : flags_ & ~4; }
+  bool GetXrefLink() const { return flags_ & 16; }
+  /// Sets or clears bits 16 and 32 together.
+  void SetXrefLink(bool v) { flags_ = v ? flags_ | 48 : flags_ & ~48; }
+  bool GetVisible() const override { return visible_; }
+  void SetVisible(bool v) { visible_ = v; }
+  /// False for "DEFPOINTS" in any letter case.
+  bool GetIsPlotting() const;
+  void SetIsPlotting(bool v) { plotting_ = v; }
+  void SetName(const std::string& n) override;
+  TciLines* GetLines() const override;
+  /// A negative colour switches the layer off; a "BYLAYER" or "BYBLOCK"
+  /// line type becomes "CONTINUOUS".
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ private:
+  bool visible_ = true;
+  bool plotting_ = true;
+};
+
+class TciDXFLineType : public TciDXFOwneredItem {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  void SetName(const std::string& n) override { name_ = CheckStandartNames(n); }
+  /// "CONTINUOUS" loses its elements: it is always solid.
+  void LoadedInternal(TciDXFConverter* conv) override;
+  TciLines* GetLines() const override { return const_cast<TciLines*>(&lines_); }
+  TciLines& Lines() { return lines_; }
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ private:
+  TciLines lines_;
+};
+
+class TciDXFLine : public TciDXFObjectEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekLine; }
+  TFPoint Point1, Point2;
+  TFRect GetBox() const override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+};
+
+/// A block: a named group of entities drawn relative to its base point.
+class TciDXFBlock : public TciDXFNamedGroup {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TFPoint BasePoint;
+  /// Refuses an insert that would make the block contain itself.
+  bool InsertEntity(int index, TciDXFEntity* e) override;
+  /// True when this block, through its inserts, holds `target` (bounded).
+  bool Refers(const TciDXFBlock* target) const;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+};
+
+/// Nesting deeper than this many inserts is not walked.
+constexpr int cnstMaxInsertDepth = 64;
+
+class TciDXFInsert : public TciDXFObjectEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekInsert; }
+  bool IsInsert() const override { return true; }
+  TciDXFBlock* GetBlock() const { return block_; }
+  /// Refuses (false) a block that holds, directly or deeper, the block
+  /// that owns this insert.
+  bool SetBlock(TciDXFBlock* b);
+  TFPoint Point;
+  TFPoint Scale{1, 1, 1};
+  double Angle = 0;  // degrees
+  /// Base point off, scaled, rotated, moved to Point.
+  TFMatrix GetMatrix() const;
+  /// The insert that held this one when the walk reached it.
+  TciDXFInsert* OuterInsert() const { return outer_; }
+  /// The layer its content's layer "0" stands for.
+  TciDXFLayer* RealLayer() const;
+  TFRect GetBox() const override;
+  int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+             const TciCADEntityProc& finish) override;
+  void Link(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ private:
+  TFRect BoxAt(int depth) const;
+  TciDXFBlock* block_ = nullptr;
+  std::string blockName_;  // read from XML, linked later
+  TciDXFInsert* outer_ = nullptr;
+  mutable bool walking_ = false;
+};
+
+/// A layout: a name and its space block.
+class TciDXFLayout : public TciDXFOwneredItem {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFLayout() { name_ = "Model"; }
+  TciDXFBlock* GetPaperSpaceBlock() const { return block_; }
+  void SetPaperSpaceBlock(TciDXFBlock* b) { block_ = b; }
+  /// Walks the space block from a fresh record.
+  int Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
+              const TciCADEntityProc& finish);
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+  void Link(TciDXFConverter* conv) override;
+
+ private:
+  TciDXFBlock* block_ = nullptr;
+  std::string blockName_;
+};
+
+enum TciImportMode : uint8_t { imView, imImport };
+
+/// One drawing: the section tree and the layouts.
+class TciDXFConverter : public TciDXFNamedGroup {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFConverter();
+  ~TciDXFConverter() override;
+  TciDXFConverter* GetConverter() const override { return const_cast<TciDXFConverter*>(this); }
+
+  TciDXFSection* Tables() const { return tables_; }
+  TciDXFSection* Blocks() const { return blocks_; }
+  TciDXFSection* Objects() const { return objects_; }
+  /// The table of that name in TABLES, created when asked.
+  TciDXFTable* Table(const std::string& name, bool create);
+
+  /// Finds (ignoring case) or creates the layer.
+  TciDXFLayer* LayerByName(const std::string& name);
+  /// The number after the first "@" (201 for 200 or more); -1 without one.
+  static int GetIndexHandle(const std::string& text);
+  /// Finds the line type; never creates.
+  TciDXFLineType* LTypeByName(const std::string& name);
+  /// Finds or creates the line type with the pattern.
+  TciDXFLineType* AddLineType(const std::string& name, const std::vector<double>& pattern);
+  TciDXFBlock* BlockByName(const std::string& name) const;
+  /// Finds or creates the block.
+  TciDXFBlock* AddBlock(const std::string& name);
+
+  int LayoutsCount() const;
+  TciDXFLayout* GetLayout(int i) const;
+  TciDXFLayout* AddLayout(const std::string& name);
+  /// Takes the layout out of LAYOUTS (not freed); False for the model
+  /// layout or one that is not there.
+  bool DeleteLayout(TciDXFLayout* layout);
+
+  /// Gives a zero handle the next one; a larger handle raises the seed.
+  /// True when a new handle was made.
+  bool CheckHandle(uint64_t& handle);
+  uint64_t HandleSeed() const { return seed_; }
+  void SetHandleSeed(uint64_t s) { seed_ = s; }
+  /// Registers an entity: a handle when it has none.
+  void SetHandle(TciDXFEntity* e);
+
+  /// Walks the model layout.
+  int Iterate(const TciCADEntityProc& proc, const TciCADEntityProc& finish,
+              TciCADIterate& params);
+  /// The box of a layout's entities as the walk places them, every insert
+  /// expanded (bad when nothing has a box).
+  TFRect IteratedExtents(int layout);
+
+  TciCADIterate* Params = nullptr;
+  bool ExpandInserts = false;
+  TciImportMode ImportMode = imView;
+  bool ClipActive = false;
+  TFRect ClipRect = BadRect();
+  /// Inserts whose block refers back to itself met while walking.
+  int CycleErrors = 0;
+
+  /// Resolves the names read from XML into links.
+  void LinkAll();
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+  int FromXMLSubEntities(TciNodeSample* node, TciNode* report) override;
+  /// The whole drawing as an XML text, and back.
+  std::string SaveToXML();
+  bool LoadFromXML(const std::string& text, TciNode* report);
+
+ private:
+  void Init();
+  TciDXFSection* NewSection(TciDXFEntity* owner, const std::string& name);
+  TciDXFSection* tables_ = nullptr;
+  TciDXFSection* blocks_ = nullptr;
+  TciDXFSection* objects_ = nullptr;
+  uint64_t seed_ = 0;
+};
+
+/// Registers the model classes with the XML class registry (idempotent).
+void RegisterModelClasses();
+
+// Effective attributes of a visited entity.
+void DoScale2D(TciCADIterate& params);
+TciDXFLayer* EntLayer(const TciDXFEntity* e, const TciDXFInsert* insert);
+uint32_t EntColor(const TciDXFEntity* e, const TciDXFInsert* insert);
+double EntLineWeight(const TciDXFEntity* e, const TciDXFInsert* insert);
+/// 0 solid, 1 dash, 2 dot, 3 dash-dot.
+uint8_t EntStyle(const TciDXFEntity* e);
+
+}  // namespace cadlib

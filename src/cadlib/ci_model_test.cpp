@@ -1,0 +1,541 @@
+#include "cadlib/ci_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cadlib/ci_colors.h"
+#include "cadlib/ci_vector.h"
+#include "cadlib/ci_xml.h"
+
+namespace cadlib {
+namespace {
+
+uint32_t Aci(uint32_t index) { return ConvertColorCADToRGB(MakeColorCAD(acIndexColor, index)); }
+
+TciDXFLine* AddLine(TciDXFEntity* owner, TFPoint a, TFPoint b, TciDXFLayer* layer = nullptr) {
+  auto* l = new TciDXFLine;
+  l->Point1 = a;
+  l->Point2 = b;
+  l->SetLayer(layer);
+  EXPECT_GE(owner->AddEntity(l), 0);
+  if (TciDXFConverter* c = owner->GetConverter()) l->Loaded(c);  // as a reader does
+  return l;
+}
+
+TciDXFInsert* AddInsert(TciDXFEntity* owner, TciDXFBlock* block, TFPoint at) {
+  auto* i = new TciDXFInsert;
+  EXPECT_TRUE(i->SetBlock(block));
+  i->Point = at;
+  if (owner->AddEntity(i) < 0) {
+    delete i;
+    return nullptr;
+  }
+  if (TciDXFConverter* c = owner->GetConverter()) i->Loaded(c);
+  return i;
+}
+
+TciDXFBlock* Model(TciDXFConverter& c) { return c.GetLayout(0)->GetPaperSpaceBlock(); }
+
+// One visit of the walk: the entity, the insert holding it and where its
+// points land.
+struct Visit {
+  TciDXFEntity* Entity;
+  TciDXFInsert* Insert;
+  TFPoint P1, P2;
+};
+
+std::vector<Visit> Walk(TciDXFConverter& c, std::vector<TciDXFEntity*>* finished = nullptr) {
+  std::vector<Visit> out;
+  TciCADIterate rec;
+  c.Params = &rec;
+  c.ExpandInserts = true;
+  TciCADEntityProc finish;
+  if (finished) finish = [finished](TciDXFEntity* e) { finished->push_back(e); return 0; };
+  c.GetLayout(0)->Iterate(&c, [&](TciDXFEntity* e) {
+    Visit v{e, rec.Insert, {}, {}};
+    if (auto* l = dynamic_cast<TciDXFLine*>(e)) {
+      v.P1 = FPointXMat(l->Point1, rec.Matrix);
+      v.P2 = FPointXMat(l->Point2, rec.Matrix);
+    }
+    out.push_back(v);
+    return 0;
+  }, finish);
+  c.Params = nullptr;
+  return out;
+}
+
+void ExpectPoint(const TFPoint& p, double x, double y) {
+  EXPECT_NEAR(p.X, x, 1e-9);
+  EXPECT_NEAR(p.Y, y, 1e-9);
+}
+
+TEST(Model, NewConverterHoldsSectionsAndTwoLayoutsButNoTables) {
+  TciDXFConverter c;
+  ASSERT_EQ(c.LayoutsCount(), 2);
+  EXPECT_EQ(c.GetLayout(0)->GetName(), "Model");
+  EXPECT_EQ(c.GetLayout(1)->GetName(), "Layout1");
+  EXPECT_EQ(c.GetLayout(-1), nullptr);
+  EXPECT_EQ(c.GetLayout(2), nullptr);
+  for (const char* s : {"TABLES", "OBJECTS", "BLOCKS"}) EXPECT_NE(c.FindEntByName(s), nullptr) << s;
+  for (const char* d : {"MLINESTYLES", "LAYOUTS", "IMAGEDEFS"})
+    EXPECT_NE(c.Objects()->FindEntByName(d), nullptr) << d;
+  for (const char* t : {"LTYPE", "LAYER", "STYLE", "DIMSTYLE", "BLOCK_RECORD", "VPORT"})
+    EXPECT_EQ(c.Table(t, false), nullptr) << t;
+  EXPECT_EQ(c.LTypeByName("CONTINUOUS"), nullptr);  // never creates
+  EXPECT_EQ(c.Table("LTYPE", false), nullptr);
+
+  EXPECT_FALSE(c.DeleteLayout(c.GetLayout(0)));
+  EXPECT_EQ(c.GetLayout(0)->GetName(), "Model");
+  TciDXFLayout* paper = c.GetLayout(1);
+  EXPECT_TRUE(c.DeleteLayout(paper));
+  EXPECT_EQ(c.LayoutsCount(), 1);
+  delete paper;  // taken out, not freed
+}
+
+TEST(Model, LayerByNameFindsOrCreatesIgnoringCase) {
+  TciDXFConverter c;
+  TciDXFLayer* a = c.LayerByName("Walls");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(c.LayerByName("Walls"), a);
+  EXPECT_EQ(c.LayerByName("WALLS"), a);
+  EXPECT_EQ(c.Table("LAYER", false)->GetCount(), 1);
+  EXPECT_NE(a->GetHandle(), 0u);
+  // A fresh layer: colour 7, default weight, visible and plotting.
+  EXPECT_EQ(a->GetColorCAD().Color, 7u);
+  EXPECT_EQ(a->GetLineWeight(), fLineWeightDefault);
+  EXPECT_TRUE(a->GetVisible());
+}
+
+TEST(Model, HandleSeedAndSavedHandleIndexes) {
+  struct Case { uint64_t seed, handle, after, seedAfter; bool made; };
+  for (const Case& k : {Case{0x1F, 0, 0x20, 0x20, true}, Case{0x1F, 0x40, 0x40, 0x40, false},
+                        Case{0x1F, 0x10, 0x10, 0x1F, false}}) {
+    TciDXFConverter c;
+    c.SetHandleSeed(k.seed);
+    uint64_t h = k.handle;
+    EXPECT_EQ(c.CheckHandle(h), k.made) << k.handle;
+    EXPECT_EQ(h, k.after);
+    EXPECT_EQ(c.HandleSeed(), k.seedAfter);
+  }
+  struct Idx { const char* text; int index; };
+  for (const Idx& k : {Idx{"$AB@7", 7}, Idx{"@0", 0}, Idx{"x@250", 201}, Idx{"x@199", 199},
+                       Idx{"$AB", -1}})
+    EXPECT_EQ(TciDXFConverter::GetIndexHandle(k.text), k.index) << k.text;
+}
+
+TEST(Model, DoScale2DReadsAxesOnceAndSeesMirrors) {
+  TciCADIterate r;
+  r.Matrix = cnstIdentityMat;
+  r.Matrix.M[1][1] = -1;  // mirrored about X
+  DoScale2D(r);
+  EXPECT_FLOAT_EQ(r.ScaleX, -1);
+  EXPECT_FLOAT_EQ(r.ScaleY, 1);
+  EXPECT_FLOAT_EQ(r.Angle, 0);
+
+  TciCADIterate q;
+  q.Matrix = FMatXMat(FMatByScale(2), FMatByAngle(90));
+  DoScale2D(q);
+  EXPECT_FLOAT_EQ(q.ScaleX, 2);
+  EXPECT_FLOAT_EQ(q.ScaleY, 2);
+  EXPECT_NEAR(q.Angle, 90, 1e-4);
+  q.Matrix = FMatByScale(5);  // changed without resetting the scales
+  DoScale2D(q);
+  EXPECT_FLOAT_EQ(q.ScaleX, 2);
+}
+
+// Block "B" (base (1,0)) holds a line (1,0)-(2,0) and an insert of "C",
+// which holds a line (0,0)-(0,1). The model holds a line and an insert of
+// B at (10,10), scaled 2, turned 90 degrees.
+struct NestedModel {
+  TciDXFConverter c;
+  TciDXFBlock *B, *C;
+  TciDXFLine *top, *inB, *inC;
+  TciDXFInsert *outer, *inner;
+  NestedModel() {
+    C = c.AddBlock("C");
+    inC = AddLine(C, {0, 0, 0}, {0, 1, 0});
+    B = c.AddBlock("B");
+    B->BasePoint = {1, 0, 0};
+    inB = AddLine(B, {1, 0, 0}, {2, 0, 0});
+    inner = AddInsert(B, C, {3, 0, 0});
+    top = AddLine(Model(c), {0, 0, 0}, {1, 1, 0});
+    outer = AddInsert(Model(c), B, {10, 10, 0});
+    outer->Scale = {2, 2, 1};
+    outer->Angle = 90;
+  }
+};
+
+TEST(Model, WalkVisitsInDrawingOrderThroughNestedInserts) {
+  NestedModel m;
+  std::vector<TciDXFEntity*> finished;
+  std::vector<Visit> v = Walk(m.c, &finished);
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[0].Entity, m.top);
+  EXPECT_EQ(v[0].Insert, nullptr);
+  ExpectPoint(v[0].P2, 1, 1);
+  EXPECT_EQ(v[1].Entity, m.inB);
+  EXPECT_EQ(v[1].Insert, m.outer);
+  // (1,0) - base = (0,0) -> (10,10); (2,0) - base = (1,0), x2, 90 deg -> (0,2) -> (10,12).
+  ExpectPoint(v[1].P1, 10, 10);
+  ExpectPoint(v[1].P2, 10, 12);
+  EXPECT_EQ(v[2].Entity, m.inC);
+  EXPECT_EQ(v[2].Insert, m.inner);
+  EXPECT_EQ(m.inner->OuterInsert(), m.outer);
+  // Inner insert at (3,0) of B: (0,0) -> (2,0) x2 -> (4,0) rotated -> (0,4) -> (10,14);
+  // (0,1) -> (2,1) x2 -> (4,2) rotated -> (-2,4) -> (8,14).
+  ExpectPoint(v[2].P1, 10, 14);
+  ExpectPoint(v[2].P2, 8, 14);
+  // Finish after the content: the inner insert first.
+  ASSERT_EQ(finished.size(), 2u);
+  EXPECT_EQ(finished[0], m.inner);
+  EXPECT_EQ(finished[1], m.outer);
+
+  // The iterated extents hold exactly these points.
+  TFRect e = m.c.IteratedExtents(0);
+  EXPECT_DOUBLE_EQ(e.Left, 0);
+  EXPECT_DOUBLE_EQ(e.Bottom, 0);
+  EXPECT_NEAR(e.Right, 10, 1e-9);
+  EXPECT_NEAR(e.Top, 14, 1e-9);
+  // The insert's own box agrees with the walk.
+  TFRect b = m.outer->GetBox();
+  EXPECT_NEAR(b.Left, 8, 1e-9);
+  EXPECT_NEAR(b.Bottom, 10, 1e-9);
+  EXPECT_NEAR(b.Top, 14, 1e-9);
+}
+
+TEST(Model, WalkWithoutExpansionAndOfEmptyLayouts) {
+  NestedModel m;
+  TciCADIterate rec;
+  m.c.Params = &rec;
+  m.c.ExpandInserts = false;
+  std::vector<TciDXFEntity*> seen;
+  int finishes = 0;
+  m.c.GetLayout(0)->Iterate(&m.c, [&](TciDXFEntity* e) { seen.push_back(e); return 7; },
+                            [&](TciDXFEntity*) { return ++finishes; });
+  EXPECT_EQ(seen, (std::vector<TciDXFEntity*>{m.top, m.outer}));
+  EXPECT_EQ(finishes, 0);
+
+  int calls = 0;
+  EXPECT_EQ(m.c.GetLayout(1)->Iterate(&m.c, [&](TciDXFEntity*) { return ++calls; },
+                                      [&](TciDXFEntity*) { return ++calls; }),
+            -1);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(IsBadRect(m.c.IteratedExtents(1)));
+}
+
+TEST(Model, ImportClipDropsEntitiesOutsideOrWithoutBox) {
+  TciDXFConverter c;
+  TciDXFLine* in = AddLine(Model(c), {0, 0, 0}, {1, 1, 0});
+  AddLine(Model(c), {50, 50, 0}, {60, 60, 0});
+  auto* boxless = new TciDXFObjectEntity;
+  Model(c)->AddEntity(boxless);
+  TciCADIterate rec;
+  c.Params = &rec;
+  c.ImportMode = imImport;
+  c.ClipActive = true;
+  c.ClipRect = TFRect{-5, 5, 0, 5, -5, 0};
+  std::vector<TciDXFEntity*> seen;
+  c.GetLayout(0)->Iterate(&c, [&](TciDXFEntity* e) { seen.push_back(e); return 0; }, nullptr);
+  EXPECT_EQ(seen, std::vector<TciDXFEntity*>{in});
+  c.ImportMode = imView;  // the clip only counts when importing
+  seen.clear();
+  c.GetLayout(0)->Iterate(&c, [&](TciDXFEntity* e) { seen.push_back(e); return 0; }, nullptr);
+  EXPECT_EQ(seen.size(), 3u);
+}
+
+// Colours resolved as the import bridge resolves them: at the visit, with
+// the record's insert.
+uint32_t ColorInWalk(TciDXFConverter& c, TciDXFEntity* target) {
+  uint32_t color = 0;
+  TciCADIterate rec;
+  c.Params = &rec;
+  c.ExpandInserts = true;
+  c.GetLayout(0)->Iterate(&c, [&](TciDXFEntity* e) {
+    if (e == target) color = EntColor(e, rec.Insert);
+    return 0;
+  }, nullptr);
+  return color;
+}
+
+TEST(Model, EntityColourResolution) {
+  const TciColorCAD byLayer = cnstColorCADByLayer, byBlock = cnstColorCADByBlock;
+  const TciColorCAD rgb = MakeColorCAD(acRGBColor, 0x123456);
+  {  // no insert, no layer
+    TciDXFLine l;
+    l.SetColorCAD(rgb);
+    EXPECT_EQ(EntColor(&l, nullptr), ConvertColorCADToRGB(rgb));
+    l.SetColorCAD(byLayer);
+    EXPECT_EQ(EntColor(&l, nullptr), clCADForeground);
+    l.SetColorCAD(byBlock);
+    EXPECT_EQ(EntColor(&l, nullptr), clCADForeground);
+  }
+  struct Case {
+    const char* what;
+    TciColorCAD entity;
+    TciColorCAD inner;       // colour of the inner insert
+    const char* innerLayer;  // its layer
+    TciColorCAD outer;       // colour of the outer insert (nested cases only)
+    const char* outerLayer;
+    bool nested;
+    uint32_t expected;
+  };
+  // Layer colours: "0" 2, "L1" 1, "L5" 5.
+  const Case cases[] = {
+      {"ByLayer on 0 in insert on L1", byLayer, byLayer, "L1", {}, nullptr, false, Aci(1)},
+      {"ByBlock in red insert", byBlock, MakeColorCAD(acIndexColor, 3), "0", {}, nullptr, false,
+       Aci(3)},
+      {"ByBlock in ByLayer insert on L5", byBlock, byLayer, "L5", {}, nullptr, false, Aci(5)},
+      {"ByBlock in two ByBlock inserts", byBlock, byBlock, "0", byBlock, "0", true,
+       clCADForeground},
+      {"ByBlock in ByBlock insert in ByLayer insert on 0", byBlock, byBlock, "0", byLayer, "0",
+       true, Aci(2)},
+      {"explicit colour wins", rgb, MakeColorCAD(acIndexColor, 3), "L1", {}, nullptr, false,
+       ConvertColorCADToRGB(rgb)},
+  };
+  for (const Case& k : cases) {
+    TciDXFConverter c;
+    c.LayerByName("0")->SetColorCAD(MakeColorCAD(acIndexColor, 2));
+    c.LayerByName("L1")->SetColorCAD(MakeColorCAD(acIndexColor, 1));
+    c.LayerByName("L5")->SetColorCAD(MakeColorCAD(acIndexColor, 5));
+    TciDXFBlock* in = c.AddBlock("IN");
+    TciDXFLine* e = AddLine(in, {0, 0, 0}, {1, 0, 0}, c.LayerByName("0"));
+    e->SetColorCAD(k.entity);
+    TciDXFEntity* host = Model(c);
+    if (k.nested) {
+      TciDXFBlock* mid = c.AddBlock("MID");
+      TciDXFInsert* o = AddInsert(Model(c), mid, {});
+      o->SetColorCAD(k.outer);
+      o->SetLayer(c.LayerByName(k.outerLayer));
+      host = mid;
+    }
+    TciDXFInsert* i = AddInsert(host, in, {});
+    i->SetColorCAD(k.inner);
+    i->SetLayer(c.LayerByName(k.innerLayer));
+    EXPECT_EQ(ColorInWalk(c, e), k.expected) << k.what;
+  }
+}
+
+TEST(Model, EntityLineWeightResolution) {
+  TciDXFConverter c;
+  TciDXFLayer* thick = c.LayerByName("THICK");
+  thick->SetLineWeight(0.35);
+  struct Case { double weight; bool layer; double expected; };
+  for (const Case& k : {Case{-3, true, 0}, Case{-1.5, true, 0.35}, Case{-1, false, -1},
+                        Case{0.25, true, 0.25}, Case{-1, true, 0.35}}) {
+    TciDXFLine l;
+    l.SetLineWeight(k.weight);
+    if (k.layer) l.SetLayer(thick);
+    EXPECT_DOUBLE_EQ(EntLineWeight(&l, nullptr), k.expected) << k.weight;
+  }
+  // ByBlock inside an insert takes the insert's weight.
+  TciDXFBlock* b = c.AddBlock("W");
+  TciDXFLine* e = AddLine(b, {}, {1, 0, 0}, c.LayerByName("0"));
+  e->SetLineWeight(fLineWeightByBlock);
+  TciDXFInsert* i = AddInsert(Model(c), b, {});
+  i->SetLineWeight(0.5);
+  double w = -9;
+  TciCADIterate rec;
+  c.Params = &rec;
+  c.ExpandInserts = true;
+  c.GetLayout(0)->Iterate(&c, [&](TciDXFEntity* x) { w = EntLineWeight(x, rec.Insert); return 0; },
+                          nullptr);
+  EXPECT_DOUBLE_EQ(w, 0.5);
+}
+
+TEST(Model, PenStyleOfLinePatterns) {
+  struct Case { std::vector<double> pattern; uint8_t style; };
+  const Case cases[] = {{{0.5, -0.1}, 1}, {{0.5, -0.1, 0.05, -0.1}, 3}, {{0.5, -0.25}, 2},
+                        {{0, -0.2}, 2}, {{}, 0}, {{0.5, -0.1, 0.1, -0.1}, 1}};
+  TciDXFConverter c;
+  int n = 0;
+  for (const Case& k : cases) {
+    TciDXFLineType* lt = c.AddLineType("LT" + std::to_string(n++), k.pattern);
+    TciDXFLine l;
+    l.SetLineType(lt);
+    EXPECT_EQ(EntStyle(&l), k.style) << n;
+  }
+}
+
+TEST(Model, LineTypesAndLayersOnLoad) {
+  TciDXFConverter c;
+  TciDXFLineType* dashed = c.AddLineType("DASHED", {0.5, -0.25});
+  TciDXFLineType* bylayer = c.AddLineType("ByLayer", {});
+  EXPECT_EQ(bylayer->GetName(), "BYLAYER");
+  TciDXFLineType* cont = c.AddLineType("continuous", {1, -1});
+  EXPECT_EQ(cont->GetName(), "CONTINUOUS");
+  cont->Loaded(&c);
+  EXPECT_TRUE(cont->GetLines()->Elements.empty());
+  TciDXFLineType* byblock = c.AddLineType("byblock", {});
+
+  TciDXFLayer* layer = c.LayerByName("L");
+  layer->SetLineType(dashed);
+  TciDXFLine line;
+  line.SetLayer(layer);
+  line.SetLineType(bylayer);
+  EXPECT_EQ(line.GetLines(), dashed->GetLines());
+  TciDXFLine bare;
+  EXPECT_EQ(bare.GetLines(), DefaultLines());
+  EXPECT_TRUE(bare.GetLines()->IsSolid());
+  bare.Loaded(&c);  // without a line type it takes BYLAYER
+  EXPECT_EQ(bare.GetLineType(), bylayer);
+
+  TciDXFLayer* off = c.LayerByName("OFF");
+  off->SetColorCAD(MakeColorCAD(acIndexColor, uint32_t(-3)));
+  off->SetLineType(byblock);
+  off->Loaded(&c);
+  EXPECT_EQ(off->GetColorCAD().Color, 3u);
+  EXPECT_FALSE(off->GetVisible());
+  EXPECT_EQ(off->GetLineType(), cont);
+  TciDXFLine onOff;
+  onOff.SetLayer(off);
+  EXPECT_FALSE(onOff.GetVisible());
+
+  TciDXFLayer* defp = c.LayerByName("defpoints");
+  defp->SetIsPlotting(true);
+  EXPECT_FALSE(defp->GetIsPlotting());
+  layer->SetXrefLink(true);
+  EXPECT_EQ(layer->GetFlags() & 48, 48);
+  layer->SetFlags(32);
+  EXPECT_FALSE(layer->GetXrefLink());
+}
+
+TEST(Model, BlockCyclesAreRefused) {
+  TciDXFConverter c;
+  TciDXFBlock* a = c.AddBlock("A");
+  TciDXFBlock* b = c.AddBlock("B");
+  auto* self = new TciDXFInsert;
+  self->SetBlock(a);
+  EXPECT_EQ(a->AddEntity(self), -1);  // a block inserting itself
+  delete self;
+  ASSERT_NE(AddInsert(a, b, {}), nullptr);
+  auto* back = new TciDXFInsert;
+  back->SetBlock(a);
+  EXPECT_EQ(b->AddEntity(back), -1);  // B -> A -> B
+  delete back;
+  auto* later = new TciDXFInsert;
+  ASSERT_GE(b->AddEntity(later), 0);
+  EXPECT_FALSE(later->SetBlock(a));  // pointing an owned insert back at A
+  EXPECT_EQ(later->GetBlock(), nullptr);
+  EXPECT_FALSE(later->SetBlock(b));
+}
+
+TEST(Model, WalkAndBoxesEndOnACycleMadeBehindTheChecks) {
+  TciDXFConverter c;
+  TciDXFBlock* a = c.AddBlock("A");
+  AddLine(a, {}, {1, 0, 0});
+  auto* loop = new TciDXFInsert;
+  loop->SetBlock(a);
+  a->TciDXFGroup::InsertEntity(a->GetCount(), loop);  // bypasses the block's check
+  TciDXFInsert* top = AddInsert(Model(c), a, {5, 0, 0});
+  std::vector<Visit> v = Walk(c);
+  // The line once at the top level; the looping insert walks A once more
+  // (a different insert), then meets itself and stops.
+  EXPECT_EQ(v.size(), 2u);
+  EXPECT_GE(c.CycleErrors, 1);
+  TFRect box = top->GetBox();
+  EXPECT_FALSE(IsBadRect(box));
+  EXPECT_NEAR(box.Left, 5, 1e-9);
+  a->RemoveEntity(loop);
+  delete loop;
+}
+
+TEST(Model, XMLRoundTripKeepsTheDrawing) {
+  NestedModel m;
+  TciDXFLineType* dashed = m.c.AddLineType("DASHED", {0.5, -0.25, 0, -0.25});
+  TciDXFLayer* red = m.c.LayerByName("Red");
+  red->SetColorCAD(MakeColorCAD(acIndexColor, 1));
+  red->SetLineType(dashed);
+  red->SetLineWeight(0.35);
+  red->SetLocked(true);
+  m.inB->SetLayer(m.c.LayerByName("0"));
+  m.inB->SetColorCAD(cnstColorCADByBlock);
+  m.outer->SetLayer(red);
+  m.outer->SetColorCAD(MakeColorCAD(acRGBColor, 0x00A0B0));
+  m.top->SetLineWeight(0.13);
+  m.top->SetLineType(dashed);
+  m.c.AddLayout("Sheet 2");
+
+  std::string xml = m.c.SaveToXML();
+  TciDXFConverter back;
+  TciNode report;
+  ASSERT_TRUE(back.LoadFromXML(xml, &report)) << xml;
+  EXPECT_EQ(report.GetChildNodeCount(), 0) << xml;
+
+  ASSERT_EQ(back.LayoutsCount(), 3);
+  EXPECT_EQ(back.GetLayout(2)->GetName(), "Sheet 2");
+  TciDXFLayer* red2 = back.LayerByName("RED");
+  EXPECT_EQ(red2->GetName(), "Red");
+  EXPECT_EQ(red2->GetColorCAD().Color, 1u);
+  EXPECT_DOUBLE_EQ(red2->GetLineWeight(), 0.35);
+  EXPECT_TRUE(red2->GetLocked());
+  ASSERT_NE(red2->GetLineType(), nullptr);
+  EXPECT_EQ(red2->GetLineType()->GetLines()->Elements, (std::vector<double>{0.5, -0.25, 0, -0.25}));
+
+  // The walk of the copy gives the same entities, places and colours.
+  std::vector<Visit> a = Walk(m.c), b = Walk(back);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].Entity->GetHandle(), b[i].Entity->GetHandle()) << i;
+    EXPECT_EQ(a[i].Entity->GetLayer() ? a[i].Entity->GetLayer()->GetName() : "",
+              b[i].Entity->GetLayer() ? b[i].Entity->GetLayer()->GetName() : "");
+    ExpectPoint(b[i].P1, a[i].P1.X, a[i].P1.Y);
+    ExpectPoint(b[i].P2, a[i].P2.X, a[i].P2.Y);
+    EXPECT_EQ(ColorInWalk(back, b[i].Entity), ColorInWalk(m.c, a[i].Entity)) << i;
+    EXPECT_DOUBLE_EQ(EntLineWeight(b[i].Entity, nullptr), EntLineWeight(a[i].Entity, nullptr));
+  }
+  // The ByBlock line in the RGB insert came back with the insert's colour.
+  EXPECT_EQ(ColorInWalk(back, b[1].Entity), 0x00A0B0u);
+  EXPECT_EQ(EntStyle(b[0].Entity), EntStyle(a[0].Entity));
+  // Writing the copy gives the same text.
+  EXPECT_EQ(back.SaveToXML(), xml);
+  // New handles continue above every handle read.
+  uint64_t h = 0;
+  back.CheckHandle(h);
+  EXPECT_GT(h, m.c.HandleSeed());
+}
+
+TEST(Model, XMLReadingRefusesBadValuesAndCycles) {
+  NestedModel m;
+  std::string xml = m.c.SaveToXML();
+  // Block C now inserts B, which inserts C: whichever of the two inserts
+  // links second is left without block.
+  std::string cyc = xml;
+  std::size_t at = cyc.find("<cstLine", cyc.find("Name=\"C\""));
+  ASSERT_NE(at, std::string::npos);
+  cyc.insert(at, "<cstInsert BlockName=\"B\" Point=\"0,0,0\" Scale=\"1,1,1\" Angle=\"0\"/>");
+  TciDXFConverter c;
+  ASSERT_TRUE(c.LoadFromXML(cyc, nullptr));
+  TciDXFBlock* C = c.BlockByName("C");
+  ASSERT_EQ(C->GetCount(), 2);
+  auto* inC = dynamic_cast<TciDXFInsert*>(C->GetEntity(0));
+  auto* inB = dynamic_cast<TciDXFInsert*>(c.BlockByName("B")->GetEntity(1));
+  ASSERT_NE(inC, nullptr);
+  ASSERT_NE(inB, nullptr);
+  EXPECT_NE(inC->GetBlock() == nullptr, inB->GetBlock() == nullptr);
+  EXPECT_FALSE(c.BlockByName("B")->Refers(c.BlockByName("B")));
+  EXPECT_FALSE(C->Refers(C));
+  Walk(c);
+  EXPECT_EQ(c.CycleErrors, 0);
+
+  // An unknown attribute is reported as unsupported; an out-of-range line
+  // weight is reported and drops the entity.
+  std::string bad = xml;
+  at = bad.find("<cstLine", bad.find("Name=\"C\""));
+  bad.insert(at + 8, " Bogus=\"1\" LineWeight=\"-5\"");
+  TciDXFConverter d;
+  TciNode report;
+  ASSERT_TRUE(d.LoadFromXML(bad, &report));
+  std::string r;
+  report.SaveToStream(r);
+  EXPECT_NE(r.find("The lineweight value is out of range."), std::string::npos) << r;
+  EXPECT_NE(r.find("Unsupported"), std::string::npos) << r;
+  EXPECT_NE(r.find("Bogus"), std::string::npos) << r;
+  EXPECT_EQ(d.BlockByName("C")->GetCount(), 0);
+  EXPECT_FALSE(d.LoadFromXML("<cadlib><nothing/></cadlib>", nullptr));
+  EXPECT_FALSE(d.LoadFromXML("<unclosed", nullptr));
+}
+
+}  // namespace
+}  // namespace cadlib
