@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "cadlib/ci_angles.h"
 #include "cadlib/ci_boxes.h"
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_names.h"
@@ -25,7 +26,14 @@ const TClassInfo kTable{"TciDXFTable", &kNamedGroup};
 const TClassInfo kOwneredItem{"TciDXFOwneredItem", &kObjectEntity};
 const TClassInfo kLayer{"TciDXFLayer", &kOwneredItem};
 const TClassInfo kLineType{"TciDXFLineType", &kOwneredItem};
-const TClassInfo kLine{"TciDXFLine", &kObjectEntity};
+const TClassInfo kCustomVertex{"TciDXFCustomVertex", &kObjectEntity};
+const TClassInfo kPenLine{"TciDXFPenLine", &kCustomVertex};
+const TClassInfo kLine{"TciDXFLine", &kPenLine};
+const TClassInfo kSolid{"TciDXFSolid", &kLine};
+const TClassInfo kTrace{"TciDXFTrace", &kSolid};
+const TClassInfo k3dFace{"TciDXF3dFace", &kSolid};
+const TClassInfo kPoint{"TciDXFPoint", &kCustomVertex};
+const TClassInfo kVertex{"TciDXFVertex", &kEntity};
 const TClassInfo kBlock{"TciDXFBlock", &kNamedGroup};
 const TClassInfo kInsert{"TciDXFInsert", &kObjectEntity};
 const TClassInfo kLayout{"TciDXFLayout", &kOwneredItem};
@@ -606,28 +614,336 @@ int TciDXFLineType::FromXMLNode(const TciXMLType& type, TciNodeSample* node, boo
   return 0;
 }
 
-// ---- lines ----
+// ---- one-point entities, lines, solids, points, vertices ----
 
+TClass TciDXFCustomVertex::StaticClass() { return &kCustomVertex; }
+TClass TciDXFPenLine::StaticClass() { return &kPenLine; }
 TClass TciDXFLine::StaticClass() { return &kLine; }
+TClass TciDXFSolid::StaticClass() { return &kSolid; }
+TClass TciDXFTrace::StaticClass() { return &kTrace; }
+TClass TciDXF3dFace::StaticClass() { return &k3dFace; }
+TClass TciDXFPoint::StaticClass() { return &kPoint; }
+TClass TciDXFVertex::StaticClass() { return &kVertex; }
+
+namespace {
+TFRect PointBox(const TFPoint& p) { return {p.X, p.Y, p.Z, p.X, p.Y, p.Z}; }
+int ReadPoint(TciNodeSample* node, TFPoint& p) { return TextPoint(AttrText(node), p) ? 0 : 1; }
+int ReadDouble(TciNodeSample* node, double& v) { return TextDouble(AttrText(node), v) ? 0 : 1; }
+}  // namespace
+
+int TciDXFCustomVertex::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFObjectEntity::ToXMLNode(node, modes);
+  node->AddAttribNV("Point", PointText(Point));
+  return n + 1;
+}
+
+int TciDXFCustomVertex::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                    TciNode* report) {
+  int r = TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  return type.Id == GetXMLId("Point") ? ReadPoint(node, Point) : -1;
+}
+
+void TciDXFPenLine::SetExtrusion(const TFPoint& p) {
+  if (std::fabs(p.X) <= 1e-9 && std::fabs(p.Y) <= 1e-9 && std::fabs(p.Z - 1) <= 1e-9) {
+    extrusion_.reset();
+    return;
+  }
+  if (!extrusion_) extrusion_ = std::make_unique<TFPoint>();
+  *extrusion_ = p;
+}
+
+void TciDXFPenLine::SetLWeight(int code) {
+  if (weight_ == fLineWeightByLayer) weight_ = code / 100.0;
+}
+
+void TciDXFPenLine::LoadedInternal(TciDXFConverter* conv) {
+  TciDXFObjectEntity::LoadedInternal(conv);
+  if (extrusion_ && !extruded_) {
+    Point = ExtrutionFPoint(Point, *extrusion_);
+    extruded_ = true;
+  }
+}
+
+int TciDXFPenLine::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFCustomVertex::ToXMLNode(node, modes);
+  bool help = modes & xmCallHelp;
+  if (ZThick != 0 || help) {
+    node->AddAttribNV("Thickness", DoubleText(ZThick));
+    ++n;
+  }
+  if (IsExtruded() || help) {
+    node->AddAttribNV("Extrusion", PointText(GetExtrusion()));
+    ++n;
+  }
+  return n;
+}
+
+int TciDXFPenLine::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                               TciNode* report) {
+  int r = TciDXFCustomVertex::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (type.Id == GetXMLId("Thickness")) return ReadDouble(node, ZThick);
+  if (type.Id == GetXMLId("Extrusion")) {
+    TFPoint p;
+    if (ReadPoint(node, p)) return 1;
+    SetExtrusion(p);
+    return 0;
+  }
+  return -1;
+}
 
 TFRect TciDXFLine::GetBox() const {
-  TFRect r{Point1.X, Point1.Y, Point1.Z, Point1.X, Point1.Y, Point1.Z};
-  return Union(r, TFRect{Point2.X, Point2.Y, Point2.Z, Point2.X, Point2.Y, Point2.Z});
+  TFRect r = Union(PointBox(Point), PointBox(Point1));
+  if (ZThick != 0) {
+    r = Union(r, PointBox({Point.X, Point.Y, Point.Z + ZThick}));
+    r = Union(r, PointBox({Point1.X, Point1.Y, Point1.Z + ZThick}));
+  }
+  return r;
+}
+
+double TciDXFLine::GetLength() const { return DistanceFPoint(Point, Point1); }
+
+double TciDXFLine::GetAngle() const { return GetAngleByPoints(Point, Point1, false, 1e-9); }
+
+void TciDXFLine::SetAngle(double degrees) {
+  Extended a;
+  if (!ciModAngle(degrees, a, false)) return;
+  double d = std::hypot(Point1.X - Point.X, Point1.Y - Point.Y);
+  if (d <= 1e-6) return;
+  double r = double(Radian(a));
+  Point1.X = Point.X + d * std::cos(r);
+  Point1.Y = Point.Y + d * std::sin(r);
+}
+
+void TciDXFLine::SetLength(double length) {
+  double dx = Point1.X - Point.X, dy = Point1.Y - Point.Y, dz = Point1.Z - Point.Z;
+  if (std::fabs(dx) <= 1e-9 && std::fabs(dy) <= 1e-9 && std::fabs(dz) <= 1e-9) return;
+  double sq = dx * dx + dy * dy + dz * dz;
+  if (std::fabs(length) <= 1e-9 || sq <= 1e-6) {
+    Point1 = Point;
+    return;
+  }
+  double k = length / std::sqrt(sq);
+  Point1 = {Point.X + dx * k, Point.Y + dy * k, Point.Z + dz * k};
+}
+
+void TciDXFLine::LoadedInternal(TciDXFConverter* conv) {
+  if (!layer_ && conv) layer_ = conv->LayerByName("0");
 }
 
 int TciDXFLine::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFObjectEntity::ToXMLNode(node, modes);
+  int n = TciDXFPenLine::ToXMLNode(node, modes);
   node->AddAttribNV("Point1", PointText(Point1));
-  node->AddAttribNV("Point2", PointText(Point2));
-  return n + 2;
+  node->AddAttribNV("Length", DoubleText(GetLength()));
+  n += 2;
+  double a = GetAngle();
+  if (a != 0 || (modes & xmCallHelp)) {
+    node->AddAttribNV("Angle", DoubleText(a));
+    ++n;
+  }
+  return n;
 }
 
 int TciDXFLine::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                             TciNode* report) {
-  int r = TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
+  int r = TciDXFPenLine::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
-  if (type.Id == GetXMLId("Point1")) return TextPoint(AttrText(node), Point1) ? 0 : 1;
-  if (type.Id == GetXMLId("Point2")) return TextPoint(AttrText(node), Point2) ? 0 : 1;
+  if (type.Id == GetXMLId("Point1")) return ReadPoint(node, Point1);
+  // Length and angle follow from the points.
+  if (type.Id == GetXMLId("Length") || type.Id == GetXMLId("Angle")) return 0;
+  return -1;
+}
+
+void TciDXFSolid::GetPoints(TFPoint out[4]) const {
+  if (cache_) {
+    for (int i = 0; i < 4; ++i) out[i] = (*cache_)[std::size_t(i)];
+    return;
+  }
+  out[0] = Point;
+  out[1] = Point1;
+  out[2] = Point3;
+  out[3] = Point2;
+}
+
+TFRect TciDXFSolid::GetBox() const {
+  bool t = std::fabs(ZThick) > 0;
+  TFPoint p[4];
+  GetPoints(p);
+  TFRect r = BadRect();
+  for (const TFPoint& q : p) {
+    r = Union(r, PointBox(q));
+    if (t) r = Union(r, PointBox({q.X, q.Y, q.Z + ZThick}));
+  }
+  return r;
+}
+
+void TciDXFSolid::LoadedInternal(TciDXFConverter* conv) {
+  TciDXFLine::LoadedInternal(conv);
+  if (!IsExtruded()) {
+    cache_.reset();
+    return;
+  }
+  if (!cache_) cache_ = std::make_unique<std::array<TFPoint, 4>>();
+  TFPoint e = GetExtrusion();
+  (*cache_)[0] = ExtrutionFPoint(Point, e);
+  (*cache_)[1] = ExtrutionFPoint(Point1, e);
+  (*cache_)[2] = ExtrutionFPoint(Point3, e);
+  (*cache_)[3] = ExtrutionFPoint(Point2, e);
+}
+
+int TciDXFSolid::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFLine::ToXMLNode(node, modes);
+  node->AddAttribNV("Point2", PointText(Point2));
+  node->AddAttribNV("Point3", PointText(Point3));
+  return n + 2;
+}
+
+int TciDXFSolid::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                             TciNode* report) {
+  int r = TciDXFLine::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (type.Id == GetXMLId("Point2")) return ReadPoint(node, Point2);
+  if (type.Id == GetXMLId("Point3")) return ReadPoint(node, Point3);
+  return -1;
+}
+
+TFRect TciDXFPoint::GetBox() const {
+  if (!figures_.empty()) return figuresBox_;
+  return Union(PointBox(Point), PointBox({Point.X, Point.Y, Point.Z + Thickness}));
+}
+
+void TciDXFPoint::LoadedInternal(TciDXFConverter* conv) {
+  TciDXFObjectEntity::LoadedInternal(conv);
+  figures_.clear();
+  figuresBox_ = BadRect();
+  if (!conv) return;
+  int mode = conv->HeadVars.PointDisplayMode & 0xFF;
+  double size = conv->HeadVars.PointDisplaySize;
+  if (layer_ && layer_->GetName() == "DEFPOINTS") mode = 0;
+  if (std::fabs(size) < 1e-6) size = 1.0;
+  if (mode == 0 || mode == 1) return;
+  bool extruded = !(Extrusion.X == 0 && Extrusion.Y == 0 && Extrusion.Z == 1);
+  auto place = [&](double x, double y) {
+    TFPoint p{x, y, 0};
+    if (extruded) DoExtrusion(p, Extrusion);
+    p = {p.X + Point.X, p.Y + Point.Y, p.Z + Point.Z};
+    figuresBox_ = Union(figuresBox_, PointBox(p));
+    return p;
+  };
+  auto self = [&] {
+    figuresBox_ = Union(figuresBox_, PointBox(Point));
+    return Point;
+  };
+  switch (mode & 7) {
+    case 0:
+      figures_.push_back({self()});
+      break;
+    case 2:
+      figures_.push_back({place(0, size), place(0, -size)});
+      figures_.push_back({place(size, 0), place(-size, 0)});
+      break;
+    case 3: {
+      double a = size * 0.7071067811865476;
+      figures_.push_back({place(a, a), place(-a, -a)});
+      figures_.push_back({place(a, -a), place(-a, a)});
+      break;
+    }
+    case 4:
+      figures_.push_back({self(), place(0, size / 2)});
+      break;
+    default:
+      break;
+  }
+  if (mode & 32) {
+    int n = conv->CircleParts > 0 ? conv->CircleParts : GetNumberOfCircleParts();
+    if (n < 1) n = 1;
+    double r = size / 2;
+    std::vector<TFPoint> g;
+    for (int i = 0; i <= n; ++i) {
+      double t = 2 * M_PI * i / n;
+      g.push_back(place(r * std::cos(t), r * std::sin(t)));
+    }
+    figures_.push_back(std::move(g));
+  }
+  if (mode & 64) {
+    double h = size / 2;
+    figures_.push_back({place(-h, h), place(h, h), place(h, -h), place(-h, -h), place(-h, h)});
+  }
+  if (std::fabs(Thickness) > 1e-6) {
+    TFPoint up{0, 0, Thickness};
+    if (extruded) DoExtrusion(up, Extrusion);
+    std::size_t count = figures_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      std::vector<TFPoint> g = figures_[i];
+      for (TFPoint& p : g) {
+        p = {p.X + up.X, p.Y + up.Y, p.Z + up.Z};
+        figuresBox_ = Union(figuresBox_, PointBox(p));
+      }
+      figures_.push_back(std::move(g));
+    }
+  }
+}
+
+void TciDXFVertex::SetIs3DVertex(bool on) {
+  if (!on) {
+    flags_ &= ~32;
+    return;
+  }
+  flags_ |= 32;
+  bulge_ = startWidth_ = endWidth_ = 0;
+}
+
+int TciDXFVertex::GetPolyFaceIndex(int i) const {
+  if (!faceIndexes_) return -1;
+  if (i < 1 || i > 4) return -1;
+  return (*faceIndexes_)[std::size_t(i - 1)];
+}
+
+void TciDXFVertex::SetPolyFaceIndex(int i, int32_t value) {
+  if (!faceIndexes_) faceIndexes_ = std::make_unique<std::array<int32_t, 4>>();
+  if (i >= 1 && i <= 4) (*faceIndexes_)[std::size_t(i - 1)] = value;
+}
+
+int TciDXFVertex::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFEntity::ToXMLNode(node, modes);
+  node->RemoveAttributeByName("LineWeight", true);
+  bool help = modes & xmCallHelp;
+  node->AddAttribNV("Point", PointText(Point));
+  ++n;
+  if (bulge_ != 0 || help) {
+    node->AddAttribNV("Bulge", DoubleText(bulge_));
+    ++n;
+  }
+  if (startWidth_ != 0 || endWidth_ != 0 || help) {
+    node->AddAttribNV("StartWidth", DoubleText(startWidth_));
+    node->AddAttribNV("EndWidth", DoubleText(endWidth_));
+    n += 2;
+  }
+  return n;
+}
+
+int TciDXFVertex::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                              TciNode* report) {
+  int r = TciDXFEntity::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  double v;
+  if (type.Id == GetXMLId("Point")) return ReadPoint(node, Point);
+  if (type.Id == GetXMLId("Bulge")) {
+    if (ReadDouble(node, v)) return 1;
+    SetBulge(v);
+    return 0;
+  }
+  if (type.Id == GetXMLId("StartWidth")) {
+    if (ReadDouble(node, v)) return 1;
+    SetStartWidth(v);
+    return 0;
+  }
+  if (type.Id == GetXMLId("EndWidth")) {
+    if (ReadDouble(node, v)) return 1;
+    SetEndWidth(v);
+    return 0;
+  }
   return -1;
 }
 
@@ -1074,6 +1390,11 @@ void RegisterModelClasses() {
     AddClass(TciDXFLayer::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayer); });
     AddClass(TciDXFLineType::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLineType); });
     AddClass(TciDXFLine::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLine); });
+    AddClass(TciDXFSolid::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSolid); });
+    AddClass(TciDXFTrace::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFTrace); });
+    AddClass(TciDXF3dFace::StaticClass(), [] { return static_cast<TciObject*>(new TciDXF3dFace); });
+    AddClass(TciDXFPoint::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFPoint); });
+    AddClass(TciDXFVertex::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFVertex); });
     AddClass(TciDXFBlock::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFBlock); });
     AddClass(TciDXFInsert::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFInsert); });
     AddClass(TciDXFLayout::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayout); });

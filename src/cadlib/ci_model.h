@@ -4,11 +4,14 @@
 // one drawing, the layout walk with its iteration record, the resolution of
 // effective layer, colour, line weight and pen style, and the XML form.
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cadlib/ci_properties.h"
+#include "cadlib/ci_tables.h"
 #include "cadlib/ci_types.h"
 
 namespace cadlib {
@@ -31,7 +34,9 @@ class TciLines {
 /// The shared solid pattern of entities without a line type.
 TciLines* DefaultLines();
 
-enum TciEntityKind : uint8_t { ekEntity, ekLine, ekInsert, ekGroup };
+enum TciEntityKind : uint8_t {
+  ekEntity, ekLine, ekInsert, ekGroup, ekPoint, ekSolid, ekTrace, ek3dFace, ekVertex
+};
 
 using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
 
@@ -291,16 +296,164 @@ class TciDXFLineType : public TciDXFOwneredItem {
   TciLines lines_;
 };
 
-class TciDXFLine : public TciDXFObjectEntity {
+/// A one-point entity.
+class TciDXFCustomVertex : public TciDXFObjectEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TFPoint Point;
+  virtual TFPoint GetPoint() const { return Point; }
+  virtual void SetPoint(const TFPoint& p) { Point = p; }
+  TFRect GetBox() const override { return {Point.X, Point.Y, Point.Z, Point.X, Point.Y, Point.Z}; }
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+};
+
+/// A one-point entity with extrusion and thickness.
+class TciDXFPenLine : public TciDXFCustomVertex {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFPenLine() = default;
+  TciDXFPenLine(const TciDXFPenLine&) = delete;
+  TciDXFPenLine& operator=(const TciDXFPenLine&) = delete;
+  TFPoint GetExtrusion() const { return extrusion_ ? *extrusion_ : TFPoint{0, 0, 1}; }
+  /// (0, 0, 1) within 1e-9 drops the stored extrusion.
+  void SetExtrusion(const TFPoint& p);
+  bool IsExtruded() const { return extrusion_ != nullptr; }
+  double ZThick = 0;
+  /// A file's weight code (hundredths of a millimetre), taken only while
+  /// the weight is still ByLayer.
+  void SetLWeight(int code);
+  /// The default line type, then the point into world coordinates (once).
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ protected:
+  std::unique_ptr<TFPoint> extrusion_;
+  bool extruded_ = false;
+};
+
+/// A line from Point to Point1 (world coordinates).
+class TciDXFLine : public TciDXFPenLine {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TciEntityKind GetEntType() const override { return ekLine; }
-  TFPoint Point1, Point2;
+  TFPoint Point1;
   TFRect GetBox() const override;
+  double GetLength() const;
+  /// Direction in degrees, [0, 360).
+  double GetAngle() const;
+  void SetAngle(double degrees);
+  void SetLength(double length);
+  /// Only the layer "0" when it has none.
+  void LoadedInternal(TciDXFConverter* conv) override;
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+};
+
+/// Four corners: Point, Point1, Point2, Point3 as read; the outline runs
+/// Point, Point1, Point3, Point2.
+class TciDXFSolid : public TciDXFLine {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekSolid; }
+  TFPoint Point2, Point3;
+  /// The outline (through the extrusion when extruded and loaded).
+  void GetPoints(TFPoint out[4]) const;
+  bool HasCache() const { return cache_ != nullptr; }
+  TFRect GetBox() const override;
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ private:
+  std::unique_ptr<std::array<TFPoint, 4>> cache_;
+};
+
+class TciDXFTrace : public TciDXFSolid {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekTrace; }
+};
+
+class TciDXF3dFace : public TciDXFSolid {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ek3dFace; }
+  int32_t GetAutoCADFlags() const { return GetFlags() & 15; }
+};
+
+/// A point, with the figures of the drawing's point display mode.
+class TciDXFPoint : public TciDXFCustomVertex {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekPoint; }
+  TFPoint Extrusion{0, 0, 1};
+  float Thickness = 0;
+  /// The figures: connected point groups (a group of one is a dot) and
+  /// their box; empty when the point is drawn as a dot.
+  const std::vector<std::vector<TFPoint>>& Figures() const { return figures_; }
+  TFRect GetBox() const override;
+  /// Builds the figures from PDMODE and PDSIZE.
+  void LoadedInternal(TciDXFConverter* conv) override;
+
+ private:
+  std::vector<std::vector<TFPoint>> figures_;
+  TFRect figuresBox_ = BadRect();
+};
+
+/// A polyline vertex: no layer, colour or line type of its own.
+class TciDXFVertex : public TciDXFEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekVertex; }
+  TciDXFVertex() = default;
+  TciDXFVertex(const TciDXFVertex&) = delete;
+  TciDXFVertex& operator=(const TciDXFVertex&) = delete;
+  TFPoint Point;
+  uint64_t GetHandle() const override { return handle_; }
+  void SetHandle(uint64_t h) override { handle_ = h; }
+  int32_t GetFlags() const override { return flags_; }
+  void SetFlags(int32_t f) override { flags_ = f; }
+  TFRect GetBox() const override { return {Point.X, Point.Y, Point.Z, Point.X, Point.Y, Point.Z}; }
+  double GetBulge() const { return bulge_; }
+  double GetStartWidth() const { return startWidth_; }
+  double GetEndWidth() const { return endWidth_; }
+  bool HasBulge() const { return bulge_ != 0; }
+  /// The three setters do nothing on a 3D-polyline vertex.
+  void SetBulge(double v) { if (!GetIs3DVertex()) bulge_ = v; }
+  void SetStartWidth(double v) { if (!GetIs3DVertex()) startWidth_ = v; }
+  void SetEndWidth(double v) { if (!GetIs3DVertex()) endWidth_ = v; }
+  bool GetIs3DVertex() const { return flags_ & 32; }
+  /// Setting it also zeroes bulge and widths.
+  void SetIs3DVertex(bool on);
+  bool IsSplineFrameControlPoint() const { return flags_ & 16; }
+  bool IsPolyfaceMeshVertex() const { return flags_ == 128; }
+  /// Index i in 1..4: -1 without indexes.
+  int GetPolyFaceIndex(int i) const;
+  /// Makes the four indexes (0) when missing; i outside 1..4 is ignored.
+  void SetPolyFaceIndex(int i, int32_t value);
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ private:
+  uint64_t handle_ = 0;
+  int32_t flags_ = 0;
+  double bulge_ = 0, startWidth_ = 0, endWidth_ = 0;
+  std::unique_ptr<std::array<int32_t, 4>> faceIndexes_;
 };
 
 /// A block: a named group of entities drawn relative to its base point.
@@ -435,6 +588,10 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TFRect ClipRect = BadRect();
   /// Inserts whose block refers back to itself met while walking.
   int CycleErrors = 0;
+  /// The header variables.
+  TciHeadVarStruct HeadVars = cnstDefHeadVarStruct();
+  /// Parts of a circle; 0 takes the library's setting.
+  int CircleParts = 0;
 
   /// Resolves the names read from XML into links.
   void LinkAll();

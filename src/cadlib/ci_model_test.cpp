@@ -16,8 +16,8 @@ uint32_t Aci(uint32_t index) { return ConvertColorCADToRGB(MakeColorCAD(acIndexC
 
 TciDXFLine* AddLine(TciDXFEntity* owner, TFPoint a, TFPoint b, TciDXFLayer* layer = nullptr) {
   auto* l = new TciDXFLine;
-  l->Point1 = a;
-  l->Point2 = b;
+  l->Point = a;
+  l->Point1 = b;
   l->SetLayer(layer);
   EXPECT_GE(owner->AddEntity(l), 0);
   if (TciDXFConverter* c = owner->GetConverter()) l->Loaded(c);  // as a reader does
@@ -56,8 +56,8 @@ std::vector<Visit> Walk(TciDXFConverter& c, std::vector<TciDXFEntity*>* finished
   c.GetLayout(0)->Iterate(&c, [&](TciDXFEntity* e) {
     Visit v{e, rec.Insert, {}, {}};
     if (auto* l = dynamic_cast<TciDXFLine*>(e)) {
-      v.P1 = FPointXMat(l->Point1, rec.Matrix);
-      v.P2 = FPointXMat(l->Point2, rec.Matrix);
+      v.P1 = FPointXMat(l->Point, rec.Matrix);
+      v.P2 = FPointXMat(l->Point1, rec.Matrix);
     }
     out.push_back(v);
     return 0;
@@ -378,8 +378,13 @@ TEST(Model, LineTypesAndLayersOnLoad) {
   TciDXFLine bare;
   EXPECT_EQ(bare.GetLines(), DefaultLines());
   EXPECT_TRUE(bare.GetLines()->IsSolid());
-  bare.Loaded(&c);  // without a line type it takes BYLAYER
-  EXPECT_EQ(bare.GetLineType(), bylayer);
+  bare.Loaded(&c);  // a line only takes the layer "0"
+  EXPECT_EQ(bare.GetLineType(), nullptr);
+  ASSERT_NE(bare.GetLayer(), nullptr);
+  EXPECT_EQ(bare.GetLayer()->GetName(), "0");
+  TciDXFPoint point;  // other entities take the "BYLAYER" line type
+  point.Loaded(&c);
+  EXPECT_EQ(point.GetLineType(), bylayer);
 
   TciDXFLayer* off = c.LayerByName("OFF");
   off->SetColorCAD(MakeColorCAD(acIndexColor, uint32_t(-3)));
@@ -456,6 +461,21 @@ TEST(Model, XMLRoundTripKeepsTheDrawing) {
   m.top->SetLineWeight(0.13);
   m.top->SetLineType(dashed);
   m.c.AddLayout("Sheet 2");
+  auto* solid = new TciDXFSolid;
+  solid->Point = {1, 0, 0};
+  solid->Point1 = {2, 0, 0};
+  solid->Point2 = {1, 1, 0};
+  solid->Point3 = {2, 1, 0};
+  solid->SetExtrusion({0, 0, -1});
+  solid->ZThick = 0.5;
+  Model(m.c)->AddEntity(solid);
+  solid->Loaded(&m.c);
+  auto* vertex = new TciDXFVertex;
+  vertex->Point = {4, 5, 0};
+  vertex->SetBulge(0.25);
+  vertex->SetEndWidth(2);
+  m.c.BlockByName("C")->AddEntity(vertex);
+  vertex->Loaded(&m.c);
 
   std::string xml = m.c.SaveToXML();
   TciDXFConverter back;
@@ -488,6 +508,19 @@ TEST(Model, XMLRoundTripKeepsTheDrawing) {
   // The ByBlock line in the RGB insert came back with the insert's colour.
   EXPECT_EQ(ColorInWalk(back, b[1].Entity), 0x00A0B0u);
   EXPECT_EQ(EntStyle(b[0].Entity), EntStyle(a[0].Entity));
+  auto* solid2 = dynamic_cast<TciDXFSolid*>(Model(back)->GetEntity(2));
+  ASSERT_NE(solid2, nullptr);
+  TFPoint p1[4], p2[4];
+  solid->GetPoints(p1);
+  solid2->GetPoints(p2);
+  for (int i = 0; i < 4; ++i) ExpectPoint(p2[i], p1[i].X, p1[i].Y);
+  EXPECT_DOUBLE_EQ(solid2->ZThick, 0.5);
+  auto* vertex2 = dynamic_cast<TciDXFVertex*>(back.BlockByName("C")->GetEntity(1));
+  ASSERT_NE(vertex2, nullptr);
+  ExpectPoint(vertex2->Point, 4, 5);
+  EXPECT_EQ(vertex2->GetBulge(), 0.25);
+  EXPECT_EQ(vertex2->GetEndWidth(), 2);
+  EXPECT_EQ(vertex2->GetStartWidth(), 0);
   // Writing the copy gives the same text.
   EXPECT_EQ(back.SaveToXML(), xml);
   // New handles continue above every handle read.
@@ -535,6 +568,137 @@ TEST(Model, XMLReadingRefusesBadValuesAndCycles) {
   EXPECT_EQ(d.BlockByName("C")->GetCount(), 0);
   EXPECT_FALSE(d.LoadFromXML("<cadlib><nothing/></cadlib>", nullptr));
   EXPECT_FALSE(d.LoadFromXML("<unclosed", nullptr));
+}
+
+TEST(Model, PointDisplayFigures) {
+  struct Case {
+    const char* what;
+    int mode;
+    double size;
+    float thickness;
+    const char* layer;
+    std::vector<std::size_t> groupSizes;
+  };
+  const int n = 8;  // circle parts
+  const Case cases[] = {
+      {"dot", 0, 1, 0, "0", {}},
+      {"nothing", 1, 1, 0, "0", {}},
+      {"plus and circle", 34, 1, 0, "0", {2, 2, n + 1}},
+      {"circle and square, no centre", 97, 1, 0, "0", {n + 1, 5}},
+      {"plus of size 0", 2, 0, 0, "0", {2, 2}},
+      {"cross", 3, 2, 0, "0", {2, 2}},
+      {"tick", 4, 2, 0, "0", {2}},
+      {"defpoints", 34, 1, 0, "DEFPOINTS", {}},
+      {"plus and square, raised", 66, 1, 2, "0", {2, 2, 5, 2, 2, 5}},
+  };
+  for (const Case& k : cases) {
+    TciDXFConverter c;
+    c.HeadVars.PointDisplayMode = k.mode;
+    c.HeadVars.PointDisplaySize = k.size;
+    c.CircleParts = n;
+    TciDXFPoint p;
+    p.Point = {10, 20, 0};
+    p.Thickness = k.thickness;
+    p.SetLayer(c.LayerByName(k.layer));
+    p.Loaded(&c);
+    std::vector<std::size_t> sizes;
+    for (const auto& g : p.Figures()) sizes.push_back(g.size());
+    EXPECT_EQ(sizes, k.groupSizes) << k.what;
+  }
+  // The figures themselves: arms of length 1 for a size of 0, the tick
+  // from the point, the raised square 2 above, the box holding them all.
+  TciDXFConverter c;
+  c.HeadVars.PointDisplayMode = 66;
+  c.HeadVars.PointDisplaySize = 0;
+  TciDXFPoint p;
+  p.Point = {10, 20, 0};
+  p.Thickness = 2;
+  p.Loaded(&c);
+  ASSERT_EQ(p.Figures().size(), 6u);
+  ExpectPoint(p.Figures()[0][0], 10, 21);
+  ExpectPoint(p.Figures()[0][1], 10, 19);
+  ExpectPoint(p.Figures()[1][1], 9, 20);
+  ExpectPoint(p.Figures()[2][0], 9.5, 20.5);
+  EXPECT_DOUBLE_EQ(p.Figures()[5][0].Z, 2);
+  ExpectPoint(p.Figures()[5][2], 10.5, 19.5);
+  TFRect b = p.GetBox();
+  EXPECT_DOUBLE_EQ(b.Left, 9);
+  EXPECT_DOUBLE_EQ(b.Top, 21);
+  EXPECT_DOUBLE_EQ(b.Z2, 2);
+  c.HeadVars.PointDisplayMode = 4;
+  p.Loaded(&c);
+  ASSERT_EQ(p.Figures().size(), 2u);
+  ExpectPoint(p.Figures()[0][0], 10, 20);
+  ExpectPoint(p.Figures()[0][1], 10, 20.5);
+}
+
+TEST(Model, LinesSolidsAndVertices) {
+  TciDXFLine l;
+  l.SetLWeight(50);
+  EXPECT_DOUBLE_EQ(l.GetLineWeight(), 0.5);
+  l.SetLineWeight(0.3);
+  l.SetLWeight(70);
+  EXPECT_DOUBLE_EQ(l.GetLineWeight(), 0.3);
+  l.SetExtrusion({0, 0, -1});
+  EXPECT_TRUE(l.IsExtruded());
+  l.SetExtrusion({0, 0, 1 + 1e-12});
+  EXPECT_FALSE(l.IsExtruded());
+
+  l.Point = {0, 0, 0};
+  l.Point1 = {2, 0, 0};
+  l.SetAngle(450);
+  ExpectPoint(l.Point1, 0, 2);
+  EXPECT_NEAR(l.GetAngle(), 90, 1e-9);
+  l.SetLength(5);
+  ExpectPoint(l.Point1, 0, 5);
+  l.SetLength(0);
+  ExpectPoint(l.Point1, 0, 0);
+  l.ZThick = 3;
+  EXPECT_DOUBLE_EQ(l.GetBox().Z2, 3);
+
+  TciDXFSolid s;
+  s.Point = {1, 0, 0};   // A
+  s.Point1 = {2, 0, 0};  // B
+  s.Point2 = {1, 1, 0};  // C
+  s.Point3 = {2, 1, 0};  // D
+  TFPoint o[4];
+  s.GetPoints(o);
+  ExpectPoint(o[0], 1, 0);  // A, B, D, C
+  ExpectPoint(o[1], 2, 0);
+  ExpectPoint(o[2], 2, 1);
+  ExpectPoint(o[3], 1, 1);
+  // Seen from below (extrusion -Z), object X runs along world -X.
+  s.SetExtrusion({0, 0, -1});
+  TciDXFConverter c;
+  s.Loaded(&c);
+  ASSERT_TRUE(s.HasCache());
+  s.GetPoints(o);
+  ExpectPoint(o[0], -1, 0);
+  ExpectPoint(o[1], -2, 0);
+  ExpectPoint(o[2], -2, 1);
+  ExpectPoint(o[3], -1, 1);
+  EXPECT_DOUBLE_EQ(s.GetBox().Left, -2);
+  s.SetExtrusion({0, 0, 1});
+  s.Loaded(&c);
+  EXPECT_FALSE(s.HasCache());
+
+  TciDXFVertex v;
+  EXPECT_EQ(v.GetPolyFaceIndex(1), -1);
+  v.SetPolyFaceIndex(3, 7);
+  EXPECT_EQ(v.GetPolyFaceIndex(1), 0);
+  EXPECT_EQ(v.GetPolyFaceIndex(3), 7);
+  v.SetBulge(0.5);
+  v.SetStartWidth(1);
+  v.SetIs3DVertex(true);
+  EXPECT_EQ(v.GetBulge(), 0);
+  EXPECT_EQ(v.GetStartWidth(), 0);
+  v.SetBulge(0.5);
+  EXPECT_FALSE(v.HasBulge());
+  v.SetFlags(128);
+  EXPECT_TRUE(v.IsPolyfaceMeshVertex());
+  v.SetFlags(128 | 16);
+  EXPECT_FALSE(v.IsPolyfaceMeshVertex());
+  EXPECT_TRUE(v.IsSplineFrameControlPoint());
 }
 
 }  // namespace
