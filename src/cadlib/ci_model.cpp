@@ -8,8 +8,10 @@
 
 #include "cadlib/ci_angles.h"
 #include "cadlib/ci_boxes.h"
+#include "cadlib/ci_circles.h"
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_names.h"
+#include "cadlib/ci_predicates.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_xml.h"
 
@@ -34,6 +36,10 @@ const TClassInfo kTrace{"TciDXFTrace", &kSolid};
 const TClassInfo k3dFace{"TciDXF3dFace", &kSolid};
 const TClassInfo kPoint{"TciDXFPoint", &kCustomVertex};
 const TClassInfo kVertex{"TciDXFVertex", &kEntity};
+const TClassInfo kBasePolyline{"TciCADBasePolyline", &kPenLine};
+const TClassInfo kCircle{"TciDXFCircle", &kBasePolyline};
+const TClassInfo kArc{"TciDXFArc", &kCircle};
+const TClassInfo kEllipse{"TciDXFEllipse", &kArc};
 const TClassInfo kBlock{"TciDXFBlock", &kNamedGroup};
 const TClassInfo kInsert{"TciDXFInsert", &kObjectEntity};
 const TClassInfo kLayout{"TciDXFLayout", &kOwneredItem};
@@ -947,6 +953,266 @@ int TciDXFVertex::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
   return -1;
 }
 
+// ---- circles, arcs and ellipses ----
+
+TClass TciCADBasePolyline::StaticClass() { return &kBasePolyline; }
+TClass TciDXFCircle::StaticClass() { return &kCircle; }
+TClass TciDXFArc::StaticClass() { return &kArc; }
+TClass TciDXFEllipse::StaticClass() { return &kEllipse; }
+
+TFRect TciCADBasePolyline::GetBox() const {
+  TFRect r = BadRect();
+  for (const TFPoint& p : PolyPoints) {
+    r = Union(r, PointBox(p));
+    if (ZThick != 0) r = Union(r, PointBox({p.X, p.Y, p.Z + ZThick}));
+  }
+  return r;
+}
+
+void TciDXFCircle::Params(double& rx, double& ry, double& start, double& end, double& sinA,
+                          double& cosA) const {
+  rx = ry = radius_;
+  start = 0;
+  end = 360;
+  sinA = 0;
+  cosA = 1;
+}
+
+double TciDXFCircle::GetArea() const { return M_PI * radius_ * radius_; }
+double TciDXFCircle::GetLength() const { return 2 * M_PI * radius_; }
+
+void TciDXFCircle::BuildOutline(TciDXFConverter* conv) {
+  PolyPoints.clear();
+  double rx, ry, start, end, sinA, cosA;
+  Params(rx, ry, start, end, sinA, cosA);
+  start = double(Radian(start));
+  end = double(Radian(end));
+  int n = conv && conv->CircleParts > 0 ? conv->CircleParts : GetNumberOfCircleParts();
+  if (n < 1) n = 1;
+  double step = (end - start) / n;
+  PolyPoints.reserve(std::size_t(n) + 1);
+  for (int k = 0; k <= n; ++k) {
+    double t = start + k * step;
+    double x = rx * std::cos(t), y = ry * std::sin(t);
+    PolyPoints.push_back(
+        {Point.X + x * cosA - y * sinA, Point.Y + x * sinA + y * cosA, Point.Z});
+  }
+  if (IsExtruded())
+    for (TFPoint& p : PolyPoints) p = ExtrutionFPoint(p, GetExtrusion());
+}
+
+void TciDXFCircle::LoadedInternal(TciDXFConverter* conv) {
+  TciDXFObjectEntity::LoadedInternal(conv);
+  BuildOutline(conv);
+}
+
+int TciDXFCircle::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFPenLine::ToXMLNode(node, modes);
+  node->AddAttribNV("Radius", DoubleText(radius_));
+  node->AddAttribNV("Length", DoubleText(GetLength()));
+  node->AddAttribNV("Area", DoubleText(GetArea()));
+  return n + 3;
+}
+
+int TciDXFCircle::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                              TciNode* report) {
+  int r = TciDXFPenLine::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  double v;
+  if (type.Id == GetXMLId("Radius")) {
+    if (ReadDouble(node, v)) return 1;
+    SetRadius(v);
+    return 0;
+  }
+  // Derived values.
+  if (type.Id == GetXMLId("Length") || type.Id == GetXMLId("Area") ||
+      type.Id == GetXMLId("Height"))
+    return 0;
+  return -1;
+}
+
+bool TciDXFArc::GetClosed() const { return IsEqualAngle(StartAngle, EndAngle); }
+
+void TciDXFArc::Params(double& rx, double& ry, double& start, double& end, double& sinA,
+                       double& cosA) const {
+  TciDXFCircle::Params(rx, ry, start, end, sinA, cosA);
+  start = StartAngle;
+  end = EndAngle;
+  if (end < start) {
+    start -= 360 * std::nearbyint(start / 360);  // ties to the even multiple
+    if (end < start) end += 360;
+  }
+}
+
+double TciDXFArc::GetLength() const {
+  double sweep = EndAngle < StartAngle ? EndAngle + 360 - StartAngle : EndAngle - StartAngle;
+  return radius_ * sweep * M_PI / 180;
+}
+
+double TciDXFArc::GetArea() const {
+  TciArcR a{Point, radius_, StartAngle, EndAngle};
+  return GetAreaOfArc(a);
+}
+
+TFPoint TciDXFArc::RotPt(double degrees) const {
+  double t = double(Radian(degrees));
+  return {Point.X + radius_ * std::cos(t), Point.Y + radius_ * std::sin(t), Point.Z};
+}
+
+TFPoint TciDXFArc::GetStartingPoint() const {
+  TFPoint p = RotPt(StartAngle);
+  DoExtrusion(p, GetExtrusion());
+  return p;
+}
+
+TFPoint TciDXFArc::GetEndingPoint() const {
+  TFPoint p = RotPt(EndAngle);
+  DoExtrusion(p, GetExtrusion());
+  return p;
+}
+
+double TciDXFArc::GetHeight() const {
+  TFPoint s = RotPt(StartAngle), e = RotPt(EndAngle);
+  TFPoint m{(s.X + e.X) / 2, (s.Y + e.Y) / 2, (s.Z + e.Z) / 2};
+  return DistanceFPoint(m, RotPt(GetMiddleAngle(StartAngle, EndAngle)));
+}
+
+void TciDXFArc::SetHeight(double h) {
+  if (std::fabs(h) <= 1e-6) return;
+  TFPoint s = RotPt(StartAngle), e = RotPt(EndAngle);
+  TFPoint m{(s.X + e.X) / 2, (s.Y + e.Y) / 2, (s.Z + e.Z) / 2};
+  TFPoint nrm = GetNormalPt(s, e, m, h);
+  TFPoint c;
+  double r = 0;
+  if (!GetCircleParams(s, e, nrm, c, r) || !(r < 3.4e38)) return;
+  Point = c;
+  SetRadius(r);
+  double a1 = GetAngleByPoints(c, s, false, 1e-9), a2 = GetAngleByPoints(c, e, false, 1e-9);
+  double a3 = GetAngleByPoints(c, nrm, false, 1e-9);
+  if (a1 > a2) std::swap(a1, a2);
+  if (!(a3 >= a1 && a3 <= a2)) std::swap(a1, a2);
+  StartAngle = a1;
+  EndAngle = a2;
+}
+
+int TciDXFArc::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFCircle::ToXMLNode(node, modes);
+  node->AddAttribNV("EndAngle", DoubleText(EndAngle));
+  node->AddAttribNV("StartAngle", DoubleText(StartAngle));
+  node->AddAttribNV("Height", DoubleText(GetHeight()));
+  return n + 3;
+}
+
+int TciDXFArc::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                           TciNode* report) {
+  int r = TciDXFCircle::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (type.Id == GetXMLId("EndAngle")) return ReadDouble(node, EndAngle);
+  if (type.Id == GetXMLId("StartAngle")) return ReadDouble(node, StartAngle);
+  return -1;
+}
+
+double TciDXFEllipse::GetAxisAngle() const {
+  if (RadPt.X == 0) return RadPt.Y >= 0 ? 90 : 270;
+  return double(Degree(std::atan2(RadPt.Y, RadPt.X)));
+}
+
+void TciDXFEllipse::SetAxisAngle(double degrees) {
+  Extended a;
+  if (!ciModAngle(degrees, a, false)) return;
+  double l = std::sqrt(RadPt.X * RadPt.X + RadPt.Y * RadPt.Y + RadPt.Z * RadPt.Z);
+  if (!(l > 0)) return;
+  double t = double(Radian(a));
+  RadPt = {l * std::cos(t), l * std::sin(t), 0};
+}
+
+void TciDXFEllipse::Params(double& rx, double& ry, double& start, double& end, double& sinA,
+                           double& cosA) const {
+  TciDXFArc::Params(rx, ry, start, end, sinA, cosA);
+  if (start < end && end >= 360) end = std::min(end, start + 360);
+  ry = rx * Ratio;
+  if (std::fabs(radius_) <= 1e-10) {
+    sinA = 1;
+    cosA = 0;
+  } else {
+    sinA = RadPt.Y / radius_;
+    cosA = RadPt.X / radius_;
+  }
+}
+
+void TciDXFEllipse::LoadedInternal(TciDXFConverter* conv) {
+  if (InWorldCoords && IsExtruded()) {
+    InWorldCoords = false;
+    DoPreExtrusion(Point, GetExtrusion());
+    DoPreExtrusion(RadPt, GetExtrusion());
+  }
+  radius_ = std::hypot(RadPt.X, RadPt.Y);
+  TciDXFCircle::LoadedInternal(conv);
+}
+
+int TciDXFEllipse::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFPenLine::ToXMLNode(node, modes);
+  node->RemoveAttributeByName("LineWeight", true);
+  node->AddAttribNV("EndAngle", DoubleText(EndAngle));
+  node->AddAttribNV("StartAngle", DoubleText(StartAngle));
+  node->AddAttribNV("RadPt", PointText(RadPt));
+  node->AddAttribNV("Ratio", DoubleText(Ratio));
+  return n + 4;
+}
+
+int TciDXFEllipse::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                               TciNode* report) {
+  int r = TciDXFArc::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (type.Id == GetXMLId("RadPt")) return ReadPoint(node, RadPt);
+  if (type.Id == GetXMLId("Ratio")) return ReadDouble(node, Ratio);
+  return -1;
+}
+
+TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate) {
+  TciEntArcParams r;
+  if (!arc) return r;
+  TFPoint ext = arc->GetExtrusion();
+  if (!(ext.X == 0 && ext.Y == 0 && ext.Z == 1)) return r;
+  const TFPoint c = arc->Point;
+  double off[4][2];
+  if (auto* el = dynamic_cast<const TciDXFEllipse*>(arc)) {
+    TFPoint v = el->RadPt;
+    if (v.X != 0 && v.Y != 0) return r;
+    double k = el->Ratio;
+    double o[4][2] = {{v.X, v.Y}, {-v.X, -v.Y}, {k * v.Y, k * v.X}, {-k * v.Y, -k * v.X}};
+    std::copy(&o[0][0], &o[0][0] + 8, &off[0][0]);
+  } else {
+    double rr = arc->GetRadius();
+    double o[4][2] = {{rr, 0}, {-rr, 0}, {0, rr}, {0, -rr}};
+    std::copy(&o[0][0], &o[0][0] + 8, &off[0][0]);
+  }
+  for (auto& d : off) {
+    TFPoint p{c.X + d[0], c.Y + d[1], c.Z};
+    DoExtrusion(p, ext);
+    r.Box = Union(r.Box, PointBox(FPointXMat(p, iterate.Matrix)));
+  }
+  if (arc->PolyPoints.empty()) return r;
+  r.EndPoint = FPointXMat(arc->PolyPoints.back(), iterate.Matrix);
+  r.StartPoint = FPointXMat(arc->PolyPoints.front(), iterate.Matrix);
+  TciCADIterate copy = iterate;
+  copy.ScaleX = copy.ScaleY = 0;
+  DoScale2D(copy);
+  if (copy.ScaleX == 0) return r;
+  if ((ext.Z < 0) != (copy.ScaleX < 0)) std::swap(r.StartPoint, r.EndPoint);
+  r.Centre = FPointXMat(c, iterate.Matrix);
+  r.RadiusX = std::fabs(r.Box.Right - r.Box.Left) / 2;
+  r.RadiusY = std::fabs(r.Box.Bottom - r.Box.Top) / 2;
+  auto dir = [&](const TFPoint& p) {
+    double a = std::atan2(p.Y - r.Centre.Y, p.X - r.Centre.X);
+    return a < 0 ? a + 2 * M_PI : a;
+  };
+  r.StartAngle = dir(r.StartPoint);
+  r.EndAngle = dir(r.EndPoint);
+  r.Valid = true;
+  return r;
+}
+
 // ---- blocks and inserts ----
 
 TClass TciDXFBlock::StaticClass() { return &kBlock; }
@@ -1395,6 +1661,9 @@ void RegisterModelClasses() {
     AddClass(TciDXF3dFace::StaticClass(), [] { return static_cast<TciObject*>(new TciDXF3dFace); });
     AddClass(TciDXFPoint::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFPoint); });
     AddClass(TciDXFVertex::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFVertex); });
+    AddClass(TciDXFCircle::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFCircle); });
+    AddClass(TciDXFArc::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFArc); });
+    AddClass(TciDXFEllipse::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFEllipse); });
     AddClass(TciDXFBlock::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFBlock); });
     AddClass(TciDXFInsert::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFInsert); });
     AddClass(TciDXFLayout::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayout); });

@@ -35,7 +35,8 @@ class TciLines {
 TciLines* DefaultLines();
 
 enum TciEntityKind : uint8_t {
-  ekEntity, ekLine, ekInsert, ekGroup, ekPoint, ekSolid, ekTrace, ek3dFace, ekVertex
+  ekEntity, ekLine, ekInsert, ekGroup, ekPoint, ekSolid, ekTrace, ek3dFace, ekVertex,
+  ekCircle, ekArc, ekEllipse
 };
 
 using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
@@ -455,6 +456,104 @@ class TciDXFVertex : public TciDXFEntity {
   double bulge_ = 0, startWidth_ = 0, endWidth_ = 0;
   std::unique_ptr<std::array<int32_t, 4>> faceIndexes_;
 };
+
+/// An entity drawn as a flattened outline.
+class TciCADBasePolyline : public TciDXFPenLine {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  /// The outline in world coordinates, built on load.
+  std::vector<TFPoint> PolyPoints;
+  virtual bool GetClosed() const { return false; }
+  /// The outline's box (raised copies for a thickness); bad before load.
+  TFRect GetBox() const override;
+};
+
+/// A circle about Point (object coordinates of its extrusion).
+class TciDXFCircle : public TciCADBasePolyline {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekCircle; }
+  double GetRadius() const { return radius_; }
+  /// Ignored for radii of at most 1e-9.
+  void SetRadius(double r) { if (r > 1e-9) radius_ = r; }
+  bool GetClosed() const override { return true; }
+  /// The outline's sampling: radii, angles (degrees) and the axis turn.
+  virtual void Params(double& rx, double& ry, double& start, double& end, double& sinA,
+                      double& cosA) const;
+  virtual double GetArea() const;
+  virtual double GetLength() const;
+  /// The outline: n + 1 points from start to end, then into world
+  /// coordinates through the extrusion.
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ protected:
+  void BuildOutline(TciDXFConverter* conv);
+  double radius_ = 0;
+};
+
+/// An arc counter-clockwise from StartAngle to EndAngle (degrees).
+class TciDXFArc : public TciDXFCircle {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekArc; }
+  double StartAngle = 0, EndAngle = 360;
+  /// The two angles are equal modulo 360.
+  bool GetClosed() const override;
+  void Params(double& rx, double& ry, double& start, double& end, double& sinA,
+              double& cosA) const override;
+  double GetArea() const override;
+  double GetLength() const override;
+  /// The circle's point at the angle, in the arc's own plane.
+  TFPoint RotPt(double degrees) const;
+  TFPoint GetStartingPoint() const;
+  TFPoint GetEndingPoint() const;
+  /// The arc's height over its chord.
+  virtual double GetHeight() const;
+  /// Makes the arc through its ends with that height (|h| > 1e-6).
+  void SetHeight(double h);
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+};
+
+/// An ellipse: RadPt the major axis from the centre, Ratio minor / major;
+/// the angles are parametric.
+class TciDXFEllipse : public TciDXFArc {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekEllipse; }
+  TFPoint RadPt;
+  double Ratio = 1;
+  bool InWorldCoords = true;
+  /// Direction of the major axis in degrees.
+  double GetAxisAngle() const;
+  void SetAxisAngle(double degrees);
+  void Params(double& rx, double& ry, double& start, double& end, double& sinA,
+              double& cosA) const override;
+  double GetArea() const override { return 0; }
+  double GetLength() const override { return 0; }
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+};
+
+/// An arc or ellipse as a system arc primitive takes it.
+struct TciEntArcParams {
+  TFRect Box = BadRect();
+  TFPoint Centre, EndPoint, StartPoint;
+  double StartAngle = 0, EndAngle = 0;  // radians
+  double RadiusX = 0, RadiusY = 0;
+  bool Valid = false;
+};
+TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate);
 
 /// A block: a named group of entities drawn relative to its base point.
 class TciDXFBlock : public TciDXFNamedGroup {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -470,6 +471,20 @@ TEST(Model, XMLRoundTripKeepsTheDrawing) {
   solid->ZThick = 0.5;
   Model(m.c)->AddEntity(solid);
   solid->Loaded(&m.c);
+  auto* arc = new TciDXFArc;
+  arc->Point = {3, 4, 0};
+  arc->SetRadius(1.5);
+  arc->StartAngle = 300;
+  arc->EndAngle = 45;
+  Model(m.c)->AddEntity(arc);
+  arc->Loaded(&m.c);
+  auto* ellipse = new TciDXFEllipse;
+  ellipse->Point = {-3, 0, 0};
+  ellipse->RadPt = {2, 1, 0};
+  ellipse->Ratio = 0.25;
+  ellipse->EndAngle = 180;
+  Model(m.c)->AddEntity(ellipse);
+  ellipse->Loaded(&m.c);
   auto* vertex = new TciDXFVertex;
   vertex->Point = {4, 5, 0};
   vertex->SetBulge(0.25);
@@ -515,6 +530,17 @@ TEST(Model, XMLRoundTripKeepsTheDrawing) {
   solid2->GetPoints(p2);
   for (int i = 0; i < 4; ++i) ExpectPoint(p2[i], p1[i].X, p1[i].Y);
   EXPECT_DOUBLE_EQ(solid2->ZThick, 0.5);
+  for (int k : {3, 4}) {
+    auto* was = dynamic_cast<TciDXFArc*>(Model(m.c)->GetEntity(k));
+    auto* now = dynamic_cast<TciDXFArc*>(Model(back)->GetEntity(k));
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetEntType(), was->GetEntType());
+    EXPECT_EQ(now->StartAngle, was->StartAngle);
+    EXPECT_EQ(now->EndAngle, was->EndAngle);
+    ASSERT_EQ(now->PolyPoints.size(), was->PolyPoints.size());
+    for (std::size_t i = 0; i < now->PolyPoints.size(); ++i)
+      ExpectPoint(now->PolyPoints[i], was->PolyPoints[i].X, was->PolyPoints[i].Y);
+  }
   auto* vertex2 = dynamic_cast<TciDXFVertex*>(back.BlockByName("C")->GetEntity(1));
   ASSERT_NE(vertex2, nullptr);
   ExpectPoint(vertex2->Point, 4, 5);
@@ -699,6 +725,123 @@ TEST(Model, LinesSolidsAndVertices) {
   v.SetFlags(128 | 16);
   EXPECT_FALSE(v.IsPolyfaceMeshVertex());
   EXPECT_TRUE(v.IsSplineFrameControlPoint());
+}
+
+double DegreesOf(const TFPoint& p, const TFPoint& c) {
+  return std::atan2(p.Y - c.Y, p.X - c.X) * 180 / M_PI;
+}
+
+TEST(Model, ArcSamplingLengthsAndHeights) {
+  TciDXFConverter c;
+  c.CircleParts = 4;
+  struct Case { double start, end, firstDeg, lastDeg; };
+  for (const Case& k : {Case{350, 10, -10, 10}, Case{200, 100, -160, 100}, Case{0, 90, 0, 90},
+                        Case{30, 30, 30, 30}}) {
+    TciDXFArc a;
+    a.Point = {5, 5, 0};
+    a.SetRadius(2);
+    a.StartAngle = k.start;
+    a.EndAngle = k.end;
+    a.Loaded(&c);
+    ASSERT_EQ(a.PolyPoints.size(), 5u);
+    EXPECT_NEAR(DegreesOf(a.PolyPoints.front(), a.Point), k.firstDeg, 1e-9) << k.start;
+    EXPECT_NEAR(DegreesOf(a.PolyPoints.back(), a.Point), k.lastDeg, 1e-9) << k.start;
+    EXPECT_EQ(a.GetClosed(), k.start == k.end);
+  }
+  TciDXFArc a;
+  a.SetRadius(2);
+  a.SetRadius(0);  // refused
+  EXPECT_EQ(a.GetRadius(), 2);
+  a.StartAngle = 350;
+  a.EndAngle = 10;
+  EXPECT_NEAR(a.GetLength(), 2 * 20 * M_PI / 180, 1e-12);
+  EXPECT_NEAR(a.GetHeight(), 2 - 2 * std::cos(10 * M_PI / 180), 1e-12);  // measured at 0 degrees
+  TciDXFArc same;
+  same.SetRadius(1);
+  same.StartAngle = same.EndAngle = 30;
+  same.Loaded(&c);
+  for (const TFPoint& p : same.PolyPoints) ExpectPoint(p, same.PolyPoints[0].X, same.PolyPoints[0].Y);
+
+  // Half circle of radius 1 made 2 high over the same chord: the circle
+  // through (1,0), (-1,0) and a point 2 off the chord has radius 1.25.
+  TciDXFArc h;
+  h.SetRadius(1);
+  h.StartAngle = 0;
+  h.EndAngle = 180;
+  EXPECT_NEAR(h.GetHeight(), 1, 1e-12);
+  h.SetHeight(2);
+  EXPECT_NEAR(h.GetRadius(), 1.25, 1e-9);
+  EXPECT_NEAR(h.GetHeight(), 2, 1e-9);
+  EXPECT_NEAR(std::fabs(h.Point.Y), 0.75, 1e-9);
+  TciDXFCircle circle;
+  circle.SetRadius(3);
+  EXPECT_NEAR(circle.GetArea(), 9 * M_PI, 1e-12);
+  EXPECT_NEAR(circle.GetLength(), 6 * M_PI, 1e-12);
+}
+
+TEST(Model, EllipsesAndTheArcPrimitive) {
+  TciDXFConverter c;
+  c.CircleParts = 8;
+  TciDXFEllipse e;
+  e.RadPt = {0, 2, 0};
+  e.Ratio = 0.5;
+  EXPECT_EQ(e.GetAxisAngle(), 90);
+  e.Loaded(&c);
+  TFRect b = e.GetBox();
+  EXPECT_NEAR(b.Top, 2, 1e-9);
+  EXPECT_NEAR(b.Bottom, -2, 1e-9);
+  EXPECT_NEAR(b.Left, -1, 1e-9);
+  EXPECT_NEAR(b.Right, 1, 1e-9);
+  e.SetAxisAngle(-90);  // reduced to 270, the length kept
+  ExpectPoint(e.RadPt, 0, -2);
+  e.RadPt = {0, -2, 0};
+  EXPECT_EQ(e.GetAxisAngle(), 270);  // straight down: 270, not -90
+  e.RadPt = {-1, -1, 0};
+  EXPECT_DOUBLE_EQ(e.GetAxisAngle(), -135);
+
+  TciDXFEllipse part;
+  part.RadPt = {4, 0, 0};
+  part.Ratio = 0.5;
+  part.StartAngle = 30;
+  part.EndAngle = 500;  // sampled from 30 to 390
+  part.Loaded(&c);
+  ASSERT_EQ(part.PolyPoints.size(), 9u);
+  ExpectPoint(part.PolyPoints.front(), 4 * std::cos(M_PI / 6), 2 * std::sin(M_PI / 6));
+  ExpectPoint(part.PolyPoints.back(), part.PolyPoints.front().X, part.PolyPoints.front().Y);
+  ExpectPoint(part.PolyPoints[3], 4 * std::cos(M_PI / 6 + 3 * M_PI / 4),
+              2 * std::sin(M_PI / 6 + 3 * M_PI / 4));
+
+  TciDXFArc circle;  // a full-turn arc: the circle of radius 2 at (1, 1)
+  circle.Point = {1, 1, 0};
+  circle.SetRadius(2);
+  circle.StartAngle = 0;
+  circle.EndAngle = 90;
+  circle.Loaded(&c);
+  TciCADIterate it;
+  TciEntArcParams p = EntArc(&circle, it);
+  ASSERT_TRUE(p.Valid);
+  EXPECT_DOUBLE_EQ(p.Box.Left, -1);
+  EXPECT_DOUBLE_EQ(p.Box.Top, 3);
+  EXPECT_DOUBLE_EQ(p.Box.Right, 3);
+  EXPECT_DOUBLE_EQ(p.Box.Bottom, -1);
+  EXPECT_DOUBLE_EQ(p.RadiusX, 2);
+  EXPECT_DOUBLE_EQ(p.RadiusY, 2);
+  ExpectPoint(p.StartPoint, 3, 1);
+  ExpectPoint(p.EndPoint, 1, 3);
+  EXPECT_NEAR(p.StartAngle, 0, 1e-12);
+  EXPECT_NEAR(p.EndAngle, M_PI / 2, 1e-12);
+  TciCADIterate mirror;
+  mirror.Matrix.M[1][1] = -1;
+  TciEntArcParams q = EntArc(&circle, mirror);
+  ASSERT_TRUE(q.Valid);
+  ExpectPoint(q.StartPoint, 1, -3);  // exchanged: the mirror reverses the turn
+  ExpectPoint(q.EndPoint, 3, -1);
+  TciDXFEllipse tilted;
+  tilted.RadPt = {1, 1, 0};
+  tilted.Loaded(&c);
+  EXPECT_FALSE(EntArc(&tilted, it).Valid);
+  circle.SetExtrusion({0, 0, -1});
+  EXPECT_FALSE(EntArc(&circle, it).Valid);
 }
 
 }  // namespace
