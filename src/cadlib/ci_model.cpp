@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <mutex>
 #include <unordered_set>
 
@@ -40,6 +41,7 @@ const TClassInfo kBasePolyline{"TciCADBasePolyline", &kPenLine};
 const TClassInfo kCircle{"TciDXFCircle", &kBasePolyline};
 const TClassInfo kArc{"TciDXFArc", &kCircle};
 const TClassInfo kEllipse{"TciDXFEllipse", &kArc};
+const TClassInfo kSortEnts{"TciDXFSortEntsTable", &kOwneredItem};
 const TClassInfo kBlock{"TciDXFBlock", &kNamedGroup};
 const TClassInfo kInsert{"TciDXFInsert", &kObjectEntity};
 const TClassInfo kLayout{"TciDXFLayout", &kOwneredItem};
@@ -1646,6 +1648,146 @@ bool TciDXFConverter::LoadFromXML(const std::string& text, TciNode* report) {
     return FromXML(c, report) == 0;
   }
   return false;
+}
+
+// ---- draw order ----
+
+TClass TciDXFSortEntsTable::StaticClass() { return &kSortEnts; }
+
+int CompareHandles(uint64_t a, uint64_t b) { return a == b ? 0 : a > b ? -1 : 1; }
+
+int CompareEntitiesByHandle(const TciDXFEntity* e1, const TciDXFEntity* e2) {
+  return CompareHandles(e2->GetHandle(), e1->GetHandle());
+}
+
+int CompareEntitiesByZ(const TciDXFEntity* e1, const TciDXFEntity* e2) {
+  TFRect b1 = e1->GetBox(), b2 = e2->GetBox();
+  double d = (b1.Z1 + b1.Z2) - (b2.Z1 + b2.Z2);
+  return d > 1e-6 ? 1 : d < -1e-6 ? -1 : 0;
+}
+
+bool TciDXFSortEntsTable::SortEntities(TciDXFEntity* e) {
+  auto* g = dynamic_cast<TciDXFGroup*>(e);
+  if (!g) return false;
+  SortEntitiesList(g->Items());
+  return true;
+}
+
+void TciDXFSortEntsTable::FindMinMaxHandles(const std::vector<TciDXFEntity*>& list, uint64_t& mn,
+                                            uint64_t& mx) const {
+  mn = UINT64_MAX;
+  mx = 0;
+  auto see = [&](uint64_t h) {
+    mn = std::min(mn, h);
+    mx = std::max(mx, h);
+  };
+  for (TciDXFEntity* e : list) see(e->GetHandle());
+  for (uint64_t h : SortHandles) see(h);
+  for (uint64_t h : EntityHandles) see(h);
+}
+
+bool TciDXFSortEntsTable::ReplaceHandle(TciDXFEntity* e) const {
+  for (std::size_t i = 0; i < EntityHandles.size() && i < SortHandles.size(); ++i)
+    if (EntityHandles[i] == e->GetHandle()) {
+      e->SetHandle(SortHandles[i]);
+      return true;
+    }
+  return false;
+}
+
+void TciDXFSortEntsTable::SortEntitiesList(std::vector<TciDXFEntity*>& list) {
+  if (list.size() < 2 || EntityHandles.empty()) return;
+  uint64_t mn, mx;
+  FindMinMaxHandles(list, mn, mx);
+  uint64_t span = mx - mn;
+  if (mx != mn && (span >> 32) == 0 && span < 5000000)
+    SortSmallList(list, mx, mn);
+  else
+    SortByQwickMetod(list);
+}
+
+void TciDXFSortEntsTable::SortSmallList(std::vector<TciDXFEntity*>& list, uint64_t mx,
+                                        uint64_t mn) {
+  std::size_t n = std::size_t(mx - mn) + 1;
+  // A slot holds nothing, one entity, or entities stacked on one place
+  // (the first may be cleared when it moves away).
+  std::vector<TciDXFEntity*> owner(n, nullptr);
+  std::vector<std::vector<TciDXFEntity*>> output(n);
+  for (TciDXFEntity* e : list) {
+    uint64_t h = e->GetHandle();
+    if (h < mn || h > mx) continue;
+    owner[std::size_t(h - mn)] = e;
+    output[std::size_t(h - mn)] = {e};
+  }
+  std::size_t pairs = std::min(EntityHandles.size(), SortHandles.size());
+  for (std::size_t i = 0; i < pairs; ++i) {
+    uint64_t eh = EntityHandles[i], sh = SortHandles[i];
+    if (eh == 0 || eh < mn || eh > mx || sh < mn || sh > mx) continue;
+    TciDXFEntity* e = owner[std::size_t(eh - mn)];
+    if (!e) continue;
+    auto& target = output[std::size_t(sh - mn)];
+    if (std::find(target.begin(), target.end(), e) != target.end()) continue;
+    target.push_back(e);
+    auto& own = output[std::size_t(eh - mn)];
+    if (&own != &target && !own.empty() && own[0] == e) {
+      if (own.size() == 1) own.clear();
+      else own[0] = nullptr;
+    }
+  }
+  // The list owns its entities: one moved by two pairs is kept once, at
+  // its first place.
+  std::vector<TciDXFEntity*> out;
+  out.reserve(list.size());
+  std::unordered_set<TciDXFEntity*> emitted;
+  for (auto& slot : output)
+    for (TciDXFEntity* e : slot)
+      if (e && emitted.insert(e).second) out.push_back(e);
+  // Entities whose handles fall outside the range keep their place at the end.
+  for (TciDXFEntity* e : list)
+    if (e->GetHandle() < mn || e->GetHandle() > mx) out.push_back(e);
+  list.swap(out);
+}
+
+void TciDXFSortEntsTable::ReplaceHandles(std::vector<TciDXFEntity*>& list,
+                                         const std::vector<uint64_t>& from,
+                                         const std::vector<uint64_t>& to) {
+  std::vector<uint64_t> snapshot;
+  snapshot.reserve(list.size());
+  for (TciDXFEntity* e : list) snapshot.push_back(e->GetHandle());
+  for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
+    auto it = std::lower_bound(snapshot.begin(), snapshot.end(), from[i]);
+    if (it != snapshot.end() && *it == from[i]) list[std::size_t(it - snapshot.begin())]->SetHandle(to[i]);
+  }
+}
+
+void TciDXFSortEntsTable::SortByQwickMetod(std::vector<TciDXFEntity*>& list) {
+  auto byHandle = [](const TciDXFEntity* a, const TciDXFEntity* b) {
+    return CompareEntitiesByHandle(a, b) < 0;
+  };
+  std::stable_sort(list.begin(), list.end(), byHandle);
+  ReplaceHandles(list, EntityHandles, SortHandles);
+  std::stable_sort(list.begin(), list.end(), byHandle);
+  ReplaceHandles(list, SortHandles, EntityHandles);
+}
+
+bool TciDXFConverter::SortEntitiesInZDepth() {
+  TciDXFLayout* model = GetLayout(0);
+  TciDXFBlock* b = model ? model->GetPaperSpaceBlock() : nullptr;
+  if (!b || b->GetCount() < 2) return false;
+  auto mid = [](const TciDXFEntity* e) {
+    TFRect r = e->GetBox();
+    return (r.Z1 + r.Z2) / 2;
+  };
+  std::vector<TciDXFEntity*>& items = b->Items();
+  double z0 = mid(items[0]);
+  bool differ = false;
+  for (TciDXFEntity* e : items)
+    if (std::fabs(mid(e) - z0) > 1e-6) differ = true;
+  if (!differ) return false;
+  std::stable_sort(items.begin(), items.end(), [](const TciDXFEntity* a, const TciDXFEntity* e) {
+    return CompareEntitiesByZ(a, e) < 0;
+  });
+  return true;
 }
 
 void RegisterModelClasses() {

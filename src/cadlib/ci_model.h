@@ -194,6 +194,8 @@ class TciDXFGroup : public TciDXFObjectEntity {
                       const TciCADEntityProc& finish);
   /// The union of the children's boxes (bad when none has one).
   TFRect GetBox() const override;
+  /// The child list itself, for reordering (draw order).
+  std::vector<TciDXFEntity*>& Items() { return items_; }
 
  protected:
   std::vector<TciDXFEntity*> items_;
@@ -692,6 +694,9 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// Parts of a circle; 0 takes the library's setting.
   int CircleParts = 0;
 
+  /// Sorts the model space by the mean depth of the boxes when they
+  /// differ; true when it sorted.
+  bool SortEntitiesInZDepth();
   /// Resolves the names read from XML into links.
   void LinkAll();
   int ToXMLNode(TciNode* node, uint32_t modes) override;
@@ -710,6 +715,44 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TciDXFSection* objects_ = nullptr;
   uint64_t seed_ = 0;
 };
+
+/// A drawing's reordering of one block: pairs of an entity handle and the
+/// handle of the entity whose place in the drawing order it takes.
+class TciDXFSortEntsTable : public TciDXFOwneredItem {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  /// Pair i: EntityHandles[i] moves to the place of SortHandles[i]; an
+  /// entity handle of 0 is skipped.
+  std::vector<uint64_t> SortHandles, EntityHandles;
+  /// The block whose entities are sorted.
+  TciDXFBlock* Block = nullptr;
+  void AddPair(uint64_t entity, uint64_t sort) {
+    EntityHandles.push_back(entity);
+    SortHandles.push_back(sort);
+  }
+  /// Reorders a group's children; false for anything else.
+  bool SortEntities(TciDXFEntity* e);
+  void SortEntitiesList(std::vector<TciDXFEntity*>& list);
+  /// The smallest and largest of the entities' handles and both lists.
+  void FindMinMaxHandles(const std::vector<TciDXFEntity*>& list, uint64_t& mn, uint64_t& mx) const;
+  /// The entity takes the sort handle paired with its own; false when
+  /// its handle has no pair.
+  bool ReplaceHandle(TciDXFEntity* e) const;
+  /// Slot sort, for handle ranges below 5,000,000.
+  void SortSmallList(std::vector<TciDXFEntity*>& list, uint64_t mx, uint64_t mn);
+  /// Sort by carried sort handles, for any range.
+  void SortByQwickMetod(std::vector<TciDXFEntity*>& list);
+
+ private:
+  static void ReplaceHandles(std::vector<TciDXFEntity*>& list, const std::vector<uint64_t>& from,
+                             const std::vector<uint64_t>& to);
+};
+
+/// List compare functions: -1, 0, 1 as the list sort takes them.
+int CompareHandles(uint64_t a, uint64_t b);
+int CompareEntitiesByHandle(const TciDXFEntity* e1, const TciDXFEntity* e2);
+int CompareEntitiesByZ(const TciDXFEntity* e1, const TciDXFEntity* e2);
 
 /// Registers the model classes with the XML class registry (idempotent).
 void RegisterModelClasses();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -842,6 +843,76 @@ TEST(Model, EllipsesAndTheArcPrimitive) {
   EXPECT_FALSE(EntArc(&tilted, it).Valid);
   circle.SetExtrusion({0, 0, -1});
   EXPECT_FALSE(EntArc(&circle, it).Valid);
+}
+
+// A block holding lines with the given handles.
+std::vector<uint64_t> SortedHandles(const std::vector<uint64_t>& handles,
+                                    const std::vector<std::pair<uint64_t, uint64_t>>& pairs,
+                                    std::vector<uint64_t>* after = nullptr) {
+  TciDXFBlock b;
+  std::vector<TciDXFEntity*> made;
+  for (uint64_t h : handles) {
+    auto* l = new TciDXFLine;
+    l->SetHandle(h);
+    b.AddEntity(l);
+    made.push_back(l);
+  }
+  TciDXFSortEntsTable t;
+  for (auto [e, s] : pairs) t.AddPair(e, s);
+  EXPECT_TRUE(t.SortEntities(&b));
+  std::vector<uint64_t> order;
+  for (int i = 0; i < b.GetCount(); ++i)
+    order.push_back(std::size_t(std::find(made.begin(), made.end(), b.GetEntity(i)) - made.begin()));
+  if (after)
+    for (int i = 0; i < b.GetCount(); ++i) after->push_back(b.GetEntity(i)->GetHandle());
+  return order;  // indexes into `handles`
+}
+
+TEST(Model, DrawOrderTables) {
+  const uint64_t big = 10 + 5000000;
+  struct Case {
+    const char* what;
+    std::vector<uint64_t> handles;
+    std::vector<std::pair<uint64_t, uint64_t>> pairs;
+    std::vector<uint64_t> order;  // indexes of `handles`
+  };
+  const Case cases[] = {
+      {"swap first and last", {10, 11, 12}, {{10, 12}, {12, 10}}, {2, 1, 0}},
+      {"onto an occupied place", {10, 11, 12}, {{10, 11}}, {1, 0, 2}},
+      {"wide range, handle swapping", {10, 11, 12, big}, {{10, 12}, {12, 10}}, {2, 1, 0, 3}},
+      {"no pairs", {12, 10, 11}, {}, {0, 1, 2}},
+      {"pair of an absent entity", {10, 11, 12}, {{40, 10}}, {0, 1, 2}},
+      {"skipped pair", {10, 11, 12}, {{0, 10}}, {0, 1, 2}},
+      {"one entity moved twice", {10, 11, 12}, {{10, 11}, {10, 12}}, {1, 0, 2}},
+      {"onto itself", {10, 11, 12}, {{11, 11}}, {0, 1, 2}},
+  };
+  for (const Case& k : cases) {
+    std::vector<uint64_t> after;
+    EXPECT_EQ(SortedHandles(k.handles, k.pairs, &after), k.order) << k.what;
+    std::vector<uint64_t> own;  // every entity keeps its own handle
+    for (uint64_t i : k.order) own.push_back(k.handles[std::size_t(i)]);
+    EXPECT_EQ(after, own) << k.what;
+  }
+  TciDXFSortEntsTable t;
+  TciDXFLine lone;
+  EXPECT_FALSE(t.SortEntities(&lone));
+  EXPECT_EQ(CompareHandles(5, 5), 0);
+  EXPECT_EQ(CompareHandles(UINT64_MAX, 1), -1);  // unsigned
+}
+
+TEST(Model, DepthSortOfTheModelSpace) {
+  TciDXFConverter c;
+  TciDXFLine* high = AddLine(Model(c), {0, 0, 5}, {1, 0, 5});
+  TciDXFLine* low = AddLine(Model(c), {0, 0, -1}, {1, 0, -1});
+  TciDXFLine* mid = AddLine(Model(c), {0, 0, 0}, {1, 0, 2});
+  EXPECT_TRUE(c.SortEntitiesInZDepth());
+  EXPECT_EQ(Model(c)->GetEntity(0), low);
+  EXPECT_EQ(Model(c)->GetEntity(1), mid);
+  EXPECT_EQ(Model(c)->GetEntity(2), high);
+  TciDXFConverter flat;
+  AddLine(Model(flat), {0, 0, 0}, {1, 0, 0});
+  AddLine(Model(flat), {5, 0, 1e-7}, {1, 0, 0});
+  EXPECT_FALSE(flat.SortEntitiesInZDepth());
 }
 
 }  // namespace
