@@ -347,6 +347,7 @@ int TciDXFEntity::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
     }
     if (found) {
       found->SetConverter(GetConverter());
+      if (auto* b = dynamic_cast<TciDXFBlock*>(found)) b->IsLoaded = false;
       found->FromXML(static_cast<TciNode*>(c), report);
       continue;
     }
@@ -1332,6 +1333,11 @@ int TciDXFInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
   return r;
 }
 
+void TciDXFInsert::LoadedInternal(TciDXFConverter* conv) {
+  TciDXFObjectEntity::LoadedInternal(conv);
+  if (block_ && !block_->IsLoaded && conv) conv->LoadBlock(block_);
+}
+
 void TciDXFInsert::Link(TciDXFConverter* conv) {
   if (!block_ && conv && !blockName_.empty()) {
     TciDXFBlock* b = conv->BlockByName(blockName_);
@@ -1768,6 +1774,153 @@ void TciDXFSortEntsTable::SortByQwickMetod(std::vector<TciDXFEntity*>& list) {
   ReplaceHandles(list, EntityHandles, SortHandles);
   std::stable_sort(list.begin(), list.end(), byHandle);
   ReplaceHandles(list, SortHandles, EntityHandles);
+}
+
+void TciDXFConverter::SetLoading(bool loading) {
+  if (loading) {
+    Status = stLoading;
+    return;
+  }
+  Status = stDefault;
+  InitializeSectionsEnd();
+}
+
+void TciDXFConverter::Loads(TciDXFEntity* e) {
+  if (!e) return;
+  e->Loaded(this);
+  ++loaded_;
+}
+
+namespace {
+// Children first, then the entity (Link).
+void LinkSubtree(TciDXFEntity* e, TciDXFConverter* c) {
+  for (int i = 0; i < e->GetCount(); ++i)
+    if (TciDXFEntity* k = e->GetEntity(i)) LinkSubtree(k, c);
+  e->Link(c);
+}
+void LinkTwoLevels(TciDXFEntity* t, TciDXFConverter* c) {
+  for (int i = 0; i < t->GetCount(); ++i) {
+    TciDXFEntity* item = t->GetEntity(i);
+    if (!item) continue;
+    for (int k = 0; k < item->GetCount(); ++k)
+      if (item->GetEntity(k)) item->GetEntity(k)->Link(c);
+    item->Link(c);
+  }
+  t->Link(c);
+}
+void SortByHandle(TciDXFEntity* t) {
+  auto* g = dynamic_cast<TciDXFGroup*>(t);
+  if (!g) return;
+  std::stable_sort(g->Items().begin(), g->Items().end(),
+                   [](const TciDXFEntity* a, const TciDXFEntity* b) {
+                     return CompareEntitiesByHandle(a, b) < 0;
+                   });
+}
+}  // namespace
+
+void TciDXFConverter::LoadSubtree(TciDXFEntity* e) {
+  for (int i = 0; i < e->GetCount(); ++i)
+    if (TciDXFEntity* k = e->GetEntity(i)) LoadSubtree(k);
+  Loads(e);
+}
+
+bool TciDXFConverter::IsSpaceBlock(const TciDXFBlock* b) const {
+  for (int i = 0; i < LayoutsCount(); ++i)
+    if (GetLayout(i)->GetPaperSpaceBlock() == b) return true;
+  return false;
+}
+
+void TciDXFConverter::LinkDataBase() {
+  Link(this);
+  for (const char* name : {"STYLE", "LTYPE", "LAYER", "DIMSTYLE", "BLOCK_RECORD"}) {
+    TciDXFTable* t = Table(name, false);
+    if (!t) continue;
+    LinkTwoLevels(t, this);
+    if (SameText(name, "LTYPE") || SameText(name, "LAYER")) SortByHandle(t);
+  }
+  for (int i = 0; i < objects_->GetCount(); ++i) {
+    TciDXFEntity* o = objects_->GetEntity(i);
+    if (!o) continue;
+    if (o->GetName() == "LAYOUTS") LinkTwoLevels(o, this);
+    else LinkSubtree(o, this);
+  }
+  LinkSubtree(blocks_, this);
+}
+
+void TciDXFConverter::LoadBlock(TciDXFBlock* b) {
+  if (!b || !loadingBlocks_.insert(b).second) return;
+  struct Leave {
+    std::unordered_set<const TciDXFBlock*>& set;
+    const TciDXFBlock* b;
+    ~Leave() { set.erase(b); }
+  } leave{loadingBlocks_, b};
+  LoadSubtree(b);
+}
+
+void TciDXFConverter::LoadDataBase() {
+  Status = stDefault;
+  for (const char* name : {"STYLE", "LTYPE", "LAYER", "DIMSTYLE"})
+    if (TciDXFTable* t = Table(name, false))
+      for (int i = 0; i < t->GetCount(); ++i) Loads(t->GetEntity(i));
+  for (int i = 0; i < objects_->GetCount(); ++i) {
+    TciDXFEntity* o = objects_->GetEntity(i);
+    if (o && o->GetName() != "LAYOUTS") LoadSubtree(o);
+  }
+  for (int i = 0; i < blocks_->GetCount(); ++i) {
+    auto* b = dynamic_cast<TciDXFBlock*>(blocks_->GetEntity(i));
+    if (b && !IsSpaceBlock(b)) LoadBlock(b);
+  }
+  for (int i = 0; i < LayoutsCount(); ++i)
+    if (TciDXFBlock* b = GetLayout(i)->GetPaperSpaceBlock()) LoadBlock(b);
+  for (int i = 0; i < LayoutsCount(); ++i) Loads(GetLayout(i));
+}
+
+void TciDXFConverter::InitializeSectionsEnd() {
+  TciDXFTable* lt = Table("LTYPE", true);
+  for (const char* name : {"BYLAYER", "BYBLOCK", "CONTINUOUS"})
+    if (!LTypeByName(name)) {
+      auto* t = new TciDXFLineType;
+      t->SetName(name);
+      t->SetConverter(this);
+      lt->AddEntity(t);
+      Loads(t);
+    }
+  TciDXFTable* layers = Table("LAYER", true);
+  Loads(lt);
+  Loads(layers);
+  TciDXFLineType* cont = LTypeByName("CONTINUOUS");
+  for (int i = 0; i < layers->GetCount(); ++i)
+    if (TciDXFEntity* l = layers->GetEntity(i))
+      if (!l->GetLineType()) l->SetLineType(cont);
+}
+
+void TciDXFConverter::ReLoadEntities() {
+  if (Status == stEditing) return;
+  for (int i = 0; i < blocks_->GetCount(); ++i) {
+    TciDXFEntity* b = blocks_->GetEntity(i);
+    for (int k = 0; b && k < b->GetCount(); ++k)
+      if (dynamic_cast<TciCADBasePolyline*>(b->GetEntity(k))) b->GetEntity(k)->Loaded(this);
+  }
+}
+
+void TciDXFConverter::SetNumberOfPartsInCircle(int n) {
+  if (n == CircleParts) return;
+  CircleParts = n <= 1 ? GetNumberOfCircleParts() : n;
+  ReLoadEntities();
+}
+
+bool TciDXFConverter::IterateEntitiesInBlocks(const std::function<bool(TciDXFEntity*)>& proc) {
+  bool any = false;
+  auto walk = [&](TciDXFEntity* b) {
+    for (int k = 0; b && k < b->GetCount(); ++k)
+      if (proc(b->GetEntity(k))) any = true;
+  };
+  for (int i = 0; i < blocks_->GetCount(); ++i) {
+    auto* b = dynamic_cast<TciDXFBlock*>(blocks_->GetEntity(i));
+    if (b && !IsSpaceBlock(b)) walk(b);
+  }
+  for (int i = 0; i < LayoutsCount(); ++i) walk(GetLayout(i)->GetPaperSpaceBlock());
+  return any;
 }
 
 bool TciDXFConverter::SortEntitiesInZDepth() {

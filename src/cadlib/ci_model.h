@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cadlib/ci_properties.h"
@@ -563,6 +564,9 @@ class TciDXFBlock : public TciDXFNamedGroup {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TFPoint BasePoint;
+  /// Set once the block and its entities are loaded.
+  bool IsLoaded = false;
+  void LoadedInternal(TciDXFConverter*) override { IsLoaded = true; }
   /// Refuses an insert that would make the block contain itself.
   bool InsertEntity(int index, TciDXFEntity* e) override;
   /// True when this block, through its inserts, holds `target` (bounded).
@@ -582,6 +586,8 @@ class TciDXFInsert : public TciDXFObjectEntity {
   TciEntityKind GetEntType() const override { return ekInsert; }
   bool IsInsert() const override { return true; }
   TciDXFBlock* GetBlock() const { return block_; }
+  /// The block a reader names; linked by `Link`.
+  void SetBlockName(const std::string& name) { if (!block_) blockName_ = name; }
   /// Refuses (false) a block that holds, directly or deeper, the block
   /// that owns this insert.
   bool SetBlock(TciDXFBlock* b);
@@ -598,6 +604,8 @@ class TciDXFInsert : public TciDXFObjectEntity {
   int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
              const TciCADEntityProc& finish) override;
   void Link(TciDXFConverter* conv) override;
+  /// Loads its block first when that is not loaded yet.
+  void LoadedInternal(TciDXFConverter* conv) override;
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -632,6 +640,7 @@ class TciDXFLayout : public TciDXFOwneredItem {
 };
 
 enum TciImportMode : uint8_t { imView, imImport };
+enum TConvStatus : uint8_t { stDefault, stLoading, stEditing, stClearing, stDestroying, stReading };
 
 /// One drawing: the section tree and the layouts.
 class TciDXFConverter : public TciDXFNamedGroup {
@@ -694,6 +703,32 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// Parts of a circle; 0 takes the library's setting.
   int CircleParts = 0;
 
+  // Loading and linking after a reader filled the drawing.
+  TConvStatus Status = stDefault;
+  /// Loading starts (stLoading) or ends (stDefault, then the standard
+  /// tables are completed).
+  void SetLoading(bool loading);
+  /// Loaded plus one count.
+  void Loads(TciDXFEntity* e);
+  int LoadedCount() const { return loaded_; }
+  /// Every object resolves its references: tables two levels deep (line
+  /// types and layers then sorted by handle), OBJECTS, BLOCKS.
+  void LinkDataBase();
+  /// Every object computes what it derives: table items, OBJECTS, the
+  /// blocks (each before the inserts that use it), the layouts.
+  void LoadDataBase();
+  /// Loads a block's entities and then the block; nothing for a block
+  /// already being loaded (a block reaching itself through inserts).
+  void LoadBlock(TciDXFBlock* b);
+  /// Ensures LTYPE with BYLAYER, BYBLOCK and CONTINUOUS, and gives every
+  /// layer without a line type CONTINUOUS.
+  void InitializeSectionsEnd();
+  /// Loads circles, arcs and ellipses again (after a change of parts).
+  void ReLoadEntities();
+  void SetNumberOfPartsInCircle(int n);
+  /// Proc on every entity of the blocks, the layouts' space blocks last;
+  /// true when any call answered true.
+  bool IterateEntitiesInBlocks(const std::function<bool(TciDXFEntity*)>& proc);
   /// Sorts the model space by the mean depth of the boxes when they
   /// differ; true when it sorted.
   bool SortEntitiesInZDepth();
@@ -710,6 +745,10 @@ class TciDXFConverter : public TciDXFNamedGroup {
  private:
   void Init();
   TciDXFSection* NewSection(TciDXFEntity* owner, const std::string& name);
+  void LoadSubtree(TciDXFEntity* e);
+  bool IsSpaceBlock(const TciDXFBlock* b) const;
+  int loaded_ = 0;
+  std::unordered_set<const TciDXFBlock*> loadingBlocks_;
   TciDXFSection* tables_ = nullptr;
   TciDXFSection* blocks_ = nullptr;
   TciDXFSection* objects_ = nullptr;

@@ -915,5 +915,74 @@ TEST(Model, DepthSortOfTheModelSpace) {
   EXPECT_FALSE(flat.SortEntitiesInZDepth());
 }
 
+// An insert that notes whether its block was complete when it loaded.
+class ProbeInsert : public TciDXFInsert {
+ public:
+  bool blockWasLoaded = false;
+  void LoadedInternal(TciDXFConverter* conv) override {
+    TciDXFInsert::LoadedInternal(conv);
+    blockWasLoaded = GetBlock() && GetBlock()->IsLoaded;
+  }
+};
+
+TEST(Model, ReaderCycleLinksThenLoadsBlocksBeforeTheirInserts) {
+  TciDXFConverter c;
+  c.SetLoading(true);
+  EXPECT_EQ(c.Status, stLoading);
+  // As a reader meets them: layers out of handle order, a block using a
+  // block defined after it, inserts naming their blocks.
+  TciDXFLayer* late = c.LayerByName("LATE");
+  late->SetHandle(0x500);
+  TciDXFLayer* early = c.LayerByName("EARLY");
+  early->SetHandle(0x400);
+  TciDXFBlock* a = c.AddBlock("A");
+  auto* probe = new ProbeInsert;
+  probe->SetBlockName("B");
+  a->AddEntity(probe);
+  TciDXFBlock* b = c.AddBlock("B");
+  auto* circle = new TciDXFCircle;
+  circle->SetRadius(1);
+  b->AddEntity(circle);
+  auto* top = new ProbeInsert;
+  top->SetBlockName("A");
+  Model(c)->AddEntity(top);
+  auto* missing = new TciDXFInsert;
+  missing->SetBlockName("NOWHERE");
+  Model(c)->AddEntity(missing);
+
+  c.LinkDataBase();
+  EXPECT_EQ(probe->GetBlock(), b);
+  EXPECT_EQ(top->GetBlock(), a);
+  EXPECT_EQ(missing->GetBlock(), nullptr);
+  TciDXFTable* layers = c.Table("LAYER", false);
+  EXPECT_EQ(layers->GetEntity(0), early);  // sorted by handle after linking
+  EXPECT_EQ(layers->GetEntity(1), late);
+
+  c.LoadDataBase();
+  c.SetLoading(false);
+  EXPECT_EQ(c.Status, stDefault);
+  EXPECT_TRUE(probe->blockWasLoaded);
+  EXPECT_TRUE(top->blockWasLoaded);
+  EXPECT_TRUE(a->IsLoaded);
+  EXPECT_GT(c.LoadedCount(), 0);
+  EXPECT_FALSE(circle->PolyPoints.empty());
+  for (const char* n : {"BYLAYER", "BYBLOCK", "CONTINUOUS"}) EXPECT_NE(c.LTypeByName(n), nullptr) << n;
+  EXPECT_EQ(early->GetLineType(), c.LTypeByName("CONTINUOUS"));
+  // Every entity got a handle, and no two share one.
+  std::vector<uint64_t> handles;
+  c.IterateEntitiesInBlocks([&](TciDXFEntity* e) { handles.push_back(e->GetHandle()); return false; });
+  EXPECT_EQ(handles.size(), 4u);
+  std::sort(handles.begin(), handles.end());
+  EXPECT_EQ(std::adjacent_find(handles.begin(), handles.end()), handles.end());
+  EXPECT_NE(handles.front(), 0u);
+
+  c.SetNumberOfPartsInCircle(8);
+  EXPECT_EQ(circle->PolyPoints.size(), 9u);
+  c.SetNumberOfPartsInCircle(0);
+  EXPECT_EQ(c.CircleParts, GetNumberOfCircleParts());
+  EXPECT_EQ(circle->PolyPoints.size(), std::size_t(GetNumberOfCircleParts()) + 1);
+  EXPECT_EQ(c.IterateEntitiesInBlocks([&](TciDXFEntity* e) { return e == circle; }), true);
+}
+
 }  // namespace
 }  // namespace cadlib
