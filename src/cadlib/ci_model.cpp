@@ -1271,10 +1271,19 @@ bool TciDXFInsert::SetBlock(TciDXFBlock* b) {
 
 TFMatrix TciDXFInsert::GetMatrix() const {
   TFPoint base = block_ ? block_->BasePoint : TFPoint{};
-  TFMatrix m = FMatByTranslate(-base.X, -base.Y, -base.Z);
-  m = FMatXMat(m, FMatByScales(Scale));
-  if (Angle != 0) m = FMatXMat(m, FMatByAngle(Angle));
-  return FMatXMat(m, FMatByTranslate(Point));
+  TFMatrix m = cnstIdentityMat;
+  BuildMatrix(Point, Scale, extrusion_, {-base.X, -base.Y, -base.Z}, Angle, m);
+  return m;
+}
+
+void TciDXFInsert::SetAngle(double a) {
+  if (!(std::fabs(a) < 2147483647.0)) return;
+  Extended r;
+  if (ciModAngle(a, r, false)) Angle = double(r);
+}
+
+void TciDXFInsert::SetExtrusion(const TFPoint& e) {
+  extrusion_ = (e.X == 0 && e.Y == 0 && e.Z == 0) ? TFPoint{0, 0, 1} : e;
 }
 
 TciDXFLayer* TciDXFInsert::RealLayer() const {
@@ -1305,37 +1314,54 @@ TFRect TciDXFInsert::GetBox() const { return BoxAt(0); }
 
 int TciDXFInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
                          const TciCADEntityProc& finish) {
-  if (!conv || !conv->Params || !conv->ExpandInserts || !block_)
-    return TciDXFEntity::Invoke(conv, proc, finish);
-  TciCADIterate& p = *conv->Params;
-  int depth = 0;
-  for (const TciDXFInsert* i = p.Insert; i && depth <= cnstMaxInsertDepth; i = i->outer_) ++depth;
-  if (walking_ || depth >= cnstMaxInsertDepth) {
-    ++conv->CycleErrors;
-    return -1;
+  if (!conv || !conv->Params) return TciDXFEntity::Invoke(conv, proc, finish);
+  int mode = 1;
+  if (!(conv->ExpandInserts && block_)) {
+    if (!IsInvoke(conv)) return 0;
+    mode = proc(this);
+    if (mode == 0) return 0;
   }
-  if (!IsInvoke(conv)) return 0;
-  const TciCADIterate saved = p;
-  outer_ = p.Insert;
-  TFMatrix m = GetMatrix();
-  p.Matrix = FMatXMat(m, p.Matrix);
-  p.XMat = FMatXMat(m, p.XMat);
-  p.Insert = this;
-  p.Color = GetColor();
-  p.ScaleX = p.ScaleY = 0;
-  p.Rotated = int32_t(IsRotatedFMat(p.Matrix, false)) & 0x7F;
-  if (!(GetLineType() && SameText(GetLineType()->GetName(), "BYBLOCK"))) p.Lines = GetLines();
-  walking_ = true;
-  int r = block_->Iterate(conv, proc, finish);
-  walking_ = false;
-  p = saved;
-  if (finish) finish(this);
+  TciCADIterate& p = *conv->Params;
+  int r = mode;
+  if (mode == 1 && block_) {
+    int depth = 0;
+    for (const TciDXFInsert* i = p.Insert; i && depth <= cnstMaxInsertDepth; i = i->outer_) ++depth;
+    if (walking_ || depth >= cnstMaxInsertDepth) {
+      ++conv->CycleErrors;
+      return -1;
+    }
+    if (conv->ExpandInserts && !IsInvoke(conv)) return 0;
+    const TciCADIterate saved = p;
+    outer_ = p.Insert;
+    TFMatrix m = GetMatrix();
+    p.Matrix = FMatXMat(m, saved.Matrix);
+    p.XMat = FMatXMat(saved.XMat, m);
+    p.Rotated = IsRotatedFMat(p.Matrix, false) ? 1 : 0;
+    p.Angle = 0;
+    p.Insert = this;
+    p.Color = GetColor();
+    p.ScaleX = p.ScaleY = 0;
+    if (!(GetLineType() && GetLineType()->GetName() == "BYBLOCK")) p.Lines = GetLines();
+    walking_ = true;
+    struct Restore {
+      TciCADIterate& p;
+      const TciCADIterate& saved;
+      bool& walking;
+      ~Restore() {
+        p = saved;
+        walking = false;
+      }
+    } restore{p, saved, walking_};
+    r = block_->Iterate(conv, proc, finish);
+  }
+  if (finish) r = finish(this);
   return r;
 }
 
 void TciDXFInsert::LoadedInternal(TciDXFConverter* conv) {
   TciDXFObjectEntity::LoadedInternal(conv);
   if (block_ && !block_->IsLoaded && conv) conv->LoadBlock(block_);
+  if (!layer_ && conv) layer_ = conv->LayerByName("0");
 }
 
 void TciDXFInsert::Link(TciDXFConverter* conv) {
@@ -1349,9 +1375,10 @@ int TciDXFInsert::ToXMLNode(TciNode* node, uint32_t modes) {
   int n = TciDXFObjectEntity::ToXMLNode(node, modes);
   node->AddAttribNV("BlockName", block_ ? block_->GetName() : blockName_);
   node->AddAttribNV("Point", PointText(Point));
-  node->AddAttribNV("Scale", PointText(Scale));
+  node->AddAttribNV("Extrusion", PointText(extrusion_));
   node->AddAttribNV("Angle", DoubleText(Angle));
-  return n + 4;
+  node->AddAttribNV("PScale", PointText(Scale));
+  return n + 5;
 }
 
 int TciDXFInsert::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
@@ -1360,13 +1387,29 @@ int TciDXFInsert::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
   if (r != -1) return r;
   std::string v = AttrText(node);
   if (type.Id == GetXMLId("BlockName")) {
-    blockName_ = v;
+    // A handle text names the block by handle among the blocks.
+    uint64_t h;
+    TciDXFConverter* c = GetConverter();
+    auto* b = c && TextHandle(v, h) ? dynamic_cast<TciDXFBlock*>(c->Blocks()->FindEntByHandle(h, false))
+                                     : nullptr;
+    blockName_ = b ? b->GetName() : v;
     block_ = nullptr;
     return 0;
   }
+  TFPoint p;
+  double d;
   if (type.Id == GetXMLId("Point")) return TextPoint(v, Point) ? 0 : 1;
-  if (type.Id == GetXMLId("Scale")) return TextPoint(v, Scale) ? 0 : 1;
-  if (type.Id == GetXMLId("Angle")) return TextDouble(v, Angle) ? 0 : 1;
+  if (type.Id == GetXMLId("PScale")) return TextPoint(v, Scale) ? 0 : 1;
+  if (type.Id == GetXMLId("Extrusion")) {
+    if (!TextPoint(v, p)) return 1;
+    SetExtrusion(p);
+    return 0;
+  }
+  if (type.Id == GetXMLId("Angle")) {
+    if (!TextDouble(v, d)) return 1;
+    SetAngle(d);
+    return 0;
+  }
   return -1;
 }
 

@@ -593,14 +593,23 @@ class TciDXFInsert : public TciDXFObjectEntity {
   bool SetBlock(TciDXFBlock* b);
   TFPoint Point;
   TFPoint Scale{1, 1, 1};
-  double Angle = 0;  // degrees
-  /// Base point off, scaled, rotated, moved to Point.
+  double Angle = 0;  // degrees, [0, 360)
+  /// Reduces into [0, 360); nothing for |a| of 2^31 - 1 or more.
+  void SetAngle(double a);
+  TFPoint GetExtrusion() const { return extrusion_; }
+  /// (0, 0, 0) is kept as (0, 0, 1).
+  void SetExtrusion(const TFPoint& e);
+  /// Base point off, scaled, turned about Z and into the extrusion's
+  /// axes, moved to Point (taken into world coordinates).
   TFMatrix GetMatrix() const;
   /// The insert that held this one when the walk reached it.
   TciDXFInsert* OuterInsert() const { return outer_; }
   /// The layer its content's layer "0" stands for.
   TciDXFLayer* RealLayer() const;
   TFRect GetBox() const override;
+  /// Walks its block with the record composed (always when the converter
+  /// expands inserts; otherwise as Proc(insert) asks: 0 nothing more, 1 the
+  /// block, anything else only the finish call).
   int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
              const TciCADEntityProc& finish) override;
   void Link(TciDXFConverter* conv) override;
@@ -615,6 +624,7 @@ class TciDXFInsert : public TciDXFObjectEntity {
   TciDXFBlock* block_ = nullptr;
   std::string blockName_;  // read from XML, linked later
   TciDXFInsert* outer_ = nullptr;
+  TFPoint extrusion_{0, 0, 1};
   mutable bool walking_ = false;
 };
 

@@ -165,7 +165,7 @@ struct NestedModel {
     top = AddLine(Model(c), {0, 0, 0}, {1, 1, 0});
     outer = AddInsert(Model(c), B, {10, 10, 0});
     outer->Scale = {2, 2, 1};
-    outer->Angle = 90;
+    outer->SetAngle(90);
   }
 };
 
@@ -208,17 +208,27 @@ TEST(Model, WalkVisitsInDrawingOrderThroughNestedInserts) {
 }
 
 TEST(Model, WalkWithoutExpansionAndOfEmptyLayouts) {
+  // Without expansion the insert goes to Proc, whose answer decides: 0
+  // nothing more, 1 its block, anything else only the finish call.
+  struct Case { int answer; std::size_t seen; int finishes; };
+  for (const Case& k : {Case{0, 2, 0}, Case{1, 5, 2}, Case{7, 2, 1}}) {
+    NestedModel m;
+    TciCADIterate rec;
+    m.c.Params = &rec;
+    m.c.ExpandInserts = false;
+    std::vector<TciDXFEntity*> seen;
+    int finishes = 0;
+    m.c.GetLayout(0)->Iterate(&m.c, [&](TciDXFEntity* e) {
+      seen.push_back(e);
+      return e->IsInsert() ? k.answer : 0;
+    }, [&](TciDXFEntity*) { return ++finishes; });
+    EXPECT_EQ(seen.size(), k.seen) << k.answer;
+    EXPECT_EQ(seen[1], m.outer);
+    EXPECT_EQ(finishes, k.finishes) << k.answer;
+  }
   NestedModel m;
   TciCADIterate rec;
   m.c.Params = &rec;
-  m.c.ExpandInserts = false;
-  std::vector<TciDXFEntity*> seen;
-  int finishes = 0;
-  m.c.GetLayout(0)->Iterate(&m.c, [&](TciDXFEntity* e) { seen.push_back(e); return 7; },
-                            [&](TciDXFEntity*) { return ++finishes; });
-  EXPECT_EQ(seen, (std::vector<TciDXFEntity*>{m.top, m.outer}));
-  EXPECT_EQ(finishes, 0);
-
   int calls = 0;
   EXPECT_EQ(m.c.GetLayout(1)->Iterate(&m.c, [&](TciDXFEntity*) { return ++calls; },
                                       [&](TciDXFEntity*) { return ++calls; }),
@@ -564,7 +574,7 @@ TEST(Model, XMLReadingRefusesBadValuesAndCycles) {
   std::string cyc = xml;
   std::size_t at = cyc.find("<cstLine", cyc.find("Name=\"C\""));
   ASSERT_NE(at, std::string::npos);
-  cyc.insert(at, "<cstInsert BlockName=\"B\" Point=\"0,0,0\" Scale=\"1,1,1\" Angle=\"0\"/>");
+  cyc.insert(at, "<cstInsert BlockName=\"B\" Point=\"0,0,0\" PScale=\"1,1,1\" Angle=\"0\"/>");
   TciDXFConverter c;
   ASSERT_TRUE(c.LoadFromXML(cyc, nullptr));
   TciDXFBlock* C = c.BlockByName("C");
@@ -982,6 +992,54 @@ TEST(Model, ReaderCycleLinksThenLoadsBlocksBeforeTheirInserts) {
   EXPECT_EQ(c.CircleParts, GetNumberOfCircleParts());
   EXPECT_EQ(circle->PolyPoints.size(), std::size_t(GetNumberOfCircleParts()) + 1);
   EXPECT_EQ(c.IterateEntitiesInBlocks([&](TciDXFEntity* e) { return e == circle; }), true);
+}
+
+TEST(Model, InsertPlacementAndTheRecordAroundNestedInserts) {
+  TciDXFInsert i;
+  i.SetExtrusion({0, 0, 0});
+  EXPECT_EQ(i.GetExtrusion().Z, 1);
+  i.SetAngle(370);
+  EXPECT_DOUBLE_EQ(i.Angle, 10);
+  i.SetAngle(1e12);  // out of range: kept
+  EXPECT_DOUBLE_EQ(i.Angle, 10);
+
+  // Seen from below, an insert at (3, 0) lands at (-3, 0) and mirrors X.
+  TciDXFConverter c;
+  TciDXFBlock* blk = c.AddBlock("P");
+  TciDXFLine* l = AddLine(blk, {1, 0, 0}, {1, 1, 0});
+  TciDXFInsert* below = AddInsert(Model(c), blk, {3, 0, 0});
+  below->SetExtrusion({0, 0, -1});
+  std::vector<Visit> v = Walk(c);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].Entity, l);
+  ExpectPoint(v[0].P1, -4, 0);
+  ExpectPoint(v[0].P2, -4, 1);
+
+  // The record after an inner insert is the one before it.
+  NestedModel m;
+  TciDXFLine* after = AddLine(m.B, {5, 0, 0}, {6, 0, 0});
+  m.inner->SetColorCAD(MakeColorCAD(acIndexColor, 4));
+  TciCADIterate rec;
+  m.c.Params = &rec;
+  m.c.ExpandInserts = true;
+  TciCADIterate atBefore, atAfter;
+  m.c.GetLayout(0)->Iterate(&m.c, [&](TciDXFEntity* e) {
+    if (e == m.inB) atBefore = rec;
+    if (e == after) atAfter = rec;
+    return 0;
+  }, nullptr);
+  EXPECT_EQ(atAfter.Insert, m.outer);
+  EXPECT_EQ(atAfter.Insert, atBefore.Insert);
+  EXPECT_EQ(atAfter.Color, atBefore.Color);
+  EXPECT_EQ(atAfter.Lines, atBefore.Lines);
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(atAfter.Matrix.M[r][k], atBefore.Matrix.M[r][k]);
+      EXPECT_EQ(atAfter.XMat.M[r][k], atBefore.XMat.M[r][k]);
+    }
+  // And the walk leaves the caller's record as the layout set it.
+  EXPECT_EQ(rec.Insert, nullptr);
+  EXPECT_EQ(rec.Color, clCADByLayer);
 }
 
 }  // namespace
