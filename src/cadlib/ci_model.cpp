@@ -1534,7 +1534,7 @@ TciDXFLineType* TciDXFConverter::AddLineType(const std::string& name,
   lt->Lines().Elements = pattern;
   lt->SetConverter(this);
   t->InsertEntity(t->GetCount(), lt);
-  SetHandle(lt);
+  Loads(lt);
   return lt;
 }
 
@@ -1984,6 +1984,30 @@ bool TciDXFConverter::SortEntitiesInZDepth() {
     return CompareEntitiesByZ(a, e) < 0;
   });
   return true;
+}
+
+int GenerateLineTypes(TciDXFConverter* conv, const std::string& prefix) {
+  if (!conv) return 0;
+  static const struct {
+    const char* name;
+    std::vector<double> dashes;
+  } kTypes[] = {
+      {"CONTINUOUS", {}},
+      {"CENTER", {1.25, -0.25, 0.25, -0.25}},
+      {"ISO dash", {1.2, -0.3}},
+      {"ISO dot", {0, -0.3}},
+      {"ISO dash dot", {1.2, -0.3, 0, -0.3}},
+      {"ISO dash double-dot", {1.2, -0.3, 0, -0.3, 0, -0.3}},
+      {"ISO dash triple-dot", {1.2, -0.3, 0, -0.3, 0, -0.3, 0, -0.3}},
+      {"ISO dash long gaps", {1.2, -1.8}},
+  };
+  int added = 0;
+  for (const auto& t : kTypes) {
+    std::string name = prefix + t.name;
+    if (conv->LTypeByName(name)) continue;
+    if (conv->AddLineType(name, t.dashes)) ++added;
+  }
+  return added;
 }
 
 void RegisterModelClasses() {

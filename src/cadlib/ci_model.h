@@ -803,6 +803,11 @@ int CompareHandles(uint64_t a, uint64_t b);
 int CompareEntitiesByHandle(const TciDXFEntity* e1, const TciDXFEntity* e2);
 int CompareEntitiesByZ(const TciDXFEntity* e1, const TciDXFEntity* e2);
 
+/// Adds the eight simple built-in line types ("CONTINUOUS", "CENTER",
+/// "ISO dash" ... "ISO dash long gaps"), each named prefix + name; existing
+/// ones are kept. The answer is the number added.
+int GenerateLineTypes(TciDXFConverter* conv, const std::string& prefix = "");
+
 /// Registers the model classes with the XML class registry (idempotent).
 void RegisterModelClasses();
 

@@ -1042,5 +1042,34 @@ TEST(Model, InsertPlacementAndTheRecordAroundNestedInserts) {
   EXPECT_EQ(rec.Color, clCADByLayer);
 }
 
+TEST(Model, BuiltInSimpleLineTypes) {
+  TciDXFConverter c;
+  EXPECT_EQ(GenerateLineTypes(&c), 8);
+  EXPECT_EQ(GenerateLineTypes(&c), 0);  // every name is there already
+  struct Case { const char* name; std::vector<double> dashes; uint8_t style; };
+  const Case cases[] = {
+      {"CONTINUOUS", {}, 0},
+      {"CENTER", {1.25, -0.25, 0.25, -0.25}, 1},  // 0.25/1.25 = 0.2: a dash, third 0.2 > 0.125
+      {"ISO dash", {1.2, -0.3}, 1},
+      {"ISO dot", {0, -0.3}, 2},
+      {"ISO dash dot", {1.2, -0.3, 0, -0.3}, 3},
+      {"ISO dash double-dot", {1.2, -0.3, 0, -0.3, 0, -0.3}, 3},
+      {"ISO dash triple-dot", {1.2, -0.3, 0, -0.3, 0, -0.3, 0, -0.3}, 3},
+      {"ISO dash long gaps", {1.2, -1.8}, 2},
+  };
+  for (const Case& k : cases) {
+    TciDXFLineType* lt = c.LTypeByName(k.name);
+    ASSERT_NE(lt, nullptr) << k.name;
+    EXPECT_EQ(lt->GetLines()->Elements, k.dashes) << k.name;
+    TciDXFLine l;
+    l.SetLineType(lt);
+    EXPECT_EQ(EntStyle(&l), k.style) << k.name;
+  }
+  EXPECT_EQ(GenerateLineTypes(&c, "X_"), 8);
+  EXPECT_NE(c.LTypeByName("X_CONTINUOUS"), nullptr);
+  EXPECT_NE(c.LTypeByName("X_ISO dash long gaps"), nullptr);
+  EXPECT_EQ(c.Table("LTYPE", false)->GetCount(), 16);
+}
+
 }  // namespace
 }  // namespace cadlib
