@@ -312,6 +312,10 @@ int TciDXFEntity::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool,
       SetHandle(h);
       return 0;
     }
+    case 160: {  // HandleSave: a fresh handle kept in the named slot
+      if (TciDXFConverter* c = GetConverter()) c->SaveHandle(v, this);
+      return 0;
+    }
     default:
       return -1;
   }
@@ -1594,6 +1598,24 @@ int TciDXFConverter::GetIndexHandle(const std::string& text) {
   for (; k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); ++k)
     if (n < 1000) n = n * 10 + (text[k] - '0');
   return n >= 200 ? 201 : int(n);
+}
+
+void TciDXFConverter::SaveHandle(const std::string& text, TciDXFEntity* e) {
+  int n = GetIndexHandle(text);
+  if (!e || n < 0 || n >= 200) return;
+  SetHandle(e);
+  savedHandles_[std::size_t(n)] = e->GetHandle();
+}
+
+uint64_t TciDXFConverter::RestoreHandle(const std::string& text) const {
+  int n = GetIndexHandle(text);
+  if (n >= 0) return n < 200 ? savedHandles_[std::size_t(n)] : 0;
+  uint64_t h = 0;
+  if (TextHandle(text, h)) return h;
+  if (text.empty() || text.size() > 20) return 0;
+  char* end = nullptr;
+  h = std::strtoull(text.c_str(), &end, 10);
+  return *end || text[0] == '-' ? 0 : h;
 }
 
 bool TciDXFConverter::CheckHandle(uint64_t& handle) {

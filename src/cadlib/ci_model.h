@@ -671,6 +671,12 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TciDXFLayer* LayerByName(const std::string& name);
   /// The number after the first "@" (201 for 200 or more); -1 without one.
   static int GetIndexHandle(const std::string& text);
+  /// For a text "...@n" (n 0..199): gives the entity a handle when it has
+  /// none and keeps that handle in slot n. Other texts are ignored.
+  void SaveHandle(const std::string& text, TciDXFEntity* e);
+  /// Slot n for "...@n" (0 for n of 200 or more); without "@" the text as
+  /// a number ("$" for hexadecimal; 0 when it is none).
+  uint64_t RestoreHandle(const std::string& text) const;
   /// Finds the line type; never creates.
   TciDXFLineType* LTypeByName(const std::string& name);
   /// Finds or creates the line type with the pattern.
@@ -758,6 +764,7 @@ class TciDXFConverter : public TciDXFNamedGroup {
   void LoadSubtree(TciDXFEntity* e);
   bool IsSpaceBlock(const TciDXFBlock* b) const;
   int loaded_ = 0;
+  std::vector<uint64_t> savedHandles_ = std::vector<uint64_t>(200, 0);
   std::unordered_set<const TciDXFBlock*> loadingBlocks_;
   TciDXFSection* tables_ = nullptr;
   TciDXFSection* blocks_ = nullptr;

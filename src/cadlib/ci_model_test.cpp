@@ -1071,5 +1071,35 @@ TEST(Model, BuiltInSimpleLineTypes) {
   EXPECT_EQ(c.Table("LTYPE", false)->GetCount(), 16);
 }
 
+TEST(Model, SavedHandleSlots) {
+  TciDXFConverter c;
+  TciDXFLine line;
+  c.SaveHandle("h@5", &line);
+  ASSERT_NE(line.GetHandle(), 0u);
+  EXPECT_EQ(c.RestoreHandle("@5"), line.GetHandle());
+  struct Case { const char* text; uint64_t handle; };
+  for (const Case& k : {Case{"@6", 0}, Case{"@250", 0}, Case{"$1F", 0x1F}, Case{"42", 42},
+                        Case{"x", 0}, Case{"", 0}})
+    EXPECT_EQ(c.RestoreHandle(k.text), k.handle) << k.text;
+  TciDXFLine other;
+  c.SaveHandle("@250", &other);  // no such slot: ignored
+  EXPECT_EQ(other.GetHandle(), 0u);
+
+  // Read from XML: the entity gets a fresh handle that slot 3 keeps.
+  NestedModel m;
+  std::string xml = m.c.SaveToXML();
+  std::size_t at = xml.find("<cstLine", xml.find("Name=\"C\""));
+  std::size_t h = xml.find(" Handle=", at);
+  xml.replace(h, xml.find(' ', h + 1) - h, " HandleSave=\"@3\"");
+  TciDXFConverter back;
+  TciNode report;
+  ASSERT_TRUE(back.LoadFromXML(xml, &report));
+  EXPECT_EQ(report.GetChildNodeCount(), 0);
+  TciDXFEntity* l = back.BlockByName("C")->GetEntity(0);
+  ASSERT_NE(l, nullptr);
+  EXPECT_NE(l->GetHandle(), 0u);
+  EXPECT_EQ(back.RestoreHandle("@3"), l->GetHandle());
+}
+
 }  // namespace
 }  // namespace cadlib
