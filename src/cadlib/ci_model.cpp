@@ -1618,6 +1618,34 @@ uint64_t TciDXFConverter::RestoreHandle(const std::string& text) const {
   return *end || text[0] == '-' ? 0 : h;
 }
 
+int TciDXFConverter::CheckEqualHandles(std::vector<std::string>* report) {
+  std::unordered_set<uint64_t> seen;
+  int changed = 0;
+  std::vector<TciDXFEntity*> stack;
+  for (int i = GetCount() - 1; i >= 0; --i) stack.push_back(GetEntity(i));
+  while (!stack.empty()) {
+    TciDXFEntity* e = stack.back();
+    stack.pop_back();
+    if (!e) continue;
+    uint64_t old = e->GetHandle();
+    if (old == 0 || !seen.insert(old).second) {
+      // The seed only grows, so the new handle is one not met yet.
+      e->SetHandle(0);
+      SetHandle(e);
+      seen.insert(e->GetHandle());
+      ++changed;
+      if (report) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " $%llX = $%llX", static_cast<unsigned long long>(old),
+                      static_cast<unsigned long long>(e->GetHandle()));
+        report->push_back(std::string(e->ClassName()) + "(" + e->GetName() + ")" + buf);
+      }
+    }
+    for (int i = e->GetCount() - 1; i >= 0; --i) stack.push_back(e->GetEntity(i));
+  }
+  return changed;
+}
+
 bool TciDXFConverter::CheckHandle(uint64_t& handle) {
   if (handle == 0) {
     handle = ++seed_;

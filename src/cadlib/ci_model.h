@@ -674,6 +674,11 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// For a text "...@n" (n 0..199): gives the entity a handle when it has
   /// none and keeps that handle in slot n. Other texts are ignored.
   void SaveHandle(const std::string& text, TciDXFEntity* e);
+  /// Gives every entity without a handle, or with one met before in the
+  /// walk of the sections (containers before their children), a new one.
+  /// Each change adds "Class(name) $OLD = $NEW" to the report when given.
+  /// The answer is the number of entities changed.
+  int CheckEqualHandles(std::vector<std::string>* report);
   /// Slot n for "...@n" (0 for n of 200 or more); without "@" the text as
   /// a number ("$" for hexadecimal; 0 when it is none).
   uint64_t RestoreHandle(const std::string& text) const;

@@ -1101,5 +1101,29 @@ TEST(Model, SavedHandleSlots) {
   EXPECT_EQ(back.RestoreHandle("@3"), l->GetHandle());
 }
 
+TEST(Model, DuplicateAndMissingHandlesAreRenumbered) {
+  NestedModel m;
+  uint64_t seed = m.c.HandleSeed();
+  m.inC->SetHandle(m.inB->GetHandle());  // two lines share a handle
+  auto* fresh = new TciDXFLine;          // never registered: no handle
+  m.C->AddEntity(fresh);
+  std::vector<std::string> report;
+  EXPECT_EQ(m.c.CheckEqualHandles(&report), 2);
+  ASSERT_EQ(report.size(), 2u);
+  // Blocks are walked in their order: C (holding inC and fresh) comes
+  // before B, so inB, met second, is the one renumbered.
+  char want[64];
+  std::snprintf(want, sizeof want, "TciDXFLine(LINE) $%llX = $%llX",
+                static_cast<unsigned long long>(m.inC->GetHandle()),
+                static_cast<unsigned long long>(seed + 2));
+  EXPECT_EQ(report[1], want);
+  std::snprintf(want, sizeof want, "TciDXFLine(LINE) $0 = $%llX",
+                static_cast<unsigned long long>(seed + 1));
+  EXPECT_EQ(report[0], want);
+  EXPECT_EQ(m.inB->GetHandle(), seed + 2);
+  EXPECT_EQ(fresh->GetHandle(), seed + 1);
+  EXPECT_EQ(m.c.CheckEqualHandles(nullptr), 0);  // nothing left to do
+}
+
 }  // namespace
 }  // namespace cadlib
