@@ -8,13 +8,16 @@ namespace cadlib {
 namespace {
 
 const TClassInfo kLine{"TciDXFLine", TciListObject::StaticClass()};
+// The registries are process-wide: the registered test class has a name
+// of its own, so that it never stands in for a real model class.
+const TClassInfo kTestLine{"TciDXFTestLine", TciListObject::StaticClass()};
 const TClassInfo kArc{"Tci2DArc", TciListObject::StaticClass()};
 const TClassInfo kEllipse{"TciCADEllipse", TciListObject::StaticClass()};
 
 // A model class that handles "Layer" and counts what it was told.
 class TestLine : public TciListObject {
  public:
-  static TClass StaticClass() { return &kLine; }
+  static TClass StaticClass() { return &kTestLine; }
   TClass ClassType() const override { return StaticClass(); }
   std::string layer;
   bool loaded = false;
@@ -54,14 +57,14 @@ TEST(ModelObjects, NamesAndDescriptions) {
 }
 
 TEST(ModelObjects, RegistriesAndPropertyLists) {
-  AddClass(&kLine, [] { return static_cast<TciObject*>(new TestLine); });
-  EXPECT_EQ(GetClass("LINE"), &kLine);
-  EXPECT_EQ(GetClass("line"), &kLine);
-  EXPECT_EQ(GetClassByName("cstLine"), &kLine);
-  EXPECT_EQ(GetClassByName("cstline"), nullptr);  // XML names are exact
-  TciXMLType t = GetXMLType("cstLine");
+  AddClass(&kTestLine, [] { return static_cast<TciObject*>(new TestLine); });
+  EXPECT_EQ(GetClass("TESTLINE"), &kTestLine);
+  EXPECT_EQ(GetClass("testline"), &kTestLine);
+  EXPECT_EQ(GetClassByName("cstTestLine"), &kTestLine);
+  EXPECT_EQ(GetClassByName("csttestline"), nullptr);  // XML names are exact
+  TciXMLType t = GetXMLType("cstTestLine");
   EXPECT_EQ(t.Id, xmlClassId);
-  EXPECT_EQ(t.Class, &kLine);
+  EXPECT_EQ(t.Class, &kTestLine);
   EXPECT_EQ(GetXMLType("Color").Id, GetXMLId("Color"));
 
   std::vector<TciObject*> list;
@@ -77,8 +80,8 @@ TEST(ModelObjects, RegistriesAndPropertyLists) {
   ASSERT_EQ(owned.size(), 1u);
   EXPECT_NE(owned[0], &a);
   EXPECT_EQ(owned[0]->GetStrValue(), "copied");
-  EXPECT_EQ(IndexOfProperty(owned, &kLine), 0);
-  TciObject::RemoveProperty(owned, &kLine);
+  EXPECT_EQ(IndexOfProperty(owned, &kTestLine), 0);
+  TciObject::RemoveProperty(owned, &kTestLine);
   EXPECT_TRUE(owned.empty());
   EXPECT_EQ(a.GetEnumType(), opObject);
 }
@@ -86,7 +89,7 @@ TEST(ModelObjects, RegistriesAndPropertyLists) {
 TEST(ModelObjects, FromXmlReportsWhatItDoesNotKnow) {
   TciParser p;
   p.SetDebugInfo(true);
-  ASSERT_TRUE(p.LoadFromString("<cstLine Layer=\"0\" Bogus=\"1\"><SubEntities/><Mystery/></cstLine>"));
+  ASSERT_TRUE(p.LoadFromString("<cstTestLine Layer=\"0\" Bogus=\"1\"><SubEntities/><Mystery/></cstTestLine>"));
   auto* src = static_cast<TciNode*>(p.Root()->GetNode(0));
   TestLine line;
   TciNode report;
@@ -95,7 +98,7 @@ TEST(ModelObjects, FromXmlReportsWhatItDoesNotKnow) {
   EXPECT_TRUE(line.loaded);
   ASSERT_EQ(report.GetChildNodeCount(), 1);
   TciNodeSample* collected = report.GetChildNode(0);
-  EXPECT_EQ(collected->GetName(), "cstLine");
+  EXPECT_EQ(collected->GetName(), "cstTestLine");
   ASSERT_EQ(collected->GetChildNodeCount(), 2);  // Bogus and Mystery; SubEntities is handled
   TciNodeSample* first = collected->GetChildNode(0);
   EXPECT_EQ(first->GetName(), "Unsupported");
@@ -105,13 +108,13 @@ TEST(ModelObjects, FromXmlReportsWhatItDoesNotKnow) {
 
   TciNode quiet;
   TestLine clean;
-  ASSERT_TRUE(p.LoadFromString("<cstLine Layer=\"A\"/>"));
+  ASSERT_TRUE(p.LoadFromString("<cstTestLine Layer=\"A\"/>"));
   EXPECT_EQ(clean.FromXML(static_cast<TciNode*>(p.Root()->GetNode(0)), &quiet), 0);
   EXPECT_EQ(quiet.GetChildNodeCount(), 0);  // nothing to report: no collecting node
 
   TciNode parent;
   TciNode* written = clean.ToXML(&parent, 0);
-  EXPECT_EQ(written->GetName(), "cstLine");
+  EXPECT_EQ(written->GetName(), "cstTestLine");
   EXPECT_EQ(parent.GetChildNodeCount(), 1);
 }
 

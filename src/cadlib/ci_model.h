@@ -1,0 +1,834 @@
+#pragma once
+// The drawing model: the entity tree (entities, groups, tables, sections,
+// layers, line types, blocks, inserts, layouts), the converter that holds
+// one drawing, the layout walk with its iteration record, the resolution of
+// effective layer, colour, line weight and pen style, and the XML form.
+#include <cstdint>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "cadlib/ci_properties.h"
+#include "cadlib/ci_tables.h"
+#include "cadlib/ci_types.h"
+
+namespace cadlib {
+
+class TciDXFConverter;
+class TciDXFLayer;
+class TciDXFLineType;
+class TciDXFInsert;
+class TciDXFBlock;
+class TciNode;
+class TciNodeSample;
+
+/// A line pattern: dash lengths (positive dash, negative gap, 0 dot).
+class TciLines {
+ public:
+  std::vector<double> Elements;
+  bool IsSolid() const { return Elements.size() < 2; }
+  double PatternLength() const;
+};
+/// The shared solid pattern of entities without a line type.
+TciLines* DefaultLines();
+
+enum TciEntityKind : uint8_t {
+  ekEntity, ekLine, ekInsert, ekGroup, ekPoint, ekSolid, ekTrace, ek3dFace, ekVertex,
+  ekCircle, ekArc, ekEllipse
+};
+
+using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
+
+/// The walk's record: where the visited entity lands and which insert
+/// holds it.
+struct TciCADIterate {
+  TFMatrix Matrix = cnstIdentityMat;
+  TFMatrix SpaceMatrix = cnstIdentityMat;
+  TciDXFInsert* Insert = nullptr;
+  TFMatrix XMat = cnstIdentityMat;
+  uint32_t Color = clCADByLayer;
+  float ScaleX = 0, ScaleY = 0, Angle = 0;
+  int32_t Rotated = 0;
+  TciLines* Lines = nullptr;
+};
+
+// XML writing modes.
+constexpr uint32_t xmAddSubEntities = 1;
+constexpr uint32_t xmlNoSubEntitiesNode = 4;
+constexpr uint32_t xmCallHelp = 8;
+
+/// Root of the model: every operation has a neutral default.
+class TciDXFEntity : public TciListObject {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  ~TciDXFEntity() override = default;
+
+  virtual TciDXFEntity* GetOwner() const { return nullptr; }
+  virtual void SetOwner(TciDXFEntity*) {}
+  virtual TciDXFConverter* GetConverter() const;
+  virtual void SetConverter(TciDXFConverter*) {}
+  virtual uint64_t GetHandle() const { return 0; }
+  virtual void SetHandle(uint64_t) {}
+  virtual std::string GetName() const { return EntName(); }
+  virtual void SetName(const std::string&) {}
+  virtual TciDXFLayer* GetLayer() const { return nullptr; }
+  virtual void SetLayer(TciDXFLayer*) {}
+  virtual TciDXFLineType* GetLineType() const { return nullptr; }
+  virtual void SetLineType(TciDXFLineType*) {}
+  virtual TciColorCAD GetColorCAD() const { return cnstColorCADByLayer; }
+  virtual void SetColorCAD(const TciColorCAD&) {}
+  virtual double GetLineWeight() const { return fLineWeightByLayer; }
+  virtual void SetLineWeight(double) {}
+  virtual double GetLineTypeScale() const { return 1.0; }
+  virtual int32_t GetFlags() const { return 0; }
+  virtual void SetFlags(int32_t) {}
+  virtual bool GetVisibility() const { return true; }
+  /// False on a frozen or switched-off layer.
+  virtual bool GetVisible() const;
+  virtual TFRect GetBox() const { return BadRect(); }
+  virtual TciLines* GetLines() const { return DefaultLines(); }
+  virtual TciEntityKind GetEntType() const { return ekEntity; }
+  virtual bool IsInsert() const { return false; }
+
+  // Children.
+  virtual int GetCount() const { return 0; }
+  virtual TciDXFEntity* GetEntity(int) const { return nullptr; }
+  virtual bool InsertEntity(int, TciDXFEntity*) { return false; }
+  /// Takes the child out (not freed); nil for a bad index.
+  virtual TciDXFEntity* DeleteEntity(int) { return nullptr; }
+  virtual void Clear(bool /*free*/) {}
+  int AddEntity(TciDXFEntity* e) { return InsertEntity(GetCount(), e) ? GetCount() - 1 : -1; }
+  int IndexOfEntity(const TciDXFEntity* e) const;
+  int IndexOfName(const std::string& name) const;
+  int IndexOfHandle(uint64_t handle) const;
+  TciDXFEntity* FindEntByName(const std::string& name) const;
+  TciDXFEntity* FindEntByHandle(uint64_t handle, bool recursive) const;
+  bool RemoveEntity(TciDXFEntity* e);
+
+  /// One walk step: Proc(Self) when the clip test lets it through.
+  virtual int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                     const TciCADEntityProc& finish);
+  virtual bool IsInvoke(TciDXFConverter* conv) const;
+  /// Resolves references after reading.
+  virtual void Link(TciDXFConverter*) {}
+  /// Registers the handle, takes the converter, then the class's own step.
+  void Loaded(TciDXFConverter* conv);
+  virtual void LoadedInternal(TciDXFConverter*) {}
+  /// The kind name: the upper-case class name without "TciDXF".
+  std::string EntName() const;
+  /// The colour as a Windows code (the three special codes for ByLayer,
+  /// ByBlock and foreground).
+  uint32_t GetColor() const;
+
+  // XML.
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+  int FromXMLSubEntities(TciNodeSample* node, TciNode* report) override;
+  TciNode* ToXML(TciNode* parent, uint32_t modes) override;
+  void EntityLoaded() override;
+  virtual void ToXMLSubEntities(TciNode* node, uint32_t modes);
+};
+
+/// An entity that keeps its own attributes.
+class TciDXFObjectEntity : public TciDXFEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFEntity* GetOwner() const override { return owner_; }
+  void SetOwner(TciDXFEntity* o) override { owner_ = o; }
+  TciDXFConverter* GetConverter() const override;
+  void SetConverter(TciDXFConverter* c) override { conv_ = c; }
+  uint64_t GetHandle() const override { return handle_; }
+  void SetHandle(uint64_t h) override { handle_ = h; }
+  TciDXFLayer* GetLayer() const override { return layer_; }
+  void SetLayer(TciDXFLayer* l) override { layer_ = l; }
+  TciDXFLineType* GetLineType() const override { return ltype_; }
+  void SetLineType(TciDXFLineType* l) override { ltype_ = l; }
+  TciColorCAD GetColorCAD() const override { return color_; }
+  void SetColorCAD(const TciColorCAD& c) override { color_ = c; }
+  double GetLineWeight() const override { return weight_; }
+  void SetLineWeight(double w) override { weight_ = w; }
+  double GetLineTypeScale() const override { return ltscale_; }
+  void SetLineTypeScale(double s) { ltscale_ = s; }
+  int32_t GetFlags() const override { return flags_; }
+  void SetFlags(int32_t f) override { flags_ = f; }
+  /// The line type's pattern unless it is "BYLAYER", else the layer's,
+  /// else the solid default.
+  TciLines* GetLines() const override;
+  /// Without a line type, the converter's "BYLAYER" one.
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ protected:
+  TciDXFEntity* owner_ = nullptr;
+  TciDXFConverter* conv_ = nullptr;
+  uint64_t handle_ = 0;
+  TciDXFLayer* layer_ = nullptr;
+  TciDXFLineType* ltype_ = nullptr;
+  TciColorCAD color_ = cnstColorCADByLayer;
+  double weight_ = fLineWeightByLayer;
+  double ltscale_ = 1.0;
+  int32_t flags_ = 0;
+};
+
+/// A container that owns its children.
+class TciDXFGroup : public TciDXFObjectEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  ~TciDXFGroup() override;
+  TciEntityKind GetEntType() const override { return ekGroup; }
+  int GetCount() const override { return int(items_.size()); }
+  TciDXFEntity* GetEntity(int i) const override;
+  bool InsertEntity(int index, TciDXFEntity* e) override;
+  TciDXFEntity* DeleteEntity(int i) override;
+  void Clear(bool free) override;
+  /// Each child's Invoke in order; the last result, -1 without children.
+  virtual int Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                      const TciCADEntityProc& finish);
+  /// The union of the children's boxes (bad when none has one).
+  TFRect GetBox() const override;
+  /// The child list itself, for reordering (draw order).
+  std::vector<TciDXFEntity*>& Items() { return items_; }
+
+ protected:
+  std::vector<TciDXFEntity*> items_;
+};
+
+/// A group with a name of its own (tables, sections, blocks, layouts).
+class TciDXFNamedGroup : public TciDXFGroup {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  std::string GetName() const override { return name_; }
+  void SetName(const std::string& n) override { name_ = n; }
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ protected:
+  std::string name_;
+};
+
+class TciDXFSection : public TciDXFNamedGroup {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+/// A table: named items, one per name ignoring case.
+class TciDXFTable : public TciDXFNamedGroup {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  /// Refuses an item whose name is already there.
+  bool InsertEntity(int index, TciDXFEntity* e) override;
+};
+
+/// A named table item.
+class TciDXFOwneredItem : public TciDXFObjectEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  std::string GetName() const override { return name_; }
+  void SetName(const std::string& n) override { name_ = n; }
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ protected:
+  std::string name_;
+};
+
+/// "BYLAYER", "BYBLOCK" and "CONTINUOUS" in any letter case in upper case;
+/// other names unchanged.
+std::string CheckStandartNames(const std::string& name);
+
+class TciDXFLayer : public TciDXFOwneredItem {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFLayer() { color_ = MakeColorCAD(acIndexColor, 7); weight_ = fLineWeightDefault; }
+  /// Flag bits: 1 frozen, 2 frozen in new viewports, 4 locked, 16 xref link.
+  bool GetFrozen() const { return flags_ & 1; }
+  void SetFrozen(bool v) { flags_ = v ? flags_ | 1 : flags_ & ~1; }
+  bool GetLocked() const { return flags_ & 4; }
+  void SetLocked(bool v) { flags_ = v ? flags_ | 4 : flags_ & ~4; }
+  bool GetXrefLink() const { return flags_ & 16; }
+  /// Sets or clears bits 16 and 32 together.
+  void SetXrefLink(bool v) { flags_ = v ? flags_ | 48 : flags_ & ~48; }
+  bool GetVisible() const override { return visible_; }
+  void SetVisible(bool v) { visible_ = v; }
+  /// False for "DEFPOINTS" in any letter case.
+  bool GetIsPlotting() const;
+  void SetIsPlotting(bool v) { plotting_ = v; }
+  void SetName(const std::string& n) override;
+  TciLines* GetLines() const override;
+  /// A negative colour switches the layer off; a "BYLAYER" or "BYBLOCK"
+  /// line type becomes "CONTINUOUS".
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ private:
+  bool visible_ = true;
+  bool plotting_ = true;
+};
+
+class TciDXFLineType : public TciDXFOwneredItem {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  void SetName(const std::string& n) override { name_ = CheckStandartNames(n); }
+  /// "CONTINUOUS" loses its elements: it is always solid.
+  void LoadedInternal(TciDXFConverter* conv) override;
+  TciLines* GetLines() const override { return const_cast<TciLines*>(&lines_); }
+  TciLines& Lines() { return lines_; }
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ private:
+  TciLines lines_;
+};
+
+/// A one-point entity.
+class TciDXFCustomVertex : public TciDXFObjectEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TFPoint Point;
+  virtual TFPoint GetPoint() const { return Point; }
+  virtual void SetPoint(const TFPoint& p) { Point = p; }
+  TFRect GetBox() const override { return {Point.X, Point.Y, Point.Z, Point.X, Point.Y, Point.Z}; }
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+};
+
+/// A one-point entity with extrusion and thickness.
+class TciDXFPenLine : public TciDXFCustomVertex {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFPenLine() = default;
+  TciDXFPenLine(const TciDXFPenLine&) = delete;
+  TciDXFPenLine& operator=(const TciDXFPenLine&) = delete;
+  TFPoint GetExtrusion() const { return extrusion_ ? *extrusion_ : TFPoint{0, 0, 1}; }
+  /// (0, 0, 1) within 1e-9 drops the stored extrusion.
+  void SetExtrusion(const TFPoint& p);
+  bool IsExtruded() const { return extrusion_ != nullptr; }
+  double ZThick = 0;
+  /// A file's weight code (hundredths of a millimetre), taken only while
+  /// the weight is still ByLayer.
+  void SetLWeight(int code);
+  /// The default line type, then the point into world coordinates (once).
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ protected:
+  std::unique_ptr<TFPoint> extrusion_;
+  bool extruded_ = false;
+};
+
+/// A line from Point to Point1 (world coordinates).
+class TciDXFLine : public TciDXFPenLine {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekLine; }
+  TFPoint Point1;
+  TFRect GetBox() const override;
+  double GetLength() const;
+  /// Direction in degrees, [0, 360).
+  double GetAngle() const;
+  void SetAngle(double degrees);
+  void SetLength(double length);
+  /// Only the layer "0" when it has none.
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+};
+
+/// Four corners: Point, Point1, Point2, Point3 as read; the outline runs
+/// Point, Point1, Point3, Point2.
+class TciDXFSolid : public TciDXFLine {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekSolid; }
+  TFPoint Point2, Point3;
+  /// The outline (through the extrusion when extruded and loaded).
+  void GetPoints(TFPoint out[4]) const;
+  bool HasCache() const { return cache_ != nullptr; }
+  TFRect GetBox() const override;
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ private:
+  std::unique_ptr<std::array<TFPoint, 4>> cache_;
+};
+
+class TciDXFTrace : public TciDXFSolid {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekTrace; }
+};
+
+class TciDXF3dFace : public TciDXFSolid {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ek3dFace; }
+  int32_t GetAutoCADFlags() const { return GetFlags() & 15; }
+};
+
+/// A point, with the figures of the drawing's point display mode.
+class TciDXFPoint : public TciDXFCustomVertex {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekPoint; }
+  TFPoint Extrusion{0, 0, 1};
+  float Thickness = 0;
+  /// The figures: connected point groups (a group of one is a dot) and
+  /// their box; empty when the point is drawn as a dot.
+  const std::vector<std::vector<TFPoint>>& Figures() const { return figures_; }
+  TFRect GetBox() const override;
+  /// Builds the figures from PDMODE and PDSIZE.
+  void LoadedInternal(TciDXFConverter* conv) override;
+
+ private:
+  std::vector<std::vector<TFPoint>> figures_;
+  TFRect figuresBox_ = BadRect();
+};
+
+/// A polyline vertex: no layer, colour or line type of its own.
+class TciDXFVertex : public TciDXFEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekVertex; }
+  TciDXFVertex() = default;
+  TciDXFVertex(const TciDXFVertex&) = delete;
+  TciDXFVertex& operator=(const TciDXFVertex&) = delete;
+  TFPoint Point;
+  uint64_t GetHandle() const override { return handle_; }
+  void SetHandle(uint64_t h) override { handle_ = h; }
+  int32_t GetFlags() const override { return flags_; }
+  void SetFlags(int32_t f) override { flags_ = f; }
+  TFRect GetBox() const override { return {Point.X, Point.Y, Point.Z, Point.X, Point.Y, Point.Z}; }
+  double GetBulge() const { return bulge_; }
+  double GetStartWidth() const { return startWidth_; }
+  double GetEndWidth() const { return endWidth_; }
+  bool HasBulge() const { return bulge_ != 0; }
+  /// The three setters do nothing on a 3D-polyline vertex.
+  void SetBulge(double v) { if (!GetIs3DVertex()) bulge_ = v; }
+  void SetStartWidth(double v) { if (!GetIs3DVertex()) startWidth_ = v; }
+  void SetEndWidth(double v) { if (!GetIs3DVertex()) endWidth_ = v; }
+  bool GetIs3DVertex() const { return flags_ & 32; }
+  /// Setting it also zeroes bulge and widths.
+  void SetIs3DVertex(bool on);
+  bool IsSplineFrameControlPoint() const { return flags_ & 16; }
+  bool IsPolyfaceMeshVertex() const { return flags_ == 128; }
+  /// Index i in 1..4: -1 without indexes.
+  int GetPolyFaceIndex(int i) const;
+  /// Makes the four indexes (0) when missing; i outside 1..4 is ignored.
+  void SetPolyFaceIndex(int i, int32_t value);
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ private:
+  uint64_t handle_ = 0;
+  int32_t flags_ = 0;
+  double bulge_ = 0, startWidth_ = 0, endWidth_ = 0;
+  std::unique_ptr<std::array<int32_t, 4>> faceIndexes_;
+};
+
+/// An entity drawn as a flattened outline.
+class TciCADBasePolyline : public TciDXFPenLine {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  /// The outline in world coordinates, built on load.
+  std::vector<TFPoint> PolyPoints;
+  virtual bool GetClosed() const { return false; }
+  /// The outline's box (raised copies for a thickness); bad before load.
+  TFRect GetBox() const override;
+};
+
+/// A circle about Point (object coordinates of its extrusion).
+class TciDXFCircle : public TciCADBasePolyline {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekCircle; }
+  double GetRadius() const { return radius_; }
+  /// Ignored for radii of at most 1e-9.
+  void SetRadius(double r) { if (r > 1e-9) radius_ = r; }
+  bool GetClosed() const override { return true; }
+  /// The outline's sampling: radii, angles (degrees) and the axis turn.
+  virtual void Params(double& rx, double& ry, double& start, double& end, double& sinA,
+                      double& cosA) const;
+  virtual double GetArea() const;
+  virtual double GetLength() const;
+  /// The outline: n + 1 points from start to end, then into world
+  /// coordinates through the extrusion.
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ protected:
+  void BuildOutline(TciDXFConverter* conv);
+  double radius_ = 0;
+};
+
+/// An arc counter-clockwise from StartAngle to EndAngle (degrees).
+class TciDXFArc : public TciDXFCircle {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekArc; }
+  double StartAngle = 0, EndAngle = 360;
+  /// The two angles are equal modulo 360.
+  bool GetClosed() const override;
+  void Params(double& rx, double& ry, double& start, double& end, double& sinA,
+              double& cosA) const override;
+  double GetArea() const override;
+  double GetLength() const override;
+  /// The circle's point at the angle, in the arc's own plane.
+  TFPoint RotPt(double degrees) const;
+  TFPoint GetStartingPoint() const;
+  TFPoint GetEndingPoint() const;
+  /// The arc's height over its chord.
+  virtual double GetHeight() const;
+  /// Makes the arc through its ends with that height (|h| > 1e-6).
+  void SetHeight(double h);
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+};
+
+/// An ellipse: RadPt the major axis from the centre, Ratio minor / major;
+/// the angles are parametric.
+class TciDXFEllipse : public TciDXFArc {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekEllipse; }
+  TFPoint RadPt;
+  double Ratio = 1;
+  bool InWorldCoords = true;
+  /// Direction of the major axis in degrees.
+  double GetAxisAngle() const;
+  void SetAxisAngle(double degrees);
+  void Params(double& rx, double& ry, double& start, double& end, double& sinA,
+              double& cosA) const override;
+  double GetArea() const override { return 0; }
+  double GetLength() const override { return 0; }
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+};
+
+/// An arc or ellipse as a system arc primitive takes it.
+struct TciEntArcParams {
+  TFRect Box = BadRect();
+  TFPoint Centre, EndPoint, StartPoint;
+  double StartAngle = 0, EndAngle = 0;  // radians
+  double RadiusX = 0, RadiusY = 0;
+  bool Valid = false;
+};
+TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate);
+
+/// A block: a named group of entities drawn relative to its base point.
+class TciDXFBlock : public TciDXFNamedGroup {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TFPoint BasePoint;
+  /// Set once the block and its entities are loaded.
+  bool IsLoaded = false;
+  void LoadedInternal(TciDXFConverter*) override { IsLoaded = true; }
+  /// Refuses an insert that would make the block contain itself.
+  bool InsertEntity(int index, TciDXFEntity* e) override;
+  /// True when this block, through its inserts, holds `target` (bounded).
+  bool Refers(const TciDXFBlock* target) const;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+};
+
+/// Nesting deeper than this many inserts is not walked.
+constexpr int cnstMaxInsertDepth = 64;
+
+class TciDXFInsert : public TciDXFObjectEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekInsert; }
+  bool IsInsert() const override { return true; }
+  TciDXFBlock* GetBlock() const { return block_; }
+  /// The block a reader names; linked by `Link`.
+  void SetBlockName(const std::string& name) { if (!block_) blockName_ = name; }
+  /// Refuses (false) a block that holds, directly or deeper, the block
+  /// that owns this insert.
+  bool SetBlock(TciDXFBlock* b);
+  TFPoint Point;
+  TFPoint Scale{1, 1, 1};
+  double Angle = 0;  // degrees, [0, 360)
+  /// Reduces into [0, 360); nothing for |a| of 2^31 - 1 or more.
+  void SetAngle(double a);
+  TFPoint GetExtrusion() const { return extrusion_; }
+  /// (0, 0, 0) is kept as (0, 0, 1).
+  void SetExtrusion(const TFPoint& e);
+  /// Base point off, scaled, turned about Z and into the extrusion's
+  /// axes, moved to Point (taken into world coordinates).
+  TFMatrix GetMatrix() const;
+  /// The insert that held this one when the walk reached it.
+  TciDXFInsert* OuterInsert() const { return outer_; }
+  /// The layer its content's layer "0" stands for.
+  TciDXFLayer* RealLayer() const;
+  TFRect GetBox() const override;
+  /// Walks its block with the record composed (always when the converter
+  /// expands inserts; otherwise as Proc(insert) asks: 0 nothing more, 1 the
+  /// block, anything else only the finish call).
+  int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+             const TciCADEntityProc& finish) override;
+  void Link(TciDXFConverter* conv) override;
+  /// Loads its block first when that is not loaded yet.
+  void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ private:
+  TFRect BoxAt(int depth) const;
+  TciDXFBlock* block_ = nullptr;
+  std::string blockName_;  // read from XML, linked later
+  TciDXFInsert* outer_ = nullptr;
+  TFPoint extrusion_{0, 0, 1};
+  mutable bool walking_ = false;
+};
+
+/// A layout: a name and its space block.
+class TciDXFLayout : public TciDXFOwneredItem {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFLayout() { name_ = "Model"; }
+  TciDXFBlock* GetPaperSpaceBlock() const { return block_; }
+  void SetPaperSpaceBlock(TciDXFBlock* b) { block_ = b; }
+  /// Walks the space block from a fresh record.
+  int Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
+              const TciCADEntityProc& finish);
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+  void Link(TciDXFConverter* conv) override;
+
+ private:
+  TciDXFBlock* block_ = nullptr;
+  std::string blockName_;
+};
+
+enum TciImportMode : uint8_t { imView, imImport };
+enum TConvStatus : uint8_t { stDefault, stLoading, stEditing, stClearing, stDestroying, stReading };
+
+/// One drawing: the section tree and the layouts.
+class TciDXFConverter : public TciDXFNamedGroup {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFConverter();
+  ~TciDXFConverter() override;
+  TciDXFConverter* GetConverter() const override { return const_cast<TciDXFConverter*>(this); }
+
+  TciDXFSection* Tables() const { return tables_; }
+  TciDXFSection* Blocks() const { return blocks_; }
+  TciDXFSection* Objects() const { return objects_; }
+  /// The table of that name in TABLES, created when asked.
+  TciDXFTable* Table(const std::string& name, bool create);
+
+  /// Finds (ignoring case) or creates the layer.
+  TciDXFLayer* LayerByName(const std::string& name);
+  /// The number after the first "@" (201 for 200 or more); -1 without one.
+  static int GetIndexHandle(const std::string& text);
+  /// For a text "...@n" (n 0..199): gives the entity a handle when it has
+  /// none and keeps that handle in slot n. Other texts are ignored.
+  void SaveHandle(const std::string& text, TciDXFEntity* e);
+  /// Gives every entity without a handle, or with one met before in the
+  /// walk of the sections (containers before their children), a new one.
+  /// Each change adds "Class(name) $OLD = $NEW" to the report when given.
+  /// The answer is the number of entities changed.
+  int CheckEqualHandles(std::vector<std::string>* report);
+  /// Slot n for "...@n" (0 for n of 200 or more); without "@" the text as
+  /// a number ("$" for hexadecimal; 0 when it is none).
+  uint64_t RestoreHandle(const std::string& text) const;
+  /// Finds the line type; never creates.
+  TciDXFLineType* LTypeByName(const std::string& name);
+  /// Finds or creates the line type with the pattern.
+  TciDXFLineType* AddLineType(const std::string& name, const std::vector<double>& pattern);
+  TciDXFBlock* BlockByName(const std::string& name) const;
+  /// Finds or creates the block.
+  TciDXFBlock* AddBlock(const std::string& name);
+
+  int LayoutsCount() const;
+  TciDXFLayout* GetLayout(int i) const;
+  TciDXFLayout* AddLayout(const std::string& name);
+  /// Takes the layout out of LAYOUTS (not freed); False for the model
+  /// layout or one that is not there.
+  bool DeleteLayout(TciDXFLayout* layout);
+
+  /// Gives a zero handle the next one; a larger handle raises the seed.
+  /// True when a new handle was made.
+  bool CheckHandle(uint64_t& handle);
+  uint64_t HandleSeed() const { return seed_; }
+  void SetHandleSeed(uint64_t s) { seed_ = s; }
+  /// Registers an entity: a handle when it has none.
+  void SetHandle(TciDXFEntity* e);
+
+  /// Walks the model layout.
+  int Iterate(const TciCADEntityProc& proc, const TciCADEntityProc& finish,
+              TciCADIterate& params);
+  /// The box of a layout's entities as the walk places them, every insert
+  /// expanded (bad when nothing has a box).
+  TFRect IteratedExtents(int layout);
+
+  TciCADIterate* Params = nullptr;
+  bool ExpandInserts = false;
+  TciImportMode ImportMode = imView;
+  bool ClipActive = false;
+  TFRect ClipRect = BadRect();
+  /// Inserts whose block refers back to itself met while walking.
+  int CycleErrors = 0;
+  /// The header variables.
+  TciHeadVarStruct HeadVars = cnstDefHeadVarStruct();
+  /// Parts of a circle; 0 takes the library's setting.
+  int CircleParts = 0;
+
+  // Loading and linking after a reader filled the drawing.
+  TConvStatus Status = stDefault;
+  /// Loading starts (stLoading) or ends (stDefault, then the standard
+  /// tables are completed).
+  void SetLoading(bool loading);
+  /// Loaded plus one count.
+  void Loads(TciDXFEntity* e);
+  int LoadedCount() const { return loaded_; }
+  /// Every object resolves its references: tables two levels deep (line
+  /// types and layers then sorted by handle), OBJECTS, BLOCKS.
+  void LinkDataBase();
+  /// Every object computes what it derives: table items, OBJECTS, the
+  /// blocks (each before the inserts that use it), the layouts.
+  void LoadDataBase();
+  /// Loads a block's entities and then the block; nothing for a block
+  /// already being loaded (a block reaching itself through inserts).
+  void LoadBlock(TciDXFBlock* b);
+  /// Ensures LTYPE with BYLAYER, BYBLOCK and CONTINUOUS, and gives every
+  /// layer without a line type CONTINUOUS.
+  void InitializeSectionsEnd();
+  /// Loads circles, arcs and ellipses again (after a change of parts).
+  void ReLoadEntities();
+  void SetNumberOfPartsInCircle(int n);
+  /// Proc on every entity of the blocks, the layouts' space blocks last;
+  /// true when any call answered true.
+  bool IterateEntitiesInBlocks(const std::function<bool(TciDXFEntity*)>& proc);
+  /// Sorts the model space by the mean depth of the boxes when they
+  /// differ; true when it sorted.
+  bool SortEntitiesInZDepth();
+  /// Resolves the names read from XML into links.
+  void LinkAll();
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+  int FromXMLSubEntities(TciNodeSample* node, TciNode* report) override;
+  /// The whole drawing as an XML text, and back.
+  std::string SaveToXML();
+  bool LoadFromXML(const std::string& text, TciNode* report);
+
+ private:
+  void Init();
+  TciDXFSection* NewSection(TciDXFEntity* owner, const std::string& name);
+  void LoadSubtree(TciDXFEntity* e);
+  bool IsSpaceBlock(const TciDXFBlock* b) const;
+  int loaded_ = 0;
+  std::vector<uint64_t> savedHandles_ = std::vector<uint64_t>(200, 0);
+  std::unordered_set<const TciDXFBlock*> loadingBlocks_;
+  TciDXFSection* tables_ = nullptr;
+  TciDXFSection* blocks_ = nullptr;
+  TciDXFSection* objects_ = nullptr;
+  uint64_t seed_ = 0;
+};
+
+/// A drawing's reordering of one block: pairs of an entity handle and the
+/// handle of the entity whose place in the drawing order it takes.
+class TciDXFSortEntsTable : public TciDXFOwneredItem {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  /// Pair i: EntityHandles[i] moves to the place of SortHandles[i]; an
+  /// entity handle of 0 is skipped.
+  std::vector<uint64_t> SortHandles, EntityHandles;
+  /// The block whose entities are sorted.
+  TciDXFBlock* Block = nullptr;
+  void AddPair(uint64_t entity, uint64_t sort) {
+    EntityHandles.push_back(entity);
+    SortHandles.push_back(sort);
+  }
+  /// Reorders a group's children; false for anything else.
+  bool SortEntities(TciDXFEntity* e);
+  void SortEntitiesList(std::vector<TciDXFEntity*>& list);
+  /// The smallest and largest of the entities' handles and both lists.
+  void FindMinMaxHandles(const std::vector<TciDXFEntity*>& list, uint64_t& mn, uint64_t& mx) const;
+  /// The entity takes the sort handle paired with its own; false when
+  /// its handle has no pair.
+  bool ReplaceHandle(TciDXFEntity* e) const;
+  /// Slot sort, for handle ranges below 5,000,000.
+  void SortSmallList(std::vector<TciDXFEntity*>& list, uint64_t mx, uint64_t mn);
+  /// Sort by carried sort handles, for any range.
+  void SortByQwickMetod(std::vector<TciDXFEntity*>& list);
+
+ private:
+  static void ReplaceHandles(std::vector<TciDXFEntity*>& list, const std::vector<uint64_t>& from,
+                             const std::vector<uint64_t>& to);
+};
+
+/// List compare functions: -1, 0, 1 as the list sort takes them.
+int CompareHandles(uint64_t a, uint64_t b);
+int CompareEntitiesByHandle(const TciDXFEntity* e1, const TciDXFEntity* e2);
+int CompareEntitiesByZ(const TciDXFEntity* e1, const TciDXFEntity* e2);
+
+/// Adds the eight simple built-in line types ("CONTINUOUS", "CENTER",
+/// "ISO dash" ... "ISO dash long gaps"), each named prefix + name; existing
+/// ones are kept. The answer is the number added.
+int GenerateLineTypes(TciDXFConverter* conv, const std::string& prefix = "");
+
+/// Registers the model classes with the XML class registry (idempotent).
+void RegisterModelClasses();
+
+// Effective attributes of a visited entity.
+void DoScale2D(TciCADIterate& params);
+TciDXFLayer* EntLayer(const TciDXFEntity* e, const TciDXFInsert* insert);
+uint32_t EntColor(const TciDXFEntity* e, const TciDXFInsert* insert);
+double EntLineWeight(const TciDXFEntity* e, const TciDXFInsert* insert);
+/// 0 solid, 1 dash, 2 dot, 3 dash-dot.
+uint8_t EntStyle(const TciDXFEntity* e);
+
+}  // namespace cadlib
