@@ -704,8 +704,10 @@ class TciDXFConverter : public TciDXFNamedGroup {
   void SetHandleSeed(uint64_t s) { seed_ = s; }
   /// Registers an entity: a handle when it has none.
   void SetHandle(TciDXFEntity* e);
+  using TciDXFNamedGroup::SetHandle;
 
   /// Walks the model layout.
+  using TciDXFNamedGroup::Iterate;
   int Iterate(const TciCADEntityProc& proc, const TciCADEntityProc& finish,
               TciCADIterate& params);
   /// The box of a layout's entities as the walk places them, every insert
