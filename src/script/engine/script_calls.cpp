@@ -26,8 +26,10 @@ void TScPasScript::RunScript() {
   ProcStack.clear();
   CurrLocals = nullptr;
   if (MainOffset == -1) return;
-  char probe = 0;
-  RunScope scope(*this, runDepth_, stackBase_, &probe);
+  // The frame, not a local: under a sanitizer's fake stacks a local's
+  // address says nothing about how deep the host stack is.
+  const char* probe = static_cast<const char*>(__builtin_frame_address(0));
+  RunScope scope(*this, runDepth_, stackBase_, probe);
   stopRequested_.store(false);
   steps_ = 0;
   ClearError();
@@ -214,8 +216,10 @@ TScVariant* TScPasScript::DoProc(TScValueList& withList, TCreatedClass* obj, TPr
 }
 
 TScVariant* TScPasScript::RunScriptProc(TProcedure* proc, TVariableList& params) {
-  char probe = 0;
-  RunScope scope(*this, runDepth_, stackBase_, &probe);
+  // The frame, not a local: under a sanitizer's fake stacks a local's
+  // address says nothing about how deep the host stack is.
+  const char* probe = static_cast<const char*>(__builtin_frame_address(0));
+  RunScope scope(*this, runDepth_, stackBase_, probe);
   ClearError();
   auto fail22 = [&](int pos) -> TScVariant* {
     ClearError();

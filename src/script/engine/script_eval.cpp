@@ -73,8 +73,10 @@ std::uint8_t CharLiteral(const std::string& text) {
 }  // namespace
 
 bool TScPasScript::StackExhausted() {
-  char probe = 0;
-  if (stackBase_ && (stackBase_ - &probe > kStackBudget || &probe - stackBase_ > kStackBudget)) {
+  // The frame, not a local: under a sanitizer's fake stacks a local's
+  // address says nothing about how deep the host stack is.
+  const char* probe = static_cast<const char*>(__builtin_frame_address(0));
+  if (stackBase_ && (stackBase_ - probe > kStackBudget || probe - stackBase_ > kStackBudget)) {
     RunError(this, kErrOutOfMemory);
     return true;
   }

@@ -72,8 +72,10 @@ bool TScPasScript::ClassMemberExists(TSCSClassType* cls, std::string_view name) 
 }
 
 void TScPasScript::LoadData() {
-  char probe = 0;
-  stackBase_ = &probe;
+  // The frame, not a local: under a sanitizer's fake stacks a local's
+  // address says nothing about how deep the host stack is.
+  const char* probe = static_cast<const char*>(__builtin_frame_address(0));
+  stackBase_ = probe;
   Cleanup();
   IsUnit = false;
   ModuleName = "MAIN";
