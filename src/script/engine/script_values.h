@@ -126,7 +126,7 @@ struct TScVariant {
     double f64;
     long double f80;
     std::int64_t i64;
-  } N{};
+  } N{.f80 = 0.0L};  // the widest member, so every narrower one reads 0
   void* Ref1 = nullptr;
   void* Ref2 = nullptr;
   void* Ref3 = nullptr;
