@@ -80,5 +80,15 @@ TEST(ShippedLanguageFile, IsWellFormedCp932WithUniqueIds) {
   }
 }
 
+// "孤" (orphan) was written for "弧" (arc) in four button captions; no text
+// of this program means an orphan.
+TEST(ShippedLanguageFile, ArcCaptionsUseTheArcCharacter) {
+  const std::string bytes = ReadShippedFile();
+  ASSERT_FALSE(bytes.empty()) << "build the program folder first";
+  EXPECT_EQ(bytes.find(platform::Jp("孤")), std::string::npos);
+  for (const char* line : {"120500 ３点弧", "120900 弧を円", "120A00 円を弧", "141100 弧長寸法"})
+    EXPECT_NE(bytes.find(platform::Jp(line)), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace qz
