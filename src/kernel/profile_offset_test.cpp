@@ -14,20 +14,9 @@ namespace kernel {
 namespace {
 
 using test::PolygonLoop;
+using test::ProfileOf;
+using test::ProfilesArea;
 using test::Rect;
-
-double ProfilesArea(const KernelList* profiles) {
-  double a = 0;
-  for (ListNode* n = ListFirst(profiles); n; n = n->next)
-    a += LoopListArea(static_cast<const KernelProfile*>(n->data)->loops);
-  return a;
-}
-
-KernelProfile* ProfileOf(std::vector<KernelLoop*> loops) {
-  KernelList* list = ListCreate();
-  for (KernelLoop* l : loops) ListAppend(list, l);
-  return NewProfile(list);
-}
 
 class ProfileOffset : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 
 #include "kernel/curve_eval.h"
 #include "kernel/kernel_curve.h"
+#include "kernel/loop_orientation.h"
 #include "kernel/loop_records.h"
 #include "kernel/tolerances.h"
 
@@ -105,6 +106,21 @@ inline ClipperLib::Path Polygonised(const KernelLoop* loop, double scale) {
     }
   }
   return path;
+}
+
+/// Summed signed area of the loops of every profile in `profiles`.
+inline double ProfilesArea(const KernelList* profiles) {
+  double a = 0;
+  for (ListNode* n = ListFirst(profiles); n; n = n->next)
+    a += LoopListArea(static_cast<const KernelProfile*>(n->data)->loops);
+  return a;
+}
+
+/// A profile owning the given loops, in order.
+inline KernelProfile* ProfileOf(std::vector<KernelLoop*> loops) {
+  KernelList* list = ListCreate();
+  for (KernelLoop* l : loops) ListAppend(list, l);
+  return NewProfile(list);
 }
 
 }  // namespace kernel::test
