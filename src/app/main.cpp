@@ -14,33 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_seams.h"
-#include "commands/dimension/install_dimension_commands.h"
-#include "commands/dimension/install_dimension2_commands.h"
-#include "commands/draw/install_ellipse_curve_commands.h"
-#include "commands/draw/install_draw_commands.h"
-#include "commands/edit/install_selection_commands.h"
-#include "commands/edit/install_transform_commands.h"
-#include "commands/edit/install_fillet_commands.h"
-#include "commands/edit/install_scale_stretch_commands.h"
-#include "commands/edit/install_trim_commands.h"
-#include "document/mdi_child.h"
-#include "files/drawing_file_v4.h"
-#include "files/drawing_file_v7.h"
-#include "files/drawing_file_v8.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
-#include "platform/graphic_controls.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/qt/widgetset.h"
 #include "platform/single_instance.h"
 #include "platform/text_cp932.h"
-#include "render/page_repaint.h"
-#include "shell/command_actions.h"
-#include "shell/config_dlg.h"
-#include "shell/drawing_window.h"
 #include "shell/main_form.h"
+#include "shell/program_start.h"
 
 namespace {
 
@@ -95,38 +77,15 @@ int Run(int argc, char** argv) {
   platform::qt::Widgetset ws(argc, argv);
   platform::Application::SetTitle(platform::Jp("ＱＺＣＡＤ Ver8"));
 
-  // The settings store exists before anything can read it; it loads the
-  // ini file once the main window knows where that is.
-  auto configDlg = std::make_unique<qz::TConfigDlg>();
-  qz::ConfigDlg = configDlg.get();
-  auto mainForm = std::make_unique<qz::TMainForm>();
-  qz::MainForm = mainForm.get();
-  mainForm->CommandLineArgs = Arguments(argc, argv);
-  // The automatic backup writes through the native writer.
-  qz::Seams().WriteDrawing = [](qz::TMDIChild& window, const std::string& path, bool backup) {
-    return qz::WriteDrawingV8(window, path, backup) == 1;
-  };
-  qz::InstallDrawCommands();
-  qz::InstallEllipseCurveCommands();
-  qz::InstallSelectionCommands();
-  qz::InstallTransformCommands();
-  qz::InstallScaleStretchCommands();
-  qz::InstallTrimCommands();
-  qz::InstallFilletCommands();
-  qz::InstallDimensionCommands();
-  qz::InstallDimension2Commands();
-  mainForm->BuildWindow();
-  mainForm->FormCreate();
-  platform::Application::SetMainForm(mainForm.get());
-
-  configDlg->FormCreate();
+  std::unique_ptr<qz::ProgramWindow> program = qz::StartProgramWindow(platform::ExecutableFolder(), Arguments(argc, argv));
+  qz::TMainForm& mainForm = program->Main();
 
   // A later copy's hand-over: open its file, then come to the front.
   std::unique_ptr<QSocketNotifier> notifier;
   if (instance && instance->WatchFd() >= 0) {
     instance->OnHandOver = [&ws, &mainForm](const platform::HandOverMessage& m) {
-      mainForm->CopyDataReceived(m.kind, platform::Utf8ToCp932(m.data));
-      ComeToFront(ws, *mainForm);
+      mainForm.CopyDataReceived(m.kind, platform::Utf8ToCp932(m.data));
+      ComeToFront(ws, mainForm);
     };
     notifier = std::make_unique<QSocketNotifier>(instance->WatchFd(), QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, [&instance] { instance->Poll(); });
@@ -134,10 +93,7 @@ int Run(int argc, char** argv) {
 
   const int result = ws.Run();
   notifier.reset();
-  mainForm.reset();  // the destroy handler writes the settings back
-  qz::MainForm = nullptr;
-  qz::ConfigDlg = nullptr;
-  configDlg.reset();
+  program.reset();  // the destroy handler writes the settings back
   return result;
 }
 

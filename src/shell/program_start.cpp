@@ -1,0 +1,63 @@
+#include "shell/program_start.h"
+
+#include "commands/command_seams.h"
+#include "commands/dimension/install_dimension2_commands.h"
+#include "commands/dimension/install_dimension_commands.h"
+#include "commands/draw/install_draw_commands.h"
+#include "commands/draw/install_ellipse_curve_commands.h"
+#include "commands/edit/install_fillet_commands.h"
+#include "commands/edit/install_scale_stretch_commands.h"
+#include "commands/edit/install_selection_commands.h"
+#include "commands/edit/install_transform_commands.h"
+#include "commands/edit/install_trim_commands.h"
+#include "document/mdi_child.h"
+#include "files/drawing_file_v8.h"
+#include "platform/application.h"
+#include "shell/config_dlg.h"
+#include "shell/main_form.h"
+
+namespace qz {
+
+ProgramWindow::~ProgramWindow() {
+  if (platform::Application::MainForm() == main_.get()) platform::Application::SetMainForm(nullptr);
+  main_.reset();  // the destroy handler writes the settings back and clears MainForm
+  if (ConfigDlg == config_.get()) ConfigDlg = nullptr;
+  config_.reset();
+}
+
+void InstallProgramCommands() {
+  InstallDrawCommands();
+  InstallEllipseCurveCommands();
+  InstallSelectionCommands();
+  InstallTransformCommands();
+  InstallScaleStretchCommands();
+  InstallTrimCommands();
+  InstallFilletCommands();
+  InstallDimensionCommands();
+  InstallDimension2Commands();
+}
+
+std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFolder, std::vector<std::string> args) {
+  auto program = std::make_unique<ProgramWindow>();
+  // The settings store exists before anything can read it; it loads the
+  // ini file once the main window knows where that is.
+  program->config_ = std::make_unique<TConfigDlg>();
+  ConfigDlg = program->config_.get();
+  program->main_ = std::make_unique<TMainForm>();
+  TMainForm& main = *program->main_;
+  MainForm = &main;
+  main.CommandLineArgs = std::move(args);
+  // The automatic backup writes through the native writer.
+  Seams().WriteDrawing = [](TMDIChild& window, const std::string& path, bool backup) {
+    return WriteDrawingV8(window, path, backup) == 1;
+  };
+  InstallProgramCommands();
+  main.BuildWindow();
+  main.ProgramFolder = programFolder;
+  main.InitFromProgramFolder();
+  platform::Application::SetMainForm(&main);
+  program->config_->FormCreate();
+  return program;
+}
+
+}  // namespace qz

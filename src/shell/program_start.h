@@ -1,0 +1,47 @@
+#pragma once
+// The program's start-up, shared by the entry point and the tests that drive
+// the real main window: the settings store, the main form with every
+// command installed, the seams the lower layers call, the create handlers in
+// their order. The entry point adds only the widgetset, the single-instance
+// rule and the message loop.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qz {
+
+class TConfigDlg;
+class TMainForm;
+
+/// The running program's two top objects. Destroying it closes the main
+/// window first (its destroy handler writes the settings back) and then the
+/// settings store; the global handles are cleared on the way.
+class ProgramWindow {
+ public:
+  ProgramWindow() = default;
+  ProgramWindow(const ProgramWindow&) = delete;
+  ProgramWindow& operator=(const ProgramWindow&) = delete;
+  ~ProgramWindow();
+
+  TMainForm& Main() { return *main_; }
+  TConfigDlg& Config() { return *config_; }
+
+ private:
+  friend std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string&, std::vector<std::string>);
+  std::unique_ptr<TConfigDlg> config_;
+  std::unique_ptr<TMainForm> main_;
+};
+
+/// Installs the command tables of every command folder (idempotent).
+void InstallProgramCommands();
+
+/// Builds the main window as the program starts: the settings store, the
+/// main form (with `programFolder`, which ends in "/", as its program
+/// folder and `args` as its command line), the native writer as the backup
+/// writer, every command, the form resource, the main form's and the
+/// settings store's create handlers. Showing the window (the show handler)
+/// is the caller's: the widgetset does it in the program, the tests call
+/// `ShowForm`.
+std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFolder, std::vector<std::string> args);
+
+}  // namespace qz

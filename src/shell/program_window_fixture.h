@@ -1,0 +1,74 @@
+#pragma once
+// Test helper: the real main window, started exactly as the program starts
+// it (StartProgramWindow) in a scratch program folder that holds the built
+// program folder's language file, fonts, posts, macros and scripts, and shown
+// (the show handler runs). Tests drive it through what a user touches and
+// read the document, the status bar, enabled states and the screen image.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "commands/command_globals_test_support.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "shell/main_form.h"
+#include "shell/program_start.h"
+
+namespace qz::testing_support {
+
+class ProgramWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (std::filesystem::temp_directory_path() / "qzprogramXXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    const std::filesystem::path built(QZ_PROGRAM_DIR);
+    ASSERT_TRUE(std::filesystem::exists(built / "Lang" / "Japanese.txt"))
+        << "the program folder is built with the program (target program_folder)";
+    for (const char* folder : {"Lang", "Fonts", "Post", "MAC", "Script"}) {
+      std::error_code ec;
+      if (std::filesystem::exists(built / folder))
+        std::filesystem::copy(built / folder, dir_ / folder, std::filesystem::copy_options::recursive, ec);
+      ASSERT_FALSE(ec) << folder << ": " << ec.message();
+    }
+    qz::testing::ResetCommandGlobals();
+    platform::Application::Reset();
+    BeforeStart();
+    program_ = StartProgramWindow(dir_.string() + "/", {});
+    if (ShowOnStart()) program_->Main().ShowForm();
+  }
+  void TearDown() override {
+    program_.reset();
+    MainSeams() = MainFormSeams{};
+    qz::testing::ResetCommandGlobals();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  /// Runs before the start (e.g. to write a QZCAD8.ini).
+  virtual void BeforeStart() {}
+  virtual bool ShowOnStart() { return true; }
+
+  /// Closes the program (settings written back) and starts it again in the
+  /// same program folder.
+  void Restart() {
+    program_.reset();
+    MainSeams() = MainFormSeams{};
+    qz::testing::ResetCommandGlobals();
+    platform::Application::Reset();
+    program_ = StartProgramWindow(dir_.string() + "/", {});
+    if (ShowOnStart()) program_->Main().ShowForm();
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  TMainForm& form() { return program_->Main(); }
+  platform::TestResponder& responder() { return platform::HeadlessResponder(); }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<ProgramWindow> program_;
+};
+
+}  // namespace qz::testing_support
