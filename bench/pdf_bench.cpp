@@ -1,6 +1,6 @@
-// PDF export speed: `pdf_bench DRAWING OUT.pdf` opens a drawing file and
-// writes its PDF through the same code as the PDF command, printing the wall
-// time of reading and of writing. Without arguments it makes a drawing of
+// PDF export speed: `pdf_bench DRAWING OUT.pdf` opens a drawing file (native
+// or DXF, read as File > Open reads it) and writes its PDF through the same
+// code as the PDF command, printing the wall time of reading and of writing. Without arguments it makes a drawing of
 // 100,000 mixed elements (lines, arcs, circles, texts), saves it and
 // measures that file.
 #include <chrono>
@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "document/mdi_child.h"
+#include "files/cadpanel/cad_panel.h"
+#include "files/cadpanel/panel_import.h"
 #include "files/drawing_file_v4.h"
 #include "files/drawing_file_v7.h"
 #include "files/drawing_file_v8.h"
@@ -31,7 +33,19 @@ int ReadDrawing(qz::TMDIChild& doc, const std::string& path) {
   if (ext == ".RA8") return qz::ReadDrawingV8(doc, path);
   if (ext == ".RO7") return qz::ReadDrawingV7(doc, path);
   if (ext == ".DO4") return qz::ReadDrawingV4(doc, path);
-  std::fprintf(stderr, "pdf_bench: %s: only .ra8, .RO7 and .DO4 drawings are read here\n", path.c_str());
+  if (ext == ".DXF") {
+    // As File > Open: the preview panel reads the file, the import makes the elements.
+    qz::TCADPanel panel;
+    std::string error;
+    panel.LoadDxf(path, error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "pdf_bench: %s: %s\n", path.c_str(), error.c_str());
+      return 0;
+    }
+    qz::ImportPanelEntities(doc, panel, path, true, {});
+    return 1;
+  }
+  std::fprintf(stderr, "pdf_bench: %s: only .ra8, .RO7, .DO4 and .dxf drawings are read here\n", path.c_str());
   return 0;
 }
 

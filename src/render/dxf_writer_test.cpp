@@ -244,5 +244,39 @@ TEST_F(DxfWriterTest, EzdxfReadsAndAuditsWhatWeWrite) {
   }
 }
 
+// LibreCAD, an independent CAD program, converts what we write to a PDF that
+// has ink on it.
+TEST_F(DxfWriterTest, LibreCadConvertsWhatWeWriteToPdf) {
+  const std::string librecad = platform::FindProgram("librecad");
+  if (librecad.empty()) GTEST_SKIP() << "librecad missing: the independent converter is not installed";
+  doc().AddLine(1, 1, 1, 0, 0, 100, 0, 0);
+  doc().AddCircle(2, 2, 1, 50, 50, 30, 0);
+  doc().AddArc(4, 3, 1, 0, 0, 40, -0.5, 1.5, 0);
+  doc().AddText(6, 3, 4, 0.5, 10, "ABC", "", 0, 0);
+  doc().AddEllipse(7, 4, 1, 1, 20, 0.4, 10, 4, 0, 2 * kPi, 0);
+  const std::string path = Path("librecad.dxf"), pdf = Path("librecad.pdf");
+  ASSERT_TRUE(ExportDxf(doc(), path, settings_));
+  const auto r = platform::RunProgram(
+      {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", librecad, "dxf2pdf", "-a", "-o", pdf, path}, 120000);
+  ASSERT_TRUE(r.ok && r.exit_code == 0) << r.message;
+  std::string bytes;
+  ASSERT_TRUE(platform::LoadFileBytes(pdf, bytes));
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  if (platform::FindProgram("pdftoppm").empty()) return;
+  ASSERT_TRUE(platform::RunProgram({"pdftoppm", "-r", "30", "-gray", "-singlefile", pdf, Path("lc")}).ok);
+  std::string pgm;
+  ASSERT_TRUE(platform::LoadFileBytes(Path("lc.pgm"), pgm));
+  // Binary PGM: "P5\n<w> <h>\n255\n" then one byte a pixel.
+  std::istringstream head(pgm);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  head >> magic >> w >> h >> max;
+  ASSERT_EQ(magic, "P5");
+  const std::string pixels = pgm.substr(pgm.size() - static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  long ink = 0;
+  for (unsigned char c : pixels) ink += c < 128;
+  EXPECT_GT(ink, 50);
+}
+
 }  // namespace
 }  // namespace qz

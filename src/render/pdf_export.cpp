@@ -211,6 +211,15 @@ class PdfWriter {
     }
   }
 
+  // Sets the font at `sz` points and returns the factor the text matrix
+  // scales by: the PDF library takes font sizes up to 600 pt, so a larger
+  // text is set at 600 pt and scaled up to its true size.
+  double FontSize(double sz) {
+    const double set = std::min(sz, static_cast<double>(HPDF_MAX_FONTSIZE));
+    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(set));
+    return sz / set;
+  }
+
   void Text(double x, double y, double angle, double size, std::string_view text) {
     if (text.empty()) return;
     const double sz = size * S() * Page().DimScale / mmPerPoint;
@@ -220,9 +229,9 @@ class PdfWriter {
     X += 0.2 * sz * std::cos(angle + kPi / 2);
     Y += 0.2 * sz * std::sin(angle + kPi / 2);
     HPDF_Page_BeginText(page);
-    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(std::min(sz, 3000.0)));
-    HPDF_Page_SetTextMatrix(page, static_cast<HPDF_REAL>(std::cos(angle)), static_cast<HPDF_REAL>(std::sin(angle)),
-                            static_cast<HPDF_REAL>(-std::sin(angle)), static_cast<HPDF_REAL>(std::cos(angle)),
+    const double k = FontSize(sz);
+    HPDF_Page_SetTextMatrix(page, static_cast<HPDF_REAL>(k * std::cos(angle)), static_cast<HPDF_REAL>(k * std::sin(angle)),
+                            static_cast<HPDF_REAL>(-k * std::sin(angle)), static_cast<HPDF_REAL>(k * std::cos(angle)),
                             static_cast<HPDF_REAL>(X), static_cast<HPDF_REAL>(Y));
     const std::string bytes(text);
     HPDF_Page_ShowText(page, bytes.c_str());
@@ -249,8 +258,9 @@ class PdfWriter {
       if (shift < 0) shift = 0;
       if (!ln.empty()) {
         HPDF_Page_BeginText(page);
-        HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(std::min(sz, 3000.0)));
-        HPDF_Page_SetTextMatrix(page, 1, 0, 0, 1, static_cast<HPDF_REAL>(X + shift),
+        const double k = FontSize(sz);
+        HPDF_Page_SetTextMatrix(page, static_cast<HPDF_REAL>(k), 0, 0, static_cast<HPDF_REAL>(k),
+                                static_cast<HPDF_REAL>(X + shift),
                                 static_cast<HPDF_REAL>(Y - (i + 1) * sz));
         HPDF_Page_ShowText(page, ln.c_str());
         HPDF_Page_EndText(page);

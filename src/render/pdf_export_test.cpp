@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -254,6 +255,36 @@ TEST_F(PdfExportTest, PopplerRenderingMatchesThePrintedSheet) {
     }
   ASSERT_GT(inked, 5000);
   EXPECT_GE(static_cast<double>(matched) / static_cast<double>(inked), 0.97) << matched << " of " << inked;
+}
+
+// The PDF library limits font sizes; a larger text (here 1,200 mm = 3,402 pt,
+// as DXF drawings of buildings hold) is still written, at its size.
+TEST_F(PdfExportTest, PopplerReadsTextsLargerThanTheLibrarysFontLimitAtTheirSize) {
+  REQUIRE_POPPLER();
+  window.Pages[0].Paper = 1;
+  window.Pages[0].DimScale = 1;
+  window.AddText(0, 10, 20, 0, 1200, "B", "", 0, 0);
+  window.AddMultiText(0, 10, 270, 0, 250, "TALL", "", 0, 0, 0);
+  window.AddText(0, 10, 5, 0, 5, "SMALL", "", 0, 0);
+  const std::string path = (dir / "big.pdf").string();
+  const PdfExportResult r = WritePdf(window, path, settings);
+  ASSERT_TRUE(r.ok) << r.error;
+  // Word boxes: <word xMin=".." yMin=".." xMax=".." yMax="..">TEXT</word>
+  const std::string html = Capture("pdftotext -bbox '" + path + "' -");
+  auto height = [&](const std::string& word) {
+    const std::size_t end = html.find(">" + word + "</word>");
+    if (end == std::string::npos) return -1.0;
+    const std::size_t start = html.rfind("<word", end);
+    auto attr = [&](const char* name) {
+      const std::size_t p = html.find(name, start);
+      return std::stod(html.substr(p + std::strlen(name)));
+    };
+    return attr("yMax=\"") - attr("yMin=\"");
+  };
+  // Same font, so the word boxes scale as the sizes: 1,200 and 250 mm against 5 mm.
+  ASSERT_GT(height("SMALL"), 0) << html;
+  EXPECT_NEAR(height("B") / height("SMALL"), 240, 2.4) << html;
+  EXPECT_NEAR(height("TALL") / height("SMALL"), 50, 0.5) << html;
 }
 
 }  // namespace
