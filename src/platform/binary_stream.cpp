@@ -40,6 +40,14 @@ bool LoadFileBytes(std::string_view path, std::string& out) {
   if (!FileExists(path)) return false;
   std::FILE* f = std::fopen(ResolvePath(path).c_str(), "rb");
   if (!f) return false;
+  // A regular file is read in one piece into a buffer of its size; what
+  // follows (a file that grew meanwhile, or one whose size is unknown) is
+  // appended in blocks.
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    out.resize(static_cast<std::size_t>(st.st_size));
+    out.resize(std::fread(out.data(), 1, out.size(), f));
+  }
   char buf[65536];
   bool ok = true;
   for (;;) {
