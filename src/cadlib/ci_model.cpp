@@ -1,4 +1,6 @@
 #include "cadlib/ci_model.h"
+#include "cadlib/ci_model_text.h"
+#include "cadlib/ci_polylines.h"
 
 #include <cctype>
 #include <cmath>
@@ -46,6 +48,10 @@ const TClassInfo kBlock{"TciDXFBlock", &kNamedGroup};
 const TClassInfo kInsert{"TciDXFInsert", &kObjectEntity};
 const TClassInfo kLayout{"TciDXFLayout", &kOwneredItem};
 const TClassInfo kConverter{"TciDXFConverter", &kNamedGroup};
+
+}  // namespace
+
+namespace modeltext {
 
 bool IsA(const TciDXFEntity* e, TClass cls) {
   if (!e) return false;
@@ -133,6 +139,14 @@ TFRect Union(TFRect a, const TFRect& b) {
   a.Z2 = std::max(a.Z2, b.Z2);
   return a;
 }
+
+TFRect PointBox(const TFPoint& p) { return {p.X, p.Y, p.Z, p.X, p.Y, p.Z}; }
+
+}  // namespace modeltext
+
+using namespace modeltext;
+
+namespace {
 
 // The box of the eight corners of a box under a matrix.
 TFRect BoxXMat(const TFRect& r, const TFMatrix& m) {
@@ -639,7 +653,6 @@ TClass TciDXFPoint::StaticClass() { return &kPoint; }
 TClass TciDXFVertex::StaticClass() { return &kVertex; }
 
 namespace {
-TFRect PointBox(const TFPoint& p) { return {p.X, p.Y, p.Z, p.X, p.Y, p.Z}; }
 int ReadPoint(TciNodeSample* node, TFPoint& p) { return TextPoint(AttrText(node), p) ? 0 : 1; }
 int ReadDouble(TciNodeSample* node, double& v) { return TextDouble(AttrText(node), v) ? 0 : 1; }
 }  // namespace
@@ -2080,6 +2093,7 @@ void RegisterModelClasses() {
     AddClass(TciDXFInsert::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFInsert); });
     AddClass(TciDXFLayout::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayout); });
   });
+  RegisterPolylineClasses();
 }
 
 // ---- effective attributes ----

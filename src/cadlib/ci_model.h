@@ -37,7 +37,9 @@ TciLines* DefaultLines();
 
 enum TciEntityKind : uint8_t {
   ekEntity, ekLine, ekInsert, ekGroup, ekPoint, ekSolid, ekTrace, ek3dFace, ekVertex,
-  ekCircle, ekArc, ekEllipse
+  ekCircle, ekArc, ekEllipse,
+  // Kinds of the polyline, style and text files.
+  ekPolyline, ekLWPolyline, ekMText
 };
 
 using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
