@@ -1,6 +1,8 @@
 #include "cadlib/ci_model.h"
+#include "cadlib/ci_block_records.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_styles.h"
 
 #include <cctype>
 #include <cmath>
@@ -1237,6 +1239,37 @@ TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate) {
 
 TClass TciDXFBlock::StaticClass() { return &kBlock; }
 
+void TciReferenceList::AddReference(TciDXFEntity* e) {
+  if (e && std::find(refs_.begin(), refs_.end(), e) == refs_.end()) refs_.push_back(e);
+}
+
+void TciReferenceList::RemoveReference(TciDXFEntity* e) {
+  auto it = std::find(refs_.begin(), refs_.end(), e);
+  if (it != refs_.end()) refs_.erase(it);
+}
+
+void TciReferenceList::NotifyReferences(TciDXFEntity* self) {
+  while (!refs_.empty()) {
+    TciDXFEntity* e = refs_.back();
+    refs_.pop_back();
+    e->RemoveReferenceNotification(self);
+  }
+}
+
+TciDXFBlock::~TciDXFBlock() {
+  NotifyReferences(this);
+  delete record_;
+}
+
+bool TciDXFBlock::IsBlockIntetnal() const {
+  return (flags_ & 1) || (!name_.empty() && name_[0] == '*');
+}
+
+bool TciDXFBlock::IsAcadTableBlock() const {
+  if (!IsBlockIntetnal() || name_.size() < 3 || (name_[1] != 'T' && name_[1] != 't')) return false;
+  return std::isdigit(static_cast<unsigned char>(name_[2])) || name_.compare(0, 7, "*TciTbl") == 0;
+}
+
 bool TciDXFBlock::Refers(const TciDXFBlock* target) const {
   std::unordered_set<const TciDXFBlock*> seen{this};
   std::vector<const TciDXFBlock*> todo{this};
@@ -1508,6 +1541,7 @@ TciDXFConverter::~TciDXFConverter() {
 }
 
 TciDXFTable* TciDXFConverter::Table(const std::string& name, bool create) {
+  if (SameText(name, "BLOCK_RECORD")) return BlockRecords(create);
   auto* t = dynamic_cast<TciDXFTable*>(tables_->FindEntByName(name));
   if (t || !create) return t;
   t = new TciDXFTable;
@@ -2094,6 +2128,7 @@ void RegisterModelClasses() {
     AddClass(TciDXFLayout::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayout); });
   });
   RegisterPolylineClasses();
+  RegisterStyleClasses();
 }
 
 // ---- effective attributes ----
