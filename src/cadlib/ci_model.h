@@ -42,7 +42,8 @@ enum TciEntityKind : uint8_t {
   ekEntity, ekLine, ekInsert, ekGroup, ekPoint, ekSolid, ekTrace, ek3dFace, ekVertex,
   ekCircle, ekArc, ekEllipse,
   // Kinds of the polyline, style and text files.
-  ekPolyline, ekLWPolyline, ekMText
+  ekPolyline, ekLWPolyline, ekMText,
+  ekPolyPolygon, ekGradientPolygon, ekCurvePolygon, ekHatch, ekMPolygon
 };
 
 using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
