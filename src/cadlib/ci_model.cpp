@@ -1,5 +1,6 @@
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_block_records.h"
+#include "cadlib/ci_inserts.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_styles.h"
@@ -2129,6 +2130,7 @@ void RegisterModelClasses() {
   });
   RegisterPolylineClasses();
   RegisterStyleClasses();
+  RegisterInsertClasses();
 }
 
 // ---- effective attributes ----
