@@ -47,13 +47,21 @@ void ParseLinesHatch(const TList* polygons, const TLineWithBaseP& line, TList* p
   }
   if (points->Count() == first) return;
 
-  // Along the line: by Y, then X.
+  // Along the line, by the distance from its start (sorting by Y first
+  // would let rounding noise in Y reorder the crossings of a level line).
   std::vector<void*> fresh;
   for (int i = first; i < points->Count(); ++i) fresh.push_back(points->Get(i));
-  std::stable_sort(fresh.begin(), fresh.end(), [](void* a, void* b) {
-    return TciTypeComparer::CmpF2DPointByYX(*static_cast<TF2DPoint*>(a),
-                                            *static_cast<TF2DPoint*>(b)) < 0;
-  });
+  // The order runs up the line (left to right along a level one).
+  double dx = le.X - ls.X, dy = le.Y - ls.Y;
+  if (dy < 0 || (dy == 0 && dx < 0)) {
+    dx = -dx;
+    dy = -dy;
+  }
+  auto along = [&](void* p) {
+    auto* q = static_cast<TF2DPoint*>(p);
+    return (q->X - ls.X) * dx + (q->Y - ls.Y) * dy;
+  };
+  std::stable_sort(fresh.begin(), fresh.end(), [&](void* a, void* b) { return along(a) < along(b); });
   for (std::size_t i = 0; i < fresh.size(); ++i) (*points)[first + int(i)] = fresh[i];
 
   // One copy of points met twice (a vertex on the line).

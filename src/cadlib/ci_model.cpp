@@ -1,4 +1,9 @@
 #include "cadlib/ci_model.h"
+#include "cadlib/ci_block_records.h"
+#include "cadlib/ci_inserts.h"
+#include "cadlib/ci_model_text.h"
+#include "cadlib/ci_polylines.h"
+#include "cadlib/ci_styles.h"
 
 #include <cctype>
 #include <cmath>
@@ -46,6 +51,10 @@ const TClassInfo kBlock{"TciDXFBlock", &kNamedGroup};
 const TClassInfo kInsert{"TciDXFInsert", &kObjectEntity};
 const TClassInfo kLayout{"TciDXFLayout", &kOwneredItem};
 const TClassInfo kConverter{"TciDXFConverter", &kNamedGroup};
+
+}  // namespace
+
+namespace modeltext {
 
 bool IsA(const TciDXFEntity* e, TClass cls) {
   if (!e) return false;
@@ -133,6 +142,14 @@ TFRect Union(TFRect a, const TFRect& b) {
   a.Z2 = std::max(a.Z2, b.Z2);
   return a;
 }
+
+TFRect PointBox(const TFPoint& p) { return {p.X, p.Y, p.Z, p.X, p.Y, p.Z}; }
+
+}  // namespace modeltext
+
+using namespace modeltext;
+
+namespace {
 
 // The box of the eight corners of a box under a matrix.
 TFRect BoxXMat(const TFRect& r, const TFMatrix& m) {
@@ -639,7 +656,6 @@ TClass TciDXFPoint::StaticClass() { return &kPoint; }
 TClass TciDXFVertex::StaticClass() { return &kVertex; }
 
 namespace {
-TFRect PointBox(const TFPoint& p) { return {p.X, p.Y, p.Z, p.X, p.Y, p.Z}; }
 int ReadPoint(TciNodeSample* node, TFPoint& p) { return TextPoint(AttrText(node), p) ? 0 : 1; }
 int ReadDouble(TciNodeSample* node, double& v) { return TextDouble(AttrText(node), v) ? 0 : 1; }
 }  // namespace
@@ -1224,6 +1240,37 @@ TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate) {
 
 TClass TciDXFBlock::StaticClass() { return &kBlock; }
 
+void TciReferenceList::AddReference(TciDXFEntity* e) {
+  if (e && std::find(refs_.begin(), refs_.end(), e) == refs_.end()) refs_.push_back(e);
+}
+
+void TciReferenceList::RemoveReference(TciDXFEntity* e) {
+  auto it = std::find(refs_.begin(), refs_.end(), e);
+  if (it != refs_.end()) refs_.erase(it);
+}
+
+void TciReferenceList::NotifyReferences(TciDXFEntity* self) {
+  while (!refs_.empty()) {
+    TciDXFEntity* e = refs_.back();
+    refs_.pop_back();
+    e->RemoveReferenceNotification(self);
+  }
+}
+
+TciDXFBlock::~TciDXFBlock() {
+  NotifyReferences(this);
+  delete record_;
+}
+
+bool TciDXFBlock::IsBlockIntetnal() const {
+  return (flags_ & 1) || (!name_.empty() && name_[0] == '*');
+}
+
+bool TciDXFBlock::IsAcadTableBlock() const {
+  if (!IsBlockIntetnal() || name_.size() < 3 || (name_[1] != 'T' && name_[1] != 't')) return false;
+  return std::isdigit(static_cast<unsigned char>(name_[2])) || name_.compare(0, 7, "*TciTbl") == 0;
+}
+
 bool TciDXFBlock::Refers(const TciDXFBlock* target) const {
   std::unordered_set<const TciDXFBlock*> seen{this};
   std::vector<const TciDXFBlock*> todo{this};
@@ -1495,6 +1542,7 @@ TciDXFConverter::~TciDXFConverter() {
 }
 
 TciDXFTable* TciDXFConverter::Table(const std::string& name, bool create) {
+  if (SameText(name, "BLOCK_RECORD")) return BlockRecords(create);
   auto* t = dynamic_cast<TciDXFTable*>(tables_->FindEntByName(name));
   if (t || !create) return t;
   t = new TciDXFTable;
@@ -2080,6 +2128,9 @@ void RegisterModelClasses() {
     AddClass(TciDXFInsert::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFInsert); });
     AddClass(TciDXFLayout::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayout); });
   });
+  RegisterPolylineClasses();
+  RegisterStyleClasses();
+  RegisterInsertClasses();
 }
 
 // ---- effective attributes ----

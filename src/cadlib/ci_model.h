@@ -22,6 +22,9 @@ class TciDXFLayer;
 class TciDXFLineType;
 class TciDXFInsert;
 class TciDXFBlock;
+class TciDXFStyle;
+class TciDXFDimensionStyle;
+class TciDXFBlockRecords;
 class TciNode;
 class TciNodeSample;
 
@@ -37,7 +40,10 @@ TciLines* DefaultLines();
 
 enum TciEntityKind : uint8_t {
   ekEntity, ekLine, ekInsert, ekGroup, ekPoint, ekSolid, ekTrace, ek3dFace, ekVertex,
-  ekCircle, ekArc, ekEllipse
+  ekCircle, ekArc, ekEllipse,
+  // Kinds of the polyline, style and text files.
+  ekPolyline, ekLWPolyline, ekMText,
+  ekPolyPolygon, ekGradientPolygon, ekCurvePolygon, ekHatch, ekMPolygon
 };
 
 using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
@@ -115,6 +121,8 @@ class TciDXFEntity : public TciListObject {
   virtual bool IsInvoke(TciDXFConverter* conv) const;
   /// Resolves references after reading.
   virtual void Link(TciDXFConverter*) {}
+  /// An entity this one refers to is going away: drop every link to it.
+  virtual void RemoveReferenceNotification(TciDXFEntity*) {}
   /// Registers the handle, takes the converter, then the class's own step.
   void Loaded(TciDXFConverter* conv);
   virtual void LoadedInternal(TciDXFConverter*) {}
@@ -558,11 +566,39 @@ struct TciEntArcParams {
 };
 TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate);
 
+/// The entities that refer to an object (each once), told when the
+/// object goes.
+class TciReferenceList {
+ public:
+  void AddReference(TciDXFEntity* e);
+  void RemoveReference(TciDXFEntity* e);
+  const std::vector<TciDXFEntity*>& References() const { return refs_; }
+
+ protected:
+  /// RemoveReferenceNotification(self) to each, from the last to the first.
+  void NotifyReferences(TciDXFEntity* self);
+
+ private:
+  std::vector<TciDXFEntity*> refs_;
+};
+
+class TciDXFBlockRecord;
+
 /// A block: a named group of entities drawn relative to its base point.
-class TciDXFBlock : public TciDXFNamedGroup {
+class TciDXFBlock : public TciDXFNamedGroup, public TciReferenceList {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
+  ~TciDXFBlock() override;
+  /// The block's record in BLOCK_RECORD (made with the block, owned).
+  TciDXFBlockRecord* GetBlockRecord() const;
+  /// Flag 1 or a name beginning with "*".
+  bool IsBlockIntetnal() const;
+  /// Flag 4 or 32.
+  bool IsBlockByXRef() const { return flags_ & 0x24; }
+  bool IsBlockXrefOverlay() const { return flags_ & 8; }
+  /// The blocks table entities make: "*T<digit>..." or "*TciTbl...".
+  bool IsAcadTableBlock() const;
   TFPoint BasePoint;
   /// Set once the block and its entities are loaded.
   bool IsLoaded = false;
@@ -574,6 +610,9 @@ class TciDXFBlock : public TciDXFNamedGroup {
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+
+ private:
+  mutable TciDXFBlockRecord* record_ = nullptr;
 };
 
 /// Nesting deeper than this many inserts is not walked.
@@ -689,6 +728,24 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TciDXFBlock* BlockByName(const std::string& name) const;
   /// Finds or creates the block.
   TciDXFBlock* AddBlock(const std::string& name);
+
+  // Styles and the standard tables (ci_styles.cpp, ci_block_records.cpp).
+  /// The name upper-cased ("STANDARD" for an empty one), found or created.
+  TciDXFStyle* StyleByName(const std::string& name);
+  /// Found (ignoring case) or created.
+  TciDXFDimensionStyle* DimensionStyleByName(const std::string& name);
+  /// The first text style whose primary font name is exactly that; null
+  /// for an empty name.
+  TciDXFStyle* StyleByPrimaryFont(const std::string& fontName) const;
+  /// Without apply: the style $TEXTSTYLE names. With apply: the language's
+  /// default style becomes current and the predefined styles are made.
+  TciDXFStyle* CreateTextStyles(TciLangugeID language, bool apply);
+  TciDXFDimensionStyle* CreateDimStyles(TciLangugeID language, bool apply);
+  /// Makes the LTYPE, LAYER, STYLE, DIMSTYLE, BLOCK_RECORD and VPORT
+  /// tables.
+  void InitializeSectionsBegin();
+  /// The BLOCK_RECORD table: the records of the blocks (made when asked).
+  TciDXFBlockRecords* BlockRecords(bool create);
 
   int LayoutsCount() const;
   TciDXFLayout* GetLayout(int i) const;

@@ -1,0 +1,55 @@
+#pragma once
+// Block records: the BLOCK_RECORD table item each block has, and the
+// BLOCK_RECORD table, a view over the BLOCKS section that hands out the
+// records of the blocks.
+#include <string>
+
+#include "cadlib/ci_model.h"
+
+namespace cadlib {
+
+/// The record of one block: its name and entities are the block's.
+class TciDXFBlockRecord : public TciDXFObjectEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  explicit TciDXFBlockRecord(TciDXFBlock* block) : block_(block) {}
+  TciDXFBlock* GetBlock() const { return block_; }
+  std::string GetName() const override { return block_ ? block_->GetName() : ""; }
+  void SetName(const std::string& n) override { if (block_) block_->SetName(n); }
+  TciDXFConverter* GetConverter() const override;
+  /// The block's entities are reached through the block only (walks of
+  /// the tree would otherwise meet them twice): a record has no children.
+  bool InsertEntity(int i, TciDXFEntity* e) override { return block_ && block_->InsertEntity(i, e); }
+
+ private:
+  friend class TciDXFBlock;
+  TciDXFBlock* block_;
+};
+
+/// BLOCK_RECORD: holds nothing of its own; every operation goes to the
+/// converter's BLOCKS section (clearing it does nothing).
+class TciDXFBlockRecords : public TciDXFTable {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFBlockRecords() { name_ = "BLOCK_RECORD"; }
+  std::string GetName() const override { return "BLOCK_RECORD"; }
+  void SetName(const std::string&) override {}
+  int GetCount() const override;
+  /// The record of block i.
+  TciDXFEntity* GetEntity(int i) const override;
+  /// Takes a record and adds its block.
+  bool InsertEntity(int index, TciDXFEntity* e) override;
+  /// Takes block i out of BLOCKS and answers its record.
+  TciDXFEntity* DeleteEntity(int i) override;
+  void Clear(bool) override {}
+  /// The records are written with their blocks.
+  void ToXMLSubEntities(TciNode*, uint32_t) override {}
+  int FromXMLSubEntities(TciNodeSample*, TciNode*) override { return 0; }
+
+ private:
+  TciDXFSection* Section() const;
+};
+
+}  // namespace cadlib
