@@ -1,6 +1,11 @@
 #include "shell/dxf_commands.h"
 
+#include <exception>
+#include <memory>
+
+#include "cadlib/ci_dxf_reader.h"
 #include "document/mdi_child.h"
+#include "files/cad_import.h"
 #include "files/cadpanel/cad_panel.h"
 #include "files/cadpanel/panel_import.h"
 #include "platform/common_dialogs.h"
@@ -126,6 +131,86 @@ void DXFReadItemClick(TMainForm& form) {
   ImportPanelEntities(*doc, MainCadPanel(), path, useLayers, ImportSettings(form));
   doc->ClearUndo();
   doc->Modified = 1;
+}
+
+void OpenCadFile(TMainForm& form, const std::string& path, bool useLayers) {
+  // The file is read first: a file the library cannot read opens nothing.
+  std::unique_ptr<cadlib::TciCADImage> image;
+  try {
+    image = LoadCadImage(path);
+  } catch (const std::exception& e) {
+    ShowErrorText(e.what());
+    return;
+  }
+  if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (!doc) return;
+  ImportCadImage(*doc, *image, path, useLayers, ImportSettings(form));
+  form.MRUFiles.AddFile(path);
+  RefreshRecentFilesMenu(form);
+  doc->ClearUndo();
+  doc->Modified = 1;
+}
+
+namespace {
+
+// The convert menu's reads through the CAD library: a file, the load
+// method, then the import into a new drawing or a new page.
+void CadLibraryReadClick(TMainForm& form, const std::string& title, const char* filter,
+                         const char* defaultExt, const std::string& kind) {
+  bool made = false;
+  auto& dialog = SharedDialog<platform::OpenDialog>(form, "OpenPictureDialog", &made);
+  if (made && ConfigDlg) dialog.InitialDir = ConfigDlg->DxfFolder;
+  dialog.Title = title;
+  dialog.FileName.clear();
+  dialog.Filter = platform::Jp(filter);
+  dialog.DefaultExt = defaultExt;
+  if (!dialog.Execute()) return;
+  const std::string path = dialog.FileName;
+  bool useLayers = false;
+  const int r = ChooseLoadMethod(form, kind, useLayers);
+  if (r == 102) {
+    dialog.InitialDir = FolderOf(path);
+    return;
+  }
+  // Read before any window or page changes: after an error all stays.
+  std::unique_ptr<cadlib::TciCADImage> image;
+  try {
+    image = LoadCadImage(path);
+  } catch (const std::exception& e) {
+    ShowErrorText(e.what());
+    return;
+  }
+  dialog.InitialDir = FolderOf(path);
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (r == 100 || !doc) {
+    if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
+    doc = ActiveDrawingWindow();
+    if (!doc) return;
+  } else {
+    doc->CurrentPage = doc->AddPage(platform::ExtractFileName(path));
+    doc->CurrentLayer = 0;
+  }
+  ImportCadImage(*doc, *image, path, useLayers, ImportSettings(form));
+  doc->ClearUndo();
+  doc->Modified = 1;
+}
+
+}  // namespace
+
+void DXFReadExItemClick(TMainForm& form) {
+  CadLibraryReadClick(form, platform::Jp("DXF救済読み込み"), "AutoCad DXF Format(*.DXF)|*.DXF",
+                      "DXF", "DXF");
+}
+
+void DWGReadItemClick(TMainForm& form) {
+  CadLibraryReadClick(form, form.EnglishUI ? "DWG Read" : platform::Jp("DWG読み込み"),
+                      "AutoCad DWG Format(*.DWG)|*.DWG", "", "DWG");
+}
+
+void DWFReadItemClick(TMainForm& form) {
+  CadLibraryReadClick(form, form.EnglishUI ? "DWF Read" : platform::Jp("DWF読み込み"),
+                      "AutoCad DWF Format(*.DWF)|*.DWF", "", "DWF");
 }
 
 void DXFWriteItemClick(TMainForm& form) {

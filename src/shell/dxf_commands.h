@@ -27,6 +27,17 @@ int ChooseLoadMethod(TMainForm& form, const std::string& kind, bool& useLayers);
 /// Convert > DXF read: asks for a file, the load method, then imports into
 /// a new drawing or a new page of the active drawing.
 void DXFReadItemClick(TMainForm& form);
+/// Opens a DWG (later DWF) file by name through the CAD library: reads
+/// it first and, when that succeeded, imports it into a new drawing window
+/// named after the file with ".RA8", adds the path to the recent files,
+/// clears the undo lists and marks the drawing modified. A file the
+/// library cannot read shows the library's error and opens no window.
+void OpenCadFile(TMainForm& form, const std::string& path, bool useLayers);
+/// Convert > DXF rescue read, DWG read and DWF read: as DXF read, through
+/// the CAD library.
+void DXFReadExItemClick(TMainForm& form);
+void DWGReadItemClick(TMainForm& form);
+void DWFReadItemClick(TMainForm& form);
 /// Convert > DXF export: writes the current page of the active drawing.
 void DXFWriteItemClick(TMainForm& form);
 

@@ -177,5 +177,64 @@ TEST_F(DxfCommandsTest, CancelledChooserReadsNothingAndNoDrawingExportOnlyBeeps)
   EXPECT_EQ(responder().file_dialogs.size(), 1u);  // only the read's
 }
 
+TEST_F(DxfCommandsTest, RescueReadThroughTheCadLibrarySavesAndRereads) {
+  const std::string file = QZ_SHARED_TESTDATA "/dwg-dxf/2000/entities-2d.dxf";
+  if (!fs::exists(file)) {
+    GTEST_SKIP() << "outside test file missing: " << file;
+  }
+  // Convert > DXF rescue read, "new file", layers expanded.
+  responder().QueueDialogText(file);
+  platform::DialogAnswer chooser;
+  chooser.result = 100;
+  chooser.check = true;
+  responder().QueueDialog(chooser);
+  ClickItem("DXFReadExItem");
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Caption, platform::ChangeFileExt(file, ".RA8"));
+  EXPECT_EQ(doc->Pages[0].Name, "entities-2d.dxf");
+  EXPECT_TRUE(doc->Modified);
+  EXPECT_TRUE(responder().shown.empty());
+  // The file's model space: a point, a line, an arc, a circle, a text and
+  // an attribute definition, a trace, a solid and a light-weight polyline
+  // (lines), and two inserts of its blocks.
+  auto kinds = KindsOnPage(*doc, 0);
+  EXPECT_GE(kinds[EK_POINT], 1);
+  EXPECT_GE(kinds[EK_ARC], 1);
+  EXPECT_GE(kinds[EK_CIRCLE], 1);
+  EXPECT_GE(kinds[EK_TEXT], 2);
+  EXPECT_GE(kinds[EK_LINE], 1 + 3 + 3 + 1);
+  EXPECT_GE(doc->Pages[0].Layers.size(), 1u);
+
+  // Save As, then File > Open of the saved drawing gives the same elements.
+  const std::string saved = Path("entities.ra8");
+  responder().QueueDialogText(saved);
+  auto* saveAs = dynamic_cast<platform::Action*>(form().FindComponent("AcFileSaveAs"));
+  ASSERT_NE(saveAs, nullptr);
+  saveAs->Execute();
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_FALSE(doc->Modified);
+  // The saved drawing's window is still open under that name: a copy is
+  // opened, so that File > Open reads the file instead of focusing it.
+  const std::string again = Path("again.ra8");
+  fs::copy_file(saved, again);
+  Open(again);
+  ASSERT_EQ(form().MDIChildCount(), 2);
+  TMDIChild* back = ActiveDrawingWindow();
+  ASSERT_NE(back, doc);
+  EXPECT_EQ(KindsOnPage(*back, 0), kinds);
+  EXPECT_EQ(back->Pages[0].Layers.size(), doc->Pages[0].Layers.size());
+}
+
+TEST_F(DxfCommandsTest, AFileTheLibraryCannotReadOpensNothing) {
+  const std::string path = Path("drawing.dwg");
+  std::ofstream(path, std::ios::binary) << "AC1015 not really";
+  Open(path);
+  EXPECT_EQ(form().MDIChildCount(), 0);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(form().MRUFiles.Count(), 0);
+}
+
 }  // namespace
 }  // namespace qz

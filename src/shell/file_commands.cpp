@@ -125,7 +125,11 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
     OpenDxfFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen);
     return;
   }
-  // The other foreign formats (DWG, NC, JWW, SFC) have no importer yet.
+  if (ext == ".DWG") {
+    OpenCadFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen);
+    return;
+  }
+  // The other foreign formats (NC, JWW, SFC) have no importer yet.
   if (!read) {
     platform::Beep();
     return;
@@ -337,6 +341,9 @@ void InstallFileCommands(TMainForm& form) {
   item("DO4WriteItem", &DO4WriteItemClick);
   item("DXFReadItem", &DXFReadItemClick);
   item("DXFWriteItem", &DXFWriteItemClick);
+  item("DXFReadExItem", &DXFReadExItemClick);
+  item("DWGReadItem", &DWGReadItemClick);
+  item("DWFReadItem", &DWFReadItemClick);
 
   // The recent files: a fixed set of items above Exit, so that an item is
   // never destroyed while its own click runs.

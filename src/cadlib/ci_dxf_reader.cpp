@@ -1,0 +1,1515 @@
+#include "cadlib/ci_dxf_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "cadlib/ci_colors.h"
+#include "cadlib/ci_dwg_codes.h"
+#include "cadlib/ci_names.h"
+#include "cadlib/ci_unicode.h"
+#include "cadlib/ci_vector.h"
+
+namespace cadlib {
+
+namespace {
+
+const TClassInfo kStoredEntity{"TciDXFStoredEntity", TciDXFGroup::StaticClass()};
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
+  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
+  return s.substr(a, b - a);
+}
+
+TFRect PointRect(const TFPoint& p) { return {p.X, p.Y, p.Z, p.X, p.Y, p.Z}; }
+
+// The value kind of a text group by code: 1 integer, 2 real, 4 text,
+// 8 hexadecimal handle, 0 other.
+constexpr int kMinCode = -5, kMaxCode = 1071;
+struct TKinds {
+  std::array<uint8_t, kMaxCode - kMinCode + 1> Kind{};
+  constexpr TKinds() {
+    auto set = [this](int a, int b, uint8_t k) {
+      for (int c = a; c <= b; ++c) Kind[std::size_t(c - kMinCode)] = k;
+    };
+    set(60, 79, 1); set(90, 99, 1); set(170, 179, 1); set(270, 290, 1); set(370, 389, 1);
+    set(400, 409, 1); set(420, 429, 1); set(440, 459, 1); set(1060, 1071, 1);
+    set(10, 59, 2); set(110, 149, 2); set(210, 239, 2); set(460, 469, 2); set(1010, 1059, 2);
+    set(0, 4, 4); set(6, 9, 4); set(100, 100, 4); set(102, 102, 4); set(300, 309, 4);
+    set(410, 419, 4); set(430, 439, 4); set(470, 479, 4); set(999, 1004, 4); set(1006, 1009, 4);
+    set(5, 5, 8); set(105, 105, 8); set(320, 369, 8); set(390, 399, 8); set(1005, 1005, 8);
+  }
+  uint8_t operator()(int code) const {
+    return code < kMinCode || code > kMaxCode ? 0 : Kind[std::size_t(code - kMinCode)];
+  }
+};
+constexpr TKinds kValueKind;
+
+// Binary value kinds: 1 text, 2 double, 3 int16, 4 int32, 5 byte, 6 chunk.
+uint8_t BinaryKind(int c) {
+  if ((c >= 0 && c <= 9) || (c >= 100 && c <= 109) || (c >= 300 && c <= 309) ||
+      (c >= 320 && c <= 369) || c == 390 || c == 470 || (c >= 1000 && c <= 1003) ||
+      (c >= 1005 && c <= 1009))
+    return 1;
+  if ((c >= 10 && c <= 59) || (c >= 110 && c <= 149) || (c >= 210 && c <= 249) ||
+      (c >= 460 && c <= 469) || (c >= 1010 && c <= 1059))
+    return 2;
+  if ((c >= 60 && c <= 79) || (c >= 170 && c <= 179) || (c >= 270 && c <= 289) ||
+      (c >= 370 && c <= 389) || (c >= 1060 && c <= 1070))
+    return 3;
+  if ((c >= 90 && c <= 99) || (c >= 420 && c <= 429) || (c >= 440 && c <= 459) || c == 1071)
+    return 4;
+  if ((c >= 255 && c <= 257) || (c >= 290 && c <= 299) || c == 512) return 5;
+  if ((c >= 310 && c <= 319) || c == 1004) return 6;
+  return 0;
+}
+
+bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+// Nesting of reader objects deeper than this reads the deeper objects as
+// siblings: a file could otherwise nest children without end.
+constexpr int kMaxDepth = 64;
+
+}  // namespace
+
+TClass TciDXFStoredEntity::StaticClass() { return &kStoredEntity; }
+
+TFRect TciDXFStoredEntity::GetBox() const {
+  TFRect box = TciDXFGroup::GetBox();
+  if (IsBadRect(box) && HasPoint) box = PointRect(Point);
+  return box;
+}
+
+bool IsBinaryDXF(const std::string& data, std::size_t& pos, int& codeWidth) {
+  static const char kSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ', 'B', 'i', 'n',
+                                     'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', 0x1A, 0};
+  if (pos > data.size() || data.size() - pos < 22 ||
+      std::memcmp(data.data() + pos, kSentinel, 22) != 0)
+    return false;
+  uint32_t next = 0;
+  std::size_t n = std::min<std::size_t>(2, data.size() - pos - 22);
+  for (std::size_t i = 0; i < n; ++i)
+    next |= uint32_t(static_cast<unsigned char>(data[pos + 22 + i])) << (8 * i);
+  codeWidth = next == 0 ? 2 : 1;
+  pos += 22;
+  return true;
+}
+
+namespace dxf {
+
+// ---------------------------------------------------------------------------
+// The object tree.
+
+enum TTerminator : uint8_t { tmNone, tmSeqend, tmEndSec, tmEndTab, tmEndBlk };
+
+class TdxfObject {
+ public:
+  virtual ~TdxfObject() {
+    if (!attached) delete entity;
+  }
+  bool attached = false;
+  bool hasChildren = false;
+  TciDXFEntity* entity = nullptr;
+  uint64_t handle = 0;
+  bool paperSpace = false;
+  bool inBraces = false;
+  std::vector<uint64_t> ownerHandles;
+  std::array<std::string, 10> strings;
+  TdxfObject* owner = nullptr;
+  TTerminator terminator = tmNone;
+  int depth = 0;
+
+  TdxfReader& R() const { return *reader_; }
+  void SetReader(TdxfReader* r) { reader_ = r; }
+
+  virtual void Read() {
+    ReadProperties();
+    Commit();
+    if (hasChildren && depth < kMaxDepth) ReadChildren();
+  }
+  virtual void ReadProperties() {
+    do {
+      R().ReadGroup();
+      switch (R().Code()) {
+        case 66: hasChildren = R().GetInt() != 0; break;
+        case 67: paperSpace = R().GetInt() != 0; break;
+        default: ReadProperty();
+      }
+    } while (R().Code() != 0);
+  }
+  virtual void ReadProperty() {
+    int c = R().Code();
+    if ((c >= 1 && c <= 4) || (c >= 6 && c <= 9)) {
+      strings[std::size_t(c)] = R().GetString();
+    } else if (c == 5) {
+      handle = uint64_t(R().GetHandle());
+    } else if (c == 102) {
+      inBraces = !inBraces;
+    } else if (c == 330 && !inBraces) {
+      ownerHandles.push_back(uint64_t(R().GetHandle()));
+    }
+  }
+  void CommitHandle() {
+    TciDXFConverter* conv = R().Converter();
+    if (handle > conv->HandleSeed()) conv->SetHandleSeed(handle);
+    if (entity) entity->SetHandle(handle);
+  }
+  virtual void Commit() { CommitHandle(); }
+  virtual void ReadChildren() {
+    while (!R().AtEnd())
+      if (ReadChild(R().GetString())) break;
+  }
+  bool ReadChild(const std::string& name);
+  virtual std::unique_ptr<TdxfObject> CreateChild(const std::string& name);
+  virtual bool IsTerminator(const TdxfObject& child) const {
+    return child.terminator == tmSeqend;
+  }
+  virtual bool AddChild(TdxfObject& child) {
+    if (!entity) return false;
+    if (child.attached) return true;
+    return entity->AddEntity(child.entity) >= 0;
+  }
+  /// Takes the entity out of the reader object.
+  TciDXFEntity* ExtractEntity() {
+    TciDXFEntity* e = entity;
+    entity = nullptr;
+    return e;
+  }
+
+ private:
+  TdxfReader* reader_ = nullptr;
+};
+
+class TdxfEntity : public TdxfObject {
+ public:
+  TdxfEntity() {
+    reals[8] = 1;     // 48 line-type scale
+    ints[2] = 256;    // 62 colour
+  }
+  double elevation = 0;
+  TFPoint extrusion{0, 0, 1};
+  std::array<double, 20> reals{};
+  std::array<int32_t, 20> ints{};
+  uint32_t trueColor = 0x1FFFFFFF;
+  double lineWeight = fLineWeightByLayer;
+  std::array<TFPoint, 10> points{};
+  double thickness = 0;
+  bool pointGiven = false;  // a group 10 was read
+
+  double Real(int code) const { return reals[std::size_t(code - 40)]; }
+  int32_t Int(int code) const { return ints[std::size_t(code - 60)]; }
+
+  void ReadProperty() override {
+    int c = R().Code();
+    if (c >= 10 && c <= 37) {
+      if (c == 10) pointGiven = true;
+      TFPoint& p = points[std::size_t(c % 10)];
+      double v = R().GetFloat();
+      if (c < 20) p.X = v;
+      else if (c < 30) p.Y = v;
+      else p.Z = v;
+    } else if (c == 38) {
+      elevation = R().GetFloat();
+    } else if (c == 39) {
+      thickness = R().GetFloat();
+    } else if (c >= 40 && c <= 59) {
+      reals[std::size_t(c - 40)] = R().GetFloat();
+    } else if (c >= 60 && c <= 79) {
+      ints[std::size_t(c - 60)] = R().GetInt();
+    } else if (c == 210) {
+      extrusion.X = R().GetFloat();
+    } else if (c == 220) {
+      extrusion.Y = R().GetFloat();
+    } else if (c == 230) {
+      extrusion.Z = R().GetFloat();
+    } else if (c == 370) {
+      lineWeight = R().GetInt();
+    } else if (c == 420) {
+      trueColor = BGRToRGB(uint32_t(R().GetInt()));
+    } else if (c == 999) {
+      R().Comments().push_back(Upper(R().GetString()));
+    } else {
+      TdxfObject::ReadProperty();
+    }
+  }
+  virtual void SetLayerByName(const std::string& name) {
+    if (TciDXFLayer* l = R().LayerByName(name, entity)) entity->SetLayer(l);
+  }
+  void Commit() override {
+    CommitHandle();
+    hasChildren = hasChildren && entity;
+    if (!entity) return;
+    SetLayerByName(strings[8]);
+    if (TciDXFLineType* lt = R().LineTypeByName(strings[6], entity)) entity->SetLineType(lt);
+    if (auto* oe = dynamic_cast<TciDXFObjectEntity*>(entity)) oe->SetLineTypeScale(Real(48));
+    TciColorCAD color = MakeColorCAD(acIndexColor, uint32_t(Int(62)));
+    if (trueColor != 0x1FFFFFFF) color = MakeColorCAD(acRGBColor, trueColor);
+    entity->SetColorCAD(color);
+    hasChildren = hasChildren || dynamic_cast<TciDXFNamedGroup*>(entity) != nullptr;
+    entity->SetLineWeight(lineWeight > 0 ? lineWeight / 100 : lineWeight);
+  }
+};
+
+// Objects that end others.
+class TdxfTerminator : public TdxfEntity {
+ public:
+  explicit TdxfTerminator(TTerminator t) { terminator = t; }
+};
+
+// ---- header
+
+class TdxfHeader : public TdxfEntity {
+ public:
+  TdxfHeader() { hasChildren = true; }
+  int index = -1;
+  TciHeadVarStruct vars;
+  uint64_t seed = 0;
+  bool hasSeed = false;
+
+  bool IsTerminator(const TdxfObject& child) const override {
+    return child.terminator == tmEndSec;
+  }
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    if (R().Code() == 9) {
+      index = VariableIndex(strings[9]);
+      return;
+    }
+    Apply();
+  }
+  static int VariableIndex(const std::string& name) {
+    static const char* const kNames[] = {
+        "$HANDSEED", "$DIMALT", "$DIMALTF", "$DIMAPOST", "$DIMCLRD", "$DIMCLRE", "$DIMCLRT",
+        "$DIMEXE", "$DIMEXO", "$DIMGAP", "$DIMLFAC", "$DIMPOST", "$MEASUREMENT", "$UCSORG",
+        "$UCSXDIR", "$UCSYDIR", "$DWGCODEPAGE", "$PDMODE", "$TILEMODE", "$LTSCALE", "$DIMASZ",
+        "$DIMSCALE", "$DIMSTYLE", "$PDSIZE", "$ACADVER", "$CECOLOR", "$CLAYER", "$CELTYPE",
+        "$CELTSCALE", "$CELWEIGHT", "$DIMDEC", "$DIMTAD", "$DIMTIH", "$DIMTIX", "$DIMTOH",
+        "$DIMBLK", "$DIMBLK1", "$DIMBLK2", "$DIMLDRBLK", "$DIMTXT", "$TEXTSIZE", "$FILLETRAD",
+        "$INSUNITS", "$DIMTXSTY", "$TEXTSTYLE", "$EXTMIN", "$EXTMAX", "$INSBASE", "$ATTMODE",
+        "$DIMSE1", "$DIMSE2", "$DIMSD1", "$DIMSD2", "$DIMLWD", "$DIMLWE", "$DIMSAH"};
+    static const std::unordered_map<std::string, int> kIndex = [] {
+      std::unordered_map<std::string, int> m;
+      for (int i = 0; i < int(std::size(kNames)); ++i) m.emplace(kNames[i], i);
+      return m;
+    }();
+    auto it = kIndex.find(Upper(name));
+    return it == kIndex.end() ? -1 : it->second;
+  }
+  void Apply() {
+    TciDimStyle& d = vars.DimProps;
+    const int i70 = Int(70);
+    auto arrow = [&](int8_t& slot) {
+      slot = int8_t(GetArrowTypeByName(strings[1], TciDimArrowType(0)));
+    };
+    auto hundredths = [](double v) { return v > 0 ? v / 100 : v; };
+    switch (index) {
+      case 0: seed = handle; hasSeed = true; break;
+      case 1: d.Alt = i70 != 0; break;
+      case 2: d.AltF = Real(40); break;
+      case 3: d.APost = strings[1]; break;
+      case 4: d.ClrD = MakeColorCAD(acIndexColor, uint32_t(i70)); break;
+      case 5: d.ClrE = MakeColorCAD(acIndexColor, uint32_t(i70)); break;
+      case 6: d.ClrT = MakeColorCAD(acIndexColor, uint32_t(i70)); break;
+      case 7: d.Exe = Real(40); break;
+      case 8: d.Exo = Real(40); break;
+      case 9: d.Gap = Real(40); break;
+      case 10: d.LFac = Real(40); break;
+      case 11: d.Post = strings[1]; break;
+      case 12: vars.Measurement = i70 != 0; break;
+      case 13: vars.UCSOrigin = points[0]; break;
+      case 14: vars.UCSXDir = points[0]; break;
+      case 15: vars.UCSYDir = points[0]; break;
+      case 16:
+        if (!strings[3].empty()) vars.CodePage = GetDWGCodePageByName(strings[3]);
+        break;
+      case 17: vars.PointDisplayMode = i70; break;
+      case 18: vars.TileMode = i70; break;
+      case 19: vars.LTScale = Real(40) == 0 ? 1 : Real(40); break;
+      case 20: d.Asz = Real(40); break;
+      case 21: d.Scale = Real(40); break;
+      case 22: vars.DimStyle = Trim(strings[2]); break;
+      case 23: vars.PointDisplaySize = Real(40); break;
+      case 24: GetDWGVersion(strings[1], vars.Version); break;
+      case 25: vars.CEColor = MakeColorCAD(acIndexColor, uint32_t(Int(62))); break;
+      case 26: vars.CLayer = strings[8]; break;
+      case 27: vars.CELType = strings[6]; break;
+      case 28: vars.CELTScale = Real(40); break;
+      case 29: vars.CELWeight = hundredths(lineWeight); break;
+      case 30: d.Dec = i70; break;
+      case 31: d.Tad = i70; break;
+      case 32: d.Tih = i70 == 1; break;
+      case 33: d.Tix = i70; break;
+      case 34: d.Toh = i70 == 1; break;
+      case 35: arrow(d.Blk); break;
+      case 36: arrow(d.Blk1); break;
+      case 37: arrow(d.Blk2); break;
+      case 38: arrow(d.LrBlk); break;
+      case 39: d.Txt = Real(40); break;
+      case 40: vars.TextSize = Real(40); break;
+      case 41: vars.FilletRadius = Real(40); break;
+      case 42: vars.InsUnits = i70; break;
+      case 43: vars.DimTextStyle = strings[7]; break;
+      case 44: vars.TextStyle = strings[7]; break;
+      case 45: vars.ExtMin = points[0]; break;
+      case 46: vars.ExtMax = points[0]; break;
+      case 47: vars.InsBase = points[0]; break;
+      case 48: vars.AttMode = GetAttributeMode(i70); break;
+      case 49: d.SE1 = i70 == 1; break;
+      case 50: d.SE2 = i70 == 1; break;
+      case 51: d.SD1 = i70 == 1; break;
+      case 52: d.SD2 = i70 == 1; break;
+      case 53: d.LwD = hundredths(i70); break;
+      case 54: d.LwE = hundredths(i70); break;
+      case 55: d.Sah = i70 == 1; break;
+      default: break;
+    }
+  }
+  void Commit() override {
+    CommitHandle();
+    hasChildren = true;
+    TciDXFConverter* conv = R().Converter();
+    conv->HeadVars = vars;
+    if (hasSeed) conv->SetHandleSeed(seed);
+  }
+};
+
+// ---- tables
+
+class TdxfTable : public TdxfObject {
+ public:
+  TdxfTable() { hasChildren = true; }
+  bool IsTerminator(const TdxfObject& child) const override {
+    return child.terminator == tmEndTab;
+  }
+  void Commit() override {
+    // The converter's table of that name receives the entries.
+    std::string name = Trim(strings[2]);
+    if (!name.empty()) {
+      if (TciDXFTable* t = R().Converter()->Table(Upper(name), true)) {
+        delete entity;
+        entity = t;
+        attached = true;
+      }
+    }
+    CommitHandle();
+    hasChildren = true;
+  }
+  void ReadChildren() override {
+    TdxfObject::ReadChildren();
+  }
+};
+
+class TdxfPenTableItem : public TdxfEntity {
+ public:
+  TciDXFEntity* existing = nullptr;
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    // Dimension styles carry their handle under 105.
+    if (R().Code() == 105) handle = uint64_t(R().GetHandle());
+    if (R().Code() == 2 && owner && owner->entity && !existing) {
+      existing = owner->entity->FindEntByName(Trim(strings[2]));
+      if (existing) attached = true;
+    }
+  }
+  void SetLayerByName(const std::string&) override {}
+  void Commit() override {
+    if (existing) {
+      // A second entry of a name is read and dropped.
+      CommitHandleOnly();
+      hasChildren = false;
+      return;
+    }
+    TdxfEntity::Commit();
+    if (!entity) return;
+    entity->SetName(Trim(strings[2]));
+    entity->SetFlags(Int(70));
+    hasChildren = false;
+  }
+  ~TdxfPenTableItem() override {
+    if (existing) {
+      delete entity;
+      entity = nullptr;
+    }
+  }
+
+ private:
+  void CommitHandleOnly() {
+    TciDXFConverter* conv = R().Converter();
+    if (handle > conv->HandleSeed()) conv->SetHandleSeed(handle);
+  }
+};
+
+class TdxfLayer : public TdxfPenTableItem {
+ public:
+  TdxfLayer() { lineWeight = fLineWeightDefault; }
+  void Commit() override {
+    TdxfPenTableItem::Commit();
+    if (auto* l = dynamic_cast<TciDXFLayer*>(entity); l && !existing) {
+      l->SetVisible(Int(62) >= 0);
+      l->SetIsPlotting(plotting);
+    }
+  }
+  void ReadProperty() override {
+    TdxfPenTableItem::ReadProperty();
+    if (R().Code() == 290) plotting = R().GetInt() != 0;
+  }
+  bool plotting = true;
+};
+
+class TdxfLType : public TdxfPenTableItem {
+ public:
+  void ReadProperty() override {
+    TdxfPenTableItem::ReadProperty();
+    if (R().Code() == 49)
+      if (auto* lt = dynamic_cast<TciDXFLineType*>(entity))
+        lt->Lines().Elements.push_back(R().GetFloat());
+  }
+};
+
+// Entries of tables the model has no class for: kept with their name.
+class TdxfStoredItem : public TdxfPenTableItem {};
+
+class TdxfBlockRecord : public TdxfObject {
+ public:
+  void ReadProperty() override {
+    TdxfObject::ReadProperty();
+    if (R().Code() == 70) flags = R().GetInt();
+  }
+  int flags = 0;
+  void Commit() override {
+    CommitHandle();
+    std::string name = Trim(strings[2]);
+    TciDXFConverter* conv = R().Converter();
+    if (name.empty()) {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "*U$%X", unsigned(handle & 0xFFFFFFFFu));
+      name = buf;
+    } else if (name.size() == 2 && name[0] == '*') {
+      name += std::to_string(conv->Blocks()->GetCount());
+    }
+    if (entity) {
+      entity->SetName(name);
+      entity->SetFlags(flags);
+    }
+    // Every record brings its block.
+    TciDXFBlock* b = conv->BlockByName(name);
+    if (!b) {
+      b = new TciDXFBlock;
+      b->SetName(name);
+      b->SetConverter(conv);
+      conv->Blocks()->AddEntity(b);
+    }
+    R().AddBlockRecord(handle, b);
+    R().RegisterSpaceBlock(b);
+  }
+};
+
+class TdxfBlock : public TdxfEntity {
+ public:
+  TdxfBlock() { hasChildren = true; }
+  bool IsTerminator(const TdxfObject& child) const override {
+    return child.terminator == tmEndBlk;
+  }
+  void Attach(TciDXFBlock* b) {
+    delete entity;
+    entity = b;
+    attached = true;
+  }
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    if (attached) return;
+    if (R().Code() == 2) {
+      if (TciDXFBlock* b = R().BlockRecordByName(Trim(strings[2]))) Attach(b);
+    } else if (R().Code() == 330 && !inBraces && !ownerHandles.empty() && ownerHandles.back()) {
+      if (TciDXFBlock* b = R().BlockRecordByHandle(ownerHandles.back())) {
+        strings[2] = b->GetName();
+        Attach(b);
+      }
+    }
+  }
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* b = dynamic_cast<TciDXFBlock*>(entity);
+    if (!b) return;
+    std::string name = Trim(strings[2]);
+    if (!attached || b->GetName().empty()) b->SetName(name);
+    b->BasePoint = points[0];
+    b->SetFlags(Int(70));
+    hasChildren = true;
+    R().RegisterSpaceBlock(b);
+  }
+};
+
+// ---- geometric entities
+
+class TdxfPenLine : public TdxfEntity {
+ public:
+  void Commit() override {
+    TdxfEntity::Commit();
+    if (auto* p = dynamic_cast<TciDXFPenLine*>(entity)) {
+      p->SetPoint(points[0]);
+      p->SetExtrusion(extrusion);
+      p->ZThick = thickness;
+    }
+  }
+};
+
+class TdxfLine : public TdxfPenLine {
+ public:
+  void Commit() override {
+    TdxfPenLine::Commit();
+    if (auto* l = dynamic_cast<TciDXFLine*>(entity)) l->Point1 = points[1];
+    if (auto* s = dynamic_cast<TciDXFSolid*>(entity)) {
+      s->Point2 = points[2];
+      s->Point3 = points[3];
+    }
+    if (dynamic_cast<TciDXF3dFace*>(entity)) entity->SetFlags(Int(70));
+  }
+};
+
+class TdxfPoint : public TdxfEntity {
+ public:
+  void Commit() override {
+    TdxfEntity::Commit();
+    if (auto* p = dynamic_cast<TciDXFPoint*>(entity)) {
+      p->SetPoint(points[0]);
+      p->Extrusion = extrusion;
+      p->Thickness = float(thickness);
+    }
+  }
+};
+
+class TdxfCircle : public TdxfEntity {
+ public:
+  TdxfCircle() { reals[11] = 360; }  // 51 end angle
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* c = dynamic_cast<TciDXFCircle*>(entity);
+    if (!c) return;
+    c->SetExtrusion(extrusion);
+    c->ZThick = thickness;
+    c->SetFlags(Int(70));
+    c->SetPoint(points[0]);
+    c->SetRadius(Real(40) > 1e-9 ? Real(40) : 1);
+    if (auto* a = dynamic_cast<TciDXFArc*>(entity)) {
+      a->StartAngle = Real(50);
+      a->EndAngle = Real(51);
+    }
+  }
+};
+
+class TdxfEllipse : public TdxfCircle {
+ public:
+  TdxfEllipse() { reals[2] = 6.283185307179586; }  // 42 end parameter
+  void Commit() override {
+    reals[10] = Degree(Real(41));
+    reals[11] = Degree(Real(42));
+    TdxfCircle::Commit();
+    if (auto* e = dynamic_cast<TciDXFEllipse*>(entity)) {
+      e->RadPt = points[1];
+      e->Ratio = Real(40);
+    }
+  }
+};
+
+class TdxfVertex : public TdxfEntity {
+ public:
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    int c = R().Code();
+    if (c >= 71 && c <= 74)
+      if (auto* v = dynamic_cast<TciDXFVertex*>(entity)) v->SetPolyFaceIndex(c - 70, R().GetInt());
+  }
+  void Commit() override {
+    TdxfEntity::Commit();
+    hasChildren = false;
+    if (auto* v = dynamic_cast<TciDXFVertex*>(entity)) {
+      v->SetFlags(Int(70));
+      v->Point = points[0];
+      v->SetStartWidth(Real(40));
+      v->SetEndWidth(Real(41));
+      v->SetBulge(Real(42));
+    }
+  }
+};
+
+// Entities of kinds the model holds in the least form.
+class TdxfStored : public TdxfEntity {
+ public:
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* s = dynamic_cast<TciDXFStoredEntity*>(entity);
+    if (!s) return;
+    s->SetFlags(Int(70));
+    s->Point = points[0];
+    s->Point1 = points[1];
+    // A hatch's 10 is its elevation point, not a place in the drawing.
+    s->HasPoint = pointGiven && s->DxfName != "HATCH" && s->DxfName != "MPOLYGON";
+    s->Height = Real(40);
+    s->Rotation = Real(50);
+    s->Text = strings[1];
+    s->SetName(Trim(strings[2]));
+  }
+};
+
+class TdxfPolyLine : public TdxfStored {
+ public:
+  void Commit() override {
+    TdxfStored::Commit();
+    if (auto* s = dynamic_cast<TciDXFStoredEntity*>(entity)) s->HasPoint = false;
+  }
+};
+
+class TdxfLWPline : public TdxfPolyLine {
+ public:
+  bool pending = false;
+  void Flush() {
+    if (!pending) return;
+    pending = false;
+    auto* v = new TciDXFVertex;
+    v->Point = points[0];
+    v->Point.Z = elevation;
+    v->SetStartWidth(Real(40));
+    v->SetEndWidth(Real(41));
+    v->SetBulge(Real(42));
+    if (!entity || entity->AddEntity(v) < 0) delete v;
+    reals[0] = reals[1] = reals[2] = 0;
+  }
+  void ReadProperty() override {
+    if (R().Code() == 10) {
+      Flush();
+      pending = true;
+    }
+    TdxfEntity::ReadProperty();
+  }
+  void Commit() override {
+    Flush();
+    TdxfPolyLine::Commit();
+    hasChildren = false;
+  }
+};
+
+class TdxfText : public TdxfStored {
+ public:
+  void ReadProperty() override {
+    TdxfStored::ReadProperty();
+    if (R().Code() == 1) {
+      std::string& s = strings[1];
+      for (std::size_t at = s.find("^ "); at != std::string::npos; at = s.find("^ ", at + 1))
+        s.erase(at + 1, 1);
+    }
+  }
+};
+
+class TdxfMText : public TdxfStored {
+ public:
+  std::string pieces;
+  void ReadProperty() override {
+    if (R().Code() == 3) {
+      pieces += R().GetString();
+      return;
+    }
+    TdxfStored::ReadProperty();
+  }
+  void Commit() override {
+    strings[1] = pieces + strings[1];
+    TdxfStored::Commit();
+  }
+};
+
+class TdxfInsert : public TdxfEntity {
+ public:
+  TdxfInsert() { reals[1] = reals[2] = reals[3] = 1; }
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* ins = dynamic_cast<TciDXFInsert*>(entity);
+    if (!ins) return;
+    ins->SetBlockName(Trim(strings[2]));
+    ins->Point = points[0];
+    ins->Scale = {Real(41), Real(42), Real(43)};
+    ins->SetAngle(Real(50));
+    ins->SetExtrusion(extrusion);
+  }
+};
+
+// ---- objects
+
+class TdxfLayoutObj : public TdxfEntity {
+ public:
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    if (R().Code() == 1) name = R().GetString();
+    if (R().Code() == 71) tab = R().GetInt();
+  }
+  std::string name;
+  int tab = 0;
+  void Commit() override {
+    CommitHandle();
+    TdxfReader::TLayoutInfo info;
+    info.Name = name;
+    info.TabOrder = tab;
+    info.RecordHandle = ownerHandles.empty() ? 0 : ownerHandles.back();
+    R().LayoutInfos().push_back(info);
+  }
+};
+
+// ---- sections
+
+class TdxfCustomSection : public TdxfEntity {
+ public:
+  TdxfCustomSection() { hasChildren = true; }
+  bool IsTerminator(const TdxfObject& child) const override {
+    return child.terminator == tmEndSec;
+  }
+  void Commit() override {
+    CommitHandle();
+    hasChildren = true;
+  }
+};
+
+class TdxfTables : public TdxfCustomSection {
+ public:
+  void ReadChildren() override {
+    bool done = false;
+    while (!done && !R().AtEnd()) {
+      std::string v = Trim(R().GetString());
+      if (v == "TABLE") {
+        R().ReadGroup();
+        if (R().Code() == 2 && !R().AtEnd()) done = ReadChild("TABLE");
+      } else if (v == "ENDSEC") {
+        done = ReadChild("ENDSEC");
+      } else {
+        TdxfObject::ReadChildren();
+        break;
+      }
+    }
+  }
+  std::unique_ptr<TdxfObject> CreateChild(const std::string& name) override {
+    std::unique_ptr<TdxfObject> child = TdxfObject::CreateChild(name);
+    child->strings[2] = R().GetString();
+    return child;
+  }
+  bool AddChild(TdxfObject& child) override { return child.attached; }
+};
+
+class TdxfBlocks : public TdxfCustomSection {
+ public:
+  bool AddChild(TdxfObject& child) override {
+    if (child.attached) return true;
+    return child.entity && R().Converter()->Blocks()->AddEntity(child.entity) >= 0;
+  }
+};
+
+class TdxfEntities : public TdxfCustomSection {
+ public:
+  bool AddChild(TdxfObject& child) override {
+    if (child.attached) return true;
+    auto& blocks = R().SpaceBlocks();
+    std::size_t i = child.paperSpace ? 1 : 0;
+    if (i >= blocks.size() || !child.entity) return false;
+    return blocks[i]->AddEntity(child.entity) >= 0;
+  }
+};
+
+class TdxfObjects : public TdxfCustomSection {
+ public:
+  bool AddChild(TdxfObject& child) override { return child.attached; }
+};
+
+class TdxfMain : public TdxfEntity {
+ public:
+  void ReadChildren() override {
+    while (!R().AtEnd()) {
+      std::string v = Trim(R().GetString());
+      if (v == "SECTION") {
+        R().ReadGroup();
+        if (R().Code() == 2 && !R().AtEnd()) ReadChild(R().GetString());
+      } else if (v == "TABLE") {
+        std::unique_ptr<TdxfObject> t = CreateChild("TABLES");
+        t->ReadChildren();
+      } else {
+        // Entities outside any section (files made only of entities) go
+        // to the model space.
+        std::unique_ptr<TdxfObject> e = CreateChild("ENTITIES");
+        e->ReadChildren();
+      }
+    }
+  }
+  std::unique_ptr<TdxfObject> CreateChild(const std::string& name) override;
+  bool AddChild(TdxfObject&) override { return false; }
+};
+
+// ---- the object-name table
+
+using TMaker = std::unique_ptr<TdxfObject> (*)();
+using TEntityMaker = TciDXFEntity* (*)();
+struct TRow {
+  TMaker Reader;
+  TEntityMaker Entity;  // nullptr: builds nothing
+};
+
+template <class T>
+std::unique_ptr<TdxfObject> Make() {
+  return std::make_unique<T>();
+}
+template <class T>
+TciDXFEntity* MakeEntity() {
+  return new T;
+}
+template <TTerminator T>
+std::unique_ptr<TdxfObject> MakeTerminator() {
+  return std::make_unique<TdxfTerminator>(T);
+}
+
+const std::unordered_map<std::string, TRow>& NameTable() {
+  static const std::unordered_map<std::string, TRow> table = {
+      {"SEQEND", {&MakeTerminator<tmSeqend>, nullptr}},
+      {"EOF", {&MakeTerminator<tmSeqend>, nullptr}},
+      {"ENDSEC", {&MakeTerminator<tmEndSec>, nullptr}},
+      {"ENDTAB", {&MakeTerminator<tmEndTab>, nullptr}},
+      {"ENDBLK", {&MakeTerminator<tmEndBlk>, nullptr}},
+      {"HEADER", {&Make<TdxfHeader>, nullptr}},
+      {"CLASSES", {&Make<TdxfCustomSection>, nullptr}},
+      {"TABLES", {&Make<TdxfTables>, nullptr}},
+      {"BLOCKS", {&Make<TdxfBlocks>, nullptr}},
+      {"ENTITIES", {&Make<TdxfEntities>, nullptr}},
+      {"OBJECTS", {&Make<TdxfObjects>, nullptr}},
+      {"THUMBNAILIMAGE", {&Make<TdxfCustomSection>, nullptr}},
+      {"TABLE", {&Make<TdxfTable>, nullptr}},
+      {"LTYPE", {&Make<TdxfLType>, &MakeEntity<TciDXFLineType>}},
+      {"LAYER", {&Make<TdxfLayer>, &MakeEntity<TciDXFLayer>}},
+      {"STYLE", {&Make<TdxfStoredItem>, &MakeEntity<TciDXFStoredEntity>}},
+      {"DIMSTYLE", {&Make<TdxfStoredItem>, &MakeEntity<TciDXFStoredEntity>}},
+      {"VPORT", {&Make<TdxfStoredItem>, &MakeEntity<TciDXFStoredEntity>}},
+      {"BLOCK_RECORD", {&Make<TdxfBlockRecord>, &MakeEntity<TciDXFStoredEntity>}},
+      {"BLOCK", {&Make<TdxfBlock>, &MakeEntity<TciDXFBlock>}},
+      {"LINE", {&Make<TdxfLine>, &MakeEntity<TciDXFLine>}},
+      {"3DLINE", {&Make<TdxfLine>, &MakeEntity<TciDXFLine>}},
+      {"SOLID", {&Make<TdxfLine>, &MakeEntity<TciDXFSolid>}},
+      {"TRACE", {&Make<TdxfLine>, &MakeEntity<TciDXFTrace>}},
+      {"3DFACE", {&Make<TdxfLine>, &MakeEntity<TciDXF3dFace>}},
+      {"POINT", {&Make<TdxfPoint>, &MakeEntity<TciDXFPoint>}},
+      {"CIRCLE", {&Make<TdxfCircle>, &MakeEntity<TciDXFCircle>}},
+      {"ARC", {&Make<TdxfCircle>, &MakeEntity<TciDXFArc>}},
+      {"ELLIPSE", {&Make<TdxfEllipse>, &MakeEntity<TciDXFEllipse>}},
+      {"POLYLINE", {&Make<TdxfPolyLine>, &MakeEntity<TciDXFStoredEntity>}},
+      {"VERTEX", {&Make<TdxfVertex>, &MakeEntity<TciDXFVertex>}},
+      {"LWPOLYLINE", {&Make<TdxfLWPline>, &MakeEntity<TciDXFStoredEntity>}},
+      {"SPLINE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"HELIX", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"LEADER", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"MLINE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"HATCH", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"MPOLYGON", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"INSERT", {&Make<TdxfInsert>, &MakeEntity<TciDXFInsert>}},
+      {"ATTDEF", {&Make<TdxfText>, &MakeEntity<TciDXFStoredEntity>}},
+      {"ATTRIB", {&Make<TdxfText>, &MakeEntity<TciDXFStoredEntity>}},
+      {"TEXT", {&Make<TdxfText>, &MakeEntity<TciDXFStoredEntity>}},
+      {"MTEXT", {&Make<TdxfMText>, &MakeEntity<TciDXFStoredEntity>}},
+      {"SHAPE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"TOLERANCE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"DIMENSION", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"ACAD_TABLE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"VIEWPORT", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"IMAGE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"WIPEOUT", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"OLEFRAME", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"OLE2FRAME", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"REGION", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"3DSOLID", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"BODY", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"SURFACE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"PLANESURFACE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"ACAD_PROXY_ENTITY", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"MESH", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"LAYOUT", {&Make<TdxfLayoutObj>, nullptr}},
+  };
+  return table;
+}
+
+std::unique_ptr<TdxfObject> TdxfObject::CreateChild(const std::string& name) {
+  const auto& table = NameTable();
+  auto it = table.find(Upper(Trim(name)));
+  std::unique_ptr<TdxfObject> child;
+  if (it == table.end()) {
+    child = std::make_unique<TdxfEntity>();
+  } else {
+    child = it->second.Reader();
+    if (it->second.Entity) {
+      child->entity = it->second.Entity();
+      if (auto* s = dynamic_cast<TciDXFStoredEntity*>(child->entity)) s->DxfName = it->first;
+    }
+  }
+  child->SetReader(reader_);
+  child->owner = this;
+  child->depth = depth + 1;
+  return child;
+}
+
+bool TdxfObject::ReadChild(const std::string& name) {
+  std::unique_ptr<TdxfObject> child = CreateChild(name);
+  child->Read();
+  bool result = IsTerminator(*child);
+  if (child->entity && !child->attached && !AddChild(*child)) delete child->ExtractEntity();
+  else if (child->entity && !child->attached) child->ExtractEntity();  // now owned by the model
+  return result;
+}
+
+std::unique_ptr<TdxfObject> TdxfMain::CreateChild(const std::string& name) {
+  std::unique_ptr<TdxfObject> child = TdxfObject::CreateChild(name);
+  TciDXFConverter* conv = R().Converter();
+  if (dynamic_cast<TdxfHeader*>(child.get())) {
+    static_cast<TdxfHeader*>(child.get())->vars = conv->HeadVars;
+  } else if (dynamic_cast<TdxfEntities*>(child.get())) {
+    auto& blocks = R().SpaceBlocks();
+    // The model space comes first even when the file's block records name
+    // only a paper space.
+    if (blocks.empty() || GetPaperIndex(blocks[0]->GetName()) != 0)
+      R().RegisterSpaceBlock(conv->AddBlock("*MODEL_SPACE"));
+    if (blocks.size() <= 1) R().RegisterSpaceBlock(conv->AddBlock("*PAPER_SPACE"));
+  } else if (dynamic_cast<TdxfObjects*>(child.get())) {
+    R().ObjectsRead = true;
+  }
+  return child;
+}
+
+// ---------------------------------------------------------------------------
+// The group readers.
+
+TdxfReader::TdxfReader(TciDXFConverter* conv) : conv_(conv), main_(std::make_unique<TdxfMain>()) {
+  main_->SetReader(this);
+  main_->entity = conv;
+  main_->attached = true;
+  value_.reserve(63);
+}
+
+TdxfReader::~TdxfReader() = default;
+
+void TdxfReader::SetData(const char* begin, const char* end) {
+  begin_ = pos_ = begin;
+  end_ = end;
+  valueStart_ = begin;
+  valueLength_ = -1;
+}
+
+void TdxfReader::SkipSpaces() {
+  while (pos_ < end_ && *pos_ == ' ') ++pos_;
+}
+
+void TdxfReader::SkipLine() {
+  while (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n') ++pos_;
+}
+
+int32_t TdxfReader::ParseInt() {
+  uint32_t v = 0;
+  bool neg = false;
+  if (pos_ < end_ && (*pos_ == '-' || *pos_ == '+')) neg = *pos_++ == '-';
+  while (pos_ < end_ && *pos_ >= '0' && *pos_ <= '9') v = v * 10 + uint32_t(*pos_++ - '0');
+  if (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n') {
+    if (*pos_ == ' ') {
+      SkipSpaces();
+    } else {
+      v = 0;
+      SkipLine();
+    }
+  }
+  if (neg) v = 0u - v;
+  return int32_t(v);
+}
+
+double TdxfReader::ParseFloat() {
+  // The digits are gathered into a plain number text and read exactly.
+  char buf[512];
+  std::size_t n = 0;
+  auto put = [&](char c) {
+    if (n < sizeof buf - 1) buf[n++] = c;
+  };
+  bool neg = false;
+  if (pos_ < end_ && (*pos_ == '-' || *pos_ == '+')) neg = *pos_++ == '-';
+  std::size_t intDigits = 0;
+  while (pos_ < end_ && *pos_ >= '0' && *pos_ <= '9') {
+    put(*pos_++);
+    ++intDigits;
+  }
+  if (intDigits == 0) put('0');
+  bool complete = false;
+  std::size_t mantissaEnd = n;
+  if (pos_ < end_ && (*pos_ == '.' || *pos_ == ',')) {
+    while (pos_ < end_ && !(*pos_ >= '0' && *pos_ <= '9') && *pos_ != '\r' && *pos_ != '\n' &&
+           *pos_ != 'E' && *pos_ != 'e')
+      ++pos_;
+    put('.');
+    while (pos_ < end_ && *pos_ >= '0' && *pos_ <= '9') put(*pos_++);
+    mantissaEnd = n;
+  }
+  if (pos_ < end_ && (*pos_ == 'E' || *pos_ == 'e')) {
+    ++pos_;
+    put('e');
+    if (pos_ < end_ && (*pos_ == '-' || *pos_ == '+')) put(*pos_++);
+    std::size_t digits = 0;
+    while (pos_ < end_ && *pos_ >= '0' && *pos_ <= '9') {
+      put(*pos_++);
+      ++digits;
+    }
+    if (digits == 0) put('0');
+  }
+  if (pos_ >= end_ || *pos_ == '\r' || *pos_ == '\n') complete = true;
+  else if (*pos_ == ' ') {
+    SkipSpaces();
+    complete = true;
+  }
+  double v = 0;
+  if (complete) {
+    std::from_chars(buf, buf + n, v);
+    if (neg) v = -v;
+  } else {
+    // The digits read so far, without sign or scale.
+    std::size_t k = 0;
+    char digits[512];
+    for (std::size_t i = 0; i < mantissaEnd; ++i)
+      if (buf[i] != '.') digits[k++] = buf[i];
+    std::from_chars(digits, digits + k, v);
+    SkipLine();
+  }
+  return v;
+}
+
+uint64_t TdxfReader::ParseHex() {
+  uint64_t v = 0;
+  while (pos_ < end_ && IsHexDigit(*pos_)) v = (v << 4) | uint64_t(HexValue(*pos_++));
+  if (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n') {
+    if (*pos_ == ' ') {
+      SkipSpaces();
+    } else {
+      v = 0;
+      SkipLine();
+    }
+  }
+  return v;
+}
+
+void TdxfReader::ReadGroup() {
+  SkipSpaces();
+  code_ = ParseInt();
+  if (pos_ < end_ && *pos_ == '\r') ++pos_;
+  if (pos_ < end_ && *pos_ == '\n') ++pos_;
+  ++lines_;
+  valueStart_ = pos_;
+  valueLength_ = -1;
+  if (pos_ >= end_) {
+    // The data ended on a code line: the group is the last one.
+    code_ = 0;
+    value_ = "SEQEND";
+    return;
+  }
+  SkipSpaces();
+  switch (kValueKind(code_)) {
+    case 1: int_ = ParseInt(); break;
+    case 2: real_ = ParseFloat(); break;
+    case 8: handle_ = ParseHex(); break;
+    default: SkipLine(); break;
+  }
+  // The value keeps its leading spaces, never its trailing line end.
+  const char* e = pos_;
+  while (e > valueStart_ && (e[-1] == '\r' || e[-1] == '\n')) --e;
+  valueLength_ = int32_t(e - valueStart_);
+  while (pos_ < end_ && (*pos_ == '\r' || *pos_ == '\n')) {
+    if (*pos_ == '\r') ++pos_;
+    if (pos_ < end_ && *pos_ == '\n') ++pos_;
+  }
+  ++lines_;
+  if (pos_ >= end_) {
+    valueLength_ = -1;
+    code_ = 0;
+    value_ = "SEQEND";
+  }
+}
+
+const std::string& TdxfReader::GetString() {
+  if (valueLength_ >= 0) {
+    value_.assign(valueStart_, std::size_t(valueLength_));
+    valueLength_ = -1;
+    // Text files write a control character as "^" and the character 64
+    // places further ("^J" a line feed); binary files keep it as it is.
+    if (value_.find('^') != std::string::npos) {
+      std::string out;
+      out.reserve(value_.size());
+      for (std::size_t i = 0; i < value_.size(); ++i) {
+        const char c = i + 1 < value_.size() ? value_[i + 1] : 0;
+        if (value_[i] == '^' && c >= '@' && c <= '_') {
+          out += char(c - '@');
+          ++i;
+        } else {
+          out += value_[i];
+        }
+      }
+      value_ = std::move(out);
+    }
+  }
+  return value_;
+}
+
+int32_t TdxfReader::GetInt() {
+  if (kValueKind(code_) == 1) return int_;
+  std::string t = Trim(GetString());
+  int32_t v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) v = 0;
+  int_ = v;
+  return v;
+}
+
+double TdxfReader::GetFloat() {
+  if (kValueKind(code_) == 2) return real_;
+  real_ = double(ConvToFloatDef(Trim(GetString()), 0));
+  return real_;
+}
+
+int64_t TdxfReader::GetHandle() {
+  if (kValueKind(code_) == 8) return int64_t(handle_);
+  handle_ = uint64_t(StringHexToIntDef(Trim(GetString()), 0));
+  return int64_t(handle_);
+}
+
+bool TdxfReader::AtEnd() const {
+  if (pos_ >= end_) return true;
+  if (valueLength_ == 3) return std::memcmp(valueStart_, "EOF", 3) == 0;
+  return valueLength_ < 0 && value_ == "EOF";
+}
+
+std::string TdxfReader::GetComment() const { return comments_.empty() ? "" : comments_.back(); }
+
+TciDXFLayer* TdxfReader::LayerByName(const std::string& name, TciDXFEntity* asker) {
+  std::string key = name.empty() ? "0" : name;
+  auto it = layerCache_.find(key);
+  if (it != layerCache_.end()) return it->second;
+  TciDXFTable* t = conv_->Table("LAYER", false);
+  auto* l = t ? dynamic_cast<TciDXFLayer*>(t->FindEntByName(key)) : nullptr;
+  if (l) {
+    layerCache_.emplace(key, l);
+    return l;
+  }
+  if (asker) pendingLayers_.emplace_back(asker, key);
+  return nullptr;
+}
+
+TciDXFLineType* TdxfReader::LineTypeByName(const std::string& name, TciDXFEntity*) {
+  auto it = ltypeCache_.find(name);
+  if (it != ltypeCache_.end()) return it->second;
+  TciDXFLineType* lt = conv_->LTypeByName(name.empty() ? "BYLAYER" : CheckStandartNames(Trim(name)));
+  if (lt) ltypeCache_.emplace(name, lt);
+  return lt;
+}
+
+TciDXFBlock* TdxfReader::BlockRecordByName(const std::string& name) const {
+  return conv_->BlockByName(name);
+}
+
+TciDXFBlock* TdxfReader::BlockRecordByHandle(uint64_t handle) const {
+  auto it = records_.find(handle);
+  return it == records_.end() ? nullptr : it->second;
+}
+
+void TdxfReader::RegisterSpaceBlock(TciDXFBlock* block) {
+  if (!block) return;
+  int index = GetPaperIndex(block->GetName());
+  if (index < 0) return;
+  if (std::find(spaceBlocks_.begin(), spaceBlocks_.end(), block) != spaceBlocks_.end()) return;
+  if (index == 0) spaceBlocks_.insert(spaceBlocks_.begin(), block);
+  else if (index == 1 && !spaceBlocks_.empty()) spaceBlocks_.insert(spaceBlocks_.begin() + 1, block);
+  else spaceBlocks_.push_back(block);
+}
+
+void TdxfReader::ResolvePending() {
+  // Layers named by entities but missing from the LAYER table are made,
+  // so that the entities keep the name they were drawn on.
+  for (auto& [e, name] : pendingLayers_) {
+    auto it = layerCache_.find(name);
+    TciDXFLayer* l = it != layerCache_.end() ? it->second : conv_->LayerByName(name);
+    layerCache_[name] = l;
+    if (l) e->SetLayer(l);
+  }
+  pendingLayers_.clear();
+}
+
+namespace {
+void MoveToFront(TciDXFGroup* g, const std::vector<std::string>& names) {
+  auto& items = g->Items();
+  std::vector<TciDXFEntity*> front;
+  for (const std::string& n : names)
+    for (auto it = items.begin(); it != items.end(); ++it)
+      if (*it && SameName((*it)->GetName(), n)) {
+        front.push_back(*it);
+        items.erase(it);
+        break;
+      }
+  items.insert(items.begin(), front.begin(), front.end());
+}
+void SortItemsByHandle(TciDXFGroup* g) {
+  std::stable_sort(g->Items().begin(), g->Items().end(),
+                   [](const TciDXFEntity* a, const TciDXFEntity* b) {
+                     return CompareEntitiesByHandle(a, b) < 0;
+                   });
+}
+}  // namespace
+
+void TdxfReader::CompleteTables() {
+  TciDXFTable* styles = conv_->Table("STYLE", true);
+  if (!styles->FindEntByName("STANDARD")) {
+    auto* s = new TciDXFStoredEntity;
+    s->DxfName = "STYLE";
+    s->SetName("STANDARD");
+    s->SetConverter(conv_);
+    styles->AddEntity(s);
+  }
+  TciDXFTable* lt = conv_->Table("LTYPE", true);
+  for (const char* name : {"BYBLOCK", "BYLAYER", "CONTINUOUS"})
+    if (!lt->FindEntByName(name)) {
+      auto* t = new TciDXFLineType;
+      t->SetName(name);
+      t->SetConverter(conv_);
+      lt->AddEntity(t);
+    }
+  SortItemsByHandle(lt);
+  MoveToFront(lt, {"BYBLOCK", "BYLAYER", "CONTINUOUS"});
+  conv_->LayerByName("0");
+  TciDXFTable* layers = conv_->Table("LAYER", true);
+  SortItemsByHandle(layers);
+  MoveToFront(layers, {"0"});
+}
+
+void TdxfReader::CompleteLayouts() {
+  auto* section = dynamic_cast<TciDXFSection*>(conv_->Objects()->FindEntByName("LAYOUTS"));
+  if (!section) return;
+  auto layoutOf = [&](TciDXFBlock* b) -> TciDXFLayout* {
+    for (int i = 0; i < section->GetCount(); ++i)
+      if (auto* l = dynamic_cast<TciDXFLayout*>(section->GetEntity(i)))
+        if (l->GetPaperSpaceBlock() == b) return l;
+    return nullptr;
+  };
+  for (std::size_t i = 0; i < spaceBlocks_.size(); ++i) {
+    if (layoutOf(spaceBlocks_[i])) continue;
+    auto* l = new TciDXFLayout;
+    l->SetName(i == 0 ? "Model" : "Layout" + std::to_string(i));
+    l->SetConverter(conv_);
+    l->SetPaperSpaceBlock(spaceBlocks_[i]);
+    section->AddEntity(l);
+    conv_->SetHandle(l);
+  }
+  // The file's layouts give their names; paper layouts follow their tab order.
+  std::vector<std::pair<int, TciDXFLayout*>> order;
+  for (const TLayoutInfo& info : layouts_) {
+    TciDXFBlock* b = BlockRecordByHandle(info.RecordHandle);
+    TciDXFLayout* l = b ? layoutOf(b) : nullptr;
+    if (!l) continue;
+    if (!info.Name.empty()) l->SetName(info.Name);
+    if (section->IndexOfEntity(l) > 0) order.emplace_back(info.TabOrder, l);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto& items = section->Items();
+  std::vector<std::size_t> slots;
+  for (auto& [tab, l] : order)
+    slots.push_back(std::size_t(std::find(items.begin(), items.end(), l) - items.begin()));
+  std::sort(slots.begin(), slots.end());
+  for (std::size_t k = 0; k < slots.size(); ++k) items[slots[k]] = order[k].second;
+}
+
+void TdxfReader::Read() {
+  conv_->SetLoading(true);
+  char keep = SetDecimalSeparator('.');
+  struct Restore {
+    TciDXFConverter* conv;
+    char sep;
+    ~Restore() {
+      SetDecimalSeparator(sep);
+      conv->SetLoading(false);
+    }
+  } restore{conv_, keep};
+  try {
+    if (pos_ < end_) {
+      // The main object starts at the file's first 0-group.
+      do {
+        ReadGroup();
+        if (code_ == 999) comments_.push_back(Upper(GetString()));
+      } while (code_ != 0 && !AtEnd());
+      if (!AtEnd()) main_->ReadChildren();
+    }
+  } catch (const std::exception& e) {
+    char head[64];
+    std::snprintf(head, sizeof head, "DXF read error on line %d: ", lines_);
+    throw EdxfReadError(head + value_ + "\r\n" + e.what());
+  }
+  ResolvePending();
+  CompleteTables();
+  CompleteLayouts();
+  conv_->LinkDataBase();
+  conv_->LoadDataBase();
+}
+
+// ---------------------------------------------------------------------------
+// Binary groups.
+
+TdxfBinReader::TdxfBinReader(TciDXFConverter* conv, int codeWidth)
+    : TdxfReader(conv), width_(codeWidth == 2 ? 2 : 1) {}
+
+void TdxfBinReader::ReadGroup() {
+  code_ = 0;
+  int_ = 0;
+  real_ = 0;
+  if (pos_ >= end_) {
+    value_ = "SEQEND";
+    valueLength_ = -1;
+    return;
+  }
+  uint32_t code = 0;
+  for (int i = 0; i < width_ && pos_ < end_; ++i)
+    code |= uint32_t(static_cast<unsigned char>(*pos_++)) << (8 * i);
+  code_ = int32_t(code);
+  valueLength_ = -1;
+  valueStart_ = pos_;
+  auto need = [&](std::size_t n) {
+    if (std::size_t(end_ - pos_) < n) {
+      // A value cut short by the end of the data.
+      pos_ = end_;
+      return false;
+    }
+    return true;
+  };
+  auto le = [&](int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= uint64_t(static_cast<unsigned char>(pos_[i])) << (8 * i);
+    pos_ += n;
+    return v;
+  };
+  switch (BinaryKind(code_)) {
+    case 1: {
+      const char* z = static_cast<const char*>(std::memchr(pos_, 0, std::size_t(end_ - pos_)));
+      const char* stop = z ? z : end_;
+      valueLength_ = int32_t(stop - valueStart_);
+      pos_ = z ? z + 1 : end_;
+      break;
+    }
+    case 2:
+      if (need(8)) {
+        uint64_t bits = le(8);
+        std::memcpy(&real_, &bits, 8);
+      }
+      break;
+    case 3:
+      if (need(2)) int_ = int16_t(uint16_t(le(2)));
+      break;
+    case 4:
+      if (need(4)) int_ = int32_t(uint32_t(le(4)));
+      break;
+    case 5:
+      if (need(1)) int_ = int32_t(le(1));
+      break;
+    case 6: {
+      if (!need(1)) break;
+      std::size_t n = std::size_t(le(1));
+      n = std::min(n, std::size_t(end_ - pos_));
+      static const char kHex[] = "0123456789ABCDEF";
+      value_.clear();
+      for (std::size_t i = 0; i < n; ++i) {
+        auto b = static_cast<unsigned char>(pos_[i]);
+        value_ += kHex[b >> 4];
+        value_ += kHex[b & 15];
+      }
+      pos_ += n;
+      break;
+    }
+    default: {
+      char buf[80];
+      std::snprintf(buf, sizeof buf, "Illegal group code %d at %.8x", code_,
+                    unsigned((pos_ - begin_) + 20));
+      throw std::runtime_error(buf);
+    }
+  }
+  if (valueLength_ < 0 && BinaryKind(code_) != 6) value_.clear();
+}
+
+int64_t TdxfBinReader::GetHandle() {
+  handle_ = uint64_t(StringHexToIntDef(Trim(GetString()), 0));
+  return int64_t(handle_);
+}
+
+}  // namespace dxf
+
+// ---------------------------------------------------------------------------
+
+void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment) {
+  std::size_t pos = 0;
+  int width = 1;
+  std::unique_ptr<dxf::TdxfReader> reader;
+  if (IsBinaryDXF(data, pos, width)) reader = std::make_unique<dxf::TdxfBinReader>(&conv, width);
+  else reader = std::make_unique<dxf::TdxfReader>(&conv);
+  reader->SetData(data.data() + pos, data.data() + data.size());
+  struct Comment {
+    dxf::TdxfReader& r;
+    std::string* out;
+    ~Comment() {
+      if (out) *out = r.GetComment();
+    }
+  } keep{*reader, comment};
+  reader->Read();
+}
+
+TciCADImage::TciCADImage() : conv_(std::make_unique<TciDXFConverter>()) {}
+TciCADImage::~TciCADImage() = default;
+
+TciDXFLayout* TciCADImage::CurrentLayout() const {
+  int i = conv_->HeadVars.TileMode == 0 && conv_->LayoutsCount() > 1 ? 1 : 0;
+  return conv_->GetLayout(i);
+}
+
+void TciCADImage::LoadFromFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EInvalidGraphic("Cannot open file " + path);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  LoadFromStream(data);
+}
+
+void TciCADdxfImage::LoadFromStream(const std::string& data) {
+  conv_ = std::make_unique<TciDXFConverter>();
+  LoadDXF(*conv_, data, &Comment);
+}
+
+std::unique_ptr<TciCADImage> CreateCADImageFor(const std::string& path) {
+  std::size_t dot = path.find_last_of('.');
+  std::size_t slash = path.find_last_of("/\\");
+  std::string ext =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot + 1);
+  if (SameName(ext, "dxf")) return std::make_unique<TciCADdxfImage>();
+  throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+}
+
+}  // namespace cadlib

@@ -1,0 +1,196 @@
+#pragma once
+// The DXF reader: text and binary group-code readers, the tree of
+// short-lived reader objects that turns DXF objects into model entities,
+// the load cycle on a converter, and the DXF picture class.
+//
+// The reader classes live in namespace `cadlib::dxf`: their names follow
+// the DXF object names (TdxfPoint reads a POINT), and `cadlib::TdxfPoint`
+// is already the three-single point record of the base types.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "cadlib/ci_model.h"
+
+namespace cadlib {
+
+/// A DXF file that could not be read. Errors of the group reading come
+/// wrapped as "DXF read error on line %d: %s\r\n%s".
+class EdxfReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// A picture file that no reader takes, or one that could not be opened.
+class EInvalidGraphic : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// An entity or table entry of a kind the model has no class for yet: its
+/// DXF name, its name, its common placement values and its children
+/// (polyline vertices), so that whole files can be read and walked.
+class TciDXFStoredEntity : public TciDXFGroup {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  /// The DXF object name in upper case ("POLYLINE", "TEXT", "STYLE" ...).
+  std::string DxfName;
+  std::string GetName() const override { return name_; }
+  void SetName(const std::string& n) override { name_ = n; }
+  /// The insertion point (group 10) and, when given, the second point.
+  TFPoint Point, Point1;
+  bool HasPoint = false;
+  /// Texts: the string, height and rotation (degrees).
+  std::string Text;
+  double Height = 0, Rotation = 0;
+  /// Polylines: bit 0 of the flags.
+  bool GetClosed() const { return (flags_ & 1) != 0; }
+  /// The children's box, else the insertion point.
+  TFRect GetBox() const override;
+
+ private:
+  std::string name_;
+};
+
+/// True when the data at `pos` starts with the 22-byte binary sentinel;
+/// then `pos` moves behind it and `codeWidth` is 1 or 2.
+bool IsBinaryDXF(const std::string& data, std::size_t& pos, int& codeWidth);
+
+namespace dxf {
+
+class TdxfMain;
+class TdxfObject;
+
+/// Reads text DXF, group by group, in place on the data.
+class TdxfReader {
+ public:
+  explicit TdxfReader(TciDXFConverter* conv);
+  virtual ~TdxfReader();
+  TdxfReader(const TdxfReader&) = delete;
+  TdxfReader& operator=(const TdxfReader&) = delete;
+
+  /// The data to read: [begin, end).
+  void SetData(const char* begin, const char* end);
+  virtual void ReadGroup();
+  int Code() const { return code_; }
+  const std::string& GetString();
+  virtual int32_t GetInt();
+  virtual double GetFloat();
+  virtual int64_t GetHandle();
+  /// The value is exactly "EOF", or the data has ended.
+  bool AtEnd() const;
+  int LineCount() const { return lines_; }
+  /// The last group-999 comment, upper case; empty without one.
+  std::string GetComment() const;
+  std::vector<std::string>& Comments() { return comments_; }
+  TciDXFConverter* Converter() const { return conv_; }
+
+  /// The whole load into the converter (which should be new).
+  void Read();
+
+  // Shared state of the reader objects.
+  TciDXFLayer* LayerByName(const std::string& name, TciDXFEntity* asker);
+  TciDXFLineType* LineTypeByName(const std::string& name, TciDXFEntity* asker);
+  /// The block of a block record, by record name or record handle.
+  TciDXFBlock* BlockRecordByName(const std::string& name) const;
+  TciDXFBlock* BlockRecordByHandle(uint64_t handle) const;
+  void AddBlockRecord(uint64_t handle, TciDXFBlock* block) { records_[handle] = block; }
+  void RegisterSpaceBlock(TciDXFBlock* block);
+  std::vector<TciDXFBlock*>& SpaceBlocks() { return spaceBlocks_; }
+  /// A LAYOUT object: its name, tab order and owning block record.
+  struct TLayoutInfo {
+    std::string Name;
+    int TabOrder = 0;
+    uint64_t RecordHandle = 0;
+  };
+  std::vector<TLayoutInfo>& LayoutInfos() { return layouts_; }
+  bool ObjectsRead = false;
+
+  // Completion after reading.
+  void CompleteTables();
+  void CompleteLayouts();
+  /// Names that were not found while reading get their layers now.
+  void ResolvePending();
+
+ protected:
+  // Parsers of the text form; the position stands on the first byte.
+  int32_t ParseInt();
+  double ParseFloat();
+  uint64_t ParseHex();
+  void SkipLine();
+  void SkipSpaces();
+
+  TciDXFConverter* conv_;
+  int32_t code_ = 0;
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+  const char* pos_ = nullptr;
+  const char* valueStart_ = nullptr;
+  int32_t valueLength_ = -1;
+  std::string value_;
+  int32_t int_ = 0;
+  double real_ = 0;
+  uint64_t handle_ = 0;
+  int lines_ = 0;
+  std::vector<std::string> comments_;
+  std::unique_ptr<TdxfMain> main_;
+  std::vector<TciDXFBlock*> spaceBlocks_;
+  std::unordered_map<uint64_t, TciDXFBlock*> records_;
+  std::vector<TLayoutInfo> layouts_;
+  std::vector<std::pair<TciDXFEntity*, std::string>> pendingLayers_;
+  std::unordered_map<std::string, TciDXFLayer*> layerCache_;
+  std::unordered_map<std::string, TciDXFLineType*> ltypeCache_;
+};
+
+/// Reads binary DXF (the data starts behind the sentinel).
+class TdxfBinReader : public TdxfReader {
+ public:
+  TdxfBinReader(TciDXFConverter* conv, int codeWidth);
+  void ReadGroup() override;
+  int32_t GetInt() override { return int_; }
+  double GetFloat() override { return real_; }
+  int64_t GetHandle() override;
+
+ private:
+  int width_;
+};
+
+}  // namespace dxf
+
+/// Reads a DXF drawing, text or binary, into a new converter. Raises
+/// EdxfReadError; the converter then keeps what was read.
+void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment = nullptr);
+
+/// A loaded CAD drawing: its converter and its current layout.
+class TciCADImage {
+ public:
+  TciCADImage();
+  virtual ~TciCADImage();
+  TciCADImage(const TciCADImage&) = delete;
+  TciCADImage& operator=(const TciCADImage&) = delete;
+  TciDXFConverter* Converter() const { return conv_.get(); }
+  /// The model layout unless the drawing opens in paper space.
+  TciDXFLayout* CurrentLayout() const;
+  /// Loads the whole data; raises on a file that cannot be read.
+  virtual void LoadFromStream(const std::string& data) = 0;
+  void LoadFromFile(const std::string& path);
+  std::string Comment;
+
+ protected:
+  std::unique_ptr<TciDXFConverter> conv_;
+};
+
+class TciCADdxfImage : public TciCADImage {
+ public:
+  void LoadFromStream(const std::string& data) override;
+};
+
+/// The picture class registered for a file's extension (".dxf" in any
+/// letter case); EInvalidGraphic for any other.
+std::unique_ptr<TciCADImage> CreateCADImageFor(const std::string& path);
+
+}  // namespace cadlib

@@ -1,0 +1,683 @@
+#include "cadlib/ci_dxf_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cadlib/ci_boxes.h"
+#include "cadlib/ci_tables.h"
+#include "cadlib/ci_vector.h"
+
+namespace cadlib {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+fs::path CorpusDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf"; }
+
+// ---------------------------------------------------------------------------
+// The group readers.
+
+struct TextGroup {
+  int code;
+  std::string value;
+};
+
+// Reads one group of a text holding it, as the object readers would.
+class GroupProbe {
+ public:
+  explicit GroupProbe(std::string text) : text_(std::move(text)), conv_(), r_(&conv_) {
+    r_.SetData(text_.data(), text_.data() + text_.size());
+  }
+  dxf::TdxfReader& R() { return r_; }
+
+ private:
+  std::string text_;
+  TciDXFConverter conv_;
+  dxf::TdxfReader r_;
+};
+
+TEST(DxfGroups, TextValuesAsTheirKindsAndAsText) {
+  {
+    GroupProbe p("  10\n 1.5e2\n0\nEOF\n");
+    p.R().ReadGroup();
+    EXPECT_EQ(p.R().Code(), 10);
+    EXPECT_DOUBLE_EQ(p.R().GetFloat(), 150.0);
+    EXPECT_EQ(p.R().GetString(), " 1.5e2");
+  }
+  {
+    GroupProbe p("40\n1,25\n0\nEOF\n");
+    p.R().ReadGroup();
+    EXPECT_DOUBLE_EQ(p.R().GetFloat(), 1.25);
+  }
+  {
+    GroupProbe p("70\n12x\n0\nEOF\n");
+    p.R().ReadGroup();
+    EXPECT_EQ(p.R().GetInt(), 0);
+    EXPECT_EQ(p.R().GetString(), "12x");
+  }
+  {
+    GroupProbe p("5\n1AF\n330\n0\n0\nEOF\n");
+    p.R().ReadGroup();
+    EXPECT_EQ(p.R().GetHandle(), 0x1AF);
+    p.R().ReadGroup();
+    EXPECT_EQ(p.R().Code(), 330);
+    EXPECT_EQ(p.R().GetHandle(), 0);
+  }
+  {
+    // A text value asked for as a number is converted from its text.
+    GroupProbe p("1\n 42 \n0\nEOF\n");
+    p.R().ReadGroup();
+    EXPECT_EQ(p.R().GetInt(), 42);
+  }
+}
+
+TEST(DxfGroups, EndOfDataAndBlankLines) {
+  {
+    GroupProbe p("999\nEOF\n1\n EOF\n0\nSECTION\n");
+    p.R().ReadGroup();
+    EXPECT_TRUE(p.R().AtEnd());
+    p.R().ReadGroup();
+    EXPECT_FALSE(p.R().AtEnd());  // a leading space makes it another word
+  }
+  {
+    // The last group of the data reads as 0 / SEQEND.
+    GroupProbe p("0\nEOF\n");
+    p.R().ReadGroup();
+    EXPECT_EQ(p.R().Code(), 0);
+    EXPECT_EQ(p.R().GetString(), "SEQEND");
+    EXPECT_TRUE(p.R().AtEnd());
+  }
+  {
+    GroupProbe p("8\nA\n\n\n8\nB\n0\nEOF\n");
+    p.R().ReadGroup();
+    EXPECT_EQ(p.R().LineCount(), 2);
+    p.R().ReadGroup();
+    EXPECT_EQ(p.R().GetString(), "B");
+    EXPECT_EQ(p.R().LineCount(), 4);
+  }
+}
+
+std::string Sentinel() { return std::string("AutoCAD Binary DXF\r\n\x1A", 21) + std::string(1, '\0'); }
+
+TEST(DxfGroups, BinaryDetectionAndValues) {
+  std::size_t pos = 0;
+  int width = 0;
+  std::string two = Sentinel() + std::string("\0\0", 2);
+  EXPECT_TRUE(IsBinaryDXF(two, pos, width));
+  EXPECT_EQ(pos, 22u);
+  EXPECT_EQ(width, 2);
+  pos = 0;
+  EXPECT_TRUE(IsBinaryDXF(Sentinel() + std::string("\0S", 2), pos, width));
+  EXPECT_EQ(width, 1);
+  pos = 0;
+  std::string bad = Sentinel();
+  bad[3] = 'X';
+  EXPECT_FALSE(IsBinaryDXF(bad, pos, width));
+  EXPECT_FALSE(IsBinaryDXF(Sentinel().substr(0, 21), pos, width));
+  EXPECT_EQ(pos, 0u);
+
+  double one = 1.0;
+  std::string data("\x0A\x00", 2);
+  data.append(reinterpret_cast<const char*>(&one), 8);
+  data += std::string("\x36\x01\x03\x01\xAB\xFF", 6);
+  data += std::string("\x00\x00", 2) + "EOF" + std::string(1, '\0');
+  TciDXFConverter conv;
+  dxf::TdxfBinReader r(&conv, 2);
+  r.SetData(data.data(), data.data() + data.size());
+  r.ReadGroup();
+  EXPECT_EQ(r.Code(), 10);
+  EXPECT_EQ(r.GetFloat(), 1.0);
+  r.ReadGroup();
+  EXPECT_EQ(r.Code(), 310);
+  EXPECT_EQ(r.GetString(), "01ABFF");
+}
+
+TEST(DxfGroups, IllegalBinaryCodeIsAWrappedReadError) {
+  std::string file = Sentinel() + std::string("\x00\x00", 2) + "SECTION" + std::string(1, '\0') +
+                     std::string("\x50\x00", 2) + "x";
+  TciDXFConverter conv;
+  try {
+    LoadDXF(conv, file);
+    FAIL() << "no error";
+  } catch (const EdxfReadError& e) {
+    std::string m = e.what();
+    EXPECT_EQ(m.rfind("DXF read error on line 0: ", 0), 0u) << m;
+    // The code stands at byte 22 + 2 + 8 of the file.
+    EXPECT_NE(m.find("\r\nIllegal group code 80 at 00000020"), std::string::npos) << m;
+  }
+}
+
+TEST(DxfLoad, TextErrorNamesTheLineAndSeparatorComesBack) {
+  char before = SetDecimalSeparator(',');
+  TciDXFConverter conv;
+  // A binary-only failure cannot happen in text; a text reader object that
+  // raises is the bad-allocation case, so the error path is checked on a
+  // binary file and the separator on both.
+  std::string file = Sentinel() + std::string("\x00\x00", 2) + "SECTION" + std::string(1, '\0') +
+                     std::string("\x50\x00", 2);
+  EXPECT_THROW(LoadDXF(conv, file), EdxfReadError);
+  EXPECT_EQ(GetDecimalSeparator(), ',');
+  TciDXFConverter conv2;
+  LoadDXF(conv2, "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1.5\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_EQ(GetDecimalSeparator(), ',');
+  SetDecimalSeparator(before);
+}
+
+// ---------------------------------------------------------------------------
+// Small drawings.
+
+int CountKind(TciDXFEntity* e, const std::string& kind) {
+  int n = 0;
+  for (int i = 0; i < e->GetCount(); ++i) {
+    TciDXFEntity* k = e->GetEntity(i);
+    if (!k) continue;
+    auto* s = dynamic_cast<TciDXFStoredEntity*>(k);
+    if ((s ? s->DxfName : k->EntName()) == kind) ++n;
+  }
+  return n;
+}
+
+TEST(DxfLoad, EntitiesLandInTheirSpacesWithTheirValues) {
+  const char* text =
+      "999\nmade by hand\n"
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$LTSCALE\n40\n0\n"
+      "9\n$CELWEIGHT\n370\n25\n9\n$acadver\n1\nAC1015\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n"
+      "0\nLAYER\n2\nWalls\n62\n-7\n70\n0\n0\nLAYER\n2\nWALLS\n62\n3\n0\nENDTAB\n"
+      "0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\nCONTINUOUS\n0\nLTYPE\n2\nDASHED\n49\n1\n49\n-0.5\n"
+      "0\nLTYPE\n2\nBYBLOCK\n0\nLTYPE\n2\nBYLAYER\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nline\n8\nWalls\n10\n1\n20\n2\n11\n3\n21\n4\n"
+      "0\nCIRCLE\n8\nNew\n10\n5\n20\n5\n40\n0\n"
+      "0\nELLIPSE\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n41\n0\n42\n3.141592653589793\n"
+      "0\nLWPOLYLINE\n90\n3\n10\n0\n20\n0\n10\n1\n20\n0\n40\n1\n41\n2\n10\n1\n20\n1\n"
+      "0\nTEXT\n67\n2\n10\n1\n20\n1\n40\n2.5\n1\nA^ B\n"
+      "0\nPOLYLINE\n10\n0\n20\n0\n"
+      "0\nVERTEX\n10\n9\n20\n9\n0\nSEQEND\n"
+      "0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  std::string comment;
+  LoadDXF(conv, text, &comment);
+  EXPECT_EQ(comment, "MADE BY HAND");
+  EXPECT_EQ(conv.HeadVars.Version, acR2000);
+  EXPECT_EQ(conv.HeadVars.LTScale, 1.0);
+  EXPECT_DOUBLE_EQ(conv.HeadVars.CELWeight, 0.25);
+
+  TciDXFTable* layers = conv.Table("LAYER", false);
+  ASSERT_TRUE(layers);
+  EXPECT_TRUE(layers->FindEntByName("0"));
+  auto* walls = dynamic_cast<TciDXFLayer*>(layers->FindEntByName("walls"));
+  ASSERT_TRUE(walls);
+  EXPECT_EQ(walls->GetName(), "Walls");  // the second spelling was dropped
+  EXPECT_FALSE(walls->GetVisible());
+  EXPECT_TRUE(layers->FindEntByName("New"));  // named by an entity only
+
+  TciDXFTable* lt = conv.Table("LTYPE", false);
+  ASSERT_TRUE(lt);
+  std::vector<std::string> names;
+  for (int i = 0; i < lt->GetCount(); ++i) names.push_back(lt->GetEntity(i)->GetName());
+  ASSERT_GE(names.size(), 4u);
+  EXPECT_EQ(names[3], "DASHED");
+  auto* dashed = dynamic_cast<TciDXFLineType*>(lt->FindEntByName("DASHED"));
+  ASSERT_TRUE(dashed);
+  EXPECT_EQ(dashed->Lines().Elements, (std::vector<double>{1, -0.5}));
+
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  TciDXFBlock* paper = conv.GetLayout(1)->GetPaperSpaceBlock();
+  ASSERT_TRUE(model && paper);
+  EXPECT_EQ(CountKind(model, "LINE"), 1);
+  EXPECT_EQ(CountKind(paper, "TEXT"), 1);
+  auto* line = dynamic_cast<TciDXFLine*>(model->GetEntity(0));
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->GetLayer(), walls);
+  EXPECT_EQ(line->Point1.X, 3);
+  EXPECT_EQ(line->Point1.Y, 4);
+  auto* circle = dynamic_cast<TciDXFCircle*>(model->GetEntity(1));
+  ASSERT_TRUE(circle);
+  EXPECT_EQ(circle->GetRadius(), 1.0);
+  auto* ellipse = dynamic_cast<TciDXFEllipse*>(model->GetEntity(2));
+  ASSERT_TRUE(ellipse);
+  EXPECT_NEAR(ellipse->StartAngle, 0, 1e-12);
+  EXPECT_NEAR(ellipse->EndAngle, 180, 1e-12);
+  auto* lw = dynamic_cast<TciDXFStoredEntity*>(model->GetEntity(3));
+  ASSERT_TRUE(lw);
+  ASSERT_EQ(lw->GetCount(), 3);
+  auto* v1 = dynamic_cast<TciDXFVertex*>(lw->GetEntity(1));
+  EXPECT_EQ(v1->GetStartWidth(), 1);
+  EXPECT_EQ(v1->GetEndWidth(), 2);
+  EXPECT_EQ(dynamic_cast<TciDXFVertex*>(lw->GetEntity(0))->GetStartWidth(), 0);
+  EXPECT_EQ(dynamic_cast<TciDXFVertex*>(lw->GetEntity(2))->GetEndWidth(), 0);
+  auto* label = dynamic_cast<TciDXFStoredEntity*>(paper->GetEntity(0));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->Text, "A^B");
+  // A POLYLINE without 66: its VERTEX is read as its sibling.
+  EXPECT_EQ(CountKind(model, "POLYLINE"), 1);
+  EXPECT_EQ(CountKind(model, "VERTEX"), 1);
+}
+
+TEST(DxfLoad, CutFilesAndDeepNestingEndCleanly) {
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 5000; ++i) text += "0\nPOLYLINE\n66\n1\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, text);
+  TciDXFConverter conv2;
+  LoadDXF(conv2, "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n10\n1");
+  ASSERT_TRUE(conv2.BlockByName("B"));
+}
+
+TEST(DxfLoad, SelfInsertingBlockIsRefused) {
+  const char* text =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nINSERT\n2\nB\n0\nENDBLK\n"
+      "0\nBLOCK\n2\nB\n0\nINSERT\n2\nA\n0\nLINE\n11\n1\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA\n0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, text);
+  TFRect box = conv.IteratedExtents(0);
+  EXPECT_FALSE(IsBadRect(box));
+  TciDXFBlock* a = conv.BlockByName("A");
+  TciDXFBlock* b = conv.BlockByName("B");
+  ASSERT_TRUE(a && b);
+  auto* inner = dynamic_cast<TciDXFInsert*>(b->GetEntity(0));
+  ASSERT_TRUE(inner);
+  EXPECT_EQ(inner->GetBlock(), nullptr);  // A holds B: B may not insert A
+}
+
+// ---------------------------------------------------------------------------
+// The corpus against an independent scan of each file's groups.
+
+struct Group {
+  int code;
+  std::string value;
+};
+
+// Text groups: a code line and a value line, line ends CR LF or LF.
+std::vector<Group> ScanText(const std::string& data) {
+  std::vector<Group> out;
+  std::istringstream in(data);
+  std::string code, value;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!code.empty() && code.back() == '\r') code.pop_back();
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    char* end = nullptr;
+    long c = std::strtol(code.c_str(), &end, 10);
+    out.push_back({int(c), value});
+  }
+  return out;
+}
+
+// Binary groups after the sentinel, typed by the published code ranges.
+std::vector<Group> ScanBinary(const std::string& data) {
+  std::vector<Group> out;
+  std::size_t p = 22;
+  const bool wide = data.size() > 23 && data[22] == 0 && data[23] == 0;
+  auto u8 = [&](std::size_t at) { return static_cast<unsigned char>(data[at]); };
+  while (p < data.size()) {
+    int code = u8(p);
+    p += 1;
+    if (wide) {
+      code |= u8(p) << 8;
+      p += 1;
+    } else if (code == 255) {
+      code = u8(p) | (u8(p + 1) << 8);
+      p += 2;
+    }
+    auto in = [&](int a, int b) { return code >= a && code <= b; };
+    std::string v;
+    if (in(0, 9) || in(100, 109) || in(300, 309) || in(320, 369) || code == 390 ||
+        code == 470 || in(1000, 1003) || in(1005, 1009)) {
+      std::size_t z = data.find('\0', p);
+      if (z == std::string::npos) break;
+      v = data.substr(p, z - p);
+      p = z + 1;
+    } else if (in(10, 59) || in(110, 149) || in(210, 249) || in(460, 469) || in(1010, 1059)) {
+      double d;
+      std::memcpy(&d, data.data() + p, 8);
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", d);
+      v = buf;
+      p += 8;
+    } else if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(1060, 1070)) {
+      int16_t i;
+      std::memcpy(&i, data.data() + p, 2);
+      v = std::to_string(i);
+      p += 2;
+    } else if (in(90, 99) || in(420, 429) || in(440, 459) || code == 1071) {
+      int32_t i;
+      std::memcpy(&i, data.data() + p, 4);
+      v = std::to_string(i);
+      p += 4;
+    } else if (in(290, 299) || in(255, 257) || code == 512) {
+      v = std::to_string(u8(p));
+      p += 1;
+    } else if (in(310, 319) || code == 1004) {
+      p += 1 + u8(p);
+    } else {
+      break;
+    }
+    out.push_back({code, v});
+  }
+  return out;
+}
+
+std::string Trimmed(const std::string& s) {
+  std::size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+struct Scan {
+  std::string AcadVer;
+  bool HasExtents = false;
+  double ExtMin[3] = {0, 0, 0}, ExtMax[3] = {0, 0, 0};
+  bool HasInsUnits = false;
+  int InsUnits = 0;
+  uint64_t HandSeed = 0;
+  std::map<std::string, std::set<std::string>> Tables;  // upper-case names
+  std::set<std::string> EntityLayers;
+  std::map<std::string, int> Counts;
+};
+
+// The entity kinds the reader builds; ATTRIB is left out because the
+// model's inserts do not keep attributes yet.
+const std::set<std::string>& BuiltKinds() {
+  static const std::set<std::string> k = {
+      "LINE", "3DLINE", "SOLID", "TRACE", "3DFACE", "POINT", "CIRCLE", "ARC", "ELLIPSE",
+      "POLYLINE", "VERTEX", "LWPOLYLINE", "SPLINE", "HELIX", "LEADER", "MLINE", "HATCH",
+      "MPOLYGON", "INSERT", "ATTDEF", "TEXT", "MTEXT", "SHAPE", "TOLERANCE", "DIMENSION",
+      "ACAD_TABLE", "VIEWPORT", "IMAGE", "WIPEOUT", "OLEFRAME", "OLE2FRAME", "REGION", "3DSOLID",
+      "BODY", "SURFACE", "PLANESURFACE", "ACAD_PROXY_ENTITY", "MESH"};
+  return k;
+}
+
+Scan ScanGroups(const std::vector<Group>& g) {
+  Scan s;
+  std::string section, table, object;
+  std::string var;
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    const int code = g[i].code;
+    const std::string v = Trimmed(g[i].value);
+    if (code == 0) {
+      object = Upper(v);
+      if (object == "SECTION" && i + 1 < g.size() && g[i + 1].code == 2)
+        section = Upper(Trimmed(g[i + 1].value));
+      if (object == "TABLE" && i + 1 < g.size() && g[i + 1].code == 2)
+        table = Upper(Trimmed(g[i + 1].value));
+      if (object == "ENDSEC") section.clear();
+      if ((section == "ENTITIES" || section == "BLOCKS") && BuiltKinds().count(object))
+        ++s.Counts[object == "3DLINE" ? "LINE" : object];
+      continue;
+    }
+    if (section == "HEADER") {
+      if (code == 9) var = Upper(v);
+      else if (var == "$ACADVER" && code == 1) s.AcadVer = v;
+      else if (var == "$HANDSEED" && code == 5) s.HandSeed = std::stoull(v, nullptr, 16);
+      else if (var == "$INSUNITS" && code == 70) {
+        s.HasInsUnits = true;
+        s.InsUnits = std::stoi(v);
+      } else if ((var == "$EXTMIN" || var == "$EXTMAX") && (code == 10 || code == 20 || code == 30)) {
+        (var == "$EXTMIN" ? s.ExtMin : s.ExtMax)[code / 10 - 1] = std::stod(v);
+        s.HasExtents = true;
+      }
+    } else if (section == "TABLES" && code == 2 && object != "TABLE" && !v.empty()) {
+      if (object == "LAYER" || object == "LTYPE" || object == "STYLE") s.Tables[object].insert(Upper(v));
+    } else if (section == "BLOCKS" && object == "BLOCK" && code == 2 && !v.empty()) {
+      s.Tables["BLOCK"].insert(Upper(v));
+    }
+    if ((section == "ENTITIES" || section == "BLOCKS") && code == 8 && object != "ATTRIB")
+      s.EntityLayers.insert(Upper(v.empty() ? "0" : v));
+  }
+  return s;
+}
+
+std::string KindOf(TciDXFEntity* e) {
+  if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
+  return e->EntName();
+}
+
+// Entities of every block, with the vertices of POLYLINEs.
+std::map<std::string, int> ModelCounts(TciDXFConverter& conv) {
+  std::map<std::string, int> counts;
+  TciDXFSection* blocks = conv.Blocks();
+  for (int b = 0; b < blocks->GetCount(); ++b) {
+    TciDXFEntity* block = blocks->GetEntity(b);
+    for (int i = 0; i < block->GetCount(); ++i) {
+      TciDXFEntity* e = block->GetEntity(i);
+      if (!e) continue;
+      std::string kind = KindOf(e);
+      ++counts[kind];
+      if (kind == "POLYLINE") counts["VERTEX"] += e->GetCount();
+    }
+  }
+  return counts;
+}
+
+std::set<std::string> Names(TciDXFEntity* t) {
+  std::set<std::string> out;
+  for (int i = 0; t && i < t->GetCount(); ++i) out.insert(Upper(t->GetEntity(i)->GetName()));
+  return out;
+}
+
+// The box of the model space's geometry as the walk places it: the
+// points of lines, faces, points, circle and arc outlines and polyline
+// vertices, each through the walk's matrix.
+TFRect WalkedExtents(TciDXFConverter& conv) {
+  TFRect box = BadRect();
+  auto add = [&](const TFPoint& p, const TFMatrix& m) {
+    TFPoint q = FPointXMat(p, m);
+    if (IsBadRect(box)) {
+      box = {q.X, q.Y, q.Z, q.X, q.Y, q.Z};
+      return;
+    }
+    box.Left = std::min(box.Left, q.X);
+    box.Right = std::max(box.Right, q.X);
+    box.Bottom = std::min(box.Bottom, q.Y);
+    box.Top = std::max(box.Top, q.Y);
+  };
+  TciCADIterate rec;
+  conv.Params = &rec;
+  conv.ExpandInserts = true;
+  conv.GetLayout(0)->Iterate(&conv, [&](TciDXFEntity* e) {
+    const TFMatrix& m = rec.Matrix;
+    if (auto* sol = dynamic_cast<TciDXFSolid*>(e)) {
+      TFPoint c[4];
+      sol->GetPoints(c);
+      for (const TFPoint& p : c) add(p, m);
+    } else if (auto* l = dynamic_cast<TciDXFLine*>(e)) {
+      add(l->Point, m);
+      add(l->Point1, m);
+    } else if (auto* pt = dynamic_cast<TciDXFPoint*>(e)) {
+      add(pt->Point, m);
+    } else if (auto* c = dynamic_cast<TciCADBasePolyline*>(e)) {
+      for (const TFPoint& p : c->PolyPoints) add(p, m);
+    } else if (auto* st = dynamic_cast<TciDXFStoredEntity*>(e)) {
+      if (st->DxfName == "POLYLINE" || st->DxfName == "LWPOLYLINE")
+        for (int i = 0; i < st->GetCount(); ++i)
+          if (auto* v = dynamic_cast<TciDXFVertex*>(st->GetEntity(i))) add(v->Point, m);
+    }
+    return 0;
+  }, nullptr);
+  conv.Params = nullptr;
+  return box;
+}
+
+std::string Anonymous(const std::string& name) {
+  if (name.size() < 2 || name[0] != '*' || !std::isalpha(static_cast<unsigned char>(name[1])))
+    return name;
+  for (std::size_t i = 2; i < name.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return name;
+  return name.substr(0, 2);
+}
+
+std::vector<fs::path> CorpusFiles() {
+  std::vector<fs::path> files;
+  if (!fs::exists(CorpusDir())) return files;
+  for (auto& e : fs::recursive_directory_iterator(CorpusDir())) {
+    std::string ext = Upper(e.path().extension().string());
+    if (ext == ".DXF" || ext == ".DXFB") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(DxfCorpus, EveryFileLoadsAndAgreesWithAScanOfItsGroups) {
+  std::vector<fs::path> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no DXF samples";
+  int loaded = 0;
+  for (const fs::path& path : files) {
+    SCOPED_TRACE(path.string());
+    const std::string data = ReadAll(path);
+    const bool binary = data.compare(0, 18, "AutoCAD Binary DXF") == 0;
+    Scan s = ScanGroups(binary ? ScanBinary(data) : ScanText(data));
+    TciDXFConverter conv;
+    try {
+      LoadDXF(conv, data);
+    } catch (const EdxfReadError& e) {
+      // Only a release newer than the reader knows may fail, and cleanly.
+      TciDWGVersion v = acR09;
+      EXPECT_EQ(GetDWGVersion(s.AcadVer, v), 3) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("DXF read error on line ", 0), 0u);
+      continue;
+    }
+    ++loaded;
+
+    // Header.
+    TciDWGVersion v = acR09;
+    if (!s.AcadVer.empty() && GetDWGVersion(s.AcadVer, v) == 0) {
+      EXPECT_EQ(conv.HeadVars.Version, v);
+    }
+    if (s.HasInsUnits) {
+      EXPECT_EQ(conv.HeadVars.InsUnits, s.InsUnits);
+    }
+    if (s.HasExtents) {
+      EXPECT_EQ(conv.HeadVars.ExtMin.X, s.ExtMin[0]);
+      EXPECT_EQ(conv.HeadVars.ExtMin.Y, s.ExtMin[1]);
+      EXPECT_EQ(conv.HeadVars.ExtMax.X, s.ExtMax[0]);
+      EXPECT_EQ(conv.HeadVars.ExtMax.Y, s.ExtMax[1]);
+    }
+
+    // Tables: the file's names, plus layer "0", the standard line types,
+    // the style STANDARD, the layers entities name and the space blocks.
+    std::set<std::string> layers = s.Tables["LAYER"];
+    layers.insert("0");
+    layers.insert(s.EntityLayers.begin(), s.EntityLayers.end());
+    EXPECT_EQ(Names(conv.Table("LAYER", false)), layers);
+    std::set<std::string> ltypes = s.Tables["LTYPE"];
+    ltypes.insert({"BYBLOCK", "BYLAYER", "CONTINUOUS"});
+    EXPECT_EQ(Names(conv.Table("LTYPE", false)), ltypes);
+    std::set<std::string> styles = s.Tables["STYLE"];
+    styles.insert("STANDARD");
+    EXPECT_EQ(Names(conv.Table("STYLE", false)), styles);
+    // Anonymous block records named only "*U" take a number; the names
+    // are compared without the digits of such names.
+    std::set<std::string> blocks, scanned;
+    for (const std::string& b : Names(conv.Blocks())) blocks.insert(Anonymous(b));
+    for (const std::string& b : s.Tables["BLOCK"]) scanned.insert(Anonymous(b));
+    for (const std::string& b : scanned) EXPECT_TRUE(blocks.count(b)) << b;
+    for (const std::string& b : blocks) {
+      if (!scanned.count(b)) {
+        EXPECT_GE(GetPaperIndex(b), 0) << b;
+      }
+    }
+
+    // Entities by kind.
+    std::map<std::string, int> model = ModelCounts(conv);
+    model.erase("BLOCK");
+    EXPECT_EQ(model, s.Counts);
+
+    // The walked model space lies inside the file's extents (which the
+    // producers keep to about a thousandth).
+    if (s.HasExtents && s.ExtMin[0] <= s.ExtMax[0] && s.ExtMin[1] <= s.ExtMax[1]) {
+      TFRect box = WalkedExtents(conv);
+      if (!IsBadRect(box)) {
+        double tol = 1e-3 * std::max({1.0, s.ExtMax[0] - s.ExtMin[0], s.ExtMax[1] - s.ExtMin[1]});
+        EXPECT_GE(box.Left, s.ExtMin[0] - tol);
+        EXPECT_GE(box.Bottom, s.ExtMin[1] - tol);
+        EXPECT_LE(box.Right, s.ExtMax[0] + tol);
+        EXPECT_LE(box.Top, s.ExtMax[1] + tol);
+      }
+    }
+  }
+  EXPECT_GT(loaded, 0);
+}
+
+// A text form of a whole drawing: kinds, names, layers, colours, handles
+// and coordinates (9 significant digits).
+// Handles from the seed on are the library's own, given while loading.
+void Dump(TciDXFEntity* e, std::ostringstream& out, int depth, uint64_t seed) {
+  char buf[256];
+  auto num = [&](double v) {
+    std::snprintf(buf, sizeof buf, "%.9g ", v);
+    out << buf;
+  };
+  out << std::string(std::size_t(depth), ' ') << KindOf(e) << " " << e->GetName() << " h"
+      << (e->GetHandle() < seed ? e->GetHandle() : 0) << " f" << e->GetFlags();
+  if (TciDXFLayer* l = e->GetLayer()) out << " L" << l->GetName();
+  out << " c" << e->GetColorCAD().Color << "/" << int(e->GetColorCAD().Active) << " ";
+  TFRect box = e->GetBox();
+  if (!IsBadRect(box)) {
+    num(box.Left);
+    num(box.Bottom);
+    num(box.Right);
+    num(box.Top);
+  }
+  if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) {
+    out << s->Text;
+    num(s->Height);
+    num(s->Rotation);
+  }
+  if (auto* i = dynamic_cast<TciDXFInsert*>(e)) {
+    num(i->Point.X);
+    num(i->Point.Y);
+    num(i->Scale.X);
+    num(i->Angle);
+    out << (i->GetBlock() ? i->GetBlock()->GetName() : "-");
+  }
+  out << "\n";
+  for (int k = 0; k < e->GetCount(); ++k)
+    if (TciDXFEntity* c = e->GetEntity(k)) Dump(c, out, depth + 1, seed);
+}
+
+TEST(DxfCorpus, TextAndBinaryExampleGiveTheSameModel) {
+  fs::path text = CorpusDir() / "example_2000.dxf", bin = CorpusDir() / "example_2000.dxfb";
+  if (!fs::exists(text) || !fs::exists(bin)) GTEST_SKIP() << "no example_2000 samples";
+  // The two files were saved apart: their handle seeds differ, while the
+  // drawing's own objects keep their handles.
+  TciDXFConverter a, b;
+  std::string ta = ReadAll(text), tb = ReadAll(bin);
+  LoadDXF(a, ta);
+  LoadDXF(b, tb);
+  const uint64_t seed = std::min(ScanGroups(ScanText(ta)).HandSeed, ScanGroups(ScanBinary(tb)).HandSeed);
+  EXPECT_GT(seed, 0x100u);
+  std::ostringstream da, db;
+  Dump(&a, da, 0, seed);
+  Dump(&b, db, 0, seed);
+  EXPECT_GT(da.str().size(), 10000u);
+  EXPECT_EQ(da.str(), db.str());
+  EXPECT_EQ(a.HeadVars.Version, b.HeadVars.Version);
+  // The text file writes 16 digits: the last bit may differ.
+  EXPECT_NEAR(a.HeadVars.ExtMin.X, b.HeadVars.ExtMin.X, 1e-12 * std::fabs(b.HeadVars.ExtMin.X));
+  EXPECT_NEAR(a.HeadVars.ExtMax.Y, b.HeadVars.ExtMax.Y, 1e-12 * std::fabs(b.HeadVars.ExtMax.Y));
+}
+
+}  // namespace
+}  // namespace cadlib

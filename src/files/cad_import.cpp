@@ -1,0 +1,349 @@
+#include "files/cad_import.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <unordered_map>
+
+#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_model.h"
+#include "cadlib/ci_vector.h"
+#include "document/element_records.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/text_cp932.h"
+
+namespace qz {
+namespace {
+
+using cadlib::TFPoint;
+constexpr double kPi = std::numbers::pi;
+
+struct Vec {
+  double X = 0, Y = 0;
+};
+
+double Dot(Vec a, Vec b) { return a.X * b.X + a.Y * b.Y; }
+double Cross(Vec a, Vec b) { return a.X * b.Y - a.Y * b.X; }
+double Length(Vec a) { return std::hypot(a.X, a.Y); }
+
+bool LiveElementsOnPage(const TMDIChild& doc, std::int32_t page) {
+  for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
+    const auto& e = doc.Elements[static_cast<std::size_t>(i)];
+    if (!e.Deleted && e.Page == page) return true;
+  }
+  return false;
+}
+
+/// The elliptic arc C + cos t p + sin t q for t in [t1, t2] (counter-
+/// clockwise), given by its major semi-axis, its ratio and its start and
+/// end parameters (radians) measured from the major axis.
+struct EllipseArc {
+  Vec Centre, Major;
+  double Ratio = 1, Start = 0, End = 2 * kPi;
+  double MajorLength() const { return Length(Major); }
+  bool IsCircle() const { return std::fabs(Ratio - 1) < 1e-9; }
+};
+
+EllipseArc FromConjugate(Vec c, Vec p, Vec q, double t1, double t2) {
+  // Principal directions: u, v perpendicular at parameter t0.
+  const double t0 = 0.5 * std::atan2(2 * Dot(p, q), Dot(p, p) - Dot(q, q));
+  Vec u{std::cos(t0) * p.X + std::sin(t0) * q.X, std::cos(t0) * p.Y + std::sin(t0) * q.Y};
+  Vec v{-std::sin(t0) * p.X + std::cos(t0) * q.X, -std::sin(t0) * p.Y + std::cos(t0) * q.Y};
+  double shift = t0;  // parameter s = t - shift on (u, v)
+  if (Length(v) > Length(u)) {
+    // cos s u + sin s v = cos(s - pi/2) v + sin(s - pi/2) (-u)
+    Vec major = v;
+    v = {-u.X, -u.Y};
+    u = major;
+    shift += kPi / 2;
+  }
+  EllipseArc a;
+  a.Centre = c;
+  a.Major = u;
+  const double lu = Length(u);
+  a.Ratio = lu > 0 ? Length(v) / lu : 1;
+  double s1 = t1 - shift, s2 = t2 - shift;
+  if (Cross(u, v) < 0) {
+    // The minor axis runs clockwise from the major one: the arc is walked
+    // backwards on the counter-clockwise ellipse.
+    const double a1 = -s2, a2 = -s1;
+    s1 = a1;
+    s2 = a2;
+  }
+  a.Start = s1;
+  a.End = s2;
+  return a;
+}
+
+/// One import: the document, the walk record and the settings.
+class CadImporter {
+ public:
+  CadImporter(TMDIChild& doc, bool useLayers, const PanelImportSettings& settings)
+      : doc_(doc), useLayers_(useLayers), settings_(settings) {
+    const auto& layers = doc.Pages[static_cast<std::size_t>(doc.CurrentPage)].Layers;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+      layerIndex_.emplace(layers[i].Name, static_cast<std::int32_t>(i));
+    keepLayer_ = doc.CurrentLayer;
+  }
+
+  void Walk(const cadlib::TciCADImage& image) {
+    cadlib::TciDXFConverter* conv = image.Converter();
+    cadlib::TciDXFLayout* layout = image.CurrentLayout();
+    if (!conv || !layout) return;
+    unicode_ = conv->HeadVars.Version >= cadlib::acR2007;
+    // The walk starts from the identity.
+    rec_ = cadlib::TciCADIterate{};
+    conv->ExpandInserts = true;
+    conv->ClipActive = true;
+    conv->Params = &rec_;
+    layout->Iterate(
+        conv, [this](cadlib::TciDXFEntity* e) { return Convert(e); },
+        [](cadlib::TciDXFEntity*) { return 0; });
+    conv->Params = nullptr;
+  }
+
+ private:
+  int Convert(cadlib::TciDXFEntity* e) {
+    try {
+      ConvertEntity(e);
+    } catch (const std::exception&) {
+      platform::Beep();
+    }
+    return 0;
+  }
+
+  TFPoint At(const TFPoint& p) const { return cadlib::FPointXMat(p, rec_.Matrix); }
+  // A direction through the walk's matrix (no translation).
+  Vec Dir(const TFPoint& d) const {
+    TFPoint a = At(d), o = At(TFPoint{});
+    return {a.X - o.X, a.Y - o.Y};
+  }
+
+  std::string Text(const std::string& s) const {
+    return unicode_ ? platform::Utf8ToCp932(s) : s;
+  }
+
+  void UseLayer(const std::string& name) {
+    if (!useLayers_) {
+      doc_.CurrentLayer = keepLayer_;
+      return;
+    }
+    const auto it = layerIndex_.find(name);
+    if (it != layerIndex_.end()) {
+      doc_.CurrentLayer = it->second;
+      return;
+    }
+    auto& layers = doc_.Pages[static_cast<std::size_t>(doc_.CurrentPage)].Layers;
+    if (layers.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
+      return;
+    tgLayer layer;
+    layer.Name = name;
+    layer.Shown = 1;
+    layers.push_back(std::move(layer));
+    const auto n = static_cast<std::int32_t>(layers.size()) - 1;
+    layerIndex_.emplace(name, n);
+    doc_.CurrentLayer = n;
+  }
+
+  void Line(const TFPoint& a, const TFPoint& b) {
+    doc_.AddLine(pen_, lineType_, 1, a.X, a.Y, b.X, b.Y, 0);
+  }
+
+  // Circles, arcs and ellipses through the walk's matrix: a circle stays a
+  // circle under a uniform scale, any other scale makes it an ellipse.
+  void Curve(const EllipseArc& a, bool full) {
+    const double r = a.MajorLength();
+    if (r <= 0) return;
+    const double rot = std::atan2(a.Major.Y, a.Major.X);
+    if (a.IsCircle()) {
+      if (full) doc_.AddCircle(pen_, lineType_, 1, a.Centre.X, a.Centre.Y, r, 0);
+      else
+        doc_.AddArc(pen_, lineType_, 1, a.Centre.X, a.Centre.Y, r, rot + a.Start, rot + a.End, 0);
+      return;
+    }
+    const double start = full ? 0 : a.Start, end = full ? 2 * kPi : a.End;
+    doc_.AddEllipse(pen_, lineType_, 1, a.Centre.X, a.Centre.Y, rot, 2 * r, 2 * r * a.Ratio,
+                    start, end, 0);
+  }
+
+  void ConvertEntity(cadlib::TciDXFEntity* e) {
+    using namespace cadlib;
+    DoScale2D(rec_);
+    TciDXFLayer* layer = EntLayer(e, rec_.Insert);
+    if (useLayers_ && !layer) throw std::runtime_error("entity without layer");
+    int pen = RgbToColorIndex(EntColor(e, rec_.Insert), settings_.AutoPenLine);
+    if ((settings_.BlackConvert && pen == 0) || (settings_.WhiteConvert && pen == 7))
+      pen = settings_.AutoPenLine;
+    pen_ = pen;
+    lineType_ = EntStyle(e);
+    if (layer) UseLayer(Text(layer->GetName()));
+    else UseLayer("");
+
+    if (auto* solid = dynamic_cast<TciDXFSolid*>(e)) {
+      const TFPoint c1 = At(solid->Point), c2 = At(solid->Point1), c3 = At(solid->Point2),
+                    c4 = At(solid->Point3);
+      Line(c1, c2);
+      Line(c2, c4);
+      if (solid->Point2.X == solid->Point3.X && solid->Point2.Y == solid->Point3.Y &&
+          solid->Point2.Z == solid->Point3.Z) {
+        Line(c4, c1);
+      } else {
+        Line(c4, c3);
+        Line(c3, c1);
+      }
+    } else if (auto* line = dynamic_cast<TciDXFLine*>(e)) {
+      Line(At(line->Point), At(line->Point1));
+    } else if (auto* point = dynamic_cast<TciDXFPoint*>(e)) {
+      const TFPoint p = At(point->Point);
+      doc_.AddPoint(pen_, p.X, p.Y, 1);
+    } else if (auto* ellipse = dynamic_cast<TciDXFEllipse*>(e)) {
+      // Loaded extruded ellipses hold their centre and axis in their own
+      // plane, the others in world coordinates.
+      auto world = [&](const TFPoint& p) {
+        return ellipse->IsExtruded() && !ellipse->InWorldCoords
+                   ? ExtrutionFPoint(p, ellipse->GetExtrusion())
+                   : p;
+      };
+      const TFPoint o = ellipse->Point, a = ellipse->RadPt;
+      const double k = ellipse->Ratio;
+      const TFPoint c = At(world(o));
+      const TFPoint pa = At(world({o.X + a.X, o.Y + a.Y, o.Z + a.Z}));
+      const TFPoint pb = At(world({o.X - k * a.Y, o.Y + k * a.X, o.Z}));
+      double t1 = ellipse->StartAngle * kPi / 180, t2 = ellipse->EndAngle * kPi / 180;
+      const bool full = t1 != t2 && std::fabs(std::remainder(t2 - t1, 2 * kPi)) < 1e-12;
+      if (t2 <= t1) t2 += 2 * kPi;
+      Curve(FromConjugate({c.X, c.Y}, {pa.X - c.X, pa.Y - c.Y}, {pb.X - c.X, pb.Y - c.Y}, t1, t2),
+            full);
+    } else if (auto* circle = dynamic_cast<TciDXFCircle*>(e)) {
+      // The centre is in the circle's own plane (its extrusion).
+      const double r = circle->GetRadius();
+      const TFPoint o = circle->Point;
+      auto world = [&](const TFPoint& p) {
+        return circle->IsExtruded() ? ExtrutionFPoint(p, circle->GetExtrusion()) : p;
+      };
+      const TFPoint c = At(world(o));
+      const TFPoint px = At(world({o.X + r, o.Y, o.Z})), py = At(world({o.X, o.Y + r, o.Z}));
+      const Vec p{px.X - c.X, px.Y - c.Y}, q{py.X - c.X, py.Y - c.Y};
+      if (auto* arc = dynamic_cast<TciDXFArc*>(e)) {
+        double sa = arc->StartAngle, ea = arc->EndAngle;
+        while (sa > 360 || ea > 360) {
+          sa -= 360;
+          ea -= 360;
+        }
+        if (sa > ea) sa -= 360;
+        Curve(FromConjugate({c.X, c.Y}, p, q, sa * kPi / 180, ea * kPi / 180), false);
+      } else {
+        Curve(FromConjugate({c.X, c.Y}, p, q, 0, 2 * kPi), true);
+      }
+    } else if (auto* stored = dynamic_cast<TciDXFStoredEntity*>(e)) {
+      const std::string& kind = stored->DxfName;
+      if (kind == "POLYLINE" || kind == "LWPOLYLINE") {
+        std::vector<TFPoint> pts;
+        for (int i = 0; i < stored->GetCount(); ++i)
+          if (auto* v = dynamic_cast<TciDXFVertex*>(stored->GetEntity(i))) pts.push_back(At(v->Point));
+        if (pts.size() < 2) return;
+        for (std::size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i]);
+        if (stored->GetClosed()) Line(pts.back(), pts.front());
+      } else if (kind == "TEXT" || kind == "ATTDEF" || kind == "ATTRIB") {
+        const TFPoint p = At(stored->Point);
+        const double a = stored->Rotation * kPi / 180;
+        // The base line and the height through the matrix: a scaled insert
+        // scales its texts, a turned one turns them.
+        const Vec base = Dir({std::cos(a), std::sin(a), 0});
+        const Vec up = Dir({-std::sin(a), std::cos(a), 0});
+        const double angle = std::atan2(base.Y, base.X);
+        const double height = stored->Height * Length(up);
+        doc_.AddText(pen_, p.X, p.Y, angle, height, ReplaceCadTextCodes(Text(stored->Text)),
+                     settings_.FontName, 0, 0);
+      }
+    }
+  }
+
+  TMDIChild& doc_;
+  bool useLayers_;
+  const PanelImportSettings& settings_;
+  cadlib::TciCADIterate rec_;
+  std::unordered_map<std::string, std::int32_t> layerIndex_;
+  std::int32_t keepLayer_ = 0;
+  int pen_ = 0;
+  int lineType_ = 0;
+  bool unicode_ = false;
+};
+
+}  // namespace
+
+int RgbToColorIndex(std::uint32_t color, int autoPen) {
+  struct Entry {
+    int Pen;
+    std::uint8_t R, G, B;
+  };
+  static const Entry kTable[] = {
+      {0, 0, 0, 0},       {0, 128, 128, 128}, {1, 204, 0, 0},     {1, 255, 0, 0},
+      {2, 0, 204, 0},     {2, 0, 255, 0},     {3, 0, 0, 255},     {4, 204, 204, 0},
+      {4, 255, 255, 0},   {5, 204, 0, 204},   {5, 255, 0, 255},   {6, 0, 255, 191},
+      {6, 0, 255, 255},   {7, 255, 255, 255}, {8, 204, 0, 153},   {9, 204, 153, 102},
+      {10, 255, 127, 0},  {10, 255, 191, 0},  {11, 76, 153, 76},  {11, 0, 204, 102},
+      {12, 0, 153, 153},  {12, 0, 153, 204},  {12, 0, 204, 204},  {12, 176, 196, 222},
+      {12, 0, 127, 255},  {13, 153, 76, 76},  {13, 159, 127, 255}, {14, 132, 132, 132},
+      {14, 192, 192, 192}, {15, 51, 51, 51}};
+  const std::uint32_t c = color & 0xFFFFFF;
+  for (const Entry& e : kTable)
+    if (c == (std::uint32_t(e.R) | std::uint32_t(e.G) << 8 | std::uint32_t(e.B) << 16))
+      return e.Pen;
+  return autoPen;
+}
+
+std::string ReplaceCadTextCodes(std::string text) {
+  const std::pair<const char*, std::string> codes[] = {{"%%c", platform::Jp("φ")},
+                                                       {"%%d", platform::Jp("ﾟ")},
+                                                       {"%%p", platform::Jp("±")},
+                                                       {"%%%", "%"}};
+  for (const auto& [code, with] : codes)
+    for (std::size_t at = text.find(code); at != std::string::npos;
+         at = text.find(code, at + with.size()))
+      text.replace(at, 3, with);
+  return text;
+}
+
+std::unique_ptr<cadlib::TciCADImage> LoadCadImage(const std::string& path) {
+  std::unique_ptr<cadlib::TciCADImage> image = cadlib::CreateCADImageFor(path);
+  image->LoadFromFile(path);
+  return image;
+}
+
+void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std::string& path,
+                    bool useLayers, const PanelImportSettings& settings) {
+  if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(true);
+  if (doc.CurrentPage < 0 || doc.CurrentPage >= doc.PageCount()) doc.CurrentPage = 0;
+  tgPage& page = doc.Pages[static_cast<std::size_t>(doc.CurrentPage)];
+  page.Name = platform::ExtractFileName(path);
+  // The page's own layers go only when nothing stands on them.
+  if (useLayers && !LiveElementsOnPage(doc, doc.CurrentPage)) {
+    page.Layers.clear();
+    doc.CurrentLayer = 0;
+  }
+  doc.ImportFlag = useLayers ? 1 : 0;
+  CadImporter(doc, useLayers, settings).Walk(image);
+  if (page.Layers.empty()) {
+    tgLayer layer;
+    layer.Shown = 1;
+    page.Layers.push_back(layer);
+  }
+  doc.CurrentLayer = 0;
+  doc.RefreshPageGrid();
+  doc.RefreshLayerGrid();
+  if (settings.FitView) settings.FitView(doc);
+  if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
+  if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(false);
+  if (doc.Hooks.CommandStep) doc.Hooks.CommandStep(doc, -1);
+}
+
+void ImportCadImage(TMDIChild& doc, const std::string& path, bool useLayers,
+                    const PanelImportSettings& settings) {
+  std::unique_ptr<cadlib::TciCADImage> image = LoadCadImage(path);
+  ImportCadImage(doc, *image, path, useLayers, settings);
+}
+
+}  // namespace qz

@@ -1,0 +1,46 @@
+#pragma once
+// The CAD-library road into a drawing: the library loads a DXF (and, once
+// their readers exist, DWG or DWF) file, the bridge walks the current
+// layout of the loaded drawing with every insert expanded and turns each
+// entity it understands into elements of the current page.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "files/cadpanel/panel_import.h"
+
+namespace cadlib {
+class TciCADImage;
+}
+
+namespace qz {
+
+class TMDIChild;
+
+/// Loads a file through the library's picture class for its extension.
+/// Raises the library's error (an unknown extension, an unreadable or
+/// damaged file); nothing of any drawing is touched.
+std::unique_ptr<cadlib::TciCADImage> LoadCadImage(const std::string& path);
+
+/// Imports a loaded drawing into the current page of `doc`: names the page
+/// after the file (with its extension), takes the file's layers when
+/// `useLayers` is set (the page's own layers are dropped first when
+/// nothing stands on the page), converts the entities of the current
+/// layout, then refreshes the grids, fits the view, repaints once and
+/// restarts the running command.
+void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std::string& path,
+                    bool useLayers, const PanelImportSettings& settings);
+
+/// Loads the file first and imports it only when that succeeded: after a
+/// load error the page and its layers are as they were.
+void ImportCadImage(TMDIChild& doc, const std::string& path, bool useLayers,
+                    const PanelImportSettings& settings);
+
+/// The pen of a colour (Windows order: red in the lowest byte) by the
+/// import's table; `autoPen` for a colour the table does not hold.
+int RgbToColorIndex(std::uint32_t color, int autoPen);
+
+/// "%%c", "%%d", "%%p" and "%%%" of a text replaced by their characters.
+std::string ReplaceCadTextCodes(std::string text);
+
+}  // namespace qz

@@ -1,0 +1,160 @@
+// The CAD-library import into a drawing page, on small DXF drawings
+// written here.
+#include "files/cad_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "cadlib/ci_dxf_reader.h"
+#include "document/element_records.h"
+#include "files/files_test_fixture.h"
+#include "platform/text_cp932.h"
+
+namespace qz {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+class CadImportTest : public FilesTest {
+ protected:
+  // Imports a DXF text into a fresh window's current page.
+  std::unique_ptr<TMDIChild> Import(const std::string& dxf, bool useLayers = false) {
+    const std::string path = Path("in.dxf");
+    Put(path, dxf);
+    auto doc = NewWindow();
+    PanelImportSettings s;
+    s.AutoPenLine = 9;
+    s.FontName = "Font";
+    ImportCadImage(*doc, path, useLayers, s);
+    return doc;
+  }
+  static std::vector<const tgDrawBase*> Live(const TMDIChild& doc) {
+    std::vector<const tgDrawBase*> out;
+    for (int i = 0; i < doc.ElementCount; ++i)
+      if (!doc.Elements[std::size_t(i)].Deleted) out.push_back(&doc.Elements[std::size_t(i)]);
+    return out;
+  }
+};
+
+// A drawing with one block "B" holding `blockBody` and model-space
+// entities `entities`.
+std::string Drawing(const std::string& blockBody, const std::string& entities) {
+  return "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n" + blockBody +
+         "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+TEST(CadImportTables, PensAndTextCodes) {
+  struct Case {
+    std::uint32_t colour;  // red in the lowest byte
+    int pen;
+  } cases[] = {{0x0000FF, 1}, {0xFF0000, 3}, {0x1E140A, 9}, {0xFFFFFF, 7}, {0x808080, 0},
+               {0xDEC4B0, 12}, {0x333333, 15}, {0xFF000000u | 0x00FF00, 2}};
+  for (const Case& c : cases) EXPECT_EQ(RgbToColorIndex(c.colour, 9), c.pen) << std::hex << c.colour;
+  EXPECT_EQ(ReplaceCadTextCodes("%%c10"), platform::Jp("φ") + "10");
+  EXPECT_EQ(ReplaceCadTextCodes("%%C10"), "%%C10");
+  EXPECT_EQ(ReplaceCadTextCodes("45%%d %%p0.1 50%%%"),
+            "45" + platform::Jp("ﾟ") + " " + platform::Jp("±") + "0.1 50%");
+}
+
+TEST_F(CadImportTest, InsertScaleAndTurnReachCirclesArcsAndTexts) {
+  const std::string block =
+      "0\nCIRCLE\n10\n1\n20\n0\n40\n1\n"
+      "0\nARC\n10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n"
+      "0\nTEXT\n10\n0\n20\n0\n40\n2\n50\n0\n1\n%%c10\n";
+  // Uniform scale 2 turned by 90, then a non-uniform (2, 1) one, then a
+  // mirror about the y axis.
+  auto doc = Import(Drawing(block,
+                            "0\nINSERT\n2\nB\n10\n5\n20\n5\n41\n2\n42\n2\n50\n90\n"
+                            "0\nINSERT\n2\nB\n10\n0\n20\n0\n41\n2\n42\n1\n"
+                            "0\nINSERT\n2\nB\n10\n0\n20\n0\n41\n-1\n42\n1\n"));
+  auto e = Live(*doc);
+  ASSERT_EQ(e.size(), 9u);
+  // 1: circle centre (1, 0) -> (5, 7), radius 2.
+  ASSERT_EQ(e[0]->Kind, EK_CIRCLE);
+  EXPECT_NEAR(e[0]->Arc.Cx, 5, 1e-9);
+  EXPECT_NEAR(e[0]->Arc.Cy, 7, 1e-9);
+  EXPECT_NEAR(e[0]->Arc.R, 2, 1e-9);
+  ASSERT_EQ(e[1]->Kind, EK_ARC);
+  EXPECT_NEAR(e[1]->Arc.R, 2, 1e-9);
+  EXPECT_NEAR(std::remainder(e[1]->Arc.StartAngle - kPi / 2, 2 * kPi), 0, 1e-9);
+  EXPECT_NEAR(e[1]->Arc.EndAngle - e[1]->Arc.StartAngle, kPi / 2, 1e-9);
+  ASSERT_EQ(e[2]->Kind, EK_TEXT);
+  EXPECT_NEAR(e[2]->Text.Size, 4, 1e-9);
+  EXPECT_NEAR(e[2]->Text.Angle, kPi / 2, 1e-9);
+  EXPECT_EQ(doc->ElementString(e[2]->Str1), platform::Jp("φ") + "10");
+  // 2: the circle becomes an ellipse of axes 4 and 2; the arc a quarter of one.
+  ASSERT_EQ(e[3]->Kind, EK_ELLIPSE);
+  EXPECT_NEAR(e[3]->Ellipse.Cx, 2, 1e-9);
+  EXPECT_NEAR(e[3]->Ellipse.LengthX, 4, 1e-9);
+  EXPECT_NEAR(e[3]->Ellipse.LengthY, 2, 1e-9);
+  EXPECT_NEAR(std::remainder(e[3]->Ellipse.Rotation, kPi), 0, 1e-9);
+  ASSERT_EQ(e[4]->Kind, EK_ELLIPSE);
+  EXPECT_NEAR(e[4]->Ellipse.EndParam - e[4]->Ellipse.StartParam, kPi / 2, 1e-9);
+  EXPECT_NEAR(e[5]->Text.Size, 2, 1e-9);  // the height axis was not scaled
+  // 3: mirrored: the arc from 0 to 90 runs from 90 to 180.
+  ASSERT_EQ(e[7]->Kind, EK_ARC);
+  EXPECT_NEAR(std::remainder(e[7]->Arc.StartAngle - kPi / 2, 2 * kPi), 0, 1e-9);
+  EXPECT_NEAR(e[7]->Arc.EndAngle - e[7]->Arc.StartAngle, kPi / 2, 1e-9);
+  EXPECT_NEAR(e[8]->Text.Angle, kPi, 1e-9);
+}
+
+TEST_F(CadImportTest, ArcsPolylinesSolidsAndLayers) {
+  auto doc = Import(Drawing("",
+                            "0\nARC\n8\nA\n10\n0\n20\n0\n40\n3\n50\n350\n51\n10\n"
+                            "0\nLWPOLYLINE\n8\nA\n90\n1\n10\n0\n20\n0\n"
+                            "0\nLWPOLYLINE\n8\nA\n70\n1\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n3\n"
+                            "10\n0\n20\n3\n"
+                            "0\nSOLID\n8\nA\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n0\n23\n1\n"),
+                    true);
+  auto e = Live(*doc);
+  ASSERT_EQ(e.size(), 1u + 4 + 3);
+  ASSERT_EQ(e[0]->Kind, EK_ARC);
+  EXPECT_NEAR(std::remainder(e[0]->Arc.StartAngle - 350 * kPi / 180, 2 * kPi), 0, 1e-9);
+  EXPECT_NEAR(e[0]->Arc.EndAngle - e[0]->Arc.StartAngle, 20 * kPi / 180, 1e-9);
+  for (std::size_t i = 1; i < e.size(); ++i) EXPECT_EQ(e[i]->Kind, EK_LINE);
+  EXPECT_NEAR(e[4]->Line.X2, 0, 1e-12);  // the closing line ends at the first vertex
+  EXPECT_NEAR(e[4]->Line.Y2, 0, 1e-12);
+  // The page took the file's one layer in place of its own.
+  ASSERT_EQ(doc->Pages[0].Layers.size(), 1u);
+  EXPECT_EQ(doc->Pages[0].Layers[0].Name, "A");
+  EXPECT_EQ(doc->Pages[0].Name, "in.dxf");
+  EXPECT_EQ(doc->CurrentLayer, 0);
+}
+
+TEST_F(CadImportTest, AFileThatCannotBeReadLeavesThePageAsItWas) {
+  auto doc = NewWindow();
+  doc->Pages[0].Name = "mine";
+  doc->Pages[0].Layers[0].Name = "keep";
+  doc->AddLine(1, 0, 1, 0, 0, 5, 5, 0);
+  const std::string bad = Path("bad.dxf");
+  Put(bad, std::string("AutoCAD Binary DXF\r\n\x1A", 21) + std::string(1, '\0') +
+               std::string("\x00\x00", 2) + "SECTION" + std::string(1, '\0') +
+               std::string("\x50\x00", 2));
+  PanelImportSettings s;
+  EXPECT_THROW(ImportCadImage(*doc, bad, true, s), cadlib::EdxfReadError);
+  EXPECT_THROW(ImportCadImage(*doc, Path("x.dwg"), true, s), cadlib::EInvalidGraphic);
+  EXPECT_EQ(doc->Pages[0].Name, "mine");
+  ASSERT_EQ(doc->Pages[0].Layers.size(), 1u);
+  EXPECT_EQ(doc->Pages[0].Layers[0].Name, "keep");
+  EXPECT_EQ(Live(*doc).size(), 1u);
+}
+
+TEST_F(CadImportTest, EmptyDrawingAndBlockCycles) {
+  auto empty = Import("0\nEOF\n", true);
+  ASSERT_EQ(empty->Pages[0].Layers.size(), 1u);
+  EXPECT_EQ(empty->Pages[0].Layers[0].Name, "");
+  EXPECT_TRUE(Live(*empty).empty());
+  // Two blocks that insert each other: each drawn once, no endless walk.
+  auto doc = Import(
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nLINE\n11\n1\n0\nINSERT\n2\nC\n0\nENDBLK\n"
+      "0\nBLOCK\n2\nC\n0\nLINE\n11\n2\n0\nINSERT\n2\nA\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_EQ(Live(*doc).size(), 2u);
+}
+
+}  // namespace
+}  // namespace qz
