@@ -25,6 +25,7 @@
 #include "shell/drawing_window.h"
 #include "appstate/language_table.h"
 #include "shell/dxf_commands.h"
+#include "shell/foreign_commands.h"
 #include "shell/main_form.h"
 
 namespace qz {
@@ -125,6 +126,7 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
     OpenDxfFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen);
     return;
   }
+  if (OpenForeignFile(form, path, ext)) return;
   // The other foreign formats (DWG, NC, JWW, SFC) have no importer yet.
   if (!read) {
     platform::Beep();
@@ -337,6 +339,7 @@ void InstallFileCommands(TMainForm& form) {
   item("DO4WriteItem", &DO4WriteItemClick);
   item("DXFReadItem", &DXFReadItemClick);
   item("DXFWriteItem", &DXFWriteItemClick);
+  BindForeignReadItems(form);
 
   // The recent files: a fixed set of items above Exit, so that an item is
   // never destroyed while its own click runs.
