@@ -122,6 +122,10 @@ bool OpenForeignFile(TMainForm& form, const std::string& path, const std::string
     OpenPanelFile(form, path, &TCADPanel::LoadJww);
     return true;
   }
+  if (ext == ".SFC") {
+    OpenPanelFile(form, path, &TCADPanel::LoadSxf);
+    return true;
+  }
   if (ext == ".NC" || ext == ".NCD") {
     if (ImportNcProgram(form, path)) {
       form.MRUFiles.AddFile(path);
@@ -135,6 +139,11 @@ bool OpenForeignFile(TMainForm& form, const std::string& path, const std::string
 void JwwReadItemClick(TMainForm& form) {
   PanelReadCommand(form, "JWW読み込み", "JWW Read", "JWW Format(*.JWW)|*.JWW", "JWW", "JWW",
                    &TCADPanel::LoadJww);
+}
+
+void SXFReadItemClick(TMainForm& form) {
+  PanelReadCommand(form, "SXF読み込み", "SXF Read", "SXF Format(*.SFC)|*.SFC", "SFC", "SXF",
+                   &TCADPanel::LoadSxf);
 }
 
 void NcReadItemClick(TMainForm& form) {
@@ -161,6 +170,7 @@ void BindForeignReadItems(TMainForm& form) {
     m->SetEnabled(true);
   };
   item("JwwReadItem", &JwwReadItemClick);
+  item("SXFReadItem", &SXFReadItemClick);
   item("NcReadItem", &NcReadItemClick);
 }
 

@@ -16,6 +16,8 @@ bool OpenForeignFile(TMainForm& form, const std::string& path, const std::string
 
 /// Convert > JWW read: asks for a file, the load method, then imports.
 void JwwReadItemClick(TMainForm& form);
+/// Convert > SXF read: the same for an SXF feature file (.sfc).
+void SXFReadItemClick(TMainForm& form);
 /// Convert > NC read: asks for a program and imports it into a new drawing.
 void NcReadItemClick(TMainForm& form);
 

@@ -134,6 +134,35 @@ TEST_F(ForeignCommandsTest, ConvertMenuJwwReadAddsANewPage) {
   EXPECT_EQ(lines, 9);
 }
 
+TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportSxfDrawings) {
+  const std::string file = QZ_SHARED_TESTDATA "/sxf/ezsxf/D0LS004Z.SFC";
+  NEED(file);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  auto k = Kinds(*doc);
+  // The README's feature counts: 15 circles, 21 arcs, 126 linear dimensions.
+  EXPECT_EQ(k[EK_CIRCLE], 15);
+  EXPECT_EQ(k[EK_ARC], 21);
+  EXPECT_EQ(k[EK_DIM_LINEAR], 126);
+  EXPECT_GE(k[EK_LINE], 581);
+  EXPECT_TRUE(responder().shown.empty());
+
+  // Convert > SXF read of a damaged file: the reader's message, nothing added.
+  const int before = doc->ElementCount;
+  const std::string bad = Write("bad.sfc", "/*SXF\n#1 = sfig_org_feature(\\'a\\','1')\nSXF*/\n"
+                                           "#2 = line_feature('1','1','1','1','0','x','5','5')\n");
+  responder().QueueDialogText(bad);
+  platform::DialogAnswer chooser;
+  chooser.result = 101;
+  responder().QueueDialog(chooser);
+  ClickItem("SXFReadItem");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, "SXF Syntax Error Line is : 3");
+  EXPECT_EQ(doc->PageCount(), 1);
+  EXPECT_EQ(doc->ElementCount, before);
+}
+
 TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {
   const std::string file = QZ_SHARED_TESTDATA "/nc/ugs/square.nc";
   NEED(file);
