@@ -25,6 +25,7 @@
 #include "shell/drawing_window.h"
 #include "appstate/language_table.h"
 #include "shell/dxf_commands.h"
+#include "shell/foreign_commands.h"
 #include "shell/main_form.h"
 
 namespace qz {
@@ -129,7 +130,7 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
     OpenCadFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen);
     return;
   }
-  // The other foreign formats (NC, JWW, SFC) have no importer yet.
+  if (OpenForeignFile(form, path, ext)) return;
   if (!read) {
     platform::Beep();
     return;
@@ -344,6 +345,7 @@ void InstallFileCommands(TMainForm& form) {
   item("DXFReadExItem", &DXFReadExItemClick);
   item("DWGReadItem", &DWGReadItemClick);
   item("DWFReadItem", &DWFReadItemClick);
+  BindForeignReadItems(form);
 
   // The recent files: a fixed set of items above Exit, so that an item is
   // never destroyed while its own click runs.

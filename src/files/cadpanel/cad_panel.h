@@ -209,6 +209,17 @@ class TCADPanel {
   void LoadDxf(const std::string& fileName, std::string& errorText);
   /// The same on the bytes of a file already in memory.
   void LoadDxfBytes(std::string_view bytes, std::string& errorText);
+  /// Reads a JWW drawing (see panel_jww_import.cpp): lines, arcs, points and
+  /// texts of the top level. `errorText` is empty after a complete read or a
+  /// file that is no JWW drawing (nothing added); a damaged file gives the
+  /// reader's error text and adds nothing.
+  void LoadJww(const std::string& fileName, std::string& errorText);
+  void LoadJwwBytes(std::string_view bytes, std::string& errorText);
+  /// Reads an SXF feature-comment (.sfc) file (see panel_sxf_reader.cpp).
+  /// `errorText` is empty after a complete read, otherwise the file name +
+  /// "Is Not Found..." or "SXF Syntax Error Line is : " + a line number.
+  void LoadSxf(const std::string& fileName, std::string& errorText);
+  void LoadSxfBytes(std::string_view bytes, std::string& errorText);
 
  private:
   /// Takes a zero-filled slot; -1 (after a beep) when the store is full.
@@ -230,5 +241,9 @@ class TCADPanel {
   double clip_[4] = {0, 0, 0, 0};  // left, top, right, bottom (pixels)
   int cx_ = 0, cy_ = 2;
 };
+
+/// JWW line type → panel line type, JWW colour → panel colour number.
+int MapJwwLineType(int jwwLineType);
+int MapJwwColour(int jwwColour);
 
 }  // namespace qz

@@ -1,0 +1,204 @@
+// NC program import: one line at a time, whole lines, with the modal state
+// of a simple two-axis controller.
+#include "files/nc_import.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "platform/binary_stream.h"
+
+namespace qz {
+namespace {
+
+struct NcWord {
+  char Letter;
+  double Value;
+};
+
+enum Given : unsigned { kX = 1, kY = 2, kI = 4, kJ = 8, kR = 16 };
+
+struct NcReaderState {
+  std::vector<NcWord> words;
+  unsigned given = 0;
+  int motion = 0;
+  bool absolute = true;
+  double x = 0, y = 0, i = 0, j = 0, r = 0;
+  double posX = 0, posY = 0;
+  bool arcError = false;
+};
+
+bool IsDigitish(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+/// Splits one line (comment already cut) into its words.
+void SplitNcWords(NcReaderState& st, std::string_view line) {
+  st.words.clear();
+  st.given = 0;
+  st.x = st.y = st.i = st.j = st.r = 0;
+  std::size_t k = 0;
+  while (k < line.size()) {
+    const char c = line[k++];
+    if (c < 'A' || c > 'Z') continue;
+    const std::size_t from = k;
+    bool dot = false;
+    while (k < line.size() && IsDigitish(line[k])) dot |= line[k++] == '.';
+    double v = 0;
+    const char* b = line.data() + from;
+    const char* e = line.data() + k;
+    if (b != e && std::from_chars(b, e, v).ec != std::errc()) v = 0;
+    if (!std::isfinite(v)) v = 0;
+    unsigned flag = 0;
+    double* slot = nullptr;
+    switch (c) {
+      case 'X': flag = kX, slot = &st.x; break;
+      case 'Y': flag = kY, slot = &st.y; break;
+      case 'I': flag = kI, slot = &st.i; break;
+      case 'J': flag = kJ, slot = &st.j; break;
+      case 'R': flag = kR, slot = &st.r; break;
+      default: break;
+    }
+    if (slot) {
+      if (!dot) v *= 0.001;
+      *slot = v;
+      st.given |= flag;
+    }
+    st.words.push_back({c, v});
+  }
+}
+
+class NcMover {
+ public:
+  NcMover(TMDIChild& doc, NcReaderState& st) : doc_(doc), st_(st), pen_(doc.DefaultLinePen()) {}
+
+  void Execute() {
+    for (const NcWord& w : st_.words) {
+      if (w.Letter != 'G') continue;
+      const double t = std::trunc(w.Value);
+      const int code = t > 1e6 || t < -1e6 ? -1 : static_cast<int>(t);
+      switch (code) {
+        case 0: case 1: case 2: case 3: st_.motion = code; break;
+        case 4: return;  // dwell: nothing more on this line
+        case 90: st_.absolute = true; break;
+        case 91: st_.absolute = false; break;
+        case 92: st_.posX = st_.x, st_.posY = st_.y; break;
+        default: break;
+      }
+    }
+    for (const NcWord& w : st_.words) {
+      if (w.Letter != 'X' && w.Letter != 'Y' && w.Letter != 'I' && w.Letter != 'J') continue;
+      const bool endGiven = (st_.given & (kX | kY)) != 0;
+      switch (st_.motion) {
+        case 0: Linear(1); break;
+        case 1: Linear(0); break;
+        case 2: endGiven ? Arc(true) : FullCircle(); break;
+        case 3: endGiven ? Arc(false) : FullCircle(); break;
+      }
+      return;
+    }
+  }
+
+ private:
+  void Target(double& tx, double& ty) const {
+    if (st_.absolute) {
+      tx = st_.given & kX ? st_.x : st_.posX;
+      ty = st_.given & kY ? st_.y : st_.posY;
+    } else {
+      tx = st_.posX + st_.x;
+      ty = st_.posY + st_.y;
+    }
+  }
+  void Linear(int lineType) {
+    double tx, ty;
+    Target(tx, ty);
+    doc_.AddLine(pen_, lineType, 1, st_.posX, st_.posY, tx, ty, 0);
+    st_.posX = tx;
+    st_.posY = ty;
+  }
+  void FullCircle() {
+    doc_.AddCircle(pen_, 0, 1, st_.posX + st_.i, st_.posY + st_.j, std::hypot(st_.i, st_.j), 0);
+  }
+  void Arc(bool clockwise) {
+    const double sx = st_.posX, sy = st_.posY;
+    double ex, ey;
+    Target(ex, ey);
+    if (ex == sx && ey == sy) {
+      FullCircle();
+      return;
+    }
+    double cx, cy, radius;
+    if (st_.given & kR) {
+      const double r = st_.r;
+      radius = std::fabs(r);
+      const double d = PointDistance(sx, sy, ex, ey);
+      if (std::fabs(d - 2 * radius) < 0.001) {
+        cx = sx + 0.5 * (ex - sx);
+        cy = sy + 0.5 * (ey - sy);
+      } else {
+        double x1, y1, x2, y2;
+        const int n = IntersectCircles(sx, sy, radius, ex, ey, radius, x1, y1, x2, y2);
+        if (n == 0) {
+          st_.arcError = true;
+          return;
+        }
+        bool first = clockwise ? !(r > 0) : r >= 0;
+        if (n == 1) first = true;
+        cx = first ? x1 : x2;
+        cy = first ? y1 : y2;
+      }
+    } else {
+      cx = sx + st_.i;
+      cy = sy + st_.j;
+      radius = std::hypot(st_.i, st_.j);
+    }
+    const double aS = PseudoAngleToRadian(VectorPseudoAngle(cx, cy, sx, sy));
+    const double aE = PseudoAngleToRadian(VectorPseudoAngle(cx, cy, ex, ey));
+    double a0 = clockwise ? aE : aS;
+    double a1 = clockwise ? aS : aE;
+    NormalizeArcAngles(a0, a1);
+    doc_.AddArc(pen_, 0, 1, cx, cy, radius, a0, a1, 0);
+    st_.posX = ex;
+    st_.posY = ey;
+  }
+
+  TMDIChild& doc_;
+  NcReaderState& st_;
+  int pen_;
+};
+
+}  // namespace
+
+NcImportResult ReadNcText(TMDIChild& doc, std::string_view text) {
+  NcImportResult result;
+  result.Opened = true;
+  NcReaderState st;
+  NcMover mover(doc, st);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    ++result.Lines;
+    if (line.find('%') != std::string_view::npos) continue;
+    if (const auto paren = line.find('('); paren != std::string_view::npos)
+      line = line.substr(0, paren);
+    SplitNcWords(st, line);
+    if (st.words.empty()) continue;
+    mover.Execute();
+    if (st.arcError) {
+      ++result.ArcErrors;
+      st.arcError = false;
+    }
+  }
+  return result;
+}
+
+NcImportResult ReadNcFile(TMDIChild& doc, const std::string& path) {
+  std::string bytes;
+  if (!platform::LoadFileBytes(path, bytes)) return {};
+  return ReadNcText(doc, bytes);
+}
+
+}  // namespace qz

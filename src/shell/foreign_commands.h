@@ -1,0 +1,27 @@
+#pragma once
+// The main window's imports of JWW drawings and parts, SXF (.sfc) drawings
+// and NC programs: opening such a file by name (File > Open, recent files,
+// the command line) and the convert menu's read commands.
+#include <string>
+
+namespace qz {
+
+class TMainForm;
+
+/// Opens `path` when its upper-case extension `ext` is one of these formats
+/// and returns true; false leaves the file to the other readers. A file
+/// that cannot be read shows the reader's error text once and opens no
+/// window; the drawings already open stay as they were.
+bool OpenForeignFile(TMainForm& form, const std::string& path, const std::string& ext);
+
+/// Convert > JWW read: asks for a file, the load method, then imports.
+void JwwReadItemClick(TMainForm& form);
+/// Convert > SXF read: the same for an SXF feature file (.sfc).
+void SXFReadItemClick(TMainForm& form);
+/// Convert > NC read: asks for a program and imports it into a new drawing.
+void NcReadItemClick(TMainForm& form);
+
+/// Connects the convert menu's read items of these formats.
+void BindForeignReadItems(TMainForm& form);
+
+}  // namespace qz

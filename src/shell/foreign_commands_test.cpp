@@ -1,0 +1,190 @@
+// JWW, SXF and NC imports through the real main window, driven as a user
+// does: File > Open with the open dialog answered by the test responder,
+// and the convert menu's read commands.
+#include "shell/foreign_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "document/element_records.h"
+#include "document/mdi_child.h"
+#include "platform/actions.h"
+#include "platform/menus.h"
+#include "platform/text_cp932.h"
+#include "shell/command_actions.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ForeignCommandsTest : public testing_support::ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    responder().Reset();
+  }
+  /// File > Open of a file given by its UTF-8 path (the program's paths are CP932).
+  void Open(const std::string& utf8Path) {
+    responder().QueueDialogText(platform::Utf8ToCp932(utf8Path));
+    auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcFileOpen"));
+    ASSERT_NE(a, nullptr);
+    a->Execute();
+  }
+  void ClickItem(const char* name) {
+    auto* m = dynamic_cast<platform::MenuItem*>(form().FindComponent(name));
+    ASSERT_NE(m, nullptr) << name;
+    ASSERT_TRUE(m->Enabled()) << name;
+    m->Click();
+  }
+  static std::map<int, int> Kinds(const TMDIChild& doc) {
+    std::map<int, int> k;
+    for (int i = 0; i < doc.ElementCount; ++i) {
+      const auto& e = doc.Elements[static_cast<std::size_t>(i)];
+      if (!e.Deleted) ++k[e.Kind];
+    }
+    return k;
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string p = Path(name);
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+};
+
+#define NEED(file)                                                        \
+  if (!fs::exists(file)) GTEST_SKIP() << "outside test file missing: " << file
+
+TEST_F(ForeignCommandsTest, FileOpenImportsAJwwDrawingIntoANewDrawing) {
+  const std::string file = QZ_SHARED_TESTDATA "/jww/ezjww/サンプル.jww";
+  NEED(file);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->Modified);
+  EXPECT_EQ(platform::Cp932ToUtf8(doc->Pages[0].Name), "サンプル.jww");
+  // The reader's counts of this drawing: 592 lines, 64 arcs, 19 points, 20 texts
+  // (texts made only of blanks are refused by the drawing).
+  auto k = Kinds(*doc);
+  EXPECT_EQ(k[EK_LINE], 592);
+  EXPECT_EQ(k[EK_ARC] + k[EK_CIRCLE] + k[EK_ELLIPSE], 64);
+  EXPECT_EQ(k[EK_POINT], 19);
+  EXPECT_GT(k[EK_TEXT], 0);
+  EXPECT_LE(k[EK_TEXT], 20);
+  EXPECT_TRUE(responder().shown.empty());
+  ASSERT_GE(form().MRUFiles.Count(), 1);
+}
+
+TEST_F(ForeignCommandsTest, AJwwPartsFileOpensToo) {
+  const std::string file = QZ_SHARED_TESTDATA "/jww/jw_cad-parts/立面/C-上(1900).JWS";
+  NEED(file);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  auto k = Kinds(*ActiveDrawingWindow());
+  EXPECT_GT(k[EK_LINE], 0);
+  EXPECT_EQ(k[EK_POINT], 10);
+}
+
+TEST_F(ForeignCommandsTest, ADamagedJwwShowsOneErrorAndLeavesTheOpenDrawingAlone) {
+  const std::string file = QZ_SHARED_TESTDATA "/jww/jww-diff/jww-2.jww";
+  NEED(file);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* first = ActiveDrawingWindow();
+  const int before = first->ElementCount;
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  Open(Write("cut.jww", bytes.substr(0, bytes.size() - 30)));
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find("JWW Read Error"), std::string::npos);
+  EXPECT_EQ(form().MDIChildCount(), 1);
+  EXPECT_EQ(ActiveDrawingWindow(), first);
+  EXPECT_EQ(first->ElementCount, before);
+}
+
+TEST_F(ForeignCommandsTest, ConvertMenuJwwReadAddsANewPage) {
+  const std::string file = QZ_SHARED_TESTDATA "/jww/jww-diff/jww-1.jww";
+  NEED(file);
+  Open(file);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  responder().QueueDialogText(platform::Utf8ToCp932(QZ_SHARED_TESTDATA "/jww/jww-diff/jww-2.jww"));
+  platform::DialogAnswer chooser;
+  chooser.result = 101;
+  responder().QueueDialog(chooser);
+  ClickItem("JwwReadItem");
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  ASSERT_EQ(doc->PageCount(), 2);
+  EXPECT_EQ(doc->Pages[1].Name, "jww-2.jww");
+  ASSERT_GE(responder().file_dialogs.size(), 2u);
+  EXPECT_EQ(responder().file_dialogs.back().filter, "JWW Format(*.JWW)|*.JWW");
+  int arcs = 0, lines = 0;
+  for (int i = 0; i < doc->ElementCount; ++i) {
+    const auto& e = doc->Elements[static_cast<std::size_t>(i)];
+    if (e.Page != 1) continue;
+    arcs += e.Kind == EK_ARC || e.Kind == EK_CIRCLE || e.Kind == EK_ELLIPSE;
+    lines += e.Kind == EK_LINE;
+  }
+  EXPECT_EQ(arcs, 1);  // the revision's added arc
+  EXPECT_EQ(lines, 9);
+}
+
+TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportSxfDrawings) {
+  const std::string file = QZ_SHARED_TESTDATA "/sxf/ezsxf/D0LS004Z.SFC";
+  NEED(file);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  auto k = Kinds(*doc);
+  // The README's feature counts: 15 circles, 21 arcs, 126 linear dimensions.
+  EXPECT_EQ(k[EK_CIRCLE], 15);
+  EXPECT_EQ(k[EK_ARC], 21);
+  EXPECT_EQ(k[EK_DIM_LINEAR], 126);
+  EXPECT_GE(k[EK_LINE], 581);
+  EXPECT_TRUE(responder().shown.empty());
+
+  // Convert > SXF read of a damaged file: the reader's message, nothing added.
+  const int before = doc->ElementCount;
+  const std::string bad = Write("bad.sfc", "/*SXF\n#1 = sfig_org_feature(\\'a\\','1')\nSXF*/\n"
+                                           "#2 = line_feature('1','1','1','1','0','x','5','5')\n");
+  responder().QueueDialogText(bad);
+  platform::DialogAnswer chooser;
+  chooser.result = 101;
+  responder().QueueDialog(chooser);
+  ClickItem("SXFReadItem");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, "SXF Syntax Error Line is : 3");
+  EXPECT_EQ(doc->PageCount(), 1);
+  EXPECT_EQ(doc->ElementCount, before);
+}
+
+TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {
+  const std::string file = QZ_SHARED_TESTDATA "/nc/ugs/square.nc";
+  NEED(file);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  EXPECT_GT(Kinds(*doc)[EK_LINE], 0);
+  EXPECT_TRUE(doc->Modified);
+
+  // Convert > NC: an arc whose R is too small shows one message for the program.
+  const std::string nc = Write("arcs.nc", "G02 X10. Y10. R5.\nG02 X20. Y20. R5.\nG01 X1.\n");
+  responder().QueueDialogText(nc);
+  ClickItem("NcReadItem");
+  ASSERT_EQ(form().MDIChildCount(), 2);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, platform::Jp("円弧半径異常"));
+  EXPECT_EQ(ActiveDrawingWindow()->ElementCount, 1);
+
+  // A program that cannot be read: the message, and no new window.
+  Open(Path("gone.nc"));
+  EXPECT_EQ(form().MDIChildCount(), 2);
+}
+
+}  // namespace
+}  // namespace qz
