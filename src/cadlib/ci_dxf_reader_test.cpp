@@ -168,12 +168,11 @@ TEST(DxfGroups, IllegalBinaryCodeIsAWrappedReadError) {
   }
 }
 
-TEST(DxfLoad, TextErrorNamesTheLineAndSeparatorComesBack) {
+TEST(DxfLoad, TheDecimalSeparatorComesBackAfterAFailedAndAGoodLoad) {
   char before = SetDecimalSeparator(',');
   TciDXFConverter conv;
-  // A binary-only failure cannot happen in text; a text reader object that
-  // raises is the bad-allocation case, so the error path is checked on a
-  // binary file and the separator on both.
+  // Text groups never raise (bad numbers read as 0), so the failed load
+  // is a binary one.
   std::string file = Sentinel() + std::string("\x00\x00", 2) + "SECTION" + std::string(1, '\0') +
                      std::string("\x50\x00", 2);
   EXPECT_THROW(LoadDXF(conv, file), EdxfReadError);
@@ -284,6 +283,15 @@ TEST(DxfLoad, CutFilesAndDeepNestingEndCleanly) {
   TciDXFConverter conv2;
   LoadDXF(conv2, "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n10\n1");
   ASSERT_TRUE(conv2.BlockByName("B"));
+  // Entities where none belong are dropped, also while their layer is
+  // still to be made; a block outside BLOCKS is no space block.
+  TciDXFConverter conv3;
+  LoadDXF(conv3,
+          "0\nSECTION\n2\nTABLES\n0\nLINE\n8\nX\n0\nBLOCK\n2\n*Paper_Space7\n0\nENDBLK\n"
+          "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n67\n1\n8\nY\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_EQ(conv3.LayoutsCount(), 2);
+  ASSERT_TRUE(conv3.Table("LAYER", false)->FindEntByName("Y"));
+  EXPECT_EQ(conv3.GetLayout(1)->GetPaperSpaceBlock()->GetEntity(0)->GetLayer()->GetName(), "Y");
 }
 
 TEST(DxfLoad, SelfInsertingBlockIsRefused) {
@@ -510,9 +518,12 @@ TFRect WalkedExtents(TciDXFConverter& conv) {
     } else if (auto* c = dynamic_cast<TciCADBasePolyline*>(e)) {
       for (const TFPoint& p : c->PolyPoints) add(p, m);
     } else if (auto* st = dynamic_cast<TciDXFStoredEntity*>(e)) {
+      const bool plane = st->DxfName == "LWPOLYLINE" ||
+                         (st->DxfName == "POLYLINE" && (st->GetFlags() & (8 | 16 | 64)) == 0);
       if (st->DxfName == "POLYLINE" || st->DxfName == "LWPOLYLINE")
         for (int i = 0; i < st->GetCount(); ++i)
-          if (auto* v = dynamic_cast<TciDXFVertex*>(st->GetEntity(i))) add(v->Point, m);
+          if (auto* v = dynamic_cast<TciDXFVertex*>(st->GetEntity(i)))
+            add(plane ? ExtrutionFPoint(v->Point, st->Extrusion) : v->Point, m);
     }
     return 0;
   }, nullptr);

@@ -115,11 +115,6 @@ class CadImporter {
   }
 
   TFPoint At(const TFPoint& p) const { return cadlib::FPointXMat(p, rec_.Matrix); }
-  // A direction through the walk's matrix (no translation).
-  Vec Dir(const TFPoint& d) const {
-    TFPoint a = At(d), o = At(TFPoint{});
-    return {a.X - o.X, a.Y - o.Y};
-  }
 
   std::string Text(const std::string& s) const {
     return unicode_ ? platform::Utf8ToCp932(s) : s;
@@ -238,21 +233,33 @@ class CadImporter {
         Curve(FromConjugate({c.X, c.Y}, p, q, 0, 2 * kPi), true);
       }
     } else if (auto* stored = dynamic_cast<TciDXFStoredEntity*>(e)) {
+      // Points in the entity's own plane (its extrusion) into the world.
+      const TFPoint ext = stored->Extrusion;
+      const bool extruded = std::fabs(ext.X) > 1e-9 || std::fabs(ext.Y) > 1e-9 || ext.Z < 0;
+      auto world = [&](const TFPoint& p) { return extruded ? ExtrutionFPoint(p, ext) : p; };
       const std::string& kind = stored->DxfName;
       if (kind == "POLYLINE" || kind == "LWPOLYLINE") {
+        // 3D polylines and meshes (flags 8, 16, 64) hold world points.
+        const bool plane = kind == "LWPOLYLINE" || (stored->GetFlags() & (8 | 16 | 64)) == 0;
         std::vector<TFPoint> pts;
         for (int i = 0; i < stored->GetCount(); ++i)
-          if (auto* v = dynamic_cast<TciDXFVertex*>(stored->GetEntity(i))) pts.push_back(At(v->Point));
+          if (auto* v = dynamic_cast<TciDXFVertex*>(stored->GetEntity(i)))
+            pts.push_back(At(plane ? world(v->Point) : v->Point));
         if (pts.size() < 2) return;
         for (std::size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i]);
         if (stored->GetClosed()) Line(pts.back(), pts.front());
       } else if (kind == "TEXT" || kind == "ATTDEF" || kind == "ATTRIB") {
-        const TFPoint p = At(stored->Point);
+        const TFPoint o = stored->Point;
+        const TFPoint p = At(world(o));
         const double a = stored->Rotation * kPi / 180;
-        // The base line and the height through the matrix: a scaled insert
-        // scales its texts, a turned one turns them.
-        const Vec base = Dir({std::cos(a), std::sin(a), 0});
-        const Vec up = Dir({-std::sin(a), std::cos(a), 0});
+        // The base line and the height through the plane and the matrix: a
+        // scaled insert scales its texts, a turned one turns them.
+        auto dir = [&](double dx, double dy) {
+          const TFPoint q = At(world({o.X + dx, o.Y + dy, o.Z}));
+          return Vec{q.X - p.X, q.Y - p.Y};
+        };
+        const Vec base = dir(std::cos(a), std::sin(a));
+        const Vec up = dir(-std::sin(a), std::cos(a));
         const double angle = std::atan2(base.Y, base.X);
         const double height = stored->Height * Length(up);
         doc_.AddText(pen_, p.X, p.Y, angle, height, ReplaceCadTextCodes(Text(stored->Text)),

@@ -125,6 +125,22 @@ TEST_F(CadImportTest, ArcsPolylinesSolidsAndLayers) {
   EXPECT_EQ(doc->CurrentLayer, 0);
 }
 
+TEST_F(CadImportTest, PolylinesAndTextsInAMirroredPlane) {
+  // Extrusion (0, 0, -1): object x runs along world -x.
+  auto doc = Import(Drawing("",
+                            "0\nLWPOLYLINE\n10\n1\n20\n2\n10\n3\n20\n2\n210\n0\n220\n0\n230\n-1\n"
+                            "0\nTEXT\n10\n1\n20\n2\n40\n1\n1\nT\n210\n0\n220\n0\n230\n-1\n"));
+  auto e = Live(*doc);
+  ASSERT_EQ(e.size(), 2u);
+  ASSERT_EQ(e[0]->Kind, EK_LINE);
+  EXPECT_NEAR(e[0]->Line.X1, -1, 1e-12);
+  EXPECT_NEAR(e[0]->Line.X2, -3, 1e-12);
+  EXPECT_NEAR(e[0]->Line.Y2, 2, 1e-12);
+  ASSERT_EQ(e[1]->Kind, EK_TEXT);
+  EXPECT_NEAR(e[1]->Text.X, -1, 1e-12);
+  EXPECT_NEAR(std::fabs(e[1]->Text.Angle), kPi, 1e-12);
+}
+
 TEST_F(CadImportTest, AFileThatCannotBeReadLeavesThePageAsItWas) {
   auto doc = NewWindow();
   doc->Pages[0].Name = "mine";
