@@ -142,7 +142,14 @@ class CadImporter {
     doc_.CurrentLayer = n;
   }
 
+  void TakeLayer() {
+    if (layerTaken_) return;
+    layerTaken_ = true;
+    UseLayer(layerName_);
+  }
+
   void Line(const TFPoint& a, const TFPoint& b) {
+    TakeLayer();
     doc_.AddLine(pen_, lineType_, 1, a.X, a.Y, b.X, b.Y, 0);
   }
 
@@ -151,6 +158,7 @@ class CadImporter {
   void Curve(const EllipseArc& a, bool full) {
     const double r = a.MajorLength();
     if (r <= 0) return;
+    TakeLayer();
     const double rot = std::atan2(a.Major.Y, a.Major.X);
     if (a.IsCircle()) {
       if (full) doc_.AddCircle(pen_, lineType_, 1, a.Centre.X, a.Centre.Y, r, 0);
@@ -173,8 +181,10 @@ class CadImporter {
       pen = settings_.AutoPenLine;
     pen_ = pen;
     lineType_ = EntStyle(e);
-    if (layer) UseLayer(Text(layer->GetName()));
-    else UseLayer("");
+    // The layer is taken before the entity's first element: entities that
+    // add nothing make no layer.
+    layerName_ = layer ? Text(layer->GetName()) : std::string();
+    layerTaken_ = false;
 
     if (auto* solid = dynamic_cast<TciDXFSolid*>(e)) {
       const TFPoint c1 = At(solid->Point), c2 = At(solid->Point1), c3 = At(solid->Point2),
@@ -192,6 +202,7 @@ class CadImporter {
       Line(At(line->Point), At(line->Point1));
     } else if (auto* point = dynamic_cast<TciDXFPoint*>(e)) {
       const TFPoint p = At(point->Point);
+      TakeLayer();
       doc_.AddPoint(pen_, p.X, p.Y, 1);
     } else if (auto* ellipse = dynamic_cast<TciDXFEllipse*>(e)) {
       // Loaded extruded ellipses hold their centre and axis in their own
@@ -262,6 +273,7 @@ class CadImporter {
         const Vec up = dir(-std::sin(a), std::cos(a));
         const double angle = std::atan2(base.Y, base.X);
         const double height = stored->Height * Length(up);
+        TakeLayer();
         doc_.AddText(pen_, p.X, p.Y, angle, height, ReplaceCadTextCodes(Text(stored->Text)),
                      settings_.FontName, 0, 0);
       }
@@ -276,6 +288,8 @@ class CadImporter {
   std::int32_t keepLayer_ = 0;
   int pen_ = 0;
   int lineType_ = 0;
+  std::string layerName_;
+  bool layerTaken_ = true;
   bool unicode_ = false;
 };
 

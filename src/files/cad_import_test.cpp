@@ -108,7 +108,8 @@ TEST_F(CadImportTest, ArcsPolylinesSolidsAndLayers) {
                             "0\nLWPOLYLINE\n8\nA\n90\n1\n10\n0\n20\n0\n"
                             "0\nLWPOLYLINE\n8\nA\n70\n1\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n3\n"
                             "10\n0\n20\n3\n"
-                            "0\nSOLID\n8\nA\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n0\n23\n1\n"),
+                            "0\nSOLID\n8\nA\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n0\n23\n1\n"
+                            "0\nHATCH\n8\nH\n"),
                     true);
   auto e = Live(*doc);
   ASSERT_EQ(e.size(), 1u + 4 + 3);
@@ -118,7 +119,8 @@ TEST_F(CadImportTest, ArcsPolylinesSolidsAndLayers) {
   for (std::size_t i = 1; i < e.size(); ++i) EXPECT_EQ(e[i]->Kind, EK_LINE);
   EXPECT_NEAR(e[4]->Line.X2, 0, 1e-12);  // the closing line ends at the first vertex
   EXPECT_NEAR(e[4]->Line.Y2, 0, 1e-12);
-  // The page took the file's one layer in place of its own.
+  // The page took the file's one layer in place of its own (the hatch's
+  // layer gave no element and no layer).
   ASSERT_EQ(doc->Pages[0].Layers.size(), 1u);
   EXPECT_EQ(doc->Pages[0].Layers[0].Name, "A");
   EXPECT_EQ(doc->Pages[0].Name, "in.dxf");
