@@ -98,6 +98,8 @@ int HexValue(char c) {
 // siblings: a file could otherwise nest children without end.
 constexpr int kMaxDepth = 64;
 
+const std::string kLayerZero = "0";
+
 }  // namespace
 
 TClass TciDXFStoredEntity::StaticClass() { return &kStoredEntity; }
@@ -564,7 +566,9 @@ class TdxfBlock : public TdxfEntity {
     b->BasePoint = points[0];
     b->SetFlags(Int(70));
     hasChildren = true;
-    R().RegisterSpaceBlock(b);
+    // A block of the model takes its place among the space blocks; one of
+    // the BLOCKS section is filed there once the section holds it.
+    if (attached) R().RegisterSpaceBlock(b);
   }
 };
 
@@ -669,6 +673,7 @@ class TdxfStored : public TdxfEntity {
     auto* s = dynamic_cast<TciDXFStoredEntity*>(entity);
     if (!s) return;
     s->SetFlags(Int(70));
+    s->Extrusion = extrusion;
     s->Point = points[0];
     s->Point1 = points[1];
     // A hatch's 10 is its elevation point, not a place in the drawing.
@@ -824,7 +829,9 @@ class TdxfBlocks : public TdxfCustomSection {
  public:
   bool AddChild(TdxfObject& child) override {
     if (child.attached) return true;
-    return child.entity && R().Converter()->Blocks()->AddEntity(child.entity) >= 0;
+    if (!child.entity || R().Converter()->Blocks()->AddEntity(child.entity) < 0) return false;
+    if (auto* b = dynamic_cast<TciDXFBlock*>(child.entity)) R().RegisterSpaceBlock(b);
+    return true;
   }
 };
 
@@ -995,8 +1002,6 @@ std::unique_ptr<TdxfObject> TdxfMain::CreateChild(const std::string& name) {
     if (blocks.empty() || GetPaperIndex(blocks[0]->GetName()) != 0)
       R().RegisterSpaceBlock(conv->AddBlock("*MODEL_SPACE"));
     if (blocks.size() <= 1) R().RegisterSpaceBlock(conv->AddBlock("*PAPER_SPACE"));
-  } else if (dynamic_cast<TdxfObjects*>(child.get())) {
-    R().ObjectsRead = true;
   }
   return child;
 }
@@ -1207,8 +1212,8 @@ bool TdxfReader::AtEnd() const {
 
 std::string TdxfReader::GetComment() const { return comments_.empty() ? "" : comments_.back(); }
 
-TciDXFLayer* TdxfReader::LayerByName(const std::string& name, TciDXFEntity* asker) {
-  std::string key = name.empty() ? "0" : name;
+TciDXFLayer* TdxfReader::LayerByName(const std::string& name, TciDXFEntity*) {
+  const std::string& key = name.empty() ? kLayerZero : name;
   auto it = layerCache_.find(key);
   if (it != layerCache_.end()) return it->second;
   TciDXFTable* t = conv_->Table("LAYER", false);
@@ -1217,8 +1222,14 @@ TciDXFLayer* TdxfReader::LayerByName(const std::string& name, TciDXFEntity* aske
     layerCache_.emplace(key, l);
     return l;
   }
-  if (asker) pendingLayers_.emplace_back(asker, key);
-  return nullptr;
+  // A layer not read yet (or never): a stand-in of the reader's, replaced
+  // once the whole file is read.
+  std::unique_ptr<TciDXFLayer>& p = placeholders_[Upper(key)];
+  if (!p) {
+    p = std::make_unique<TciDXFLayer>();
+    p->SetName(key);
+  }
+  return p.get();
 }
 
 TciDXFLineType* TdxfReader::LineTypeByName(const std::string& name, TciDXFEntity*) {
@@ -1249,15 +1260,22 @@ void TdxfReader::RegisterSpaceBlock(TciDXFBlock* block) {
 }
 
 void TdxfReader::ResolvePending() {
+  if (placeholders_.empty()) return;
   // Layers named by entities but missing from the LAYER table are made,
   // so that the entities keep the name they were drawn on.
-  for (auto& [e, name] : pendingLayers_) {
-    auto it = layerCache_.find(name);
-    TciDXFLayer* l = it != layerCache_.end() ? it->second : conv_->LayerByName(name);
-    layerCache_[name] = l;
-    if (l) e->SetLayer(l);
+  std::unordered_map<const TciDXFLayer*, TciDXFLayer*> real;
+  for (auto& [key, p] : placeholders_) real[p.get()] = conv_->LayerByName(p->GetName());
+  std::vector<TciDXFEntity*> stack{conv_};
+  while (!stack.empty()) {
+    TciDXFEntity* e = stack.back();
+    stack.pop_back();
+    auto it = real.find(e->GetLayer());
+    if (it != real.end()) e->SetLayer(it->second);
+    for (int i = e->GetCount() - 1; i >= 0; --i)
+      if (TciDXFEntity* k = e->GetEntity(i)) stack.push_back(k);
   }
-  pendingLayers_.clear();
+  layerCache_.clear();
+  placeholders_.clear();
 }
 
 namespace {
@@ -1364,6 +1382,8 @@ void TdxfReader::Read() {
       if (!AtEnd()) main_->ReadChildren();
     }
   } catch (const std::exception& e) {
+    // What was read stays, with its layers resolved.
+    ResolvePending();
     char head[64];
     std::snprintf(head, sizeof head, "DXF read error on line %d: ", lines_);
     throw EdxfReadError(head + value_ + "\r\n" + e.what());

@@ -44,6 +44,9 @@ class TciDXFStoredEntity : public TciDXFGroup {
   /// The insertion point (group 10) and, when given, the second point.
   TFPoint Point, Point1;
   bool HasPoint = false;
+  /// The extrusion: polylines' vertices and texts' points lie in the plane
+  /// it gives (object coordinates).
+  TFPoint Extrusion{0, 0, 1};
   /// Texts: the string, height and rotation (degrees).
   std::string Text;
   double Height = 0, Rotation = 0;
@@ -108,12 +111,12 @@ class TdxfReader {
     uint64_t RecordHandle = 0;
   };
   std::vector<TLayoutInfo>& LayoutInfos() { return layouts_; }
-  bool ObjectsRead = false;
 
   // Completion after reading.
   void CompleteTables();
   void CompleteLayouts();
-  /// Names that were not found while reading get their layers now.
+  /// Layers that were not found while reading are made now and replace
+  /// their stand-ins in every entity.
   void ResolvePending();
 
  protected:
@@ -141,7 +144,7 @@ class TdxfReader {
   std::vector<TciDXFBlock*> spaceBlocks_;
   std::unordered_map<uint64_t, TciDXFBlock*> records_;
   std::vector<TLayoutInfo> layouts_;
-  std::vector<std::pair<TciDXFEntity*, std::string>> pendingLayers_;
+  std::unordered_map<std::string, std::unique_ptr<TciDXFLayer>> placeholders_;
   std::unordered_map<std::string, TciDXFLayer*> layerCache_;
   std::unordered_map<std::string, TciDXFLineType*> ltypeCache_;
 };

@@ -168,12 +168,11 @@ TEST(DxfGroups, IllegalBinaryCodeIsAWrappedReadError) {
   }
 }
 
-TEST(DxfLoad, TextErrorNamesTheLineAndSeparatorComesBack) {
+TEST(DxfLoad, TheDecimalSeparatorComesBackAfterAFailedAndAGoodLoad) {
   char before = SetDecimalSeparator(',');
   TciDXFConverter conv;
-  // A binary-only failure cannot happen in text; a text reader object that
-  // raises is the bad-allocation case, so the error path is checked on a
-  // binary file and the separator on both.
+  // Text groups never raise (bad numbers read as 0), so the failed load
+  // is a binary one.
   std::string file = Sentinel() + std::string("\x00\x00", 2) + "SECTION" + std::string(1, '\0') +
                      std::string("\x50\x00", 2);
   EXPECT_THROW(LoadDXF(conv, file), EdxfReadError);
@@ -276,6 +275,60 @@ TEST(DxfLoad, EntitiesLandInTheirSpacesWithTheirValues) {
   EXPECT_EQ(CountKind(model, "VERTEX"), 1);
 }
 
+TEST(DxfLoad, HeaderVariablesAndHandles) {
+  TciDXFConverter conv;
+  conv.HeadVars.CodePage = 1252;
+  conv.HeadVars.ExtMin = {0, 0, 7};
+  LoadDXF(conv,
+          "0\nSECTION\n2\nHEADER\n9\n$EXTMIN\n10\n1\n20\n2\n9\n$DWGCODEPAGE\n3\n\n"
+          "9\n $INSUNITS\n70\n6\n9\n$celweight\n370\n-1\n9\n$INSUNITS\n70\n5\n0\nENDSEC\n"
+          "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\nFFFFFFFFFFFF\n0\nLINE\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_EQ(conv.HeadVars.ExtMin.X, 1);
+  EXPECT_EQ(conv.HeadVars.ExtMin.Y, 2);
+  EXPECT_EQ(conv.HeadVars.ExtMin.Z, 0);  // the header's own point starts at 0
+  EXPECT_EQ(conv.HeadVars.CodePage, 1252);  // an empty page name keeps it
+  EXPECT_EQ(conv.HeadVars.InsUnits, 5);  // " $INSUNITS" is no variable
+  EXPECT_EQ(conv.HeadVars.CELWeight, -1);
+  EXPECT_GE(conv.HandleSeed(), 0xFFFFFFFFFFFFull);
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 2);
+  EXPECT_EQ(model->GetEntity(0)->GetHandle(), 0xFFFFFFFFFFFFull);
+
+  TciDXFConverter seeded;
+  LoadDXF(seeded, "0\nSECTION\n2\nHEADER\n9\n$HANDSEED\n5\n2A0\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_GE(seeded.HandleSeed(), 0x2A0u);
+}
+
+TEST(DxfLoad, BlockRecordsNameTheirBlocksAndSpaces) {
+  std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n"
+                     "0\nBLOCK_RECORD\n5\n1F\n"
+                     "0\nBLOCK_RECORD\n5\n20\n2\n$PAPER_SPACE\n"
+                     "0\nBLOCK_RECORD\n5\n21\n2\n*Paper_Space3\n"
+                     "0\nBLOCK_RECORD\n5\n22\n2\n*Model_Space\n"
+                     "0\nBLOCK_RECORD\n5\n23\n2\n*U\n"
+                     "0\nENDTAB\n0\nENDSEC\n"
+                     "0\nSECTION\n2\nBLOCKS\n"
+                     "0\nBLOCK\n330\n21\n10\n4\n20\n5\n0\nLINE\n11\n1\n0\nENDBLK\n"
+                     "0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, text);
+  EXPECT_TRUE(conv.BlockByName("*U$1F"));
+  const int blocksBeforeU = 5;  // *MODEL_SPACE, *PAPER_SPACE, *U$1F, $PAPER_SPACE, *Paper_Space3
+  EXPECT_TRUE(conv.BlockByName("*U" + std::to_string(blocksBeforeU)));
+  // The model space first, then the paper spaces in the order they came.
+  ASSERT_GE(conv.LayoutsCount(), 3);
+  EXPECT_EQ(Upper(conv.GetLayout(0)->GetPaperSpaceBlock()->GetName()), "*MODEL_SPACE");
+  // The block found through its record's handle holds the line.
+  TciDXFBlock* p3 = conv.BlockByName("*Paper_Space3");
+  ASSERT_TRUE(p3);
+  EXPECT_EQ(p3->GetCount(), 1);
+  EXPECT_EQ(p3->BasePoint.X, 4);
+  bool found = false;
+  for (int i = 0; i < conv.LayoutsCount(); ++i)
+    found = found || conv.GetLayout(i)->GetPaperSpaceBlock() == p3;
+  EXPECT_TRUE(found);
+}
+
 TEST(DxfLoad, CutFilesAndDeepNestingEndCleanly) {
   std::string text = "0\nSECTION\n2\nENTITIES\n";
   for (int i = 0; i < 5000; ++i) text += "0\nPOLYLINE\n66\n1\n";
@@ -284,6 +337,15 @@ TEST(DxfLoad, CutFilesAndDeepNestingEndCleanly) {
   TciDXFConverter conv2;
   LoadDXF(conv2, "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n10\n1");
   ASSERT_TRUE(conv2.BlockByName("B"));
+  // Entities where none belong are dropped, also while their layer is
+  // still to be made; a block outside BLOCKS is no space block.
+  TciDXFConverter conv3;
+  LoadDXF(conv3,
+          "0\nSECTION\n2\nTABLES\n0\nLINE\n8\nX\n0\nBLOCK\n2\n*Paper_Space7\n0\nENDBLK\n"
+          "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n67\n1\n8\nY\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_EQ(conv3.LayoutsCount(), 2);
+  ASSERT_TRUE(conv3.Table("LAYER", false)->FindEntByName("Y"));
+  EXPECT_EQ(conv3.GetLayout(1)->GetPaperSpaceBlock()->GetEntity(0)->GetLayer()->GetName(), "Y");
 }
 
 TEST(DxfLoad, SelfInsertingBlockIsRefused) {
@@ -510,9 +572,12 @@ TFRect WalkedExtents(TciDXFConverter& conv) {
     } else if (auto* c = dynamic_cast<TciCADBasePolyline*>(e)) {
       for (const TFPoint& p : c->PolyPoints) add(p, m);
     } else if (auto* st = dynamic_cast<TciDXFStoredEntity*>(e)) {
+      const bool plane = st->DxfName == "LWPOLYLINE" ||
+                         (st->DxfName == "POLYLINE" && (st->GetFlags() & (8 | 16 | 64)) == 0);
       if (st->DxfName == "POLYLINE" || st->DxfName == "LWPOLYLINE")
         for (int i = 0; i < st->GetCount(); ++i)
-          if (auto* v = dynamic_cast<TciDXFVertex*>(st->GetEntity(i))) add(v->Point, m);
+          if (auto* v = dynamic_cast<TciDXFVertex*>(st->GetEntity(i)))
+            add(plane ? ExtrutionFPoint(v->Point, st->Extrusion) : v->Point, m);
     }
     return 0;
   }, nullptr);

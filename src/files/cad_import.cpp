@@ -115,11 +115,6 @@ class CadImporter {
   }
 
   TFPoint At(const TFPoint& p) const { return cadlib::FPointXMat(p, rec_.Matrix); }
-  // A direction through the walk's matrix (no translation).
-  Vec Dir(const TFPoint& d) const {
-    TFPoint a = At(d), o = At(TFPoint{});
-    return {a.X - o.X, a.Y - o.Y};
-  }
 
   std::string Text(const std::string& s) const {
     return unicode_ ? platform::Utf8ToCp932(s) : s;
@@ -147,7 +142,14 @@ class CadImporter {
     doc_.CurrentLayer = n;
   }
 
+  void TakeLayer() {
+    if (layerTaken_) return;
+    layerTaken_ = true;
+    UseLayer(layerName_);
+  }
+
   void Line(const TFPoint& a, const TFPoint& b) {
+    TakeLayer();
     doc_.AddLine(pen_, lineType_, 1, a.X, a.Y, b.X, b.Y, 0);
   }
 
@@ -156,6 +158,7 @@ class CadImporter {
   void Curve(const EllipseArc& a, bool full) {
     const double r = a.MajorLength();
     if (r <= 0) return;
+    TakeLayer();
     const double rot = std::atan2(a.Major.Y, a.Major.X);
     if (a.IsCircle()) {
       if (full) doc_.AddCircle(pen_, lineType_, 1, a.Centre.X, a.Centre.Y, r, 0);
@@ -178,8 +181,10 @@ class CadImporter {
       pen = settings_.AutoPenLine;
     pen_ = pen;
     lineType_ = EntStyle(e);
-    if (layer) UseLayer(Text(layer->GetName()));
-    else UseLayer("");
+    // The layer is taken before the entity's first element: entities that
+    // add nothing make no layer.
+    layerName_ = layer ? Text(layer->GetName()) : std::string();
+    layerTaken_ = false;
 
     if (auto* solid = dynamic_cast<TciDXFSolid*>(e)) {
       const TFPoint c1 = At(solid->Point), c2 = At(solid->Point1), c3 = At(solid->Point2),
@@ -197,6 +202,7 @@ class CadImporter {
       Line(At(line->Point), At(line->Point1));
     } else if (auto* point = dynamic_cast<TciDXFPoint*>(e)) {
       const TFPoint p = At(point->Point);
+      TakeLayer();
       doc_.AddPoint(pen_, p.X, p.Y, 1);
     } else if (auto* ellipse = dynamic_cast<TciDXFEllipse*>(e)) {
       // Loaded extruded ellipses hold their centre and axis in their own
@@ -238,23 +244,36 @@ class CadImporter {
         Curve(FromConjugate({c.X, c.Y}, p, q, 0, 2 * kPi), true);
       }
     } else if (auto* stored = dynamic_cast<TciDXFStoredEntity*>(e)) {
+      // Points in the entity's own plane (its extrusion) into the world.
+      const TFPoint ext = stored->Extrusion;
+      const bool extruded = std::fabs(ext.X) > 1e-9 || std::fabs(ext.Y) > 1e-9 || ext.Z < 0;
+      auto world = [&](const TFPoint& p) { return extruded ? ExtrutionFPoint(p, ext) : p; };
       const std::string& kind = stored->DxfName;
       if (kind == "POLYLINE" || kind == "LWPOLYLINE") {
+        // 3D polylines and meshes (flags 8, 16, 64) hold world points.
+        const bool plane = kind == "LWPOLYLINE" || (stored->GetFlags() & (8 | 16 | 64)) == 0;
         std::vector<TFPoint> pts;
         for (int i = 0; i < stored->GetCount(); ++i)
-          if (auto* v = dynamic_cast<TciDXFVertex*>(stored->GetEntity(i))) pts.push_back(At(v->Point));
+          if (auto* v = dynamic_cast<TciDXFVertex*>(stored->GetEntity(i)))
+            pts.push_back(At(plane ? world(v->Point) : v->Point));
         if (pts.size() < 2) return;
         for (std::size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i]);
         if (stored->GetClosed()) Line(pts.back(), pts.front());
       } else if (kind == "TEXT" || kind == "ATTDEF" || kind == "ATTRIB") {
-        const TFPoint p = At(stored->Point);
+        const TFPoint o = stored->Point;
+        const TFPoint p = At(world(o));
         const double a = stored->Rotation * kPi / 180;
-        // The base line and the height through the matrix: a scaled insert
-        // scales its texts, a turned one turns them.
-        const Vec base = Dir({std::cos(a), std::sin(a), 0});
-        const Vec up = Dir({-std::sin(a), std::cos(a), 0});
+        // The base line and the height through the plane and the matrix: a
+        // scaled insert scales its texts, a turned one turns them.
+        auto dir = [&](double dx, double dy) {
+          const TFPoint q = At(world({o.X + dx, o.Y + dy, o.Z}));
+          return Vec{q.X - p.X, q.Y - p.Y};
+        };
+        const Vec base = dir(std::cos(a), std::sin(a));
+        const Vec up = dir(-std::sin(a), std::cos(a));
         const double angle = std::atan2(base.Y, base.X);
         const double height = stored->Height * Length(up);
+        TakeLayer();
         doc_.AddText(pen_, p.X, p.Y, angle, height, ReplaceCadTextCodes(Text(stored->Text)),
                      settings_.FontName, 0, 0);
       }
@@ -269,6 +288,8 @@ class CadImporter {
   std::int32_t keepLayer_ = 0;
   int pen_ = 0;
   int lineType_ = 0;
+  std::string layerName_;
+  bool layerTaken_ = true;
   bool unicode_ = false;
 };
 

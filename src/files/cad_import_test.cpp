@@ -108,7 +108,8 @@ TEST_F(CadImportTest, ArcsPolylinesSolidsAndLayers) {
                             "0\nLWPOLYLINE\n8\nA\n90\n1\n10\n0\n20\n0\n"
                             "0\nLWPOLYLINE\n8\nA\n70\n1\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n3\n"
                             "10\n0\n20\n3\n"
-                            "0\nSOLID\n8\nA\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n0\n23\n1\n"),
+                            "0\nSOLID\n8\nA\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n0\n23\n1\n"
+                            "0\nHATCH\n8\nH\n"),
                     true);
   auto e = Live(*doc);
   ASSERT_EQ(e.size(), 1u + 4 + 3);
@@ -118,11 +119,28 @@ TEST_F(CadImportTest, ArcsPolylinesSolidsAndLayers) {
   for (std::size_t i = 1; i < e.size(); ++i) EXPECT_EQ(e[i]->Kind, EK_LINE);
   EXPECT_NEAR(e[4]->Line.X2, 0, 1e-12);  // the closing line ends at the first vertex
   EXPECT_NEAR(e[4]->Line.Y2, 0, 1e-12);
-  // The page took the file's one layer in place of its own.
+  // The page took the file's one layer in place of its own (the hatch's
+  // layer gave no element and no layer).
   ASSERT_EQ(doc->Pages[0].Layers.size(), 1u);
   EXPECT_EQ(doc->Pages[0].Layers[0].Name, "A");
   EXPECT_EQ(doc->Pages[0].Name, "in.dxf");
   EXPECT_EQ(doc->CurrentLayer, 0);
+}
+
+TEST_F(CadImportTest, PolylinesAndTextsInAMirroredPlane) {
+  // Extrusion (0, 0, -1): object x runs along world -x.
+  auto doc = Import(Drawing("",
+                            "0\nLWPOLYLINE\n10\n1\n20\n2\n10\n3\n20\n2\n210\n0\n220\n0\n230\n-1\n"
+                            "0\nTEXT\n10\n1\n20\n2\n40\n1\n1\nT\n210\n0\n220\n0\n230\n-1\n"));
+  auto e = Live(*doc);
+  ASSERT_EQ(e.size(), 2u);
+  ASSERT_EQ(e[0]->Kind, EK_LINE);
+  EXPECT_NEAR(e[0]->Line.X1, -1, 1e-12);
+  EXPECT_NEAR(e[0]->Line.X2, -3, 1e-12);
+  EXPECT_NEAR(e[0]->Line.Y2, 2, 1e-12);
+  ASSERT_EQ(e[1]->Kind, EK_TEXT);
+  EXPECT_NEAR(e[1]->Text.X, -1, 1e-12);
+  EXPECT_NEAR(std::fabs(e[1]->Text.Angle), kPi, 1e-12);
 }
 
 TEST_F(CadImportTest, AFileThatCannotBeReadLeavesThePageAsItWas) {
