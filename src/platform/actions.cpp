@@ -92,11 +92,11 @@ void Action::ClientsChanged() {
   for (Component* c : clients_) {
     if (auto* b = dynamic_cast<Button*>(c)) {
       if (!caption_.empty()) b->SetCaption(caption_);
-      b->SetHint(hint_);
+      if (!hint_.empty()) b->SetHint(hint_);
       b->SetEnabled(enabled_);
       b->SetVisible(visible_);
     } else if (auto* t = dynamic_cast<ToolButton*>(c)) {
-      t->SetHint(hint_);
+      if (!hint_.empty()) t->SetHint(hint_);
       t->SetEnabled(enabled_);
       t->SetVisible(visible_);
       if (image_index_ >= 0) t->SetImageIndex(image_index_);

@@ -1,0 +1,333 @@
+// The view and tool commands driven through the real main window: typed
+// lines undone and redone through the Edit menu, the tool bar and the keys;
+// Save enabled by a change; box zoom by two clicks, view back and forward;
+// fit of a drawing far from the origin; the other keys of the window.
+#include "shell/view_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/mdi_child.h"
+#include "platform/actions.h"
+#include "platform/application.h"
+#include "platform/containers.h"
+#include "platform/graphic_controls.h"
+#include "platform/keys.h"
+#include "platform/menus.h"
+#include "platform/std_controls.h"
+#include "platform/tool_bar.h"
+#include "render/view_transform.h"
+#include "shell/command_actions.h"
+#include "shell/drawing_window.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+using platform::ssCtrl;
+using platform::ssShift;
+
+class ViewCommandsTest : public testing_support::ProgramWindowTest {
+ protected:
+  MainWindowControls& controls() { return *form().Controls; }
+  platform::ToolButton* Button(const char* name) {
+    return dynamic_cast<platform::ToolButton*>(FindMainComponent(form(), name));
+  }
+  platform::MenuItem* Item(const char* name) {
+    return dynamic_cast<platform::MenuItem*>(FindMainComponent(form(), name));
+  }
+  platform::Action* ActionOf(const char* name) {
+    return dynamic_cast<platform::Action*>(form().FindComponent(name));
+  }
+  /// What the program does when it has nothing else to do: pending calls,
+  /// paints and the actions' enabled states.
+  void Idle() { platform::Application::ProcessMessages(); }
+
+  void Choose(const char* item) {
+    Item(item)->Click();
+    Idle();
+  }
+  void Press(const char* button) {
+    Button(button)->Click();
+    Idle();
+  }
+
+  TDrawingWindow& NewDrawing() {
+    Button("FileNewButton")->Click();
+    Idle();
+    auto* w = dynamic_cast<TDrawingWindow*>(form().ActiveMDIChild());
+    EXPECT_NE(w, nullptr);
+    return *w;
+  }
+  TMDIChild& doc() { return dynamic_cast<TDrawingWindow*>(form().ActiveMDIChild())->Document(); }
+  TDrawingWindow& window() { return *dynamic_cast<TDrawingWindow*>(form().ActiveMDIChild()); }
+
+  /// Types into the command input box and presses Enter.
+  void Type(const std::string& text) {
+    form().SetActiveControl(controls().InputComboBox);
+    controls().InputComboBox->SetText(text);
+    controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
+    Idle();
+  }
+  /// The drawing window takes the keyboard focus (the user clicks it).
+  void FocusDrawing() {
+    window().PaintBox1->SetFocus();
+    Idle();
+  }
+  /// A key pressed on the drawing window.
+  void Key(std::uint16_t key, platform::ShiftState shift = 0) {
+    FocusDrawing();
+    window().PaintBox1->KeyDown(key, shift);
+    Idle();
+  }
+  void Click(int x, int y) {
+    // The move after a click is not taken as a move: the pointer travels.
+    window().PaintBox1->MouseMove(0, x - 1, y - 1);
+    window().PaintBox1->MouseMove(0, x, y);
+    window().PaintBox1->MouseDown(platform::MouseButton::mbLeft, 0, x, y);
+    window().PaintBox1->MouseUp(platform::MouseButton::mbLeft, 0, x, y);
+    Idle();
+  }
+
+  /// The live lines of the drawing as (x1, y1, x2, y2).
+  std::vector<std::array<double, 4>> Lines() {
+    std::vector<std::array<double, 4>> lines;
+    for (int i = 0; i < doc().ElementCount; ++i) {
+      const tgDrawBase& e = doc().Elements[static_cast<std::size_t>(i)];
+      if (!e.Deleted && e.Kind == EK_LINE) lines.push_back({e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2});
+    }
+    return lines;
+  }
+  bool Enabled(const char* item, const char* button) {
+    const bool on = Item(item)->Enabled();
+    EXPECT_EQ(on, Button(button)->Enabled()) << item << " and " << button << " disagree";
+    return on;
+  }
+};
+
+TEST_F(ViewCommandsTest, TypedLinesUndoAndRedoThroughMenuToolBarAndKeys) {
+  NewDrawing();
+  ASSERT_EQ(form().CurrentCommand, 1000) << "the program starts with the line command";
+  EXPECT_FALSE(Enabled("UndoItem", "UndoButton")) << "nothing to undo in a new drawing";
+  EXPECT_FALSE(Enabled("RedoItem", "RedoButton"));
+  for (const char* p : {"0,0", "100,0", "100,0", "100,50", "100,50", "0,50"}) Type(p);
+  using L = std::array<double, 4>;
+  const std::vector<L> three = {L{0, 0, 100, 0}, L{100, 0, 100, 50}, L{100, 50, 0, 50}};
+  ASSERT_EQ(Lines(), three);
+  EXPECT_FALSE(Enabled("UndoItem", "UndoButton")) << "the focus is still in the input box";
+  FocusDrawing();
+  EXPECT_TRUE(Enabled("UndoItem", "UndoButton"));
+  EXPECT_FALSE(Enabled("RedoItem", "RedoButton"));
+  EXPECT_EQ(Item("UndoItem")->GetShortCut(), platform::scCtrl | 'Z');
+  EXPECT_EQ(Item("RedoItem")->GetShortCut(), platform::scCtrl | 'A');
+
+  // Undo twice (the Edit menu, then the tool bar), redo once (Ctrl+A).
+  Choose("UndoItem");
+  EXPECT_EQ(Lines(), (std::vector<L>{three[0], three[1]}));
+  EXPECT_TRUE(Enabled("RedoItem", "RedoButton"));
+  Press("UndoButton");
+  EXPECT_EQ(Lines(), (std::vector<L>{three[0]}));
+  Key('A', ssCtrl);
+  EXPECT_EQ(Lines(), (std::vector<L>{three[0], three[1]}));
+
+  // Undo twice with Ctrl+Z; redo once with the tool bar, once with the menu.
+  Key('Z', ssCtrl);
+  Key('Z', ssCtrl);
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_FALSE(Enabled("UndoItem", "UndoButton")) << "everything is undone";
+  Key('Z', ssCtrl);
+  EXPECT_TRUE(Lines().empty());
+  Press("RedoButton");
+  Choose("RedoItem");
+  EXPECT_EQ(Lines(), (std::vector<L>{three[0], three[1]}));
+  Choose("RedoItem");
+  EXPECT_EQ(Lines(), three);
+  EXPECT_FALSE(Enabled("RedoItem", "RedoButton"));
+}
+
+TEST_F(ViewCommandsTest, CtrlZInTheInputBoxDoesNotUndoTheDrawing) {
+  NewDrawing();
+  Type("0,0");
+  Type("10,10");
+  ASSERT_EQ(Lines().size(), 1u);
+  // The drawing window, then the input box again take the focus.
+  FocusDrawing();
+  EXPECT_TRUE(Enabled("UndoItem", "UndoButton"));
+  controls().InputComboBox->SetFocus();
+  Idle();
+  EXPECT_FALSE(Enabled("UndoItem", "UndoButton")) << "Ctrl+Z belongs to the focused input box";
+  EXPECT_EQ(controls().InputComboBox->KeyDown('Z', ssCtrl), 'Z') << "the key reaches the box";
+  Idle();
+  EXPECT_EQ(Lines().size(), 1u);
+  // Back on the drawing, Ctrl+Z undoes.
+  Key('Z', ssCtrl);
+  EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(ViewCommandsTest, SaveIsEnabledByAChangeAlsoAfterSaveAs) {
+  platform::Action* save = ActionOf("AcFileSave");
+  EXPECT_EQ(save->GetShortCut(), platform::scCtrl | 'S');
+  NewDrawing();
+  EXPECT_FALSE(Enabled("AcFileSaveItem", "FileSaveButton")) << "a new drawing has nothing to save";
+  Type("0,0");
+  Type("40,0");
+  EXPECT_TRUE(Enabled("AcFileSaveItem", "FileSaveButton"));
+
+  const std::string path = Path("DRAW/first.ra8");
+  responder().QueueDialogText(path);
+  Button("FileSaveAsButton")->Click();
+  Idle();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(Enabled("AcFileSaveItem", "FileSaveButton")) << "just saved";
+  Type("40,0");
+  Type("40,30");
+  EXPECT_TRUE(Enabled("AcFileSaveItem", "FileSaveButton")) << "changed after Save As";
+  const auto before = std::filesystem::file_size(path);
+  Key('S', ssCtrl);
+  EXPECT_FALSE(Enabled("AcFileSaveItem", "FileSaveButton"));
+  EXPECT_GT(std::filesystem::file_size(path), before) << "Ctrl+S wrote the second line";
+}
+
+TEST_F(ViewCommandsTest, BoxZoomByTwoClicksThenBackAndForward) {
+  NewDrawing();
+  TMDIChild& d = doc();
+  const double scale0 = d.Scale;
+  const auto offset0 = d.ViewOffset;
+  EXPECT_EQ(ActionOf("AcBoxZoom")->GetShortCut(), platform::VK_F2);
+  Key(platform::VK_F2);
+  EXPECT_EQ(form().CurrentCommand, -1);
+  EXPECT_TRUE(Button("BoxZoomButton")->Down());
+  Click(100, 80);
+  EXPECT_EQ(form().CurrentStep, 2);
+  const tgDPoint a = d.InputPoint;  // the corners as the command took them
+  const int beeps0 = responder().beeps;
+  Click(260, 160);
+  const tgDPoint b = d.InputPoint;
+  EXPECT_EQ(responder().beeps, beeps0);
+  EXPECT_EQ(form().CurrentCommand, 1000) << "the line command is given back";
+  EXPECT_FALSE(Button("BoxZoomButton")->Down());
+  // Where the corners were on the window before the zoom.
+  const double zoomed = d.Scale;
+  const auto offsetZoomed = d.ViewOffset;
+  d.Scale = scale0;
+  d.ViewOffset = offset0;
+  const ScreenPoint a0 = WorldToScreen(d, a.x, a.y), b0 = WorldToScreen(d, b.x, b.y);
+  d.Scale = zoomed;
+  d.ViewOffset = offsetZoomed;
+  const double w0 = std::fabs(std::trunc(a0.x) - std::trunc(b0.x)), h0 = std::fabs(std::trunc(a0.y) - std::trunc(b0.y));
+  ASSERT_GT(w0, 100);
+  ASSERT_GT(h0, 50);
+  // The box fills the window along its tighter side and sits in the middle.
+  const double factor = std::min(2.0 * d.ViewCentre[0] / w0, 2.0 * d.ViewCentre[1] / h0);
+  EXPECT_NEAR(zoomed, scale0 * factor, 1e-9);
+  const ScreenPoint pa = WorldToScreenExact(d, a.x, a.y), pb = WorldToScreenExact(d, b.x, b.y);
+  EXPECT_NEAR((pa.x + pb.x) / 2, d.ViewCentre[0], 2 * factor);
+  EXPECT_NEAR((pa.y + pb.y) / 2, d.ViewCentre[1], 2 * factor);
+  EXPECT_NEAR(std::max(std::fabs(pa.x - pb.x) / (2.0 * d.ViewCentre[0]), std::fabs(pa.y - pb.y) / (2.0 * d.ViewCentre[1])),
+              1.0, 0.02)
+      << "the box spans the window in one direction";
+
+  Key(platform::VK_F4);
+  EXPECT_EQ(d.Scale, scale0);
+  EXPECT_EQ(d.ViewOffset, offset0);
+  Key(platform::VK_F5);
+  EXPECT_EQ(d.Scale, zoomed);
+  EXPECT_EQ(d.ViewOffset, offsetZoomed);
+  // The tool-bar buttons do the same.
+  Press("ViewBackButton");
+  EXPECT_EQ(d.Scale, scale0);
+  Press("ViewFowerdButton");
+  EXPECT_EQ(d.Scale, zoomed);
+}
+
+TEST_F(ViewCommandsTest, BoxZoomRefusesAFlatBoxAndEscGivesTheCommandBack) {
+  NewDrawing();
+  const double scale0 = doc().Scale;
+  Press("BoxZoomButton");
+  Click(100, 80);
+  const int beeps = responder().beeps;
+  Click(200, 80);
+  EXPECT_EQ(responder().beeps, beeps + 1) << "no height";
+  EXPECT_EQ(form().CurrentStep, 2);
+  Key(platform::VK_ESCAPE);
+  EXPECT_EQ(form().CurrentCommand, 1000);
+  EXPECT_EQ(doc().Scale, scale0);
+  // Without a drawing, F2 only releases the button.
+  window().Close();
+  Idle();
+  ASSERT_EQ(form().MDIChildCount(), 0);
+  form().IsShortCut(platform::VK_F2, 0);
+  EXPECT_FALSE(Button("BoxZoomButton")->Down());
+}
+
+// The window-pixel box of the drawing's lines, circles and arcs (ends and
+// centre +- radius).
+struct PixelBox {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+};
+PixelBox DrawingBox(const TMDIChild& d) {
+  PixelBox b;
+  auto widen = [&](double x, double y) {
+    const ScreenPoint p = WorldToScreenExact(d, x, y);
+    b.x0 = std::min(b.x0, p.x), b.x1 = std::max(b.x1, p.x), b.y0 = std::min(b.y0, p.y), b.y1 = std::max(b.y1, p.y);
+  };
+  for (int i = 0; i < d.ElementCount; ++i) {
+    const tgDrawBase& e = d.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || e.Page != d.CurrentPage) continue;
+    if (e.Kind == EK_LINE) {
+      widen(e.Line.X1, e.Line.Y1);
+      widen(e.Line.X2, e.Line.Y2);
+    } else if (e.Kind == EK_CIRCLE) {
+      widen(e.Arc.Cx - e.Arc.R, e.Arc.Cy - e.Arc.R);
+      widen(e.Arc.Cx + e.Arc.R, e.Arc.Cy + e.Arc.R);
+    }
+  }
+  return b;
+}
+
+TEST_F(ViewCommandsTest, FitShowsADrawingFarFromTheOriginFillingTheWindow) {
+  const std::filesystem::path dxf = std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "example_2000.dxf";
+  ASSERT_TRUE(std::filesystem::exists(dxf));
+  responder().QueueDialogText(dxf.string());
+  Press("FileOpenButton");
+  ASSERT_EQ(form().MDIChildCount(), 1) << "File > Open opened the drawing";
+  TMDIChild& d = doc();
+  ASSERT_GT(d.ElementCount, 100);
+  const double opened = d.Scale;
+  // Look elsewhere first: a box zoom into the corner.
+  Key(platform::VK_F2);
+  Click(10, 10);
+  Click(40, 30);
+  ASSERT_EQ(form().CurrentCommand, 1000);
+  const double zoomedIn = d.Scale;
+
+  EXPECT_EQ(ActionOf("AcAutoScale")->GetShortCut(), platform::VK_F3);
+  Key(platform::VK_F3);
+  EXPECT_LT(d.Scale, zoomedIn);
+  const PixelBox b = DrawingBox(d);
+  const double cx = d.ViewCentre[0], cy = d.ViewCentre[1];
+  EXPECT_GE(b.x0, -1);
+  EXPECT_GE(b.y0, -1);
+  EXPECT_LE(b.x1, 2 * cx + 1);
+  EXPECT_LE(b.y1, 2 * cy + 1);
+  EXPECT_NEAR((b.x0 + b.x1) / 2, cx, 0.1 * cx) << "centred";
+  EXPECT_GT(std::max((b.x1 - b.x0) / (2 * cx), (b.y1 - b.y0) / (2 * cy)), 0.5) << "filling the window, not a speck";
+  EXPECT_EQ(controls().Button("ScaleButton")->Caption().substr(0, 2), "S ");
+
+  const double fitted = d.Scale;
+
+  // The fit keeps no history: F4 goes back to the view before the box zoom.
+  Key(platform::VK_F4);
+  EXPECT_EQ(d.Scale, opened);
+  // The tool-bar button fits too.
+  Press("AllZoomButton");
+  EXPECT_EQ(d.Scale, fitted);
+}
+
+}  // namespace
+}  // namespace qz
