@@ -67,6 +67,12 @@ void Action::SetImageIndex(int i) {
   ClientsChanged();
 }
 
+void Action::SetShortCut(ShortCut s) {
+  if (s == shortcut_) return;
+  shortcut_ = s;
+  ClientsChanged();
+}
+
 void Action::Update() {
   if (OnUpdate) OnUpdate(this);
 }

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +19,9 @@
 #include "document/mdi_child.h"
 #include "platform/actions.h"
 #include "platform/application.h"
+#include "platform/clipboard.h"
+#include "platform/dialogs.h"
+#include "platform/text_cp932.h"
 #include "platform/containers.h"
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
@@ -23,6 +30,8 @@
 #include "platform/tool_bar.h"
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
+#include "shell/config_dlg.h"
+#include "shell/main_form.h"
 #include "shell/drawing_window.h"
 #include "shell/program_window_fixture.h"
 
@@ -261,7 +270,7 @@ TEST_F(ViewCommandsTest, BoxZoomRefusesAFlatBoxAndEscGivesTheCommandBack) {
   window().Close();
   Idle();
   ASSERT_EQ(form().MDIChildCount(), 0);
-  form().IsShortCut(platform::VK_F2, 0);
+  form().KeyDown(platform::VK_F2, 0);
   EXPECT_FALSE(Button("BoxZoomButton")->Down());
 }
 
@@ -327,6 +336,149 @@ TEST_F(ViewCommandsTest, FitShowsADrawingFarFromTheOriginFillingTheWindow) {
   // The tool-bar button fits too.
   Press("AllZoomButton");
   EXPECT_EQ(d.Scale, fitted);
+}
+
+TEST_F(ViewCommandsTest, EveryMainWindowActionWithAKeyHasIt) {
+  const std::pair<const char*, const char*> keys[] = {
+      {"AcBoxZoom", "F2"},           {"AcAutoScale", "F3"},      {"AcViewUndo", "F4"},
+      {"AcViewRedo", "F5"},          {"AcCrossCursor", "F6"},    {"AcCut", "Ctrl+X"},
+      {"AcCopy", "Ctrl+C"},          {"AcPaste", "Ctrl+V"},      {"AcUndo", "Ctrl+Z"},
+      {"AcRedo", "Ctrl+A"},          {"AcPDF", "Ctrl+P"},        {"AcTrace", "Ctrl+T"},
+      {"AcProjection", "Ctrl+I"},    {"AcScriptEdit", "F8"},     {"AcScriptRun", "F9"},
+      {"AcToolPanel", "F10"},        {"AcPageInfoPanel", "F11"}, {"AcXGA", "Shift+Ctrl+X"},
+      {"AcVGA", "Shift+Ctrl+V"},     {"AcFileNew", "Ctrl+N"},    {"AcFileOpen", "Ctrl+O"},
+      {"AcFileSave", "Ctrl+S"},      {"AcPrint", "F7"},          {"AcMultiPrint", "Shift+F7"},
+  };
+  for (const auto& [name, key] : keys) {
+    platform::Action* a = ActionOf(name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_EQ(a->GetShortCut(), platform::TextToShortCut(key)) << name;
+  }
+  EXPECT_EQ(Item("NcViewItem")->GetShortCut(), platform::TextToShortCut("Ctrl+G"));
+  EXPECT_EQ(Item("NcEditItem")->GetShortCut(), platform::TextToShortCut("Shift+Ctrl+G"));
+  // Menu items linked to actions show the actions' keys.
+  EXPECT_EQ(Item("CopyItem")->GetShortCut(), platform::TextToShortCut("Ctrl+C"));
+  EXPECT_EQ(Item("AcFileSaveItem")->GetShortCut(), platform::TextToShortCut("Ctrl+S"));
+}
+
+TEST_F(ViewCommandsTest, CrossCursorPanelsWindowSizesAndFullScreen) {
+  NewDrawing();
+  platform::ToolButton* cross = Button("CrossCursorButton");
+  const bool crossBefore = cross->Down();
+  Key(platform::VK_F6);
+  EXPECT_NE(cross->Down(), crossBefore);
+  Key(platform::VK_F6);
+  EXPECT_EQ(cross->Down(), crossBefore);
+
+  ASSERT_TRUE(form().ToolPanel->Visible());
+  Key(platform::VK_F10);
+  EXPECT_FALSE(form().ToolPanel->Visible()) << "folded";
+  Key(platform::VK_F10);
+  EXPECT_TRUE(form().ToolPanel->Visible());
+  auto* pageInfo = dynamic_cast<platform::Control*>(FindMainComponent(form(), "PageInfoPanel"));
+  ASSERT_NE(pageInfo, nullptr);
+  Key(platform::VK_F11);
+  EXPECT_FALSE(pageInfo->Visible());
+  Key(platform::VK_F11);
+  EXPECT_TRUE(pageInfo->Visible());
+
+  form().ToolPanel->SetWidth(333);
+  Key('X', ssCtrl | ssShift);
+  EXPECT_EQ(form().Width(), 1024);
+  EXPECT_EQ(form().Height(), 768);
+  EXPECT_EQ(form().ToolPanel->Width(), 270);
+  Key('V', ssCtrl | ssShift);
+  EXPECT_EQ(form().Width(), 800);
+  EXPECT_EQ(form().Height(), 600);
+
+  form().SetBounds(30, 40, 900, 700);
+  Press("FullScreenButton");
+  EXPECT_TRUE(form().FullScreen());
+  EXPECT_EQ(form().GetBorderStyle(), platform::BorderStyle::bsNone);
+  EXPECT_EQ(form().Left(), 0);
+  EXPECT_EQ(form().Width(), platform::Screen::Width());
+  EXPECT_EQ(form().Height(), platform::Screen::Height());
+  Press("FullScreenButton");
+  EXPECT_FALSE(form().FullScreen());
+  EXPECT_EQ(form().GetBorderStyle(), platform::BorderStyle::bsSizeable);
+  EXPECT_EQ(form().Left(), 30);
+  EXPECT_EQ(form().Top(), 40);
+  EXPECT_EQ(form().Width(), 900);
+  EXPECT_EQ(form().Height(), 700);
+}
+
+TEST_F(ViewCommandsTest, DeleteAllOfOneClassAsksThenDeletesWithUndo) {
+  // Without a drawing: a beep.
+  const int beeps = responder().beeps;
+  Choose("TextDeleteItem");
+  EXPECT_EQ(responder().beeps, beeps + 1);
+  NewDrawing();
+  Type("0,0");
+  Type("50,0");
+  doc().AddText(0, 10, 10, 0, 3.5, "A", "", 0, 0);
+  doc().AddText(0, 20, 10, 0, 3.5, "B", "", 0, 0);
+  auto texts = [&] {
+    int n = 0;
+    for (int i = 0; i < doc().ElementCount; ++i)
+      n += !doc().Elements[static_cast<std::size_t>(i)].Deleted && doc().Elements[static_cast<std::size_t>(i)].Kind == EK_TEXT;
+    return n;
+  };
+  responder().QueueAnswer(platform::IDCANCEL);
+  Choose("TextDeleteItem");
+  ASSERT_FALSE(responder().shown.empty());
+  EXPECT_NE(responder().shown.back().text.find(platform::Jp("を全て削除しますか？")), std::string::npos);
+  EXPECT_EQ(responder().shown.back().flags & platform::MB_ICONQUESTION, platform::MB_ICONQUESTION);
+  EXPECT_EQ(texts(), 2) << "Cancel deletes nothing";
+  responder().QueueAnswer(platform::IDOK);
+  Choose("TextDeleteItem");
+  EXPECT_EQ(texts(), 0);
+  EXPECT_EQ(Lines().size(), 1u) << "only texts go";
+  Key('Z', ssCtrl);
+  EXPECT_EQ(texts(), 2) << "one undo step brings them back";
+  responder().QueueAnswer(platform::IDOK);
+  Choose("DimDeleteItem");
+  EXPECT_EQ(texts(), 2) << "dimensions are another class";
+}
+
+TEST_F(ViewCommandsTest, SystemInformationAndTheInformationPanelMenu) {
+  Choose("SysInfoItem");
+  ASSERT_FALSE(responder().shown.empty());
+  const std::string& info = responder().shown.back().text;
+  EXPECT_EQ(std::count(info.begin(), info.end(), '\n'), 9) << info;
+  EXPECT_NE(info.find(std::to_string(platform::Screen::Width()) + platform::Jp("×")), std::string::npos);
+  EXPECT_EQ(info.substr(info.size() - 4), " Dot") << "no line feed after the last line";
+  EXPECT_NE(info.find(" MByte\n"), std::string::npos);
+
+  auto* memo = dynamic_cast<platform::Memo*>(FindMainComponent(form(), "InfoEditor"));
+  ASSERT_NE(memo, nullptr);
+  ASSERT_NE(memo->GetPopupMenu(), nullptr) << "the pop-up menu is attached";
+  memo->SetAllText("line one");
+  Choose("InfoEditorCopy");
+  EXPECT_EQ(platform::Clipboard().Text(), "line one");
+  Choose("InfoEditorClean");
+  EXPECT_EQ(memo->AllText(), "");
+}
+
+TEST_F(ViewCommandsTest, NcViewerStartsTheProgramOfTheSettings) {
+  EXPECT_EQ(NcToolArguments(NcToolCommandLine("")), std::vector<std::string>{});
+  EXPECT_EQ(NcToolCommandLine("C:\\Tools\\View.exe"), "\"C:\\Tools\\View.exe");
+  const std::string script = Path("viewer.sh");
+  const std::string marker = Path("viewer started");
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\ntouch '" << marker << "'\n";
+  }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  program_->Config().NcViewToolEdit = script;
+  form().KeyDown('G', ssCtrl);  // no drawing is needed
+  for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  EXPECT_TRUE(std::filesystem::exists(marker));
+  // A wrong path reports nothing.
+  program_->Config().NcEditToolEdit = Path("missing editor");
+  const std::size_t boxes = responder().shown.size();
+  Choose("NcEditItem");
+  EXPECT_EQ(responder().shown.size(), boxes);
 }
 
 }  // namespace
