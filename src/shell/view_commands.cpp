@@ -27,7 +27,9 @@
 #include "platform/paths.h"
 #include "platform/shell_open.h"
 #include "platform/std_controls.h"
+#include "platform/string_grid.h"
 #include "platform/text_cp932.h"
+#include "platform/timer.h"
 #include "platform/tool_bar.h"
 #include "render/rubber_band.h"
 #include "render/view_transform.h"
@@ -317,6 +319,134 @@ void InfoEditorCleanClick(TMainForm& form) {
   if (auto* memo = dynamic_cast<platform::Memo*>(FindMainComponent(form, "InfoEditor"))) memo->SetAllText("");
 }
 
+// ---- layer movie
+//
+// The movie shows the layers of the current page one after another. Each
+// frame is shown, then a timer waits the frame time (the settings'
+// MovieTime divided by the speed in MovieButton's Tag) while the program
+// goes on taking input; a second click on MovieButton clears MovieRunning
+// and the movie ends after the frame shown.
+
+namespace {
+
+struct MovieState {
+  platform::Timer* Timer = nullptr;  // the main window's MovieTimer
+  TMDIChild* Window = nullptr;       // the drawing the movie plays in, while it plays
+  std::int32_t StartLayer = 0;  // the layer current when the movie started
+  std::int32_t Layer = 0;       // the layer shown now
+};
+MovieState g_movie;
+
+void SetLayerCell(TMainForm& form, std::int32_t layer, bool current) {
+  if (!form.LayerGrid || layer < 0 || layer >= form.LayerGrid->RowCount()) return;
+  char number[16];
+  std::snprintf(number, sizeof number, "%3d", layer);
+  form.LayerGrid->SetCells(0, layer, std::string(current ? "<IMG src=\"idx:2\">" : "<IMG src=\"idx:0\">") + number);
+}
+
+int FrameTime(TMainForm& form) {
+  const double ms = ConfigDlg ? ConfigDlg->MovieTimeRzSpinEdit : 1000.0;
+  platform::ToolButton* b = ButtonNamed(form, "MovieButton");
+  const double speed = b && b->Tag() > 0 ? static_cast<double>(b->Tag()) : 1.0;
+  return std::max(1, static_cast<int>(std::ceil(ms / speed)));
+}
+
+void ShowMovieFrame(TMainForm& form, std::int32_t layer) {
+  TMDIChild& w = *g_movie.Window;
+  if (layer > 0) w.SetLayerShown(layer - 1, 0);
+  if (form.LayerGrid && layer < form.LayerGrid->RowCount()) form.LayerGrid->SetRow(layer);
+  w.SetLayerShown(layer, 1);
+  w.CurrentLayer = layer;
+  g_movie.Layer = layer;
+  Repaint(w, 0);
+  g_movie.Timer->SetInterval(FrameTime(form));
+  g_movie.Timer->SetEnabled(true);
+}
+
+void StartMovieLoop(TMainForm& form) {
+  g_movie.Window->SetLayerShown(g_movie.Window->LayerCount() - 1, 0);
+  ShowMovieFrame(form, g_movie.StartLayer);
+}
+
+void EndMovie(TMainForm& form) {
+  g_movie.Timer->SetEnabled(false);
+  TMDIChild& w = *g_movie.Window;
+  const std::int32_t last = w.LayerCount() - 1;
+  for (std::int32_t i = 0; i <= last; ++i) w.SetLayerShown(i, 0);
+  w.SetLayerShown(last, 1);
+  w.CurrentLayer = last;
+  SetLayerCell(form, last, true);
+  if (form.LayerGrid && last < form.LayerGrid->RowCount()) form.LayerGrid->SetRow(last);
+  Repaint(w, 0);
+  form.MovieRunning = 0;
+  if (platform::ToolButton* b = ButtonNamed(form, "MovieButton")) b->SetDown(false);
+  g_movie.Window = nullptr;
+  CommandStep(w, CE_START);
+  w.HasFocus = 1;
+  if (form.Controls) form.Controls->InputBoxFocused = false;
+}
+
+void MovieTick(TMainForm& form) {
+  g_movie.Timer->SetEnabled(false);
+  if (!g_movie.Window) return;
+  if (!form.MovieRunning) {
+    EndMovie(form);
+    return;
+  }
+  if (g_movie.Layer + 1 < g_movie.Window->LayerCount()) {
+    ShowMovieFrame(form, g_movie.Layer + 1);
+    return;
+  }
+  platform::MenuItem* loop = ItemNamed(form, "MovieLoopItem");
+  if (loop && loop->Checked())
+    StartMovieLoop(form);
+  else
+    EndMovie(form);
+}
+
+}  // namespace
+
+void MovieButtonClick(TMainForm& form) {
+  platform::ToolButton* button = ButtonNamed(form, "MovieButton");
+  if (form.MovieRunning) {
+    platform::Beep();
+    form.MovieRunning = 0;
+    if (button && g_movie.Window) button->SetDown(true);  // up when the frame ends
+    return;
+  }
+  TMDIChild* w = ActiveDrawingWindow();
+  if (!w || !g_movie.Timer) {
+    if (button) button->SetDown(false);
+    return;
+  }
+  const std::int32_t n = w->LayerCount();
+  if (n < 2) {
+    platform::Beep();
+    if (button) button->SetDown(false);
+    return;
+  }
+  if (button) button->SetDown(true);
+  form.MovieRunning = 1;
+  for (std::int32_t i = 0; i < n; ++i) {
+    SetLayerCell(form, i, false);
+    w->SetLayerShown(i, 0);
+  }
+  g_movie.Window = w;
+  g_movie.StartLayer = std::clamp(w->CurrentLayer, 0, n - 1);
+  StartMovieLoop(form);
+}
+
+void MovieLoopItemClick(TMainForm& form) {
+  if (platform::MenuItem* m = ItemNamed(form, "MovieLoopItem")) m->SetChecked(!m->Checked());
+}
+
+void PlaySpeedItemClick(TMainForm& form, platform::Component* item) {
+  auto* m = dynamic_cast<platform::MenuItem*>(item);
+  if (!m) return;
+  m->SetChecked(true);
+  if (platform::ToolButton* b = ButtonNamed(form, "MovieButton")) b->SetTag(m->Tag());
+}
+
 // ---- installation
 
 void InstallViewCommands(TMainForm& form) {
@@ -416,6 +546,39 @@ void InstallViewCommands(TMainForm& form) {
     if (platform::MenuItem* m = ItemNamed(form, classItems[k])) m->SetTag(k);
   }
   if (platform::MenuItem* del = ItemNamed(form, "DeleteItem")) del->SetEnabled(true);
+
+  // The layer movie: its button at the end of the layer tool bar, its
+  // loop and speed items in the layer grid's pop-up menu.
+  if (!ButtonNamed(form, "MovieButton")) {
+    auto* movie = new platform::ToolButton(&form);
+    movie->SetName("MovieButton");
+    movie->SetTag(1);
+    movie->SetStyle(platform::ToolButtonStyle::tbsCheck);
+    if (auto* bar = dynamic_cast<platform::ToolBar*>(FindMainComponent(form, "LayerToolBar")))
+      movie->SetParent(bar);
+    movie->OnClick = [f](platform::Component*) { MovieButtonClick(*f); };
+  }
+  g_movie = MovieState{};
+  g_movie.Timer = dynamic_cast<platform::Timer*>(form.FindComponent("MovieTimer"));
+  if (!g_movie.Timer) {
+    g_movie.Timer = new platform::Timer(&form);
+    g_movie.Timer->SetName("MovieTimer");
+    g_movie.Timer->SetEnabled(false);
+    g_movie.Timer->OnTimer = [f](platform::Component*) { MovieTick(*f); };
+  }
+  item("MovieLoopItem", 0, [f] { MovieLoopItemClick(*f); });
+  const std::pair<const char*, int> speeds[] = {
+      {"PlaySpeedItem", 1}, {"PlaySpeed2Item", 2}, {"PlaySpeed4Item", 4}, {"PlaySpeed8Item", 8}, {"PlaySpeed16Item", 16}};
+  for (const auto& [name, tag] : speeds) {
+    platform::MenuItem* m = ItemNamed(form, name);
+    if (!m) continue;
+    m->SetTag(tag);
+    m->SetRadioItem(true);
+    m->SetGroupIndex(1);
+    m->SetChecked(tag == 1);
+    m->OnClick = [f, m](platform::Component*) { PlaySpeedItemClick(*f, m); };
+    m->SetEnabled(true);
+  }
   item("InfoEditorCopy", scCtrl | 'C', [f] { InfoEditorCopyClick(*f); });
   item("InfoEditorClean", scCtrl | 'X', [f] { InfoEditorCleanClick(*f); });
   auto* info = dynamic_cast<platform::Control*>(FindMainComponent(form, "InfoEditor"));

@@ -27,6 +27,7 @@
 #include "platform/keys.h"
 #include "platform/menus.h"
 #include "platform/std_controls.h"
+#include "platform/string_grid.h"
 #include "platform/tool_bar.h"
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
@@ -479,6 +480,81 @@ TEST_F(ViewCommandsTest, NcViewerStartsTheProgramOfTheSettings) {
   const std::size_t boxes = responder().shown.size();
   Choose("NcEditItem");
   EXPECT_EQ(responder().shown.size(), boxes);
+}
+
+TEST_F(ViewCommandsTest, LayerMovieShowsTheLayersFromTheCurrentOneAndLoops) {
+  NewDrawing();
+  TMDIChild& d = doc();
+  while (d.LayerCount() < 5) d.AddLayer("");
+  d.CurrentLayer = 2;
+  d.RefreshLayerGrid();
+  auto shown = [&] {
+    std::string s;
+    for (int i = 0; i < d.LayerCount(); ++i)
+      s += d.Pages[static_cast<std::size_t>(d.CurrentPage)].Layers[static_cast<std::size_t>(i)].Shown ? '1' : '0';
+    return s;
+  };
+  platform::ToolButton* movie = Button("MovieButton");
+  ASSERT_NE(movie, nullptr);
+  ASSERT_NE(movie->Parent(), nullptr) << "on the layer tool bar";
+
+  // Once through: layers 2, 3, 4 at the frame time (1000 ms), never 0 or 1.
+  Press("MovieButton");
+  EXPECT_EQ(form().MovieRunning, 1);
+  EXPECT_TRUE(movie->Down());
+  EXPECT_EQ(shown(), "00100");
+  platform::Application::AdvanceTime(999);
+  EXPECT_EQ(d.CurrentLayer, 2) << "the frame lasts its time";
+  platform::Application::AdvanceTime(1);
+  EXPECT_EQ(shown(), "00010");
+  platform::Application::AdvanceTime(1000);
+  EXPECT_EQ(shown(), "00001");
+  EXPECT_EQ(form().MovieRunning, 1);
+  platform::Application::AdvanceTime(1000);
+  EXPECT_EQ(form().MovieRunning, 0) << "the movie ended after the last layer";
+  EXPECT_FALSE(movie->Down());
+  EXPECT_EQ(shown(), "00001");
+  EXPECT_EQ(d.CurrentLayer, 4);
+  EXPECT_EQ(form().LayerGrid->Cells(0, 4), "<IMG src=\"idx:2\">  4");
+  EXPECT_EQ(form().LayerGrid->Cells(0, 1), "<IMG src=\"idx:0\">  1");
+
+  // Looping at 16 times the speed: frames of at least 62.5 ms, 2 3 4 2 3 4 ...
+  d.CurrentLayer = 2;
+  Choose("MovieLoopItem");
+  Choose("PlaySpeed16Item");
+  EXPECT_EQ(movie->Tag(), 16);
+  EXPECT_FALSE(Item("PlaySpeedItem")->Checked()) << "one speed is ticked";
+  Press("MovieButton");
+  std::vector<int> frames = {d.CurrentLayer};
+  for (int k = 0; k < 5; ++k) {
+    platform::Application::AdvanceTime(62);
+    EXPECT_EQ(d.CurrentLayer, frames.back()) << "not before 62.5 ms";
+    platform::Application::AdvanceTime(1);
+    frames.push_back(d.CurrentLayer);
+  }
+  EXPECT_EQ(frames, (std::vector<int>{2, 3, 4, 2, 3, 4}));
+  // A second click stops it after the frame shown.
+  const int beeps = responder().beeps;
+  Press("MovieButton");
+  EXPECT_EQ(responder().beeps, beeps + 1);
+  platform::Application::AdvanceTime(63);
+  EXPECT_EQ(form().MovieRunning, 0);
+  EXPECT_FALSE(movie->Down());
+  EXPECT_EQ(shown(), "00001");
+  platform::Application::AdvanceTime(1000);
+  EXPECT_EQ(d.CurrentLayer, 4) << "stopped";
+}
+
+TEST_F(ViewCommandsTest, LayerMovieNeedsTwoLayers) {
+  Press("MovieButton");
+  EXPECT_EQ(form().MovieRunning, 0) << "no drawing: nothing happens";
+  NewDrawing();
+  ASSERT_EQ(doc().LayerCount(), 1);
+  const int beeps = responder().beeps;
+  Press("MovieButton");
+  EXPECT_EQ(responder().beeps, beeps + 1);
+  EXPECT_EQ(form().MovieRunning, 0);
+  EXPECT_FALSE(Button("MovieButton")->Down());
 }
 
 }  // namespace
