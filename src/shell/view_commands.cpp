@@ -20,6 +20,7 @@
 #include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
+#include "platform/common_dialogs.h"
 #include "platform/containers.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
@@ -35,6 +36,7 @@
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
+#include "shell/file_commands.h"
 #include "shell/main_form.h"
 
 namespace qz {
@@ -319,6 +321,31 @@ void InfoEditorCleanClick(TMainForm& form) {
   if (auto* memo = dynamic_cast<platform::Memo*>(FindMainComponent(form, "InfoEditor"))) memo->SetAllText("");
 }
 
+// ---- file button of the command input
+
+void CommonDlgButtonClick(TMainForm& form) {
+  TMDIChild* w = ActiveDrawingWindow();
+  if (!w) {
+    platform::Beep();
+    return;
+  }
+  std::string chosen;
+  if (w->InputFlags & IF_OPEN_FILE) {
+    platform::OpenDialog& dialog = CADOpenDialogOf(form);
+    if (!dialog.Execute()) return;
+    chosen = dialog.FileName;
+  } else if (w->InputFlags & IF_SAVE_FILE) {
+    platform::SaveDialog& dialog = SaveDialogOf(form);
+    if (!dialog.Execute()) return;
+    chosen = dialog.FileName;
+  } else {
+    platform::Beep();
+    return;
+  }
+  w->InputText = chosen;
+  CommandStep(*w, CE_FILE);
+}
+
 // ---- layer movie
 //
 // The movie shows the layers of the current page one after another. Each
@@ -546,6 +573,15 @@ void InstallViewCommands(TMainForm& form) {
     if (platform::MenuItem* m = ItemNamed(form, classItems[k])) m->SetTag(k);
   }
   if (platform::MenuItem* del = ItemNamed(form, "DeleteItem")) del->SetEnabled(true);
+
+  // The file button beside the command input box.
+  if (!ButtonNamed(form, "CommonDlgButton")) {
+    auto* fileButton = new platform::ToolButton(&form);
+    fileButton->SetName("CommonDlgButton");
+    if (auto* bar = dynamic_cast<platform::ToolBar*>(FindMainComponent(form, "InputToolBar")))
+      fileButton->SetParent(bar);
+    fileButton->OnClick = [f](platform::Component*) { CommonDlgButtonClick(*f); };
+  }
 
   // The layer movie: its button at the end of the layer tool bar, its
   // loop and speed items in the layer grid's pop-up menu.

@@ -63,6 +63,11 @@ void SysInfoItemClick(TMainForm& form);
 /// dimensions, 2 symbols, 3 marks) on the current page and layer.
 void TextDeleteItemClick(TMainForm& form, int elementClass);
 
+/// The file button of the command input: the open dialog when the running
+/// command accepts a file to open, the save dialog for one to save, else a
+/// beep; the chosen name goes to the command as event 9.
+void CommonDlgButtonClick(TMainForm& form);
+
 void InfoEditorCopyClick(TMainForm& form);
 void InfoEditorCleanClick(TMainForm& form);
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_protocol.h"
+#include "commands/command_table.h"
 #include "document/mdi_child.h"
 #include "platform/actions.h"
 #include "platform/application.h"
@@ -555,6 +557,37 @@ TEST_F(ViewCommandsTest, LayerMovieNeedsTwoLayers) {
   EXPECT_EQ(responder().beeps, beeps + 1);
   EXPECT_EQ(form().MovieRunning, 0);
   EXPECT_FALSE(Button("MovieButton")->Down());
+}
+
+// A command that asks for a file to open: the events and texts it got.
+std::vector<std::pair<int, std::string>> g_file_events;
+void AskFileCommand(TMDIChild& w, int event) {
+  if (event == CE_START) {
+    SetInputMode(w, 0, IF_OPEN_FILE | IF_TEXT);
+    return;
+  }
+  g_file_events.emplace_back(event, w.InputText);
+}
+
+TEST_F(ViewCommandsTest, FileButtonOfTheInputBoxHandsTheChosenFileToTheCommand) {
+  const int beeps = responder().beeps;
+  Press("CommonDlgButton");
+  EXPECT_EQ(responder().beeps, beeps + 1) << "no drawing";
+  NewDrawing();
+  Press("CommonDlgButton");
+  EXPECT_EQ(responder().beeps, beeps + 2) << "the line command takes no file";
+  g_file_events.clear();
+  SetStateFunction(1000, &AskFileCommand);
+  Press("LineButton");
+  responder().QueueDialogText("/tmp/parts.ra8");
+  Press("CommonDlgButton");
+  responder().QueueDialogCancel();
+  Press("CommonDlgButton");
+  ASSERT_EQ(g_file_events.size(), 1u) << "a cancelled dialog sends nothing";
+  EXPECT_EQ(g_file_events[0].first, CE_FILE);
+  EXPECT_EQ(g_file_events[0].second, "/tmp/parts.ra8");
+  ASSERT_FALSE(responder().dialogs.empty());
+  EXPECT_EQ(responder().dialogs.back().first, "open");
 }
 
 }  // namespace
