@@ -16,6 +16,8 @@ namespace {
 constexpr double kPaper[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210}};
 // ZoomToFit adds this beyond the paper's far edges.
 constexpr double kFitMargin = 2.5;
+// The smallest zoom a fit gives (the view history restores no smaller one).
+constexpr double kMinFitZoom = 0.00005;
 
 // A page's drawing scale, with 1 standing in for a value that cannot divide.
 double DrawScaleOf(const tgPage& page) { return page.DrawScale > 0 ? page.DrawScale : 1.0; }
@@ -142,12 +144,15 @@ void ZoomToFit(TMDIChild& window) {
   const double ew = xmax - xmin, eh = ymax - ymin;
   // A window that has no size yet cannot be fitted.
   if (!(wm > 0) || !(hm > 0) || !(ew > 0) || !(eh > 0)) return;
-  const double zoom = (eh / hm >= ew / wm) ? hm / eh * 0.98 : wm / ew * 0.98;
+  double zoom = (eh / hm >= ew / wm) ? hm / eh * 0.98 : wm / ew * 0.98;
+  // Extents wider than the smallest zoom the view keeps show as much of
+  // them as it can, still centred: the offsets follow the zoom stored.
+  if (zoom < kMinFitZoom) zoom = kMinFitZoom;
   const double cx = xmin + (xmax - xmin) * 0.5;
   const double cy = ymin + (ymax - ymin) * 0.5;
   window.ViewOffset[0] = Trunc(-cx * zoom * kPixelsPerMm);
   window.ViewOffset[1] = Trunc(cy * zoom * kPixelsPerMm - 2);
-  window.Scale = zoom < 0.00005 ? 0.001 : zoom;
+  window.Scale = zoom;
   window.ShowScale();
 }
 

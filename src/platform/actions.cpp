@@ -67,6 +67,12 @@ void Action::SetImageIndex(int i) {
   ClientsChanged();
 }
 
+void Action::SetShortCut(ShortCut s) {
+  if (s == shortcut_) return;
+  shortcut_ = s;
+  ClientsChanged();
+}
+
 void Action::Update() {
   if (OnUpdate) OnUpdate(this);
 }
@@ -92,11 +98,11 @@ void Action::ClientsChanged() {
   for (Component* c : clients_) {
     if (auto* b = dynamic_cast<Button*>(c)) {
       if (!caption_.empty()) b->SetCaption(caption_);
-      b->SetHint(hint_);
+      if (!hint_.empty()) b->SetHint(hint_);
       b->SetEnabled(enabled_);
       b->SetVisible(visible_);
     } else if (auto* t = dynamic_cast<ToolButton*>(c)) {
-      t->SetHint(hint_);
+      if (!hint_.empty()) t->SetHint(hint_);
       t->SetEnabled(enabled_);
       t->SetVisible(visible_);
       if (image_index_ >= 0) t->SetImageIndex(image_index_);

@@ -34,7 +34,8 @@ class Action : public Component {
   int ImageIndex() const { return image_index_; }
   void SetImageIndex(int i);
   ShortCut GetShortCut() const { return shortcut_; }
-  void SetShortCut(ShortCut s) { shortcut_ = s; }
+  /// Linked menu items show the key.
+  void SetShortCut(ShortCut s);
   /// Further shortcuts that run the action.
   std::vector<ShortCut> SecondaryShortCuts;
   bool AutoCheck() const { return auto_check_; }

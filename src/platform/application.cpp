@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 
+#include "platform/actions.h"
 #include "platform/control.h"
 #include "platform/form.h"
 #include "platform/timer.h"
@@ -69,6 +70,13 @@ void Application::ProcessMessages() {
     }
     break;
   }
+  Idle();
+}
+
+void Application::Idle() {
+  State& s = S();
+  if (s.main_form) UpdateActionsOf(*s.main_form);
+  if (s.active_form && s.active_form != s.main_form) UpdateActionsOf(*s.active_form);
 }
 
 void Application::Terminate() { S().terminated = true; }

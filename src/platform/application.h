@@ -57,8 +57,13 @@ class Application {
   /// Queue a call for the next ProcessMessages (in order).
   static void QueueCall(std::function<void()> call);
   /// Runs the window system's events and what is pending (calls, requested
-  /// paints, deferred form releases); calls queued meanwhile run too.
+  /// paints, deferred form releases); calls queued meanwhile run too. Ends
+  /// with the idle update.
   static void ProcessMessages();
+  /// The idle update: the actions of the main form and of the active form
+  /// set their enabled state (OnUpdate), so buttons and menu items linked to
+  /// them follow the program's state.
+  static void Idle();
   /// Ask the message loop to end (closing the main form does this).
   static void Terminate();
   static bool Terminated();

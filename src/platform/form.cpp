@@ -122,6 +122,13 @@ bool Form::SetActiveControl(Control* control) {
   if (old && old->OnExit) old->OnExit(old);
   if (control && control->OnEnter) control->OnEnter(control);
   SyncPeer();
+  // The focus is in one place: a control of an MDI child takes it from the
+  // frame's controls, and a control of the frame from the children's.
+  if (control) {
+    if (mdi_parent_) mdi_parent_->SetActiveControl(nullptr);
+    for (Form* child : std::vector<Form*>(mdi_children_))
+      if (child->active_control_) child->SetActiveControl(nullptr);
+  }
   return true;
 }
 

@@ -252,5 +252,31 @@ TEST_F(FormTest, FocusMovesWithEnterAndExitAndForgetsDestroyedControls) {
   EXPECT_EQ(f.ActiveControl(), nullptr);
 }
 
+TEST_F(FormTest, FocusIsInOnePlaceBetweenTheMdiFrameAndItsChildren) {
+  Form frame;
+  frame.SetFormStyle(FormStyle::fsMDIForm);
+  Application::SetMainForm(&frame);
+  auto* box = new Edit(&frame);
+  box->SetParent(&frame);
+  bool boxFocused = false;
+  box->OnEnter = [&](Component*) { boxFocused = true; };
+  box->OnExit = [&](Component*) { boxFocused = false; };
+  auto* child = new Form(&frame);
+  child->SetFormStyle(FormStyle::fsMDIChild);
+  child->ShowForm();
+  auto* paint = new Edit(child);
+  paint->SetParent(child);
+  box->SetFocus();
+  EXPECT_TRUE(boxFocused);
+  paint->SetFocus();
+  EXPECT_FALSE(boxFocused) << "the child's control took the focus from the frame's";
+  EXPECT_EQ(frame.ActiveControl(), nullptr);
+  EXPECT_TRUE(paint->Focused());
+  box->SetFocus();
+  EXPECT_TRUE(boxFocused) << "entering the box again is seen";
+  EXPECT_FALSE(paint->Focused());
+  Application::SetMainForm(nullptr);
+}
+
 }  // namespace
 }  // namespace platform

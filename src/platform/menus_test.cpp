@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/actions.h"
+#include "platform/keys.h"
+#include "platform/application.h"
 #include "platform/containers.h"
 #include "platform/form.h"
 #include "platform/std_controls.h"
@@ -113,6 +115,33 @@ TEST(ActionTest, UpdateDecidesWhetherExecuteRuns) {
   EXPECT_TRUE(act->Enabled());
   EXPECT_TRUE(act->Execute());
   EXPECT_EQ(runs, 1);
+}
+
+TEST(ActionTest, IdleUpdateKeepsLinkedClientsInStepAndLeavesTheirHints) {
+  Application::Reset();
+  Form f;
+  Application::SetMainForm(&f);
+  auto* list = new ActionList(&f);
+  auto* act = new Action(list);
+  auto* tool = new ToolButton(&f);
+  auto* item = new MenuItem(&f);
+  tool->SetHint("Undo|the last step");
+  tool->SetAction(act);
+  item->SetAction(act);
+  int steps = 0;
+  act->OnUpdate = [&](Component*) { act->SetEnabled(steps > 0); };
+  act->SetShortCut(TextToShortCut("Ctrl+Z"));
+  EXPECT_EQ(item->GetShortCut(), TextToShortCut("Ctrl+Z")) << "the item shows the key";
+  Application::ProcessMessages();
+  EXPECT_FALSE(tool->Enabled());
+  EXPECT_FALSE(item->Enabled());
+  steps = 1;
+  Application::ProcessMessages();  // the idle update after the pending work
+  EXPECT_TRUE(tool->Enabled());
+  EXPECT_TRUE(item->Enabled());
+  EXPECT_EQ(tool->Hint(), "Undo|the last step") << "an action without a hint keeps the button's";
+  Application::SetMainForm(nullptr);
+  Application::Reset();
 }
 
 }  // namespace

@@ -164,6 +164,18 @@ TEST_F(PageRepaintTest, ZoomToFitIgnoresHiddenAndOtherPageElements) {
   EXPECT_LT(window.Scale, 0.1);
 }
 
+TEST_F(PageRepaintTest, ZoomToFitOfExtentsBeyondTheSmallestZoomCentresThem) {
+  window.Pages[0].Paper = 4;
+  Line(0, 0, 8000000);  // 8 km of drawing: the fit would need a zoom below 0.00005
+  ZoomToFit(window);
+  EXPECT_DOUBLE_EQ(window.Scale, 0.00005);
+  // The offsets are those of the zoom stored: the extents' centre lands in
+  // the middle of the window, two pixels higher.
+  const double cx = (-100 + 299.5) / 2, cy = 8000000.0 / 2;
+  EXPECT_EQ(window.ViewOffset[0], static_cast<int>(-cx * 0.00005 * kPixelsPerMm));
+  EXPECT_EQ(window.ViewOffset[1], static_cast<int>(cy * 0.00005 * kPixelsPerMm - 2));
+}
+
 TEST_F(PageRepaintTest, CentreOnPointInsideChangesNothing) {
   CentreOnPoint(window, 499.4, 0);  // lands on the right edge, x = 1000
   EXPECT_EQ(window.ViewOffset, (std::array<std::int32_t, 2>{0, 0}));

@@ -5,6 +5,7 @@
 // editor, sticky-note and shell tabs); the MDI client takes the rest.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/actions.h"
 #include "platform/application.h"
@@ -25,6 +26,7 @@
 #include "shell/main_window_texts.h"
 #include "shell/page_layer_panels.h"
 #include "shell/print_commands.h"
+#include "shell/view_commands.h"
 
 namespace qz {
 
@@ -154,8 +156,15 @@ void TMainForm::BuildWindow() {
     MakeItem(this, convert, name)->SetEnabled(false);
 
   platform::MenuItem* edit = MakeItem(this, root, "EditItem");
-  for (const char* name : {"CutItem", "CopyItem", "PasteItem", "UndoItem", "RedoItem"})
-    MakeItem(this, edit, name)->SetEnabled(false);
+  const std::pair<const char*, const char*> editItems[] = {
+      {"CutItem", "AcCut"}, {"CopyItem", "AcCopy"}, {"PasteItem", "AcPaste"}, {"UndoItem", "AcUndo"},
+      {"RedoItem", "AcRedo"}};
+  for (const auto& [itemName, actionName] : editItems) linked(edit, itemName, action(actionName, nullptr));
+  // Actions reached by their keys and tool buttons; view_commands binds them.
+  for (const char* name : {"AcBoxZoom", "AcAutoScale", "AcViewUndo", "AcViewRedo", "AcCrossCursor",
+                           "AcSpoide", "AcToolPanel", "AcPageInfoPanel", "AcXGA", "AcVGA", "AcConfig",
+                           "AcScriptEdit", "AcScriptRun"})
+    action(name, nullptr);
   platform::MenuItem* del = MakeItem(this, edit, "DeleteItem");
   for (const char* name : {"TextDeleteItem", "DimDeleteItem", "SymbolDeleteItem", "MarkDeeteItem"})
     MakeItem(this, del, name)->SetEnabled(false);
@@ -311,6 +320,7 @@ void TMainForm::BuildWindow() {
   InstallFileCommands(*this);
   InstallPageLayerPanels(*this);
   InstallPrintCommands(*this);
+  InstallViewCommands(*this);
   BindEvents();
 }
 
