@@ -464,5 +464,36 @@ TEST_F(TemporaryCommandsWindow, F12TabAndTheMouseOverTheCommandTabsReachTheirSwi
   EXPECT_EQ(tabs.ActivePageIndex(), target);
 }
 
+TEST_F(TemporaryCommandsWindow, ABlackAndWhiteCaptureIsSavedAsBmpAndStillReachesTheClipboard) {
+  NewDrawing();
+  Type("0,30");
+  Type("30,30");
+  Key(platform::VK_ESCAPE);
+  const std::string file = Path("shot.BMP");
+  for (bool replace : {true, false}) {
+    SCOPED_TRACE(replace);
+    platform::DialogAnswer toBmp;
+    toBmp.result = 101;
+    toBmp.check = true;  // 白黒
+    responder().QueueDialog(toBmp);
+    responder().QueueDialogText(file);
+    if (!replace) responder().QueueAnswer(platform::IDNO);  // keep the file written before
+    platform::Clipboard().SetImage(nullptr);
+    Button("CaptureButton").Click();
+    ClickAt(-10, 20);
+    ClickAt(40, 40);
+    ASSERT_TRUE(platform::FileExists(file));
+    platform::Bitmap saved;
+    ASSERT_TRUE(saved.LoadFromFile(platform::ToNativePath(file)));
+    EXPECT_TRUE(saved.Monochrome());
+    ASSERT_TRUE(platform::Clipboard().HasImage());
+    EXPECT_TRUE(platform::Clipboard().Image()->Monochrome());
+    EXPECT_EQ(platform::Clipboard().Image()->Width(), saved.Width());
+  }
+  // The second capture asked before replacing the file.
+  ASSERT_FALSE(responder().shown.empty());
+  EXPECT_NE(responder().shown.back().text.find("shot.BMP"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qz
