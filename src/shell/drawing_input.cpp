@@ -172,6 +172,7 @@ DrawingInput::DrawingInput(TMDIChild& window) : Component(nullptr), Window(windo
 DrawingInput::~DrawingInput() {
   auto& r = Registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  ForgetWorkContour(Window);
   DestroyComponents();
 }
 
