@@ -36,4 +36,24 @@ bool SetMainStatusText(int panel, const std::string& text) {
   return WindowSeams().SetStatusText && WindowSeams().SetStatusText(panel, text);
 }
 
+void RestoreTemporaryCommand() {
+  if (WindowSeams().RestoreCommand) WindowSeams().RestoreCommand();
+}
+
+void SetOriginButtonDown(bool down) {
+  if (WindowSeams().SetOriginButton) WindowSeams().SetOriginButton(down);
+}
+
+void MarkWorkOffsetButtons(int number, const std::string& hint) {
+  if (WindowSeams().MarkWorkOffset) WindowSeams().MarkWorkOffset(number, hint);
+}
+
+void ShowCurrentAttributes(int lineType, int width, int pen, const std::string& textSize) {
+  if (WindowSeams().ShowAttributes) WindowSeams().ShowAttributes(lineType, width, pen, textSize);
+}
+
+void RefreshFrameList() {
+  if (WindowSeams().RefreshFrameList) WindowSeams().RefreshFrameList();
+}
+
 }  // namespace qz

@@ -23,6 +23,18 @@ struct MainWindowSeams {
   /// Sets the text of a status-bar panel (a panel past the bar's last
   /// changes nothing); false when the main window has no status bar.
   std::function<bool(int panel, const std::string& text)> SetStatusText;
+  /// Ends the running temporary command and gives back the interrupted one.
+  std::function<void()> RestoreCommand;
+  /// Presses (true) or releases the local-origin button.
+  std::function<void(bool down)> SetOriginButton;
+  /// Shows work offset G`number` as set on both of its buttons, with `hint`.
+  std::function<void(int number, const std::string& hint)> MarkWorkOffset;
+  /// Presses the line-type, width and pen buttons of these values (a pen
+  /// of -1 leaves the pen buttons) without running their click handlers,
+  /// and writes `textSize` into the text-size box unless it is empty.
+  std::function<void(int lineType, int width, int pen, const std::string& textSize)> ShowAttributes;
+  /// Refills the list of title frames (after a frame file was written).
+  std::function<void()> RefreshFrameList;
 };
 
 /// The one set of main-window seams for the lower layers.
@@ -39,5 +51,17 @@ void FillInputList(int mode);
 void SetInputFocus(bool focused);
 /// The status-bar panel's text; false (nothing done) without a status bar.
 bool SetMainStatusText(int panel, const std::string& text);
+/// Ends the temporary command (RestoreCommand of the main window); nothing
+/// without a window.
+void RestoreTemporaryCommand();
+/// The local-origin button's pressed state; nothing without a window.
+void SetOriginButtonDown(bool down);
+/// Marks work offset G`number` as set on its buttons; nothing without a window.
+void MarkWorkOffsetButtons(int number, const std::string& hint);
+/// The attribute buttons and text-size box (see ShowAttributes); nothing
+/// without a window.
+void ShowCurrentAttributes(int lineType, int width, int pen, const std::string& textSize);
+/// Refills the main window's frame list; nothing without a window.
+void RefreshFrameList();
 
 }  // namespace qz

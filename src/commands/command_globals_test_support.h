@@ -20,7 +20,6 @@ inline void ResetCommandGlobals() {
   ResetDrawState();
   ResetEditState();
   ResetDimensionState();
-  DimToolBar() = DimToolBarState{};
   MainToolSwitches() = ToolSwitches{};
   MainScreenSwitches() = ScreenSwitches{};
 }

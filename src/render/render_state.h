@@ -61,6 +61,11 @@ struct ToolSwitches {
   // Option buttons.
   bool CopySwitch = false;       ///< CopySwitchButton
   int DimRunningVariant = 0;     ///< DimRuisinButton's picture: the running-dimension kind
+  // The dimension buttons that new dimensions follow.
+  int ArrowButtonTag = 1;            ///< ArrowButton's tag 0-8 (arrow heads)
+  int DimRoundButtonTag = 2;         ///< DimRoundButton's tag: decimals of values, 0-5
+  bool DimCenterButtonDown = false;  ///< DimCenterButton: centre linear and angular texts
+  bool TextSlantButtonDown = false;  ///< TextSlantButton: slanted texts
 };
 
 /// The one mirror of the main window's buttons.

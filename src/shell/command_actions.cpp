@@ -121,6 +121,18 @@ constexpr MirroredDown kMirroredDown[] = {
     {"TextShowButton", &ToolSwitches::TextHidden},
     {"CrossCursorButton", &ToolSwitches::CrossCursor},
     {"CopySwitchButton", &ToolSwitches::CopySwitch},
+    {"DimCenterButton", &ToolSwitches::DimCenterButtonDown},
+    {"TextSlantButton", &ToolSwitches::TextSlantButtonDown},
+};
+
+// The option buttons whose tag the commands read.
+struct MirroredTag {
+  const char* name;
+  int ToolSwitches::*field;
+};
+constexpr MirroredTag kMirroredTag[] = {
+    {"ArrowButton", &ToolSwitches::ArrowButtonTag},
+    {"DimRoundButton", &ToolSwitches::DimRoundButtonTag},
 };
 
 }  // namespace
@@ -135,6 +147,12 @@ void MainWindowControls::MirrorButton(platform::ToolButton& b) {
     if (b.Name() != m.name) continue;
     b.OnStateChange = [field = m.field](platform::ToolButton& s) {
       MainToolSwitches().*field = s.Down();
+    };
+  }
+  for (const MirroredTag& m : kMirroredTag) {
+    if (b.Name() != m.name) continue;
+    b.OnStateChange = [field = m.field](platform::ToolButton& s) {
+      MainToolSwitches().*field = static_cast<int>(s.Tag());
     };
   }
   if (b.OnStateChange) b.OnStateChange(b);
@@ -157,6 +175,33 @@ MainWindowControls::MainWindowControls() : Component(nullptr) {
     if (!c) return false;
     if (panel < c->StatusBar->Panels().Count()) c->StatusBar->Panels()[panel]->SetText(text);
     return true;
+  };
+  seams.RestoreCommand = &RestoreCommand;
+  seams.SetOriginButton = [](bool down) {
+    if (MainWindowControls* c = MainControls())
+      if (platform::ToolButton* b = c->Button("OriginButton")) b->SetDown(down);
+  };
+  seams.ShowAttributes = [](int lineType, int width, int pen, const std::string& textSize) {
+    MainWindowControls* c = MainControls();
+    if (!c) return;
+    const char* const lineTypes[] = {"SolidButton",   "DashButton",     "DotButton",     "DashDotButton",
+                                     "DashDot2Button", "DashDot3Button", "TempLineButton"};
+    if (lineType >= 0 && lineType <= 6) c->Button(lineTypes[lineType])->SetDown(true);
+    if (width >= 1 && width <= 3) c->Button("Dot" + std::to_string(width) + "Button")->SetDown(true);
+    if (pen >= 0 && pen <= 15) c->Button("Pen" + std::to_string(pen) + "Button")->SetDown(true);
+    if (!textSize.empty()) c->TextSizeCombo->SetText(textSize);
+  };
+  seams.RefreshFrameList = [] {
+    if (MainForm) MainForm->FillFrameList();
+  };
+  seams.MarkWorkOffset = [](int number, const std::string& hint) {
+    MainWindowControls* c = MainControls();
+    if (!c) return;
+    for (const char* suffix : {"Button", "cButton"})
+      if (platform::ToolButton* b = c->Button("G" + std::to_string(number) + suffix)) {
+        b->SetImageIndex(1);
+        b->SetHint(hint);
+      }
   };
   StatusBar = new platform::StatusBar(this);
   StatusBar->SetName("StatusBar");
@@ -207,8 +252,8 @@ MainWindowControls::MainWindowControls() : Component(nullptr) {
   Button("AutoPenButton")->SetDown(true);
 
   // Option and toggle buttons.
-  MakeButton("ArrowButton", 0);
-  MakeButton("DimRoundButton", 0);
+  MakeButton("ArrowButton", 1);
+  MakeButton("DimRoundButton", 2);
   platform::ToolButton* scale = MakeButton("DimOutScaleButton", 0);
   scale->SetCaption("1.0");
   scale->OnClick = [](platform::Component* s) { DimOutScaleButtonClick(s); };
@@ -268,6 +313,15 @@ MainWindowControls::MainWindowControls() : Component(nullptr) {
     MakeItem(KikaKousaMenu, "KikaKousa" + std::to_string(i) + "Item",
              i == 0 ? Jp("基準") : (i == 14 ? Jp("全振れ") : ""), i, 20 + i)
         ->OnClick = [](platform::Component* s) { DropDownItemClick(s); };
+
+  // Each option menu drops down from its button.
+  for (auto [button, menu] : {std::pair{"ArrowButton", ArrowMenu}, std::pair{"DimRoundButton", DimRoundMenu},
+                              std::pair{"DimRuisinButton", DimRuisinMenu},
+                              std::pair{"KikaKousaButton", KikaKousaMenu}}) {
+    platform::ToolButton* b = Button(button);
+    b->SetStyle(platform::ToolButtonStyle::tbsDropDown);
+    b->SetDropdownMenu(menu);
+  }
 
   RuisinTimer = new platform::Timer(this);
   RuisinTimer->SetName("RuisinTimer");
@@ -461,7 +515,7 @@ void ArrowItemClick(platform::Component* sender) {
   auto* item = dynamic_cast<platform::MenuItem*>(sender);
   if (!c || !item) return;
   platform::ToolButton* b = c->Button("ArrowButton");
-  b->SetTag(item->Tag());
+  SetOptionButtonTag(*b, item->Tag());
   b->SetImageIndex(item->ImageIndex());
 }
 
@@ -471,7 +525,12 @@ void DimRoundItemClick(platform::Component* sender) {
   if (!c || !item) return;
   platform::ToolButton* b = c->Button("DimRoundButton");
   b->SetImageIndex(item->ImageIndex());
-  b->SetTag(item->Tag());
+  SetOptionButtonTag(*b, item->Tag());
+}
+
+void SetOptionButtonTag(platform::ToolButton& button, std::intptr_t tag) {
+  button.SetTag(tag);
+  if (button.OnStateChange) button.OnStateChange(button);
 }
 
 void DimOutScaleButtonClick(platform::Component*) {

@@ -103,6 +103,9 @@ void PenButtonClick(platform::Component* sender);
 // Option menus.
 void ArrowItemClick(platform::Component* sender);
 void DimRoundItemClick(platform::Component* sender);
+/// Sets the tag of an option button that the commands read (arrow,
+/// decimals), so that they see it at once.
+void SetOptionButtonTag(platform::ToolButton& button, std::intptr_t tag);
 void DimOutScaleButtonClick(platform::Component* sender);
 /// Any display toggle of the toggle table (sender: the button, already flipped).
 void ToggleButtonClick(platform::Component* sender);

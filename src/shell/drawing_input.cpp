@@ -6,6 +6,7 @@
 
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
+#include "commands/edit/contour_search.h"
 #include "commands/picking.h"
 #include "commands/snapping.h"
 #include "document/mdi_child.h"
@@ -162,6 +163,7 @@ DrawingInput::DrawingInput(TMDIChild& window) : Component(nullptr), Window(windo
   RendererOf(window).Hooks.DrawCrossHair = [](TMDIChild& w, int mode, int x, int y) {
     DrawCrossHair(w, mode, x, y);
   };
+  RendererOf(window).Hooks.HighlightContour = [](TMDIChild& w) { HighlightContour(w); };
   // The show handler: the letter shortcuts follow the main window's switch.
   if (MainWindowControls* c = MainControls())
     EnableShortCutActions(c->Button("KbdShortCutButton")->Down());
@@ -170,6 +172,7 @@ DrawingInput::DrawingInput(TMDIChild& window) : Component(nullptr), Window(windo
 DrawingInput::~DrawingInput() {
   auto& r = Registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  ForgetWorkContour(Window);
   DestroyComponents();
 }
 

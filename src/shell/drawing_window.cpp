@@ -93,6 +93,11 @@ DocumentHooks MainWindowHooks() {
   h.SetBusyCursor = [](bool busy) {
     platform::Screen::SetCursor(busy ? platform::crHourGlass : platform::crDefault);
   };
+  h.ToleranceButtonImageIndex = [] {
+    MainWindowControls* c = MainControls();
+    platform::ToolButton* b = c ? c->Button("KikaKousaButton") : nullptr;
+    return b && b->ImageIndex() >= 20 ? b->ImageIndex() : 20;
+  };
   return h;
 }
 

@@ -199,7 +199,7 @@ void TMainForm::ApplySettingsToButtons() {
   }
   platform::ToolButton* round = ButtonOf(*this, "DimRoundButton");
   round->SetImageIndex(25 + ConfigDlg->DimExp);
-  round->SetTag(ConfigDlg->DimExp);
+  SetOptionButtonTag(*round, ConfigDlg->DimExp);
   const std::pair<const char*, bool> snaps[] = {
       {"VertPointButton", ConfigDlg->VertPointCheck},     {"CrossPointButton", ConfigDlg->CrossPointCheck},
       {"SidePointButton", ConfigDlg->SidePointCheck},     {"PolePointButton", ConfigDlg->PolePointCheck},

@@ -5,16 +5,20 @@
 #include "commands/dimension/install_dimension_commands.h"
 #include "commands/draw/install_draw_commands.h"
 #include "commands/draw/install_ellipse_curve_commands.h"
+#include "commands/edit/contour_search.h"
+#include "commands/edit/frame_capture_commands.h"
 #include "commands/edit/install_fillet_commands.h"
 #include "commands/edit/install_scale_stretch_commands.h"
 #include "commands/edit/install_selection_commands.h"
 #include "commands/edit/install_transform_commands.h"
 #include "commands/edit/install_trim_commands.h"
+#include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
 #include "files/drawing_file_v8.h"
 #include "platform/application.h"
 #include "shell/config_dlg.h"
 #include "shell/main_form.h"
+#include "shell/temporary_actions.h"
 
 namespace qz {
 
@@ -35,6 +39,9 @@ void InstallProgramCommands() {
   InstallFilletCommands();
   InstallDimensionCommands();
   InstallDimension2Commands();
+  InstallTemporaryCommands();
+  InstallFrameCaptureCommands();
+  InstallContourSearch();
 }
 
 std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFolder, std::vector<std::string> args) {
@@ -53,6 +60,9 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   };
   InstallProgramCommands();
   main.BuildWindow();
+  InstallTemporaryActions(main);
+  // The work origins live for the run; none is set when the program starts.
+  ClearWorkOffsets();
   main.ProgramFolder = programFolder;
   main.InitFromProgramFolder();
   platform::Application::SetMainForm(&main);

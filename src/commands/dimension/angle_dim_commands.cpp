@@ -15,6 +15,7 @@
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "commands/dimension/dimension_command_state.h"
+#include "render/render_state.h"
 
 namespace qz {
 
@@ -58,7 +59,7 @@ double ExtensionStart(const LineBody& l, tgDPoint pick, tgDPoint c, double angle
 // Arrow codes, hide flags and slant of a new angular dimension; centres the
 // text when the tool bar or the Ctrl key asks for it; then adds it.
 void FinishAngular(TMDIChild& w, DimGeometry g, const std::string& text) {
-  const DimToolBarState& bar = DimToolBar();
+  const ToolSwitches& bar = MainToolSwitches();
   if (bar.DimCenterButtonDown || CurrentEventCtrl()) {
     tgDrawBase rec;
     std::memset(&rec, 0, sizeof rec);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/dimension/dimension2_test_fixture.h"
+#include "render/render_state.h"
 
 namespace qz {
 namespace {
@@ -139,7 +140,7 @@ TEST_F(AngleDimCommands, SecondLineMustDifferAndMeetTheFirst) {
 TEST_F(AngleDimCommands, CentredByTheToolBarOrCtrl) {
   for (int mode = 0; mode < 2; ++mode) {
     SCOPED_TRACE(mode);
-    DimToolBar().DimCenterButtonDown = mode == 0;
+    MainToolSwitches().DimCenterButtonDown = mode == 0;
     const int base = Count();
     AddLine(0, 0, 20, 0);
     AddLine(0, 0, 0, 20);
@@ -159,7 +160,7 @@ TEST_F(AngleDimCommands, CentredByTheToolBarOrCtrl) {
 
 TEST_F(AngleDimCommands, ArcLengthCarriesTheArcsOwnAngles) {
   AddArc(1, 2, 10, 0, kPi / 2);
-  DimToolBar().TextSlantButtonDown = true;
+  MainToolSwitches().TextSlantButtonDown = true;
   Start(4110);
   EXPECT_EQ(Prompt(), "円弧を選択して下さい");
   EXPECT_EQ(doc().PickMask, 8u);

@@ -14,6 +14,7 @@
 #include "platform/text_cp932.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "render/render_state.h"
 
 namespace qz {
 
@@ -34,9 +35,9 @@ constexpr int kErrorBadPosition = 0x140750;
 enum class Single { kChamfer, kDiameter, kDiameterLeader, kRadius, kInnerRadius, kRadiusLeader };
 
 std::uint8_t ArrowByte() {
-  return static_cast<std::uint8_t>(ArrowCodeFromButton(DimToolBar().ArrowButtonTag));
+  return static_cast<std::uint8_t>(ArrowCodeFromButton(MainToolSwitches().ArrowButtonTag));
 }
-std::uint8_t SlantByte() { return DimToolBar().TextSlantButtonDown ? 1 : 0; }
+std::uint8_t SlantByte() { return MainToolSwitches().TextSlantButtonDown ? 1 : 0; }
 
 bool Accepts(Single s, const tgDrawBase& e) {
   if (s == Single::kChamfer) return e.Kind == EK_LINE;

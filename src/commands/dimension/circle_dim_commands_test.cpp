@@ -8,6 +8,7 @@
 
 #include "commands/dimension/dimension_test_fixture.h"
 #include "render/view_transform.h"
+#include "render/render_state.h"
 
 namespace qz {
 namespace {
@@ -64,8 +65,8 @@ class RoundDimensions : public CircleDimCommands,
 
 TEST_P(RoundDimensions, RecordAndText) {
   const RoundCase& c = GetParam();
-  DimToolBar().ArrowButtonTag = 3;
-  DimToolBar().TextSlantButtonDown = true;
+  MainToolSwitches().ArrowButtonTag = 3;
+  MainToolSwitches().TextSlantButtonDown = true;
   AddCircle(10, 20, 5);
   Start(c.command);
   EXPECT_EQ(Prompt(), c.prompt);

@@ -12,6 +12,7 @@
 #include "render/dim_expansion_common.h"
 #include "appstate/settings_state.h"
 #include "appstate/main_window_state.h"
+#include "render/render_state.h"
 
 namespace qz {
 
@@ -28,14 +29,9 @@ void ExtensionFeet(const LinearDimBody& d, tgDPoint& a, tgDPoint& b) {
 
 }  // namespace
 
-DimToolBarState& DimToolBar() {
-  static DimToolBarState state;
-  return state;
-}
-
 std::string FormatDimValue(double value, bool cut) {
   const double v = value * MainState().DimValueScale;
-  const int tag = DimToolBar().DimRoundButtonTag;
+  const int tag = MainToolSwitches().DimRoundButtonTag;
   char buf[512];
   if (tag == 0) {
     double r = std::trunc(v >= 0 ? v + 0.5 : v - 0.5);

@@ -1,6 +1,6 @@
 #pragma once
-// What every dimension command shares: the dimension tool-bar state of the
-// main window, the value formatter, text centring and span tests, the
+// What every dimension command shares (the main window's arrow, decimals,
+// centre and slant buttons are read from MainToolSwitches): the value formatter, text centring and span tests, the
 // arrow-code mapping, and the common end of a dimension command (add the
 // element, record it for undo, start over).
 #include <cstdint>
@@ -11,17 +11,6 @@
 namespace qz {
 
 class TMDIChild;
-
-/// The dimension tool bar of the main window, read when a dimension is made.
-struct DimToolBarState {
-  int ArrowButtonTag = 1;          ///< 0-8, see ArrowCodeFromButton
-  int DimRoundButtonTag = 2;       ///< decimals of value texts, 0-5
-  bool DimCenterButtonDown = false;  ///< centre linear and angular texts
-  bool TextSlantButtonDown = false;  ///< slanted text of new dimensions
-};
-
-/// The one tool-bar state (tests set and reset it).
-DimToolBarState& DimToolBar();
 
 /// The value text: value x the main window's false-scale factor, rounded
 /// half away from zero for DimRoundButton tag 0, fixed-point with 1-5

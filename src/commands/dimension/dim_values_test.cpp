@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "commands/dimension/dimension_test_fixture.h"
+#include "render/render_state.h"
 
 namespace qz {
 namespace {
@@ -29,7 +30,7 @@ class FormatDimValueTest : public DimensionTest,
 TEST_P(FormatDimValueTest, FormatsByTagAndScale) {
   const FormatCase& c = GetParam();
   MainForm->DimValueScale = c.scale;
-  DimToolBar().DimRoundButtonTag = c.tag;
+  MainToolSwitches().DimRoundButtonTag = c.tag;
   EXPECT_EQ(FormatDimValue(c.value, c.cut), c.expected);
 }
 

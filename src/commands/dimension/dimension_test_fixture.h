@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/command_test_fixture.h"
+#include "render/render_state.h"
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
 #include "commands/dimension/install_dimension_commands.h"
@@ -24,13 +25,13 @@ class DimensionTest : public CommandTest {
     CommandTest::SetUp();
     InstallDimensionCommands();
     LoadLanguageTexts(MainForm->MessageTable, "dimension");
-    DimToolBar() = DimToolBarState{};
+    MainToolSwitches() = ToolSwitches{};
     MainForm->DimValueScale = 1.0;
     MainForm->ChosenColor = 5;
     MainForm->ChosenWidth = 2;
   }
   void TearDown() override {
-    DimToolBar() = DimToolBarState{};
+    MainToolSwitches() = ToolSwitches{};
     CommandTest::TearDown();
   }
 

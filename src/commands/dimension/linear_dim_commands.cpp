@@ -14,6 +14,7 @@
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "commands/dimension/dimension_command_state.h"
+#include "render/render_state.h"
 
 namespace qz {
 
@@ -91,7 +92,7 @@ void FinishLinear(TMDIChild& w, tgDPoint t, tgDPoint p1, tgDPoint p2, double dir
   std::memset(&rec, 0, sizeof rec);
   rec.Kind = EK_DIM_LINEAR;
   rec.LinearDim = {t.x, t.y, p1.x, p1.y, p2.x, p2.y, dir, 0, 0, 0, 0, 0, 0, {0, 0}};
-  const DimToolBarState& bar = DimToolBar();
+  const ToolSwitches& bar = MainToolSwitches();
   if (bar.DimCenterButtonDown || CurrentEventCtrl())
     CenterLinearDimText(w, rec, static_cast<int>(text.size()));
   DimGeometry g;

@@ -8,6 +8,7 @@
 
 #include "commands/dimension/dimension_test_fixture.h"
 #include "render/view_transform.h"
+#include "render/render_state.h"
 
 namespace qz {
 namespace {
@@ -176,10 +177,10 @@ TEST_F(LinearDimCommands, CentredByTheToolBarOrCtrl) {
   ConfigDlg->DimCharSize = 4.0;
   AddLine(0, 0, 30, 0);
   for (int mode = 0; mode < 2; ++mode) {
-    DimToolBar().DimCenterButtonDown = mode == 0;
+    MainToolSwitches().DimCenterButtonDown = mode == 0;
     const EventKeyScope keys(mode == 1 ? static_cast<std::uint32_t>(platform::ssCtrl) : 0u);
-    DimToolBar().TextSlantButtonDown = true;
-    DimToolBar().ArrowButtonTag = 4;
+    MainToolSwitches().TextSlantButtonDown = true;
+    MainToolSwitches().ArrowButtonTag = 4;
     Start(4000);
     Pick(0, 1, 0);
     Click(2, 8);

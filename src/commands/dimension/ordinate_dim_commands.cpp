@@ -45,7 +45,7 @@ double& g_direction = DimensionState().ordinateDim.g_direction;
 bool& g_vertical_base = DimensionState().ordinateDim.g_vertical_base;
 double& g_base = DimensionState().ordinateDim.g_base;
 
-std::uint8_t SlantByte() { return DimToolBar().TextSlantButtonDown ? 1 : 0; }
+std::uint8_t SlantByte() { return MainToolSwitches().TextSlantButtonDown ? 1 : 0; }
 
 // The point an event gives: typed or snapped as entered, or the picked
 // element's characteristic point. False (and a beep) for any other event.
@@ -81,7 +81,7 @@ void AddCoordinate(TMDIChild& w, tgDPoint t) {
   g.Values[1] = t.y;
   g.Values[2] = g_point.x;
   g.Values[3] = g_point.y;
-  g.Flags[0] = static_cast<std::uint8_t>(ArrowCodeFromButton(DimToolBar().ArrowButtonTag));
+  g.Flags[0] = static_cast<std::uint8_t>(ArrowCodeFromButton(MainToolSwitches().ArrowButtonTag));
   g.Flags[1] = SlantByte();
   const int index =
       w.AddCoordinateDim(w.DefaultDimPen(), CurrentWidth(), g, "Y" + y, "X" + x, 1);
@@ -167,7 +167,7 @@ void AddRunning(TMDIChild& w, int variant, tgDPoint p) {
   RecordSingle(w, index);
   if (Settings().DimOrdinateArrow &&
       std::hypot(to.x - s.x, to.y - s.y) > kGeomTolerance) {
-    const auto arrow = static_cast<std::uint8_t>(ArrowCodeFromButton(DimToolBar().ArrowButtonTag));
+    const auto arrow = static_cast<std::uint8_t>(ArrowCodeFromButton(MainToolSwitches().ArrowButtonTag));
     const int a = w.AddArrow(pen, CurrentWidth(), {s.x, s.y, to.x, to.y}, arrow, 1);
     RecordSingle(w, a);
   }

@@ -9,6 +9,7 @@
 #include "commands/dimension/dimension2_test_fixture.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
+#include "render/render_state.h"
 
 namespace qz {
 namespace {
@@ -100,7 +101,7 @@ TEST_F(OrdinateDimCommands, BaselineFromAVerticalLine) {
 TEST_F(OrdinateDimCommands, BaselineFromAHorizontalLineAndASlantedOneRefused) {
   AddLine(0, 0, 30, 10);
   AddLine(0, 5, 30, 5);
-  DimToolBar().TextSlantButtonDown = true;
+  MainToolSwitches().TextSlantButtonDown = true;
   Start(4140);
   Pick(0, 15, 5);
   ASSERT_EQ(Messages().size(), 1u);

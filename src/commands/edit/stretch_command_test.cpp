@@ -10,6 +10,7 @@
 #include "document/geometry.h"
 #include "shell/main_form.h"
 #include "support/language_texts.h"
+#include "render/render_state.h"
 
 namespace qz::testing {
 namespace {
@@ -104,7 +105,7 @@ TEST_F(StretchTest, OtherPagesHiddenLayersAndHiddenDimensionsAreNeverTouched) {
 }
 
 TEST_F(StretchTest, LinearDimensionIsRemeasuredWithCutZeros) {
-  DimToolBar().DimRoundButtonTag = 2;
+  MainToolSwitches().DimRoundButtonTag = 2;
   DimGeometry g;
   const double v[] = {5, -5, 0, 0, 10, 0, kHalfPi};
   for (int k = 0; k < 7; ++k) g.Values[k] = v[k];
