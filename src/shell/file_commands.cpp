@@ -127,7 +127,7 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
     return;
   }
   if (OpenForeignFile(form, path, ext)) return;
-  // The other foreign formats (DWG, NC, JWW, SFC) have no importer yet.
+  // DWG has no importer yet.
   if (!read) {
     platform::Beep();
     return;

@@ -6,6 +6,7 @@
 #include "document/page_view.h"
 #include "files/cadpanel/cad_panel.h"
 #include "files/cadpanel/panel_import.h"
+#include "files/bmi_import.h"
 #include "files/nc_import.h"
 #include "platform/binary_stream.h"
 #include "platform/common_dialogs.h"
@@ -115,6 +116,37 @@ bool ImportNcProgram(TMainForm& form, const std::string& path) {
   return true;
 }
 
+/// Reads a BMI data file into a new drawing window named after it; a file
+/// that cannot be read shows the message and makes no window.
+bool ImportBmiFile(TMainForm& form, const std::string& path) {
+  std::string text;
+  if (!platform::LoadFileBytes(path, text)) {
+    platform::MessageBox(platform::Jp("BMIファイルオープンできません。"), form.TitleText,
+                         platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
+  if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return false;
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (!doc) return false;
+  BmiImportSettings s;
+  if (ConfigDlg) {
+    s.PenLine = ConfigDlg->AutoPenLine;
+    s.PenDim = ConfigDlg->AutoPenDim;
+    s.PenText = ConfigDlg->AutoPenText;
+  }
+  s.FontName = form.FontComboBoxValue;
+  ReadBmiText(*doc, text, s);
+  ZoomToFit(*doc);
+  if (doc->Hooks.RepaintPage) doc->Hooks.RepaintPage(*doc, 0);
+  // The next CAD open dialog starts in the file's folder.
+  std::string folder = platform::ExtractFilePath(path);
+  if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  CADOpenDialogOf(form).InitialDir = folder;
+  doc->ClearUndo();
+  doc->Modified = 1;
+  return true;
+}
+
 }  // namespace
 
 bool OpenForeignFile(TMainForm& form, const std::string& path, const std::string& ext) {
@@ -124,6 +156,13 @@ bool OpenForeignFile(TMainForm& form, const std::string& path, const std::string
   }
   if (ext == ".SFC") {
     OpenPanelFile(form, path, &TCADPanel::LoadSxf);
+    return true;
+  }
+  if (ext == ".BMI") {
+    if (ImportBmiFile(form, path)) {
+      form.MRUFiles.AddFile(path);
+      RefreshRecentFilesMenu(form);
+    }
     return true;
   }
   if (ext == ".NC" || ext == ".NCD") {
@@ -144,6 +183,21 @@ void JwwReadItemClick(TMainForm& form) {
 void SXFReadItemClick(TMainForm& form) {
   PanelReadCommand(form, "SXF読み込み", "SXF Read", "SXF Format(*.SFC)|*.SFC", "SFC", "SXF",
                    &TCADPanel::LoadSxf);
+}
+
+void BMIReadItemClick(TMainForm& form) {
+  auto* dialog = dynamic_cast<platform::OpenDialog*>(form.FindComponent("OpenDialog"));
+  if (!dialog) {
+    dialog = new platform::OpenDialog(&form);
+    dialog->SetName("OpenDialog");
+  }
+  dialog->Title = form.EnglishUI ? "MBI Read" : platform::Jp("BMI読み込み");
+  dialog->FileName.clear();
+  dialog->InitialDir.clear();
+  dialog->Filter = "MicroCADAM BMI Format(*.BMI)|*.BMI";
+  dialog->DefaultExt = "BMI";
+  if (!dialog->Execute() || !platform::FileExists(dialog->FileName)) return;
+  ImportBmiFile(form, dialog->FileName);
 }
 
 void NcReadItemClick(TMainForm& form) {
@@ -171,6 +225,7 @@ void BindForeignReadItems(TMainForm& form) {
   };
   item("JwwReadItem", &JwwReadItemClick);
   item("SXFReadItem", &SXFReadItemClick);
+  item("BMIReadItem", &BMIReadItemClick);
   item("NcReadItem", &NcReadItemClick);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's imports of JWW drawings and parts, SXF (.sfc) drawings
-// and NC programs: opening such a file by name (File > Open, recent files,
+// The main window's imports of JWW drawings and parts, SXF (.sfc) drawings,
+// BMI data files and NC programs: opening such a file by name (File > Open, recent files,
 // the command line) and the convert menu's read commands.
 #include <string>
 
@@ -18,6 +18,8 @@ bool OpenForeignFile(TMainForm& form, const std::string& path, const std::string
 void JwwReadItemClick(TMainForm& form);
 /// Convert > SXF read: the same for an SXF feature file (.sfc).
 void SXFReadItemClick(TMainForm& form);
+/// Convert > BMI read: asks for a BMI data file and imports it into a new drawing.
+void BMIReadItemClick(TMainForm& form);
 /// Convert > NC read: asks for a program and imports it into a new drawing.
 void NcReadItemClick(TMainForm& form);
 
