@@ -1,5 +1,5 @@
 // open_bench FILE...: opens each file the way File > Open reads it (by
-// extension) into a headless drawing and prints one JSON line per file:
+// extension; NC programs also under the .ngc, .gcode and .tap names) into a headless drawing and prints one JSON line per file:
 // wall time, the process's peak memory so far, and the element count per
 // kind (or the reader's error text).
 #include <sys/resource.h>
@@ -16,6 +16,8 @@
 #include "files/drawing_file_v4.h"
 #include "files/drawing_file_v7.h"
 #include "files/drawing_file_v8.h"
+#include "files/bmi_import.h"
+#include "files/nc_import.h"
 #include "platform/paths.h"
 
 namespace {
@@ -55,6 +57,15 @@ int main(int argc, char** argv) {
       qz::TCADPanel panel;
       panel.LoadDxf(path, error);
       if (error.empty()) qz::ImportPanelEntities(*doc, panel, path, true, {});
+    } else if (ext == ".JWW" || ext == ".JWS" || ext == ".SFC") {
+      qz::TCADPanel panel;
+      if (ext == ".SFC") panel.LoadSxf(path, error);
+      else panel.LoadJww(path, error);
+      if (error.empty()) qz::ImportPanelEntities(*doc, panel, path, true, {});
+    } else if (ext == ".NC" || ext == ".NCD" || ext == ".NGC" || ext == ".GCODE" || ext == ".TAP") {
+      if (!qz::ReadNcFile(*doc, path).Opened) error = "not read";
+    } else if (ext == ".BMI") {
+      if (!qz::ReadBmiFile(*doc, path, {})) error = "not read";
     } else if (ext == ".RA8" || ext == ".RO7" || ext == ".DO4") {
       const int ok = ext == ".RA8" ? qz::ReadDrawingV8(*doc, path)
                      : ext == ".RO7" ? qz::ReadDrawingV7(*doc, path)
