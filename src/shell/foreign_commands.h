@@ -8,8 +8,9 @@ namespace qz {
 
 class TMainForm;
 
-/// Opens `path` when its upper-case extension `ext` is one of these formats
-/// and returns true; false leaves the file to the other readers. A file
+/// Opens `path` and returns true when its upper-case extension `ext` is
+/// ".JWW", ".JWS", ".SFC", ".NC" or ".NCD"; false leaves the file to the
+/// other readers (BMI files come only from their menu command). A file
 /// that cannot be read shows the reader's error text once and opens no
 /// window; the drawings already open stay as they were.
 bool OpenForeignFile(TMainForm& form, const std::string& path, const std::string& ext);
