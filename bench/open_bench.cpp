@@ -19,6 +19,7 @@
 #include "files/bmi_import.h"
 #include "files/nc_import.h"
 #include "platform/paths.h"
+#include "platform/text_cp932.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ long PeakKb() {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    const std::string path = argv[i];
+    const std::string path = platform::Utf8ToCp932(argv[i]);  // the program's paths are CP932
     std::string ext = platform::ExtractFileExt(platform::ExtractFileName(path));
     for (auto& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const auto t0 = std::chrono::steady_clock::now();
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     std::string counts;
     for (const auto& [k, n] : kinds)
       counts += (counts.empty() ? "" : ",") + Json(std::to_string(k)) + ":" + std::to_string(n);
-    std::printf("{\"file\":%s,\"wall_ms\":%.1f,\"peak_kb\":%ld,%s}\n", Json(path).c_str(), ms,
+    std::printf("{\"file\":%s,\"wall_ms\":%.1f,\"peak_kb\":%ld,%s}\n", Json(argv[i]).c_str(), ms,
                 PeakKb(),
                 error.empty() ? ("\"elements\":{" + counts + "}").c_str()
                               : ("\"error\":" + Json(error)).c_str());
