@@ -1,5 +1,5 @@
 // open_bench FILE...: opens each file the way File > Open reads it (by
-// extension) into a headless drawing and prints one JSON line per file:
+// extension; NC programs also under the .ngc, .gcode and .tap names) into a headless drawing and prints one JSON line per file:
 // wall time, the process's peak memory so far, and the element count per
 // kind (or the reader's error text).
 #include <sys/resource.h>
@@ -16,7 +16,10 @@
 #include "files/drawing_file_v4.h"
 #include "files/drawing_file_v7.h"
 #include "files/drawing_file_v8.h"
+#include "files/bmi_import.h"
+#include "files/nc_import.h"
 #include "platform/paths.h"
+#include "platform/text_cp932.h"
 
 namespace {
 
@@ -45,7 +48,7 @@ long PeakKb() {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    const std::string path = argv[i];
+    const std::string path = platform::Utf8ToCp932(argv[i]);  // the program's paths are CP932
     std::string ext = platform::ExtractFileExt(platform::ExtractFileName(path));
     for (auto& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const auto t0 = std::chrono::steady_clock::now();
@@ -55,6 +58,15 @@ int main(int argc, char** argv) {
       qz::TCADPanel panel;
       panel.LoadDxf(path, error);
       if (error.empty()) qz::ImportPanelEntities(*doc, panel, path, true, {});
+    } else if (ext == ".JWW" || ext == ".JWS" || ext == ".SFC") {
+      qz::TCADPanel panel;
+      if (ext == ".SFC") panel.LoadSxf(path, error);
+      else panel.LoadJww(path, error);
+      if (error.empty()) qz::ImportPanelEntities(*doc, panel, path, true, {});
+    } else if (ext == ".NC" || ext == ".NCD" || ext == ".NGC" || ext == ".GCODE" || ext == ".TAP") {
+      if (!qz::ReadNcFile(*doc, path).Opened) error = "not read";
+    } else if (ext == ".BMI") {
+      if (!qz::ReadBmiFile(*doc, path, {})) error = "not read";
     } else if (ext == ".RA8" || ext == ".RO7" || ext == ".DO4") {
       const int ok = ext == ".RA8" ? qz::ReadDrawingV8(*doc, path)
                      : ext == ".RO7" ? qz::ReadDrawingV7(*doc, path)
@@ -72,7 +84,7 @@ int main(int argc, char** argv) {
     std::string counts;
     for (const auto& [k, n] : kinds)
       counts += (counts.empty() ? "" : ",") + Json(std::to_string(k)) + ":" + std::to_string(n);
-    std::printf("{\"file\":%s,\"wall_ms\":%.1f,\"peak_kb\":%ld,%s}\n", Json(path).c_str(), ms,
+    std::printf("{\"file\":%s,\"wall_ms\":%.1f,\"peak_kb\":%ld,%s}\n", Json(argv[i]).c_str(), ms,
                 PeakKb(),
                 error.empty() ? ("\"elements\":{" + counts + "}").c_str()
                               : ("\"error\":" + Json(error)).c_str());

@@ -32,31 +32,6 @@ std::string FolderOf(const std::string& path) {
   return folder;
 }
 
-PanelImportSettings ImportSettings(const TMainForm& form) {
-  PanelImportSettings s;
-  if (ConfigDlg) {
-    s.BlackConvert = ConfigDlg->BlackConvert != 0;
-    s.WhiteConvert = ConfigDlg->WhiteConvert != 0;
-    s.AutoPenLine = ConfigDlg->AutoPenLine;
-  }
-  s.FontName = form.FontComboBoxValue;
-  s.FitView = [](TMDIChild& doc) { ZoomToFit(doc); };
-  return s;
-}
-
-/// Reads `path` into the emptied panel; shows the reader's error and
-/// returns false when the file could not be read whole.
-bool ReadIntoPanel(const std::string& path) {
-  TCADPanel& panel = MainCadPanel();
-  panel.ClearEntities();
-  std::string error;
-  panel.LoadDxf(path, error);
-  if (error.empty()) return true;
-  panel.ClearEntities();
-  ShowErrorText(error);
-  return false;
-}
-
 template <typename Dialog>
 Dialog& SharedDialog(TMainForm& form, const char* name, bool* made = nullptr) {
   if (auto* d = dynamic_cast<Dialog*>(form.FindComponent(name))) return *d;
@@ -68,21 +43,63 @@ Dialog& SharedDialog(TMainForm& form, const char* name, bool* made = nullptr) {
 
 }  // namespace
 
+PanelImportSettings PanelImportSettingsOf(const TMainForm& form) {
+  PanelImportSettings s;
+  if (ConfigDlg) {
+    s.BlackConvert = ConfigDlg->BlackConvert != 0;
+    s.WhiteConvert = ConfigDlg->WhiteConvert != 0;
+    s.AutoPenLine = ConfigDlg->AutoPenLine;
+  }
+  s.FontName = form.FontComboBoxValue;
+  s.FitView = [](TMDIChild& doc) { ZoomToFit(doc); };
+  return s;
+}
+
+void ImportPanelByMethod(TMainForm& form, const std::string& path, int method, bool useLayers) {
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (method == 100 || !doc) {
+    if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
+    doc = ActiveDrawingWindow();
+    if (!doc) return;
+  } else {
+    doc->CurrentPage = doc->AddPage(platform::ExtractFileName(path));
+    doc->CurrentLayer = 0;
+  }
+  ImportPanelEntities(*doc, MainCadPanel(), path, useLayers, PanelImportSettingsOf(form));
+  doc->ClearUndo();
+  doc->Modified = 1;
+}
+
+bool ReadIntoPanel(const std::string& path, PanelLoader load) {
+  TCADPanel& panel = MainCadPanel();
+  panel.ClearEntities();
+  std::string error;
+  (panel.*load)(path, error);
+  if (error.empty()) return true;
+  panel.ClearEntities();
+  ShowErrorText(error);
+  return false;
+}
+
+void OpenPanelFile(TMainForm& form, const std::string& path, bool useLayers, PanelLoader load) {
+  if (!ReadIntoPanel(path, load)) return;
+  if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (!doc) return;
+  ImportPanelEntities(*doc, MainCadPanel(), path, useLayers, PanelImportSettingsOf(form));
+  form.MRUFiles.AddFile(path);
+  RefreshRecentFilesMenu(form);
+  doc->ClearUndo();
+  doc->Modified = 1;
+}
+
 TCADPanel& MainCadPanel() {
   static TCADPanel panel;
   return panel;
 }
 
 void OpenDxfFile(TMainForm& form, const std::string& path, bool useLayers) {
-  if (!ReadIntoPanel(path)) return;
-  if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
-  TMDIChild* doc = ActiveDrawingWindow();
-  if (!doc) return;
-  ImportPanelEntities(*doc, MainCadPanel(), path, useLayers, ImportSettings(form));
-  form.MRUFiles.AddFile(path);
-  RefreshRecentFilesMenu(form);
-  doc->ClearUndo();
-  doc->Modified = 1;
+  OpenPanelFile(form, path, useLayers, &TCADPanel::LoadDxf);
 }
 
 int ChooseLoadMethod(TMainForm& form, const std::string& kind, bool& useLayers) {
@@ -118,19 +135,8 @@ void DXFReadItemClick(TMainForm& form) {
   const int r = ChooseLoadMethod(form, "DXF", useLayers);
   dialog.InitialDir = FolderOf(path);
   if (r == 102) return;
-  if (!ReadIntoPanel(path)) return;  // the page and its layers change only after a good read
-  TMDIChild* doc = ActiveDrawingWindow();
-  if (r == 100 || !doc) {
-    if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
-    doc = ActiveDrawingWindow();
-    if (!doc) return;
-  } else {
-    doc->CurrentPage = doc->AddPage(platform::ExtractFileName(path));
-    doc->CurrentLayer = 0;
-  }
-  ImportPanelEntities(*doc, MainCadPanel(), path, useLayers, ImportSettings(form));
-  doc->ClearUndo();
-  doc->Modified = 1;
+  if (!ReadIntoPanel(path, &TCADPanel::LoadDxf)) return;  // the page and its layers change only after a good read
+  ImportPanelByMethod(form, path, r, useLayers);
 }
 
 void OpenCadFile(TMainForm& form, const std::string& path, bool useLayers) {

@@ -5,19 +5,40 @@
 // drawing from there.
 #include <string>
 
+#include "files/cadpanel/panel_import.h"
+
 namespace qz {
 
 class TCADPanel;
 class TMainForm;
 
-/// The main window's hidden CAD preview panel ("CADPanel").
-TCADPanel& MainCadPanel();
+/// A panel reader: TCADPanel::LoadDxf, LoadJww, LoadSxf.
+using PanelLoader = void (TCADPanel::*)(const std::string&, std::string&);
 
-/// Opens a DXF file by name: reads it into the panel and, when the read
+/// Reads `path` into the emptied panel; shows the reader's error text and
+/// empties the panel again when the file could not be read whole.
+bool ReadIntoPanel(const std::string& path, PanelLoader load);
+
+/// Opens a file by name through the panel: reads it and, when the read
 /// succeeded, imports it into a new drawing window named after the file
 /// with ".RA8", adds the path to the recent files, clears the undo lists
 /// and marks the drawing modified. A file that cannot be read shows the
 /// reader's error text and opens no window.
+void OpenPanelFile(TMainForm& form, const std::string& path, bool useLayers, PanelLoader load);
+
+/// What the panel import takes from the settings and the main window.
+PanelImportSettings PanelImportSettingsOf(const TMainForm& form);
+
+/// Imports the panel's entities after the load-method chooser: into a new
+/// drawing window named after `path` with ".RA8" (method 100, or when no
+/// drawing is open) or into a new page of the active drawing named after
+/// the file (101); then empties undo and marks the drawing modified.
+void ImportPanelByMethod(TMainForm& form, const std::string& path, int method, bool useLayers);
+
+/// The main window's hidden CAD preview panel ("CADPanel").
+TCADPanel& MainCadPanel();
+
+/// Opens a DXF file by name (OpenPanelFile with the DXF reader).
 void OpenDxfFile(TMainForm& form, const std::string& path, bool useLayers);
 
 /// Shows the load-method chooser for `kind` ("DXF"): 100 new file, 101 new

@@ -216,7 +216,7 @@ TEST_F(FileCommandsTest, OpenByExtension) {
   const Case cases[] = {
       {"extension in lower case", v8, true},
       {"a DXF file that is not there opens nothing", Path("x.dxf"), false},
-      {"NC program has no importer yet", Path("x.ncd"), false},
+      {"an NC program that is not there opens nothing", Path("x.ncd"), false},
       {"DWF comes only from its menu", Path("x.DWF"), false},
       {"BMI comes only from its menu", Path("x.BMI"), false},
       {"title frame", Path("x.WK8"), false},

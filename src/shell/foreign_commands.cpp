@@ -6,6 +6,7 @@
 #include "document/page_view.h"
 #include "files/cadpanel/cad_panel.h"
 #include "files/cadpanel/panel_import.h"
+#include "files/bmi_import.h"
 #include "files/nc_import.h"
 #include "platform/binary_stream.h"
 #include "platform/common_dialogs.h"
@@ -23,46 +24,6 @@
 namespace qz {
 namespace {
 
-using PanelLoader = void (TCADPanel::*)(const std::string&, std::string&);
-
-PanelImportSettings ImportSettings(const TMainForm& form) {
-  PanelImportSettings s;
-  if (ConfigDlg) {
-    s.BlackConvert = ConfigDlg->BlackConvert != 0;
-    s.WhiteConvert = ConfigDlg->WhiteConvert != 0;
-    s.AutoPenLine = ConfigDlg->AutoPenLine;
-  }
-  s.FontName = form.FontComboBoxValue;
-  s.FitView = [](TMDIChild& doc) { ZoomToFit(doc); };
-  return s;
-}
-
-/// Reads `path` into the emptied panel; shows the reader's error text and
-/// empties the panel again when the file could not be read whole.
-bool ReadIntoPanel(const std::string& path, PanelLoader load) {
-  TCADPanel& panel = MainCadPanel();
-  panel.ClearEntities();
-  std::string error;
-  (panel.*load)(path, error);
-  if (error.empty()) return true;
-  panel.ClearEntities();
-  ShowErrorText(error);
-  return false;
-}
-
-void OpenPanelFile(TMainForm& form, const std::string& path, PanelLoader load) {
-  if (!ReadIntoPanel(path, load)) return;
-  if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
-  TMDIChild* doc = ActiveDrawingWindow();
-  if (!doc) return;
-  ImportPanelEntities(*doc, MainCadPanel(), path, ConfigDlg && ConfigDlg->ReadLayerOpen,
-                      ImportSettings(form));
-  form.MRUFiles.AddFile(path);
-  RefreshRecentFilesMenu(form);
-  doc->ClearUndo();
-  doc->Modified = 1;
-}
-
 /// The convert menu's panel imports: dialog, load method, then a new
 /// drawing or a new page of the active one.
 void PanelReadCommand(TMainForm& form, const char* title, const char* englishTitle,
@@ -79,18 +40,7 @@ void PanelReadCommand(TMainForm& form, const char* title, const char* englishTit
   const int r = ChooseLoadMethod(form, kind, useLayers);
   if (r == 102) return;
   if (!ReadIntoPanel(path, load)) return;  // the drawing changes only after a good read
-  TMDIChild* doc = ActiveDrawingWindow();
-  if (r == 100 || !doc) {
-    if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
-    doc = ActiveDrawingWindow();
-    if (!doc) return;
-  } else {
-    doc->CurrentPage = doc->AddPage(platform::ExtractFileName(path));
-    doc->CurrentLayer = 0;
-  }
-  ImportPanelEntities(*doc, MainCadPanel(), path, useLayers, ImportSettings(form));
-  doc->ClearUndo();
-  doc->Modified = 1;
+  ImportPanelByMethod(form, path, r, useLayers);
 }
 
 /// Reads an NC program into a new drawing window named after it. The
@@ -115,15 +65,54 @@ bool ImportNcProgram(TMainForm& form, const std::string& path) {
   return true;
 }
 
+/// Reads a BMI data file into a new drawing window named after it; a file
+/// that cannot be read shows the message and makes no window.
+bool ImportBmiFile(TMainForm& form, const std::string& path) {
+  std::string text;
+  if (!platform::LoadFileBytes(path, text)) {
+    platform::MessageBox(platform::Jp("BMIファイルオープンできません。"), form.TitleText,
+                         platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
+  if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return false;
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (!doc) return false;
+  BmiImportSettings s;
+  if (ConfigDlg) {
+    s.PenLine = ConfigDlg->AutoPenLine;
+    s.PenDim = ConfigDlg->AutoPenDim;
+    s.PenText = ConfigDlg->AutoPenText;
+  }
+  s.FontName = form.FontComboBoxValue;
+  ReadBmiText(*doc, text, s);
+  ZoomToFit(*doc);
+  if (doc->Hooks.RepaintPage) doc->Hooks.RepaintPage(*doc, 0);
+  // The next CAD open dialog starts in the file's folder.
+  std::string folder = platform::ExtractFilePath(path);
+  if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  CADOpenDialogOf(form).InitialDir = folder;
+  doc->ClearUndo();
+  doc->Modified = 1;
+  return true;
+}
+
+/// The main window's plain open dialog ("OpenDialog") of the BMI and NC reads.
+platform::OpenDialog& PlainOpenDialog(TMainForm& form) {
+  if (auto* d = dynamic_cast<platform::OpenDialog*>(form.FindComponent("OpenDialog"))) return *d;
+  auto* d = new platform::OpenDialog(&form);
+  d->SetName("OpenDialog");
+  return *d;
+}
+
 }  // namespace
 
 bool OpenForeignFile(TMainForm& form, const std::string& path, const std::string& ext) {
   if (ext == ".JWW" || ext == ".JWS") {
-    OpenPanelFile(form, path, &TCADPanel::LoadJww);
+    OpenPanelFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen, &TCADPanel::LoadJww);
     return true;
   }
   if (ext == ".SFC") {
-    OpenPanelFile(form, path, &TCADPanel::LoadSxf);
+    OpenPanelFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen, &TCADPanel::LoadSxf);
     return true;
   }
   if (ext == ".NC" || ext == ".NCD") {
@@ -146,12 +135,19 @@ void SXFReadItemClick(TMainForm& form) {
                    &TCADPanel::LoadSxf);
 }
 
+void BMIReadItemClick(TMainForm& form) {
+  platform::OpenDialog* dialog = &PlainOpenDialog(form);
+  dialog->Title = form.EnglishUI ? "MBI Read" : platform::Jp("BMI読み込み");
+  dialog->FileName.clear();
+  dialog->InitialDir.clear();
+  dialog->Filter = "MicroCADAM BMI Format(*.BMI)|*.BMI";
+  dialog->DefaultExt = "BMI";
+  if (!dialog->Execute() || !platform::FileExists(dialog->FileName)) return;
+  ImportBmiFile(form, dialog->FileName);
+}
+
 void NcReadItemClick(TMainForm& form) {
-  auto* dialog = dynamic_cast<platform::OpenDialog*>(form.FindComponent("OpenDialog"));
-  if (!dialog) {
-    dialog = new platform::OpenDialog(&form);
-    dialog->SetName("OpenDialog");
-  }
+  platform::OpenDialog* dialog = &PlainOpenDialog(form);
   dialog->Title.clear();
   dialog->FileName.clear();
   dialog->InitialDir.clear();
@@ -171,6 +167,7 @@ void BindForeignReadItems(TMainForm& form) {
   };
   item("JwwReadItem", &JwwReadItemClick);
   item("SXFReadItem", &SXFReadItemClick);
+  item("BMIReadItem", &BMIReadItemClick);
   item("NcReadItem", &NcReadItemClick);
 }
 

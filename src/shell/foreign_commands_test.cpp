@@ -186,5 +186,29 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {
   EXPECT_EQ(form().MDIChildCount(), 2);
 }
 
+TEST_F(ForeignCommandsTest, ConvertMenuImportsBmiFiles) {
+  const std::string bmi = Write("part.bmi",
+                                "BMI DOUBLE DATA FORMAT\nLINE\n STXY  0.0,0.0\n EDXY  10.0,0.0\n"
+                                "CIRC\n RADS  5.0\n CTRP  1.0,2.0\n");
+  responder().QueueDialogText(bmi);
+  ClickItem("BMIReadItem");
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  ASSERT_FALSE(responder().file_dialogs.empty());
+  EXPECT_EQ(responder().file_dialogs.back().filter, "MicroCADAM BMI Format(*.BMI)|*.BMI");
+  TMDIChild* doc = ActiveDrawingWindow();
+  auto k = Kinds(*doc);
+  EXPECT_EQ(k[EK_LINE], 1);
+  EXPECT_EQ(k[EK_CIRCLE], 1);  // the last record, read at the end of the file
+  EXPECT_TRUE(doc->Modified);
+  EXPECT_TRUE(responder().shown.empty());
+  EXPECT_EQ(form().MRUFiles.Count(), 0);  // the menu imports leave the recent files alone
+
+  // Cancelled, or a file that is not there: nothing, no message.
+  responder().QueueDialogText(Path("gone.bmi"));
+  ClickItem("BMIReadItem");
+  EXPECT_EQ(form().MDIChildCount(), 1);
+  EXPECT_TRUE(responder().shown.empty());
+}
+
 }  // namespace
 }  // namespace qz

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/binary_stream.h"
 #include "platform/text_cp932.h"
@@ -360,6 +361,7 @@ void ReadJwwEntitiesBytes(std::string_view bytes, JwwDrawing& out) {
 
   StreamReader s{r, out.Head.Version};
   TJWWList classes;
+  std::unordered_map<std::uint32_t, Cls> kinds;
   TJWWBlockList& blocks = out.BlockList;
   std::uint32_t next = 1;
   bool inBlock = false;
@@ -372,7 +374,9 @@ void ReadJwwEntitiesBytes(std::string_view bytes, JwwDrawing& out) {
     if (tag == 0xFFFF) {
       r.U16();  // schema number
       const std::uint16_t len = r.U16();
-      classes.AddClass(next, r.Chars(len));
+      const std::string name = r.Chars(len);
+      classes.AddClass(next, name);
+      if (!name.empty()) kinds[next] = ClassOf(std::string_view(name).substr(0, 255));
       index = next++;
     } else if (tag == 0x7FFF || tag == 0xFF7F) {
       index = r.U32() & 0x7FFFFFFFu;
@@ -381,9 +385,11 @@ void ReadJwwEntitiesBytes(std::string_view bytes, JwwDrawing& out) {
     } else {
       continue;  // no class: nothing follows
     }
-    const std::string name = classes.FindClass(index);
+    // The class list's entry for the index (kept beside it by kind, so that
+    // no name is looked up per object); none: no fields, no index.
+    const auto known = kinds.find(index);
     if (membersRead == membersLeft) inBlock = false;
-    switch (ClassOf(name)) {
+    switch (known == kinds.end() ? Cls::kNone : known->second) {
       case Cls::kList: {
         const JwwBlockDef d = s.List();
         blocks.AddList(d);
@@ -438,7 +444,7 @@ void ReadJwwEntitiesBytes(std::string_view bytes, JwwDrawing& out) {
       case Cls::kNone:
         break;
     }
-    if (!name.empty()) ++next;
+    if (known != kinds.end()) ++next;
   }
 }
 

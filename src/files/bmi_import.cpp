@@ -1,0 +1,385 @@
+// BMI data-file import. Numbers are read as the C runtime's scan functions
+// read them: each conversion skips leading blanks, then takes at most its
+// width of characters.
+#include "files/bmi_import.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "appstate/text_utils.h"
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "platform/binary_stream.h"
+
+namespace qz {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+/// Scans conversions one after the other from a start column.
+class Scan {
+ public:
+  Scan(std::string_view line, std::size_t column) : s_(line), pos_(column) {}
+
+  bool E(int width, double& out) {
+    if (!SkipBlanks()) return false;
+    const std::string t(s_.substr(pos_, static_cast<std::size_t>(width)));
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (end == t.c_str() || !std::isfinite(v)) return false;
+    pos_ += static_cast<std::size_t>(end - t.c_str());
+    out = v;
+    return true;
+  }
+  bool I(int width, int& out) {
+    if (!SkipBlanks()) return false;
+    const std::string t(s_.substr(pos_, static_cast<std::size_t>(width)));
+    char* end = nullptr;
+    const long v = std::strtol(t.c_str(), &end, 0);
+    if (end == t.c_str() || v < -2147483647L || v > 2147483647L) return false;
+    pos_ += static_cast<std::size_t>(end - t.c_str());
+    out = static_cast<int>(v);
+    return true;
+  }
+  bool Literal(char c) {
+    if (pos_ >= s_.size() || s_[pos_] != c) return false;
+    ++pos_;
+    return true;
+  }
+  /// n E12 fields in a row.
+  bool E12(double* out, int n) {
+    for (int k = 0; k < n; ++k)
+      if (!E(12, out[k])) return false;
+    return true;
+  }
+
+ private:
+  bool SkipBlanks() {
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+    return pos_ < s_.size();
+  }
+  std::string_view s_;
+  std::size_t pos_;
+};
+
+int LineTypeCode(char c) {
+  switch (c) {
+    case '3': return 1;
+    case '4': return 2;
+    case '5': return 3;
+    case '6': return 4;
+    default: return 0;
+  }
+}
+
+char At(std::string_view s, std::size_t i) { return i < s.size() ? s[i] : ' '; }
+
+/// The lines of the text as C text mode gives them: CRLF as LF; a last
+/// line without its end is a line too. `ended` tells which had an end.
+struct Lines {
+  std::vector<std::string_view> line;
+  std::vector<bool> ended;
+  explicit Lines(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t e = text.find('\n', at);
+      const bool hasEnd = e != std::string_view::npos;
+      if (!hasEnd) e = text.size();
+      std::string_view l = text.substr(at, e - at);
+      if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+      line.push_back(l);
+      ended.push_back(hasEnd);
+      at = e + 1;
+    }
+  }
+};
+
+/// A dimension text of a card: ends at two blanks in a row or at a
+/// single-byte control character.
+std::string CardText(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) break;
+    if (c == ' ' && i + 1 < s.size() && s[i + 1] == ' ') break;
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+class BmiReader {
+ public:
+  BmiReader(TMDIChild& doc, const BmiImportSettings& s) : doc_(doc), set_(s) {}
+
+  void Run(std::string_view text) {
+    const Lines l(text);
+    if (l.line.empty()) return;
+    if (l.line[0].find("BMI DOUBLE DATA FORMAT") != std::string_view::npos) Keyword(l);
+    else Fixed(l);
+  }
+
+ private:
+  // ---- keyword dialect: property values kept for the whole file
+  struct Props {
+    char ltyp = '0';
+    int iipt = 1, ityp = 0;
+    double stx = 0, sty = 0, edx = 0, edy = 0, rads = 0, ctx = 0, cty = 0, sang = 0, eang = 0;
+    double txx = 0, txy = 0, e1x = 0, e1y = 0, e2x = 0, e2y = 0, cosv = 1, sinv = 0, dimv = 0;
+    double ang1 = 0, ang2 = 0;
+    std::string text = " ";
+  } p_;
+
+  static bool Pair(std::string_view v, double& a, double& b) {
+    Scan s(v, 0);
+    return s.E(23, a) && s.Literal(',') && s.E(23, b);
+  }
+  static bool One(std::string_view v, double& a) { return Scan(v, 0).E(23, a); }
+
+  /// Stores one property line of a record; false when its value does not scan.
+  bool Property(std::string_view line, bool ended) {
+    const std::string_view key = line.substr(0, 5);
+    const std::string_view v = line.size() > 6 ? line.substr(6) : std::string_view{};
+    if (key == " LTYP") p_.ltyp = v.empty() ? ' ' : v[0];
+    else if (key == " STXY") return Pair(v, p_.stx, p_.sty);
+    else if (key == " EDXY") return Pair(v, p_.edx, p_.edy);
+    else if (key == " IIPT") return Scan(v, 0).I(1 << 20, p_.iipt);
+    else if (key == " RADS") return One(v, p_.rads);
+    else if (key == " CTRP") return Pair(v, p_.ctx, p_.cty);
+    else if (key == " SANG") return One(v, p_.sang);
+    else if (key == " EANG") return One(v, p_.eang);
+    else if (key == " ITYP") return Scan(v, 0).I(1 << 20, p_.ityp);
+    else if (key == " TXTP") return Pair(v, p_.txx, p_.txy);
+    else if (key == " EXY1") return Pair(v, p_.e1x, p_.e1y);
+    else if (key == " EXY2") return Pair(v, p_.e2x, p_.e2y);
+    else if (key == " EAB1") return Pair(v, p_.cosv, p_.sinv);
+    else if (key == " DIMV") return One(v, p_.dimv);
+    else if (key == " ANG1") return One(v, p_.ang1);
+    else if (key == " ANG2") return One(v, p_.ang2);
+    else if (key == " TEXT") {
+      std::string t(v);
+      if (ended) t += ' ';  // the line end, as a control character, becomes a blank
+      for (char& c : t)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+      p_.text = t.empty() ? " " : t;
+    }
+    return true;
+  }
+
+  void Keyword(const Lines& l) {
+    std::size_t i = 1;
+    while (i < l.line.size()) {
+      const std::string_view line = l.line[i];
+      const std::string_view key = line.substr(0, 4);
+      const bool record = At(line, 0) != ' ' && (key == "LINE" || key == "CIRC" || key == "DIMI");
+      ++i;
+      if (!record) continue;
+      if (key == "CIRC") p_.iipt = 1;
+      if (key == "DIMI") p_.ityp = 0;
+      bool good = true;
+      while (i < l.line.size() && At(l.line[i], 0) == ' ') {
+        if (good) good = Property(l.line[i], l.ended[i]);
+        ++i;
+      }
+      // The record ends at the next record line, or at the end of the file.
+      if (good) MakeKeywordRecord(key);
+    }
+  }
+
+  void MakeKeywordRecord(std::string_view key) {
+    if (key == "LINE") {
+      doc_.AddLine(set_.PenLine, LineTypeCode(p_.ltyp), 1, p_.stx, p_.sty, p_.edx, p_.edy, 0);
+    } else if (key == "CIRC") {
+      if (p_.iipt == 2)
+        doc_.AddArc(set_.PenLine, LineTypeCode(p_.ltyp), 1, p_.ctx, p_.cty, p_.rads,
+                    DegToRad(p_.sang), DegToRad(p_.eang), 0);
+      else
+        doc_.AddCircle(set_.PenLine, LineTypeCode(p_.ltyp), 1, p_.ctx, p_.cty, p_.rads, 0);
+    } else {
+      Dimension(p_.ityp, p_.text);
+    }
+  }
+
+  /// A dimension of the keyword values (also used by the card dialect's types 1-7).
+  void Dimension(int type, const std::string& text) {
+    DimGeometry g;
+    if (type >= 1 && type <= 3) {
+      double dir = std::acos(std::max(-1.0, std::min(1.0, p_.cosv)));
+      if (p_.sinv < 0) dir = 2 * kPi - dir;
+      const double v[] = {p_.txx, p_.txy, p_.e1x, p_.e1y, p_.e2x, p_.e2y, dir};
+      std::copy(std::begin(v), std::end(v), g.Values);
+      g.Flags[1] = 9, g.Flags[2] = 9;
+      doc_.AddLinearDim(set_.PenDim, 1, g, text, "", "", 0);
+    } else if (type == 5) {
+      const double v[] = {p_.txx, p_.txy, p_.ctx, p_.cty, p_.rads, 0};
+      std::copy(std::begin(v), std::end(v), g.Values);
+      g.Flags[0] = 9;
+      doc_.AddRadiusDim(set_.PenDim, 1, g, text, "", "", 0);
+    } else if (type == 6) {
+      const double v[] = {p_.txx, p_.txy, p_.ctx, p_.cty, p_.rads};
+      std::copy(std::begin(v), std::end(v), g.Values);
+      g.Flags[0] = 9, g.Flags[1] = 9;
+      doc_.AddDiameterDim(set_.PenDim, 1, g, text, "", "", 0);
+    } else if (type == 7) {
+      const double a1 = DegToRad(p_.ang1), a2 = DegToRad(p_.ang2);
+      double cx, cy;
+      if (!IntersectLines(p_.e1x, p_.e1y, p_.e1x + 100 * std::cos(a1), p_.e1y + 100 * std::sin(a1),
+                          p_.e2x, p_.e2y, p_.e2x + 100 * std::cos(a2), p_.e2y + 100 * std::sin(a2),
+                          cx, cy))
+        return;  // parallel lines: no angle
+      const double v[] = {p_.txx, p_.txy, cx, cy, a1, a2, PointDistance(cx, cy, p_.e1x, p_.e1y),
+                          PointDistance(cx, cy, p_.e2x, p_.e2y)};
+      std::copy(std::begin(v), std::end(v), g.Values);
+      g.Flags[0] = 9, g.Flags[1] = 9;
+      doc_.AddAngleDim(set_.PenDim, 1, g, text, "", "", 0);
+    }
+  }
+
+  // ---- card dialect
+  void Fixed(const Lines& l) {
+    std::size_t i = 0;
+    auto next = [&](std::string_view& card) {
+      if (i >= l.line.size()) return false;
+      card = l.line[i++];
+      return true;
+    };
+    std::string_view card;
+    while (next(card)) {
+      const std::string_view key = card.substr(0, 4);
+      const int lt = LineTypeCode(At(card, 7));
+      double v[8];
+      if (key == "PONT") {
+        if (Scan(card, 4).E12(v, 2)) doc_.AddPoint(set_.PenLine, v[0], v[1], 0);
+      } else if (key == "LINE") {
+        if (Scan(card, 16).E12(v, 4)) doc_.AddLine(set_.PenLine, lt, 1, v[0], v[1], v[2], v[3], 0);
+      } else if (key == "CIRC") {
+        const char kind = At(card, 19);
+        if (kind == '1' && Scan(card, 20).E12(v, 3))
+          doc_.AddCircle(set_.PenLine, lt, 1, v[0], v[1], v[2], 0);
+        if (kind == '2' && Scan(card, 20).E12(v, 5))
+          doc_.AddArc(set_.PenLine, lt, 1, v[0], v[1], v[2], DegToRad(v[3]), DegToRad(v[4]), 0);
+      } else if (key == "ELPS") {
+        double abc[3], c2[6];
+        int flag = 1;
+        const bool ok = Scan(card, 16).E12(abc, 3) && Scan(card, 59).I(1, flag);
+        std::string_view second;
+        if (!next(second)) break;
+        if (ok && flag == 0 && Scan(second, 4).E12(c2, 6)) {
+          double s = PseudoAngleToRadian(VectorPseudoAngle(c2[0], c2[1], c2[2], c2[3]));
+          double e = PseudoAngleToRadian(VectorPseudoAngle(c2[0], c2[1], c2[4], c2[5]));
+          if (std::fabs(s - e) < 0.00005) {
+            s = 0, e = 2 * kPi;
+          } else {
+            NormalizeArcAngles(s, e);
+          }
+          doc_.AddEllipse(set_.PenLine, lt, 1, c2[0], c2[1], DegToRad(abc[2]), abc[0] * 0.5,
+                          abc[1] * 0.5, s, e, 0);
+        }
+      } else if (key == "SPLN") {
+        int n = 0;
+        if (!Scan(card.substr(0, std::min<std::size_t>(card.size(), 28)), 25).I(3, n)) continue;
+        n = std::min(n, 100);
+        std::vector<tgDPoint> pts;
+        bool good = true;
+        for (int k = 0; k < n && good; ++k) {
+          std::string_view pc;
+          if (!next(pc)) return;
+          good = Scan(pc, 4).E12(v, 2);
+          pts.push_back({v[0], v[1]});
+        }
+        if (!good) continue;
+        if (n == 2)
+          doc_.AddLine(set_.PenLine, lt, 1, pts[0].x, pts[0].y, pts[1].x, pts[1].y, 0);
+        else
+          doc_.AddCurve(set_.PenLine, lt, 1, pts.data(), n, 0, 0);
+      } else if (key == "DIMI") {
+        if (!CardDimension(card, next)) return;
+      } else if (key == "SUPT") {
+        int flag = 0, tenths = 0;
+        double hxy[3];
+        const bool ok = Scan(card.substr(0, std::min<std::size_t>(card.size(), 20)), 16).I(4, flag) &&
+                        Scan(card.substr(0, std::min<std::size_t>(card.size(), 30)), 24).I(6, tenths) &&
+                        Scan(card, 30).E12(hxy, 3);
+        std::string_view t;
+        if (ok && flag == 0 && !next(t)) return;
+        if (!next(t)) return;
+        if (!ok) continue;
+        std::string raw(t.substr(0, std::min<std::size_t>(t.size(), 43)));
+        for (std::size_t k = 0; k + 1 < raw.size() && k < 42; ++k)
+          if (raw[k] == '\0' && raw[k + 1] == ' ') raw[k] = '\x81', raw[k + 1] = '\x40';
+        const std::string text = CardText(raw.size() > 4 ? std::string_view(raw).substr(4) : "");
+        doc_.AddText(set_.PenText, hxy[1], hxy[2], tenths * 0.017453292519943295 * 0.1,
+                     TruncTo4Decimals(hxy[0]), text, set_.FontName, 0, 0);
+      }
+    }
+  }
+
+  /// A DIMI record of the card dialect; false at the end of the file.
+  template <typename Next>
+  bool CardDimension(std::string_view card, Next& next) {
+    int type = 0, extra = 0;
+    double t3[3];
+    const bool ok = Scan(card.substr(0, std::min<std::size_t>(card.size(), 8)), 6).I(2, type) &&
+                    Scan(card.substr(0, std::min<std::size_t>(card.size(), 18)), 16).I(2, extra) &&
+                    Scan(card, 44).E12(t3, 3);
+    const bool known = type == 1 || type == 2 || type == 3 || type == 5 || type == 6 ||
+                       type == 7 || type == 9 || type == 10 || type == 11;
+    if (!ok || !known) return true;  // the following cards are read as records
+    std::string_view geo, skip, text;
+    if (!next(geo)) return false;
+    if (extra != 0 && !next(skip)) return false;
+    if (!next(text)) return false;
+    if (type == 10 && !next(text)) return false;
+    std::string s = CardText(text.size() > 4 ? text.substr(4, 16) : std::string_view{});
+    double g[6];
+    const int n = type == 5 || type == 6 ? 3 : type == 9 || type == 10 || type == 11 ? 4 : 6;
+    if (!Scan(geo, 4).E12(g, n)) return true;
+    p_.txx = t3[0], p_.txy = t3[1];
+    if (type <= 3) {
+      p_.e1x = g[0], p_.e1y = g[1], p_.e2x = g[2], p_.e2y = g[3], p_.cosv = g[4], p_.sinv = g[5];
+      Dimension(type, s);
+    } else if (type == 5 || type == 6) {
+      p_.ctx = g[0], p_.cty = g[1], p_.rads = g[2];
+      Dimension(type, s);
+    } else if (type == 7) {
+      if (const auto bang = s.find('!'); bang != std::string::npos) s[bang] = '\xDF';
+      p_.e1x = g[0], p_.e1y = g[1], p_.e2x = g[2], p_.e2y = g[3], p_.ang1 = g[4], p_.ang2 = g[5];
+      Dimension(type, s);
+    } else if (type == 9 || type == 10) {
+      DimGeometry d;
+      const double v[] = {g[0], g[1], g[2], g[3], g[0], g[1]};
+      std::copy(std::begin(v), std::end(v), d.Values);
+      doc_.AddBaselineDim(set_.PenDim, 1, d, s, "", "", 0);
+    } else {
+      DimGeometry d;
+      const double v[] = {t3[0], t3[1], g[0], g[1], g[0] + g[2], g[1] + g[3]};
+      std::copy(std::begin(v), std::end(v), d.Values);
+      d.Flags[0] = 9;
+      doc_.AddChamferDim(set_.PenDim, 1, d, s, "", "", 0);
+    }
+    return true;
+  }
+
+  TMDIChild& doc_;
+  const BmiImportSettings& set_;
+};
+
+}  // namespace
+
+void ReadBmiText(TMDIChild& doc, std::string_view text, const BmiImportSettings& settings) {
+  BmiReader(doc, settings).Run(text);
+  doc.CurrentLayer = 0;
+  doc.RefreshPageGrid();
+  doc.RefreshLayerGrid();
+}
+
+bool ReadBmiFile(TMDIChild& doc, const std::string& path, const BmiImportSettings& settings) {
+  std::string bytes;
+  if (!platform::LoadFileBytes(path, bytes)) return false;
+  ReadBmiText(doc, bytes, settings);
+  return true;
+}
+
+}  // namespace qz

@@ -1,0 +1,27 @@
+#pragma once
+// BMI data-file import: the text exchange format of a 2D CAD system, in
+// its keyword dialect ("BMI DOUBLE DATA FORMAT" on the first line) and its
+// 80-column card dialect, into the current page and layer of a drawing.
+#include <string>
+#include <string_view>
+
+namespace qz {
+
+class TMDIChild;
+
+/// What the import takes from the settings and the main window.
+struct BmiImportSettings {
+  int PenLine = 0;  // geometry
+  int PenDim = 0;   // dimensions
+  int PenText = 0;  // texts
+  std::string FontName;
+};
+
+/// Reads the file (a CP932 path) into `doc`; false when it cannot be read
+/// ("BMIファイルオープンできません。"). Sets the current layer to 0 and
+/// refreshes the page and layer lists; the caller fits and repaints.
+bool ReadBmiFile(TMDIChild& doc, const std::string& path, const BmiImportSettings& settings);
+/// The same on the file's text in memory.
+void ReadBmiText(TMDIChild& doc, std::string_view text, const BmiImportSettings& settings);
+
+}  // namespace qz

@@ -1,0 +1,193 @@
+// BMI import: both dialects, their records and the rules the reader keeps
+// (property values carried over, records abandoned, cards read past).
+#include "files/bmi_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "document/element_records.h"
+#include "files/files_test_fixture.h"
+
+namespace qz {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+/// An 80-column card: text placed at 1-based columns.
+std::string Card(std::initializer_list<std::pair<int, std::string>> parts) {
+  std::string c(80, ' ');
+  for (const auto& [col, text] : parts) {
+    if (c.size() < col - 1 + text.size()) c.resize(col - 1 + text.size(), ' ');
+    c.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+  }
+  return c + "\n";
+}
+
+/// E12 fields in a row.
+std::string E12(std::initializer_list<double> v) {
+  std::string s;
+  char buf[32];
+  for (double d : v) {
+    std::snprintf(buf, sizeof buf, "%12.5E", d);
+    s += buf;
+  }
+  return s;
+}
+
+class BmiImportTest : public FilesTest {
+ protected:
+  void Read(const std::string& text) {
+    doc_ = NewWindow();
+    BmiImportSettings s;
+    s.PenLine = 1, s.PenDim = 3, s.PenText = 12;
+    s.FontName = "MS Gothic";
+    ReadBmiText(*doc_, text, s);
+  }
+  std::vector<const tgDrawBase*> Elements() const {
+    std::vector<const tgDrawBase*> v;
+    for (int i = 0; i < doc_->ElementCount; ++i) v.push_back(&doc_->Elements[static_cast<std::size_t>(i)]);
+    return v;
+  }
+  std::unique_ptr<TMDIChild> doc_;
+};
+
+TEST_F(BmiImportTest, KeywordDialect) {
+  Read("BMI DOUBLE DATA FORMAT\n"
+       "POINT\n STXY  5.0,5.0\n"
+       "LINE\n LTYP 3\n STXY  0.0,0.0\n EDXY  10.0,0.0\n"
+       "LINE\n STXY  0.0,0.0\n EDXY  0.0,10.0\n"                    // line type carried over
+       "CIRC\n RADS  5.0\n CTRP  1.0,2.0\n"                         // a circle by default
+       "CIRC\n IIPT  2\n SANG  0.0\n EANG  90.0\n"                   // an arc
+       "LINE\n STXY  abc,0.0\n EDXY  1.0,1.0\n"                     // abandoned
+       "DIMI\n ITYP  1\n TXTP  5.0,-5.0\n EXY1  0.0,0.0\n EXY2  10.0,0.0\n EAB1  0.0,-1.0\n"
+       " TEXT 10\n"
+       "DIMI\n ITYP  7\n ANG1  0.0\n ANG2  0.0\n"                    // parallel: no angle
+       "DIMI\n ITYP  6\n TXTP  3.0,3.0\n CTRP  0.0,0.0\n RADS  4.0\n TEXT \n"
+       "LINE\n STXY  0.0,0.0\n EDXY  3.0,4.0");  // the last record, without a line end
+  const auto e = Elements();
+  ASSERT_EQ(e.size(), 7u);
+  EXPECT_EQ(e[0]->Kind, EK_LINE);
+  EXPECT_EQ(e[0]->LineType, 1);
+  EXPECT_EQ(e[0]->Color, 1);
+  EXPECT_EQ(e[1]->LineType, 1);
+  EXPECT_EQ(e[1]->Line.Y2, 10);
+  EXPECT_EQ(e[2]->Kind, EK_CIRCLE);
+  EXPECT_EQ(e[2]->Arc.Cy, 2);
+  ASSERT_EQ(e[3]->Kind, EK_ARC);
+  EXPECT_EQ(e[3]->Arc.R, 5);
+  EXPECT_NEAR(e[3]->Arc.EndAngle, kPi / 2, 1e-12);
+  ASSERT_EQ(e[4]->Kind, EK_DIM_LINEAR);
+  EXPECT_EQ(e[4]->Color, 3);
+  EXPECT_NEAR(e[4]->LinearDim.Direction, 1.5 * kPi, 1e-12);  // sine < 0: 2 pi - arccos
+  EXPECT_EQ(e[4]->LinearDim.Arrow1, 9);
+  EXPECT_EQ(doc_->ElementString(e[4]->Str1), "10 ");
+  ASSERT_EQ(e[5]->Kind, EK_DIM_DIAMETER);
+  EXPECT_EQ(e[5]->DiameterDim.R, 4);
+  EXPECT_EQ(doc_->ElementString(e[5]->Str1), " ");  // the line end of the empty text, a blank
+  ASSERT_EQ(e[6]->Kind, EK_LINE);
+  EXPECT_EQ(e[6]->Line.X2, 3);
+}
+
+TEST_F(BmiImportTest, KeywordAngleDimension) {
+  Read("BMI DOUBLE DATA FORMAT\r\n"
+       "DIMI\r\n ITYP  7\r\n TXTP  5.0,5.0\r\n EXY1  10.0,0.0\r\n EXY2  0.0,10.0\r\n"
+       " ANG1  180.0\r\n ANG2  270.0\r\n TEXT  90\r\nEND\r\n");
+  const auto e = Elements();
+  ASSERT_EQ(e.size(), 1u);
+  ASSERT_EQ(e[0]->Kind, EK_DIM_ANGLE);
+  EXPECT_NEAR(e[0]->AngleDim.V[2], 0, 1e-9);  // the two lines meet at the origin
+  EXPECT_NEAR(e[0]->AngleDim.V[3], 0, 1e-9);
+  EXPECT_NEAR(e[0]->AngleDim.V[6], 10, 1e-9);
+  EXPECT_NEAR(e[0]->AngleDim.V[7], 10, 1e-9);
+}
+
+TEST_F(BmiImportTest, CardDialect) {
+  std::string f = Card({{1, "HEAD"}});
+  f += Card({{1, "PONT"}, {5, E12({1, 2})}});
+  f += Card({{1, "LINE"}, {8, "5"}, {17, E12({0, 0, 10, 10})}});
+  f += Card({{1, "CIRC"}, {8, "1"}, {20, "1"}, {21, E12({0, 0, 5})}});
+  f += Card({{1, "CIRC"}, {20, "2"}, {21, E12({0, 0, 5, 0, 90})}});
+  f += Card({{1, "CIRC"}, {20, "3"}, {21, E12({0, 0, 5})}});     // nothing
+  f += Card({{1, "ELPS"}, {17, E12({20, 10, 30})}, {60, "1"}});   // flag 1: nothing
+  f += Card({{5, E12({0, 0, 10, 0, 10, 0})}});
+  f += Card({{1, "ELPS"}, {17, E12({20, 10, 30})}, {60, "0"}});   // a full ellipse
+  f += Card({{5, E12({0, 0, 10, 0, 10, 0})}});
+  f += Card({{1, "SPLN"}, {26, "  2"}});                          // two points: a line
+  f += Card({{5, E12({0, 0})}});
+  f += Card({{5, E12({4, 0})}});
+  f += Card({{1, "SPLN"}, {26, "150"}});                          // 150 points: the first 100
+  for (int k = 0; k < 150; ++k) f += Card({{5, E12({double(k), double(k % 7)})}});
+  f += Card({{1, "DIMI"}, {7, " 4"}, {17, " 0"}, {45, E12({1, 1, 0})}});  // type 4: nothing
+  f += Card({{1, "LINE"}, {5, E12({1, 1})}});                      // ... its cards are records
+  f += Card({{1, "DIMI"}, {7, " 1"}, {17, " 1"}, {45, E12({5, 5, 0})}});
+  f += Card({{5, E12({0, 0, 10, 0, 0, 1})}});
+  f += Card({{5, "skipped"}});
+  f += Card({{5, "10.0  tail"}});
+  f += Card({{1, "DIMI"}, {7, " 7"}, {17, " 0"}, {45, E12({5, 5, 0})}});
+  f += Card({{5, E12({10, 0, 0, 10, 180, 270})}});
+  f += Card({{5, "90!"}});
+  f += Card({{1, "DIMI"}, {7, "11"}, {17, " 0"}, {45, E12({5, 5, 0})}});
+  f += Card({{5, E12({0, 0, 2, 2})}});
+  f += Card({{5, "C2"}});
+  f += Card({{1, "SUPT"}, {17, "   1"}, {25, "   900"}, {31, E12({3.55555, 7, 8})}});
+  f += Card({{5, std::string("AB") + '\0' + " CD  ignored"}});
+  const std::string last = Card({{1, "LINE"}, {17, E12({0, 0, 0, 3})}});
+  f += last.substr(0, last.size() - 1);  // the last card, without its line end
+  Read(f);
+  std::map<int, int> kinds;
+  const auto e = Elements();
+  for (const auto* x : e) ++kinds[x->Kind];
+  EXPECT_EQ(kinds[EK_POINT], 1);
+  EXPECT_EQ(kinds[EK_CIRCLE], 1);
+  EXPECT_EQ(kinds[EK_ARC], 1);
+  EXPECT_EQ(kinds[EK_ELLIPSE], 1);
+  EXPECT_EQ(kinds[EK_CURVE], 1);
+  EXPECT_EQ(kinds[EK_LINE], 3);  // LINE, the two-point spline, the last card
+  EXPECT_EQ(kinds[EK_DIM_LINEAR], 1);
+  EXPECT_EQ(kinds[EK_DIM_ANGLE], 1);
+  EXPECT_EQ(kinds[EK_DIM_CHAMFER], 1);
+  EXPECT_EQ(kinds[EK_TEXT], 1);
+  for (const auto* x : e) {
+    if (x->Kind == EK_LINE && x->Line.X1 == 0 && x->Line.X2 == 10) {
+      EXPECT_EQ(x->LineType, 3);
+    }
+    if (x->Kind == EK_DIM_LINEAR) {
+      EXPECT_EQ(doc_->ElementString(x->Str1), "10.0");
+      EXPECT_NEAR(x->LinearDim.Direction, kPi / 2, 1e-12);
+    }
+    if (x->Kind == EK_DIM_ANGLE) {
+      EXPECT_EQ(doc_->ElementString(x->Str1), "90\xDF");
+    }
+    if (x->Kind == EK_DIM_CHAMFER) {
+      EXPECT_EQ(x->ChamferDim.X2, 2);
+    }
+    if (x->Kind == EK_ELLIPSE) {
+      EXPECT_NEAR(x->Ellipse.StartParam, 0, 1e-12);
+      EXPECT_NEAR(x->Ellipse.EndParam, 2 * kPi, 1e-12);
+      EXPECT_EQ(x->Ellipse.LengthX, 10);
+    }
+    if (x->Kind == EK_TEXT) {
+      EXPECT_NEAR(x->Text.Angle, kPi / 2, 1e-12);
+      EXPECT_EQ(x->Text.Size, 3.5555);
+      EXPECT_EQ(doc_->ElementString(x->Str1), "AB\x81\x40" "CD");
+      EXPECT_EQ(x->Color, 12);
+    }
+  }
+}
+
+TEST_F(BmiImportTest, MissingAndDamagedFiles) {
+  doc_ = NewWindow();
+  EXPECT_FALSE(ReadBmiFile(*doc_, Path("none.bmi"), {}));
+  Read("");
+  EXPECT_EQ(doc_->ElementCount, 0);
+  Read("BMI DOUBLE DATA FORMAT\nLINE\n STXY  1e400,0\n EDXY 1,1\nCIRC\n RADS\n");
+  EXPECT_EQ(doc_->ElementCount, 0);
+  Read(Card({{1, "SPLN"}, {26, "-5"}}) + Card({{1, "DIMI"}, {7, " 1"}}) + "CIRC");
+  EXPECT_EQ(doc_->ElementCount, 0);
+}
+
+}  // namespace
+}  // namespace qz
