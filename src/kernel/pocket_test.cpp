@@ -11,6 +11,7 @@
 #include "kernel/pocket_checks.h"
 #include "kernel/test_shapes.h"
 #include "kernel/tolerances.h"
+#include "kernel/zigzag_pocket.h"
 
 namespace kernel {
 namespace {
@@ -279,47 +280,55 @@ TEST(ContourPocket, EntryAndProfiles) {
   ListDestroyWith(one, FreeProfileData);
 }
 
-TEST(ContourPocket, BadInputGivesCodesAndEnds) {
-  PocketParams* params = SetPocketStep(nullptr, 1);
-  ToolPath* path = NewToolPath();
-  EXPECT_EQ(ContourParallelPocket(nullptr, params, path), kPocketNoProfiles);
-  KernelList* empty = ListCreate();
-  EXPECT_EQ(ContourParallelPocket(empty, params, path), kPocketNoProfiles);
-  ListDestroy(empty);
-  struct Bad {
-    const char* name;
-    KernelLoop* loop;
-    double step;
-    int want;
-  };
-  const int edges = EdgeLiveCount();
-  std::vector<Bad> rows = {
-      {"open", PolygonLoop(Rect(0, 0, 10, 10), false), 1, kPocketNoPasses},
-      {"zero_area", PolygonLoop({{0, 0}, {10, 0}, {20, 0}}), 1, kPocketNoPasses},
-      {"bow_tie", PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 10}}), 1, kPocketNoPasses},
-      {"far_1e9", PolygonLoop(Rect(-1e9, -1e9, 1e9, 1e9)), 1, kPocketNoPasses},
-      {"zero_step", PolygonLoop(Rect(0, 0, 10, 10)), 0, kPocketNoPasses},
-      {"nan_step", PolygonLoop(Rect(0, 0, 10, 10)), std::nan(""), kPocketNoPasses},
-  };
-  for (Bad& b : rows) {
-    SCOPED_TRACE(b.name);
+// Both pocket passes refuse bad profiles and steps with their codes, add
+// nothing to the path, end on a self-crossing profile and leak nothing.
+TEST(Pockets, BadInputGivesCodesAndEnds) {
+  using Pass = int (*)(KernelList*, PocketParams*, ToolPath*);
+  const std::pair<const char*, Pass> passes[] = {
+      {"contour_parallel", [](KernelList* l, PocketParams* p, ToolPath* t) { return ContourParallelPocket(l, p, t); }},
+      {"zigzag", [](KernelList* l, PocketParams* p, ToolPath* t) { return ZigzagPocket(l, p, t); }}};
+  for (const auto& [pass_name, pass] : passes) {
+    SCOPED_TRACE(pass_name);
+    PocketParams* params = SetPocketStep(nullptr, 1);
+    ToolPath* path = NewToolPath();
+    EXPECT_EQ(pass(nullptr, params, path), kPocketNoProfiles);
+    KernelList* empty = ListCreate();
+    EXPECT_EQ(pass(empty, params, path), kPocketNoProfiles);
+    ListDestroy(empty);
+    struct Bad {
+      const char* name;
+      KernelLoop* loop;
+      double step;
+    };
+    const int edges = EdgeLiveCount();
+    std::vector<Bad> rows = {
+        {"open", PolygonLoop(Rect(0, 0, 10, 10), false), 1},
+        {"zero_area", PolygonLoop({{0, 0}, {10, 0}, {20, 0}}), 1},
+        {"bow_tie", PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 10}}), 1},
+        {"far_1e9", PolygonLoop(Rect(-1e9, -1e9, 1e9, 1e9)), 1},
+        {"zero_step", PolygonLoop(Rect(0, 0, 10, 10)), 0},
+        {"nan_step", PolygonLoop(Rect(0, 0, 10, 10)), std::nan("")},
+    };
+    for (Bad& b : rows) {
+      SCOPED_TRACE(b.name);
+      KernelList* l = ListCreate();
+      ListAppend(l, ProfileOf({b.loop}));
+      SetPocketStep(params, b.step);
+      EXPECT_EQ(pass(l, params, path), kPocketNoPasses);
+      EXPECT_EQ(ToolPathCommandCount(path), 0);
+      ListDestroyWith(l, FreeProfileData);
+    }
+    // A lopsided bow tie has area left: it must still end.
     KernelList* l = ListCreate();
-    ListAppend(l, ProfileOf({b.loop}));
-    SetPocketStep(params, b.step);
-    EXPECT_EQ(ContourParallelPocket(l, params, path), b.want);
-    EXPECT_EQ(ToolPathCommandCount(path), 0);
+    ListAppend(l, ProfileOf({PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 4}})}));
+    SetPocketStep(params, 0.5);
+    const int r = pass(l, params, path);
+    EXPECT_TRUE(r == 1 || r == kPocketNoPasses) << r;
     ListDestroyWith(l, FreeProfileData);
+    FreeToolPath(path);
+    FreePocketParams(params);
+    EXPECT_EQ(EdgeLiveCount(), edges) << "nothing leaks";
   }
-  // A lopsided bow tie has area left: it must still end.
-  KernelList* l = ListCreate();
-  ListAppend(l, ProfileOf({PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 4}})}));
-  SetPocketStep(params, 0.5);
-  const int r = ContourParallelPocket(l, params, path);
-  EXPECT_TRUE(r == 1 || r == kPocketNoPasses) << r;
-  ListDestroyWith(l, FreeProfileData);
-  FreeToolPath(path);
-  FreePocketParams(params);
-  EXPECT_EQ(EdgeLiveCount(), edges) << "nothing leaks";
 }
 
 }  // namespace

@@ -30,6 +30,17 @@ void ExpectWellFormed(const KernelList* profiles) {
   }
 }
 
+// The counts and areas of a ∪ b, a − b and a ∩ b that a row expects.
+template <typename Row>
+void ExpectCountsAndAreas(const KernelList* u, const KernelList* s, const KernelList* i, const Row& r) {
+  EXPECT_EQ(ListCount(u), r.unite_count);
+  EXPECT_NEAR(ProfilesArea(u), r.unite_area, 1e-9);
+  EXPECT_EQ(ListCount(s), r.subtract_count);
+  EXPECT_NEAR(ProfilesArea(s), r.subtract_area, 1e-9);
+  EXPECT_EQ(ListCount(i), r.intersect_count);
+  EXPECT_NEAR(ProfilesArea(i), r.intersect_area, 1e-9);
+}
+
 struct BooleanRow {
   const char* name;
   double bx0, by0, bx1, by1;  // the second square; the first is (0,0)-(10,10)
@@ -51,12 +62,7 @@ TEST_P(BooleanRows, UniteSubtractIntersect) {
   KernelList* u = UniteProfiles(a, b, nullptr);
   KernelList* s = SubtractProfile(a, b, nullptr);
   KernelList* i = IntersectProfiles(a, b, nullptr);
-  EXPECT_EQ(ListCount(u), r.unite_count);
-  EXPECT_NEAR(ProfilesArea(u), r.unite_area, 1e-9);
-  EXPECT_EQ(ListCount(s), r.subtract_count);
-  EXPECT_NEAR(ProfilesArea(s), r.subtract_area, 1e-9);
-  EXPECT_EQ(ListCount(i), r.intersect_count);
-  EXPECT_NEAR(ProfilesArea(i), r.intersect_area, 1e-9);
+  ExpectCountsAndAreas(u, s, i, r);
   for (KernelList* l : {u, s, i}) {
     ExpectWellFormed(l);
     ListDestroyWith(l, FreeProfileData);
@@ -200,12 +206,7 @@ TEST_P(CoincidentBooleans, CountsAreasAndClipper) {
   KernelList* u = UniteProfiles(a, b, nullptr);
   KernelList* s = SubtractProfile(a, b, nullptr);
   KernelList* i = IntersectProfiles(a, b, nullptr);
-  EXPECT_EQ(ListCount(u), r.unite_count);
-  EXPECT_NEAR(ProfilesArea(u), r.unite_area, 1e-9);
-  EXPECT_EQ(ListCount(s), r.subtract_count);
-  EXPECT_NEAR(ProfilesArea(s), r.subtract_area, 1e-9);
-  EXPECT_EQ(ListCount(i), r.intersect_count);
-  EXPECT_NEAR(ProfilesArea(i), r.intersect_area, 1e-9);
+  ExpectCountsAndAreas(u, s, i, r);
 
   ClipperLib::Paths pa, pb;
   auto path = [](const std::vector<Point2>& pts) {

@@ -21,9 +21,8 @@ namespace {
 KernelLoop* LoopOf(const ListNode* n) { return static_cast<KernelLoop*>(n->data); }
 KernelEdge* EdgeOf(const ListNode* n) { return static_cast<KernelEdge*>(n->data); }
 
-bool SamePoint(const Point2& a, const Point2& b) {
-  return std::fabs(a.x - b.x) <= CoarseTolerance() && std::fabs(a.y - b.y) <= CoarseTolerance();
-}
+// Within the coarse tolerance in x and in y.
+bool SamePoint(const Point2& a, const Point2& b) { return Point2Equal(&a, &b); }
 
 // A place on a cell's boundary where a row crosses it.
 struct Crossing {

@@ -218,47 +218,5 @@ TEST(ZigzagPocket, StartPoints) {
   ListDestroyWith(one, FreeProfileData);
 }
 
-TEST(ZigzagPocket, BadInputGivesCodesAndEnds) {
-  PocketParams* params = SetPocketStep(nullptr, 1);
-  ToolPath* path = NewToolPath();
-  EXPECT_EQ(ZigzagPocket(nullptr, params, path), kPocketNoProfiles);
-  KernelList* empty = ListCreate();
-  EXPECT_EQ(ZigzagPocket(empty, params, path), kPocketNoProfiles);
-  ListDestroy(empty);
-  struct Bad {
-    const char* name;
-    KernelLoop* loop;
-    double step;
-  };
-  const int edges = EdgeLiveCount();
-  std::vector<Bad> rows = {
-      {"open", PolygonLoop(Rect(0, 0, 10, 10), false), 1},
-      {"zero_area", PolygonLoop({{0, 0}, {10, 0}, {20, 0}}), 1},
-      {"bow_tie", PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 10}}), 1},
-      {"far_1e9", PolygonLoop(Rect(-1e9, -1e9, 1e9, 1e9)), 1},
-      {"zero_step", PolygonLoop(Rect(0, 0, 10, 10)), 0},
-      {"nan_step", PolygonLoop(Rect(0, 0, 10, 10)), std::nan("")},
-  };
-  for (Bad& b : rows) {
-    SCOPED_TRACE(b.name);
-    KernelList* l = ListCreate();
-    ListAppend(l, ProfileOf({b.loop}));
-    SetPocketStep(params, b.step);
-    EXPECT_EQ(ZigzagPocket(l, params, path), kPocketNoPasses);
-    EXPECT_EQ(ToolPathCommandCount(path), 0);
-    ListDestroyWith(l, FreeProfileData);
-  }
-  // A lopsided bow tie has area left: it must still end.
-  KernelList* l = ListCreate();
-  ListAppend(l, ProfileOf({PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 4}})}));
-  SetPocketStep(params, 0.5);
-  const int r = ZigzagPocket(l, params, path);
-  EXPECT_TRUE(r == 1 || r == kPocketNoPasses) << r;
-  ListDestroyWith(l, FreeProfileData);
-  FreeToolPath(path);
-  FreePocketParams(params);
-  EXPECT_EQ(EdgeLiveCount(), edges) << "nothing leaks";
-}
-
 }  // namespace
 }  // namespace kernel
