@@ -8,9 +8,11 @@
 #include "kernel/curve_pair_intersect.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/loop_orientation.h"
+#include "kernel/pocket.h"
 #include "kernel/profile_booleans.h"
 #include "kernel/profile_offset.h"
 #include "kernel/tolerances.h"
+#include "kernel/zigzag_pocket.h"
 
 namespace kernel {
 
@@ -369,6 +371,81 @@ PlaceResult ClassifyPoint(const Region& region, double x, double y, const Geomet
   if (!profile) return {GeometryStatus::kFailed, PointPlace::kUndecided};
   const Point2 p{x, y};
   return {GeometryStatus::kOk, static_cast<PointPlace>(PointInProfile(profile.get(), &p))};
+}
+
+PocketResult PocketRegion(const Region& region, const PocketSettings& settings, const GeometryTolerance& tolerance) {
+  if (!std::isfinite(settings.tool_radius) || settings.tool_radius < 0 || !std::isfinite(settings.step) ||
+      settings.step <= 0 || !std::isfinite(settings.angle) ||
+      (settings.has_start && (!std::isfinite(settings.start_x) || !std::isfinite(settings.start_y))))
+    return {GeometryStatus::kBadNumber, {}};
+  const GeometryStatus s = CheckRegion(region, tolerance);
+  if (s != GeometryStatus::kOk) return {s, {}};
+  const ScopedBaseTolerance scope(tolerance.distance);
+  ProfilePtr profile(ProfileOfRegion(region));
+  if (!profile) return {GeometryStatus::kFailed, {}};
+  // The tool-centre region: a kernel offset to the right of a
+  // counter-clockwise outer loop grows it, so the radius goes in negated.
+  ProfileListPtr centres;
+  if (settings.tool_radius > 0) {
+    centres.reset(OffsetProfile(profile.get(), -settings.tool_radius, nullptr, nullptr));
+  } else {
+    KernelList* l = ListCreate();
+    KernelProfile* c = CopyProfile(profile.get());
+    if (!l || !c || !ListAppend(l, c)) {
+      if (c) FreeProfile(c);
+      ListDestroy(l);
+      return {GeometryStatus::kFailed, {}};
+    }
+    centres.reset(l);
+  }
+  if (!centres) return {GeometryStatus::kFailed, {}};
+  if (ListCount(centres.get()) == 0) return {};
+  PocketParams* params = SetPocketAngle(SetPocketStep(SetPocketToolRadius(nullptr, settings.tool_radius), settings.step),
+                                        settings.angle);
+  ToolPath* path = NewToolPath();
+  if (!params || !path) {
+    FreePocketParams(params);
+    FreeToolPath(path);
+    return {GeometryStatus::kFailed, {}};
+  }
+  if (settings.has_start) {
+    const Point2 start{settings.start_x, settings.start_y};
+    SetPocketStartPoint(params, &start);
+  }
+  const int r = settings.style == PocketStyle::kZigzag ? ZigzagPocket(centres.get(), params, path)
+                                                       : ContourParallelPocket(centres.get(), params, path);
+  PocketResult result;
+  if (r <= 0) result.status = GeometryStatus::kFailed;
+  for (ListNode* n = r > 0 ? ListFirst(path->commands) : nullptr; n; n = n->next) {
+    const auto* c = static_cast<const PathCommand*>(n->data);
+    PocketMove m;
+    if (c->kind == kPathCut) {
+      m.kind = PocketMoveKind::kCut;
+      const auto* chain = static_cast<const KernelLoop*>(c->data);
+      Point2 end;
+      if (!ContourOfLoop(chain, &m.path) || !LoopEndPoint(chain, &end)) {
+        result = {GeometryStatus::kFailed, {}};
+        break;
+      }
+      m.path.push_back({end.x, end.y, 0});
+    } else {
+      const auto* p = static_cast<const PathPoints*>(c->data);
+      m.x0 = p->first.x, m.y0 = p->first.y, m.x1 = p->second.x, m.y1 = p->second.y;
+      m.has_from = p->first_given != 0;
+      m.has_to = p->second_given != 0;
+      switch (c->kind) {
+        case kPathPlunge:
+        case kPathReplunge: m.kind = PocketMoveKind::kPlunge; break;
+        case kPathRetract: m.kind = PocketMoveKind::kRetract; break;
+        case kPathLink: m.kind = PocketMoveKind::kFeed; break;
+        default: m.kind = PocketMoveKind::kRapid; break;
+      }
+    }
+    result.moves.push_back(std::move(m));
+  }
+  FreeToolPath(path);
+  FreePocketParams(params);
+  return result;
 }
 
 }  // namespace kernel

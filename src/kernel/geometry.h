@@ -103,4 +103,48 @@ GeometryStatus CheckRegion(const Region& region, const GeometryTolerance& tolera
 /// Signed area of a contour (positive counter-clockwise), arcs included.
 double ContourArea(const Contour& contour);
 
+enum class PocketStyle : int32_t { kContourParallel = 0, kZigzag = 1 };
+
+struct PocketSettings {
+  PocketStyle style = PocketStyle::kContourParallel;
+  double tool_radius = 0;  // the tool keeps this distance from the boundary and the islands
+  double step = 0;         // step-over between neighbouring passes
+  double angle = 0;        // zigzag row angle, radians
+  bool has_start = false;  // the path begins at (start_x, start_y) where it can
+  double start_x = 0;
+  double start_y = 0;
+};
+
+enum class PocketMoveKind : int32_t {
+  kRapid = 0,    // above the work: from (x0, y0) when has_from, to (x1, y1) when has_to
+  kPlunge = 1,   // down into the work at (x0, y0)
+  kRetract = 2,  // up out of the work at (x0, y0)
+  kFeed = 3,     // a straight move at depth from (x0, y0) to (x1, y1)
+  kCut = 4,      // a cut along `path`
+};
+
+/// One move of a pocket tool path. A cut's path is an open chain: every
+/// vertex with the bulge of the piece to the next one; the last vertex is
+/// the end point and its bulge is 0.
+struct PocketMove {
+  PocketMoveKind kind = PocketMoveKind::kRapid;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool has_from = false, has_to = false;
+  Contour path;
+};
+
+struct PocketResult {
+  GeometryStatus status = GeometryStatus::kOk;
+  std::vector<PocketMove> moves;
+};
+
+/// The tool path clearing the drawn region: the tool-centre region (the
+/// region shrunk by the tool radius) cleared by rings or zigzag rows one
+/// step-over apart, ending with a retract and a rapid. No moves when the
+/// tool does not fit. Status: the input checks, kBadNumber for a radius that
+/// is negative or not finite or a step-over that is not positive, or
+/// kFailed.
+PocketResult PocketRegion(const Region& region, const PocketSettings& settings,
+                          const GeometryTolerance& tolerance = {});
+
 }  // namespace kernel

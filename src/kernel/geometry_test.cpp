@@ -104,6 +104,11 @@ TEST_P(BadInput, EveryCallAnswersWithTheStatus) {
   EXPECT_EQ(CombineRegions(r, {Square(0, 0, 1), {}}, BooleanOperation::kUnion).status, row.status);
   EXPECT_EQ(IntersectContours(row.contour, Square(0, 0, 1)).status, row.status);
   EXPECT_EQ(ClassifyPoint(r, 0.5, 0.5).status, row.status);
+  for (PocketStyle style : {PocketStyle::kContourParallel, PocketStyle::kZigzag}) {
+    const PocketResult p = PocketRegion(r, {style, 0.5, 0.25});
+    EXPECT_EQ(p.status, row.status);
+    EXPECT_TRUE(p.moves.empty());
+  }
   // As an island of a good region too.
   EXPECT_EQ(OffsetRegion({Square(-100, -100, 300), {row.contour}}, -1).status, row.status);
 }
@@ -132,6 +137,42 @@ TEST(Geometry, BadDistanceAndTolerance) {
   EXPECT_EQ(OffsetRegion(r, kNaN).status, GeometryStatus::kBadNumber);
   EXPECT_EQ(OffsetRegion(r, 1, true, {0}).status, GeometryStatus::kBadNumber);
   EXPECT_EQ(ClassifyPoint(r, kNaN, 0).status, GeometryStatus::kBadNumber);
+  EXPECT_EQ(PocketRegion(r, {PocketStyle::kZigzag, 1, 0}).status, GeometryStatus::kBadNumber);
+  EXPECT_EQ(PocketRegion(r, {PocketStyle::kZigzag, -1, 1}).status, GeometryStatus::kBadNumber);
+  EXPECT_EQ(PocketRegion(r, {PocketStyle::kContourParallel, 1, kNaN}).status, GeometryStatus::kBadNumber);
+}
+
+// Both pocket styles on a square with a square island: every move at depth
+// keeps the tool radius from the boundary and the island and stays inside;
+// the path ends with a retract and a rapid; the kernel's tolerances are as
+// before. A tool wider than the pocket gives no moves.
+TEST(Geometry, PocketRegionBothStyles) {
+  const double base = BaseTolerance();
+  const Region r{Square(0, 0, 20), {Square(8, 8, 4, false)}};
+  for (PocketStyle style : {PocketStyle::kContourParallel, PocketStyle::kZigzag}) {
+    PocketSettings settings{style, 1, 0.5, 0.3};
+    const PocketResult p = PocketRegion(r, settings, {1e-9});
+    ASSERT_EQ(p.status, GeometryStatus::kOk);
+    ASSERT_GE(p.moves.size(), 3u);
+    EXPECT_EQ(p.moves.back().kind, PocketMoveKind::kRapid);
+    EXPECT_FALSE(p.moves.back().has_to);
+    int cuts = 0;
+    for (const PocketMove& m : p.moves) {
+      if (m.kind != PocketMoveKind::kCut) continue;
+      ++cuts;
+      ASSERT_GE(m.path.size(), 2u);
+      EXPECT_EQ(m.path.back().bulge, 0);
+      for (const ContourVertex& v : m.path) {
+        const bool in_outer = v.x >= 1 - 1e-6 && v.x <= 19 + 1e-6 && v.y >= 1 - 1e-6 && v.y <= 19 + 1e-6;
+        const double dx = std::max({8 - v.x, v.x - 12, 0.0}), dy = std::max({8 - v.y, v.y - 12, 0.0});
+        EXPECT_TRUE(in_outer) << v.x << ", " << v.y;
+        EXPECT_GE(std::hypot(dx, dy), 1 - 1e-6) << v.x << ", " << v.y;
+      }
+    }
+    EXPECT_GT(cuts, 0);
+    EXPECT_EQ(PocketRegion(r, {style, 11, 1}).moves.size(), 0u);
+  }
+  EXPECT_EQ(BaseTolerance(), base);
 }
 
 }  // namespace

@@ -303,6 +303,13 @@ EdgeNodeTable* g_edge_nodes = nullptr;
 ScopedEdgeIndex::ScopedEdgeIndex(const KernelList* loops) : previous_(g_edge_nodes), table_(nullptr) {
   auto* table = new (std::nothrow) EdgeNodeTable;
   if (!table) return;
+  // One allocation of buckets instead of a rehash at every doubling.
+  size_t count = g_edge_nodes ? g_edge_nodes->size() : 0;
+  for (ListNode* l = ListFirst(loops); l; l = l->next) {
+    const auto* loop = static_cast<const KernelLoop*>(l->data);
+    count += loop ? static_cast<size_t>(ListCount(loop->edges)) : 0;
+  }
+  table->reserve(count);
   for (ListNode* l = ListFirst(loops); l; l = l->next) {
     const auto* loop = static_cast<const KernelLoop*>(l->data);
     for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) (*table)[EdgeOf(n)] = n;

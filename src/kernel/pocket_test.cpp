@@ -8,11 +8,17 @@
 
 #include "kernel/kernel_curve.h"
 #include "kernel/profile_offset.h"
+#include "kernel/pocket_checks.h"
 #include "kernel/test_shapes.h"
 #include "kernel/tolerances.h"
+#include "kernel/zigzag_pocket.h"
 
 namespace kernel {
 namespace {
+
+using test::Commands;
+using test::DistanceToProfile;
+using test::Pts;
 
 using test::PolygonLoop;
 using test::Rect;
@@ -21,41 +27,6 @@ KernelProfile* ProfileOf(const std::vector<KernelLoop*>& loops) {
   KernelList* l = ListCreate();
   for (KernelLoop* loop : loops) ListAppend(l, loop);
   return NewProfile(l);
-}
-
-std::vector<PathCommand*> Commands(const ToolPath* path) {
-  std::vector<PathCommand*> out;
-  for (ListNode* n = ListFirst(path->commands); n; n = ListNext(n))
-    out.push_back(static_cast<PathCommand*>(ListNodeData(n)));
-  return out;
-}
-
-const PathPoints* Pts(const PathCommand* c) { return static_cast<const PathPoints*>(c->data); }
-
-// Points along every edge of a chain, at most `step` apart.
-void SampleChain(const KernelLoop* loop, double step, std::vector<Point2>* out) {
-  for (ListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
-    const auto* e = static_cast<const KernelEdge*>(ListNodeData(n));
-    Point2 a, b;
-    EdgeStartPoint(e, &a);
-    EdgeEndPoint(e, &b);
-    const double len = e->curve->kind == kCurveLine ? Point2Distance(&a, &b) : 100;
-    const int k = std::max(2, static_cast<int>(std::ceil(len / step)) * (e->curve->kind == kCurveLine ? 1 : 8));
-    const CurveParam s = EdgeStartParam(e), t = EdgeEndParam(e);
-    for (int i = 0; i <= k; ++i) {
-      CurveParam q{s.t + (t.t - s.t) * i / k, 0};
-      NormaliseEdgeParam(e, &q);
-      Point2 p;
-      if (EdgePointAt(e, &q, &p)) out->push_back(p);
-    }
-  }
-}
-
-double DistanceToProfile(const KernelProfile* p, const Point2& q) {
-  double best = 1e300;
-  for (ListNode* n = ListFirst(p->loops); n; n = ListNext(n))
-    best = std::min(best, DistanceToLoop(static_cast<KernelLoop*>(ListNodeData(n)), &q));
-  return best;
 }
 
 // ---- tool path ----
@@ -218,30 +189,6 @@ TEST(RingTree, StartPointSplitsTheRegion) {
 
 // ---- contour-parallel pocket ----
 
-struct PathCheck {
-  std::vector<Point2> tool;   // every tool position at cutting depth
-  std::vector<Point2> links;  // samples of feed links
-  double longest_link = 0;
-};
-
-PathCheck Walk(const ToolPath* path, double step) {
-  PathCheck c;
-  for (PathCommand* cmd : Commands(path)) {
-    if (cmd->kind == kPathCut) {
-      SampleChain(static_cast<KernelLoop*>(cmd->data), step, &c.tool);
-    } else if (cmd->kind == kPathPlunge || cmd->kind == kPathReplunge) {
-      c.tool.push_back(Pts(cmd)->first);
-    } else if (cmd->kind == kPathLink) {
-      const Point2 a = Pts(cmd)->first, b = Pts(cmd)->second;
-      c.longest_link = std::max(c.longest_link, Point2Distance(&a, &b));
-      for (int i = 0; i <= 16; ++i)
-        c.links.push_back({a.x + (b.x - a.x) * i / 16, a.y + (b.y - a.y) * i / 16});
-    }
-  }
-  c.tool.insert(c.tool.end(), c.links.begin(), c.links.end());
-  return c;
-}
-
 struct PocketRow {
   const char* name;
   double r, s;
@@ -266,46 +213,7 @@ TEST_P(ContourPocketShapes, ClearsWithoutGougeOrRibs) {
     SetPocketEntryMode(params, row.entry);
     ToolPath* path = NewToolPath();
     ASSERT_EQ(ContourParallelPocket(centres, params, path), 1);
-    std::vector<PathCommand*> cmds = Commands(path);
-    ASSERT_GE(cmds.size(), 3u);
-    EXPECT_EQ(cmds.front()->kind, kPathPlunge);
-    EXPECT_EQ(cmds.back()->kind, kPathRapid);
-    EXPECT_EQ(Pts(cmds.back())->second_given, 0);
-    const PathCheck c = Walk(path, row.s / 4);
-    EXPECT_LE(c.longest_link, row.s + 1e-6) << "feed links are at most one step-over";
-    // (a) no tool position nearer than r to the drawn boundary, and (c) the
-    // links stay inside the pocket.
-    double nearest = 1e300;
-    for (const Point2& q : c.tool) nearest = std::min(nearest, DistanceToProfile(drawn, q));
-    EXPECT_GE(nearest, row.r - 1e-6);
-    for (const Point2& q : c.links) EXPECT_EQ(PointInProfile(drawn, &q), 0) << q.x << ", " << q.y;
-    // (b) every point the tool may reach lies within s/2 + r of a pass.
-    const CurveBox& box = static_cast<KernelLoop*>(ListFirstData(drawn->loops))->box;
-    // Tool samples bucketed by cells of the allowed distance: a point with
-    // no sample in its own or the eight neighbouring cells is too far anyway.
-    const double reach = row.s / 2 + row.r;
-    std::map<std::pair<long, long>, std::vector<Point2>> cells;
-    auto key = [&](const Point2& q) {
-      return std::make_pair(static_cast<long>(std::floor(q.x / reach)), static_cast<long>(std::floor(q.y / reach)));
-    };
-    for (const Point2& t : c.tool) cells[key(t)].push_back(t);
-    double worst = 0;
-    for (int i = 0; i <= 50; ++i)
-      for (int j = 0; j <= 50; ++j) {
-        const Point2 q{box.xmin + (box.xmax - box.xmin) * (i + 0.37) / 51,
-                       box.ymin + (box.ymax - box.ymin) * (j + 0.61) / 51};
-        if (PointInProfile(drawn, &q) != 0 || DistanceToProfile(drawn, q) <= row.r) continue;
-        double d = 1e300;
-        const auto [kx, ky] = key(q);
-        for (long dx = -1; dx <= 1; ++dx)
-          for (long dy = -1; dy <= 1; ++dy) {
-            auto it = cells.find({kx + dx, ky + dy});
-            if (it == cells.end()) continue;
-            for (const Point2& t : it->second) d = std::min(d, Point2Distance(&q, &t));
-          }
-        worst = std::max(worst, d);
-      }
-    EXPECT_LE(worst, row.s / 2 + row.r) << "an uncut rib";
+    test::ExpectPocketCleared(drawn, path, row.r, row.s);
     FreeToolPath(path);
     FreePocketParams(params);
     ListDestroyWith(centres, FreeProfileData);
@@ -372,47 +280,55 @@ TEST(ContourPocket, EntryAndProfiles) {
   ListDestroyWith(one, FreeProfileData);
 }
 
-TEST(ContourPocket, BadInputGivesCodesAndEnds) {
-  PocketParams* params = SetPocketStep(nullptr, 1);
-  ToolPath* path = NewToolPath();
-  EXPECT_EQ(ContourParallelPocket(nullptr, params, path), kPocketNoProfiles);
-  KernelList* empty = ListCreate();
-  EXPECT_EQ(ContourParallelPocket(empty, params, path), kPocketNoProfiles);
-  ListDestroy(empty);
-  struct Bad {
-    const char* name;
-    KernelLoop* loop;
-    double step;
-    int want;
-  };
-  const int edges = EdgeLiveCount();
-  std::vector<Bad> rows = {
-      {"open", PolygonLoop(Rect(0, 0, 10, 10), false), 1, kPocketNoPasses},
-      {"zero_area", PolygonLoop({{0, 0}, {10, 0}, {20, 0}}), 1, kPocketNoPasses},
-      {"bow_tie", PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 10}}), 1, kPocketNoPasses},
-      {"far_1e9", PolygonLoop(Rect(-1e9, -1e9, 1e9, 1e9)), 1, kPocketNoPasses},
-      {"zero_step", PolygonLoop(Rect(0, 0, 10, 10)), 0, kPocketNoPasses},
-      {"nan_step", PolygonLoop(Rect(0, 0, 10, 10)), std::nan(""), kPocketNoPasses},
-  };
-  for (Bad& b : rows) {
-    SCOPED_TRACE(b.name);
+// Both pocket passes refuse bad profiles and steps with their codes, add
+// nothing to the path, end on a self-crossing profile and leak nothing.
+TEST(Pockets, BadInputGivesCodesAndEnds) {
+  using Pass = int (*)(KernelList*, PocketParams*, ToolPath*);
+  const std::pair<const char*, Pass> passes[] = {
+      {"contour_parallel", [](KernelList* l, PocketParams* p, ToolPath* t) { return ContourParallelPocket(l, p, t); }},
+      {"zigzag", [](KernelList* l, PocketParams* p, ToolPath* t) { return ZigzagPocket(l, p, t); }}};
+  for (const auto& [pass_name, pass] : passes) {
+    SCOPED_TRACE(pass_name);
+    PocketParams* params = SetPocketStep(nullptr, 1);
+    ToolPath* path = NewToolPath();
+    EXPECT_EQ(pass(nullptr, params, path), kPocketNoProfiles);
+    KernelList* empty = ListCreate();
+    EXPECT_EQ(pass(empty, params, path), kPocketNoProfiles);
+    ListDestroy(empty);
+    struct Bad {
+      const char* name;
+      KernelLoop* loop;
+      double step;
+    };
+    const int edges = EdgeLiveCount();
+    std::vector<Bad> rows = {
+        {"open", PolygonLoop(Rect(0, 0, 10, 10), false), 1},
+        {"zero_area", PolygonLoop({{0, 0}, {10, 0}, {20, 0}}), 1},
+        {"bow_tie", PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 10}}), 1},
+        {"far_1e9", PolygonLoop(Rect(-1e9, -1e9, 1e9, 1e9)), 1},
+        {"zero_step", PolygonLoop(Rect(0, 0, 10, 10)), 0},
+        {"nan_step", PolygonLoop(Rect(0, 0, 10, 10)), std::nan("")},
+    };
+    for (Bad& b : rows) {
+      SCOPED_TRACE(b.name);
+      KernelList* l = ListCreate();
+      ListAppend(l, ProfileOf({b.loop}));
+      SetPocketStep(params, b.step);
+      EXPECT_EQ(pass(l, params, path), kPocketNoPasses);
+      EXPECT_EQ(ToolPathCommandCount(path), 0);
+      ListDestroyWith(l, FreeProfileData);
+    }
+    // A lopsided bow tie has area left: it must still end.
     KernelList* l = ListCreate();
-    ListAppend(l, ProfileOf({b.loop}));
-    SetPocketStep(params, b.step);
-    EXPECT_EQ(ContourParallelPocket(l, params, path), b.want);
-    EXPECT_EQ(ToolPathCommandCount(path), 0);
+    ListAppend(l, ProfileOf({PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 4}})}));
+    SetPocketStep(params, 0.5);
+    const int r = pass(l, params, path);
+    EXPECT_TRUE(r == 1 || r == kPocketNoPasses) << r;
     ListDestroyWith(l, FreeProfileData);
+    FreeToolPath(path);
+    FreePocketParams(params);
+    EXPECT_EQ(EdgeLiveCount(), edges) << "nothing leaks";
   }
-  // A lopsided bow tie has area left: it must still end.
-  KernelList* l = ListCreate();
-  ListAppend(l, ProfileOf({PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 4}})}));
-  SetPocketStep(params, 0.5);
-  const int r = ContourParallelPocket(l, params, path);
-  EXPECT_TRUE(r == 1 || r == kPocketNoPasses) << r;
-  ListDestroyWith(l, FreeProfileData);
-  FreeToolPath(path);
-  FreePocketParams(params);
-  EXPECT_EQ(EdgeLiveCount(), edges) << "nothing leaks";
 }
 
 }  // namespace

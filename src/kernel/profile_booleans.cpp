@@ -1,14 +1,18 @@
 #include "kernel/profile_booleans.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/cross_marks.h"
 #include "kernel/curve_box.h"
+#include "kernel/loop_crossing.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/loop_pieces.h"
 #include "kernel/mark_sides.h"
 #include "kernel/profile_offset.h"
+#include "kernel/tolerances.h"
 
 namespace kernel {
 
@@ -16,18 +20,117 @@ namespace {
 
 KernelLoop* LoopOf(const ListNode* n) { return static_cast<KernelLoop*>(n->data); }
 
-// A stretch of b inside a that does not also run along a's boundary: the
-// shared stretches come from a alone.
-bool InsideNotShared(const CrossMark* a, const CrossMark* b) {
-  return PieceRuleLeft(a, b) && !(a->flags & (kMarkAfterSame | kMarkAfterOpposite)) &&
-         !(b->flags & (kMarkBeforeSame | kMarkBeforeOpposite));
+// Where a stretch of a loop lies against the other profile.
+enum class StretchSide { kInside, kOutside, kSame, kOpposite, kUndecided };
+
+// A place on a loop: edge number plus the fraction of the edge's parameter
+// range run through, so that places sort in running order.
+struct LoopPlace {
+  double key;
+  KernelEdge* edge;
+  CurveParam param;
+};
+
+double EdgeFraction(const KernelEdge* e, double t) {
+  const double s = EdgeStartParam(e).t, u = EdgeEndParam(e).t;
+  return u == s ? 0 : std::clamp((t - s) / (u - s), 0.0, 1.0);
 }
 
-KernelList* ChosenStretches(KernelList* a, KernelList* b) {
+CurveParam EdgeParamAt(const KernelEdge* e, double fraction) {
+  const double s = EdgeStartParam(e).t, u = EdgeEndParam(e).t;
+  CurveParam q{s + (u - s) * fraction, 0};
+  NormaliseEdgeParam(e, &q);
+  return q;
+}
+
+StretchSide SideOfPoint(const KernelEdge* e, const CurveParam* q, const KernelProfile* other) {
+  Point2 x;
+  if (!EdgePointAt(e, q, &x)) return StretchSide::kUndecided;
+  const int r = ClassifyPointAgainstProfile(other, &x);
+  if (r == 0) return StretchSide::kInside;
+  if (r == 1) return StretchSide::kOutside;
+  if (r != 2) return StretchSide::kUndecided;
+  CurveParam qo;
+  Point2 foot, to, ts;
+  const KernelEdge* eo = NearestPointOnProfile(other, &x, 1, &qo, &foot);
+  if (!eo || !EdgeTangentAt(eo, &qo, &to) || !EdgeTangentAt(e, q, &ts)) return StretchSide::kUndecided;
+  return VectorDot(&ts, &to) > 0 ? StretchSide::kSame : StretchSide::kOpposite;
+}
+
+// Cuts the loop at its marks (and at its start and end) into stretches and
+// keeps those inside the other profile, and those running along its
+// boundary in the same sense when `keep_same`. The mark list is not relied
+// on for order: marks sitting at one joint may be listed on either edge.
+void CollectLoopStretches(KernelLoop* loop, const KernelProfile* other, bool keep_same, KernelList* pieces) {
+  std::vector<KernelEdge*> edges;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) edges.push_back(static_cast<KernelEdge*>(n->data));
+  if (edges.empty()) return;
+  const auto count = static_cast<int32_t>(edges.size());
+  std::unordered_map<const KernelEdge*, int32_t> number;
+  for (int32_t i = 0; i < count; ++i) number.emplace(edges[static_cast<size_t>(i)], i);
+  std::vector<double> keys{0.0, static_cast<double>(count)};
+  for (ListNode* n = loop->marks ? ListFirst(loop->marks) : nullptr; n; n = n->next) {
+    const auto* m = static_cast<const CrossMark*>(n->data);
+    const auto it = number.find(m->edge);
+    if (it != number.end()) keys.push_back(it->second + EdgeFraction(m->edge, m->param.t));
+  }
+  std::sort(keys.begin(), keys.end());
+  // Places closer than this in edge fractions are one place.
+  constexpr double kSamePlace = 1e-9;
+  auto place = [&](double key) {
+    auto i = static_cast<int32_t>(std::floor(key));
+    double f = key - i;
+    if (i >= count) {
+      i = count - 1;
+      f = 1;
+    }
+    KernelEdge* e = edges[static_cast<size_t>(i)];
+    return LoopPlace{key, e, EdgeParamAt(e, f)};
+  };
+  for (size_t k = 0; k + 1 < keys.size(); ++k) {
+    const double k0 = keys[k];
+    size_t next = k + 1;
+    while (next < keys.size() && keys[next] - k0 <= kSamePlace) ++next;
+    if (next >= keys.size()) break;
+    const double k1 = keys[next];
+    k = next - 1;
+    // Probe the middle of the stretch's longest part on one edge, away from
+    // the joints where other boundaries may meet it.
+    double best_len = -1, probe = 0;
+    for (auto i = static_cast<int32_t>(std::floor(k0)); i < count && i < k1; ++i) {
+      const double lo = std::max(k0, static_cast<double>(i)), hi = std::min(k1, static_cast<double>(i + 1));
+      if (hi - lo > best_len) {
+        best_len = hi - lo;
+        probe = (lo + hi) / 2;
+      }
+    }
+    if (best_len <= 0) continue;
+    const LoopPlace p = place(probe);
+    const StretchSide side = SideOfPoint(p.edge, &p.param, other);
+    if (side != StretchSide::kInside && !(keep_same && side == StretchSide::kSame)) continue;
+    const LoopPlace from = place(k0), to = place(k1);
+    CrossMark ma{}, mb{};
+    ma.edge = from.edge;
+    ma.param = from.param;
+    mb.edge = to.edge;
+    mb.param = to.param;
+    LoopPiece* piece = NewLoopPiece(&ma, &mb);
+    if (piece && !ListAppend(pieces, piece)) FreeLoopPiece(piece);
+  }
+}
+
+// The region common to a and b: a's stretches inside b or along b's
+// boundary in the same sense, and b's stretches inside a. Stretches along
+// the boundary in opposite senses bound no common area and are dropped
+// from both. Every stretch is classed by an inner point, so boundaries
+// lying on top of each other, wholly or in part, need no crossing classes
+// to agree with one another.
+KernelList* ChosenStretches(KernelProfile* a, KernelProfile* b) {
   KernelList* pieces = ListCreate();
   if (!pieces) return nullptr;
-  CollectPiecesOfList(a, PieceRuleLeftOrSame, pieces);
-  CollectPiecesOfList(b, InsideNotShared, pieces);
+  CrossProfiles(a, b);
+  for (ListNode* n = ListFirst(a->loops); n; n = n->next) CollectLoopStretches(LoopOf(n), b, true, pieces);
+  for (ListNode* n = ListFirst(b->loops); n; n = n->next) CollectLoopStretches(LoopOf(n), a, false, pieces);
   KernelList* out = AssembleLoops(pieces, nullptr);
   ListDestroyWith(pieces, FreeLoopPiece);
   return out;
@@ -47,8 +150,7 @@ KernelList* Common(const KernelProfile* a, const KernelProfile* b, bool compleme
   if (ca && cb) {
     if (complement_a) ReverseLoops(ca->loops);
     if (complement_b) ReverseLoops(cb->loops);
-    CombineProfileMarks(ca, cb);
-    KernelList* loops = ChosenStretches(ca->loops, cb->loops);
+    KernelList* loops = ChosenStretches(ca, cb);
     if (loops) {
       if (complement_a && complement_b) ReverseLoops(loops);
       BuildProfilesFromLoops(loops, out);

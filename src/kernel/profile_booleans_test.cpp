@@ -30,6 +30,17 @@ void ExpectWellFormed(const KernelList* profiles) {
   }
 }
 
+// The counts and areas of a ∪ b, a − b and a ∩ b that a row expects.
+template <typename Row>
+void ExpectCountsAndAreas(const KernelList* u, const KernelList* s, const KernelList* i, const Row& r) {
+  EXPECT_EQ(ListCount(u), r.unite_count);
+  EXPECT_NEAR(ProfilesArea(u), r.unite_area, 1e-9);
+  EXPECT_EQ(ListCount(s), r.subtract_count);
+  EXPECT_NEAR(ProfilesArea(s), r.subtract_area, 1e-9);
+  EXPECT_EQ(ListCount(i), r.intersect_count);
+  EXPECT_NEAR(ProfilesArea(i), r.intersect_area, 1e-9);
+}
+
 struct BooleanRow {
   const char* name;
   double bx0, by0, bx1, by1;  // the second square; the first is (0,0)-(10,10)
@@ -51,12 +62,7 @@ TEST_P(BooleanRows, UniteSubtractIntersect) {
   KernelList* u = UniteProfiles(a, b, nullptr);
   KernelList* s = SubtractProfile(a, b, nullptr);
   KernelList* i = IntersectProfiles(a, b, nullptr);
-  EXPECT_EQ(ListCount(u), r.unite_count);
-  EXPECT_NEAR(ProfilesArea(u), r.unite_area, 1e-9);
-  EXPECT_EQ(ListCount(s), r.subtract_count);
-  EXPECT_NEAR(ProfilesArea(s), r.subtract_area, 1e-9);
-  EXPECT_EQ(ListCount(i), r.intersect_count);
-  EXPECT_NEAR(ProfilesArea(i), r.intersect_area, 1e-9);
+  ExpectCountsAndAreas(u, s, i, r);
   for (KernelList* l : {u, s, i}) {
     ExpectWellFormed(l);
     ListDestroyWith(l, FreeProfileData);
@@ -147,6 +153,137 @@ TEST_P(BooleanInvariants, AreaConservationAndClipperOracle) {
 INSTANTIATE_TEST_SUITE_P(ShapeTable, BooleanInvariants, ::testing::Range(0, 6), [](const auto& info) {
   return std::string(kShapeNames[info.param]);
 });
+
+
+// Boundaries lying on top of each other, wholly or in part: the same loop,
+// the same loop drawn from another vertex or with its sides cut in pieces,
+// an island filled by a profile equal to it, and shared sides of unequal
+// squares. Each row gives the expected counts and areas of a ∪ b, a − b and
+// a ∩ b; Clipper on the same polygons agrees.
+struct CoincidentRow {
+  const char* name;
+  std::vector<std::vector<Point2>> a, b;  // outer first, islands after
+  int unite_count;
+  double unite_area;
+  int subtract_count;
+  double subtract_area;
+  int intersect_count;
+  double intersect_area;
+};
+
+std::vector<CoincidentRow> CoincidentRows() {
+  const auto sq = Rect(0, 0, 10, 10);
+  const std::vector<Point2> sq_from_third{{10, 10}, {0, 10}, {0, 0}, {10, 0}};
+  const std::vector<Point2> sq_cut{{0, 0}, {3, 0}, {10, 0}, {10, 4}, {10, 10}, {5, 10}, {0, 10}, {0, 7}};
+  const auto hole = Rect(2, 2, 8, 8, false);
+  const auto plug = Rect(2, 2, 8, 8);
+  const auto u = test::UShape();
+  return {
+      {"SameSquare", {sq}, {sq}, 1, 100, 0, 0, 1, 100},
+      {"SameSquareOtherStart", {sq}, {sq_from_third}, 1, 100, 0, 0, 1, 100},
+      {"SameSquareSidesCut", {sq}, {sq_cut}, 1, 100, 0, 0, 1, 100},
+      {"SameUShape", {u}, {u}, 1, 700, 0, 0, 1, 700},
+      {"SameSquareWithIsland", {sq, hole}, {sq, hole}, 1, 64, 0, 0, 1, 64},
+      {"IslandFilled", {sq, hole}, {plug}, 1, 100, 1, 64, 0, 0},
+      {"PlugMinusFrame", {plug}, {sq, hole}, 1, 100, 1, 36, 0, 0},
+      {"LowerHalf", {sq}, {Rect(0, 0, 10, 5)}, 1, 100, 1, 50, 1, 50},
+      {"InnerCorner", {sq}, {Rect(0, 0, 4, 4)}, 1, 100, 1, 84, 1, 16},
+      {"MiddleStrip", {sq}, {Rect(3, 0, 7, 10)}, 1, 100, 2, 60, 1, 40},
+      {"SameIslandOtherOuter", {sq, hole}, {Rect(1, 1, 9, 9), hole}, 1, 64, 1, 36, 1, 28},
+  };
+}
+
+class CoincidentBooleans : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(CoincidentBooleans, CountsAreasAndClipper) {
+  const CoincidentRow r = CoincidentRows()[GetParam()];
+  const int32_t loops_before = LoopLiveCount();
+  std::vector<KernelLoop*> la, lb;
+  for (const auto& p : r.a) la.push_back(PolygonLoop(p));
+  for (const auto& p : r.b) lb.push_back(PolygonLoop(p));
+  KernelProfile* a = ProfileOf(la);
+  KernelProfile* b = ProfileOf(lb);
+  KernelList* u = UniteProfiles(a, b, nullptr);
+  KernelList* s = SubtractProfile(a, b, nullptr);
+  KernelList* i = IntersectProfiles(a, b, nullptr);
+  ExpectCountsAndAreas(u, s, i, r);
+
+  ClipperLib::Paths pa, pb;
+  auto path = [](const std::vector<Point2>& pts) {
+    ClipperLib::Path q;
+    for (const Point2& v : pts) q.push_back({std::llround(v.x), std::llround(v.y)});
+    return q;
+  };
+  for (const auto& p : r.a) pa.push_back(path(p));
+  for (const auto& p : r.b) pb.push_back(path(p));
+  auto clip = [&](ClipperLib::ClipType type) {
+    ClipperLib::Clipper c;
+    c.AddPaths(pa, ClipperLib::ptSubject, true);
+    c.AddPaths(pb, ClipperLib::ptClip, true);
+    ClipperLib::Paths out;
+    c.Execute(type, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return ClipperArea(out, 1);
+  };
+  EXPECT_NEAR(clip(ClipperLib::ctUnion), ProfilesArea(u), 1e-9);
+  EXPECT_NEAR(clip(ClipperLib::ctDifference), ProfilesArea(s), 1e-9);
+  EXPECT_NEAR(clip(ClipperLib::ctIntersection), ProfilesArea(i), 1e-9);
+  for (KernelList* l : {u, s, i}) {
+    ExpectWellFormed(l);
+    ListDestroyWith(l, FreeProfileData);
+  }
+  FreeProfile(a);
+  FreeProfile(b);
+  EXPECT_EQ(LoopLiveCount(), loops_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CoincidentBooleans, ::testing::Range(size_t{0}, CoincidentRows().size()),
+                         [](const auto& info) { return std::string(CoincidentRows()[info.param].name); });
+
+
+// A circle against itself drawn from another start and in four quarters,
+// and against a half disc on its diameter: the arcs lie on top of each
+// other wholly or in part.
+TEST(CoincidentBooleans, CircleAgainstItsOwnArcs) {
+  const Point2 c{5, 5};
+  const double r = 10, disc = kPi * r * r;
+  auto quarters = [&] {
+    KernelList* edges = ListCreate();
+    for (int k = 0; k < 4; ++k) ListAppend(edges, NewEdge(nullptr, NewArcCurve(&c, r, kPi / 4 + k * kPi / 2, kPi / 2, 1), 1));
+    return NewLoop(nullptr, edges);
+  };
+  auto half = [&] {
+    KernelList* edges = ListCreate();
+    ListAppend(edges, NewEdge(nullptr, NewArcCurve(&c, r, 0, kPi, 1), 1));
+    const Point2 p0{c.x - r, c.y}, p1{c.x + r, c.y};
+    ListAppend(edges, NewEdge(nullptr, NewLineCurve(&p0, &p1), 1));
+    return NewLoop(nullptr, edges);
+  };
+  struct Row {
+    const char* name;
+    KernelLoop* b;
+    double unite, subtract, intersect;
+  } rows[] = {{"same circle", test::CircleLoop(c, r), disc, 0, disc},
+              {"four quarters", quarters(), disc, 0, disc},
+              {"upper half", half(), disc, disc / 2, disc / 2}};
+  for (const Row& row : rows) {
+    KernelProfile* a = ProfileOf({test::CircleLoop(c, r)});
+    KernelProfile* b = ProfileOf({row.b});
+    KernelList* u = UniteProfiles(a, b, nullptr);
+    KernelList* s = SubtractProfile(a, b, nullptr);
+    KernelList* i = IntersectProfiles(a, b, nullptr);
+    EXPECT_NEAR(ProfilesArea(u), row.unite, 1e-9) << row.name;
+    EXPECT_NEAR(ProfilesArea(s), row.subtract, 1e-9) << row.name;
+    EXPECT_NEAR(ProfilesArea(i), row.intersect, 1e-9) << row.name;
+    EXPECT_EQ(ListCount(u), 1) << row.name;
+    EXPECT_EQ(ListCount(s), row.subtract > 0 ? 1 : 0) << row.name;
+    for (KernelList* l : {u, s, i}) {
+      ExpectWellFormed(l);
+      ListDestroyWith(l, FreeProfileData);
+    }
+    FreeProfile(a);
+    FreeProfile(b);
+  }
+}
 
 }  // namespace
 }  // namespace kernel

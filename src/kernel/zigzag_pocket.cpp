@@ -1,0 +1,484 @@
+#include "kernel/zigzag_pocket.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "kernel/curve_pair_intersect.h"
+#include "kernel/kernel_curve.h"
+#include "kernel/loop_orientation.h"
+#include "kernel/loop_transform.h"
+#include "kernel/profile_offset.h"
+#include "kernel/row_crossings.h"
+#include "kernel/tolerances.h"
+#include "kernel/zigzag_cells.h"
+
+namespace kernel {
+
+namespace {
+
+KernelLoop* LoopOf(const ListNode* n) { return static_cast<KernelLoop*>(n->data); }
+KernelEdge* EdgeOf(const ListNode* n) { return static_cast<KernelEdge*>(n->data); }
+
+// Within the coarse tolerance in x and in y.
+bool SamePoint(const Point2& a, const Point2& b) { return Point2Equal(&a, &b); }
+
+// A place on a cell's boundary where a row crosses it.
+struct Crossing {
+  Point2 point;
+  KernelEdge* edge;
+  CurveParam param;
+};
+
+struct Row {
+  Crossing left, right;
+};
+
+// The rows of a cell, lowest first; false when a row crosses the cell more
+// than twice (the cell is not one segment wide there).
+bool CellRows(KernelLoop* cell, double s, std::vector<Row>* rows) {
+  const CurveBox& b = cell->box;
+  const double h = b.ymax - b.ymin;
+  if (!(h > CoarseTolerance())) return true;
+  const int32_t n = ZigzagRowCount(h, s, -1);
+  if (n <= 0) return false;
+  // The outermost rows keep a hair off the cell's bottom and top, where a
+  // row would run along a bridge or a flat boundary edge.
+  const double inset = std::min(h / (4.0 * n), 100 * CoarseTolerance());
+  const double spacing = (h - 2 * inset) / n;
+  const Point2 origin{(b.xmin + b.xmax) / 2, b.ymin + inset};
+  CrossingSet* set = LoopRowCrossings(cell, &origin, spacing, 0);
+  if (!set) return false;
+  bool ok = true;
+  for (int32_t i = 0; i < set->count;) {
+    int32_t j = i + 1;
+    while (j < set->count && std::fabs(set->points[j].y - set->points[i].y) <= spacing / 4) ++j;
+    if (j - i == 2) {
+      int32_t l = i, r = i + 1;
+      if (set->points[l].x > set->points[r].x) std::swap(l, r);
+      rows->push_back({{set->points[l], set->edges[l], set->params[l]}, {set->points[r], set->edges[r], set->params[r]}});
+    } else if (j - i > 2) {
+      ok = false;
+    }
+    i = j;
+  }
+  FreeCrossingSet(set);
+  std::sort(rows->begin(), rows->end(), [](const Row& x, const Row& y) { return x.left.point.y < y.left.point.y; });
+  return ok;
+}
+
+void ReverseEdgeList(KernelList* edges) {
+  std::vector<KernelEdge*> v;
+  for (ListNode* n = ListFirst(edges); n; n = n->next) v.push_back(EdgeOf(n));
+  ListClear(edges);
+  for (auto it = v.rbegin(); it != v.rend(); ++it) {
+    (*it)->direction = (*it)->direction == -1 ? 1 : -1;
+    ListAppend(edges, *it);
+  }
+}
+
+// The cell's boundary from a to b, in the loop's order (forward) or
+// against it, appended to the chain's edges.
+void AppendSection(const Crossing& a, const Crossing& b, bool forward, KernelList* chain) {
+  KernelList* part = ListCreate();
+  if (!part) return;
+  if (forward)
+    AppendStretchEdges(a.edge, &a.param, b.edge, &b.param, 0, part);
+  else {
+    AppendStretchEdges(b.edge, &b.param, a.edge, &a.param, 0, part);
+    ReverseEdgeList(part);
+  }
+  ListConcat(chain, part);
+  ListDestroy(part);
+}
+
+void AppendLine(const Point2& a, const Point2& b, KernelList* chain) {
+  if (SamePoint(a, b)) return;
+  KernelCurve* c = NewLineCurve(&a, &b);
+  KernelEdge* e = c ? NewEdge(nullptr, c, 1) : nullptr;
+  if (!e) {
+    if (c) FreeCurve(c);
+    return;
+  }
+  if (!ListAppend(chain, e)) FreeEdge(e);
+}
+
+// Back-and-forth rows from the chosen corner, joined along the cell's
+// sides. The cell is counter-clockwise: its right side runs up in loop
+// order, its left side down.
+void CutCell(const std::vector<Row>& rows, bool from_top, bool from_right, KernelList* chain, Point2* end) {
+  const size_t n = rows.size();
+  bool right = from_right;
+  for (size_t k = 0; k < n; ++k) {
+    const Row& r = rows[from_top ? n - 1 - k : k];
+    const Crossing& a = right ? r.right : r.left;
+    const Crossing& b = right ? r.left : r.right;
+    AppendLine(a.point, b.point, chain);
+    *end = b.point;
+    right = !right;
+    if (k + 1 == n) break;
+    const Row& next = rows[from_top ? n - 2 - k : k + 1];
+    const Crossing& c = right ? next.right : next.left;
+    // Going up, the right side follows the loop and the left runs against
+    // it; going down the other way round.
+    AppendSection(b, c, right != from_top, chain);
+    *end = c.point;
+  }
+}
+
+// Whether the straight move stays inside the profile: it meets no edge
+// away from its ends and its middle lies inside.
+bool SegmentInside(const KernelProfile* profile, const Point2& a, const Point2& b) {
+  const Point2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  if (PointInProfile(profile, &mid) != 0) return false;
+  KernelCurve* line = NewLineCurve(&a, &b);
+  if (!line) return false;
+  bool inside = true;
+  KernelList* hits = ListCreate();
+  for (ListNode* ln = ListFirst(profile->loops); inside && hits && ln; ln = ln->next)
+    for (ListNode* n = ListFirst(LoopOf(ln)->edges); inside && n; n = n->next) {
+      IntersectCurves(line, EdgeOf(n)->curve, 0, 0, hits);
+      for (ListNode* h = ListFirst(hits); h; h = h->next) {
+        const auto* r = static_cast<const CurveIntersection*>(h->data);
+        const Point2 p{r->x, r->y};
+        if (!SamePoint(p, a) && !SamePoint(p, b)) inside = false;
+      }
+      ListDestroyWith(hits, FreeIntersectionRecord);
+      hits = ListCreate();
+    }
+  ListDestroyWith(hits, FreeIntersectionRecord);
+  FreeCurve(line);
+  return inside;
+}
+
+// The crossings of the row through p with the cell, sorted by x.
+std::vector<Crossing> RowThrough(const KernelLoop* cell, const Point2& p) {
+  std::vector<Crossing> out;
+  const CurveBox& b = cell->box;
+  const Point2 a{std::min(b.xmin, p.x) - 1, p.y}, z{std::max(b.xmax, p.x) + 1, p.y};
+  KernelCurve* line = NewLineCurve(&a, &z);
+  KernelList* hits = line ? ListCreate() : nullptr;
+  for (ListNode* n = hits ? ListFirst(cell->edges) : nullptr; n; n = n->next) {
+    IntersectCurves(line, EdgeOf(n)->curve, 0, 0, hits);
+    for (ListNode* h = ListFirst(hits); h; h = h->next) {
+      const auto* r = static_cast<const CurveIntersection*>(h->data);
+      const Point2 q{r->x, r->y};
+      bool seen = false;
+      for (const Crossing& c : out) seen = seen || SamePoint(c.point, q);
+      if (!seen) out.push_back({q, EdgeOf(n), r->second});
+    }
+    ListDestroyWith(hits, FreeIntersectionRecord);
+    hits = ListCreate();
+    if (!hits) break;
+  }
+  ListDestroyWith(hits, FreeIntersectionRecord);
+  if (line) FreeCurve(line);
+  std::sort(out.begin(), out.end(), [](const Crossing& x, const Crossing& y) { return x.point.x < y.point.x; });
+  return out;
+}
+
+bool HasBridge(const KernelLoop* cell) {
+  for (ListNode* n = ListFirst(cell->edges); n; n = n->next)
+    if (EdgeOf(n)->flags & kCellBridge) return true;
+  return false;
+}
+
+// Splits the cell at index i along the row from a to b (both on its
+// boundary) into the part below and the part above.
+void SplitCellAtRow(KernelList* cells, ListNode* node, const Crossing& a, const Crossing& b) {
+  KernelLoop* cell = LoopOf(node);
+  KernelList* one = ListCreate();
+  KernelLoop* copy = CopyLoop(cell);
+  if (!one || !copy || !ListAppend(one, copy)) {
+    if (copy) FreeLoop(copy);
+    ListDestroy(one);
+    return;
+  }
+  KernelProfile* shell = NewProfile(one);
+  if (!shell) {
+    ListDestroyWith(one, FreeLoopData);
+    return;
+  }
+  // Find the crossings again on the copy.
+  std::vector<Crossing> row = RowThrough(copy, a.point);
+  Crossing ca{}, cb{};
+  bool fa = false, fb = false;
+  for (const Crossing& c : row) {
+    if (SamePoint(c.point, a.point)) ca = c, fa = true;
+    if (SamePoint(c.point, b.point)) cb = c, fb = true;
+  }
+  KernelList* parts = ListCreate();
+  if (fa && fb && parts) {
+    TurningEvent e{};
+    e.point = ca.point;
+    e.edge = ca.edge;
+    e.param = ca.param;
+    e.hit = cb.point;
+    e.hit_edge = cb.edge;
+    e.hit_param = cb.param;
+    if (CutIntoCells(shell, {e}, parts) && ListCount(parts) >= 2) {
+      ListRemoveNode(cells, node);
+      FreeLoop(cell);
+      while (ListFirst(parts)) {
+        ListNode* p = ListLast(parts);
+        ListPush(cells, p->data, 1);
+        ListRemoveNode(parts, p);
+      }
+    }
+  }
+  ListDestroyWith(parts, FreeLoopData);
+  FreeProfile(shell);
+}
+
+// Places the start: splits the cell holding a start point inside along the
+// row through it, or for a start outside a profile of one bridgeless cell
+// finds the nearer crossing of the row through it. The lead-in line goes
+// into the chain; the tool then stands at *current.
+void PlaceStart(KernelList* cells, const Point2& s, KernelList* chain, Point2* current) {
+  *current = s;
+  for (ListNode* n = ListFirst(cells); n; n = n->next) {
+    const int side = PointInLoop(LoopOf(n), &s);
+    if (side == 2) return;
+    if (side != 0) continue;
+    std::vector<Crossing> row = RowThrough(LoopOf(n), s);
+    const Crossing* left = nullptr;
+    const Crossing* right = nullptr;
+    for (const Crossing& c : row) {
+      if (c.point.x < s.x) left = &c;
+      if (c.point.x > s.x && !right) right = &c;
+    }
+    if (!left || !right) return;
+    const Crossing a = *left, b = *right;
+    SplitCellAtRow(cells, n, a, b);
+    const Point2& to = s.x - a.point.x < b.point.x - s.x ? a.point : b.point;
+    AppendLine(s, to, chain);
+    *current = to;
+    return;
+  }
+  if (ListCount(cells) != 1 || HasBridge(LoopOf(ListFirst(cells)))) return;
+  std::vector<Crossing> row = RowThrough(LoopOf(ListFirst(cells)), s);
+  if (row.size() < 2) return;
+  const bool use_right = std::fabs(row.back().point.x - s.x) <= std::fabs(row.front().point.x - s.x);
+  const Crossing a = row.front(), b = row.back();
+  SplitCellAtRow(cells, ListFirst(cells), a, b);
+  const Point2 to = use_right ? b.point : a.point;
+  AppendLine(s, to, chain);
+  *current = to;
+}
+
+bool SharesBridge(const KernelLoop* a, const KernelLoop* b) {
+  for (ListNode* n = ListFirst(a->edges); n; n = n->next) {
+    if (!(EdgeOf(n)->flags & kCellBridge)) continue;
+    Point2 p, q;
+    EdgeStartPoint(EdgeOf(n), &p);
+    EdgeEndPoint(EdgeOf(n), &q);
+    for (ListNode* m = ListFirst(b->edges); m; m = m->next) {
+      if (!(EdgeOf(m)->flags & kCellBridge)) continue;
+      Point2 u, v;
+      EdgeStartPoint(EdgeOf(m), &u);
+      EdgeEndPoint(EdgeOf(m), &v);
+      if (SamePoint(p, v) && SamePoint(q, u)) return true;
+    }
+  }
+  return false;
+}
+
+void CloseChain(KernelList* chains, KernelList** edges) {
+  if (ListCount(*edges) > 0) {
+    KernelLoop* l = NewLoop(nullptr, *edges);
+    if (!l || !ListAppend(chains, l)) {
+      if (l) FreeLoop(l);
+    }
+  } else {
+    ListDestroy(*edges);
+  }
+  *edges = ListCreate();
+}
+
+}  // namespace
+
+int32_t ZigzagRowCount(double h, double s, int parity) {
+  if (!(h > 0) || !(s > 0) || !std::isfinite(h) || !std::isfinite(s)) return 0;
+  const double raw = std::floor(h / s + 1 - BaseTolerance());
+  if (!(raw < 1e9)) return 0;
+  int32_t n = std::max<int32_t>(1, static_cast<int32_t>(raw));
+  if (parity == 1 && n % 2 == 0) ++n;
+  if (parity == 0 && n % 2 == 1) ++n;
+  return n;
+}
+
+void JoinTouchingChains(KernelList* chains) {
+  // Every join removes a chain, so there are at most as many passes.
+  for (int32_t pass = ListCount(chains); pass >= 0; --pass) {
+    bool joined = false;
+    for (ListNode* a = ListFirst(chains); a && !joined; a = a->next) {
+      Point2 end;
+      if (!LoopEndPoint(LoopOf(a), &end)) continue;
+      for (ListNode* c = a->next; c; c = c->next) {
+        Point2 cs, ce;
+        if (!LoopStartPoint(LoopOf(c), &cs) || !LoopEndPoint(LoopOf(c), &ce)) continue;
+        const bool forward = SamePoint(cs, end);
+        if (!forward && !SamePoint(ce, end)) continue;
+        KernelLoop* absorbed = LoopOf(c);
+        if (!forward) ReversePathChain(absorbed);
+        JoinLoops(LoopOf(a), absorbed);
+        ListRemoveNode(chains, c);
+        FreeLoop(absorbed);
+        joined = true;
+        break;
+      }
+    }
+    if (!joined) return;
+  }
+}
+
+KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, const Point2* start) {
+  const auto* outer0 = profile ? static_cast<const KernelLoop*>(ListFirstData(profile->loops)) : nullptr;
+  if (!outer0 || !(s > 0)) return nullptr;
+  KernelProfile* p = CopyProfile(profile);
+  if (!p) return nullptr;
+  const Point2 centre{(outer0->box.xmin + outer0->box.xmax) / 2, (outer0->box.ymin + outer0->box.ymax) / 2};
+  const bool turned = std::fabs(angle) > CoarseTolerance();
+  const double cs = std::cos(-angle), sn = std::sin(-angle);
+  Point2 sp{0, 0};
+  if (start) {
+    sp = {centre.x + (start->x - centre.x) * cs - (start->y - centre.y) * sn,
+          centre.y + (start->x - centre.x) * sn + (start->y - centre.y) * cs};
+  }
+  if (turned) RotateProfileCS(p, &centre, cs, sn);
+  KernelList* cells = ZigzagCells(p);
+  if (!cells) {
+    FreeProfile(p);
+    return nullptr;
+  }
+  KernelList* chains = ListCreate();
+  KernelList* edges = ListCreate();
+  Point2 current{0, 0};
+  bool have_current = false;
+  if (start && chains && edges) {
+    PlaceStart(cells, sp, edges, &current);
+    have_current = true;
+  }
+  std::vector<KernelLoop*> todo;
+  std::vector<std::vector<Row>> rows;
+  std::vector<bool> wide;
+  for (ListNode* n = ListFirst(cells); n; n = n->next) {
+    todo.push_back(LoopOf(n));
+    rows.emplace_back();
+    wide.push_back(CellRows(LoopOf(n), s, &rows.back()));
+  }
+  const KernelLoop* last = nullptr;
+  // Neighbours of the cell just cut first, then the nearest corner (without
+  // a tool position, the lowest cell from its lower left); each round cuts
+  // one cell.
+  while (chains && edges && !todo.empty()) {
+    size_t pick = 0;
+    bool top = false, right = false, found = false, best_neighbour = false;
+    double best = 0;
+    for (size_t i = 0; i < todo.size(); ++i) {
+      if (rows[i].empty()) continue;
+      const bool neighbour = last && SharesBridge(last, todo[i]);
+      if (best_neighbour && !neighbour) continue;
+      const Point2 corners[4] = {rows[i].front().left.point, rows[i].front().right.point, rows[i].back().left.point,
+                                 rows[i].back().right.point};
+      for (int c = 0; c < (have_current ? 4 : 1); ++c) {
+        const double d = have_current ? Point2Distance(&current, &corners[c]) : corners[c].y;
+        const bool better = !found || (neighbour && !best_neighbour) || d < best ||
+                            (!have_current && d == best && corners[c].x < rows[pick].front().left.point.x);
+        if (better) {
+          found = true;
+          best = d;
+          best_neighbour = neighbour;
+          pick = i;
+          top = c >= 2;
+          right = c % 2 == 1;
+        }
+      }
+    }
+    KernelLoop* cell = todo[pick];
+    const std::vector<Row> r = rows[pick];
+    if (!r.empty() && wide[pick]) {
+      const Point2 first = top ? (right ? r.back().right.point : r.back().left.point)
+                               : (right ? r.front().right.point : r.front().left.point);
+      if (have_current && !SamePoint(current, first) &&
+          !(Point2Distance(&current, &first) <= s && SegmentInside(p, current, first)))
+        CloseChain(chains, &edges);
+      else if (have_current)
+        AppendLine(current, first, edges);
+      CutCell(r, top, right, edges, &current);
+      have_current = true;
+    } else if (!r.empty()) {
+      // Not one segment wide: every row on its own.
+      CloseChain(chains, &edges);
+      for (const Row& row : r) {
+        AppendLine(row.left.point, row.right.point, edges);
+        CloseChain(chains, &edges);
+        current = row.right.point;
+      }
+      have_current = true;
+    }
+    last = cell;
+    todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(pick));
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(pick));
+    wide.erase(wide.begin() + static_cast<std::ptrdiff_t>(pick));
+  }
+  if (chains && edges) CloseChain(chains, &edges);
+  ListDestroyWith(edges, FreeEdgeData);
+  ListDestroyWith(cells, FreeLoopData);
+  if (turned)
+    for (ListNode* n = chains ? ListFirst(chains) : nullptr; n; n = n->next) RotateLoopCS(LoopOf(n), &centre, cs, -sn);
+  FreeProfile(p);
+  if (chains) JoinTouchingChains(chains);
+  return chains;
+}
+
+int ZigzagProfilePass(const KernelProfile* profile, const PocketParams* params, ToolPath* path) {
+  KernelList* chains =
+      ZigzagChains(profile, params->step, params->angle, params->start_given ? &params->start : nullptr);
+  if (!chains) return kPocketNoPasses;
+  int result = 1;
+  while (ListFirst(chains)) {
+    KernelLoop* chain = LoopOf(ListFirst(chains));
+    ListRemoveFirst(chains);
+    result = AppendChainPass(chain, nullptr, nullptr, nullptr, path);
+    if (result <= 0) {
+      FreeLoop(chain);
+      break;
+    }
+  }
+  ListDestroyWith(chains, FreeLoopData);
+  return result;
+}
+
+int ZigzagPocket(KernelList* profiles, PocketParams* params, ToolPath* path) {
+  if (!profiles || !params || !path || ListCount(profiles) == 0) return kPocketNoProfiles;
+  const double s = params->step;
+  if (!std::isfinite(s) || s <= CoarseTolerance()) return kPocketNoPasses;
+  for (ListNode* n = ListFirst(profiles); n; n = n->next) {
+    const auto* profile = static_cast<const KernelProfile*>(n->data);
+    const auto* outer = profile ? static_cast<const KernelLoop*>(ListFirstData(profile->loops)) : nullptr;
+    if (!outer || !outer->closed || LoopOrientation(outer) == 2) return kPocketNoPasses;
+    const double w = outer->box.xmax - outer->box.xmin, h = outer->box.ymax - outer->box.ymin;
+    if (!(std::hypot(w, h) / s < 1e7)) return kPocketNoPasses;
+  }
+  if (params->start_given && ListCount(profiles) > 1) {
+    for (ListNode* n = ListFirst(profiles); n; n = n->next)
+      if (PointInProfile(static_cast<const KernelProfile*>(n->data), &params->start) == 0) {
+        ListMoveToFront(profiles, n);
+        break;
+      }
+  }
+  const uint8_t given = params->start_given;
+  int result = 1;
+  for (ListNode* n = ListFirst(profiles); n; n = n->next) {
+    result = ZigzagProfilePass(static_cast<const KernelProfile*>(n->data), params, path);
+    params->start_given = 0;
+    if (result <= 0) break;
+  }
+  params->start_given = given;
+  if (result <= 0) return result;
+  return FinishToolPath(path);
+}
+
+}  // namespace kernel

@@ -1,0 +1,47 @@
+// Zigzag pocket passes: each profile turned so that the rows run along x,
+// cut into cells whose cross-sections are single segments, every cell
+// cleared by back-and-forth rows joined by stretches of its boundary, and
+// the resulting chains turned back and written to the tool path.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/pocket.h"
+#include "kernel/tool_path.h"
+
+namespace kernel {
+
+/// Number of row intervals for a cell whose entry and opposite sides lie h
+/// apart at step-over s: the integer part of h / s + 1 - base tolerance, at
+/// least 1; made odd when `parity` is 1 (the rows must leave in the sense
+/// they start with), even when it is 0, left as it is for -1. The spacing
+/// is h / n. 0 when h or s is not a positive finite number.
+int32_t ZigzagRowCount(double h, double s, int parity);
+
+/// Joins chains that touch: a later chain starting where an earlier one
+/// ends is appended to it, one ending there is turned round and appended.
+/// Repeats until a pass joins nothing (at most one pass per chain).
+void JoinTouchingChains(KernelList* chains);
+
+/// The zigzag chains of one tool-centre profile at step-over s and row
+/// angle (radians), open loops of line and arc edges that stay inside the
+/// profile; with a start point the first chain begins there (inside the
+/// profile) or with a lead-in line from it (outside a profile of one cell).
+/// Null when the profile cannot be cut into cells. The profile is not
+/// changed.
+KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, const Point2* start);
+
+/// The chains of one profile appended to the path, each entered with a
+/// retract, rapid and plunge where the tool stands elsewhere. -4 when the
+/// profile gives no chain list; otherwise 1 (also for no chains).
+int ZigzagProfilePass(const KernelProfile* profile, const PocketParams* params, ToolPath* path);
+
+/// Clears the profiles (tool-centre boundaries) by zigzag rows and ends the
+/// path. -5 for no profiles; -4 when the step-over is not a positive finite
+/// number, a profile's outer loop is open or of no area, would need ten
+/// million rows or more, or gives no chains; else 1. With a start point and
+/// several profiles, the first profile holding it is cut first; the later
+/// ones start where the tool stands.
+int ZigzagPocket(KernelList* profiles, PocketParams* params, ToolPath* path);
+
+}  // namespace kernel

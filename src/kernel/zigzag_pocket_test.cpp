@@ -1,0 +1,222 @@
+#include "kernel/zigzag_pocket.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kernel/kernel_curve.h"
+#include "kernel/loop_orientation.h"
+#include "kernel/pocket_checks.h"
+#include "kernel/profile_offset.h"
+#include "kernel/test_shapes.h"
+#include "kernel/tolerances.h"
+#include "kernel/zigzag_cells.h"
+
+namespace kernel {
+namespace {
+
+using test::Commands;
+using test::PolygonLoop;
+using test::ProfileOf;
+using test::Pts;
+using test::Rect;
+
+KernelEdge* EdgeAt(const ListNode* n) { return static_cast<KernelEdge*>(n->data); }
+
+int BridgeCount(const KernelLoop* cell) {
+  int k = 0;
+  for (ListNode* n = ListFirst(cell->edges); n; n = n->next) k += (EdgeAt(n)->flags & kCellBridge) != 0;
+  return k;
+}
+
+// ---- cells ----
+
+TEST(ZigzagCells, RayFromTheCentreOfASquare) {
+  KernelProfile* p = ProfileOf({PolygonLoop(Rect(0, 0, 10, 10))});
+  const Point2 c{5, 5};
+  Point2 hit;
+  KernelEdge* e = nullptr;
+  CurveParam q;
+  ASSERT_TRUE(ProfileRayHit(p, &c, 0, &hit, &e, &q));
+  EXPECT_NEAR(hit.x, 10, 1e-12);
+  EXPECT_NEAR(hit.y, 5, 1e-12);
+  // Along the top side from the left: the nearer end of the shared stretch.
+  const Point2 left{-3, 10};
+  ASSERT_TRUE(ProfileRayHit(p, &left, 0, &hit, &e, &q));
+  EXPECT_NEAR(hit.x, 0, 1e-12);
+  FreeProfile(p);
+}
+
+struct CellRow {
+  const char* name;
+  std::vector<std::vector<Point2>> loops;
+  int cells;
+  int bridged;  // cells with at least one bridge
+};
+
+class ZigzagCellRows : public ::testing::TestWithParam<CellRow> {};
+
+TEST_P(ZigzagCellRows, CellsCoverTheProfileOneSegmentWide) {
+  const CellRow& row = GetParam();
+  std::vector<KernelLoop*> loops;
+  for (const auto& l : row.loops) loops.push_back(PolygonLoop(l));
+  KernelProfile* p = ProfileOf(loops);
+  const int32_t live = LoopLiveCount();
+  KernelList* cells = ZigzagCells(p);
+  ASSERT_NE(cells, nullptr);
+  EXPECT_EQ(ListCount(cells), row.cells);
+  double area = 0;
+  int bridged = 0;
+  for (ListNode* n = ListFirst(cells); n; n = n->next) {
+    auto* cell = static_cast<KernelLoop*>(n->data);
+    EXPECT_EQ(LoopOrientation(cell), 0);
+    area += LoopSignedArea(cell);
+    bridged += BridgeCount(cell) > 0;
+    // One segment wide: every row between the cell's bottom and top
+    // crosses its boundary exactly twice.
+    for (int k = 1; k < 20; ++k) {
+      const double y = cell->box.ymin + (cell->box.ymax - cell->box.ymin) * (k + 0.013) / 20;
+      int crossings = 0;
+      for (ListNode* m = ListFirst(cell->edges); m; m = m->next) {
+        Point2 a, b;
+        EdgeStartPoint(EdgeAt(m), &a);
+        EdgeEndPoint(EdgeAt(m), &b);
+        crossings += (a.y < y) != (b.y < y);
+      }
+      EXPECT_EQ(crossings, 2) << "cell " << bridged << " at y " << y;
+    }
+  }
+  EXPECT_NEAR(area, LoopListArea(p->loops), 1e-9);
+  EXPECT_EQ(bridged, row.bridged);
+  ListDestroyWith(cells, FreeLoopData);
+  EXPECT_EQ(LoopLiveCount(), live);
+  FreeProfile(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ZigzagCellRows,
+    ::testing::Values(CellRow{"Rectangle", {Rect(0, 0, 10, 4)}, 1, 0},
+                      // Left of, right of, above and below the island.
+                      CellRow{"RectangleWithIsland", {Rect(0, 0, 60, 40), Rect(20, 10, 40, 30, false)}, 4, 4},
+                      // The right arm above the ray from the notch's right
+                      // corner, and the L-shaped rest.
+                      CellRow{"UShape", {test::UShape()}, 3, 3},
+                      CellRow{"Dumbbell", {test::Dumbbell()}, 5, 5},
+                      CellRow{"TwoIslandsSideBySide",
+                              {Rect(0, 0, 50, 20), Rect(10, 5, 20, 15, false), Rect(30, 5, 40, 15, false)}, 5, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- rows and chains ----
+
+TEST(ZigzagRows, RowCountAndSpacing) {
+  // Bridges 4.5 apart, step-over 1: 5 rows of 0.9 when the sense is open or
+  // must stay, 6 of 0.75 when it must change.
+  EXPECT_EQ(ZigzagRowCount(4.5, 1, -1), 5);
+  EXPECT_EQ(ZigzagRowCount(4.5, 1, 1), 5);
+  EXPECT_EQ(ZigzagRowCount(4.5, 1, 0), 6);
+  // Exactly 4 apart: the base tolerance keeps 5 - base below 5.
+  EXPECT_EQ(ZigzagRowCount(4, 1, -1), 4);
+  EXPECT_EQ(ZigzagRowCount(0.3, 1, -1), 1);
+  EXPECT_EQ(ZigzagRowCount(0, 1, -1), 0);
+  EXPECT_EQ(ZigzagRowCount(4, std::nan(""), -1), 0);
+}
+
+TEST(ZigzagChains, TouchingChainsJoin) {
+  KernelList* chains = ListCreate();
+  ListAppend(chains, PolygonLoop({{0, 0}, {5, 0}, {5, 5}}, false));
+  ListAppend(chains, PolygonLoop({{9, 9}, {8, 5}, {5, 5}}, false));  // ends where the first ends
+  ListAppend(chains, PolygonLoop({{20, 0}, {21, 0}}, false));
+  JoinTouchingChains(chains);
+  ASSERT_EQ(ListCount(chains), 2);
+  auto* first = static_cast<KernelLoop*>(ListFirstData(chains));
+  EXPECT_EQ(ListCount(first->edges), 4);
+  Point2 end;
+  LoopEndPoint(first, &end);
+  EXPECT_EQ(end.x, 9);
+  EXPECT_EQ(end.y, 9);
+  ListDestroyWith(chains, FreeLoopData);
+}
+
+// ---- the pocket ----
+
+struct ZigzagRow {
+  const char* name;
+  double r, s, angle_degrees;
+};
+
+class ZigzagPocketShapes : public ::testing::TestWithParam<ZigzagRow> {};
+
+TEST_P(ZigzagPocketShapes, ClearsWithoutGougeOrRibs) {
+  const ZigzagRow row = GetParam();
+  ScopedBaseTolerance tol(1e-9);
+  for (test::Shape& shape : test::ShapeTable()) {
+    SCOPED_TRACE(shape.name);
+    KernelProfile* drawn = ProfileOf(shape.loops);
+    KernelList* centres = OffsetProfile(drawn, -row.r, nullptr, nullptr);
+    ASSERT_NE(centres, nullptr);
+    PocketParams* params = SetPocketAngle(SetPocketStep(SetPocketToolRadius(nullptr, row.r), row.s),
+                                          row.angle_degrees * kPi / 180);
+    ToolPath* path = NewToolPath();
+    const int32_t edges = EdgeLiveCount();
+    ASSERT_EQ(ZigzagPocket(centres, params, path), 1);
+    test::ExpectPocketCleared(drawn, path, row.r, row.s);
+    FreeToolPath(path);
+    EXPECT_EQ(EdgeLiveCount(), edges) << "the path's chains are freed with it";
+    FreePocketParams(params);
+    ListDestroyWith(centres, FreeProfileData);
+    FreeProfile(drawn);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ZigzagPocketShapes,
+                         ::testing::Values(ZigzagRow{"half_radius_step", 1, 0.5, 0},
+                                           ZigzagRow{"milling_angle", 1, 0.8, 0.012345},
+                                           ZigzagRow{"thirty_degrees_small_tool", 0.3, 0.25, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ZigzagPocket, StartPoints) {
+  KernelList* one = ListCreate();
+  ListAppend(one, ProfileOf({PolygonLoop(Rect(0, 0, 10, 10))}));
+  PocketParams* params = SetPocketStep(nullptr, 1);
+  // Inside: the path begins exactly there and stays inside.
+  const Point2 start{3.2, 4.7};
+  SetPocketStartPoint(params, &start);
+  ToolPath* path = NewToolPath();
+  ASSERT_EQ(ZigzagPocket(one, params, path), 1);
+  std::vector<PathCommand*> c = Commands(path);
+  ASSERT_GE(c.size(), 3u);
+  EXPECT_EQ(c[1]->kind, kPathPlunge);
+  EXPECT_EQ(Pts(c[1])->first.x, 3.2);
+  EXPECT_EQ(Pts(c[1])->first.y, 4.7);
+  EXPECT_EQ(params->start_given, 1) << "the flag is restored";
+  FreeToolPath(path);
+  // Outside a single cell: one lead-in line to the nearer crossing of the
+  // row through the start point.
+  const Point2 away{-4, 6};
+  SetPocketStartPoint(params, &away);
+  path = NewToolPath();
+  ASSERT_EQ(ZigzagPocket(one, params, path), 1);
+  c = Commands(path);
+  EXPECT_EQ(Pts(c[1])->first.x, -4);
+  ASSERT_EQ(c[2]->kind, kPathCut);
+  const auto* lead = static_cast<const KernelEdge*>(ListFirstData(static_cast<KernelLoop*>(c[2]->data)->edges));
+  Point2 to;
+  EdgeEndPoint(lead, &to);
+  EXPECT_NEAR(to.x, 0, 1e-9);
+  EXPECT_NEAR(to.y, 6, 1e-9);
+  FreeToolPath(path);
+  // Two profiles, the start point in the second: that one is cut first.
+  ListAppend(one, ProfileOf({PolygonLoop(Rect(20, 0, 26, 6))}));
+  const Point2 in_second{23, 3};
+  SetPocketStartPoint(params, &in_second);
+  path = NewToolPath();
+  ASSERT_EQ(ZigzagPocket(one, params, path), 1);
+  EXPECT_EQ(Pts(Commands(path)[1])->first.x, 23);
+  FreeToolPath(path);
+  FreePocketParams(params);
+  ListDestroyWith(one, FreeProfileData);
+}
+
+}  // namespace
+}  // namespace kernel
