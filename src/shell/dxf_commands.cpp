@@ -151,7 +151,7 @@ void OpenCadFile(TMainForm& form, const std::string& path, bool useLayers) {
   if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
   TMDIChild* doc = ActiveDrawingWindow();
   if (!doc) return;
-  ImportCadImage(*doc, *image, path, useLayers, ImportSettings(form));
+  ImportCadImage(*doc, *image, path, useLayers, PanelImportSettingsOf(form));
   form.MRUFiles.AddFile(path);
   RefreshRecentFilesMenu(form);
   doc->ClearUndo();
@@ -197,7 +197,7 @@ void CadLibraryReadClick(TMainForm& form, const std::string& title, const char* 
     doc->CurrentPage = doc->AddPage(platform::ExtractFileName(path));
     doc->CurrentLayer = 0;
   }
-  ImportCadImage(*doc, *image, path, useLayers, ImportSettings(form));
+  ImportCadImage(*doc, *image, path, useLayers, PanelImportSettingsOf(form));
   doc->ClearUndo();
   doc->Modified = 1;
 }
