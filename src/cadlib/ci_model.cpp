@@ -1,5 +1,6 @@
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_block_records.h"
+#include "cadlib/ci_images.h"
 #include "cadlib/ci_inserts.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
@@ -2131,6 +2132,7 @@ void RegisterModelClasses() {
   RegisterPolylineClasses();
   RegisterStyleClasses();
   RegisterInsertClasses();
+  RegisterImageClasses();
 }
 
 // ---- effective attributes ----
