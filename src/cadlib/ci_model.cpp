@@ -1968,7 +1968,7 @@ void TciDXFConverter::LoadSubtree(TciDXFEntity* e) {
 
 bool TciDXFConverter::IsSpaceBlock(const TciDXFBlock* b) const {
   for (int i = 0; i < LayoutsCount(); ++i)
-    if (GetLayout(i)->GetPaperSpaceBlock() == b) return true;
+    if (GetLayout(i) && GetLayout(i)->GetPaperSpaceBlock() == b) return true;
   return false;
 }
 
@@ -2013,8 +2013,9 @@ void TciDXFConverter::LoadDataBase() {
     if (b && !IsSpaceBlock(b)) LoadBlock(b);
   }
   for (int i = 0; i < LayoutsCount(); ++i)
-    if (TciDXFBlock* b = GetLayout(i)->GetPaperSpaceBlock()) LoadBlock(b);
-  for (int i = 0; i < LayoutsCount(); ++i) Loads(GetLayout(i));
+    if (TciDXFBlock* b = GetLayout(i) ? GetLayout(i)->GetPaperSpaceBlock() : nullptr) LoadBlock(b);
+  for (int i = 0; i < LayoutsCount(); ++i)
+    if (GetLayout(i)) Loads(GetLayout(i));
 }
 
 void TciDXFConverter::InitializeSectionsEnd() {
@@ -2061,7 +2062,8 @@ bool TciDXFConverter::IterateEntitiesInBlocks(const std::function<bool(TciDXFEnt
     auto* b = dynamic_cast<TciDXFBlock*>(blocks_->GetEntity(i));
     if (b && !IsSpaceBlock(b)) walk(b);
   }
-  for (int i = 0; i < LayoutsCount(); ++i) walk(GetLayout(i)->GetPaperSpaceBlock());
+  for (int i = 0; i < LayoutsCount(); ++i)
+    if (GetLayout(i)) walk(GetLayout(i)->GetPaperSpaceBlock());
   return any;
 }
 
