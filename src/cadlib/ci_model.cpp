@@ -1,6 +1,7 @@
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_block_records.h"
 #include "cadlib/ci_images.h"
+#include "cadlib/ci_multilines.h"
 #include "cadlib/ci_inserts.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
@@ -2135,6 +2136,7 @@ void RegisterModelClasses() {
   RegisterStyleClasses();
   RegisterInsertClasses();
   RegisterImageClasses();
+  RegisterMultilineClasses();
 }
 
 // ---- effective attributes ----
