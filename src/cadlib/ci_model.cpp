@@ -2,6 +2,7 @@
 #include "cadlib/ci_block_records.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_multilines.h"
+#include "cadlib/ci_splines.h"
 #include "cadlib/ci_inserts.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
@@ -2137,6 +2138,7 @@ void RegisterModelClasses() {
   RegisterInsertClasses();
   RegisterImageClasses();
   RegisterMultilineClasses();
+  RegisterSplineClasses();
 }
 
 // ---- effective attributes ----
