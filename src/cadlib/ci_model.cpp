@@ -3,6 +3,7 @@
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_multilines.h"
 #include "cadlib/ci_splines.h"
+#include "cadlib/ci_leaders.h"
 #include "cadlib/ci_inserts.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
@@ -2139,6 +2140,7 @@ void RegisterModelClasses() {
   RegisterImageClasses();
   RegisterMultilineClasses();
   RegisterSplineClasses();
+  RegisterLeaderClasses();
 }
 
 // ---- effective attributes ----
