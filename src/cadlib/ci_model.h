@@ -43,7 +43,7 @@ enum TciEntityKind : uint8_t {
   ekCircle, ekArc, ekEllipse,
   // Kinds of the polyline, style and text files.
   ekPolyline, ekLWPolyline, ekMText,
-  ekPolyPolygon, ekGradientPolygon, ekCurvePolygon, ekHatch, ekMPolygon, ekImage, ekOle2Frame, ekMLine, ekSpline, ekHelix, ekLeader
+  ekPolyPolygon, ekGradientPolygon, ekCurvePolygon, ekHatch, ekMPolygon, ekImage, ekOle2Frame, ekMLine, ekSpline, ekHelix, ekLeader, ekFlatPoly, ekFlatHatch, ekFlatPoly3D
 };
 
 using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
