@@ -22,7 +22,7 @@ class TciDXFImageEnt;
 
 /// The definition of a raster image: the file and its loaded picture,
 /// shared by the images that use it.
-class TciDXFImageDef : public TciDXFOwneredItem, public TciReferenceList {
+class TciDXFImageDef : public TciDXFOwneredItem, public TciReferrers {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }

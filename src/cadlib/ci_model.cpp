@@ -1244,16 +1244,16 @@ TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate) {
 
 TClass TciDXFBlock::StaticClass() { return &kBlock; }
 
-void TciReferenceList::AddReference(TciDXFEntity* e) {
+void TciReferrers::AddReference(TciDXFEntity* e) {
   if (e && std::find(refs_.begin(), refs_.end(), e) == refs_.end()) refs_.push_back(e);
 }
 
-void TciReferenceList::RemoveReference(TciDXFEntity* e) {
+void TciReferrers::RemoveReference(TciDXFEntity* e) {
   auto it = std::find(refs_.begin(), refs_.end(), e);
   if (it != refs_.end()) refs_.erase(it);
 }
 
-void TciReferenceList::NotifyReferences(TciDXFEntity* self) {
+void TciReferrers::NotifyReferences(TciDXFEntity* self) {
   while (!refs_.empty()) {
     TciDXFEntity* e = refs_.back();
     refs_.pop_back();

@@ -22,7 +22,7 @@ class TciMLineEntry : public TciDXFObjectEntity {
                   TciNode* report) override;
 };
 
-class TciMLineStyle : public TciDXFOwneredItem, public TciReferenceList {
+class TciMLineStyle : public TciDXFOwneredItem, public TciReferrers {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
