@@ -8,6 +8,10 @@
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_xml.h"
 
+// A TrueType text style looks its face up in the system's font list once;
+// fontconfig keeps that list until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   cadlib::TciDXFConverter c;

@@ -1,5 +1,9 @@
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_block_records.h"
+#include "cadlib/ci_images.h"
+#include "cadlib/ci_multilines.h"
+#include "cadlib/ci_splines.h"
+#include "cadlib/ci_leaders.h"
 #include "cadlib/ci_inserts.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
@@ -1240,16 +1244,16 @@ TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate) {
 
 TClass TciDXFBlock::StaticClass() { return &kBlock; }
 
-void TciReferenceList::AddReference(TciDXFEntity* e) {
+void TciReferrers::AddReference(TciDXFEntity* e) {
   if (e && std::find(refs_.begin(), refs_.end(), e) == refs_.end()) refs_.push_back(e);
 }
 
-void TciReferenceList::RemoveReference(TciDXFEntity* e) {
+void TciReferrers::RemoveReference(TciDXFEntity* e) {
   auto it = std::find(refs_.begin(), refs_.end(), e);
   if (it != refs_.end()) refs_.erase(it);
 }
 
-void TciReferenceList::NotifyReferences(TciDXFEntity* self) {
+void TciReferrers::NotifyReferences(TciDXFEntity* self) {
   while (!refs_.empty()) {
     TciDXFEntity* e = refs_.back();
     refs_.pop_back();
@@ -1967,7 +1971,7 @@ void TciDXFConverter::LoadSubtree(TciDXFEntity* e) {
 
 bool TciDXFConverter::IsSpaceBlock(const TciDXFBlock* b) const {
   for (int i = 0; i < LayoutsCount(); ++i)
-    if (GetLayout(i)->GetPaperSpaceBlock() == b) return true;
+    if (GetLayout(i) && GetLayout(i)->GetPaperSpaceBlock() == b) return true;
   return false;
 }
 
@@ -2012,8 +2016,9 @@ void TciDXFConverter::LoadDataBase() {
     if (b && !IsSpaceBlock(b)) LoadBlock(b);
   }
   for (int i = 0; i < LayoutsCount(); ++i)
-    if (TciDXFBlock* b = GetLayout(i)->GetPaperSpaceBlock()) LoadBlock(b);
-  for (int i = 0; i < LayoutsCount(); ++i) Loads(GetLayout(i));
+    if (TciDXFBlock* b = GetLayout(i) ? GetLayout(i)->GetPaperSpaceBlock() : nullptr) LoadBlock(b);
+  for (int i = 0; i < LayoutsCount(); ++i)
+    if (GetLayout(i)) Loads(GetLayout(i));
 }
 
 void TciDXFConverter::InitializeSectionsEnd() {
@@ -2060,7 +2065,8 @@ bool TciDXFConverter::IterateEntitiesInBlocks(const std::function<bool(TciDXFEnt
     auto* b = dynamic_cast<TciDXFBlock*>(blocks_->GetEntity(i));
     if (b && !IsSpaceBlock(b)) walk(b);
   }
-  for (int i = 0; i < LayoutsCount(); ++i) walk(GetLayout(i)->GetPaperSpaceBlock());
+  for (int i = 0; i < LayoutsCount(); ++i)
+    if (GetLayout(i)) walk(GetLayout(i)->GetPaperSpaceBlock());
   return any;
 }
 
@@ -2131,6 +2137,10 @@ void RegisterModelClasses() {
   RegisterPolylineClasses();
   RegisterStyleClasses();
   RegisterInsertClasses();
+  RegisterImageClasses();
+  RegisterMultilineClasses();
+  RegisterSplineClasses();
+  RegisterLeaderClasses();
 }
 
 // ---- effective attributes ----

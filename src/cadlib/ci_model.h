@@ -43,7 +43,7 @@ enum TciEntityKind : uint8_t {
   ekCircle, ekArc, ekEllipse,
   // Kinds of the polyline, style and text files.
   ekPolyline, ekLWPolyline, ekMText,
-  ekPolyPolygon, ekGradientPolygon, ekCurvePolygon, ekHatch, ekMPolygon
+  ekPolyPolygon, ekGradientPolygon, ekCurvePolygon, ekHatch, ekMPolygon, ekImage, ekOle2Frame, ekMLine, ekSpline, ekHelix, ekLeader, ekFlatPoly, ekFlatHatch, ekFlatPoly3D
 };
 
 using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
@@ -568,7 +568,7 @@ TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate);
 
 /// The entities that refer to an object (each once), told when the
 /// object goes.
-class TciReferenceList {
+class TciReferrers {
  public:
   void AddReference(TciDXFEntity* e);
   void RemoveReference(TciDXFEntity* e);
@@ -585,7 +585,7 @@ class TciReferenceList {
 class TciDXFBlockRecord;
 
 /// A block: a named group of entities drawn relative to its base point.
-class TciDXFBlock : public TciDXFNamedGroup, public TciReferenceList {
+class TciDXFBlock : public TciDXFNamedGroup, public TciReferrers {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }

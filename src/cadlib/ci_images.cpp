@@ -1,0 +1,300 @@
+#include "cadlib/ci_images.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+
+#include "cadlib/ci_model_text.h"
+#include "cadlib/ci_vector.h"
+#include "cadlib/ci_xml.h"
+
+namespace cadlib {
+
+using namespace modeltext;
+
+namespace {
+
+const TClassInfo kImageDef{"TciDXFImageDef", TciDXFOwneredItem::StaticClass()};
+const TClassInfo kImageEnt{"TciDXFImageEnt", TciCADBasePolyline::StaticClass()};
+const TClassInfo kOle2Frame{"TciDXFOle2Frame", TciDXFCustomVertex::StaticClass()};
+
+TFPoint Add(const TFPoint& a, const TFPoint& b) { return {a.X + b.X, a.Y + b.Y, a.Z + b.Z}; }
+TFPoint Mul(const TFPoint& a, double k) { return {a.X * k, a.Y * k, a.Z * k}; }
+
+// The picture turned counter-clockwise by quarter turns.
+platform::Bitmap RotateQuarters(const platform::Bitmap& src, int quarters) {
+  quarters = ((quarters % 4) + 4) % 4;
+  int w = src.Width(), h = src.Height();
+  platform::Bitmap dst = quarters % 2 ? platform::Bitmap(h, w) : platform::Bitmap(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int nx = x, ny = y;
+      switch (quarters) {
+        case 1: nx = y; ny = w - 1 - x; break;
+        case 2: nx = w - 1 - x; ny = h - 1 - y; break;
+        case 3: nx = h - 1 - y; ny = x; break;
+        default: break;
+      }
+      dst.SetPixel(nx, ny, src.GetPixel(x, y));
+    }
+  return dst;
+}
+
+}  // namespace
+
+bool IsFileOnWeb(const std::string& name) {
+  return name.rfind("http://", 0) == 0 || name.rfind("www.", 0) == 0;
+}
+
+bool LoadPictureFromDisk(platform::Bitmap& picture, const std::string& fileName) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p(fileName);
+  if (!fs::is_regular_file(p, ec)) {
+    std::size_t slash = fileName.find_last_of("\\/");
+    p = fs::path(slash == std::string::npos ? fileName : fileName.substr(slash + 1));
+  }
+  if (fs::is_regular_file(p, ec)) picture.LoadFromFile(p);
+  return !picture.Empty();
+}
+
+// ---- definitions ----
+
+TClass TciDXFImageDef::StaticClass() { return &kImageDef; }
+
+TFPoint TciDXFImageDef::GetSize() const {
+  if (!picture_ || picture_->Empty()) return {0, 0, 0};
+  return {double(picture_->Width()), double(picture_->Height()), 0};
+}
+
+std::string TciDXFImageDef::GetImageName() const {
+  std::size_t cut = FileName.find_last_of(FileName.find('/') != std::string::npos ? "/:" : "\\/:");
+  std::string n = cut == std::string::npos ? FileName : FileName.substr(cut + 1);
+  std::size_t dot = n.rfind('.');
+  if (dot != std::string::npos) n.resize(dot);
+  return n.empty() ? EntName() : n;
+}
+
+void TciDXFImageDef::LoadedInternal(TciDXFConverter* conv) {
+  TciDXFOwneredItem::LoadedInternal(conv);
+  if (FileName.empty() || IsFileOnWeb(FileName)) return;
+  auto pic = std::make_shared<platform::Bitmap>();
+  if (LoadPictureFromDisk(*pic, FileName)) picture_ = pic;
+}
+
+int TciDXFImageDef::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFOwneredItem::ToXMLNode(node, modes);
+  node->AddAttribNV("FileName", FileName);
+  return n + 1;
+}
+
+int TciDXFImageDef::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                TciNode* report) {
+  int r = TciDXFOwneredItem::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (type.Id != GetXMLId("FileName")) return -1;
+  FileName = AttrText(node);
+  return 0;
+}
+
+// ---- images ----
+
+TClass TciDXFImageEnt::StaticClass() { return &kImageEnt; }
+
+TciDXFImageEnt::~TciDXFImageEnt() {
+  if (def_) def_->RemoveReference(this);
+}
+
+TFPoint TciDXFImageEnt::Point1() const { return Add(Point, Mul(UVector, Size.X)); }
+TFPoint TciDXFImageEnt::Point2() const { return Add(Point, Mul(VVector, Size.Y)); }
+TFPoint TciDXFImageEnt::Point3() const {
+  return Add(Add(Point, Mul(UVector, Size.X)), Mul(VVector, Size.Y));
+}
+
+void TciDXFImageEnt::SetImageDef(TciDXFImageDef* def) {
+  picture_.reset();
+  if (def_) def_->RemoveReference(this);
+  def_ = def;
+  if (!def) return;
+  def->AddReference(this);
+  if (def->Picture() && !def->Picture()->Empty()) picture_ = def->Picture();
+}
+
+void TciDXFImageEnt::SetImage(const platform::Bitmap& image) {
+  picture_ = std::make_shared<platform::Bitmap>(image);
+}
+
+std::string TciDXFImageEnt::GetImageName() const {
+  std::string n = EntName();
+  if (!picture_) return n;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, " %d x %d", picture_->Width(), picture_->Height());
+  return n + buf;
+}
+
+bool TciDXFImageEnt::DoRotate(TciDXFConverter* conv, double angle) {
+  double m = std::fmod(angle, 360.0);
+  if (m < 0) m += 360;
+  int a = int(std::lround(m)) / 90 * 90;
+  if (a == 0) return false;
+  if (!HasOwnPicture() && picture_) picture_ = std::make_shared<platform::Bitmap>(*picture_);
+  int oldWidth = picture_ ? picture_->Width() : 0;
+  if (picture_) *picture_ = RotateQuarters(*picture_, a / 90);
+  TFPoint p1 = Point1(), p2 = Point2();
+  TFPoint c0{(p1.X + p2.X) / 2, (p1.Y + p2.Y) / 2, (p1.Z + p2.Z) / 2};
+  UVector = RotateFPoint(UVector, a);
+  VVector = RotateFPoint(VVector, a);
+  TFPoint s = RotateFPoint(Size, a);
+  Size = {std::fabs(std::round(s.X * 1e9) / 1e9), std::fabs(std::round(s.Y * 1e9) / 1e9), std::fabs(s.Z)};
+  p1 = Point1();
+  p2 = Point2();
+  TFPoint c1{(p1.X + p2.X) / 2, (p1.Y + p2.Y) / 2, (p1.Z + p2.Z) / 2};
+  Point = {Point.X + c0.X - c1.X, Point.Y + c0.Y - c1.Y, Point.Z + c0.Z - c1.Z};
+  if (ClipType == 1 && picture_ && picture_->Width() != oldWidth && ClipVertices.size() >= 2) {
+    std::swap(ClipVertices[0].X, ClipVertices[0].Y);
+    std::swap(ClipVertices[1].X, ClipVertices[1].Y);
+  }
+  if (conv) LoadedInternal(conv);
+  return true;
+}
+
+void TciDXFImageEnt::RemoveReferenceNotification(TciDXFEntity* e) {
+  if (e == def_) {
+    def_ = nullptr;
+    picture_.reset();
+  }
+}
+
+void TciDXFImageEnt::Link(TciDXFConverter* conv) {
+  if (def_ || defName_.empty() || !conv) return;
+  TciDXFEntity* defs = conv->Objects()->FindEntByName("IMAGEDEFS");
+  if (auto* d = defs ? dynamic_cast<TciDXFImageDef*>(defs->FindEntByName(defName_)) : nullptr)
+    SetImageDef(d);
+  defName_.clear();
+}
+
+void TciDXFImageEnt::LoadedInternal(TciDXFConverter* conv) {
+  TciDXFObjectEntity::LoadedInternal(conv);
+  if (!layer_ && conv) layer_ = conv->LayerByName("0");
+  if (!picture_ && def_ && def_->Picture() && !def_->Picture()->Empty()) SetImageDef(def_);
+  // The clip outline through pixel centres, rows counted from the top;
+  // closed by the entity's nature, not by a repeated point.
+  PolyPoints.clear();
+  auto at = [&](double x, double y) {
+    return Add(Add(Point, Mul(UVector, x + 0.5)), Mul(VVector, Size.Y - 0.5 - y));
+  };
+  if (ClipType == 1) {
+    if (ClipVertices.size() >= 2) {
+      const TF2DPoint &a = ClipVertices[0], &b = ClipVertices[1];
+      PolyPoints = {at(a.X, a.Y), at(b.X, a.Y), at(b.X, b.Y), at(a.X, b.Y)};
+    }
+  } else {
+    for (const TF2DPoint& v : ClipVertices) PolyPoints.push_back(at(v.X, v.Y));
+  }
+}
+
+TFRect TciDXFImageEnt::GetBox() const {
+  TFRect b = TciCADBasePolyline::GetBox();
+  for (const TFPoint& p : {Point, Point1(), Point2(), Point3()}) b = Union(b, PointBox(p));
+  return b;
+}
+
+int TciDXFImageEnt::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciCADBasePolyline::ToXMLNode(node, modes);
+  node->AddAttribNV("UVector", PointText(UVector));
+  node->AddAttribNV("VVector", PointText(VVector));
+  node->AddAttribNV("Size", PointText(Size));
+  n += 3;
+  if (def_ || (modes & xmCallHelp)) {
+    node->AddAttribNV("ImageDef", def_ ? def_->GetName() : "");
+    ++n;
+  }
+  return n;
+}
+
+int TciDXFImageEnt::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                TciNode* report) {
+  int r = TciCADBasePolyline::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  std::string name = GetXMLIdName(type.Id), v = AttrText(node);
+  if (name == "UVector") return TextPoint(v, UVector) ? 0 : 1;
+  if (name == "VVector") return TextPoint(v, VVector) ? 0 : 1;
+  if (name == "Size") return TextPoint(v, Size) ? 0 : 1;
+  if (name == "ImageDef") {
+    defName_ = v;
+    return 0;
+  }
+  if (name == "FileName") {
+    auto pic = std::make_shared<platform::Bitmap>();
+    if (LoadPictureFromDisk(*pic, v)) {
+      picture_ = pic;
+      Size = {double(pic->Width()), double(pic->Height()), 0};
+    }
+    return 0;
+  }
+  return -1;
+}
+
+int GetExportImageIndex(const TciDXFImageEnt* image, int mode, bool flag) {
+  if (!image || image->GetImageDef()) return 0;
+  if (mode == -1) return 1;
+  auto square = [&](const TFPoint& to) {
+    double a = std::atan2(to.Y - image->Point.Y, to.X - image->Point.X) * 180 / M_PI;
+    double r = std::fmod(a, 90.0);
+    return std::fabs(r) < 1e-9 || std::fabs(std::fabs(r) - 90) < 1e-9;
+  };
+  return square(image->Point1()) && square(image->Point2()) && flag ? 1 : 2;
+}
+
+// ---- OLE frames ----
+
+TClass TciDXFOle2Frame::StaticClass() { return &kOle2Frame; }
+
+void TciDXFOle2Frame::SetPosition(const TFPoint& p) {
+  Point1 = {Point1.X + p.X - Point.X, Point1.Y + p.Y - Point.Y, Point1.Z + p.Z - Point.Z};
+  Point = p;
+}
+
+TFPoint TciDXFOle2Frame::GetSize() const {
+  return {std::fabs(Point1.X - Point.X), std::fabs(Point1.Y - Point.Y), std::fabs(Point1.Z - Point.Z)};
+}
+
+void TciDXFOle2Frame::SetSize(const TFPoint& s) {
+  auto side = [](double from, double to, double size) {
+    double d = to - from;
+    return from + (d > 0 ? 1 : d < 0 ? -1 : 0) * std::fabs(size);
+  };
+  Point1 = {side(Point.X, Point1.X, s.X), side(Point.Y, Point1.Y, s.Y), side(Point.Z, Point1.Z, s.Z)};
+}
+
+TFRect TciDXFOle2Frame::GetBox() const { return Union(PointBox(Point), PointBox(Point1)); }
+
+std::vector<TFPoint> TciDXFOle2Frame::FrameOutline() const {
+  return {Point, {Point1.X, Point.Y, Point.Z}, Point1, {Point.X, Point1.Y, Point1.Z}, Point};
+}
+
+int TciDXFOle2Frame::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFCustomVertex::ToXMLNode(node, modes);
+  node->AddAttribNV("Point1", PointText(Point1));
+  return n + 1;
+}
+
+int TciDXFOle2Frame::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                 TciNode* report) {
+  int r = TciDXFCustomVertex::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (type.Id != GetXMLId("Point1")) return -1;
+  return TextPoint(AttrText(node), Point1) ? 0 : 1;
+}
+
+void RegisterImageClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    AddClass(TciDXFImageDef::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFImageDef); });
+    AddClass(TciDXFImageEnt::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFImageEnt); });
+    AddClass(TciDXFOle2Frame::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFOle2Frame); });
+  });
+}
+
+}  // namespace cadlib

@@ -1,0 +1,138 @@
+#include "cadlib/ci_images.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace cadlib {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path = fs::temp_directory_path() / ("ci_images_" + std::to_string(::getpid()));
+  TempDir() { fs::create_directories(path); }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+TciDXFImageDef* AddDef(TciDXFConverter& c, const std::string& name, const std::string& file) {
+  auto* d = new TciDXFImageDef;
+  d->SetName(name);
+  d->FileName = file;
+  c.Objects()->FindEntByName("IMAGEDEFS")->AddEntity(d);
+  d->Loaded(&c);
+  return d;
+}
+
+TEST(RasterImages, DefinitionsPicturesAndReferences) {
+  TempDir tmp;
+  platform::Bitmap bmp(6, 4);
+  bmp.SetPixel(0, 0, 0x0000FF);
+  fs::path file = tmp.path / "photo.bmp";
+  ASSERT_TRUE(bmp.SaveToFile(file));
+
+  TciDXFConverter c;
+  TciDXFImageDef* def = AddDef(c, "PHOTO", file.string());
+  EXPECT_EQ(def->GetSize().X, 6);
+  EXPECT_EQ(def->GetSize().Y, 4);
+  EXPECT_EQ(def->GetImageName(), "photo");
+  TciDXFImageDef* web = AddDef(c, "WEB", "http://example.invalid/a.bmp");
+  EXPECT_EQ(web->Picture(), nullptr);
+  EXPECT_EQ(web->GetImageName(), "a");
+  TciDXFImageDef* missing = AddDef(c, "GONE", (tmp.path / "nothing" / "none.bmp").string());
+  EXPECT_EQ(missing->Picture(), nullptr);
+
+  auto* a = new TciDXFImageEnt;
+  auto* b = new TciDXFImageEnt;
+  for (TciDXFImageEnt* e : {a, b}) {
+    e->SetImageDef(def);
+    e->Size = def->GetSize();
+    c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(e);
+    e->Loaded(&c);
+  }
+  EXPECT_EQ(a->Picture(), def->Picture());
+  EXPECT_FALSE(a->HasOwnPicture());
+  EXPECT_EQ(a->GetImageName(), "IMAGEENT 6 x 4");
+  EXPECT_EQ(def->References().size(), 2u);
+  EXPECT_EQ(GetExportImageIndex(a, 0, true), 0);
+
+  auto* gone = new TciDXFImageEnt;
+  gone->SetImageDef(missing);
+  c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(gone);
+  gone->Loaded(&c);
+  EXPECT_EQ(gone->Picture(), nullptr);
+  EXPECT_EQ(gone->GetImageName(), "IMAGEENT");
+
+  // The definition going leaves both images without it and its picture.
+  c.Objects()->FindEntByName("IMAGEDEFS")->RemoveEntity(def);
+  delete def;
+  EXPECT_EQ(a->GetImageDef(), nullptr);
+  EXPECT_EQ(a->Picture(), nullptr);
+  EXPECT_EQ(b->GetImageDef(), nullptr);
+  EXPECT_EQ(GetExportImageIndex(a, -1, false), 1);
+  EXPECT_EQ(GetExportImageIndex(a, 0, true), 1);
+  a->UVector = {1, 1, 0};
+  EXPECT_EQ(GetExportImageIndex(a, 0, true), 2);
+}
+
+TEST(RasterImages, OutlineAndRotation) {
+  TciDXFImageEnt w;
+  w.Size = {10, 5, 0};
+  w.ClipVertices = {{-0.5, -0.5}, {9.5, 4.5}};
+  w.LoadedInternal(nullptr);
+  ASSERT_EQ(w.PolyPoints.size(), 4u);
+  const double expect[4][2] = {{0, 5}, {10, 5}, {10, 0}, {0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(w.PolyPoints[std::size_t(i)].X, expect[i][0], 1e-12);
+    EXPECT_NEAR(w.PolyPoints[std::size_t(i)].Y, expect[i][1], 1e-12);
+  }
+  TciDXFImageEnt none;
+  none.LoadedInternal(nullptr);
+  EXPECT_TRUE(none.PolyPoints.empty());
+
+  TciDXFImageEnt r;
+  platform::Bitmap bmp(6, 4);
+  bmp.SetPixel(5, 0, 0x00FF00);  // top right
+  r.SetImage(bmp);
+  r.Size = {6, 4, 0};
+  r.Point = {0, 0, 0};
+  EXPECT_FALSE(r.DoRotate(nullptr, 44.4));
+  ASSERT_TRUE(r.DoRotate(nullptr, 90));
+  EXPECT_EQ(r.Picture()->Width(), 4);
+  EXPECT_EQ(r.Picture()->Height(), 6);
+  EXPECT_EQ(r.Picture()->GetPixel(0, 0), platform::TColor(0x00FF00));  // now top left
+  EXPECT_NEAR(r.UVector.Y, 1, 1e-12);
+  EXPECT_NEAR(r.VVector.X, -1, 1e-12);
+  EXPECT_EQ(r.Size.X, 4);
+  EXPECT_EQ(r.Size.Y, 6);
+  TFPoint p1 = r.Point1(), p2 = r.Point2();
+  EXPECT_NEAR((p1.X + p2.X) / 2, 3, 1e-12);  // the centre stays
+  EXPECT_NEAR((p1.Y + p2.Y) / 2, 2, 1e-12);
+}
+
+TEST(OleFrames, KeptAndDrawnAsTheirFrame) {
+  TciDXFOle2Frame f;
+  f.Point = {0, 0, 0};
+  f.Point1 = {-2, 3, 0};
+  f.SetSize({5, 5, 0});
+  EXPECT_EQ(f.Point1.X, -5);
+  EXPECT_EQ(f.Point1.Y, 5);
+  TciDXFOle2Frame g;
+  g.Point1 = {2, 3, 0};
+  g.SetPosition({10, 10, 0});
+  EXPECT_EQ(g.Point.X, 10);
+  EXPECT_EQ(g.Point1.X, 12);
+  EXPECT_EQ(g.Point1.Y, 13);
+  g.Data = std::string("\xD0\xCF\x11\xE0 not really", 15);
+  EXPECT_FALSE(g.GetIsLink());
+  EXPECT_EQ(g.GetFileName(), "");
+  TFRect box = g.GetBox();
+  EXPECT_EQ(box.Left, 10);
+  EXPECT_EQ(box.Top, 13);
+  EXPECT_EQ(g.FrameOutline().size(), 5u);
+}
+
+}  // namespace
+}  // namespace cadlib
