@@ -1,0 +1,246 @@
+// The program as a user drives it: the real main window, a drawing window
+// made through the File menu, commands chosen on their tabs, clicks on the
+// drawing, keys typed where the keyboard focus is, files saved and opened
+// through the dialogs. Each test reads what the user sees: the document,
+// the status bar, the menus and the drawing window's backing image.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/mdi_child.h"
+#include "platform/application.h"
+#include "platform/canvas.h"
+#include "platform/graphic_controls.h"
+#include "platform/keys.h"
+#include "platform/list_controls.h"
+#include "platform/menus.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "render/view_transform.h"
+#include "shell/command_actions.h"
+#include "shell/drawing_input.h"
+#include "shell/drawing_window.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+using platform::Jp;
+using platform::MouseButton;
+
+// Command tabs by index (the order of the main window's command panel).
+constexpr int kLineTab = 1;
+constexpr int kDimTab = 4;
+constexpr int kTextTab = 5;
+constexpr int kEditTab = 7;
+
+class DrawingScenarios : public testing_support::ProgramWindowTest {
+ protected:
+  MainWindowControls& controls() { return *form().Controls; }
+  platform::ToolButton& Button(const char* name) {
+    platform::ToolButton* b = controls().Button(name);
+    EXPECT_NE(b, nullptr) << name;
+    return *b;
+  }
+  platform::MenuItem* Item(const std::string& name) {
+    return dynamic_cast<platform::MenuItem*>(form().FindComponent(name));
+  }
+  // A menu item chosen: it must be there, shown and enabled.
+  void Choose(const std::string& name) {
+    platform::MenuItem* m = Item(name);
+    ASSERT_NE(m, nullptr) << name;
+    ASSERT_TRUE(m->Visible() && m->Enabled()) << name;
+    m->Click();
+    platform::Application::ProcessMessages();
+  }
+  void ClickTab(int index) { controls().CommandPanel->ClickTab(index); }
+  // A command chosen as the user does: its tab, then its button.
+  void StartCommand(int tab, const char* button) {
+    ClickTab(tab);
+    Button(button).Click();
+  }
+  std::string Panel(int i) { return controls().StatusBar->Panels()[i]->Text(); }
+
+  // File > New; the window is given a known size and painted once.
+  TDrawingWindow& NewDrawing() {
+    Choose("AcFileNewItem");
+    TMDIChild* doc = ActiveDrawingWindow();
+    EXPECT_NE(doc, nullptr);
+    TDrawingWindow* w = DrawingWindowOf(*doc);
+    w->SetBounds(0, 0, 500, 400);
+    platform::Application::ProcessMessages();
+    return *w;
+  }
+  TDrawingWindow& Active() { return *DrawingWindowOf(*ActiveDrawingWindow()); }
+
+  // The mouse moves onto a point of the drawing window and clicks there.
+  void ClickAt(TDrawingWindow& w, int x, int y, MouseButton button = MouseButton::mbLeft) {
+    MoveTo(w, x, y);
+    w.PaintBox1->MouseDown(button, button == MouseButton::mbLeft ? platform::ssLeft : platform::ssRight, x, y);
+    w.PaintBox1->MouseUp(button, 0, x, y);
+  }
+  void MoveTo(TDrawingWindow& w, int x, int y) {
+    w.PaintBox1->MouseMove(0, x - 1, y);
+    w.PaintBox1->MouseMove(0, x, y);
+  }
+
+  // Where the keys go: the main window's focused control (the input box
+  // once it has the focus), else the active drawing window.
+  platform::Control& KeyboardFocus() {
+    if (platform::Control* c = form().ActiveControl()) return *c;
+    return *Active().PaintBox1;
+  }
+  // Keys as the widgetset delivers them: the key, then its character. The
+  // input box edits by itself: it takes the character at its end.
+  void PressKey(std::uint16_t vk, char ch, platform::ShiftState shift = 0) {
+    platform::Control& target = KeyboardFocus();
+    if (&target == controls().InputComboBox) {
+      platform::ComboBox& box = *controls().InputComboBox;
+      std::uint16_t key = vk;
+      if (form().IsShortCut(key, shift)) return;
+      if (box.OnKeyDown) box.OnKeyDown(&box, key, shift);
+      if (!key || !ch) return;
+      char k = ch;
+      if (box.OnKeyPress) box.OnKeyPress(&box, k);
+      if (k) box.TypeText(box.Text() + k);
+      return;
+    }
+    target.KeyDown(vk, shift);
+    if (ch) target.KeyPress(ch);
+  }
+  void Type(const std::string& text) {
+    for (char ch : text) {
+      const auto u = static_cast<unsigned char>(ch);
+      std::uint16_t vk = static_cast<std::uint16_t>(u);
+      if (u >= 'a' && u <= 'z') vk = static_cast<std::uint16_t>(u - 'a' + 'A');
+      if (ch == ',') vk = platform::VK_OEM_COMMA;
+      if (ch == '.') vk = platform::VK_OEM_PERIOD;
+      PressKey(vk, ch);
+    }
+  }
+  void Enter() { PressKey(platform::VK_RETURN, '\r'); }
+  // The input box is clicked: it takes the keyboard focus.
+  void ClickInputBox() { controls().InputComboBox->SetFocus(); }
+
+  // Pixels of the backing image that are not the window's background
+  // colour, in a band 7 pixels high along a horizontal segment.
+  int InkAlong(TDrawingWindow& w, platform::TPoint a, platform::TPoint b) {
+    platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
+    const platform::TColor background = canvas.GetPixel(2, w.PaintBox1->Height() - 3);
+    int ink = 0;
+    for (int x = a.x + 4; x <= b.x - 4; ++x)
+      for (int dy = -3; dy <= 3; ++dy)
+        if (canvas.GetPixel(x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) + dy) != background) ++ink;
+    return ink;
+  }
+  platform::TPoint ScreenOf(TDrawingWindow& w, double x, double y) {
+    const ScreenPoint p = WorldToScreen(w.Document(), x, y);
+    return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+  }
+};
+
+// ---- drawing and files
+
+TEST_F(DrawingScenarios, LineByTwoClicksAndByTypedCoordinates) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 100, 100);
+  ClickAt(w, 300, 220);
+  ASSERT_EQ(doc.ElementCount, 1);
+  EXPECT_EQ(doc.Elements[0].Kind, EK_LINE);
+  const tgDPoint a = ScreenToWorldSnapped(doc, 100, 100), b = ScreenToWorldSnapped(doc, 300, 220);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.X1, a.x);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.Y2, b.y);
+
+  ClickInputBox();
+  Type("10,20");
+  Enter();
+  Type("110,70");
+  Enter();
+  ASSERT_EQ(doc.ElementCount, 2);
+  const tgDrawBase& typed = doc.Elements[1];
+  EXPECT_EQ(typed.Kind, EK_LINE);
+  EXPECT_DOUBLE_EQ(typed.Line.X1, 10);
+  EXPECT_DOUBLE_EQ(typed.Line.Y1, 20);
+  EXPECT_DOUBLE_EQ(typed.Line.X2, 110);
+  EXPECT_DOUBLE_EQ(typed.Line.Y2, 70);
+  EXPECT_EQ(controls().InputComboBox->Text(), "");
+}
+
+TEST_F(DrawingScenarios, SavedDrawingReopensWithTheSameElements) {
+  TDrawingWindow& w = NewDrawing();
+  StartCommand(kLineTab, "LineButton");
+  ClickInputBox();
+  for (const char* p : {"0,0", "50,0", "50,0", "50,30"}) {
+    Type(p);
+    Enter();
+  }
+  ASSERT_EQ(w.Document().ElementCount, 2);
+  const std::vector<tgDrawBase> drawn = {w.Document().Elements[0], w.Document().Elements[1]};
+
+  const std::string path = Path("part.ra8");
+  responder().QueueDialogText(path);
+  Choose("AcFileSaveAsItem");
+  EXPECT_EQ(Active().Caption(), path);
+  Choose("FileCloseItem");
+  EXPECT_EQ(ActiveDrawingWindow(), nullptr);
+
+  responder().QueueDialogText(path);
+  Choose("AcFileOpenItem");
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  TMDIChild& reopened = *ActiveDrawingWindow();
+  EXPECT_EQ(Active().Caption(), path);
+  ASSERT_EQ(reopened.ElementCount, 2);
+  for (int i = 0; i < 2; ++i) {
+    const tgDrawBase& e = reopened.Elements[static_cast<std::size_t>(i)];
+    EXPECT_EQ(e.Kind, drawn[static_cast<std::size_t>(i)].Kind);
+    EXPECT_DOUBLE_EQ(e.Line.X1, drawn[static_cast<std::size_t>(i)].Line.X1);
+    EXPECT_DOUBLE_EQ(e.Line.Y1, drawn[static_cast<std::size_t>(i)].Line.Y1);
+    EXPECT_DOUBLE_EQ(e.Line.X2, drawn[static_cast<std::size_t>(i)].Line.X2);
+    EXPECT_DOUBLE_EQ(e.Line.Y2, drawn[static_cast<std::size_t>(i)].Line.Y2);
+  }
+}
+
+TEST_F(DrawingScenarios, DeletedLineLeavesTheBackingImageAtOnce) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 80, 150);
+  ClickAt(w, 380, 150);
+  ASSERT_EQ(doc.ElementCount, 1);
+  const platform::TPoint a = ScreenOf(w, doc.Elements[0].Line.X1, doc.Elements[0].Line.Y1);
+  const platform::TPoint b = ScreenOf(w, doc.Elements[0].Line.X2, doc.Elements[0].Line.Y2);
+  ASSERT_GT(InkAlong(w, a, b), 80) << "the line is drawn";
+
+  StartCommand(kEditTab, "DeleteButton");
+  ClickAt(w, (a.x + b.x) / 2, a.y);
+  ASSERT_TRUE(doc.Elements[0].Deleted);
+  EXPECT_EQ(InkAlong(w, a, b), 0) << "the erase shows without a repaint";
+}
+
+TEST_F(DrawingScenarios, HighlightTakenAwayLeavesTheLineAsItWasDrawn) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 80, 150);
+  ClickAt(w, 380, 150);
+  ASSERT_EQ(doc.ElementCount, 1);
+  const platform::TPoint a = ScreenOf(w, doc.Elements[0].Line.X1, doc.Elements[0].Line.Y1);
+  const platform::TPoint b = ScreenOf(w, doc.Elements[0].Line.X2, doc.Elements[0].Line.Y2);
+  StartCommand(kEditTab, "DeleteButton");
+  const int drawn = InkAlong(w, a, b);
+  MoveTo(w, 200, a.y);
+  ASSERT_EQ(doc.PickState, 0) << "the line under the mouse is highlighted";
+  EXPECT_GT(InkAlong(w, a, b), drawn);
+  MoveTo(w, 200, a.y + 60);
+  ASSERT_EQ(doc.PickState, -1);
+  EXPECT_EQ(InkAlong(w, a, b), drawn);
+}
+
+}  // namespace
+}  // namespace qz
