@@ -242,5 +242,78 @@ TEST_F(DrawingScenarios, HighlightTakenAwayLeavesTheLineAsItWasDrawn) {
   EXPECT_EQ(InkAlong(w, a, b), drawn);
 }
 
+TEST_F(DrawingScenarios, CaptionOfANewDrawingIsTheNativePath) {
+  TDrawingWindow& w = NewDrawing();
+  EXPECT_EQ(w.Caption().find('\\'), std::string::npos) << w.Caption();
+  EXPECT_EQ(w.Caption(), Path("DRAW/NONAME1.ra8"));
+  EXPECT_EQ(w.Document().Caption, w.Caption());
+}
+
+TEST_F(DrawingScenarios, StatusBarIsEmptiedWhenTheLastDrawingCloses) {
+  TDrawingWindow& w = NewDrawing();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 100, 100);
+  ClickAt(w, 200, 100);
+  ASSERT_FALSE(Panel(1).empty());
+  ASSERT_FALSE(Panel(7).empty());
+  ASSERT_FALSE(Panel(9).empty());
+  NewDrawing();
+  Choose("FileCloseItem");
+  EXPECT_FALSE(Panel(9).empty()) << "a drawing is still open";
+  responder().QueueAnswer(platform::IDNO);  // the first drawing was changed: not saved
+  Choose("FileCloseItem");
+  ASSERT_EQ(ActiveDrawingWindow(), nullptr);
+  for (int panel : {1, 7, 8, 9, 10, 11}) EXPECT_EQ(Panel(panel), "") << "panel " << panel;
+}
+
+// ---- recent files and files the program cannot open
+
+TEST_F(DrawingScenarios, RecentFilesAreInTheFileMenuAfterARestart) {
+  TDrawingWindow& w = NewDrawing();
+  const std::string path = Path("kept.ra8");
+  responder().QueueDialogText(path);
+  Choose("AcFileSaveAsItem");
+  (void)w;
+  ASSERT_TRUE(Item("MRUFileItem1")->Visible());
+  Restart();
+  platform::MenuItem* recent = Item("MRUFileItem1");
+  ASSERT_NE(recent, nullptr);
+  EXPECT_TRUE(recent->Visible());
+  EXPECT_NE(recent->Caption().find("kept.ra8"), std::string::npos) << recent->Caption();
+  EXPECT_FALSE(Item("MRUFileItem2")->Visible());
+  Choose("MRUFileItem1");
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  EXPECT_EQ(Active().Caption(), path);
+}
+
+TEST_F(DrawingScenarios, FileTypeNotYetReadableIsNamedWithItsReasonAndStaysOutOfTheRecentFiles) {
+  for (const char* name : {"part.dwg", "part.jww", "part.sfc", "part.nc", "notes.txt", "noextension"}) {
+    SCOPED_TRACE(name);
+    const std::string path = Path(name);
+    std::ofstream(path) << "not a drawing";
+    responder().Reset();
+    responder().QueueDialogText(path);
+    Choose("AcFileOpenItem");
+    EXPECT_EQ(ActiveDrawingWindow(), nullptr);
+    ASSERT_EQ(responder().shown.size(), 1u) << "one message";
+    const std::string& text = responder().shown[0].text;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_GT(text.size(), path.size() + 4) << "and the reason";
+    EXPECT_EQ(form().MRUFiles.Count(), 0);
+    EXPECT_FALSE(Item("MRUFileItem1")->Visible());
+  }
+}
+
+TEST_F(DrawingScenarios, OpenDialogOffersOnlyWhatOpens) {
+  responder().QueueDialogCancel();
+  Choose("AcFileOpenItem");
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  const std::string filter = responder().file_dialogs[0].filter;
+  for (const char* ext : {"*.ra8", "*.ro7", "*.do4", "*.dxf"})
+    EXPECT_NE(filter.find(ext), std::string::npos) << ext << " in " << filter;
+  for (const char* ext : {"*.dwg", "*.jww", "*.sfc", "*.nc", "*.*"})
+    EXPECT_EQ(filter.find(ext), std::string::npos) << ext << " in " << filter;
+}
+
 }  // namespace
 }  // namespace qz
