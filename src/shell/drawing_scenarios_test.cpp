@@ -315,5 +315,117 @@ TEST_F(DrawingScenarios, OpenDialogOffersOnlyWhatOpens) {
     EXPECT_EQ(filter.find(ext), std::string::npos) << ext << " in " << filter;
 }
 
+// ---- the keyboard: shortcuts, the input box, prompts
+
+class KeyboardScenarios : public DrawingScenarios {
+ protected:
+  // The letter shortcuts switched on as the user does: the button pressed.
+  void ShortcutsOn() {
+    platform::ToolButton& kbd = Button("KbdShortCutButton");
+    if (!kbd.Down()) kbd.Click();
+    ASSERT_TRUE(kbd.Down());
+  }
+};
+
+TEST_F(KeyboardScenarios, LetterShortcutStartsItsCommandAndLeavesNoLetterBehind) {
+  TDrawingWindow& w = NewDrawing();
+  ShortcutsOn();
+  StartCommand(kLineTab, "LineButton");
+  MoveTo(w, 150, 150);
+  PressKey('A', 'a');
+  EXPECT_EQ(form().CurrentCommand, Button("CircleButton").Tag());
+  EXPECT_EQ(controls().CommandPanel->ActivePageIndex(), 2);
+  EXPECT_EQ(controls().InputComboBox->Text(), "");
+  PressKey('L', 'l');
+  EXPECT_EQ(form().CurrentCommand, Button("LineButton").Tag());
+  EXPECT_EQ(controls().InputComboBox->Text(), "");
+  EXPECT_EQ(&KeyboardFocus(), w.PaintBox1) << "the keys stay with the drawing";
+}
+
+TEST_F(KeyboardScenarios, TypingStartedOnTheDrawingGoesOnInTheInputBox) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  ShortcutsOn();
+  StartCommand(kLineTab, "LineButton");
+  const std::int32_t line = form().CurrentCommand;
+  MoveTo(w, 150, 150);
+  // Coordinates typed over the drawing: the first character moves the
+  // keyboard to the input box, the others follow it there.
+  Type("10,20");
+  EXPECT_EQ(controls().InputComboBox->Text(), "10,20");
+  Enter();
+  Type("110,70");
+  Enter();
+  ASSERT_EQ(doc.ElementCount, 1);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.X1, 10);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.Y1, 20);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.X2, 110);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.Y2, 70);
+
+  // Letters typed into the input box are text, not shortcuts.
+  Type("1abc");
+  EXPECT_EQ(controls().InputComboBox->Text(), "1abc");
+  EXPECT_EQ(form().CurrentCommand, line);
+  EXPECT_EQ(controls().CommandPanel->ActivePageIndex(), kLineTab);
+  // A click on the drawing gives the keys back to it.
+  ClickAt(w, 300, 300);
+  EXPECT_EQ(&KeyboardFocus(), w.PaintBox1);
+}
+
+TEST_F(KeyboardScenarios, ACommandStartedShowsNoPromptOfTheCommandBefore) {
+  TDrawingWindow& w = NewDrawing();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 100, 100);
+  const std::string linePrompt = Panel(1);
+  ASSERT_FALSE(linePrompt.empty());
+  StartCommand(kTextTab, "TextButton");
+  EXPECT_EQ(Panel(0), Button("TextButton").Hint());
+  EXPECT_NE(Panel(1), linePrompt);
+}
+
+TEST_F(DrawingScenarios, RightClickMenuOpensAtThePointer) {
+  TDrawingWindow& w = NewDrawing();
+  w.SetBounds(60, 40, 500, 400);  // the window away from the corner of the drawing area
+  platform::Application::ProcessMessages();
+  ClickAt(w, 120, 90, MouseButton::mbRight);
+  platform::PopupMenu& menu = *w.Input().PopupMenu1;
+  ASSERT_EQ(menu.PopupCount(), 1);
+  const platform::TPoint expected = w.PaintBox1->ClientToScreen({120, 90});
+  EXPECT_EQ(menu.LastPopupPoint().x, expected.x);
+  EXPECT_EQ(menu.LastPopupPoint().y, expected.y);
+  EXPECT_GE(expected.x, 120 + 60);
+  EXPECT_GE(expected.y, 90 + 40);
+}
+
+TEST_F(DrawingScenarios, DimensionFollowsTheCursorWhileItIsPlaced) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 80, 250);
+  ClickAt(w, 380, 250);
+  ASSERT_EQ(doc.ElementCount, 1);
+  StartCommand(kDimTab, "DimHorizonButton");
+  ClickAt(w, 80, 250);  // the line's two ends
+  ClickAt(w, 380, 250);
+  ASSERT_EQ(form().CurrentStep, 3) << "the position is asked";
+  platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
+  const platform::TColor background = canvas.GetPixel(2, w.PaintBox1->Height() - 3);
+  auto inkAbove = [&] {
+    int ink = 0;
+    for (int y = 120; y <= 215; ++y)
+      for (int x = 60; x <= 400; ++x) ink += canvas.GetPixel(x, y) != background;
+    return ink;
+  };
+  const int before = inkAbove();
+  MoveTo(w, 230, 160);
+  const int following = inkAbove();
+  EXPECT_GT(following, before + 100) << "the dimension is shown where it would go";
+  MoveTo(w, 230, 300);
+  EXPECT_LT(inkAbove(), following) << "and goes with the cursor";
+  ClickAt(w, 230, 160);
+  ASSERT_EQ(doc.ElementCount, 2);
+  EXPECT_EQ(doc.Elements[1].Kind, EK_DIM_LINEAR);
+}
+
 }  // namespace
 }  // namespace qz

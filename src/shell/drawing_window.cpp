@@ -119,6 +119,8 @@ TDrawingWindow::TDrawingWindow(platform::Component* owner)
   renderer_ = std::make_unique<ScreenRenderer>(*document_, *PaintBox1->GetCanvas(),
                                                MainForm ? &MainForm->TempImage : nullptr);
   input_ = std::make_unique<DrawingInput>(*document_);
+  // The pop-up menu opens where the pointer is on the screen.
+  input_->ClientToScreen = [this](platform::TPoint p) { return PaintBox1->ClientToScreen(p); };
   document_->Hooks.CommandStep = [](TMDIChild& w, int event) { CommandStep(w, event); };
   OpenWindows().push_back(this);
 
