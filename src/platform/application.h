@@ -36,6 +36,9 @@ class WidgetsetHooks {
   virtual void CursorChanged(int cursor) = 0;
   /// Show a pop-up menu at a screen point; returns once it closed.
   virtual void ShowPopup(PopupMenu& menu, int x, int y) = 0;
+  /// The screen point of a client point of `control` as its window shows
+  /// it; false when the control has no window.
+  virtual bool ClientToScreen(const Control& /*control*/, TPoint& /*p*/) { return false; }
   /// Show or hide the modeless find (or replace) dialog.
   virtual void ShowFindDialog(FindDialog& dialog, bool show) = 0;
 };

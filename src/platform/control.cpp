@@ -232,16 +232,21 @@ void Control::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }
 
+TPoint Control::ClientToScreen(TPoint p) const {
+  if (WidgetsetHooks* ws = Application::Widgetset(); ws && ws->ClientToScreen(*this, p)) return p;
+  for (const Control* c = this; c; c = c->parent_) {
+    p.x += c->left_;
+    p.y += c->top_;
+  }
+  return p;
+}
+
 void Control::MouseDown(MouseButton button, ShiftState shift, int x, int y) {
   if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
   if (button == MouseButton::mbRight && popup_menu_) {
-    int sx = x, sy = y;
-    for (const Control* c = this; c; c = c->parent_) {
-      sx += c->left_;
-      sy += c->top_;
-    }
+    const TPoint s = ClientToScreen({x, y});
     popup_menu_->SetPopupComponent(this);
-    popup_menu_->Popup(sx, sy);
+    popup_menu_->Popup(s.x, s.y);
   }
 }
 

@@ -69,6 +69,10 @@ class Control : public Component {
   virtual int ClientWidth() const { return width_; }
   virtual int ClientHeight() const { return height_; }
   TRect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
+  /// A point of this control's client area on the screen: where the
+  /// widgetset shows it, or headless the control's and its parents'
+  /// offsets added up.
+  TPoint ClientToScreen(TPoint p) const;
   Align GetAlign() const { return align_; }
   void SetAlign(Align a);
   /// Docks the children by their Align in creation order: top, bottom,

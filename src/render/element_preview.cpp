@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "document/geometry.h"
@@ -186,6 +187,50 @@ void RubberTextMove(TMDIChild& window, double x, double y, int index, int events
       e.D[2 * k + 1] = y;
     }
     DrawAnnotation(window, e);
+  }
+}
+
+namespace {
+
+// The placement preview's state: one preview runs at a time.
+struct PlacementPreview {
+  DimPlacement placement;
+  tgDrawBase shown{};
+  std::string text;
+  bool drawn = false;
+};
+PlacementPreview& Placement() {
+  static PlacementPreview p;
+  return p;
+}
+
+}  // namespace
+
+void StartDimPlacement(TMDIChild& window, DimPlacement placement) {
+  PlacementPreview& p = Placement();
+  p.placement = std::move(placement);
+  p.drawn = false;
+  window.RubberMode = 23;
+}
+
+void RubberDimPlace(TMDIChild& window, double x, double y, int events) {
+  PlacementPreview& p = Placement();
+  PreviewFrame frame(window);
+  if (events & 2) p.drawn = false;
+  if ((events & 8) && p.drawn) {
+    ExpandAndFlush(window, p.shown, p.text, {}, {});
+    p.drawn = false;
+  }
+  if ((events & 16) && p.placement) {
+    tgDrawBase record{};
+    std::string text;
+    if (p.placement(window, x, y, record, text) && record.Kind >= EK_DIM_LINEAR &&
+        record.Kind <= EK_DIM_RUNNING) {
+      p.shown = record;
+      p.text = std::move(text);
+      ExpandAndFlush(window, p.shown, p.text, {}, {});
+      p.drawn = true;
+    }
   }
 }
 

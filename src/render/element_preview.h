@@ -2,8 +2,11 @@
 // Element previews: a whole element drawn in XOR at the cursor while a
 // command places or moves it (symbols, dimensions, texts and annotations,
 // the element clipboard being pasted). Same event bits and frame as the
-// rubber bands of rubber_band.h (modes 18 to 22).
+// rubber bands of rubber_band.h (modes 18 to 23).
+#include <functional>
 #include <string>
+
+#include "document/element_records.h"
 
 namespace qz {
 
@@ -19,6 +22,17 @@ void RubberSymbol(TMDIChild& window, double x, double y, double angle, double sc
                   int events);                                                         // 20
 void RubberSymbolMove(TMDIChild& window, double x, double y, int index, int events);   // 21
 void RubberPaste(TMDIChild& window, double x, double y, int events);                   // 22
+
+/// What a dimension command in its placement step would add with the
+/// cursor at (x, y): the record (kind, values, flags) and its value text;
+/// false where it would add nothing.
+using DimPlacement =
+    std::function<bool(TMDIChild& window, double x, double y, tgDrawBase& record, std::string& text)>;
+/// Preview mode 23: the dimension `placement` gives for the cursor, drawn
+/// in XOR as it will be placed. Starts the mode (the placement is kept
+/// until the next start).
+void StartDimPlacement(TMDIChild& window, DimPlacement placement);
+void RubberDimPlace(TMDIChild& window, double x, double y, int events);                // 23
 
 /// Draws the element clipboard file "DERO8.DAT" displaced by (dx, dy) in
 /// the preview colour; a missing file draws nothing.

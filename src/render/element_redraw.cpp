@@ -59,20 +59,34 @@ int DrawElementShape(TMDIChild& window, const tgDrawBase& e) {
   return shown ? 1 : 0;
 }
 
+namespace {
+
+// The highlight pen: solid, in `colour`, one pixel wider than the element.
+void SetHighlightPen(TMDIChild& window, platform::Canvas& c, const tgDrawBase& e, int colour) {
+  window.PenColor = colour;
+  window.PenLineType = 0;
+  window.PenWidth = e.Width + 1;
+  c.Pen.Style = platform::TPenStyle::psSolid;
+  c.Pen.Width = window.PenWidth;
+  c.Pen.Color = PaletteColor(colour);
+  c.Font.Color = c.Pen.Color;
+}
+
+}  // namespace
+
 void RedrawElement(TMDIChild& window, int index, int colour, bool highlight) {
   if (index < 0 || index >= window.ElementCount) return;
   tgDrawBase& e = window.Elements[static_cast<std::size_t>(index)];
   platform::Canvas& c = *RendererOf(window).Canvas;
   c.Pen.Mode = platform::TPenMode::pmCopy;
   if (highlight) {
-    window.PenColor = colour;
-    window.PenLineType = 0;
-    window.PenWidth = e.Width + 1;
-    c.Pen.Style = platform::TPenStyle::psSolid;
-    c.Pen.Width = window.PenWidth;
-    c.Pen.Color = PaletteColor(colour);
-    c.Font.Color = c.Pen.Color;
+    SetHighlightPen(window, c, e, colour);
   } else {
+    // A highlight is one pixel wider than the element's own pen: its rim is
+    // cleared first, so that neither taking a highlight away nor erasing a
+    // highlighted element leaves it on screen.
+    SetHighlightPen(window, c, e, PAL_BACKGROUND);
+    DrawElementShape(window, e);
     if (colour != PAL_BACKGROUND && colour != PAL_HIT && e.Trapped) colour = PAL_TRAP;
     SetDrawPen(window, colour, e.LineType, e.Width);
     // A redrawn element may have changed: the pick search places it anew.

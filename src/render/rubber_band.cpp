@@ -120,6 +120,7 @@ void DrawRubberBand(TMDIChild& window, int events) {
     case 20: RubberSymbol(window, x, y, 0, 1, events); break;
     case 21: RubberSymbolMove(window, x, y, -1, events); break;
     case 22: RubberPaste(window, x, y, events); break;
+    case 23: RubberDimPlace(window, x, y, events); break;
     default: break;  // 0, and the tool sweep of mode 30 until it is built
   }
 }

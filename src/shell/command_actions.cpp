@@ -71,10 +71,7 @@ void ReleaseTemporaryButtons(MainWindowControls& c) {
     if (platform::ToolButton* b = c.Button(name)) b->SetDown(false);
 }
 
-void FocusActiveWindow(MainWindowControls& c) {
-  c.InputBoxFocused = false;
-  if (c.ActiveChild) c.ActiveChild->HasFocus = 1;
-}
+void FocusActiveWindow(MainWindowControls&) { FocusInputBox(false); }
 
 // Mirrors the main window's switches that the renderer reads.
 void SyncScreenSwitches(MainWindowControls& c) {
@@ -167,9 +164,7 @@ MainWindowControls::MainWindowControls() : Component(nullptr) {
   seams.SetInputText = [](const std::string& text) {
     if (MainWindowControls* c = MainControls()) c->InputComboBox->SetText(text);
   };
-  seams.SetInputFocus = [](bool focused) {
-    if (MainWindowControls* c = MainControls()) c->InputBoxFocused = focused;
-  };
+  seams.SetInputFocus = &FocusInputBox;
   seams.SetStatusText = [](int panel, const std::string& text) {
     MainWindowControls* c = MainControls();
     if (!c) return false;
@@ -434,6 +429,8 @@ void AcCommandExecute(platform::Component* sender) {
   FocusActiveWindow(*c);
   if (tag >= 0) MainForm->PressedButtonName = sender->Name();
   if (platform::Control* ctl = AsControl(sender)) SetPanel(*c, 0, ctl->Hint());
+  // The command shows its own prompt; nothing of the one before stays.
+  SetPanel(*c, 1, "");
   MainForm->CurrentCommand = static_cast<std::int32_t>(tag);
   if (c->QuickSymbolPending) {
     c->QuickSymbolPending = 0;

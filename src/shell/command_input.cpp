@@ -11,12 +11,16 @@
 #include "document/mdi_child.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
+#include "platform/form.h"
+#include "platform/graphic_controls.h"
 #include "platform/keys.h"
+#include "platform/list_controls.h"
 #include "render/page_repaint.h"
 #include "render/render_state.h"
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
+#include "shell/drawing_window.h"
 #include "shell/easy_calc.h"
 #include "appstate/language_table.h"
 #include "shell/main_form.h"
@@ -57,12 +61,28 @@ void SendTypedValue(TMDIChild& w) {
     CommandStep(w, CE_VALUE);
 }
 
-void FocusWindow(MainWindowControls& c) {
-  c.InputBoxFocused = false;
-  if (c.ActiveChild) c.ActiveChild->HasFocus = 1;
-}
+void FocusWindow(MainWindowControls&) { FocusInputBox(false); }
 
 }  // namespace
+
+void FocusInputBox(bool focused) {
+  MainWindowControls* c = MainControls();
+  if (!c) return;
+  TDrawingWindow* window = c->ActiveChild ? DrawingWindowOf(*c->ActiveChild) : nullptr;
+  c->InputBoxFocused = focused;
+  if (c->ActiveChild) c->ActiveChild->HasFocus = focused ? 0 : 1;
+  platform::ComboBox& box = *c->InputComboBox;
+  if (focused) {
+    if (box.CanFocus()) box.SetFocus();
+    return;
+  }
+  // The main window's own focus leaves the input box, so that nothing gives
+  // the keys back to it behind the drawing's back.
+  if (platform::Form* form = box.ParentForm(); form && form->ActiveControl() == &box)
+    form->SetActiveControl(nullptr);
+  c->InputBoxFocused = false;
+  if (window && window->PaintBox1->CanFocus()) window->PaintBox1->SetFocus();
+}
 
 bool ParseNumberText(std::string_view text, double& value) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);

@@ -26,6 +26,11 @@ std::string FormatGeneral12(double value);
 /// FillInputList (appstate/window_seams.h) for the main window: sets the
 /// box's Tag to `mode` and refills its list.
 void FillInputBoxList(int mode);
+/// Gives the keyboard to the input box (true) or to the active drawing
+/// window (false): the focus itself moves, and the window's flags follow
+/// (InputBoxFocused, the drawing's HasFocus). SetInputFocus of the window
+/// seams.
+void FocusInputBox(bool focused);
 /// Enter (and any other key) in the input box.
 void InputComboBoxKeyDown(std::uint16_t& key);
 /// Swallows Enter and Esc.

@@ -19,6 +19,7 @@
 #include "render/rubber_band.h"
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
+#include "shell/command_input.h"
 #include "shell/config_dlg.h"
 #include "shell/main_form.h"
 
@@ -249,10 +250,8 @@ void DrawingInput::FormMouseDown(platform::MouseButton button, platform::ShiftSt
   const EventKeyScope keys(shift);
   w.IgnoreNextMove = 1;
   if (X < 0 || Y < 0 || X > ClientWidth || Y > ClientHeight) return;
-  if (!w.HasFocus) {
-    w.HasFocus = 1;
-    if (MainWindowControls* c = MainControls()) c->InputBoxFocused = false;
-  }
+  // A click on the drawing gives it the keyboard.
+  if (!w.HasFocus || (MainControls() && MainControls()->InputBoxFocused)) FocusInputBox(false);
   using platform::MouseButton;
   if (button == MouseButton::mbMiddle) {
     w.PushViewHistory();
@@ -349,7 +348,10 @@ void DrawingInput::FormMouseWheel(platform::ShiftState, int wheelDelta, int X, i
 
 void DrawingInput::KeyDown(std::uint16_t key, platform::ShiftState shift) {
   const EventKeyScope keys(shift);
+  shortcut_taken_ = false;
   if (platform::Action* a = ActionList1->FindShortCut(platform::MakeShortCut(key, shift))) {
+    // The key's character, which follows, belongs to the shortcut too.
+    shortcut_taken_ = true;
     a->Execute();
     return;
   }
@@ -429,6 +431,10 @@ void DrawingInput::FormKeyDown(std::uint16_t& key, platform::ShiftState shift) {
 
 void DrawingInput::FormKeyPress(char& key) {
   TMDIChild& w = Window;
+  if (shortcut_taken_) {
+    shortcut_taken_ = false;
+    return;
+  }
   const auto k = static_cast<unsigned char>(key);
   if (k == 0x81) {
     lead_byte_ = 1;
@@ -436,10 +442,7 @@ void DrawingInput::FormKeyPress(char& key) {
   }
   MainWindowControls* c = MainControls();
   if (lead_byte_ && k == '@') {
-    if (c && !c->InputBoxFocused) {
-      c->InputBoxFocused = true;
-      w.HasFocus = 0;
-    }
+    if (c && !c->InputBoxFocused) FocusInputBox(true);
   } else if (std::isprint(k)) {
     if (w.InputFlags & IF_YES_NO) {
       if (k == 'y' || k == 'Y') SendEvent(CE_YES);
@@ -448,9 +451,10 @@ void DrawingInput::FormKeyPress(char& key) {
       w.InputNumber = MainForm->RepeatValue;
       SendEvent(CE_VALUE);
     } else if ((w.InputFlags & (IF_NUMBER | IF_POINT | IF_TEXT)) && c) {
+      // The character starts the input box's text, and the keys that
+      // follow go there too.
       c->InputComboBox->SetText(k == ' ' ? std::string() : std::string(1, key));
-      c->InputBoxFocused = true;
-      w.HasFocus = 0;
+      FocusInputBox(true);
     }
   }
   lead_byte_ = 0;
@@ -532,7 +536,8 @@ void DrawingInput::ShowPopupMenu(int X, int Y) {
   FindItem("ColorItem")->SetImageIndex(colour + 11);
   PopupX = X;
   PopupY = Y;
-  PopupMenu1->Popup(X, Y);
+  const platform::TPoint at = ClientToScreen ? ClientToScreen({X, Y}) : platform::TPoint{X, Y};
+  PopupMenu1->Popup(at.x, at.y);
 }
 
 }  // namespace qz

@@ -8,6 +8,7 @@
 // state travel with each event: while a mouse press, release or key is
 // handled, its keys are the command protocol's CurrentEventKeys().
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/actions.h"
@@ -69,8 +70,12 @@ class DrawingInput : public platform::Component {
   void LineTypeItem0Click(platform::Component* sender);
   void WidthItem1Click(platform::Component* sender);
   void ColorItemAClick(platform::Component* sender);
-  /// Opens PopupMenu1 at a client point after setting the submenu images.
+  /// Opens PopupMenu1 at a client point (at that point's place on the
+  /// screen) after setting the submenu images.
   void ShowPopupMenu(int X, int Y);
+  /// Maps a client point of the window to the screen; set by the window
+  /// that shows the drawing (none: the point is taken as it is).
+  std::function<platform::TPoint(platform::TPoint)> ClientToScreen;
   /// The action or menu item of that name, or null.
   platform::Action* FindAction(const char* name) const;
   platform::MenuItem* FindItem(const char* name) const;
@@ -83,6 +88,8 @@ class DrawingInput : public platform::Component {
   void NextCandidate();
   void PanBy(int X, int Y);
   std::uint8_t lead_byte_ = 0;
+  /// The last key was taken by a shortcut action: its character is not typed.
+  bool shortcut_taken_ = false;
 };
 
 /// ClickWindow (commands/command_seams.h) for the drawing windows: a left

@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
 #include "platform/menus.h"
+#include "platform/text_cp932.h"
 #include "platform/status_bar.h"
 #include "platform/string_grid.h"
 #include "platform/tool_bar.h"
@@ -123,6 +124,8 @@ TDrawingWindow::TDrawingWindow(platform::Component* owner)
   renderer_ = std::make_unique<ScreenRenderer>(*document_, *PaintBox1->GetCanvas(),
                                                MainForm ? &MainForm->TempImage : nullptr);
   input_ = std::make_unique<DrawingInput>(*document_);
+  // The pop-up menu opens where the pointer is on the screen.
+  input_->ClientToScreen = [this](platform::TPoint p) { return PaintBox1->ClientToScreen(p); };
   document_->Hooks.CommandStep = [](TMDIChild& w, int event) { CommandStep(w, event); };
   OpenWindows().push_back(this);
 
@@ -196,9 +199,24 @@ TDrawingWindow::~TDrawingWindow() {
   document_.reset();
 }
 
+std::string DrawingPath(const std::string& path) {
+  // On the CP932 bytes: the second byte of a double-byte character may be
+  // a "\" byte ("ソ" is 0x83 0x5C) and stays.
+  std::string mapped = path;
+  for (std::size_t i = 0; i < mapped.size(); ++i) {
+    if (platform::IsLeadByte(static_cast<unsigned char>(mapped[i])) && i + 1 < mapped.size()) {
+      ++i;
+      continue;
+    }
+    if (mapped[i] == '\\') mapped[i] = '/';
+  }
+  return mapped;
+}
+
 void TDrawingWindow::SetPath(const std::string& path) {
-  document_->Caption = path;
-  SetCaption(path);
+  const std::string native = DrawingPath(path);
+  document_->Caption = native;
+  SetCaption(native);
 }
 
 void TDrawingWindow::UseCurrentCanvas() {
@@ -305,6 +323,9 @@ void TDrawingWindow::FormClose() {
       grid->SetRowCount(0);
       for (int col = 0; col < grid->ColCount(); ++col) grid->SetCells(col, 0, "");
     }
+    // Nothing of the drawing stays in the status bar: its prompt, cursor
+    // position, element and group counts and the highlighted element.
+    for (int panel : {1, 7, 8, 9, 10, 11}) SetPanelText(panel, "");
   }
   document_->ClearUndo();
   if (MainWindowControls* c = MainControls()) c->RemoveChild(document_.get());

@@ -56,7 +56,8 @@ class TDrawingWindow : public platform::Form {
   /// drawing, empties the undo history and frees the window.
   void FormClose();
 
-  /// The window's caption and the document's file path together.
+  /// The window's caption and the document's file path together, both as
+  /// DrawingPath(path).
   void SetPath(const std::string& path);
 
  private:
@@ -70,6 +71,11 @@ class TDrawingWindow : public platform::Form {
   /// Where the mouse last moved over the window (client pixels).
   platform::TPoint last_mouse_{};
 };
+
+/// A drawing's path with "/" between its folders (each "\" separator
+/// mapped, second bytes of double-byte characters kept): what a drawing
+/// window's caption shows.
+std::string DrawingPath(const std::string& path);
 
 /// The drawing window that shows `document`, or null.
 TDrawingWindow* DrawingWindowOf(const TMDIChild& document);

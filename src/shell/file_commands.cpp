@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/mdi_child.h"
 #include "files/drawing_file_v4.h"
@@ -24,6 +25,7 @@
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
 #include "appstate/language_table.h"
+#include "appstate/text_utils.h"
 #include "shell/dxf_commands.h"
 #include "shell/foreign_commands.h"
 #include "shell/main_form.h"
@@ -32,10 +34,13 @@ namespace qz {
 
 namespace {
 
+std::string UpperCase(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
 std::string UpperExtension(const std::string& path) {
-  std::string ext = platform::ExtractFileExt(platform::ExtractFileName(path));
-  for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return ext;
+  return UpperCase(platform::ExtractFileExt(platform::ExtractFileName(path)));
 }
 
 // The folder part of a path without its closing separator.
@@ -90,10 +95,38 @@ void ExportOlderVersion(TMainForm& form, const char* ext, const char* filter,
 int WriteV7(TMDIChild& doc, std::string_view path) { return WriteDrawingV7(doc, path); }
 int WriteV4(TMDIChild& doc, std::string_view path) { return WriteDrawingV4(doc, path); }
 
-// Puts a path at the top of the recent files and shows the list.
-void Remember(TMainForm& form, const std::string& path) {
-  form.MRUFiles.AddFile(path);
-  RefreshRecentFilesMenu(form);
+// Puts a path at the top of the recent files (the menu follows the list).
+void Remember(TMainForm& form, const std::string& path) { form.MRUFiles.AddFile(DrawingPath(path)); }
+
+// The extensions OpenDrawingFile reads (upper case, with the dot).
+bool OpensExtension(const std::string& upperExt) {
+  return upperExt == ".RA8" || upperExt == ".RO7" || upperExt == ".DO4" || upperExt == ".DXF" ||
+         upperExt == ".JWW" || upperExt == ".JWS" || upperExt == ".SFC" || upperExt == ".NC" ||
+         upperExt == ".NCD";
+}
+
+// Formats that OpenDrawingFile is meant to take but has no reader for yet.
+bool AwaitsReader(const std::string& upperExt) {
+  return upperExt == ".DWG" || upperExt == ".DWF";
+}
+
+void ShowCannotOpen(const std::string& path, const std::string& upperExt) {
+  const std::string reason =
+      AwaitsReader(upperExt)
+          ? platform::Jp("この形式 (") + upperExt.substr(1) + platform::Jp(") のファイルはまだ読み込めません。")
+          : platform::Jp("この種類のファイルは開けません。");
+  ShowErrorText(path + "\n" + reason);
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
 }
 
 std::string RecentItemName(int i) { return "MRUFileItem" + std::to_string(i + 1); }
@@ -132,7 +165,7 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
   }
   if (OpenForeignFile(form, path, ext)) return;
   if (!read) {
-    platform::Beep();
+    ShowCannotOpen(path, ext);
     return;
   }
   if (!NewChildWindow(path)) return;
@@ -158,10 +191,32 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
   window->PaintBox1->Invalidate();
 }
 
+std::string OpenableFilter(const std::string& filter) {
+  const std::vector<std::string> fields = SplitAt(filter, '|');
+  std::string out;
+  for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
+    std::string description = fields[i];
+    const std::string& patterns = fields[i + 1];
+    std::string kept;
+    for (const std::string& pattern : SplitAt(patterns, ';')) {
+      const std::size_t dot = pattern.rfind('.');
+      if (pattern.rfind("*.", 0) != 0 || dot != 1 || !OpensExtension(UpperCase(pattern.substr(dot))))
+        continue;
+      kept += (kept.empty() ? "" : ";") + pattern;
+    }
+    if (kept.empty()) continue;
+    // A description that lists the patterns lists the kept ones.
+    const std::size_t listed = description.find("(" + patterns + ")");
+    if (listed != std::string::npos) description.replace(listed + 1, patterns.size(), kept);
+    out += (out.empty() ? "" : "|") + description + "|" + kept;
+  }
+  return out;
+}
+
 void MRUFilesClick(TMainForm& form, const std::string& name) {
   for (int i = 0; i < form.MDIChildCount(); ++i) {
     platform::Form* child = form.MDIChildren(i);
-    if (child && child->Caption() == name) {
+    if (child && child->Caption() == DrawingPath(name)) {
       child->Activate();
       Remember(form, name);
       return;
@@ -182,7 +237,8 @@ void AcFileOpenExecute(TMainForm& form) {
   dialog.Title = GetLangText(&form, 0x20000);
   dialog.FileName.clear();
   dialog.InitialDir = form.DrawFolder;
-  dialog.Filter = GetLangText(&form, 0x20010);
+  // Only what opens is offered.
+  dialog.Filter = OpenableFilter(GetLangText(&form, 0x20010));
   dialog.DefaultExt.clear();
   if (!dialog.Execute()) return;
   const std::string file = dialog.FileName;
@@ -364,6 +420,9 @@ void InstallFileCommands(TMainForm& form) {
     fileMenu->OnClick = [f](platform::Component*) { RefreshRecentFilesMenu(*f); };
   }
   RefreshRecentFilesMenu(form);
+  // The menu follows the list: also when the list is read from the ini
+  // file after the window was built.
+  form.MRUFiles.OnChange = [f](TMRUFiles*) { RefreshRecentFilesMenu(*f); };
   form.MRUFiles.OnClick = [f](TMRUFiles*, const std::string& name) { MRUFilesClick(*f, name); };
   // The seam outlives any one main window (tests make several): it opens
   // through the main window of the moment.

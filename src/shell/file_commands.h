@@ -18,10 +18,17 @@ class TMainForm;
 /// Opens `path` as a drawing by its extension (case-insensitive): ".RA8",
 /// ".RO7" and ".DO4" in a new drawing window through the native readers.
 /// Every other extension, a path without one, and the foreign formats whose
-/// importers are not part of the program yet only beep. A reader that fails
-/// leaves its window open, empty, with the path as caption, and the path is
-/// not added to the recent files.
+/// importers are not part of the program yet are refused with a message
+/// that names the file and the reason. A reader that fails closes the
+/// window made for it (the reader has said why). Only a file that opened
+/// goes into the recent files.
 void OpenDrawingFile(TMainForm& form, const std::string& path);
+
+/// `filter` (an open dialog's "text|patterns|..." filter) with only the
+/// "*.ext" patterns whose files OpenDrawingFile reads; a pair left without
+/// pattern goes, and a description that lists its patterns in parentheses
+/// lists the kept ones.
+std::string OpenableFilter(const std::string& filter);
 
 /// A recent file chosen: the first drawing window whose caption is `name`
 /// exactly is brought to the front (and `name` moves to the top of the

@@ -195,14 +195,14 @@ TEST_F(FileCommandsTest, NewNumbersByTheCountOfOpenWindows) {
   AcFileNewExecute(form());
   AcFileNewExecute(form());
   ASSERT_EQ(form().MDIChildCount(), 3);
-  EXPECT_EQ(form().MDIChildren(0)->Caption(), ConfigDlg->DrawFolderPath("NONAME1.ra8"));
+  EXPECT_EQ(form().MDIChildren(0)->Caption(), DrawingPath(ConfigDlg->DrawFolderPath("NONAME1.ra8")));
   // NONAME1 closed: with NONAME2 and NONAME3 open, New makes another NONAME3.
   form().MDIChildren(0)->Close();
   platform::Application::ProcessMessages();
   ASSERT_EQ(form().MDIChildCount(), 2);
   AcFileNewExecute(form());
   ASSERT_EQ(form().MDIChildCount(), 3);
-  EXPECT_EQ(ActiveDrawingWindow()->Caption, ConfigDlg->DrawFolderPath("NONAME3.ra8"));
+  EXPECT_EQ(ActiveDrawingWindow()->Caption, DrawingPath(ConfigDlg->DrawFolderPath("NONAME3.ra8")));
   EXPECT_FALSE(platform::FileExists(ConfigDlg->DrawFolderPath("NONAME3.ra8")));
 }
 
@@ -227,9 +227,15 @@ TEST_F(FileCommandsTest, OpenByExtension) {
     SCOPED_TRACE(c.name);
     const int windows = form().MDIChildCount();
     const int beeps = responder().beeps;
+    responder().shown.clear();
     OpenDrawingFile(form(), c.path);
     EXPECT_EQ(form().MDIChildCount(), windows + (c.opens ? 1 : 0));
     EXPECT_EQ(responder().beeps, beeps + (c.opens ? 0 : 1));
+    // A file that does not open is named in the message that says why.
+    ASSERT_EQ(responder().shown.size(), c.opens ? 0u : 1u);
+    if (!c.opens) {
+      EXPECT_NE(responder().shown[0].text.find(c.path), std::string::npos);
+    }
   }
   EXPECT_EQ(form().MRUFiles.Count(), 1);
 }

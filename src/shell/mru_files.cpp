@@ -35,6 +35,7 @@ void TMRUFiles::AddFile(std::string_view path) {
   if (same != items_.end()) items_.erase(same);
   while (static_cast<int>(items_.size()) >= maxEntries_) items_.erase(items_.begin() + (maxEntries_ - 1));
   items_.insert(items_.begin(), std::string(path));
+  Changed();
 }
 
 void TMRUFiles::LoadFromIni(const std::string& iniPath, const std::string& section) {
@@ -47,6 +48,7 @@ void TMRUFiles::LoadFromIni(const std::string& iniPath, const std::string& secti
                               [&](const std::string& s) { return SameTextIgnoringCase(s, value); });
     if (!listed) items_.push_back(std::move(value));
   }
+  Changed();
 }
 
 bool TMRUFiles::SaveToIni(const std::string& iniPath, const std::string& section) const {
@@ -60,6 +62,11 @@ bool TMRUFiles::SaveToIni(const std::string& iniPath, const std::string& section
 void TMRUFiles::SetMaxEntries(int value) {
   maxEntries_ = std::clamp(value, 1, 255);
   if (static_cast<int>(items_.size()) > maxEntries_) items_.resize(maxEntries_);
+  Changed();
+}
+
+void TMRUFiles::Changed() {
+  if (OnChange) OnChange(this);
 }
 
 std::string TMRUFiles::EntryCaption(int index) const {

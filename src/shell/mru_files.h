@@ -48,8 +48,11 @@ class TMRUFiles {
   std::string Hint = "Opens %s";
   std::string Prefix = "File";
   TMRUClickEvent OnClick;
+  /// Fired after the list changed (an added file, a load, a new maximum).
+  std::function<void(TMRUFiles* sender)> OnChange;
 
  private:
+  void Changed();
   std::vector<std::string> items_;
   int maxEntries_ = 9;
 };

@@ -11,6 +11,8 @@
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
+#include "render/element_preview.h"
+#include "render/rubber_band.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "commands/dimension/dimension_command_state.h"
@@ -86,8 +88,8 @@ bool TakePicked(TMDIChild& w, tgDrawBase& copy) {
 // The kind-16 record for text position t, points p1, p2, extension direction
 // `dir` and `text`, centred when the tool bar or the Ctrl key asks for it;
 // then added.
-void FinishLinear(TMDIChild& w, tgDPoint t, tgDPoint p1, tgDPoint p2, double dir,
-                  const std::string& text) {
+DimGeometry LinearGeometry(TMDIChild& w, tgDPoint t, tgDPoint p1, tgDPoint p2, double dir,
+                           const std::string& text) {
   tgDrawBase rec;
   std::memset(&rec, 0, sizeof rec);
   rec.Kind = EK_DIM_LINEAR;
@@ -104,7 +106,24 @@ void FinishLinear(TMDIChild& w, tgDPoint t, tgDPoint p1, tgDPoint p2, double dir
   g.Flags[3] = 0;
   g.Flags[4] = 0;
   g.Flags[5] = bar.TextSlantButtonDown ? 1 : 0;
-  CreateDimension(w, EK_DIM_LINEAR, g, text);
+  return g;
+}
+
+void FinishLinear(TMDIChild& w, tgDPoint t, tgDPoint p1, tgDPoint p2, double dir,
+                  const std::string& text) {
+  CreateDimension(w, EK_DIM_LINEAR, LinearGeometry(w, t, p1, p2, dir, text), text);
+}
+
+// The record a linear dimension of geometry `g` is stored as (values, then
+// flags), for the placement preview.
+tgDrawBase LinearRecord(const DimGeometry& g) {
+  tgDrawBase rec;
+  std::memset(&rec, 0, sizeof rec);
+  rec.Kind = EK_DIM_LINEAR;
+  rec.Str1 = rec.Str2 = rec.Str3 = -1;
+  for (int k = 0; k < 7; ++k) rec.D[k] = g.Values[k];
+  for (int k = 0; k < 6; ++k) rec.Body[7 * 8 + k] = g.Flags[k];
+  return rec;
 }
 
 void Fail(TMDIChild& w, int id) {
@@ -146,19 +165,41 @@ Measured MeasureAxis(const tgDrawBase& c, tgDPoint pick, bool shift, tgDPoint t,
   return {a, Shape::kPoint};
 }
 
+// The two measured points for text position t; false when they have no
+// distance along the axis.
+bool MeasureAxisPoints(TMDIChild& w, tgDPoint t, bool vertical, Measured& m1, Measured& m2) {
+  const tgDPoint ts = Swap(t, vertical);
+  m1 = MeasureAxis(w.EditElement1, Swap(w.EditPoint1, vertical), g_shift1, ts, vertical);
+  m2 = MeasureAxis(w.EditElement2, Swap(w.EditPoint2, vertical), g_shift2, ts, vertical);
+  if (m1.shape == Shape::kLine && m2.shape == Shape::kPoint) std::swap(m1, m2);
+  return std::fabs(m1.p.x - m2.p.x) > kSame;
+}
+
 void MeasureAndAddAxis(TMDIChild& w, bool vertical) {
   const tgDPoint t = w.InputPoint;
-  const tgDPoint ts = Swap(t, vertical);
-  Measured m1 = MeasureAxis(w.EditElement1, Swap(w.EditPoint1, vertical), g_shift1, ts, vertical);
-  Measured m2 = MeasureAxis(w.EditElement2, Swap(w.EditPoint2, vertical), g_shift2, ts, vertical);
-  if (m1.shape == Shape::kLine && m2.shape == Shape::kPoint) std::swap(m1, m2);
-  if (std::fabs(m1.p.x - m2.p.x) <= kSame) {
+  Measured m1, m2;
+  if (!MeasureAxisPoints(w, t, vertical, m1, m2)) {
     Fail(w, kErrorNoDistance);
     return;
   }
   const double value = std::fabs(m2.p.x - m1.p.x);
   FinishLinear(w, t, Swap(m1.p, vertical), Swap(m2.p, vertical),
                vertical ? 0.0 : std::numbers::pi / 2, FormatDimValue(value, true));
+}
+
+// While the position is asked, the dimension follows the cursor.
+void PreviewAxis(TMDIChild& w, bool vertical) {
+  StartDimPlacement(w, [vertical](TMDIChild& window, double x, double y, tgDrawBase& record,
+                                  std::string& text) {
+    const tgDPoint t{x, y};
+    Measured m1, m2;
+    if (!MeasureAxisPoints(window, t, vertical, m1, m2)) return false;
+    text = FormatDimValue(std::fabs(m2.p.x - m1.p.x), true);
+    record = LinearRecord(LinearGeometry(window, t, Swap(m1.p, vertical), Swap(m2.p, vertical),
+                                         vertical ? 0.0 : std::numbers::pi / 2, text));
+    return true;
+  });
+  DrawRubberBand(w, RB_START | RB_DRAW);
 }
 
 void AxisCommand(TMDIChild& w, int event, bool vertical) {
@@ -185,6 +226,7 @@ void AxisCommand(TMDIChild& w, int event, bool vertical) {
           w.EditElement1 = PointCopy({line.D[0], line.D[1]});
           w.EditElement2 = PointCopy({line.D[2], line.D[3]});
           AskPosition(w);
+          PreviewAxis(w, vertical);
           return;
         }
       } else {
@@ -206,12 +248,14 @@ void AxisCommand(TMDIChild& w, int event, bool vertical) {
         return;
       }
       AskPosition(w);
+      PreviewAxis(w, vertical);
       return;
     case 3:
       if (event != CE_FREE_POINT) {
         platform::Beep();
         return;
       }
+      EraseRubberBand(w);
       MeasureAndAddAxis(w, vertical);
       return;
     default:

@@ -72,6 +72,13 @@ class Hooks : public WidgetsetHooks {
     if (cursor != crDefault) QGuiApplication::setOverrideCursor(ToQCursor(cursor));
   }
   void ShowPopup(PopupMenu& menu, int x, int y) override { ShowPopupMenu(menu, x, y); }
+  bool ClientToScreen(const Control& control, TPoint& p) override {
+    ControlAdapter* a = AdapterOf(control);
+    if (!a || !a->Widget()) return false;
+    const QPoint g = a->Widget()->mapToGlobal(QPoint(p.x, p.y));
+    p = {g.x(), g.y()};
+    return true;
+  }
   void ShowFindDialog(FindDialog& dialog, bool show) override { qt::ShowFindDialog(dialog, show); }
 };
 

@@ -1,0 +1,431 @@
+// The program as a user drives it: the real main window, a drawing window
+// made through the File menu, commands chosen on their tabs, clicks on the
+// drawing, keys typed where the keyboard focus is, files saved and opened
+// through the dialogs. Each test reads what the user sees: the document,
+// the status bar, the menus and the drawing window's backing image.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/mdi_child.h"
+#include "platform/application.h"
+#include "platform/canvas.h"
+#include "platform/graphic_controls.h"
+#include "platform/keys.h"
+#include "platform/list_controls.h"
+#include "platform/menus.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "render/view_transform.h"
+#include "shell/command_actions.h"
+#include "shell/drawing_input.h"
+#include "shell/drawing_window.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+using platform::Jp;
+using platform::MouseButton;
+
+// Command tabs by index (the order of the main window's command panel).
+constexpr int kLineTab = 1;
+constexpr int kDimTab = 4;
+constexpr int kTextTab = 5;
+constexpr int kEditTab = 7;
+
+class DrawingScenarios : public testing_support::ProgramWindowTest {
+ protected:
+  MainWindowControls& controls() { return *form().Controls; }
+  platform::ToolButton& Button(const char* name) {
+    platform::ToolButton* b = controls().Button(name);
+    EXPECT_NE(b, nullptr) << name;
+    return *b;
+  }
+  platform::MenuItem* Item(const std::string& name) {
+    return dynamic_cast<platform::MenuItem*>(form().FindComponent(name));
+  }
+  // A menu item chosen: it must be there, shown and enabled.
+  void Choose(const std::string& name) {
+    platform::MenuItem* m = Item(name);
+    ASSERT_NE(m, nullptr) << name;
+    ASSERT_TRUE(m->Visible() && m->Enabled()) << name;
+    m->Click();
+    platform::Application::ProcessMessages();
+  }
+  void ClickTab(int index) { controls().CommandPanel->ClickTab(index); }
+  // A command chosen as the user does: its tab, then its button.
+  void StartCommand(int tab, const char* button) {
+    ClickTab(tab);
+    Button(button).Click();
+  }
+  std::string Panel(int i) { return controls().StatusBar->Panels()[i]->Text(); }
+
+  // File > New; the window is given a known size and painted once.
+  TDrawingWindow& NewDrawing() {
+    Choose("AcFileNewItem");
+    TMDIChild* doc = ActiveDrawingWindow();
+    EXPECT_NE(doc, nullptr);
+    TDrawingWindow* w = DrawingWindowOf(*doc);
+    w->SetBounds(0, 0, 500, 400);
+    platform::Application::ProcessMessages();
+    return *w;
+  }
+  TDrawingWindow& Active() { return *DrawingWindowOf(*ActiveDrawingWindow()); }
+
+  // The mouse moves onto a point of the drawing window and clicks there.
+  void ClickAt(TDrawingWindow& w, int x, int y, MouseButton button = MouseButton::mbLeft) {
+    MoveTo(w, x, y);
+    w.PaintBox1->MouseDown(button, button == MouseButton::mbLeft ? platform::ssLeft : platform::ssRight, x, y);
+    w.PaintBox1->MouseUp(button, 0, x, y);
+  }
+  void MoveTo(TDrawingWindow& w, int x, int y) {
+    w.PaintBox1->MouseMove(0, x - 1, y);
+    w.PaintBox1->MouseMove(0, x, y);
+  }
+
+  // Where the keys go: the main window's focused control (the input box
+  // once it has the focus), else the active drawing window.
+  platform::Control& KeyboardFocus() {
+    if (platform::Control* c = form().ActiveControl()) return *c;
+    return *Active().PaintBox1;
+  }
+  // Keys as the widgetset delivers them: the key, then its character. The
+  // input box edits by itself: it takes the character at its end.
+  void PressKey(std::uint16_t vk, char ch, platform::ShiftState shift = 0) {
+    platform::Control& target = KeyboardFocus();
+    if (&target == controls().InputComboBox) {
+      platform::ComboBox& box = *controls().InputComboBox;
+      std::uint16_t key = vk;
+      if (form().IsShortCut(key, shift)) return;
+      if (box.OnKeyDown) box.OnKeyDown(&box, key, shift);
+      if (!key || !ch) return;
+      char k = ch;
+      if (box.OnKeyPress) box.OnKeyPress(&box, k);
+      if (k) box.TypeText(box.Text() + k);
+      return;
+    }
+    target.KeyDown(vk, shift);
+    if (ch) target.KeyPress(ch);
+  }
+  void Type(const std::string& text) {
+    for (char ch : text) {
+      const auto u = static_cast<unsigned char>(ch);
+      std::uint16_t vk = static_cast<std::uint16_t>(u);
+      if (u >= 'a' && u <= 'z') vk = static_cast<std::uint16_t>(u - 'a' + 'A');
+      if (ch == ',') vk = platform::VK_OEM_COMMA;
+      if (ch == '.') vk = platform::VK_OEM_PERIOD;
+      PressKey(vk, ch);
+    }
+  }
+  void Enter() { PressKey(platform::VK_RETURN, '\r'); }
+  // The input box is clicked: it takes the keyboard focus.
+  void ClickInputBox() { controls().InputComboBox->SetFocus(); }
+
+  // Pixels of the backing image that are not the window's background
+  // colour, in a band 7 pixels high along a horizontal segment.
+  int InkAlong(TDrawingWindow& w, platform::TPoint a, platform::TPoint b) {
+    platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
+    const platform::TColor background = canvas.GetPixel(2, w.PaintBox1->Height() - 3);
+    int ink = 0;
+    for (int x = a.x + 4; x <= b.x - 4; ++x)
+      for (int dy = -3; dy <= 3; ++dy)
+        if (canvas.GetPixel(x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) + dy) != background) ++ink;
+    return ink;
+  }
+  platform::TPoint ScreenOf(TDrawingWindow& w, double x, double y) {
+    const ScreenPoint p = WorldToScreen(w.Document(), x, y);
+    return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+  }
+};
+
+// ---- drawing and files
+
+TEST_F(DrawingScenarios, LineByTwoClicksAndByTypedCoordinates) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 100, 100);
+  ClickAt(w, 300, 220);
+  ASSERT_EQ(doc.ElementCount, 1);
+  EXPECT_EQ(doc.Elements[0].Kind, EK_LINE);
+  const tgDPoint a = ScreenToWorldSnapped(doc, 100, 100), b = ScreenToWorldSnapped(doc, 300, 220);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.X1, a.x);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.Y2, b.y);
+
+  ClickInputBox();
+  Type("10,20");
+  Enter();
+  Type("110,70");
+  Enter();
+  ASSERT_EQ(doc.ElementCount, 2);
+  const tgDrawBase& typed = doc.Elements[1];
+  EXPECT_EQ(typed.Kind, EK_LINE);
+  EXPECT_DOUBLE_EQ(typed.Line.X1, 10);
+  EXPECT_DOUBLE_EQ(typed.Line.Y1, 20);
+  EXPECT_DOUBLE_EQ(typed.Line.X2, 110);
+  EXPECT_DOUBLE_EQ(typed.Line.Y2, 70);
+  EXPECT_EQ(controls().InputComboBox->Text(), "");
+}
+
+TEST_F(DrawingScenarios, SavedDrawingReopensWithTheSameElements) {
+  TDrawingWindow& w = NewDrawing();
+  StartCommand(kLineTab, "LineButton");
+  ClickInputBox();
+  for (const char* p : {"0,0", "50,0", "50,0", "50,30"}) {
+    Type(p);
+    Enter();
+  }
+  ASSERT_EQ(w.Document().ElementCount, 2);
+  const std::vector<tgDrawBase> drawn = {w.Document().Elements[0], w.Document().Elements[1]};
+
+  const std::string path = Path("part.ra8");
+  responder().QueueDialogText(path);
+  Choose("AcFileSaveAsItem");
+  EXPECT_EQ(Active().Caption(), path);
+  Choose("FileCloseItem");
+  EXPECT_EQ(ActiveDrawingWindow(), nullptr);
+
+  responder().QueueDialogText(path);
+  Choose("AcFileOpenItem");
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  TMDIChild& reopened = *ActiveDrawingWindow();
+  EXPECT_EQ(Active().Caption(), path);
+  ASSERT_EQ(reopened.ElementCount, 2);
+  for (int i = 0; i < 2; ++i) {
+    const tgDrawBase& e = reopened.Elements[static_cast<std::size_t>(i)];
+    EXPECT_EQ(e.Kind, drawn[static_cast<std::size_t>(i)].Kind);
+    EXPECT_DOUBLE_EQ(e.Line.X1, drawn[static_cast<std::size_t>(i)].Line.X1);
+    EXPECT_DOUBLE_EQ(e.Line.Y1, drawn[static_cast<std::size_t>(i)].Line.Y1);
+    EXPECT_DOUBLE_EQ(e.Line.X2, drawn[static_cast<std::size_t>(i)].Line.X2);
+    EXPECT_DOUBLE_EQ(e.Line.Y2, drawn[static_cast<std::size_t>(i)].Line.Y2);
+  }
+}
+
+TEST_F(DrawingScenarios, DeletedLineLeavesTheBackingImageAtOnce) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 80, 150);
+  ClickAt(w, 380, 150);
+  ASSERT_EQ(doc.ElementCount, 1);
+  const platform::TPoint a = ScreenOf(w, doc.Elements[0].Line.X1, doc.Elements[0].Line.Y1);
+  const platform::TPoint b = ScreenOf(w, doc.Elements[0].Line.X2, doc.Elements[0].Line.Y2);
+  ASSERT_GT(InkAlong(w, a, b), 80) << "the line is drawn";
+
+  StartCommand(kEditTab, "DeleteButton");
+  ClickAt(w, (a.x + b.x) / 2, a.y);
+  ASSERT_TRUE(doc.Elements[0].Deleted);
+  EXPECT_EQ(InkAlong(w, a, b), 0) << "the erase shows without a repaint";
+}
+
+TEST_F(DrawingScenarios, HighlightTakenAwayLeavesTheLineAsItWasDrawn) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 80, 150);
+  ClickAt(w, 380, 150);
+  ASSERT_EQ(doc.ElementCount, 1);
+  const platform::TPoint a = ScreenOf(w, doc.Elements[0].Line.X1, doc.Elements[0].Line.Y1);
+  const platform::TPoint b = ScreenOf(w, doc.Elements[0].Line.X2, doc.Elements[0].Line.Y2);
+  StartCommand(kEditTab, "DeleteButton");
+  const int drawn = InkAlong(w, a, b);
+  MoveTo(w, 200, a.y);
+  ASSERT_EQ(doc.PickState, 0) << "the line under the mouse is highlighted";
+  EXPECT_GT(InkAlong(w, a, b), drawn);
+  MoveTo(w, 200, a.y + 60);
+  ASSERT_EQ(doc.PickState, -1);
+  EXPECT_EQ(InkAlong(w, a, b), drawn);
+}
+
+TEST_F(DrawingScenarios, CaptionOfANewDrawingIsTheNativePath) {
+  TDrawingWindow& w = NewDrawing();
+  EXPECT_EQ(w.Caption().find('\\'), std::string::npos) << w.Caption();
+  EXPECT_EQ(w.Caption(), Path("DRAW/NONAME1.ra8"));
+  EXPECT_EQ(w.Document().Caption, w.Caption());
+}
+
+TEST_F(DrawingScenarios, StatusBarIsEmptiedWhenTheLastDrawingCloses) {
+  TDrawingWindow& w = NewDrawing();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 100, 100);
+  ClickAt(w, 200, 100);
+  ASSERT_FALSE(Panel(1).empty());
+  ASSERT_FALSE(Panel(7).empty());
+  ASSERT_FALSE(Panel(9).empty());
+  NewDrawing();
+  Choose("FileCloseItem");
+  EXPECT_FALSE(Panel(9).empty()) << "a drawing is still open";
+  responder().QueueAnswer(platform::IDNO);  // the first drawing was changed: not saved
+  Choose("FileCloseItem");
+  ASSERT_EQ(ActiveDrawingWindow(), nullptr);
+  for (int panel : {1, 7, 8, 9, 10, 11}) EXPECT_EQ(Panel(panel), "") << "panel " << panel;
+}
+
+// ---- recent files and files the program cannot open
+
+TEST_F(DrawingScenarios, RecentFilesAreInTheFileMenuAfterARestart) {
+  TDrawingWindow& w = NewDrawing();
+  const std::string path = Path("kept.ra8");
+  responder().QueueDialogText(path);
+  Choose("AcFileSaveAsItem");
+  (void)w;
+  ASSERT_TRUE(Item("MRUFileItem1")->Visible());
+  Restart();
+  platform::MenuItem* recent = Item("MRUFileItem1");
+  ASSERT_NE(recent, nullptr);
+  EXPECT_TRUE(recent->Visible());
+  EXPECT_NE(recent->Caption().find("kept.ra8"), std::string::npos) << recent->Caption();
+  EXPECT_FALSE(Item("MRUFileItem2")->Visible());
+  Choose("MRUFileItem1");
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  EXPECT_EQ(Active().Caption(), path);
+}
+
+TEST_F(DrawingScenarios, FileTypeNotYetReadableIsNamedWithItsReasonAndStaysOutOfTheRecentFiles) {
+  for (const char* name : {"part.dwg", "part.jww", "part.sfc", "part.nc", "notes.txt", "noextension"}) {
+    SCOPED_TRACE(name);
+    const std::string path = Path(name);
+    std::ofstream(path) << "not a drawing";
+    responder().Reset();
+    responder().QueueDialogText(path);
+    Choose("AcFileOpenItem");
+    EXPECT_EQ(ActiveDrawingWindow(), nullptr);
+    ASSERT_EQ(responder().shown.size(), 1u) << "one message";
+    const std::string& text = responder().shown[0].text;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_GT(text.size(), path.size() + 4) << "and the reason";
+    EXPECT_EQ(form().MRUFiles.Count(), 0);
+    EXPECT_FALSE(Item("MRUFileItem1")->Visible());
+  }
+}
+
+TEST_F(DrawingScenarios, OpenDialogOffersOnlyWhatOpens) {
+  responder().QueueDialogCancel();
+  Choose("AcFileOpenItem");
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  const std::string filter = responder().file_dialogs[0].filter;
+  for (const char* ext : {"*.ra8", "*.ro7", "*.do4", "*.dxf"})
+    EXPECT_NE(filter.find(ext), std::string::npos) << ext << " in " << filter;
+  for (const char* ext : {"*.dwg", "*.jww", "*.sfc", "*.nc", "*.*"})
+    EXPECT_EQ(filter.find(ext), std::string::npos) << ext << " in " << filter;
+}
+
+// ---- the keyboard: shortcuts, the input box, prompts
+
+class KeyboardScenarios : public DrawingScenarios {
+ protected:
+  // The letter shortcuts switched on as the user does: the button pressed.
+  void ShortcutsOn() {
+    platform::ToolButton& kbd = Button("KbdShortCutButton");
+    if (!kbd.Down()) kbd.Click();
+    ASSERT_TRUE(kbd.Down());
+  }
+};
+
+TEST_F(KeyboardScenarios, LetterShortcutStartsItsCommandAndLeavesNoLetterBehind) {
+  TDrawingWindow& w = NewDrawing();
+  ShortcutsOn();
+  StartCommand(kLineTab, "LineButton");
+  MoveTo(w, 150, 150);
+  PressKey('A', 'a');
+  EXPECT_EQ(form().CurrentCommand, Button("CircleButton").Tag());
+  EXPECT_EQ(controls().CommandPanel->ActivePageIndex(), 2);
+  EXPECT_EQ(controls().InputComboBox->Text(), "");
+  PressKey('L', 'l');
+  EXPECT_EQ(form().CurrentCommand, Button("LineButton").Tag());
+  EXPECT_EQ(controls().InputComboBox->Text(), "");
+  EXPECT_EQ(&KeyboardFocus(), w.PaintBox1) << "the keys stay with the drawing";
+}
+
+TEST_F(KeyboardScenarios, TypingStartedOnTheDrawingGoesOnInTheInputBox) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  ShortcutsOn();
+  StartCommand(kLineTab, "LineButton");
+  const std::int32_t line = form().CurrentCommand;
+  MoveTo(w, 150, 150);
+  // Coordinates typed over the drawing: the first character moves the
+  // keyboard to the input box, the others follow it there.
+  Type("10,20");
+  EXPECT_EQ(controls().InputComboBox->Text(), "10,20");
+  Enter();
+  Type("110,70");
+  Enter();
+  ASSERT_EQ(doc.ElementCount, 1);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.X1, 10);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.Y1, 20);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.X2, 110);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.Y2, 70);
+
+  // Letters typed into the input box are text, not shortcuts.
+  Type("1abc");
+  EXPECT_EQ(controls().InputComboBox->Text(), "1abc");
+  EXPECT_EQ(form().CurrentCommand, line);
+  EXPECT_EQ(controls().CommandPanel->ActivePageIndex(), kLineTab);
+  // A click on the drawing gives the keys back to it.
+  ClickAt(w, 300, 300);
+  EXPECT_EQ(&KeyboardFocus(), w.PaintBox1);
+}
+
+TEST_F(KeyboardScenarios, ACommandStartedShowsNoPromptOfTheCommandBefore) {
+  TDrawingWindow& w = NewDrawing();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 100, 100);
+  const std::string linePrompt = Panel(1);
+  ASSERT_FALSE(linePrompt.empty());
+  StartCommand(kTextTab, "TextButton");
+  EXPECT_EQ(Panel(0), Button("TextButton").Hint());
+  EXPECT_NE(Panel(1), linePrompt);
+}
+
+TEST_F(DrawingScenarios, RightClickMenuOpensAtThePointer) {
+  TDrawingWindow& w = NewDrawing();
+  w.SetBounds(60, 40, 500, 400);  // the window away from the corner of the drawing area
+  platform::Application::ProcessMessages();
+  ClickAt(w, 120, 90, MouseButton::mbRight);
+  platform::PopupMenu& menu = *w.Input().PopupMenu1;
+  ASSERT_EQ(menu.PopupCount(), 1);
+  const platform::TPoint expected = w.PaintBox1->ClientToScreen({120, 90});
+  EXPECT_EQ(menu.LastPopupPoint().x, expected.x);
+  EXPECT_EQ(menu.LastPopupPoint().y, expected.y);
+  EXPECT_GE(expected.x, 120 + 60);
+  EXPECT_GE(expected.y, 90 + 40);
+}
+
+TEST_F(DrawingScenarios, DimensionFollowsTheCursorWhileItIsPlaced) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 80, 250);
+  ClickAt(w, 380, 250);
+  ASSERT_EQ(doc.ElementCount, 1);
+  StartCommand(kDimTab, "DimHorizonButton");
+  ClickAt(w, 80, 250);  // the line's two ends
+  ClickAt(w, 380, 250);
+  ASSERT_EQ(form().CurrentStep, 3) << "the position is asked";
+  platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
+  const platform::TColor background = canvas.GetPixel(2, w.PaintBox1->Height() - 3);
+  auto inkAbove = [&] {
+    int ink = 0;
+    for (int y = 120; y <= 215; ++y)
+      for (int x = 60; x <= 400; ++x) ink += canvas.GetPixel(x, y) != background;
+    return ink;
+  };
+  const int before = inkAbove();
+  MoveTo(w, 230, 160);
+  const int following = inkAbove();
+  EXPECT_GT(following, before + 100) << "the dimension is shown where it would go";
+  MoveTo(w, 230, 300);
+  EXPECT_LT(inkAbove(), following) << "and goes with the cursor";
+  ClickAt(w, 230, 160);
+  ASSERT_EQ(doc.ElementCount, 2);
+  EXPECT_EQ(doc.Elements[1].Kind, EK_DIM_LINEAR);
+}
+
+}  // namespace
+}  // namespace qz
