@@ -21,7 +21,9 @@ class PageControlAdapter : public ControlAdapter {
       pc.ClickTab(i);
       Sync(pc);  // a refused change shows the old tab again
     });
-    RouteInput(tabs_, true, false);
+    // The component sees the mouse over the tabs; the tab bar still needs
+    // the presses to report its clicks.
+    RouteInput(tabs_, true, false, true);
   }
   void SyncKind() override {
     auto& pc = static_cast<PageControl&>(GetControl());
