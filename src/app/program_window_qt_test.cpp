@@ -124,17 +124,27 @@ TEST_F(QtProgramWindow, ClickingEveryTabShowsItsPage) {
     const int n = bar->count();
     ASSERT_GE(n, 5);
     const int start = pc->ActivePage()->TabIndex();
+    int switched = 0;
     for (int k = 1; k <= n; ++k) {
       const int i = (start + k) % n;
       SCOPED_TRACE(platform::Cp932ToUtf8(pc->PageForTab(i)->Caption()));
       ScrollIntoView(bar, i);
+      platform::TabSheet* before = pc->ActivePage();
       Click(bar, bar->tabRect(i).center());
+      // A tab greyed out for want of working buttons stays unpicked.
+      EXPECT_EQ(bar->isTabEnabled(i), pc->PageForTab(i)->Enabled());
+      if (!pc->PageForTab(i)->Enabled()) {
+        EXPECT_EQ(pc->ActivePage(), before);
+        continue;
+      }
       EXPECT_EQ(pc->ActivePage(), pc->PageForTab(i));
       EXPECT_EQ(bar->currentIndex(), i);
       QWidget* sheet = WidgetOf(*pc->PageForTab(i));
       ASSERT_NE(sheet, nullptr);
       EXPECT_TRUE(sheet->isVisible());
+      ++switched;
     }
+    EXPECT_GE(switched, 4);
   }
 }
 

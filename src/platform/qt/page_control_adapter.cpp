@@ -34,6 +34,7 @@ class PageControlAdapter : public ControlAdapter {
       if (!s->TabVisible()) continue;
       if (n < tabs_->count()) tabs_->setTabText(n, CaptionToQ(s->Caption()));
       else tabs_->addTab(CaptionToQ(s->Caption()));
+      tabs_->setTabEnabled(n, s->Enabled());
       ++n;
     }
     while (tabs_->count() > n) tabs_->removeTab(tabs_->count() - 1);
@@ -50,6 +51,11 @@ class TabSheetAdapter : public ControlAdapter {
   TabSheetAdapter(Control& c, QWidget* parent) : ControlAdapter(c, new QWidget(parent)) {
     Widget()->setAutoFillBackground(true);
     RouteInput(Widget(), true, false);
+  }
+  void SyncKind() override {
+    // The sheet's tab (its caption, whether it is enabled) is the tab bar's.
+    auto& sheet = static_cast<TabSheet&>(GetControl());
+    if (PageControl* pc = sheet.GetPageControl(); pc && pc->Peer()) pc->Peer()->Sync(*pc);
   }
 };
 
