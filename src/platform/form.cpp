@@ -280,11 +280,30 @@ bool Form::Active() const {
   return Screen::ActiveForm() == this;
 }
 
+TRect Form::MDIClientRect() const {
+  // What the aligned controls leave, as Realign gives it out.
+  int l = 0, t = 0, r = ClientWidth(), b = ClientHeight();
+  for (Control* c : Children()) {
+    if (!c->Visible()) continue;
+    switch (c->GetAlign()) {
+      case Align::alTop: t = std::max(t, c->Top() + c->Height()); break;
+      case Align::alBottom: b = std::min(b, c->Top()); break;
+      case Align::alLeft: l = std::max(l, c->Left() + c->Width()); break;
+      case Align::alRight: r = std::min(r, c->Left()); break;
+      default: break;
+    }
+  }
+  return {l, t, std::max(l, r), std::max(t, b)};
+}
+
+// Cascade and Tile lay out every shown child, the minimised ones restored:
+// a window the user minimised comes back with them.
 void Form::Cascade() {
+  const TRect area = MDIClientRect();
   int i = 0;
-  int w = ClientWidth() * 3 / 4, h = ClientHeight() * 3 / 4;
+  int w = area.Width() * 3 / 4, h = area.Height() * 3 / 4;
   for (Form* c : mdi_children_) {
-    if (!c->Visible() || c->window_state_ == WindowState::wsMinimized) continue;
+    if (!c->Visible()) continue;
     c->SetWindowState(WindowState::wsNormal);
     c->SetBounds(i * 24, i * 24, w, h);
     ++i;
@@ -294,23 +313,33 @@ void Form::Cascade() {
 void Form::Tile() {
   std::vector<Form*> shown;
   for (Form* c : mdi_children_)
-    if (c->Visible() && c->window_state_ != WindowState::wsMinimized) shown.push_back(c);
+    if (c->Visible()) shown.push_back(c);
   if (shown.empty()) return;
+  const TRect area = MDIClientRect();
   int n = static_cast<int>(shown.size());
-  int h = ClientHeight() / n;
+  int h = area.Height() / n;
   for (int i = 0; i < n; ++i) {
     shown[i]->SetWindowState(WindowState::wsNormal);
-    shown[i]->SetBounds(0, i * h, ClientWidth(), h);
+    shown[i]->SetBounds(0, i * h, area.Width(), h);
   }
 }
 
 void Form::ArrangeIcons() {
+  // A minimised child keeps its restored bounds; where its icon goes along
+  // the bottom of the client area is the window system's (its place among
+  // the minimised children, in this order).
+  for (Form* c : mdi_children_)
+    if (c->window_state_ == WindowState::wsMinimized) c->SyncPeer();
+}
+
+int Form::IconIndex() const {
+  if (!mdi_parent_ || window_state_ != WindowState::wsMinimized) return -1;
   int i = 0;
-  for (Form* c : mdi_children_) {
-    if (c->window_state_ != WindowState::wsMinimized) continue;
-    c->SetBounds(i * 160, ClientHeight() - 24, 160, 24);
-    ++i;
+  for (Form* c : mdi_parent_->mdi_children_) {
+    if (c == this) return i;
+    if (c->Visible() && c->window_state_ == WindowState::wsMinimized) ++i;
   }
+  return -1;
 }
 
 void Form::MinimizeAll() {

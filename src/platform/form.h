@@ -97,11 +97,18 @@ class Form : public Control {
   int MDIChildCount() const { return static_cast<int>(mdi_children_.size()); }
   Form* MDIChildren(int index) const { return mdi_children_.at(static_cast<std::size_t>(index)); }
   Form* ActiveMDIChild() const { return active_mdi_child_; }
-  /// The Window-menu operations on the children of an MDI frame.
+  /// The Window-menu operations on the children of an MDI frame. Cascade
+  /// and Tile restore minimised children and lay them out in the client
+  /// area; ArrangeIcons lines the minimised ones up (IconIndex).
   void Cascade();
   void Tile();
   void ArrangeIcons();
   void MinimizeAll();
+  /// The MDI client area of a frame: the client area less its aligned controls.
+  TRect MDIClientRect() const;
+  /// A minimised MDI child's place among its frame's minimised children
+  /// (its icon's slot), or -1.
+  int IconIndex() const;
   void Next();
   void Previous();
   /// The MDI frame of an MDI child.

@@ -145,6 +145,28 @@ TEST_F(FormTest, MdiChildrenActivateCascadeTileAndLeaveTheFrame) {
   EXPECT_EQ(b->Height(), 300);
   frame.MinimizeAll();
   EXPECT_EQ(a->GetWindowState(), WindowState::wsMinimized);
+  // Minimised windows keep their restored bounds and line up as icons.
+  EXPECT_EQ(b->Top(), 300);
+  EXPECT_EQ(b->Height(), 300);
+  EXPECT_EQ(a->IconIndex(), 0);
+  EXPECT_EQ(b->IconIndex(), 1);
+  // Cascade brings every minimised window back, in the client area that
+  // a docked bar leaves.
+  auto* bar = new Panel(&frame);
+  bar->SetParent(&frame);
+  bar->SetHeight(100);
+  bar->SetAlign(Align::alTop);
+  EXPECT_EQ(frame.MDIClientRect(), (TRect{0, 100, 800, 600}));
+  frame.Cascade();
+  EXPECT_EQ(a->GetWindowState(), WindowState::wsNormal);
+  EXPECT_EQ(b->GetWindowState(), WindowState::wsNormal);
+  EXPECT_EQ(a->IconIndex(), -1);
+  EXPECT_EQ(b->Height(), 375);
+  frame.MinimizeAll();
+  frame.Tile();
+  EXPECT_EQ(a->GetWindowState(), WindowState::wsNormal);
+  EXPECT_EQ(b->Top(), 250);
+  delete bar;
   delete b;
   EXPECT_EQ(frame.MDIChildCount(), 1);
   EXPECT_EQ(frame.ActiveMDIChild(), a);

@@ -166,7 +166,7 @@ int PageControl::IndexOfTabAt(int x, int y) const {
 
 bool PageControl::ClickTab(int tab_index) {
   TabSheet* page = PageForTab(tab_index);
-  if (!Enabled() || !page || page == active_) return false;
+  if (!Enabled() || !page || !page->Enabled() || page == active_) return false;
   bool allow = true;
   if (OnChanging) OnChanging(this, allow);
   if (!allow) return false;

@@ -56,8 +56,9 @@ class PageControl : public Control {
   int IndexOfTabAt(int x, int y) const;
   /// The sheet of the visible tab `tab_index`, or null.
   TabSheet* PageForTab(int tab_index) const;
-  /// The user clicks a visible tab: OnChanging may refuse; then the page
-  /// changes and OnChange fires. Returns whether the page changed.
+  /// The user clicks a visible tab: a disabled sheet and OnChanging may
+  /// refuse; then the page changes and OnChange fires. Returns whether the
+  /// page changed.
   bool ClickTab(int tab_index);
   /// Bounds of a visible tab in a single row of tabs (headless geometry).
   TRect TabRect(int tab_index) const;

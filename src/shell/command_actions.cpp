@@ -407,6 +407,12 @@ void MainWindowControls::RemoveChild(TMDIChild* window) {
 void AcCommandExecute(platform::Component* sender) {
   MainWindowControls* c = MainControls();
   if (!c || !c->ActiveChild || !sender) return;
+  // A greyed-out command (its code is not there yet) is not started by a
+  // shortcut either.
+  if (auto* b = dynamic_cast<platform::ToolButton*>(sender); b && !b->Enabled()) {
+    platform::Beep();
+    return;
+  }
   TMDIChild& w = *c->ActiveChild;
   const std::intptr_t tag = sender->Tag();
   if (tag < 0) {

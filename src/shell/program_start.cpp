@@ -19,6 +19,7 @@
 #include "shell/config_dlg.h"
 #include "shell/main_form.h"
 #include "shell/temporary_actions.h"
+#include "shell/unbuilt_controls.h"
 
 namespace qz {
 
@@ -67,6 +68,8 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   main.InitFromProgramFolder();
   platform::Application::SetMainForm(&main);
   program->config_->FormCreate();
+  // What would run nothing is greyed out, not left dead.
+  GreyOutUnbuiltControls(main);
   return program;
 }
 

@@ -93,7 +93,8 @@ MouseButton ButtonOf(Qt::MouseButton b) {
 // Routes mouse and key events of a widget to its control.
 class ControlAdapter::InputFilter : public QObject {
  public:
-  InputFilter(ControlAdapter& owner, bool mouse, bool keys) : owner_(owner), mouse_(mouse), keys_(keys) {}
+  InputFilter(ControlAdapter& owner, bool mouse, bool keys, bool mouse_passes)
+      : owner_(owner), mouse_(mouse), keys_(keys), mouse_passes_(mouse_passes) {}
 
   bool eventFilter(QObject* /*watched*/, QEvent* e) override {
     Control& c = owner_.GetControl();
@@ -108,7 +109,7 @@ class ControlAdapter::InputFilter : public QObject {
         Screen::SetCursorPos({static_cast<int>(m->globalPosition().x()), static_cast<int>(m->globalPosition().y())});
         c.MouseDown(ButtonOf(m->button()), s, p.x(), p.y());
         if (e->type() == QEvent::MouseButtonDblClick) c.DblClick();
-        return true;
+        return !mouse_passes_;
       }
       case QEvent::MouseMove: {
         if (!mouse_) return false;
@@ -116,7 +117,7 @@ class ControlAdapter::InputFilter : public QObject {
         QPoint p = m->position().toPoint();
         Screen::SetCursorPos({static_cast<int>(m->globalPosition().x()), static_cast<int>(m->globalPosition().y())});
         c.MouseMove(ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y());
-        return true;
+        return !mouse_passes_;
       }
       case QEvent::MouseButtonRelease: {
         if (!mouse_) return false;
@@ -124,14 +125,14 @@ class ControlAdapter::InputFilter : public QObject {
         QPoint p = m->position().toPoint();
         c.MouseUp(ButtonOf(m->button()), ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y());
         if (m->button() == Qt::LeftButton && QRect(QPoint(0, 0), owner_.Widget()->size()).contains(p)) c.Click();
-        return true;
+        return !mouse_passes_;
       }
       case QEvent::Wheel: {
         if (!mouse_) return false;
         auto* w = static_cast<QWheelEvent*>(e);
         QPoint g = w->globalPosition().toPoint();
         c.MouseWheel(ShiftOf(w->modifiers(), w->buttons()), w->angleDelta().y(), {g.x(), g.y()});
-        return true;
+        return !mouse_passes_;
       }
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -194,6 +195,9 @@ class ControlAdapter::InputFilter : public QObject {
  private:
   ControlAdapter& owner_;
   bool mouse_, keys_;
+  // The widget acts on the mouse itself (a tab bar switches its tabs): the
+  // component sees the events, and so does the widget.
+  bool mouse_passes_;
 };
 
 ControlAdapter::ControlAdapter(Control& control, QWidget* widget) : control_(control), widget_(widget) {}
@@ -252,8 +256,8 @@ void ControlAdapter::SyncCommon() {
   else widget_->unsetCursor();
 }
 
-void ControlAdapter::RouteInput(QWidget* w, bool mouse, bool keys) {
-  if (!filter_) filter_ = new InputFilter(*this, mouse, keys);
+void ControlAdapter::RouteInput(QWidget* w, bool mouse, bool keys, bool mouse_passes) {
+  if (!filter_) filter_ = new InputFilter(*this, mouse, keys, mouse_passes);
   w->installEventFilter(filter_);
 }
 

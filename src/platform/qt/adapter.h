@@ -54,8 +54,9 @@ class ControlAdapter : public ComponentPeer {
   /// Geometry, visibility, enabled state, font, colour, hint and cursor.
   virtual void SyncCommon();
   /// Routes the widget's mouse and key events to the component
-  /// (installs an event filter).
-  void RouteInput(QWidget* w, bool mouse, bool keys);
+  /// (installs an event filter). With `mouse_passes` the mouse events reach
+  /// the widget too, for widgets that act on the mouse themselves.
+  void RouteInput(QWidget* w, bool mouse, bool keys, bool mouse_passes = false);
   bool syncing() const { return syncing_; }
 
  private:

@@ -62,6 +62,17 @@ class ClientWidget : public QWidget {
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     PlaceMdiArea();
+    if (form_.GetFormStyle() == FormStyle::fsMDIChild && form_.GetWindowState() != WindowState::wsNormal) {
+      // A maximised child fills the client area: the form takes that size
+      // (its restored bounds are kept by the adapter). A minimised one is
+      // only its title bar.
+      // (While Qt restores a maximised window its state changes first.)
+      if (form_.GetWindowState() == WindowState::wsMaximized && !sizing && parentWidget() &&
+          parentWidget()->isMaximized() &&
+          (width() != form_.ClientWidth() || height() != form_.ClientHeight()))
+        form_.SetClientSize(width(), height());
+      return;
+    }
     // A size that Qt imposed (layouts, the MDI area) is put back to the
     // form's, a few times at most so that a constraint cannot loop.
     if (!sizing && (width() != form_.ClientWidth() || height() != form_.ClientHeight()) && corrections_ < 3) {
@@ -160,16 +171,39 @@ class FormAdapter : public ControlAdapter {
     Form& f = static_cast<Form&>(GetControl());
     QWidget* w = Widget();
     w->setWindowTitle(ToQ(f.Caption()));
-    QSize want(f.ClientWidth(), f.ClientHeight());
-    if (client_->size() != want) {
-      client_->sizing = true;
-      if (auto* sub = dynamic_cast<QMdiSubWindow*>(w)) {
-        // The frame's own size is known only once it is laid out.
-        for (int i = 0; i < 3 && client_->size() != want; ++i) {
-          sub->resize(sub->size() + want - client_->size());
-          if (sub->layout()) sub->layout()->activate();
-        }
-      } else {
+    auto* sub = dynamic_cast<QMdiSubWindow*>(w);
+    Qt::WindowStates state = Qt::WindowNoState;
+    if (f.GetWindowState() == WindowState::wsMinimized) state = Qt::WindowMinimized;
+    if (f.GetWindowState() == WindowState::wsMaximized) state = Qt::WindowMaximized;
+    if (f.FullScreen()) state = Qt::WindowFullScreen;
+    if (sub) {
+      // A drawing window: its state first (Qt restores its own geometry),
+      // then the form's bounds while it is neither minimised nor maximised.
+      // The MDI area keeps its own account of minimised and active windows
+      // from the sub-window's signals, so they are not blocked here (the
+      // form already has the state they report).
+      const bool blocked = w->blockSignals(false);
+      FollowChildState(f);
+      if ((w->windowState() & ~Qt::WindowActive) != state && w->isVisible()) {
+        if (state & Qt::WindowMinimized) sub->showMinimized();
+        else if (state & Qt::WindowMaximized) sub->showMaximized();
+        else sub->showNormal();
+      }
+      if (f.GetWindowState() == WindowState::wsNormal) {
+        PlaceChild(f, *sub);
+      } else if (f.GetWindowState() == WindowState::wsMaximized) {
+        // The form takes the size of the client area it fills.
+        if (sub->layout()) sub->layout()->activate();
+        if (client_->width() != f.ClientWidth() || client_->height() != f.ClientHeight())
+          f.SetClientSize(client_->width(), client_->height());
+      } else if (f.GetWindowState() == WindowState::wsMinimized && w->isVisible()) {
+        PlaceIcon(f, *sub);
+      }
+      w->blockSignals(blocked);
+    } else {
+      QSize want(f.ClientWidth(), f.ClientHeight());
+      if (client_->size() != want) {
+        client_->sizing = true;
         if (auto* mw = dynamic_cast<QMainWindow*>(w)) {
           int extra_h = mw->menuWidget() ? mw->menuWidget()->sizeHint().height() : 0;
           mw->resize(want.width(), want.height() + extra_h);
@@ -177,28 +211,75 @@ class FormAdapter : public ControlAdapter {
           w->resize(want);
         }
         client_->resize(want);
+        client_->sizing = false;
       }
-      client_->sizing = false;
+      if (f.Left() || f.Top()) w->move(f.Left(), f.Top());
+      if ((w->windowState() & ~Qt::WindowActive) != state && w->isVisible())
+        w->setWindowState(state | (w->windowState() & Qt::WindowActive));
     }
-    if (dynamic_cast<QMdiSubWindow*>(w)) w->move(f.Left(), f.Top());
-    else if (f.Left() || f.Top()) w->move(f.Left(), f.Top());
-    Qt::WindowStates state = Qt::WindowNoState;
-    if (f.GetWindowState() == WindowState::wsMinimized) state = Qt::WindowMinimized;
-    if (f.GetWindowState() == WindowState::wsMaximized) state = Qt::WindowMaximized;
-    if (f.FullScreen()) state = Qt::WindowFullScreen;
-    if ((w->windowState() & ~Qt::WindowActive) != state && w->isVisible())
-      w->setWindowState(state | (w->windowState() & Qt::WindowActive));
+    if (client_->mdi) ShowActiveChild(f);
     client_->setAcceptDrops(f.AcceptFiles());
-    if (auto* mw = dynamic_cast<QMainWindow*>(w)) SyncMenuBar(*mw, f.Menu());
+    if (auto* mw = dynamic_cast<QMainWindow*>(w)) SyncMenuBar(*mw, f.Menu(), &f);
     client_->PlaceMdiArea();
-    if (f.ActiveControl())
+    // The focus goes to the active control of the active window only: a
+    // focused control activates its MDI child in Qt.
+    if (f.ActiveControl() && (!sub || f.Active()))
       if (ControlAdapter* a = AdapterOf(*f.ActiveControl()); a && a->Widget() && !a->Widget()->hasFocus() && w->isVisible())
         a->Widget()->setFocus();
     if (modal_loop && f.ModalResult() != mrNone) modal_loop->quit();
   }
 
  private:
+  // The restored bounds of a child while it is minimised or maximised
+  // (a maximised child's form takes the client area's size); they come back
+  // when it is restored, whoever restores it.
+  void FollowChildState(Form& f) {
+    const WindowState now = f.GetWindowState();
+    if (now == shown_state_) return;
+    if (shown_state_ == WindowState::wsNormal) {
+      normal_ = {f.Left(), f.Top(), f.Left() + f.ClientWidth(), f.Top() + f.ClientHeight()};
+      has_normal_ = true;
+    } else if (now == WindowState::wsNormal && has_normal_) {
+      f.SetBounds(normal_.Left, normal_.Top, normal_.Width(), normal_.Height());
+    }
+    shown_state_ = now;
+  }
+  void PlaceChild(Form& f, QMdiSubWindow& sub) {
+    QSize want(f.ClientWidth(), f.ClientHeight());
+    if (client_->size() != want) {
+      client_->sizing = true;
+      // The frame's own size is known only once it is laid out.
+      for (int i = 0; i < 3 && client_->size() != want; ++i) {
+        sub.resize(sub.size() + want - client_->size());
+        if (sub.layout()) sub.layout()->activate();
+      }
+      client_->sizing = false;
+    }
+    sub.move(f.Left(), f.Top());
+  }
+  // A minimised child is a title bar along the bottom of the client area,
+  // in its slot among the minimised children, left to right, rows upwards.
+  void PlaceIcon(Form& f, QMdiSubWindow& sub) {
+    const int slot = f.IconIndex();
+    QMdiArea* area = sub.mdiArea();
+    if (slot < 0 || !area) return;
+    const QSize icon = sub.size();
+    const int width = area->viewport()->width();
+    const int per_row = std::max(1, width / std::max(1, icon.width()));
+    sub.move((slot % per_row) * icon.width(), area->viewport()->height() - (slot / per_row + 1) * icon.height());
+  }
+  // The frame shows its active child as Qt's active sub-window.
+  void ShowActiveChild(Form& frame) {
+    Form* child = frame.ActiveMDIChild();
+    FormAdapter* a = child ? dynamic_cast<FormAdapter*>(child->Peer()) : nullptr;
+    auto* sub = a ? dynamic_cast<QMdiSubWindow*>(a->Widget()) : nullptr;
+    if (sub && sub->isVisible() && client_->mdi->activeSubWindow() != sub) client_->mdi->setActiveSubWindow(sub);
+  }
+
   ClientWidget* client_;
+  WindowState shown_state_ = WindowState::wsNormal;
+  TRect normal_;
+  bool has_normal_ = false;
 };
 
 FormAdapter* FormAdapterOf(const Form& f) { return dynamic_cast<FormAdapter*>(f.Peer()); }
@@ -226,6 +307,15 @@ QWidget* EnsureFormWindow(Form& form) {
     sub->setWidget(client);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     fa->client()->mdi->addSubWindow(sub);
+    // The window's own buttons (minimise, maximise, restore) change the
+    // form's state; our own changes arrive with the signals blocked.
+    Form* child = &form;
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, [child](Qt::WindowStates, Qt::WindowStates now) {
+      WindowState s = WindowState::wsNormal;
+      if (now & Qt::WindowMinimized) s = WindowState::wsMinimized;
+      else if (now & Qt::WindowMaximized) s = WindowState::wsMaximized;
+      if (s != child->GetWindowState()) child->SetWindowState(s);
+    });
     window = sub;
   } else if (form.GetBorderStyle() == BorderStyle::bsDialog && !form.Menu()) {
     auto* dlg = new FormWindow<QDialog>(form);

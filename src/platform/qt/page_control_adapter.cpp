@@ -21,7 +21,9 @@ class PageControlAdapter : public ControlAdapter {
       pc.ClickTab(i);
       Sync(pc);  // a refused change shows the old tab again
     });
-    RouteInput(tabs_, true, false);
+    // The component sees the mouse over the tabs; the tab bar still needs
+    // the presses to report its clicks.
+    RouteInput(tabs_, true, false, true);
   }
   void SyncKind() override {
     auto& pc = static_cast<PageControl&>(GetControl());
@@ -32,6 +34,7 @@ class PageControlAdapter : public ControlAdapter {
       if (!s->TabVisible()) continue;
       if (n < tabs_->count()) tabs_->setTabText(n, CaptionToQ(s->Caption()));
       else tabs_->addTab(CaptionToQ(s->Caption()));
+      tabs_->setTabEnabled(n, s->Enabled());
       ++n;
     }
     while (tabs_->count() > n) tabs_->removeTab(tabs_->count() - 1);
@@ -48,6 +51,11 @@ class TabSheetAdapter : public ControlAdapter {
   TabSheetAdapter(Control& c, QWidget* parent) : ControlAdapter(c, new QWidget(parent)) {
     Widget()->setAutoFillBackground(true);
     RouteInput(Widget(), true, false);
+  }
+  void SyncKind() override {
+    // The sheet's tab (its caption, whether it is enabled) is the tab bar's.
+    auto& sheet = static_cast<TabSheet&>(GetControl());
+    if (PageControl* pc = sheet.GetPageControl(); pc && pc->Peer()) pc->Peer()->Sync(*pc);
   }
 };
 
