@@ -399,8 +399,8 @@ void InstallFileCommands(TMainForm& form) {
   item("DXFReadItem", &DXFReadItemClick);
   item("DXFWriteItem", &DXFWriteItemClick);
   item("DXFReadExItem", &DXFReadExItemClick);
-  item("DWGReadItem", &DWGReadItemClick);
-  item("DWFReadItem", &DWFReadItemClick);
+  // DWG read and DWF read (DWGReadItemClick, DWFReadItemClick) stay greyed
+  // until the library has those readers.
   BindForeignReadItems(form);
 
   // The recent files: a fixed set of items above Exit, so that an item is

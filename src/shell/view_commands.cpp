@@ -20,6 +20,7 @@
 #include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
+#include "platform/list_controls.h"
 #include "platform/common_dialogs.h"
 #include "platform/containers.h"
 #include "platform/dialogs.h"
@@ -321,6 +322,29 @@ void InfoEditorCleanClick(TMainForm& form) {
   if (auto* memo = dynamic_cast<platform::Memo*>(FindMainComponent(form, "InfoEditor"))) memo->SetAllText("");
 }
 
+// ---- the input box's pop-up menu (the box keeps no selection here: its
+// whole text is cut or copied, and a paste is typed at its end)
+
+void InputBoxCutClick(TMainForm& form) {
+  if (!form.Controls) return;
+  platform::ComboBox& box = *form.Controls->InputComboBox;
+  platform::Clipboard().SetText(box.Text());
+  box.TypeText("");
+}
+
+void InputBoxCopyClick(TMainForm& form) {
+  if (form.Controls) platform::Clipboard().SetText(form.Controls->InputComboBox->Text());
+}
+
+void InputBoxPasteClick(TMainForm& form) {
+  if (!form.Controls || !platform::Clipboard().HasText()) return;
+  platform::ComboBox& box = *form.Controls->InputComboBox;
+  std::string text = platform::Clipboard().Text();
+  // One line: the box takes no line breaks.
+  text = text.substr(0, text.find_first_of("\r\n"));
+  box.TypeText(box.Text() + text);
+}
+
 // ---- file button of the command input
 
 void CommonDlgButtonClick(TMainForm& form) {
@@ -617,6 +641,11 @@ void InstallViewCommands(TMainForm& form) {
   }
   item("InfoEditorCopy", scCtrl | 'C', [f] { InfoEditorCopyClick(*f); });
   item("InfoEditorClean", scCtrl | 'X', [f] { InfoEditorCleanClick(*f); });
+  item("InputBoxCutItem", 0, [f] { InputBoxCutClick(*f); });
+  item("InputBoxCopyItem", 0, [f] { InputBoxCopyClick(*f); });
+  item("InputBoxPasteItem", 0, [f] { InputBoxPasteClick(*f); });
+  if (auto* inputMenu = dynamic_cast<platform::PopupMenu*>(FindMainComponent(form, "InputBoxMenu")); inputMenu && form.Controls)
+    form.Controls->InputComboBox->SetPopupMenu(inputMenu);
   auto* info = dynamic_cast<platform::Control*>(FindMainComponent(form, "InfoEditor"));
   auto* infoMenu = dynamic_cast<platform::PopupMenu*>(FindMainComponent(form, "InfoEditorMenu"));
   if (info && infoMenu) info->SetPopupMenu(infoMenu);

@@ -27,6 +27,7 @@
 #include "platform/containers.h"
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
+#include "platform/list_controls.h"
 #include "platform/menus.h"
 #include "platform/std_controls.h"
 #include "platform/string_grid.h"
@@ -460,6 +461,26 @@ TEST_F(ViewCommandsTest, SystemInformationAndTheInformationPanelMenu) {
   EXPECT_EQ(platform::Clipboard().Text(), "line one");
   Choose("InfoEditorClean");
   EXPECT_EQ(memo->AllText(), "");
+}
+
+// The input box's pop-up menu: its whole text cut or copied, a paste typed
+// at its end (one line of the clipboard).
+TEST_F(ViewCommandsTest, InputBoxMenuCutsCopiesAndPastes) {
+  platform::ComboBox& box = *form().Controls->InputComboBox;
+  auto* menu = dynamic_cast<platform::PopupMenu*>(FindMainComponent(form(), "InputBoxMenu"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(box.GetPopupMenu(), menu) << "the pop-up menu is attached to the input box";
+  box.TypeText("10,20");
+  Choose("InputBoxCopyItem");
+  EXPECT_EQ(platform::Clipboard().Text(), "10,20");
+  EXPECT_EQ(box.Text(), "10,20");
+  Choose("InputBoxCutItem");
+  EXPECT_EQ(platform::Clipboard().Text(), "10,20");
+  EXPECT_EQ(box.Text(), "");
+  box.TypeText("5,");
+  platform::Clipboard().SetText("7\r\nnext line");
+  Choose("InputBoxPasteItem");
+  EXPECT_EQ(box.Text(), "5,7");
 }
 
 TEST_F(ViewCommandsTest, NcViewerStartsTheProgramOfTheSettings) {

@@ -48,14 +48,8 @@ struct Greyed {
 };
 
 // Who builds what is not built yet (the README's list names these subjects).
-constexpr const char k12[] =
-    "Main window tools and view commands (issue 12)";
-constexpr const char k13[] =
-    "Temporaries, element clipboard, title-frame commands, screen capture and the option menus (issue 13)";
 constexpr const char k15[] =
     "Main-window dialogs and panels: settings dialog, editor tab, small dialogs, old-file conversion (issue 15)";
-constexpr const char k18[] =
-    "Japanese and shop-floor formats: JWW, SXF, BMI and NC program import (issue 18)";
 constexpr const char k19[] =
     "The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)";
 constexpr const char k20[] =
@@ -68,8 +62,6 @@ constexpr const char k24[] =
     "Wire-cut machining: the CUT tab, its commands and NC program (issue 24)";
 constexpr const char k26[] =
     "Scripting in the program (issue 26)";
-constexpr const char k28[] =
-    "CAD library DXF reader for damaged DXF files (issue 28)";
 constexpr const char k30[] =
     "DWG reader (issue 30)";
 constexpr const char k31[] =
@@ -77,46 +69,8 @@ constexpr const char k31[] =
 
 const Greyed kGreyed[] = {
     // --- Main window tools and view commands (issue 12)
-    {"UndoButton", k12},
-    {"RedoButton", k12},
-    {"UndoItem", k12},
-    {"RedoItem", k12},
-    {"BoxZoomButton", k12},
-    {"AllZoomButton", k12},
-    {"ViewBackButton", k12},
-    {"ViewFowerdButton", k12},
-    {"FullScreenButton", k12},
-    {"TextDeleteItem", k12},
-    {"DimDeleteItem", k12},
-    {"SymbolDeleteItem", k12},
-    {"MarkDeeteItem", k12},
-    {"DumpItem", k12},
-    {"NcViewItem", k12},
-    {"NcEditItem", k12},
-    {"SysInfoItem", k12},
-    {"InfoEditorCopy", k12},
-    {"InfoEditorClean", k12},
-    {"InputBoxCutItem", k12},
-    {"InputBoxCopyItem", k12},
-    {"InputBoxPasteItem", k12},
-    {"MovieLoopItem", k12},
-    {"PlaySpeedItem", k12},
-    {"PlaySpeed2Item", k12},
-    {"PlaySpeed4Item", k12},
-    {"PlaySpeed8Item", k12},
-    {"PlaySpeed16Item", k12},
+    {"DumpItem", k15},
     // --- Temporaries, element clipboard, title-frame commands, screen capture and the option menus (issue 13)
-    {"ClipCutButton", k13},
-    {"ClipCopyButton", k13},
-    {"ClipPasteButton", k13},
-    {"CutItem", k13},
-    {"CopyItem", k13},
-    {"PasteItem", k13},
-    {"SpoideButton", k13},
-    {"ArrowButton", k13},
-    {"DimRoundButton", k13},
-    {"TitleSaveButton", k13},
-    {"CaptureButton", k13},
     // --- Main-window dialogs and panels: settings dialog, editor tab, small dialogs, old-file conversion (issue 15)
     {"EnvButton", k15},
     {"EnvItem", k15},
@@ -132,10 +86,6 @@ const Greyed kGreyed[] = {
     {"EditorPasteItem", k15},
     {"EditorSelectAllItem", k15},
     // --- Japanese and shop-floor formats: JWW, SXF, BMI and NC program import (issue 18)
-    {"JwwReadItem", k18},
-    {"SXFReadItem", k18},
-    {"BMIReadItem", k18},
-    {"NcReadItem", k18},
     // --- The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)
     {"LineAnglButton", k19},
     {"LineAnglIncButton", k19},
@@ -196,6 +146,8 @@ const Greyed kGreyed[] = {
     {"TTypeItem", k20},
     {"VectorFontItem", k20},
     {"TraceItem", k20},
+    {"AcTrace", k20},
+    {"AcProjection", k20},
     {"ProjectionItem", k20},
     // --- Dimensions and measurement, the rest (issue 21)
     {"DimAutoButton", k21},
@@ -245,8 +197,9 @@ const Greyed kGreyed[] = {
     {"cutAutoAreaButton", k24},
     // --- Scripting in the program (issue 26)
     {"ScriptTab", k26},
+    {"AcScriptEdit", k26},
+    {"AcScriptRun", k26},
     // --- CAD library DXF reader for damaged DXF files (issue 28)
-    {"DXFReadExItem", k28},
     // --- DWG reader (issue 30)
     {"DWGReadItem", k30},
     // --- DWF, W2D and W3D readers (issue 31)
@@ -255,6 +208,13 @@ const Greyed kGreyed[] = {
     {"RepeatButton", "enabled while a repeat value is offered", false},
     {"FileSaveButton", "enabled while the drawing has unsaved changes", false},
     {"AcFileSaveItem", "enabled while the drawing has unsaved changes", false},
+    {"AcFileSave", "enabled while the drawing has unsaved changes", false},
+    {"UndoButton", "enabled while the drawing has a step to undo", false},
+    {"UndoItem", "enabled while the drawing has a step to undo", false},
+    {"AcUndo", "enabled while the drawing has a step to undo", false},
+    {"RedoButton", "enabled while the drawing has a step to redo", false},
+    {"RedoItem", "enabled while the drawing has a step to redo", false},
+    {"AcRedo", "enabled while the drawing has a step to redo", false},
     {"PageUpdatingButton", "enabled once the page settings were edited", false},
 };
 
