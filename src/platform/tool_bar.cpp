@@ -114,13 +114,10 @@ void ToolButton::Click() {
 
 void ToolButton::ArrowClick() {
   if (!Enabled() || !dropdown_menu_) return;
-  int x = 0, y = Height();
-  for (const Control* c = this; c; c = c->Parent()) {
-    x += c->Left();
-    y += c->Top();
-  }
+  // Below the button, on the screen.
+  const TPoint at = ClientToScreen({0, Height()});
   dropdown_menu_->SetPopupComponent(this);
-  dropdown_menu_->Popup(x, y);
+  dropdown_menu_->Popup(at.x, at.y);
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include <QPixmap>
+#include <QMenu>
 #include <QToolButton>
 
 #include "platform/bitmap.h"
@@ -51,8 +52,16 @@ class ToolButtonAdapter : public ControlAdapter {
     w->setPopupMode(b.Style() == ToolButtonStyle::tbsDropDown ? QToolButton::MenuButtonPopup
                                                                : QToolButton::DelayedPopup);
     if (b.Style() == ToolButtonStyle::tbsDropDown && !arrow_connected_) {
+      // Qt shows the arrow's menu only when the button has one: an empty
+      // stand-in is given, and as it is about to open it closes again and
+      // the button's own drop-down menu opens instead.
       arrow_connected_ = true;
-      QObject::connect(w, &QToolButton::triggered, [&b](QAction*) { b.ArrowClick(); });
+      auto* standIn = new QMenu(w);
+      w->setMenu(standIn);
+      QObject::connect(standIn, &QMenu::aboutToShow, standIn, [standIn, &b] {
+        QMetaObject::invokeMethod(standIn, &QMenu::close, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(standIn, [&b] { b.ArrowClick(); }, Qt::QueuedConnection);
+      });
     }
   }
  private:

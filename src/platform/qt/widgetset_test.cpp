@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenu>
+#include <QToolButton>
 
 #include "platform/application.h"
 #include "platform/common_dialogs.h"
@@ -23,6 +25,7 @@
 #include "platform/qt/form_adapter.h"
 #include "platform/std_controls.h"
 #include "platform/timer.h"
+#include "platform/tool_bar.h"
 
 namespace platform::qt {
 namespace {
@@ -96,6 +99,46 @@ TEST_F(WidgetsetTest, MdiChildrenAreSubWindowsOfTheFramesArea) {
   EXPECT_EQ(FormClient(*child)->size(), QSize(200, 100));
   delete child;
   EXPECT_EQ(frame.MDIChildCount(), 0);
+}
+
+// A drop-down tool button: a press on its arrow opens the button's own
+// drop-down menu, below the button on the screen.
+TEST_F(WidgetsetTest, DropDownArrowOpensTheButtonsMenu) {
+  Form f;
+  f.SetClientSize(300, 100);
+  auto* bar = new ToolBar(&f);
+  bar->SetParent(&f);
+  bar->SetBounds(0, 0, 300, 30);
+  auto* b = new ToolButton(&f);
+  b->SetStyle(ToolButtonStyle::tbsDropDown);
+  b->SetCaption("Arrow");
+  b->SetParent(bar);
+  auto* menu = new PopupMenu(&f);
+  auto* item = new MenuItem(&f);
+  item->SetCaption("One");
+  menu->Items()->Add(item);
+  b->SetDropdownMenu(menu);
+  int opened = 0;
+  TPoint at{};
+  menu->popup_hook = [&](PopupMenu&, int x, int y) {
+    ++opened;
+    at = {x, y};
+  };
+  f.ShowForm();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  auto* w = qobject_cast<QToolButton*>(AdapterOf(*b)->Widget());
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->menu(), nullptr);
+  // What a press on the arrow does: Qt opens the button's menu.
+  QMetaObject::invokeMethod(w, &QToolButton::showMenu, Qt::QueuedConnection);
+  QElapsedTimer t;
+  t.start();
+  while (opened == 0 && t.elapsed() < 3000) QApplication::processEvents();
+  EXPECT_EQ(opened, 1);
+  const QPoint below = w->mapToGlobal(QPoint(0, w->height()));
+  EXPECT_EQ(at.x, below.x());
+  EXPECT_EQ(at.y, below.y());
+  EXPECT_FALSE(w->menu()->isVisible()) << "the empty stand-in menu closes again";
 }
 
 TEST_F(WidgetsetTest, MenuBarFollowsTheItemTreeAndClicksTheItem) {
