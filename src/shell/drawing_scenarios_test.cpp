@@ -287,7 +287,7 @@ TEST_F(DrawingScenarios, RecentFilesAreInTheFileMenuAfterARestart) {
 }
 
 TEST_F(DrawingScenarios, FileTypeNotYetReadableIsNamedWithItsReasonAndStaysOutOfTheRecentFiles) {
-  for (const char* name : {"part.dwg", "part.jww", "part.sfc", "part.nc", "notes.txt", "noextension"}) {
+  for (const char* name : {"part.dwg", "notes.txt", "noextension"}) {
     SCOPED_TRACE(name);
     const std::string path = Path(name);
     std::ofstream(path) << "not a drawing";
@@ -309,9 +309,9 @@ TEST_F(DrawingScenarios, OpenDialogOffersOnlyWhatOpens) {
   Choose("AcFileOpenItem");
   ASSERT_EQ(responder().file_dialogs.size(), 1u);
   const std::string filter = responder().file_dialogs[0].filter;
-  for (const char* ext : {"*.ra8", "*.ro7", "*.do4", "*.dxf"})
+  for (const char* ext : {"*.ra8", "*.ro7", "*.do4", "*.dxf", "*.jww", "*.sfc", "*.nc"})
     EXPECT_NE(filter.find(ext), std::string::npos) << ext << " in " << filter;
-  for (const char* ext : {"*.dwg", "*.jww", "*.sfc", "*.nc", "*.*"})
+  for (const char* ext : {"*.dwg", "*.*"})
     EXPECT_EQ(filter.find(ext), std::string::npos) << ext << " in " << filter;
 }
 
@@ -378,9 +378,18 @@ TEST_F(KeyboardScenarios, ACommandStartedShowsNoPromptOfTheCommandBefore) {
   ClickAt(w, 100, 100);
   const std::string linePrompt = Panel(1);
   ASSERT_FALSE(linePrompt.empty());
+  // A command that sets no prompt of its own (注記's button given one that
+  // does nothing, for the length of this test).
+  platform::ToolButton& text = Button("TextButton");
+  const auto number = static_cast<std::int32_t>(text.Tag());
+  const StateFunction before = StateFunctionOf(number);
+  SetStateFunction(number, [](TMDIChild&, int) {});
+  text.SetEnabled(true);
+  if (platform::TabSheet* sheet = form().Controls->CommandPanel->Pages(kTextTab)) sheet->SetEnabled(true);
   StartCommand(kTextTab, "TextButton");
-  EXPECT_EQ(Panel(0), Button("TextButton").Hint());
+  EXPECT_EQ(Panel(0), text.Hint());
   EXPECT_NE(Panel(1), linePrompt);
+  SetStateFunction(number, before);
 }
 
 TEST_F(DrawingScenarios, RightClickMenuOpensAtThePointer) {

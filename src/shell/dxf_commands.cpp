@@ -145,7 +145,7 @@ void OpenCadFile(TMainForm& form, const std::string& path, bool useLayers) {
   try {
     image = LoadCadImage(path);
   } catch (const std::exception& e) {
-    ShowErrorText(e.what());
+    ShowErrorText(path + "\n" + e.what());
     return;
   }
   if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
@@ -184,7 +184,7 @@ void CadLibraryReadClick(TMainForm& form, const std::string& title, const char* 
   try {
     image = LoadCadImage(path);
   } catch (const std::exception& e) {
-    ShowErrorText(e.what());
+    ShowErrorText(path + "\n" + e.what());
     return;
   }
   dialog.InitialDir = FolderOf(path);

@@ -49,7 +49,8 @@ void PanelReadCommand(TMainForm& form, const char* title, const char* englishTit
 bool ImportNcProgram(TMainForm& form, const std::string& path) {
   std::string text;
   if (!platform::LoadFileBytes(path, text)) {
-    ShowErrorText(platform::Jp("ＮＣファイルがオープンできません"));
+    // The file's name first, then why (as for every file that does not open).
+    ShowErrorText(path + "\n" + platform::Jp("ＮＣファイルがオープンできません"));
     return false;
   }
   if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return false;
