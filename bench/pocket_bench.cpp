@@ -97,16 +97,17 @@ ClipperLib::Paths ClipperOffsetBy(const ClipperLib::Paths& paths, double d) {
   return out;
 }
 
-void BM_ContourParallelPocket1000(benchmark::State& state) {
+// One pocket pass over the 1,000-edge profile with 10 islands for a tool of
+// radius r: the command count and the cuts, reported under `cutsName`. The
+// parameters are freed at the end.
+template <class Pocket>
+void TimePocket(benchmark::State& state, double r, PocketParams* params, Pocket pocket, const char* cutsName) {
   ScopedBaseTolerance tol(1e-9);
-  const double r = 1;
   KernelList* profiles = PocketProfiles(r);
-  PocketParams* params = SetPocketStep(SetPocketToolRadius(nullptr, r), r / 2);
-  SetPocketEntryMode(params, 1);
   int64_t commands = 0, cuts = 0;
   for (auto _ : state) {
     ToolPath* path = NewToolPath();
-    benchmark::DoNotOptimize(ContourParallelPocket(profiles, params, path));
+    benchmark::DoNotOptimize(pocket(profiles, params, path));
     commands = ToolPathCommandCount(path);
     cuts = 0;
     for (ListNode* n = ListFirst(path->commands); n; n = ListNext(n))
@@ -114,9 +115,16 @@ void BM_ContourParallelPocket1000(benchmark::State& state) {
     FreeToolPath(path);
   }
   state.counters["commands"] = static_cast<double>(commands);
-  state.counters["rings"] = static_cast<double>(cuts);
+  state.counters[cutsName] = static_cast<double>(cuts);
   FreePocketParams(params);
   ListDestroyWith(profiles, FreeProfileData);
+}
+
+void BM_ContourParallelPocket1000(benchmark::State& state) {
+  const double r = 1;
+  PocketParams* params = SetPocketStep(SetPocketToolRadius(nullptr, r), r / 2);
+  SetPocketEntryMode(params, 1);
+  TimePocket(state, r, params, ContourParallelPocket, "rings");
 }
 BENCHMARK(BM_ContourParallelPocket1000)->Unit(benchmark::kMillisecond);
 
@@ -139,24 +147,9 @@ void BM_ClipperRings1000(benchmark::State& state) {
 BENCHMARK(BM_ClipperRings1000)->Unit(benchmark::kMillisecond);
 
 void BM_ZigzagPocket1000(benchmark::State& state) {
-  ScopedBaseTolerance tol(1e-9);
   const double r = 1;
-  KernelList* profiles = PocketProfiles(r);
   PocketParams* params = SetPocketAngle(SetPocketStep(SetPocketToolRadius(nullptr, r), r / 2), 0.012345 * kPi / 180);
-  int64_t commands = 0, cuts = 0;
-  for (auto _ : state) {
-    ToolPath* path = NewToolPath();
-    benchmark::DoNotOptimize(ZigzagPocket(profiles, params, path));
-    commands = ToolPathCommandCount(path);
-    cuts = 0;
-    for (ListNode* n = ListFirst(path->commands); n; n = ListNext(n))
-      cuts += static_cast<PathCommand*>(ListNodeData(n))->kind == kPathCut;
-    FreeToolPath(path);
-  }
-  state.counters["commands"] = static_cast<double>(commands);
-  state.counters["chains"] = static_cast<double>(cuts);
-  FreePocketParams(params);
-  ListDestroyWith(profiles, FreeProfileData);
+  TimePocket(state, r, params, ZigzagPocket, "chains");
 }
 BENCHMARK(BM_ZigzagPocket1000)->Unit(benchmark::kMillisecond);
 

@@ -1,15 +1,14 @@
 #include "files/cad_import.h"
 
 #include <cmath>
-#include <limits>
 #include <numbers>
-#include <unordered_map>
 
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_vector.h"
 #include "document/element_records.h"
 #include "document/mdi_child.h"
+#include "files/import_layers.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
@@ -27,14 +26,6 @@ struct Vec {
 double Dot(Vec a, Vec b) { return a.X * b.X + a.Y * b.Y; }
 double Cross(Vec a, Vec b) { return a.X * b.Y - a.Y * b.X; }
 double Length(Vec a) { return std::hypot(a.X, a.Y); }
-
-bool LiveElementsOnPage(const TMDIChild& doc, std::int32_t page) {
-  for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
-    const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (!e.Deleted && e.Page == page) return true;
-  }
-  return false;
-}
 
 /// The elliptic arc C + cos t p + sin t q for t in [t1, t2] (counter-
 /// clockwise), given by its major semi-axis, its ratio and its start and
@@ -81,12 +72,7 @@ EllipseArc FromConjugate(Vec c, Vec p, Vec q, double t1, double t2) {
 class CadImporter {
  public:
   CadImporter(TMDIChild& doc, bool useLayers, const PanelImportSettings& settings)
-      : doc_(doc), useLayers_(useLayers), settings_(settings) {
-    const auto& layers = doc.Pages[static_cast<std::size_t>(doc.CurrentPage)].Layers;
-    for (std::size_t i = 0; i < layers.size(); ++i)
-      layerIndex_.emplace(layers[i].Name, static_cast<std::int32_t>(i));
-    keepLayer_ = doc.CurrentLayer;
-  }
+      : doc_(doc), useLayers_(useLayers), settings_(settings), layers_(doc), keepLayer_(doc.CurrentLayer) {}
 
   void Walk(const cadlib::TciCADImage& image) {
     cadlib::TciDXFConverter* conv = image.Converter();
@@ -125,21 +111,7 @@ class CadImporter {
       doc_.CurrentLayer = keepLayer_;
       return;
     }
-    const auto it = layerIndex_.find(name);
-    if (it != layerIndex_.end()) {
-      doc_.CurrentLayer = it->second;
-      return;
-    }
-    auto& layers = doc_.Pages[static_cast<std::size_t>(doc_.CurrentPage)].Layers;
-    if (layers.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
-      return;
-    tgLayer layer;
-    layer.Name = name;
-    layer.Shown = 1;
-    layers.push_back(std::move(layer));
-    const auto n = static_cast<std::int32_t>(layers.size()) - 1;
-    layerIndex_.emplace(name, n);
-    doc_.CurrentLayer = n;
+    layers_.Use(name);
   }
 
   void TakeLayer() {
@@ -284,8 +256,8 @@ class CadImporter {
   bool useLayers_;
   const PanelImportSettings& settings_;
   cadlib::TciCADIterate rec_;
-  std::unordered_map<std::string, std::int32_t> layerIndex_;
-  std::int32_t keepLayer_ = 0;
+  ImportLayers layers_;
+  std::int32_t keepLayer_;
   int pen_ = 0;
   int lineType_ = 0;
   std::string layerName_;

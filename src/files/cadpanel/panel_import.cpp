@@ -1,13 +1,12 @@
 #include "files/cadpanel/panel_import.h"
 
 #include <cmath>
-#include <limits>
 #include <string>
-#include <unordered_map>
 
 #include "document/element_records.h"
 #include "document/mdi_child.h"
 #include "files/cadpanel/cad_panel.h"
+#include "files/import_layers.h"
 #include "platform/paths.h"
 
 namespace qz {
@@ -17,46 +16,6 @@ double Origin(double v) {
   const double a = std::fabs(v);
   return (a < 0.00005 || a > 1e9 || std::isnan(v)) ? 0.0 : v;
 }
-
-bool LiveElementsOnPage(const TMDIChild& doc, std::int32_t page) {
-  for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
-    const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (!e.Deleted && e.Page == page) return true;
-  }
-  return false;
-}
-
-/// The page's layer of that name, appended (shown) when missing; the
-/// current layer when the page cannot hold another layer.
-class ImportLayers {
- public:
-  explicit ImportLayers(TMDIChild& doc) : doc_(doc) {
-    const auto& layers = doc.Pages[static_cast<std::size_t>(doc.CurrentPage)].Layers;
-    for (std::size_t i = 0; i < layers.size(); ++i)
-      index_.emplace(layers[i].Name, static_cast<std::int32_t>(i));
-  }
-  void Use(const std::string& name) {
-    const auto it = index_.find(name);
-    if (it != index_.end()) {
-      doc_.CurrentLayer = it->second;
-      return;
-    }
-    auto& layers = doc_.Pages[static_cast<std::size_t>(doc_.CurrentPage)].Layers;
-    if (layers.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
-      return;
-    tgLayer layer;
-    layer.Name = name;
-    layer.Shown = 1;
-    layers.push_back(std::move(layer));
-    const auto n = static_cast<std::int32_t>(layers.size()) - 1;
-    index_.emplace(name, n);
-    doc_.CurrentLayer = n;
-  }
-
- private:
-  TMDIChild& doc_;
-  std::unordered_map<std::string, std::int32_t> index_;
-};
 
 }  // namespace
 
