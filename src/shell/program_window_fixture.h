@@ -34,11 +34,8 @@ class ProgramWindowTest : public ::testing::Test {
         std::filesystem::copy(built / folder, dir_ / folder, std::filesystem::copy_options::recursive, ec);
       ASSERT_FALSE(ec) << folder << ": " << ec.message();
     }
-    qz::testing::ResetCommandGlobals();
-    platform::Application::Reset();
     BeforeStart();
-    program_ = StartProgramWindow(dir_.string() + "/", {});
-    if (ShowOnStart()) program_->Main().ShowForm();
+    Start();
   }
   void TearDown() override {
     program_.reset();
@@ -50,17 +47,21 @@ class ProgramWindowTest : public ::testing::Test {
 
   /// Runs before the start (e.g. to write a QZCAD8.ini).
   virtual void BeforeStart() {}
-  virtual bool ShowOnStart() { return true; }
 
   /// Closes the program (settings written back) and starts it again in the
   /// same program folder.
   void Restart() {
     program_.reset();
     MainSeams() = MainFormSeams{};
+    Start();
+  }
+
+  /// Starts the program in the scratch folder and shows its window.
+  void Start() {
     qz::testing::ResetCommandGlobals();
     platform::Application::Reset();
     program_ = StartProgramWindow(dir_.string() + "/", {});
-    if (ShowOnStart()) program_->Main().ShowForm();
+    program_->Main().ShowForm();
   }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
