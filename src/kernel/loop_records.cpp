@@ -34,36 +34,6 @@ double BoxDistanceSquared(const CurveBox& b, const Point2* p) {
   return dx * dx + dy * dy;
 }
 
-// Nearest point of one edge's curve range: the foot when it lies in the
-// range, else the nearer end.
-bool NearestOnEdge(const KernelEdge* e, const Point2* p, CurveParam* param, Point2* foot, double* dist) {
-  const KernelCurve* c = e->curve;
-  if (!c || !c->geometry) return false;
-  bool found = false;
-  auto offer = [&](const CurveParam& q, const Point2& f) {
-    const double d = Point2Distance(&f, p);
-    if (!found || d < *dist) {
-      *dist = d;
-      *param = q;
-      *foot = f;
-      found = true;
-    }
-  };
-  Point2 f;
-  if (c->kind != kCurveCorner) {
-    CurveParam q{0, 0};
-    if (CurveNearestPointInRange(c, p, &q, &f)) {
-      if (q.t < c->start.t) q.t = c->start.t;
-      if (q.t > c->end.t) q.t = c->end.t;
-      SetParamIndexForCurve(c, &q);
-      offer(q, f);
-    }
-  }
-  if (CurveStartPoint(c, &f)) offer(c->start, f);
-  if (CurveEndPoint(c, &f)) offer(c->end, f);
-  return found;
-}
-
 // Crossing count of a ray with the loop's edges; -1 on a boundary, -2 unreliable.
 int RayCountLoop(const KernelLoop* loop, const Point2* p, bool rotated, double cs, double sn) {
   int total = 0;
@@ -635,17 +605,82 @@ int SideOfLoop(const KernelLoop* loop, const Point2* p, int mode) {
   return cross > 0 ? 1 : -1;
 }
 
+// A bounding-box tree over the loop's edges in loop order: neighbouring
+// edges of a loop lie near each other, so halving the run of edges gives
+// tight boxes without any sorting. A query descends nearer child first and
+// skips every box farther than the best candidate so far.
 struct LoopNearestIndex {
+  struct Node {
+    CurveBox box;
+    int32_t first = 0, last = 0;      // edges [first, last)
+    int32_t left = -1, right = -1;    // children, -1 for a leaf
+  };
   const KernelLoop* loop = nullptr;
   std::vector<KernelEdge*> edges;
-  std::vector<std::vector<int32_t>> cells;
-  mutable std::vector<uint32_t> stamp;
-  mutable uint32_t query = 0;
-  double x0 = 0, y0 = 0, size = 1;
-  int32_t nx = 1, ny = 1;
-  int32_t CellX(double x) const { return std::clamp(static_cast<int32_t>(std::floor((x - x0) / size)), 0, nx - 1); }
-  int32_t CellY(double y) const { return std::clamp(static_cast<int32_t>(std::floor((y - y0) / size)), 0, ny - 1); }
+  std::vector<Node> nodes;
 };
+
+namespace {
+
+constexpr int32_t kLeafEdges = 4;
+
+int32_t BuildNearestNode(LoopNearestIndex* index, int32_t first, int32_t last) {
+  const int32_t id = static_cast<int32_t>(index->nodes.size());
+  index->nodes.push_back({});
+  CurveBox box = index->edges[first]->curve->box;
+  for (int32_t i = first + 1; i < last; ++i) {
+    const CurveBox& b = index->edges[i]->curve->box;
+    box.xmin = std::min(box.xmin, b.xmin);
+    box.ymin = std::min(box.ymin, b.ymin);
+    box.xmax = std::max(box.xmax, b.xmax);
+    box.ymax = std::max(box.ymax, b.ymax);
+  }
+  int32_t left = -1, right = -1;
+  if (last - first > kLeafEdges) {
+    const int32_t mid = first + (last - first) / 2;
+    left = BuildNearestNode(index, first, mid);
+    right = BuildNearestNode(index, mid, last);
+  }
+  LoopNearestIndex::Node& n = index->nodes[static_cast<size_t>(id)];
+  n.box = box;
+  n.first = first;
+  n.last = last;
+  n.left = left;
+  n.right = right;
+  return id;
+}
+
+void SearchNearestNode(const LoopNearestIndex* index, int32_t id, const Point2* p, NearestCandidate* best) {
+  const LoopNearestIndex::Node& n = index->nodes[static_cast<size_t>(id)];
+  if (n.left < 0) {
+    for (int32_t i = n.first; i < n.last; ++i) {
+      KernelEdge* e = index->edges[static_cast<size_t>(i)];
+      if (best->found) {
+        const double reach = best->distance + CoarseTolerance();
+        if (BoxDistanceSquared(e->curve->box, p) > reach * reach) continue;
+      }
+      OfferEdge(best, e, p, true);
+    }
+    return;
+  }
+  int32_t near = n.left, far = n.right;
+  double dn = BoxDistanceSquared(index->nodes[static_cast<size_t>(near)].box, p);
+  double df = BoxDistanceSquared(index->nodes[static_cast<size_t>(far)].box, p);
+  // Equal distances keep loop order, so exact ties go as in a walk.
+  if (df < dn) {
+    std::swap(near, far);
+    std::swap(dn, df);
+  }
+  for (const auto& [child, dist] : {std::pair{near, dn}, std::pair{far, df}}) {
+    if (best->found) {
+      const double reach = best->distance + CoarseTolerance();
+      if (dist > reach * reach) continue;
+    }
+    SearchNearestNode(index, child, p, best);
+  }
+}
+
+}  // namespace
 
 LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop) {
   if (!loop) return nullptr;
@@ -654,22 +689,9 @@ LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop) {
   index->loop = loop;
   for (ListNode* n = ListFirst(loop->edges); n; n = n->next)
     if (EdgeOf(n)->curve) index->edges.push_back(EdgeOf(n));
-  const double w = loop->box.xmax - loop->box.xmin, h = loop->box.ymax - loop->box.ymin;
-  const double count = static_cast<double>(index->edges.size());
-  const double side = std::max(w, h);
-  index->size = side > 0 && count > 0 ? std::max(side / std::ceil(std::sqrt(count)), CoarseTolerance()) : 1.0;
-  index->x0 = loop->box.xmin;
-  index->y0 = loop->box.ymin;
-  index->nx = std::clamp(static_cast<int32_t>(w / index->size) + 1, 1, 4096);
-  index->ny = std::clamp(static_cast<int32_t>(h / index->size) + 1, 1, 4096);
-  index->cells.resize(static_cast<size_t>(index->nx) * index->ny);
-  index->stamp.assign(index->edges.size(), 0);
-  const double pad = CoarseTolerance();
-  for (size_t i = 0; i < index->edges.size(); ++i) {
-    const CurveBox& b = index->edges[i]->curve->box;
-    for (int32_t y = index->CellY(b.ymin - pad); y <= index->CellY(b.ymax + pad); ++y)
-      for (int32_t x = index->CellX(b.xmin - pad); x <= index->CellX(b.xmax + pad); ++x)
-        index->cells[static_cast<size_t>(y) * index->nx + x].push_back(static_cast<int32_t>(i));
+  if (!index->edges.empty()) {
+    index->nodes.reserve(4 * index->edges.size() / kLeafEdges + 2);
+    BuildNearestNode(index, 0, static_cast<int32_t>(index->edges.size()));
   }
   return index;
 }
@@ -680,41 +702,14 @@ const KernelLoop* LoopNearestIndexLoop(const LoopNearestIndex* index) { return i
 
 bool NearestPointOnLoopIndexed(const LoopNearestIndex* index, const Point2* p, KernelEdge** edge, CurveParam* param,
                                Point2* foot) {
-  if (!index || index->edges.empty()) return false;
-  ++index->query;
-  const int32_t cx = index->CellX(p->x), cy = index->CellY(p->y);
-  bool found = false;
-  double best = 0;
-  const int32_t rings = std::max(index->nx, index->ny);
-  for (int32_t r = 0; r <= rings; ++r) {
-    if (found && best <= (r - 1) * index->size) break;
-    for (int32_t y = cy - r; y <= cy + r; ++y) {
-      if (y < 0 || y >= index->ny) continue;
-      const bool edge_row = y == cy - r || y == cy + r;
-      for (int32_t x = cx - r; x <= cx + r; x += (edge_row ? 1 : 2 * r > 0 ? 2 * r : 1)) {
-        if (x < 0 || x >= index->nx) continue;
-        for (int32_t i : index->cells[static_cast<size_t>(y) * index->nx + x]) {
-          if (index->stamp[i] == index->query) continue;
-          index->stamp[i] = index->query;
-          KernelEdge* e = index->edges[i];
-          if (found && BoxDistanceSquared(e->curve->box, p) > best * best) continue;
-          CurveParam q;
-          Point2 f;
-          double d;
-          if (!NearestOnEdge(e, p, &q, &f, &d)) continue;
-          if (!found || d < best) {
-            best = d;
-            found = true;
-            if (edge) *edge = e;
-            if (param) *param = q;
-            if (foot) *foot = f;
-          }
-        }
-        if (r == 0) break;
-      }
-    }
-  }
-  return found;
+  if (!index || !p || index->nodes.empty()) return false;
+  NearestCandidate best;
+  SearchNearestNode(index, 0, p, &best);
+  if (!best.found) return false;
+  if (edge) *edge = best.edge;
+  if (param) *param = best.param;
+  if (foot) *foot = best.point;
+  return true;
 }
 
 KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p, uint8_t include_ends, CurveParam* param,

@@ -163,7 +163,7 @@ KernelLoop* NearestLoopOfProfile(const KernelProfile* profile, const Point2* p, 
 /// Mode 1: 1; mode 2: -1; mode 3: the sign of (p - nearest) x tangent, 0
 /// within the coarse tolerance or when nothing is found; other modes 0.
 int SideOfLoop(const KernelLoop* loop, const Point2* p, int mode);
-/// A grid over a loop's edges for many nearest-point queries on a loop that
+/// A box tree over a loop's edges for many nearest-point queries on a loop that
 /// does not change meanwhile; answers as NearestPointOnLoop.
 struct LoopNearestIndex;
 LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop);
