@@ -201,6 +201,9 @@ TEST_F(LoopPieces, IndexedNearestPointsAgreeWithTheFullSearch) {
     ASSERT_TRUE(NearestPointOnLoop(loop, &p, 1, &e1, &q1, &f1));
     ASSERT_TRUE(NearestPointOnLoopIndexed(index, &p, &e2, &q2, &f2));
     EXPECT_NEAR(Point2Distance(&p, &f1), Point2Distance(&p, &f2), 1e-12) << "{" << p.x << ", " << p.y << "}";
+    // Near ties are settled alike, so the feet agree as well.
+    EXPECT_NEAR(f1.x, f2.x, 1e-9);
+    EXPECT_NEAR(f1.y, f2.y, 1e-9);
   }
   FreeLoopNearestIndex(index);
   FreeLoop(loop);
