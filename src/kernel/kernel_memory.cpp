@@ -1,14 +1,177 @@
 #include "kernel/kernel_memory.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace kernel {
 
-void* KernelAlloc(size_t size) { return std::malloc(size == 0 ? 32 : size); }
+// Kernel records are small and come by the million: an offset of a large
+// loop makes edges, curves, list nodes and marks for every source edge. They
+// are carved from large blocks mapped with huge pages (the first touch of
+// each small page was what such runs spent most of their time on) and
+// recycled through one free list per size class. Larger blocks go to malloc.
+// Every block carries a 16-byte header naming its class, so KernelFree and
+// KernelRealloc know where a block came from. When the last small block is
+// freed, all but a few mapped blocks go back to the system. Like the record pools,
+// this runs on one thread at a time. Under AddressSanitizer every block is a
+// plain malloc so that misuse is still caught.
+namespace {
 
-void* KernelRealloc(void* block, size_t size) { return std::realloc(block, size == 0 ? 32 : size); }
+constexpr size_t kHeader = 16;
+constexpr size_t kClassStep = 16;
+constexpr size_t kClassCount = 32;                  // payloads up to 512 bytes
+constexpr uint32_t kLargeClass = 0xFFFFFFFFu;
+constexpr size_t kChunkBytes = size_t{4} << 20;
+constexpr size_t kKeptChunks = 8;
 
-void KernelFree(void* block) { std::free(block); }
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCarve = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCarve = false;
+#else
+constexpr bool kCarve = true;
+#endif
+#else
+constexpr bool kCarve = true;
+#endif
+
+struct Header {
+  uint32_t size_class;
+  uint32_t unused;
+  uint64_t unused2;
+};
+static_assert(sizeof(Header) == kHeader);
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct Carver {
+  FreeBlock* free_lists[kClassCount] = {};
+  std::vector<void*> chunks;
+  size_t in_use = 0;  // chunks carved from so far
+  char* cursor = nullptr;
+  char* limit = nullptr;
+  size_t live = 0;
+};
+
+Carver& TheCarver() {
+  static Carver carver;
+  return carver;
+}
+
+size_t ClassOf(size_t size) { return (size + kClassStep - 1) / kClassStep - 1; }
+size_t ClassBytes(size_t c) { return kHeader + (c + 1) * kClassStep; }
+
+// Carving goes on in the next kept chunk, else in a newly mapped one.
+bool NewChunk(Carver& k) {
+  if (k.in_use == k.chunks.size()) {
+    void* p = mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+#ifdef MADV_HUGEPAGE
+    madvise(p, kChunkBytes, MADV_HUGEPAGE);
+#endif
+    k.chunks.push_back(p);
+  }
+  k.cursor = static_cast<char*>(k.chunks[k.in_use++]);
+  k.limit = k.cursor + kChunkBytes;
+  return true;
+}
+
+// Nothing is carved out any more: a few chunks stay for the next run (they
+// are paged in already), the rest go back to the system.
+void ReleaseChunks(Carver& k) {
+  while (k.chunks.size() > kKeptChunks) {
+    munmap(k.chunks.back(), kChunkBytes);
+    k.chunks.pop_back();
+  }
+  k.in_use = 0;
+  k.cursor = k.limit = nullptr;
+  for (FreeBlock*& f : k.free_lists) f = nullptr;
+}
+
+void* CarveBlock(size_t size) {
+  Carver& k = TheCarver();
+  const size_t c = ClassOf(size);
+  char* base;
+  if (FreeBlock* f = k.free_lists[c]) {
+    k.free_lists[c] = f->next;
+    base = reinterpret_cast<char*>(f) - kHeader;
+  } else {
+    const size_t bytes = ClassBytes(c);
+    if (static_cast<size_t>(k.limit - k.cursor) < bytes && !NewChunk(k)) return nullptr;
+    base = k.cursor;
+    k.cursor += bytes;
+  }
+  reinterpret_cast<Header*>(base)->size_class = static_cast<uint32_t>(c);
+  ++k.live;
+  return base + kHeader;
+}
+
+void* LargeBlock(size_t size) {
+  auto* base = static_cast<char*>(std::malloc(size + kHeader));
+  if (!base) return nullptr;
+  reinterpret_cast<Header*>(base)->size_class = kLargeClass;
+  return base + kHeader;
+}
+
+Header* HeaderOf(void* block) { return reinterpret_cast<Header*>(static_cast<char*>(block) - kHeader); }
+
+}  // namespace
+
+void* KernelAlloc(size_t size) {
+  if (size == 0) size = 32;
+  if (!kCarve) return std::malloc(size);
+  return size <= kClassCount * kClassStep ? CarveBlock(size) : LargeBlock(size);
+}
+
+void* KernelRealloc(void* block, size_t size) {
+  if (size == 0) size = 32;
+  if (!kCarve) return std::realloc(block, size);
+  if (!block) return KernelAlloc(size);
+  Header* h = HeaderOf(block);
+  if (h->size_class == kLargeClass) {
+    if (size <= kClassCount * kClassStep) {
+      void* fresh = CarveBlock(size);
+      if (!fresh) return nullptr;
+      std::memcpy(fresh, block, size);
+      std::free(h);
+      return fresh;
+    }
+    auto* base = static_cast<char*>(std::realloc(h, size + kHeader));
+    return base ? base + kHeader : nullptr;
+  }
+  const size_t have = (h->size_class + 1) * kClassStep;
+  if (size <= have && ClassOf(size) == h->size_class) return block;
+  void* fresh = KernelAlloc(size);
+  if (!fresh) return nullptr;
+  std::memcpy(fresh, block, size < have ? size : have);
+  KernelFree(block);
+  return fresh;
+}
+
+void KernelFree(void* block) {
+  if (!kCarve) {
+    std::free(block);
+    return;
+  }
+  if (!block) return;
+  Header* h = HeaderOf(block);
+  if (h->size_class == kLargeClass) {
+    std::free(h);
+    return;
+  }
+  Carver& k = TheCarver();
+  auto* f = static_cast<FreeBlock*>(block);
+  f->next = k.free_lists[h->size_class];
+  k.free_lists[h->size_class] = f;
+  if (--k.live == 0) ReleaseChunks(k);
+}
 
 void KernelNoOp() {}
 

@@ -19,6 +19,49 @@ TEST(KernelMemory, ZeroSizeAllocIsUsable) {
   KernelFree(nullptr);
 }
 
+// Blocks of every size keep their contents through growth and shrinking,
+// small and large alike, and freed blocks are handed out again.
+TEST(KernelMemory, ReallocKeepsContentsAcrossSizes) {
+  const size_t sizes[] = {1, 16, 17, 100, 512, 513, 4000, 300, 8, 70000, 24};
+  unsigned char* p = static_cast<unsigned char*>(KernelAlloc(sizes[0]));
+  ASSERT_NE(p, nullptr);
+  p[0] = 1;
+  size_t filled = 1;
+  for (size_t i = 1; i < sizeof sizes / sizeof sizes[0]; ++i) {
+    const size_t n = sizes[i];
+    p = static_cast<unsigned char*>(KernelRealloc(p, n));
+    ASSERT_NE(p, nullptr);
+    const size_t kept = filled < n ? filled : n;
+    for (size_t k = 0; k < kept; ++k) ASSERT_EQ(p[k], static_cast<unsigned char>(k * 7 + 1)) << n << " " << k;
+    for (size_t k = 0; k < n; ++k) p[k] = static_cast<unsigned char>(k * 7 + 1);
+    filled = n;
+  }
+  KernelFree(p);
+  void* q = KernelRealloc(nullptr, 40);  // a null block is a new one
+  ASSERT_NE(q, nullptr);
+  KernelFree(q);
+}
+
+TEST(KernelMemory, ManySmallBlocksStayApartAndAreReused) {
+  std::vector<unsigned*> blocks;
+  for (unsigned i = 0; i < 200000; ++i) {
+    auto* b = static_cast<unsigned*>(KernelAlloc(sizeof(unsigned) * (1 + i % 40)));
+    ASSERT_NE(b, nullptr);
+    for (unsigned k = 0; k <= i % 40; ++k) b[k] = i;
+    blocks.push_back(b);
+  }
+  for (unsigned i = 0; i < blocks.size(); ++i)
+    for (unsigned k = 0; k <= i % 40; ++k) ASSERT_EQ(blocks[i][k], i);
+  for (size_t i = 0; i < blocks.size(); i += 2) KernelFree(blocks[i]);
+  for (size_t i = 0; i < blocks.size(); i += 2) {
+    blocks[i] = static_cast<unsigned*>(KernelAlloc(sizeof(unsigned) * (1 + i % 40)));
+    for (unsigned k = 0; k <= i % 40; ++k) blocks[i][k] = static_cast<unsigned>(i);
+  }
+  for (unsigned i = 0; i < blocks.size(); ++i)
+    for (unsigned k = 0; k <= i % 40; ++k) ASSERT_EQ(blocks[i][k], i);
+  for (unsigned* b : blocks) KernelFree(b);
+}
+
 TEST(RecordPool, WithoutSlotsEveryTakeAllocates) {
   g_cleaned.clear();
   void** slots = nullptr;
