@@ -183,6 +183,15 @@ const char* const kGreenControls[] = {"DefGridLabel",  "ShowGridCheck",       "M
 const char* const kNavyControls[] = {"ZoomFacWornLabel", "ScrollVolWornLabel", "ViewWornLabel",
                                      "LineTypeWornLabel", "DimTabWornLabel",   "DxfTextFacLabel2"};
 
+// A colour panel shows its colour; its caption stays readable on it.
+void SetPanelColour(platform::Panel& panel, std::uint32_t color) {
+  panel.SetColor(color & 0xFFFFFF);
+  const int r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+  platform::FontSpec f = panel.Font();
+  f.Color = (r * 299 + g * 587 + b * 114) / 1000 < 128 ? 0xFFFFFF : 0x000000;
+  panel.SetFont(f);
+}
+
 std::string LangText(int id, const char* design) {
   return MainForm ? GetLangText(MainForm, id) : Jp(design);
 }
@@ -216,15 +225,20 @@ platform::Bitmap Swatch(std::int32_t color) {
   return b;
 }
 
-// The picture of a printed line pattern.
-std::shared_ptr<platform::Bitmap> PatternImage(platform::TPenStyle style) {
+// The picture of a printed line pattern: dashes and dots of `dots` per
+// period (0 dashed, -1 dotted).
+std::shared_ptr<platform::Bitmap> PatternImage(int dots) {
   auto b = std::make_shared<platform::Bitmap>(120, 12);
   b->Fill(platform::clWhite);
-  platform::Canvas& c = b->GetCanvas();
-  c.Pen.Color = 0x000000;
-  c.Pen.Style = style;
-  c.MoveTo(2, 6);
-  c.LineTo(118, 6);
+  std::vector<int> period;  // lengths of ink and gap, alternating
+  if (dots < 0) period = {2, 3};
+  else {
+    period = {12, 3};
+    for (int k = 0; k < dots; ++k) period.insert(period.end(), {2, 3});
+  }
+  for (int x = 2, k = 0; x < 118; x += period[static_cast<size_t>(k)], k = (k + 1) % static_cast<int>(period.size()))
+    if (k % 2 == 0)
+      for (int i = 0; i < period[static_cast<size_t>(k)] && x + i < 118; ++i) b->SetPixel(x + i, 6, 0x000000);
   return b;
 }
 
@@ -431,23 +445,21 @@ void ConfigDlgWindow::Build() {
     const char* Label;
     std::vector<const char*> Edits;
     const char* Image;
-    TPenStyle Style;
+    int Dots;
   };
   const PatternRow rows[] = {
-      {"DashLabel", {"Dash1Edit", "Dash2Edit"}, "Image2", TPenStyle::psDash},
-      {"DotLabel", {"Dot1Edit", "Dot2Edit"}, "Image3", TPenStyle::psDot},
-      {"DashDotLabel", {"DashDot1Edit", "DashDot2Edit", "DashDot3Edit"}, "Image4", TPenStyle::psDashDot},
-      {"DashDotDotLabel", {"DashDotDot1Edit", "DashDotDot2Edit", "DashDotDot3Edit"}, "Image5",
-       TPenStyle::psDashDotDot},
-      {"DashDotDotDotLabel", {"DashDotDotDot1Edit", "DashDotDotDot2Edit", "DashDotDotDot3Edit"}, "Image6",
-       TPenStyle::psDashDotDot},
+      {"DashLabel", {"Dash1Edit", "Dash2Edit"}, "Image2", 0},
+      {"DotLabel", {"Dot1Edit", "Dot2Edit"}, "Image3", -1},
+      {"DashDotLabel", {"DashDot1Edit", "DashDot2Edit", "DashDot3Edit"}, "Image4", 1},
+      {"DashDotDotLabel", {"DashDotDot1Edit", "DashDotDot2Edit", "DashDotDot3Edit"}, "Image5", 2},
+      {"DashDotDotDotLabel", {"DashDotDotDot1Edit", "DashDotDotDot2Edit", "DashDotDotDot3Edit"}, "Image6", 3},
   };
   for (int r = 0; r < 5; ++r) {
     const int y = 14 + r * 36;
     label(lineType, rows[r].Label, 12, y + 4);
     for (size_t k = 0; k < rows[r].Edits.size(); ++k) edit(lineType, rows[r].Edits[k], 100 + k * 60, y, 50)->SetMaxLength(4);
     auto* img = make(new Image(this), lineType, rows[r].Image, 300, y + 5, 120, 12);
-    img->SetPicture(PatternImage(rows[r].Style), 120, 12);
+    img->SetPicture(PatternImage(rows[r].Dots), 120, 12);
   }
   label(lineType, "LineTypeWornLabel", 12, 200);
 
@@ -719,7 +731,7 @@ void ConfigDlgWindow::ShowSettings() {
   for (const ListField& f : kListFields)
     if (auto* e = Find<platform::TextEditor>(f.Control)) e->SetAllText(JoinLines(s.*f.Member));
   for (int i = 0; i < 10; ++i)
-    if (auto* p = Find<platform::Panel>(kColorPanels[i])) p->SetColor(static_cast<std::uint32_t>(s.*kColorFields[i]));
+    if (auto* p = Find<platform::Panel>(kColorPanels[i])) SetPanelColour(*p, static_cast<std::uint32_t>(s.*kColorFields[i]));
   auto* lang = Find<platform::ComboBox>("LangCombo");
   lang->Items().Assign(s.LangComboItems);
   const auto it = std::find(s.LangComboItems.begin(), s.LangComboItems.end(), s.LangCombo);
@@ -796,7 +808,7 @@ void ConfigDlgWindow::OkButtonClick() {
 void ConfigDlgWindow::ColorPanelClick(platform::Panel* panel) {
   // The chooser starts with the colour it gave last (black the first time).
   if (!colorDialog_->Execute()) return;
-  panel->SetColor(colorDialog_->Color & 0xFFFFFF);
+  SetPanelColour(*panel, colorDialog_->Color);
 }
 
 namespace {
@@ -820,7 +832,7 @@ void ApplyPreset(ConfigDlgWindow& w, const ColorPreset& p) {
   if (platform::MessageBox(Jp(p.Question), TitleOfMainWindow(), platform::MB_YESNO | platform::MB_ICONQUESTION) !=
       platform::IDYES)
     return;
-  for (int i = 0; i < 10; ++i) w.Find<platform::Panel>(kColorPanels[i])->SetColor(static_cast<std::uint32_t>(p.Colors[i]));
+  for (int i = 0; i < 10; ++i) SetPanelColour(*w.Find<platform::Panel>(kColorPanels[i]), static_cast<std::uint32_t>(p.Colors[i]));
   w.Find<platform::ComboBox>("AutoPenLineCombo")->SetItemIndex(p.LinePen);
   w.Find<platform::CheckBox>("BlackConvertCheck")->SetChecked(p.BlackConvert);
   w.Find<platform::CheckBox>("WhiteConvertCheck")->SetChecked(p.WhiteConvert);
