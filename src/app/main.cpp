@@ -18,9 +18,11 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/qt/widgetset.h"
 #include "platform/single_instance.h"
 #include "platform/text_cp932.h"
+#include "appstate/language_table.h"
 #include "shell/main_form.h"
 #include "shell/program_start.h"
 
@@ -79,6 +81,8 @@ int Run(int argc, char** argv) {
 
   std::unique_ptr<qz::ProgramWindow> program = qz::StartProgramWindow(platform::ExecutableFolder(), Arguments(argc, argv));
   qz::TMainForm& mainForm = program->Main();
+  // Qt's own dialogs and buttons speak the language of the language file.
+  platform::qt::InstallQtTranslations(platform::qt::QtLanguageOf(qz::GetLangText(&mainForm, 0x90)));
 
   // A later copy's hand-over: open its file, then come to the front.
   std::unique_ptr<QSocketNotifier> notifier;

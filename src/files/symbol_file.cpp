@@ -187,21 +187,39 @@ bool ConvertSymbolV1(std::string_view v1path, std::string_view v7path, int pen) 
   return out.SaveToFile(v7path);
 }
 
-int ConvertSymbolFolder(std::string_view folder) {
+namespace {
+// Whether the file begins with `magic` (its characters).
+bool HasMagic(const std::string& path, std::string_view magic) {
+  std::string bytes;
+  return platform::LoadFileBytes(path, bytes) && bytes.compare(0, magic.size(), magic) == 0;
+}
+}  // namespace
+
+FolderConversion ConvertSymbolFolder(std::string_view folder) {
+  FolderConversion result;
   for (const std::string& name : platform::FindFiles(platform::JoinPath(folder, "*.QZS7"))) {
     const std::string from = platform::JoinPath(folder, name);
+    const std::string to = platform::ChangeFileExt(from, ".QS7");
+    if (platform::FileExists(to)) {
+      result.Skipped.push_back(name);
+      continue;
+    }
     std::error_code ec;
-    std::filesystem::rename(platform::ResolvePath(from),
-                            platform::ResolvePath(platform::ChangeFileExt(from, ".QS7")), ec);
+    std::filesystem::rename(platform::ResolvePath(from), platform::ResolvePath(to), ec);
   }
   const int chosen = MainState().ChosenColor;
-  const int pen = chosen == -1 ? 2 : chosen;
-  int converted = 0;
+  const int pen = chosen < 0 ? 2 : chosen;
   for (const std::string& name : platform::FindFiles(platform::JoinPath(folder, "*.qzs"))) {
     const std::string source = platform::JoinPath(folder, name);
-    if (ConvertSymbolV1(source, platform::ChangeFileExt(source, ".QS7"), pen)) ++converted;
+    if (!HasMagic(source, kSymbolMagicV1)) continue;
+    const std::string target = platform::ChangeFileExt(source, ".QS7");
+    if (platform::FileExists(target)) {
+      result.Skipped.push_back(name);
+      continue;
+    }
+    if (ConvertSymbolV1(source, target, pen)) ++result.Converted;
   }
-  return converted;
+  return result;
 }
 
 }  // namespace qz

@@ -67,7 +67,8 @@ bool ConvertSymbolV1(std::string_view v1path, std::string_view v7path, int pen);
 
 /// The batch conversion of a folder: renames "*.QZS7" to ".QS7", then
 /// converts every V1 "*.qzs" to ".QS7" with the main window's current pen
-/// (pen 2 when that is AUTO). Returns the number of files converted.
-int ConvertSymbolFolder(std::string_view folder);
+/// (pen 2 when that is AUTO). A ".QS7" that exists is never replaced: its
+/// source is left as it is and named among the skipped files.
+FolderConversion ConvertSymbolFolder(std::string_view folder);
 
 }  // namespace qz

@@ -91,7 +91,7 @@ TEST_F(SymbolFileTest, OlderVersionsAndTheirConversion) {
   Put(Path("old.qzs"), v1.data());
   Put(Path("new.QZS7"), Magic("QZSYMBOL V7").data());
   main_->ChosenColor = -1;
-  EXPECT_EQ(1, ConvertSymbolFolder(dir_.string()));
+  EXPECT_EQ(1, ConvertSymbolFolder(dir_.string()).Converted);
   EXPECT_TRUE(std::filesystem::exists(dir_ / "new.QS7"));
   std::vector<SymbolItem> items;
   ASSERT_TRUE(ReadSymbolFile("old.QS7", items));
@@ -109,6 +109,37 @@ TEST_F(SymbolFileTest, OlderVersionsAndTheirConversion) {
   const auto two = Parse(v2.data(), SymbolFormat::V2);
   ASSERT_EQ(1u, two.size());
   EXPECT_EQ(0, two[0].LineType);
+}
+
+// A conversion never replaces a file that is there: neither the renaming of
+// "*.QZS7" nor the conversion of "*.qzs"; it names what it left alone. A V2
+// ".qzs" is neither converted nor counted nor named.
+TEST_F(SymbolFileTest, FolderConversionKeepsExistingFilesAndNamesTheirSources) {
+  auto v1 = Magic("QZSYMBOL V1");
+  v1.WriteU8(0x01), v1.WriteU8(0x00);
+  for (int i = 0; i < 5; ++i) v1.WriteDouble(i + 1);
+  Put(Path("kept.qzs"), v1.data());
+  Put(Path("kept.QS7"), "mine");
+  Put(Path("fresh.qzs"), v1.data());
+  Put(Path("moved.QZS7"), "old");
+  Put(Path("moved.QS7"), "current");
+  Put(Path("two.qzs"), Magic("QZSYMBOL V2").data());
+  main_->ChosenColor = 4;
+  const FolderConversion r = ConvertSymbolFolder(dir_.string());
+  EXPECT_EQ(1, r.Converted);
+  EXPECT_EQ(r.Skipped, (std::vector<std::string>{"moved.QZS7", "kept.qzs"}));
+  auto text = [&](const char* name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(text("kept.QS7"), "mine");
+  EXPECT_EQ(text("moved.QS7"), "current");
+  EXPECT_EQ(text("moved.QZS7"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "two.QS7"));
+  std::vector<SymbolItem> items;
+  ASSERT_TRUE(ReadSymbolFile("fresh.QS7", items));
+  ASSERT_EQ(1u, items.size());
+  EXPECT_EQ(4, items[0].Color);
 }
 
 }  // namespace

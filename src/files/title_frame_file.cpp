@@ -277,13 +277,22 @@ bool ConvertTitleFrameV7(std::string_view v7path, std::string_view v8path) {
   return out.SaveToFile(v8path);
 }
 
-int ConvertTitleFrameFolder(std::string_view folder) {
-  int converted = 0;
+FolderConversion ConvertTitleFrameFolder(std::string_view folder) {
+  FolderConversion result;
   for (const std::string& name : platform::FindFiles(platform::JoinPath(folder, "*.wk7"))) {
     const std::string source = platform::JoinPath(folder, name);
-    if (ConvertTitleFrameV7(source, platform::ChangeFileExt(source, ".WK8"))) ++converted;
+    std::string bytes;
+    if (!platform::LoadFileBytes(source, bytes) ||
+        bytes.compare(0, std::strlen(kTitleMagicV7), kTitleMagicV7) != 0)
+      continue;
+    const std::string target = platform::ChangeFileExt(source, ".WK8");
+    if (platform::FileExists(target)) {
+      result.Skipped.push_back(name);
+      continue;
+    }
+    if (ConvertTitleFrameV7(source, target)) ++result.Converted;
   }
-  return converted;
+  return result;
 }
 
 }  // namespace qz

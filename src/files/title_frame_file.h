@@ -74,8 +74,17 @@ bool WriteTitleFrameV8(const TMDIChild& doc, std::string_view path);
 /// source cannot be read or is no V7 frame, or the target cannot be written.
 bool ConvertTitleFrameV7(std::string_view v7path, std::string_view v8path);
 
-/// Converts every "*.wk7" frame of `folder` to a ".WK8" file beside it;
-/// returns the number of files converted.
-int ConvertTitleFrameFolder(std::string_view folder);
+/// What a batch conversion of a folder did: the number of files converted,
+/// and the names (without folder) of the sources it left alone because a
+/// file of the new name was already there. An existing file is never
+/// replaced.
+struct FolderConversion {
+  int Converted = 0;
+  std::vector<std::string> Skipped;
+};
+
+/// Converts every "*.wk7" frame of `folder` (headed "QZTITLE V7") to a
+/// ".WK8" file beside it, unless that file exists.
+FolderConversion ConvertTitleFrameFolder(std::string_view folder);
 
 }  // namespace qz

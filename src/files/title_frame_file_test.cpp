@@ -140,7 +140,7 @@ TEST_F(TitleFrameTest, Version7ConvertsToVersion8) {
   Put(Path("old.wk7"), w.data());
   const auto v7 = Parse(w.data(), TitleFrameFormat::V7);
   EXPECT_EQ(5u, v7.size());
-  EXPECT_EQ(1, ConvertTitleFrameFolder(dir_.string()));
+  EXPECT_EQ(1, ConvertTitleFrameFolder(dir_.string()).Converted);
   std::vector<TitleFrameItem> items;
   ASSERT_TRUE(ReadTitleFrame("old.WK8", items));
   ASSERT_EQ(5u, items.size());
@@ -152,6 +152,25 @@ TEST_F(TitleFrameTest, Version7ConvertsToVersion8) {
   EXPECT_EQ(1, items[4].Slant);
   EXPECT_EQ(5, items[4].Color);
   EXPECT_EQ(2, items[4].LineType);
+}
+
+// An existing ".WK8" is never replaced: its source is named, not converted;
+// a ".wk7" of another version is passed over without a word.
+TEST_F(TitleFrameTest, FolderConversionKeepsAnExistingFrame) {
+  auto w = Magic("QZTITLE V7");
+  w.WriteU8(1), w.WriteU8(5), w.WriteU8(2), w.WriteU8(3), w.WriteI16(0), w.WriteU8(0), w.WriteU8(0);
+  for (double v : {1.0, 2.0, 3.0, 4.0, 0.0}) w.WriteDouble(v);
+  Put(Path("a.wk7"), w.data());
+  Put(Path("b.wk7"), w.data());
+  Put(Path("b.WK8"), "mine");
+  Put(Path("c.wk7"), Magic("QZTITLE V6").data());
+  const FolderConversion r = ConvertTitleFrameFolder(dir_.string());
+  EXPECT_EQ(1, r.Converted);
+  EXPECT_EQ(r.Skipped, std::vector<std::string>{"b.wk7"});
+  std::ifstream in(dir_ / "b.WK8", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "a.WK8"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "c.WK8"));
 }
 
 TEST_F(TitleFrameTest, Version4FramesForThePreview) {

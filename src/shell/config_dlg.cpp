@@ -5,7 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "files/symbol_file.h"
+#include "platform/binary_stream.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/form.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/special_folders.h"
@@ -13,6 +18,7 @@
 #include "document/mdi_child.h"
 #include "shell/command_actions.h"
 #include "appstate/text_utils.h"
+#include "shell/config_dlg_window.h"
 
 namespace qz {
 
@@ -197,10 +203,145 @@ int32_t AutoSaveThresholdOf(int32_t autoSave) {
 }
 
 TConfigDlg::TConfigDlg() = default;
+TConfigDlg::~TConfigDlg() = default;
 
 void TConfigDlg::FormCreate() {
   for (int i = 0; i < 16; ++i) PenPalette[i] = kFixedPens[i];
   LoadSettings();
+  if (MainForm) {
+    MakeScriptButtons(*MainForm, *this);
+    AddConstructionLineImage(*MainForm, PenPalette[16]);
+  }
+  // The window, its captions from the language file.
+  window_ = std::make_unique<ConfigDlgWindow>(*this);
+}
+
+int TConfigDlg::Execute() {
+  if (!window_) window_ = std::make_unique<ConfigDlgWindow>(*this);
+  FormShow();
+  window_->ShowSettings();
+  return window_->ShowModal();
+}
+
+std::optional<TypedValueProblem> TConfigDlg::CheckTypedValues(const SettingsState& st) {
+  struct Number {
+    const char* control;
+    const std::string* text;
+    bool integer;
+    double min, max;
+  };
+  const double kNoLimit = std::numeric_limits<double>::infinity();
+  const Number numbers[] = {
+      {"GridEdit", &st.GridEdit, false, 0.001, 1000},
+      {"ZoomFacEdit", &st.ZoomFacEdit, false, 1.2, 2.0},
+      {"ScrollFacEdit", &st.ScrollFacEdit, true, 5, 640},
+      {"ArrowLenEdit", &st.ArrowLenEdit, false, 0.1, 10},
+      {"ArrowWidthEdit", &st.ArrowWidthEdit, false, 0.1, 10},
+      {"DimOutLenEdit", &st.DimOutLenEdit, false, 0.1, 10},
+      {"DimOverLenEdit", &st.DimOverLenEdit, false, 0.1, 10},
+      {"DimSpaceEdit", &st.DimSpaceEdit, false, 0.1, 10},
+      {"DimTextShiftEdit", &st.DimTextShiftEdit, false, 0.1, 10},
+      {"DimDotDiaEdit", &st.DimDotDiaEdit, false, 0.1, 10},
+      {"DimCharSizeEdit", &st.DimCharSizeEdit, false, 2.0, 5.0},
+      {"PrintMoveXEdit", &st.PrintMoveXEdit, true, -kNoLimit, kNoLimit},
+      {"PrintMoveYEdit", &st.PrintMoveYEdit, true, -kNoLimit, kNoLimit},
+      {"Dash1Edit", &st.Dash1Edit, false, 0.1, 100},
+      {"Dash2Edit", &st.Dash2Edit, false, 0.1, 100},
+      {"Dot1Edit", &st.Dot1Edit, false, 0.1, 100},
+      {"Dot2Edit", &st.Dot2Edit, false, 0.1, 100},
+      {"DashDot1Edit", &st.DashDot1Edit, false, 0.1, 100},
+      {"DashDot2Edit", &st.DashDot2Edit, false, 0.1, 100},
+      {"DashDot3Edit", &st.DashDot3Edit, false, 0.1, 100},
+      {"DashDotDot1Edit", &st.DashDotDot1Edit, false, 0.1, 100},
+      {"DashDotDot2Edit", &st.DashDotDot2Edit, false, 0.1, 100},
+      {"DashDotDot3Edit", &st.DashDotDot3Edit, false, 0.1, 100},
+      {"DashDotDotDot1Edit", &st.DashDotDotDot1Edit, false, 0.1, 100},
+      {"DashDotDotDot2Edit", &st.DashDotDotDot2Edit, false, 0.1, 100},
+      {"DashDotDotDot3Edit", &st.DashDotDotDot3Edit, false, 0.1, 100},
+      {"DxfTextFactorEdit", &st.DxfTextFactorEdit, false, 0.1, 10},
+  };
+  for (const Number& n : numbers) {
+    double v = 0;
+    if (n.integer) {
+      int32_t i = 0;
+      if (!TextToInt(*n.text, i))
+        return TypedValueProblem{n.control, "'" + *n.text + "' is not a valid integer value"};
+      v = i;
+    } else if (!TextToDouble(*n.text, v)) {
+      return TypedValueProblem{n.control, "'" + *n.text + "' is not a valid floating point value"};
+    }
+    if (v < n.min || v > n.max)
+      return TypedValueProblem{n.control, platform::Jp("値は ") + FormatGeneral(n.min) + platform::Jp("～") +
+                                              FormatGeneral(n.max) + platform::Jp(" の範囲で入力してください。")};
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The symbol drawn into a 24 x 24 image, fitted with a pixel to spare; y up.
+void DrawSymbolPreview(const std::vector<SymbolItem>& items, const std::array<int32_t, 29>& palette,
+                       platform::Bitmap& bmp) {
+  constexpr double kPi = 3.14159265358979323846;
+  bmp.Fill(platform::clWhite);
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  auto take = [&](double x, double y) {
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  };
+  for (const SymbolItem& it : items) {
+    if (it.Kind == 1) {
+      take(it.D[0], it.D[1]);
+      take(it.D[2], it.D[3]);
+    } else if (it.Kind == 2 || it.Kind == 3) {
+      take(it.D[0] - it.D[2], it.D[1] - it.D[2]);
+      take(it.D[0] + it.D[2], it.D[1] + it.D[2]);
+    }
+  }
+  if (x0 > x1 || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) return;
+  const double size = std::max({x1 - x0, y1 - y0, 1e-9});
+  const double scale = 21.0 / size;
+  const double ox = 12 - (x0 + x1) / 2 * scale, oy = 12 + (y0 + y1) / 2 * scale;
+  auto px = [&](double x) { return static_cast<int>(std::lround(ox + x * scale)); };
+  auto py = [&](double y) { return static_cast<int>(std::lround(oy - y * scale)); };
+  platform::Canvas& c = bmp.GetCanvas();
+  for (const SymbolItem& it : items) {
+    c.Pen.Color = static_cast<platform::TColor>(palette[it.Color < 16 ? it.Color : 0]);
+    if (it.Kind == 1) {
+      c.MoveTo(px(it.D[0]), py(it.D[1]));
+      c.LineTo(px(it.D[2]), py(it.D[3]));
+    } else if (it.Kind == 2 || it.Kind == 3) {
+      double a = it.Kind == 2 ? 0 : it.D[3], b = it.Kind == 2 ? 2 * kPi : it.D[4];
+      while (b <= a) b += 2 * kPi;
+      const int steps = 32;
+      c.MoveTo(px(it.D[0] + it.D[2] * std::cos(a)), py(it.D[1] + it.D[2] * std::sin(a)));
+      for (int k = 1; k <= steps; ++k) {
+        const double t = a + (b - a) * k / steps;
+        c.LineTo(px(it.D[0] + it.D[2] * std::cos(t)), py(it.D[1] + it.D[2] * std::sin(t)));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void TConfigDlg::MakeSymbolPreviews() const {
+  platform::Bitmap bmp(24, 24);
+  const size_t n = std::min<size_t>(SymbolList.size(), 32);
+  for (size_t i = 0; i < n; ++i) {
+    // Only names inside the symbol folder: a line may not point elsewhere.
+    std::optional<std::string> path = SymbolFilePath(SymbolList[i]);
+    if (!path || !platform::FileExists(*path)) continue;
+    const std::string preview = platform::ChangeFileExt(*path, ".BMP");
+    if (platform::FileExists(preview)) continue;
+    std::string bytes;
+    std::vector<SymbolItem> items;
+    if (!platform::LoadFileBytes(*path, bytes) ||
+        !ParseSymbolFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), SymbolFormat::V7,
+                         items))
+      continue;
+    DrawSymbolPreview(items, PenPalette, bmp);
+    bmp.SaveToFile(platform::ResolvePath(preview));
+  }
 }
 
 void TConfigDlg::FormShow() {
@@ -516,6 +657,7 @@ bool TConfigDlg::OkButtonClick() {
   w.List("TEXT", "QuickTextCount", "QuickText", QuickText);
   w.Bool("TEXT", "TextAnglQuery", TextAnglQueryCheck);
   w.List("SYMBOL", "SymbolCount", "Symbol", SymbolList);
+  if (!w.Failed()) MakeSymbolPreviews();
   w.List("SCRIPT", "ScriptCount", "Script", ScriptList);
 
   s = "CONVERT";

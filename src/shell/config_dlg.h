@@ -13,6 +13,8 @@
 // editor its lines).
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +25,19 @@
 
 namespace qz {
 
+class ConfigDlgWindow;
+
+/// A typed value the dialog refuses: the control that holds it and what the
+/// user is told.
+struct TypedValueProblem {
+  std::string Control;
+  std::string Message;
+};
+
 class TConfigDlg : public SettingsState {
  public:
   TConfigDlg();
-  virtual ~TConfigDlg() = default;
+  virtual ~TConfigDlg();
   TConfigDlg(const TConfigDlg&) = delete;
   TConfigDlg& operator=(const TConfigDlg&) = delete;
 
@@ -45,6 +56,24 @@ class TConfigDlg : public SettingsState {
   /// the conversion message (keys before it stay written, the dialog stays
   /// open); so does a failed write. Returns whether the dialog closed.
   bool OkButtonClick();
+
+  /// The numbers typed into `state`'s edits, checked before anything is
+  /// written: the first that is not a number (an integer where one is
+  /// asked for) or lies outside its range, with its message; nothing when
+  /// every one is good.
+  static std::optional<TypedValueProblem> CheckTypedValues(const SettingsState& state);
+  /// Makes the missing 24 x 24 preview bitmaps (".BMP" beside the symbol
+  /// file) of the first 32 quick symbols; an existing one is left alone.
+  void MakeSymbolPreviews() const;
+
+  /// The dialog's window (built by FormCreate; null before).
+  ConfigDlgWindow* Window() const { return window_.get(); }
+  /// The settings command: re-reads the file into the window and shows it
+  /// modally. OK saves, Cancel changes nothing. Returns the modal result.
+  int Execute();
+
+ private:
+  std::unique_ptr<ConfigDlgWindow> window_;
 };
 
 /// The one settings store, set at start-up (tests set their own).

@@ -72,12 +72,8 @@ const Greyed kGreyed[] = {
     {"DumpItem", k15},
     // --- Temporaries, element clipboard, title-frame commands, screen capture and the option menus (issue 13)
     // --- Main-window dialogs and panels: settings dialog, editor tab, small dialogs, old-file conversion (issue 15)
-    {"EnvButton", k15},
-    {"EnvItem", k15},
     {"SpecButton", k15},
     {"HelpAboutItem", k15},
-    {"SymbolConvertItem", k15},
-    {"TitleConvertItem", k15},
     {"EditorTab", k15},
     {"EditorUndoItem", k15},
     {"EditorRedoItem", k15},
