@@ -69,22 +69,12 @@ constexpr const char k31[] =
 
 const Greyed kGreyed[] = {
     // --- Main window tools and view commands (issue 12)
-    {"DumpItem", k15},
     // --- Temporaries, element clipboard, title-frame commands, screen capture and the option menus (issue 13)
     // --- Main-window dialogs and panels: settings dialog, editor tab, small dialogs, old-file conversion (issue 15)
     {"EnvButton", k15},
     {"EnvItem", k15},
-    {"SpecButton", k15},
-    {"HelpAboutItem", k15},
     {"SymbolConvertItem", k15},
     {"TitleConvertItem", k15},
-    {"EditorTab", k15},
-    {"EditorUndoItem", k15},
-    {"EditorRedoItem", k15},
-    {"EditorCutItem", k15},
-    {"EditorCopyItem", k15},
-    {"EditorPasteItem", k15},
-    {"EditorSelectAllItem", k15},
     // --- Japanese and shop-floor formats: JWW, SXF, BMI and NC program import (issue 18)
     // --- The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)
     {"LineAnglButton", k19},
