@@ -21,6 +21,7 @@
 #include "shell/config_dlg.h"
 #include "shell/editor_tab.h"
 #include "shell/main_form.h"
+#include "shell/small_components.h"
 #include "shell/small_dialogs.h"
 #include "shell/temporary_actions.h"
 #include "shell/unbuilt_controls.h"
@@ -77,6 +78,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   InstallSmallDialogs(main);
   platform::Application::SetMainForm(&main);
   program->config_->FormCreate();
+  InstallFontComboBox(main);
   // What would run nothing is greyed out, not left dead.
   GreyOutUnbuiltControls(main);
   return program;
