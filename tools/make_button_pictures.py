@@ -128,6 +128,15 @@ P = {
     "ClipCutButton": "K k;C 7 18 3;C 17 18 3;L 9 15 17 3;L 15 15 7 3",
     "ClipCopyButton": "K k;R 3 3 11 13;K b;R 10 8 11 13",
     "ClipPasteButton": "K o;R 4 4 14 17;K k;F 8 2 6 4;K b;R 11 10 10 12",
+    # ---- the editor tab's bar
+    "EditFileNew": "K k;L 5 2 15 2 19 6 19 22 5 22 5 2;L 15 2 15 6 19 6;K g;L 8 10 13 10;L 8 13 16 13;K r;L 11 17 17 17;L 14 14 14 20",
+    "EditFileOpen": "K k;L 2 20 2 5 8 5 10 7 18 7 18 10;K o;L 2 20 6 10 22 10 18 20 2 20;K g;L 9 15 16 15",
+    "EditFileSave": "K b;R 3 3 18 18;F 7 3 10 6;K k;L 7 14 17 14;L 7 17 17 17",
+    "EditFileSaveAs": "K b;R 3 3 14 14;F 6 3 8 5;K k;L 6 12 14 12;K r;L 14 21 21 14 19 12 12 19 12 21 14 21",
+    "EditFind": "K g;L 3 5 14 5;L 3 9 10 9;K k;C 14 14 5;W 2.4;L 17.5 17.5 21 21",
+    "EditFindNext": "K g;L 3 5 14 5;K k;C 12 14 5;W 2.4;L 15.5 17.5 19 21;W 1.6;K b;V 15 5 22 5",
+    "EditReplace": "K k;T 2 12 10 ab;K r;T 12 22 10 cd;K b;V 8 15 12 19",
+    "EditPrint": "K k;R 6 2 12 6;R 2 8 20 9;F 6 14 12 8;K w;F 7 15 10 6;K g;L 8 17 16 17;L 8 19 14 19",
     # ---- snaps and switches
     "SpoideButton": "K k;L 4 20 14 10;W 3;L 14 10 18 6;W 1.6;K b;C 19 5 2.5",
     "VertPointButton": "K k;L 2 20 22 20;K r;L 12 20 12 4;K k;R 12 16 4 4;K b;D 12 4",

@@ -109,7 +109,8 @@ TEST_F(ButtonPicturesQt, EveryCommandTabButtonShowsAPictureOfItsOwn) {
 }
 
 TEST_F(ButtonPicturesQt, BarButtonsWithAPictureShowNoText) {
-  for (const char* name : {"FileNewButton", "FileSaveButton", "UndoButton", "BoxZoomButton", "CrossPointButton"}) {
+  for (const char* name : {"FileNewButton", "FileSaveButton", "UndoButton", "BoxZoomButton", "CrossPointButton",
+                           "EditFileNew", "EditFind", "EditPrint"}) {
     SCOPED_TRACE(name);
     auto* b = dynamic_cast<platform::ToolButton*>(FindMainComponent(form(), name));
     ASSERT_NE(b, nullptr);

@@ -1,5 +1,6 @@
 #include "shell/program_start.h"
 
+#include "appstate/dialog_seams.h"
 #include "appstate/editor_seam.h"
 #include "commands/command_seams.h"
 #include "commands/dimension/install_dimension2_commands.h"
@@ -33,6 +34,7 @@ ProgramWindow::~ProgramWindow() {
   main_.reset();  // the destroy handler writes the settings back and clears MainForm
   if (ConfigDlg == config_.get()) ConfigDlg = nullptr;
   EditorSeams() = EditorSeam{};
+  DialogSeams() = SmallDialogSeams{};
   config_.reset();
 }
 

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
+#include "appstate/dialog_seams.h"
 #include "appstate/language_table.h"
+#include "appstate/text_utils.h"
 #include "document/drawing_spec.h"
 #include "document/mdi_child.h"
 #include "platform/containers.h"
@@ -78,7 +82,9 @@ TAboutDlg::TAboutDlg(platform::Component* owner) : platform::Form(owner) {
   SetClientSize(300, 150);
   auto* bevel = Make<platform::Bevel>(this, "Bevel1", 8, 8, 284, 96);
   (void)bevel;
-  ProgramLabel = Make<platform::Label>(this, "ProgramLabel", 24, 24, 200, 24);
+  ProgramLabel = Make<platform::Label>(this, "ProgramLabel", 24, 18, 250, 36);
+  ProgramLabel->SetAutoSize(false);
+  ProgramLabel->SetBounds(24, 18, 250, 36);
   platform::FontSpec big = ProgramLabel->Font();
   big.Size = 16;
   big.Style = platform::fsBold;
@@ -177,12 +183,128 @@ void TSpecDlg::BitBtn2Click() {
   SetModalResult(platform::mrOk);
 }
 
+bool TaperAngleTexts(double t, double o, double c, std::string& degrees, std::string& dms) {
+  if (t == 0 || o == 0 || c == 0) return false;
+  const double h = std::sqrt(t * t + (o - c) * (o - c));
+  const double a = 90.0 - std::asin(t / h) * 180.0 / 3.14159265358979323846;
+  const std::string deg = "\xDF";  // the half-width degree sign
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.8f", a);
+  degrees = buf + deg;
+  const int d = static_cast<int>(a);
+  const int m = static_cast<int>((a - d) * 60.0);
+  const double sec = ((a - d) * 60.0 - m) * 60.0;
+  std::snprintf(buf, sizeof buf, "%d", d);
+  dms = buf + deg;
+  std::snprintf(buf, sizeof buf, "%d", m);
+  dms += buf + platform::Jp("′");
+  std::snprintf(buf, sizeof buf, "%.1f", sec);
+  dms += buf + platform::Jp("″");
+  return true;
+}
+
+TAnglCalcDlg::TAnglCalcDlg(platform::Component* owner) : platform::Form(owner) {
+  SetName("AnglCalcDlg");
+  SetBorderStyle(platform::BorderStyle::bsDialog);
+  SetPosition(platform::FormPosition::poScreenCenter);
+  SetCaption(platform::Jp("共取り角度計算"));
+  SetClientSize(300, 200);
+  platform::Label** labels[] = {&Label1, &Label2, &Label3, &Label4, &Label5};
+  platform::Edit** edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5};
+  for (int i = 0; i < 5; ++i) {
+    const std::string n = std::to_string(i + 1);
+    *labels[i] = Make<platform::Label>(this, ("Label" + n).c_str(), 12, 14 + 30 * i, 130, 16);
+    *edits[i] = Make<platform::Edit>(this, ("Edit" + n).c_str(), 150, 10 + 30 * i, 138, 22);
+  }
+  Edit4->SetReadOnly(true);
+  Edit5->SetReadOnly(true);
+  for (platform::Edit* e : {Edit1, Edit2, Edit3}) e->OnChange = [this](platform::Component*) { Edit1Change(); };
+  BitBtn2 = Make<platform::Button>(this, "BitBtn2", 213, 164, 75, 25);
+  BitBtn2->SetCaption("OK");
+  BitBtn2->SetDefault(true);
+  BitBtn2->SetModalResult(platform::mrOk);
+}
+
+void TAnglCalcDlg::FormCreate() {
+  SetCaption(GetLangText(0x290000, platform::Jp("共取り角度計算")));
+  Label1->SetCaption(GetLangText(0x290010, platform::Jp("ワーク高さ（Ｔ）")));
+  Label2->SetCaption(GetLangText(0x290020, platform::Jp("オフセット量（Ｏ）")));
+  Label3->SetCaption(GetLangText(0x290030, platform::Jp("クリアランス（Ｃ）")));
+  Label4->SetCaption(GetLangText(0x290040, platform::Jp("度")));
+  Label5->SetCaption(GetLangText(0x290050, platform::Jp("度分秒")));
+  for (platform::Edit* e : {Edit1, Edit2, Edit3, Edit4, Edit5}) e->SetText("");
+}
+
+void TAnglCalcDlg::Edit1Change() {
+  std::string degrees, dms;
+  if (!TaperAngleTexts(ParseFloatLimited(Edit1->Text()), ParseFloatLimited(Edit2->Text()),
+                       ParseFloatLimited(Edit3->Text()), degrees, dms))
+    return;
+  Edit4->SetText(degrees);
+  Edit5->SetText(dms);
+}
+
+TMultiTextDlg::TMultiTextDlg(platform::Component* owner) : platform::Form(owner) {
+  SetName("MultiTextDlg");
+  SetCaption("Multi Text Dialog");
+  SetPosition(platform::FormPosition::poScreenCenter);
+  SetClientSize(420, 300);
+  auto* bar = Make<platform::ToolBar>(this, "ToolBar1", 8, 8, 100, 26);
+  const char* const names[] = {"SpeedButton1", "SpeedButton2", "SpeedButton3"};
+  const char* const hints[] = {"Left", "Center", "Right"};
+  platform::ToolButton** buttons[] = {&SpeedButton1, &SpeedButton2, &SpeedButton3};
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new platform::ToolButton(this);
+    b->SetName(names[i]);
+    b->SetParent(bar);
+    b->SetHint(hints[i]);
+    b->SetCaption(hints[i]);
+    b->SetTag(i);
+    b->SetGroupIndex(1);
+    b->SetStyle(platform::ToolButtonStyle::tbsCheck);
+    b->OnClick = [this](platform::Component* s) { SpeedButton1Click(s); };
+    *buttons[i] = b;
+  }
+  Memo = Make<platform::Memo>(this, "Memo", 8, 40, 404, 212);
+  Memo->SetWordWrap(false);
+  Memo->SetScrollBars(platform::ScrollStyle::ssBoth);
+  ClearButton = Make<platform::Button>(this, "ClearButton", 8, 264, 75, 25);
+  ClearButton->SetCaption("Clear");
+  ClearButton->OnClick = [this](platform::Component*) { ClearButtonClick(); };
+  OkButton = Make<platform::Button>(this, "OkButton", 256, 264, 75, 25);
+  OkButton->SetCaption("OK");
+  OkButton->SetModalResult(platform::mrOk);
+  CancelButton = Make<platform::Button>(this, "CancelButton", 337, 264, 75, 25);
+  CancelButton->SetCaption("Cancel");
+  CancelButton->SetCancel(true);
+  CancelButton->SetModalResult(platform::mrCancel);
+  OnShow = [this](platform::Component*) { FormShow(); };
+}
+
+void TMultiTextDlg::FormShow() {
+  platform::ToolButton* b = Alignment == 1 ? SpeedButton2 : Alignment == 2 ? SpeedButton3 : SpeedButton1;
+  b->SetDown(true);
+}
+
+void TMultiTextDlg::SpeedButton1Click(platform::Component* sender) {
+  if (auto* b = dynamic_cast<platform::ToolButton*>(sender)) Alignment = static_cast<int>(b->Tag());
+}
+
+void TMultiTextDlg::ClearButtonClick() { Memo->SetAllText(""); }
+
+namespace {
+// The window that shows the box fills its texts.
+void FillAbout(TMainForm& form, TAboutDlg& about) {
+  about.SetCaption(form.TitleText);
+  about.ProgramLabel->SetCaption(form.TitleText);
+  about.VersionLabel->SetCaption("Version " + form.VersionText);
+}
+}  // namespace
+
 void HelpAboutItemClick(TMainForm& form) {
   auto* about = dynamic_cast<TAboutDlg*>(form.FindComponent("AboutDlg"));
   if (!about) return;
-  about->SetCaption(form.TitleText);
-  about->ProgramLabel->SetCaption(form.TitleText);
-  about->VersionLabel->SetCaption("Version " + form.VersionText);
+  FillAbout(form, *about);
   about->ShowModal();
 }
 
@@ -197,8 +319,24 @@ void SpecButtonClick(TMainForm& form) {
 
 void InstallSmallDialogs(TMainForm& form) {
   if (form.FindComponent("AboutDlg")) return;
-  new TAboutDlg(&form);
+  FillAbout(form, *new TAboutDlg(&form));
   (new TSpecDlg(&form))->FormCreate();
+  auto* taper = new TAnglCalcDlg(&form);
+  taper->FormCreate();
+  auto* multi = new TMultiTextDlg(&form);
+  SmallDialogSeams& seams = DialogSeams();
+  seams.TaperAngle = [taper] { taper->ShowModal(); };
+  seams.MultiText = [multi](std::vector<std::string>& lines, int& alignment) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+    multi->Memo->SetAllText(text);
+    multi->Alignment = alignment;
+    if (multi->ShowModal() != platform::mrOk) return false;
+    lines.clear();
+    for (int i = 0; i < multi->Memo->Lines().Count(); ++i) lines.push_back(multi->Memo->Lines()[i]);
+    alignment = multi->Alignment;
+    return true;
+  };
   TMainForm* f = &form;
   if (auto* item = dynamic_cast<platform::MenuItem*>(FindMainComponent(form, "HelpAboutItem"))) {
     item->OnClick = [f](platform::Component*) { HelpAboutItemClick(*f); };

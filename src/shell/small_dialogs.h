@@ -12,6 +12,7 @@ class Button;
 class Edit;
 class Label;
 class Memo;
+class ToolButton;
 }
 
 namespace qz {
@@ -45,6 +46,35 @@ class TSpecDlg : public platform::Form {
   platform::Button *MakeDateNow, *UpDateNow, *BitBtn2, *BitBtn1;
 };
 
+/// The taper-angle calculator: work height T, offset O and clearance C
+/// give the angle whose tangent is |O - C| / T, in degrees and in degrees,
+/// minutes and seconds.
+class TAnglCalcDlg : public platform::Form {
+ public:
+  explicit TAnglCalcDlg(platform::Component* owner);
+  /// Caption and labels from the language table; the boxes emptied.
+  void FormCreate();
+  /// Recomputes the results (the change handler of the three inputs).
+  void Edit1Change();
+  platform::Label *Label1, *Label2, *Label3, *Label4, *Label5;
+  platform::Edit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
+  platform::Button* BitBtn2;
+};
+
+/// The multi-line text dialog: the text and its alignment (0 left,
+/// 1 centre, 2 right).
+class TMultiTextDlg : public platform::Form {
+ public:
+  explicit TMultiTextDlg(platform::Component* owner);
+  void FormShow();
+  void SpeedButton1Click(platform::Component* sender);
+  void ClearButtonClick();
+  int Alignment = 0;
+  platform::Memo* Memo;
+  platform::ToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3;
+  platform::Button *ClearButton, *OkButton, *CancelButton;
+};
+
 /// Makes the dialogs (owned by the main window) and binds HelpAboutItem
 /// and SpecButton.
 void InstallSmallDialogs(TMainForm& form);
@@ -52,6 +82,10 @@ void InstallSmallDialogs(TMainForm& form);
 void HelpAboutItemClick(TMainForm& form);
 /// The drawing information of the active drawing; a beep without one.
 void SpecButtonClick(TMainForm& form);
+
+/// The two result texts of the taper angle for T, O and C (CP932); false
+/// when one of them is 0.
+bool TaperAngleTexts(double t, double o, double c, std::string& degrees, std::string& dms);
 
 /// "yyyy/mm/dd" of a date in days since 1899-12-30; "" before 1900.
 std::string SpecDateText(double days);

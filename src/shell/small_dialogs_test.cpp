@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "appstate/dialog_seams.h"
 #include "document/mdi_child.h"
 #include "platform/application.h"
 #include "platform/keys.h"
@@ -132,6 +135,73 @@ TEST_F(SmallDialogsTest, DrawingInformationShowsAndStoresTheDrawingsHeader) {
   });
   SpecButton()->Click();
   EXPECT_GT(SpecDateValue(today), 45000);
+}
+
+TEST(TaperAngle, AngleWhoseTangentIsTheOffsetOverTheHeight) {
+  std::string deg, dms;
+  ASSERT_TRUE(TaperAngleTexts(10, 0.2, 0.1, deg, dms));
+  EXPECT_EQ(deg, "0.57293870\xDF");
+  EXPECT_EQ(dms, "0\xDF" "34" + platform::Jp("′") + "22.6" + platform::Jp("″"));
+  std::string deg2, dms2;
+  ASSERT_TRUE(TaperAngleTexts(10, 0.1, 0.2, deg2, dms2));
+  EXPECT_EQ(deg2, deg) << "the sign of O - C does not matter";
+  ASSERT_TRUE(TaperAngleTexts(1, 2, 1, deg2, dms2));
+  EXPECT_EQ(deg2, "45.00000000\xDF");
+  for (const auto& [t, o, c] : {std::tuple{0.0, 1.0, 2.0}, {1.0, 0.0, 2.0}, {1.0, 2.0, 0.0}})
+    EXPECT_FALSE(TaperAngleTexts(t, o, c, deg2, dms2));
+}
+
+TEST_F(SmallDialogsTest, TaperAngleDialogKeepsItsResultsWhenAnInputIsCleared) {
+  ASSERT_TRUE(DialogSeams().TaperAngle);
+  responder().QueueModal([&](platform::Form& f) {
+    EXPECT_EQ(f.Caption(), platform::Jp("共取り角度計算"));
+    EXPECT_EQ(In<platform::Label>(f, "Label1")->Caption(), platform::Jp("ワーク高さ（Ｔ）"));
+    In<platform::Edit>(f, "Edit1")->SetText("10");
+    In<platform::Edit>(f, "Edit2")->SetText("0.2");
+    In<platform::Edit>(f, "Edit3")->SetText("0.1");
+    EXPECT_EQ(In<platform::Edit>(f, "Edit4")->Text(), "0.57293870\xDF");
+    In<platform::Edit>(f, "Edit3")->SetText("");
+    EXPECT_EQ(In<platform::Edit>(f, "Edit4")->Text(), "0.57293870\xDF") << "a cleared input leaves the results";
+    In<platform::Edit>(f, "Edit3")->SetText("abc");
+    EXPECT_EQ(In<platform::Edit>(f, "Edit4")->Text(), "0.57293870\xDF") << "so does a text that is no number";
+    In<platform::Button>(f, "BitBtn2")->Click();
+    return platform::mrNone;
+  });
+  DialogSeams().TaperAngle();
+  EXPECT_EQ(responder().modal_forms.back(), "AnglCalcDlg");
+  // The inputs stay for the next time.
+  responder().QueueModal([&](platform::Form& f) {
+    EXPECT_EQ(In<platform::Edit>(f, "Edit1")->Text(), "10");
+    return platform::mrCancel;
+  });
+  DialogSeams().TaperAngle();
+}
+
+TEST_F(SmallDialogsTest, MultiTextDialogGivesBackTheTextAndAlignmentOnOkOnly) {
+  std::vector<std::string> lines = {"first", "second"};
+  int alignment = 1;
+  responder().QueueModal([&](platform::Form& f) {
+    EXPECT_TRUE(In<platform::ToolButton>(f, "SpeedButton2")->Down()) << "the button of the alignment is down";
+    EXPECT_EQ(In<platform::Memo>(f, "Memo")->AllText(), "first\r\nsecond");
+    In<platform::ToolButton>(f, "SpeedButton3")->Click();
+    In<platform::Button>(f, "ClearButton")->Click();
+    EXPECT_EQ(In<platform::Memo>(f, "Memo")->AllText(), "");
+    In<platform::Memo>(f, "Memo")->SetAllText("A\r\nB\r\nC");
+    In<platform::Button>(f, "CancelButton")->Click();
+    return platform::mrNone;
+  });
+  EXPECT_FALSE(RunMultiTextDialog(lines, alignment));
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(alignment, 1);
+  responder().QueueModal([&](platform::Form& f) {
+    In<platform::ToolButton>(f, "SpeedButton1")->Click();
+    In<platform::Memo>(f, "Memo")->SetAllText("A\r\nB");
+    In<platform::Button>(f, "OkButton")->Click();
+    return platform::mrNone;
+  });
+  EXPECT_TRUE(RunMultiTextDialog(lines, alignment));
+  EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(alignment, 0);
 }
 
 TEST(SpecDates, TextAndValueRoundTrip) {
