@@ -268,6 +268,12 @@ bool Control::MouseWheel(ShiftState shift, int wheel_delta, TPoint mouse_pos) {
 
 std::uint16_t Control::KeyDown(std::uint16_t key, ShiftState shift) {
   Form* f = ParentForm();
+  // The focused control's own pop-up menu sees its shortcuts before the form.
+  if (popup_menu_)
+    if (MenuItem* item = popup_menu_->FindShortCut(MakeShortCut(key, shift))) {
+      item->Click();
+      return 0;
+    }
   if (f && f->IsShortCut(key, shift)) return 0;
   if (f && f != this && f->KeyPreview() && f->OnKeyDown) {
     f->OnKeyDown(f, key, shift);

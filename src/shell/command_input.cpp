@@ -16,6 +16,7 @@
 #include "platform/keys.h"
 #include "platform/list_controls.h"
 #include "render/page_repaint.h"
+#include "shell/small_components.h"
 #include "render/render_state.h"
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
@@ -282,7 +283,7 @@ void ScaleButtonClick(platform::Component*) {
   if (!c || !c->ActiveChild) return;
   TMDIChild& w = *c->ActiveChild;
   std::string answer;
-  if (!platform::InputQuery(MainForm->TitleText, GetLangText(MainForm, 0x30250), answer)) return;
+  if (!TDelfunc::InputQueryNear(MainForm->TitleText, GetLangText(MainForm, 0x30250), answer)) return;
   double v = 0;
   if (!ParseNumberText(answer, v) || v < 0.0001 || v > 10000) {
     platform::Beep();
@@ -297,7 +298,7 @@ void GridButtonClick(platform::Component*) {
   MainWindowControls* c = MainControls();
   if (!c || !c->ActiveChild) return;
   std::string answer;
-  if (!platform::InputQuery(MainForm->TitleText, GetLangText(MainForm, 0x30200), answer)) return;
+  if (!TDelfunc::InputQueryNear(MainForm->TitleText, GetLangText(MainForm, 0x30200), answer)) return;
   double v = 0;
   if (!ParseNumberText(answer, v) || v < 0.001 || v > 1000) {
     platform::Beep();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "appstate/editor_seam.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "shell/drawing_input.h"
@@ -91,6 +92,8 @@ DocumentHooks MainWindowHooks() {
   h.ShowPageProperties = [](const PagePanelValues& v) {
     if (MainForm) ShowPagePanelValues(*MainForm, v);
   };
+  h.SetEditorLines = [](const std::vector<std::string>& lines) { SetEditorLines(lines); };
+  h.ShowEditorTab = [] { ShowEditorTab(); };
   h.SetBusyCursor = [](bool busy) {
     platform::Screen::SetCursor(busy ? platform::crHourGlass : platform::crDefault);
   };

@@ -19,6 +19,7 @@
 #include "platform/std_controls.h"
 #include "platform/string_grid.h"
 #include "platform/tool_bar.h"
+#include "shell/button_pictures.h"
 #include "shell/command_actions.h"
 #include "shell/command_input.h"
 #include "shell/file_commands.h"
@@ -339,7 +340,7 @@ void TMainForm::LabelButtons() {
     if (!bar) return;
     for (int i = 0; i < bar->ControlCount(); ++i) {
       auto* b = dynamic_cast<platform::ToolButton*>(bar->Controls(i));
-      if (!b || !b->Caption().empty() || b->Hint().empty()) continue;
+      if (!b || !b->Caption().empty() || b->Hint().empty() || ShowsPicture(*b)) continue;
       const std::string text = b->Hint().substr(0, b->Hint().find('|'));
       b->SetCaption(text);
       b->SetWidth(std::max(23, static_cast<int>(text.size()) * 7 + 10));

@@ -1,5 +1,7 @@
 #include "shell/program_start.h"
 
+#include "appstate/dialog_seams.h"
+#include "appstate/editor_seam.h"
 #include "commands/command_seams.h"
 #include "commands/dimension/install_dimension2_commands.h"
 #include "commands/dimension/install_dimension_commands.h"
@@ -16,9 +18,13 @@
 #include "document/mdi_child.h"
 #include "files/drawing_file_v8.h"
 #include "platform/application.h"
+#include "shell/button_pictures.h"
 #include "shell/config_dlg.h"
 #include "shell/config_dlg_window.h"
+#include "shell/editor_tab.h"
 #include "shell/main_form.h"
+#include "shell/small_components.h"
+#include "shell/small_dialogs.h"
 #include "shell/temporary_actions.h"
 #include "shell/unbuilt_controls.h"
 
@@ -28,6 +34,8 @@ ProgramWindow::~ProgramWindow() {
   if (platform::Application::MainForm() == main_.get()) platform::Application::SetMainForm(nullptr);
   main_.reset();  // the destroy handler writes the settings back and clears MainForm
   if (ConfigDlg == config_.get()) ConfigDlg = nullptr;
+  EditorSeams() = EditorSeam{};
+  DialogSeams() = SmallDialogSeams{};
   config_.reset();
 }
 
@@ -64,12 +72,17 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   main.BuildWindow();
   InstallTemporaryActions(main);
   InstallConfigCommands(main);
+  InstallEditorTab(main);
   // The work origins live for the run; none is set when the program starts.
   ClearWorkOffsets();
   main.ProgramFolder = programFolder;
   main.InitFromProgramFolder();
+  InstallButtonPictures(main, programFolder + "Icons/");
+  // The small dialogs take their texts from the language file when made.
+  InstallSmallDialogs(main);
   platform::Application::SetMainForm(&main);
   program->config_->FormCreate();
+  InstallFontComboBox(main);
   // What would run nothing is greyed out, not left dead.
   GreyOutUnbuiltControls(main);
   return program;

@@ -48,8 +48,6 @@ struct Greyed {
 };
 
 // Who builds what is not built yet (the README's list names these subjects).
-constexpr const char k15[] =
-    "Main-window dialogs and panels: settings dialog, editor tab, small dialogs, old-file conversion (issue 15)";
 constexpr const char k19[] =
     "The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)";
 constexpr const char k20[] =
@@ -69,18 +67,8 @@ constexpr const char k31[] =
 
 const Greyed kGreyed[] = {
     // --- Main window tools and view commands (issue 12)
-    {"DumpItem", k15},
     // --- Temporaries, element clipboard, title-frame commands, screen capture and the option menus (issue 13)
     // --- Main-window dialogs and panels: settings dialog, editor tab, small dialogs, old-file conversion (issue 15)
-    {"SpecButton", k15},
-    {"HelpAboutItem", k15},
-    {"EditorTab", k15},
-    {"EditorUndoItem", k15},
-    {"EditorRedoItem", k15},
-    {"EditorCutItem", k15},
-    {"EditorCopyItem", k15},
-    {"EditorPasteItem", k15},
-    {"EditorSelectAllItem", k15},
     // --- Japanese and shop-floor formats: JWW, SXF, BMI and NC program import (issue 18)
     // --- The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)
     {"LineAnglButton", k19},

@@ -1,0 +1,24 @@
+#pragma once
+// The tool buttons' pictures: each button whose name has a picture in the
+// program folder's Icons folder (Icons/<ButtonName>.svg, written by
+// tools/make_button_pictures.py) shows it instead of its hint text, drawn
+// at start-up in the size its button takes (16 x 16 on the 24-pixel bars,
+// 24 x 24 on larger buttons). The hint stays.
+#include <string>
+
+namespace platform {
+class ToolButton;
+}
+
+namespace qz {
+
+class TMainForm;
+
+/// Gives every tool button of the window that has a picture its picture;
+/// the number of buttons that got one.
+int InstallButtonPictures(TMainForm& form, const std::string& iconFolder);
+
+/// Whether the button shows a picture (it then needs no text).
+bool ShowsPicture(const platform::ToolButton& b);
+
+}  // namespace qz

@@ -1,0 +1,44 @@
+#pragma once
+// The editor tab of the tool panel: a plain text editor (usually an NC
+// program or a report the drawing commands wrote) with its tool bar (new,
+// open, save, save as, find, find next, replace, print), its pop-up menu
+// (undo Ctrl+Z, redo Ctrl+A, cut, copy, paste, select all Ctrl+Alt+A) and a
+// status bar naming its file. InstallEditorTab builds the tab's controls,
+// binds them and fills the editor seam (appstate/editor_seam.h) through
+// which the rest of the program writes into the editor; Edit > Dump
+// (DumpItem) writes the active drawing's element list there.
+#include <string>
+#include <vector>
+
+namespace platform {
+class TextEditor;
+}
+
+namespace qz {
+
+class TMainForm;
+
+void InstallEditorTab(TMainForm& form);
+
+/// The editor control (nullptr before the tab is built).
+platform::TextEditor* EditorOf(TMainForm& form);
+/// The editor's file: the text of its status bar.
+std::string EditorStatusText(TMainForm& form);
+
+// The handlers of the tab's buttons and the find and replace dialogs.
+void EditFileNewClick(TMainForm& form);
+void EditFileOpenClick(TMainForm& form);
+void EditFileSaveClick(TMainForm& form);
+void EditFileSaveAsClick(TMainForm& form);
+void EditFindClick(TMainForm& form);
+void EditFindNextClick(TMainForm& form);
+void EditReplaceClick(TMainForm& form);
+void EditPrintClick(TMainForm& form);
+void DoFindText(TMainForm& form);
+void ReplaceDialogFind(TMainForm& form);
+void DoReplaceText(TMainForm& form);
+/// Edit > Dump: the active drawing's elements into the editor; a beep
+/// without a drawing.
+void DumpItemClick(TMainForm& form);
+
+}  // namespace qz
