@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cadlib/ci_dwg_r2007.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_tables.h"
 
@@ -1265,10 +1266,21 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
 
 std::string TDwgDecoder::Run() {
   if (ver_ < acR13) throw EdwgError("Unsupported DWG version ID: \"" + file_.substr(0, 6) + "\"");
-  if (ver_ >= acR2007 && ver_ != acR2010 && ver_ != acR2013)
-    throw EdwgError("Unsupported DWG version ID: \"" + file_.substr(0, 6) + "\"");
-  if (ver_ <= acR2000) ReadLocators();
-  else Read2004Sections();
+  if (ver_ <= acR2000) {
+    ReadLocators();
+  } else if (ver_ == acR2007) {
+    if (file_.size() < 0x100) throw EdwgError("DWG file header is corrupted");
+    maint_ = uint8_t(file_[11]);
+    codePage_ = uint8_t(file_[19]) | (uint8_t(file_[20]) << 8);
+    std::vector<std::string> sections = Read2007Sections(file_);
+    for (std::size_t i = 0; i < sections.size() && i < 4; ++i) {
+      rebuilt_[i] = std::move(sections[i]);
+      if (!rebuilt_[i].empty())
+        sections_[i] = {reinterpret_cast<const uint8_t*>(rebuilt_[i].data()), rebuilt_[i].size()};
+    }
+  } else {
+    Read2004Sections();
+  }
   if (!sections_[2].Data || !sections_[3].Data) throw EdwgError("DWG file has no objects");
   if (sections_[1].Data) ReadClasses(sections_[1]);
   ReadObjectMap(sections_[2]);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cadlib/ci_boxes.h"
+#include "cadlib/ci_dwg_r2007.h"
 #include "cadlib/ci_tables.h"
 
 namespace cadlib {
@@ -185,6 +186,53 @@ TEST(DwgDecompress, LiteralRunsCopiesAndBounds) {
   std::string o5;
   DecompressDwg2004(reinterpret_cast<const uint8_t*>(bad.data()), bad.size(), o5, 100);
   EXPECT_EQ(o5, "abcd");
+}
+
+// ---------------------------------------------------------------------------
+// The 2007 container.
+
+TEST(Dwg2007, LiteralRunsComeInTheirShuffledOrder) {
+  struct Case {
+    std::string stored, want;
+  } cases[] = {{"abcde", "eabcd"}, {"abc", "cba"}, {"abcdefg", "gfbcdea"}, {"ab", "ba"}, {"a", "a"}};
+  for (const Case& c : cases) {
+    // Opcode n - 8 ... runs of 8 and more; shorter runs use the three-byte
+    // start (0x20 and two bytes, the third's low bits the length).
+    std::string src = Bytes({0x20, 0, 0, int(c.stored.size())}) + c.stored;
+    EXPECT_EQ(Decompress2007(reinterpret_cast<const uint8_t*>(src.data()), src.size(), 100), c.want) << c.stored;
+  }
+  // 32 bytes 0..31: their quarters reversed.
+  std::string run;
+  for (int i = 0; i < 32; ++i) run += char(i);
+  std::string src = Bytes({0x0F, 32 - 23}) + run;
+  const std::string out = Decompress2007(reinterpret_cast<const uint8_t*>(src.data()), src.size(), 100);
+  ASSERT_EQ(out.size(), 32u);
+  EXPECT_EQ(out.substr(0, 8), run.substr(24, 8));
+  EXPECT_EQ(out.substr(24, 8), run.substr(0, 8));
+}
+
+TEST(Dwg2007, DamagedBytesInOneBlockAreCorrected) {
+  const fs::path p = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "2007" / "Line.dwg";
+  if (!fs::exists(p)) GTEST_SKIP() << "no 2007 sample";
+  std::string data = ReadAll(p);
+  TciDXFConverter clean;
+  LoadDWG(clean, data);
+  // The header's three interleaved blocks: bytes 0x80 + i + 3j belong to
+  // block i. Eight bytes of block 1 and a few of the others are damaged.
+  for (int j : {0, 7, 40, 41, 100, 150, 200, 254}) data[std::size_t(0x80 + 1 + 3 * j)] ^= char(0xA5);
+  for (int j : {3, 99}) data[std::size_t(0x80 + 0 + 3 * j)] ^= char(0x11);
+  TciDXFConverter repaired;
+  LoadDWG(repaired, data);
+  EXPECT_EQ(repaired.Blocks()->GetCount(), clean.Blocks()->GetCount());
+  // Nine damaged bytes in one block are more than it can hold.
+  for (int j : {1, 2, 3, 4, 5, 6, 8, 9, 10}) data[std::size_t(0x80 + 2 + 3 * j)] ^= char(0x5A);
+  TciDXFConverter broken;
+  try {
+    LoadDWG(broken, data);
+    ADD_FAILURE() << "read a header with nine damaged bytes in a block";
+  } catch (const EdwgError& e) {
+    EXPECT_EQ(std::string(e.what()), "RS decoder error. DWG file is corrupted!");
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -376,7 +424,7 @@ std::set<std::string> Names(TciDXFEntity* t) {
 bool Readable(const fs::path& p) {
   const std::string f = FolderRelease(p);
   TciDWGVersion v = acR09;
-  return f != "2018" && GetDWGVersion(ReadAll(p).substr(0, 6), v) == 0 && v >= acR13 && v != acR2007;
+  return f != "2018" && GetDWGVersion(ReadAll(p).substr(0, 6), v) == 0 && v >= acR13;
 }
 
 TEST(DwgCorpus, EveryFileLoadsOrFailsWithAMessage) {
@@ -427,7 +475,7 @@ TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
 }
 
 TEST(DwgCorpus, OneDrawingSavedByEveryReleaseGivesOneModel) {
-  const char* releases[] = {"2000", "2004", "2010", "2013"};
+  const char* releases[] = {"2000", "2004", "2007", "2010", "2013"};
   int compared = 0;
   if (!fs::exists(CorpusDir() / "2000")) GTEST_SKIP() << "no DWG samples";
   for (auto& e : fs::directory_iterator(CorpusDir() / "2000")) {
