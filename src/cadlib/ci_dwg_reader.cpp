@@ -102,7 +102,8 @@ struct TEntity {
   std::string Name;  // the DXF object name
   TGroups Body;
   uint64_t Style = 0;      // texts: their style record
-  uint64_t Block = 0;      // inserts: their block record
+  uint64_t Block = 0;      // inserts and dimensions: their block record
+  uint64_t DimStyle = 0;   // dimensions, leaders and tolerances: their style
   bool HasChildren = false;  // polylines and inserts with attributes: SEQEND after the children
   std::vector<uint64_t> Children;  // handles of owned entities, when the file lists them
 };
@@ -213,6 +214,7 @@ class TDwgDecoder {
   std::map<uint64_t, TLType> ltypes_;
   std::map<uint64_t, TStyle> styles_;
   std::map<uint64_t, TBlockRecord> records_;
+  std::map<uint64_t, TBlockRecord> dimStyles_;  // by name only
   std::vector<TLayout> layouts_;
   // The first object that failed: its handle; and the message.
   bool failed_ = false;
@@ -1019,6 +1021,158 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       g.Extrusion(normal);
       break;
     }
+    case 20: case 21: case 22: case 23: case 24: case 25: case 26: {
+      e.Name = "DIMENSION";
+      if (R2010()) b.RC();  // version
+      const TFPoint extrusion = b.P3BD();
+      TFPoint middle = b.P2RD();
+      const double elevation = b.BD();
+      middle.Z = elevation;
+      const int flags1 = b.RC();
+      const std::string text = o.Text();
+      const double textRotation = b.BD(), horizontal = b.BD();
+      b.P3BD();  // insertion scale
+      b.BD();    // insertion rotation
+      int attachment = 0, spacingStyle = 0;
+      double spacing = 1, measurement = 0;
+      if (R2000()) {
+        attachment = b.BS();
+        spacingStyle = b.BS();
+        spacing = b.BD();
+        measurement = b.BD();
+      }
+      if (R2007()) b.Skip(3);
+      TFPoint clone = b.P2RD();
+      clone.Z = elevation;
+      static const int kKinds[] = {6, 0, 1, 5, 2, 4, 3};
+      int kind = kKinds[type - 20];
+      TGroups pts;
+      switch (type) {
+        case 20: {
+          pts.Point(10, b.P3BD());
+          pts.Point(13, b.P3BD());
+          pts.Point(14, b.P3BD());
+          if (b.RC() & 1) kind |= 64;
+          break;
+        }
+        case 21:
+        case 22: {
+          const TFPoint p13 = b.P3BD(), p14 = b.P3BD(), p10 = b.P3BD();
+          pts.Point(10, p10);
+          pts.Point(13, p13);
+          pts.Point(14, p14);
+          const double oblique = b.BD();
+          if (oblique != 0) pts.Real(52, oblique * kDeg);
+          if (type == 21) {
+            const double rotation = b.BD();
+            if (rotation != 0) pts.Real(50, rotation * kDeg);
+          }
+          break;
+        }
+        case 23: {
+          const TFPoint p10 = b.P3BD(), p13 = b.P3BD(), p14 = b.P3BD(), p15 = b.P3BD();
+          pts.Point(10, p10);
+          pts.Point(13, p13);
+          pts.Point(14, p14);
+          pts.Point(15, p15);
+          break;
+        }
+        case 24: {
+          TFPoint p16 = b.P2RD();
+          p16.Z = elevation;
+          const TFPoint p13 = b.P3BD(), p14 = b.P3BD(), p15 = b.P3BD(), p10 = b.P3BD();
+          pts.Point(10, p10);
+          pts.Point(13, p13);
+          pts.Point(14, p14);
+          pts.Point(15, p15);
+          pts.Point(16, p16);
+          break;
+        }
+        default: {
+          // Radius: the centre, then the point on the arc; diameter: the
+          // two ends the other way round.
+          TFPoint p10 = b.P3BD(), p15 = b.P3BD();
+          if (type == 26) std::swap(p10, p15);
+          const double leader = b.BD();
+          pts.Point(10, p10);
+          pts.Point(15, p15);
+          pts.Real(40, leader);
+          break;
+        }
+      }
+      if (!(flags1 & 1)) kind |= 128;
+      if (flags1 & 2) kind |= 32;
+      const uint64_t style = o.h.H().Absolute(o.handle);
+      e.Block = o.h.H().Absolute(o.handle);
+      e.DimStyle = style;
+      g.buf += pts.buf;
+      g.Point(11, middle);
+      g.Point(12, clone);
+      g.I16(70, kind);
+      if (R2000()) {
+        g.I16(71, attachment);
+        g.I16(72, spacingStyle);
+        g.Real(41, spacing);
+        g.Real(42, measurement);
+      }
+      if (!text.empty()) g.Str(1, text);
+      if (textRotation != 0) g.Real(53, textRotation * kDeg);
+      if (horizontal != 0) g.Real(51, horizontal * kDeg);
+      g.Extrusion(extrusion);
+      break;
+    }
+    case 45: {
+      e.Name = "LEADER";
+      b.B();
+      const int annotation = b.BS(), path = b.BS();
+      const int32_t n = b.BL();
+      if (n < 0 || uint64_t(n) * 6 > b.Remaining()) throw EdwgError("Bad leader vertex count");
+      std::vector<TFPoint> pts(static_cast<std::size_t>(n));
+      for (TFPoint& p : pts) p = b.P3BD();
+      b.P3BD();  // origin
+      const TFPoint extrusion = b.P3BD(), xdir = b.P3BD(), offset = b.P3BD();
+      TFPoint projection;
+      if (ver_ >= acR14) projection = b.P3BD();
+      if (ver_ <= acR14) b.BD();  // DIMGAP
+      double height = 0, width = 0;
+      if (!R2010()) {
+        height = b.BD();
+        width = b.BD();
+      }
+      const bool hook = b.B(), arrow = b.B();
+      g.I16(71, arrow ? 1 : 0);
+      g.I16(72, path);
+      g.I16(73, annotation);
+      g.I16(74, hook ? 1 : 0);
+      g.I16(75, 0);
+      if (height != 0) g.Real(40, height);
+      if (width != 0) g.Real(41, width);
+      g.I16(76, n);
+      for (const TFPoint& p : pts) g.Point(10, p);
+      g.Extrusion(extrusion);
+      g.Point(211, xdir);
+      g.Point(212, offset);
+      g.Point(213, projection);
+      o.h.H();  // the associated annotation
+      e.DimStyle = o.h.H().Absolute(o.handle);
+      break;
+    }
+    case 46: {
+      e.Name = "TOLERANCE";
+      if (ver_ <= acR14) {
+        b.BS();
+        b.BD();
+        b.BD();
+      }
+      const TFPoint ins = b.P3BD(), xdir = b.P3BD(), extrusion = b.P3BD();
+      const std::string text = o.Text();
+      g.Point(10, ins);
+      g.Str(1, text);
+      g.Extrusion(extrusion);
+      g.Point(11, xdir);
+      e.DimStyle = o.h.H().Absolute(o.handle);
+      break;
+    }
     default:
       return;  // a kind this reader does not bring into the drawing
   }
@@ -1076,11 +1230,11 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   static const bool kRead[100] = {
       false, true, true, true, false, false, false, true, true, false,  // 0-9
       true, true, true, true, true, true, true, true, true, true,      // 10-19
-      false, false, false, false, false, false, false, true, true, true,  // 20-29
+      true, true, true, true, true, true, true, true, true, true,  // 20-29
       true, true, true, false, false, true, true, false, false, false,    // 30-39
-      false, false, false, false, true, false, false, false, false, true,  // 40-49
+      false, false, false, false, true, true, true, false, false, true,  // 40-49
       false, true, false, true, false, false, false, true, false, false,   // 50-59
-      false, false, false, false, false, false, false, false, false, false,
+      false, false, false, false, false, false, false, false, false, true,
       false, false, false, false, false, false, false, true, false, false,
       false, false, true, false, false, false, false, false, false, false,
       false, false, false, false, false, false, false, false, false, false};
@@ -1127,7 +1281,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   ReadEED(b);
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
-  const bool isEntity = code <= 40 || code == 44 || code == 77;
+  const bool isEntity = code <= 40 || code == 44 || code == 45 || code == 46 || code == 77;
   if (ver_ <= acR14 && !isEntity) HandlesAt(o, uint32_t(b.RL()));
   o.s.R2000Forms = b.R2000Forms;
   o.type = code;
@@ -1180,6 +1334,13 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       if (R2007()) o.h.H();  // material
       l.LType = o.h.H().Absolute(handle);
       layers_[handle] = l;
+      break;
+    }
+    case 69: {  // dimension style: its name
+      TBlockRecord r;
+      int flags = 0;
+      TableCommon(o, r.Name, flags);
+      dimStyles_[handle] = r;
       break;
     }
     case 53: {  // text style
@@ -1372,6 +1533,15 @@ std::string TDwgDecoder::Emit() {
   }
   g.Str(0, "ENDTAB");
   g.Str(0, "TABLE");
+  g.Str(2, "DIMSTYLE");
+  for (const auto& [h, d] : dimStyles_) {
+    g.Str(0, "DIMSTYLE");
+    g.Handle(105, h);
+    g.Str(2, d.Name);
+    g.I16(70, 0);
+  }
+  g.Str(0, "ENDTAB");
+  g.Str(0, "TABLE");
   g.Str(2, "BLOCK_RECORD");
   for (const auto& [h, r] : records_) {
     g.Str(0, "BLOCK_RECORD");
@@ -1420,6 +1590,10 @@ std::string TDwgDecoder::Emit() {
       if (!s.empty()) g.Str(7, s);
     }
     if (e.Block) g.Str(2, nameOf(records_, e.Block));
+    if (e.DimStyle) {
+      const std::string ds = nameOf(dimStyles_, e.DimStyle);
+      if (!ds.empty()) g.Str(3, ds);
+    }
     g.buf += e.Body.buf;
     if (e.HasChildren) {
       std::vector<const TEntity*> kids;

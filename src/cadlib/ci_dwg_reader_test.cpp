@@ -306,7 +306,8 @@ TEST(DwgCorpus, TheVersionAgreesWithTheReleaseFolder) {
 // The kinds this reader brings into the model.
 const std::set<std::string> kReadKinds = {"LINE", "CIRCLE", "ARC", "ELLIPSE", "POINT", "SOLID",
                                           "TRACE", "3DFACE", "TEXT", "ATTDEF", "MTEXT", "INSERT",
-                                          "POLYLINE", "LWPOLYLINE", "SPLINE"};
+                                          "POLYLINE", "LWPOLYLINE", "SPLINE", "DIMENSION",
+                                          "LEADER", "TOLERANCE"};
 
 std::string KindOf(TciDXFEntity* e) {
   if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
@@ -401,7 +402,13 @@ void ExpectSameModel(const std::map<std::string, std::vector<Item>>& dwg,
       EXPECT_EQ(a.layer, b.layer) << Show(a);
       EXPECT_EQ(a.color, b.color) << Show(a);
       EXPECT_EQ(a.children, b.children) << Show(a);
-      EXPECT_EQ(a.text, b.text) << Show(a);
+      if (a.kind == "DIMENSION") {
+        // The writer of the DXF twins writes a blank text override (" ",
+        // which hides the measurement) as an empty text.
+        EXPECT_EQ(a.text == " " ? "" : a.text, b.text == " " ? "" : b.text) << Show(a);
+      } else {
+        EXPECT_EQ(a.text, b.text) << Show(a);
+      }
       if (a.kind == "SPLINE" && !a.hasBox) continue;
       EXPECT_EQ(a.hasBox, b.hasBox) << Show(a);
       for (int c = 0; c < 4; ++c)
@@ -487,6 +494,9 @@ TEST(DwgCorpus, OneDrawingSavedByEveryReleaseGivesOneModel) {
     for (const char* r : releases) {
       const fs::path other = CorpusDir() / r / name;
       if (r == releases[0] || !fs::exists(other)) continue;
+      // The 2010 Leader drawing holds one leader and a tolerance more than
+      // the others (its DXF twin says so too).
+      if (name == "Leader.dwg" && std::string(r) == "2010") continue;
       SCOPED_TRACE(other.string());
       TciDXFConverter conv;
       LoadDWG(conv, ReadAll(other));
