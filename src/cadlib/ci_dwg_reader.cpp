@@ -143,6 +143,22 @@ struct TLayout {
   uint64_t Handle = 0;
 };
 
+// The header variables the model keeps; `Reached` counts the parts of the
+// section that were read in full (a damaged section keeps what came before).
+struct THeadVars {
+  int Reached = 0;
+  int TileMode = 1, AttMode = 1, PdMode = 0, CeColor = 256, InsUnits = 0, CelWeight = -1;
+  double LtScale = 1, TextSize = 0, FilletRad = 0, PdSize = 0, CeltScale = 1;
+  uint64_t HandSeed = 0, CLayer = 0, TextStyle = 0, CelType = 0, DimStyle = 0, DimTxSty = 0;
+  TFPoint InsBase, ExtMin, ExtMax, UcsOrg, UcsX{1, 0, 0}, UcsY{0, 1, 0};
+  std::string DimPost, DimAPost;
+  bool DimTih = true, DimToh = true, DimSe1 = false, DimSe2 = false, DimAlt = false, DimSah = false;
+  bool DimSd1 = false, DimSd2 = false;
+  int DimTix = 0, DimTad = 0, DimDec = 4, DimClrD = 0, DimClrE = 0, DimClrT = 0, DimLwd = -2, DimLwe = -2;
+  double DimScale = 1, DimAsz = 0.18, DimExo = 0.0625, DimExe = 0.18, DimTxt = 0.18, DimAltF = 25.4,
+         DimLFac = 1, DimGap = 0.09;
+};
+
 struct TSpan {
   const uint8_t* Data = nullptr;
   std::size_t Size = 0;
@@ -165,6 +181,7 @@ class TDwgDecoder {
   void ReadLocators();
   void Read2004Sections();
   void ReadClasses(TSpan s);
+  void ReadHeader(TSpan s);
   void ReadObjectMap(TSpan s);
   void ReadObject(uint64_t handle, uint64_t offset);
   std::string Emit();
@@ -184,6 +201,7 @@ class TDwgDecoder {
     TciDWGVersion ver_ = acR2000;
   };
   void ReadEED(TdwgBits& b);
+  int ReadColor(TObj& o);
   // The handle references start this many bits behind the object's start.
   void HandlesAt(TObj& o, uint64_t bits) {
     o.h = TdwgBits(o.b.Data(), o.b.Size());
@@ -216,6 +234,7 @@ class TDwgDecoder {
   std::map<uint64_t, TBlockRecord> records_;
   std::map<uint64_t, TBlockRecord> dimStyles_;  // by name only
   std::vector<TLayout> layouts_;
+  THeadVars head_;
   // The first object that failed: its handle; and the message.
   bool failed_ = false;
   uint64_t failedHandle_ = 0;
@@ -391,6 +410,271 @@ void TDwgDecoder::ReadClasses(TSpan s) {
     }
   } catch (const EdwgError&) {
     // The classes read so far stay; objects of the others read as unknown.
+  }
+}
+
+const uint8_t kHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
+                                     0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
+
+// A colour: R2004 and later an index, flags with a true colour, or a full
+// colour record (value, flags and names).
+int TDwgDecoder::ReadColor(TObj& o) {
+  const int i = o.b.BS();
+  if (!R2004() || (i >= 1 && i <= 4095)) return i;
+  if (i != 0) {
+    const int flags = uint16_t(i);
+    if ((flags & 0x8000) && !(flags & 0x4000)) o.b.BL();
+    if (flags & 0x2000) o.b.BL();
+    return flags & 0xFFF;
+  }
+  const uint32_t v = uint32_t(o.b.BL());
+  const int named = o.b.RC();
+  if (named & 1) o.Text();
+  if (named & 2) o.Text();
+  switch (v >> 24) {
+    case 0xC1: return 0;
+    case 0xC3: return int(v & 0xFFFFFF);
+    default: return 256;
+  }
+}
+
+void TDwgDecoder::ReadHeader(TSpan sec) {
+  if (sec.Size < 20 || std::memcmp(sec.Data, kHeaderSentinel, 16) != 0) return;
+  TObj o;
+  o.ver_ = ver_;
+  o.b = TdwgBits(sec.Data, sec.Size);
+  o.b.R2000Forms = R2000();
+  TdwgBits& b = o.b;
+  b.SetPosition(R2010() && maint_ > 3 ? 16 * 8 + 64 : 160);
+  if (R2007()) {
+    // The texts end at the size in bits (counted from the size field) and
+    // the handles follow them.
+    const uint64_t base = b.Position();
+    const uint64_t bits = uint32_t(b.RL());
+    o.start = base;
+    o.end = uint64_t(sec.Size) * 8;
+    HandlesAt(o, bits);
+    o.s = TdwgBits(sec.Data, sec.Size);
+    const uint64_t dataEnd = base + bits;
+    if (dataEnd > o.end || dataEnd < base + 1) return;
+    TdwgBits t(sec.Data, sec.Size);
+    t.SetPosition(dataEnd - 1);
+    if (t.B() && dataEnd >= base + 17) {
+      t.SetPosition(dataEnd - 17);
+      uint64_t length = uint16_t(t.RS());
+      uint64_t at = dataEnd - 17;
+      if ((length & 0x8000) && at >= base + 16) {
+        t.SetPosition(at - 16);
+        length = (length & 0x7FFF) | (uint64_t(uint16_t(t.RS())) << 15);
+        at -= 16;
+      }
+      if (length > at - base) return;
+      o.s.SetPosition(at - length);
+      o.s.SetEnd(at);
+    }
+  }
+  // Handles "with the object" come from the handle stream from 2007 on.
+  TdwgBits& hs = R2007() ? o.h : o.b;
+  auto skip = [&](std::initializer_list<int> codes) {
+    for (int c : codes) {
+      switch (c) {
+        case 0: b.B(); break;
+        case 1: b.BB(); break;
+        case 2: b.BS(); break;
+        case 3: b.BL(); break;
+        case 4: b.BD(); break;
+        case 5: b.Skip(128); break;
+        case 6: b.Skip(192); break;
+        case 7: b.BD(); b.BD(); break;
+        case 8: b.P3BD(); break;
+        case 9: b.Skip(16); break;
+        case 10: b.Skip(8); break;
+        case 11: b.Skip(32); break;
+        case 12: b.BS(); b.BL(); b.Skip(8); break;
+        case 13: b.BLL(); break;
+        default: break;
+      }
+    }
+  };
+  auto times = [&](int code, int n) {
+    for (int i = 0; i < n; ++i) skip({code});
+  };
+  const bool r14 = ver_ <= acR14;
+  THeadVars& v = head_;
+  try {
+    if (R2013()) b.BLL();
+    skip({8, 4});
+    for (int i = 0; i < 4; ++i) o.Text();
+    skip({3, 3});
+    if (r14) skip({2});
+    if (!R2004()) hs.H();
+    b.Skip(15);
+    if (r14) b.Skip(5);
+    if (R2004()) b.Skip(1);
+    v.TileMode = b.B() ? 1 : 0;
+    b.Skip(4);
+    if (r14) b.Skip(1);
+    skip({2});
+    if (r14) skip({2});
+    times(2, 5);
+    if (r14) skip({2});
+    v.AttMode = b.BS();
+    if (r14) skip({2});
+    v.PdMode = b.BS();
+    if (r14) skip({2});
+    if (R2004()) times(3, 3);
+    times(2, 16);
+    b.BS();  // ISOLINES
+    skip({2, 2});
+    v.LtScale = b.BD();
+    v.TextSize = b.BD();
+    skip({7});
+    v.FilletRad = b.BD();
+    skip({7});
+    v.PdSize = b.BD();
+    times(4, 12);
+    v.CeltScale = b.BD();
+    o.Text();  // MENUNAME
+    times(3, R2004() ? 11 : 8);
+    v.CeColor = ReadColor(o);
+    v.HandSeed = b.H().Value;
+    v.CLayer = hs.H().Value;
+    v.TextStyle = hs.H().Value;
+    v.CelType = hs.H().Value;
+    if (R2007()) hs.H();
+    v.DimStyle = hs.H().Value;
+    hs.H();  // CMLSTYLE
+    if (R2000()) skip({4});
+    for (int space = 0; space < 2; ++space) {
+      v.InsBase = b.P3BD();
+      v.ExtMin = b.P3BD();
+      v.ExtMax = b.P3BD();
+      skip({5, 5, 4});
+      v.UcsOrg = b.P3BD();
+      v.UcsX = b.P3BD();
+      v.UcsY = b.P3BD();
+      hs.H();
+      if (R2000()) {
+        hs.H();
+        skip({2});
+        hs.H();
+        times(8, 6);
+      }
+    }
+    v.Reached = 1;
+    if (R2000()) {
+      v.DimPost = o.Text();
+      v.DimAPost = o.Text();
+    }
+    if (r14) {
+      skip({0, 0});
+      v.DimTih = b.B();
+      v.DimToh = b.B();
+      v.DimSe1 = b.B();
+      v.DimSe2 = b.B();
+      v.DimAlt = b.B();
+      b.Skip(1);
+      v.DimSah = b.B();
+      v.DimTix = b.B();
+      b.Skip(17);
+      v.DimSd1 = b.B();
+      v.DimSd2 = b.B();
+      b.Skip(49);
+      v.DimTad = b.RC();
+      skip({2, 2});
+      v.DimDec = b.BS();
+      skip({2, 2, 2});
+      hs.H();
+    }
+    v.DimScale = b.BD();
+    v.DimAsz = b.BD();
+    v.DimExo = b.BD();
+    skip({4});
+    v.DimExe = b.BD();
+    skip({8, 4});
+    if (R2007()) {
+      skip({4, 4, 2});
+      ReadColor(o);
+    }
+    if (R2000()) {
+      skip({0, 0});
+      v.DimTih = b.B();
+      v.DimToh = b.B();
+      v.DimSe1 = b.B();
+      v.DimSe2 = b.B();
+      v.DimTad = b.BS();
+      skip({2, 2});
+      if (R2007()) skip({2});
+    }
+    v.DimTxt = b.BD();
+    b.BD();  // DIMCEN
+    skip({4});
+    v.DimAltF = b.BD();
+    v.DimLFac = b.BD();
+    skip({4, 4});
+    v.DimGap = b.BD();
+    if (r14) {
+      v.DimPost = o.Text();
+      v.DimAPost = o.Text();
+      o.Text();
+      o.Text();
+      o.Text();
+    }
+    if (R2000()) {
+      skip({4});
+      v.DimAlt = b.B();
+      skip({2});
+      b.Skip(1);
+      v.DimSah = b.B();
+      v.DimTix = b.B();
+      b.Skip(1);
+    }
+    v.DimClrD = ReadColor(o);
+    v.DimClrE = ReadColor(o);
+    v.DimClrT = ReadColor(o);
+    if (R2000()) {
+      skip({2});
+      v.DimDec = b.BS();
+      times(2, 9);
+      v.DimSd1 = b.B();
+      v.DimSd2 = b.B();
+      times(2, 4);
+      b.Skip(1);
+      skip({2});
+      if (R2007()) b.Skip(1);
+      v.DimTxSty = hs.H().Value;
+      for (int i = 0; i < 4; ++i) hs.H();
+      if (R2007()) {
+        hs.H();
+        hs.H();
+        hs.H();
+      }
+      v.DimLwd = b.BS();
+      v.DimLwe = b.BS();
+    }
+    v.Reached = 2;
+    // The control objects and dictionaries.
+    for (int i = 0, n = R2004() ? 12 : 13; i < n; ++i) hs.H();
+    // Behind the dimension variables of 2010 and later come more of them,
+    // which are not read: what follows is not taken.
+    if (R2000() && !R2010()) {
+      skip({2, 2});
+      o.Text();
+      o.Text();
+      for (int i = 0; i < 3; ++i) hs.H();
+      if (R2004()) {
+        hs.H();
+        hs.H();
+      }
+      if (R2007()) hs.H();
+      if (R2013()) hs.H();
+      const int32_t flags = b.BL();
+      v.CelWeight = LineWeightByIndex(flags & 31);
+      v.InsUnits = b.BS();
+      v.Reached = 3;
+    }
+  } catch (const EdwgError&) {
+    // A damaged header keeps what was read before the damage.
   }
 }
 
@@ -1444,6 +1728,7 @@ std::string TDwgDecoder::Run() {
   }
   if (!sections_[2].Data || !sections_[3].Data) throw EdwgError("DWG file has no objects");
   if (sections_[1].Data) ReadClasses(sections_[1]);
+  if (sections_[0].Data) ReadHeader(sections_[0]);
   ReadObjectMap(sections_[2]);
   for (const auto& [handle, offset] : map_) {
     try {
@@ -1475,6 +1760,69 @@ std::string TDwgDecoder::Emit() {
   g.Str(1, ciDWGVerToString(ver_ == acR2010 || ver_ == acR2013 ? int(ver_) : int(ver_)));
   g.Str(9, "$DWGCODEPAGE");
   g.Str(3, ciDXFCodePageName(ciCodePageFromDWG(codePage_)));
+  const THeadVars& v = head_;
+  auto var = [&](const char* name) { g.Str(9, name); };
+  auto handleName = [&](const auto& table, uint64_t h) -> std::string {
+    auto it = table.find(h);
+    return it == table.end() ? std::string() : it->second.Name;
+  };
+  if (v.Reached >= 1) {
+    var("$TILEMODE"), g.I16(70, v.TileMode);
+    var("$ATTMODE"), g.I16(70, v.AttMode);
+    var("$PDMODE"), g.I16(70, v.PdMode);
+    var("$LTSCALE"), g.Real(40, v.LtScale);
+    var("$TEXTSIZE"), g.Real(40, v.TextSize);
+    var("$FILLETRAD"), g.Real(40, v.FilletRad);
+    var("$PDSIZE"), g.Real(40, v.PdSize);
+    var("$CELTSCALE"), g.Real(40, v.CeltScale);
+    var("$CECOLOR"), g.I16(62, v.CeColor);
+    var("$HANDSEED"), g.Handle(5, v.HandSeed);
+    if (auto n = handleName(layers_, v.CLayer); !n.empty()) var("$CLAYER"), g.Str(8, n);
+    if (auto n = handleName(styles_, v.TextStyle); !n.empty()) var("$TEXTSTYLE"), g.Str(7, n);
+    if (auto n = handleName(ltypes_, v.CelType); !n.empty()) var("$CELTYPE"), g.Str(6, n);
+    if (auto n = handleName(dimStyles_, v.DimStyle); !n.empty()) var("$DIMSTYLE"), g.Str(2, n);
+    var("$INSBASE"), g.Point(10, v.InsBase);
+    var("$EXTMIN"), g.Point(10, v.ExtMin);
+    var("$EXTMAX"), g.Point(10, v.ExtMax);
+    var("$UCSORG"), g.Point(10, v.UcsOrg);
+    var("$UCSXDIR"), g.Point(10, v.UcsX);
+    var("$UCSYDIR"), g.Point(10, v.UcsY);
+  }
+  if (v.Reached >= 2) {
+    var("$DIMPOST"), g.Str(1, v.DimPost);
+    var("$DIMAPOST"), g.Str(1, v.DimAPost);
+    var("$DIMTIH"), g.I16(70, v.DimTih);
+    var("$DIMTOH"), g.I16(70, v.DimToh);
+    var("$DIMSE1"), g.I16(70, v.DimSe1);
+    var("$DIMSE2"), g.I16(70, v.DimSe2);
+    var("$DIMALT"), g.I16(70, v.DimAlt);
+    var("$DIMSAH"), g.I16(70, v.DimSah);
+    var("$DIMTIX"), g.I16(70, v.DimTix);
+    var("$DIMSD1"), g.I16(70, v.DimSd1);
+    var("$DIMSD2"), g.I16(70, v.DimSd2);
+    var("$DIMTAD"), g.I16(70, v.DimTad);
+    var("$DIMDEC"), g.I16(70, v.DimDec);
+    var("$DIMSCALE"), g.Real(40, v.DimScale);
+    var("$DIMASZ"), g.Real(40, v.DimAsz);
+    var("$DIMEXO"), g.Real(40, v.DimExo);
+    var("$DIMEXE"), g.Real(40, v.DimExe);
+    var("$DIMTXT"), g.Real(40, v.DimTxt);
+    var("$DIMALTF"), g.Real(40, v.DimAltF);
+    var("$DIMLFAC"), g.Real(40, v.DimLFac);
+    var("$DIMGAP"), g.Real(40, v.DimGap);
+    var("$DIMCLRD"), g.I16(70, v.DimClrD);
+    var("$DIMCLRE"), g.I16(70, v.DimClrE);
+    var("$DIMCLRT"), g.I16(70, v.DimClrT);
+    if (R2000()) {
+      var("$DIMLWD"), g.I16(70, v.DimLwd);
+      var("$DIMLWE"), g.I16(70, v.DimLwe);
+      if (auto n = handleName(styles_, v.DimTxSty); !n.empty()) var("$DIMTXSTY"), g.Str(7, n);
+    }
+  }
+  if (v.Reached >= 3) {
+    var("$CELWEIGHT"), g.I16(370, v.CelWeight);
+    var("$INSUNITS"), g.I16(70, v.InsUnits);
+  }
   g.Str(0, "ENDSEC");
 
   auto nameOf = [](const auto& table, uint64_t h) -> std::string {

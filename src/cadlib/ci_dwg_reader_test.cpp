@@ -481,6 +481,49 @@ TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
   if (pairs == 0) GTEST_SKIP() << "no DWG and DXF pairs";
 }
 
+TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
+  int pairs = 0;
+  for (const fs::path& p : DwgFiles()) {
+    if (!Readable(p)) continue;
+    fs::path twin = p;
+    twin.replace_extension(".dxf");
+    if (!fs::exists(twin)) continue;
+    SCOPED_TRACE(p.string());
+    TciDXFConverter a, b;
+    LoadDWG(a, ReadAll(p));
+    LoadDXF(b, ReadAll(twin));
+    const TciHeadVarStruct& x = a.HeadVars;
+    const TciHeadVarStruct& y = b.HeadVars;
+    // Values the model keeps in single precision are compared as such. The
+    // extents are not compared: the writer of the twins recomputed them
+    // (every release of a drawing keeps the same stored extents, see below).
+    auto same = [](double u, double w) { return std::fabs(u - w) <= 1e-6 * std::max(1.0, std::fabs(w)); };
+    EXPECT_EQ(x.TileMode, y.TileMode);
+    EXPECT_TRUE(same(x.LTScale, y.LTScale)) << x.LTScale << " " << y.LTScale;
+    EXPECT_TRUE(same(x.TextSize, y.TextSize)) << x.TextSize << " " << y.TextSize;
+    EXPECT_TRUE(same(x.FilletRadius, y.FilletRadius));
+    EXPECT_EQ(x.PointDisplayMode, y.PointDisplayMode);
+    EXPECT_EQ(x.CLayer, y.CLayer);
+    EXPECT_NEAR(x.InsBase.X, y.InsBase.X, 1e-9 * std::max(1.0, std::fabs(y.InsBase.X)));
+    EXPECT_NEAR(x.InsBase.Y, y.InsBase.Y, 1e-9 * std::max(1.0, std::fabs(y.InsBase.Y)));
+    EXPECT_TRUE(same(x.DimProps.Scale, y.DimProps.Scale));
+    EXPECT_TRUE(same(x.DimProps.Asz, y.DimProps.Asz));
+    EXPECT_TRUE(same(x.DimProps.Txt, y.DimProps.Txt));
+    EXPECT_TRUE(same(x.DimProps.Gap, y.DimProps.Gap));
+    EXPECT_EQ(x.DimProps.Dec, y.DimProps.Dec);
+    EXPECT_EQ(x.DimProps.Tad, y.DimProps.Tad);
+    EXPECT_EQ(x.DimProps.ClrT.Color, y.DimProps.ClrT.Color);
+    TciDWGVersion v = acR09;
+    GetDWGVersion(ReadAll(p).substr(0, 6), v);
+    if (v >= acR2000 && v < acR2010) {
+      EXPECT_EQ(x.InsUnits, y.InsUnits);
+      EXPECT_EQ(x.CELWeight, y.CELWeight);
+    }
+    ++pairs;
+  }
+  if (pairs == 0) GTEST_SKIP() << "no DWG and DXF pairs";
+}
+
 TEST(DwgCorpus, OneDrawingSavedByEveryReleaseGivesOneModel) {
   const char* releases[] = {"2000", "2004", "2007", "2010", "2013"};
   int compared = 0;
@@ -502,6 +545,17 @@ TEST(DwgCorpus, OneDrawingSavedByEveryReleaseGivesOneModel) {
       LoadDWG(conv, ReadAll(other));
       ExpectSameModel(Model(conv), want, false);
       EXPECT_EQ(Names(conv.Table("LAYER", false)), Names(first.Table("LAYER", false)));
+      // The stored header variables, extents among them.
+      const TciHeadVarStruct& x = conv.HeadVars;
+      const TciHeadVarStruct& y = first.HeadVars;
+      EXPECT_EQ(x.TileMode, y.TileMode);
+      EXPECT_EQ(x.LTScale, y.LTScale);
+      EXPECT_EQ(x.ExtMin.X, y.ExtMin.X);
+      EXPECT_EQ(x.ExtMin.Y, y.ExtMin.Y);
+      EXPECT_EQ(x.ExtMax.X, y.ExtMax.X);
+      EXPECT_EQ(x.ExtMax.Y, y.ExtMax.Y);
+      EXPECT_EQ(x.DimProps.Asz, y.DimProps.Asz);
+      EXPECT_EQ(x.CLayer, y.CLayer);
       ++compared;
     }
   }
