@@ -201,7 +201,8 @@ class TDwgDecoder {
     TciDWGVersion ver_ = acR2000;
   };
   void ReadEED(TdwgBits& b);
-  int ReadColor(TObj& o);
+  // `rgb` receives a true colour (RGB), else stays as it was.
+  int ReadColor(TObj& o, int32_t* rgb = nullptr);
   // The handle references start this many bits behind the object's start.
   void HandlesAt(TObj& o, uint64_t bits) {
     o.h = TdwgBits(o.b.Data(), o.b.Size());
@@ -235,6 +236,7 @@ class TDwgDecoder {
   std::map<uint64_t, TBlockRecord> dimStyles_;  // by name only
   std::vector<TLayout> layouts_;
   THeadVars head_;
+  int measurement_ = -1;  // MEASUREMENT: -1 when the file does not say
   // The first object that failed: its handle; and the message.
   bool failed_ = false;
   uint64_t failedHandle_ = 0;
@@ -418,12 +420,15 @@ const uint8_t kHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0
 
 // A colour: R2004 and later an index, flags with a true colour, or a full
 // colour record (value, flags and names).
-int TDwgDecoder::ReadColor(TObj& o) {
+int TDwgDecoder::ReadColor(TObj& o, int32_t* rgb) {
   const int i = o.b.BS();
   if (!R2004() || (i >= 1 && i <= 4095)) return i;
   if (i != 0) {
     const int flags = uint16_t(i);
-    if ((flags & 0x8000) && !(flags & 0x4000)) o.b.BL();
+    if ((flags & 0x8000) && !(flags & 0x4000)) {
+      const uint32_t v = uint32_t(o.b.BL());
+      if (rgb) *rgb = int32_t(v & 0xFFFFFF);
+    }
     if (flags & 0x2000) o.b.BL();
     return flags & 0xFFF;
   }
@@ -433,6 +438,9 @@ int TDwgDecoder::ReadColor(TObj& o) {
   if (named & 2) o.Text();
   switch (v >> 24) {
     case 0xC1: return 0;
+    case 0xC2:
+      if (rgb) *rgb = int32_t(v & 0xFFFFFF);
+      return 7;
     case 0xC3: return int(v & 0xFFFFFF);
     default: return 256;
   }
@@ -1591,7 +1599,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       int bits;
       if (!R2000()) {
         bits = b.B() ? 1 : 0;
-        bits |= b.B() ? 0 : 2;  // "on"
+        bits |= b.B() ? 2 : 0;  // off
         bits |= b.B() ? 4 : 0;
         bits |= b.B() ? 8 : 0;
         bits |= 16;
@@ -1602,14 +1610,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       l.Flags = (bits & 1) | ((bits & 4) ? 2 : 0) | ((bits & 8) ? 4 : 0) | (flags & 0x50);
       l.Off = (bits & 2) != 0;
       l.Plot = (bits & 16) != 0;
-      l.Color = b.BS();
-      if (R2004()) {
-        const uint32_t rgb = uint32_t(b.BL());
-        if ((rgb >> 24) == 0xC2) l.Rgb = int32_t(rgb & 0xFFFFFF);
-        const int named = b.RC();
-        if (named & 1) o.Text();
-        if (named & 2) o.Text();
-      }
+      l.Color = ReadColor(o, &l.Rgb);
       if (l.Color < 0) {
         l.Off = true;
         l.Color = -l.Color;
@@ -1729,6 +1730,9 @@ std::string TDwgDecoder::Run() {
   if (!sections_[2].Data || !sections_[3].Data) throw EdwgError("DWG file has no objects");
   if (sections_[1].Data) ReadClasses(sections_[1]);
   if (sections_[0].Data) ReadHeader(sections_[0]);
+  // R13-R2000: the measurement system is the 32-bit value of record 4.
+  if (ver_ <= acR2000 && sections_[4].Data && sections_[4].Size >= 4)
+    measurement_ = Le32(sections_[4].Data) != 0 ? 1 : 0;
   ReadObjectMap(sections_[2]);
   for (const auto& [handle, offset] : map_) {
     try {
@@ -1819,6 +1823,7 @@ std::string TDwgDecoder::Emit() {
       if (auto n = handleName(styles_, v.DimTxSty); !n.empty()) var("$DIMTXSTY"), g.Str(7, n);
     }
   }
+  if (measurement_ >= 0) var("$MEASUREMENT"), g.I16(70, measurement_);
   if (v.Reached >= 3) {
     var("$CELWEIGHT"), g.I16(370, v.CelWeight);
     var("$INSUNITS"), g.I16(70, v.InsUnits);

@@ -476,6 +476,19 @@ TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
     ExpectSameModel(Model(a), want, true);
     EXPECT_EQ(Names(a.Table("LAYER", false)), Names(b.Table("LAYER", false)));
     EXPECT_EQ(Names(a.Table("LTYPE", false)), Names(b.Table("LTYPE", false)));
+    // Layer colours, visibility and line types.
+    TciDXFEntity* la = a.Table("LAYER", false);
+    TciDXFEntity* lb = b.Table("LAYER", false);
+    for (int i = 0; la && lb && i < la->GetCount(); ++i) {
+      TciDXFEntity* x = la->GetEntity(i);
+      TciDXFEntity* y = lb->FindEntByName(x->GetName());
+      if (!y) continue;
+      EXPECT_EQ(x->GetColorCAD().Color, y->GetColorCAD().Color) << x->GetName();
+      EXPECT_EQ(x->GetColorCAD().Active, y->GetColorCAD().Active) << x->GetName();
+      EXPECT_EQ(x->GetVisible(), y->GetVisible()) << x->GetName();
+      EXPECT_EQ(x->GetLineType() ? Up(x->GetLineType()->GetName()) : "", y->GetLineType() ? Up(y->GetLineType()->GetName()) : "")
+          << x->GetName();
+    }
     ++pairs;
   }
   if (pairs == 0) GTEST_SKIP() << "no DWG and DXF pairs";
@@ -515,6 +528,9 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
     EXPECT_EQ(x.DimProps.ClrT.Color, y.DimProps.ClrT.Color);
     TciDWGVersion v = acR09;
     GetDWGVersion(ReadAll(p).substr(0, 6), v);
+    if (v <= acR2000 && ReadAll(twin).find("$MEASUREMENT") != std::string::npos) {
+      EXPECT_EQ(x.Measurement, y.Measurement);
+    }
     if (v >= acR2000 && v < acR2010) {
       EXPECT_EQ(x.InsUnits, y.InsUnits);
       EXPECT_EQ(x.CELWeight, y.CELWeight);
