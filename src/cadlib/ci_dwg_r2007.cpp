@@ -361,6 +361,8 @@ std::vector<std::string> Read2007Sections(const std::string& file) {
       const uint64_t uncomp = Le64(r + 24), comp = Le64(r + 32);
       const uint64_t pid = uint64_t(id < 0 ? -id : id);
       if (pid >= pages.size() || !pages[std::size_t(pid)].Known || uncomp > 0x100000 || comp > 0x100000) continue;
+      // The pages of a section hold no more than its declared size.
+      if (data.size() + uncomp > dataSize + 0x100000) break;
       const std::size_t base = data.size();
       data.resize(base + std::size_t(uncomp), '\0');
       try {
