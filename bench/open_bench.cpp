@@ -1,15 +1,17 @@
 // open_bench FILE...: opens each file the way File > Open reads it (by
-// extension; NC programs also under the .ngc, .gcode and .tap names) into a headless drawing and prints one JSON line per file:
+// extension; DWG through the CAD library and its import; NC programs also under the .ngc, .gcode and .tap names) into a headless drawing and prints one JSON line per file:
 // wall time, the process's peak memory so far, and the element count per
 // kind (or the reader's error text).
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "cadlib/ci_dxf_reader.h"
 #include "document/mdi_child.h"
 #include "files/cadpanel/cad_panel.h"
 #include "files/cadpanel/panel_import.h"
@@ -17,6 +19,7 @@
 #include "files/drawing_file_v7.h"
 #include "files/drawing_file_v8.h"
 #include "files/bmi_import.h"
+#include "files/cad_import.h"
 #include "files/nc_import.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
@@ -58,6 +61,13 @@ int main(int argc, char** argv) {
       qz::TCADPanel panel;
       panel.LoadDxf(path, error);
       if (error.empty()) qz::ImportPanelEntities(*doc, panel, path, true, {});
+    } else if (ext == ".DWG") {
+      try {
+        auto image = qz::LoadCadImage(path);
+        qz::ImportCadImage(*doc, *image, path, true, {});
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
     } else if (ext == ".JWW" || ext == ".JWS" || ext == ".SFC") {
       qz::TCADPanel panel;
       if (ext == ".SFC") panel.LoadSxf(path, error);

@@ -13,6 +13,7 @@
 
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dwg_codes.h"
+#include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_names.h"
 #include "cadlib/ci_unicode.h"
 #include "cadlib/ci_vector.h"
@@ -1529,6 +1530,7 @@ std::unique_ptr<TciCADImage> CreateCADImageFor(const std::string& path) {
   std::string ext =
       dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot + 1);
   if (SameName(ext, "dxf")) return std::make_unique<TciCADdxfImage>();
+  if (SameName(ext, "dwg") || SameName(ext, "dwt")) return std::make_unique<TciCADdwgImage>();
   throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
 }
 

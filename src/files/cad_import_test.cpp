@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "document/element_records.h"
 #include "files/files_test_fixture.h"
@@ -154,7 +155,10 @@ TEST_F(CadImportTest, AFileThatCannotBeReadLeavesThePageAsItWas) {
                std::string("\x50\x00", 2));
   PanelImportSettings s;
   EXPECT_THROW(ImportCadImage(*doc, bad, true, s), cadlib::EdxfReadError);
-  EXPECT_THROW(ImportCadImage(*doc, Path("x.dwg"), true, s), cadlib::EInvalidGraphic);
+  EXPECT_THROW(ImportCadImage(*doc, Path("x.dwf"), true, s), cadlib::EInvalidGraphic);
+  const std::string cut = Path("cut.dwg");
+  Put(cut, "AC1015" + std::string(40, '\0'));
+  EXPECT_THROW(ImportCadImage(*doc, cut, true, s), cadlib::EdwgError);
   EXPECT_EQ(doc->Pages[0].Name, "mine");
   ASSERT_EQ(doc->Pages[0].Layers.size(), 1u);
   EXPECT_EQ(doc->Pages[0].Layers[0].Name, "keep");

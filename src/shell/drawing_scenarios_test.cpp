@@ -309,9 +309,9 @@ TEST_F(DrawingScenarios, OpenDialogOffersOnlyWhatOpens) {
   Choose("AcFileOpenItem");
   ASSERT_EQ(responder().file_dialogs.size(), 1u);
   const std::string filter = responder().file_dialogs[0].filter;
-  for (const char* ext : {"*.ra8", "*.ro7", "*.do4", "*.dxf", "*.jww", "*.sfc", "*.nc"})
+  for (const char* ext : {"*.ra8", "*.ro7", "*.do4", "*.dxf", "*.dwg", "*.jww", "*.sfc", "*.nc"})
     EXPECT_NE(filter.find(ext), std::string::npos) << ext << " in " << filter;
-  for (const char* ext : {"*.dwg", "*.*"})
+  for (const char* ext : {"*.*"})
     EXPECT_EQ(filter.find(ext), std::string::npos) << ext << " in " << filter;
 }
 

@@ -101,13 +101,13 @@ void Remember(TMainForm& form, const std::string& path) { form.MRUFiles.AddFile(
 // The extensions OpenDrawingFile reads (upper case, with the dot).
 bool OpensExtension(const std::string& upperExt) {
   return upperExt == ".RA8" || upperExt == ".RO7" || upperExt == ".DO4" || upperExt == ".DXF" ||
-         upperExt == ".JWW" || upperExt == ".JWS" || upperExt == ".SFC" || upperExt == ".NC" ||
+         upperExt == ".DWG" || upperExt == ".JWW" || upperExt == ".JWS" || upperExt == ".SFC" || upperExt == ".NC" ||
          upperExt == ".NCD";
 }
 
 // Formats that OpenDrawingFile is meant to take but has no reader for yet.
 bool AwaitsReader(const std::string& upperExt) {
-  return upperExt == ".DWG" || upperExt == ".DWF";
+  return upperExt == ".DWF";
 }
 
 void ShowCannotOpen(const std::string& path, const std::string& upperExt) {
@@ -399,8 +399,9 @@ void InstallFileCommands(TMainForm& form) {
   item("DXFReadItem", &DXFReadItemClick);
   item("DXFWriteItem", &DXFWriteItemClick);
   item("DXFReadExItem", &DXFReadExItemClick);
-  // DWG read and DWF read (DWGReadItemClick, DWFReadItemClick) stay greyed
-  // until the library has those readers.
+  item("DWGReadItem", &DWGReadItemClick);
+  // DWF read (DWFReadItemClick) stays greyed until the library has that
+  // reader.
   BindForeignReadItems(form);
 
   // The recent files: a fixed set of items above Exit, so that an item is

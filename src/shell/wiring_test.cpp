@@ -60,8 +60,6 @@ constexpr const char k24[] =
     "Wire-cut machining: the CUT tab, its commands and NC program (issue 24)";
 constexpr const char k26[] =
     "Scripting in the program (issue 26)";
-constexpr const char k30[] =
-    "DWG reader (issue 30)";
 constexpr const char k31[] =
     "DWF, W2D and W3D readers (issue 31)";
 
@@ -184,8 +182,6 @@ const Greyed kGreyed[] = {
     {"AcScriptEdit", k26},
     {"AcScriptRun", k26},
     // --- CAD library DXF reader for damaged DXF files (issue 28)
-    // --- DWG reader (issue 30)
-    {"DWGReadItem", k30},
     // --- DWF, W2D and W3D readers (issue 31)
     {"DWFReadItem", k31},
     // --- greyed by the window's state: enabled when there is something to act on

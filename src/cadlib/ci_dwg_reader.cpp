@@ -1,0 +1,2029 @@
+#include "cadlib/ci_dwg_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "cadlib/ci_dwg_r2007.h"
+#include "cadlib/ci_model_text.h"
+#include "cadlib/ci_tables.h"
+
+namespace cadlib {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Binary DXF groups.
+
+class TGroups {
+ public:
+  std::string buf;
+  void Code(int c) {
+    buf += char(c & 0xFF);
+    buf += char((c >> 8) & 0xFF);
+  }
+  void Str(int c, const std::string& s) {
+    Code(c);
+    const std::size_t z = s.find('\0');
+    buf.append(s, 0, z == std::string::npos ? s.size() : z);
+    buf += '\0';
+  }
+  void Real(int c, double d) {
+    Code(c);
+    if (!std::isfinite(d)) d = 0;
+    char b[8];
+    std::memcpy(b, &d, 8);
+    buf.append(b, 8);
+  }
+  void I16(int c, int v) {
+    Code(c);
+    buf += char(v & 0xFF);
+    buf += char((v >> 8) & 0xFF);
+  }
+  void I32(int c, int32_t v) {
+    Code(c);
+    for (int i = 0; i < 4; ++i) buf += char((uint32_t(v) >> (8 * i)) & 0xFF);
+  }
+  void Byte(int c, int v) {
+    Code(c);
+    buf += char(v & 0xFF);
+  }
+  void Handle(int c, uint64_t h) {
+    char t[24];
+    std::snprintf(t, sizeof t, "%llX", static_cast<unsigned long long>(h));
+    Str(c, t);
+  }
+  void Point(int c, const TFPoint& p) {
+    Real(c, p.X);
+    Real(c + 10, p.Y);
+    Real(c + 20, p.Z);
+  }
+  void Point2(int c, const TFPoint& p) {
+    Real(c, p.X);
+    Real(c + 10, p.Y);
+  }
+  void Extrusion(const TFPoint& e) {
+    if (e.X != 0 || e.Y != 0 || e.Z != 1) Point(210, e);
+  }
+};
+
+bool SameName(const std::string& a, const std::string& b) { return modeltext::Upper(a) == modeltext::Upper(b); }
+
+constexpr double kDeg = 180.0 / 3.14159265358979323846;
+
+// Line weights by their index in the file: 0.01 mm, then ByLayer, ByBlock
+// and Default.
+int LineWeightByIndex(int i) {
+  static const int kWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                                 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  if (i >= 0 && i < 24) return kWeights[i];
+  if (i == 30) return -2;
+  if (i == 31) return -3;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Decoded objects.
+
+struct TEntity {
+  uint64_t Handle = 0, Owner = 0, Layer = 0, LType = 0;
+  int EntMode = 2;
+  int Color = 256;
+  int32_t Rgb = -1;
+  double LtScale = 1;
+  int Weight = -1;
+  bool Invisible = false;
+  std::string Name;  // the DXF object name
+  TGroups Body;
+  uint64_t Style = 0;      // texts: their style record
+  uint64_t Block = 0;      // inserts and dimensions: their block record
+  uint64_t DimStyle = 0;   // dimensions, leaders and tolerances: their style
+  bool HasChildren = false;  // polylines and inserts with attributes: SEQEND after the children
+  std::vector<uint64_t> Children;  // handles of owned entities, when the file lists them
+};
+
+struct TLayer {
+  std::string Name;
+  int Flags = 0, Color = 7, Weight = -3;
+  int32_t Rgb = -1;
+  bool Off = false, Plot = true;
+  uint64_t LType = 0;
+};
+
+struct TLType {
+  std::string Name, Description;
+  int Flags = 0;
+  double Length = 0;
+  std::vector<double> Dashes;
+};
+
+struct TStyle {
+  std::string Name, Font, BigFont;
+  int Flags = 0, Generation = 0;
+  double Height = 0, Width = 1, Oblique = 0, LastHeight = 0;
+};
+
+struct TBlockRecord {
+  uint64_t Handle = 0;
+  std::string Name;
+  int Flags = 0;
+  TFPoint Base;
+};
+
+struct TLayout {
+  std::string Name;
+  int TabOrder = 0;
+  uint64_t Record = 0;
+  uint64_t Handle = 0;
+};
+
+// The header variables the model keeps; `Reached` counts the parts of the
+// section that were read in full (a damaged section keeps what came before).
+struct THeadVars {
+  int Reached = 0;
+  int TileMode = 1, AttMode = 1, PdMode = 0, CeColor = 256, InsUnits = 0, CelWeight = -1;
+  double LtScale = 1, TextSize = 0, FilletRad = 0, PdSize = 0, CeltScale = 1;
+  uint64_t HandSeed = 0, CLayer = 0, TextStyle = 0, CelType = 0, DimStyle = 0, DimTxSty = 0;
+  TFPoint InsBase, ExtMin, ExtMax, UcsOrg, UcsX{1, 0, 0}, UcsY{0, 1, 0};
+  std::string DimPost, DimAPost;
+  bool DimTih = true, DimToh = true, DimSe1 = false, DimSe2 = false, DimAlt = false, DimSah = false;
+  bool DimSd1 = false, DimSd2 = false;
+  int DimTix = 0, DimTad = 0, DimDec = 4, DimClrD = 0, DimClrE = 0, DimClrT = 0, DimLwd = -2, DimLwe = -2;
+  double DimScale = 1, DimAsz = 0.18, DimExo = 0.0625, DimExe = 0.18, DimTxt = 0.18, DimAltF = 25.4,
+         DimLFac = 1, DimGap = 0.09;
+};
+
+struct TSpan {
+  const uint8_t* Data = nullptr;
+  std::size_t Size = 0;
+};
+
+// ---------------------------------------------------------------------------
+
+class TDwgDecoder {
+ public:
+  TDwgDecoder(const std::string& file, TciDWGVersion v) : file_(file), ver_(v) {}
+  std::string Run();
+
+ private:
+  bool R2000() const { return ver_ >= acR2000; }
+  bool R2004() const { return ver_ >= acR2004; }
+  bool R2007() const { return ver_ >= acR2007; }
+  bool R2010() const { return ver_ >= acR2010; }
+  bool R2013() const { return ver_ >= acR2013; }
+
+  void ReadLocators();
+  void Read2004Sections();
+  void ReadClasses(TSpan s);
+  void ReadHeader(TSpan s);
+  void ReadObjectMap(TSpan s);
+  void ReadObject(uint64_t handle, uint64_t offset);
+  std::string Emit();
+
+  // Object parts.
+  struct TObj {
+    TdwgBits b;       // main data
+    TdwgBits h;       // handle references
+    TdwgBits s;       // texts (R2007 and later)
+    uint64_t handle = 0;
+    uint64_t start = 0, end = 0;  // the object's data, in bits
+    int type = 0;
+    int reactors = 0;
+    bool xdicMissing = false;
+    uint64_t owner = 0;
+    std::string Text() { return ver_ >= acR2007 ? s.TU() : b.TV(); }
+    TciDWGVersion ver_ = acR2000;
+  };
+  void ReadEED(TdwgBits& b);
+  // `rgb` receives a true colour (RGB), else stays as it was.
+  int ReadColor(TObj& o, int32_t* rgb = nullptr);
+  // The handle references start this many bits behind the object's start.
+  void HandlesAt(TObj& o, uint64_t bits) {
+    o.h = TdwgBits(o.b.Data(), o.b.Size());
+    o.h.R2000Forms = o.b.R2000Forms;
+    o.h.SetEnd(o.end);
+    o.h.SetPosition(std::min(o.end, o.start + bits));
+  }
+  void ObjectCommon(TObj& o);
+  void ObjectHandles(TObj& o);
+  // Common entity data; the handles follow at once.
+  void EntityCommon(TObj& o, TEntity& e);
+  void TableCommon(TObj& o, std::string& name, int& flags);
+  void ReadEntity(TObj& o, int type);
+  void ReadText(TObj& o, TEntity& e, int kind);
+  void ReadOwned(TObj& o, TEntity& e, bool has, int32_t count);
+
+  const std::string& file_;
+  TciDWGVersion ver_;
+  int codePage_ = 0;
+  int maint_ = 0;
+  TSpan sections_[8];
+  std::string rebuilt_[8];
+  std::unordered_map<int, std::string> classes_;
+  std::vector<std::pair<uint64_t, uint64_t>> map_;  // handle, offset
+  // Results.
+  std::vector<TEntity> entities_;
+  std::map<uint64_t, TLayer> layers_;
+  std::map<uint64_t, TLType> ltypes_;
+  std::map<uint64_t, TStyle> styles_;
+  std::map<uint64_t, TBlockRecord> records_;
+  std::map<uint64_t, TBlockRecord> dimStyles_;  // by name only
+  std::vector<TLayout> layouts_;
+  THeadVars head_;
+  int measurement_ = -1;  // MEASUREMENT: -1 when the file does not say
+  // The first object that failed: its handle; and the message.
+  bool failed_ = false;
+  uint64_t failedHandle_ = 0;
+  int objectsRead_ = 0;
+};
+
+// R13-R2000: the locator records behind the 25-byte file header.
+void TDwgDecoder::ReadLocators() {
+  if (file_.size() < 25) throw EdwgError("DWG file header is corrupted");
+  const auto* d = reinterpret_cast<const uint8_t*>(file_.data());
+  codePage_ = d[0x13] | (d[0x14] << 8);
+  const uint32_t count = uint32_t(d[0x15]) | (uint32_t(d[0x16]) << 8) | (uint32_t(d[0x17]) << 16) |
+                         (uint32_t(d[0x18]) << 24);
+  if (count > 64 || 25 + std::size_t(count) * 9 > file_.size())
+    throw EdwgError("DWG file header is corrupted");
+  // The header's CRC covers the header and the records.
+  const std::size_t end = 25 + std::size_t(count) * 9;
+  if (end + 2 <= file_.size()) {
+    const uint16_t stored = uint16_t(d[end] | (d[end + 1] << 8));
+    uint16_t crc = CRC8(d, 0, end);
+    // The sum is turned by a value that depends on the record count.
+    static const uint16_t kXor[] = {0xA598, 0x8101, 0x3CC4, 0x8461};
+    if (count >= 3 && count <= 6 && uint16_t(crc ^ kXor[count - 3]) != stored)
+      throw EdwgError("DWG file header CRC does not match");
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* r = d + 25 + i * 9;
+    const uint32_t number = r[0];
+    const uint32_t seeker = uint32_t(r[1]) | (uint32_t(r[2]) << 8) | (uint32_t(r[3]) << 16) | (uint32_t(r[4]) << 24);
+    const uint32_t size = uint32_t(r[5]) | (uint32_t(r[6]) << 8) | (uint32_t(r[7]) << 16) | (uint32_t(r[8]) << 24);
+    if (number >= 8) continue;
+    if (seeker > file_.size() || size > file_.size() - seeker) continue;  // a record outside the file
+    sections_[number] = {d + seeker, size};
+  }
+  // Objects lie anywhere in the file: their offsets are absolute.
+  sections_[3] = {d, file_.size()};
+}
+
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint64_t Le64(const uint8_t* p) { return uint64_t(Le32(p)) | (uint64_t(Le32(p + 4)) << 32); }
+
+// R2004: pages found through the page map and the section map.
+void TDwgDecoder::Read2004Sections() {
+  const auto* d = reinterpret_cast<const uint8_t*>(file_.data());
+  const std::size_t fileSize = file_.size();
+  if (fileSize < 0x100) throw EdwgError("DWG file header is corrupted");
+  maint_ = d[11];
+  codePage_ = d[19] | (d[20] << 8);
+  uint8_t head[0x6C];
+  uint32_t r = 1;
+  for (int i = 0; i < 0x6C; ++i) {
+    r = r * 214013u + 2531011u;
+    head[i] = uint8_t(d[0x80 + i] ^ (r >> 16));
+  }
+  if (std::memcmp(head, "AcFssFcAJMB", 11) != 0) throw EdwgError("DWG file header is corrupted");
+  const uint64_t pageMapAt = Le64(head + 0x54) + 0x100;
+  const uint32_t sectionMapId = Le32(head + 0x5C);
+
+  auto systemPage = [&](uint64_t at, std::string& out) {
+    if (at > fileSize || fileSize - at < 20) throw EdwgError("DWG file header is corrupted");
+    const uint8_t* p = d + at;
+    const uint32_t decomp = Le32(p + 4), comp = Le32(p + 8);
+    if (decomp > 0x4000000 || comp > fileSize - at - 20) throw EdwgError("DWG file header is corrupted");
+    out.clear();
+    out.reserve(decomp);
+    DecompressDwg2004(p + 20, comp, out, decomp);
+    out.resize(decomp);
+  };
+  std::string pageMap;
+  systemPage(pageMapAt, pageMap);
+  std::unordered_map<int32_t, uint64_t> pages;
+  uint64_t address = 0x100;
+  for (std::size_t i = 0; i + 8 <= pageMap.size();) {
+    const auto* p = reinterpret_cast<const uint8_t*>(pageMap.data()) + i;
+    const int32_t number = int32_t(Le32(p));
+    const uint32_t size = Le32(p + 4);
+    i += 8;
+    if (number >= 0) pages[number] = address;
+    else i += 16;  // a gap: parent, left, right and a zero follow
+    address += size;
+  }
+  auto found = pages.find(int32_t(sectionMapId));
+  if (found == pages.end()) throw EdwgError("DWG file header is corrupted");
+  std::string sectionMap;
+  systemPage(found->second, sectionMap);
+  const auto* m = reinterpret_cast<const uint8_t*>(sectionMap.data());
+  const std::size_t mSize = sectionMap.size();
+  if (mSize < 20) throw EdwgError("DWG file header is corrupted");
+  const uint32_t count = Le32(m);
+  std::size_t at = 20;
+  for (uint32_t k = 0; k < count && at + 96 <= mSize; ++k) {
+    const uint64_t sectionSize = Le64(m + at);
+    const uint32_t pageCount = Le32(m + at + 8);
+    const uint32_t maxSize = Le32(m + at + 12);
+    const uint32_t compressed = Le32(m + at + 20);
+    const uint32_t encrypted = Le32(m + at + 28);
+    std::string name(reinterpret_cast<const char*>(m + at + 32), 64);
+    name.resize(std::strlen(name.c_str()));
+    at += 96;
+    if (pageCount > (mSize - at) / 16) throw EdwgError("DWG file section map is corrupted");
+    int index = -1;
+    if (name == "AcDb:Header") index = 0;
+    else if (name == "AcDb:Classes") index = 1;
+    else if (name == "AcDb:Handles") index = 2;
+    else if (name == "AcDb:AcDbObjects") index = 3;
+    if (index >= 0 && encrypted == 1) throw EdwgError("Encrypted DWG files cannot be read");
+    if (index >= 0 && maxSize <= 0x100000 && sectionSize <= uint64_t(fileSize) * 64) {
+      std::string& out = rebuilt_[index];
+      out.assign(std::size_t(sectionSize), '\0');
+      for (uint32_t pg = 0; pg < pageCount; ++pg) {
+        const uint8_t* e = m + at + pg * 16;
+        const int32_t number = int32_t(Le32(e));
+        const uint32_t dataSize = Le32(e + 4);
+        const uint64_t start = Le64(e + 8);
+        auto where = pages.find(number);
+        if (where == pages.end() || start >= sectionSize) continue;
+        const uint64_t pageAt = where->second + 32;
+        if (pageAt > fileSize || dataSize > fileSize - pageAt) continue;
+        const std::size_t room = std::size_t(std::min<uint64_t>(maxSize, sectionSize - start));
+        std::string page;
+        if (compressed == 2) {
+          DecompressDwg2004(d + pageAt, dataSize, page, room);
+        } else {
+          page.assign(reinterpret_cast<const char*>(d + pageAt), std::min<std::size_t>(dataSize, room));
+        }
+        std::memcpy(out.data() + start, page.data(), std::min(page.size(), room));
+      }
+      sections_[index] = {reinterpret_cast<const uint8_t*>(out.data()), out.size()};
+    }
+    at += std::size_t(pageCount) * 16;
+  }
+}
+
+const uint8_t kClassesSentinel[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
+                                      0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
+
+void TDwgDecoder::ReadClasses(TSpan s) {
+  if (s.Size < 20 || std::memcmp(s.Data, kClassesSentinel, 16) != 0) return;
+  TdwgBits b(s.Data, s.Size);
+  b.R2000Forms = R2000();
+  b.SetPosition(16 * 8);
+  const uint32_t size = uint32_t(b.RL());
+  if (size < 1 || size > s.Size - 20) return;
+  if (R2010() && maint_ > 3) b.RL();
+  const uint64_t start = b.Position();
+  uint64_t end = start + uint64_t(size) * 8;
+  if (R2004()) {
+    b.BS();
+    b.RC();
+    b.RC();
+    b.B();
+  }
+  b.SetEnd(end);
+  try {
+    while (b.Remaining() > 20) {
+      const int number = uint16_t(b.BS());
+      b.BS();  // proxy flags
+      b.TV();  // application name
+      b.TV();  // class name
+      std::string dxfName = b.TV();
+      b.B();   // was a zombie
+      b.BS();  // item class id
+      if (R2004()) {
+        b.BL();
+        b.BL();
+        b.BL();
+        b.BL();
+        b.BL();
+      }
+      if (number >= 500) classes_[number] = modeltext::Upper(dxfName);
+    }
+  } catch (const EdwgError&) {
+    // The classes read so far stay; objects of the others read as unknown.
+  }
+}
+
+const uint8_t kHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
+                                     0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
+
+// A colour: R2004 and later an index, flags with a true colour, or a full
+// colour record (value, flags and names).
+int TDwgDecoder::ReadColor(TObj& o, int32_t* rgb) {
+  const int i = o.b.BS();
+  if (!R2004() || (i >= 1 && i <= 4095)) return i;
+  if (i != 0) {
+    const int flags = uint16_t(i);
+    if ((flags & 0x8000) && !(flags & 0x4000)) {
+      const uint32_t v = uint32_t(o.b.BL());
+      if (rgb) *rgb = int32_t(v & 0xFFFFFF);
+    }
+    if (flags & 0x2000) o.b.BL();
+    return flags & 0xFFF;
+  }
+  const uint32_t v = uint32_t(o.b.BL());
+  const int named = o.b.RC();
+  if (named & 1) o.Text();
+  if (named & 2) o.Text();
+  switch (v >> 24) {
+    case 0xC1: return 0;
+    case 0xC2:
+      if (rgb) *rgb = int32_t(v & 0xFFFFFF);
+      return 7;
+    case 0xC3: return int(v & 0xFFFFFF);
+    default: return 256;
+  }
+}
+
+void TDwgDecoder::ReadHeader(TSpan sec) {
+  if (sec.Size < 20 || std::memcmp(sec.Data, kHeaderSentinel, 16) != 0) return;
+  TObj o;
+  o.ver_ = ver_;
+  o.b = TdwgBits(sec.Data, sec.Size);
+  o.b.R2000Forms = R2000();
+  TdwgBits& b = o.b;
+  b.SetPosition(R2010() && maint_ > 3 ? 16 * 8 + 64 : 160);
+  if (R2007()) {
+    // The texts end at the size in bits (counted from the size field) and
+    // the handles follow them.
+    const uint64_t base = b.Position();
+    const uint64_t bits = uint32_t(b.RL());
+    o.start = base;
+    o.end = uint64_t(sec.Size) * 8;
+    HandlesAt(o, bits);
+    o.s = TdwgBits(sec.Data, sec.Size);
+    const uint64_t dataEnd = base + bits;
+    if (dataEnd > o.end || dataEnd < base + 1) return;
+    TdwgBits t(sec.Data, sec.Size);
+    t.SetPosition(dataEnd - 1);
+    if (t.B() && dataEnd >= base + 17) {
+      t.SetPosition(dataEnd - 17);
+      uint64_t length = uint16_t(t.RS());
+      uint64_t at = dataEnd - 17;
+      if ((length & 0x8000) && at >= base + 16) {
+        t.SetPosition(at - 16);
+        length = (length & 0x7FFF) | (uint64_t(uint16_t(t.RS())) << 15);
+        at -= 16;
+      }
+      if (length > at - base) return;
+      o.s.SetPosition(at - length);
+      o.s.SetEnd(at);
+    }
+  }
+  // Handles "with the object" come from the handle stream from 2007 on.
+  TdwgBits& hs = R2007() ? o.h : o.b;
+  auto skip = [&](std::initializer_list<int> codes) {
+    for (int c : codes) {
+      switch (c) {
+        case 0: b.B(); break;
+        case 1: b.BB(); break;
+        case 2: b.BS(); break;
+        case 3: b.BL(); break;
+        case 4: b.BD(); break;
+        case 5: b.Skip(128); break;
+        case 6: b.Skip(192); break;
+        case 7: b.BD(); b.BD(); break;
+        case 8: b.P3BD(); break;
+        case 9: b.Skip(16); break;
+        case 10: b.Skip(8); break;
+        case 11: b.Skip(32); break;
+        case 12: b.BS(); b.BL(); b.Skip(8); break;
+        case 13: b.BLL(); break;
+        default: break;
+      }
+    }
+  };
+  auto times = [&](int code, int n) {
+    for (int i = 0; i < n; ++i) skip({code});
+  };
+  const bool r14 = ver_ <= acR14;
+  THeadVars& v = head_;
+  try {
+    if (R2013()) b.BLL();
+    skip({8, 4});
+    for (int i = 0; i < 4; ++i) o.Text();
+    skip({3, 3});
+    if (r14) skip({2});
+    if (!R2004()) hs.H();
+    b.Skip(15);
+    if (r14) b.Skip(5);
+    if (R2004()) b.Skip(1);
+    v.TileMode = b.B() ? 1 : 0;
+    b.Skip(4);
+    if (r14) b.Skip(1);
+    skip({2});
+    if (r14) skip({2});
+    times(2, 5);
+    if (r14) skip({2});
+    v.AttMode = b.BS();
+    if (r14) skip({2});
+    v.PdMode = b.BS();
+    if (r14) skip({2});
+    if (R2004()) times(3, 3);
+    times(2, 16);
+    b.BS();  // ISOLINES
+    skip({2, 2});
+    v.LtScale = b.BD();
+    v.TextSize = b.BD();
+    skip({7});
+    v.FilletRad = b.BD();
+    skip({7});
+    v.PdSize = b.BD();
+    times(4, 12);
+    v.CeltScale = b.BD();
+    o.Text();  // MENUNAME
+    times(3, R2004() ? 11 : 8);
+    v.CeColor = ReadColor(o);
+    v.HandSeed = b.H().Value;
+    v.CLayer = hs.H().Value;
+    v.TextStyle = hs.H().Value;
+    v.CelType = hs.H().Value;
+    if (R2007()) hs.H();
+    v.DimStyle = hs.H().Value;
+    hs.H();  // CMLSTYLE
+    if (R2000()) skip({4});
+    for (int space = 0; space < 2; ++space) {
+      v.InsBase = b.P3BD();
+      v.ExtMin = b.P3BD();
+      v.ExtMax = b.P3BD();
+      skip({5, 5, 4});
+      v.UcsOrg = b.P3BD();
+      v.UcsX = b.P3BD();
+      v.UcsY = b.P3BD();
+      hs.H();
+      if (R2000()) {
+        hs.H();
+        skip({2});
+        hs.H();
+        times(8, 6);
+      }
+    }
+    v.Reached = 1;
+    if (R2000()) {
+      v.DimPost = o.Text();
+      v.DimAPost = o.Text();
+    }
+    if (r14) {
+      skip({0, 0});
+      v.DimTih = b.B();
+      v.DimToh = b.B();
+      v.DimSe1 = b.B();
+      v.DimSe2 = b.B();
+      v.DimAlt = b.B();
+      b.Skip(1);
+      v.DimSah = b.B();
+      v.DimTix = b.B();
+      b.Skip(17);
+      v.DimSd1 = b.B();
+      v.DimSd2 = b.B();
+      b.Skip(49);
+      v.DimTad = b.RC();
+      skip({2, 2});
+      v.DimDec = b.BS();
+      skip({2, 2, 2});
+      hs.H();
+    }
+    v.DimScale = b.BD();
+    v.DimAsz = b.BD();
+    v.DimExo = b.BD();
+    skip({4});
+    v.DimExe = b.BD();
+    skip({8, 4});
+    if (R2007()) {
+      skip({4, 4, 2});
+      ReadColor(o);
+    }
+    if (R2000()) {
+      skip({0, 0});
+      v.DimTih = b.B();
+      v.DimToh = b.B();
+      v.DimSe1 = b.B();
+      v.DimSe2 = b.B();
+      v.DimTad = b.BS();
+      skip({2, 2});
+      if (R2007()) skip({2});
+    }
+    v.DimTxt = b.BD();
+    b.BD();  // DIMCEN
+    skip({4});
+    v.DimAltF = b.BD();
+    v.DimLFac = b.BD();
+    skip({4, 4});
+    v.DimGap = b.BD();
+    if (r14) {
+      v.DimPost = o.Text();
+      v.DimAPost = o.Text();
+      o.Text();
+      o.Text();
+      o.Text();
+    }
+    if (R2000()) {
+      skip({4});
+      v.DimAlt = b.B();
+      skip({2});
+      b.Skip(1);
+      v.DimSah = b.B();
+      v.DimTix = b.B();
+      b.Skip(1);
+    }
+    v.DimClrD = ReadColor(o);
+    v.DimClrE = ReadColor(o);
+    v.DimClrT = ReadColor(o);
+    if (R2000()) {
+      skip({2});
+      v.DimDec = b.BS();
+      times(2, 9);
+      v.DimSd1 = b.B();
+      v.DimSd2 = b.B();
+      times(2, 4);
+      b.Skip(1);
+      skip({2});
+      if (R2007()) b.Skip(1);
+      v.DimTxSty = hs.H().Value;
+      for (int i = 0; i < 4; ++i) hs.H();
+      if (R2007()) {
+        hs.H();
+        hs.H();
+        hs.H();
+      }
+      v.DimLwd = b.BS();
+      v.DimLwe = b.BS();
+    }
+    v.Reached = 2;
+    // The control objects and dictionaries.
+    for (int i = 0, n = R2004() ? 12 : 13; i < n; ++i) hs.H();
+    // Behind the dimension variables of 2010 and later come more of them,
+    // which are not read: what follows is not taken.
+    if (R2000() && !R2010()) {
+      skip({2, 2});
+      o.Text();
+      o.Text();
+      for (int i = 0; i < 3; ++i) hs.H();
+      if (R2004()) {
+        hs.H();
+        hs.H();
+      }
+      if (R2007()) hs.H();
+      if (R2013()) hs.H();
+      const int32_t flags = b.BL();
+      v.CelWeight = LineWeightByIndex(flags & 31);
+      v.InsUnits = b.BS();
+      v.Reached = 3;
+    }
+  } catch (const EdwgError&) {
+    // A damaged header keeps what was read before the damage.
+  }
+}
+
+void TDwgDecoder::ReadObjectMap(TSpan s) {
+  TdwgBits b(s.Data, s.Size);
+  std::size_t at = 0;
+  while (at + 2 <= s.Size) {
+    const std::size_t size = (std::size_t(s.Data[at]) << 8) | s.Data[at + 1];
+    if (size <= 2) break;
+    if (size > s.Size - at) throw EdwgError("DWG object map is corrupted");
+    // The two size bytes count; the page's CRC follows.
+    b.SetPosition(uint64_t(at + 2) * 8);
+    b.SetEnd(uint64_t(at + size) * 8);
+    uint64_t handle = 0;
+    int64_t offset = 0;
+    while (b.Remaining() > 0) {
+      handle += b.UMC();
+      offset += b.MC();
+      if (offset >= 0) map_.emplace_back(handle, uint64_t(offset));
+    }
+    at += size + 2;
+    b.SetEnd(uint64_t(s.Size) * 8);
+  }
+  std::sort(map_.begin(), map_.end());
+}
+
+void TDwgDecoder::ReadEED(TdwgBits& b) {
+  for (;;) {
+    const int size = uint16_t(b.BS());
+    if (size == 0) break;
+    b.H();
+    b.Skip(uint64_t(size) * 8);
+  }
+}
+
+void TDwgDecoder::ObjectCommon(TObj& o) {
+  o.reactors = o.b.BL();
+  if (R2004()) o.xdicMissing = o.b.B();
+  if (R2013()) o.b.B();
+}
+
+void TDwgDecoder::ObjectHandles(TObj& o) {
+  o.owner = o.h.H().Absolute(o.handle);
+  if (o.reactors < 0 || uint64_t(o.reactors) * 8 > o.h.Remaining()) throw EdwgError("Bad reactor count");
+  for (int i = 0; i < o.reactors; ++i) o.h.H();
+  if (!o.xdicMissing) o.h.H();
+}
+
+void TDwgDecoder::TableCommon(TObj& o, std::string& name, int& flags) {
+  ObjectCommon(o);
+  name = o.Text();
+  if (R2007()) {
+    flags = o.b.BS();
+  } else {
+    flags = o.b.B() << 6;
+    o.b.BS();  // the external-reference index
+    flags |= o.b.B() << 4;
+  }
+  ObjectHandles(o);
+  o.h.H();  // the external-reference block
+}
+
+void TDwgDecoder::EntityCommon(TObj& o, TEntity& e) {
+  TdwgBits& b = o.b;
+  if (b.B()) {
+    const uint64_t n = R2010() ? b.BLL() : uint64_t(uint32_t(b.RL()));
+    b.Skip(n * 8);
+  }
+  if (ver_ <= acR14) HandlesAt(o, uint32_t(b.RL()));
+  e.EntMode = b.BB();
+  o.reactors = b.BL();
+  if (R2004()) o.xdicMissing = b.B();
+  if (R2013()) b.B();
+  bool byLayerLt = false, noLinks = true;
+  if (ver_ <= acR14) byLayerLt = b.B();
+  if (!R2004()) noLinks = b.B();
+  int colorFlags = 0;
+  if (R2004()) {
+    const int v = uint16_t(b.BS());
+    colorFlags = v & 0xFF00;
+    e.Color = v & 0x1FF;
+    if (colorFlags & 0x8000) {
+      const uint32_t rgb = uint32_t(b.BL());
+      if ((rgb >> 24) == 0xC2) e.Rgb = int32_t(rgb & 0xFFFFFF);
+    }
+    if (colorFlags & 0x2000) b.BL();
+  } else {
+    e.Color = b.BS();
+  }
+  e.LtScale = b.BD();
+  int ltFlags = 0, psFlags = 0, matFlags = 0;
+  if (R2000()) {
+    ltFlags = b.BB();
+    psFlags = b.BB();
+  }
+  if (R2007()) {
+    matFlags = b.BB();
+    b.RC();
+  }
+  bool visualStyles[3] = {false, false, false};
+  if (R2010()) {
+    for (bool& v : visualStyles) v = b.B();
+  }
+  e.Invisible = (b.BS() & 1) != 0;
+  if (R2000()) e.Weight = LineWeightByIndex(b.RC());
+
+  // The handle references.
+  TdwgBits& h = o.h;
+  if (e.EntMode == 0) e.Owner = h.H().Absolute(o.handle);
+  if (o.reactors < 0 || uint64_t(o.reactors) * 8 > h.Remaining()) throw EdwgError("Bad reactor count");
+  for (int i = 0; i < o.reactors; ++i) h.H();
+  if (!o.xdicMissing) h.H();
+  if (ver_ <= acR14) {
+    e.Layer = h.H().Absolute(o.handle);
+    if (!byLayerLt) e.LType = h.H().Absolute(o.handle);
+  }
+  if (!R2004() && !noLinks) {
+    h.H();
+    h.H();
+  }
+  if (R2004() && (colorFlags & 0x4000)) h.H();
+  if (R2000()) {
+    e.Layer = h.H().Absolute(o.handle);
+    if (ltFlags == 3) e.LType = h.H().Absolute(o.handle);
+    else if (ltFlags == 1) e.LType = 1;  // ByBlock
+    else if (ltFlags == 2) e.LType = 2;  // Continuous
+  }
+  if (R2007() && matFlags == 3) h.H();
+  if (R2000() && psFlags == 3) h.H();
+  if (R2010()) {
+    for (bool v : visualStyles)
+      if (v) h.H();
+  }
+  e.Handle = o.handle;
+}
+
+void TDwgDecoder::ReadText(TObj& o, TEntity& e, int kind) {
+  TdwgBits& b = o.b;
+  TGroups& g = e.Body;
+  double elevation = 0, oblique = 0, rotation = 0, height = 0, width = 1, thickness = 0;
+  TFPoint ins, align, extrusion{0, 0, 1};
+  int generation = 0, halign = 0, valign = 0;
+  std::string text;
+  if (!R2000()) {
+    elevation = b.BD();
+    ins = b.P2RD();
+    align = b.P2RD();
+    extrusion = b.P3BD();
+    thickness = b.BD();
+    oblique = b.BD();
+    rotation = b.BD();
+    height = b.BD();
+    width = b.BD();
+    text = o.Text();
+    generation = b.BS();
+    halign = b.BS();
+    valign = b.BS();
+  } else {
+    const int flags = b.RC();
+    if (!(flags & 1)) elevation = b.RD();
+    ins = b.P2RD();
+    align = ins;
+    if (!(flags & 2)) {
+      align.X = b.DD(ins.X);
+      align.Y = b.DD(ins.Y);
+    }
+    extrusion = b.BE();
+    thickness = b.BT();
+    if (!(flags & 4)) oblique = b.RD();
+    if (!(flags & 8)) rotation = b.RD();
+    height = b.RD();
+    if (!(flags & 16)) width = b.RD();
+    text = o.Text();
+    if (!(flags & 32)) generation = b.BS();
+    if (!(flags & 64)) halign = b.BS();
+    if (!(flags & 128)) valign = b.BS();
+  }
+  ins.Z = elevation;
+  align.Z = elevation;
+  g.Point(10, ins);
+  g.Real(40, height);
+  g.Str(1, text);
+  if (rotation != 0) g.Real(50, rotation * kDeg);
+  if (width != 1) g.Real(41, width);
+  if (oblique != 0) g.Real(51, oblique * kDeg);
+  if (thickness != 0) g.Real(39, thickness);
+  if (generation != 0) g.I16(71, generation);
+  if (halign != 0) g.I16(72, halign);
+  if (halign != 0 || valign != 0) g.Point(11, align);
+  g.Extrusion(extrusion);
+  if (kind == 1) {
+    if (valign != 0) g.I16(73, valign);
+  } else {
+    if (R2010()) b.RC();  // the attribute's version
+    const std::string tag = o.Text();
+    const int fieldLength = b.BS();
+    const int flags = b.RC();
+    if (kind == 3) g.Str(3, o.Text());
+    g.Str(2, tag);
+    g.I16(70, flags);
+    if (fieldLength != 0) g.I16(73, fieldLength);
+    if (valign != 0) g.I16(74, valign);
+  }
+  e.Style = o.h.H().Absolute(o.handle);
+}
+
+// The owned entities of polylines and inserts: R13-R2000 first and last,
+// later a list; then the closing SEQEND.
+void TDwgDecoder::ReadOwned(TObj& o, TEntity& e, bool has, int32_t count) {
+  if (!has) return;
+  e.HasChildren = true;
+  if (R2004()) {
+    if (count < 0 || uint64_t(count) * 8 > o.h.Remaining()) throw EdwgError("Bad owned object count");
+    for (int32_t i = 0; i < count; ++i) e.Children.push_back(o.h.H().Absolute(o.handle));
+  } else {
+    o.h.H();
+    o.h.H();
+  }
+  o.h.H();  // SEQEND
+}
+
+void TDwgDecoder::ReadEntity(TObj& o, int type) {
+  TEntity e;
+  EntityCommon(o, e);
+  TdwgBits& b = o.b;
+  TGroups& g = e.Body;
+  switch (type) {
+    case 1:
+      e.Name = "TEXT";
+      ReadText(o, e, 1);
+      break;
+    case 2:
+      e.Name = "ATTRIB";
+      ReadText(o, e, 2);
+      break;
+    case 3:
+      e.Name = "ATTDEF";
+      ReadText(o, e, 3);
+      break;
+    case 7:
+    case 8: {
+      e.Name = "INSERT";
+      const TFPoint ins = b.P3BD();
+      TFPoint scale{1, 1, 1};
+      if (!R2000()) {
+        scale = b.P3BD();
+      } else {
+        switch (b.BB()) {
+          case 3: break;
+          case 1:
+            scale.Y = b.DD(1.0);
+            scale.Z = b.DD(1.0);
+            break;
+          case 2:
+            scale.X = scale.Y = scale.Z = b.RD();
+            break;
+          default:
+            scale.X = b.RD();
+            scale.Y = b.DD(scale.X);
+            scale.Z = b.DD(scale.X);
+            break;
+        }
+      }
+      const double rotation = b.BD();
+      const TFPoint extrusion = b.P3BD();
+      const bool attribs = b.B();
+      int32_t owned = 0;
+      if (R2004() && attribs) owned = b.BL();
+      g.Point(10, ins);
+      if (scale.X != 1) g.Real(41, scale.X);
+      if (scale.Y != 1) g.Real(42, scale.Y);
+      if (scale.Z != 1) g.Real(43, scale.Z);
+      if (rotation != 0) g.Real(50, rotation * kDeg);
+      g.Extrusion(extrusion);
+      if (type == 8) {
+        const int cols = b.BS(), rows = b.BS();
+        const double dc = b.BD(), dr = b.BD();
+        g.I16(70, cols);
+        g.I16(71, rows);
+        g.Real(44, dc);
+        g.Real(45, dr);
+      }
+      e.Block = o.h.H().Absolute(o.handle);
+      ReadOwned(o, e, attribs, owned);
+      if (attribs) g.I16(66, 1);
+      break;
+    }
+    case 10: {
+      e.Name = "VERTEX";
+      const int flags = b.RC();
+      const TFPoint p = b.P3BD();
+      double sw = b.BD(), ew;
+      if (sw < 0) ew = sw = -sw;
+      else ew = b.BD();
+      const double bulge = b.BD();
+      if (R2010()) b.BL();
+      const double tangent = b.BD();
+      g.Point(10, p);
+      if (sw != 0) g.Real(40, sw);
+      if (ew != 0) g.Real(41, ew);
+      if (bulge != 0) g.Real(42, bulge);
+      g.I16(70, flags);
+      if (flags & 2) g.Real(50, tangent * kDeg);
+      break;
+    }
+    case 11:
+    case 12:
+    case 13: {
+      e.Name = "VERTEX";
+      const int flags = b.RC();
+      g.Point(10, b.P3BD());
+      g.I16(70, flags | (type == 11 ? 32 : type == 12 ? 64 : 192));
+      break;
+    }
+    case 14: {
+      e.Name = "VERTEX";
+      g.Point(10, TFPoint{});
+      g.I16(70, 128);
+      for (int i = 0; i < 4; ++i) g.I16(71 + i, b.BS());
+      break;
+    }
+    case 15: {
+      e.Name = "POLYLINE";
+      const int flags = b.BS();
+      const int curve = b.BS();
+      const double sw = b.BD(), ew = b.BD(), thickness = b.BT(), elevation = b.BD();
+      const TFPoint extrusion = b.BE();
+      int32_t owned = R2004() ? b.BL() : 0;
+      g.I16(66, 1);
+      g.Point(10, TFPoint{0, 0, elevation});
+      g.I16(70, flags);
+      if (sw != 0) g.Real(40, sw);
+      if (ew != 0) g.Real(41, ew);
+      if (curve != 0) g.I16(75, curve);
+      if (thickness != 0) g.Real(39, thickness);
+      g.Extrusion(extrusion);
+      ReadOwned(o, e, true, owned);
+      break;
+    }
+    case 16: {
+      e.Name = "POLYLINE";
+      const int spline = b.RC();
+      const int closed = b.RC();
+      int32_t owned = R2004() ? b.BL() : 0;
+      int flags = 8 | (closed & 1);
+      if (spline == 1) flags |= 2;
+      if (spline & 2) flags |= 4;
+      g.I16(66, 1);
+      g.Point(10, TFPoint{});
+      g.I16(70, flags);
+      if (spline == 5 || spline == 6) g.I16(75, spline);
+      ReadOwned(o, e, true, owned);
+      break;
+    }
+    case 17:
+    case 18: {
+      e.Name = type == 17 ? "ARC" : "CIRCLE";
+      const TFPoint c = b.P3BD();
+      const double radius = b.BD(), thickness = b.BT();
+      const TFPoint extrusion = b.BE();
+      g.Point(10, c);
+      g.Real(40, radius);
+      if (thickness != 0) g.Real(39, thickness);
+      g.Extrusion(extrusion);
+      if (type == 17) {
+        const double a0 = b.BD(), a1 = b.BD();
+        g.Real(50, a0 * kDeg);
+        g.Real(51, a1 * kDeg);
+      }
+      break;
+    }
+    case 19: {
+      e.Name = "LINE";
+      TFPoint p0, p1;
+      if (!R2000()) {
+        p0 = b.P3BD();
+        p1 = b.P3BD();
+      } else {
+        const bool zZero = b.B();
+        p0.X = b.RD();
+        p1.X = b.DD(p0.X);
+        p0.Y = b.RD();
+        p1.Y = b.DD(p0.Y);
+        if (!zZero) {
+          p0.Z = b.RD();
+          p1.Z = b.DD(p0.Z);
+        }
+      }
+      const double thickness = b.BT();
+      const TFPoint extrusion = b.BE();
+      g.Point(10, p0);
+      g.Point(11, p1);
+      if (thickness != 0) g.Real(39, thickness);
+      g.Extrusion(extrusion);
+      break;
+    }
+    case 27: {
+      e.Name = "POINT";
+      TFPoint p;
+      p.X = b.BD();
+      p.Y = b.BD();
+      p.Z = b.BD();
+      const double thickness = b.BT();
+      const TFPoint extrusion = b.BE();
+      const double angle = b.BD();
+      g.Point(10, p);
+      if (thickness != 0) g.Real(39, thickness);
+      g.Extrusion(extrusion);
+      if (angle != 0) g.Real(50, angle * kDeg);
+      break;
+    }
+    case 28: {
+      e.Name = "3DFACE";
+      TFPoint p[4];
+      int invisible = 0;
+      if (!R2000()) {
+        for (TFPoint& q : p) q = b.P3BD();
+        invisible = b.BS();
+      } else {
+        const bool noFlags = b.B();
+        const bool zZero = b.B();
+        p[0].X = b.RD();
+        p[0].Y = b.RD();
+        if (!zZero) p[0].Z = b.RD();
+        for (int i = 1; i < 4; ++i) p[i] = b.P3DD(p[i - 1]);
+        if (!noFlags) invisible = b.BS();
+      }
+      for (int i = 0; i < 4; ++i) g.Point(10 + i, p[i]);
+      if (invisible != 0) g.I16(70, invisible);
+      break;
+    }
+    case 29: {
+      e.Name = "POLYLINE";
+      const int verts = b.BS(), faces = b.BS();
+      int32_t owned = R2004() ? b.BL() : 0;
+      g.I16(66, 1);
+      g.Point(10, TFPoint{});
+      g.I16(70, 64);
+      g.I16(71, verts);
+      g.I16(72, faces);
+      ReadOwned(o, e, true, owned);
+      break;
+    }
+    case 30: {
+      e.Name = "POLYLINE";
+      const int flags = b.BS(), curve = b.BS(), m = b.BS(), n = b.BS(), md = b.BS(), nd = b.BS();
+      int32_t owned = R2004() ? b.BL() : 0;
+      g.I16(66, 1);
+      g.Point(10, TFPoint{});
+      g.I16(70, flags | 16);
+      g.I16(71, m);
+      g.I16(72, n);
+      g.I16(73, md);
+      g.I16(74, nd);
+      if (curve != 0) g.I16(75, curve);
+      ReadOwned(o, e, true, owned);
+      break;
+    }
+    case 31:
+    case 32: {
+      e.Name = type == 31 ? "SOLID" : "TRACE";
+      const double thickness = b.BT(), elevation = b.BD();
+      TFPoint p[4];
+      for (TFPoint& q : p) {
+        q = b.P2RD();
+        q.Z = elevation;
+      }
+      const TFPoint extrusion = b.BE();
+      for (int i = 0; i < 4; ++i) g.Point(10 + i, p[i]);
+      if (thickness != 0) g.Real(39, thickness);
+      g.Extrusion(extrusion);
+      break;
+    }
+    case 35: {
+      e.Name = "ELLIPSE";
+      const TFPoint c = b.P3BD(), axis = b.P3BD(), extrusion = b.P3BD();
+      const double ratio = b.BD(), a0 = b.BD(), a1 = b.BD();
+      g.Point(10, c);
+      g.Point(11, axis);
+      g.Extrusion(extrusion);
+      g.Real(40, ratio);
+      g.Real(41, a0);
+      g.Real(42, a1);
+      break;
+    }
+    case 36: {
+      e.Name = "SPLINE";
+      int scenario = b.BL();
+      if (R2013()) {
+        const int flags1 = b.BL();
+        b.BL();  // knot parameterization
+        scenario = (flags1 & 1) ? 2 : 1;
+      }
+      const int degree = b.BL();
+      int flags = 8;
+      std::vector<double> knots, weights;
+      std::vector<TFPoint> control, fit;
+      TFPoint t0, t1;
+      double fitTol = 0, knotTol = 0, ctrlTol = 0;
+      bool hasTangents = false;
+      auto checkCount = [&](int32_t n, int bitsEach) {
+        if (n < 0 || uint64_t(n) * uint64_t(bitsEach) > b.Remaining()) throw EdwgError("Bad spline count");
+      };
+      if (scenario == 2) {
+        fitTol = b.BD();
+        t0 = b.P3BD();
+        t1 = b.P3BD();
+        hasTangents = true;
+        const int32_t n = b.BL();
+        checkCount(n, 6);
+        for (int32_t i = 0; i < n; ++i) fit.push_back(b.P3BD());
+      } else {
+        if (b.B()) flags |= 4;
+        if (b.B()) flags |= 1;
+        if (b.B()) flags |= 2;
+        knotTol = b.BD();
+        ctrlTol = b.BD();
+        const int32_t nk = b.BL(), nc = b.BL();
+        const bool weighted = b.B();
+        checkCount(nk, 2);
+        checkCount(nc, 6);
+        for (int32_t i = 0; i < nk; ++i) knots.push_back(b.BD());
+        for (int32_t i = 0; i < nc; ++i) {
+          control.push_back(b.P3BD());
+          if (weighted) weights.push_back(b.BD());
+        }
+      }
+      g.I16(70, flags);
+      g.I16(71, degree);
+      g.I16(72, int(knots.size()));
+      g.I16(73, int(control.size()));
+      g.I16(74, int(fit.size()));
+      if (knotTol != 0) g.Real(42, knotTol);
+      if (ctrlTol != 0) g.Real(43, ctrlTol);
+      if (fitTol != 0) g.Real(44, fitTol);
+      if (hasTangents) {
+        g.Point(12, t0);
+        g.Point(13, t1);
+      }
+      for (double k : knots) g.Real(40, k);
+      for (std::size_t i = 0; i < control.size(); ++i) {
+        g.Point(10, control[i]);
+        if (i < weights.size()) g.Real(41, weights[i]);
+      }
+      for (const TFPoint& p : fit) g.Point(11, p);
+      break;
+    }
+    case 44: {
+      e.Name = "MTEXT";
+      const TFPoint ins = b.P3BD(), extrusion = b.P3BD(), xdir = b.P3BD();
+      const double width = b.BD();
+      if (R2007()) b.BD();
+      const double height = b.BD();
+      const int attach = b.BS(), direction = b.BS();
+      b.BD();
+      b.BD();
+      const std::string text = o.Text();
+      int spacingStyle = 0;
+      double spacing = 1;
+      if (R2000()) {
+        spacingStyle = b.BS();
+        spacing = b.BD();
+        b.B();
+      }
+      g.Point(10, ins);
+      g.Extrusion(extrusion);
+      g.Point(11, xdir);
+      g.Real(40, height);
+      g.Real(41, width);
+      g.I16(71, attach);
+      g.I16(72, direction);
+      // Long texts go in pieces of 250 bytes: 3 groups, then the last in 1.
+      std::size_t at = 0;
+      while (text.size() - at > 250) {
+        g.Str(3, text.substr(at, 250));
+        at += 250;
+      }
+      g.Str(1, text.substr(at));
+      if (R2000()) {
+        g.I16(73, spacingStyle);
+        g.Real(44, spacing);
+      }
+      e.Style = o.h.H().Absolute(o.handle);
+      break;
+    }
+    case 77: {
+      e.Name = "LWPOLYLINE";
+      const int flags = b.BS();
+      double width = 0, elevation = 0, thickness = 0;
+      TFPoint normal{0, 0, 1};
+      if (flags & 4) width = b.BD();
+      if (flags & 8) elevation = b.BD();
+      if (flags & 2) thickness = b.BD();
+      if (flags & 1) normal = b.P3BD();
+      const int32_t n = b.BL();
+      const int32_t nb = (flags & 16) ? b.BL() : 0;
+      const int32_t ni = (R2010() && (flags & 1024)) ? b.BL() : 0;
+      const int32_t nw = (flags & 32) ? b.BL() : 0;
+      if (n < 0 || nb < 0 || ni < 0 || nw < 0 ||
+          uint64_t(n) * 4 + uint64_t(nb) * 2 + uint64_t(ni) * 2 + uint64_t(nw) * 4 > b.Remaining())
+        throw EdwgError("Bad polyline vertex count");
+      std::vector<TFPoint> pts(static_cast<std::size_t>(n));
+      for (int32_t i = 0; i < n; ++i) {
+        if (!R2000() || i == 0) pts[std::size_t(i)] = b.P2RD();
+        else pts[std::size_t(i)] = b.P2DD(pts[std::size_t(i - 1)]);
+      }
+      std::vector<double> bulges(static_cast<std::size_t>(nb));
+      for (double& v : bulges) v = b.BD();
+      for (int32_t i = 0; i < ni; ++i) b.BL();
+      std::vector<std::pair<double, double>> widths(static_cast<std::size_t>(nw));
+      for (auto& w : widths) {
+        w.first = b.BD();
+        w.second = b.BD();
+      }
+      g.I32(90, n);
+      g.I16(70, ((flags & 512) ? 1 : 0) | ((flags & 256) ? 128 : 0));
+      if (flags & 4) g.Real(43, width);
+      if (elevation != 0) g.Real(38, elevation);
+      if (thickness != 0) g.Real(39, thickness);
+      for (int32_t i = 0; i < n; ++i) {
+        g.Point2(10, pts[std::size_t(i)]);
+        if (i < nw && (widths[std::size_t(i)].first != 0 || widths[std::size_t(i)].second != 0)) {
+          g.Real(40, widths[std::size_t(i)].first);
+          g.Real(41, widths[std::size_t(i)].second);
+        }
+        if (i < nb && bulges[std::size_t(i)] != 0) g.Real(42, bulges[std::size_t(i)]);
+      }
+      g.Extrusion(normal);
+      break;
+    }
+    case 20: case 21: case 22: case 23: case 24: case 25: case 26: {
+      e.Name = "DIMENSION";
+      if (R2010()) b.RC();  // version
+      const TFPoint extrusion = b.P3BD();
+      TFPoint middle = b.P2RD();
+      const double elevation = b.BD();
+      middle.Z = elevation;
+      const int flags1 = b.RC();
+      const std::string text = o.Text();
+      const double textRotation = b.BD(), horizontal = b.BD();
+      b.P3BD();  // insertion scale
+      b.BD();    // insertion rotation
+      int attachment = 0, spacingStyle = 0;
+      double spacing = 1, measurement = 0;
+      if (R2000()) {
+        attachment = b.BS();
+        spacingStyle = b.BS();
+        spacing = b.BD();
+        measurement = b.BD();
+      }
+      if (R2007()) b.Skip(3);
+      TFPoint clone = b.P2RD();
+      clone.Z = elevation;
+      static const int kKinds[] = {6, 0, 1, 5, 2, 4, 3};
+      int kind = kKinds[type - 20];
+      TGroups pts;
+      switch (type) {
+        case 20: {
+          pts.Point(10, b.P3BD());
+          pts.Point(13, b.P3BD());
+          pts.Point(14, b.P3BD());
+          if (b.RC() & 1) kind |= 64;
+          break;
+        }
+        case 21:
+        case 22: {
+          const TFPoint p13 = b.P3BD(), p14 = b.P3BD(), p10 = b.P3BD();
+          pts.Point(10, p10);
+          pts.Point(13, p13);
+          pts.Point(14, p14);
+          const double oblique = b.BD();
+          if (oblique != 0) pts.Real(52, oblique * kDeg);
+          if (type == 21) {
+            const double rotation = b.BD();
+            if (rotation != 0) pts.Real(50, rotation * kDeg);
+          }
+          break;
+        }
+        case 23: {
+          const TFPoint p10 = b.P3BD(), p13 = b.P3BD(), p14 = b.P3BD(), p15 = b.P3BD();
+          pts.Point(10, p10);
+          pts.Point(13, p13);
+          pts.Point(14, p14);
+          pts.Point(15, p15);
+          break;
+        }
+        case 24: {
+          TFPoint p16 = b.P2RD();
+          p16.Z = elevation;
+          const TFPoint p13 = b.P3BD(), p14 = b.P3BD(), p15 = b.P3BD(), p10 = b.P3BD();
+          pts.Point(10, p10);
+          pts.Point(13, p13);
+          pts.Point(14, p14);
+          pts.Point(15, p15);
+          pts.Point(16, p16);
+          break;
+        }
+        default: {
+          // Radius: the centre, then the point on the arc; diameter: the
+          // two ends the other way round.
+          TFPoint p10 = b.P3BD(), p15 = b.P3BD();
+          if (type == 26) std::swap(p10, p15);
+          const double leader = b.BD();
+          pts.Point(10, p10);
+          pts.Point(15, p15);
+          pts.Real(40, leader);
+          break;
+        }
+      }
+      if (!(flags1 & 1)) kind |= 128;
+      if (flags1 & 2) kind |= 32;
+      const uint64_t style = o.h.H().Absolute(o.handle);
+      e.Block = o.h.H().Absolute(o.handle);
+      e.DimStyle = style;
+      g.buf += pts.buf;
+      g.Point(11, middle);
+      g.Point(12, clone);
+      g.I16(70, kind);
+      if (R2000()) {
+        g.I16(71, attachment);
+        g.I16(72, spacingStyle);
+        g.Real(41, spacing);
+        g.Real(42, measurement);
+      }
+      if (!text.empty()) g.Str(1, text);
+      if (textRotation != 0) g.Real(53, textRotation * kDeg);
+      if (horizontal != 0) g.Real(51, horizontal * kDeg);
+      g.Extrusion(extrusion);
+      break;
+    }
+    case 45: {
+      e.Name = "LEADER";
+      b.B();
+      const int annotation = b.BS(), path = b.BS();
+      const int32_t n = b.BL();
+      if (n < 0 || uint64_t(n) * 6 > b.Remaining()) throw EdwgError("Bad leader vertex count");
+      std::vector<TFPoint> pts(static_cast<std::size_t>(n));
+      for (TFPoint& p : pts) p = b.P3BD();
+      b.P3BD();  // origin
+      const TFPoint extrusion = b.P3BD(), xdir = b.P3BD(), offset = b.P3BD();
+      TFPoint projection;
+      if (ver_ >= acR14) projection = b.P3BD();
+      if (ver_ <= acR14) b.BD();  // DIMGAP
+      double height = 0, width = 0;
+      if (!R2010()) {
+        height = b.BD();
+        width = b.BD();
+      }
+      const bool hook = b.B(), arrow = b.B();
+      g.I16(71, arrow ? 1 : 0);
+      g.I16(72, path);
+      g.I16(73, annotation);
+      g.I16(74, hook ? 1 : 0);
+      g.I16(75, 0);
+      if (height != 0) g.Real(40, height);
+      if (width != 0) g.Real(41, width);
+      g.I16(76, n);
+      for (const TFPoint& p : pts) g.Point(10, p);
+      g.Extrusion(extrusion);
+      g.Point(211, xdir);
+      g.Point(212, offset);
+      g.Point(213, projection);
+      o.h.H();  // the associated annotation
+      e.DimStyle = o.h.H().Absolute(o.handle);
+      break;
+    }
+    case 46: {
+      e.Name = "TOLERANCE";
+      if (ver_ <= acR14) {
+        b.BS();
+        b.BD();
+        b.BD();
+      }
+      const TFPoint ins = b.P3BD(), xdir = b.P3BD(), extrusion = b.P3BD();
+      const std::string text = o.Text();
+      g.Point(10, ins);
+      g.Str(1, text);
+      g.Extrusion(extrusion);
+      g.Point(11, xdir);
+      e.DimStyle = o.h.H().Absolute(o.handle);
+      break;
+    }
+    default:
+      return;  // a kind this reader does not bring into the drawing
+  }
+  entities_.push_back(std::move(e));
+}
+
+void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
+  const TSpan& objs = sections_[3];
+  if (offset >= objs.Size) throw EdwgError("Object offset out of range");
+  TObj o;
+  o.ver_ = ver_;
+  o.handle = handle;
+  TdwgBits& b = o.b;
+  b = TdwgBits(objs.Data, objs.Size);
+  b.R2000Forms = R2000();
+  b.SetPosition(offset * 8);
+  const int32_t size = b.MS();
+  uint64_t start = b.Position();
+  if (size <= 0 || uint64_t(size) > objs.Size - start / 8) throw EdwgError("Object size out of range");
+  uint64_t end = start + uint64_t(size) * 8;
+  b.SetEnd(end);
+  uint64_t handleBits = 0;
+  if (R2010()) {
+    // The size of the handle references; the object's size counts from
+    // behind it.
+    handleBits = b.UMC();
+    const uint64_t from = b.Position();
+    if (uint64_t(size) > objs.Size - from / 8) throw EdwgError("Object size out of range");
+    start = from;
+    end = start + uint64_t(size) * 8;
+    b.SetEnd(end);
+  }
+  const uint64_t base = start;
+  o.start = start;
+  o.end = end;
+  int type;
+  if (R2010()) {
+    switch (b.BB()) {
+      case 0: type = b.RC(); break;
+      case 1: type = b.RC() + 0x1F0; break;
+      default: type = uint16_t(b.RS()); break;
+    }
+  } else {
+    type = uint16_t(b.BS());
+  }
+  // Which reader: fixed types, or the class of the number.
+  int code = type;
+  if (type >= 500) {
+    auto c = classes_.find(type);
+    if (c == classes_.end()) return;
+    if (c->second == "LWPOLYLINE") code = 77;
+    else if (c->second == "LAYOUT") code = 82;
+    else return;
+  }
+  static const bool kRead[100] = {
+      false, true, true, true, false, false, false, true, true, false,  // 0-9
+      true, true, true, true, true, true, true, true, true, true,      // 10-19
+      true, true, true, true, true, true, true, true, true, true,  // 20-29
+      true, true, true, false, false, true, true, false, false, false,    // 30-39
+      false, false, false, false, true, true, true, false, false, true,  // 40-49
+      false, true, false, true, false, false, false, true, false, false,   // 50-59
+      false, false, false, false, false, false, false, false, false, true,
+      false, false, false, false, false, false, false, true, false, false,
+      false, false, true, false, false, false, false, false, false, false,
+      false, false, false, false, false, false, false, false, false, false};
+  if (code >= 100 || !kRead[code]) return;
+
+  // Handles: R13-R2007 from the size in bits; R2010 and later from the end.
+  if (R2000() && !R2010()) {
+    HandlesAt(o, uint32_t(b.RL()));
+  } else if (R2010()) {
+    if (handleBits > uint64_t(size) * 8) throw EdwgError("Object size out of range");
+    o.h = TdwgBits(objs.Data, objs.Size);
+    o.h.SetEnd(end);
+    o.h.SetPosition(std::min(end, base + uint64_t(size) * 8 - handleBits));
+  }
+  o.s = TdwgBits(objs.Data, objs.Size);
+  o.s.SetPosition(start);
+  if (R2007()) {
+    // Texts lie before the end of the main data, behind a presence bit.
+    uint64_t dataEnd = R2010() ? base + uint64_t(size) * 8 - handleBits : o.h.Position();
+    if (dataEnd == 0 || dataEnd <= start) throw EdwgError("Object size out of range");
+    TdwgBits t(objs.Data, objs.Size);
+    t.SetPosition(dataEnd - 1);
+    if (t.B()) {
+      if (dataEnd < start + 17) throw EdwgError("Object size out of range");
+      t.SetPosition(dataEnd - 17);
+      uint64_t length = uint16_t(t.RS());
+      uint64_t at = dataEnd - 17;
+      if (length & 0x8000) {
+        if (at < start + 16) throw EdwgError("Object size out of range");
+        t.SetPosition(at - 16);
+        const uint64_t hi = uint16_t(t.RS());
+        at -= 16;
+        length = (length & 0x7FFF) | (hi << 15);
+      }
+      if (length > at - start) throw EdwgError("Object size out of range");
+      o.s.SetPosition(at - length);
+      o.s.SetEnd(at);
+    } else {
+      o.s.SetEnd(start);
+    }
+    b.SetEnd(dataEnd);
+  }
+  b.H();  // the object's own handle
+  ReadEED(b);
+  // R13 and R14 objects: the size in bits follows the extended data
+  // (entities: behind the preview, EntityCommon reads it).
+  const bool isEntity = code <= 40 || code == 44 || code == 45 || code == 46 || code == 77;
+  if (ver_ <= acR14 && !isEntity) HandlesAt(o, uint32_t(b.RL()));
+  o.s.R2000Forms = b.R2000Forms;
+  o.type = code;
+  ++objectsRead_;
+  switch (code) {
+    case 49: {  // block record
+      TBlockRecord r;
+      r.Handle = handle;
+      int flags = 0;
+      TableCommon(o, r.Name, flags);
+      const bool anonymous = b.B(), hasAttribs = b.B(), isXref = b.B(), overlaid = b.B();
+      if (R2000()) b.B();  // loaded
+      r.Flags = (anonymous ? 1 : 0) | (hasAttribs ? 2 : 0) | (isXref ? 4 : 0) | (overlaid ? 8 : 0) | (flags & 16);
+      if (R2004()) b.BL();
+      r.Base = b.P3BD();
+      records_[handle] = r;
+      break;
+    }
+    case 51: {  // layer
+      TLayer l;
+      int flags = 0;
+      TableCommon(o, l.Name, flags);
+      int bits;
+      if (!R2000()) {
+        bits = b.B() ? 1 : 0;
+        bits |= b.B() ? 2 : 0;  // off
+        bits |= b.B() ? 4 : 0;
+        bits |= b.B() ? 8 : 0;
+        bits |= 16;
+      } else {
+        bits = b.BS();
+        l.Weight = LineWeightByIndex((bits >> 5) & 31);
+      }
+      l.Flags = (bits & 1) | ((bits & 4) ? 2 : 0) | ((bits & 8) ? 4 : 0) | (flags & 0x50);
+      l.Off = (bits & 2) != 0;
+      l.Plot = (bits & 16) != 0;
+      l.Color = ReadColor(o, &l.Rgb);
+      if (l.Color < 0) {
+        l.Off = true;
+        l.Color = -l.Color;
+      }
+      if (R2000()) o.h.H();  // plot style
+      if (R2007()) o.h.H();  // material
+      l.LType = o.h.H().Absolute(handle);
+      layers_[handle] = l;
+      break;
+    }
+    case 69: {  // dimension style: its name
+      TBlockRecord r;
+      int flags = 0;
+      TableCommon(o, r.Name, flags);
+      dimStyles_[handle] = r;
+      break;
+    }
+    case 53: {  // text style
+      TStyle s;
+      int flags = 0;
+      TableCommon(o, s.Name, flags);
+      const bool vertical = b.B(), shape = b.B();
+      s.Flags = (flags & 0x50) | (shape ? 1 : 0) | (vertical ? 4 : 0);
+      s.Height = b.BD();
+      s.Width = b.BD();
+      s.Oblique = b.BD();
+      s.Generation = b.RC();
+      s.LastHeight = b.BD();
+      s.Font = o.Text();
+      s.BigFont = o.Text();
+      styles_[handle] = s;
+      break;
+    }
+    case 57: {  // line type
+      TLType t;
+      int flags = 0;
+      TableCommon(o, t.Name, flags);
+      t.Flags = flags & 0x50;
+      t.Description = o.Text();
+      t.Length = b.BD();
+      b.RC();  // alignment
+      const int n = b.RC();
+      for (int i = 0; i < n; ++i) {
+        t.Dashes.push_back(b.BD());
+        b.BS();
+        b.RD();
+        b.RD();
+        b.BD();
+        b.BD();
+        b.BS();
+      }
+      ltypes_[handle] = t;
+      break;
+    }
+    case 82: try {  // layout: the plot settings, then the layout's own data
+      TLayout l;
+      l.Handle = handle;
+      ObjectCommon(o);
+      o.Text();  // page setup name
+      o.Text();  // printer
+      b.BS();
+      for (int i = 0; i < 6; ++i) b.BD();
+      o.Text();  // paper size
+      b.P2RD();
+      b.BS();
+      b.BS();
+      b.BS();
+      b.P2RD();
+      b.P2RD();
+      if (!R2004()) o.Text();  // plot view name
+      b.BD();
+      b.BD();
+      o.Text();  // style sheet
+      b.BS();
+      b.BD();
+      b.P2RD();
+      if (R2004()) {
+        b.BS();
+        b.BS();
+        b.BS();
+      }
+      l.Name = o.Text();
+      l.TabOrder = b.BS();
+      ObjectHandles(o);
+      if (R2004()) o.h.H();  // plot view
+      if (R2007()) o.h.H();  // visual style
+      l.Record = o.h.H().Absolute(handle);
+      layouts_.push_back(l);
+      break;
+    } catch (const EdwgError&) {
+      // A layout that does not read keeps the name the model gives it.
+      break;
+    }
+    default:
+      ReadEntity(o, code);
+      break;
+  }
+}
+
+std::string TDwgDecoder::Run() {
+  if (ver_ < acR13) throw EdwgError("Unsupported DWG version ID: \"" + file_.substr(0, 6) + "\"");
+  if (ver_ <= acR2000) {
+    ReadLocators();
+  } else if (ver_ == acR2007) {
+    if (file_.size() < 0x100) throw EdwgError("DWG file header is corrupted");
+    maint_ = uint8_t(file_[11]);
+    codePage_ = uint8_t(file_[19]) | (uint8_t(file_[20]) << 8);
+    std::vector<std::string> sections = Read2007Sections(file_);
+    for (std::size_t i = 0; i < sections.size() && i < 4; ++i) {
+      rebuilt_[i] = std::move(sections[i]);
+      if (!rebuilt_[i].empty())
+        sections_[i] = {reinterpret_cast<const uint8_t*>(rebuilt_[i].data()), rebuilt_[i].size()};
+    }
+  } else {
+    Read2004Sections();
+  }
+  if (!sections_[2].Data || !sections_[3].Data) throw EdwgError("DWG file has no objects");
+  if (sections_[1].Data) ReadClasses(sections_[1]);
+  if (sections_[0].Data) ReadHeader(sections_[0]);
+  // R13-R2000: the measurement system is the 32-bit value of record 4.
+  if (ver_ <= acR2000 && sections_[4].Data && sections_[4].Size >= 4)
+    measurement_ = Le32(sections_[4].Data) != 0 ? 1 : 0;
+  ReadObjectMap(sections_[2]);
+  for (const auto& [handle, offset] : map_) {
+    try {
+      ReadObject(handle, offset);
+    } catch (const EdwgError&) {
+      if (!failed_) {
+        failed_ = true;
+        failedHandle_ = handle;
+      }
+    }
+  }
+  if (failed_) {
+    char t[64];
+    std::snprintf(t, sizeof t, "EdwgError: Entity handle = $%X.", unsigned(failedHandle_ & 0xFFFFFFFFu));
+    throw EdwgError(t);
+  }
+  return Emit();
+}
+
+std::string TDwgDecoder::Emit() {
+  TGroups g;
+  g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
+  auto section = [&](const char* name) {
+    g.Str(0, "SECTION");
+    g.Str(2, name);
+  };
+  section("HEADER");
+  g.Str(9, "$ACADVER");
+  g.Str(1, ciDWGVerToString(ver_ == acR2010 || ver_ == acR2013 ? int(ver_) : int(ver_)));
+  g.Str(9, "$DWGCODEPAGE");
+  g.Str(3, ciDXFCodePageName(ciCodePageFromDWG(codePage_)));
+  const THeadVars& v = head_;
+  auto var = [&](const char* name) { g.Str(9, name); };
+  auto handleName = [&](const auto& table, uint64_t h) -> std::string {
+    auto it = table.find(h);
+    return it == table.end() ? std::string() : it->second.Name;
+  };
+  if (v.Reached >= 1) {
+    var("$TILEMODE"), g.I16(70, v.TileMode);
+    var("$ATTMODE"), g.I16(70, v.AttMode);
+    var("$PDMODE"), g.I16(70, v.PdMode);
+    var("$LTSCALE"), g.Real(40, v.LtScale);
+    var("$TEXTSIZE"), g.Real(40, v.TextSize);
+    var("$FILLETRAD"), g.Real(40, v.FilletRad);
+    var("$PDSIZE"), g.Real(40, v.PdSize);
+    var("$CELTSCALE"), g.Real(40, v.CeltScale);
+    var("$CECOLOR"), g.I16(62, v.CeColor);
+    var("$HANDSEED"), g.Handle(5, v.HandSeed);
+    if (auto n = handleName(layers_, v.CLayer); !n.empty()) var("$CLAYER"), g.Str(8, n);
+    if (auto n = handleName(styles_, v.TextStyle); !n.empty()) var("$TEXTSTYLE"), g.Str(7, n);
+    if (auto n = handleName(ltypes_, v.CelType); !n.empty()) var("$CELTYPE"), g.Str(6, n);
+    if (auto n = handleName(dimStyles_, v.DimStyle); !n.empty()) var("$DIMSTYLE"), g.Str(2, n);
+    var("$INSBASE"), g.Point(10, v.InsBase);
+    var("$EXTMIN"), g.Point(10, v.ExtMin);
+    var("$EXTMAX"), g.Point(10, v.ExtMax);
+    var("$UCSORG"), g.Point(10, v.UcsOrg);
+    var("$UCSXDIR"), g.Point(10, v.UcsX);
+    var("$UCSYDIR"), g.Point(10, v.UcsY);
+  }
+  if (v.Reached >= 2) {
+    var("$DIMPOST"), g.Str(1, v.DimPost);
+    var("$DIMAPOST"), g.Str(1, v.DimAPost);
+    var("$DIMTIH"), g.I16(70, v.DimTih);
+    var("$DIMTOH"), g.I16(70, v.DimToh);
+    var("$DIMSE1"), g.I16(70, v.DimSe1);
+    var("$DIMSE2"), g.I16(70, v.DimSe2);
+    var("$DIMALT"), g.I16(70, v.DimAlt);
+    var("$DIMSAH"), g.I16(70, v.DimSah);
+    var("$DIMTIX"), g.I16(70, v.DimTix);
+    var("$DIMSD1"), g.I16(70, v.DimSd1);
+    var("$DIMSD2"), g.I16(70, v.DimSd2);
+    var("$DIMTAD"), g.I16(70, v.DimTad);
+    var("$DIMDEC"), g.I16(70, v.DimDec);
+    var("$DIMSCALE"), g.Real(40, v.DimScale);
+    var("$DIMASZ"), g.Real(40, v.DimAsz);
+    var("$DIMEXO"), g.Real(40, v.DimExo);
+    var("$DIMEXE"), g.Real(40, v.DimExe);
+    var("$DIMTXT"), g.Real(40, v.DimTxt);
+    var("$DIMALTF"), g.Real(40, v.DimAltF);
+    var("$DIMLFAC"), g.Real(40, v.DimLFac);
+    var("$DIMGAP"), g.Real(40, v.DimGap);
+    var("$DIMCLRD"), g.I16(70, v.DimClrD);
+    var("$DIMCLRE"), g.I16(70, v.DimClrE);
+    var("$DIMCLRT"), g.I16(70, v.DimClrT);
+    if (R2000()) {
+      var("$DIMLWD"), g.I16(70, v.DimLwd);
+      var("$DIMLWE"), g.I16(70, v.DimLwe);
+      if (auto n = handleName(styles_, v.DimTxSty); !n.empty()) var("$DIMTXSTY"), g.Str(7, n);
+    }
+  }
+  if (measurement_ >= 0) var("$MEASUREMENT"), g.I16(70, measurement_);
+  if (v.Reached >= 3) {
+    var("$CELWEIGHT"), g.I16(370, v.CelWeight);
+    var("$INSUNITS"), g.I16(70, v.InsUnits);
+  }
+  g.Str(0, "ENDSEC");
+
+  auto nameOf = [](const auto& table, uint64_t h) -> std::string {
+    auto it = table.find(h);
+    return it == table.end() ? std::string() : it->second.Name;
+  };
+  // Anonymous block records named only by their kind ("*X", "*D" of R13
+  // and R14) take a number, so that inserts find them by name.
+  int anonymous = 0;
+  for (auto& [h, r] : records_)
+    if (r.Name.size() == 2 && r.Name[0] == '*') r.Name += std::to_string(++anonymous);
+  section("TABLES");
+  g.Str(0, "TABLE");
+  g.Str(2, "LTYPE");
+  for (const auto& [h, t] : ltypes_) {
+    g.Str(0, "LTYPE");
+    g.Handle(5, h);
+    g.Str(2, t.Name);
+    g.I16(70, t.Flags);
+    g.Str(3, t.Description);
+    g.I16(72, 65);
+    g.I16(73, int(t.Dashes.size()));
+    g.Real(40, t.Length);
+    for (double d : t.Dashes) g.Real(49, d);
+  }
+  g.Str(0, "ENDTAB");
+  g.Str(0, "TABLE");
+  g.Str(2, "LAYER");
+  for (const auto& [h, l] : layers_) {
+    g.Str(0, "LAYER");
+    g.Handle(5, h);
+    g.Str(2, l.Name);
+    g.I16(70, l.Flags);
+    g.I16(62, l.Off ? -l.Color : l.Color);
+    if (l.Rgb >= 0) g.I32(420, l.Rgb);
+    const std::string lt = nameOf(ltypes_, l.LType);
+    g.Str(6, lt.empty() ? "CONTINUOUS" : lt);
+    if (!l.Plot) g.Byte(290, 0);
+    g.I16(370, l.Weight);
+  }
+  g.Str(0, "ENDTAB");
+  g.Str(0, "TABLE");
+  g.Str(2, "STYLE");
+  for (const auto& [h, s] : styles_) {
+    g.Str(0, "STYLE");
+    g.Handle(5, h);
+    g.Str(2, s.Name);
+    g.I16(70, s.Flags);
+    g.Real(40, s.Height);
+    g.Real(41, s.Width);
+    g.Real(50, s.Oblique * kDeg);
+    g.I16(71, s.Generation);
+    g.Real(42, s.LastHeight);
+    g.Str(3, s.Font);
+    g.Str(4, s.BigFont);
+  }
+  g.Str(0, "ENDTAB");
+  g.Str(0, "TABLE");
+  g.Str(2, "DIMSTYLE");
+  for (const auto& [h, d] : dimStyles_) {
+    g.Str(0, "DIMSTYLE");
+    g.Handle(105, h);
+    g.Str(2, d.Name);
+    g.I16(70, 0);
+  }
+  g.Str(0, "ENDTAB");
+  g.Str(0, "TABLE");
+  g.Str(2, "BLOCK_RECORD");
+  for (const auto& [h, r] : records_) {
+    g.Str(0, "BLOCK_RECORD");
+    g.Handle(5, h);
+    g.Str(2, r.Name);
+  }
+  g.Str(0, "ENDTAB");
+  g.Str(0, "ENDSEC");
+
+  // Entities by owner; owned entities (vertices, attributes) follow their
+  // owner.
+  std::unordered_map<uint64_t, std::vector<const TEntity*>> byOwner;
+  std::unordered_map<uint64_t, const TEntity*> byHandle;
+  uint64_t model = 0, paper = 0;
+  for (const auto& [h, r] : records_) {
+    if (SameName(r.Name, "*Model_Space") && !model) model = h;
+    else if (SameName(r.Name, "*Paper_Space") && !paper) paper = h;
+  }
+  for (const TEntity& e : entities_) {
+    byHandle[e.Handle] = &e;
+    const uint64_t owner = e.EntMode == 2 ? model : e.EntMode == 1 ? paper : e.Owner;
+    byOwner[owner].push_back(&e);
+  }
+  std::unordered_map<uint64_t, bool> written;
+  std::function<void(const TEntity&, bool)> entity = [&](const TEntity& e, bool inPaper) {
+    if (written[e.Handle]) return;
+    written[e.Handle] = true;
+    g.Str(0, e.Name);
+    g.Handle(5, e.Handle);
+    if (inPaper) g.I16(67, 1);
+    std::string layer = nameOf(layers_, e.Layer);
+    g.Str(8, layer.empty() ? "0" : layer);
+    if (e.LType == 1) g.Str(6, "BYBLOCK");
+    else if (e.LType == 2) g.Str(6, "CONTINUOUS");
+    else if (e.LType != 0) {
+      const std::string lt = nameOf(ltypes_, e.LType);
+      if (!lt.empty() && !SameName(lt, "BYLAYER")) g.Str(6, lt);
+    }
+    if (e.Color != 256) g.I16(62, e.Color);
+    if (e.Rgb >= 0) g.I32(420, e.Rgb);
+    if (e.Weight != -1) g.I16(370, e.Weight);
+    if (e.LtScale != 1) g.Real(48, e.LtScale);
+    if (e.Invisible) g.I16(60, 1);
+    if (e.Style) {
+      const std::string s = nameOf(styles_, e.Style);
+      if (!s.empty()) g.Str(7, s);
+    }
+    if (e.Block) g.Str(2, nameOf(records_, e.Block));
+    if (e.DimStyle) {
+      const std::string ds = nameOf(dimStyles_, e.DimStyle);
+      if (!ds.empty()) g.Str(3, ds);
+    }
+    g.buf += e.Body.buf;
+    if (e.HasChildren) {
+      std::vector<const TEntity*> kids;
+      if (!e.Children.empty()) {
+        for (uint64_t c : e.Children) {
+          auto it = byHandle.find(c);
+          if (it != byHandle.end()) kids.push_back(it->second);
+        }
+      } else if (auto it = byOwner.find(e.Handle); it != byOwner.end()) {
+        kids = it->second;
+      }
+      for (const TEntity* k : kids)
+        if (k->Name == "VERTEX" || k->Name == "ATTRIB") entity(*k, inPaper);
+      g.Str(0, "SEQEND");
+      g.Str(8, layer.empty() ? "0" : layer);
+    }
+  };
+  auto ownedBy = [&](uint64_t owner, bool inPaper) {
+    auto it = byOwner.find(owner);
+    if (it == byOwner.end()) return;
+    for (const TEntity* e : it->second)
+      if (e->Name != "VERTEX" && e->Name != "ATTRIB") entity(*e, inPaper);
+  };
+
+  section("BLOCKS");
+  for (const auto& [h, r] : records_) {
+    g.Str(0, "BLOCK");
+    g.Handle(5, h);
+    g.Handle(330, h);
+    g.Str(2, r.Name);
+    g.I16(70, r.Flags);
+    g.Point(10, r.Base);
+    g.Str(3, r.Name);
+    if (h != model && h != paper) ownedBy(h, false);
+    g.Str(0, "ENDBLK");
+  }
+  g.Str(0, "ENDSEC");
+  section("ENTITIES");
+  ownedBy(model, false);
+  ownedBy(paper, true);
+  g.Str(0, "ENDSEC");
+  section("OBJECTS");
+  for (const TLayout& l : layouts_) {
+    g.Str(0, "LAYOUT");
+    g.Handle(5, l.Handle);
+    g.Str(1, l.Name);
+    g.I16(71, l.TabOrder);
+    g.Handle(330, l.Record);
+  }
+  g.Str(0, "ENDSEC");
+  g.Str(0, "EOF");
+  return std::move(g.buf);
+}
+
+}  // namespace
+
+std::string DwgToBinaryDxf(const std::string& data) {
+  TciDWGVersion v = acR2000;
+  const int status = GetDWGVersion(data.substr(0, 6), v);
+  if (status != 0) {
+    const char* head = status == 3 ? "Unsupported new DWG version ID:" : "Unsupported old DWG version ID:";
+    std::string id = data.substr(0, 6);
+    throw EdwgError(std::string(head) + " \"" + id + "\"");
+  }
+  TDwgDecoder decoder(data, v);
+  return decoder.Run();
+}
+
+void LoadDWG(TciDXFConverter& conv, const std::string& data) {
+  if (data.empty()) return;
+  const std::string dxf = DwgToBinaryDxf(data);
+  LoadDXF(conv, dxf);
+}
+
+void TciCADdwgImage::LoadFromStream(const std::string& data) {
+  conv_ = std::make_unique<TciDXFConverter>();
+  LoadDWG(*conv_, data);
+}
+
+}  // namespace cadlib

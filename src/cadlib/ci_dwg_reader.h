@@ -1,0 +1,32 @@
+#pragma once
+// The DWG reader: version identification, the R13-R2000 file layout and the
+// R2004 paged container (rebuilt in memory), the classes section and the
+// object map, and the objects of the drawing (table records, block records
+// and the entities). The decoded drawing is handed to the DXF object tree
+// as binary DXF groups, so that a DWG file and its DXF twin build the model
+// through one path and give the same model.
+#include <cstdint>
+#include <string>
+
+#include "cadlib/ci_dwg_bits.h"
+#include "cadlib/ci_dwg_codes.h"
+#include "cadlib/ci_dxf_reader.h"
+
+namespace cadlib {
+
+/// Decodes a DWG file into binary DXF (sentinel and two-byte group codes).
+/// Raises EdwgError with a message for files that cannot be read: releases
+/// this reader does not take, damaged structure, and the first object that
+/// failed ("EdwgError: Entity handle = $2F3.").
+std::string DwgToBinaryDxf(const std::string& data);
+
+/// Reads a DWG drawing into a new converter. Raises EdwgError.
+void LoadDWG(TciDXFConverter& conv, const std::string& data);
+
+/// The picture class of ".dwg" and ".dwt" files.
+class TciCADdwgImage : public TciCADImage {
+ public:
+  void LoadFromStream(const std::string& data) override;
+};
+
+}  // namespace cadlib

@@ -1,0 +1,192 @@
+// DWG drawings through the real main window: File > Open of a .dwg from
+// each release folder and the convert menu's DWG read, as a user does them.
+// The DXF of the same drawing, read through the same import of the CAD
+// library (Convert > DXF rescue read), is the expectation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "document/element_records.h"
+#include "document/mdi_child.h"
+#include "platform/actions.h"
+#include "platform/application.h"
+#include "platform/canvas.h"
+#include "platform/graphic_controls.h"
+#include "platform/menus.h"
+#include "shell/command_actions.h"
+#include "shell/config_dlg.h"
+#include "shell/drawing_window.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCorpus = QZ_SHARED_TESTDATA "/dwg-dxf/";
+
+class DwgOpenTest : public testing_support::ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    responder().Reset();
+  }
+  void Open(const std::string& path) {
+    responder().QueueDialogText(path);
+    auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcFileOpen"));
+    ASSERT_NE(a, nullptr);
+    a->Execute();
+    platform::Application::ProcessMessages();
+  }
+  static std::map<int, int> Kinds(const TMDIChild& doc) {
+    std::map<int, int> k;
+    for (int i = 0; i < doc.ElementCount; ++i) {
+      const auto& e = doc.Elements[static_cast<std::size_t>(i)];
+      if (!e.Deleted) ++k[e.Kind];
+    }
+    return k;
+  }
+  // Pixels of the painted window that are not its background colour.
+  static int Ink(TDrawingWindow& w) {
+    w.SetBounds(0, 0, 500, 400);
+    platform::Application::ProcessMessages();
+    platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
+    const platform::TColor background = canvas.GetPixel(2, w.PaintBox1->Height() - 3);
+    int ink = 0;
+    for (int y = 0; y < w.PaintBox1->Height(); y += 2)
+      for (int x = 0; x < w.PaintBox1->Width(); x += 2) ink += canvas.GetPixel(x, y) != background;
+    return ink;
+  }
+};
+
+TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
+  // The same drawing as DWG of several releases and as the DXF beside it.
+  struct Pair {
+    const char* dwg;
+    const char* dxf;
+  } pairs[] = {{"2000/entities-2d.dwg", "2000/entities-2d.dxf"},
+               {"2000/TS1.dwg", "2000/TS1.dxf"},
+               {"2004/Leader.dwg", "2004/Leader.dxf"},
+               {"2010/Leader.dwg", "2010/Leader.dxf"},
+               {"2013/gh109_1.dwg", "2013/gh109_1.dxf"},
+               {"r14/Leader.dwg", "r14/Leader.dxf"},
+               {"sample_2000.dwg", "sample_2000.dxf"}};
+  int opened = 0;
+  for (const Pair& p : pairs) {
+    const std::string dwg = kCorpus + p.dwg, dxf = kCorpus + p.dxf;
+    if (!fs::exists(dwg) || !fs::exists(dxf)) continue;
+    SCOPED_TRACE(p.dwg);
+    const int before = form().MDIChildCount();
+    Open(dwg);
+    ASSERT_EQ(form().MDIChildCount(), before + 1) << "a drawing window";
+    TMDIChild* fromDwg = ActiveDrawingWindow();
+    ASSERT_NE(fromDwg, nullptr);
+    EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+    EXPECT_EQ(fromDwg->Pages[0].Name, fs::path(dwg).filename().string());
+    const auto kinds = Kinds(*fromDwg);
+    EXPECT_GT(fromDwg->ElementCount, 0);
+    EXPECT_GT(Ink(*DrawingWindowOf(*fromDwg)), 10) << "the elements are drawn";
+
+    // The twin through the CAD library's DXF reader, into a new drawing.
+    responder().QueueDialogText(dxf);
+    platform::DialogAnswer chooser;
+    chooser.result = 100;
+    chooser.check = ConfigDlg && ConfigDlg->ReadLayerOpen;  // layers as File > Open takes them
+    responder().QueueDialog(chooser);
+    auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
+    ASSERT_NE(rescue, nullptr);
+    rescue->Click();
+    ASSERT_EQ(form().MDIChildCount(), before + 2);
+    TMDIChild* fromDxf = ActiveDrawingWindow();
+    ASSERT_NE(fromDxf, fromDwg);
+    auto want = Kinds(*fromDxf);
+    EXPECT_EQ(kinds, want);
+    EXPECT_EQ(fromDwg->Pages[0].Layers.size(), fromDxf->Pages[0].Layers.size());
+    ++opened;
+  }
+  if (opened == 0) GTEST_SKIP() << "outside test files missing";
+  EXPECT_GE(form().MRUFiles.Count(), 1);
+}
+
+TEST_F(DwgOpenTest, EachReleaseFolderOpensItsLineDrawing) {
+  int opened = 0;
+  for (const char* release : {"2000", "2004", "2010", "2013"}) {
+    const std::string dwg = kCorpus + release + "/Line.dwg";
+    if (!fs::exists(dwg)) continue;
+    SCOPED_TRACE(dwg);
+    const int before = form().MDIChildCount();
+    Open(dwg);
+    ASSERT_EQ(form().MDIChildCount(), before + 1);
+    TMDIChild* doc = ActiveDrawingWindow();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Kinds(*doc), (std::map<int, int>{{EK_LINE, 1}}));
+    ++opened;
+  }
+  if (opened == 0) GTEST_SKIP() << "outside test files missing";
+}
+
+TEST_F(DwgOpenTest, ConvertMenuDwgReadImportsIntoANewPage) {
+  const std::string first = kCorpus + "2000/entities-2d.dwg";
+  const std::string second = kCorpus + "2004/circle.dwg";
+  if (!fs::exists(first) || !fs::exists(second)) GTEST_SKIP() << "outside test files missing";
+  auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("DWGReadItem"));
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->Enabled());
+  // "New file", then the second file into a new page of that drawing.
+  responder().QueueDialogText(first);
+  platform::DialogAnswer chooser;
+  chooser.result = 100;
+  responder().QueueDialog(chooser);
+  item->Click();
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->Modified);
+  const int afterFirst = doc->ElementCount;
+  EXPECT_GT(afterFirst, 5);
+  responder().QueueDialogText(second);
+  platform::DialogAnswer page;
+  page.result = 101;
+  responder().QueueDialog(page);
+  item->Click();
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  ASSERT_EQ(doc->Pages.size(), 2u);
+  EXPECT_EQ(doc->Pages[1].Name, "circle.dwg");
+  int circles = 0;
+  for (int i = afterFirst; i < doc->ElementCount; ++i) {
+    const auto& e = doc->Elements[static_cast<std::size_t>(i)];
+    EXPECT_EQ(e.Page, 1);
+    circles += e.Kind == EK_CIRCLE;
+  }
+  EXPECT_EQ(circles, 1);
+  EXPECT_TRUE(responder().shown.empty());
+}
+
+TEST_F(DwgOpenTest, DamagedAndNewerFilesOpenNothingAndSayWhy) {
+  const std::string cut = Path("cut.dwg");
+  {
+    std::ofstream out(cut, std::ios::binary);
+    out << std::string("AC1015") + std::string(30, '\0');
+  }
+  struct Case {
+    std::string path;
+    std::string words;
+  } cases[] = {{cut, "DWG"}, {kCorpus + "2018/Line.dwg", "Unsupported new DWG version ID: \"AC1032\""}};
+  for (const Case& c : cases) {
+    if (!fs::exists(c.path)) continue;
+    SCOPED_TRACE(c.path);
+    responder().Reset();
+    Open(c.path);
+    EXPECT_EQ(form().MDIChildCount(), 0);
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_NE(responder().shown[0].text.find(c.path), std::string::npos);
+    EXPECT_NE(responder().shown[0].text.find(c.words), std::string::npos) << responder().shown[0].text;
+  }
+  EXPECT_EQ(form().MRUFiles.Count(), 0);
+}
+
+}  // namespace
+}  // namespace qz
