@@ -1,5 +1,6 @@
 #include "shell/program_start.h"
 
+#include "cam/mill/mill_commands.h"
 #include "commands/command_seams.h"
 #include "commands/dimension/install_dimension2_commands.h"
 #include "commands/dimension/install_dimension_commands.h"
@@ -18,6 +19,7 @@
 #include "platform/application.h"
 #include "shell/config_dlg.h"
 #include "shell/main_form.h"
+#include "shell/mill_tab.h"
 #include "shell/temporary_actions.h"
 #include "shell/unbuilt_controls.h"
 
@@ -43,6 +45,7 @@ void InstallProgramCommands() {
   InstallTemporaryCommands();
   InstallFrameCaptureCommands();
   InstallContourSearch();
+  InstallMillCommands();
 }
 
 std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFolder, std::vector<std::string> args) {
@@ -68,6 +71,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   main.InitFromProgramFolder();
   platform::Application::SetMainForm(&main);
   program->config_->FormCreate();
+  InstallMillTab(main);
   // What would run nothing is greyed out, not left dead.
   GreyOutUnbuiltControls(main);
   return program;

@@ -166,8 +166,6 @@ const Greyed kGreyed[] = {
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
     {"ContOffsetButton", k23},
     {"ContOffset2Button", k23},
-    {"millGoButton", k23},
-    {"millContButton", k23},
     {"millContOfstButton", k23},
     {"millOpenContButton", k23},
     {"millOpenContOfstButton", k23},

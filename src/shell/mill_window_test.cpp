@@ -1,0 +1,275 @@
+// The MILL job through the real main window: start the job, mill a closed
+// contour picked on the drawing, write the NC program into a file and the
+// editor tab, and read the program back with an independent interpreter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "cam/cam_job.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_post.h"
+#include "cam/mill/nc_backplot_test_support.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/form.h"
+#include "platform/graphic_controls.h"
+#include "platform/keys.h"
+#include "platform/list_controls.h"
+#include "platform/page_control.h"
+#include "platform/std_controls.h"
+#include "platform/string_grid.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "render/view_transform.h"
+#include "shell/command_actions.h"
+#include "shell/drawing_window.h"
+#include "shell/main_form.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+using platform::Jp;
+using testing_support::Backplot;
+
+class MillWindow : public testing_support::ProgramWindowTest {
+ protected:
+  MainWindowControls& controls() { return *form().Controls; }
+  platform::ToolButton& Button(const char* name) {
+    platform::ToolButton* b = controls().Button(name);
+    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent(name));
+    EXPECT_NE(b, nullptr) << name;
+    return *b;
+  }
+  TMDIChild& NewDrawing() {
+    Button("FileNewButton").Click();
+    TMDIChild* doc = ActiveDrawingWindow();
+    EXPECT_NE(doc, nullptr);
+    Surface().Repaint();
+    return *doc;
+  }
+  platform::Control& Surface() { return *DrawingWindowOf(*ActiveDrawingWindow())->PaintBox1; }
+  void Type(const std::string& text) {
+    controls().InputComboBox->SetText(text);
+    controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
+  }
+  void ClickAt(double x, double y) {
+    const ScreenPoint p = WorldToScreen(*ActiveDrawingWindow(), x, y);
+    const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+    Surface().MouseMove(0, px - 1, py);
+    Surface().MouseMove(0, px, py);
+    Surface().MouseDown(platform::MouseButton::mbLeft, 0, px, py);
+    Surface().MouseUp(platform::MouseButton::mbLeft, 0, px, py);
+  }
+  std::string Prompt() { return controls().StatusBar->Panels()[1]->Text(); }
+
+  // A 100 x 60 rectangle whose top right corner is an arc of radius 20.
+  void DrawPlate(TMDIChild& doc) {
+    doc.AddLine(1, 0, 1, 0, 0, 100, 0, 1);
+    doc.AddLine(1, 0, 1, 100, 0, 100, 40, 1);
+    doc.AddArc(1, 0, 1, 80, 40, 20, 0, 3.141592653589793 / 2, 1);
+    doc.AddLine(1, 0, 1, 80, 60, 0, 60, 1);
+    doc.AddLine(1, 0, 1, 0, 60, 0, 0, 1);
+    Surface().Repaint();
+  }
+  static double PlateDistance(double x, double y) {
+    auto seg = [](double x1, double y1, double x2, double y2, double px, double py) {
+      const double dx = x2 - x1, dy = y2 - y1;
+      double t = ((px - x1) * dx + (py - y1) * dy) / (dx * dx + dy * dy);
+      t = std::clamp(t, 0.0, 1.0);
+      return std::hypot(px - x1 - t * dx, py - y1 - t * dy);
+    };
+    double d = std::min({seg(0, 0, 100, 0, x, y), seg(100, 0, 100, 40, x, y), seg(80, 60, 0, 60, x, y),
+                         seg(0, 60, 0, 0, x, y)});
+    const double a = std::atan2(y - 40, x - 80);
+    if (a >= 0 && a <= 3.141592653589793 / 2) d = std::min(d, std::fabs(std::hypot(x - 80, y - 40) - 20));
+    else d = std::min({d, std::hypot(x - 100, y - 40), std::hypot(x - 80, y - 60)});
+    return d;
+  }
+  // Starts the job and mills the plate with tool 10 (10 mm) at depth 5 in steps of 2.
+  void MillPlate(TMDIChild& doc) {
+    Button("millGoButton").Click();
+    ASSERT_EQ(CamJob().CamMode, 2);
+    Button("millContButton").Click();
+    EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+    Type("10");
+    EXPECT_EQ(Prompt(), Jp("加工深さを入力してください"));
+    responder().QueueModal([](platform::Form& f) {
+      auto set = [&](const char* name, const char* text) {
+        dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
+      };
+      set("EditStartZ", "0");
+      set("EditEndZ", "-5");
+      set("EditZStep", "2");
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+    Type("5");
+    EXPECT_EQ(Prompt(), Jp("輪郭加工要素を選択して下さい"));
+    ClickAt(50, 0);
+    EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+    Type("50,-20");
+    (void)doc;
+  }
+};
+
+TEST_F(MillWindow, AClosedContourBecomesAToolPathAndAnNcProgramInAFileAndTheEditor) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  MillPlate(doc);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  auto* grid = dynamic_cast<platform::StringGrid*>(form().FindComponent("MillGrid"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->Tag(), 1);
+  EXPECT_EQ(grid->Cells(1, 0), Jp("輪郭 深さ -5"));
+  EXPECT_FALSE(CamJob().Stages[0].Segments.empty());
+  // The command waits for the next contour with the same tool.
+  EXPECT_EQ(Prompt(), Jp("輪郭加工要素を選択して下さい"));
+
+  std::vector<std::string> editor;
+  bool shown = false;
+  doc.Hooks.SetEditorLines = [&](const std::vector<std::string>& lines) { editor = lines; };
+  doc.Hooks.ShowEditorTab = [&] { shown = true; };
+  const std::string path = Path("plate.nc");
+  responder().QueueDialogText(path);
+  Button("millStopButton").Click();
+  EXPECT_EQ(CamJob().CamMode, 0);
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  std::vector<std::string> file;
+  for (std::string l; std::getline(in, l);) file.push_back(l.substr(0, l.find('\r')));
+  EXPECT_EQ(file, editor);
+  EXPECT_TRUE(shown);
+  ASSERT_GT(file.size(), 10u);
+  EXPECT_EQ(file.front(), "%");
+  EXPECT_EQ(file.back(), "%");
+
+  Backplot plot;
+  plot.Run(file);
+  EXPECT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(plot.Tools, std::vector<int>{10});
+  // Every depth pass: -2, -4 and -5.
+  std::set<double> depths;
+  for (const auto& m : plot.Moves)
+    if (m.G == 1 && m.Z2 < m.Z1) depths.insert(m.Z2);
+  EXPECT_EQ(depths, (std::set<double>{-5, -4, -2}));
+  // At depth, every cut except the lead-in and lead-out (the moves from and
+  // to the approach point) keeps the tool centre 5 mm from the plate.
+  int checked = 0;
+  for (const auto& m : plot.Moves) {
+    if (m.Z1 > -1.9 || m.Z2 != m.Z1 || m.G == 0) continue;
+    const bool lead = (m.X1 == 50 && m.Y1 == -20) || (m.X2 == 50 && m.Y2 == -20);
+    if (lead) continue;
+    for (const auto& [x, y] : Backplot::Sample(m, 0.5)) {
+      ASSERT_NEAR(PlateDistance(x, y), 5.0, 0.001) << "line " << m.Line << " at " << x << "," << y;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 3 * 300);
+}
+
+TEST_F(MillWindow, BadToolDepthAndStartPointAreRefusedWithTheirMessages) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  Button("millGoButton").Click();
+  Button("millContButton").Click();
+  responder().shown.clear();
+  Type("0");
+  Type("1025");
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  Type("21");  // no tool record: diameter 0
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  Type("10");
+  Type("1000.5");
+  EXPECT_EQ(Prompt(), Jp("加工深さを入力してください"));
+  ASSERT_EQ(responder().shown.size(), 4u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("工具番号がおかしい。")), std::string::npos);
+  EXPECT_NE(responder().shown[2].text.find(Jp("工具径登録値がおかしい。")), std::string::npos);
+  EXPECT_NE(responder().shown[3].text.find(Jp("深さの値がおかしい。")), std::string::npos);
+  responder().QueueModal(platform::mrOk);
+  Type("5");
+  ClickAt(50, 0);
+  Type("0,-20");  // above the line's end: no approach point
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("50,-4");  // 1 mm from the tool path: too close for a 10 mm tool
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  EXPECT_TRUE(CamJob().Stages.empty());
+}
+
+// A 100 x 50 rectangle milled from outside with a 10 mm tool: the tool path
+// lies 5 mm out, with arcs of radius 5 about the corners. Hand-computed.
+TEST_F(MillWindow, TheToolPathOfARectangleIsTheHandComputedOne) {
+  TMDIChild& doc = NewDrawing();
+  Button("millGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  MillCamState& cam = MillCam();
+  cam.ToolNumber = 10;
+  cam.ToolIndex = 9;
+  cam.ToolDiameter = 10;
+  cam.Material = 0;
+  cam.Approach = MillApproach::kLine;
+  cam.Info = MillInfoValues{"10", 3, 0, 0, 5, -5, 1, 100};
+  auto line = [](double x1, double y1, double x2, double y2) {
+    tgCont e;
+    e.Kind = 1;
+    e.G[0] = x1;
+    e.G[1] = y1;
+    e.G[2] = x2;
+    e.G[3] = y2;
+    return e;
+  };
+  // Counter-clockwise, the tool outside: on the right of the travel.
+  std::vector<tgCont> path = {line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0)};
+  SplitContourAtPoint(path, 50, -20);
+  ASSERT_EQ(path.size(), 5u);
+  ASSERT_TRUE(OffsetClosedContour(path, 5, false));
+  double sx = 0, sy = 0, ex = 0, ey = 0;
+  ContourElementEnds(path.front(), sx, sy, ex, ey);
+  EXPECT_NEAR(sx, 50, 1e-9);
+  EXPECT_NEAR(sy, -5, 1e-9);
+  CamToLeft = false;
+  AddCamStage(doc);
+  GenerateMillContourPath(doc, path, 50, -20, sx, sy, false);
+  CamToLeft = true;
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages.back().Lines) {
+    EXPECT_EQ(l.substr(0, 5), "10009");
+    lines.push_back(l.substr(5));
+  }
+  const MillPost& post = MillPostImage();
+  const std::string f = "F" + std::to_string(post.Feed(9, 0));
+  const std::string s = "S" + std::to_string(post.Speed(9, 0));
+  const std::vector<std::string> expected = {
+      "T10",
+      "{G17G40G49G80",
+      "{(T10 EM D10 END MILL H10)",
+      "$G90G00X50.0Y-20.0",
+      "{G43Z100.0H10",
+      "$" + s,
+      "{M03",
+      "{M08",
+      "$Z3.0",
+      "$G01Z-5.0F100",
+      "$X50.0Y-5.0" + f,
+      "$X100.0Y-5.0",
+      "$G03X105.0Y0.0I0.0J5.0",
+      "$G01X105.0Y50.0",
+      "$G03X100.0Y55.0I-5.0J0.0",
+      "$G01X0.0Y55.0",
+      "$G03X-5.0Y50.0I0.0J-5.0",
+      "$G01X-5.0Y0.0",
+      "$G03X0.0Y-5.0I5.0J0.0",
+      "$G01X50.0Y-5.0",
+      "$X50.0Y-20.0",
+      "$G00Z100.0",
+      "}M05",
+      "}M09",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
+}  // namespace qz
