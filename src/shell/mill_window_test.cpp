@@ -201,74 +201,108 @@ TEST_F(MillWindow, BadToolDepthAndStartPointAreRefusedWithTheirMessages) {
 
 // A 100 x 50 rectangle milled from outside with a 10 mm tool: the tool path
 // lies 5 mm out, with arcs of radius 5 about the corners. Hand-computed.
-TEST_F(MillWindow, TheToolPathOfARectangleIsTheHandComputedOne) {
-  TMDIChild& doc = NewDrawing();
-  Button("millGoButton").Click();
-  ASSERT_EQ(CamJob().CamMode, 2);
-  MillCamState& cam = MillCam();
-  cam.ToolNumber = 10;
-  cam.ToolIndex = 9;
-  cam.ToolDiameter = 10;
-  cam.Material = 0;
-  cam.Approach = MillApproach::kLine;
-  cam.Info = MillInfoValues{"10", 3, 0, 0, 5, -5, 1, 100};
-  auto line = [](double x1, double y1, double x2, double y2) {
-    tgCont e;
-    e.Kind = 1;
-    e.G[0] = x1;
-    e.G[1] = y1;
-    e.G[2] = x2;
-    e.G[3] = y2;
-    return e;
-  };
-  // Counter-clockwise, the tool outside: on the right of the travel.
-  std::vector<tgCont> path = {line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0)};
-  SplitContourAtPoint(path, 50, -20);
-  ASSERT_EQ(path.size(), 5u);
-  ASSERT_TRUE(OffsetClosedContour(path, 5, false));
-  double sx = 0, sy = 0, ex = 0, ey = 0;
-  ContourElementEnds(path.front(), sx, sy, ex, ey);
-  EXPECT_NEAR(sx, 50, 1e-9);
-  EXPECT_NEAR(sy, -5, 1e-9);
-  CamToLeft = false;
-  AddCamStage(doc);
-  GenerateMillContourPath(doc, path, 50, -20, sx, sy, false);
-  CamToLeft = true;
-  std::vector<std::string> lines;
-  for (const std::string& l : CamJob().Stages.back().Lines) {
-    EXPECT_EQ(l.substr(0, 5), "10009");
-    lines.push_back(l.substr(5));
+class MillRectangle : public MillWindow {
+ protected:
+  // Writes one stage for the rectangle with the approach point (50, -20)
+  // and returns its lines without the prefix.
+  // `rOut` and `atcMode` go into the post the job has loaded.
+  std::vector<std::string> Mill(MillApproach approach, double zStep = 5, bool rOut = false, int atcMode = 0) {
+    TMDIChild& doc = NewDrawing();
+    Button("millGoButton").Click();
+    EXPECT_EQ(CamJob().CamMode, 2);
+    MillPostImage().SetU8(3052, rOut ? 1 : 0);
+    MillPostImage().SetU8(3049, atcMode);
+    MillCamState& cam = MillCam();
+    cam.ToolNumber = 10;
+    cam.ToolIndex = 9;
+    cam.ToolDiameter = 10;
+    cam.Material = 0;
+    cam.Approach = approach;
+    cam.Info = MillInfoValues{"10", 3, 0, 0, zStep, -5, 1, 100};
+    auto line = [](double x1, double y1, double x2, double y2) {
+      tgCont e;
+      e.Kind = 1;
+      e.G[0] = x1;
+      e.G[1] = y1;
+      e.G[2] = x2;
+      e.G[3] = y2;
+      return e;
+    };
+    // Counter-clockwise, the tool outside: on the right of the travel.
+    std::vector<tgCont> path = {line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50),
+                                line(0, 50, 0, 0)};
+    SplitContourAtPoint(path, 50, -20);
+    EXPECT_EQ(path.size(), 5u);
+    EXPECT_TRUE(OffsetClosedContour(path, 5, false));
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    ContourElementEnds(path.front(), sx, sy, ex, ey);
+    EXPECT_NEAR(sx, 50, 1e-9);
+    EXPECT_NEAR(sy, -5, 1e-9);
+    CamToLeft = false;
+    AddCamStage(doc);
+    GenerateMillContourPath(doc, path, 50, -20, sx, sy, false);
+    CamToLeft = true;
+    std::vector<std::string> lines;
+    for (const std::string& l : CamJob().Stages.back().Lines) {
+      EXPECT_EQ(l.substr(0, 5), "10009");
+      lines.push_back(l.substr(5));
+    }
+    return lines;
   }
-  const MillPost& post = MillPostImage();
-  const std::string f = "F" + std::to_string(post.Feed(9, 0));
-  const std::string s = "S" + std::to_string(post.Speed(9, 0));
-  const std::vector<std::string> expected = {
-      "T10",
-      "{G17G40G49G80",
-      "{(T10 EM D10 END MILL H10)",
-      "$G90G00X50.0Y-20.0",
-      "{G43Z100.0H10",
-      "$" + s,
-      "{M03",
-      "{M08",
-      "$Z3.0",
-      "$G01Z-5.0F100",
-      "$X50.0Y-5.0" + f,
-      "$X100.0Y-5.0",
-      "$G03X105.0Y0.0I0.0J5.0",
-      "$G01X105.0Y50.0",
-      "$G03X100.0Y55.0I-5.0J0.0",
-      "$G01X0.0Y55.0",
-      "$G03X-5.0Y50.0I0.0J-5.0",
-      "$G01X-5.0Y0.0",
-      "$G03X0.0Y-5.0I5.0J0.0",
-      "$G01X50.0Y-5.0",
-      "$X50.0Y-20.0",
-      "$G00Z100.0",
-      "}M05",
-      "}M09",
-  };
+  std::string Feed() { return "F" + std::to_string(MillPostImage().Feed(9, 0)); }
+  std::string Speed() { return "S" + std::to_string(MillPostImage().Speed(9, 0)); }
+  static const std::vector<std::string>& Around() {
+    static const std::vector<std::string> lines = {
+        "$X100.0Y-5.0",           "$G03X105.0Y0.0I0.0J5.0", "$G01X105.0Y50.0",
+        "$G03X100.0Y55.0I-5.0J0.0", "$G01X0.0Y55.0",          "$G03X-5.0Y50.0I0.0J-5.0",
+        "$G01X-5.0Y0.0",          "$G03X0.0Y-5.0I5.0J0.0",  "$G01X50.0Y-5.0"};
+    return lines;
+  }
+};
+
+TEST_F(MillRectangle, TheStraightApproachGivesTheHandComputedProgram) {
+  const std::vector<std::string> lines = Mill(MillApproach::kLine);
+  std::vector<std::string> expected = {
+      "T10", "{G17G40G49G80", "{(T10 EM D10 END MILL H10)", "$G90G00X50.0Y-20.0", "{G43Z100.0H10",
+      "$" + Speed(), "{M03", "{M08", "$Z3.0", "$G01Z-5.0F100", "$X50.0Y-5.0" + Feed()};
+  expected.insert(expected.end(), Around().begin(), Around().end());
+  for (const char* l : {"$X50.0Y-20.0", "$G00Z100.0", "}M05", "}M09"}) expected.push_back(l);
   EXPECT_EQ(lines, expected);
+}
+
+// The lead arcs: centre P1 = (50, -16.25), radius 11.25, Q and Q' 30 degrees
+// to either side of S = (50, -5); the tool right of the path turns clockwise.
+TEST_F(MillRectangle, ArcLeadInAndOutMeetThePathTangentiallyWithIJOrR) {
+  for (const bool rOut : {false, true}) {
+    const std::vector<std::string> lines = Mill(MillApproach::kArcInOut, 5, rOut);
+    ASSERT_GT(lines.size(), 24u);
+    std::vector<std::string> pass(lines.begin() + 9, lines.begin() + 9 + 3);
+    const std::vector<std::string> in = {
+        "$G01Z-5.0F100", "$G01X44.375Y-6.507" + Feed(),
+        rOut ? "$G02X50.0Y-5.0R11.25" : "$G02X50.0Y-5.0I5.625J-9.743"};
+    EXPECT_EQ(pass, in) << rOut;
+    EXPECT_EQ(lines[12], "$G01X100.0Y-5.0");
+    const std::vector<std::string> out(lines.end() - 5, lines.end() - 3);
+    const std::vector<std::string> expectedOut = {
+        rOut ? "$G02X55.625Y-6.507R11.25" : "$G02X55.625Y-6.507I0.0J-11.25", "$G01X50.0Y-20.0" + Feed()};
+    EXPECT_EQ(out, expectedOut) << rOut;
+  }
+}
+
+TEST_F(MillRectangle, PassesStopAt1001WithTheMessageAndTheClosingBlock) {
+  responder().shown.clear();
+  const std::vector<std::string> lines = Mill(MillApproach::kLine, 0.001);
+  int plunges = 0;
+  for (const std::string& l : lines) plunges += l.rfind("$G01Z", 0) == 0;
+  EXPECT_EQ(plunges, 1001);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("ステップ回数が多すぎます。")), std::string::npos);
+  EXPECT_EQ(lines[lines.size() - 3], "$G00Z100.0");
+}
+
+TEST_F(MillRectangle, WithoutAToolChangerTheLengthLineIsG92) {
+  const std::vector<std::string> lines = Mill(MillApproach::kLine, 5, false, 2);
+  EXPECT_EQ(lines[4], "{G92Z100.0");
 }
 
 }  // namespace

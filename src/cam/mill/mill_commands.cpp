@@ -112,6 +112,8 @@ void WriteContourStage(TMDIChild& w, const std::vector<tgCont>& path, double ax,
   char t[16];
   std::snprintf(t, sizeof t, "T%02i ", post.TCode(MillCam().ToolIndex));
   AddCamStageInfo(w, t + ToolDisplayName(post, MillCam().ToolIndex));
+  // The contour's search colours and the previews go; the stage stays drawn.
+  RepaintPage(w, false);
 }
 
 bool TooClose(TMDIChild& w, double ax, double ay, double sx, double sy) {
@@ -185,6 +187,7 @@ TMillInfoDlg::TMillInfoDlg(platform::Component* owner) : Form(owner) {
   SetName("MillInfoDlg");
   SetCaption(Jp("ミーリング情報"));
   SetBounds(0, 0, 360, 420);
+  SetPosition(platform::FormPosition::poMainFormCenter);
   int y = 8;
   for (const FieldSpec& f : kFields) {
     auto* label = new platform::Label(this);
