@@ -382,7 +382,7 @@ bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft) {
   const bool inside = ccw == toLeft;
   kernel::Region region;
   region.outer = c;
-  const kernel::RegionsResult result = kernel::OffsetRegion(region, inside ? -d : d, true, {1e-7});
+  const kernel::RegionsResult result = kernel::OffsetRegion(region, inside ? -d : d, true);
   if (result.status != kernel::GeometryStatus::kOk || result.regions.empty()) return false;
   // The offset of the chain's first point.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0, tx = 0, ty = 0;
