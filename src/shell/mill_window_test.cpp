@@ -199,6 +199,63 @@ TEST_F(MillWindow, BadToolDepthAndStartPointAreRefusedWithTheirMessages) {
   EXPECT_TRUE(CamJob().Stages.empty());
 }
 
+// A circle of radius 30 milled from outside with the 左折 button down: one
+// G02 block with I and J for the whole circle on every pass, 5 mm out.
+TEST_F(MillWindow, ACircleIsMilledWithOneWholeCircleBlockPerPass) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 50, 50, 30, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  Button("millContButton").Click();
+  Type("10");
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("2.5");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("5");
+  ClickAt(50, 80);
+  Type("50,100");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  std::vector<std::string> circles;
+  for (const std::string& l : CamJob().Stages[0].Lines)
+    if (l.find("G02") != std::string::npos || l.find("G03") != std::string::npos) circles.push_back(l.substr(5));
+  EXPECT_EQ(circles, (std::vector<std::string>{"$G02I0.0J-35.0", "$G02I0.0J-35.0"}));
+  // Inside the circle the tool turns the other way.
+  ClickAt(50, 80);
+  Type("50,60");
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  bool ccw = false;
+  for (const std::string& l : CamJob().Stages[1].Lines) ccw = ccw || l.substr(5) == "$G03I0.0J-25.0";
+  EXPECT_TRUE(ccw);
+}
+
+// Stages listed in the grid are deleted from it with the delete button; the
+// program is written from what the grid lists.
+TEST_F(MillWindow, ADeletedStageIsLeftOutOfTheProgram) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  MillPlate(doc);
+  ClickAt(50, 0);
+  Type("50,-30");
+  ASSERT_EQ(CamJob().GridRows.size(), 2u);
+  auto* grid = dynamic_cast<platform::StringGrid*>(form().FindComponent("MillGrid"));
+  ASSERT_NE(grid, nullptr);
+  grid->SetRow(0);
+  responder().QueueAnswer(platform::IDYES);
+  Button("millDeleteButton").Click();
+  EXPECT_EQ(grid->Tag(), 1);
+  EXPECT_EQ(grid->Cells(0, 0), "1");
+  const std::string path = Path("second.nc");
+  responder().QueueDialogText(path);
+  Button("millStopButton").Click();
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().find("X50.0Y-20.0"), std::string::npos);
+  EXPECT_NE(text.str().find("G90G00X50.0Y-30.0"), std::string::npos);
+}
+
 // A 100 x 50 rectangle milled from outside with a 10 mm tool: the tool path
 // lies 5 mm out, with arcs of radius 5 about the corners. Hand-computed.
 class MillRectangle : public MillWindow {
