@@ -256,6 +256,65 @@ TEST_F(MillWindow, ADeletedStageIsLeftOutOfTheProgram) {
   EXPECT_NE(text.str().find("G90G00X50.0Y-30.0"), std::string::npos);
 }
 
+// The contour offset commands on a 40 x 40 square: 7160 rounds the corners
+// outside and keeps them sharp inside, 7170 joins sharp corners outside.
+TEST_F(MillWindow, ContourOffsetsCopyTheSquareOnTheClickedSide) {
+  TMDIChild& doc = NewDrawing();
+  const double square[][4] = {{0, 0, 40, 0}, {40, 0, 40, 40}, {40, 40, 0, 40}, {0, 40, 0, 0}};
+  for (const auto& l : square) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  Surface().Repaint();
+  auto added = [&](int from) {
+    std::vector<const tgDrawBase*> out;
+    for (int i = from; i < doc.ElementCount; ++i) out.push_back(&doc.Elements[static_cast<std::size_t>(i)]);
+    return out;
+  };
+  // 7160 from outside: four lines 5 out and four quarter arcs of radius 5.
+  Button("ContOffsetButton").Click();
+  ClickAt(20, -1);
+  EXPECT_EQ(Prompt(), Jp("オフセット量を入力して下さい"));
+  responder().shown.clear();
+  Type("0.005");
+  EXPECT_EQ(responder().shown.size(), 1u);
+  int from = doc.ElementCount;
+  Type("5");
+  std::vector<const tgDrawBase*> out = added(from);
+  ASSERT_EQ(out.size(), 8u);
+  int arcs = 0;
+  for (const tgDrawBase* e : out) {
+    if (e->Kind == EK_ARC) {
+      ++arcs;
+      EXPECT_NEAR(e->Arc.R, 5, 1e-9);
+    } else {
+      ASSERT_EQ(e->Kind, EK_LINE);
+      const double d = std::min({std::fabs(e->Line.Y1 + 5), std::fabs(e->Line.X1 - 45), std::fabs(e->Line.Y1 - 45),
+                                 std::fabs(e->Line.X1 + 5)});
+      EXPECT_NEAR(d, 0, 1e-9);
+    }
+  }
+  EXPECT_EQ(arcs, 4);
+  // 7160 from inside: a 20 x 20 square with sharp corners.
+  from = doc.ElementCount;
+  ClickAt(20, 1);
+  Type("10");
+  out = added(from);
+  ASSERT_EQ(out.size(), 4u);
+  for (const tgDrawBase* e : out) {
+    ASSERT_EQ(e->Kind, EK_LINE);
+    for (const double v : {e->Line.X1, e->Line.Y1, e->Line.X2, e->Line.Y2}) EXPECT_TRUE(std::fabs(v - 10) < 1e-9 || std::fabs(v - 30) < 1e-9) << v;
+  }
+  // 7170 from outside: a 50 x 50 square, every corner joined.
+  Button("ContOffset2Button").Click();
+  from = doc.ElementCount;
+  ClickAt(-1, 20);
+  Type("5");
+  out = added(from);
+  ASSERT_EQ(out.size(), 4u);
+  for (const tgDrawBase* e : out) {
+    ASSERT_EQ(e->Kind, EK_LINE);
+    for (const double v : {e->Line.X1, e->Line.Y1, e->Line.X2, e->Line.Y2}) EXPECT_TRUE(std::fabs(v + 5) < 1e-9 || std::fabs(v - 45) < 1e-9) << v;
+  }
+}
+
 // A 100 x 50 rectangle milled from outside with a 10 mm tool: the tool path
 // lies 5 mm out, with arcs of radius 5 about the corners. Hand-computed.
 class MillRectangle : public MillWindow {

@@ -9,6 +9,7 @@
 #include "appstate/text_utils.h"
 #include "appstate/window_seams.h"
 #include "cam/cam_job.h"
+#include "cam/mill/contour_offset_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
 #include "cam/nc_words.h"
@@ -526,6 +527,8 @@ void InstallMillCommands() {
   MainScreenSwitches().CamSessionMode = 0;
   SetStateFunction("MillStart", &MillStart);
   SetStateFunction("MillContourCommand", &MillContourCommand);
+  SetStateFunction("ContourOffsetCommand", &ContourOffsetCommand);
+  SetStateFunction("ContourOffsetCornerCommand", &ContourOffsetCornerCommand);
   Seams().CamMode = [] { return CamJob().CamMode; };
   Seams().HoleListEmpty = [] { return CamJob().Holes.empty(); };
   Seams().ClearHoleList = [] { CamJob().Holes.clear(); };

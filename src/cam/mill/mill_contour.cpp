@@ -1,5 +1,6 @@
 #include "cam/mill/mill_contour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -371,9 +372,33 @@ double EntryDistance(const tgCont& e, double px, double py) {
   return ArcDistance(e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], px, py);
 }
 
+void NearestOnEntry(const tgCont& e, double x, double y, double& px, double& py) {
+  if (e.Kind == 1) {
+    const double dx = e.G[2] - e.G[0], dy = e.G[3] - e.G[1];
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((x - e.G[0]) * dx + (y - e.G[1]) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    px = e.G[0] + t * dx;
+    py = e.G[1] + t * dy;
+    return;
+  }
+  if (AngleInArc(e.G[0], e.G[1], e.G[3], e.G[4], x, y)) {
+    double ux = 0, uy = 0;
+    UnitVector(e.G[0], e.G[1], x, y, ux, uy);
+    px = e.G[0] + e.G[2] * ux;
+    py = e.G[1] + e.G[2] * uy;
+    return;
+  }
+  const double ax = e.G[0] + e.G[2] * std::cos(e.G[3]), ay = e.G[1] + e.G[2] * std::sin(e.G[3]);
+  const double bx = e.G[0] + e.G[2] * std::cos(e.G[4]), by = e.G[1] + e.G[2] * std::sin(e.G[4]);
+  const bool a = PointDistance(x, y, ax, ay) <= PointDistance(x, y, bx, by);
+  px = a ? ax : bx;
+  py = a ? ay : by;
+}
+
 }  // namespace
 
-bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft) {
+bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* status) {
   const kernel::Contour c = ToContour(path);
   if (c.size() < 1 || d <= 0) return false;
   const double area = kernel::ContourArea(c);
@@ -383,6 +408,7 @@ bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft) {
   kernel::Region region;
   region.outer = c;
   const kernel::RegionsResult result = kernel::OffsetRegion(region, inside ? -d : d, true);
+  if (status) *status = static_cast<int>(result.status);
   if (result.status != kernel::GeometryStatus::kOk || result.regions.empty()) return false;
   // The offset of the chain's first point.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0, tx = 0, ty = 0;
@@ -421,7 +447,11 @@ bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft) {
   if (best.empty()) return false;
   std::vector<tgCont> rotated(best.begin() + static_cast<std::ptrdiff_t>(bestEntry), best.end());
   rotated.insert(rotated.end(), best.begin(), best.begin() + static_cast<std::ptrdiff_t>(bestEntry));
-  SplitContourAtPoint(rotated, sx, sy);
+  // Split at the point of that entry nearest the offset start (where a
+  // corner was trimmed away, the start moves along to the path).
+  double px = sx, py = sy;
+  NearestOnEntry(rotated.front(), sx, sy, px, py);
+  SplitContourAtPoint(rotated, px, py);
   // A split at an end of the entry leaves a piece of no length: drop it.
   std::erase_if(rotated, [](const tgCont& e) {
     if (e.Kind == 1) return PointDistance(e.G[0], e.G[1], e.G[2], e.G[3]) < 1e-9;

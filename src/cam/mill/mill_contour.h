@@ -70,7 +70,8 @@ void ContourElementEnds(const tgCont& e, double& x1, double& y1, double& x2, dou
 /// Replaces a closed chain (starting at its split point) by the path of a
 /// tool centre d beside it, on its left when `toLeft`, in the same travel
 /// direction and starting at the offset of its first point. Convex corners
-/// get arcs. False when the tool does not fit (nothing changed).
-bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft);
+/// get arcs. False when the tool does not fit (nothing changed); `status`
+/// then holds the kernel's reason (5: the chain crosses itself).
+bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* status = nullptr);
 
 }  // namespace qz
