@@ -3,6 +3,7 @@
 // editor tab, and read the program back with an independent interpreter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -254,6 +255,62 @@ TEST_F(MillWindow, ADeletedStageIsLeftOutOfTheProgram) {
   text << in.rdbuf();
   EXPECT_EQ(text.str().find("X50.0Y-20.0"), std::string::npos);
   EXPECT_NE(text.str().find("G90G00X50.0Y-30.0"), std::string::npos);
+}
+
+// Open-contour milling of one line picked on its upper side: the tool runs
+// 5 mm above it from A's end to E's end, passes at -2, -4 and -5, each
+// from the R point, with a retract and a return to A between passes.
+TEST_F(MillWindow, AnOpenContourIsMilledOnThePickedSideFromTheEndNearA) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 100, 0, 1);
+  doc.AddLine(1, 0, 1, 0, 40, 40, 40, 1);
+  doc.AddLine(1, 0, 1, 40, 40, 40, 80, 1);
+  doc.AddLine(1, 0, 1, 40, 80, 0, 40, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  Button("millOpenContButton").Click();
+  Type("10");
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("2");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("5");
+  EXPECT_EQ(Prompt(), Jp("開輪郭要素を選択して下さい"));
+  // A closed chain is refused.
+  responder().shown.clear();
+  ClickAt(20, 40);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭が閉じています。")), std::string::npos);
+  ClickAt(50, 1);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("110,10");
+  EXPECT_EQ(Prompt(), Jp("終了点を入力して下さい"));
+  Type("-10,10");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  const std::vector<std::string> pass1 = {"$Z3.0", "$G01Z-2.0F180", "$X100.0Y5.0" + f, "$X0.0Y5.0",
+                                          "$G01X-10.0Y10.0", "$G00Z100.0", "$X110.0Y10.0"};
+  const auto at = std::find(lines.begin(), lines.end(), "$Z3.0");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(std::vector<std::string>(at, at + 7), pass1);
+  Backplot plot;
+  std::vector<std::string> words;
+  for (const std::string& l : lines) words.push_back(l.substr(1));
+  plot.Run(words);
+  std::set<double> depths;
+  for (const auto& m : plot.Moves)
+    if (m.G == 1 && m.Z2 < m.Z1) depths.insert(m.Z2);
+  EXPECT_EQ(depths, (std::set<double>{-5, -4, -2}));
+  int cuts = 0;
+  for (const auto& m : plot.Moves) {
+    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0 || m.X1 == 110 || m.X2 == -10) continue;
+    for (const auto& [x, y] : Backplot::Sample(m, 0.5)) EXPECT_NEAR(y, 5.0, 0.001);
+    ++cuts;
+  }
+  EXPECT_EQ(cuts, 3);
 }
 
 // The contour offset commands on a 40 x 40 square: 7160 rounds the corners

@@ -165,7 +165,6 @@ const Greyed kGreyed[] = {
     {"DuplicationFindButton", k21},
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
     {"millContOfstButton", k23},
-    {"millOpenContButton", k23},
     {"millOpenContOfstButton", k23},
     {"millLineContButton", k23},
     {"millMouseButton", k23},

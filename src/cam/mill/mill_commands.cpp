@@ -321,18 +321,12 @@ void MillStart(TMDIChild& w, int event) {
   SetInputMode(w, 0, 0);
 }
 
-void MillContourCommand(TMDIChild& w, int event) {
+// Steps 0 to 2 of the milling commands: tool number, depth and the
+// milling-operation dialog of `kind`; then `elementPrompt` and step 3.
+// True when the step was one of these.
+bool ToolDepthDialogSteps(TMDIChild& w, int event, int kind, void (*elementPrompt)(TMDIChild&)) {
   int& step = MainState().CurrentStep;
-  ContourStepState& st = Step9104();
   MillCamState& cam = MillCam();
-  if (event == CE_START) step = 0;
-  if (CamJob().CamMode != 2) {
-    // Milling commands belong to a MILL job.
-    platform::Beep();
-    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
-    SetInputMode(w, 0, 0);
-    return;
-  }
   switch (step) {
     case 0:
       CamJob().ToolX = CamJob().OriginX;
@@ -342,22 +336,22 @@ void MillContourCommand(TMDIChild& w, int event) {
       SetRepeatValue(true, cam.ToolNumber);
       FillInputList(IL_TOOLS);
       step = 1;
-      return;
+      return true;
     case 1: {
       if (event != CE_VALUE) {
         platform::Beep();
-        return;
+        return true;
       }
       const double n = w.InputNumber;
       if (!(n > 0) || n > 1024 || n < 1) {
         ShowDrawError(0x320730, "工具番号がおかしい。");
-        return;
+        return true;
       }
       const int number = static_cast<int>(n);
       const double dia = MillPostImage().Dia(number - 1);
       if (!(dia >= 0.1) || dia > 300) {
         ShowDrawError(0x320720, "工具径登録値がおかしい。");
-        return;
+        return true;
       }
       cam.ToolNumber = number;
       cam.ToolIndex = number - 1;
@@ -367,29 +361,47 @@ void MillContourCommand(TMDIChild& w, int event) {
       SetRepeatValue(true, cam.Depth);
       FillInputList(IL_EMPTY);
       step = 2;
-      return;
+      return true;
     }
     case 2: {
       if (event != CE_VALUE) {
         platform::Beep();
-        return;
+        return true;
       }
       const double n = w.InputNumber;
       if (!(n >= 0) || n > 1000) {
         ShowDrawError(0x320750, "深さの値がおかしい。");
-        return;
+        return true;
       }
       cam.Depth = std::fabs(n);
       TMillInfoDlg dlg;
-      dlg.Prepare(cam.ToolIndex, cam.Depth, 0);
+      dlg.Prepare(cam.ToolIndex, cam.Depth, kind);
       if (dlg.ShowModal() != platform::mrOk) {
         CommandStep(w, CE_START);
-        return;
+        return true;
       }
-      ElementPrompt(w);
+      elementPrompt(w);
       step = 3;
-      return;
+      return true;
     }
+    default:
+      return false;
+  }
+}
+
+void MillContourCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  ContourStepState& st = Step9104();
+  if (event == CE_START) step = 0;
+  if (CamJob().CamMode != 2) {
+    // Milling commands belong to a MILL job.
+    platform::Beep();
+    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
+    SetInputMode(w, 0, 0);
+    return;
+  }
+  if (ToolDepthDialogSteps(w, event, 0, ElementPrompt)) return;
+  switch (step) {
     case 3: {
       const tgDrawBase* picked = PickedElement(w);
       if (event != CE_PICK || !picked) {
@@ -452,6 +464,128 @@ void MillContourCommand(TMDIChild& w, int event) {
         CommandStep(w, CE_START);
       }
       return;
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+namespace {
+
+struct OpenStepState {
+  double Ax = 0, Ay = 0;
+};
+OpenStepState& Step9112() {
+  static OpenStepState s;
+  return s;
+}
+
+void OpenElementPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x320810, Jp("開輪郭要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+void OpenPointPrompt(TMDIChild& w, int id, const char* text) {
+  ShowPrompt(w, id, Jp(text));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+  RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START);
+}
+
+bool TakeMillPoint(TMDIChild& w, int event, double& x, double& y) {
+  if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) {
+    x = w.InputPoint.x;
+    y = w.InputPoint.y;
+    return true;
+  }
+  if (event == CE_PICK) {
+    x = w.InputPoint.x;
+    y = w.InputPoint.y;
+    SnapToPickedElement(w, x, y);
+    return true;
+  }
+  platform::Beep();
+  return false;
+}
+
+}  // namespace
+
+void MillOpenContourCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  OpenStepState& st = Step9112();
+  if (event == CE_START) step = 0;
+  if (CamJob().CamMode != 2) {
+    platform::Beep();
+    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
+    SetInputMode(w, 0, 0);
+    return;
+  }
+  if (ToolDepthDialogSteps(w, event, 0, OpenElementPrompt)) return;
+  switch (step) {
+    case 3:
+      if (event != CE_PICK || !PickedElement(w)) {
+        platform::Beep();
+        return;
+      }
+      if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) == 0) return;
+      SetInputMode(w, 0, 0);
+      w.ContourMode = 1;
+      w.PickState = -1;
+      step = 4;
+      ClickWindow(w, 0, 0);
+      return;
+    case 4:
+      if (event == CE_CONTOUR_CLOSED) {
+        w.ContourMode = 0;
+        ShowDrawError(0x320820, "輪郭が閉じています。");
+        RepaintPage(w, false);
+        OpenElementPrompt(w);
+        step = 3;
+      } else if (event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        OpenPointPrompt(w, 0x320840, "開始点を入力して下さい");
+        step = 5;
+      } else if (event == CE_CONTOUR_STOPPED) {
+        OpenElementPrompt(w);
+        step = 3;
+      } else {
+        platform::Beep();
+      }
+      return;
+    case 5:
+      if (!TakeMillPoint(w, event, st.Ax, st.Ay)) return;
+      ShowPrompt(w, 0x320850, Jp("終了点を入力して下さい"));
+      step = 6;
+      return;
+    case 6: {
+      double ex = 0, ey = 0;
+      if (!TakeMillPoint(w, event, ex, ey)) return;
+      EraseRubberBand(w);
+      const std::vector<tgCont> original = WorkContour(w);
+      double c0x = 0, c0y = 0, u = 0;
+      ContourElementEnds(original.front(), c0x, c0y, u, u);
+      std::vector<tgCont> path = original;
+      const double d = MillCam().ToolDiameter / 2 + MillCam().Info.Thick;
+      if (!MoveContourLeft(path, d)) {
+        ShowDrawError(0x3207C0, "工具が干渉します。");
+        OpenElementPrompt(w);
+        step = 3;
+        return;
+      }
+      JoinMovedContour(path, original, false, true);
+      if (PointDistance(st.Ax, st.Ay, c0x, c0y) > PointDistance(ex, ey, c0x, c0y)) ReverseContour(path);
+      AddCamStage(w);
+      GenerateMillOpenContourPath(w, path, st.Ax, st.Ay, ex, ey);
+      SetCamStage(w, StageName(0x320860, "開輪郭 深さ "), ex, ey, ex, ey);
+      const MillPost& post = MillPostImage();
+      char t[16];
+      std::snprintf(t, sizeof t, "T%02i ", post.TCode(MillCam().ToolIndex));
+      AddCamStageInfo(w, t + ToolDisplayName(post, MillCam().ToolIndex));
+      RepaintPage(w, false);
+      OpenElementPrompt(w);
+      step = 3;
+      return;
+    }
     default:
       CommandStep(w, CE_START);
       return;
@@ -527,6 +661,7 @@ void InstallMillCommands() {
   MainScreenSwitches().CamSessionMode = 0;
   SetStateFunction("MillStart", &MillStart);
   SetStateFunction("MillContourCommand", &MillContourCommand);
+  SetStateFunction("MillOpenContourCommand", &MillOpenContourCommand);
   SetStateFunction("ContourOffsetCommand", &ContourOffsetCommand);
   SetStateFunction("ContourOffsetCornerCommand", &ContourOffsetCornerCommand);
   Seams().CamMode = [] { return CamJob().CamMode; };

@@ -135,13 +135,43 @@ void ContourElementEnds(const tgCont& e, double& x1, double& y1, double& x2, dou
   }
 }
 
+namespace {
+
+// One entry of a path as NC words; updates the motion state and the
+// current point. False for kinds that write nothing.
+bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy, bool display) {
+  const MillPost& post = MillPostImage();
+  const double r = Radius();
+  if (e.Kind == 1) {
+    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(e.G[2]) + NcWordY(e.G[3]));
+    motion = 1;
+    if (display) AddCamPathSegment(w, 101, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, r);
+    cx = e.G[2];
+    cy = e.G[3];
+    return true;
+  }
+  if (e.Kind != 2 && e.Kind != 3) return false;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ContourElementEnds(e, x1, y1, x2, y2);
+  std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
+  words += NcWordX(x2) + NcWordY(y2);
+  words += post.ROut() ? NcWordR(SignedArcRadius(e.G[2], e.G[3], e.G[4])) : NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
+  Line(w, '$', words);
+  motion = e.Kind;
+  if (display) AddCamPathSegment(w, e.Kind == 2 ? 102 : 103, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], r);
+  cx = x2;
+  cy = y2;
+  return true;
+}
+
+}  // namespace
+
 bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay,
                              double sx, double sy, bool fullCircle) {
   const MillPost& post = MillPostImage();
   const MillCamState& cam = MillCam();
   const MillInfoValues& info = cam.Info;
   const bool toLeft = CamToLeft;
-  const double r = Radius();
   WriteMillOpeningBlock(w, ax, ay);
   const int feed = post.Feed(cam.ToolIndex, cam.Material);
 
@@ -192,30 +222,8 @@ bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, doub
       motion = ccw ? 3 : 2;
       AddCamPathSegment(w, 20, kPen, cam.CircleX, cam.CircleY, cam.CircleR, 0, 0, 0);
     } else {
-      for (const tgCont& e : path) {
-        if (e.Kind == 1) {
-          Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(e.G[2]) + NcWordY(e.G[3]));
-          motion = 1;
-          if (first) AddCamPathSegment(w, 101, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, r);
-          cx = e.G[2];
-          cy = e.G[3];
-        } else if (e.Kind == 2 || e.Kind == 3) {
-          double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-          ContourElementEnds(e, x1, y1, x2, y2);
-          std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
-          words += NcWordX(x2) + NcWordY(y2);
-          words += post.ROut() ? NcWordR(SignedArcRadius(e.G[2], e.G[3], e.G[4]))
-                               : NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
-          Line(w, '$', words);
-          motion = e.Kind;
-          if (first) AddCamPathSegment(w, e.Kind == 2 ? 102 : 103, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], r);
-          cx = x2;
-          cy = y2;
-        } else {
-          continue;
-        }
-        if (first) ToolCircle(w, cx, cy);
-      }
+      for (const tgCont& e : path)
+        if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
     }
     if (cam.Approach != MillApproach::kArcInOut) {
       Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay));
@@ -247,6 +255,67 @@ bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, doub
   WriteMillClosingBlock(w);
   CamJob().ToolX = ax;
   CamJob().ToolY = ay;
+  return !limited;
+}
+
+void ReverseContour(std::vector<tgCont>& path) {
+  std::reverse(path.begin(), path.end());
+  for (tgCont& e : path) {
+    if (e.Kind == 1) {
+      std::swap(e.G[0], e.G[2]);
+      std::swap(e.G[1], e.G[3]);
+    } else if (e.Kind == 2 || e.Kind == 3) {
+      e.Kind = 5 - e.Kind;
+    }
+  }
+}
+
+bool GenerateMillOpenContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex,
+                                 double ey) {
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const MillInfoValues& info = cam.Info;
+  double c0x = ax, c0y = ay, unused = 0;
+  if (!path.empty()) ContourElementEnds(path.front(), c0x, c0y, unused, unused);
+  WriteMillOpeningBlock(w, ax, ay, false);
+  ToolCircle(w, c0x, c0y);
+  CamJob().ToolX = c0x;
+  CamJob().ToolY = c0y;
+  const int feed = post.Feed(cam.ToolIndex, cam.Material);
+  int count = 0;
+  double z = info.StartZ;
+  bool first = true;
+  bool limited = false;
+  for (;;) {
+    Line(w, '$', NcWordZ(info.RapidZ));
+    z -= info.ZStep;
+    if (std::round(z * 10000) <= std::round(info.EndZ * 10000)) z = info.EndZ;
+    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
+    Line(w, '$', NcWordX(c0x) + NcWordY(c0y) + NcWordInt("F", feed));
+    if (first) AddCamPathSegment(w, 1, kPen, ax, ay, c0x, c0y, 0, 0);
+    int motion = 1;
+    double cx = c0x, cy = c0y;
+    for (const tgCont& e : path)
+      if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
+    Line(w, '$', "G01" + NcWordX(ex) + NcWordY(ey));
+    if (first) {
+      ToolCircle(w, ex, ey);
+      AddCamPathSegment(w, 1, kPen, cx, cy, ex, ey, 0, 0);
+    }
+    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
+    Line(w, '$', "G00" + NcWordZ(post.InitZ()));
+    Line(w, '$', NcWordX(ax) + NcWordY(ay));
+    if (first) AddCamPathSegment(w, 0, kPen, ex, ey, ax, ay, 0, 0);
+    first = false;
+    if (++count > 1000) {
+      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+      limited = true;
+      break;
+    }
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = ex;
+  CamJob().ToolY = ey;
   return !limited;
 }
 

@@ -60,6 +60,15 @@ double SignedArcRadius(double r, double start, double end);
 bool GenerateMillContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
                              double sx, double sy, bool fullCircle);
 
+/// Writes one open-contour stage: the tool comes down at A, runs straight
+/// to the path's first point, follows `path` (the offset chain) and leaves
+/// straight to E; between passes it retracts and returns to A. Leaves the
+/// tool position at E; false when the pass limit stopped the passes.
+bool GenerateMillOpenContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+                                 double ex, double ey);
+/// Reverses a chain's travel: the order, line ends and arc senses.
+void ReverseContour(std::vector<tgCont>& path);
+
 /// Makes a closed chain start and end at the foot of (x, y) on entry 0.
 void SplitContourAtPoint(std::vector<tgCont>& path, double x, double y);
 /// Whether (x, y) may serve as the approach point of a line, circle or arc.
