@@ -99,6 +99,7 @@ void ReadApproach(TMainForm& form) {
                        : down("millArcInButton") ? MillApproach::kArcIn
                                                  : MillApproach::kLine;
   MillToLeftButtonDown() = !down("millToRightButton");
+  MillCam().G41 = !down("millG42Button");
 }
 
 }  // namespace
@@ -174,7 +175,9 @@ void InstallMillTab(TMainForm& form) {
                           {"millArcInButton", 0x310080, "円弧入り", 1, false},
                           {"ArcInOutButton", 0x310190, "円弧入り出", 1, false},
                           {"millToLeftButton", 0x310100, "左折", 2, true},
-                          {"millToRightButton", 0x310110, "右折", 2, false}};
+                          {"millToRightButton", 0x310110, "右折", 2, false},
+                          {"millG41Button", 0, "G41", 3, true},
+                          {"millG42Button", 0, "G42", 3, false}};
   for (const Check& k : checks) {
     platform::ToolButton* b = MakeTabButton(form, buttons, k.Name, k.Id, k.Hint);
     b->SetStyle(platform::ToolButtonStyle::tbsCheck);

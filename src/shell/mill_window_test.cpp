@@ -257,6 +257,36 @@ TEST_F(MillWindow, ADeletedStageIsLeftOutOfTheProgram) {
   EXPECT_NE(text.str().find("G90G00X50.0Y-30.0"), std::string::npos);
 }
 
+// Compensated milling through the window: the plate's own outline with G41
+// (the button's default) and G40 on every pass.
+TEST_F(MillWindow, CompensatedContourMillingThroughTheTab) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  Button("millGoButton").Click();
+  Button("millContOfstButton").Click();
+  Type("10");
+  responder().QueueModal([](platform::Form& f) {
+    EXPECT_FALSE(dynamic_cast<platform::Edit*>(f.FindComponent("EditThick"))->Enabled());
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("2");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("5");
+  ClickAt(50, 0);
+  Type("50,-5");  // exactly the tool radius from the start point: too close
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("50,-20");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("輪郭補正付 深さ -5"));
+  int on = 0, off = 0;
+  for (const std::string& l : CamJob().Stages[0].Lines) {
+    on += l.find("$G41X50.0Y0.0D10") != std::string::npos;
+    off += l.find("$G40") != std::string::npos;
+  }
+  EXPECT_EQ(on, 3);
+  EXPECT_EQ(off, 3);
+}
+
 // Open-contour milling of one line picked on its upper side: the tool runs
 // 5 mm above it from A's end to E's end, passes at -2, -4 and -5, each
 // from the R point, with a retract and a return to A between passes.
@@ -471,6 +501,44 @@ TEST_F(MillRectangle, PassesStopAt1001WithTheMessageAndTheClosingBlock) {
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_NE(responder().shown[0].text.find(Jp("ステップ回数が多すぎます。")), std::string::npos);
   EXPECT_EQ(lines[lines.size() - 3], "$G00Z100.0");
+}
+
+// Compensated: the contour's own coordinates, G42 with the D word on the way
+// in and G40 on the way out, on every pass.
+TEST_F(MillRectangle, CompensatedMillingWritesTheContourWithG42AndG40) {
+  TMDIChild& doc = NewDrawing();
+  Button("millGoButton").Click();
+  MillCamState& cam = MillCam();
+  cam.ToolNumber = 10;
+  cam.ToolIndex = 9;
+  cam.ToolDiameter = 10;
+  cam.Approach = MillApproach::kArcInOut;  // R = 0.75 * 2 is not above the tool radius: straight
+  cam.G41 = false;
+  cam.Info = MillInfoValues{"10", 3, 0, 0, 5, -5, 1, 100};
+  auto line = [](double x1, double y1, double x2, double y2) {
+    tgCont e;
+    e.Kind = 1;
+    e.G[0] = x1;
+    e.G[1] = y1;
+    e.G[2] = x2;
+    e.G[3] = y2;
+    return e;
+  };
+  std::vector<tgCont> path = {line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0)};
+  SplitContourAtPoint(path, 50, -2);
+  CamToLeft = false;
+  AddCamStage(doc);
+  GenerateMillContourCompPath(doc, path, 50, -2, 50, 0, false);
+  CamToLeft = true;
+  cam.G41 = true;
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages.back().Lines) lines.push_back(l.substr(5));
+  const auto at = std::find(lines.begin(), lines.end(), "$G01Z-5.0F100");
+  ASSERT_NE(at, lines.end());
+  const std::vector<std::string> expected = {"$G01Z-5.0F100", "$G42X50.0Y0.0D10" + Feed(), "$X100.0Y0.0",
+                                             "$X100.0Y50.0", "$X0.0Y50.0", "$X0.0Y0.0", "$X50.0Y0.0",
+                                             "$G40X50.0Y-2.0", "$G00Z100.0"};
+  EXPECT_EQ(std::vector<std::string>(at, at + 9), expected);
 }
 
 TEST_F(MillRectangle, WithoutAToolChangerTheLengthLineIsG92) {

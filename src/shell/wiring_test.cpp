@@ -164,7 +164,6 @@ const Greyed kGreyed[] = {
     {"ContDoctorButton", k21},
     {"DuplicationFindButton", k21},
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
-    {"millContOfstButton", k23},
     {"millOpenContOfstButton", k23},
     {"millLineContButton", k23},
     {"millMouseButton", k23},

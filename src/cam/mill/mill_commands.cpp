@@ -80,6 +80,7 @@ bool ParseInt(const std::string& text, int& v) {
 
 // The command's values between its steps.
 struct ContourStepState {
+  bool Comp = false;  ///< 9105: the contour itself with cutter compensation
   int Element = -1;
   double Ax = 0, Ay = 0;
 };
@@ -107,8 +108,13 @@ std::string StageName(int id, const char* text) {
 void WriteContourStage(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
                        double sy, bool fullCircle) {
   AddCamStage(w);
-  GenerateMillContourPath(w, path, ax, ay, sx, sy, fullCircle);
-  SetCamStage(w, StageName(0x3207B0, "輪郭 深さ "), ax, ay, ax, ay);
+  if (Step9104().Comp) {
+    GenerateMillContourCompPath(w, path, ax, ay, sx, sy, fullCircle);
+    SetCamStage(w, StageName(0x320910, "輪郭補正付 深さ "), ax, ay, ax, ay);
+  } else {
+    GenerateMillContourPath(w, path, ax, ay, sx, sy, fullCircle);
+    SetCamStage(w, StageName(0x3207B0, "輪郭 深さ "), ax, ay, ax, ay);
+  }
   const MillPost& post = MillPostImage();
   char t[16];
   std::snprintf(t, sizeof t, "T%02i ", post.TCode(MillCam().ToolIndex));
@@ -118,7 +124,9 @@ void WriteContourStage(TMDIChild& w, const std::vector<tgCont>& path, double ax,
 }
 
 bool TooClose(TMDIChild& w, double ax, double ay, double sx, double sy) {
-  if (PointDistance(ax, ay, sx, sy) >= 0.2 * MillCam().ToolDiameter) return false;
+  const double l = PointDistance(ax, ay, sx, sy);
+  // Compensated: the approach point must lie beyond the tool radius.
+  if (Step9104().Comp ? l > MillCam().ToolDiameter / 2 : l >= 0.2 * MillCam().ToolDiameter) return false;
   ShowDrawError(0x3207A0, "アプローチ位置が近すぎます。");
   StartPointPrompt(w);
   return true;
@@ -130,7 +138,7 @@ void ContourCase(TMDIChild& w) {
   w.ContourMode = 0;
   SplitContourAtPoint(path, st.Ax, st.Ay);
   const double d = MillCam().ToolDiameter / 2 + MillCam().Info.Thick;
-  if (!OffsetClosedContour(path, d, CamToLeft)) {
+  if (!st.Comp && !OffsetClosedContour(path, d, CamToLeft)) {
     ShowDrawError(0x3207C0, "工具が干渉します。");
     w.Cursor = CUR_DEFAULT;
     CommandStep(w, CE_START);
@@ -152,7 +160,7 @@ void CircleCase(TMDIChild& w, const tgDrawBase& circle) {
   ContourStepState& st = Step9104();
   MillCamState& cam = MillCam();
   CamToLeft = MainToolSwitchesMillToLeft();
-  const double d = cam.ToolDiameter / 2 + cam.Info.Thick;
+  const double d = st.Comp ? 0 : cam.ToolDiameter / 2 + cam.Info.Thick;
   const double cx = circle.Arc.Cx, cy = circle.Arc.Cy, r0 = circle.Arc.R;
   const double dist = PointDistance(st.Ax, st.Ay, cx, cy);
   const double r = dist >= r0 ? r0 + d : r0 - d;
@@ -389,9 +397,19 @@ bool ToolDepthDialogSteps(TMDIChild& w, int event, int kind, void (*elementPromp
   }
 }
 
-void MillContourCommand(TMDIChild& w, int event) {
+namespace {
+void ContourCommandSteps(TMDIChild& w, int event, bool comp);
+}  // namespace
+
+void MillContourCommand(TMDIChild& w, int event) { ContourCommandSteps(w, event, false); }
+void MillContourCompCommand(TMDIChild& w, int event) { ContourCommandSteps(w, event, true); }
+
+namespace {
+
+void ContourCommandSteps(TMDIChild& w, int event, bool comp) {
   int& step = MainState().CurrentStep;
   ContourStepState& st = Step9104();
+  st.Comp = comp;
   if (event == CE_START) step = 0;
   if (CamJob().CamMode != 2) {
     // Milling commands belong to a MILL job.
@@ -400,7 +418,7 @@ void MillContourCommand(TMDIChild& w, int event) {
     SetInputMode(w, 0, 0);
     return;
   }
-  if (ToolDepthDialogSteps(w, event, 0, ElementPrompt)) return;
+  if (ToolDepthDialogSteps(w, event, comp ? 1 : 0, ElementPrompt)) return;
   switch (step) {
     case 3: {
       const tgDrawBase* picked = PickedElement(w);
@@ -469,6 +487,8 @@ void MillContourCommand(TMDIChild& w, int event) {
       return;
   }
 }
+
+}  // namespace
 
 namespace {
 
@@ -662,6 +682,7 @@ void InstallMillCommands() {
   SetStateFunction("MillStart", &MillStart);
   SetStateFunction("MillContourCommand", &MillContourCommand);
   SetStateFunction("MillOpenContourCommand", &MillOpenContourCommand);
+  SetStateFunction("MillContourCompCommand", &MillContourCompCommand);
   SetStateFunction("ContourOffsetCommand", &ContourOffsetCommand);
   SetStateFunction("ContourOffsetCornerCommand", &ContourOffsetCornerCommand);
   Seams().CamMode = [] { return CamJob().CamMode; };

@@ -34,6 +34,8 @@ class TMillInfoDlg : public platform::Form {
 void MillStart(TMDIChild& window, int event);
 /// Closed-contour milling (9104).
 void MillContourCommand(TMDIChild& window, int event);
+/// Compensated closed-contour milling (9105).
+void MillContourCompCommand(TMDIChild& window, int event);
 /// Open-contour milling (9112).
 void MillOpenContourCommand(TMDIChild& window, int event);
 

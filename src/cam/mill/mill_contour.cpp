@@ -166,8 +166,25 @@ bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& 
 
 }  // namespace
 
-bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay,
-                             double sx, double sy, bool fullCircle) {
+namespace {
+bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
+                 bool fullCircle, bool comp);
+}  // namespace
+
+bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
+                             double sy, bool fullCircle) {
+  return ContourPath(w, path, ax, ay, sx, sy, fullCircle, false);
+}
+
+bool GenerateMillContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
+                                 double sy, bool fullCircle) {
+  return ContourPath(w, path, ax, ay, sx, sy, fullCircle, true);
+}
+
+namespace {
+
+bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
+                 bool fullCircle, bool comp) {
   const MillPost& post = MillPostImage();
   const MillCamState& cam = MillCam();
   const MillInfoValues& info = cam.Info;
@@ -195,13 +212,16 @@ bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, doub
     if (z < info.EndZ) z = info.EndZ;
     Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
     int motion = 1;
-    if (cam.Approach == MillApproach::kLine) {
-      Line(w, '$', NcWordX(sx) + NcWordY(sy) + NcWordInt("F", feed));
-      AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
+    const std::string on = std::string(cam.G41 ? "G41" : "G42");
+    const std::string dWord = comp ? NcWordInt("D", post.DCode(cam.ToolIndex)) : "";
+    const bool arcIn = cam.Approach != MillApproach::kLine && (!comp || lr > Radius());
+    if (!arcIn) {
+      Line(w, '$', (comp ? on : "") + NcWordX(sx) + NcWordY(sy) + dWord + NcWordInt("F", feed));
+      if (!comp || first) AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, sx, sy, 0, 0);
       ToolCircle(w, sx, sy);
     } else {
-      Line(w, '$', "G01" + NcWordX(qx) + NcWordY(qy) + NcWordInt("F", feed));
-      AddCamPathSegment(w, 1, kPen, ax, ay, qx, qy, 0, 0);
+      Line(w, '$', (comp ? on : "G01") + NcWordX(qx) + NcWordY(qy) + dWord + NcWordInt("F", feed));
+      AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, qx, qy, 0, 0);
       double a1 = 0, a2 = 0;
       if (toLeft)
         LeadArcAngles(p1x, p1y, qx, qy, sx, sy, a1, a2);
@@ -210,7 +230,7 @@ bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, doub
       std::string words = leadG + NcWordX(sx) + NcWordY(sy);
       words += post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - qx) + NcWordJ(p1y - qy);
       Line(w, '$', words);
-      AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
+      if (!comp || first) AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
       ToolCircle(w, qx, qy);
       motion = leadType;
     }
@@ -225,9 +245,11 @@ bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, doub
       for (const tgCont& e : path)
         if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
     }
-    if (cam.Approach != MillApproach::kArcInOut) {
-      Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay));
-      if (first) AddCamPathSegment(w, 1, kPen, cx, cy, ax, ay, 0, 0);
+    const bool arcOut = cam.Approach == MillApproach::kArcInOut && (!comp || lr > Radius());
+    if (!arcOut) {
+      const std::string g = comp ? (motion == 1 ? "G40" : "G40G01") : (motion == 1 ? "" : "G01");
+      Line(w, '$', g + NcWordX(ax) + NcWordY(ay));
+      if (first) AddCamPathSegment(w, 1, comp ? 11 : kPen, cx, cy, ax, ay, 0, 0);
     } else {
       double a1 = 0, a2 = 0;
       if (toLeft)
@@ -237,10 +259,10 @@ bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, doub
       std::string words = leadG + NcWordX(q2x) + NcWordY(q2y);
       words += post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - sx) + NcWordJ(p1y - sy);
       Line(w, '$', words);
-      Line(w, '$', "G01" + NcWordX(ax) + NcWordY(ay) + NcWordInt("F", feed));
+      Line(w, '$', comp ? "G40G01" + NcWordX(ax) + NcWordY(ay) : "G01" + NcWordX(ax) + NcWordY(ay) + NcWordInt("F", feed));
       if (first) {
         AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
-        AddCamPathSegment(w, 1, kPen, q2x, q2y, ax, ay, 0, 0);
+        AddCamPathSegment(w, 1, comp ? 11 : kPen, q2x, q2y, ax, ay, 0, 0);
         ToolCircle(w, q2x, q2y);
       }
     }
@@ -257,6 +279,8 @@ bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, doub
   CamJob().ToolY = ay;
   return !limited;
 }
+
+}  // namespace
 
 void ReverseContour(std::vector<tgCont>& path) {
   std::reverse(path.begin(), path.end());

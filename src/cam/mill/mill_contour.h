@@ -40,6 +40,7 @@ struct MillCamState {
   double CircleX = 0, CircleY = 0, CircleR = 0;  ///< CamCircle (radius moved by the offset)
   double CircleDrawnR = 0;   ///< the picked circle's own radius
   MillApproach Approach = MillApproach::kLine;
+  bool G41 = true;           ///< millG41Button: compensation G41, else G42
   MillInfoValues Info;
 };
 MillCamState& MillCam();
@@ -59,6 +60,11 @@ double SignedArcRadius(double r, double start, double end);
 /// when the pass limit stopped the passes (the stage is still complete).
 bool GenerateMillContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
                              double sx, double sy, bool fullCircle);
+/// The compensated twin: `path` is the contour itself, every pass switches
+/// G41/G42 (with the D word) on with its first move and G40 off with its
+/// last; lead arcs only where their radius exceeds the tool radius.
+bool GenerateMillContourCompPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+                                 double sx, double sy, bool fullCircle);
 
 /// Writes one open-contour stage: the tool comes down at A, runs straight
 /// to the path's first point, follows `path` (the offset chain) and leaves
