@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/binary_stream.h"
+#include "platform/text_cp932.h"
 
 namespace qz {
 
@@ -59,17 +60,21 @@ std::string MillPost::Check() const {
 bool MillPost::Load(const std::string& path, std::string& error) {
   std::string data;
   if (!platform::LoadFileBytes(path, data)) {
-    error = path + " を開けません。";
+    error = path + platform::Jp(" を開けません。");
     return false;
   }
+  return LoadBytes(data, path, error);
+}
+
+bool MillPost::LoadBytes(const std::string& data, const std::string& name, std::string& error) {
   if (data.size() != kSize) {
-    error = path + " はMILL定義ファイルではありません。";
+    error = name + platform::Jp(" はMILL定義ファイルではありません。");
     return false;
   }
   MillPost candidate;
   candidate.image_.assign(data.begin(), data.end());
   if (!candidate.Check().empty()) {
-    error = path + " は壊れています。";
+    error = name + platform::Jp(" は壊れています。");
     return false;
   }
   image_ = std::move(candidate.image_);

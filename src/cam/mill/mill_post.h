@@ -24,6 +24,8 @@ class MillPost {
   /// Reads `path`; false with a message (UTF-8) for a file that cannot be
   /// read, is shorter or longer than a post, or holds values no post has.
   bool Load(const std::string& path, std::string& error);
+  /// The same for bytes already read (`name` heads the message).
+  bool LoadBytes(const std::string& data, const std::string& name, std::string& error);
   /// Writes the image; false when the file could not be written.
   bool Save(const std::string& path) const;
   /// Checks the values of an image: "" when it is usable, else why not.
