@@ -1,6 +1,7 @@
 #include "shell/mill_tab.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "appstate/language_table.h"
 #include "cam/cam_job.h"
@@ -152,6 +153,29 @@ void InstallMillTab(TMainForm& form) {
   materials->SetWidth(100);
   materials->SetHint(GetLangText(0x310020, Jp("材質")));
   if (bar) materials->SetParent(bar);
+
+  // Reference Z of milling (0 to -2000), kept from job to job.
+  if (bar) {
+    platform::ToolButton* z = MakeTabButton(form, bar, "ZlevelButton", 0x310040, "Zレベル");
+    z->OnClick = [z](platform::Component*) {
+      platform::InputQueryRequest request;
+      request.caption = GetLangText(0x10, "QZCAD8");
+      request.prompt = GetLangText(0x320070, Jp("基準Ｚを入力して下さい。(0～-2000)"));
+      if (!platform::CurrentDialogBackend().RunInputQuery(request)) return;
+      double v = 0;
+      const char* first = request.value.data();
+      const auto r = std::from_chars(first, first + request.value.size(), v);
+      if (request.value.empty() || r.ec != std::errc() || r.ptr != first + request.value.size() || !(v >= -2000) ||
+          v > 0) {
+        platform::Beep();
+        return;
+      }
+      char buf[64];
+      const auto w = std::to_chars(buf, buf + sizeof buf, v);
+      z->SetCaption(std::string(buf, w.ptr));
+      CamJob().MillBaseZ = v;
+    };
+  }
 
   // The MILL tool-panel tab, shown during a MILL job.
   auto* tab = new platform::TabSheet(&form);

@@ -402,6 +402,38 @@ TEST_F(MillWindow, ContourOffsetsCopyTheSquareOnTheClickedSide) {
   }
 }
 
+// The reference Z: a number from 0 to -2000 becomes the button's caption and
+// the top of the work the milling dialog starts from; anything else beeps.
+TEST_F(MillWindow, TheReferenceZMovesTheDialogsStartAndEndZ) {
+  NewDrawing();
+  platform::ToolButton& z = Button("ZlevelButton");
+  for (const char* bad : {"x", "1", "-2000.5", ""}) {
+    const int beeps = responder().beeps;
+    responder().QueueDialogText(bad);
+    z.Click();
+    EXPECT_EQ(responder().beeps, beeps + 1) << bad;
+  }
+  EXPECT_EQ(CamJob().MillBaseZ, 0);
+  responder().QueueDialogText("-12.5");
+  z.Click();
+  EXPECT_EQ(z.Caption(), "-12.5");
+  EXPECT_EQ(CamJob().MillBaseZ, -12.5);
+  Button("millGoButton").Click();
+  Button("millContButton").Click();
+  Type("10");
+  std::string startZ, endZ, rapidZ;
+  responder().QueueModal([&](platform::Form& f) {
+    startZ = dynamic_cast<platform::Edit*>(f.FindComponent("EditStartZ"))->Text();
+    endZ = dynamic_cast<platform::Edit*>(f.FindComponent("EditEndZ"))->Text();
+    rapidZ = dynamic_cast<platform::Edit*>(f.FindComponent("EditRapidZ"))->Text();
+    return platform::mrCancel;
+  });
+  Type("5");
+  EXPECT_EQ(startZ, "-12.5");
+  EXPECT_EQ(endZ, "-17.5");
+  EXPECT_EQ(rapidZ, "-9.5");
+}
+
 // A 100 x 50 rectangle milled from outside with a 10 mm tool: the tool path
 // lies 5 mm out, with arcs of radius 5 about the corners. Hand-computed.
 class MillRectangle : public MillWindow {

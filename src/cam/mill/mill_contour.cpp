@@ -240,7 +240,7 @@ bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, doubl
       const bool ccw = inside == toLeft;
       Line(w, '$', std::string(ccw ? "G03" : "G02") + NcWordI(cam.CircleX - sx) + NcWordJ(cam.CircleY - sy));
       motion = ccw ? 3 : 2;
-      AddCamPathSegment(w, 20, kPen, cam.CircleX, cam.CircleY, cam.CircleR, 0, 0, 0);
+      if (!comp || first) AddCamPathSegment(w, 20, kPen, cam.CircleX, cam.CircleY, cam.CircleR, 0, 0, 0);
     } else {
       for (const tgCont& e : path)
         if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
