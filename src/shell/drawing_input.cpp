@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "cam/cam_job.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/edit/contour_search.h"
@@ -165,6 +166,7 @@ DrawingInput::DrawingInput(TMDIChild& window) : Component(nullptr), Window(windo
     DrawCrossHair(w, mode, x, y);
   };
   RendererOf(window).Hooks.HighlightContour = [](TMDIChild& w) { HighlightContour(w); };
+  RendererOf(window).Hooks.DrawCamPaths = [](TMDIChild& w) { DrawCamStages(w); };
   // The show handler: the letter shortcuts follow the main window's switch.
   if (MainWindowControls* c = MainControls())
     EnableShortCutActions(c->Button("KbdShortCutButton")->Down());

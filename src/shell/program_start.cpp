@@ -2,6 +2,7 @@
 
 #include "appstate/dialog_seams.h"
 #include "appstate/editor_seam.h"
+#include "cam/mill/mill_commands.h"
 #include "commands/command_seams.h"
 #include "commands/dimension/install_dimension2_commands.h"
 #include "commands/dimension/install_dimension_commands.h"
@@ -25,6 +26,7 @@
 #include "shell/main_form.h"
 #include "shell/small_components.h"
 #include "shell/small_dialogs.h"
+#include "shell/mill_tab.h"
 #include "shell/temporary_actions.h"
 #include "shell/unbuilt_controls.h"
 
@@ -52,6 +54,7 @@ void InstallProgramCommands() {
   InstallTemporaryCommands();
   InstallFrameCaptureCommands();
   InstallContourSearch();
+  InstallMillCommands();
 }
 
 std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFolder, std::vector<std::string> args) {
@@ -83,6 +86,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   platform::Application::SetMainForm(&main);
   program->config_->FormCreate();
   InstallFontComboBox(main);
+  InstallMillTab(main);
   // What would run nothing is greyed out, not left dead.
   GreyOutUnbuiltControls(main);
   return program;

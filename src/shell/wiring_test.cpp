@@ -146,12 +146,6 @@ const Greyed kGreyed[] = {
     {"ContDoctorButton", k21},
     {"DuplicationFindButton", k21},
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
-    {"ContOffsetButton", k23},
-    {"ContOffset2Button", k23},
-    {"millGoButton", k23},
-    {"millContButton", k23},
-    {"millContOfstButton", k23},
-    {"millOpenContButton", k23},
     {"millOpenContOfstButton", k23},
     {"millLineContButton", k23},
     {"millMouseButton", k23},

@@ -1,0 +1,211 @@
+// Milling benchmarks and the command-line milling run.
+//
+//   mill_bench                      the benchmarks (Google Benchmark)
+//   mill_bench DRAWING OUT.nc --op contour --tool D --depth Z --step S [--post FILE]
+//
+// The command-line run does what the MILL tab does for closed-contour
+// milling on the first closed contour of a drawing (.ra8 or .dxf): the
+// contour search, the offset by the tool radius, the stage and the NC
+// program, written to OUT.nc; it prints the wall time. The approach point
+// lies one tool diameter left of the middle of the contour's first element.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cam/cam_job.h"
+#include "cam/mill/mill_commands.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_post.h"
+#include "commands/edit/contour_search.h"
+#include "document/mdi_child.h"
+#include "files/cad_import.h"
+#include "files/drawing_file_v8.h"
+#include "platform/recording_canvas.h"
+#include "render/render_state.h"
+
+namespace {
+
+using namespace qz;
+
+struct Window {
+  Window() : canvas(1000, 800), renderer(window, canvas) {}
+  TMDIChild window;
+  platform::RecordingCanvas canvas;
+  ScreenRenderer renderer;
+};
+
+void PrepareTool(double diameter, double depth, double step) {
+  MillPost& post = MillPostImage();
+  post.SetDouble(post.ToolBase(0) + 24, diameter);
+  char spec[32];
+  std::snprintf(spec, sizeof spec, "D%g END MILL", diameter);
+  post.SetText(post.ToolBase(0) + 1, 23, spec);
+  MillCamState& cam = MillCam();
+  cam.ToolNumber = 1;
+  cam.ToolIndex = 0;
+  cam.ToolDiameter = diameter;
+  cam.Info = MillInfoValues{"1", 3, 0, 0, step, -depth, 1, 100};
+  CamJob().Format = post.Format();
+}
+
+// Mills a closed chain already in the window's working contour; false when
+// the tool does not fit.
+bool MillChain(TMDIChild& w, double ax, double ay, bool toLeft = true) {
+  std::vector<tgCont> path = WorkContour(w);
+  SplitContourAtPoint(path, ax, ay);
+  if (!OffsetClosedContour(path, MillCam().ToolDiameter / 2, toLeft)) return false;
+  double sx = 0, sy = 0, ex = 0, ey = 0;
+  ContourElementEnds(path.front(), sx, sy, ex, ey);
+  AddCamStage(w);
+  CamToLeft = toLeft;
+  GenerateMillContourPath(w, path, ax, ay, sx, sy, false);
+  CamToLeft = true;
+  SetCamStage(w, "contour", ax, ay, ax, ay);
+  return true;
+}
+
+// A wavy ring of `edges` edges about the origin, counter-clockwise.
+void StarChain(TMDIChild& w, int edges) {
+  std::vector<tgCont>& chain = WorkContour(w);
+  chain.clear();
+  auto at = [&](int i) {
+    const double a = 6.283185307179586 * i / edges, r = 100 + 3 * std::sin(7 * a);
+    return std::pair<double, double>{r * std::cos(a), r * std::sin(a)};
+  };
+  for (int i = 0; i < edges; ++i) {
+    tgCont e;
+    e.Kind = 1;
+    std::tie(e.G[0], e.G[1]) = at(i);
+    std::tie(e.G[2], e.G[3]) = at((i + 1) % edges);
+    chain.push_back(e);
+  }
+}
+
+void BM_ContourOf1000Edges(benchmark::State& state) {
+  Window win;
+  MillPostImage() = MakeDefaultMillPost();
+  PrepareTool(10, 5, 2);
+  for (auto _ : state) {
+    ClearCamStages();
+    StarChain(win.window, 1000);
+    // Outside the ring, 20 mm right of the middle of its first edge.
+    const tgCont& e = WorkContour(win.window).front();
+    const double l = std::hypot(e.G[2] - e.G[0], e.G[3] - e.G[1]);
+    const double nx = (e.G[3] - e.G[1]) / l, ny = -(e.G[2] - e.G[0]) / l;
+    if (!MillChain(win.window, (e.G[0] + e.G[2]) / 2 + 20 * nx, (e.G[1] + e.G[3]) / 2 + 20 * ny, false)) {
+      state.SkipWithError("the offset failed");
+      break;
+    }
+    benchmark::DoNotOptimize(ExpandMillProgram());
+  }
+}
+BENCHMARK(BM_ContourOf1000Edges)->Unit(benchmark::kMillisecond);
+
+void BM_WriteMillionLineProgram(benchmark::State& state) {
+  Window win;
+  MillPostImage() = MakeDefaultMillPost();
+  const std::string path = (std::filesystem::temp_directory_path() / "qz_mill_bench.nc").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearCamStages();
+    SetCamMode(2);
+    AddCamStage(win.window);
+    std::vector<std::string>& lines = CamJob().Stages.back().Lines;
+    lines.reserve(1000000);
+    lines.push_back("10000T1");
+    for (int i = 1; i < 1000000; ++i)
+      lines.push_back("10000$X" + std::to_string(i % 1000) + ".125Y" + std::to_string(i % 777) + ".5");
+    SetCamStage(win.window, "lines", 0, 0, 0, 0);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(WriteMillProgram(win.window, path));
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_WriteMillionLineProgram)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int RunCommandLine(int argc, char** argv) {
+  std::string drawing = argv[1], out = argv[2], op = "contour", post;
+  double tool = 10, depth = 5, step = 2;
+  for (int i = 3; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    if (key == "--op") op = argv[i + 1];
+    else if (key == "--tool") tool = std::atof(argv[i + 1]);
+    else if (key == "--depth") depth = std::atof(argv[i + 1]);
+    else if (key == "--step") step = std::atof(argv[i + 1]);
+    else if (key == "--post") post = argv[i + 1];
+  }
+  if (op != "contour") {
+    std::fprintf(stderr, "--op %s: only contour milling is built\n", op.c_str());
+    return 2;
+  }
+  if (!(tool >= 0.1 && tool <= 300) || !(depth >= 0 && depth <= 1000) || !(step >= 0.001)) {
+    std::fprintf(stderr, "bad tool, depth or step\n");
+    return 2;
+  }
+  Window win;
+  TMDIChild& w = win.window;
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  if (post.empty())
+    MillPostImage() = MakeDefaultMillPost();
+  else if (!MillPostImage().Load(post, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const std::string ext = std::filesystem::path(drawing).extension().string();
+  if (ext == ".dxf" || ext == ".DXF")
+    ImportCadImage(w, drawing, true, PanelImportSettings{});
+  else if (ReadDrawingV8(w, drawing) != 1) {
+    std::fprintf(stderr, "%s: cannot read\n", drawing.c_str());
+    return 1;
+  }
+  PrepareTool(tool, depth, step);
+  ClearCamStages();
+  SetCamMode(2);
+  for (int i = 0; i < w.ElementCount; ++i) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || (e.Kind != EK_LINE && e.Kind != EK_ARC)) continue;
+    double mx = 0, my = 0, tx = 1, ty = 0;
+    if (e.Kind == EK_LINE) {
+      mx = (e.Line.X1 + e.Line.X2) / 2;
+      my = (e.Line.Y1 + e.Line.Y2) / 2;
+      const double l = std::hypot(e.Line.X2 - e.Line.X1, e.Line.Y2 - e.Line.Y1);
+      tx = (e.Line.X2 - e.Line.X1) / l;
+      ty = (e.Line.Y2 - e.Line.Y1) / l;
+    } else {
+      const double a = (e.Arc.StartAngle + e.Arc.EndAngle) / 2;
+      mx = e.Arc.Cx + e.Arc.R * std::cos(a);
+      my = e.Arc.Cy + e.Arc.R * std::sin(a);
+      tx = -std::sin(a);
+      ty = std::cos(a);
+    }
+    const double ax = mx - ty * tool, ay = my + tx * tool;
+    if (StartContourSearch(w, i, ax, ay, 1, 0) != 1 || FollowContour(w) != 20) continue;
+    if (!MillChain(w, ax, ay)) continue;
+    if (!WriteMillProgram(w, out)) {
+      std::fprintf(stderr, "%s: cannot write\n", out.c_str());
+      return 1;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: %zu lines, %.1f ms\n", out.c_str(), ExpandMillProgram().size(), ms);
+    return 0;
+  }
+  std::fprintf(stderr, "%s: no closed contour the tool fits\n", drawing.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && argv[1][0] != '-') return RunCommandLine(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,693 @@
+#include "cam/mill/mill_commands.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
+#include "appstate/window_seams.h"
+#include "cam/cam_job.h"
+#include "cam/mill/contour_offset_commands.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_post.h"
+#include "cam/nc_words.h"
+#include "commands/command_protocol.h"
+#include "commands/command_seams.h"
+#include "commands/command_table.h"
+#include "commands/draw_steps.h"
+#include "commands/snapping.h"
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "platform/binary_stream.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/std_controls.h"
+#include "platform/text_cp932.h"
+#include "render/page_repaint.h"
+#include "render/render_state.h"
+#include "render/rubber_band.h"
+
+namespace qz {
+
+using platform::Jp;
+
+namespace {
+
+struct FieldSpec {
+  const char* Name;
+  const char* Label;
+};
+constexpr FieldSpec kFields[] = {
+    {"EditT", "T"},          {"EditH", "H"},
+    {"EditD", "D"},          {"EditM", "M"},
+    {"EditS", "S"},          {"EditF", "F"},
+    {"EditRapidZ", "(R) Ｒ点"}, {"EditStartZ", "(SZ) 開始Ｚ"},
+    {"EditThick", "(C) 仕上げ代"}, {"EditZStep", "(S) Ｚステップ"},
+    {"EditEndZ", "(EZ) 終了Ｚ"}, {"EditXYStep", "XYステップ"},
+    {"EditZF", "Ｚ送り"},
+};
+
+// The shortest text that reads back as the value, with "." as the point.
+std::string FloatToStr(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+std::string Num(double v) { return FloatToStr(v); }
+
+bool ParseDouble(const std::string& text, double& v) {
+  if (text.empty()) return false;
+  const char* first = text.data();
+  if (*first == '+') ++first;
+  const auto r = std::from_chars(first, text.data() + text.size(), v);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(v);
+}
+
+bool& MillToLeftSwitch() {
+  static bool left = true;
+  return left;
+}
+bool MainToolSwitchesMillToLeft() { return MillToLeftSwitch(); }
+
+bool ParseInt(const std::string& text, int& v) {
+  double d = 0;
+  if (!ParseDouble(text, d) || d < 0 || d > 65535 || d != std::floor(d)) return false;
+  v = static_cast<int>(d);
+  return true;
+}
+
+// The command's values between its steps.
+struct ContourStepState {
+  bool Comp = false;  ///< 9105: the contour itself with cutter compensation
+  int Element = -1;
+  double Ax = 0, Ay = 0;
+};
+ContourStepState& Step9104() {
+  static ContourStepState s;
+  return s;
+}
+
+void ElementPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x320760, Jp("輪郭加工要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+void StartPointPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x320770, Jp("開始点を入力して下さい"));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+  RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START);
+}
+
+std::string StageName(int id, const char* text) {
+  return GetLangText(id, Jp(text)) + FloatToStr(MillCam().Info.EndZ);
+}
+
+void WriteContourStage(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
+                       double sy, bool fullCircle) {
+  AddCamStage(w);
+  if (Step9104().Comp) {
+    GenerateMillContourCompPath(w, path, ax, ay, sx, sy, fullCircle);
+    SetCamStage(w, StageName(0x320910, "輪郭補正付 深さ "), ax, ay, ax, ay);
+  } else {
+    GenerateMillContourPath(w, path, ax, ay, sx, sy, fullCircle);
+    SetCamStage(w, StageName(0x3207B0, "輪郭 深さ "), ax, ay, ax, ay);
+  }
+  const MillPost& post = MillPostImage();
+  char t[16];
+  std::snprintf(t, sizeof t, "T%02i ", post.TCode(MillCam().ToolIndex));
+  AddCamStageInfo(w, t + ToolDisplayName(post, MillCam().ToolIndex));
+  // The contour's search colours and the previews go; the stage stays drawn.
+  RepaintPage(w, false);
+}
+
+bool TooClose(TMDIChild& w, double ax, double ay, double sx, double sy) {
+  const double l = PointDistance(ax, ay, sx, sy);
+  // Compensated: the approach point must lie beyond the tool radius.
+  if (Step9104().Comp ? l > MillCam().ToolDiameter / 2 : l >= 0.2 * MillCam().ToolDiameter) return false;
+  ShowDrawError(0x3207A0, "アプローチ位置が近すぎます。");
+  StartPointPrompt(w);
+  return true;
+}
+
+void ContourCase(TMDIChild& w) {
+  ContourStepState& st = Step9104();
+  std::vector<tgCont> path = WorkContour(w);
+  w.ContourMode = 0;
+  SplitContourAtPoint(path, st.Ax, st.Ay);
+  const double d = MillCam().ToolDiameter / 2 + MillCam().Info.Thick;
+  if (!st.Comp && !OffsetClosedContour(path, d, CamToLeft)) {
+    ShowDrawError(0x3207C0, "工具が干渉します。");
+    w.Cursor = CUR_DEFAULT;
+    CommandStep(w, CE_START);
+    return;
+  }
+  double sx = 0, sy = 0, ex = 0, ey = 0;
+  ContourElementEnds(path.front(), sx, sy, ex, ey);
+  if (TooClose(w, st.Ax, st.Ay, sx, sy)) {
+    MainState().CurrentStep = 4;
+    return;
+  }
+  EraseRubberBand(w);
+  WriteContourStage(w, path, st.Ax, st.Ay, sx, sy, false);
+  ElementPrompt(w);
+  MainState().CurrentStep = 3;
+}
+
+void CircleCase(TMDIChild& w, const tgDrawBase& circle) {
+  ContourStepState& st = Step9104();
+  MillCamState& cam = MillCam();
+  CamToLeft = MainToolSwitchesMillToLeft();
+  const double d = st.Comp ? 0 : cam.ToolDiameter / 2 + cam.Info.Thick;
+  const double cx = circle.Arc.Cx, cy = circle.Arc.Cy, r0 = circle.Arc.R;
+  const double dist = PointDistance(st.Ax, st.Ay, cx, cy);
+  const double r = dist >= r0 ? r0 + d : r0 - d;
+  if (r <= 0) {
+    ShowDrawError(0x3207C0, "工具が干渉します。");
+    StartPointPrompt(w);
+    return;
+  }
+  cam.CircleX = cx;
+  cam.CircleY = cy;
+  cam.CircleR = r;
+  cam.CircleDrawnR = r0;
+  double sx = cx, sy = cy + r;
+  if (dist >= 0.00005) {
+    sx = cx + r * (st.Ax - cx) / dist;
+    sy = cy + r * (st.Ay - cy) / dist;
+  }
+  if (TooClose(w, st.Ax, st.Ay, sx, sy)) return;
+  EraseRubberBand(w);
+  WriteContourStage(w, {}, st.Ax, st.Ay, sx, sy, true);
+  ElementPrompt(w);
+  MainState().CurrentStep = 3;
+}
+
+}  // namespace
+
+bool& MillToLeftButtonDown() { return MillToLeftSwitch(); }
+
+// ---------------------------------------------------------------------------
+// TMillInfoDlg
+
+TMillInfoDlg::TMillInfoDlg(platform::Component* owner) : Form(owner) {
+  SetName("MillInfoDlg");
+  SetCaption(Jp("ミーリング情報"));
+  SetBounds(0, 0, 360, 420);
+  SetPosition(platform::FormPosition::poMainFormCenter);
+  int y = 8;
+  for (const FieldSpec& f : kFields) {
+    auto* label = new platform::Label(this);
+    label->SetParent(this);
+    label->SetCaption(Jp(f.Label));
+    label->SetBounds(8, y + 3, 150, 20);
+    auto* edit = new platform::Edit(this);
+    edit->SetName(f.Name);
+    edit->SetParent(this);
+    edit->SetBounds(170, y, 170, 22);
+    y += 26;
+  }
+  auto* ok = new platform::Button(this);
+  ok->SetName("OKButton");
+  ok->SetCaption("OK");
+  ok->SetParent(this);
+  ok->SetBounds(170, y + 8, 80, 26);
+  ok->SetDefault(true);
+  ok->SetModalResult(platform::mrOk);
+  auto* cancel = new platform::Button(this);
+  cancel->SetName("CancelButton");
+  cancel->SetCaption(Jp("キャンセル"));
+  cancel->SetParent(this);
+  cancel->SetBounds(260, y + 8, 80, 26);
+  cancel->SetCancel(true);
+  cancel->SetModalResult(platform::mrCancel);
+  OnCloseQuery = [this](platform::Component*, bool& canClose) {
+    if (ModalResult() != platform::mrOk) return;
+    const std::string message = CheckAndStore();
+    if (message.empty()) return;
+    platform::MessageBox(Jp(message), Caption(), 0);
+    canClose = false;
+  };
+}
+
+platform::Edit* TMillInfoDlg::Field(const char* name) const {
+  return dynamic_cast<platform::Edit*>(FindComponent(name));
+}
+
+void TMillInfoDlg::Prepare(int toolIndex, double depth, int kind) {
+  tool_ = toolIndex;
+  const MillPost& post = MillPostImage();
+  const int m = MillCam().Material;
+  SetCaption(Jp("ミーリング情報 ") + ToolDisplayName(post, toolIndex));
+  const double top = CamJob().MillBaseZ;
+  Field("EditT")->SetText(std::to_string(post.TCode(toolIndex)));
+  Field("EditH")->SetText(std::to_string(post.HCode(toolIndex)));
+  Field("EditD")->SetText(std::to_string(post.DCode(toolIndex)));
+  Field("EditM")->SetText(std::to_string(post.MCode(toolIndex)));
+  Field("EditS")->SetText(std::to_string(post.Speed(toolIndex, m)));
+  Field("EditF")->SetText(std::to_string(post.Feed(toolIndex, m)));
+  Field("EditStartZ")->SetText(Num(top));
+  Field("EditRapidZ")->SetText(Num(top + post.ApHight()));
+  Field("EditThick")->SetText(Num(post.Allowance()));
+  Field("EditZStep")->SetText(Num(post.ZStep(toolIndex)));
+  Field("EditXYStep")->SetText(Num(post.XYStep(toolIndex)));
+  Field("EditEndZ")->SetText(Num(top - depth));
+  Field("EditZF")->SetText(std::to_string(post.ZFeedPercent(toolIndex) * post.Feed(toolIndex, m) / 100));
+  const bool xyOpen = kind == 3;
+  const bool thickOpen = kind == 0 || kind == 3;
+  Field("EditXYStep")->SetEnabled(xyOpen);
+  Field("EditThick")->SetEnabled(thickOpen);
+  Field("EditStartZ")->SetEnabled(kind != 4);
+  Field("EditEndZ")->SetEnabled(kind != 4);
+}
+
+std::string TMillInfoDlg::CheckAndStore() {
+  MillPost& post = MillPostImage();
+  const double dia = post.Dia(tool_);
+  MillInfoValues v;
+  int t = 0, h = 0, d = 0, m = 0, s = 0, f = 0;
+  if (!ParseInt(Field("EditT")->Text(), t) || !ParseInt(Field("EditH")->Text(), h) ||
+      !ParseInt(Field("EditD")->Text(), d) || !ParseInt(Field("EditM")->Text(), m) ||
+      !ParseInt(Field("EditS")->Text(), s) || !ParseInt(Field("EditF")->Text(), f) ||
+      !ParseInt(Field("EditZF")->Text(), v.ZFeed))
+    return "数値が正しくありません。";
+  if (!ParseDouble(Field("EditRapidZ")->Text(), v.RapidZ) || !ParseDouble(Field("EditThick")->Text(), v.Thick) ||
+      !ParseDouble(Field("EditStartZ")->Text(), v.StartZ) || !ParseDouble(Field("EditEndZ")->Text(), v.EndZ) ||
+      !ParseDouble(Field("EditXYStep")->Text(), v.XYStep) || !ParseDouble(Field("EditZStep")->Text(), v.ZStep))
+    return "数値が正しくありません。";
+  if (v.Thick < -dia / 2 || v.Thick > dia / 2) return "仕上げ代の値がおかしい。";
+  if (v.StartZ > v.RapidZ) return "開始ＺがＲ点より上です。";
+  if (v.EndZ > v.RapidZ) return "終了ＺがＲ点より上です。";
+  if (Field("EditXYStep")->Enabled() && (v.XYStep < 0.01 || v.XYStep > dia)) return "XYステップの値がおかしい。";
+  if (Field("EditZStep")->Enabled() && (v.ZStep < 0.001 || v.ZStep > 20 * dia)) return "Ｚステップの値がおかしい。";
+  v.T = Field("EditT")->Text();
+  const std::size_t b = post.ToolBase(tool_);
+  post.SetU16(b + 88 + 2 * static_cast<std::size_t>(MillCam().Material), s);
+  post.SetU16(b + 108 + 2 * static_cast<std::size_t>(MillCam().Material), f);
+  post.SetU16(b + 58, t);
+  post.SetU16(b + 60, h);
+  post.SetU16(b + 62, d);
+  post.SetU16(b + 64, m);
+  MillCamState& cam = MillCam();
+  cam.ToolDiameter = dia;
+  cam.HelicalFactor = post.HelicalFac(tool_);
+  cam.Depth = std::fabs(v.EndZ);
+  cam.Info = v;
+  return "";
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void MillStart(TMDIChild& w, int event) {
+  if (event != CE_START) {
+    platform::Beep();
+    return;
+  }
+  const std::string path = CamTab().MillPostPath ? CamTab().MillPostPath() : std::string();
+  std::string error;
+  if (path.empty() || !MillPostImage().Load(path, error)) {
+    platform::MessageBox(path.empty() ? Jp("MILL定義ファイルがありません。") : error, Jp("QZCAD8"), 0);
+    RestoreTemporaryCommand();
+    return;
+  }
+  CamJobState& job = CamJob();
+  ClearCamStages();
+  job.Format = MillPostImage().Format();
+  job.CurrentWorkOffset = 54;
+  job.OriginX = w.UserOriginOn ? w.UserOrigin.x : 0;
+  job.OriginY = w.UserOriginOn ? w.UserOrigin.y : 0;
+  job.ToolX = job.OriginX;
+  job.ToolY = job.OriginY;
+  MillCam().Material = CamTab().MillMaterial ? CamTab().MillMaterial() : 0;
+  if (MillCam().Material < 0 || MillCam().Material > 9) MillCam().Material = 0;
+  SetCamMode(2);
+  RepaintPage(w, false);
+  ShowPrompt(w, 0, Jp("加工コマンドを選択して下さい"));
+  SetInputMode(w, 0, 0);
+}
+
+// Steps 0 to 2 of the milling commands: tool number, depth and the
+// milling-operation dialog of `kind`; then `elementPrompt` and step 3.
+// True when the step was one of these.
+bool ToolDepthDialogSteps(TMDIChild& w, int event, int kind, void (*elementPrompt)(TMDIChild&)) {
+  int& step = MainState().CurrentStep;
+  MillCamState& cam = MillCam();
+  switch (step) {
+    case 0:
+      CamJob().ToolX = CamJob().OriginX;
+      CamJob().ToolY = CamJob().OriginY;
+      ShowPrompt(w, 0x320710, Jp("工具番号を入力して下さい"));
+      SetInputMode(w, 0, IF_NUMBER);
+      SetRepeatValue(true, cam.ToolNumber);
+      FillInputList(IL_TOOLS);
+      step = 1;
+      return true;
+    case 1: {
+      if (event != CE_VALUE) {
+        platform::Beep();
+        return true;
+      }
+      const double n = w.InputNumber;
+      if (!(n > 0) || n > 1024 || n < 1) {
+        ShowDrawError(0x320730, "工具番号がおかしい。");
+        return true;
+      }
+      const int number = static_cast<int>(n);
+      const double dia = MillPostImage().Dia(number - 1);
+      if (!(dia >= 0.1) || dia > 300) {
+        ShowDrawError(0x320720, "工具径登録値がおかしい。");
+        return true;
+      }
+      cam.ToolNumber = number;
+      cam.ToolIndex = number - 1;
+      cam.ToolDiameter = dia;
+      ShowPrompt(w, 0x320740, Jp("加工深さを入力してください"));
+      SetInputMode(w, 0, IF_NUMBER);
+      SetRepeatValue(true, cam.Depth);
+      FillInputList(IL_EMPTY);
+      step = 2;
+      return true;
+    }
+    case 2: {
+      if (event != CE_VALUE) {
+        platform::Beep();
+        return true;
+      }
+      const double n = w.InputNumber;
+      if (!(n >= 0) || n > 1000) {
+        ShowDrawError(0x320750, "深さの値がおかしい。");
+        return true;
+      }
+      cam.Depth = std::fabs(n);
+      TMillInfoDlg dlg;
+      dlg.Prepare(cam.ToolIndex, cam.Depth, kind);
+      if (dlg.ShowModal() != platform::mrOk) {
+        CommandStep(w, CE_START);
+        return true;
+      }
+      elementPrompt(w);
+      step = 3;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+namespace {
+void ContourCommandSteps(TMDIChild& w, int event, bool comp);
+}  // namespace
+
+void MillContourCommand(TMDIChild& w, int event) { ContourCommandSteps(w, event, false); }
+void MillContourCompCommand(TMDIChild& w, int event) { ContourCommandSteps(w, event, true); }
+
+namespace {
+
+void ContourCommandSteps(TMDIChild& w, int event, bool comp) {
+  int& step = MainState().CurrentStep;
+  ContourStepState& st = Step9104();
+  st.Comp = comp;
+  if (event == CE_START) step = 0;
+  if (CamJob().CamMode != 2) {
+    // Milling commands belong to a MILL job.
+    platform::Beep();
+    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
+    SetInputMode(w, 0, 0);
+    return;
+  }
+  if (ToolDepthDialogSteps(w, event, comp ? 1 : 0, ElementPrompt)) return;
+  switch (step) {
+    case 3: {
+      const tgDrawBase* picked = PickedElement(w);
+      if (event != CE_PICK || !picked) {
+        platform::Beep();
+        return;
+      }
+      st.Element = w.PickState;
+      StartPointPrompt(w);
+      step = 4;
+      return;
+    }
+    case 4: {
+      if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) {
+        st.Ax = w.InputPoint.x;
+        st.Ay = w.InputPoint.y;
+      } else if (event == CE_PICK) {
+        double x = w.InputPoint.x, y = w.InputPoint.y;
+        SnapToPickedElement(w, x, y);
+        st.Ax = x;
+        st.Ay = y;
+      } else {
+        platform::Beep();
+        return;
+      }
+      if (st.Element < 0 || st.Element >= w.ElementCount) {
+        CommandStep(w, CE_START);
+        return;
+      }
+      const tgDrawBase& e = w.Elements[static_cast<std::size_t>(st.Element)];
+      if (!ApproachPointFits(e, st.Ax, st.Ay)) {
+        ShowDrawError(0x320780, "アプローチ点を変更して下さい。");
+        StartPointPrompt(w);
+        return;
+      }
+      if (e.Kind == EK_CIRCLE) {
+        CircleCase(w, e);
+        return;
+      }
+      // The side buttons decide the travel direction: the tool runs on the
+      // left (or right) of it, on the side of A.
+      CamToLeft = MillToLeftSwitch();
+      if (StartContourSearch(w, st.Element, st.Ax, st.Ay, 0, 0) != 1) return;
+      EraseRubberBand(w);
+      SetInputMode(w, 0, 0);
+      w.ContourMode = 1;
+      w.PickState = -1;
+      step = 5;
+      ClickWindow(w, 0, 0);
+      return;
+    }
+    case 5:
+      if (event == CE_CONTOUR_CLOSED) {
+        ContourCase(w);
+      } else if (event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        ShowDrawError(0x320790, "輪郭が異常です。");
+        ElementPrompt(w);
+        step = 3;
+      } else if (event == CE_CONTOUR_STOPPED) {
+        CommandStep(w, CE_START);
+      }
+      return;
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct OpenStepState {
+  double Ax = 0, Ay = 0;
+};
+OpenStepState& Step9112() {
+  static OpenStepState s;
+  return s;
+}
+
+void OpenElementPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x320810, Jp("開輪郭要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+void OpenPointPrompt(TMDIChild& w, int id, const char* text) {
+  ShowPrompt(w, id, Jp(text));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+  RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START);
+}
+
+bool TakeMillPoint(TMDIChild& w, int event, double& x, double& y) {
+  if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) {
+    x = w.InputPoint.x;
+    y = w.InputPoint.y;
+    return true;
+  }
+  if (event == CE_PICK) {
+    x = w.InputPoint.x;
+    y = w.InputPoint.y;
+    SnapToPickedElement(w, x, y);
+    return true;
+  }
+  platform::Beep();
+  return false;
+}
+
+}  // namespace
+
+void MillOpenContourCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  OpenStepState& st = Step9112();
+  if (event == CE_START) step = 0;
+  if (CamJob().CamMode != 2) {
+    platform::Beep();
+    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
+    SetInputMode(w, 0, 0);
+    return;
+  }
+  if (ToolDepthDialogSteps(w, event, 0, OpenElementPrompt)) return;
+  switch (step) {
+    case 3:
+      if (event != CE_PICK || !PickedElement(w)) {
+        platform::Beep();
+        return;
+      }
+      if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) == 0) return;
+      SetInputMode(w, 0, 0);
+      w.ContourMode = 1;
+      w.PickState = -1;
+      step = 4;
+      ClickWindow(w, 0, 0);
+      return;
+    case 4:
+      if (event == CE_CONTOUR_CLOSED) {
+        w.ContourMode = 0;
+        ShowDrawError(0x320820, "輪郭が閉じています。");
+        RepaintPage(w, false);
+        OpenElementPrompt(w);
+        step = 3;
+      } else if (event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        OpenPointPrompt(w, 0x320840, "開始点を入力して下さい");
+        step = 5;
+      } else if (event == CE_CONTOUR_STOPPED) {
+        OpenElementPrompt(w);
+        step = 3;
+      } else {
+        platform::Beep();
+      }
+      return;
+    case 5:
+      if (!TakeMillPoint(w, event, st.Ax, st.Ay)) return;
+      ShowPrompt(w, 0x320850, Jp("終了点を入力して下さい"));
+      step = 6;
+      return;
+    case 6: {
+      double ex = 0, ey = 0;
+      if (!TakeMillPoint(w, event, ex, ey)) return;
+      EraseRubberBand(w);
+      const std::vector<tgCont> original = WorkContour(w);
+      double c0x = 0, c0y = 0, u = 0;
+      ContourElementEnds(original.front(), c0x, c0y, u, u);
+      std::vector<tgCont> path = original;
+      const double d = MillCam().ToolDiameter / 2 + MillCam().Info.Thick;
+      if (!MoveContourLeft(path, d)) {
+        ShowDrawError(0x3207C0, "工具が干渉します。");
+        OpenElementPrompt(w);
+        step = 3;
+        return;
+      }
+      JoinMovedContour(path, original, false, true);
+      if (PointDistance(st.Ax, st.Ay, c0x, c0y) > PointDistance(ex, ey, c0x, c0y)) ReverseContour(path);
+      AddCamStage(w);
+      GenerateMillOpenContourPath(w, path, st.Ax, st.Ay, ex, ey);
+      SetCamStage(w, StageName(0x320860, "開輪郭 深さ "), ex, ey, ex, ey);
+      const MillPost& post = MillPostImage();
+      char t[16];
+      std::snprintf(t, sizeof t, "T%02i ", post.TCode(MillCam().ToolIndex));
+      AddCamStageInfo(w, t + ToolDisplayName(post, MillCam().ToolIndex));
+      RepaintPage(w, false);
+      OpenElementPrompt(w);
+      step = 3;
+      return;
+    }
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The NC program
+
+std::vector<std::string> ExpandMillProgram() {
+  const CamJobState& job = CamJob();
+  const MillPost& post = MillPostImage();
+  std::vector<std::string> out{"%", "O0001"};
+  std::string lastTool;
+  for (const int stage : job.GridRows) {
+    if (stage < 0 || stage >= static_cast<int>(job.Stages.size())) continue;
+    for (const std::string& line : job.Stages[static_cast<std::size_t>(stage)].Lines) {
+      if (line.size() < 6) continue;
+      const char marker = line[5];
+      const std::string words = line.substr(6);
+      if (marker == 'T') {
+        if (words == lastTool) continue;
+        lastTool = words;
+        const int t = std::atoi(words.c_str());
+        if (post.AtcMode() == 0) {
+          out.push_back(NcWordInt("T", t));
+          out.push_back("M06");
+        } else if (post.AtcMode() == 1) {
+          out.push_back(NcWordInt("T", t) + "M06");
+        }
+        continue;
+      }
+      out.push_back(words);
+    }
+  }
+  out.push_back("M30");
+  out.push_back("%");
+  return out;
+}
+
+bool WriteMillProgram(TMDIChild& w, const std::string& path) {
+  const std::vector<std::string> lines = ExpandMillProgram();
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  if (!platform::SaveFileBytes(path, text)) return false;
+  if (w.Hooks.SetEditorLines) w.Hooks.SetEditorLines(lines);
+  if (w.Hooks.ShowEditorTab) w.Hooks.ShowEditorTab();
+  SetCamMode(0);
+  RepaintPage(w, false);
+  return true;
+}
+
+void WriteMillProgramAsked(TMDIChild& w) {
+  if (CamJob().CamMode != 2) {
+    platform::Beep();
+    return;
+  }
+  platform::FileDialogRequest request;
+  request.kind = platform::FileDialogRequest::Save;
+  request.filter = Jp("NCファイル(*.nc)|*.nc|すべて(*.*)|*.*");
+  request.default_ext = "nc";
+  request.file_name = platform::ChangeFileExt(platform::ExtractFileName(w.Caption), ".nc");
+  if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
+  if (!WriteMillProgram(w, request.file_name))
+    platform::MessageBox(request.file_name + Jp(" に書き込めません。"), Jp("QZCAD8"), 0);
+}
+
+void InstallMillCommands() {
+  // A program run starts without a job.
+  CamJob() = CamJobState{};
+  CamTab() = CamTabHooks{};
+  MillCam() = MillCamState{};
+  MainScreenSwitches().CamSessionMode = 0;
+  SetStateFunction("MillStart", &MillStart);
+  SetStateFunction("MillContourCommand", &MillContourCommand);
+  SetStateFunction("MillOpenContourCommand", &MillOpenContourCommand);
+  SetStateFunction("MillContourCompCommand", &MillContourCompCommand);
+  SetStateFunction("ContourOffsetCommand", &ContourOffsetCommand);
+  SetStateFunction("ContourOffsetCornerCommand", &ContourOffsetCornerCommand);
+  Seams().CamMode = [] { return CamJob().CamMode; };
+  Seams().HoleListEmpty = [] { return CamJob().Holes.empty(); };
+  Seams().ClearHoleList = [] { CamJob().Holes.clear(); };
+}
+
+}  // namespace qz

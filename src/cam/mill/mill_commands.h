@@ -1,0 +1,56 @@
+#pragma once
+// The MILL job's commands: the start command 9100, closed-contour milling
+// 9104, the milling-operation dialog and the NC program writer.
+#include <string>
+#include <vector>
+
+#include "platform/form.h"
+
+namespace platform {
+class Edit;
+}
+
+namespace qz {
+
+class TMDIChild;
+
+/// The milling-operation dialog ("ミーリング情報"). Prepare() fills it for a
+/// tool, a depth and a machining kind; OK checks every value and stores
+/// them (Values()) and the tool record's numbers.
+class TMillInfoDlg : public platform::Form {
+ public:
+  explicit TMillInfoDlg(platform::Component* owner = nullptr);
+  void Prepare(int toolIndex, double depth, int kind);
+  platform::Edit* Field(const char* name) const;
+  /// Checks the values; "" when they are right, else the message (UTF-8).
+  std::string CheckAndStore();
+
+ private:
+  int tool_ = 0;
+};
+
+/// The milling start command (9100): loads the chosen post, empties the
+/// stages and begins a MILL job.
+void MillStart(TMDIChild& window, int event);
+/// Closed-contour milling (9104).
+void MillContourCommand(TMDIChild& window, int event);
+/// Compensated closed-contour milling (9105).
+void MillContourCompCommand(TMDIChild& window, int event);
+/// Open-contour milling (9112).
+void MillOpenContourCommand(TMDIChild& window, int event);
+
+/// The NC program of the listed stages, in grid order.
+std::vector<std::string> ExpandMillProgram();
+/// Writes the program into `path` and the editor tab, then ends the job.
+/// False (nothing changed) when the file could not be written.
+bool WriteMillProgram(TMDIChild& window, const std::string& path);
+/// The stop button: asks the file name and writes the program.
+void WriteMillProgramAsked(TMDIChild& window);
+
+/// millToLeftButton's state, which circles read for the tool side.
+bool& MillToLeftButtonDown();
+
+/// Installs 9100 and 9104.
+void InstallMillCommands();
+
+}  // namespace qz

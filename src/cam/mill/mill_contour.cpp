@@ -1,0 +1,558 @@
+#include "cam/mill/mill_contour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "cam/cam_job.h"
+#include "cam/mill/mill_post.h"
+#include "cam/nc_words.h"
+#include "commands/draw_steps.h"
+#include "document/element_records.h"
+#include "document/geometry.h"
+#include "kernel/geometry.h"
+
+namespace qz {
+
+namespace {
+
+constexpr int kPen = 12;
+
+std::string Two(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02i", n);
+  return buf;
+}
+
+void Line(TMDIChild& w, char marker, const std::string& words) {
+  AddCamStageLine(w, MillLinePrefix() + marker + words);
+}
+
+double Radius() { return MillCam().ToolDiameter / 2; }
+
+void ToolCircle(TMDIChild& w, double x, double y) {
+  AddCamPathSegment(w, 100, kPen, x, y, Radius(), 0, kTwoPi, 0);
+}
+
+double Direction(double fx, double fy, double tx, double ty) {
+  double a = std::atan2(ty - fy, tx - fx);
+  if (a < 0) a += kTwoPi;
+  return a;
+}
+
+// The angles of a lead arc about P1 from `from` to `to` in the counter-
+// clockwise sense (a1 the end from which the arc runs counter-clockwise).
+void LeadArcAngles(double p1x, double p1y, double ax, double ay, double bx, double by, double& a1,
+                   double& a2) {
+  a1 = Direction(p1x, p1y, ax, ay);
+  a2 = Direction(p1x, p1y, bx, by);
+  if (std::fabs(a1) < 5e-8) a1 = 0;
+  if (std::fabs(a2) < 5e-8) a2 = kTwoPi;
+  if (a1 > a2) a1 -= kTwoPi;
+  if (std::fabs(a2 - a1) > kPi) a2 -= kTwoPi;
+  NormalizeArcAngles(a1, a2);
+}
+
+}  // namespace
+
+MillCamState& MillCam() {
+  static MillCamState state;
+  return state;
+}
+
+std::string MillLinePrefix() {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "10%.3d", MillCam().ToolIndex);
+  return buf;
+}
+
+double SignedArcRadius(double r, double start, double end) { return std::fabs(end - start) > kPi ? -r : r; }
+
+void WriteMillOpeningBlock(TMDIChild& w, double ax, double ay, bool rapidZLine) {
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const int slot = cam.ToolIndex;
+  CamJobState& job = CamJob();
+  Line(w, 'T', cam.Info.T);
+  for (int i = 0; i < 5; ++i) {
+    const std::string c = post.ParmC(i);
+    if (!c.empty()) Line(w, '{', c);
+  }
+  Line(w, '{', "(T" + Two(post.TCode(slot)) + " " + ToolDisplayName(post, slot) + " H" + Two(post.HCode(slot)) + ")");
+  Line(w, '$', "G90" + NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
+  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
+  ToolCircle(w, ax, ay);
+  job.ToolX = ax;
+  job.ToolY = ay;
+  if (post.AtcMode() == 0 || post.AtcMode() == 1)
+    Line(w, '{', std::string(post.OkumaMode() ? "G56" : "G43") + NcWordZ(post.InitZ()) +
+                     NcWordInt("H", post.HCode(slot)) + (post.G43M01() ? "M01" : ""));
+  else if (post.AtcMode() == 2)
+    Line(w, '{', "G92" + NcWordZ(post.InitZ()));
+  const std::string m = NcMCodes(post.MCode(slot), post.M2(slot));
+  if (post.ForwardM(slot) && !m.empty()) Line(w, '{', m);
+  const int speed = post.Speed(slot, cam.Material);
+  if (post.M03S()) {
+    Line(w, '{', NcWordInt("S", speed) + "M03");
+  } else {
+    Line(w, '$', NcWordInt("S", speed));
+    Line(w, '{', "M03");
+  }
+  if (!post.ForwardM(slot) && !m.empty()) Line(w, '{', m);
+  if (rapidZLine) Line(w, '$', NcWordZ(cam.Info.RapidZ));
+}
+
+void WriteMillClosingBlock(TMDIChild& w) {
+  const MillPost& post = MillPostImage();
+  Line(w, '$', "G00" + NcWordZ(post.InitZ()));
+  for (int i = 0; i < 5; ++i) {
+    const std::string d = post.ParmD(i);
+    if (d.size() >= 3) Line(w, '}', d);
+  }
+}
+
+void ContourElementEnds(const tgCont& e, double& x1, double& y1, double& x2, double& y2) {
+  if (e.Kind == 1) {
+    x1 = e.G[0];
+    y1 = e.G[1];
+    x2 = e.G[2];
+    y2 = e.G[3];
+    return;
+  }
+  if (e.Kind != 2 && e.Kind != 3) return;
+  const double sx = e.G[0] + e.G[2] * std::cos(e.G[3]), sy = e.G[1] + e.G[2] * std::sin(e.G[3]);
+  const double ex = e.G[0] + e.G[2] * std::cos(e.G[4]), ey = e.G[1] + e.G[2] * std::sin(e.G[4]);
+  if (e.Kind == 2) {
+    x1 = ex;
+    y1 = ey;
+    x2 = sx;
+    y2 = sy;
+  } else {
+    x1 = sx;
+    y1 = sy;
+    x2 = ex;
+    y2 = ey;
+  }
+}
+
+namespace {
+
+// One entry of a path as NC words; updates the motion state and the
+// current point. False for kinds that write nothing.
+bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy, bool display) {
+  const MillPost& post = MillPostImage();
+  const double r = Radius();
+  if (e.Kind == 1) {
+    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(e.G[2]) + NcWordY(e.G[3]));
+    motion = 1;
+    if (display) AddCamPathSegment(w, 101, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, r);
+    cx = e.G[2];
+    cy = e.G[3];
+    return true;
+  }
+  if (e.Kind != 2 && e.Kind != 3) return false;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ContourElementEnds(e, x1, y1, x2, y2);
+  std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
+  words += NcWordX(x2) + NcWordY(y2);
+  words += post.ROut() ? NcWordR(SignedArcRadius(e.G[2], e.G[3], e.G[4])) : NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
+  Line(w, '$', words);
+  motion = e.Kind;
+  if (display) AddCamPathSegment(w, e.Kind == 2 ? 102 : 103, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], r);
+  cx = x2;
+  cy = y2;
+  return true;
+}
+
+}  // namespace
+
+namespace {
+bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
+                 bool fullCircle, bool comp);
+}  // namespace
+
+bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
+                             double sy, bool fullCircle) {
+  return ContourPath(w, path, ax, ay, sx, sy, fullCircle, false);
+}
+
+bool GenerateMillContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
+                                 double sy, bool fullCircle) {
+  return ContourPath(w, path, ax, ay, sx, sy, fullCircle, true);
+}
+
+namespace {
+
+bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
+                 bool fullCircle, bool comp) {
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const MillInfoValues& info = cam.Info;
+  const bool toLeft = CamToLeft;
+  WriteMillOpeningBlock(w, ax, ay);
+  const int feed = post.Feed(cam.ToolIndex, cam.Material);
+
+  double ux = 0, uy = 0;
+  const double len = UnitVector(ax, ay, sx, sy, ux, uy);
+  const double nx = -uy, ny = ux;
+  const double p1x = ax + 0.25 * len * ux, p1y = ay + 0.25 * len * uy;
+  const double lr = 0.75 * len, h = 0.375 * len;
+  const double p2x = p1x + std::sqrt(3.0) * h * ux, p2y = p1y + std::sqrt(3.0) * h * uy;
+  const double qx = toLeft ? p2x - h * nx : p2x + h * nx, qy = toLeft ? p2y - h * ny : p2y + h * ny;
+  const double q2x = toLeft ? p2x + h * nx : p2x - h * nx, q2y = toLeft ? p2y + h * ny : p2y - h * ny;
+  const char* leadG = toLeft ? "G03" : "G02";
+  const int leadType = toLeft ? 3 : 2;
+
+  int count = 0;
+  double z = info.StartZ;
+  bool first = true;
+  bool limited = false;
+  for (;;) {
+    z -= info.ZStep;
+    if (z < info.EndZ) z = info.EndZ;
+    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
+    int motion = 1;
+    const std::string on = std::string(cam.G41 ? "G41" : "G42");
+    const std::string dWord = comp ? NcWordInt("D", post.DCode(cam.ToolIndex)) : "";
+    const bool arcIn = cam.Approach != MillApproach::kLine && (!comp || lr > Radius());
+    if (!arcIn) {
+      Line(w, '$', (comp ? on : "") + NcWordX(sx) + NcWordY(sy) + dWord + NcWordInt("F", feed));
+      if (!comp || first) AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, sx, sy, 0, 0);
+      ToolCircle(w, sx, sy);
+    } else {
+      Line(w, '$', (comp ? on : "G01") + NcWordX(qx) + NcWordY(qy) + dWord + NcWordInt("F", feed));
+      AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, qx, qy, 0, 0);
+      double a1 = 0, a2 = 0;
+      if (toLeft)
+        LeadArcAngles(p1x, p1y, qx, qy, sx, sy, a1, a2);
+      else
+        LeadArcAngles(p1x, p1y, sx, sy, qx, qy, a1, a2);
+      std::string words = leadG + NcWordX(sx) + NcWordY(sy);
+      words += post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - qx) + NcWordJ(p1y - qy);
+      Line(w, '$', words);
+      if (!comp || first) AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
+      ToolCircle(w, qx, qy);
+      motion = leadType;
+    }
+    double cx = sx, cy = sy;
+    if (fullCircle) {
+      const bool inside = PointDistance(ax, ay, cam.CircleX, cam.CircleY) < cam.CircleDrawnR;
+      const bool ccw = inside == toLeft;
+      Line(w, '$', std::string(ccw ? "G03" : "G02") + NcWordI(cam.CircleX - sx) + NcWordJ(cam.CircleY - sy));
+      motion = ccw ? 3 : 2;
+      if (!comp || first) AddCamPathSegment(w, 20, kPen, cam.CircleX, cam.CircleY, cam.CircleR, 0, 0, 0);
+    } else {
+      for (const tgCont& e : path)
+        if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
+    }
+    const bool arcOut = cam.Approach == MillApproach::kArcInOut && (!comp || lr > Radius());
+    if (!arcOut) {
+      const std::string g = comp ? (motion == 1 ? "G40" : "G40G01") : (motion == 1 ? "" : "G01");
+      Line(w, '$', g + NcWordX(ax) + NcWordY(ay));
+      if (first) AddCamPathSegment(w, 1, comp ? 11 : kPen, cx, cy, ax, ay, 0, 0);
+    } else {
+      double a1 = 0, a2 = 0;
+      if (toLeft)
+        LeadArcAngles(p1x, p1y, sx, sy, q2x, q2y, a1, a2);
+      else
+        LeadArcAngles(p1x, p1y, q2x, q2y, sx, sy, a1, a2);
+      std::string words = leadG + NcWordX(q2x) + NcWordY(q2y);
+      words += post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - sx) + NcWordJ(p1y - sy);
+      Line(w, '$', words);
+      Line(w, '$', comp ? "G40G01" + NcWordX(ax) + NcWordY(ay) : "G01" + NcWordX(ax) + NcWordY(ay) + NcWordInt("F", feed));
+      if (first) {
+        AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
+        AddCamPathSegment(w, 1, comp ? 11 : kPen, q2x, q2y, ax, ay, 0, 0);
+        ToolCircle(w, q2x, q2y);
+      }
+    }
+    first = false;
+    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
+    if (++count > 1000) {
+      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+      limited = true;
+      break;
+    }
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = ax;
+  CamJob().ToolY = ay;
+  return !limited;
+}
+
+}  // namespace
+
+void ReverseContour(std::vector<tgCont>& path) {
+  std::reverse(path.begin(), path.end());
+  for (tgCont& e : path) {
+    if (e.Kind == 1) {
+      std::swap(e.G[0], e.G[2]);
+      std::swap(e.G[1], e.G[3]);
+    } else if (e.Kind == 2 || e.Kind == 3) {
+      e.Kind = 5 - e.Kind;
+    }
+  }
+}
+
+bool GenerateMillOpenContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex,
+                                 double ey) {
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const MillInfoValues& info = cam.Info;
+  double c0x = ax, c0y = ay, unused = 0;
+  if (!path.empty()) ContourElementEnds(path.front(), c0x, c0y, unused, unused);
+  WriteMillOpeningBlock(w, ax, ay, false);
+  ToolCircle(w, c0x, c0y);
+  CamJob().ToolX = c0x;
+  CamJob().ToolY = c0y;
+  const int feed = post.Feed(cam.ToolIndex, cam.Material);
+  int count = 0;
+  double z = info.StartZ;
+  bool first = true;
+  bool limited = false;
+  for (;;) {
+    Line(w, '$', NcWordZ(info.RapidZ));
+    z -= info.ZStep;
+    if (std::round(z * 10000) <= std::round(info.EndZ * 10000)) z = info.EndZ;
+    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
+    Line(w, '$', NcWordX(c0x) + NcWordY(c0y) + NcWordInt("F", feed));
+    if (first) AddCamPathSegment(w, 1, kPen, ax, ay, c0x, c0y, 0, 0);
+    int motion = 1;
+    double cx = c0x, cy = c0y;
+    for (const tgCont& e : path)
+      if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
+    Line(w, '$', "G01" + NcWordX(ex) + NcWordY(ey));
+    if (first) {
+      ToolCircle(w, ex, ey);
+      AddCamPathSegment(w, 1, kPen, cx, cy, ex, ey, 0, 0);
+    }
+    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
+    Line(w, '$', "G00" + NcWordZ(post.InitZ()));
+    Line(w, '$', NcWordX(ax) + NcWordY(ay));
+    if (first) AddCamPathSegment(w, 0, kPen, ex, ey, ax, ay, 0, 0);
+    first = false;
+    if (++count > 1000) {
+      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+      limited = true;
+      break;
+    }
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = ex;
+  CamJob().ToolY = ey;
+  return !limited;
+}
+
+void SplitContourAtPoint(std::vector<tgCont>& path, double px, double py) {
+  if (path.empty()) return;
+  tgCont copy = path[0];
+  tgCont& first = path[0];
+  if (first.Kind == 1) {
+    double fx = 0, fy = 0;
+    PerpendicularFoot(first.G[0], first.G[1], first.G[2], first.G[3], px, py, fx, fy);
+    first.G[0] = fx;
+    first.G[1] = fy;
+    copy.G[2] = fx;
+    copy.G[3] = fy;
+  } else if (first.Kind == 2 || first.Kind == 3) {
+    double t = 0;
+    if (PointDistance(px, py, first.G[0], first.G[1]) < 0.00005) {
+      t = first.G[3] + std::fabs(first.G[4] - first.G[3]) / 2;
+    } else {
+      t = Direction(first.G[0], first.G[1], px, py);
+      if (t > first.G[4]) t -= kTwoPi;
+    }
+    if (first.Kind == 2) {
+      first.G[4] = t;
+      copy.G[3] = t;
+    } else {
+      first.G[3] = t;
+      copy.G[4] = t;
+    }
+  }
+  path.push_back(copy);
+}
+
+bool ApproachPointFits(const tgDrawBase& e, double x, double y) {
+  if (e.Kind == EK_LINE) {
+    const LineBody& l = e.Line;
+    const double dx = l.X2 - l.X1, dy = l.Y2 - l.Y1;
+    const double len2 = dx * dx + dy * dy;
+    if (len2 < 0.00005) return true;
+    const double t = ((x - l.X1) * dx + (y - l.Y1) * dy) / len2;
+    return t > 0 && t < 1;
+  }
+  if (e.Kind == EK_CIRCLE)
+    return std::fabs(PointDistance(x, y, e.Arc.Cx, e.Arc.Cy) - e.Arc.R) > 0.00005;
+  if (e.Kind == EK_ARC) {
+    if (PointDistance(x, y, e.Arc.Cx, e.Arc.Cy) < 0.00005) return true;
+    return AngleInArcInterior(e.Arc.Cx, e.Arc.Cy, e.Arc.StartAngle, e.Arc.EndAngle, x, y);
+  }
+  return false;
+}
+
+namespace {
+
+kernel::Contour ToContour(const std::vector<tgCont>& path) {
+  kernel::Contour c;
+  for (const tgCont& e : path) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (e.Kind != 1 && e.Kind != 2 && e.Kind != 3) continue;
+    ContourElementEnds(e, x1, y1, x2, y2);
+    double bulge = 0;
+    if (e.Kind != 1) {
+      double sweep = e.G[4] - e.G[3];
+      while (sweep <= 0) sweep += kTwoPi;
+      while (sweep > kTwoPi) sweep -= kTwoPi;
+      bulge = std::tan(sweep / 4) * (e.Kind == 2 ? -1 : 1);
+    }
+    c.push_back({x1, y1, bulge});
+  }
+  return c;
+}
+
+std::vector<tgCont> FromContour(const kernel::Contour& c) {
+  std::vector<tgCont> out;
+  const std::size_t n = c.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const kernel::ContourVertex& a = c[i];
+    const kernel::ContourVertex& b = c[(i + 1) % n];
+    tgCont e;
+    if (std::fabs(a.bulge) < 1e-12) {
+      e.Kind = 1;
+      e.G[0] = a.x;
+      e.G[1] = a.y;
+      e.G[2] = b.x;
+      e.G[3] = b.y;
+      if (PointDistance(a.x, a.y, b.x, b.y) < 1e-9) continue;
+    } else {
+      const double dx = b.x - a.x, dy = b.y - a.y;
+      const double k = (1 - a.bulge * a.bulge) / (4 * a.bulge);
+      const double ccx = (a.x + b.x) / 2 - dy * k, ccy = (a.y + b.y) / 2 + dx * k;
+      const double radius = PointDistance(ccx, ccy, a.x, a.y);
+      const double sweep = std::fabs(4 * std::atan(a.bulge));
+      const bool ccw = a.bulge > 0;
+      // Stored counter-clockwise from start to end angle.
+      double s = Direction(ccx, ccy, ccw ? a.x : b.x, ccw ? a.y : b.y);
+      double en = s + sweep;
+      NormalizeArcAngles(s, en);
+      e.Kind = ccw ? 3 : 2;
+      e.G[0] = ccx;
+      e.G[1] = ccy;
+      e.G[2] = radius;
+      e.G[3] = s;
+      e.G[4] = en;
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+kernel::Contour Reversed(const kernel::Contour& c) {
+  kernel::Contour r;
+  const std::size_t n = c.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t from = (n - k) % n;
+    const std::size_t seg = (2 * n - k - 1) % n;  // the segment that ends at vertex `from`
+    r.push_back({c[from].x, c[from].y, -c[seg].bulge});
+  }
+  return r;
+}
+
+// Nearest point of an entry to (px, py), and its distance.
+double EntryDistance(const tgCont& e, double px, double py) {
+  if (e.Kind == 1) return PointSegmentDistance(e.G[0], e.G[1], e.G[2], e.G[3], px, py);
+  return ArcDistance(e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], px, py);
+}
+
+void NearestOnEntry(const tgCont& e, double x, double y, double& px, double& py) {
+  if (e.Kind == 1) {
+    const double dx = e.G[2] - e.G[0], dy = e.G[3] - e.G[1];
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((x - e.G[0]) * dx + (y - e.G[1]) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    px = e.G[0] + t * dx;
+    py = e.G[1] + t * dy;
+    return;
+  }
+  if (AngleInArc(e.G[0], e.G[1], e.G[3], e.G[4], x, y)) {
+    double ux = 0, uy = 0;
+    UnitVector(e.G[0], e.G[1], x, y, ux, uy);
+    px = e.G[0] + e.G[2] * ux;
+    py = e.G[1] + e.G[2] * uy;
+    return;
+  }
+  const double ax = e.G[0] + e.G[2] * std::cos(e.G[3]), ay = e.G[1] + e.G[2] * std::sin(e.G[3]);
+  const double bx = e.G[0] + e.G[2] * std::cos(e.G[4]), by = e.G[1] + e.G[2] * std::sin(e.G[4]);
+  const bool a = PointDistance(x, y, ax, ay) <= PointDistance(x, y, bx, by);
+  px = a ? ax : bx;
+  py = a ? ay : by;
+}
+
+}  // namespace
+
+bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* status) {
+  const kernel::Contour c = ToContour(path);
+  if (c.size() < 1 || d <= 0) return false;
+  const double area = kernel::ContourArea(c);
+  if (area == 0) return false;
+  const bool ccw = area > 0;
+  const bool inside = ccw == toLeft;
+  kernel::Region region;
+  region.outer = c;
+  const kernel::RegionsResult result = kernel::OffsetRegion(region, inside ? -d : d, true);
+  if (status) *status = static_cast<int>(result.status);
+  if (result.status != kernel::GeometryStatus::kOk || result.regions.empty()) return false;
+  // The offset of the chain's first point.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, tx = 0, ty = 0;
+  const tgCont& e0 = path[0];
+  ContourElementEnds(e0, x1, y1, x2, y2);
+  if (e0.Kind == 1) {
+    UnitVector(x1, y1, x2, y2, tx, ty);
+  } else {
+    const double a = e0.Kind == 3 ? e0.G[3] : e0.G[4];
+    tx = e0.Kind == 3 ? -std::sin(a) : std::sin(a);
+    ty = e0.Kind == 3 ? std::cos(a) : -std::cos(a);
+  }
+  const double sx = x1 + (toLeft ? -ty : ty) * d, sy = y1 + (toLeft ? tx : -tx) * d;
+  // The loop of the result that passes nearest that point.
+  std::vector<tgCont> best;
+  double bestDistance = 1e300;
+  std::size_t bestEntry = 0;
+  for (const kernel::Region& r : result.regions) {
+    std::vector<const kernel::Contour*> loops{&r.outer};
+    for (const kernel::Contour& island : r.islands) loops.push_back(&island);
+    for (const kernel::Contour* loop : loops) {
+      // Outer loops come counter-clockwise, islands clockwise; run the
+      // loop the way the chain runs.
+      const bool loopCcw = kernel::ContourArea(*loop) > 0;
+      const std::vector<tgCont> entries = FromContour(loopCcw == ccw ? *loop : Reversed(*loop));
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const double dist = EntryDistance(entries[i], sx, sy);
+        if (dist < bestDistance) {
+          bestDistance = dist;
+          best = entries;
+          bestEntry = i;
+        }
+      }
+    }
+  }
+  if (best.empty()) return false;
+  std::vector<tgCont> rotated(best.begin() + static_cast<std::ptrdiff_t>(bestEntry), best.end());
+  rotated.insert(rotated.end(), best.begin(), best.begin() + static_cast<std::ptrdiff_t>(bestEntry));
+  // Split at the point of that entry nearest the offset start (where a
+  // corner was trimmed away, the start moves along to the path).
+  double px = sx, py = sy;
+  NearestOnEntry(rotated.front(), sx, sy, px, py);
+  SplitContourAtPoint(rotated, px, py);
+  // A split at an end of the entry leaves a piece of no length: drop it.
+  std::erase_if(rotated, [](const tgCont& e) {
+    if (e.Kind == 1) return PointDistance(e.G[0], e.G[1], e.G[2], e.G[3]) < 1e-9;
+    return std::fabs(e.G[4] - e.G[3]) * e.G[2] < 1e-9;
+  });
+  if (rotated.empty()) return false;
+  path = std::move(rotated);
+  return true;
+}
+
+}  // namespace qz

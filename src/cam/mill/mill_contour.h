@@ -1,0 +1,92 @@
+#pragma once
+// Milling of a closed contour or a full circle: the CAM values of the
+// milling commands, the opening and closing blocks every milling stage
+// shares, the stage-line prefix, the closed-contour generator with its
+// lead-ins and depth passes, and the working-contour helpers it needs
+// (split at the approach point, offset to the tool-centre path).
+#include <string>
+#include <vector>
+
+#include "commands/edit/contour_search.h"
+
+namespace qz {
+
+class TMDIChild;
+struct tgDrawBase;
+class MillPost;
+
+/// The values of the milling-operation dialog the generators read.
+struct MillInfoValues {
+  std::string T;        ///< text of EditT
+  double RapidZ = 3;    ///< R point
+  double StartZ = 0;
+  double Thick = 0;     ///< finishing allowance
+  double ZStep = 2;
+  double EndZ = -5;
+  double XYStep = 1;
+  int ZFeed = 100;      ///< plunge feed
+};
+
+enum class MillApproach { kLine, kArcIn, kArcInOut };
+
+/// The CAM values of the milling commands (one set for the program run).
+struct MillCamState {
+  int ToolNumber = 1;        ///< CamToolNumber
+  int ToolIndex = 0;         ///< CamToolIndex
+  double ToolDiameter = 0;   ///< CamToolDiameter
+  double Depth = 0;          ///< CamDepth
+  int Material = 0;          ///< CamMaterial
+  double HelicalFactor = 0;  ///< CamHelicalFactor
+  double CircleX = 0, CircleY = 0, CircleR = 0;  ///< CamCircle (radius moved by the offset)
+  double CircleDrawnR = 0;   ///< the picked circle's own radius
+  MillApproach Approach = MillApproach::kLine;
+  bool G41 = true;           ///< millG41Button: compensation G41, else G42
+  MillInfoValues Info;
+};
+MillCamState& MillCam();
+
+/// "10" + the tool slot as "%.3d".
+std::string MillLinePrefix();
+/// Opening block at A (rapid display from the tool position, tool circle at A).
+void WriteMillOpeningBlock(TMDIChild& window, double ax, double ay, bool rapidZLine = true);
+void WriteMillClosingBlock(TMDIChild& window);
+
+/// -r when |end - start| > pi, else r: the sign of an R word.
+double SignedArcRadius(double r, double start, double end);
+
+/// Writes one closed-contour stage into the last stage: `path` is the
+/// tool-centre path starting and ending at S (ignored for a full circle,
+/// which mills MillCam()'s circle). Leaves the tool position at A. False
+/// when the pass limit stopped the passes (the stage is still complete).
+bool GenerateMillContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+                             double sx, double sy, bool fullCircle);
+/// The compensated twin: `path` is the contour itself, every pass switches
+/// G41/G42 (with the D word) on with its first move and G40 off with its
+/// last; lead arcs only where their radius exceeds the tool radius.
+bool GenerateMillContourCompPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+                                 double sx, double sy, bool fullCircle);
+
+/// Writes one open-contour stage: the tool comes down at A, runs straight
+/// to the path's first point, follows `path` (the offset chain) and leaves
+/// straight to E; between passes it retracts and returns to A. Leaves the
+/// tool position at E; false when the pass limit stopped the passes.
+bool GenerateMillOpenContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+                                 double ex, double ey);
+/// Reverses a chain's travel: the order, line ends and arc senses.
+void ReverseContour(std::vector<tgCont>& path);
+
+/// Makes a closed chain start and end at the foot of (x, y) on entry 0.
+void SplitContourAtPoint(std::vector<tgCont>& path, double x, double y);
+/// Whether (x, y) may serve as the approach point of a line, circle or arc.
+bool ApproachPointFits(const tgDrawBase& element, double x, double y);
+/// Start and end point of an entry in its direction of travel.
+void ContourElementEnds(const tgCont& e, double& x1, double& y1, double& x2, double& y2);
+
+/// Replaces a closed chain (starting at its split point) by the path of a
+/// tool centre d beside it, on its left when `toLeft`, in the same travel
+/// direction and starting at the offset of its first point. Convex corners
+/// get arcs. False when the tool does not fit (nothing changed); `status`
+/// then holds the kernel's reason (5: the chain crosses itself).
+bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* status = nullptr);
+
+}  // namespace qz

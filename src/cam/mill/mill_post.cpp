@@ -1,0 +1,139 @@
+#include "cam/mill/mill_post.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/binary_stream.h"
+#include "platform/text_cp932.h"
+
+namespace qz {
+
+void MillPost::SetU16(std::size_t at, int v) {
+  image_[at] = static_cast<std::uint8_t>(v & 0xFF);
+  image_[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+
+void MillPost::SetDouble(std::size_t at, double v) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, 8);
+  for (int i = 0; i < 8; ++i) image_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+double MillPost::Double(std::size_t at) const {
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(image_[at + static_cast<std::size_t>(i)]) << (8 * i);
+  double v = 0;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+void MillPost::SetText(std::size_t at, std::size_t size, const std::string& s) {
+  std::memset(&image_[at], 0, size);
+  std::memcpy(&image_[at], s.data(), std::min(s.size(), size - 1));
+}
+
+std::string MillPost::Text(std::size_t at, std::size_t size) const {
+  std::size_t n = 0;
+  while (n < size && image_[at + n] != 0) ++n;
+  return std::string(reinterpret_cast<const char*>(&image_[at]), n);
+}
+
+std::string MillPost::Check() const {
+  if (image_.size() != kSize) return "size";
+  const int digits = Digits();
+  if (digits != 0 && (digits < 2 || digits > 4)) return "digits";
+  if (AtcMode() > 2) return "ATC mode";
+  for (const std::size_t at : {3045u, 3046u, 3051u, 3052u, 3055u, 3057u})
+    if (image_[at] > 1) return "flag";
+  for (const double v : {InitZ(), ApHight(), Allowance()})
+    if (!std::isfinite(v) || std::fabs(v) > 10000) return "heights";
+  for (int slot = 0; slot < kToolCount; ++slot) {
+    const double d = Dia(slot);
+    if (!std::isfinite(d) || !std::isfinite(HelicalFac(slot)) || !std::isfinite(ZStep(slot)) ||
+        !std::isfinite(XYStep(slot)))
+      return "tool";
+  }
+  return "";
+}
+
+bool MillPost::Load(const std::string& path, std::string& error) {
+  std::string data;
+  if (!platform::LoadFileBytes(path, data)) {
+    error = path + platform::Jp(" を開けません。");
+    return false;
+  }
+  return LoadBytes(data, path, error);
+}
+
+bool MillPost::LoadBytes(const std::string& data, const std::string& name, std::string& error) {
+  if (data.size() != kSize) {
+    error = name + platform::Jp(" はMILL定義ファイルではありません。");
+    return false;
+  }
+  MillPost candidate;
+  candidate.image_.assign(data.begin(), data.end());
+  if (!candidate.Check().empty()) {
+    error = name + platform::Jp(" は壊れています。");
+    return false;
+  }
+  image_ = std::move(candidate.image_);
+  return true;
+}
+
+bool MillPost::Save(const std::string& path) const {
+  return platform::SaveFileBytes(path, std::string_view(reinterpret_cast<const char*>(image_.data()), image_.size()));
+}
+
+MillPost MakeDefaultMillPost() {
+  MillPost p;
+  p.SetParmC(0, "G17G40G49G80");
+  p.SetParmD(0, "M05");
+  p.SetParmD(1, "M09");
+  const char* const materials[] = {"S45C", "SS400", "SUS304", "A5052", "FC250"};
+  for (int i = 0; i < 5; ++i) p.SetMaterialName(i, materials[i]);
+  p.SetDouble(2952, 100.0);  // initial point Z
+  p.SetDouble(2960, 3.0);    // approach height
+  p.SetDouble(2968, 0.0);    // finishing allowance
+  p.SetU8(3046, 1);          // decimal point
+  p.SetU8(3049, 0);          // ATC standard
+  p.SetU8(3053, 3);          // three digits
+  // Tools 1-20: flat end mills of 1 to 20 mm.
+  for (int n = 1; n <= 20; ++n) {
+    const int slot = n - 1;
+    const std::size_t b = p.ToolBase(slot);
+    p.SetU8(b, 1);
+    p.SetText(b + 1, 23, "D" + std::to_string(n) + " END MILL");
+    p.SetDouble(b + 24, n);
+    p.SetU16(b + 58, n);
+    p.SetU16(b + 60, n);
+    p.SetU16(b + 62, n);
+    p.SetU16(b + 64, 8);
+    const double speeds[5] = {8000, 9000, 6000, 12000, 7000};
+    const double feeds[5] = {600, 700, 400, 1000, 500};
+    for (int m = 0; m < 5; ++m) {
+      p.SetU16(b + 88 + 2 * static_cast<std::size_t>(m), static_cast<int>(std::min(20000.0, speeds[m] * 10 / (n + 9))));
+      p.SetU16(b + 108 + 2 * static_cast<std::size_t>(m), static_cast<int>(feeds[m] * (n + 4) / 14));
+    }
+    p.SetDouble(b + 128, 1.0);
+    p.SetU16(b + 136, 30);
+    p.SetDouble(b + 144, std::max(0.5, n / 2.0));
+    p.SetDouble(b + 152, n * 0.6);
+  }
+  return p;
+}
+
+std::string ToolDisplayName(const MillPost& post, int slot) {
+  if (slot < 0 || slot >= MillPost::kToolCount) return "";
+  static const char* const kinds[] = {"", "EM ", "BEM ", "DR ", "TAP ", "CD ", "FM ", "RM ", "BB "};
+  const int kind = post.ToolKind(slot);
+  const std::string prefix = kind >= 0 && kind < 9 ? kinds[kind] : "";
+  return prefix + post.ToolSpec(slot);
+}
+
+MillPost& MillPostImage() {
+  static MillPost post;
+  return post;
+}
+
+}  // namespace qz

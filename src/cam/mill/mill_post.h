@@ -1,0 +1,96 @@
+#pragma once
+// The milling post file (.MP8): a fixed image of 764,920 bytes, a 3,064-byte
+// header and 1024 tool records of 176 bytes. The fields are read and written
+// in place at their offsets (little-endian), so a file keeps every byte this
+// program does not interpret. See src/cam/README.md for the layout.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cam/cam_job.h"
+
+namespace qz {
+
+class MillPost {
+ public:
+  static constexpr std::size_t kSize = 764920;
+  static constexpr std::size_t kHeaderSize = 3064;
+  static constexpr std::size_t kToolSize = 176;
+  static constexpr int kToolCount = 1024;
+  static constexpr int kMaterials = 10;
+
+  MillPost() : image_(kSize, 0) {}
+
+  /// Reads `path`; false with a message (UTF-8) for a file that cannot be
+  /// read, is shorter or longer than a post, or holds values no post has.
+  bool Load(const std::string& path, std::string& error);
+  /// The same for bytes already read (`name` heads the message).
+  bool LoadBytes(const std::string& data, const std::string& name, std::string& error);
+  /// Writes the image; false when the file could not be written.
+  bool Save(const std::string& path) const;
+  /// Checks the values of an image: "" when it is usable, else why not.
+  std::string Check() const;
+
+  std::vector<std::uint8_t>& Image() { return image_; }
+  const std::vector<std::uint8_t>& Image() const { return image_; }
+
+  // Header.
+  std::string ParmC(int line) const { return Text(1316 + 65 * line, 65); }
+  std::string ParmD(int line) const { return Text(1966 + 65 * line, 65); }
+  void SetParmC(int line, const std::string& s) { SetText(1316 + 65 * line, 65, s); }
+  void SetParmD(int line, const std::string& s) { SetText(1966 + 65 * line, 65, s); }
+  std::string MaterialName(int i) const { return Text(2616 + 33 * i, 33); }
+  void SetMaterialName(int i, const std::string& s) { SetText(2616 + 33 * i, 33, s); }
+  double InitZ() const { return Double(2952); }
+  double ApHight() const { return Double(2960); }
+  double Allowance() const { return Double(2968); }
+  bool WorkNoOut() const { return image_[3045] != 0; }
+  bool DecimalPoint() const { return image_[3046] != 0; }
+  int AtcMode() const { return image_[3049]; }
+  bool G43M01() const { return image_[3051] != 0; }
+  bool ROut() const { return image_[3052] != 0; }
+  int Digits() const { return image_[3053]; }
+  bool OkumaMode() const { return image_[3055] != 0; }
+  bool M03S() const { return image_[3057] != 0; }
+  NcNumberFormat Format() const { return {DecimalPoint(), Digits()}; }
+
+  // Tool records, by 0-based slot.
+  std::size_t ToolBase(int slot) const { return kHeaderSize + kToolSize * static_cast<std::size_t>(slot); }
+  int ToolKind(int slot) const { return static_cast<std::int8_t>(image_[ToolBase(slot)]); }
+  std::string ToolSpec(int slot) const { return Text(ToolBase(slot) + 1, 23); }
+  double Dia(int slot) const { return Double(ToolBase(slot) + 24); }
+  int TCode(int slot) const { return U16(ToolBase(slot) + 58); }
+  int HCode(int slot) const { return U16(ToolBase(slot) + 60); }
+  int DCode(int slot) const { return U16(ToolBase(slot) + 62); }
+  int MCode(int slot) const { return U16(ToolBase(slot) + 64); }
+  int Speed(int slot, int material) const { return U16(ToolBase(slot) + 88 + 2 * static_cast<std::size_t>(material)); }
+  int Feed(int slot, int material) const { return U16(ToolBase(slot) + 108 + 2 * static_cast<std::size_t>(material)); }
+  double HelicalFac(int slot) const { return Double(ToolBase(slot) + 128); }
+  int ZFeedPercent(int slot) const { return U16(ToolBase(slot) + 136); }
+  double ZStep(int slot) const { return Double(ToolBase(slot) + 144); }
+  double XYStep(int slot) const { return Double(ToolBase(slot) + 152); }
+  bool ForwardM(int slot) const { return image_[ToolBase(slot) + 166] != 0; }
+  int M2(int slot) const { return U16(ToolBase(slot) + 170); }
+
+  void SetU8(std::size_t at, int v) { image_[at] = static_cast<std::uint8_t>(v); }
+  void SetU16(std::size_t at, int v);
+  void SetDouble(std::size_t at, double v);
+  void SetText(std::size_t at, std::size_t size, const std::string& s);
+  int U16(std::size_t at) const { return image_[at] | (image_[at + 1] << 8); }
+  double Double(std::size_t at) const;
+  std::string Text(std::size_t at, std::size_t size) const;
+
+ private:
+  std::vector<std::uint8_t> image_;
+};
+
+/// The generic 3-axis ISO (Fanuc-style) post shipped with the program.
+MillPost MakeDefaultMillPost();
+
+/// The tool's display name: a kind prefix and the record's spec text.
+std::string ToolDisplayName(const MillPost& post, int slot);
+
+/// The post of the running MILL job.
+MillPost& MillPostImage();
+
+}  // namespace qz

@@ -1,0 +1,61 @@
+#include "cam/mill/mill_post.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace qz {
+namespace {
+
+const std::string kShipped = std::string(QZ_SOURCE_DIR) + "/data/Post/ISO-3AXIS.MP8";
+
+TEST(MillPost, TheShippedPostIsTheDefaultPost) {
+  const MillPost made = MakeDefaultMillPost();
+  EXPECT_EQ(made.Check(), "");
+  if (std::getenv("QZ_UPDATE_REFERENCES")) {
+    ASSERT_TRUE(made.Save(kShipped));
+  }
+  MillPost shipped;
+  std::string error;
+  ASSERT_TRUE(shipped.Load(kShipped, error)) << error;
+  EXPECT_TRUE(shipped.Image() == made.Image());
+  EXPECT_EQ(shipped.Dia(9), 10.0);
+  EXPECT_EQ(shipped.TCode(9), 10);
+  EXPECT_EQ(shipped.MaterialName(0), "S45C");
+  EXPECT_EQ(shipped.InitZ(), 100.0);
+  EXPECT_EQ(ToolDisplayName(shipped, 9), "EM D10 END MILL");
+}
+
+TEST(MillPost, ShortDamagedAndMissingFilesAreRefusedAndTheImageKept) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qz_mill_post_test";
+  std::filesystem::create_directories(dir);
+  MillPost good = MakeDefaultMillPost();
+  const std::string shortFile = (dir / "short.MP8").string();
+  {
+    std::ofstream out(shortFile, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(good.Image().data()), 3064);
+  }
+  MillPost damaged = MakeDefaultMillPost();
+  damaged.SetU8(3053, 7);  // digits setting 7
+  const std::string damagedFile = (dir / "damaged.MP8").string();
+  ASSERT_TRUE(damaged.Save(damagedFile));
+  MillPost nan = MakeDefaultMillPost();
+  nan.SetDouble(3064 + 24, std::nan(""));
+  const std::string nanFile = (dir / "nan.MP8").string();
+  ASSERT_TRUE(nan.Save(nanFile));
+  for (const std::string& path : {shortFile, damagedFile, nanFile, (dir / "none.MP8").string()}) {
+    MillPost post = MakeDefaultMillPost();
+    std::string error;
+    EXPECT_FALSE(post.Load(path, error)) << path;
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(post.Image() == good.Image()) << path;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,289 @@
+#include "shell/mill_tab.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "appstate/language_table.h"
+#include "cam/cam_job.h"
+#include "cam/mill/mill_commands.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_post.h"
+#include "commands/command_protocol.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/list_controls.h"
+#include "platform/page_control.h"
+#include "platform/paths.h"
+#include "platform/std_controls.h"
+#include "platform/string_grid.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "render/page_repaint.h"
+#include "render/render_state.h"
+#include "shell/command_actions.h"
+#include "shell/main_form.h"
+
+namespace qz {
+
+namespace {
+
+using platform::Jp;
+
+template <class T>
+T* Named(TMainForm& form, const char* name) {
+  return dynamic_cast<T*>(form.FindComponent(name));
+}
+
+TMDIChild* Active() {
+  MainWindowControls* c = MainControls();
+  return c ? c->ActiveChild : nullptr;
+}
+
+platform::ToolButton* MakeTabButton(TMainForm& form, platform::Control* parent, const char* name, int hintId,
+                                    const char* hint) {
+  auto* b = new platform::ToolButton(&form);
+  b->SetName(name);
+  b->SetParent(parent);
+  const std::string text = GetLangText(hintId, Jp(hint));
+  b->SetHint(text);
+  b->SetCaption(text);
+  return b;
+}
+
+void FillStageGrid(TMainForm& form) {
+  auto* grid = Named<platform::StringGrid>(form, "MillGrid");
+  if (!grid) return;
+  const CamJobState& job = CamJob();
+  const int rows = static_cast<int>(job.GridRows.size());
+  grid->SetRowCount(std::max(1, rows));
+  grid->SetTag(rows);
+  for (int r = 0; r < std::max(1, rows); ++r) {
+    const int stage = StageOfRow(r);
+    grid->SetCells(0, r, stage >= 0 ? std::to_string(stage) : "");
+    grid->SetCells(1, r, stage >= 0 ? job.Stages[static_cast<std::size_t>(stage)].Name : "");
+    grid->SetCells(2, r, stage >= 0 ? "G" + std::to_string(job.CurrentWorkOffset) : "");
+  }
+}
+
+void ShowInfo(TMainForm& form, const std::vector<std::string>& lines) {
+  auto* grid = Named<platform::StringGrid>(form, "MillInfoGrid");
+  if (!grid) return;
+  grid->SetRowCount(std::max<int>(1, static_cast<int>(lines.size())));
+  grid->SetCells(0, 0, "");
+  for (std::size_t i = 0; i < lines.size(); ++i) grid->SetCells(0, static_cast<int>(i), lines[i]);
+}
+
+void SwitchTabs(TMainForm& form, int mode) {
+  MainWindowControls* c = form.Controls;
+  if (!c) return;
+  for (int i = 0; i < c->CommandPanel->PageCount(); ++i) {
+    platform::TabSheet* s = c->CommandPanel->Pages(i);
+    if (s->Name() == "ScriptTab") s->SetTabVisible(mode == 0);
+    if (s->Name() == "CutMainTab") s->SetTabVisible(mode != 2);
+    if (s->Name() == "MillMainTab") s->SetTabVisible(mode != 1);
+  }
+  if (auto* tab = Named<platform::TabSheet>(form, "MillTab")) {
+    tab->SetTabVisible(mode == 2);
+    if (mode == 2 && form.ToolPanelTabs) form.ToolPanelTabs->SetActivePage(tab);
+  }
+  for (const char* name : {"millPostCombo", "millMaterialCombo"})
+    if (auto* ctl = Named<platform::Control>(form, name)) ctl->SetEnabled(mode != 2);
+  if (platform::ToolButton* go = c->Button("millGoButton")) go->SetEnabled(mode != 2);
+}
+
+void ReadApproach(TMainForm& form) {
+  auto down = [&](const char* name) {
+    auto* b = Named<platform::ToolButton>(form, name);
+    return b && b->Down();
+  };
+  MillCam().Approach = down("ArcInOutButton")  ? MillApproach::kArcInOut
+                       : down("millArcInButton") ? MillApproach::kArcIn
+                                                 : MillApproach::kLine;
+  MillToLeftButtonDown() = !down("millToRightButton");
+  MillCam().G41 = !down("millG42Button");
+}
+
+}  // namespace
+
+void FillMillPostList(TMainForm& form) {
+  auto* posts = Named<platform::ComboBox>(form, "millPostCombo");
+  if (!posts) return;
+  posts->Items().Clear();
+  std::vector<std::string> names =
+      platform::FindFiles(platform::JoinPath(platform::JoinPath(form.ProgramFolder, "Post"), "*.MP8"));
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) posts->Items().Add(n);
+  if (!names.empty()) posts->SetItemIndex(0);
+  FillMillMaterialList(form);
+}
+
+void FillMillMaterialList(TMainForm& form) {
+  auto* posts = Named<platform::ComboBox>(form, "millPostCombo");
+  auto* materials = Named<platform::ComboBox>(form, "millMaterialCombo");
+  if (!posts || !materials || posts->Text().empty()) return;
+  const std::string path = platform::JoinPath(platform::JoinPath(form.ProgramFolder, "Post"), posts->Text());
+  if (!platform::FileExists(path)) return;
+  MillPost scratch;
+  std::string error;
+  materials->Items().Clear();
+  if (!scratch.Load(path, error)) {
+    platform::Beep();
+    for (int i = 0; i < MillPost::kMaterials; ++i) materials->Items().Add("");
+    return;
+  }
+  for (int i = 0; i < MillPost::kMaterials; ++i) materials->Items().Add(scratch.MaterialName(i));
+  materials->SetItemIndex(0);
+}
+
+void InstallMillTab(TMainForm& form) {
+  MainWindowControls* c = form.Controls;
+  if (!c || !form.ToolPanelTabs) return;
+  // The post and material lists on the MILL command tab.
+  platform::Control* bar = Named<platform::Control>(form, "MillMainTabToolBar");
+  auto* posts = new platform::ComboBox(&form);
+  posts->SetName("millPostCombo");
+  posts->SetStyle(platform::ComboStyle::csDropDownList);
+  posts->SetWidth(140);
+  posts->SetHint(GetLangText(0x310010, Jp("MILL定義ファイル")));
+  if (bar) posts->SetParent(bar);
+  posts->OnSelect = [&form](platform::Component*) { FillMillMaterialList(form); };
+  auto* materials = new platform::ComboBox(&form);
+  materials->SetName("millMaterialCombo");
+  materials->SetStyle(platform::ComboStyle::csDropDownList);
+  materials->SetWidth(100);
+  materials->SetHint(GetLangText(0x310020, Jp("材質")));
+  if (bar) materials->SetParent(bar);
+
+  // Reference Z of milling (0 to -2000), kept from job to job.
+  if (bar) {
+    platform::ToolButton* z = MakeTabButton(form, bar, "ZlevelButton", 0x310040, "Zレベル");
+    z->OnClick = [z](platform::Component*) {
+      platform::InputQueryRequest request;
+      request.caption = GetLangText(0x10, "QZCAD8");
+      request.prompt = GetLangText(0x320070, Jp("基準Ｚを入力して下さい。(0～-2000)"));
+      if (!platform::CurrentDialogBackend().RunInputQuery(request)) return;
+      double v = 0;
+      const char* first = request.value.data();
+      const auto r = std::from_chars(first, first + request.value.size(), v);
+      if (request.value.empty() || r.ec != std::errc() || r.ptr != first + request.value.size() || !(v >= -2000) ||
+          v > 0) {
+        platform::Beep();
+        return;
+      }
+      char buf[64];
+      const auto w = std::to_chars(buf, buf + sizeof buf, v);
+      z->SetCaption(std::string(buf, w.ptr));
+      CamJob().MillBaseZ = v;
+    };
+  }
+
+  // The MILL tool-panel tab, shown during a MILL job.
+  auto* tab = new platform::TabSheet(&form);
+  tab->SetName("MillTab");
+  tab->SetCaption("MILL");
+  tab->SetPageControl(form.ToolPanelTabs);
+  tab->SetTabVisible(false);
+  auto* buttons = new platform::ToolBar(&form);
+  buttons->SetName("MillTabToolBar");
+  buttons->SetParent(tab);
+  buttons->SetAlign(platform::Align::alTop);
+  buttons->SetButtonSize(23, 24);
+  struct Check {
+    const char* Name;
+    int Id;
+    const char* Hint;
+    int Group;
+    bool Down;
+  };
+  const Check checks[] = {{"millLineInButton", 0x310070, "直線入り", 1, true},
+                          {"millArcInButton", 0x310080, "円弧入り", 1, false},
+                          {"ArcInOutButton", 0x310190, "円弧入り出", 1, false},
+                          {"millToLeftButton", 0x310100, "左折", 2, true},
+                          {"millToRightButton", 0x310110, "右折", 2, false},
+                          {"millG41Button", 0, "G41", 3, true},
+                          {"millG42Button", 0, "G42", 3, false}};
+  for (const Check& k : checks) {
+    platform::ToolButton* b = MakeTabButton(form, buttons, k.Name, k.Id, k.Hint);
+    b->SetStyle(platform::ToolButtonStyle::tbsCheck);
+    b->SetGrouped(true);
+    b->SetGroupIndex(100 + k.Group);
+    b->SetDown(k.Down);
+    b->OnClick = [&form](platform::Component*) { ReadApproach(form); };
+  }
+  MakeTabButton(form, buttons, "millDeleteButton", 0x321700, "工程削除")->OnClick =
+      [&form](platform::Component*) {
+        auto* grid = Named<platform::StringGrid>(form, "MillGrid");
+        TMDIChild* w = Active();
+        if (!grid || !w || grid->Tag() <= 0) {
+          platform::Beep();
+          return;
+        }
+        const std::string text = GetLangText(0x321710, Jp("工程 ")) + grid->Cells(0, grid->Row()) +
+                                 GetLangText(0x321720, Jp(" 削除しますか？"));
+        if (platform::MessageBox(text, Jp("QZCAD8"), platform::MB_YESNO) != platform::IDYES) return;
+        DeleteStageRow(grid->Row());
+        RepaintPage(*w, false);
+        CommandStep(*w, CE_START);
+      };
+  MakeTabButton(form, buttons, "millShowPathButton", 0x321800, "工程表示")->OnClick =
+      [&form](platform::Component*) {
+        auto* grid = Named<platform::StringGrid>(form, "MillGrid");
+        TMDIChild* w = Active();
+        if (!grid || !w || CamJob().CamMode != 2 || grid->Tag() <= 0) return;
+        MainScreenSwitches().CamSessionMode = 0;
+        RepaintPage(*w, false);
+        MainScreenSwitches().CamSessionMode = 2;
+        DrawCamStage(*w, StageOfRow(grid->Row()), false);
+      };
+  MakeTabButton(form, buttons, "millStopButton", 0x321900, "MILL終了")->OnClick = [](platform::Component*) {
+    if (TMDIChild* w = Active()) WriteMillProgramAsked(*w);
+  };
+  auto* grid = new platform::StringGrid(&form);
+  grid->SetName("MillGrid");
+  grid->SetParent(tab);
+  grid->SetAlign(platform::Align::alTop);
+  grid->SetHeight(300);
+  grid->SetColCount(3);
+  grid->SetFixedCols(0);
+  grid->SetFixedRows(0);
+  grid->SetRowCount(1);
+  grid->SetColWidths(0, 30);
+  grid->SetColWidths(1, 170);
+  grid->SetColWidths(2, 40);
+  grid->OnClickCell = [&form](platform::Component*, int row, int col) {
+    CamJob().CamMode = 2;
+    auto* g = Named<platform::StringGrid>(form, "MillGrid");
+    TMDIChild* w = Active();
+    if (col == 0 || !g || !w || g->Tag() <= 0) return;
+    CamJob().SelectedRow = row;
+    HighlightCamStage(*w, StageOfRow(row));
+  };
+  auto* info = new platform::StringGrid(&form);
+  info->SetName("MillInfoGrid");
+  info->SetParent(tab);
+  info->SetAlign(platform::Align::alClient);
+  info->SetColCount(1);
+  info->SetFixedCols(0);
+  info->SetFixedRows(0);
+  info->SetRowCount(1);
+  info->SetColWidths(0, 250);
+
+  CamTab().StagesChanged = [&form] { FillStageGrid(form); };
+  CamTab().ShowInfoLines = [&form](const std::vector<std::string>& lines) { ShowInfo(form, lines); };
+  CamTab().SetCamMode = [&form](int mode) {
+    SwitchTabs(form, mode);
+    if (mode == 2) ReadApproach(form);
+  };
+  CamTab().MillPostPath = [&form]() -> std::string {
+    auto* p = Named<platform::ComboBox>(form, "millPostCombo");
+    if (!p || p->Text().empty()) return "";
+    return platform::JoinPath(platform::JoinPath(form.ProgramFolder, "Post"), p->Text());
+  };
+  CamTab().MillMaterial = [&form] {
+    auto* m = Named<platform::ComboBox>(form, "millMaterialCombo");
+    return m ? std::max(0, m->ItemIndex()) : 0;
+  };
+  FillMillPostList(form);
+}
+
+}  // namespace qz

@@ -1,0 +1,18 @@
+#pragma once
+// The main window's side of the MILL job: the post and material lists on
+// the MILL command tab, the MILL tool-panel tab (stage grid, information
+// grid, approach and side buttons, delete, show and write buttons), the
+// tab switch of SetCamMode, and the drawing windows' machining display.
+namespace qz {
+
+class TMainForm;
+
+/// Builds the controls and connects the job's hooks; call once the window
+/// is built and its program folder known.
+void InstallMillTab(TMainForm& form);
+/// Fills the post list from the program folder's Post\*.MP8, then the
+/// material list from the first post.
+void FillMillPostList(TMainForm& form);
+void FillMillMaterialList(TMainForm& form);
+
+}  // namespace qz

@@ -1,0 +1,582 @@
+// The MILL job through the real main window: start the job, mill a closed
+// contour picked on the drawing, write the NC program into a file and the
+// editor tab, and read the program back with an independent interpreter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "cam/cam_job.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_post.h"
+#include "cam/mill/nc_backplot_test_support.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/form.h"
+#include "platform/graphic_controls.h"
+#include "platform/keys.h"
+#include "platform/list_controls.h"
+#include "platform/page_control.h"
+#include "platform/std_controls.h"
+#include "platform/string_grid.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "render/view_transform.h"
+#include "shell/command_actions.h"
+#include "shell/drawing_window.h"
+#include "shell/main_form.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+using platform::Jp;
+using testing_support::Backplot;
+
+class MillWindow : public testing_support::ProgramWindowTest {
+ protected:
+  MainWindowControls& controls() { return *form().Controls; }
+  platform::ToolButton& Button(const char* name) {
+    platform::ToolButton* b = controls().Button(name);
+    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent(name));
+    EXPECT_NE(b, nullptr) << name;
+    return *b;
+  }
+  TMDIChild& NewDrawing() {
+    Button("FileNewButton").Click();
+    TMDIChild* doc = ActiveDrawingWindow();
+    EXPECT_NE(doc, nullptr);
+    Surface().Repaint();
+    return *doc;
+  }
+  platform::Control& Surface() { return *DrawingWindowOf(*ActiveDrawingWindow())->PaintBox1; }
+  void Type(const std::string& text) {
+    controls().InputComboBox->SetText(text);
+    controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
+  }
+  void ClickAt(double x, double y) {
+    const ScreenPoint p = WorldToScreen(*ActiveDrawingWindow(), x, y);
+    const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+    Surface().MouseMove(0, px - 1, py);
+    Surface().MouseMove(0, px, py);
+    Surface().MouseDown(platform::MouseButton::mbLeft, 0, px, py);
+    Surface().MouseUp(platform::MouseButton::mbLeft, 0, px, py);
+  }
+  std::string Prompt() { return controls().StatusBar->Panels()[1]->Text(); }
+
+  // A 100 x 60 rectangle whose top right corner is an arc of radius 20.
+  void DrawPlate(TMDIChild& doc) {
+    doc.AddLine(1, 0, 1, 0, 0, 100, 0, 1);
+    doc.AddLine(1, 0, 1, 100, 0, 100, 40, 1);
+    doc.AddArc(1, 0, 1, 80, 40, 20, 0, 3.141592653589793 / 2, 1);
+    doc.AddLine(1, 0, 1, 80, 60, 0, 60, 1);
+    doc.AddLine(1, 0, 1, 0, 60, 0, 0, 1);
+    Surface().Repaint();
+  }
+  static double PlateDistance(double x, double y) {
+    auto seg = [](double x1, double y1, double x2, double y2, double px, double py) {
+      const double dx = x2 - x1, dy = y2 - y1;
+      double t = ((px - x1) * dx + (py - y1) * dy) / (dx * dx + dy * dy);
+      t = std::clamp(t, 0.0, 1.0);
+      return std::hypot(px - x1 - t * dx, py - y1 - t * dy);
+    };
+    double d = std::min({seg(0, 0, 100, 0, x, y), seg(100, 0, 100, 40, x, y), seg(80, 60, 0, 60, x, y),
+                         seg(0, 60, 0, 0, x, y)});
+    const double a = std::atan2(y - 40, x - 80);
+    if (a >= 0 && a <= 3.141592653589793 / 2) d = std::min(d, std::fabs(std::hypot(x - 80, y - 40) - 20));
+    else d = std::min({d, std::hypot(x - 100, y - 40), std::hypot(x - 80, y - 60)});
+    return d;
+  }
+  // Starts the job and mills the plate with tool 10 (10 mm) at depth 5 in steps of 2.
+  void MillPlate(TMDIChild& doc) {
+    Button("millGoButton").Click();
+    ASSERT_EQ(CamJob().CamMode, 2);
+    Button("millContButton").Click();
+    EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+    Type("10");
+    EXPECT_EQ(Prompt(), Jp("加工深さを入力してください"));
+    responder().QueueModal([](platform::Form& f) {
+      auto set = [&](const char* name, const char* text) {
+        dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
+      };
+      set("EditStartZ", "0");
+      set("EditEndZ", "-5");
+      set("EditZStep", "2");
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+    Type("5");
+    EXPECT_EQ(Prompt(), Jp("輪郭加工要素を選択して下さい"));
+    ClickAt(50, 0);
+    EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+    Type("50,-20");
+    (void)doc;
+  }
+};
+
+TEST_F(MillWindow, AClosedContourBecomesAToolPathAndAnNcProgramInAFileAndTheEditor) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  MillPlate(doc);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  auto* grid = dynamic_cast<platform::StringGrid*>(form().FindComponent("MillGrid"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->Tag(), 1);
+  EXPECT_EQ(grid->Cells(1, 0), Jp("輪郭 深さ -5"));
+  EXPECT_FALSE(CamJob().Stages[0].Segments.empty());
+  // The command waits for the next contour with the same tool.
+  EXPECT_EQ(Prompt(), Jp("輪郭加工要素を選択して下さい"));
+
+  std::vector<std::string> editor;
+  bool shown = false;
+  doc.Hooks.SetEditorLines = [&](const std::vector<std::string>& lines) { editor = lines; };
+  doc.Hooks.ShowEditorTab = [&] { shown = true; };
+  const std::string path = Path("plate.nc");
+  responder().QueueDialogText(path);
+  Button("millStopButton").Click();
+  EXPECT_EQ(CamJob().CamMode, 0);
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  std::vector<std::string> file;
+  for (std::string l; std::getline(in, l);) file.push_back(l.substr(0, l.find('\r')));
+  EXPECT_EQ(file, editor);
+  EXPECT_TRUE(shown);
+  ASSERT_GT(file.size(), 10u);
+  EXPECT_EQ(file.front(), "%");
+  EXPECT_EQ(file.back(), "%");
+
+  Backplot plot;
+  plot.Run(file);
+  EXPECT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(plot.Tools, std::vector<int>{10});
+  // Every depth pass: -2, -4 and -5.
+  std::set<double> depths;
+  for (const auto& m : plot.Moves)
+    if (m.G == 1 && m.Z2 < m.Z1) depths.insert(m.Z2);
+  EXPECT_EQ(depths, (std::set<double>{-5, -4, -2}));
+  // At depth, every cut except the lead-in and lead-out (the moves from and
+  // to the approach point) keeps the tool centre 5 mm from the plate.
+  int checked = 0;
+  for (const auto& m : plot.Moves) {
+    if (m.Z1 > -1.9 || m.Z2 != m.Z1 || m.G == 0) continue;
+    const bool lead = (m.X1 == 50 && m.Y1 == -20) || (m.X2 == 50 && m.Y2 == -20);
+    if (lead) continue;
+    for (const auto& [x, y] : Backplot::Sample(m, 0.5)) {
+      ASSERT_NEAR(PlateDistance(x, y), 5.0, 0.001) << "line " << m.Line << " at " << x << "," << y;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 3 * 300);
+}
+
+TEST_F(MillWindow, BadToolDepthAndStartPointAreRefusedWithTheirMessages) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  Button("millGoButton").Click();
+  Button("millContButton").Click();
+  responder().shown.clear();
+  Type("0");
+  Type("1025");
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  Type("21");  // no tool record: diameter 0
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  Type("10");
+  Type("1000.5");
+  EXPECT_EQ(Prompt(), Jp("加工深さを入力してください"));
+  ASSERT_EQ(responder().shown.size(), 4u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("工具番号がおかしい。")), std::string::npos);
+  EXPECT_NE(responder().shown[2].text.find(Jp("工具径登録値がおかしい。")), std::string::npos);
+  EXPECT_NE(responder().shown[3].text.find(Jp("深さの値がおかしい。")), std::string::npos);
+  responder().QueueModal(platform::mrOk);
+  Type("5");
+  ClickAt(50, 0);
+  Type("0,-20");  // above the line's end: no approach point
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("50,-4");  // 1 mm from the tool path: too close for a 10 mm tool
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  EXPECT_TRUE(CamJob().Stages.empty());
+}
+
+// A circle of radius 30 milled from outside with the 左折 button down: one
+// G02 block with I and J for the whole circle on every pass, 5 mm out.
+TEST_F(MillWindow, ACircleIsMilledWithOneWholeCircleBlockPerPass) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 50, 50, 30, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  Button("millContButton").Click();
+  Type("10");
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("2.5");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("5");
+  ClickAt(50, 80);
+  Type("50,100");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  std::vector<std::string> circles;
+  for (const std::string& l : CamJob().Stages[0].Lines)
+    if (l.find("G02") != std::string::npos || l.find("G03") != std::string::npos) circles.push_back(l.substr(5));
+  EXPECT_EQ(circles, (std::vector<std::string>{"$G02I0.0J-35.0", "$G02I0.0J-35.0"}));
+  // Inside the circle the tool turns the other way.
+  ClickAt(50, 80);
+  Type("50,60");
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  bool ccw = false;
+  for (const std::string& l : CamJob().Stages[1].Lines) ccw = ccw || l.substr(5) == "$G03I0.0J-25.0";
+  EXPECT_TRUE(ccw);
+}
+
+// Stages listed in the grid are deleted from it with the delete button; the
+// program is written from what the grid lists.
+TEST_F(MillWindow, ADeletedStageIsLeftOutOfTheProgram) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  MillPlate(doc);
+  ClickAt(50, 0);
+  Type("50,-30");
+  ASSERT_EQ(CamJob().GridRows.size(), 2u);
+  auto* grid = dynamic_cast<platform::StringGrid*>(form().FindComponent("MillGrid"));
+  ASSERT_NE(grid, nullptr);
+  grid->SetRow(0);
+  responder().QueueAnswer(platform::IDYES);
+  Button("millDeleteButton").Click();
+  EXPECT_EQ(grid->Tag(), 1);
+  EXPECT_EQ(grid->Cells(0, 0), "1");
+  const std::string path = Path("second.nc");
+  responder().QueueDialogText(path);
+  Button("millStopButton").Click();
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().find("X50.0Y-20.0"), std::string::npos);
+  EXPECT_NE(text.str().find("G90G00X50.0Y-30.0"), std::string::npos);
+}
+
+// Compensated milling through the window: the plate's own outline with G41
+// (the button's default) and G40 on every pass.
+TEST_F(MillWindow, CompensatedContourMillingThroughTheTab) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  Button("millGoButton").Click();
+  Button("millContOfstButton").Click();
+  Type("10");
+  responder().QueueModal([](platform::Form& f) {
+    EXPECT_FALSE(dynamic_cast<platform::Edit*>(f.FindComponent("EditThick"))->Enabled());
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("2");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("5");
+  ClickAt(50, 0);
+  Type("50,-5");  // exactly the tool radius from the start point: too close
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("50,-20");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("輪郭補正付 深さ -5"));
+  int on = 0, off = 0;
+  for (const std::string& l : CamJob().Stages[0].Lines) {
+    on += l.find("$G41X50.0Y0.0D10") != std::string::npos;
+    off += l.find("$G40") != std::string::npos;
+  }
+  EXPECT_EQ(on, 3);
+  EXPECT_EQ(off, 3);
+}
+
+// Open-contour milling of one line picked on its upper side: the tool runs
+// 5 mm above it from A's end to E's end, passes at -2, -4 and -5, each
+// from the R point, with a retract and a return to A between passes.
+TEST_F(MillWindow, AnOpenContourIsMilledOnThePickedSideFromTheEndNearA) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 100, 0, 1);
+  doc.AddLine(1, 0, 1, 0, 40, 40, 40, 1);
+  doc.AddLine(1, 0, 1, 40, 40, 40, 80, 1);
+  doc.AddLine(1, 0, 1, 40, 80, 0, 40, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  Button("millOpenContButton").Click();
+  Type("10");
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("2");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("5");
+  EXPECT_EQ(Prompt(), Jp("開輪郭要素を選択して下さい"));
+  // A closed chain is refused.
+  responder().shown.clear();
+  ClickAt(20, 40);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭が閉じています。")), std::string::npos);
+  ClickAt(50, 1);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("110,10");
+  EXPECT_EQ(Prompt(), Jp("終了点を入力して下さい"));
+  Type("-10,10");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  const std::vector<std::string> pass1 = {"$Z3.0", "$G01Z-2.0F180", "$X100.0Y5.0" + f, "$X0.0Y5.0",
+                                          "$G01X-10.0Y10.0", "$G00Z100.0", "$X110.0Y10.0"};
+  const auto at = std::find(lines.begin(), lines.end(), "$Z3.0");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(std::vector<std::string>(at, at + 7), pass1);
+  Backplot plot;
+  std::vector<std::string> words;
+  for (const std::string& l : lines) words.push_back(l.substr(1));
+  plot.Run(words);
+  std::set<double> depths;
+  for (const auto& m : plot.Moves)
+    if (m.G == 1 && m.Z2 < m.Z1) depths.insert(m.Z2);
+  EXPECT_EQ(depths, (std::set<double>{-5, -4, -2}));
+  int cuts = 0;
+  for (const auto& m : plot.Moves) {
+    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0 || m.X1 == 110 || m.X2 == -10) continue;
+    for (const auto& [x, y] : Backplot::Sample(m, 0.5)) EXPECT_NEAR(y, 5.0, 0.001);
+    ++cuts;
+  }
+  EXPECT_EQ(cuts, 3);
+}
+
+// The contour offset commands on a 40 x 40 square: 7160 rounds the corners
+// outside and keeps them sharp inside, 7170 joins sharp corners outside.
+TEST_F(MillWindow, ContourOffsetsCopyTheSquareOnTheClickedSide) {
+  TMDIChild& doc = NewDrawing();
+  const double square[][4] = {{0, 0, 40, 0}, {40, 0, 40, 40}, {40, 40, 0, 40}, {0, 40, 0, 0}};
+  for (const auto& l : square) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  Surface().Repaint();
+  auto added = [&](int from) {
+    std::vector<const tgDrawBase*> out;
+    for (int i = from; i < doc.ElementCount; ++i) out.push_back(&doc.Elements[static_cast<std::size_t>(i)]);
+    return out;
+  };
+  // 7160 from outside: four lines 5 out and four quarter arcs of radius 5.
+  Button("ContOffsetButton").Click();
+  ClickAt(20, -1);
+  EXPECT_EQ(Prompt(), Jp("オフセット量を入力して下さい"));
+  responder().shown.clear();
+  Type("0.005");
+  EXPECT_EQ(responder().shown.size(), 1u);
+  int from = doc.ElementCount;
+  Type("5");
+  std::vector<const tgDrawBase*> out = added(from);
+  ASSERT_EQ(out.size(), 8u);
+  int arcs = 0;
+  for (const tgDrawBase* e : out) {
+    if (e->Kind == EK_ARC) {
+      ++arcs;
+      EXPECT_NEAR(e->Arc.R, 5, 1e-9);
+    } else {
+      ASSERT_EQ(e->Kind, EK_LINE);
+      const double d = std::min({std::fabs(e->Line.Y1 + 5), std::fabs(e->Line.X1 - 45), std::fabs(e->Line.Y1 - 45),
+                                 std::fabs(e->Line.X1 + 5)});
+      EXPECT_NEAR(d, 0, 1e-9);
+    }
+  }
+  EXPECT_EQ(arcs, 4);
+  // 7160 from inside: a 20 x 20 square with sharp corners.
+  from = doc.ElementCount;
+  ClickAt(20, 1);
+  Type("10");
+  out = added(from);
+  ASSERT_EQ(out.size(), 4u);
+  for (const tgDrawBase* e : out) {
+    ASSERT_EQ(e->Kind, EK_LINE);
+    for (const double v : {e->Line.X1, e->Line.Y1, e->Line.X2, e->Line.Y2}) EXPECT_TRUE(std::fabs(v - 10) < 1e-9 || std::fabs(v - 30) < 1e-9) << v;
+  }
+  // 7170 from outside: a 50 x 50 square, every corner joined.
+  Button("ContOffset2Button").Click();
+  from = doc.ElementCount;
+  ClickAt(-1, 20);
+  Type("5");
+  out = added(from);
+  ASSERT_EQ(out.size(), 4u);
+  for (const tgDrawBase* e : out) {
+    ASSERT_EQ(e->Kind, EK_LINE);
+    for (const double v : {e->Line.X1, e->Line.Y1, e->Line.X2, e->Line.Y2}) EXPECT_TRUE(std::fabs(v + 5) < 1e-9 || std::fabs(v - 45) < 1e-9) << v;
+  }
+}
+
+// The reference Z: a number from 0 to -2000 becomes the button's caption and
+// the top of the work the milling dialog starts from; anything else beeps.
+TEST_F(MillWindow, TheReferenceZMovesTheDialogsStartAndEndZ) {
+  NewDrawing();
+  platform::ToolButton& z = Button("ZlevelButton");
+  for (const char* bad : {"x", "1", "-2000.5", ""}) {
+    const int beeps = responder().beeps;
+    responder().QueueDialogText(bad);
+    z.Click();
+    EXPECT_EQ(responder().beeps, beeps + 1) << bad;
+  }
+  EXPECT_EQ(CamJob().MillBaseZ, 0);
+  responder().QueueDialogText("-12.5");
+  z.Click();
+  EXPECT_EQ(z.Caption(), "-12.5");
+  EXPECT_EQ(CamJob().MillBaseZ, -12.5);
+  Button("millGoButton").Click();
+  Button("millContButton").Click();
+  Type("10");
+  std::string startZ, endZ, rapidZ;
+  responder().QueueModal([&](platform::Form& f) {
+    startZ = dynamic_cast<platform::Edit*>(f.FindComponent("EditStartZ"))->Text();
+    endZ = dynamic_cast<platform::Edit*>(f.FindComponent("EditEndZ"))->Text();
+    rapidZ = dynamic_cast<platform::Edit*>(f.FindComponent("EditRapidZ"))->Text();
+    return platform::mrCancel;
+  });
+  Type("5");
+  EXPECT_EQ(startZ, "-12.5");
+  EXPECT_EQ(endZ, "-17.5");
+  EXPECT_EQ(rapidZ, "-9.5");
+}
+
+// A 100 x 50 rectangle milled from outside with a 10 mm tool: the tool path
+// lies 5 mm out, with arcs of radius 5 about the corners. Hand-computed.
+class MillRectangle : public MillWindow {
+ protected:
+  // Writes one stage for the rectangle with the approach point (50, -20)
+  // and returns its lines without the prefix.
+  // `rOut` and `atcMode` go into the post the job has loaded.
+  std::vector<std::string> Mill(MillApproach approach, double zStep = 5, bool rOut = false, int atcMode = 0) {
+    TMDIChild& doc = NewDrawing();
+    Button("millGoButton").Click();
+    EXPECT_EQ(CamJob().CamMode, 2);
+    MillPostImage().SetU8(3052, rOut ? 1 : 0);
+    MillPostImage().SetU8(3049, atcMode);
+    MillCamState& cam = MillCam();
+    cam.ToolNumber = 10;
+    cam.ToolIndex = 9;
+    cam.ToolDiameter = 10;
+    cam.Material = 0;
+    cam.Approach = approach;
+    cam.Info = MillInfoValues{"10", 3, 0, 0, zStep, -5, 1, 100};
+    auto line = [](double x1, double y1, double x2, double y2) {
+      tgCont e;
+      e.Kind = 1;
+      e.G[0] = x1;
+      e.G[1] = y1;
+      e.G[2] = x2;
+      e.G[3] = y2;
+      return e;
+    };
+    // Counter-clockwise, the tool outside: on the right of the travel.
+    std::vector<tgCont> path = {line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50),
+                                line(0, 50, 0, 0)};
+    SplitContourAtPoint(path, 50, -20);
+    EXPECT_EQ(path.size(), 5u);
+    EXPECT_TRUE(OffsetClosedContour(path, 5, false));
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    ContourElementEnds(path.front(), sx, sy, ex, ey);
+    EXPECT_NEAR(sx, 50, 1e-9);
+    EXPECT_NEAR(sy, -5, 1e-9);
+    CamToLeft = false;
+    AddCamStage(doc);
+    GenerateMillContourPath(doc, path, 50, -20, sx, sy, false);
+    CamToLeft = true;
+    std::vector<std::string> lines;
+    for (const std::string& l : CamJob().Stages.back().Lines) {
+      EXPECT_EQ(l.substr(0, 5), "10009");
+      lines.push_back(l.substr(5));
+    }
+    return lines;
+  }
+  std::string Feed() { return "F" + std::to_string(MillPostImage().Feed(9, 0)); }
+  std::string Speed() { return "S" + std::to_string(MillPostImage().Speed(9, 0)); }
+  static const std::vector<std::string>& Around() {
+    static const std::vector<std::string> lines = {
+        "$X100.0Y-5.0",           "$G03X105.0Y0.0I0.0J5.0", "$G01X105.0Y50.0",
+        "$G03X100.0Y55.0I-5.0J0.0", "$G01X0.0Y55.0",          "$G03X-5.0Y50.0I0.0J-5.0",
+        "$G01X-5.0Y0.0",          "$G03X0.0Y-5.0I5.0J0.0",  "$G01X50.0Y-5.0"};
+    return lines;
+  }
+};
+
+TEST_F(MillRectangle, TheStraightApproachGivesTheHandComputedProgram) {
+  const std::vector<std::string> lines = Mill(MillApproach::kLine);
+  std::vector<std::string> expected = {
+      "T10", "{G17G40G49G80", "{(T10 EM D10 END MILL H10)", "$G90G00X50.0Y-20.0", "{G43Z100.0H10",
+      "$" + Speed(), "{M03", "{M08", "$Z3.0", "$G01Z-5.0F100", "$X50.0Y-5.0" + Feed()};
+  expected.insert(expected.end(), Around().begin(), Around().end());
+  for (const char* l : {"$X50.0Y-20.0", "$G00Z100.0", "}M05", "}M09"}) expected.push_back(l);
+  EXPECT_EQ(lines, expected);
+}
+
+// The lead arcs: centre P1 = (50, -16.25), radius 11.25, Q and Q' 30 degrees
+// to either side of S = (50, -5); the tool right of the path turns clockwise.
+TEST_F(MillRectangle, ArcLeadInAndOutMeetThePathTangentiallyWithIJOrR) {
+  for (const bool rOut : {false, true}) {
+    const std::vector<std::string> lines = Mill(MillApproach::kArcInOut, 5, rOut);
+    ASSERT_GT(lines.size(), 24u);
+    std::vector<std::string> pass(lines.begin() + 9, lines.begin() + 9 + 3);
+    const std::vector<std::string> in = {
+        "$G01Z-5.0F100", "$G01X44.375Y-6.507" + Feed(),
+        rOut ? "$G02X50.0Y-5.0R11.25" : "$G02X50.0Y-5.0I5.625J-9.743"};
+    EXPECT_EQ(pass, in) << rOut;
+    EXPECT_EQ(lines[12], "$G01X100.0Y-5.0");
+    const std::vector<std::string> out(lines.end() - 5, lines.end() - 3);
+    const std::vector<std::string> expectedOut = {
+        rOut ? "$G02X55.625Y-6.507R11.25" : "$G02X55.625Y-6.507I0.0J-11.25", "$G01X50.0Y-20.0" + Feed()};
+    EXPECT_EQ(out, expectedOut) << rOut;
+  }
+}
+
+TEST_F(MillRectangle, PassesStopAt1001WithTheMessageAndTheClosingBlock) {
+  responder().shown.clear();
+  const std::vector<std::string> lines = Mill(MillApproach::kLine, 0.001);
+  int plunges = 0;
+  for (const std::string& l : lines) plunges += l.rfind("$G01Z", 0) == 0;
+  EXPECT_EQ(plunges, 1001);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("ステップ回数が多すぎます。")), std::string::npos);
+  EXPECT_EQ(lines[lines.size() - 3], "$G00Z100.0");
+}
+
+// Compensated: the contour's own coordinates, G42 with the D word on the way
+// in and G40 on the way out, on every pass.
+TEST_F(MillRectangle, CompensatedMillingWritesTheContourWithG42AndG40) {
+  TMDIChild& doc = NewDrawing();
+  Button("millGoButton").Click();
+  MillCamState& cam = MillCam();
+  cam.ToolNumber = 10;
+  cam.ToolIndex = 9;
+  cam.ToolDiameter = 10;
+  cam.Approach = MillApproach::kArcInOut;  // R = 0.75 * 2 is not above the tool radius: straight
+  cam.G41 = false;
+  cam.Info = MillInfoValues{"10", 3, 0, 0, 5, -5, 1, 100};
+  auto line = [](double x1, double y1, double x2, double y2) {
+    tgCont e;
+    e.Kind = 1;
+    e.G[0] = x1;
+    e.G[1] = y1;
+    e.G[2] = x2;
+    e.G[3] = y2;
+    return e;
+  };
+  std::vector<tgCont> path = {line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0)};
+  SplitContourAtPoint(path, 50, -2);
+  CamToLeft = false;
+  AddCamStage(doc);
+  GenerateMillContourCompPath(doc, path, 50, -2, 50, 0, false);
+  CamToLeft = true;
+  cam.G41 = true;
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages.back().Lines) lines.push_back(l.substr(5));
+  const auto at = std::find(lines.begin(), lines.end(), "$G01Z-5.0F100");
+  ASSERT_NE(at, lines.end());
+  const std::vector<std::string> expected = {"$G01Z-5.0F100", "$G42X50.0Y0.0D10" + Feed(), "$X100.0Y0.0",
+                                             "$X100.0Y50.0", "$X0.0Y50.0", "$X0.0Y0.0", "$X50.0Y0.0",
+                                             "$G40X50.0Y-2.0", "$G00Z100.0"};
+  EXPECT_EQ(std::vector<std::string>(at, at + 9), expected);
+}
+
+TEST_F(MillRectangle, WithoutAToolChangerTheLengthLineIsG92) {
+  const std::vector<std::string> lines = Mill(MillApproach::kLine, 5, false, 2);
+  EXPECT_EQ(lines[4], "{G92Z100.0");
+}
+
+}  // namespace
+}  // namespace qz
