@@ -3,6 +3,7 @@
 #include "commands/command_seams.h"
 #include "commands/dimension/install_dimension2_commands.h"
 #include "commands/dimension/install_dimension_commands.h"
+#include "commands/dimension/install_measure_commands.h"
 #include "commands/draw/install_draw_commands.h"
 #include "commands/draw/install_ellipse_curve_commands.h"
 #include "commands/edit/contour_search.h"
@@ -17,6 +18,7 @@
 #include "files/drawing_file_v8.h"
 #include "platform/application.h"
 #include "shell/config_dlg.h"
+#include "shell/info_report_sink.h"
 #include "shell/main_form.h"
 #include "shell/temporary_actions.h"
 #include "shell/unbuilt_controls.h"
@@ -43,6 +45,7 @@ void InstallProgramCommands() {
   InstallTemporaryCommands();
   InstallFrameCaptureCommands();
   InstallContourSearch();
+  InstallMeasureCommands();
 }
 
 std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFolder, std::vector<std::string> args) {
@@ -61,6 +64,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   };
   InstallProgramCommands();
   main.BuildWindow();
+  InstallInfoReportSink(main);
   InstallTemporaryActions(main);
   // The work origins live for the run; none is set when the program starts.
   ClearWorkOffsets();

@@ -1,0 +1,19 @@
+#include "commands/dimension/install_measure_commands.h"
+
+#include "commands/command_table.h"
+#include "commands/dimension/contour_repair.h"
+#include "commands/dimension/duplicate_elements.h"
+#include "commands/dimension/measure_commands.h"
+
+namespace qz {
+
+void InstallMeasureCommands() {
+  SetStateFunction("DistanceCommand", &DistanceCommand);
+  SetStateFunction("PerimeterCommand", &PerimeterCommand);
+  SetStateFunction("AreaCommand", &AreaCommand);
+  SetStateFunction("CentroidCommand", &CentroidCommand);
+  SetStateFunction("RepairContourCommand", &RepairContourCommand);
+  SetStateFunction("DeleteDuplicatesCommand", &DeleteDuplicatesCommand);
+}
+
+}  // namespace qz
