@@ -1,0 +1,305 @@
+// The measuring commands as a user runs them: the 解析 tab, its buttons,
+// clicks on the drawing, a tolerance typed into the input box, yes by a
+// click, and what comes back: the reports (taken here by a stand-in for the
+// information editor, through the commands' report seam), the message
+// boxes, the document and undo.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "commands/dimension/measure_report.h"
+#include "document/mdi_child.h"
+#include "appstate/main_window_state.h"
+#include "platform/application.h"
+#include "platform/canvas.h"
+#include "platform/graphic_controls.h"
+#include "platform/keys.h"
+#include "platform/list_controls.h"
+#include "platform/menus.h"
+#include "platform/page_control.h"
+#include "platform/std_controls.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "render/view_transform.h"
+#include "shell/command_actions.h"
+#include "shell/drawing_window.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+using platform::Jp;
+
+constexpr double kPi = 3.141592653589793;
+
+class MeasureWindow : public testing_support::ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    InfoReportSeam() = [this](TMDIChild&, const std::string& report) { reports.push_back(report); };
+  }
+  void TearDown() override {
+    InfoReportSeam() = {};
+    ProgramWindowTest::TearDown();
+  }
+
+  MainWindowControls& controls() { return *form().Controls; }
+  void Choose(const std::string& name) {
+    if (TMDIChild* doc = ActiveDrawingWindow()) {
+      DrawingWindowOf(*doc)->PaintBox1->SetFocus();
+      platform::Application::ProcessMessages();
+    }
+    auto* m = dynamic_cast<platform::MenuItem*>(form().FindComponent(name));
+    ASSERT_NE(m, nullptr) << name;
+    ASSERT_TRUE(m->Visible() && m->Enabled()) << name;
+    m->Click();
+    platform::Application::ProcessMessages();
+  }
+  // The command's tab (the page that holds its button), then its button.
+  void StartCommand(const char* button) {
+    platform::ToolButton* b = controls().Button(button);
+    ASSERT_NE(b, nullptr) << button;
+    platform::PageControl& tabs = *controls().CommandPanel;
+    for (int i = 0; i < tabs.PageCount(); ++i) {
+      platform::Control* c = b;
+      while (c && c != tabs.Pages(i)) c = c->Parent();
+      if (c) {
+        ASSERT_TRUE(tabs.Pages(i)->Enabled()) << button;
+        tabs.ClickTab(i);
+      }
+    }
+    ASSERT_TRUE(b->Enabled()) << button;
+    b->Click();
+  }
+  TDrawingWindow& NewDrawing() {
+    Choose("AcFileNewItem");
+    TDrawingWindow* w = DrawingWindowOf(*ActiveDrawingWindow());
+    w->SetBounds(0, 0, 600, 500);
+    platform::Application::ProcessMessages();
+    return *w;
+  }
+  // The drawing painted as it now is; every point the tests click is on screen.
+  void Show(TDrawingWindow& w) {
+    w.PaintBox1->Invalidate();
+    platform::Application::ProcessMessages();
+    for (const auto& [x, y] : {std::pair{-20.0, -5.0}, std::pair{160.0, 80.0}}) {
+      const platform::TPoint p = ScreenOf(w, x, y);
+      ASSERT_TRUE(p.x > 0 && p.y > 0 && p.x < w.PaintBox1->Width() && p.y < w.PaintBox1->Height()) << p.x << "," << p.y;
+    }
+  }
+  platform::TPoint ScreenOf(TDrawingWindow& w, double x, double y) {
+    const ScreenPoint p = WorldToScreen(w.Document(), x, y);
+    return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+  }
+  void ClickAt(TDrawingWindow& w, platform::TPoint p, platform::MouseButton button = platform::MouseButton::mbLeft) {
+    w.PaintBox1->MouseMove(0, p.x - 1, p.y);
+    w.PaintBox1->MouseMove(0, p.x, p.y);
+    w.PaintBox1->MouseDown(button, button == platform::MouseButton::mbLeft ? platform::ssLeft : platform::ssRight,
+                           p.x, p.y);
+    w.PaintBox1->MouseUp(button, 0, p.x, p.y);
+  }
+  void ClickModel(TDrawingWindow& w, double x, double y) { ClickAt(w, ScreenOf(w, x, y)); }
+  // Typed into the input box and entered.
+  void TypeValue(const std::string& text) {
+    platform::ComboBox& box = *controls().InputComboBox;
+    box.SetFocus();
+    for (const char ch : text) {
+      char k = ch;
+      if (box.OnKeyPress) box.OnKeyPress(&box, k);
+      if (k) box.TypeText(box.Text() + k);
+    }
+    std::uint16_t key = platform::VK_RETURN;
+    if (box.OnKeyDown) box.OnKeyDown(&box, key, 0);
+  }
+  std::string LastMessage() { return responder().shown.empty() ? std::string() : responder().shown.back().text; }
+
+  int Line(TMDIChild& d, double x1, double y1, double x2, double y2) { return d.AddLine(0, 0, 1, x1, y1, x2, y2, 0); }
+  void Rectangle(TMDIChild& d, double gap = 0) {
+    Line(d, 0, 0, 100, 0);
+    Line(d, 100, 0, 100, 50);
+    Line(d, 100, 50, 0, 50);
+    Line(d, 0, 50, 0, gap);
+  }
+
+  std::vector<std::string> reports;
+};
+
+// "面積:5,000.00mm2" and the like: the number after a label, separators dropped.
+double NumberAfter(const std::string& report, const std::string& label) {
+  const std::size_t at = report.find(label);
+  if (at == std::string::npos) return NAN;
+  std::string digits;
+  for (std::size_t i = at + label.size(); i < report.size(); ++i) {
+    const char c = report[i];
+    if (c == ',') continue;
+    if ((c >= '0' && c <= '9') || c == '.' || c == '-') digits += c;
+    else break;
+  }
+  return digits.empty() ? NAN : std::stod(digits);
+}
+
+TEST_F(MeasureWindow, AreaAndCentroidOfAPlateWithAHole) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  Rectangle(doc);
+  doc.AddArc(0, 0, 1, 30, 25, 10, 0, kPi, 0);
+  doc.AddArc(0, 0, 1, 30, 25, 10, kPi, 2 * kPi, 0);
+  Show(w);
+
+  StartCommand("AreaCalcButton");
+  ClickModel(w, 60, 0);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], Jp("面積:") + "5,000.00mm2\r\n     50.00cm2\r\n     0.01m2\r\n");
+  ClickModel(w, 30, 35);
+  ASSERT_EQ(reports.size(), 2u);
+  const double hole = NumberAfter(reports[1], Jp("面積:"));
+  EXPECT_NEAR(hole, 100 * kPi, 0.005);
+
+  StartCommand("BalanceButton");
+  ClickModel(w, 60, 0);
+  ClickModel(w, 30, 15);
+  ASSERT_EQ(reports.size(), 4u);
+  const std::string head = Jp("重心:");
+  ASSERT_EQ(reports[2].rfind(head, 0), 0u) << reports[2];
+  // "重心:x,y" with five decimals each.
+  const auto coordinates = [&](const std::string& r, double& x, double& y) {
+    const std::string body = r.substr(head.size());
+    x = std::stod(body.substr(0, body.find(',')));
+    y = std::stod(body.substr(body.find(',') + 1));
+  };
+  double rx = 0, ry = 0, hx = 0, hy = 0;
+  coordinates(reports[2], rx, ry);
+  coordinates(reports[3], hx, hy);
+  EXPECT_NEAR(rx, 50, 1e-6);
+  EXPECT_NEAR(ry, 25, 1e-6);
+  EXPECT_NEAR(hx, 30, 1e-3);
+  EXPECT_NEAR(hy, 25, 1e-3);
+  // The plate: 5,000 - 100 pi about the moments of the two contours, by hand.
+  const double plate = 5000 - 100 * kPi;
+  EXPECT_NEAR(5000 - hole, plate, 0.005);
+  EXPECT_NEAR((5000 * rx - hole * hx) / (5000 - hole), (5000 * 50 - 100 * kPi * 30) / plate, 1e-3);
+  // Each centroid is a point element, each its own undo step.
+  ASSERT_EQ(doc.ElementCount, 8);
+  EXPECT_EQ(doc.Elements[6].Kind, EK_POINT);
+  EXPECT_NEAR(doc.Elements[6].Point.X, 50, 1e-6);
+  Choose("UndoItem");
+  EXPECT_TRUE(doc.Elements[7].Deleted);
+  EXPECT_FALSE(doc.Elements[6].Deleted);
+}
+
+TEST_F(MeasureWindow, OpenChainIsMeasuredButHasNoArea) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  Line(doc, 10, 10, 13, 10);
+  Line(doc, 13, 10, 13, 14);
+  Show(w);
+  StartCommand("ContLengthButton");
+  ClickModel(w, 11, 10.5);  // left of the first line: the chain runs on to the second
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], Jp("周長:") + "7.00000" + Jp("mm 要素数:") + "2\r\n");
+
+  StartCommand("AreaCalcButton");
+  ClickModel(w, 11, 10);
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_EQ(LastMessage(), Jp("輪郭が閉じていません。"));
+  StartCommand("BalanceButton");
+  ClickModel(w, 13, 12);
+  EXPECT_EQ(LastMessage(), Jp("輪郭が閉じていません。"));
+  EXPECT_EQ(doc.ElementCount, 2);
+}
+
+TEST_F(MeasureWindow, GapIsRepairedThenMeasured) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  Rectangle(doc, 0.0004);  // the last side ends 0.0004 short of the first
+  Show(w);
+  StartCommand("ContDoctorButton");
+  EXPECT_TRUE(form().RepeatOn);
+  TypeValue("1.5");
+  EXPECT_EQ(LastMessage(), Jp("許容値が範囲外です(0.001～1.0)"));
+  TypeValue("0.001");
+  ClickModel(w, 50, 0);
+  EXPECT_EQ(LastMessage(), Jp("修復箇所=") + "1");
+  // The corner is exact now (the lines may be written back in the
+  // direction the contour ran).
+  const auto hasEnd = [&](int i, double x, double y) {
+    const LineBody& l = doc.Elements[static_cast<std::size_t>(i)].Line;
+    return (l.X1 == x && l.Y1 == y) || (l.X2 == x && l.Y2 == y);
+  };
+  EXPECT_TRUE(hasEnd(3, 0, 0));
+  EXPECT_TRUE(hasEnd(0, 0, 0));
+  EXPECT_TRUE(hasEnd(2, 0, 50));
+  StartCommand("AreaCalcButton");
+  ClickModel(w, 50, 0);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].substr(0, reports[0].find('\r')), Jp("面積:") + "5,000.00mm2");
+
+  Choose("UndoItem");
+  EXPECT_DOUBLE_EQ(doc.Elements[3].Line.Y2, 0.0004);
+  EXPECT_DOUBLE_EQ(doc.Elements[3].Line.Y1, 50);
+}
+
+TEST_F(MeasureWindow, DuplicatesAreDeletedInOneUndoStep) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  Line(doc, 0, 0, 100, 0);
+  Line(doc, 20, 0, 50, 0);   // lies on the first
+  Line(doc, 100, 0, 0, 0);   // the first, reversed
+  Line(doc, 50, 20, 150, 20);
+  Line(doc, 0, 20, 100, 20);  // overlaps only
+  doc.AddPoint(0, 10, 40, 0);
+  doc.AddPoint(0, 10, 40, 0);
+  Show(w);
+  StartCommand("DuplicationFindButton");
+  ClickModel(w, 70, 70);  // a click answers yes
+  EXPECT_EQ(LastMessage(), Jp("重複要素 ") + "3" + Jp(" 個を削除しました。"));
+  const bool deleted[] = {false, true, true, false, false, false, true};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(doc.Elements[static_cast<std::size_t>(i)].Deleted != 0, deleted[i]) << i;
+  Choose("UndoItem");
+  for (int i = 0; i < 7; ++i) EXPECT_FALSE(doc.Elements[static_cast<std::size_t>(i)].Deleted) << i;
+
+  StartCommand("DuplicationFindButton");
+  ClickAt(w, ScreenOf(w, 70, 70), platform::MouseButton::mbRight);  // no
+  EXPECT_EQ(responder().shown.size(), 1u);
+  ClickModel(w, 70, 70);
+  ClickModel(w, 70, 70);
+  EXPECT_EQ(LastMessage(), Jp("このページで重複要素は見つかりませんでした。"));
+}
+
+TEST_F(MeasureWindow, DistancesAndCrossingAngle) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  doc.AddPoint(0, 0, 0, 0);
+  doc.AddPoint(0, 30, 40, 0);
+  Line(doc, 60, 30, 100, 30);
+  Line(doc, 80, 10, 80, 50);
+  Show(w);
+  StartCommand("DistancecalcButton");
+  ClickModel(w, 0, 0);
+  ClickModel(w, 30, 40);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], Jp("距離 : ") + "50.00000 X30.00000 Y40.00000\r\n");
+
+  // Lines are picked, not snapped to, with automatic points off.
+  platform::ToolButton* autoPoint = controls().Button("AutoPointButton");
+  ASSERT_NE(autoPoint, nullptr);
+  ASSERT_TRUE(autoPoint->Down());
+  autoPoint->Click();
+  ASSERT_FALSE(autoPoint->Down());
+  ClickModel(w, 90, 30);  // the right arm of the horizontal line
+  ClickModel(w, 80, 40);  // the upper arm of the vertical one
+  ASSERT_EQ(reports.size(), 2u) << LastMessage();
+  EXPECT_EQ(reports[1], Jp("交差角度:") + "90.00000" + Jp("ﾟ") + "\r\n");
+
+  ClickModel(w, 70, 30);
+  ClickModel(w, 65, 30);  // the same line again
+  EXPECT_EQ(LastMessage(), Jp("違う要素を選択して下さい。"));
+  ClickModel(w, 30, 40);  // a point: its distance from the line
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[2], Jp("距離 : ") + "10.00000\r\n");
+}
+
+}  // namespace
+}  // namespace qz
