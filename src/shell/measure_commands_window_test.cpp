@@ -11,6 +11,7 @@
 
 #include "commands/dimension/measure_report.h"
 #include "document/mdi_child.h"
+#include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
@@ -25,6 +26,7 @@
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
 #include "shell/drawing_window.h"
+#include "shell/info_report_sink.h"
 #include "shell/program_window_fixture.h"
 
 namespace qz {
@@ -299,6 +301,43 @@ TEST_F(MeasureWindow, DistancesAndCrossingAngle) {
   ClickModel(w, 30, 40);  // a point: its distance from the line
   ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[2], Jp("距離 : ") + "10.00000\r\n");
+}
+
+TEST_F(MeasureWindow, ElementReportsGoToTheTopOfTheInformationEditor) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  doc.AddPoint(3, 12, 8, 0);
+  doc.AddLine(1, 2, 3, 40, 30, 40, 25, 0);
+  doc.AddArc(0, 0, 1, 80, 20, 10, 0, kPi / 2, 0);
+  doc.AddCircle(0, 0, 1, 120, 40, 2.5, 0);
+  doc.UserOriginOn = 1;
+  doc.UserOrigin = {10, 5};
+  Show(w);
+  StartCommand("CaeButton");
+  ClickModel(w, 12, 8);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], Jp("要素:点,0\r\n座標:2.0,3.0\r\n属性:") + GetLangText(0x010734) + Jp("\r\n所属:P0,L0,G0\r\n"));
+  doc.UserOriginOn = 0;
+  ClickModel(w, 40, 27);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1], Jp("要素:直線,1\r\n始点:40.0,30.0\r\n終点:40.0,25.0\r\n角度:270.0ﾟ\r\n長さ:5.0\r\n属性:") +
+                            GetLangText(0x010712) + "," + GetLangText(0x010722) + "," + GetLangText(0x010732) +
+                            Jp("\r\n所属:P0,L0,G0\r\n"));
+  ClickModel(w, 80 + 10 * std::cos(0.7), 20 + 10 * std::sin(0.7));
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_NE(reports[2].find(Jp("始角:0.0ﾟ\r\n終角:90.0ﾟ\r\n弧長:15.70796\r\n")), std::string::npos) << reports[2];
+  ClickModel(w, 122.5, 40);
+  ASSERT_EQ(reports.size(), 4u);
+  EXPECT_NE(reports[3].find(Jp("半径:2.5 (5.0)")), std::string::npos);
+
+  // The real editor of the window receives them newest first.
+  InstallInfoReportSink(form());
+  ClickModel(w, 12, 8);
+  ClickModel(w, 40, 27);
+  auto* memo = dynamic_cast<platform::Memo*>(form().FindComponent("InfoEditor"));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Lines()[0], Jp("要素:直線,1"));
+  EXPECT_EQ(memo->Lines()[7], Jp("要素:点,0"));
 }
 
 }  // namespace

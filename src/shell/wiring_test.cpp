@@ -155,7 +155,6 @@ const Greyed kGreyed[] = {
     {"DimAllCenterButton", k21},
     {"DimFootKillButton", k21},
     {"DimEditButton", k21},
-    {"CaeButton", k21},
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
     {"ContOffsetButton", k23},
     {"ContOffset2Button", k23},

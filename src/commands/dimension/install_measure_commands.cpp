@@ -3,11 +3,13 @@
 #include "commands/command_table.h"
 #include "commands/dimension/contour_repair.h"
 #include "commands/dimension/duplicate_elements.h"
+#include "commands/dimension/element_info.h"
 #include "commands/dimension/measure_commands.h"
 
 namespace qz {
 
 void InstallMeasureCommands() {
+  SetStateFunction("ElementInfoCommand", &ElementInfoCommand);
   SetStateFunction("DistanceCommand", &DistanceCommand);
   SetStateFunction("PerimeterCommand", &PerimeterCommand);
   SetStateFunction("AreaCommand", &AreaCommand);

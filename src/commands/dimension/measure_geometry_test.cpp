@@ -9,6 +9,7 @@
 
 #include "commands/dimension/contour_repair.h"
 #include "commands/dimension/duplicate_elements.h"
+#include "commands/dimension/element_info.h"
 #include "commands/dimension/measure_commands.h"
 #include "document/mdi_child.h"
 
@@ -181,6 +182,22 @@ TEST_F(DuplicateSearch, OtherLayersAndKindsAreLeftAlone) {
   Line(0, 0, 10, 0);
   doc.CurrentLayer = 0;
   EXPECT_TRUE(FindDuplicateElements(doc).empty());
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+TEST(ElementInfo, NumbersKeepOneDecimalAtLeast) {
+  struct Case {
+    double Value;
+    const char* Text;
+  };
+  const Case cases[] = {{12, "12.0"}, {2.5, "2.5"}, {0.000004, "0.0"}, {1.234567, "1.23457"}, {100, "100.0"},
+                        {-5, "-5.0"}, {15.707963267948966, "15.70796"}};
+  for (const Case& c : cases) EXPECT_EQ(FormatReal5(c.Value), c.Text) << c.Value;
 }
 
 }  // namespace
