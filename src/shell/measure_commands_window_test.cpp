@@ -340,5 +340,63 @@ TEST_F(MeasureWindow, ElementReportsGoToTheTopOfTheInformationEditor) {
   EXPECT_EQ(memo->Lines()[7], Jp("要素:点,0"));
 }
 
+// A horizontal dimension of (x1, y) to (x2, y) with its dimension line at
+// the height of the text position (tx, ty).
+int HorizontalDim(TMDIChild& d, double x1, double x2, double y, double tx, double ty) {
+  DimGeometry g;
+  const double v[7] = {tx, ty, x1, y, x2, y, kPi / 2};
+  for (int i = 0; i < 7; ++i) g.Values[i] = v[i];
+  g.Flags[1] = g.Flags[2] = 1;
+  return d.AddLinearDim(0, 1, g, "40", "", "", 0);
+}
+
+TEST_F(MeasureWindow, DimensionTextsAlignedCentredAndExtensionLinesHidden) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  const int reference = HorizontalDim(doc, 0, 40, 10, 20, 35);
+  const int moved = HorizontalDim(doc, 60, 100, 10, 70, 20);
+  const int outside = HorizontalDim(doc, 110, 150, 10, 160, 50);
+  DimGeometry angle;
+  const double av[8] = {40, 75, 20, 60, 0, kPi / 2, 0, 0};
+  for (int i = 0; i < 8; ++i) angle.Values[i] = av[i];
+  const int angular = doc.AddAngleDim(0, 1, angle, "90", "", "", 0);
+  Show(w);
+
+  StartCommand("DimFitButton");
+  ClickModel(w, 30, 35);   // the reference's dimension line
+  ClickModel(w, 90, 20);   // aligned onto it
+  EXPECT_DOUBLE_EQ(doc.Elements[static_cast<std::size_t>(moved)].LinearDim.Y, 35);
+  EXPECT_DOUBLE_EQ(doc.Elements[static_cast<std::size_t>(moved)].LinearDim.X, 70);
+  const std::size_t shown = responder().shown.size();
+  ClickModel(w, 20 + 20 * std::cos(0.8), 60 + 20 * std::sin(0.8));  // an angle dimension: another family
+  ASSERT_EQ(responder().shown.size(), shown + 1);
+  EXPECT_EQ(LastMessage(), Jp("基準と異なる要素です。"));
+  EXPECT_DOUBLE_EQ(doc.Elements[static_cast<std::size_t>(angular)].AngleDim.V[0], 40);
+  Choose("UndoItem");
+  EXPECT_DOUBLE_EQ(doc.Elements[static_cast<std::size_t>(moved)].LinearDim.Y, 20);
+  (void)reference;
+
+  // Hide the second extension line by picking near it, then show it again.
+  StartCommand("DimFootKillButton");
+  ClickModel(w, 95, 20);
+  EXPECT_EQ(doc.Elements[static_cast<std::size_t>(moved)].LinearDim.HideExt2, 1);
+  EXPECT_EQ(doc.Elements[static_cast<std::size_t>(moved)].LinearDim.HideExt1, 0);
+  ClickModel(w, 95, 20);
+  EXPECT_EQ(doc.Elements[static_cast<std::size_t>(moved)].LinearDim.HideExt2, 0);
+
+  // Centre all: the texts within their span move, the one outside stays.
+  StartCommand("DimAllCenterButton");
+  ClickModel(w, 70, 70);  // yes
+  const LinearDimBody& m = doc.Elements[static_cast<std::size_t>(moved)].LinearDim;
+  EXPECT_DOUBLE_EQ(m.Y, 20);
+  EXPECT_LT(m.X, 80);
+  EXPECT_GT(m.X, 70);
+  EXPECT_DOUBLE_EQ(doc.Elements[static_cast<std::size_t>(outside)].LinearDim.X, 160);
+  EXPECT_DOUBLE_EQ(doc.Elements[static_cast<std::size_t>(angular)].AngleDim.V[0], 20 + 25 * std::cos(kPi / 4));  // its text radius is 25
+  Choose("UndoItem");  // one step for all
+  EXPECT_DOUBLE_EQ(doc.Elements[static_cast<std::size_t>(moved)].LinearDim.X, 70);
+  EXPECT_DOUBLE_EQ(doc.Elements[static_cast<std::size_t>(angular)].AngleDim.V[0], 40);
+}
+
 }  // namespace
 }  // namespace qz

@@ -151,9 +151,6 @@ const Greyed kGreyed[] = {
     {"ProjectionItem", k20},
     // --- Dimensions and measurement, the rest (issue 21)
     {"DimAutoButton", k21},
-    {"DimFitButton", k21},
-    {"DimAllCenterButton", k21},
-    {"DimFootKillButton", k21},
     {"DimEditButton", k21},
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
     {"ContOffsetButton", k23},

@@ -2,6 +2,7 @@
 
 #include "commands/command_table.h"
 #include "commands/dimension/contour_repair.h"
+#include "commands/dimension/dim_arrange_commands.h"
 #include "commands/dimension/duplicate_elements.h"
 #include "commands/dimension/element_info.h"
 #include "commands/dimension/measure_commands.h"
@@ -9,6 +10,9 @@
 namespace qz {
 
 void InstallMeasureCommands() {
+  SetStateFunction("AlignDimensionsCommand", &AlignDimensionsCommand);
+  SetStateFunction("CenterAllDimTextsCommand", &CenterAllDimTextsCommand);
+  SetStateFunction("RemoveExtensionLinesCommand", &RemoveExtensionLinesCommand);
   SetStateFunction("ElementInfoCommand", &ElementInfoCommand);
   SetStateFunction("DistanceCommand", &DistanceCommand);
   SetStateFunction("PerimeterCommand", &PerimeterCommand);

@@ -1,6 +1,6 @@
 #pragma once
-// Installs the measuring and analysis commands (8010-8060) in the dispatch
-// table.
+// Installs the measuring and analysis commands (8000-8060) and the commands
+// that arrange existing dimensions (4170-4190) in the dispatch table.
 
 namespace qz {
 
