@@ -398,5 +398,55 @@ TEST_F(MeasureWindow, DimensionTextsAlignedCentredAndExtensionLinesHidden) {
   EXPECT_DOUBLE_EQ(doc.Elements[static_cast<std::size_t>(angular)].AngleDim.V[0], 40);
 }
 
+TEST_F(MeasureWindow, AutomaticDimensionsOfAHolePattern) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  doc.AddPoint(0, 30, 40, 0);
+  doc.AddPoint(0, 30, 55, 0);
+  doc.AddPoint(0, 10, 30, 0);
+  doc.AddPoint(0, 150, 60, 0);  // outside the window
+  Show(w);
+  StartCommand("DimAutoButton");
+  TypeValue("20,20");
+  ClickModel(w, -15, -5);
+  ClickModel(w, 90, 70);
+  ASSERT_EQ(doc.ElementCount, 4 + 5);
+  struct Dim {
+    double Tx, Ty, Mx, My, Ex, Ey;
+    std::string Text;
+  };
+  std::vector<Dim> dims;
+  for (int i = 4; i < doc.ElementCount; ++i) {
+    const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
+    ASSERT_EQ(e.Kind, EK_DIM_BASELINE);
+    const double* v = e.BaselineDim.V;
+    dims.push_back({v[0], v[1], v[2], v[3], v[4], v[5], doc.ElementString(e.Str1)});
+  }
+  // The window's edges as the clicks gave them.
+  const double top = dims[0].Ey, right = dims[1].Ex, left = dims[4].Ex;
+  EXPECT_NEAR(top, 70, 1);
+  // Q1: one x dimension for x = 10 (measured at the point nearer the axis), two y dimensions.
+  EXPECT_DOUBLE_EQ(dims[0].Mx, 30);
+  EXPECT_DOUBLE_EQ(dims[0].My, 40);
+  EXPECT_DOUBLE_EQ(dims[0].Tx, 30);
+  EXPECT_DOUBLE_EQ(dims[0].Ty, top + 10);
+  EXPECT_EQ(dims[0].Text, " 10.00");  // right-aligned to "-10.00"
+  EXPECT_DOUBLE_EQ(dims[1].My, 40);
+  EXPECT_DOUBLE_EQ(dims[1].Tx, right + 10);
+  EXPECT_DOUBLE_EQ(dims[1].Ty, 40);
+  EXPECT_EQ(dims[1].Text, " 20.00");
+  EXPECT_DOUBLE_EQ(dims[2].My, 55);
+  EXPECT_DOUBLE_EQ(dims[2].Ty, 55);
+  EXPECT_EQ(dims[2].Text, " 35.00");
+  // Q2: the point left of the origin, its x text with a minus sign.
+  EXPECT_DOUBLE_EQ(dims[3].Mx, 10);
+  EXPECT_DOUBLE_EQ(dims[3].Tx, 10);
+  EXPECT_EQ(dims[3].Text, "-10.00");
+  EXPECT_DOUBLE_EQ(dims[4].Tx, left - 10);
+  EXPECT_EQ(dims[4].Text, " 10.00");
+  Choose("UndoItem");  // the whole run is one step
+  for (int i = 4; i < doc.ElementCount; ++i) EXPECT_TRUE(doc.Elements[static_cast<std::size_t>(i)].Deleted) << i;
+}
+
 }  // namespace
 }  // namespace qz

@@ -150,7 +150,6 @@ const Greyed kGreyed[] = {
     {"AcProjection", k20},
     {"ProjectionItem", k20},
     // --- Dimensions and measurement, the rest (issue 21)
-    {"DimAutoButton", k21},
     {"DimEditButton", k21},
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
     {"ContOffsetButton", k23},

@@ -1,6 +1,7 @@
 #include "commands/dimension/install_measure_commands.h"
 
 #include "commands/command_table.h"
+#include "commands/dimension/auto_dimension.h"
 #include "commands/dimension/contour_repair.h"
 #include "commands/dimension/dim_arrange_commands.h"
 #include "commands/dimension/duplicate_elements.h"
@@ -10,6 +11,7 @@
 namespace qz {
 
 void InstallMeasureCommands() {
+  SetStateFunction("AutoDimensionCommand", &AutoDimensionCommand);
   SetStateFunction("AlignDimensionsCommand", &AlignDimensionsCommand);
   SetStateFunction("CenterAllDimTextsCommand", &CenterAllDimTextsCommand);
   SetStateFunction("RemoveExtensionLinesCommand", &RemoveExtensionLinesCommand);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "commands/dimension/auto_dimension.h"
 #include "commands/dimension/contour_repair.h"
 #include "commands/dimension/duplicate_elements.h"
 #include "commands/dimension/element_info.h"
@@ -198,6 +199,33 @@ TEST(ElementInfo, NumbersKeepOneDecimalAtLeast) {
   const Case cases[] = {{12, "12.0"}, {2.5, "2.5"}, {0.000004, "0.0"}, {1.234567, "1.23457"}, {100, "100.0"},
                         {-5, "-5.0"}, {15.707963267948966, "15.70796"}};
   for (const Case& c : cases) EXPECT_EQ(FormatReal5(c.Value), c.Text) << c.Value;
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+TEST(AutoDimension, QuadrantListsAreSortedAndMerged) {
+  std::vector<tgDPoint> xs, ys;
+  SortAutoDimPoints({{20, 3}, {10, 35}, {10.00004, 20}, {4, 35}}, xs, ys);
+  const std::vector<std::pair<double, double>> wantX = {{4, 35}, {10.00004, 20}, {20, 3}};
+  const std::vector<std::pair<double, double>> wantY = {{20, 3}, {10.00004, 20}, {4, 35}};
+  ASSERT_EQ(xs.size(), wantX.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    EXPECT_DOUBLE_EQ(xs[i].x, wantX[i].first) << i;
+    EXPECT_DOUBLE_EQ(xs[i].y, wantX[i].second) << i;
+  }
+  ASSERT_EQ(ys.size(), wantY.size());
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    EXPECT_DOUBLE_EQ(ys[i].x, wantY[i].first) << i;
+    EXPECT_DOUBLE_EQ(ys[i].y, wantY[i].second) << i;
+  }
+  SortAutoDimPoints({{-7, -2}}, xs, ys);
+  ASSERT_EQ(xs.size(), 1u);
+  EXPECT_DOUBLE_EQ(xs[0].x, 7);
+  EXPECT_DOUBLE_EQ(ys[0].y, 2);
 }
 
 }  // namespace
