@@ -5,10 +5,12 @@
 // boxes, the document and undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "commands/dimension/dim_edit_dialog.h"
 #include "commands/dimension/measure_report.h"
 #include "document/mdi_child.h"
 #include "appstate/language_table.h"
@@ -446,6 +448,134 @@ TEST_F(MeasureWindow, AutomaticDimensionsOfAHolePattern) {
   EXPECT_EQ(dims[4].Text, " 10.00");
   Choose("UndoItem");  // the whole run is one step
   for (int i = 4; i < doc.ElementCount; ++i) EXPECT_TRUE(doc.Elements[static_cast<std::size_t>(i)].Deleted) << i;
+}
+
+// The dimension edit dialog, driven as the user does while it is shown.
+TEST_F(MeasureWindow, EditDialogFillsIsoFitsAndWritesBack) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  DimGeometry g;
+  g.Values[0] = 60;  // text position, centre, radius
+  g.Values[1] = 40;
+  g.Values[2] = 40;
+  g.Values[3] = 20;
+  g.Values[4] = 12.5;
+  g.Flags[0] = g.Flags[1] = 1;
+  const int dim = doc.AddDiameterDim(0, 1, g, Jp("φ25"), "", "", 0);
+  Show(w);
+  StartCommand("DimEditButton");
+
+  std::string label, afterH7Hi, afterH7Lo;
+  responder().QueueModal([&](platform::Form& f) {
+    auto& d = dynamic_cast<TDimEditDlg&>(f);
+    label = d.DataLabel->Caption();
+    d.FitButtons[9]->Click();   // H7
+    afterH7Hi = d.HiLimit->Text();
+    afterH7Lo = d.LoLimit->Text();
+    d.PageControl1->SetActivePage(d.ShaftTab);
+    d.FitButtons[25 + 5]->Click();  // g6
+    d.OkBtn->Click();
+    return platform::mrNone;
+  });
+  ClickModel(w, 40 + 12.5 * std::cos(0.6), 20 + 12.5 * std::sin(0.6));
+  ASSERT_EQ(responder().modal_forms.size(), 1u);
+  EXPECT_EQ(label, Jp("実測値：25.00000"));
+  EXPECT_EQ(afterH7Hi, "+0.021");
+  EXPECT_EQ(afterH7Lo, "-0");
+  const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(dim)];
+  EXPECT_EQ(doc.ElementString(e.Str1), Jp("φ25g6"));
+  EXPECT_EQ(doc.ElementString(e.Str3), "-0.007");
+  EXPECT_EQ(doc.ElementString(e.Str2), "-0.02");
+  EXPECT_EQ(doc.Modified, 1);
+
+  // A size that is not a number: the conversion error, nothing changes.
+  responder().QueueModal([&](platform::Form& f) {
+    auto& d = dynamic_cast<TDimEditDlg&>(f);
+    d.DimText->SetText("10.5.2");
+    d.FitButtons[9]->Click();
+    EXPECT_EQ(d.DimText->Text(), "10.5.2");
+    d.CancelBtn->Click();
+    return platform::mrNone;
+  });
+  ClickModel(w, 40 + 12.5 * std::cos(0.6), 20 + 12.5 * std::sin(0.6));
+  EXPECT_EQ(LastMessage(), "'10.5.2' is not a valid floating point value");
+  EXPECT_EQ(doc.ElementString(e.Str1), Jp("φ25g6"));
+  EXPECT_EQ(doc.ElementString(e.Str3), "-0.007");
+}
+
+TEST_F(MeasureWindow, EditDialogSymbolsArrowsSlantAndExplode) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  const int dim = HorizontalDim(doc, 10, 50, 10, 30, 30);
+  Show(w);
+  StartCommand("DimEditButton");
+  responder().QueueModal([&](platform::Form& f) {
+    auto& d = dynamic_cast<TDimEditDlg&>(f);
+    EXPECT_EQ(d.DataLabel->Caption(), Jp("実測値：") + "40.00000");
+    d.PieAdd->Click();
+    d.PulusMinusAdd->Click();
+    d.LoLimit->SetText("-0.05");
+    d.LeftArrowCombo->SetItemIndex(3);
+    d.SlantLevel->SetValue(15);
+    d.OkBtn->Click();
+    return platform::mrNone;
+  });
+  ClickModel(w, 20, 30);
+  const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(dim)];
+  EXPECT_EQ(doc.ElementString(e.Str1), Jp("φ40±"));
+  EXPECT_EQ(doc.ElementString(e.Str2), "-0.05");
+  EXPECT_EQ(e.Str3, -1);
+  EXPECT_EQ(e.LinearDim.Arrow1, 6);  // item 3 is arrow code 6
+  EXPECT_EQ(e.LinearDim.Oblique, -15);
+
+  // 分解: the dimension becomes plain lines and texts (two undo steps).
+  const int before = doc.ElementCount;
+  responder().QueueModal([&](platform::Form& f) {
+    dynamic_cast<TDimEditDlg&>(f).BrokenButton->Click();
+    return platform::mrNone;
+  });
+  ClickModel(w, 20, 30);
+  EXPECT_TRUE(doc.Elements[static_cast<std::size_t>(dim)].Deleted);
+  ASSERT_GT(doc.ElementCount, before);
+  int lines = 0;
+  std::vector<std::string> texts;
+  for (int i = before; i < doc.ElementCount; ++i) {
+    const tgDrawBase& p = doc.Elements[static_cast<std::size_t>(i)];
+    if (p.Kind == EK_LINE) ++lines;
+    if (p.Kind == EK_TEXT) texts.push_back(doc.ElementString(p.Str1));
+  }
+  EXPECT_GE(lines, 3);  // the dimension line and two extension lines
+  EXPECT_NE(std::find(texts.begin(), texts.end(), Jp("φ40±")), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "-0.05"), texts.end());
+  Choose("UndoItem");
+  for (int i = before; i < doc.ElementCount; ++i) EXPECT_TRUE(doc.Elements[static_cast<std::size_t>(i)].Deleted);
+  EXPECT_TRUE(doc.Elements[static_cast<std::size_t>(dim)].Deleted);
+  Choose("UndoItem");
+  EXPECT_FALSE(doc.Elements[static_cast<std::size_t>(dim)].Deleted);
+}
+
+TEST_F(MeasureWindow, EditDialogDegreesMinutesSeconds) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  DimGeometry angle;
+  const double av[8] = {60, 50, 30, 30, 0, 30.5 * kPi / 180, 0, 0};
+  for (int i = 0; i < 8; ++i) angle.Values[i] = av[i];
+  doc.AddAngleDim(0, 1, angle, "30.5", "", "", 0);
+  Show(w);
+  StartCommand("DimEditButton");
+  std::string dms, label;
+  responder().QueueModal([&](platform::Form& f) {
+    auto& d = dynamic_cast<TDimEditDlg&>(f);
+    label = d.DataLabel->Caption();
+    d.Conv60->Click();
+    dms = d.DimText->Text();
+    d.CancelBtn->Click();
+    return platform::mrNone;
+  });
+  const double r = std::hypot(30, 20);
+  ClickModel(w, 30 + r * std::cos(0.3), 30 + r * std::sin(0.3));
+  EXPECT_EQ(label, Jp("実測値：30.50000"));
+  EXPECT_EQ(dms, "30" + Jp("ﾟ") + "30'0\"");
 }
 
 }  // namespace

@@ -54,8 +54,6 @@ constexpr const char k19[] =
     "The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)";
 constexpr const char k20[] =
     "Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)";
-constexpr const char k21[] =
-    "Dimensions and measurement, the rest (issue 21)";
 constexpr const char k23[] =
     "Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)";
 constexpr const char k24[] =
@@ -150,7 +148,6 @@ const Greyed kGreyed[] = {
     {"AcProjection", k20},
     {"ProjectionItem", k20},
     // --- Dimensions and measurement, the rest (issue 21)
-    {"DimEditButton", k21},
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
     {"ContOffsetButton", k23},
     {"ContOffset2Button", k23},

@@ -1,6 +1,6 @@
 #pragma once
 // Installs the measuring and analysis commands (8000-8060) and the commands
-// that add or arrange dimensions (4150, 4170-4190) in the dispatch table.
+// that add or arrange dimensions (4150, 4170-4200) in the dispatch table.
 
 namespace qz {
 
