@@ -212,6 +212,17 @@ TEST_F(MeasureWindow, OpenChainIsMeasuredButHasNoArea) {
   ClickModel(w, 13, 12);
   EXPECT_EQ(LastMessage(), Jp("輪郭が閉じていません。"));
   EXPECT_EQ(doc.ElementCount, 2);
+
+  // A closed chain that crosses itself (a bow tie) has no area to balance.
+  Line(doc, 40, 40, 60, 60);
+  Line(doc, 60, 60, 60, 40);
+  Line(doc, 60, 40, 40, 60);
+  Line(doc, 40, 60, 40, 40);
+  Show(w);
+  StartCommand("BalanceButton");
+  ClickModel(w, 60, 50);
+  EXPECT_EQ(LastMessage(), Jp("システムエラ－ 'Balance'"));
+  EXPECT_EQ(doc.ElementCount, 6) << "no centroid point";
 }
 
 TEST_F(MeasureWindow, GapIsRepairedThenMeasured) {
@@ -243,6 +254,34 @@ TEST_F(MeasureWindow, GapIsRepairedThenMeasured) {
   Choose("UndoItem");
   EXPECT_DOUBLE_EQ(doc.Elements[3].Line.Y2, 0.0004);
   EXPECT_DOUBLE_EQ(doc.Elements[3].Line.Y1, 50);
+}
+
+TEST_F(MeasureWindow, RepairJoinsWithinTheTypedTolerance) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  // Every corner misses by 0.05.
+  Line(doc, 0, 0, 99.95, 0);
+  Line(doc, 100, 0.05, 100, 49.95);
+  Line(doc, 99.95, 50, 0.05, 50);
+  Line(doc, 0, 49.95, 0, 0.05);
+  Show(w);
+  StartCommand("ContDoctorButton");
+  TypeValue("0.01");
+  ClickModel(w, 50, 0);
+  EXPECT_EQ(LastMessage(), Jp("修復不可能な輪郭か輪郭が閉じていません。"));
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.X2, 99.95);
+  TypeValue("0.1");
+  ClickModel(w, 50, 0);
+  EXPECT_EQ(LastMessage(), Jp("修復箇所=") + "4");
+  for (int i = 0; i < 4; ++i) {
+    const LineBody& l = doc.Elements[static_cast<std::size_t>(i)].Line;
+    // Moved to the line crossings (to the last bits of the arithmetic).
+    for (const double c : {l.X1, l.X2}) EXPECT_TRUE(std::fabs(c) < 1e-9 || std::fabs(c - 100) < 1e-9) << i << " " << c;
+    for (const double c : {l.Y1, l.Y2}) EXPECT_TRUE(std::fabs(c) < 1e-9 || std::fabs(c - 50) < 1e-9) << i << " " << c;
+  }
+  Choose("UndoItem");
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.X2, 99.95);
+  EXPECT_DOUBLE_EQ(doc.Elements[2].Line.X2, 0.05);
 }
 
 TEST_F(MeasureWindow, DuplicatesAreDeletedInOneUndoStep) {

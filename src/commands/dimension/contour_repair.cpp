@@ -9,6 +9,7 @@
 #include "appstate/window_seams.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
+#include "commands/dimension/measure_commands.h"
 #include "commands/dimension/measure_report.h"
 #include "commands/draw_steps.h"
 #include "document/geometry.h"
@@ -24,17 +25,6 @@ namespace {
 constexpr double kGap = 0.0001;
 
 bool IsArc(const tgCont& c) { return c.Kind == 2 || c.Kind == 3; }
-
-tgDPoint AtAngle(const tgCont& c, double a) { return {c.G[0] + c.G[2] * std::cos(a), c.G[1] + c.G[2] * std::sin(a)}; }
-
-tgDPoint EntryOf(const tgCont& c) {
-  if (c.Kind == 1) return {c.G[0], c.G[1]};
-  return AtAngle(c, c.Kind == 2 ? c.G[4] : c.G[3]);
-}
-tgDPoint ExitOf(const tgCont& c) {
-  if (c.Kind == 1) return {c.G[2], c.G[3]};
-  return AtAngle(c, c.Kind == 2 ? c.G[3] : c.G[4]);
-}
 
 void TurnArcEnd(tgCont& c, bool exitEnd, const tgDPoint& j) {
   const double a = PseudoAngleToRadian(VectorPseudoAngle(c.G[0], c.G[1], j.x, j.y));
@@ -75,13 +65,13 @@ bool LineArcPoint(const tgCont& line, const tgCont& arc, const tgDPoint& arcEnd,
 bool JunctionPoint(const tgCont& p, const tgCont& c, tgDPoint& j) {
   if (p.Kind == 1 && c.Kind == 1)
     return IntersectLines(p.G[0], p.G[1], p.G[2], p.G[3], c.G[0], c.G[1], c.G[2], c.G[3], j.x, j.y) != 0;
-  if (IsArc(p) && c.Kind == 1) return LineArcPoint(c, p, ExitOf(p), j);
-  if (p.Kind == 1 && IsArc(c)) return LineArcPoint(p, c, EntryOf(c), j);
+  if (IsArc(p) && c.Kind == 1) return LineArcPoint(c, p, ContourExit(p), j);
+  if (p.Kind == 1 && IsArc(c)) return LineArcPoint(p, c, ContourEntry(c), j);
   if (!IsArc(p) || !IsArc(c)) return false;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   const int n = IntersectCircles(p.G[0], p.G[1], p.G[2], c.G[0], c.G[1], c.G[2], x1, y1, x2, y2);
   if (n == 2) {
-    const tgDPoint entry = EntryOf(c);
+    const tgDPoint entry = ContourEntry(c);
     NearerPoint(x1, y1, x2, y2, entry.x, entry.y, j.x, j.y);
     return true;
   }
@@ -105,7 +95,7 @@ std::vector<tgDPoint> RepairJunctions(std::vector<tgCont>& contour) {
   for (std::size_t k = 0; k < n; ++k) {
     tgCont& p = contour[k == 0 ? n - 1 : k - 1];
     tgCont& c = contour[k];
-    const tgDPoint a = ExitOf(p), b = EntryOf(c);
+    const tgDPoint a = ContourExit(p), b = ContourEntry(c);
     if (PointDistance(a.x, a.y, b.x, b.y) < kGap) continue;
     tgDPoint j{};
     if (!JunctionPoint(p, c, j)) continue;
@@ -142,32 +132,14 @@ void RepairContourCommand(TMDIChild& w, int event) {
       step = 2;
       return;
     case 2:
-      if (event != CE_PICK || PickedElement(w) == nullptr) {
-        platform::Beep();
-        return;
-      }
-      if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 0, 0) == 0) return;
-      SetInputMode(w, 0, 0);
-      w.ContourMode = 1;
-      w.PickState = -1;
-      step = 3;
-      ClickWindow(w, 0, 0);
+      BeginContourSearch(w, event);
       return;
     case 3:
       break;
     default:
       return;
   }
-  if (event == CE_CONTOUR_OPEN) {
-    ShowErrorMessage(0x190540);
-    CommandStep(w, CE_START);
-    return;
-  }
-  if (event == CE_CONTOUR_STOPPED) {
-    CommandStep(w, CE_START);
-    return;
-  }
-  if (event != CE_CONTOUR_CLOSED) return;
+  if (HandleContourEnd(w, event, 0x190540)) return;
   std::vector<tgCont>& contour = WorkContour(w);
   if (contour.size() > 4997) {
     ShowErrorMessage(0x190550);

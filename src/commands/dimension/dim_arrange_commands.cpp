@@ -35,14 +35,6 @@ struct AlignReference {
   double Value = 0;    // direction angle (linear) or radius (angular)
 } gReference;
 
-void LinearFeet(const LinearDimBody& d, tgDPoint& a, tgDPoint& b) {
-  const double ux = std::cos(d.Direction), uy = std::sin(d.Direction);
-  const double ka = (d.X1 - d.X) * ux + (d.Y1 - d.Y) * uy;
-  const double kb = (d.X2 - d.X) * ux + (d.Y2 - d.Y) * uy;
-  a = {d.X1 - ka * ux, d.Y1 - ka * uy};
-  b = {d.X2 - kb * ux, d.Y2 - kb * uy};
-}
-
 bool IsBaselineFamily(int kind) { return kind == EK_DIM_BASELINE || kind == EK_DIM_RUNNING; }
 
 bool TakeReference(const tgDrawBase& e, int index) {
@@ -50,7 +42,7 @@ bool TakeReference(const tgDrawBase& e, int index) {
   r.Index = index;
   r.Kind = e.Kind;
   if (e.Kind == EK_DIM_LINEAR) {
-    LinearFeet(e.LinearDim, r.A, r.B);
+    ExtensionFeet(e.LinearDim, r.A, r.B);
     r.Value = PseudoAngleToRadian(VectorPseudoAngle(r.A.x, r.A.y, r.B.x, r.B.y));
   } else if (e.Kind == EK_DIM_ANGLE) {
     const double* v = e.AngleDim.V;
@@ -216,7 +208,7 @@ void RemoveExtensionLinesCommand(TMDIChild& w, int event) {
   tgDrawBase& e = w.Elements[static_cast<std::size_t>(index)];
   tgDPoint a{}, b{};
   if (e.Kind == EK_DIM_LINEAR) {
-    LinearFeet(e.LinearDim, a, b);
+    ExtensionFeet(e.LinearDim, a, b);
   } else {
     const double* v = e.AngleDim.V;
     const double r = PointDistance(v[2], v[3], v[0], v[1]);

@@ -138,7 +138,7 @@ TDimEditDlg::TDimEditDlg() {
   RightArrowCombo = Make<platform::ComboBox>(f, "RightArrowCombo", 117, 189, 70, 23);
   for (platform::ComboBox* c : {LeftArrowCombo, RightArrowCombo}) {
     c->SetStyle(platform::ComboStyle::csDropDownList);
-    for (int i = 0; i < 9; ++i) c->Items().Add(std::to_string(i));
+    for (int i = 0; i < 9; ++i) c->Items().Add(GetLangText(0x10800 + i));  // the arrow menu's captions
   }
   SlantLabel = Make<platform::Label>(f, "SlantLabel", 21, 233, 180, 15, GetLangText(0x149220));
   SlantLevel = Make<platform::SpinEdit>(f, "SlantLevel", 16, 256, 70, 25);

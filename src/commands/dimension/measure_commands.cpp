@@ -187,12 +187,6 @@ bool TakeInput(TMDIChild& w, int event, MeasureInput& in) {
 
 // ---- contour commands ---------------------------------------------------------
 
-tgDPoint ExitPoint(const tgCont& c) {
-  if (c.Kind == 1) return {c.G[2], c.G[3]};
-  const double a = c.Kind == 2 ? c.G[3] : c.G[4];
-  return {c.G[0] + c.G[2] * std::cos(a), c.G[1] + c.G[2] * std::sin(a)};
-}
-
 tgDPoint gCentroidPick;
 
 // Steps 0 and 1 of every contour command: the start element, then the search.
@@ -203,20 +197,49 @@ void ContourPick(TMDIChild& w, int event, int prompt, int& step) {
     step = 1;
     return;
   }
-  if (event != CE_PICK || PickedElement(w) == nullptr) {
-    platform::Beep();
-    return;
-  }
   gCentroidPick = w.InputPoint;
-  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 0, 0) == 0) return;
-  SetInputMode(w, 0, 0);
-  w.ContourMode = 1;
-  w.PickState = -1;
-  step = 2;
-  ClickWindow(w, 0, 0);
+  BeginContourSearch(w, event);  // moves on to step 2 itself
 }
 
 }  // namespace
+
+tgDPoint ContourExit(const tgCont& c) {
+  if (c.Kind == 1) return {c.G[2], c.G[3]};
+  const double a = c.Kind == 2 ? c.G[3] : c.G[4];
+  return {c.G[0] + c.G[2] * std::cos(a), c.G[1] + c.G[2] * std::sin(a)};
+}
+
+tgDPoint ContourEntry(const tgCont& c) {
+  if (c.Kind == 1) return {c.G[0], c.G[1]};
+  const double a = c.Kind == 2 ? c.G[4] : c.G[3];
+  return {c.G[0] + c.G[2] * std::cos(a), c.G[1] + c.G[2] * std::sin(a)};
+}
+
+bool BeginContourSearch(TMDIChild& w, int event) {
+  if (event != CE_PICK || PickedElement(w) == nullptr) {
+    platform::Beep();
+    return false;
+  }
+  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 0, 0) == 0) return false;
+  SetInputMode(w, 0, 0);
+  w.ContourMode = 1;
+  w.PickState = -1;
+  // The step is set before the search runs: its result arrives during the click.
+  MainState().CurrentStep += 1;
+  ClickWindow(w, 0, 0);
+  return true;
+}
+
+bool HandleContourEnd(TMDIChild& w, int event, int openMessage) {
+  if (event == CE_CONTOUR_CLOSED) return false;
+  if (event == CE_CONTOUR_OPEN) {
+    if (openMessage) ShowErrorMessage(openMessage);
+    CommandStep(w, CE_START);
+  } else if (event == CE_CONTOUR_STOPPED) {
+    CommandStep(w, CE_START);
+  }
+  return true;
+}
 
 double SegmentArea(double r, double theta) { return (theta - std::sin(theta)) * r * r * 0.5; }
 
@@ -237,7 +260,7 @@ double ContourArea(const std::vector<tgCont>& contour) {
   std::vector<tgDPoint> exits(n);
   double s = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    exits[i] = ExitPoint(contour[i]);
+    exits[i] = ContourExit(contour[i]);
     if (contour[i].Kind == 2) s -= SegmentArea(contour[i].G[2], contour[i].G[4] - contour[i].G[3]);
     if (contour[i].Kind == 3) s += SegmentArea(contour[i].G[2], contour[i].G[4] - contour[i].G[3]);
   }
@@ -291,32 +314,24 @@ void PerimeterCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
   if (step < 2) return ContourPick(w, event, 0x190210, step);
-  if (event == CE_CONTOUR_CLOSED || event == CE_CONTOUR_OPEN) {
-    const std::vector<tgCont>& contour = WorkContour(w);
-    WriteInfoReport(w, GetLangText(0x190230) + WithThousands(ContourLength(contour), 5) + GetLangText(0x190240) +
-                           std::to_string(contour.size()) + kCrLf);
-    CommandStep(w, CE_START);
-  } else if (event == CE_CONTOUR_STOPPED) {
-    CommandStep(w, CE_START);
-  }
+  if (event == CE_CONTOUR_OPEN) event = CE_CONTOUR_CLOSED;  // an open chain is measured too
+  if (HandleContourEnd(w, event, 0)) return;
+  const std::vector<tgCont>& contour = WorkContour(w);
+  WriteInfoReport(w, GetLangText(0x190230) + WithThousands(ContourLength(contour), 5) + GetLangText(0x190240) +
+                         std::to_string(contour.size()) + kCrLf);
+  CommandStep(w, CE_START);
 }
 
 void AreaCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
   if (step < 2) return ContourPick(w, event, 0x190310, step);
-  if (event == CE_CONTOUR_CLOSED) {
-    const double area = ContourArea(WorkContour(w));
-    WriteInfoReport(w, GetLangText(0x190330) + WithThousands(area, 2) + "mm2" + kCrLf + "     " +
-                           WithThousands(area * 0.01, 2) + "cm2" + kCrLf + "     " + WithThousands(area * 1e-6, 2) +
-                           "m2" + kCrLf);
-    CommandStep(w, CE_START);
-  } else if (event == CE_CONTOUR_OPEN) {
-    ShowErrorMessage(0x190320);
-    CommandStep(w, CE_START);
-  } else if (event == CE_CONTOUR_STOPPED) {
-    CommandStep(w, CE_START);
-  }
+  if (HandleContourEnd(w, event, 0x190320)) return;
+  const double area = ContourArea(WorkContour(w));
+  WriteInfoReport(w, GetLangText(0x190330) + WithThousands(area, 2) + "mm2" + kCrLf + "     " +
+                         WithThousands(area * 0.01, 2) + "cm2" + kCrLf + "     " + WithThousands(area * 1e-6, 2) + "m2" +
+                         kCrLf);
+  CommandStep(w, CE_START);
 }
 
 namespace {
@@ -364,16 +379,7 @@ void CentroidCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
   if (step < 2) return ContourPick(w, event, 0x190410, step);
-  if (event == CE_CONTOUR_OPEN) {
-    ShowErrorMessage(0x190420);
-    CommandStep(w, CE_START);
-    return;
-  }
-  if (event == CE_CONTOUR_STOPPED) {
-    CommandStep(w, CE_START);
-    return;
-  }
-  if (event != CE_CONTOUR_CLOSED) return;
+  if (HandleContourEnd(w, event, 0x190420)) return;
   std::vector<tgCont>& contour = WorkContour(w);
   if (!PointInWorkContour(contour, gCentroidPick.x, gCentroidPick.y)) ReverseWorkContour(contour);
   constexpr std::size_t kMaxPoints = 5000;
