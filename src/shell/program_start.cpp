@@ -6,6 +6,7 @@
 #include "commands/command_seams.h"
 #include "commands/dimension/install_dimension2_commands.h"
 #include "commands/dimension/install_dimension_commands.h"
+#include "commands/dimension/install_measure_commands.h"
 #include "commands/draw/install_draw_commands.h"
 #include "commands/draw/install_ellipse_curve_commands.h"
 #include "commands/edit/contour_search.h"
@@ -23,6 +24,7 @@
 #include "shell/config_dlg.h"
 #include "shell/config_dlg_window.h"
 #include "shell/editor_tab.h"
+#include "shell/info_report_sink.h"
 #include "shell/main_form.h"
 #include "shell/small_components.h"
 #include "shell/small_dialogs.h"
@@ -55,6 +57,7 @@ void InstallProgramCommands() {
   InstallFrameCaptureCommands();
   InstallContourSearch();
   InstallMillCommands();
+  InstallMeasureCommands();
 }
 
 std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFolder, std::vector<std::string> args) {
@@ -73,6 +76,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   };
   InstallProgramCommands();
   main.BuildWindow();
+  InstallInfoReportSink(main);
   InstallTemporaryActions(main);
   InstallConfigCommands(main);
   InstallEditorTab(main);

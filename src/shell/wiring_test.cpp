@@ -52,8 +52,6 @@ constexpr const char k19[] =
     "The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)";
 constexpr const char k20[] =
     "Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)";
-constexpr const char k21[] =
-    "Dimensions and measurement, the rest (issue 21)";
 constexpr const char k23[] =
     "Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)";
 constexpr const char k24[] =
@@ -132,19 +130,6 @@ const Greyed kGreyed[] = {
     {"AcProjection", k20},
     {"ProjectionItem", k20},
     // --- Dimensions and measurement, the rest (issue 21)
-    {"DimAutoButton", k21},
-    {"DimFitButton", k21},
-    {"DimAllCenterButton", k21},
-    {"DimFootKillButton", k21},
-    {"DimEditButton", k21},
-    {"CaeTab", k21},
-    {"CaeButton", k21},
-    {"DistancecalcButton", k21},
-    {"ContLengthButton", k21},
-    {"AreaCalcButton", k21},
-    {"BalanceButton", k21},
-    {"ContDoctorButton", k21},
-    {"DuplicationFindButton", k21},
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
     {"millOpenContOfstButton", k23},
     {"millLineContButton", k23},

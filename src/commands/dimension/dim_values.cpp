@@ -16,9 +16,6 @@
 
 namespace qz {
 
-namespace {
-
-// The feet of a linear dimension's extension lines on its dimension line.
 void ExtensionFeet(const LinearDimBody& d, tgDPoint& a, tgDPoint& b) {
   const double ux = std::cos(d.Direction), uy = std::sin(d.Direction);
   const double ka = (d.X1 - d.X) * ux + (d.Y1 - d.Y) * uy;
@@ -26,8 +23,6 @@ void ExtensionFeet(const LinearDimBody& d, tgDPoint& a, tgDPoint& b) {
   a = {d.X1 - ka * ux, d.Y1 - ka * uy};
   b = {d.X2 - kb * ux, d.Y2 - kb * uy};
 }
-
-}  // namespace
 
 std::string FormatDimValue(double value, bool cut) {
   const double v = value * MainState().DimValueScale;

@@ -21,6 +21,9 @@ std::string FormatDimValue(double value, bool cut);
 /// a when |a - reference| < |b - reference|, otherwise b.
 double NearerValue(double reference, double a, double b);
 
+/// The feet of a linear dimension's extension lines on its dimension line.
+void ExtensionFeet(const LinearDimBody& d, tgDPoint& a, tgDPoint& b);
+
 /// Moves the text position of a linear dimension (kind 16 record) so that a
 /// value text of `textBytes` bytes is centred on its dimension line and
 /// never reads upside down.

@@ -19,10 +19,12 @@
 namespace qz {
 
 bool CamToLeft = true;
+double RepairTolerance = 0.1;
 
 namespace {
 
 constexpr double kTolerance = 0.0005;
+constexpr int kRepairCommand = 8050;  // the contour repair joins within RepairTolerance
 constexpr double kNoteReach = 0.01;
 constexpr std::size_t kMaxEntries = 4999;
 constexpr int kMaxBranches = 8;
@@ -301,7 +303,7 @@ int StartContourSearch(TMDIChild& w, int element, double x, double y, int forceL
 
 int ContourSearchStep(TMDIChild& w, double x, double y) {
   SearchState& s = State();
-  s.Tolerance = kTolerance;
+  s.Tolerance = MainState().CurrentCommand == kRepairCommand ? RepairTolerance : kTolerance;
   if (w.ContourMode == 2) {
     int best = -1;
     double bestDistance = 0;

@@ -31,6 +31,10 @@ void ForgetWorkContour(const TMDIChild& window);
 /// mode set it from their side buttons; without a machining job it is true).
 extern bool CamToLeft;
 
+/// The joining tolerance of the contour repair (command 8050), which the
+/// search uses while that command runs (0.1 at start-up).
+extern double RepairTolerance;
+
 /// Starts a chain at `element` picked at (x, y): 1 started, -1 a circle
 /// (nothing changed), 0 out of memory.
 int StartContourSearch(TMDIChild& window, int element, double x, double y, int forceLeft, int notes);
