@@ -39,6 +39,8 @@ class WidgetsetHooks {
   /// The screen point of a client point of `control` as its window shows
   /// it; false when the control has no window.
   virtual bool ClientToScreen(const Control& /*control*/, TPoint& /*p*/) { return false; }
+  /// The height the widgetset's tab strip needs (0: the layer's own).
+  virtual int TabStripHeight() { return 0; }
   /// Show or hide the modeless find (or replace) dialog.
   virtual void ShowFindDialog(FindDialog& dialog, bool show) = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/application.h"
+
 namespace platform {
 
 namespace {
@@ -95,6 +97,12 @@ void PageControl::Remove(TabSheet* page) {
 }
 
 void PageControl::PagesChanged() { SyncPeer(); }
+
+int PageControl::TabHeight() const {
+  if (WidgetsetHooks* ws = Application::Widgetset())
+    if (const int strip = ws->TabStripHeight(); strip > 4) return strip - 4;
+  return 20;
+}
 
 void PageControl::PlaceSheets() {
   int w = Width(), h = Height();

@@ -62,7 +62,9 @@ class PageControl : public Control {
   bool ClickTab(int tab_index);
   /// Bounds of a visible tab in a single row of tabs (headless geometry).
   TRect TabRect(int tab_index) const;
-  int TabHeight() const { return 20; }
+  /// The height of a tab: 20 headless; under a widgetset what its tab
+  /// strip needs (the strip is TabHeight() + 4 high).
+  int TabHeight() const;
   std::function<void(Component* Sender, bool& AllowChange)> OnChanging;
   void SetBounds(int left, int top, int width, int height) override;
  private:

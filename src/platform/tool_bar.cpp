@@ -1,5 +1,7 @@
 #include "platform/tool_bar.h"
 
+#include <algorithm>
+
 #include "platform/actions.h"
 #include "platform/menus.h"
 
@@ -40,6 +42,36 @@ void ToolBar::ArrangeButtons() {
     c->SetBounds(x, 0, w, button_height_);
     x += w;
   }
+  // What does not fit goes behind the overflow button; a bar never sized
+  // (width 0) keeps everything.
+  std::vector<ToolButton*> overflow;
+  const bool tight = Width() > 0 && x > Width();
+  const int room = Width() - kOverflowButtonWidth;
+  bool out = false;
+  for (Control* c : Children()) {
+    auto* b = dynamic_cast<ToolButton*>(c);
+    if (!b) continue;
+    if (tight && b->Visible() && b->Left() + b->Width() > room) out = true;
+    const bool hidden = out && b->Visible();
+    if (hidden) overflow.push_back(b);
+    b->SetOverflowed(hidden);
+  }
+  if (overflow != overflow_) {
+    overflow_ = std::move(overflow);
+    SyncPeer();
+  }
+}
+
+void ToolBar::SetBounds(int left, int top, int width, int height) {
+  const int old = Width();
+  Control::SetBounds(left, top, width, height);
+  if (Width() != old) ArrangeButtons();
+}
+
+TRect ToolBar::OverflowButtonRect() const {
+  if (overflow_.empty()) return {};
+  const int left = std::max(0, Width() - kOverflowButtonWidth);
+  return {left, 0, Width(), button_height_};
 }
 
 ToolButton::ToolButton(Component* owner) : Control(owner) {}
@@ -63,6 +95,12 @@ void ToolButton::SetDown(bool v) {
   }
   SyncPeer();
   if (OnStateChange) OnStateChange(*this);
+}
+
+void ToolButton::SetOverflowed(bool v) {
+  if (v == overflowed_) return;
+  overflowed_ = v;
+  SyncPeer();
 }
 
 void ToolButton::SetStyle(ToolButtonStyle s) {

@@ -2,6 +2,8 @@
 // Tool bars with tool buttons, and speed buttons. A button with a
 // GroupIndex stays down until another of its group (same parent, same
 // GroupIndex) goes down; AllowAllUp lets a click raise the last one.
+#include <vector>
+
 #include "platform/control.h"
 
 namespace platform {
@@ -9,6 +11,7 @@ namespace platform {
 class ImageList;
 class PopupMenu;
 class Action;
+class ToolButton;
 
 enum class ToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
 
@@ -26,11 +29,24 @@ class ToolBar : public Control {
   void SetShowCaptions(bool v);
   bool AutoSize() const { return auto_size_; }
   void SetAutoSize(bool v) { auto_size_ = v; }
-  /// Lays the buttons out left to right in creation order.
+  /// Lays the buttons out left to right in creation order. On a bar that
+  /// is too narrow for all of them, the tool buttons from the first one
+  /// that does not fit on (beside an overflow button at the right end) are
+  /// overflowed: hidden from the bar and reached through the overflow
+  /// button's menu.
   void ArrangeButtons();
+  /// Re-arranges when the width changes, so a docked bar follows its parent.
+  void SetBounds(int left, int top, int width, int height) override;
+  /// The width of the overflow button at the bar's right end.
+  static constexpr int kOverflowButtonWidth = 16;
+  /// The overflowed buttons, left to right; empty when all fit.
+  const std::vector<ToolButton*>& OverflowButtons() const { return overflow_; }
+  /// Where the overflow button sits (empty when nothing overflows).
+  TRect OverflowButtonRect() const;
  protected:
   void ControlsChanged() override { ArrangeButtons(); }
  private:
+  std::vector<ToolButton*> overflow_;
   ImageList* images_ = nullptr;
   int button_width_ = 23, button_height_ = 22;
   bool show_captions_ = false, auto_size_ = true;
@@ -63,6 +79,8 @@ class ToolButton : public Control {
   void SetAction(Action* a);
   bool Flat() const { return flat_; }
   void SetFlat(bool v);
+  /// Whether the bar had no room for the button (ToolBar::ArrangeButtons).
+  bool Overflowed() const { return overflowed_; }
   /// A click: check-style and grouped buttons change Down, then OnClick (or
   /// the action).
   void Click() override;
@@ -77,7 +95,9 @@ class ToolButton : public Control {
  private:
   bool down_ = false;
   int group_index_ = 0;
-  bool allow_all_up_ = false, grouped_ = false, flat_ = true;
+  friend class ToolBar;
+  void SetOverflowed(bool v);
+  bool allow_all_up_ = false, grouped_ = false, flat_ = true, overflowed_ = false;
   ToolButtonStyle style_ = ToolButtonStyle::tbsButton;
   int image_index_ = -1;
   ImageList* images_ = nullptr;

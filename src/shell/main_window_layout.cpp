@@ -1,6 +1,6 @@
 // The main window's form resource: what BuildWindow puts on the form and
 // where. Top to bottom: the main menu, the file and view bar, the attribute
-// and snap bar, the command tabs; at the bottom the status bar with the
+// bars, the snap bar, the command tabs; at the bottom the status bar with the
 // command input box above it; on the right the tool panel (page, info,
 // editor, sticky-note and shell tabs); the MDI client takes the rest.
 #include <algorithm>
@@ -218,14 +218,18 @@ void TMainForm::BuildWindow() {
   platform::ToolBar* fileBar = MakeBar(this, ToolBarPanel, "FileToolBar", Align::alClient);
   for (const char* name : kFileBar) ButtonNamed(*this, name)->SetParent(fileBar);
 
+  // The attribute bars fill their row (the pens take what the line types
+  // and widths leave); the snap bar has a row of its own, since the
+  // buttons' captions make the bars wider than a picture would.
   platform::Panel* attributes = MakePanel(this, this, "Panel1", Align::alTop, 26);
   for (const char* name : {"GroupBar1", "GroupBar2", "GroupBar3"}) {
     auto* bar = dynamic_cast<platform::ToolBar*>(c.FindComponent(name));
     bar->SetParent(attributes);
     bar->SetButtonSize(23, 24);
-    bar->SetAlign(Align::alLeft);
+    bar->SetAlign(name == std::string("GroupBar3") ? Align::alClient : Align::alLeft);
   }
-  platform::ToolBar* snapBar = MakeBar(this, attributes, "PointToolBar", Align::alClient);
+  platform::Panel* snapRow = MakePanel(this, this, "PointToolBarPanel", Align::alTop, 26);
+  platform::ToolBar* snapBar = MakeBar(this, snapRow, "PointToolBar", Align::alClient);
   for (const char* name : kSnapBar) ButtonNamed(*this, name)->SetParent(snapBar);
 
   c.CommandPanel->SetParent(this);

@@ -67,7 +67,7 @@ TPrintForm::TPrintForm(platform::Component* owner) : platform::Form(owner) {
   SetKeyPreview(true);
   SetClientSize(624, 463);
   SetPosition(platform::FormPosition::poMainFormCenter);
-  ThumbnailPreview = new platform::ListBox(this);
+  ThumbnailPreview = new platform::PaintBox(this);
   ThumbnailPreview->SetName("ThumbnailPreview");
   ThumbnailPreview->SetParent(this);
   ThumbnailPreview->SetAlign(platform::Align::alLeft);
@@ -88,11 +88,15 @@ TPrintForm::TPrintForm(platform::Component* owner) : platform::Form(owner) {
   PrintPreview->OnPaint = [this](platform::Component*) {
     if (platform::Canvas* c = PrintPreview->GetCanvas(); c && !preview_.Empty()) c->Draw(0, 0, preview_);
   };
-  ThumbnailPreview->OnClick = [this](platform::Component*) {
-    if (ThumbnailPreview->ItemIndex() >= 0 && ThumbnailPreview->ItemIndex() < static_cast<int>(Sheets.size())) {
-      ShownSheet = ThumbnailPreview->ItemIndex();
-      BuildPreview();
-    }
+  ThumbnailPreview->OnPaint = [this](platform::Component*) { PaintThumbnails(); };
+  // A click on a thumbnail shows its sheet.
+  ThumbnailPreview->OnMouseDown = [this](platform::Component*, platform::MouseButton button, platform::ShiftState,
+                                         int x, int y) {
+    const int i = ThumbnailAt(x, y);
+    if (button != platform::MouseButton::mbLeft || i < 0 || i == ShownSheet) return;
+    ShownSheet = i;
+    BuildPreview();
+    ThumbnailPreview->Invalidate();
   };
 
   MainMenu1 = new platform::MainMenu(this);
@@ -176,7 +180,8 @@ void TPrintForm::FormShow() {
   SetCaption(Lang(0x14100) + " [" + kPaper[paper_]);
   StatusBar->Panels()[3]->SetText(std::to_string(sheet_.cx / 10) + "x" + std::to_string(sheet_.cy / 10));
   ShowPrinterStatus();
-  ThumbnailPreview->Items().Clear();
+  thumbs_.clear();
+  thumb_names_.clear();
   if (PrintMode == 0) {
     ThumbnailPreview->SetVisible(false);
     Sheets.push_back(-1);
@@ -185,8 +190,9 @@ void TPrintForm::FormShow() {
     for (std::size_t p = 0; p < window_->Pages.size(); ++p)
       if (window_->Pages[p].Shown) {
         Sheets.push_back(static_cast<int>(p));
-        ThumbnailPreview->Items().Add(window_->Pages[p].Name);
+        thumb_names_.push_back(window_->Pages[p].Name);
       }
+    BuildThumbnails();
   }
   BuildPreview();
   Busy = false;
@@ -241,6 +247,58 @@ void TPrintForm::BuildPreview() {
   const int sheet = ShownSheet;
   platform::DrawScaled(preview_, 254, scale, [this, sheet](platform::Canvas& c) { RenderSheet(c, sheet); });
   PrintPreview->Repaint();
+}
+
+namespace {
+// The thumbnail strip: each sheet fitted into a square, its page name in a
+// line below, a gap to the next.
+constexpr int kThumbBox = 120, kThumbMargin = 8, kThumbNameHeight = 18;
+}  // namespace
+
+platform::TRect TPrintForm::ThumbnailRect(int index) const {
+  if (index < 0 || index >= static_cast<int>(thumbs_.size())) return {};
+  const platform::Bitmap& b = thumbs_[static_cast<std::size_t>(index)];
+  const int left = std::max(0, (ThumbnailPreview->Width() - b.Width()) / 2);
+  const int top = kThumbMargin + index * (kThumbBox + kThumbNameHeight + kThumbMargin) + (kThumbBox - b.Height()) / 2;
+  return {left, top, left + b.Width(), top + b.Height()};
+}
+
+int TPrintForm::ThumbnailAt(int x, int y) const {
+  for (int i = 0; i < static_cast<int>(thumbs_.size()); ++i) {
+    const platform::TRect r = ThumbnailRect(i);
+    if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return i;
+  }
+  return -1;
+}
+
+void TPrintForm::BuildThumbnails() {
+  const double scale = std::min(static_cast<double>(kThumbBox) / sheet_.cx, static_cast<double>(kThumbBox) / sheet_.cy);
+  const int tw = std::max(1, static_cast<int>(sheet_.cx * scale)), th = std::max(1, static_cast<int>(sheet_.cy * scale));
+  for (int i = 0; i < static_cast<int>(Sheets.size()); ++i) {
+    platform::Bitmap b(tw, th, platform::TPixelFormat::pf32bit);
+    platform::DrawScaled(b, 254, scale, [this, i](platform::Canvas& c) { RenderSheet(c, i); });
+    thumbs_.push_back(std::move(b));
+  }
+  ThumbnailPreview->Invalidate();
+}
+
+void TPrintForm::PaintThumbnails() {
+  platform::Canvas* c = ThumbnailPreview->GetCanvas();
+  if (!c) return;
+  c->Brush.Style = platform::TBrushStyle::bsSolid;
+  c->Brush.Color = 0xF0F0F0;
+  c->FillRect({0, 0, ThumbnailPreview->Width(), ThumbnailPreview->Height()});
+  c->SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
+  for (int i = 0; i < static_cast<int>(thumbs_.size()); ++i) {
+    const platform::TRect r = ThumbnailRect(i);
+    // The shown sheet is framed.
+    c->Brush.Color = i == ShownSheet ? platform::clBlue : platform::clGray;
+    c->FillRect({r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2});
+    c->Draw(r.Left, r.Top, thumbs_[static_cast<std::size_t>(i)]);
+    c->Brush.Style = platform::TBrushStyle::bsClear;
+    c->TextOut(r.Left, r.Bottom + 3, thumb_names_[static_cast<std::size_t>(i)]);
+    c->Brush.Style = platform::TBrushStyle::bsSolid;
+  }
 }
 
 void TPrintForm::PrintItemClick() {

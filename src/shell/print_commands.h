@@ -38,7 +38,8 @@ class TPrintForm : public platform::Form {
 
   platform::PaintBox* PrintPreview = nullptr;
   platform::StatusBar* StatusBar = nullptr;
-  platform::ListBox* ThumbnailPreview = nullptr;
+  /// The strip of sheet thumbnails on the left (multi-print only).
+  platform::PaintBox* ThumbnailPreview = nullptr;
   platform::MainMenu* MainMenu1 = nullptr;
   platform::MenuItem *PrintItem = nullptr, *CopiesItem = nullptr, *PrintSetup = nullptr, *ScaleItem = nullptr,
                      *SaveItem = nullptr, *ClipItem = nullptr, *MetaFileItem = nullptr, *CloseItem = nullptr;
@@ -69,10 +70,20 @@ class TPrintForm : public platform::Form {
   platform::TSize SheetSize() const { return sheet_; }
   /// The shown sheet as the preview draws it.
   const platform::Bitmap& PreviewImage() const { return preview_; }
+  /// Small images of the sheets, top to bottom in the strip (multi-print).
+  const std::vector<platform::Bitmap>& Thumbnails() const { return thumbs_; }
+  /// Where thumbnail `index` is drawn in the strip (its page name below it).
+  platform::TRect ThumbnailRect(int index) const;
+  /// The thumbnail at a point of the strip, or -1.
+  int ThumbnailAt(int x, int y) const;
 
  private:
   void BuildPreview();
+  void BuildThumbnails();
+  void PaintThumbnails();
   TMDIChild* window_ = nullptr;
+  std::vector<platform::Bitmap> thumbs_;
+  std::vector<std::string> thumb_names_;
   PrintSettings settings_;
   platform::TSize sheet_{};
   int paper_ = 4, portrait_ = 1;

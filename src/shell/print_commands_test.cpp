@@ -8,6 +8,7 @@
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
+#include "platform/graphic_controls.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
 #include "platform/tool_bar.h"
@@ -124,6 +125,50 @@ TEST_F(PrintCommandsTest, MultiPrintGivesOneSheetPerShownPage) {
   // Each sheet carries only its page's elements.
   EXPECT_EQ(Capture("pdftotext -f 1 -l 1 -enc UTF-8 '" + pdf + "' -").find("Third page"), std::string::npos);
   EXPECT_NE(Capture("pdftotext -f 2 -l 2 -enc UTF-8 '" + pdf + "' -").find("Third page"), std::string::npos);
+}
+
+// Pixels of a bitmap that are not white.
+int Ink(const platform::Bitmap& b) {
+  int n = 0;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) n += (b.GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  return n;
+}
+
+// Multi-print shows a small picture of every sheet in the strip on the
+// left, each of its own page; clicking one shows that sheet.
+TEST_F(PrintCommandsTest, MultiPrintShowsAThumbnailOfEachSheetAndAClickShowsIt) {
+  TMDIChild& w = Drawing();
+  w.Pages[1].Shown = 0;
+  bool ran = false;
+  responder().QueueModal([&ran](platform::Form& f) {
+    auto& form = dynamic_cast<TPrintForm&>(f);
+    ran = true;
+    EXPECT_TRUE(form.ThumbnailPreview->Visible());
+    EXPECT_EQ(form.ThumbnailPreview->Width(), 185);
+    const std::vector<platform::Bitmap>& thumbs = form.Thumbnails();
+    EXPECT_EQ(thumbs.size(), 2u);
+    if (thumbs.size() != 2) return platform::mrNone;
+    // A4 portrait fitted into 120 pixels: 84 x 120.
+    EXPECT_NEAR(thumbs[0].Width(), 84, 1);
+    EXPECT_NEAR(thumbs[0].Height(), 120, 1);
+    // The first page carries the long line, the third only a text.
+    EXPECT_GT(Ink(thumbs[0]), Ink(thumbs[1]) + 40);
+    EXPECT_GT(Ink(thumbs[1]), 0);
+    const platform::TRect r0 = form.ThumbnailRect(0), r1 = form.ThumbnailRect(1);
+    EXPECT_GE(r1.Top, r0.Bottom + 18);  // the page name between them
+    EXPECT_LE(r0.Right, 185);
+    EXPECT_EQ(form.ThumbnailAt((r0.Left + r0.Right) / 2, r0.Bottom + 10), -1);
+    EXPECT_EQ(form.ShownSheet, 0);
+    const int firstInk = Ink(form.PreviewImage());
+    form.ThumbnailPreview->MouseDown(platform::MouseButton::mbLeft, platform::ssLeft, (r1.Left + r1.Right) / 2,
+                                     (r1.Top + r1.Bottom) / 2);
+    EXPECT_EQ(form.ShownSheet, 1);
+    EXPECT_LT(Ink(form.PreviewImage()), firstInk);
+    return platform::mrNone;
+  });
+  Pick("AcMultiPrintItem");
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(PrintCommandsTest, NoPrinterIsReportedAndKeysCloseThePreview) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/command_protocol.h"
+#include "commands/dimension/dim_preview.h"
 #include "commands/dimension/dim_values.h"
 #include "commands/draw_steps.h"
 #include "document/geometry.h"
@@ -16,6 +17,7 @@
 #include "appstate/text_utils.h"
 #include "commands/dimension/dimension_command_state.h"
 #include "render/render_state.h"
+#include "render/rubber_band.h"
 
 namespace qz {
 
@@ -57,8 +59,8 @@ double ExtensionStart(const LineBody& l, tgDPoint pick, tgDPoint c, double angle
 }
 
 // Arrow codes, hide flags and slant of a new angular dimension; centres the
-// text when the tool bar or the Ctrl key asks for it; then adds it.
-void FinishAngular(TMDIChild& w, DimGeometry g, const std::string& text) {
+// text when the tool bar or the Ctrl key asks for it.
+void FinishAngularGeometry(TMDIChild& w, DimGeometry& g) {
   const ToolSwitches& bar = MainToolSwitches();
   if (bar.DimCenterButtonDown || CurrentEventCtrl()) {
     tgDrawBase rec;
@@ -75,7 +77,17 @@ void FinishAngular(TMDIChild& w, DimGeometry g, const std::string& text) {
   g.Flags[2] = 0;
   g.Flags[3] = 0;
   g.Flags[4] = bar.TextSlantButtonDown ? 1 : 0;
-  CreateDimension(w, EK_DIM_ANGLE, g, text);
+}
+
+// Adds what a builder gives (the preview taken away first).
+void AddBuilt(TMDIChild& w, tgDPoint t, bool (*build)(TMDIChild&, tgDPoint, BuiltDimension&)) {
+  EraseRubberBand(w);
+  BuiltDimension d;
+  if (!build(w, t, d)) {
+    CommandStep(w, CE_START);
+    return;
+  }
+  CreateDimension(w, d.kind, d.g, d.text);
 }
 
 // The picked element when it is a line, else nullptr.
@@ -85,25 +97,26 @@ const tgDrawBase* PickedLine(const TMDIChild& w, int event) {
   return e != nullptr && e->Kind == EK_LINE ? e : nullptr;
 }
 
-void AddAngle(TMDIChild& w, tgDPoint t) {
+bool BuildAngle(TMDIChild& w, tgDPoint t, BuiltDimension& out) {
   double degrees = 0;
-  const DimGeometry g = AngleDimGeometry(w.EditElement1.Line, w.EditPoint1, w.EditElement2.Line,
-                                         w.EditPoint2, g_center, t, degrees);
+  out.g = AngleDimGeometry(w.EditElement1.Line, w.EditPoint1, w.EditElement2.Line, w.EditPoint2,
+                           g_center, t, degrees);
   // The value formatter applies the false scale to every value; an angle
   // stays free of it.
   const double scale = MainState().DimValueScale;
   const double value = scale != 0.0 ? degrees / scale : degrees;
-  FinishAngular(w, g, FormatDimValue(value, true) + kDegreeSign);
+  FinishAngularGeometry(w, out.g);
+  out.kind = EK_DIM_ANGLE;
+  out.text = FormatDimValue(value, true) + kDegreeSign;
+  return true;
 }
 
-void AddArcLength(TMDIChild& w, tgDPoint t) {
+bool BuildArcLength(TMDIChild& w, tgDPoint t, BuiltDimension& out) {
   const int index = w.EditIndex1;
-  if (index < 0 || index >= w.ElementCount || w.Elements[index].Kind != EK_ARC) {
-    CommandStep(w, CE_START);
-    return;
-  }
+  if (index < 0 || index >= w.ElementCount || w.Elements[index].Kind != EK_ARC) return false;
   const ArcBody arc = w.Elements[index].Arc;
-  DimGeometry g;
+  DimGeometry& g = out.g;
+  g = DimGeometry{};
   g.Values[0] = t.x;
   g.Values[1] = t.y;
   g.Values[2] = arc.Cx;
@@ -114,7 +127,10 @@ void AddArcLength(TMDIChild& w, tgDPoint t) {
   g.Values[7] = arc.R;
   const double sweep = RadToDeg(std::fabs(arc.EndAngle - arc.StartAngle));
   const double length = arc.R * std::numbers::pi * sweep / 180.0;
-  FinishAngular(w, g, GetLangText(kArcLengthPrefix) + FormatDimValue(length, true));
+  FinishAngularGeometry(w, g);
+  out.kind = EK_DIM_ANGLE;
+  out.text = GetLangText(kArcLengthPrefix) + FormatDimValue(length, true);
+  return true;
 }
 
 }  // namespace
@@ -181,6 +197,7 @@ void DimAngleCommand(TMDIChild& w, int event) {
       ShowPrompt(w, kPromptPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
       MainState().CurrentStep = 3;
+      PreviewDimension(w, &BuildAngle);
       return;
     }
     case 3:
@@ -188,7 +205,7 @@ void DimAngleCommand(TMDIChild& w, int event) {
         platform::Beep();
         return;
       }
-      AddAngle(w, w.InputPoint);
+      AddBuilt(w, w.InputPoint, &BuildAngle);
       return;
     default:
       CommandStep(w, CE_START);
@@ -213,6 +230,7 @@ void DimArcLengthCommand(TMDIChild& w, int event) {
       ShowPrompt(w, kPromptPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
       MainState().CurrentStep = 2;
+      PreviewDimension(w, &BuildArcLength);
       return;
     }
     case 2:
@@ -220,7 +238,7 @@ void DimArcLengthCommand(TMDIChild& w, int event) {
         platform::Beep();
         return;
       }
-      AddArcLength(w, w.InputPoint);
+      AddBuilt(w, w.InputPoint, &BuildArcLength);
       return;
     default:
       CommandStep(w, CE_START);

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "commands/command_protocol.h"
+#include "commands/dimension/dim_preview.h"
 #include "commands/dimension/dim_values.h"
 #include "commands/draw_steps.h"
 #include "commands/snapping.h"
@@ -15,6 +16,7 @@
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "render/render_state.h"
+#include "render/rubber_band.h"
 
 namespace qz {
 
@@ -44,15 +46,14 @@ bool Accepts(Single s, const tgDrawBase& e) {
   return e.Kind == EK_CIRCLE || e.Kind == EK_ARC;
 }
 
-// Builds and adds the dimension of the remembered element at text position t.
-void AddSingle(TMDIChild& w, Single s, tgDPoint t) {
+// The dimension of the remembered element at text position t; false when
+// that element is gone or of another kind.
+bool BuildSingle(TMDIChild& w, Single s, tgDPoint t, BuiltDimension& out) {
   const int index = w.EditIndex1;
-  if (index < 0 || index >= w.ElementCount || !Accepts(s, w.Elements[index])) {
-    CommandStep(w, CE_START);
-    return;
-  }
+  if (index < 0 || index >= w.ElementCount || !Accepts(s, w.Elements[index])) return false;
   const tgDrawBase e = w.Elements[index];
-  DimGeometry g;
+  DimGeometry& g = out.g;
+  g = DimGeometry{};
   g.Values[0] = t.x;
   g.Values[1] = t.y;
   if (s == Single::kChamfer) {
@@ -65,8 +66,9 @@ void AddSingle(TMDIChild& w, Single s, tgDPoint t) {
     g.Flags[1] = SlantByte();
     const double value =
         PointDistance(l.X1, l.Y1, l.X2, l.Y2) * std::cos(std::numbers::pi / 4);
-    CreateDimension(w, EK_DIM_CHAMFER, g, "C" + FormatDimValue(value, true));
-    return;
+    out.kind = EK_DIM_CHAMFER;
+    out.text = "C" + FormatDimValue(value, true);
+    return true;
   }
   const ArcBody& c = e.Arc;
   // The text never sits exactly on the centre.
@@ -82,20 +84,32 @@ void AddSingle(TMDIChild& w, Single s, tgDPoint t) {
       g.Flags[1] = ArrowByte();
       g.Flags[2] = SlantByte();
       const bool radius = s == Single::kRadiusLeader;
-      const std::string text = radius ? "R" + FormatDimValue(c.R, true)
-                                      : platform::Jp("φ") + FormatDimValue(2 * c.R, true);
-      CreateDimension(w, s == Single::kDiameter ? EK_DIM_DIAMETER : EK_DIM_LEADER, g, text);
-      return;
+      out.text = radius ? "R" + FormatDimValue(c.R, true)
+                        : platform::Jp("φ") + FormatDimValue(2 * c.R, true);
+      out.kind = s == Single::kDiameter ? EK_DIM_DIAMETER : EK_DIM_LEADER;
+      return true;
     }
     default: {
       g.Values[5] = 0.0;  // the leader starts at the centre
       g.Flags[0] = ArrowByte();
       g.Flags[1] = s == Single::kInnerRadius ? 1 : 0;
       g.Flags[2] = SlantByte();
-      CreateDimension(w, EK_DIM_RADIUS, g, "R" + FormatDimValue(c.R, true));
-      return;
+      out.kind = EK_DIM_RADIUS;
+      out.text = "R" + FormatDimValue(c.R, true);
+      return true;
     }
   }
+}
+
+// Builds and adds the dimension of the remembered element at text position t.
+void AddSingle(TMDIChild& w, Single s, tgDPoint t) {
+  EraseRubberBand(w);
+  BuiltDimension d;
+  if (!BuildSingle(w, s, t, d)) {
+    CommandStep(w, CE_START);
+    return;
+  }
+  CreateDimension(w, d.kind, d.g, d.text);
 }
 
 // The pick, position, add machine the four creating commands share.
@@ -116,6 +130,9 @@ void SingleElementCommand(TMDIChild& w, int event, Single s, int firstPrompt) {
       ShowPrompt(w, kPromptPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
       MainState().CurrentStep = 2;
+      PreviewDimension(w, [s](TMDIChild& window, tgDPoint t, BuiltDimension& out) {
+        return BuildSingle(window, s, t, out);
+      });
       return;
     }
     case 2:

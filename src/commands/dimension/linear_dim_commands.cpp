@@ -414,29 +414,53 @@ void Slide(tgDPoint& end, const Copy& line, tgDPoint t, double s, double nx, dou
   }
 }
 
-void MeasureAndAddDistance(TMDIChild& w) {
-  const tgDPoint t = w.InputPoint;
+// The distance dimension for text position t: 0 and its ends, extension
+// direction and value; else the message id of what is wrong.
+int MeasureDistanceAt(TMDIChild& w, tgDPoint t, tgDPoint& p1, tgDPoint& p2, double& dir, double& h) {
   const Copy c1 = ReduceForDistance(w.EditElement1, w.EditPoint1, g_shift1);
   const Copy c2 = ReduceForDistance(w.EditElement2, w.EditPoint2, g_shift2);
   DistanceResult r = MeasureDistance(c1, c2, t);
-  if (r.error != 0) {
-    Fail(w, r.error);
-    return;
-  }
-  if (!(r.h >= kNoDistance)) {
-    Fail(w, kErrorDistanceNone);
-    return;
-  }
+  if (r.error != 0) return r.error;
+  if (!(r.h >= kNoDistance)) return kErrorDistanceNone;
   double ux, uy;
   UnitVector(r.p1.x, r.p1.y, r.p2.x, r.p2.y, ux, uy);
   const double side = SignedLineDistance(r.p1.x, r.p1.y, r.p2.x, r.p2.y, t.x, t.y);
   const double nx = side > 0 ? -uy : uy;
   const double ny = side > 0 ? ux : -ux;
-  const double dir = PseudoAngleToRadian(VectorPseudoAngle(0, 0, nx, ny));
+  dir = PseudoAngleToRadian(VectorPseudoAngle(0, 0, nx, ny));
   const double s = std::fabs(side);
   if (r.slide1) Slide(r.p1, *r.slide1, t, s, nx, ny);
   if (r.slide2) Slide(r.p2, *r.slide2, t, s, nx, ny);
-  FinishLinear(w, t, r.p1, r.p2, dir, FormatDimValue(r.h, true));
+  p1 = r.p1;
+  p2 = r.p2;
+  h = r.h;
+  return 0;
+}
+
+void MeasureAndAddDistance(TMDIChild& w) {
+  EraseRubberBand(w);
+  const tgDPoint t = w.InputPoint;
+  tgDPoint p1, p2;
+  double dir = 0, h = 0;
+  if (const int error = MeasureDistanceAt(w, t, p1, p2, dir, h); error != 0) {
+    Fail(w, error);
+    return;
+  }
+  FinishLinear(w, t, p1, p2, dir, FormatDimValue(h, true));
+}
+
+// While the position is asked, the distance dimension follows the cursor.
+void PreviewDistance(TMDIChild& w) {
+  StartDimPlacement(w, [](TMDIChild& window, double x, double y, tgDrawBase& record, std::string& text) {
+    const tgDPoint t{x, y};
+    tgDPoint p1, p2;
+    double dir = 0, h = 0;
+    if (MeasureDistanceAt(window, t, p1, p2, dir, h) != 0) return false;
+    text = FormatDimValue(h, true);
+    record = LinearRecord(LinearGeometry(window, t, p1, p2, dir, text));
+    return true;
+  });
+  DrawRubberBand(w, RB_START | RB_DRAW);
 }
 
 }  // namespace
@@ -485,6 +509,7 @@ void DimDistanceCommand(TMDIChild& w, int event) {
         return;
       }
       AskPosition(w);
+      PreviewDistance(w);
       return;
     case 3:
       if (event != CE_FREE_POINT) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/command_protocol.h"
+#include "commands/dimension/dim_preview.h"
 #include "commands/dimension/dim_values.h"
 #include "commands/draw_steps.h"
 #include "commands/snapping.h"
@@ -14,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "appstate/window_seams.h"
 #include "render/render_state.h"
+#include "render/rubber_band.h"
 #include "appstate/settings_state.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
@@ -179,17 +181,15 @@ void AskBasePoint(TMDIChild& w) {
   MainState().CurrentStep = 2;
 }
 
-// Adds the baseline dimension of the current point placed at t; false when
-// the point lies on its own extension end.
-bool AddBaseline(TMDIChild& w, tgDPoint t) {
+// The baseline dimension of the current point placed at t; false when the
+// point lies on its own extension end.
+bool BuildBaseline(TMDIChild&, tgDPoint t, BuiltDimension& out) {
   const tgDPoint p = g_point;
   const tgDPoint e = g_vertical_base ? tgDPoint{p.x, t.y} : tgDPoint{t.x, p.y};
   const double value = std::fabs(g_base - (g_vertical_base ? p.x : p.y));
-  if (PointDistance(p.x, p.y, e.x, e.y) < 0.01) {
-    platform::Beep();
-    return false;
-  }
-  DimGeometry g;
+  if (PointDistance(p.x, p.y, e.x, e.y) < 0.01) return false;
+  DimGeometry& g = out.g;
+  g = DimGeometry{};
   g.Values[0] = e.x;
   g.Values[1] = e.y;
   g.Values[2] = p.x;
@@ -197,8 +197,21 @@ bool AddBaseline(TMDIChild& w, tgDPoint t) {
   g.Values[4] = e.x;
   g.Values[5] = e.y;
   g.Flags[0] = SlantByte();
-  const int index =
-      w.AddBaselineDim(w.DefaultDimPen(), CurrentWidth(), g, FormatDimValue(value, true), {}, {}, 1);
+  out.kind = EK_DIM_BASELINE;
+  out.text = FormatDimValue(value, true);
+  return true;
+}
+
+// Adds the baseline dimension of the current point placed at t; false (and
+// a beep) when the point lies on its own extension end.
+bool AddBaseline(TMDIChild& w, tgDPoint t) {
+  EraseRubberBand(w);
+  BuiltDimension d;
+  if (!BuildBaseline(w, t, d)) {
+    platform::Beep();
+    return false;
+  }
+  const int index = w.AddBaselineDim(w.DefaultDimPen(), CurrentWidth(), d.g, d.text, {}, {}, 1);
   RecordSingle(w, index);
   return true;
 }
@@ -313,6 +326,7 @@ void DimBaselineCommand(TMDIChild& w, int event) {
       ShowPrompt(w, kPromptBasePosition);
       SetInputMode(w, PM_FREE_POINT, 0);
       MainState().CurrentStep = 3;
+      PreviewDimension(w, &BuildBaseline);
       return;
     case 3:
       if (event != CE_FREE_POINT && event != CE_SNAP_POINT) {

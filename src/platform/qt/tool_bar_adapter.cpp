@@ -1,5 +1,7 @@
-#include <QPixmap>
+#include <QAction>
 #include <QMenu>
+#include <QPixmap>
+#include <QStyle>
 #include <QToolButton>
 
 #include "platform/bitmap.h"
@@ -11,11 +13,51 @@
 namespace platform::qt {
 namespace {
 
+// A bar too narrow for its buttons shows the style's overflow button (the
+// chevron of Qt's own tool bars) at its right end; its menu holds the
+// buttons the bar had no room for, as they are when it opens.
 class ToolBarAdapter : public ControlAdapter {
  public:
   ToolBarAdapter(Control& c, QWidget* parent) : ControlAdapter(c, new QWidget(parent)) {
     Widget()->setAutoFillBackground(true);
+    chevron_ = new QToolButton(Widget());
+    chevron_->setObjectName("qt_toolbar_ext_button");
+    chevron_->setAutoRaise(true);
+    chevron_->setIcon(Widget()->style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
+    chevron_->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(chevron_);
+    chevron_->setMenu(menu);
+    auto& bar = static_cast<ToolBar&>(c);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &bar] { FillOverflowMenu(*menu, bar); });
+    chevron_->hide();
   }
+  void SyncKind() override {
+    auto& bar = static_cast<ToolBar&>(GetControl());
+    const TRect r = bar.OverflowButtonRect();
+    chevron_->setVisible(!bar.OverflowButtons().empty());
+    chevron_->setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    chevron_->raise();
+  }
+
+ private:
+  static void FillOverflowMenu(QMenu& menu, ToolBar& bar) {
+    menu.clear();
+    for (ToolButton* b : bar.OverflowButtons()) {
+      if (b->Style() == ToolButtonStyle::tbsSeparator || b->Style() == ToolButtonStyle::tbsDivider) {
+        menu.addSeparator();
+        continue;
+      }
+      QString text = CaptionToQ(b->Caption());
+      if (text.isEmpty()) text = ToQ(b->Hint()).section('|', 0, 0);
+      QAction* a = menu.addAction(text);
+      a->setCheckable(b->Down());
+      a->setChecked(b->Down());
+      a->setEnabled(b->Enabled());
+      a->setToolTip(ToQ(b->Hint()));
+      QObject::connect(a, &QAction::triggered, &menu, [b] { b->Click(); });
+    }
+  }
+  QToolButton* chevron_;
 };
 
 class ToolButtonAdapter : public ControlAdapter {
@@ -35,6 +77,7 @@ class ToolButtonAdapter : public ControlAdapter {
     w->setCheckable(true);
     w->setChecked(b.Down());
     w->setEnabled(b.Enabled() && !sep);
+    if (b.Overflowed()) w->hide();
     ImageList* images = b.Images();
     auto* bar = dynamic_cast<ToolBar*>(b.Parent());
     if (!images && bar) images = bar->Images();

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -80,6 +81,15 @@ class Hooks : public WidgetsetHooks {
     return true;
   }
   void ShowFindDialog(FindDialog& dialog, bool show) override { qt::ShowFindDialog(dialog, show); }
+  int TabStripHeight() override {
+    // What the style gives a tab bar with one tab of text, measured once.
+    static const int height = [] {
+      QTabBar bar;
+      bar.addTab(QStringLiteral("Xg"));
+      return bar.sizeHint().height();
+    }();
+    return height;
+  }
 };
 
 }  // namespace

@@ -1,0 +1,203 @@
+// The main window's tool bars on the Qt widgetset (offscreen) in a window
+// of a common width: every tool button is either wholly in sight or behind
+// its bar's overflow button, whose menu lists it and clicks it; the command
+// tabs' strip is as high as the style draws it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/page_control.h"
+#include "platform/qt/adapter.h"
+#include "platform/qt/widgetset.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "shell/command_actions.h"
+#include "shell/main_form.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+class ToolBarFit : public testing_support::ProgramWindowTest {
+ protected:
+  void BeforeStart() override {
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    ws_ = std::make_unique<platform::qt::Widgetset>(argc, argv);
+    platform::Screen::SetSize(1280, 1024);
+  }
+  void TearDown() override {
+    ProgramWindowTest::TearDown();
+    ws_.reset();
+  }
+  static void Pump() {
+    for (int i = 0; i < 6; ++i) {
+      QApplication::processEvents();
+      platform::Application::ProcessMessages();
+    }
+  }
+  static QWidget* WidgetOf(const platform::Control& c) {
+    platform::qt::ControlAdapter* a = platform::qt::AdapterOf(c);
+    return a ? a->Widget() : nullptr;
+  }
+  QMainWindow* MainWindow() { return dynamic_cast<QMainWindow*>(ws_->WindowOf(form())); }
+
+  /// Every tool button on a tool bar of the window, depth first.
+  static void CollectButtons(platform::Control& c, std::vector<platform::ToolButton*>& out) {
+    for (int i = 0; i < c.ControlCount(); ++i) {
+      platform::Control* child = c.Controls(i);
+      auto* b = dynamic_cast<platform::ToolButton*>(child);
+      if (b && dynamic_cast<platform::ToolBar*>(c.Controls(i)->Parent())) out.push_back(b);
+      CollectButtons(*child, out);
+    }
+  }
+
+  /// Whether the widget's rectangle is inside each of its parents' up to
+  /// the main window (nothing of it clipped by a parent's edge).
+  static bool WhollyInside(QWidget* w, QWidget* top, std::string& where) {
+    QRect r = w->geometry();
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+      if (!p->rect().contains(r)) {
+        where = p->objectName().toStdString() + " " + std::to_string(p->width()) + "x" +
+                std::to_string(p->height()) + " does not hold " + std::to_string(r.x()) + "," +
+                std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" + std::to_string(r.height());
+        return false;
+      }
+      if (p == top) return true;
+      r.translate(p->pos());
+    }
+    return false;
+  }
+
+  /// The overflow button of a bar's widget, or null.
+  static QToolButton* Chevron(QWidget* bar) {
+    return bar ? bar->findChild<QToolButton*>("qt_toolbar_ext_button", Qt::FindDirectChildrenOnly) : nullptr;
+  }
+
+  /// The texts of the chevron's menu as it opens.
+  static QStringList MenuTexts(QToolButton* chevron) {
+    QMenu* menu = chevron->menu();
+    emit menu->aboutToShow();
+    QStringList texts;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) texts << a->text();
+    return texts;
+  }
+
+  /// Checks every tool button: in sight, or listed by its bar's chevron.
+  /// Returns how many went behind a chevron.
+  int CheckEveryButtonReachable() {
+    QMainWindow* top = MainWindow();
+    EXPECT_NE(top, nullptr);
+    if (!top) return 0;
+    std::vector<platform::ToolButton*> buttons;
+    CollectButtons(form(), buttons);
+    EXPECT_GT(buttons.size(), 100u);
+    int overflowed = 0;
+    for (platform::ToolButton* b : buttons) {
+      if (!b->Visible() || b->Style() == platform::ToolButtonStyle::tbsSeparator ||
+          b->Style() == platform::ToolButtonStyle::tbsDivider)
+        continue;
+      SCOPED_TRACE(b->Name() + " " + platform::Cp932ToUtf8(b->Caption()));
+      QWidget* w = WidgetOf(*b);
+      EXPECT_NE(w, nullptr);
+      if (!w) continue;
+      if (!b->Overflowed()) {
+        std::string where;
+        EXPECT_TRUE(WhollyInside(w, top, where)) << where;
+        EXPECT_GT(w->width(), 0);
+        continue;
+      }
+      ++overflowed;
+      EXPECT_FALSE(w->isVisibleTo(w->parentWidget()));
+      QToolButton* chevron = Chevron(w->parentWidget());
+      EXPECT_NE(chevron, nullptr);
+      if (!chevron) continue;
+      EXPECT_TRUE(chevron->isVisibleTo(chevron->parentWidget()));
+      std::string where;
+      EXPECT_TRUE(WhollyInside(chevron, top, where)) << "the overflow button: " << where;
+      EXPECT_TRUE(MenuTexts(chevron).contains(platform::qt::CaptionToQ(b->Caption())));
+    }
+    return overflowed;
+  }
+
+  std::unique_ptr<platform::qt::Widgetset> ws_;
+};
+
+// At 1280 pixels every tool button of the bars, the command tabs and the
+// tool panel can be reached; the tab strip gets the height it draws.
+TEST_F(ToolBarFit, EveryButtonIsInSightOrBehindTheOverflowButton) {
+  Pump();
+  ASSERT_EQ(MainWindow()->width(), 1280);
+  // Each command tab's bar, shown in turn.
+  platform::PageControl* tabs = form().Controls->CommandPanel;
+  for (int i = 0; i < tabs->PageCount(); ++i) {
+    SCOPED_TRACE(platform::Cp932ToUtf8(tabs->Pages(i)->Caption()));
+    if (tabs->Pages(i)->Enabled()) tabs->SetActivePage(tabs->Pages(i));
+    Pump();
+    CheckEveryButtonReachable();
+  }
+  auto* strip = WidgetOf(*tabs)->findChild<QTabBar*>();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_GE(strip->height(), strip->sizeHint().height());
+  // The sheets start below the strip.
+  EXPECT_GE(WidgetOf(*tabs->ActivePage())->y(), strip->height());
+}
+
+// A narrow window puts more behind the overflow buttons; choosing a pen
+// from the menu presses that pen, and widening the window brings the
+// buttons back into sight.
+TEST_F(ToolBarFit, OverflowMenuClicksTheButtonItHides) {
+  form().SetWidth(800);
+  Pump();
+  ASSERT_LE(MainWindow()->width(), 800);
+  EXPECT_GT(CheckEveryButtonReachable(), 10);
+
+  platform::ToolButton* pen = form().Controls->Button("Pen14Button");
+  ASSERT_NE(pen, nullptr);
+  ASSERT_TRUE(pen->Overflowed());
+  ASSERT_FALSE(pen->Down());
+  QToolButton* chevron = Chevron(WidgetOf(*pen)->parentWidget());
+  ASSERT_NE(chevron, nullptr);
+  // The user clicks the chevron, then the pen in its menu.
+  const QString caption = platform::qt::CaptionToQ(pen->Caption());
+  bool chosen = false;
+  QTimer::singleShot(0, [&] {
+    QMenu* menu = chevron->menu();
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) {
+        a->trigger();
+        chosen = true;
+      }
+    menu->close();
+  });
+  const QPoint at = chevron->rect().center();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(chevron->mapToGlobal(at)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(chevron, &press);
+  Pump();
+  EXPECT_TRUE(chosen);
+  EXPECT_TRUE(pen->Down());
+
+  form().SetWidth(1600);
+  Pump();
+  EXPECT_FALSE(pen->Overflowed());
+  EXPECT_TRUE(WidgetOf(*pen)->isVisibleTo(WidgetOf(*pen)->parentWidget()));
+}
+
+}  // namespace
+}  // namespace qz
