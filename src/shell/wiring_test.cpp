@@ -87,14 +87,6 @@ const Greyed kGreyed[] = {
     {"EditorSelectAllItem", k15},
     // --- Japanese and shop-floor formats: JWW, SXF, BMI and NC program import (issue 18)
     // --- The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)
-    {"LineAnglButton", k19},
-    {"LineAnglIncButton", k19},
-    {"LineParaButton", k19},
-    {"LineCrossButton", k19},
-    {"LineTouchButton", k19},
-    {"LineAnglCenterButton", k19},
-    {"CircleTouchButton", k19},
-    {"Circle3LButton", k19},
     {"SymbolTab", k19},
     {"SymbolButton", k19},
     {"SymbolMoveButton", k19},

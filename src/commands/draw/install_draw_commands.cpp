@@ -2,6 +2,8 @@
 
 #include "commands/command_table.h"
 #include "commands/draw/circle_commands.h"
+#include "commands/draw/circle_tangent_commands.h"
+#include "commands/draw/line_angle_commands.h"
 #include "commands/draw/line_commands.h"
 #include "commands/draw/point_commands.h"
 
@@ -21,6 +23,12 @@ void InstallDrawCommands() {
       {"CentreLineCommand", &CentreLineCommand},
       {"CircleCentreLinesCommand", &CircleCentreLinesCommand},
       {"MoveLineEndCommand", &MoveLineEndCommand},
+      {"AngleLineCommand", &AngleLineCommand},
+      {"RelativeAngleLineCommand", &RelativeAngleLineCommand},
+      {"ParallelLineCommand", &ParallelLineCommand},
+      {"PerpendicularLineCommand", &PerpendicularLineCommand},
+      {"TangentLineCommand", &TangentLineCommand},
+      {"BisectorLineCommand", &BisectorLineCommand},
       {"PointCommand", &PointCommand},
       {"RelativePointCommand", &RelativePointCommand},
       {"IntersectionPointCommand", &IntersectionPointCommand},
@@ -36,6 +44,8 @@ void InstallDrawCommands() {
       {"MoveCircleCommand", &MoveCircleCommand},
       {"ChangeRadiusCommand", &ChangeRadiusCommand},
       {"CloudCommand", &CloudCommand},
+      {"TangentCircleCommand", &TangentCircleCommand},
+      {"TangentCircle3Command", &TangentCircle3Command},
   };
   for (const Entry& e : kEntries) SetStateFunction(e.name, e.fn);
 }
