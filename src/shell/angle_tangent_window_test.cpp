@@ -1,5 +1,6 @@
 // Angle, relative-angle, parallel, perpendicular, tangent and bisector
-// lines and tangent circles as a user makes them in the running program:
+// lines, tangent circles, arrows, leader notes, balloons and tolerance
+// frames as a user makes them in the running program:
 // the tab, the button, clicks on elements and free points of the drawing
 // window, values typed into the input box; then the drawing saved, opened
 // again and painted.
@@ -29,6 +30,7 @@ using platform::Jp;
 
 constexpr int kLineTab = 1;
 constexpr int kCircleTab = 2;
+constexpr int kTextTab = 5;
 
 class AngleTangentWindow : public testing_support::ProgramWindowTest {
  protected:
@@ -255,6 +257,87 @@ TEST_F(AngleTangentWindow, TangentCirclesAreSavedReopenedAndDrawn) {
     inked += any ? 1 : 0;
   }
   EXPECT_GT(inked, 60);
+}
+
+TEST_F(AngleTangentWindow, ArrowsLeaderNoteBalloonAndToleranceFrameFromTheNoteTab) {
+  TMDIChild& doc = NewDrawing();
+  StartCommand(kTextTab, "Arrow1Button");
+  EXPECT_EQ(Prompt(), Jp("引き出し位置を入力して下さい"));
+  Type("10,10");
+  Type("40,30");
+  StartCommand(kTextTab, "Arrow2Button");
+  Type("10,50");
+  Type("20,60");
+  Type("40,60");
+  StartCommand(kTextTab, "Arrow3Button");
+  ClickAt(60, 10);
+  ClickAt(70, 20);
+  ClickAt(80, 20);
+  ClickAt(90, 30);
+  ASSERT_EQ(doc.ElementCount, 3);
+  EXPECT_EQ(doc.Elements[0].Kind, EK_ARROW);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Arrow.V[0], 40);  // the end, then the leader point
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Arrow.V[2], 10);
+  EXPECT_EQ(doc.Elements[1].Kind, EK_ARROW2);
+  EXPECT_DOUBLE_EQ(doc.Elements[1].Arrow.V[4], 20);
+  EXPECT_EQ(doc.Elements[2].Kind, EK_ARROW3);
+  EXPECT_NEAR(doc.Elements[2].Arrow.V[2], Clicked(60, 10).x, 1e-9);
+
+  StartCommand(kTextTab, "ArrowTextButton");
+  Type("100,10");
+  Type("120,20");
+  EXPECT_EQ(Prompt(), Jp("注記文字を入力してください"));
+  Type("C1");
+  ASSERT_EQ(doc.ElementCount, 4);
+  EXPECT_EQ(doc.Elements[3].Kind, EK_LEADER_TEXT);
+  EXPECT_EQ(doc.ElementString(doc.Elements[3].Str1), "C1");
+
+  StartCommand(kTextTab, "BaloonButton");
+  Type("100,50");
+  Type("120,70");
+  EXPECT_EQ(Prompt(), Jp("風船直径を入力して下さい"));
+  Type("12");
+  Type("3,B");
+  ASSERT_EQ(doc.ElementCount, 5);
+  EXPECT_EQ(doc.Elements[4].Kind, EK_BALLOON);
+  EXPECT_DOUBLE_EQ(doc.Elements[4].Balloon.V[4], 6);
+
+  StartCommand(kTextTab, "KikaKousaButton");
+  Type("150,10");
+  Type("150,30");
+  Type("170,30");
+  Type("0.02,A");
+  ASSERT_EQ(doc.ElementCount, 6);
+  EXPECT_EQ(doc.Elements[5].Kind, EK_GEOM_TOLERANCE);
+  EXPECT_EQ(doc.ElementString(doc.Elements[5].Str1), "0.02,A");
+
+  const std::string path = Path("notes.ra8");
+  responder().QueueDialogText(path);
+  Choose("AcFileSaveAsItem");
+  Choose("FileCloseItem");
+  responder().QueueDialogText(path);
+  Choose("AcFileOpenItem");
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  TMDIChild& back = *ActiveDrawingWindow();
+  ASSERT_EQ(back.ElementCount, 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(back.Elements[static_cast<std::size_t>(i)].Kind, doc.Elements[static_cast<std::size_t>(i)].Kind);
+  EXPECT_EQ(back.ElementString(back.Elements[4].Str1), "3,B");
+  EXPECT_DOUBLE_EQ(back.Elements[1].Arrow.V[5], 60);
+  // The reopened arrow is painted along its whole length.
+  Surface().Repaint();
+  platform::Canvas& canvas = *DrawingWindowOf(back)->PaintBox1->GetCanvas();
+  const platform::TColor background = canvas.GetPixel(2, Surface().Height() - 3);
+  int inked = 0;
+  for (int i = 1; i < 20; ++i) {
+    const ScreenPoint p = WorldToScreen(back, 10 + 1.5 * i, 10 + 1.0 * i);
+    bool any = false;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        any = any || canvas.GetPixel(static_cast<int>(std::lround(p.x)) + dx,
+                                     static_cast<int>(std::lround(p.y)) + dy) != background;
+    inked += any ? 1 : 0;
+  }
+  EXPECT_GT(inked, 16);
 }
 
 }  // namespace

@@ -67,6 +67,10 @@ struct DrawCommandState {
     int g_pick[3] = {-1, -1, -1};
     tgDPoint g_pick_point[3]{};
   } tangent;
+  struct Annotation {
+    tgDPoint g_points[4]{};  // leader point, then bends or positions in the order asked
+    double g_balloon_diameter = 10.0;
+  } annotation;
   struct Point {
     tgDPoint g_base_point{};
     int g_first_element = -1;

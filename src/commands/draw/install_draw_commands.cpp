@@ -1,6 +1,7 @@
 #include "commands/draw/install_draw_commands.h"
 
 #include "commands/command_table.h"
+#include "commands/draw/annotation_commands.h"
 #include "commands/draw/circle_commands.h"
 #include "commands/draw/circle_tangent_commands.h"
 #include "commands/draw/line_angle_commands.h"
@@ -46,6 +47,12 @@ void InstallDrawCommands() {
       {"CloudCommand", &CloudCommand},
       {"TangentCircleCommand", &TangentCircleCommand},
       {"TangentCircle3Command", &TangentCircle3Command},
+      {"LeaderNoteCommand", &LeaderNoteCommand},
+      {"ArrowCommand", &ArrowCommand},
+      {"TwoSegmentArrowCommand", &TwoSegmentArrowCommand},
+      {"ThreeSegmentArrowCommand", &ThreeSegmentArrowCommand},
+      {"BalloonCommand", &BalloonCommand},
+      {"GeometricToleranceCommand", &GeometricToleranceCommand},
   };
   for (const Entry& e : kEntries) SetStateFunction(e.name, e.fn);
 }
