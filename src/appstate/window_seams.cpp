@@ -56,4 +56,6 @@ void RefreshFrameList() {
   if (WindowSeams().RefreshFrameList) WindowSeams().RefreshFrameList();
 }
 
+std::string TextSizeBoxText() { return WindowSeams().TextSizeText ? WindowSeams().TextSizeText() : std::string(); }
+
 }  // namespace qz

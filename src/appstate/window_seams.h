@@ -35,6 +35,8 @@ struct MainWindowSeams {
   std::function<void(int lineType, int width, int pen, const std::string& textSize)> ShowAttributes;
   /// Refills the list of title frames (after a frame file was written).
   std::function<void()> RefreshFrameList;
+  /// The text of the text-size box (the size of new and changed notes).
+  std::function<std::string()> TextSizeText;
 };
 
 /// The one set of main-window seams for the lower layers.
@@ -47,6 +49,8 @@ void SetRepeatValue(bool on, double value);
 void SetInputText(const std::string& text);
 /// The input box's list; nothing without an input box.
 void FillInputList(int mode);
+/// The text-size box's text; "" without the box.
+std::string TextSizeBoxText();
 /// The input box's focus flag; nothing without an input box.
 void SetInputFocus(bool focused);
 /// The status-bar panel's text; false (nothing done) without a status bar.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "document/mdi_child.h"
 #include "platform/application.h"
@@ -311,6 +312,8 @@ TEST_F(AngleTangentWindow, ArrowsLeaderNoteBalloonAndToleranceFrameFromTheNoteTa
   EXPECT_EQ(doc.Elements[5].Kind, EK_GEOM_TOLERANCE);
   EXPECT_EQ(doc.ElementString(doc.Elements[5].Str1), "0.02,A");
 
+  std::vector<int> kinds;
+  for (int i = 0; i < 6; ++i) kinds.push_back(doc.Elements[static_cast<std::size_t>(i)].Kind);
   const std::string path = Path("notes.ra8");
   responder().QueueDialogText(path);
   Choose("AcFileSaveAsItem");
@@ -320,7 +323,7 @@ TEST_F(AngleTangentWindow, ArrowsLeaderNoteBalloonAndToleranceFrameFromTheNoteTa
   ASSERT_NE(ActiveDrawingWindow(), nullptr);
   TMDIChild& back = *ActiveDrawingWindow();
   ASSERT_EQ(back.ElementCount, 6);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(back.Elements[static_cast<std::size_t>(i)].Kind, doc.Elements[static_cast<std::size_t>(i)].Kind);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(back.Elements[static_cast<std::size_t>(i)].Kind, kinds[static_cast<std::size_t>(i)]);
   EXPECT_EQ(back.ElementString(back.Elements[4].Str1), "3,B");
   EXPECT_DOUBLE_EQ(back.Elements[1].Arrow.V[5], 60);
   // The reopened arrow is painted along its whole length.
@@ -338,6 +341,60 @@ TEST_F(AngleTangentWindow, ArrowsLeaderNoteBalloonAndToleranceFrameFromTheNoteTa
     inked += any ? 1 : 0;
   }
   EXPECT_GT(inked, 16);
+}
+
+TEST_F(AngleTangentWindow, NotesPlacedAndChangedFromTheNoteTab) {
+  TMDIChild& doc = NewDrawing();
+  controls().TextSizeCombo->SetText("6");
+  StartCommand(kTextTab, "TextButton");
+  EXPECT_EQ(Prompt(), Jp("注記配置座標を入力して下さい"));
+  Type("20,20");
+  Type("ABC");
+  ASSERT_EQ(doc.ElementCount, 1);
+  EXPECT_EQ(doc.Elements[0].Kind, EK_TEXT);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Text.Size, 6);
+  EXPECT_EQ(doc.ElementString(doc.Elements[0].Str1), "ABC");
+
+  StartCommand(kTextTab, "TextChengeButton");
+  ClickAt(21, 21);
+  EXPECT_EQ(Prompt(), Jp("更新文字を入力してください"));
+  EXPECT_EQ(controls().InputComboBox->Text(), "ABC");
+  Type("XYZ");
+  EXPECT_EQ(doc.ElementString(doc.Elements[0].Str1), "XYZ");
+
+  controls().TextSizeCombo->SetText("8");
+  StartCommand(kTextTab, "TextSizeChengeButton");
+  ClickAt(21, 21);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Text.Size, 8);
+
+  StartCommand(kTextTab, "TextAnglChengeButton");
+  Type("45");
+  ClickAt(21, 21);
+  EXPECT_NEAR(doc.Elements[0].Text.Angle, M_PI / 4, 1e-12);
+
+  StartCommand(kTextTab, "FontChengeButton");
+  ClickAt(21, 21);
+  EXPECT_EQ(doc.ElementString(doc.Elements[0].Str2), form().FontComboBoxValue);
+
+  controls().TextSizeCombo->SetText("4");
+  StartCommand(kTextTab, "TextSizeAllChengeButton");
+  ClickAt(200, 200);  // the yes/no question: a left click answers yes
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Text.Size, 4);
+
+  StartCommand(kTextTab, "BaloonButton");
+  Type("100,100");
+  Type("120,120");
+  Type("10");
+  Type("5");
+  ASSERT_EQ(doc.ElementCount, 2);
+  StartCommand(kTextTab, "BaloonEditButton");
+  ClickAt(120, 125);
+  Type("20");
+  EXPECT_DOUBLE_EQ(doc.Elements[1].Balloon.V[4], 10);
+  controls().ArrowMenu->Items()->Items(4)->Click();  // the round head, code 3
+  StartCommand(kTextTab, "ArrowChengeButton");
+  ClickAt(120, 125);
+  EXPECT_EQ(doc.Elements[1].Balloon.Arrow, 3);
 }
 
 }  // namespace

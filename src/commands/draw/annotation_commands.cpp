@@ -46,42 +46,6 @@ bool TakePointAwayFrom(TMDIChild& w, int event, const tgDPoint& before, tgDPoint
   return false;
 }
 
-// The text step: its prompt, text input or a picked text to copy, the
-// quick texts in the input box's list.
-void AskText(TMDIChild& w, int prompt) {
-  ShowPrompt(w, prompt);
-  SetInputMode(w, kTextPick, IF_TEXT);
-  FillInputList(IL_QUICK_TEXT);
-}
-
-struct TextMessages {
-  int invalid;
-  int tooLong;
-  const char* tooLongText;
-};
-
-// The entered text (event 1) or a picked annotation's text (event 4); an
-// empty or over-long one is reported and the input box gets the focus.
-bool TakeText(TMDIChild& w, int event, const TextMessages& m, std::string& text) {
-  if (event == CE_VALUE) {
-    text = w.InputText;
-  } else if (const tgDrawBase* el = event == CE_PICK ? PickedElement(w) : nullptr) {
-    text = w.ElementString(el->Str1);
-  } else {
-    platform::Beep();
-    return false;
-  }
-  if (text.empty() || text.size() > kMaxTextBytes) {
-    if (text.empty())
-      ShowDrawError(m.invalid, "無効な文字列です。");
-    else
-      ShowDrawError(m.tooLong, m.tooLongText);
-    SetInputFocus(true);
-    return false;
-  }
-  return true;
-}
-
 void Commit(TMDIChild& w, int index) {
   RecordSingle(w, index);
   CommandStep(w, CE_START);
@@ -126,6 +90,31 @@ void ArrowFamily(TMDIChild& w, int event, const int* prompts, int count) {
 
 double& BalloonDiameter() { return DrawState().annotation.g_balloon_diameter; }
 
+void AskAnnotationText(TMDIChild& w, int prompt) {
+  ShowPrompt(w, prompt);
+  SetInputMode(w, kTextPick, IF_TEXT);
+  FillInputList(IL_QUICK_TEXT);
+}
+
+bool TakeAnnotationText(TMDIChild& w, int event, int invalidId, int tooLongId,
+                        const char* tooLongText, std::string& text) {
+  if (event == CE_VALUE) {
+    text = w.InputText;
+  } else if (const tgDrawBase* el = event == CE_PICK ? PickedElement(w) : nullptr) {
+    text = w.ElementString(el->Str1);
+  } else {
+    platform::Beep();
+    return false;
+  }
+  if (!text.empty() && text.size() <= kMaxTextBytes) return true;
+  if (text.empty())
+    ShowDrawError(invalidId, "無効な文字列です。");
+  else
+    ShowDrawError(tooLongId, tooLongText);
+  SetInputFocus(true);
+  return false;
+}
+
 void ArrowCommand(TMDIChild& w, int event) {
   static constexpr int kPrompts[] = {0x150210, 0x150220};
   ArrowFamily(w, event, kPrompts, 2);
@@ -161,12 +150,12 @@ void LeaderNoteCommand(TMDIChild& w, int event) {
         return;
       }
       g_points[1] = w.InputPoint;
-      AskText(w, 0x150130);
+      AskAnnotationText(w, 0x150130);
       Step() = 3;
       return;
     case 3: {
       std::string text;
-      if (!TakeText(w, event, {0x150050, 0x150060, "注記の文字数は255文字までです。"}, text)) return;
+      if (!TakeAnnotationText(w, event, 0x150050, 0x150060, "注記の文字数は255文字までです。", text)) return;
       const tgDPoint &lead = g_points[0], &at = g_points[1];
       Commit(w, w.AddLeaderText(w.DefaultTextPen(), CurrentWidth(), {lead.x, lead.y, at.x, at.y},
                                 text, ArrowCode(), Slant(), 1));
@@ -210,13 +199,13 @@ void BalloonCommand(TMDIChild& w, int event) {
         return;
       }
       BalloonDiameter() = std::fabs(d);
-      AskText(w, 0x150550);
+      AskAnnotationText(w, 0x150550);
       Step() = 4;
       return;
     }
     case 4: {
       std::string text;
-      if (!TakeText(w, event, {0x150050, 0x150060, "風船文字数は255文字までです。"}, text)) return;
+      if (!TakeAnnotationText(w, event, 0x150050, 0x150060, "風船文字数は255文字までです。", text)) return;
       const tgDPoint &lead = g_points[0], &c = g_points[1];
       Commit(w, w.AddBalloon(w.DefaultTextPen(), CurrentWidth(),
                              {lead.x, lead.y, c.x, c.y, BalloonDiameter() * 0.5}, text, ArrowCode(),
@@ -250,13 +239,13 @@ void GeometricToleranceCommand(TMDIChild& w, int event) {
         ShowPrompt(w, 0x150730);
         Step() = 3;
       } else {
-        AskText(w, 0x150740);
+        AskAnnotationText(w, 0x150740);
         Step() = 4;
       }
       return;
     case 4: {
       std::string text;
-      if (!TakeText(w, event, {0x150750, 0x150760, "データムの文字数は255文字までです。"}, text))
+      if (!TakeAnnotationText(w, event, 0x150750, 0x150760, "データムの文字数は255文字までです。", text))
         return;
       const tgDPoint &lead = g_points[0], &bend = g_points[1], &frame = g_points[2];
       Commit(w, w.AddGeometricTolerance(w.DefaultTextPen(), CurrentWidth(),

@@ -4,6 +4,8 @@
 // geometric tolerance frames. State functions of (drawing window,
 // CommandEvent) that CommandStep calls.
 
+#include <string>
+
 namespace qz {
 
 class TMDIChild;
@@ -24,5 +26,14 @@ void GeometricToleranceCommand(TMDIChild& window, int event);
 
 /// The balloon diameter offered again (10 at the start of a run).
 double& BalloonDiameter();
+
+/// The text step of the annotation commands: its prompt, text input or a
+/// picked text to copy, the quick texts in the input box's list.
+void AskAnnotationText(TMDIChild& window, int prompt);
+/// The entered text (event 1) or a picked annotation's text (event 4); an
+/// empty one is reported with `invalidId`, one over 255 bytes with
+/// `tooLongId` (`tooLongText` its default), and the input box gets the focus.
+bool TakeAnnotationText(TMDIChild& window, int event, int invalidId, int tooLongId,
+                        const char* tooLongText, std::string& text);
 
 }  // namespace qz

@@ -71,6 +71,10 @@ struct DrawCommandState {
     tgDPoint g_points[4]{};  // leader point, then bends or positions in the order asked
     double g_balloon_diameter = 10.0;
   } annotation;
+  struct Note {
+    double g_note_angle = 0.0;    // degrees
+    double g_change_angle = 0.0;  // degrees
+  } note;
   struct Point {
     tgDPoint g_base_point{};
     int g_first_element = -1;

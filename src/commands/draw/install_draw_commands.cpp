@@ -6,6 +6,7 @@
 #include "commands/draw/circle_tangent_commands.h"
 #include "commands/draw/line_angle_commands.h"
 #include "commands/draw/line_commands.h"
+#include "commands/draw/note_commands.h"
 #include "commands/draw/point_commands.h"
 
 namespace qz {
@@ -53,6 +54,14 @@ void InstallDrawCommands() {
       {"ThreeSegmentArrowCommand", &ThreeSegmentArrowCommand},
       {"BalloonCommand", &BalloonCommand},
       {"GeometricToleranceCommand", &GeometricToleranceCommand},
+      {"NoteCommand", &NoteCommand},
+      {"BalloonDiameterCommand", &BalloonDiameterCommand},
+      {"ChangeNoteTextCommand", &ChangeNoteTextCommand},
+      {"ChangeNoteSizeCommand", &ChangeNoteSizeCommand},
+      {"ChangeNoteAngleCommand", &ChangeNoteAngleCommand},
+      {"ChangeArrowCommand", &ChangeArrowCommand},
+      {"ChangeAllNoteSizesCommand", &ChangeAllNoteSizesCommand},
+      {"ChangeNoteFontCommand", &ChangeNoteFontCommand},
   };
   for (const Entry& e : kEntries) SetStateFunction(e.name, e.fn);
 }
