@@ -31,7 +31,9 @@ using platform::Jp;
 
 constexpr int kLineTab = 1;
 constexpr int kCircleTab = 2;
+constexpr int kDimTab = 4;
 constexpr int kTextTab = 5;
+constexpr int kMarkTab = 6;
 
 class AngleTangentWindow : public testing_support::ProgramWindowTest {
  protected:
@@ -395,6 +397,39 @@ TEST_F(AngleTangentWindow, NotesPlacedAndChangedFromTheNoteTab) {
   StartCommand(kTextTab, "ArrowChengeButton");
   ClickAt(120, 125);
   EXPECT_EQ(doc.Elements[1].Balloon.Arrow, 3);
+}
+
+TEST_F(AngleTangentWindow, AnnotationsMovedFromTheNoteDimensionAndMarkTabs) {
+  TMDIChild& doc = NewDrawing();
+  StartCommand(kTextTab, "TextButton");
+  Type("20,20");
+  Type("ABC");
+  StartCommand(kTextTab, "Arrow1Button");
+  Type("10,60");
+  Type("40,90");
+  ASSERT_EQ(doc.ElementCount, 2);
+
+  StartCommand(kTextTab, "TextMoveButton");
+  EXPECT_EQ(Prompt(), Jp("移動する注記を選択して下さい"));
+  ClickAt(21, 21);
+  EXPECT_EQ(Prompt(), Jp("移動先の座標を入力して下さい"));
+  Type("60,20");
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Text.X, 60);
+
+  StartCommand(kDimTab, "DimMoveButton");
+  EXPECT_EQ(Prompt(), Jp("移動する寸法線を選択して下さい"));
+  ClickAt(61, 21);
+  Type("80,20");
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Text.X, 80);
+
+  StartCommand(kMarkTab, "KigouMoveButton");
+  EXPECT_EQ(Prompt(), Jp("移動する記号を選択して下さい"));
+  ClickAt(13, 63);  // on the arrow, nearest its leader point
+  Type("5,50");
+  EXPECT_DOUBLE_EQ(doc.Elements[1].Arrow.V[2], 5);
+  EXPECT_DOUBLE_EQ(doc.Elements[1].Arrow.V[3], 50);
+  EXPECT_DOUBLE_EQ(doc.Elements[1].Arrow.V[0], 40);  // the end stays
+  EXPECT_EQ(doc.UndoStepNo, 5);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "commands/draw/circle_tangent_commands.h"
 #include "commands/draw/line_angle_commands.h"
 #include "commands/draw/line_commands.h"
+#include "commands/draw/move_annotation_command.h"
 #include "commands/draw/note_commands.h"
 #include "commands/draw/point_commands.h"
 
@@ -62,6 +63,7 @@ void InstallDrawCommands() {
       {"ChangeArrowCommand", &ChangeArrowCommand},
       {"ChangeAllNoteSizesCommand", &ChangeAllNoteSizesCommand},
       {"ChangeNoteFontCommand", &ChangeNoteFontCommand},
+      {"MoveAnnotationCommand", &MoveAnnotationCommand},
   };
   for (const Entry& e : kEntries) SetStateFunction(e.name, e.fn);
 }

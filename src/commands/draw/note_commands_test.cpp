@@ -7,6 +7,7 @@
 
 #include "commands/dimension/dim_values.h"
 #include "commands/draw/draw_test_fixture.h"
+#include "commands/draw/move_annotation_command.h"
 #include "render/render_state.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
@@ -145,6 +146,58 @@ TEST_F(Notes, BalloonDiameterAndArrowChanges) {
 TEST_F(Notes, SizeBoxTextsThatAreNoSize) {
   EXPECT_DOUBLE_EQ(NoteSizeFromBox("2.5"), 2.5);
   for (const char* t : {"", "abc", "0", "-1", "3x"}) EXPECT_DOUBLE_EQ(NoteSizeFromBox(t), 3.2) << t;
+}
+
+TEST_F(Notes, MoveTakesThePointNearestThePick) {
+  MainForm->CurrentCommand = 5110;
+  // A two-bend arrow picked nearest its second bend moves only that bend.
+  const int arrow = doc().AddArrow3(1, 1, {10, 10, 0, 0, 5, 0, 5, 10}, 1, 1);
+  Start(5110);
+  EXPECT_EQ(Prompt(), "移動する注記を選択して下さい");
+  Pick(arrow, 5.2, 9.5);
+  EXPECT_EQ(Prompt(), "移動先の座標を入力して下さい");
+  EXPECT_EQ(doc().MovingElement, arrow);
+  Click(6, 12);
+  const double moved[] = {10, 10, 0, 0, 5, 0, 6, 12};
+  for (int k = 0; k < 8; ++k) EXPECT_DOUBLE_EQ(el(arrow).Arrow.V[k], moved[k]) << k;
+  EXPECT_EQ(doc().MovingElement, -1);
+  EXPECT_TRUE(PreviewsBalanced());
+  doc().UndoStep();
+  EXPECT_DOUBLE_EQ(el(arrow).Arrow.V[6], 5);
+
+  // A plain arrow picked half way: the leader point (the last offered) moves.
+  const tgDrawBase plain = [] {
+    tgDrawBase e{};
+    e.Kind = EK_ARROW;
+    e.D[0] = 10; e.D[1] = 0; e.D[2] = 0; e.D[3] = 0;
+    return e;
+  }();
+  EXPECT_EQ(AnnotationGrip(plain, 5, 3), 1);
+  EXPECT_EQ(AnnotationGrip(plain, 9, 0), 0);
+  // A note moves by its base point; a line is not an annotation.
+  const int note = Note(30, 30, "N");
+  Start(5110);
+  Pick(note, 31, 31);
+  Click(40, 45);
+  EXPECT_DOUBLE_EQ(el(note).Text.X, 40);
+  EXPECT_DOUBLE_EQ(el(note).Text.Y, 45);
+  tgDrawBase line{};
+  line.Kind = EK_LINE;
+  EXPECT_EQ(AnnotationGrip(line, 0, 0), -1);
+}
+
+TEST_F(Notes, MoveOfAMarkAndCancelDrawsTheElementBack) {
+  MainForm->CurrentCommand = 5400;
+  const int note = Note(30, 30, "N");
+  Start(5400);
+  EXPECT_EQ(Prompt(), "移動する記号を選択して下さい");
+  Pick(note, 30, 30);
+  redraws.clear();
+  Start(5400);  // cancel: drawn again where it was
+  ASSERT_FALSE(redraws.empty());
+  EXPECT_EQ(redraws.back().index, note);
+  EXPECT_DOUBLE_EQ(el(note).Text.X, 30);
+  EXPECT_EQ(doc().MovingElement, -1);
 }
 
 }  // namespace
