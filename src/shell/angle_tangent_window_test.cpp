@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "platform/menus.h"
 #include "platform/page_control.h"
+#include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
 #include "render/view_transform.h"
@@ -430,6 +431,53 @@ TEST_F(AngleTangentWindow, AnnotationsMovedFromTheNoteDimensionAndMarkTabs) {
   EXPECT_DOUBLE_EQ(doc.Elements[1].Arrow.V[3], 50);
   EXPECT_DOUBLE_EQ(doc.Elements[1].Arrow.V[0], 40);  // the end stays
   EXPECT_EQ(doc.UndoStepNo, 5);
+}
+
+TEST_F(AngleTangentWindow, RoughnessAndFinishMarksFromTheMarkTab) {
+  TMDIChild& doc = NewDrawing();
+  TypedLine("0,20", "80,20");
+  const char* grades[] = {"Arasa0Button", "Arasa1Button", "Arasa2Button", "Arasa3Button", "Arasa4Button"};
+  for (int g = 0; g < 5; ++g) {
+    StartCommand(kMarkTab, grades[g]);
+    EXPECT_EQ(Prompt(), Jp("粗さ記号配置直線を選択して下さい"));
+    ClickAt(40, 20);
+    ClickAt(5 + 15 * g, 30);
+    const tgDrawBase& m = Last(doc);
+    EXPECT_EQ(m.Kind, EK_ROUGHNESS_MARK);
+    EXPECT_EQ(m.Mark.MarkType, g);
+  }
+  ASSERT_EQ(doc.ElementCount, 6);
+
+  auto field = [&](const char* name) { return dynamic_cast<platform::Edit*>(form().FindComponent(name)); };
+  ASSERT_NE(field("SiageEdit"), nullptr);
+  field("SiageEdit")->Type("Ra1.6");
+  field("SiageHiEdit")->Type("3.2");
+  const char* styles[] = {"Siage1Button", "Siage2Button", "Siage3Button"};
+  for (int s = 0; s < 3; ++s) {
+    StartCommand(kMarkTab, styles[s]);
+    ClickAt(40, 20);
+    ClickAt(10 + 25 * s, 60);
+    EXPECT_EQ(Last(doc).Kind, EK_FINISH_MARK);
+    EXPECT_EQ(Last(doc).Mark.MarkType, s);
+  }
+  const tgDrawBase& finish = Last(doc);
+  EXPECT_EQ(doc.ElementString(finish.Str1), "Ra1.6");
+  EXPECT_EQ(finish.Str2, -1);
+  EXPECT_EQ(doc.ElementString(finish.Str3), "3.2");
+
+  field("SiageEdit")->SetText("");
+  field("SiageHiEdit")->SetText("");
+  StartCommand(kMarkTab, "SiageSpoideButton");
+  EXPECT_EQ(Prompt(), Jp("仕上げ精度引用する記号を選択してください"));
+  ClickAt(60, 22);  // the mark stands on the line, above the foot of its position
+  EXPECT_EQ(field("SiageEdit")->Text(), "Ra1.6");
+  EXPECT_EQ(field("SiageHiEdit")->Text(), "3.2");
+
+  field("SiageLoEdit")->SetText("0.4");
+  StartCommand(kMarkTab, "SiageEditButton");
+  ClickAt(60, 22);
+  EXPECT_EQ(doc.ElementString(Last(doc).Str2), "0.4");
+  EXPECT_EQ(doc.ElementString(Last(doc).Str1), "Ra1.6");
 }
 
 }  // namespace

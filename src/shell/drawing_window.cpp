@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "appstate/window_seams.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "shell/drawing_input.h"
@@ -99,6 +100,7 @@ DocumentHooks MainWindowHooks() {
     platform::ToolButton* b = c ? c->Button("KikaKousaButton") : nullptr;
     return b && b->ImageIndex() >= 20 ? b->ImageIndex() : 20;
   };
+  h.FinishMarkTexts = [] { return FinishFieldTexts(); };
   return h;
 }
 

@@ -17,6 +17,7 @@
 #include "files/drawing_file_v8.h"
 #include "platform/application.h"
 #include "shell/config_dlg.h"
+#include "shell/finish_mark_fields.h"
 #include "shell/main_form.h"
 #include "shell/temporary_actions.h"
 #include "shell/unbuilt_controls.h"
@@ -62,6 +63,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   InstallProgramCommands();
   main.BuildWindow();
   InstallTemporaryActions(main);
+  InstallFinishMarkFields(main);
   // The work origins live for the run; none is set when the program starts.
   ClearWorkOffsets();
   main.ProgramFolder = programFolder;

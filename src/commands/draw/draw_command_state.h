@@ -75,6 +75,9 @@ struct DrawCommandState {
     double g_note_angle = 0.0;    // degrees
     double g_change_angle = 0.0;  // degrees
   } note;
+  struct Mark {
+    tgDPoint g_line[2]{};  // the line the mark stands on
+  } mark;
   struct Point {
     tgDPoint g_base_point{};
     int g_first_element = -1;

@@ -6,6 +6,7 @@
 #include "commands/draw/circle_tangent_commands.h"
 #include "commands/draw/line_angle_commands.h"
 #include "commands/draw/line_commands.h"
+#include "commands/draw/mark_commands.h"
 #include "commands/draw/move_annotation_command.h"
 #include "commands/draw/note_commands.h"
 #include "commands/draw/point_commands.h"
@@ -64,6 +65,10 @@ void InstallDrawCommands() {
       {"ChangeAllNoteSizesCommand", &ChangeAllNoteSizesCommand},
       {"ChangeNoteFontCommand", &ChangeNoteFontCommand},
       {"MoveAnnotationCommand", &MoveAnnotationCommand},
+      {"RoughnessMarkCommand", &RoughnessMarkCommand},
+      {"FinishMarkCommand", &FinishMarkCommand},
+      {"PickFinishSpecCommand", &PickFinishSpecCommand},
+      {"UpdateFinishSpecCommand", &UpdateFinishSpecCommand},
   };
   for (const Entry& e : kEntries) SetStateFunction(e.name, e.fn);
 }
