@@ -56,4 +56,17 @@ void RefreshFrameList() {
   if (WindowSeams().RefreshFrameList) WindowSeams().RefreshFrameList();
 }
 
+std::vector<std::string> FinishFieldTexts() {
+  std::vector<std::string> texts;
+  if (WindowSeams().FinishTexts) texts = WindowSeams().FinishTexts();
+  texts.resize(3);
+  return texts;
+}
+
+void SetFinishFieldTexts(const std::vector<std::string>& texts) {
+  if (WindowSeams().SetFinishTexts) WindowSeams().SetFinishTexts(texts);
+}
+
+std::string TextSizeBoxText() { return WindowSeams().TextSizeText ? WindowSeams().TextSizeText() : std::string(); }
+
 }  // namespace qz

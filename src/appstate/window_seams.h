@@ -5,6 +5,7 @@
 // without controls. The functions below are what commands call.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qz {
 
@@ -35,6 +36,12 @@ struct MainWindowSeams {
   std::function<void(int lineType, int width, int pen, const std::string& textSize)> ShowAttributes;
   /// Refills the list of title frames (after a frame file was written).
   std::function<void()> RefreshFrameList;
+  /// The text of the text-size box (the size of new and changed notes).
+  std::function<std::string()> TextSizeText;
+  /// The mark tab's finish texts (SiageEdit, SiageLoEdit, SiageHiEdit):
+  /// read them, and write them.
+  std::function<std::vector<std::string>()> FinishTexts;
+  std::function<void(const std::vector<std::string>& texts)> SetFinishTexts;
 };
 
 /// The one set of main-window seams for the lower layers.
@@ -47,6 +54,13 @@ void SetRepeatValue(bool on, double value);
 void SetInputText(const std::string& text);
 /// The input box's list; nothing without an input box.
 void FillInputList(int mode);
+/// The mark tab's three finish texts (main, lower, upper); three empty
+/// texts without the fields.
+std::vector<std::string> FinishFieldTexts();
+/// Writes the three finish texts into the mark tab; nothing without it.
+void SetFinishFieldTexts(const std::vector<std::string>& texts);
+/// The text-size box's text; "" without the box.
+std::string TextSizeBoxText();
 /// The input box's focus flag; nothing without an input box.
 void SetInputFocus(bool focused);
 /// The status-bar panel's text; false (nothing done) without a status bar.

@@ -165,6 +165,7 @@ MainWindowControls::MainWindowControls() : Component(nullptr) {
     if (MainWindowControls* c = MainControls()) c->InputComboBox->SetText(text);
   };
   seams.SetInputFocus = &FocusInputBox;
+  seams.TextSizeText = [] { return MainControls() ? MainControls()->TextSizeCombo->Text() : std::string(); };
   seams.SetStatusText = [](int panel, const std::string& text) {
     MainWindowControls* c = MainControls();
     if (!c) return false;

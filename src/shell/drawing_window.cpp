@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "appstate/editor_seam.h"
+#include "appstate/window_seams.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "shell/drawing_input.h"
@@ -102,6 +103,7 @@ DocumentHooks MainWindowHooks() {
     platform::ToolButton* b = c ? c->Button("KikaKousaButton") : nullptr;
     return b && b->ImageIndex() >= 20 ? b->ImageIndex() : 20;
   };
+  h.FinishMarkTexts = [] { return FinishFieldTexts(); };
   return h;
 }
 

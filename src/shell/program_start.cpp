@@ -25,6 +25,7 @@
 #include "shell/config_dlg_window.h"
 #include "shell/editor_tab.h"
 #include "shell/info_report_sink.h"
+#include "shell/finish_mark_fields.h"
 #include "shell/main_form.h"
 #include "shell/small_components.h"
 #include "shell/small_dialogs.h"
@@ -80,6 +81,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   InstallTemporaryActions(main);
   InstallConfigCommands(main);
   InstallEditorTab(main);
+  InstallFinishMarkFields(main);
   // The work origins live for the run; none is set when the program starts.
   ClearWorkOffsets();
   main.ProgramFolder = programFolder;

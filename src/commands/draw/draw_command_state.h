@@ -8,6 +8,8 @@
 // from ResetDrawState().
 
 #include "commands/draw/ellipse_commands.h"
+#include "commands/draw/line_angle_commands.h"
+#include "commands/edit/fillet_centres.h"
 #include "document/element_records.h"
 
 namespace qz {
@@ -49,6 +51,33 @@ struct DrawCommandState {
     tgDPoint g_move_anchor{};
   } line;
   /// point_commands.cpp
+  struct AngleLine {
+    tgDPoint g_start{};
+    double g_relative_angle = 0.0;
+    int g_first_index = -1;
+    tgDPoint g_first_pick{};
+    tgDrawBase g_first_line{};
+    tgDPoint g_bisector_origin{};
+    TangentCandidate g_candidates[4]{};
+    int g_candidate_count = 0;
+  } angle;
+  struct Tangent {
+    TangentCentreList g_two;
+    TangentCentreList g_three;
+    int g_pick[3] = {-1, -1, -1};
+    tgDPoint g_pick_point[3]{};
+  } tangent;
+  struct Annotation {
+    tgDPoint g_points[4]{};  // leader point, then bends or positions in the order asked
+    double g_balloon_diameter = 10.0;
+  } annotation;
+  struct Note {
+    double g_note_angle = 0.0;    // degrees
+    double g_change_angle = 0.0;  // degrees
+  } note;
+  struct Mark {
+    tgDPoint g_line[2]{};  // the line the mark stands on
+  } mark;
   struct Point {
     tgDPoint g_base_point{};
     int g_first_element = -1;

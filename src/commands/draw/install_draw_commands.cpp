@@ -1,8 +1,14 @@
 #include "commands/draw/install_draw_commands.h"
 
 #include "commands/command_table.h"
+#include "commands/draw/annotation_commands.h"
 #include "commands/draw/circle_commands.h"
+#include "commands/draw/circle_tangent_commands.h"
+#include "commands/draw/line_angle_commands.h"
 #include "commands/draw/line_commands.h"
+#include "commands/draw/mark_commands.h"
+#include "commands/draw/move_annotation_command.h"
+#include "commands/draw/note_commands.h"
 #include "commands/draw/point_commands.h"
 
 namespace qz {
@@ -21,6 +27,12 @@ void InstallDrawCommands() {
       {"CentreLineCommand", &CentreLineCommand},
       {"CircleCentreLinesCommand", &CircleCentreLinesCommand},
       {"MoveLineEndCommand", &MoveLineEndCommand},
+      {"AngleLineCommand", &AngleLineCommand},
+      {"RelativeAngleLineCommand", &RelativeAngleLineCommand},
+      {"ParallelLineCommand", &ParallelLineCommand},
+      {"PerpendicularLineCommand", &PerpendicularLineCommand},
+      {"TangentLineCommand", &TangentLineCommand},
+      {"BisectorLineCommand", &BisectorLineCommand},
       {"PointCommand", &PointCommand},
       {"RelativePointCommand", &RelativePointCommand},
       {"IntersectionPointCommand", &IntersectionPointCommand},
@@ -36,6 +48,27 @@ void InstallDrawCommands() {
       {"MoveCircleCommand", &MoveCircleCommand},
       {"ChangeRadiusCommand", &ChangeRadiusCommand},
       {"CloudCommand", &CloudCommand},
+      {"TangentCircleCommand", &TangentCircleCommand},
+      {"TangentCircle3Command", &TangentCircle3Command},
+      {"LeaderNoteCommand", &LeaderNoteCommand},
+      {"ArrowCommand", &ArrowCommand},
+      {"TwoSegmentArrowCommand", &TwoSegmentArrowCommand},
+      {"ThreeSegmentArrowCommand", &ThreeSegmentArrowCommand},
+      {"BalloonCommand", &BalloonCommand},
+      {"GeometricToleranceCommand", &GeometricToleranceCommand},
+      {"NoteCommand", &NoteCommand},
+      {"BalloonDiameterCommand", &BalloonDiameterCommand},
+      {"ChangeNoteTextCommand", &ChangeNoteTextCommand},
+      {"ChangeNoteSizeCommand", &ChangeNoteSizeCommand},
+      {"ChangeNoteAngleCommand", &ChangeNoteAngleCommand},
+      {"ChangeArrowCommand", &ChangeArrowCommand},
+      {"ChangeAllNoteSizesCommand", &ChangeAllNoteSizesCommand},
+      {"ChangeNoteFontCommand", &ChangeNoteFontCommand},
+      {"MoveAnnotationCommand", &MoveAnnotationCommand},
+      {"RoughnessMarkCommand", &RoughnessMarkCommand},
+      {"FinishMarkCommand", &FinishMarkCommand},
+      {"PickFinishSpecCommand", &PickFinishSpecCommand},
+      {"UpdateFinishSpecCommand", &UpdateFinishSpecCommand},
   };
   for (const Entry& e : kEntries) SetStateFunction(e.name, e.fn);
 }

@@ -1,0 +1,349 @@
+#include "commands/draw/note_commands.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "appstate/main_window_state.h"
+#include "appstate/settings_state.h"
+#include "appstate/window_seams.h"
+#include "commands/command_protocol.h"
+#include "commands/dimension/dim_values.h"
+#include "commands/draw/annotation_commands.h"
+#include "commands/draw/draw_command_state.h"
+#include "commands/draw_steps.h"
+#include "document/mdi_child.h"
+#include "document/undo_records.h"
+#include "platform/dialogs.h"
+#include "render/render_state.h"
+
+namespace qz {
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+constexpr std::uint32_t kNotePick = 0x8000200;  // texts of the current page and layer
+constexpr int kErase = 17;
+
+double& g_note_angle = DrawState().note.g_note_angle;
+double& g_change_angle = DrawState().note.g_change_angle;
+
+int& Step() { return MainState().CurrentStep; }
+
+std::uint8_t Slant() { return MainToolSwitches().TextSlantButtonDown ? 1 : 0; }
+double BoxSize() { return NoteSizeFromBox(TextSizeBoxText()); }
+
+void AskPick(TMDIChild& w, int prompt) {
+  ShowPrompt(w, prompt);
+  SetInputMode(w, kNotePick, 0);
+}
+
+// The picked element for a pick step; other events beep.
+tgDrawBase* Picked(TMDIChild& w, int event) {
+  if (event == CE_PICK && PickedElement(w)) return &w.Elements[static_cast<std::size_t>(w.PickState)];
+  platform::Beep();
+  return nullptr;
+}
+
+// A change: one undo step, erased, changed by `change`, drawn again.
+template <class Change>
+void ChangeElement(TMDIChild& w, int index, Change change) {
+  if (w.PushUndo(UO_CHANGED, index)) w.EndUndoStep();
+  RedrawElementOf(w, index, kErase);
+  tgDrawBase& e = w.Elements[static_cast<std::size_t>(index)];
+  change(e);
+  RedrawElementOf(w, index, e.Color);
+  w.Modified = 1;
+}
+
+void AskNotePosition(TMDIChild& w) {
+  ShowPrompt(w, 0x150030);
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+  Step() = 2;
+}
+
+std::uint8_t* ArrowFieldOf(tgDrawBase& e) {
+  switch (e.Kind) {
+    case EK_LEADER_TEXT: return &e.LeaderText.Arrow;
+    case EK_ARROW:
+    case EK_ARROW2:
+    case EK_ARROW3: return &e.Arrow.Arrow;
+    case EK_BALLOON: return &e.Balloon.Arrow;
+    case EK_GEOM_TOLERANCE: return &e.GeomTolerance.Arrow;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+double NoteSizeFromBox(std::string_view text) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || p != end || !(v > 0) || !std::isfinite(v)) return 3.2;
+  return v;
+}
+
+void NoteCommand(TMDIChild& w, int event) {
+  tgDPoint p{};
+  switch (Step()) {
+    case 0:
+      if (!Settings().TextAnglQueryCheck) {
+        g_note_angle = 0;
+        AskNotePosition(w);
+        return;
+      }
+      ShowPrompt(w, 0x150010);
+      SetInputMode(w, 0, IF_NUMBER);
+      SetRepeatValue(true, g_note_angle);
+      Step() = 1;
+      return;
+    case 1:
+      if (event != CE_VALUE) {
+        platform::Beep();
+        return;
+      }
+      SetRepeatValue(false, 0);
+      if (!(std::fabs(w.InputNumber) < 360)) {
+        ShowDrawError(0x150020, "設定角度が範囲外です。");
+        return;
+      }
+      g_note_angle = w.InputNumber;
+      AskNotePosition(w);
+      return;
+    case 2:
+      if (!TakePoint(w, event, p)) return;
+      DrawState().annotation.g_points[0] = p;
+      AskAnnotationText(w, 0x150040);
+      Step() = 3;
+      return;
+    case 3: {
+      std::string text;
+      if (!TakeAnnotationText(w, event, 0x150050, 0x150060, "注記文字数は255文字までです。", text))
+        return;
+      const tgDPoint& at = DrawState().annotation.g_points[0];
+      RecordSingle(w, w.AddText(w.DefaultTextPen(), at.x, at.y, g_note_angle * kDegree, BoxSize(),
+                                text, MainState().FontComboBoxValue, Slant(), 1));
+      CommandStep(w, CE_START);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void BalloonDiameterCommand(TMDIChild& w, int event) {
+  switch (Step()) {
+    case 0:
+      AskPick(w, 0x150610);
+      Step() = 1;
+      return;
+    case 1: {
+      const tgDrawBase* e = Picked(w, event);
+      if (!e) return;
+      if (e->Kind != EK_BALLOON) {
+        ShowDrawError(0x150620, "風船のみが対象です。");
+        return;
+      }
+      w.EditIndex1 = w.PickState;
+      ShowPrompt(w, 0x150630);
+      SetInputMode(w, 0, IF_NUMBER);
+      SetRepeatValue(true, BalloonDiameter());
+      Step() = 2;
+      return;
+    }
+    case 2: {
+      if (event != CE_VALUE) {
+        platform::Beep();
+        return;
+      }
+      const double d = w.InputNumber;
+      if (!(d >= 0.05 && d <= 300)) {
+        ShowDrawError(0x150640, "風船直径が範囲外\n（300以内）");
+        return;
+      }
+      SetRepeatValue(false, 0);
+      BalloonDiameter() = d;
+      ChangeElement(w, w.EditIndex1, [d](tgDrawBase& e) { e.Balloon.V[4] = d * 0.5; });
+      CommandStep(w, CE_START);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void ChangeNoteTextCommand(TMDIChild& w, int event) {
+  switch (Step()) {
+    case 0:
+      AskPick(w, 0x150810);
+      Step() = 1;
+      return;
+    case 1: {
+      const tgDrawBase* e = Picked(w, event);
+      if (!e) return;
+      if (e->Kind != EK_TEXT && e->Kind != EK_LEADER_TEXT && e->Kind != EK_BALLOON &&
+          e->Kind != EK_GEOM_TOLERANCE) {
+        ShowDrawError(0x150820, "対象外の注記です。");
+        return;
+      }
+      w.EditIndex1 = w.PickState;
+      const std::string old = w.ElementString(e->Str1);
+      SetInputText(old);
+      w.InputText = old;
+      SetInputFocus(true);
+      FillInputList(IL_QUICK_TEXT);
+      ShowPrompt(w, 0x150830);
+      SetInputMode(w, 0, IF_TEXT);
+      Step() = 3;
+      return;
+    }
+    case 3: {
+      if (event != CE_VALUE) {
+        platform::Beep();
+        return;
+      }
+      std::string text;
+      if (!TakeAnnotationText(w, event, 0x150050, 0x150060, "注記文字数は255文字までです。", text))
+        return;
+      ChangeElement(w, w.EditIndex1, [&](tgDrawBase& e) { e.Str1 = w.AppendString(text); });
+      CommandStep(w, CE_START);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void ChangeNoteSizeCommand(TMDIChild& w, int event) {
+  if (Step() == 0) {
+    AskPick(w, 0x150910);
+    Step() = 1;
+    return;
+  }
+  const tgDrawBase* e = Picked(w, event);
+  if (!e) return;
+  if (e->Kind != EK_TEXT && e->Kind != EK_MULTI_TEXT) {
+    ShowDrawError(0x150920, "文字サイズ変更できるのは注記のみです。");
+    return;
+  }
+  const double size = BoxSize();
+  ChangeElement(w, w.PickState, [size](tgDrawBase& n) {
+    if (n.Kind == EK_TEXT)
+      n.Text.Size = size;
+    else
+      n.MultiText.Size = size;
+  });
+}
+
+void ChangeNoteAngleCommand(TMDIChild& w, int event) {
+  switch (Step()) {
+    case 0:
+      ShowPrompt(w, 0x151010);
+      SetInputMode(w, 0, IF_NUMBER);
+      SetRepeatValue(true, g_change_angle);
+      Step() = 1;
+      return;
+    case 1:
+      if (event != CE_VALUE) {
+        platform::Beep();
+        return;
+      }
+      if (!(std::fabs(w.InputNumber) < 360)) {
+        ShowDrawError(0x151020, "設定角度が範囲外です。");
+        return;
+      }
+      SetRepeatValue(false, 0);
+      g_change_angle = w.InputNumber;
+      AskPick(w, 0x151030);
+      Step() = 2;
+      return;
+    case 2: {
+      const tgDrawBase* e = Picked(w, event);
+      if (!e) return;
+      if (e->Kind != EK_TEXT) {
+        ShowDrawError(0x151040, "角度変更できるのは注記のみです。");
+        return;
+      }
+      const double a = g_change_angle * kDegree;
+      ChangeElement(w, w.PickState, [a](tgDrawBase& n) { n.Text.Angle = a; });
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void ChangeArrowCommand(TMDIChild& w, int event) {
+  if (Step() == 0) {
+    AskPick(w, 0x151210);
+    Step() = 1;
+    return;
+  }
+  const tgDrawBase* e = Picked(w, event);
+  if (!e) return;
+  if (e->Kind == EK_TEXT) {
+    ShowDrawError(0x151230, "矢印がありません。");
+    return;
+  }
+  const auto code = static_cast<std::uint8_t>(ArrowCodeFromButton(MainToolSwitches().ArrowButtonTag));
+  ChangeElement(w, w.PickState, [code](tgDrawBase& n) {
+    if (std::uint8_t* arrow = ArrowFieldOf(n)) *arrow = code;
+  });
+  CommandStep(w, CE_START);
+}
+
+void ChangeAllNoteSizesCommand(TMDIChild& w, int event) {
+  switch (Step()) {
+    case 0:
+      ShowPrompt(w, 0x151310);
+      SetInputMode(w, 0, IF_YES_NO);
+      Step() = 1;
+      return;
+    case 1: {
+      if (event == CE_NO) {
+        CommandStep(w, CE_START);
+        return;
+      }
+      if (event != CE_YES) {
+        platform::Beep();
+        return;
+      }
+      const double size = BoxSize();
+      bool recorded = false;
+      for (std::int32_t i = 0; i < w.ElementCount; ++i) {
+        tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+        if (e.Deleted || e.Kind != EK_TEXT || e.Page != w.CurrentPage) continue;
+        RedrawElementOf(w, i, kErase);
+        recorded |= w.PushUndo(UO_BATCH_CHANGED, i);
+        e.Text.Size = size;
+        RedrawElementOf(w, i, e.Color);
+      }
+      if (recorded) {
+        w.EndUndoStep();
+        w.Modified = 1;
+      }
+      CommandStep(w, CE_START);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void ChangeNoteFontCommand(TMDIChild& w, int event) {
+  if (Step() == 0) {
+    AskPick(w, 0x151410);
+    Step() = 1;
+    return;
+  }
+  const tgDrawBase* e = Picked(w, event);
+  if (!e) return;
+  if (e->Kind != EK_TEXT && e->Kind != EK_MULTI_TEXT) {
+    ShowDrawError(0x151420, "フォントが変更できるのは注記のみです。");
+    return;
+  }
+  const std::string font = MainState().FontComboBoxValue;
+  ChangeElement(w, w.PickState, [&](tgDrawBase& n) { n.Str2 = w.AppendString(font); });
+}
+
+}  // namespace qz

@@ -1,0 +1,14 @@
+#pragma once
+// The mark tab's three finish texts (SiageEdit, SiageLoEdit, SiageHiEdit):
+// typed before a finish mark is placed, copied from and written into finish
+// marks by the mark commands.
+
+namespace qz {
+
+class TMainForm;
+
+/// Makes the three fields on the mark tab's tool bar and connects the
+/// window seams that read and write them.
+void InstallFinishMarkFields(TMainForm& form);
+
+}  // namespace qz
