@@ -86,7 +86,7 @@ TEST_F(ButtonPicturesQt, EveryCommandTabButtonShowsAPictureOfItsOwn) {
       ASSERT_NE(w, nullptr);
       // A button that shows a value (the dimension scale) keeps its text.
       if (!b->Caption().empty()) {
-        EXPECT_EQ(w->text().toStdString(), b->Caption());
+        EXPECT_EQ(w->text(), platform::qt::CaptionToQ(b->Caption()));
         continue;
       }
       ASSERT_FALSE(w->icon().isNull()) << "no picture";

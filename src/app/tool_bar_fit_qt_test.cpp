@@ -130,7 +130,11 @@ class ToolBarFit : public testing_support::ProgramWindowTest {
       EXPECT_TRUE(chevron->isVisibleTo(chevron->parentWidget()));
       std::string where;
       EXPECT_TRUE(WhollyInside(chevron, top, where)) << "the overflow button: " << where;
-      EXPECT_TRUE(MenuTexts(chevron).contains(platform::qt::CaptionToQ(b->Caption())));
+      // A button showing only its picture is listed by its short hint.
+      QString text = platform::qt::CaptionToQ(b->Caption());
+      if (text.isEmpty()) text = platform::qt::ToQ(b->Hint()).section('|', 0, 0);
+      EXPECT_FALSE(text.isEmpty());
+      EXPECT_TRUE(MenuTexts(chevron).contains(text)) << text.toStdString();
     }
     return overflowed;
   }
