@@ -13,7 +13,12 @@
 
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dwg_codes.h"
+#include "cadlib/ci_hatches.h"
+#include "cadlib/ci_model_routines.h"
 #include "cadlib/ci_names.h"
+#include "cadlib/ci_polylines.h"
+#include "cadlib/ci_splines.h"
+#include "cadlib/ci_texts.h"
 #include "cadlib/ci_unicode.h"
 #include "cadlib/ci_vector.h"
 
@@ -685,12 +690,26 @@ class TdxfStored : public TdxfEntity {
   }
 };
 
-class TdxfPolyLine : public TdxfStored {
+class TdxfPolyLine : public TdxfEntity {
  public:
   void Commit() override {
-    TdxfStored::Commit();
-    if (auto* s = dynamic_cast<TciDXFStoredEntity*>(entity)) s->HasPoint = false;
+    TdxfEntity::Commit();
+    auto* p = dynamic_cast<TciDXFPolyline*>(entity);
+    if (!p) return;
+    p->SetExtrusion(extrusion);
+    p->ZThick = thickness;
+    p->SetFlags(Int(70));
+    p->DefStartWidth = ConvertDoubleToSingle(Real(40));
+    p->DefEndWidth = ConvertDoubleToSingle(Real(41));
+    p->GlobalWidth = ConvertDoubleToSingle(Real(43));
+    // Smoothed surfaces count their density instead of their vertices.
+    if (Int(73) != 0) ints[11] = Int(73);
+    if (Int(74) != 0) ints[12] = Int(74);
+    p->MeshM = Int(71);
+    p->MeshN = Int(72);
+    FinishCommit(*p);
   }
+  virtual void FinishCommit(TciDXFPolyline& p) { p.SetElevation(points[0].Z); }
 };
 
 class TdxfLWPline : public TdxfPolyLine {
@@ -720,33 +739,421 @@ class TdxfLWPline : public TdxfPolyLine {
     TdxfPolyLine::Commit();
     hasChildren = false;
   }
+  void FinishCommit(TciDXFPolyline& p) override { p.SetElevation(elevation); }
 };
 
-class TdxfText : public TdxfStored {
+class TdxfSpline : public TdxfEntity {
  public:
+  bool controlPending = false, fitPending = false;
   void ReadProperty() override {
-    TdxfStored::ReadProperty();
-    if (R().Code() == 1) {
+    auto* s = dynamic_cast<TciDXFSpline*>(entity);
+    const int c = R().Code();
+    if (s) {
+      if (c == 10) {
+        FlushControl(*s);
+        controlPending = true;
+      } else if (c == 11) {
+        FlushFit(*s);
+        fitPending = true;
+      } else if (c == 40) {
+        s->AddKnot(R().GetFloat());
+      } else if (c == 41) {
+        s->AddWeight(R().GetFloat());
+      }
+    }
+    TdxfEntity::ReadProperty();
+  }
+  void FlushControl(TciDXFSpline& s) {
+    if (controlPending) s.Controls.push_back(points[0]);
+    controlPending = false;
+  }
+  void FlushFit(TciDXFSpline& s) {
+    if (fitPending) s.Fit.push_back(points[1]);
+    fitPending = false;
+  }
+  void Commit() override {
+    if (auto* s = dynamic_cast<TciDXFSpline*>(entity)) {
+      FlushControl(*s);
+      FlushFit(*s);
+    }
+    TdxfEntity::Commit();
+    auto* s = dynamic_cast<TciDXFSpline*>(entity);
+    if (!s) return;
+    s->SetExtrusion(extrusion);
+    s->ZThick = thickness;
+    s->SetFlags(Int(70));
+    s->BeginningTangent = points[2];
+    s->EndingTangent = points[3];
+    s->Degree = uint8_t(Int(71));
+  }
+};
+
+// Texts: TEXT, ATTDEF and ATTRIB.
+class TdxfText : public TdxfEntity {
+ public:
+  TdxfText() { reals[1] = 1; }  // 41 width factor
+  bool point1Given = false;
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    const int c = R().Code();
+    if (c == 1) {
       std::string& s = strings[1];
       for (std::size_t at = s.find("^ "); at != std::string::npos; at = s.find("^ ", at + 1))
         s.erase(at + 1, 1);
+    } else if (c == 11) {
+      point1Given = true;
+    }
+  }
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* t = dynamic_cast<TciDXFText*>(entity);
+    if (!t) return;
+    t->SetPoint(points[0]);
+    if (point1Given) t->Point1 = points[1];
+    t->SetExtrusion(extrusion);
+    t->Height = Real(40);
+    t->XScale = Real(41);
+    t->Rotation = Real(50);
+    t->Oblique = Real(51);
+    t->Generation = uint8_t(Int(71));
+    t->HAlign = uint8_t(Int(72));
+    t->Text = strings[1];
+    t->StyleName = Trim(strings[7]);
+    if (auto* a = dynamic_cast<TciDXFAttdef*>(entity)) {
+      // Attributes keep their vertical alignment under 74.
+      t->VAlign = uint8_t(Int(74));
+      a->SetFlags(Int(70));
+      a->Tag = strings[2];
+      a->Prompt = strings[3];
+    } else {
+      t->VAlign = uint8_t(Int(73));
     }
   }
 };
 
-class TdxfMText : public TdxfStored {
+class TdxfMText : public TdxfEntity {
  public:
+  TdxfMText() { reals[4] = 1; ints[11] = 1; }  // 44 line spacing, 71 attachment
   std::string pieces;
   void ReadProperty() override {
     if (R().Code() == 3) {
       pieces += R().GetString();
       return;
     }
-    TdxfStored::ReadProperty();
+    TdxfEntity::ReadProperty();
   }
   void Commit() override {
-    strings[1] = pieces + strings[1];
-    TdxfStored::Commit();
+    TdxfEntity::Commit();
+    auto* m = dynamic_cast<TciDXFMText*>(entity);
+    if (!m) return;
+    m->SetPoint(points[0]);
+    m->Direction = points[1];
+    m->SetExtrusion(extrusion);
+    m->Height = Real(40);
+    m->Width = Real(41);
+    m->LineSpacing = Real(44) > 0 ? Real(44) : 1;
+    m->Rotation = Real(50);
+    m->Attach = uint8_t(Int(71) >= 1 && Int(71) <= 9 ? Int(71) : 1);
+    m->Text = pieces + strings[1];
+    m->StyleName = Trim(strings[7]);
+  }
+};
+
+class TdxfDimension : public TdxfEntity {
+ public:
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* d = dynamic_cast<TciDXFDimension*>(entity);
+    if (!d) return;
+    // The block holds the dimension as drawn, in the dimension's plane.
+    d->SetBlockName(Trim(strings[2]));
+    d->SetExtrusion(extrusion);
+    d->SetFlags(Int(70));
+    d->DefPoint = points[0];
+    d->TextPoint = points[1];
+    d->DefPoint3 = points[3];
+    d->DefPoint4 = points[4];
+    d->DefPoint5 = points[5];
+    d->DefPoint6 = points[6];
+    d->Measurement = Real(42);
+    d->TextRotation = Real(53);
+    d->RotationAngle = Real(50);
+    d->Text = strings[1];
+    d->DimStyleName = Trim(strings[3]);
+  }
+};
+
+// HATCH and MPOLYGON: boundary paths of edges or bulged polylines, the
+// pattern families, gradient colours; a solid HATCH becomes a curve
+// polygon.
+class TdxfHatch : public TdxfEntity {
+ public:
+  enum TEdge { edNone = -1, edPoly, edLine, edArc, edEllipse, edSpline };
+  int pathCount = 0;
+  int splineFit = -2;
+  int pathFlags = 0;
+  int path = -1;  // the current boundary path, -1 between paths
+  TEdge edge = edNone;
+  bool gradientOff = false;
+  uint8_t rgbColors = 0, indexColors = 0;
+  TFPoint elevationPoint;
+  // A spline edge's data, turned into line edges when it is complete.
+  std::vector<TFPoint> sControls, sFit;
+  std::vector<double> sKnots, sWeights;
+  int sDegree = 3;
+  bool sRational = false;
+
+  bool IsMPolygon() const { return dynamic_cast<TciCADMPolygon*>(entity) != nullptr; }
+  TciCADCurvePolygon* Poly() const { return dynamic_cast<TciCADCurvePolygon*>(entity); }
+  TciCADHatch* Hatch() const { return dynamic_cast<TciCADHatch*>(entity); }
+  TciBoundaryPath* Path() const {
+    TciCADCurvePolygon* p = Poly();
+    return p && path >= 0 && path < int(p->Boundaries.size()) ? &p->Boundaries[std::size_t(path)]
+                                                                 : nullptr;
+  }
+  TciBoundaryEdge* Edge() const {
+    TciBoundaryPath* p = Path();
+    return p && !p->Edges.empty() && (edge == edLine || edge == edArc || edge == edEllipse)
+               ? &p->Edges.back()
+               : nullptr;
+  }
+  TciHatchPatternData* LastPattern() const {
+    TciCADHatch* h = Hatch();
+    return h && !h->PatternData.Patterns.empty() ? &h->PatternData.Patterns.back() : nullptr;
+  }
+  void FinishSpline() {
+    if (edge != edSpline) return;
+    TciBoundaryPath* p = Path();
+    if (p) {
+      TciDXFSpline s;
+      s.Controls = sControls;
+      s.Fit = sFit;
+      for (double k : sKnots) s.AddKnot(k);
+      if (sRational)
+        for (double w : sWeights) s.AddWeight(w);
+      s.Degree = uint8_t(std::clamp(sDegree, 1, 25));
+      s.LoadedInternal(nullptr);
+      for (std::size_t i = 1; i < s.PolyPoints.size(); ++i) {
+        TciBoundaryEdge e;
+        e.P1 = {s.PolyPoints[i - 1].X, s.PolyPoints[i - 1].Y};
+        e.P2 = {s.PolyPoints[i].X, s.PolyPoints[i].Y};
+        p->Edges.push_back(e);
+      }
+    }
+    sControls.clear();
+    sFit.clear();
+    sKnots.clear();
+    sWeights.clear();
+    sDegree = 3;
+    sRational = false;
+    edge = edNone;
+  }
+  void GradientColor(const TciColorCAD& c, uint8_t slot) {
+    if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity)) g->SetGradientColorCAD(slot, c);
+  }
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    TciCADCurvePolygon* poly = Poly();
+    if (!poly) return;
+    const int c = R().Code();
+    TciBoundaryPath* p = Path();
+    TciBoundaryEdge* e = Edge();
+    switch (c) {
+      case 10:
+      case 20:
+      case 30:
+        if (pathCount == 0) {
+          elevationPoint = points[0];
+        } else if (p) {
+          const bool x = c == 10;
+          if (edge == edPoly && c != 30) {
+            if (x) {
+              p->PolyPoints.push_back({points[0].X, 0});
+              p->Bulges.push_back(0);
+            } else if (!p->PolyPoints.empty()) {
+              p->PolyPoints.back().Y = points[0].Y;
+            }
+          } else if (edge == edLine && e) {
+            e->P1 = {points[0].X, points[0].Y};
+          } else if ((edge == edArc || edge == edEllipse) && e) {
+            e->Centre = {points[0].X, points[0].Y};
+          } else if (edge == edSpline && c != 30) {
+            if (x) sControls.push_back({points[0].X, 0, 0});
+            else if (!sControls.empty()) sControls.back().Y = points[0].Y;
+          }
+        }
+        break;
+      case 11:
+      case 21:
+        if (IsMPolygon()) break;
+        if (edge == edLine && e) e->P2 = {points[1].X, points[1].Y};
+        else if (edge == edEllipse && e) e->MajorAxis = {points[1].X, points[1].Y};
+        else if (edge == edSpline && p) {
+          if (c == 11) sFit.push_back({points[1].X, 0, 0});
+          else if (!sFit.empty()) sFit.back().Y = points[1].Y;
+        }
+        break;
+      case 40:
+        if (edge == edArc && e) e->Radius = Real(40);
+        else if (edge == edEllipse && e) e->Ratio = Real(40);
+        else if (edge == edSpline && p) sKnots.push_back(Real(40));
+        break;
+      case 41:
+        if (TciCADHatch* h = Hatch()) h->PatternData.PatternScale = Real(41);
+        break;
+      case 42:
+        if (edge == edPoly && p && !p->Bulges.empty()) p->Bulges.back() = Real(42);
+        else if (edge == edSpline && p) sWeights.push_back(Real(42));
+        break;
+      case 43:
+      case 44:
+        if (TciHatchPatternData* d = LastPattern()) (c == 43 ? d->BasePoint.X : d->BasePoint.Y) = Real(c);
+        break;
+      case 45:
+      case 46:
+        if (TciHatchPatternData* d = LastPattern()) (c == 45 ? d->Offset.X : d->Offset.Y) = Real(c);
+        break;
+      case 49:
+        if (TciHatchPatternData* d = LastPattern(); d && d->Dashed) d->Lines.push_back(Real(49));
+        break;
+      case 50:
+      case 51:
+        if (e && (edge == edArc || edge == edEllipse)) (c == 50 ? e->StartAngle : e->EndAngle) = Real(c);
+        break;
+      case 52:
+        if (TciCADHatch* h = Hatch()) h->PatternData.PatternAngle = Real(52);
+        break;
+      case 53:
+        if (TciCADHatch* h = Hatch()) {
+          TciHatchPatternData d;
+          d.LineAngle = Real(53);
+          h->PatternData.Patterns.push_back(d);
+        }
+        break;
+      case 63:
+        if (auto* m = dynamic_cast<TciCADMPolygon*>(entity)) {
+          m->FillColor = MakeColorCAD(acIndexColor, uint32_t(Int(63)));
+        } else if (rgbColors + indexColors < 2) {
+          GradientColor(MakeColorCAD(acIndexColor, uint32_t(Int(63))), uint8_t(rgbColors + indexColors));
+          ++indexColors;
+        }
+        break;
+      case 72: {
+        FinishSpline();
+        if (!p) {
+          poly->AddBoundaryList(uint32_t(pathFlags));
+          path = int(poly->Boundaries.size()) - 1;
+          p = Path();
+        }
+        if (IsMPolygon() || (pathFlags & 2)) {
+          edge = edPoly;
+          break;
+        }
+        splineFit = -2;
+        edge = edNone;
+        const int kind = R().GetInt();
+        if (kind >= 1 && kind <= 3) {
+          TciBoundaryEdge ne;
+          ne.Type = kind == 1 ? TciBoundaryEdge::Line
+                              : kind == 2 ? TciBoundaryEdge::Arc : TciBoundaryEdge::Ellipse;
+          p->Edges.push_back(ne);
+          edge = TEdge(kind);
+        } else if (kind == 4) {
+          edge = edSpline;
+          if (R().Converter()->HeadVars.Version >= acR2010) splineFit = -1;
+        }
+        break;
+      }
+      case 73:
+        if (IsMPolygon()) break;
+        if (e && (edge == edArc || edge == edEllipse)) e->CounterClockwise = Int(73) == 1;
+        else if (edge == edSpline) sRational = Int(73) == 1;
+        break;
+      case 79:
+        if (TciHatchPatternData* d = LastPattern()) {
+          d->DashCount = Int(79);
+          d->Dashed = d->DashCount > 0;
+        }
+        break;
+      case 91:
+        pathCount = R().GetInt();
+        break;
+      case 92:
+        FinishSpline();
+        pathFlags = R().GetInt();
+        path = -1;
+        edge = edNone;
+        break;
+      case 94:
+        if (edge == edSpline) sDegree = R().GetInt();
+        break;
+      case 97:
+        if (splineFit == -1) {
+          splineFit = R().GetInt();
+        } else {
+          FinishSpline();
+          path = -1;
+          edge = edNone;
+        }
+        break;
+      case 421:
+        if (rgbColors + indexColors < 2) {
+          GradientColor(MakeColorCAD(acRGBColor, BGRToRGB(uint32_t(R().GetInt()))),
+                        uint8_t(rgbColors + indexColors));
+          ++rgbColors;
+        }
+        break;
+      case 450:
+        gradientOff = R().GetInt() == 0;
+        break;
+      case 460:
+        if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity))
+          g->SetGradientAngle(R().GetFloat() * 57.29577951308232);
+        break;
+      case 470:
+        if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity))
+          g->SetGradientName(gradientOff ? std::string() : R().GetString());
+        break;
+      default:
+        break;
+    }
+  }
+  void Commit() override {
+    FinishSpline();
+    TdxfEntity::Commit();
+    TciCADCurvePolygon* poly = Poly();
+    if (!poly) return;
+    poly->SetElevation(elevationPoint);
+    poly->SetExtrusion(extrusion);
+    if (auto* m = dynamic_cast<TciCADMPolygon*>(entity)) {
+      m->Offset = {points[1].X, points[1].Y};
+      m->SetHatchName(Trim(strings[2]));
+      m->SetSolidFill(Int(71) & 1);
+      return;
+    }
+    TciCADHatch* h = Hatch();
+    if (!h) return;
+    h->SetHatchName(Trim(strings[2]));
+    if ((Int(70) & 1) == 0) return;
+    // A solid fill: a curve polygon takes the hatch's place.
+    auto* solid = new TciCADCurvePolygon;
+    solid->SetHandle(h->GetHandle());
+    solid->SetLayer(h->GetLayer());
+    solid->SetLineType(h->GetLineType());
+    solid->SetLineTypeScale(h->GetLineTypeScale());
+    solid->SetColorCAD(h->GetColorCAD());
+    solid->SetLineWeight(h->GetLineWeight());
+    solid->SetFlags(h->GetFlags());
+    solid->SetElevation(elevationPoint);
+    solid->SetExtrusion(extrusion);
+    solid->Boundaries = std::move(h->Boundaries);
+    solid->Unshifted = h->Unshifted;
+    solid->SetGradientAngle(h->GetGradientAngle());
+    solid->SetGradientColorCAD(0, h->GetGradientColorCAD(0));
+    solid->SetGradientColorCAD(1, h->GetGradientColorCAD(1));
+    if (!gradientOff && h->GetGradientType() != gtNone) solid->SetGradientName(h->GetGradientName());
+    delete entity;
+    entity = solid;
   }
 };
 
@@ -927,23 +1334,23 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"CIRCLE", {&Make<TdxfCircle>, &MakeEntity<TciDXFCircle>}},
       {"ARC", {&Make<TdxfCircle>, &MakeEntity<TciDXFArc>}},
       {"ELLIPSE", {&Make<TdxfEllipse>, &MakeEntity<TciDXFEllipse>}},
-      {"POLYLINE", {&Make<TdxfPolyLine>, &MakeEntity<TciDXFStoredEntity>}},
+      {"POLYLINE", {&Make<TdxfPolyLine>, &MakeEntity<TciDXFPolyline>}},
       {"VERTEX", {&Make<TdxfVertex>, &MakeEntity<TciDXFVertex>}},
-      {"LWPOLYLINE", {&Make<TdxfLWPline>, &MakeEntity<TciDXFStoredEntity>}},
-      {"SPLINE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"LWPOLYLINE", {&Make<TdxfLWPline>, &MakeEntity<TciDXFLWPolyline>}},
+      {"SPLINE", {&Make<TdxfSpline>, &MakeEntity<TciDXFSpline>}},
       {"HELIX", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"LEADER", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"MLINE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"HATCH", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"MPOLYGON", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"HATCH", {&Make<TdxfHatch>, &MakeEntity<TciCADHatch>}},
+      {"MPOLYGON", {&Make<TdxfHatch>, &MakeEntity<TciCADMPolygon>}},
       {"INSERT", {&Make<TdxfInsert>, &MakeEntity<TciDXFInsert>}},
-      {"ATTDEF", {&Make<TdxfText>, &MakeEntity<TciDXFStoredEntity>}},
-      {"ATTRIB", {&Make<TdxfText>, &MakeEntity<TciDXFStoredEntity>}},
-      {"TEXT", {&Make<TdxfText>, &MakeEntity<TciDXFStoredEntity>}},
-      {"MTEXT", {&Make<TdxfMText>, &MakeEntity<TciDXFStoredEntity>}},
+      {"ATTDEF", {&Make<TdxfText>, &MakeEntity<TciDXFAttdef>}},
+      {"ATTRIB", {&Make<TdxfText>, &MakeEntity<TciDXFAttrib>}},
+      {"TEXT", {&Make<TdxfText>, &MakeEntity<TciDXFText>}},
+      {"MTEXT", {&Make<TdxfMText>, &MakeEntity<TciDXFMText>}},
       {"SHAPE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"TOLERANCE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"DIMENSION", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"DIMENSION", {&Make<TdxfDimension>, &MakeEntity<TciDXFDimension>}},
       {"ACAD_TABLE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"VIEWPORT", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"IMAGE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},

@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "cadlib/ci_boxes.h"
+#include "cadlib/ci_hatches.h"
+#include "cadlib/ci_polylines.h"
 #include "cadlib/ci_tables.h"
+#include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
 
 namespace cadlib {
@@ -186,13 +189,20 @@ TEST(DxfLoad, TheDecimalSeparatorComesBackAfterAFailedAndAGoodLoad) {
 // ---------------------------------------------------------------------------
 // Small drawings.
 
+// The DXF kind an entity was read from: a solid-filled HATCH is read
+// into a curve polygon.
+std::string KindOf(TciDXFEntity* e) {
+  if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
+  const std::string n = e->EntName();
+  return n == "CURVEPOLYGON" ? "HATCH" : n;
+}
+
 int CountKind(TciDXFEntity* e, const std::string& kind) {
   int n = 0;
   for (int i = 0; i < e->GetCount(); ++i) {
     TciDXFEntity* k = e->GetEntity(i);
     if (!k) continue;
-    auto* s = dynamic_cast<TciDXFStoredEntity*>(k);
-    if ((s ? s->DxfName : k->EntName()) == kind) ++n;
+    if (KindOf(k) == kind) ++n;
   }
   return n;
 }
@@ -259,7 +269,7 @@ TEST(DxfLoad, EntitiesLandInTheirSpacesWithTheirValues) {
   ASSERT_TRUE(ellipse);
   EXPECT_NEAR(ellipse->StartAngle, 0, 1e-12);
   EXPECT_NEAR(ellipse->EndAngle, 180, 1e-12);
-  auto* lw = dynamic_cast<TciDXFStoredEntity*>(model->GetEntity(3));
+  auto* lw = dynamic_cast<TciDXFLWPolyline*>(model->GetEntity(3));
   ASSERT_TRUE(lw);
   ASSERT_EQ(lw->GetCount(), 3);
   auto* v1 = dynamic_cast<TciDXFVertex*>(lw->GetEntity(1));
@@ -267,9 +277,10 @@ TEST(DxfLoad, EntitiesLandInTheirSpacesWithTheirValues) {
   EXPECT_EQ(v1->GetEndWidth(), 2);
   EXPECT_EQ(dynamic_cast<TciDXFVertex*>(lw->GetEntity(0))->GetStartWidth(), 0);
   EXPECT_EQ(dynamic_cast<TciDXFVertex*>(lw->GetEntity(2))->GetEndWidth(), 0);
-  auto* label = dynamic_cast<TciDXFStoredEntity*>(paper->GetEntity(0));
+  auto* label = dynamic_cast<TciDXFText*>(paper->GetEntity(0));
   ASSERT_TRUE(label);
   EXPECT_EQ(label->Text, "A^B");
+  EXPECT_EQ(label->Height, 2.5);
   // A POLYLINE without 66: its VERTEX is read as its sibling.
   EXPECT_EQ(CountKind(model, "POLYLINE"), 1);
   EXPECT_EQ(CountKind(model, "VERTEX"), 1);
@@ -511,10 +522,6 @@ Scan ScanGroups(const std::vector<Group>& g) {
   return s;
 }
 
-std::string KindOf(TciDXFEntity* e) {
-  if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
-  return e->EntName();
-}
 
 // Entities of every block, with the vertices of POLYLINEs.
 std::map<std::string, int> ModelCounts(TciDXFConverter& conv) {
@@ -571,13 +578,6 @@ TFRect WalkedExtents(TciDXFConverter& conv) {
       add(pt->Point, m);
     } else if (auto* c = dynamic_cast<TciCADBasePolyline*>(e)) {
       for (const TFPoint& p : c->PolyPoints) add(p, m);
-    } else if (auto* st = dynamic_cast<TciDXFStoredEntity*>(e)) {
-      const bool plane = st->DxfName == "LWPOLYLINE" ||
-                         (st->DxfName == "POLYLINE" && (st->GetFlags() & (8 | 16 | 64)) == 0);
-      if (st->DxfName == "POLYLINE" || st->DxfName == "LWPOLYLINE")
-        for (int i = 0; i < st->GetCount(); ++i)
-          if (auto* v = dynamic_cast<TciDXFVertex*>(st->GetEntity(i)))
-            add(plane ? ExtrutionFPoint(v->Point, st->Extrusion) : v->Point, m);
     }
     return 0;
   }, nullptr);
@@ -710,6 +710,20 @@ void Dump(TciDXFEntity* e, std::ostringstream& out, int depth, uint64_t seed) {
     num(s->Height);
     num(s->Rotation);
   }
+  if (auto* t = dynamic_cast<TciDXFText*>(e)) {
+    out << t->Text;
+    num(t->Height);
+    num(t->Rotation);
+  }
+  if (auto* t = dynamic_cast<TciDXFMText*>(e)) {
+    out << t->Text;
+    num(t->Height);
+    num(t->GetAngle());
+  }
+  if (auto* h = dynamic_cast<TciCADHatch*>(e)) {
+    out << h->GetHatchName() << " " << h->Strokes().size() << " ";
+  }
+  if (auto* d = dynamic_cast<TciDXFDimension*>(e)) num(d->Measurement);
   if (auto* i = dynamic_cast<TciDXFInsert*>(e)) {
     num(i->Point.X);
     num(i->Point.Y);

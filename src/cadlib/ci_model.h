@@ -43,7 +43,9 @@ enum TciEntityKind : uint8_t {
   ekCircle, ekArc, ekEllipse,
   // Kinds of the polyline, style and text files.
   ekPolyline, ekLWPolyline, ekMText,
-  ekPolyPolygon, ekGradientPolygon, ekCurvePolygon, ekHatch, ekMPolygon, ekImage, ekOle2Frame, ekMLine, ekSpline, ekHelix, ekLeader, ekFlatPoly, ekFlatHatch, ekFlatPoly3D
+  ekPolyPolygon, ekGradientPolygon, ekCurvePolygon, ekHatch, ekMPolygon, ekImage, ekOle2Frame, ekMLine, ekSpline, ekHelix, ekLeader, ekFlatPoly, ekFlatHatch, ekFlatPoly3D,
+  // Kinds of the text file.
+  ekText, ekAttdef, ekAttrib, ekDimension
 };
 
 using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
