@@ -948,8 +948,10 @@ class TdxfHatch : public TdxfEntity {
     sRational = false;
     edge = edNone;
   }
-  void GradientColor(const TciColorCAD& c, uint8_t slot) {
-    if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity)) g->SetGradientColorCAD(slot, c);
+  // The polygon keeps two colours; later slots are read and dropped.
+  void GradientColor(const TciColorCAD& c, int slot) {
+    if (slot > 1) return;
+    if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity)) g->SetGradientColorCAD(uint8_t(slot), c);
   }
   void ReadProperty() override {
     TdxfEntity::ReadProperty();
@@ -1033,9 +1035,9 @@ class TdxfHatch : public TdxfEntity {
       case 63:
         if (auto* m = dynamic_cast<TciCADMPolygon*>(entity)) {
           m->FillColor = MakeColorCAD(acIndexColor, uint32_t(Int(63)));
-        } else if (rgbColors + indexColors < 2) {
+        } else {
           GradientColor(MakeColorCAD(acIndexColor, uint32_t(Int(63))), uint8_t(rgbColors + indexColors));
-          ++indexColors;
+          if (indexColors < 255) ++indexColors;
         }
         break;
       case 72: {
@@ -1097,11 +1099,8 @@ class TdxfHatch : public TdxfEntity {
         }
         break;
       case 421:
-        if (rgbColors + indexColors < 2) {
-          GradientColor(MakeColorCAD(acRGBColor, BGRToRGB(uint32_t(R().GetInt()))),
-                        uint8_t(rgbColors + indexColors));
-          ++rgbColors;
-        }
+        GradientColor(MakeColorCAD(acRGBColor, BGRToRGB(uint32_t(R().GetInt()))), rgbColors);
+        if (rgbColors < 255) ++rgbColors;
         break;
       case 450:
         gradientOff = R().GetInt() == 0;

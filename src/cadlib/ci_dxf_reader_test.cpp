@@ -377,6 +377,211 @@ TEST(DxfLoad, SelfInsertingBlockIsRefused) {
 }
 
 // ---------------------------------------------------------------------------
+// Entity kinds of the model: hatches, texts, multi-line texts, dimensions.
+
+// "code value code value ..." (values without blanks) as DXF lines.
+std::string Groups(const std::string& pairs) {
+  std::istringstream in(pairs);
+  std::string code, value, out;
+  while (in >> code >> value) out += code + "\n" + value + "\n";
+  return out;
+}
+
+std::string EntitiesFile(const std::string& blocks, const std::string& entities) {
+  std::string f;
+  if (!blocks.empty()) f += Groups("0 SECTION 2 BLOCKS " + blocks + " 0 ENDSEC");
+  return f + Groups("0 SECTION 2 ENTITIES " + entities + " 0 ENDSEC 0 EOF");
+}
+
+// Even-odd point test of the test's own.
+bool InsideLoops(const TciCADPolyPolygon& p, double x, double y) {
+  bool in = false;
+  for (int i = 0; i < p.PolygonCount(); ++i) {
+    const TF2DPointList* l = p.Polygon(i);
+    for (int a = 0, b = l->Count() - 1; a < l->Count(); b = a++) {
+      const TF2DPoint u = l->GetItem(a), v = l->GetItem(b);
+      if ((u.Y > y) != (v.Y > y) && x < (v.X - u.X) * (y - u.Y) / (v.Y - u.Y) + u.X) in = !in;
+    }
+  }
+  return in;
+}
+
+double DistanceToLoops(const TciCADPolyPolygon& p, double x, double y) {
+  double best = 1e300;
+  for (int i = 0; i < p.PolygonCount(); ++i) {
+    const TF2DPointList* l = p.Polygon(i);
+    for (int a = 1; a < l->Count(); ++a) {
+      const TF2DPoint u = l->GetItem(a - 1), v = l->GetItem(a);
+      const double dx = v.X - u.X, dy = v.Y - u.Y, l2 = dx * dx + dy * dy;
+      const double t = l2 > 0 ? std::clamp(((x - u.X) * dx + (y - u.Y) * dy) / l2, 0.0, 1.0) : 0;
+      best = std::min(best, std::hypot(u.X + t * dx - x, u.Y + t * dy - y));
+    }
+  }
+  return best;
+}
+
+// Every stroke of a hatch, sampled at 11 points, lies inside its loops or
+// on them; answers the number of strokes.
+std::size_t ExpectStrokesInside(const TciCADHatch& h, double tolerance) {
+  const auto& s = h.Strokes();
+  EXPECT_EQ(s.size() % 2, 0u);
+  for (std::size_t i = 0; i + 1 < s.size(); i += 2)
+    for (int k = 0; k <= 10; ++k) {
+      const double x = s[i].X + (s[i + 1].X - s[i].X) * k / 10,
+                   y = s[i].Y + (s[i + 1].Y - s[i].Y) * k / 10;
+      if (!InsideLoops(h, x, y) && DistanceToLoops(h, x, y) > tolerance) {
+        ADD_FAILURE() << "stroke " << i / 2 << " leaves the boundary at (" << x << ", " << y << ")";
+        return s.size() / 2;
+      }
+    }
+  return s.size() / 2;
+}
+
+TEST(DxfKinds, HatchPathsPatternAndSolidFill) {
+  const std::string hatch =
+      "0 HATCH 8 H 10 0 20 0 30 5 210 0 220 0 230 1 2 ANSI31 70 0 71 0 91 2 "
+      // A polyline path with bulges.
+      "92 3 72 1 73 1 93 4 10 0 20 0 42 0 10 10 20 0 42 0 10 10 20 10 42 0.5 10 0 20 10 42 0 97 0 "
+      // An edge path: a line and a counter-clockwise arc.
+      "92 1 93 2 72 1 10 2 20 2 11 4 21 2 72 2 10 3 20 2 40 1 50 0 51 180 73 1 97 0 "
+      "75 0 76 1 52 0 41 1 77 0 78 2 "
+      "53 45 43 0 44 0 45 -0.7 46 0.7 79 2 49 1 49 -0.5 "
+      "53 0 43 0 44 0 45 0 46 1 79 0 98 1 10 5 20 5";
+  const std::string solid =
+      "0 HATCH 8 S 10 0 20 0 30 0 2 SOLID 70 1 71 0 91 1 92 1 93 3 "
+      "72 1 10 0 20 0 11 4 21 0 72 1 10 4 20 0 11 0 21 3 72 1 10 0 20 3 11 0 21 0 97 0 "
+      "75 0 76 1 98 0 450 1 451 0 460 1.5707963267948966 461 0 452 0 462 1 453 2 "
+      "463 0 63 5 421 255 463 1 63 3 421 65280 470 LINEAR";
+  TciDXFConverter conv;
+  LoadDXF(conv, EntitiesFile("", hatch + " " + solid));
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 2);
+
+  auto* h = dynamic_cast<TciCADHatch*>(model->GetEntity(0));
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->GetHatchName(), "ANSI31");
+  ASSERT_EQ(h->Boundaries.size(), 2u);
+  const TciBoundaryPath& poly = h->Boundaries[0];
+  ASSERT_EQ(poly.PolyPoints.size(), 4u);
+  EXPECT_EQ(poly.Bulges, (std::vector<double>{0, 0, 0.5, 0}));
+  EXPECT_EQ(poly.PolyPoints[2].X, 10);
+  EXPECT_EQ(poly.PolyPoints[2].Y, 10);
+  const TciBoundaryPath& edges = h->Boundaries[1];
+  ASSERT_EQ(edges.Edges.size(), 2u);
+  EXPECT_EQ(edges.Edges[0].Type, TciBoundaryEdge::Line);
+  EXPECT_EQ(edges.Edges[0].P1.X, 2);
+  EXPECT_EQ(edges.Edges[0].P2.X, 4);
+  EXPECT_EQ(edges.Edges[1].Type, TciBoundaryEdge::Arc);
+  EXPECT_EQ(edges.Edges[1].Centre.X, 3);
+  EXPECT_EQ(edges.Edges[1].Radius, 1);
+  EXPECT_EQ(edges.Edges[1].EndAngle, 180);
+  EXPECT_TRUE(edges.Edges[1].CounterClockwise);
+  ASSERT_EQ(h->PatternData.Patterns.size(), 2u);
+  EXPECT_EQ(h->PatternData.Patterns[0].LineAngle, 45);
+  EXPECT_EQ(h->PatternData.Patterns[0].Lines, (std::vector<double>{1, -0.5}));
+  EXPECT_FALSE(h->PatternData.Patterns[1].Dashed);
+  EXPECT_EQ(h->GetElevation().Z, 5);  // the seed point after the paths is no elevation
+  // The square with a bulged side, the half disc inside it as an island:
+  // strokes only where the even-odd rule fills.
+  EXPECT_GT(ExpectStrokesInside(*h, 1e-6), 10u);
+
+  auto* s = dynamic_cast<TciCADCurvePolygon*>(model->GetEntity(1));
+  ASSERT_TRUE(s);
+  EXPECT_FALSE(dynamic_cast<TciCADHatch*>(s));
+  EXPECT_EQ(s->GetLayer()->GetName(), "S");
+  ASSERT_EQ(s->Boundaries.size(), 1u);
+  EXPECT_EQ(s->Boundaries[0].Edges.size(), 3u);
+  EXPECT_NEAR(s->GetGradientAngle(), 90, 1e-9);
+  // 63 5, then 421 into slot 0 (RGB, blue in the file's BGR order), 63 3
+  // into slot 2 (dropped), 421 into slot 1.
+  EXPECT_EQ(s->GetGradientColorCAD(0).Active, acRGBColor);
+  EXPECT_EQ(s->GetGradientColorCAD(1).Active, acRGBColor);
+  EXPECT_NE(s->GetGradientColorCAD(0).Color, s->GetGradientColorCAD(1).Color);
+  EXPECT_EQ(s->GetGradientName(), "LINEAR");
+  EXPECT_EQ(s->PolygonCount(), 1);
+}
+
+TEST(DxfKinds, TextsAttributesMultiLineTextsAndDimensions) {
+  const std::string blocks =
+      "0 BLOCK 2 *D1 70 1 10 0 20 0 0 LINE 10 0 20 0 11 10 21 0 "
+      "0 MTEXT 10 5 20 1 40 2.5 1 10 0 ENDBLK";
+  const std::string entities =
+      "0 TEXT 8 T 10 1 20 2 11 5 21 2 40 3.5 41 0.8 50 30 72 1 7 ROMANS 1 %%c10 "
+      "0 ATTDEF 10 0 20 0 40 1 1 V 2 TAG 3 Prompt? 70 1 74 2 "
+      "0 MTEXT 10 7 20 8 40 2 41 50 71 5 11 0 21 1 31 0 3 {\\fArial|b1;Hel 1 lo}\\PWorld\\~! "
+      "0 DIMENSION 2 *D1 10 10 20 5 11 5 21 1 13 0 23 0 14 10 24 0 70 32 42 10 3 STANDARD "
+      "0 DIMENSION 2 *D99 10 0 20 0 70 32 42 3";
+  TciDXFConverter conv;
+  LoadDXF(conv, EntitiesFile(blocks, entities));
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 5);
+
+  auto* t = dynamic_cast<TciDXFText*>(model->GetEntity(0));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->Text, "%%c10");
+  EXPECT_EQ(t->Point.X, 1);
+  ASSERT_TRUE(t->HasPoint1());
+  EXPECT_EQ(t->Point1.X, 5);
+  EXPECT_EQ(t->Height, 3.5);
+  EXPECT_EQ(t->XScale, 0.8);
+  EXPECT_EQ(t->Rotation, 30);
+  EXPECT_EQ(t->HAlign, 1);
+  EXPECT_EQ(t->StyleName, "ROMANS");
+  EXPECT_EQ(KindOf(t), "TEXT");
+
+  auto* a = dynamic_cast<TciDXFAttdef*>(model->GetEntity(1));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->Tag, "TAG");
+  EXPECT_EQ(a->Prompt, "Prompt?");
+  EXPECT_TRUE(a->IsInvisible());
+  EXPECT_EQ(a->VAlign, 2);
+  EXPECT_FALSE(a->HasPoint1());
+  EXPECT_EQ(KindOf(a), "ATTDEF");
+
+  auto* m = dynamic_cast<TciDXFMText*>(model->GetEntity(2));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Text, "{\\fArial|b1;Hello}\\PWorld\\~!");  // pieces of 3 first, then 1
+  EXPECT_EQ(m->Attach, 5);
+  EXPECT_EQ(m->Width, 50);
+  EXPECT_NEAR(m->GetAngle(), 90, 1e-12);
+  const std::vector<std::string> lines = m->PlainLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Hello");
+  EXPECT_EQ(lines[1].substr(0, 5), "World");
+
+  auto* d = dynamic_cast<TciDXFDimension*>(model->GetEntity(3));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(KindOf(d), "DIMENSION");
+  EXPECT_EQ(d->DimType(), 0);
+  EXPECT_EQ(d->Measurement, 10);
+  EXPECT_EQ(d->DefPoint4.X, 10);
+  EXPECT_EQ(d->DimStyleName, "STANDARD");
+  ASSERT_TRUE(d->GetBlock());
+  EXPECT_EQ(d->GetBlock()->GetName(), "*D1");
+  // A dimension whose block is missing loads and draws nothing.
+  auto* lost = dynamic_cast<TciDXFDimension*>(model->GetEntity(4));
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->GetBlock(), nullptr);
+
+  // The walk expands the dimension's block where the file drew it.
+  std::map<std::string, int> walked;
+  TciCADIterate rec;
+  conv.Params = &rec;
+  conv.ExpandInserts = true;
+  conv.GetLayout(0)->Iterate(&conv, [&](TciDXFEntity* e) {
+    ++walked[KindOf(e)];
+    if (auto* l = dynamic_cast<TciDXFLine*>(e)) {
+      EXPECT_EQ(FPointXMat(l->Point1, rec.Matrix).X, 10);
+    }
+    return 0;
+  }, nullptr);
+  conv.Params = nullptr;
+  EXPECT_EQ(walked["LINE"], 1);
+  EXPECT_EQ(walked["MTEXT"], 2);
+  EXPECT_EQ(walked["TEXT"], 1);
+}
+
+// ---------------------------------------------------------------------------
 // The corpus against an independent scan of each file's groups.
 
 struct Group {
@@ -683,6 +888,43 @@ TEST(DxfCorpus, EveryFileLoadsAndAgreesWithAScanOfItsGroups) {
     }
   }
   EXPECT_GT(loaded, 0);
+}
+
+TEST(DxfCorpus, HatchStrokesStayInsideAndDimensionsFindTheirBlocks) {
+  std::vector<fs::path> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no DXF samples";
+  std::size_t hatches = 0, strokes = 0, dimensions = 0;
+  for (const fs::path& path : files) {
+    SCOPED_TRACE(path.string());
+    TciDXFConverter conv;
+    try {
+      LoadDXF(conv, ReadAll(path));
+    } catch (const EdxfReadError&) {
+      continue;  // the first corpus test checks how
+    }
+    TciDXFSection* blocks = conv.Blocks();
+    for (int b = 0; b < blocks->GetCount(); ++b) {
+      TciDXFEntity* block = blocks->GetEntity(b);
+      for (int i = 0; i < block->GetCount(); ++i) {
+        TciDXFEntity* e = block->GetEntity(i);
+        if (auto* h = dynamic_cast<TciCADHatch*>(e)) {
+          ++hatches;
+          TFRect box = h->GetBox();
+          const double size = IsBadRect(box) ? 1 : std::max(box.Right - box.Left, box.Top - box.Bottom);
+          strokes += ExpectStrokesInside(*h, 1e-6 * std::max(1.0, size));
+        } else if (auto* d = dynamic_cast<TciDXFDimension*>(e)) {
+          ++dimensions;
+          // The block the file names, when the file has it.
+          ASSERT_NE(d->GetBlock(), nullptr) << "dimension " << std::hex << d->GetHandle();
+          EXPECT_EQ(d->GetBlock()->GetName().substr(0, 2), "*D");
+          EXPECT_GT(d->GetBlock()->GetCount(), 0);
+        }
+      }
+    }
+  }
+  EXPECT_GT(hatches, 0u);
+  EXPECT_GT(strokes, 0u);
+  EXPECT_GT(dimensions, 0u);
 }
 
 // A text form of a whole drawing: kinds, names, layers, colours, handles
