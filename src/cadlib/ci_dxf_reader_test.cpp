@@ -681,7 +681,7 @@ const std::set<std::string>& BuiltKinds() {
   static const std::set<std::string> k = {
       "LINE", "3DLINE", "SOLID", "TRACE", "3DFACE", "POINT", "CIRCLE", "ARC", "ELLIPSE",
       "POLYLINE", "VERTEX", "LWPOLYLINE", "SPLINE", "HELIX", "LEADER", "MLINE", "HATCH",
-      "MPOLYGON", "INSERT", "ATTDEF", "TEXT", "MTEXT", "SHAPE", "TOLERANCE", "DIMENSION",
+      "MPOLYGON", "INSERT", "ATTDEF", "ATTRIB", "TEXT", "MTEXT", "SHAPE", "TOLERANCE", "DIMENSION",
       "ACAD_TABLE", "VIEWPORT", "IMAGE", "WIPEOUT", "OLEFRAME", "OLE2FRAME", "REGION", "3DSOLID",
       "BODY", "SURFACE", "PLANESURFACE", "ACAD_PROXY_ENTITY", "MESH"};
   return k;
@@ -740,6 +740,7 @@ std::map<std::string, int> ModelCounts(TciDXFConverter& conv) {
       std::string kind = KindOf(e);
       ++counts[kind];
       if (kind == "POLYLINE") counts["VERTEX"] += e->GetCount();
+      if (kind == "INSERT" && e->GetCount() > 0) counts["ATTRIB"] += e->GetCount();
     }
   }
   return counts;

@@ -626,6 +626,18 @@ class TciDXFInsert : public TciDXFObjectEntity {
   TClass ClassType() const override { return StaticClass(); }
   TciEntityKind GetEntType() const override { return ekInsert; }
   bool IsInsert() const override { return true; }
+  TciDXFInsert() = default;
+  ~TciDXFInsert() override;
+  TciDXFInsert(const TciDXFInsert&) = delete;
+  TciDXFInsert& operator=(const TciDXFInsert&) = delete;
+  /// The attributes (owned): only ATTRIB entities are taken. The walk
+  /// visits them after the block, in the insert's surroundings (their
+  /// points are not the block's).
+  int GetCount() const override { return int(attribs_.size()); }
+  TciDXFEntity* GetEntity(int i) const override;
+  bool InsertEntity(int index, TciDXFEntity* e) override;
+  TciDXFEntity* DeleteEntity(int i) override;
+  void Clear(bool free) override;
   TciDXFBlock* GetBlock() const { return block_; }
   /// The block a reader names; linked by `Link`.
   void SetBlockName(const std::string& name) { if (!block_) blockName_ = name; }
@@ -662,6 +674,7 @@ class TciDXFInsert : public TciDXFObjectEntity {
 
  private:
   TFRect BoxAt(int depth) const;
+  std::vector<TciDXFEntity*> attribs_;
   TciDXFBlock* block_ = nullptr;
   std::string blockName_;  // read from XML, linked later
   TciDXFInsert* outer_ = nullptr;

@@ -228,7 +228,15 @@ class CadImporter {
       const TFPoint &first = pts.front(), &last = pts.back();
       if (poly->GetClosed() && (first.X != last.X || first.Y != last.Y)) Line(At(last), At(first));
     } else if (auto* text = dynamic_cast<TciDXFText*>(e)) {
-      if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e); attdef && attdef->IsInvisible()) return;
+      if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e)) {
+        if (attdef->IsInvisible()) return;
+        // In an insert, a definition whose value the insert holds gives way
+        // to that attribute (constant ones stay).
+        if (attdef->GetEntType() == ekAttdef && rec_.Insert && !(attdef->GetFlags() & 2))
+          for (int i = 0; i < rec_.Insert->GetCount(); ++i)
+            if (auto* a = dynamic_cast<TciDXFAttrib*>(rec_.Insert->GetEntity(i)); a && a->Tag == attdef->Tag)
+              return;
+      }
       const TFPoint ext = text->GetExtrusion();
       auto world = [&](const TFPoint& p) { return Extruded(ext) ? ExtrutionFPoint(p, ext) : p; };
       AddPlacedText(world, text->Point, text->Rotation, text->Height,
