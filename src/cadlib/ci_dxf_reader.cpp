@@ -18,6 +18,7 @@
 #include "cadlib/ci_names.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_splines.h"
+#include "cadlib/ci_styles.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_unicode.h"
 #include "cadlib/ci_vector.h"
@@ -503,6 +504,116 @@ class TdxfLType : public TdxfPenTableItem {
 
 // Entries of tables the model has no class for: kept with their name.
 class TdxfStoredItem : public TdxfPenTableItem {};
+
+class TdxfStyle : public TdxfPenTableItem {
+ public:
+  TdxfStyle() {
+    strings[2] = "STANDARD";
+    strings[3] = "txt";
+    reals[1] = 1;
+    reals[2] = 2.5;
+  }
+  std::string face;
+  int fontStyle = -1;
+  void ReadProperty() override {
+    TdxfPenTableItem::ReadProperty();
+    const int c = R().Code();
+    if (c == 1000) {
+      face = Trim(R().GetString());
+    } else if (c == 1071) {
+      const uint32_t f = uint32_t(R().GetInt());
+      int st = 0;
+      if (f & 0x1000000) st = 2;
+      if (f & 0x2000000) st |= 1;
+      fontStyle = st;
+    }
+  }
+  void Commit() override {
+    TdxfPenTableItem::Commit();
+    auto* st = dynamic_cast<TciDXFStyle*>(entity);
+    if (!st || existing) return;
+    st->FixedHeight = ConvertDoubleToSingle(Real(40));
+    st->WidthFactor = ConvertDoubleToSingle(Real(41));
+    st->LastHeightUsed = ConvertDoubleToSingle(Real(42));
+    st->ObliqueAngle = ConvertDoubleToSingle(Real(50));
+    st->TextGenFlags = uint8_t(Int(71));
+    st->SetPrimaryFont(Trim(strings[3]));
+    st->BigFont = Trim(strings[4]);
+    if (st->GetPrimaryFont().empty()) st->SetPrimaryFont(sDefaultSHXFont);
+    if (!face.empty()) st->FontName = face;
+    if (fontStyle >= 0) st->FontStyle = TmvFontStyles(fontStyle);
+  }
+};
+
+class TdxfDimStyle : public TdxfPenTableItem {
+ public:
+  ~TdxfDimStyle() override {
+    // A dropped second entry leaves no arrow to link.
+    if (!existing) return;
+    auto& a = R().PendingArrows();
+    a.erase(std::remove_if(a.begin(), a.end(), [&](const auto& p) { return p.Style == entity; }),
+            a.end());
+  }
+  void ReadProperty() override {
+    TdxfPenTableItem::ReadProperty();
+    auto* d = dynamic_cast<TciDXFDimensionStyle*>(entity);
+    if (!d || existing) return;
+    const int c = R().Code();
+    auto yes = [&] { return R().GetInt() == 1; };
+    auto weight = [&] {
+      const int v = R().GetInt();
+      return v > 0 ? v / 100.0 : double(v);
+    };
+    switch (c) {
+      case 2: {
+        const TciHeadVarStruct& h = R().Converter()->HeadVars;
+        if (SameName(Trim(strings[2]), h.DimStyle)) {
+          d->Props = h.DimProps;
+          if (TciDXFTable* t = R().Converter()->Table("STYLE", false))
+            d->SetTXSTY(dynamic_cast<TciDXFStyle*>(t->FindEntByName(h.DimTextStyle)));
+        }
+        break;
+      }
+      case 40: d->SetScale(R().GetFloat()); break;
+      case 41: d->SetASZ(R().GetFloat()); break;
+      case 42: d->SetEXO(R().GetFloat()); break;
+      case 44: d->SetEXE(R().GetFloat()); break;
+      case 73: d->SetDIMTIH(yes()); break;
+      case 74: d->SetDIMTOH(yes()); break;
+      case 75: d->SetDIMSE1(yes()); break;
+      case 76: d->SetDIMSE2(yes()); break;
+      case 77: d->SetTAD(uint8_t(R().GetInt())); break;
+      case 140: d->SetTXT(R().GetFloat()); break;
+      case 141: d->SetCEN(R().GetFloat()); break;
+      case 144: d->SetLFAC(R().GetFloat()); break;
+      case 147: d->SetGAP(R().GetFloat()); break;
+      case 173: d->SetDIMSAH(yes()); break;
+      case 174: d->SetTIX(R().GetInt()); break;
+      case 176: d->SetCLRD(MakeColorCAD(acIndexColor, uint32_t(R().GetInt()))); break;
+      case 177: d->SetCLRE(MakeColorCAD(acIndexColor, uint32_t(R().GetInt()))); break;
+      case 178: d->SetCLRT(MakeColorCAD(acIndexColor, uint32_t(R().GetInt()))); break;
+      case 271: d->SetDEC(R().GetInt()); break;
+      case 281: d->SetDIMSD1(yes()); break;
+      case 282: d->SetDIMSD2(yes()); break;
+      case 340:
+        if (TciDXFTable* t = R().Converter()->Table("STYLE", false))
+          d->SetTXSTY(dynamic_cast<TciDXFStyle*>(
+              t->FindEntByHandle(uint64_t(R().GetHandle()), false)));
+        break;
+      case 341:
+      case 342:
+      case 343:
+      case 344:
+        // The block records come after the dimension styles: the arrows
+        // are linked once the file is read.
+        R().PendingArrows().push_back({d, c, uint64_t(R().GetHandle())});
+        break;
+      case 371: d->SetLWD(weight()); break;
+      case 372: d->SetLWE(weight()); break;
+      default: break;
+    }
+  }
+};
 
 class TdxfBlockRecord : public TdxfObject {
  public:
@@ -1319,8 +1430,8 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"TABLE", {&Make<TdxfTable>, nullptr}},
       {"LTYPE", {&Make<TdxfLType>, &MakeEntity<TciDXFLineType>}},
       {"LAYER", {&Make<TdxfLayer>, &MakeEntity<TciDXFLayer>}},
-      {"STYLE", {&Make<TdxfStoredItem>, &MakeEntity<TciDXFStoredEntity>}},
-      {"DIMSTYLE", {&Make<TdxfStoredItem>, &MakeEntity<TciDXFStoredEntity>}},
+      {"STYLE", {&Make<TdxfStyle>, &MakeEntity<TciDXFStyle>}},
+      {"DIMSTYLE", {&Make<TdxfDimStyle>, &MakeEntity<TciDXFDimensionStyle>}},
       {"VPORT", {&Make<TdxfStoredItem>, &MakeEntity<TciDXFStoredEntity>}},
       {"BLOCK_RECORD", {&Make<TdxfBlockRecord>, &MakeEntity<TciDXFStoredEntity>}},
       {"BLOCK", {&Make<TdxfBlock>, &MakeEntity<TciDXFBlock>}},
@@ -1706,10 +1817,21 @@ void SortItemsByHandle(TciDXFGroup* g) {
 }  // namespace
 
 void TdxfReader::CompleteTables() {
+  for (const TPendingArrow& a : arrows_) {
+    // A style a later entry of the same name replaced is gone by now.
+    TciDXFTable* t = conv_->Table("DIMSTYLE", false);
+    if (!t || t->IndexOfEntity(a.Style) < 0) continue;
+    TciDXFBlock* b = BlockRecordByHandle(a.Handle);
+    if (!b) continue;
+    if (a.Code == 341) a.Style->SetDIMLDRBLK(b);
+    else if (a.Code == 342) a.Style->SetDIMBLK(b);
+    else if (a.Code == 343) a.Style->SetDIMBLK1(b);
+    else a.Style->SetDIMBLK2(b);
+  }
+  arrows_.clear();
   TciDXFTable* styles = conv_->Table("STYLE", true);
   if (!styles->FindEntByName("STANDARD")) {
-    auto* s = new TciDXFStoredEntity;
-    s->DxfName = "STYLE";
+    auto* s = new TciDXFStyle;
     s->SetName("STANDARD");
     s->SetConverter(conv_);
     styles->AddEntity(s);

@@ -9,14 +9,17 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cadlib/ci_boxes.h"
+#include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_styles.h"
 #include "cadlib/ci_tables.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
@@ -581,6 +584,51 @@ TEST(DxfKinds, TextsAttributesMultiLineTextsAndDimensions) {
   EXPECT_EQ(walked["TEXT"], 1);
 }
 
+TEST(DxfKinds, TextAndDimensionStyles) {
+  const std::string file = Groups(
+      "0 SECTION 2 HEADER 9 $DIMSTYLE 2 ISO 9 $DIMTXT 40 3.5 9 $DIMTXSTY 7 Roman 0 ENDSEC "
+      "0 SECTION 2 TABLES 0 TABLE 2 STYLE "
+      "0 STYLE 5 11 2 Roman 70 0 40 0 41 0.8 50 15 71 2 42 3 3 romans.shx 4 bigfont.shx "
+      "0 STYLE 5 12 2 Plain 70 0 3 _ 0 ENDTAB "
+      "0 TABLE 2 DIMSTYLE "
+      "0 DIMSTYLE 105 21 2 ISO 41 2.5 "
+      "0 DIMSTYLE 105 22 2 Other 140 5 77 1 340 11 342 31 371 35 0 ENDTAB "
+      "0 TABLE 2 BLOCK_RECORD 0 BLOCK_RECORD 5 31 2 Tick 0 ENDTAB 0 ENDSEC "
+      "0 SECTION 2 BLOCKS 0 BLOCK 330 31 2 Tick 0 LINE 11 1 0 ENDBLK 0 ENDSEC 0 EOF");
+  // An empty primary font reads as the default SHX font.
+  TciDXFConverter conv;
+  LoadDXF(conv, std::regex_replace(file, std::regex("\n3\n_\n"), "\n3\n\n"));
+  auto* roman = dynamic_cast<TciDXFStyle*>(conv.Table("STYLE", false)->FindEntByName("ROMAN"));
+  ASSERT_TRUE(roman);
+  EXPECT_FLOAT_EQ(float(roman->WidthFactor), 0.8f);
+  EXPECT_EQ(roman->ObliqueAngle, 15);
+  EXPECT_TRUE(roman->GetBackward());
+  EXPECT_EQ(roman->GetPrimaryFont(), "romans.shx");
+  EXPECT_EQ(roman->BigFont, "bigfont.shx");
+  auto* plain = dynamic_cast<TciDXFStyle*>(conv.Table("STYLE", false)->FindEntByName("Plain"));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->GetPrimaryFont(), sDefaultSHXFont);
+  EXPECT_TRUE(conv.Table("STYLE", false)->FindEntByName("STANDARD"));
+
+  TciDXFTable* dims = conv.Table("DIMSTYLE", false);
+  ASSERT_TRUE(dims);
+  // The header's style takes the header's values, then its own.
+  auto* iso = dynamic_cast<TciDXFDimensionStyle*>(dims->FindEntByName("ISO"));
+  ASSERT_TRUE(iso);
+  EXPECT_EQ(iso->GetHandle(), 0x21u);
+  EXPECT_EQ(iso->GetASZ(), 2.5);
+  EXPECT_EQ(iso->GetTXT(), 3.5);
+  EXPECT_EQ(iso->GetTXSTY(), roman);
+  auto* other = dynamic_cast<TciDXFDimensionStyle*>(dims->FindEntByName("Other"));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->GetTXT(), 5);
+  EXPECT_EQ(other->GetTAD(), 1);
+  EXPECT_EQ(other->GetTXSTY(), roman);
+  EXPECT_DOUBLE_EQ(other->GetLWD(), 0.35);
+  // The arrow named by its block record, read after the styles.
+  EXPECT_EQ(other->GetDIMBLK(), conv.BlockByName("Tick"));
+}
+
 // ---------------------------------------------------------------------------
 // The corpus against an independent scan of each file's groups.
 
@@ -728,12 +776,22 @@ Scan ScanGroups(const std::vector<Group>& g) {
 }
 
 
-// Entities of every block, with the vertices of POLYLINEs.
-std::map<std::string, int> ModelCounts(TciDXFConverter& conv) {
+// The arrow-head blocks the library makes for dimension styles whose
+// arrows the file does not give.
+bool IsArrowBlockName(const std::string& name) {
+  for (const char* n : ciDimensionArrowTypeNames)
+    if (n && *n && Upper(name) == Upper(n)) return true;
+  return false;
+}
+
+// Entities of every block the file has, with the vertices of POLYLINEs
+// and the attributes of INSERTs.
+std::map<std::string, int> ModelCounts(TciDXFConverter& conv, const std::set<std::string>& fileBlocks) {
   std::map<std::string, int> counts;
   TciDXFSection* blocks = conv.Blocks();
   for (int b = 0; b < blocks->GetCount(); ++b) {
     TciDXFEntity* block = blocks->GetEntity(b);
+    if (IsArrowBlockName(block->GetName()) && !fileBlocks.count(Upper(block->GetName()))) continue;
     for (int i = 0; i < block->GetCount(); ++i) {
       TciDXFEntity* e = block->GetEntity(i);
       if (!e) continue;
@@ -866,12 +924,12 @@ TEST(DxfCorpus, EveryFileLoadsAndAgreesWithAScanOfItsGroups) {
     for (const std::string& b : scanned) EXPECT_TRUE(blocks.count(b)) << b;
     for (const std::string& b : blocks) {
       if (!scanned.count(b)) {
-        EXPECT_GE(GetPaperIndex(b), 0) << b;
+        EXPECT_TRUE(GetPaperIndex(b) >= 0 || IsArrowBlockName(b)) << b;
       }
     }
 
     // Entities by kind.
-    std::map<std::string, int> model = ModelCounts(conv);
+    std::map<std::string, int> model = ModelCounts(conv, s.Tables["BLOCK"]);
     model.erase("BLOCK");
     EXPECT_EQ(model, s.Counts);
 
