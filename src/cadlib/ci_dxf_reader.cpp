@@ -14,6 +14,7 @@
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_hatches.h"
+#include "cadlib/ci_leaders.h"
 #include "cadlib/ci_model_routines.h"
 #include "cadlib/ci_names.h"
 #include "cadlib/ci_polylines.h"
@@ -895,7 +896,70 @@ class TdxfSpline : public TdxfEntity {
     s->SetFlags(Int(70));
     s->BeginningTangent = points[2];
     s->EndingTangent = points[3];
-    s->Degree = uint8_t(Int(71));
+    FinishCommit(*s);
+  }
+  virtual void FinishCommit(TciDXFSpline& s) { s.Degree = uint8_t(Int(71)); }
+};
+
+class TdxfLeader : public TdxfSpline {
+ public:
+  TdxfLeader() { ints[11] = 1; }  // 71 arrow head
+  double arrowScale = 0, arrowSize = 0;
+  uint64_t blockHandle = 1;
+  int pendingCode = 0;
+  double textHeight = 0, textWidth = 0;
+  int hookline = 1, hooklineDirection = 1, creation = 3, tad = -1;
+  TFPoint horizontal{1, 0, 0};
+  double gap = 0;
+  void ReadProperty() override {
+    const int c = R().Code();
+    switch (c) {
+      case 40: textHeight = R().GetFloat(); return;
+      case 41: textWidth = R().GetFloat(); return;
+      case 73: creation = R().GetInt(); return;
+      case 74: hooklineDirection = R().GetInt(); return;
+      case 75: hookline = R().GetInt(); return;
+      case 211: horizontal.X = R().GetFloat(); return;
+      case 221: horizontal.Y = R().GetFloat(); return;
+      case 231: horizontal.Z = R().GetFloat(); return;
+      case 340: return;  // the annotation
+      case 1070:
+        if (pendingCode == 77) {
+          tad = R().GetInt();
+          pendingCode = 0;
+        } else {
+          pendingCode = R().GetInt();
+        }
+        return;
+      case 1040:
+        if (pendingCode == 40) arrowScale = std::fabs(R().GetFloat());
+        else if (pendingCode == 41) arrowSize = std::fabs(R().GetFloat());
+        else if (pendingCode == 147) gap = R().GetFloat();
+        return;
+      case 1005:
+        if (pendingCode == 341) blockHandle = uint64_t(R().GetHandle());
+        return;
+      default:
+        TdxfSpline::ReadProperty();
+    }
+  }
+  void Commit() override {
+    TdxfSpline::Commit();
+    auto* l = dynamic_cast<TciDXFLeader*>(entity);
+    if (!l) return;
+    l->SplinePath = Int(72) == 1;
+    if (TciDXFTable* t = R().Converter()->Table("DIMSTYLE", false))
+      l->SetDimStyle(dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName(Trim(strings[3]))));
+    const uint32_t low = uint32_t(blockHandle);
+    if (low == 0) l->SetDIMLDRBLK(R().BlockRecordByName(ciDimensionArrowTypeNames[1]));
+    else if (low != 1) l->SetDIMLDRBLK(R().BlockRecordByHandle(blockHandle));
+    if (arrowSize != 0) l->SetArrowSize(arrowSize);
+    if (arrowScale != 0) l->SetArrowScale(arrowScale);
+    if (tad < 0 && l->GetDimStyle()) tad = l->GetDimStyle()->GetTAD();
+    if (creation != 3) l->DoAdditionalLine(1, hooklineDirection, horizontal, tad, gap, textWidth);
+  }
+  void FinishCommit(TciDXFSpline& s) override {
+    if (auto* l = dynamic_cast<TciDXFLeader*>(&s)) l->Arrowhead = Int(71) != 0;
   }
 };
 
@@ -1449,7 +1513,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"LWPOLYLINE", {&Make<TdxfLWPline>, &MakeEntity<TciDXFLWPolyline>}},
       {"SPLINE", {&Make<TdxfSpline>, &MakeEntity<TciDXFSpline>}},
       {"HELIX", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"LEADER", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"LEADER", {&Make<TdxfLeader>, &MakeEntity<TciDXFLeader>}},
       {"MLINE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"HATCH", {&Make<TdxfHatch>, &MakeEntity<TciCADHatch>}},
       {"MPOLYGON", {&Make<TdxfHatch>, &MakeEntity<TciCADMPolygon>}},

@@ -18,6 +18,7 @@
 #include "cadlib/ci_boxes.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_hatches.h"
+#include "cadlib/ci_leaders.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_tables.h"
@@ -627,6 +628,55 @@ TEST(DxfKinds, TextAndDimensionStyles) {
   EXPECT_DOUBLE_EQ(other->GetLWD(), 0.35);
   // The arrow named by its block record, read after the styles.
   EXPECT_EQ(other->GetDIMBLK(), conv.BlockByName("Tick"));
+}
+
+TEST(DxfKinds, LeadersAndSplines) {
+  const std::string tables = Groups(
+      "0 SECTION 2 TABLES 0 TABLE 2 DIMSTYLE 0 DIMSTYLE 105 21 2 Lead 41 3 77 0 0 ENDTAB 0 ENDSEC");
+  const std::string entities =
+      // Arrow size from the extended data (its absolute value), TAD 1
+      // from "77, 1": a hook line of the text width (4) back along the
+      // horizontal direction from the last vertex.
+      "0 LEADER 3 Lead 71 0 72 0 73 0 41 4 76 2 10 0 20 0 10 10 20 10 211 1 221 0 "
+      "1001 ACAD 1000 DSTYLE 1002 { 1070 41 1040 -2.5 1070 77 1070 1 1002 } "
+      "0 LEADER 3 Lead 72 1 73 3 10 0 20 0 10 5 20 5 10 10 20 0 "
+      // Four control points with Z, two fit points, knots and weights.
+      "0 SPLINE 70 8 71 3 72 8 73 4 74 2 40 0 40 0 40 0 40 0 40 1 40 1 40 1 40 1 "
+      "10 0 20 0 30 1 10 1 20 2 30 2 10 2 20 2 30 3 10 3 20 0 30 4 11 0 21 0 31 5 11 3 21 0 31 6";
+  TciDXFConverter conv;
+  LoadDXF(conv, tables + EntitiesFile("", entities));
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 3);
+  auto* hooked = dynamic_cast<TciDXFLeader*>(model->GetEntity(0));
+  ASSERT_TRUE(hooked);
+  EXPECT_EQ(KindOf(hooked), "LEADER");
+  ASSERT_TRUE(hooked->GetDimStyle());
+  EXPECT_EQ(hooked->GetDimStyle()->GetName(), "Lead");
+  EXPECT_EQ(hooked->GetArrowSize(), 2.5);
+  EXPECT_FALSE(hooked->Arrowhead);
+  EXPECT_FALSE(hooked->SplinePath);
+  ASSERT_EQ(hooked->Controls.size(), 3u);
+  EXPECT_EQ(hooked->Controls[2].X, 6);
+  EXPECT_EQ(hooked->Controls[2].Y, 10);
+  auto* curved = dynamic_cast<TciDXFLeader*>(model->GetEntity(1));
+  ASSERT_TRUE(curved);
+  EXPECT_TRUE(curved->SplinePath);
+  EXPECT_TRUE(curved->Arrowhead);
+  EXPECT_EQ(curved->Controls.size(), 3u);  // no hook line without text (73 = 3)
+  EXPECT_EQ(curved->GetArrowSize(), 3);    // the style's
+
+  auto* sp = dynamic_cast<TciDXFSpline*>(model->GetEntity(2));
+  ASSERT_TRUE(sp);
+  ASSERT_EQ(sp->Controls.size(), 4u);
+  ASSERT_EQ(sp->Fit.size(), 2u);
+  EXPECT_EQ(sp->Controls[3].X, 3);
+  EXPECT_EQ(sp->Controls[3].Z, 4);
+  EXPECT_EQ(sp->Fit[1].Z, 6);
+  EXPECT_EQ(sp->Knots.size(), 8u);
+  EXPECT_EQ(sp->Degree, 3);
+  ASSERT_GE(sp->PolyPoints.size(), 2u);
+  EXPECT_NEAR(sp->PolyPoints.front().X, 0, 1e-6);  // a clamped curve starts and ends on
+  EXPECT_NEAR(sp->PolyPoints.back().X, 3, 1e-6);   // its first and last control points
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_splines.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
 #include "document/element_records.h"
@@ -227,6 +228,10 @@ class CadImporter {
       for (std::size_t i = 1; i < pts.size(); ++i) Line(At(pts[i - 1]), At(pts[i]));
       const TFPoint &first = pts.front(), &last = pts.back();
       if (poly->GetClosed() && (first.X != last.X || first.Y != last.Y)) Line(At(last), At(first));
+    } else if (auto* spline = dynamic_cast<TciDXFSpline*>(e)) {
+      // Splines, helices and leaders' paths: their flattened outline.
+      const auto& pts = spline->PolyPoints;
+      for (std::size_t i = 1; i < pts.size(); ++i) Line(At(pts[i - 1]), At(pts[i]));
     } else if (auto* text = dynamic_cast<TciDXFText*>(e)) {
       if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e)) {
         if (attdef->IsInvisible()) return;
