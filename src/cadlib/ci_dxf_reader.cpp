@@ -16,6 +16,7 @@
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_model_routines.h"
+#include "cadlib/ci_multilines.h"
 #include "cadlib/ci_names.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_splines.h"
@@ -1348,6 +1349,94 @@ class TdxfInsert : public TdxfEntity {
 
 // ---- objects
 
+// MLINE: vertices with their element parameters; the style by name.
+class TdxfMLine : public TdxfEntity {
+ public:
+  ~TdxfMLine() override { delete vertex; }
+  TciMVertex* vertex = nullptr;
+  void Flush() {
+    auto* m = dynamic_cast<TciCADMLine*>(entity);
+    if (vertex && m) {
+      vertex->Complete();
+      vertex->Point = points[1];
+      vertex->Direction = points[2];
+      vertex->Miter = points[3];
+      if (m->AddEntity(vertex) >= 0) vertex = nullptr;
+    }
+    delete vertex;
+    vertex = new TciMVertex;
+  }
+  void ReadProperty() override {
+    const int c = R().Code();
+    if (c == 11) Flush();
+    TdxfEntity::ReadProperty();
+    if (!vertex) return;
+    if (c == 41) vertex->Add(float(R().GetFloat()));
+    else if (c == 74) vertex->NewList();
+  }
+  void Commit() override {
+    if (vertex) Flush();
+    delete vertex;
+    vertex = nullptr;
+    TdxfEntity::Commit();
+    auto* m = dynamic_cast<TciCADMLine*>(entity);
+    if (!m) return;
+    m->StartPoint = points[0];
+    m->SetExtrusion(extrusion);
+    m->ScaleFactor = Real(40);
+    m->Justify = uint8_t(Int(70));
+    m->SetMLineFlags(Int(71));
+    m->SetStyleName(Trim(strings[2]));
+  }
+};
+
+// MLINESTYLE objects: the fill and the elements (offset, colour, line
+// type), filed in the drawing's multiline styles.
+class TdxfMLineStyle : public TdxfEntity {
+ public:
+  struct TElement {
+    double Offset = 0;
+    int Color = 256;
+    std::string LineType;
+  };
+  std::vector<TElement> elements;
+  int fillColor = 256;
+  bool inElements = false;
+  void ReadProperty() override {
+    const int c = R().Code();
+    if (c == 71) inElements = true;
+    if (c == 49) {
+      elements.emplace_back();
+      elements.back().Offset = R().GetFloat();
+    } else if (c == 62) {
+      if (!inElements) fillColor = R().GetInt();
+      else if (!elements.empty()) elements.back().Color = R().GetInt();
+    } else if (c == 6 && inElements) {
+      if (!elements.empty()) elements.back().LineType = Trim(R().GetString());
+      return;
+    }
+    TdxfEntity::ReadProperty();
+  }
+  void SetLayerByName(const std::string&) override {}
+  void Commit() override {
+    CommitHandle();
+    TciDXFConverter* conv = R().Converter();
+    TciDXFEntity* section = conv->Objects()->FindEntByName("MLINESTYLES");
+    const std::string name = Trim(strings[2]);
+    if (!section || name.empty() || section->FindEntByName(name)) return;
+    auto* st = new TciMLineStyle;
+    st->SetName(name);
+    st->SetHandle(handle);
+    st->SetConverter(conv);
+    st->SetFill(Int(70) & 1);
+    st->FillColor = MakeColorCAD(acIndexColor, uint32_t(fillColor));
+    for (const TElement& e : elements)
+      st->NewEntry(e.Offset, MakeColorCAD(acIndexColor, uint32_t(e.Color)),
+                   conv->LTypeByName(e.LineType.empty() ? "BYLAYER" : CheckStandartNames(e.LineType)));
+    if (section->AddEntity(st) < 0) delete st;
+  }
+};
+
 class TdxfLayoutObj : public TdxfEntity {
  public:
   void ReadProperty() override {
@@ -1514,7 +1603,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"SPLINE", {&Make<TdxfSpline>, &MakeEntity<TciDXFSpline>}},
       {"HELIX", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"LEADER", {&Make<TdxfLeader>, &MakeEntity<TciDXFLeader>}},
-      {"MLINE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"MLINE", {&Make<TdxfMLine>, &MakeEntity<TciCADMLine>}},
       {"HATCH", {&Make<TdxfHatch>, &MakeEntity<TciCADHatch>}},
       {"MPOLYGON", {&Make<TdxfHatch>, &MakeEntity<TciCADMPolygon>}},
       {"INSERT", {&Make<TdxfInsert>, &MakeEntity<TciDXFInsert>}},
@@ -1539,6 +1628,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"ACAD_PROXY_ENTITY", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"MESH", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"LAYOUT", {&Make<TdxfLayoutObj>, nullptr}},
+      {"MLINESTYLE", {&Make<TdxfMLineStyle>, nullptr}},
   };
   return table;
 }

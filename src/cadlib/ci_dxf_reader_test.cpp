@@ -19,6 +19,7 @@
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_leaders.h"
+#include "cadlib/ci_multilines.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_tables.h"
@@ -677,6 +678,50 @@ TEST(DxfKinds, LeadersAndSplines) {
   ASSERT_GE(sp->PolyPoints.size(), 2u);
   EXPECT_NEAR(sp->PolyPoints.front().X, 0, 1e-6);  // a clamped curve starts and ends on
   EXPECT_NEAR(sp->PolyPoints.back().X, 3, 1e-6);   // its first and last control points
+}
+
+TEST(DxfKinds, MultilinesTakeTheirStyleFromTheObjects) {
+  std::string vertices;
+  for (const char* x : {"0", "10", "20"})
+    vertices += std::string(" 11 ") + x + " 21 0 31 0 12 1 22 0 32 0 13 0 23 1 33 0 "
+                "74 2 41 0.5 41 0 75 0 74 2 41 -0.5 41 0 75 0";
+  const std::string file =
+      EntitiesFile("", "0 MLINE 8 M 2 Double 340 A1 40 1 70 0 71 1 72 3 73 2 10 0 20 0 30 0 "
+                       "210 0 220 0 230 1" + vertices);
+  // The OBJECTS section after the entities.
+  std::string text = file.substr(0, file.size() - std::string("0\nEOF\n").size()) +
+                     Groups("0 SECTION 2 OBJECTS 0 MLINESTYLE 5 A1 2 Double 70 0 3 Two 62 256 "
+                            "51 90 52 90 71 2 49 0.5 62 1 6 BYLAYER 49 -0.5 62 5 6 BYLAYER "
+                            "0 ENDSEC 0 EOF");
+  TciDXFConverter conv;
+  LoadDXF(conv, text);
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 1);
+  auto* m = dynamic_cast<TciCADMLine*>(model->GetEntity(0));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(KindOf(m), "MLINE");
+  ASSERT_TRUE(m->GetStyle());
+  EXPECT_EQ(m->GetStyle()->GetName(), "Double");
+  ASSERT_EQ(m->GetStyle()->GetCount(), 2);
+  ASSERT_EQ(m->GetCount(), 3);
+  EXPECT_EQ(m->GetItem(2)->Point.X, 20);
+  EXPECT_EQ(m->GetItem(1)->GetPCount(0), 2);
+  // One polyline per element, 0.5 to either side along the miter.
+  ASSERT_EQ(m->OwnBlock()->GetCount(), 2);
+  std::vector<double> ys;
+  TciCADIterate rec;
+  conv.Params = &rec;
+  conv.ExpandInserts = true;
+  conv.GetLayout(0)->Iterate(&conv, [&](TciDXFEntity* e) {
+    if (auto* p = dynamic_cast<TciDXFPolyline*>(e)) {
+      EXPECT_EQ(p->PolyPoints.size(), 3u);
+      for (const TFPoint& q : p->PolyPoints) ys.push_back(FPointXMat(q, rec.Matrix).Y);
+    }
+    return 0;
+  }, nullptr);
+  conv.Params = nullptr;
+  ASSERT_EQ(ys.size(), 6u);
+  for (double y : ys) EXPECT_NEAR(std::fabs(y), 0.5, 1e-9);
 }
 
 // ---------------------------------------------------------------------------
