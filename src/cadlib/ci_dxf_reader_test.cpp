@@ -816,6 +816,8 @@ struct Scan {
   std::map<std::string, std::set<std::string>> Tables;  // upper-case names
   std::set<std::string> EntityLayers;
   std::map<std::string, int> Counts;
+  // The contents of every MTEXT: its pieces (3) and its last part (1).
+  std::multiset<std::string> MTexts;
 };
 
 // The entity kinds the reader builds; ATTRIB is left out because the
@@ -833,11 +835,13 @@ const std::set<std::string>& BuiltKinds() {
 Scan ScanGroups(const std::vector<Group>& g) {
   Scan s;
   std::string section, table, object;
-  std::string var;
+  std::string var, mtext;
   for (std::size_t i = 0; i < g.size(); ++i) {
     const int code = g[i].code;
     const std::string v = Trimmed(g[i].value);
     if (code == 0) {
+      if (object == "MTEXT" && (section == "ENTITIES" || section == "BLOCKS")) s.MTexts.insert(mtext);
+      mtext.clear();
       object = Upper(v);
       if (object == "SECTION" && i + 1 < g.size() && g[i + 1].code == 2)
         section = Upper(Trimmed(g[i + 1].value));
@@ -848,6 +852,7 @@ Scan ScanGroups(const std::vector<Group>& g) {
         ++s.Counts[object == "3DLINE" ? "LINE" : object];
       continue;
     }
+    if (object == "MTEXT" && (code == 3 || code == 1)) mtext += g[i].value;
     if (section == "HEADER") {
       if (code == 9) var = Upper(v);
       else if (var == "$ACADVER" && code == 1) s.AcadVer = v;
@@ -1027,6 +1032,17 @@ TEST(DxfCorpus, EveryFileLoadsAndAgreesWithAScanOfItsGroups) {
     std::map<std::string, int> model = ModelCounts(conv, s.Tables["BLOCK"]);
     model.erase("BLOCK");
     EXPECT_EQ(model, s.Counts);
+
+    // Multi-line texts keep their contents as the file wrote them (texts
+    // with "^" escapes left aside: the reader decodes them).
+    std::multiset<std::string> mtexts, scannedMTexts;
+    for (int b = 0; b < conv.Blocks()->GetCount(); ++b)
+      for (int i = 0; i < conv.Blocks()->GetEntity(b)->GetCount(); ++i)
+        if (auto* m = dynamic_cast<TciDXFMText*>(conv.Blocks()->GetEntity(b)->GetEntity(i)))
+          if (m->Text.find('^') == std::string::npos) mtexts.insert(m->Text);
+    for (const std::string& t : s.MTexts)
+      if (t.find('^') == std::string::npos) scannedMTexts.insert(t);
+    EXPECT_EQ(mtexts, scannedMTexts);
 
     // The walked model space lies inside the file's extents (which the
     // producers keep to about a thousandth).
