@@ -506,6 +506,33 @@ TEST(DxfKinds, HatchPathsPatternAndSolidFill) {
   EXPECT_EQ(s->PolygonCount(), 1);
 }
 
+TEST(DxfKinds, TheHatchesOfADrawingShareOneBudgetOfWork) {
+  const std::string hatch =
+      "0 HATCH 10 0 20 0 30 0 2 USER 70 0 71 0 91 1 92 3 72 0 73 1 93 4 "
+      "10 0 20 0 10 4 20 0 10 4 20 4 10 0 20 4 97 0 75 0 76 0 52 0 41 1 77 0 78 1 "
+      "53 0 43 0 44 0.5 45 0 46 1 79 0 98 0 ";
+  TciDXFConverter one;
+  const double budget = one.HatchWorkLeft;
+  LoadDXF(one, EntitiesFile("", hatch));
+  const double spent = budget - one.HatchWorkLeft;
+  ASSERT_GT(spent, 0);
+  // Room for one and a half: the second hatch is left without strokes,
+  // with the reason, and the walk still reaches it.
+  TciDXFConverter two;
+  two.HatchWorkLeft = spent * 1.5;
+  LoadDXF(two, EntitiesFile("", hatch + hatch));
+  TciDXFBlock* model = two.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 2);
+  auto* first = dynamic_cast<TciCADHatch*>(model->GetEntity(0));
+  auto* second = dynamic_cast<TciCADHatch*>(model->GetEntity(1));
+  ASSERT_TRUE(first && second);
+  EXPECT_FALSE(first->Strokes().empty());
+  EXPECT_TRUE(first->LimitMessage().empty());
+  EXPECT_TRUE(second->Strokes().empty());
+  EXPECT_EQ(second->LimitMessage(), "Hatch Time Limit");
+  EXPECT_EQ(second->PolygonCount(), 1);
+}
+
 TEST(DxfKinds, TextsAttributesMultiLineTextsAndDimensions) {
   const std::string blocks =
       "0 BLOCK 2 *D1 70 1 10 0 20 0 0 LINE 10 0 20 0 11 10 21 0 "

@@ -793,6 +793,9 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TFRect ClipRect = BadRect();
   /// Inserts whose block refers back to itself met while walking.
   int CycleErrors = 0;
+  /// Edge visits left for cutting the pattern lines of all the drawing's
+  /// hatches; hatches beyond it get no strokes ("Hatch Time Limit").
+  double HatchWorkLeft = 4e8;
   /// The header variables.
   TciHeadVarStruct HeadVars = cnstDefHeadVarStruct();
   /// Parts of a circle; 0 takes the library's setting.
