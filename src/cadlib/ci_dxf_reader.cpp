@@ -14,7 +14,15 @@
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_dwg_reader.h"
+#include "cadlib/ci_hatches.h"
+#include "cadlib/ci_leaders.h"
+#include "cadlib/ci_model_routines.h"
+#include "cadlib/ci_multilines.h"
 #include "cadlib/ci_names.h"
+#include "cadlib/ci_polylines.h"
+#include "cadlib/ci_splines.h"
+#include "cadlib/ci_styles.h"
+#include "cadlib/ci_texts.h"
 #include "cadlib/ci_unicode.h"
 #include "cadlib/ci_vector.h"
 
@@ -500,6 +508,116 @@ class TdxfLType : public TdxfPenTableItem {
 // Entries of tables the model has no class for: kept with their name.
 class TdxfStoredItem : public TdxfPenTableItem {};
 
+class TdxfStyle : public TdxfPenTableItem {
+ public:
+  TdxfStyle() {
+    strings[2] = "STANDARD";
+    strings[3] = "txt";
+    reals[1] = 1;
+    reals[2] = 2.5;
+  }
+  std::string face;
+  int fontStyle = -1;
+  void ReadProperty() override {
+    TdxfPenTableItem::ReadProperty();
+    const int c = R().Code();
+    if (c == 1000) {
+      face = Trim(R().GetString());
+    } else if (c == 1071) {
+      const uint32_t f = uint32_t(R().GetInt());
+      int st = 0;
+      if (f & 0x1000000) st = 2;
+      if (f & 0x2000000) st |= 1;
+      fontStyle = st;
+    }
+  }
+  void Commit() override {
+    TdxfPenTableItem::Commit();
+    auto* st = dynamic_cast<TciDXFStyle*>(entity);
+    if (!st || existing) return;
+    st->FixedHeight = ConvertDoubleToSingle(Real(40));
+    st->WidthFactor = ConvertDoubleToSingle(Real(41));
+    st->LastHeightUsed = ConvertDoubleToSingle(Real(42));
+    st->ObliqueAngle = ConvertDoubleToSingle(Real(50));
+    st->TextGenFlags = uint8_t(Int(71));
+    st->SetPrimaryFont(Trim(strings[3]));
+    st->BigFont = Trim(strings[4]);
+    if (st->GetPrimaryFont().empty()) st->SetPrimaryFont(sDefaultSHXFont);
+    if (!face.empty()) st->FontName = face;
+    if (fontStyle >= 0) st->FontStyle = TmvFontStyles(fontStyle);
+  }
+};
+
+class TdxfDimStyle : public TdxfPenTableItem {
+ public:
+  ~TdxfDimStyle() override {
+    // A dropped second entry leaves no arrow to link.
+    if (!existing) return;
+    auto& a = R().PendingArrows();
+    a.erase(std::remove_if(a.begin(), a.end(), [&](const auto& p) { return p.Style == entity; }),
+            a.end());
+  }
+  void ReadProperty() override {
+    TdxfPenTableItem::ReadProperty();
+    auto* d = dynamic_cast<TciDXFDimensionStyle*>(entity);
+    if (!d || existing) return;
+    const int c = R().Code();
+    auto yes = [&] { return R().GetInt() == 1; };
+    auto weight = [&] {
+      const int v = R().GetInt();
+      return v > 0 ? v / 100.0 : double(v);
+    };
+    switch (c) {
+      case 2: {
+        const TciHeadVarStruct& h = R().Converter()->HeadVars;
+        if (SameName(Trim(strings[2]), h.DimStyle)) {
+          d->Props = h.DimProps;
+          if (TciDXFTable* t = R().Converter()->Table("STYLE", false))
+            d->SetTXSTY(dynamic_cast<TciDXFStyle*>(t->FindEntByName(h.DimTextStyle)));
+        }
+        break;
+      }
+      case 40: d->SetScale(R().GetFloat()); break;
+      case 41: d->SetASZ(R().GetFloat()); break;
+      case 42: d->SetEXO(R().GetFloat()); break;
+      case 44: d->SetEXE(R().GetFloat()); break;
+      case 73: d->SetDIMTIH(yes()); break;
+      case 74: d->SetDIMTOH(yes()); break;
+      case 75: d->SetDIMSE1(yes()); break;
+      case 76: d->SetDIMSE2(yes()); break;
+      case 77: d->SetTAD(uint8_t(R().GetInt())); break;
+      case 140: d->SetTXT(R().GetFloat()); break;
+      case 141: d->SetCEN(R().GetFloat()); break;
+      case 144: d->SetLFAC(R().GetFloat()); break;
+      case 147: d->SetGAP(R().GetFloat()); break;
+      case 173: d->SetDIMSAH(yes()); break;
+      case 174: d->SetTIX(R().GetInt()); break;
+      case 176: d->SetCLRD(MakeColorCAD(acIndexColor, uint32_t(R().GetInt()))); break;
+      case 177: d->SetCLRE(MakeColorCAD(acIndexColor, uint32_t(R().GetInt()))); break;
+      case 178: d->SetCLRT(MakeColorCAD(acIndexColor, uint32_t(R().GetInt()))); break;
+      case 271: d->SetDEC(R().GetInt()); break;
+      case 281: d->SetDIMSD1(yes()); break;
+      case 282: d->SetDIMSD2(yes()); break;
+      case 340:
+        if (TciDXFTable* t = R().Converter()->Table("STYLE", false))
+          d->SetTXSTY(dynamic_cast<TciDXFStyle*>(
+              t->FindEntByHandle(uint64_t(R().GetHandle()), false)));
+        break;
+      case 341:
+      case 342:
+      case 343:
+      case 344:
+        // The block records come after the dimension styles: the arrows
+        // are linked once the file is read.
+        R().PendingArrows().push_back({d, c, uint64_t(R().GetHandle())});
+        break;
+      case 371: d->SetLWD(weight()); break;
+      case 372: d->SetLWE(weight()); break;
+      default: break;
+    }
+  }
+};
+
 class TdxfBlockRecord : public TdxfObject {
  public:
   void ReadProperty() override {
@@ -686,12 +804,26 @@ class TdxfStored : public TdxfEntity {
   }
 };
 
-class TdxfPolyLine : public TdxfStored {
+class TdxfPolyLine : public TdxfEntity {
  public:
   void Commit() override {
-    TdxfStored::Commit();
-    if (auto* s = dynamic_cast<TciDXFStoredEntity*>(entity)) s->HasPoint = false;
+    TdxfEntity::Commit();
+    auto* p = dynamic_cast<TciDXFPolyline*>(entity);
+    if (!p) return;
+    p->SetExtrusion(extrusion);
+    p->ZThick = thickness;
+    p->SetFlags(Int(70));
+    p->DefStartWidth = ConvertDoubleToSingle(Real(40));
+    p->DefEndWidth = ConvertDoubleToSingle(Real(41));
+    p->GlobalWidth = ConvertDoubleToSingle(Real(43));
+    // Smoothed surfaces count their density instead of their vertices.
+    if (Int(73) != 0) ints[11] = Int(73);
+    if (Int(74) != 0) ints[12] = Int(74);
+    p->MeshM = Int(71);
+    p->MeshN = Int(72);
+    FinishCommit(*p);
   }
+  virtual void FinishCommit(TciDXFPolyline& p) { p.SetElevation(points[0].Z); }
 };
 
 class TdxfLWPline : public TdxfPolyLine {
@@ -721,33 +853,483 @@ class TdxfLWPline : public TdxfPolyLine {
     TdxfPolyLine::Commit();
     hasChildren = false;
   }
+  void FinishCommit(TciDXFPolyline& p) override { p.SetElevation(elevation); }
 };
 
-class TdxfText : public TdxfStored {
+class TdxfSpline : public TdxfEntity {
  public:
+  bool controlPending = false, fitPending = false;
   void ReadProperty() override {
-    TdxfStored::ReadProperty();
-    if (R().Code() == 1) {
+    auto* s = dynamic_cast<TciDXFSpline*>(entity);
+    const int c = R().Code();
+    if (s) {
+      if (c == 10) {
+        FlushControl(*s);
+        controlPending = true;
+      } else if (c == 11) {
+        FlushFit(*s);
+        fitPending = true;
+      } else if (c == 40) {
+        s->AddKnot(R().GetFloat());
+      } else if (c == 41) {
+        s->AddWeight(R().GetFloat());
+      }
+    }
+    TdxfEntity::ReadProperty();
+  }
+  void FlushControl(TciDXFSpline& s) {
+    if (controlPending) s.Controls.push_back(points[0]);
+    controlPending = false;
+  }
+  void FlushFit(TciDXFSpline& s) {
+    if (fitPending) s.Fit.push_back(points[1]);
+    fitPending = false;
+  }
+  void Commit() override {
+    if (auto* s = dynamic_cast<TciDXFSpline*>(entity)) {
+      FlushControl(*s);
+      FlushFit(*s);
+    }
+    TdxfEntity::Commit();
+    auto* s = dynamic_cast<TciDXFSpline*>(entity);
+    if (!s) return;
+    s->SetExtrusion(extrusion);
+    s->ZThick = thickness;
+    s->SetFlags(Int(70));
+    s->BeginningTangent = points[2];
+    s->EndingTangent = points[3];
+    FinishCommit(*s);
+  }
+  virtual void FinishCommit(TciDXFSpline& s) { s.Degree = uint8_t(Int(71)); }
+};
+
+class TdxfLeader : public TdxfSpline {
+ public:
+  TdxfLeader() { ints[11] = 1; }  // 71 arrow head
+  double arrowScale = 0, arrowSize = 0;
+  uint64_t blockHandle = 1;
+  int pendingCode = 0;
+  double textHeight = 0, textWidth = 0;
+  int hookline = 1, hooklineDirection = 1, creation = 3, tad = -1;
+  TFPoint horizontal{1, 0, 0};
+  double gap = 0;
+  void ReadProperty() override {
+    const int c = R().Code();
+    switch (c) {
+      case 40: textHeight = R().GetFloat(); return;
+      case 41: textWidth = R().GetFloat(); return;
+      case 73: creation = R().GetInt(); return;
+      case 74: hooklineDirection = R().GetInt(); return;
+      case 75: hookline = R().GetInt(); return;
+      case 211: horizontal.X = R().GetFloat(); return;
+      case 221: horizontal.Y = R().GetFloat(); return;
+      case 231: horizontal.Z = R().GetFloat(); return;
+      case 340: return;  // the annotation
+      case 1070:
+        if (pendingCode == 77) {
+          tad = R().GetInt();
+          pendingCode = 0;
+        } else {
+          pendingCode = R().GetInt();
+        }
+        return;
+      case 1040:
+        if (pendingCode == 40) arrowScale = std::fabs(R().GetFloat());
+        else if (pendingCode == 41) arrowSize = std::fabs(R().GetFloat());
+        else if (pendingCode == 147) gap = R().GetFloat();
+        return;
+      case 1005:
+        if (pendingCode == 341) blockHandle = uint64_t(R().GetHandle());
+        return;
+      default:
+        TdxfSpline::ReadProperty();
+    }
+  }
+  void Commit() override {
+    TdxfSpline::Commit();
+    auto* l = dynamic_cast<TciDXFLeader*>(entity);
+    if (!l) return;
+    l->SplinePath = Int(72) == 1;
+    if (TciDXFTable* t = R().Converter()->Table("DIMSTYLE", false))
+      l->SetDimStyle(dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName(Trim(strings[3]))));
+    const uint32_t low = uint32_t(blockHandle);
+    if (low == 0) l->SetDIMLDRBLK(R().BlockRecordByName(ciDimensionArrowTypeNames[1]));
+    else if (low != 1) l->SetDIMLDRBLK(R().BlockRecordByHandle(blockHandle));
+    if (arrowSize != 0) l->SetArrowSize(arrowSize);
+    if (arrowScale != 0) l->SetArrowScale(arrowScale);
+    if (tad < 0 && l->GetDimStyle()) tad = l->GetDimStyle()->GetTAD();
+    if (creation != 3) l->DoAdditionalLine(1, hooklineDirection, horizontal, tad, gap, textWidth);
+  }
+  void FinishCommit(TciDXFSpline& s) override {
+    if (auto* l = dynamic_cast<TciDXFLeader*>(&s)) l->Arrowhead = Int(71) != 0;
+  }
+};
+
+// Texts: TEXT, ATTDEF and ATTRIB.
+class TdxfText : public TdxfEntity {
+ public:
+  TdxfText() { reals[1] = 1; }  // 41 width factor
+  bool point1Given = false;
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    const int c = R().Code();
+    if (c == 1) {
       std::string& s = strings[1];
       for (std::size_t at = s.find("^ "); at != std::string::npos; at = s.find("^ ", at + 1))
         s.erase(at + 1, 1);
+    } else if (c == 11) {
+      point1Given = true;
+    }
+  }
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* t = dynamic_cast<TciDXFText*>(entity);
+    if (!t) return;
+    t->SetPoint(points[0]);
+    if (point1Given) t->Point1 = points[1];
+    t->SetExtrusion(extrusion);
+    t->Height = Real(40);
+    t->XScale = Real(41);
+    t->Rotation = Real(50);
+    t->Oblique = Real(51);
+    t->Generation = uint8_t(Int(71));
+    t->HAlign = uint8_t(Int(72));
+    t->Text = strings[1];
+    t->StyleName = Trim(strings[7]);
+    if (auto* a = dynamic_cast<TciDXFAttdef*>(entity)) {
+      // Attributes keep their vertical alignment under 74.
+      t->VAlign = uint8_t(Int(74));
+      a->SetFlags(Int(70));
+      a->Tag = strings[2];
+      a->Prompt = strings[3];
+    } else {
+      t->VAlign = uint8_t(Int(73));
     }
   }
 };
 
-class TdxfMText : public TdxfStored {
+class TdxfMText : public TdxfEntity {
  public:
+  TdxfMText() { reals[4] = 1; ints[11] = 1; }  // 44 line spacing, 71 attachment
   std::string pieces;
   void ReadProperty() override {
     if (R().Code() == 3) {
       pieces += R().GetString();
       return;
     }
-    TdxfStored::ReadProperty();
+    TdxfEntity::ReadProperty();
   }
   void Commit() override {
-    strings[1] = pieces + strings[1];
-    TdxfStored::Commit();
+    TdxfEntity::Commit();
+    auto* m = dynamic_cast<TciDXFMText*>(entity);
+    if (!m) return;
+    m->SetPoint(points[0]);
+    m->Direction = points[1];
+    m->SetExtrusion(extrusion);
+    m->Height = Real(40);
+    m->Width = Real(41);
+    m->LineSpacing = Real(44) > 0 ? Real(44) : 1;
+    m->Rotation = Real(50);
+    m->Attach = uint8_t(Int(71) >= 1 && Int(71) <= 9 ? Int(71) : 1);
+    m->Text = pieces + strings[1];
+    m->StyleName = Trim(strings[7]);
+  }
+};
+
+class TdxfDimension : public TdxfEntity {
+ public:
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* d = dynamic_cast<TciDXFDimension*>(entity);
+    if (!d) return;
+    // The block holds the dimension as drawn, in the dimension's plane.
+    d->SetBlockName(Trim(strings[2]));
+    d->SetExtrusion(extrusion);
+    d->SetFlags(Int(70));
+    d->DefPoint = points[0];
+    d->TextPoint = points[1];
+    d->DefPoint3 = points[3];
+    d->DefPoint4 = points[4];
+    d->DefPoint5 = points[5];
+    d->DefPoint6 = points[6];
+    d->Measurement = Real(42);
+    d->TextRotation = Real(53);
+    d->RotationAngle = Real(50);
+    d->Text = strings[1];
+    d->DimStyleName = Trim(strings[3]);
+  }
+};
+
+// HATCH and MPOLYGON: boundary paths of edges or bulged polylines, the
+// pattern families, gradient colours; a solid HATCH becomes a curve
+// polygon.
+class TdxfHatch : public TdxfEntity {
+ public:
+  enum TEdge { edNone = -1, edPoly, edLine, edArc, edEllipse, edSpline };
+  int pathCount = 0;
+  int splineFit = -2;
+  int pathFlags = 0;
+  int path = -1;  // the current boundary path, -1 between paths
+  TEdge edge = edNone;
+  bool gradientOff = false;
+  uint8_t rgbColors = 0, indexColors = 0;
+  TFPoint elevationPoint;
+  // A spline edge's data, turned into line edges when it is complete.
+  std::vector<TFPoint> sControls, sFit;
+  std::vector<double> sKnots, sWeights;
+  int sDegree = 3;
+  bool sRational = false;
+
+  bool IsMPolygon() const { return dynamic_cast<TciCADMPolygon*>(entity) != nullptr; }
+  TciCADCurvePolygon* Poly() const { return dynamic_cast<TciCADCurvePolygon*>(entity); }
+  TciCADHatch* Hatch() const { return dynamic_cast<TciCADHatch*>(entity); }
+  TciBoundaryPath* Path() const {
+    TciCADCurvePolygon* p = Poly();
+    return p && path >= 0 && path < int(p->Boundaries.size()) ? &p->Boundaries[std::size_t(path)]
+                                                                 : nullptr;
+  }
+  TciBoundaryEdge* Edge() const {
+    TciBoundaryPath* p = Path();
+    return p && !p->Edges.empty() && (edge == edLine || edge == edArc || edge == edEllipse)
+               ? &p->Edges.back()
+               : nullptr;
+  }
+  TciHatchPatternData* LastPattern() const {
+    TciCADHatch* h = Hatch();
+    return h && !h->PatternData.Patterns.empty() ? &h->PatternData.Patterns.back() : nullptr;
+  }
+  void FinishSpline() {
+    if (edge != edSpline) return;
+    TciBoundaryPath* p = Path();
+    if (p) {
+      TciDXFSpline s;
+      s.Controls = sControls;
+      s.Fit = sFit;
+      for (double k : sKnots) s.AddKnot(k);
+      if (sRational)
+        for (double w : sWeights) s.AddWeight(w);
+      s.Degree = uint8_t(std::clamp(sDegree, 1, 25));
+      s.LoadedInternal(nullptr);
+      for (std::size_t i = 1; i < s.PolyPoints.size(); ++i) {
+        TciBoundaryEdge e;
+        e.P1 = {s.PolyPoints[i - 1].X, s.PolyPoints[i - 1].Y};
+        e.P2 = {s.PolyPoints[i].X, s.PolyPoints[i].Y};
+        p->Edges.push_back(e);
+      }
+    }
+    sControls.clear();
+    sFit.clear();
+    sKnots.clear();
+    sWeights.clear();
+    sDegree = 3;
+    sRational = false;
+    edge = edNone;
+  }
+  // The polygon keeps two colours; later slots are read and dropped.
+  void GradientColor(const TciColorCAD& c, int slot) {
+    if (slot > 1) return;
+    if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity)) g->SetGradientColorCAD(uint8_t(slot), c);
+  }
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    TciCADCurvePolygon* poly = Poly();
+    if (!poly) return;
+    const int c = R().Code();
+    TciBoundaryPath* p = Path();
+    TciBoundaryEdge* e = Edge();
+    switch (c) {
+      case 10:
+      case 20:
+      case 30:
+        if (pathCount == 0) {
+          elevationPoint = points[0];
+        } else if (p) {
+          const bool x = c == 10;
+          if (edge == edPoly && c != 30) {
+            if (x) {
+              p->PolyPoints.push_back({points[0].X, 0});
+              p->Bulges.push_back(0);
+            } else if (!p->PolyPoints.empty()) {
+              p->PolyPoints.back().Y = points[0].Y;
+            }
+          } else if (edge == edLine && e) {
+            e->P1 = {points[0].X, points[0].Y};
+          } else if ((edge == edArc || edge == edEllipse) && e) {
+            e->Centre = {points[0].X, points[0].Y};
+          } else if (edge == edSpline && c != 30) {
+            if (x) sControls.push_back({points[0].X, 0, 0});
+            else if (!sControls.empty()) sControls.back().Y = points[0].Y;
+          }
+        }
+        break;
+      case 11:
+      case 21:
+        if (IsMPolygon()) break;
+        if (edge == edLine && e) e->P2 = {points[1].X, points[1].Y};
+        else if (edge == edEllipse && e) e->MajorAxis = {points[1].X, points[1].Y};
+        else if (edge == edSpline && p) {
+          if (c == 11) sFit.push_back({points[1].X, 0, 0});
+          else if (!sFit.empty()) sFit.back().Y = points[1].Y;
+        }
+        break;
+      case 40:
+        if (edge == edArc && e) e->Radius = Real(40);
+        else if (edge == edEllipse && e) e->Ratio = Real(40);
+        else if (edge == edSpline && p) sKnots.push_back(Real(40));
+        break;
+      case 41:
+        if (TciCADHatch* h = Hatch()) h->PatternData.PatternScale = Real(41);
+        break;
+      case 42:
+        if (edge == edPoly && p && !p->Bulges.empty()) p->Bulges.back() = Real(42);
+        else if (edge == edSpline && p) sWeights.push_back(Real(42));
+        break;
+      case 43:
+      case 44:
+        if (TciHatchPatternData* d = LastPattern()) (c == 43 ? d->BasePoint.X : d->BasePoint.Y) = Real(c);
+        break;
+      case 45:
+      case 46:
+        if (TciHatchPatternData* d = LastPattern()) (c == 45 ? d->Offset.X : d->Offset.Y) = Real(c);
+        break;
+      case 49:
+        if (TciHatchPatternData* d = LastPattern(); d && d->Dashed) d->Lines.push_back(Real(49));
+        break;
+      case 50:
+      case 51:
+        if (e && (edge == edArc || edge == edEllipse)) (c == 50 ? e->StartAngle : e->EndAngle) = Real(c);
+        break;
+      case 52:
+        if (TciCADHatch* h = Hatch()) h->PatternData.PatternAngle = Real(52);
+        break;
+      case 53:
+        if (TciCADHatch* h = Hatch()) {
+          TciHatchPatternData d;
+          d.LineAngle = Real(53);
+          h->PatternData.Patterns.push_back(d);
+        }
+        break;
+      case 63:
+        if (auto* m = dynamic_cast<TciCADMPolygon*>(entity)) {
+          m->FillColor = MakeColorCAD(acIndexColor, uint32_t(Int(63)));
+        } else {
+          GradientColor(MakeColorCAD(acIndexColor, uint32_t(Int(63))), uint8_t(rgbColors + indexColors));
+          if (indexColors < 255) ++indexColors;
+        }
+        break;
+      case 72: {
+        FinishSpline();
+        if (!p) {
+          poly->AddBoundaryList(uint32_t(pathFlags));
+          path = int(poly->Boundaries.size()) - 1;
+          p = Path();
+        }
+        if (IsMPolygon() || (pathFlags & 2)) {
+          edge = edPoly;
+          break;
+        }
+        splineFit = -2;
+        edge = edNone;
+        const int kind = R().GetInt();
+        if (kind >= 1 && kind <= 3) {
+          TciBoundaryEdge ne;
+          ne.Type = kind == 1 ? TciBoundaryEdge::Line
+                              : kind == 2 ? TciBoundaryEdge::Arc : TciBoundaryEdge::Ellipse;
+          p->Edges.push_back(ne);
+          edge = TEdge(kind);
+        } else if (kind == 4) {
+          edge = edSpline;
+          if (R().Converter()->HeadVars.Version >= acR2010) splineFit = -1;
+        }
+        break;
+      }
+      case 73:
+        if (IsMPolygon()) break;
+        if (e && (edge == edArc || edge == edEllipse)) e->CounterClockwise = Int(73) == 1;
+        else if (edge == edSpline) sRational = Int(73) == 1;
+        break;
+      case 79:
+        if (TciHatchPatternData* d = LastPattern()) {
+          d->DashCount = Int(79);
+          d->Dashed = d->DashCount > 0;
+        }
+        break;
+      case 91:
+        pathCount = R().GetInt();
+        break;
+      case 92:
+        FinishSpline();
+        pathFlags = R().GetInt();
+        path = -1;
+        edge = edNone;
+        break;
+      case 94:
+        if (edge == edSpline) sDegree = R().GetInt();
+        break;
+      case 97:
+        if (splineFit == -1) {
+          splineFit = R().GetInt();
+        } else {
+          FinishSpline();
+          path = -1;
+          edge = edNone;
+        }
+        break;
+      case 421:
+        GradientColor(MakeColorCAD(acRGBColor, BGRToRGB(uint32_t(R().GetInt()))), rgbColors);
+        if (rgbColors < 255) ++rgbColors;
+        break;
+      case 450:
+        gradientOff = R().GetInt() == 0;
+        break;
+      case 460:
+        if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity))
+          g->SetGradientAngle(R().GetFloat() * 57.29577951308232);
+        break;
+      case 470:
+        if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity))
+          g->SetGradientName(gradientOff ? std::string() : R().GetString());
+        break;
+      default:
+        break;
+    }
+  }
+  void Commit() override {
+    FinishSpline();
+    TdxfEntity::Commit();
+    TciCADCurvePolygon* poly = Poly();
+    if (!poly) return;
+    poly->SetElevation(elevationPoint);
+    poly->SetExtrusion(extrusion);
+    if (auto* m = dynamic_cast<TciCADMPolygon*>(entity)) {
+      m->Offset = {points[1].X, points[1].Y};
+      m->SetHatchName(Trim(strings[2]));
+      m->SetSolidFill(Int(71) & 1);
+      return;
+    }
+    TciCADHatch* h = Hatch();
+    if (!h) return;
+    h->SetHatchName(Trim(strings[2]));
+    if ((Int(70) & 1) == 0) return;
+    // A solid fill: a curve polygon takes the hatch's place.
+    auto* solid = new TciCADCurvePolygon;
+    solid->SetHandle(h->GetHandle());
+    solid->SetLayer(h->GetLayer());
+    solid->SetLineType(h->GetLineType());
+    solid->SetLineTypeScale(h->GetLineTypeScale());
+    solid->SetColorCAD(h->GetColorCAD());
+    solid->SetLineWeight(h->GetLineWeight());
+    solid->SetFlags(h->GetFlags());
+    solid->SetElevation(elevationPoint);
+    solid->SetExtrusion(extrusion);
+    solid->Boundaries = std::move(h->Boundaries);
+    solid->Unshifted = h->Unshifted;
+    solid->SetGradientAngle(h->GetGradientAngle());
+    solid->SetGradientColorCAD(0, h->GetGradientColorCAD(0));
+    solid->SetGradientColorCAD(1, h->GetGradientColorCAD(1));
+    if (!gradientOff && h->GetGradientType() != gtNone) solid->SetGradientName(h->GetGradientName());
+    delete entity;
+    entity = solid;
   }
 };
 
@@ -767,6 +1349,94 @@ class TdxfInsert : public TdxfEntity {
 };
 
 // ---- objects
+
+// MLINE: vertices with their element parameters; the style by name.
+class TdxfMLine : public TdxfEntity {
+ public:
+  ~TdxfMLine() override { delete vertex; }
+  TciMVertex* vertex = nullptr;
+  void Flush() {
+    auto* m = dynamic_cast<TciCADMLine*>(entity);
+    if (vertex && m) {
+      vertex->Complete();
+      vertex->Point = points[1];
+      vertex->Direction = points[2];
+      vertex->Miter = points[3];
+      if (m->AddEntity(vertex) >= 0) vertex = nullptr;
+    }
+    delete vertex;
+    vertex = new TciMVertex;
+  }
+  void ReadProperty() override {
+    const int c = R().Code();
+    if (c == 11) Flush();
+    TdxfEntity::ReadProperty();
+    if (!vertex) return;
+    if (c == 41) vertex->Add(float(R().GetFloat()));
+    else if (c == 74) vertex->NewList();
+  }
+  void Commit() override {
+    if (vertex) Flush();
+    delete vertex;
+    vertex = nullptr;
+    TdxfEntity::Commit();
+    auto* m = dynamic_cast<TciCADMLine*>(entity);
+    if (!m) return;
+    m->StartPoint = points[0];
+    m->SetExtrusion(extrusion);
+    m->ScaleFactor = Real(40);
+    m->Justify = uint8_t(Int(70));
+    m->SetMLineFlags(Int(71));
+    m->SetStyleName(Trim(strings[2]));
+  }
+};
+
+// MLINESTYLE objects: the fill and the elements (offset, colour, line
+// type), filed in the drawing's multiline styles.
+class TdxfMLineStyle : public TdxfEntity {
+ public:
+  struct TElement {
+    double Offset = 0;
+    int Color = 256;
+    std::string LineType;
+  };
+  std::vector<TElement> elements;
+  int fillColor = 256;
+  bool inElements = false;
+  void ReadProperty() override {
+    const int c = R().Code();
+    if (c == 71) inElements = true;
+    if (c == 49) {
+      elements.emplace_back();
+      elements.back().Offset = R().GetFloat();
+    } else if (c == 62) {
+      if (!inElements) fillColor = R().GetInt();
+      else if (!elements.empty()) elements.back().Color = R().GetInt();
+    } else if (c == 6 && inElements) {
+      if (!elements.empty()) elements.back().LineType = Trim(R().GetString());
+      return;
+    }
+    TdxfEntity::ReadProperty();
+  }
+  void SetLayerByName(const std::string&) override {}
+  void Commit() override {
+    CommitHandle();
+    TciDXFConverter* conv = R().Converter();
+    TciDXFEntity* section = conv->Objects()->FindEntByName("MLINESTYLES");
+    const std::string name = Trim(strings[2]);
+    if (!section || name.empty() || section->FindEntByName(name)) return;
+    auto* st = new TciMLineStyle;
+    st->SetName(name);
+    st->SetHandle(handle);
+    st->SetConverter(conv);
+    st->SetFill(Int(70) & 1);
+    st->FillColor = MakeColorCAD(acIndexColor, uint32_t(fillColor));
+    for (const TElement& e : elements)
+      st->NewEntry(e.Offset, MakeColorCAD(acIndexColor, uint32_t(e.Color)),
+                   conv->LTypeByName(e.LineType.empty() ? "BYLAYER" : CheckStandartNames(e.LineType)));
+    if (section->AddEntity(st) < 0) delete st;
+  }
+};
 
 class TdxfLayoutObj : public TdxfEntity {
  public:
@@ -914,8 +1584,8 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"TABLE", {&Make<TdxfTable>, nullptr}},
       {"LTYPE", {&Make<TdxfLType>, &MakeEntity<TciDXFLineType>}},
       {"LAYER", {&Make<TdxfLayer>, &MakeEntity<TciDXFLayer>}},
-      {"STYLE", {&Make<TdxfStoredItem>, &MakeEntity<TciDXFStoredEntity>}},
-      {"DIMSTYLE", {&Make<TdxfStoredItem>, &MakeEntity<TciDXFStoredEntity>}},
+      {"STYLE", {&Make<TdxfStyle>, &MakeEntity<TciDXFStyle>}},
+      {"DIMSTYLE", {&Make<TdxfDimStyle>, &MakeEntity<TciDXFDimensionStyle>}},
       {"VPORT", {&Make<TdxfStoredItem>, &MakeEntity<TciDXFStoredEntity>}},
       {"BLOCK_RECORD", {&Make<TdxfBlockRecord>, &MakeEntity<TciDXFStoredEntity>}},
       {"BLOCK", {&Make<TdxfBlock>, &MakeEntity<TciDXFBlock>}},
@@ -928,23 +1598,23 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"CIRCLE", {&Make<TdxfCircle>, &MakeEntity<TciDXFCircle>}},
       {"ARC", {&Make<TdxfCircle>, &MakeEntity<TciDXFArc>}},
       {"ELLIPSE", {&Make<TdxfEllipse>, &MakeEntity<TciDXFEllipse>}},
-      {"POLYLINE", {&Make<TdxfPolyLine>, &MakeEntity<TciDXFStoredEntity>}},
+      {"POLYLINE", {&Make<TdxfPolyLine>, &MakeEntity<TciDXFPolyline>}},
       {"VERTEX", {&Make<TdxfVertex>, &MakeEntity<TciDXFVertex>}},
-      {"LWPOLYLINE", {&Make<TdxfLWPline>, &MakeEntity<TciDXFStoredEntity>}},
-      {"SPLINE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"LWPOLYLINE", {&Make<TdxfLWPline>, &MakeEntity<TciDXFLWPolyline>}},
+      {"SPLINE", {&Make<TdxfSpline>, &MakeEntity<TciDXFSpline>}},
       {"HELIX", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"LEADER", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"MLINE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"HATCH", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"MPOLYGON", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"LEADER", {&Make<TdxfLeader>, &MakeEntity<TciDXFLeader>}},
+      {"MLINE", {&Make<TdxfMLine>, &MakeEntity<TciCADMLine>}},
+      {"HATCH", {&Make<TdxfHatch>, &MakeEntity<TciCADHatch>}},
+      {"MPOLYGON", {&Make<TdxfHatch>, &MakeEntity<TciCADMPolygon>}},
       {"INSERT", {&Make<TdxfInsert>, &MakeEntity<TciDXFInsert>}},
-      {"ATTDEF", {&Make<TdxfText>, &MakeEntity<TciDXFStoredEntity>}},
-      {"ATTRIB", {&Make<TdxfText>, &MakeEntity<TciDXFStoredEntity>}},
-      {"TEXT", {&Make<TdxfText>, &MakeEntity<TciDXFStoredEntity>}},
-      {"MTEXT", {&Make<TdxfMText>, &MakeEntity<TciDXFStoredEntity>}},
+      {"ATTDEF", {&Make<TdxfText>, &MakeEntity<TciDXFAttdef>}},
+      {"ATTRIB", {&Make<TdxfText>, &MakeEntity<TciDXFAttrib>}},
+      {"TEXT", {&Make<TdxfText>, &MakeEntity<TciDXFText>}},
+      {"MTEXT", {&Make<TdxfMText>, &MakeEntity<TciDXFMText>}},
       {"SHAPE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"TOLERANCE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"DIMENSION", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"DIMENSION", {&Make<TdxfDimension>, &MakeEntity<TciDXFDimension>}},
       {"ACAD_TABLE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"VIEWPORT", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"IMAGE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
@@ -959,6 +1629,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"ACAD_PROXY_ENTITY", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"MESH", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"LAYOUT", {&Make<TdxfLayoutObj>, nullptr}},
+      {"MLINESTYLE", {&Make<TdxfMLineStyle>, nullptr}},
   };
   return table;
 }
@@ -1301,10 +1972,21 @@ void SortItemsByHandle(TciDXFGroup* g) {
 }  // namespace
 
 void TdxfReader::CompleteTables() {
+  for (const TPendingArrow& a : arrows_) {
+    // A style a later entry of the same name replaced is gone by now.
+    TciDXFTable* t = conv_->Table("DIMSTYLE", false);
+    if (!t || t->IndexOfEntity(a.Style) < 0) continue;
+    TciDXFBlock* b = BlockRecordByHandle(a.Handle);
+    if (!b) continue;
+    if (a.Code == 341) a.Style->SetDIMLDRBLK(b);
+    else if (a.Code == 342) a.Style->SetDIMBLK(b);
+    else if (a.Code == 343) a.Style->SetDIMBLK1(b);
+    else a.Style->SetDIMBLK2(b);
+  }
+  arrows_.clear();
   TciDXFTable* styles = conv_->Table("STYLE", true);
   if (!styles->FindEntByName("STANDARD")) {
-    auto* s = new TciDXFStoredEntity;
-    s->DxfName = "STYLE";
+    auto* s = new TciDXFStyle;
     s->SetName("STANDARD");
     s->SetConverter(conv_);
     styles->AddEntity(s);

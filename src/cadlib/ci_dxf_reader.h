@@ -111,6 +111,14 @@ class TdxfReader {
     uint64_t RecordHandle = 0;
   };
   std::vector<TLayoutInfo>& LayoutInfos() { return layouts_; }
+  /// Arrow blocks of dimension styles by block-record handle (341 to
+  /// 344), linked in `CompleteTables`.
+  struct TPendingArrow {
+    TciDXFDimensionStyle* Style;
+    int Code;
+    uint64_t Handle;
+  };
+  std::vector<TPendingArrow>& PendingArrows() { return arrows_; }
 
   // Completion after reading.
   void CompleteTables();
@@ -144,6 +152,7 @@ class TdxfReader {
   std::vector<TciDXFBlock*> spaceBlocks_;
   std::unordered_map<uint64_t, TciDXFBlock*> records_;
   std::vector<TLayoutInfo> layouts_;
+  std::vector<TPendingArrow> arrows_;
   std::unordered_map<std::string, std::unique_ptr<TciDXFLayer>> placeholders_;
   std::unordered_map<std::string, TciDXFLayer*> layerCache_;
   std::unordered_map<std::string, TciDXFLineType*> ltypeCache_;

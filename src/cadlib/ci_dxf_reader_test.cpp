@@ -9,13 +9,21 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cadlib/ci_boxes.h"
+#include "cadlib/ci_dwg_codes.h"
+#include "cadlib/ci_hatches.h"
+#include "cadlib/ci_leaders.h"
+#include "cadlib/ci_multilines.h"
+#include "cadlib/ci_polylines.h"
+#include "cadlib/ci_styles.h"
 #include "cadlib/ci_tables.h"
+#include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
 
 namespace cadlib {
@@ -186,13 +194,20 @@ TEST(DxfLoad, TheDecimalSeparatorComesBackAfterAFailedAndAGoodLoad) {
 // ---------------------------------------------------------------------------
 // Small drawings.
 
+// The DXF kind an entity was read from: a solid-filled HATCH is read
+// into a curve polygon.
+std::string KindOf(TciDXFEntity* e) {
+  if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
+  const std::string n = e->EntName();
+  return n == "CURVEPOLYGON" ? "HATCH" : n;
+}
+
 int CountKind(TciDXFEntity* e, const std::string& kind) {
   int n = 0;
   for (int i = 0; i < e->GetCount(); ++i) {
     TciDXFEntity* k = e->GetEntity(i);
     if (!k) continue;
-    auto* s = dynamic_cast<TciDXFStoredEntity*>(k);
-    if ((s ? s->DxfName : k->EntName()) == kind) ++n;
+    if (KindOf(k) == kind) ++n;
   }
   return n;
 }
@@ -259,7 +274,7 @@ TEST(DxfLoad, EntitiesLandInTheirSpacesWithTheirValues) {
   ASSERT_TRUE(ellipse);
   EXPECT_NEAR(ellipse->StartAngle, 0, 1e-12);
   EXPECT_NEAR(ellipse->EndAngle, 180, 1e-12);
-  auto* lw = dynamic_cast<TciDXFStoredEntity*>(model->GetEntity(3));
+  auto* lw = dynamic_cast<TciDXFLWPolyline*>(model->GetEntity(3));
   ASSERT_TRUE(lw);
   ASSERT_EQ(lw->GetCount(), 3);
   auto* v1 = dynamic_cast<TciDXFVertex*>(lw->GetEntity(1));
@@ -267,9 +282,10 @@ TEST(DxfLoad, EntitiesLandInTheirSpacesWithTheirValues) {
   EXPECT_EQ(v1->GetEndWidth(), 2);
   EXPECT_EQ(dynamic_cast<TciDXFVertex*>(lw->GetEntity(0))->GetStartWidth(), 0);
   EXPECT_EQ(dynamic_cast<TciDXFVertex*>(lw->GetEntity(2))->GetEndWidth(), 0);
-  auto* label = dynamic_cast<TciDXFStoredEntity*>(paper->GetEntity(0));
+  auto* label = dynamic_cast<TciDXFText*>(paper->GetEntity(0));
   ASSERT_TRUE(label);
   EXPECT_EQ(label->Text, "A^B");
+  EXPECT_EQ(label->Height, 2.5);
   // A POLYLINE without 66: its VERTEX is read as its sibling.
   EXPECT_EQ(CountKind(model, "POLYLINE"), 1);
   EXPECT_EQ(CountKind(model, "VERTEX"), 1);
@@ -366,6 +382,376 @@ TEST(DxfLoad, SelfInsertingBlockIsRefused) {
 }
 
 // ---------------------------------------------------------------------------
+// Entity kinds of the model: hatches, texts, multi-line texts, dimensions.
+
+// "code value code value ..." (values without blanks) as DXF lines.
+std::string Groups(const std::string& pairs) {
+  std::istringstream in(pairs);
+  std::string code, value, out;
+  while (in >> code >> value) out += code + "\n" + value + "\n";
+  return out;
+}
+
+std::string EntitiesFile(const std::string& blocks, const std::string& entities) {
+  std::string f;
+  if (!blocks.empty()) f += Groups("0 SECTION 2 BLOCKS " + blocks + " 0 ENDSEC");
+  return f + Groups("0 SECTION 2 ENTITIES " + entities + " 0 ENDSEC 0 EOF");
+}
+
+// Even-odd point test of the test's own.
+bool InsideLoops(const TciCADPolyPolygon& p, double x, double y) {
+  bool in = false;
+  for (int i = 0; i < p.PolygonCount(); ++i) {
+    const TF2DPointList* l = p.Polygon(i);
+    for (int a = 0, b = l->Count() - 1; a < l->Count(); b = a++) {
+      const TF2DPoint u = l->GetItem(a), v = l->GetItem(b);
+      if ((u.Y > y) != (v.Y > y) && x < (v.X - u.X) * (y - u.Y) / (v.Y - u.Y) + u.X) in = !in;
+    }
+  }
+  return in;
+}
+
+double DistanceToLoops(const TciCADPolyPolygon& p, double x, double y) {
+  double best = 1e300;
+  for (int i = 0; i < p.PolygonCount(); ++i) {
+    const TF2DPointList* l = p.Polygon(i);
+    for (int a = 1; a < l->Count(); ++a) {
+      const TF2DPoint u = l->GetItem(a - 1), v = l->GetItem(a);
+      const double dx = v.X - u.X, dy = v.Y - u.Y, l2 = dx * dx + dy * dy;
+      const double t = l2 > 0 ? std::clamp(((x - u.X) * dx + (y - u.Y) * dy) / l2, 0.0, 1.0) : 0;
+      best = std::min(best, std::hypot(u.X + t * dx - x, u.Y + t * dy - y));
+    }
+  }
+  return best;
+}
+
+// Every stroke of a hatch, sampled at 11 points, lies inside its loops or
+// on them; answers the number of strokes.
+std::size_t ExpectStrokesInside(const TciCADHatch& h, double tolerance) {
+  const auto& s = h.Strokes();
+  EXPECT_EQ(s.size() % 2, 0u);
+  for (std::size_t i = 0; i + 1 < s.size(); i += 2)
+    for (int k = 0; k <= 10; ++k) {
+      const double x = s[i].X + (s[i + 1].X - s[i].X) * k / 10,
+                   y = s[i].Y + (s[i + 1].Y - s[i].Y) * k / 10;
+      if (!InsideLoops(h, x, y) && DistanceToLoops(h, x, y) > tolerance) {
+        ADD_FAILURE() << "stroke " << i / 2 << " leaves the boundary at (" << x << ", " << y << ")";
+        return s.size() / 2;
+      }
+    }
+  return s.size() / 2;
+}
+
+TEST(DxfKinds, HatchPathsPatternAndSolidFill) {
+  const std::string hatch =
+      "0 HATCH 8 H 10 0 20 0 30 5 210 0 220 0 230 1 2 ANSI31 70 0 71 0 91 2 "
+      // A polyline path with bulges.
+      "92 3 72 1 73 1 93 4 10 0 20 0 42 0 10 10 20 0 42 0 10 10 20 10 42 0.5 10 0 20 10 42 0 97 0 "
+      // An edge path: a line and a counter-clockwise arc.
+      "92 1 93 2 72 1 10 2 20 2 11 4 21 2 72 2 10 3 20 2 40 1 50 0 51 180 73 1 97 0 "
+      "75 0 76 1 52 0 41 1 77 0 78 2 "
+      "53 45 43 0 44 0 45 -0.7 46 0.7 79 2 49 1 49 -0.5 "
+      "53 0 43 0 44 0 45 0 46 1 79 0 98 1 10 5 20 5";
+  const std::string solid =
+      "0 HATCH 8 S 10 0 20 0 30 0 2 SOLID 70 1 71 0 91 1 92 1 93 3 "
+      "72 1 10 0 20 0 11 4 21 0 72 1 10 4 20 0 11 0 21 3 72 1 10 0 20 3 11 0 21 0 97 0 "
+      "75 0 76 1 98 0 450 1 451 0 460 1.5707963267948966 461 0 452 0 462 1 453 2 "
+      "463 0 63 5 421 255 463 1 63 3 421 65280 470 LINEAR";
+  TciDXFConverter conv;
+  LoadDXF(conv, EntitiesFile("", hatch + " " + solid));
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 2);
+
+  auto* h = dynamic_cast<TciCADHatch*>(model->GetEntity(0));
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->GetHatchName(), "ANSI31");
+  ASSERT_EQ(h->Boundaries.size(), 2u);
+  const TciBoundaryPath& poly = h->Boundaries[0];
+  ASSERT_EQ(poly.PolyPoints.size(), 4u);
+  EXPECT_EQ(poly.Bulges, (std::vector<double>{0, 0, 0.5, 0}));
+  EXPECT_EQ(poly.PolyPoints[2].X, 10);
+  EXPECT_EQ(poly.PolyPoints[2].Y, 10);
+  const TciBoundaryPath& edges = h->Boundaries[1];
+  ASSERT_EQ(edges.Edges.size(), 2u);
+  EXPECT_EQ(edges.Edges[0].Type, TciBoundaryEdge::Line);
+  EXPECT_EQ(edges.Edges[0].P1.X, 2);
+  EXPECT_EQ(edges.Edges[0].P2.X, 4);
+  EXPECT_EQ(edges.Edges[1].Type, TciBoundaryEdge::Arc);
+  EXPECT_EQ(edges.Edges[1].Centre.X, 3);
+  EXPECT_EQ(edges.Edges[1].Radius, 1);
+  EXPECT_EQ(edges.Edges[1].EndAngle, 180);
+  EXPECT_TRUE(edges.Edges[1].CounterClockwise);
+  ASSERT_EQ(h->PatternData.Patterns.size(), 2u);
+  EXPECT_EQ(h->PatternData.Patterns[0].LineAngle, 45);
+  EXPECT_EQ(h->PatternData.Patterns[0].Lines, (std::vector<double>{1, -0.5}));
+  EXPECT_FALSE(h->PatternData.Patterns[1].Dashed);
+  EXPECT_EQ(h->GetElevation().Z, 5);  // the seed point after the paths is no elevation
+  // The square with a bulged side, the half disc inside it as an island:
+  // strokes only where the even-odd rule fills.
+  EXPECT_GT(ExpectStrokesInside(*h, 1e-6), 10u);
+
+  auto* s = dynamic_cast<TciCADCurvePolygon*>(model->GetEntity(1));
+  ASSERT_TRUE(s);
+  EXPECT_FALSE(dynamic_cast<TciCADHatch*>(s));
+  EXPECT_EQ(s->GetLayer()->GetName(), "S");
+  ASSERT_EQ(s->Boundaries.size(), 1u);
+  EXPECT_EQ(s->Boundaries[0].Edges.size(), 3u);
+  EXPECT_NEAR(s->GetGradientAngle(), 90, 1e-9);
+  // 63 5, then 421 into slot 0 (RGB, blue in the file's BGR order), 63 3
+  // into slot 2 (dropped), 421 into slot 1.
+  EXPECT_EQ(s->GetGradientColorCAD(0).Active, acRGBColor);
+  EXPECT_EQ(s->GetGradientColorCAD(1).Active, acRGBColor);
+  EXPECT_NE(s->GetGradientColorCAD(0).Color, s->GetGradientColorCAD(1).Color);
+  EXPECT_EQ(s->GetGradientName(), "LINEAR");
+  EXPECT_EQ(s->PolygonCount(), 1);
+}
+
+TEST(DxfKinds, TheHatchesOfADrawingShareOneBudgetOfWork) {
+  const std::string hatch =
+      "0 HATCH 10 0 20 0 30 0 2 USER 70 0 71 0 91 1 92 3 72 0 73 1 93 4 "
+      "10 0 20 0 10 4 20 0 10 4 20 4 10 0 20 4 97 0 75 0 76 0 52 0 41 1 77 0 78 1 "
+      "53 0 43 0 44 0.5 45 0 46 1 79 0 98 0 ";
+  TciDXFConverter one;
+  const double budget = one.HatchWorkLeft;
+  LoadDXF(one, EntitiesFile("", hatch));
+  const double spent = budget - one.HatchWorkLeft;
+  ASSERT_GT(spent, 0);
+  // Room for one and a half: the second hatch is left without strokes,
+  // with the reason, and the walk still reaches it.
+  TciDXFConverter two;
+  two.HatchWorkLeft = spent * 1.5;
+  LoadDXF(two, EntitiesFile("", hatch + hatch));
+  TciDXFBlock* model = two.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 2);
+  auto* first = dynamic_cast<TciCADHatch*>(model->GetEntity(0));
+  auto* second = dynamic_cast<TciCADHatch*>(model->GetEntity(1));
+  ASSERT_TRUE(first && second);
+  EXPECT_FALSE(first->Strokes().empty());
+  EXPECT_TRUE(first->LimitMessage().empty());
+  EXPECT_TRUE(second->Strokes().empty());
+  EXPECT_EQ(second->LimitMessage(), "Hatch Time Limit");
+  EXPECT_EQ(second->PolygonCount(), 1);
+}
+
+TEST(DxfKinds, TextsAttributesMultiLineTextsAndDimensions) {
+  const std::string blocks =
+      "0 BLOCK 2 *D1 70 1 10 0 20 0 0 LINE 10 0 20 0 11 10 21 0 "
+      "0 MTEXT 10 5 20 1 40 2.5 1 10 0 ENDBLK";
+  const std::string entities =
+      "0 TEXT 8 T 10 1 20 2 11 5 21 2 40 3.5 41 0.8 50 30 72 1 7 ROMANS 1 %%c10 "
+      "0 ATTDEF 10 0 20 0 40 1 1 V 2 TAG 3 Prompt? 70 1 74 2 "
+      "0 MTEXT 10 7 20 8 40 2 41 50 71 5 11 0 21 1 31 0 3 {\\fArial|b1;Hel 1 lo}\\PWorld\\~! "
+      "0 DIMENSION 2 *D1 10 10 20 5 11 5 21 1 13 0 23 0 14 10 24 0 70 32 42 10 3 STANDARD "
+      "0 DIMENSION 2 *D99 10 0 20 0 70 32 42 3";
+  TciDXFConverter conv;
+  LoadDXF(conv, EntitiesFile(blocks, entities));
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 5);
+
+  auto* t = dynamic_cast<TciDXFText*>(model->GetEntity(0));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->Text, "%%c10");
+  EXPECT_EQ(t->Point.X, 1);
+  ASSERT_TRUE(t->HasPoint1());
+  EXPECT_EQ(t->Point1.X, 5);
+  EXPECT_EQ(t->Height, 3.5);
+  EXPECT_EQ(t->XScale, 0.8);
+  EXPECT_EQ(t->Rotation, 30);
+  EXPECT_EQ(t->HAlign, 1);
+  EXPECT_EQ(t->StyleName, "ROMANS");
+  EXPECT_EQ(KindOf(t), "TEXT");
+
+  auto* a = dynamic_cast<TciDXFAttdef*>(model->GetEntity(1));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->Tag, "TAG");
+  EXPECT_EQ(a->Prompt, "Prompt?");
+  EXPECT_TRUE(a->IsInvisible());
+  EXPECT_EQ(a->VAlign, 2);
+  EXPECT_FALSE(a->HasPoint1());
+  EXPECT_EQ(KindOf(a), "ATTDEF");
+
+  auto* m = dynamic_cast<TciDXFMText*>(model->GetEntity(2));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Text, "{\\fArial|b1;Hello}\\PWorld\\~!");  // pieces of 3 first, then 1
+  EXPECT_EQ(m->Attach, 5);
+  EXPECT_EQ(m->Width, 50);
+  EXPECT_NEAR(m->GetAngle(), 90, 1e-12);
+  const std::vector<std::string> lines = m->PlainLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Hello");
+  EXPECT_EQ(lines[1].substr(0, 5), "World");
+
+  auto* d = dynamic_cast<TciDXFDimension*>(model->GetEntity(3));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(KindOf(d), "DIMENSION");
+  EXPECT_EQ(d->DimType(), 0);
+  EXPECT_EQ(d->Measurement, 10);
+  EXPECT_EQ(d->DefPoint4.X, 10);
+  EXPECT_EQ(d->DimStyleName, "STANDARD");
+  ASSERT_TRUE(d->GetBlock());
+  EXPECT_EQ(d->GetBlock()->GetName(), "*D1");
+  // A dimension whose block is missing loads and draws nothing.
+  auto* lost = dynamic_cast<TciDXFDimension*>(model->GetEntity(4));
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->GetBlock(), nullptr);
+
+  // The walk expands the dimension's block where the file drew it.
+  std::map<std::string, int> walked;
+  TciCADIterate rec;
+  conv.Params = &rec;
+  conv.ExpandInserts = true;
+  conv.GetLayout(0)->Iterate(&conv, [&](TciDXFEntity* e) {
+    ++walked[KindOf(e)];
+    if (auto* l = dynamic_cast<TciDXFLine*>(e)) {
+      EXPECT_EQ(FPointXMat(l->Point1, rec.Matrix).X, 10);
+    }
+    return 0;
+  }, nullptr);
+  conv.Params = nullptr;
+  EXPECT_EQ(walked["LINE"], 1);
+  EXPECT_EQ(walked["MTEXT"], 2);
+  EXPECT_EQ(walked["TEXT"], 1);
+}
+
+TEST(DxfKinds, TextAndDimensionStyles) {
+  const std::string file = Groups(
+      "0 SECTION 2 HEADER 9 $DIMSTYLE 2 ISO 9 $DIMTXT 40 3.5 9 $DIMTXSTY 7 Roman 0 ENDSEC "
+      "0 SECTION 2 TABLES 0 TABLE 2 STYLE "
+      "0 STYLE 5 11 2 Roman 70 0 40 0 41 0.8 50 15 71 2 42 3 3 romans.shx 4 bigfont.shx "
+      "0 STYLE 5 12 2 Plain 70 0 3 _ 0 ENDTAB "
+      "0 TABLE 2 DIMSTYLE "
+      "0 DIMSTYLE 105 21 2 ISO 41 2.5 "
+      "0 DIMSTYLE 105 22 2 Other 140 5 77 1 340 11 342 31 371 35 0 ENDTAB "
+      "0 TABLE 2 BLOCK_RECORD 0 BLOCK_RECORD 5 31 2 Tick 0 ENDTAB 0 ENDSEC "
+      "0 SECTION 2 BLOCKS 0 BLOCK 330 31 2 Tick 0 LINE 11 1 0 ENDBLK 0 ENDSEC 0 EOF");
+  // An empty primary font reads as the default SHX font.
+  TciDXFConverter conv;
+  LoadDXF(conv, std::regex_replace(file, std::regex("\n3\n_\n"), "\n3\n\n"));
+  auto* roman = dynamic_cast<TciDXFStyle*>(conv.Table("STYLE", false)->FindEntByName("ROMAN"));
+  ASSERT_TRUE(roman);
+  EXPECT_FLOAT_EQ(float(roman->WidthFactor), 0.8f);
+  EXPECT_EQ(roman->ObliqueAngle, 15);
+  EXPECT_TRUE(roman->GetBackward());
+  EXPECT_EQ(roman->GetPrimaryFont(), "romans.shx");
+  EXPECT_EQ(roman->BigFont, "bigfont.shx");
+  auto* plain = dynamic_cast<TciDXFStyle*>(conv.Table("STYLE", false)->FindEntByName("Plain"));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->GetPrimaryFont(), sDefaultSHXFont);
+  EXPECT_TRUE(conv.Table("STYLE", false)->FindEntByName("STANDARD"));
+
+  TciDXFTable* dims = conv.Table("DIMSTYLE", false);
+  ASSERT_TRUE(dims);
+  // The header's style takes the header's values, then its own.
+  auto* iso = dynamic_cast<TciDXFDimensionStyle*>(dims->FindEntByName("ISO"));
+  ASSERT_TRUE(iso);
+  EXPECT_EQ(iso->GetHandle(), 0x21u);
+  EXPECT_EQ(iso->GetASZ(), 2.5);
+  EXPECT_EQ(iso->GetTXT(), 3.5);
+  EXPECT_EQ(iso->GetTXSTY(), roman);
+  auto* other = dynamic_cast<TciDXFDimensionStyle*>(dims->FindEntByName("Other"));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->GetTXT(), 5);
+  EXPECT_EQ(other->GetTAD(), 1);
+  EXPECT_EQ(other->GetTXSTY(), roman);
+  EXPECT_DOUBLE_EQ(other->GetLWD(), 0.35);
+  // The arrow named by its block record, read after the styles.
+  EXPECT_EQ(other->GetDIMBLK(), conv.BlockByName("Tick"));
+}
+
+TEST(DxfKinds, LeadersAndSplines) {
+  const std::string tables = Groups(
+      "0 SECTION 2 TABLES 0 TABLE 2 DIMSTYLE 0 DIMSTYLE 105 21 2 Lead 41 3 77 0 0 ENDTAB 0 ENDSEC");
+  const std::string entities =
+      // Arrow size from the extended data (its absolute value), TAD 1
+      // from "77, 1": a hook line of the text width (4) back along the
+      // horizontal direction from the last vertex.
+      "0 LEADER 3 Lead 71 0 72 0 73 0 41 4 76 2 10 0 20 0 10 10 20 10 211 1 221 0 "
+      "1001 ACAD 1000 DSTYLE 1002 { 1070 41 1040 -2.5 1070 77 1070 1 1002 } "
+      "0 LEADER 3 Lead 72 1 73 3 10 0 20 0 10 5 20 5 10 10 20 0 "
+      // Four control points with Z, two fit points, knots and weights.
+      "0 SPLINE 70 8 71 3 72 8 73 4 74 2 40 0 40 0 40 0 40 0 40 1 40 1 40 1 40 1 "
+      "10 0 20 0 30 1 10 1 20 2 30 2 10 2 20 2 30 3 10 3 20 0 30 4 11 0 21 0 31 5 11 3 21 0 31 6";
+  TciDXFConverter conv;
+  LoadDXF(conv, tables + EntitiesFile("", entities));
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 3);
+  auto* hooked = dynamic_cast<TciDXFLeader*>(model->GetEntity(0));
+  ASSERT_TRUE(hooked);
+  EXPECT_EQ(KindOf(hooked), "LEADER");
+  ASSERT_TRUE(hooked->GetDimStyle());
+  EXPECT_EQ(hooked->GetDimStyle()->GetName(), "Lead");
+  EXPECT_EQ(hooked->GetArrowSize(), 2.5);
+  EXPECT_FALSE(hooked->Arrowhead);
+  EXPECT_FALSE(hooked->SplinePath);
+  ASSERT_EQ(hooked->Controls.size(), 3u);
+  EXPECT_EQ(hooked->Controls[2].X, 6);
+  EXPECT_EQ(hooked->Controls[2].Y, 10);
+  auto* curved = dynamic_cast<TciDXFLeader*>(model->GetEntity(1));
+  ASSERT_TRUE(curved);
+  EXPECT_TRUE(curved->SplinePath);
+  EXPECT_TRUE(curved->Arrowhead);
+  EXPECT_EQ(curved->Controls.size(), 3u);  // no hook line without text (73 = 3)
+  EXPECT_EQ(curved->GetArrowSize(), 3);    // the style's
+
+  auto* sp = dynamic_cast<TciDXFSpline*>(model->GetEntity(2));
+  ASSERT_TRUE(sp);
+  ASSERT_EQ(sp->Controls.size(), 4u);
+  ASSERT_EQ(sp->Fit.size(), 2u);
+  EXPECT_EQ(sp->Controls[3].X, 3);
+  EXPECT_EQ(sp->Controls[3].Z, 4);
+  EXPECT_EQ(sp->Fit[1].Z, 6);
+  EXPECT_EQ(sp->Knots.size(), 8u);
+  EXPECT_EQ(sp->Degree, 3);
+  ASSERT_GE(sp->PolyPoints.size(), 2u);
+  EXPECT_NEAR(sp->PolyPoints.front().X, 0, 1e-6);  // a clamped curve starts and ends on
+  EXPECT_NEAR(sp->PolyPoints.back().X, 3, 1e-6);   // its first and last control points
+}
+
+TEST(DxfKinds, MultilinesTakeTheirStyleFromTheObjects) {
+  std::string vertices;
+  for (const char* x : {"0", "10", "20"})
+    vertices += std::string(" 11 ") + x + " 21 0 31 0 12 1 22 0 32 0 13 0 23 1 33 0 "
+                "74 2 41 0.5 41 0 75 0 74 2 41 -0.5 41 0 75 0";
+  const std::string file =
+      EntitiesFile("", "0 MLINE 8 M 2 Double 340 A1 40 1 70 0 71 1 72 3 73 2 10 0 20 0 30 0 "
+                       "210 0 220 0 230 1" + vertices);
+  // The OBJECTS section after the entities.
+  std::string text = file.substr(0, file.size() - std::string("0\nEOF\n").size()) +
+                     Groups("0 SECTION 2 OBJECTS 0 MLINESTYLE 5 A1 2 Double 70 0 3 Two 62 256 "
+                            "51 90 52 90 71 2 49 0.5 62 1 6 BYLAYER 49 -0.5 62 5 6 BYLAYER "
+                            "0 ENDSEC 0 EOF");
+  TciDXFConverter conv;
+  LoadDXF(conv, text);
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 1);
+  auto* m = dynamic_cast<TciCADMLine*>(model->GetEntity(0));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(KindOf(m), "MLINE");
+  ASSERT_TRUE(m->GetStyle());
+  EXPECT_EQ(m->GetStyle()->GetName(), "Double");
+  ASSERT_EQ(m->GetStyle()->GetCount(), 2);
+  ASSERT_EQ(m->GetCount(), 3);
+  EXPECT_EQ(m->GetItem(2)->Point.X, 20);
+  EXPECT_EQ(m->GetItem(1)->GetPCount(0), 2);
+  // One polyline per element, 0.5 to either side along the miter.
+  ASSERT_EQ(m->OwnBlock()->GetCount(), 2);
+  std::vector<double> ys;
+  TciCADIterate rec;
+  conv.Params = &rec;
+  conv.ExpandInserts = true;
+  conv.GetLayout(0)->Iterate(&conv, [&](TciDXFEntity* e) {
+    if (auto* p = dynamic_cast<TciDXFPolyline*>(e)) {
+      EXPECT_EQ(p->PolyPoints.size(), 3u);
+      for (const TFPoint& q : p->PolyPoints) ys.push_back(FPointXMat(q, rec.Matrix).Y);
+    }
+    return 0;
+  }, nullptr);
+  conv.Params = nullptr;
+  ASSERT_EQ(ys.size(), 6u);
+  for (double y : ys) EXPECT_NEAR(std::fabs(y), 0.5, 1e-9);
+}
+
+// ---------------------------------------------------------------------------
 // The corpus against an independent scan of each file's groups.
 
 struct Group {
@@ -457,6 +843,8 @@ struct Scan {
   std::map<std::string, std::set<std::string>> Tables;  // upper-case names
   std::set<std::string> EntityLayers;
   std::map<std::string, int> Counts;
+  // The contents of every MTEXT: its pieces (3) and its last part (1).
+  std::multiset<std::string> MTexts;
 };
 
 // The entity kinds the reader builds; ATTRIB is left out because the
@@ -465,7 +853,7 @@ const std::set<std::string>& BuiltKinds() {
   static const std::set<std::string> k = {
       "LINE", "3DLINE", "SOLID", "TRACE", "3DFACE", "POINT", "CIRCLE", "ARC", "ELLIPSE",
       "POLYLINE", "VERTEX", "LWPOLYLINE", "SPLINE", "HELIX", "LEADER", "MLINE", "HATCH",
-      "MPOLYGON", "INSERT", "ATTDEF", "TEXT", "MTEXT", "SHAPE", "TOLERANCE", "DIMENSION",
+      "MPOLYGON", "INSERT", "ATTDEF", "ATTRIB", "TEXT", "MTEXT", "SHAPE", "TOLERANCE", "DIMENSION",
       "ACAD_TABLE", "VIEWPORT", "IMAGE", "WIPEOUT", "OLEFRAME", "OLE2FRAME", "REGION", "3DSOLID",
       "BODY", "SURFACE", "PLANESURFACE", "ACAD_PROXY_ENTITY", "MESH"};
   return k;
@@ -474,11 +862,13 @@ const std::set<std::string>& BuiltKinds() {
 Scan ScanGroups(const std::vector<Group>& g) {
   Scan s;
   std::string section, table, object;
-  std::string var;
+  std::string var, mtext;
   for (std::size_t i = 0; i < g.size(); ++i) {
     const int code = g[i].code;
     const std::string v = Trimmed(g[i].value);
     if (code == 0) {
+      if (object == "MTEXT" && (section == "ENTITIES" || section == "BLOCKS")) s.MTexts.insert(mtext);
+      mtext.clear();
       object = Upper(v);
       if (object == "SECTION" && i + 1 < g.size() && g[i + 1].code == 2)
         section = Upper(Trimmed(g[i + 1].value));
@@ -489,6 +879,7 @@ Scan ScanGroups(const std::vector<Group>& g) {
         ++s.Counts[object == "3DLINE" ? "LINE" : object];
       continue;
     }
+    if (object == "MTEXT" && (code == 3 || code == 1)) mtext += g[i].value;
     if (section == "HEADER") {
       if (code == 9) var = Upper(v);
       else if (var == "$ACADVER" && code == 1) s.AcadVer = v;
@@ -511,23 +902,30 @@ Scan ScanGroups(const std::vector<Group>& g) {
   return s;
 }
 
-std::string KindOf(TciDXFEntity* e) {
-  if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
-  return e->EntName();
+
+// The arrow-head blocks the library makes for dimension styles whose
+// arrows the file does not give.
+bool IsArrowBlockName(const std::string& name) {
+  for (const char* n : ciDimensionArrowTypeNames)
+    if (n && *n && Upper(name) == Upper(n)) return true;
+  return false;
 }
 
-// Entities of every block, with the vertices of POLYLINEs.
-std::map<std::string, int> ModelCounts(TciDXFConverter& conv) {
+// Entities of every block the file has, with the vertices of POLYLINEs
+// and the attributes of INSERTs.
+std::map<std::string, int> ModelCounts(TciDXFConverter& conv, const std::set<std::string>& fileBlocks) {
   std::map<std::string, int> counts;
   TciDXFSection* blocks = conv.Blocks();
   for (int b = 0; b < blocks->GetCount(); ++b) {
     TciDXFEntity* block = blocks->GetEntity(b);
+    if (IsArrowBlockName(block->GetName()) && !fileBlocks.count(Upper(block->GetName()))) continue;
     for (int i = 0; i < block->GetCount(); ++i) {
       TciDXFEntity* e = block->GetEntity(i);
       if (!e) continue;
       std::string kind = KindOf(e);
       ++counts[kind];
       if (kind == "POLYLINE") counts["VERTEX"] += e->GetCount();
+      if (kind == "INSERT" && e->GetCount() > 0) counts["ATTRIB"] += e->GetCount();
     }
   }
   return counts;
@@ -571,13 +969,6 @@ TFRect WalkedExtents(TciDXFConverter& conv) {
       add(pt->Point, m);
     } else if (auto* c = dynamic_cast<TciCADBasePolyline*>(e)) {
       for (const TFPoint& p : c->PolyPoints) add(p, m);
-    } else if (auto* st = dynamic_cast<TciDXFStoredEntity*>(e)) {
-      const bool plane = st->DxfName == "LWPOLYLINE" ||
-                         (st->DxfName == "POLYLINE" && (st->GetFlags() & (8 | 16 | 64)) == 0);
-      if (st->DxfName == "POLYLINE" || st->DxfName == "LWPOLYLINE")
-        for (int i = 0; i < st->GetCount(); ++i)
-          if (auto* v = dynamic_cast<TciDXFVertex*>(st->GetEntity(i)))
-            add(plane ? ExtrutionFPoint(v->Point, st->Extrusion) : v->Point, m);
     }
     return 0;
   }, nullptr);
@@ -660,14 +1051,25 @@ TEST(DxfCorpus, EveryFileLoadsAndAgreesWithAScanOfItsGroups) {
     for (const std::string& b : scanned) EXPECT_TRUE(blocks.count(b)) << b;
     for (const std::string& b : blocks) {
       if (!scanned.count(b)) {
-        EXPECT_GE(GetPaperIndex(b), 0) << b;
+        EXPECT_TRUE(GetPaperIndex(b) >= 0 || IsArrowBlockName(b)) << b;
       }
     }
 
     // Entities by kind.
-    std::map<std::string, int> model = ModelCounts(conv);
+    std::map<std::string, int> model = ModelCounts(conv, s.Tables["BLOCK"]);
     model.erase("BLOCK");
     EXPECT_EQ(model, s.Counts);
+
+    // Multi-line texts keep their contents as the file wrote them (texts
+    // with "^" escapes left aside: the reader decodes them).
+    std::multiset<std::string> mtexts, scannedMTexts;
+    for (int b = 0; b < conv.Blocks()->GetCount(); ++b)
+      for (int i = 0; i < conv.Blocks()->GetEntity(b)->GetCount(); ++i)
+        if (auto* m = dynamic_cast<TciDXFMText*>(conv.Blocks()->GetEntity(b)->GetEntity(i)))
+          if (m->Text.find('^') == std::string::npos) mtexts.insert(m->Text);
+    for (const std::string& t : s.MTexts)
+      if (t.find('^') == std::string::npos) scannedMTexts.insert(t);
+    EXPECT_EQ(mtexts, scannedMTexts);
 
     // The walked model space lies inside the file's extents (which the
     // producers keep to about a thousandth).
@@ -683,6 +1085,43 @@ TEST(DxfCorpus, EveryFileLoadsAndAgreesWithAScanOfItsGroups) {
     }
   }
   EXPECT_GT(loaded, 0);
+}
+
+TEST(DxfCorpus, HatchStrokesStayInsideAndDimensionsFindTheirBlocks) {
+  std::vector<fs::path> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no DXF samples";
+  std::size_t hatches = 0, strokes = 0, dimensions = 0;
+  for (const fs::path& path : files) {
+    SCOPED_TRACE(path.string());
+    TciDXFConverter conv;
+    try {
+      LoadDXF(conv, ReadAll(path));
+    } catch (const EdxfReadError&) {
+      continue;  // the first corpus test checks how
+    }
+    TciDXFSection* blocks = conv.Blocks();
+    for (int b = 0; b < blocks->GetCount(); ++b) {
+      TciDXFEntity* block = blocks->GetEntity(b);
+      for (int i = 0; i < block->GetCount(); ++i) {
+        TciDXFEntity* e = block->GetEntity(i);
+        if (auto* h = dynamic_cast<TciCADHatch*>(e)) {
+          ++hatches;
+          TFRect box = h->GetBox();
+          const double size = IsBadRect(box) ? 1 : std::max(box.Right - box.Left, box.Top - box.Bottom);
+          strokes += ExpectStrokesInside(*h, 1e-6 * std::max(1.0, size));
+        } else if (auto* d = dynamic_cast<TciDXFDimension*>(e)) {
+          ++dimensions;
+          // The block the file names, when the file has it.
+          ASSERT_NE(d->GetBlock(), nullptr) << "dimension " << std::hex << d->GetHandle();
+          EXPECT_EQ(d->GetBlock()->GetName().substr(0, 2), "*D");
+          EXPECT_GT(d->GetBlock()->GetCount(), 0);
+        }
+      }
+    }
+  }
+  EXPECT_GT(hatches, 0u);
+  EXPECT_GT(strokes, 0u);
+  EXPECT_GT(dimensions, 0u);
 }
 
 // A text form of a whole drawing: kinds, names, layers, colours, handles
@@ -710,6 +1149,20 @@ void Dump(TciDXFEntity* e, std::ostringstream& out, int depth, uint64_t seed) {
     num(s->Height);
     num(s->Rotation);
   }
+  if (auto* t = dynamic_cast<TciDXFText*>(e)) {
+    out << t->Text;
+    num(t->Height);
+    num(t->Rotation);
+  }
+  if (auto* t = dynamic_cast<TciDXFMText*>(e)) {
+    out << t->Text;
+    num(t->Height);
+    num(t->GetAngle());
+  }
+  if (auto* h = dynamic_cast<TciCADHatch*>(e)) {
+    out << h->GetHatchName() << " " << h->Strokes().size() << " ";
+  }
+  if (auto* d = dynamic_cast<TciDXFDimension*>(e)) num(d->Measurement);
   if (auto* i = dynamic_cast<TciDXFInsert*>(e)) {
     num(i->Point.X);
     num(i->Point.Y);

@@ -226,10 +226,11 @@ void TciCADHatchPatternData::CopyPatterns(const TciCADHatchPatternData& s) {
 }
 
 TciHatchStyle TciCADHatchPatternData::ParseLines(std::vector<TFPoint>& out, const TList& polygons,
-                                                 const TFRect& box, TciHatchStyle style) const {
+                                                 const TFRect& box, TciHatchStyle style,
+                                                 double* workLeft) const {
   out.clear();
   Limits limits;
-  double edges = 0;
+  double edges = 0, work = 0;
   for (int k = 0; k < polygons.Count(); ++k)
     if (auto* p = static_cast<const TF2DPointList*>(polygons.Get(k))) edges += p->Count();
   TList crossings;
@@ -244,7 +245,18 @@ TciHatchStyle TciCADHatchPatternData::ParseLines(std::vector<TFPoint>& out, cons
     std::vector<GenLine> lines;
     GenerateLines(r, box, dashLength, style, lines, limits);
     // Each line is tested against every edge, and each piece found again.
-    if (double(lines.size()) * edges * 2 > cnstWorkLimit) throw EciLimitTimeUsesException();
+    // Many families of one hatch, or many hatches of one drawing, may not
+    // add up to hours either.
+    const double familyWork = double(lines.size()) * edges * 2;
+    work += familyWork;
+    if (work > cnstWorkLimit) throw EciLimitTimeUsesException();
+    if (workLeft) {
+      if (familyWork > *workLeft) {
+        *workLeft = 0;
+        throw EciLimitTimeUsesException();
+      }
+      *workLeft -= familyWork;
+    }
     std::vector<GenLine> pieces;
     for (const GenLine& g : lines) {
       // A line ending exactly on the boundary may miss that crossing by
@@ -604,7 +616,8 @@ void TciCADHatch::ParseLines() {
   limit_.clear();
   if (fill_ != fsCAD) return;
   try {
-    style_ = PatternData.ParseLines(strokes_, polygons_, box_, style_);
+    style_ = PatternData.ParseLines(strokes_, polygons_, box_, style_,
+                                    conv_ ? &conv_->HatchWorkLeft : nullptr);
   } catch (const EciLimitMemoryUsesException& e) {
     std::vector<TFPoint>().swap(strokes_);
     limit_ = e.what();

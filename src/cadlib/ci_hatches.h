@@ -74,8 +74,11 @@ class TciCADHatchPatternData {
   /// against the polygons (a TList of TF2DPointList, even-odd). Raises
   /// the limit exceptions; `out` then holds the strokes made so far.
   /// The answer is the style updated by the families' directions.
+  /// The edge visits of all families count together against
+  /// `cnstWorkLimit`, and against `workLeft` when given (a drawing's
+  /// budget for all its hatches, lowered by what this one spends).
   TciHatchStyle ParseLines(std::vector<TFPoint>& out, const TList& polygons, const TFRect& box,
-                           TciHatchStyle style) const;
+                           TciHatchStyle style, double* workLeft = nullptr) const;
   /// The dash points of one stroke from start to finish for the line
   /// through base.
   static void HatchLine(const std::vector<double>& dashes, TFPoint start, TFPoint finish,

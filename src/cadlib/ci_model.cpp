@@ -1367,6 +1367,31 @@ TFRect TciDXFInsert::BoxAt(int depth) const {
 
 TFRect TciDXFInsert::GetBox() const { return BoxAt(0); }
 
+TciDXFInsert::~TciDXFInsert() { Clear(true); }
+
+TciDXFEntity* TciDXFInsert::GetEntity(int i) const {
+  return i >= 0 && i < int(attribs_.size()) ? attribs_[std::size_t(i)] : nullptr;
+}
+
+bool TciDXFInsert::InsertEntity(int index, TciDXFEntity* e) {
+  if (!e || e->GetEntType() != ekAttrib || index < 0 || index > int(attribs_.size())) return false;
+  attribs_.insert(attribs_.begin() + index, e);
+  e->SetOwner(this);
+  return true;
+}
+
+TciDXFEntity* TciDXFInsert::DeleteEntity(int i) {
+  TciDXFEntity* e = GetEntity(i);
+  if (e) attribs_.erase(attribs_.begin() + i);
+  return e;
+}
+
+void TciDXFInsert::Clear(bool free) {
+  if (free)
+    for (TciDXFEntity* e : attribs_) delete e;
+  attribs_.clear();
+}
+
 int TciDXFInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
                          const TciCADEntityProc& finish) {
   if (!conv || !conv->Params) return TciDXFEntity::Invoke(conv, proc, finish);
@@ -1408,6 +1433,17 @@ int TciDXFInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
       }
     } restore{p, saved, walking_};
     r = block_->Iterate(conv, proc, finish);
+  }
+  if (mode == 1 && !attribs_.empty()) {
+    // The attributes stand where the file put them: the surrounding
+    // record, with this insert as the one that holds them.
+    TciCADIterate& p = *conv->Params;
+    const TciCADIterate saved = p;
+    outer_ = p.Insert;
+    p.Insert = this;
+    p.Color = GetColor();
+    for (TciDXFEntity* a : attribs_) a->Invoke(conv, proc, finish);
+    p = saved;
   }
   if (finish) r = finish(this);
   return r;

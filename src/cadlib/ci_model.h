@@ -43,7 +43,9 @@ enum TciEntityKind : uint8_t {
   ekCircle, ekArc, ekEllipse,
   // Kinds of the polyline, style and text files.
   ekPolyline, ekLWPolyline, ekMText,
-  ekPolyPolygon, ekGradientPolygon, ekCurvePolygon, ekHatch, ekMPolygon, ekImage, ekOle2Frame, ekMLine, ekSpline, ekHelix, ekLeader, ekFlatPoly, ekFlatHatch, ekFlatPoly3D
+  ekPolyPolygon, ekGradientPolygon, ekCurvePolygon, ekHatch, ekMPolygon, ekImage, ekOle2Frame, ekMLine, ekSpline, ekHelix, ekLeader, ekFlatPoly, ekFlatHatch, ekFlatPoly3D,
+  // Kinds of the text file.
+  ekText, ekAttdef, ekAttrib, ekDimension
 };
 
 using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
@@ -624,6 +626,18 @@ class TciDXFInsert : public TciDXFObjectEntity {
   TClass ClassType() const override { return StaticClass(); }
   TciEntityKind GetEntType() const override { return ekInsert; }
   bool IsInsert() const override { return true; }
+  TciDXFInsert() = default;
+  ~TciDXFInsert() override;
+  TciDXFInsert(const TciDXFInsert&) = delete;
+  TciDXFInsert& operator=(const TciDXFInsert&) = delete;
+  /// The attributes (owned): only ATTRIB entities are taken. The walk
+  /// visits them after the block, in the insert's surroundings (their
+  /// points are not the block's).
+  int GetCount() const override { return int(attribs_.size()); }
+  TciDXFEntity* GetEntity(int i) const override;
+  bool InsertEntity(int index, TciDXFEntity* e) override;
+  TciDXFEntity* DeleteEntity(int i) override;
+  void Clear(bool free) override;
   TciDXFBlock* GetBlock() const { return block_; }
   /// The block a reader names; linked by `Link`.
   void SetBlockName(const std::string& name) { if (!block_) blockName_ = name; }
@@ -660,6 +674,7 @@ class TciDXFInsert : public TciDXFObjectEntity {
 
  private:
   TFRect BoxAt(int depth) const;
+  std::vector<TciDXFEntity*> attribs_;
   TciDXFBlock* block_ = nullptr;
   std::string blockName_;  // read from XML, linked later
   TciDXFInsert* outer_ = nullptr;
@@ -778,6 +793,9 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TFRect ClipRect = BadRect();
   /// Inserts whose block refers back to itself met while walking.
   int CycleErrors = 0;
+  /// Edge visits left for cutting the pattern lines of all the drawing's
+  /// hatches; hatches beyond it get no strokes ("Hatch Time Limit").
+  double HatchWorkLeft = 4e8;
   /// The header variables.
   TciHeadVarStruct HeadVars = cnstDefHeadVarStruct();
   /// Parts of a circle; 0 takes the library's setting.

@@ -4,7 +4,11 @@
 #include <numbers>
 
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_hatches.h"
 #include "cadlib/ci_model.h"
+#include "cadlib/ci_polylines.h"
+#include "cadlib/ci_splines.h"
+#include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
 #include "document/element_records.h"
 #include "document/mdi_child.h"
@@ -215,39 +219,126 @@ class CadImporter {
       } else {
         Curve(FromConjugate({c.X, c.Y}, p, q, 0, 2 * kPi), true);
       }
-    } else if (auto* stored = dynamic_cast<TciDXFStoredEntity*>(e)) {
-      // Points in the entity's own plane (its extrusion) into the world.
-      const TFPoint ext = stored->Extrusion;
-      const bool extruded = std::fabs(ext.X) > 1e-9 || std::fabs(ext.Y) > 1e-9 || ext.Z < 0;
-      auto world = [&](const TFPoint& p) { return extruded ? ExtrutionFPoint(p, ext) : p; };
-      const std::string& kind = stored->DxfName;
-      if (kind == "POLYLINE" || kind == "LWPOLYLINE") {
-        // 3D polylines and meshes (flags 8, 16, 64) hold world points.
-        const bool plane = kind == "LWPOLYLINE" || (stored->GetFlags() & (8 | 16 | 64)) == 0;
-        std::vector<TFPoint> pts;
-        for (int i = 0; i < stored->GetCount(); ++i)
-          if (auto* v = dynamic_cast<TciDXFVertex*>(stored->GetEntity(i)))
-            pts.push_back(At(plane ? world(v->Point) : v->Point));
-        if (pts.size() < 2) return;
-        for (std::size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i]);
-        if (stored->GetClosed()) Line(pts.back(), pts.front());
-      } else if (kind == "TEXT" || kind == "ATTDEF" || kind == "ATTRIB") {
-        const TFPoint o = stored->Point;
-        const TFPoint p = At(world(o));
-        const double a = stored->Rotation * kPi / 180;
-        // The base line and the height through the plane and the matrix: a
-        // scaled insert scales its texts, a turned one turns them.
-        auto dir = [&](double dx, double dy) {
-          const TFPoint q = At(world({o.X + dx, o.Y + dy, o.Z}));
-          return Vec{q.X - p.X, q.Y - p.Y};
-        };
-        const Vec base = dir(std::cos(a), std::sin(a));
-        const Vec up = dir(-std::sin(a), std::cos(a));
-        const double angle = std::atan2(base.Y, base.X);
-        const double height = stored->Height * Length(up);
-        TakeLayer();
-        doc_.AddText(pen_, p.X, p.Y, angle, height, ReplaceCadTextCodes(Text(stored->Text)),
-                     settings_.FontName, 0, 0);
+    } else if (auto* poly = dynamic_cast<TciDXFPolyline*>(e)) {
+      // The outline as the library flattened it (world coordinates, bulge
+      // arcs as short chords); polyface and mesh vertices are no chain.
+      if (poly->GetIsPolyFaceMesh() || poly->GetIsPolygonMesh()) return;
+      const auto& pts = poly->PolyPoints;
+      if (pts.size() < 2) return;
+      for (std::size_t i = 1; i < pts.size(); ++i) Line(At(pts[i - 1]), At(pts[i]));
+      const TFPoint &first = pts.front(), &last = pts.back();
+      if (poly->GetClosed() && (first.X != last.X || first.Y != last.Y)) Line(At(last), At(first));
+    } else if (auto* spline = dynamic_cast<TciDXFSpline*>(e)) {
+      // Splines, helices and leaders' paths: their flattened outline.
+      const auto& pts = spline->PolyPoints;
+      for (std::size_t i = 1; i < pts.size(); ++i) Line(At(pts[i - 1]), At(pts[i]));
+    } else if (auto* text = dynamic_cast<TciDXFText*>(e)) {
+      if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e)) {
+        if (attdef->IsInvisible()) return;
+        // In an insert, a definition whose value the insert holds gives way
+        // to that attribute (constant ones stay).
+        if (attdef->GetEntType() == ekAttdef && rec_.Insert && !(attdef->GetFlags() & 2))
+          for (int i = 0; i < rec_.Insert->GetCount(); ++i)
+            if (auto* a = dynamic_cast<TciDXFAttrib*>(rec_.Insert->GetEntity(i)); a && a->Tag == attdef->Tag)
+              return;
+      }
+      const TFPoint ext = text->GetExtrusion();
+      auto world = [&](const TFPoint& p) { return Extruded(ext) ? ExtrutionFPoint(p, ext) : p; };
+      AddPlacedText(world, text->Point, text->Rotation, text->Height,
+                    ReplaceCadTextCodes(Text(text->Text)));
+    } else if (auto* mtext = dynamic_cast<TciDXFMText*>(e)) {
+      ConvertMText(*mtext);
+    } else if (auto* area = dynamic_cast<TciCADPolyPolygon*>(e)) {
+      ConvertArea(*area);
+    }
+  }
+
+  // A text at its start point: the base line and the height through the
+  // plane and the matrix (a scaled insert scales its texts, a turned one
+  // turns them).
+  template <class World>
+  void AddPlacedText(const World& world, const TFPoint& o, double rotation, double height,
+                     const std::string& s) {
+    const TFPoint p = At(world(o));
+    const double a = rotation * kPi / 180;
+    auto dir = [&](double dx, double dy) {
+      const TFPoint q = At(world({o.X + dx, o.Y + dy, o.Z}));
+      return Vec{q.X - p.X, q.Y - p.Y};
+    };
+    const Vec base = dir(std::cos(a), std::sin(a));
+    const Vec up = dir(-std::sin(a), std::cos(a));
+    TakeLayer();
+    doc_.AddText(pen_, p.X, p.Y, std::atan2(base.Y, base.X), height * Length(up), s,
+                 settings_.FontName, 0, 0);
+  }
+
+  // A multi-line text becomes one multi-line text element: its lines of
+  // plain text at one pitch of the height, placed by the attachment on
+  // the program's own measure of a line (half the height per byte).
+  void ConvertMText(const cadlib::TciDXFMText& m) {
+    std::vector<std::string> lines = m.PlainLines();
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (lines.empty() || m.Height <= 0) return;
+    std::string joined;
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string line = ReplaceCadTextCodes(Text(lines[i]));
+      longest = std::max(longest, line.size());
+      if (i) joined += "\r\n";
+      joined += line;
+    }
+    // Corners in the text's own axes (the insertion point at the origin).
+    const double h = m.Height, width = 0.5 * h * double(longest), depth = h * double(lines.size());
+    const int column = (m.Attach - 1) % 3, row = (m.Attach - 1) / 3;
+    const double left = -width * 0.5 * column, top = depth * 0.5 * row;
+    const double a = m.GetAngle() * kPi / 180;
+    const TFPoint ext = m.GetExtrusion();
+    // The insertion point is a world point; the offsets run along the
+    // text's axes in its plane.
+    auto planeVector = [&](double dx, double dy) {
+      TFPoint v{dx * std::cos(a) - dy * std::sin(a), dx * std::sin(a) + dy * std::cos(a), 0};
+      if (!Extruded(ext)) return v;
+      const TFPoint o = ExtrutionFPoint({0, 0, 0}, ext), q = ExtrutionFPoint(v, ext);
+      return TFPoint{q.X - o.X, q.Y - o.Y, q.Z - o.Z};
+    };
+    const TFPoint off = planeVector(left, top), ux = planeVector(1, 0), uy = planeVector(0, 1);
+    const TFPoint corner{m.Point.X + off.X, m.Point.Y + off.Y, m.Point.Z + off.Z};
+    const TFPoint p = At(corner);
+    auto through = [&](const TFPoint& v) {
+      const TFPoint q = At({corner.X + v.X, corner.Y + v.Y, corner.Z + v.Z});
+      return Vec{q.X - p.X, q.Y - p.Y};
+    };
+    const Vec base = through(ux), up = through(uy);
+    TakeLayer();
+    doc_.AddMultiText(pen_, p.X, p.Y, std::atan2(base.Y, base.X), h * Length(up), joined,
+                      settings_.FontName, std::uint8_t(column), 0, 0);
+  }
+
+  // Hatches: the pattern's strokes as one hatching element; a solid fill
+  // (or a hatch whose pattern gave no strokes) as its boundary loops.
+  void ConvertArea(const cadlib::TciCADPolyPolygon& area) {
+    using namespace cadlib;
+    // The walk composed the area's own plane into the record.
+    const TFMatrix& m = rec_.Matrix;
+    auto at = [&](double x, double y) { return FPointXMat({x, y, 0}, m); };
+    auto* hatch = dynamic_cast<const TciCADHatch*>(&area);
+    if (hatch && !hatch->Strokes().empty()) {
+      tgP2Array segments;
+      const auto& s = hatch->Strokes();
+      segments.reserve(s.size() / 2);
+      for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+        const TFPoint a = at(s[i].X, s[i].Y), b = at(s[i + 1].X, s[i + 1].Y);
+        segments.push_back({a.X, a.Y, b.X, b.Y});
+      }
+      TakeLayer();
+      doc_.AddHatch(pen_, lineType_, 1, segments, 0);
+      return;
+    }
+    for (int i = 0; i < area.PolygonCount(); ++i) {
+      const TF2DPointList* loop = area.Polygon(i);
+      for (int j = 1; loop && j < loop->Count(); ++j) {
+        const TF2DPoint a = loop->GetItem(j - 1), b = loop->GetItem(j);
+        Line(at(a.X, a.Y), at(b.X, b.Y));
       }
     }
   }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,83 @@ TEST_F(CadImportTest, EmptyDrawingAndBlockCycles) {
       "0\nBLOCK\n2\nC\n0\nLINE\n11\n2\n0\nINSERT\n2\nA\n0\nENDBLK\n0\nENDSEC\n"
       "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA\n0\nENDSEC\n0\nEOF\n");
   EXPECT_EQ(Live(*doc).size(), 2u);
+}
+
+// "code value ..." pairs (values without blanks) as DXF lines.
+std::string Groups(const std::string& pairs) {
+  std::istringstream in(pairs);
+  std::string code, value, out;
+  while (in >> code >> value) out += code + "\n" + value + "\n";
+  return out;
+}
+
+TEST_F(CadImportTest, AttributesStandWhereTheFilePutThemAndReplaceTheirDefinitions) {
+  // Block B: a definition "NO" (replaced by the insert's attribute), a
+  // constant one "C" (stays) and one "FREE" the insert gives no value.
+  const std::string block = Groups(
+      "0 ATTDEF 10 0 20 0 40 1 1 dflt 2 NO 70 0 "
+      "0 ATTDEF 10 0 20 1 40 1 1 const 2 C 70 2 "
+      "0 ATTDEF 10 0 20 2 40 1 1 free 2 FREE 70 0 ");
+  // The insert at (100, 0) scaled 10; its attribute at (105, 3), height 2,
+  // and a hidden one.
+  const std::string entities = Groups(
+      "0 INSERT 66 1 2 B 10 100 20 0 41 10 42 10 "
+      "0 ATTRIB 10 105 20 3 40 2 1 value 2 NO 70 0 "
+      "0 ATTRIB 10 0 20 0 40 2 1 hidden 2 H 70 1 0 SEQEND ");
+  auto doc = Import(Drawing(block, entities));
+  std::vector<std::string> texts;
+  const tgDrawBase* value = nullptr;
+  for (const tgDrawBase* e : Live(*doc)) {
+    ASSERT_EQ(e->Kind, EK_TEXT);
+    texts.push_back(doc->ElementString(e->Str1));
+    if (texts.back() == "value") value = e;
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"const", "free", "value"}));
+  ASSERT_NE(value, nullptr);
+  EXPECT_NEAR(value->Text.X, 105, 1e-9);  // not moved or scaled by the insert
+  EXPECT_NEAR(value->Text.Y, 3, 1e-9);
+  EXPECT_NEAR(value->Text.Size, 2, 1e-9);
+}
+
+TEST_F(CadImportTest, MultiLineTextsTakeTheirAttachmentAndHatchesTheirStrokes) {
+  // Middle centre (5) at (10, 20), height 2, two lines of 4 and 6 bytes:
+  // the block is 6 bytes x 1 (half the height) wide and 2 lines high, so
+  // its top left corner is (10 - 3, 20 + 2). Bottom right (9), 3 bytes,
+  // turned by 90 degrees through its direction: the corner lies (-3, +2)
+  // along the turned axes, (-2, -3) in the drawing.
+  const std::string entities =
+      Groups("0 MTEXT 10 10 20 20 40 2 71 5 1 {\\C1;ab}cd\\Pline2! ") +
+      Groups("0 MTEXT 10 30 20 0 40 2 71 9 11 0 21 1 1 abc ") +
+      // A square hatched by level lines one unit apart.
+      Groups("0 HATCH 10 0 20 0 30 0 2 USER 70 0 71 0 91 1 92 3 72 0 73 1 93 4 "
+             "10 0 20 0 10 4 20 0 10 4 20 4 10 0 20 4 97 0 75 0 76 0 52 0 41 1 77 0 78 1 "
+             "53 0 43 0 44 0.5 45 0 46 1 79 0 98 0 ") +
+      // A solid fill: its boundary.
+      Groups("0 HATCH 10 0 20 0 30 0 2 SOLID 70 1 71 0 91 1 92 3 72 0 73 1 93 3 "
+             "10 10 20 0 10 12 20 0 10 10 20 2 97 0 75 0 76 1 98 0 ");
+  auto doc = Import(Drawing("", entities));
+  auto e = Live(*doc);
+  ASSERT_EQ(e.size(), 2u + 1 + 3);
+  ASSERT_EQ(e[0]->Kind, EK_MULTI_TEXT);
+  EXPECT_EQ(doc->ElementString(e[0]->Str1), "abcd\r\nline2!");
+  EXPECT_NEAR(e[0]->MultiText.X, 7, 1e-9);
+  EXPECT_NEAR(e[0]->MultiText.Y, 22, 1e-9);
+  EXPECT_NEAR(e[0]->MultiText.Size, 2, 1e-9);
+  EXPECT_EQ(e[0]->MultiText.Align, 1);
+  ASSERT_EQ(e[1]->Kind, EK_MULTI_TEXT);
+  EXPECT_NEAR(e[1]->MultiText.Angle, kPi / 2, 1e-9);
+  EXPECT_NEAR(e[1]->MultiText.X, 30 - 2, 1e-9);
+  EXPECT_NEAR(e[1]->MultiText.Y, 0 - 3, 1e-9);
+  EXPECT_EQ(e[1]->MultiText.Align, 2);
+  ASSERT_EQ(e[2]->Kind, EK_HATCH);
+  const tgP2Array& strokes = doc->HatchBlocks[std::size_t(e[2]->Hatch.Block)];
+  ASSERT_EQ(strokes.size(), 4u);  // y = 0.5, 1.5, 2.5, 3.5
+  for (const tgP2& s : strokes) {
+    EXPECT_NEAR(std::fabs(s.x2 - s.x1), 4, 1e-6);
+    EXPECT_NEAR(s.y1, s.y2, 1e-12);
+    EXPECT_NEAR(s.y1 - std::floor(s.y1), 0.5, 1e-9);
+  }
+  for (std::size_t i = 3; i < e.size(); ++i) EXPECT_EQ(e[i]->Kind, EK_LINE);
 }
 
 }  // namespace

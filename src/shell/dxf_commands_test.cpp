@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -225,6 +227,88 @@ TEST_F(DxfCommandsTest, RescueReadThroughTheCadLibrarySavesAndRereads) {
   ASSERT_NE(back, doc);
   EXPECT_EQ(KindsOnPage(*back, 0), kinds);
   EXPECT_EQ(back->Pages[0].Layers.size(), doc->Pages[0].Layers.size());
+}
+
+TEST_F(DxfCommandsTest, RescueReadBringsDimensionsHatchesAndMultiLineTexts) {
+  const std::string file = QZ_SHARED_TESTDATA "/dwg-dxf/example_2000.dxf";
+  if (!fs::exists(file)) {
+    GTEST_SKIP() << "outside test file missing: " << file;
+  }
+  // The file's own count of model-space hatches and multi-line texts, and
+  // the measurements of its dimensions, scanned here group by group.
+  std::ifstream in(file, std::ios::binary);
+  std::string code, value, entity, section;
+  int hatches = 0, mtexts = 0;
+  bool paper = false;
+  std::vector<double> measures;
+  auto finish = [&] {
+    if (section != "ENTITIES" || paper) return;
+    if (entity == "HATCH") ++hatches;
+    if (entity == "MTEXT") ++mtexts;
+  };
+  auto trim = [](std::string t) {
+    while (!t.empty() && (t.back() == '\r' || t.back() == ' ')) t.pop_back();
+    return t.substr(t.find_first_not_of(' ') == std::string::npos ? 0 : t.find_first_not_of(' '));
+  };
+  while (std::getline(in, code) && std::getline(in, value)) {
+    code = trim(code);
+    value = trim(value);
+    if (code == "0") {
+      finish();
+      entity = value;
+      paper = false;
+    } else if (code == "2" && entity == "SECTION") {
+      section = value;
+    } else if (code == "67") {
+      paper = value == "1";
+    } else if (code == "42" && entity == "DIMENSION" && section == "ENTITIES") {
+      measures.push_back(std::stod(value));
+    }
+  }
+  ASSERT_GT(hatches, 0);
+  ASSERT_GT(mtexts, 0);
+  ASSERT_FALSE(measures.empty());
+
+  // Convert > DXF rescue read, "new file", layers expanded.
+  responder().QueueDialogText(file);
+  platform::DialogAnswer chooser;
+  chooser.result = 100;
+  chooser.check = true;
+  responder().QueueDialog(chooser);
+  ClickItem("DXFReadExItem");
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(responder().shown.empty());
+  auto kinds = KindsOnPage(*doc, 0);
+  // Each patterned hatch is one hatching element of its strokes.
+  EXPECT_GE(kinds[EK_HATCH], 1);
+  // Multi-line texts of the model space and of the dimensions' blocks.
+  EXPECT_GE(kinds[EK_MULTI_TEXT], mtexts);
+  std::vector<std::string> notes;
+  for (int i = 0; i < doc->ElementCount; ++i) {
+    const auto& e = doc->Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || e.Page != 0) continue;
+    if (e.Kind == EK_MULTI_TEXT || e.Kind == EK_TEXT) notes.push_back(doc->ElementString(e.Str1));
+    if (e.Kind == EK_HATCH) {
+      EXPECT_GT(e.Hatch.Count, 0);
+    }
+  }
+  // A linear dimension shows its measurement as its block wrote it: two
+  // decimals, a decimal comma, trailing zeros dropped.
+  int found = 0;
+  for (double m : measures) {
+    if (m < 10) continue;  // angles are stored in radians
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", m);
+    std::string t = buf;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    std::replace(t.begin(), t.end(), '.', ',');
+    if (std::find(notes.begin(), notes.end(), t) != notes.end()) ++found;
+    else ADD_FAILURE() << "no dimension text " << t;
+  }
+  EXPECT_GT(found, 3);
 }
 
 TEST_F(DxfCommandsTest, AFileTheLibraryCannotReadOpensNothing) {

@@ -1,0 +1,125 @@
+#pragma once
+// Texts of the drawing model: single-line texts (TEXT), attribute
+// definitions and attributes, multi-line texts (MTEXT) with their lines of
+// plain text, and dimensions (an insert of the dimension's own block).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cadlib/ci_model.h"
+
+namespace cadlib {
+
+class TciDXFStyle;
+
+/// A single-line text: its start point (`Point`), second alignment point,
+/// height, rotation, width factor, oblique angle, alignment and style.
+class TciDXFText : public TciDXFCustomVertex {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekText; }
+  /// Unset while X and Y are those of `cnstFPointIllegal`.
+  TFPoint Point1 = cnstFPointIllegal;
+  bool HasPoint1() const;
+  double Height = 0;
+  double Rotation = 0;  // degrees
+  double XScale = 1;
+  double Oblique = 0;   // degrees
+  /// 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit.
+  uint8_t HAlign = 0;
+  /// 0 baseline, 1 bottom, 2 middle, 3 top.
+  uint8_t VAlign = 0;
+  /// 2 backward, 4 upside down.
+  uint8_t Generation = 0;
+  std::string Text;
+  TFPoint GetExtrusion() const { return extrusion_; }
+  /// (0, 0, 0) is kept as (0, 0, 1).
+  void SetExtrusion(const TFPoint& e);
+  /// The style a reader names; linked by `Link` (STANDARD when missing).
+  std::string StyleName;
+  TciDXFStyle* GetStyle() const { return style_; }
+  void SetStyle(TciDXFStyle* s);
+  /// The start point and, when set, the alignment point, in world
+  /// coordinates (the text is not measured).
+  TFRect GetBox() const override;
+  void Link(TciDXFConverter* conv) override;
+  void RemoveReferenceNotification(TciDXFEntity* gone) override;
+  ~TciDXFText() override;
+
+ protected:
+  TFPoint extrusion_{0, 0, 1};
+  TciDXFStyle* style_ = nullptr;
+};
+
+/// An attribute definition: a text with a tag and a prompt.
+class TciDXFAttdef : public TciDXFText {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekAttdef; }
+  std::string Tag, Prompt;
+  /// Flag bit 1: invisible.
+  bool IsInvisible() const { return flags_ & 1; }
+};
+
+/// An attribute of an insert.
+class TciDXFAttrib : public TciDXFAttdef {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekAttrib; }
+};
+
+/// A multi-line text: its contents with format codes, insertion point,
+/// character height, reference width, attachment and direction.
+class TciDXFMText : public TciDXFCustomVertex {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekMText; }
+  double Height = 0;
+  /// The reference rectangle's width (0: none).
+  double Width = 0;
+  /// 1 top left ... 9 bottom right (rows top, middle, bottom).
+  uint8_t Attach = 1;
+  /// The text direction (group 11); zero when the rotation gives it.
+  TFPoint Direction{0, 0, 0};
+  double Rotation = 0;  // degrees, used without a direction
+  double LineSpacing = 1;
+  std::string Text;
+  std::string StyleName;
+  TFPoint GetExtrusion() const { return extrusion_; }
+  void SetExtrusion(const TFPoint& e);
+  /// The direction of the text's base line in degrees, in its own plane.
+  double GetAngle() const;
+  /// The contents without format codes, split at paragraph and line
+  /// breaks (tabs become blanks).
+  std::vector<std::string> PlainLines() const;
+  TFRect GetBox() const override;
+
+ private:
+  TFPoint extrusion_{0, 0, 1};
+};
+
+/// A dimension: the definition points and values of the file, drawn by
+/// its block ("*D..."), inserted at the origin in the dimension's plane.
+class TciDXFDimension : public TciDXFInsert {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekDimension; }
+  /// Definition point (10), text middle (11), points 13-16.
+  TFPoint DefPoint, TextPoint, DefPoint3, DefPoint4, DefPoint5, DefPoint6;
+  /// 0 rotated/horizontal/vertical, 1 aligned, 2 angular, 3 diameter,
+  /// 4 radius, 5 angular three-point, 6 ordinate (bits above 7 are flags).
+  uint8_t DimType() const { return uint8_t(flags_ & 7); }
+  /// The measurement (42) and the user's text (1: "" the measurement,
+  /// "<>" stands for it).
+  double Measurement = 0;
+  std::string Text;
+  double TextRotation = 0, RotationAngle = 0;
+  std::string DimStyleName;
+};
+
+}  // namespace cadlib
