@@ -293,7 +293,7 @@ void ConfigDlgWindow::Build() {
   SetPosition(FormPosition::poMainFormCenter);
   SetClientSize(600, 470);
 
-  auto make = [this](auto* control, Control* parent, const char* name, int x, int y, int w, int h) {
+  auto make = [](auto* control, Control* parent, const char* name, int x, int y, int w, int h) {
     control->SetName(name);
     control->SetParent(parent);
     control->SetBounds(x, y, w, h);
