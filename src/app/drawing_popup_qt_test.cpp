@@ -81,5 +81,58 @@ TEST(DrawingPopupQt, RightClickMenuOpensUnderThePointer) {
   fs::remove_all(folder, ec);
 }
 
+// Two left clicks, each at a new spot with no motion before it (a tap, or
+// a pointer warped there): each click is a point of the line, as where the
+// pointer had moved first.
+TEST(DrawingPopupQt, ClicksWithoutMotionBeforeThemArePoints) {
+  platform::Application::Reset();
+  static int argc = 1;
+  static char name[] = "app_tests";
+  static char* argv[] = {name, nullptr};
+  auto ws = std::make_unique<platform::qt::Widgetset>(argc, argv);
+  platform::Screen::SetSize(1600, 1000);
+  const fs::path folder = fs::temp_directory_path() / ("qzclicks" + std::to_string(::getpid()));
+  fs::create_directories(folder / "Lang");
+  fs::copy_file(fs::path(QZ_PROGRAM_DIR) / "Lang" / "Japanese.txt", folder / "Lang" / "Japanese.txt",
+                fs::copy_options::overwrite_existing);
+  auto pump = [] {
+    for (int i = 0; i < 6; ++i) {
+      QApplication::processEvents();
+      platform::Application::ProcessMessages();
+    }
+  };
+  {
+    std::unique_ptr<ProgramWindow> program = StartProgramWindow(folder.string() + "/", {});
+    TMainForm& form = program->Main();
+    form.SetBounds(30, 20, 1280, 900);
+    form.ShowForm();
+    pump();
+    ASSERT_EQ(NewChildWindow(form.ProgramFolder + "DRAW\\part.ra8"), 1);
+    TMDIChild* child = ActiveDrawingWindow();
+    TDrawingWindow* window = DrawingWindowOf(*child);
+    ASSERT_NE(window, nullptr);
+    window->SetBounds(50, 40, 600, 400);
+    pump();
+    QWidget* box = platform::qt::AdapterOf(*window->PaintBox1)->Widget();
+    ASSERT_TRUE(box->isVisible());
+    const int before = child->ElementCount;
+    for (const QPoint local : {QPoint(150, 120), QPoint(320, 260)}) {
+      const QPoint global = box->mapToGlobal(local);
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(box, &press);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(box, &release);
+      pump();
+    }
+    EXPECT_EQ(child->ElementCount, before + 1) << "the two clicks drew one line";
+  }
+  MainSeams() = MainFormSeams{};
+  ws.reset();
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
 }  // namespace
 }  // namespace qz

@@ -250,6 +250,14 @@ void DrawingInput::FormMouseDown(platform::MouseButton button, platform::ShiftSt
                                  int Y) {
   TMDIChild& w = Window;
   const EventKeyScope keys(shift);
+  // A click where the window never heard the pointer move to (a tap, a
+  // pointer warped there, or the move swallowed after the last click) takes
+  // its point from that place, as if the pointer had moved there first.
+  if (Active && (X != w.LastMousePos[0] || Y != w.LastMousePos[1]) && X >= 0 && Y >= 0 && X <= ClientWidth &&
+      Y <= ClientHeight) {
+    w.IgnoreNextMove = 0;
+    FormMouseMove(shift & ~(platform::ssLeft | platform::ssRight | platform::ssMiddle), X, Y);
+  }
   w.IgnoreNextMove = 1;
   if (X < 0 || Y < 0 || X > ClientWidth || Y > ClientHeight) return;
   // A click on the drawing gives it the keyboard.

@@ -138,6 +138,7 @@ TEST_F(Input, LeftClickOutcomesByPickState) {
     bool running = c.script;
     Seams().ScriptRunning = [&running] { return running; };
     doc().PickState = c.pickState;
+    doc().LastMousePos = {420, 300};  // the pointer is there, with that highlight
     doc().InputState = 0;
     const int beeps = responder().beeps;
     Down(MouseButton::mbLeft, 420, 300);
