@@ -844,7 +844,10 @@ void TDwgDecoder::ReadText(TObj& o, TEntity& e, int kind) {
     const int flags = b.RC();
     if (!(flags & 1)) elevation = b.RD();
     ins = b.P2RD();
-    align = ins;
+    // An alignment point left out of the file is the origin (the DXF
+    // twins show 0,0 for it, and a centred text's insertion point is
+    // worked out from there), not the insertion point, which is only the
+    // default its stored form is coded against.
     if (!(flags & 2)) {
       align.X = b.DD(ins.X);
       align.Y = b.DD(ins.Y);

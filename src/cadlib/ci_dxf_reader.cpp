@@ -986,7 +986,6 @@ class TdxfText : public TdxfEntity {
     auto* t = dynamic_cast<TciDXFText*>(entity);
     if (!t) return;
     t->SetPoint(points[0]);
-    if (point1Given) t->Point1 = points[1];
     t->SetExtrusion(extrusion);
     t->Height = Real(40);
     t->XScale = Real(41);
@@ -1005,6 +1004,9 @@ class TdxfText : public TdxfEntity {
     } else {
       t->VAlign = uint8_t(Int(73));
     }
+    // Left on the base line the alignment point is unused: writers still
+    // put one in the file (often 0,0), and it must not widen the text's box.
+    if (point1Given && (t->HAlign != 0 || t->VAlign != 0)) t->Point1 = points[1];
   }
 };
 
