@@ -1439,7 +1439,19 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       g.I16(72, path);
       g.I16(73, annotation);
       g.I16(74, hook ? 1 : 0);
-      g.I16(75, 0);
+      // The file keeps no hook line flag: a leader with an annotation whose
+      // last segment does not run along the text's direction ends in a hook
+      // line (its vertex is added when the model is built, as the DXF twins
+      // of such leaders show it).
+      bool hookline = false;
+      if (annotation != 3 && n >= 2) {
+        const TFPoint &p = pts[std::size_t(n - 2)], &q = pts[std::size_t(n - 1)];
+        const double dx = q.X - p.X, dy = q.Y - p.Y, dz = q.Z - p.Z;
+        const double cx = dy * xdir.Z - dz * xdir.Y, cy = dz * xdir.X - dx * xdir.Z, cz = dx * xdir.Y - dy * xdir.X;
+        const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+        hookline = std::sqrt(cx * cx + cy * cy + cz * cz) > 1e-9 * std::max(1.0, len);
+      }
+      g.I16(75, hookline ? 1 : 0);
       if (height != 0) g.Real(40, height);
       if (width != 0) g.Real(41, width);
       g.I16(76, n);
