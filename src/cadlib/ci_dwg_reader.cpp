@@ -216,6 +216,7 @@ class TDwgDecoder {
   void EntityCommon(TObj& o, TEntity& e);
   void TableCommon(TObj& o, std::string& name, int& flags);
   void ReadEntity(TObj& o, int type);
+  void ReadHatch(TObj& o, TEntity& e);
   void ReadText(TObj& o, TEntity& e, int kind);
   void ReadOwned(TObj& o, TEntity& e, bool has, int32_t count);
 
@@ -844,7 +845,10 @@ void TDwgDecoder::ReadText(TObj& o, TEntity& e, int kind) {
     const int flags = b.RC();
     if (!(flags & 1)) elevation = b.RD();
     ins = b.P2RD();
-    align = ins;
+    // An alignment point left out of the file is the origin (the DXF
+    // twins show 0,0 for it, and a centred text's insertion point is
+    // worked out from there), not the insertion point, which is only the
+    // default its stored form is coded against.
     if (!(flags & 2)) {
       align.X = b.DD(ins.X);
       align.Y = b.DD(ins.Y);
@@ -902,6 +906,165 @@ void TDwgDecoder::ReadOwned(TObj& o, TEntity& e, bool has, int32_t count) {
     o.h.H();
   }
   o.h.H();  // SEQEND
+}
+
+// Hatches: the gradient (2004 and later), the boundary paths of edges or
+// bulged polylines, the pattern and its definition lines, the seed points.
+void TDwgDecoder::ReadHatch(TObj& o, TEntity& e) {
+  TdwgBits& b = o.b;
+  TGroups& g = e.Body;
+  TGroups gradient;
+  auto checkCount = [&](int32_t n, int bitsEach) {
+    if (n < 0 || uint64_t(n) * uint64_t(bitsEach) > b.Remaining()) throw EdwgError("Bad hatch count");
+  };
+  if (R2004()) {
+    const int32_t isGradient = b.BL();
+    const int32_t reserved = b.BL();
+    const double angle = b.BD(), shift = b.BD();
+    const int32_t single = b.BL();
+    const double tint = b.BD();
+    const int32_t colours = b.BL();
+    checkCount(colours, 4);
+    gradient.I32(450, isGradient);
+    gradient.I32(451, reserved);
+    gradient.Real(460, angle);
+    gradient.Real(461, shift);
+    gradient.I32(452, single);
+    gradient.Real(462, tint);
+    gradient.I32(453, colours);
+    for (int32_t i = 0; i < colours; ++i) {
+      const double value = b.BD();
+      b.BS();
+      const uint32_t rgb = uint32_t(b.BL());
+      b.RC();
+      gradient.Real(463, value);
+      gradient.I32(421, int32_t(rgb & 0xFFFFFF));
+    }
+    gradient.Str(470, o.Text());
+  }
+  const double z = b.BD();
+  const TFPoint extrusion = b.P3BD();
+  const std::string name = o.Text();
+  const bool solid = b.B(), associative = b.B();
+  const int32_t paths = b.BL();
+  checkCount(paths, 3);
+  g.Point(10, {0, 0, z});
+  g.Extrusion(extrusion);
+  g.Str(2, name);
+  g.I16(70, solid ? 1 : 0);
+  g.I16(71, associative ? 1 : 0);
+  g.I32(91, paths);
+  bool pixel = false;
+  for (int32_t i = 0; i < paths; ++i) {
+    const int32_t flags = b.BL();
+    if (flags & 4) pixel = true;
+    g.I32(92, flags);
+    if (!(flags & 2)) {
+      const int32_t edges = b.BL();
+      checkCount(edges, 8);
+      g.I32(93, edges);
+      for (int32_t k = 0; k < edges; ++k) {
+        const int kind = b.RC();
+        g.I16(72, kind);
+        switch (kind) {
+          case 1:
+            g.Point2(10, b.P2RD());
+            g.Point2(11, b.P2RD());
+            break;
+          case 2: {
+            g.Point2(10, b.P2RD());
+            g.Real(40, b.BD());
+            const double a0 = b.BD(), a1 = b.BD();
+            g.Real(50, a0 * kDeg);
+            g.Real(51, a1 * kDeg);
+            g.I16(73, b.B() ? 1 : 0);
+            break;
+          }
+          case 3: {
+            g.Point2(10, b.P2RD());
+            g.Point2(11, b.P2RD());
+            g.Real(40, b.BD());
+            const double a0 = b.BD(), a1 = b.BD();
+            g.Real(50, a0 * kDeg);
+            g.Real(51, a1 * kDeg);
+            g.I16(73, b.B() ? 1 : 0);
+            break;
+          }
+          case 4: {
+            g.I32(94, b.BL());
+            const bool rational = b.B(), periodic = b.B();
+            g.I16(73, rational ? 1 : 0);
+            g.I16(74, periodic ? 1 : 0);
+            const int32_t nk = b.BL(), nc = b.BL();
+            checkCount(nk, 2);
+            checkCount(nc, 128);
+            g.I32(95, nk);
+            g.I32(96, nc);
+            for (int32_t j = 0; j < nk; ++j) g.Real(40, b.BD());
+            for (int32_t j = 0; j < nc; ++j) {
+              g.Point2(10, b.P2RD());
+              if (rational) g.Real(42, b.BD());
+            }
+            if (R2010()) {
+              const int32_t nf = b.BL();
+              checkCount(nf, 128);
+              g.I32(97, nf);
+              if (nf > 0) {
+                for (int32_t j = 0; j < nf; ++j) g.Point2(11, b.P2RD());
+                g.Point2(12, b.P2RD());
+                g.Point2(13, b.P2RD());
+              }
+            }
+            break;
+          }
+          default:
+            throw EdwgError("Bad hatch edge");
+        }
+      }
+    } else {
+      const bool bulges = b.B(), closed = b.B();
+      const int32_t n = b.BL();
+      checkCount(n, 128);
+      g.I16(72, bulges ? 1 : 0);
+      g.I16(73, closed ? 1 : 0);
+      g.I32(93, n);
+      for (int32_t k = 0; k < n; ++k) {
+        g.Point2(10, b.P2RD());
+        if (bulges) g.Real(42, b.BD());
+      }
+    }
+    const int32_t handles = b.BL();
+    if (handles < 0) throw EdwgError("Bad hatch count");
+    g.I32(97, 0);  // the boundary objects are not linked
+  }
+  g.I16(75, b.BS());
+  g.I16(76, b.BS());
+  if (!solid) {
+    g.Real(52, b.BD() * kDeg);
+    g.Real(41, b.BD());
+    g.I16(77, b.B() ? 1 : 0);
+    const int lines = b.BS();
+    checkCount(lines, 10);
+    g.I16(78, lines);
+    for (int k = 0; k < lines; ++k) {
+      g.Real(53, b.BD() * kDeg);
+      const double bx = b.BD(), by = b.BD(), ox = b.BD(), oy = b.BD();
+      g.Real(43, bx);
+      g.Real(44, by);
+      g.Real(45, ox);
+      g.Real(46, oy);
+      const int dashes = b.BS();
+      checkCount(dashes, 2);
+      g.I16(79, dashes);
+      for (int d = 0; d < dashes; ++d) g.Real(49, b.BD());
+    }
+  }
+  if (pixel) g.Real(47, b.BD());
+  const int32_t seeds = b.BL();
+  checkCount(seeds, 128);
+  g.I32(98, seeds);
+  for (int32_t k = 0; k < seeds; ++k) g.Point2(10, b.P2RD());
+  g.buf += gradient.buf;
 }
 
 void TDwgDecoder::ReadEntity(TObj& o, int type) {
@@ -1436,7 +1599,19 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       g.I16(72, path);
       g.I16(73, annotation);
       g.I16(74, hook ? 1 : 0);
-      g.I16(75, 0);
+      // The file keeps no hook line flag: a leader with an annotation whose
+      // last segment does not run along the text's direction ends in a hook
+      // line (its vertex is added when the model is built, as the DXF twins
+      // of such leaders show it).
+      bool hookline = false;
+      if (annotation != 3 && n >= 2) {
+        const TFPoint &p = pts[std::size_t(n - 2)], &q = pts[std::size_t(n - 1)];
+        const double dx = q.X - p.X, dy = q.Y - p.Y, dz = q.Z - p.Z;
+        const double cx = dy * xdir.Z - dz * xdir.Y, cy = dz * xdir.X - dx * xdir.Z, cz = dx * xdir.Y - dy * xdir.X;
+        const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+        hookline = std::sqrt(cx * cx + cy * cy + cz * cz) > 1e-9 * std::max(1.0, len);
+      }
+      g.I16(75, hookline ? 1 : 0);
       if (height != 0) g.Real(40, height);
       if (width != 0) g.Real(41, width);
       g.I16(76, n);
@@ -1465,6 +1640,10 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       e.DimStyle = o.h.H().Absolute(o.handle);
       break;
     }
+    case 78:
+      e.Name = "HATCH";
+      ReadHatch(o, e);
+      break;
     default:
       return;  // a kind this reader does not bring into the drawing
   }
@@ -1516,6 +1695,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     auto c = classes_.find(type);
     if (c == classes_.end()) return;
     if (c->second == "LWPOLYLINE") code = 77;
+    else if (c->second == "HATCH") code = 78;
     else if (c->second == "LAYOUT") code = 82;
     else return;
   }
@@ -1527,7 +1707,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       false, false, false, false, true, true, true, false, false, true,  // 40-49
       false, true, false, true, false, false, false, true, false, false,   // 50-59
       false, false, false, false, false, false, false, false, false, true,
-      false, false, false, false, false, false, false, true, false, false,
+      false, false, false, false, false, false, false, true, true, false,
       false, false, true, false, false, false, false, false, false, false,
       false, false, false, false, false, false, false, false, false, false};
   if (code >= 100 || !kRead[code]) return;

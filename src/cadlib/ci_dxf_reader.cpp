@@ -911,6 +911,7 @@ class TdxfLeader : public TdxfSpline {
   int pendingCode = 0;
   double textHeight = 0, textWidth = 0;
   int hookline = 1, hooklineDirection = 1, creation = 3, tad = -1;
+  bool hooklineGiven = false;
   TFPoint horizontal{1, 0, 0};
   double gap = 0;
   void ReadProperty() override {
@@ -920,7 +921,10 @@ class TdxfLeader : public TdxfSpline {
       case 41: textWidth = R().GetFloat(); return;
       case 73: creation = R().GetInt(); return;
       case 74: hooklineDirection = R().GetInt(); return;
-      case 75: hookline = R().GetInt(); return;
+      case 75:
+        hookline = R().GetInt();
+        hooklineGiven = true;
+        return;
       case 211: horizontal.X = R().GetFloat(); return;
       case 221: horizontal.Y = R().GetFloat(); return;
       case 231: horizontal.Z = R().GetFloat(); return;
@@ -958,6 +962,18 @@ class TdxfLeader : public TdxfSpline {
     if (arrowSize != 0) l->SetArrowSize(arrowSize);
     if (arrowScale != 0) l->SetArrowScale(arrowScale);
     if (tad < 0 && l->GetDimStyle()) tad = l->GetDimStyle()->GetTAD();
+    // A hook line stated but not among the vertices (the last segment does
+    // not run along the text's direction): its vertex, one arrow size back
+    // from the end. Writers that list the hook's vertex leave this alone.
+    if (hooklineGiven && hookline == 1 && creation != 3 && l->Controls.size() >= 2) {
+      const TFPoint &p = l->Controls[l->Controls.size() - 2], &q = l->Controls.back();
+      const double dx = q.X - p.X, dy = q.Y - p.Y, dz = q.Z - p.Z;
+      const TFPoint& h = horizontal;
+      const double cx = dy * h.Z - dz * h.Y, cy = dz * h.X - dx * h.Z, cz = dx * h.Y - dy * h.X;
+      const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+      if (std::sqrt(cx * cx + cy * cy + cz * cz) > 1e-9 * std::max(1.0, len))
+        l->DoAdditionalLine(0, hooklineDirection, horizontal, 0, 0, 0);
+    }
     if (creation != 3) l->DoAdditionalLine(1, hooklineDirection, horizontal, tad, gap, textWidth);
   }
   void FinishCommit(TciDXFSpline& s) override {
@@ -986,7 +1002,6 @@ class TdxfText : public TdxfEntity {
     auto* t = dynamic_cast<TciDXFText*>(entity);
     if (!t) return;
     t->SetPoint(points[0]);
-    if (point1Given) t->Point1 = points[1];
     t->SetExtrusion(extrusion);
     t->Height = Real(40);
     t->XScale = Real(41);
@@ -1005,6 +1020,9 @@ class TdxfText : public TdxfEntity {
     } else {
       t->VAlign = uint8_t(Int(73));
     }
+    // Left on the base line the alignment point is unused: writers still
+    // put one in the file (often 0,0), and it must not widen the text's box.
+    if (point1Given && (t->HAlign != 0 || t->VAlign != 0)) t->Point1 = points[1];
   }
 };
 
