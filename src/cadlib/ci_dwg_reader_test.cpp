@@ -16,6 +16,7 @@
 
 #include "cadlib/ci_boxes.h"
 #include "cadlib/ci_dwg_r2007.h"
+#include "cadlib/ci_splines.h"
 #include "cadlib/ci_tables.h"
 
 namespace cadlib {
@@ -321,6 +322,9 @@ struct Item {
   int children = 0;
   double box[4] = {0, 0, 0, 0};
   bool hasBox = false;
+  // A spline given by fit points only (no control points in the file).
+  bool fitOnly = false;
+  std::vector<TFPoint> fit;
   bool operator<(const Item& o) const {
     auto key = [](const Item& i) {
       return std::make_tuple(i.kind, i.layer, i.color, i.children, i.text, std::round(i.box[0] * 1e4),
@@ -360,6 +364,10 @@ std::map<std::string, std::vector<Item>> Model(TciDXFConverter& conv, const std:
       it.children = e->GetCount();
       it.handle = e->GetHandle();
       if (auto* st = dynamic_cast<TciDXFStoredEntity*>(e)) it.text = st->Text;
+      if (auto* sp = dynamic_cast<TciDXFSpline*>(e)) {
+        it.fitOnly = sp->Controls.empty() && !sp->Fit.empty();
+        it.fit = sp->Fit;
+      }
       const TFRect r = e->GetBox();
       it.hasBox = !IsBadRect(r);
       if (it.hasBox) {
@@ -410,6 +418,18 @@ void ExpectSameModel(const std::map<std::string, std::vector<Item>>& dwg,
         EXPECT_EQ(a.text, b.text) << Show(a);
       }
       if (a.kind == "SPLINE" && !a.hasBox) continue;
+      // A DWG may keep a spline by its fit points alone, where the DXF twin
+      // also carries the control points and knots its writer derived (with a
+      // parameterisation of its own, not always chord lengths). What the DWG
+      // holds is compared: the fit points.
+      if (a.kind == "SPLINE" && a.fitOnly) {
+        ASSERT_EQ(a.fit.size(), b.fit.size()) << Show(a);
+        for (size_t f = 0; f < a.fit.size(); ++f) {
+          EXPECT_NEAR(a.fit[f].X, b.fit[f].X, 1e-9 * std::max(1.0, std::fabs(b.fit[f].X))) << Show(a);
+          EXPECT_NEAR(a.fit[f].Y, b.fit[f].Y, 1e-9 * std::max(1.0, std::fabs(b.fit[f].Y))) << Show(a);
+        }
+        continue;
+      }
       EXPECT_EQ(a.hasBox, b.hasBox) << Show(a);
       for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(a.box[c], b.box[c], 1e-9 * std::max(1.0, std::fabs(b.box[c]))) << Show(a) << " / " << Show(b);
