@@ -38,6 +38,14 @@ using testing_support::Backplot;
 
 class MillWindow : public testing_support::ProgramWindowTest {
  protected:
+  // A job left running must not reach the next test (a page click, for
+  // one, restarts the command only outside a job).
+  void TearDown() override {
+    testing_support::ProgramWindowTest::TearDown();
+    CamJob() = CamJobState{};
+    CamTab() = CamTabHooks{};
+    MillCam() = MillCamState{};
+  }
   MainWindowControls& controls() { return *form().Controls; }
   platform::ToolButton& Button(const char* name) {
     platform::ToolButton* b = controls().Button(name);
