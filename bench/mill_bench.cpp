@@ -43,9 +43,9 @@ struct Window {
 void PrepareTool(double diameter, double depth, double step) {
   MillPost& post = MillPostImage();
   post.SetDouble(post.ToolBase(0) + 24, diameter);
-  char spec[32];
-  std::snprintf(spec, sizeof spec, "D%g END MILL", diameter);
-  post.SetText(post.ToolBase(0) + 1, 23, spec);
+  char toolName[32];
+  std::snprintf(toolName, sizeof toolName, "D%g END MILL", diameter);
+  post.SetText(post.ToolBase(0) + 1, 23, toolName);
   MillCamState& cam = MillCam();
   cam.ToolNumber = 1;
   cam.ToolIndex = 0;

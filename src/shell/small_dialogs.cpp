@@ -309,12 +309,12 @@ void HelpAboutItemClick(TMainForm& form) {
 }
 
 void SpecButtonClick(TMainForm& form) {
-  auto* spec = dynamic_cast<TSpecDlg*>(form.FindComponent("SpecDlg"));
-  if (!spec || !ActiveDrawingWindow()) {
+  auto* dialog = dynamic_cast<TSpecDlg*>(form.FindComponent("SpecDlg"));
+  if (!dialog || !ActiveDrawingWindow()) {
     platform::Beep();
     return;
   }
-  spec->ShowModal();
+  dialog->ShowModal();
 }
 
 void InstallSmallDialogs(TMainForm& form) {

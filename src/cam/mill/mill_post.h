@@ -87,7 +87,7 @@ class MillPost {
 /// The generic 3-axis ISO (Fanuc-style) post shipped with the program.
 MillPost MakeDefaultMillPost();
 
-/// The tool's display name: a kind prefix and the record's spec text.
+/// The tool's display name: a kind prefix and the record's description text.
 std::string ToolDisplayName(const MillPost& post, int slot);
 
 /// The post of the running MILL job.
