@@ -80,6 +80,7 @@ class TMDIChild {
   // Mouse state.
   std::uint8_t IgnoreNextMove = 1;
   std::array<std::int32_t, 2> LastMousePos{};
+  bool LastMoveIgnored = false;  // LastMousePos was passed over, not taken
   std::array<std::int32_t, 2> PanAnchor{};
 
   // ---- the drawing

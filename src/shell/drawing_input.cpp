@@ -209,11 +209,15 @@ void DrawingInput::NextCandidate() {
 void DrawingInput::FormMouseMove(platform::ShiftState shift, int X, int Y) {
   TMDIChild& w = Window;
   if (!Active) return;
-  if (X == w.LastMousePos[0] && Y == w.LastMousePos[1]) return;
+  if (X == w.LastMousePos[0] && Y == w.LastMousePos[1] && !w.LastMoveIgnored) return;
   w.LastMousePos = {X, Y};
+  w.LastMoveIgnored = false;
   if (MainForm && MainForm->ScreenResized) return;
   if (w.IgnoreNextMove) {
     w.IgnoreNextMove = 0;
+    // The window has not taken this place as the pointer's: a click here
+    // must still find its own point (see FormMouseDown).
+    w.LastMoveIgnored = true;
     return;
   }
   if (ButtonDown("CrossCursorButton")) DrawCrossHair(w, 2, X, Y);
@@ -253,8 +257,8 @@ void DrawingInput::FormMouseDown(platform::MouseButton button, platform::ShiftSt
   // A click where the window never heard the pointer move to (a tap, a
   // pointer warped there, or the move swallowed after the last click) takes
   // its point from that place, as if the pointer had moved there first.
-  if (Active && (X != w.LastMousePos[0] || Y != w.LastMousePos[1]) && X >= 0 && Y >= 0 && X <= ClientWidth &&
-      Y <= ClientHeight) {
+  if (Active && (X != w.LastMousePos[0] || Y != w.LastMousePos[1] || w.LastMoveIgnored) && X >= 0 && Y >= 0 &&
+      X <= ClientWidth && Y <= ClientHeight) {
     w.IgnoreNextMove = 0;
     FormMouseMove(shift & ~(platform::ssLeft | platform::ssRight | platform::ssMiddle), X, Y);
   }

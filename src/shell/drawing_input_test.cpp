@@ -77,6 +77,13 @@ TEST_F(Input, FirstMoveAfterAClickIsIgnored) {
   EXPECT_EQ(Panel(7), "X 10.000");
   Move(473, 300);
   EXPECT_EQ(Panel(7), "X 20.000");
+  // A click right after the one ignored move (one jump of the pointer, as a
+  // quick user or a tablet gives) still takes the place clicked.
+  Down(MouseButton::mbLeft, 473, 300);
+  Up(MouseButton::mbLeft, 473, 300);
+  Move(508, 300);
+  Down(MouseButton::mbLeft, 508, 300);
+  EXPECT_EQ(Panel(7), "X 30.000");
 }
 
 TEST_F(Input, ClickOnEmptyPaperWithTheFreePointBitSendsTheLastGridPoint) {
