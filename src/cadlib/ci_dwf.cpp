@@ -36,11 +36,14 @@ TciDXFLayout* FindLayout(TciDXFConverter* conv, const std::string& name) {
   return nullptr;
 }
 
-void MoveEntities(Tw2dParser& parser, TciDXFBlock* space, std::size_t limit) {
+void MoveEntities(Tw2dParser& parser, TciDXFConverter* conv, TciDXFBlock* space, std::size_t limit) {
   auto& list = parser.GetEntitiesList();
   std::size_t kept = 0;
+  // W2D has no layers of entities: they all stand on layer "0".
+  TciDXFLayer* layer = list.empty() ? nullptr : conv->LayerByName("0");
   for (auto& e : list) {
     if (kept >= limit) break;
+    if (!e->GetLayer()) e->SetLayer(layer);
     if (space->AddEntity(e.get()) >= 0) {
       e.release();
       ++kept;
@@ -68,7 +71,7 @@ void TciDWFImage::ParseInto(Tw2dParser& parser, TciDXFLayout* layout, const std:
     std::vector<std::string>& messages;
     // What was read before an error stays in the layout.
     ~Move() {
-      MoveEntities(p, l->GetPaperSpaceBlock(), std::size_t(-1));
+      MoveEntities(p, l->GetConverter(), l->GetPaperSpaceBlock(), std::size_t(-1));
       messages.insert(messages.end(), p.Messages().begin(), p.Messages().end());
     }
   } move{parser, layout, Messages};
@@ -122,7 +125,7 @@ void TciW2DImage::LoadFromStream(const std::string& data) {
   Tw2dParser parser;
   parser.SetState(&state);
   parser.LoadFromStream(conv_.get(), data);
-  MoveEntities(parser, conv_->GetLayout(0)->GetPaperSpaceBlock(), kMaxEntities);
+  MoveEntities(parser, conv_.get(), conv_->GetLayout(0)->GetPaperSpaceBlock(), kMaxEntities);
   Messages = parser.Messages();
 }
 

@@ -28,7 +28,7 @@ constexpr int kMaxNesting = 64;
 // Compressed blocks hold further blocks; bounds on depth and on what all
 // of a stream's blocks may expand to.
 constexpr int kMaxBlockDepth = 8;
-constexpr std::size_t kMaxExpanded = std::size_t(1) << 30;
+constexpr std::size_t kMaxExpanded = std::size_t(1) << 28;
 
 const char* const kExtASCIINames[68] = {
     "Alignment", "Author", "BlockRef", "Background", "BlockMeaning", "Bezier", "Circle",
@@ -261,7 +261,9 @@ Tw2dParser::Tw2dParser() = default;
 Tw2dParser::~Tw2dParser() = default;
 
 bool Tw2dParser::IsDWF() const {
-  if (size_ < 6) return false;
+  // The whole 12-byte header "(W2D V06.00)": a stream cut inside it is no
+  // stream.
+  if (size_ < 12 || data_[11] != ')') return false;
   return (std::memcmp(data_, "(DWF", 4) == 0 || std::memcmp(data_, "(W2D", 4) == 0) &&
          data_[4] == ' ' && data_[5] == 'V';
 }

@@ -144,7 +144,7 @@ class Tw2dParser : public TwxdParser {
   ~Tw2dParser() override;
   /// The most entities one stream may make; more stop the stream with
   /// "Corrupt File Error: too many entities".
-  static constexpr std::size_t kMaxEntities = 4'000'000;
+  static constexpr std::size_t kMaxEntities = 2'000'000;
 
  protected:
   bool IsDWF() const override;
