@@ -21,8 +21,6 @@ class TciDWFImage : public TciCADImage {
   /// sheet's stream cannot be extracted; the W2D reader's errors for a
   /// malformed stream.
   void LoadFromStream(const std::string& data) override;
-  /// Line weights of DWF drawings are drawn at a quarter of their value.
-  static double ApplyLineWeightFactor(double weight) { return weight * 0.25; }
   /// What was not read but did not stop the file (sheets of a kind not
   /// read, compressed blocks that cannot be expanded).
   std::vector<std::string> Messages;
@@ -40,7 +38,6 @@ class TciW2DImage : public TciCADImage {
   /// Keeps at most this many entities of one stream.
   static constexpr std::size_t kMaxEntities = 500000;
   void LoadFromStream(const std::string& data) override;
-  static double ApplyLineWeightFactor(double weight) { return weight * 0.25; }
   std::vector<std::string> Messages;
 };
 
