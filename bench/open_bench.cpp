@@ -1,5 +1,5 @@
 // open_bench FILE...: opens each file the way File > Open reads it (by
-// extension; DWG through the CAD library and its import; NC programs also under the .ngc, .gcode and .tap names) into a headless drawing and prints one JSON line per file:
+// extension; DWG, DWF, DWFx and W2D through the CAD library and its import; NC programs also under the .ngc, .gcode and .tap names) into a headless drawing and prints one JSON line per file:
 // wall time, the process's peak memory so far, and the element count per
 // kind (or the reader's error text).
 #include <sys/resource.h>
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
       qz::TCADPanel panel;
       panel.LoadDxf(path, error);
       if (error.empty()) qz::ImportPanelEntities(*doc, panel, path, true, {});
-    } else if (ext == ".DWG") {
+    } else if (ext == ".DWG" || ext == ".DWF" || ext == ".DWFX" || ext == ".W2D") {
       try {
         auto image = qz::LoadCadImage(path);
         qz::ImportCadImage(*doc, *image, path, true, {});

@@ -13,6 +13,7 @@
 
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dwg_codes.h"
+#include "cadlib/ci_dwf.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_leaders.h"
@@ -2231,6 +2232,8 @@ std::unique_ptr<TciCADImage> CreateCADImageFor(const std::string& path) {
       dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot + 1);
   if (SameName(ext, "dxf")) return std::make_unique<TciCADdxfImage>();
   if (SameName(ext, "dwg") || SameName(ext, "dwt")) return std::make_unique<TciCADdwgImage>();
+  if (SameName(ext, "dwf") || SameName(ext, "dwfx")) return std::make_unique<TciDWFImage>();
+  if (SameName(ext, "w2d")) return std::make_unique<TciW2DImage>();
   throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
 }
 

@@ -216,7 +216,7 @@ void DWGReadItemClick(TMainForm& form) {
 
 void DWFReadItemClick(TMainForm& form) {
   CadLibraryReadClick(form, form.EnglishUI ? "DWF Read" : platform::Jp("DWF読み込み"),
-                      "AutoCad DWF Format(*.DWF)|*.DWF", "", "DWF");
+                      "AutoCad DWF Format(*.DWF;*.DWFX)|*.DWF;*.DWFX", "", "DWF");
 }
 
 void DXFWriteItemClick(TMainForm& form) {

@@ -101,13 +101,13 @@ void Remember(TMainForm& form, const std::string& path) { form.MRUFiles.AddFile(
 // The extensions OpenDrawingFile reads (upper case, with the dot).
 bool OpensExtension(const std::string& upperExt) {
   return upperExt == ".RA8" || upperExt == ".RO7" || upperExt == ".DO4" || upperExt == ".DXF" ||
-         upperExt == ".DWG" || upperExt == ".JWW" || upperExt == ".JWS" || upperExt == ".SFC" || upperExt == ".NC" ||
+         upperExt == ".DWG" || upperExt == ".DWF" || upperExt == ".JWW" || upperExt == ".JWS" || upperExt == ".SFC" || upperExt == ".NC" ||
          upperExt == ".NCD";
 }
 
 // Formats that OpenDrawingFile is meant to take but has no reader for yet.
-bool AwaitsReader(const std::string& upperExt) {
-  return upperExt == ".DWF";
+bool AwaitsReader(const std::string& /*upperExt*/) {
+  return false;
 }
 
 void ShowCannotOpen(const std::string& path, const std::string& upperExt) {
@@ -159,7 +159,7 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
     OpenDxfFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen);
     return;
   }
-  if (ext == ".DWG") {
+  if (ext == ".DWG" || ext == ".DWF") {
     OpenCadFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen);
     return;
   }
@@ -400,8 +400,7 @@ void InstallFileCommands(TMainForm& form) {
   item("DXFWriteItem", &DXFWriteItemClick);
   item("DXFReadExItem", &DXFReadExItemClick);
   item("DWGReadItem", &DWGReadItemClick);
-  // DWF read (DWFReadItemClick) stays greyed until the library has that
-  // reader.
+  item("DWFReadItem", &DWFReadItemClick);
   BindForeignReadItems(form);
 
   // The recent files: a fixed set of items above Exit, so that an item is

@@ -58,8 +58,6 @@ constexpr const char k24[] =
     "Wire-cut machining: the CUT tab, its commands and NC program (issue 24)";
 constexpr const char k26[] =
     "Scripting in the program (issue 26)";
-constexpr const char k31[] =
-    "DWF, W2D and W3D readers (issue 31)";
 
 const Greyed kGreyed[] = {
     // --- Main window tools and view commands (issue 12)
@@ -124,8 +122,6 @@ const Greyed kGreyed[] = {
     {"AcScriptEdit", k26},
     {"AcScriptRun", k26},
     // --- CAD library DXF reader for damaged DXF files (issue 28)
-    // --- DWF, W2D and W3D readers (issue 31)
-    {"DWFReadItem", k31},
     // --- greyed by the window's state: enabled when there is something to act on
     {"RepeatButton", "enabled while a repeat value is offered", false},
     {"FileSaveButton", "enabled while the drawing has unsaved changes", false},

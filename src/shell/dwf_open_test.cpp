@@ -1,0 +1,123 @@
+// DWF drawings through the real main window: File > Open of a .dwf and the
+// convert menu's DWF read, as a user does them. The sheet's own stream,
+// read by the CAD library, is the expectation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "cadlib/ci_dwf.h"
+#include "cadlib/ci_model.h"
+#include "cadlib/ci_texts.h"
+#include "document/element_records.h"
+#include "document/mdi_child.h"
+#include "platform/actions.h"
+#include "platform/application.h"
+#include "platform/menus.h"
+#include "shell/command_actions.h"
+#include "shell/drawing_window.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDwf = QZ_SHARED_TESTDATA "/dwf/";
+
+class DwfOpenTest : public testing_support::ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    responder().Reset();
+  }
+  void Open(const std::string& path) {
+    responder().QueueDialogText(path);
+    auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcFileOpen"));
+    ASSERT_NE(a, nullptr);
+    a->Execute();
+    platform::Application::ProcessMessages();
+  }
+  static std::map<int, int> Kinds(const TMDIChild& doc) {
+    std::map<int, int> k;
+    for (int i = 0; i < doc.ElementCount; ++i) {
+      const auto& e = doc.Elements[static_cast<std::size_t>(i)];
+      if (!e.Deleted) ++k[e.Kind];
+    }
+    return k;
+  }
+};
+
+TEST_F(DwfOpenTest, FileOpenGivesTheFirstSheetWithItsLinesAndTexts) {
+  const std::string path = kDwf + "dwf-toolkit-samples/IRD_Addition_11sheets_v0600.dwf";
+  if (!fs::exists(path)) GTEST_SKIP() << "outside test files missing";
+  // What the first sheet holds, read by the library.
+  cadlib::TciDWFImage image;
+  image.LoadFromFile(path);
+  cadlib::TciDXFBlock* sheet = image.Converter()->GetLayout(0)->GetPaperSpaceBlock();
+  int texts = 0;
+  // (A drawing keeps no blank texts.)
+  for (int i = 0; i < sheet->GetCount(); ++i)
+    if (auto* t = dynamic_cast<cadlib::TciDXFText*>(sheet->GetEntity(i)))
+      texts += t->Text.find_first_not_of(' ') != std::string::npos;
+  ASSERT_GT(texts, 0);
+
+  Open(path);
+  ASSERT_EQ(form().MDIChildCount(), 1) << (responder().shown.empty() ? "" : responder().shown[0].text);
+  EXPECT_TRUE(responder().shown.empty());
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Pages[0].Name, fs::path(path).filename().string());
+  const auto kinds = Kinds(*doc);
+  EXPECT_GT(kinds.count(EK_LINE) ? kinds.at(EK_LINE) : 0, 1000);
+  EXPECT_EQ(kinds.count(EK_TEXT) ? kinds.at(EK_TEXT) : 0, texts);
+  EXPECT_EQ(form().MRUFiles.Count(), 1);
+}
+
+TEST_F(DwfOpenTest, ConvertMenuDwfReadAndFilesThatCannotBeRead) {
+  const std::string good = kDwf + "aspose-cad-java/for_layers_test.dwf";
+  if (!fs::exists(good)) GTEST_SKIP() << "outside test files missing";
+  auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("DWFReadItem"));
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->Enabled());
+  responder().QueueDialogText(good);
+  platform::DialogAnswer chooser;
+  chooser.result = 100;  // a new drawing
+  responder().QueueDialog(chooser);
+  item->Click();
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_GT(doc->ElementCount, 0);
+  EXPECT_TRUE(responder().shown.empty());
+
+  // A cut package, a DXF named .dwf and an XPS-only DWFx open nothing and
+  // say why.
+  const std::string cut = Path("cut.dwf");
+  {
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(cut, std::ios::binary);
+    out << bytes.substr(0, bytes.size() / 2);
+  }
+  struct Case {
+    std::string path;
+    std::string words;
+  } cases[] = {{cut, "There are no W2D files in this DWF package"},
+               {kDwf + "aspose-cad-java/Line_dxf_content_misnamed.dwf",
+                "There are no W2D files in this DWF package"}};
+  for (const Case& c : cases) {
+    if (!fs::exists(c.path)) continue;
+    SCOPED_TRACE(c.path);
+    responder().Reset();
+    Open(c.path);
+    EXPECT_EQ(form().MDIChildCount(), 1);
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_NE(responder().shown[0].text.find(c.words), std::string::npos) << responder().shown[0].text;
+  }
+}
+
+}  // namespace
+}  // namespace qz
