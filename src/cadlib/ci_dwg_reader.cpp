@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cadlib/ci_dwg_fit_spline.h"
+#include "cadlib/ci_dwg_groups.h"
+#include "cadlib/ci_dwg_r12.h"
 #include "cadlib/ci_dwg_r2007.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_tables.h"
@@ -19,60 +21,7 @@ namespace cadlib {
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// Binary DXF groups.
-
-class TGroups {
- public:
-  std::string buf;
-  void Code(int c) {
-    buf += char(c & 0xFF);
-    buf += char((c >> 8) & 0xFF);
-  }
-  void Str(int c, const std::string& s) {
-    Code(c);
-    const std::size_t z = s.find('\0');
-    buf.append(s, 0, z == std::string::npos ? s.size() : z);
-    buf += '\0';
-  }
-  void Real(int c, double d) {
-    Code(c);
-    if (!std::isfinite(d)) d = 0;
-    char b[8];
-    std::memcpy(b, &d, 8);
-    buf.append(b, 8);
-  }
-  void I16(int c, int v) {
-    Code(c);
-    buf += char(v & 0xFF);
-    buf += char((v >> 8) & 0xFF);
-  }
-  void I32(int c, int32_t v) {
-    Code(c);
-    for (int i = 0; i < 4; ++i) buf += char((uint32_t(v) >> (8 * i)) & 0xFF);
-  }
-  void Byte(int c, int v) {
-    Code(c);
-    buf += char(v & 0xFF);
-  }
-  void Handle(int c, uint64_t h) {
-    char t[24];
-    std::snprintf(t, sizeof t, "%llX", static_cast<unsigned long long>(h));
-    Str(c, t);
-  }
-  void Point(int c, const TFPoint& p) {
-    Real(c, p.X);
-    Real(c + 10, p.Y);
-    Real(c + 20, p.Z);
-  }
-  void Point2(int c, const TFPoint& p) {
-    Real(c, p.X);
-    Real(c + 10, p.Y);
-  }
-  void Extrusion(const TFPoint& e) {
-    if (e.X != 0 || e.Y != 0 || e.Z != 1) Point(210, e);
-  }
-};
+using TGroups = TDxfGroups;
 
 bool SameName(const std::string& a, const std::string& b) { return modeltext::Upper(a) == modeltext::Upper(b); }
 
@@ -2267,7 +2216,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
 }
 
 std::string TDwgDecoder::Run() {
-  if (ver_ < acR13) throw EdwgError("Unsupported DWG version ID: \"" + file_.substr(0, 6) + "\"");
+  if (ver_ < acR13) return DwgR12ToBinaryDxf(file_, ver_);
   if (ver_ <= acR2000) {
     ReadLocators();
   } else if (ver_ == acR2007) {

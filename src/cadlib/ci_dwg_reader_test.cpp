@@ -396,7 +396,8 @@ std::string Show(const Item& i) {
 // Compares two models; splines without control points are compared by
 // kind only (the file keeps their fit points).
 void ExpectSameModel(const std::map<std::string, std::vector<Item>>& dwg,
-                     const std::map<std::string, std::vector<Item>>& other, bool blocksMayBeMissing) {
+                     const std::map<std::string, std::vector<Item>>& other, bool blocksMayBeMissing,
+                     double printed = 0) {
   for (const auto& [name, items] : dwg) {
     auto it = other.find(name);
     if (it == other.end()) {
@@ -434,7 +435,7 @@ void ExpectSameModel(const std::map<std::string, std::vector<Item>>& dwg,
       }
       EXPECT_EQ(a.hasBox, b.hasBox) << Show(a);
       for (int c = 0; c < 4; ++c)
-        EXPECT_NEAR(a.box[c], b.box[c], 1e-9 * std::max(1.0, std::fabs(b.box[c]))) << Show(a) << " / " << Show(b);
+        EXPECT_NEAR(a.box[c], b.box[c], std::max(printed, 1e-9 * std::max(1.0, std::fabs(b.box[c])))) << Show(a) << " / " << Show(b);
     }
   }
   if (!blocksMayBeMissing) {
@@ -450,10 +451,16 @@ std::set<std::string> Names(TciDXFEntity* t) {
   return out;
 }
 
+TciDWGVersion VersionOf(const fs::path& p) {
+  TciDWGVersion v = acR09;
+  GetDWGVersion(ReadAll(p).substr(0, 6), v);
+  return v;
+}
+
 bool Readable(const fs::path& p) {
   const std::string f = FolderRelease(p);
   TciDWGVersion v = acR09;
-  return f != "2018" && GetDWGVersion(ReadAll(p).substr(0, 6), v) == 0 && v >= acR13;
+  return f != "2018" && GetDWGVersion(ReadAll(p).substr(0, 6), v) == 0;
 }
 
 TEST(DwgCorpus, EveryFileLoadsOrFailsWithAMessage) {
@@ -507,7 +514,8 @@ TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
       p.erase(std::remove_if(p.begin(), p.end(), [](const Item& i) { return i.handle == 0x84 && i.kind == "VIEWPORT"; }),
               p.end());
     }
-    ExpectSameModel(got, want, true);
+    // The DXF twins of the releases before R13 print six decimals.
+    ExpectSameModel(got, want, true, VersionOf(p) < acR13 ? 5e-7 : 0);
     EXPECT_EQ(Names(a.Table("LAYER", false)), Names(b.Table("LAYER", false)));
     EXPECT_EQ(Names(a.Table("LTYPE", false)), Names(b.Table("LTYPE", false)));
     // Layer colours, visibility and line types.
@@ -531,7 +539,9 @@ TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
 TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
   int pairs = 0;
   for (const fs::path& p : DwgFiles()) {
-    if (!Readable(p)) continue;
+    // Releases before R13: the reader takes no header variables or
+    // dimension styles from them.
+    if (!Readable(p) || VersionOf(p) < acR13) continue;
     fs::path twin = p;
     twin.replace_extension(".dxf");
     if (!fs::exists(twin)) continue;
@@ -577,7 +587,9 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
 TEST(DwgCorpus, DimensionStylesAgreeWithTheDxfTwin) {
   int styles = 0;
   for (const fs::path& p : DwgFiles()) {
-    if (!Readable(p)) continue;
+    // Releases before R13: the reader takes no header variables or
+    // dimension styles from them.
+    if (!Readable(p) || VersionOf(p) < acR13) continue;
     fs::path twin = p;
     twin.replace_extension(".dxf");
     if (!fs::exists(twin)) continue;

@@ -73,6 +73,9 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
                {"2010/Leader.dwg", "2010/Leader.dxf"},
                {"2013/gh109_1.dwg", "2013/gh109_1.dxf"},
                {"r14/Leader.dwg", "r14/Leader.dxf"},
+               {"r11/entities-2d.dwg", "r11/entities-2d.dxf"},
+               {"r10/entities.dwg", "r10/entities.dxf"},
+               {"r2.10/entities.dwg", "r2.10/entities.dxf"},
                {"sample_2000.dwg", "sample_2000.dxf"}};
   int opened = 0;
   for (const Pair& p : pairs) {
