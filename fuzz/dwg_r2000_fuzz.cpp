@@ -4,21 +4,9 @@
 // read is walked and measured.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "cadlib/ci_dwg_reader.h"
+#include "dwg_fuzz_load.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 6) return 0;
-  std::string file(reinterpret_cast<const char*>(data), size);
-  static const char* const kIds[] = {"AC1012", "AC1014", "AC1015"};
-  file.replace(0, 6, kIds[data[5] % 3]);
-  cadlib::TciDXFConverter c;
-  try {
-    cadlib::LoadDWG(c, file);
-  } catch (const cadlib::EdwgError&) {
-    return 0;
-  }
-  for (int i = 0; i < c.LayoutsCount(); ++i) (void)c.IteratedExtents(i);
-  return 0;
+  return FuzzDwgLoad(data, size, {"AC1012", "AC1014", "AC1015"});
 }

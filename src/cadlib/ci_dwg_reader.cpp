@@ -10,6 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cadlib/ci_dwg_fit_spline.h"
+#include "cadlib/ci_dwg_groups.h"
+#include "cadlib/ci_dwg_r12.h"
 #include "cadlib/ci_dwg_r2007.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_tables.h"
@@ -18,60 +21,7 @@ namespace cadlib {
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// Binary DXF groups.
-
-class TGroups {
- public:
-  std::string buf;
-  void Code(int c) {
-    buf += char(c & 0xFF);
-    buf += char((c >> 8) & 0xFF);
-  }
-  void Str(int c, const std::string& s) {
-    Code(c);
-    const std::size_t z = s.find('\0');
-    buf.append(s, 0, z == std::string::npos ? s.size() : z);
-    buf += '\0';
-  }
-  void Real(int c, double d) {
-    Code(c);
-    if (!std::isfinite(d)) d = 0;
-    char b[8];
-    std::memcpy(b, &d, 8);
-    buf.append(b, 8);
-  }
-  void I16(int c, int v) {
-    Code(c);
-    buf += char(v & 0xFF);
-    buf += char((v >> 8) & 0xFF);
-  }
-  void I32(int c, int32_t v) {
-    Code(c);
-    for (int i = 0; i < 4; ++i) buf += char((uint32_t(v) >> (8 * i)) & 0xFF);
-  }
-  void Byte(int c, int v) {
-    Code(c);
-    buf += char(v & 0xFF);
-  }
-  void Handle(int c, uint64_t h) {
-    char t[24];
-    std::snprintf(t, sizeof t, "%llX", static_cast<unsigned long long>(h));
-    Str(c, t);
-  }
-  void Point(int c, const TFPoint& p) {
-    Real(c, p.X);
-    Real(c + 10, p.Y);
-    Real(c + 20, p.Z);
-  }
-  void Point2(int c, const TFPoint& p) {
-    Real(c, p.X);
-    Real(c + 10, p.Y);
-  }
-  void Extrusion(const TFPoint& e) {
-    if (e.X != 0 || e.Y != 0 || e.Z != 1) Point(210, e);
-  }
-};
+using TGroups = TDxfGroups;
 
 bool SameName(const std::string& a, const std::string& b) { return modeltext::Upper(a) == modeltext::Upper(b); }
 
@@ -104,6 +54,7 @@ struct TEntity {
   uint64_t Style = 0;      // texts: their style record
   uint64_t Block = 0;      // inserts and dimensions: their block record
   uint64_t DimStyle = 0;   // dimensions, leaders and tolerances: their style
+  uint64_t MLineStyle = 0; // multilines: their style object
   bool HasChildren = false;  // polylines and inserts with attributes: SEQEND after the children
   std::vector<uint64_t> Children;  // handles of owned entities, when the file lists them
 };
@@ -127,6 +78,27 @@ struct TStyle {
   std::string Name, Font, BigFont;
   int Flags = 0, Generation = 0;
   double Height = 0, Width = 1, Oblique = 0, LastHeight = 0;
+};
+
+// A multiline style: the fill and the elements (offset, colour index,
+// line type by its index in the line-type table).
+struct TMLineStyle {
+  std::string Name, Description;
+  int Flags = 0, Fill = 256;
+  double StartAngle = 0, EndAngle = 0;
+  struct TElement {
+    double Offset = 0;
+    int Color = 256;
+    int LType = 32767;
+  };
+  std::vector<TElement> Elements;
+};
+
+// A dimension style: its name and the DIMSTYLE groups of the values the
+// model keeps.
+struct TDimStyle {
+  std::string Name;
+  TGroups Body;
 };
 
 struct TBlockRecord {
@@ -217,6 +189,11 @@ class TDwgDecoder {
   void TableCommon(TObj& o, std::string& name, int& flags);
   void ReadEntity(TObj& o, int type);
   void ReadHatch(TObj& o, TEntity& e);
+  void ReadMLine(TObj& o, TEntity& e);
+  void ReadDimStyle(TObj& o, uint64_t handle);
+  void ReadImage(TObj& o, TEntity& e, bool wipeout);
+  void ReadImageDef(TObj& o, uint64_t handle);
+  void ReadMLineStyle(TObj& o, uint64_t handle);
   void ReadText(TObj& o, TEntity& e, int kind);
   void ReadOwned(TObj& o, TEntity& e, bool has, int32_t count);
 
@@ -234,7 +211,13 @@ class TDwgDecoder {
   std::map<uint64_t, TLType> ltypes_;
   std::map<uint64_t, TStyle> styles_;
   std::map<uint64_t, TBlockRecord> records_;
-  std::map<uint64_t, TBlockRecord> dimStyles_;  // by name only
+  std::map<uint64_t, TDimStyle> dimStyles_;
+  std::map<uint64_t, TMLineStyle> mlineStyles_;
+  struct TImageDef {
+    std::string File;
+    TFPoint Size;
+  };
+  std::map<uint64_t, TImageDef> imageDefs_;
   std::vector<TLayout> layouts_;
   THeadVars head_;
   int measurement_ = -1;  // MEASUREMENT: -1 when the file does not say
@@ -376,6 +359,33 @@ void TDwgDecoder::Read2004Sections() {
 const uint8_t kClassesSentinel[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
                                       0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
 
+// R2007 and later: the texts of an object (or of the classes) lie just
+// before the end of its data, behind a presence bit and their length.
+void LocateStrings(TdwgBits& str, uint64_t start, uint64_t dataEnd) {
+  TdwgBits t = str;
+  t.SetEnd(dataEnd);
+  t.SetPosition(dataEnd - 1);
+  if (t.B()) {
+    if (dataEnd < start + 17) throw EdwgError("Object size out of range");
+    t.SetPosition(dataEnd - 17);
+    uint64_t length = uint16_t(t.RS());
+    uint64_t at = dataEnd - 17;
+    if (length & 0x8000) {
+      if (at < start + 16) throw EdwgError("Object size out of range");
+      t.SetPosition(at - 16);
+      const uint64_t hi = uint16_t(t.RS());
+      at -= 16;
+      length = (length & 0x7FFF) | (hi << 15);
+    }
+    if (length > at - start) throw EdwgError("Object size out of range");
+    str.SetPosition(at - length);
+    str.SetEnd(at);
+  } else {
+    str.SetPosition(start);
+    str.SetEnd(start);
+  }
+}
+
 void TDwgDecoder::ReadClasses(TSpan s) {
   if (s.Size < 20 || std::memcmp(s.Data, kClassesSentinel, 16) != 0) return;
   TdwgBits b(s.Data, s.Size);
@@ -386,6 +396,19 @@ void TDwgDecoder::ReadClasses(TSpan s) {
   if (R2010() && maint_ > 3) b.RL();
   const uint64_t start = b.Position();
   uint64_t end = start + uint64_t(size) * 8;
+  TdwgBits str(s.Data, s.Size);
+  try {
+    if (R2007()) {
+      // The names lie in a string stream at the end of the class data.
+      const uint64_t at = b.Position();
+      const uint64_t bits = uint32_t(b.RL());
+      if (at + bits > end) return;
+      LocateStrings(str, b.Position(), at + bits);
+      end = str.Position();
+    }
+  } catch (const EdwgError&) {
+    return;
+  }
   if (R2004()) {
     b.BS();
     b.RC();
@@ -393,13 +416,14 @@ void TDwgDecoder::ReadClasses(TSpan s) {
     b.B();
   }
   b.SetEnd(end);
+  auto name = [&] { return R2007() ? str.TU() : b.TV(); };
   try {
     while (b.Remaining() > 20) {
       const int number = uint16_t(b.BS());
       b.BS();  // proxy flags
-      b.TV();  // application name
-      b.TV();  // class name
-      std::string dxfName = b.TV();
+      name();  // application name
+      name();  // class name
+      std::string dxfName = name();
       b.B();   // was a zombie
       b.BS();  // item class id
       if (R2004()) {
@@ -1067,6 +1091,260 @@ void TDwgDecoder::ReadHatch(TObj& o, TEntity& e) {
   g.buf += gradient.buf;
 }
 
+// Multilines: scale, justification, base point, extrusion, open/closed
+// flags, then per vertex its point, direction and miter with each style
+// element's segment and fill parameters; the style by handle.
+void TDwgDecoder::ReadMLine(TObj& o, TEntity& e) {
+  TdwgBits& b = o.b;
+  TGroups& g = e.Body;
+  const double scale = b.BD();
+  const int justify = b.RC();
+  const TFPoint base = b.P3BD(), extrusion = b.P3BD();
+  const int flags = b.BS();
+  const int lines = b.RC();
+  const int vertices = b.BS();
+  if (vertices < 0 || uint64_t(vertices) * (9 * 2 + uint64_t(lines) * 4) > b.Remaining())
+    throw EdwgError("Bad multiline vertex count");
+  g.Real(40, scale);
+  g.I16(70, justify);
+  g.I16(71, flags);
+  g.I16(72, vertices);
+  g.I16(73, lines);
+  g.Point(10, base);
+  g.Point(210, extrusion);
+  for (int v = 0; v < vertices; ++v) {
+    g.Point(11, b.P3BD());
+    g.Point(12, b.P3BD());
+    g.Point(13, b.P3BD());
+    for (int l = 0; l < lines; ++l) {
+      for (int code : {74, 75}) {
+        const int n = b.BS();
+        if (n < 0 || uint64_t(n) * 2 > b.Remaining()) throw EdwgError("Bad multiline parameter count");
+        g.I16(code, n);
+        for (int k = 0; k < n; ++k) g.Real(code == 74 ? 41 : 42, b.BD());
+      }
+    }
+  }
+  e.MLineStyle = o.h.H().Absolute(o.handle);
+}
+
+// Dimension styles: the values in the order of the release (R13/R14 and
+// 2000 and later differ throughout), the text style and the arrow blocks.
+void TDwgDecoder::ReadDimStyle(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TDimStyle d;
+  int flags = 0;
+  TableCommon(o, d.Name, flags);
+  TGroups& g = d.Body;
+  auto bools = [&](std::initializer_list<int> codes) {
+    for (int c : codes) {
+      const bool v = b.B();
+      if (c) g.I16(c, v ? 1 : 0);
+    }
+  };
+  auto reals = [&](std::initializer_list<int> codes) {
+    for (int c : codes) {
+      const double v = b.BD();
+      if (c) g.Real(c, v);
+    }
+  };
+  auto shorts = [&](std::initializer_list<int> codes) {
+    for (int c : codes) {
+      const int v = b.BS();
+      if (c) g.I16(c, v);
+    }
+  };
+  auto colours = [&] {
+    for (int c : {176, 177, 178}) g.I16(c, ReadColor(o));
+  };
+  // Line weights in hundredths of a millimetre; the negative ones are
+  // ByLayer, ByBlock and Default.
+  auto weight = [&](int c) { g.I16(c, int16_t(b.BS())); };
+  if (!R2000()) {
+    bools({0, 0, 73, 74, 75, 76});
+    b.B();  // DIMALT
+    bools({0, 173, 174, 0});
+    b.RC();
+    b.RC();
+    bools({281, 282});
+    for (int i = 0; i < 3; ++i) b.RC();
+    b.B();
+    for (int i = 0; i < 3; ++i) b.RC();
+    g.I16(77, b.RC());
+    shorts({0, 0, 271, 0, 0, 0});
+    reals({40, 41, 42, 0, 44, 0, 0, 0, 0});
+    reals({140, 141, 0, 0, 144, 0, 0, 147});
+    o.Text();
+    o.Text();
+    for (int i = 0; i < 3; ++i) o.Text();  // arrow blocks by name
+    colours();
+  } else {
+    g.Str(3, o.Text());
+    g.Str(4, o.Text());
+    reals({40, 41, 42, 0, 44, 0, 0, 0, 0});
+    if (R2007()) {
+      b.BD();
+      b.BD();
+      b.BS();
+      ReadColor(o);
+    }
+    bools({0, 0, 73, 74, 75, 76});
+    g.I16(77, b.BS());
+    shorts({0, 0});
+    if (R2007()) b.BS();
+    reals({140, 141, 0, 0, 144, 0, 0, 147});
+    b.BD();
+    b.B();
+    b.BS();
+    bools({0, 173, 174, 0});
+    colours();
+    shorts({0, 271, 0, 0, 0});
+    shorts({0, 0, 0, 0, 0, 0});
+    bools({281, 282});
+    shorts({0, 0, 0, 0});
+    b.B();
+    b.BS();
+    if (R2007()) b.B();
+    if (R2010()) {
+      // The text direction, then the sub-unit factors and suffixes.
+      b.B();
+      b.BD();
+      o.Text();
+      b.BD();
+      o.Text();
+    }
+    weight(371);
+    weight(372);
+  }
+  b.B();
+  g.Handle(340, o.h.H().Absolute(o.handle));
+  if (R2000()) {
+    for (int c : {341, 342, 343, 344}) {
+      const uint64_t h = o.h.H().Absolute(o.handle);
+      if (h) g.Handle(c, h);
+    }
+  }
+  dimStyles_[handle] = std::move(d);
+}
+
+// Multiline styles: name, description, flags (the file keeps the pairs
+// 1/2, 32/64 and 512/1024 the other way round from DXF), fill colour,
+// angles and the elements.
+void TDwgDecoder::ReadMLineStyle(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TMLineStyle st;
+  ObjectCommon(o);
+  st.Name = o.Text();
+  st.Description = o.Text();
+  const int f = b.BS();
+  int flags = f & ~0x663;
+  for (int bit : {0, 5, 9}) {
+    if (f & (1 << bit)) flags |= 2 << bit;
+    if (f & (2 << bit)) flags |= 1 << bit;
+  }
+  st.Flags = flags;
+  st.Fill = ReadColor(o);
+  st.StartAngle = b.BD();
+  st.EndAngle = b.BD();
+  const int n = b.RC();
+  for (int i = 0; i < n; ++i) {
+    TMLineStyle::TElement el;
+    el.Offset = b.BD();
+    el.Color = ReadColor(o);
+    el.LType = uint16_t(b.BS());
+    st.Elements.push_back(el);
+  }
+  ObjectHandles(o);
+  mlineStyles_[handle] = st;
+}
+
+// Raster images and wipeouts: the class version, the insertion point, the
+// pixel vectors and size, the display flags and the clip boundary. Files of
+// 2007 and later may keep the data in their group-code form.
+void TDwgDecoder::ReadImage(TObj& o, TEntity& e, bool wipeout) {
+  TdwgBits& b = o.b;
+  TGroups& g = e.Body;
+  const int32_t version = b.BL();
+  TFPoint ins, u, v, size;
+  int flags = 0, boundaryType = 1;
+  bool clipping = false;
+  std::vector<TFPoint> boundary;
+  auto checkCount = [&](int32_t n) {
+    if (n < 0 || uint64_t(n) * 128 > b.Remaining()) throw EdwgError("Bad image boundary count");
+  };
+  auto it = classes_.find(version);
+  if (R2007() && version > 499 && it != classes_.end() && it->second == "IMAGE") {
+    b.Skip(103);
+    int32_t count = 1;
+    int code = -1;
+    while (b.Remaining() > 0 && count != 0 && code != 0) {
+      code = b.BS();
+      switch (code) {
+        case 10: ins = b.P3BD(); break;
+        case 11: u = b.P3BD(); break;
+        case 12: v = b.P3BD(); break;
+        case 13: size = b.P3BD(); break;
+        case 14: {
+          const TFPoint p = b.P3BD();
+          boundary.push_back({p.X, p.Y, 0});
+          --count;
+          break;
+        }
+        case 70: flags = b.BS(); break;
+        case 71: boundaryType = b.BS(); break;
+        case 91: count = b.BL(); checkCount(count); break;
+        case 100: o.Text(); o.Text(); break;
+        case 280: clipping = b.BS() == 1; break;
+        case 281: case 282: case 283: b.BS(); break;
+        case 290: if (R2010()) b.B(); break;
+        default: break;
+      }
+    }
+  } else {
+    ins = b.P3BD();
+    u = b.P3BD();
+    v = b.P3BD();
+    size = b.P2RD();
+    flags = b.BS();
+    clipping = b.B();
+    b.RC();
+    b.RC();
+    b.RC();
+    if (R2010()) b.B();
+    boundaryType = b.BS();
+    if (boundaryType == 1) {
+      boundary.push_back(b.P2RD());
+      boundary.push_back(b.P2RD());
+    } else if (boundaryType == 2) {
+      const int32_t n = b.BL();
+      checkCount(n);
+      for (int32_t i = 0; i < n; ++i) boundary.push_back(b.P2RD());
+    }
+  }
+  g.Point(10, ins);
+  g.Point(11, u);
+  g.Point(12, v);
+  g.Point2(13, size);
+  g.I16(70, flags);
+  g.Byte(280, clipping ? 1 : 0);
+  g.I16(71, boundaryType);
+  g.I32(91, int32_t(boundary.size()));
+  for (const TFPoint& p : boundary) g.Point2(14, p);
+  if (!wipeout) {
+    g.Handle(340, o.h.H().Absolute(o.handle));
+  }
+}
+
+// Image definitions: the file name and the size in pixels.
+void TDwgDecoder::ReadImageDef(TObj& o, uint64_t handle) {
+  ObjectCommon(o);
+  o.b.BL();  // class version
+  TImageDef d;
+  d.Size = o.b.P2RD();
+  d.File = o.Text();
+  imageDefs_[handle] = d;
+}
+
 void TDwgDecoder::ReadEntity(TObj& o, int type) {
   TEntity e;
   EntityCommon(o, e);
@@ -1357,6 +1635,15 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
         const int32_t n = b.BL();
         checkCount(n, 6);
         for (int32_t i = 0; i < n; ++i) fit.push_back(b.P3BD());
+        // Without end tangents the curve is the cubic that does not bend at
+        // its ends; its control points are what the DXF form of the same
+        // drawing carries beside the fit points.
+        const TFPoint zero{0, 0, 0};
+        auto same = [](const TFPoint& p, const TFPoint& q) { return p.X == q.X && p.Y == q.Y && p.Z == q.Z; };
+        if (degree == 3 && same(t0, zero) && same(t1, zero) && !FitPointsToControlPoints(fit, knots, control)) {
+          knots.clear();
+          control.clear();
+        }
       } else {
         if (b.B()) flags |= 4;
         if (b.B()) flags |= 1;
@@ -1644,6 +1931,53 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       e.Name = "HATCH";
       ReadHatch(o, e);
       break;
+    case 47:
+      e.Name = "MLINE";
+      ReadMLine(o, e);
+      break;
+    case 34: {
+      // Paper-space viewports: their centre and size on the sheet.
+      e.Name = "VIEWPORT";
+      g.Point(10, b.P3BD());
+      g.Real(40, b.BD());
+      g.Real(41, b.BD());
+      break;
+    }
+    case 54:
+    case 85:
+      e.Name = type == 54 ? "IMAGE" : "WIPEOUT";
+      ReadImage(o, e, type == 85);
+      break;
+    case 74: {
+      // OLE frames: the corners from the head of their data, which is kept
+      // as it is (nothing here draws OLE contents).
+      e.Name = "OLE2FRAME";
+      const int oleType = b.BS() & 0xFF;
+      if (R2000()) b.BS();
+      const int32_t length = b.BL();
+      if (length < 128 || uint64_t(length) * 8 > b.Remaining()) throw EdwgError("Bad OLE data length");
+      b.Skip(16);
+      const TFPoint upperLeft{b.RD(), b.RD(), b.RD()};
+      b.Skip(3 * 64);
+      const TFPoint lowerRight{b.RD(), b.RD(), b.RD()};
+      g.I16(71, oleType);
+      g.Point(10, upperLeft);
+      g.Point(11, lowerRight);
+      g.I32(90, length - 128);
+      g.Str(1, "OLE");  // the end of the data
+      break;
+    }
+    case 84: {
+      // ACAD tables: shown through their block, as an insert.
+      e.Name = "ACAD_TABLE";
+      g.Point(10, b.P3BD());
+      e.Block = o.h.H().Absolute(o.handle);
+      break;
+    }
+    case 83:
+      // Proxy entities: kept with their common data.
+      e.Name = "ACAD_PROXY_ENTITY";
+      break;
     default:
       return;  // a kind this reader does not bring into the drawing
   }
@@ -1697,20 +2031,27 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     if (c->second == "LWPOLYLINE") code = 77;
     else if (c->second == "HATCH") code = 78;
     else if (c->second == "LAYOUT") code = 82;
+    else if (c->second == "IMAGE") code = 54;
+    else if (c->second == "IMAGEDEF") code = 55;
+    else if (c->second == "ACAD_TABLE") code = 84;
+    else if (c->second == "WIPEOUT") code = 85;
     else return;
+  } else if (type == 498) {
+    code = 83;
   }
   static const bool kRead[100] = {
       false, true, true, true, false, false, false, true, true, false,  // 0-9
       true, true, true, true, true, true, true, true, true, true,      // 10-19
       true, true, true, true, true, true, true, true, true, true,  // 20-29
       true, true, true, false, false, true, true, false, false, false,    // 30-39
-      false, false, false, false, true, true, true, false, false, true,  // 40-49
+      false, false, false, false, true, true, true, true, false, true,  // 40-49
       false, true, false, true, false, false, false, true, false, false,   // 50-59
       false, false, false, false, false, false, false, false, false, true,
-      false, false, false, false, false, false, false, true, true, false,
+      false, false, false, true, false, false, false, true, true, false,  // 70-79
       false, false, true, false, false, false, false, false, false, false,
       false, false, false, false, false, false, false, false, false, false};
-  if (code >= 100 || !kRead[code]) return;
+  const bool more = code == 34 || code == 54 || code == 55 || code == 74 || code == 83 || code == 84 || code == 85;
+  if (code >= 100 || !(kRead[code] || more)) return;
 
   // Handles: R13-R2007 from the size in bits; R2010 and later from the end.
   if (R2000() && !R2010()) {
@@ -1727,33 +2068,15 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     // Texts lie before the end of the main data, behind a presence bit.
     uint64_t dataEnd = R2010() ? base + uint64_t(size) * 8 - handleBits : o.h.Position();
     if (dataEnd == 0 || dataEnd <= start) throw EdwgError("Object size out of range");
-    TdwgBits t(objs.Data, objs.Size);
-    t.SetPosition(dataEnd - 1);
-    if (t.B()) {
-      if (dataEnd < start + 17) throw EdwgError("Object size out of range");
-      t.SetPosition(dataEnd - 17);
-      uint64_t length = uint16_t(t.RS());
-      uint64_t at = dataEnd - 17;
-      if (length & 0x8000) {
-        if (at < start + 16) throw EdwgError("Object size out of range");
-        t.SetPosition(at - 16);
-        const uint64_t hi = uint16_t(t.RS());
-        at -= 16;
-        length = (length & 0x7FFF) | (hi << 15);
-      }
-      if (length > at - start) throw EdwgError("Object size out of range");
-      o.s.SetPosition(at - length);
-      o.s.SetEnd(at);
-    } else {
-      o.s.SetEnd(start);
-    }
+    LocateStrings(o.s, start, dataEnd);
     b.SetEnd(dataEnd);
   }
   b.H();  // the object's own handle
   ReadEED(b);
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
-  const bool isEntity = code <= 40 || code == 44 || code == 45 || code == 46 || code == 77;
+  const bool isEntity = code <= 40 || code == 44 || code == 45 || code == 46 || code == 47 || code == 77 || code == 54 ||
+                        code == 74 || code == 83 || code == 84 || code == 85;
   if (ver_ <= acR14 && !isEntity) HandlesAt(o, uint32_t(b.RL()));
   o.s.R2000Forms = b.R2000Forms;
   o.type = code;
@@ -1801,13 +2124,15 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       layers_[handle] = l;
       break;
     }
-    case 69: {  // dimension style: its name
-      TBlockRecord r;
-      int flags = 0;
-      TableCommon(o, r.Name, flags);
-      dimStyles_[handle] = r;
+    case 69:
+      ReadDimStyle(o, handle);
       break;
-    }
+    case 73:
+      ReadMLineStyle(o, handle);
+      break;
+    case 55:
+      ReadImageDef(o, handle);
+      break;
     case 53: {  // text style
       TStyle s;
       int flags = 0;
@@ -1891,7 +2216,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
 }
 
 std::string TDwgDecoder::Run() {
-  if (ver_ < acR13) throw EdwgError("Unsupported DWG version ID: \"" + file_.substr(0, 6) + "\"");
+  if (ver_ < acR13) return DwgR12ToBinaryDxf(file_, ver_);
   if (ver_ <= acR2000) {
     ReadLocators();
   } else if (ver_ == acR2007) {
@@ -2072,6 +2397,7 @@ std::string TDwgDecoder::Emit() {
     g.Handle(105, h);
     g.Str(2, d.Name);
     g.I16(70, 0);
+    g.buf += d.Body.buf;
   }
   g.Str(0, "ENDTAB");
   g.Str(0, "TABLE");
@@ -2127,6 +2453,10 @@ std::string TDwgDecoder::Emit() {
       const std::string ds = nameOf(dimStyles_, e.DimStyle);
       if (!ds.empty()) g.Str(3, ds);
     }
+    if (e.MLineStyle) {
+      const std::string ms = nameOf(mlineStyles_, e.MLineStyle);
+      if (!ms.empty()) g.Str(2, ms);
+    }
     g.buf += e.Body.buf;
     if (e.HasChildren) {
       std::vector<const TEntity*> kids;
@@ -2169,6 +2499,39 @@ std::string TDwgDecoder::Emit() {
   ownedBy(paper, true);
   g.Str(0, "ENDSEC");
   section("OBJECTS");
+  // Multiline styles name their elements' line types by their place in the
+  // line-type table: CONTINUOUS first, then the others by handle (BYBLOCK
+  // and BYLAYER have codes of their own).
+  std::vector<std::string> ltypeOrder = {"CONTINUOUS"};
+  for (const auto& [h, t] : ltypes_)
+    if (!SameName(t.Name, "CONTINUOUS") && !SameName(t.Name, "BYLAYER") && !SameName(t.Name, "BYBLOCK"))
+      ltypeOrder.push_back(t.Name);
+  for (const auto& [h, d] : imageDefs_) {
+    g.Str(0, "IMAGEDEF");
+    g.Handle(5, h);
+    g.I32(90, 0);
+    g.Str(1, d.File);
+    g.Point2(10, d.Size);
+  }
+  for (const auto& [h, st] : mlineStyles_) {
+    g.Str(0, "MLINESTYLE");
+    g.Handle(5, h);
+    g.Str(2, st.Name);
+    g.I16(70, st.Flags);
+    g.Str(3, st.Description);
+    g.I16(62, st.Fill);
+    g.Real(51, st.StartAngle * kDeg);
+    g.Real(52, st.EndAngle * kDeg);
+    g.I16(71, int(st.Elements.size()));
+    for (const auto& el : st.Elements) {
+      g.Real(49, el.Offset);
+      g.I16(62, el.Color);
+      if (el.LType == 32767) g.Str(6, "BYLAYER");
+      else if (el.LType == 32766) g.Str(6, "BYBLOCK");
+      else if (std::size_t(el.LType) < ltypeOrder.size()) g.Str(6, ltypeOrder[std::size_t(el.LType)]);
+      else g.Str(6, "BYLAYER");
+    }
+  }
   for (const TLayout& l : layouts_) {
     g.Str(0, "LAYOUT");
     g.Handle(5, l.Handle);

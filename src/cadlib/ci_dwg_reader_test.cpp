@@ -1,4 +1,5 @@
 #include "cadlib/ci_dwg_reader.h"
+#include "cadlib/ci_styles.h"
 
 #include <gtest/gtest.h>
 
@@ -308,7 +309,8 @@ TEST(DwgCorpus, TheVersionAgreesWithTheReleaseFolder) {
 const std::set<std::string> kReadKinds = {"LINE", "CIRCLE", "ARC", "ELLIPSE", "POINT", "SOLID",
                                           "TRACE", "3DFACE", "TEXT", "ATTDEF", "MTEXT", "INSERT",
                                           "POLYLINE", "LWPOLYLINE", "SPLINE", "DIMENSION",
-                                          "LEADER", "TOLERANCE"};
+                                          "LEADER", "TOLERANCE", "MLINE", "VIEWPORT", "IMAGE",
+                                          "WIPEOUT", "OLE2FRAME", "ACAD_TABLE"};
 
 std::string KindOf(TciDXFEntity* e) {
   if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
@@ -394,7 +396,8 @@ std::string Show(const Item& i) {
 // Compares two models; splines without control points are compared by
 // kind only (the file keeps their fit points).
 void ExpectSameModel(const std::map<std::string, std::vector<Item>>& dwg,
-                     const std::map<std::string, std::vector<Item>>& other, bool blocksMayBeMissing) {
+                     const std::map<std::string, std::vector<Item>>& other, bool blocksMayBeMissing,
+                     double printed = 0) {
   for (const auto& [name, items] : dwg) {
     auto it = other.find(name);
     if (it == other.end()) {
@@ -432,7 +435,7 @@ void ExpectSameModel(const std::map<std::string, std::vector<Item>>& dwg,
       }
       EXPECT_EQ(a.hasBox, b.hasBox) << Show(a);
       for (int c = 0; c < 4; ++c)
-        EXPECT_NEAR(a.box[c], b.box[c], 1e-9 * std::max(1.0, std::fabs(b.box[c]))) << Show(a) << " / " << Show(b);
+        EXPECT_NEAR(a.box[c], b.box[c], std::max(printed, 1e-9 * std::max(1.0, std::fabs(b.box[c])))) << Show(a) << " / " << Show(b);
     }
   }
   if (!blocksMayBeMissing) {
@@ -448,10 +451,16 @@ std::set<std::string> Names(TciDXFEntity* t) {
   return out;
 }
 
+TciDWGVersion VersionOf(const fs::path& p) {
+  TciDWGVersion v = acR09;
+  GetDWGVersion(ReadAll(p).substr(0, 6), v);
+  return v;
+}
+
 bool Readable(const fs::path& p) {
   const std::string f = FolderRelease(p);
   TciDWGVersion v = acR09;
-  return f != "2018" && GetDWGVersion(ReadAll(p).substr(0, 6), v) == 0 && v >= acR13;
+  return f != "2018" && GetDWGVersion(ReadAll(p).substr(0, 6), v) == 0;
 }
 
 TEST(DwgCorpus, EveryFileLoadsOrFailsWithAMessage) {
@@ -493,7 +502,20 @@ TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
       m.erase(std::remove_if(m.begin(), m.end(), [](const Item& i) { return i.handle == 0x399 || i.handle == 0x4F2; }),
               m.end());
     }
-    ExpectSameModel(Model(a), want, true);
+    auto got = Model(a);
+    if (r13) {
+      // The second of them is a table, which the DWG keeps as one.
+      auto& m = got["*MODEL_SPACE"];
+      m.erase(std::remove_if(m.begin(), m.end(), [](const Item& i) { return i.handle == 0x4F2 && i.kind == "ACAD_TABLE"; }),
+              m.end());
+      // The DWG holds two paper-space viewports with the same values; the
+      // DXF's writer kept the second (88) only.
+      auto& p = got["*PAPER_SPACE"];
+      p.erase(std::remove_if(p.begin(), p.end(), [](const Item& i) { return i.handle == 0x84 && i.kind == "VIEWPORT"; }),
+              p.end());
+    }
+    // The DXF twins of the releases before R13 print six decimals.
+    ExpectSameModel(got, want, true, VersionOf(p) < acR13 ? 5e-7 : 0);
     EXPECT_EQ(Names(a.Table("LAYER", false)), Names(b.Table("LAYER", false)));
     EXPECT_EQ(Names(a.Table("LTYPE", false)), Names(b.Table("LTYPE", false)));
     // Layer colours, visibility and line types.
@@ -517,7 +539,9 @@ TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
 TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
   int pairs = 0;
   for (const fs::path& p : DwgFiles()) {
-    if (!Readable(p)) continue;
+    // Releases before R13: the reader takes no header variables or
+    // dimension styles from them.
+    if (!Readable(p) || VersionOf(p) < acR13) continue;
     fs::path twin = p;
     twin.replace_extension(".dxf");
     if (!fs::exists(twin)) continue;
@@ -558,6 +582,61 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
     ++pairs;
   }
   if (pairs == 0) GTEST_SKIP() << "no DWG and DXF pairs";
+}
+
+TEST(DwgCorpus, DimensionStylesAgreeWithTheDxfTwin) {
+  int styles = 0;
+  for (const fs::path& p : DwgFiles()) {
+    // Releases before R13: the reader takes no header variables or
+    // dimension styles from them.
+    if (!Readable(p) || VersionOf(p) < acR13) continue;
+    fs::path twin = p;
+    twin.replace_extension(".dxf");
+    if (!fs::exists(twin)) continue;
+    SCOPED_TRACE(p.string());
+    TciDXFConverter a, b;
+    LoadDWG(a, ReadAll(p));
+    LoadDXF(b, ReadAll(twin));
+    TciDXFEntity* ta = a.Table("DIMSTYLE", false);
+    TciDXFEntity* tb = b.Table("DIMSTYLE", false);
+    ASSERT_TRUE(ta && tb);
+    EXPECT_EQ(Names(ta), Names(tb));
+    for (int i = 0; i < ta->GetCount(); ++i) {
+      auto* x = dynamic_cast<TciDXFDimensionStyle*>(ta->GetEntity(i));
+      auto* y = x ? dynamic_cast<TciDXFDimensionStyle*>(tb->FindEntByName(x->GetName())) : nullptr;
+      if (!x || !y) continue;
+      SCOPED_TRACE(x->GetName());
+      EXPECT_DOUBLE_EQ(x->GetScale(), y->GetScale());
+      EXPECT_DOUBLE_EQ(x->GetASZ(), y->GetASZ());
+      EXPECT_DOUBLE_EQ(x->GetEXO(), y->GetEXO());
+      EXPECT_DOUBLE_EQ(x->GetEXE(), y->GetEXE());
+      EXPECT_DOUBLE_EQ(x->GetTXT(), y->GetTXT());
+      EXPECT_DOUBLE_EQ(x->GetCEN(), y->GetCEN());
+      EXPECT_DOUBLE_EQ(x->GetLFAC(), y->GetLFAC());
+      EXPECT_DOUBLE_EQ(x->GetGAP(), y->GetGAP());
+      EXPECT_EQ(x->GetTAD(), y->GetTAD());
+      EXPECT_EQ(x->GetDEC(), y->GetDEC());
+      EXPECT_EQ(x->GetTIX(), y->GetTIX());
+      EXPECT_EQ(x->GetDIMTIH(), y->GetDIMTIH());
+      EXPECT_EQ(x->GetDIMTOH(), y->GetDIMTOH());
+      EXPECT_EQ(x->GetDIMSE1(), y->GetDIMSE1());
+      EXPECT_EQ(x->GetDIMSE2(), y->GetDIMSE2());
+      EXPECT_EQ(x->GetDIMSAH(), y->GetDIMSAH());
+      EXPECT_EQ(x->GetDIMSD1(), y->GetDIMSD1());
+      EXPECT_EQ(x->GetDIMSD2(), y->GetDIMSD2());
+      EXPECT_EQ(x->GetCLRD().Color, y->GetCLRD().Color);
+      EXPECT_EQ(x->GetCLRE().Color, y->GetCLRE().Color);
+      EXPECT_EQ(x->GetCLRT().Color, y->GetCLRT().Color);
+      EXPECT_DOUBLE_EQ(x->GetLWD(), y->GetLWD());
+      EXPECT_DOUBLE_EQ(x->GetLWE(), y->GetLWE());
+      auto name = [](auto* e) { return e ? Up(e->GetName()) : std::string(); };
+      EXPECT_EQ(name(x->GetTXSTY()), name(y->GetTXSTY()));
+      for (TciDimNameVal v : {vnDIMBLK1, vnDIMBLK2, vnDIMLRBLK})
+        EXPECT_EQ(name(x->GetBlocks(v)), name(y->GetBlocks(v))) << int(v);
+      ++styles;
+    }
+  }
+  if (styles == 0) GTEST_SKIP() << "no DWG and DXF pairs";
 }
 
 TEST(DwgCorpus, OneDrawingSavedByEveryReleaseGivesOneModel) {

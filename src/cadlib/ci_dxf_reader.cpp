@@ -571,6 +571,10 @@ class TdxfDimStyle : public TdxfPenTableItem {
     switch (c) {
       case 2: {
         const TciHeadVarStruct& h = R().Converter()->HeadVars;
+        // An entry leaves out the values equal to the format's defaults;
+        // two of those differ from the model's own.
+        d->Props.Gap = 0.09;
+        d->Props.LwD = d->Props.LwE = -2;
         if (SameName(Trim(strings[2]), h.DimStyle)) {
           d->Props = h.DimProps;
           if (TciDXFTable* t = R().Converter()->Table("STYLE", false))

@@ -68,12 +68,14 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
     const char* dwg;
     const char* dxf;
   } pairs[] = {{"2000/entities-2d.dwg", "2000/entities-2d.dxf"},
-               // (2000/TS1 holds a multiline, which the DWG reader does not
-               // decode yet; the library's twin test covers the rest of it.)
+               {"2000/TS1.dwg", "2000/TS1.dxf"},
                {"2004/Leader.dwg", "2004/Leader.dxf"},
                {"2010/Leader.dwg", "2010/Leader.dxf"},
                {"2013/gh109_1.dwg", "2013/gh109_1.dxf"},
                {"r14/Leader.dwg", "r14/Leader.dxf"},
+               {"r11/entities-2d.dwg", "r11/entities-2d.dxf"},
+               {"r10/entities.dwg", "r10/entities.dxf"},
+               {"r2.10/entities.dwg", "r2.10/entities.dxf"},
                {"sample_2000.dwg", "sample_2000.dxf"}};
   int opened = 0;
   for (const Pair& p : pairs) {
