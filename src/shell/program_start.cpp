@@ -30,6 +30,7 @@
 #include "shell/small_components.h"
 #include "shell/small_dialogs.h"
 #include "shell/mill_tab.h"
+#include "shell/script_window.h"
 #include "shell/temporary_actions.h"
 #include "shell/unbuilt_controls.h"
 
@@ -81,6 +82,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   InstallTemporaryActions(main);
   InstallConfigCommands(main);
   InstallEditorTab(main);
+  InstallScriptWindow(main);
   InstallFinishMarkFields(main);
   // The work origins live for the run; none is set when the program starts.
   ClearWorkOffsets();

@@ -56,8 +56,6 @@ constexpr const char k23[] =
     "Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)";
 constexpr const char k24[] =
     "Wire-cut machining: the CUT tab, its commands and NC program (issue 24)";
-constexpr const char k26[] =
-    "Scripting in the program (issue 26)";
 constexpr const char k31[] =
     "DWF, W2D and W3D readers (issue 31)";
 
@@ -120,9 +118,6 @@ const Greyed kGreyed[] = {
     {"cutHoleButton", k24},
     {"cutAutoAreaButton", k24},
     // --- Scripting in the program (issue 26)
-    {"ScriptTab", k26},
-    {"AcScriptEdit", k26},
-    {"AcScriptRun", k26},
     // --- CAD library DXF reader for damaged DXF files (issue 28)
     // --- DWF, W2D and W3D readers (issue 31)
     {"DWFReadItem", k31},
