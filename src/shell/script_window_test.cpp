@@ -226,3 +226,41 @@ TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// The settings' script list gives the quick script buttons; one click loads
+// its file into the script editor and runs it.
+class QuickScriptButtons : public testing_support::ProgramWindowTest {
+ protected:
+  void BeforeStart() override {
+    std::ofstream(Path("QZCAD8.ini"), std::ios::binary)
+        << "[SCRIPT]\r\nScriptCount=2\r\nScript0=" << Path("Script/StarGear.pas") << "\r\nScript1="
+        << Path("Script/Missing.pas") << "\r\n";
+  }
+};
+
+TEST_F(QuickScriptButtons, AClickLoadsAndRunsTheScript) {
+  platform::ToolButton* quick = form().ScriptButtons[0];
+  ASSERT_NE(quick, nullptr);
+  EXPECT_EQ(form().ScriptButtons[1], nullptr) << "a missing file gets no button";
+  const int beeps = platform::HeadlessResponder().beeps;
+  quick->Click();
+  EXPECT_EQ(ScriptDlg->Edit->AllText(), std::string()) << "without a drawing nothing happens";
+  EXPECT_EQ(platform::HeadlessResponder().beeps, beeps);
+  auto* newButton = dynamic_cast<platform::ToolButton*>(form().FindComponent("FileNewButton"));
+  if (!newButton) newButton = form().Controls->Button("FileNewButton");
+  ASSERT_NE(newButton, nullptr);
+  newButton->Click();
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  quick->Click();
+  EXPECT_EQ(ScriptDlg->Caption(), Path("Script/StarGear.pas"));
+  EXPECT_FALSE(ScriptDlg->Edit->Modified());
+  EXPECT_EQ(ScriptDlg->StatusBar1->SimpleText(), "Normal End");
+  EXPECT_EQ(doc->ElementCount, 25);
+}
+
+}  // namespace
+}  // namespace qz
