@@ -82,7 +82,6 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   InstallTemporaryActions(main);
   InstallConfigCommands(main);
   InstallEditorTab(main);
-  InstallScriptWindow(main);
   InstallFinishMarkFields(main);
   // The work origins live for the run; none is set when the program starts.
   ClearWorkOffsets();
@@ -91,6 +90,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   InstallButtonPictures(main, programFolder + "Icons/");
   // The small dialogs take their texts from the language file when made.
   InstallSmallDialogs(main);
+  InstallScriptWindow(main);
   platform::Application::SetMainForm(&main);
   program->config_->FormCreate();
   InstallFontComboBox(main);
