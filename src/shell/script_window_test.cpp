@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "document/mdi_child.h"
 #include "platform/application.h"
@@ -71,6 +73,19 @@ class ScriptWindow : public testing_support::ProgramWindowTest {
     int n = 0;
     for (int i = 0; i < doc.ElementCount; ++i) n += doc.Elements[static_cast<std::size_t>(i)].Deleted ? 0 : 1;
     return n;
+  }
+  // The user acts once the program is ready for it: `ready` is asked on
+  // every pass of the message loop (the idle update), `act` runs once.
+  void WhenReady(std::function<bool()> ready, std::function<void()> act) {
+    auto* list = new platform::ActionList(&form());
+    auto* a = new platform::Action(&form());
+    a->SetActionList(list);
+    auto done = std::make_shared<bool>(false);
+    a->OnUpdate = [=](platform::Component*) {
+      if (*done || !ready()) return;
+      *done = true;
+      act();
+    };
   }
   void Undo() {
     auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcUndo"));
@@ -183,15 +198,18 @@ TEST_F(ScriptWindow, StopEndsAnEndlessLoop) {
   ShowScriptTab();
   Load(WriteScript("loop.pas", "program Loop;\r\nvar i: integer;\r\nbegin\r\n  Line(0, 0, 10, 10);\r\n"
                                 "  i := 0;\r\n  while true do i := i + 1;\r\nend.\r\n"));
+  // The user clicks Stop once the script has drawn its line and loops.
   bool runningWhenStopped = false;
-  platform::Application::QueueCall([&] {
-    runningWhenStopped = Button("ScriptRunButton").Down() && ScriptDlg->Running();
-    Button("ScriptStopButton").Click();
-  });
+  WhenReady([&] { return ScriptDlg->Running() && Live(doc) == 1; },
+            [&] {
+              runningWhenStopped = Button("ScriptRunButton").Down();
+              Button("ScriptStopButton").Click();
+            });
   Button("ScriptRunButton").Click();
   EXPECT_TRUE(runningWhenStopped);
   EXPECT_EQ(RunStatus(), "The Stop By a User");
   EXPECT_FALSE(ScriptDlg->Running());
+  EXPECT_FALSE(Button("ScriptRunButton").Down());
   EXPECT_EQ(Live(doc), 1) << "the drawing keeps what the script drew";
   Undo();
   EXPECT_EQ(Live(doc), 0);
@@ -200,23 +218,20 @@ TEST_F(ScriptWindow, StopEndsAnEndlessLoop) {
 TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {
   TMDIChild& doc = NewDrawing();
   ShowScriptTab();
-  // Each box the script shows hands the user's next action to the wait
-  // that follows it: first a typed point, then Esc in the drawing window.
   Load(WriteScript("pick.pas", "program Pick;\r\nvar x, y: double;\r\nbegin\r\n"
-                                "  OkMsgBox('type');\r\n  if GetPos(x, y) then Point(x, y);\r\n"
-                                "  OkMsgBox('esc');\r\n  if GetPos(x, y) then Point(x, y);\r\n  Line(0, 0, 1, 1);\r\nend.\r\n"));
-  responder().on_message_box = [&](const platform::MessageBoxRequest& r) {
-    if (r.text == "type")
-      platform::Application::QueueCall([&] {
-        controls().InputComboBox->SetText("10,20");
-        controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
-      });
-    else if (r.text == "esc")
-      platform::Application::QueueCall([&] { DrawingWindowOf(doc)->Input().KeyDown(platform::VK_ESCAPE, 0); });
-    return platform::IDOK;
-  };
+                                "  if GetPos(x, y) then Point(x, y);\r\n"
+                                "  if GetPos(x, y) then Point(x, y);\r\n  Line(0, 0, 1, 1);\r\nend.\r\n"));
+  // While the script waits for a point the user types one; while it waits
+  // again the user presses Esc in the drawing window.
+  auto waiting = [&](int drawn) { return doc.InputState == -1 && doc.PickMask == 0x3F && doc.ElementCount == drawn; };
+  WhenReady([&] { return waiting(0); },
+            [&] {
+              controls().InputComboBox->SetText("10,20");
+              controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
+            });
+  WhenReady([&] { return waiting(1); },
+            [&] { DrawingWindowOf(doc)->Input().KeyDown(platform::VK_ESCAPE, 0); });
   Button("ScriptRunButton").Click();
-  responder().on_message_box = nullptr;
   EXPECT_EQ(RunStatus(), "The Stop By a User");
   ASSERT_EQ(doc.ElementCount, 1);
   EXPECT_EQ(doc.Elements[0].Kind, EK_POINT);

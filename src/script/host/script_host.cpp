@@ -259,9 +259,9 @@ int ScriptHost::Run(const std::string& text) {
   if (TMDIChild* w = Window()) w->InputState = -1;
   running_ = true;
   SearchIndex = -1;
-  lastPumpMs_ = SteadyMs();
   AbnormalEnd = false;
   engine_->SetText(text);
+  lastPumpMs_ = SteadyMs();
   if (engine_->GetErrorCode() == 0) {
     try {
       engine_->RunScript();

@@ -327,7 +327,10 @@ TEST_F(ScriptHostTest, AStopRequestEndsAnEndlessLoopAndAWaitingFunction) {
   };
   EXPECT_EQ(Run("while true do begin end;"), script::kStopCode);
   EXPECT_FALSE(host_->Running());
-  pumps = 0;
+  // Stopped while the wait for a point goes on.
+  on_pump_ = [&] {
+    if (doc().ElementCount == 2 && doc().InputState == -1) host_->Stop();
+  };
   doc().AddLine(1, 0, 1, 0, 0, 10, 0, 1);
   ASSERT_EQ(Run("Line(0, 0, 5, 5); if not GetPos(x, y) then Writeln('no point'); Line(0, 0, 9, 9);", "x, y: double"),
             script::kStopCode);
