@@ -56,8 +56,6 @@ constexpr const char k23[] =
     "Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)";
 constexpr const char k24[] =
     "Wire-cut machining: the CUT tab, its commands and NC program (issue 24)";
-constexpr const char k26[] =
-    "Scripting in the program (issue 26)";
 
 const Greyed kGreyed[] = {
     // --- Main window tools and view commands (issue 12)
@@ -117,10 +115,6 @@ const Greyed kGreyed[] = {
     {"cutAutoButton", k24},
     {"cutHoleButton", k24},
     {"cutAutoAreaButton", k24},
-    // --- Scripting in the program (issue 26)
-    {"ScriptTab", k26},
-    {"AcScriptEdit", k26},
-    {"AcScriptRun", k26},
     // --- CAD library DXF reader for damaged DXF files (issue 28)
     // --- greyed by the window's state: enabled when there is something to act on
     {"RepeatButton", "enabled while a repeat value is offered", false},

@@ -1,0 +1,115 @@
+// The user-dialog functions of scripts (CallDialogFunction).
+#include <cctype>
+#include <memory>
+#include <span>
+
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "platform/binary_stream.h"
+#include "platform/bitmap.h"
+#include "platform/bmp_codec.h"
+#include "platform/dialogs.h"
+#include "platform/graphic_controls.h"
+#include "platform/jpeg_codec.h"
+#include "platform/std_controls.h"
+#include "platform/text_cp932.h"
+#include "script/host/script_host.h"
+#include "script/host/script_user_dialog.h"
+
+namespace qz {
+
+using script::TProcedure;
+using script::TScPasScript;
+using script::TScVariant;
+using script::TVariableList;
+
+namespace {
+
+// Reads a BMP or JPEG picture (chosen by the file's extension).
+bool ReadPicture(const std::string& path, platform::Bitmap& out) {
+  std::string data;
+  if (!platform::LoadFileBytes(path, data)) return false;
+  std::string ext = path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.'));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+  if (ext == ".bmp") return platform::ReadBmp(bytes, out, nullptr);
+  if (ext == ".jpg" || ext == ".jpeg") return platform::ReadJpeg(bytes, out, nullptr);
+  return false;
+}
+
+}  // namespace
+
+int CallDialogFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList* params, TScVariant* res) {
+  using namespace hostargs;
+  ScriptHost& host = ScriptHost::Of(id);
+  ScriptUserDialog& dlg = host.UserDialog();
+  const std::string& name = proc->Name;
+  auto I = [&](int i) { return Int(params, i); };
+  if (name == "INITDLG") {
+    host.DlgLabelCount = 0;
+    host.DlgImageCount = 0;
+    for (auto* l : dlg.Labels) l->SetCaption(std::string());
+    dlg.HideAll();
+  } else if (name == "SHOWDLG") {
+    script::SetBoolean(res, dlg.ShowDialog(I(0), I(1), Str(params, 2)));
+  } else if (name == "ADDLABEL") {
+    ++host.DlgLabelCount;
+    if (host.DlgLabelCount >= 1 && host.DlgLabelCount <= 20) {
+      platform::Label* l = dlg.Labels[static_cast<std::size_t>(host.DlgLabelCount - 1)];
+      l->SetBounds(I(0), I(1), I(2), I(3));
+      l->SetCaption(Str(params, 4));
+      l->SetVisible(true);
+    } else {
+      platform::Beep();
+    }
+  } else if (name == "ADDEDIT") {
+    const std::int32_t no = I(0);
+    if (no >= 1 && no <= 20) {
+      platform::Edit* e = dlg.Edits[static_cast<std::size_t>(no - 1)];
+      e->SetBounds(I(1), I(2), I(3), I(4));
+      const std::string ini = Str(params, 5);
+      if (!ini.empty()) e->SetText(ini);
+      e->SetVisible(true);
+    } else {
+      platform::Beep();
+    }
+  } else if (name == "GETDLGTEXT") {
+    const std::int32_t no = I(0);
+    if (no >= 1 && no <= 20) script::SetString(res, dlg.Edits[static_cast<std::size_t>(no - 1)]->Text());
+  } else if (name == "ADDCHECKBOX") {
+    const std::int32_t no = I(0);
+    if (no >= 1 && no <= 10) {
+      platform::CheckBox* c = dlg.CheckBoxes[static_cast<std::size_t>(no - 1)];
+      const std::string text = Str(params, 4);
+      c->SetBounds(I(1), I(2), 7 * static_cast<int>(text.size()) + 17, c->Height());
+      c->SetChecked(Bool(params, 3));
+      c->SetCaption(text);
+      c->SetVisible(true);
+    }
+  } else if (name == "CHECKBOXCHECKED") {
+    const std::int32_t no = I(0);
+    script::SetBoolean(res, no >= 1 && no <= 10 && dlg.CheckBoxes[static_cast<std::size_t>(no - 1)]->Checked());
+  } else if (name == "ADDIMAGE") {
+    const std::string path = ProgramPath("Script\\") + Str(params, 2);
+    std::string probe;
+    if (!platform::LoadFileBytes(path, probe)) {
+      platform::MessageBox(path + " Not Found", GetLangText(16, platform::Jp("システムメッセージ")),
+                           platform::MB_OK | platform::MB_ICONSTOP);
+      return 0;
+    }
+    ++host.DlgImageCount;
+    if (host.DlgImageCount >= 1 && host.DlgImageCount <= 10) {
+      auto bmp = std::make_shared<platform::Bitmap>();
+      if (!ReadPicture(path, *bmp)) return host.Abort();
+      platform::Image* im = dlg.Images[static_cast<std::size_t>(host.DlgImageCount - 1)];
+      im->SetBounds(I(0), I(1), bmp->Width(), bmp->Height());
+      im->SetPicture(bmp, bmp->Width(), bmp->Height());
+      im->SetVisible(true);
+    } else {
+      platform::Beep();
+    }
+  }
+  return 0;
+}
+
+}  // namespace qz

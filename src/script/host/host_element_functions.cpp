@@ -1,0 +1,520 @@
+// The element functions of scripts (CallElementFunction): messages and input
+// boxes, waiting for a point, a number or a pick in the drawing window,
+// element access and search, contours and holes.
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "cam/cam_job.h"
+#include "commands/command_protocol.h"
+#include "commands/edit/contour_search.h"
+#include "commands/snapping.h"
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "document/undo_records.h"
+#include "platform/dialogs.h"
+#include "platform/text_cp932.h"
+#include "script/engine/script_text.h"
+#include "script/host/script_host.h"
+
+namespace qz {
+
+using script::TProcedure;
+using script::TScPasScript;
+using script::TScVariant;
+using script::TVariableList;
+
+namespace {
+
+constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr int kStop = script::kStopCode;
+
+std::string ScripterTitle() { return GetLangText(0x1A0000, platform::Jp("ＱＺＣＡＤスクリプター")); }
+
+bool ValidIndex(const TMDIChild& w, std::int32_t id) { return id >= 0 && id < w.ElementCount; }
+tgDrawBase& Element(TMDIChild& w, std::int32_t id) { return w.Elements[static_cast<std::size_t>(id)]; }
+
+void Redraw(TMDIChild& w, std::int32_t id, int colour) {
+  if (w.Hooks.RedrawElement) w.Hooks.RedrawElement(w, id, colour, 0);
+}
+
+// Erases the element from the screen, records its old image in the run's
+// undo step, lets `change` work on it and draws it again.
+template <class F>
+void ChangeElement(ScriptHost& host, TMDIChild& w, std::int32_t id, F change) {
+  Redraw(w, id, 17);
+  if (w.PushUndo(UO_BATCH_CHANGED, id)) host.DrawingChanged = true;
+  change(Element(w, id));
+  Redraw(w, id, Element(w, id).Color);
+}
+
+// The waiting protocol: input word -1, the input mode, then the messages
+// pumped until `accept` takes the word (returns true) or a stop request
+// comes (returns false).
+template <class F>
+bool WaitFor(ScriptHost& host, std::uint32_t mask, std::uint32_t flags, F accept) {
+  TMDIChild* w = host.Window();
+  if (!w) return false;
+  w->InputState = -1;
+  SetInputMode(*w, mask, flags, 0, 0, 0, 0);
+  for (;;) {
+    host.Pump();
+    w = host.Window();
+    if (!w) return false;
+    const int state = w->InputState;
+    if (state == kStop) return false;
+    if (state != -1 && accept(*w, state)) return true;
+    // Nothing yet: give the processor back for a moment.
+    if (w->InputState == -1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void ElementGeometry(const tgDrawBase& e, double v[5]) {
+  for (int i = 0; i < 5; ++i) v[i] = e.D[i];
+}
+
+bool InputBox(const std::string& prompt, std::string& value) {
+  platform::InputQueryRequest q;
+  q.caption = ScripterTitle();
+  q.prompt = prompt;
+  q.value.clear();
+  if (!platform::CurrentDialogBackend().RunInputQuery(q)) return false;
+  value = q.value;
+  return true;
+}
+
+int MessageBoxOk(const std::string& text, const std::string& caption, unsigned flags) {
+  return platform::MessageBox(text, caption, flags);
+}
+
+// A decimal integer of the whole text (blanks around it allowed).
+bool ParseInteger(const std::string& s, std::int32_t& out) {
+  const char* p = s.c_str();
+  while (*p == ' ') ++p;
+  char* end = nullptr;
+  const long long v = std::strtoll(p, &end, 10);
+  if (end == p) return false;
+  while (*end == ' ') ++end;
+  if (*end != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<std::int32_t>(v);
+  return true;
+}
+
+// Element search: the first live element from `from` on the search page and
+// layer (and trapped when asked).
+std::int32_t Search(ScriptHost& host, TMDIChild& w, std::int32_t from, bool trapped) {
+  for (std::int32_t i = std::max(from, 0); i < w.ElementCount; ++i) {
+    const tgDrawBase& e = Element(w, i);
+    if (e.Page == host.SearchPage && e.Layer == host.SearchLayer && !e.Deleted && (!trapped || e.Trapped)) {
+      host.SearchIndex = i;
+      return i;
+    }
+  }
+  return -1;
+}
+
+// The holes of the current page and layer, ordered for drilling: by radius,
+// then nearest neighbour from (0.005, 0.005) within each radius; duplicates
+// (within 0.00005) dropped.
+std::vector<tgHole> ScanHoles(TMDIChild& w, std::int32_t sort) {
+  std::vector<tgHole> holes;
+  for (std::int32_t i = 0; i < w.ElementCount; ++i) {
+    const tgDrawBase& e = Element(w, i);
+    if (e.Kind == EK_CIRCLE && e.Page == w.CurrentPage && e.Layer == w.CurrentLayer && !e.Deleted) {
+      tgHole h;
+      h.X = e.Arc.Cx;
+      h.Y = e.Arc.Cy;
+      h.Extra = e.Arc.R;
+      holes.push_back(h);
+    }
+  }
+  if (holes.empty()) return holes;
+  std::stable_sort(holes.begin(), holes.end(), [](const tgHole& a, const tgHole& b) { return a.Extra < b.Extra; });
+  std::vector<tgHole> result;
+  std::size_t g = 0;
+  while (g < holes.size()) {
+    std::size_t end = g;
+    while (end < holes.size() && holes[end].Extra == holes[g].Extra) ++end;
+    std::vector<tgHole> group(holes.begin() + static_cast<std::ptrdiff_t>(g), holes.begin() + static_cast<std::ptrdiff_t>(end));
+    if (sort == 1 || sort == 2)
+      std::stable_sort(group.begin(), group.end(), [](const tgHole& a, const tgHole& b) { return a.Y < b.Y; });
+    std::vector<bool> taken(group.size(), false);
+    double cx = 0.005, cy = 0.005;
+    // Always the nearest pending hole, however far (no fixed search bound).
+    for (std::size_t n = 0; n < group.size(); ++n) {
+      std::size_t best = group.size();
+      double bestDist = 0;
+      for (std::size_t k = 0; k < group.size(); ++k) {
+        if (taken[k]) continue;
+        const double d = PointDistance(cx, cy, group[k].X, group[k].Y);
+        if (best == group.size() || d < bestDist) {
+          best = k;
+          bestDist = d;
+        }
+      }
+      taken[best] = true;
+      if (bestDist > 0.00005) {
+        result.push_back(group[best]);
+        cx = group[best].X;
+        cy = group[best].Y;
+      }
+    }
+    g = end;
+  }
+  return result;
+}
+
+}  // namespace
+
+int CallElementFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList* params, TScVariant* res) {
+  using namespace hostargs;
+  ScriptHost& host = ScriptHost::Of(id);
+  const std::string& name = proc->Name;
+  MainWindowState& main = MainState();
+  auto I = [&](int i) { return Int(params, i); };
+  auto R = [&](int i) { return Real(params, i); };
+
+  // ---- messages and boxes
+  if (name == "MESSAGE") {
+    if (TMDIChild* w = host.Window()) ShowStatusText(*w, Str(params, 0));
+    return 0;
+  }
+  if (name == "MSGBOX" || name == "OKMSGBOX") {
+    const unsigned flags = name == "MSGBOX" ? platform::MB_OKCANCEL : platform::MB_OK;
+    script::SetBoolean(res, MessageBoxOk(Str(params, 0), ScripterTitle(), flags) == platform::IDOK ||
+                                (name == "OKMSGBOX"));
+    return 0;
+  }
+  if (name == "INPUTINT" || name == "INPUTFLOAT" || name == "INPUTSTR") {
+    std::string text;
+    bool ok = InputBox(Str(params, 0), text);
+    if (ok) {
+      if (name == "INPUTINT") {
+        std::int32_t v = 0;
+        ok = text.empty() || ParseInteger(text, v);
+        if (ok) SetInt(params, 1, v);
+      } else if (name == "INPUTFLOAT") {
+        long double v = 0;
+        ok = script::StrToFloatStrict(text, v);
+        if (ok) SetReal(params, 1, static_cast<double>(v));
+      } else {
+        SetStr(params, 1, text);
+      }
+    }
+    script::SetBoolean(res, ok);
+    return 0;
+  }
+  if (name == "DEBINT") {
+    MessageBoxOk(std::to_string(I(0)), "Int Variable Watch", platform::MB_OK);
+    return 0;
+  }
+  if (name == "DEBFLOAT") {
+    MessageBoxOk(script::FloatToStrGeneral(static_cast<long double>(R(0))), "Float Variable Watch", platform::MB_OK);
+    return 0;
+  }
+  if (name == "DEBSTR") {
+    MessageBoxOk(Str(params, 0), "String Variable Watch", platform::MB_OK);
+    return 0;
+  }
+  if (name == "GETSYSLINETYPE") {
+    script::SetInteger(res, main.ChosenLineType);
+    return 0;
+  }
+  if (name == "GETSYSLINEWIDTH") {
+    script::SetInteger(res, main.ChosenWidth);
+    return 0;
+  }
+  if (name == "GETSYSPENNO") {
+    script::SetInteger(res, main.ChosenColor + 1);
+    return 0;
+  }
+  if (name == "HOLEINFO") {
+    const std::int32_t i = I(0);
+    const auto& holes = CamJob().Holes;
+    if (i >= 0 && i < static_cast<std::int32_t>(holes.size())) {
+      SetReal(params, 1, holes[static_cast<std::size_t>(i)].X);
+      SetReal(params, 2, holes[static_cast<std::size_t>(i)].Y);
+      SetReal(params, 3, holes[static_cast<std::size_t>(i)].Extra);
+    }
+    return 0;
+  }
+  if (name == "CONTINFO") {
+    const std::int32_t no = I(0);
+    std::int32_t result = -1;
+    if (TMDIChild* w = host.Window()) {
+      const std::vector<tgCont>& c = WorkContour(*w);
+      if (no >= 0 && no < static_cast<std::int32_t>(c.size())) {
+        const tgCont& e = c[static_cast<std::size_t>(no)];
+        SetInt(params, 1, e.Kind);
+        for (int k = 0; k < 5; ++k) {
+          double v = e.G[k];
+          if (e.Kind > 1 && k >= 3) v = RadToDeg(v);
+          SetReal(params, 2 + k, v);
+        }
+        result = e.Element;
+      }
+    }
+    script::SetInteger(res, result);
+    return 0;
+  }
+
+  // ---- waiting for the user
+  if (name == "GETPOS") {
+    double x = 0, y = 0;
+    const bool ok = WaitFor(host, 0x3F, 0x11, [&](TMDIChild& w, int s) {
+      if (s >= 1 && s <= 3) {
+        x = w.InputPoint.x;
+        y = w.InputPoint.y;
+        return true;
+      }
+      if (s == 4) {
+        x = w.InputPoint.x;
+        y = w.InputPoint.y;
+        SnapToPickedElement(w, x, y);
+        return true;
+      }
+      return false;
+    });
+    if (ok) {
+      SetReal(params, 0, x);
+      SetReal(params, 1, y);
+    }
+    script::SetBoolean(res, ok);
+    return 0;
+  }
+  if (name == "GETREAL") {
+    double v = 0;
+    const bool ok = WaitFor(host, 0, 8, [&](TMDIChild& w, int s) {
+      if (s == 1) {
+        v = w.InputNumber;
+        return true;
+      }
+      platform::Beep();
+      w.InputState = -1;
+      return false;
+    });
+    if (ok) SetReal(params, 0, v);
+    script::SetBoolean(res, ok);
+    return 0;
+  }
+  if (name == "GETMOUSEPOS") {
+    if (TMDIChild* w = host.Window()) {
+      SetReal(params, 0, w->InputPoint.x);
+      SetReal(params, 1, w->InputPoint.y);
+    }
+    return 0;
+  }
+  if (name == "HIT" || name == "GETLINEINFO" || name == "GETARCINFO") {
+    const std::uint32_t mask = name == "HIT" ? 0xFFFF : name == "GETLINEINFO" ? 2 : 12;
+    std::int32_t picked = -1;
+    WaitFor(host, mask, 0, [&](TMDIChild& w, int s) {
+      if (s != 4 || !ValidIndex(w, w.PickState)) return false;
+      picked = w.PickState;
+      return true;
+    });
+    TMDIChild* w = host.Window();
+    if (picked >= 0 && w) {
+      const tgDrawBase& e = Element(*w, picked);
+      double v[5];
+      ElementGeometry(e, v);
+      if (name == "HIT") {
+        SetInt(params, 0, e.Kind);
+        int n = 5;
+        if (e.Kind == EK_POINT) n = 2;
+        else if (e.Kind == EK_LINE || e.Kind == EK_TEXT) n = 4;
+        else if (e.Kind == EK_CIRCLE) n = 3;
+        if (e.Kind != EK_POINT && e.Kind != EK_LINE && e.Kind != EK_TEXT && e.Kind != EK_CIRCLE) {
+          v[3] *= kRadToDeg;
+          v[4] *= kRadToDeg;
+        }
+        for (int k = 0; k < n; ++k) SetReal(params, 1 + k, v[k]);
+      } else if (name == "GETLINEINFO") {
+        for (int k = 0; k < 4; ++k) SetReal(params, k, v[k]);
+      } else {
+        for (int k = 0; k < 3; ++k) SetReal(params, k, v[k]);
+        SetReal(params, 3, RadToDeg(v[3]));
+        SetReal(params, 4, RadToDeg(v[4]));
+      }
+    }
+    script::SetInteger(res, picked);
+    return 0;
+  }
+  if (name == "CONTSEEK") {
+    std::int32_t picked = -1;
+    WaitFor(host, 14, 0, [&](TMDIChild& w, int s) {
+      if (s != 4 || !ValidIndex(w, w.PickState)) return false;
+      picked = w.PickState;
+      return true;
+    });
+    TMDIChild* w = host.Window();
+    int result = 0;
+    if (picked >= 0 && w) {
+      const tgDrawBase& e = Element(*w, picked);
+      std::vector<tgCont>& contour = WorkContour(*w);
+      if (e.Kind == EK_CIRCLE) {
+        tgCont c;
+        c.Element = picked;
+        c.Kind = 4;
+        c.G[0] = e.Arc.Cx;
+        c.G[1] = e.Arc.Cy;
+        c.G[2] = e.Arc.R;
+        c.G[3] = 0;
+        c.G[4] = 2 * M_PI;
+        contour.assign(1, c);
+        SetInt(params, 0, 1);
+        result = 3;
+      } else if (StartContourSearch(*w, picked, w->InputPoint.x, w->InputPoint.y, 0, 0) == 1) {
+        SetInputMode(*w, 0, 0, 0, 0, 0, 0);
+        w->ContourMode = 1;
+        w->PickState = -1;
+        const int answer = FollowContour(*w);
+        result = answer == 20 ? 2 : answer == 21 ? 1 : 0;
+        SetInt(params, 0, static_cast<std::int32_t>(WorkContour(*w).size()));
+      }
+    }
+    script::SetInteger(res, result);
+    return 0;
+  }
+
+  TMDIChild* window = host.Window();
+  if (!window) {
+    if (name == "FINDFIRST" || name == "FINDNEXT" || name == "FINDTRAPFIRST" || name == "FINDTRAPNEXT")
+      script::SetInteger(res, -1);
+    return 0;
+  }
+  TMDIChild& w = *window;
+
+  // ---- attributes of single lines, circles and arcs
+  auto lineLike = [&](std::int32_t i) { return ValidIndex(w, i) && Element(w, i).Kind >= 1 && Element(w, i).Kind <= 3; };
+  if (name == "GETLINETYPE" || name == "GETLINEWIDTH" || name == "GETPENNO") {
+    const std::int32_t i = I(0);
+    if (lineLike(i)) {
+      const tgDrawBase& e = Element(w, i);
+      script::SetInteger(res, name == "GETLINETYPE" ? e.LineType : name == "GETLINEWIDTH" ? e.Width : e.Color + 1);
+    }
+  } else if (name == "SETLINETYPE" || name == "SETLINEWIDTH" || name == "SETPENNO") {
+    const std::int32_t i = I(0), v = I(1);
+    const bool fits = name == "SETLINETYPE" ? (v >= 0 && v <= 6) : name == "SETLINEWIDTH" ? (v >= 1 && v <= 3)
+                                                                                          : (v >= 1 && v <= 16);
+    if (lineLike(i) && fits)
+      ChangeElement(host, w, i, [&](tgDrawBase& e) {
+        if (name == "SETLINETYPE") e.LineType = static_cast<std::uint8_t>(v);
+        else if (name == "SETLINEWIDTH") e.Width = static_cast<std::uint8_t>(v);
+        else e.Color = static_cast<std::uint8_t>(v - 1);
+      });
+  } else if (name == "GETMAX") {
+    script::SetInteger(res, w.ElementCount);
+  } else if (name == "HOT") {
+    if (ValidIndex(w, I(0))) Redraw(w, I(0), 21);
+  } else if (name == "SETTRAP") {
+    const std::int32_t i = I(0);
+    if (ValidIndex(w, i)) {
+      Element(w, i).Trapped = 1;
+      Redraw(w, i, 20);
+    }
+  } else if (name == "FINDFIRST" || name == "FINDTRAPFIRST") {
+    host.SearchPage = w.CurrentPage;
+    host.SearchLayer = w.CurrentLayer;
+    script::SetInteger(res, Search(host, w, 0, name == "FINDTRAPFIRST"));
+  } else if (name == "FINDNEXT" || name == "FINDTRAPNEXT") {
+    script::SetInteger(res, Search(host, w, host.SearchIndex + 1, name == "FINDTRAPNEXT"));
+  } else if (name == "GETENTITIE") {
+    const std::int32_t i = I(0);
+    bool ok = ValidIndex(w, i) && !Element(w, i).Deleted;
+    if (ok) {
+      const tgDrawBase& e = Element(w, i);
+      double v[5];
+      ElementGeometry(e, v);
+      if (e.Kind == EK_CIRCLE || e.Kind == EK_ARC) {
+        v[3] = RadToDeg(v[3]);
+        v[4] = RadToDeg(v[4]);
+      } else if (e.Kind == EK_TEXT) {
+        v[2] = RadToDeg(v[2]);
+      }
+      SetInt(params, 1, e.Kind);
+      SetInt(params, 2, e.LineType);
+      SetInt(params, 3, e.Color + 1);
+      SetInt(params, 4, e.Width);
+      for (int k = 0; k < 5; ++k) SetReal(params, 5 + k, v[k]);
+    }
+    script::SetBoolean(res, ok);
+  } else if (name == "GETPAGELAYER") {
+    const std::int32_t i = I(0);
+    const bool ok = ValidIndex(w, i) && !Element(w, i).Deleted;
+    if (ok) {
+      SetInt(params, 1, Element(w, i).Page);
+      SetInt(params, 2, Element(w, i).Layer);
+    }
+    script::SetBoolean(res, ok);
+  } else if (name == "GETPAGENAME") {
+    if (w.CurrentPage >= 0 && w.CurrentPage < w.PageCount())
+      script::SetString(res, w.Pages[static_cast<std::size_t>(w.CurrentPage)].Name);
+  } else if (name == "GETLAYERNAME") {
+    if (w.CurrentPage >= 0 && w.CurrentPage < w.PageCount() && w.CurrentLayer >= 0 && w.CurrentLayer < w.LayerCount())
+      script::SetString(
+          res, w.Pages[static_cast<std::size_t>(w.CurrentPage)].Layers[static_cast<std::size_t>(w.CurrentLayer)].Name);
+  } else if (name == "SETENTITIE") {
+    const std::int32_t i = I(0);
+    const std::int32_t lt = std::abs(I(1)), colour = std::abs(I(2)), width = std::abs(I(3));
+    bool ok = ValidIndex(w, i) && Element(w, i).Kind <= 3 && lt <= 5 && colour >= 1 && colour <= 16 && width <= 3;
+    if (ok) {
+      double v[5] = {R(4), R(5), R(6), R(7), R(8)};
+      ChangeElement(host, w, i, [&](tgDrawBase& e) {
+        e.LineType = static_cast<std::uint8_t>(lt);
+        e.Color = static_cast<std::uint8_t>(colour - 1);
+        e.Width = static_cast<std::uint8_t>(width);
+        if (e.Kind == EK_CIRCLE || e.Kind == EK_ARC) {
+          v[3] *= kDegToRad;
+          v[4] *= kDegToRad;
+        }
+        for (int k = 0; k < 5; ++k) e.D[k] = v[k];
+      });
+    }
+    script::SetBoolean(res, ok);
+  } else if (name == "SETATTRIB") {
+    const std::int32_t i = I(0);
+    const std::int32_t lt = std::abs(I(1)), colour = std::abs(I(2)), width = std::abs(I(3));
+    const bool ok = ValidIndex(w, i) && Element(w, i).Kind <= 38 && lt <= 6 && colour >= 1 && colour <= 16 && width <= 3;
+    if (ok) {
+      ChangeElement(host, w, i, [&](tgDrawBase& e) {
+        e.LineType = static_cast<std::uint8_t>(e.Kind >= 16 ? 0 : lt);
+        e.Color = static_cast<std::uint8_t>(colour - 1);
+        e.Width = static_cast<std::uint8_t>(width);
+      });
+      w.Modified = 1;
+    }
+    script::SetBoolean(res, ok);
+  } else if (name == "GETTEXT") {
+    const std::int32_t i = I(0);
+    if (ValidIndex(w, i)) script::SetString(res, w.ElementString(Element(w, i).Str1));
+  } else if (name == "PUTTEXT") {
+    const std::int32_t i = I(0);
+    const bool ok = ValidIndex(w, i) && Element(w, i).Kind == EK_TEXT;
+    if (ok) {
+      // A new table entry, so that undoing the run gives the old text back.
+      const std::int32_t s = w.AppendString(Str(params, 1));
+      ChangeElement(host, w, i, [&](tgDrawBase& e) { e.Str1 = s; });
+      w.Modified = 1;
+    }
+    script::SetBoolean(res, ok);
+  } else if (name == "PUTTEXTSIZE") {
+    const std::int32_t i = I(0);
+    const double size = R(1);
+    const bool ok = ValidIndex(w, i) && Element(w, i).Kind == EK_TEXT && size >= 0.01 && size <= 100;
+    if (ok) {
+      ChangeElement(host, w, i, [&](tgDrawBase& e) { e.Text.Size = size; });
+      w.Modified = 1;
+    }
+    script::SetBoolean(res, ok);
+  } else if (name == "SCANHOLE") {
+    CamJob().Holes = ScanHoles(w, I(0));
+    script::SetInteger(res, static_cast<std::int32_t>(CamJob().Holes.size()));
+  }
+  return 0;
+}
+
+}  // namespace qz

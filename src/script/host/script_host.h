@@ -1,0 +1,160 @@
+#pragma once
+// The script host: the one engine every script of the program runs in, the
+// SYSTEM unit it registers into each load (the standard libraries and the
+// program's own functions), the run-line hook through which a running script
+// notices a stop request, and the state the host functions share during a
+// run (drawing changed, element search position, dialog counters, rotation).
+// The script editor window (shell) owns one host and gives it, through its
+// hooks, the active drawing window and the editor tab.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/engine/script_engine.h"
+
+namespace platform {
+class TextEditor;
+}
+
+namespace qz {
+
+class TMDIChild;
+class ScriptUserDialog;
+
+/// What the host reaches of the program around it. Every hook may be empty;
+/// an empty hook answers as a program without that part.
+struct ScriptHostHooks {
+  /// The drawing window active at this moment (nullptr: none).
+  std::function<TMDIChild*()> ActiveWindow;
+  /// Runs the pending window messages (empty: the platform's pump).
+  std::function<void()> ProcessMessages;
+  /// The editor tab's text control, its caption line, and bringing the tab
+  /// to the front.
+  std::function<platform::TextEditor*()> Editor;
+  std::function<std::string()> EditorCaption;
+  std::function<void(const std::string& caption)> SetEditorCaption;
+  std::function<void()> ShowEditorTab;
+};
+
+/// The host functions' handler type (the engine's registered procedure).
+using ScriptHandler = int (*)(script::TScPasScript* sender, void* id, script::TProcedure* proc,
+                              script::TVariableList* params, script::TScVariant* res);
+
+class ScriptHost {
+ public:
+  ScriptHost();
+  ~ScriptHost();
+  ScriptHost(const ScriptHost&) = delete;
+  ScriptHost& operator=(const ScriptHost&) = delete;
+
+  ScriptHostHooks Hooks;
+  script::TScPasScript& Engine() { return *engine_; }
+
+  /// Loads `text` and, when it loads, runs it: rotation angle, dialog
+  /// counters and search position start afresh, the active window's input
+  /// word is -1 while the run lasts, and every element the run adds forms
+  /// one undo step. Returns the engine's error code (0 normal end, 255
+  /// stopped by the user). The engine is cleaned up afterwards except for
+  /// an error, whose position the caller reads first (then Cleanup).
+  int Run(const std::string& text);
+  /// Asks the running script to stop: the active window's input word :=
+  /// 255; the run ends before its next statement.
+  void Stop();
+  bool Running() const { return running_; }
+
+  // ---- how the last run ended (the engine is cleaned up by then)
+  int ErrorCode = 0;
+  int ErrorPos = -1;
+  /// The engine's message for ErrorCode (CP932).
+  std::string ErrorText;
+  /// A host function met a failure that ends the run ("Abnormal End"): a
+  /// format that does not fit its value, a file that cannot be written.
+  bool AbnormalEnd = false;
+  /// Marks the abnormal end and returns the code that ends the run.
+  int Abort() {
+    AbnormalEnd = true;
+    return script::kErrCustom;
+  }
+
+  // ---- the state the host functions share during a run
+  bool DrawingChanged = false;
+  std::int32_t SearchIndex = -1;
+  std::int32_t SearchPage = 0;
+  std::int32_t SearchLayer = 0;
+  std::int32_t DlgLabelCount = 0;
+  std::int32_t DlgImageCount = 0;
+  double RotAngle = 0.0;  ///< radians
+  double RotX = 0.0;
+  double RotY = 0.0;
+
+  /// (x, y) turned by RotAngle about (RotX, RotY), counter-clockwise.
+  void RotatePoint(double x, double y, double& rx, double& ry) const;
+
+  /// The active drawing window (nullptr when none).
+  TMDIChild* Window() const { return Hooks.ActiveWindow ? Hooks.ActiveWindow() : nullptr; }
+  /// Pumps the window messages through the hook (or the platform).
+  void Pump() const;
+  /// True when the active window's input word asks for a stop.
+  bool StopRequested() const;
+  /// The user dialog (made on first use).
+  ScriptUserDialog& UserDialog();
+
+  /// The host of an engine's callbacks (the engine's Id).
+  static ScriptHost& Of(void* id) { return *static_cast<ScriptHost*>(id); }
+
+  /// The 133 declarations of the SYSTEM unit with their handlers, in
+  /// registration order.
+  struct Declaration {
+    const char* Text;
+    ScriptHandler Handler;
+  };
+  static const std::vector<Declaration>& Declarations();
+
+ private:
+  int RegisterUnit(script::TScPasScript* engine, const std::string& unitName);
+  int RunLine();
+  std::unique_ptr<script::TScPasScript> engine_;
+  std::unique_ptr<ScriptUserDialog> dialog_;
+  bool running_ = false;
+  std::int64_t lastPumpMs_ = -1000;
+};
+
+// The five handlers (one per group of functions).
+int CallEditorFunction(script::TScPasScript* sender, void* id, script::TProcedure* proc,
+                       script::TVariableList* params, script::TScVariant* res);
+int CallMathFunction(script::TScPasScript* sender, void* id, script::TProcedure* proc,
+                     script::TVariableList* params, script::TScVariant* res);
+int CallDrawFunction(script::TScPasScript* sender, void* id, script::TProcedure* proc,
+                     script::TVariableList* params, script::TScVariant* res);
+int CallElementFunction(script::TScPasScript* sender, void* id, script::TProcedure* proc,
+                        script::TVariableList* params, script::TScVariant* res);
+int CallDialogFunction(script::TScPasScript* sender, void* id, script::TProcedure* proc,
+                       script::TVariableList* params, script::TScVariant* res);
+
+/// NcTag's number: v to three decimals, trailing zeros cut, at least one decimal.
+std::string NcNumberText(double v);
+/// The run time's formatting with one value ("%5d", "%.2f", ...); false when
+/// the format does not fit the value (or is no format).
+bool FormatOneInteger(const std::string& format, std::int32_t n, std::string& out);
+bool FormatOneFloat(const std::string& format, double f, std::string& out);
+/// Width conversion of CP932 text: half-width letters, digits, symbols and
+/// katakana to full width, and back.
+std::string HanToZen(const std::string& s);
+std::string ZenToHan(const std::string& s);
+/// Every occurrence of `before` replaced, whole characters compared.
+std::string ReplaceAllText(const std::string& s, const std::string& before, const std::string& after);
+
+// Reading and writing the parameters of a handler call.
+namespace hostargs {
+std::int32_t Int(script::TVariableList* params, int i);
+double Real(script::TVariableList* params, int i);
+std::string Str(script::TVariableList* params, int i);
+bool Bool(script::TVariableList* params, int i);
+void SetInt(script::TVariableList* params, int i, std::int32_t v);
+void SetReal(script::TVariableList* params, int i, double v);
+void SetStr(script::TVariableList* params, int i, const std::string& v);
+}  // namespace hostargs
+
+}  // namespace qz

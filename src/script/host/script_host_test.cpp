@@ -1,0 +1,434 @@
+// The SYSTEM unit's functions through whole scripts run by the host against a
+// drawing with recording hooks; results come back through Writeln into an
+// editor control, or are read from the drawing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "appstate/main_window_state.h"
+#include "cam/cam_job.h"
+#include "commands/edit/contour_search.h"
+#include "document/document_test_fixture.h"
+#include "platform/containers.h"
+#include "platform/std_controls.h"
+#include "platform/text_cp932.h"
+#include "platform/text_editor.h"
+#include "script/host/script_highlighter.h"
+#include "script/host/script_host.h"
+#include "script/host/script_user_dialog.h"
+
+namespace qz {
+namespace {
+
+using platform::Jp;
+
+class ScriptHostTest : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    editor_ = std::make_unique<platform::TextEditor>(nullptr);
+    host_ = std::make_unique<ScriptHost>();
+    host_->Hooks.ActiveWindow = [this] { return &doc(); };
+    host_->Hooks.Editor = [this] { return editor_.get(); };
+    host_->Hooks.EditorCaption = [this] { return caption_; };
+    host_->Hooks.SetEditorCaption = [this](const std::string& s) { caption_ = s; };
+    host_->Hooks.ShowEditorTab = [this] { ++tab_shown_; };
+    host_->Hooks.ProcessMessages = [this] {
+      if (on_pump_) on_pump_();
+    };
+    responder().Reset();
+  }
+  void TearDown() override {
+    host_.reset();
+    editor_.reset();
+    CamJob() = CamJobState{};
+    DocumentTest::TearDown();
+  }
+  // Runs a program body (declarations `vars`); returns the error code.
+  int Run(const std::string& body, const std::string& vars = "") {
+    editor_->ClearAll();
+    const std::string text = "program T;\r\n" + (vars.empty() ? "" : "var " + vars + ";\r\n") + "begin\r\n" + body +
+                             "\r\nend.";
+    return host_->Run(text);
+  }
+  std::vector<std::string> Out() { return editor_->Lines(); }
+  std::string Out1() {
+    auto l = Out();
+    return l.empty() ? std::string("<none>") : l[0];
+  }
+
+  std::unique_ptr<platform::TextEditor> editor_;
+  std::unique_ptr<ScriptHost> host_;
+  std::string caption_;
+  int tab_shown_ = 0;
+  std::function<void()> on_pump_;
+};
+
+TEST_F(ScriptHostTest, TextAndMathFunctionsAnswerTheirEdgeCases) {
+  struct Case {
+    const char* Expr;  // a string expression
+    const char* Want;
+  };
+  const Case cases[] = {
+      {"NcTag('X', 100)", "X100.0"},
+      {"NcTag('X', 12.5)", "X12.5"},
+      {"NcTag('X', 0.0004)", "X0.0"},
+      {"NcTag('X', -0.25)", "X-0.25"},
+      {"NcTag('X', 1.23456)", "X1.235"},
+      {"IntToStrF('%5d', 42)", "   42"},
+      {"FloatToStrF('%.2f', 3.14159)", "3.14"},
+      {"StringReplace('a-b-c', '-', '+')", "a+b+c"},
+      {"StringReplace('a-b-c', '', '+')", "a-b-c"},
+      {"ZenToHan(HanToZen('AB12'))", "AB12"},
+      {"'[' + HanToZen('') + ']'", "[]"},
+      {"FloatToStr(sin(30))", "0.5"},
+      {"FloatToStr(ArcTan2(1, -1))", "135"},
+      {"FloatToStr(ArcTan2(0, -1))", "180"},
+      {"FloatToStr(PosToAngl(0, 0, 0, -5))", "270"},
+      {"FloatToStr(PosToAngl(1, 1, 1, 1))", "90"},
+      {"FloatToStr(Abs(-2))", "2"},
+      {"IntToStr(Random(0)) + IntToStr(Random(1))", "00"},
+      {"BoolToStr(IsNumeric('5'))", "False"},
+      {"BoolToStr(LineInner(0, 0, 10, 0, 0, 3))", "False"},
+      {"BoolToStr(LineInner(0, 0, 10, 0, 5, 100))", "True"},
+      {"BoolToStr(ArcInner(0, 0, 0, 90, 1, 1))", "True"},
+      {"BoolToStr(ArcInner(0, 0, 0, 90, 1, 0))", "False"},
+      {"FloatToStr(Distance(0, 0, 3, 4))", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Expr);
+    const std::string body = "Writeln(" + std::string(c.Expr) + ");";
+    // BoolToStr is the script's own: the engine has no such function.
+    const std::string program = "program T;\r\nfunction BoolToStr(b: boolean): string;\r\nbegin\r\n if b then "
+                                "Result := 'True' else Result := 'False';\r\nend;\r\nbegin\r\n" +
+                                body + "\r\nend.";
+    editor_->ClearAll();
+    ASSERT_EQ(host_->Run(program), 0) << host_->ErrorText;
+    EXPECT_EQ(Out1(), c.Want);
+  }
+  EXPECT_EQ(HanToZen("AB12"), Jp("ＡＢ１２"));
+  EXPECT_EQ(ZenToHan(Jp("ガ")), Jp("ｶﾞ"));
+  EXPECT_EQ(HanToZen(Jp("ｶﾞ")), Jp("ガ"));
+}
+
+TEST_F(ScriptHostTest, VarParametersOfTheGeometryFunctionsGetTheirPoints) {
+  ASSERT_EQ(Run("n := LineArcCross(-10, 0, 10, 0, 0, 0, 5, a, b, c, d);"
+                "Writeln(IntToStr(n) + ' ' + FloatToStr(a) + ' ' + FloatToStr(b) + ' ' + FloatToStr(c) + ' ' + FloatToStr(d));"
+                "n := LineArcCross(10, 0, -10, 0, 0, 0, 5, a, b, c, d); Writeln(FloatToStr(a));"
+                "n := ArcArcCross(0, 0, 5, 10, 0, 5, a, b, c, d); Writeln(IntToStr(n) + ' ' + FloatToStr(a) + ' ' + FloatToStr(b));"
+                "a := 350; b := 10; AnglCheck(a, b); Writeln(FloatToStr(Round(a)) + ' ' + FloatToStr(Round(b)));"
+                "a := 0; b := 720; AnglCheck(a, b); Writeln(FloatToStr(Round(a)) + ' ' + FloatToStr(Round(b)));"
+                "a := 7; if not LineLineCross(0, 0, 10, 0, 0, 1, 10, 1, a, b) then Writeln('parallel ' + FloatToStr(a));"
+                "e := Vector(1, 1, 1, 1, a, b); Writeln(FloatToStr(e) + ' ' + FloatToStr(a) + ' ' + FloatToStr(b));"
+                "n := 5; Inc(n); Inc(n); Dec(n); Writeln(IntToStr(n));",
+                "n: integer; a, b, c, d, e: double"),
+            0)
+      << host_->ErrorText;
+  const std::vector<std::string> want = {"2 -5 0 5 0", "5", "1 5 0", "-10 10", "0 360", "parallel 7", "0.00001 0 0", "6"};
+  EXPECT_EQ(Out(), want);
+}
+
+TEST_F(ScriptHostTest, EditorFunctionsRefuseLinesOutOfRange) {
+  ASSERT_EQ(Run("InitEditor('OUT.TXT'); Writeln('a'); Writeln('b'); Writeln('c');"
+                "Writeln(Readln(0)); Writeln(Readln(3)); Writeln(Readln(EditorLength + 1));"
+                "EditorInsert(EditorLength, 'x'); EditorDelete(EditorLength); EditorWrite(EditorLength + 1, 'y');"
+                "EditorInsert(1, 'first'); EditorWrite(2, 'A'); EditorDelete(3);"
+                "Writeln(EditorGetCaption);"),
+            0)
+      << host_->ErrorText;
+  const std::vector<std::string> want = {"first", "A",  "c", "Error : Out Of Range", "c", "Error : Out Of Range",
+                                         "OUT.TXT"};
+  EXPECT_EQ(Out(), want);
+  EXPECT_EQ(responder().beeps, 2);
+  EXPECT_GE(tab_shown_, 2);
+  // One line: deleting it beeps.
+  responder().Reset();
+  ASSERT_EQ(Run("Writeln('only'); EditorDelete(1);"), 0);
+  EXPECT_EQ(responder().beeps, 1);
+}
+
+TEST_F(ScriptHostTest, AFormatThatDoesNotFitItsValueEndsTheRunAbnormally) {
+  EXPECT_NE(Run("Writeln(IntToStrF('%.2f', 1));"), 0);
+  EXPECT_TRUE(host_->AbnormalEnd);
+  EXPECT_EQ(Run("Writeln('ok');"), 0);
+  EXPECT_FALSE(host_->AbnormalEnd);
+}
+
+TEST_F(ScriptHostTest, EditorSaveWritesThePathAsGivenAndAnUnwritableOneEndsTheRun) {
+  const auto dir = std::filesystem::temp_directory_path() / "qz_script_host_save";
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "out $(echo x).txt").string();
+  ASSERT_EQ(Run("Writeln('G00'); EditorSave('" + file + "');"), 0) << host_->ErrorText;
+  std::ifstream in(file, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(data, "G00\r\n");
+  EXPECT_NE(Run("EditorSave('" + (dir / "missing" / "x.txt").string() + "');"), 0);
+  EXPECT_TRUE(host_->AbnormalEnd);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptHostTest, DrawingFunctionsAddRotateAndRefuse) {
+  ASSERT_EQ(Run("Writeln(IntToStr(Line(0, 0, 0.0004, 0))); Writeln(IntToStr(Circle(0, 0, 0)));"
+                "Writeln(IntToStr(Arc(0, 0, 0.00001, 0, 90))); Writeln(IntToStr(Text(0, 0, 0, 0.005, 'a')));"
+                "Writeln(IntToStr(Text(0, 0, 0, 100.5, 'a'))); Writeln(IntToStr(Text(0, 0, 0, 5, '')));"
+                "Writeln(IntToStr(ArrowText(0, 0, 0.005, 0, 'a'))); Writeln(IntToStr(ArrowText(0, 0, 10, 10, '')));"
+                "Writeln(IntToStr(DimHorizon(0, 0, 0.0005, 10, 0, 20, 'x')));"),
+            0)
+      << host_->ErrorText;
+  for (const std::string& l : Out()) EXPECT_EQ(l, "-1");
+  EXPECT_EQ(doc().ElementCount, 0);
+  EXPECT_EQ(doc().UndoStepNo, 0) << "a run that adds nothing opens no undo step";
+
+  ASSERT_EQ(Run("Rotation(0, 0, 90); a := Line(0, 0, 10, 0); b := Arc(0, 0, 5, 0, 90);"
+                "c := DimHorizon(0, 0, 50, 0, 25, 10, 'T');",
+                "a, b, c: integer"),
+            0)
+      << host_->ErrorText;
+  ASSERT_EQ(doc().ElementCount, 3);
+  EXPECT_NEAR(el(0).Line.X2, 0, 1e-9);
+  EXPECT_NEAR(el(0).Line.Y2, 10, 1e-9);
+  EXPECT_NEAR(el(1).Arc.StartAngle, M_PI / 2, 1e-9);
+  EXPECT_NEAR(el(1).Arc.EndAngle, M_PI, 1e-9);
+  const double dim[7] = {25, 10, 0, 0, 50, 0, M_PI / 2};
+  for (int i = 0; i < 7; ++i) EXPECT_DOUBLE_EQ(el(2).D[i], dim[i]) << i;
+  EXPECT_EQ(doc().ElementString(el(2).Str1), "T");
+  // Everything the run added is one undo step.
+  doc().UndoStep();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(el(i).Deleted, 1);
+}
+
+TEST_F(ScriptHostTest, PagesLayersAndAttributeSelectors) {
+  doc().AddLine(1, 0, 1, 0, 0, 10, 0, 1);
+  doc().PushUndo(UO_ADDED, 0);
+  doc().EndUndoStep();
+  ASSERT_EQ(Run("ActivePage(3); Writeln(IntToStr(GetActivePage) + ' ' + IntToStr(GetPageMax) + ' ' + IntToStr(GetActiveLayer));"
+                "ActiveLayer(-1); LineWidth(0); PenNo(17); Color(1); LineType(9);"
+                "Writeln(IntToStr(GetSysLineWidth) + ' ' + IntToStr(GetSysPenNo) + ' ' + IntToStr(GetSysLineType));"
+                "HotLayer(GetLayerMax);"),
+            0)
+      << host_->ErrorText;
+  EXPECT_EQ(Out(), (std::vector<std::string>{"3 4 0", "1 1 0"}));
+  EXPECT_EQ(doc().Pages[1].Name, "Page1");
+  EXPECT_EQ(doc().Pages[3].Name, "Page3");
+  EXPECT_EQ(doc().UndoStepNo, 0);
+  EXPECT_EQ(MainState().ChosenColor, 0);
+}
+
+TEST_F(ScriptHostTest, ElementAccessAndSearch) {
+  const int line = doc().AddLine(1, 2, 1, 0, 0, 10, 0, 1);
+  const int point = doc().AddPoint(1, 5, 5, 1);
+  const int arc = doc().AddArc(3, 0, 1, 0, 0, 5, 0, M_PI / 2, 1);
+  const int text = doc().AddText(1, 0, 0, 0, 5, "abc", "", 0, 1);
+  const int gone = doc().AddLine(1, 0, 1, 0, 5, 10, 5, 1);
+  el(gone).Deleted = 1;
+  el(arc).Trapped = 1;
+  ASSERT_EQ(Run("Writeln(IntToStr(GetLineType(" + std::to_string(point) + ")) + IntToStr(GetLineType(-1)) + IntToStr(GetLineType(GetMax)) + IntToStr(GetLineType(" + std::to_string(line) + ")));"
+                "SetLineWidth(" + std::to_string(line) + ", 3); SetPenNo(" + std::to_string(line) + ", 0); SetLineWidth(" + std::to_string(line) + ", 0);"
+                "Writeln(IntToStr(GetLineWidth(" + std::to_string(line) + ")) + IntToStr(GetPenNo(" + std::to_string(line) + ")));"
+                "if GetEntitie(" + std::to_string(arc) + ", t, lt, lc, lw, a, b, c, d, e) then Writeln(FloatToStr(d) + ' ' + FloatToStr(e) + ' ' + IntToStr(lc));"
+                "if not GetEntitie(" + std::to_string(gone) + ", t, lt, lc, lw, a, b, c, d, e) then Writeln('deleted');"
+                "if not SetEntitie(" + std::to_string(text) + ", 0, 1, 1, 0, 0, 0, 0, 0) then Writeln('text refused');"
+                "if not SetEntitie(" + std::to_string(line) + ", 6, 1, 1, 0, 0, 1, 1, 0) then Writeln('type 6 refused');"
+                "if SetEntitie(" + std::to_string(line) + ", 0, -3, 1, 0, 0, 20, 0, 0) then Writeln(IntToStr(GetPenNo(" + std::to_string(line) + ")));"
+                "i := FindFirst; while i >= 0 do begin Writeln('found ' + IntToStr(i)); i := FindNext; end;"
+                "Writeln(IntToStr(FindNext)); Writeln(IntToStr(FindTrapFirst)); Writeln(IntToStr(FindTrapNext));"
+                "Writeln(GetText(" + std::to_string(text) + ") + '|' + GetText(" + std::to_string(line) + ") + '|');"
+                "if PutText(" + std::to_string(text) + ", 'xyz') then Writeln(GetText(" + std::to_string(text) + "));"
+                "if not PutTextSize(" + std::to_string(text) + ", 0.005) then Writeln('size refused');",
+                "t, lt, lc, lw, i: integer; a, b, c, d, e: double"),
+            0)
+      << host_->ErrorText;
+  const std::vector<std::string> want = {"0002", "32", "0 90 4", "deleted", "text refused", "type 6 refused", "3",
+                                         "found 0", "found 1", "found 2", "found 3", "-1", "2", "-1", "abc||", "xyz",
+                                         "size refused"};
+  EXPECT_EQ(Out(), want);
+  EXPECT_DOUBLE_EQ(el(line).Line.X2, 20);
+  // The changes are one undo step, which gives the old line and text back.
+  doc().UndoStep();
+  EXPECT_EQ(el(line).Width, 1);
+  EXPECT_DOUBLE_EQ(el(line).Line.X2, 10);
+  EXPECT_EQ(doc().ElementString(el(text).Str1), "abc");
+}
+
+TEST_F(ScriptHostTest, ScanHoleOrdersByRadiusThenTheShortestWay) {
+  doc().AddCircle(1, 0, 1, 10, 0, 3, 1);
+  doc().AddCircle(1, 0, 1, 0, 0, 3, 1);
+  doc().AddCircle(1, 0, 1, 50, 50, 2, 1);
+  doc().AddCircle(1, 0, 1, 0, 0, 3, 1);  // the same hole twice
+  const int other = doc().AddCircle(1, 0, 1, 70, 70, 1, 1);
+  el(other).Layer = 1;
+  const int gone = doc().AddCircle(1, 0, 1, 80, 80, 1, 1);
+  el(gone).Deleted = 1;
+  ASSERT_EQ(Run("n := ScanHole(0); Writeln(IntToStr(n));"
+                "for i := 0 to n do begin x := -1; y := -1; r := -1; HoleInfo(i, x, y, r);"
+                "Writeln(FloatToStr(x) + ',' + FloatToStr(y) + ',' + FloatToStr(r)); end;",
+                "n, i: integer; x, y, r: double"),
+            0)
+      << host_->ErrorText;
+  EXPECT_EQ(Out(), (std::vector<std::string>{"3", "50,50,2", "0,0,3", "10,0,3", "-1,-1,-1"}));
+}
+
+TEST_F(ScriptHostTest, ContSeekFollowsACircleAndAClosedRectangle) {
+  InstallContourSearch();
+  const int circle = doc().AddCircle(1, 0, 1, 10, 20, 5, 1);
+  // The user picks: the pump answers the wait with a pick of `pick`.
+  int pick = circle;
+  on_pump_ = [&] {
+    if (doc().InputState == -1) {
+      doc().PickState = pick;
+      doc().InputPoint = {15, 20};
+      doc().InputState = 4;
+    }
+  };
+  ASSERT_EQ(Run("k := ContSeek(n); Writeln(IntToStr(k) + ' ' + IntToStr(n));"
+                "i := ContInfo(0, t, a, b, c, d, e);"
+                "Writeln(IntToStr(i) + ' ' + IntToStr(t) + ' ' + FloatToStr(a) + ' ' + FloatToStr(b) + ' ' + FloatToStr(c) + ' ' + FloatToStr(d) + ' ' + FloatToStr(e));"
+                "Writeln(IntToStr(ContInfo(n, t, a, b, c, d, e)) + ' ' + IntToStr(ContInfo(-1, t, a, b, c, d, e)));",
+                "k, n, i, t: integer; a, b, c, d, e: double"),
+            0)
+      << host_->ErrorText;
+  EXPECT_EQ(Out(), (std::vector<std::string>{"3 1", std::to_string(circle) + " 4 10 20 5 0 360", "-1 -1"}));
+
+  const int first = doc().AddLine(1, 0, 1, 100, 0, 200, 0, 1);
+  doc().AddLine(1, 0, 1, 200, 0, 200, 100, 1);
+  doc().AddLine(1, 0, 1, 200, 100, 100, 100, 1);
+  doc().AddLine(1, 0, 1, 100, 100, 100, 0, 1);
+  pick = first;
+  on_pump_ = [&] {
+    if (doc().InputState == -1) {
+      doc().PickState = pick;
+      doc().InputPoint = {180, 0};
+      doc().InputState = 4;
+    }
+  };
+  ASSERT_EQ(Run("k := ContSeek(n); Writeln(IntToStr(k) + ' ' + IntToStr(n));"
+                "for i := 0 to n - 1 do begin ContInfo(i, t, a, b, c, d, e);"
+                "Writeln(IntToStr(t) + ' ' + FloatToStr(a) + ',' + FloatToStr(b) + ' ' + FloatToStr(c) + ',' + FloatToStr(d)); end;",
+                "k, n, i, t: integer; a, b, c, d, e: double"),
+            0)
+      << host_->ErrorText;
+  const std::vector<std::string> out = Out();
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(out[0], "2 4");
+  // Each line runs in the direction of travel: one ends where the next starts.
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(out[static_cast<std::size_t>(i)].substr(0, 2), "1 ");
+  auto ends = [&](const std::string& l) { return l.substr(l.rfind(' ') + 1); };
+  auto starts = [&](const std::string& l) { return l.substr(2, l.rfind(' ') - 2); };
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(ends(out[static_cast<std::size_t>(i)]), starts(out[static_cast<std::size_t>(i % 4 + 1)]));
+}
+
+TEST_F(ScriptHostTest, AStopRequestEndsAnEndlessLoopAndAWaitingFunction) {
+  int pumps = 0;
+  on_pump_ = [&] {
+    if (++pumps == 3) host_->Stop();
+  };
+  EXPECT_EQ(Run("while true do begin end;"), script::kStopCode);
+  EXPECT_FALSE(host_->Running());
+  // Stopped while the wait for a point goes on.
+  on_pump_ = [&] {
+    if (doc().ElementCount == 2 && doc().InputState == -1) host_->Stop();
+  };
+  doc().AddLine(1, 0, 1, 0, 0, 10, 0, 1);
+  ASSERT_EQ(Run("Line(0, 0, 5, 5); if not GetPos(x, y) then Writeln('no point'); Line(0, 0, 9, 9);", "x, y: double"),
+            script::kStopCode);
+  EXPECT_TRUE(Out().empty()) << "not even the branch after the wait runs";
+  EXPECT_EQ(doc().ElementCount, 2) << "the run ends before the statement after the wait";
+  doc().UndoStep();
+  EXPECT_EQ(el(1).Deleted, 1) << "what the stopped run drew is one undo step";
+  EXPECT_EQ(el(0).Deleted, 0);
+}
+
+TEST_F(ScriptHostTest, ErrorsReportTheirPosition) {
+  EXPECT_NE(host_->Run("program T;\r\nbegin\r\n  x := 1;\r\nend."), 0);
+  EXPECT_EQ(host_->ErrorPos, static_cast<int>(std::string("program T;\r\nbegin\r\n  ").size()));
+  EXPECT_FALSE(host_->ErrorText.empty());
+  // A uses clause names a unit the host does not have.
+  EXPECT_NE(host_->Run("program T; uses Foo; begin end."), 0);
+}
+
+TEST_F(ScriptHostTest, UserDialogPlacesItsControls) {
+  int shown = 0;
+  responder().QueueModal([&](platform::Form& f) {
+    ++shown;
+    auto& d = dynamic_cast<ScriptUserDialog&>(f);
+    EXPECT_EQ(d.OkBtn->Left(), 100);
+    EXPECT_EQ(d.OkBtn->Top(), 148);
+    EXPECT_EQ(d.CanBtn->Left(), 200);
+    EXPECT_EQ(d.Bevel1->Width(), 284);
+    EXPECT_EQ(d.Bevel1->Height(), 130);
+    EXPECT_EQ(d.CheckBoxes[0]->Width(), 31);
+    EXPECT_EQ(d.CheckBoxes[1]->Width(), 45);
+    EXPECT_TRUE(d.Edits[0]->Visible());
+    d.Edits[0]->SetText("12.5");
+    return platform::mrOk;
+  });
+  ASSERT_EQ(Run("InitDlg; for i := 1 to 21 do AddLabel(10, 10 * i, 40, 12, 'L');"
+                "AddEdit(1, 10, 10, 50, 21, ''); AddEdit(0, 0, 0, 1, 1, 'x');"
+                "AddCheckBox(1, 10, 10, true, 'AB'); AddCheckBox(2, 10, 40, false, '" + Jp("長穴") + "');"
+                "if ShowDlg(300, 180, 'T') then Writeln(GetDlgText(1) + '|' + GetDlgText(0) + '|' + GetDlgText(21));"
+                "if CheckBoxChecked(1) and not CheckBoxChecked(11) then Writeln('checked');"
+                "AddImage(0, 0, 'no-such-picture.bmp');",
+                "i: integer"),
+            0)
+      << host_->ErrorText;
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Out(), (std::vector<std::string>{"12.5||", "checked"}));
+  EXPECT_EQ(responder().beeps, 2) << "the 21st label and edit 0 beep";
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find("no-such-picture.bmp Not Found"), std::string::npos);
+  EXPECT_EQ(host_->DlgImageCount, 0);
+  EXPECT_TRUE(host_->UserDialog().Labels[0]->Visible());
+  ASSERT_EQ(Run(""), 0);
+  EXPECT_FALSE(host_->UserDialog().Labels[0]->Visible()) << "a new run hides the controls";
+  EXPECT_FALSE(host_->UserDialog().Edits[0]->Visible());
+}
+
+TEST(ScriptHighlighter, ScansCommentsStringsAndWords) {
+  ScriptHighlighter h;
+  auto kinds = [&](const std::string& line, int& range) {
+    std::vector<std::pair<std::string, ScriptTokenKind>> out;
+    h.SetRange(range);
+    h.SetLine(line, 0);
+    while (!h.GetEol()) {
+      out.push_back({h.GetToken(), h.GetTokenKind()});
+      h.Next();
+    }
+    range = h.GetRange();
+    return out;
+  };
+  using K = ScriptTokenKind;
+  int range = rsUnKnown;
+  auto t = kinds("x := 1; // note", range);
+  EXPECT_EQ(t.back().first, "// note");
+  EXPECT_EQ(t.back().second, K::tkComment);
+  EXPECT_EQ(range, rsUnKnown);
+  t = kinds("a { open", range);
+  EXPECT_EQ(t.back().second, K::tkComment);
+  EXPECT_EQ(range, rsBraceComment);
+  t = kinds("still } begin", range);
+  EXPECT_EQ(t[0].first, "still }");
+  EXPECT_EQ(t[0].second, K::tkComment);
+  EXPECT_EQ(t.back().second, K::tkKey);
+  t = kinds("'open string", range);
+  EXPECT_EQ(t[0].second, K::tkString);
+  EXPECT_EQ(range, rsUnKnown);
+  t = kinds("BEGIN bEeP Beeper ( / Edit1", range);
+  const std::vector<std::pair<std::string, K>> want = {
+      {"BEGIN", K::tkKey}, {" ", K::tkSpace}, {"bEeP", K::tkFunctionKeys}, {" ", K::tkSpace},
+      {"Beeper", K::tkIdentifier}, {" ", K::tkSpace}, {"(", K::tkIdentifier}, {" ", K::tkSpace},
+      {"/", K::tkIdentifier}, {" ", K::tkSpace}, {"Edit", K::tkIdentifier}, {"1", K::tkUnknown}};
+  EXPECT_EQ(t, want);
+  t = kinds(Jp("長"), range);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].first.size(), 2u);
+  EXPECT_EQ(t[0].second, K::tkUnknown);
+  const std::string words = ScriptHighlighter::GetKeyWords();
+  EXPECT_NE(words.find("ArcTan,ArcTan2"), std::string::npos);
+  EXPECT_EQ(words.find("Random,"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,281 @@
+// Scripts through the real main window: the script tab's buttons load a
+// script into the script editor and run it against the drawing; what it
+// draws is one undo step, an error puts the caret on its line, and Stop or
+// Esc end a script that loops or waits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "document/mdi_child.h"
+#include "platform/application.h"
+#include "platform/actions.h"
+#include "platform/dialogs.h"
+#include "platform/keys.h"
+#include "platform/list_controls.h"
+#include "platform/page_control.h"
+#include "platform/status_bar.h"
+#include "platform/text_cp932.h"
+#include "platform/text_editor.h"
+#include "platform/tool_bar.h"
+#include "shell/command_actions.h"
+#include "shell/drawing_input.h"
+#include "shell/drawing_window.h"
+#include "shell/editor_tab.h"
+#include "shell/main_form.h"
+#include "shell/program_window_fixture.h"
+#include "shell/script_window.h"
+
+namespace qz {
+namespace {
+
+using platform::Jp;
+
+class ScriptWindow : public testing_support::ProgramWindowTest {
+ protected:
+  MainWindowControls& controls() { return *form().Controls; }
+  platform::ToolButton& Button(const char* name) {
+    platform::ToolButton* b = controls().Button(name);
+    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent(name));
+    EXPECT_NE(b, nullptr) << name;
+    return *b;
+  }
+  TMDIChild& NewDrawing() {
+    Button("FileNewButton").Click();
+    TMDIChild* doc = ActiveDrawingWindow();
+    EXPECT_NE(doc, nullptr);
+    return *doc;
+  }
+  void ShowScriptTab() {
+    platform::PageControl* tabs = controls().CommandPanel;
+    for (int i = 0; i < tabs->PageCount(); ++i)
+      if (tabs->Pages(i)->Name() == "ScriptTab") {
+        ASSERT_TRUE(tabs->ClickTab(i));
+      }
+    ASSERT_EQ(tabs->ActivePage()->Name(), "ScriptTab");
+  }
+  // Load button, the open dialog answered with `path`.
+  void Load(const std::string& path) {
+    responder().QueueDialogText(path);
+    Button("ScriptLoadButton").Click();
+    ASSERT_NE(ScriptDlg, nullptr);
+    EXPECT_EQ(ScriptDlg->Caption(), path);
+  }
+  std::string WriteScript(const std::string& name, const std::string& text) {
+    const std::string path = Path(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string RunStatus() { return ScriptDlg->StatusBar1->SimpleText(); }
+  int Live(const TMDIChild& doc) {
+    int n = 0;
+    for (int i = 0; i < doc.ElementCount; ++i) n += doc.Elements[static_cast<std::size_t>(i)].Deleted ? 0 : 1;
+    return n;
+  }
+  // The user acts once the program is ready for it: `ready` is asked on
+  // every pass of the message loop (the idle update), `act` runs once.
+  void WhenReady(std::function<bool()> ready, std::function<void()> act) {
+    auto* list = new platform::ActionList(&form());
+    auto* a = new platform::Action(&form());
+    a->SetActionList(list);
+    auto done = std::make_shared<bool>(false);
+    a->OnUpdate = [=](platform::Component*) {
+      if (*done || !ready()) return;
+      *done = true;
+      act();
+    };
+  }
+  void Undo() {
+    auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcUndo"));
+    ASSERT_NE(a, nullptr);
+    a->Execute();
+  }
+};
+
+TEST_F(ScriptWindow, TheBoltCircleScriptDrawsItsHolesAsOneUndoStep) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(Path("Script/BoltCircle.pas"));
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  EXPECT_EQ(responder().file_dialogs[0].default_ext, "PAS");
+  controls().StatusBar->Panels()[0]->SetText("before");
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(RunStatus(), "Normal End");
+  EXPECT_EQ(controls().StatusBar->Panels()[0]->Text(), "before");
+  EXPECT_FALSE(Button("ScriptRunButton").Down());
+  // The pitch circle, then per hole two centre lines and the hole.
+  ASSERT_EQ(doc.ElementCount, 1 + 6 * 3);
+  EXPECT_NEAR(doc.Elements[0].Arc.R, 50, 1e-9);
+  EXPECT_EQ(doc.Elements[0].LineType, 3);
+  int holes = 0;
+  for (int i = 1; i < doc.ElementCount; ++i) {
+    const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
+    if (e.Kind != EK_CIRCLE) continue;
+    ++holes;
+    EXPECT_NEAR(std::hypot(e.Arc.Cx, e.Arc.Cy), 50, 1e-9);
+    EXPECT_NEAR(e.Arc.R, 5, 1e-9);
+    EXPECT_EQ(e.LineType, 0);
+  }
+  EXPECT_EQ(holes, 6);
+  Undo();
+  EXPECT_EQ(Live(doc), 0) << "one undo takes back the whole run";
+  // F8 on the script tab shows the editor with the script.
+  auto* edit = dynamic_cast<platform::Action*>(form().FindComponent("AcScriptEdit"));
+  ASSERT_NE(edit, nullptr);
+  responder().modal_forms.clear();
+  edit->Execute();
+  ASSERT_EQ(responder().modal_forms.size(), 1u);
+  EXPECT_EQ(responder().modal_forms[0], "ScriptDlg");
+  EXPECT_NE(ScriptDlg->Edit->AllText().find("program BoltCircle;"), std::string::npos);
+}
+
+TEST_F(ScriptWindow, TheStarScriptDrawsAClosedOutline) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(Path("Script/StarGear.pas"));
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(RunStatus(), "Normal End");
+  ASSERT_EQ(doc.ElementCount, 25);
+  for (int i = 0; i < 24; ++i) {
+    const LineBody& a = doc.Elements[static_cast<std::size_t>(i)].Line;
+    const LineBody& b = doc.Elements[static_cast<std::size_t>((i + 1) % 24)].Line;
+    EXPECT_NEAR(a.X2, b.X1, 1e-9) << i;
+    EXPECT_NEAR(a.Y2, b.Y1, 1e-9) << i;
+    EXPECT_NEAR(std::hypot(a.X1, a.Y1), i % 2 == 0 ? 50 : 40, 1e-9) << i;
+  }
+  EXPECT_EQ(doc.Elements[24].Kind, EK_POINT);
+}
+
+TEST_F(ScriptWindow, TheHoleListScriptWritesNcTextIntoTheEditorTab) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 30, 10, 4, 1);
+  doc.AddCircle(1, 0, 1, 10, 10, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 20, 10, 2.5, 1);
+  ShowScriptTab();
+  Load(Path("Script/HoleList.pas"));
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(RunStatus(), "Normal End");
+  const std::vector<std::string> want = {"%",
+                                         "O0001",
+                                         "(HOLES 3)",
+                                         "G90 G54 G00 X0.0 Y0.0",
+                                         "(DIA 5.0)",
+                                         "G98 G81 X10.0 Y10.0 Z-5.0 R2.0 F100",
+                                         "X20.0 Y10.0",
+                                         "G80",
+                                         "(DIA 8.0)",
+                                         "G98 G81 X30.0 Y10.0 Z-5.0 R2.0 F100",
+                                         "G80",
+                                         "M30",
+                                         "%"};
+  EXPECT_EQ(EditorOf(form())->Lines(), want);
+  EXPECT_EQ(EditorStatusText(form()), "HOLELIST.NC");
+  EXPECT_EQ(form().ToolPanelTabs->ActivePage()->Name(), "EditorTab");
+  EXPECT_EQ(doc.UndoStepNo, 0) << "a run that adds nothing opens no undo step";
+}
+
+TEST_F(ScriptWindow, AnErrorPutsTheCaretOnItsLineAndShowsTheEditor) {
+  NewDrawing();
+  ShowScriptTab();
+  Load(WriteScript("broken.pas", "program Broken;\r\nbegin\r\n  Line(0, 0, 10, 0);\r\n  undefined := 3;\r\nend.\r\n"));
+  responder().modal_forms.clear();
+  const int beeps = responder().beeps;
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(ScriptDlg->Edit->CaretY(), 4);
+  const std::string status = RunStatus();
+  ASSERT_GT(status.size(), 1u);
+  EXPECT_EQ(status[0], ' ');
+  EXPECT_EQ(status.find("Normal End"), std::string::npos);
+  EXPECT_GT(responder().beeps, beeps);
+  ASSERT_EQ(responder().modal_forms.size(), 1u);
+  EXPECT_EQ(responder().modal_forms[0], "ScriptDlg");
+}
+
+TEST_F(ScriptWindow, StopEndsAnEndlessLoop) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(WriteScript("loop.pas", "program Loop;\r\nvar i: integer;\r\nbegin\r\n  Line(0, 0, 10, 10);\r\n"
+                                "  i := 0;\r\n  while true do i := i + 1;\r\nend.\r\n"));
+  // The user clicks Stop once the script has drawn its line and loops.
+  bool runningWhenStopped = false;
+  WhenReady([&] { return ScriptDlg->Running() && Live(doc) == 1; },
+            [&] {
+              runningWhenStopped = Button("ScriptRunButton").Down();
+              Button("ScriptStopButton").Click();
+            });
+  Button("ScriptRunButton").Click();
+  EXPECT_TRUE(runningWhenStopped);
+  EXPECT_EQ(RunStatus(), "The Stop By a User");
+  EXPECT_FALSE(ScriptDlg->Running());
+  EXPECT_FALSE(Button("ScriptRunButton").Down());
+  EXPECT_EQ(Live(doc), 1) << "the drawing keeps what the script drew";
+  Undo();
+  EXPECT_EQ(Live(doc), 0);
+}
+
+TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(WriteScript("pick.pas", "program Pick;\r\nvar x, y: double;\r\nbegin\r\n"
+                                "  if GetPos(x, y) then Point(x, y);\r\n"
+                                "  if GetPos(x, y) then Point(x, y);\r\n  Line(0, 0, 1, 1);\r\nend.\r\n"));
+  // While the script waits for a point the user types one; while it waits
+  // again the user presses Esc in the drawing window.
+  auto waiting = [&](int drawn) { return doc.InputState == -1 && doc.PickMask == 0x3F && doc.ElementCount == drawn; };
+  WhenReady([&] { return waiting(0); },
+            [&] {
+              controls().InputComboBox->SetText("10,20");
+              controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
+            });
+  WhenReady([&] { return waiting(1); },
+            [&] { DrawingWindowOf(doc)->Input().KeyDown(platform::VK_ESCAPE, 0); });
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(RunStatus(), "The Stop By a User");
+  ASSERT_EQ(doc.ElementCount, 1);
+  EXPECT_EQ(doc.Elements[0].Kind, EK_POINT);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Point.X, 10);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Point.Y, 20);
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// The settings' script list gives the quick script buttons; one click loads
+// its file into the script editor and runs it.
+class QuickScriptButtons : public testing_support::ProgramWindowTest {
+ protected:
+  void BeforeStart() override {
+    std::ofstream(Path("QZCAD8.ini"), std::ios::binary)
+        << "[SCRIPT]\r\nScriptCount=2\r\nScript0=" << Path("Script/StarGear.pas") << "\r\nScript1="
+        << Path("Script/Missing.pas") << "\r\n";
+  }
+};
+
+TEST_F(QuickScriptButtons, AClickLoadsAndRunsTheScript) {
+  platform::ToolButton* quick = form().ScriptButtons[0];
+  ASSERT_NE(quick, nullptr);
+  EXPECT_EQ(form().ScriptButtons[1], nullptr) << "a missing file gets no button";
+  const int beeps = platform::HeadlessResponder().beeps;
+  quick->Click();
+  EXPECT_EQ(ScriptDlg->Edit->AllText(), std::string()) << "without a drawing nothing happens";
+  EXPECT_EQ(platform::HeadlessResponder().beeps, beeps);
+  auto* newButton = dynamic_cast<platform::ToolButton*>(form().FindComponent("FileNewButton"));
+  if (!newButton) newButton = form().Controls->Button("FileNewButton");
+  ASSERT_NE(newButton, nullptr);
+  newButton->Click();
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  quick->Click();
+  EXPECT_EQ(ScriptDlg->Caption(), Path("Script/StarGear.pas"));
+  EXPECT_FALSE(ScriptDlg->Edit->Modified());
+  EXPECT_EQ(ScriptDlg->StatusBar1->SimpleText(), "Normal End");
+  EXPECT_EQ(doc->ElementCount, 25);
+}
+
+}  // namespace
+}  // namespace qz
