@@ -79,7 +79,6 @@ const Greyed kGreyed[] = {
     {"Symbol2DrawButton", k19},
     {"SymbolSaveButton", k19},
     {"MultiTextButton", k19},
-    {"HatchButton", k19},
     {"SetPicButton", k19},
     {"MovePicButton", k19},
     {"ResizePicButton", k19},

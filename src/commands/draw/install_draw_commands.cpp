@@ -4,6 +4,7 @@
 #include "commands/draw/annotation_commands.h"
 #include "commands/draw/circle_commands.h"
 #include "commands/draw/circle_tangent_commands.h"
+#include "commands/draw/hatch_command.h"
 #include "commands/draw/line_angle_commands.h"
 #include "commands/draw/line_commands.h"
 #include "commands/draw/mark_commands.h"
@@ -69,6 +70,7 @@ void InstallDrawCommands() {
       {"FinishMarkCommand", &FinishMarkCommand},
       {"PickFinishSpecCommand", &PickFinishSpecCommand},
       {"UpdateFinishSpecCommand", &UpdateFinishSpecCommand},
+      {"HatchCommand", &HatchCommand},
   };
   for (const Entry& e : kEntries) SetStateFunction(e.name, e.fn);
 }
