@@ -67,17 +67,6 @@ const Greyed kGreyed[] = {
     // --- Main-window dialogs and panels: settings dialog, editor tab, small dialogs, old-file conversion (issue 15)
     // --- Japanese and shop-floor formats: JWW, SXF, BMI and NC program import (issue 18)
     // --- The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)
-    {"SymbolTab", k19},
-    {"SymbolButton", k19},
-    {"SymbolMoveButton", k19},
-    {"SymbolScaleButton", k19},
-    {"SymbolRotButton", k19},
-    {"SymbolTurn90Button", k19},
-    {"SymbolTurn180Button", k19},
-    {"SymbolReadButton", k19},
-    {"SymbolAlterButton", k19},
-    {"Symbol2DrawButton", k19},
-    {"SymbolSaveButton", k19},
     {"MultiTextButton", k19},
     {"SetPicButton", k19},
     {"MovePicButton", k19},

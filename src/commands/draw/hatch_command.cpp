@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::uint32_t kBoundaryPick = PM_CURRENT_LAYER | PM_LINE | PM_CIRCLE | PM_ARC;
 constexpr double kFar = 9999999.0;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kSampleStep = 0.087;
 constexpr double kJoint = 0.00005;
 constexpr double kEndTouch = 0.001;

@@ -11,6 +11,7 @@
 #include "commands/draw/move_annotation_command.h"
 #include "commands/draw/note_commands.h"
 #include "commands/draw/point_commands.h"
+#include "commands/draw/symbol_commands.h"
 
 namespace qz {
 
@@ -71,6 +72,15 @@ void InstallDrawCommands() {
       {"PickFinishSpecCommand", &PickFinishSpecCommand},
       {"UpdateFinishSpecCommand", &UpdateFinishSpecCommand},
       {"HatchCommand", &HatchCommand},
+      {"PlaceSymbolCommand", &PlaceSymbolCommand},
+      {"MoveSymbolCommand", &MoveSymbolCommand},
+      {"ScaleSymbolCommand", &ScaleSymbolCommand},
+      {"RotateSymbolCommand", &RotateSymbolCommand},
+      {"TurnSymbolCommand", &TurnSymbolCommand},
+      {"PlaceSymbolAtSymbolCommand", &PlaceSymbolAtSymbolCommand},
+      {"ReplaceSymbolCommand", &ReplaceSymbolCommand},
+      {"ExplodeSymbolCommand", &ExplodeSymbolCommand},
+      {"RegisterSymbolCommand", &RegisterSymbolCommand},
   };
   for (const Entry& e : kEntries) SetStateFunction(e.name, e.fn);
 }
