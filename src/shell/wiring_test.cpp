@@ -67,7 +67,6 @@ const Greyed kGreyed[] = {
     // --- Main-window dialogs and panels: settings dialog, editor tab, small dialogs, old-file conversion (issue 15)
     // --- Japanese and shop-floor formats: JWW, SXF, BMI and NC program import (issue 18)
     // --- The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)
-    {"MultiTextButton", k19},
     {"SetPicButton", k19},
     {"MovePicButton", k19},
     {"ResizePicButton", k19},

@@ -72,6 +72,7 @@ void InstallDrawCommands() {
       {"PickFinishSpecCommand", &PickFinishSpecCommand},
       {"UpdateFinishSpecCommand", &UpdateFinishSpecCommand},
       {"HatchCommand", &HatchCommand},
+      {"MultiLineNoteCommand", &MultiLineNoteCommand},
       {"PlaceSymbolCommand", &PlaceSymbolCommand},
       {"MoveSymbolCommand", &MoveSymbolCommand},
       {"ScaleSymbolCommand", &ScaleSymbolCommand},
