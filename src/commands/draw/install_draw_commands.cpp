@@ -5,6 +5,7 @@
 #include "commands/draw/circle_commands.h"
 #include "commands/draw/circle_tangent_commands.h"
 #include "commands/draw/hatch_command.h"
+#include "commands/draw/image_commands.h"
 #include "commands/draw/line_angle_commands.h"
 #include "commands/draw/line_commands.h"
 #include "commands/draw/mark_commands.h"
@@ -72,6 +73,11 @@ void InstallDrawCommands() {
       {"PickFinishSpecCommand", &PickFinishSpecCommand},
       {"UpdateFinishSpecCommand", &UpdateFinishSpecCommand},
       {"HatchCommand", &HatchCommand},
+      {"InsertImageCommand", &InsertImageCommand},
+      {"MoveImageCommand", &MoveImageCommand},
+      {"ChangeImageFileCommand", &ChangeImageFileCommand},
+      {"ResizeImageCommand", &ResizeImageCommand},
+      {"ScaleImageCommand", &ScaleImageCommand},
       {"MultiLineNoteCommand", &MultiLineNoteCommand},
       {"PlaceSymbolCommand", &PlaceSymbolCommand},
       {"MoveSymbolCommand", &MoveSymbolCommand},
