@@ -69,4 +69,13 @@ void SetFinishFieldTexts(const std::vector<std::string>& texts) {
 
 std::string TextSizeBoxText() { return WindowSeams().TextSizeText ? WindowSeams().TextSizeText() : std::string(); }
 
+std::string QuickSymbolButtonName() {
+  return WindowSeams().QuickSymbolName ? WindowSeams().QuickSymbolName() : std::string();
+}
+
+void PrepareInputOpenDialog(const std::string& folder, const std::string& filter,
+                            const std::string& extension) {
+  if (WindowSeams().PrepareOpenDialog) WindowSeams().PrepareOpenDialog(folder, filter, extension);
+}
+
 }  // namespace qz

@@ -42,6 +42,14 @@ struct MainWindowSeams {
   /// read them, and write them.
   std::function<std::vector<std::string>()> FinishTexts;
   std::function<void(const std::vector<std::string>& texts)> SetFinishTexts;
+  /// The symbol a quick-symbol button chose (its file name in the symbol
+  /// folder).
+  std::function<std::string()> QuickSymbolName;
+  /// Sets up the open dialog the input box's file button shows: no file
+  /// name, `folder`, `filter` and `extension`.
+  std::function<void(const std::string& folder, const std::string& filter,
+                     const std::string& extension)>
+      PrepareOpenDialog;
 };
 
 /// The one set of main-window seams for the lower layers.
@@ -75,6 +83,11 @@ void MarkWorkOffsetButtons(int number, const std::string& hint);
 /// The attribute buttons and text-size box (see ShowAttributes); nothing
 /// without a window.
 void ShowCurrentAttributes(int lineType, int width, int pen, const std::string& textSize);
+/// The quick-symbol button's symbol name; "" without one.
+std::string QuickSymbolButtonName();
+/// Sets up the input box's open dialog; nothing without a window.
+void PrepareInputOpenDialog(const std::string& folder, const std::string& filter,
+                            const std::string& extension);
 /// Refills the main window's frame list; nothing without a window.
 void RefreshFrameList();
 

@@ -7,92 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "document/mdi_child.h"
-#include "platform/application.h"
-#include "platform/graphic_controls.h"
-#include "platform/keys.h"
-#include "platform/menus.h"
-#include "platform/page_control.h"
-#include "platform/std_controls.h"
-#include "platform/text_cp932.h"
-#include "platform/tool_bar.h"
-#include "render/view_transform.h"
-#include "shell/command_actions.h"
-#include "shell/drawing_window.h"
-#include "shell/program_window_fixture.h"
+#include "shell/draw_window_fixture.h"
 
 namespace qz {
 namespace {
 
 using platform::Jp;
 
-constexpr int kLineTab = 1;
-constexpr int kCircleTab = 2;
-constexpr int kDimTab = 4;
-constexpr int kTextTab = 5;
-constexpr int kMarkTab = 6;
-
-class AngleTangentWindow : public testing_support::ProgramWindowTest {
+class AngleTangentWindow : public testing_support::DrawWindowTest {
  protected:
-  MainWindowControls& controls() { return *form().Controls; }
-  // The command chosen as the user does: its tab, then its button, which
-  // must be enabled.
-  void StartCommand(int tab, const char* button) {
-    controls().CommandPanel->ClickTab(tab);
-    platform::ToolButton* b = controls().Button(button);
-    ASSERT_NE(b, nullptr) << button;
-    ASSERT_TRUE(b->Enabled()) << button;
-    b->Click();
-  }
-  TMDIChild& NewDrawing() {
-    dynamic_cast<platform::ToolButton*>(form().FindComponent("FileNewButton"))->Click();
-    TMDIChild* doc = ActiveDrawingWindow();
-    EXPECT_NE(doc, nullptr);
-    Surface().Repaint();
-    return *doc;
-  }
-  platform::Control& Surface() { return *DrawingWindowOf(*ActiveDrawingWindow())->PaintBox1; }
-  void Type(const std::string& text) {
-    controls().InputComboBox->SetText(text);
-    controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
-  }
-  // The mouse moves onto a drawing point and clicks: on an element it picks
-  // it, in empty space it gives the point.
-  void ClickAt(double x, double y) {
-    const ScreenPoint p = WorldToScreen(*ActiveDrawingWindow(), x, y);
-    const int px = static_cast<int>(std::lround(p.x)), py = static_cast<int>(std::lround(p.y));
-    Surface().MouseMove(0, px - 1, py);
-    Surface().MouseMove(0, px, py);
-    Surface().MouseDown(platform::MouseButton::mbLeft, 0, px, py);
-    Surface().MouseUp(platform::MouseButton::mbLeft, 0, px, py);
-  }
-  // The point the window gives for a free click at (x, y).
-  tgDPoint Clicked(double x, double y) {
-    const ScreenPoint p = WorldToScreen(*ActiveDrawingWindow(), x, y);
-    return ScreenToWorldSnapped(*ActiveDrawingWindow(), static_cast<int>(std::lround(p.x)),
-                                static_cast<int>(std::lround(p.y)));
-  }
-  void Choose(const std::string& name) {
-    auto* m = dynamic_cast<platform::MenuItem*>(form().FindComponent(name));
-    ASSERT_NE(m, nullptr) << name;
-    ASSERT_TRUE(m->Visible() && m->Enabled()) << name;
-    m->Click();
-    platform::Application::ProcessMessages();
-  }
-  std::string Prompt() { return controls().StatusBar->Panels()[1]->Text(); }
-  // A typed two-point line with the line command the program starts in.
-  void TypedLine(const char* a, const char* b) {
-    StartCommand(kLineTab, "LineButton");
-    Type(a);
-    Type(b);
-  }
-  const tgDrawBase& Last(const TMDIChild& doc) {
-    return doc.Elements[static_cast<std::size_t>(doc.ElementCount - 1)];
-  }
   // Direction of a line element in degrees, in [0, 360).
   static double Degrees(const tgDrawBase& e) {
     const double a = std::atan2(e.Line.Y2 - e.Line.Y1, e.Line.X2 - e.Line.X1) * 180 / M_PI;

@@ -26,6 +26,7 @@
 #include "shell/editor_tab.h"
 #include "shell/info_report_sink.h"
 #include "shell/finish_mark_fields.h"
+#include "shell/symbol_input.h"
 #include "shell/main_form.h"
 #include "shell/small_components.h"
 #include "shell/small_dialogs.h"
@@ -83,6 +84,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   InstallConfigCommands(main);
   InstallEditorTab(main);
   InstallFinishMarkFields(main);
+  InstallSymbolInput(main);
   // The work origins live for the run; none is set when the program starts.
   ClearWorkOffsets();
   main.ProgramFolder = programFolder;

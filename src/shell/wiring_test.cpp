@@ -48,8 +48,6 @@ struct Greyed {
 };
 
 // Who builds what is not built yet (the README's list names these subjects).
-constexpr const char k19[] =
-    "The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)";
 constexpr const char k20[] =
     "Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)";
 constexpr const char k23[] =
@@ -63,24 +61,6 @@ const Greyed kGreyed[] = {
     // --- Main-window dialogs and panels: settings dialog, editor tab, small dialogs, old-file conversion (issue 15)
     // --- Japanese and shop-floor formats: JWW, SXF, BMI and NC program import (issue 18)
     // --- The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)
-    {"SymbolTab", k19},
-    {"SymbolButton", k19},
-    {"SymbolMoveButton", k19},
-    {"SymbolScaleButton", k19},
-    {"SymbolRotButton", k19},
-    {"SymbolTurn90Button", k19},
-    {"SymbolTurn180Button", k19},
-    {"SymbolReadButton", k19},
-    {"SymbolAlterButton", k19},
-    {"Symbol2DrawButton", k19},
-    {"SymbolSaveButton", k19},
-    {"MultiTextButton", k19},
-    {"HatchButton", k19},
-    {"SetPicButton", k19},
-    {"MovePicButton", k19},
-    {"ResizePicButton", k19},
-    {"ResizePic2Button", k19},
-    {"ChangePiclButton", k19},
     // --- Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)
     {"TTypeItem", k20},
     {"VectorFontItem", k20},

@@ -4,12 +4,15 @@
 #include "commands/draw/annotation_commands.h"
 #include "commands/draw/circle_commands.h"
 #include "commands/draw/circle_tangent_commands.h"
+#include "commands/draw/hatch_command.h"
+#include "commands/draw/image_commands.h"
 #include "commands/draw/line_angle_commands.h"
 #include "commands/draw/line_commands.h"
 #include "commands/draw/mark_commands.h"
 #include "commands/draw/move_annotation_command.h"
 #include "commands/draw/note_commands.h"
 #include "commands/draw/point_commands.h"
+#include "commands/draw/symbol_commands.h"
 
 namespace qz {
 
@@ -69,6 +72,22 @@ void InstallDrawCommands() {
       {"FinishMarkCommand", &FinishMarkCommand},
       {"PickFinishSpecCommand", &PickFinishSpecCommand},
       {"UpdateFinishSpecCommand", &UpdateFinishSpecCommand},
+      {"HatchCommand", &HatchCommand},
+      {"InsertImageCommand", &InsertImageCommand},
+      {"MoveImageCommand", &MoveImageCommand},
+      {"ChangeImageFileCommand", &ChangeImageFileCommand},
+      {"ResizeImageCommand", &ResizeImageCommand},
+      {"ScaleImageCommand", &ScaleImageCommand},
+      {"MultiLineNoteCommand", &MultiLineNoteCommand},
+      {"PlaceSymbolCommand", &PlaceSymbolCommand},
+      {"MoveSymbolCommand", &MoveSymbolCommand},
+      {"ScaleSymbolCommand", &ScaleSymbolCommand},
+      {"RotateSymbolCommand", &RotateSymbolCommand},
+      {"TurnSymbolCommand", &TurnSymbolCommand},
+      {"PlaceSymbolAtSymbolCommand", &PlaceSymbolAtSymbolCommand},
+      {"ReplaceSymbolCommand", &ReplaceSymbolCommand},
+      {"ExplodeSymbolCommand", &ExplodeSymbolCommand},
+      {"RegisterSymbolCommand", &RegisterSymbolCommand},
   };
   for (const Entry& e : kEntries) SetStateFunction(e.name, e.fn);
 }

@@ -1,9 +1,12 @@
 #include "commands/draw/note_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "appstate/dialog_seams.h"
 #include "appstate/main_window_state.h"
 #include "appstate/settings_state.h"
 #include "appstate/window_seams.h"
@@ -73,7 +76,79 @@ std::uint8_t* ArrowFieldOf(tgDrawBase& e) {
   }
 }
 
+// 5080 on a multi-line note: its text and alignment edited in the dialog.
+// OK with no text beeps and waits for another pick.
+void ChangeMultiLineNote(TMDIChild& w, int index) {
+  const tgDrawBase& e = w.Elements[static_cast<std::size_t>(index)];
+  std::vector<std::string> lines = NoteLines(w.ElementString(e.Str1));
+  int alignment = e.MultiText.Align;
+  if (!RunMultiTextDialog(lines, alignment)) {
+    CommandStep(w, CE_START);
+    return;
+  }
+  const std::string text = JoinNoteLines(lines);
+  if (text.empty()) {
+    platform::Beep();
+    return;
+  }
+  int longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, static_cast<int>(line.size()));
+  ChangeElement(w, index, [&](tgDrawBase& m) {
+    m.Str1 = w.AppendString(text);
+    m.MultiText.Align = static_cast<std::uint8_t>(alignment);
+    m.MultiText.LongestLine = longest;
+    m.MultiText.LineCount = static_cast<std::int32_t>(lines.size());
+  });
+  CommandStep(w, CE_START);
+}
+
 }  // namespace
+
+std::vector<std::string> NoteLines(std::string_view text) {
+  std::vector<std::string> lines(1);
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\r' || text[k] == '\n') {
+      if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+      lines.emplace_back();
+    } else {
+      lines.back() += text[k];
+    }
+  }
+  return lines;
+}
+
+std::string JoinNoteLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+  // Lines left empty at the end of the memo add nothing to the note.
+  while (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+  return text;
+}
+
+void MultiLineNoteCommand(TMDIChild& w, int event) {
+  tgDPoint p{};
+  switch (Step()) {
+    case 0:
+      ShowPrompt(w, 0x151510);
+      SetInputMode(w, kPointPickMask, kPointInputFlags);
+      Step() = 1;
+      return;
+    case 1: {
+      if (!TakePoint(w, event, p)) return;
+      ShowPrompt(w, 0x151520);
+      std::vector<std::string> lines;
+      int alignment = 0;
+      if (RunMultiTextDialog(lines, alignment))
+        RecordSingle(w, w.AddMultiText(w.DefaultTextPen(), p.x, p.y, 0.0, BoxSize(),
+                                       JoinNoteLines(lines), MainState().FontComboBoxValue,
+                                       static_cast<std::uint8_t>(alignment), Slant(), 1));
+      CommandStep(w, CE_START);
+      return;
+    }
+    default:
+      return;
+  }
+}
 
 double NoteSizeFromBox(std::string_view text) {
   double v = 0;
@@ -181,6 +256,10 @@ void ChangeNoteTextCommand(TMDIChild& w, int event) {
     case 1: {
       const tgDrawBase* e = Picked(w, event);
       if (!e) return;
+      if (e->Kind == EK_MULTI_TEXT) {
+        ChangeMultiLineNote(w, w.PickState);
+        return;
+      }
       if (e->Kind != EK_TEXT && e->Kind != EK_LEADER_TEXT && e->Kind != EK_BALLOON &&
           e->Kind != EK_GEOM_TOLERANCE) {
         ShowDrawError(0x150820, "対象外の注記です。");

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <string_view>
+#include <vector>
 // Notes: placing them (5000) and changing the text, size, angle, font and
 // arrow of picked annotations (5060-5140). State functions of (drawing
 // window, CommandEvent) that CommandStep calls.
@@ -24,6 +27,13 @@ void ChangeArrowCommand(TMDIChild& window, int event);
 void ChangeAllNoteSizesCommand(TMDIChild& window, int event);
 /// 5140: the font box's font for every note picked.
 void ChangeNoteFontCommand(TMDIChild& window, int event);
+/// 5150: a multi-line note at a point, its lines and alignment from the
+/// multi-line text dialog.
+void MultiLineNoteCommand(TMDIChild& window, int event);
+
+/// A multi-line note's text as the dialog's lines, and back (CR LF between lines).
+std::vector<std::string> NoteLines(std::string_view text);
+std::string JoinNoteLines(const std::vector<std::string>& lines);
 
 /// The size of new notes: the size box read as a number; 3.2 (the box's
 /// own default) when it holds none or a size not above 0.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "appstate/dialog_seams.h"
 #include "commands/dimension/dim_values.h"
 #include "commands/draw/draw_test_fixture.h"
 #include "commands/draw/move_annotation_command.h"
@@ -198,6 +199,71 @@ TEST_F(Notes, MoveOfAMarkAndCancelDrawsTheElementBack) {
   EXPECT_EQ(redraws.back().index, note);
   EXPECT_DOUBLE_EQ(el(note).Text.X, 30);
   EXPECT_EQ(doc().MovingElement, -1);
+}
+
+// The multi-line text dialog's stand-in: shows what it was given, answers
+// with `lines` and `alignment` (OK) or cancels.
+struct DialogStandIn {
+  bool ok = true;
+  std::vector<std::string> lines;
+  int alignment = 0;
+  std::vector<std::string> shown;
+  int shownAlignment = -1;
+  void Install() {
+    DialogSeams().MultiText = [this](std::vector<std::string>& l, int& a) {
+      shown = l;
+      shownAlignment = a;
+      if (!ok) return false;
+      l = lines;
+      a = alignment;
+      return true;
+    };
+  }
+  ~DialogStandIn() { DialogSeams().MultiText = nullptr; }
+};
+
+TEST_F(Notes, MultiLineNoteFromTheDialogAndChangedInIt) {
+  DialogStandIn dialog;
+  dialog.Install();
+  dialog.lines = {"AB", "CDEF", ""};
+  dialog.alignment = 2;
+  Start(5150);
+  EXPECT_EQ(Prompt(), "マルチ注記配置座標を入力して下さい");
+  Click(10, 20);
+  ASSERT_EQ(Count(), 1);
+  const tgDrawBase& m = el(0);
+  EXPECT_EQ(m.Kind, EK_MULTI_TEXT);
+  EXPECT_EQ(doc().ElementString(m.Str1), "AB\r\nCDEF");
+  EXPECT_EQ(m.MultiText.LineCount, 2);
+  EXPECT_EQ(m.MultiText.LongestLine, 4);
+  EXPECT_EQ(m.MultiText.Align, 2);
+  EXPECT_DOUBLE_EQ(m.MultiText.Size, 5);
+  EXPECT_DOUBLE_EQ(m.MultiText.X, 10);
+  EXPECT_EQ(Step(), 1);  // started again
+
+  dialog.ok = false;  // Cancel adds nothing
+  Click(30, 20);
+  dialog.ok = true;
+  dialog.lines = {""};  // nor does OK without text
+  Click(30, 20);
+  EXPECT_EQ(Count(), 1);
+
+  Start(5080);
+  dialog.lines = {};
+  Pick(0, 10, 20);  // OK with no text: a beep, and another pick is awaited
+  EXPECT_EQ(dialog.shown, (std::vector<std::string>{"AB", "CDEF"}));
+  EXPECT_EQ(dialog.shownAlignment, 2);
+  EXPECT_EQ(Step(), 1);
+  dialog.lines = {"X", "YYYYYY", "Z"};
+  dialog.alignment = 1;
+  Pick(0, 10, 20);
+  EXPECT_EQ(doc().ElementString(el(0).Str1), "X\r\nYYYYYY\r\nZ");
+  EXPECT_EQ(el(0).MultiText.LineCount, 3);
+  EXPECT_EQ(el(0).MultiText.LongestLine, 6);
+  EXPECT_EQ(el(0).MultiText.Align, 1);
+  doc().UndoStep();
+  EXPECT_EQ(doc().ElementString(el(0).Str1), "AB\r\nCDEF");
+  EXPECT_EQ(el(0).MultiText.Align, 2);
 }
 
 }  // namespace
