@@ -97,7 +97,20 @@ void Application::AdvanceTime(std::int64_t ms) {
   s.now = target;
 }
 
+static ShiftState& HeadlessKeys() {
+  static ShiftState keys = 0;
+  return keys;
+}
+
+ShiftState Application::KeyboardState() {
+  if (WidgetsetHooks* ws = Widgetset()) return ws->KeyboardState();
+  return HeadlessKeys();
+}
+
+void Application::SetHeadlessKeyboardState(ShiftState state) { HeadlessKeys() = state; }
+
 void Application::Reset() {
+  HeadlessKeys() = 0;
   State& s = S();
   s.main_form = nullptr;
   s.calls.clear();

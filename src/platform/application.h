@@ -43,6 +43,8 @@ class WidgetsetHooks {
   virtual int TabStripHeight() { return 0; }
   /// Show or hide the modeless find (or replace) dialog.
   virtual void ShowFindDialog(FindDialog& dialog, bool show) = 0;
+  /// The Shift, Ctrl and Alt keys held down now (ssShift, ssCtrl, ssAlt).
+  virtual ShiftState KeyboardState() { return 0; }
 };
 
 class Application {
@@ -72,6 +74,11 @@ class Application {
   /// Ask the message loop to end (closing the main form does this).
   static void Terminate();
   static bool Terminated();
+
+  /// The Shift, Ctrl and Alt keys held down now: the widgetset's answer,
+  /// headless the state a test set.
+  static ShiftState KeyboardState();
+  static void SetHeadlessKeyboardState(ShiftState state);
 
   /// Milliseconds of the clock timers run on.
   static std::int64_t Now();

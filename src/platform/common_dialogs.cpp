@@ -30,6 +30,7 @@ bool OpenDialog::Run(FileDialogRequest::Kind kind) {
   r.initial_dir = InitialDir;
   r.file_name = FileName;
   r.preview = Preview;
+  r.side_preview = SidePreview;
   if (!CurrentDialogBackend().RunFileDialog(r)) return false;
   FileName = WithDefaultExt(r.file_name, r.default_ext);
   FilterIndex = r.filter_index;

@@ -27,6 +27,8 @@ class OpenDialog : public Component {
   std::string FileName;
   /// Show a read-only pane with the first 1024 bytes of the selected file.
   bool Preview = false;
+  /// A picture at the right edge of the dialog that follows the selection.
+  FilePreviewPane* SidePreview = nullptr;
   /// Returns true and sets FileName and FilterIndex when the user confirms.
   virtual bool Execute();
  protected:

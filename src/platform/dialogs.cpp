@@ -2,6 +2,7 @@
 
 #include "platform/form.h"
 #include "platform/print_job.h"
+#include "platform/raster_canvas.h"
 
 namespace platform {
 
@@ -37,6 +38,7 @@ void TestResponder::Reset() {
   dialog_answers.clear();
   modal_forms.clear();
   dialogs.clear();
+  side_previews.clear();
   file_dialogs.clear();
   input_queries.clear();
   task_dialogs.clear();
@@ -109,9 +111,30 @@ bool TestResponder::RunFileDialog(FileDialogRequest& request) {
   dialogs.emplace_back(request.kind == FileDialogRequest::Save ? "save" : "open", request.title);
   file_dialogs.push_back(request);
   DialogAnswer a;
-  if (!TakeAnswer(dialog_answers, a)) return false;
+  const bool answered = TakeAnswer(dialog_answers, a);
+  if (FilePreviewPane* pane = request.side_preview) {
+    // The user moves over the files, each shown in the pane as it paints.
+    pane->PreviewShown(side_preview_width, side_preview_height);
+    std::vector<std::string> moves = a.selections;
+    if (answered && !a.text.empty()) moves.push_back(a.text);
+    for (const std::string& path : moves) {
+      pane->PreviewSelect(path);
+      Bitmap picture(side_preview_width, side_preview_height);
+      RasterCanvas canvas(picture);
+      pane->PreviewPaint(canvas, side_preview_width, side_preview_height);
+      side_previews.push_back(std::move(picture));
+    }
+    pane->PreviewClosed();
+  }
+  if (!answered) return false;
   request.file_name = a.text;
   if (a.index > 0) request.filter_index = a.index;
+  return true;
+}
+
+bool TestResponder::DescribePrinter(const std::string&, PrinterDescription& out) {
+  if (!printer_available) return false;
+  out = printer_description;
   return true;
 }
 

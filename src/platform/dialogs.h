@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/events.h"
 #include "platform/font_spec.h"
 
@@ -54,6 +55,29 @@ struct MessageBoxRequest {
 /// (MB_DEFBUTTONn of its button set).
 int DefaultAnswer(unsigned flags);
 
+class Canvas;
+
+/// A picture beside a file dialog that follows the selection (the CAD open
+/// dialog's drawing preview). The dialog makes itself wider by
+/// kSidePreviewExtra pixels and shows the pane at its right edge,
+/// kSidePreviewWidth wide and kSidePreviewShorter pixels less tall than
+/// the dialog window.
+class FilePreviewPane {
+ public:
+  static constexpr int kSidePreviewExtra = 300;
+  static constexpr int kSidePreviewWidth = 292;
+  static constexpr int kSidePreviewShorter = 130;
+  virtual ~FilePreviewPane() = default;
+  /// The dialog shows (the pane is made) and closes (the pane is freed).
+  virtual void PreviewShown(int width, int height) { (void)width, (void)height; }
+  virtual void PreviewClosed() {}
+  /// The selection moved to `path` (UTF-8; a file, a folder or nothing that
+  /// exists). True when the picture changed and wants painting again.
+  virtual bool PreviewSelect(const std::string& path) = 0;
+  /// Paints the picture on `canvas`, `width` x `height` pixels.
+  virtual void PreviewPaint(Canvas& canvas, int width, int height) = 0;
+};
+
 // A file dialog as asked for and, after a confirmed run, its answer.
 struct FileDialogRequest {
   enum Kind { Open, Save } kind = Open;
@@ -64,6 +88,7 @@ struct FileDialogRequest {
   std::string initial_dir;
   std::string file_name;     ///< the proposal; the chosen path on return
   bool preview = false;      ///< show the first 1024 bytes of the selection
+  FilePreviewPane* side_preview = nullptr;  ///< a picture at the right edge
 };
 
 struct FolderDialogRequest {
@@ -77,6 +102,22 @@ struct ColorDialogRequest {
 
 struct FontDialogRequest {
   FontSpec font;
+};
+
+/// A paper a printer offers: its number (the Windows paper numbers: 8 A3,
+/// 9 A4, 256 a user-defined size), its name and its size in 0.1 mm.
+struct PrinterPaper {
+  int number = 0;
+  std::string name;
+  int width = 0, length = 0;
+};
+
+/// A printer as the print preview reports it: its name and its papers
+/// (`papers_read` false when the list could not be read).
+struct PrinterDescription {
+  std::string name;
+  bool papers_read = false;
+  std::vector<PrinterPaper> papers;
 };
 
 struct PrintDialogRequest {
@@ -144,6 +185,12 @@ class DialogBackend {
   virtual bool RunInputQuery(InputQueryRequest& request) = 0;
   /// Prints a job on the current printer; false when it could not.
   virtual bool RunPrintJob(const PrintJobRequest& job) = 0;
+  /// Describes the printer named `printer` (the default one when empty);
+  /// false when there is no such printer.
+  virtual bool DescribePrinter(const std::string& printer, PrinterDescription& out) {
+    (void)printer, (void)out;
+    return false;
+  }
 };
 
 /// One queued answer for a common dialog. `ok` false cancels. Otherwise
@@ -160,6 +207,9 @@ struct DialogAnswer {
   int result = 0;
   bool check = false;
   bool keep_value = false;
+  /// Files a file dialog selects, in order, before it is confirmed with
+  /// `text` (which is selected last); each is shown in its side preview.
+  std::vector<std::string> selections;
 };
 
 // The headless backend: records every box, beep, modal form and dialog and
@@ -181,6 +231,8 @@ class TestResponder : public DialogBackend {
   /// pixels at `print_ppi` onto `print_canvas` when one is set (a recording
   /// canvas), else only counts; records the title and the page count.
   bool RunPrintJob(const PrintJobRequest& job) override;
+  /// `printer_description` while a printer is available.
+  bool DescribePrinter(const std::string& printer, PrinterDescription& out) override;
 
   /// Queue the answer of the next modal form: a modal result, or a callback
   /// that fills the form (types, clicks OK) and returns the result it wants
@@ -212,6 +264,10 @@ class TestResponder : public DialogBackend {
   /// "color", "font", "print", "task", "input") and title or caption.
   std::vector<std::pair<std::string, std::string>> dialogs;
   std::vector<FileDialogRequest> file_dialogs;
+  /// The side preview of a file dialog after each selection, painted at
+  /// side_preview_width x side_preview_height.
+  std::vector<Bitmap> side_previews;
+  int side_preview_width = FilePreviewPane::kSidePreviewWidth, side_preview_height = 300;
   std::vector<InputQueryRequest> input_queries;
   std::vector<TaskDialogRequest> task_dialogs;
   /// Print jobs: title and number of pages printed.
@@ -222,6 +278,8 @@ class TestResponder : public DialogBackend {
   std::string print_pdf_file;
   /// False makes every job fail, as with no printer installed.
   bool printer_available = true;
+  /// The printer DescribePrinter reports: A3 and A4 papers by default.
+  PrinterDescription printer_description{"Test Printer", true, {{8, "A3", 2970, 4200}, {9, "A4", 2100, 2970}}};
   int print_page_width = 794, print_page_height = 1123, print_ppi = 96;  // A4 at 96 ppi
 };
 

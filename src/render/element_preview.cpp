@@ -194,9 +194,9 @@ namespace {
 
 // The placement preview's state: one preview runs at a time.
 struct PlacementPreview {
-  DimPlacement placement;
+  DimPlacementTexts placement;
   tgDrawBase shown{};
-  std::string text;
+  std::string text, text2, text3;
   bool drawn = false;
 };
 PlacementPreview& Placement() {
@@ -207,6 +207,15 @@ PlacementPreview& Placement() {
 }  // namespace
 
 void StartDimPlacement(TMDIChild& window, DimPlacement placement) {
+  StartDimPlacement(window, DimPlacementTexts(
+      [placement = std::move(placement)](TMDIChild& w, double x, double y, tgDrawBase& record, std::string& s1,
+                                         std::string& s2, std::string& s3) {
+        s2.clear(), s3.clear();
+        return placement && placement(w, x, y, record, s1);
+      }));
+}
+
+void StartDimPlacement(TMDIChild& window, DimPlacementTexts placement) {
   PlacementPreview& p = Placement();
   p.placement = std::move(placement);
   p.drawn = false;
@@ -218,17 +227,19 @@ void RubberDimPlace(TMDIChild& window, double x, double y, int events) {
   PreviewFrame frame(window);
   if (events & 2) p.drawn = false;
   if ((events & 8) && p.drawn) {
-    ExpandAndFlush(window, p.shown, p.text, {}, {});
+    ExpandAndFlush(window, p.shown, p.text, p.text2, p.text3);
     p.drawn = false;
   }
   if ((events & 16) && p.placement) {
     tgDrawBase record{};
-    std::string text;
-    if (p.placement(window, x, y, record, text) && record.Kind >= EK_DIM_LINEAR &&
+    std::string text, text2, text3;
+    if (p.placement(window, x, y, record, text, text2, text3) && record.Kind >= EK_DIM_LINEAR &&
         record.Kind <= EK_DIM_RUNNING) {
       p.shown = record;
       p.text = std::move(text);
-      ExpandAndFlush(window, p.shown, p.text, {}, {});
+      p.text2 = std::move(text2);
+      p.text3 = std::move(text3);
+      ExpandAndFlush(window, p.shown, p.text, p.text2, p.text3);
       p.drawn = true;
     }
   }

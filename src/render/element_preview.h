@@ -32,6 +32,11 @@ using DimPlacement =
 /// in XOR as it will be placed. Starts the mode (the placement is kept
 /// until the next start).
 void StartDimPlacement(TMDIChild& window, DimPlacement placement);
+/// The same for a dimension with three strings (a coordinate dimension's
+/// labels are its second and third).
+using DimPlacementTexts = std::function<bool(TMDIChild& window, double x, double y, tgDrawBase& record,
+                                             std::string& s1, std::string& s2, std::string& s3)>;
+void StartDimPlacement(TMDIChild& window, DimPlacementTexts placement);
 void RubberDimPlace(TMDIChild& window, double x, double y, int events);                // 23
 
 /// Draws the element clipboard file "DERO8.DAT" displaced by (dx, dy) in

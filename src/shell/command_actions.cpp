@@ -299,9 +299,11 @@ MainWindowControls::MainWindowControls() : Component(nullptr) {
     MakeItem(DimRoundMenu, i == 0 ? std::string("DimRoundItem0") : "MenuItem" + std::to_string(i + 1),
              rounds[i], i, 25 + i)->OnClick = [](platform::Component* s) { DimRoundItemClick(s); };
   DimRuisinMenu = new platform::PopupMenu(this);
-  MakeItem(DimRuisinMenu, "DimRuisinHItem", Jp("累進横"), 0, -1);
-  MakeItem(DimRuisinMenu, "DimRuisinVItem", Jp("累進縦"), 1, -1);
-  MakeItem(DimRuisinMenu, "DimRuisinDItem", Jp("累進平行"), 2, -1);
+  // The item's picture (13 horizontal, 14 vertical, 15 parallel) goes to
+  // the button, whose picture tells the command the variant.
+  MakeItem(DimRuisinMenu, "DimRuisinHItem", Jp("累進横"), 0, 13);
+  MakeItem(DimRuisinMenu, "DimRuisinVItem", Jp("累進縦"), 1, 14);
+  MakeItem(DimRuisinMenu, "DimRuisinDItem", Jp("累進平行"), 2, 15);
   for (int i = 0; i < DimRuisinMenu->Items()->Count(); ++i)
     DimRuisinMenu->Items()->Items(i)->OnClick = [](platform::Component* s) { DropDownItemClick(s); };
   KikaKousaMenu = new platform::PopupMenu(this);

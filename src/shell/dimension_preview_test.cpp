@@ -101,6 +101,9 @@ TEST_F(DimensionPreview, DimensionFollowsTheCursorUntilItIsPlaced) {
       // The baseline dimension's text sits level with the point, at the cursor's x.
       {"baseline", {horizontal, slanted}, "DimBasisButton", {{230, 300}, {200, 200}}, {330, 200}, {60, 200},
        EK_DIM_BASELINE},
+      // Origin and point picked on the lines; the two labels at the cursor.
+      {"coordinate", {horizontal, slanted}, "DimPosButton", {{80, 300}, {200, 200}}, {330, 120}, {60, 60},
+       EK_DIM_COORDINATE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,6 +133,45 @@ TEST_F(DimensionPreview, DimensionFollowsTheCursorUntilItIsPlaced) {
     MoveTo(w, c.away);
     EXPECT_LT(InkNear(w, c.away, 12), 5);
   }
+}
+
+// The running dimension takes its points by picks: while the mouse moves
+// over free space the dimension a point there would get is shown, from the
+// cursor down to the run's line.
+TEST_F(DimensionPreview, RunningDimensionShowsForThePointUnderTheCursor) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, {80, 300});
+  ClickAt(w, {380, 300});
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, {100, 100});
+  ClickAt(w, {200, 200});
+  ASSERT_EQ(doc.ElementCount, 2);
+  // The horizontal run, chosen on the button's drop-down menu.
+  controls().CommandPanel->ClickTab(kDimTab);
+  auto* item = dynamic_cast<platform::MenuItem*>(controls().FindComponent("DimRuisinHItem"));
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  ClickAt(w, {80, 300});  // the run starts at the line's end
+  ASSERT_EQ(doc.ElementCount, 2);
+
+  const TPoint at{330, 150}, away{40, 60};
+  const int before = InkNear(w, at, 12);
+  MoveTo(w, at);
+  const int shown = InkNear(w, at, 12);
+  EXPECT_GT(shown, before + 10) << "the extension line reaches the cursor";
+  MoveTo(w, away);
+  EXPECT_LT(InkNear(w, at, 12), shown) << "and goes with it";
+  ClickAt(w, {150, 150});  // a point picked on the slanted line
+  int running = 0;
+  for (int i = 2; i < doc.ElementCount; ++i) running += doc.Elements[i].Kind == EK_DIM_RUNNING;
+  EXPECT_EQ(running, 1);
+  MoveTo(w, {40, 380});
+  EXPECT_LT(InkNear(w, at, 12), 5) << "nothing of the preview is left";
+  // The command waits for the next point, still previewing.
+  MoveTo(w, at);
+  EXPECT_GT(InkNear(w, at, 12), before + 10);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // extension.
 #include "shell/file_commands.h"
 
+#include "platform/application.h"
+#include "shell/cad_open_dialog.h"
+
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -142,11 +145,17 @@ Dialog& SharedDialog(TMainForm& form, const char* name) {
 }  // namespace
 
 platform::OpenDialog& CADOpenDialogOf(TMainForm& form) {
-  return SharedDialog<platform::OpenDialog>(form, "CADOpenDialog");
+  return SharedDialog<TCADOpenDialog>(form, "CADOpenDialog");
 }
 
 platform::SaveDialog& SaveDialogOf(TMainForm& form) {
   return SharedDialog<platform::SaveDialog>(form, "SaveDialog");
+}
+
+bool ReadLayerOpenNow() {
+  const bool setting = ConfigDlg && ConfigDlg->ReadLayerOpen;
+  const bool shift = (platform::Application::KeyboardState() & platform::ssShift) != 0;
+  return shift ? !setting : setting;
 }
 
 void OpenDrawingFile(TMainForm& form, const std::string& path) {
@@ -156,11 +165,11 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
   if (ext == ".RO7") read = &ReadDrawingV7;
   if (ext == ".DO4") read = &ReadDrawingV4;
   if (ext == ".DXF") {
-    OpenDxfFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen);
+    OpenDxfFile(form, path, ReadLayerOpenNow());
     return;
   }
   if (ext == ".DWG" || ext == ".DWF") {
-    OpenCadFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen);
+    OpenCadFile(form, path, ReadLayerOpenNow());
     return;
   }
   if (OpenForeignFile(form, path, ext)) return;

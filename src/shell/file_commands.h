@@ -23,6 +23,9 @@ class TMainForm;
 /// window made for it (the reader has said why). Only a file that opened
 /// goes into the recent files.
 void OpenDrawingFile(TMainForm& form, const std::string& path);
+/// Whether a DXF, DWG, JWW or SXF file opened now gets its layers: the
+/// ReadLayerOpen setting, inverted while Shift is held down.
+bool ReadLayerOpenNow();
 
 /// `filter` (an open dialog's "text|patterns|..." filter) with only the
 /// "*.ext" patterns whose files OpenDrawingFile reads; a pair left without

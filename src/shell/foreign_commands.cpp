@@ -109,11 +109,11 @@ platform::OpenDialog& PlainOpenDialog(TMainForm& form) {
 
 bool OpenForeignFile(TMainForm& form, const std::string& path, const std::string& ext) {
   if (ext == ".JWW" || ext == ".JWS") {
-    OpenPanelFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen, &TCADPanel::LoadJww);
+    OpenPanelFile(form, path, ReadLayerOpenNow(), &TCADPanel::LoadJww);
     return true;
   }
   if (ext == ".SFC") {
-    OpenPanelFile(form, path, ConfigDlg && ConfigDlg->ReadLayerOpen, &TCADPanel::LoadSxf);
+    OpenPanelFile(form, path, ReadLayerOpenNow(), &TCADPanel::LoadSxf);
     return true;
   }
   if (ext == ".NC" || ext == ".NCD") {

@@ -370,10 +370,36 @@ void TPrintForm::MetaFileItemClick() {
   if (platform::PrintJobToPdf(job, platform::ToNativePath(request.file_name)) < 0) ShowErrorText(Lang(0x141F0));
 }
 
+int PrinterPaperNumber(int paper, const platform::PrinterDescription& printer) {
+  if (paper == 3) return 8;  // A3
+  if (paper == 4) return 9;  // A4
+  // A0-A2: the first paper of the printer within 1 mm of the size, else
+  // none (the driver decides).
+  static const int kSizes[3][2] = {{8410, 11890}, {5940, 8410}, {4200, 5940}};
+  if (paper < 0 || paper > 2) return 0xFFFF;
+  for (const platform::PrinterPaper& p : printer.papers)
+    if (std::abs(p.width - kSizes[paper][0]) < 10 && std::abs(p.length - kSizes[paper][1]) < 10) return p.number;
+  return 0xFFFF;
+}
+
 void TPrintForm::ShowPrinterStatus() {
-  StatusBar->Panels()[0]->SetText(PrinterName);
-  static const char* const kPaper[] = {"A0", "A1", "A2", "A3", "A4"};
-  StatusBar->Panels()[1]->SetText(kPaper[paper_]);
+  platform::PrinterDescription printer;
+  const bool described = platform::CurrentDialogBackend().DescribePrinter(PrinterName, printer);
+  StatusBar->Panels()[0]->SetText(described ? printer.name : PrinterName);
+  // The paper's name as the printer calls it.
+  const int number = PrinterPaperNumber(paper_, printer);
+  std::string name;
+  if (described && printer.papers_read && number != 256)
+    for (const platform::PrinterPaper& p : printer.papers)
+      if (p.number == number) {
+        name = p.name;
+        break;
+      }
+  if (name.empty()) {
+    name = Lang(0x14110);
+    StatusBar->Panels()[3]->SetText(Lang(0x14120));
+  }
+  StatusBar->Panels()[1]->SetText(name);
   StatusBar->Panels()[2]->SetText(Lang(portrait_ ? 0x14140 : 0x14130));
 }
 
@@ -428,6 +454,10 @@ void AcPDFExecute(TMainForm&) {
   request.file_name = CleanFileName(window->Pages[static_cast<std::size_t>(window->CurrentPage)].Name);
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
   ExportPdf(*window, platform::ChangeFileExt(request.file_name, ".PDF"));
+}
+
+void ApplyPrintFormTexts() {
+  if (PrintForm) PrintForm->FormCreate();
 }
 
 void InstallPrintCommands(TMainForm& form) {

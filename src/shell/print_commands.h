@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/dialogs.h"
 #include "platform/form.h"
 #include "render/print_renderer.h"
 
@@ -103,5 +104,14 @@ void ExportPdf(TMDIChild& window, const std::string& path);
 std::function<void(const std::string& path)>& PdfViewerOpener();
 
 void InstallPrintCommands(TMainForm& form);
+
+/// The printer's number of the paper of a page (0 A0 ... 4 A4): A3 and A4
+/// by their numbers, A0-A2 by size among the printer's papers; 0xFFFF when
+/// the printer has no such paper.
+int PrinterPaperNumber(int paper, const platform::PrinterDescription& printer);
+
+/// The print-preview form, made with the window before the language file
+/// is read, takes its captions and menu texts from it.
+void ApplyPrintFormTexts();
 
 }  // namespace qz

@@ -32,6 +32,7 @@
 #include "shell/small_dialogs.h"
 #include "shell/mill_tab.h"
 #include "shell/script_window.h"
+#include "shell/print_commands.h"
 #include "shell/temporary_actions.h"
 #include "shell/unbuilt_controls.h"
 
@@ -93,6 +94,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   // The small dialogs take their texts from the language file when made.
   InstallSmallDialogs(main);
   InstallScriptWindow(main);
+  ApplyPrintFormTexts();
   platform::Application::SetMainForm(&main);
   program->config_->FormCreate();
   InstallFontComboBox(main);

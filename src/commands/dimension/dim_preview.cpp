@@ -34,15 +34,18 @@ tgDrawBase DimensionRecord(int kind, const DimGeometry& g) {
 }
 
 void PreviewDimension(TMDIChild& w, DimensionBuilder build) {
-  StartDimPlacement(w, [build = std::move(build)](TMDIChild& window, double x, double y, tgDrawBase& record,
-                                                  std::string& text) {
+  StartDimPlacement(w, DimPlacementTexts([build = std::move(build)](TMDIChild& window, double x, double y,
+                                                                     tgDrawBase& record, std::string& text,
+                                                                     std::string& lower, std::string& upper) {
     BuiltDimension d;
     if (!build || !build(window, {x, y}, d)) return false;
     record = DimensionRecord(d.kind, d.g);
     if (record.Kind == 0) return false;
     text = std::move(d.text);
+    lower = std::move(d.lower);
+    upper = std::move(d.upper);
     return true;
-  });
+  }));
   DrawRubberBand(w, RB_START | RB_DRAW);
 }
 

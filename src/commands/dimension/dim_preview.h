@@ -16,6 +16,7 @@ struct BuiltDimension {
   int kind = 0;
   DimGeometry g;
   std::string text;
+  std::string lower, upper;  ///< the second and third strings (a coordinate dimension's Y and X labels)
 };
 
 /// Builds the dimension for text position t; false where the command

@@ -72,21 +72,33 @@ void AskCoordinatePoint(TMDIChild& w) {
   MainState().CurrentStep = 2;
 }
 
-void AddCoordinate(TMDIChild& w, tgDPoint t) {
+// The coordinate dimension of the current point with its texts placed at t.
+bool BuildCoordinate(TMDIChild&, tgDPoint t, BuiltDimension& out) {
   std::string x = FormatDimValue(g_point.x - g_origin.x, false);
   std::string y = FormatDimValue(g_point.y - g_origin.y, false);
   // Numbers align right: the shorter text gets leading blanks.
   if (x.size() < y.size()) x = SpaceString(static_cast<int32_t>(y.size() - x.size())) + x;
   if (y.size() < x.size()) y = SpaceString(static_cast<int32_t>(x.size() - y.size())) + y;
-  DimGeometry g;
+  DimGeometry& g = out.g;
+  g = DimGeometry{};
   g.Values[0] = t.x;
   g.Values[1] = t.y;
   g.Values[2] = g_point.x;
   g.Values[3] = g_point.y;
   g.Flags[0] = static_cast<std::uint8_t>(ArrowCodeFromButton(MainToolSwitches().ArrowButtonTag));
   g.Flags[1] = SlantByte();
-  const int index =
-      w.AddCoordinateDim(w.DefaultDimPen(), CurrentWidth(), g, "Y" + y, "X" + x, 1);
+  out.kind = EK_DIM_COORDINATE;
+  out.text.clear();
+  out.lower = "Y" + y;
+  out.upper = "X" + x;
+  return true;
+}
+
+void AddCoordinate(TMDIChild& w, tgDPoint t) {
+  EraseRubberBand(w);
+  BuiltDimension d;
+  BuildCoordinate(w, t, d);
+  const int index = w.AddCoordinateDim(w.DefaultDimPen(), CurrentWidth(), d.g, d.lower, d.upper, 1);
   RecordSingle(w, index);
 }
 
@@ -99,20 +111,16 @@ int RunningVariant() {
   return MainToolSwitches().DimRunningVariant;
 }
 
-void AskRunningPoint(TMDIChild& w) {
-  ShowPrompt(w, kPromptRunningPoint);
-  SetInputMode(w, kPointPicks, kPointInput);
-  MainState().CurrentStep = 3;
-}
+// What a point gives a running dimension.
+enum class RunningResult { Built, NoDimension, OnItsExtensionEnd };
 
-// Adds the running dimension of p (and its arrow when the settings ask for
-// one); beeps and adds nothing when p lies on its own extension end.
-void AddRunning(TMDIChild& w, int variant, tgDPoint p) {
+// The running dimension of point p and the end of its arrow.
+RunningResult BuildRunningOf(tgDPoint p, BuiltDimension& out, tgDPoint& to) {
   const tgDPoint s = g_start;
   const double c = Settings().DimCharSize;
-  tgDPoint e{}, t{}, to{};
+  tgDPoint e{}, t{};
   double value = 0;
-  switch (variant) {
+  switch (RunningVariant()) {
     case kRunHorizontal: {
       const double side = p.y >= s.y ? -1.0 : 1.0;
       e = {p.x, s.y + side * c / 2};
@@ -134,7 +142,7 @@ void AddRunning(TMDIChild& w, int variant, tgDPoint p) {
       tgDPoint f{};
       if (IntersectLines(s.x, s.y, s.x + 100 * std::cos(a), s.y + 100 * std::sin(a), p.x, p.y,
                          p.x + 100 * std::cos(n), p.y + 100 * std::sin(n), f.x, f.y) == 0)
-        return;
+        return RunningResult::NoDimension;
       double ux = 0, uy = 0;
       if (PointDistance(p.x, p.y, f.x, f.y) < kGeomTolerance) {
         ux = std::cos(a - std::numbers::pi / 2);
@@ -149,13 +157,11 @@ void AddRunning(TMDIChild& w, int variant, tgDPoint p) {
       break;
     }
     default:
-      return;
+      return RunningResult::NoDimension;
   }
-  if (PointDistance(p.x, p.y, e.x, e.y) < 0.01) {
-    platform::Beep();
-    return;
-  }
-  DimGeometry g;
+  if (PointDistance(p.x, p.y, e.x, e.y) < 0.01) return RunningResult::OnItsExtensionEnd;
+  DimGeometry& g = out.g;
+  g = DimGeometry{};
   g.Values[0] = t.x;
   g.Values[1] = t.y;
   g.Values[2] = p.x;
@@ -163,9 +169,36 @@ void AddRunning(TMDIChild& w, int variant, tgDPoint p) {
   g.Values[4] = e.x;
   g.Values[5] = e.y;
   g.Flags[0] = SlantByte();
+  out.kind = EK_DIM_RUNNING;
+  out.text = FormatDimValue(value, true);
+  return RunningResult::Built;
+}
+
+// The preview of a running dimension with the point at the cursor.
+bool BuildRunning(TMDIChild&, tgDPoint p, BuiltDimension& out) {
+  tgDPoint to{};
+  return BuildRunningOf(p, out, to) == RunningResult::Built;
+}
+
+void AskRunningPoint(TMDIChild& w) {
+  ShowPrompt(w, kPromptRunningPoint);
+  SetInputMode(w, kPointPicks, kPointInput);
+  MainState().CurrentStep = 3;
+  PreviewDimension(w, &BuildRunning);
+}
+
+// Adds the running dimension of p (and its arrow when the settings ask for
+// one); beeps and adds nothing when p lies on its own extension end.
+void AddRunning(TMDIChild& w, tgDPoint p) {
+  EraseRubberBand(w);
+  const tgDPoint s = g_start;
+  BuiltDimension d;
+  tgDPoint to{};
+  const RunningResult built = BuildRunningOf(p, d, to);
+  if (built == RunningResult::OnItsExtensionEnd) platform::Beep();
+  if (built != RunningResult::Built) return;
   const int pen = w.DefaultDimPen();
-  const int index =
-      w.AddRunningDim(pen, CurrentWidth(), g, FormatDimValue(value, true), {}, {}, 1);
+  const int index = w.AddRunningDim(pen, CurrentWidth(), d.g, d.text, {}, {}, 1);
   RecordSingle(w, index);
   if (Settings().DimOrdinateArrow &&
       std::hypot(to.x - s.x, to.y - s.y) > kGeomTolerance) {
@@ -234,6 +267,7 @@ void DimCoordinateCommand(TMDIChild& w, int event) {
       ShowPrompt(w, kPromptPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
       MainState().CurrentStep = 3;
+      PreviewDimension(w, &BuildCoordinate);
       return;
     case 3:
       if (event != CE_FREE_POINT) {
@@ -284,7 +318,7 @@ void DimRunningCommand(TMDIChild& w, int event) {
     case 3: {
       tgDPoint p{};
       if (!GivenPoint(w, event, false, p)) return;
-      AddRunning(w, RunningVariant(), p);
+      AddRunning(w, p);
       AskRunningPoint(w);
       return;
     }

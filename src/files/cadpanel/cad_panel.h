@@ -221,6 +221,29 @@ class TCADPanel {
   void LoadSxf(const std::string& fileName, std::string& errorText);
   void LoadSxfBytes(std::string_view bytes, std::string& errorText);
 
+  // ---- previews of the program's own files (panel_native_preview.cpp) and
+  // of the older vendor's (panel_zeprin_preview.cpp). Each adds to the
+  // panel as it is; the caller clears, fits and paints.
+  /// Folder of the title-frame files a drawing preview reads (ends with a separator).
+  std::string TitlePath;
+  /// Folder of the symbol files (kept for the caller; no preview reads it).
+  std::string SymbolPath;
+  /// First page of a version-8 drawing with its title frame. `errorText`
+  /// names the first element kind the preview does not know ("0041"), else
+  /// it stays empty; a file that cannot be opened gives its name and
+  /// "Is Not Found...".
+  void LoadRa8Preview(const std::string& fileName, std::string& errorText);
+  /// The same for version-7 drawings.
+  void LoadRo7Preview(const std::string& fileName, std::string& errorText);
+  /// A version-7 symbol (".qs7"); a missing file or another magic adds nothing.
+  void LoadSymbolV7(const std::string& fileName);
+  /// An older symbol (".qzs", versions 1 and 2).
+  void LoadSymbolV1V2(const std::string& fileName);
+  /// The older vendor's drawing (".zp1") with its "ZEPRIN WK1" frame.
+  void LoadZeprinDrawing(const std::string& fileName, std::string& errorText);
+  /// The older vendor's symbol (".zps").
+  void LoadZeprinSymbol(const std::string& fileName);
+
  private:
   /// Takes a zero-filled slot; -1 (after a beep) when the store is full.
   std::int32_t NewEntity();

@@ -3,6 +3,8 @@
 #include "platform/print_job.h"
 
 #include <QApplication>
+#include <QPageSize>
+#include <cmath>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/form.h"
@@ -26,6 +29,66 @@
 #include "platform/qt/form_adapter.h"
 
 namespace platform::qt {
+
+namespace {
+
+// The picture beside a file dialog: the pane paints into a backing image,
+// again whenever the selection changes what it shows.
+class SidePreviewWidget : public QWidget {
+ public:
+  SidePreviewWidget(FilePreviewPane& pane, QWidget* parent) : QWidget(parent), pane_(pane) {
+    setObjectName("SidePreview");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  void Select(const QString& path) {
+    if (pane_.PreviewSelect(FromQ(path))) {
+      stale_ = true;
+      update();
+    }
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (stale_ || image_.size() != size()) {
+      image_ = QImage(size(), QImage::Format_RGB32);
+      image_.fill(Qt::white);
+      RasterCanvas canvas(image_);
+      pane_.PreviewPaint(canvas, width(), height());
+      stale_ = false;
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, image_);
+  }
+
+ private:
+  FilePreviewPane& pane_;
+  QImage image_;
+  bool stale_ = true;
+};
+
+// Adds the side preview to a file dialog: the dialog grows by the pane's
+// room, is centred on the screen, and the pane sits at its right edge.
+SidePreviewWidget* AddSidePreview(QFileDialog& dlg, FilePreviewPane& pane) {
+  dlg.adjustSize();
+  const QSize before = dlg.size();
+  const int width = before.width() + FilePreviewPane::kSidePreviewExtra;
+  const int height = before.height();
+  auto* widget = new SidePreviewWidget(pane, &dlg);
+  widget->setFixedSize(FilePreviewPane::kSidePreviewWidth,
+                       std::max(height - FilePreviewPane::kSidePreviewShorter, 10));
+  if (auto* layout = qobject_cast<QGridLayout*>(dlg.layout()))
+    layout->addWidget(widget, 0, layout->columnCount(), layout->rowCount(), 1, Qt::AlignTop);
+  dlg.resize(width, height);
+  if (QScreen* screen = dlg.screen()) {
+    const QRect area = screen->availableGeometry();
+    dlg.move(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
+  }
+  pane.PreviewShown(widget->width(), widget->height());
+  QObject::connect(&dlg, &QFileDialog::currentChanged, widget, &SidePreviewWidget::Select);
+  return widget;
+}
+
+}  // namespace
 
 QStringList FilterToQt(const std::string& filter) {
   QStringList parts = ToQ(filter).split('|');
@@ -113,7 +176,10 @@ bool QtDialogBackend::RunFileDialog(FileDialogRequest& r) {
       preview->setPlainText(ToQ(head.toStdString()));
     });
   }
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+  if (r.side_preview) AddSidePreview(dlg, *r.side_preview);
+  const bool accepted = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+  if (r.side_preview) r.side_preview->PreviewClosed();
+  if (!accepted) return false;
   r.file_name = FromQ(dlg.selectedFiles().front());
   int idx = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
   if (idx >= 0) r.filter_index = idx + 1;
@@ -223,6 +289,21 @@ bool QtDialogBackend::RunPrintJob(const PrintJobRequest& job) {
   printer.setCopyCount(job.copies);
   printer.setFullPage(true);
   return RunPrintJobOn(job, printer) >= 0;
+}
+
+bool QtDialogBackend::DescribePrinter(const std::string& printer, PrinterDescription& out) {
+  const QPrinterInfo info = printer.empty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(ToQ(printer));
+  if (info.isNull()) return false;
+  out.name = FromQ(info.printerName());
+  out.papers.clear();
+  // Qt keeps the Windows paper numbers of its page sizes.
+  for (const QPageSize& size : info.supportedPageSizes()) {
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    out.papers.push_back({size.windowsId(), FromQ(size.name()), static_cast<int>(std::lround(mm.width() * 10)),
+                          static_cast<int>(std::lround(mm.height() * 10))});
+  }
+  out.papers_read = !out.papers.empty();
+  return true;
 }
 
 }  // namespace platform::qt

@@ -19,6 +19,7 @@ class QtDialogBackend : public DialogBackend {
   bool RunTaskDialog(TaskDialogRequest& request) override;
   bool RunInputQuery(InputQueryRequest& request) override;
   bool RunPrintJob(const PrintJobRequest& job) override;
+  bool DescribePrinter(const std::string& printer, PrinterDescription& out) override;
 };
 
 /// "Text (*.txt)|*.txt|All|*.*" as Qt name filters ("Text (*.txt) (*.txt)", ...).

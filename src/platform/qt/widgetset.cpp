@@ -90,6 +90,11 @@ class Hooks : public WidgetsetHooks {
     }();
     return height;
   }
+  ShiftState KeyboardState() override {
+    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    return (m & Qt::ShiftModifier ? ssShift : 0u) | (m & Qt::ControlModifier ? ssCtrl : 0u) |
+           (m & Qt::AltModifier ? ssAlt : 0u);
+  }
 };
 
 }  // namespace

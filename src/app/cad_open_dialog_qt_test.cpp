@@ -1,0 +1,94 @@
+// File > Open on the Qt widgetset (offscreen): the open dialog carries the
+// drawing preview at its right edge, and moving to a drawing paints it.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+#include "document/mdi_child.h"
+#include "files/drawing_file_v8.h"
+#include "platform/actions.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/qt/widgetset.h"
+#include "shell/main_form.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+class CadOpenDialogQt : public testing_support::ProgramWindowTest {
+ protected:
+  void BeforeStart() override {
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    ws_ = std::make_unique<platform::qt::Widgetset>(argc, argv);
+    platform::Screen::SetSize(1600, 1000);
+  }
+  void TearDown() override {
+    ProgramWindowTest::TearDown();
+    ws_.reset();
+  }
+  std::unique_ptr<platform::qt::Widgetset> ws_;
+};
+
+TEST_F(CadOpenDialogQt, PreviewSitsAtTheRightAndPaintsTheSelectedDrawing) {
+  TMDIChild doc;
+  doc.AddLine(0, 0, 1, -50, -30, 50, 30, 0);
+  doc.AddCircle(2, 0, 1, 0, 0, 25, 0);
+  const std::string drawing = Path("preview.ra8");
+  ASSERT_EQ(1, WriteDrawingV8(doc, drawing));
+
+  bool seen = false;
+  int ink = 0;
+  QSize dialogSize, previewSize;
+  QRect previewRect;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    seen = true;
+    auto* preview = dlg->findChild<QWidget*>("SidePreview");
+    if (preview) {
+      // The user clicks the drawing in the file list.
+      dlg->selectFile(QString::fromStdString(drawing));
+      for (int i = 0; i < 5; ++i) QApplication::processEvents();
+      auto* view = dlg->findChild<QAbstractItemView*>("treeView");
+      if (view && view->selectionModel() && !view->selectionModel()->selectedIndexes().isEmpty()) {
+        const QModelIndex index = view->selectionModel()->selectedIndexes().front();
+        view->setCurrentIndex(QModelIndex());
+        view->setCurrentIndex(index);
+      }
+      for (int i = 0; i < 5; ++i) QApplication::processEvents();
+      dialogSize = dlg->size();
+      previewSize = preview->size();
+      previewRect = QRect(preview->mapTo(dlg, QPoint(0, 0)), preview->size());
+      const QImage shot = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      dlg->grab().save("cad_open_dialog.png");
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+          const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+          ink += c != 0xFFFFFF && c != 0xC0C0C0;
+        }
+    }
+    dlg->reject();
+  });
+  dynamic_cast<platform::Action*>(form().FindComponent("AcFileOpen"))->Execute();
+  ASSERT_TRUE(seen) << "the open dialog did not show";
+  ASSERT_TRUE(previewSize.isValid()) << "no preview in the open dialog";
+  EXPECT_EQ(previewSize.width(), platform::FilePreviewPane::kSidePreviewWidth);
+  EXPECT_EQ(previewSize.height(), dialogSize.height() - platform::FilePreviewPane::kSidePreviewShorter);
+  // In the strip the dialog grew by, up to the layout's margin.
+  EXPECT_GE(previewRect.left(), dialogSize.width() - platform::FilePreviewPane::kSidePreviewExtra - 12);
+  EXPECT_LE(previewRect.right(), dialogSize.width());
+  EXPECT_GT(ink, 200) << "the drawing was not painted";
+}
+
+}  // namespace
+}  // namespace qz

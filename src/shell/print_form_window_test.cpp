@@ -1,0 +1,102 @@
+// The print preview opened from the real main window: its caption and menu
+// speak the language file, and its status bar names the printer and the
+// paper as the printer calls it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/mdi_child.h"
+#include "platform/actions.h"
+#include "platform/application.h"
+#include "platform/menus.h"
+#include "platform/status_bar.h"
+#include "platform/text_cp932.h"
+#include "shell/command_actions.h"
+#include "shell/print_commands.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+std::string Utf8(const std::string& cp932) { return platform::Cp932ToUtf8(cp932); }
+
+class PrintFormWindowTest : public testing_support::ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    responder().Reset();
+    responder().printer_available = true;
+    responder().printer_description = {"Office Printer", true, {{8, "A3", 2970, 4200}, {9, "A4", 2100, 2970}}};
+  }
+  void TearDown() override {
+    responder().Reset();
+    responder().printer_description = platform::TestResponder().printer_description;
+    ProgramWindowTest::TearDown();
+  }
+  // Opens a new drawing of `paper`, then the print preview from the File
+  // menu; returns what the shown form held.
+  struct Shown {
+    std::string caption;
+    std::vector<std::string> menu;
+    std::string panels[4];
+  };
+  Shown Preview(int paper) {
+    Shown shown;
+    dynamic_cast<platform::Action*>(form().FindComponent("AcFileNew"))->Execute();
+    platform::Application::ProcessMessages();
+    TMDIChild* doc = ActiveDrawingWindow();
+    EXPECT_NE(doc, nullptr);
+    if (!doc) return shown;
+    doc->Pages[0].Paper = static_cast<std::uint8_t>(paper);
+    doc->Pages[0].Orientation = 1;
+    responder().QueueModal([&shown](platform::Form& f) {
+      shown.caption = Utf8(f.Caption());
+      for (const char* name : {"PrintItem", "PrintSetup", "ScaleItem", "SaveItem", "ClipItem", "MetaFileItem", "CloseItem"})
+        if (auto* m = dynamic_cast<platform::MenuItem*>(f.FindComponent(name))) shown.menu.push_back(Utf8(m->Caption()));
+      auto& form = dynamic_cast<TPrintForm&>(f);
+      for (int i = 0; i < 4; ++i) shown.panels[i] = Utf8(form.StatusBar->Panels()[i]->Text());
+      return platform::mrCancel;
+    });
+    auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcPrintItem"));
+    EXPECT_NE(item, nullptr);
+    if (item) item->Click();
+    return shown;
+  }
+};
+
+TEST_F(PrintFormWindowTest, CaptionAndMenuComeFromTheLanguageFile) {
+  const Shown shown = Preview(4);
+  EXPECT_EQ(shown.caption, "印刷プレビュー [A4]");
+  EXPECT_EQ(shown.menu, (std::vector<std::string>{"印刷実行(&X)", "プリンタの設定(&E)", "表示倍率(&S)", "保存(&F)",
+                                                   "クリップボード転送(&C)", "PDF保存(&M)", "閉じる"}));
+}
+
+TEST_F(PrintFormWindowTest, StatusBarNamesPrinterPaperAndOrientation) {
+  struct Case {
+    int paper;
+    std::vector<platform::PrinterPaper> papers;
+    const char* name;
+    const char* panel3;
+  } cases[] = {
+      {4, {{9, "A4 210 x 297 mm", 2100, 2970}}, "A4 210 x 297 mm", "210x297"},
+      {3, {{8, "A3", 2970, 4200}}, "A3", "297x420"},
+      // A1 by its size among the printer's papers, whatever its number.
+      {1, {{9, "A4", 2100, 2970}, {300, "ISO A1", 5941, 8409}}, "ISO A1", "594x841"},
+      // No such paper: the printer cannot name it.
+      {1, {{9, "A4", 2100, 2970}}, "不明な用紙", "プリンターの用紙設定を確認してください"},
+      {4, {}, "不明な用紙", "プリンターの用紙設定を確認してください"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    responder().printer_description.papers = c.papers;
+    responder().printer_description.papers_read = !c.papers.empty();
+    const Shown shown = Preview(c.paper);
+    EXPECT_EQ(shown.panels[0], "Office Printer");
+    EXPECT_EQ(shown.panels[1], c.name);
+    EXPECT_EQ(shown.panels[2], "縦");
+    EXPECT_EQ(shown.panels[3], c.panel3);
+  }
+}
+
+}  // namespace
+}  // namespace qz
