@@ -2,6 +2,7 @@
 
 #include "appstate/dialog_seams.h"
 #include "appstate/editor_seam.h"
+#include "cam/cut/cut_commands.h"
 #include "cam/mill/mill_commands.h"
 #include "commands/command_seams.h"
 #include "commands/dimension/install_dimension2_commands.h"
@@ -29,6 +30,7 @@
 #include "shell/main_form.h"
 #include "shell/small_components.h"
 #include "shell/small_dialogs.h"
+#include "shell/cut_tab.h"
 #include "shell/mill_tab.h"
 #include "shell/temporary_actions.h"
 #include "shell/unbuilt_controls.h"
@@ -58,6 +60,7 @@ void InstallProgramCommands() {
   InstallFrameCaptureCommands();
   InstallContourSearch();
   InstallMillCommands();
+  InstallCutCommands();
   InstallMeasureCommands();
 }
 
@@ -93,6 +96,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   program->config_->FormCreate();
   InstallFontComboBox(main);
   InstallMillTab(main);
+  InstallCutTab(main);
   // What would run nothing is greyed out, not left dead.
   GreyOutUnbuiltControls(main);
   return program;

@@ -107,10 +107,7 @@ const Greyed kGreyed[] = {
     {"millOpenMountButton", k23},
     {"millOikomiButton", k23},
     // --- Wire-cut machining: the CUT tab, its commands and NC program (issue 24)
-    {"CutMainTab", k24},
-    {"cutGoButton", k24},
     {"cutInitButton", k24},
-    {"cutCloseContButton", k24},
     {"cutOpenButton", k24},
     {"cutSingleButton", k24},
     {"cutOufukuButton", k24},

@@ -1,0 +1,234 @@
+#include "cam/cut/cut_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/window_seams.h"
+#include "cam/cam_job.h"
+#include "cam/cut/cut_contour.h"
+#include "cam/cut/cut_post.h"
+#include "cam/mill/mill_contour.h"
+#include "commands/command_protocol.h"
+#include "commands/command_seams.h"
+#include "commands/command_table.h"
+#include "commands/draw_steps.h"
+#include "commands/snapping.h"
+#include "document/element_records.h"
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/text_cp932.h"
+#include "render/page_repaint.h"
+#include "render/render_state.h"
+#include "render/rubber_band.h"
+
+namespace qz {
+
+using platform::Jp;
+
+namespace {
+
+struct ContourStepState {
+  int Element = -1;
+  double Ax = 0, Ay = 0;
+};
+ContourStepState& Step9001() {
+  static ContourStepState s;
+  return s;
+}
+
+void ElementPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x220110, Jp("輪郭要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+void StartHolePrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x220120, Jp("開始穴位置を入力して下さい"));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+}
+
+bool TakePoint(TMDIChild& w, int event, double& x, double& y) {
+  if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) {
+    x = w.InputPoint.x;
+    y = w.InputPoint.y;
+    return true;
+  }
+  if (event == CE_PICK) {
+    x = w.InputPoint.x;
+    y = w.InputPoint.y;
+    SnapToPickedElement(w, x, y);
+    return true;
+  }
+  platform::Beep();
+  return false;
+}
+
+double ElementDistance(const tgDrawBase& e, double x, double y) {
+  if (e.Kind == EK_LINE) return PointSegmentDistance(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2, x, y);
+  if (e.Kind == EK_CIRCLE) return std::fabs(PointDistance(x, y, e.Arc.Cx, e.Arc.Cy) - e.Arc.R);
+  if (e.Kind == EK_ARC) return ArcDistance(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle, x, y);
+  return 1e300;
+}
+
+std::string LengthText(double length) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", length);
+  return buf;
+}
+
+// The chain is closed and split at the start hole's foot: cut it.
+void CutChain(TMDIChild& w, std::vector<tgCont> path) {
+  const ContourStepState& st = Step9001();
+  if (ContourDistance(path, st.Ax, st.Ay) < 0.001) {
+    ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
+    RepaintPage(w, false);
+    StartHolePrompt(w);
+    MainState().CurrentStep = 2;
+    return;
+  }
+  AddCamStage(w);
+  const double length = GenerateCutContourPath(w, path, st.Ax, st.Ay);
+  SetCutStage(w, GetLangText(0x220150, Jp("輪郭")), st.Ax, st.Ay, length);
+  char d[16];
+  std::snprintf(d, sizeof d, "D%02i ", CutOffsetNumber());
+  AddCamStageInfo(w, d + Jp("ワイヤオフセット ") + LengthText(CutWireOffset() * 1000) + "um");
+  AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  RepaintPage(w, false);
+  ElementPrompt(w);
+  MainState().CurrentStep = 1;
+}
+
+}  // namespace
+
+CutTabHooks& CutTab() {
+  static CutTabHooks hooks;
+  return hooks;
+}
+
+void CutStart(TMDIChild& w, int event) {
+  if (event != CE_START) {
+    platform::Beep();
+    return;
+  }
+  const std::string path = CutTab().PostPath ? CutTab().PostPath() : std::string();
+  std::string error;
+  if (path.empty() || !CutPostImage().Load(path, error)) {
+    platform::MessageBox(path.empty() ? Jp("カット定義ファイルがありません。") : error, Jp("QZCAD8"), 0);
+    RestoreTemporaryCommand();
+    return;
+  }
+  CamJobState& job = CamJob();
+  ClearCamStages();
+  job.Format = CutPostImage().Format();
+  job.CurrentWorkOffset = 54;
+  job.OriginX = w.UserOriginOn ? w.UserOrigin.x : 0;
+  job.OriginY = w.UserOriginOn ? w.UserOrigin.y : 0;
+  job.ToolX = job.OriginX;
+  job.ToolY = job.OriginY;
+  CutCam().Material = std::clamp(CutTab().Material ? CutTab().Material() : 0, 0, CutPost::kMaterials - 1);
+  SetCamMode(1);
+  auto hint = [](int n) {
+    std::string t = CutPostImage().OptionText(n);
+    if (!t.empty()) t.pop_back();
+    return t;
+  };
+  if (CutTab().JobStarted) CutTab().JobStarted(hint(1), hint(2));
+  RepaintPage(w, false);
+  ShowPrompt(w, 0, Jp("加工コマンドを選択して下さい"));
+  SetInputMode(w, 0, 0);
+}
+
+void CutClosedContourCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  ContourStepState& st = Step9001();
+  if (event == CE_START) step = 0;
+  if (CamJob().CamMode != 1) {
+    // Wire-cut commands belong to a CUT job.
+    platform::Beep();
+    ShowPrompt(w, 0, Jp("カット開始をして下さい"));
+    SetInputMode(w, 0, 0);
+    return;
+  }
+  switch (step) {
+    case 0:
+      ElementPrompt(w);
+      step = 1;
+      return;
+    case 1:
+      if (event != CE_PICK || !PickedElement(w)) {
+        platform::Beep();
+        return;
+      }
+      st.Element = w.PickState;
+      StartHolePrompt(w);
+      step = 2;
+      return;
+    case 2: {
+      double ax = 0, ay = 0;
+      if (!TakePoint(w, event, ax, ay)) return;
+      if (st.Element < 0 || st.Element >= w.ElementCount) {
+        CommandStep(w, CE_START);
+        return;
+      }
+      st.Ax = ax;
+      st.Ay = ay;
+      const tgDrawBase& e = w.Elements[static_cast<std::size_t>(st.Element)];
+      if (!ApproachPointFits(e, ax, ay)) {
+        ShowDrawError(0x220130, "開始穴位置を変更して下さい。");
+        StartHolePrompt(w);
+        return;
+      }
+      if (ElementDistance(e, ax, ay) < 0.001) {
+        ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
+        StartHolePrompt(w);
+        return;
+      }
+      if (CutTab().ReadButtons) CutTab().ReadButtons();
+      if (e.Kind == EK_CIRCLE) {
+        CutChain(w, CircleChain(e.Arc.Cx, e.Arc.Cy, e.Arc.R, ax, ay, CutCam().ToLeft));
+        return;
+      }
+      // The side button decides the travel: the start hole on its left (or right).
+      CamToLeft = CutCam().ToLeft;
+      if (StartContourSearch(w, st.Element, ax, ay, 0, 0) != 1) return;
+      SetInputMode(w, 0, 0);
+      w.ContourMode = 1;
+      w.PickState = -1;
+      step = 3;
+      ClickWindow(w, 0, 0);
+      return;
+    }
+    case 3:
+      if (event == CE_CONTOUR_CLOSED) {
+        std::vector<tgCont> path = WorkContour(w);
+        w.ContourMode = 0;
+        SplitContourAtPoint(path, st.Ax, st.Ay);
+        CutChain(w, std::move(path));
+      } else if (event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        ShowDrawError(0x220160, "輪郭が閉じていません。");
+        RepaintPage(w, false);
+        ElementPrompt(w);
+        step = 1;
+      } else if (event == CE_CONTOUR_STOPPED) {
+        CommandStep(w, CE_START);
+      }
+      return;
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+void InstallCutCommands() {
+  CutTab() = CutTabHooks{};
+  CutCam() = CutCamState{};
+  SetStateFunction("CutStart", &CutStart);
+  SetStateFunction("CutClosedContourCommand", &CutClosedContourCommand);
+}
+
+}  // namespace qz

@@ -1,0 +1,35 @@
+#pragma once
+// The CUT job's commands: the start command 9000 and closed-contour wire
+// cutting 9001, and the main window's side they call (CutTab()).
+#include <functional>
+#include <string>
+
+namespace qz {
+
+class TMDIChild;
+
+/// What the CUT tab gives the commands and shows for them; empty hooks
+/// give the defaults (no post chosen, material 0) and show nothing.
+struct CutTabHooks {
+  /// The post file chosen on the CUT tab ("" none) and the material.
+  std::function<std::string()> PostPath;
+  std::function<int()> Material;
+  /// A CUT job began: the option buttons' hints (the post's option texts
+  /// without their last character), the side and offset buttons down.
+  std::function<void(const std::string& option1, const std::string& option2)> JobStarted;
+  /// Reads the side and offset buttons and the offset-number box into
+  /// CutCam() before a contour is cut.
+  std::function<void()> ReadButtons;
+};
+CutTabHooks& CutTab();
+
+/// The wire-cut start command (9000): loads the chosen post, empties the
+/// stages and begins a CUT job.
+void CutStart(TMDIChild& window, int event);
+/// Closed-contour wire cutting (9001).
+void CutClosedContourCommand(TMDIChild& window, int event);
+
+/// Installs 9000 and 9001.
+void InstallCutCommands();
+
+}  // namespace qz

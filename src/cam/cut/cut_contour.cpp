@@ -1,0 +1,345 @@
+#include "cam/cut/cut_contour.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "cam/cam_job.h"
+#include "cam/cut/cut_post.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/nc_words.h"
+#include "document/element_records.h"
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "files/cad_import.h"
+#include "files/drawing_file_v8.h"
+#include "platform/binary_stream.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/recording_canvas.h"
+#include "platform/text_cp932.h"
+#include "render/page_repaint.h"
+#include "render/render_state.h"
+
+namespace qz {
+
+namespace {
+
+constexpr int kPen = 12;
+constexpr double kStartHoleMark = 0.5;  // radius of the start-hole mark
+
+double Sweep(const tgCont& e) {
+  double s = e.G[4] - e.G[3];
+  if (s <= 0) s += kTwoPi;
+  return s;
+}
+
+void Line(TMDIChild& w, const std::string& words) {
+  if (!words.empty()) AddCamStageLine(w, words);
+}
+
+// One entry as NC words; updates the modal motion and the current point.
+void WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy) {
+  const CutPost& post = CutPostImage();
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ContourElementEnds(e, x1, y1, x2, y2);
+  if (e.Kind == 1) {
+    Line(w, std::string(motion == 1 ? "" : "G01") + NcWordX(x2) + NcWordY(y2));
+    motion = 1;
+  } else if (e.Kind == 2 || e.Kind == 3) {
+    std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
+    words += NcWordX(x2) + NcWordY(y2);
+    const double sweep = Sweep(e);
+    // A whole circle has no R form.
+    if (post.ROut() && sweep < kTwoPi - 1e-9)
+      words += NcWordR(sweep > kPi ? -e.G[2] : e.G[2]);
+    else
+      words += NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
+    Line(w, words);
+    motion = e.Kind;
+  }
+  cx = x2;
+  cy = y2;
+}
+
+// The wire-centre path for the display: the contour moved by the wire
+// offset to the side of G41 (left) or G42 (right).
+void DisplayWirePath(TMDIChild& w, const std::vector<tgCont>& path, double offset, bool left) {
+  std::vector<tgCont> shown = path;
+  if (path.size() == 1 && Sweep(path[0]) > kTwoPi - 1e-9) {
+    const tgCont& c = path[0];
+    const bool ccw = c.Kind == 3;
+    const double r = c.G[2] + ((ccw == left) ? -offset : offset);
+    if (r > 0) AddCamPathSegment(w, 20, kPen, c.G[0], c.G[1], r, 0, kTwoPi, 0);
+    return;
+  }
+  if (offset > 0 && !OffsetClosedContour(shown, offset, left)) shown = path;
+  for (const tgCont& e : shown) {
+    if (e.Kind == 1) AddCamPathSegment(w, 1, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
+    else if (e.Kind == 2 || e.Kind == 3) AddCamPathSegment(w, e.Kind, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
+  }
+}
+
+void OptionStage(TMDIChild& w, int n) {
+  if (CamJob().CamMode != 1) {
+    platform::Beep();
+    return;
+  }
+  std::string text = CutPostImage().OptionText(n);
+  if (!text.empty()) text.pop_back();
+  AddCamStage(w);
+  Line(w, text);
+  const CamJobState& job = CamJob();
+  SetCutStage(w, text, job.ToolX, job.ToolY, 0);
+}
+
+}  // namespace
+
+CutCamState& CutCam() {
+  static CutCamState state;
+  return state;
+}
+
+int CutOffsetNumber() {
+  if (CutCam().OffsetNumber >= 0) return CutCam().OffsetNumber;
+  return CutPostImage().OffsetNumber(std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1));
+}
+
+double CutWireOffset() { return CutPostImage().WireOffset(std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1)); }
+
+double ContourEntryLength(const tgCont& e) {
+  if (e.Kind == 1) return PointDistance(e.G[0], e.G[1], e.G[2], e.G[3]);
+  if (e.Kind == 2 || e.Kind == 3) return e.G[2] * Sweep(e);
+  return 0;
+}
+
+std::size_t SplitContourBeforeEnd(std::vector<tgCont>& path, double lengthFromEnd) {
+  double total = 0;
+  for (const tgCont& e : path) total += ContourEntryLength(e);
+  if (!(lengthFromEnd > 0) || total <= 2 * lengthFromEnd) return path.size();
+  double at = total - lengthFromEnd;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const double l = ContourEntryLength(path[i]);
+    if (at > l - 1e-9) {
+      at -= l;
+      if (std::fabs(at) < 1e-9) return i + 1;  // the split falls on a joint
+      continue;
+    }
+    if (at < 1e-9) return i;
+    tgCont first = path[i], second = path[i];
+    if (first.Kind == 1) {
+      const double t = at / l;
+      const double x = first.G[0] + t * (first.G[2] - first.G[0]), y = first.G[1] + t * (first.G[3] - first.G[1]);
+      first.G[2] = x;
+      first.G[3] = y;
+      second.G[0] = x;
+      second.G[1] = y;
+    } else if (first.Kind == 3) {
+      const double t = first.G[3] + at / first.G[2];
+      first.G[4] = t;
+      second.G[3] = t;
+    } else {
+      const double t = first.G[4] - at / first.G[2];
+      first.G[3] = t;
+      second.G[4] = t;
+    }
+    path[i] = first;
+    path.insert(path.begin() + static_cast<std::ptrdiff_t>(i) + 1, second);
+    return i + 1;
+  }
+  return path.size();
+}
+
+std::vector<tgCont> CircleChain(double cx, double cy, double r, double ax, double ay, bool toLeft) {
+  const double d = PointDistance(ax, ay, cx, cy);
+  const double t = d < 0.00005 ? kPi / 2 : std::atan2(ay - cy, ax - cx);
+  // Counter-clockwise travel has its inside on the left.
+  const bool ccw = (d < r) == toLeft;
+  tgCont e;
+  e.Kind = ccw ? 3 : 2;
+  e.G[0] = cx;
+  e.G[1] = cy;
+  e.G[2] = r;
+  e.G[3] = ccw ? t : t - kTwoPi;
+  e.G[4] = ccw ? t + kTwoPi : t;
+  return {e};
+}
+
+double ContourDistance(const std::vector<tgCont>& path, double x, double y) {
+  double best = 1e300;
+  for (const tgCont& e : path) {
+    if (e.Kind == 1) {
+      best = std::min(best, PointSegmentDistance(e.G[0], e.G[1], e.G[2], e.G[3], x, y));
+    } else if (e.Kind == 2 || e.Kind == 3) {
+      if (Sweep(e) > kTwoPi - 1e-9)
+        best = std::min(best, std::fabs(PointDistance(x, y, e.G[0], e.G[1]) - e.G[2]));
+      else
+        best = std::min(best, ArcDistance(e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], x, y));
+    }
+  }
+  return best;
+}
+
+double GenerateCutContourPath(TMDIChild& w, const std::vector<tgCont>& contour, double ax, double ay) {
+  const CutPost& post = CutPostImage();
+  CamJobState& job = CamJob();
+  const int material = std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1);
+  std::vector<tgCont> path = contour;
+  const std::size_t lastCut = SplitContourBeforeEnd(path, post.TabLength(material));
+  double sx = ax, sy = ay, unused = 0;
+  if (!path.empty()) ContourElementEnds(path.front(), sx, sy, unused, unused);
+
+  // To the start hole, thread the wire, switch the offset on.
+  Line(w, NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
+  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
+  AddCamPathSegment(w, 20, kPen, ax, ay, kStartHoleMark, 0, kTwoPi, 0);
+  Line(w, post.ThreadCode());
+  const bool g41 = CutCam().G41;
+  Line(w, std::string("G01") + (g41 ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + NcWordInt("D", CutOffsetNumber()));
+  AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
+  double length = PointDistance(ax, ay, sx, sy);
+
+  int motion = 1;
+  double cx = sx, cy = sy;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    // The stop before the last cut holds the core (or the part) in place.
+    if (i == lastCut) Line(w, post.StopCode());
+    WriteEntry(w, path[i], motion, cx, cy);
+    length += ContourEntryLength(path[i]);
+  }
+  DisplayWirePath(w, contour, CutWireOffset(), g41);
+
+  // Back to the start hole with the offset off, cut the wire.
+  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay));
+  length += PointDistance(cx, cy, ax, ay);
+  Line(w, post.CutCode());
+  job.ToolX = ax;
+  job.ToolY = ay;
+  return length;
+}
+
+void SetCutStage(TMDIChild& w, const std::string& name, double ax, double ay, double length) {
+  SetCamStage(w, name, ax, ay, ax, ay);
+  CamJobState& j = CamJob();
+  if (!j.Stages.empty()) j.Stages.back().Length = length;
+  // The grid shows the length: list the row again.
+  if (CamTab().StagesChanged) CamTab().StagesChanged();
+}
+
+void AddOption1Stage(TMDIChild& w) { OptionStage(w, 1); }
+void AddOption2Stage(TMDIChild& w) { OptionStage(w, 2); }
+
+std::vector<std::string> ExpandCutProgram() {
+  const CamJobState& job = CamJob();
+  const CutPost& post = CutPostImage();
+  std::vector<std::string> out{"%", "O0001"};
+  for (int i = 0; i < CutPost::kLines; ++i)
+    if (!post.HeaderLine(i).empty()) out.push_back(post.HeaderLine(i));
+  for (const int stage : job.GridRows) {
+    if (stage < 0 || stage >= static_cast<int>(job.Stages.size())) continue;
+    for (const std::string& line : job.Stages[static_cast<std::size_t>(stage)].Lines) out.push_back(line);
+  }
+  for (int i = 0; i < CutPost::kLines; ++i)
+    if (!post.FooterLine(i).empty()) out.push_back(post.FooterLine(i));
+  out.push_back("%");
+  return out;
+}
+
+bool WriteCutProgram(TMDIChild& w, const std::string& path) {
+  const std::vector<std::string> lines = ExpandCutProgram();
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  if (!platform::SaveFileBytes(path, text)) return false;
+  if (w.Hooks.SetEditorLines) w.Hooks.SetEditorLines(lines);
+  if (w.Hooks.ShowEditorTab) w.Hooks.ShowEditorTab();
+  SetCamMode(0);
+  RepaintPage(w, false);
+  return true;
+}
+
+void WriteCutProgramAsked(TMDIChild& w) {
+  if (CamJob().CamMode != 1) {
+    platform::Beep();
+    return;
+  }
+  platform::FileDialogRequest request;
+  request.kind = platform::FileDialogRequest::Save;
+  request.filter = platform::Jp("NCファイル(*.nc)|*.nc|すべて(*.*)|*.*");
+  request.default_ext = "nc";
+  request.file_name = platform::ChangeFileExt(platform::ExtractFileName(w.Caption), ".nc");
+  if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
+  if (!WriteCutProgram(w, request.file_name))
+    platform::MessageBox(request.file_name + platform::Jp(" に書き込めません。"), platform::Jp("QZCAD8"), 0);
+}
+
+int RunWireCutOnDrawing(const std::string& drawing, const std::string& out, double offset, double approach,
+                        const std::string& postPath) {
+  TMDIChild w;
+  platform::RecordingCanvas canvas(1000, 800);
+  ScreenRenderer renderer(w, canvas);
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  if (postPath.empty())
+    CutPostImage() = MakeDefaultCutPost();
+  else if (!CutPostImage().Load(postPath, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  if (offset >= 0) {
+    if (offset > 5) {
+      std::fprintf(stderr, "bad wire offset\n");
+      return 2;
+    }
+    CutPostImage().SetDouble(CutPost::MaterialBase(0) + 8, offset);
+  }
+  CutCam() = CutCamState{};
+  const std::string ext = std::filesystem::path(drawing).extension().string();
+  if (ext == ".dxf" || ext == ".DXF")
+    ImportCadImage(w, drawing, true, PanelImportSettings{});
+  else if (ReadDrawingV8(w, drawing) != 1) {
+    std::fprintf(stderr, "%s: cannot read\n", drawing.c_str());
+    return 1;
+  }
+  ClearCamStages();
+  CamJob().Format = CutPostImage().Format();
+  CamJob().ToolX = CamJob().OriginX = 0;
+  CamJob().ToolY = CamJob().OriginY = 0;
+  SetCamMode(1);
+  for (int i = 0; i < w.ElementCount; ++i) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || (e.Kind != EK_LINE && e.Kind != EK_ARC)) continue;
+    double mx = 0, my = 0, tx = 1, ty = 0;
+    if (e.Kind == EK_LINE) {
+      mx = (e.Line.X1 + e.Line.X2) / 2;
+      my = (e.Line.Y1 + e.Line.Y2) / 2;
+      UnitVector(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2, tx, ty);
+    } else {
+      const double a = (e.Arc.StartAngle + e.Arc.EndAngle) / 2;
+      mx = e.Arc.Cx + e.Arc.R * std::cos(a);
+      my = e.Arc.Cy + e.Arc.R * std::sin(a);
+      tx = -std::sin(a);
+      ty = std::cos(a);
+    }
+    const double ax = mx - ty * approach, ay = my + tx * approach;
+    CamToLeft = true;
+    if (StartContourSearch(w, i, ax, ay, 1, 0) != 1 || FollowContour(w) != 20) continue;
+    std::vector<tgCont> path = WorkContour(w);
+    SplitContourAtPoint(path, ax, ay);
+    AddCamStage(w);
+    const double length = GenerateCutContourPath(w, path, ax, ay);
+    SetCutStage(w, "contour", ax, ay, length);
+    if (!WriteCutProgram(w, out)) {
+      std::fprintf(stderr, "%s: cannot write\n", out.c_str());
+      return 1;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: %zu lines, length %.1f mm, %.1f ms\n", out.c_str(), ExpandCutProgram().size(), length, ms);
+    return 0;
+  }
+  std::fprintf(stderr, "%s: no closed contour\n", drawing.c_str());
+  return 1;
+}
+
+}  // namespace qz

@@ -1,0 +1,69 @@
+#pragma once
+// Wire cutting of a closed contour: the CAM values of the CUT job, the
+// stage generator (start hole, approach with the wire offset switched on,
+// the contour, the stop before the last cut, the exit), the helpers it
+// needs, and the wire-cut NC program made from the listed stages.
+#include <string>
+#include <vector>
+
+#include "commands/edit/contour_search.h"
+
+namespace qz {
+
+class TMDIChild;
+
+/// The values the wire-cut commands read (one set for the program run).
+struct CutCamState {
+  int Material = 0;       ///< cutMaterialCombo
+  bool ToLeft = true;     ///< cutToLeftButton: the start hole on the travel's left
+  bool G41 = true;        ///< cutG41Button: wire offset G41, else G42
+  int OffsetNumber = -1;  ///< DcodeEdit when ticked, else -1 (the post's number)
+};
+CutCamState& CutCam();
+
+/// The offset number of the D word and the wire offset of the job.
+int CutOffsetNumber();
+double CutWireOffset();
+
+/// Length of a chain entry (line or arc).
+double ContourEntryLength(const tgCont& e);
+/// Splits the chain where `lengthFromEnd` of travel is left; returns the
+/// index of the first entry after the split, or path.size() when the chain
+/// is not longer than twice that length (no split).
+std::size_t SplitContourBeforeEnd(std::vector<tgCont>& path, double lengthFromEnd);
+/// A whole circle as a chain of one arc from the foot of (ax, ay), run so
+/// that (ax, ay) lies on the left of the travel when `toLeft`.
+std::vector<tgCont> CircleChain(double cx, double cy, double r, double ax, double ay, bool toLeft);
+/// Distance of (x, y) to the nearest entry of a chain.
+double ContourDistance(const std::vector<tgCont>& path, double x, double y);
+
+/// Writes one closed-contour stage into the last stage. `path` is the
+/// contour itself, starting and ending at its point S nearest the start
+/// hole (ax, ay). Returns the machining length; leaves the wire position at
+/// the start hole.
+double GenerateCutContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay);
+
+/// SetCutStage: names the last stage, stores its machining length and lists
+/// it in the stage grid (from and to the start hole).
+void SetCutStage(TMDIChild& window, const std::string& name, double ax, double ay, double length);
+/// Appends a stage whose NC line is the post's option text 1 or 2 (its last
+/// character, the block end, left out), at the wire position.
+void AddOption1Stage(TMDIChild& window);
+void AddOption2Stage(TMDIChild& window);
+
+/// The wire-cut NC program of the listed stages, in grid order.
+std::vector<std::string> ExpandCutProgram();
+/// Writes the program into `path` and the editor tab, then ends the job.
+/// False (nothing changed) when the file could not be written.
+bool WriteCutProgram(TMDIChild& window, const std::string& path);
+/// The stop button: asks the file name and writes the program.
+void WriteCutProgramAsked(TMDIChild& window);
+
+/// The command-line wire-cut run of bench/mill_bench (--op wirecut): the
+/// first closed contour of a drawing (.ra8 or .dxf), cut from a start hole
+/// `approach` mm outside the middle of its first element, with the wire
+/// offset `offset` (< 0: the post's), written to `out`. 0 on success.
+int RunWireCutOnDrawing(const std::string& drawing, const std::string& out, double offset, double approach,
+                        const std::string& postPath);
+
+}  // namespace qz

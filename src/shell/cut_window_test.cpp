@@ -1,0 +1,311 @@
+// The CUT job through the real main window: start the job, cut a closed
+// contour picked on the drawing from a start hole, write the wire-cut
+// program into a file and the editor tab, and read the program back with an
+// independent interpreter that applies the wire offset.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "cam/cam_job.h"
+#include "cam/cut/cut_commands.h"
+#include "cam/cut/cut_contour.h"
+#include "cam/cut/cut_post.h"
+#include "cam/cut/wire_backplot_test_support.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/graphic_controls.h"
+#include "platform/keys.h"
+#include "platform/list_controls.h"
+#include "platform/page_control.h"
+#include "platform/string_grid.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "render/view_transform.h"
+#include "shell/command_actions.h"
+#include "shell/drawing_window.h"
+#include "shell/main_form.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+using platform::Jp;
+using testing_support::Backplot;
+using testing_support::WireBackplot;
+
+class CutWindow : public testing_support::ProgramWindowTest {
+ protected:
+  // Post files that are no posts, beside the shipped one.
+  void BeforeStart() override {
+    const CutPost good = MakeDefaultCutPost();
+    const std::string bytes(good.Image().begin(), good.Image().end());
+    auto write = [&](const char* name, const std::string& data) {
+      std::ofstream out(Path(std::string("Post/") + name), std::ios::binary);
+      out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    };
+    write("short.cp8", bytes.substr(0, 20000));
+    std::string foreign = bytes;
+    foreign.replace(0, 8, "MILLPOST");
+    write("foreign.cp8", foreign);
+  }
+  // A job left running must not reach the next test.
+  void TearDown() override {
+    testing_support::ProgramWindowTest::TearDown();
+    CamJob() = CamJobState{};
+    CamTab() = CamTabHooks{};
+    CutTab() = CutTabHooks{};
+    CutCam() = CutCamState{};
+  }
+  MainWindowControls& controls() { return *form().Controls; }
+  platform::ToolButton& Button(const char* name) {
+    platform::ToolButton* b = controls().Button(name);
+    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent(name));
+    EXPECT_NE(b, nullptr) << name;
+    return *b;
+  }
+  template <class T>
+  T& Named(const char* name) {
+    auto* c = dynamic_cast<T*>(form().FindComponent(name));
+    EXPECT_NE(c, nullptr) << name;
+    return *c;
+  }
+  bool CommandTabShown(const char* name) {
+    for (int i = 0; i < controls().CommandPanel->PageCount(); ++i)
+      if (controls().CommandPanel->Pages(i)->Name() == name) return controls().CommandPanel->Pages(i)->TabVisible();
+    ADD_FAILURE() << name;
+    return false;
+  }
+  TMDIChild& NewDrawing() {
+    Button("FileNewButton").Click();
+    TMDIChild* doc = ActiveDrawingWindow();
+    EXPECT_NE(doc, nullptr);
+    Surface().Repaint();
+    return *doc;
+  }
+  platform::Control& Surface() { return *DrawingWindowOf(*ActiveDrawingWindow())->PaintBox1; }
+  void Type(const std::string& text) {
+    controls().InputComboBox->SetText(text);
+    controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
+  }
+  void ClickAt(double x, double y) {
+    const ScreenPoint p = WorldToScreen(*ActiveDrawingWindow(), x, y);
+    const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+    Surface().MouseMove(0, px - 1, py);
+    Surface().MouseMove(0, px, py);
+    Surface().MouseDown(platform::MouseButton::mbLeft, 0, px, py);
+    Surface().MouseUp(platform::MouseButton::mbLeft, 0, px, py);
+  }
+  std::string Prompt() { return controls().StatusBar->Panels()[1]->Text(); }
+  void ChoosePost(const std::string& name) {
+    auto& posts = Named<platform::ComboBox>("cutPostCombo");
+    const int i = posts.Items().IndexOf(name);
+    ASSERT_GE(i, 0) << name;
+    posts.SetItemIndex(i);
+    posts.OnSelect(&posts);
+  }
+  // The 40 x 30 rectangle with its lower left corner at the origin.
+  void DrawRectangle(TMDIChild& doc, bool closed = true) {
+    doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
+    doc.AddLine(1, 0, 1, 40, 0, 40, 30, 1);
+    doc.AddLine(1, 0, 1, 40, 30, 0, 30, 1);
+    if (closed) doc.AddLine(1, 0, 1, 0, 30, 0, 0, 1);
+    Surface().Repaint();
+  }
+  static double RectangleDistance(double x, double y) {
+    const double dx = std::max({-x, 0.0, x - 40}), dy = std::max({-y, 0.0, y - 30});
+    if (dx > 0 || dy > 0) return std::hypot(dx, dy);
+    return std::min({x, 40 - x, y, 30 - y});
+  }
+  static bool Inside(double x, double y) { return x > 0 && x < 40 && y > 0 && y < 30; }
+  std::vector<std::string> WriteProgram(TMDIChild& doc, const std::string& name) {
+    std::vector<std::string> editor;
+    bool shown = false;
+    doc.Hooks.SetEditorLines = [&](const std::vector<std::string>& lines) { editor = lines; };
+    doc.Hooks.ShowEditorTab = [&] { shown = true; };
+    responder().QueueDialogText(Path(name));
+    Button("cutStopButton").Click();
+    EXPECT_EQ(CamJob().CamMode, 0);
+    std::ifstream in(Path(name), std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    std::vector<std::string> file;
+    for (std::string l; std::getline(in, l);) {
+      EXPECT_FALSE(l.empty() || l.back() != '\r') << "CRLF lines";
+      file.push_back(l.substr(0, l.find('\r')));
+    }
+    EXPECT_EQ(file, editor);
+    EXPECT_TRUE(shown);
+    return file;
+  }
+  // Checks the wire-centre path of a program: offset back by the wire
+  // offset, it follows the rectangle within 0.001 mm, on the given side.
+  void CheckWirePath(const std::vector<std::string>& program, bool inside) {
+    WireBackplot plot;
+    plot.Run(program, 0.12);
+    ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+    int checked = 0, startUps = 0, cancels = 0;
+    double programmed = 0;
+    for (std::size_t i = 0; i < plot.Wire.size(); ++i) {
+      startUps += plot.WireSide[i] == 1;
+      cancels += plot.WireSide[i] == 3;
+      if (plot.WireSide[i] != 2) continue;
+      for (const auto& [x, y] : Backplot::Sample(plot.Wire[i], 0.25)) {
+        ASSERT_NEAR(RectangleDistance(x, y), 0.12, 0.001) << "line " << plot.Wire[i].Line << " at " << x << "," << y;
+        ASSERT_EQ(Inside(x, y), inside) << x << "," << y;
+        ++checked;
+      }
+    }
+    EXPECT_EQ(startUps, 1);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_GT(checked, 500);
+    // The programmed contour goes round once: 140 mm of moves between the
+    // start-up and the cancel block, closing where it began.
+    bool on = false;
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    for (const auto& m : plot.Plot.Moves) {
+      const std::string& l = program[static_cast<std::size_t>(m.Line)];
+      if (l.find("G4") != std::string::npos && l.find("G40") == std::string::npos) {
+        on = true;
+        sx = m.X2;
+        sy = m.Y2;
+        continue;
+      }
+      if (l.find("G40") != std::string::npos) on = false;
+      if (!on) continue;
+      programmed += std::hypot(m.X2 - m.X1, m.Y2 - m.Y1);
+      ex = m.X2;
+      ey = m.Y2;
+    }
+    EXPECT_NEAR(programmed, 140, 1e-9);
+    EXPECT_NEAR(std::hypot(ex - sx, ey - sy), 0, 1e-9);
+    // The stop holds the slug 2 mm before the end of the cut.
+    ASSERT_EQ(plot.Stops.size(), 1u);
+    Backplot before;
+    before.Run(std::vector<std::string>(program.begin(), program.begin() + plot.Stops[0]));
+    ASSERT_FALSE(before.Moves.empty());
+    EXPECT_NEAR(std::hypot(before.Moves.back().X2 - sx, before.Moves.back().Y2 - sy), 2.0, 1e-9);
+  }
+};
+
+TEST_F(CutWindow, AClosedContourIsCutFromItsStartHoleIntoAFileAndTheEditor) {
+  TMDIChild& doc = NewDrawing();
+  DrawRectangle(doc);
+  // The CUT tab offers the shipped post and its materials.
+  EXPECT_EQ(Named<platform::ComboBox>("cutPostCombo").Text(), "ISO-WEDM.cp8");
+  EXPECT_EQ(Named<platform::ComboBox>("cutMaterialCombo").Text(), "SKD11 t20");
+  Button("cutGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 1);
+  EXPECT_TRUE(Named<platform::TabSheet>("CutTab").TabVisible());
+  EXPECT_FALSE(CommandTabShown("MillMainTab"));
+  EXPECT_TRUE(CommandTabShown("CutMainTab"));
+  EXPECT_FALSE(Button("cutGoButton").Enabled());
+  EXPECT_FALSE(Named<platform::ComboBox>("cutPostCombo").Enabled());
+  // The option buttons' hints are the post's option texts without their end.
+  EXPECT_EQ(Button("cutOp1Button").Hint(), "M01");
+  EXPECT_TRUE(Button("cutToLeftButton").Down());
+  EXPECT_EQ(Button("cutG41Button").ImageIndex(), 10);
+  EXPECT_EQ(Button("cutG42Button").ImageIndex(), 11);
+
+  Button("cutCloseContButton").Click();
+  EXPECT_EQ(Prompt(), Jp("輪郭要素を選択して下さい"));
+  ClickAt(10, 0);
+  EXPECT_EQ(Prompt(), Jp("開始穴位置を入力して下さい"));
+  Type("20,-5");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_FALSE(CamJob().Stages[0].Segments.empty());
+  auto& grid = Named<platform::StringGrid>("CutGrid");
+  EXPECT_EQ(grid.Tag(), 1);
+  EXPECT_EQ(grid.Cells(0, 0), "0");
+  EXPECT_EQ(grid.Cells(1, 0), Jp("輪郭"));
+  EXPECT_EQ(grid.Cells(2, 0), "150.0");  // 5 in, 140 round, 5 out
+  EXPECT_EQ(grid.Cells(3, 0), "G54");
+  EXPECT_EQ(Prompt(), Jp("輪郭要素を選択して下さい"));
+
+  const std::vector<std::string> file = WriteProgram(doc, "punch.nc");
+  EXPECT_FALSE(Named<platform::TabSheet>("CutTab").TabVisible());
+  EXPECT_TRUE(Button("cutGoButton").Enabled());
+  ASSERT_GT(file.size(), 8u);
+  EXPECT_EQ(file.front(), "%");
+  EXPECT_EQ(file[2], "G90G92X0Y0");
+  EXPECT_EQ(file[3], "G00X20.0Y-5.0");
+  EXPECT_EQ(file[4], "M60");
+  EXPECT_EQ(file[5], "G01G41X20.0Y0.0D01");
+  EXPECT_EQ(file[file.size() - 2], "M02");
+  EXPECT_EQ(file.back(), "%");
+  CheckWirePath(file, false);
+}
+
+// A die: the start hole inside, the travel with the hole on its right and
+// the wire offset to the right (G42), so the wire runs inside.
+TEST_F(CutWindow, ADieIsCutInsideWithTheRightHandButtons) {
+  TMDIChild& doc = NewDrawing();
+  DrawRectangle(doc);
+  Button("cutGoButton").Click();
+  Button("cutToRightButton").Click();
+  Button("cutG42Button").Click();
+  EXPECT_EQ(Button("cutG41Button").ImageIndex(), 10);
+  EXPECT_EQ(Button("cutG42Button").ImageIndex(), 11);
+  Button("cutCloseContButton").Click();
+  ClickAt(10, 0);
+  Type("20,15");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(Named<platform::StringGrid>("CutGrid").Cells(2, 0), "170.0");
+  const std::vector<std::string> file = WriteProgram(doc, "die.nc");
+  EXPECT_NE(std::find(file.begin(), file.end(), "G01G42X20.0Y0.0D01"), file.end());
+  CheckWirePath(file, true);
+}
+
+// What the closed-contour cut refuses, each with its message, and posts
+// that are no wire-cut posts: no job, no stage, nothing written.
+TEST_F(CutWindow, BadContoursStartHolesAndPostsAreRefusedWithAMessage) {
+  const struct {
+    const char* Name;
+    bool Closed;
+    const char* StartHole;
+    const char* Message;
+  } cases[] = {
+      {"open contour", false, "20,-5", "輪郭が閉じていません。"},
+      {"start hole on the picked line", true, "10,0", "開始穴が輪郭上にあります。"},
+      {"start hole on another line of the contour", true, "20,30", "開始穴が輪郭上にあります。"},
+      {"start hole beside the picked line's ends", true, "50,-5", "開始穴位置を変更して下さい。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMDIChild& doc = NewDrawing();
+    DrawRectangle(doc, c.Closed);
+    Button("cutGoButton").Click();
+    ASSERT_EQ(CamJob().CamMode, 1);
+    Button("cutCloseContButton").Click();
+    ClickAt(10, 0);
+    responder().shown.clear();
+    Type(c.StartHole);
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_NE(responder().shown[0].text.find(Jp(c.Message)), std::string::npos) << responder().shown[0].text;
+    EXPECT_TRUE(CamJob().Stages.empty());
+    EXPECT_EQ(Named<platform::StringGrid>("CutGrid").Tag(), 0);
+    // End the job: with nothing cut the program holds no motion.
+    const std::vector<std::string> file = WriteProgram(doc, "empty.nc");
+    for (const std::string& l : file) EXPECT_EQ(l.find("G41"), std::string::npos) << l;
+    std::filesystem::remove(Path("empty.nc"));
+  }
+  for (const char* post : {"short.cp8", "foreign.cp8"}) {
+    SCOPED_TRACE(post);
+    NewDrawing();
+    ChoosePost(post);
+    responder().shown.clear();
+    Button("cutGoButton").Click();
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_NE(responder().shown[0].text.find(Jp("はカット定義ファイルではありません。")), std::string::npos);
+    EXPECT_EQ(CamJob().CamMode, 0);
+    EXPECT_FALSE(Named<platform::TabSheet>("CutTab").TabVisible());
+    Button("cutCloseContButton").Click();
+    EXPECT_EQ(Prompt(), Jp("カット開始をして下さい"));
+  }
+  for (const auto& f : std::filesystem::directory_iterator(dir_))
+    EXPECT_NE(f.path().extension(), ".nc") << f.path() << " written though no job ran";
+}
+
+}  // namespace
+}  // namespace qz
