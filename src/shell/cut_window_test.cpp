@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -255,6 +256,69 @@ TEST_F(CutWindow, ADieIsCutInsideWithTheRightHandButtons) {
   const std::vector<std::string> file = WriteProgram(doc, "die.nc");
   EXPECT_NE(std::find(file.begin(), file.end(), "G01G42X20.0Y0.0D01"), file.end());
   CheckWirePath(file, true);
+}
+
+// Taper by upper and lower shapes: the 40 x 30 rectangle below, a 60 x 50
+// one 10 mm wider on every side above; with the post's 30 mm between the
+// planes every wall leans atan(10 / 30).
+TEST_F(CutWindow, ATaperIsCutByItsLowerAndUpperShapes) {
+  TMDIChild& doc = NewDrawing();
+  const double lower[4][2] = {{20, 20}, {60, 20}, {60, 50}, {20, 50}};
+  const double upper[4][2] = {{10, 10}, {70, 10}, {70, 60}, {10, 60}};
+  for (int i = 0; i < 4; ++i) {
+    doc.AddLine(1, 0, 1, lower[i][0], lower[i][1], lower[(i + 1) % 4][0], lower[(i + 1) % 4][1], 1);
+    doc.AddLine(1, 0, 1, upper[i][0], upper[i][1], upper[(i + 1) % 4][0], upper[(i + 1) % 4][1], 1);
+  }
+  Surface().Repaint();
+  Button("cutGoButton").Click();
+  Button("cutUpDownButton").Click();
+  EXPECT_EQ(Prompt(), Jp("下側形状の要素を選択して下さい"));
+  ClickAt(30, 20);
+  Type("40,0");
+  EXPECT_EQ(Prompt(), Jp("上側形状の要素を選択して下さい"));
+  // A shape of other elements than the lower one is refused.
+  doc.AddCircle(1, 0, 1, 100, 100, 10, 1);
+  Surface().Repaint();
+  responder().shown.clear();
+  ClickAt(110, 100);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("上下の形状が対応していません。")), std::string::npos);
+  EXPECT_TRUE(CamJob().Stages.empty());
+  ClickAt(30, 10);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  const double expected = std::atan2(10.0, 30.0) * 180 / 3.141592653589793;
+  char name[64];
+  std::snprintf(name, sizeof name, "%.3f", expected);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("上下異形状 ") + name);
+
+  const std::vector<std::string> program = WriteProgram(doc, "taper.nc");
+  WireBackplot plot;
+  plot.Run(program, 0.12);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  // Every cut of the lower shape: the upper guide's ends (lower end + UV)
+  // lie 10 mm across the cut, so the wire leans by the taper angle.
+  int walls = 0;
+  bool on = false;
+  for (const auto& m : plot.Plot.Moves) {
+    const std::string& l = program[static_cast<std::size_t>(m.Line)];
+    if (l.find("G41") != std::string::npos) {
+      on = true;
+      continue;
+    }
+    if (l.find("G40") != std::string::npos) break;
+    if (!on || m.G != 1) continue;
+    const auto [u1, v1] = plot.UV[static_cast<std::size_t>(m.Line) - 1];
+    const auto [u2, v2] = plot.UV[static_cast<std::size_t>(m.Line)];
+    const double len = std::hypot(m.X2 - m.X1, m.Y2 - m.Y1);
+    const double nx = -(m.Y2 - m.Y1) / len, ny = (m.X2 - m.X1) / len;
+    for (const double across : {u1 * nx + v1 * ny, u2 * nx + v2 * ny}) {
+      EXPECT_NEAR(std::atan2(std::fabs(across), 30.0) * 180 / 3.141592653589793, expected, 0.001) << l;
+      ++walls;
+    }
+  }
+  EXPECT_GE(walls, 2 * 5);  // four walls, one cut in two by the stop
+  EXPECT_EQ(program[program.size() - 4].substr(0, 3), "G40");
+  EXPECT_NE(program[program.size() - 4].find("U0.0V0.0"), std::string::npos);
 }
 
 // What the closed-contour cut refuses, each with its message, and posts

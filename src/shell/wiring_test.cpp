@@ -112,7 +112,6 @@ const Greyed kGreyed[] = {
     {"cutSingleButton", k24},
     {"cutOufukuButton", k24},
     {"cutCoreButton", k24},
-    {"cutUpDownButton", k24},
     {"cutAutoButton", k24},
     {"cutHoleButton", k24},
     {"cutAutoAreaButton", k24},

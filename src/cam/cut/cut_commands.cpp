@@ -142,20 +142,18 @@ void CutStart(TMDIChild& w, int event) {
   SetInputMode(w, 0, 0);
 }
 
-void CutClosedContourCommand(TMDIChild& w, int event) {
+namespace {
+
+// Steps 0 to 3 of the contour commands: the element, the start hole and
+// the contour search; a closed chain, split at the start hole's foot, goes
+// to `closed`. `elementPrompt` asks for the element.
+void ContourSteps(TMDIChild& w, int event, void (*elementPrompt)(TMDIChild&),
+                  void (*closed)(TMDIChild&, std::vector<tgCont>)) {
   int& step = MainState().CurrentStep;
   ContourStepState& st = Step9001();
-  if (event == CE_START) step = 0;
-  if (CamJob().CamMode != 1) {
-    // Wire-cut commands belong to a CUT job.
-    platform::Beep();
-    ShowPrompt(w, 0, Jp("カット開始をして下さい"));
-    SetInputMode(w, 0, 0);
-    return;
-  }
   switch (step) {
     case 0:
-      ElementPrompt(w);
+      elementPrompt(w);
       step = 1;
       return;
     case 1:
@@ -189,7 +187,7 @@ void CutClosedContourCommand(TMDIChild& w, int event) {
       }
       if (CutTab().ReadButtons) CutTab().ReadButtons();
       if (e.Kind == EK_CIRCLE) {
-        CutChain(w, CircleChain(e.Arc.Cx, e.Arc.Cy, e.Arc.R, ax, ay, CutCam().ToLeft));
+        closed(w, CircleChain(e.Arc.Cx, e.Arc.Cy, e.Arc.R, ax, ay, CutCam().ToLeft));
         return;
       }
       // The side button decides the travel: the start hole on its left (or right).
@@ -207,13 +205,135 @@ void CutClosedContourCommand(TMDIChild& w, int event) {
         std::vector<tgCont> path = WorkContour(w);
         w.ContourMode = 0;
         SplitContourAtPoint(path, st.Ax, st.Ay);
-        CutChain(w, std::move(path));
+        closed(w, std::move(path));
       } else if (event == CE_CONTOUR_OPEN) {
         w.ContourMode = 0;
         ShowDrawError(0x220160, "輪郭が閉じていません。");
         RepaintPage(w, false);
-        ElementPrompt(w);
+        elementPrompt(w);
         step = 1;
+      } else if (event == CE_CONTOUR_STOPPED) {
+        CommandStep(w, CE_START);
+      }
+      return;
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+bool InCutJob(TMDIChild& w) {
+  if (CamJob().CamMode == 1) return true;
+  // Wire-cut commands belong to a CUT job.
+  platform::Beep();
+  ShowPrompt(w, 0, Jp("カット開始をして下さい"));
+  SetInputMode(w, 0, 0);
+  return false;
+}
+
+// The taper command: the lower shape first, then the upper one.
+std::vector<tgCont>& LowerShape() {
+  static std::vector<tgCont> lower;
+  return lower;
+}
+
+void LowerPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x221110, Jp("下側形状の要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+void UpperPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x221120, Jp("上側形状の要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+}
+
+void LowerClosed(TMDIChild& w, std::vector<tgCont> lower) {
+  const ContourStepState& st = Step9001();
+  if (ContourDistance(lower, st.Ax, st.Ay) < 0.001) {
+    ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
+    RepaintPage(w, false);
+    StartHolePrompt(w);
+    MainState().CurrentStep = 2;
+    return;
+  }
+  LowerShape() = std::move(lower);
+  UpperPrompt(w);
+  MainState().CurrentStep = 4;
+}
+
+void UpperClosed(TMDIChild& w, std::vector<tgCont> upper) {
+  const ContourStepState& st = Step9001();
+  const std::vector<tgCont>& lower = LowerShape();
+  if (!ShapesCorrespond(lower, upper)) {
+    ShowDrawError(0x221130, "上下の形状が対応していません。");
+    RepaintPage(w, false);
+    UpperPrompt(w);
+    MainState().CurrentStep = 4;
+    return;
+  }
+  AddCamStage(w);
+  bool matched = false;
+  const double length = GenerateCutTaperPath(w, lower, upper, st.Ax, st.Ay, matched);
+  char angle[32];
+  std::snprintf(angle, sizeof angle, "%.3f", TaperAngleOfShapes(lower, upper));
+  SetCutStage(w, GetLangText(0x221140, Jp("上下異形状 ")) + angle, st.Ax, st.Ay, length);
+  AddCamStageInfo(w, Jp("テーパー角 ") + angle);
+  AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  RepaintPage(w, false);
+  LowerPrompt(w);
+  MainState().CurrentStep = 1;
+}
+
+}  // namespace
+
+void CutClosedContourCommand(TMDIChild& w, int event) {
+  if (event == CE_START) MainState().CurrentStep = 0;
+  if (!InCutJob(w)) return;
+  ContourSteps(w, event, ElementPrompt, CutChain);
+}
+
+void CutUpperLowerShapeCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  if (event == CE_START) step = 0;
+  if (!InCutJob(w)) return;
+  if (step <= 3) {
+    ContourSteps(w, event, LowerPrompt, LowerClosed);
+    return;
+  }
+  ContourStepState& st = Step9001();
+  switch (step) {
+    case 4: {
+      const tgDrawBase* picked = PickedElement(w);
+      if (event != CE_PICK || !picked) {
+        platform::Beep();
+        return;
+      }
+      if (picked->Kind == EK_CIRCLE) {
+        UpperClosed(w, CircleChain(picked->Arc.Cx, picked->Arc.Cy, picked->Arc.R, st.Ax, st.Ay, CutCam().ToLeft));
+        return;
+      }
+      CamToLeft = CutCam().ToLeft;
+      if (StartContourSearch(w, w.PickState, st.Ax, st.Ay, 0, 0) != 1) return;
+      SetInputMode(w, 0, 0);
+      w.ContourMode = 1;
+      w.PickState = -1;
+      step = 5;
+      ClickWindow(w, 0, 0);
+      return;
+    }
+    case 5:
+      if (event == CE_CONTOUR_CLOSED) {
+        std::vector<tgCont> path = WorkContour(w);
+        w.ContourMode = 0;
+        SplitContourAtPoint(path, st.Ax, st.Ay);
+        UpperClosed(w, std::move(path));
+      } else if (event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        ShowDrawError(0x220160, "輪郭が閉じていません。");
+        RepaintPage(w, false);
+        UpperPrompt(w);
+        step = 4;
       } else if (event == CE_CONTOUR_STOPPED) {
         CommandStep(w, CE_START);
       }
@@ -229,6 +349,7 @@ void InstallCutCommands() {
   CutCam() = CutCamState{};
   SetStateFunction("CutStart", &CutStart);
   SetStateFunction("CutClosedContourCommand", &CutClosedContourCommand);
+  SetStateFunction("CutUpperLowerShapeCommand", &CutUpperLowerShapeCommand);
 }
 
 }  // namespace qz

@@ -1,6 +1,6 @@
 #pragma once
-// The CUT job's commands: the start command 9000 and closed-contour wire
-// cutting 9001, and the main window's side they call (CutTab()).
+// The CUT job's commands: the start command 9000, closed-contour wire
+// cutting 9001 and taper cutting by upper and lower shapes 9008, and the main window's side they call (CutTab()).
 #include <functional>
 #include <string>
 
@@ -29,7 +29,10 @@ void CutStart(TMDIChild& window, int event);
 /// Closed-contour wire cutting (9001).
 void CutClosedContourCommand(TMDIChild& window, int event);
 
-/// Installs 9000 and 9001.
+/// Taper cutting by upper and lower shapes (9008).
+void CutUpperLowerShapeCommand(TMDIChild& window, int event);
+
+/// Installs 9000, 9001 and 9008.
 void InstallCutCommands();
 
 }  // namespace qz

@@ -28,6 +28,7 @@ namespace qz {
 namespace {
 
 constexpr int kPen = 12;
+constexpr int kUpperPen = 13;  // the upper shape of a taper stage
 constexpr double kStartHoleMark = 0.5;  // radius of the start-hole mark
 
 double Sweep(const tgCont& e) {
@@ -213,6 +214,99 @@ double GenerateCutContourPath(TMDIChild& w, const std::vector<tgCont>& contour, 
 
   // Back to the start hole with the offset off, cut the wire.
   Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay));
+  length += PointDistance(cx, cy, ax, ay);
+  Line(w, post.CutCode());
+  job.ToolX = ax;
+  job.ToolY = ay;
+  return length;
+}
+
+bool ShapesCorrespond(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper) {
+  if (lower.empty() || lower.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < lower.size(); ++i)
+    if (lower[i].Kind != upper[i].Kind || (lower[i].Kind != 1 && lower[i].Kind != 2 && lower[i].Kind != 3)) return false;
+  return true;
+}
+
+double TaperAngleOfShapes(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper) {
+  if (lower.empty() || upper.empty()) return 0;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, ux = 0, uy = 0, u2x = 0, u2y = 0;
+  ContourElementEnds(lower.front(), x1, y1, x2, y2);
+  ContourElementEnds(upper.front(), ux, uy, u2x, u2y);
+  double across = 0;
+  if (lower.front().Kind == 1) {
+    double tx = 0, ty = 0;
+    UnitVector(x1, y1, x2, y2, tx, ty);
+    across = std::fabs((ux - x1) * -ty + (uy - y1) * tx);
+  } else {
+    across = std::fabs(upper.front().G[2] - lower.front().G[2]);
+  }
+  const double h = CutPostImage().TaperHeight();
+  return h > 0 ? std::atan2(across, h) * 180 / kPi : 0;
+}
+
+double GenerateCutTaperPath(TMDIChild& w, const std::vector<tgCont>& lowerIn, const std::vector<tgCont>& upperIn,
+                            double ax, double ay, bool& matched) {
+  matched = ShapesCorrespond(lowerIn, upperIn);
+  if (!matched) return 0;
+  const CutPost& post = CutPostImage();
+  CamJobState& job = CamJob();
+  const int material = std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1);
+  std::vector<tgCont> lower = lowerIn, upper = upperIn;
+  // The stop before the last cut: both shapes split at the same place of
+  // the same entry.
+  std::vector<tgCont> probe = lower;
+  std::size_t lastCut = SplitContourBeforeEnd(probe, post.TabLength(material));
+  if (probe.size() == lower.size() + 1) {
+    const std::size_t i = lastCut - 1;
+    const double whole = ContourEntryLength(lower[i]);
+    const double t = whole > 0 ? ContourEntryLength(probe[i]) / whole : 0;
+    tgCont first = upper[i], second = upper[i];
+    if (first.Kind == 1) {
+      const double x = first.G[0] + t * (first.G[2] - first.G[0]), y = first.G[1] + t * (first.G[3] - first.G[1]);
+      first.G[2] = second.G[0] = x;
+      first.G[3] = second.G[1] = y;
+    } else if (first.Kind == 3) {
+      first.G[4] = second.G[3] = first.G[3] + t * Sweep(first);
+    } else {
+      first.G[3] = second.G[4] = first.G[4] - t * Sweep(first);
+    }
+    upper[i] = first;
+    upper.insert(upper.begin() + static_cast<std::ptrdiff_t>(i) + 1, second);
+    lower = probe;
+  }
+  auto uv = [](double lx, double ly, double ux, double uy) { return "U" + FormatNcNumber(ux - lx) + "V" + FormatNcNumber(uy - ly); };
+  double sx = 0, sy = 0, usx = 0, usy = 0, unused = 0;
+  ContourElementEnds(lower.front(), sx, sy, unused, unused);
+  ContourElementEnds(upper.front(), usx, usy, unused, unused);
+
+  Line(w, NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
+  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
+  AddCamPathSegment(w, 20, kPen, ax, ay, kStartHoleMark, 0, kTwoPi, 0);
+  Line(w, post.ThreadCode());
+  const bool g41 = CutCam().G41;
+  Line(w, std::string("G01") + (g41 ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + uv(sx, sy, usx, usy) +
+              NcWordInt("D", CutOffsetNumber()));
+  AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
+  double length = PointDistance(ax, ay, sx, sy);
+  int motion = 1;
+  double cx = sx, cy = sy;
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    if (i == lastCut) Line(w, post.StopCode());
+    double lx1 = 0, ly1 = 0, lx2 = 0, ly2 = 0, ux1 = 0, uy1 = 0, ux2 = 0, uy2 = 0;
+    ContourElementEnds(lower[i], lx1, ly1, lx2, ly2);
+    ContourElementEnds(upper[i], ux1, uy1, ux2, uy2);
+    const std::size_t before = job.Stages.empty() ? 0 : job.Stages.back().Lines.size();
+    WriteEntry(w, lower[i], motion, cx, cy);
+    if (!job.Stages.empty() && job.Stages.back().Lines.size() > before) job.Stages.back().Lines.back() += uv(lx2, ly2, ux2, uy2);
+    length += ContourEntryLength(lower[i]);
+  }
+  for (const std::vector<tgCont>* shape : {&lowerIn, &upperIn})
+    for (const tgCont& e : *shape) {
+      if (e.Kind == 1) AddCamPathSegment(w, 1, shape == &lowerIn ? kPen : kUpperPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
+      else AddCamPathSegment(w, e.Kind, shape == &lowerIn ? kPen : kUpperPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
+    }
+  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay) + uv(ax, ay, ax, ay));
   length += PointDistance(cx, cy, ax, ay);
   Line(w, post.CutCode());
   job.ToolX = ax;

@@ -43,6 +43,21 @@ double ContourDistance(const std::vector<tgCont>& path, double x, double y);
 /// the start hole.
 double GenerateCutContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay);
 
+/// Writes one taper stage by upper and lower shapes into the last stage:
+/// `lower` in the program plane and `upper` in the upper guide plane, both
+/// starting at the foot of the start hole and made of the same kinds of
+/// entries in the same order. Every block carries the upper shape's offset
+/// from the lower one as U and V. Returns the lower shape's machining
+/// length; false in `matched` when the shapes do not correspond (nothing
+/// written).
+double GenerateCutTaperPath(TMDIChild& window, const std::vector<tgCont>& lower, const std::vector<tgCont>& upper,
+                            double ax, double ay, bool& matched);
+/// Whether two chains have the same kinds of entries in the same order.
+bool ShapesCorrespond(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper);
+/// The taper angle (degrees) between the lower and the upper shape's first
+/// entries over the post's taper height, measured across the lower entry.
+double TaperAngleOfShapes(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper);
+
 /// SetCutStage: names the last stage, stores its machining length and lists
 /// it in the stage grid (from and to the start hole).
 void SetCutStage(TMDIChild& window, const std::string& name, double ax, double ay, double length);
@@ -61,7 +76,7 @@ void WriteCutProgramAsked(TMDIChild& window);
 
 /// The command-line wire-cut run of bench/mill_bench (--op wirecut): the
 /// first closed contour of a drawing (.ra8 or .dxf), cut from a start hole
-/// `approach` mm outside the middle of its first element, with the wire
+/// `approach` mm left of the middle of its first element, with the wire
 /// offset `offset` (< 0: the post's), written to `out`. 0 on success.
 int RunWireCutOnDrawing(const std::string& drawing, const std::string& out, double offset, double approach,
                         const std::string& postPath);
