@@ -9,6 +9,7 @@
 #include "cam/cut/cut_commands.h"
 #include "cam/cut/cut_contour.h"
 #include "cam/cut/cut_post.h"
+#include "cam/cut/cut_post_dlg.h"
 #include "commands/command_protocol.h"
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
@@ -123,6 +124,28 @@ void OptionButton(TMainForm& form, int n) {
 
 }  // namespace
 
+void EditCutPost(TMainForm& form) {
+  platform::FileDialogRequest request;
+  request.kind = platform::FileDialogRequest::Open;
+  request.filter = Jp("カット用定義ファイル(*.CP8)|*.CP8|旧カット形式(*.CUT)|*.CUT");
+  request.default_ext = "CUT";
+  request.initial_dir = form.ProgramFolder + "POST";
+  request.file_name = "";
+  if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
+  TCutPostDlg dialog;
+  if (platform::FileExists(request.file_name)) {
+    if (!OpenCutPost(dialog, request.file_name)) return;
+    dialog.ShowModal();
+    FillCutPostList(form);
+    return;
+  }
+  if (platform::MessageBox(platform::ExtractFileName(request.file_name) + Jp(" 新規作成ですか。"), Jp("QZCAD8"),
+                           platform::MB_YESNO) != platform::IDYES)
+    return;
+  NewCutPost(dialog, request.file_name);
+  dialog.ShowModal();
+}
+
 void FillCutPostList(TMainForm& form) {
   auto* posts = Named<platform::ComboBox>(form, "cutPostCombo");
   if (!posts) return;
@@ -171,6 +194,9 @@ void InstallCutTab(TMainForm& form) {
   materials->SetWidth(100);
   materials->SetHint(GetLangText(0x210020, Jp("材質")));
   if (bar) materials->SetParent(bar);
+  if (bar)
+    MakeTabButton(form, bar, "cutPostButton", 0x210000, "カットポスト編集")->OnClick =
+        [&form](platform::Component*) { EditCutPost(form); };
   if (bar)
     MakeTabButton(form, bar, "TomoDoriButton", 0x210030, "テーパー角計算")->OnClick = [](platform::Component*) {
       if (DialogSeams().TaperAngle) DialogSeams().TaperAngle();

@@ -14,5 +14,8 @@ void InstallCutTab(TMainForm& form);
 /// material list from the first post.
 void FillCutPostList(TMainForm& form);
 void FillCutMaterialList(TMainForm& form);
+/// The post editor button: asks a post file and opens it in the post
+/// editor, or makes a new one of that name.
+void EditCutPost(TMainForm& form);
 
 }  // namespace qz

@@ -17,6 +17,8 @@
 #include "cam/cut/wire_backplot_test_support.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
+#include "platform/form.h"
+#include "platform/std_controls.h"
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
 #include "platform/list_controls.h"
@@ -319,6 +321,59 @@ TEST_F(CutWindow, ATaperIsCutByItsLowerAndUpperShapes) {
   EXPECT_GE(walls, 2 * 5);  // four walls, one cut in two by the stop
   EXPECT_EQ(program[program.size() - 4].substr(0, 3), "G40");
   EXPECT_NE(program[program.size() - 4].find("U0.0V0.0"), std::string::npos);
+}
+
+// The post editor: a new post made under a new name and saved by OK, the
+// shipped post opened with its values, a file of another kind refused.
+TEST_F(CutWindow, ThePostEditorMakesOpensAndRefusesPosts) {
+  const std::string made = Path("Post/SHOP.cp8");
+  responder().QueueDialogText(made);
+  responder().QueueAnswer(platform::IDYES);
+  responder().QueueModal([made](platform::Form& f) {
+    EXPECT_EQ(f.Caption(), "SHOP.CP8");
+    auto set = [&](const char* name, const char* text) {
+      dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
+    };
+    EXPECT_EQ(dynamic_cast<platform::Edit*>(f.FindComponent("EditDigits"))->Text(), "3");
+    set("EditMaterialName", "HAP40");
+    EXPECT_FALSE(std::filesystem::exists(made));
+    set("EditWireOffset", "0.135");
+    set("EditOffsetNumber", "12");
+    dynamic_cast<platform::Memo*>(f.FindComponent("HeaderMemo"))->Lines().Add("G90G92X0Y0");
+    dynamic_cast<platform::Memo*>(f.FindComponent("FooterMemo"))->Lines().Add("M30");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  responder().shown.clear();
+  Button("cutPostButton").Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, "SHOP.cp8" + Jp(" 新規作成ですか。"));
+  CutPost saved;
+  std::string error;
+  ASSERT_TRUE(saved.Load(made, error)) << error;
+  EXPECT_EQ(saved.MaterialName(0), "HAP40");
+  EXPECT_EQ(saved.WireOffset(0), 0.135);
+  EXPECT_EQ(saved.OffsetNumber(0), 12);
+  EXPECT_EQ(saved.FooterLine(0), "M30");
+  EXPECT_EQ(saved.Digits(), 3);
+
+  responder().QueueDialogText(Path("Post/ISO-WEDM.cp8"));
+  responder().QueueModal([](platform::Form& f) {
+    EXPECT_EQ(dynamic_cast<platform::Edit*>(f.FindComponent("EditWireOffset"))->Text(), "0.12");
+    EXPECT_EQ(dynamic_cast<platform::Memo*>(f.FindComponent("FooterMemo"))->Lines()[0], "M02");
+    return platform::mrCancel;
+  });
+  Button("cutPostButton").Click();
+  // Opening refilled the post list: the new post is offered.
+  EXPECT_GE(Named<platform::ComboBox>("cutPostCombo").Items().IndexOf("SHOP.cp8"), 0);
+
+  responder().shown.clear();
+  const std::size_t modals = responder().modal_forms.size();
+  responder().QueueDialogText(Path("Post/foreign.cp8"));
+  Button("cutPostButton").Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("はカット定義ファイルではありません。")), std::string::npos);
+  EXPECT_EQ(responder().modal_forms.size(), modals);
 }
 
 // What the closed-contour cut refuses, each with its message, and posts
