@@ -260,6 +260,95 @@ TEST_F(CutWindow, ADieIsCutInsideWithTheRightHandButtons) {
   CheckWirePath(file, true);
 }
 
+// The open cuts on an L of two lines, (10,10)-(50,10)-(50,40), from a
+// start hole left of its first end: a chain, one element, and a chain
+// there and back. The wire runs 0.12 mm on the left of the travel (G41).
+TEST_F(CutWindow, OpenChainsSingleElementsAndReciprocatingCuts) {
+  const struct {
+    const char* Button;
+    const char* Name;
+    bool EndPoint;
+    double Length;       // programmed length from the start hole to the end
+    double ChainLength;  // of the cut itself
+  } cases[] = {
+      {"cutOpenButton", "開輪郭", true, 5 + 70 + 10, 70},
+      {"cutSingleButton", "単要素", true, 5 + 40 + std::hypot(10.0, 35.0), 40},
+      {"cutOufukuButton", "往復", false, 5 + 140 + 5, 140},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Button);
+    TMDIChild& doc = NewDrawing();
+    doc.AddLine(1, 0, 1, 10, 10, 50, 10, 1);
+    doc.AddLine(1, 0, 1, 50, 10, 50, 40, 1);
+    Surface().Repaint();
+    Button("cutGoButton").Click();
+    Button(c.Button).Click();
+    ClickAt(30, 10);
+    EXPECT_EQ(Prompt(), Jp("開始穴位置を入力して下さい"));
+    Type("5,10");
+    if (c.EndPoint) Type(std::string(c.Button) == "cutOpenButton" ? "50,50" : "60,45");
+    ASSERT_EQ(CamJob().Stages.size(), 1u);
+    EXPECT_EQ(CamJob().Stages[0].Name, Jp(c.Name));
+    EXPECT_NEAR(CamJob().Stages[0].Length, c.Length, 1e-9);
+    const std::vector<std::string> program = WriteProgram(doc, "open.nc");
+    WireBackplot plot;
+    plot.Run(program, 0.12);
+    ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+    auto chainDistance = [&](double x, double y) {
+      const double d1 = std::hypot(x - std::clamp(x, 10.0, 50.0), y - 10);
+      const double d2 = std::hypot(x - 50, y - std::clamp(y, 10.0, 40.0));
+      return std::string(c.Button) == "cutSingleButton" ? d1 : std::min(d1, d2);
+    };
+    int checked = 0;
+    double cut = 0;
+    for (std::size_t i = 0; i < plot.Wire.size(); ++i) {
+      if (plot.WireSide[i] != 2) continue;
+      const auto& m = plot.Wire[i];
+      cut += std::hypot(m.X2 - m.X1, m.Y2 - m.Y1);
+      for (const auto& [x, y] : Backplot::Sample(m, 0.25)) {
+        ASSERT_NEAR(chainDistance(x, y), 0.12, 0.001) << "line " << m.Line << " at " << x << "," << y;
+        // On the left of the first line's travel: above it, or left of the second.
+        ASSERT_TRUE(y > 10 && x < 50 + 1e-9) << x << "," << y;
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 100);
+    // The concave corner shortens the wire's path by the offset each way.
+    const double corners = std::string(c.Button) == "cutSingleButton" ? 0 : std::string(c.Button) == "cutOpenButton" ? 1 : 2;
+    EXPECT_NEAR(cut, c.ChainLength - corners * 2 * 0.12, 1e-9);
+  }
+}
+
+// The initial point and the option stages are stages of their own; a row
+// deleted from the grid is left out of the program, the others keep their
+// numbers.
+TEST_F(CutWindow, InitialPointOptionStagesAndDeletedRows) {
+  TMDIChild& doc = NewDrawing();
+  Button("cutGoButton").Click();
+  Button("cutInitButton").Click();
+  EXPECT_EQ(Prompt(), Jp("イニシャル点を入力して下さい"));
+  Type("100,80");
+  responder().QueueAnswer(platform::IDOK);
+  responder().shown.clear();
+  Button("cutOp1Button").Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, Jp("オプションコード１出力しますか？") + "\nM01");
+  responder().QueueAnswer(platform::IDCANCEL);
+  Button("cutOp2Button").Click();
+  auto& grid = Named<platform::StringGrid>("CutGrid");
+  ASSERT_EQ(grid.Tag(), 2);
+  EXPECT_EQ(grid.Cells(1, 0), Jp("イニシャル"));
+  EXPECT_EQ(grid.Cells(1, 1), "M01");
+  EXPECT_EQ(grid.Cells(2, 1), "0.0");
+  grid.SetRow(0);
+  responder().QueueAnswer(platform::IDYES);
+  Button("cutDeleteButton").Click();
+  EXPECT_EQ(grid.Tag(), 1);
+  EXPECT_EQ(grid.Cells(0, 0), "1");
+  const std::vector<std::string> program = WriteProgram(doc, "options.nc");
+  EXPECT_EQ(program, (std::vector<std::string>{"%", "O0001", "G90G92X0Y0", "M01", "M02", "%"}));
+}
+
 // Taper by upper and lower shapes: the 40 x 30 rectangle below, a 60 x 50
 // one 10 mm wider on every side above; with the post's 30 mm between the
 // planes every wall leans atan(10 / 30).

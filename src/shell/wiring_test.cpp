@@ -107,10 +107,6 @@ const Greyed kGreyed[] = {
     {"millOpenMountButton", k23},
     {"millOikomiButton", k23},
     // --- Wire-cut machining: the CUT tab, its commands and NC program (issue 24)
-    {"cutInitButton", k24},
-    {"cutOpenButton", k24},
-    {"cutSingleButton", k24},
-    {"cutOufukuButton", k24},
     {"cutCoreButton", k24},
     {"cutAutoButton", k24},
     {"cutHoleButton", k24},

@@ -344,12 +344,207 @@ void CutUpperLowerShapeCommand(TMDIChild& w, int event) {
   }
 }
 
+namespace {
+
+// The open-contour commands: 9002 (a chain), 9003 (one element) and 9010
+// (a chain there and back).
+enum class OpenKind { kChain, kSingle, kReciprocate };
+
+struct OpenStepState {
+  OpenKind Kind = OpenKind::kChain;
+  std::vector<tgCont> Path;
+  double Ax = 0, Ay = 0;
+};
+OpenStepState& OpenStep() {
+  static OpenStepState s;
+  return s;
+}
+
+void OpenElementPrompt(TMDIChild& w) {
+  switch (OpenStep().Kind) {
+    case OpenKind::kSingle:
+      ShowPrompt(w, 0x220310, Jp("加工する要素を選択して下さい"));
+      SetInputMode(w, PM_LINE | PM_ARC, 0);
+      break;
+    case OpenKind::kReciprocate:
+      ShowPrompt(w, 0x221410, Jp("往復する開輪郭要素を選択して下さい"));
+      SetInputMode(w, PM_LINE | PM_ARC, 0);
+      break;
+    default:
+      ShowPrompt(w, 0x220210, Jp("開輪郭要素を選択して下さい"));
+      SetInputMode(w, PM_LINE | PM_ARC, 0);
+      break;
+  }
+  SetRepeatValue(false, 0);
+}
+
+void EndPointPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x220220, Jp("終了点を入力して下さい"));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+}
+
+tgCont ChainOfElement(const tgDrawBase& e) {
+  tgCont c;
+  if (e.Kind == EK_LINE) {
+    c.Kind = 1;
+    c.G[0] = e.Line.X1;
+    c.G[1] = e.Line.Y1;
+    c.G[2] = e.Line.X2;
+    c.G[3] = e.Line.Y2;
+  } else {
+    c.Kind = 3;
+    c.G[0] = e.Arc.Cx;
+    c.G[1] = e.Arc.Cy;
+    c.G[2] = e.Arc.R;
+    c.G[3] = e.Arc.StartAngle;
+    c.G[4] = e.Arc.EndAngle;
+  }
+  return c;
+}
+
+void CutOpen(TMDIChild& w, double ex, double ey) {
+  OpenStepState& st = OpenStep();
+  std::vector<tgCont> path = st.Path;
+  double c0x = 0, c0y = 0, u = 0;
+  ContourElementEnds(path.front(), c0x, c0y, u, u);
+  double cnx = 0, cny = 0;
+  ContourElementEnds(path.back(), u, u, cnx, cny);
+  // The cut begins at the chain's end nearer the start hole.
+  if (PointDistance(st.Ax, st.Ay, c0x, c0y) > PointDistance(st.Ax, st.Ay, cnx, cny)) ReverseContour(path);
+  const bool back = st.Kind == OpenKind::kReciprocate;
+  AddCamStage(w);
+  const double length = GenerateCutOpenPath(w, path, st.Ax, st.Ay, ex, ey, back);
+  const int id = st.Kind == OpenKind::kSingle ? 0x220320 : back ? 0x221420 : 0x220230;
+  const char* name = st.Kind == OpenKind::kSingle ? "単要素" : back ? "往復" : "開輪郭";
+  SetCutStage(w, GetLangText(id, Jp(name)), st.Ax, st.Ay, length);
+  CamJobState& job = CamJob();
+  job.Stages.back().X2 = job.ToolX;
+  job.Stages.back().Y2 = job.ToolY;
+  AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  RepaintPage(w, false);
+  OpenElementPrompt(w);
+  MainState().CurrentStep = 1;
+}
+
+void OpenSteps(TMDIChild& w, int event, OpenKind kind) {
+  int& step = MainState().CurrentStep;
+  OpenStepState& st = OpenStep();
+  st.Kind = kind;
+  if (event == CE_START) step = 0;
+  if (!InCutJob(w)) return;
+  switch (step) {
+    case 0:
+      OpenElementPrompt(w);
+      step = 1;
+      return;
+    case 1: {
+      const tgDrawBase* picked = PickedElement(w);
+      if (event != CE_PICK || !picked || (picked->Kind != EK_LINE && picked->Kind != EK_ARC)) {
+        platform::Beep();
+        return;
+      }
+      if (kind == OpenKind::kSingle) {
+        st.Path = {ChainOfElement(*picked)};
+        StartHolePrompt(w);
+        step = 3;
+        return;
+      }
+      if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) != 1) return;
+      SetInputMode(w, 0, 0);
+      w.ContourMode = 1;
+      w.PickState = -1;
+      step = 2;
+      ClickWindow(w, 0, 0);
+      return;
+    }
+    case 2:
+      if (event == CE_CONTOUR_CLOSED) {
+        w.ContourMode = 0;
+        ShowDrawError(0x220240, "輪郭が閉じています。");
+        RepaintPage(w, false);
+        OpenElementPrompt(w);
+        step = 1;
+      } else if (event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        st.Path = WorkContour(w);
+        StartHolePrompt(w);
+        step = 3;
+      } else if (event == CE_CONTOUR_STOPPED) {
+        OpenElementPrompt(w);
+        step = 1;
+      }
+      return;
+    case 3: {
+      double x = 0, y = 0;
+      if (!TakePoint(w, event, x, y)) return;
+      if (st.Path.empty()) {
+        CommandStep(w, CE_START);
+        return;
+      }
+      if (ContourDistance(st.Path, x, y) < 0.001) {
+        ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
+        StartHolePrompt(w);
+        return;
+      }
+      if (CutTab().ReadButtons) CutTab().ReadButtons();
+      st.Ax = x;
+      st.Ay = y;
+      if (kind == OpenKind::kReciprocate) {
+        CutOpen(w, x, y);
+        return;
+      }
+      EndPointPrompt(w);
+      step = 4;
+      return;
+    }
+    case 4: {
+      double x = 0, y = 0;
+      if (!TakePoint(w, event, x, y)) return;
+      CutOpen(w, x, y);
+      return;
+    }
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+}  // namespace
+
+void CutOpenContourCommand(TMDIChild& w, int event) { OpenSteps(w, event, OpenKind::kChain); }
+void CutSingleElementCommand(TMDIChild& w, int event) { OpenSteps(w, event, OpenKind::kSingle); }
+void CutReciprocateCommand(TMDIChild& w, int event) { OpenSteps(w, event, OpenKind::kReciprocate); }
+
+void CutInitialPointCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  if (event == CE_START) step = 0;
+  if (!InCutJob(w)) return;
+  if (step == 0) {
+    ShowPrompt(w, 0x220410, Jp("イニシャル点を入力して下さい"));
+    SetInputMode(w, kPointPickMask, kPointInputFlags);
+    step = 1;
+    return;
+  }
+  double x = 0, y = 0;
+  if (!TakePoint(w, event, x, y)) return;
+  AddCamStage(w);
+  GenerateCutInitialPoint(w, x, y);
+  SetCutStage(w, GetLangText(0x220400, Jp("イニシャル")), x, y, 0);
+  RepaintPage(w, false);
+  ShowPrompt(w, 0x220410, Jp("イニシャル点を入力して下さい"));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+}
+
 void InstallCutCommands() {
   CutTab() = CutTabHooks{};
   CutCam() = CutCamState{};
   SetStateFunction("CutStart", &CutStart);
   SetStateFunction("CutClosedContourCommand", &CutClosedContourCommand);
   SetStateFunction("CutUpperLowerShapeCommand", &CutUpperLowerShapeCommand);
+  SetStateFunction("CutOpenContourCommand", &CutOpenContourCommand);
+  SetStateFunction("CutSingleElementCommand", &CutSingleElementCommand);
+  SetStateFunction("CutReciprocateCommand", &CutReciprocateCommand);
+  SetStateFunction("CutInitialPointCommand", &CutInitialPointCommand);
 }
 
 }  // namespace qz

@@ -1,6 +1,7 @@
 #pragma once
-// The CUT job's commands: the start command 9000, closed-contour wire
-// cutting 9001 and taper cutting by upper and lower shapes 9008, and the main window's side they call (CutTab()).
+// The CUT job's commands: the start command 9000, closed- and open-contour
+// wire cutting 9001 to 9003, taper cutting by upper and lower shapes 9008,
+// the initial point 9009 and the reciprocating cut 9010, and the main window's side they call (CutTab()).
 #include <functional>
 #include <string>
 
@@ -32,7 +33,14 @@ void CutClosedContourCommand(TMDIChild& window, int event);
 /// Taper cutting by upper and lower shapes (9008).
 void CutUpperLowerShapeCommand(TMDIChild& window, int event);
 
-/// Installs 9000, 9001 and 9008.
+/// Open-contour cutting (9002), one element (9003), a chain there and
+/// back (9010), and the initial point (9009).
+void CutOpenContourCommand(TMDIChild& window, int event);
+void CutSingleElementCommand(TMDIChild& window, int event);
+void CutReciprocateCommand(TMDIChild& window, int event);
+void CutInitialPointCommand(TMDIChild& window, int event);
+
+/// Installs 9000 to 9003 and 9008 to 9010.
 void InstallCutCommands();
 
 }  // namespace qz

@@ -221,6 +221,59 @@ double GenerateCutContourPath(TMDIChild& w, const std::vector<tgCont>& contour, 
   return length;
 }
 
+double GenerateCutOpenPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
+                           bool reciprocate) {
+  const CutPost& post = CutPostImage();
+  CamJobState& job = CamJob();
+  double sx = ax, sy = ay, unused = 0;
+  if (!path.empty()) ContourElementEnds(path.front(), sx, sy, unused, unused);
+  Line(w, NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
+  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
+  AddCamPathSegment(w, 20, kPen, ax, ay, kStartHoleMark, 0, kTwoPi, 0);
+  Line(w, post.ThreadCode());
+  const bool g41 = CutCam().G41;
+  Line(w, std::string("G01") + (g41 ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + NcWordInt("D", CutOffsetNumber()));
+  AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
+  double length = PointDistance(ax, ay, sx, sy);
+  int motion = 1;
+  double cx = sx, cy = sy;
+  for (const tgCont& e : path) {
+    WriteEntry(w, e, motion, cx, cy);
+    length += ContourEntryLength(e);
+    if (e.Kind == 1) AddCamPathSegment(w, 1, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
+    else AddCamPathSegment(w, e.Kind, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
+  }
+  if (reciprocate) {
+    // Back along the chain: the wire keeps its side, so the code turns.
+    std::vector<tgCont> back = path;
+    ReverseContour(back);
+    for (std::size_t i = 0; i < back.size(); ++i) {
+      WriteEntry(w, back[i], motion, cx, cy);
+      if (i == 0 && !job.Stages.empty() && !job.Stages.back().Lines.empty())
+        job.Stages.back().Lines.back().insert(0, g41 ? "G42" : "G41");
+      length += ContourEntryLength(back[i]);
+    }
+    ex = ax;
+    ey = ay;
+  }
+  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ex) + NcWordY(ey));
+  AddCamPathSegment(w, 1, kPen, cx, cy, ex, ey, 0, 0);
+  length += PointDistance(cx, cy, ex, ey);
+  Line(w, post.CutCode());
+  job.ToolX = ex;
+  job.ToolY = ey;
+  return length;
+}
+
+void GenerateCutInitialPoint(TMDIChild& w, double x, double y) {
+  CamJobState& job = CamJob();
+  Line(w, NcRapidCode(CutPostImage().WorkNoOut()) + NcWordX(x) + NcWordY(y));
+  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, x, y, 0, 0);
+  AddCamPathSegment(w, 20, kPen, x, y, kStartHoleMark, 0, kTwoPi, 0);
+  job.ToolX = x;
+  job.ToolY = y;
+}
+
 bool ShapesCorrespond(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper) {
   if (lower.empty() || lower.size() != upper.size()) return false;
   for (std::size_t i = 0; i < lower.size(); ++i)

@@ -43,6 +43,17 @@ double ContourDistance(const std::vector<tgCont>& path, double x, double y);
 /// the start hole.
 double GenerateCutContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay);
 
+/// Writes one open-contour stage into the last stage: from the start hole
+/// (ax, ay) with the wire offset switched on to the chain's first point,
+/// along `path`, and with the offset off to (ex, ey). `reciprocate` cuts
+/// the chain back again (the offset code turned with the travel, the wire
+/// on the same side) and leaves to (ax, ay). Returns the machining length;
+/// leaves the wire at the end point.
+double GenerateCutOpenPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay, double ex,
+                           double ey, bool reciprocate);
+/// A stage that moves the wire to (x, y) at rapid (the initial point).
+void GenerateCutInitialPoint(TMDIChild& window, double x, double y);
+
 /// Writes one taper stage by upper and lower shapes into the last stage:
 /// `lower` in the program plane and `upper` in the upper guide plane, both
 /// starting at the foot of the start hole and made of the same kinds of

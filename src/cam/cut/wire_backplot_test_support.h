@@ -74,7 +74,6 @@ struct WireBackplot {
         ++k;
         continue;
       }
-      const int s = side[static_cast<std::size_t>(m.Line)];
       std::size_t end = k + 1;
       while (end < moves.size() && kind[static_cast<std::size_t>(moves[end].Line)] != 3) ++end;
       if (end == moves.size()) {
@@ -82,12 +81,17 @@ struct WireBackplot {
         return;
       }
       std::vector<Offset> offs;
-      for (std::size_t i = k + 1; i < end; ++i) offs.push_back(MakeOffset(moves[i], s * offset));
+      // A G41/G42 inside the run turns the offset with the travel.
+      std::vector<int> sides;
+      for (std::size_t i = k + 1; i < end; ++i) {
+        sides.push_back(side[static_cast<std::size_t>(moves[i].Line)]);
+        offs.push_back(MakeOffset(moves[i], sides.back() * offset));
+      }
       if (offs.empty()) {
         Errors.push_back("no offset block");
         return;
       }
-      for (std::size_t i = 0; i + 1 < offs.size(); ++i) Join(offs[i], offs[i + 1], s);
+      for (std::size_t i = 0; i + 1 < offs.size(); ++i) Join(offs[i], offs[i + 1], sides[i]);
       PlotMove up = m;
       up.X2 = offs.front().M.X1;
       up.Y2 = offs.front().M.Y1;
