@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -347,6 +348,68 @@ TEST_F(CutWindow, InitialPointOptionStagesAndDeletedRows) {
   EXPECT_EQ(grid.Cells(0, 0), "1");
   const std::vector<std::string> program = WriteProgram(doc, "options.nc");
   EXPECT_EQ(program, (std::vector<std::string>{"%", "O0001", "G90G92X0Y0", "M01", "M02", "%"}));
+}
+
+// Coreless: the inside of the rectangle cut away from a start hole in its
+// middle, the passes 0.2 mm apart. Every point of the inside lies within
+// the wire's reach (the offset, 0.12 mm) of the wire-centre path, so no
+// core is left; the last pass is the contour with the wire inside it.
+TEST_F(CutWindow, ACorelessCutLeavesNothingOfTheInside) {
+  TMDIChild& doc = NewDrawing();
+  DrawRectangle(doc);
+  Button("cutGoButton").Click();
+  Button("cutCoreButton").Click();
+  ClickAt(10, 0);
+  responder().shown.clear();
+  Type("20,-5");  // outside: nothing to clear around it
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("開始穴が輪郭の内側にありません。")), std::string::npos);
+  EXPECT_EQ(Prompt(), Jp("開始穴位置を入力して下さい"));
+  responder().QueueModal([](platform::Form& f) {
+    auto* pitch = dynamic_cast<platform::Edit*>(f.FindComponent("EditPitch"));
+    EXPECT_EQ(pitch->Text(), "0.12");  // the wire offset at first
+    pitch->SetText("0.2");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("20,15");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("コアレス"));
+  const std::vector<std::string> program = WriteProgram(doc, "coreless.nc");
+  WireBackplot plot;
+  plot.Run(program, 0.12);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  // The wire path as segments: lines as they are, arcs in 0.01 mm chords.
+  std::vector<std::array<double, 4>> wire;
+  for (std::size_t i = 0; i < plot.Wire.size(); ++i) {
+    if (plot.WireSide[i] == 0) continue;
+    const auto pts = Backplot::Sample(plot.Wire[i], plot.Wire[i].G <= 1 ? 1e9 : 0.01);
+    for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+      for (const auto& [x, y] : {pts[k], pts[k + 1]}) {
+        ASSERT_TRUE(Inside(x, y)) << x << "," << y;
+        ASSERT_GE(RectangleDistance(x, y), 0.12 - 0.001) << x << "," << y;
+      }
+      wire.push_back({pts[k].first, pts[k].second, pts[k + 1].first, pts[k + 1].second});
+    }
+  }
+  auto segment = [](const std::array<double, 4>& s, double x, double y) {
+    const double dx = s[2] - s[0], dy = s[3] - s[1], l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((x - s[0]) * dx + (y - s[1]) * dy) / l2, 0.0, 1.0) : 0;
+    return std::hypot(x - s[0] - t * dx, y - s[1] - t * dy);
+  };
+  int points = 0;
+  for (double x = 0.25; x < 40; x += 0.5)
+    for (double y = 0.25; y < 30; y += 0.5) {
+      double nearest = 1e300;
+      for (const auto& s : wire) nearest = std::min(nearest, segment(s, x, y));
+      ASSERT_LE(nearest, 0.12 + 0.001) << "core left at " << x << "," << y;
+      ++points;
+    }
+  EXPECT_EQ(points, 80 * 60);
+  // The last pass is the contour itself, the wire inside it.
+  bool contour = false;
+  for (const std::string& l : program) contour = contour || l == "X40.0Y30.0" || l == "G01X40.0Y30.0";
+  EXPECT_TRUE(contour);
 }
 
 // Taper by upper and lower shapes: the 40 x 30 rectangle below, a 60 x 50

@@ -107,7 +107,6 @@ const Greyed kGreyed[] = {
     {"millOpenMountButton", k23},
     {"millOikomiButton", k23},
     // --- Wire-cut machining: the CUT tab, its commands and NC program (issue 24)
-    {"cutCoreButton", k24},
     {"cutAutoButton", k24},
     {"cutHoleButton", k24},
     {"cutAutoAreaButton", k24},

@@ -9,6 +9,7 @@
 #include "appstate/window_seams.h"
 #include "cam/cam_job.h"
 #include "cam/cut/cut_contour.h"
+#include "cam/cut/core_info_dlg.h"
 #include "cam/cut/cut_post.h"
 #include "cam/mill/mill_contour.h"
 #include "commands/command_protocol.h"
@@ -287,6 +288,49 @@ void UpperClosed(TMDIChild& w, std::vector<tgCont> upper) {
 
 }  // namespace
 
+namespace {
+
+void CorelessPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x220810, Jp("コアレス加工する輪郭要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+void CorelessClosed(TMDIChild& w, std::vector<tgCont> path) {
+  const ContourStepState& st = Step9001();
+  if (!InsideContour(path, st.Ax, st.Ay)) {
+    ShowDrawError(0x220820, "開始穴が輪郭の内側にありません。");
+    RepaintPage(w, false);
+    StartHolePrompt(w);
+    MainState().CurrentStep = 2;
+    return;
+  }
+  TCoreInfoDlg dialog;
+  dialog.Prepare(CutWireOffset());
+  if (dialog.ShowModal() != platform::mrOk) {
+    RepaintPage(w, false);
+    CorelessPrompt(w);
+    MainState().CurrentStep = 1;
+    return;
+  }
+  AddCamStage(w);
+  const double length = GenerateCutCorelessPath(w, path, st.Ax, st.Ay, dialog.Pitch());
+  SetCutStage(w, GetLangText(0x220800, Jp("コアレス")), st.Ax, st.Ay, length);
+  AddCamStageInfo(w, Jp("ピッチ ") + LengthText(dialog.Pitch() * 1000) + "um");
+  AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  RepaintPage(w, false);
+  CorelessPrompt(w);
+  MainState().CurrentStep = 1;
+}
+
+}  // namespace
+
+void CutCorelessCommand(TMDIChild& w, int event) {
+  if (event == CE_START) MainState().CurrentStep = 0;
+  if (!InCutJob(w)) return;
+  ContourSteps(w, event, CorelessPrompt, CorelessClosed);
+}
+
 void CutClosedContourCommand(TMDIChild& w, int event) {
   if (event == CE_START) MainState().CurrentStep = 0;
   if (!InCutJob(w)) return;
@@ -545,6 +589,7 @@ void InstallCutCommands() {
   SetStateFunction("CutSingleElementCommand", &CutSingleElementCommand);
   SetStateFunction("CutReciprocateCommand", &CutReciprocateCommand);
   SetStateFunction("CutInitialPointCommand", &CutInitialPointCommand);
+  SetStateFunction("CutCorelessCommand", &CutCorelessCommand);
 }
 
 }  // namespace qz

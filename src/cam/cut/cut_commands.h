@@ -1,7 +1,8 @@
 #pragma once
 // The CUT job's commands: the start command 9000, closed- and open-contour
 // wire cutting 9001 to 9003, taper cutting by upper and lower shapes 9008,
-// the initial point 9009 and the reciprocating cut 9010, and the main window's side they call (CutTab()).
+// coreless cutting 9007, the initial point 9009 and the reciprocating cut
+// 9010, and the main window's side they call (CutTab()).
 #include <functional>
 #include <string>
 
@@ -40,7 +41,11 @@ void CutSingleElementCommand(TMDIChild& window, int event);
 void CutReciprocateCommand(TMDIChild& window, int event);
 void CutInitialPointCommand(TMDIChild& window, int event);
 
-/// Installs 9000 to 9003 and 9008 to 9010.
+/// Coreless cutting (9007): the inside of a closed contour cut away in
+/// passes from the start hole out, with TCoreInfoDlg asking the pitch.
+void CutCorelessCommand(TMDIChild& window, int event);
+
+/// Installs 9000 to 9003 and 9007 to 9010.
 void InstallCutCommands();
 
 }  // namespace qz

@@ -265,6 +265,105 @@ double GenerateCutOpenPath(TMDIChild& w, const std::vector<tgCont>& path, double
   return length;
 }
 
+namespace {
+
+// The chain as a polygon: lines by their ends, arcs every 2 degrees.
+std::vector<std::pair<double, double>> ChainPolygon(const std::vector<tgCont>& path) {
+  std::vector<std::pair<double, double>> pts;
+  for (const tgCont& e : path) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ContourElementEnds(e, x1, y1, x2, y2);
+    pts.push_back({x1, y1});
+    if (e.Kind == 2 || e.Kind == 3) {
+      const double sweep = Sweep(e);
+      const int n = std::max(2, static_cast<int>(sweep / (kPi / 90)));
+      for (int k = 1; k < n; ++k) {
+        const double a = e.Kind == 3 ? e.G[3] + sweep * k / n : e.G[4] - sweep * k / n;
+        pts.push_back({e.G[0] + e.G[2] * std::cos(a), e.G[1] + e.G[2] * std::sin(a)});
+      }
+    }
+  }
+  return pts;
+}
+
+double PolygonArea(const std::vector<std::pair<double, double>>& pts) {
+  double a = 0;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const auto& p = pts[i];
+    const auto& q = pts[(i + 1) % pts.size()];
+    a += p.first * q.second - q.first * p.second;
+  }
+  return a / 2;
+}
+
+}  // namespace
+
+bool InsideContour(const std::vector<tgCont>& path, double x, double y) {
+  const auto pts = ChainPolygon(path);
+  bool inside = false;
+  for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    const auto& [xi, yi] = pts[i];
+    const auto& [xj, yj] = pts[j];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+double GenerateCutCorelessPath(TMDIChild& w, const std::vector<tgCont>& contour, double ax, double ay, double pitch) {
+  if (contour.empty() || !(pitch > 0) || !InsideContour(contour, ax, ay)) return -1;
+  const CutPost& post = CutPostImage();
+  CamJobState& job = CamJob();
+  const bool ccw = PolygonArea(ChainPolygon(contour)) > 0;
+  // The loops, innermost first, then the contour.
+  std::vector<std::vector<tgCont>> loops;
+  // A loop is cut only where the wire fits inside it.
+  const double wire = CutWireOffset();
+  for (int k = 1; k <= 100000; ++k) {
+    std::vector<tgCont> loop = contour, fits = contour;
+    if (!OffsetClosedContour(fits, k * pitch + wire, ccw) || !OffsetClosedContour(loop, k * pitch, ccw)) break;
+    loops.push_back(std::move(loop));
+  }
+  std::reverse(loops.begin(), loops.end());
+  loops.push_back(contour);
+
+  double sx = 0, sy = 0, unused = 0;
+  ContourElementEnds(loops.front().front(), sx, sy, unused, unused);
+  Line(w, NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
+  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
+  AddCamPathSegment(w, 20, kPen, ax, ay, kStartHoleMark, 0, kTwoPi, 0);
+  Line(w, post.ThreadCode());
+  // The wire on the inner side of every loop.
+  Line(w, std::string("G01") + (ccw ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + NcWordInt("D", CutOffsetNumber()));
+  AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
+  double length = PointDistance(ax, ay, sx, sy);
+  int motion = 1;
+  double cx = sx, cy = sy;
+  for (const std::vector<tgCont>& loop : loops) {
+    double lx = 0, ly = 0;
+    ContourElementEnds(loop.front(), lx, ly, unused, unused);
+    if (PointDistance(cx, cy, lx, ly) > 1e-9) {
+      Line(w, std::string(motion == 1 ? "" : "G01") + NcWordX(lx) + NcWordY(ly));
+      AddCamPathSegment(w, 1, kPen, cx, cy, lx, ly, 0, 0);
+      length += PointDistance(cx, cy, lx, ly);
+      motion = 1;
+      cx = lx;
+      cy = ly;
+    }
+    for (const tgCont& e : loop) {
+      WriteEntry(w, e, motion, cx, cy);
+      length += ContourEntryLength(e);
+      if (e.Kind == 1) AddCamPathSegment(w, 1, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
+      else AddCamPathSegment(w, e.Kind, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
+    }
+  }
+  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay));
+  length += PointDistance(cx, cy, ax, ay);
+  Line(w, post.CutCode());
+  job.ToolX = ax;
+  job.ToolY = ay;
+  return length;
+}
+
 void GenerateCutInitialPoint(TMDIChild& w, double x, double y) {
   CamJobState& job = CamJob();
   Line(w, NcRapidCode(CutPostImage().WorkNoOut()) + NcWordX(x) + NcWordY(y));

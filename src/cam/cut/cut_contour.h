@@ -18,6 +18,7 @@ struct CutCamState {
   bool ToLeft = true;     ///< cutToLeftButton: the start hole on the travel's left
   bool G41 = true;        ///< cutG41Button: wire offset G41, else G42
   int OffsetNumber = -1;  ///< DcodeEdit when ticked, else -1 (the post's number)
+  double CorelessPitch = 0;  ///< the coreless dialog's last pitch (0: none yet)
 };
 CutCamState& CutCam();
 
@@ -51,6 +52,18 @@ double GenerateCutContourPath(TMDIChild& window, const std::vector<tgCont>& path
 /// leaves the wire at the end point.
 double GenerateCutOpenPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay, double ex,
                            double ey, bool reciprocate);
+/// The coreless cut of a closed contour around the start hole (ax, ay): the
+/// programmed loops are the contour moved inwards by whole multiples of
+/// `pitch`, cut from the innermost outwards, each joined to the next by a
+/// straight move, and last the contour itself; the wire stays on the inner
+/// side of every loop, so nothing of the inside is left. Returns the
+/// machining length, or -1 when the start hole is not inside the contour
+/// (nothing written).
+double GenerateCutCorelessPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+                               double pitch);
+/// Whether (x, y) lies inside a closed chain.
+bool InsideContour(const std::vector<tgCont>& path, double x, double y);
+
 /// A stage that moves the wire to (x, y) at rapid (the initial point).
 void GenerateCutInitialPoint(TMDIChild& window, double x, double y);
 

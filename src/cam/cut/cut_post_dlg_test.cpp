@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cam/cut/core_info_dlg.h"
+#include "cam/cut/cut_contour.h"
 #include "cam/cut/cut_post.h"
 #include "platform/std_controls.h"
 
@@ -41,6 +43,30 @@ TEST(CutPostDialog, BadValuesAreRefusedAndTheImageKept) {
   EXPECT_EQ(CutPostImage().WireOffset(0), 5.0);
   EXPECT_EQ(CutPostImage().Check(), "");
   CutPostImage() = MakeDefaultCutPost();
+}
+
+// The coreless pitch: a positive number no larger than the wire's width.
+TEST(CoreInfoDialog, ThePitchIsAtMostTwiceTheWireOffset) {
+  CutCam() = CutCamState{};
+  const struct {
+    const char* Text;
+    const char* Message;
+  } cases[] = {{"0.24", ""},
+               {"0.241", "ピッチはワイヤオフセットの２倍以下にして下さい。"},
+               {"0", "ピッチの値がおかしい。"},
+               {"x", "ピッチの値がおかしい。"},
+               {"nan", "ピッチの値がおかしい。"}};
+  for (const auto& c : cases) {
+    TCoreInfoDlg dialog;
+    dialog.Prepare(0.12);
+    dialog.PitchEdit()->SetText(c.Text);
+    EXPECT_EQ(dialog.CheckAndStore(), c.Message) << c.Text;
+  }
+  // The accepted pitch is offered next time.
+  TCoreInfoDlg dialog;
+  dialog.Prepare(0.12);
+  EXPECT_EQ(dialog.PitchEdit()->Text(), "0.24");
+  CutCam() = CutCamState{};
 }
 
 }  // namespace
