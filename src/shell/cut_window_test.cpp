@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "cam/cam_job.h"
 #include "cam/cut/cut_commands.h"
@@ -410,6 +411,76 @@ TEST_F(CutWindow, ACorelessCutLeavesNothingOfTheInside) {
   bool contour = false;
   for (const std::string& l : program) contour = contour || l == "X40.0Y30.0" || l == "G01X40.0Y30.0";
   EXPECT_TRUE(contour);
+}
+
+// The automatic commands work inside the search range: the shape cut
+// once picked and again wherever an equal shape lies in the range, the
+// holes of the picked size all cut from their centres, nearest first.
+TEST_F(CutWindow, AutomaticShapesAndHolesInsideTheSearchRange) {
+  TMDIChild& doc = NewDrawing();
+  DrawRectangle(doc);
+  for (const double dx : {60.0, 200.0}) {  // a copy inside the range and one outside
+    doc.AddLine(1, 0, 1, dx, 0, dx + 40, 0, 1);
+    doc.AddLine(1, 0, 1, dx + 40, 0, dx + 40, 30, 1);
+    doc.AddLine(1, 0, 1, dx + 40, 30, dx, 30, 1);
+    doc.AddLine(1, 0, 1, dx, 30, dx, 0, 1);
+  }
+  doc.AddLine(1, 0, 1, 60, 80, 100, 80, 1);  // a lone line of the rectangle's width
+  for (const double x : {10.0, 30.0, 50.0}) doc.AddCircle(1, 0, 1, x, 50, 5, 1);
+  doc.AddCircle(1, 0, 1, 70, 50, 6, 1);
+  doc.AddCircle(1, 0, 1, 210, 50, 5, 1);  // outside the range
+  Surface().Repaint();
+  Button("cutGoButton").Click();
+  Button("cutAutoAreaButton").Click();
+  EXPECT_EQ(Prompt(), Jp("範囲の一点目を入力して下さい"));
+  Type("-5,-10");
+  Type("150,100");
+  EXPECT_EQ(CamJob().SearchRange, (std::array<double, 4>{-5, 150, -10, 100}));
+
+  Button("cutAutoButton").Click();
+  ClickAt(10, 0);
+  Type("20,-5");
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  EXPECT_EQ(CamJob().Stages[1].X1, 80);
+  EXPECT_EQ(CamJob().Stages[1].Y1, -5);
+  const std::vector<std::string>& first = CamJob().Stages[0].Lines;
+  EXPECT_NE(std::find(first.begin(), first.end(), "G01G41X20.0Y0.0D01"), first.end());
+  const std::vector<std::string>& copy = CamJob().Stages[1].Lines;
+  EXPECT_NE(std::find(copy.begin(), copy.end(), "G01G41X80.0Y0.0D01"), copy.end());
+
+  Button("cutHoleButton").Click();
+  EXPECT_EQ(Prompt(), Jp("自動穴の円を選択して下さい"));
+  ClickAt(10, 55);
+  ASSERT_EQ(CamJob().Stages.size(), 5u);
+  // From the last start hole (80,-5): the nearest hole first.
+  EXPECT_EQ(CamJob().Stages[2].X1, 50);
+  EXPECT_EQ(CamJob().Stages[3].X1, 30);
+  EXPECT_EQ(CamJob().Stages[4].X1, 10);
+  EXPECT_EQ(CamJob().Stages[4].Name, Jp("自動穴 D10.000"));
+
+  const std::vector<std::string> program = WriteProgram(doc, "auto.nc");
+  WireBackplot plot;
+  plot.Run(program, 0.12);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  std::set<double> centres;
+  int rectangles = 0;
+  for (std::size_t i = 0; i < plot.Wire.size(); ++i) {
+    if (plot.WireSide[i] != 2) continue;
+    const auto& m = plot.Wire[i];
+    if (m.G == 3 && std::hypot(m.X1 - m.Cx, m.Y1 - m.Cy) < 5) {
+      // The circle 0.12 inside the hole (the stop cuts it in two arcs;
+      // the stop's point is written to 0.001).
+      EXPECT_NEAR(std::hypot(m.X1 - m.Cx, m.Y1 - m.Cy), 4.88, 0.001);
+      EXPECT_NEAR(m.Cy, 50, 1e-9);
+      centres.insert(m.Cx);
+      continue;
+    }
+    for (const auto& [x, y] : Backplot::Sample(m, 0.5))
+      ASSERT_NEAR(std::min(RectangleDistance(x, y), RectangleDistance(x - 60, y)), 0.12, 0.001) << x << "," << y;
+    ++rectangles;
+  }
+  EXPECT_EQ(centres, (std::set<double>{10, 30, 50}));
+  EXPECT_GE(rectangles, 2 * 5);
 }
 
 // Taper by upper and lower shapes: the 40 x 30 rectangle below, a 60 x 50

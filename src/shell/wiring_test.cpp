@@ -54,8 +54,6 @@ constexpr const char k20[] =
     "Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)";
 constexpr const char k23[] =
     "Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)";
-constexpr const char k24[] =
-    "Wire-cut machining: the CUT tab, its commands and NC program (issue 24)";
 constexpr const char k26[] =
     "Scripting in the program (issue 26)";
 constexpr const char k31[] =
@@ -107,9 +105,6 @@ const Greyed kGreyed[] = {
     {"millOpenMountButton", k23},
     {"millOikomiButton", k23},
     // --- Wire-cut machining: the CUT tab, its commands and NC program (issue 24)
-    {"cutAutoButton", k24},
-    {"cutHoleButton", k24},
-    {"cutAutoAreaButton", k24},
     // --- Scripting in the program (issue 26)
     {"ScriptTab", k26},
     {"AcScriptEdit", k26},

@@ -331,6 +331,120 @@ void CutCorelessCommand(TMDIChild& w, int event) {
   ContourSteps(w, event, CorelessPrompt, CorelessClosed);
 }
 
+namespace {
+
+void AutoShapePrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x220610, Jp("自動異形の輪郭要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+// Cuts the chain (split at the start hole's foot) and every copy of it
+// inside the search range, each from the start hole moved with it.
+void AutoShapeClosed(TMDIChild& w, std::vector<tgCont> path) {
+  const ContourStepState& st = Step9001();
+  if (ContourDistance(path, st.Ax, st.Ay) < 0.001) {
+    ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
+    RepaintPage(w, false);
+    StartHolePrompt(w);
+    MainState().CurrentStep = 2;
+    return;
+  }
+  // The whole chain as searched, for finding its copies (a circle: itself).
+  const std::vector<tgCont> whole = path.size() == 1 ? path : WorkContour(w);
+  std::vector<std::pair<double, double>> shifts{{0, 0}};
+  for (const auto& s : CopiesOfChain(w, whole)) shifts.push_back(s);
+  for (const auto& [dx, dy] : shifts) {
+    std::vector<tgCont> chain = dx == 0 && dy == 0 ? path : ShiftedChain(whole, dx, dy);
+    if (path.size() != 1 && (dx != 0 || dy != 0)) SplitContourAtPoint(chain, st.Ax + dx, st.Ay + dy);
+    if (path.size() == 1 && (dx != 0 || dy != 0)) chain = ShiftedChain(path, dx, dy);
+    AddCamStage(w);
+    const double length = GenerateCutContourPath(w, chain, st.Ax + dx, st.Ay + dy);
+    SetCutStage(w, GetLangText(0x220600, Jp("自動異形")), st.Ax + dx, st.Ay + dy, length);
+    AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  }
+  RepaintPage(w, false);
+  AutoShapePrompt(w);
+  MainState().CurrentStep = 1;
+}
+
+}  // namespace
+
+void CutAutoShapeCommand(TMDIChild& w, int event) {
+  if (event == CE_START) MainState().CurrentStep = 0;
+  if (!InCutJob(w)) return;
+  ContourSteps(w, event, AutoShapePrompt, AutoShapeClosed);
+}
+
+void CutAutoHoleCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  if (event == CE_START) step = 0;
+  if (!InCutJob(w)) return;
+  auto prompt = [&w] {
+    ShowPrompt(w, 0x220510, Jp("自動穴の円を選択して下さい"));
+    SetInputMode(w, PM_CIRCLE, 0);
+    SetRepeatValue(false, 0);
+  };
+  if (step == 0) {
+    prompt();
+    step = 1;
+    return;
+  }
+  const tgDrawBase* picked = PickedElement(w);
+  if (event != CE_PICK || !picked || picked->Kind != EK_CIRCLE) {
+    platform::Beep();
+    return;
+  }
+  if (CutTab().ReadButtons) CutTab().ReadButtons();
+  const CamJobState& job = CamJob();
+  const std::vector<int> holes = CirclesOfRadius(w, picked->Arc.R, job.ToolX, job.ToolY);
+  if (holes.empty()) {
+    ShowDrawError(0x220520, "範囲内に穴がありません。");
+    prompt();
+    return;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "%.3f", 2 * picked->Arc.R);
+  for (const int i : holes) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    // The start hole in the centre, the wire inside the circle.
+    AddCamStage(w);
+    const double length =
+        GenerateCutContourPath(w, CircleChain(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.Cx, e.Arc.Cy, CutCam().ToLeft),
+                               e.Arc.Cx, e.Arc.Cy);
+    SetCutStage(w, GetLangText(0x220530, Jp("自動穴 D")) + name, e.Arc.Cx, e.Arc.Cy, length);
+    AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  }
+  RepaintPage(w, false);
+  prompt();
+}
+
+void CutSearchAreaCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  static double x1 = 0, y1 = 0;
+  if (event == CE_START) step = 0;
+  if (!InCutJob(w)) return;
+  if (step == 0) {
+    ShowPrompt(w, 0x220710, Jp("範囲の一点目を入力して下さい"));
+    SetInputMode(w, kPointPickMask, kPointInputFlags);
+    step = 1;
+    return;
+  }
+  double x = 0, y = 0;
+  if (!TakePoint(w, event, x, y)) return;
+  if (step == 1) {
+    x1 = x;
+    y1 = y;
+    ShowPrompt(w, 0x220720, Jp("範囲の二点目を入力して下さい"));
+    step = 2;
+    return;
+  }
+  CamJob().SearchRange = {std::min(x1, x), std::max(x1, x), std::min(y1, y), std::max(y1, y)};
+  RepaintPage(w, false);
+  ShowPrompt(w, 0x220710, Jp("範囲の一点目を入力して下さい"));
+  step = 1;
+}
+
 void CutClosedContourCommand(TMDIChild& w, int event) {
   if (event == CE_START) MainState().CurrentStep = 0;
   if (!InCutJob(w)) return;
@@ -590,6 +704,9 @@ void InstallCutCommands() {
   SetStateFunction("CutReciprocateCommand", &CutReciprocateCommand);
   SetStateFunction("CutInitialPointCommand", &CutInitialPointCommand);
   SetStateFunction("CutCorelessCommand", &CutCorelessCommand);
+  SetStateFunction("CutAutoHoleCommand", &CutAutoHoleCommand);
+  SetStateFunction("CutAutoShapeCommand", &CutAutoShapeCommand);
+  SetStateFunction("CutSearchAreaCommand", &CutSearchAreaCommand);
 }
 
 }  // namespace qz

@@ -1,8 +1,9 @@
 #pragma once
 // The CUT job's commands: the start command 9000, closed- and open-contour
-// wire cutting 9001 to 9003, taper cutting by upper and lower shapes 9008,
-// coreless cutting 9007, the initial point 9009 and the reciprocating cut
-// 9010, and the main window's side they call (CutTab()).
+// wire cutting 9001 to 9003, the automatic holes and shapes 9004 and 9005
+// within the search range of 9006, coreless cutting 9007, taper cutting by
+// upper and lower shapes 9008, the initial point 9009 and the
+// reciprocating cut 9010, and the main window's side they call (CutTab()).
 #include <functional>
 #include <string>
 
@@ -45,7 +46,15 @@ void CutInitialPointCommand(TMDIChild& window, int event);
 /// passes from the start hole out, with TCoreInfoDlg asking the pitch.
 void CutCorelessCommand(TMDIChild& window, int event);
 
-/// Installs 9000 to 9003 and 9007 to 9010.
+/// Automatic holes (9004): every circle of the picked one's size inside
+/// the search range, cut from its centre. Automatic shapes (9005): a closed
+/// contour and every copy of it inside the search range, each from its
+/// start hole. The search range (9006): two corners.
+void CutAutoHoleCommand(TMDIChild& window, int event);
+void CutAutoShapeCommand(TMDIChild& window, int event);
+void CutSearchAreaCommand(TMDIChild& window, int event);
+
+/// Installs the wire-cut commands 9000 to 9010.
 void InstallCutCommands();
 
 }  // namespace qz

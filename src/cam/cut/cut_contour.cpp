@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 #include "cam/cam_job.h"
 #include "cam/cut/cut_post.h"
@@ -362,6 +363,128 @@ double GenerateCutCorelessPath(TMDIChild& w, const std::vector<tgCont>& contour,
   job.ToolX = ax;
   job.ToolY = ay;
   return length;
+}
+
+bool InCutSearchRange(const tgDrawBase& e) {
+  const auto& r = CamJob().SearchRange;
+  auto in = [&](double x, double y) { return x >= r[0] && x <= r[1] && y >= r[2] && y <= r[3]; };
+  if (e.Kind == EK_LINE) return in(e.Line.X1, e.Line.Y1) && in(e.Line.X2, e.Line.Y2);
+  if (e.Kind == EK_CIRCLE || e.Kind == EK_ARC)
+    return in(e.Arc.Cx - e.Arc.R, e.Arc.Cy - e.Arc.R) && in(e.Arc.Cx + e.Arc.R, e.Arc.Cy + e.Arc.R);
+  return false;
+}
+
+namespace {
+
+template <class Place>
+std::vector<std::size_t> NearestNextOrder(std::size_t n, double x, double y, Place place) {
+  std::vector<std::size_t> order;
+  std::vector<bool> used(n, false);
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t best = n;
+    double bestDistance = 1e300;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (used[i]) continue;
+      const auto [px, py] = place(i);
+      const double d = PointDistance(x, y, px, py);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = i;
+      }
+    }
+    used[best] = true;
+    order.push_back(best);
+    std::tie(x, y) = place(best);
+  }
+  return order;
+}
+
+bool Near(double a, double b) { return std::fabs(a - b) < 0.0005; }
+
+// Whether drawing element `e` is the chain entry `c` moved by (dx, dy).
+bool SameElementShifted(const tgDrawBase& e, const tgCont& c, double dx, double dy) {
+  if (c.Kind == 1 && e.Kind == EK_LINE) {
+    const LineBody& l = e.Line;
+    const double x1 = c.G[0] + dx, y1 = c.G[1] + dy, x2 = c.G[2] + dx, y2 = c.G[3] + dy;
+    return (Near(l.X1, x1) && Near(l.Y1, y1) && Near(l.X2, x2) && Near(l.Y2, y2)) ||
+           (Near(l.X1, x2) && Near(l.Y1, y2) && Near(l.X2, x1) && Near(l.Y2, y1));
+  }
+  if ((c.Kind == 2 || c.Kind == 3) && (e.Kind == EK_ARC || e.Kind == EK_CIRCLE)) {
+    if (!Near(e.Arc.Cx, c.G[0] + dx) || !Near(e.Arc.Cy, c.G[1] + dy) || !Near(e.Arc.R, c.G[2])) return false;
+    if ((e.Kind == EK_CIRCLE) != (Sweep(c) > kTwoPi - 1e-9)) return false;
+    auto turn = [](double a) { return std::remainder(a, kTwoPi); };
+    return e.Kind == EK_CIRCLE || (Near(turn(e.Arc.StartAngle - c.G[3]), 0) && Near(turn(e.Arc.EndAngle - c.G[4]), 0));
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<int> CirclesOfRadius(const TMDIChild& w, double r, double x, double y) {
+  std::vector<int> found;
+  for (int i = 0; i < w.ElementCount; ++i) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    if (!e.Deleted && e.Kind == EK_CIRCLE && Near(e.Arc.R, r) && InCutSearchRange(e)) found.push_back(i);
+  }
+  std::vector<int> out;
+  for (const std::size_t k : NearestNextOrder(found.size(), x, y, [&](std::size_t i) {
+         const tgDrawBase& e = w.Elements[static_cast<std::size_t>(found[i])];
+         return std::pair<double, double>{e.Arc.Cx, e.Arc.Cy};
+       }))
+    out.push_back(found[k]);
+  return out;
+}
+
+std::vector<tgCont> ShiftedChain(std::vector<tgCont> path, double dx, double dy) {
+  for (tgCont& e : path) {
+    e.G[0] += dx;
+    e.G[1] += dy;
+    if (e.Kind == 1) {
+      e.G[2] += dx;
+      e.G[3] += dy;
+    }
+  }
+  return path;
+}
+
+std::vector<std::pair<double, double>> CopiesOfChain(const TMDIChild& w, const std::vector<tgCont>& path) {
+  std::vector<std::pair<double, double>> shifts;
+  if (path.empty()) return shifts;
+  const tgCont& first = path.front();
+  for (int i = 0; i < w.ElementCount; ++i) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted) continue;
+    // Candidate shifts: the first entry laid on this element.
+    std::vector<std::pair<double, double>> candidates;
+    if (first.Kind == 1 && e.Kind == EK_LINE) {
+      candidates.push_back({e.Line.X1 - first.G[0], e.Line.Y1 - first.G[1]});
+      candidates.push_back({e.Line.X2 - first.G[0], e.Line.Y2 - first.G[1]});
+    } else if (first.Kind != 1 && (e.Kind == EK_ARC || e.Kind == EK_CIRCLE) && Near(e.Arc.R, first.G[2])) {
+      candidates.push_back({e.Arc.Cx - first.G[0], e.Arc.Cy - first.G[1]});
+    }
+    for (const auto& [dx, dy] : candidates) {
+      if (std::hypot(dx, dy) < 0.001) continue;
+      bool all = true;
+      for (const tgCont& c : path) {
+        bool found = false;
+        for (int j = 0; j < w.ElementCount && !found; ++j) {
+          const tgDrawBase& o = w.Elements[static_cast<std::size_t>(j)];
+          found = !o.Deleted && InCutSearchRange(o) && SameElementShifted(o, c, dx, dy);
+        }
+        if (!found) {
+          all = false;
+          break;
+        }
+      }
+      bool known = false;
+      for (const auto& s2 : shifts) known = known || (Near(s2.first, dx) && Near(s2.second, dy));
+      if (all && !known) shifts.push_back({dx, dy});
+    }
+  }
+  std::vector<std::pair<double, double>> out;
+  for (const std::size_t k : NearestNextOrder(shifts.size(), 0, 0, [&](std::size_t i) { return shifts[i]; }))
+    out.push_back(shifts[k]);
+  return out;
 }
 
 void GenerateCutInitialPoint(TMDIChild& w, double x, double y) {

@@ -11,6 +11,7 @@
 namespace qz {
 
 class TMDIChild;
+struct tgDrawBase;
 
 /// The values the wire-cut commands read (one set for the program run).
 struct CutCamState {
@@ -63,6 +64,19 @@ double GenerateCutCorelessPath(TMDIChild& window, const std::vector<tgCont>& pat
                                double pitch);
 /// Whether (x, y) lies inside a closed chain.
 bool InsideContour(const std::vector<tgCont>& path, double x, double y);
+
+/// Whether element `e` of the drawing lies inside the job's search range.
+bool InCutSearchRange(const tgDrawBase& e);
+/// The circles of the drawing of radius `r` (within 0.0005) inside the
+/// search range, in the order a nearest-next walk from (x, y) visits their
+/// centres.
+std::vector<int> CirclesOfRadius(const TMDIChild& window, double r, double x, double y);
+/// The shifts (dx, dy) that move the chain onto other elements of the
+/// drawing, element for element, inside the search range (the chain's own
+/// place left out), in the order of a nearest-next walk from the chain.
+std::vector<std::pair<double, double>> CopiesOfChain(const TMDIChild& window, const std::vector<tgCont>& path);
+/// The chain moved by (dx, dy).
+std::vector<tgCont> ShiftedChain(std::vector<tgCont> path, double dx, double dy);
 
 /// A stage that moves the wire to (x, y) at rapid (the initial point).
 void GenerateCutInitialPoint(TMDIChild& window, double x, double y);
