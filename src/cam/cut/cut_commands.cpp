@@ -145,6 +145,41 @@ void CutStart(TMDIChild& w, int event) {
 
 namespace {
 
+// Starts the contour search at `element` from the start hole; the side
+// button decides the travel (the start hole on its left or right). The
+// chain's end comes back as step `next`.
+void SearchFrom(TMDIChild& w, int element, int next) {
+  const ContourStepState& st = Step9001();
+  CamToLeft = CutCam().ToLeft;
+  if (StartContourSearch(w, element, st.Ax, st.Ay, 0, 0) != 1) return;
+  SetInputMode(w, 0, 0);
+  w.ContourMode = 1;
+  w.PickState = -1;
+  MainState().CurrentStep = next;
+  ClickWindow(w, 0, 0);
+}
+
+// The end of the search: a closed chain, split at the start hole's foot,
+// goes to `closed`; an open one is refused back to `prompt` and step `back`.
+void SearchEnded(TMDIChild& w, int event, void (*closed)(TMDIChild&, std::vector<tgCont>),
+                 void (*prompt)(TMDIChild&), int back) {
+  const ContourStepState& st = Step9001();
+  if (event == CE_CONTOUR_CLOSED) {
+    std::vector<tgCont> path = WorkContour(w);
+    w.ContourMode = 0;
+    SplitContourAtPoint(path, st.Ax, st.Ay);
+    closed(w, std::move(path));
+  } else if (event == CE_CONTOUR_OPEN) {
+    w.ContourMode = 0;
+    ShowDrawError(0x220160, "輪郭が閉じていません。");
+    RepaintPage(w, false);
+    prompt(w);
+    MainState().CurrentStep = back;
+  } else if (event == CE_CONTOUR_STOPPED) {
+    CommandStep(w, CE_START);
+  }
+}
+
 // Steps 0 to 3 of the contour commands: the element, the start hole and
 // the contour search; a closed chain, split at the start hole's foot, goes
 // to `closed`. `elementPrompt` asks for the element.
@@ -191,31 +226,11 @@ void ContourSteps(TMDIChild& w, int event, void (*elementPrompt)(TMDIChild&),
         closed(w, CircleChain(e.Arc.Cx, e.Arc.Cy, e.Arc.R, ax, ay, CutCam().ToLeft));
         return;
       }
-      // The side button decides the travel: the start hole on its left (or right).
-      CamToLeft = CutCam().ToLeft;
-      if (StartContourSearch(w, st.Element, ax, ay, 0, 0) != 1) return;
-      SetInputMode(w, 0, 0);
-      w.ContourMode = 1;
-      w.PickState = -1;
-      step = 3;
-      ClickWindow(w, 0, 0);
+      SearchFrom(w, st.Element, 3);
       return;
     }
     case 3:
-      if (event == CE_CONTOUR_CLOSED) {
-        std::vector<tgCont> path = WorkContour(w);
-        w.ContourMode = 0;
-        SplitContourAtPoint(path, st.Ax, st.Ay);
-        closed(w, std::move(path));
-      } else if (event == CE_CONTOUR_OPEN) {
-        w.ContourMode = 0;
-        ShowDrawError(0x220160, "輪郭が閉じていません。");
-        RepaintPage(w, false);
-        elementPrompt(w);
-        step = 1;
-      } else if (event == CE_CONTOUR_STOPPED) {
-        CommandStep(w, CE_START);
-      }
+      SearchEnded(w, event, closed, elementPrompt, 1);
       return;
     default:
       CommandStep(w, CE_START);
@@ -471,30 +486,11 @@ void CutUpperLowerShapeCommand(TMDIChild& w, int event) {
         UpperClosed(w, CircleChain(picked->Arc.Cx, picked->Arc.Cy, picked->Arc.R, st.Ax, st.Ay, CutCam().ToLeft));
         return;
       }
-      CamToLeft = CutCam().ToLeft;
-      if (StartContourSearch(w, w.PickState, st.Ax, st.Ay, 0, 0) != 1) return;
-      SetInputMode(w, 0, 0);
-      w.ContourMode = 1;
-      w.PickState = -1;
-      step = 5;
-      ClickWindow(w, 0, 0);
+      SearchFrom(w, w.PickState, 5);
       return;
     }
     case 5:
-      if (event == CE_CONTOUR_CLOSED) {
-        std::vector<tgCont> path = WorkContour(w);
-        w.ContourMode = 0;
-        SplitContourAtPoint(path, st.Ax, st.Ay);
-        UpperClosed(w, std::move(path));
-      } else if (event == CE_CONTOUR_OPEN) {
-        w.ContourMode = 0;
-        ShowDrawError(0x220160, "輪郭が閉じていません。");
-        RepaintPage(w, false);
-        UpperPrompt(w);
-        step = 4;
-      } else if (event == CE_CONTOUR_STOPPED) {
-        CommandStep(w, CE_START);
-      }
+      SearchEnded(w, event, UpperClosed, UpperPrompt, 4);
       return;
     default:
       CommandStep(w, CE_START);

@@ -84,6 +84,38 @@ void DisplayWirePath(TMDIChild& w, const std::vector<tgCont>& path, double offse
   }
 }
 
+// The wire to the start hole at rapid (its mark drawn), then the wire
+// threaded there.
+void ToStartHole(TMDIChild& w, double ax, double ay, bool thread) {
+  CamJobState& job = CamJob();
+  Line(w, NcRapidCode(CutPostImage().WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
+  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
+  AddCamPathSegment(w, 20, kPen, ax, ay, kStartHoleMark, 0, kTwoPi, 0);
+  job.ToolX = ax;
+  job.ToolY = ay;
+  if (thread) Line(w, CutPostImage().ThreadCode());
+}
+
+// The approach from the start hole to S with the wire offset switched on
+// (`extra` words before the D word); returns its length.
+double OffsetOn(TMDIChild& w, double ax, double ay, double sx, double sy, bool g41, const std::string& extra = "") {
+  Line(w, std::string("G01") + (g41 ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + extra +
+              NcWordInt("D", CutOffsetNumber()));
+  AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
+  return PointDistance(ax, ay, sx, sy);
+}
+
+// From (cx, cy) to (ex, ey) with the offset switched off, the wire cut
+// there; returns the move's length.
+double OffsetOffAndCut(TMDIChild& w, int motion, double cx, double cy, double ex, double ey,
+                       const std::string& extra = "") {
+  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ex) + NcWordY(ey) + extra);
+  Line(w, CutPostImage().CutCode());
+  CamJob().ToolX = ex;
+  CamJob().ToolY = ey;
+  return PointDistance(cx, cy, ex, ey);
+}
+
 void OptionStage(TMDIChild& w, int n) {
   if (CamJob().CamMode != 1) {
     platform::Beep();
@@ -186,7 +218,6 @@ double ContourDistance(const std::vector<tgCont>& path, double x, double y) {
 
 double GenerateCutContourPath(TMDIChild& w, const std::vector<tgCont>& contour, double ax, double ay) {
   const CutPost& post = CutPostImage();
-  CamJobState& job = CamJob();
   const int material = std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1);
   std::vector<tgCont> path = contour;
   const std::size_t lastCut = SplitContourBeforeEnd(path, post.TabLength(material));
@@ -194,14 +225,9 @@ double GenerateCutContourPath(TMDIChild& w, const std::vector<tgCont>& contour, 
   if (!path.empty()) ContourElementEnds(path.front(), sx, sy, unused, unused);
 
   // To the start hole, thread the wire, switch the offset on.
-  Line(w, NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
-  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
-  AddCamPathSegment(w, 20, kPen, ax, ay, kStartHoleMark, 0, kTwoPi, 0);
-  Line(w, post.ThreadCode());
+  ToStartHole(w, ax, ay, true);
   const bool g41 = CutCam().G41;
-  Line(w, std::string("G01") + (g41 ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + NcWordInt("D", CutOffsetNumber()));
-  AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
-  double length = PointDistance(ax, ay, sx, sy);
+  double length = OffsetOn(w, ax, ay, sx, sy, g41);
 
   int motion = 1;
   double cx = sx, cy = sy;
@@ -214,28 +240,18 @@ double GenerateCutContourPath(TMDIChild& w, const std::vector<tgCont>& contour, 
   DisplayWirePath(w, contour, CutWireOffset(), g41);
 
   // Back to the start hole with the offset off, cut the wire.
-  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay));
-  length += PointDistance(cx, cy, ax, ay);
-  Line(w, post.CutCode());
-  job.ToolX = ax;
-  job.ToolY = ay;
+  length += OffsetOffAndCut(w, motion, cx, cy, ax, ay);
   return length;
 }
 
 double GenerateCutOpenPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
                            bool reciprocate) {
-  const CutPost& post = CutPostImage();
   CamJobState& job = CamJob();
   double sx = ax, sy = ay, unused = 0;
   if (!path.empty()) ContourElementEnds(path.front(), sx, sy, unused, unused);
-  Line(w, NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
-  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
-  AddCamPathSegment(w, 20, kPen, ax, ay, kStartHoleMark, 0, kTwoPi, 0);
-  Line(w, post.ThreadCode());
+  ToStartHole(w, ax, ay, true);
   const bool g41 = CutCam().G41;
-  Line(w, std::string("G01") + (g41 ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + NcWordInt("D", CutOffsetNumber()));
-  AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
-  double length = PointDistance(ax, ay, sx, sy);
+  double length = OffsetOn(w, ax, ay, sx, sy, g41);
   int motion = 1;
   double cx = sx, cy = sy;
   for (const tgCont& e : path) {
@@ -257,12 +273,8 @@ double GenerateCutOpenPath(TMDIChild& w, const std::vector<tgCont>& path, double
     ex = ax;
     ey = ay;
   }
-  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ex) + NcWordY(ey));
   AddCamPathSegment(w, 1, kPen, cx, cy, ex, ey, 0, 0);
-  length += PointDistance(cx, cy, ex, ey);
-  Line(w, post.CutCode());
-  job.ToolX = ex;
-  job.ToolY = ey;
+  length += OffsetOffAndCut(w, motion, cx, cy, ex, ey);
   return length;
 }
 
@@ -312,8 +324,6 @@ bool InsideContour(const std::vector<tgCont>& path, double x, double y) {
 
 double GenerateCutCorelessPath(TMDIChild& w, const std::vector<tgCont>& contour, double ax, double ay, double pitch) {
   if (contour.empty() || !(pitch > 0) || !InsideContour(contour, ax, ay)) return -1;
-  const CutPost& post = CutPostImage();
-  CamJobState& job = CamJob();
   const bool ccw = PolygonArea(ChainPolygon(contour)) > 0;
   // The loops, innermost first, then the contour.
   std::vector<std::vector<tgCont>> loops;
@@ -329,14 +339,9 @@ double GenerateCutCorelessPath(TMDIChild& w, const std::vector<tgCont>& contour,
 
   double sx = 0, sy = 0, unused = 0;
   ContourElementEnds(loops.front().front(), sx, sy, unused, unused);
-  Line(w, NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
-  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
-  AddCamPathSegment(w, 20, kPen, ax, ay, kStartHoleMark, 0, kTwoPi, 0);
-  Line(w, post.ThreadCode());
+  ToStartHole(w, ax, ay, true);
   // The wire on the inner side of every loop.
-  Line(w, std::string("G01") + (ccw ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + NcWordInt("D", CutOffsetNumber()));
-  AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
-  double length = PointDistance(ax, ay, sx, sy);
+  double length = OffsetOn(w, ax, ay, sx, sy, ccw);
   int motion = 1;
   double cx = sx, cy = sy;
   for (const std::vector<tgCont>& loop : loops) {
@@ -357,11 +362,7 @@ double GenerateCutCorelessPath(TMDIChild& w, const std::vector<tgCont>& contour,
       else AddCamPathSegment(w, e.Kind, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
     }
   }
-  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay));
-  length += PointDistance(cx, cy, ax, ay);
-  Line(w, post.CutCode());
-  job.ToolX = ax;
-  job.ToolY = ay;
+  length += OffsetOffAndCut(w, motion, cx, cy, ax, ay);
   return length;
 }
 
@@ -488,12 +489,7 @@ std::vector<std::pair<double, double>> CopiesOfChain(const TMDIChild& w, const s
 }
 
 void GenerateCutInitialPoint(TMDIChild& w, double x, double y) {
-  CamJobState& job = CamJob();
-  Line(w, NcRapidCode(CutPostImage().WorkNoOut()) + NcWordX(x) + NcWordY(y));
-  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, x, y, 0, 0);
-  AddCamPathSegment(w, 20, kPen, x, y, kStartHoleMark, 0, kTwoPi, 0);
-  job.ToolX = x;
-  job.ToolY = y;
+  ToStartHole(w, x, y, false);
 }
 
 bool ShapesCorrespond(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper) {
@@ -555,15 +551,8 @@ double GenerateCutTaperPath(TMDIChild& w, const std::vector<tgCont>& lowerIn, co
   ContourElementEnds(lower.front(), sx, sy, unused, unused);
   ContourElementEnds(upper.front(), usx, usy, unused, unused);
 
-  Line(w, NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
-  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
-  AddCamPathSegment(w, 20, kPen, ax, ay, kStartHoleMark, 0, kTwoPi, 0);
-  Line(w, post.ThreadCode());
-  const bool g41 = CutCam().G41;
-  Line(w, std::string("G01") + (g41 ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + uv(sx, sy, usx, usy) +
-              NcWordInt("D", CutOffsetNumber()));
-  AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
-  double length = PointDistance(ax, ay, sx, sy);
+  ToStartHole(w, ax, ay, true);
+  double length = OffsetOn(w, ax, ay, sx, sy, CutCam().G41, uv(sx, sy, usx, usy));
   int motion = 1;
   double cx = sx, cy = sy;
   for (std::size_t i = 0; i < lower.size(); ++i) {
@@ -581,11 +570,7 @@ double GenerateCutTaperPath(TMDIChild& w, const std::vector<tgCont>& lowerIn, co
       if (e.Kind == 1) AddCamPathSegment(w, 1, shape == &lowerIn ? kPen : kUpperPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
       else AddCamPathSegment(w, e.Kind, shape == &lowerIn ? kPen : kUpperPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
     }
-  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay) + uv(ax, ay, ax, ay));
-  length += PointDistance(cx, cy, ax, ay);
-  Line(w, post.CutCode());
-  job.ToolX = ax;
-  job.ToolY = ay;
+  length += OffsetOffAndCut(w, motion, cx, cy, ax, ay, uv(ax, ay, ax, ay));
   return length;
 }
 
