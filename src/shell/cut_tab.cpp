@@ -22,6 +22,7 @@
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
 #include "render/page_repaint.h"
+#include "shell/button_pictures.h"
 #include "shell/command_actions.h"
 #include "shell/main_form.h"
 
@@ -307,6 +308,13 @@ void InstallCutTab(TMainForm& form) {
     CutCam().ToLeft = !Down(form, "cutToRightButton");
     CutCam().G41 = !Down(form, "cutG42Button");
   };
+  // Buttons with a picture in the program folder show it instead of text.
+  const std::string icons = form.ProgramFolder + "Icons/";
+  for (const char* name : {"cutPostButton", "TomoDoriButton", "cutToLeftButton", "cutToRightButton", "cutG41Button",
+                           "cutG42Button", "cutOp1Button", "cutOp2Button", "cutDeleteButton", "cutStopButton"})
+    if (auto* b = Named<platform::ToolButton>(form, name); b && platform::FileExists(icons + name + ".svg"))
+      b->SetCaption("");
+  InstallButtonPictures(form, icons);
   FillCutPostList(form);
 }
 

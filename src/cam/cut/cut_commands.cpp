@@ -164,6 +164,8 @@ void SearchFrom(TMDIChild& w, int element, int next) {
 void SearchEnded(TMDIChild& w, int event, void (*closed)(TMDIChild&, std::vector<tgCont>),
                  void (*prompt)(TMDIChild&), int back) {
   const ContourStepState& st = Step9001();
+  // Outside the CUT commands' searches chains keep the picked side on the left.
+  if (event == CE_CONTOUR_CLOSED || event == CE_CONTOUR_OPEN || event == CE_CONTOUR_STOPPED) CamToLeft = true;
   if (event == CE_CONTOUR_CLOSED) {
     std::vector<tgCont> path = WorkContour(w);
     w.ContourMode = 0;
