@@ -2,6 +2,7 @@
 //
 //   mill_bench                      the benchmarks (Google Benchmark)
 //   mill_bench DRAWING OUT.nc --op contour --tool D --depth Z --step S [--post FILE]
+//   mill_bench DRAWING OUT.nc --op wirecut [--offset W] [--approach A] [--post FILE.cp8]
 //
 // The command-line run does what the MILL tab does for closed-contour
 // milling on the first closed contour of a drawing (.ra8 or .dxf): the
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "cam/cam_job.h"
+#include "cam/cut/cut_contour.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
@@ -131,7 +133,7 @@ BENCHMARK(BM_WriteMillionLineProgram)->Unit(benchmark::kMillisecond)->Iterations
 
 int RunCommandLine(int argc, char** argv) {
   std::string drawing = argv[1], out = argv[2], op = "contour", post;
-  double tool = 10, depth = 5, step = 2;
+  double tool = 10, depth = 5, step = 2, offset = -1, approach = 5;
   for (int i = 3; i + 1 < argc; i += 2) {
     const std::string key = argv[i];
     if (key == "--op") op = argv[i + 1];
@@ -139,7 +141,10 @@ int RunCommandLine(int argc, char** argv) {
     else if (key == "--depth") depth = std::atof(argv[i + 1]);
     else if (key == "--step") step = std::atof(argv[i + 1]);
     else if (key == "--post") post = argv[i + 1];
+    else if (key == "--offset") offset = std::atof(argv[i + 1]);
+    else if (key == "--approach") approach = std::atof(argv[i + 1]);
   }
+  if (op == "wirecut") return RunWireCutOnDrawing(drawing, out, offset, approach, post);
   if (op != "contour") {
     std::fprintf(stderr, "--op %s: only contour milling is built\n", op.c_str());
     return 2;

@@ -2,6 +2,7 @@
 
 #include "appstate/dialog_seams.h"
 #include "appstate/editor_seam.h"
+#include "cam/cut/cut_commands.h"
 #include "cam/mill/mill_commands.h"
 #include "commands/command_seams.h"
 #include "commands/dimension/install_dimension2_commands.h"
@@ -30,6 +31,7 @@
 #include "shell/main_form.h"
 #include "shell/small_components.h"
 #include "shell/small_dialogs.h"
+#include "shell/cut_tab.h"
 #include "shell/mill_tab.h"
 #include "shell/script_window.h"
 #include "shell/print_commands.h"
@@ -61,6 +63,7 @@ void InstallProgramCommands() {
   InstallFrameCaptureCommands();
   InstallContourSearch();
   InstallMillCommands();
+  InstallCutCommands();
   InstallMeasureCommands();
 }
 
@@ -99,6 +102,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   program->config_->FormCreate();
   InstallFontComboBox(main);
   InstallMillTab(main);
+  InstallCutTab(main);
   // What would run nothing is greyed out, not left dead.
   GreyOutUnbuiltControls(main);
   return program;

@@ -52,8 +52,6 @@ constexpr const char k20[] =
     "Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)";
 constexpr const char k23[] =
     "Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)";
-constexpr const char k24[] =
-    "Wire-cut machining: the CUT tab, its commands and NC program (issue 24)";
 
 const Greyed kGreyed[] = {
     // --- Main window tools and view commands (issue 12)
@@ -82,19 +80,6 @@ const Greyed kGreyed[] = {
     {"millMountButton", k23},
     {"millOpenMountButton", k23},
     {"millOikomiButton", k23},
-    // --- Wire-cut machining: the CUT tab, its commands and NC program (issue 24)
-    {"CutMainTab", k24},
-    {"cutGoButton", k24},
-    {"cutInitButton", k24},
-    {"cutCloseContButton", k24},
-    {"cutOpenButton", k24},
-    {"cutSingleButton", k24},
-    {"cutOufukuButton", k24},
-    {"cutCoreButton", k24},
-    {"cutUpDownButton", k24},
-    {"cutAutoButton", k24},
-    {"cutHoleButton", k24},
-    {"cutAutoAreaButton", k24},
     // --- CAD library DXF reader for damaged DXF files (issue 28)
     // --- greyed by the window's state: enabled when there is something to act on
     {"RepeatButton", "enabled while a repeat value is offered", false},

@@ -1,0 +1,710 @@
+#include "cam/cut/cut_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/window_seams.h"
+#include "cam/cam_job.h"
+#include "cam/cut/cut_contour.h"
+#include "cam/cut/core_info_dlg.h"
+#include "cam/cut/cut_post.h"
+#include "cam/mill/mill_contour.h"
+#include "commands/command_protocol.h"
+#include "commands/command_seams.h"
+#include "commands/command_table.h"
+#include "commands/draw_steps.h"
+#include "commands/snapping.h"
+#include "document/element_records.h"
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/text_cp932.h"
+#include "render/page_repaint.h"
+#include "render/render_state.h"
+#include "render/rubber_band.h"
+
+namespace qz {
+
+using platform::Jp;
+
+namespace {
+
+struct ContourStepState {
+  int Element = -1;
+  double Ax = 0, Ay = 0;
+};
+ContourStepState& Step9001() {
+  static ContourStepState s;
+  return s;
+}
+
+void ElementPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x220110, Jp("輪郭要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+void StartHolePrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x220120, Jp("開始穴位置を入力して下さい"));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+}
+
+bool TakePoint(TMDIChild& w, int event, double& x, double& y) {
+  if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) {
+    x = w.InputPoint.x;
+    y = w.InputPoint.y;
+    return true;
+  }
+  if (event == CE_PICK) {
+    x = w.InputPoint.x;
+    y = w.InputPoint.y;
+    SnapToPickedElement(w, x, y);
+    return true;
+  }
+  platform::Beep();
+  return false;
+}
+
+double ElementDistance(const tgDrawBase& e, double x, double y) {
+  if (e.Kind == EK_LINE) return PointSegmentDistance(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2, x, y);
+  if (e.Kind == EK_CIRCLE) return std::fabs(PointDistance(x, y, e.Arc.Cx, e.Arc.Cy) - e.Arc.R);
+  if (e.Kind == EK_ARC) return ArcDistance(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle, x, y);
+  return 1e300;
+}
+
+std::string LengthText(double length) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", length);
+  return buf;
+}
+
+// The chain is closed and split at the start hole's foot: cut it.
+void CutChain(TMDIChild& w, std::vector<tgCont> path) {
+  const ContourStepState& st = Step9001();
+  if (ContourDistance(path, st.Ax, st.Ay) < 0.001) {
+    ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
+    RepaintPage(w, false);
+    StartHolePrompt(w);
+    MainState().CurrentStep = 2;
+    return;
+  }
+  AddCamStage(w);
+  const double length = GenerateCutContourPath(w, path, st.Ax, st.Ay);
+  SetCutStage(w, GetLangText(0x220150, Jp("輪郭")), st.Ax, st.Ay, length);
+  char d[16];
+  std::snprintf(d, sizeof d, "D%02i ", CutOffsetNumber());
+  AddCamStageInfo(w, d + Jp("ワイヤオフセット ") + LengthText(CutWireOffset() * 1000) + "um");
+  AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  RepaintPage(w, false);
+  ElementPrompt(w);
+  MainState().CurrentStep = 1;
+}
+
+}  // namespace
+
+CutTabHooks& CutTab() {
+  static CutTabHooks hooks;
+  return hooks;
+}
+
+void CutStart(TMDIChild& w, int event) {
+  if (event != CE_START) {
+    platform::Beep();
+    return;
+  }
+  const std::string path = CutTab().PostPath ? CutTab().PostPath() : std::string();
+  std::string error;
+  if (path.empty() || !CutPostImage().Load(path, error)) {
+    platform::MessageBox(path.empty() ? Jp("カット定義ファイルがありません。") : error, Jp("QZCAD8"), 0);
+    RestoreTemporaryCommand();
+    return;
+  }
+  CamJobState& job = CamJob();
+  ClearCamStages();
+  job.Format = CutPostImage().Format();
+  job.CurrentWorkOffset = 54;
+  job.OriginX = w.UserOriginOn ? w.UserOrigin.x : 0;
+  job.OriginY = w.UserOriginOn ? w.UserOrigin.y : 0;
+  job.ToolX = job.OriginX;
+  job.ToolY = job.OriginY;
+  CutCam().Material = std::clamp(CutTab().Material ? CutTab().Material() : 0, 0, CutPost::kMaterials - 1);
+  SetCamMode(1);
+  auto hint = [](int n) {
+    std::string t = CutPostImage().OptionText(n);
+    if (!t.empty()) t.pop_back();
+    return t;
+  };
+  if (CutTab().JobStarted) CutTab().JobStarted(hint(1), hint(2));
+  RepaintPage(w, false);
+  ShowPrompt(w, 0, Jp("加工コマンドを選択して下さい"));
+  SetInputMode(w, 0, 0);
+}
+
+namespace {
+
+// Starts the contour search at `element` from the start hole; the side
+// button decides the travel (the start hole on its left or right). The
+// chain's end comes back as step `next`.
+void SearchFrom(TMDIChild& w, int element, int next) {
+  const ContourStepState& st = Step9001();
+  CamToLeft = CutCam().ToLeft;
+  if (StartContourSearch(w, element, st.Ax, st.Ay, 0, 0) != 1) return;
+  SetInputMode(w, 0, 0);
+  w.ContourMode = 1;
+  w.PickState = -1;
+  MainState().CurrentStep = next;
+  ClickWindow(w, 0, 0);
+}
+
+// The end of the search: a closed chain, split at the start hole's foot,
+// goes to `closed`; an open one is refused back to `prompt` and step `back`.
+void SearchEnded(TMDIChild& w, int event, void (*closed)(TMDIChild&, std::vector<tgCont>),
+                 void (*prompt)(TMDIChild&), int back) {
+  const ContourStepState& st = Step9001();
+  // Outside the CUT commands' searches chains keep the picked side on the left.
+  if (event == CE_CONTOUR_CLOSED || event == CE_CONTOUR_OPEN || event == CE_CONTOUR_STOPPED) CamToLeft = true;
+  if (event == CE_CONTOUR_CLOSED) {
+    std::vector<tgCont> path = WorkContour(w);
+    w.ContourMode = 0;
+    SplitContourAtPoint(path, st.Ax, st.Ay);
+    closed(w, std::move(path));
+  } else if (event == CE_CONTOUR_OPEN) {
+    w.ContourMode = 0;
+    ShowDrawError(0x220160, "輪郭が閉じていません。");
+    RepaintPage(w, false);
+    prompt(w);
+    MainState().CurrentStep = back;
+  } else if (event == CE_CONTOUR_STOPPED) {
+    CommandStep(w, CE_START);
+  }
+}
+
+// Steps 0 to 3 of the contour commands: the element, the start hole and
+// the contour search; a closed chain, split at the start hole's foot, goes
+// to `closed`. `elementPrompt` asks for the element.
+void ContourSteps(TMDIChild& w, int event, void (*elementPrompt)(TMDIChild&),
+                  void (*closed)(TMDIChild&, std::vector<tgCont>)) {
+  int& step = MainState().CurrentStep;
+  ContourStepState& st = Step9001();
+  switch (step) {
+    case 0:
+      elementPrompt(w);
+      step = 1;
+      return;
+    case 1:
+      if (event != CE_PICK || !PickedElement(w)) {
+        platform::Beep();
+        return;
+      }
+      st.Element = w.PickState;
+      StartHolePrompt(w);
+      step = 2;
+      return;
+    case 2: {
+      double ax = 0, ay = 0;
+      if (!TakePoint(w, event, ax, ay)) return;
+      if (st.Element < 0 || st.Element >= w.ElementCount) {
+        CommandStep(w, CE_START);
+        return;
+      }
+      st.Ax = ax;
+      st.Ay = ay;
+      const tgDrawBase& e = w.Elements[static_cast<std::size_t>(st.Element)];
+      if (!ApproachPointFits(e, ax, ay)) {
+        ShowDrawError(0x220130, "開始穴位置を変更して下さい。");
+        StartHolePrompt(w);
+        return;
+      }
+      if (ElementDistance(e, ax, ay) < 0.001) {
+        ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
+        StartHolePrompt(w);
+        return;
+      }
+      if (CutTab().ReadButtons) CutTab().ReadButtons();
+      if (e.Kind == EK_CIRCLE) {
+        closed(w, CircleChain(e.Arc.Cx, e.Arc.Cy, e.Arc.R, ax, ay, CutCam().ToLeft));
+        return;
+      }
+      SearchFrom(w, st.Element, 3);
+      return;
+    }
+    case 3:
+      SearchEnded(w, event, closed, elementPrompt, 1);
+      return;
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+bool InCutJob(TMDIChild& w) {
+  if (CamJob().CamMode == 1) return true;
+  // Wire-cut commands belong to a CUT job.
+  platform::Beep();
+  ShowPrompt(w, 0, Jp("カット開始をして下さい"));
+  SetInputMode(w, 0, 0);
+  return false;
+}
+
+// The taper command: the lower shape first, then the upper one.
+std::vector<tgCont>& LowerShape() {
+  static std::vector<tgCont> lower;
+  return lower;
+}
+
+void LowerPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x221110, Jp("下側形状の要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+void UpperPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x221120, Jp("上側形状の要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+}
+
+void LowerClosed(TMDIChild& w, std::vector<tgCont> lower) {
+  const ContourStepState& st = Step9001();
+  if (ContourDistance(lower, st.Ax, st.Ay) < 0.001) {
+    ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
+    RepaintPage(w, false);
+    StartHolePrompt(w);
+    MainState().CurrentStep = 2;
+    return;
+  }
+  LowerShape() = std::move(lower);
+  UpperPrompt(w);
+  MainState().CurrentStep = 4;
+}
+
+void UpperClosed(TMDIChild& w, std::vector<tgCont> upper) {
+  const ContourStepState& st = Step9001();
+  const std::vector<tgCont>& lower = LowerShape();
+  if (!ShapesCorrespond(lower, upper)) {
+    ShowDrawError(0x221130, "上下の形状が対応していません。");
+    RepaintPage(w, false);
+    UpperPrompt(w);
+    MainState().CurrentStep = 4;
+    return;
+  }
+  AddCamStage(w);
+  bool matched = false;
+  const double length = GenerateCutTaperPath(w, lower, upper, st.Ax, st.Ay, matched);
+  char angle[32];
+  std::snprintf(angle, sizeof angle, "%.3f", TaperAngleOfShapes(lower, upper));
+  SetCutStage(w, GetLangText(0x221140, Jp("上下異形状 ")) + angle, st.Ax, st.Ay, length);
+  AddCamStageInfo(w, Jp("テーパー角 ") + angle);
+  AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  RepaintPage(w, false);
+  LowerPrompt(w);
+  MainState().CurrentStep = 1;
+}
+
+}  // namespace
+
+namespace {
+
+void CorelessPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x220810, Jp("コアレス加工する輪郭要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+void CorelessClosed(TMDIChild& w, std::vector<tgCont> path) {
+  const ContourStepState& st = Step9001();
+  if (!InsideContour(path, st.Ax, st.Ay)) {
+    ShowDrawError(0x220820, "開始穴が輪郭の内側にありません。");
+    RepaintPage(w, false);
+    StartHolePrompt(w);
+    MainState().CurrentStep = 2;
+    return;
+  }
+  TCoreInfoDlg dialog;
+  dialog.Prepare(CutWireOffset());
+  if (dialog.ShowModal() != platform::mrOk) {
+    RepaintPage(w, false);
+    CorelessPrompt(w);
+    MainState().CurrentStep = 1;
+    return;
+  }
+  AddCamStage(w);
+  const double length = GenerateCutCorelessPath(w, path, st.Ax, st.Ay, dialog.Pitch());
+  SetCutStage(w, GetLangText(0x220800, Jp("コアレス")), st.Ax, st.Ay, length);
+  AddCamStageInfo(w, Jp("ピッチ ") + LengthText(dialog.Pitch() * 1000) + "um");
+  AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  RepaintPage(w, false);
+  CorelessPrompt(w);
+  MainState().CurrentStep = 1;
+}
+
+}  // namespace
+
+void CutCorelessCommand(TMDIChild& w, int event) {
+  if (event == CE_START) MainState().CurrentStep = 0;
+  if (!InCutJob(w)) return;
+  ContourSteps(w, event, CorelessPrompt, CorelessClosed);
+}
+
+namespace {
+
+void AutoShapePrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x220610, Jp("自動異形の輪郭要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+// Cuts the chain (split at the start hole's foot) and every copy of it
+// inside the search range, each from the start hole moved with it.
+void AutoShapeClosed(TMDIChild& w, std::vector<tgCont> path) {
+  const ContourStepState& st = Step9001();
+  if (ContourDistance(path, st.Ax, st.Ay) < 0.001) {
+    ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
+    RepaintPage(w, false);
+    StartHolePrompt(w);
+    MainState().CurrentStep = 2;
+    return;
+  }
+  // The whole chain as searched, for finding its copies (a circle: itself).
+  const std::vector<tgCont> whole = path.size() == 1 ? path : WorkContour(w);
+  std::vector<std::pair<double, double>> shifts{{0, 0}};
+  for (const auto& s : CopiesOfChain(w, whole)) shifts.push_back(s);
+  for (const auto& [dx, dy] : shifts) {
+    std::vector<tgCont> chain = dx == 0 && dy == 0 ? path : ShiftedChain(whole, dx, dy);
+    if (path.size() != 1 && (dx != 0 || dy != 0)) SplitContourAtPoint(chain, st.Ax + dx, st.Ay + dy);
+    if (path.size() == 1 && (dx != 0 || dy != 0)) chain = ShiftedChain(path, dx, dy);
+    AddCamStage(w);
+    const double length = GenerateCutContourPath(w, chain, st.Ax + dx, st.Ay + dy);
+    SetCutStage(w, GetLangText(0x220600, Jp("自動異形")), st.Ax + dx, st.Ay + dy, length);
+    AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  }
+  RepaintPage(w, false);
+  AutoShapePrompt(w);
+  MainState().CurrentStep = 1;
+}
+
+}  // namespace
+
+void CutAutoShapeCommand(TMDIChild& w, int event) {
+  if (event == CE_START) MainState().CurrentStep = 0;
+  if (!InCutJob(w)) return;
+  ContourSteps(w, event, AutoShapePrompt, AutoShapeClosed);
+}
+
+void CutAutoHoleCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  if (event == CE_START) step = 0;
+  if (!InCutJob(w)) return;
+  auto prompt = [&w] {
+    ShowPrompt(w, 0x220510, Jp("自動穴の円を選択して下さい"));
+    SetInputMode(w, PM_CIRCLE, 0);
+    SetRepeatValue(false, 0);
+  };
+  if (step == 0) {
+    prompt();
+    step = 1;
+    return;
+  }
+  const tgDrawBase* picked = PickedElement(w);
+  if (event != CE_PICK || !picked || picked->Kind != EK_CIRCLE) {
+    platform::Beep();
+    return;
+  }
+  if (CutTab().ReadButtons) CutTab().ReadButtons();
+  const CamJobState& job = CamJob();
+  const std::vector<int> holes = CirclesOfRadius(w, picked->Arc.R, job.ToolX, job.ToolY);
+  if (holes.empty()) {
+    ShowDrawError(0x220520, "範囲内に穴がありません。");
+    prompt();
+    return;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "%.3f", 2 * picked->Arc.R);
+  for (const int i : holes) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    // The start hole in the centre, the wire inside the circle.
+    AddCamStage(w);
+    const double length =
+        GenerateCutContourPath(w, CircleChain(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.Cx, e.Arc.Cy, CutCam().ToLeft),
+                               e.Arc.Cx, e.Arc.Cy);
+    SetCutStage(w, GetLangText(0x220530, Jp("自動穴 D")) + name, e.Arc.Cx, e.Arc.Cy, length);
+    AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  }
+  RepaintPage(w, false);
+  prompt();
+}
+
+void CutSearchAreaCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  static double x1 = 0, y1 = 0;
+  if (event == CE_START) step = 0;
+  if (!InCutJob(w)) return;
+  if (step == 0) {
+    ShowPrompt(w, 0x220710, Jp("範囲の一点目を入力して下さい"));
+    SetInputMode(w, kPointPickMask, kPointInputFlags);
+    step = 1;
+    return;
+  }
+  double x = 0, y = 0;
+  if (!TakePoint(w, event, x, y)) return;
+  if (step == 1) {
+    x1 = x;
+    y1 = y;
+    ShowPrompt(w, 0x220720, Jp("範囲の二点目を入力して下さい"));
+    step = 2;
+    return;
+  }
+  CamJob().SearchRange = {std::min(x1, x), std::max(x1, x), std::min(y1, y), std::max(y1, y)};
+  RepaintPage(w, false);
+  ShowPrompt(w, 0x220710, Jp("範囲の一点目を入力して下さい"));
+  step = 1;
+}
+
+void CutClosedContourCommand(TMDIChild& w, int event) {
+  if (event == CE_START) MainState().CurrentStep = 0;
+  if (!InCutJob(w)) return;
+  ContourSteps(w, event, ElementPrompt, CutChain);
+}
+
+void CutUpperLowerShapeCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  if (event == CE_START) step = 0;
+  if (!InCutJob(w)) return;
+  if (step <= 3) {
+    ContourSteps(w, event, LowerPrompt, LowerClosed);
+    return;
+  }
+  ContourStepState& st = Step9001();
+  switch (step) {
+    case 4: {
+      const tgDrawBase* picked = PickedElement(w);
+      if (event != CE_PICK || !picked) {
+        platform::Beep();
+        return;
+      }
+      if (picked->Kind == EK_CIRCLE) {
+        UpperClosed(w, CircleChain(picked->Arc.Cx, picked->Arc.Cy, picked->Arc.R, st.Ax, st.Ay, CutCam().ToLeft));
+        return;
+      }
+      SearchFrom(w, w.PickState, 5);
+      return;
+    }
+    case 5:
+      SearchEnded(w, event, UpperClosed, UpperPrompt, 4);
+      return;
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+namespace {
+
+// The open-contour commands: 9002 (a chain), 9003 (one element) and 9010
+// (a chain there and back).
+enum class OpenKind { kChain, kSingle, kReciprocate };
+
+struct OpenStepState {
+  OpenKind Kind = OpenKind::kChain;
+  std::vector<tgCont> Path;
+  double Ax = 0, Ay = 0;
+};
+OpenStepState& OpenStep() {
+  static OpenStepState s;
+  return s;
+}
+
+void OpenElementPrompt(TMDIChild& w) {
+  switch (OpenStep().Kind) {
+    case OpenKind::kSingle:
+      ShowPrompt(w, 0x220310, Jp("加工する要素を選択して下さい"));
+      SetInputMode(w, PM_LINE | PM_ARC, 0);
+      break;
+    case OpenKind::kReciprocate:
+      ShowPrompt(w, 0x221410, Jp("往復する開輪郭要素を選択して下さい"));
+      SetInputMode(w, PM_LINE | PM_ARC, 0);
+      break;
+    default:
+      ShowPrompt(w, 0x220210, Jp("開輪郭要素を選択して下さい"));
+      SetInputMode(w, PM_LINE | PM_ARC, 0);
+      break;
+  }
+  SetRepeatValue(false, 0);
+}
+
+void EndPointPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x220220, Jp("終了点を入力して下さい"));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+}
+
+tgCont ChainOfElement(const tgDrawBase& e) {
+  tgCont c;
+  if (e.Kind == EK_LINE) {
+    c.Kind = 1;
+    c.G[0] = e.Line.X1;
+    c.G[1] = e.Line.Y1;
+    c.G[2] = e.Line.X2;
+    c.G[3] = e.Line.Y2;
+  } else {
+    c.Kind = 3;
+    c.G[0] = e.Arc.Cx;
+    c.G[1] = e.Arc.Cy;
+    c.G[2] = e.Arc.R;
+    c.G[3] = e.Arc.StartAngle;
+    c.G[4] = e.Arc.EndAngle;
+  }
+  return c;
+}
+
+void CutOpen(TMDIChild& w, double ex, double ey) {
+  OpenStepState& st = OpenStep();
+  std::vector<tgCont> path = st.Path;
+  double c0x = 0, c0y = 0, u = 0;
+  ContourElementEnds(path.front(), c0x, c0y, u, u);
+  double cnx = 0, cny = 0;
+  ContourElementEnds(path.back(), u, u, cnx, cny);
+  // The cut begins at the chain's end nearer the start hole.
+  if (PointDistance(st.Ax, st.Ay, c0x, c0y) > PointDistance(st.Ax, st.Ay, cnx, cny)) ReverseContour(path);
+  const bool back = st.Kind == OpenKind::kReciprocate;
+  AddCamStage(w);
+  const double length = GenerateCutOpenPath(w, path, st.Ax, st.Ay, ex, ey, back);
+  const int id = st.Kind == OpenKind::kSingle ? 0x220320 : back ? 0x221420 : 0x220230;
+  const char* name = st.Kind == OpenKind::kSingle ? "単要素" : back ? "往復" : "開輪郭";
+  SetCutStage(w, GetLangText(id, Jp(name)), st.Ax, st.Ay, length);
+  CamJobState& job = CamJob();
+  job.Stages.back().X2 = job.ToolX;
+  job.Stages.back().Y2 = job.ToolY;
+  AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  RepaintPage(w, false);
+  OpenElementPrompt(w);
+  MainState().CurrentStep = 1;
+}
+
+void OpenSteps(TMDIChild& w, int event, OpenKind kind) {
+  int& step = MainState().CurrentStep;
+  OpenStepState& st = OpenStep();
+  st.Kind = kind;
+  if (event == CE_START) step = 0;
+  if (!InCutJob(w)) return;
+  switch (step) {
+    case 0:
+      OpenElementPrompt(w);
+      step = 1;
+      return;
+    case 1: {
+      const tgDrawBase* picked = PickedElement(w);
+      if (event != CE_PICK || !picked || (picked->Kind != EK_LINE && picked->Kind != EK_ARC)) {
+        platform::Beep();
+        return;
+      }
+      if (kind == OpenKind::kSingle) {
+        st.Path = {ChainOfElement(*picked)};
+        StartHolePrompt(w);
+        step = 3;
+        return;
+      }
+      if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) != 1) return;
+      SetInputMode(w, 0, 0);
+      w.ContourMode = 1;
+      w.PickState = -1;
+      step = 2;
+      ClickWindow(w, 0, 0);
+      return;
+    }
+    case 2:
+      if (event == CE_CONTOUR_CLOSED) {
+        w.ContourMode = 0;
+        ShowDrawError(0x220240, "輪郭が閉じています。");
+        RepaintPage(w, false);
+        OpenElementPrompt(w);
+        step = 1;
+      } else if (event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        st.Path = WorkContour(w);
+        StartHolePrompt(w);
+        step = 3;
+      } else if (event == CE_CONTOUR_STOPPED) {
+        OpenElementPrompt(w);
+        step = 1;
+      }
+      return;
+    case 3: {
+      double x = 0, y = 0;
+      if (!TakePoint(w, event, x, y)) return;
+      if (st.Path.empty()) {
+        CommandStep(w, CE_START);
+        return;
+      }
+      if (ContourDistance(st.Path, x, y) < 0.001) {
+        ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
+        StartHolePrompt(w);
+        return;
+      }
+      if (CutTab().ReadButtons) CutTab().ReadButtons();
+      st.Ax = x;
+      st.Ay = y;
+      if (kind == OpenKind::kReciprocate) {
+        CutOpen(w, x, y);
+        return;
+      }
+      EndPointPrompt(w);
+      step = 4;
+      return;
+    }
+    case 4: {
+      double x = 0, y = 0;
+      if (!TakePoint(w, event, x, y)) return;
+      CutOpen(w, x, y);
+      return;
+    }
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+}  // namespace
+
+void CutOpenContourCommand(TMDIChild& w, int event) { OpenSteps(w, event, OpenKind::kChain); }
+void CutSingleElementCommand(TMDIChild& w, int event) { OpenSteps(w, event, OpenKind::kSingle); }
+void CutReciprocateCommand(TMDIChild& w, int event) { OpenSteps(w, event, OpenKind::kReciprocate); }
+
+void CutInitialPointCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  if (event == CE_START) step = 0;
+  if (!InCutJob(w)) return;
+  if (step == 0) {
+    ShowPrompt(w, 0x220410, Jp("イニシャル点を入力して下さい"));
+    SetInputMode(w, kPointPickMask, kPointInputFlags);
+    step = 1;
+    return;
+  }
+  double x = 0, y = 0;
+  if (!TakePoint(w, event, x, y)) return;
+  AddCamStage(w);
+  GenerateCutInitialPoint(w, x, y);
+  SetCutStage(w, GetLangText(0x220400, Jp("イニシャル")), x, y, 0);
+  RepaintPage(w, false);
+  ShowPrompt(w, 0x220410, Jp("イニシャル点を入力して下さい"));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+}
+
+void InstallCutCommands() {
+  CutTab() = CutTabHooks{};
+  CutCam() = CutCamState{};
+  SetStateFunction("CutStart", &CutStart);
+  SetStateFunction("CutClosedContourCommand", &CutClosedContourCommand);
+  SetStateFunction("CutUpperLowerShapeCommand", &CutUpperLowerShapeCommand);
+  SetStateFunction("CutOpenContourCommand", &CutOpenContourCommand);
+  SetStateFunction("CutSingleElementCommand", &CutSingleElementCommand);
+  SetStateFunction("CutReciprocateCommand", &CutReciprocateCommand);
+  SetStateFunction("CutInitialPointCommand", &CutInitialPointCommand);
+  SetStateFunction("CutCorelessCommand", &CutCorelessCommand);
+  SetStateFunction("CutAutoHoleCommand", &CutAutoHoleCommand);
+  SetStateFunction("CutAutoShapeCommand", &CutAutoShapeCommand);
+  SetStateFunction("CutSearchAreaCommand", &CutSearchAreaCommand);
+}
+
+}  // namespace qz

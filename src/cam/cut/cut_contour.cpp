@@ -1,0 +1,699 @@
+#include "cam/cut/cut_contour.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <tuple>
+
+#include "cam/cam_job.h"
+#include "cam/cut/cut_post.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/nc_words.h"
+#include "document/element_records.h"
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "files/cad_import.h"
+#include "files/drawing_file_v8.h"
+#include "platform/binary_stream.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/recording_canvas.h"
+#include "platform/text_cp932.h"
+#include "render/page_repaint.h"
+#include "render/render_state.h"
+
+namespace qz {
+
+namespace {
+
+constexpr int kPen = 12;
+constexpr int kUpperPen = 13;  // the upper shape of a taper stage
+constexpr double kStartHoleMark = 0.5;  // radius of the start-hole mark
+
+double Sweep(const tgCont& e) {
+  double s = e.G[4] - e.G[3];
+  if (s <= 0) s += kTwoPi;
+  return s;
+}
+
+void Line(TMDIChild& w, const std::string& words) {
+  if (!words.empty()) AddCamStageLine(w, words);
+}
+
+// One entry as NC words; updates the modal motion and the current point.
+void WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy) {
+  const CutPost& post = CutPostImage();
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ContourElementEnds(e, x1, y1, x2, y2);
+  if (e.Kind == 1) {
+    Line(w, std::string(motion == 1 ? "" : "G01") + NcWordX(x2) + NcWordY(y2));
+    motion = 1;
+  } else if (e.Kind == 2 || e.Kind == 3) {
+    std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
+    words += NcWordX(x2) + NcWordY(y2);
+    const double sweep = Sweep(e);
+    // A whole circle has no R form.
+    if (post.ROut() && sweep < kTwoPi - 1e-9)
+      words += NcWordR(sweep > kPi ? -e.G[2] : e.G[2]);
+    else
+      words += NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
+    Line(w, words);
+    motion = e.Kind;
+  }
+  cx = x2;
+  cy = y2;
+}
+
+// The wire-centre path for the display: the contour moved by the wire
+// offset to the side of G41 (left) or G42 (right).
+void DisplayWirePath(TMDIChild& w, const std::vector<tgCont>& path, double offset, bool left) {
+  std::vector<tgCont> shown = path;
+  if (path.size() == 1 && Sweep(path[0]) > kTwoPi - 1e-9) {
+    const tgCont& c = path[0];
+    const bool ccw = c.Kind == 3;
+    const double r = c.G[2] + ((ccw == left) ? -offset : offset);
+    if (r > 0) AddCamPathSegment(w, 20, kPen, c.G[0], c.G[1], r, 0, kTwoPi, 0);
+    return;
+  }
+  if (offset > 0 && !OffsetClosedContour(shown, offset, left)) shown = path;
+  for (const tgCont& e : shown) {
+    if (e.Kind == 1) AddCamPathSegment(w, 1, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
+    else if (e.Kind == 2 || e.Kind == 3) AddCamPathSegment(w, e.Kind, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
+  }
+}
+
+// The wire to the start hole at rapid (its mark drawn), then the wire
+// threaded there.
+void ToStartHole(TMDIChild& w, double ax, double ay, bool thread) {
+  CamJobState& job = CamJob();
+  Line(w, NcRapidCode(CutPostImage().WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
+  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
+  AddCamPathSegment(w, 20, kPen, ax, ay, kStartHoleMark, 0, kTwoPi, 0);
+  job.ToolX = ax;
+  job.ToolY = ay;
+  if (thread) Line(w, CutPostImage().ThreadCode());
+}
+
+// The approach from the start hole to S with the wire offset switched on
+// (`extra` words before the D word); returns its length.
+double OffsetOn(TMDIChild& w, double ax, double ay, double sx, double sy, bool g41, const std::string& extra = "") {
+  Line(w, std::string("G01") + (g41 ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + extra +
+              NcWordInt("D", CutOffsetNumber()));
+  AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
+  return PointDistance(ax, ay, sx, sy);
+}
+
+// From (cx, cy) to (ex, ey) with the offset switched off, the wire cut
+// there; returns the move's length.
+double OffsetOffAndCut(TMDIChild& w, int motion, double cx, double cy, double ex, double ey,
+                       const std::string& extra = "") {
+  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ex) + NcWordY(ey) + extra);
+  Line(w, CutPostImage().CutCode());
+  CamJob().ToolX = ex;
+  CamJob().ToolY = ey;
+  return PointDistance(cx, cy, ex, ey);
+}
+
+void OptionStage(TMDIChild& w, int n) {
+  if (CamJob().CamMode != 1) {
+    platform::Beep();
+    return;
+  }
+  std::string text = CutPostImage().OptionText(n);
+  if (!text.empty()) text.pop_back();
+  AddCamStage(w);
+  Line(w, text);
+  const CamJobState& job = CamJob();
+  SetCutStage(w, text, job.ToolX, job.ToolY, 0);
+}
+
+}  // namespace
+
+CutCamState& CutCam() {
+  static CutCamState state;
+  return state;
+}
+
+int CutOffsetNumber() {
+  if (CutCam().OffsetNumber >= 0) return CutCam().OffsetNumber;
+  return CutPostImage().OffsetNumber(std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1));
+}
+
+double CutWireOffset() { return CutPostImage().WireOffset(std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1)); }
+
+double ContourEntryLength(const tgCont& e) {
+  if (e.Kind == 1) return PointDistance(e.G[0], e.G[1], e.G[2], e.G[3]);
+  if (e.Kind == 2 || e.Kind == 3) return e.G[2] * Sweep(e);
+  return 0;
+}
+
+std::size_t SplitContourBeforeEnd(std::vector<tgCont>& path, double lengthFromEnd) {
+  double total = 0;
+  for (const tgCont& e : path) total += ContourEntryLength(e);
+  if (!(lengthFromEnd > 0) || total <= 2 * lengthFromEnd) return path.size();
+  double at = total - lengthFromEnd;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const double l = ContourEntryLength(path[i]);
+    if (at > l - 1e-9) {
+      at -= l;
+      if (std::fabs(at) < 1e-9) return i + 1;  // the split falls on a joint
+      continue;
+    }
+    if (at < 1e-9) return i;
+    tgCont first = path[i], second = path[i];
+    if (first.Kind == 1) {
+      const double t = at / l;
+      const double x = first.G[0] + t * (first.G[2] - first.G[0]), y = first.G[1] + t * (first.G[3] - first.G[1]);
+      first.G[2] = x;
+      first.G[3] = y;
+      second.G[0] = x;
+      second.G[1] = y;
+    } else if (first.Kind == 3) {
+      const double t = first.G[3] + at / first.G[2];
+      first.G[4] = t;
+      second.G[3] = t;
+    } else {
+      const double t = first.G[4] - at / first.G[2];
+      first.G[3] = t;
+      second.G[4] = t;
+    }
+    path[i] = first;
+    path.insert(path.begin() + static_cast<std::ptrdiff_t>(i) + 1, second);
+    return i + 1;
+  }
+  return path.size();
+}
+
+std::vector<tgCont> CircleChain(double cx, double cy, double r, double ax, double ay, bool toLeft) {
+  const double d = PointDistance(ax, ay, cx, cy);
+  const double t = d < 0.00005 ? kPi / 2 : std::atan2(ay - cy, ax - cx);
+  // Counter-clockwise travel has its inside on the left.
+  const bool ccw = (d < r) == toLeft;
+  tgCont e;
+  e.Kind = ccw ? 3 : 2;
+  e.G[0] = cx;
+  e.G[1] = cy;
+  e.G[2] = r;
+  e.G[3] = ccw ? t : t - kTwoPi;
+  e.G[4] = ccw ? t + kTwoPi : t;
+  return {e};
+}
+
+double ContourDistance(const std::vector<tgCont>& path, double x, double y) {
+  double best = 1e300;
+  for (const tgCont& e : path) {
+    if (e.Kind == 1) {
+      best = std::min(best, PointSegmentDistance(e.G[0], e.G[1], e.G[2], e.G[3], x, y));
+    } else if (e.Kind == 2 || e.Kind == 3) {
+      if (Sweep(e) > kTwoPi - 1e-9)
+        best = std::min(best, std::fabs(PointDistance(x, y, e.G[0], e.G[1]) - e.G[2]));
+      else
+        best = std::min(best, ArcDistance(e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], x, y));
+    }
+  }
+  return best;
+}
+
+double GenerateCutContourPath(TMDIChild& w, const std::vector<tgCont>& contour, double ax, double ay) {
+  const CutPost& post = CutPostImage();
+  const int material = std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1);
+  std::vector<tgCont> path = contour;
+  const std::size_t lastCut = SplitContourBeforeEnd(path, post.TabLength(material));
+  double sx = ax, sy = ay, unused = 0;
+  if (!path.empty()) ContourElementEnds(path.front(), sx, sy, unused, unused);
+
+  // To the start hole, thread the wire, switch the offset on.
+  ToStartHole(w, ax, ay, true);
+  const bool g41 = CutCam().G41;
+  double length = OffsetOn(w, ax, ay, sx, sy, g41);
+
+  int motion = 1;
+  double cx = sx, cy = sy;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    // The stop before the last cut holds the core (or the part) in place.
+    if (i == lastCut) Line(w, post.StopCode());
+    WriteEntry(w, path[i], motion, cx, cy);
+    length += ContourEntryLength(path[i]);
+  }
+  DisplayWirePath(w, contour, CutWireOffset(), g41);
+
+  // Back to the start hole with the offset off, cut the wire.
+  length += OffsetOffAndCut(w, motion, cx, cy, ax, ay);
+  return length;
+}
+
+double GenerateCutOpenPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
+                           bool reciprocate) {
+  CamJobState& job = CamJob();
+  double sx = ax, sy = ay, unused = 0;
+  if (!path.empty()) ContourElementEnds(path.front(), sx, sy, unused, unused);
+  ToStartHole(w, ax, ay, true);
+  const bool g41 = CutCam().G41;
+  double length = OffsetOn(w, ax, ay, sx, sy, g41);
+  int motion = 1;
+  double cx = sx, cy = sy;
+  for (const tgCont& e : path) {
+    WriteEntry(w, e, motion, cx, cy);
+    length += ContourEntryLength(e);
+    if (e.Kind == 1) AddCamPathSegment(w, 1, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
+    else AddCamPathSegment(w, e.Kind, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
+  }
+  if (reciprocate) {
+    // Back along the chain: the wire keeps its side, so the code turns.
+    std::vector<tgCont> back = path;
+    ReverseContour(back);
+    for (std::size_t i = 0; i < back.size(); ++i) {
+      WriteEntry(w, back[i], motion, cx, cy);
+      if (i == 0 && !job.Stages.empty() && !job.Stages.back().Lines.empty())
+        job.Stages.back().Lines.back().insert(0, g41 ? "G42" : "G41");
+      length += ContourEntryLength(back[i]);
+    }
+    ex = ax;
+    ey = ay;
+  }
+  AddCamPathSegment(w, 1, kPen, cx, cy, ex, ey, 0, 0);
+  length += OffsetOffAndCut(w, motion, cx, cy, ex, ey);
+  return length;
+}
+
+namespace {
+
+// The chain as a polygon: lines by their ends, arcs every 2 degrees.
+std::vector<std::pair<double, double>> ChainPolygon(const std::vector<tgCont>& path) {
+  std::vector<std::pair<double, double>> pts;
+  for (const tgCont& e : path) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ContourElementEnds(e, x1, y1, x2, y2);
+    pts.push_back({x1, y1});
+    if (e.Kind == 2 || e.Kind == 3) {
+      const double sweep = Sweep(e);
+      const int n = std::max(2, static_cast<int>(sweep / (kPi / 90)));
+      for (int k = 1; k < n; ++k) {
+        const double a = e.Kind == 3 ? e.G[3] + sweep * k / n : e.G[4] - sweep * k / n;
+        pts.push_back({e.G[0] + e.G[2] * std::cos(a), e.G[1] + e.G[2] * std::sin(a)});
+      }
+    }
+  }
+  return pts;
+}
+
+double PolygonArea(const std::vector<std::pair<double, double>>& pts) {
+  double a = 0;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const auto& p = pts[i];
+    const auto& q = pts[(i + 1) % pts.size()];
+    a += p.first * q.second - q.first * p.second;
+  }
+  return a / 2;
+}
+
+}  // namespace
+
+bool InsideContour(const std::vector<tgCont>& path, double x, double y) {
+  const auto pts = ChainPolygon(path);
+  bool inside = false;
+  for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    const auto& [xi, yi] = pts[i];
+    const auto& [xj, yj] = pts[j];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+double GenerateCutCorelessPath(TMDIChild& w, const std::vector<tgCont>& contour, double ax, double ay, double pitch) {
+  if (contour.empty() || !(pitch > 0) || !InsideContour(contour, ax, ay)) return -1;
+  const bool ccw = PolygonArea(ChainPolygon(contour)) > 0;
+  // The loops, innermost first, then the contour.
+  std::vector<std::vector<tgCont>> loops;
+  // A loop is cut only where the wire fits inside it.
+  const double wire = CutWireOffset();
+  for (int k = 1; k <= 100000; ++k) {
+    std::vector<tgCont> loop = contour, fits = contour;
+    if (!OffsetClosedContour(fits, k * pitch + wire, ccw) || !OffsetClosedContour(loop, k * pitch, ccw)) break;
+    loops.push_back(std::move(loop));
+  }
+  std::reverse(loops.begin(), loops.end());
+  loops.push_back(contour);
+
+  double sx = 0, sy = 0, unused = 0;
+  ContourElementEnds(loops.front().front(), sx, sy, unused, unused);
+  ToStartHole(w, ax, ay, true);
+  // The wire on the inner side of every loop.
+  double length = OffsetOn(w, ax, ay, sx, sy, ccw);
+  int motion = 1;
+  double cx = sx, cy = sy;
+  for (const std::vector<tgCont>& loop : loops) {
+    double lx = 0, ly = 0;
+    ContourElementEnds(loop.front(), lx, ly, unused, unused);
+    if (PointDistance(cx, cy, lx, ly) > 1e-9) {
+      Line(w, std::string(motion == 1 ? "" : "G01") + NcWordX(lx) + NcWordY(ly));
+      AddCamPathSegment(w, 1, kPen, cx, cy, lx, ly, 0, 0);
+      length += PointDistance(cx, cy, lx, ly);
+      motion = 1;
+      cx = lx;
+      cy = ly;
+    }
+    for (const tgCont& e : loop) {
+      WriteEntry(w, e, motion, cx, cy);
+      length += ContourEntryLength(e);
+      if (e.Kind == 1) AddCamPathSegment(w, 1, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
+      else AddCamPathSegment(w, e.Kind, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
+    }
+  }
+  length += OffsetOffAndCut(w, motion, cx, cy, ax, ay);
+  return length;
+}
+
+bool InCutSearchRange(const tgDrawBase& e) {
+  const auto& r = CamJob().SearchRange;
+  auto in = [&](double x, double y) { return x >= r[0] && x <= r[1] && y >= r[2] && y <= r[3]; };
+  if (e.Kind == EK_LINE) return in(e.Line.X1, e.Line.Y1) && in(e.Line.X2, e.Line.Y2);
+  if (e.Kind == EK_CIRCLE || e.Kind == EK_ARC)
+    return in(e.Arc.Cx - e.Arc.R, e.Arc.Cy - e.Arc.R) && in(e.Arc.Cx + e.Arc.R, e.Arc.Cy + e.Arc.R);
+  return false;
+}
+
+namespace {
+
+template <class Place>
+std::vector<std::size_t> NearestNextOrder(std::size_t n, double x, double y, Place place) {
+  std::vector<std::size_t> order;
+  std::vector<bool> used(n, false);
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t best = n;
+    double bestDistance = 1e300;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (used[i]) continue;
+      const auto [px, py] = place(i);
+      const double d = PointDistance(x, y, px, py);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = i;
+      }
+    }
+    used[best] = true;
+    order.push_back(best);
+    std::tie(x, y) = place(best);
+  }
+  return order;
+}
+
+bool Near(double a, double b) { return std::fabs(a - b) < 0.0005; }
+
+// Whether drawing element `e` is the chain entry `c` moved by (dx, dy).
+bool SameElementShifted(const tgDrawBase& e, const tgCont& c, double dx, double dy) {
+  if (c.Kind == 1 && e.Kind == EK_LINE) {
+    const LineBody& l = e.Line;
+    const double x1 = c.G[0] + dx, y1 = c.G[1] + dy, x2 = c.G[2] + dx, y2 = c.G[3] + dy;
+    return (Near(l.X1, x1) && Near(l.Y1, y1) && Near(l.X2, x2) && Near(l.Y2, y2)) ||
+           (Near(l.X1, x2) && Near(l.Y1, y2) && Near(l.X2, x1) && Near(l.Y2, y1));
+  }
+  if ((c.Kind == 2 || c.Kind == 3) && (e.Kind == EK_ARC || e.Kind == EK_CIRCLE)) {
+    if (!Near(e.Arc.Cx, c.G[0] + dx) || !Near(e.Arc.Cy, c.G[1] + dy) || !Near(e.Arc.R, c.G[2])) return false;
+    if ((e.Kind == EK_CIRCLE) != (Sweep(c) > kTwoPi - 1e-9)) return false;
+    auto turn = [](double a) { return std::remainder(a, kTwoPi); };
+    return e.Kind == EK_CIRCLE || (Near(turn(e.Arc.StartAngle - c.G[3]), 0) && Near(turn(e.Arc.EndAngle - c.G[4]), 0));
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<int> CirclesOfRadius(const TMDIChild& w, double r, double x, double y) {
+  std::vector<int> found;
+  for (int i = 0; i < w.ElementCount; ++i) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    if (!e.Deleted && e.Kind == EK_CIRCLE && Near(e.Arc.R, r) && InCutSearchRange(e)) found.push_back(i);
+  }
+  std::vector<int> out;
+  for (const std::size_t k : NearestNextOrder(found.size(), x, y, [&](std::size_t i) {
+         const tgDrawBase& e = w.Elements[static_cast<std::size_t>(found[i])];
+         return std::pair<double, double>{e.Arc.Cx, e.Arc.Cy};
+       }))
+    out.push_back(found[k]);
+  return out;
+}
+
+std::vector<tgCont> ShiftedChain(std::vector<tgCont> path, double dx, double dy) {
+  for (tgCont& e : path) {
+    e.G[0] += dx;
+    e.G[1] += dy;
+    if (e.Kind == 1) {
+      e.G[2] += dx;
+      e.G[3] += dy;
+    }
+  }
+  return path;
+}
+
+std::vector<std::pair<double, double>> CopiesOfChain(const TMDIChild& w, const std::vector<tgCont>& path) {
+  std::vector<std::pair<double, double>> shifts;
+  if (path.empty()) return shifts;
+  const tgCont& first = path.front();
+  for (int i = 0; i < w.ElementCount; ++i) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted) continue;
+    // Candidate shifts: the first entry laid on this element.
+    std::vector<std::pair<double, double>> candidates;
+    if (first.Kind == 1 && e.Kind == EK_LINE) {
+      candidates.push_back({e.Line.X1 - first.G[0], e.Line.Y1 - first.G[1]});
+      candidates.push_back({e.Line.X2 - first.G[0], e.Line.Y2 - first.G[1]});
+    } else if (first.Kind != 1 && (e.Kind == EK_ARC || e.Kind == EK_CIRCLE) && Near(e.Arc.R, first.G[2])) {
+      candidates.push_back({e.Arc.Cx - first.G[0], e.Arc.Cy - first.G[1]});
+    }
+    for (const auto& [dx, dy] : candidates) {
+      if (std::hypot(dx, dy) < 0.001) continue;
+      bool all = true;
+      for (const tgCont& c : path) {
+        bool found = false;
+        for (int j = 0; j < w.ElementCount && !found; ++j) {
+          const tgDrawBase& o = w.Elements[static_cast<std::size_t>(j)];
+          found = !o.Deleted && InCutSearchRange(o) && SameElementShifted(o, c, dx, dy);
+        }
+        if (!found) {
+          all = false;
+          break;
+        }
+      }
+      bool known = false;
+      for (const auto& s2 : shifts) known = known || (Near(s2.first, dx) && Near(s2.second, dy));
+      if (all && !known) shifts.push_back({dx, dy});
+    }
+  }
+  std::vector<std::pair<double, double>> out;
+  for (const std::size_t k : NearestNextOrder(shifts.size(), 0, 0, [&](std::size_t i) { return shifts[i]; }))
+    out.push_back(shifts[k]);
+  return out;
+}
+
+void GenerateCutInitialPoint(TMDIChild& w, double x, double y) {
+  ToStartHole(w, x, y, false);
+}
+
+bool ShapesCorrespond(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper) {
+  if (lower.empty() || lower.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < lower.size(); ++i)
+    if (lower[i].Kind != upper[i].Kind || (lower[i].Kind != 1 && lower[i].Kind != 2 && lower[i].Kind != 3)) return false;
+  return true;
+}
+
+double TaperAngleOfShapes(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper) {
+  if (lower.empty() || upper.empty()) return 0;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, ux = 0, uy = 0, u2x = 0, u2y = 0;
+  ContourElementEnds(lower.front(), x1, y1, x2, y2);
+  ContourElementEnds(upper.front(), ux, uy, u2x, u2y);
+  double across = 0;
+  if (lower.front().Kind == 1) {
+    double tx = 0, ty = 0;
+    UnitVector(x1, y1, x2, y2, tx, ty);
+    across = std::fabs((ux - x1) * -ty + (uy - y1) * tx);
+  } else {
+    across = std::fabs(upper.front().G[2] - lower.front().G[2]);
+  }
+  const double h = CutPostImage().TaperHeight();
+  return h > 0 ? std::atan2(across, h) * 180 / kPi : 0;
+}
+
+double GenerateCutTaperPath(TMDIChild& w, const std::vector<tgCont>& lowerIn, const std::vector<tgCont>& upperIn,
+                            double ax, double ay, bool& matched) {
+  matched = ShapesCorrespond(lowerIn, upperIn);
+  if (!matched) return 0;
+  const CutPost& post = CutPostImage();
+  CamJobState& job = CamJob();
+  const int material = std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1);
+  std::vector<tgCont> lower = lowerIn, upper = upperIn;
+  // The stop before the last cut: both shapes split at the same place of
+  // the same entry.
+  std::vector<tgCont> probe = lower;
+  std::size_t lastCut = SplitContourBeforeEnd(probe, post.TabLength(material));
+  if (probe.size() == lower.size() + 1) {
+    const std::size_t i = lastCut - 1;
+    const double whole = ContourEntryLength(lower[i]);
+    const double t = whole > 0 ? ContourEntryLength(probe[i]) / whole : 0;
+    tgCont first = upper[i], second = upper[i];
+    if (first.Kind == 1) {
+      const double x = first.G[0] + t * (first.G[2] - first.G[0]), y = first.G[1] + t * (first.G[3] - first.G[1]);
+      first.G[2] = second.G[0] = x;
+      first.G[3] = second.G[1] = y;
+    } else if (first.Kind == 3) {
+      first.G[4] = second.G[3] = first.G[3] + t * Sweep(first);
+    } else {
+      first.G[3] = second.G[4] = first.G[4] - t * Sweep(first);
+    }
+    upper[i] = first;
+    upper.insert(upper.begin() + static_cast<std::ptrdiff_t>(i) + 1, second);
+    lower = probe;
+  }
+  auto uv = [](double lx, double ly, double ux, double uy) { return "U" + FormatNcNumber(ux - lx) + "V" + FormatNcNumber(uy - ly); };
+  double sx = 0, sy = 0, usx = 0, usy = 0, unused = 0;
+  ContourElementEnds(lower.front(), sx, sy, unused, unused);
+  ContourElementEnds(upper.front(), usx, usy, unused, unused);
+
+  ToStartHole(w, ax, ay, true);
+  double length = OffsetOn(w, ax, ay, sx, sy, CutCam().G41, uv(sx, sy, usx, usy));
+  int motion = 1;
+  double cx = sx, cy = sy;
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    if (i == lastCut) Line(w, post.StopCode());
+    double lx1 = 0, ly1 = 0, lx2 = 0, ly2 = 0, ux1 = 0, uy1 = 0, ux2 = 0, uy2 = 0;
+    ContourElementEnds(lower[i], lx1, ly1, lx2, ly2);
+    ContourElementEnds(upper[i], ux1, uy1, ux2, uy2);
+    const std::size_t before = job.Stages.empty() ? 0 : job.Stages.back().Lines.size();
+    WriteEntry(w, lower[i], motion, cx, cy);
+    if (!job.Stages.empty() && job.Stages.back().Lines.size() > before) job.Stages.back().Lines.back() += uv(lx2, ly2, ux2, uy2);
+    length += ContourEntryLength(lower[i]);
+  }
+  for (const std::vector<tgCont>* shape : {&lowerIn, &upperIn})
+    for (const tgCont& e : *shape) {
+      if (e.Kind == 1) AddCamPathSegment(w, 1, shape == &lowerIn ? kPen : kUpperPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
+      else AddCamPathSegment(w, e.Kind, shape == &lowerIn ? kPen : kUpperPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
+    }
+  length += OffsetOffAndCut(w, motion, cx, cy, ax, ay, uv(ax, ay, ax, ay));
+  return length;
+}
+
+void SetCutStage(TMDIChild& w, const std::string& name, double ax, double ay, double length) {
+  SetCamStage(w, name, ax, ay, ax, ay);
+  CamJobState& j = CamJob();
+  if (!j.Stages.empty()) j.Stages.back().Length = length;
+  // The grid shows the length: list the row again.
+  if (CamTab().StagesChanged) CamTab().StagesChanged();
+}
+
+void AddOption1Stage(TMDIChild& w) { OptionStage(w, 1); }
+void AddOption2Stage(TMDIChild& w) { OptionStage(w, 2); }
+
+std::vector<std::string> ExpandCutProgram() {
+  const CamJobState& job = CamJob();
+  const CutPost& post = CutPostImage();
+  std::vector<std::string> out{"%", "O0001"};
+  for (int i = 0; i < CutPost::kLines; ++i)
+    if (!post.HeaderLine(i).empty()) out.push_back(post.HeaderLine(i));
+  for (const int stage : job.GridRows) {
+    if (stage < 0 || stage >= static_cast<int>(job.Stages.size())) continue;
+    for (const std::string& line : job.Stages[static_cast<std::size_t>(stage)].Lines) out.push_back(line);
+  }
+  for (int i = 0; i < CutPost::kLines; ++i)
+    if (!post.FooterLine(i).empty()) out.push_back(post.FooterLine(i));
+  out.push_back("%");
+  return out;
+}
+
+bool WriteCutProgram(TMDIChild& w, const std::string& path) {
+  const std::vector<std::string> lines = ExpandCutProgram();
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  if (!platform::SaveFileBytes(path, text)) return false;
+  if (w.Hooks.SetEditorLines) w.Hooks.SetEditorLines(lines);
+  if (w.Hooks.ShowEditorTab) w.Hooks.ShowEditorTab();
+  SetCamMode(0);
+  RepaintPage(w, false);
+  return true;
+}
+
+void WriteCutProgramAsked(TMDIChild& w) {
+  if (CamJob().CamMode != 1) {
+    platform::Beep();
+    return;
+  }
+  platform::FileDialogRequest request;
+  request.kind = platform::FileDialogRequest::Save;
+  request.filter = platform::Jp("NCファイル(*.nc)|*.nc|すべて(*.*)|*.*");
+  request.default_ext = "nc";
+  request.file_name = platform::ChangeFileExt(platform::ExtractFileName(w.Caption), ".nc");
+  if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
+  if (!WriteCutProgram(w, request.file_name))
+    platform::MessageBox(request.file_name + platform::Jp(" に書き込めません。"), platform::Jp("QZCAD8"), 0);
+}
+
+int RunWireCutOnDrawing(const std::string& drawing, const std::string& out, double offset, double approach,
+                        const std::string& postPath) {
+  TMDIChild w;
+  platform::RecordingCanvas canvas(1000, 800);
+  ScreenRenderer renderer(w, canvas);
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  if (postPath.empty())
+    CutPostImage() = MakeDefaultCutPost();
+  else if (!CutPostImage().Load(postPath, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  if (offset >= 0) {
+    if (offset > 5) {
+      std::fprintf(stderr, "bad wire offset\n");
+      return 2;
+    }
+    CutPostImage().SetDouble(CutPost::MaterialBase(0) + 8, offset);
+  }
+  CutCam() = CutCamState{};
+  const std::string ext = std::filesystem::path(drawing).extension().string();
+  if (ext == ".dxf" || ext == ".DXF")
+    ImportCadImage(w, drawing, true, PanelImportSettings{});
+  else if (ReadDrawingV8(w, drawing) != 1) {
+    std::fprintf(stderr, "%s: cannot read\n", drawing.c_str());
+    return 1;
+  }
+  ClearCamStages();
+  CamJob().Format = CutPostImage().Format();
+  CamJob().ToolX = CamJob().OriginX = 0;
+  CamJob().ToolY = CamJob().OriginY = 0;
+  SetCamMode(1);
+  for (int i = 0; i < w.ElementCount; ++i) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || (e.Kind != EK_LINE && e.Kind != EK_ARC)) continue;
+    double mx = 0, my = 0, tx = 1, ty = 0;
+    if (e.Kind == EK_LINE) {
+      mx = (e.Line.X1 + e.Line.X2) / 2;
+      my = (e.Line.Y1 + e.Line.Y2) / 2;
+      UnitVector(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2, tx, ty);
+    } else {
+      const double a = (e.Arc.StartAngle + e.Arc.EndAngle) / 2;
+      mx = e.Arc.Cx + e.Arc.R * std::cos(a);
+      my = e.Arc.Cy + e.Arc.R * std::sin(a);
+      tx = -std::sin(a);
+      ty = std::cos(a);
+    }
+    const double ax = mx - ty * approach, ay = my + tx * approach;
+    CamToLeft = true;
+    if (StartContourSearch(w, i, ax, ay, 1, 0) != 1 || FollowContour(w) != 20) continue;
+    std::vector<tgCont> path = WorkContour(w);
+    SplitContourAtPoint(path, ax, ay);
+    AddCamStage(w);
+    const double length = GenerateCutContourPath(w, path, ax, ay);
+    SetCutStage(w, "contour", ax, ay, length);
+    if (!WriteCutProgram(w, out)) {
+      std::fprintf(stderr, "%s: cannot write\n", out.c_str());
+      return 1;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: %zu lines, length %.1f mm, %.1f ms\n", out.c_str(), ExpandCutProgram().size(), length, ms);
+    return 0;
+  }
+  std::fprintf(stderr, "%s: no closed contour\n", drawing.c_str());
+  return 1;
+}
+
+}  // namespace qz

@@ -1,0 +1,122 @@
+#pragma once
+// Wire cutting of a closed contour: the CAM values of the CUT job, the
+// stage generator (start hole, approach with the wire offset switched on,
+// the contour, the stop before the last cut, the exit), the helpers it
+// needs, and the wire-cut NC program made from the listed stages.
+#include <string>
+#include <vector>
+
+#include "commands/edit/contour_search.h"
+
+namespace qz {
+
+class TMDIChild;
+struct tgDrawBase;
+
+/// The values the wire-cut commands read (one set for the program run).
+struct CutCamState {
+  int Material = 0;       ///< cutMaterialCombo
+  bool ToLeft = true;     ///< cutToLeftButton: the start hole on the travel's left
+  bool G41 = true;        ///< cutG41Button: wire offset G41, else G42
+  int OffsetNumber = -1;  ///< DcodeEdit when ticked, else -1 (the post's number)
+  double CorelessPitch = 0;  ///< the coreless dialog's last pitch (0: none yet)
+};
+CutCamState& CutCam();
+
+/// The offset number of the D word and the wire offset of the job.
+int CutOffsetNumber();
+double CutWireOffset();
+
+/// Length of a chain entry (line or arc).
+double ContourEntryLength(const tgCont& e);
+/// Splits the chain where `lengthFromEnd` of travel is left; returns the
+/// index of the first entry after the split, or path.size() when the chain
+/// is not longer than twice that length (no split).
+std::size_t SplitContourBeforeEnd(std::vector<tgCont>& path, double lengthFromEnd);
+/// A whole circle as a chain of one arc from the foot of (ax, ay), run so
+/// that (ax, ay) lies on the left of the travel when `toLeft`.
+std::vector<tgCont> CircleChain(double cx, double cy, double r, double ax, double ay, bool toLeft);
+/// Distance of (x, y) to the nearest entry of a chain.
+double ContourDistance(const std::vector<tgCont>& path, double x, double y);
+
+/// Writes one closed-contour stage into the last stage. `path` is the
+/// contour itself, starting and ending at its point S nearest the start
+/// hole (ax, ay). Returns the machining length; leaves the wire position at
+/// the start hole.
+double GenerateCutContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay);
+
+/// Writes one open-contour stage into the last stage: from the start hole
+/// (ax, ay) with the wire offset switched on to the chain's first point,
+/// along `path`, and with the offset off to (ex, ey). `reciprocate` cuts
+/// the chain back again (the offset code turned with the travel, the wire
+/// on the same side) and leaves to (ax, ay). Returns the machining length;
+/// leaves the wire at the end point.
+double GenerateCutOpenPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay, double ex,
+                           double ey, bool reciprocate);
+/// The coreless cut of a closed contour around the start hole (ax, ay): the
+/// programmed loops are the contour moved inwards by whole multiples of
+/// `pitch`, cut from the innermost outwards, each joined to the next by a
+/// straight move, and last the contour itself; the wire stays on the inner
+/// side of every loop, so nothing of the inside is left. Returns the
+/// machining length, or -1 when the start hole is not inside the contour
+/// (nothing written).
+double GenerateCutCorelessPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+                               double pitch);
+/// Whether (x, y) lies inside a closed chain.
+bool InsideContour(const std::vector<tgCont>& path, double x, double y);
+
+/// Whether element `e` of the drawing lies inside the job's search range.
+bool InCutSearchRange(const tgDrawBase& e);
+/// The circles of the drawing of radius `r` (within 0.0005) inside the
+/// search range, in the order a nearest-next walk from (x, y) visits their
+/// centres.
+std::vector<int> CirclesOfRadius(const TMDIChild& window, double r, double x, double y);
+/// The shifts (dx, dy) that move the chain onto other elements of the
+/// drawing, element for element, inside the search range (the chain's own
+/// place left out), in the order of a nearest-next walk from the chain.
+std::vector<std::pair<double, double>> CopiesOfChain(const TMDIChild& window, const std::vector<tgCont>& path);
+/// The chain moved by (dx, dy).
+std::vector<tgCont> ShiftedChain(std::vector<tgCont> path, double dx, double dy);
+
+/// A stage that moves the wire to (x, y) at rapid (the initial point).
+void GenerateCutInitialPoint(TMDIChild& window, double x, double y);
+
+/// Writes one taper stage by upper and lower shapes into the last stage:
+/// `lower` in the program plane and `upper` in the upper guide plane, both
+/// starting at the foot of the start hole and made of the same kinds of
+/// entries in the same order. Every block carries the upper shape's offset
+/// from the lower one as U and V. Returns the lower shape's machining
+/// length; false in `matched` when the shapes do not correspond (nothing
+/// written).
+double GenerateCutTaperPath(TMDIChild& window, const std::vector<tgCont>& lower, const std::vector<tgCont>& upper,
+                            double ax, double ay, bool& matched);
+/// Whether two chains have the same kinds of entries in the same order.
+bool ShapesCorrespond(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper);
+/// The taper angle (degrees) between the lower and the upper shape's first
+/// entries over the post's taper height, measured across the lower entry.
+double TaperAngleOfShapes(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper);
+
+/// SetCutStage: names the last stage, stores its machining length and lists
+/// it in the stage grid (from and to the start hole).
+void SetCutStage(TMDIChild& window, const std::string& name, double ax, double ay, double length);
+/// Appends a stage whose NC line is the post's option text 1 or 2 (its last
+/// character, the block end, left out), at the wire position.
+void AddOption1Stage(TMDIChild& window);
+void AddOption2Stage(TMDIChild& window);
+
+/// The wire-cut NC program of the listed stages, in grid order.
+std::vector<std::string> ExpandCutProgram();
+/// Writes the program into `path` and the editor tab, then ends the job.
+/// False (nothing changed) when the file could not be written.
+bool WriteCutProgram(TMDIChild& window, const std::string& path);
+/// The stop button: asks the file name and writes the program.
+void WriteCutProgramAsked(TMDIChild& window);
+
+/// The command-line wire-cut run of bench/mill_bench (--op wirecut): the
+/// first closed contour of a drawing (.ra8 or .dxf), cut from a start hole
+/// `approach` mm left of the middle of its first element, with the wire
+/// offset `offset` (< 0: the post's), written to `out`. 0 on success.
+int RunWireCutOnDrawing(const std::string& drawing, const std::string& out, double offset, double approach,
+                        const std::string& postPath);
+
+}  // namespace qz
