@@ -235,6 +235,11 @@ void InstallMillTab(TMainForm& form) {
         MainScreenSwitches().CamSessionMode = 2;
         DrawCamStage(*w, StageOfRow(grid->Row()), false);
       };
+  // Helical entry of the pocket levels (read when a pocket is written).
+  platform::ToolButton* helical = MakeTabButton(form, buttons, "HelicalButton", 0x310060, "ヘリカル切り込み");
+  helical->SetStyle(platform::ToolButtonStyle::tbsCheck);
+  helical->SetDown(false);
+  CamTab().HelicalDown = [helical] { return helical->Down(); };
   MakeTabButton(form, buttons, "millStopButton", 0x321900, "MILL終了")->OnClick = [](platform::Component*) {
     if (TMDIChild* w = Active()) WriteMillProgramAsked(*w);
   };

@@ -26,6 +26,7 @@
 #include "platform/tool_bar.h"
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
+#include "shell/drawing_input.h"
 #include "shell/drawing_window.h"
 #include "shell/main_form.h"
 #include "shell/program_window_fixture.h"
@@ -584,6 +585,251 @@ TEST_F(MillRectangle, CompensatedMillingWritesTheContourWithG42AndG40) {
 TEST_F(MillRectangle, WithoutAToolChangerTheLengthLineIsG92) {
   const std::vector<std::string> lines = Mill(MillApproach::kLine, 5, false, 2);
   EXPECT_EQ(lines[4], "{G92Z100.0");
+}
+
+// Holes and pockets through the MILL tab: the command's tool, depth and
+// dialog, the picks, then the program read back by the independent
+// interpreter.
+class MillJob : public MillWindow {
+ protected:
+  using Fields = std::vector<std::pair<const char*, const char*>>;
+  void Begin(const char* button, const char* tool, const char* depth, const Fields& fields) {
+    Button("millGoButton").Click();
+    ASSERT_EQ(CamJob().CamMode, 2);
+    Button(button).Click();
+    Type(tool);
+    responder().QueueModal([fields](platform::Form& f) {
+      for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+    Type(depth);
+  }
+  std::vector<std::string> WriteProgram(const char* name) {
+    const std::string path = Path(name);
+    responder().QueueDialogText(path);
+    Button("millStopButton").Click();
+    EXPECT_EQ(CamJob().CamMode, 0);
+    std::ifstream in(path);
+    std::vector<std::string> file;
+    for (std::string l; std::getline(in, l);) file.push_back(l.substr(0, l.find('\r')));
+    return file;
+  }
+  void Key(char c) { DrawingWindowOf(*ActiveDrawingWindow())->Input().FormKeyPress(c); }
+  // The cutting moves at depth, sampled.
+  static std::vector<std::pair<double, double>> CutPoints(const Backplot& plot, double below) {
+    std::vector<std::pair<double, double>> pts;
+    for (const auto& m : plot.Moves) {
+      if (m.G == 0 || m.Z1 > below || m.Z2 > below) continue;
+      for (const auto& p : Backplot::Sample(m, 0.5)) pts.push_back(p);
+    }
+    return pts;
+  }
+  static std::set<double> Depths(const Backplot& plot) {
+    std::set<double> depths;
+    for (const auto& m : plot.Moves)
+      if (m.G == 1 && m.Z2 < m.Z1) depths.insert(m.Z2);
+    return depths;
+  }
+};
+
+// Manual holes: two circles picked (their centres) and one point typed,
+// End writes the stage; the D5 drill pecks (G83) with Q = its Z step.
+// Automatic holes take every circle of the picked size, area holes every
+// circle in the box, both nearest first.
+TEST_F(MillJob, HolesAreDrilledWithTheToolsCycleAtEveryPickedPosition) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 20, 20, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 60, 20, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 90, 70, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 30, 70, 4, 1);
+  Surface().Repaint();
+  Begin("millHandHoleButton", "33", "10", {{"EditStartZ", "0"}, {"EditEndZ", "-10"}, {"EditRapidZ", "3"},
+                                           {"EditZStep", "2.5"}});
+  EXPECT_EQ(Prompt(), Jp("穴位置を指示して下さい（終了はEnd）"));
+  ClickAt(20, 22.5);
+  ClickAt(60, 22.5);
+  Type("40,40");
+  EXPECT_TRUE(CamJob().Stages.empty());
+  DrawingWindowOf(doc)->Input().KeyDown(platform::VK_END, 0);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("穴加工 深さ -10"));
+  EXPECT_TRUE(CamJob().Holes.empty());
+
+  Button("millAutoHoleButton").Click();
+  Type("31");
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditEndZ"))->SetText("-2");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("2");
+  EXPECT_EQ(Prompt(), Jp("穴の円を選択して下さい"));
+  ClickAt(90, 72.5);
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+
+  Button("millAutoAreaButton").Click();
+  Type("36");
+  responder().QueueModal(platform::mrOk);
+  Type("8");
+  Type("0,50");
+  Type("100,100");
+  ASSERT_EQ(CamJob().Stages.size(), 3u);
+
+  Backplot plot;
+  plot.Run(WriteProgram("holes.nc"));
+  EXPECT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(plot.Tools, (std::vector<int>{33, 31, 36}));
+  ASSERT_EQ(plot.Holes.size(), 3u + 3u + 2u);
+  struct Want {
+    int Cycle;
+    double X, Y, Z, Q;
+  };
+  // Manual in picked order; automatic and area nearest first from the
+  // origin, where every milling command puts the tool when it starts.
+  const Want want[] = {{83, 20, 20, -10, 2.5}, {83, 60, 20, -10, 2.5}, {83, 40, 40, -10, 2.5},
+                       {82, 20, 20, -2, 0},    {82, 60, 20, -2, 0},    {82, 90, 70, -2, 0},
+                       {84, 30, 70, -8, 0},    {84, 90, 70, -8, 0}};
+  for (std::size_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(plot.Holes[i].Cycle, want[i].Cycle);
+    EXPECT_DOUBLE_EQ(plot.Holes[i].X, want[i].X);
+    EXPECT_DOUBLE_EQ(plot.Holes[i].Y, want[i].Y);
+    EXPECT_DOUBLE_EQ(plot.Holes[i].Z, want[i].Z);
+    EXPECT_DOUBLE_EQ(plot.Holes[i].R, 3);
+    if (want[i].Cycle == 83) {
+      EXPECT_DOUBLE_EQ(plot.Holes[i].Q, want[i].Q);
+    }
+    if (want[i].Cycle == 82) {
+      EXPECT_DOUBLE_EQ(plot.Holes[i].P, 500);
+    }
+  }
+  // The cycle is cancelled before every tool change and at the end.
+  int cancels = 0;
+  std::ifstream in(Path("holes.nc"));
+  for (std::string l; std::getline(in, l);) cancels += l.rfind("G80", 0) == 0;
+  EXPECT_EQ(cancels, 3);
+}
+
+// A plate pocket: every level is reached, and at depth the cutter centre
+// stays inside the plate at least the tool radius from its wall; with an
+// island the centre stays the radius away from it too.
+TEST_F(MillJob, PocketsStayInsideTheWallAndOutsideTheIslandsAtEveryLevel) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  doc.AddCircle(1, 0, 1, 40, 30, 8, 1);
+  Surface().Repaint();
+  const Fields fields = {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "2"}, {"EditXYStep", "6"}};
+  Begin("millPockButton", "10", "5", fields);
+  EXPECT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+  ClickAt(50, 0);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+  Type("50,30");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("ポケット 深さ -5"));
+  // The island pocket: the plate, then the circle as an island.
+  Button("millPock2Button").Click();
+  Type("10");
+  responder().QueueModal([fields](platform::Form& f) {
+    for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("5");
+  ClickAt(50, 0);
+  EXPECT_EQ(Prompt(), Jp("島残しをしますか ｙ/ｎ"));
+  Key('y');
+  EXPECT_EQ(Prompt(), Jp("島要素を選択して下さい"));
+  ClickAt(48, 30);
+  Key('n');
+  Type("10,30");
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  EXPECT_EQ(CamJob().Stages[1].Name, Jp("島残しポケット 深さ -5"));
+  // The zigzag pocket of the plate.
+  Button("millZigzagPockButton").Click();
+  Type("10");
+  responder().QueueModal([fields](platform::Form& f) {
+    for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("5");
+  ClickAt(50, 0);
+  Type("10,10");
+  ASSERT_EQ(CamJob().Stages.size(), 3u);
+  EXPECT_EQ(CamJob().Stages[2].Name, Jp("ジグザグポケット 深さ -5"));
+
+  // Each stage as its own program, read back.
+  const auto stageProgram = [&](int stage) {
+    std::vector<std::string> lines;
+    for (const std::string& l : CamJob().Stages[static_cast<std::size_t>(stage)].Lines)
+      if (l[5] != 'T') lines.push_back(l.substr(6));
+    return lines;
+  };
+  const std::vector<std::vector<std::string>> programs = {stageProgram(0), stageProgram(1), stageProgram(2)};
+  for (int stage = 0; stage < 3; ++stage) {
+    SCOPED_TRACE(stage);
+    Backplot plot;
+    plot.Run(programs[static_cast<std::size_t>(stage)]);
+    ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+    EXPECT_EQ(Depths(plot), (std::set<double>{-5, -4, -2}));
+    const auto pts = CutPoints(plot, -1.9);
+    ASSERT_GT(pts.size(), 500u);
+    double nearestWall = 1e9, nearestIsland = 1e9;
+    for (const auto& [x, y] : pts) {
+      ASSERT_TRUE(x > 0 && x < 100 && y > 0 && y < 60) << x << "," << y;
+      ASSERT_FALSE(x > 80 && y > 40 && std::hypot(x - 80, y - 40) > 20) << x << "," << y;
+      nearestWall = std::min(nearestWall, PlateDistance(x, y));
+      nearestIsland = std::min(nearestIsland, std::hypot(x - 40, y - 30) - 8);
+    }
+    EXPECT_GE(nearestWall, 5 - 0.001);
+    EXPECT_LE(nearestWall, 5 + 0.001);  // the last ring runs along the wall
+    if (stage == 1) {
+      EXPECT_GE(nearestIsland, 5 - 0.001);
+      EXPECT_LE(nearestIsland, 5 + 0.001);
+    }
+  }
+  // The whole program reads back too.
+  Backplot all;
+  all.Run(WriteProgram("pockets.nc"));
+  EXPECT_TRUE(all.Errors.empty());
+  EXPECT_EQ(all.Tools, std::vector<int>{10});
+}
+
+// Two concentric circles in the island pocket: whole circles from the inner
+// ring outwards, the last one clamped to the outer ring. A pocket too
+// narrow for the tool is refused and no stage stays.
+TEST_F(MillJob, ConcentricCirclesAreClearedByWholeCirclesAndANarrowPocketIsRefused) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 50, 50, 10, 1);
+  doc.AddCircle(1, 0, 1, 50, 50, 30, 1);
+  doc.AddLine(1, 0, 1, 150, 0, 158, 0, 1);
+  doc.AddLine(1, 0, 1, 158, 0, 158, 8, 1);
+  doc.AddLine(1, 0, 1, 158, 8, 150, 8, 1);
+  doc.AddLine(1, 0, 1, 150, 8, 150, 0, 1);
+  Surface().Repaint();
+  Begin("millPock2Button", "10", "5",
+        {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "4"}, {"EditThick", "0"}});
+  ClickAt(50, 80);
+  Key('y');
+  ClickAt(50, 60);
+  Key('n');
+  Type("90,50");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  std::vector<std::string> moves;
+  for (const std::string& l : CamJob().Stages[0].Lines)
+    if (l.find("G02") != std::string::npos || l.find("G03") != std::string::npos) moves.push_back(l.substr(6));
+  EXPECT_EQ(moves, (std::vector<std::string>{"G02I-15.0J0.0", "G03I-19.0J0.0", "G03I-23.0J0.0", "G03I-25.0J0.0"}));
+  EXPECT_EQ(CamJob().Stages[0].Info.size(), 0u);
+
+  responder().shown.clear();
+  ClickAt(154, 0);
+  Key('n');
+  Type("154,4");
+  EXPECT_EQ(CamJob().Stages.size(), 1u);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭の精度が低すぎます。")), std::string::npos);
+  WriteProgram("rings.nc");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "cam/cam_job.h"
 #include "cam/mill/contour_offset_commands.h"
 #include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_holes.h"
+#include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "cam/nc_words.h"
 #include "commands/command_protocol.h"
@@ -683,6 +685,11 @@ void InstallMillCommands() {
   SetStateFunction("MillContourCommand", &MillContourCommand);
   SetStateFunction("MillOpenContourCommand", &MillOpenContourCommand);
   SetStateFunction("MillContourCompCommand", &MillContourCompCommand);
+  SetStateFunction("MillManualHoleCommand", &MillManualHoleCommand);
+  SetStateFunction("MillAutoHoleCommand", &MillAutoHoleCommand);
+  SetStateFunction("MillHoleAreaCommand", &MillHoleAreaCommand);
+  SetStateFunction("MillPocketCommand", &MillPocketCommand);
+  SetStateFunction("MillIslandPocketCommand", &MillIslandPocketCommand);
   SetStateFunction("ContourOffsetCommand", &ContourOffsetCommand);
   SetStateFunction("ContourOffsetCornerCommand", &ContourOffsetCornerCommand);
   Seams().CamMode = [] { return CamJob().CamMode; };
