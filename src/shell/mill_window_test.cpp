@@ -832,5 +832,111 @@ TEST_F(MillJob, ConcentricCirclesAreClearedByWholeCirclesAndANarrowPocketIsRefus
   WriteProgram("rings.nc");
 }
 
+// Line milling: the tool centre on the chain itself. A closed square is cut
+// pass after pass without a retract; an open chain retracts and returns to
+// its start between passes.
+TEST_F(MillJob, LineMillingRunsTheToolCentreAlongTheChainItself) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
+  doc.AddLine(1, 0, 1, 40, 0, 40, 40, 1);
+  doc.AddLine(1, 0, 1, 40, 40, 0, 40, 1);
+  doc.AddLine(1, 0, 1, 0, 40, 0, 0, 1);
+  doc.AddLine(1, 0, 1, 60, 0, 90, 0, 1);
+  doc.AddLine(1, 0, 1, 90, 0, 90, 30, 1);
+  Surface().Repaint();
+  Begin("millLineContButton", "10", "3", {{"EditStartZ", "0"}, {"EditEndZ", "-3"}, {"EditZStep", "1"}});
+  EXPECT_EQ(Prompt(), Jp("線加工要素を選択して下さい"));
+  ClickAt(20, 1);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("線加工 深さ -3"));
+  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  const std::string zf = "F" + std::to_string(MillPostImage().Feed(9, 0) * 30 / 100);
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  auto at = std::find(lines.begin(), lines.end(), "$G01Z-1.0" + zf);
+  ASSERT_NE(at, lines.end());
+  const std::vector<std::string> expected = {
+      "$G01Z-1.0" + zf, "$X40.0Y0.0" + f, "$X40.0Y40.0", "$X0.0Y40.0", "$X0.0Y0.0",
+      "$G01Z-2.0" + zf, "$X40.0Y0.0" + f, "$X40.0Y40.0", "$X0.0Y40.0", "$X0.0Y0.0",
+      "$G01Z-3.0" + zf, "$X40.0Y0.0" + f, "$X40.0Y40.0", "$X0.0Y40.0", "$X0.0Y0.0", "$G00Z100.0"};
+  ASSERT_GE(static_cast<std::size_t>(lines.end() - at), expected.size());
+  EXPECT_EQ(std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(expected.size())), expected);
+
+  // The open chain of two lines.
+  ClickAt(75, 1);
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  int retracts = 0;
+  for (const std::string& l : CamJob().Stages[1].Lines) retracts += l.substr(5) == "$G00Z100.0";
+  EXPECT_EQ(retracts, 3);  // after the first two passes, and the closing block
+
+  Backplot plot;
+  plot.Run(WriteProgram("lines.nc"));
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(Depths(plot), (std::set<double>{-1, -2, -3}));
+  const auto onChain = [](double x, double y) {
+    const double square = std::min({std::fabs(y), std::fabs(y - 40), std::fabs(x), std::fabs(x - 40)});
+    const double open = std::min(std::fabs(y), std::fabs(x - 90));
+    return x < 50 ? square : open;
+  };
+  const auto pts = CutPoints(plot, -0.9);
+  ASSERT_GT(pts.size(), 500u);
+  for (const auto& [x, y] : pts) ASSERT_NEAR(onChain(x, y), 0, 0.001) << x << "," << y;
+}
+
+// Compensated open contour: the contour's own coordinates with G41 and the
+// D word on the approach, G40G01 on the exit, start and end points farther
+// than the tool radius from the chain's ends.
+TEST_F(MillJob, CompensatedOpenContourMillsTheChainItselfBetweenG41AndG40) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 50, 0, 1);
+  doc.AddLine(1, 0, 1, 50, 0, 50, 30, 1);
+  Surface().Repaint();
+  Begin("millOpenContOfstButton", "10", "5", {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "2"}});
+  EXPECT_EQ(Prompt(), Jp("開輪郭要素を選択して下さい"));
+  ClickAt(25, 1);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  responder().shown.clear();
+  Type("-5,0");  // exactly the tool radius from the chain's first point
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("-10,0");
+  EXPECT_EQ(Prompt(), Jp("終了点を入力して下さい"));
+  Type("50,34");
+  EXPECT_EQ(Prompt(), Jp("終了点を入力して下さい"));
+  ASSERT_EQ(responder().shown.size(), 2u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("開始点が近すぎます。")), std::string::npos);
+  EXPECT_NE(responder().shown[1].text.find(Jp("終了点が近すぎます。")), std::string::npos);
+  Type("50,40");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("開輪郭補正付 深さ -5"));
+  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  const std::string zf = "F" + std::to_string(MillPostImage().Feed(9, 0) * 30 / 100);
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  auto at = std::find(lines.begin(), lines.end(), "$G01Z-2.0" + zf);
+  ASSERT_NE(at, lines.begin());
+  --at;
+  const std::vector<std::string> expected = {"$Z3.0", "$G01Z-2.0" + zf, "$G41X0.0Y0.0D10" + f, "$X50.0Y0.0",
+                                             "$X50.0Y30.0", "$G40G01X50.0Y40.0", "$G00Z100.0", "$X-10.0Y0.0",
+                                             "$Z3.0", "$G01Z-4.0" + zf};
+  EXPECT_EQ(std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(expected.size())), expected);
+
+  Backplot plot;
+  plot.Run(WriteProgram("opencomp.nc"));
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(Depths(plot), (std::set<double>{-2, -4, -5}));
+  // With compensation on, the programmed path is the chain: the cutter
+  // centre offset back by the radius.
+  int onChain = 0;
+  for (const auto& m : plot.Moves) {
+    if (m.Comp != 41 || m.X1 == -10 || m.Z2 > -1) continue;
+    for (const auto& [x, y] : Backplot::Sample(m, 0.5)) {
+      ASSERT_NEAR(std::min(std::hypot(x - std::clamp(x, 0.0, 50.0), y), std::hypot(x - 50, y - std::clamp(y, 0.0, 30.0))),
+                  0, 0.001);
+      ++onChain;
+    }
+  }
+  EXPECT_GT(onChain, 3 * 150);
+}
+
 }  // namespace
 }  // namespace qz

@@ -94,8 +94,6 @@ const Greyed kGreyed[] = {
     {"ProjectionItem", k20},
     // --- Dimensions and measurement, the rest (issue 21)
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
-    {"millOpenContOfstButton", k23},
-    {"millLineContButton", k23},
     {"millMouseButton", k23},
     {"millMountButton", k23},
     {"millOpenMountButton", k23},

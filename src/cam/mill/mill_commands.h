@@ -38,6 +38,10 @@ void MillContourCommand(TMDIChild& window, int event);
 void MillContourCompCommand(TMDIChild& window, int event);
 /// Open-contour milling (9112).
 void MillOpenContourCommand(TMDIChild& window, int event);
+/// Compensated open-contour milling (9106).
+void MillOpenContourCompCommand(TMDIChild& window, int event);
+/// Line milling (9107): the tool centre on the picked chain.
+void MillLineCommand(TMDIChild& window, int event);
 
 /// The NC program of the listed stages, in grid order.
 std::vector<std::string> ExpandMillProgram();

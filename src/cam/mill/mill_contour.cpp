@@ -139,11 +139,12 @@ namespace {
 
 // One entry of a path as NC words; updates the motion state and the
 // current point. False for kinds that write nothing.
-bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy, bool display) {
+bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy, bool display,
+                const std::string& feedWord = "") {
   const MillPost& post = MillPostImage();
   const double r = Radius();
   if (e.Kind == 1) {
-    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(e.G[2]) + NcWordY(e.G[3]));
+    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(e.G[2]) + NcWordY(e.G[3]) + feedWord);
     motion = 1;
     if (display) AddCamPathSegment(w, 101, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, r);
     cx = e.G[2];
@@ -156,7 +157,7 @@ bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& 
   std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
   words += NcWordX(x2) + NcWordY(y2);
   words += post.ROut() ? NcWordR(SignedArcRadius(e.G[2], e.G[3], e.G[4])) : NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
-  Line(w, '$', words);
+  Line(w, '$', words + feedWord);
   motion = e.Kind;
   if (display) AddCamPathSegment(w, e.Kind == 2 ? 102 : 103, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], r);
   cx = x2;
@@ -553,6 +554,105 @@ bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* 
   if (rotated.empty()) return false;
   path = std::move(rotated);
   return true;
+}
+
+}  // namespace qz
+
+namespace qz {
+
+namespace {
+// z at four decimals, halves away from zero.
+double RoundTo4Decimals(double v) { return std::round(v * 10000) / 10000; }
+}  // namespace
+
+bool GenerateMillOpenContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay,
+                                     double ex, double ey) {
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const MillInfoValues& info = cam.Info;
+  double c0x = ax, c0y = ay, unused = 0;
+  if (!path.empty()) ContourElementEnds(path.front(), c0x, c0y, unused, unused);
+  WriteMillOpeningBlock(w, ax, ay, false);
+  ToolCircle(w, c0x, c0y);
+  const int feed = post.Feed(cam.ToolIndex, cam.Material);
+  const std::string on = cam.G41 ? "G41" : "G42";
+  int count = 0;
+  double z = info.StartZ;
+  bool first = true;
+  bool limited = false;
+  for (;;) {
+    Line(w, '$', NcWordZ(info.RapidZ));
+    z -= info.ZStep;
+    if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) z = info.EndZ;
+    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
+    Line(w, '$', on + NcWordX(c0x) + NcWordY(c0y) + NcWordInt("D", post.DCode(cam.ToolIndex)) + NcWordInt("F", feed));
+    if (first) AddCamPathSegment(w, 1, 1, ax, ay, c0x, c0y, 0, 0);
+    int motion = 1;
+    double cx = c0x, cy = c0y;
+    for (const tgCont& e : path)
+      if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
+    Line(w, '$', "G40G01" + NcWordX(ex) + NcWordY(ey));
+    if (first) {
+      ToolCircle(w, ex, ey);
+      AddCamPathSegment(w, 1, 11, cx, cy, ex, ey, 0, 0);
+    }
+    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
+    Line(w, '$', "G00" + NcWordZ(post.InitZ()));
+    Line(w, '$', NcWordX(ax) + NcWordY(ay));
+    if (first) AddCamPathSegment(w, 0, kPen, ex, ey, ax, ay, 0, 0);
+    first = false;
+    if (++count > 1000) {
+      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+      limited = true;
+      break;
+    }
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = ex;
+  CamJob().ToolY = ey;
+  return !limited;
+}
+
+bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool closed) {
+  if (path.empty()) return true;
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const MillInfoValues& info = cam.Info;
+  double sx = 0, sy = 0, ex = 0, ey = 0, unused = 0;
+  ContourElementEnds(path.front(), sx, sy, unused, unused);
+  ContourElementEnds(path.back(), unused, unused, ex, ey);
+  WriteMillOpeningBlock(w, sx, sy);
+  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
+  int count = 0;
+  double z = info.StartZ;
+  bool first = true;
+  bool limited = false;
+  for (;;) {
+    z -= info.ZStep;
+    if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) z = info.EndZ;
+    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
+    int motion = 1;
+    double cx = sx, cy = sy;
+    for (std::size_t i = 0; i < path.size(); ++i)
+      if (WriteEntry(w, path[i], motion, cx, cy, first, i == 0 ? feed : "") && first) ToolCircle(w, cx, cy);
+    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
+    if (!closed) {
+      Line(w, '$', "G00" + NcWordZ(post.InitZ()));
+      Line(w, '$', NcWordX(sx) + NcWordY(sy));
+      if (first) AddCamPathSegment(w, 0, kPen, ex, ey, sx, sy, 0, 0);
+      Line(w, '$', NcWordZ(info.RapidZ));
+    }
+    first = false;
+    if (++count > 1000) {
+      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+      limited = true;
+      break;
+    }
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = ex;
+  CamJob().ToolY = ey;
+  return !limited;
 }
 
 }  // namespace qz

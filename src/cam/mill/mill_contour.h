@@ -72,6 +72,16 @@ bool GenerateMillContourCompPath(TMDIChild& window, const std::vector<tgCont>& p
 /// tool position at E; false when the pass limit stopped the passes.
 bool GenerateMillOpenContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
                                  double ex, double ey);
+/// Compensated open contour: every pass plunges at A, switches G41/G42 on
+/// (with the D word) on the straight move to the chain's first point,
+/// follows the chain itself and switches G40 off on the move to E; between
+/// passes it retracts and returns to A. Leaves the tool position at E.
+bool GenerateMillOpenContourCompPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+                                     double ex, double ey);
+/// Line milling: the tool centre on the chain itself from its first point,
+/// pass after pass; an open chain retracts and returns to its start between
+/// passes. Leaves the tool position at the chain's end.
+bool GenerateMillLinePath(TMDIChild& window, const std::vector<tgCont>& path, bool closed);
 /// Reverses a chain's travel: the order, line ends and arc senses.
 void ReverseContour(std::vector<tgCont>& path);
 

@@ -16,6 +16,7 @@ struct PlotMove {
   double X1 = 0, Y1 = 0, Z1 = 0, X2 = 0, Y2 = 0, Z2 = 0;
   double Cx = 0, Cy = 0;  // arcs
   int Line = 0;
+  int Comp = 40;  // cutter compensation in force: 40 off, 41 left, 42 right (programmed path)
 };
 
 /// One hole of a canned cycle: where, the cycle, its R plane, bottom and peck.
@@ -36,6 +37,7 @@ struct Backplot {
     double x = 0, y = 0, z = 0;
     int motion = 0;
     bool absolute = true;
+    int comp = 40;
     int cycle = 0;            // canned cycle in force (G73, G76, G81-G89), 0 none
     bool returnToR = false;   // G99: back to the R plane, G98: to the start height
     double cycleR = 0, cycleZ = 0, cycleQ = 0, cycleP = 0;
@@ -77,12 +79,14 @@ struct Backplot {
               cycle = g;
             } else if (g == 80) {
               cycle = 0;
+            } else if (g >= 40 && g <= 42) {
+              comp = g;
             } else if (g == 98 || g == 99) {
               returnToR = g == 99;
             }
             else if (g == 90) absolute = true;
             else if (g == 91) absolute = false;
-            else if (g == 17 || g == 40 || g == 43 || g == 49 || (g >= 54 && g <= 59) || g == 92 || g == 56) {}
+            else if (g == 17 || g == 43 || g == 49 || (g >= 54 && g <= 59) || g == 92 || g == 56) {}
             else Errors.push_back("G" + std::to_string(g) + " not read");
             break;
           }
@@ -117,7 +121,7 @@ struct Backplot {
         continue;
       }
       if (!(hasX || hasY || hasZ || hasI || hasJ)) continue;
-      PlotMove m{motion, x, y, z, nx, ny, nz, 0, 0, static_cast<int>(n)};
+      PlotMove m{motion, x, y, z, nx, ny, nz, 0, 0, static_cast<int>(n), comp};
       if (motion == 2 || motion == 3) {
         if (hasR) {
           // Centre from the radius: the shorter arc for R > 0.
