@@ -938,5 +938,140 @@ TEST_F(MillJob, CompensatedOpenContourMillsTheChainItselfBetweenG41AndG40) {
   EXPECT_GT(onChain, 3 * 150);
 }
 
+// Mouse milling: typed and clicked points, the horizontal-vertical button,
+// a point too close refused, BackSpace, a rapid move given with Alt held,
+// and End writing the stage with a return to the first point between
+// passes.
+TEST_F(MillJob, MouseMillingFollowsThePointsGivenWithFeedAndRapidMoves) {
+  TMDIChild& doc = NewDrawing();
+  Begin("millMouseButton", "10", "2", {{"EditStartZ", "0"}, {"EditEndZ", "-2"}, {"EditZStep", "1"}});
+  const auto prompt = [](int n) {
+    return Jp("加工座標[") + std::to_string(n) + Jp("]を入力して下さい (終了=End)");
+  };
+  EXPECT_EQ(Prompt(), prompt(1));
+  Type("0,0");
+  Type("10,0");
+  Button("MillMouseCtrlButton").Click();
+  Type("20,3");  // 10 across, 3 up: horizontal
+  Type("23,3");  // 3 and 3: vertical
+  Type("20.005,3.004");  // too close to the last point
+  EXPECT_EQ(Prompt(), prompt(5));
+  Type("20,40");
+  EXPECT_EQ(Prompt(), prompt(6));
+  DrawingWindowOf(doc)->Input().KeyDown(platform::VK_BACK, 0);
+  EXPECT_EQ(Prompt(), prompt(5));
+  Button("MillMouseCtrlButton").Click();
+  // A click with Alt held: a rapid move at the pass's depth.
+  const ScreenPoint sp = WorldToScreen(doc, 40, 20);
+  const int px = static_cast<int>(sp.x), py = static_cast<int>(sp.y);
+  Surface().MouseMove(platform::ssAlt, px - 1, py);
+  Surface().MouseMove(platform::ssAlt, px, py);
+  Surface().MouseDown(platform::MouseButton::mbLeft, platform::ssAlt, px, py);
+  Surface().MouseUp(platform::MouseButton::mbLeft, platform::ssAlt, px, py);
+  ASSERT_EQ(CamJob().Holes.size(), 5u);
+  EXPECT_EQ(CamJob().Holes[4].Flag, 1);
+  const double ex = CamJob().Holes[4].X, ey = CamJob().Holes[4].Y;
+  EXPECT_NEAR(ex, 40, 0.5);
+  EXPECT_NEAR(ey, 20, 0.5);
+  DrawingWindowOf(doc)->Input().KeyDown(platform::VK_END, 0);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("マウスミル 深さ -2"));
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  EXPECT_TRUE(CamJob().Holes.empty());
+
+  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  const std::string zf = "F" + std::to_string(MillPostImage().Feed(9, 0) * 30 / 100);
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  auto at = std::find(lines.begin(), lines.end(), "$G01Z-1.0" + zf);
+  ASSERT_NE(at, lines.end());
+  const std::vector<std::string> expected = {"$G01Z-1.0" + zf, "$X10.0Y0.0" + f, "$X20.0Y0.0", "$X20.0Y3.0"};
+  EXPECT_EQ(std::vector<std::string>(at, at + 4), expected);
+  EXPECT_EQ(at[4].rfind("$G00X", 0), 0u) << at[4];
+  const std::vector<std::string> between = {"$G00Z100.0", "$X0.0Y0.0", "$G01Z-2.0" + zf, "$X10.0Y0.0" + f};
+  EXPECT_EQ(std::vector<std::string>(at + 5, at + 9), between);
+
+  Backplot plot;
+  plot.Run(WriteProgram("mouse.nc"));
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(Depths(plot), (std::set<double>{-1, -2}));
+  // The rapid to the Alt point stays at the pass's depth.
+  int rapidsAtDepth = 0;
+  for (const auto& m : plot.Moves)
+    if (m.G == 0 && m.Z1 < 0 && m.Z2 == m.Z1 && std::fabs(m.X2 - ex) < 1e-3 && std::fabs(m.Y2 - ey) < 1e-3) ++rapidsAtDepth;
+  EXPECT_EQ(rapidsAtDepth, 2);
+}
+
+// Start-hole pocket-out: a circle cleared from its centre in whole circles
+// 4 apart to the finishing ring, and a rectangle from its middle in rings
+// offset 3, 5, 7 and 9 inwards, milled from the innermost out.
+TEST_F(MillJob, PocketOutClearsFromTheStartHoleOutwardsRingByRing) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 50, 50, 20, 1);
+  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
+  doc.AddLine(1, 0, 1, 40, 0, 40, 20, 1);
+  doc.AddLine(1, 0, 1, 40, 20, 0, 20, 1);
+  doc.AddLine(1, 0, 1, 0, 20, 0, 0, 1);
+  Surface().Repaint();
+  Begin("millOikomiButton", "10", "2",
+        {{"EditStartZ", "0"}, {"EditEndZ", "-2"}, {"EditZStep", "2"}, {"EditXYStep", "4"}, {"EditThick", "0"}});
+  EXPECT_EQ(Prompt(), Jp("追い込み加工要素を選択して下さい"));
+  ClickAt(50, 70);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("50,50");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("追い込み加工（円）"));
+  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  auto at = std::find(lines.begin(), lines.end(), "$G01X57.0Y50.0" + f);
+  ASSERT_NE(at, lines.end());
+  const std::vector<std::string> expected = {"$G01X57.0Y50.0" + f, "$G03I-7.0J0.0",  "$G01X61.0Y50.0",
+                                             "$G03I-11.0J0.0",     "$G01X65.0Y50.0", "$G03I-15.0J0.0",
+                                             "$G01X50.0Y50.0",     "$G00Z100.0"};
+  ASSERT_GE(static_cast<std::size_t>(lines.end() - at), expected.size());
+  EXPECT_EQ(std::vector<std::string>(at, at + 8), expected);
+
+  // The rectangle with tool 6 and a step of 2.
+  Button("millOikomiButton").Click();
+  Type("6");
+  responder().QueueModal([](platform::Form& form) {
+    const std::vector<std::pair<const char*, const char*>> fields = {
+        {"EditStartZ", "0"}, {"EditEndZ", "-3"}, {"EditZStep", "1.5"}, {"EditXYStep", "2"}, {"EditThick", "0"}};
+    for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(form.FindComponent(name))->SetText(text);
+    dynamic_cast<platform::Button*>(form.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("3");
+  ClickAt(20, 0);
+  Type("20,10");
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  EXPECT_EQ(CamJob().Stages[1].Name, Jp("追い込み加工（異形）"));
+  const std::string f6 = "F" + std::to_string(MillPostImage().Feed(5, 0));
+  int links = 0;
+  for (const std::string& l : CamJob().Stages[1].Lines)
+    links += l.size() > f6.size() && l.compare(l.size() - f6.size(), f6.size(), f6) == 0;
+  EXPECT_EQ(links, 2 * 4);  // four rings a pass, two passes
+
+  Backplot plot;
+  plot.Run(WriteProgram("pocketout.nc"));
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  double nearestWall = 1e9, farthest = 0;
+  for (const auto& m : plot.Moves) {
+    if (m.G == 0 || m.Z1 > -1 || m.Z2 != m.Z1) continue;
+    for (const auto& [x, y] : Backplot::Sample(m, 0.25)) {
+      if (y < 27) {
+        ASSERT_TRUE(x > 0 && x < 40 && y > 0 && y < 20) << x << "," << y;
+        nearestWall = std::min({nearestWall, x, 40 - x, y, 20 - y});
+      } else {
+        farthest = std::max(farthest, std::hypot(x - 50, y - 50));
+      }
+    }
+  }
+  EXPECT_NEAR(nearestWall, 3, 0.001);
+  EXPECT_NEAR(farthest, 15, 0.001);
+  EXPECT_EQ(Depths(plot), (std::set<double>{-1.5, -2, -3}));
+}
+
 }  // namespace
 }  // namespace qz

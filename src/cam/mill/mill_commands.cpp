@@ -833,6 +833,8 @@ void InstallMillCommands() {
   SetStateFunction("MillPocketCommand", &MillPocketCommand);
   SetStateFunction("MillOpenContourCompCommand", &MillOpenContourCompCommand);
   SetStateFunction("MillLineCommand", &MillLineCommand);
+  SetStateFunction("MillMouseCommand", &MillMouseCommand);
+  SetStateFunction("MillOikomiCommand", &MillOikomiCommand);
   SetStateFunction("MillIslandPocketCommand", &MillIslandPocketCommand);
   SetStateFunction("ContourOffsetCommand", &ContourOffsetCommand);
   SetStateFunction("ContourOffsetCornerCommand", &ContourOffsetCornerCommand);

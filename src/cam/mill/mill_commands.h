@@ -42,6 +42,13 @@ void MillOpenContourCommand(TMDIChild& window, int event);
 void MillOpenContourCompCommand(TMDIChild& window, int event);
 /// Line milling (9107): the tool centre on the picked chain.
 void MillLineCommand(TMDIChild& window, int event);
+/// Mouse milling (9114): the tool centre through points given one by one
+/// (HoleList; the flag marks a rapid move, given with Alt held).
+void MillMouseCommand(TMDIChild& window, int event);
+/// Writes the stage of the points in HoleList; the tool ends at the last.
+void GenerateMillPointsPath(TMDIChild& window);
+/// Start-hole pocket-out milling (9113).
+void MillOikomiCommand(TMDIChild& window, int event);
 
 /// The NC program of the listed stages, in grid order.
 std::vector<std::string> ExpandMillProgram();

@@ -82,6 +82,14 @@ bool GenerateMillOpenContourCompPath(TMDIChild& window, const std::vector<tgCont
 /// pass after pass; an open chain retracts and returns to its start between
 /// passes. Leaves the tool position at the chain's end.
 bool GenerateMillLinePath(TMDIChild& window, const std::vector<tgCont>& path, bool closed);
+/// Start-hole pocket-out of a circle from A: whole circles a step-over
+/// apart to the finishing ring. False (message shown, nothing written) when
+/// the tool does not fit or A lies too close to the finishing ring.
+bool GenerateOikomiCirclePath(TMDIChild& window, double cx, double cy, double rc, double ax, double ay);
+/// Start-hole pocket-out of a closed chain split at the foot of A: rings
+/// offset towards A's side until one comes near A, milled from the
+/// innermost out. `contour` is left holding the last ring.
+bool GenerateOikomiShapePath(TMDIChild& window, std::vector<tgCont>& contour, double ax, double ay);
 /// Reverses a chain's travel: the order, line ends and arc senses.
 void ReverseContour(std::vector<tgCont>& path);
 
