@@ -1073,5 +1073,60 @@ TEST_F(MillJob, PocketOutClearsFromTheStartHoleOutwardsRingByRing) {
   EXPECT_EQ(Depths(plot), (std::set<double>{-1.5, -2, -3}));
 }
 
+// Z-level milling: a vertical section 5 to the approach side gives levels
+// at 0, -3, -6, -9 and -10, and the square is milled 5 outside at each; a
+// section that steps back is refused.
+TEST_F(MillJob, ZLevelMillingCutsTheStartContourAtEveryLevelOfTheSection) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);
+  doc.AddLine(1, 0, 1, 12, 0, 9, -10, 1);
+  doc.AddLine(1, 0, 1, 20, 20, 60, 20, 1);
+  doc.AddLine(1, 0, 1, 60, 20, 60, 50, 1);
+  doc.AddLine(1, 0, 1, 60, 50, 20, 50, 1);
+  doc.AddLine(1, 0, 1, 20, 50, 20, 20, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  Button("millMountButton").Click();
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  responder().QueueModal([](platform::Form& f) {
+    EXPECT_FALSE(dynamic_cast<platform::Edit*>(f.FindComponent("EditStartZ"))->Enabled());
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("3");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("10");
+  EXPECT_EQ(Prompt(), Jp("工具中心経路断面を選択して下さい"));
+  responder().shown.clear();
+  ClickAt(10.5, -5);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("断面が影になっています。")), std::string::npos);
+  EXPECT_EQ(Prompt(), Jp("工具中心経路断面を選択して下さい"));
+  ClickAt(5, -5);
+  EXPECT_EQ(Prompt(), Jp("等高線開始輪郭要素を選択して下さい"));
+  ASSERT_EQ(CamJob().Holes.size(), 5u);
+  ClickAt(40, 20);
+  Type("40,5");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("等高線"));
+  EXPECT_EQ(Prompt(), Jp("等高線開始輪郭要素を選択して下さい"));
+
+  Backplot plot;
+  plot.Run(WriteProgram("zlevel.nc"));
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(Depths(plot), (std::set<double>{0, -3, -6, -9, -10}));
+  const auto squareDistance = [](double x, double y) {
+    const double dx = std::max({20 - x, 0.0, x - 60}), dy = std::max({20 - y, 0.0, y - 50});
+    return std::hypot(dx, dy);
+  };
+  std::set<double> levels;
+  for (const auto& m : plot.Moves) {
+    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 > 0.5) continue;
+    if ((m.X1 == 40 && m.Y1 == 5) || (m.X2 == 40 && m.Y2 == 5)) continue;  // lead-in and lead-out
+    levels.insert(m.Z1);
+    for (const auto& [x, y] : Backplot::Sample(m, 0.5)) ASSERT_NEAR(squareDistance(x, y), 5, 0.001) << x << "," << y;
+  }
+  EXPECT_EQ(levels, (std::set<double>{0, -3, -6, -9, -10}));
+}
+
 }  // namespace
 }  // namespace qz

@@ -94,7 +94,6 @@ const Greyed kGreyed[] = {
     {"ProjectionItem", k20},
     // --- Dimensions and measurement, the rest (issue 21)
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
-    {"millMountButton", k23},
     {"millOpenMountButton", k23},
     // --- Wire-cut machining: the CUT tab, its commands and NC program (issue 24)
     {"CutMainTab", k24},

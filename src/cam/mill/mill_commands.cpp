@@ -835,6 +835,7 @@ void InstallMillCommands() {
   SetStateFunction("MillLineCommand", &MillLineCommand);
   SetStateFunction("MillMouseCommand", &MillMouseCommand);
   SetStateFunction("MillOikomiCommand", &MillOikomiCommand);
+  SetStateFunction("MillZLevelCommand", &MillZLevelCommand);
   SetStateFunction("MillIslandPocketCommand", &MillIslandPocketCommand);
   SetStateFunction("ContourOffsetCommand", &ContourOffsetCommand);
   SetStateFunction("ContourOffsetCornerCommand", &ContourOffsetCornerCommand);

@@ -49,6 +49,8 @@ void MillMouseCommand(TMDIChild& window, int event);
 void GenerateMillPointsPath(TMDIChild& window);
 /// Start-hole pocket-out milling (9113).
 void MillOikomiCommand(TMDIChild& window, int event);
+/// Z-level milling (9120).
+void MillZLevelCommand(TMDIChild& window, int event);
 
 /// The NC program of the listed stages, in grid order.
 std::vector<std::string> ExpandMillProgram();

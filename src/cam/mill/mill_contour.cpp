@@ -656,3 +656,80 @@ bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool cl
 }
 
 }  // namespace qz
+
+namespace qz {
+
+bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax,
+                        double ay) {
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const bool toLeft = CamToLeft;
+  const std::vector<tgCont> start = contour;  // WorkContour2
+  WriteMillOpeningBlock(w, ax, ay, false);
+  Line(w, '$', NcWordZ(post.ApHight()));
+  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
+  const char* leadG = toLeft ? "G03" : "G02";
+  const int leadType = toLeft ? 3 : 2;
+  bool ok = true;
+  for (const tgHole& level : levels) {
+    contour = start;
+    if (std::fabs(level.X) > 0.00005 && !OffsetClosedContour(contour, std::fabs(level.X), (level.X > 0) == toLeft)) {
+      ShowDrawError(0x3207C0, "工具が干渉します。");
+      ok = false;
+      break;
+    }
+    double sx = 0, sy = 0, u = 0;
+    ContourElementEnds(contour.front(), sx, sy, u, u);
+    Line(w, '$', "G01" + NcWordZ(level.Y) + NcWordInt("F", cam.Info.ZFeed));
+    int motion = 1;
+    double ux = 0, uy = 0;
+    const double len = UnitVector(ax, ay, sx, sy, ux, uy);
+    const double nx = -uy, ny = ux;
+    const double p1x = ax + 0.25 * len * ux, p1y = ay + 0.25 * len * uy;
+    const double lr = 0.75 * len, h = 0.375 * len;
+    const double p2x = p1x + std::sqrt(3.0) * h * ux, p2y = p1y + std::sqrt(3.0) * h * uy;
+    const double qx = toLeft ? p2x - h * nx : p2x + h * nx, qy = toLeft ? p2y - h * ny : p2y + h * ny;
+    const double q2x = toLeft ? p2x + h * nx : p2x - h * nx, q2y = toLeft ? p2y + h * ny : p2y - h * ny;
+    if (cam.Approach == MillApproach::kLine) {
+      Line(w, '$', NcWordX(sx) + NcWordY(sy) + feed);
+      AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
+      ToolCircle(w, sx, sy);
+    } else {
+      Line(w, '$', "G01" + NcWordX(qx) + NcWordY(qy) + feed);
+      AddCamPathSegment(w, 1, kPen, ax, ay, qx, qy, 0, 0);
+      double a1 = 0, a2 = 0;
+      if (toLeft) LeadArcAngles(p1x, p1y, qx, qy, sx, sy, a1, a2);
+      else LeadArcAngles(p1x, p1y, sx, sy, qx, qy, a1, a2);
+      Line(w, '$', leadG + NcWordX(sx) + NcWordY(sy) +
+                       (post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - qx) + NcWordJ(p1y - qy)));
+      AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
+      ToolCircle(w, qx, qy);
+      motion = leadType;
+    }
+    double cx = sx, cy = sy;
+    for (const tgCont& e : contour) {
+      WriteEntry(w, e, motion, cx, cy, true);
+      ToolCircle(w, cx, cy);
+    }
+    if (cam.Approach != MillApproach::kArcInOut) {
+      Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay));
+      AddCamPathSegment(w, 1, kPen, cx, cy, ax, ay, 0, 0);
+    } else {
+      double a1 = 0, a2 = 0;
+      if (toLeft) LeadArcAngles(p1x, p1y, sx, sy, q2x, q2y, a1, a2);
+      else LeadArcAngles(p1x, p1y, q2x, q2y, sx, sy, a1, a2);
+      Line(w, '$', leadG + NcWordX(q2x) + NcWordY(q2y) +
+                       (post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - sx) + NcWordJ(p1y - sy)));
+      AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
+      Line(w, '$', "G01" + NcWordX(ax) + NcWordY(ay) + feed);
+      AddCamPathSegment(w, 1, kPen, q2x, q2y, ax, ay, 0, 0);
+      ToolCircle(w, q2x, q2y);
+    }
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = ax;
+  CamJob().ToolY = ay;
+  return ok;
+}
+
+}  // namespace qz

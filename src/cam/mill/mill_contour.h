@@ -13,6 +13,7 @@ namespace qz {
 
 class TMDIChild;
 struct tgDrawBase;
+struct tgHole;
 class MillPost;
 
 /// The values of the milling-operation dialog the generators read.
@@ -90,6 +91,20 @@ bool GenerateOikomiCirclePath(TMDIChild& window, double cx, double cy, double rc
 /// offset towards A's side until one comes near A, milled from the
 /// innermost out. `contour` is left holding the last ring.
 bool GenerateOikomiShapePath(TMDIChild& window, std::vector<tgCont>& contour, double ax, double ay);
+/// Z-level milling: for every level (x the offset towards A's side, y the
+/// Z) the closed `contour`, split at A's foot, offset and cut once round
+/// from A and back, with the approach style's leads; no retract between
+/// levels. False when an offset failed (the levels before it stay written).
+/// `contour` is left holding the last level's path.
+bool GenerateZLevelPath(TMDIChild& window, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
+                        double ax, double ay);
+/// The levels of a tool-centre section (an open chain): from its highest
+/// end point down in steps of `zStep` to its lowest, each the point where
+/// the level line first meets the chain (x the offset, y the Z), marked on
+/// the screen. False with the message when a lower level lies in the
+/// shadow of a higher one (its x smaller).
+bool CheckZLevelSection(TMDIChild& window, const std::vector<tgCont>& section, double zStep,
+                        std::vector<tgHole>& levels);
 /// Reverses a chain's travel: the order, line ends and arc senses.
 void ReverseContour(std::vector<tgCont>& path);
 
