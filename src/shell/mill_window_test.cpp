@@ -1128,5 +1128,47 @@ TEST_F(MillJob, ZLevelMillingCutsTheStartContourAtEveryLevelOfTheSection) {
   EXPECT_EQ(levels, (std::set<double>{0, -3, -6, -9, -10}));
 }
 
+// Shift and a click in the first column of the stage grid drag a stage;
+// dropped on another row it moves there and the program follows the grid.
+// A drop on its own row beeps.
+TEST_F(MillWindow, DraggingAStageRowReordersTheProgram) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  MillPlate(doc);
+  ClickAt(50, 0);
+  Type("50,-30");
+  ClickAt(50, 0);
+  Type("50,-40");
+  ASSERT_EQ(CamJob().GridRows, (std::vector<int>{0, 1, 2}));
+  auto* grid = dynamic_cast<platform::StringGrid*>(form().FindComponent("MillGrid"));
+  ASSERT_NE(grid, nullptr);
+  const auto drop = [&](int row) {
+    const platform::TRect r = grid->CellRect(1, row);
+    grid->DragDropHere((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  grid->ClickCell(0, 0, platform::ssShift);
+  drop(2);
+  EXPECT_EQ(CamJob().GridRows, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(grid->Cells(0, 0), "1");
+  EXPECT_EQ(grid->Cells(0, 2), "0");
+  const int beeps = responder().beeps;
+  grid->ClickCell(0, 1, platform::ssShift);
+  drop(1);
+  EXPECT_EQ(responder().beeps, beeps + 1);
+  EXPECT_EQ(CamJob().GridRows, (std::vector<int>{1, 2, 0}));
+  const std::string path = Path("moved.nc");
+  responder().QueueDialogText(path);
+  Button("millStopButton").Click();
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string program = text.str();
+  const auto a = program.find("G90G00X50.0Y-30.0"), b = program.find("G90G00X50.0Y-40.0"),
+             c = program.find("G90G00X50.0Y-20.0");
+  ASSERT_NE(c, std::string::npos);
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+}
+
 }  // namespace
 }  // namespace qz
