@@ -1,7 +1,7 @@
 // Milling benchmarks and the command-line milling run.
 //
 //   mill_bench                      the benchmarks (Google Benchmark)
-//   mill_bench DRAWING OUT.nc --op contour|pocket --tool D --depth Z --step S [--post FILE]
+//   mill_bench DRAWING OUT.nc --op contour|pocket|zlevel --tool D --depth Z --step S [--post FILE]
 //
 // The command-line run does what the MILL tab does on a drawing (.ra8 or
 // .dxf) and writes the NC program to OUT.nc; it prints the wall time.
@@ -10,7 +10,9 @@
 // approach point lies one tool diameter left of the middle of the contour's
 // first element. pocket: the contour-parallel pocket of all closed contours
 // and circles: the largest is the wall, the others islands; the XY step is
-// 0.6 D and the start point the middle of the wall's box.
+// 0.6 D and the start point the middle of the wall's box. zlevel: Z-level
+// milling of the first closed contour with a vertical tool-centre section
+// at offset 0 from Z 0 down to the depth, levels a step apart.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -177,6 +179,7 @@ void BM_ZigzagPocketOf1000EdgesWith10Islands(benchmark::State& state) {
   PrepareTool(10, 5, 2);
   MillCam().Info.XYStep = 6;
   FillPocketWithIslands(win.window);
+  std::size_t lines = 0;
   for (auto _ : state) {
     ClearCamStages();
     AddCamStage(win.window);
@@ -185,7 +188,9 @@ void BM_ZigzagPocketOf1000EdgesWith10Islands(benchmark::State& state) {
       state.SkipWithError("the pocket failed");
       break;
     }
+    lines = CamJob().Stages.back().Lines.size();
   }
+  state.counters["nc_lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_ZigzagPocketOf1000EdgesWith10Islands)->Unit(benchmark::kMillisecond);
 
@@ -284,8 +289,8 @@ int RunCommandLine(int argc, char** argv) {
     else if (key == "--step") step = std::atof(argv[i + 1]);
     else if (key == "--post") post = argv[i + 1];
   }
-  if (op != "contour" && op != "pocket") {
-    std::fprintf(stderr, "--op %s: only contour and pocket milling are built\n", op.c_str());
+  if (op != "contour" && op != "pocket" && op != "zlevel") {
+    std::fprintf(stderr, "--op %s: contour, pocket or zlevel\n", op.c_str());
     return 2;
   }
   if (!(tool >= 0.1 && tool <= 300) || !(depth >= 0 && depth <= 1000) || !(step >= 0.001)) {
@@ -332,7 +337,21 @@ int RunCommandLine(int argc, char** argv) {
     }
     const double ax = mx - ty * tool, ay = my + tx * tool;
     if (StartContourSearch(w, i, ax, ay, 1, 0) != 1 || FollowContour(w) != 20) continue;
-    if (!MillChain(w, ax, ay)) continue;
+    if (op == "zlevel") {
+      tgCont section;
+      section.Kind = 1;
+      section.G[2] = 0;
+      section.G[3] = -depth;
+      std::vector<tgHole> levels;
+      if (!CheckZLevelSection(w, {section}, step, levels)) return 1;
+      std::vector<tgCont> contour = WorkContour(w);
+      SplitContourAtPoint(contour, ax, ay);
+      AddCamStage(w);
+      if (!GenerateZLevelPath(w, contour, levels, ax, ay)) continue;
+      SetCamStage(w, "zlevel", ax, ay, ax, ay);
+    } else if (!MillChain(w, ax, ay)) {
+      continue;
+    }
     if (!WriteMillProgram(w, out)) {
       std::fprintf(stderr, "%s: cannot write\n", out.c_str());
       return 1;

@@ -1170,5 +1170,61 @@ TEST_F(MillWindow, DraggingAStageRowReordersTheProgram) {
   EXPECT_LT(b, c);
 }
 
+// Partial Z-level milling: an open chain moved 5 towards its clicked side
+// at every level, cut from the start point's end to the end point, with a
+// retract to the approach height and a rapid back between levels; the
+// points given the other way round cut it backwards.
+TEST_F(MillJob, PartialZLevelMillingCutsTheOpenChainFromStartToEndAtEveryLevel) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);
+  doc.AddLine(1, 0, 1, 20, 20, 60, 20, 1);
+  doc.AddLine(1, 0, 1, 60, 20, 60, 50, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  Button("millOpenMountButton").Click();
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("5");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("10");
+  ClickAt(5, -5);
+  EXPECT_EQ(Prompt(), Jp("部分等高線開始輪郭要素を選択して下さい"));
+  ClickAt(40, 21);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("15,25");
+  EXPECT_EQ(Prompt(), Jp("終了点を入力して下さい"));
+  Type("55,60");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("部分等高線"));
+  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  const std::string zf = "F" + std::to_string(MillPostImage().Feed(9, 0) * 30 / 100);
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  auto at = std::find(lines.begin(), lines.end(), "$G01Z0.0" + zf);
+  ASSERT_NE(at, lines.end());
+  const std::vector<std::string> level = {"$G01Z0.0" + zf, "$X20.0Y25.0" + f, "$X55.0Y25.0", "$X55.0Y50.0",
+                                          "$X55.0Y60.0",   "$G00Z3.0",        "$X15.0Y25.0", "$G01Z-5.0" + zf};
+  ASSERT_GE(static_cast<std::size_t>(lines.end() - at), level.size());
+  EXPECT_EQ(std::vector<std::string>(at, at + 8), level);
+
+  // The same chain with the points the other way round.
+  ClickAt(40, 21);
+  Type("55,60");
+  Type("15,25");
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  std::vector<std::string> back;
+  for (const std::string& l : CamJob().Stages[1].Lines) back.push_back(l.substr(5));
+  at = std::find(back.begin(), back.end(), "$G01Z0.0" + zf);
+  ASSERT_NE(at, back.end());
+  EXPECT_EQ(std::vector<std::string>(at + 1, at + 5),
+            (std::vector<std::string>{"$X55.0Y50.0" + f, "$X55.0Y25.0", "$X20.0Y25.0", "$X15.0Y25.0"}));
+
+  Backplot plot;
+  plot.Run(WriteProgram("partial.nc"));
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(Depths(plot), (std::set<double>{0, -5, -10}));
+}
+
 }  // namespace
 }  // namespace qz

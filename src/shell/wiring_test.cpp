@@ -52,8 +52,6 @@ constexpr const char k19[] =
     "The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)";
 constexpr const char k20[] =
     "Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)";
-constexpr const char k23[] =
-    "Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)";
 constexpr const char k24[] =
     "Wire-cut machining: the CUT tab, its commands and NC program (issue 24)";
 constexpr const char k26[] =
@@ -94,7 +92,6 @@ const Greyed kGreyed[] = {
     {"ProjectionItem", k20},
     // --- Dimensions and measurement, the rest (issue 21)
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
-    {"millOpenMountButton", k23},
     // --- Wire-cut machining: the CUT tab, its commands and NC program (issue 24)
     {"CutMainTab", k24},
     {"cutGoButton", k24},

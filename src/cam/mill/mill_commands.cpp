@@ -836,6 +836,7 @@ void InstallMillCommands() {
   SetStateFunction("MillMouseCommand", &MillMouseCommand);
   SetStateFunction("MillOikomiCommand", &MillOikomiCommand);
   SetStateFunction("MillZLevelCommand", &MillZLevelCommand);
+  SetStateFunction("MillPartialZLevelCommand", &MillPartialZLevelCommand);
   SetStateFunction("MillIslandPocketCommand", &MillIslandPocketCommand);
   SetStateFunction("ContourOffsetCommand", &ContourOffsetCommand);
   SetStateFunction("ContourOffsetCornerCommand", &ContourOffsetCornerCommand);

@@ -51,6 +51,8 @@ void GenerateMillPointsPath(TMDIChild& window);
 void MillOikomiCommand(TMDIChild& window, int event);
 /// Z-level milling (9120).
 void MillZLevelCommand(TMDIChild& window, int event);
+/// Partial Z-level milling (9121) of an open chain.
+void MillPartialZLevelCommand(TMDIChild& window, int event);
 
 /// The NC program of the listed stages, in grid order.
 std::vector<std::string> ExpandMillProgram();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cam/cam_job.h"
+#include "cam/mill/contour_offset_commands.h"
 #include "cam/mill/mill_post.h"
 #include "cam/nc_words.h"
 #include "commands/draw_steps.h"
@@ -729,6 +730,66 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
   WriteMillClosingBlock(w);
   CamJob().ToolX = ax;
   CamJob().ToolY = ay;
+  return ok;
+}
+
+}  // namespace qz
+
+namespace qz {
+
+namespace {
+// An open chain moved d to the left of its travel (right for d < 0), the
+// joints rounded where it turns away from the offset side.
+bool OffsetOpenChain(std::vector<tgCont>& chain, double d) {
+  if (d < 0) ReverseContour(chain);
+  const std::vector<tgCont> original = chain;
+  const bool ok = MoveContourLeft(chain, std::fabs(d));
+  if (ok) JoinMovedContour(chain, original, false, true);
+  if (d < 0) ReverseContour(chain);
+  return ok;
+}
+}  // namespace
+
+bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
+                               double sx0, double sy0, double ex0, double ey0, bool reverse) {
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const std::vector<tgCont> start = contour;  // WorkContour2
+  WriteMillOpeningBlock(w, sx0, sy0, false);
+  Line(w, '$', NcWordZ(post.ApHight()));
+  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
+  bool ok = true;
+  bool first = true;
+  for (const tgHole& level : levels) {
+    contour = start;
+    if (std::fabs(level.X) > 0.00005 && !OffsetOpenChain(contour, level.X)) {
+      ShowDrawError(0x3207C0, "工具が干渉します。");
+      ok = false;
+      break;
+    }
+    if (reverse) ReverseContour(contour);
+    double sx = 0, sy = 0, u = 0;
+    ContourElementEnds(contour.front(), sx, sy, u, u);
+    Line(w, '$', "G01" + NcWordZ(level.Y) + NcWordInt("F", cam.Info.ZFeed));
+    Line(w, '$', NcWordX(sx) + NcWordY(sy) + feed);
+    AddCamPathSegment(w, 1, kPen, sx0, sy0, sx, sy, 0, 0);
+    int motion = 1;
+    double cx = sx, cy = sy;
+    for (const tgCont& e : contour) {
+      WriteEntry(w, e, motion, cx, cy, true);
+      ToolCircle(w, cx, cy);
+    }
+    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(ex0) + NcWordY(ey0));
+    AddCamPathSegment(w, 1, kPen, cx, cy, ex0, ey0, 0, 0);
+    ToolCircle(w, ex0, ey0);
+    Line(w, '$', "G00" + NcWordZ(post.ApHight()));
+    Line(w, '$', NcWordX(sx0) + NcWordY(sy0));
+    if (first) AddCamPathSegment(w, 0, kPen, ex0, ey0, sx0, sy0, 0, 0);
+    first = false;
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = ex0;
+  CamJob().ToolY = ey0;
   return ok;
 }
 

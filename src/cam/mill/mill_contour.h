@@ -98,6 +98,13 @@ bool GenerateOikomiShapePath(TMDIChild& window, std::vector<tgCont>& contour, do
 /// `contour` is left holding the last level's path.
 bool GenerateZLevelPath(TMDIChild& window, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
                         double ax, double ay);
+/// Partial Z-level milling of an open chain: at every level the chain moved
+/// by the level's offset (to the left of its search direction for a
+/// positive one), cut from S0 to E0 (reversed first when `reverse`), then a
+/// retract to the approach height and a rapid back to S0. False when an
+/// offset failed. Leaves the tool position at E0.
+bool GeneratePartialZLevelPath(TMDIChild& window, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
+                               double sx0, double sy0, double ex0, double ey0, bool reverse);
 /// The levels of a tool-centre section (an open chain): from its highest
 /// end point down in steps of `zStep` to its lowest, each the point where
 /// the level line first meets the chain (x the offset, y the Z), marked on

@@ -126,6 +126,180 @@ bool CheckZLevelSection(TMDIChild& w, const std::vector<tgCont>& section, double
   return true;
 }
 
+namespace {
+
+struct PartialStep {
+  double Sx = 0, Sy = 0;
+};
+PartialStep& Step9121() {
+  static PartialStep s;
+  return s;
+}
+
+void PartialContourPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x320610, Jp("部分等高線開始輪郭要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+  MainState().CurrentStep = 4;
+}
+
+bool TakePoint(TMDIChild& w, int event, double& x, double& y) {
+  x = w.InputPoint.x;
+  y = w.InputPoint.y;
+  if (event == CE_PICK) {
+    SnapToPickedElement(w, x, y);
+    return true;
+  }
+  if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) return true;
+  platform::Beep();
+  return false;
+}
+
+// Steps 0 and 1 of both Z-level commands: the tool and the dialog (kind 4),
+// then the section prompt. True when the step was one of them.
+bool ToolAndDialogSteps(TMDIChild& w, int event);
+
+}  // namespace
+
+void MillPartialZLevelCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  PartialStep& st = Step9121();
+  MillCamState& cam = MillCam();
+  if (event == CE_START) step = 0;
+  if (CamJob().CamMode != 2) {
+    platform::Beep();
+    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
+    SetInputMode(w, 0, 0);
+    return;
+  }
+  if (ToolAndDialogSteps(w, event)) return;
+  switch (step) {
+    case 2:
+    case 4:
+      if (event != CE_PICK || !PickedElement(w)) {
+        platform::Beep();
+        return;
+      }
+      if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) == 0) return;
+      SetInputMode(w, 0, 0);
+      w.ContourMode = 1;
+      w.PickState = -1;
+      step = step == 2 ? 3 : 5;
+      ClickWindow(w, 0, 0);
+      return;
+    case 3:
+      if (event == CE_CONTOUR_CLOSED) {
+        w.ContourMode = 0;
+        ShowDrawError(0x320550, "断面が閉じています。");
+        SectionPrompt(w);
+      } else if (event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        if (!CheckZLevelSection(w, WorkContour(w), cam.Info.ZStep, CamJob().Holes) || CamJob().Holes.empty()) {
+          SectionPrompt(w);
+          return;
+        }
+        PartialContourPrompt(w);
+      } else if (event == CE_CONTOUR_STOPPED) {
+        CommandStep(w, CE_START);
+      }
+      return;
+    case 5:
+      w.ContourMode = 0;
+      if (event == CE_CONTOUR_CLOSED) {
+        ShowDrawError(0x320620, "輪郭が閉じています。");
+        PartialContourPrompt(w);
+      } else if (event == CE_CONTOUR_OPEN && WorkContour(w).size() >= 2) {
+        ShowPrompt(w, 0x320650, Jp("開始点を入力して下さい"));
+        SetInputMode(w, kPointPickMask, kPointInputFlags);
+        RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, cam.ToolDiameter / 2, RB_START | RB_DRAW);
+        step = 6;
+      } else if (event == CE_CONTOUR_OPEN) {
+        ShowDrawError(0x320630, "輪郭を構成するには、2本以上の連続要素が必要です。");
+        PartialContourPrompt(w);
+      } else if (event == CE_CONTOUR_STOPPED) {
+        PartialContourPrompt(w);
+      } else {
+        platform::Beep();
+      }
+      return;
+    case 6:
+      if (!TakePoint(w, event, st.Sx, st.Sy)) return;
+      ShowPrompt(w, 0x320660, Jp("終了点を入力して下さい"));
+      step = 7;
+      return;
+    case 7: {
+      double ex = 0, ey = 0;
+      if (!TakePoint(w, event, ex, ey)) return;
+      EraseRubberBand(w);
+      std::vector<tgCont>& contour = WorkContour(w);
+      double p0x = 0, p0y = 0, u = 0;
+      ContourElementEnds(contour.front(), p0x, p0y, u, u);
+      const bool reverse = PointDistance(st.Sx, st.Sy, p0x, p0y) > PointDistance(ex, ey, p0x, p0y);
+      AddCamStage(w);
+      const bool ok = GeneratePartialZLevelPath(w, contour, CamJob().Holes, st.Sx, st.Sy, ex, ey, reverse);
+      SetCamStage(w, ok ? GetLangText(0x320600, Jp("部分等高線")) : GetLangText(0x320670, Jp("部分等高線 失敗")),
+                  CamJob().ToolX, CamJob().ToolY, st.Sx, st.Sy);
+      const MillPost& post = MillPostImage();
+      char t[16];
+      std::snprintf(t, sizeof t, "T%02i ", post.TCode(cam.ToolIndex));
+      AddCamStageInfo(w, t + ToolDisplayName(post, cam.ToolIndex));
+      RepaintPage(w, false);
+      PartialContourPrompt(w);
+      return;
+    }
+    default: CommandStep(w, CE_START); return;
+  }
+}
+
+namespace {
+bool ToolAndDialogSteps(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  MillCamState& cam = MillCam();
+  switch (step) {
+    case 0:
+      CamJob().ToolX = CamJob().OriginX;
+      CamJob().ToolY = CamJob().OriginY;
+      CamJob().Holes.clear();
+      ShowPrompt(w, 0x320510, Jp("工具番号を入力して下さい"));
+      SetInputMode(w, 0, IF_NUMBER);
+      SetRepeatValue(false, 0);
+      FillInputList(IL_TOOLS);
+      step = 1;
+      return true;
+    case 1: {
+      if (event != CE_VALUE) {
+        platform::Beep();
+        return true;
+      }
+      const double n = w.InputNumber;
+      if (!(n > 0) || n > 1024 || n < 1) {
+        ShowDrawError(0x320530, "工具番号がおかしい。");
+        return true;
+      }
+      const int number = static_cast<int>(n);
+      const double dia = MillPostImage().Dia(number - 1);
+      if (!(dia >= 0.1) || dia > 300) {
+        ShowDrawError(0x320520, "工具径登録値がおかしい。");
+        return true;
+      }
+      cam.ToolNumber = number;
+      cam.ToolIndex = number - 1;
+      cam.ToolDiameter = dia;
+      FillInputList(IL_EMPTY);
+      TMillInfoDlg dlg;
+      dlg.Prepare(cam.ToolIndex, cam.Depth, 4);
+      if (dlg.ShowModal() != platform::mrOk) {
+        CommandStep(w, CE_START);
+        return true;
+      }
+      SectionPrompt(w);
+      return true;
+    }
+    default: return false;
+  }
+}
+}  // namespace
+
 void MillZLevelCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   ZLevelStep& st = Step9120();
@@ -137,46 +311,8 @@ void MillZLevelCommand(TMDIChild& w, int event) {
     SetInputMode(w, 0, 0);
     return;
   }
+  if (ToolAndDialogSteps(w, event)) return;
   switch (step) {
-    case 0:
-      CamJob().ToolX = CamJob().OriginX;
-      CamJob().ToolY = CamJob().OriginY;
-      CamJob().Holes.clear();
-      ShowPrompt(w, 0x320510, Jp("工具番号を入力して下さい"));
-      SetInputMode(w, 0, IF_NUMBER);
-      SetRepeatValue(false, 0);
-      FillInputList(IL_TOOLS);
-      step = 1;
-      return;
-    case 1: {
-      if (event != CE_VALUE) {
-        platform::Beep();
-        return;
-      }
-      const double n = w.InputNumber;
-      if (!(n > 0) || n > 1024 || n < 1) {
-        ShowDrawError(0x320530, "工具番号がおかしい。");
-        return;
-      }
-      const int number = static_cast<int>(n);
-      const double dia = MillPostImage().Dia(number - 1);
-      if (!(dia >= 0.1) || dia > 300) {
-        ShowDrawError(0x320520, "工具径登録値がおかしい。");
-        return;
-      }
-      cam.ToolNumber = number;
-      cam.ToolIndex = number - 1;
-      cam.ToolDiameter = dia;
-      FillInputList(IL_EMPTY);
-      TMillInfoDlg dlg;
-      dlg.Prepare(cam.ToolIndex, cam.Depth, 4);
-      if (dlg.ShowModal() != platform::mrOk) {
-        CommandStep(w, CE_START);
-        return;
-      }
-      SectionPrompt(w);
-      return;
-    }
     case 2:
       if (event != CE_PICK || !PickedElement(w)) {
         platform::Beep();
