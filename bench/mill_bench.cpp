@@ -1,14 +1,19 @@
 // Milling benchmarks and the command-line milling run.
 //
 //   mill_bench                      the benchmarks (Google Benchmark)
-//   mill_bench DRAWING OUT.nc --op contour --tool D --depth Z --step S [--post FILE]
+//   mill_bench DRAWING OUT.nc --op contour|pocket|zlevel --tool D --depth Z --step S [--post FILE]
 //   mill_bench DRAWING OUT.nc --op wirecut [--offset W] [--approach A] [--post FILE.cp8]
 //
-// The command-line run does what the MILL tab does for closed-contour
-// milling on the first closed contour of a drawing (.ra8 or .dxf): the
-// contour search, the offset by the tool radius, the stage and the NC
-// program, written to OUT.nc; it prints the wall time. The approach point
-// lies one tool diameter left of the middle of the contour's first element.
+// The command-line run does what the MILL tab does on a drawing (.ra8 or
+// .dxf) and writes the NC program to OUT.nc; it prints the wall time.
+// contour: closed-contour milling of the first closed contour: the contour
+// search, the offset by the tool radius, the stage and the program. The
+// approach point lies one tool diameter left of the middle of the contour's
+// first element. pocket: the contour-parallel pocket of all closed contours
+// and circles: the largest is the wall, the others islands; the XY step is
+// 0.6 D and the start point the middle of the wall's box. zlevel: Z-level
+// milling of the first closed contour with a vertical tool-centre section
+// at offset 0 from Z 0 down to the depth, levels a step apart.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +28,7 @@
 #include "cam/cut/cut_contour.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "commands/edit/contour_search.h"
 #include "document/mdi_child.h"
@@ -129,7 +135,150 @@ void BM_WriteMillionLineProgram(benchmark::State& state) {
   }
   std::filesystem::remove(path);
 }
+// The contour-parallel pocket of the 1,000-edge wavy ring with ten round
+// islands, three levels, from the profile to the stage's NC lines.
+void FillPocketWithIslands(TMDIChild& w) {
+  StarChain(w, 1000);
+  PocketContour& pc = WorkContour2();
+  pc.Entries = WorkContour(w);
+  pc.ChainStarts = {0};
+  for (int i = 0; i < 10; ++i) {
+    const double a = 6.283185307179586 * i / 10;
+    tgCont c;
+    c.Kind = 0;
+    c.G[0] = 55 * std::cos(a);
+    c.G[1] = 55 * std::sin(a);
+    c.G[2] = 8;
+    pc.ChainStarts.push_back(pc.Entries.size());
+    pc.Entries.push_back(c);
+  }
+}
+
+void BM_PocketOf1000EdgesWith10Islands(benchmark::State& state) {
+  Window win;
+  MillPostImage() = MakeDefaultMillPost();
+  PrepareTool(10, 5, 2);
+  MillCam().Info.XYStep = 6;
+  FillPocketWithIslands(win.window);
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    ClearCamStages();
+    AddCamStage(win.window);
+    double x = 0, y = 0;
+    if (!GeneratePocketPath(win.window, x, y, true)) {
+      state.SkipWithError("the pocket failed");
+      break;
+    }
+    lines = CamJob().Stages.back().Lines.size();
+  }
+  state.counters["nc_lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_PocketOf1000EdgesWith10Islands)->Unit(benchmark::kMillisecond);
+
+void BM_ZigzagPocketOf1000EdgesWith10Islands(benchmark::State& state) {
+  Window win;
+  MillPostImage() = MakeDefaultMillPost();
+  PrepareTool(10, 5, 2);
+  MillCam().Info.XYStep = 6;
+  FillPocketWithIslands(win.window);
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    ClearCamStages();
+    AddCamStage(win.window);
+    double x = 0, y = 0;
+    if (!GeneratePocketPath(win.window, x, y, false)) {
+      state.SkipWithError("the pocket failed");
+      break;
+    }
+    lines = CamJob().Stages.back().Lines.size();
+  }
+  state.counters["nc_lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ZigzagPocketOf1000EdgesWith10Islands)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_WriteMillionLineProgram)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every closed chain and circle of the drawing, the largest box first.
+int PocketCommandLine(TMDIChild& w, const std::string& out, double tool,
+                      std::chrono::steady_clock::time_point start) {
+  MillCam().Info.XYStep = 0.6 * tool;
+  std::vector<std::vector<tgCont>> chains;
+  std::vector<bool> used(static_cast<std::size_t>(w.ElementCount), false);
+  for (int i = 0; i < w.ElementCount; ++i) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || used[static_cast<std::size_t>(i)]) continue;
+    if (e.Kind == EK_CIRCLE) {
+      tgCont c;
+      c.Kind = 0;
+      c.G[0] = e.Arc.Cx;
+      c.G[1] = e.Arc.Cy;
+      c.G[2] = e.Arc.R;
+      chains.push_back({c});
+      continue;
+    }
+    if (e.Kind != EK_LINE && e.Kind != EK_ARC) continue;
+    const double px = e.Kind == EK_LINE ? (e.Line.X1 + e.Line.X2) / 2 : e.Arc.Cx + e.Arc.R * std::cos(e.Arc.StartAngle);
+    const double py = e.Kind == EK_LINE ? (e.Line.Y1 + e.Line.Y2) / 2 : e.Arc.Cy + e.Arc.R * std::sin(e.Arc.StartAngle);
+    if (StartContourSearch(w, i, px, py, 0, 0) != 1 || FollowContour(w) != 20) continue;
+    chains.push_back(WorkContour(w));
+    for (const tgCont& c : chains.back())
+      if (c.Element >= 0 && c.Element < w.ElementCount) used[static_cast<std::size_t>(c.Element)] = true;
+  }
+  if (chains.empty()) {
+    std::fprintf(stderr, "no closed contour\n");
+    return 1;
+  }
+  auto box = [](const std::vector<tgCont>& chain, double b[4]) {
+    b[0] = b[1] = 1e300;
+    b[2] = b[3] = -1e300;
+    for (const tgCont& c : chain) {
+      double xs[2], ys[2];
+      if (c.Kind == 1) {
+        xs[0] = c.G[0], ys[0] = c.G[1], xs[1] = c.G[2], ys[1] = c.G[3];
+      } else {
+        xs[0] = c.G[0] - c.G[2], ys[0] = c.G[1] - c.G[2], xs[1] = c.G[0] + c.G[2], ys[1] = c.G[1] + c.G[2];
+      }
+      for (int k = 0; k < 2; ++k) {
+        b[0] = std::min(b[0], xs[k]), b[1] = std::min(b[1], ys[k]);
+        b[2] = std::max(b[2], xs[k]), b[3] = std::max(b[3], ys[k]);
+      }
+    }
+  };
+  std::size_t wall = 0;
+  double best = -1, wallBox[4] = {0, 0, 0, 0};
+  for (std::size_t k = 0; k < chains.size(); ++k) {
+    double b[4];
+    box(chains[k], b);
+    if ((b[2] - b[0]) * (b[3] - b[1]) > best) {
+      best = (b[2] - b[0]) * (b[3] - b[1]);
+      wall = k;
+      std::copy(b, b + 4, wallBox);
+    }
+  }
+  PocketContour& pc = WorkContour2();
+  pc.Entries.clear();
+  pc.ChainStarts.clear();
+  for (std::size_t k = 0; k <= chains.size(); ++k) {
+    const std::size_t at = k == 0 ? wall : k - 1;
+    if (k > 0 && at == wall) continue;
+    pc.ChainStarts.push_back(pc.Entries.size());
+    pc.Entries.insert(pc.Entries.end(), chains[at].begin(), chains[at].end());
+  }
+  AddCamStage(w);
+  double x = (wallBox[0] + wallBox[2]) / 2, y = (wallBox[1] + wallBox[3]) / 2;
+  if (!GeneratePocketPath(w, x, y, true)) {
+    std::fprintf(stderr, "the pocket could not be computed\n");
+    return 1;
+  }
+  SetCamStage(w, "pocket", x, y, x, y);
+  if (!WriteMillProgram(w, out)) {
+    std::fprintf(stderr, "%s: cannot write\n", out.c_str());
+    return 1;
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%s: %zu lines, %.1f ms\n", out.c_str(), ExpandMillProgram().size(), ms);
+  return 0;
+}
 
 int RunCommandLine(int argc, char** argv) {
   std::string drawing = argv[1], out = argv[2], op = "contour", post;
@@ -145,8 +294,8 @@ int RunCommandLine(int argc, char** argv) {
     else if (key == "--approach") approach = std::atof(argv[i + 1]);
   }
   if (op == "wirecut") return RunWireCutOnDrawing(drawing, out, offset, approach, post);
-  if (op != "contour") {
-    std::fprintf(stderr, "--op %s: only contour milling is built\n", op.c_str());
+  if (op != "contour" && op != "pocket" && op != "zlevel") {
+    std::fprintf(stderr, "--op %s: contour, pocket, zlevel or wirecut\n", op.c_str());
     return 2;
   }
   if (!(tool >= 0.1 && tool <= 300) || !(depth >= 0 && depth <= 1000) || !(step >= 0.001)) {
@@ -173,6 +322,7 @@ int RunCommandLine(int argc, char** argv) {
   PrepareTool(tool, depth, step);
   ClearCamStages();
   SetCamMode(2);
+  if (op == "pocket") return PocketCommandLine(w, out, tool, start);
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
     if (e.Deleted || (e.Kind != EK_LINE && e.Kind != EK_ARC)) continue;
@@ -192,7 +342,21 @@ int RunCommandLine(int argc, char** argv) {
     }
     const double ax = mx - ty * tool, ay = my + tx * tool;
     if (StartContourSearch(w, i, ax, ay, 1, 0) != 1 || FollowContour(w) != 20) continue;
-    if (!MillChain(w, ax, ay)) continue;
+    if (op == "zlevel") {
+      tgCont section;
+      section.Kind = 1;
+      section.G[2] = 0;
+      section.G[3] = -depth;
+      std::vector<tgHole> levels;
+      if (!CheckZLevelSection(w, {section}, step, levels)) return 1;
+      std::vector<tgCont> contour = WorkContour(w);
+      SplitContourAtPoint(contour, ax, ay);
+      AddCamStage(w);
+      if (!GenerateZLevelPath(w, contour, levels, ax, ay)) continue;
+      SetCamStage(w, "zlevel", ax, ay, ax, ay);
+    } else if (!MillChain(w, ax, ay)) {
+      continue;
+    }
     if (!WriteMillProgram(w, out)) {
       std::fprintf(stderr, "%s: cannot write\n", out.c_str());
       return 1;

@@ -78,6 +78,8 @@ struct CamTabHooks {
   /// The mill post file chosen on the MILL tab ("" none) and the material.
   std::function<std::string()> MillPostPath;
   std::function<int()> MillMaterial;
+  /// HelicalButton is down: pockets enter each level along a helix.
+  std::function<bool()> HelicalDown;
 };
 CamTabHooks& CamTab();
 

@@ -60,6 +60,7 @@ struct ToolSwitches {
   bool CrossCursor = false;      ///< CrossCursorButton
   // Option buttons.
   bool CopySwitch = false;       ///< CopySwitchButton
+  bool MillMouseCtrl = false;    ///< MillMouseCtrlButton: mouse-milling points horizontal or vertical
   int DimRunningVariant = 0;     ///< DimRuisinButton's picture: the running-dimension kind
   // The dimension buttons that new dimensions follow.
   int ArrowButtonTag = 1;            ///< ArrowButton's tag 0-8 (arrow heads)

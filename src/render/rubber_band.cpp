@@ -9,6 +9,7 @@
 #include "render/render_state.h"
 #include "render/screen_pen.h"
 #include "render/screen_primitives.h"
+#include "render/tool_path_arrows.h"
 #include "render/view_transform.h"
 
 namespace qz {
@@ -121,7 +122,8 @@ void DrawRubberBand(TMDIChild& window, int events) {
     case 21: RubberSymbolMove(window, x, y, -1, events); break;
     case 22: RubberPaste(window, x, y, events); break;
     case 23: RubberDimPlace(window, x, y, events); break;
-    default: break;  // 0, and the tool sweep of mode 30 until it is built
+    case 30: RubberToolSweep(window, x, y, -1, events); break;
+    default: break;
   }
 }
 
@@ -295,6 +297,32 @@ void RubberToolCircle(TMDIChild& window, double x, double y, double radius, int 
   if (events & RB_DRAW) {
     last = {x, y};
     Circle(window, last, r);
+  }
+}
+
+void RubberToolSweep(TMDIChild& window, double x, double y, double radius, int events) {
+  static tgDPoint anchor{}, last{};
+  static double r = 0;
+  static bool shown = false;
+  if (events & (RB_RESET | RB_START)) {
+    window.RubberMode = 30;
+    anchor = {x, y};
+    if (radius >= 0) r = radius;
+    shown = false;
+  }
+  PreviewFrame frame(window);
+  if ((events & RB_ERASE) && shown) {
+    DrawToolSweep(window, anchor.x, anchor.y, last.x, last.y, r);
+    shown = false;
+  }
+  if (events & RB_DRAW) {
+    last = {x, y};
+    if (MainToolSwitches().MillMouseCtrl) {
+      if (std::fabs(anchor.x - x) > std::fabs(anchor.y - y)) last.y = anchor.y;
+      else last.x = anchor.x;
+    }
+    DrawToolSweep(window, anchor.x, anchor.y, last.x, last.y, r);
+    shown = true;
   }
 }
 

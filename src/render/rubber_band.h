@@ -40,6 +40,11 @@ void RubberCurve(TMDIChild& window, double x, double y, int events);        // 9
 void RubberCurveEdit(TMDIChild& window, double x, double y, int events);    // 10
 void RubberCircle(TMDIChild& window, double x, double y, int events);       // 11
 void RubberToolCircle(TMDIChild& window, double x, double y, double radius, int events);  // 12
+/// Mode 30: the footprint of the tool (radius; below 0 keeps the last one)
+/// moved from the anchor to the cursor. RB_RESET or RB_START anchors it.
+/// While MillMouseCtrlButton is down the cursor end is kept horizontal or
+/// vertical from the anchor.
+void RubberToolSweep(TMDIChild& window, double x, double y, double radius, int events);   // 30
 void RubberCircle2P(TMDIChild& window, double x, double y, int events);     // 13
 void RubberCircle3P(TMDIChild& window, double x, double y, int events);     // 14
 void RubberCircleRadius(TMDIChild& window, double x, double y, double startAngle,

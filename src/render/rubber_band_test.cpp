@@ -5,6 +5,7 @@
 
 #include "document/geometry.h"
 #include "platform/bitmap.h"
+#include "render/render_state.h"
 #include "render/render_test_support.h"
 #include "render/screen_pen.h"
 
@@ -122,6 +123,29 @@ TEST(RubberBandPixels, DrawingEveryPreviewTwiceRestoresTheImage) {
   DrawPickMarker(window, 12, 7);
   DrawPickMarker(window, 12, 7);
   EXPECT_EQ(std::memcmp(before.data(), image.Bits(), before.size() * 4), 0);
+}
+
+// Mode 30: the tool's footprint from the anchor to the cursor; anchoring
+// draws nothing, erasing draws the same picture again (XOR), and with
+// MillMouseCtrlButton down the cursor end keeps the anchor's y (or x).
+TEST_F(RubberBandTest, ToolSweepFollowsTheCursorAndStraightensWithTheMouseMillButton) {
+  RubberToolSweep(window, 0, 0, 5, RB_RESET);
+  EXPECT_EQ(window.RubberMode, 30);
+  EXPECT_TRUE(Take().empty());
+  window.InputPoint = {30, 0};
+  DrawRubberBand(window, RB_DRAW);
+  const auto level = Take();
+  EXPECT_GT(Count(level, "LineTo"), 2);
+  DrawRubberBand(window, RB_ERASE);
+  EXPECT_EQ(Take(), level);
+  MainToolSwitches().MillMouseCtrl = true;
+  window.InputPoint = {30, 10};
+  DrawRubberBand(window, RB_DRAW);
+  EXPECT_EQ(Take(), level);
+  EraseRubberBand(window);
+  MainToolSwitches().MillMouseCtrl = false;
+  EXPECT_EQ(Take(), level);
+  EXPECT_EQ(window.RubberMode, 0);
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ constexpr MirroredDown kMirroredDown[] = {
     {"TextShowButton", &ToolSwitches::TextHidden},
     {"CrossCursorButton", &ToolSwitches::CrossCursor},
     {"CopySwitchButton", &ToolSwitches::CopySwitch},
+    {"MillMouseCtrlButton", &ToolSwitches::MillMouseCtrl},
     {"DimCenterButton", &ToolSwitches::DimCenterButtonDown},
     {"TextSlantButton", &ToolSwitches::TextSlantButtonDown},
 };

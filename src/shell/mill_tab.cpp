@@ -22,6 +22,7 @@
 #include "render/render_state.h"
 #include "shell/command_actions.h"
 #include "shell/main_form.h"
+#include "shell/page_layer_panels.h"
 
 namespace qz {
 
@@ -235,6 +236,11 @@ void InstallMillTab(TMainForm& form) {
         MainScreenSwitches().CamSessionMode = 2;
         DrawCamStage(*w, StageOfRow(grid->Row()), false);
       };
+  // Helical entry of the pocket levels (read when a pocket is written).
+  platform::ToolButton* helical = MakeTabButton(form, buttons, "HelicalButton", 0x310060, "ヘリカル切り込み");
+  helical->SetStyle(platform::ToolButtonStyle::tbsCheck);
+  helical->SetDown(false);
+  CamTab().HelicalDown = [helical] { return helical->Down(); };
   MakeTabButton(form, buttons, "millStopButton", 0x321900, "MILL終了")->OnClick = [](platform::Component*) {
     if (TMDIChild* w = Active()) WriteMillProgramAsked(*w);
   };
@@ -250,13 +256,38 @@ void InstallMillTab(TMainForm& form) {
   grid->SetColWidths(0, 30);
   grid->SetColWidths(1, 170);
   grid->SetColWidths(2, 40);
+  // Shift with a click in the first column drags the row; dropped on
+  // another row it moves there (the program follows the grid's order).
+  static platform::ShiftState pressShift = 0;
+  grid->OnMouseDown = [](platform::Component*, platform::MouseButton, platform::ShiftState s, int, int) {
+    pressShift = s;
+  };
   grid->OnClickCell = [&form](platform::Component*, int row, int col) {
-    CamJob().CamMode = 2;
     auto* g = Named<platform::StringGrid>(form, "MillGrid");
+    if (col == 0) {
+      if ((pressShift & platform::ssShift) && g) {
+        GridDragRow = row;
+        g->BeginDrag(false, 1);
+      }
+      return;
+    }
+    CamJob().CamMode = 2;
     TMDIChild* w = Active();
-    if (col == 0 || !g || !w || g->Tag() <= 0) return;
+    if (!g || !w || g->Tag() <= 0) return;
     CamJob().SelectedRow = row;
     HighlightCamStage(*w, StageOfRow(row));
+  };
+  grid->OnDragOver = [grid](platform::Component*, platform::Component* source, int, int, platform::DragState,
+                            bool& accept) { accept = source == grid; };
+  grid->OnDragDrop = [grid](platform::Component*, platform::Component* source, int x, int y) {
+    int col = -1, row = -1;
+    grid->MouseToCell(x, y, col, row);
+    if (source != grid || row < 0 || row >= grid->RowCount() || row == GridDragRow || !MoveStageRow(GridDragRow, row)) {
+      platform::Beep();
+      GridDragRow = -1;
+      return;
+    }
+    if (TMDIChild* w = Active()) RepaintPage(*w, false);
   };
   auto* info = new platform::StringGrid(&form);
   info->SetName("MillInfoGrid");

@@ -26,6 +26,7 @@
 #include "platform/tool_bar.h"
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
+#include "shell/drawing_input.h"
 #include "shell/drawing_window.h"
 #include "shell/main_form.h"
 #include "shell/program_window_fixture.h"
@@ -584,6 +585,645 @@ TEST_F(MillRectangle, CompensatedMillingWritesTheContourWithG42AndG40) {
 TEST_F(MillRectangle, WithoutAToolChangerTheLengthLineIsG92) {
   const std::vector<std::string> lines = Mill(MillApproach::kLine, 5, false, 2);
   EXPECT_EQ(lines[4], "{G92Z100.0");
+}
+
+// Holes and pockets through the MILL tab: the command's tool, depth and
+// dialog, the picks, then the program read back by the independent
+// interpreter.
+class MillJob : public MillWindow {
+ protected:
+  using Fields = std::vector<std::pair<const char*, const char*>>;
+  void Begin(const char* button, const char* tool, const char* depth, const Fields& fields) {
+    Button("millGoButton").Click();
+    ASSERT_EQ(CamJob().CamMode, 2);
+    Button(button).Click();
+    Type(tool);
+    responder().QueueModal([fields](platform::Form& f) {
+      for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+    Type(depth);
+  }
+  std::vector<std::string> WriteProgram(const char* name) {
+    const std::string path = Path(name);
+    responder().QueueDialogText(path);
+    Button("millStopButton").Click();
+    EXPECT_EQ(CamJob().CamMode, 0);
+    std::ifstream in(path);
+    std::vector<std::string> file;
+    for (std::string l; std::getline(in, l);) file.push_back(l.substr(0, l.find('\r')));
+    return file;
+  }
+  void Key(char c) { DrawingWindowOf(*ActiveDrawingWindow())->Input().FormKeyPress(c); }
+  // The cutting moves at depth, sampled.
+  static std::vector<std::pair<double, double>> CutPoints(const Backplot& plot, double below) {
+    std::vector<std::pair<double, double>> pts;
+    for (const auto& m : plot.Moves) {
+      if (m.G == 0 || m.Z1 > below || m.Z2 > below) continue;
+      for (const auto& p : Backplot::Sample(m, 0.5)) pts.push_back(p);
+    }
+    return pts;
+  }
+  static std::set<double> Depths(const Backplot& plot) {
+    std::set<double> depths;
+    for (const auto& m : plot.Moves)
+      if (m.G == 1 && m.Z2 < m.Z1) depths.insert(m.Z2);
+    return depths;
+  }
+};
+
+// Manual holes: two circles picked (their centres) and one point typed,
+// End writes the stage; the D5 drill pecks (G83) with Q = its Z step.
+// Automatic holes take every circle of the picked size, area holes every
+// circle in the box, both nearest first.
+TEST_F(MillJob, HolesAreDrilledWithTheToolsCycleAtEveryPickedPosition) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 20, 20, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 60, 20, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 90, 70, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 30, 70, 4, 1);
+  Surface().Repaint();
+  Begin("millHandHoleButton", "33", "10", {{"EditStartZ", "0"}, {"EditEndZ", "-10"}, {"EditRapidZ", "3"},
+                                           {"EditZStep", "2.5"}});
+  EXPECT_EQ(Prompt(), Jp("穴位置を指示して下さい（終了はEnd）"));
+  ClickAt(20, 22.5);
+  ClickAt(60, 22.5);
+  Type("40,40");
+  EXPECT_TRUE(CamJob().Stages.empty());
+  DrawingWindowOf(doc)->Input().KeyDown(platform::VK_END, 0);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("穴加工 深さ -10"));
+  EXPECT_TRUE(CamJob().Holes.empty());
+
+  Button("millAutoHoleButton").Click();
+  Type("31");
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditEndZ"))->SetText("-2");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("2");
+  EXPECT_EQ(Prompt(), Jp("穴の円を選択して下さい"));
+  ClickAt(90, 72.5);
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+
+  Button("millAutoAreaButton").Click();
+  Type("36");
+  responder().QueueModal(platform::mrOk);
+  Type("8");
+  Type("0,50");
+  Type("100,100");
+  ASSERT_EQ(CamJob().Stages.size(), 3u);
+
+  Backplot plot;
+  plot.Run(WriteProgram("holes.nc"));
+  EXPECT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(plot.Tools, (std::vector<int>{33, 31, 36}));
+  ASSERT_EQ(plot.Holes.size(), 3u + 3u + 2u);
+  struct Want {
+    int Cycle;
+    double X, Y, Z, Q;
+  };
+  // Manual in picked order; automatic and area nearest first from the
+  // origin, where every milling command puts the tool when it starts.
+  const Want want[] = {{83, 20, 20, -10, 2.5}, {83, 60, 20, -10, 2.5}, {83, 40, 40, -10, 2.5},
+                       {82, 20, 20, -2, 0},    {82, 60, 20, -2, 0},    {82, 90, 70, -2, 0},
+                       {84, 30, 70, -8, 0},    {84, 90, 70, -8, 0}};
+  for (std::size_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(plot.Holes[i].Cycle, want[i].Cycle);
+    EXPECT_DOUBLE_EQ(plot.Holes[i].X, want[i].X);
+    EXPECT_DOUBLE_EQ(plot.Holes[i].Y, want[i].Y);
+    EXPECT_DOUBLE_EQ(plot.Holes[i].Z, want[i].Z);
+    EXPECT_DOUBLE_EQ(plot.Holes[i].R, 3);
+    if (want[i].Cycle == 83) {
+      EXPECT_DOUBLE_EQ(plot.Holes[i].Q, want[i].Q);
+    }
+    if (want[i].Cycle == 82) {
+      EXPECT_DOUBLE_EQ(plot.Holes[i].P, 500);
+    }
+  }
+  // The cycle is cancelled before every tool change and at the end.
+  int cancels = 0;
+  std::ifstream in(Path("holes.nc"));
+  for (std::string l; std::getline(in, l);) cancels += l.rfind("G80", 0) == 0;
+  EXPECT_EQ(cancels, 3);
+}
+
+// A plate pocket: every level is reached, and at depth the cutter centre
+// stays inside the plate at least the tool radius from its wall; with an
+// island the centre stays the radius away from it too.
+TEST_F(MillJob, PocketsStayInsideTheWallAndOutsideTheIslandsAtEveryLevel) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  doc.AddCircle(1, 0, 1, 40, 30, 8, 1);
+  Surface().Repaint();
+  const Fields fields = {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "2"}, {"EditXYStep", "6"}};
+  Begin("millPockButton", "10", "5", fields);
+  EXPECT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+  ClickAt(50, 0);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+  Type("50,30");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("ポケット 深さ -5"));
+  // The island pocket: the plate, then the circle as an island.
+  Button("millPock2Button").Click();
+  Type("10");
+  responder().QueueModal([fields](platform::Form& f) {
+    for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("5");
+  ClickAt(50, 0);
+  EXPECT_EQ(Prompt(), Jp("島残しをしますか ｙ/ｎ"));
+  Key('y');
+  EXPECT_EQ(Prompt(), Jp("島要素を選択して下さい"));
+  ClickAt(48, 30);
+  Key('n');
+  Type("10,30");
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  EXPECT_EQ(CamJob().Stages[1].Name, Jp("島残しポケット 深さ -5"));
+  // The zigzag pocket of the plate.
+  Button("millZigzagPockButton").Click();
+  Type("10");
+  responder().QueueModal([fields](platform::Form& f) {
+    for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("5");
+  ClickAt(50, 0);
+  Type("10,10");
+  ASSERT_EQ(CamJob().Stages.size(), 3u);
+  EXPECT_EQ(CamJob().Stages[2].Name, Jp("ジグザグポケット 深さ -5"));
+
+  // Each stage as its own program, read back.
+  const auto stageProgram = [&](int stage) {
+    std::vector<std::string> lines;
+    for (const std::string& l : CamJob().Stages[static_cast<std::size_t>(stage)].Lines)
+      if (l[5] != 'T') lines.push_back(l.substr(6));
+    return lines;
+  };
+  const std::vector<std::vector<std::string>> programs = {stageProgram(0), stageProgram(1), stageProgram(2)};
+  for (int stage = 0; stage < 3; ++stage) {
+    SCOPED_TRACE(stage);
+    Backplot plot;
+    plot.Run(programs[static_cast<std::size_t>(stage)]);
+    ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+    EXPECT_EQ(Depths(plot), (std::set<double>{-5, -4, -2}));
+    const auto pts = CutPoints(plot, -1.9);
+    ASSERT_GT(pts.size(), 500u);
+    double nearestWall = 1e9, nearestIsland = 1e9;
+    for (const auto& [x, y] : pts) {
+      ASSERT_TRUE(x > 0 && x < 100 && y > 0 && y < 60) << x << "," << y;
+      ASSERT_FALSE(x > 80 && y > 40 && std::hypot(x - 80, y - 40) > 20) << x << "," << y;
+      nearestWall = std::min(nearestWall, PlateDistance(x, y));
+      nearestIsland = std::min(nearestIsland, std::hypot(x - 40, y - 30) - 8);
+    }
+    EXPECT_GE(nearestWall, 5 - 0.001);
+    EXPECT_LE(nearestWall, 5 + 0.001);  // the last ring runs along the wall
+    if (stage == 1) {
+      EXPECT_GE(nearestIsland, 5 - 0.001);
+      EXPECT_LE(nearestIsland, 5 + 0.001);
+    }
+  }
+  // The whole program reads back too.
+  Backplot all;
+  all.Run(WriteProgram("pockets.nc"));
+  EXPECT_TRUE(all.Errors.empty());
+  EXPECT_EQ(all.Tools, std::vector<int>{10});
+}
+
+// Two concentric circles in the island pocket: whole circles from the inner
+// ring outwards, the last one clamped to the outer ring. A pocket too
+// narrow for the tool is refused and no stage stays.
+TEST_F(MillJob, ConcentricCirclesAreClearedByWholeCirclesAndANarrowPocketIsRefused) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 50, 50, 10, 1);
+  doc.AddCircle(1, 0, 1, 50, 50, 30, 1);
+  doc.AddLine(1, 0, 1, 150, 0, 158, 0, 1);
+  doc.AddLine(1, 0, 1, 158, 0, 158, 8, 1);
+  doc.AddLine(1, 0, 1, 158, 8, 150, 8, 1);
+  doc.AddLine(1, 0, 1, 150, 8, 150, 0, 1);
+  Surface().Repaint();
+  Begin("millPock2Button", "10", "5",
+        {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "4"}, {"EditThick", "0"}});
+  ClickAt(50, 80);
+  Key('y');
+  ClickAt(50, 60);
+  Key('n');
+  Type("90,50");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  std::vector<std::string> moves;
+  for (const std::string& l : CamJob().Stages[0].Lines)
+    if (l.find("G02") != std::string::npos || l.find("G03") != std::string::npos) moves.push_back(l.substr(6));
+  EXPECT_EQ(moves, (std::vector<std::string>{"G02I-15.0J0.0", "G03I-19.0J0.0", "G03I-23.0J0.0", "G03I-25.0J0.0"}));
+  EXPECT_EQ(CamJob().Stages[0].Info.size(), 0u);
+
+  responder().shown.clear();
+  ClickAt(154, 0);
+  Key('n');
+  Type("154,4");
+  EXPECT_EQ(CamJob().Stages.size(), 1u);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭の精度が低すぎます。")), std::string::npos);
+  WriteProgram("rings.nc");
+}
+
+// Line milling: the tool centre on the chain itself. A closed square is cut
+// pass after pass without a retract; an open chain retracts and returns to
+// its start between passes.
+TEST_F(MillJob, LineMillingRunsTheToolCentreAlongTheChainItself) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
+  doc.AddLine(1, 0, 1, 40, 0, 40, 40, 1);
+  doc.AddLine(1, 0, 1, 40, 40, 0, 40, 1);
+  doc.AddLine(1, 0, 1, 0, 40, 0, 0, 1);
+  doc.AddLine(1, 0, 1, 60, 0, 90, 0, 1);
+  doc.AddLine(1, 0, 1, 90, 0, 90, 30, 1);
+  Surface().Repaint();
+  Begin("millLineContButton", "10", "3", {{"EditStartZ", "0"}, {"EditEndZ", "-3"}, {"EditZStep", "1"}});
+  EXPECT_EQ(Prompt(), Jp("線加工要素を選択して下さい"));
+  ClickAt(20, 1);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("線加工 深さ -3"));
+  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  const std::string zf = "F" + std::to_string(MillPostImage().Feed(9, 0) * 30 / 100);
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  auto at = std::find(lines.begin(), lines.end(), "$G01Z-1.0" + zf);
+  ASSERT_NE(at, lines.end());
+  const std::vector<std::string> expected = {
+      "$G01Z-1.0" + zf, "$X40.0Y0.0" + f, "$X40.0Y40.0", "$X0.0Y40.0", "$X0.0Y0.0",
+      "$G01Z-2.0" + zf, "$X40.0Y0.0" + f, "$X40.0Y40.0", "$X0.0Y40.0", "$X0.0Y0.0",
+      "$G01Z-3.0" + zf, "$X40.0Y0.0" + f, "$X40.0Y40.0", "$X0.0Y40.0", "$X0.0Y0.0", "$G00Z100.0"};
+  ASSERT_GE(static_cast<std::size_t>(lines.end() - at), expected.size());
+  EXPECT_EQ(std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(expected.size())), expected);
+
+  // The open chain of two lines.
+  ClickAt(75, 1);
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  int retracts = 0;
+  for (const std::string& l : CamJob().Stages[1].Lines) retracts += l.substr(5) == "$G00Z100.0";
+  EXPECT_EQ(retracts, 3);  // after the first two passes, and the closing block
+
+  Backplot plot;
+  plot.Run(WriteProgram("lines.nc"));
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(Depths(plot), (std::set<double>{-1, -2, -3}));
+  const auto onChain = [](double x, double y) {
+    const double square = std::min({std::fabs(y), std::fabs(y - 40), std::fabs(x), std::fabs(x - 40)});
+    const double open = std::min(std::fabs(y), std::fabs(x - 90));
+    return x < 50 ? square : open;
+  };
+  const auto pts = CutPoints(plot, -0.9);
+  ASSERT_GT(pts.size(), 500u);
+  for (const auto& [x, y] : pts) ASSERT_NEAR(onChain(x, y), 0, 0.001) << x << "," << y;
+}
+
+// Compensated open contour: the contour's own coordinates with G41 and the
+// D word on the approach, G40G01 on the exit, start and end points farther
+// than the tool radius from the chain's ends.
+TEST_F(MillJob, CompensatedOpenContourMillsTheChainItselfBetweenG41AndG40) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 50, 0, 1);
+  doc.AddLine(1, 0, 1, 50, 0, 50, 30, 1);
+  Surface().Repaint();
+  Begin("millOpenContOfstButton", "10", "5", {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "2"}});
+  EXPECT_EQ(Prompt(), Jp("開輪郭要素を選択して下さい"));
+  ClickAt(25, 1);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  responder().shown.clear();
+  Type("-5,0");  // exactly the tool radius from the chain's first point
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("-10,0");
+  EXPECT_EQ(Prompt(), Jp("終了点を入力して下さい"));
+  Type("50,34");
+  EXPECT_EQ(Prompt(), Jp("終了点を入力して下さい"));
+  ASSERT_EQ(responder().shown.size(), 2u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("開始点が近すぎます。")), std::string::npos);
+  EXPECT_NE(responder().shown[1].text.find(Jp("終了点が近すぎます。")), std::string::npos);
+  Type("50,40");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("開輪郭補正付 深さ -5"));
+  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  const std::string zf = "F" + std::to_string(MillPostImage().Feed(9, 0) * 30 / 100);
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  auto at = std::find(lines.begin(), lines.end(), "$G01Z-2.0" + zf);
+  ASSERT_NE(at, lines.begin());
+  --at;
+  const std::vector<std::string> expected = {"$Z3.0", "$G01Z-2.0" + zf, "$G41X0.0Y0.0D10" + f, "$X50.0Y0.0",
+                                             "$X50.0Y30.0", "$G40G01X50.0Y40.0", "$G00Z100.0", "$X-10.0Y0.0",
+                                             "$Z3.0", "$G01Z-4.0" + zf};
+  EXPECT_EQ(std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(expected.size())), expected);
+
+  Backplot plot;
+  plot.Run(WriteProgram("opencomp.nc"));
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(Depths(plot), (std::set<double>{-2, -4, -5}));
+  // With compensation on, the programmed path is the chain: the cutter
+  // centre offset back by the radius.
+  int onChain = 0;
+  for (const auto& m : plot.Moves) {
+    if (m.Comp != 41 || m.X1 == -10 || m.Z2 > -1) continue;
+    for (const auto& [x, y] : Backplot::Sample(m, 0.5)) {
+      ASSERT_NEAR(std::min(std::hypot(x - std::clamp(x, 0.0, 50.0), y), std::hypot(x - 50, y - std::clamp(y, 0.0, 30.0))),
+                  0, 0.001);
+      ++onChain;
+    }
+  }
+  EXPECT_GT(onChain, 3 * 150);
+}
+
+// Mouse milling: typed and clicked points, the horizontal-vertical button,
+// a point too close refused, BackSpace, a rapid move given with Alt held,
+// and End writing the stage with a return to the first point between
+// passes.
+TEST_F(MillJob, MouseMillingFollowsThePointsGivenWithFeedAndRapidMoves) {
+  TMDIChild& doc = NewDrawing();
+  Begin("millMouseButton", "10", "2", {{"EditStartZ", "0"}, {"EditEndZ", "-2"}, {"EditZStep", "1"}});
+  const auto prompt = [](int n) {
+    return Jp("加工座標[") + std::to_string(n) + Jp("]を入力して下さい (終了=End)");
+  };
+  EXPECT_EQ(Prompt(), prompt(1));
+  Type("0,0");
+  Type("10,0");
+  Button("MillMouseCtrlButton").Click();
+  Type("20,3");  // 10 across, 3 up: horizontal
+  Type("23,3");  // 3 and 3: vertical
+  Type("20.005,3.004");  // too close to the last point
+  EXPECT_EQ(Prompt(), prompt(5));
+  Type("20,40");
+  EXPECT_EQ(Prompt(), prompt(6));
+  DrawingWindowOf(doc)->Input().KeyDown(platform::VK_BACK, 0);
+  EXPECT_EQ(Prompt(), prompt(5));
+  Button("MillMouseCtrlButton").Click();
+  // A click with Alt held: a rapid move at the pass's depth.
+  const ScreenPoint sp = WorldToScreen(doc, 40, 20);
+  const int px = static_cast<int>(sp.x), py = static_cast<int>(sp.y);
+  Surface().MouseMove(platform::ssAlt, px - 1, py);
+  Surface().MouseMove(platform::ssAlt, px, py);
+  Surface().MouseDown(platform::MouseButton::mbLeft, platform::ssAlt, px, py);
+  Surface().MouseUp(platform::MouseButton::mbLeft, platform::ssAlt, px, py);
+  ASSERT_EQ(CamJob().Holes.size(), 5u);
+  EXPECT_EQ(CamJob().Holes[4].Flag, 1);
+  const double ex = CamJob().Holes[4].X, ey = CamJob().Holes[4].Y;
+  EXPECT_NEAR(ex, 40, 0.5);
+  EXPECT_NEAR(ey, 20, 0.5);
+  DrawingWindowOf(doc)->Input().KeyDown(platform::VK_END, 0);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("マウスミル 深さ -2"));
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  EXPECT_TRUE(CamJob().Holes.empty());
+
+  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  const std::string zf = "F" + std::to_string(MillPostImage().Feed(9, 0) * 30 / 100);
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  auto at = std::find(lines.begin(), lines.end(), "$G01Z-1.0" + zf);
+  ASSERT_NE(at, lines.end());
+  const std::vector<std::string> expected = {"$G01Z-1.0" + zf, "$X10.0Y0.0" + f, "$X20.0Y0.0", "$X20.0Y3.0"};
+  EXPECT_EQ(std::vector<std::string>(at, at + 4), expected);
+  EXPECT_EQ(at[4].rfind("$G00X", 0), 0u) << at[4];
+  const std::vector<std::string> between = {"$G00Z100.0", "$X0.0Y0.0", "$G01Z-2.0" + zf, "$X10.0Y0.0" + f};
+  EXPECT_EQ(std::vector<std::string>(at + 5, at + 9), between);
+
+  Backplot plot;
+  plot.Run(WriteProgram("mouse.nc"));
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(Depths(plot), (std::set<double>{-1, -2}));
+  // The rapid to the Alt point stays at the pass's depth.
+  int rapidsAtDepth = 0;
+  for (const auto& m : plot.Moves)
+    if (m.G == 0 && m.Z1 < 0 && m.Z2 == m.Z1 && std::fabs(m.X2 - ex) < 1e-3 && std::fabs(m.Y2 - ey) < 1e-3) ++rapidsAtDepth;
+  EXPECT_EQ(rapidsAtDepth, 2);
+}
+
+// Start-hole pocket-out: a circle cleared from its centre in whole circles
+// 4 apart to the finishing ring, and a rectangle from its middle in rings
+// offset 3, 5, 7 and 9 inwards, milled from the innermost out.
+TEST_F(MillJob, PocketOutClearsFromTheStartHoleOutwardsRingByRing) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 50, 50, 20, 1);
+  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
+  doc.AddLine(1, 0, 1, 40, 0, 40, 20, 1);
+  doc.AddLine(1, 0, 1, 40, 20, 0, 20, 1);
+  doc.AddLine(1, 0, 1, 0, 20, 0, 0, 1);
+  Surface().Repaint();
+  Begin("millOikomiButton", "10", "2",
+        {{"EditStartZ", "0"}, {"EditEndZ", "-2"}, {"EditZStep", "2"}, {"EditXYStep", "4"}, {"EditThick", "0"}});
+  EXPECT_EQ(Prompt(), Jp("追い込み加工要素を選択して下さい"));
+  ClickAt(50, 70);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("50,50");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("追い込み加工（円）"));
+  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  auto at = std::find(lines.begin(), lines.end(), "$G01X57.0Y50.0" + f);
+  ASSERT_NE(at, lines.end());
+  const std::vector<std::string> expected = {"$G01X57.0Y50.0" + f, "$G03I-7.0J0.0",  "$G01X61.0Y50.0",
+                                             "$G03I-11.0J0.0",     "$G01X65.0Y50.0", "$G03I-15.0J0.0",
+                                             "$G01X50.0Y50.0",     "$G00Z100.0"};
+  ASSERT_GE(static_cast<std::size_t>(lines.end() - at), expected.size());
+  EXPECT_EQ(std::vector<std::string>(at, at + 8), expected);
+
+  // The rectangle with tool 6 and a step of 2.
+  Button("millOikomiButton").Click();
+  Type("6");
+  responder().QueueModal([](platform::Form& form) {
+    const std::vector<std::pair<const char*, const char*>> fields = {
+        {"EditStartZ", "0"}, {"EditEndZ", "-3"}, {"EditZStep", "1.5"}, {"EditXYStep", "2"}, {"EditThick", "0"}};
+    for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(form.FindComponent(name))->SetText(text);
+    dynamic_cast<platform::Button*>(form.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("3");
+  ClickAt(20, 0);
+  Type("20,10");
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  EXPECT_EQ(CamJob().Stages[1].Name, Jp("追い込み加工（異形）"));
+  const std::string f6 = "F" + std::to_string(MillPostImage().Feed(5, 0));
+  int links = 0;
+  for (const std::string& l : CamJob().Stages[1].Lines)
+    links += l.size() > f6.size() && l.compare(l.size() - f6.size(), f6.size(), f6) == 0;
+  EXPECT_EQ(links, 2 * 4);  // four rings a pass, two passes
+
+  Backplot plot;
+  plot.Run(WriteProgram("pocketout.nc"));
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  double nearestWall = 1e9, farthest = 0;
+  for (const auto& m : plot.Moves) {
+    if (m.G == 0 || m.Z1 > -1 || m.Z2 != m.Z1) continue;
+    for (const auto& [x, y] : Backplot::Sample(m, 0.25)) {
+      if (y < 27) {
+        ASSERT_TRUE(x > 0 && x < 40 && y > 0 && y < 20) << x << "," << y;
+        nearestWall = std::min({nearestWall, x, 40 - x, y, 20 - y});
+      } else {
+        farthest = std::max(farthest, std::hypot(x - 50, y - 50));
+      }
+    }
+  }
+  EXPECT_NEAR(nearestWall, 3, 0.001);
+  EXPECT_NEAR(farthest, 15, 0.001);
+  EXPECT_EQ(Depths(plot), (std::set<double>{-1.5, -2, -3}));
+}
+
+// Z-level milling: a vertical section 5 to the approach side gives levels
+// at 0, -3, -6, -9 and -10, and the square is milled 5 outside at each; a
+// section that steps back is refused.
+TEST_F(MillJob, ZLevelMillingCutsTheStartContourAtEveryLevelOfTheSection) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);
+  doc.AddLine(1, 0, 1, 12, 0, 9, -10, 1);
+  doc.AddLine(1, 0, 1, 20, 20, 60, 20, 1);
+  doc.AddLine(1, 0, 1, 60, 20, 60, 50, 1);
+  doc.AddLine(1, 0, 1, 60, 50, 20, 50, 1);
+  doc.AddLine(1, 0, 1, 20, 50, 20, 20, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  Button("millMountButton").Click();
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  responder().QueueModal([](platform::Form& f) {
+    EXPECT_FALSE(dynamic_cast<platform::Edit*>(f.FindComponent("EditStartZ"))->Enabled());
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("3");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("10");
+  EXPECT_EQ(Prompt(), Jp("工具中心経路断面を選択して下さい"));
+  responder().shown.clear();
+  ClickAt(10.5, -5);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("断面が影になっています。")), std::string::npos);
+  EXPECT_EQ(Prompt(), Jp("工具中心経路断面を選択して下さい"));
+  ClickAt(5, -5);
+  EXPECT_EQ(Prompt(), Jp("等高線開始輪郭要素を選択して下さい"));
+  ASSERT_EQ(CamJob().Holes.size(), 5u);
+  ClickAt(40, 20);
+  Type("40,5");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("等高線"));
+  EXPECT_EQ(Prompt(), Jp("等高線開始輪郭要素を選択して下さい"));
+
+  Backplot plot;
+  plot.Run(WriteProgram("zlevel.nc"));
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(Depths(plot), (std::set<double>{0, -3, -6, -9, -10}));
+  const auto squareDistance = [](double x, double y) {
+    const double dx = std::max({20 - x, 0.0, x - 60}), dy = std::max({20 - y, 0.0, y - 50});
+    return std::hypot(dx, dy);
+  };
+  std::set<double> levels;
+  for (const auto& m : plot.Moves) {
+    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 > 0.5) continue;
+    if ((m.X1 == 40 && m.Y1 == 5) || (m.X2 == 40 && m.Y2 == 5)) continue;  // lead-in and lead-out
+    levels.insert(m.Z1);
+    for (const auto& [x, y] : Backplot::Sample(m, 0.5)) ASSERT_NEAR(squareDistance(x, y), 5, 0.001) << x << "," << y;
+  }
+  EXPECT_EQ(levels, (std::set<double>{0, -3, -6, -9, -10}));
+}
+
+// Shift and a click in the first column of the stage grid drag a stage;
+// dropped on another row it moves there and the program follows the grid.
+// A drop on its own row beeps.
+TEST_F(MillWindow, DraggingAStageRowReordersTheProgram) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  MillPlate(doc);
+  ClickAt(50, 0);
+  Type("50,-30");
+  ClickAt(50, 0);
+  Type("50,-40");
+  ASSERT_EQ(CamJob().GridRows, (std::vector<int>{0, 1, 2}));
+  auto* grid = dynamic_cast<platform::StringGrid*>(form().FindComponent("MillGrid"));
+  ASSERT_NE(grid, nullptr);
+  const auto drop = [&](int row) {
+    const platform::TRect r = grid->CellRect(1, row);
+    grid->DragDropHere((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  grid->ClickCell(0, 0, platform::ssShift);
+  drop(2);
+  EXPECT_EQ(CamJob().GridRows, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(grid->Cells(0, 0), "1");
+  EXPECT_EQ(grid->Cells(0, 2), "0");
+  const int beeps = responder().beeps;
+  grid->ClickCell(0, 1, platform::ssShift);
+  drop(1);
+  EXPECT_EQ(responder().beeps, beeps + 1);
+  EXPECT_EQ(CamJob().GridRows, (std::vector<int>{1, 2, 0}));
+  const std::string path = Path("moved.nc");
+  responder().QueueDialogText(path);
+  Button("millStopButton").Click();
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string program = text.str();
+  const auto a = program.find("G90G00X50.0Y-30.0"), b = program.find("G90G00X50.0Y-40.0"),
+             c = program.find("G90G00X50.0Y-20.0");
+  ASSERT_NE(c, std::string::npos);
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+}
+
+// Partial Z-level milling: an open chain moved 5 towards its clicked side
+// at every level, cut from the start point's end to the end point, with a
+// retract to the approach height and a rapid back between levels; the
+// points given the other way round cut it backwards.
+TEST_F(MillJob, PartialZLevelMillingCutsTheOpenChainFromStartToEndAtEveryLevel) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);
+  doc.AddLine(1, 0, 1, 20, 20, 60, 20, 1);
+  doc.AddLine(1, 0, 1, 60, 20, 60, 50, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  Button("millOpenMountButton").Click();
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("5");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("10");
+  ClickAt(5, -5);
+  EXPECT_EQ(Prompt(), Jp("部分等高線開始輪郭要素を選択して下さい"));
+  ClickAt(40, 21);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("15,25");
+  EXPECT_EQ(Prompt(), Jp("終了点を入力して下さい"));
+  Type("55,60");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("部分等高線"));
+  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  const std::string zf = "F" + std::to_string(MillPostImage().Feed(9, 0) * 30 / 100);
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  auto at = std::find(lines.begin(), lines.end(), "$G01Z0.0" + zf);
+  ASSERT_NE(at, lines.end());
+  const std::vector<std::string> level = {"$G01Z0.0" + zf, "$X20.0Y25.0" + f, "$X55.0Y25.0", "$X55.0Y50.0",
+                                          "$X55.0Y60.0",   "$G00Z3.0",        "$X15.0Y25.0", "$G01Z-5.0" + zf};
+  ASSERT_GE(static_cast<std::size_t>(lines.end() - at), level.size());
+  EXPECT_EQ(std::vector<std::string>(at, at + 8), level);
+
+  // The same chain with the points the other way round.
+  ClickAt(40, 21);
+  Type("55,60");
+  Type("15,25");
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  std::vector<std::string> back;
+  for (const std::string& l : CamJob().Stages[1].Lines) back.push_back(l.substr(5));
+  at = std::find(back.begin(), back.end(), "$G01Z0.0" + zf);
+  ASSERT_NE(at, back.end());
+  EXPECT_EQ(std::vector<std::string>(at + 1, at + 5),
+            (std::vector<std::string>{"$X55.0Y50.0" + f, "$X55.0Y25.0", "$X20.0Y25.0", "$X15.0Y25.0"}));
+
+  Backplot plot;
+  plot.Run(WriteProgram("partial.nc"));
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(Depths(plot), (std::set<double>{0, -5, -10}));
 }
 
 }  // namespace

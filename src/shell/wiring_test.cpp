@@ -50,8 +50,6 @@ struct Greyed {
 // Who builds what is not built yet (the README's list names these subjects).
 constexpr const char k20[] =
     "Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)";
-constexpr const char k23[] =
-    "Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)";
 
 const Greyed kGreyed[] = {
     // --- Main window tools and view commands (issue 12)
@@ -67,19 +65,6 @@ const Greyed kGreyed[] = {
     {"AcProjection", k20},
     {"ProjectionItem", k20},
     // --- Dimensions and measurement, the rest (issue 21)
-    // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
-    {"millOpenContOfstButton", k23},
-    {"millLineContButton", k23},
-    {"millMouseButton", k23},
-    {"millHandHoleButton", k23},
-    {"millAutoHoleButton", k23},
-    {"millAutoAreaButton", k23},
-    {"millPockButton", k23},
-    {"millPock2Button", k23},
-    {"millZigzagPockButton", k23},
-    {"millMountButton", k23},
-    {"millOpenMountButton", k23},
-    {"millOikomiButton", k23},
     // --- CAD library DXF reader for damaged DXF files (issue 28)
     // --- greyed by the window's state: enabled when there is something to act on
     {"RepeatButton", "enabled while a repeat value is offered", false},

@@ -11,6 +11,8 @@
 #include "cam/cam_job.h"
 #include "cam/mill/contour_offset_commands.h"
 #include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_holes.h"
+#include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "cam/nc_words.h"
 #include "commands/command_protocol.h"
@@ -612,6 +614,148 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
   }
 }
 
+namespace {
+
+struct OpenCompStepState {
+  double Ax = 0, Ay = 0;
+};
+OpenCompStepState& Step9106() {
+  static OpenCompStepState s;
+  return s;
+}
+
+void LineElementPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x321110, Jp("線加工要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+void AddToolInfo(TMDIChild& w) {
+  const MillPost& post = MillPostImage();
+  char t[16];
+  std::snprintf(t, sizeof t, "T%02i ", post.TCode(MillCam().ToolIndex));
+  AddCamStageInfo(w, t + ToolDisplayName(post, MillCam().ToolIndex));
+}
+
+bool InMillJob(TMDIChild& w) {
+  if (CamJob().CamMode == 2) return true;
+  platform::Beep();
+  ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
+  SetInputMode(w, 0, 0);
+  return false;
+}
+
+// Starts the contour search from the picked element (force-left, the pick
+// side on the chain's left) and hands over to step 4.
+void SearchFromPick(TMDIChild& w, int event) {
+  if (event != CE_PICK || !PickedElement(w)) {
+    platform::Beep();
+    return;
+  }
+  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) == 0) return;
+  SetInputMode(w, 0, 0);
+  w.ContourMode = 1;
+  w.PickState = -1;
+  MainState().CurrentStep = 4;
+  ClickWindow(w, 0, 0);
+}
+
+}  // namespace
+
+void MillOpenContourCompCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  OpenCompStepState& st = Step9106();
+  if (event == CE_START) step = 0;
+  if (!InMillJob(w)) return;
+  if (ToolDepthDialogSteps(w, event, 1, OpenElementPrompt)) return;
+  const double r = MillCam().ToolDiameter / 2;
+  switch (step) {
+    case 3: SearchFromPick(w, event); return;
+    case 4:
+      if (event == CE_CONTOUR_CLOSED) {
+        w.ContourMode = 0;
+        ShowDrawError(0x320820, "輪郭が閉じています。");
+        RepaintPage(w, false);
+        OpenElementPrompt(w);
+        step = 3;
+      } else if (event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        OpenPointPrompt(w, 0x320840, "開始点を入力して下さい");
+        step = 5;
+      } else if (event == CE_CONTOUR_STOPPED) {
+        OpenElementPrompt(w);
+        step = 3;
+      } else {
+        platform::Beep();
+      }
+      return;
+    case 5: {
+      double x = 0, y = 0;
+      if (!TakeMillPoint(w, event, x, y)) return;
+      double c0x = 0, c0y = 0, u = 0;
+      ContourElementEnds(WorkContour(w).front(), c0x, c0y, u, u);
+      if (PointDistance(x, y, c0x, c0y) <= r) {
+        ShowDrawError(0x321010, "開始点が近すぎます。");
+        return;
+      }
+      st.Ax = x;
+      st.Ay = y;
+      ShowPrompt(w, 0x320850, Jp("終了点を入力して下さい"));
+      SetInputMode(w, kPointPickMask, kPointInputFlags);
+      step = 6;
+      return;
+    }
+    case 6: {
+      double ex = 0, ey = 0;
+      if (!TakeMillPoint(w, event, ex, ey)) return;
+      double cnx = 0, cny = 0, u = 0;
+      ContourElementEnds(WorkContour(w).back(), u, u, cnx, cny);
+      if (PointDistance(ex, ey, cnx, cny) <= r) {
+        ShowDrawError(0x321020, "終了点が近すぎます。");
+        return;
+      }
+      EraseRubberBand(w);
+      AddCamStage(w);
+      GenerateMillOpenContourCompPath(w, WorkContour(w), st.Ax, st.Ay, ex, ey);
+      SetCamStage(w, StageName(0x321030, "開輪郭補正付 深さ "), ex, ey, ex, ey);
+      AddToolInfo(w);
+      RepaintPage(w, false);
+      OpenElementPrompt(w);
+      step = 3;
+      return;
+    }
+    default: CommandStep(w, CE_START); return;
+  }
+}
+
+void MillLineCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  if (event == CE_START) step = 0;
+  if (!InMillJob(w)) return;
+  if (ToolDepthDialogSteps(w, event, 1, LineElementPrompt)) return;
+  switch (step) {
+    case 3: SearchFromPick(w, event); return;
+    case 4:
+      if (event == CE_CONTOUR_CLOSED || event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        AddCamStage(w);
+        GenerateMillLinePath(w, WorkContour(w), event == CE_CONTOUR_CLOSED);
+        SetCamStage(w, StageName(0x321120, "線加工 深さ "), CamJob().ToolX, CamJob().ToolY, CamJob().ToolX,
+                    CamJob().ToolY);
+        AddToolInfo(w);
+        RepaintPage(w, false);
+        LineElementPrompt(w);
+        step = 3;
+      } else if (event == CE_CONTOUR_STOPPED) {
+        w.ContourMode = 0;
+        LineElementPrompt(w);
+        step = 3;
+      }
+      return;
+    default: CommandStep(w, CE_START); return;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The NC program
 
@@ -683,6 +827,17 @@ void InstallMillCommands() {
   SetStateFunction("MillContourCommand", &MillContourCommand);
   SetStateFunction("MillOpenContourCommand", &MillOpenContourCommand);
   SetStateFunction("MillContourCompCommand", &MillContourCompCommand);
+  SetStateFunction("MillManualHoleCommand", &MillManualHoleCommand);
+  SetStateFunction("MillAutoHoleCommand", &MillAutoHoleCommand);
+  SetStateFunction("MillHoleAreaCommand", &MillHoleAreaCommand);
+  SetStateFunction("MillPocketCommand", &MillPocketCommand);
+  SetStateFunction("MillOpenContourCompCommand", &MillOpenContourCompCommand);
+  SetStateFunction("MillLineCommand", &MillLineCommand);
+  SetStateFunction("MillMouseCommand", &MillMouseCommand);
+  SetStateFunction("MillOikomiCommand", &MillOikomiCommand);
+  SetStateFunction("MillZLevelCommand", &MillZLevelCommand);
+  SetStateFunction("MillPartialZLevelCommand", &MillPartialZLevelCommand);
+  SetStateFunction("MillIslandPocketCommand", &MillIslandPocketCommand);
   SetStateFunction("ContourOffsetCommand", &ContourOffsetCommand);
   SetStateFunction("ContourOffsetCornerCommand", &ContourOffsetCornerCommand);
   Seams().CamMode = [] { return CamJob().CamMode; };

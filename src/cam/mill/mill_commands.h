@@ -38,6 +38,21 @@ void MillContourCommand(TMDIChild& window, int event);
 void MillContourCompCommand(TMDIChild& window, int event);
 /// Open-contour milling (9112).
 void MillOpenContourCommand(TMDIChild& window, int event);
+/// Compensated open-contour milling (9106).
+void MillOpenContourCompCommand(TMDIChild& window, int event);
+/// Line milling (9107): the tool centre on the picked chain.
+void MillLineCommand(TMDIChild& window, int event);
+/// Mouse milling (9114): the tool centre through points given one by one
+/// (HoleList; the flag marks a rapid move, given with Alt held).
+void MillMouseCommand(TMDIChild& window, int event);
+/// Writes the stage of the points in HoleList; the tool ends at the last.
+void GenerateMillPointsPath(TMDIChild& window);
+/// Start-hole pocket-out milling (9113).
+void MillOikomiCommand(TMDIChild& window, int event);
+/// Z-level milling (9120).
+void MillZLevelCommand(TMDIChild& window, int event);
+/// Partial Z-level milling (9121) of an open chain.
+void MillPartialZLevelCommand(TMDIChild& window, int event);
 
 /// The NC program of the listed stages, in grid order.
 std::vector<std::string> ExpandMillProgram();
@@ -46,6 +61,12 @@ std::vector<std::string> ExpandMillProgram();
 bool WriteMillProgram(TMDIChild& window, const std::string& path);
 /// The stop button: asks the file name and writes the program.
 void WriteMillProgramAsked(TMDIChild& window);
+
+/// Steps 0 to 2 of every milling command: tool number, depth and the
+/// milling-operation dialog of `kind` (0 contour, 1 compensated, 2 holes, 3
+/// pockets, 4 Z-level); then `elementPrompt` and step 3. True when the
+/// event was one of these steps.
+bool ToolDepthDialogSteps(TMDIChild& window, int event, int kind, void (*elementPrompt)(TMDIChild&));
 
 /// millToLeftButton's state, which circles read for the tool side.
 bool& MillToLeftButtonDown();

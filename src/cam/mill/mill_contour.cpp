@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cam/cam_job.h"
+#include "cam/mill/contour_offset_commands.h"
 #include "cam/mill/mill_post.h"
 #include "cam/nc_words.h"
 #include "commands/draw_steps.h"
@@ -139,11 +140,12 @@ namespace {
 
 // One entry of a path as NC words; updates the motion state and the
 // current point. False for kinds that write nothing.
-bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy, bool display) {
+bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy, bool display,
+                const std::string& feedWord = "") {
   const MillPost& post = MillPostImage();
   const double r = Radius();
   if (e.Kind == 1) {
-    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(e.G[2]) + NcWordY(e.G[3]));
+    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(e.G[2]) + NcWordY(e.G[3]) + feedWord);
     motion = 1;
     if (display) AddCamPathSegment(w, 101, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, r);
     cx = e.G[2];
@@ -156,7 +158,7 @@ bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& 
   std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
   words += NcWordX(x2) + NcWordY(y2);
   words += post.ROut() ? NcWordR(SignedArcRadius(e.G[2], e.G[3], e.G[4])) : NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
-  Line(w, '$', words);
+  Line(w, '$', words + feedWord);
   motion = e.Kind;
   if (display) AddCamPathSegment(w, e.Kind == 2 ? 102 : 103, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], r);
   cx = x2;
@@ -553,6 +555,242 @@ bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* 
   if (rotated.empty()) return false;
   path = std::move(rotated);
   return true;
+}
+
+}  // namespace qz
+
+namespace qz {
+
+namespace {
+// z at four decimals, halves away from zero.
+double RoundTo4Decimals(double v) { return std::round(v * 10000) / 10000; }
+}  // namespace
+
+bool GenerateMillOpenContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay,
+                                     double ex, double ey) {
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const MillInfoValues& info = cam.Info;
+  double c0x = ax, c0y = ay, unused = 0;
+  if (!path.empty()) ContourElementEnds(path.front(), c0x, c0y, unused, unused);
+  WriteMillOpeningBlock(w, ax, ay, false);
+  ToolCircle(w, c0x, c0y);
+  const int feed = post.Feed(cam.ToolIndex, cam.Material);
+  const std::string on = cam.G41 ? "G41" : "G42";
+  int count = 0;
+  double z = info.StartZ;
+  bool first = true;
+  bool limited = false;
+  for (;;) {
+    Line(w, '$', NcWordZ(info.RapidZ));
+    z -= info.ZStep;
+    if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) z = info.EndZ;
+    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
+    Line(w, '$', on + NcWordX(c0x) + NcWordY(c0y) + NcWordInt("D", post.DCode(cam.ToolIndex)) + NcWordInt("F", feed));
+    if (first) AddCamPathSegment(w, 1, 1, ax, ay, c0x, c0y, 0, 0);
+    int motion = 1;
+    double cx = c0x, cy = c0y;
+    for (const tgCont& e : path)
+      if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
+    Line(w, '$', "G40G01" + NcWordX(ex) + NcWordY(ey));
+    if (first) {
+      ToolCircle(w, ex, ey);
+      AddCamPathSegment(w, 1, 11, cx, cy, ex, ey, 0, 0);
+    }
+    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
+    Line(w, '$', "G00" + NcWordZ(post.InitZ()));
+    Line(w, '$', NcWordX(ax) + NcWordY(ay));
+    if (first) AddCamPathSegment(w, 0, kPen, ex, ey, ax, ay, 0, 0);
+    first = false;
+    if (++count > 1000) {
+      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+      limited = true;
+      break;
+    }
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = ex;
+  CamJob().ToolY = ey;
+  return !limited;
+}
+
+bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool closed) {
+  if (path.empty()) return true;
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const MillInfoValues& info = cam.Info;
+  double sx = 0, sy = 0, ex = 0, ey = 0, unused = 0;
+  ContourElementEnds(path.front(), sx, sy, unused, unused);
+  ContourElementEnds(path.back(), unused, unused, ex, ey);
+  WriteMillOpeningBlock(w, sx, sy);
+  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
+  int count = 0;
+  double z = info.StartZ;
+  bool first = true;
+  bool limited = false;
+  for (;;) {
+    z -= info.ZStep;
+    if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) z = info.EndZ;
+    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
+    int motion = 1;
+    double cx = sx, cy = sy;
+    for (std::size_t i = 0; i < path.size(); ++i)
+      if (WriteEntry(w, path[i], motion, cx, cy, first, i == 0 ? feed : "") && first) ToolCircle(w, cx, cy);
+    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
+    if (!closed) {
+      Line(w, '$', "G00" + NcWordZ(post.InitZ()));
+      Line(w, '$', NcWordX(sx) + NcWordY(sy));
+      if (first) AddCamPathSegment(w, 0, kPen, ex, ey, sx, sy, 0, 0);
+      Line(w, '$', NcWordZ(info.RapidZ));
+    }
+    first = false;
+    if (++count > 1000) {
+      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+      limited = true;
+      break;
+    }
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = ex;
+  CamJob().ToolY = ey;
+  return !limited;
+}
+
+}  // namespace qz
+
+namespace qz {
+
+bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax,
+                        double ay) {
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const bool toLeft = CamToLeft;
+  const std::vector<tgCont> start = contour;  // WorkContour2
+  WriteMillOpeningBlock(w, ax, ay, false);
+  Line(w, '$', NcWordZ(post.ApHight()));
+  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
+  const char* leadG = toLeft ? "G03" : "G02";
+  const int leadType = toLeft ? 3 : 2;
+  bool ok = true;
+  for (const tgHole& level : levels) {
+    contour = start;
+    if (std::fabs(level.X) > 0.00005 && !OffsetClosedContour(contour, std::fabs(level.X), (level.X > 0) == toLeft)) {
+      ShowDrawError(0x3207C0, "工具が干渉します。");
+      ok = false;
+      break;
+    }
+    double sx = 0, sy = 0, u = 0;
+    ContourElementEnds(contour.front(), sx, sy, u, u);
+    Line(w, '$', "G01" + NcWordZ(level.Y) + NcWordInt("F", cam.Info.ZFeed));
+    int motion = 1;
+    double ux = 0, uy = 0;
+    const double len = UnitVector(ax, ay, sx, sy, ux, uy);
+    const double nx = -uy, ny = ux;
+    const double p1x = ax + 0.25 * len * ux, p1y = ay + 0.25 * len * uy;
+    const double lr = 0.75 * len, h = 0.375 * len;
+    const double p2x = p1x + std::sqrt(3.0) * h * ux, p2y = p1y + std::sqrt(3.0) * h * uy;
+    const double qx = toLeft ? p2x - h * nx : p2x + h * nx, qy = toLeft ? p2y - h * ny : p2y + h * ny;
+    const double q2x = toLeft ? p2x + h * nx : p2x - h * nx, q2y = toLeft ? p2y + h * ny : p2y - h * ny;
+    if (cam.Approach == MillApproach::kLine) {
+      Line(w, '$', NcWordX(sx) + NcWordY(sy) + feed);
+      AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
+      ToolCircle(w, sx, sy);
+    } else {
+      Line(w, '$', "G01" + NcWordX(qx) + NcWordY(qy) + feed);
+      AddCamPathSegment(w, 1, kPen, ax, ay, qx, qy, 0, 0);
+      double a1 = 0, a2 = 0;
+      if (toLeft) LeadArcAngles(p1x, p1y, qx, qy, sx, sy, a1, a2);
+      else LeadArcAngles(p1x, p1y, sx, sy, qx, qy, a1, a2);
+      Line(w, '$', leadG + NcWordX(sx) + NcWordY(sy) +
+                       (post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - qx) + NcWordJ(p1y - qy)));
+      AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
+      ToolCircle(w, qx, qy);
+      motion = leadType;
+    }
+    double cx = sx, cy = sy;
+    for (const tgCont& e : contour) {
+      WriteEntry(w, e, motion, cx, cy, true);
+      ToolCircle(w, cx, cy);
+    }
+    if (cam.Approach != MillApproach::kArcInOut) {
+      Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay));
+      AddCamPathSegment(w, 1, kPen, cx, cy, ax, ay, 0, 0);
+    } else {
+      double a1 = 0, a2 = 0;
+      if (toLeft) LeadArcAngles(p1x, p1y, sx, sy, q2x, q2y, a1, a2);
+      else LeadArcAngles(p1x, p1y, q2x, q2y, sx, sy, a1, a2);
+      Line(w, '$', leadG + NcWordX(q2x) + NcWordY(q2y) +
+                       (post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - sx) + NcWordJ(p1y - sy)));
+      AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
+      Line(w, '$', "G01" + NcWordX(ax) + NcWordY(ay) + feed);
+      AddCamPathSegment(w, 1, kPen, q2x, q2y, ax, ay, 0, 0);
+      ToolCircle(w, q2x, q2y);
+    }
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = ax;
+  CamJob().ToolY = ay;
+  return ok;
+}
+
+}  // namespace qz
+
+namespace qz {
+
+namespace {
+// An open chain moved d to the left of its travel (right for d < 0), the
+// joints rounded where it turns away from the offset side.
+bool OffsetOpenChain(std::vector<tgCont>& chain, double d) {
+  if (d < 0) ReverseContour(chain);
+  const std::vector<tgCont> original = chain;
+  const bool ok = MoveContourLeft(chain, std::fabs(d));
+  if (ok) JoinMovedContour(chain, original, false, true);
+  if (d < 0) ReverseContour(chain);
+  return ok;
+}
+}  // namespace
+
+bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
+                               double sx0, double sy0, double ex0, double ey0, bool reverse) {
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const std::vector<tgCont> start = contour;  // WorkContour2
+  WriteMillOpeningBlock(w, sx0, sy0, false);
+  Line(w, '$', NcWordZ(post.ApHight()));
+  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
+  bool ok = true;
+  bool first = true;
+  for (const tgHole& level : levels) {
+    contour = start;
+    if (std::fabs(level.X) > 0.00005 && !OffsetOpenChain(contour, level.X)) {
+      ShowDrawError(0x3207C0, "工具が干渉します。");
+      ok = false;
+      break;
+    }
+    if (reverse) ReverseContour(contour);
+    double sx = 0, sy = 0, u = 0;
+    ContourElementEnds(contour.front(), sx, sy, u, u);
+    Line(w, '$', "G01" + NcWordZ(level.Y) + NcWordInt("F", cam.Info.ZFeed));
+    Line(w, '$', NcWordX(sx) + NcWordY(sy) + feed);
+    AddCamPathSegment(w, 1, kPen, sx0, sy0, sx, sy, 0, 0);
+    int motion = 1;
+    double cx = sx, cy = sy;
+    for (const tgCont& e : contour) {
+      WriteEntry(w, e, motion, cx, cy, true);
+      ToolCircle(w, cx, cy);
+    }
+    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(ex0) + NcWordY(ey0));
+    AddCamPathSegment(w, 1, kPen, cx, cy, ex0, ey0, 0, 0);
+    ToolCircle(w, ex0, ey0);
+    Line(w, '$', "G00" + NcWordZ(post.ApHight()));
+    Line(w, '$', NcWordX(sx0) + NcWordY(sy0));
+    if (first) AddCamPathSegment(w, 0, kPen, ex0, ey0, sx0, sy0, 0, 0);
+    first = false;
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = ex0;
+  CamJob().ToolY = ey0;
+  return ok;
 }
 
 }  // namespace qz

@@ -13,6 +13,7 @@ namespace qz {
 
 class TMDIChild;
 struct tgDrawBase;
+struct tgHole;
 class MillPost;
 
 /// The values of the milling-operation dialog the generators read.
@@ -72,6 +73,45 @@ bool GenerateMillContourCompPath(TMDIChild& window, const std::vector<tgCont>& p
 /// tool position at E; false when the pass limit stopped the passes.
 bool GenerateMillOpenContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
                                  double ex, double ey);
+/// Compensated open contour: every pass plunges at A, switches G41/G42 on
+/// (with the D word) on the straight move to the chain's first point,
+/// follows the chain itself and switches G40 off on the move to E; between
+/// passes it retracts and returns to A. Leaves the tool position at E.
+bool GenerateMillOpenContourCompPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+                                     double ex, double ey);
+/// Line milling: the tool centre on the chain itself from its first point,
+/// pass after pass; an open chain retracts and returns to its start between
+/// passes. Leaves the tool position at the chain's end.
+bool GenerateMillLinePath(TMDIChild& window, const std::vector<tgCont>& path, bool closed);
+/// Start-hole pocket-out of a circle from A: whole circles a step-over
+/// apart to the finishing ring. False (message shown, nothing written) when
+/// the tool does not fit or A lies too close to the finishing ring.
+bool GenerateOikomiCirclePath(TMDIChild& window, double cx, double cy, double rc, double ax, double ay);
+/// Start-hole pocket-out of a closed chain split at the foot of A: rings
+/// offset towards A's side until one comes near A, milled from the
+/// innermost out. `contour` is left holding the last ring.
+bool GenerateOikomiShapePath(TMDIChild& window, std::vector<tgCont>& contour, double ax, double ay);
+/// Z-level milling: for every level (x the offset towards A's side, y the
+/// Z) the closed `contour`, split at A's foot, offset and cut once round
+/// from A and back, with the approach style's leads; no retract between
+/// levels. False when an offset failed (the levels before it stay written).
+/// `contour` is left holding the last level's path.
+bool GenerateZLevelPath(TMDIChild& window, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
+                        double ax, double ay);
+/// Partial Z-level milling of an open chain: at every level the chain moved
+/// by the level's offset (to the left of its search direction for a
+/// positive one), cut from S0 to E0 (reversed first when `reverse`), then a
+/// retract to the approach height and a rapid back to S0. False when an
+/// offset failed. Leaves the tool position at E0.
+bool GeneratePartialZLevelPath(TMDIChild& window, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
+                               double sx0, double sy0, double ex0, double ey0, bool reverse);
+/// The levels of a tool-centre section (an open chain): from its highest
+/// end point down in steps of `zStep` to its lowest, each the point where
+/// the level line first meets the chain (x the offset, y the Z), marked on
+/// the screen. False with the message when a lower level lies in the
+/// shadow of a higher one (its x smaller).
+bool CheckZLevelSection(TMDIChild& window, const std::vector<tgCont>& section, double zStep,
+                        std::vector<tgHole>& levels);
 /// Reverses a chain's travel: the order, line ends and arc senses.
 void ReverseContour(std::vector<tgCont>& path);
 

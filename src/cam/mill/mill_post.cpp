@@ -120,6 +120,38 @@ MillPost MakeDefaultMillPost() {
     p.SetDouble(b + 144, std::max(0.5, n / 2.0));
     p.SetDouble(b + 152, n * 0.6);
   }
+  // Tools 31-38: hole tools; the cycle follows the kind (cycle byte 0).
+  struct HoleTool {
+    int Kind;
+    const char* Spec;
+    double Dia;
+    int Speed, Feed, Dwell;
+  };
+  const HoleTool holeTools[] = {{5, "D3 CENTER DRILL", 3, 2000, 100, 500}, {3, "D3.3 DRILL", 3.3, 2400, 120, 0},
+                                {3, "D5 DRILL", 5, 1600, 120, 0},          {3, "D6.8 DRILL", 6.8, 1200, 110, 0},
+                                {3, "D8.5 DRILL", 8.5, 950, 100, 0},       {4, "M4 TAP", 4, 500, 350, 0},
+                                {7, "D6 REAMER", 6, 400, 80, 0},           {8, "D20 BORING BAR", 20, 800, 60, 0}};
+  for (int i = 0; i < 8; ++i) {
+    const HoleTool& h = holeTools[i];
+    const int n = 31 + i;
+    const std::size_t b = p.ToolBase(n - 1);
+    p.SetU8(b, h.Kind);
+    p.SetText(b + 1, 23, h.Spec);
+    p.SetDouble(b + 24, h.Dia);
+    p.SetU16(b + 58, n);
+    p.SetU16(b + 60, n);
+    p.SetU16(b + 62, n);
+    p.SetU16(b + 64, 8);
+    for (int m = 0; m < 5; ++m) {
+      p.SetU16(b + 88 + 2 * static_cast<std::size_t>(m), h.Speed);
+      p.SetU16(b + 108 + 2 * static_cast<std::size_t>(m), h.Feed);
+    }
+    p.SetDouble(b + 128, 1.0);
+    p.SetU16(b + 136, 100);
+    p.SetDouble(b + 144, h.Dia);  // peck step
+    p.SetDouble(b + 152, h.Dia * 0.6);
+    p.SetU16(b + 168, h.Dwell);
+  }
   return p;
 }
 

@@ -1,4 +1,5 @@
 #include "cam/mill/mill_post.h"
+#include "cam/mill/mill_holes.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,25 @@ TEST(MillPost, ShortDamagedAndMissingFilesAreRefusedAndTheImageKept) {
     EXPECT_TRUE(post.Image() == good.Image()) << path;
   }
   std::filesystem::remove_all(dir);
+}
+
+// The canned cycle of a tool: its record's cycle byte when that names a
+// cycle, else the tool kind's.
+TEST(MillPost, TheHoleCycleFollowsTheCycleByteOrTheToolKind) {
+  MillPost post = MakeDefaultMillPost();
+  struct Row {
+    int Kind, CycleByte, Cycle;
+  } rows[] = {{3, 0, 83}, {4, 0, 84}, {5, 0, 82}, {7, 0, 85}, {8, 0, 86}, {1, 0, 81},
+              {3, 81, 81}, {4, 73, 73}, {1, 89, 89}, {3, 76, 83}, {8, 255, 86}};
+  for (const Row& r : rows) {
+    post.SetU8(post.ToolBase(50), r.Kind);
+    post.SetU8(post.ToolBase(50) + 167, r.CycleByte);
+    EXPECT_EQ(HoleCycleCode(post, 50), r.Cycle) << r.Kind << " " << r.CycleByte;
+  }
+  // The shipped hole tools.
+  EXPECT_EQ(HoleCycleCode(post, 32), 83);
+  EXPECT_EQ(HoleCycleCode(post, 35), 84);
+  EXPECT_EQ(post.Dia(37), 20.0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // interpreter (G00-G03, G17, G40-G42 with the tool radius, G43, G90/G91,
 // G80-G89 canned cycles, I/J/R, F/S/T/M) that gives the cutter-centre moves.
 // It shares no code with the writer.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -15,10 +16,19 @@ struct PlotMove {
   double X1 = 0, Y1 = 0, Z1 = 0, X2 = 0, Y2 = 0, Z2 = 0;
   double Cx = 0, Cy = 0;  // arcs
   int Line = 0;
+  int Comp = 40;  // cutter compensation in force: 40 off, 41 left, 42 right (programmed path)
+};
+
+/// One hole of a canned cycle: where, the cycle, its R plane, bottom and peck.
+struct PlotHole {
+  int Cycle = 0;
+  double X = 0, Y = 0, R = 0, Z = 0, Q = 0, P = 0;
+  int Line = 0;
 };
 
 struct Backplot {
   std::vector<PlotMove> Moves;
+  std::vector<PlotHole> Holes;
   std::vector<std::string> Errors;
   std::vector<int> Tools;
   bool SpindleOn = false;
@@ -27,6 +37,10 @@ struct Backplot {
     double x = 0, y = 0, z = 0;
     int motion = 0;
     bool absolute = true;
+    int comp = 40;
+    int cycle = 0;            // canned cycle in force (G73, G76, G81-G89), 0 none
+    bool returnToR = false;   // G99: back to the R plane, G98: to the start height
+    double cycleR = 0, cycleZ = 0, cycleQ = 0, cycleP = 0;
     for (std::size_t n = 0; n < program.size(); ++n) {
       const std::string& line = program[n];
       if (line.empty() || line[0] == '%' || line[0] == 'O' || line[0] == '(') continue;
@@ -58,10 +72,21 @@ struct Backplot {
         switch (c) {
           case 'G': {
             const int g = static_cast<int>(std::lround(v));
-            if (g >= 0 && g <= 3) motion = g;
+            if (g >= 0 && g <= 3) {
+              motion = g;
+              cycle = 0;
+            } else if (g == 73 || g == 76 || (g >= 81 && g <= 89)) {
+              cycle = g;
+            } else if (g == 80) {
+              cycle = 0;
+            } else if (g >= 40 && g <= 42) {
+              comp = g;
+            } else if (g == 98 || g == 99) {
+              returnToR = g == 99;
+            }
             else if (g == 90) absolute = true;
             else if (g == 91) absolute = false;
-            else if (g == 17 || g == 40 || g == 43 || g == 49 || g == 80 || (g >= 54 && g <= 59) || g == 92 || g == 56) {}
+            else if (g == 17 || g == 43 || g == 49 || (g >= 54 && g <= 59) || g == 92 || g == 56) {}
             else Errors.push_back("G" + std::to_string(g) + " not read");
             break;
           }
@@ -71,13 +96,32 @@ struct Backplot {
           case 'I': hasI = true; i = v; break;
           case 'J': hasJ = true; j = v; break;
           case 'R': hasR = true; r = v; break;
+          case 'Q': cycleQ = v; break;
+          case 'P': cycleP = v; break;
           case 'T': Tools.push_back(static_cast<int>(v)); break;
           case 'M': if (std::lround(v) == 3) SpindleOn = true; if (std::lround(v) == 5) SpindleOn = false; break;
           default: break;  // F, S, H, D
         }
       }
+      if (cycle != 0) {
+        // A canned cycle: Z is the bottom and R the R plane; every block
+        // with a position drills one hole there.
+        if (hasZ) cycleZ = absolute ? nz : cycleR + nz;
+        if (hasR) cycleR = r;
+        if (!(hasX || hasY)) continue;
+        const double start = z;
+        Moves.push_back({0, x, y, z, nx, ny, z, 0, 0, static_cast<int>(n)});
+        Moves.push_back({0, nx, ny, z, nx, ny, cycleR, 0, 0, static_cast<int>(n)});
+        Moves.push_back({1, nx, ny, cycleR, nx, ny, cycleZ, 0, 0, static_cast<int>(n)});
+        Holes.push_back({cycle, nx, ny, cycleR, cycleZ, cycleQ, cycleP, static_cast<int>(n)});
+        x = nx;
+        y = ny;
+        z = returnToR ? cycleR : std::max(start, cycleR);
+        Moves.push_back({0, nx, ny, cycleZ, nx, ny, z, 0, 0, static_cast<int>(n)});
+        continue;
+      }
       if (!(hasX || hasY || hasZ || hasI || hasJ)) continue;
-      PlotMove m{motion, x, y, z, nx, ny, nz, 0, 0, static_cast<int>(n)};
+      PlotMove m{motion, x, y, z, nx, ny, nz, 0, 0, static_cast<int>(n), comp};
       if (motion == 2 || motion == 3) {
         if (hasR) {
           // Centre from the radius: the shorter arc for R > 0.

@@ -1,0 +1,277 @@
+#include "cam/mill/mill_holes.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/window_seams.h"
+#include "cam/cam_job.h"
+#include "cam/mill/mill_commands.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_post.h"
+#include "cam/nc_words.h"
+#include "commands/command_protocol.h"
+#include "commands/draw_steps.h"
+#include "commands/snapping.h"
+#include "document/element_records.h"
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/text_cp932.h"
+#include "render/page_repaint.h"
+#include "render/rubber_band.h"
+#include "render/screen_primitives.h"
+
+namespace qz {
+
+using platform::Jp;
+
+namespace {
+
+constexpr int kPen = 12;
+constexpr int kHoleDialogKind = 2;  // thickness and XY step closed; the Z step is the peck
+
+void Line(TMDIChild& w, char marker, const std::string& words) {
+  AddCamStageLine(w, MillLinePrefix() + marker + words);
+}
+
+std::string ShortNumber(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+bool InJob(TMDIChild& w) {
+  if (CamJob().CamMode == 2) return true;
+  platform::Beep();
+  ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
+  SetInputMode(w, 0, 0);
+  return false;
+}
+
+// Writes the stage of the holes in CamJob().Holes and empties the list.
+void FinishHoles(TMDIChild& w, const std::vector<tgHole>& holes) {
+  AddCamStage(w);
+  GenerateHoleStage(w, holes);
+  const MillPost& post = MillPostImage();
+  const int slot = MillCam().ToolIndex;
+  const int cycle = HoleCycleCode(post, slot);
+  SetCamStage(w, GetLangText(0x320110, Jp("穴加工 深さ ")) + ShortNumber(MillCam().Info.EndZ), holes.front().X,
+              holes.front().Y, holes.back().X, holes.back().Y);
+  char t[16];
+  std::snprintf(t, sizeof t, "T%02i ", post.TCode(slot));
+  AddCamStageInfo(w, t + ToolDisplayName(post, slot));
+  AddCamStageInfo(w, "G" + std::to_string(cycle) + " " + Jp("穴数 ") + std::to_string(holes.size()));
+  CamJob().Holes.clear();
+  RepaintPage(w, false);
+}
+
+void HolePointPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x320120, Jp("穴位置を指示して下さい（終了はEnd）"));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+  SetRepeatValue(false, 0);
+}
+
+void HoleCirclePrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x320130, Jp("穴の円を選択して下さい"));
+  SetInputMode(w, PM_CIRCLE, 0);
+  SetRepeatValue(false, 0);
+}
+
+void AreaFirstPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x320140, Jp("範囲の始点を指示して下さい"));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+  SetRepeatValue(false, 0);
+}
+
+bool LiveCircle(const tgDrawBase& e) { return e.Kind == EK_CIRCLE && !e.Deleted && e.Shown; }
+
+bool TakePoint(TMDIChild& w, int event, double& x, double& y) {
+  if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) {
+    x = w.InputPoint.x;
+    y = w.InputPoint.y;
+    return true;
+  }
+  if (event == CE_PICK) {
+    const tgDrawBase* e = PickedElement(w);
+    if (e && (e->Kind == EK_CIRCLE || e->Kind == EK_ARC)) {
+      x = e->Arc.Cx;
+      y = e->Arc.Cy;
+    } else {
+      x = w.InputPoint.x;
+      y = w.InputPoint.y;
+      SnapToPickedElement(w, x, y);
+    }
+    return true;
+  }
+  return false;
+}
+
+double g_areaX = 0, g_areaY = 0;
+
+}  // namespace
+
+int HoleCycleCode(const MillPost& post, int slot) {
+  const int own = post.Image()[post.ToolBase(slot) + 167];
+  for (const int c : {73, 81, 82, 83, 84, 85, 86, 89})
+    if (own == c) return c;
+  switch (post.ToolKind(slot)) {
+    case 3: return 83;  // drill: pecking
+    case 4: return 84;  // tap
+    case 5: return 82;  // centre drill: dwell at the bottom
+    case 7: return 85;  // reamer: feed out
+    case 8: return 86;  // boring bar: spindle stop, rapid out
+    default: return 81;
+  }
+}
+
+std::vector<tgHole> OrderHolesFrom(std::vector<tgHole> holes, double x, double y) {
+  std::vector<tgHole> out;
+  out.reserve(holes.size());
+  while (!holes.empty()) {
+    std::size_t best = 0;
+    double bestD = PointDistance(x, y, holes[0].X, holes[0].Y);
+    for (std::size_t i = 1; i < holes.size(); ++i) {
+      const double d = PointDistance(x, y, holes[i].X, holes[i].Y);
+      if (d < bestD) bestD = d, best = i;
+    }
+    out.push_back(holes[best]);
+    x = holes[best].X;
+    y = holes[best].Y;
+    holes.erase(holes.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+  return out;
+}
+
+void GenerateHoleStage(TMDIChild& w, const std::vector<tgHole>& holes) {
+  if (holes.empty()) return;
+  const MillPost& post = MillPostImage();
+  const MillCamState& cam = MillCam();
+  const int slot = cam.ToolIndex;
+  const int cycle = HoleCycleCode(post, slot);
+  const double r = cam.ToolDiameter / 2;
+  WriteMillOpeningBlock(w, holes.front().X, holes.front().Y);
+  std::string words = "G99G" + std::to_string(cycle) + NcWordX(holes.front().X) + NcWordY(holes.front().Y) +
+                      NcWordZ(cam.Info.EndZ) + NcWordR(cam.Info.RapidZ);
+  if (cycle == 73 || cycle == 83) words += "Q" + FormatNcNumber(std::fabs(cam.Info.ZStep));
+  if (cycle == 82 || cycle == 89) words += NcWordInt("P", post.U16(post.ToolBase(slot) + 168));
+  words += NcWordInt("F", post.Feed(slot, cam.Material));
+  Line(w, '$', words);
+  AddCamPathSegment(w, 20, kPen, holes.front().X, holes.front().Y, r, 0, kTwoPi, 0);
+  for (std::size_t i = 1; i < holes.size(); ++i) {
+    Line(w, '$', NcWordX(holes[i].X) + NcWordY(holes[i].Y));
+    AddCamPathSegment(w, 0, kPen, holes[i - 1].X, holes[i - 1].Y, holes[i].X, holes[i].Y, 0, 0);
+    AddCamPathSegment(w, 20, kPen, holes[i].X, holes[i].Y, r, 0, kTwoPi, 0);
+  }
+  Line(w, '$', "G80");
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = holes.back().X;
+  CamJob().ToolY = holes.back().Y;
+}
+
+// 9101: hole positions one by one (a circle or arc gives its centre, any
+// other pick or typed point the point itself); End writes the stage.
+void MillManualHoleCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  if (event == CE_START) step = 0;
+  if (!InJob(w)) return;
+  if (ToolDepthDialogSteps(w, event, kHoleDialogKind, HolePointPrompt)) return;
+  if (step != 3) {
+    CommandStep(w, CE_START);
+    return;
+  }
+  if (event == CE_END) {
+    if (CamJob().Holes.empty()) {
+      platform::Beep();
+      return;
+    }
+    const std::vector<tgHole> holes = CamJob().Holes;
+    FinishHoles(w, holes);
+    HolePointPrompt(w);
+    return;
+  }
+  tgHole h;
+  if (!TakePoint(w, event, h.X, h.Y)) {
+    platform::Beep();
+    return;
+  }
+  CamJob().Holes.push_back(h);
+  MarkSnapPoint(w, h.X, h.Y);
+}
+
+// 9102: every shown circle of the picked circle's diameter, nearest first.
+void MillAutoHoleCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  if (event == CE_START) step = 0;
+  if (!InJob(w)) return;
+  if (ToolDepthDialogSteps(w, event, kHoleDialogKind, HoleCirclePrompt)) return;
+  if (step != 3) {
+    CommandStep(w, CE_START);
+    return;
+  }
+  const tgDrawBase* picked = event == CE_PICK ? PickedElement(w) : nullptr;
+  if (!picked || picked->Kind != EK_CIRCLE) {
+    platform::Beep();
+    return;
+  }
+  const double r = picked->Arc.R;
+  std::vector<tgHole> holes;
+  for (int i = 0; i < w.ElementCount; ++i) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    if (LiveCircle(e) && std::fabs(e.Arc.R - r) <= 0.0005) holes.push_back({0, e.Arc.Cx, e.Arc.Cy, 0});
+  }
+  FinishHoles(w, OrderHolesFrom(holes, CamJob().ToolX, CamJob().ToolY));
+  HoleCirclePrompt(w);
+}
+
+// 9103: every shown circle whose centre lies in the box of two points.
+void MillHoleAreaCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  if (event == CE_START) step = 0;
+  if (!InJob(w)) return;
+  if (ToolDepthDialogSteps(w, event, kHoleDialogKind, AreaFirstPrompt)) return;
+  double x = 0, y = 0;
+  switch (step) {
+    case 3:
+      if (!TakePoint(w, event, x, y)) {
+        platform::Beep();
+        return;
+      }
+      g_areaX = x;
+      g_areaY = y;
+      ShowPrompt(w, 0x320150, Jp("範囲の終点を指示して下さい"));
+      RubberBox(w, x, y, RB_START | RB_DRAW);
+      step = 4;
+      return;
+    case 4: {
+      if (!TakePoint(w, event, x, y)) {
+        platform::Beep();
+        return;
+      }
+      EraseRubberBand(w);
+      const double x1 = std::min(x, g_areaX), x2 = std::max(x, g_areaX);
+      const double y1 = std::min(y, g_areaY), y2 = std::max(y, g_areaY);
+      std::vector<tgHole> holes;
+      for (int i = 0; i < w.ElementCount; ++i) {
+        const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+        if (LiveCircle(e) && e.Arc.Cx >= x1 && e.Arc.Cx <= x2 && e.Arc.Cy >= y1 && e.Arc.Cy <= y2)
+          holes.push_back({0, e.Arc.Cx, e.Arc.Cy, 0});
+      }
+      if (holes.empty()) {
+        ShowDrawError(0x320160, "範囲内に穴がありません。");
+      } else {
+        FinishHoles(w, OrderHolesFrom(holes, CamJob().ToolX, CamJob().ToolY));
+      }
+      AreaFirstPrompt(w);
+      step = 3;
+      return;
+    }
+    default:
+      CommandStep(w, CE_START);
+      return;
+  }
+}
+
+}  // namespace qz

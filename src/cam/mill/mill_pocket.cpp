@@ -1,0 +1,680 @@
+#include "cam/mill/mill_pocket.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/window_seams.h"
+#include "cam/cam_job.h"
+#include "cam/mill/mill_commands.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_post.h"
+#include "cam/nc_words.h"
+#include "commands/command_protocol.h"
+#include "commands/command_seams.h"
+#include "commands/draw_steps.h"
+#include "commands/snapping.h"
+#include "document/element_records.h"
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "kernel/arc_junctions.h"
+#include "kernel/curve_query.h"
+#include "kernel/kernel_curve.h"
+#include "kernel/kernel_list.h"
+#include "kernel/loop_orientation.h"
+#include "kernel/loop_records.h"
+#include "kernel/pocket.h"
+#include "kernel/profile_offset.h"
+#include "kernel/tolerances.h"
+#include "kernel/tool_path.h"
+#include "kernel/zigzag_pocket.h"
+#include "platform/dialogs.h"
+#include "platform/text_cp932.h"
+#include "render/page_repaint.h"
+#include "render/rubber_band.h"
+#include "render/screen_primitives.h"
+
+namespace qz {
+
+using platform::Jp;
+
+namespace {
+
+constexpr int kPen = 12;
+constexpr std::size_t kMaxEntries = 4999;
+
+void Line(TMDIChild& w, char marker, const std::string& words) {
+  AddCamStageLine(w, MillLinePrefix() + marker + words);
+}
+
+std::string ShortNumber(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+double MinimumMove() {
+  switch (MillPostImage().Digits()) {
+    case 2: return 0.01;
+    case 4: return 0.0001;
+    default: return 0.001;
+  }
+}
+
+// A kernel loop over one closed chain of WorkContour2, counter-clockwise
+// for the boundary and clockwise for an island. Null when it cannot be made.
+kernel::KernelLoop* LoopOfChain(const std::vector<tgCont>& entries, std::size_t from, std::size_t to, bool outer) {
+  using namespace kernel;
+  KernelList* edges = ListCreate();
+  if (!edges) return nullptr;
+  bool ok = true;
+  auto add = [&](KernelCurve* c, int direction) {
+    KernelEdge* e = c ? NewEdge(nullptr, c, direction) : nullptr;
+    if (!e || !ListAppend(edges, e)) {
+      if (e) FreeEdge(e);
+      else if (c) FreeCurve(c);
+      ok = false;
+    }
+  };
+  for (std::size_t i = from; i < to && ok; ++i) {
+    const tgCont& t = entries[i];
+    const Point2 c{t.G[0], t.G[1]};
+    if (t.Kind == 0) {
+      add(NewArcCurve(&c, t.G[2], 0, kPi, 1), 1);
+      add(NewArcCurve(&c, t.G[2], kPi, kPi, 1), 1);
+    } else if (t.Kind == 1) {
+      const Point2 s{t.G[0], t.G[1]}, e{t.G[2], t.G[3]};
+      add(NewLineCurve(&s, &e), 1);
+    } else if (t.Kind == 2 || t.Kind == 3) {
+      double sweep = std::fmod(t.G[4] - t.G[3], kTwoPi);
+      if (sweep <= 0) sweep += kTwoPi;
+      add(NewArcCurve(&c, t.G[2], t.G[3], sweep, 1), t.Kind == 3 ? 1 : -1);
+    }
+  }
+  KernelLoop* loop = ok && ListCount(edges) > 0 ? NewLoop(nullptr, edges) : nullptr;
+  if (!loop) {
+    ListDestroyWith(edges, FreeEdgeData);
+    return nullptr;
+  }
+  SetLoopOrientation(loop, outer);
+  return loop;
+}
+
+// The tool-centre profiles of the pocket: the chains nested into profiles
+// and offset inwards by `offset`. Null when nothing remains.
+kernel::KernelList* PocketProfiles(const PocketContour& pc, double offset) {
+  using namespace kernel;
+  KernelList* loops = ListCreate();
+  if (!loops) return nullptr;
+  for (std::size_t k = 0; k < pc.ChainStarts.size(); ++k) {
+    const std::size_t from = pc.ChainStarts[k];
+    const std::size_t to = k + 1 < pc.ChainStarts.size() ? pc.ChainStarts[k + 1] : pc.Entries.size();
+    KernelLoop* l = LoopOfChain(pc.Entries, from, to, k == 0);
+    if (!l || !l->closed || !ListAppend(loops, l)) {
+      if (l) FreeLoop(l);
+      ListDestroyWith(loops, FreeLoopData);
+      return nullptr;
+    }
+  }
+  KernelList* built = BuildProfilesFromLoops(loops, nullptr);
+  ListDestroy(loops);
+  if (!built) return nullptr;
+  if (ListCount(built) == 0) {
+    ListDestroy(built);
+    return nullptr;
+  }
+  LinkProfileEdges(built);
+  KernelList* out = ListCreate();
+  for (ListNode* n = ListFirst(built); n && out; n = n->next)
+    OffsetProfile(static_cast<KernelProfile*>(n->data), -std::fabs(offset), nullptr, out);
+  ListDestroyWith(built, FreeProfileData);
+  if (out && ListCount(out) == 0) {
+    ListDestroy(out);
+    out = nullptr;
+  }
+  return out;
+}
+
+// The pocket writer's modal state for one level.
+struct NcState {
+  double X = 0, Y = 0;
+  int Motion = -1;
+  bool NeedF = true;
+  bool Helix = true;
+};
+
+std::string Code(NcState& s, int g) {
+  if (s.Motion == g) return "";
+  s.Motion = g;
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "G%02d", g);
+  return buf;
+}
+
+std::string ToolFeed(NcState& s) {
+  if (!s.NeedF) return "";
+  s.NeedF = false;
+  return "F" + std::to_string(MillPostImage().Feed(MillCam().ToolIndex, MillCam().Material));
+}
+
+double Angle(double cx, double cy, double x, double y) {
+  double a = std::atan2(y - cy, x - cx);
+  if (a < 0) a += kTwoPi;
+  return a;
+}
+
+// One arc edge (or a piece of one) from the current position to (ex, ey).
+void WriteArc(TMDIChild& w, NcState& s, double cx, double cy, double r, double ex, double ey, bool ccw, bool draw) {
+  const double sx = s.X, sy = s.Y;
+  std::string words = Code(s, ccw ? 3 : 2) + NcWordX(ex) + NcWordY(ey);
+  double a0 = Angle(cx, cy, sx, sy), a1 = Angle(cx, cy, ex, ey);
+  double sweep = ccw ? a1 - a0 : a0 - a1;
+  if (sweep <= 0) sweep += kTwoPi;
+  if (MillPostImage().ROut()) words += NcWordR(sweep > kPi ? -r : r);
+  else words += NcWordI(cx - sx) + NcWordJ(cy - sy);
+  Line(w, '$', words);
+  if (draw) {
+    const double lo = ccw ? a0 : a1;
+    AddCamPathSegment(w, ccw ? 103 : 102, kPen, cx, cy, r, lo, lo + sweep, MillCam().ToolDiameter / 2);
+  }
+  s.X = ex;
+  s.Y = ey;
+}
+
+void WriteCut(TMDIChild& w, NcState& s, const kernel::KernelLoop* chain, bool draw) {
+  using namespace kernel;
+  const double minMove = MinimumMove();
+  const double tr = MillCam().ToolDiameter / 2;
+  for (ListNode* n = ListFirst(chain->edges); n; n = n->next) {
+    const auto* e = static_cast<const KernelEdge*>(n->data);
+    Point2 a, b;
+    if (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b)) continue;
+    if (e->curve->kind == kCurveLine) {
+      if (PointDistance(s.X, s.Y, b.x, b.y) <= minMove) continue;
+      Line(w, '$', Code(s, 1) + NcWordX(b.x) + NcWordY(b.y) + ToolFeed(s));
+      if (draw) AddCamPathSegment(w, 101, kPen, a.x, a.y, b.x, b.y, 0, tr);
+      s.X = b.x;
+      s.Y = b.y;
+      continue;
+    }
+    Point2 c, t;
+    double r = 0;
+    if (!ArcCurveCentre(e->curve, &c) || !ArcCurveRadius(e->curve, &r) || !EdgeStartTangent(e, &t)) continue;
+    const bool ccw = (a.x - c.x) * t.y - (a.y - c.y) * t.x > 0;
+    double a0 = Angle(c.x, c.y, a.x, a.y), a1 = Angle(c.x, c.y, b.x, b.y);
+    double sweep = ccw ? a1 - a0 : a0 - a1;
+    if (sweep <= 1e-9) sweep += kTwoPi;
+    if (PointDistance(s.X, s.Y, b.x, b.y) <= minMove && sweep < kPi) continue;
+    // A half circle or more goes out in two blocks: no whole circle with an
+    // unmoved end point and no R word that could mean either arc.
+    if (sweep > kPi - 1e-9) {
+      const double am = a0 + (ccw ? sweep / 2 : -sweep / 2);
+      WriteArc(w, s, c.x, c.y, r, c.x + r * std::cos(am), c.y + r * std::sin(am), ccw, draw);
+    }
+    WriteArc(w, s, c.x, c.y, r, b.x, b.y, ccw, draw);
+  }
+}
+
+std::string ToolLineText() {
+  char t[16];
+  std::snprintf(t, sizeof t, "T%02i ", MillPostImage().TCode(MillCam().ToolIndex));
+  return t + ToolDisplayName(MillPostImage(), MillCam().ToolIndex);
+}
+
+}  // namespace
+
+PocketContour& WorkContour2() {
+  static PocketContour c;
+  return c;
+}
+
+bool ToolPathFirstPoint(const kernel::ToolPath* path, double& x, double& y) {
+  using namespace kernel;
+  if (!path) return false;
+  for (ListNode* n = ListFirst(path->commands); n; n = n->next) {
+    const auto* c = static_cast<const PathCommand*>(n->data);
+    if (c->kind != kPathPlunge) continue;
+    const auto* p = static_cast<const PathPoints*>(c->data);
+    if (!p->first_given) continue;
+    x = p->first.x;
+    y = p->first.y;
+    return true;
+  }
+  return false;
+}
+
+void WritePocketPathNc(TMDIChild& w, const kernel::ToolPath* path, double ax, double ay, double previous,
+                       double level, bool contourParallel, bool draw) {
+  using namespace kernel;
+  MillCamState& cam = MillCam();
+  NcState s;
+  s.X = ax;
+  s.Y = ay;
+  const double minMove = MinimumMove();
+  const double tr = cam.ToolDiameter / 2;
+  const std::string zFeed = NcWordInt("F", cam.Info.ZFeed);
+  for (ListNode* n = path ? ListFirst(path->commands) : nullptr; n; n = n->next) {
+    const auto* c = static_cast<const PathCommand*>(n->data);
+    if (c->kind == kPathCut) {
+      WriteCut(w, s, static_cast<const KernelLoop*>(c->data), draw);
+      continue;
+    }
+    const auto* p = static_cast<const PathPoints*>(c->data);
+    switch (c->kind) {
+      case kPathRetract:
+        if (!p->first_given) break;
+        Line(w, '$', "G00" + NcWordZ(cam.Info.RapidZ));
+        s.X = p->first.x;
+        s.Y = p->first.y;
+        s.Motion = 0;
+        break;
+      case kPathRapid:
+        if (!p->first_given || !p->second_given) break;
+        Line(w, '$', NcWordX(p->second.x) + NcWordY(p->second.y));
+        if (draw) AddCamPathSegment(w, 0, kPen, p->first.x, p->first.y, p->second.x, p->second.y, 0, 0);
+        s.X = p->second.x;
+        s.Y = p->second.y;
+        if (contourParallel) {
+          Line(w, '$', Code(s, 1) + NcWordZ(level) + zFeed);
+          s.NeedF = true;
+        }
+        break;
+      case kPathLink:
+        if (!p->second_given || PointDistance(s.X, s.Y, p->second.x, p->second.y) <= minMove) break;
+        Line(w, '$', Code(s, 1) + NcWordX(p->second.x) + NcWordY(p->second.y) + ToolFeed(s));
+        if (draw) AddCamPathSegment(w, 1, kPen, p->first.x, p->first.y, p->second.x, p->second.y, 0, 0);
+        s.X = p->second.x;
+        s.Y = p->second.y;
+        break;
+      case kPathPlunge: {
+        if (!p->first_given) break;
+        const double px = p->first.x, py = p->first.y;
+        if (s.Helix && CamTab().HelicalDown && CamTab().HelicalDown()) {
+          if (cam.HelicalFactor < 0.5) cam.HelicalFactor = 1.0;
+          if (cam.HelicalFactor > 5) cam.HelicalFactor = 5.0;
+          const double h = cam.ToolDiameter * 0.5 * cam.HelicalFactor;
+          const double step = previous - level;
+          Line(w, '$', "G01" + NcWordZ(previous) + zFeed);
+          Line(w, '$', NcWordX(px + h) + NcWordZ(level + 0.875 * step));
+          if (draw) AddCamPathSegment(w, 101, kPen, px, py, px + h, py, 0, tr);
+          double lx = px + h, ly = py;
+          for (int i = 1; i <= 6; ++i) {
+            const double a = kPi / 3 * i;
+            const double vx = px + h * std::cos(a), vy = py + h * std::sin(a);
+            Line(w, '$', NcWordX(vx) + NcWordY(vy) + NcWordZ(level + (0.875 - 0.125 * i) * step));
+            if (draw) AddCamPathSegment(w, 101, kPen, lx, ly, vx, vy, 0, tr);
+            lx = vx;
+            ly = vy;
+          }
+          Line(w, '$', NcWordX(px) + NcWordZ(level));
+          s.Helix = false;
+        } else {
+          Line(w, '$', Code(s, 1) + NcWordZ(level) + zFeed);
+        }
+        s.X = px;
+        s.Y = py;
+        s.NeedF = true;
+        s.Motion = 1;
+        break;
+      }
+      default: break;
+    }
+  }
+  Line(w, '$', "G00" + NcWordX(ax) + NcWordY(ay));
+  AddCamPathSegment(w, 0, kPen, s.X, s.Y, ax, ay, 0, 0);
+}
+
+bool GeneratePocketPath(TMDIChild& w, double& px, double& py, bool contourParallel) {
+  using namespace kernel;
+  MillCamState& cam = MillCam();
+  const ScopedBaseTolerance tolerance(1e-5);
+  const double radius = cam.ToolDiameter / 2;
+  KernelList* profiles = PocketProfiles(WorkContour2(), radius + cam.Info.Thick);
+  if (!profiles) {
+    ShowDrawError(0x321401, "輪郭の精度が低すぎます。");
+    return false;
+  }
+  ToolPath* path = nullptr;
+  int result = 0;
+  bool thrown = false;
+  try {
+    PocketParams* params = NewPocketParams();
+    const Point2 start{px, py};
+    SetPocketStartPoint(params, &start);
+    SetPocketStep(params, cam.Info.XYStep);
+    SetPocketAngle(params, 0);
+    SetPocketToolRadius(params, radius);
+    SetPocketEntryMode(params, 1);
+    if (params) params->second_flag = 1;
+    SetPocketUseRadius(params, 0);
+    path = NewToolPath();
+    if (params && path) {
+      if (contourParallel) {
+        result = ContourParallelPocket(profiles, params, path);
+      } else {
+        SetPocketAngle(params, 0.012345 * kPi / 180);
+        result = ZigzagPocket(profiles, params, path);
+      }
+    }
+    FreePocketParams(params);
+  } catch (const std::exception&) {
+    thrown = true;
+  }
+  ListDestroyWith(profiles, FreeProfileData);
+  if (thrown || result != 1) {
+    if (thrown) ShowDrawError(0x321403, "パス計算中にエラーが発生しました。");
+    else ShowDrawError(0x321402, "パス計算に失敗しました。");
+    FreeToolPath(path);
+    return false;
+  }
+  if (contourParallel) {
+    // Rings are cut the other way round; a chain that does not close keeps
+    // its way, so it still begins where the tool was brought.
+    for (ListNode* n = ListFirst(path->commands); n; n = n->next) {
+      const auto* c = static_cast<const PathCommand*>(n->data);
+      if (c->kind != kPathCut) continue;
+      auto* chain = static_cast<KernelLoop*>(c->data);
+      if (chain->closed) ReversePathChain(chain);
+    }
+  }
+  ToolPathFirstPoint(path, px, py);
+  WriteMillOpeningBlock(w, px, py);
+  const MillInfoValues& info = cam.Info;
+  double previous = info.StartZ, level = info.StartZ;
+  int count = 0;
+  bool first = true;
+  for (;;) {
+    level -= info.ZStep;
+    if (level < info.EndZ) level = info.EndZ;
+    WritePocketPathNc(w, path, px, py, previous, level, contourParallel, first);
+    first = false;
+    if (!(level > info.EndZ) || std::fabs(level - info.EndZ) < 0.00005) break;
+    previous = level;
+    if (++count > 1000) {
+      ShowDrawError(0x321404, "ステップ回数が多すぎます。");
+      break;
+    }
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = px;
+  CamJob().ToolY = py;
+  FreeToolPath(path);
+  return true;
+}
+
+bool GenerateConcentricPocketPath(TMDIChild& w, double sx, double sy) {
+  const PocketContour& pc = WorkContour2();
+  const MillCamState& cam = MillCam();
+  const double cx = pc.Entries[0].G[0], cy = pc.Entries[0].G[1];
+  const double ri = std::min(pc.Entries[0].G[2], pc.Entries[1].G[2]);
+  const double ro = std::max(pc.Entries[0].G[2], pc.Entries[1].G[2]);
+  const double d = cam.ToolDiameter, a = cam.Info.Thick, step = cam.Info.XYStep;
+  if (!(std::fabs(ro - ri) > 2 * a + d)) {
+    ShowDrawError(0x321405, "同心円の半径差が少な過ぎます。");
+    return false;
+  }
+  double ux = 1, uy = 0;
+  const double dist = PointDistance(cx, cy, sx, sy);
+  if (dist >= 0.00005) {
+    ux = (sx - cx) / dist;
+    uy = (sy - cy) / dist;
+  }
+  const double theta = std::atan2(uy, ux);
+  const double r0 = ri + d / 2 + a, rn = ro - d / 2 - a;
+  WriteMillOpeningBlock(w, sx, sy);
+  const std::string feed = "F" + std::to_string(MillPostImage().Feed(cam.ToolIndex, cam.Material));
+  double level = cam.Info.StartZ;
+  int count = 0;
+  for (;;) {
+    level -= cam.Info.ZStep;
+    if (level < cam.Info.EndZ) level = cam.Info.EndZ;
+    Line(w, '$', "G01" + NcWordZ(level) + NcWordInt("F", cam.Info.ZFeed));
+    double r = r0;
+    double x = cx + r * ux, y = cy + r * uy;
+    Line(w, '$', "G01" + NcWordX(x) + NcWordY(y) + feed);
+    AddCamPathSegment(w, 1, kPen, sx, sy, x, y, 0, 0);
+    Line(w, '$', "G02" + NcWordI(cx - x) + NcWordJ(cy - y));
+    AddCamPathSegment(w, 102, kPen, cx, cy, r, theta, theta + kTwoPi, 0);
+    while (r < rn) {
+      const double lx = x, ly = y;
+      r = std::min(r + step, rn);
+      x = cx + r * ux;
+      y = cy + r * uy;
+      Line(w, '$', "G01" + NcWordX(x) + NcWordY(y));
+      AddCamPathSegment(w, 1, kPen, lx, ly, x, y, 0, 0);
+      Line(w, '$', "G03" + NcWordI(cx - x) + NcWordJ(cy - y));
+      AddCamPathSegment(w, 103, kPen, cx, cy, r, theta, theta + kTwoPi, 0);
+    }
+    Line(w, '$', "G01" + NcWordX(sx) + NcWordY(sy));
+    if (!(level > cam.Info.EndZ) || std::fabs(level - cam.Info.EndZ) < 0.00005) break;
+    if (++count > 1000) {
+      ShowDrawError(0x321404, "ステップ回数が多すぎます。");
+      break;
+    }
+  }
+  WriteMillClosingBlock(w);
+  CamJob().ToolX = sx;
+  CamJob().ToolY = sy;
+  return true;
+}
+
+namespace {
+
+bool& IslandMode() {
+  static bool island = false;
+  return island;
+}
+
+void PickPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x321460, Jp("ポケット加工要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+}
+
+void StartPointPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x321490, Jp("開始点を入力して下さい。"));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+  RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START);
+}
+
+void IslandQuestion(TMDIChild& w) {
+  ShowPrompt(w, 0x321510, Jp("島残しをしますか ｙ/ｎ"));
+  SetInputMode(w, 0, IF_YES_NO);
+}
+
+void Restart(TMDIChild& w) {
+  WorkContour2().Entries.clear();
+  WorkContour2().ChainStarts.clear();
+  w.ContourMode = 0;
+  PickPrompt(w);
+  MainState().CurrentStep = 3;
+}
+
+// After the boundary or an island has been collected.
+void Collected(TMDIChild& w) {
+  if (IslandMode()) {
+    IslandQuestion(w);
+    MainState().CurrentStep = 5;
+  } else {
+    StartPointPrompt(w);
+    MainState().CurrentStep = 5;
+  }
+}
+
+bool SameEntry(const tgCont& a, const tgCont& b) {
+  if (a.Kind == 1 && b.Kind == 1)
+    return a.G[0] == b.G[0] && a.G[1] == b.G[1] && a.G[2] == b.G[2] && a.G[3] == b.G[3];
+  const bool arcA = a.Kind == 2 || a.Kind == 3, arcB = b.Kind == 2 || b.Kind == 3;
+  if (!arcA || !arcB) return false;
+  for (int i = 0; i < 5; ++i)
+    if (a.G[i] != b.G[i]) return false;
+  return true;
+}
+
+bool HasDuplicate(const std::vector<tgCont>& e) {
+  for (std::size_t i = 0; i < e.size(); ++i)
+    for (std::size_t j = i + 1; j < e.size(); ++j)
+      if (SameEntry(e[i], e[j])) return true;
+  return false;
+}
+
+void PickStep(TMDIChild& w, int event) {
+  const tgDrawBase* picked = event == CE_PICK ? PickedElement(w) : nullptr;
+  if (!picked) {
+    platform::Beep();
+    return;
+  }
+  PocketContour& pc = WorkContour2();
+  if (!IslandMode() || pc.Entries.empty()) {
+    pc.Entries.clear();
+    pc.ChainStarts.clear();
+  }
+  if (picked->Kind == EK_CIRCLE) {
+    if (pc.Entries.size() >= kMaxEntries) {
+      ShowDrawError(0x321480, "輪郭要素数超過");
+      Collected(w);
+      return;
+    }
+    tgCont c;
+    c.Element = w.PickState;
+    c.Kind = 0;
+    c.G[0] = picked->Arc.Cx;
+    c.G[1] = picked->Arc.Cy;
+    c.G[2] = picked->Arc.R;
+    pc.ChainStarts.push_back(pc.Entries.size());
+    pc.Entries.push_back(c);
+    Collected(w);
+    return;
+  }
+  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 0, 0) == 0) return;
+  SetInputMode(w, 0, 0);
+  w.ContourMode = 1;
+  w.PickState = -1;
+  MainState().CurrentStep = 4;
+  ClickWindow(w, 0, 0);
+}
+
+void SearchStep(TMDIChild& w, int event) {
+  PocketContour& pc = WorkContour2();
+  if (event == CE_CONTOUR_CLOSED) {
+    w.ContourMode = 0;
+    const std::vector<tgCont>& found = WorkContour(w);
+    pc.ChainStarts.push_back(pc.Entries.size());
+    for (const tgCont& c : found) {
+      if (pc.Entries.size() >= kMaxEntries) {
+        ShowDrawError(0x321480, "輪郭要素数超過");
+        break;
+      }
+      pc.Entries.push_back(c);
+    }
+    Collected(w);
+  } else if (event == CE_CONTOUR_OPEN) {
+    w.ContourMode = 0;
+    ShowDrawError(0x321470, "輪郭が異常です。");
+    CommandStep(w, CE_START);
+  } else if (event == CE_CONTOUR_STOPPED) {
+    CommandStep(w, CE_START);
+  }
+}
+
+bool TakeStartPoint(TMDIChild& w, int event, double& x, double& y) {
+  if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) {
+    x = w.InputPoint.x;
+    y = w.InputPoint.y;
+    return true;
+  }
+  if (event == CE_PICK) {
+    x = w.InputPoint.x;
+    y = w.InputPoint.y;
+    SnapToPickedElement(w, x, y);
+    return true;
+  }
+  platform::Beep();
+  return false;
+}
+
+void StartPointStep(TMDIChild& w, int event) {
+  double x = 0, y = 0;
+  if (!TakeStartPoint(w, event, x, y)) return;
+  EraseRubberBand(w);
+  AddCamStage(w);
+  const PocketContour& pc = WorkContour2();
+  const int command = MainState().CurrentCommand;
+  const double gx = x, gy = y;
+  bool ok = false;
+  std::string name;
+  bool toolLine = true;
+  if (IslandMode() && pc.Entries.size() >= 2 && pc.Entries[0].Kind == 0 && pc.Entries[1].Kind == 0 &&
+      PointDistance(pc.Entries[0].G[0], pc.Entries[0].G[1], pc.Entries[1].G[0], pc.Entries[1].G[1]) < 0.00005) {
+    ok = GenerateConcentricPocketPath(w, x, y);
+    toolLine = false;
+  } else {
+    ok = GeneratePocketPath(w, x, y, command != 9110);
+  }
+  if (IslandMode()) name = GetLangText(0x321540, Jp("島残しポケット 深さ "));
+  else if (command == 9110) name = GetLangText(0x3214B0, Jp("ジグザグポケット 深さ "));
+  else name = GetLangText(0x3214A0, Jp("ポケット 深さ "));
+  if (ok) {
+    SetCamStage(w, name + ShortNumber(MillCam().Info.EndZ), CamJob().ToolX, CamJob().ToolY, gx, gy);
+    if (toolLine) AddCamStageInfo(w, ToolLineText());
+  } else {
+    DropCamStage(w);
+  }
+  w.Cursor = CUR_DEFAULT;
+  RepaintPage(w, false);
+  Restart(w);
+}
+
+void PocketSteps(TMDIChild& w, int event, bool island) {
+  int& step = MainState().CurrentStep;
+  if (event == CE_START) step = 0;
+  IslandMode() = island;
+  if (CamJob().CamMode != 2) {
+    platform::Beep();
+    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
+    SetInputMode(w, 0, 0);
+    return;
+  }
+  if (step == 0) {
+    WorkContour2().Entries.clear();
+    WorkContour2().ChainStarts.clear();
+  }
+  if (ToolDepthDialogSteps(w, event, 3, PickPrompt)) return;
+  switch (step) {
+    case 3: PickStep(w, event); return;
+    case 4: SearchStep(w, event); return;
+    case 5:
+      if (!island) {
+        StartPointStep(w, event);
+        return;
+      }
+      if (event == CE_YES) {
+        ShowPrompt(w, 0x321520, Jp("島要素を選択して下さい"));
+        SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+        step = 3;
+      } else if (event == CE_NO) {
+        if (HasDuplicate(WorkContour2().Entries)) {
+          ShowDrawError(0x321530, "重複要素があります");
+          Restart(w);
+          return;
+        }
+        StartPointPrompt(w);
+        step = 6;
+      } else {
+        platform::Beep();
+      }
+      return;
+    case 6: StartPointStep(w, event); return;
+    default: CommandStep(w, CE_START); return;
+  }
+}
+
+}  // namespace
+
+void MillPocketCommand(TMDIChild& w, int event) { PocketSteps(w, event, false); }
+void MillIslandPocketCommand(TMDIChild& w, int event) { PocketSteps(w, event, true); }
+
+}  // namespace qz

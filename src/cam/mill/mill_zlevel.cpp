@@ -1,0 +1,407 @@
+// Z-level milling (9120): a drawn tool-centre section read as levels (its
+// Y the Z of a level, its X how far that level's path lies from the start
+// contour), and a closed start contour milled level by level.
+#include <cmath>
+#include <cstdio>
+
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/window_seams.h"
+#include "cam/cam_job.h"
+#include "cam/mill/mill_commands.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_post.h"
+#include "commands/command_protocol.h"
+#include "commands/command_seams.h"
+#include "commands/draw_steps.h"
+#include "commands/snapping.h"
+#include "document/element_records.h"
+#include "document/geometry.h"
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/text_cp932.h"
+#include "render/page_repaint.h"
+#include "render/rubber_band.h"
+#include "render/screen_primitives.h"
+
+namespace qz {
+
+using platform::Jp;
+
+namespace {
+
+// Where the level line y meets an entry of the section; false when not.
+bool LevelPoint(const tgCont& e, double y, double& x) {
+  if (e.Kind == 1) {
+    const double dy = e.G[3] - e.G[1];
+    if (dy == 0) return false;
+    const double t = (y - e.G[1]) / dy;
+    if (t < -0.00005 || t > 1.00005) return false;
+    x = e.G[0] + t * (e.G[2] - e.G[0]);
+    return true;
+  }
+  if (e.Kind != 2 && e.Kind != 3) return false;
+  const double dy = y - e.G[1];
+  if (std::fabs(dy) > e.G[2]) return false;
+  const double half = std::sqrt(std::max(0.0, e.G[2] * e.G[2] - dy * dy));
+  for (const double px : {e.G[0] - half, e.G[0] + half}) {
+    if (AngleInArcTolerant(e.G[0], e.G[1], e.G[3], e.G[4], px, y)) {
+      x = px;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct ZLevelStep {
+  int Element = -1;
+  double Ax = 0, Ay = 0;
+};
+ZLevelStep& Step9120() {
+  static ZLevelStep s;
+  return s;
+}
+
+void SectionPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x320540, Jp("工具中心経路断面を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_ARC, 0);
+  MainState().CurrentStep = 2;
+}
+
+void StartContourPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x320570, Jp("等高線開始輪郭要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+  MainState().CurrentStep = 4;
+}
+
+void ApproachPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x320580, Jp("開始点を入力して下さい"));
+  SetInputMode(w, kPointPickMask, kPointInputFlags);
+  RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START | RB_DRAW);
+}
+
+// Starts the search from `element` and hands over to `next`.
+void Search(TMDIChild& w, int element, double x, double y, int next) {
+  if (StartContourSearch(w, element, x, y, 0, 0) == 0) return;
+  SetInputMode(w, 0, 0);
+  w.ContourMode = 1;
+  w.PickState = -1;
+  MainState().CurrentStep = next;
+  ClickWindow(w, 0, 0);
+}
+
+}  // namespace
+
+bool CheckZLevelSection(TMDIChild& w, const std::vector<tgCont>& section, double zStep, std::vector<tgHole>& levels) {
+  double minY = 9999999, maxY = -9999999;
+  for (const tgCont& e : section) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (e.Kind != 1 && e.Kind != 2 && e.Kind != 3) continue;
+    ContourElementEnds(e, x1, y1, x2, y2);
+    minY = std::min({minY, y1, y2});
+    maxY = std::max({maxY, y1, y2});
+  }
+  levels.clear();
+  const double step = std::fabs(zStep);
+  for (double y = maxY;;) {
+    for (const tgCont& e : section) {
+      double x = 0;
+      if (LevelPoint(e, y, x)) {
+        levels.push_back({0, x, y, 0});
+        break;
+      }
+    }
+    if (!(y > minY) || !(step > 0)) break;
+    y -= step;
+    if (y < minY) y = minY;
+  }
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    if (i > 0 && levels[i].X < levels[i - 1].X) {
+      ShowDrawError(0x3205c0, "断面が影になっています。");
+      return false;
+    }
+    MarkSnapPoint(w, levels[i].X, levels[i].Y);
+  }
+  return true;
+}
+
+namespace {
+
+struct PartialStep {
+  double Sx = 0, Sy = 0;
+};
+PartialStep& Step9121() {
+  static PartialStep s;
+  return s;
+}
+
+void PartialContourPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x320610, Jp("部分等高線開始輪郭要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_ARC, 0);
+  SetRepeatValue(false, 0);
+  MainState().CurrentStep = 4;
+}
+
+bool TakePoint(TMDIChild& w, int event, double& x, double& y) {
+  x = w.InputPoint.x;
+  y = w.InputPoint.y;
+  if (event == CE_PICK) {
+    SnapToPickedElement(w, x, y);
+    return true;
+  }
+  if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) return true;
+  platform::Beep();
+  return false;
+}
+
+// Steps 0 and 1 of both Z-level commands: the tool and the dialog (kind 4),
+// then the section prompt. True when the step was one of them.
+bool ToolAndDialogSteps(TMDIChild& w, int event);
+
+}  // namespace
+
+void MillPartialZLevelCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  PartialStep& st = Step9121();
+  MillCamState& cam = MillCam();
+  if (event == CE_START) step = 0;
+  if (CamJob().CamMode != 2) {
+    platform::Beep();
+    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
+    SetInputMode(w, 0, 0);
+    return;
+  }
+  if (ToolAndDialogSteps(w, event)) return;
+  switch (step) {
+    case 2:
+    case 4:
+      if (event != CE_PICK || !PickedElement(w)) {
+        platform::Beep();
+        return;
+      }
+      if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) == 0) return;
+      SetInputMode(w, 0, 0);
+      w.ContourMode = 1;
+      w.PickState = -1;
+      step = step == 2 ? 3 : 5;
+      ClickWindow(w, 0, 0);
+      return;
+    case 3:
+      if (event == CE_CONTOUR_CLOSED) {
+        w.ContourMode = 0;
+        ShowDrawError(0x320550, "断面が閉じています。");
+        SectionPrompt(w);
+      } else if (event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        if (!CheckZLevelSection(w, WorkContour(w), cam.Info.ZStep, CamJob().Holes) || CamJob().Holes.empty()) {
+          SectionPrompt(w);
+          return;
+        }
+        PartialContourPrompt(w);
+      } else if (event == CE_CONTOUR_STOPPED) {
+        CommandStep(w, CE_START);
+      }
+      return;
+    case 5:
+      w.ContourMode = 0;
+      if (event == CE_CONTOUR_CLOSED) {
+        ShowDrawError(0x320620, "輪郭が閉じています。");
+        PartialContourPrompt(w);
+      } else if (event == CE_CONTOUR_OPEN && WorkContour(w).size() >= 2) {
+        ShowPrompt(w, 0x320650, Jp("開始点を入力して下さい"));
+        SetInputMode(w, kPointPickMask, kPointInputFlags);
+        RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, cam.ToolDiameter / 2, RB_START | RB_DRAW);
+        step = 6;
+      } else if (event == CE_CONTOUR_OPEN) {
+        ShowDrawError(0x320630, "輪郭を構成するには、2本以上の連続要素が必要です。");
+        PartialContourPrompt(w);
+      } else if (event == CE_CONTOUR_STOPPED) {
+        PartialContourPrompt(w);
+      } else {
+        platform::Beep();
+      }
+      return;
+    case 6:
+      if (!TakePoint(w, event, st.Sx, st.Sy)) return;
+      ShowPrompt(w, 0x320660, Jp("終了点を入力して下さい"));
+      step = 7;
+      return;
+    case 7: {
+      double ex = 0, ey = 0;
+      if (!TakePoint(w, event, ex, ey)) return;
+      EraseRubberBand(w);
+      std::vector<tgCont>& contour = WorkContour(w);
+      double p0x = 0, p0y = 0, u = 0;
+      ContourElementEnds(contour.front(), p0x, p0y, u, u);
+      const bool reverse = PointDistance(st.Sx, st.Sy, p0x, p0y) > PointDistance(ex, ey, p0x, p0y);
+      AddCamStage(w);
+      const bool ok = GeneratePartialZLevelPath(w, contour, CamJob().Holes, st.Sx, st.Sy, ex, ey, reverse);
+      SetCamStage(w, ok ? GetLangText(0x320600, Jp("部分等高線")) : GetLangText(0x320670, Jp("部分等高線 失敗")),
+                  CamJob().ToolX, CamJob().ToolY, st.Sx, st.Sy);
+      const MillPost& post = MillPostImage();
+      char t[16];
+      std::snprintf(t, sizeof t, "T%02i ", post.TCode(cam.ToolIndex));
+      AddCamStageInfo(w, t + ToolDisplayName(post, cam.ToolIndex));
+      RepaintPage(w, false);
+      PartialContourPrompt(w);
+      return;
+    }
+    default: CommandStep(w, CE_START); return;
+  }
+}
+
+namespace {
+bool ToolAndDialogSteps(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  MillCamState& cam = MillCam();
+  switch (step) {
+    case 0:
+      CamJob().ToolX = CamJob().OriginX;
+      CamJob().ToolY = CamJob().OriginY;
+      CamJob().Holes.clear();
+      ShowPrompt(w, 0x320510, Jp("工具番号を入力して下さい"));
+      SetInputMode(w, 0, IF_NUMBER);
+      SetRepeatValue(false, 0);
+      FillInputList(IL_TOOLS);
+      step = 1;
+      return true;
+    case 1: {
+      if (event != CE_VALUE) {
+        platform::Beep();
+        return true;
+      }
+      const double n = w.InputNumber;
+      if (!(n > 0) || n > 1024 || n < 1) {
+        ShowDrawError(0x320530, "工具番号がおかしい。");
+        return true;
+      }
+      const int number = static_cast<int>(n);
+      const double dia = MillPostImage().Dia(number - 1);
+      if (!(dia >= 0.1) || dia > 300) {
+        ShowDrawError(0x320520, "工具径登録値がおかしい。");
+        return true;
+      }
+      cam.ToolNumber = number;
+      cam.ToolIndex = number - 1;
+      cam.ToolDiameter = dia;
+      FillInputList(IL_EMPTY);
+      TMillInfoDlg dlg;
+      dlg.Prepare(cam.ToolIndex, cam.Depth, 4);
+      if (dlg.ShowModal() != platform::mrOk) {
+        CommandStep(w, CE_START);
+        return true;
+      }
+      SectionPrompt(w);
+      return true;
+    }
+    default: return false;
+  }
+}
+}  // namespace
+
+void MillZLevelCommand(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  ZLevelStep& st = Step9120();
+  MillCamState& cam = MillCam();
+  if (event == CE_START) step = 0;
+  if (CamJob().CamMode != 2) {
+    platform::Beep();
+    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
+    SetInputMode(w, 0, 0);
+    return;
+  }
+  if (ToolAndDialogSteps(w, event)) return;
+  switch (step) {
+    case 2:
+      if (event != CE_PICK || !PickedElement(w)) {
+        platform::Beep();
+        return;
+      }
+      Search(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 3);
+      return;
+    case 3:
+      if (event == CE_CONTOUR_CLOSED) {
+        w.ContourMode = 0;
+        ShowDrawError(0x320550, "断面が閉じています。");
+        SectionPrompt(w);
+      } else if (event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        if (!CheckZLevelSection(w, WorkContour(w), cam.Info.ZStep, CamJob().Holes) || CamJob().Holes.empty()) {
+          SectionPrompt(w);
+          return;
+        }
+        StartContourPrompt(w);
+      } else if (event == CE_CONTOUR_STOPPED) {
+        CommandStep(w, CE_START);
+      }
+      return;
+    case 4:
+      if (event != CE_PICK || !PickedElement(w)) {
+        platform::Beep();
+        return;
+      }
+      st.Element = w.PickState;
+      ApproachPrompt(w);
+      step = 5;
+      return;
+    case 5: {
+      double x = w.InputPoint.x, y = w.InputPoint.y;
+      if (event == CE_PICK) {
+        SnapToPickedElement(w, x, y);
+      } else if (event != CE_VALUE && event != CE_SNAP_POINT && event != CE_FREE_POINT) {
+        platform::Beep();
+        return;
+      }
+      if (st.Element < 0 || st.Element >= w.ElementCount) {
+        CommandStep(w, CE_START);
+        return;
+      }
+      const tgDrawBase& e = w.Elements[static_cast<std::size_t>(st.Element)];
+      if (!ApproachPointFits(e, x, y)) {
+        ShowDrawError(0x320590, "アプローチ点 を 変更して下さい。");
+        ApproachPrompt(w);
+        return;
+      }
+      if (e.Kind == EK_CIRCLE) {
+        // The search takes no circle: refused as a start contour that is not closed.
+        EraseRubberBand(w);
+        ShowDrawError(0x3205a0, "輪郭が異常です。");
+        StartContourPrompt(w);
+        return;
+      }
+      st.Ax = x;
+      st.Ay = y;
+      CamToLeft = MillToLeftButtonDown();
+      EraseRubberBand(w);
+      Search(w, st.Element, x, y, 6);
+      return;
+    }
+    case 6:
+      if (event == CE_CONTOUR_CLOSED) {
+        w.ContourMode = 0;
+        std::vector<tgCont>& contour = WorkContour(w);
+        SplitContourAtPoint(contour, st.Ax, st.Ay);
+        AddCamStage(w);
+        const bool ok = GenerateZLevelPath(w, contour, CamJob().Holes, st.Ax, st.Ay);
+        SetCamStage(w, ok ? GetLangText(0x320500, Jp("等高線")) : GetLangText(0x3205b0, Jp("等高線 失敗")),
+                    CamJob().ToolX, CamJob().ToolY, st.Ax, st.Ay);
+        const MillPost& post = MillPostImage();
+        char t[16];
+        std::snprintf(t, sizeof t, "T%02i ", post.TCode(cam.ToolIndex));
+        AddCamStageInfo(w, t + ToolDisplayName(post, cam.ToolIndex));
+        RepaintPage(w, false);
+        StartContourPrompt(w);
+      } else if (event == CE_CONTOUR_OPEN) {
+        w.ContourMode = 0;
+        ShowDrawError(0x3205a0, "輪郭が異常です。");
+        StartContourPrompt(w);
+      } else if (event == CE_CONTOUR_STOPPED) {
+        CommandStep(w, CE_START);
+      }
+      return;
+    default: CommandStep(w, CE_START); return;
+  }
+}
+
+}  // namespace qz
