@@ -31,6 +31,7 @@
 #include "shell/small_dialogs.h"
 #include "shell/mill_tab.h"
 #include "shell/temporary_actions.h"
+#include "shell/tool_dialogs.h"
 #include "shell/unbuilt_controls.h"
 
 namespace qz {
@@ -89,6 +90,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   InstallButtonPictures(main, programFolder + "Icons/");
   // The small dialogs take their texts from the language file when made.
   InstallSmallDialogs(main);
+  InstallToolDialogs(main);
   platform::Application::SetMainForm(&main);
   program->config_->FormCreate();
   InstallFontComboBox(main);

@@ -87,7 +87,6 @@ const Greyed kGreyed[] = {
     {"ChangePiclButton", k19},
     // --- Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)
     {"TTypeItem", k20},
-    {"VectorFontItem", k20},
     {"TraceItem", k20},
     {"AcTrace", k20},
     {"AcProjection", k20},

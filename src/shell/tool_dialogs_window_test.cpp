@@ -1,0 +1,172 @@
+// The Tools menu's conversion dialogs through the real main window: each
+// opens from its menu item, makes its strokes or elements, and what it
+// makes reaches a drawing that survives being saved and opened again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands/tools/stroke_font.h"
+#include "document/mdi_child.h"
+#include "files/cadpanel/cad_panel.h"
+#include "platform/application.h"
+#include "platform/menus.h"
+#include "platform/page_control.h"
+#include "platform/std_controls.h"
+#include "platform/text_cp932.h"
+#include "shell/cad_panel_view.h"
+#include "shell/command_actions.h"
+#include "shell/drawing_window.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+using platform::Jp;
+
+class ToolDialogsWindow : public testing_support::ProgramWindowTest {
+ protected:
+  platform::MenuItem* Item(const char* name) {
+    return dynamic_cast<platform::MenuItem*>(FindMainComponent(form(), name));
+  }
+  void Choose(const char* name) {
+    platform::MenuItem* m = Item(name);
+    ASSERT_NE(m, nullptr) << name;
+    ASSERT_TRUE(m->Enabled()) << name;
+    m->Click();
+    platform::Application::ProcessMessages();
+  }
+  template <class T>
+  static T* In(platform::Form& f, const char* name) {
+    auto* c = dynamic_cast<T*>(f.FindComponent(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  static TCADPanel& PanelOf(platform::Form& f) { return In<TCADPanelView>(f, "CADPanel")->Panel; }
+  void Type(const std::string& text) {
+    form().Controls->InputComboBox->SetText(text);
+    form().Controls->InputComboBox->KeyDown(platform::VK_RETURN, 0);
+  }
+  TMDIChild& NewDrawing() {
+    Choose("AcFileNewItem");
+    TMDIChild* doc = ActiveDrawingWindow();
+    EXPECT_NE(doc, nullptr);
+    return *doc;
+  }
+  /// Edit > Paste of "DERO8.DAT" at a typed point.
+  void PasteAt(const std::string& point) {
+    Choose("PasteItem");
+    Type(point);
+  }
+  /// Saves the active drawing, closes it and opens it again.
+  TMDIChild& SaveAndReopen(const std::string& name) {
+    const std::string path = Path(name);
+    responder().QueueDialogText(path);
+    Choose("AcFileSaveAsItem");
+    Choose("FileCloseItem");
+    EXPECT_EQ(ActiveDrawingWindow(), nullptr);
+    responder().QueueDialogText(path);
+    Choose("AcFileOpenItem");
+    EXPECT_NE(ActiveDrawingWindow(), nullptr);
+    return *ActiveDrawingWindow();
+  }
+  static std::vector<tgDrawBase> Live(const TMDIChild& doc, int kind) {
+    std::vector<tgDrawBase> out;
+    for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
+      const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
+      if (!e.Deleted && e.Kind == kind) out.push_back(e);
+    }
+    return out;
+  }
+  bool ClipboardExists() const { return std::filesystem::exists(dir_ / "DERO8.DAT"); }
+};
+
+TEST_F(ToolDialogsWindow, StrokeFontTextGoesThroughTheClipboardIntoADrawingThatReopens) {
+  ASSERT_TRUE(Item("VectorFontItem")->Enabled());
+  TCADPanel expected;
+  responder().QueueModal([&](platform::Form& f) {
+    EXPECT_EQ(f.Caption(), Jp("ベクトル文字作成"));
+    EXPECT_EQ(In<platform::Edit>(f, "TextEdit")->Text(), Jp("ここに文字を入力して下さい。"));
+    EXPECT_EQ(In<platform::Edit>(f, "PitchEdit")->Text(), "3.2");
+    In<platform::Edit>(f, "TextEdit")->SetText(Jp("図A"));
+    In<platform::Edit>(f, "PitchEdit")->SetText("5");
+    In<platform::Button>(f, "DrawLineButton")->Click();
+    LayoutStrokeTextOnLine(expected, BuiltInStrokeFont(), Jp("図A"), {3.2, 3.2, 0}, 0, 5);
+    EXPECT_EQ(PanelOf(f).GetEntityCount(), expected.GetEntityCount());
+    In<platform::Button>(f, "OkButton")->Click();
+    return platform::mrNone;
+  });
+  Choose("VectorFontItem");
+  ASSERT_EQ(responder().modal_forms.back(), "VectorFontDlg");
+  ASSERT_TRUE(ClipboardExists());
+  const int strokes = expected.GetEntityCount();
+  ASSERT_GT(strokes, 10);
+
+  NewDrawing();
+  PasteAt("100,50");
+  TMDIChild& doc = SaveAndReopen("strokes.ra8");
+  const std::vector<tgDrawBase> lines = Live(doc, EK_LINE), points = Live(doc, EK_POINT);
+  ASSERT_EQ(static_cast<int>(lines.size()), strokes);
+  ASSERT_EQ(points.size(), 1u) << "the reference point";
+  EXPECT_DOUBLE_EQ(points[0].Point.X, 100);
+  EXPECT_DOUBLE_EQ(points[0].Point.Y, 50);
+  for (int i = 0; i < strokes; ++i) {
+    double x1, y1, x2, y2;
+    expected.GetLine(i, x1, y1, x2, y2);
+    const tgDrawBase& e = lines[static_cast<std::size_t>(i)];
+    EXPECT_NEAR(e.Line.X1, 100 + x1, 1e-9);
+    EXPECT_NEAR(e.Line.Y1, 50 + y1, 1e-9);
+    EXPECT_NEAR(e.Line.X2, 100 + x2, 1e-9);
+    EXPECT_NEAR(e.Line.Y2, 50 + y2, 1e-9);
+    // Every stroke stays inside its character's cell: 図 in x 0-3.2, A in 5-8.2.
+    EXPECT_GE(std::min(e.Line.X1, e.Line.X2), 100 - 1e-9);
+    EXPECT_LE(std::max(e.Line.X1, e.Line.X2), 108.2 + 1e-9);
+    EXPECT_LE(std::max(e.Line.Y1, e.Line.Y2), 53.2 + 1e-9);
+  }
+}
+
+TEST_F(ToolDialogsWindow, StrokeFontTextBeepsAtBadFieldsAndWritesNothingWithoutStrokes) {
+  struct Case {
+    const char* what;
+    const char* tab;
+    const char* field;
+    const char* text;
+  } const cases[] = {
+      {"letters in the width", "OnLineTab", "WidthEdit", "abc"},
+      {"an empty pitch", "OnLineTab", "PitchEdit", ""},
+      {"a number with a tail", "OnLineTab", "AnglEdit", "10x"},
+      {"letters in the radius", "OnArcTab", "RadiusEdit", "r32"},
+      {"an end angle that is no number", "OnArcTab", "EaEdit", "1e999"},
+      {"one character on the arc", "OnArcTab", "TextEdit", "A"},
+      {"an empty text", "OnLineTab", "TextEdit", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    responder().Reset();
+    int panelAfterDraw = -1;
+    responder().QueueModal([&](platform::Form& f) {
+      // A good layout first, so that the bad one has something to clear.
+      In<platform::Edit>(f, "TextEdit")->SetText("AB");
+      In<platform::Button>(f, "DrawLineButton")->Click();
+      EXPECT_GT(PanelOf(f).GetEntityCount(), 0);
+      const std::string before = In<platform::Edit>(f, c.field)->Text();
+      In<platform::Edit>(f, c.field)->SetText(c.text);
+      const bool arc = std::string(c.tab) == "OnArcTab";
+      In<platform::Button>(f, arc ? "DrawArcButton" : "DrawLineButton")->Click();
+      panelAfterDraw = PanelOf(f).GetEntityCount();
+      EXPECT_EQ(responder().beeps, 1);
+      In<platform::Button>(f, "OkButton")->Click();  // an empty panel: a beep, the dialog stays
+      EXPECT_EQ(responder().beeps, 2);
+      In<platform::Edit>(f, c.field)->SetText(before);
+      In<platform::Button>(f, "Button2")->Click();
+      return platform::mrNone;
+    });
+    Choose("VectorFontItem");
+    EXPECT_EQ(panelAfterDraw, 0) << "the panel was cleared first";
+    EXPECT_FALSE(ClipboardExists());
+  }
+}
+
+}  // namespace
+}  // namespace qz
