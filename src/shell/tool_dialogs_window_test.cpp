@@ -10,6 +10,10 @@
 #include "commands/tools/stroke_font.h"
 #include "document/mdi_child.h"
 #include "files/cadpanel/cad_panel.h"
+#include "files/cadpanel/panel_text_strokes.h"
+#include "platform/code_page.h"
+#include "platform/font_map.h"
+#include "platform/track_bar.h"
 #include "platform/application.h"
 #include "platform/menus.h"
 #include "platform/page_control.h"
@@ -164,6 +168,83 @@ TEST_F(ToolDialogsWindow, StrokeFontTextBeepsAtBadFieldsAndWritesNothingWithoutS
     });
     Choose("VectorFontItem");
     EXPECT_EQ(panelAfterDraw, 0) << "the panel was cleared first";
+    EXPECT_FALSE(ClipboardExists());
+  }
+}
+
+TEST_F(ToolDialogsWindow, OutlineTextIsScaledByThePointSizeIntoADrawingThatReopens) {
+  if (platform::ResolveFontName("DejaVu Sans").family != "DejaVu Sans")
+    GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core, scripts/install-deps) is not installed";
+  ASSERT_TRUE(Item("TTypeItem")->Enabled());
+  TPanelTrueType tt;
+  tt.TTFont = {"DejaVu Sans", 12, 0, 0};
+  tt.SetTTInterval(110);
+  TCADPanel expected;
+  responder().QueueModal([&](platform::Form& f) {
+    EXPECT_EQ(f.Caption(), Jp("袋文字作成"));
+    EXPECT_GT(PanelOf(f).GetEntityCount(), 0) << "the default text in the default font, shown at once";
+    In<platform::Edit>(f, "ThisTextEdit")->SetText("Ab");
+    platform::DialogAnswer font;
+    font.font = tt.TTFont;
+    responder().QueueDialog(font);
+    In<platform::Button>(f, "FontSelectButton")->Click();
+    TextToStrokes(expected, tt, u"Ab");
+    EXPECT_EQ(PanelOf(f).GetEntityCount(), expected.GetEntityCount());
+    // A bar moved redraws at once: fewer chords per curve.
+    In<platform::TrackBar>(f, "PrecisionTrackBar")->SetPosition(2);
+    tt.SetPrecision(2);
+    expected.ClearEntities();
+    TextToStrokes(expected, tt, u"Ab");
+    EXPECT_EQ(PanelOf(f).GetEntityCount(), expected.GetEntityCount());
+    // Typing alone does not redraw: OK writes what the panel shows.
+    In<platform::Edit>(f, "ThisTextEdit")->SetText("xyz");
+    In<platform::Button>(f, "OKBtn")->Click();
+    return platform::mrNone;
+  });
+  Choose("TTypeItem");
+  ASSERT_EQ(responder().modal_forms.back(), "TtTextDlg");
+  ASSERT_TRUE(ClipboardExists());
+  const int strokes = expected.GetEntityCount();
+  ASSERT_GT(strokes, 20);
+
+  NewDrawing();
+  PasteAt("10,20");
+  TMDIChild& doc = SaveAndReopen("outline.ra8");
+  const std::vector<tgDrawBase> lines = Live(doc, EK_LINE);
+  ASSERT_EQ(static_cast<int>(lines.size()), strokes);
+  for (int i = 0; i < strokes; ++i) {
+    double x1, y1, x2, y2;
+    expected.GetLine(i, x1, y1, x2, y2);
+    const tgDrawBase& e = lines[static_cast<std::size_t>(i)];
+    // 12 points: one tenth of the panel's coordinates.
+    EXPECT_NEAR(e.Line.X1, 10 + x1 / 10, 1e-9);
+    EXPECT_NEAR(e.Line.Y1, 20 + y1 / 10, 1e-9);
+    EXPECT_NEAR(e.Line.X2, 10 + x2 / 10, 1e-9);
+    EXPECT_NEAR(e.Line.Y2, 20 + y2 / 10, 1e-9);
+  }
+}
+
+TEST_F(ToolDialogsWindow, OutlineTextWithoutStrokesBeepsAndLeavesTheClipboardFile) {
+  if (platform::ResolveFontName("DejaVu Sans").family != "DejaVu Sans")
+    GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core, scripts/install-deps) is not installed";
+  // A font without the character, and an empty text: a beep, nothing written.
+  for (const std::string& text : {Jp("漢"), std::string()}) {
+    responder().Reset();
+    responder().QueueModal([&](platform::Form& f) {
+      In<platform::Edit>(f, "ThisTextEdit")->SetText(text);
+      platform::DialogAnswer font;
+      font.font = {"DejaVu Sans", 12, 0, 0};
+      responder().QueueDialog(font);
+      In<platform::Button>(f, "FontSelectButton")->Click();
+      if (!text.empty()) {
+        EXPECT_EQ(PanelOf(f).GetEntityCount(), 0);
+      }
+      In<platform::Button>(f, "OKBtn")->Click();
+      EXPECT_EQ(responder().beeps, 1);
+      In<platform::Button>(f, "CancelBtn")->Click();
+      return platform::mrNone;
+    });
+    Choose("TTypeItem");
     EXPECT_FALSE(ClipboardExists());
   }
 }

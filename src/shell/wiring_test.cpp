@@ -86,7 +86,6 @@ const Greyed kGreyed[] = {
     {"ResizePic2Button", k19},
     {"ChangePiclButton", k19},
     // --- Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)
-    {"TTypeItem", k20},
     {"TraceItem", k20},
     {"AcTrace", k20},
     {"AcProjection", k20},
