@@ -89,7 +89,7 @@ TVectorFontDlg::TVectorFontDlg(platform::Component* owner) : platform::Form(owne
 
   CADPanel = Make<TCADPanelView>(this, this, "CADPanel", 190, 42, 440, 330);
   CADPanel->Panel.ShowGrid = true;
-  WornRzLabel = Make<platform::Label>(this, this, "WornRzLabel", 8, 352, 300, 16);
+  WornRzLabel = Make<platform::Label>(this, this, "WornRzLabel", 8, 388, 300, 16);
   WornRzLabel->SetCaption(platform::Jp("OKボタンを押すとクリップボードに転送します。"));
   OkButton = Make<platform::Button>(this, this, "OkButton", 474, 384, 75, 25);
   OkButton->SetCaption("OK");
