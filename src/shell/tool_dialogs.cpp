@@ -1,5 +1,6 @@
 #include "shell/tool_dialogs.h"
 
+#include "shell/projection_dialog.h"
 #include "shell/ttext_dialog.h"
 #include "shell/vector_font_dialog.h"
 
@@ -8,6 +9,7 @@ namespace qz {
 void InstallToolDialogs(TMainForm& form) {
   InstallTTextDialog(form);
   InstallVectorFontDialog(form);
+  InstallProjectionDialog(form);
 }
 
 }  // namespace qz

@@ -14,6 +14,10 @@
 #include "platform/code_page.h"
 #include "platform/font_map.h"
 #include "platform/track_bar.h"
+#include "platform/status_bar.h"
+#include "platform/string_grid.h"
+#include "platform/actions.h"
+#include "platform/keys.h"
 #include "platform/application.h"
 #include "platform/menus.h"
 #include "platform/page_control.h"
@@ -246,6 +250,93 @@ TEST_F(ToolDialogsWindow, OutlineTextWithoutStrokesBeepsAndLeavesTheClipboardFil
     });
     Choose("TTypeItem");
     EXPECT_FALSE(ClipboardExists());
+  }
+}
+
+TEST_F(ToolDialogsWindow, ProjectionOfARevolvedLineBecomesANewPageThatReopens) {
+  auto* action = dynamic_cast<platform::Action*>(FindMainComponent(form(), "AcProjection"));
+  ASSERT_NE(action, nullptr);
+  action->Update();
+  EXPECT_FALSE(action->Enabled()) << "no drawing open";
+  TMDIChild& doc = NewDrawing();
+  action->Update();
+  EXPECT_TRUE(Item("ProjectionItem")->Enabled());
+  // A line off the axis, drawn with the line command the program starts
+  // with, on a layer renamed to revolve about Z in steps of 30 degrees.
+  Type("10,0");
+  Type("20,5");
+  form().Controls->InputComboBox->KeyDown(platform::VK_ESCAPE, 0);
+  ASSERT_EQ(Live(doc, EK_LINE).size(), 1u);
+  responder().QueueDialogText("ZR,0,360,30");
+  form().LayerGrid->DblClickCell(1, 0);
+  ASSERT_EQ(doc.Pages[0].Layers[0].Name, "ZR,0,360,30");
+
+  responder().QueueModal([&](platform::Form& f) {
+    EXPECT_EQ(f.Caption(), Jp("投影変換"));
+    EXPECT_EQ(In<platform::StatusBar>(f, "StatusBar1")->SimpleText(), "Conversion Count=40");
+    EXPECT_EQ(In<platform::Edit>(f, "Edit1")->Text(), "-60");
+    EXPECT_EQ(In<platform::Edit>(f, "Edit2")->Text(), "-30");
+    // A bar moved one step turns the view by 10 degrees and converts again.
+    In<platform::TrackBar>(f, "TrackBarZ")->SetPosition(-2);
+    EXPECT_EQ(In<platform::Edit>(f, "Edit3")->Text(), "-20");
+    In<platform::TrackBar>(f, "TrackBarZ")->SetPosition(-3);
+    // Without sweep lines only the 13 copies and the axes are left.
+    In<platform::CheckBox>(f, "ShowSweepCheck")->Click();
+    EXPECT_EQ(In<platform::StatusBar>(f, "StatusBar1")->SimpleText(), "Conversion Count=16");
+    In<platform::CheckBox>(f, "ShowSweepCheck")->Click();
+    In<platform::Button>(f, "OkBtn")->Click();
+    return platform::mrNone;
+  });
+  Choose("ProjectionItem");
+  ASSERT_EQ(responder().modal_forms.back(), "ProjectionDlg");
+  ASSERT_EQ(doc.PageCount(), 2);
+  EXPECT_EQ(doc.CurrentPage, 1);
+
+  TMDIChild& again = SaveAndReopen("projection.ra8");
+  ASSERT_EQ(again.PageCount(), 2);
+  EXPECT_EQ(again.Pages[1].Name, "Projection -60, -30, -30");
+  int onPage1 = 0;
+  std::vector<int> axisPens;
+  for (const tgDrawBase& e : Live(again, EK_LINE))
+    if (e.Page == 1) {
+      ++onPage1;
+      if (axisPens.size() < 3) axisPens.push_back(e.Color);
+    }
+  EXPECT_EQ(onPage1, 40);
+  EXPECT_EQ(axisPens, (std::vector<int>{3, 2, 1}));
+}
+
+TEST_F(ToolDialogsWindow, ProjectionTellsOfBadLayerNamesAndCancelLeavesTheDrawing) {
+  TMDIChild& doc = NewDrawing();
+  Type("10,0");
+  Type("20,5");
+  form().Controls->InputComboBox->KeyDown(platform::VK_ESCAPE, 0);
+  struct Case {
+    const char* layer;
+    std::string message;
+    const char* count;
+  } const cases[] = {
+      {"ZR,0,360", Jp("Z軸回転のパラメータが範囲外です。"), "Conversion Count=3"},
+      {"Layer A", "'A' is not a valid floating point value", ""},
+  };
+  for (const Case& c : cases) {
+    responder().Reset();
+    responder().QueueDialogText(c.layer);
+    form().LayerGrid->DblClickCell(1, 0);
+    std::string count = "unset";
+    responder().QueueModal([&](platform::Form& f) {
+      count = In<platform::StatusBar>(f, "StatusBar1")->SimpleText();
+      In<platform::Button>(f, "CancelBtn")->Click();
+      return platform::mrNone;
+    });
+    In<platform::StatusBar>(*dynamic_cast<platform::Form*>(form().FindComponent("ProjectionDlg")), "StatusBar1")
+        ->SetSimpleText("");
+    Choose("ProjectionItem");
+    ASSERT_FALSE(responder().shown.empty()) << c.layer;
+    EXPECT_EQ(responder().shown[0].text, c.message);
+    EXPECT_EQ(count, c.count) << c.layer;
+    EXPECT_EQ(doc.PageCount(), 1);
+    EXPECT_EQ(Live(doc, EK_LINE).size(), 1u);
   }
 }
 

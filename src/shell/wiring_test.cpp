@@ -88,8 +88,6 @@ const Greyed kGreyed[] = {
     // --- Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)
     {"TraceItem", k20},
     {"AcTrace", k20},
-    {"AcProjection", k20},
-    {"ProjectionItem", k20},
     // --- Dimensions and measurement, the rest (issue 21)
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
     {"millOpenContOfstButton", k23},

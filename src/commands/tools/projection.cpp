@@ -230,14 +230,19 @@ std::vector<std::string> CommaFields(std::string_view text) {
   return fields;
 }
 
-bool ReadLayerPlacement(std::string_view name, LayerPlacement& out) {
+bool ReadLayerPlacement(std::string_view name, LayerPlacement& out, std::string* badField) {
   out = LayerPlacement{};
   const std::vector<std::string> f = CommaFields(name);
   if (f.size() < 2) return true;
   LayerPlacement p;
-  if (!ReadToolNumber(f[1], p.P1)) return false;
-  if (f.size() > 2 && !ReadToolNumber(f[2], p.P2)) return false;
-  if (f.size() == 4 && !ReadToolNumber(f[3], p.P3)) return false;
+  auto number = [&](std::size_t k, double& v) {
+    if (ReadToolNumber(f[k], v)) return true;
+    if (badField) *badField = f[k];
+    return false;
+  };
+  if (!number(1, p.P1)) return false;
+  if (f.size() > 2 && !number(2, p.P2)) return false;
+  if (f.size() == 4 && !number(3, p.P3)) return false;
   static const std::pair<const char*, LayerPlacement::Kind> keys[] = {
       {"XY", LayerPlacement::XY}, {"XZ", LayerPlacement::XZ}, {"YZ", LayerPlacement::YZ},
       {"ZR", LayerPlacement::ZR}, {"XR", LayerPlacement::XR}, {"YR", LayerPlacement::YR}};
@@ -272,7 +277,7 @@ ProjectionResult ConvertPage(TCADPanel& panel, const TMDIChild& doc, const Proje
   const tgPage& page = doc.Pages[static_cast<std::size_t>(doc.CurrentPage)];
   for (std::size_t layer = 0; layer < page.Layers.size(); ++layer) {
     LayerPlacement pl;
-    if (!ReadLayerPlacement(page.Layers[layer].Name, pl)) {
+    if (!ReadLayerPlacement(page.Layers[layer].Name, pl, &result.BadField)) {
       result.Status = ProjectionResult::NotANumber;
       return result;
     }

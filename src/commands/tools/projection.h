@@ -25,7 +25,8 @@ struct LayerPlacement {
 /// The placement a layer name gives. False when a field read as a number
 /// is no number (P1, P2 and P3 are read before the keyword is looked at);
 /// a name with fewer than two fields or another keyword places nothing.
-bool ReadLayerPlacement(std::string_view name, LayerPlacement& out);
+/// `badField` (when given) receives the field that is no number.
+bool ReadLayerPlacement(std::string_view name, LayerPlacement& out, std::string* badField = nullptr);
 
 struct ProjectionView {
   double AngleX = 0, AngleY = 0, AngleZ = 0;  ///< radians
@@ -41,6 +42,7 @@ void ProjectPoint(const ProjectionView& view, double x, double y, double z, doub
 struct ProjectionResult {
   enum Outcome { Done, AxisOutOfRange, NotANumber } Status = Done;
   LayerPlacement::Kind Axis = LayerPlacement::None;  ///< the revolution whose parameters are out of range
+  std::string BadField;  ///< the layer name's field that is no number
 };
 
 /// Empties the panel and fills it with the axes and the current page's
