@@ -1,6 +1,7 @@
 #include "shell/tool_dialogs.h"
 
 #include "shell/projection_dialog.h"
+#include "shell/trace_dialog.h"
 #include "shell/ttext_dialog.h"
 #include "shell/vector_font_dialog.h"
 
@@ -10,6 +11,7 @@ void InstallToolDialogs(TMainForm& form) {
   InstallTTextDialog(form);
   InstallVectorFontDialog(form);
   InstallProjectionDialog(form);
+  InstallTraceDialog(form);
 }
 
 }  // namespace qz

@@ -3,6 +3,7 @@
 // makes reaches a drawing that survives being saved and opened again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "platform/status_bar.h"
 #include "platform/string_grid.h"
 #include "platform/actions.h"
+#include "platform/binary_stream.h"
+#include "platform/bitmap.h"
+#include "platform/graphic_controls.h"
+#include "platform/paths.h"
 #include "platform/keys.h"
 #include "platform/application.h"
 #include "platform/menus.h"
@@ -337,6 +342,90 @@ TEST_F(ToolDialogsWindow, ProjectionTellsOfBadLayerNamesAndCancelLeavesTheDrawin
     EXPECT_EQ(count, c.count) << c.layer;
     EXPECT_EQ(doc.PageCount(), 1);
     EXPECT_EQ(Live(doc, EK_LINE).size(), 1u);
+  }
+}
+
+// A picture for the tracer: a filled disc of radius 30 about (60, 80) and a
+// filled rectangle, black on white.
+void WriteSketch(const std::string& path) {
+  platform::Bitmap bmp(200, 160);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 200; ++x)
+      if ((x - 60) * (x - 60) + (y - 80) * (y - 80) <= 900 || (x >= 120 && x <= 180 && y >= 40 && y <= 120))
+        bmp.SetPixel(x, y, 0);
+  ASSERT_TRUE(bmp.SaveToFile(platform::ToNativePath(path)));
+}
+
+TEST_F(ToolDialogsWindow, TracingAPictureMakesANewDrawingOfItsOutlinesThatReopens) {
+  ASSERT_TRUE(Item("TraceItem")->Enabled());
+  const std::string picture = Path("sketch.bmp");
+  WriteSketch(picture);
+  responder().QueueModal([&](platform::Form& f) {
+    EXPECT_EQ(f.Caption(), Jp("画像トレース"));
+    responder().QueueDialogText(picture);
+    In<platform::Button>(f, "OpenButton")->Click();
+    EXPECT_EQ(f.Caption(), "sketch.bmp");
+    EXPECT_TRUE(In<platform::Image>(f, "VectorView")->Visible());
+    EXPECT_EQ(In<platform::Image>(f, "VectorView")->PictureWidth(), 200);
+    In<platform::Button>(f, "SendButton")->Click();
+    return platform::mrNone;
+  });
+  Choose("TraceItem");
+  ASSERT_EQ(responder().modal_forms.back(), "TraceDlg");
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  EXPECT_EQ(platform::ExtractFileName(ActiveDrawingWindow()->Caption), "sketch.RA8");
+  auto check = [](const TMDIChild& doc) {
+    int round = 0, straight = 0;
+    for (const int kind : {EK_CIRCLE, EK_ARC})
+      for (const tgDrawBase& e : Live(doc, kind))
+        if (std::hypot(e.Arc.Cx - 6.0, e.Arc.Cy - 8.0) < 0.3) {
+          ++round;
+          EXPECT_NEAR(e.Arc.R, 3.0, 0.1) << "the disc's radius within a pixel";
+        }
+    for (const tgDrawBase& e : Live(doc, EK_LINE)) straight += e.Line.X1 > 11.5;
+    EXPECT_GE(round, 1);
+    EXPECT_GE(straight, 4) << "the rectangle's sides";
+  };
+  check(*ActiveDrawingWindow());
+  const int elements = ActiveDrawingWindow()->ElementCount;
+  TMDIChild& again = SaveAndReopen("sketch.ra8");
+  EXPECT_EQ(again.ElementCount, elements);
+  check(again);
+}
+
+TEST_F(ToolDialogsWindow, TracingRefusesPicturesTooSmallTooLargeOrEmptyAndAddsNothing) {
+  // 3 x 3 pixels; a header claiming 20,000 x 20,000 pixels; one of 0 x 0.
+  platform::Bitmap small(3, 3);
+  ASSERT_TRUE(small.SaveToFile(platform::ToNativePath(Path("small.bmp"))));
+  auto header = [](std::int32_t w, std::int32_t h) {
+    std::string b = "BM";
+    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    auto u16 = [&](std::uint16_t v) { b += static_cast<char>(v & 0xFF); b += static_cast<char>(v >> 8); };
+    u32(54 + 64), u32(0), u32(54);
+    u32(40), u32(static_cast<std::uint32_t>(w)), u32(static_cast<std::uint32_t>(h)), u16(1), u16(24), u32(0), u32(0),
+        u32(3780), u32(3780), u32(0), u32(0);
+    return b + std::string(64, '\xFF');
+  };
+  ASSERT_TRUE(platform::SaveFileBytes(Path("huge.bmp"), header(20000, 20000)));
+  ASSERT_TRUE(platform::SaveFileBytes(Path("empty.bmp"), header(0, 0)));
+  for (const char* name : {"small.bmp", "huge.bmp", "empty.bmp"}) {
+    SCOPED_TRACE(name);
+    responder().Reset();
+    const int windows = form().MDIChildCount();
+    responder().QueueModal([&](platform::Form& f) {
+      responder().QueueDialogText(Path(name));
+      In<platform::Button>(f, "OpenButton")->Click();
+      EXPECT_EQ(responder().shown.size(), 1u) << "one message";
+      In<platform::Button>(f, "SendButton")->Click();  // nothing to send: a beep
+      In<platform::Button>(f, "CloseButton")->Click();
+      return platform::mrNone;
+    });
+    Choose("TraceItem");
+    ASSERT_FALSE(responder().shown.empty());
+    if (std::string(name) == "small.bmp") {
+      EXPECT_EQ(responder().shown[0].text, Jp("画像が小さ過ぎます。"));
+    }
+    EXPECT_EQ(form().MDIChildCount(), windows) << "no drawing was made";
   }
 }
 

@@ -50,8 +50,6 @@ struct Greyed {
 // Who builds what is not built yet (the README's list names these subjects).
 constexpr const char k19[] =
     "The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)";
-constexpr const char k20[] =
-    "Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)";
 constexpr const char k23[] =
     "Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)";
 constexpr const char k24[] =
@@ -86,8 +84,6 @@ const Greyed kGreyed[] = {
     {"ResizePic2Button", k19},
     {"ChangePiclButton", k19},
     // --- Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)
-    {"TraceItem", k20},
-    {"AcTrace", k20},
     // --- Dimensions and measurement, the rest (issue 21)
     // --- Milling: the MILL tab, tool paths, pockets, holes and the NC program (issue 23)
     {"millOpenContOfstButton", k23},
