@@ -82,7 +82,11 @@ TTraceDlg::TTraceDlg(platform::Component* owner) : platform::Form(owner) {
   ColorLevelTrackBar->SetRange(1, 64);
   ColorLevelTrackBar->SetPosition(16);
   ColorLevelTrackBar->SetHint(platform::Jp("境界濃度レベルの変更"));
-  ViewBar = Make<platform::ToolBar>(this, BottomPanel, "ViewBar", 344, 6, 240, 28);
+  ViewBar = new platform::ToolBar(this);
+  ViewBar->SetName("ViewBar");
+  ViewBar->SetAlign(platform::Align::alNone);
+  ViewBar->SetParent(BottomPanel);
+  ViewBar->SetBounds(344, 6, 240, 28);
   ViewBar->SetShowCaptions(true);
   ViewBar->SetButtonSize(78, 26);
   auto speed = [&](const char* name, const char* caption) {
