@@ -429,5 +429,16 @@ TEST_F(ToolDialogsWindow, TracingRefusesPicturesTooSmallTooLargeOrEmptyAndAddsNo
   }
 }
 
+TEST_F(ToolDialogsWindow, DialogControlsDoNotShadowTheMainWindowsOwn) {
+  // The dialogs belong to the main window; a look-up of a main-window
+  // control by name must still find the main window's.
+  for (const char* name : {"LineButton"}) {
+    platform::Component* c = FindMainComponent(form(), name);
+    ASSERT_NE(c, nullptr) << name;
+    auto* owner = dynamic_cast<platform::Form*>(c->Owner());
+    EXPECT_TRUE(owner == nullptr || owner == &form()) << name << " found in a dialog";
+  }
+}
+
 }  // namespace
 }  // namespace qz

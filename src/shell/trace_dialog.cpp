@@ -101,7 +101,9 @@ TTraceDlg::TTraceDlg(platform::Component* owner) : platform::Form(owner) {
   };
   RasterButton = speed("RasterButton", "原画");
   ContButton = speed("ContButton", "輪郭抽出");
-  LineButton = speed("LineButton", "線抽出");
+  // Named apart from the main window's line command button, which name
+  // look-ups through the main window would otherwise find here first.
+  LineButton = speed("LineExtractButton", "線抽出");
   ContButton->SetDown(true);
   SendButton = Make<platform::Button>(this, BottomPanel, "SendButton", 588, 8, 80, 25);
   SendButton->SetCaption(platform::Jp("CADへ転送"));
@@ -113,7 +115,7 @@ TTraceDlg::TTraceDlg(platform::Component* owner) : platform::Form(owner) {
   CloseButton->SetCancel(true);
   CloseButton->SetModalResult(platform::mrCancel);
   OpenPictureDialog = new platform::OpenDialog(this);
-  OpenPictureDialog->SetName("OpenPictureDialog");
+  OpenPictureDialog->SetName("TraceOpenPictureDialog");
   OpenPictureDialog->Filter =
       platform::Jp("すべてのイメージ (*.bmp;*.jpg)|*.bmp;*.jpg|ビットマップ (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg");
 
