@@ -36,6 +36,7 @@
 #include "shell/script_window.h"
 #include "shell/print_commands.h"
 #include "shell/temporary_actions.h"
+#include "shell/tool_dialogs.h"
 #include "shell/unbuilt_controls.h"
 
 namespace qz {
@@ -98,6 +99,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   InstallSmallDialogs(main);
   InstallScriptWindow(main);
   ApplyPrintFormTexts();
+  InstallToolDialogs(main);
   platform::Application::SetMainForm(&main);
   program->config_->FormCreate();
   InstallFontComboBox(main);

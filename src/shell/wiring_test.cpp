@@ -48,8 +48,6 @@ struct Greyed {
 };
 
 // Who builds what is not built yet (the README's list names these subjects).
-constexpr const char k20[] =
-    "Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)";
 
 const Greyed kGreyed[] = {
     // --- Main window tools and view commands (issue 12)
@@ -58,12 +56,6 @@ const Greyed kGreyed[] = {
     // --- Japanese and shop-floor formats: JWW, SXF, BMI and NC program import (issue 18)
     // --- The remaining drawing commands: angle and tangent lines, tangent circles, symbols, annotations, surface marks, raster images, hatching (issue 19)
     // --- Text and conversion tools: outline text, stroke-font text, image tracing, projection (issue 20)
-    {"TTypeItem", k20},
-    {"VectorFontItem", k20},
-    {"TraceItem", k20},
-    {"AcTrace", k20},
-    {"AcProjection", k20},
-    {"ProjectionItem", k20},
     // --- Dimensions and measurement, the rest (issue 21)
     // --- CAD library DXF reader for damaged DXF files (issue 28)
     // --- greyed by the window's state: enabled when there is something to act on

@@ -21,6 +21,7 @@
 #include "platform/text_cp932.h"
 #include "platform/text_editor.h"
 #include "platform/tool_bar.h"
+#include "platform/track_bar.h"
 
 namespace platform::qt {
 
@@ -289,6 +290,7 @@ std::unique_ptr<ControlAdapter> MakeAdapter(Control& c, QWidget* parent) {
   if (dynamic_cast<PaintBox*>(&c)) return MakePaintBoxAdapter(c, parent);
   if (dynamic_cast<Image*>(&c)) return MakeImageAdapter(c, parent);
   if (dynamic_cast<TextEditor*>(&c)) return MakeTextEditorAdapter(c, parent);
+  if (dynamic_cast<TrackBar*>(&c) || dynamic_cast<ProgressBar*>(&c)) return MakeTrackBarAdapter(c, parent);
   return MakeGenericAdapter(c, parent);
 }
 }  // namespace

@@ -102,6 +102,8 @@ std::unique_ptr<ControlAdapter> MakeStringGridAdapter(Control& c, QWidget* paren
 std::unique_ptr<ControlAdapter> MakePaintBoxAdapter(Control& c, QWidget* parent);
 std::unique_ptr<ControlAdapter> MakeImageAdapter(Control& c, QWidget* parent);
 std::unique_ptr<ControlAdapter> MakeTextEditorAdapter(Control& c, QWidget* parent);
+/// Track bars and progress bars.
+std::unique_ptr<ControlAdapter> MakeTrackBarAdapter(Control& c, QWidget* parent);
 /// The font a text editor's widget draws its text with (the widget's font as
 /// a fixed-pitch face); the widget's own font for any other widget.
 QFont EditorTextFont(const QWidget& editor_widget);
