@@ -43,6 +43,7 @@ void TestResponder::Reset() {
   input_queries.clear();
   task_dialogs.clear();
   print_jobs.clear();
+  print_job_printers.clear();
   print_canvas = nullptr;
   print_pdf_file.clear();
   printer_available = true;
@@ -60,6 +61,7 @@ bool TestResponder::RunPrintJob(const PrintJobRequest& job) {
       if (job.draw_page) job.draw_page(*print_canvas, p, print_page_width, print_page_height, print_ppi);
   }
   print_jobs.emplace_back(job.title, pages);
+  print_job_printers.push_back(job.printer);
   return true;
 }
 

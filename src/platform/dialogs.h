@@ -148,6 +148,7 @@ class Canvas;
 /// (device pixels and resolution), then draws each page on the page canvas.
 struct PrintJobRequest {
   std::string title;
+  std::string printer;  ///< the printer to print on; empty: the default printer
   int copies = 1;
   /// Paper of the job in millimetres (portrait or landscape by which side is
   /// longer); 0 keeps the printer's paper.
@@ -272,6 +273,8 @@ class TestResponder : public DialogBackend {
   std::vector<TaskDialogRequest> task_dialogs;
   /// Print jobs: title and number of pages printed.
   std::vector<std::pair<std::string, int>> print_jobs;
+  /// The printer each job was sent to (empty: the default printer).
+  std::vector<std::string> print_job_printers;
   Canvas* print_canvas = nullptr;
   /// When set (a UTF-8 file path), each job is printed into this PDF file
   /// through Qt's PDF engine, replacing it; `print_canvas` is then unused.

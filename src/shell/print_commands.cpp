@@ -315,6 +315,7 @@ void TPrintForm::PrintItemClick() {
   platform::PrintJobRequest job;
   job.title = std::string(kJobTitleHead) + platform::ExtractFileName(window_->Caption) + " )";
   job.copies = 1;
+  job.printer = PrinterName;
   job.paper_width_mm = sheet_.cx / 10.0;
   job.paper_height_mm = sheet_.cy / 10.0;
   job.units_per_inch = 254;

@@ -92,6 +92,7 @@ TEST_F(PrintCommandsTest, PrintThroughTheDialogWritesThreeJobsOfTheSheet) {
   Pick("AcPrintItem");
   ASSERT_EQ(responder().modal_forms, (std::vector<std::string>{"PrintForm"}));
   ASSERT_EQ(responder().print_jobs.size(), 3u);  // one copy a job
+  EXPECT_EQ(responder().print_job_printers, std::vector<std::string>(3, ""));  // the default printer
   for (const auto& [title, pages] : responder().print_jobs) {
     EXPECT_EQ(platform::Cp932ToUtf8(title), "ＱＺＣＡＤ( plan.ra8 )");
     EXPECT_EQ(pages, 1);
@@ -169,6 +170,19 @@ TEST_F(PrintCommandsTest, MultiPrintShowsAThumbnailOfEachSheetAndAClickShowsIt) 
   });
   Pick("AcMultiPrintItem");
   EXPECT_TRUE(ran);
+}
+
+TEST_F(PrintCommandsTest, ThePrinterChosenInTheSetupPrintsTheSheet) {
+  Drawing();
+  responder().QueueDialogText("Plotter 2");
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintSetup"))->Click();
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintItem"))->Click();
+    return platform::mrNone;
+  });
+  Pick("AcPrintItem");
+  ASSERT_EQ(responder().print_jobs.size(), 1u);
+  EXPECT_EQ(responder().print_job_printers, std::vector<std::string>{"Plotter 2"});
 }
 
 TEST_F(PrintCommandsTest, NoPrinterIsReportedAndKeysCloseThePreview) {

@@ -285,6 +285,12 @@ bool QtDialogBackend::RunInputQuery(InputQueryRequest& r) {
 bool QtDialogBackend::RunPrintJob(const PrintJobRequest& job) {
   if (QPrinterInfo::availablePrinterNames().isEmpty()) return false;
   QPrinter printer(QPrinter::HighResolution);
+  if (!job.printer.empty()) {
+    // A printer chosen in the setup dialog that has gone away since fails
+    // the job rather than printing somewhere else.
+    if (!QPrinterInfo::availablePrinterNames().contains(ToQ(job.printer))) return false;
+    printer.setPrinterName(ToQ(job.printer));
+  }
   printer.setDocName(ToQ(job.title));
   printer.setCopyCount(job.copies);
   printer.setFullPage(true);
