@@ -26,6 +26,7 @@
 #include "shell/config_dlg_window.h"
 #include "shell/editor_tab.h"
 #include "shell/info_report_sink.h"
+#include "shell/desk_calculator.h"
 #include "shell/finish_mark_fields.h"
 #include "shell/symbol_input.h"
 #include "shell/main_form.h"
@@ -85,6 +86,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   InstallProgramCommands();
   main.BuildWindow();
   InstallInfoReportSink(main);
+  InstallDeskCalculator(main);
   InstallTemporaryActions(main);
   InstallConfigCommands(main);
   InstallEditorTab(main);
