@@ -17,6 +17,7 @@
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
+#include "shell/command_actions.h"
 #include "shell/main_form.h"
 #include "shell/program_window_fixture.h"
 
@@ -198,6 +199,27 @@ TEST_F(MillPostWindow, ShortAndDamagedPostsAreRefusedAndANewPostStarts) {
     EXPECT_EQ(initZ, "100");
     EXPECT_EQ(ReadBytes(path), before);
   }
+}
+
+// During a MILL job the post button is greyed with the post lists, and
+// given back when the job ends.
+TEST_F(MillPostWindow, ThePostButtonIsGreyedDuringAMillJob) {
+  auto button = [&](const char* name) {
+    platform::ToolButton* b = form().Controls->Button(name);
+    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent(name));
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  };
+  button("FileNewButton")->Click();
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  EXPECT_TRUE(PostButton().Enabled());
+  button("millGoButton")->Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  EXPECT_FALSE(PostButton().Enabled());
+  responder().QueueDialogText(Path("empty.nc"));
+  button("millStopButton")->Click();
+  EXPECT_EQ(CamJob().CamMode, 0);
+  EXPECT_TRUE(PostButton().Enabled());
 }
 
 }  // namespace
