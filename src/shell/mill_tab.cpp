@@ -21,6 +21,7 @@
 #include "platform/tool_bar.h"
 #include "render/page_repaint.h"
 #include "render/render_state.h"
+#include "shell/button_pictures.h"
 #include "shell/command_actions.h"
 #include "shell/main_form.h"
 #include "shell/page_layer_panels.h"
@@ -342,6 +343,12 @@ void InstallMillTab(TMainForm& form) {
     auto* m = Named<platform::ComboBox>(form, "millMaterialCombo");
     return m ? std::max(0, m->ItemIndex()) : 0;
   };
+  // The post button shows its picture from the program folder, when there is one.
+  if (auto* b = Named<platform::ToolButton>(form, "millPostButton");
+      b && platform::FileExists(form.ProgramFolder + "Icons/millPostButton.svg")) {
+    b->SetCaption("");
+    InstallButtonPictures(form, form.ProgramFolder + "Icons/");
+  }
   FillMillPostList(form);
 }
 
