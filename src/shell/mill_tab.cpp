@@ -8,6 +8,7 @@
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
+#include "cam/mill/mill_post_dlg.h"
 #include "commands/command_protocol.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
@@ -20,6 +21,7 @@
 #include "platform/tool_bar.h"
 #include "render/page_repaint.h"
 #include "render/render_state.h"
+#include "shell/button_pictures.h"
 #include "shell/command_actions.h"
 #include "shell/main_form.h"
 #include "shell/page_layer_panels.h"
@@ -87,7 +89,7 @@ void SwitchTabs(TMainForm& form, int mode) {
     tab->SetTabVisible(mode == 2);
     if (mode == 2 && form.ToolPanelTabs) form.ToolPanelTabs->SetActivePage(tab);
   }
-  for (const char* name : {"millPostCombo", "millMaterialCombo"})
+  for (const char* name : {"millPostCombo", "millMaterialCombo", "millPostButton"})
     if (auto* ctl = Named<platform::Control>(form, name)) ctl->SetEnabled(mode != 2);
   if (platform::ToolButton* go = c->Button("millGoButton")) go->SetEnabled(mode != 2);
 }
@@ -105,6 +107,30 @@ void ReadApproach(TMainForm& form) {
 }
 
 }  // namespace
+
+void EditMillPost(TMainForm& form) {
+  platform::FileDialogRequest request;
+  request.kind = platform::FileDialogRequest::Open;
+  request.filter = Jp("MILL定義ファイル(*.MP8)|*.MP8|旧MILL形式(*.MIL)|*.MIL");
+  request.default_ext = "MP8";
+  request.initial_dir = form.ProgramFolder + "POST";
+  request.file_name = "";
+  if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
+  TMillPostDlg dialog;
+  if (platform::FileExists(request.file_name)) {
+    // A file that is no post is refused with its message; the editor then
+    // starts a new post under its name.
+    OpenMillPost(dialog, request.file_name);
+    dialog.ShowModal();
+    FillMillPostList(form);
+    return;
+  }
+  if (platform::MessageBox(platform::ExtractFileName(request.file_name) + Jp(" 新規作成ですか。"), Jp("QZCAD8"),
+                           platform::MB_YESNO) != platform::IDYES)
+    return;
+  NewMillPost(dialog, request.file_name);
+  dialog.ShowModal();
+}
 
 void FillMillPostList(TMainForm& form) {
   auto* posts = Named<platform::ComboBox>(form, "millPostCombo");
@@ -154,6 +180,9 @@ void InstallMillTab(TMainForm& form) {
   materials->SetWidth(100);
   materials->SetHint(GetLangText(0x310020, Jp("材質")));
   if (bar) materials->SetParent(bar);
+  if (bar)
+    MakeTabButton(form, bar, "millPostButton", 0x310000, "ミルポスト編集")->OnClick =
+        [&form](platform::Component*) { EditMillPost(form); };
 
   // Reference Z of milling (0 to -2000), kept from job to job.
   if (bar) {
@@ -314,6 +343,12 @@ void InstallMillTab(TMainForm& form) {
     auto* m = Named<platform::ComboBox>(form, "millMaterialCombo");
     return m ? std::max(0, m->ItemIndex()) : 0;
   };
+  // The post button shows its picture from the program folder, when there is one.
+  if (auto* b = Named<platform::ToolButton>(form, "millPostButton");
+      b && platform::FileExists(form.ProgramFolder + "Icons/millPostButton.svg")) {
+    b->SetCaption("");
+    InstallButtonPictures(form, form.ProgramFolder + "Icons/");
+  }
   FillMillPostList(form);
 }
 

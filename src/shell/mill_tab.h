@@ -1,6 +1,6 @@
 #pragma once
 // The main window's side of the MILL job: the post and material lists on
-// the MILL command tab, the MILL tool-panel tab (stage grid, information
+// the MILL command tab and its post editor button, the MILL tool-panel tab (stage grid, information
 // grid, approach and side buttons, delete, show and write buttons), the
 // tab switch of SetCamMode, and the drawing windows' machining display.
 namespace qz {
@@ -14,5 +14,8 @@ void InstallMillTab(TMainForm& form);
 /// material list from the first post.
 void FillMillPostList(TMainForm& form);
 void FillMillMaterialList(TMainForm& form);
+/// millPostButton: choose a post file and edit it, or make a new one, in
+/// the milling post editor.
+void EditMillPost(TMainForm& form);
 
 }  // namespace qz

@@ -1,0 +1,303 @@
+#include "cam/mill/mill_post_dlg.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "platform/dialogs.h"
+#include "platform/list_controls.h"
+#include "platform/paths.h"
+#include "platform/std_controls.h"
+#include "platform/text_cp932.h"
+
+namespace qz {
+
+using platform::Jp;
+
+namespace {
+
+constexpr int kLines = 10;  // head and end lines of 65 bytes at 1316 and 1966
+
+// A checked number box: its name, label, offset in the header or the tool
+// record, the range it must lie in and whether it is a 16-bit whole number.
+struct NumberSpec {
+  const char* Name;
+  const char* Label;
+  std::size_t At;
+  double Min, Max;
+  bool Whole;
+  const char* Message;
+};
+constexpr NumberSpec kHeaderNumbers[] = {
+    {"EditInitZ", "初期点Ｚ", 2952, -10000, 10000, false, "初期点Ｚの値がおかしい。"},
+    {"EditApHight", "アプローチ高さ", 2960, -10000, 10000, false, "アプローチ高さの値がおかしい。"},
+};
+constexpr NumberSpec kToolNumbers[] = {
+    {"EditDia", "工具径", 24, 0, 1000, false, "工具径の値がおかしい。(0～1000)"},
+    {"EditTCode", "Ｔ番号", 58, 0, 9999, true, "Ｔ番号がおかしい。"},
+    {"EditHCode", "Ｈ番号", 60, 0, 999, true, "Ｈ番号がおかしい。"},
+    {"EditDCode", "Ｄ番号", 62, 0, 999, true, "Ｄ番号がおかしい。"},
+    {"EditZStep", "Ｚ切り込み量", 144, 0, 1000, false, "Ｚ切り込み量の値がおかしい。(0～1000)"},
+    {"EditXYStep", "ＸＹピッチ", 152, 0, 1000, false, "ＸＹピッチの値がおかしい。(0～1000)"},
+};
+struct FlagSpec {
+  const char* Name;
+  const char* Label;
+  std::size_t At;
+};
+constexpr FlagSpec kFlags[] = {{"CheckWorkNo", "ワーク座標出力", 3045}, {"CheckDecimal", "小数点", 3046},
+                               {"CheckG43M01", "G43の後にM01", 3051},   {"CheckROut", "円弧をRで出力", 3052},
+                               {"CheckOkuma", "オークマモード", 3055},   {"CheckM03S", "M03とSを同じ行に", 3057}};
+
+std::string Num(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+bool ParseNumber(const std::string& text, double& v) {
+  if (text.empty()) return false;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(v);
+}
+
+bool InRange(const std::string& text, double min, double max, bool whole, double& v) {
+  return ParseNumber(text, v) && v >= min && v <= max && (!whole || v == std::floor(v));
+}
+
+std::string SpeedName(int m) { return "EditSpeed" + std::to_string(m + 1); }
+std::string FeedName(int m) { return "EditFeed" + std::to_string(m + 1); }
+std::string MaterialName(int m) { return "EditMaterial" + std::to_string(m + 1); }
+
+}  // namespace
+
+TMillPostDlg::TMillPostDlg(platform::Component* owner) : Form(owner) {
+  SetName("MillPostDlg");
+  SetCaption(Jp("MILL定義"));
+  SetBounds(0, 0, 900, 640);
+  SetPosition(platform::FormPosition::poMainFormCenter);
+  auto label = [this](const std::string& text, int x, int y) {
+    auto* l = new platform::Label(this);
+    l->SetParent(this);
+    l->SetCaption(text);
+    l->SetBounds(x, y + 3, 110, 20);
+  };
+  auto edit = [this](const std::string& name, int x, int y, int w) {
+    auto* e = new platform::Edit(this);
+    e->SetName(name);
+    e->SetParent(this);
+    e->SetBounds(x, y, w, 22);
+  };
+  label(Jp("プログラム先頭"), 8, 8);
+  label(Jp("プログラム終了"), 8, 208);
+  for (const char* name : {"HeaderMemo", "FooterMemo"}) {
+    auto* m = new platform::Memo(this);
+    m->SetName(name);
+    m->SetParent(this);
+    m->SetWordWrap(false);
+    m->SetBounds(8, name[0] == 'H' ? 30 : 230, 260, 170);
+  }
+  // Materials, heights, digits and output switches.
+  int y = 8;
+  for (int m = 0; m < MillPost::kMaterials; ++m, y += 26) {
+    label(Jp("材質") + std::to_string(m + 1), 280, y);
+    edit(MaterialName(m), 350, y, 130);
+  }
+  for (const NumberSpec& n : kHeaderNumbers) {
+    label(Jp(n.Label), 280, y);
+    edit(n.Name, 390, y, 90);
+    y += 26;
+  }
+  label(Jp("小数桁数"), 280, y);
+  edit("EditDigits", 390, y, 90);
+  y += 26;
+  for (const FlagSpec& f : kFlags) {
+    auto* box = new platform::CheckBox(this);
+    box->SetName(f.Name);
+    box->SetParent(this);
+    box->SetCaption(Jp(f.Label));
+    box->SetBounds(280, y, 200, 22);
+    y += 22;
+  }
+  // The tool table, one tool at a time.
+  label(Jp("工具"), 500, 8);
+  auto* tools = new platform::ComboBox(this);
+  tools->SetName("ToolCombo");
+  tools->SetParent(this);
+  tools->SetStyle(platform::ComboStyle::csDropDownList);
+  tools->SetDropDownCount(30);
+  tools->SetBounds(560, 8, 320, 22);
+  tools->OnSelect = [this](platform::Component*) {
+    const std::string message = KeepTool(Post);
+    if (!message.empty()) {
+      platform::MessageBox(Jp(message), Caption(), 0);
+      Tools()->SetItemIndex(tool_);
+      return;
+    }
+    ShowTool(Tools()->ItemIndex());
+  };
+  y = 36;
+  label(Jp("工具名"), 500, y);
+  edit("EditToolSpec", 610, y, 180);
+  y += 26;
+  for (const NumberSpec& n : kToolNumbers) {
+    label(Jp(n.Label), 500, y);
+    edit(n.Name, 610, y, 90);
+    y += 26;
+  }
+  label(Jp("回転数"), 610, y);
+  label(Jp("送り速度"), 710, y);
+  y += 22;
+  for (int m = 0; m < MillPost::kMaterials; ++m, y += 26) {
+    label(Jp("材質") + std::to_string(m + 1), 500, y);
+    edit(SpeedName(m), 610, y, 90);
+    edit(FeedName(m), 710, y, 90);
+  }
+  auto* ok = new platform::Button(this);
+  ok->SetName("OKButton");
+  ok->SetCaption("OK");
+  ok->SetParent(this);
+  ok->SetBounds(710, 600, 80, 26);
+  ok->SetDefault(true);
+  ok->SetModalResult(platform::mrOk);
+  auto* cancel = new platform::Button(this);
+  cancel->SetName("CancelButton");
+  cancel->SetCaption(Jp("キャンセル"));
+  cancel->SetParent(this);
+  cancel->SetBounds(800, 600, 80, 26);
+  cancel->SetCancel(true);
+  cancel->SetModalResult(platform::mrCancel);
+  OnCloseQuery = [this](platform::Component*, bool& canClose) {
+    if (ModalResult() != platform::mrOk) return;
+    const std::string message = StoreToPost();
+    if (message.empty() && Post.Save(FileName)) return;
+    platform::MessageBox(message.empty() ? FileName + Jp(" に書き込めません。") : Jp(message), Caption(), 0);
+    canClose = false;
+  };
+}
+
+platform::Edit* TMillPostDlg::Field(const std::string& name) const {
+  return dynamic_cast<platform::Edit*>(FindComponent(name));
+}
+platform::Memo* TMillPostDlg::Lines(const char* name) const { return dynamic_cast<platform::Memo*>(FindComponent(name)); }
+platform::CheckBox* TMillPostDlg::Check(const char* name) const {
+  return dynamic_cast<platform::CheckBox*>(FindComponent(name));
+}
+platform::ComboBox* TMillPostDlg::Tools() const { return dynamic_cast<platform::ComboBox*>(FindComponent("ToolCombo")); }
+
+void TMillPostDlg::ShowTool(int slot) {
+  tool_ = std::clamp(slot, 0, MillPost::kToolCount - 1);
+  Tools()->SetItemIndex(tool_);
+  const std::size_t b = Post.ToolBase(tool_);
+  Field("EditToolSpec")->SetText(Post.ToolSpec(tool_));
+  for (const NumberSpec& n : kToolNumbers)
+    Field(n.Name)->SetText(n.Whole ? std::to_string(Post.U16(b + n.At)) : Num(Post.Double(b + n.At)));
+  for (int m = 0; m < MillPost::kMaterials; ++m) {
+    Field(SpeedName(m))->SetText(std::to_string(Post.Speed(tool_, m)));
+    Field(FeedName(m))->SetText(std::to_string(Post.Feed(tool_, m)));
+  }
+}
+
+std::string TMillPostDlg::KeepTool(MillPost& into) const {
+  double v = 0;
+  for (const NumberSpec& n : kToolNumbers)
+    if (!InRange(Field(n.Name)->Text(), n.Min, n.Max, n.Whole, v)) return n.Message;
+  for (int m = 0; m < MillPost::kMaterials; ++m) {
+    if (!InRange(Field(SpeedName(m))->Text(), 0, 65535, true, v)) return "回転数がおかしい。(0～65535)";
+    if (!InRange(Field(FeedName(m))->Text(), 0, 65535, true, v)) return "送り速度がおかしい。(0～65535)";
+  }
+  const std::size_t b = into.ToolBase(tool_);
+  into.SetText(b + 1, 23, Field("EditToolSpec")->Text());
+  for (const NumberSpec& n : kToolNumbers) {
+    InRange(Field(n.Name)->Text(), n.Min, n.Max, n.Whole, v);
+    if (n.Whole)
+      into.SetU16(b + n.At, static_cast<int>(v));
+    else
+      into.SetDouble(b + n.At, v);
+  }
+  for (int m = 0; m < MillPost::kMaterials; ++m) {
+    InRange(Field(SpeedName(m))->Text(), 0, 65535, true, v);
+    into.SetU16(b + 88 + 2 * static_cast<std::size_t>(m), static_cast<int>(v));
+    InRange(Field(FeedName(m))->Text(), 0, 65535, true, v);
+    into.SetU16(b + 108 + 2 * static_cast<std::size_t>(m), static_cast<int>(v));
+  }
+  return "";
+}
+
+void TMillPostDlg::FillFromPost() {
+  for (const bool head : {true, false}) {
+    platform::Memo* memo = Lines(head ? "HeaderMemo" : "FooterMemo");
+    memo->Lines().Clear();
+    int last = -1;
+    for (int i = 0; i < kLines; ++i)
+      if (!(head ? Post.ParmC(i) : Post.ParmD(i)).empty()) last = i;
+    for (int i = 0; i <= last; ++i) memo->Lines().Add(head ? Post.ParmC(i) : Post.ParmD(i));
+  }
+  for (int m = 0; m < MillPost::kMaterials; ++m) Field(MaterialName(m))->SetText(Post.MaterialName(m));
+  for (const NumberSpec& n : kHeaderNumbers) Field(n.Name)->SetText(Num(Post.Double(n.At)));
+  Field("EditDigits")->SetText(std::to_string(Post.Digits()));
+  for (const FlagSpec& f : kFlags) Check(f.Name)->SetChecked(Post.Image()[f.At] != 0);
+  Tools()->Items().Clear();
+  for (int slot = 0; slot < MillPost::kToolCount; ++slot)
+    Tools()->Items().Add(std::to_string(slot + 1) + " " + ToolDisplayName(Post, slot));
+  ShowTool(0);
+}
+
+std::string TMillPostDlg::StoreToPost() {
+  MillPost next = Post;
+  std::string message = KeepTool(next);
+  if (!message.empty()) return message;
+  double v = 0;
+  for (const NumberSpec& n : kHeaderNumbers) {
+    if (!InRange(Field(n.Name)->Text(), n.Min, n.Max, n.Whole, v)) return n.Message;
+    next.SetDouble(n.At, v);
+  }
+  if (!ParseNumber(Field("EditDigits")->Text(), v) || (v != 0 && v != 2 && v != 3 && v != 4))
+    return "小数桁数がおかしい。(2～4)";
+  next.SetU8(3053, static_cast<int>(v));
+  const platform::Memo& head = *Lines("HeaderMemo");
+  const platform::Memo& end = *Lines("FooterMemo");
+  if (head.Lines().Count() > kLines || end.Lines().Count() > kLines) return "先頭と終了は10行までです。";
+  for (int i = 0; i < kLines; ++i) {
+    next.SetParmC(i, i < head.Lines().Count() ? head.Lines()[i] : std::string());
+    next.SetParmD(i, i < end.Lines().Count() ? end.Lines()[i] : std::string());
+  }
+  for (int m = 0; m < MillPost::kMaterials; ++m) next.SetMaterialName(m, Field(MaterialName(m))->Text());
+  for (const FlagSpec& f : kFlags) next.SetU8(f.At, Check(f.Name)->Checked() ? 1 : 0);
+  Post = std::move(next);
+  Tools()->Items().Set(tool_, std::to_string(tool_ + 1) + " " + ToolDisplayName(Post, tool_));
+  return "";
+}
+
+namespace {
+std::string UpperName(const std::string& path) {
+  std::string upper = platform::ExtractFileName(path);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  return upper;
+}
+}  // namespace
+
+bool OpenMillPost(TMillPostDlg& dialog, const std::string& path) {
+  std::string error;
+  MillPost read;
+  if (!read.Load(path, error)) {
+    platform::MessageBox(error, Jp("QZCAD8"), 0);
+    NewMillPost(dialog, path);
+    return false;
+  }
+  dialog.FileName = path;
+  dialog.SetCaption(UpperName(path));
+  dialog.Post = std::move(read);
+  dialog.FillFromPost();
+  return true;
+}
+
+void NewMillPost(TMillPostDlg& dialog, const std::string& name) {
+  dialog.FileName = name;
+  dialog.SetCaption(UpperName(name));
+  dialog.Post = MakeDefaultMillPost();
+  dialog.FillFromPost();
+}
+
+}  // namespace qz

@@ -1,0 +1,226 @@
+// The milling post editor through the real main window: the MILL tab's post
+// button makes a new post from the shipped one, edits it and saves it; the
+// saved bytes are read back at their offsets; a post file that is short or
+// damaged is refused with its message and the editor starts a new post.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cam/cam_job.h"
+#include "cam/mill/mill_post.h"
+#include "platform/dialogs.h"
+#include "platform/form.h"
+#include "platform/list_controls.h"
+#include "platform/std_controls.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "shell/command_actions.h"
+#include "shell/main_form.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+using platform::Jp;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+double DoubleAt(const std::string& bytes, std::size_t at) {
+  double v = 0;
+  std::memcpy(&v, bytes.data() + at, 8);  // little-endian machines only, as the file
+  return v;
+}
+
+int U16At(const std::string& bytes, std::size_t at) {
+  return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+class MillPostWindow : public testing_support::ProgramWindowTest {
+ protected:
+  void BeforeStart() override {
+    const MillPost good = MakeDefaultMillPost();
+    std::string bytes(good.Image().begin(), good.Image().end());
+    auto write = [&](const char* name, const std::string& data) {
+      std::ofstream out(Path(std::string("Post/") + name), std::ios::binary);
+      out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    };
+    write("short.MP8", bytes.substr(0, 20000));
+    bytes[3053] = 9;  // nine decimals: no post has them
+    write("damaged.MP8", bytes);
+  }
+  void TearDown() override {
+    testing_support::ProgramWindowTest::TearDown();
+    CamJob() = CamJobState{};
+    CamTab() = CamTabHooks{};
+  }
+  platform::ToolButton& PostButton() {
+    auto* b = dynamic_cast<platform::ToolButton*>(form().FindComponent("millPostButton"));
+    EXPECT_NE(b, nullptr);
+    return *b;
+  }
+  static platform::Edit& Edit(platform::Form& f, const char* name) {
+    auto* e = dynamic_cast<platform::Edit*>(f.FindComponent(name));
+    EXPECT_NE(e, nullptr) << name;
+    return *e;
+  }
+  static platform::CheckBox& CheckBox(platform::Form& f, const char* name) {
+    auto* c = dynamic_cast<platform::CheckBox*>(f.FindComponent(name));
+    EXPECT_NE(c, nullptr) << name;
+    return *c;
+  }
+};
+
+TEST_F(MillPostWindow, ANewPostIsEditedSavedAndOpenedAgain) {
+  const std::string made = Path("Post/SHOP.MP8");
+  responder().QueueDialogText(made);
+  responder().QueueAnswer(platform::IDYES);
+  responder().QueueModal([](platform::Form& f) {
+    EXPECT_EQ(f.Caption(), "SHOP.MP8");
+    // A new post starts from the shipped generic post.
+    EXPECT_EQ(Edit(f, "EditInitZ").Text(), "100");
+    EXPECT_EQ(Edit(f, "EditMaterial1").Text(), "S45C");
+    EXPECT_EQ(Edit(f, "EditDigits").Text(), "3");
+    Edit(f, "EditInitZ").SetText("150.5");
+    Edit(f, "EditApHight").SetText("2.5");
+    Edit(f, "EditMaterial1").SetText("SKD11");
+    Edit(f, "EditMaterial10").SetText("C1100");
+    Edit(f, "EditDigits").SetText("4");
+    CheckBox(f, "CheckDecimal").SetChecked(false);
+    CheckBox(f, "CheckM03S").SetChecked(true);
+    // Tool 3: the first tool's values are kept on the way.
+    auto* tools = dynamic_cast<platform::ComboBox*>(f.FindComponent("ToolCombo"));
+    EXPECT_EQ(tools->Items().Count(), MillPost::kToolCount);
+    Edit(f, "EditSpeed1").SetText("7777");
+    tools->SetItemIndex(2);
+    tools->OnSelect(tools);
+    EXPECT_EQ(Edit(f, "EditDia").Text(), "3");
+    Edit(f, "EditDia").SetText("3.5");
+    Edit(f, "EditTCode").SetText("33");
+    Edit(f, "EditSpeed2").SetText("4321");
+    Edit(f, "EditToolSpec").SetText("D3.5 END MILL");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  responder().shown.clear();
+  PostButton().Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, "SHOP.MP8" + Jp(" 新規作成ですか。"));
+
+  const std::string bytes = ReadBytes(made);
+  ASSERT_EQ(bytes.size(), 764920u);
+  EXPECT_EQ(DoubleAt(bytes, 2952), 150.5);
+  EXPECT_EQ(DoubleAt(bytes, 2960), 2.5);
+  EXPECT_EQ(std::string(bytes.data() + 2616, 6), std::string("SKD11\0", 6));
+  EXPECT_EQ(std::string(bytes.data() + 2616 + 33 * 9, 6), std::string("C1100\0", 6));
+  EXPECT_EQ(bytes[3046], 0);
+  EXPECT_EQ(bytes[3053], 4);
+  EXPECT_EQ(bytes[3057], 1);
+  EXPECT_EQ(U16At(bytes, 3064 + 88), 7777);
+  const std::size_t tool3 = 3064 + 176 * 2;
+  EXPECT_EQ(DoubleAt(bytes, tool3 + 24), 3.5);
+  EXPECT_EQ(U16At(bytes, tool3 + 58), 33);
+  EXPECT_EQ(U16At(bytes, tool3 + 88 + 2), 4321);
+  EXPECT_EQ(std::string(bytes.data() + tool3 + 1, 14), std::string("D3.5 END MILL\0", 14));
+  // Everything else is the shipped post's.
+  const MillPost shipped = MakeDefaultMillPost();
+  EXPECT_EQ(bytes.substr(tool3 + 176), std::string(shipped.Image().begin() + static_cast<long>(tool3 + 176),
+                                                    shipped.Image().end()));
+  MillPost saved;
+  std::string error;
+  EXPECT_TRUE(saved.Load(made, error)) << error;
+
+  // Opened again it shows the saved values, and the post list offers it.
+  responder().QueueDialogText(made);
+  responder().QueueModal([](platform::Form& f) {
+    EXPECT_EQ(f.Caption(), "SHOP.MP8");
+    EXPECT_EQ(Edit(f, "EditInitZ").Text(), "150.5");
+    EXPECT_EQ(Edit(f, "EditMaterial1").Text(), "SKD11");
+    EXPECT_TRUE(CheckBox(f, "CheckM03S").Checked());
+    return platform::mrCancel;
+  });
+  PostButton().Click();
+  auto* posts = dynamic_cast<platform::ComboBox*>(form().FindComponent("millPostCombo"));
+  ASSERT_NE(posts, nullptr);
+  EXPECT_GE(posts->Items().IndexOf("SHOP.MP8"), 0);
+  EXPECT_EQ(ReadBytes(made), bytes);
+}
+
+// A value no post may hold keeps the editor open with its message and
+// writes nothing.
+TEST_F(MillPostWindow, ABadValueKeepsTheEditorOpenAndWritesNothing) {
+  const std::string made = Path("Post/BAD.MP8");
+  responder().QueueDialogText(made);
+  responder().QueueAnswer(platform::IDYES);
+  responder().QueueModal([](platform::Form& f) {
+    Edit(f, "EditDigits").SetText("5");
+    return platform::mrOk;  // refused: the editor stays open
+  });
+  responder().QueueModal(platform::mrCancel);
+  responder().shown.clear();
+  PostButton().Click();
+  ASSERT_EQ(responder().shown.size(), 2u);
+  EXPECT_EQ(responder().shown[1].text, Jp("小数桁数がおかしい。(2～4)"));
+  EXPECT_FALSE(std::filesystem::exists(made));
+}
+
+// Short and damaged posts: the message, then the editor with a new post
+// under the file's name; cancelled, the file is left as it was.
+TEST_F(MillPostWindow, ShortAndDamagedPostsAreRefusedAndANewPostStarts) {
+  const struct {
+    const char* Name;
+    const char* Caption;
+    const char* Message;
+  } cases[] = {{"short.MP8", "SHORT.MP8", " はMILL定義ファイルではありません。"},
+               {"damaged.MP8", "DAMAGED.MP8", " は壊れています。"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Path(std::string("Post/") + c.Name);
+    const std::string before = ReadBytes(path);
+    responder().QueueDialogText(path);
+    std::string caption, initZ;
+    responder().QueueModal([&](platform::Form& f) {
+      caption = f.Caption();
+      initZ = Edit(f, "EditInitZ").Text();
+      return platform::mrCancel;
+    });
+    responder().shown.clear();
+    const std::size_t modals = responder().modal_forms.size();
+    PostButton().Click();
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, path + Jp(c.Message));
+    EXPECT_EQ(responder().modal_forms.size(), modals + 1);
+    EXPECT_EQ(caption, c.Caption);
+    EXPECT_EQ(initZ, "100");
+    EXPECT_EQ(ReadBytes(path), before);
+  }
+}
+
+// During a MILL job the post button is greyed with the post lists, and
+// given back when the job ends.
+TEST_F(MillPostWindow, ThePostButtonIsGreyedDuringAMillJob) {
+  auto button = [&](const char* name) {
+    platform::ToolButton* b = form().Controls->Button(name);
+    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent(name));
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  };
+  button("FileNewButton")->Click();
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  EXPECT_TRUE(PostButton().Enabled());
+  button("millGoButton")->Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  EXPECT_FALSE(PostButton().Enabled());
+  responder().QueueDialogText(Path("empty.nc"));
+  button("millStopButton")->Click();
+  EXPECT_EQ(CamJob().CamMode, 0);
+  EXPECT_TRUE(PostButton().Enabled());
+}
+
+}  // namespace
+}  // namespace qz
