@@ -175,7 +175,10 @@ TProcedure* TScPasScript::AddClassFunction(TRegisteredProc method, void* object,
 bool TScPasScript::RemoveFunction(TProcedure* proc) {
   for (std::size_t i = Procedures.size(); i-- > 0;)
     if (Procedures[i] == proc) {
+      // The list owns its procedures (PM_Clear deletes them): a removed one
+      // is freed here.
       Procedures.erase(Procedures.begin() + static_cast<std::ptrdiff_t>(i));
+      delete proc;
       return true;
     }
   return false;
