@@ -123,7 +123,7 @@ MillPost MakeDefaultMillPost() {
   // Tools 31-38: hole tools; the cycle follows the kind (cycle byte 0).
   struct HoleTool {
     int Kind;
-    const char* Spec;
+    const char* Name;
     double Dia;
     int Speed, Feed, Dwell;
   };
@@ -136,7 +136,7 @@ MillPost MakeDefaultMillPost() {
     const int n = 31 + i;
     const std::size_t b = p.ToolBase(n - 1);
     p.SetU8(b, h.Kind);
-    p.SetText(b + 1, 23, h.Spec);
+    p.SetText(b + 1, 23, h.Name);
     p.SetDouble(b + 24, h.Dia);
     p.SetU16(b + 58, n);
     p.SetU16(b + 60, n);
