@@ -1,6 +1,7 @@
 // Text and number utilities (see text_utils.h).
 #include "appstate/text_utils.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -222,6 +223,18 @@ std::string FloatToTrimmedText(double value, int32_t code) {
   std::string s = Printf(code >= 0 && code <= 4 ? kFormats[code] : "%.5f", value);
   StripTrailingZeros(s);
   return s;
+}
+
+bool ParseDecimalText(std::string_view text, double& value) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
 }
 
 double ParseFloatInRange(std::string_view text, double min, double max, double fallback) {

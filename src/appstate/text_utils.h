@@ -70,6 +70,10 @@ std::string FloatToTrimmedText(double value, int32_t code);
 
 // ---- Number parsing and limits --------------------------------------------
 
+/// The whole text as a finite decimal number: blanks and tabs around it and a
+/// leading "+" allowed, "." as the point whatever the locale; false (value
+/// untouched) for anything else.
+bool ParseDecimalText(std::string_view text, double& value);
 /// The text read as the C library reads a double ("." as the point whatever
 /// the locale, longest valid prefix, 0 when none); returned when
 /// min <= value <= max, else `fallback`.

@@ -109,6 +109,8 @@ void SetInputMode(TMDIChild& window, std::uint32_t pickMask, std::uint32_t input
   window.Cursor = (inputFlags & IF_YES_NO) ? CUR_ANSWER : CUR_DEFAULT;
 }
 
+int& Step() { return MainState().CurrentStep; }
+
 void ShowPrompt(TMDIChild& window, int id, std::string_view text) {
   if (id > 0)
     SetPanelText(window, 1, GetLangText(id));

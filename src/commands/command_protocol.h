@@ -124,6 +124,10 @@ class EventKeyScope {
 void SetInputMode(TMDIChild& window, std::uint32_t pickMask, std::uint32_t inputFlags,
                   double a = 0, double b = 0, double c = 0, double d = 0);
 
+/// The running command's step (the main window's CurrentStep), as state
+/// functions read and advance it.
+int& Step();
+
 /// Status panel 1 shows the language text `id` when id > 0 ("***" when
 /// missing), else `text`.
 void ShowPrompt(TMDIChild& window, int id, std::string_view text = {});

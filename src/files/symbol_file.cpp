@@ -16,14 +16,6 @@ namespace {
 
 constexpr double kFullCircle = 6.283185307179586;
 
-bool MagicMatches(const std::uint8_t* data, std::size_t size, const char* magic, MagicCheck check) {
-  if (!data || size < kSymbolMagicSize) return false;
-  const std::size_t n = std::strlen(magic);
-  if (check == MagicCheck::Characters) return std::memcmp(data, magic, n) == 0;
-  const char* p = reinterpret_cast<const char*>(data);
-  return std::string_view(p, strnlen(p, kSymbolMagicSize)) == magic;
-}
-
 void FullCircle(SymbolItem& it) {
   if (it.Kind == 2) it.D[3] = 0.0, it.D[4] = kFullCircle;
 }
@@ -108,7 +100,7 @@ bool ParseSymbolFile(const std::uint8_t* data, std::size_t size, SymbolFormat fo
   const char* magic = format == SymbolFormat::V7   ? kSymbolMagicV7
                       : format == SymbolFormat::V1 ? kSymbolMagicV1
                                                    : kSymbolMagicV2;
-  if (!MagicMatches(data, size, magic, check)) return false;
+  if (!FileMagicMatches(data, size, magic, kSymbolMagicSize, check)) return false;
   platform::BinaryReader in(data + kSymbolMagicSize, size - kSymbolMagicSize);
   switch (format) {
     case SymbolFormat::V7: ParseV7(in, items); break;

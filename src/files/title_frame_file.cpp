@@ -14,14 +14,6 @@ namespace {
 
 constexpr double kFullCircle = 6.283185307179586;
 
-bool MagicMatches(const std::uint8_t* data, std::size_t size, const char* magic,
-                  std::size_t stored, MagicCheck check) {
-  if (size < stored) return false;
-  const std::size_t n = std::strlen(magic);
-  if (check == MagicCheck::Characters) return std::memcmp(data, magic, n) == 0;
-  const char* p = reinterpret_cast<const char*>(data);
-  return std::string_view(p, strnlen(p, stored)) == magic;
-}
 
 // A stored string of `length` bytes and its NUL: false when it is not all there.
 bool ReadString(platform::BinaryReader& in, int length, std::string& out) {
@@ -32,17 +24,20 @@ bool ReadString(platform::BinaryReader& in, int length, std::string& out) {
   return true;
 }
 
-void ParseV8(platform::BinaryReader& in, std::vector<TitleFrameItem>& items) {
-  while (in.remaining() >= kTitleRecordSizeV8) {
+// The V8 and V7 records: the same fields, but V8 stores a font-name length
+// after the text length and pads its head to 16 bytes (V7: 8).
+void ParseRecords(platform::BinaryReader& in, std::vector<TitleFrameItem>& items, bool v8) {
+  const std::size_t recordSize = v8 ? kTitleRecordSizeV8 : kTitleRecordSizeV7;
+  while (in.remaining() >= recordSize) {
     TitleFrameItem it;
     it.Kind = in.ReadU8();
     it.Color = in.ReadU8();
     it.LineType = in.ReadU8();
     it.Width = in.ReadU8();
-    const std::int16_t len1 = in.ReadI16();
-    const std::int16_t len2 = in.ReadI16();
+    const std::int16_t textLength = in.ReadI16();
+    const std::int16_t fontLength = v8 ? in.ReadI16() : std::int16_t{0};
     it.Slant = in.ReadU8();
-    in.Skip(7);
+    in.Skip(v8 ? 7 : 1);
     for (double& d : it.D) d = in.ReadDouble();
     switch (it.Kind) {
       case 0: case 1: case 3:
@@ -53,39 +48,9 @@ void ParseV8(platform::BinaryReader& in, std::vector<TitleFrameItem>& items) {
         items.push_back(std::move(it));
         break;
       case 32:
-        if (len1 < 1) break;
-        if (!ReadString(in, len1, it.Text)) return;
-        if (len2 > 0 && !ReadString(in, len2, it.Font)) return;
-        items.push_back(std::move(it));
-        break;
-      default:
-        break;
-    }
-  }
-}
-
-void ParseV7(platform::BinaryReader& in, std::vector<TitleFrameItem>& items) {
-  while (in.remaining() >= kTitleRecordSizeV7) {
-    TitleFrameItem it;
-    it.Kind = in.ReadU8();
-    it.Color = in.ReadU8();
-    it.LineType = in.ReadU8();
-    it.Width = in.ReadU8();
-    const std::int16_t len = in.ReadI16();
-    it.Slant = in.ReadU8();
-    in.Skip(1);
-    for (double& d : it.D) d = in.ReadDouble();
-    switch (it.Kind) {
-      case 0: case 1: case 3:
-        items.push_back(std::move(it));
-        break;
-      case 2:
-        it.D[3] = 0.0, it.D[4] = kFullCircle;
-        items.push_back(std::move(it));
-        break;
-      case 32:
-        if (len < 1) break;
-        if (!ReadString(in, len, it.Text)) return;
+        if (textLength < 1) break;
+        if (!ReadString(in, textLength, it.Text)) return;
+        if (fontLength > 0 && !ReadString(in, fontLength, it.Font)) return;
         items.push_back(std::move(it));
         break;
       default:
@@ -153,6 +118,15 @@ void WriteRecordV8(platform::BinaryWriter& out, const TitleFrameItem& it) {
 
 }  // namespace
 
+bool FileMagicMatches(const std::uint8_t* data, std::size_t size, const char* magic,
+                      std::size_t stored, MagicCheck check) {
+  if (!data || size < stored) return false;
+  const std::size_t n = std::strlen(magic);
+  if (check == MagicCheck::Characters) return std::memcmp(data, magic, n) == 0;
+  const char* p = reinterpret_cast<const char*>(data);
+  return std::string_view(p, strnlen(p, stored)) == magic;
+}
+
 bool ParseTitleFrame(const std::uint8_t* data, std::size_t size, TitleFrameFormat format,
                      std::vector<TitleFrameItem>& items, MagicCheck check) {
   items.clear();
@@ -161,11 +135,11 @@ bool ParseTitleFrame(const std::uint8_t* data, std::size_t size, TitleFrameForma
                                                        : kTitleMagicV4;
   // The V4 frames are read by the preview only, which compares the text.
   if (format == TitleFrameFormat::V4) check = MagicCheck::TextBeforeNul;
-  if (!data || !MagicMatches(data, size, magic, kTitleMagicSize, check)) return false;
+  if (!FileMagicMatches(data, size, magic, kTitleMagicSize, check)) return false;
   platform::BinaryReader in(data + kTitleMagicSize, size - kTitleMagicSize);
   switch (format) {
-    case TitleFrameFormat::V8: ParseV8(in, items); break;
-    case TitleFrameFormat::V7: ParseV7(in, items); break;
+    case TitleFrameFormat::V8: ParseRecords(in, items, true); break;
+    case TitleFrameFormat::V7: ParseRecords(in, items, false); break;
     case TitleFrameFormat::V4: ParseV4(in, items); break;
   }
   return true;

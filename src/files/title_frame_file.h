@@ -46,6 +46,11 @@ enum class TitleFrameFormat { V8, V7, V4 };
 /// magic's characters, the preview the text before the first NUL.
 enum class MagicCheck { Characters, TextBeforeNul };
 
+/// True when the file's first `stored` bytes hold `magic` as `check` compares
+/// (false for no data or a file shorter than `stored`).
+bool FileMagicMatches(const std::uint8_t* data, std::size_t size, const char* magic,
+                      std::size_t stored, MagicCheck check);
+
 /// Parses the bytes of a frame file of `format`. False (and no items) when
 /// the magic does not match; a truncated last record ends the frame.
 bool ParseTitleFrame(const std::uint8_t* data, std::size_t size, TitleFrameFormat format,

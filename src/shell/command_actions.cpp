@@ -561,7 +561,7 @@ void DimOutScaleButtonClick(platform::Component*) {
     return;
   }
   double v = 0;
-  if (!ParseNumberText(answer, v) || v < 0.01 || v > 100) {
+  if (!ParseDecimalText(answer, v) || v < 0.01 || v > 100) {
     platform::Beep();
     return;
   }

@@ -43,7 +43,7 @@ bool HasOperator(std::string_view text) {
 // converted. False (after a beep) when neither works.
 bool ReadPart(TEasyCalc& calc, std::string_view text, double& value, bool& evaluated) {
   evaluated = HasOperator(text);
-  const bool ok = evaluated ? calc.Evaluate(text, value) : ParseNumberText(text, value);
+  const bool ok = evaluated ? calc.Evaluate(text, value) : ParseDecimalText(text, value);
   if (!ok) platform::Beep();
   return ok;
 }
@@ -83,18 +83,6 @@ void FocusInputBox(bool focused) {
     form->SetActiveControl(nullptr);
   c->InputBoxFocused = false;
   if (window && window->PaintBox1->CanFocus()) window->PaintBox1->SetFocus();
-}
-
-bool ParseNumberText(std::string_view text, double& value) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
-  value = v;
-  return true;
 }
 
 std::string FormatGeneral12(double value) {
@@ -217,7 +205,7 @@ void InputComboBoxClick(platform::Component*) {
     CommandStep(w, CE_VALUE);
   } else if (box.Tag() == IL_TOOLS) {
     double n = 0;
-    if (!ParseNumberText(chosen.substr(0, 4), n)) {
+    if (!ParseDecimalText(chosen.substr(0, 4), n)) {
       platform::Beep();
       return;
     }
@@ -285,7 +273,7 @@ void ScaleButtonClick(platform::Component*) {
   std::string answer;
   if (!TDelfunc::InputQueryNear(MainForm->TitleText, GetLangText(MainForm, 0x30250), answer)) return;
   double v = 0;
-  if (!ParseNumberText(answer, v) || v < 0.0001 || v > 10000) {
+  if (!ParseDecimalText(answer, v) || v < 0.0001 || v > 10000) {
     platform::Beep();
     return;
   }
@@ -300,7 +288,7 @@ void GridButtonClick(platform::Component*) {
   std::string answer;
   if (!TDelfunc::InputQueryNear(MainForm->TitleText, GetLangText(MainForm, 0x30200), answer)) return;
   double v = 0;
-  if (!ParseNumberText(answer, v) || v < 0.001 || v > 1000) {
+  if (!ParseDecimalText(answer, v) || v < 0.001 || v > 1000) {
     platform::Beep();
     return;
   }
@@ -344,7 +332,7 @@ void TextSizeComboKeyDown(std::uint16_t& key) {
   if (!c) return;
   if (key == platform::VK_RETURN) {
     double v = 0;
-    if (!ParseNumberText(c->TextSizeCombo->Text(), v))
+    if (!ParseDecimalText(c->TextSizeCombo->Text(), v))
       c->TextSizeCombo->SetText("3.2");
     else if (v < 0.1)
       c->TextSizeCombo->SetText("0.1");

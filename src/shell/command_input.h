@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "appstate/text_utils.h"
 #include "appstate/window_seams.h"
 
 #include "platform/component.h"
@@ -17,9 +18,6 @@ namespace qz {
 
 // Input box list modes (the box's Tag): InputListMode in appstate/window_seams.h.
 
-/// The whole text as a number ("." decimal point, blanks around allowed);
-/// false for anything else.
-bool ParseNumberText(std::string_view text, double& value);
 /// A number in the general format with 12 significant digits ("15", "0.5").
 std::string FormatGeneral12(double value);
 

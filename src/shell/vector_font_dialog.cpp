@@ -131,9 +131,9 @@ void TVectorFontDlg::DrawLineButtonClick() {
   if (TextEdit->Text().empty()) return platform::Beep();
   double angle, pitch;
   StrokeCharShape shape;
-  if (!ReadToolNumber(AnglEdit->Text(), angle) || !ReadToolNumber(WidthEdit->Text(), shape.Width) ||
-      !ReadToolNumber(HeighEdit->Text(), shape.Height) || !ReadToolNumber(PitchEdit->Text(), pitch) ||
-      !ReadToolNumber(SlantEdit->Text(), shape.SlantDegrees))
+  if (!ParseDecimalText(AnglEdit->Text(), angle) || !ParseDecimalText(WidthEdit->Text(), shape.Width) ||
+      !ParseDecimalText(HeighEdit->Text(), shape.Height) || !ParseDecimalText(PitchEdit->Text(), pitch) ||
+      !ParseDecimalText(SlantEdit->Text(), shape.SlantDegrees))
     return platform::Beep();
   LayoutStrokeTextOnLine(panel, BuiltInStrokeFont(), TextEdit->Text(), shape, angle, pitch);
   CADPanel->AutoScale();
@@ -145,9 +145,9 @@ void TVectorFontDlg::DrawArcButtonClick() {
   CADPanel->PaintPanel();
   double radius, start, end;
   StrokeCharShape shape;
-  if (!ReadToolNumber(WidthEdit->Text(), shape.Width) || !ReadToolNumber(HeighEdit->Text(), shape.Height) ||
-      !ReadToolNumber(SlantEdit->Text(), shape.SlantDegrees) || !ReadToolNumber(RadiusEdit->Text(), radius) ||
-      !ReadToolNumber(SaEdit->Text(), start) || !ReadToolNumber(EaEdit->Text(), end))
+  if (!ParseDecimalText(WidthEdit->Text(), shape.Width) || !ParseDecimalText(HeighEdit->Text(), shape.Height) ||
+      !ParseDecimalText(SlantEdit->Text(), shape.SlantDegrees) || !ParseDecimalText(RadiusEdit->Text(), radius) ||
+      !ParseDecimalText(SaEdit->Text(), start) || !ParseDecimalText(EaEdit->Text(), end))
     return platform::Beep();
   if (!LayoutStrokeTextOnArc(panel, BuiltInStrokeFont(), TextEdit->Text(), shape, radius, start, end,
                              InnerCheckBox->Checked()))

@@ -25,7 +25,7 @@ using platform::Jp;
 struct OffsetStepState {
   bool Closed = false;
 };
-OffsetStepState& Step() {
+OffsetStepState& OffsetStep() {
   static OffsetStepState s;
   return s;
 }
@@ -157,7 +157,7 @@ bool CommonSteps(TMDIChild& w, int event, int pickPrompt, int amountPrompt, bool
         Restart(w);
       } else if (event == CE_CONTOUR_CLOSED || event == CE_CONTOUR_OPEN) {
         w.ContourMode = 0;
-        Step().Closed = event == CE_CONTOUR_CLOSED;
+        OffsetStep().Closed = event == CE_CONTOUR_CLOSED;
         if (WorkContour(w).size() < 2) {
           ShowDrawError(corner ? 0x181930 : 0, "輪郭を構成するには、2本以上の連続要素が必要です。");
           Restart(w);
@@ -259,7 +259,7 @@ void ContourOffsetCommand(TMDIChild& w, int event) {
   std::vector<tgCont> chain = WorkContour(w);
   bool crossing = false;
   int added = 0;
-  if (Step().Closed) {
+  if (OffsetStep().Closed) {
     std::vector<tgCont> path = chain;
     int status = 0;
     if (OffsetClosedContour(path, v, true, &status)) {
@@ -298,7 +298,7 @@ void ContourOffsetCornerCommand(TMDIChild& w, int event) {
     Restart(w);
     return;
   }
-  JoinMovedContour(moved, original, Step().Closed, false);
+  JoinMovedContour(moved, original, OffsetStep().Closed, false);
   if (AddEntries(w, moved) > 0) w.EndUndoStep();
   Restart(w);
 }

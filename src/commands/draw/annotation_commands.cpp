@@ -26,8 +26,6 @@ constexpr std::size_t kMaxTextBytes = 255;
 
 tgDPoint (&g_points)[4] = DrawState().annotation.g_points;
 
-int& Step() { return MainState().CurrentStep; }
-
 std::uint8_t ArrowCode() {
   return static_cast<std::uint8_t>(ArrowCodeFromButton(MainToolSwitches().ArrowButtonTag));
 }

@@ -39,8 +39,6 @@ tgDPoint& g_arc_end = DrawState().circle.g_arc_end;
 tgDPoint (&g_candidates)[2] = DrawState().circle.g_candidates;
 double& g_cloud_pitch = DrawState().circle.g_cloud_pitch;
 
-int& Step() { return MainState().CurrentStep; }
-
 void AskPoint(TMDIChild& w, int prompt) {
   ShowPrompt(w, prompt);
   SetInputMode(w, kPointPickMask, kPointInputFlags);

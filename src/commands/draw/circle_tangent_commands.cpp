@@ -27,8 +27,6 @@ TangentCentreList& g_three = DrawState().tangent.g_three;
 int (&g_pick)[3] = DrawState().tangent.g_pick;
 tgDPoint (&g_pick_point)[3] = DrawState().tangent.g_pick_point;
 
-int& Step() { return MainState().CurrentStep; }
-
 // What an operand of 2010 stands for.
 enum class Shape { kPoint, kLine, kCircle, kNone };
 Shape ShapeOf(const tgDrawBase& e) {

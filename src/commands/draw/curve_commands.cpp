@@ -30,8 +30,6 @@ namespace {
 int& g_curve = DrawState().curve.g_curve;
 int& g_edited = DrawState().curve.g_edited;
 
-int& Step() { return MainState().CurrentStep; }
-
 // The live curve at `index`, or null.
 const tgDrawBase* CurveAt(const TMDIChild& w, int index) {
   if (index < 0 || index >= w.ElementCount) return nullptr;

@@ -29,8 +29,6 @@ constexpr std::uint32_t kCircleOrEllipseOnPage = PM_CIRCLE | PM_ELLIPSE | PM_CUR
 tgDPoint& g_centre = DrawState().ellipse.g_centre;
 int& g_picked = DrawState().ellipse.g_picked;
 
-int& Step() { return MainState().CurrentStep; }
-
 void AskNumber(TMDIChild& w, int prompt, double offered, int next) {
   ShowPrompt(w, prompt);
   SetInputMode(w, 0, IF_NUMBER);

@@ -28,8 +28,6 @@ constexpr int kMaxSegments = 1000;
 double g_angle = 45.0;
 double g_pitch = 10.0;
 
-int& Step() { return MainState().CurrentStep; }
-
 bool IsBoundaryKind(int kind) { return kind == EK_LINE || kind == EK_CIRCLE || kind == EK_ARC; }
 
 // The boundary point nearest to (fx, fy): line ends, and circles and arcs

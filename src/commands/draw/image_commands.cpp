@@ -36,8 +36,6 @@ constexpr std::size_t kOs2Headers = 14 + 12;
 
 tgDPoint g_insert{};
 
-int& Step() { return MainState().CurrentStep; }
-
 std::string UpperExtension(std::string_view path) {
   std::string ext = platform::ExtractFileExt(path);
   for (char& c : ext)

@@ -33,8 +33,6 @@ tgDPoint& g_bisector_origin = DrawState().angle.g_bisector_origin;
 TangentCandidate (&g_candidates)[kMaxTangentCandidates] = DrawState().angle.g_candidates;
 int& g_candidate_count = DrawState().angle.g_candidate_count;
 
-int& Step() { return MainState().CurrentStep; }
-
 bool Beep() {
   platform::Beep();
   return false;

@@ -31,8 +31,6 @@ double& g_centre_line_factor = DrawState().line.g_centre_line_factor;
 int& g_moving_end = DrawState().line.g_moving_end;
 tgDPoint& g_move_anchor = DrawState().line.g_move_anchor;
 
-int& Step() { return MainState().CurrentStep; }
-
 void AskPoint(TMDIChild& w, int prompt) {
   ShowPrompt(w, prompt);
   SetInputMode(w, kPointPickMask, kPointInputFlags);

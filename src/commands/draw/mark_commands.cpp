@@ -28,8 +28,6 @@ constexpr int kErase = 17;
 
 tgDPoint (&g_line)[2] = DrawState().mark.g_line;
 
-int& Step() { return MainState().CurrentStep; }
-
 // 5210-5280: pick the line, then place the mark of `kind` and `style`.
 void PlaceMark(TMDIChild& w, int event, int kind, int style, int linePrompt, int placePrompt) {
   switch (Step()) {

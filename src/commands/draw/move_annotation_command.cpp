@@ -25,8 +25,6 @@ constexpr std::uint32_t kAnchorPick = 0x33F;
 constexpr int kErase = 17;
 constexpr int kStartAndDraw = RB_START | RB_DRAW;
 
-int& Step() { return MainState().CurrentStep; }
-
 bool IsDimension(int kind) { return kind >= EK_DIM_LINEAR && kind <= EK_DIM_RUNNING; }
 
 // The stored point pairs a kind offers, in the order the grip is chosen.

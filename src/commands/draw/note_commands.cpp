@@ -30,8 +30,6 @@ constexpr int kErase = 17;
 double& g_note_angle = DrawState().note.g_note_angle;
 double& g_change_angle = DrawState().note.g_change_angle;
 
-int& Step() { return MainState().CurrentStep; }
-
 std::uint8_t Slant() { return MainToolSwitches().TextSlantButtonDown ? 1 : 0; }
 double BoxSize() { return NoteSizeFromBox(TextSizeBoxText()); }
 

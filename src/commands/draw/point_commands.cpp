@@ -26,8 +26,6 @@ int& g_first_element = DrawState().point.g_first_element;
 int& g_divided_element = DrawState().point.g_divided_element;
 int& g_parts = DrawState().point.g_parts;
 
-int& Step() { return MainState().CurrentStep; }
-
 bool IsLineOrRound(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
 }

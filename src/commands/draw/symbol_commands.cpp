@@ -46,8 +46,6 @@ double g_scale = 1.0;
 double g_rotation = 0.0;
 tgDPoint g_origin{}, g_corner1{}, g_corner2{};
 
-int& Step() { return MainState().CurrentStep; }
-
 // The current symbol name, which the placing preview draws.
 std::string& CurrentSymbolName() { return PlaceSymbolName; }
 

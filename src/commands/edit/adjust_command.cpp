@@ -34,8 +34,6 @@ tgDPoint& g_p1 = EditState().adjust.g_p1;
 tgDPoint& g_p2 = EditState().adjust.g_p2;
 Reference& g_reference = EditState().adjust.g_reference;
 
-int& Step() { return MainState().CurrentStep; }
-
 bool IsCurve(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
 }

@@ -11,7 +11,6 @@
 namespace qz {
 namespace {
 
-int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
 bool IsDimension(int kind) { return kind >= 16 && kind <= 25 && kind != 20; }

@@ -21,8 +21,6 @@ inline constexpr std::uint32_t kReferenceMask = 0x100000F;
 int& g_element = EditState().breaking.g_element;
 tgDPoint& g_pick = EditState().breaking.g_pick;
 
-int& Step() { return MainState().CurrentStep; }
-
 bool IsCurve(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
 }

@@ -28,7 +28,6 @@ tgDPoint& g_corner1 = EditState().copy.g_corner1;
 double& g_pitchX = EditState().copy.g_pitchX;
 int& g_countX = EditState().copy.g_countX;
 
-int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 
 void Busy(TMDIChild& w, bool on) {

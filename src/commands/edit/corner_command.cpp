@@ -22,8 +22,6 @@ inline constexpr std::uint32_t kCornerPickMask = 0x800000E;
 int& g_first = EditState().corner.g_first;
 tgDPoint& g_firstPick = EditState().corner.g_firstPick;
 
-int& Step() { return MainState().CurrentStep; }
-
 bool IsCurve(const tgDrawBase* e) {
   return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
 }

@@ -19,8 +19,6 @@ namespace {
 // The first window corner of the window delete, kept between its steps.
 tgDPoint& g_corner1 = EditState().deleting.g_corner1;
 
-int& Step() { return MainState().CurrentStep; }
-
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
 }  // namespace

@@ -55,8 +55,6 @@ constexpr int kJpegQuality = 90;
 
 enum CaptureResult : int { kToClipboard = 100, kToBmp = 101, kToJpg = 102, kCancel = 103 };
 
-int& Step() { return MainState().CurrentStep; }
-
 // A capture point: a snapped or free click, or the snap point of a pick.
 bool TakeCapturePoint(TMDIChild& w, int event, tgDPoint& p) {
   if (event == CE_VALUE) {

@@ -23,8 +23,6 @@ namespace {
 constexpr std::uint32_t kOffsetPickKinds = (1u << EK_LINE) | (1u << EK_CIRCLE) | (1u << EK_ARC);
 constexpr double kSmallestRadius = 0.00005;
 
-int& Step() { return MainState().CurrentStep; }
-
 std::string GeneralNumber(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.15g", v);

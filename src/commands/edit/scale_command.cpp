@@ -17,8 +17,6 @@ namespace {
 // The base point of the current use.
 tgDPoint& g_base = EditState().scale.g_base;
 
-int& Step() { return MainState().CurrentStep; }
-
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 
 bool FactorInRange(double k) { return std::isfinite(k) && k >= 0.01 && k <= 100.0 && k != 1.0; }

@@ -21,7 +21,6 @@ namespace {
 // The first corner of the window trap, kept between its steps.
 tgDPoint& g_trapCorner1 = EditState().select.g_trapCorner1;
 
-int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
 

@@ -15,7 +15,6 @@ namespace {
 // The start element's trap mark when the contour was started.
 bool& g_startTrapped = EditState().selectContourTrap.g_startTrapped;
 
-int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
 }  // namespace

@@ -14,7 +14,6 @@
 namespace qz {
 namespace {
 
-int& Step() { return MainState().CurrentStep; }
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
 /// Step 0 and the pick of step 1 of the group pick commands.

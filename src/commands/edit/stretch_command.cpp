@@ -30,8 +30,6 @@ constexpr int kConstructionLineType = 6;
 
 tgDPoint& g_corner1 = EditState().stretch.g_corner1;
 
-int& Step() { return MainState().CurrentStep; }
-
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 
 

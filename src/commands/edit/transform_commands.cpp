@@ -28,8 +28,6 @@ tgDPoint& g_centre = EditState().transform.g_centre;
 tgDPoint& g_rotateBase = EditState().transform.g_rotateBase;
 bool& g_angleFromPoints = EditState().transform.g_angleFromPoints;
 
-int& Step() { return MainState().CurrentStep; }
-
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 
 /// The entered number truncated toward zero when it is a count in 1..limit; else 0.

@@ -34,8 +34,6 @@ struct TrimList {
   TrimEntry& operator[](int i) { return items[static_cast<std::size_t>(i)]; }
 };
 
-int& Step() { return MainState().CurrentStep; }
-
 bool IsCurve(const tgDrawBase& e) {
   return e.Kind == EK_LINE || e.Kind == EK_CIRCLE || e.Kind == EK_ARC;
 }

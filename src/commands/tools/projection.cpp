@@ -236,7 +236,7 @@ bool ReadLayerPlacement(std::string_view name, LayerPlacement& out, std::string*
   if (f.size() < 2) return true;
   LayerPlacement p;
   auto number = [&](std::size_t k, double& v) {
-    if (ReadToolNumber(f[k], v)) return true;
+    if (ParseDecimalText(f[k], v)) return true;
     if (badField) *badField = f[k];
     return false;
   };

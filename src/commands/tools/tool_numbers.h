@@ -4,14 +4,11 @@
 // clipboard file.
 #include <string_view>
 
+#include "appstate/text_utils.h"
+
 namespace qz {
 
 class TCADPanel;
-
-/// The whole text as a decimal number (optional sign, decimal point,
-/// optional exponent; blanks around it allowed; "." whatever the locale).
-/// False for anything else, an empty text, or a value that is not finite.
-bool ReadToolNumber(std::string_view text, double& value);
 
 /// The pen of new lines: the main window's colour, or the AutoPenLine
 /// setting when the colour is AUTO.
