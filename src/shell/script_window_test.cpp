@@ -12,13 +12,18 @@
 #include "document/mdi_child.h"
 #include "platform/application.h"
 #include "platform/actions.h"
+#include "platform/clipboard.h"
+#include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "platform/list_controls.h"
+#include "platform/menus.h"
 #include "platform/page_control.h"
+#include "platform/recording_canvas.h"
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
 #include "platform/text_editor.h"
+#include "platform/text_editor_print.h"
 #include "platform/tool_bar.h"
 #include "shell/command_actions.h"
 #include "shell/drawing_input.h"
@@ -91,6 +96,26 @@ class ScriptWindow : public testing_support::ProgramWindowTest {
     auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcUndo"));
     ASSERT_NE(a, nullptr);
     a->Execute();
+  }
+  // The script tab's edit action (F8) shows the editor; `use` is what the
+  // user does in it before closing it.
+  void InEditor(std::function<void(TScriptDlg&)> use) {
+    responder().QueueModal([use](platform::Form& f) {
+      auto& dlg = dynamic_cast<TScriptDlg&>(f);
+      dlg.Edit->SetFocus();
+      use(dlg);
+      return platform::mrCancel;
+    });
+    auto* edit = dynamic_cast<platform::Action*>(form().FindComponent("AcScriptEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->Execute();
+  }
+  // A key pressed in the script editor.
+  static void Key(TScriptDlg& dlg, std::uint16_t key, platform::ShiftState shift = 0) { dlg.Edit->KeyDown(key, shift); }
+  static platform::MenuItem& Item(TScriptDlg& dlg, const char* name) {
+    auto* m = dynamic_cast<platform::MenuItem*>(dlg.FindComponent(name));
+    EXPECT_NE(m, nullptr) << name;
+    return *m;
   }
 };
 
@@ -237,6 +262,141 @@ TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {
   EXPECT_EQ(doc.Elements[0].Kind, EK_POINT);
   EXPECT_DOUBLE_EQ(doc.Elements[0].Point.X, 10);
   EXPECT_DOUBLE_EQ(doc.Elements[0].Point.Y, 20);
+}
+
+TEST_F(ScriptWindow, TheEditorFindsReplacesAndFindsAgainThroughItsKeys) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(WriteScript("find.pas", "program Find;\r\nbegin\r\n  Line(0, 0, 10, 0);\r\n  Line(0, 5, 10, 5);\r\n"
+                                "  Point(10, 10);\r\nend.\r\n"));
+  int beeps = 0;
+  InEditor([&](TScriptDlg& dlg) {
+    platform::TextEditor& ed = *dlg.Edit;
+    ed.SetSelStart(0);
+    beeps = responder().beeps;
+    Key(dlg, platform::VK_F3);
+    EXPECT_EQ(responder().beeps, beeps + 1) << "find again with no find text only beeps";
+    Key(dlg, 'F', platform::ssCtrl);
+    ASSERT_TRUE(dlg.FindDialog->Showing());
+    dlg.FindDialog->FindText = "line";
+    dlg.FindDialog->Options = platform::frDown;
+    dlg.FindDialog->PressFind();
+    EXPECT_EQ(ed.SelText(), "Line");
+    EXPECT_EQ(ed.CaretY(), 3);
+    Key(dlg, platform::VK_F3);
+    EXPECT_EQ(ed.CaretY(), 4) << "F3 goes on with the find dialog's text";
+    beeps = responder().beeps;
+    dlg.FindDialog->Options = platform::frDown | platform::frMatchCase;
+    dlg.FindDialog->PressFind();
+    EXPECT_EQ(responder().beeps, beeps + 1) << "no lower-case line below the caret";
+    dlg.FindDialog->Options = platform::frMatchCase | platform::frWholeWord;  // upwards
+    dlg.FindDialog->FindText = "Line";
+    dlg.FindDialog->PressFind();
+    EXPECT_EQ(ed.CaretY(), 3) << "upwards from the second Line";
+
+    // Ctrl+R: every 10 becomes 25, from the top.
+    ed.SetSelStart(0);
+    Key(dlg, 'R', platform::ssCtrl);
+    ASSERT_TRUE(dlg.ReplaceDialog->Showing());
+    dlg.ReplaceDialog->FindText = "10";
+    dlg.ReplaceDialog->ReplaceText = "25";
+    dlg.ReplaceDialog->Options = platform::frDown;
+    dlg.ReplaceDialog->PressFind();
+    EXPECT_EQ(ed.SelText(), "10");
+    dlg.ReplaceDialog->PressReplace(true);
+    EXPECT_FALSE(dlg.ReplaceDialog->Showing()) << "replace all closes the dialog";
+    EXPECT_EQ(ed.AllText().find("10"), std::string::npos);
+    beeps = responder().beeps;
+    dlg.ReplaceDialog->Execute();
+    dlg.ReplaceDialog->FindText.clear();
+    dlg.ReplaceDialog->PressReplace(false);
+    EXPECT_EQ(responder().beeps, beeps + 1) << "an empty find text only beeps";
+    dlg.ReplaceDialog->CloseDialog();
+    dlg.FindDialog->CloseDialog();
+  });
+  EXPECT_TRUE(ScriptDlg->Edit->Modified());
+  // The replaced script runs with its new numbers.
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(RunStatus(), "Normal End");
+  ASSERT_EQ(doc.ElementCount, 3);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.X2, 25);
+  EXPECT_DOUBLE_EQ(doc.Elements[1].Line.X2, 25);
+  EXPECT_DOUBLE_EQ(doc.Elements[2].Point.Y, 25);
+  // The menu items show the language file's captions and the keys.
+  EXPECT_EQ(Item(*ScriptDlg, "FindItem").Caption(), Jp("検索(&F)"));
+  EXPECT_EQ(Item(*ScriptDlg, "ReplaceItem").GetShortCut(), platform::scCtrl | 'R');
+  EXPECT_EQ(Item(*ScriptDlg, "RedoItem").GetShortCut(), platform::scCtrl | 'A');
+}
+
+TEST_F(ScriptWindow, PrintGivesTheScriptToThePrinterUnderItsFileName) {
+  NewDrawing();
+  ShowScriptTab();
+  std::string longScript = "program Long;\r\nbegin\r\n";
+  for (int i = 0; i < 150; ++i) longScript += "  Point(" + std::to_string(i) + ", 0);\r\n";
+  longScript += "end.\r\n";
+  const std::string path = WriteScript("long.pas", longScript);
+  Load(path);
+  platform::RecordingCanvas paper;
+  InEditor([&](TScriptDlg& dlg) {
+    responder().QueueDialogCancel();
+    Item(dlg, "PrintItem").Click();
+    EXPECT_TRUE(responder().print_jobs.empty()) << "a cancelled print dialog prints nothing";
+    responder().print_canvas = &paper;
+    responder().QueueDialog(platform::DialogAnswer{});
+    Item(dlg, "PrintItem").Click();
+    responder().print_canvas = nullptr;
+  });
+  ASSERT_EQ(responder().print_jobs.size(), 1u);
+  EXPECT_EQ(responder().print_jobs[0].first, path);
+  EXPECT_GE(responder().print_jobs[0].second, 2) << "150 lines do not fit on one A4 page";
+  const std::string printed = paper.Text();
+  EXPECT_NE(printed.find("program Long;"), std::string::npos);
+  EXPECT_NE(printed.find("Point(149, 0);"), std::string::npos) << "the last page too";
+  // The editor tab's printing still prints the editor tab.
+  EXPECT_EQ(dynamic_cast<platform::TextEditorPrint*>(FindMainComponent(form(), "SynEditPrint"))->Editor, nullptr);
+}
+
+TEST_F(ScriptWindow, ThePopupMenuEditsAndTheWheelScrollsOneLine) {
+  NewDrawing();
+  ShowScriptTab();
+  std::string text = "program Lines;\r\nbegin\r\n";
+  for (int i = 0; i < 100; ++i) text += "  Point(0, 0);\r\n";
+  Load(WriteScript("lines.pas", text + "end.\r\n"));
+  platform::Clipboard().SetText("");
+  InEditor([&](TScriptDlg& dlg) {
+    platform::TextEditor& ed = *dlg.Edit;
+    const std::string all = ed.AllText();
+    ed.MouseDown(platform::MouseButton::mbRight, 0, 10, 10);
+    EXPECT_EQ(dlg.PopupMenu->PopupCount(), 1) << "the right button shows the pop-up menu";
+    Item(dlg, "PopSelectAllItem").Click();
+    EXPECT_EQ(ed.SelText(), all);
+    Item(dlg, "PopCopyItem").Click();
+    EXPECT_EQ(platform::Clipboard().Text(), all);
+    Item(dlg, "PopCutItem").Click();
+    EXPECT_TRUE(ed.AllText().empty());
+    Item(dlg, "PopUndoItem").Click();
+    EXPECT_EQ(ed.AllText(), all);
+    Item(dlg, "PopRedoItem").Click();
+    EXPECT_TRUE(ed.AllText().empty());
+    Item(dlg, "PopPasteItem").Click();
+    EXPECT_EQ(ed.AllText(), all);
+
+    // One wheel notch is one line, up for a distance above 0, down for 0
+    // and below.
+    ed.SetTopLine(20);
+    struct Turn {
+      int Delta, Top;
+    };
+    for (const Turn t : {Turn{120, 19}, Turn{0, 20}, Turn{-120, 21}, Turn{240, 20}}) {
+      EXPECT_TRUE(ed.MouseWheel(0, t.Delta, {}));
+      EXPECT_EQ(ed.TopLine(), t.Top) << t.Delta;
+    }
+    // F1 is the main window's help: with no help file in the program
+    // folder it beeps as the main window's Help menu does.
+    const int beeps = responder().beeps;
+    Key(dlg, platform::VK_F1);
+    EXPECT_EQ(responder().beeps, beeps + 1);
+  });
 }
 
 }  // namespace

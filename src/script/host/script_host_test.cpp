@@ -13,6 +13,7 @@
 #include "commands/edit/contour_search.h"
 #include "document/document_test_fixture.h"
 #include "platform/containers.h"
+#include "platform/graphic_controls.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "platform/text_editor.h"
@@ -384,6 +385,48 @@ TEST_F(ScriptHostTest, UserDialogPlacesItsControls) {
   ASSERT_EQ(Run(""), 0);
   EXPECT_FALSE(host_->UserDialog().Labels[0]->Visible()) << "a new run hides the controls";
   EXPECT_FALSE(host_->UserDialog().Edits[0]->Visible());
+}
+
+TEST_F(ScriptHostTest, UserDialogPicturesComeFromTheScriptFolderInEveryReadableFormat) {
+  // A program folder whose Script folder holds pictures written by another
+  // program, and one that is no picture.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qz_script_pictures";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "Script");
+  const std::string pictures = std::string(QZ_SOURCE_DIR) + "/src/platform/testdata/pictures/";
+  std::filesystem::copy_file(pictures + "rgb24.png", folder / "Script" / "Pic.PNG");
+  std::filesystem::copy_file(pictures + "pal8.gif", folder / "Script" / "pal8.gif");
+  std::filesystem::copy_file(pictures + "twosizes.ico", folder / "Script" / "two.ico");
+  std::ofstream(folder / "Script" / "bad.png", std::ios::binary) << "\x89PNG not really";
+  const std::string kept = MainState().ProgramFolder;
+  MainState().ProgramFolder = folder.string() + "/";
+
+  ASSERT_EQ(Run("InitDlg; AddImage(5, 6, 'pic.png'); AddImage(0, 70, 'pal8.gif'); AddImage(0, 0, 'two.ico');"), 0)
+      << host_->ErrorText;
+  EXPECT_FALSE(host_->AbnormalEnd);
+  EXPECT_EQ(host_->DlgImageCount, 3);
+  struct Placed {
+    int Left, Top, Width, Height;
+  };
+  const Placed want[] = {{5, 6, 127, 64}, {0, 70, 127, 64}, {0, 0, 48, 48}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const platform::Image& im = *host_->UserDialog().Images[i];
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(im.Visible());
+    EXPECT_EQ(im.Left(), want[i].Left);
+    EXPECT_EQ(im.Top(), want[i].Top);
+    EXPECT_EQ(im.Width(), want[i].Width);
+    EXPECT_EQ(im.Height(), want[i].Height);
+    ASSERT_NE(im.Picture(), nullptr);
+    EXPECT_EQ(im.Picture()->Width(), want[i].Width);
+  }
+  // A file that is there but is no picture ends the run abnormally; what
+  // comes after it does not run.
+  EXPECT_NE(Run("AddImage(0, 0, 'bad.png'); Writeln('after');"), 0);
+  EXPECT_TRUE(host_->AbnormalEnd);
+  EXPECT_TRUE(Out().empty());
+  MainState().ProgramFolder = kept;
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ScriptHighlighter, ScansCommentsStringsAndWords) {
