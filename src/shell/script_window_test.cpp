@@ -240,6 +240,38 @@ TEST_F(ScriptWindow, StopEndsAnEndlessLoop) {
   EXPECT_EQ(Live(doc), 0);
 }
 
+TEST_F(ScriptWindow, WhileAScriptRunsTheDrawingStaysOpenAndTheTabsStay) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(WriteScript("busy.pas", "program Busy;\r\nbegin\r\n  Point(1, 1);\r\n  while true do Delay(1);\r\nend.\r\n"));
+  bool tabChanged = true, closed = true;
+  std::string closeMessage;
+  int beepsBefore = 0, beepsAfter = 0;
+  WhenReady([&] { return ScriptDlg->Running() && Live(doc) == 1; },
+            [&] {
+              beepsBefore = responder().beeps;
+              platform::PageControl* tabs = controls().CommandPanel;
+              tabChanged = tabs->ClickTab(0) || tabs->ActivePage()->Name() != "ScriptTab";
+              const std::size_t shown = responder().shown.size();
+              DrawingWindowOf(doc)->Close();
+              closed = ActiveDrawingWindow() != &doc;
+              if (responder().shown.size() > shown) closeMessage = responder().shown.back().text;
+              // F9 while the script runs starts no second run.
+              auto* run = dynamic_cast<platform::Action*>(form().FindComponent("AcScriptRun"));
+              if (run) run->Execute();
+              beepsAfter = responder().beeps;
+              Button("ScriptStopButton").Click();
+            });
+  Button("ScriptRunButton").Click();
+  EXPECT_FALSE(tabChanged) << "the command tab stays while a script runs";
+  EXPECT_FALSE(closed) << "the drawing window refuses to close";
+  EXPECT_EQ(closeMessage, Jp("スクリプト実行中です。"));
+  EXPECT_EQ(beepsAfter - beepsBefore, 3) << "the tab, the close and F9 each beep";
+  EXPECT_EQ(RunStatus(), "The Stop By a User");
+  EXPECT_EQ(Live(doc), 1);
+  ASSERT_TRUE(controls().CommandPanel->ClickTab(0)) << "after the run the tabs change again";
+}
+
 TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {
   TMDIChild& doc = NewDrawing();
   ShowScriptTab();
