@@ -141,6 +141,9 @@ TScriptDlg::TScriptDlg(TMainForm& main)
     if (platform::StatusBar* b = EditStatusBarOf(main_)) b->SetSimpleText(s);
   };
   h.ShowEditorTab = [] { ShowEditorTab(); };
+  h.ShowAutoPen = [] {
+    if (platform::ToolButton* b = MainButton("AutoPenButton")) b->SetDown(true);
+  };
 }
 
 TScriptDlg::~TScriptDlg() {

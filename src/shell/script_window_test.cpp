@@ -16,6 +16,7 @@
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
+#include "platform/graphic_controls.h"
 #include "platform/list_controls.h"
 #include "platform/menus.h"
 #include "platform/page_control.h"
@@ -25,6 +26,7 @@
 #include "platform/text_editor.h"
 #include "platform/text_editor_print.h"
 #include "platform/tool_bar.h"
+#include "render/view_transform.h"
 #include "shell/command_actions.h"
 #include "shell/drawing_input.h"
 #include "shell/drawing_window.h"
@@ -270,6 +272,95 @@ TEST_F(ScriptWindow, WhileAScriptRunsTheDrawingStaysOpenAndTheTabsStay) {
   EXPECT_EQ(RunStatus(), "The Stop By a User");
   EXPECT_EQ(Live(doc), 1);
   ASSERT_TRUE(controls().CommandPanel->ClickTab(0)) << "after the run the tabs change again";
+}
+
+TEST_F(ScriptWindow, AttributeSelectorsPressTheMainWindowsButtons) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  struct Case {
+    const char* Calls;
+    std::vector<const char*> Down;
+    const char* TextSize;  // the text-size box afterwards
+  };
+  const Case cases[] = {
+      {"PenNo(3); LineType(2); LineWidth(3); SetTextSize(3.14159);", {"Pen2Button", "DotButton", "Dot3Button"},
+       "3.1415"},
+      {"PenNo(0); LineType(9); LineWidth(0); SetTextSize(1000);", {"AutoPenButton", "SolidButton", "Dot1Button"},
+       "3.1415"},
+      {"Color(16); LineType(6); PenNo(17); SetTextSize(0.1);", {"Pen15Button", "TempLineButton"}, "0.1"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Calls);
+    Load(WriteScript("attr" + std::to_string(n++) + ".pas",
+                     std::string("program Attr;\r\nbegin\r\n  ") + c.Calls + "\r\n  Line(0, 0, 10, 0);\r\nend.\r\n"));
+    Button("ScriptRunButton").Click();
+    EXPECT_EQ(RunStatus(), "Normal End");
+    for (const char* b : c.Down) EXPECT_TRUE(Button(b).Down()) << b;
+    EXPECT_EQ(controls().TextSizeCombo->Text(), c.TextSize);
+  }
+  // The line of the last run has the attributes the script chose.
+  const tgDrawBase& last = doc.Elements[static_cast<std::size_t>(doc.ElementCount - 1)];
+  EXPECT_EQ(last.LineType, 6);
+  EXPECT_EQ(last.Color, 15);
+}
+
+TEST_F(ScriptWindow, WaitingFunctionsTakeTheUsersClicksInTheDrawing) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 100, 0, 1);
+  doc.AddArc(1, 0, 1, 50, 50, 20, 0, M_PI / 2, 1);
+  ShowScriptTab();
+  Load(WriteScript("picks.pas",
+                   "program Picks;\r\nvar k, ty: integer;\r\n  d1, d2, d3, d4, d5, x1, y1, x2, y2, v: double;\r\n"
+                   "begin\r\n  InitEditor('PICKS');\r\n"
+                   "  k := GetLineInfo(x1, y1, x2, y2);\r\n"
+                   "  Writeln(IntToStr(k) + ' ' + FloatToStr(x1) + ' ' + FloatToStr(x2));\r\n"
+                   "  d5 := -7;\r\n  k := Hit(ty, d1, d2, d3, d4, d5);\r\n"
+                   "  Writeln(IntToStr(k) + ' ' + IntToStr(ty) + ' ' + FloatToStr(d3) + ' ' + FloatToStr(d4) + ' ' + "
+                   "FloatToStr(d5));\r\n"
+                   "  if GetPos(x1, y1) then Writeln(FloatToStr(x1) + ',' + FloatToStr(y1));\r\n"
+                   "  if GetReal(v) then Writeln(FloatToStr(v));\r\nend.\r\n"));
+  platform::Control& surface = *DrawingWindowOf(doc)->PaintBox1;
+  auto clickAt = [&](double x, double y) {
+    const ScreenPoint p = WorldToScreen(doc, x, y);
+    const int px = static_cast<int>(std::lround(p.x)), py = static_cast<int>(std::lround(p.y));
+    surface.MouseMove(0, px - 1, py);
+    surface.MouseMove(0, px, py);
+    surface.MouseDown(platform::MouseButton::mbLeft, 0, px, py);
+    surface.MouseUp(platform::MouseButton::mbLeft, 0, px, py);
+  };
+  auto waiting = [&](std::uint32_t mask) {
+    return ScriptDlg->Running() && doc.InputState == -1 && doc.PickMask == mask;
+  };
+  int beeps = 0;
+  WhenReady([&] { return waiting(2); }, [&] { clickAt(50, 0); });  // GetLineInfo: the line
+  WhenReady([&] { return waiting(0xFFFF); },
+            [&] { clickAt(50 + 20 * std::cos(M_PI / 4), 50 + 20 * std::sin(M_PI / 4)); });  // Hit: the arc
+  // GetPos with the automatic point snap off: the line is picked near its
+  // second end, which is the point.
+  bool autoPointWasDown = false;
+  WhenReady([&] { return waiting(0x3F); },
+            [&] {
+              autoPointWasDown = Button("AutoPointButton").Down();
+              if (autoPointWasDown) Button("AutoPointButton").Click();
+              clickAt(90, 0);
+            });
+  WhenReady([&] { return waiting(0) && doc.InputFlags == 8; },
+            [&] {
+              beeps = responder().beeps;
+              clickAt(20, 20);  // GetReal cannot use a click
+            });
+  WhenReady([&] { return waiting(0) && doc.InputFlags == 8 && responder().beeps == beeps + 1; },
+            [&] {
+              controls().InputComboBox->SetText("2.5");
+              controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
+            });
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(RunStatus(), "Normal End");
+  EXPECT_EQ(responder().beeps, beeps + 1) << "the click GetReal could not use beeped once";
+  EXPECT_EQ(EditorOf(form())->Lines(),
+            (std::vector<std::string>{"0 0 100", "1 3 20 0 90", "100,0", "2.5"}));
+  EXPECT_TRUE(autoPointWasDown);
 }
 
 TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {
