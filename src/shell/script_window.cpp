@@ -132,6 +132,7 @@ TScriptDlg::TScriptDlg(TMainForm& main)
   ReplaceDialog->OnFind = [this](platform::Component*) { DoFindText(*ReplaceDialog); };
   ReplaceDialog->OnReplace = [this](platform::Component*) { DoReplaceText(); };
   BuildMenu();
+  OnShow = [this](platform::Component*) { Edit->SetFocus(); };
 
   ScriptHostHooks& h = host_->Hooks;
   h.ActiveWindow = [] { return ActiveDrawingWindow(); };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -104,7 +105,7 @@ class ScriptWindow : public testing_support::ProgramWindowTest {
   void InEditor(std::function<void(TScriptDlg&)> use) {
     responder().QueueModal([use](platform::Form& f) {
       auto& dlg = dynamic_cast<TScriptDlg&>(f);
-      dlg.Edit->SetFocus();
+      EXPECT_EQ(dlg.ActiveControl(), dlg.Edit) << "the editor has the focus when the window shows";
       use(dlg);
       return platform::mrCancel;
     });
@@ -449,6 +450,53 @@ TEST_F(ScriptWindow, TheEditorFindsReplacesAndFindsAgainThroughItsKeys) {
   EXPECT_EQ(Item(*ScriptDlg, "FindItem").Caption(), Jp("検索(&F)"));
   EXPECT_EQ(Item(*ScriptDlg, "ReplaceItem").GetShortCut(), platform::scCtrl | 'R');
   EXPECT_EQ(Item(*ScriptDlg, "RedoItem").GetShortCut(), platform::scCtrl | 'A');
+}
+
+TEST_F(ScriptWindow, SaveSaveAsAndOpenKeepTheUsersText) {
+  ShowScriptTab();
+  // Ctrl+S right after start-up writes noname.pas into the current folder.
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  InEditor([&](TScriptDlg& dlg) {
+    dlg.Edit->Type("program A;");
+    Key(dlg, 'S', platform::ssCtrl);
+  });
+  std::filesystem::current_path(here);
+  std::ifstream saved(Path("noname.pas"), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.substr(0, 10), "program A;");
+  EXPECT_FALSE(ScriptDlg->Edit->Modified());
+
+  const std::string other = WriteScript("other.pas", "old");
+  InEditor([&](TScriptDlg& dlg) {
+    dlg.Edit->Type(" begin end.");
+    // Save As cancelled writes nothing; to an existing file it asks, and
+    // Cancel there writes nothing either.
+    responder().QueueDialogCancel();
+    Item(dlg, "SaveAsItem").Click();
+    responder().QueueDialogText(other);
+    responder().QueueAnswer(platform::IDCANCEL);
+    Item(dlg, "SaveAsItem").Click();
+    EXPECT_EQ(dlg.Caption(), "noname.pas");
+    // OK overwrites it and names the window after it.
+    responder().QueueDialogText(other);
+    responder().QueueAnswer(platform::IDOK);
+    Item(dlg, "SaveAsItem").Click();
+    EXPECT_EQ(dlg.Caption(), other);
+    // A modified text is not thrown away by Open without the user's OK.
+    dlg.Edit->Type("!");
+    responder().QueueAnswer(platform::IDCANCEL);
+    const std::size_t dialogs = responder().file_dialogs.size();
+    Item(dlg, "FileOpenItem").Click();
+    EXPECT_EQ(responder().file_dialogs.size(), dialogs) << "Cancel asks for no file";
+    EXPECT_TRUE(dlg.Edit->Modified());
+  });
+  std::ifstream overwritten(other, std::ios::binary);
+  std::string written((std::istreambuf_iterator<char>(overwritten)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written.substr(0, 21), "program A; begin end.");
+  ASSERT_GE(responder().shown.size(), 2u);
+  EXPECT_NE(responder().shown[responder().shown.size() - 2].text.find(Jp("上書きしますか？")), std::string::npos);
+  EXPECT_NE(responder().shown.back().text.find(Jp("変更されていますが閉じますか？")), std::string::npos);
 }
 
 TEST_F(ScriptWindow, PrintGivesTheScriptToThePrinterUnderItsFileName) {
