@@ -243,6 +243,27 @@ TEST_F(ScriptWindow, StopEndsAnEndlessLoop) {
   EXPECT_EQ(Live(doc), 0);
 }
 
+TEST_F(ScriptWindow, EditWhileAScriptRunsStopsItAndShowsTheEditor) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(WriteScript("spin.pas", "program Spin;\r\nbegin\r\n  Point(1, 1);\r\n  while true do;\r\nend.\r\n"));
+  bool stopAsked = false;
+  WhenReady([&] { return ScriptDlg->Running() && Live(doc) == 1; },
+            [&] {
+              responder().modal_forms.clear();
+              auto* edit = dynamic_cast<platform::Action*>(form().FindComponent("AcScriptEdit"));
+              ASSERT_NE(edit, nullptr);
+              edit->Execute();  // F8 on the script tab
+              stopAsked = doc.InputState == 255;
+            });
+  Button("ScriptRunButton").Click();
+  EXPECT_TRUE(stopAsked) << "the stop is asked before the editor shows";
+  EXPECT_EQ(RunStatus(), "The Stop By a User");
+  ASSERT_EQ(responder().modal_forms.size(), 1u);
+  EXPECT_EQ(responder().modal_forms[0], "ScriptDlg");
+  EXPECT_EQ(Live(doc), 1);
+}
+
 TEST_F(ScriptWindow, WhileAScriptRunsTheDrawingStaysOpenAndTheTabsStay) {
   TMDIChild& doc = NewDrawing();
   ShowScriptTab();
