@@ -217,15 +217,23 @@ void DoReplaceText(TMainForm& form) {
     platform::Beep();
     return;
   }
+  ReplaceInEditor(*ed, *dlg);
+}
+
+bool SearchEditor(platform::TextEditor& ed, const std::string& text, unsigned dialogOptions) {
+  return SearchFrom(ed, text, dialogOptions);
+}
+
+void ReplaceInEditor(platform::TextEditor& ed, platform::ReplaceDialog& dlg) {
   // The selection (or the caret) takes the replacement, then the next
   // match is selected; replace all goes on until no match is left.
-  ed->SetSelText(dlg->ReplaceText);
-  if (!SearchFrom(*ed, dlg->FindText, dlg->Options)) return;
-  if (!(dlg->Options & platform::frReplaceAll)) return;
+  ed.SetSelText(dlg.ReplaceText);
+  if (!SearchFrom(ed, dlg.FindText, dlg.Options)) return;
+  if (!(dlg.Options & platform::frReplaceAll)) return;
   do {
-    ed->SetSelText(dlg->ReplaceText);
-  } while (ed->SearchReplace(dlg->FindText, std::string(), SearchOptions(dlg->Options)) > 0);
-  dlg->CloseDialog();
+    ed.SetSelText(dlg.ReplaceText);
+  } while (ed.SearchReplace(dlg.FindText, std::string(), SearchOptions(dlg.Options)) > 0);
+  dlg.CloseDialog();
 }
 
 void EditPrintClick(TMainForm& form) {

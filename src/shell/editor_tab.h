@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace platform {
+class ReplaceDialog;
 class TextEditor;
 }
 
@@ -37,6 +38,14 @@ void EditPrintClick(TMainForm& form);
 void DoFindText(TMainForm& form);
 void ReplaceDialogFind(TMainForm& form);
 void DoReplaceText(TMainForm& form);
+/// One search of `ed` from its caret with a find dialog's options (frDown,
+/// frMatchCase, frWholeWord); the match is selected, a beep when there is
+/// none (or the text is empty).
+bool SearchEditor(platform::TextEditor& ed, const std::string& text, unsigned dialogOptions);
+/// The replace dialog's Replace on `ed`: the selection takes the replace
+/// text and the next match is selected; with frReplaceAll every further
+/// match is replaced and the dialog closed. The caller checks the find text.
+void ReplaceInEditor(platform::TextEditor& ed, platform::ReplaceDialog& dlg);
 /// Edit > Dump: the active drawing's elements into the editor; a beep
 /// without a drawing.
 void DumpItemClick(TMainForm& form);

@@ -12,6 +12,7 @@
 #include "document/mdi_child.h"
 #include "platform/actions.h"
 #include "platform/application.h"
+#include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
@@ -20,6 +21,7 @@
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
 #include "platform/text_editor.h"
+#include "platform/text_editor_print.h"
 #include "platform/tool_bar.h"
 #include "script/host/script_highlighter.h"
 #include "script/host/script_host.h"
@@ -111,6 +113,19 @@ TScriptDlg::TScriptDlg(TMainForm& main)
   Edit->SetName("Edit");
   Edit->SetParent(this);
   Edit->SetAlign(platform::Align::alClient);
+  platform::FontSpec formFont;
+  formFont.Name = Jp("ＭＳ Ｐゴシック");
+  formFont.Size = -12;
+  SetFont(formFont);
+  platform::FontSpec editFont;
+  editFont.Name = Jp("ＭＳ ゴシック");
+  editFont.Size = -13;
+  Edit->SetFont(editFont);
+  platform::FontSpec gutterFont;
+  gutterFont.Name = "Courier New";
+  gutterFont.Size = -11;
+  Edit->SetGutterFont(gutterFont);
+  Edit->SetShowLineNumbers(true);
   Edit->SetTabWidth(2);
   Edit->SetRightEdge(256);
   Edit->SetGutterDigitCount(2);
@@ -118,7 +133,19 @@ TScriptDlg::TScriptDlg(TMainForm& main)
   Edit->SetGutterColor(0xC0DCC0);
   Edit->SetWantTabs(true);
   Edit->SetHighlighter(highlighter_.get());
+  Edit->OnMouseWheel = [this](platform::Component*, platform::ShiftState, int delta, platform::TPoint, bool& handled) {
+    WheelScroll(delta);
+    handled = true;
+  };
+  FindDialog = new platform::FindDialog(this);
+  FindDialog->SetName("FindDialog");
+  FindDialog->OnFind = [this](platform::Component*) { DoFindText(*FindDialog); };
+  ReplaceDialog = new platform::ReplaceDialog(this);
+  ReplaceDialog->SetName("ReplaceDialog");
+  ReplaceDialog->OnFind = [this](platform::Component*) { DoFindText(*ReplaceDialog); };
+  ReplaceDialog->OnReplace = [this](platform::Component*) { DoReplaceText(); };
   BuildMenu();
+  OnShow = [this](platform::Component*) { Edit->SetFocus(); };
 
   ScriptHostHooks& h = host_->Hooks;
   h.ActiveWindow = [] { return ActiveDrawingWindow(); };
@@ -128,6 +155,9 @@ TScriptDlg::TScriptDlg(TMainForm& main)
     if (platform::StatusBar* b = EditStatusBarOf(main_)) b->SetSimpleText(s);
   };
   h.ShowEditorTab = [] { ShowEditorTab(); };
+  h.ShowAutoPen = [] {
+    if (platform::ToolButton* b = MainButton("AutoPenButton")) b->SetDown(true);
+  };
 }
 
 TScriptDlg::~TScriptDlg() {
@@ -143,6 +173,32 @@ TScriptDlg::~TScriptDlg() {
 bool TScriptDlg::Running() const { return host_->Running(); }
 
 void TScriptDlg::BuildMenu() {
+  // The editing actions, shared by the Edit menu and the pop-up menu.
+  auto* actions = new platform::ActionList(this);
+  actions->SetName("ActionList1");
+  auto action = [this, actions](const char* name, const char* caption, platform::ShortCut key,
+                                std::function<void()> run) {
+    auto* a = new platform::Action(this);
+    a->SetName(name);
+    a->SetActionList(actions);
+    a->SetCaption(Jp(caption));
+    a->SetShortCut(key);
+    a->OnExecute = [run = std::move(run)](platform::Component*) { run(); };
+    return a;
+  };
+  using platform::scAlt;
+  using platform::scCtrl;
+  platform::Action* undo = action("AcUndo", "元に戻す", scCtrl | 'Z', [this] { Edit->Undo(); });
+  platform::Action* redo = action("AcRedo", "やり直し", scCtrl | 'A', [this] { Edit->Redo(); });
+  platform::Action* cut = action("AcCut", "切り取り", scCtrl | 'X', [this] { Edit->CutToClipboard(); });
+  platform::Action* copy = action("AcCopy", "コピー", scCtrl | 'C', [this] { Edit->CopyToClipboard(); });
+  platform::Action* paste = action("AcPaste", "貼り付け", scCtrl | 'V', [this] {
+    Edit->PasteFromClipboard();
+    Edit->Repaint();
+  });
+  platform::Action* selectAll =
+      action("AcSelectAll", "全て選択(&A)", scCtrl | scAlt | 'A', [this] { Edit->SelectAll(); });
+
   auto* menu = new platform::MainMenu(this);
   menu->SetName("MainMenu1");
   SetMenu(menu);
@@ -157,28 +213,64 @@ void TScriptDlg::BuildMenu() {
     else parentMenu->Items()->Add(m);
     return m;
   };
-  using platform::scAlt;
-  using platform::scCtrl;
+  auto actionItem = [this, &item](platform::Menu* parentMenu, platform::MenuItem* parent, const char* name, int id,
+                                  platform::Action* a) {
+    a->SetCaption(Lang(id, a->Caption().c_str()));
+    platform::MenuItem* m = item(parentMenu, parent, name, id, a->Caption().c_str(), 0, nullptr);
+    m->SetAction(a);
+    m->SetCaption(a->Caption());
+    m->SetShortCut(a->GetShortCut());
+    return m;
+  };
   platform::MenuItem* file = item(menu, nullptr, "FileMenuItem", 0x1A1000, "ファイル(&F)", 0, nullptr);
   item(menu, file, "FileOpenItem", 0x1A1010, "開く(&O)", 0, [this] { OpenScriptFile(); });
   item(menu, file, "SaveItem", 0x1A1020, "上書き保存(&S)", scCtrl | 'S', [this] { SaveItemClick(); });
   item(menu, file, "SaveAsItem", 0x1A1030, "名前を付けて保存(&A)", 0, [this] { SaveAsItemClick(); });
+  item(menu, file, "PrintItem", 0x1A1040, "印刷(&P)", 0, [this] { PrintItemClick(); });
   item(menu, file, "ExitItem", 0x1A1050, "閉じる(&C)", platform::VK_F8, [this] {
     if (Modal()) SetModalResult(platform::mrCancel);
     else Close();
   });
   platform::MenuItem* edit = item(menu, nullptr, "EditMenuItem", 0x1A1110, "編集(&E)", 0, nullptr);
-  item(menu, edit, "UndoItem", 0x1A1120, "元に戻す", scCtrl | 'Z', [this] { Edit->Undo(); });
-  item(menu, edit, "RedoItem", 0x1A1130, "やり直し", scCtrl | 'A', [this] { Edit->Redo(); });
-  item(menu, edit, "EditCutItem", 0x1A1140, "切り取り", scCtrl | 'X', [this] { Edit->CutToClipboard(); });
-  item(menu, edit, "EditCopyItem", 0x1A1150, "コピー", scCtrl | 'C', [this] { Edit->CopyToClipboard(); });
-  item(menu, edit, "EditPasteItem", 0x1A1160, "貼り付け", scCtrl | 'V', [this] {
-    Edit->PasteFromClipboard();
-    Edit->Repaint();
-  });
-  item(menu, edit, "SelectAllItem", 0x1A1170, "全て選択(&A)", scCtrl | scAlt | 'A', [this] { Edit->SelectAll(); });
+  actionItem(menu, edit, "UndoItem", 0x1A1120, undo);
+  actionItem(menu, edit, "RedoItem", 0x1A1130, redo);
+  actionItem(menu, edit, "EditCutItem", 0x1A1140, cut);
+  actionItem(menu, edit, "EditCopyItem", 0x1A1150, copy);
+  actionItem(menu, edit, "EditPasteItem", 0x1A1160, paste);
+  actionItem(menu, edit, "SelectAllItem", 0x1A1170, selectAll);
   platform::MenuItem* find = item(menu, nullptr, "FindMenuItem", 0x1A1200, "検索(&S)", 0, nullptr);
+  item(menu, find, "FindItem", 0x1A1210, "検索(&F)", scCtrl | 'F', [this] { FindDialog->Execute(); });
+  item(menu, find, "ReplaceItem", 0x1A1220, "置換(&R)", scCtrl | 'R', [this] { ReplaceDialog->Execute(); });
   item(menu, find, "FindNextItem", 0x1A1230, "再検索(&N)", platform::VK_F3, [this] { FindNextItemClick(); });
+  platform::MenuItem* help = item(menu, nullptr, "HelpMainItem", 0x1A1310, "ヘルプ(&H)", 0, nullptr);
+  item(menu, help, "HelpItem", 0x1A1320, "目次(&C)", platform::VK_F1, [this] {
+    // The main window's help: its table of contents.
+    if (auto* m = dynamic_cast<platform::MenuItem*>(FindMainComponent(main_, "HelpShowItem"))) m->Click();
+    else platform::Beep();
+  });
+
+  PopupMenu = new platform::PopupMenu(this);
+  PopupMenu->SetName("PopupMenu");
+  struct PopupRow {
+    const char* Name;
+    platform::Action* Action;
+  };
+  const PopupRow rows[] = {{"PopUndoItem", undo}, {"PopRedoItem", redo},   {"PopSep1", nullptr},
+                           {"PopCutItem", cut},   {"PopCopyItem", copy},   {"PopPasteItem", paste},
+                           {"PopSelectAllItem", selectAll}};
+  for (const PopupRow& r : rows) {
+    auto* m = new platform::MenuItem(this);
+    m->SetName(r.Name);
+    if (r.Action) {
+      m->SetAction(r.Action);
+      m->SetCaption(r.Action->Caption());
+      m->SetShortCut(r.Action->GetShortCut());
+    } else {
+      m->SetCaption("-");
+    }
+    PopupMenu->Items()->Add(m);
+  }
+  Edit->SetPopupMenu(PopupMenu);
 }
 
 bool TScriptDlg::ExecuteScript() {
@@ -281,10 +373,39 @@ void TScriptDlg::SaveAsItemClick() {
   Edit->SetModified(false);
 }
 
+void TScriptDlg::PrintItemClick() {
+  auto* dlg = dynamic_cast<platform::PrintDialog*>(FindMainComponent(main_, "PrintDialog"));
+  auto* print = dynamic_cast<platform::TextEditorPrint*>(FindMainComponent(main_, "SynEditPrint"));
+  if (!dlg || !print) {
+    platform::Beep();
+    return;
+  }
+  if (!dlg->Execute()) return;
+  print->Editor = Edit;
+  print->Title = Caption();
+  print->Copies = 1;
+  const bool printed = print->Print();
+  print->Editor = nullptr;  // the print component outlives nothing of this window
+  if (!printed)
+    platform::MessageBox(Jp("印刷できませんでした。"), main_.TitleText, platform::MB_OK | platform::MB_ICONERROR);
+}
+
+void TScriptDlg::DoFindText(platform::FindDialog& dialog) { SearchEditor(*Edit, dialog.FindText, dialog.Options); }
+
 void TScriptDlg::FindNextItemClick() {
-  if (findText_.empty() || Edit->SearchReplace(findText_, std::string(), 0) == 0) platform::Beep();
+  DoFindText(*FindDialog);
   Edit->SetFocus();
 }
+
+void TScriptDlg::DoReplaceText() {
+  if (ReplaceDialog->FindText.empty()) {
+    platform::Beep();
+    return;
+  }
+  ReplaceInEditor(*Edit, *ReplaceDialog);
+}
+
+void TScriptDlg::WheelScroll(int wheelDelta) { Edit->ScrollLines(wheelDelta > 0 ? -1 : 1); }
 
 void TScriptDlg::ShowEditor() {
   ShowModal();

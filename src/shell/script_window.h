@@ -10,7 +10,10 @@
 #include "platform/form.h"
 
 namespace platform {
+class FindDialog;
 class MenuItem;
+class PopupMenu;
+class ReplaceDialog;
 class StatusBar;
 class TextEditor;
 class ToolButton;
@@ -30,6 +33,10 @@ class TScriptDlg : public platform::Form {
 
   platform::TextEditor* Edit = nullptr;
   platform::StatusBar* StatusBar1 = nullptr;
+  platform::FindDialog* FindDialog = nullptr;
+  platform::ReplaceDialog* ReplaceDialog = nullptr;
+  /// The editor's pop-up menu: undo, redo, cut, copy, paste, select all.
+  platform::PopupMenu* PopupMenu = nullptr;
   ScriptHost& Host() { return *host_; }
   bool Running() const;
 
@@ -46,7 +53,20 @@ class TScriptDlg : public platform::Form {
   bool LoadScript(const std::string& path);
   void SaveItemClick();
   void SaveAsItemClick();
+  /// Prints the script through the main window's print dialog and its
+  /// editor print component (header: the file name).
+  void PrintItemClick();
+  /// The find dialog's Find (also the replace dialog's): searches its text
+  /// from the caret; a beep when nothing is found.
+  void DoFindText(platform::FindDialog& dialog);
+  /// F3: the find dialog's text and options once more, then the editor
+  /// gets the focus; a beep with no find text.
   void FindNextItemClick();
+  /// The replace dialog's Replace and Replace all.
+  void DoReplaceText();
+  /// The wheel scrolls the editor one line: up for a distance above 0,
+  /// down otherwise.
+  void WheelScroll(int wheelDelta);
   /// The editor window shown modally (Close or F8 ends it).
   void ShowEditor();
 
@@ -55,7 +75,6 @@ class TScriptDlg : public platform::Form {
   TMainForm& main_;
   std::unique_ptr<ScriptHost> host_;
   std::unique_ptr<ScriptHighlighter> highlighter_;
-  std::string findText_;
 };
 
 /// The one script editor window of the program (null before the start-up

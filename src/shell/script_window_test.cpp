@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -12,14 +13,21 @@
 #include "document/mdi_child.h"
 #include "platform/application.h"
 #include "platform/actions.h"
+#include "platform/clipboard.h"
+#include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
+#include "platform/graphic_controls.h"
 #include "platform/list_controls.h"
+#include "platform/menus.h"
 #include "platform/page_control.h"
+#include "platform/recording_canvas.h"
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
 #include "platform/text_editor.h"
+#include "platform/text_editor_print.h"
 #include "platform/tool_bar.h"
+#include "render/view_transform.h"
 #include "shell/command_actions.h"
 #include "shell/drawing_input.h"
 #include "shell/drawing_window.h"
@@ -91,6 +99,26 @@ class ScriptWindow : public testing_support::ProgramWindowTest {
     auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcUndo"));
     ASSERT_NE(a, nullptr);
     a->Execute();
+  }
+  // The script tab's edit action (F8) shows the editor; `use` is what the
+  // user does in it before closing it.
+  void InEditor(std::function<void(TScriptDlg&)> use) {
+    responder().QueueModal([use](platform::Form& f) {
+      auto& dlg = dynamic_cast<TScriptDlg&>(f);
+      EXPECT_EQ(dlg.ActiveControl(), dlg.Edit) << "the editor has the focus when the window shows";
+      use(dlg);
+      return platform::mrCancel;
+    });
+    auto* edit = dynamic_cast<platform::Action*>(form().FindComponent("AcScriptEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->Execute();
+  }
+  // A key pressed in the script editor.
+  static void Key(TScriptDlg& dlg, std::uint16_t key, platform::ShiftState shift = 0) { dlg.Edit->KeyDown(key, shift); }
+  static platform::MenuItem& Item(TScriptDlg& dlg, const char* name) {
+    auto* m = dynamic_cast<platform::MenuItem*>(dlg.FindComponent(name));
+    EXPECT_NE(m, nullptr) << name;
+    return *m;
   }
 };
 
@@ -215,6 +243,148 @@ TEST_F(ScriptWindow, StopEndsAnEndlessLoop) {
   EXPECT_EQ(Live(doc), 0);
 }
 
+TEST_F(ScriptWindow, EditWhileAScriptRunsStopsItAndShowsTheEditor) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(WriteScript("spin.pas", "program Spin;\r\nbegin\r\n  Point(1, 1);\r\n  while true do;\r\nend.\r\n"));
+  bool stopAsked = false;
+  WhenReady([&] { return ScriptDlg->Running() && Live(doc) == 1; },
+            [&] {
+              responder().modal_forms.clear();
+              auto* edit = dynamic_cast<platform::Action*>(form().FindComponent("AcScriptEdit"));
+              ASSERT_NE(edit, nullptr);
+              edit->Execute();  // F8 on the script tab
+              stopAsked = doc.InputState == 255;
+            });
+  Button("ScriptRunButton").Click();
+  EXPECT_TRUE(stopAsked) << "the stop is asked before the editor shows";
+  EXPECT_EQ(RunStatus(), "The Stop By a User");
+  ASSERT_EQ(responder().modal_forms.size(), 1u);
+  EXPECT_EQ(responder().modal_forms[0], "ScriptDlg");
+  EXPECT_EQ(Live(doc), 1);
+}
+
+TEST_F(ScriptWindow, WhileAScriptRunsTheDrawingStaysOpenAndTheTabsStay) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(WriteScript("busy.pas", "program Busy;\r\nbegin\r\n  Point(1, 1);\r\n  while true do Delay(1);\r\nend.\r\n"));
+  bool tabChanged = true, closed = true;
+  std::string closeMessage;
+  int beepsBefore = 0, beepsAfter = 0;
+  WhenReady([&] { return ScriptDlg->Running() && Live(doc) == 1; },
+            [&] {
+              beepsBefore = responder().beeps;
+              platform::PageControl* tabs = controls().CommandPanel;
+              tabChanged = tabs->ClickTab(0) || tabs->ActivePage()->Name() != "ScriptTab";
+              const std::size_t shown = responder().shown.size();
+              DrawingWindowOf(doc)->Close();
+              closed = ActiveDrawingWindow() != &doc;
+              if (responder().shown.size() > shown) closeMessage = responder().shown.back().text;
+              // F9 while the script runs starts no second run.
+              auto* run = dynamic_cast<platform::Action*>(form().FindComponent("AcScriptRun"));
+              if (run) run->Execute();
+              beepsAfter = responder().beeps;
+              Button("ScriptStopButton").Click();
+            });
+  Button("ScriptRunButton").Click();
+  EXPECT_FALSE(tabChanged) << "the command tab stays while a script runs";
+  EXPECT_FALSE(closed) << "the drawing window refuses to close";
+  EXPECT_EQ(closeMessage, Jp("スクリプト実行中です。"));
+  EXPECT_EQ(beepsAfter - beepsBefore, 3) << "the tab, the close and F9 each beep";
+  EXPECT_EQ(RunStatus(), "The Stop By a User");
+  EXPECT_EQ(Live(doc), 1);
+  ASSERT_TRUE(controls().CommandPanel->ClickTab(0)) << "after the run the tabs change again";
+}
+
+TEST_F(ScriptWindow, AttributeSelectorsPressTheMainWindowsButtons) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  struct Case {
+    const char* Calls;
+    std::vector<const char*> Down;
+    const char* TextSize;  // the text-size box afterwards
+  };
+  const Case cases[] = {
+      {"PenNo(3); LineType(2); LineWidth(3); SetTextSize(3.14159);", {"Pen2Button", "DotButton", "Dot3Button"},
+       "3.1415"},
+      {"PenNo(0); LineType(9); LineWidth(0); SetTextSize(1000);", {"AutoPenButton", "SolidButton", "Dot1Button"},
+       "3.1415"},
+      {"Color(16); LineType(6); PenNo(17); SetTextSize(0.1);", {"Pen15Button", "TempLineButton"}, "0.1"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Calls);
+    Load(WriteScript("attr" + std::to_string(n++) + ".pas",
+                     std::string("program Attr;\r\nbegin\r\n  ") + c.Calls + "\r\n  Line(0, 0, 10, 0);\r\nend.\r\n"));
+    Button("ScriptRunButton").Click();
+    EXPECT_EQ(RunStatus(), "Normal End");
+    for (const char* b : c.Down) EXPECT_TRUE(Button(b).Down()) << b;
+    EXPECT_EQ(controls().TextSizeCombo->Text(), c.TextSize);
+  }
+  // The line of the last run has the attributes the script chose.
+  const tgDrawBase& last = doc.Elements[static_cast<std::size_t>(doc.ElementCount - 1)];
+  EXPECT_EQ(last.LineType, 6);
+  EXPECT_EQ(last.Color, 15);
+}
+
+TEST_F(ScriptWindow, WaitingFunctionsTakeTheUsersClicksInTheDrawing) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 100, 0, 1);
+  doc.AddArc(1, 0, 1, 50, 50, 20, 0, M_PI / 2, 1);
+  ShowScriptTab();
+  Load(WriteScript("picks.pas",
+                   "program Picks;\r\nvar k, ty: integer;\r\n  d1, d2, d3, d4, d5, x1, y1, x2, y2, v: double;\r\n"
+                   "begin\r\n  InitEditor('PICKS');\r\n"
+                   "  k := GetLineInfo(x1, y1, x2, y2);\r\n"
+                   "  Writeln(IntToStr(k) + ' ' + FloatToStr(x1) + ' ' + FloatToStr(x2));\r\n"
+                   "  d5 := -7;\r\n  k := Hit(ty, d1, d2, d3, d4, d5);\r\n"
+                   "  Writeln(IntToStr(k) + ' ' + IntToStr(ty) + ' ' + FloatToStr(d3) + ' ' + FloatToStr(d4) + ' ' + "
+                   "FloatToStr(d5));\r\n"
+                   "  if GetPos(x1, y1) then Writeln(FloatToStr(x1) + ',' + FloatToStr(y1));\r\n"
+                   "  if GetReal(v) then Writeln(FloatToStr(v));\r\nend.\r\n"));
+  platform::Control& surface = *DrawingWindowOf(doc)->PaintBox1;
+  auto clickAt = [&](double x, double y) {
+    const ScreenPoint p = WorldToScreen(doc, x, y);
+    const int px = static_cast<int>(std::lround(p.x)), py = static_cast<int>(std::lround(p.y));
+    surface.MouseMove(0, px - 1, py);
+    surface.MouseMove(0, px, py);
+    surface.MouseDown(platform::MouseButton::mbLeft, 0, px, py);
+    surface.MouseUp(platform::MouseButton::mbLeft, 0, px, py);
+  };
+  auto waiting = [&](std::uint32_t mask) {
+    return ScriptDlg->Running() && doc.InputState == -1 && doc.PickMask == mask;
+  };
+  int beeps = 0;
+  WhenReady([&] { return waiting(2); }, [&] { clickAt(50, 0); });  // GetLineInfo: the line
+  WhenReady([&] { return waiting(0xFFFF); },
+            [&] { clickAt(50 + 20 * std::cos(M_PI / 4), 50 + 20 * std::sin(M_PI / 4)); });  // Hit: the arc
+  // GetPos with the automatic point snap off: the line is picked near its
+  // second end, which is the point.
+  bool autoPointWasDown = false;
+  WhenReady([&] { return waiting(0x3F); },
+            [&] {
+              autoPointWasDown = Button("AutoPointButton").Down();
+              if (autoPointWasDown) Button("AutoPointButton").Click();
+              clickAt(90, 0);
+            });
+  WhenReady([&] { return waiting(0) && doc.InputFlags == 8; },
+            [&] {
+              beeps = responder().beeps;
+              clickAt(20, 20);  // GetReal cannot use a click
+            });
+  WhenReady([&] { return waiting(0) && doc.InputFlags == 8 && responder().beeps == beeps + 1; },
+            [&] {
+              controls().InputComboBox->SetText("2.5");
+              controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
+            });
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(RunStatus(), "Normal End");
+  EXPECT_EQ(responder().beeps, beeps + 1) << "the click GetReal could not use beeped once";
+  EXPECT_EQ(EditorOf(form())->Lines(),
+            (std::vector<std::string>{"0 0 100", "1 3 20 0 90", "100,0", "2.5"}));
+  EXPECT_TRUE(autoPointWasDown);
+}
+
 TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {
   TMDIChild& doc = NewDrawing();
   ShowScriptTab();
@@ -237,6 +407,188 @@ TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {
   EXPECT_EQ(doc.Elements[0].Kind, EK_POINT);
   EXPECT_DOUBLE_EQ(doc.Elements[0].Point.X, 10);
   EXPECT_DOUBLE_EQ(doc.Elements[0].Point.Y, 20);
+}
+
+TEST_F(ScriptWindow, TheEditorFindsReplacesAndFindsAgainThroughItsKeys) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(WriteScript("find.pas", "program Find;\r\nbegin\r\n  Line(0, 0, 10, 0);\r\n  Line(0, 5, 10, 5);\r\n"
+                                "  Point(10, 10);\r\nend.\r\n"));
+  int beeps = 0;
+  InEditor([&](TScriptDlg& dlg) {
+    platform::TextEditor& ed = *dlg.Edit;
+    ed.SetSelStart(0);
+    beeps = responder().beeps;
+    Key(dlg, platform::VK_F3);
+    EXPECT_EQ(responder().beeps, beeps + 1) << "find again with no find text only beeps";
+    Key(dlg, 'F', platform::ssCtrl);
+    ASSERT_TRUE(dlg.FindDialog->Showing());
+    dlg.FindDialog->FindText = "line";
+    dlg.FindDialog->Options = platform::frDown;
+    dlg.FindDialog->PressFind();
+    EXPECT_EQ(ed.SelText(), "Line");
+    EXPECT_EQ(ed.CaretY(), 3);
+    Key(dlg, platform::VK_F3);
+    EXPECT_EQ(ed.CaretY(), 4) << "F3 goes on with the find dialog's text";
+    beeps = responder().beeps;
+    dlg.FindDialog->Options = platform::frDown | platform::frMatchCase;
+    dlg.FindDialog->PressFind();
+    EXPECT_EQ(responder().beeps, beeps + 1) << "no lower-case line below the caret";
+    dlg.FindDialog->Options = platform::frMatchCase | platform::frWholeWord;  // upwards
+    dlg.FindDialog->FindText = "Line";
+    dlg.FindDialog->PressFind();
+    EXPECT_EQ(ed.CaretY(), 3) << "upwards from the second Line";
+
+    // Ctrl+R: every 10 becomes 25, from the top.
+    ed.SetSelStart(0);
+    Key(dlg, 'R', platform::ssCtrl);
+    ASSERT_TRUE(dlg.ReplaceDialog->Showing());
+    dlg.ReplaceDialog->FindText = "10";
+    dlg.ReplaceDialog->ReplaceText = "25";
+    dlg.ReplaceDialog->Options = platform::frDown;
+    dlg.ReplaceDialog->PressFind();
+    EXPECT_EQ(ed.SelText(), "10");
+    dlg.ReplaceDialog->PressReplace(true);
+    EXPECT_FALSE(dlg.ReplaceDialog->Showing()) << "replace all closes the dialog";
+    EXPECT_EQ(ed.AllText().find("10"), std::string::npos);
+    beeps = responder().beeps;
+    dlg.ReplaceDialog->Execute();
+    dlg.ReplaceDialog->FindText.clear();
+    dlg.ReplaceDialog->PressReplace(false);
+    EXPECT_EQ(responder().beeps, beeps + 1) << "an empty find text only beeps";
+    dlg.ReplaceDialog->CloseDialog();
+    dlg.FindDialog->CloseDialog();
+  });
+  EXPECT_TRUE(ScriptDlg->Edit->Modified());
+  // The replaced script runs with its new numbers.
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(RunStatus(), "Normal End");
+  ASSERT_EQ(doc.ElementCount, 3);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Line.X2, 25);
+  EXPECT_DOUBLE_EQ(doc.Elements[1].Line.X2, 25);
+  EXPECT_DOUBLE_EQ(doc.Elements[2].Point.Y, 25);
+  // The menu items show the language file's captions and the keys.
+  EXPECT_EQ(Item(*ScriptDlg, "FindItem").Caption(), Jp("検索(&F)"));
+  EXPECT_EQ(Item(*ScriptDlg, "ReplaceItem").GetShortCut(), platform::scCtrl | 'R');
+  EXPECT_EQ(Item(*ScriptDlg, "RedoItem").GetShortCut(), platform::scCtrl | 'A');
+}
+
+TEST_F(ScriptWindow, SaveSaveAsAndOpenKeepTheUsersText) {
+  ShowScriptTab();
+  // Ctrl+S right after start-up writes noname.pas into the current folder.
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  InEditor([&](TScriptDlg& dlg) {
+    dlg.Edit->Type("program A;");
+    Key(dlg, 'S', platform::ssCtrl);
+  });
+  std::filesystem::current_path(here);
+  std::ifstream saved(Path("noname.pas"), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.substr(0, 10), "program A;");
+  EXPECT_FALSE(ScriptDlg->Edit->Modified());
+
+  const std::string other = WriteScript("other.pas", "old");
+  InEditor([&](TScriptDlg& dlg) {
+    dlg.Edit->Type(" begin end.");
+    // Save As cancelled writes nothing; to an existing file it asks, and
+    // Cancel there writes nothing either.
+    responder().QueueDialogCancel();
+    Item(dlg, "SaveAsItem").Click();
+    responder().QueueDialogText(other);
+    responder().QueueAnswer(platform::IDCANCEL);
+    Item(dlg, "SaveAsItem").Click();
+    EXPECT_EQ(dlg.Caption(), "noname.pas");
+    // OK overwrites it and names the window after it.
+    responder().QueueDialogText(other);
+    responder().QueueAnswer(platform::IDOK);
+    Item(dlg, "SaveAsItem").Click();
+    EXPECT_EQ(dlg.Caption(), other);
+    // A modified text is not thrown away by Open without the user's OK.
+    dlg.Edit->Type("!");
+    responder().QueueAnswer(platform::IDCANCEL);
+    const std::size_t dialogs = responder().file_dialogs.size();
+    Item(dlg, "FileOpenItem").Click();
+    EXPECT_EQ(responder().file_dialogs.size(), dialogs) << "Cancel asks for no file";
+    EXPECT_TRUE(dlg.Edit->Modified());
+  });
+  std::ifstream overwritten(other, std::ios::binary);
+  std::string written((std::istreambuf_iterator<char>(overwritten)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written.substr(0, 21), "program A; begin end.");
+  ASSERT_GE(responder().shown.size(), 2u);
+  EXPECT_NE(responder().shown[responder().shown.size() - 2].text.find(Jp("上書きしますか？")), std::string::npos);
+  EXPECT_NE(responder().shown.back().text.find(Jp("変更されていますが閉じますか？")), std::string::npos);
+}
+
+TEST_F(ScriptWindow, PrintGivesTheScriptToThePrinterUnderItsFileName) {
+  NewDrawing();
+  ShowScriptTab();
+  std::string longScript = "program Long;\r\nbegin\r\n";
+  for (int i = 0; i < 150; ++i) longScript += "  Point(" + std::to_string(i) + ", 0);\r\n";
+  longScript += "end.\r\n";
+  const std::string path = WriteScript("long.pas", longScript);
+  Load(path);
+  platform::RecordingCanvas paper;
+  InEditor([&](TScriptDlg& dlg) {
+    responder().QueueDialogCancel();
+    Item(dlg, "PrintItem").Click();
+    EXPECT_TRUE(responder().print_jobs.empty()) << "a cancelled print dialog prints nothing";
+    responder().print_canvas = &paper;
+    responder().QueueDialog(platform::DialogAnswer{});
+    Item(dlg, "PrintItem").Click();
+    responder().print_canvas = nullptr;
+  });
+  ASSERT_EQ(responder().print_jobs.size(), 1u);
+  EXPECT_EQ(responder().print_jobs[0].first, path);
+  EXPECT_GE(responder().print_jobs[0].second, 2) << "150 lines do not fit on one A4 page";
+  const std::string printed = paper.Text();
+  EXPECT_NE(printed.find("program Long;"), std::string::npos);
+  EXPECT_NE(printed.find("Point(149, 0);"), std::string::npos) << "the last page too";
+  // The editor tab's printing still prints the editor tab.
+  EXPECT_EQ(dynamic_cast<platform::TextEditorPrint*>(FindMainComponent(form(), "SynEditPrint"))->Editor, nullptr);
+}
+
+TEST_F(ScriptWindow, ThePopupMenuEditsAndTheWheelScrollsOneLine) {
+  NewDrawing();
+  ShowScriptTab();
+  std::string text = "program Lines;\r\nbegin\r\n";
+  for (int i = 0; i < 100; ++i) text += "  Point(0, 0);\r\n";
+  Load(WriteScript("lines.pas", text + "end.\r\n"));
+  platform::Clipboard().SetText("");
+  InEditor([&](TScriptDlg& dlg) {
+    platform::TextEditor& ed = *dlg.Edit;
+    const std::string all = ed.AllText();
+    ed.MouseDown(platform::MouseButton::mbRight, 0, 10, 10);
+    EXPECT_EQ(dlg.PopupMenu->PopupCount(), 1) << "the right button shows the pop-up menu";
+    Item(dlg, "PopSelectAllItem").Click();
+    EXPECT_EQ(ed.SelText(), all);
+    Item(dlg, "PopCopyItem").Click();
+    EXPECT_EQ(platform::Clipboard().Text(), all);
+    Item(dlg, "PopCutItem").Click();
+    EXPECT_TRUE(ed.AllText().empty());
+    Item(dlg, "PopUndoItem").Click();
+    EXPECT_EQ(ed.AllText(), all);
+    Item(dlg, "PopRedoItem").Click();
+    EXPECT_TRUE(ed.AllText().empty());
+    Item(dlg, "PopPasteItem").Click();
+    EXPECT_EQ(ed.AllText(), all);
+
+    // One wheel notch is one line, up for a distance above 0, down for 0
+    // and below.
+    ed.SetTopLine(20);
+    struct Turn {
+      int Delta, Top;
+    };
+    for (const Turn t : {Turn{120, 19}, Turn{0, 20}, Turn{-120, 21}, Turn{240, 20}}) {
+      EXPECT_TRUE(ed.MouseWheel(0, t.Delta, {}));
+      EXPECT_EQ(ed.TopLine(), t.Top) << t.Delta;
+    }
+    // F1 is the main window's help: with no help file in the program
+    // folder it beeps as the main window's Help menu does.
+    const int beeps = responder().beeps;
+    Key(dlg, platform::VK_F1);
+    EXPECT_EQ(responder().beeps, beeps + 1);
+  });
 }
 
 }  // namespace

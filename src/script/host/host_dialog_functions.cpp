@@ -1,16 +1,13 @@
 // The user-dialog functions of scripts (CallDialogFunction).
-#include <cctype>
 #include <memory>
-#include <span>
 
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
-#include "platform/bmp_codec.h"
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
-#include "platform/jpeg_codec.h"
+#include "platform/picture_file.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "script/host/script_host.h"
@@ -22,22 +19,6 @@ using script::TProcedure;
 using script::TScPasScript;
 using script::TScVariant;
 using script::TVariableList;
-
-namespace {
-
-// Reads a BMP or JPEG picture (chosen by the file's extension).
-bool ReadPicture(const std::string& path, platform::Bitmap& out) {
-  std::string data;
-  if (!platform::LoadFileBytes(path, data)) return false;
-  std::string ext = path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.'));
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
-  if (ext == ".bmp") return platform::ReadBmp(bytes, out, nullptr);
-  if (ext == ".jpg" || ext == ".jpeg") return platform::ReadJpeg(bytes, out, nullptr);
-  return false;
-}
-
-}  // namespace
 
 int CallDialogFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList* params, TScVariant* res) {
   using namespace hostargs;
@@ -100,7 +81,7 @@ int CallDialogFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList*
     ++host.DlgImageCount;
     if (host.DlgImageCount >= 1 && host.DlgImageCount <= 10) {
       auto bmp = std::make_shared<platform::Bitmap>();
-      if (!ReadPicture(path, *bmp)) return host.Abort();
+      if (!platform::ReadPictureFile(path, *bmp)) return host.Abort();
       platform::Image* im = dlg.Images[static_cast<std::size_t>(host.DlgImageCount - 1)];
       im->SetBounds(I(0), I(1), bmp->Width(), bmp->Height());
       im->SetPicture(bmp, bmp->Width(), bmp->Height());

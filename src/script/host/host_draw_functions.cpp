@@ -36,9 +36,12 @@ std::int32_t Added(ScriptHost& host, TMDIChild& w, std::int32_t index) {
   return index;
 }
 
-void ShowAttributes() {
+// Presses the main window's buttons of the current attributes (the AUTO
+// pen button when the pen is AUTO).
+void ShowAttributes(ScriptHost& host) {
   MainWindowState& m = MainState();
   ShowCurrentAttributes(m.ChosenLineType, m.ChosenWidth, m.ChosenColor, std::string());
+  if (m.ChosenColor < 0 && host.Hooks.ShowAutoPen) host.Hooks.ShowAutoPen();
 }
 
 std::uint8_t Slant() { return MainToolSwitches().TextSlantButtonDown ? 1 : 0; }
@@ -75,20 +78,20 @@ int CallDrawFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList* p
   if (name == "LINETYPE") {
     const std::int32_t n = I(0);
     main.ChosenLineType = (n >= 1 && n <= 6) ? n : 0;
-    ShowAttributes();
+    ShowAttributes(host);
     return 0;
   }
   if (name == "LINEWIDTH") {
     const std::int32_t n = I(0);
     main.ChosenWidth = (n >= 1 && n <= 3) ? n : 1;
-    ShowAttributes();
+    ShowAttributes(host);
     return 0;
   }
   if (name == "PENNO" || name == "COLOR") {
     const std::int32_t n = I(0);
     if (n < 0 || n > 16) return 0;
     main.ChosenColor = n - 1;
-    ShowAttributes();
+    ShowAttributes(host);
     return 0;
   }
   if (name == "SETTEXTSIZE") {

@@ -36,6 +36,9 @@ struct ScriptHostHooks {
   std::function<std::string()> EditorCaption;
   std::function<void(const std::string& caption)> SetEditorCaption;
   std::function<void()> ShowEditorTab;
+  /// Presses the main window's AUTO pen button (the pen buttons of the
+  /// other pens go through ShowCurrentAttributes).
+  std::function<void()> ShowAutoPen;
 };
 
 /// The host functions' handler type (the engine's registered procedure).

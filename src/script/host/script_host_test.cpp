@@ -13,6 +13,7 @@
 #include "commands/edit/contour_search.h"
 #include "document/document_test_fixture.h"
 #include "platform/containers.h"
+#include "platform/graphic_controls.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "platform/text_editor.h"
@@ -384,6 +385,134 @@ TEST_F(ScriptHostTest, UserDialogPlacesItsControls) {
   ASSERT_EQ(Run(""), 0);
   EXPECT_FALSE(host_->UserDialog().Labels[0]->Visible()) << "a new run hides the controls";
   EXPECT_FALSE(host_->UserDialog().Edits[0]->Visible());
+}
+
+TEST_F(ScriptHostTest, MessageAndInputBoxesAnswerAsTheUserClosesThem) {
+  struct Case {
+    const char* Body;
+    std::vector<platform::DialogAnswer> Inputs;  // answers of the input boxes, in order
+    std::vector<int> Boxes;                       // answers of the message boxes, in order
+    const char* Out;
+  };
+  auto text = [](const char* t) {
+    platform::DialogAnswer a;
+    a.text = t;
+    return a;
+  };
+  platform::DialogAnswer cancel;
+  cancel.ok = false;
+  const Case cases[] = {
+      {"i := 7; b := InputInt('n', i);", {text("")}, {}, "TRUE 0"},  // an empty entry is 0
+      {"i := 7; b := InputInt('n', i);", {text("1.5")}, {}, "FALSE 7"},
+      {"i := 7; b := InputInt('n', i);", {text("-12")}, {}, "TRUE -12"},
+      {"i := 7; b := InputInt('n', i);", {cancel}, {}, "FALSE 7"},
+      {"v := 7; b := InputFloat('v', v); i := Round(v * 10);", {text("")}, {}, "FALSE 70"},
+      {"v := 7; b := InputFloat('v', v); i := Round(v * 10);", {text("2.5")}, {}, "TRUE 25"},
+      {"s := 'x'; b := InputStr('s', s); i := Length(s);", {text("abc")}, {}, "TRUE 3"},
+      {"s := 'x'; b := InputStr('s', s); i := Length(s);", {cancel}, {}, "FALSE 1"},
+      {"b := MsgBox('q'); i := 0;", {}, {platform::IDOK}, "TRUE 0"},
+      {"b := MsgBox('q'); i := 0;", {}, {platform::IDCANCEL}, "FALSE 0"},
+      {"b := OkMsgBox('q'); i := 0;", {}, {platform::IDCANCEL}, "TRUE 0"},  // closed with Esc
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Body);
+    responder().Reset();
+    for (const platform::DialogAnswer& a : c.Inputs) responder().QueueDialog(a);
+    for (int a : c.Boxes) responder().QueueAnswer(a);
+    ASSERT_EQ(Run(std::string(c.Body) + " if b then Writeln('TRUE ' + IntToStr(i)) else Writeln('FALSE ' + IntToStr(i));",
+                  "i: integer; v: double; s: string; b: boolean"),
+              0)
+        << host_->ErrorText;
+    EXPECT_EQ(Out1(), c.Out);
+    for (const auto& q : responder().input_queries) EXPECT_TRUE(q.value.empty()) << "the entry starts empty";
+  }
+  // The watch boxes and the box captions.
+  responder().Reset();
+  ASSERT_EQ(Run("DebFloat(0.1); DebInt(-3); DebStr('abc'); MsgBox('q');"), 0);
+  ASSERT_EQ(responder().shown.size(), 4u);
+  const std::pair<const char*, const char*> watches[] = {
+      {"0.1", "Float Variable Watch"}, {"-3", "Int Variable Watch"}, {"abc", "String Variable Watch"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(responder().shown[i].text, watches[i].first);
+    EXPECT_EQ(responder().shown[i].caption, watches[i].second);
+    EXPECT_EQ(responder().shown[i].flags & platform::MB_BUTTONMASK, static_cast<unsigned>(platform::MB_OK));
+  }
+  EXPECT_EQ(responder().shown[3].flags & platform::MB_BUTTONMASK, static_cast<unsigned>(platform::MB_OKCANCEL));
+}
+
+TEST_F(ScriptHostTest, PicksAnswerHitAndGetArcInfoWithTheElementsValues) {
+  const int point = doc().AddPoint(1, 3, 4, 1);
+  const int text = doc().AddText(1, 10, 20, M_PI / 6, 2.5, Jp("文字"), "", 0, 1);
+  const int arc = doc().AddArc(1, 0, 1, 5, 6, 7, 0, M_PI / 2, 1);
+  const int circle = doc().AddCircle(1, 0, 1, 1, 2, 3, 1);
+  ASSERT_GE(text, 0);
+  std::vector<int> picks = {point, text, arc, circle};
+  on_pump_ = [&] {
+    if (doc().InputState == -1 && !picks.empty()) {
+      doc().PickState = picks.front();
+      picks.erase(picks.begin());
+      doc().InputState = 4;
+    }
+  };
+  ASSERT_EQ(Run("d3 := -1; d4 := -1; d5 := -1;"
+                "for n := 1 to 3 do begin"
+                "  k := Hit(t, d1, d2, d3, d4, d5);"
+                "  Writeln(IntToStr(k) + ' ' + IntToStr(t) + ' ' + FloatToStr(d1) + ' ' + FloatToStr(d2) + ' ' +"
+                "          FloatToStr(Round(d3 * 1000) / 1000) + ' ' + FloatToStr(d4) + ' ' + FloatToStr(d5));"
+                "end;"
+                "k := GetArcInfo(d1, d2, d3, d4, d5);"
+                "Writeln(IntToStr(k) + ' ' + FloatToStr(d4) + ' ' + FloatToStr(d5));",
+                "n, k, t: integer; d1, d2, d3, d4, d5: double"),
+            0)
+      << host_->ErrorText;
+  EXPECT_EQ(Out(), (std::vector<std::string>{
+                       std::to_string(point) + " 0 3 4 -1 -1 -1",  // a point leaves d3..d5
+                       std::to_string(text) + " 32 10 20 0.524 2.5 -1",  // the angle in radians
+                       std::to_string(arc) + " 3 5 6 7 0 90",  // an arc's angles in degrees
+                       std::to_string(circle) + " 0 360"}));
+  EXPECT_EQ(doc().PickMask, 12u) << "GetArcInfo picks circles and arcs";
+}
+
+TEST_F(ScriptHostTest, UserDialogPicturesComeFromTheScriptFolderInEveryReadableFormat) {
+  // A program folder whose Script folder holds pictures written by another
+  // program, and one that is no picture.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qz_script_pictures";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "Script");
+  const std::string pictures = std::string(QZ_SOURCE_DIR) + "/src/platform/testdata/pictures/";
+  std::filesystem::copy_file(pictures + "rgb24.png", folder / "Script" / "Pic.PNG");
+  std::filesystem::copy_file(pictures + "pal8.gif", folder / "Script" / "pal8.gif");
+  std::filesystem::copy_file(pictures + "twosizes.ico", folder / "Script" / "two.ico");
+  std::ofstream(folder / "Script" / "bad.png", std::ios::binary) << "\x89PNG not really";
+  const std::string kept = MainState().ProgramFolder;
+  MainState().ProgramFolder = folder.string() + "/";
+
+  ASSERT_EQ(Run("InitDlg; AddImage(5, 6, 'pic.png'); AddImage(0, 70, 'pal8.gif'); AddImage(0, 0, 'two.ico');"), 0)
+      << host_->ErrorText;
+  EXPECT_FALSE(host_->AbnormalEnd);
+  EXPECT_EQ(host_->DlgImageCount, 3);
+  struct Placed {
+    int Left, Top, Width, Height;
+  };
+  const Placed want[] = {{5, 6, 127, 64}, {0, 70, 127, 64}, {0, 0, 48, 48}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const platform::Image& im = *host_->UserDialog().Images[i];
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(im.Visible());
+    EXPECT_EQ(im.Left(), want[i].Left);
+    EXPECT_EQ(im.Top(), want[i].Top);
+    EXPECT_EQ(im.Width(), want[i].Width);
+    EXPECT_EQ(im.Height(), want[i].Height);
+    ASSERT_NE(im.Picture(), nullptr);
+    EXPECT_EQ(im.Picture()->Width(), want[i].Width);
+  }
+  // A file that is there but is no picture ends the run abnormally; what
+  // comes after it does not run.
+  EXPECT_NE(Run("AddImage(0, 0, 'bad.png'); Writeln('after');"), 0);
+  EXPECT_TRUE(host_->AbnormalEnd);
+  EXPECT_TRUE(Out().empty());
+  MainState().ProgramFolder = kept;
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ScriptHighlighter, ScansCommentsStringsAndWords) {

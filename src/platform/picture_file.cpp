@@ -1,0 +1,129 @@
+// Picture files by extension: the own BMP and JPEG codecs, the library's
+// readers for the rest.
+#include "platform/picture_file.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "platform/binary_stream.h"
+#include "platform/bmp_codec.h"
+#include "platform/jpeg_codec.h"
+
+namespace platform {
+
+namespace {
+
+std::string LowerExtension(std::string_view extension) {
+  if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
+  std::string e(extension);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+// The library's reader for the extension, or null.
+const char* LibraryFormat(const std::string& ext) {
+  if (ext == "png") return "png";
+  if (ext == "gif") return "gif";
+  if (ext == "ico") return "ico";
+  return nullptr;
+}
+
+bool Fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+// Decodes through the library's reader, the format fixed by the extension
+// (never guessed from the content), the size checked before any pixel is
+// decoded.
+bool ReadWithLibrary(const char* format, std::span<const std::uint8_t> bytes, Bitmap& out, std::string* error) {
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  if (!buffer.open(QIODevice::ReadOnly)) return Fail(error, "Cannot read the picture");
+  QImageReader reader(&buffer, format);
+  reader.setDecideFormatFromContent(false);
+  reader.setAutoTransform(false);
+  // An icon file holds several images: the largest is the picture.
+  int best = 0;
+  if (std::string_view(format) == "ico") {
+    std::int64_t bestArea = -1;
+    const int count = std::min(reader.imageCount(), 64);
+    for (int i = 0; i < count; ++i) {
+      if (!reader.jumpToImage(i)) break;
+      const QSize s = reader.size();
+      const std::int64_t area = static_cast<std::int64_t>(s.width()) * s.height();
+      if (area > bestArea) bestArea = area, best = i;
+    }
+    if (!reader.jumpToImage(best) && best != 0) return Fail(error, "Not a picture of this kind");
+  }
+  const QSize size = reader.size();
+  if (size.isValid() &&
+      static_cast<std::int64_t>(size.width()) * size.height() > kMaxPicturePixels)
+    return Fail(error, "The picture is too large");
+  QImage image;
+  if (!reader.read(&image) || image.isNull())
+    return Fail(error, "Not a picture of this kind: " + reader.errorString().toStdString());
+  if (static_cast<std::int64_t>(image.width()) * image.height() > kMaxPicturePixels)
+    return Fail(error, "The picture is too large");
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  const int w = image.width(), h = image.height();
+  const std::uint32_t face = ColorToPixel(kPictureFaceColor);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t p = row[x];
+      const std::uint32_t a = p >> 24;
+      std::uint32_t rgb = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const std::uint32_t c = (p >> shift) & 0xFF, f = (face >> shift) & 0xFF;
+        rgb |= ((c * a + f * (255 - a) + 127) / 255) << shift;
+      }
+      pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+          0xFF000000u | rgb;
+    }
+  }
+  out.Assign(w, h, TPixelFormat::pf24bit, std::move(pixels));
+  return true;
+}
+
+}  // namespace
+
+bool IsPictureFileExtension(std::string_view extension) {
+  const std::string e = LowerExtension(extension);
+  return e == "bmp" || e == "jpg" || e == "jpeg" || LibraryFormat(e) != nullptr;
+}
+
+bool ReadPictureBytes(std::string_view extension, std::span<const std::uint8_t> bytes, Bitmap& out,
+                      std::string* error) {
+  const std::string e = LowerExtension(extension);
+  Bitmap read;
+  bool ok = false;
+  if (e == "bmp") ok = ReadBmp(bytes, read, error);
+  else if (e == "jpg" || e == "jpeg") ok = ReadJpeg(bytes, read, error);
+  else if (const char* format = LibraryFormat(e)) ok = ReadWithLibrary(format, bytes, read, error);
+  else return Fail(error, "Unknown picture format ." + e);
+  if (!ok) return false;
+  if (read.Empty()) return Fail(error, "The picture is empty");
+  out = std::move(read);
+  return true;
+}
+
+bool ReadPictureFile(const std::string& path, Bitmap& out, std::string* error) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t dot = path.find_last_of('.');
+  const std::string_view ext =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string_view()
+                                                                               : std::string_view(path).substr(dot);
+  std::string data;
+  if (!LoadFileBytes(path, data)) return Fail(error, "Cannot read the picture file " + path);
+  return ReadPictureBytes(ext, std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), out, error);
+}
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+// Picture files by extension: the formats read through the library decode to
+// the pixels of the same picture written by another program as BMP.
+#include "platform/picture_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/bitmap.h"
+
+#include <zlib.h>
+
+namespace platform {
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(QZ_SOURCE_DIR) + "/src/platform/testdata/pictures/" + name; }
+std::string Suite(const std::string& name) {
+  return std::string(QZ_SHARED_TESTDATA) + "/images/bmp/bmpsuite-good/" + name;
+}
+
+// Largest difference of one colour channel over the whole picture.
+int MaxChannelDifference(const Bitmap& a, const Bitmap& b) {
+  int worst = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const TColor p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+      for (int shift = 0; shift <= 16; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
+    }
+  return worst;
+}
+
+TEST(PictureFile, EachFormatGivesThePixelsOfTheSamePictureAsBmp) {
+  struct Case {
+    const char* File;
+    std::string Truth;  // the same picture as a BMP
+    int Tolerance;
+  };
+  const Case cases[] = {
+      {"rgb24.png", Suite("rgb24.bmp"), 0},
+      {"pal8.gif", Suite("pal8.bmp"), 0},
+      {"twosizes.ico", Fixture("icon48.bmp"), 0},  // the largest image of the icon
+      {"half.png", Fixture("half_on_face.bmp"), 1},  // laid over the dialog face
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    Bitmap truth, read;
+    ASSERT_TRUE(truth.LoadFromFile(c.Truth));
+    std::string error;
+    ASSERT_TRUE(ReadPictureFile(Fixture(c.File), read, &error)) << error;
+    ASSERT_EQ(read.Width(), truth.Width());
+    ASSERT_EQ(read.Height(), truth.Height());
+    EXPECT_LE(MaxChannelDifference(read, truth), c.Tolerance);
+  }
+}
+
+TEST(PictureFile, TheExtensionChoosesTheReaderNotTheContent) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qz_picture_file_test";
+  std::filesystem::create_directories(dir);
+  auto copy = [&](const std::string& from, const std::string& to) {
+    std::filesystem::copy_file(from, dir / to, std::filesystem::copy_options::overwrite_existing);
+    return (dir / to).string();
+  };
+  Bitmap out(3, 2);
+  std::string error;
+  // A PNG named .gif or .bmp is no picture of that kind; the bitmap stays.
+  for (const char* name : {"png.gif", "png.bmp", "png.jpg"}) {
+    EXPECT_FALSE(ReadPictureFile(copy(Fixture("rgb24.png"), name), out, &error)) << name;
+    EXPECT_EQ(out.Width(), 3) << name;
+  }
+  // Upper-case extensions are the same formats; unknown ones are refused.
+  EXPECT_TRUE(ReadPictureFile(copy(Fixture("rgb24.png"), "UPPER.PNG"), out, &error)) << error;
+  EXPECT_EQ(out.Width(), 127);
+  Bitmap keep(3, 2);
+  EXPECT_FALSE(ReadPictureFile(copy(Fixture("rgb24.png"), "picture.tif"), keep, &error));
+  EXPECT_NE(error.find(".tif"), std::string::npos);
+  EXPECT_FALSE(ReadPictureFile(copy(Fixture("rgb24.png"), "noextension"), keep, &error));
+  EXPECT_FALSE(ReadPictureFile((dir / "missing.png").string(), keep, &error));
+  EXPECT_EQ(keep.Width(), 3);
+  for (const char* e : {".bmp", "JPG", ".jpeg", ".png", ".Gif", "ico"}) EXPECT_TRUE(IsPictureFileExtension(e)) << e;
+  for (const char* e : {"", ".", ".tif", ".wmf", ".pngx"}) EXPECT_FALSE(IsPictureFileExtension(e)) << e;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PictureFile, DamagedAndOversizedPicturesAreRefused) {
+  std::ifstream in(Fixture("rgb24.png"), std::ios::binary);
+  std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(png.size(), 100u);
+  Bitmap out(3, 2);
+  // Cut inside the image data.
+  const std::vector<std::uint8_t> cut(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+  EXPECT_FALSE(ReadPictureBytes(".png", cut, out));
+  EXPECT_FALSE(ReadPictureBytes(".png", {}, out));
+  // A sound header that claims 40000 x 40000 pixels: refused before any
+  // pixel is decoded.
+  std::vector<std::uint8_t> huge = png;
+  const std::uint8_t side[4] = {0x00, 0x00, 0x9C, 0x40};
+  std::copy(side, side + 4, huge.begin() + 16);
+  std::copy(side, side + 4, huge.begin() + 20);
+  const uLong crc = crc32(crc32(0, nullptr, 0), huge.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) huge[29 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  std::string error;
+  EXPECT_FALSE(ReadPictureBytes(".png", huge, out, &error));
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  EXPECT_EQ(out.Width(), 3) << "a refused picture leaves the bitmap as it was";
+}
+
+}  // namespace
+}  // namespace platform
