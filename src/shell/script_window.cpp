@@ -213,7 +213,7 @@ void TScriptDlg::BuildMenu() {
     else parentMenu->Items()->Add(m);
     return m;
   };
-  auto actionItem = [this, &item](platform::Menu* parentMenu, platform::MenuItem* parent, const char* name, int id,
+  auto actionItem = [&item](platform::Menu* parentMenu, platform::MenuItem* parent, const char* name, int id,
                                   platform::Action* a) {
     a->SetCaption(Lang(id, a->Caption().c_str()));
     platform::MenuItem* m = item(parentMenu, parent, name, id, a->Caption().c_str(), 0, nullptr);
