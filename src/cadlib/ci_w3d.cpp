@@ -10,6 +10,7 @@
 #include "cadlib/ci_code_pages.h"
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_model.h"
+#include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
@@ -425,11 +426,35 @@ TciDXFEntity* Tw3dParser::NewEntity(TciDXFEntity* e) {
   return e;
 }
 
+TciDXFBlock* Tw3dParser::FindBlock(const std::string& name) {
+  if (!namesLoaded_) {
+    // The blocks made before (other sheets of the package) keep their
+    // names; lookups go through a map, not along the section.
+    namesLoaded_ = true;
+    for (int i = 0; i < conv_->Blocks()->GetCount(); ++i)
+      if (auto* b = dynamic_cast<TciDXFBlock*>(conv_->Blocks()->GetEntity(i)))
+        blocks_.emplace(modeltext::Upper(b->GetName()), b);
+  }
+  auto it = blocks_.find(modeltext::Upper(name));
+  return it == blocks_.end() ? nullptr : it->second;
+}
+
 TciDXFBlock* Tw3dParser::NewBlock(const std::string& name) {
+  if (name.empty()) return nullptr;
   // A name met before gets a number: each segment is a block of its own.
   std::string unique = name;
-  for (int k = 1; conv_->BlockByName(unique); ++k) unique = name + "_" + std::to_string(k);
-  return conv_->AddBlock(unique);
+  if (FindBlock(unique)) {
+    int& k = suffixes_[modeltext::Upper(name)];
+    do unique = name + "_" + std::to_string(++k);
+    while (FindBlock(unique));
+  }
+  auto* b = new TciDXFBlock;
+  b->SetName(unique);
+  b->SetConverter(conv_);
+  conv_->Blocks()->AddEntity(b);
+  conv_->SetHandle(b);
+  blocks_.emplace(modeltext::Upper(unique), b);
+  return b;
 }
 
 void Tw3dParser::SetInitMatrix(TciDXFInsert* insert, const TFMatrix& m) {
@@ -542,7 +567,7 @@ void Tw3dParser::Matrix() {
 
 void Tw3dParser::IncludeSegment() {
   std::string name = ExtractW3DName(GetStringBT());
-  TciDXFBlock* b = conv_->BlockByName(name);
+  TciDXFBlock* b = FindBlock(name);
   if (!b) return;
   // A block never inserts itself, directly or through others.
   if (owner_ && (b == owner_ || b->Refers(owner_))) return;

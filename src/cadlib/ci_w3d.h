@@ -4,6 +4,7 @@
 // whose faces come packed or Edgebreaker-compressed, as polyface meshes.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cadlib/ci_w2d.h"
@@ -50,6 +51,7 @@ class Tw3dParser : public TwxdParser {
   void Counted(std::size_t n);
   void SetInitMatrix(TciDXFInsert* insert, const TFMatrix& m);
   TciDXFBlock* NewBlock(const std::string& name);
+  TciDXFBlock* FindBlock(const std::string& name);
 
   void Comment();
   void OpenSegment();
@@ -96,6 +98,9 @@ class Tw3dParser : public TwxdParser {
   std::size_t expanded_ = 0;
   uint32_t blockSerial_ = 0;
   class TciDXFLayer* layer0_ = nullptr;
+  bool namesLoaded_ = false;
+  std::unordered_map<std::string, TciDXFBlock*> blocks_;
+  std::unordered_map<std::string, int> suffixes_;
 };
 
 /// Unpacks a packed face list in place: the first value is the bits per

@@ -266,8 +266,12 @@ TEST(W3DStream, SegmentsBecomeBlocksWithInserts) {
   // A segment that includes itself gets no insert of itself.
   Bytes t = Stream();
   t.b('(').bt("self").b('<').bt("self").b(')');
+  // A name met again is a block of its own.
+  t.b('(').bt("self").b('l').pt(0, 0, 0).pt(1, 1, 1).b(')');
   Parsed q(t.s);
   EXPECT_EQ(q.conv.BlockByName("self")->GetCount(), 0);
+  ASSERT_NE(q.conv.BlockByName("self_1"), nullptr);
+  EXPECT_EQ(q.conv.BlockByName("self_1")->GetCount(), 1);
 }
 
 TEST(W3DStream, MatrixInsideAnUnnamedSegmentMakesAShadowBlock) {
