@@ -6,6 +6,7 @@
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_dwf_package.h"
+#include "cadlib/ci_w3d.h"
 
 namespace cadlib {
 
@@ -36,7 +37,7 @@ TciDXFLayout* FindLayout(TciDXFConverter* conv, const std::string& name) {
   return nullptr;
 }
 
-void MoveEntities(Tw2dParser& parser, TciDXFConverter* conv, TciDXFBlock* space, std::size_t limit) {
+void MoveEntities(TwxdParser& parser, TciDXFConverter* conv, TciDXFBlock* space, std::size_t limit) {
   auto& list = parser.GetEntitiesList();
   std::size_t kept = 0;
   // W2D has no layers of entities: they all stand on layer "0".
@@ -63,10 +64,10 @@ bool TciDWFImage::IsClassicDWF(const std::string& data) {
   return v <= 0.55;
 }
 
-void TciDWFImage::ParseInto(Tw2dParser& parser, TciDXFLayout* layout, const std::string& stream) {
+void TciDWFImage::ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream) {
   parser.SetState(&state_);
   struct Move {
-    Tw2dParser& p;
+    TwxdParser& p;
     TciDXFLayout* l;
     std::vector<std::string>& messages;
     // What was read before an error stays in the layout.
@@ -109,7 +110,8 @@ void TciDWFImage::LoadFromStream(const std::string& data) {
     }
     if (!layout) throw EInvalidGraphic("Invalid DWF data");
     if (sheets[i].Is3D) {
-      Messages.push_back("3D sheet \"" + name + "\" is not read");
+      Tw3dParser parser;
+      ParseInto(parser, layout, stream);
       continue;
     }
     Tw2dParser parser;

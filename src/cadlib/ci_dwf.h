@@ -29,7 +29,7 @@ class TciDWFImage : public TciCADImage {
   static bool IsClassicDWF(const std::string& data);
 
  private:
-  void ParseInto(Tw2dParser& parser, TciDXFLayout* layout, const std::string& stream);
+  void ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream);
   TciW2DState state_;
 };
 

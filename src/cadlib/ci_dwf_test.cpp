@@ -227,9 +227,9 @@ TEST(DWFImage, EverySamplePackageAndStreamLoadsOrFailsWithItsMessage) {
       {"aspose-cad-java/Line_dxf_content_misnamed.dwf", 0, "There are no W2D files in this DWF package"},
       {"dwf-toolkit-samples/IRD_Addition_11sheets_v0600.dwf", 11, nullptr},
       {"dwf-toolkit-samples/content_v0620.dwf", 1, nullptr},
-      {"dwf-toolkit-samples/3DPublishOut_v0601.dwf", 0, nullptr},
-      {"dwf-toolkit-samples/3DPublishOut_v0620.dwf", 0, nullptr},
-      {"dwf-toolkit-samples/Arbor_Press_3D_v0601.dwf", 0, nullptr},
+      {"dwf-toolkit-samples/3DPublishOut_v0601.dwf", 1, nullptr},
+      {"dwf-toolkit-samples/3DPublishOut_v0620.dwf", 2, nullptr},
+      {"dwf-toolkit-samples/Arbor_Press_3D_v0601.dwf", 1, nullptr},
       {"ezdxf/underlay.dwf", 1, nullptr},
       {"ezdwf-fuzz/inspect_dwfx_visual-image-font.dwfx", 0, "There are no W2D files in this DWF package"},
       {"ezdwf-fuzz/inspect_dwfx_truncated_zip", 0, "There are no W2D files in this DWF package"},
@@ -256,10 +256,6 @@ TEST(DWFImage, EverySamplePackageAndStreamLoadsOrFailsWithItsMessage) {
     for (int i = 0; i < image.Converter()->LayoutsCount(); ++i)
       filled += image.Converter()->GetLayout(i)->GetPaperSpaceBlock()->GetCount() > 0;
     EXPECT_EQ(filled, c.layouts);
-    if (c.layouts == 0) {
-      ASSERT_FALSE(image.Messages.empty());
-      EXPECT_NE(image.Messages[0].find("is not read"), std::string::npos);
-    }
   }
   // The bare W2D streams and the fuzz seeds of W2D.
   for (const char* f : {"streams/ocean_90_ascii.w2d", "streams/binary_sample_autocad.w2d",

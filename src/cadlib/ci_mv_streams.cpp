@@ -164,4 +164,40 @@ uint8_t* TFileMapStream::Realloc(int64_t& capacity) {
   return static_cast<uint8_t*>(p);
 }
 
+// ---- clipboard memory ----
+
+TClipboardStream::TClipboardStream(TciGlobalMemory* handle) : handle_(handle) {
+  if (!handle_) return;
+  Memory_ = handle_->Bytes.data();
+  Size_ = Capacity_ = int64_t(handle_->Bytes.size());
+}
+
+TClipboardStream::~TClipboardStream() {
+  if (handle_) {
+    // The block belongs to the handle's holder.
+    Memory_ = nullptr;
+    Capacity_ = 0;
+  } else {
+    ReleaseMemory();
+  }
+}
+
+TciGlobalMemory* TClipboardStream::Handle() {
+  if (handle_) return handle_;
+  auto* block = new TciGlobalMemory;
+  block->Bytes.assign(Memory_, Memory_ + Size_);
+  ReleaseMemory();
+  handle_ = block;
+  Memory_ = handle_->Bytes.data();
+  Capacity_ = Size_;
+  return handle_;
+}
+
+uint8_t* TClipboardStream::Realloc(int64_t& capacity) {
+  if (!handle_) return TciMemoryStream::Realloc(capacity);
+  if (capacity > Capacity_) throw EStreamError("Out of memory while expanding memory stream");
+  capacity = Capacity_;
+  return Memory_;
+}
+
 }  // namespace cadlib

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace cadlib {
 
@@ -84,6 +85,34 @@ class TFileMapStream : public TciMemoryStream {
   uint32_t Delta_ = 65536;
   bool ReadOnly_ = false;
   bool Mapped_ = false;
+};
+
+/// A block of movable memory such as the clipboard holds: whoever has the
+/// handle owns the block.
+struct TciGlobalMemory {
+  std::vector<uint8_t> Bytes;
+};
+
+/// A memory stream for the clipboard: it reads in place over a block it is
+/// given, or gives away the block it was written into as a handle.
+class TClipboardStream : public TciMemoryStream {
+ public:
+  /// With a handle the stream reads (and writes) in place over the block,
+  /// whose size it takes; the block is never grown.
+  explicit TClipboardStream(TciGlobalMemory* handle = nullptr);
+  ~TClipboardStream() override;
+  /// The block holding what was written, made on the first call (the
+  /// stream keeps its size and goes on over that block); the caller owns
+  /// it, the stream never frees it.
+  TciGlobalMemory* Handle();
+
+ protected:
+  /// Without a handle the usual growth; with one the block stays as it
+  /// is, and asking for more than it holds raises EStreamError.
+  uint8_t* Realloc(int64_t& capacity) override;
+
+ private:
+  TciGlobalMemory* handle_ = nullptr;
 };
 
 }  // namespace cadlib

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "cadlib/ci_shx_test_support.h"
@@ -82,6 +83,35 @@ TEST(CiMvStreams, FileMapStreamErrors) {
   ASSERT_TRUE(platform::SaveFileBytes((dir / "empty.bin").string(), ""));
   TFileMapStream e((dir / "empty.bin").string(), fmOpenRead);
   EXPECT_EQ(e.GetSize(), 0);
+}
+
+TEST(CiMvStreams, ClipboardStreamReadsInPlaceOrGivesItsBlockAway) {
+  // Written into, then handed over: the block holds the bytes and the
+  // stream keeps its size, now over that block.
+  std::unique_ptr<TciGlobalMemory> block;
+  {
+    TClipboardStream out;
+    out.Write("clip board", 10);
+    block.reset(out.Handle());
+    EXPECT_EQ(out.Handle(), block.get());
+    EXPECT_EQ(out.GetSize(), 10);
+    EXPECT_EQ(out.Memory(), block->Bytes.data());
+  }  // the stream does not free the block
+  ASSERT_EQ(block->Bytes.size(), 10u);
+  EXPECT_EQ(std::string(block->Bytes.begin(), block->Bytes.end()), "clip board");
+
+  // Read in place over a block; writes stay inside it, growth raises.
+  TClipboardStream in(block.get());
+  EXPECT_EQ(in.GetSize(), 10);
+  char buf[4] = {};
+  EXPECT_EQ(in.Read(buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "clip");
+  in.Seek(0, soBeginning);
+  in.Write("C", 1);
+  EXPECT_EQ(block->Bytes[0], 'C');
+  in.Seek(0, soEnd);
+  EXPECT_THROW(in.Write("!", 1), EStreamError);
+  EXPECT_EQ(block->Bytes.size(), 10u);
 }
 
 }  // namespace

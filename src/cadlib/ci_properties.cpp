@@ -71,6 +71,72 @@ const char* GetXMLIdName(TciXMLId id) {
   return std::size_t(id) < std::size(kXMLNames) ? kXMLNames[id] : "";
 }
 
+TciDataType GetXMLIdDataType(TciXMLId id) {
+  // The kinds follow the meaning of each name: lengths, angles, factors
+  // and sizes are doubles; points, directions and vectors 3D points;
+  // counts, modes and flags integers; on/off properties booleans; names of
+  // layers, line types and blocks entity names; texts and style names
+  // strings; colours CAD colours; nested collections lists.
+  static const std::map<std::string, TciDataType> kinds = [] {
+    std::map<std::string, TciDataType> m;
+    auto put = [&m](TciDataType t, std::initializer_list<const char*> names) {
+      for (const char* n : names) m.emplace(n, t);
+    };
+    put(dtDouble, {"LineWeight", "LineTypeScale", "Bulge", "StartWidth", "EndWidth", "Length", "Angle",
+                   "Height", "Rotation", "ObliqueAngle", "ArrowSize", "Knot", "Weight", "Radius",
+                   "CircleLength", "Area", "EndAngle", "StartAngle", "Ratio", "LineAngle", "Offset", "Dash",
+                   "EndParam", "StartParam", "ColSpacing", "RowSpacing", "RectWidth", "Width", "Elevation",
+                   "PatternAngle", "PatternScale", "DimScaleOverall", "Turns", "TurnHeight", "CELTScale",
+                   "CELWeight", "DimAltF", "DimAsz", "DimCen", "DimExe", "DimExo", "DimGap", "DimLFac",
+                   "DimScale", "DimTxt", "FILLETRAD", "LTScale", "PDSIZE", "TextSize", "PSpaceWidth",
+                   "PSpaceHeight", "FrontClipPlane", "BackClipPlane", "MSpaceHeight", "ViewTwistAngle",
+                   "ViewAspectRatio", "ViewHeight", "Thickness", "FixedHeight", "LastHeightUsed",
+                   "WidthFactor", "GlobalWidth"});
+    put(dtTFPoint, {"Point", "BasePoint", "Point1", "Extrusion", "Scale", "Point2", "Point3",
+                    "StartTangentVector", "EndTangentVector", "RadPt", "StartPoint", "EndPoint",
+                    "CenterPoint", "MajorPoint", "Start", "EXTMIN", "ExtMax", "UCSORG", "UCSXDir", "UCSYDir",
+                    "InsBase", "PSpaceCenter", "MSpaceCenter", "ViewDirection", "ViewTarget", "UCSOrigin",
+                    "ViewCenterPoint", "UVector", "VVector", "Size", "PScale", "ArcDefPoint", "DefPoint",
+                    "LinDefPoint1", "LinDefPoint2", "MiddlePoint", "RadDefPoint"});
+    put(dtInteger, {"Flags", "Count", "Degree", "ColumnCount", "RowCount", "Justify", "CodePage", "DimDec",
+                    "DimTad", "DimLwD", "DimLwE", "InsUnits", "Measurement", "PDMODE", "TileMode",
+                    "AttributeMode", "StatusField", "ThisID", "CircleZoomPercent", "UCSVP", "Mode",
+                    "LeaderPathType", "FontStyle", "TextGenFlags"});
+    put(dtBool, {"Visible", "Locked", "IsSolid", "SolidFill", "Clockwise", "DimAlt", "DimSah", "DimSD1",
+                 "DimSD2", "DimSE1", "DimSE2", "DimTih", "DimTix", "DimToh", "Closed", "Periodic", "Rational",
+                 "Arrowhead", "Frozen", "FrozenByNewViewPort", "XrefLink", "IsPlotting"});
+    put(dtEntName, {"Layer", "LineType", "BlockName", "CLayer", "CELType", "DimBlk", "DimBlk1", "DimBlk2",
+                    "DimRBlk", "PaperSpaceBlock"});
+    put(dtString, {"Name", "Text", "StyleName", "Tag", "Value", "TextValue", "HatchName", "FileName",
+                   "TextStyle", "DimStyle", "DIMTXSTY", "DimAPost", "DimPost", "BigFont", "FontName",
+                   "PrimaryFont", "DictValue"});
+    put(dtColorCAD, {"Color", "CEColor", "DimClrD", "DimClrE", "DimClrT"});
+    put(dtEntHandle, {"Handle", "HandleSave"});
+    put(dtHandle, {"ClippingBoundaryHandle", "ImageDef"});
+    put(dtList, {"SubEntities", "Attribs", "Lines", "HEADER", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS",
+                 "Pattren", "Pattrens", "Boundary", "Boundaries", "Vertexes", "Properties"});
+    put(dtListItem, {"Vertex"});
+    put(dtFPoints2DOr3D, {"ControlPoints", "KnotsPoints", "FitPoints"});
+    put(dtSingles, {"Weights"});
+    put(dtStringInternal, {"ExtData"});
+    put(dtProcedure, {"Calc"});
+    put(dtByte, {"ArrowType"});
+    put(dtVersion, {"ACADVer"});
+    return m;
+  }();
+  if (id == xmlUndefined || id == xmlClassId) return dtUndefined;
+  auto it = kinds.find(GetXMLIdName(id));
+  return it == kinds.end() ? dtUndefined : it->second;
+}
+
+const char* GetXMLIdHelp(TciXMLId id) {
+  if (id == xmlLineWeight) return "Line Weight in mm";
+  if (id == xmlFlags)
+    return "Flags are not suggested for usage. They have different meanings for particular entities, most of "
+           "them are represented also directly via other attributes.";
+  return "";
+}
+
 TciXMLId GetXMLId(const std::string& name) {
   if (name.empty()) return xmlUndefined;
   static const std::map<std::string, TciXMLId> index = [] {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cadlib/ci_object.h"
+#include "cadlib/ci_xml_data.h"
 
 namespace cadlib {
 
@@ -26,6 +27,12 @@ constexpr TciXMLId xmlClassId = 205;
 const char* GetXMLIdName(TciXMLId id);
 /// The id of a name, ignoring case; xmlUndefined for "" or an unknown name.
 TciXMLId GetXMLId(const std::string& name);
+
+/// The kind of value a property holds (dtUndefined for 0, 205 and ids
+/// beyond the table).
+TciDataType GetXMLIdDataType(TciXMLId id);
+/// The property's help text: only LineWeight and Flags have one.
+const char* GetXMLIdHelp(TciXMLId id);
 
 struct TciXMLType {
   TciXMLId Id = xmlUndefined;
@@ -108,5 +115,7 @@ void AddInfo(TClass cls, TciObjectPropertyEnum value);
 /// (id, nil) for a property name; (xmlClassId, class) for a registered
 /// XML class name.
 TciXMLType GetXMLType(const std::string& name);
+/// The help shown for a property in the XML interface: always empty.
+inline std::string GetXMLHelp(const TciXMLType&) { return {}; }
 
 }  // namespace cadlib

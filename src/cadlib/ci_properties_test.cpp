@@ -120,3 +120,33 @@ TEST(ModelObjects, FromXmlReportsWhatItDoesNotKnow) {
 
 }  // namespace
 }  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+TEST(CiXMLIds, EveryNamedIdHasAKindAndOnlyTwoHaveHelp) {
+  struct Case {
+    const char* name;
+    TciDataType kind;
+  } cases[] = {{"LineWeight", dtDouble},      {"Flags", dtInteger},        {"Layer", dtEntName},
+               {"Handle", dtEntHandle},       {"ImageDef", dtHandle},      {"SubEntities", dtList},
+               {"Vertex", dtListItem},        {"FitPoints", dtFPoints2DOr3D}, {"Weights", dtSingles},
+               {"ExtData", dtStringInternal}, {"Calc", dtProcedure},       {"ArrowType", dtByte},
+               {"Color", dtColorCAD},         {"Visible", dtBool},         {"Point", dtTFPoint},
+               {"StyleName", dtString},       {"ACADVer", dtVersion},      {"Pattren", dtList}};
+  for (const Case& c : cases) EXPECT_EQ(GetXMLIdDataType(GetXMLId(c.name)), c.kind) << c.name;
+  // Every id from 1 to 204 has a kind; 0 and the class id have none.
+  for (int id = 1; id <= 204; ++id)
+    EXPECT_NE(GetXMLIdDataType(TciXMLId(id)), dtUndefined) << GetXMLIdName(TciXMLId(id));
+  EXPECT_EQ(GetXMLIdDataType(xmlUndefined), dtUndefined);
+  EXPECT_EQ(GetXMLIdDataType(xmlClassId), dtUndefined);
+  EXPECT_STREQ(GetXMLIdHelp(xmlLineWeight), "Line Weight in mm");
+  EXPECT_EQ(std::string(GetXMLIdHelp(xmlFlags)).rfind("Flags are not suggested for usage.", 0), 0u);
+  int withHelp = 0;
+  for (int id = 0; id <= 205; ++id) withHelp += *GetXMLIdHelp(TciXMLId(id)) != '\0';
+  EXPECT_EQ(withHelp, 2);
+  EXPECT_EQ(GetXMLHelp(GetXMLType("LineWeight")), "");
+}
+
+}  // namespace
+}  // namespace cadlib

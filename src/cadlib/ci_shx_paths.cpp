@@ -137,8 +137,19 @@ bool FindCISHXPaths(TciStringList* list, const IciRegistry* registry) {
   return any;
 }
 
+bool FindProgramSHXPaths(TciStringList* list, const std::string& programFolder) {
+  if (!list) return false;
+  const std::string folder =
+      platform::JoinPath(programFolder.empty() ? platform::ExecutableFolder() : programFolder, "Fonts");
+  if (IndexOfText(list, folder) >= 0 || !IsSHXFolder(folder)) return false;
+  list->Add(folder);
+  return true;
+}
+
 bool FindSHXPaths(TciStringList* list, const IciRegistry* registry) {
-  bool a = FindCISHXPaths(list, registry);
+  // The fonts shipped with the program come first.
+  bool p = FindProgramSHXPaths(list);
+  bool a = FindCISHXPaths(list, registry) || p;
   bool b = FindAutoCADSHXPaths(list, registry);
   bool c = FindDWGTrueViewSHXPaths(list, registry);
   return a || b || c;

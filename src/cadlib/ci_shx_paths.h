@@ -46,7 +46,10 @@ bool FindDWGTrueViewSHXPaths(TciStringList* list, TciRegistryAccess access,
 /// The vendor's SHX folders (registry list and the application-data folder)
 /// not yet listed; true when any of them holds SHX files.
 bool FindCISHXPaths(TciStringList* list, const IciRegistry* registry = nullptr);
-/// All three searches; true when any gave true.
+/// The program's own "Fonts" folder (beside the executable, or in the
+/// folder given) when it holds SHX files and is not listed yet.
+bool FindProgramSHXPaths(TciStringList* list, const std::string& programFolder = "");
+/// The program's folder, then the three searches; true when any gave true.
 bool FindSHXPaths(TciStringList* list, const IciRegistry* registry = nullptr);
 /// Appends to sSHXSearchPaths, each followed by ";", every folder of the
 /// list it does not hold yet (compared ignoring case).

@@ -1,4 +1,5 @@
 #include "cadlib/ci_shx_paths.h"
+#include "cadlib/ci_shx_text.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,27 @@ TEST_F(CiShxPaths, Win32VersionCheck) {
     Win32MinorVersion = c.minor;
     EXPECT_EQ(CheckWin32Version(5, 1), c.ok) << c.major << "." << c.minor;
   }
+}
+
+}  // namespace
+}  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+TEST_F(CiShxPaths, TheProgramsOwnFontsFolderComesFirst) {
+  TciStringList list;
+  EXPECT_TRUE(FindProgramSHXPaths(&list, Dir("TV")));
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Get(0), Dir("TV") + "\\Fonts");
+  EXPECT_FALSE(FindProgramSHXPaths(&list, Dir("TV")));  // listed once
+  EXPECT_FALSE(FindProgramSHXPaths(&list, Dir("A")));   // no Fonts folder there
+  // The fonts shipped in the source tree's data folder (the program
+  // folder's copy): the default text font is found along that path.
+  TciStringList shipped;
+  ASSERT_TRUE(FindProgramSHXPaths(&shipped, std::string(QZ_SOURCE_DIR) + "/data"));
+  TciSHXFontList fonts(shipped.Get(0), "simplex.shx");
+  EXPECT_FALSE(fonts.GetDefaultFontPath().empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "cadlib/ci_shx.h"
 #include "platform/code_page.h"
@@ -279,10 +280,74 @@ std::string GetNameOfFont(const TmvFont& font) {
   return n.substr(0, n.find('\0'));
 }
 
+const TciParser& FontFamilyDocument() {
+  // Built once from the platform's font enumeration: one "FullName" per
+  // family, one "FaceName" per face (the platform lists the regular face).
+  static const std::unique_ptr<TciParser> doc = [] {
+    auto p = std::make_unique<TciParser>();
+    TciNode* root = p->CreateRootNode("Fonts", "");
+    root->AddAttribNV("version", "1.0");
+    std::vector<std::pair<std::string, TciNode*>> families;
+    for (const auto& f : platform::EnumerateFonts()) {
+      if (f.name.empty() || f.family.empty()) continue;
+      const std::string full = f.alias ? f.name : f.family;
+      TciNode* family = nullptr;
+      for (auto& [name, node] : families)
+        if (SHXUpperCase(name) == SHXUpperCase(full)) family = node;
+      if (!family) {
+        family = root->AddChildNV("FullName", "");
+        family->AddAttribNV("name", full);
+        families.emplace_back(full, family);
+      }
+      bool known = false;
+      for (int i = 0; i < family->GetChildNodeCount() && !known; ++i)
+        if (TciNodeSample* a = family->GetChildNode(i)->GetAttributeByName("name"))
+          known = a->GetValueAsStr() == f.name;
+      if (known) continue;
+      TciNode* face = family->AddChildNV("FaceName", "");
+      face->AddAttribNV("name", f.name);
+      face->AddAttribNV("Style", "Regular");
+      face->AddAttribNV("CharSet", f.japanese ? "128" : "0");
+      face->AddAttribNV("FontType", f.true_type ? "4" : "1");
+      face->AddAttribNV("FontFlags", "64");  // the regular face
+      face->AddAttribNV("Script", f.japanese ? "Japanese" : "Western");
+    }
+    return p;
+  }();
+  return *doc;
+}
+
+namespace {
+int AttrInt(TciNodeSample* node, const char* name) {
+  TciNodeSample* a = node->GetAttributeByName(name);
+  return a ? std::atoi(a->GetValueAsStr().c_str()) : 0;
+}
+std::string AttrText(TciNodeSample* node, const char* name) {
+  TciNodeSample* a = node->GetAttributeByName(name);
+  return a ? a->GetValueAsStr() : std::string();
+}
+TciNodeSample* FontsRoot() {
+  TciNodeList* roots = FontFamilyDocument().Root();
+  return roots && roots->Count() > 0 ? roots->GetNodeByName("Fonts") : nullptr;
+}
+}  // namespace
+
 TciFontTypes GetFontTypeEx(const std::string& faceName) {
-  const std::string u = SHXUpperCase(faceName);
-  for (const auto& f : platform::EnumerateFonts())
-    if (SHXUpperCase(f.name) == u) return f.true_type ? ftBit(ftTTF) : ftBit(ftFON);
+  TciNodeSample* root = FontsRoot();
+  for (int i = 0; root && i < root->GetChildNodeCount(); ++i) {
+    TciNodeSample* family = root->GetChildNode(i);
+    for (int k = 0; k < family->GetChildNodeCount(); ++k) {
+      TciNodeSample* face = family->GetChildNode(k);
+      if (AttrText(face, "name") != faceName) continue;
+      const int type = AttrInt(face, "FontType");
+      TciFontTypes t = 0;
+      if (type & 1) t |= ftBit(ftFON);
+      if (type & 2) t |= ftBit(ftDFT);
+      if (type & 4) t |= ftBit(ftTTF);
+      if (type & 8) t |= ftBit(ftSHX);
+      return t ? t : ftBit(ftUndefined);
+    }
+  }
   return ftBit(ftUndefined);
 }
 
@@ -298,15 +363,24 @@ bool IsSystemNotRasterFont(const std::string& name) {
   return false;
 }
 
-void FindGDIFonts(TciStringList& strings, bool /*firstFaceOnly*/) {
-  // The platform lists one face per family: the regular one.
-  for (const auto& f : platform::EnumerateFonts()) {
-    const uintptr_t value = uintptr_t(f.true_type ? 4 : 1) << 24;
-    int found = -1;
-    for (int i = 0; i < strings.Count() && found < 0; ++i)
-      if (strings.Get(i) == f.name) found = i;
-    if (found >= 0) strings.SetObject(found, reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(strings.Object(found)) | value));
-    else strings.Add(f.name, reinterpret_cast<void*>(value));
+void FindGDIFonts(TciStringList& strings, bool firstFaceOnly) {
+  TciNodeSample* root = FontsRoot();
+  for (int i = 0; root && i < root->GetChildNodeCount(); ++i) {
+    TciNodeSample* family = root->GetChildNode(i);
+    for (int k = 0; k < family->GetChildNodeCount(); ++k) {
+      TciNodeSample* face = family->GetChildNode(k);
+      const std::string name = AttrText(face, "name");
+      const uintptr_t value = uintptr_t(uint32_t(AttrInt(face, "FontFlags"))) +
+                              (uintptr_t(uint32_t(AttrInt(face, "FontType"))) << 24);
+      int found = -1;
+      for (int j = 0; j < strings.Count() && found < 0; ++j)
+        if (strings.Get(j) == name) found = j;
+      if (found >= 0)
+        strings.SetObject(found, reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(strings.Object(found)) | value));
+      else
+        strings.Add(name, reinterpret_cast<void*>(value));
+      if (firstFaceOnly) break;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "cadlib/ci_mv_font.h"
 #include "cadlib/ci_object.h"
+#include "cadlib/ci_xml.h"
 
 namespace cadlib {
 
@@ -73,6 +74,10 @@ TmvFontStyles GetFontStyleByFontName(const std::string& name);
 std::string GetFontIdByNameAndStyle(const std::string& name, TmvFontStyles style);
 std::string GetNameOfFont(const TmvFont& font);
 /// The types an installed face has ({ftUndefined} when it is not installed).
+/// The installed font families as an XML document (built once): a root
+/// "Fonts" (version="1.0"), a "FullName" per family (name) and under it a
+/// "FaceName" per face (name, Style, CharSet, FontType, FontFlags, Script).
+const TciParser& FontFamilyDocument();
 TciFontTypes GetFontTypeEx(const std::string& faceName);
 /// -1: not installed; 1: TrueType (or OpenType); 0: raster only.
 int IsSystemNotRasterFontEx(const std::string& faceName);

@@ -238,9 +238,9 @@ TciDWFFileExt TciDWFUnzip::GetFileExtOnMime(const std::string& mime) {
 TciXMLFileTag TciDWFUnzip::GetXMLType(const std::string& name) {
   std::size_t at = name.find_last_of("\\:");
   std::string part = UpperAscii(at == std::string::npos ? name : name.substr(at + 1));
-  if (part == "MANIFEST") return xmlManifest;
-  if (part == "DESCRIPTOR") return xmlDescriptor;
-  return xmlUndefined;
+  if (part == "MANIFEST") return TciXMLFileTag::xmlManifest;
+  if (part == "DESCRIPTOR") return TciXMLFileTag::xmlDescriptor;
+  return TciXMLFileTag::xmlUndefined;
 }
 
 void TciDWFUnzip::AddPlotSections(const std::string& mime, const std::string& href,

@@ -19,7 +19,8 @@ class EciUnzipFile : public std::runtime_error {
 };
 
 enum TciDWFFileExt : uint8_t { feW2D, feW3D, fePNG, feXML, feUndefined };
-enum TciXMLFileTag : uint8_t { xmlManifest, xmlDescriptor, xmlUndefined };
+/// Scoped: the model's XML ids have an `xmlUndefined` of their own.
+enum class TciXMLFileTag : uint8_t { xmlManifest, xmlDescriptor, xmlUndefined };
 
 /// One entry of the central directory.
 struct TciZIPLocalFileInfo {

@@ -1,4 +1,6 @@
 #include "cadlib/ci_zip.h"
+// Both headers meet in one file: the archive tags are scoped.
+#include "cadlib/ci_properties.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -208,9 +210,10 @@ TEST(ZipReader, FileKinds) {
   EXPECT_EQ(TciDWFUnzip::GetFileExt("dir.w2d/file"), feUndefined);
   EXPECT_EQ(TciDWFUnzip::GetFileExtOnMime("application/x-W2D"), feW2D);
   EXPECT_EQ(TciDWFUnzip::GetFileExtOnMime("image/png"), feUndefined);
-  EXPECT_EQ(TciDWFUnzip::GetXMLType("a:manifest"), xmlManifest);
-  EXPECT_EQ(TciDWFUnzip::GetXMLType("x\\Descriptor"), xmlDescriptor);
-  EXPECT_EQ(TciDWFUnzip::GetXMLType("manifest.xml"), xmlUndefined);
+  EXPECT_EQ(TciDWFUnzip::GetXMLType("a:manifest"), TciXMLFileTag::xmlManifest);
+  EXPECT_EQ(TciDWFUnzip::GetXMLType("x\\Descriptor"), TciXMLFileTag::xmlDescriptor);
+  EXPECT_EQ(TciDWFUnzip::GetXMLType("manifest.xml"), TciXMLFileTag::xmlUndefined);
+  EXPECT_EQ(GetXMLId(""), xmlUndefined);
 }
 
 // A gzip member written by zlib itself (window bits 31).

@@ -119,5 +119,18 @@ TEST_F(DwfOpenTest, ConvertMenuDwfReadAndFilesThatCannotBeRead) {
   }
 }
 
+TEST_F(DwfOpenTest, FileOpenOfA3DPackageGivesItsModel) {
+  const std::string path = kDwf + "dwf-toolkit-samples/Arbor_Press_3D_v0601.dwf";
+  if (!fs::exists(path)) GTEST_SKIP() << "outside test files missing";
+  Open(path);
+  ASSERT_EQ(form().MDIChildCount(), 1) << (responder().shown.empty() ? "" : responder().shown[0].text);
+  EXPECT_TRUE(responder().shown.empty());
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  const auto kinds = Kinds(*doc);
+  // The stream's own lines, in the segments' blocks.
+  EXPECT_GT(kinds.count(EK_LINE) ? kinds.at(EK_LINE) : 0, 1000);
+}
+
 }  // namespace
 }  // namespace qz

@@ -1,0 +1,498 @@
+// ACIS solids: the SAT text preparation and record access, the binary
+// form, and the solids of the outside DXF samples, whose edge wireframes
+// must lie on the surfaces their faces declare.
+#include "cadlib/ci_acis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+
+#include "cadlib/ci_splines.h"
+#include "cadlib/ci_vector.h"
+
+namespace cadlib {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SATText, DecodingOfTheScrambledForm) {
+  EXPECT_EQ(TciSATParser::DecodeLine(" >"), " a");
+  // '^' decodes to 'A': the byte after it is dropped.
+  EXPECT_EQ(TciSATParser::DecodeLine("^ "), "A");
+  EXPECT_EQ(TciSATParser::DecodeLine("=0;&"), "body");
+  EXPECT_EQ(TciSATParser::DecodeLine("koo nll n o"), "400 133 1 0");
+}
+
+TEST(SATText, HeaderVersionFollowsTheBodyLayout) {
+  struct Case {
+    const char* header;
+    const char* body;
+    int version;
+  } cases[] = {
+      {"700 0 1 0", "body $-1 -1 $-1 $1 $-1 $-1 #", 700},
+      {"700 0 1 0", "body $-1 $1 $-1 $-1 #", 199},
+      {"x 0 1 0", "body $-1 -1 $-1 $1 $-1 $-1 #", 200},
+      {"x 0 1 0", "body $-1 $1 $-1 $-1 #", 199},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    TciDXFConverter conv;
+    TciSATParser p(&conv);
+    p.SetLines({c.header, c.body, "lump $-1 $-1 $-1 $0 #"});
+    ASSERT_TRUE(p.Prepare(false));
+    EXPECT_EQ(p.GetVersion(), c.version);
+    // Data from a drawing: a placeholder line from version 200 on.
+    if (c.version >= 200) {
+      EXPECT_EQ(p.Lines()[0], "ACIS File Header");
+      EXPECT_EQ(p.BodyLines(), (std::vector<int32_t>{1}));
+    } else {
+      EXPECT_EQ(p.Lines()[0].rfind("body", 0), 0u);
+      EXPECT_EQ(p.BodyLines(), (std::vector<int32_t>{0}));
+    }
+  }
+  // Stand-alone data keeps its first body at line 0.
+  TciDXFConverter conv;
+  TciSATParser p(&conv);
+  p.SetLines({"700 0 1 0", "body $-1 -1 $-1 $1 $-1 $-1 #"});
+  ASSERT_TRUE(p.Prepare(true));
+  EXPECT_EQ(p.BodyLines(), (std::vector<int32_t>{0}));
+  EXPECT_EQ(p.Lines()[0].rfind("body", 0), 0u);
+  // No body: nothing to read.
+  p.SetLines({"700 0 1 0", "lump $-1 #"});
+  EXPECT_FALSE(p.Prepare(true));
+}
+
+TEST(SATText, JoiningPointersAndTokens) {
+  TciDXFConverter conv;
+  TciSATParser p(&conv);
+  p.SetLines({"400 0 1 0", "body $-1 $1 $-1 $-1 #", "coedge $-1 $1", "  $5 $4 $3", " forward #",
+              "point $-1 1 2.5 -3 #", "coedge $-1 $3 $2 $1 $7 forward #"});
+  ASSERT_TRUE(p.Prepare(true));
+  ASSERT_EQ(p.Lines().size(), 4u);
+  EXPECT_EQ(p.Lines()[1], "coedge $-1 $1 $5 $4 $3 forward #");
+  p.SetStatus(true);
+  // A coedge whose next pointer is itself.
+  int self = p.PtRecFindByIndex(3, p.CheckIndex(3), {"coedge"}, 1, true, false);
+  EXPECT_EQ(self, 3);
+  EXPECT_TRUE(p.GetStatus());
+  EXPECT_EQ(p.PtRecFindByIndex(3, p.CheckIndex(3), {"coedge"}, 1, false, false), -1);
+  EXPECT_FALSE(p.GetStatus());
+  p.SetStatus(true);
+  TFPoint pt = p.GetPoint(2);
+  EXPECT_DOUBLE_EQ(pt.X, 1);
+  EXPECT_DOUBLE_EQ(pt.Y, 2.5);
+  EXPECT_DOUBLE_EQ(pt.Z, -3);
+  EXPECT_EQ(p.GetNameValueOfString(1), "coedge");
+
+  std::size_t pos = 0;
+  double a, b;
+  p.ReadInterval("I I ", pos, a, b);
+  EXPECT_EQ(a, cnstBrepUnboundedBelow);
+  EXPECT_EQ(b, cnstBrepUnboundedAbove);
+  pos = 0;
+  p.ReadInterval("F 0 F 10 ", pos, a, b);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 10);
+  EXPECT_EQ(p.GetSubString("a b c", 2), "");
+  EXPECT_EQ(p.GetSubString("a b c", 5), " ");
+  EXPECT_EQ(p.GetSubString("a b c", 1), "b");
+}
+
+// Binary ACIS: tag bytes and their payloads.
+struct Sab {
+  std::string s = "ACIS BinaryFile";
+  Sab& tag(uint8_t t) {
+    s.push_back(char(t));
+    return *this;
+  }
+  Sab& str(uint8_t t, const std::string& v) {
+    tag(t).tag(uint8_t(v.size()));
+    s += v;
+    return *this;
+  }
+  Sab& i32(uint8_t t, int32_t v) {
+    tag(t);
+    for (int k = 0; k < 4; ++k) s.push_back(char(uint32_t(v) >> (8 * k)));
+    return *this;
+  }
+  Sab& f64(double v) {
+    tag(6);
+    char b[8];
+    std::memcpy(b, &v, 8);
+    s.append(b, 8);
+    return *this;
+  }
+};
+
+TEST(SABToSAT, TagsBecomeFields) {
+  Sab b;
+  b.str(13, "junk").tag(17);  // before the body: skipped
+  b.str(13, "body").i32(12, -1).i32(12, 1).tag(17);
+  b.str(14, "straight").str(13, "curve").f64(1.5).str(7, "abc").tag(10).tag(17);
+  b.str(14, "intcurve").str(13, "curve").i32(21, 0).i32(21, 0).i32(21, 2).tag(17);
+  b.str(13, "point").tag(99).tag(0).tag(17);
+  TciSATBinToTxtConv conv(b.s);
+  ASSERT_TRUE(conv.Convert(' ', '#'));
+  ASSERT_EQ(conv.GetSatStringCount(), 5);
+  EXPECT_EQ(conv.GetSatString(0), "ACIS File Header");
+  EXPECT_EQ(conv.GetSatString(1), "body $-1 $1 # ");
+  EXPECT_EQ(conv.GetSatString(2), "straight-curve 1.5 3 abc reversed # ");
+  EXPECT_EQ(conv.GetSatString(3), "intcurve-curve full open periodic # ");
+  // An unknown tag passes over one byte; the last tag ends the record
+  // without its terminator.
+  EXPECT_EQ(conv.GetSatString(4), "point ");
+  EXPECT_EQ(conv.GetText().find("\r\n"), std::string("ACIS File Header").size());
+
+  TciSATBinToTxtConv none(std::string("ACIS BinaryFile") + "no bodies here");
+  EXPECT_FALSE(none.Convert(' ', '#'));
+  TciSATBinToTxtConv text("400 0 1 0\nbody $-1 #\n");
+  EXPECT_FALSE(text.Convert(' ', '#'));
+}
+
+// A plain-text body: one square face on the plane z = 0, its four edges
+// straight, the second coedge reversed.
+std::vector<std::string> Square() {
+  return {"400 0 1 0",
+          "body $-1 $1 $-1 $-1 #",
+          "lump $-1 $-1 $2 $0 #",
+          "shell $-1 $-1 $-1 $3 $1 #",
+          "face $-1 $-1 $4 $2 $-1 $5 forward single #",
+          "loop $-1 $-1 $6 $3 #",
+          "plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #",
+          "coedge $-1 $7 $9 $-1 $10 forward $4 $-1 #",
+          "coedge $-1 $8 $6 $-1 $11 reversed $4 $-1 #",
+          "coedge $-1 $9 $7 $-1 $12 forward $4 $-1 #",
+          "coedge $-1 $6 $8 $-1 $13 forward $4 $-1 #",
+          "edge $-1 $14 $15 $6 $18 forward #",
+          "edge $-1 $15 $16 $7 $18 forward #",
+          "edge $-1 $16 $17 $8 $18 forward #",
+          "edge $-1 $17 $14 $9 $18 forward #",
+          "vertex $-1 $10 $19 #",
+          "vertex $-1 $10 $20 #",
+          "vertex $-1 $11 $21 #",
+          "vertex $-1 $13 $22 #",
+          "straight-curve $-1 0 0 0 1 0 0 I I #",
+          "point $-1 0 0 0 #",
+          "point $-1 1 0 0 #",
+          "point $-1 1 1 0 #",
+          "point $-1 0 1 0 #"};
+}
+
+TEST(ACISEntity, ReadsOnceUntilItsDataChanges) {
+  TciDXFConverter conv;
+  TciDXF3dSolid solid;
+  solid.LoadFromStream("", true);
+  EXPECT_TRUE(solid.ProprietaryData.empty());
+  std::string text;
+  for (const auto& l : Square()) text += l + "\n";
+  solid.LoadFromStream(text, true);
+  ASSERT_EQ(solid.ProprietaryData.size(), Square().size());
+  solid.Loaded(&conv);
+  ASSERT_NE(solid.Root(), nullptr);
+  const TciBrepRoot* first = solid.Root();
+  ASSERT_EQ(solid.GetCount(), 4);
+  // The reversed coedge turns its line round: (1,1)-(1,0).
+  auto* l = dynamic_cast<TciDXFLine*>(solid.GetEntity(1));
+  ASSERT_NE(l, nullptr);
+  EXPECT_DOUBLE_EQ(l->Point.Y, 1);
+  EXPECT_DOUBLE_EQ(l->Point1.Y, 0);
+  auto* face = first->Bodies[0]->Child<TciBrepLump>(0)->Child<TciBrepShell>(0)->Child<TciBrepFace>(0);
+  ASSERT_NE(dynamic_cast<TciBrepPlaneSurface*>(face->Surface.get()), nullptr);
+  EXPECT_EQ(face->Child<TciBrepLoop>(0)->Count(), 4);
+  solid.Loaded(&conv);
+  EXPECT_EQ(solid.Root(), first);
+  EXPECT_EQ(solid.GetCount(), 4);
+  // New data: read again.
+  std::vector<std::string> lines = Square();
+  lines.resize(lines.size() - 1);
+  lines.push_back("point $-1 0 2 0 #");
+  solid.SetProprietaryData(lines);
+  EXPECT_EQ(solid.Root(), nullptr);
+  solid.Loaded(&conv);
+  ASSERT_NE(solid.Root(), nullptr);
+  EXPECT_EQ(solid.GetCount(), 4);
+}
+
+TEST(ACISEntity, DamagedDataStopsTheWalkAndKeepsWhatWasRead) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> damage;
+    int wires;
+  } cases[] = {
+      {"a helix edge drops the surface", [](auto& l) { l[19] = "helix $-1 #"; }, 0},
+      {"a coedge ring that never comes back",
+       [](auto& l) { l[10] = "coedge $-1 $9 $8 $-1 $13 forward $4 $-1 #"; }, 4},
+      {"a pointer past the end", [](auto& l) { l[12] = "edge $-1 $15 $99 $7 $18 forward #"; }, 1},
+      {"a vertex chain in a cycle",
+       [](auto& l) {
+         l[16] = "vertex $-1 $10 $16 #";
+         l[17] = "vertex $-1 $11 $15 #";
+       },
+       0},
+      {"a record cut short", [](auto& l) { l[11] = "edge $-1 $14"; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = Square();
+    c.damage(lines);
+    TciDXFConverter conv;
+    TciDXF3dSolid solid;
+    solid.PlainText = true;
+    solid.StandAlone = true;
+    solid.SetProprietaryData(lines);
+    solid.Loaded(&conv);
+    EXPECT_EQ(solid.GetCount(), c.wires);
+    ASSERT_NE(solid.Root(), nullptr);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Outside samples
+
+fs::path DxfDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf"; }
+
+// The ACIS data of a drawing's solids, read here from the DXF groups (1 a
+// line, 3 its continuation; 310 binary chunks of the data records).
+std::vector<std::vector<std::string>> SolidsOf(const fs::path& file,
+                                              std::vector<std::string> kinds = {"3DSOLID"}) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  auto trim = [](std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+  };
+  std::vector<std::vector<std::string>> out;
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (trim(lines[i]) != "0" ||
+        std::find(kinds.begin(), kinds.end(), lines[i + 1]) == kinds.end())
+      continue;
+    std::vector<std::string> sat;
+    std::size_t j = i + 2;
+    for (; j + 1 < lines.size() && trim(lines[j]) != "0"; j += 2) {
+      std::string code = trim(lines[j]);
+      if (code == "1") sat.push_back(lines[j + 1]);
+      else if (code == "3" && !sat.empty()) sat.back() += lines[j + 1];
+    }
+    if (!sat.empty()) out.push_back(sat);
+    i = j - 2;
+  }
+  return out;
+}
+
+double Dot(const TFPoint& a, const TFPoint& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
+TFPoint Sub(const TFPoint& a, const TFPoint& b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
+double Len(const TFPoint& a) { return std::sqrt(Dot(a, a)); }
+TFPoint Unit(const TFPoint& a) {
+  double l = Len(a);
+  return {a.X / l, a.Y / l, a.Z / l};
+}
+
+// Distance of p from the surface; -1 for a kind this test does not know.
+double SurfaceDistance(const TciBrepSurface& s, const TFPoint& p) {
+  if (auto* pl = dynamic_cast<const TciBrepPlaneSurface*>(&s))
+    return std::fabs(Dot(Sub(p, pl->Root), Unit(pl->Normal)));
+  if (auto* sp = dynamic_cast<const TciBrepSphereSurface*>(&s))
+    return std::fabs(Len(Sub(p, sp->Center)) - std::fabs(sp->Radius));
+  if (auto* t = dynamic_cast<const TciBrepTorusSurface*>(&s)) {
+    TFPoint n = Unit(t->Normal), d = Sub(p, t->Center);
+    double h = Dot(d, n);
+    double rho = std::sqrt(std::max(0.0, Dot(d, d) - h * h));
+    return std::fabs(std::hypot(rho - std::fabs(t->MajorRadius), h) - std::fabs(t->MinorRadius));
+  }
+  if (auto* c = dynamic_cast<const TciBrepConeSurface*>(&s)) {
+    // The base ellipse, scaled along the axis as the radius grows by
+    // sin/cos per unit of height.
+    TFPoint n = Unit(c->Base.Normal), d = Sub(p, c->Base.Center);
+    double h = Dot(d, n);
+    TFPoint u = Unit(c->Base.MajorAxis);
+    TFPoint v{n.Y * u.Z - n.Z * u.Y, n.Z * u.X - n.X * u.Z, n.X * u.Y - n.Y * u.X};
+    double a0 = Len(c->Base.MajorAxis);
+    double k = (a0 + h * c->SinHalfAngle / c->CosHalfAngle) / a0;
+    double a = a0 * k, b = a0 * std::fabs(c->Base.Ratio) * k;
+    double x = Dot(d, u), y = Dot(d, v);
+    return std::fabs(std::hypot(x / a, y / b) - 1) * std::min(std::fabs(a), std::fabs(b)) *
+           std::fabs(c->CosHalfAngle);
+  }
+  return -1;
+}
+
+std::vector<TFPoint> WirePoints(TciDXFEntity* e) {
+  if (auto* l = dynamic_cast<TciDXFLine*>(e)) {
+    TFPoint m{(l->Point.X + l->Point1.X) / 2, (l->Point.Y + l->Point1.Y) / 2, (l->Point.Z + l->Point1.Z) / 2};
+    return {l->Point, m, l->Point1};
+  }
+  if (auto* c = dynamic_cast<TciCADBasePolyline*>(e)) return c->PolyPoints;
+  return {};
+}
+
+struct Checked {
+  int bodies = 0, faces = 0, wires = 0, points = 0, unknown = 0;
+};
+
+Checked CheckSolid(TciDXFACISEntity& solid) {
+  Checked r;
+  const TciBrepRoot* root = solid.Root();
+  if (!root) return r;
+  for (const auto& body : root->Bodies) {
+    ++r.bodies;
+    for (int l = 0; l < body->Count(); ++l) {
+      auto* lump = body->Child<TciBrepLump>(l);
+      for (int s = 0; s < lump->Count(); ++s) {
+        auto* shell = lump->Child<TciBrepShell>(s);
+        for (int f = 0; f < shell->Count(); ++f) {
+          auto* face = shell->Child<TciBrepFace>(f);
+          if (!face->Surface) continue;
+          ++r.faces;
+          for (int lo = 0; lo < face->Count(); ++lo) {
+            auto* loop = face->Child<TciBrepLoop>(lo);
+            for (int ce = 0; ce < loop->Count(); ++ce) {
+              auto* coedge = loop->Child<TciBrepCoEdge>(ce);
+              if (coedge->Count() == 0) continue;
+              auto* edge = coedge->Child<TciBrepEdge>(0);
+              if (!edge->Wire) continue;
+              ++r.wires;
+              std::vector<TFPoint> pts = WirePoints(edge->Wire);
+              // The wire runs between the edge's vertices.
+              if (!pts.empty() && !dynamic_cast<TciDXFSpline*>(edge->Wire)) {
+                auto near = [](const TFPoint& a, const TFPoint& b) { return Len(Sub(a, b)) < 1e-6; };
+                bool ends = (near(pts.front(), edge->StartPoint) && near(pts.back(), edge->EndPoint)) ||
+                            (near(pts.front(), edge->EndPoint) && near(pts.back(), edge->StartPoint));
+                EXPECT_TRUE(ends) << edge->Wire->EntName();
+              }
+              for (const TFPoint& p : pts) {
+                double d = SurfaceDistance(*face->Surface, p);
+                if (d < 0) {
+                  ++r.unknown;
+                  continue;
+                }
+                ++r.points;
+                EXPECT_LT(d, 1e-6) << "point " << p.X << " " << p.Y << " " << p.Z;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  return r;
+}
+
+TEST(ACISSolids, WireframesLieOnTheirSurfaces) {
+  if (!fs::is_directory(DxfDir())) GTEST_SKIP() << "outside samples not found";
+  const std::vector<std::string> surfaces{"EXTRUDEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE",
+                                          "PLANESURFACE", "LOFTEDSURFACE"};
+  for (const char* f : {"example_2000.dxf", "example_r14.dxf", "example_r13.dxf", "2000/TS1.dxf",
+                        "2004/Surface.dxf"}) {
+    SCOPED_TRACE(f);
+    auto solids = SolidsOf(DxfDir() / f, std::string(f) == "2004/Surface.dxf" ? surfaces
+                                                                              : std::vector<std::string>{"3DSOLID"});
+    ASSERT_FALSE(solids.empty());
+    Checked all;
+    for (const auto& sat : solids) {
+      TciDXFConverter conv;
+      TciDXF3dSolid solid;
+      solid.SetProprietaryData(sat);
+      solid.Loaded(&conv);
+      Checked c = CheckSolid(solid);
+      EXPECT_EQ(c.bodies, 1);
+      EXPECT_GT(solid.GetCount(), 0);
+      all.faces += c.faces;
+      all.wires += c.wires;
+      all.points += c.points;
+      all.unknown += c.unknown;
+    }
+    EXPECT_GT(all.faces, 5);
+    EXPECT_GT(all.wires, 20);
+    EXPECT_GT(all.points, 60);
+  }
+}
+
+// The binary ACIS records of a drawing (runs of 310 groups that start
+// with the signature).
+std::vector<std::string> BinaryBodiesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> out;
+  std::string run, code, value;
+  auto hex = [](const std::string& v) {
+    std::string b;
+    for (std::size_t i = 0; i + 1 < v.size(); i += 2) b.push_back(char(std::stoi(v.substr(i, 2), nullptr, 16)));
+    return b;
+  };
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    code.erase(0, code.find_first_not_of(' '));
+    if (!code.empty() && code.back() == '\r') code.pop_back();
+    if (code == "310") {
+      run += hex(value);
+      continue;
+    }
+    if (IsSatBinaryFile(run)) out.push_back(run);
+    run.clear();
+  }
+  return out;
+}
+
+// What a model is made of: topology counts, surface kinds and the edge
+// end points, in order.
+std::string Signature(const TciDXFACISEntity& e) {
+  std::string s;
+  char buf[128];
+  for (const auto& body : e.Root()->Bodies)
+    for (int l = 0; l < body->Count(); ++l)
+      for (int sh = 0; sh < body->Child<TciBrepLump>(l)->Count(); ++sh) {
+        auto* shell = body->Child<TciBrepLump>(l)->Child<TciBrepShell>(sh);
+        for (int f = 0; f < shell->Count(); ++f) {
+          auto* face = shell->Child<TciBrepFace>(f);
+          s += "face " + std::to_string(face->Surface ? int(face->Surface->GetBrepEntType()) : -1) + "\n";
+          for (int lo = 0; lo < face->Count(); ++lo)
+            for (int ce = 0; ce < face->Child<TciBrepLoop>(lo)->Count(); ++ce) {
+              auto* coedge = face->Child<TciBrepLoop>(lo)->Child<TciBrepCoEdge>(ce);
+              if (coedge->Count() == 0) continue;
+              auto* edge = coedge->Child<TciBrepEdge>(0);
+              std::snprintf(buf, sizeof buf, " %d %.6f %.6f %.6f %.6f %.6f %.6f\n", int(coedge->Reversed),
+                            edge->StartPoint.X, edge->StartPoint.Y, edge->StartPoint.Z, edge->EndPoint.X,
+                            edge->EndPoint.Y, edge->EndPoint.Z);
+              s += buf;
+            }
+        }
+      }
+  return s;
+}
+
+TEST(ACISSolids, BinaryAndTextFormsOfTheSameBodiesGiveTheSameModel) {
+  if (!fs::is_directory(DxfDir())) GTEST_SKIP() << "outside samples not found";
+  std::multiset<std::string> fromText, fromBinary;
+  for (const auto& sat : SolidsOf(DxfDir() / "example_2000.dxf", {"3DSOLID", "REGION", "BODY"})) {
+    TciDXFConverter conv;
+    TciDXF3dSolid e;
+    e.SetProprietaryData(sat);
+    e.Loaded(&conv);
+    fromText.insert(Signature(e));
+  }
+  for (const std::string& sab : BinaryBodiesOf(DxfDir() / "example_2013.dxf")) {
+    TciDXFConverter conv;
+    TciDXF3dSolid e;
+    e.LoadFromStream(sab, false);
+    ASSERT_FALSE(e.ProprietaryData.empty());
+    EXPECT_EQ(e.ProprietaryData[0], "ACIS File Header");
+    e.Loaded(&conv);
+    fromBinary.insert(Signature(e));
+  }
+  ASSERT_EQ(fromText.size(), 3u);
+  EXPECT_EQ(fromText, fromBinary);
+  for (const auto& s : fromText) EXPECT_GT(std::count(s.begin(), s.end(), '\n'), 4);
+}
+
+}  // namespace
+}  // namespace cadlib
