@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "cam/cam_job.h"
+#include "cam/post_image.h"
 
 namespace qz {
 
-class CutPost {
+class CutPost : public PostImage {
  public:
   static constexpr std::size_t kSize = 32032;
   static constexpr int kMaterials = 10;
@@ -22,21 +23,17 @@ class CutPost {
   /// The first 16 bytes of a post of this program.
   static const char kMagic[16];
 
-  CutPost() : image_(kSize, 0) {}
+  CutPost() : PostImage(kSize) {}
 
   /// Reads `path`; false with a message (UTF-8) for a file that cannot be
   /// read, is not a post of this size and magic, or holds values no post
   /// has. The image is kept on failure.
   bool Load(const std::string& path, std::string& error);
   bool LoadBytes(const std::string& data, const std::string& name, std::string& error);
-  bool Save(const std::string& path) const;
   /// "" when the image is usable, else what is wrong.
   std::string Check() const;
   /// Zeroes the image and writes the magic, three decimals (NewCutPost).
   void Clear();
-
-  std::vector<std::uint8_t>& Image() { return image_; }
-  const std::vector<std::uint8_t>& Image() const { return image_; }
 
   std::string MaterialName(int i) const { return Text(16 + kTextSize * i, kTextSize); }
   void SetMaterialName(int i, const std::string& s) { SetText(16 + kTextSize * i, kTextSize, s); }
@@ -71,16 +68,6 @@ class CutPost {
   /// programs (mm).
   double TaperHeight() const { return Double(2620); }
 
-  void SetU8(std::size_t at, int v) { image_[at] = static_cast<std::uint8_t>(v); }
-  void SetU16(std::size_t at, int v);
-  void SetDouble(std::size_t at, double v);
-  void SetText(std::size_t at, std::size_t size, const std::string& s);
-  int U16(std::size_t at) const { return image_[at] | (image_[at + 1] << 8); }
-  double Double(std::size_t at) const;
-  std::string Text(std::size_t at, std::size_t size) const;
-
- private:
-  std::vector<std::uint8_t> image_;
 };
 
 /// The generic ISO wire-EDM post shipped with the program.

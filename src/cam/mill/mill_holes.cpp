@@ -60,9 +60,7 @@ void FinishHoles(TMDIChild& w, const std::vector<tgHole>& holes) {
   const int cycle = HoleCycleCode(post, slot);
   SetCamStage(w, GetLangText(0x320110, Jp("穴加工 深さ ")) + ShortNumber(MillCam().Info.EndZ), holes.front().X,
               holes.front().Y, holes.back().X, holes.back().Y);
-  char t[16];
-  std::snprintf(t, sizeof t, "T%02i ", post.TCode(slot));
-  AddCamStageInfo(w, t + ToolDisplayName(post, slot));
+  AddCamStageInfo(w, ToolInfoText(slot));
   AddCamStageInfo(w, "G" + std::to_string(cycle) + " " + Jp("穴数 ") + std::to_string(holes.size()));
   CamJob().Holes.clear();
   RepaintPage(w, false);

@@ -9,36 +9,6 @@
 
 namespace qz {
 
-void MillPost::SetU16(std::size_t at, int v) {
-  image_[at] = static_cast<std::uint8_t>(v & 0xFF);
-  image_[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-}
-
-void MillPost::SetDouble(std::size_t at, double v) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &v, 8);
-  for (int i = 0; i < 8; ++i) image_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
-
-double MillPost::Double(std::size_t at) const {
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(image_[at + static_cast<std::size_t>(i)]) << (8 * i);
-  double v = 0;
-  std::memcpy(&v, &bits, 8);
-  return v;
-}
-
-void MillPost::SetText(std::size_t at, std::size_t size, const std::string& s) {
-  std::memset(&image_[at], 0, size);
-  std::memcpy(&image_[at], s.data(), std::min(s.size(), size - 1));
-}
-
-std::string MillPost::Text(std::size_t at, std::size_t size) const {
-  std::size_t n = 0;
-  while (n < size && image_[at + n] != 0) ++n;
-  return std::string(reinterpret_cast<const char*>(&image_[at]), n);
-}
-
 std::string MillPost::Check() const {
   if (image_.size() != kSize) return "size";
   const int digits = Digits();
@@ -59,11 +29,7 @@ std::string MillPost::Check() const {
 
 bool MillPost::Load(const std::string& path, std::string& error) {
   std::string data;
-  if (!platform::LoadFileBytes(path, data)) {
-    error = path + platform::Jp(" を開けません。");
-    return false;
-  }
-  return LoadBytes(data, path, error);
+  return ReadPostFile(path, data, error) && LoadBytes(data, path, error);
 }
 
 bool MillPost::LoadBytes(const std::string& data, const std::string& name, std::string& error) {
@@ -79,10 +45,6 @@ bool MillPost::LoadBytes(const std::string& data, const std::string& name, std::
   }
   image_ = std::move(candidate.image_);
   return true;
-}
-
-bool MillPost::Save(const std::string& path) const {
-  return platform::SaveFileBytes(path, std::string_view(reinterpret_cast<const char*>(image_.data()), image_.size()));
 }
 
 MillPost MakeDefaultMillPost() {
