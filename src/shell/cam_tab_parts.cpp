@@ -22,8 +22,9 @@ using platform::Jp;
 
 constexpr const char* kOffsetSuffixes[] = {"Button", "cButton"};
 
+// The work-offset buttons are the command buttons' (the window's controls).
 platform::ToolButton* OffsetButton(TMainForm& form, int number, const char* suffix) {
-  return FindNamed<platform::ToolButton>(form, "G" + std::to_string(number) + suffix);
+  return form.Controls ? form.Controls->Button("G" + std::to_string(number) + suffix) : nullptr;
 }
 
 // Images of the work-offset bars: 0 not set, 1 set (G54 always counts as

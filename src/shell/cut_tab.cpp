@@ -51,7 +51,8 @@ void FillCutGrid(TMainForm& form) {
   FillStageGridRows(*grid, [](int stage) {
     char length[32];
     std::snprintf(length, sizeof length, "%.1f", CamJob().Stages[static_cast<std::size_t>(stage)].Length);
-    return std::vector<std::string>{length, "G" + std::to_string(CamJob().CurrentWorkOffset)};
+    return std::vector<std::string>{length,
+                                    "G" + std::to_string(CamJob().Stages[static_cast<std::size_t>(stage)].WorkOffset)};
   });
 }
 

@@ -35,7 +35,9 @@ using platform::Jp;
 
 void FillStageGrid(TMainForm& form) {
   if (auto* grid = FindNamed<platform::StringGrid>(form, "MillGrid"))
-    FillStageGridRows(*grid, [](int) { return std::vector<std::string>{"G" + std::to_string(CamJob().CurrentWorkOffset)}; });
+    FillStageGridRows(*grid, [](int stage) {
+      return std::vector<std::string>{"G" + std::to_string(CamJob().Stages[static_cast<std::size_t>(stage)].WorkOffset)};
+    });
 }
 
 void ShowInfo(TMainForm& form, const std::vector<std::string>& lines) {

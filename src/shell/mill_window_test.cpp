@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
+#include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
@@ -709,6 +711,89 @@ TEST_F(MillJob, HolesAreDrilledWithTheToolsCycleAtEveryPickedPosition) {
   std::ifstream in(Path("holes.nc"));
   for (std::string l; std::getline(in, l);) cancels += l.rfind("G80", 0) == 0;
   EXPECT_EQ(cancels, 3);
+}
+
+// The hole search range and the work offsets of a MILL job: an area keeps
+// the automatic holes inside it until the release button; G55 chosen
+// during the job moves the NC origin, but not while manual holes are held.
+TEST_F(MillJob, TheHoleSearchRangeAndTheWorkOffsetsOfTheJob) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 20, 20, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 60, 20, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 90, 70, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 70, 40, 4, 1);
+  Surface().Repaint();
+  Button("G55Button").Click();
+  Type("10,10");
+  ASSERT_EQ(WorkOffsets()[1].Set, 1);
+
+  Begin("millAutoAreaButton", "31", "2", {});
+  Type("0,0");
+  Type("50,50");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().SearchRange, (std::array<double, 4>{0, 50, 0, 50}));
+  const auto autoHoles = [&](double pickX, double pickY) {
+    Button("millAutoHoleButton").Click();
+    Type("31");
+    responder().QueueModal(platform::mrOk);
+    Type("2");
+    ClickAt(pickX, pickY);
+  };
+  // Only the picked size's circles inside the range are drilled; a size
+  // with none inside gives the message and no stage.
+  autoHoles(60, 22.5);
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  EXPECT_EQ(CamJob().Stages[1].X1, CamJob().Stages[1].X2) << "one hole: (20, 20)";
+  responder().shown.clear();
+  autoHoles(70, 44);
+  EXPECT_EQ(CamJob().Stages.size(), 2u);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("範囲内に穴がありません。")), std::string::npos);
+  responder().QueueAnswer(platform::IDNO);
+  Button("millAutoAreaOffButton").Click();
+  ASSERT_FALSE(responder().shown.empty());
+  EXPECT_EQ(responder().shown.back().text, Jp("自動穴の範囲を解除しますか？"));
+  EXPECT_EQ(CamJob().SearchRange[1], 50);
+  responder().QueueAnswer(platform::IDYES);
+  Button("millAutoAreaOffButton").Click();
+  EXPECT_EQ(CamJob().SearchRange, (std::array<double, 4>{-100000, 100000, -100000, 100000}));
+
+  // G55 in force: the NC coordinates are measured from (10, 10).
+  Button("G55Button").Click();
+  EXPECT_EQ(CamJob().CurrentWorkOffset, 55);
+  autoHoles(60, 22.5);
+  ASSERT_EQ(CamJob().Stages.size(), 3u);
+  auto* grid = dynamic_cast<platform::StringGrid*>(form().FindComponent("MillGrid"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->Cells(2, 1), "G54") << "each row keeps the offset it was made in";
+  EXPECT_EQ(grid->Cells(2, 2), "G55");
+
+  // Manual holes held: no offset changes, every offset button released.
+  Button("millHandHoleButton").Click();
+  Type("31");
+  responder().QueueModal(platform::mrOk);
+  Type("2");
+  ClickAt(90, 72.5);
+  ASSERT_EQ(CamJob().Holes.size(), 1u);
+  responder().shown.clear();
+  Button("G54Button").Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, Jp("穴あけの途中でワーク座標の変更は出来ません。いったん終了して下さい。"));
+  EXPECT_EQ(CamJob().CurrentWorkOffset, 55);
+  for (const char* name : {"G54Button", "G55Button", "G54cButton", "G59cButton"})
+    EXPECT_FALSE(Button(name).Down()) << name;
+  DrawingWindowOf(doc)->Input().KeyDown(platform::VK_END, 0);
+  ASSERT_EQ(CamJob().Stages.size(), 4u);
+
+  Backplot plot;
+  plot.Run(WriteProgram("range.nc"));
+  EXPECT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  std::vector<std::pair<double, double>> holes;
+  for (const auto& h : plot.Holes) holes.emplace_back(h.X, h.Y);
+  // The area and the holes in it from G54; then all holes of the size,
+  // nearest first, and the manual one, from G55's origin (10, 10).
+  EXPECT_EQ(holes,
+            (std::vector<std::pair<double, double>>{{20, 20}, {20, 20}, {10, 10}, {50, 10}, {80, 60}, {80, 60}}));
 }
 
 // A plate pocket: every level is reached, and at depth the cutter centre
