@@ -42,6 +42,24 @@ bool PostImage::Save(const std::string& path) const {
   return platform::SaveFileBytes(path, std::string_view(reinterpret_cast<const char*>(image_.data()), image_.size()));
 }
 
+std::vector<std::uint8_t> PostImage::TakeImage(const std::string& data, const char (&magic)[16],
+                                               const char (&oldMagic)[16], std::size_t oldSize, std::size_t oldMin,
+                                               bool& taken, bool& upgraded) const {
+  const std::size_t size = image_.size();
+  auto begins = [&](const char (&m)[16]) { return data.size() >= 16 && std::memcmp(data.data(), m, 16) == 0; };
+  taken = upgraded = false;
+  std::vector<std::uint8_t> out(size, 0);
+  if (begins(magic) && data.size() == size) {
+    std::memcpy(out.data(), data.data(), size);
+    taken = true;
+  } else if (begins(oldMagic) && (oldSize ? data.size() == oldSize : data.size() >= oldMin && data.size() <= size)) {
+    std::memcpy(out.data(), data.data(), data.size());
+    std::memcpy(out.data(), magic, 16);
+    taken = upgraded = true;
+  }
+  return out;
+}
+
 bool ReadPostFile(const std::string& path, std::string& data, std::string& error) {
   if (platform::LoadFileBytes(path, data)) return true;
   error = path + platform::Jp(" を開けません。");

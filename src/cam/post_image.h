@@ -30,8 +30,21 @@ class PostImage {
   /// Writes the image; false when the file could not be written.
   bool Save(const std::string& path) const;
 
+  /// The last load read a file of the older version and upgraded it.
+  bool Upgraded() const { return upgraded_; }
+
  protected:
+  /// Takes `data` as the image when it begins with `magic` and is `size`
+  /// bytes long, or as an older image when it begins with `oldMagic` and is
+  /// `oldSize` bytes long (0: any length from `oldMin` up to the image's):
+  /// the older bytes keep their offsets, the rest is zero, and `magic` is
+  /// written over the old one. "" when taken, else why not.
+  std::vector<std::uint8_t> TakeImage(const std::string& data, const char (&magic)[16],
+                                      const char (&oldMagic)[16], std::size_t oldSize, std::size_t oldMin,
+                                      bool& taken, bool& upgraded) const;
+
   std::vector<std::uint8_t> image_;
+  bool upgraded_ = false;
 };
 
 /// Reads a whole post file; false with "<path> を開けません。" (UTF-8).

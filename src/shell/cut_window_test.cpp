@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "cam/cam_job.h"
@@ -61,6 +62,10 @@ class CutWindow : public testing_support::ProgramWindowTest {
     values.SetHeaderLine(1, "(@0/@1@)");
     values.SetOptionText(1, "M@1;");
     write("values.cp8", std::string(values.Image().begin(), values.Image().end()));
+    // A post of the older version: 25,132 bytes under the older magic.
+    std::string old = bytes.substr(0, CutPost::kOldSize);
+    old.replace(0, 16, std::string(CutPost::kOldMagic, 16));
+    write("OLD.CUT", old);
   }
   // A job left running must not reach the next test.
   void TearDown() override {
@@ -655,6 +660,37 @@ TEST_F(CutWindow, BadContoursStartHolesAndPostsAreRefusedWithAMessage) {
     EXPECT_NE(f.path().extension(), ".nc") << f.path() << " written though no job ran";
 }
 
+
+// An older post opened in the editor is converted; OK saves it as a post
+// of this version beside the old file, which is left as it was, and the
+// post list offers the new one.
+TEST_F(CutWindow, AnOlderPostIsConvertedAndSavedBesideIt) {
+  const std::string old = Path("Post/OLD.CUT");
+  std::ifstream in(old, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(before.size(), CutPost::kOldSize);
+  responder().QueueDialogText(old);
+  std::string caption, offset;
+  responder().QueueModal([&](platform::Form& f) {
+    caption = f.Caption();
+    offset = dynamic_cast<platform::Edit*>(f.FindComponent("EditWireOffset"))->Text();
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  responder().shown.clear();
+  Button("cutPostButton").Click();
+  EXPECT_TRUE(responder().shown.empty());
+  EXPECT_EQ(caption, "OLD.cp8");
+  EXPECT_EQ(offset, "0.12");
+  CutPost saved;
+  std::string error;
+  ASSERT_TRUE(saved.Load(Path("Post/OLD.cp8"), error)) << error;
+  EXPECT_FALSE(saved.Upgraded());
+  EXPECT_TRUE(saved.Image() == MakeDefaultCutPost().Image());
+  std::ifstream again(old, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+  EXPECT_GE(Named<platform::ComboBox>("cutPostCombo").Items().IndexOf("OLD.cp8"), 0);
+}
 
 // The work offsets on the CUT command tab: G54 belongs to the start
 // command; G55 is defined outside the job, and chosen during the job it

@@ -51,6 +51,10 @@ class MillPostWindow : public testing_support::ProgramWindowTest {
       out.write(data.data(), static_cast<std::streamsize>(data.size()));
     };
     write("short.MP8", bytes.substr(0, 20000));
+    // A post of the older version: its magic, the header and 20 tools.
+    std::string older = bytes.substr(0, 3064 + 176 * 20);
+    older.replace(0, 16, std::string(MillPost::kOldMagic, 16));
+    write("OLD.MIL", older);
     bytes[3053] = 9;  // nine decimals: no post has them
     write("damaged.MP8", bytes);
   }
@@ -252,6 +256,41 @@ TEST_F(MillPostWindow, BadMachineAndToolFieldsAreRefused) {
     EXPECT_EQ(responder().shown[1].text, Jp(c.Message));
     EXPECT_FALSE(std::filesystem::exists(made));
   }
+}
+
+// An older post opened in the editor is upgraded; OK saves it as a post
+// of this version beside the old file, which is left as it was.
+TEST_F(MillPostWindow, AnOlderPostIsUpgradedAndSavedBesideIt) {
+  const std::string old = Path("Post/OLD.MIL");
+  const std::string before = ReadBytes(old);
+  responder().QueueDialogText(old);
+  std::string caption, dia20, dia21;
+  responder().QueueModal([&](platform::Form& f) {
+    caption = f.Caption();
+    auto* tools = dynamic_cast<platform::ComboBox*>(f.FindComponent("ToolCombo"));
+    tools->SetItemIndex(19);
+    tools->OnSelect(tools);
+    dia20 = Edit(f, "EditDia").Text();
+    tools->SetItemIndex(20);
+    tools->OnSelect(tools);
+    dia21 = Edit(f, "EditDia").Text();
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  responder().shown.clear();
+  PostButton().Click();
+  EXPECT_TRUE(responder().shown.empty());
+  EXPECT_EQ(caption, "OLD.MP8");
+  EXPECT_EQ(dia20, "20");
+  EXPECT_EQ(dia21, "0") << "tools the older post did not hold are empty";
+  const std::string bytes = ReadBytes(Path("Post/OLD.MP8"));
+  ASSERT_EQ(bytes.size(), 764920u);
+  EXPECT_EQ(std::string(bytes.data()), "QZMIL POST V8.0");
+  EXPECT_EQ(bytes.substr(16, before.size() - 16), before.substr(16));
+  EXPECT_EQ(ReadBytes(old), before);
+  auto* posts = dynamic_cast<platform::ComboBox*>(form().FindComponent("millPostCombo"));
+  ASSERT_NE(posts, nullptr);
+  EXPECT_GE(posts->Items().IndexOf("OLD.MP8"), 0);
 }
 
 // Short and damaged posts: the message, then the editor with a new post

@@ -9,8 +9,6 @@
 
 namespace qz {
 
-const char CutPost::kMagic[16] = {'Q', 'Z', 'C', 'U', 'T', 'P', 'O', 'S', 'T', '8', 0, 0, 0, 0, 0, 0};
-
 void CutPost::Clear() {
   std::fill(image_.begin(), image_.end(), 0);
   std::memcpy(image_.data(), kMagic, sizeof kMagic);
@@ -42,20 +40,21 @@ bool CutPost::Load(const std::string& path, std::string& error) {
 }
 
 bool CutPost::LoadBytes(const std::string& data, const std::string& name, std::string& error) {
-  if (data.size() != kSize || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) {
+  bool taken = false, upgraded = false;
+  CutPost candidate;
+  candidate.image_ = TakeImage(data, kMagic, kOldMagic, kOldSize, kOldSize, taken, upgraded);
+  if (!taken) {
     error = name + platform::Jp(" はカット定義ファイルではありません。");
     return false;
   }
-  CutPost candidate;
-  candidate.image_.assign(data.begin(), data.end());
   if (!candidate.Check().empty()) {
     error = name + platform::Jp(" は壊れています。");
     return false;
   }
   image_ = std::move(candidate.image_);
+  upgraded_ = upgraded;
   return true;
 }
-
 CutPost MakeDefaultCutPost() {
   CutPost p;
   p.Clear();

@@ -20,14 +20,18 @@ class CutPost : public PostImage {
   static constexpr int kMaterials = 10;
   static constexpr int kLines = 10;
   static constexpr std::size_t kTextSize = 65;
-  /// The first 16 bytes of a post of this program.
-  static const char kMagic[16];
+  /// The first 16 bytes of a post of this version, and of the older
+  /// version (25,132 bytes) that is converted when read.
+  static constexpr char kMagic[16] = "QZCUT POST V8.0";
+  static constexpr char kOldMagic[16] = "QZCUT POST V4.0";
+  static constexpr std::size_t kOldSize = 25132;
 
   CutPost() : PostImage(kSize) {}
 
   /// Reads `path`; false with a message (UTF-8) for a file that cannot be
   /// read, is not a post of this size and magic, or holds values no post
-  /// has. The image is kept on failure.
+  /// has. The image is kept on failure. An older post is converted: its
+  /// bytes keep their offsets, the rest is zero (Upgraded() tells).
   bool Load(const std::string& path, std::string& error);
   bool LoadBytes(const std::string& data, const std::string& name, std::string& error);
   /// "" when the image is usable, else what is wrong.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/binary_stream.h"
 #include "platform/text_cp932.h"
@@ -11,6 +12,7 @@ namespace qz {
 
 std::string MillPost::Check() const {
   if (image_.size() != kSize) return "size";
+  if (std::memcmp(image_.data(), kMagic, sizeof kMagic) != 0) return "magic";
   const int digits = Digits();
   if (digits != 0 && (digits < 2 || digits > 4)) return "digits";
   if (AtcMode() > 2) return "ATC mode";
@@ -33,22 +35,24 @@ bool MillPost::Load(const std::string& path, std::string& error) {
 }
 
 bool MillPost::LoadBytes(const std::string& data, const std::string& name, std::string& error) {
-  if (data.size() != kSize) {
+  bool taken = false, upgraded = false;
+  MillPost candidate;
+  candidate.image_ = TakeImage(data, kMagic, kOldMagic, 0, kHeaderSize, taken, upgraded);
+  if (!taken) {
     error = name + platform::Jp(" はMILL定義ファイルではありません。");
     return false;
   }
-  MillPost candidate;
-  candidate.image_.assign(data.begin(), data.end());
   if (!candidate.Check().empty()) {
     error = name + platform::Jp(" は壊れています。");
     return false;
   }
   image_ = std::move(candidate.image_);
+  upgraded_ = upgraded;
   return true;
 }
-
 MillPost MakeDefaultMillPost() {
   MillPost p;
+  std::copy(std::begin(MillPost::kMagic), std::end(MillPost::kMagic), p.Image().begin());
   p.SetParmC(0, "G17G40G49G80");
   p.SetParmD(0, "M05");
   p.SetParmD(1, "M09");

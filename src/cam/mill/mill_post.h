@@ -19,11 +19,18 @@ class MillPost : public PostImage {
   static constexpr std::size_t kToolSize = 176;
   static constexpr int kToolCount = 1024;
   static constexpr int kMaterials = 10;
+  /// The first 16 bytes of a post of this version, and of the older one
+  /// that is upgraded when read.
+  static constexpr char kMagic[16] = "QZMIL POST V8.0";
+  static constexpr char kOldMagic[16] = "QZMIL POST V7.3";
 
   MillPost() : PostImage(kSize) {}
 
   /// Reads `path`; false with a message (UTF-8) for a file that cannot be
-  /// read, is shorter or longer than a post, or holds values no post has.
+  /// read, is no post of this size and magic, or holds values no post has.
+  /// An older post (its magic, the header and any number of whole or part
+  /// tool records) is upgraded: its bytes keep their offsets, the rest is
+  /// zero (Upgraded() tells).
   bool Load(const std::string& path, std::string& error);
   /// The same for bytes already read (`name` heads the message).
   bool LoadBytes(const std::string& data, const std::string& name, std::string& error);

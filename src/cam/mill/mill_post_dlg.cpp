@@ -334,8 +334,9 @@ bool OpenMillPost(TMillPostDlg& dialog, const std::string& path) {
     NewMillPost(dialog, path);
     return false;
   }
-  dialog.FileName = path;
-  dialog.SetCaption(UpperName(path));
+  // An older post is saved as a post of this version beside it.
+  dialog.FileName = read.Upgraded() ? platform::ChangeFileExt(path, ".MP8") : path;
+  dialog.SetCaption(UpperName(dialog.FileName));
   dialog.Post = std::move(read);
   dialog.FillFromPost();
   return true;
