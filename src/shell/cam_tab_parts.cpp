@@ -7,6 +7,7 @@
 #include "commands/command_protocol.h"
 #include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
+#include "platform/page_control.h"
 #include "platform/string_grid.h"
 #include "platform/tool_bar.h"
 #include "render/page_repaint.h"
@@ -140,12 +141,54 @@ platform::ToolButton* MakeCamTabButton(TMainForm& form, platform::Control* paren
   return b;
 }
 
+void InstallPostLists(TMainForm& form, platform::Control* bar, const char* posts, int postsHintId,
+                      const char* postsHint, const char* materials, int materialsHintId,
+                      void (*fillMaterials)(TMainForm&)) {
+  auto* p = new platform::ComboBox(&form);
+  p->SetName(posts);
+  p->SetStyle(platform::ComboStyle::csDropDownList);
+  p->SetDropDownCount(30);
+  p->SetWidth(140);
+  p->SetHint(GetLangText(postsHintId, Jp(postsHint)));
+  if (bar) p->SetParent(bar);
+  p->OnSelect = [&form, fillMaterials](platform::Component*) { fillMaterials(form); };
+  auto* m = new platform::ComboBox(&form);
+  m->SetName(materials);
+  m->SetStyle(platform::ComboStyle::csDropDownList);
+  m->SetWidth(100);
+  m->SetHint(GetLangText(materialsHintId, Jp("材質")));
+  if (bar) m->SetParent(bar);
+}
+
+platform::Control* MakeJobTab(TMainForm& form, const char* name, const char* caption, const char* barName) {
+  auto* tab = new platform::TabSheet(&form);
+  tab->SetName(name);
+  tab->SetCaption(caption);
+  tab->SetPageControl(form.ToolPanelTabs);
+  tab->SetTabVisible(false);
+  auto* buttons = new platform::ToolBar(&form);
+  buttons->SetName(barName);
+  buttons->SetParent(tab);
+  buttons->SetAlign(platform::Align::alTop);
+  buttons->SetButtonSize(23, 24);
+  return buttons;
+}
+
 std::string PostFolder(const TMainForm& form) { return platform::JoinPath(form.ProgramFolder, "Post"); }
 
 std::vector<std::string> PostFileNames(const TMainForm& form, const char* pattern) {
   std::vector<std::string> names = platform::FindFiles(platform::JoinPath(PostFolder(form), pattern));
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void FillPostCombo(TMainForm& form, const char* combo, const char* pattern) {
+  auto* posts = FindNamed<platform::ComboBox>(form, combo);
+  if (!posts) return;
+  posts->Items().Clear();
+  const std::vector<std::string> names = PostFileNames(form, pattern);
+  for (const std::string& n : names) posts->Items().Add(n);
+  if (!names.empty()) posts->SetItemIndex(0);
 }
 
 std::string ChosenPostPath(TMainForm& form, const char* combo) {

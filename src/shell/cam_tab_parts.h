@@ -35,10 +35,21 @@ TMDIChild* ActiveDrawing();
 platform::ToolButton* MakeCamTabButton(TMainForm& form, platform::Control* parent, const char* name, int hintId,
                                        const char* hint);
 
+/// The post list `posts` and the material list `materials` on a command
+/// tab's bar; choosing a post calls `fillMaterials`.
+void InstallPostLists(TMainForm& form, platform::Control* bar, const char* posts, int postsHintId,
+                      const char* postsHint, const char* materials, int materialsHintId,
+                      void (*fillMaterials)(TMainForm&));
+/// A tool-panel tab of a job, hidden until the job starts, with its button
+/// bar `barName` at the top; returns the bar.
+platform::Control* MakeJobTab(TMainForm& form, const char* name, const char* caption, const char* barName);
+
 /// The program folder's post folder ("Post", as shipped).
 std::string PostFolder(const TMainForm& form);
 /// The post files of `pattern` ("*.MP8") in the post folder, sorted.
 std::vector<std::string> PostFileNames(const TMainForm& form, const char* pattern);
+/// Lists those files in `combo` and selects the first.
+void FillPostCombo(TMainForm& form, const char* combo, const char* pattern);
 /// The full path of the post chosen in `combo`, or "" when none is chosen.
 std::string ChosenPostPath(TMainForm& form, const char* combo);
 

@@ -151,12 +151,7 @@ void EditCutPost(TMainForm& form) {
 }
 
 void FillCutPostList(TMainForm& form) {
-  auto* posts = FindNamed<platform::ComboBox>(form, "cutPostCombo");
-  if (!posts) return;
-  posts->Items().Clear();
-  const std::vector<std::string> names = PostFileNames(form, "*.cp8");
-  for (const std::string& n : names) posts->Items().Add(n);
-  if (!names.empty()) posts->SetItemIndex(0);
+  FillPostCombo(form, "cutPostCombo", "*.cp8");
   FillCutMaterialList(form);
 }
 
@@ -166,20 +161,8 @@ void InstallCutTab(TMainForm& form) {
   if (!form.Controls || !form.ToolPanelTabs) return;
   // The post and material lists and the taper-angle calculator on the CUT command tab.
   platform::Control* bar = FindNamed<platform::Control>(form, "CutMainTabToolBar");
-  auto* posts = new platform::ComboBox(&form);
-  posts->SetName("cutPostCombo");
-  posts->SetStyle(platform::ComboStyle::csDropDownList);
-  posts->SetDropDownCount(30);
-  posts->SetWidth(140);
-  posts->SetHint(GetLangText(0x210010, Jp("カット定義ファイル")));
-  if (bar) posts->SetParent(bar);
-  posts->OnSelect = [&form](platform::Component*) { FillCutMaterialList(form); };
-  auto* materials = new platform::ComboBox(&form);
-  materials->SetName("cutMaterialCombo");
-  materials->SetStyle(platform::ComboStyle::csDropDownList);
-  materials->SetWidth(100);
-  materials->SetHint(GetLangText(0x210020, Jp("材質")));
-  if (bar) materials->SetParent(bar);
+  InstallPostLists(form, bar, "cutPostCombo", 0x210010, "カット定義ファイル", "cutMaterialCombo", 0x210020,
+                   &FillCutMaterialList);
   if (bar)
     MakeCamTabButton(form, bar, "cutPostButton", 0x210000, "カットポスト編集")->OnClick =
         [&form](platform::Component*) { EditCutPost(form); };
@@ -191,16 +174,8 @@ void InstallCutTab(TMainForm& form) {
   if (bar) InstallCutValueBoxes(form, *bar);
 
   // The CUT tool-panel tab, shown during a CUT job.
-  auto* tab = new platform::TabSheet(&form);
-  tab->SetName("CutTab");
-  tab->SetCaption("CUT");
-  tab->SetPageControl(form.ToolPanelTabs);
-  tab->SetTabVisible(false);
-  auto* buttons = new platform::ToolBar(&form);
-  buttons->SetName("CutTabToolBar");
-  buttons->SetParent(tab);
-  buttons->SetAlign(platform::Align::alTop);
-  buttons->SetButtonSize(23, 24);
+  platform::Control* buttons = MakeJobTab(form, "CutTab", "CUT", "CutTabToolBar");
+  platform::Control* tab = buttons->Parent();
   struct Check {
     const char* Name;
     int Id;

@@ -93,12 +93,7 @@ void EditMillPost(TMainForm& form) {
 }
 
 void FillMillPostList(TMainForm& form) {
-  auto* posts = FindNamed<platform::ComboBox>(form, "millPostCombo");
-  if (!posts) return;
-  posts->Items().Clear();
-  const std::vector<std::string> names = PostFileNames(form, "*.MP8");
-  for (const std::string& n : names) posts->Items().Add(n);
-  if (!names.empty()) posts->SetItemIndex(0);
+  FillPostCombo(form, "millPostCombo", "*.MP8");
   FillMillMaterialList(form);
 }
 
@@ -109,19 +104,8 @@ void InstallMillTab(TMainForm& form) {
   if (!c || !form.ToolPanelTabs) return;
   // The post and material lists on the MILL command tab.
   platform::Control* bar = FindNamed<platform::Control>(form, "MillMainTabToolBar");
-  auto* posts = new platform::ComboBox(&form);
-  posts->SetName("millPostCombo");
-  posts->SetStyle(platform::ComboStyle::csDropDownList);
-  posts->SetWidth(140);
-  posts->SetHint(GetLangText(0x310010, Jp("MILL定義ファイル")));
-  if (bar) posts->SetParent(bar);
-  posts->OnSelect = [&form](platform::Component*) { FillMillMaterialList(form); };
-  auto* materials = new platform::ComboBox(&form);
-  materials->SetName("millMaterialCombo");
-  materials->SetStyle(platform::ComboStyle::csDropDownList);
-  materials->SetWidth(100);
-  materials->SetHint(GetLangText(0x310020, Jp("材質")));
-  if (bar) materials->SetParent(bar);
+  InstallPostLists(form, bar, "millPostCombo", 0x310010, "MILL定義ファイル", "millMaterialCombo", 0x310020,
+                   &FillMillMaterialList);
   if (bar)
     MakeCamTabButton(form, bar, "millPostButton", 0x310000, "ミルポスト編集")->OnClick =
         [&form](platform::Component*) { EditMillPost(form); };
@@ -153,16 +137,8 @@ void InstallMillTab(TMainForm& form) {
   if (bar) InstallWorkOffsetBar(form, *bar, "Button", "WorkNoClearButton", 0x310050);
 
   // The MILL tool-panel tab, shown during a MILL job.
-  auto* tab = new platform::TabSheet(&form);
-  tab->SetName("MillTab");
-  tab->SetCaption("MILL");
-  tab->SetPageControl(form.ToolPanelTabs);
-  tab->SetTabVisible(false);
-  auto* buttons = new platform::ToolBar(&form);
-  buttons->SetName("MillTabToolBar");
-  buttons->SetParent(tab);
-  buttons->SetAlign(platform::Align::alTop);
-  buttons->SetButtonSize(23, 24);
+  platform::Control* buttons = MakeJobTab(form, "MillTab", "MILL", "MillTabToolBar");
+  platform::Control* tab = buttons->Parent();
   struct Check {
     const char* Name;
     int Id;
