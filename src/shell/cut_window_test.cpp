@@ -681,6 +681,10 @@ TEST_F(CutWindow, AnOlderPostIsConvertedAndSavedBesideIt) {
   Button("cutPostButton").Click();
   EXPECT_TRUE(responder().shown.empty());
   EXPECT_EQ(caption, "OLD.cp8");
+  // The open dialog starts in the shipped post folder itself (file names
+  // are case-sensitive here).
+  ASSERT_FALSE(responder().file_dialogs.empty());
+  EXPECT_TRUE(std::filesystem::equivalent(responder().file_dialogs.back().initial_dir, Path("Post")));
   EXPECT_EQ(offset, "0.12");
   CutPost saved;
   std::string error;

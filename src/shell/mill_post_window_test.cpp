@@ -281,6 +281,10 @@ TEST_F(MillPostWindow, AnOlderPostIsUpgradedAndSavedBesideIt) {
   PostButton().Click();
   EXPECT_TRUE(responder().shown.empty());
   EXPECT_EQ(caption, "OLD.MP8");
+  // The open dialog starts in the shipped post folder itself (file names
+  // are case-sensitive here).
+  ASSERT_FALSE(responder().file_dialogs.empty());
+  EXPECT_TRUE(std::filesystem::equivalent(responder().file_dialogs.back().initial_dir, Path("Post")));
   EXPECT_EQ(dia20, "20");
   EXPECT_EQ(dia21, "0") << "tools the older post did not hold are empty";
   const std::string bytes = ReadBytes(Path("Post/OLD.MP8"));
