@@ -137,7 +137,9 @@ platform::ToolButton* MakeCamTabButton(TMainForm& form, platform::Control* paren
   b->SetParent(parent);
   const std::string text = GetLangText(hintId, Jp(hint));
   b->SetHint(text);
-  b->SetCaption(text);
+  // A button with a picture in the program folder shows it (installed
+  // with the others at start-up) instead of its text.
+  b->SetCaption(platform::FileExists(form.ProgramFolder + "Icons/" + name + ".svg") ? std::string() : text);
   return b;
 }
 
@@ -269,6 +271,7 @@ void InstallWorkOffsetBar(TMainForm& form, platform::Control& bar, const char* s
     if (!b) continue;
     b->SetParent(&bar);
     b->SetCaption("G" + std::to_string(n));
+    b->SetWidth(32);
     b->OnClick = [&form, b](platform::Component*) { WorkOffsetButtonClick(form, *b); };
   }
   MakeCamTabButton(form, &bar, clearName, clearHintId, "ワーク座標のクリア")->OnClick =

@@ -116,6 +116,7 @@ void InstallCutValueBoxes(TMainForm& form, platform::Control& bar) {
     c->SetName(check);
     c->SetParent(&bar);
     c->SetCaption(box == std::string("AcodeEdit") ? "A" : "D");
+    c->SetWidth(32);
     platform::Edit* e = edit(box, id, hint, 50);
     c->OnClick = [c, e](platform::Component*) { e->SetEnabled(c->Checked()); };
     c->SetChecked(true);

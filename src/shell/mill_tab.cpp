@@ -113,6 +113,8 @@ void InstallMillTab(TMainForm& form) {
   // Reference Z of milling (0 to -2000), kept from job to job.
   if (bar) {
     platform::ToolButton* z = MakeCamTabButton(form, bar, "ZlevelButton", 0x310040, "Zレベル");
+    z->SetCaption("0");  // the reference Z, 0 until it is asked
+    z->SetWidth(48);
     z->OnClick = [z](platform::Component*) {
       platform::InputQueryRequest request;
       request.caption = GetLangText(0x10, "QZCAD8");
