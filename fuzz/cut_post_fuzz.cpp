@@ -13,8 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  if (data[0] & 1) bytes.resize(qz::CutPost::kSize, '\0');
-  if ((data[0] & 2) && bytes.size() >= 16) std::memcpy(bytes.data(), qz::CutPost::kMagic, 16);
+  if (data[0] & 1) bytes.resize((data[0] & 4) ? qz::CutPost::kOldSize : qz::CutPost::kSize, '\0');
+  if ((data[0] & 2) && bytes.size() >= 16)
+    std::memcpy(bytes.data(), (data[0] & 4) ? qz::CutPost::kOldMagic : qz::CutPost::kMagic, 16);
   qz::CutPost post;
   std::string error;
   if (!post.LoadBytes(bytes, "fuzz", error)) return 0;

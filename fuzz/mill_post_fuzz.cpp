@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the mill post reader. The first byte chooses
-// whether the rest is padded or cut to a post's size, so that the value
-// checks behind the size check are reached too; an accepted post is read
-// the way the milling commands read it.
+// whether the rest is padded or cut to a post's (or an older post's) size
+// and given its magic, so that the checks behind them are reached too; an
+// accepted post is read the way the milling commands read it.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "cam/mill/mill_post.h"
@@ -12,7 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  if (data[0] & 1) bytes.resize(qz::MillPost::kSize, '\0');
+  if (data[0] & 1) bytes.resize((data[0] & 4) ? qz::MillPost::kHeaderSize + 176 * 3 : qz::MillPost::kSize, '\0');
+  if ((data[0] & 2) && bytes.size() >= 16)
+    std::memcpy(bytes.data(), (data[0] & 4) ? qz::MillPost::kOldMagic : qz::MillPost::kMagic, 16);
   qz::MillPost post;
   std::string error;
   if (!post.LoadBytes(bytes, "fuzz", error)) return 0;

@@ -90,6 +90,7 @@ void SetCamStage(TMDIChild&, const std::string& name, double x1, double y1, doub
   s.X2 = x2;
   s.Y2 = y2;
   s.Length = 0;
+  s.WorkOffset = j.CurrentWorkOffset;
   j.GridRows.push_back(static_cast<int>(j.Stages.size()) - 1);
   if (CamTab().StagesChanged) CamTab().StagesChanged();
 }

@@ -30,6 +30,7 @@ struct tgCamStge {
   std::vector<std::string> Info;    ///< information lines
   double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
   double Length = 0;                ///< machining length (0 for milling)
+  int WorkOffset = 54;              ///< the work offset in force when it was listed
   std::string Name;
 };
 

@@ -1,7 +1,10 @@
 #include "shell/cut_tab.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "appstate/dialog_seams.h"
 #include "appstate/language_table.h"
@@ -23,6 +26,7 @@
 #include "platform/tool_bar.h"
 #include "render/page_repaint.h"
 #include "shell/button_pictures.h"
+#include "shell/cam_tab_parts.h"
 #include "shell/command_actions.h"
 #include "shell/main_form.h"
 
@@ -32,62 +36,33 @@ namespace {
 
 using platform::Jp;
 
-template <class T>
-T* Named(TMainForm& form, const char* name) {
-  return dynamic_cast<T*>(form.FindComponent(name));
-}
-
-TMDIChild* Active() {
-  MainWindowControls* c = MainControls();
-  return c ? c->ActiveChild : nullptr;
-}
-
-platform::ToolButton* MakeTabButton(TMainForm& form, platform::Control* parent, const char* name, int hintId,
-                                    const char* hint) {
-  auto* b = new platform::ToolButton(&form);
-  b->SetName(name);
-  b->SetParent(parent);
-  const std::string text = GetLangText(hintId, Jp(hint));
-  b->SetHint(text);
-  b->SetCaption(text);
-  return b;
-}
-
 bool Down(TMainForm& form, const char* name) {
-  auto* b = Named<platform::ToolButton>(form, name);
+  auto* b = FindNamed<platform::ToolButton>(form, name);
   return b && b->Down();
 }
 
 void SetImage(TMainForm& form, const char* name, int image) {
-  if (auto* b = Named<platform::ToolButton>(form, name)) b->SetImageIndex(image);
+  if (auto* b = FindNamed<platform::ToolButton>(form, name)) b->SetImageIndex(image);
 }
 
 void FillCutGrid(TMainForm& form) {
-  auto* grid = Named<platform::StringGrid>(form, "CutGrid");
+  auto* grid = FindNamed<platform::StringGrid>(form, "CutGrid");
   if (!grid) return;
-  const CamJobState& job = CamJob();
-  const int rows = static_cast<int>(job.GridRows.size());
-  grid->SetRowCount(std::max(1, rows));
-  grid->SetTag(rows);
-  for (int r = 0; r < std::max(1, rows); ++r) {
-    const int stage = StageOfRow(r);
-    const tgCamStge* s = stage >= 0 ? &job.Stages[static_cast<std::size_t>(stage)] : nullptr;
-    char length[32] = "";
-    if (s) std::snprintf(length, sizeof length, "%.1f", s->Length);
-    grid->SetCells(0, r, s ? std::to_string(stage) : "");
-    grid->SetCells(1, r, s ? s->Name : "");
-    grid->SetCells(2, r, length);
-    grid->SetCells(3, r, s ? "G" + std::to_string(job.CurrentWorkOffset) : "");
-  }
+  FillStageGridRows(*grid, [](int stage) {
+    char length[32];
+    std::snprintf(length, sizeof length, "%.1f", CamJob().Stages[static_cast<std::size_t>(stage)].Length);
+    return std::vector<std::string>{length,
+                                    "G" + std::to_string(CamJob().Stages[static_cast<std::size_t>(stage)].WorkOffset)};
+  });
 }
 
 void SwitchCutControls(TMainForm& form, int mode) {
-  if (auto* tab = Named<platform::TabSheet>(form, "CutTab")) {
+  if (auto* tab = FindNamed<platform::TabSheet>(form, "CutTab")) {
     tab->SetTabVisible(mode == 1);
     if (mode == 1 && form.ToolPanelTabs) form.ToolPanelTabs->SetActivePage(tab);
   }
   for (const char* name : {"cutPostCombo", "cutMaterialCombo"})
-    if (auto* ctl = Named<platform::Control>(form, name)) ctl->SetEnabled(mode != 1);
+    if (auto* ctl = FindNamed<platform::Control>(form, name)) ctl->SetEnabled(mode != 1);
   if (form.Controls)
     if (platform::ToolButton* go = form.Controls->Button("cutGoButton")) go->SetEnabled(mode != 1);
 }
@@ -105,12 +80,12 @@ void DirectionImages(TMainForm& form, bool leftPair) {
 }
 
 void OptionButton(TMainForm& form, int n) {
-  TMDIChild* w = Active();
+  TMDIChild* w = ActiveDrawing();
   if (!w) {
     platform::Beep();
     return;
   }
-  auto* b = Named<platform::ToolButton>(form, n == 1 ? "cutOp1Button" : "cutOp2Button");
+  auto* b = FindNamed<platform::ToolButton>(form, n == 1 ? "cutOp1Button" : "cutOp2Button");
   const std::string question = n == 1 ? GetLangText(0x220900, Jp("オプションコード１出力しますか？"))
                                       : GetLangText(0x221000, Jp("オプションコード２出力しますか？"));
   if (platform::MessageBox(question + "\n" + (b ? b->Hint() : std::string()), Jp("QZCAD8"),
@@ -123,97 +98,85 @@ void OptionButton(TMainForm& form, int n) {
   RepaintPage(*w, false);
 }
 
+// The work offsets, the angle (A) and offset-code (D) boxes with their
+// check boxes, and the values of "@0"-"@4" with their clear buttons.
+void InstallCutValueBoxes(TMainForm& form, platform::Control& bar) {
+  InstallWorkOffsetBar(form, bar, "cButton", "WorkNoClearButtonC", 0x210040);
+  auto edit = [&](const std::string& name, int hintId, const char* hint, int width) {
+    auto* e = new platform::Edit(&form);
+    e->SetName(name);
+    e->SetParent(&bar);
+    e->SetWidth(width);
+    e->SetHint(GetLangText(hintId, Jp(hint)));
+    return e;
+  };
+  for (const auto& [check, box, id, hint] : {std::tuple{"AcodeCheck", "AcodeEdit", 0x210050, "角度設定"},
+                                             std::tuple{"DcodeCheck", "DcodeEdit", 0x210060, "補正コード"}}) {
+    auto* c = new platform::CheckBox(&form);
+    c->SetName(check);
+    c->SetParent(&bar);
+    c->SetCaption(box == std::string("AcodeEdit") ? "A" : "D");
+    c->SetWidth(32);
+    platform::Edit* e = edit(box, id, hint, 50);
+    c->OnClick = [c, e](platform::Component*) { e->SetEnabled(c->Checked()); };
+    c->SetChecked(true);
+  }
+  for (int i = 0; i < 5; ++i) {
+    platform::Edit* e = edit("cutVal" + std::to_string(i), 0, "", 50);
+    e->SetHint("@" + std::to_string(i));
+    const std::string button = "CutVal" + std::to_string(i) + "Button";
+    MakeCamTabButton(form, &bar, button.c_str(), 0x210070, "クリア")->OnClick = [e](platform::Component*) {
+      e->SetText("");
+    };
+  }
+}
+
+// A whole number of the box when its check box is ticked; else -1.
+int TickedNumber(TMainForm& form, const char* check, const char* box, double low, double high, double& value) {
+  auto* c = FindNamed<platform::CheckBox>(form, check);
+  auto* e = FindNamed<platform::Edit>(form, box);
+  if (!c || !e || !c->Checked() || e->Text().empty()) return -1;
+  const std::string& t = e->Text();
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !(value >= low && value <= high)) return -1;
+  return 1;
+}
+
 }  // namespace
 
 void EditCutPost(TMainForm& form) {
-  platform::FileDialogRequest request;
-  request.kind = platform::FileDialogRequest::Open;
-  request.filter = Jp("カット用定義ファイル(*.CP8)|*.CP8|旧カット形式(*.CUT)|*.CUT");
-  request.default_ext = "CUT";
-  request.initial_dir = form.ProgramFolder + "POST";
-  request.file_name = "";
-  if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
-  TCutPostDlg dialog;
-  if (platform::FileExists(request.file_name)) {
-    if (!OpenCutPost(dialog, request.file_name)) return;
-    dialog.ShowModal();
-    FillCutPostList(form);
-    return;
-  }
-  if (platform::MessageBox(platform::ExtractFileName(request.file_name) + Jp(" 新規作成ですか。"), Jp("QZCAD8"),
-                           platform::MB_YESNO) != platform::IDYES)
-    return;
-  NewCutPost(dialog, request.file_name);
-  dialog.ShowModal();
+  EditPostFile<TCutPostDlg>(
+      form, "カット用定義ファイル(*.CP8)|*.CP8|旧カット形式(*.CUT)|*.CUT", "CUT",
+      [](TCutPostDlg& d, const std::string& path) { return OpenCutPost(d, path); },
+      [](TCutPostDlg& d, const std::string& path) { NewCutPost(d, path); }, &FillCutPostList);
 }
 
 void FillCutPostList(TMainForm& form) {
-  auto* posts = Named<platform::ComboBox>(form, "cutPostCombo");
-  if (!posts) return;
-  posts->Items().Clear();
-  std::vector<std::string> names =
-      platform::FindFiles(platform::JoinPath(platform::JoinPath(form.ProgramFolder, "Post"), "*.cp8"));
-  std::sort(names.begin(), names.end());
-  for (const std::string& n : names) posts->Items().Add(n);
-  if (!names.empty()) posts->SetItemIndex(0);
+  FillPostCombo(form, "cutPostCombo", "*.cp8");
   FillCutMaterialList(form);
 }
 
-void FillCutMaterialList(TMainForm& form) {
-  auto* posts = Named<platform::ComboBox>(form, "cutPostCombo");
-  auto* materials = Named<platform::ComboBox>(form, "cutMaterialCombo");
-  if (!posts || !materials || posts->Text().empty()) return;
-  const std::string path = platform::JoinPath(platform::JoinPath(form.ProgramFolder, "Post"), posts->Text());
-  if (!platform::FileExists(path)) return;
-  CutPost scratch;
-  std::string error;
-  materials->Items().Clear();
-  if (!scratch.Load(path, error)) {
-    platform::Beep();
-    for (int i = 0; i < CutPost::kMaterials; ++i) materials->Items().Add("");
-    return;
-  }
-  for (int i = 0; i < CutPost::kMaterials; ++i) materials->Items().Add(scratch.MaterialName(i));
-  materials->SetItemIndex(0);
-}
+void FillCutMaterialList(TMainForm& form) { FillPostMaterials<CutPost>(form, "cutPostCombo", "cutMaterialCombo"); }
 
 void InstallCutTab(TMainForm& form) {
   if (!form.Controls || !form.ToolPanelTabs) return;
   // The post and material lists and the taper-angle calculator on the CUT command tab.
-  platform::Control* bar = Named<platform::Control>(form, "CutMainTabToolBar");
-  auto* posts = new platform::ComboBox(&form);
-  posts->SetName("cutPostCombo");
-  posts->SetStyle(platform::ComboStyle::csDropDownList);
-  posts->SetDropDownCount(30);
-  posts->SetWidth(140);
-  posts->SetHint(GetLangText(0x210010, Jp("カット定義ファイル")));
-  if (bar) posts->SetParent(bar);
-  posts->OnSelect = [&form](platform::Component*) { FillCutMaterialList(form); };
-  auto* materials = new platform::ComboBox(&form);
-  materials->SetName("cutMaterialCombo");
-  materials->SetStyle(platform::ComboStyle::csDropDownList);
-  materials->SetWidth(100);
-  materials->SetHint(GetLangText(0x210020, Jp("材質")));
-  if (bar) materials->SetParent(bar);
+  platform::Control* bar = FindNamed<platform::Control>(form, "CutMainTabToolBar");
+  InstallPostLists(form, bar, "cutPostCombo", 0x210010, "カット定義ファイル", "cutMaterialCombo", 0x210020,
+                   &FillCutMaterialList);
   if (bar)
-    MakeTabButton(form, bar, "cutPostButton", 0x210000, "カットポスト編集")->OnClick =
+    MakeCamTabButton(form, bar, "cutPostButton", 0x210000, "カットポスト編集")->OnClick =
         [&form](platform::Component*) { EditCutPost(form); };
   if (bar)
-    MakeTabButton(form, bar, "TomoDoriButton", 0x210030, "テーパー角計算")->OnClick = [](platform::Component*) {
+    MakeCamTabButton(form, bar, "TomoDoriButton", 0x210030, "テーパー角計算")->OnClick = [](platform::Component*) {
       if (DialogSeams().TaperAngle) DialogSeams().TaperAngle();
     };
 
+  if (bar) InstallCutValueBoxes(form, *bar);
+
   // The CUT tool-panel tab, shown during a CUT job.
-  auto* tab = new platform::TabSheet(&form);
-  tab->SetName("CutTab");
-  tab->SetCaption("CUT");
-  tab->SetPageControl(form.ToolPanelTabs);
-  tab->SetTabVisible(false);
-  auto* buttons = new platform::ToolBar(&form);
-  buttons->SetName("CutTabToolBar");
-  buttons->SetParent(tab);
-  buttons->SetAlign(platform::Align::alTop);
-  buttons->SetButtonSize(23, 24);
+  platform::Control* buttons = MakeJobTab(form, "CutTab", "CUT", "CutTabToolBar");
+  platform::Control* tab = buttons->Parent();
   struct Check {
     const char* Name;
     int Id;
@@ -227,7 +190,7 @@ void InstallCutTab(TMainForm& form) {
                           {"cutG41Button", 0, "G41", 2, true, true},
                           {"cutG42Button", 0, "G42", 2, false, false}};
   for (const Check& k : checks) {
-    platform::ToolButton* b = MakeTabButton(form, buttons, k.Name, k.Id, k.Hint);
+    platform::ToolButton* b = MakeCamTabButton(form, buttons, k.Name, k.Id, k.Hint);
     b->SetStyle(platform::ToolButtonStyle::tbsCheck);
     b->SetGrouped(true);
     b->SetGroupIndex(200 + k.Group);
@@ -235,27 +198,17 @@ void InstallCutTab(TMainForm& form) {
     const bool leftPair = k.LeftPair;
     b->OnClick = [&form, leftPair](platform::Component*) { DirectionImages(form, leftPair); };
   }
-  MakeTabButton(form, buttons, "cutOp1Button", 0x220910, "オプション１")->OnClick =
+  MakeCamTabButton(form, buttons, "cutOp1Button", 0x220910, "オプション１")->OnClick =
       [&form](platform::Component*) { OptionButton(form, 1); };
-  MakeTabButton(form, buttons, "cutOp2Button", 0x221010, "オプション２")->OnClick =
+  MakeCamTabButton(form, buttons, "cutOp2Button", 0x221010, "オプション２")->OnClick =
       [&form](platform::Component*) { OptionButton(form, 2); };
-  MakeTabButton(form, buttons, "cutDeleteButton", 0x221200, "工程削除")->OnClick =
-      [&form](platform::Component*) {
-        auto* grid = Named<platform::StringGrid>(form, "CutGrid");
-        TMDIChild* w = Active();
-        if (!grid || !w || grid->Tag() <= 0) {
-          platform::Beep();
-          return;
-        }
-        const std::string text = GetLangText(0x221210, Jp("工程 ")) + grid->Cells(0, grid->Row()) +
-                                 GetLangText(0x221220, Jp(" 削除しますか？"));
-        if (platform::MessageBox(text, Jp("QZCAD8"), platform::MB_YESNO) != platform::IDYES) return;
-        DeleteStageRow(grid->Row());
-        RepaintPage(*w, false);
-        CommandStep(*w, CE_START);
-      };
-  MakeTabButton(form, buttons, "cutStopButton", 0x221300, "CUT終了")->OnClick = [](platform::Component*) {
-    if (TMDIChild* w = Active()) WriteCutProgramAsked(*w);
+  MakeCamTabButton(form, buttons, "cutDeleteButton", 0x221200, "工程削除")->OnClick =
+      [&form](platform::Component*) { DeleteSelectedStage(form, "CutGrid", 0x221210, 0x221220); };
+  MakeCamTabButton(form, buttons, "cutStopButton", 0x221300, "CUT終了")->OnClick = [](platform::Component*) {
+    if (TMDIChild* w = ActiveDrawing()) {
+      if (CutTab().ReadButtons) CutTab().ReadButtons();  // the "@" values as the boxes hold them now
+      WriteCutProgramAsked(*w);
+    }
   };
   auto* grid = new platform::StringGrid(&form);
   grid->SetName("CutGrid");
@@ -267,15 +220,9 @@ void InstallCutTab(TMainForm& form) {
   grid->SetRowCount(1);
   const int widths[] = {35, 110, 60, 35};
   for (int i = 0; i < 4; ++i) grid->SetColWidths(i, widths[i]);
-  grid->OnClickCell = [&form](platform::Component*, int row, int col) {
-    if (col == 0) return;
-    CamJob().CamMode = 1;
-    auto* g = Named<platform::StringGrid>(form, "CutGrid");
-    TMDIChild* w = Active();
-    if (!g || !w || g->Tag() <= 0) return;
-    CamJob().SelectedRow = row;
-    HighlightCamStage(*w, StageOfRow(row));
-  };
+  // A click highlights the stage; Shift and a click in the first column
+  // drag the row to another place in the program.
+  ConnectStageGrid(form, *grid, 1);
 
   // The stage list and the tab switch are shared with the MILL tab: chain.
   CamTabHooks& hooks = CamTab();
@@ -287,32 +234,39 @@ void InstallCutTab(TMainForm& form) {
     if (before) before(mode);
     SwitchCutControls(form, mode);
   };
-  CutTab().PostPath = [&form]() -> std::string {
-    auto* p = Named<platform::ComboBox>(form, "cutPostCombo");
-    if (!p || p->Text().empty()) return "";
-    return platform::JoinPath(platform::JoinPath(form.ProgramFolder, "Post"), p->Text());
-  };
+  CutTab().PostPath = [&form] { return ChosenPostPath(form, "cutPostCombo"); };
   CutTab().Material = [&form] {
-    auto* m = Named<platform::ComboBox>(form, "cutMaterialCombo");
+    auto* m = FindNamed<platform::ComboBox>(form, "cutMaterialCombo");
     return m ? std::max(0, m->ItemIndex()) : 0;
   };
   CutTab().JobStarted = [&form](const std::string& option1, const std::string& option2) {
-    if (auto* b = Named<platform::ToolButton>(form, "cutOp1Button")) b->SetHint(option1);
-    if (auto* b = Named<platform::ToolButton>(form, "cutOp2Button")) b->SetHint(option2);
-    if (auto* b = Named<platform::ToolButton>(form, "cutToLeftButton")) b->SetDown(true);
-    if (auto* b = Named<platform::ToolButton>(form, "cutG41Button")) b->SetDown(true);
+    if (auto* b = FindNamed<platform::ToolButton>(form, "cutOp1Button")) b->SetHint(option1);
+    if (auto* b = FindNamed<platform::ToolButton>(form, "cutOp2Button")) b->SetHint(option2);
+    if (auto* b = FindNamed<platform::ToolButton>(form, "cutToLeftButton")) b->SetDown(true);
+    if (auto* b = FindNamed<platform::ToolButton>(form, "cutG41Button")) b->SetDown(true);
     SetImage(form, "cutG41Button", 10);
     SetImage(form, "cutG42Button", 11);
   };
   CutTab().ReadButtons = [&form] {
-    CutCam().ToLeft = !Down(form, "cutToRightButton");
-    CutCam().G41 = !Down(form, "cutG42Button");
+    CutCamState& cam = CutCam();
+    cam.ToLeft = !Down(form, "cutToRightButton");
+    cam.G41 = !Down(form, "cutG42Button");
+    // The ticked offset code (0-999) replaces the post's number; a box
+    // that holds no such number leaves the post's.
+    double d = 0;
+    cam.OffsetNumber = TickedNumber(form, "DcodeCheck", "DcodeEdit", 0, 999, d) > 0 && d == std::floor(d)
+                           ? static_cast<int>(d)
+                           : -1;
+    cam.AngleOn = TickedNumber(form, "AcodeCheck", "AcodeEdit", -45, 45, cam.Angle) > 0;
+    for (int i = 0; i < 5; ++i)
+      if (auto* e = FindNamed<platform::Edit>(form, "cutVal" + std::to_string(i)))
+        cam.Values[static_cast<std::size_t>(i)] = e->Text();
   };
   // Buttons with a picture in the program folder show it instead of text.
   const std::string icons = form.ProgramFolder + "Icons/";
   for (const char* name : {"cutPostButton", "TomoDoriButton", "cutToLeftButton", "cutToRightButton", "cutG41Button",
                            "cutG42Button", "cutOp1Button", "cutOp2Button", "cutDeleteButton", "cutStopButton"})
-    if (auto* b = Named<platform::ToolButton>(form, name); b && platform::FileExists(icons + name + ".svg"))
+    if (auto* b = FindNamed<platform::ToolButton>(form, name); b && platform::FileExists(icons + name + ".svg"))
       b->SetCaption("");
   InstallButtonPictures(form, icons);
   FillCutPostList(form);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "cam/cam_job.h"
@@ -17,6 +18,7 @@
 #include "cam/cut/cut_contour.h"
 #include "cam/cut/cut_post.h"
 #include "cam/cut/wire_backplot_test_support.h"
+#include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
@@ -55,6 +57,15 @@ class CutWindow : public testing_support::ProgramWindowTest {
     std::string foreign = bytes;
     foreign.replace(0, 8, "MILLPOST");
     write("foreign.cp8", foreign);
+    // A post whose head and option lines hold the values "@0" and "@1".
+    CutPost values = MakeDefaultCutPost();
+    values.SetHeaderLine(1, "(@0/@1@)");
+    values.SetOptionText(1, "M@1;");
+    write("values.cp8", std::string(values.Image().begin(), values.Image().end()));
+    // A post of the older version: 25,132 bytes under the older magic.
+    std::string old = bytes.substr(0, CutPost::kOldSize);
+    old.replace(0, 16, std::string(CutPost::kOldMagic, 16));
+    write("OLD.CUT", old);
   }
   // A job left running must not reach the next test.
   void TearDown() override {
@@ -647,6 +658,189 @@ TEST_F(CutWindow, BadContoursStartHolesAndPostsAreRefusedWithAMessage) {
   }
   for (const auto& f : std::filesystem::directory_iterator(dir_))
     EXPECT_NE(f.path().extension(), ".nc") << f.path() << " written though no job ran";
+}
+
+
+// An older post opened in the editor is converted; OK saves it as a post
+// of this version beside the old file, which is left as it was, and the
+// post list offers the new one.
+TEST_F(CutWindow, AnOlderPostIsConvertedAndSavedBesideIt) {
+  const std::string old = Path("Post/OLD.CUT");
+  std::ifstream in(old, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(before.size(), CutPost::kOldSize);
+  responder().QueueDialogText(old);
+  std::string caption, offset;
+  responder().QueueModal([&](platform::Form& f) {
+    caption = f.Caption();
+    offset = dynamic_cast<platform::Edit*>(f.FindComponent("EditWireOffset"))->Text();
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  responder().shown.clear();
+  Button("cutPostButton").Click();
+  EXPECT_TRUE(responder().shown.empty());
+  EXPECT_EQ(caption, "OLD.cp8");
+  // The open dialog starts in the shipped post folder itself (file names
+  // are case-sensitive here).
+  ASSERT_FALSE(responder().file_dialogs.empty());
+  EXPECT_TRUE(std::filesystem::equivalent(responder().file_dialogs.back().initial_dir, Path("Post")));
+  EXPECT_EQ(offset, "0.12");
+  CutPost saved;
+  std::string error;
+  ASSERT_TRUE(saved.Load(Path("Post/OLD.cp8"), error)) << error;
+  EXPECT_FALSE(saved.Upgraded());
+  EXPECT_TRUE(saved.Image() == MakeDefaultCutPost().Image());
+  std::ifstream again(old, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+  EXPECT_GE(Named<platform::ComboBox>("cutPostCombo").Items().IndexOf("OLD.cp8"), 0);
+}
+
+// The work offsets on the CUT command tab: G54 belongs to the start
+// command; G55 is defined outside the job, and chosen during the job it
+// moves the origin, the wire position and the NC coordinates. An offset
+// not set is refused; clearing empties the table but keeps the job's origin.
+TEST_F(CutWindow, WorkOffsetsChosenDuringTheJobMoveItsOrigin) {
+  TMDIChild& doc = NewDrawing();
+  DrawRectangle(doc);
+  Button("G54cButton").Click();
+  ASSERT_FALSE(responder().shown.empty());
+  EXPECT_EQ(responder().shown.back().text, Jp("G54は開始時に決定されます。"));
+  EXPECT_NE(form().CurrentCommand, -54);
+  Button("G55cButton").Click();
+  EXPECT_EQ(form().CurrentCommand, -55);
+  Type("10,5");
+  ASSERT_EQ(WorkOffsets()[1].Set, 1);
+
+  Button("cutGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 1);
+  const auto images = [&](const char* suffix) {
+    std::vector<int> out;
+    for (int n = 54; n <= 59; ++n) out.push_back(Button(("G" + std::to_string(n) + suffix).c_str()).ImageIndex());
+    return out;
+  };
+  EXPECT_EQ(images("cButton"), (std::vector<int>{2, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(images("Button"), images("cButton"));
+  const int beeps = responder().beeps;
+  Button("G56cButton").Click();
+  EXPECT_EQ(responder().beeps, beeps + 1);
+  EXPECT_EQ(CamJob().CurrentWorkOffset, 54);
+
+  const int command = form().CurrentCommand;
+  Button("G55cButton").Click();
+  EXPECT_EQ(CamJob().CurrentWorkOffset, 55);
+  EXPECT_EQ(form().CurrentCommand, command) << "no command is started during a job";
+  EXPECT_EQ(CamJob().OriginX, 10);
+  EXPECT_EQ(CamJob().OriginY, 5);
+  EXPECT_EQ(CamJob().ToolX, 10);
+  EXPECT_EQ(doc.UserOrigin.x, 10);
+  EXPECT_EQ(images("cButton"), (std::vector<int>{1, 2, 0, 0, 0, 0}));
+  EXPECT_EQ(images("Button"), images("cButton"));
+  // G54 is the job's start origin (0, 0) and can be chosen back.
+  Button("G54cButton").Click();
+  EXPECT_EQ(CamJob().CurrentWorkOffset, 54);
+  EXPECT_EQ(CamJob().OriginX, 0);
+  Button("G55cButton").Click();
+
+  Button("cutCloseContButton").Click();
+  ClickAt(10, 0);
+  Type("20,-5");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(Named<platform::StringGrid>("CutGrid").Cells(3, 0), "G55");
+
+  // Clearing: every entry and hint goes, G54 shows set; the job's origin stays.
+  responder().QueueAnswer(platform::IDOK);
+  Button("WorkNoClearButtonC").Click();
+  EXPECT_EQ(WorkOffsets()[1].Set, 0);
+  EXPECT_EQ(CamJob().CurrentWorkOffset, 54);
+  EXPECT_EQ(CamJob().OriginX, 10);
+  EXPECT_EQ(images("cButton"), (std::vector<int>{1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Button("G55cButton").Hint(), "");
+
+  const std::vector<std::string> file = WriteProgram(doc, "g55.nc");
+  ASSERT_GT(file.size(), 5u);
+  EXPECT_EQ(file[3], "G00X10.0Y-10.0");  // the start hole (20, -5) from (10, 5)
+  EXPECT_EQ(file[5], "G01G41X10.0Y-5.0D01");
+}
+
+// The boxes of the CUT command tab: "@0"-"@4" in the post's lines become
+// the value boxes' texts (a clear button empties its box), the ticked
+// offset code replaces the post's D number, and a ticked angle is written
+// as an A word where the wire offset goes on and A0 where it goes off.
+TEST_F(CutWindow, TheValueAngleAndOffsetCodeBoxesGoIntoTheProgram) {
+  TMDIChild& doc = NewDrawing();
+  DrawRectangle(doc);
+  ChoosePost("values.cp8");
+  Named<platform::Edit>("cutVal0").SetText("X0");
+  Named<platform::Edit>("cutVal1").SetText("7");
+  Named<platform::Edit>("cutVal2").SetText("unused");
+  Button("CutVal2Button").Click();
+  EXPECT_EQ(Named<platform::Edit>("cutVal2").Text(), "");
+  EXPECT_TRUE(Named<platform::CheckBox>("DcodeCheck").Checked());
+  EXPECT_TRUE(Named<platform::CheckBox>("AcodeCheck").Checked());
+  Named<platform::Edit>("DcodeEdit").SetText("7");
+  Named<platform::Edit>("AcodeEdit").SetText("1.5");
+  Button("cutGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 1);
+  Button("cutCloseContButton").Click();
+  ClickAt(10, 0);
+  Type("20,-5");
+  responder().QueueAnswer(platform::IDOK);
+  Button("cutOp1Button").Click();
+  // Unticked, the box is greyed and the post's number and no angle return.
+  Named<platform::CheckBox>("DcodeCheck").Click();
+  EXPECT_FALSE(Named<platform::Edit>("DcodeEdit").Enabled());
+  Named<platform::CheckBox>("AcodeCheck").Click();
+  EXPECT_FALSE(Named<platform::Edit>("AcodeEdit").Enabled());
+  Button("cutCloseContButton").Click();
+  ClickAt(10, 0);
+  Type("20,-6");
+  ASSERT_EQ(CamJob().Stages.size(), 3u);
+  const std::vector<std::string> file = WriteProgram(doc, "values.nc");
+  EXPECT_NE(std::find(file.begin(), file.end(), "M7"), file.end()) << "the option line's @1";
+  ASSERT_GT(file.size(), 4u);
+  EXPECT_EQ(file[3], "(X0/7@)");
+  std::vector<std::string> on, off;
+  for (const std::string& l : file) {
+    if (l.rfind("G01G4", 0) == 0) on.push_back(l);
+    if (l.rfind("G40", 0) == 0) off.push_back(l);
+  }
+  EXPECT_EQ(on, (std::vector<std::string>{"G01G41X20.0Y0.0A1.5D07", "G01G41X20.0Y0.0D01"}));
+  ASSERT_EQ(off.size(), 2u);
+  EXPECT_EQ(off[0].substr(off[0].size() - 4), "A0.0");
+  EXPECT_EQ(off[1].find('A'), std::string::npos);
+}
+
+// Shift and a click in the first column of the CUT stage grid drag a row;
+// the program follows the grid, every column moving with its row.
+TEST_F(CutWindow, DraggingAStageRowReordersTheProgram) {
+  TMDIChild& doc = NewDrawing();
+  DrawRectangle(doc);
+  Button("cutGoButton").Click();
+  Button("cutCloseContButton").Click();
+  ClickAt(10, 0);
+  Type("20,-5");
+  Button("cutInitButton").Click();
+  Type("-10,-10");
+  ASSERT_EQ(CamJob().GridRows, (std::vector<int>{0, 1}));
+  auto& grid = Named<platform::StringGrid>("CutGrid");
+  const std::string length = grid.Cells(2, 0);
+  grid.ClickCell(0, 0, platform::ssShift);
+  const platform::TRect r = grid.CellRect(1, 1);
+  grid.DragDropHere((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(CamJob().GridRows, (std::vector<int>{1, 0}));
+  EXPECT_EQ(grid.Cells(0, 1), "0");
+  EXPECT_EQ(grid.Cells(2, 1), length);
+  const int beeps = responder().beeps;
+  grid.ClickCell(0, 0, platform::ssShift);
+  const platform::TRect own = grid.CellRect(1, 0);
+  grid.DragDropHere((own.Left + own.Right) / 2, (own.Top + own.Bottom) / 2);
+  EXPECT_EQ(responder().beeps, beeps + 1) << "a drop on its own row";
+  const std::vector<std::string> file = WriteProgram(doc, "moved.nc");
+  const auto initial = std::find(file.begin(), file.end(), "G00X-10.0Y-10.0");
+  const auto hole = std::find(file.begin(), file.end(), "G00X20.0Y-5.0");
+  ASSERT_NE(initial, file.end());
+  EXPECT_LT(initial, hole);
 }
 
 }  // namespace

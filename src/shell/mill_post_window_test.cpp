@@ -51,6 +51,10 @@ class MillPostWindow : public testing_support::ProgramWindowTest {
       out.write(data.data(), static_cast<std::streamsize>(data.size()));
     };
     write("short.MP8", bytes.substr(0, 20000));
+    // A post of the older version: its magic, the header and 20 tools.
+    std::string older = bytes.substr(0, 3064 + 176 * 20);
+    older.replace(0, 16, std::string(MillPost::kOldMagic, 16));
+    write("OLD.MIL", older);
     bytes[3053] = 9;  // nine decimals: no post has them
     write("damaged.MP8", bytes);
   }
@@ -167,6 +171,130 @@ TEST_F(MillPostWindow, ABadValueKeepsTheEditorOpenAndWritesNothing) {
   ASSERT_EQ(responder().shown.size(), 2u);
   EXPECT_EQ(responder().shown[1].text, Jp("小数桁数がおかしい。(2～4)"));
   EXPECT_FALSE(std::filesystem::exists(made));
+}
+
+// The machine's and the tools' remaining fields: ATC mode, finishing
+// allowance, the tool's kind (its name's prefix), M codes and their order,
+// helical factor, Z-feed rate, canned cycle and dwell, saved at their offsets.
+TEST_F(MillPostWindow, TheToolKindCodesCycleAndMachineFieldsAreSaved) {
+  const std::string made = Path("Post/TOOLS.MP8");
+  responder().QueueDialogText(made);
+  responder().QueueAnswer(platform::IDYES);
+  std::string listed;
+  responder().QueueModal([&listed](platform::Form& f) {
+    EXPECT_EQ(Edit(f, "EditAtcMode").Text(), "0");
+    EXPECT_EQ(Edit(f, "EditToolKind").Text(), "1");
+    EXPECT_EQ(Edit(f, "EditZFeed").Text(), "30");
+    EXPECT_FALSE(CheckBox(f, "CheckForwardM").Checked());
+    Edit(f, "EditAtcMode").SetText("1");
+    Edit(f, "EditAllowance").SetText("0.2");
+    Edit(f, "EditToolKind").SetText("3");
+    Edit(f, "EditMCode").SetText("7");
+    Edit(f, "EditM2").SetText("9");
+    CheckBox(f, "CheckForwardM").SetChecked(true);
+    Edit(f, "EditHelical").SetText("0.5");
+    Edit(f, "EditZFeed").SetText("50");
+    Edit(f, "EditCycle").SetText("89");
+    Edit(f, "EditDwell").SetText("250");
+    // Leaving the tool keeps its values and lists it with its kind.
+    auto* tools = dynamic_cast<platform::ComboBox*>(f.FindComponent("ToolCombo"));
+    tools->SetItemIndex(1);
+    tools->OnSelect(tools);
+    listed = tools->Items()[0];
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  PostButton().Click();
+  EXPECT_EQ(listed, "1 DR D1 END MILL") << "the kind's prefix in the tool list";
+  const std::string bytes = ReadBytes(made);
+  ASSERT_EQ(bytes.size(), 764920u);
+  EXPECT_EQ(bytes[3049], 1);
+  EXPECT_EQ(DoubleAt(bytes, 2968), 0.2);
+  const std::size_t tool1 = 3064;
+  EXPECT_EQ(bytes[tool1], 3);
+  EXPECT_EQ(U16At(bytes, tool1 + 64), 7);
+  EXPECT_EQ(U16At(bytes, tool1 + 170), 9);
+  EXPECT_EQ(bytes[tool1 + 166], 1);
+  EXPECT_EQ(DoubleAt(bytes, tool1 + 128), 0.5);
+  EXPECT_EQ(U16At(bytes, tool1 + 136), 50);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[tool1 + 167]), 89);
+  EXPECT_EQ(U16At(bytes, tool1 + 168), 250);
+  MillPost saved;
+  std::string error;
+  ASSERT_TRUE(saved.Load(made, error)) << error;
+  EXPECT_EQ(saved.AtcMode(), 1);
+  EXPECT_TRUE(saved.ForwardM(0));
+}
+
+// Values no post may hold keep the editor open with their message.
+TEST_F(MillPostWindow, BadMachineAndToolFieldsAreRefused) {
+  const struct {
+    const char* Field;
+    const char* Text;
+    const char* Message;
+  } cases[] = {
+      {"EditAtcMode", "3", "ATCモードがおかしい。(0～2)"},
+      {"EditToolKind", "9", "工具種類がおかしい。(0～8)"},
+      {"EditCycle", "80", "固定サイクルがおかしい。(0,73,81～86,89)"},
+      {"EditDwell", "1.5", "ドウェルがおかしい。(0～65535)"},
+      {"EditZFeed", "-1", "Ｚ送り率がおかしい。(0～1000)"},
+      {"EditHelical", "x", "ヘリカル係数の値がおかしい。(0～100)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Field);
+    const std::string made = Path("Post/REFUSED.MP8");
+    responder().QueueDialogText(made);
+    responder().QueueAnswer(platform::IDYES);
+    responder().QueueModal([&c](platform::Form& f) {
+      Edit(f, c.Field).SetText(c.Text);
+      return platform::mrOk;
+    });
+    responder().QueueModal(platform::mrCancel);
+    responder().shown.clear();
+    PostButton().Click();
+    ASSERT_EQ(responder().shown.size(), 2u);
+    EXPECT_EQ(responder().shown[1].text, Jp(c.Message));
+    EXPECT_FALSE(std::filesystem::exists(made));
+  }
+}
+
+// An older post opened in the editor is upgraded; OK saves it as a post
+// of this version beside the old file, which is left as it was.
+TEST_F(MillPostWindow, AnOlderPostIsUpgradedAndSavedBesideIt) {
+  const std::string old = Path("Post/OLD.MIL");
+  const std::string before = ReadBytes(old);
+  responder().QueueDialogText(old);
+  std::string caption, dia20, dia21;
+  responder().QueueModal([&](platform::Form& f) {
+    caption = f.Caption();
+    auto* tools = dynamic_cast<platform::ComboBox*>(f.FindComponent("ToolCombo"));
+    tools->SetItemIndex(19);
+    tools->OnSelect(tools);
+    dia20 = Edit(f, "EditDia").Text();
+    tools->SetItemIndex(20);
+    tools->OnSelect(tools);
+    dia21 = Edit(f, "EditDia").Text();
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  responder().shown.clear();
+  PostButton().Click();
+  EXPECT_TRUE(responder().shown.empty());
+  EXPECT_EQ(caption, "OLD.MP8");
+  // The open dialog starts in the shipped post folder itself (file names
+  // are case-sensitive here).
+  ASSERT_FALSE(responder().file_dialogs.empty());
+  EXPECT_TRUE(std::filesystem::equivalent(responder().file_dialogs.back().initial_dir, Path("Post")));
+  EXPECT_EQ(dia20, "20");
+  EXPECT_EQ(dia21, "0") << "tools the older post did not hold are empty";
+  const std::string bytes = ReadBytes(Path("Post/OLD.MP8"));
+  ASSERT_EQ(bytes.size(), 764920u);
+  EXPECT_EQ(std::string(bytes.data()), "QZMIL POST V8.0");
+  EXPECT_EQ(bytes.substr(16, before.size() - 16), before.substr(16));
+  EXPECT_EQ(ReadBytes(old), before);
+  auto* posts = dynamic_cast<platform::ComboBox*>(form().FindComponent("millPostCombo"));
+  ASSERT_NE(posts, nullptr);
+  EXPECT_GE(posts->Items().IndexOf("OLD.MP8"), 0);
 }
 
 // Short and damaged posts: the message, then the editor with a new post

@@ -22,6 +22,7 @@
 #include "render/page_repaint.h"
 #include "render/render_state.h"
 #include "shell/button_pictures.h"
+#include "shell/cam_tab_parts.h"
 #include "shell/command_actions.h"
 #include "shell/main_form.h"
 #include "shell/page_layer_panels.h"
@@ -32,44 +33,15 @@ namespace {
 
 using platform::Jp;
 
-template <class T>
-T* Named(TMainForm& form, const char* name) {
-  return dynamic_cast<T*>(form.FindComponent(name));
-}
-
-TMDIChild* Active() {
-  MainWindowControls* c = MainControls();
-  return c ? c->ActiveChild : nullptr;
-}
-
-platform::ToolButton* MakeTabButton(TMainForm& form, platform::Control* parent, const char* name, int hintId,
-                                    const char* hint) {
-  auto* b = new platform::ToolButton(&form);
-  b->SetName(name);
-  b->SetParent(parent);
-  const std::string text = GetLangText(hintId, Jp(hint));
-  b->SetHint(text);
-  b->SetCaption(text);
-  return b;
-}
-
 void FillStageGrid(TMainForm& form) {
-  auto* grid = Named<platform::StringGrid>(form, "MillGrid");
-  if (!grid) return;
-  const CamJobState& job = CamJob();
-  const int rows = static_cast<int>(job.GridRows.size());
-  grid->SetRowCount(std::max(1, rows));
-  grid->SetTag(rows);
-  for (int r = 0; r < std::max(1, rows); ++r) {
-    const int stage = StageOfRow(r);
-    grid->SetCells(0, r, stage >= 0 ? std::to_string(stage) : "");
-    grid->SetCells(1, r, stage >= 0 ? job.Stages[static_cast<std::size_t>(stage)].Name : "");
-    grid->SetCells(2, r, stage >= 0 ? "G" + std::to_string(job.CurrentWorkOffset) : "");
-  }
+  if (auto* grid = FindNamed<platform::StringGrid>(form, "MillGrid"))
+    FillStageGridRows(*grid, [](int stage) {
+      return std::vector<std::string>{"G" + std::to_string(CamJob().Stages[static_cast<std::size_t>(stage)].WorkOffset)};
+    });
 }
 
 void ShowInfo(TMainForm& form, const std::vector<std::string>& lines) {
-  auto* grid = Named<platform::StringGrid>(form, "MillInfoGrid");
+  auto* grid = FindNamed<platform::StringGrid>(form, "MillInfoGrid");
   if (!grid) return;
   grid->SetRowCount(std::max<int>(1, static_cast<int>(lines.size())));
   grid->SetCells(0, 0, "");
@@ -85,18 +57,18 @@ void SwitchTabs(TMainForm& form, int mode) {
     if (s->Name() == "CutMainTab") s->SetTabVisible(mode != 2);
     if (s->Name() == "MillMainTab") s->SetTabVisible(mode != 1);
   }
-  if (auto* tab = Named<platform::TabSheet>(form, "MillTab")) {
+  if (auto* tab = FindNamed<platform::TabSheet>(form, "MillTab")) {
     tab->SetTabVisible(mode == 2);
     if (mode == 2 && form.ToolPanelTabs) form.ToolPanelTabs->SetActivePage(tab);
   }
   for (const char* name : {"millPostCombo", "millMaterialCombo", "millPostButton"})
-    if (auto* ctl = Named<platform::Control>(form, name)) ctl->SetEnabled(mode != 2);
+    if (auto* ctl = FindNamed<platform::Control>(form, name)) ctl->SetEnabled(mode != 2);
   if (platform::ToolButton* go = c->Button("millGoButton")) go->SetEnabled(mode != 2);
 }
 
 void ReadApproach(TMainForm& form) {
   auto down = [&](const char* name) {
-    auto* b = Named<platform::ToolButton>(form, name);
+    auto* b = FindNamed<platform::ToolButton>(form, name);
     return b && b->Down();
   };
   MillCam().Approach = down("ArcInOutButton")  ? MillApproach::kArcInOut
@@ -109,84 +81,40 @@ void ReadApproach(TMainForm& form) {
 }  // namespace
 
 void EditMillPost(TMainForm& form) {
-  platform::FileDialogRequest request;
-  request.kind = platform::FileDialogRequest::Open;
-  request.filter = Jp("MILL定義ファイル(*.MP8)|*.MP8|旧MILL形式(*.MIL)|*.MIL");
-  request.default_ext = "MP8";
-  request.initial_dir = form.ProgramFolder + "POST";
-  request.file_name = "";
-  if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
-  TMillPostDlg dialog;
-  if (platform::FileExists(request.file_name)) {
-    // A file that is no post is refused with its message; the editor then
-    // starts a new post under its name.
-    OpenMillPost(dialog, request.file_name);
-    dialog.ShowModal();
-    FillMillPostList(form);
-    return;
-  }
-  if (platform::MessageBox(platform::ExtractFileName(request.file_name) + Jp(" 新規作成ですか。"), Jp("QZCAD8"),
-                           platform::MB_YESNO) != platform::IDYES)
-    return;
-  NewMillPost(dialog, request.file_name);
-  dialog.ShowModal();
+  // A file that is no post is refused with its message; the editor then
+  // starts a new post under its name.
+  EditPostFile<TMillPostDlg>(
+      form, "MILL定義ファイル(*.MP8)|*.MP8|旧MILL形式(*.MIL)|*.MIL", "MP8",
+      [](TMillPostDlg& d, const std::string& path) {
+        OpenMillPost(d, path);
+        return true;
+      },
+      [](TMillPostDlg& d, const std::string& path) { NewMillPost(d, path); }, &FillMillPostList);
 }
 
 void FillMillPostList(TMainForm& form) {
-  auto* posts = Named<platform::ComboBox>(form, "millPostCombo");
-  if (!posts) return;
-  posts->Items().Clear();
-  std::vector<std::string> names =
-      platform::FindFiles(platform::JoinPath(platform::JoinPath(form.ProgramFolder, "Post"), "*.MP8"));
-  std::sort(names.begin(), names.end());
-  for (const std::string& n : names) posts->Items().Add(n);
-  if (!names.empty()) posts->SetItemIndex(0);
+  FillPostCombo(form, "millPostCombo", "*.MP8");
   FillMillMaterialList(form);
 }
 
-void FillMillMaterialList(TMainForm& form) {
-  auto* posts = Named<platform::ComboBox>(form, "millPostCombo");
-  auto* materials = Named<platform::ComboBox>(form, "millMaterialCombo");
-  if (!posts || !materials || posts->Text().empty()) return;
-  const std::string path = platform::JoinPath(platform::JoinPath(form.ProgramFolder, "Post"), posts->Text());
-  if (!platform::FileExists(path)) return;
-  MillPost scratch;
-  std::string error;
-  materials->Items().Clear();
-  if (!scratch.Load(path, error)) {
-    platform::Beep();
-    for (int i = 0; i < MillPost::kMaterials; ++i) materials->Items().Add("");
-    return;
-  }
-  for (int i = 0; i < MillPost::kMaterials; ++i) materials->Items().Add(scratch.MaterialName(i));
-  materials->SetItemIndex(0);
-}
+void FillMillMaterialList(TMainForm& form) { FillPostMaterials<MillPost>(form, "millPostCombo", "millMaterialCombo"); }
 
 void InstallMillTab(TMainForm& form) {
   MainWindowControls* c = form.Controls;
   if (!c || !form.ToolPanelTabs) return;
   // The post and material lists on the MILL command tab.
-  platform::Control* bar = Named<platform::Control>(form, "MillMainTabToolBar");
-  auto* posts = new platform::ComboBox(&form);
-  posts->SetName("millPostCombo");
-  posts->SetStyle(platform::ComboStyle::csDropDownList);
-  posts->SetWidth(140);
-  posts->SetHint(GetLangText(0x310010, Jp("MILL定義ファイル")));
-  if (bar) posts->SetParent(bar);
-  posts->OnSelect = [&form](platform::Component*) { FillMillMaterialList(form); };
-  auto* materials = new platform::ComboBox(&form);
-  materials->SetName("millMaterialCombo");
-  materials->SetStyle(platform::ComboStyle::csDropDownList);
-  materials->SetWidth(100);
-  materials->SetHint(GetLangText(0x310020, Jp("材質")));
-  if (bar) materials->SetParent(bar);
+  platform::Control* bar = FindNamed<platform::Control>(form, "MillMainTabToolBar");
+  InstallPostLists(form, bar, "millPostCombo", 0x310010, "MILL定義ファイル", "millMaterialCombo", 0x310020,
+                   &FillMillMaterialList);
   if (bar)
-    MakeTabButton(form, bar, "millPostButton", 0x310000, "ミルポスト編集")->OnClick =
+    MakeCamTabButton(form, bar, "millPostButton", 0x310000, "ミルポスト編集")->OnClick =
         [&form](platform::Component*) { EditMillPost(form); };
 
   // Reference Z of milling (0 to -2000), kept from job to job.
   if (bar) {
-    platform::ToolButton* z = MakeTabButton(form, bar, "ZlevelButton", 0x310040, "Zレベル");
+    platform::ToolButton* z = MakeCamTabButton(form, bar, "ZlevelButton", 0x310040, "Zレベル");
+    z->SetCaption("0");  // the reference Z, 0 until it is asked
+    z->SetWidth(48);
     z->OnClick = [z](platform::Component*) {
       platform::InputQueryRequest request;
       request.caption = GetLangText(0x10, "QZCAD8");
@@ -207,17 +135,12 @@ void InstallMillTab(TMainForm& form) {
     };
   }
 
+  // The work offsets G54-G59 and their clearing.
+  if (bar) InstallWorkOffsetBar(form, *bar, "Button", "WorkNoClearButton", 0x310050);
+
   // The MILL tool-panel tab, shown during a MILL job.
-  auto* tab = new platform::TabSheet(&form);
-  tab->SetName("MillTab");
-  tab->SetCaption("MILL");
-  tab->SetPageControl(form.ToolPanelTabs);
-  tab->SetTabVisible(false);
-  auto* buttons = new platform::ToolBar(&form);
-  buttons->SetName("MillTabToolBar");
-  buttons->SetParent(tab);
-  buttons->SetAlign(platform::Align::alTop);
-  buttons->SetButtonSize(23, 24);
+  platform::Control* buttons = MakeJobTab(form, "MillTab", "MILL", "MillTabToolBar");
+  platform::Control* tab = buttons->Parent();
   struct Check {
     const char* Name;
     int Id;
@@ -233,45 +156,41 @@ void InstallMillTab(TMainForm& form) {
                           {"millG41Button", 0, "G41", 3, true},
                           {"millG42Button", 0, "G42", 3, false}};
   for (const Check& k : checks) {
-    platform::ToolButton* b = MakeTabButton(form, buttons, k.Name, k.Id, k.Hint);
+    platform::ToolButton* b = MakeCamTabButton(form, buttons, k.Name, k.Id, k.Hint);
     b->SetStyle(platform::ToolButtonStyle::tbsCheck);
     b->SetGrouped(true);
     b->SetGroupIndex(100 + k.Group);
     b->SetDown(k.Down);
     b->OnClick = [&form](platform::Component*) { ReadApproach(form); };
   }
-  MakeTabButton(form, buttons, "millDeleteButton", 0x321700, "工程削除")->OnClick =
+  MakeCamTabButton(form, buttons, "millDeleteButton", 0x321700, "工程削除")->OnClick =
+      [&form](platform::Component*) { DeleteSelectedStage(form, "MillGrid", 0x321710, 0x321720); };
+  MakeCamTabButton(form, buttons, "millShowPathButton", 0x321800, "工程表示")->OnClick =
       [&form](platform::Component*) {
-        auto* grid = Named<platform::StringGrid>(form, "MillGrid");
-        TMDIChild* w = Active();
-        if (!grid || !w || grid->Tag() <= 0) {
-          platform::Beep();
-          return;
-        }
-        const std::string text = GetLangText(0x321710, Jp("工程 ")) + grid->Cells(0, grid->Row()) +
-                                 GetLangText(0x321720, Jp(" 削除しますか？"));
-        if (platform::MessageBox(text, Jp("QZCAD8"), platform::MB_YESNO) != platform::IDYES) return;
-        DeleteStageRow(grid->Row());
-        RepaintPage(*w, false);
-        CommandStep(*w, CE_START);
-      };
-  MakeTabButton(form, buttons, "millShowPathButton", 0x321800, "工程表示")->OnClick =
-      [&form](platform::Component*) {
-        auto* grid = Named<platform::StringGrid>(form, "MillGrid");
-        TMDIChild* w = Active();
+        auto* grid = FindNamed<platform::StringGrid>(form, "MillGrid");
+        TMDIChild* w = ActiveDrawing();
         if (!grid || !w || CamJob().CamMode != 2 || grid->Tag() <= 0) return;
         MainScreenSwitches().CamSessionMode = 0;
         RepaintPage(*w, false);
         MainScreenSwitches().CamSessionMode = 2;
         DrawCamStage(*w, StageOfRow(grid->Row()), false);
       };
+  // The automatic hole search without its limit.
+  MakeCamTabButton(form, buttons, "millAutoAreaOffButton", 0x320400, "自動穴範囲解除")->OnClick =
+      [](platform::Component*) {
+        if (platform::MessageBox(GetLangText(0x320410, Jp("自動穴の範囲を解除しますか？")), Jp("QZCAD8"),
+                                 platform::MB_YESNO | platform::MB_ICONINFORMATION) != platform::IDYES)
+          return;
+        CamJob().SearchRange = {-100000, 100000, -100000, 100000};
+        if (TMDIChild* w = ActiveDrawing()) RepaintPage(*w, false);
+      };
   // Helical entry of the pocket levels (read when a pocket is written).
-  platform::ToolButton* helical = MakeTabButton(form, buttons, "HelicalButton", 0x310060, "ヘリカル切り込み");
+  platform::ToolButton* helical = MakeCamTabButton(form, buttons, "HelicalButton", 0x310060, "ヘリカル切り込み");
   helical->SetStyle(platform::ToolButtonStyle::tbsCheck);
   helical->SetDown(false);
   CamTab().HelicalDown = [helical] { return helical->Down(); };
-  MakeTabButton(form, buttons, "millStopButton", 0x321900, "MILL終了")->OnClick = [](platform::Component*) {
-    if (TMDIChild* w = Active()) WriteMillProgramAsked(*w);
+  MakeCamTabButton(form, buttons, "millStopButton", 0x321900, "MILL終了")->OnClick = [](platform::Component*) {
+    if (TMDIChild* w = ActiveDrawing()) WriteMillProgramAsked(*w);
   };
   auto* grid = new platform::StringGrid(&form);
   grid->SetName("MillGrid");
@@ -287,37 +206,7 @@ void InstallMillTab(TMainForm& form) {
   grid->SetColWidths(2, 40);
   // Shift with a click in the first column drags the row; dropped on
   // another row it moves there (the program follows the grid's order).
-  static platform::ShiftState pressShift = 0;
-  grid->OnMouseDown = [](platform::Component*, platform::MouseButton, platform::ShiftState s, int, int) {
-    pressShift = s;
-  };
-  grid->OnClickCell = [&form](platform::Component*, int row, int col) {
-    auto* g = Named<platform::StringGrid>(form, "MillGrid");
-    if (col == 0) {
-      if ((pressShift & platform::ssShift) && g) {
-        GridDragRow = row;
-        g->BeginDrag(false, 1);
-      }
-      return;
-    }
-    CamJob().CamMode = 2;
-    TMDIChild* w = Active();
-    if (!g || !w || g->Tag() <= 0) return;
-    CamJob().SelectedRow = row;
-    HighlightCamStage(*w, StageOfRow(row));
-  };
-  grid->OnDragOver = [grid](platform::Component*, platform::Component* source, int, int, platform::DragState,
-                            bool& accept) { accept = source == grid; };
-  grid->OnDragDrop = [grid](platform::Component*, platform::Component* source, int x, int y) {
-    int col = -1, row = -1;
-    grid->MouseToCell(x, y, col, row);
-    if (source != grid || row < 0 || row >= grid->RowCount() || row == GridDragRow || !MoveStageRow(GridDragRow, row)) {
-      platform::Beep();
-      GridDragRow = -1;
-      return;
-    }
-    if (TMDIChild* w = Active()) RepaintPage(*w, false);
-  };
+  ConnectStageGrid(form, *grid, 2);
   auto* info = new platform::StringGrid(&form);
   info->SetName("MillInfoGrid");
   info->SetParent(tab);
@@ -332,19 +221,16 @@ void InstallMillTab(TMainForm& form) {
   CamTab().ShowInfoLines = [&form](const std::vector<std::string>& lines) { ShowInfo(form, lines); };
   CamTab().SetCamMode = [&form](int mode) {
     SwitchTabs(form, mode);
+    RefreshWorkOffsetImages(form);
     if (mode == 2) ReadApproach(form);
   };
-  CamTab().MillPostPath = [&form]() -> std::string {
-    auto* p = Named<platform::ComboBox>(form, "millPostCombo");
-    if (!p || p->Text().empty()) return "";
-    return platform::JoinPath(platform::JoinPath(form.ProgramFolder, "Post"), p->Text());
-  };
+  CamTab().MillPostPath = [&form] { return ChosenPostPath(form, "millPostCombo"); };
   CamTab().MillMaterial = [&form] {
-    auto* m = Named<platform::ComboBox>(form, "millMaterialCombo");
+    auto* m = FindNamed<platform::ComboBox>(form, "millMaterialCombo");
     return m ? std::max(0, m->ItemIndex()) : 0;
   };
   // The post button shows its picture from the program folder, when there is one.
-  if (auto* b = Named<platform::ToolButton>(form, "millPostButton");
+  if (auto* b = FindNamed<platform::ToolButton>(form, "millPostButton");
       b && platform::FileExists(form.ProgramFolder + "Icons/millPostButton.svg")) {
     b->SetCaption("");
     InstallButtonPictures(form, form.ProgramFolder + "Icons/");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
+#include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
@@ -98,6 +100,36 @@ class MillWindow : public testing_support::ProgramWindowTest {
     if (a >= 0 && a <= 3.141592653589793 / 2) d = std::min(d, std::fabs(std::hypot(x - 80, y - 40) - 20));
     else d = std::min({d, std::hypot(x - 100, y - 40), std::hypot(x - 80, y - 60)});
     return d;
+  }
+  using Fields = std::vector<std::pair<const char*, const char*>>;
+  // Starts the job, then the command of `button`.
+  void Begin(const char* button, const char* tool, const char* depth, const Fields& fields) {
+    Button("millGoButton").Click();
+    ASSERT_EQ(CamJob().CamMode, 2);
+    Command(button, tool, depth, fields);
+  }
+  // A milling command: its button, the tool number, the depth, and the
+  // milling dialog filled with `fields` and confirmed.
+  void Command(const char* button, const char* tool, const char* depth, const Fields& fields) {
+    Button(button).Click();
+    Type(tool);
+    responder().QueueModal([fields](platform::Form& f) {
+      for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+    Type(depth);
+  }
+  // The NC words of a stage's lines (the tool prefix cut off).
+  static std::vector<std::string> StageWords(std::size_t stage) {
+    std::vector<std::string> words;
+    for (const std::string& l : CamJob().Stages[stage].Lines) words.push_back(l.substr(5));
+    return words;
+  }
+  // The F word of tool 10 for the first material, at `percent` of it (the
+  // plunge feed of the dialog's Z-feed rate).
+  static std::string Tool10Feed(int percent = 100) {
+    return "F" + std::to_string(MillPostImage().Feed(9, 0) * percent / 100);
   }
   // Starts the job and mills the plate with tool 10 (10 mm) at depth 5 in steps of 2.
   void MillPlate(TMDIChild& doc) {
@@ -215,15 +247,7 @@ TEST_F(MillWindow, ACircleIsMilledWithOneWholeCircleBlockPerPass) {
   TMDIChild& doc = NewDrawing();
   doc.AddCircle(1, 0, 1, 50, 50, 30, 1);
   Surface().Repaint();
-  Button("millGoButton").Click();
-  Button("millContButton").Click();
-  Type("10");
-  responder().QueueModal([](platform::Form& f) {
-    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("2.5");
-    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
-    return platform::mrNone;
-  });
-  Type("5");
+  Begin("millContButton", "10", "5", {{"EditZStep", "2.5"}});
   ClickAt(50, 80);
   Type("50,100");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
@@ -306,15 +330,7 @@ TEST_F(MillWindow, AnOpenContourIsMilledOnThePickedSideFromTheEndNearA) {
   doc.AddLine(1, 0, 1, 40, 40, 40, 80, 1);
   doc.AddLine(1, 0, 1, 40, 80, 0, 40, 1);
   Surface().Repaint();
-  Button("millGoButton").Click();
-  Button("millOpenContButton").Click();
-  Type("10");
-  responder().QueueModal([](platform::Form& f) {
-    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("2");
-    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
-    return platform::mrNone;
-  });
-  Type("5");
+  Begin("millOpenContButton", "10", "5", {{"EditZStep", "2"}});
   EXPECT_EQ(Prompt(), Jp("開輪郭要素を選択して下さい"));
   // A closed chain is refused.
   responder().shown.clear();
@@ -327,9 +343,8 @@ TEST_F(MillWindow, AnOpenContourIsMilledOnThePickedSideFromTheEndNearA) {
   EXPECT_EQ(Prompt(), Jp("終了点を入力して下さい"));
   Type("-10,10");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
-  std::vector<std::string> lines;
-  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
-  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
+  std::vector<std::string> lines = StageWords(0);
+  const std::string f = Tool10Feed();
   const std::vector<std::string> pass1 = {"$Z3.0", "$G01Z-2.0F180", "$X100.0Y5.0" + f, "$X0.0Y5.0",
                                           "$G01X-10.0Y10.0", "$G00Z100.0", "$X110.0Y10.0"};
   const auto at = std::find(lines.begin(), lines.end(), "$Z3.0");
@@ -493,7 +508,7 @@ class MillRectangle : public MillWindow {
     }
     return lines;
   }
-  std::string Feed() { return "F" + std::to_string(MillPostImage().Feed(9, 0)); }
+  std::string Feed() { return Tool10Feed(); }
   std::string Speed() { return "S" + std::to_string(MillPostImage().Speed(9, 0)); }
   static const std::vector<std::string>& Around() {
     static const std::vector<std::string> lines = {
@@ -572,8 +587,7 @@ TEST_F(MillRectangle, CompensatedMillingWritesTheContourWithG42AndG40) {
   GenerateMillContourCompPath(doc, path, 50, -2, 50, 0, false);
   CamToLeft = true;
   cam.G41 = true;
-  std::vector<std::string> lines;
-  for (const std::string& l : CamJob().Stages.back().Lines) lines.push_back(l.substr(5));
+  std::vector<std::string> lines = StageWords(CamJob().Stages.size() - 1);
   const auto at = std::find(lines.begin(), lines.end(), "$G01Z-5.0F100");
   ASSERT_NE(at, lines.end());
   const std::vector<std::string> expected = {"$G01Z-5.0F100", "$G42X50.0Y0.0D10" + Feed(), "$X100.0Y0.0",
@@ -592,19 +606,6 @@ TEST_F(MillRectangle, WithoutAToolChangerTheLengthLineIsG92) {
 // interpreter.
 class MillJob : public MillWindow {
  protected:
-  using Fields = std::vector<std::pair<const char*, const char*>>;
-  void Begin(const char* button, const char* tool, const char* depth, const Fields& fields) {
-    Button("millGoButton").Click();
-    ASSERT_EQ(CamJob().CamMode, 2);
-    Button(button).Click();
-    Type(tool);
-    responder().QueueModal([fields](platform::Form& f) {
-      for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
-      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
-      return platform::mrNone;
-    });
-    Type(depth);
-  }
   std::vector<std::string> WriteProgram(const char* name) {
     const std::string path = Path(name);
     responder().QueueDialogText(path);
@@ -656,14 +657,7 @@ TEST_F(MillJob, HolesAreDrilledWithTheToolsCycleAtEveryPickedPosition) {
   EXPECT_EQ(CamJob().Stages[0].Name, Jp("穴加工 深さ -10"));
   EXPECT_TRUE(CamJob().Holes.empty());
 
-  Button("millAutoHoleButton").Click();
-  Type("31");
-  responder().QueueModal([](platform::Form& f) {
-    dynamic_cast<platform::Edit*>(f.FindComponent("EditEndZ"))->SetText("-2");
-    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
-    return platform::mrNone;
-  });
-  Type("2");
+  Command("millAutoHoleButton", "31", "2", {{"EditEndZ", "-2"}});
   EXPECT_EQ(Prompt(), Jp("穴の円を選択して下さい"));
   ClickAt(90, 72.5);
   ASSERT_EQ(CamJob().Stages.size(), 2u);
@@ -711,6 +705,89 @@ TEST_F(MillJob, HolesAreDrilledWithTheToolsCycleAtEveryPickedPosition) {
   EXPECT_EQ(cancels, 3);
 }
 
+// The hole search range and the work offsets of a MILL job: an area keeps
+// the automatic holes inside it until the release button; G55 chosen
+// during the job moves the NC origin, but not while manual holes are held.
+TEST_F(MillJob, TheHoleSearchRangeAndTheWorkOffsetsOfTheJob) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 20, 20, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 60, 20, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 90, 70, 2.5, 1);
+  doc.AddCircle(1, 0, 1, 70, 40, 4, 1);
+  Surface().Repaint();
+  Button("G55Button").Click();
+  Type("10,10");
+  ASSERT_EQ(WorkOffsets()[1].Set, 1);
+
+  Begin("millAutoAreaButton", "31", "2", {});
+  Type("0,0");
+  Type("50,50");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().SearchRange, (std::array<double, 4>{0, 50, 0, 50}));
+  const auto autoHoles = [&](double pickX, double pickY) {
+    Button("millAutoHoleButton").Click();
+    Type("31");
+    responder().QueueModal(platform::mrOk);
+    Type("2");
+    ClickAt(pickX, pickY);
+  };
+  // Only the picked size's circles inside the range are drilled; a size
+  // with none inside gives the message and no stage.
+  autoHoles(60, 22.5);
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  EXPECT_EQ(CamJob().Stages[1].X1, CamJob().Stages[1].X2) << "one hole: (20, 20)";
+  responder().shown.clear();
+  autoHoles(70, 44);
+  EXPECT_EQ(CamJob().Stages.size(), 2u);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("範囲内に穴がありません。")), std::string::npos);
+  responder().QueueAnswer(platform::IDNO);
+  Button("millAutoAreaOffButton").Click();
+  ASSERT_FALSE(responder().shown.empty());
+  EXPECT_EQ(responder().shown.back().text, Jp("自動穴の範囲を解除しますか？"));
+  EXPECT_EQ(CamJob().SearchRange[1], 50);
+  responder().QueueAnswer(platform::IDYES);
+  Button("millAutoAreaOffButton").Click();
+  EXPECT_EQ(CamJob().SearchRange, (std::array<double, 4>{-100000, 100000, -100000, 100000}));
+
+  // G55 in force: the NC coordinates are measured from (10, 10).
+  Button("G55Button").Click();
+  EXPECT_EQ(CamJob().CurrentWorkOffset, 55);
+  autoHoles(60, 22.5);
+  ASSERT_EQ(CamJob().Stages.size(), 3u);
+  auto* grid = dynamic_cast<platform::StringGrid*>(form().FindComponent("MillGrid"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->Cells(2, 1), "G54") << "each row keeps the offset it was made in";
+  EXPECT_EQ(grid->Cells(2, 2), "G55");
+
+  // Manual holes held: no offset changes, every offset button released.
+  Button("millHandHoleButton").Click();
+  Type("31");
+  responder().QueueModal(platform::mrOk);
+  Type("2");
+  ClickAt(90, 72.5);
+  ASSERT_EQ(CamJob().Holes.size(), 1u);
+  responder().shown.clear();
+  Button("G54Button").Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, Jp("穴あけの途中でワーク座標の変更は出来ません。いったん終了して下さい。"));
+  EXPECT_EQ(CamJob().CurrentWorkOffset, 55);
+  for (const char* name : {"G54Button", "G55Button", "G54cButton", "G59cButton"})
+    EXPECT_FALSE(Button(name).Down()) << name;
+  DrawingWindowOf(doc)->Input().KeyDown(platform::VK_END, 0);
+  ASSERT_EQ(CamJob().Stages.size(), 4u);
+
+  Backplot plot;
+  plot.Run(WriteProgram("range.nc"));
+  EXPECT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  std::vector<std::pair<double, double>> holes;
+  for (const auto& h : plot.Holes) holes.emplace_back(h.X, h.Y);
+  // The area and the holes in it from G54; then all holes of the size,
+  // nearest first, and the manual one, from G55's origin (10, 10).
+  EXPECT_EQ(holes,
+            (std::vector<std::pair<double, double>>{{20, 20}, {20, 20}, {10, 10}, {50, 10}, {80, 60}, {80, 60}}));
+}
+
 // A plate pocket: every level is reached, and at depth the cutter centre
 // stays inside the plate at least the tool radius from its wall; with an
 // island the centre stays the radius away from it too.
@@ -728,14 +805,7 @@ TEST_F(MillJob, PocketsStayInsideTheWallAndOutsideTheIslandsAtEveryLevel) {
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   EXPECT_EQ(CamJob().Stages[0].Name, Jp("ポケット 深さ -5"));
   // The island pocket: the plate, then the circle as an island.
-  Button("millPock2Button").Click();
-  Type("10");
-  responder().QueueModal([fields](platform::Form& f) {
-    for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
-    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
-    return platform::mrNone;
-  });
-  Type("5");
+  Command("millPock2Button", "10", "5", fields);
   ClickAt(50, 0);
   EXPECT_EQ(Prompt(), Jp("島残しをしますか ｙ/ｎ"));
   Key('y');
@@ -746,14 +816,7 @@ TEST_F(MillJob, PocketsStayInsideTheWallAndOutsideTheIslandsAtEveryLevel) {
   ASSERT_EQ(CamJob().Stages.size(), 2u);
   EXPECT_EQ(CamJob().Stages[1].Name, Jp("島残しポケット 深さ -5"));
   // The zigzag pocket of the plate.
-  Button("millZigzagPockButton").Click();
-  Type("10");
-  responder().QueueModal([fields](platform::Form& f) {
-    for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(f.FindComponent(name))->SetText(text);
-    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
-    return platform::mrNone;
-  });
-  Type("5");
+  Command("millZigzagPockButton", "10", "5", fields);
   ClickAt(50, 0);
   Type("10,10");
   ASSERT_EQ(CamJob().Stages.size(), 3u);
@@ -849,10 +912,9 @@ TEST_F(MillJob, LineMillingRunsTheToolCentreAlongTheChainItself) {
   ClickAt(20, 1);
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   EXPECT_EQ(CamJob().Stages[0].Name, Jp("線加工 深さ -3"));
-  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
-  const std::string zf = "F" + std::to_string(MillPostImage().Feed(9, 0) * 30 / 100);
-  std::vector<std::string> lines;
-  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  const std::string f = Tool10Feed();
+  const std::string zf = Tool10Feed(30);
+  std::vector<std::string> lines = StageWords(0);
   auto at = std::find(lines.begin(), lines.end(), "$G01Z-1.0" + zf);
   ASSERT_NE(at, lines.end());
   const std::vector<std::string> expected = {
@@ -908,10 +970,9 @@ TEST_F(MillJob, CompensatedOpenContourMillsTheChainItselfBetweenG41AndG40) {
   Type("50,40");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   EXPECT_EQ(CamJob().Stages[0].Name, Jp("開輪郭補正付 深さ -5"));
-  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
-  const std::string zf = "F" + std::to_string(MillPostImage().Feed(9, 0) * 30 / 100);
-  std::vector<std::string> lines;
-  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  const std::string f = Tool10Feed();
+  const std::string zf = Tool10Feed(30);
+  std::vector<std::string> lines = StageWords(0);
   auto at = std::find(lines.begin(), lines.end(), "$G01Z-2.0" + zf);
   ASSERT_NE(at, lines.begin());
   --at;
@@ -979,10 +1040,9 @@ TEST_F(MillJob, MouseMillingFollowsThePointsGivenWithFeedAndRapidMoves) {
   EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
   EXPECT_TRUE(CamJob().Holes.empty());
 
-  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
-  const std::string zf = "F" + std::to_string(MillPostImage().Feed(9, 0) * 30 / 100);
-  std::vector<std::string> lines;
-  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  const std::string f = Tool10Feed();
+  const std::string zf = Tool10Feed(30);
+  std::vector<std::string> lines = StageWords(0);
   auto at = std::find(lines.begin(), lines.end(), "$G01Z-1.0" + zf);
   ASSERT_NE(at, lines.end());
   const std::vector<std::string> expected = {"$G01Z-1.0" + zf, "$X10.0Y0.0" + f, "$X20.0Y0.0", "$X20.0Y3.0"};
@@ -1021,9 +1081,8 @@ TEST_F(MillJob, PocketOutClearsFromTheStartHoleOutwardsRingByRing) {
   Type("50,50");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   EXPECT_EQ(CamJob().Stages[0].Name, Jp("追い込み加工（円）"));
-  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
-  std::vector<std::string> lines;
-  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  const std::string f = Tool10Feed();
+  std::vector<std::string> lines = StageWords(0);
   auto at = std::find(lines.begin(), lines.end(), "$G01X57.0Y50.0" + f);
   ASSERT_NE(at, lines.end());
   const std::vector<std::string> expected = {"$G01X57.0Y50.0" + f, "$G03I-7.0J0.0",  "$G01X61.0Y50.0",
@@ -1033,16 +1092,8 @@ TEST_F(MillJob, PocketOutClearsFromTheStartHoleOutwardsRingByRing) {
   EXPECT_EQ(std::vector<std::string>(at, at + 8), expected);
 
   // The rectangle with tool 6 and a step of 2.
-  Button("millOikomiButton").Click();
-  Type("6");
-  responder().QueueModal([](platform::Form& form) {
-    const std::vector<std::pair<const char*, const char*>> fields = {
-        {"EditStartZ", "0"}, {"EditEndZ", "-3"}, {"EditZStep", "1.5"}, {"EditXYStep", "2"}, {"EditThick", "0"}};
-    for (const auto& [name, text] : fields) dynamic_cast<platform::Edit*>(form.FindComponent(name))->SetText(text);
-    dynamic_cast<platform::Button*>(form.FindComponent("OKButton"))->Click();
-    return platform::mrNone;
-  });
-  Type("3");
+  Command("millOikomiButton", "6", "3",
+          {{"EditStartZ", "0"}, {"EditEndZ", "-3"}, {"EditZStep", "1.5"}, {"EditXYStep", "2"}, {"EditThick", "0"}});
   ClickAt(20, 0);
   Type("20,10");
   ASSERT_EQ(CamJob().Stages.size(), 2u);
@@ -1197,10 +1248,9 @@ TEST_F(MillJob, PartialZLevelMillingCutsTheOpenChainFromStartToEndAtEveryLevel) 
   Type("55,60");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   EXPECT_EQ(CamJob().Stages[0].Name, Jp("部分等高線"));
-  const std::string f = "F" + std::to_string(MillPostImage().Feed(9, 0));
-  const std::string zf = "F" + std::to_string(MillPostImage().Feed(9, 0) * 30 / 100);
-  std::vector<std::string> lines;
-  for (const std::string& l : CamJob().Stages[0].Lines) lines.push_back(l.substr(5));
+  const std::string f = Tool10Feed();
+  const std::string zf = Tool10Feed(30);
+  std::vector<std::string> lines = StageWords(0);
   auto at = std::find(lines.begin(), lines.end(), "$G01Z0.0" + zf);
   ASSERT_NE(at, lines.end());
   const std::vector<std::string> level = {"$G01Z0.0" + zf, "$X20.0Y25.0" + f, "$X55.0Y25.0", "$X55.0Y50.0",

@@ -7,12 +7,14 @@
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "appstate/window_seams.h"
+#include "cam/cam_input.h"
 #include "cam/cam_job.h"
 #include "cam/cut/cut_contour.h"
 #include "cam/cut/core_info_dlg.h"
 #include "cam/cut/cut_post.h"
 #include "cam/mill/mill_contour.h"
 #include "commands/command_protocol.h"
+#include "commands/edit/temporary_commands.h"
 #include "commands/command_seams.h"
 #include "commands/command_table.h"
 #include "commands/draw_steps.h"
@@ -50,22 +52,6 @@ void ElementPrompt(TMDIChild& w) {
 void StartHolePrompt(TMDIChild& w) {
   ShowPrompt(w, 0x220120, Jp("開始穴位置を入力して下さい"));
   SetInputMode(w, kPointPickMask, kPointInputFlags);
-}
-
-bool TakePoint(TMDIChild& w, int event, double& x, double& y) {
-  if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) {
-    x = w.InputPoint.x;
-    y = w.InputPoint.y;
-    return true;
-  }
-  if (event == CE_PICK) {
-    x = w.InputPoint.x;
-    y = w.InputPoint.y;
-    SnapToPickedElement(w, x, y);
-    return true;
-  }
-  platform::Beep();
-  return false;
 }
 
 double ElementDistance(const tgDrawBase& e, double x, double y) {
@@ -130,6 +116,7 @@ void CutStart(TMDIChild& w, int event) {
   job.OriginY = w.UserOriginOn ? w.UserOrigin.y : 0;
   job.ToolX = job.OriginX;
   job.ToolY = job.OriginY;
+  StartAtG54(job);
   CutCam().Material = std::clamp(CutTab().Material ? CutTab().Material() : 0, 0, CutPost::kMaterials - 1);
   SetCamMode(1);
   auto hint = [](int n) {
@@ -205,7 +192,7 @@ void ContourSteps(TMDIChild& w, int event, void (*elementPrompt)(TMDIChild&),
       return;
     case 2: {
       double ax = 0, ay = 0;
-      if (!TakePoint(w, event, ax, ay)) return;
+      if (!TakeCamPoint(w, event, ax, ay)) return;
       if (st.Element < 0 || st.Element >= w.ElementCount) {
         CommandStep(w, CE_START);
         return;
@@ -448,7 +435,7 @@ void CutSearchAreaCommand(TMDIChild& w, int event) {
     return;
   }
   double x = 0, y = 0;
-  if (!TakePoint(w, event, x, y)) return;
+  if (!TakeCamPoint(w, event, x, y)) return;
   if (step == 1) {
     x1 = x;
     y1 = y;
@@ -632,7 +619,7 @@ void OpenSteps(TMDIChild& w, int event, OpenKind kind) {
       return;
     case 3: {
       double x = 0, y = 0;
-      if (!TakePoint(w, event, x, y)) return;
+      if (!TakeCamPoint(w, event, x, y)) return;
       if (st.Path.empty()) {
         CommandStep(w, CE_START);
         return;
@@ -655,7 +642,7 @@ void OpenSteps(TMDIChild& w, int event, OpenKind kind) {
     }
     case 4: {
       double x = 0, y = 0;
-      if (!TakePoint(w, event, x, y)) return;
+      if (!TakeCamPoint(w, event, x, y)) return;
       CutOpen(w, x, y);
       return;
     }
@@ -682,7 +669,7 @@ void CutInitialPointCommand(TMDIChild& w, int event) {
     return;
   }
   double x = 0, y = 0;
-  if (!TakePoint(w, event, x, y)) return;
+  if (!TakeCamPoint(w, event, x, y)) return;
   AddCamStage(w);
   GenerateCutInitialPoint(w, x, y);
   SetCutStage(w, GetLangText(0x220400, Jp("イニシャル")), x, y, 0);

@@ -10,6 +10,7 @@
 #include "cam/cam_job.h"
 #include "cam/cut/cut_post.h"
 #include "cam/mill/mill_contour.h"
+#include "cam/nc_program_file.h"
 #include "cam/nc_words.h"
 #include "document/element_records.h"
 #include "document/geometry.h"
@@ -96,10 +97,16 @@ void ToStartHole(TMDIChild& w, double ax, double ay, bool thread) {
   if (thread) Line(w, CutPostImage().ThreadCode());
 }
 
+// The taper angle's A word (A0 when it is switched off); "" without one.
+std::string AngleWord(bool off) {
+  if (!CutCam().AngleOn) return "";
+  return "A" + FormatNcNumber(off ? 0.0 : CutCam().Angle);
+}
+
 // The approach from the start hole to S with the wire offset switched on
 // (`extra` words before the D word); returns its length.
 double OffsetOn(TMDIChild& w, double ax, double ay, double sx, double sy, bool g41, const std::string& extra = "") {
-  Line(w, std::string("G01") + (g41 ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + extra +
+  Line(w, std::string("G01") + (g41 ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + extra + AngleWord(false) +
               NcWordInt("D", CutOffsetNumber()));
   AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
   return PointDistance(ax, ay, sx, sy);
@@ -109,7 +116,7 @@ double OffsetOn(TMDIChild& w, double ax, double ay, double sx, double sy, bool g
 // there; returns the move's length.
 double OffsetOffAndCut(TMDIChild& w, int motion, double cx, double cy, double ex, double ey,
                        const std::string& extra = "") {
-  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ex) + NcWordY(ey) + extra);
+  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ex) + NcWordY(ey) + extra + AngleWord(true));
   Line(w, CutPostImage().CutCode());
   CamJob().ToolX = ex;
   CamJob().ToolY = ey;
@@ -134,6 +141,19 @@ void OptionStage(TMDIChild& w, int n) {
 CutCamState& CutCam() {
   static CutCamState state;
   return state;
+}
+
+std::string ReplaceCutValues(const std::string& line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '@' && i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '4') {
+      out += CutCam().Values[static_cast<std::size_t>(line[i + 1] - '0')];
+      ++i;
+    } else {
+      out += line[i];
+    }
+  }
+  return out;
 }
 
 int CutOffsetNumber() {
@@ -598,35 +618,13 @@ std::vector<std::string> ExpandCutProgram() {
   for (int i = 0; i < CutPost::kLines; ++i)
     if (!post.FooterLine(i).empty()) out.push_back(post.FooterLine(i));
   out.push_back("%");
+  for (std::string& line : out) line = ReplaceCutValues(line);
   return out;
 }
 
-bool WriteCutProgram(TMDIChild& w, const std::string& path) {
-  const std::vector<std::string> lines = ExpandCutProgram();
-  std::string text;
-  for (const std::string& l : lines) text += l + "\r\n";
-  if (!platform::SaveFileBytes(path, text)) return false;
-  if (w.Hooks.SetEditorLines) w.Hooks.SetEditorLines(lines);
-  if (w.Hooks.ShowEditorTab) w.Hooks.ShowEditorTab();
-  SetCamMode(0);
-  RepaintPage(w, false);
-  return true;
-}
+bool WriteCutProgram(TMDIChild& w, const std::string& path) { return WriteNcProgram(w, path, ExpandCutProgram()); }
 
-void WriteCutProgramAsked(TMDIChild& w) {
-  if (CamJob().CamMode != 1) {
-    platform::Beep();
-    return;
-  }
-  platform::FileDialogRequest request;
-  request.kind = platform::FileDialogRequest::Save;
-  request.filter = platform::Jp("NCファイル(*.nc)|*.nc|すべて(*.*)|*.*");
-  request.default_ext = "nc";
-  request.file_name = platform::ChangeFileExt(platform::ExtractFileName(w.Caption), ".nc");
-  if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
-  if (!WriteCutProgram(w, request.file_name))
-    platform::MessageBox(request.file_name + platform::Jp(" に書き込めません。"), platform::Jp("QZCAD8"), 0);
-}
+void WriteCutProgramAsked(TMDIChild& w) { WriteNcProgramAsked(w, 1, &WriteCutProgram); }
 
 int RunWireCutOnDrawing(const std::string& drawing, const std::string& out, double offset, double approach,
                         const std::string& postPath) {

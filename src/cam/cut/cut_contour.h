@@ -3,6 +3,7 @@
 // stage generator (start hole, approach with the wire offset switched on,
 // the contour, the stop before the last cut, the exit), the helpers it
 // needs, and the wire-cut NC program made from the listed stages.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,18 @@ struct CutCamState {
   bool G41 = true;        ///< cutG41Button: wire offset G41, else G42
   int OffsetNumber = -1;  ///< DcodeEdit when ticked, else -1 (the post's number)
   double CorelessPitch = 0;  ///< the coreless dialog's last pitch (0: none yet)
+  /// cutVal0-cutVal4: the texts that replace "@0"-"@4" in the post's lines.
+  std::array<std::string, 5> Values;
+  /// AcodeEdit when ticked and holding a number: the taper angle (degrees)
+  /// written as an A word where the wire offset is switched on, with A0
+  /// where it is switched off.
+  bool AngleOn = false;
+  double Angle = 0;
 };
 CutCamState& CutCam();
+
+/// `line` with "@0"-"@4" replaced by the job's values (CutCam().Values).
+std::string ReplaceCutValues(const std::string& line);
 
 /// The offset number of the D word and the wire offset of the job.
 int CutOffsetNumber();

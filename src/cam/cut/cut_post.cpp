@@ -9,38 +9,6 @@
 
 namespace qz {
 
-const char CutPost::kMagic[16] = {'Q', 'Z', 'C', 'U', 'T', 'P', 'O', 'S', 'T', '8', 0, 0, 0, 0, 0, 0};
-
-void CutPost::SetU16(std::size_t at, int v) {
-  image_[at] = static_cast<std::uint8_t>(v & 0xFF);
-  image_[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-}
-
-void CutPost::SetDouble(std::size_t at, double v) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &v, 8);
-  for (int i = 0; i < 8; ++i) image_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
-
-double CutPost::Double(std::size_t at) const {
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(image_[at + static_cast<std::size_t>(i)]) << (8 * i);
-  double v = 0;
-  std::memcpy(&v, &bits, 8);
-  return v;
-}
-
-void CutPost::SetText(std::size_t at, std::size_t size, const std::string& s) {
-  std::memset(&image_[at], 0, size);
-  std::memcpy(&image_[at], s.data(), std::min(s.size(), size - 1));
-}
-
-std::string CutPost::Text(std::size_t at, std::size_t size) const {
-  std::size_t n = 0;
-  while (n < size && image_[at + n] != 0) ++n;
-  return std::string(reinterpret_cast<const char*>(&image_[at]), n);
-}
-
 void CutPost::Clear() {
   std::fill(image_.begin(), image_.end(), 0);
   std::memcpy(image_.data(), kMagic, sizeof kMagic);
@@ -68,32 +36,25 @@ std::string CutPost::Check() const {
 
 bool CutPost::Load(const std::string& path, std::string& error) {
   std::string data;
-  if (!platform::LoadFileBytes(path, data)) {
-    error = path + platform::Jp(" を開けません。");
-    return false;
-  }
-  return LoadBytes(data, path, error);
+  return ReadPostFile(path, data, error) && LoadBytes(data, path, error);
 }
 
 bool CutPost::LoadBytes(const std::string& data, const std::string& name, std::string& error) {
-  if (data.size() != kSize || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) {
+  bool taken = false, upgraded = false;
+  CutPost candidate;
+  candidate.image_ = TakeImage(data, kMagic, kOldMagic, kOldSize, kOldSize, taken, upgraded);
+  if (!taken) {
     error = name + platform::Jp(" はカット定義ファイルではありません。");
     return false;
   }
-  CutPost candidate;
-  candidate.image_.assign(data.begin(), data.end());
   if (!candidate.Check().empty()) {
     error = name + platform::Jp(" は壊れています。");
     return false;
   }
   image_ = std::move(candidate.image_);
+  upgraded_ = upgraded;
   return true;
 }
-
-bool CutPost::Save(const std::string& path) const {
-  return platform::SaveFileBytes(path, std::string_view(reinterpret_cast<const char*>(image_.data()), image_.size()));
-}
-
 CutPost MakeDefaultCutPost() {
   CutPost p;
   p.Clear();

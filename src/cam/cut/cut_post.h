@@ -10,33 +10,34 @@
 #include <vector>
 
 #include "cam/cam_job.h"
+#include "cam/post_image.h"
 
 namespace qz {
 
-class CutPost {
+class CutPost : public PostImage {
  public:
   static constexpr std::size_t kSize = 32032;
   static constexpr int kMaterials = 10;
   static constexpr int kLines = 10;
   static constexpr std::size_t kTextSize = 65;
-  /// The first 16 bytes of a post of this program.
-  static const char kMagic[16];
+  /// The first 16 bytes of a post of this version, and of the older
+  /// version (25,132 bytes) that is converted when read.
+  static constexpr char kMagic[16] = "QZCUT POST V8.0";
+  static constexpr char kOldMagic[16] = "QZCUT POST V4.0";
+  static constexpr std::size_t kOldSize = 25132;
 
-  CutPost() : image_(kSize, 0) {}
+  CutPost() : PostImage(kSize) {}
 
   /// Reads `path`; false with a message (UTF-8) for a file that cannot be
   /// read, is not a post of this size and magic, or holds values no post
-  /// has. The image is kept on failure.
+  /// has. The image is kept on failure. An older post is converted: its
+  /// bytes keep their offsets, the rest is zero (Upgraded() tells).
   bool Load(const std::string& path, std::string& error);
   bool LoadBytes(const std::string& data, const std::string& name, std::string& error);
-  bool Save(const std::string& path) const;
   /// "" when the image is usable, else what is wrong.
   std::string Check() const;
   /// Zeroes the image and writes the magic, three decimals (NewCutPost).
   void Clear();
-
-  std::vector<std::uint8_t>& Image() { return image_; }
-  const std::vector<std::uint8_t>& Image() const { return image_; }
 
   std::string MaterialName(int i) const { return Text(16 + kTextSize * i, kTextSize); }
   void SetMaterialName(int i, const std::string& s) { SetText(16 + kTextSize * i, kTextSize, s); }
@@ -71,16 +72,6 @@ class CutPost {
   /// programs (mm).
   double TaperHeight() const { return Double(2620); }
 
-  void SetU8(std::size_t at, int v) { image_[at] = static_cast<std::uint8_t>(v); }
-  void SetU16(std::size_t at, int v);
-  void SetDouble(std::size_t at, double v);
-  void SetText(std::size_t at, std::size_t size, const std::string& s);
-  int U16(std::size_t at) const { return image_[at] | (image_[at + 1] << 8); }
-  double Double(std::size_t at) const;
-  std::string Text(std::size_t at, std::size_t size) const;
-
- private:
-  std::vector<std::uint8_t> image_;
 };
 
 /// The generic ISO wire-EDM post shipped with the program.

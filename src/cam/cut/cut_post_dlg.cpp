@@ -225,8 +225,9 @@ bool OpenCutPost(TCutPostDlg& dialog, const std::string& path) {
     platform::MessageBox(error, Jp("QZCAD8"), 0);
     return false;
   }
-  dialog.FileName = path;
-  dialog.SetCaption(platform::ExtractFileName(path));
+  // An older post is converted and saved as a post of this version beside it.
+  dialog.FileName = CutPostImage().Upgraded() ? platform::ChangeFileExt(path, ".cp8") : path;
+  dialog.SetCaption(platform::ExtractFileName(dialog.FileName));
   dialog.FillFromImage();
   return true;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +33,24 @@ TEST(CutPost, TheShippedPostIsTheDefaultPost) {
   EXPECT_EQ(shipped.TabLength(0), 2.0);
   EXPECT_EQ(shipped.HeaderLine(0), "G90G92X0Y0");
   EXPECT_EQ(shipped.OptionText(1), "M01;");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(shipped.Image().data())), "QZCUT POST V8.0");
+}
+
+// A post of the older version (25,132 bytes with its magic) is converted:
+// its fields keep their offsets and the magic becomes this version's; an
+// older magic on a file of another size is refused.
+TEST(CutPost, OlderPostsAreConverted) {
+  const CutPost good = MakeDefaultCutPost();
+  std::string old(good.Image().begin(), good.Image().begin() + CutPost::kOldSize);
+  std::memcpy(old.data(), CutPost::kOldMagic, 16);
+  CutPost post;
+  std::string error;
+  ASSERT_TRUE(post.LoadBytes(old, "OLD.CUT", error)) << error;
+  EXPECT_TRUE(post.Upgraded());
+  EXPECT_TRUE(post.Image() == good.Image());
+  EXPECT_FALSE(post.LoadBytes(old + "x", "LONG.CUT", error));
+  EXPECT_NE(error.find(platform::Jp("はカット定義ファイルではありません。")), std::string::npos);
+  EXPECT_TRUE(post.Image() == good.Image());
 }
 
 TEST(CutPost, ShortForeignDamagedAndMissingFilesAreRefusedAndTheImageKept) {

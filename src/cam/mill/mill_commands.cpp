@@ -8,14 +8,17 @@
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "appstate/window_seams.h"
+#include "cam/cam_input.h"
 #include "cam/cam_job.h"
 #include "cam/mill/contour_offset_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_holes.h"
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
+#include "cam/nc_program_file.h"
 #include "cam/nc_words.h"
 #include "commands/command_protocol.h"
+#include "commands/edit/temporary_commands.h"
 #include "commands/command_seams.h"
 #include "commands/command_table.h"
 #include "commands/draw_steps.h"
@@ -117,10 +120,7 @@ void WriteContourStage(TMDIChild& w, const std::vector<tgCont>& path, double ax,
     GenerateMillContourPath(w, path, ax, ay, sx, sy, fullCircle);
     SetCamStage(w, StageName(0x3207B0, "輪郭 深さ "), ax, ay, ax, ay);
   }
-  const MillPost& post = MillPostImage();
-  char t[16];
-  std::snprintf(t, sizeof t, "T%02i ", post.TCode(MillCam().ToolIndex));
-  AddCamStageInfo(w, t + ToolDisplayName(post, MillCam().ToolIndex));
+  AddToolInfo(w);
   // The contour's search colours and the previews go; the stage stays drawn.
   RepaintPage(w, false);
 }
@@ -188,6 +188,38 @@ void CircleCase(TMDIChild& w, const tgDrawBase& circle) {
 }
 
 }  // namespace
+
+bool TakeToolNumber(TMDIChild& w, int event, int badNumberId, int badDiameterId) {
+  if (event != CE_VALUE) {
+    platform::Beep();
+    return false;
+  }
+  const double n = w.InputNumber;
+  if (!(n > 0) || n > 1024 || n < 1) {
+    ShowDrawError(badNumberId, "工具番号がおかしい。");
+    return false;
+  }
+  const int number = static_cast<int>(n);
+  const double dia = MillPostImage().Dia(number - 1);
+  if (!(dia >= 0.1) || dia > 300) {
+    ShowDrawError(badDiameterId, "工具径登録値がおかしい。");
+    return false;
+  }
+  MillCamState& cam = MillCam();
+  cam.ToolNumber = number;
+  cam.ToolIndex = number - 1;
+  cam.ToolDiameter = dia;
+  return true;
+}
+
+void AddToolInfo(TMDIChild& w) { AddCamStageInfo(w, ToolInfoText(MillCam().ToolIndex)); }
+
+std::string ToolInfoText(int slot) {
+  const MillPost& post = MillPostImage();
+  char t[16];
+  std::snprintf(t, sizeof t, "T%02i ", post.TCode(slot));
+  return t + ToolDisplayName(post, slot);
+}
 
 bool& MillToLeftButtonDown() { return MillToLeftSwitch(); }
 
@@ -323,6 +355,7 @@ void MillStart(TMDIChild& w, int event) {
   job.OriginY = w.UserOriginOn ? w.UserOrigin.y : 0;
   job.ToolX = job.OriginX;
   job.ToolY = job.OriginY;
+  StartAtG54(job);
   MillCam().Material = CamTab().MillMaterial ? CamTab().MillMaterial() : 0;
   if (MillCam().Material < 0 || MillCam().Material > 9) MillCam().Material = 0;
   SetCamMode(2);
@@ -348,24 +381,7 @@ bool ToolDepthDialogSteps(TMDIChild& w, int event, int kind, void (*elementPromp
       step = 1;
       return true;
     case 1: {
-      if (event != CE_VALUE) {
-        platform::Beep();
-        return true;
-      }
-      const double n = w.InputNumber;
-      if (!(n > 0) || n > 1024 || n < 1) {
-        ShowDrawError(0x320730, "工具番号がおかしい。");
-        return true;
-      }
-      const int number = static_cast<int>(n);
-      const double dia = MillPostImage().Dia(number - 1);
-      if (!(dia >= 0.1) || dia > 300) {
-        ShowDrawError(0x320720, "工具径登録値がおかしい。");
-        return true;
-      }
-      cam.ToolNumber = number;
-      cam.ToolIndex = number - 1;
-      cam.ToolDiameter = dia;
+      if (!TakeToolNumber(w, event, 0x320730, 0x320720)) return true;
       ShowPrompt(w, 0x320740, Jp("加工深さを入力してください"));
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, cam.Depth);
@@ -434,18 +450,7 @@ void ContourCommandSteps(TMDIChild& w, int event, bool comp) {
       return;
     }
     case 4: {
-      if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) {
-        st.Ax = w.InputPoint.x;
-        st.Ay = w.InputPoint.y;
-      } else if (event == CE_PICK) {
-        double x = w.InputPoint.x, y = w.InputPoint.y;
-        SnapToPickedElement(w, x, y);
-        st.Ax = x;
-        st.Ay = y;
-      } else {
-        platform::Beep();
-        return;
-      }
+      if (!TakeCamPoint(w, event, st.Ax, st.Ay)) return;
       if (st.Element < 0 || st.Element >= w.ElementCount) {
         CommandStep(w, CE_START);
         return;
@@ -514,22 +519,6 @@ void OpenPointPrompt(TMDIChild& w, int id, const char* text) {
   RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START);
 }
 
-bool TakeMillPoint(TMDIChild& w, int event, double& x, double& y) {
-  if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) {
-    x = w.InputPoint.x;
-    y = w.InputPoint.y;
-    return true;
-  }
-  if (event == CE_PICK) {
-    x = w.InputPoint.x;
-    y = w.InputPoint.y;
-    SnapToPickedElement(w, x, y);
-    return true;
-  }
-  platform::Beep();
-  return false;
-}
-
 }  // namespace
 
 void MillOpenContourCommand(TMDIChild& w, int event) {
@@ -575,13 +564,13 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
       }
       return;
     case 5:
-      if (!TakeMillPoint(w, event, st.Ax, st.Ay)) return;
+      if (!TakeCamPoint(w, event, st.Ax, st.Ay)) return;
       ShowPrompt(w, 0x320850, Jp("終了点を入力して下さい"));
       step = 6;
       return;
     case 6: {
       double ex = 0, ey = 0;
-      if (!TakeMillPoint(w, event, ex, ey)) return;
+      if (!TakeCamPoint(w, event, ex, ey)) return;
       EraseRubberBand(w);
       const std::vector<tgCont> original = WorkContour(w);
       double c0x = 0, c0y = 0, u = 0;
@@ -599,10 +588,7 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
       AddCamStage(w);
       GenerateMillOpenContourPath(w, path, st.Ax, st.Ay, ex, ey);
       SetCamStage(w, StageName(0x320860, "開輪郭 深さ "), ex, ey, ex, ey);
-      const MillPost& post = MillPostImage();
-      char t[16];
-      std::snprintf(t, sizeof t, "T%02i ", post.TCode(MillCam().ToolIndex));
-      AddCamStageInfo(w, t + ToolDisplayName(post, MillCam().ToolIndex));
+      AddToolInfo(w);
       RepaintPage(w, false);
       OpenElementPrompt(w);
       step = 3;
@@ -628,13 +614,6 @@ void LineElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x321110, Jp("線加工要素を選択して下さい"));
   SetInputMode(w, PM_LINE | PM_ARC, 0);
   SetRepeatValue(false, 0);
-}
-
-void AddToolInfo(TMDIChild& w) {
-  const MillPost& post = MillPostImage();
-  char t[16];
-  std::snprintf(t, sizeof t, "T%02i ", post.TCode(MillCam().ToolIndex));
-  AddCamStageInfo(w, t + ToolDisplayName(post, MillCam().ToolIndex));
 }
 
 bool InMillJob(TMDIChild& w) {
@@ -691,7 +670,7 @@ void MillOpenContourCompCommand(TMDIChild& w, int event) {
       return;
     case 5: {
       double x = 0, y = 0;
-      if (!TakeMillPoint(w, event, x, y)) return;
+      if (!TakeCamPoint(w, event, x, y)) return;
       double c0x = 0, c0y = 0, u = 0;
       ContourElementEnds(WorkContour(w).front(), c0x, c0y, u, u);
       if (PointDistance(x, y, c0x, c0y) <= r) {
@@ -707,7 +686,7 @@ void MillOpenContourCompCommand(TMDIChild& w, int event) {
     }
     case 6: {
       double ex = 0, ey = 0;
-      if (!TakeMillPoint(w, event, ex, ey)) return;
+      if (!TakeCamPoint(w, event, ex, ey)) return;
       double cnx = 0, cny = 0, u = 0;
       ContourElementEnds(WorkContour(w).back(), u, u, cnx, cny);
       if (PointDistance(ex, ey, cnx, cny) <= r) {
@@ -790,32 +769,9 @@ std::vector<std::string> ExpandMillProgram() {
   return out;
 }
 
-bool WriteMillProgram(TMDIChild& w, const std::string& path) {
-  const std::vector<std::string> lines = ExpandMillProgram();
-  std::string text;
-  for (const std::string& l : lines) text += l + "\r\n";
-  if (!platform::SaveFileBytes(path, text)) return false;
-  if (w.Hooks.SetEditorLines) w.Hooks.SetEditorLines(lines);
-  if (w.Hooks.ShowEditorTab) w.Hooks.ShowEditorTab();
-  SetCamMode(0);
-  RepaintPage(w, false);
-  return true;
-}
+bool WriteMillProgram(TMDIChild& w, const std::string& path) { return WriteNcProgram(w, path, ExpandMillProgram()); }
 
-void WriteMillProgramAsked(TMDIChild& w) {
-  if (CamJob().CamMode != 2) {
-    platform::Beep();
-    return;
-  }
-  platform::FileDialogRequest request;
-  request.kind = platform::FileDialogRequest::Save;
-  request.filter = Jp("NCファイル(*.nc)|*.nc|すべて(*.*)|*.*");
-  request.default_ext = "nc";
-  request.file_name = platform::ChangeFileExt(platform::ExtractFileName(w.Caption), ".nc");
-  if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
-  if (!WriteMillProgram(w, request.file_name))
-    platform::MessageBox(request.file_name + Jp(" に書き込めません。"), Jp("QZCAD8"), 0);
-}
+void WriteMillProgramAsked(TMDIChild& w) { WriteNcProgramAsked(w, 2, &WriteMillProgram); }
 
 void InstallMillCommands() {
   // A program run starts without a job.

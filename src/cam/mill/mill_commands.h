@@ -68,6 +68,15 @@ void WriteMillProgramAsked(TMDIChild& window);
 /// event was one of these steps.
 bool ToolDepthDialogSteps(TMDIChild& window, int event, int kind, void (*elementPrompt)(TMDIChild&));
 
+/// The tool number step: a typed number 1-1024 whose record has a diameter
+/// of 0.1 to 300 becomes the chosen tool (MillCam); else the message of
+/// `badNumberId` or `badDiameterId` (or a beep for another event) and false.
+bool TakeToolNumber(TMDIChild& window, int event, int badNumberId, int badDiameterId);
+/// The tool line of a stage's information: "Tnn " and the tool's display name.
+std::string ToolInfoText(int slot);
+/// Adds the tool line of the chosen tool to the last stage's information.
+void AddToolInfo(TMDIChild& window);
+
 /// millToLeftButton's state, which circles read for the tool side.
 bool& MillToLeftButtonDown();
 

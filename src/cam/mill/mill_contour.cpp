@@ -296,8 +296,13 @@ void ReverseContour(std::vector<tgCont>& path) {
   }
 }
 
-bool GenerateMillOpenContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex,
-                                 double ey) {
+namespace {
+
+// The passes of an open contour, shared by the plain tool-centre path and
+// the compensated one (`comp`: the contour itself, G41/G42 with the D word
+// on the way in, G40 on the way out).
+bool OpenContourPasses(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
+                       bool comp) {
   const MillPost& post = MillPostImage();
   const MillCamState& cam = MillCam();
   const MillInfoValues& info = cam.Info;
@@ -305,9 +310,13 @@ bool GenerateMillOpenContourPath(TMDIChild& w, const std::vector<tgCont>& path, 
   if (!path.empty()) ContourElementEnds(path.front(), c0x, c0y, unused, unused);
   WriteMillOpeningBlock(w, ax, ay, false);
   ToolCircle(w, c0x, c0y);
-  CamJob().ToolX = c0x;
-  CamJob().ToolY = c0y;
+  if (!comp) {
+    CamJob().ToolX = c0x;
+    CamJob().ToolY = c0y;
+  }
   const int feed = post.Feed(cam.ToolIndex, cam.Material);
+  const std::string on = comp ? (cam.G41 ? "G41" : "G42") : "";
+  const std::string dWord = comp ? NcWordInt("D", post.DCode(cam.ToolIndex)) : "";
   int count = 0;
   double z = info.StartZ;
   bool first = true;
@@ -317,16 +326,16 @@ bool GenerateMillOpenContourPath(TMDIChild& w, const std::vector<tgCont>& path, 
     z -= info.ZStep;
     if (std::round(z * 10000) <= std::round(info.EndZ * 10000)) z = info.EndZ;
     Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
-    Line(w, '$', NcWordX(c0x) + NcWordY(c0y) + NcWordInt("F", feed));
-    if (first) AddCamPathSegment(w, 1, kPen, ax, ay, c0x, c0y, 0, 0);
+    Line(w, '$', on + NcWordX(c0x) + NcWordY(c0y) + dWord + NcWordInt("F", feed));
+    if (first) AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, c0x, c0y, 0, 0);
     int motion = 1;
     double cx = c0x, cy = c0y;
     for (const tgCont& e : path)
       if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
-    Line(w, '$', "G01" + NcWordX(ex) + NcWordY(ey));
+    Line(w, '$', (comp ? "G40G01" : "G01") + NcWordX(ex) + NcWordY(ey));
     if (first) {
       ToolCircle(w, ex, ey);
-      AddCamPathSegment(w, 1, kPen, cx, cy, ex, ey, 0, 0);
+      AddCamPathSegment(w, 1, comp ? 11 : kPen, cx, cy, ex, ey, 0, 0);
     }
     if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
     Line(w, '$', "G00" + NcWordZ(post.InitZ()));
@@ -343,6 +352,13 @@ bool GenerateMillOpenContourPath(TMDIChild& w, const std::vector<tgCont>& path, 
   CamJob().ToolX = ex;
   CamJob().ToolY = ey;
   return !limited;
+}
+
+}  // namespace
+
+bool GenerateMillOpenContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex,
+                                 double ey) {
+  return OpenContourPasses(w, path, ax, ay, ex, ey, false);
 }
 
 void SplitContourAtPoint(std::vector<tgCont>& path, double px, double py) {
@@ -568,50 +584,7 @@ double RoundTo4Decimals(double v) { return std::round(v * 10000) / 10000; }
 
 bool GenerateMillOpenContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay,
                                      double ex, double ey) {
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const MillInfoValues& info = cam.Info;
-  double c0x = ax, c0y = ay, unused = 0;
-  if (!path.empty()) ContourElementEnds(path.front(), c0x, c0y, unused, unused);
-  WriteMillOpeningBlock(w, ax, ay, false);
-  ToolCircle(w, c0x, c0y);
-  const int feed = post.Feed(cam.ToolIndex, cam.Material);
-  const std::string on = cam.G41 ? "G41" : "G42";
-  int count = 0;
-  double z = info.StartZ;
-  bool first = true;
-  bool limited = false;
-  for (;;) {
-    Line(w, '$', NcWordZ(info.RapidZ));
-    z -= info.ZStep;
-    if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) z = info.EndZ;
-    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
-    Line(w, '$', on + NcWordX(c0x) + NcWordY(c0y) + NcWordInt("D", post.DCode(cam.ToolIndex)) + NcWordInt("F", feed));
-    if (first) AddCamPathSegment(w, 1, 1, ax, ay, c0x, c0y, 0, 0);
-    int motion = 1;
-    double cx = c0x, cy = c0y;
-    for (const tgCont& e : path)
-      if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
-    Line(w, '$', "G40G01" + NcWordX(ex) + NcWordY(ey));
-    if (first) {
-      ToolCircle(w, ex, ey);
-      AddCamPathSegment(w, 1, 11, cx, cy, ex, ey, 0, 0);
-    }
-    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
-    Line(w, '$', "G00" + NcWordZ(post.InitZ()));
-    Line(w, '$', NcWordX(ax) + NcWordY(ay));
-    if (first) AddCamPathSegment(w, 0, kPen, ex, ey, ax, ay, 0, 0);
-    first = false;
-    if (++count > 1000) {
-      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
-      limited = true;
-      break;
-    }
-  }
-  WriteMillClosingBlock(w);
-  CamJob().ToolX = ex;
-  CamJob().ToolY = ey;
-  return !limited;
+  return OpenContourPasses(w, path, ax, ay, ex, ey, true);
 }
 
 bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool closed) {

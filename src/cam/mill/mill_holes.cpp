@@ -60,9 +60,7 @@ void FinishHoles(TMDIChild& w, const std::vector<tgHole>& holes) {
   const int cycle = HoleCycleCode(post, slot);
   SetCamStage(w, GetLangText(0x320110, Jp("穴加工 深さ ")) + ShortNumber(MillCam().Info.EndZ), holes.front().X,
               holes.front().Y, holes.back().X, holes.back().Y);
-  char t[16];
-  std::snprintf(t, sizeof t, "T%02i ", post.TCode(slot));
-  AddCamStageInfo(w, t + ToolDisplayName(post, slot));
+  AddCamStageInfo(w, ToolInfoText(slot));
   AddCamStageInfo(w, "G" + std::to_string(cycle) + " " + Jp("穴数 ") + std::to_string(holes.size()));
   CamJob().Holes.clear();
   RepaintPage(w, false);
@@ -110,6 +108,11 @@ bool TakePoint(TMDIChild& w, int event, double& x, double& y) {
 }
 
 double g_areaX = 0, g_areaY = 0;
+
+bool InSearchRange(double x, double y) {
+  const auto& r = CamJob().SearchRange;
+  return x >= r[0] && x <= r[1] && y >= r[2] && y <= r[3];
+}
 
 }  // namespace
 
@@ -201,7 +204,9 @@ void MillManualHoleCommand(TMDIChild& w, int event) {
   MarkSnapPoint(w, h.X, h.Y);
 }
 
-// 9102: every shown circle of the picked circle's diameter, nearest first.
+// 9102: every shown circle of the picked circle's diameter whose centre
+// lies in the search range (the last area of 9103, until the tab's
+// release button), nearest first.
 void MillAutoHoleCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
@@ -220,9 +225,13 @@ void MillAutoHoleCommand(TMDIChild& w, int event) {
   std::vector<tgHole> holes;
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (LiveCircle(e) && std::fabs(e.Arc.R - r) <= 0.0005) holes.push_back({0, e.Arc.Cx, e.Arc.Cy, 0});
+    if (LiveCircle(e) && std::fabs(e.Arc.R - r) <= 0.0005 && InSearchRange(e.Arc.Cx, e.Arc.Cy))
+      holes.push_back({0, e.Arc.Cx, e.Arc.Cy, 0});
   }
-  FinishHoles(w, OrderHolesFrom(holes, CamJob().ToolX, CamJob().ToolY));
+  if (holes.empty())
+    ShowDrawError(0x320160, "範囲内に穴がありません。");
+  else
+    FinishHoles(w, OrderHolesFrom(holes, CamJob().ToolX, CamJob().ToolY));
   HoleCirclePrompt(w);
 }
 
@@ -253,6 +262,7 @@ void MillHoleAreaCommand(TMDIChild& w, int event) {
       EraseRubberBand(w);
       const double x1 = std::min(x, g_areaX), x2 = std::max(x, g_areaX);
       const double y1 = std::min(y, g_areaY), y2 = std::max(y, g_areaY);
+      CamJob().SearchRange = {x1, x2, y1, y2};  // the automatic holes keep to it
       std::vector<tgHole> holes;
       for (int i = 0; i < w.ElementCount; ++i) {
         const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];

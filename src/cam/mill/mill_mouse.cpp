@@ -77,10 +77,7 @@ void OnePointStep(TMDIChild& w, int event) {
     GenerateMillPointsPath(w);
     SetCamStage(w, GetLangText(0x321230, Jp("マウスミル 深さ ")) + ShortNumber(MillCam().Info.EndZ),
                 CamJob().ToolX, CamJob().ToolY, CamJob().ToolX, CamJob().ToolY);
-    const MillPost& post = MillPostImage();
-    char t[16];
-    std::snprintf(t, sizeof t, "T%02i ", post.TCode(MillCam().ToolIndex));
-    AddCamStageInfo(w, t + ToolDisplayName(post, MillCam().ToolIndex));
+    AddToolInfo(w);
     CommandStep(w, CE_START);
     return;
   }

@@ -8,6 +8,7 @@
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "appstate/window_seams.h"
+#include "cam/cam_input.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
@@ -99,10 +100,7 @@ void FinishStage(TMDIChild& w, bool ok, int id, const char* name, double ax, dou
     return;
   }
   SetCamStage(w, GetLangText(id, Jp(name)), ax, ay, CamJob().ToolX, CamJob().ToolY);
-  const MillPost& post = MillPostImage();
-  char t[16];
-  std::snprintf(t, sizeof t, "T%02i ", post.TCode(MillCam().ToolIndex));
-  AddCamStageInfo(w, t + ToolDisplayName(post, MillCam().ToolIndex));
+  AddToolInfo(w);
 }
 
 }  // namespace
@@ -246,13 +244,8 @@ void MillOikomiCommand(TMDIChild& w, int event) {
       step = 6;
       return;
     case 6: {
-      double x = w.InputPoint.x, y = w.InputPoint.y;
-      if (event == CE_PICK) {
-        SnapToPickedElement(w, x, y);
-      } else if (event != CE_VALUE && event != CE_SNAP_POINT && event != CE_FREE_POINT) {
-        platform::Beep();
-        return;
-      }
+      double x = 0, y = 0;
+      if (!TakeCamPoint(w, event, x, y)) return;
       if (st.Element < 0 || st.Element >= w.ElementCount) {
         CommandStep(w, CE_START);
         return;

@@ -8,6 +8,7 @@
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "appstate/window_seams.h"
+#include "cam/cam_input.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
@@ -216,12 +217,6 @@ void WriteCut(TMDIChild& w, NcState& s, const kernel::KernelLoop* chain, bool dr
     }
     WriteArc(w, s, c.x, c.y, r, b.x, b.y, ccw, draw);
   }
-}
-
-std::string ToolLineText() {
-  char t[16];
-  std::snprintf(t, sizeof t, "T%02i ", MillPostImage().TCode(MillCam().ToolIndex));
-  return t + ToolDisplayName(MillPostImage(), MillCam().ToolIndex);
 }
 
 }  // namespace
@@ -580,25 +575,9 @@ void SearchStep(TMDIChild& w, int event) {
   }
 }
 
-bool TakeStartPoint(TMDIChild& w, int event, double& x, double& y) {
-  if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) {
-    x = w.InputPoint.x;
-    y = w.InputPoint.y;
-    return true;
-  }
-  if (event == CE_PICK) {
-    x = w.InputPoint.x;
-    y = w.InputPoint.y;
-    SnapToPickedElement(w, x, y);
-    return true;
-  }
-  platform::Beep();
-  return false;
-}
-
 void StartPointStep(TMDIChild& w, int event) {
   double x = 0, y = 0;
-  if (!TakeStartPoint(w, event, x, y)) return;
+  if (!TakeCamPoint(w, event, x, y)) return;
   EraseRubberBand(w);
   AddCamStage(w);
   const PocketContour& pc = WorkContour2();
@@ -619,7 +598,7 @@ void StartPointStep(TMDIChild& w, int event) {
   else name = GetLangText(0x3214A0, Jp("ポケット 深さ "));
   if (ok) {
     SetCamStage(w, name + ShortNumber(MillCam().Info.EndZ), CamJob().ToolX, CamJob().ToolY, gx, gy);
-    if (toolLine) AddCamStageInfo(w, ToolLineText());
+    if (toolLine) AddCamStageInfo(w, ToolInfoText(MillCam().ToolIndex));
   } else {
     DropCamStage(w);
   }

@@ -3,44 +3,16 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/binary_stream.h"
 #include "platform/text_cp932.h"
 
 namespace qz {
 
-void MillPost::SetU16(std::size_t at, int v) {
-  image_[at] = static_cast<std::uint8_t>(v & 0xFF);
-  image_[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-}
-
-void MillPost::SetDouble(std::size_t at, double v) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &v, 8);
-  for (int i = 0; i < 8; ++i) image_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
-
-double MillPost::Double(std::size_t at) const {
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(image_[at + static_cast<std::size_t>(i)]) << (8 * i);
-  double v = 0;
-  std::memcpy(&v, &bits, 8);
-  return v;
-}
-
-void MillPost::SetText(std::size_t at, std::size_t size, const std::string& s) {
-  std::memset(&image_[at], 0, size);
-  std::memcpy(&image_[at], s.data(), std::min(s.size(), size - 1));
-}
-
-std::string MillPost::Text(std::size_t at, std::size_t size) const {
-  std::size_t n = 0;
-  while (n < size && image_[at + n] != 0) ++n;
-  return std::string(reinterpret_cast<const char*>(&image_[at]), n);
-}
-
 std::string MillPost::Check() const {
   if (image_.size() != kSize) return "size";
+  if (std::memcmp(image_.data(), kMagic, sizeof kMagic) != 0) return "magic";
   const int digits = Digits();
   if (digits != 0 && (digits < 2 || digits > 4)) return "digits";
   if (AtcMode() > 2) return "ATC mode";
@@ -59,34 +31,28 @@ std::string MillPost::Check() const {
 
 bool MillPost::Load(const std::string& path, std::string& error) {
   std::string data;
-  if (!platform::LoadFileBytes(path, data)) {
-    error = path + platform::Jp(" を開けません。");
-    return false;
-  }
-  return LoadBytes(data, path, error);
+  return ReadPostFile(path, data, error) && LoadBytes(data, path, error);
 }
 
 bool MillPost::LoadBytes(const std::string& data, const std::string& name, std::string& error) {
-  if (data.size() != kSize) {
+  bool taken = false, upgraded = false;
+  MillPost candidate;
+  candidate.image_ = TakeImage(data, kMagic, kOldMagic, 0, kHeaderSize, taken, upgraded);
+  if (!taken) {
     error = name + platform::Jp(" はMILL定義ファイルではありません。");
     return false;
   }
-  MillPost candidate;
-  candidate.image_.assign(data.begin(), data.end());
   if (!candidate.Check().empty()) {
     error = name + platform::Jp(" は壊れています。");
     return false;
   }
   image_ = std::move(candidate.image_);
+  upgraded_ = upgraded;
   return true;
 }
-
-bool MillPost::Save(const std::string& path) const {
-  return platform::SaveFileBytes(path, std::string_view(reinterpret_cast<const char*>(image_.data()), image_.size()));
-}
-
 MillPost MakeDefaultMillPost() {
   MillPost p;
+  std::copy(std::begin(MillPost::kMagic), std::end(MillPost::kMagic), p.Image().begin());
   p.SetParmC(0, "G17G40G49G80");
   p.SetParmD(0, "M05");
   p.SetParmD(1, "M09");

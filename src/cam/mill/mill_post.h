@@ -8,31 +8,34 @@
 #include <vector>
 
 #include "cam/cam_job.h"
+#include "cam/post_image.h"
 
 namespace qz {
 
-class MillPost {
+class MillPost : public PostImage {
  public:
   static constexpr std::size_t kSize = 764920;
   static constexpr std::size_t kHeaderSize = 3064;
   static constexpr std::size_t kToolSize = 176;
   static constexpr int kToolCount = 1024;
   static constexpr int kMaterials = 10;
+  /// The first 16 bytes of a post of this version, and of the older one
+  /// that is upgraded when read.
+  static constexpr char kMagic[16] = "QZMIL POST V8.0";
+  static constexpr char kOldMagic[16] = "QZMIL POST V7.3";
 
-  MillPost() : image_(kSize, 0) {}
+  MillPost() : PostImage(kSize) {}
 
   /// Reads `path`; false with a message (UTF-8) for a file that cannot be
-  /// read, is shorter or longer than a post, or holds values no post has.
+  /// read, is no post of this size and magic, or holds values no post has.
+  /// An older post (its magic, the header and any number of whole or part
+  /// tool records) is upgraded: its bytes keep their offsets, the rest is
+  /// zero (Upgraded() tells).
   bool Load(const std::string& path, std::string& error);
   /// The same for bytes already read (`name` heads the message).
   bool LoadBytes(const std::string& data, const std::string& name, std::string& error);
-  /// Writes the image; false when the file could not be written.
-  bool Save(const std::string& path) const;
   /// Checks the values of an image: "" when it is usable, else why not.
   std::string Check() const;
-
-  std::vector<std::uint8_t>& Image() { return image_; }
-  const std::vector<std::uint8_t>& Image() const { return image_; }
 
   // Header.
   std::string ParmC(int line) const { return Text(1316 + 65 * line, 65); }
@@ -72,16 +75,6 @@ class MillPost {
   bool ForwardM(int slot) const { return image_[ToolBase(slot) + 166] != 0; }
   int M2(int slot) const { return U16(ToolBase(slot) + 170); }
 
-  void SetU8(std::size_t at, int v) { image_[at] = static_cast<std::uint8_t>(v); }
-  void SetU16(std::size_t at, int v);
-  void SetDouble(std::size_t at, double v);
-  void SetText(std::size_t at, std::size_t size, const std::string& s);
-  int U16(std::size_t at) const { return image_[at] | (image_[at + 1] << 8); }
-  double Double(std::size_t at) const;
-  std::string Text(std::size_t at, std::size_t size) const;
-
- private:
-  std::vector<std::uint8_t> image_;
 };
 
 /// The generic 3-axis ISO (Fanuc-style) post shipped with the program.

@@ -20,27 +20,45 @@ namespace {
 constexpr int kLines = 10;  // head and end lines of 65 bytes at 1316 and 1966
 
 // A checked number box: its name, label, offset in the header or the tool
-// record, the range it must lie in and whether it is a 16-bit whole number.
+// record, the range it must lie in and its field: a byte (1), a 16-bit
+// whole number (2) or a double (8).
 struct NumberSpec {
   const char* Name;
   const char* Label;
   std::size_t At;
   double Min, Max;
-  bool Whole;
+  int Size;
   const char* Message;
 };
 constexpr NumberSpec kHeaderNumbers[] = {
-    {"EditInitZ", "初期点Ｚ", 2952, -10000, 10000, false, "初期点Ｚの値がおかしい。"},
-    {"EditApHight", "アプローチ高さ", 2960, -10000, 10000, false, "アプローチ高さの値がおかしい。"},
+    {"EditInitZ", "初期点Ｚ", 2952, -10000, 10000, 8, "初期点Ｚの値がおかしい。"},
+    {"EditApHight", "アプローチ高さ", 2960, -10000, 10000, 8, "アプローチ高さの値がおかしい。"},
+    {"EditAllowance", "仕上げ代", 2968, -1000, 1000, 8, "仕上げ代の値がおかしい。"},
+    {"EditAtcMode", "ATCモード", 3049, 0, 2, 1, "ATCモードがおかしい。(0～2)"},
 };
 constexpr NumberSpec kToolNumbers[] = {
-    {"EditDia", "工具径", 24, 0, 1000, false, "工具径の値がおかしい。(0～1000)"},
-    {"EditTCode", "Ｔ番号", 58, 0, 9999, true, "Ｔ番号がおかしい。"},
-    {"EditHCode", "Ｈ番号", 60, 0, 999, true, "Ｈ番号がおかしい。"},
-    {"EditDCode", "Ｄ番号", 62, 0, 999, true, "Ｄ番号がおかしい。"},
-    {"EditZStep", "Ｚ切り込み量", 144, 0, 1000, false, "Ｚ切り込み量の値がおかしい。(0～1000)"},
-    {"EditXYStep", "ＸＹピッチ", 152, 0, 1000, false, "ＸＹピッチの値がおかしい。(0～1000)"},
+    {"EditToolKind", "工具種類", 0, 0, 8, 1, "工具種類がおかしい。(0～8)"},
+    {"EditDia", "工具径", 24, 0, 1000, 8, "工具径の値がおかしい。(0～1000)"},
+    {"EditTCode", "Ｔ番号", 58, 0, 9999, 2, "Ｔ番号がおかしい。"},
+    {"EditHCode", "Ｈ番号", 60, 0, 999, 2, "Ｈ番号がおかしい。"},
+    {"EditDCode", "Ｄ番号", 62, 0, 999, 2, "Ｄ番号がおかしい。"},
+    {"EditMCode", "Ｍコード", 64, 0, 999, 2, "Ｍコードがおかしい。"},
+    {"EditM2", "Ｍコード２", 170, 0, 999, 2, "Ｍコード２がおかしい。"},
+    {"EditHelical", "ヘリカル係数", 128, 0, 100, 8, "ヘリカル係数の値がおかしい。(0～100)"},
+    {"EditZFeed", "Ｚ送り率(%)", 136, 0, 1000, 2, "Ｚ送り率がおかしい。(0～1000)"},
+    {"EditZStep", "Ｚ切り込み量", 144, 0, 1000, 8, "Ｚ切り込み量の値がおかしい。(0～1000)"},
+    {"EditXYStep", "ＸＹピッチ", 152, 0, 1000, 8, "ＸＹピッチの値がおかしい。(0～1000)"},
+    {"EditCycle", "固定サイクル", 167, 0, 89, 1, "固定サイクルがおかしい。(0,73,81～86,89)"},
+    {"EditDwell", "ドウェル(ms)", 168, 0, 65535, 2, "ドウェルがおかしい。(0～65535)"},
 };
+
+// The cycle byte names a canned cycle or is 0 (the cycle by the tool's kind).
+bool IsCycleByte(double v) {
+  for (const double c : {0, 73, 81, 82, 83, 84, 85, 86, 89})
+    if (v == c) return true;
+  return false;
+}
+
 struct FlagSpec {
   const char* Name;
   const char* Label;
@@ -49,6 +67,8 @@ struct FlagSpec {
 constexpr FlagSpec kFlags[] = {{"CheckWorkNo", "ワーク座標出力", 3045}, {"CheckDecimal", "小数点", 3046},
                                {"CheckG43M01", "G43の後にM01", 3051},   {"CheckROut", "円弧をRで出力", 3052},
                                {"CheckOkuma", "オークマモード", 3055},   {"CheckM03S", "M03とSを同じ行に", 3057}};
+// The tool's switch: its M codes before the spindle line.
+constexpr FlagSpec kForwardM{"CheckForwardM", "Ｍコードを先に出力", 166};
 
 std::string Num(double v) {
   char buf[64];
@@ -64,6 +84,24 @@ bool ParseNumber(const std::string& text, double& v) {
 
 bool InRange(const std::string& text, double min, double max, bool whole, double& v) {
   return ParseNumber(text, v) && v >= min && v <= max && (!whole || v == std::floor(v));
+}
+bool InRange(const std::string& text, const NumberSpec& n, double& v) {
+  return InRange(text, n.Min, n.Max, n.Size != 8, v) && (n.At != 167 || IsCycleByte(v));
+}
+
+std::string ShowNumber(const MillPost& post, std::size_t at, int size) {
+  if (size == 1) return std::to_string(post.Image()[at]);
+  if (size == 2) return std::to_string(post.U16(at));
+  return Num(post.Double(at));
+}
+
+void StoreNumber(MillPost& post, std::size_t at, int size, double v) {
+  if (size == 1)
+    post.SetU8(at, static_cast<int>(v));
+  else if (size == 2)
+    post.SetU16(at, static_cast<int>(v));
+  else
+    post.SetDouble(at, v);
 }
 
 std::string SpeedName(int m) { return "EditSpeed" + std::to_string(m + 1); }
@@ -135,17 +173,29 @@ TMillPostDlg::TMillPostDlg(platform::Component* owner) : Form(owner) {
       Tools()->SetItemIndex(tool_);
       return;
     }
-    ShowTool(Tools()->ItemIndex());
+    const int next = Tools()->ItemIndex();
+    Tools()->Items().Set(tool_, std::to_string(tool_ + 1) + " " + ToolDisplayName(Post, tool_));
+    ShowTool(next);
   };
   y = 36;
   label(Jp("工具名"), 500, y);
   edit("EditToolSpec", 610, y, 180);
   y += 26;
-  for (const NumberSpec& n : kToolNumbers) {
-    label(Jp(n.Label), 500, y);
-    edit(n.Name, 610, y, 90);
-    y += 26;
+  // Two columns of tool numbers, then the switch.
+  for (std::size_t i = 0; i < std::size(kToolNumbers); ++i) {
+    const NumberSpec& n = kToolNumbers[i];
+    const int column = i % 2 == 0 ? 0 : 200;
+    label(Jp(n.Label), 500 + column, y);
+    edit(n.Name, 600 + column, y, 90);
+    if (i % 2 == 1) y += 26;
   }
+  y += 26;
+  auto* forward = new platform::CheckBox(this);
+  forward->SetName(kForwardM.Name);
+  forward->SetParent(this);
+  forward->SetCaption(Jp(kForwardM.Label));
+  forward->SetBounds(500, y, 250, 22);
+  y += 26;
   label(Jp("回転数"), 610, y);
   label(Jp("送り速度"), 710, y);
   y += 22;
@@ -191,8 +241,8 @@ void TMillPostDlg::ShowTool(int slot) {
   Tools()->SetItemIndex(tool_);
   const std::size_t b = Post.ToolBase(tool_);
   Field("EditToolSpec")->SetText(Post.ToolSpec(tool_));
-  for (const NumberSpec& n : kToolNumbers)
-    Field(n.Name)->SetText(n.Whole ? std::to_string(Post.U16(b + n.At)) : Num(Post.Double(b + n.At)));
+  for (const NumberSpec& n : kToolNumbers) Field(n.Name)->SetText(ShowNumber(Post, b + n.At, n.Size));
+  Check(kForwardM.Name)->SetChecked(Post.ForwardM(tool_));
   for (int m = 0; m < MillPost::kMaterials; ++m) {
     Field(SpeedName(m))->SetText(std::to_string(Post.Speed(tool_, m)));
     Field(FeedName(m))->SetText(std::to_string(Post.Feed(tool_, m)));
@@ -202,7 +252,7 @@ void TMillPostDlg::ShowTool(int slot) {
 std::string TMillPostDlg::KeepTool(MillPost& into) const {
   double v = 0;
   for (const NumberSpec& n : kToolNumbers)
-    if (!InRange(Field(n.Name)->Text(), n.Min, n.Max, n.Whole, v)) return n.Message;
+    if (!InRange(Field(n.Name)->Text(), n, v)) return n.Message;
   for (int m = 0; m < MillPost::kMaterials; ++m) {
     if (!InRange(Field(SpeedName(m))->Text(), 0, 65535, true, v)) return "回転数がおかしい。(0～65535)";
     if (!InRange(Field(FeedName(m))->Text(), 0, 65535, true, v)) return "送り速度がおかしい。(0～65535)";
@@ -210,12 +260,10 @@ std::string TMillPostDlg::KeepTool(MillPost& into) const {
   const std::size_t b = into.ToolBase(tool_);
   into.SetText(b + 1, 23, Field("EditToolSpec")->Text());
   for (const NumberSpec& n : kToolNumbers) {
-    InRange(Field(n.Name)->Text(), n.Min, n.Max, n.Whole, v);
-    if (n.Whole)
-      into.SetU16(b + n.At, static_cast<int>(v));
-    else
-      into.SetDouble(b + n.At, v);
+    InRange(Field(n.Name)->Text(), n, v);
+    StoreNumber(into, b + n.At, n.Size, v);
   }
+  into.SetU8(b + kForwardM.At, Check(kForwardM.Name)->Checked() ? 1 : 0);
   for (int m = 0; m < MillPost::kMaterials; ++m) {
     InRange(Field(SpeedName(m))->Text(), 0, 65535, true, v);
     into.SetU16(b + 88 + 2 * static_cast<std::size_t>(m), static_cast<int>(v));
@@ -235,7 +283,7 @@ void TMillPostDlg::FillFromPost() {
     for (int i = 0; i <= last; ++i) memo->Lines().Add(head ? Post.ParmC(i) : Post.ParmD(i));
   }
   for (int m = 0; m < MillPost::kMaterials; ++m) Field(MaterialName(m))->SetText(Post.MaterialName(m));
-  for (const NumberSpec& n : kHeaderNumbers) Field(n.Name)->SetText(Num(Post.Double(n.At)));
+  for (const NumberSpec& n : kHeaderNumbers) Field(n.Name)->SetText(ShowNumber(Post, n.At, n.Size));
   Field("EditDigits")->SetText(std::to_string(Post.Digits()));
   for (const FlagSpec& f : kFlags) Check(f.Name)->SetChecked(Post.Image()[f.At] != 0);
   Tools()->Items().Clear();
@@ -250,8 +298,8 @@ std::string TMillPostDlg::StoreToPost() {
   if (!message.empty()) return message;
   double v = 0;
   for (const NumberSpec& n : kHeaderNumbers) {
-    if (!InRange(Field(n.Name)->Text(), n.Min, n.Max, n.Whole, v)) return n.Message;
-    next.SetDouble(n.At, v);
+    if (!InRange(Field(n.Name)->Text(), n, v)) return n.Message;
+    StoreNumber(next, n.At, n.Size, v);
   }
   if (!ParseNumber(Field("EditDigits")->Text(), v) || (v != 0 && v != 2 && v != 3 && v != 4))
     return "小数桁数がおかしい。(2～4)";
@@ -286,8 +334,9 @@ bool OpenMillPost(TMillPostDlg& dialog, const std::string& path) {
     NewMillPost(dialog, path);
     return false;
   }
-  dialog.FileName = path;
-  dialog.SetCaption(UpperName(path));
+  // An older post is saved as a post of this version beside it.
+  dialog.FileName = read.Upgraded() ? platform::ChangeFileExt(path, ".MP8") : path;
+  dialog.SetCaption(UpperName(dialog.FileName));
   dialog.Post = std::move(read);
   dialog.FillFromPost();
   return true;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +57,43 @@ TEST(MillPost, ShortDamagedAndMissingFilesAreRefusedAndTheImageKept) {
     EXPECT_TRUE(post.Image() == good.Image()) << path;
   }
   std::filesystem::remove_all(dir);
+}
+
+// A post of the older version (its magic, the header and the tool records
+// it has) is upgraded: the bytes keep their offsets, the missing records
+// are empty, the magic becomes this version's. A file with neither magic,
+// or an older one shorter than the header or longer than a post, is
+// refused.
+TEST(MillPost, OlderPostsAreUpgradedAndForeignOnesRefused) {
+  const MillPost good = MakeDefaultMillPost();
+  std::string old(good.Image().begin(), good.Image().begin() + 3064 + 176 * 20 + 100);
+  std::memcpy(old.data(), MillPost::kOldMagic, 16);
+  MillPost post;
+  std::string error;
+  ASSERT_TRUE(post.LoadBytes(old, "OLD.MIL", error)) << error;
+  EXPECT_TRUE(post.Upgraded());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(post.Image().data())), "QZMIL POST V8.0");
+  EXPECT_EQ(post.InitZ(), 100.0);
+  EXPECT_EQ(post.Dia(19), 20.0);
+  EXPECT_EQ(post.TCode(19), 20);
+  EXPECT_EQ(post.Dia(20), 0.0) << "the part record beyond the file's end is zero";
+  EXPECT_EQ(post.Dia(30), 0.0);
+  const std::string current(good.Image().begin(), good.Image().end());
+  ASSERT_TRUE(post.LoadBytes(current, "NEW.MP8", error));
+  EXPECT_FALSE(post.Upgraded());
+
+  std::string noMagic = current;
+  noMagic[0] = 0;
+  std::string oldLong = current + "x";
+  std::memcpy(oldLong.data(), MillPost::kOldMagic, 16);
+  const std::string oldShort = old.substr(0, 3000);
+  for (const std::string& data : {noMagic, oldLong, oldShort}) {
+    MillPost kept = MakeDefaultMillPost();
+    kept.SetMaterialName(9, "KEPT");
+    EXPECT_FALSE(kept.LoadBytes(data, "X", error));
+    EXPECT_NE(error.find("MILL"), std::string::npos) << error;
+    EXPECT_EQ(kept.MaterialName(9), "KEPT");
+  }
 }
 
 // The canned cycle of a tool: its record's cycle byte when that names a

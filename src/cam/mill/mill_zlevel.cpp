@@ -7,6 +7,7 @@
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "appstate/window_seams.h"
+#include "cam/cam_input.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
@@ -143,18 +144,6 @@ void PartialContourPrompt(TMDIChild& w) {
   MainState().CurrentStep = 4;
 }
 
-bool TakePoint(TMDIChild& w, int event, double& x, double& y) {
-  x = w.InputPoint.x;
-  y = w.InputPoint.y;
-  if (event == CE_PICK) {
-    SnapToPickedElement(w, x, y);
-    return true;
-  }
-  if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) return true;
-  platform::Beep();
-  return false;
-}
-
 // Steps 0 and 1 of both Z-level commands: the tool and the dialog (kind 4),
 // then the section prompt. True when the step was one of them.
 bool ToolAndDialogSteps(TMDIChild& w, int event);
@@ -223,13 +212,13 @@ void MillPartialZLevelCommand(TMDIChild& w, int event) {
       }
       return;
     case 6:
-      if (!TakePoint(w, event, st.Sx, st.Sy)) return;
+      if (!TakeCamPoint(w, event, st.Sx, st.Sy)) return;
       ShowPrompt(w, 0x320660, Jp("終了点を入力して下さい"));
       step = 7;
       return;
     case 7: {
       double ex = 0, ey = 0;
-      if (!TakePoint(w, event, ex, ey)) return;
+      if (!TakeCamPoint(w, event, ex, ey)) return;
       EraseRubberBand(w);
       std::vector<tgCont>& contour = WorkContour(w);
       double p0x = 0, p0y = 0, u = 0;
@@ -239,10 +228,7 @@ void MillPartialZLevelCommand(TMDIChild& w, int event) {
       const bool ok = GeneratePartialZLevelPath(w, contour, CamJob().Holes, st.Sx, st.Sy, ex, ey, reverse);
       SetCamStage(w, ok ? GetLangText(0x320600, Jp("部分等高線")) : GetLangText(0x320670, Jp("部分等高線 失敗")),
                   CamJob().ToolX, CamJob().ToolY, st.Sx, st.Sy);
-      const MillPost& post = MillPostImage();
-      char t[16];
-      std::snprintf(t, sizeof t, "T%02i ", post.TCode(cam.ToolIndex));
-      AddCamStageInfo(w, t + ToolDisplayName(post, cam.ToolIndex));
+      AddToolInfo(w);
       RepaintPage(w, false);
       PartialContourPrompt(w);
       return;
@@ -267,24 +253,7 @@ bool ToolAndDialogSteps(TMDIChild& w, int event) {
       step = 1;
       return true;
     case 1: {
-      if (event != CE_VALUE) {
-        platform::Beep();
-        return true;
-      }
-      const double n = w.InputNumber;
-      if (!(n > 0) || n > 1024 || n < 1) {
-        ShowDrawError(0x320530, "工具番号がおかしい。");
-        return true;
-      }
-      const int number = static_cast<int>(n);
-      const double dia = MillPostImage().Dia(number - 1);
-      if (!(dia >= 0.1) || dia > 300) {
-        ShowDrawError(0x320520, "工具径登録値がおかしい。");
-        return true;
-      }
-      cam.ToolNumber = number;
-      cam.ToolIndex = number - 1;
-      cam.ToolDiameter = dia;
+      if (!TakeToolNumber(w, event, 0x320530, 0x320520)) return true;
       FillInputList(IL_EMPTY);
       TMillInfoDlg dlg;
       dlg.Prepare(cam.ToolIndex, cam.Depth, 4);
@@ -346,13 +315,8 @@ void MillZLevelCommand(TMDIChild& w, int event) {
       step = 5;
       return;
     case 5: {
-      double x = w.InputPoint.x, y = w.InputPoint.y;
-      if (event == CE_PICK) {
-        SnapToPickedElement(w, x, y);
-      } else if (event != CE_VALUE && event != CE_SNAP_POINT && event != CE_FREE_POINT) {
-        platform::Beep();
-        return;
-      }
+      double x = 0, y = 0;
+      if (!TakeCamPoint(w, event, x, y)) return;
       if (st.Element < 0 || st.Element >= w.ElementCount) {
         CommandStep(w, CE_START);
         return;
@@ -386,10 +350,7 @@ void MillZLevelCommand(TMDIChild& w, int event) {
         const bool ok = GenerateZLevelPath(w, contour, CamJob().Holes, st.Ax, st.Ay);
         SetCamStage(w, ok ? GetLangText(0x320500, Jp("等高線")) : GetLangText(0x3205b0, Jp("等高線 失敗")),
                     CamJob().ToolX, CamJob().ToolY, st.Ax, st.Ay);
-        const MillPost& post = MillPostImage();
-        char t[16];
-        std::snprintf(t, sizeof t, "T%02i ", post.TCode(cam.ToolIndex));
-        AddCamStageInfo(w, t + ToolDisplayName(post, cam.ToolIndex));
+        AddToolInfo(w);
         RepaintPage(w, false);
         StartContourPrompt(w);
       } else if (event == CE_CONTOUR_OPEN) {

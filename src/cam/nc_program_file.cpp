@@ -1,0 +1,39 @@
+#include "cam/nc_program_file.h"
+
+#include "cam/cam_job.h"
+#include "document/mdi_child.h"
+#include "platform/binary_stream.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/text_cp932.h"
+#include "render/page_repaint.h"
+
+namespace qz {
+
+bool WriteNcProgram(TMDIChild& w, const std::string& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  if (!platform::SaveFileBytes(path, text)) return false;
+  if (w.Hooks.SetEditorLines) w.Hooks.SetEditorLines(lines);
+  if (w.Hooks.ShowEditorTab) w.Hooks.ShowEditorTab();
+  SetCamMode(0);
+  RepaintPage(w, false);
+  return true;
+}
+
+void WriteNcProgramAsked(TMDIChild& w, int mode, bool (*write)(TMDIChild&, const std::string&)) {
+  if (CamJob().CamMode != mode) {
+    platform::Beep();
+    return;
+  }
+  platform::FileDialogRequest request;
+  request.kind = platform::FileDialogRequest::Save;
+  request.filter = platform::Jp("NCファイル(*.nc)|*.nc|すべて(*.*)|*.*");
+  request.default_ext = "nc";
+  request.file_name = platform::ChangeFileExt(platform::ExtractFileName(w.Caption), ".nc");
+  if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
+  if (!write(w, request.file_name))
+    platform::MessageBox(request.file_name + platform::Jp(" に書き込めません。"), platform::Jp("QZCAD8"), 0);
+}
+
+}  // namespace qz
