@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/island_runs.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/profile_booleans.h"
 #include "kernel/profile_nesting.h"
@@ -73,6 +74,39 @@ int BuildProfilesAsOuter(const KernelList* curves, const KernelList* cutouts, do
 int BuildProfilesAsIsland(const KernelList* curves, const KernelList* cutouts, double distance, double join_tolerance,
                           KernelList* out) {
   return BuildMarked(curves, cutouts, distance, join_tolerance, kEdgeIsland, out);
+}
+
+int BuildProfilesWithIslands(const KernelList* outer_curves, const KernelList* island_curves, double island_distance,
+                             uint8_t half_circles, const KernelList* cutouts, double distance, double join_tolerance,
+                             KernelList* out) {
+  KernelList* a = CopyCurves(outer_curves);
+  KernelList* b = CopyCurves(island_curves);
+  if (!a || !b) {
+    ListDestroyWith(a, FreeCurveData);
+    ListDestroyWith(b, FreeCurveData);
+    return kProfilesFailed;
+  }
+  KernelList* profiles = ProfilesFromTwoCurveSets(a, kEdgeOuter, b, kEdgeIsland, join_tolerance, nullptr);
+  const bool leftovers = ListCount(a) > 0 || ListCount(b) > 0;
+  ListDestroyWith(a, FreeCurveData);
+  ListDestroyWith(b, FreeCurveData);
+  if (!profiles || ListCount(profiles) == 0) {
+    FreeProfiles(profiles);
+    return kProfilesNoLoop;
+  }
+  KernelList* offset = ListCreate();
+  bool ok = offset != nullptr;
+  for (ListNode* n = ListFirst(profiles); ok && n; n = n->next)
+    ok = OffsetSecondSetRuns(ProfileOf(n), island_distance, half_circles, offset) != nullptr;
+  FreeProfiles(profiles);
+  if (!ok) {
+    FreeProfiles(offset);
+    return kProfilesFailed;
+  }
+  const int r = SubtractGrownProfiles(offset, cutouts, distance, join_tolerance, out);
+  FreeProfiles(offset);
+  if (r <= 0) return r;
+  return leftovers ? kProfilesBuiltWithLeftovers : kProfilesBuilt;
 }
 
 int SubtractGrownProfiles(KernelList* profiles, const KernelList* cutouts, double distance, double join_tolerance,

@@ -28,6 +28,13 @@ int BuildProfilesAsOuter(const KernelList* curves, const KernelList* cutouts, do
 /// The same with boundary mark 2 (island).
 int BuildProfilesAsIsland(const KernelList* curves, const KernelList* cutouts, double distance, double join_tolerance,
                           KernelList* out);
+/// Profiles from an outer curve set (mark 1) and an island curve set
+/// (mark 2) together, either may be null; the island-set stretches are
+/// offset by island_distance (joined back by lines, or half circles with
+/// half_circles 1) before the cut-outs are taken away.
+int BuildProfilesWithIslands(const KernelList* outer_curves, const KernelList* island_curves, double island_distance,
+                             uint8_t half_circles, const KernelList* cutouts, double distance, double join_tolerance,
+                             KernelList* out);
 /// Every profile of the list minus the union of the cut-out curves'
 /// profiles grown by |distance| (their edges marked 1), appended to out; the
 /// list keeps its profiles. Without cut-out curves the profiles are moved to
