@@ -34,11 +34,12 @@ KernelEdge* NewLead(const Point2& a, const Point2& b, uint8_t half_circles) {
 
 void FreeLoops(KernelList* loops) { ListDestroyWith(loops, FreeLoopData); }
 
-}  // namespace
-
-void MarkLoopEdges(KernelLoop* loop, uint32_t mark) {
+// Sets the boundary mark (1 or 2) of every edge, the other one cleared.
+void SetLoopMarks(KernelLoop* loop, uint32_t mark) {
   for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) SetMarks(EdgeOf(n), mark);
 }
+
+}  // namespace
 
 bool PromoteConcaveJunctions(KernelLoop* outer) {
   if (!outer) return true;
@@ -65,7 +66,7 @@ void NormaliseIslandMarks(KernelLoop* island) {
   }
   // A mixed island is taken wholly as outer set: every edge gets mark 1,
   // so that no edge is left without a mark.
-  MarkLoopEdges(island, any_outer || !any_island ? kEdgeOuter : kEdgeIsland);
+  SetLoopMarks(island, any_outer || !any_island ? kEdgeOuter : kEdgeIsland);
 }
 
 KernelLoop* TakeMarkRun(KernelLoop* loop) {
@@ -95,7 +96,7 @@ KernelList* OffsetRunWithLeads(KernelLoop* run, double distance, uint8_t half_ci
   const OffsetTable options{nullptr, 1};
   KernelList* pieces = OffsetLoop(run, distance, &options, nullptr);
   if (!pieces) return nullptr;
-  for (ListNode* n = ListFirst(pieces); n; n = n->next) MarkLoopEdges(LoopOf(n), kEdgeIsland);
+  for (ListNode* n = ListFirst(pieces); n; n = n->next) SetLoopMarks(LoopOf(n), kEdgeIsland);
   KernelLoop* first = ListCount(pieces) > 0 ? LoopOf(ListFirst(pieces)) : nullptr;
   KernelLoop* last = ListCount(pieces) > 0 ? LoopOf(ListLast(pieces)) : nullptr;
   ListConcat(out, pieces);

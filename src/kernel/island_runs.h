@@ -37,7 +37,5 @@ void NormaliseIslandMarks(KernelLoop* island);
 /// starts one; chains are not merged afterwards); each chain becomes one
 /// new loop. The loops of the list are used up; the list is left empty.
 KernelList* JoinOpenLoops(KernelList* loops);
-/// Sets the boundary mark (1 or 2) of every edge, the other cleared.
-void MarkLoopEdges(KernelLoop* loop, uint32_t mark);
 
 }  // namespace kernel

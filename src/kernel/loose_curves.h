@@ -26,9 +26,6 @@ inline constexpr int kJoinUndecided = -1;
 double GetJoinFactor();
 void SetJoinFactor(double factor);
 
-/// Stores and returns the closed flag (ends within the coarse tolerance).
-inline bool UpdateLoopClosed(KernelLoop* loop) { return LoopIsClosed(loop); }
-
 // Curves to loops. The curve list is consumed: attached curves leave it.
 /// Closed loops first, then (give_back 0) the open ones; with give_back 1
 /// the open loops' curves go back to the list. Null when memory runs out.
