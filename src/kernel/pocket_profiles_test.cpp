@@ -129,5 +129,36 @@ TEST_F(PocketProfiles, CutOutCircleAcrossTheBoundaryIsGrownAndTakenAway) {
   ListDestroyWith(cutouts, FreeCurveData);
 }
 
+TEST_F(PocketProfiles, BadContoursGiveTheirCodesAndEnd) {
+  struct Case {
+    const char* name;
+    std::vector<Point2> pts;
+    bool close;
+    int code;
+    double area;
+  };
+  const Case cases[] = {
+      {"open chain", {{0, 0}, {10, 0}, {10, 10}}, false, kProfilesNoLoop, 0},
+      {"huge coordinates", {{1e9, 1e9}, {1e9 + 4e3, 1e9}, {1e9 + 4e3, 1e9 + 2e3}, {1e9, 1e9 + 2e3}}, true,
+       kProfilesBuilt, 8e6},
+      {"no curves", {}, true, kProfilesNoLoop, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelList* curves = ListCreate();
+    const size_t n = c.pts.size();
+    for (size_t i = 0; i + (c.close ? 0 : 1) < n; ++i) ListAppend(curves, NewLineCurve(&c.pts[i], &c.pts[(i + 1) % n]));
+    KernelList* out = ListCreate();
+    EXPECT_EQ(BuildProfiles(curves, nullptr, 0, 0.0001, out), c.code);
+    EXPECT_NEAR(AreaOf(out), c.area, 1e-3);
+    if (c.code == kProfilesNoLoop) {
+      EXPECT_EQ(ListCount(out), 0);
+    }
+    EXPECT_EQ(ListCount(curves), static_cast<int32_t>(c.close ? n : n - 1));
+    ListDestroyWith(out, FreeProfileData);
+    ListDestroyWith(curves, FreeCurveData);
+  }
+}
+
 }  // namespace
 }  // namespace kernel
