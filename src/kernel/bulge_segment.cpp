@@ -17,12 +17,19 @@ Geo GeoOf(const BulgeSegment* seg) {
   Geo q;
   q.dx = seg->ex - seg->sx;
   q.dy = seg->ey - seg->sy;
-  q.c = std::hypot(q.dx, q.dy);
+  q.c = 0;
   q.b = seg->bulge;
   q.s = 2 * q.b / (1 + q.b * q.b);
   q.g = 1 - q.b * q.s;
   q.mx = (seg->sx + seg->ex) / 2;
   q.my = (seg->sy + seg->ey) / 2;
+  return q;
+}
+
+// The chord length costs a hypot; only the measures that need it ask for it.
+Geo GeoWithChord(const BulgeSegment* seg) {
+  Geo q = GeoOf(seg);
+  q.c = std::hypot(q.dx, q.dy);
   return q;
 }
 
@@ -91,14 +98,14 @@ Point2* SegmentEndTangent(const BulgeSegment* seg, Point2* out) {
 }
 
 double SegmentLength(const BulgeSegment* seg) {
-  const Geo q = GeoOf(seg);
+  const Geo q = GeoWithChord(seg);
   if (IsStraight(seg)) return q.c;
   return q.c * (1 + q.b * q.b) * std::atan(q.b) / q.b;
 }
 
 double SegmentRadius(const BulgeSegment* seg) {
   if (IsStraight(seg)) return -1;
-  const Geo q = GeoOf(seg);
+  const Geo q = GeoWithChord(seg);
   return q.c * (1 + q.b * q.b) / (4 * std::fabs(q.b));
 }
 
@@ -110,7 +117,7 @@ Point2* SegmentCentre(const BulgeSegment* seg, Point2* out) {
 }
 
 double SegmentCurvature(const BulgeSegment* seg) {
-  const Geo q = GeoOf(seg);
+  const Geo q = GeoWithChord(seg);
   if (q.c <= CoarseTolerance()) return 0;
   return 4 * q.b / ((1 + q.b * q.b) * q.c);
 }
@@ -301,7 +308,7 @@ BulgeSegment* SegmentComplement(const BulgeSegment* s, BulgeSegment* out) {
 void SegmentNegateBulge(BulgeSegment* s) { s->bulge = -s->bulge; }
 
 int OffsetSegment(const BulgeSegment* seg, double r, BulgeSegment* out) {
-  const Geo q = GeoOf(seg);
+  const Geo q = GeoWithChord(seg);
   if (std::fabs(q.dx) <= CoarseTolerance() && std::fabs(q.dy) <= CoarseTolerance()) return 0;
   const double k = r / q.c;
   const BulgeSegment src = *seg;

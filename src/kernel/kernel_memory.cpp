@@ -60,10 +60,10 @@ struct Carver {
   size_t live = 0;
 };
 
-Carver& TheCarver() {
-  static Carver carver;
-  return carver;
-}
+// Constant-initialised, so that no call pays for a first-use guard.
+constinit Carver g_carver;
+
+inline Carver& TheCarver() { return g_carver; }
 
 size_t ClassOf(size_t size) { return (size + kClassStep - 1) / kClassStep - 1; }
 size_t ClassBytes(size_t c) { return kHeader + (c + 1) * kClassStep; }

@@ -18,23 +18,39 @@ namespace {
 
 KernelEdge* EdgeOf(const ListNode* n) { return static_cast<KernelEdge*>(n->data); }
 
-// Neighbour lookups by node, built once per loop pair so that joints are
-// found without walking the edge lists.
+// Neighbour lookups by node for a loop pair, so that joints are found
+// without walking long edge lists. The table is made on the first look-up
+// and only for loops long enough for a walk to cost more than the table.
 struct NodeIndex {
-  std::unordered_map<const KernelEdge*, const ListNode*> node;
-  void Add(const KernelLoop* loop) {
-    for (ListNode* n = ListFirst(loop->edges); n; n = n->next) node.emplace(EdgeOf(n), n);
+  const KernelLoop* loops[2] = {nullptr, nullptr};
+  mutable std::unordered_map<const KernelEdge*, const ListNode*> node;
+  mutable bool built = false;
+  void Add(const KernelLoop* loop) { loops[loops[0] ? 1 : 0] = loop; }
+  const ListNode* Find(const KernelEdge* e) const {
+    if (!built) {
+      built = true;
+      size_t total = 0;
+      for (const KernelLoop* l : loops) total += l ? static_cast<size_t>(ListCount(l->edges)) : 0;
+      if (total > 32) {
+        node.reserve(total);
+        for (const KernelLoop* l : loops)
+          for (ListNode* n = l ? ListFirst(l->edges) : nullptr; n; n = n->next) node.emplace(EdgeOf(n), n);
+      }
+    }
+    if (node.empty()) return nullptr;
+    auto it = node.find(e);
+    return it == node.end() ? nullptr : it->second;
   }
   KernelEdge* Next(const KernelEdge* e) const {
-    auto it = node.find(e);
-    if (it == node.end()) return NextEdge(e);
-    if (it->second->next) return EdgeOf(it->second->next);
+    const ListNode* n = Find(e);
+    if (!n) return NextEdge(e);
+    if (n->next) return EdgeOf(n->next);
     return e->loop && e->loop->closed ? LoopFirstEdge(e->loop) : nullptr;
   }
   KernelEdge* Prev(const KernelEdge* e) const {
-    auto it = node.find(e);
-    if (it == node.end()) return PrevEdge(e);
-    if (it->second->prev) return EdgeOf(it->second->prev);
+    const ListNode* n = Find(e);
+    if (!n) return PrevEdge(e);
+    if (n->prev) return EdgeOf(n->prev);
     return e->loop && e->loop->closed ? LoopLastEdge(e->loop) : nullptr;
   }
 };
@@ -145,6 +161,69 @@ int CrossEdgesWith(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generi
 }
 
 bool EdgeBoxesMeet(const KernelEdge* a, const KernelEdge* b) { return BoxesOverlap(&a->curve->box, &b->curve->box); }
+
+// The pairs (i <= k) of loops whose boxes, each grown by pad, overlap in x
+// and in y; with include_self also (i, i). Each loop is entered in the cells
+// of a grid that its grown box covers; loops covering very many cells are
+// tested against every other loop instead. The pairs come out sorted and
+// without repeats.
+void FindMeetingBoxes(const std::vector<ListNode*>& nodes, double pad, uint8_t include_self,
+                      std::vector<std::pair<size_t, size_t>>* pairs) {
+  const size_t count = nodes.size();
+  std::vector<CurveBox> boxes(count);
+  double span = 0;
+  size_t finite = 0;
+  for (size_t i = 0; i < count; ++i) {
+    boxes[i] = static_cast<KernelLoop*>(nodes[i]->data)->box;
+    const double w = boxes[i].xmax - boxes[i].xmin, h = boxes[i].ymax - boxes[i].ymin;
+    if (std::isfinite(w) && std::isfinite(h)) {
+      span += std::max(w, h) + 2 * pad;
+      ++finite;
+    }
+  }
+  auto meet = [&](size_t i, size_t k) {
+    const CurveBox& a = boxes[i];
+    const CurveBox& b = boxes[k];
+    return a.xmax + pad >= b.xmin && b.xmax + pad >= a.xmin && a.ymax + pad >= b.ymin && b.ymax + pad >= a.ymin;
+  };
+  if (include_self)
+    for (size_t i = 0; i < count; ++i) pairs->emplace_back(i, i);
+  const double cell = finite ? std::max(span / static_cast<double>(finite), 1e-300) : 1;
+  constexpr int64_t kMaxCells = 64;
+  struct Entry {
+    int64_t cx, cy;
+    size_t index;
+  };
+  std::vector<Entry> entries;
+  std::vector<size_t> wide;
+  entries.reserve(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    const CurveBox& b = boxes[i];
+    const double x0 = std::floor((b.xmin - pad) / cell), x1 = std::floor((b.xmax + pad) / cell);
+    const double y0 = std::floor((b.ymin - pad) / cell), y1 = std::floor((b.ymax + pad) / cell);
+    if (!(x1 - x0 < kMaxCells && y1 - y0 < kMaxCells && (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxCells) ||
+        !std::isfinite(x0) || !std::isfinite(y0) || std::fabs(x0) > 1e15 || std::fabs(y0) > 1e15) {
+      wide.push_back(i);
+      continue;
+    }
+    for (auto cx = static_cast<int64_t>(x0); cx <= static_cast<int64_t>(x1); ++cx)
+      for (auto cy = static_cast<int64_t>(y0); cy <= static_cast<int64_t>(y1); ++cy) entries.push_back({cx, cy, i});
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.cx != b.cx ? a.cx < b.cx : a.cy != b.cy ? a.cy < b.cy : a.index < b.index;
+  });
+  for (size_t g = 0; g < entries.size();) {
+    size_t h = g + 1;
+    while (h < entries.size() && entries[h].cx == entries[g].cx && entries[h].cy == entries[g].cy) ++h;
+    for (size_t u = g; u < h; ++u)
+      for (size_t v = u + 1; v < h; ++v)
+        if (meet(entries[u].index, entries[v].index)) pairs->emplace_back(entries[u].index, entries[v].index);
+    g = h;
+  }
+  for (size_t w : wide)
+    for (size_t k = 0; k < count; ++k)
+      if (k != w && meet(w, k)) pairs->emplace_back(std::min(w, k), std::max(w, k));
+}
 
 }  // namespace
 
@@ -275,29 +354,11 @@ void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain
     for (size_t i = 0; i < count; ++i)
       for (size_t k = include_self ? i : i + 1; k < count; ++k) cross(i, k);
   } else {
-    // Loops whose boxes are apart make no marks: find the pairs that can
-    // meet by a sweep over x, then cross them in the order of the plain loop.
-    const double pad = GetModelSizeFactor() * CoarseTolerance() + 2 * CoarseTolerance();
-    std::vector<size_t> order(count);
-    for (size_t i = 0; i < count; ++i) order[i] = i;
-    auto box = [&](size_t i) { return static_cast<KernelLoop*>(nodes[i]->data)->box; };
-    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return box(x).xmin < box(y).xmin; });
+    // Loops whose boxes are apart make no marks: the pairs whose padded boxes
+    // meet are found through a grid of cells about one loop box wide, then
+    // crossed in the order of the plain loop.
     std::vector<std::pair<size_t, size_t>> pairs;
-    std::vector<size_t> active;
-    for (size_t i : order) {
-      const CurveBox bi = box(i);
-      size_t w = 0;
-      for (size_t o : active)
-        if (box(o).xmax + pad >= bi.xmin) active[w++] = o;
-      active.resize(w);
-      for (size_t o : active) {
-        const CurveBox bo = box(o);
-        if (bo.ymax + pad < bi.ymin || bi.ymax + pad < bo.ymin) continue;
-        pairs.emplace_back(std::min(i, o), std::max(i, o));
-      }
-      if (include_self) pairs.emplace_back(i, i);
-      active.push_back(i);
-    }
+    FindMeetingBoxes(nodes, GetModelSizeFactor() * CoarseTolerance() + 2 * CoarseTolerance(), include_self, &pairs);
     // The continuation and closing pairs always get their turn.
     for (size_t i = 0; i + 1 < count; ++i) pairs.emplace_back(i, i + 1);
     if (count > 1) pairs.emplace_back(0, count - 1);

@@ -120,6 +120,7 @@ int LoopStartPoint(const KernelLoop* loop, Point2* out);
 int LoopEndPoint(const KernelLoop* loop, Point2* out);
 /// Ends agree within the coarse tolerance; stores the closed flag.
 bool LoopIsClosed(KernelLoop* loop);
+inline bool UpdateLoopClosed(KernelLoop* loop) { return LoopIsClosed(loop); }
 KernelEdge* LoopFirstEdge(const KernelLoop* loop);
 KernelEdge* LoopLastEdge(const KernelLoop* loop);
 /// Neighbours in the loop (cyclic for a closed loop); null at an open end.

@@ -1,0 +1,89 @@
+#include "kernel/loop_crossing.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernel/cross_marks.h"
+#include "kernel/test_shapes.h"
+
+namespace kernel {
+namespace {
+
+using test::PolygonLoop;
+using test::Rect;
+
+struct MarkSeen {
+  double x, y;
+  uint32_t flags;
+  bool has_partner;
+};
+
+std::vector<std::vector<MarkSeen>> MarksOf(const std::vector<KernelLoop*>& loops) {
+  std::vector<std::vector<MarkSeen>> out;
+  for (const KernelLoop* l : loops) {
+    std::vector<MarkSeen> marks;
+    for (ListNode* n = ListFirst(l->marks); n; n = n->next) {
+      const auto* m = static_cast<const CrossMark*>(n->data);
+      marks.push_back({m->x, m->y, m->flags, m->partner != nullptr});
+    }
+    out.push_back(marks);
+  }
+  return out;
+}
+
+// A row of overlapping squares, a few far-off ones that meet nothing, one
+// long thin loop that spans the whole row (it covers many cells of the pair
+// search) and one that only touches a square at a corner.
+std::vector<KernelLoop*> Scene() {
+  std::vector<KernelLoop*> loops;
+  for (int i = 0; i < 90; ++i) {
+    const double x = 1.5 * i, y = (i % 3) * 0.7;
+    loops.push_back(PolygonLoop(Rect(x, y, x + 2, y + 2)));
+  }
+  for (int i = 0; i < 5; ++i) loops.push_back(PolygonLoop(Rect(1000 + 10 * i, 500, 1003 + 10 * i, 503)));
+  loops.push_back(PolygonLoop(Rect(-1, 1.2, 900, 1.4)));
+  loops.push_back(PolygonLoop(Rect(3.5, 2.7, 5, 4)));  // corner on corner of the third square
+  return loops;
+}
+
+// With more than 64 loops the crossing of a loop list finds the loop pairs
+// through a grid; the marks must be exactly those of crossing every pair in
+// the plain double-loop order.
+TEST(CrossLoopList, PairSearchGivesTheMarksOfThePlainDoubleLoop) {
+  const ScopedBaseTolerance tolerance(1e-9);
+  std::vector<KernelLoop*> fast = Scene(), plain = Scene();
+  KernelList* list = ListCreate();
+  for (KernelLoop* l : fast) ListAppend(list, l);
+  CrossLoopList(list, 1, 0);
+
+  KernelList* scratch = ListCreate();
+  for (size_t i = 0; i < plain.size(); ++i)
+    for (size_t k = i; k < plain.size(); ++k)
+      CrossLoops(plain[i], plain[k], k == i + 1 ? kLoopsContinue : 0, 0, scratch);
+  ListDestroy(scratch);
+
+  const auto a = MarksOf(fast), b = MarksOf(plain);
+  size_t total = 0;
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    ASSERT_EQ(a[i].size(), b[i].size()) << "loop " << i;
+    for (size_t j = 0; j < a[i].size(); ++j) {
+      EXPECT_EQ(a[i][j].x, b[i][j].x);
+      EXPECT_EQ(a[i][j].y, b[i][j].y);
+      EXPECT_EQ(a[i][j].flags, b[i][j].flags);
+      EXPECT_EQ(a[i][j].has_partner, b[i][j].has_partner);
+    }
+    total += a[i].size();
+  }
+  // The scene does cross: neighbouring squares, and the long loop every square.
+  EXPECT_GT(total, 400u);
+  EXPECT_TRUE(a[90].empty());  // a far-off square meets nothing
+  EXPECT_FALSE(a.back().empty());
+
+  for (KernelLoop* l : plain) FreeLoop(l);
+  ListDestroyWith(list, FreeLoopData);
+}
+
+}  // namespace
+}  // namespace kernel

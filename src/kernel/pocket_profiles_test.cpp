@@ -1,0 +1,164 @@
+#include "kernel/pocket_profiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kernel/kernel_curve.h"
+#include "kernel/loop_orientation.h"
+#include "kernel/profile_offset.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+namespace {
+
+KernelCurve* Line(double x0, double y0, double x1, double y1) {
+  const Point2 a{x0, y0}, b{x1, y1};
+  return NewLineCurve(&a, &b);
+}
+
+// Rectangle 0..w x 0..h as four loose lines, the second drawn backwards.
+KernelList* RectangleCurves(double w, double h, double gap = 0) {
+  KernelList* l = ListCreate();
+  ListAppend(l, Line(0, 0, w, 0));
+  ListAppend(l, Line(w, h, w, gap));
+  ListAppend(l, Line(w, h, 0, h));
+  ListAppend(l, Line(0, h, 0, 0));
+  return l;
+}
+
+double AreaOf(const KernelList* profiles) {
+  double a = 0;
+  for (ListNode* n = ListFirst(profiles); n; n = n->next)
+    a += LoopListArea(static_cast<const KernelProfile*>(n->data)->loops);
+  return a;
+}
+
+class PocketProfiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    edges_ = EdgeLiveCount();
+    loops_ = LoopLiveCount();
+  }
+  void TearDown() override {
+    EXPECT_EQ(EdgeLiveCount(), edges_);
+    EXPECT_EQ(LoopLiveCount(), loops_);
+  }
+  int32_t edges_ = 0, loops_ = 0;
+};
+
+TEST_F(PocketProfiles, ClosedRectangleGivesOneProfileAndLeavesTheCurvesAlone) {
+  KernelList* curves = RectangleCurves(20, 10);
+  std::vector<CurveBox> before;
+  for (ListNode* n = ListFirst(curves); n; n = n->next) before.push_back(static_cast<KernelCurve*>(n->data)->box);
+  KernelList* out = ListCreate();
+  EXPECT_EQ(BuildProfiles(curves, nullptr, 1, 0.0001, out), kProfilesBuilt);
+  ASSERT_EQ(ListCount(out), 1);
+  const auto* p = static_cast<const KernelProfile*>(ListFirstData(out));
+  EXPECT_EQ(ListCount(p->loops), 1);
+  EXPECT_NEAR(AreaOf(out), 200, 1e-9);
+  ASSERT_EQ(ListCount(curves), 4);
+  size_t i = 0;
+  for (ListNode* n = ListFirst(curves); n; n = n->next, ++i) {
+    const CurveBox& b = static_cast<KernelCurve*>(n->data)->box;
+    EXPECT_EQ(b.xmin, before[i].xmin);
+    EXPECT_EQ(b.ymax, before[i].ymax);
+  }
+  ListDestroyWith(out, FreeProfileData);
+  ListDestroyWith(curves, FreeCurveData);
+}
+
+TEST_F(PocketProfiles, ResultCodesForGapsAndLeftoverCurves) {
+  struct Case {
+    const char* name;
+    double gap;
+    bool stray;
+    int code;
+    int profiles;
+  };
+  const Case cases[] = {
+      {"closed", 0, false, kProfilesBuilt, 1},
+      {"gap wider than the join tolerance", 0.01, false, kProfilesNoLoop, 0},
+      {"a stray line goes into no loop", 0, true, kProfilesBuiltWithLeftovers, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelList* curves = RectangleCurves(20, 10, c.gap);
+    if (c.stray) ListAppend(curves, Line(40, 0, 45, 5));
+    KernelList* out = ListCreate();
+    EXPECT_EQ(BuildProfiles(curves, nullptr, 0, 0.0001, out), c.code);
+    EXPECT_EQ(ListCount(out), c.profiles);
+    ListDestroyWith(out, FreeProfileData);
+    ListDestroyWith(curves, FreeCurveData);
+  }
+}
+
+TEST_F(PocketProfiles, MarkedVariantsSetOneBoundaryMarkOnEveryEdge) {
+  for (const uint32_t mark : {kEdgeOuter, kEdgeIsland}) {
+    KernelList* curves = RectangleCurves(20, 10);
+    KernelList* out = ListCreate();
+    const int r = mark == kEdgeOuter ? BuildProfilesAsOuter(curves, nullptr, 0, 0.0001, out)
+                                     : BuildProfilesAsIsland(curves, nullptr, 0, 0.0001, out);
+    EXPECT_EQ(r, kProfilesBuilt);
+    const auto* p = static_cast<const KernelProfile*>(ListFirstData(out));
+    const auto* l = static_cast<const KernelLoop*>(ListFirstData(p->loops));
+    for (ListNode* n = ListFirst(l->edges); n; n = n->next)
+      EXPECT_EQ(static_cast<KernelEdge*>(n->data)->flags & (kEdgeOuter | kEdgeIsland), mark);
+    ListDestroyWith(out, FreeProfileData);
+    ListDestroyWith(curves, FreeCurveData);
+  }
+}
+
+TEST_F(PocketProfiles, CutOutCircleAcrossTheBoundaryIsGrownAndTakenAway) {
+  const ScopedBaseTolerance tolerance(1e-9);
+  KernelList* curves = RectangleCurves(20, 10);
+  KernelList* cutouts = ListCreate();
+  const Point2 c{20, 5}, d{5, 5};
+  ListAppend(cutouts, NewCircleCurve(&c, 3));  // half inside, grown to radius 4
+  ListAppend(cutouts, NewCircleCurve(&d, 1));  // wholly inside: grown to radius 2, an island
+  KernelList* out = ListCreate();
+  EXPECT_EQ(BuildProfiles(curves, cutouts, -1, 0.0001, out), kProfilesBuilt);  // |distance| is used
+  ASSERT_EQ(ListCount(out), 1);
+  EXPECT_NEAR(AreaOf(out), 200 - 8 * kPi - 4 * kPi, 1e-6);
+  const auto* p = static_cast<const KernelProfile*>(ListFirstData(out));
+  EXPECT_EQ(ListCount(p->loops), 2);
+  EXPECT_EQ(ListCount(cutouts), 2);
+  ListDestroyWith(out, FreeProfileData);
+  ListDestroyWith(curves, FreeCurveData);
+  ListDestroyWith(cutouts, FreeCurveData);
+}
+
+TEST_F(PocketProfiles, BadContoursGiveTheirCodesAndEnd) {
+  struct Case {
+    const char* name;
+    std::vector<Point2> pts;
+    bool close;
+    int code;
+    double area;
+  };
+  const Case cases[] = {
+      {"open chain", {{0, 0}, {10, 0}, {10, 10}}, false, kProfilesNoLoop, 0},
+      {"huge coordinates", {{1e9, 1e9}, {1e9 + 4e3, 1e9}, {1e9 + 4e3, 1e9 + 2e3}, {1e9, 1e9 + 2e3}}, true,
+       kProfilesBuilt, 8e6},
+      {"no curves", {}, true, kProfilesNoLoop, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelList* curves = ListCreate();
+    const size_t n = c.pts.size();
+    for (size_t i = 0; i + (c.close ? 0 : 1) < n; ++i) ListAppend(curves, NewLineCurve(&c.pts[i], &c.pts[(i + 1) % n]));
+    KernelList* out = ListCreate();
+    EXPECT_EQ(BuildProfiles(curves, nullptr, 0, 0.0001, out), c.code);
+    EXPECT_NEAR(AreaOf(out), c.area, 1e-3);
+    if (c.code == kProfilesNoLoop) {
+      EXPECT_EQ(ListCount(out), 0);
+    }
+    EXPECT_EQ(ListCount(curves), static_cast<int32_t>(c.close ? n : n - 1));
+    ListDestroyWith(out, FreeProfileData);
+    ListDestroyWith(curves, FreeCurveData);
+  }
+}
+
+}  // namespace
+}  // namespace kernel
