@@ -192,29 +192,212 @@ void Dump(const TciRasterDevice& d, const std::string& name) {
   testing::WritePng(fs::path(dir) / (name + ".png"), img);
 }
 
-TEST(CiPicture, DumpSamples) {
-  if (!std::getenv("QZ_PICTURE_DUMP")) GTEST_SKIP();
-  auto fonts = ShippedFonts();
-  for (const char* f : {"2000/Arc.dwg", "2000/Text.dwg", "2004/HatchG.dwg", "r2.6/dim.dxf", "2000/entities-2d.dxf",
-                        "example_2000.dxf", "sample_2000.dwg", "2000/Leader.dwg", "2000/TS1.dwg"}) {
-    auto image = Load(kTestData / "dwg-dxf" / f);
-    TciCADPicture pic(*image, fonts.get());
-    TciRasterDevice d(640, 480);
-    pic.DrawFitted(d);
-    if (std::getenv("QZ_PICTURE_PROBE")) {
-      auto b = pic.LayoutBox();
-      printf("%s box %g %g %g %g\n", f, b.Left, b.Bottom, b.Right, b.Top);
-      auto* blk = image->CurrentLayout()->GetPaperSpaceBlock();
-      for (int i = 0; i < blk->GetCount() && i < 30; ++i) {
-        auto* e = blk->GetEntity(i);
-        auto bb = e->GetBox();
-        printf("  %s %g %g %g %g\n", e->EntName().c_str(), bb.Left, bb.Bottom, bb.Right, bb.Top);
-      }
+// The plain rasterisation: the model's lines, arcs, circles and polyline
+// outlines as the walk places them (inserts expanded), each sampled every
+// fifth of a pixel and marked on its nearest pixel. Arcs and circles come
+// from their centre, radius and angles, not from the model's outlines.
+std::vector<uint8_t> PlainRaster(const TciCADPicture& pic, int w, int h, int& marked) {
+  std::vector<uint8_t> mask(std::size_t(w) * std::size_t(h), 0);
+  marked = 0;
+  auto mark = [&](const TciDevPoint& p) {
+    const int x = int(std::floor(p.X + 0.5)), y = int(std::floor(p.Y + 0.5));
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    uint8_t& m = mask[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+    marked += m == 0;
+    m = 1;
+  };
+  auto seg = [&](const TciDevPoint& a, const TciDevPoint& b) {
+    const double len = std::hypot(b.X - a.X, b.Y - a.Y);
+    if (!std::isfinite(len) || len > 1e5) return;
+    const int n = int(len * 5) + 1;
+    for (int i = 0; i <= n; ++i) mark({a.X + (b.X - a.X) * i / n, a.Y + (b.Y - a.Y) * i / n});
+  };
+  TciDXFConverter* conv = pic.Converter();
+  TciCADIterate rec;
+  TciCADIterate* saved = conv->Params;
+  conv->Params = &rec;
+  conv->ExpandInserts = true;
+  auto dev = [&](const TFPoint& p) { return pic.View.ToDevice(FPointXMat(p, rec.Matrix)); };
+  pic.CurrentLayout()->Iterate(
+      conv,
+      [&](TciDXFEntity* e) {
+        const TciDXFLayer* l = EntLayer(e, rec.Insert);
+        if (l && (!l->GetVisible() || l->GetFrozen())) return 0;
+        const TciDXFLineType* lt = e->GetLineType();
+        if (!e->GetLines()->IsSolid() || (lt && lt->GetName() == "BYBLOCK" && rec.Lines && !rec.Lines->IsSolid()))
+          return 0;  // dashed: the picture leaves gaps on purpose
+        if (auto* line = dynamic_cast<TciDXFLine*>(e); line && e->GetEntType() == ekLine) {
+          seg(dev(line->Point), dev(line->Point1));
+        } else if (e->GetEntType() == ekCircle || e->GetEntType() == ekArc) {
+          auto* c = static_cast<TciDXFCircle*>(e);
+          double a0 = 0, a1 = 360;
+          if (auto* arc = dynamic_cast<TciDXFArc*>(e)) {
+            a0 = arc->StartAngle, a1 = arc->EndAngle;
+            if (a1 <= a0) a1 += 360;
+          }
+          const TFPoint o = c->Point;
+          const double r = c->GetRadius();
+          auto at = [&](double deg) {
+            TFPoint p{o.X + r * std::cos(deg * kPi / 180), o.Y + r * std::sin(deg * kPi / 180), o.Z};
+            if (c->IsExtruded()) p = ExtrutionFPoint(p, c->GetExtrusion());
+            return dev(p);
+          };
+          const TciDevPoint c0 = at(0), c90 = at(90), c180 = at(180);
+          const double rr = std::max(std::hypot(c0.X - c180.X, c0.Y - c180.Y), std::hypot(c90.X - c180.X, c90.Y - c180.Y));
+          const int n = std::clamp(int(rr * (a1 - a0) / 57.3 * 5) + 8, 8, 200000);
+          TciDevPoint prev = at(a0);
+          for (int i = 1; i <= n; ++i) {
+            const TciDevPoint q = at(a0 + (a1 - a0) * i / n);
+            seg(prev, q);
+            prev = q;
+          }
+        } else if (auto* p = dynamic_cast<TciDXFPolyline*>(e)) {
+          if (p->GetIsPolyFaceMesh() || p->GetIsPolygonMesh() || p->HasWidth()) return 0;
+          const auto& pts = p->PolyPoints;
+          for (std::size_t i = 1; i < pts.size(); ++i) seg(dev(pts[i - 1]), dev(pts[i]));
+          if (p->GetClosed() && pts.size() > 2) seg(dev(pts.back()), dev(pts.front()));
+        }
+        return 0;
+      },
+      nullptr);
+  conv->Params = saved;
+  conv->ExpandInserts = false;
+  return mask;
+}
+
+// Pixels of the mask with no ink of the picture within one pixel.
+int Missing(const std::vector<uint8_t>& mask, const TciRasterDevice& d) {
+  int missing = 0;
+  for (int y = 0; y < d.Height(); ++y)
+    for (int x = 0; x < d.Width(); ++x) {
+      if (!mask[std::size_t(y) * std::size_t(d.Width()) + std::size_t(x)]) continue;
+      bool ink = false;
+      for (int dy = -1; dy <= 1 && !ink; ++dy)
+        for (int dx = -1; dx <= 1 && !ink; ++dx) {
+          const int u = x + dx, v = y + dy;
+          ink = u >= 0 && v >= 0 && u < d.Width() && v < d.Height() && d.GetPixel(u, v) != kWhite;
+        }
+      missing += !ink;
     }
-    std::string n = f;
-    for (char& c : n)
-      if (c == '/' || c == '.') c = '_';
-    Dump(d, n);
+  return missing;
+}
+
+// Every outside sample the readers take: the picture puts the lines and
+// arcs where a plain rasterisation of the model puts them; texts,
+// hatches and line types come on top.
+TEST(CiPicture, OutsideSamplesKeepTheModelsGeometry) {
+  auto fonts = ShippedFonts();
+  std::vector<fs::path> files;
+  for (const char* dir : {"dwg-dxf/2000", "dwg-dxf/2004", "dwg-dxf/2007", "dwg-dxf/r14", "dwg-dxf", "dwf/aspose-cad-java",
+                          "dwf/dwf-toolkit-samples"})
+    for (const auto& entry : fs::directory_iterator(kTestData / dir)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext == ".dwg" || ext == ".dxf" || ext == ".dwf") files.push_back(entry.path());
+    }
+  std::sort(files.begin(), files.end());
+  int compared = 0, withInk = 0;
+  for (const fs::path& f : files) {
+    std::unique_ptr<TciCADImage> image;
+    try {
+      image = Load(f);
+    } catch (const std::exception&) {
+      continue;  // the readers' refusals are their own tests' business
+    }
+    if (!image->Converter() || !image->CurrentLayout()) continue;
+    TciCADPicture pic(*image, fonts.get());
+    TciRasterDevice d(800, 600);
+    pic.DrawFitted(d);
+    int marked = 0;
+    const std::vector<uint8_t> mask = PlainRaster(pic, d.Width(), d.Height(), marked);
+    ++compared;
+    if (marked == 0) continue;
+    ++withInk;
+    const int missing = Missing(mask, d);
+    EXPECT_LE(missing, std::max(1, marked / 200)) << f << ": " << missing << " of " << marked << " pixels";
+  }
+  // The corpus is large; most of it must really be compared.
+  EXPECT_GE(compared, 60);
+  EXPECT_GE(withInk, 40);
+}
+
+// The pipeline's own fault would show: moving the view by two pixels after
+// fitting leaves the plain rasterisation's pixels without ink.
+TEST(CiPicture, AShiftedPictureFailsTheGeometryCheck) {
+  auto image = Load(kTestData / "dwf/aspose-cad-java/for_layers_test.dwf");
+  TciCADPicture pic(*image);
+  TciRasterDevice d(400, 300);
+  pic.FitToDevice(400, 300);
+  int marked = 0;
+  const std::vector<uint8_t> mask = PlainRaster(pic, 400, 300, marked);
+  ASSERT_GT(marked, 300);
+  pic.View.Pan(2.2, 2.2);
+  pic.Draw(d);
+  EXPECT_GT(Missing(mask, d), marked / 2);
+  pic.View.Pan(-2.2, -2.2);
+  pic.Draw(d);
+  EXPECT_LE(Missing(mask, d), marked / 200);
+}
+
+// Reference images a person has looked at: five samples as a user sees
+// them, kept as PNG. Set QZ_PICTURE_UPDATE=1 to write them again.
+struct Reference {
+  const char* File;
+  const char* Png;
+};
+
+TEST(CiPicture, ReferenceImages) {
+  const Reference refs[] = {
+      {"dwf/aspose-cad-java/for_layers_test.dwf", "lines_arcs.png"},  // lines and arcs
+      {"dwg-dxf/2000/Text.dwg", "text_shx.png"},                       // a text in an SHX font
+      {"dwg-dxf/2013/gh109_1.dxf", "hatch.png"},                        // a pattern hatch, line types
+      {"dwg-dxf/r2.6/dim.dxf", "dimension.png"},                        // dimensions
+      {"dwg-dxf/2000/entities-2d.dxf", "block_attributes.png"},         // a block with attributes
+  };
+  auto fonts = ShippedFonts();
+  const bool update = std::getenv("QZ_PICTURE_UPDATE") != nullptr;
+  for (const Reference& r : refs) {
+    SCOPED_TRACE(r.File);
+    auto image = Load(kTestData / r.File);
+    TciCADPicture pic(*image, fonts.get());
+    TciRasterDevice d(480, 360);
+    pic.DrawFitted(d);
+    const fs::path png = kReferences / r.Png;
+    if (update) {
+      fs::create_directories(kReferences);
+      ASSERT_TRUE(testing::WritePng(png, {d.Width(), d.Height(), d.Pixels()}));
+      continue;
+    }
+    testing::PngImage ref;
+    ASSERT_TRUE(testing::ReadPng(png, ref)) << png;
+    ASSERT_EQ(ref.Width, d.Width());
+    ASSERT_EQ(ref.Height, d.Height());
+    // Ink of one image with no ink of the same colour within a pixel in
+    // the other, both ways: at most 1 % of the ink.
+    auto at = [&](const std::vector<uint32_t>& px, int x, int y) {
+      return x < 0 || y < 0 || x >= ref.Width || y >= ref.Height ? kWhite
+                                                                  : px[std::size_t(y) * std::size_t(ref.Width) + std::size_t(x)];
+    };
+    auto unmatched = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int& ink) {
+      int n = 0;
+      ink = 0;
+      for (int y = 0; y < ref.Height; ++y)
+        for (int x = 0; x < ref.Width; ++x) {
+          const uint32_t p = at(a, x, y);
+          if (p == kWhite) continue;
+          ++ink;
+          bool found = false;
+          for (int dy = -1; dy <= 1 && !found; ++dy)
+            for (int dx = -1; dx <= 1 && !found; ++dx) found = at(b, x + dx, y + dy) == p;
+          n += !found;
+        }
+      return n;
+    };
+    int inkA = 0, inkB = 0;
+    const int lost = unmatched(ref.Pixels, d.Pixels(), inkA), added = unmatched(d.Pixels(), ref.Pixels, inkB);
+    EXPECT_GT(inkA, 200);
+    EXPECT_LE(lost, inkA / 100) << "ink of the reference missing";
+    EXPECT_LE(added, inkB / 100) << "ink the reference does not have";
+    Dump(d, std::string("ref_") + r.Png);
   }
 }
 
