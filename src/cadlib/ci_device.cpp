@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cadlib/ci_selection.h"
 #include "platform/bitmap.h"
 
 namespace cadlib {
@@ -76,6 +77,8 @@ void TciRasterDevice::SetClip(int left, int top, int right, int bottom) {
 }
 
 void TciRasterDevice::ResetClip() { SetClip(0, 0, width_ - 1, height_ - 1); }
+
+void TciRasterDevice::Select(int x, int y) { sel_->SetPixel(x, y); }
 
 void TciRasterDevice::SetPen(uint32_t pixel, int width) {
   pen_ = pixel;
@@ -176,6 +179,8 @@ void TciRasterDevice::Span(int y, double xa, double xb, uint32_t c) {
   uint32_t* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
   std::fill(row + x0, row + x1 + 1, c);
   pixelsSet_ += x1 - x0 + 1;
+  if (sel_)
+    for (int x = x0; x <= x1; ++x) sel_->SetPixel(x, y);
 }
 
 void TciRasterDevice::Polygon(const TciDevPoint* pts, int count, bool alternate) {

@@ -18,6 +18,8 @@ class Bitmap;
 
 namespace cadlib {
 
+class TciSelectionMatrix;
+
 /// A device point.
 struct TciDevPoint {
   double X = 0, Y = 0;
@@ -76,6 +78,10 @@ class TciRasterDevice {
                     const TciDevPoint& du, const TciDevPoint& dv, bool transparent = false,
                     uint32_t key = 0, const std::vector<TciDevPoint>* clip = nullptr);
 
+  /// A selection matrix of the device's size painted along with the
+  /// raster (its current element index in every pixel set); nil: none.
+  void SetSelection(TciSelectionMatrix* matrix) { sel_ = matrix; }
+
   /// Measuring: the primitives draw nothing and only grow the box of the
   /// coordinates they are given (no clipping).
   void BeginMeasure();
@@ -95,7 +101,10 @@ class TciRasterDevice {
     if (x < cl_ || x > cr_ || y < ct_ || y > cb_) return;
     pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = c;
     ++pixelsSet_;
+    if (sel_) Select(x, y);
   }
+  void Select(int x, int y);
+  TciSelectionMatrix* sel_ = nullptr;
   void Stamp(int x, int y, uint32_t c);
   void Span(int y, double xa, double xb, uint32_t c);
   int width_ = 0, height_ = 0;

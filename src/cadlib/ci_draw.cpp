@@ -13,6 +13,7 @@
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_selection.h"
 #include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_styles.h"
@@ -128,6 +129,27 @@ std::u16string ReplaceTextCodes(const std::u16string& s) {
             i = j - 1;
             continue;
           }
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+/// The same codes for a byte text in a font's own codes: the degree,
+/// plus-minus and diameter signs of SHX text fonts are 127, 128 and 129.
+std::string ReplaceByteCodes(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && s[i + 1] == '%') {
+      switch (s[i + 2]) {
+        case 'd': case 'D': out += char(127); i += 2; continue;
+        case 'p': case 'P': out += char(128); i += 2; continue;
+        case 'c': case 'C': out += char(129); i += 2; continue;
+        case 'u': case 'U': case 'o': case 'O': i += 2; continue;
+        case '%': out += '%'; i += 2; continue;
+        default: break;
       }
     }
     out += s[i];
@@ -304,6 +326,7 @@ class Drawer {
     }
     dev_.SetPen(pixel_, width);
     dev_.SetBrush(pixel_);
+    if (pic_.SelectionMatrix && !dev_.Measuring()) pic_.SelectionMatrix->AddElement(e, teEntity);
     SetPattern(e);
     try {
       DrawEntity(e);
@@ -761,15 +784,25 @@ class Drawer {
     std::string font = s ? s->GetPrimaryFontName() : std::string();
     std::string big = s ? s->BigFont : std::string();
     const bool vertical = s && s->IsVertical();
-    // TrueType faces are drawn with the list's default SHX font.
+    // TrueType faces are drawn with the list's default SHX font and the
+    // Japanese big font.
     const std::string ext = Upper(platform::ExtractFileExt(font));
-    if (font.empty() || (ext != ".SHX" && !ext.empty())) font = list->GetDefaultFontName();
+    if (font.empty() || (ext != ".SHX" && !ext.empty())) {
+      font = list->GetDefaultFontName();
+      if (big.empty()) big = "cibigfont.shx";
+    }
     const std::string key = font + "|" + big + "|" + (vertical ? "V" : "H");
     auto it = styles_.find(key);
     if (it != styles_.end()) return it->second;
     TciTextStyle* st = list->AddStyle("QZPIC" + std::to_string(styles_.size()), font, big, vertical, false, false, 0, 1);
     styles_[key] = st;
     return st;
+  }
+
+  // A text for a style with a big font: Shift-JIS bytes, which the big
+  // font's escape ranges take.
+  std::string BytesOf(const std::string& s) const {
+    return ReplaceByteCodes(conv_->HeadVars.Version >= acR2007 ? platform::Utf8ToCp932(s) : s);
   }
 
   std::u16string TextOf(const std::string& s) const {
@@ -785,12 +818,18 @@ class Drawer {
   };
 
   // A run of text as font-unit polylines (bulge arcs flattened).
-  bool Shape(const TciDXFStyle* style, const std::u16string& text, TextRun& run) {
+  bool Shape(const TciDXFStyle* style, const std::u16string& text, const std::string& raw, TextRun& run) {
     TciTextStyle* st = TextStyle(style);
     if (!st || text.empty()) return false;
     TList pts;
     TciFontParams params;
-    const bool ok = GetSHXTextFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, &pts, 0, params);
+    bool ascii = true;
+    for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    // A big font that was not found stands as the default font: then the
+    // characters go by their code points.
+    const bool bytes = !ascii && !st->BigFontPath.empty() && st->BigFontPath != pic_.Fonts()->GetDefaultFontPath();
+    const bool ok = bytes ? GetSHXTextFromStyle(pic_.Fonts(), st, BytesOf(raw), u"", 0, 0, 0, &pts, 0, params)
+                          : GetSHXTextFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, &pts, 0, params);
     run.params = params;
     run.lines.clear();
     for (int i = 0; i < pts.Count(); ++i) {
@@ -863,7 +902,7 @@ class Drawer {
     if (!style) style = FindStyle(conv_, t->StyleName);
     TextRun run;
     const std::u16string text = TextOf(s);
-    const bool shaped = Shape(style, text, run);
+    const bool shaped = Shape(style, text, s, run);
     double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
     const double k = t->Height / above;
     double width = (shaped ? run.params.Width : 0.6 * above * double(text.size())) * k * t->XScale;
@@ -931,7 +970,7 @@ class Drawer {
     for (const std::string& line : lines) {
       TextRun run;
       const std::u16string text = TextOf(line);
-      if (!text.empty() && Shape(style, text, run)) {
+      if (!text.empty() && Shape(style, text, line, run)) {
         const double above = run.params.Above > 0 ? run.params.Above : 1;
         const double k = h / above;
         const double w = run.params.Width * k;
@@ -967,10 +1006,12 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   device.Fill(WinColorToPixel(BackgroundColor));
   drawn_ = 0;
   if (!conv_ || !layout_) return;
+  device.SetSelection(SelectionMatrix);
   Drawer d(*this, device, conv_);
   d.Run(layout_);
   drawn_ = d.drawn;
   device.ResetClip();
+  device.SetSelection(nullptr);
 }
 
 TFRect TciCADPicture::MeasureLayout() {

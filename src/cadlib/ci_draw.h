@@ -21,6 +21,7 @@ namespace cadlib {
 
 class TciCADImage;
 class TciSHXFontList;
+class TciSelectionMatrix;
 
 enum TciDXFDrawMode : uint8_t { dmNormal, dmBlack, dmGray };
 
@@ -89,6 +90,10 @@ class TciCADPicture {
   /// are drawn as their frames. Setting them measures the extents again.
   TciSHXFontList* Fonts() const { return fonts_; }
   void SetFonts(TciSHXFontList* fonts);
+  /// When set (not owned, the device's size), every entity drawn is
+  /// registered with the matrix and its pixels carry the entity's index:
+  /// `GetElementInMatrix` then names the entity under a pixel.
+  TciSelectionMatrix* SelectionMatrix = nullptr;
   /// Called for every entity drawn, with the walk's record (selection and
   /// snap matrices hang here).
   std::function<void(TciDXFEntity*, const TciCADIterate&)> OnEntity;

@@ -15,6 +15,7 @@
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_png_test_support.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_selection.h"
 #include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_vector.h"
 
@@ -336,6 +337,39 @@ TEST(CiPicture, AShiftedPictureFailsTheGeometryCheck) {
   pic.View.Pan(-2.2, -2.2);
   pic.Draw(d);
   EXPECT_LE(Missing(mask, d), marked / 200);
+}
+
+// The selection matrix drawn along with the picture names the entity under
+// a pixel; snail search finds a line from a pixel beside it.
+TEST(CiPicture, SelectionMatrixNamesTheEntityUnderAPixel) {
+  TciCADdxfImage image;
+  image.LoadFromStream(
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n5\n30\n0\n11\n10\n21\n5\n31\n0\n"
+      "0\nENDSEC\n0\nEOF\n");
+  TciCADPicture pic(image);
+  TciRasterDevice d(101, 101);
+  TciSelectionMatrix m(101, 101);
+  pic.SelectionMatrix = &m;
+  pic.DrawFitted(d);
+  TciDXFBlock* model = image.CurrentLayout()->GetPaperSpaceBlock();
+  auto px = [&](double x, double y) {
+    const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+    return TPoint{int(std::lround(p.X)), int(std::lround(p.Y))};
+  };
+  m.SetSearchMode(smPoint);
+  const TPoint a = px(5, 0), b = px(5, 5), between = px(5, 2.5);
+  EXPECT_EQ(m.GetElementInMatrix(a.X, a.Y), model->GetEntity(0));
+  EXPECT_EQ(m.GetElementInMatrix(b.X, b.Y), model->GetEntity(1));
+  EXPECT_EQ(m.GetElementInMatrix(between.X, between.Y), nullptr);
+  m.SetSearchMode(smSnail);
+  EXPECT_EQ(m.GetElementInMatrix(a.X, a.Y - 2), model->GetEntity(0));
+  // Drawn once more without the matrix, the picture is the same.
+  const std::vector<uint32_t> with = d.Pixels();
+  pic.SelectionMatrix = nullptr;
+  pic.DrawFitted(d);
+  EXPECT_EQ(d.Pixels(), with);
 }
 
 // Reference images a person has looked at: five samples as a user sees
