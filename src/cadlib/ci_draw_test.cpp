@@ -372,6 +372,36 @@ TEST(CiPicture, SelectionMatrixNamesTheEntityUnderAPixel) {
   EXPECT_EQ(d.Pixels(), with);
 }
 
+// A Japanese text in a TrueType style is drawn with the shipped SHX font
+// and its Japanese big font: its strokes are not the question marks of
+// characters no font has.
+TEST(CiPicture, JapaneseTextOfATrueTypeStyleShowsItsCharacters) {
+  auto drawing = [](const std::string& text) {
+    return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+           "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n"
+           "0\nSTYLE\n2\nJP\n70\n0\n40\n0\n41\n1\n50\n0\n71\n0\n42\n2.5\n3\nmsgothic.ttc\n4\n\n"
+           "0\nENDTAB\n0\nENDSEC\n"
+           "0\nSECTION\n2\nENTITIES\n"
+           "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n10\n1\n" +
+           text + "\n7\nJP\n0\nENDSEC\n0\nEOF\n";
+  };
+  auto fonts = ShippedFonts();
+  auto render = [&](const std::string& text) {
+    TciCADdxfImage image;
+    image.LoadFromStream(drawing(text));
+    TciCADPicture pic(image, fonts.get());
+    pic.IsWithoutBorder = true;
+    pic.GetExtents();
+    TciRasterDevice d(200, 100);
+    pic.DrawFitted(d);
+    return d;
+  };
+  const TciRasterDevice japanese = render("\xE6\x97\xA5\xE6\x9C\xAC");  // two kanji
+  const TciRasterDevice marks = render("??");
+  EXPECT_GT(Ink(japanese), 300);
+  EXPECT_NE(japanese.Pixels(), marks.Pixels());
+}
+
 // Reference images a person has looked at: five samples as a user sees
 // them, kept as PNG. Set QZ_PICTURE_UPDATE=1 to write them again.
 struct Reference {
