@@ -18,6 +18,8 @@
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_texts.h"
+#include "cadlib/ci_ttf.h"
+#include "cadlib/ci_ttf_table.h"
 #include "cadlib/ci_vector.h"
 #include "platform/bitmap.h"
 #include "platform/paths.h"
@@ -815,10 +817,62 @@ class Drawer {
   struct TextRun {
     std::vector<std::vector<TF2DPoint>> lines;  // font units
     TciFontParams params;
+    bool filled = false;  // TrueType outlines: closed contours to fill
   };
+
+  // The TrueType face of a style (its file .ttf/.ttc/.otf, or a face name
+  // without a file); nil for SHX styles.
+  TciTextGlyph* TrueType(const TciDXFStyle* s) {
+    if (!s) return nullptr;
+    const std::string file = s->GetPrimaryFontName();
+    const std::string ext = Upper(platform::ExtractFileExt(file));
+    const bool ttf = ext == ".TTF" || ext == ".TTC" || ext == ".OTF" || (file.empty() && !s->FontName.empty());
+    if (!ttf) return nullptr;
+    std::string face = s->FontName;
+    if (face.empty()) face = GetFontNameWithoutStyle(GetFontNameByFileName(file));
+    if (face.empty()) return nullptr;
+    auto it = glyphs_.find(face);
+    if (it == glyphs_.end()) {
+      auto tg = std::make_unique<TciTextGlyph>();
+      tg->SetFontParams(face, 0);
+      it = glyphs_.emplace(face, std::move(tg)).first;
+    }
+    return it->second.get();
+  }
+
+  // A run in a TrueType face: its glyphs' contours in glyph units, the
+  // reference height as the text's height. False when the face cannot be
+  // opened or lacks one of the characters (the SHX fonts take over).
+  bool ShapeTrueType(TciTextGlyph* tg, const std::u16string& text, TextRun& run) {
+    if (!tg->LoadedW("", text) || !(tg->Koef > 0)) return false;
+    run.lines.clear();
+    double x = 0;
+    for (char16_t c : text) {
+      const TciGlyph* g = tg->GetGlyph(c);
+      if (!g || (g->Contours.empty() && c != u' ' && c != 0x3000)) {
+        run.lines.clear();
+        return false;
+      }
+      for (const auto& contour : g->Contours) {
+        std::vector<TF2DPoint> line;
+        line.reserve(contour.size());
+        for (const TciGlyphPoint& p : contour) line.push_back({x + p.X, p.Y});
+        run.lines.push_back(std::move(line));
+      }
+      x += g->Right - g->Left;
+    }
+    run.params = TciFontParams{};
+    run.params.Above = kGlyphHeight / tg->Koef;
+    run.params.Below = std::fabs(double(tg->Descent));
+    run.params.Width = x;
+    run.filled = true;
+    return true;
+  }
 
   // A run of text as font-unit polylines (bulge arcs flattened).
   bool Shape(const TciDXFStyle* style, const std::u16string& text, const std::string& raw, TextRun& run) {
+    if (TciTextGlyph* tg = TrueType(style); tg && !text.empty() && ShapeTrueType(tg, text, run)) return true;
+    run.filled = false;
     TciTextStyle* st = TextStyle(style);
     if (!st || text.empty()) return false;
     TList pts;
@@ -866,6 +920,20 @@ class Drawer {
   // record and the view follow).
   void EmitRun(const TextRun& run, const TFMatrix& local) {
     const Xf t = Xf::From(Compose(Compose(local, rec_.Matrix), view_));
+    if (run.filled) {
+      std::vector<TciDevPoint> all;
+      std::vector<int> counts;
+      for (const auto& line : run.lines) {
+        for (const TF2DPoint& p : line) all.push_back(t(p.X, p.Y));
+        counts.push_back(int(line.size()));
+      }
+      // Filled and outlined with the pen, as a glyph is drawn: small
+      // texts keep their thin stems.
+      dev_.SetBrush(pixel_);
+      dev_.PolyPolygon(all, counts, false);
+      dev_.PolyPolyline(all, counts);
+      return;
+    }
     for (const auto& line : run.lines) {
       scratch_.clear();
       for (const TF2DPoint& p : line) scratch_.push_back(t(p.X, p.Y));
@@ -997,6 +1065,7 @@ class Drawer {
   std::vector<TciDevPoint> scratch_;
   std::vector<TFPoint> points_;
   std::map<std::string, TciTextStyle*> styles_;
+  std::map<std::string, std::unique_ptr<TciTextGlyph>> glyphs_;
 };
 
 }  // namespace

@@ -376,19 +376,19 @@ TEST(CiPicture, SelectionMatrixNamesTheEntityUnderAPixel) {
 // and its Japanese big font: its strokes are not the question marks of
 // characters no font has.
 TEST(CiPicture, JapaneseTextOfATrueTypeStyleShowsItsCharacters) {
-  auto drawing = [](const std::string& text) {
+  auto drawing = [](const std::string& text, const std::string& font = "msgothic.ttc") {
     return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
            "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n"
-           "0\nSTYLE\n2\nJP\n70\n0\n40\n0\n41\n1\n50\n0\n71\n0\n42\n2.5\n3\nmsgothic.ttc\n4\n\n"
+           "0\nSTYLE\n2\nJP\n70\n0\n40\n0\n41\n1\n50\n0\n71\n0\n42\n2.5\n3\n" + font + "\n4\n\n"
            "0\nENDTAB\n0\nENDSEC\n"
            "0\nSECTION\n2\nENTITIES\n"
            "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n10\n1\n" +
            text + "\n7\nJP\n0\nENDSEC\n0\nEOF\n";
   };
   auto fonts = ShippedFonts();
-  auto render = [&](const std::string& text) {
+  auto render = [&](const std::string& text, const std::string& font = "msgothic.ttc") {
     TciCADdxfImage image;
-    image.LoadFromStream(drawing(text));
+    image.LoadFromStream(drawing(text, font));
     TciCADPicture pic(image, fonts.get());
     pic.IsWithoutBorder = true;
     pic.GetExtents();
@@ -400,6 +400,11 @@ TEST(CiPicture, JapaneseTextOfATrueTypeStyleShowsItsCharacters) {
   const TciRasterDevice marks = render("??");
   EXPECT_GT(Ink(japanese), 300);
   EXPECT_NE(japanese.Pixels(), marks.Pixels());
+  // A Latin text of a TrueType face is its filled outlines: far more ink
+  // than the one-pixel strokes of the SHX font.
+  const int filled = Ink(render("HOH", "arial.ttf")), stroked = Ink(render("HOH", "txt.shx"));
+  EXPECT_GT(filled, 2 * stroked);
+  EXPECT_GT(stroked, 100);
 }
 
 // Reference images a person has looked at: five samples as a user sees
@@ -412,7 +417,7 @@ struct Reference {
 TEST(CiPicture, ReferenceImages) {
   const Reference refs[] = {
       {"dwf/aspose-cad-java/for_layers_test.dwf", "lines_arcs.png"},  // lines and arcs
-      {"dwg-dxf/2000/Text.dwg", "text_shx.png"},                       // a text in an SHX font
+      {"dwg-dxf/example_r14.dxf", "text_shx.png"},                     // a text in an SHX font
       {"dwg-dxf/2013/gh109_1.dxf", "hatch.png"},                        // a pattern hatch, line types
       {"dwg-dxf/r2.6/dim.dxf", "dimension.png"},                        // dimensions
       {"dwg-dxf/2000/entities-2d.dxf", "block_attributes.png"},         // a block with attributes

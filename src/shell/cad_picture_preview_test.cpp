@@ -87,8 +87,8 @@ TEST_F(CadPicturePreviewTest, DwgAndDwfFilesPreviewThroughTheLibraryPicture) {
   EXPECT_FALSE(Same(shots[0], shots[2]));
   EXPECT_TRUE(Same(shots[2], shots[3]));
   EXPECT_TRUE(Same(shots[2], shots[4]));
-  // A drawing of one multi-line text shows the text's strokes (the SHX
-  // fonts of the program folder), fitted across the pane.
+  // A drawing of one multi-line text (a TrueType style) shows its letters,
+  // fitted across the pane.
   int left = shots[5].Width(), right = -1;
   for (int y = 0; y < shots[5].Height(); ++y)
     for (int x = 0; x < shots[5].Width(); ++x)
@@ -103,7 +103,7 @@ TEST_F(CadPicturePreviewTest, DwgAndDwfFilesPreviewThroughTheLibraryPicture) {
     for (int y = 0; y < shots[5].Height() && !ink; ++y) ink = (shots[5].GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     blank += !ink;
   }
-  EXPECT_GT(blank, (right - left) / 10);
+  EXPECT_GT(blank, 5);  // a frame standing for the text would leave none
   EXPECT_EQ(before, form().MDIChildCount());
 }
 
