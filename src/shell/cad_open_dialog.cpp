@@ -8,6 +8,7 @@
 #include "files/cadpanel/cad_panel.h"
 #include "platform/canvas.h"
 #include "platform/paths.h"
+#include "shell/cad_picture_preview.h"
 
 namespace qz {
 
@@ -75,17 +76,27 @@ void TCADOpenDialog::PreviewShown(int width, int height) {
   panel_->Resize(width, height);
 }
 
-void TCADOpenDialog::PreviewClosed() { panel_.reset(); }
+void TCADOpenDialog::PreviewClosed() {
+  panel_.reset();
+  picture_.reset();
+}
 
 bool TCADOpenDialog::PreviewSelect(const std::string& path) {
   // A folder, a name that is no file or an extension no preview reads
   // leaves the preview as it was.
   if (!panel_ || !IsFile(path)) return false;
-  return LoadPreviewByExtension(*panel_, path);
+  if (CadPicturePreview::Handles(path)) return CadPicturePreview::Select(picture_, path);
+  const bool loaded = LoadPreviewByExtension(*panel_, path);
+  if (loaded) picture_.reset();
+  return loaded;
 }
 
 void TCADOpenDialog::PreviewPaint(platform::Canvas& canvas, int width, int height) {
   if (!panel_) return;
+  if (picture_) {
+    picture_->Paint(canvas, width, height, Color);
+    return;
+  }
   if (width != width_ || height != height_) {
     width_ = width, height_ = height;
     panel_->Resize(width, height);

@@ -11,6 +11,7 @@
 namespace qz {
 
 class TCADPanel;
+class CadPicturePreview;
 
 class TCADOpenDialog : public platform::OpenDialog, public platform::FilePreviewPane {
  public:
@@ -38,6 +39,8 @@ class TCADOpenDialog : public platform::OpenDialog, public platform::FilePreview
 
  private:
   std::unique_ptr<TCADPanel> panel_;
+  /// DWG and DWF files: the CAD library's picture in place of the panel.
+  std::unique_ptr<CadPicturePreview> picture_;
   int width_ = 0, height_ = 0;
 };
 

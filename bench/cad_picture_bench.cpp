@@ -1,0 +1,46 @@
+// The CAD library's picture: drawing a loaded sample's model layout into a
+// 1920 x 1080 raster (fitted, background filled, every entity drawn; texts
+// through the shipped SHX fonts). The drawings are loaded once, outside the
+// measured loop: the figure is the drawing after load. example_2000 is
+// there as DXF (its DWG twin is not in the corpus), example_r13 and
+// sample_2000 as DWG.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "cadlib/ci_draw.h"
+#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_shx_text.h"
+
+namespace {
+
+void DrawSample(benchmark::State& state, const char* name) {
+  const std::string path = std::string(QZ_SHARED_TESTDATA "/dwg-dxf/") + name;
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("sample missing");
+    return;
+  }
+  auto image = cadlib::CreateCADImageFor(path);
+  image->LoadFromFile(path);
+  cadlib::TciSHXFontList fonts(QZ_SOURCE_DIR "/data/Fonts", "simplex.shx");
+  cadlib::TciCADPicture picture(*image, &fonts);
+  cadlib::TciRasterDevice device(1920, 1080);
+  for (auto _ : state) {
+    picture.DrawFitted(device);
+    benchmark::DoNotOptimize(device.Pixels().data());
+  }
+  state.counters["entities"] = picture.EntitiesDrawn();
+}
+
+void BM_DrawExample2000(benchmark::State& state) { DrawSample(state, "example_2000.dxf"); }
+void BM_DrawExampleR13Dwg(benchmark::State& state) { DrawSample(state, "example_r13.dwg"); }
+void BM_DrawSample2000Dwg(benchmark::State& state) { DrawSample(state, "sample_2000.dwg"); }
+
+}  // namespace
+
+BENCHMARK(BM_DrawExample2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawExampleR13Dwg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSample2000Dwg)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

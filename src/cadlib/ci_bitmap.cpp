@@ -1,0 +1,264 @@
+#include "cadlib/ci_bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "platform/bitmap.h"
+#include "platform/paths.h"
+
+namespace cadlib {
+
+namespace {
+
+void Put16(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+uint32_t Get32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The named ternary raster operations (index in bits 16..23).
+struct Rop {
+  int Index;
+  uint32_t Code;
+};
+constexpr Rop kNamedRops[] = {
+    {0x00, 0x00000042}, {0x11, 0x001100A6}, {0x33, 0x00330008}, {0x44, 0x00440328},
+    {0x55, 0x00550009}, {0x5A, 0x005A0049}, {0x66, 0x00660046}, {0x88, 0x008800C6},
+    {0xAA, 0x00AA0029}, {0xBB, 0x00BB0226}, {0xC0, 0x00C000CA}, {0xCC, 0x00CC0020},
+    {0xEE, 0x00EE0086}, {0xF0, 0x00F00021}, {0xFB, 0x00FB0A09}, {0xFF, 0x00FF0062},
+};
+
+// One pixel's bits at column x of a stored row.
+uint32_t GetBits(const uint8_t* row, int x, int bits) {
+  switch (bits) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xFu;
+    case 8: return row[x];
+    case 16: return uint32_t(row[2 * x]) | uint32_t(row[2 * x + 1]) << 8;
+    case 24: return uint32_t(row[3 * x]) | uint32_t(row[3 * x + 1]) << 8 | uint32_t(row[3 * x + 2]) << 16;
+    default: return Get32(row + 4 * x);
+  }
+}
+
+void SetBits(uint8_t* row, int x, int bits, uint32_t v) {
+  switch (bits) {
+    case 1: {
+      const uint8_t m = uint8_t(0x80 >> (x & 7));
+      row[x >> 3] = v ? uint8_t(row[x >> 3] | m) : uint8_t(row[x >> 3] & ~m);
+      break;
+    }
+    case 4: {
+      uint8_t& b = row[x >> 1];
+      b = (x & 1) ? uint8_t((b & 0xF0) | (v & 0xF)) : uint8_t((b & 0x0F) | ((v & 0xF) << 4));
+      break;
+    }
+    case 8: row[x] = uint8_t(v); break;
+    case 16: Put16(row + 2 * x, v); break;
+    case 24: row[3 * x] = uint8_t(v), row[3 * x + 1] = uint8_t(v >> 8), row[3 * x + 2] = uint8_t(v >> 16); break;
+    default: Put32(row + 4 * x, v); break;
+  }
+}
+
+}  // namespace
+
+uint32_t RasterOperationCode(int index) {
+  index &= 0xFF;
+  for (const Rop& r : kNamedRops)
+    if (r.Index == index) return r.Code;
+  return uint32_t(index) << 16;
+}
+
+int TciBitmap::Bits() const {
+  static const int kBits[] = {0, 1, 4, 8, 16, 16, 24, 32, 0};
+  return kBits[std::min<int>(format_, pfCustom)];
+}
+
+int TciBitmap::RowSize() const { return ((width_ * Bits() + 31) / 32) * 4; }
+
+int TciBitmap::GetInfoSize() const {
+  const int b = Bits();
+  return b >= 1 && b <= 8 ? 40 + 4 * (1 << b) : 40;
+}
+
+int TciBitmap::InfoSize() const { return GetInfoSize(); }
+
+void TciBitmap::SetWidth(int w) {
+  w = std::clamp(w, 0, 0xFFFF);
+  if (w == width_) return;
+  width_ = w;
+  Update();
+}
+
+void TciBitmap::SetHeight(int h) {
+  h = std::clamp(h, 0, 0xFFFF);
+  if (h == height_) return;
+  height_ = h;
+  Update();
+}
+
+void TciBitmap::SetPixelFormat(TciPixelFormat f) {
+  if (f == format_) return;
+  format_ = f;
+  Update();
+}
+
+void TciBitmap::Update() {
+  image_ = std::make_shared<Image>();
+  if (GetEmpty()) return;
+  image_->Info.assign(std::size_t(GetInfoSize()), 0);
+  uint8_t* h = image_->Info.data();
+  Put32(h, 40);
+  Put32(h + 4, uint32_t(width_));
+  Put32(h + 8, uint32_t(height_));
+  Put16(h + 12, 1);
+  Put16(h + 14, uint32_t(Bits()));
+  image_->Pixels.assign(std::size_t(RowSize()) * std::size_t(height_), 0);
+}
+
+void TciBitmap::Unshare() {
+  if (IsShared()) image_ = std::make_shared<Image>(*image_);
+}
+
+uint8_t* TciBitmap::GetScanLine(int row) {
+  if (image_->Pixels.empty() || row < 0 || row >= height_) return nullptr;
+  return image_->Pixels.data() + std::size_t(height_ - row - 1) * std::size_t(RowSize());
+}
+
+const uint8_t* TciBitmap::GetScanLine(int row) const { return const_cast<TciBitmap*>(this)->GetScanLine(row); }
+
+int TciBitmap::GetColors(uint32_t* destination) const {
+  const int b = Bits();
+  if (b < 1 || b > 8 || image_->Info.empty() || !destination) return 0;
+  const int n = 1 << b;
+  for (int i = 0; i < n; ++i) destination[i] = Get32(image_->Info.data() + 40 + 4 * i);
+  return n;
+}
+
+void TciBitmap::SetColors(const uint32_t* source) {
+  const int b = Bits();
+  if (b < 1 || b > 8 || image_->Info.empty() || !source) return;
+  for (int i = 0; i < (1 << b); ++i) Put32(image_->Info.data() + 40 + 4 * i, source[i]);
+}
+
+void TciBitmap::Flip() {
+  const int rs = RowSize();
+  for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+    uint8_t* a = GetScanLine(top);
+    uint8_t* b = GetScanLine(bottom);
+    if (!a || !b) return;
+    std::swap_ranges(a, a + rs, b);
+  }
+}
+
+void TciBitmap::Rotate(int angle) {
+  const int q = (angle / 90) & 3;
+  if (q == 0 || GetEmpty() || image_->Pixels.empty()) return;
+  Unshare();
+  const int bits = Bits();
+  const int w = width_, h = height_;
+  const int nw = q == 2 ? w : h, nh = q == 2 ? h : w;
+  const int nrs = ((nw * bits + 31) / 32) * 4, rs = RowSize();
+  std::vector<uint8_t> out(std::size_t(nrs) * std::size_t(nh), 0);
+  const std::vector<uint8_t>& in = image_->Pixels;
+  // Screen rows (top-down): the source pixel (x, y) of the top-left corner
+  // lands top-right for a clockwise quarter turn.
+  auto src = [&](int x, int y) { return GetBits(in.data() + std::size_t(h - 1 - y) * std::size_t(rs), x, bits); };
+  for (int y = 0; y < nh; ++y) {
+    uint8_t* row = out.data() + std::size_t(nh - 1 - y) * std::size_t(nrs);
+    for (int x = 0; x < nw; ++x) {
+      uint32_t v;
+      if (q == 1) v = src(y, h - 1 - x);
+      else if (q == 3) v = src(w - 1 - y, x);
+      else v = src(w - 1 - x, h - 1 - y);
+      SetBits(row, x, bits, v);
+    }
+  }
+  width_ = nw, height_ = nh;
+  image_->Pixels = std::move(out);
+  Put32(image_->Info.data() + 4, uint32_t(width_));
+  Put32(image_->Info.data() + 8, uint32_t(height_));
+}
+
+void TciBitmap::AssignBM(const platform::Bitmap& b) {
+  rop_ = cnstSrcCopy;
+  const auto pf = b.PixelFormat();
+  TciPixelFormat f = pf24bit;
+  if (pf == platform::TPixelFormat::pf1bit) f = pf1bit;
+  else if (pf == platform::TPixelFormat::pf4bit) f = pf4bit;
+  else if (pf == platform::TPixelFormat::pf8bit) f = pf8bit;
+  width_ = std::clamp(b.Width(), 0, 0xFFFF);
+  height_ = std::clamp(b.Height(), 0, 0xFFFF);
+  format_ = f;
+  Update();
+  if (GetEmpty()) return;
+  const int bits = Bits();
+  const auto& palette = b.Palette();
+  if (bits <= 8)
+    for (std::size_t i = 0; i < palette.size() && i < (1u << bits); ++i) {
+      const uint32_t c = palette[i];  // 0x00BBGGRR
+      Put32(image_->Info.data() + 40 + 4 * i, ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    }
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* row = GetScanLine(y);
+    for (int x = 0; x < width_; ++x) {
+      const uint32_t c = b.GetPixel(x, y);
+      if (bits <= 8) {
+        uint32_t index = 0;
+        for (std::size_t i = 0; i < palette.size(); ++i)
+          if ((palette[i] & 0xFFFFFF) == (c & 0xFFFFFF)) {
+            index = uint32_t(i);
+            break;
+          }
+        SetBits(row, x, bits, index);
+      } else {
+        // Stored blue, green, red.
+        SetBits(row, x, bits, ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+      }
+    }
+  }
+}
+
+void TciBitmap::AssignTo(platform::Bitmap& b) const {
+  std::vector<uint32_t> pixels(std::size_t(width_) * std::size_t(height_), 0xFFFFFFFF);
+  const int bits = Bits();
+  uint32_t colors[256] = {};
+  GetColors(colors);
+  for (int y = 0; y < height_ && !image_->Pixels.empty(); ++y) {
+    const uint8_t* row = GetScanLine(y);
+    for (int x = 0; x < width_; ++x) {
+      uint32_t v = GetBits(row, x, bits);
+      if (bits <= 8) v = colors[v & 0xFF];
+      else if (bits == 16) v = ((v >> 10 & 31) * 255 / 31) << 16 | ((v >> 5 & 31) * 255 / 31) << 8 | ((v & 31) * 255 / 31);
+      pixels[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = 0xFF000000u | (v & 0xFFFFFF);
+    }
+  }
+  b.Assign(width_, height_, platform::TPixelFormat::pf32bit, std::move(pixels));
+}
+
+std::string TciBitmap::SaveToStream() const {
+  if (image_->Info.empty()) return {};
+  const uint32_t info = uint32_t(InfoSize()), data = uint32_t(RowSize()) * uint32_t(height_);
+  std::string out(14, '\0');
+  auto* h = reinterpret_cast<uint8_t*>(out.data());
+  Put16(h, 0x4D42);
+  Put32(h + 2, 14 + info + data);
+  Put32(h + 10, 14 + info);
+  out.append(reinterpret_cast<const char*>(image_->Info.data()), std::min<std::size_t>(info, image_->Info.size()));
+  out.resize(14 + info, '\0');
+  out.append(reinterpret_cast<const char*>(image_->Pixels.data()), image_->Pixels.size());
+  return out;
+}
+
+bool TciBitmap::SaveToFile(const std::string& name) const {
+  std::ofstream f(platform::ResolvePath(name), std::ios::binary | std::ios::trunc);
+  const std::string s = SaveToStream();
+  f.write(s.data(), std::streamsize(s.size()));
+  return bool(f);
+}
+
+}  // namespace cadlib

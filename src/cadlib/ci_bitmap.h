@@ -1,0 +1,89 @@
+#pragma once
+// TciBitmap: the library's device-independent bitmap. A BITMAPINFOHEADER
+// with its colour table and a block of bottom-up pixel rows (each padded
+// to four bytes), shared between copies until one of them changes size,
+// format or turns; quarter turns, mirroring, raster operations and the
+// BMP file form. Platform bitmaps are taken in and given out by value.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cadlib/ci_papers.h"
+
+namespace platform {
+class Bitmap;
+}
+
+namespace cadlib {
+
+constexpr uint32_t cnstSrcCopy = 0x00CC0020;
+constexpr uint32_t cnstSrcAnd = 0x008800C6;
+
+/// The Windows ternary raster-operation code of an index 0..255.
+uint32_t RasterOperationCode(int index);
+
+class TciBitmap {
+ public:
+  TciBitmap() = default;
+  /// Shares the source's image.
+  TciBitmap(const TciBitmap& other) = default;
+  TciBitmap& operator=(const TciBitmap& other) = default;
+
+  bool GetEmpty() const { return width_ == 0 || height_ == 0 || format_ == pfDevice; }
+  int GetWidth() const { return width_; }
+  int GetHeight() const { return height_; }
+  /// A change of size or format discards the pixels (a new image).
+  void SetWidth(int w);
+  void SetHeight(int h);
+  TciPixelFormat GetPixelFormat() const { return format_; }
+  void SetPixelFormat(TciPixelFormat f);
+
+  /// Bytes per stored row and of the info block (as allocated, and as
+  /// written to files).
+  int RowSize() const;
+  int GetInfoSize() const;
+  int InfoSize() const;
+  /// Row `row` counted from the top; nil without pixels.
+  uint8_t* GetScanLine(int row);
+  const uint8_t* GetScanLine(int row) const;
+  /// The colour table (RGBQUAD words) of 1-, 4- and 8-bit images.
+  int GetColors(uint32_t* destination) const;
+  void SetColors(const uint32_t* source);
+
+  int GetROP() const { return int((rop_ >> 16) & 0xFF); }
+  uint32_t GetROPCode() const { return rop_; }
+  void SetROP(int index) { rop_ = RasterOperationCode(index); }
+
+  /// Rows exchanged top to bottom (the shared pixels change).
+  void Flip();
+  /// Quarter turns: (angle div 90) and 3; 1 turns clockwise on screen.
+  void Rotate(int angle);
+  /// True when this image's storage is shared with another bitmap.
+  bool IsShared() const { return image_ && image_.use_count() > 1; }
+
+  /// Copies a platform bitmap: 24-bit pixels, or its 1/4/8-bit palette
+  /// format with the colour table.
+  void AssignBM(const platform::Bitmap& b);
+  /// Into a platform bitmap (32-bit pixel words).
+  void AssignTo(platform::Bitmap& b) const;
+  /// The BMP file: 14 bytes of file header, the info block, the rows
+  /// bottom-up. An empty bitmap writes nothing.
+  std::string SaveToStream() const;
+  bool SaveToFile(const std::string& name) const;
+
+ private:
+  struct Image {
+    std::vector<uint8_t> Info;    ///< BITMAPINFOHEADER + colour table
+    std::vector<uint8_t> Pixels;  ///< RowSize * height bytes, bottom-up
+  };
+  void Update();
+  void Unshare();
+  int Bits() const;
+  int width_ = 0, height_ = 0;
+  TciPixelFormat format_ = pfDevice;
+  uint32_t rop_ = cnstSrcCopy;
+  std::shared_ptr<Image> image_ = std::make_shared<Image>();
+};
+
+}  // namespace cadlib

@@ -1,0 +1,128 @@
+// The device-independent bitmap: sizes, quarter turns, mirroring, sharing,
+// platform bitmaps both ways and the BMP form.
+#include "cadlib/ci_bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/bitmap.h"
+
+namespace cadlib {
+namespace {
+
+// A w x h 24-bit bitmap whose pixel (x, y) has the value x + 16 y + 1.
+TciBitmap Numbered(int w, int h) {
+  TciBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetWidth(w);
+  b.SetHeight(h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.GetScanLine(y)[3 * x] = uint8_t(x + 16 * y + 1);
+  return b;
+}
+
+int At(const TciBitmap& b, int x, int y) { return b.GetScanLine(y)[3 * x]; }
+
+TEST(CiBitmap, SizesOfRowsAndInfo) {
+  TciBitmap empty;
+  EXPECT_TRUE(empty.GetEmpty());
+  EXPECT_EQ(empty.GetROP(), 0xCC);
+  EXPECT_EQ(empty.GetScanLine(0), nullptr);
+  EXPECT_EQ(empty.SaveToStream(), "");
+  const TciBitmap b = Numbered(3, 2);
+  EXPECT_EQ(b.RowSize(), 12);
+  TciBitmap mono;
+  mono.SetPixelFormat(pf1bit);
+  mono.SetWidth(10);
+  mono.SetHeight(1);
+  EXPECT_EQ(mono.RowSize(), 4);
+  EXPECT_EQ(mono.GetInfoSize(), 48);
+  mono.SetROP(0x88);
+  EXPECT_EQ(mono.GetROPCode(), 0x008800C6u);
+}
+
+TEST(CiBitmap, QuarterTurnsAndFlips) {
+  TciBitmap b = Numbered(3, 2);
+  // Clockwise on screen: the top-left pixel goes top-right.
+  TciBitmap cw = b;
+  cw.Rotate(90);
+  ASSERT_EQ(cw.GetWidth(), 2);
+  ASSERT_EQ(cw.GetHeight(), 3);
+  EXPECT_EQ(At(cw, 1, 0), At(b, 0, 0));
+  EXPECT_EQ(At(cw, 0, 0), At(b, 0, 1));
+  EXPECT_EQ(At(cw, 0, 2), At(b, 2, 1));
+  // The copy had its own image: the original is untouched.
+  EXPECT_EQ(b.GetWidth(), 3);
+  EXPECT_EQ(At(b, 0, 0), 1);
+  TciBitmap ccw = b, minus = b;
+  ccw.Rotate(270);
+  minus.Rotate(-90);
+  EXPECT_EQ(ccw.SaveToStream(), minus.SaveToStream());
+  EXPECT_EQ(At(ccw, 0, 2), At(b, 0, 0));
+  TciBitmap half = b;
+  half.Rotate(180);
+  EXPECT_EQ(half.GetWidth(), 3);
+  EXPECT_EQ(At(half, 2, 1), At(b, 0, 0));
+  TciBitmap same = b;
+  same.Rotate(45);
+  EXPECT_EQ(same.SaveToStream(), b.SaveToStream());
+  TciBitmap four = b;
+  for (int i = 0; i < 4; ++i) four.Rotate(90);
+  EXPECT_EQ(four.SaveToStream(), b.SaveToStream());
+  // 1-bit pixels turn as well.
+  TciBitmap bits;
+  bits.SetPixelFormat(pf1bit);
+  bits.SetWidth(9);
+  bits.SetHeight(2);
+  bits.GetScanLine(0)[0] = 0x80;  // the top-left pixel
+  bits.Rotate(90);
+  EXPECT_EQ(bits.GetWidth(), 2);
+  EXPECT_EQ(bits.GetScanLine(0)[0], 0x40);  // top row, second column
+
+  TciBitmap f = Numbered(3, 2);
+  f.Flip();
+  EXPECT_EQ(At(f, 0, 0), At(b, 0, 1));
+  f.Flip();
+  EXPECT_EQ(f.SaveToStream(), b.SaveToStream());
+  // Flipping works on the pixels a copy shares; turning gives the copy
+  // its own first.
+  TciBitmap shared = f;
+  EXPECT_TRUE(shared.IsShared());
+  shared.Flip();
+  EXPECT_EQ(At(f, 0, 0), At(b, 0, 1));
+  shared.Rotate(90);
+  EXPECT_FALSE(f.IsShared());
+  EXPECT_EQ(f.GetWidth(), 3);
+}
+
+TEST(CiBitmap, BmpFormAndPlatformBitmaps) {
+  TciBitmap b = Numbered(2, 2);
+  const std::string bmp = b.SaveToStream();
+  ASSERT_EQ(bmp.size(), 70u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(uint8_t(bmp[10]), 54);
+  EXPECT_EQ(uint8_t(bmp[2]), 70);
+  // Bottom row first: the first pixel byte is the bottom-left pixel's.
+  EXPECT_EQ(uint8_t(bmp[54]), At(b, 0, 1));
+  // The platform reads the file we write.
+  platform::Bitmap p;
+  ASSERT_TRUE(p.LoadFromMemory({reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size()}));
+  EXPECT_EQ(p.Width(), 2);
+  EXPECT_EQ(p.GetPixel(1, 1) & 0xFF0000, uint32_t(At(b, 1, 1)) << 16);  // blue byte
+  // And back: a platform bitmap through the DIB gives the same pixels.
+  platform::Bitmap q(3, 2);
+  q.SetPixel(0, 0, 0x0000FF);
+  q.SetPixel(2, 1, 0x00FF00);
+  TciBitmap d;
+  d.AssignBM(q);
+  EXPECT_FALSE(d.GetEmpty());
+  EXPECT_EQ(d.GetPixelFormat(), pf24bit);
+  d.Rotate(180);
+  platform::Bitmap r;
+  d.AssignTo(r);
+  EXPECT_EQ(r.GetPixel(2, 1) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(r.GetPixel(0, 0) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(r.GetPixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace cadlib

@@ -1,0 +1,296 @@
+#include "cadlib/ci_device.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cadlib/ci_selection.h"
+#include "platform/bitmap.h"
+
+namespace cadlib {
+
+namespace {
+
+// Coordinates beyond this many pixels outside the device are clipped in
+// doubles before they are rounded.
+constexpr double kGuard = 4.0;
+
+int RoundPx(double v) { return int(std::floor(v + 0.5)); }
+
+}  // namespace
+
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double left, double top,
+                 double right, double bottom) {
+  double t0 = 0, t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0) {
+      if (r > t1) return false;
+      if (r > t0) t0 = r;
+    } else {
+      if (r < t0) return false;
+      if (r < t1) t1 = r;
+    }
+  }
+  if (!std::isfinite(t0) || !std::isfinite(t1)) return false;
+  const double ox = x1, oy = y1;
+  if (t1 < 1) {
+    x2 = ox + t1 * dx;
+    y2 = oy + t1 * dy;
+  }
+  if (t0 > 0) {
+    x1 = ox + t0 * dx;
+    y1 = oy + t0 * dy;
+  }
+  return true;
+}
+
+TciRasterDevice::TciRasterDevice(int width, int height, uint32_t background) {
+  Resize(width, height, background);
+}
+
+void TciRasterDevice::Resize(int width, int height, uint32_t background) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  pixels_.assign(std::size_t(width_) * std::size_t(height_), background);
+  ResetClip();
+}
+
+void TciRasterDevice::Fill(uint32_t pixel) { std::fill(pixels_.begin(), pixels_.end(), pixel); }
+
+uint32_t TciRasterDevice::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
+}
+
+void TciRasterDevice::SetClip(int left, int top, int right, int bottom) {
+  cl_ = std::max(left, 0);
+  ct_ = std::max(top, 0);
+  cr_ = std::min(right, width_ - 1);
+  cb_ = std::min(bottom, height_ - 1);
+}
+
+void TciRasterDevice::ResetClip() { SetClip(0, 0, width_ - 1, height_ - 1); }
+
+void TciRasterDevice::Select(int x, int y) { sel_->SetPixel(x, y); }
+
+void TciRasterDevice::SetPen(uint32_t pixel, int width) {
+  pen_ = pixel;
+  penWidth_ = std::clamp(width, 1, 64);
+}
+
+void TciRasterDevice::Stamp(int x, int y, uint32_t c) {
+  if (penWidth_ <= 1) {
+    Put(x, y, c);
+    return;
+  }
+  // A round pen: the pixels within half the width of the centre.
+  const int r = penWidth_ / 2;
+  const double rr = (penWidth_ / 2.0) * (penWidth_ / 2.0);
+  for (int dy = -r; dy <= r; ++dy)
+    for (int dx = -r; dx <= r; ++dx)
+      if (dx * dx + dy * dy <= rr) Put(x + dx, y + dy, c);
+}
+
+void TciRasterDevice::BeginMeasure() {
+  measuring_ = true;
+  mx0_ = my0_ = 1e300;
+  mx1_ = my1_ = -1e300;
+}
+
+bool TciRasterDevice::EndMeasure(double& left, double& top, double& right, double& bottom) {
+  measuring_ = false;
+  if (mx0_ > mx1_ || my0_ > my1_) return false;
+  left = mx0_, top = my0_, right = mx1_, bottom = my1_;
+  return true;
+}
+
+void TciRasterDevice::Pixel(double x, double y, uint32_t pixel) {
+  if (measuring_) {
+    Grow(x, y);
+    return;
+  }
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  if (x < cl_ - kGuard || x > cr_ + kGuard || y < ct_ - kGuard || y > cb_ + kGuard) return;
+  Stamp(RoundPx(x), RoundPx(y), pixel ? pixel : pen_);
+}
+
+void TciRasterDevice::Line(double x1, double y1, double x2, double y2) {
+  if (measuring_) {
+    Grow(x1, y1);
+    Grow(x2, y2);
+    return;
+  }
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  const double g = kGuard + penWidth_;
+  if (!ClipSegment(x1, y1, x2, y2, cl_ - g, ct_ - g, cr_ + g, cb_ + g)) return;
+  ++lines_;
+  int ax = RoundPx(x1), ay = RoundPx(y1);
+  const int bx = RoundPx(x2), by = RoundPx(y2);
+  const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
+  const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    Stamp(ax, ay, pen_);
+    if (ax == bx && ay == by) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      ax += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      ay += sy;
+    }
+  }
+}
+
+void TciRasterDevice::Polyline(const TciDevPoint* pts, int count) {
+  if (count <= 0) return;
+  if (count == 1) {
+    Pixel(pts[0].X, pts[0].Y);
+    return;
+  }
+  for (int i = 1; i < count; ++i) Line(pts[i - 1].X, pts[i - 1].Y, pts[i].X, pts[i].Y);
+}
+
+void TciRasterDevice::PolyPolyline(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {
+  std::size_t at = 0;
+  for (int n : counts) {
+    if (n <= 0) continue;
+    if (at + std::size_t(n) > pts.size()) break;
+    Polyline(pts.data() + at, n);
+    at += std::size_t(n);
+  }
+}
+
+void TciRasterDevice::Span(int y, double xa, double xb, uint32_t c) {
+  // Pixel centres x with xa <= x < xb.
+  int x0 = int(std::ceil(xa)), x1 = int(std::ceil(xb)) - 1;
+  x0 = std::max(x0, cl_);
+  x1 = std::min(x1, cr_);
+  if (x0 > x1) return;
+  uint32_t* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
+  std::fill(row + x0, row + x1 + 1, c);
+  pixelsSet_ += x1 - x0 + 1;
+  if (sel_)
+    for (int x = x0; x <= x1; ++x) sel_->SetPixel(x, y);
+}
+
+void TciRasterDevice::Polygon(const TciDevPoint* pts, int count, bool alternate) {
+  if (count < 3) return;
+  std::vector<TciDevPoint> v(pts, pts + count);
+  PolyPolygon(v, {count}, alternate);
+}
+
+void TciRasterDevice::PolyPolygon(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts,
+                                  bool alternate) {
+  if (measuring_) {
+    for (const TciDevPoint& p : pts) Grow(p.X, p.Y);
+    return;
+  }
+  struct Edge {
+    double x0, y0, x1, y1;
+    int dir;
+  };
+  std::vector<Edge> edges;
+  double minY = 1e300, maxY = -1e300;
+  std::size_t at = 0;
+  for (int n : counts) {
+    if (n <= 0) continue;
+    if (at + std::size_t(n) > pts.size()) break;
+    for (int i = 0; i < n; ++i) {
+      const TciDevPoint& a = pts[at + std::size_t(i)];
+      const TciDevPoint& b = pts[at + std::size_t((i + 1) % n)];
+      if (!std::isfinite(a.X) || !std::isfinite(a.Y) || !std::isfinite(b.X) || !std::isfinite(b.Y)) return;
+      if (a.Y == b.Y) continue;
+      if (a.Y < b.Y) edges.push_back({a.X, a.Y, b.X, b.Y, 1});
+      else edges.push_back({b.X, b.Y, a.X, a.Y, -1});
+      minY = std::min({minY, a.Y, b.Y});
+      maxY = std::max({maxY, a.Y, b.Y});
+    }
+    at += std::size_t(n);
+  }
+  if (edges.empty()) return;
+  const int y0 = std::max(ct_, int(std::ceil(minY))), y1 = std::min(cb_, int(std::ceil(maxY)) - 1);
+  std::vector<std::pair<double, int>> xs;
+  for (int y = y0; y <= y1; ++y) {
+    const double sy = y;  // the pixel centre
+    xs.clear();
+    for (const Edge& e : edges)
+      if (sy >= e.y0 && sy < e.y1) xs.push_back({e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+    if (xs.size() < 2) continue;
+    std::sort(xs.begin(), xs.end());
+    if (alternate) {
+      for (std::size_t i = 0; i + 1 < xs.size(); i += 2) Span(y, xs[i].first, xs[i + 1].first, brush_);
+    } else {
+      int wind = 0;
+      for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        wind += xs[i].second;
+        if (wind != 0) Span(y, xs[i].first, xs[i + 1].first, brush_);
+      }
+    }
+  }
+}
+
+void TciRasterDevice::FillRect(int left, int top, int right, int bottom) {
+  for (int y = std::max(top, ct_); y <= std::min(bottom, cb_); ++y) Span(y, left, right + 1, brush_);
+}
+
+void TciRasterDevice::StretchImage(const uint32_t* image, int iw, int ih, const TciDevPoint& origin,
+                                   const TciDevPoint& du, const TciDevPoint& dv, bool transparent,
+                                   uint32_t key, const std::vector<TciDevPoint>* clip) {
+  if (!image || iw <= 0 || ih <= 0) return;
+  if (measuring_) {
+    Grow(origin.X, origin.Y);
+    Grow(origin.X + du.X * iw + dv.X * ih, origin.Y + du.Y * iw + dv.Y * ih);
+    Grow(origin.X + du.X * iw, origin.Y + du.Y * iw);
+    Grow(origin.X + dv.X * ih, origin.Y + dv.Y * ih);
+    return;
+  }
+  const double det = du.X * dv.Y - du.Y * dv.X;
+  if (std::fabs(det) < 1e-12 || !std::isfinite(det)) return;
+  // The device box of the four corners.
+  const TciDevPoint c[4] = {origin,
+                            {origin.X + du.X * iw, origin.Y + du.Y * iw},
+                            {origin.X + dv.X * ih, origin.Y + dv.Y * ih},
+                            {origin.X + du.X * iw + dv.X * ih, origin.Y + du.Y * iw + dv.Y * ih}};
+  double l = c[0].X, r = c[0].X, t = c[0].Y, b = c[0].Y;
+  for (const auto& p : c) {
+    l = std::min(l, p.X), r = std::max(r, p.X), t = std::min(t, p.Y), b = std::max(b, p.Y);
+  }
+  const int x0 = std::max(cl_, int(std::floor(l))), x1 = std::min(cr_, int(std::ceil(r)));
+  const int y0 = std::max(ct_, int(std::floor(t))), y1 = std::min(cb_, int(std::ceil(b)));
+  const bool clipped = clip && clip->size() >= 3;
+  auto inside = [&](double x, double y) {
+    bool in = false;
+    const auto& q = *clip;
+    for (std::size_t i = 0, j = q.size() - 1; i < q.size(); j = i++)
+      if ((q[i].Y > y) != (q[j].Y > y) && x < (q[j].X - q[i].X) * (y - q[i].Y) / (q[j].Y - q[i].Y) + q[i].X)
+        in = !in;
+    return in;
+  };
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      // Solve origin + u du + v dv = (x, y) for the pixel centre.
+      const double px = x - origin.X, py = y - origin.Y;
+      const double u = (px * dv.Y - py * dv.X) / det, v = (du.X * py - du.Y * px) / det;
+      if (u < 0 || v < 0 || u >= iw || v >= ih) continue;
+      if (clipped && !inside(x, y)) continue;
+      const uint32_t p = image[std::size_t(int(v)) * std::size_t(iw) + std::size_t(int(u))];
+      if (transparent && (p & 0xFFFFFF) == (key & 0xFFFFFF)) continue;
+      Put(x, y, p | 0xFF000000u);
+    }
+}
+
+void TciRasterDevice::ToBitmap(platform::Bitmap& bitmap) const {
+  bitmap.Assign(width_, height_, platform::TPixelFormat::pf24bit, pixels_);
+}
+
+}  // namespace cadlib

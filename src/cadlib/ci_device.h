@@ -1,0 +1,139 @@
+#pragma once
+// The output device of the CAD picture: a raster of 32-bit pixel words
+// 0xFFRRGGBB (rows top-down, as platform::Bitmap keeps them) and the few
+// primitives every drawing routine emits: pixels, polylines, poly-polylines,
+// filled polygons and poly-polygons, filled rectangles and stretched
+// images. Coordinates are device pixels as doubles (pixel centres at whole
+// numbers); every primitive clips to the device's clip box, so points far
+// outside cost nothing.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "cadlib/ci_types.h"
+
+namespace platform {
+class Bitmap;
+}
+
+namespace cadlib {
+
+class TciSelectionMatrix;
+
+/// A device point.
+struct TciDevPoint {
+  double X = 0, Y = 0;
+};
+
+class TciRasterDevice {
+ public:
+  TciRasterDevice() = default;
+  /// A device of the size filled with the colour (a pixel word).
+  TciRasterDevice(int width, int height, uint32_t background = 0xFFFFFFFF);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  /// New size; every pixel gets the colour; the clip box becomes the whole.
+  void Resize(int width, int height, uint32_t background = 0xFFFFFFFF);
+  void Fill(uint32_t pixel);
+  uint32_t GetPixel(int x, int y) const;
+  const std::vector<uint32_t>& Pixels() const { return pixels_; }
+  std::vector<uint32_t>& Pixels() { return pixels_; }
+
+  /// The clip box in whole pixels (inclusive), cut to the device.
+  void SetClip(int left, int top, int right, int bottom);
+  void ResetClip();
+  int ClipLeft() const { return cl_; }
+  int ClipTop() const { return ct_; }
+  int ClipRight() const { return cr_; }
+  int ClipBottom() const { return cb_; }
+
+  /// The pen: a pixel word and a width in pixels (at least 1).
+  void SetPen(uint32_t pixel, int width = 1);
+  uint32_t PenColor() const { return pen_; }
+  int PenWidth() const { return penWidth_; }
+  /// The brush of the filled primitives.
+  void SetBrush(uint32_t pixel) { brush_ = pixel; }
+  uint32_t BrushColor() const { return brush_; }
+
+  /// One pixel in the colour (the pen's when 0).
+  void Pixel(double x, double y, uint32_t pixel = 0);
+  /// A segment with the pen; both end pixels are painted.
+  void Line(double x1, double y1, double x2, double y2);
+  void Polyline(const TciDevPoint* pts, int count);
+  void Polyline(const std::vector<TciDevPoint>& pts) { Polyline(pts.data(), int(pts.size())); }
+  /// Polylines of counts[i] points each, one after another in pts.
+  void PolyPolyline(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts);
+  /// Filled with the brush; `alternate` is the even-odd rule, else the
+  /// winding rule. Pixels whose centre lies inside are filled.
+  void Polygon(const TciDevPoint* pts, int count, bool alternate = true);
+  void PolyPolygon(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts,
+                   bool alternate = true);
+  void FillRect(int left, int top, int right, int bottom);
+  /// The image (pixel words, rows top-down) mapped so that its pixel (u, v)
+  /// lands at origin + u * du + v * dv; nearest pixel. With `transparent`,
+  /// pixels of the key colour are skipped. `clip` (device points, closed
+  /// polygon) limits the output when it has three points or more.
+  void StretchImage(const uint32_t* image, int iw, int ih, const TciDevPoint& origin,
+                    const TciDevPoint& du, const TciDevPoint& dv, bool transparent = false,
+                    uint32_t key = 0, const std::vector<TciDevPoint>* clip = nullptr);
+
+  /// A selection matrix of the device's size painted along with the
+  /// raster (its current element index in every pixel set); nil: none.
+  void SetSelection(TciSelectionMatrix* matrix) { sel_ = matrix; }
+
+  /// Measuring: the primitives draw nothing and only grow the box of the
+  /// coordinates they are given (no clipping).
+  void BeginMeasure();
+  bool Measuring() const { return measuring_; }
+  /// The measured box; false when nothing was given.
+  bool EndMeasure(double& left, double& top, double& right, double& bottom);
+
+  /// Counts of the primitives sent (for tests and the benchmark).
+  int64_t LinesDrawn() const { return lines_; }
+  int64_t PixelsSet() const { return pixelsSet_; }
+
+  /// Copies the raster into a platform bitmap (24-bit).
+  void ToBitmap(platform::Bitmap& bitmap) const;
+
+ private:
+  void Put(int x, int y, uint32_t c) {
+    if (x < cl_ || x > cr_ || y < ct_ || y > cb_) return;
+    pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = c;
+    ++pixelsSet_;
+    if (sel_) Select(x, y);
+  }
+  void Select(int x, int y);
+  TciSelectionMatrix* sel_ = nullptr;
+  void Stamp(int x, int y, uint32_t c);
+  void Span(int y, double xa, double xb, uint32_t c);
+  int width_ = 0, height_ = 0;
+  int cl_ = 0, ct_ = 0, cr_ = -1, cb_ = -1;
+  uint32_t pen_ = 0xFF000000, brush_ = 0xFF000000;
+  int penWidth_ = 1;
+  std::vector<uint32_t> pixels_;
+  int64_t lines_ = 0, pixelsSet_ = 0;
+  void Grow(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (x < mx0_) mx0_ = x;
+    if (x > mx1_) mx1_ = x;
+    if (y < my0_) my0_ = y;
+    if (y > my1_) my1_ = y;
+  }
+  bool measuring_ = false;
+  double mx0_ = 0, my0_ = 0, mx1_ = 0, my1_ = 0;
+};
+
+/// A Windows colour (0x00BBGGRR) as a pixel word and back.
+constexpr uint32_t WinColorToPixel(uint32_t c) {
+  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+constexpr uint32_t PixelToWinColor(uint32_t p) {
+  return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+}
+
+/// Clips the segment to the box (Liang-Barsky); false when nothing is left.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double left, double top,
+                 double right, double bottom);
+
+}  // namespace cadlib

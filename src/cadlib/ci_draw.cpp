@@ -1,0 +1,1109 @@
+#include "cadlib/ci_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "cadlib/ci_colors.h"
+#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_flat_entities.h"
+#include "cadlib/ci_hatches.h"
+#include "cadlib/ci_images.h"
+#include "cadlib/ci_leaders.h"
+#include "cadlib/ci_model_text.h"
+#include "cadlib/ci_polylines.h"
+#include "cadlib/ci_selection.h"
+#include "cadlib/ci_shx_text.h"
+#include "cadlib/ci_splines.h"
+#include "cadlib/ci_styles.h"
+#include "cadlib/ci_texts.h"
+#include "cadlib/ci_ttf.h"
+#include "cadlib/ci_ttf_table.h"
+#include "cadlib/ci_vector.h"
+#include "platform/bitmap.h"
+#include "platform/paths.h"
+#include "platform/text_cp932.h"
+
+namespace cadlib {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+/// A light transform: world point -> device point (the first two columns
+/// of a 4x3 matrix).
+struct Xf {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0, g = 0, h = 0;  // x' = a x + c y + g z + e
+  static Xf From(const TFMatrix& m) {
+    Xf x;
+    x.a = m.M[0][0], x.b = m.M[0][1];
+    x.c = m.M[1][0], x.d = m.M[1][1];
+    x.g = m.M[2][0], x.h = m.M[2][1];
+    x.e = m.M[3][0], x.f = m.M[3][1];
+    return x;
+  }
+  TciDevPoint operator()(const TFPoint& p) const {
+    return {a * p.X + c * p.Y + g * p.Z + e, b * p.X + d * p.Y + h * p.Z + f};
+  }
+  TciDevPoint operator()(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
+  /// The mean scale of the X/Y part.
+  double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+};
+
+TFMatrix Compose(const TFMatrix& first, const TFMatrix& then) { return FMatXMat(first, then); }
+
+/// The object coordinate system of an extrusion as a matrix (identity for
+/// the plain one).
+TFMatrix OcsMatrix(const TFPoint& n) {
+  if (!Extruded(n)) return cnstIdentityMat;
+  const TFPoint o = ExtrutionFPoint({0, 0, 0}, n), x = ExtrutionFPoint({1, 0, 0}, n),
+                y = ExtrutionFPoint({0, 1, 0}, n), z = ExtrutionFPoint({0, 0, 1}, n);
+  TFMatrix m;
+  m.M[0][0] = x.X - o.X, m.M[0][1] = x.Y - o.Y, m.M[0][2] = x.Z - o.Z;
+  m.M[1][0] = y.X - o.X, m.M[1][1] = y.Y - o.Y, m.M[1][2] = y.Z - o.Z;
+  m.M[2][0] = z.X - o.X, m.M[2][1] = z.Y - o.Y, m.M[2][2] = z.Z - o.Z;
+  m.M[3][0] = o.X, m.M[3][1] = o.Y, m.M[3][2] = o.Z;
+  return m;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return s;
+}
+
+/// UTF-8 to UTF-16 (bad bytes become "?").
+std::u16string Utf8To16(const std::string& s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    uint32_t cp = '?';
+    int len = 1;
+    if (c < 0x80) cp = c;
+    else if ((c >> 5) == 6) cp = c & 0x1F, len = 2;
+    else if ((c >> 4) == 14) cp = c & 0x0F, len = 3;
+    else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
+    else len = 1;
+    if (len > 1) {
+      if (i + std::size_t(len) > s.size()) {
+        cp = '?';
+        len = 1;
+      } else {
+        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + std::size_t(k)]) & 0x3F);
+      }
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += char16_t(0xD800 + (cp >> 10));
+      out += char16_t(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += char16_t(cp);
+    }
+    i += std::size_t(len);
+  }
+  return out;
+}
+
+/// The drawing's text codes: "%%d", "%%p", "%%c" as their characters,
+/// "%%u", "%%o" (under- and overline switches) dropped, "%%%" a percent
+/// sign, "%%nnn" the character of that number.
+std::u16string ReplaceTextCodes(const std::u16string& s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == u'%' && i + 2 < s.size() && s[i + 1] == u'%') {
+      const char16_t k = s[i + 2];
+      switch (k) {
+        case u'd': case u'D': out += char16_t(0xB0); i += 2; continue;
+        case u'p': case u'P': out += char16_t(0xB1); i += 2; continue;
+        case u'c': case u'C': out += char16_t(0x2205); i += 2; continue;
+        case u'u': case u'U': case u'o': case u'O': i += 2; continue;
+        case u'%': out += u'%'; i += 2; continue;
+        default:
+          if (k >= u'0' && k <= u'9') {
+            int v = 0;
+            std::size_t j = i + 2;
+            for (int n = 0; n < 3 && j < s.size() && s[j] >= u'0' && s[j] <= u'9'; ++n, ++j)
+              v = v * 10 + (s[j] - u'0');
+            out += char16_t(v);
+            i = j - 1;
+            continue;
+          }
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+/// The same codes for a byte text in a font's own codes: the degree,
+/// plus-minus and diameter signs of SHX text fonts are 127, 128 and 129.
+std::string ReplaceByteCodes(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && s[i + 1] == '%') {
+      switch (s[i + 2]) {
+        case 'd': case 'D': out += char(127); i += 2; continue;
+        case 'p': case 'P': out += char(128); i += 2; continue;
+        case 'c': case 'C': out += char(129); i += 2; continue;
+        case 'u': case 'U': case 'o': case 'O': i += 2; continue;
+        case '%': out += '%'; i += 2; continue;
+        default: break;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+TciDXFStyle* FindStyle(TciDXFConverter* conv, const std::string& name) {
+  TciDXFTable* t = conv ? conv->Table("STYLE", false) : nullptr;
+  if (!t) return nullptr;
+  const std::string u = Upper(name.empty() ? std::string("STANDARD") : name);
+  for (int i = 0; i < t->GetCount(); ++i)
+    if (auto* s = dynamic_cast<TciDXFStyle*>(t->GetEntity(i)); s && Upper(s->GetName()) == u) return s;
+  return nullptr;
+}
+
+}  // namespace
+
+uint32_t ForegroundForBackground(uint32_t background) {
+  const uint32_t r = background & 0xFF, g = (background >> 8) & 0xFF, b = (background >> 16) & 0xFF;
+  return (r * 299 + g * 587 + b * 114) / 1000 >= 128 ? 0x000000 : 0xFFFFFF;
+}
+
+// ---- the picture ----
+
+TciCADPicture::TciCADPicture() = default;
+
+TciCADPicture::TciCADPicture(TciDXFConverter* conv) { SetConverter(conv); }
+
+TciCADPicture::TciCADPicture(const TciCADImage& image, TciSHXFontList* fonts) : fonts_(fonts) {
+  conv_ = image.Converter();
+  SetCurrentLayout(image.CurrentLayout());
+}
+
+TciCADPicture::~TciCADPicture() = default;
+
+void TciCADPicture::SetConverter(TciDXFConverter* conv) {
+  conv_ = conv;
+  layout_ = nullptr;
+  GetExtents();
+}
+
+void TciCADPicture::GetExtents() {
+  SetCurrentLayout(layout_ ? layout_ : (conv_ && conv_->LayoutsCount() > 0 ? conv_->GetLayout(0) : nullptr));
+}
+
+void TciCADPicture::SetCurrentLayout(TciDXFLayout* layout) {
+  layout_ = layout;
+  layoutBox_ = BadRect();
+  if (conv_ && layout_) {
+    for (int i = 0; i < conv_->LayoutsCount(); ++i)
+      if (conv_->GetLayout(i) == layout_) {
+        layoutBox_ = modeltext::Union(conv_->IteratedExtents(i), MeasureLayout());
+        break;
+      }
+  }
+  SetExtentsParameters(layoutBox_);
+}
+
+void TciCADPicture::SetFonts(TciSHXFontList* fonts) {
+  fonts_ = fonts;
+  GetExtents();
+}
+
+void TciCADPicture::SetDrawingBox(const TFRect& box) {
+  drawingBox_ = box;
+  SetExtentsParameters(layoutBox_);
+}
+
+void TciCADPicture::SetExtentsParameters(const TFRect& box) {
+  if (IsBadRect(box)) {
+    extents_ = {0, 1, 0, 1, 0, 0};
+    return;
+  }
+  const TFRect chosen = IsBadRect(drawingBox_) ? box : drawingBox_;
+  extents_ = AddBorder(chosen, BorderSize, BorderType, IsWithoutBorder);
+}
+
+int TciCADPicture::GetWidth() const {
+  const int w = int(std::nearbyint(AbsWidth() * PixelScale));
+  return w == 0 ? 1 : w;
+}
+
+int TciCADPicture::GetHeight() const {
+  const int h = int(std::nearbyint(AbsHeight() * PixelScale));
+  return h == 0 ? 1 : h;
+}
+
+void TciCADPicture::FitToDevice(int width, int height) { View.Fit(extents_, 0, 0, width, height); }
+
+uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert) const {
+  uint32_t c = EntColor(e, insert);
+  const uint32_t contrast = ContrastColor();
+  if (c == clCADForeground || c == clCADByLayer || c == clCADByBlock) c = contrast;
+  c &= 0xFFFFFF;
+  if (c == (BackgroundColor & 0xFFFFFF)) c = contrast;
+  switch (DrawMode) {
+    case dmBlack: return contrast;
+    case dmGray: return 0x808080;
+    default: return c;
+  }
+}
+
+// ---- the drawing pipeline ----
+
+namespace {
+
+class Drawer {
+ public:
+  Drawer(TciCADPicture& pic, TciRasterDevice& dev, TciDXFConverter* conv)
+      : pic_(pic), dev_(dev), conv_(conv), view_(pic.View.Matrix()) {
+    dev_.ResetClip();
+    int l, t, r, b;
+    pic.View.DeviceClip(dev.Width(), dev.Height(), l, t, r, b);
+    dev_.SetClip(l, t, r, b);
+    cl_ = l - 2, ct_ = t - 2, cr_ = r + 2, cb_ = b + 2;
+  }
+
+  void Run(TciDXFLayout* layout) {
+    if (!dev_.Measuring() && (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom())) return;
+    TciCADIterate* savedParams = conv_->Params;
+    const bool savedExpand = conv_->ExpandInserts;
+    rec_ = TciCADIterate{};
+    conv_->Params = &rec_;
+    conv_->ExpandInserts = false;
+    struct Restore {
+      TciDXFConverter* c;
+      TciCADIterate* p;
+      bool e;
+      ~Restore() {
+        c->Params = p;
+        c->ExpandInserts = e;
+      }
+    } restore{conv_, savedParams, savedExpand};
+    layout->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); }, nullptr);
+  }
+
+  int drawn = 0;
+
+ private:
+  // The device box of a world box under the walk's matrix: false when it
+  // misses the device.
+  bool Visible(const TFRect& box) const {
+    if (IsBadRect(box) || dev_.Measuring()) return true;
+    double l = 1e300, r = -1e300, t = 1e300, b = -1e300;
+    for (int i = 0; i < 8; ++i) {
+      const TFPoint p{(i & 1) ? box.Right : box.Left, (i & 2) ? box.Top : box.Bottom, (i & 4) ? box.Z2 : box.Z1};
+      const TciDevPoint q = xf_(p);
+      l = std::min(l, q.X), r = std::max(r, q.X), t = std::min(t, q.Y), b = std::max(b, q.Y);
+    }
+    return !(r < cl_ || l > cr_ || b < ct_ || t > cb_);
+  }
+
+  bool LayerShown(const TciDXFEntity* e) const {
+    const TciDXFLayer* l = EntLayer(e, rec_.Insert);
+    return !l || (l->GetVisible() && !l->GetFrozen());
+  }
+
+  int Entity(TciDXFEntity* e) {
+    if (!e->GetVisibility() || !LayerShown(e)) return 0;
+    xf_ = Xf::From(Compose(rec_.Matrix, view_));
+    if (e->IsInsert()) {
+      if (!pic_.DimensionsVisible && e->GetEntType() == ekDimension) return 0;
+      // A whole insert outside the device is passed over.
+      return Visible(e->GetBox()) ? 1 : 0;
+    }
+    if (!Visible(e->GetBox())) return 0;
+    const uint32_t color = pic_.DrawColor(e, rec_.Insert);
+    pixel_ = WinColorToPixel(color);
+    int width = 1;
+    if (pic_.ShowLineWeight) {
+      const double w = EntLineWeight(e, rec_.Insert);
+      if (w > 0) width = std::max(1, int(std::lround(w * pic_.PixelsPerMillimetre)));
+    }
+    dev_.SetPen(pixel_, width);
+    dev_.SetBrush(pixel_);
+    if (pic_.SelectionMatrix && !dev_.Measuring()) pic_.SelectionMatrix->AddElement(e, teEntity);
+    SetPattern(e);
+    try {
+      DrawEntity(e);
+    } catch (const std::exception&) {
+      // An entity that cannot be drawn leaves the rest of the picture.
+    }
+    ++drawn;
+    if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(e, rec_);
+    return 0;
+  }
+
+  // ---- line types ----
+
+  void SetPattern(const TciDXFEntity* e) {
+    dashes_.clear();
+    const TciDXFLineType* lt = e->GetLineType();
+    const TciLines* lines = e->GetLines();
+    if (lt && Upper(lt->GetName()) == "BYBLOCK" && rec_.Lines) lines = rec_.Lines;
+    if (!lines || lines->IsSolid()) return;
+    const double k = conv_->HeadVars.LTScale * e->GetLineTypeScale() * xf_.Scale();
+    double total = 0;
+    for (double v : lines->Elements) total += std::fabs(v) * std::fabs(k);
+    // A repetition shorter than 1.5 pixels would not show its gaps.
+    if (!(total > 1.5) || !std::isfinite(total)) return;
+    for (double v : lines->Elements) dashes_.push_back(v * std::fabs(k));
+    dashTotal_ = total;
+  }
+
+  // A device polyline with the entity's pattern.
+  void Path(const std::vector<TciDevPoint>& pts) {
+    if (pts.empty()) return;
+    if (dashes_.empty()) {
+      dev_.Polyline(pts);
+      return;
+    }
+    double length = 0;
+    for (std::size_t i = 1; i < pts.size(); ++i) length += std::hypot(pts[i].X - pts[i - 1].X, pts[i].Y - pts[i - 1].Y);
+    if (length / dashTotal_ > 2e5) {  // too many dashes to matter
+      dev_.Polyline(pts);
+      return;
+    }
+    std::size_t k = 0;
+    double left = std::fabs(dashes_[0]);
+    bool on = dashes_[0] >= 0;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      TciDevPoint a = pts[i - 1];
+      const TciDevPoint b = pts[i];
+      double seg = std::hypot(b.X - a.X, b.Y - a.Y);
+      if (seg == 0) continue;
+      const double ux = (b.X - a.X) / seg, uy = (b.Y - a.Y) / seg;
+      while (seg > 0) {
+        if (left <= 0) {
+          if (dashes_[k] == 0) dev_.Pixel(a.X, a.Y);
+          k = (k + 1) % dashes_.size();
+          left = std::fabs(dashes_[k]);
+          on = dashes_[k] >= 0;
+          if (left == 0) continue;
+        }
+        const double step = std::min(left, seg);
+        const TciDevPoint c{a.X + ux * step, a.Y + uy * step};
+        if (on) dev_.Line(a.X, a.Y, c.X, c.Y);
+        a = c;
+        seg -= step;
+        left -= step;
+      }
+    }
+  }
+
+  void WorldPath(const std::vector<TFPoint>& pts, bool closed) {
+    scratch_.clear();
+    scratch_.reserve(pts.size() + 1);
+    for (const TFPoint& p : pts) scratch_.push_back(xf_(p));
+    if (closed && !pts.empty()) scratch_.push_back(scratch_.front());
+    Path(scratch_);
+  }
+
+  // ---- entities ----
+
+  void DrawEntity(TciDXFEntity* e) {
+    switch (e->GetEntType()) {
+      case ekLine: {
+        auto* l = static_cast<TciDXFLine*>(e);
+        Path({xf_(l->Point), xf_(l->Point1)});
+        return;
+      }
+      case ekSolid:
+      case ekTrace:
+      case ek3dFace: {
+        auto* s = static_cast<TciDXFSolid*>(e);
+        TFPoint c[4];
+        s->GetPoints(c);
+        std::vector<TciDevPoint> q{xf_(c[0]), xf_(c[1]), xf_(c[2]), xf_(c[3])};
+        if (e->GetEntType() == ek3dFace) {
+          // Edge bits 1, 2, 4, 8 hide the edges that start at corners 1..4.
+          const int hidden = static_cast<TciDXF3dFace*>(e)->GetAutoCADFlags();
+          for (int i = 0; i < 4; ++i)
+            if (!(hidden & (1 << i))) Path({q[std::size_t(i)], q[std::size_t((i + 1) % 4)]});
+          return;
+        }
+        if (pic_.FillAreas) dev_.Polygon(q.data(), 4, false);
+        q.push_back(q.front());
+        dev_.Polyline(q);
+        return;
+      }
+      case ekPoint: DrawPoint(static_cast<TciDXFPoint*>(e)); return;
+      case ekCircle:
+      case ekArc: DrawCircle(static_cast<TciDXFCircle*>(e)); return;
+      case ekEllipse:
+      case ekSpline:
+      case ekHelix:
+      case ekLeader: {
+        auto* p = static_cast<TciCADBasePolyline*>(e);
+        WorldPath(p->PolyPoints, false);
+        return;
+      }
+      case ekPolyline:
+      case ekLWPolyline: DrawPolyline(static_cast<TciDXFPolyline*>(e)); return;
+      case ekText:
+      case ekAttdef:
+      case ekAttrib:
+        if (pic_.TextVisible) DrawText(static_cast<TciDXFText*>(e));
+        return;
+      case ekMText:
+        if (pic_.TextVisible) DrawMText(static_cast<TciDXFMText*>(e));
+        return;
+      case ekPolyPolygon:
+      case ekGradientPolygon:
+      case ekCurvePolygon:
+      case ekHatch:
+      case ekMPolygon: DrawArea(static_cast<TciCADPolyPolygon*>(e)); return;
+      case ekImage:
+        if (pic_.ShowImages) DrawImage(static_cast<TciDXFImageEnt*>(e));
+        return;
+      case ekOle2Frame: {
+        auto* o = static_cast<TciDXFOle2Frame*>(e);
+        const TFPoint a = o->Point, b = o->Point1;
+        dev_.Polyline({xf_(a), xf_({b.X, a.Y, a.Z}), xf_(b), xf_({a.X, b.Y, a.Z}), xf_(a)});
+        return;
+      }
+      case ekFlatPoly:
+      case ekFlatHatch:
+      case ekFlatPoly3D: DrawFlat(static_cast<TciFlatEntity*>(e)); return;
+      default: {
+        // Other kinds with an outline of their own.
+        if (auto* p = dynamic_cast<TciCADBasePolyline*>(e)) WorldPath(p->PolyPoints, p->GetClosed());
+        return;
+      }
+    }
+  }
+
+  void DrawPoint(TciDXFPoint* p) {
+    const int mode = conv_->HeadVars.PointDisplayMode;
+    if (p->Figures().empty()) {
+      if ((mode & 7) == 1 && !(p->GetLayer() && p->GetLayer()->GetName() == "DEFPOINTS")) {
+        if (!(mode & 0x60)) return;  // nothing shown
+      }
+      const TciDevPoint q = xf_(p->Point);
+      dev_.Pixel(q.X, q.Y);
+      return;
+    }
+    for (const auto& fig : p->Figures()) {
+      if (fig.size() == 1) {
+        const TciDevPoint q = xf_(fig[0]);
+        dev_.Pixel(q.X, q.Y);
+      } else {
+        WorldPath(fig, false);
+      }
+    }
+  }
+
+  void DrawCircle(TciDXFCircle* c) {
+    // Sampled finely enough for the device: a chord strays at most a
+    // quarter of a pixel from the curve.
+    double rx, ry, start, end, sinA, cosA;
+    c->Params(rx, ry, start, end, sinA, cosA);
+    const double r = std::max(std::fabs(rx), std::fabs(ry)) * xf_.Scale();
+    const double sweep = (end - start) * kPi / 180;
+    if (!std::isfinite(r) || !std::isfinite(sweep)) return;
+    int n = 8;
+    if (r > 0.25) n = int(std::ceil(std::fabs(sweep) / (2 * std::acos(std::max(-1.0, 1 - 0.25 / r)))));
+    n = std::clamp(n, 4, 4096);
+    const double a0 = start * kPi / 180, step = sweep / n;
+    const TFPoint o = c->Point, ext = c->GetExtrusion();
+    const bool extruded = c->IsExtruded();
+    points_.clear();
+    points_.reserve(std::size_t(n) + 1);
+    for (int k = 0; k <= n; ++k) {
+      const double t = a0 + k * step;
+      const double x = rx * std::cos(t), y = ry * std::sin(t);
+      TFPoint p{o.X + x * cosA - y * sinA, o.Y + x * sinA + y * cosA, o.Z};
+      if (extruded) p = ExtrutionFPoint(p, ext);
+      points_.push_back(p);
+    }
+    WorldPath(points_, false);
+  }
+
+  void DrawPolyline(TciDXFPolyline* p) {
+    const auto& pts = p->PolyPoints;
+    if (p->GetIsPolyFaceMesh()) {
+      // Faces: four vertex numbers each (1-based; negative hides the edge
+      // that starts there, 0 ends the face).
+      const auto& f = p->FaceIndexes();
+      const int nv = int(pts.size());
+      std::vector<TFPoint> verts;
+      for (int i = 0; i < p->GetCount(); ++i)
+        if (auto* v = p->GetVertex(i); v && !v->IsPolyfaceMeshVertex()) verts.push_back(v->Point);
+      const int count = int(verts.size());
+      (void)nv;
+      for (std::size_t i = 0; i + 3 < f.size(); i += 4) {
+        int m = 0;
+        while (m < 4 && f[i + std::size_t(m)] != 0) ++m;
+        for (int k = 0; k < m; ++k) {
+          const int a = f[i + std::size_t(k)], b = f[i + std::size_t((k + 1) % m)];
+          if (a <= 0 || a > count || b == 0 || std::abs(b) > count) continue;
+          Path({xf_(verts[std::size_t(a - 1)]), xf_(verts[std::size_t(std::abs(b) - 1)])});
+        }
+      }
+      return;
+    }
+    if (p->GetIsPolygonMesh() && p->MeshM > 0 && p->MeshN > 0 &&
+        std::size_t(p->MeshM) * std::size_t(p->MeshN) <= pts.size()) {
+      const int m = p->MeshM, n = p->MeshN;
+      std::vector<TFPoint> line;
+      for (int i = 0; i < m; ++i) {
+        line.assign(pts.begin() + i * n, pts.begin() + (i + 1) * n);
+        WorldPath(line, p->GetIsMeshNClosed());
+      }
+      for (int j = 0; j < n; ++j) {
+        line.clear();
+        for (int i = 0; i < m; ++i) line.push_back(pts[std::size_t(i * n + j)]);
+        WorldPath(line, p->GetIsMeshMClosed());
+      }
+      return;
+    }
+    if (p->HasWidth() && pic_.FillAreas && DrawWidePolyline(p)) return;
+    const bool closed = p->GetClosed() && pts.size() > 2 &&
+                        (pts.front().X != pts.back().X || pts.front().Y != pts.back().Y || pts.front().Z != pts.back().Z);
+    WorldPath(pts, closed);
+  }
+
+  // A polyline with widths: each straight segment as a filled quadrangle
+  // from its start width to its end width (bulge arcs as their chords).
+  bool DrawWidePolyline(TciDXFPolyline* p) {
+    const int n = p->GetCount();
+    if (n < 2) return false;
+    std::vector<TciDXFVertex*> v;
+    for (int i = 0; i < n; ++i)
+      if (auto* x = p->GetVertex(i)) v.push_back(x);
+    const std::size_t segs = p->GetClosed() ? v.size() : v.size() - 1;
+    const auto& counts = p->PointsCounts();
+    const auto& pts = p->PolyPoints;
+    // Walk the flattened outline piece by piece alongside the vertices.
+    std::size_t at = 0;
+    for (std::size_t s = 0; s < segs && at < pts.size(); ++s) {
+      const TciDXFVertex* a = v[s];
+      double w0 = a->GetStartWidth(), w1 = a->GetEndWidth();
+      if (w0 == 0 && w1 == 0) w0 = w1 = p->GlobalWidth;
+      const int piece = s < counts.size() ? std::max(counts[s], 1) : 1;
+      std::vector<TFPoint> run;
+      for (int k = 0; k <= piece && at + std::size_t(k) < pts.size(); ++k) run.push_back(pts[at + std::size_t(k)]);
+      at += std::size_t(piece);
+      if (run.size() < 2) continue;
+      double total = 0;
+      for (std::size_t k = 1; k < run.size(); ++k) total += DistanceFPoint(run[k - 1], run[k]);
+      double done = 0;
+      for (std::size_t k = 1; k < run.size(); ++k) {
+        const TFPoint& p0 = run[k - 1];
+        const TFPoint& p1 = run[k];
+        const double len = DistanceFPoint(p0, p1);
+        if (len == 0) continue;
+        const double t0 = total > 0 ? done / total : 0, t1 = total > 0 ? (done + len) / total : 1;
+        done += len;
+        const double h0 = (w0 + (w1 - w0) * t0) / 2, h1 = (w0 + (w1 - w0) * t1) / 2;
+        const double nx = -(p1.Y - p0.Y) / len, ny = (p1.X - p0.X) / len;
+        const TciDevPoint q[4] = {xf_({p0.X + nx * h0, p0.Y + ny * h0, p0.Z}), xf_({p1.X + nx * h1, p1.Y + ny * h1, p1.Z}),
+                                  xf_({p1.X - nx * h1, p1.Y - ny * h1, p1.Z}), xf_({p0.X - nx * h0, p0.Y - ny * h0, p0.Z})};
+        dev_.Polygon(q, 4, false);
+        dev_.Line(xf_(p0).X, xf_(p0).Y, xf_(p1).X, xf_(p1).Y);
+      }
+    }
+    return true;
+  }
+
+  void DrawFlat(TciFlatEntity* f) {
+    const auto& counts = f->Counts();
+    int at = 0;
+    const bool fill = f->GetEntType() == ekFlatHatch && pic_.FillAreas;
+    std::vector<TciDevPoint> all;
+    std::vector<int> polys;
+    for (int n : counts) {
+      if (n <= 0) continue;
+      scratch_.clear();
+      for (int k = 0; k < n && at + k < f->PCount(); ++k) scratch_.push_back(xf_(f->GetXY(at + k)));
+      at += n;
+      if (fill) {
+        all.insert(all.end(), scratch_.begin(), scratch_.end());
+        polys.push_back(int(scratch_.size()));
+      } else {
+        Path(scratch_);
+      }
+    }
+    if (fill) dev_.PolyPolygon(all, polys, true);
+  }
+
+  // ---- areas ----
+
+  void DrawArea(TciCADPolyPolygon* area) {
+    // The walk composed the area's own plane into the record: its loops
+    // and strokes are object X/Y.
+    if (auto* h = dynamic_cast<TciCADHatch*>(area); h && !area->GetSolidFill()) {
+      const auto& s = h->Strokes();
+      if (!s.empty()) {
+        const bool solidPattern = dashes_.empty();
+        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+          const TciDevPoint a = xf_(s[i].X, s[i].Y), b = xf_(s[i + 1].X, s[i + 1].Y);
+          if (solidPattern) dev_.Line(a.X, a.Y, b.X, b.Y);
+          else Path({a, b});
+        }
+        return;
+      }
+      // A pattern without strokes: the boundary.
+      Loops(area, false);
+      return;
+    }
+    Loops(area, pic_.FillAreas);
+  }
+
+  void Loops(TciCADPolyPolygon* area, bool fill) {
+    std::vector<TciDevPoint> all;
+    std::vector<int> counts;
+    for (int i = 0; i < area->PolygonCount(); ++i) {
+      const TF2DPointList* loop = area->Polygon(i);
+      if (!loop || loop->Count() < 2) continue;
+      for (int j = 0; j < loop->Count(); ++j) {
+        const TF2DPoint p = loop->GetItem(j);
+        all.push_back(xf_(p.X, p.Y));
+      }
+      counts.push_back(loop->Count());
+    }
+    if (all.empty()) return;
+    if (!fill) {
+      dev_.PolyPolyline(all, counts);
+      return;
+    }
+    auto* g = dynamic_cast<TciCADGradientPolygon*>(area);
+    if (g && g->GetGradientType() != gtNone && pic_.DrawMode == dmNormal) {
+      GradientFill(g, all, counts);
+      return;
+    }
+    dev_.PolyPolygon(all, counts, true);
+  }
+
+  // A linear gradient between the two colours along the gradient's angle,
+  // in bands of at most 64 steps.
+  void GradientFill(TciCADGradientPolygon* g, const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {
+    const uint32_t c0 = ConvertColorCADToRGB(g->GetGradientColorCAD(0)) & 0xFFFFFF;
+    const uint32_t c1 = ConvertColorCADToRGB(g->GetGradientColorCAD(1)) & 0xFFFFFF;
+    const double ang = g->GetGradientAngle() * kPi / 180;
+    const double ux = std::cos(ang), uy = -std::sin(ang);  // device Y runs down
+    double lo = 1e300, hi = -1e300;
+    for (const auto& p : pts) {
+      const double t = p.X * ux + p.Y * uy;
+      lo = std::min(lo, t), hi = std::max(hi, t);
+    }
+    const int bands = std::clamp(int(hi - lo), 1, 64);
+    const int savedL = dev_.ClipLeft(), savedT = dev_.ClipTop(), savedR = dev_.ClipRight(), savedB = dev_.ClipBottom();
+    for (int k = 0; k < bands; ++k) {
+      const double f = bands == 1 ? 0 : double(k) / (bands - 1);
+      auto mix = [&](int shift) {
+        const double a = (c0 >> shift) & 0xFF, b = (c1 >> shift) & 0xFF;
+        return uint32_t(std::lround(a + (b - a) * f)) << shift;
+      };
+      dev_.SetBrush(WinColorToPixel(mix(0) | mix(8) | mix(16)));
+      // The band: the polygon cut to the strip between two lines, done as
+      // the strip polygon intersected by the even-odd rule twice would be
+      // costly; the strip is drawn through a clip of the polygon's rows.
+      const double t0 = lo + (hi - lo) * k / bands, t1 = lo + (hi - lo) * (k + 1) / bands;
+      std::vector<TciDevPoint> clipped;
+      std::vector<int> cc;
+      std::size_t at = 0;
+      for (int n : counts) {
+        std::vector<TciDevPoint> poly(pts.begin() + long(at), pts.begin() + long(at + std::size_t(n)));
+        at += std::size_t(n);
+        poly = ClipHalf(poly, ux, uy, t0 - 0.5, true);
+        poly = ClipHalf(poly, ux, uy, t1 + 0.5, false);
+        if (poly.size() >= 3) {
+          clipped.insert(clipped.end(), poly.begin(), poly.end());
+          cc.push_back(int(poly.size()));
+        }
+      }
+      dev_.PolyPolygon(clipped, cc, true);
+    }
+    dev_.SetClip(savedL, savedT, savedR, savedB);
+    dev_.SetBrush(pixel_);
+  }
+
+  // Sutherland-Hodgman against the half plane x*ux + y*uy >= t (or <= t).
+  static std::vector<TciDevPoint> ClipHalf(const std::vector<TciDevPoint>& poly, double ux, double uy, double t,
+                                           bool above) {
+    std::vector<TciDevPoint> out;
+    if (poly.empty()) return out;
+    auto in = [&](const TciDevPoint& p) {
+      const double v = p.X * ux + p.Y * uy;
+      return above ? v >= t : v <= t;
+    };
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const TciDevPoint& a = poly[i];
+      const TciDevPoint& b = poly[(i + 1) % poly.size()];
+      const bool ia = in(a), ib = in(b);
+      if (ia) out.push_back(a);
+      if (ia != ib) {
+        const double va = a.X * ux + a.Y * uy, vb = b.X * ux + b.Y * uy;
+        const double s = (t - va) / (vb - va);
+        out.push_back({a.X + (b.X - a.X) * s, a.Y + (b.Y - a.Y) * s});
+      }
+    }
+    return out;
+  }
+
+  // ---- images ----
+
+  void DrawImage(TciDXFImageEnt* im) {
+    const auto& pic = im->Picture();
+    const TFPoint p = im->Point, u = im->UVector, v = im->VVector;
+    const double w = im->Size.X, h = im->Size.Y;
+    const TciDevPoint o = xf_(p), ou = xf_({p.X + u.X, p.Y + u.Y, p.Z + u.Z}),
+                      ov = xf_({p.X + v.X, p.Y + v.Y, p.Z + v.Z});
+    if (!pic || pic->Empty()) {
+      // No picture: its frame.
+      const TFPoint c1 = im->Point1(), c2 = im->Point2(), c3 = im->Point3();
+      dev_.Polyline({xf_(p), xf_(c1), xf_(c3), xf_(c2), xf_(p)});
+      return;
+    }
+    // One picture pixel spans (Size / picture size) entity pixels; rows of
+    // the picture run top-down, the V vector upwards.
+    const double sx = w / pic->Width(), sy = h / pic->Height();
+    const TciDevPoint du{(ou.X - o.X) * sx, (ou.Y - o.Y) * sx};
+    const TciDevPoint dvUp{(ov.X - o.X) * sy, (ov.Y - o.Y) * sy};
+    const TciDevPoint top{o.X + dvUp.X * pic->Height(), o.Y + dvUp.Y * pic->Height()};
+    const TciDevPoint dv{-dvUp.X, -dvUp.Y};
+    std::vector<TciDevPoint> clip;
+    if (im->ClippingOn && im->PolyPoints.size() >= 3)
+      for (const TFPoint& q : im->PolyPoints) clip.push_back(xf_(q));
+    // The device's pixel centres sample the picture: shift by half a pixel.
+    const TciDevPoint origin{top.X - 0.5, top.Y - 0.5};
+    dev_.StretchImage(pic->Bits(), pic->Width(), pic->Height(), origin, du, dv, im->GetTransparency(),
+                      WinColorToPixel(im->TransparentColor), clip.empty() ? nullptr : &clip);
+  }
+
+  // ---- texts ----
+
+  TciTextStyle* TextStyle(const TciDXFStyle* s) {
+    TciSHXFontList* list = pic_.Fonts();
+    if (!list) return nullptr;
+    std::string font = s ? s->GetPrimaryFontName() : std::string();
+    std::string big = s ? s->BigFont : std::string();
+    const bool vertical = s && s->IsVertical();
+    // TrueType faces are drawn with the list's default SHX font and the
+    // Japanese big font.
+    const std::string ext = Upper(platform::ExtractFileExt(font));
+    if (font.empty() || (ext != ".SHX" && !ext.empty())) {
+      font = list->GetDefaultFontName();
+      if (big.empty()) big = "cibigfont.shx";
+    }
+    const std::string key = font + "|" + big + "|" + (vertical ? "V" : "H");
+    auto it = styles_.find(key);
+    if (it != styles_.end()) return it->second;
+    TciTextStyle* st = list->AddStyle("QZPIC" + std::to_string(styles_.size()), font, big, vertical, false, false, 0, 1);
+    styles_[key] = st;
+    return st;
+  }
+
+  // A text for a style with a big font: Shift-JIS bytes, which the big
+  // font's escape ranges take.
+  std::string BytesOf(const std::string& s) const {
+    return ReplaceByteCodes(conv_->HeadVars.Version >= acR2007 ? platform::Utf8ToCp932(s) : s);
+  }
+
+  std::u16string TextOf(const std::string& s) const {
+    bool ascii = true;
+    for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii || conv_->HeadVars.Version >= acR2007) return ReplaceTextCodes(Utf8To16(s));
+    return ReplaceTextCodes(Utf8To16(platform::Cp932ToUtf8(s)));
+  }
+
+  struct TextRun {
+    std::vector<std::vector<TF2DPoint>> lines;  // font units
+    TciFontParams params;
+    bool filled = false;  // TrueType outlines: closed contours to fill
+  };
+
+  // The TrueType face of a style (its file .ttf/.ttc/.otf, or a face name
+  // without a file); nil for SHX styles.
+  TciTextGlyph* TrueType(const TciDXFStyle* s) {
+    if (!s) return nullptr;
+    const std::string file = s->GetPrimaryFontName();
+    const std::string ext = Upper(platform::ExtractFileExt(file));
+    const bool ttf = ext == ".TTF" || ext == ".TTC" || ext == ".OTF" || (file.empty() && !s->FontName.empty());
+    if (!ttf) return nullptr;
+    std::string face = s->FontName;
+    if (face.empty()) face = GetFontNameWithoutStyle(GetFontNameByFileName(file));
+    if (face.empty()) return nullptr;
+    auto it = glyphs_.find(face);
+    if (it == glyphs_.end()) {
+      auto tg = std::make_unique<TciTextGlyph>();
+      tg->SetFontParams(face, 0);
+      it = glyphs_.emplace(face, std::move(tg)).first;
+    }
+    return it->second.get();
+  }
+
+  // A run in a TrueType face: its glyphs' contours in glyph units, the
+  // reference height as the text's height. False when the face cannot be
+  // opened or lacks one of the characters (the SHX fonts take over).
+  bool ShapeTrueType(TciTextGlyph* tg, const std::u16string& text, TextRun& run) {
+    if (!tg->LoadedW("", text) || !(tg->Koef > 0)) return false;
+    run.lines.clear();
+    double x = 0;
+    for (char16_t c : text) {
+      const TciGlyph* g = tg->GetGlyph(c);
+      if (!g || (g->Contours.empty() && c != u' ' && c != 0x3000)) {
+        run.lines.clear();
+        return false;
+      }
+      for (const auto& contour : g->Contours) {
+        std::vector<TF2DPoint> line;
+        line.reserve(contour.size());
+        for (const TciGlyphPoint& p : contour) line.push_back({x + p.X, p.Y});
+        run.lines.push_back(std::move(line));
+      }
+      x += g->Right - g->Left;
+    }
+    run.params = TciFontParams{};
+    run.params.Above = kGlyphHeight / tg->Koef;
+    run.params.Below = std::fabs(double(tg->Descent));
+    run.params.Width = x;
+    run.filled = true;
+    return true;
+  }
+
+  // A run of text as font-unit polylines (bulge arcs flattened).
+  bool Shape(const TciDXFStyle* style, const std::u16string& text, const std::string& raw, TextRun& run) {
+    if (TciTextGlyph* tg = TrueType(style); tg && !text.empty() && ShapeTrueType(tg, text, run)) return true;
+    run.filled = false;
+    TciTextStyle* st = TextStyle(style);
+    if (!st || text.empty()) return false;
+    TList pts;
+    TciFontParams params;
+    bool ascii = true;
+    for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    // A big font that was not found stands as the default font: then the
+    // characters go by their code points.
+    const bool bytes = !ascii && !st->BigFontPath.empty() && st->BigFontPath != pic_.Fonts()->GetDefaultFontPath();
+    const bool ok = bytes ? GetSHXTextFromStyle(pic_.Fonts(), st, BytesOf(raw), u"", 0, 0, 0, &pts, 0, params)
+                          : GetSHXTextFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, &pts, 0, params);
+    run.params = params;
+    run.lines.clear();
+    for (int i = 0; i < pts.Count(); ++i) {
+      auto* p = static_cast<TciSHXPoint*>(pts.Get(i));
+      if (p->Pen == 0 || run.lines.empty()) run.lines.emplace_back();
+      auto& line = run.lines.back();
+      if (p->Pen != 0 && p->Bulge != 0 && !line.empty()) {
+        const TF2DPoint a = line.back(), b{p->X, p->Y};
+        const double sweep = 4 * std::atan(p->Bulge);
+        const double chord = std::hypot(b.X - a.X, b.Y - a.Y);
+        if (chord > 0) {
+          // The centre lies off the chord's middle along its left normal.
+          const double bu = p->Bulge;
+          const double r = chord * (1 + bu * bu) / (4 * std::fabs(bu));
+          const double d = chord * (1 - bu * bu) / (4 * bu);
+          const double nx = -(b.Y - a.Y) / chord, ny = (b.X - a.X) / chord;
+          const double cx = (a.X + b.X) / 2 + nx * d, cy = (a.Y + b.Y) / 2 + ny * d;
+          const double a0 = std::atan2(a.Y - cy, a.X - cx);
+          const int steps = std::clamp(int(std::fabs(sweep) / (kPi / 16)) + 1, 2, 64);
+          for (int k = 1; k < steps; ++k) {
+            const double t = a0 + sweep * k / steps;
+            line.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+          }
+        }
+      }
+      line.push_back({p->X, p->Y});
+      FreeMem(p);
+    }
+    pts.Clear();
+    return ok;
+  }
+
+  // Draws a run through the matrix text units -> world (the walk's
+  // record and the view follow).
+  void EmitRun(const TextRun& run, const TFMatrix& local) {
+    const Xf t = Xf::From(Compose(Compose(local, rec_.Matrix), view_));
+    if (run.filled) {
+      std::vector<TciDevPoint> all;
+      std::vector<int> counts;
+      for (const auto& line : run.lines) {
+        for (const TF2DPoint& p : line) all.push_back(t(p.X, p.Y));
+        counts.push_back(int(line.size()));
+      }
+      // Filled and outlined with the pen, as a glyph is drawn: small
+      // texts keep their thin stems.
+      dev_.SetBrush(pixel_);
+      dev_.PolyPolygon(all, counts, false);
+      dev_.PolyPolyline(all, counts);
+      return;
+    }
+    for (const auto& line : run.lines) {
+      scratch_.clear();
+      for (const TF2DPoint& p : line) scratch_.push_back(t(p.X, p.Y));
+      if (scratch_.size() == 1) dev_.Pixel(scratch_[0].X, scratch_[0].Y);
+      else dev_.Polyline(scratch_);
+    }
+  }
+
+  // A 2D placement (scale, skew, mirror, turn, move) in a plane.
+  static TFMatrix Placement(double sx, double sy, double skew, double angle, const TFPoint& at,
+                            const TFPoint& extrusion) {
+    const double ca = std::cos(angle), sa = std::sin(angle);
+    TFMatrix m;
+    // x axis: (sx, 0) turned; y axis: (skew, sy) turned.
+    m.M[0][0] = sx * ca, m.M[0][1] = sx * sa;
+    m.M[1][0] = skew * ca - sy * sa, m.M[1][1] = skew * sa + sy * ca;
+    m.M[2][2] = 1;
+    m.M[3][0] = at.X, m.M[3][1] = at.Y, m.M[3][2] = at.Z;
+    return Compose(m, OcsMatrix(extrusion));
+  }
+
+  void DrawText(TciDXFText* t) {
+    if (t->GetEntType() != ekText) {
+      auto* a = static_cast<TciDXFAttdef*>(t);
+      if (a->IsInvisible()) return;
+      // A definition inside an insert shows only when it is constant; the
+      // attributes carry the values.
+      if (t->GetEntType() == ekAttdef && rec_.Insert && !(a->GetFlags() & 2)) return;
+    }
+    std::string s = t->Text;
+    if (t->GetEntType() == ekAttdef && !(t->GetFlags() & 2) && !rec_.Insert) s = static_cast<TciDXFAttdef*>(t)->Tag;
+    if (s.empty() || t->Height <= 0) return;
+    const TciDXFStyle* style = t->GetStyle();
+    if (!style) style = FindStyle(conv_, t->StyleName);
+    TextRun run;
+    const std::u16string text = TextOf(s);
+    const bool shaped = Shape(style, text, s, run);
+    double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
+    const double k = t->Height / above;
+    double width = (shaped ? run.params.Width : 0.6 * above * double(text.size())) * k * t->XScale;
+    if (!shaped) {
+      // Without fonts: the text's frame.
+      run.lines = {{{0, 0}, {width / k / t->XScale, 0}, {width / k / t->XScale, above}, {0, above}, {0, 0}}};
+    }
+    double xs = k * t->XScale, ys = k;
+    double angle = t->Rotation * kPi / 180;
+    TFPoint at = t->Point;
+    double dx = 0, dy = 0;
+    const bool second = (t->HAlign != 0 || t->VAlign != 0) && t->HasPoint1();
+    if (second) at = t->Point1;
+    if ((t->HAlign == 3 || t->HAlign == 5) && t->HasPoint1()) {
+      // Aligned and fit: between the two points.
+      at = t->Point;
+      const double L = std::hypot(t->Point1.X - t->Point.X, t->Point1.Y - t->Point.Y);
+      angle = std::atan2(t->Point1.Y - t->Point.Y, t->Point1.X - t->Point.X);
+      if (width > 0 && L > 0) {
+        const double f = L / width;
+        xs *= f;
+        if (t->HAlign == 3) ys *= f;
+        width = L;
+      }
+    } else {
+      switch (t->HAlign) {
+        case 1: case 4: dx = -width / 2; break;
+        case 2: dx = -width; break;
+        default: break;
+      }
+      const double h = t->Height;
+      if (t->HAlign == 4) dy = -h / 2;
+      else
+        switch (t->VAlign) {
+          case 1: dy = run.params.Below * k; break;
+          case 2: dy = -h / 2; break;
+          case 3: dy = -h; break;
+          default: break;
+        }
+    }
+    if (t->Generation & 2) xs = -xs, dx = -dx;  // backward
+    if (t->Generation & 4) ys = -ys, dy = -dy;  // upside down
+    const double skew = std::tan(t->Oblique * kPi / 180) * ys;
+    // Offsets are in the text's turned axes.
+    const double ca = std::cos(angle), sa = std::sin(angle);
+    const TFPoint origin{at.X + dx * ca - dy * sa, at.Y + dx * sa + dy * ca, at.Z};
+    EmitRun(run, Placement(xs, ys, skew, angle, origin, t->GetExtrusion()));
+  }
+
+  void DrawMText(TciDXFMText* m) {
+    std::vector<std::string> lines = m->PlainLines();
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (lines.empty() || m->Height <= 0) return;
+    const TciDXFStyle* style = FindStyle(conv_, m->StyleName);
+    const double h = m->Height, pitch = h * 5.0 / 3.0 * (m->LineSpacing > 0 ? m->LineSpacing : 1);
+    const int column = (std::clamp<int>(m->Attach, 1, 9) - 1) % 3, row = (std::clamp<int>(m->Attach, 1, 9) - 1) / 3;
+    const double block = h + pitch * double(lines.size() - 1);
+    double baseline = row == 0 ? -h : row == 1 ? block / 2 - h : block - h;
+    const double angle = m->GetAngle() * kPi / 180;
+    // The insertion point is a world point; the plane turns the axes.
+    const TFMatrix ocs = OcsMatrix(m->GetExtrusion());
+    TFMatrix toWorld = ocs;
+    const TFPoint origin = m->Point;
+    toWorld.M[3][0] = origin.X, toWorld.M[3][1] = origin.Y, toWorld.M[3][2] = origin.Z;
+    for (const std::string& line : lines) {
+      TextRun run;
+      const std::u16string text = TextOf(line);
+      if (!text.empty() && Shape(style, text, line, run)) {
+        const double above = run.params.Above > 0 ? run.params.Above : 1;
+        const double k = h / above;
+        const double w = run.params.Width * k;
+        const double dx = column == 0 ? 0 : column == 1 ? -w / 2 : -w;
+        const double ca = std::cos(angle), sa = std::sin(angle);
+        const TFPoint at{dx * ca - baseline * sa, dx * sa + baseline * ca, 0};
+        TFMatrix local = Placement(k, k, 0, angle, at, {0, 0, 1});
+        EmitRun(run, Compose(local, toWorld));
+      }
+      baseline -= pitch;
+    }
+  }
+
+  TciCADPicture& pic_;
+  TciRasterDevice& dev_;
+  TciDXFConverter* conv_;
+  TFMatrix view_;
+  TciCADIterate rec_;
+  Xf xf_;
+  uint32_t pixel_ = 0xFF000000;
+  double cl_ = 0, ct_ = 0, cr_ = 0, cb_ = 0;
+  std::vector<double> dashes_;
+  double dashTotal_ = 0;
+  std::vector<TciDevPoint> scratch_;
+  std::vector<TFPoint> points_;
+  std::map<std::string, TciTextStyle*> styles_;
+  std::map<std::string, std::unique_ptr<TciTextGlyph>> glyphs_;
+};
+
+}  // namespace
+
+void TciCADPicture::Draw(TciRasterDevice& device) {
+  device.ResetClip();
+  device.Fill(WinColorToPixel(BackgroundColor));
+  drawn_ = 0;
+  if (!conv_ || !layout_) return;
+  device.SetSelection(SelectionMatrix);
+  Drawer d(*this, device, conv_);
+  d.Run(layout_);
+  drawn_ = d.drawn;
+  device.ResetClip();
+  device.SetSelection(nullptr);
+}
+
+TFRect TciCADPicture::MeasureLayout() {
+  // The pipeline at one pixel per drawing unit into a measuring device.
+  TciRasterDevice device;
+  const TciView saved = View;
+  View = TciView();
+  device.BeginMeasure();
+  {
+    Drawer d(*this, device, conv_);
+    d.Run(layout_);
+  }
+  View = saved;
+  double l, t, r, b;
+  if (!device.EndMeasure(l, t, r, b)) return BadRect();
+  TFRect box;
+  box.Left = l, box.Right = r, box.Top = -t, box.Bottom = -b;
+  return box;
+}
+
+void TciCADPicture::DrawFitted(TciRasterDevice& device) {
+  FitToDevice(device.Width(), device.Height());
+  Draw(device);
+}
+
+}  // namespace cadlib
