@@ -316,6 +316,7 @@ class TR12Decoder {
       case 1: name = "LINE"; break;
       case 2: name = "POINT"; break;
       case 3: name = "CIRCLE"; break;
+      case 4: name = "SHAPE"; break;
       case 7: name = "TEXT"; break;
       case 8: name = "ARC"; break;
       case 9: name = "TRACE"; break;
@@ -365,6 +366,16 @@ class TR12Decoder {
           }
           if (o & 1) extrusion();
           break;
+        case 4: {
+          // Shapes: the point, the size and the shape's number in its font
+          // (the name DXF carries lies in the font); option bit 0: the
+          // rotation.
+          g.Point(10, Point2(c, z));
+          g.Real(40, c.Double());
+          c.Byte();
+          if (o & 1) g.Real(50, c.Angle());
+          break;
+        }
         case 7:
         case 15:
         case 16: {

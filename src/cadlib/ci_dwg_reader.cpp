@@ -41,6 +41,15 @@ int LineWeightByIndex(int i) {
 // ---------------------------------------------------------------------------
 // Decoded objects.
 
+// An item of extended data kept for a reader that uses it: its
+// application's handle, and a real ('R') or a point ('P').
+struct TEedItem {
+  uint64_t App = 0;
+  char Kind = 0;
+  double Real = 0;
+  TFPoint Point;
+};
+
 struct TEntity {
   uint64_t Handle = 0, Owner = 0, Layer = 0, LType = 0;
   int EntMode = 2;
@@ -57,6 +66,7 @@ struct TEntity {
   uint64_t MLineStyle = 0; // multilines: their style object
   bool HasChildren = false;  // polylines and inserts with attributes: SEQEND after the children
   std::vector<uint64_t> Children;  // handles of owned entities, when the file lists them
+  std::vector<TEedItem> Eed;  // R13/R14 viewports: the reals and points of their extended data
 };
 
 struct TLayer {
@@ -170,9 +180,11 @@ class TDwgDecoder {
     bool xdicMissing = false;
     uint64_t owner = 0;
     std::string Text() { return ver_ >= acR2007 ? s.TU() : b.TV(); }
+    std::vector<TEedItem> eed;
     TciDWGVersion ver_ = acR2000;
   };
-  void ReadEED(TdwgBits& b);
+  // `keep` receives the reals and points of the items (else they are passed over).
+  void ReadEED(TdwgBits& b, std::vector<TEedItem>* keep = nullptr);
   // `rgb` receives a true colour (RGB), else stays as it was.
   int ReadColor(TObj& o, int32_t* rgb = nullptr);
   // The handle references start this many bits behind the object's start.
@@ -193,6 +205,9 @@ class TDwgDecoder {
   void ReadDimStyle(TObj& o, uint64_t handle);
   void ReadImage(TObj& o, TEntity& e, bool wipeout);
   void ReadImageDef(TObj& o, uint64_t handle);
+  void ReadViewport(TObj& o, TEntity& e);
+  void ReadAcis(TObj& o, TEntity& e);
+  void ApplyViewportData(const TEntity& e, TGroups& g) const;
   void ReadMLineStyle(TObj& o, uint64_t handle);
   void ReadText(TObj& o, TEntity& e, int kind);
   void ReadOwned(TObj& o, TEntity& e, bool has, int32_t count);
@@ -218,6 +233,7 @@ class TDwgDecoder {
     TFPoint Size;
   };
   std::map<uint64_t, TImageDef> imageDefs_;
+  std::map<uint64_t, std::string> appIds_;
   std::vector<TLayout> layouts_;
   THeadVars head_;
   int measurement_ = -1;  // MEASUREMENT: -1 when the file does not say
@@ -734,12 +750,57 @@ void TDwgDecoder::ReadObjectMap(TSpan s) {
   std::sort(map_.begin(), map_.end());
 }
 
-void TDwgDecoder::ReadEED(TdwgBits& b) {
+void TDwgDecoder::ReadEED(TdwgBits& b, std::vector<TEedItem>* keep) {
   for (;;) {
     const int size = uint16_t(b.BS());
     if (size == 0) break;
-    b.H();
-    b.Skip(uint64_t(size) * 8);
+    const uint64_t app = b.H().Absolute(0);
+    const uint64_t end = b.Position() + uint64_t(size) * 8;
+    if (!keep) {
+      b.Skip(uint64_t(size) * 8);
+      continue;
+    }
+    if (uint64_t(size) * 8 > b.Remaining()) throw EdwgError("Bad extended data size");
+    // Items: a code byte, then the value; an unknown code ends the block.
+    while (b.Position() + 8 <= end) {
+      const int code = b.RC();
+      std::size_t bytes = 0;
+      if (code == 0) {
+        if (R2007()) {
+          bytes = 2 * std::size_t(uint16_t(b.RS()));
+        } else {
+          bytes = b.RC();
+          b.RS();  // code page
+        }
+      } else if (code == 2) {
+        bytes = 1;
+      } else if (code == 3 || code == 5) {
+        bytes = 8;
+      } else if (code == 4) {
+        bytes = b.RC();
+      } else if (code >= 10 && code <= 13) {
+        if (b.Position() + 192 > end) break;
+        TEedItem item{app, 'P', 0, {}};
+        item.Point.X = b.RD();
+        item.Point.Y = b.RD();
+        item.Point.Z = b.RD();
+        keep->push_back(item);
+        continue;
+      } else if (code >= 40 && code <= 42) {
+        if (b.Position() + 64 > end) break;
+        keep->push_back({app, 'R', b.RD(), {}});
+        continue;
+      } else if (code == 70) {
+        bytes = 2;
+      } else if (code == 71) {
+        bytes = 4;
+      } else {
+        break;
+      }
+      if (b.Position() + bytes * 8 > end) break;
+      b.Skip(bytes * 8);
+    }
+    b.SetPosition(end);
   }
 }
 
@@ -1333,6 +1394,117 @@ void TDwgDecoder::ReadImage(TObj& o, TEntity& e, bool wipeout) {
   if (!wipeout) {
     g.Handle(340, o.h.H().Absolute(o.handle));
   }
+}
+
+// Paper-space viewports: the centre and size on the sheet; from 2000 on
+// the view (target, direction, twist, height, centre, clipping), the
+// status flags and the frozen layers (R13 and R14 keep the view in the
+// extended data, which `ApplyViewportData` reads).
+void TDwgDecoder::ReadViewport(TObj& o, TEntity& e) {
+  TdwgBits& b = o.b;
+  TGroups& g = e.Body;
+  g.Point(10, b.P3BD());
+  g.Real(40, b.BD());
+  g.Real(41, b.BD());
+  if (!R2000()) {
+    e.Eed = std::move(o.eed);
+    return;
+  }
+  const TFPoint target = b.P3BD(), direction = b.P3BD();
+  const double twist = b.BD(), height = b.BD();
+  b.BD();  // lens length
+  const double front = b.BD(), back = b.BD();
+  b.BD();  // snap angle
+  const TFPoint centre = b.P2RD();
+  b.P2RD();
+  b.P2RD();
+  b.P2RD();
+  b.BS();
+  if (R2007()) b.BS();
+  const int32_t frozen = b.BL();
+  const int32_t flags = b.BL();
+  o.Text();  // the style sheet
+  if (frozen < 0 || uint64_t(frozen) * 8 > o.h.Remaining()) throw EdwgError("Bad frozen layer count");
+  g.Point2(12, centre);
+  g.Point(16, direction);
+  g.Point(17, target);
+  g.Real(43, front);
+  g.Real(44, back);
+  g.Real(45, height);
+  g.Real(51, twist * kDeg);
+  g.I32(90, flags);
+  for (int32_t i = 0; i < frozen; ++i) g.Handle(331, o.h.H().Absolute(o.handle));
+}
+
+// R13 and R14 viewports: the view in the "ACAD" extended data, by place:
+// the first two points are the target and the direction; reals 1 to 4 the
+// twist, the view height and the centre's X and Y, 6 and 7 the clipping
+// planes.
+void TDwgDecoder::ApplyViewportData(const TEntity& e, TGroups& g) const {
+  TFPoint points[2] = {{0, 0, 0}, {0, 0, 1}};
+  double reals[7] = {0, 0, 0, 0, 0, 0, 0};
+  int np = 0, nr = 0;
+  for (const TEedItem& item : e.Eed) {
+    auto app = appIds_.find(item.App);
+    if (app == appIds_.end() || !SameName(app->second, "ACAD")) continue;
+    if (item.Kind == 'P' && np < 2) points[np++] = item.Point;
+    else if (item.Kind == 'R' && nr < 7) reals[nr++] = item.Real;
+  }
+  if (np == 0 && nr == 0) return;
+  g.Point2(12, {reals[2], reals[3], 0});
+  g.Point(16, points[1]);
+  g.Point(17, points[0]);
+  g.Real(43, reals[5]);
+  g.Real(44, reals[6]);
+  g.Real(45, reals[1]);
+  g.Real(51, reals[0] * kDeg);
+}
+
+// ACIS text as DXF carries it: a group 1 a line, a longer line going on in
+// groups 3 of 255 bytes.
+void EmitAcisLines(TGroups& g, const std::string& sat) {
+  std::size_t at = 0;
+  while (at < sat.size()) {
+    std::size_t nl = sat.find('\n', at);
+    if (nl == std::string::npos) nl = sat.size();
+    std::string line = sat.substr(at, nl - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = nl + 1;
+    if (line.empty() && at >= sat.size()) break;
+    g.Str(1, line.substr(0, 255));
+    for (std::size_t k = 255; k < line.size(); k += 255) g.Str(3, line.substr(k, 255));
+  }
+}
+
+// Regions, 3D solids and bodies: their ACIS data as the lines of text the
+// DXF form of the drawing carries (still in the file's character form).
+// 2013 files keep the data in a section of their own, not read here.
+void TDwgDecoder::ReadAcis(TObj& o, TEntity& e) {
+  TdwgBits& b = o.b;
+  TGroups& g = e.Body;
+  const bool blockForm = b.BB() != 0;
+  g.I16(70, 1);
+  if (R2013()) return;
+  std::string sat;
+  const int version = b.BS();
+  if (version != 1 && version != 2) return;  // no ACIS data
+  // The binary form (SAB, blocks of 1024 bytes) has no text lines to
+  // carry; such a solid keeps its place without its data.
+  if (!blockForm) return;
+  {
+    for (;;) {
+      const int32_t size = b.BL();
+      if (size == 0) break;
+      if (size < 0 || uint64_t(size) * 8 > b.Remaining()) throw EdwgError("Bad ACIS block size");
+      for (int32_t i = 0; i < size; ++i) {
+        const char c = char(b.RC());
+        if (c == '\t') sat += ' ';
+        else if (c == '^') sat += "^ ";
+        else sat += c;
+      }
+    }
+  }
+  EmitAcisLines(g, sat);
 }
 
 // Image definitions: the file name and the size in pixels.
@@ -1935,14 +2107,33 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       e.Name = "MLINE";
       ReadMLine(o, e);
       break;
-    case 34: {
-      // Paper-space viewports: their centre and size on the sheet.
+    case 34:
       e.Name = "VIEWPORT";
-      g.Point(10, b.P3BD());
-      g.Real(40, b.BD());
-      g.Real(41, b.BD());
+      ReadViewport(o, e);
+      break;
+    case 33: {
+      // Shapes: the number names the shape in the font of the style.
+      e.Name = "SHAPE";
+      const TFPoint ins = b.P3BD();
+      const double scale = b.BD(), rotation = b.BD(), width = b.BD(), oblique = b.BD(), thickness = b.BD();
+      const int number = b.BS();
+      const TFPoint extrusion = b.P3BD();
+      g.Point(10, ins);
+      g.Real(40, scale);
+      if (rotation != 0) g.Real(50, rotation * kDeg);
+      if (width != 1) g.Real(41, width);
+      if (oblique != 0) g.Real(51, oblique * kDeg);
+      if (thickness != 0) g.Real(39, thickness);
+      g.Extrusion(extrusion);
+      (void)number;  // the name that DXF carries lies in the shape's font
       break;
     }
+    case 37:
+    case 38:
+    case 39:
+      e.Name = type == 37 ? "REGION" : type == 38 ? "3DSOLID" : "BODY";
+      ReadAcis(o, e);
+      break;
     case 54:
     case 85:
       e.Name = type == 54 ? "IMAGE" : "WIPEOUT";
@@ -2050,7 +2241,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       false, false, false, true, false, false, false, true, true, false,  // 70-79
       false, false, true, false, false, false, false, false, false, false,
       false, false, false, false, false, false, false, false, false, false};
-  const bool more = code == 34 || code == 54 || code == 55 || code == 74 || code == 83 || code == 84 || code == 85;
+  const bool more = code == 33 || code == 37 || code == 38 || code == 39 || code == 67 || code == 34 || code == 54 || code == 55 || code == 74 || code == 83 || code == 84 || code == 85;
   if (code >= 100 || !(kRead[code] || more)) return;
 
   // Handles: R13-R2007 from the size in bits; R2010 and later from the end.
@@ -2072,7 +2263,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     b.SetEnd(dataEnd);
   }
   b.H();  // the object's own handle
-  ReadEED(b);
+  ReadEED(b, code == 34 && !R2000() ? &o.eed : nullptr);
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
   const bool isEntity = code <= 40 || code == 44 || code == 45 || code == 46 || code == 47 || code == 77 || code == 54 ||
@@ -2127,6 +2318,11 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     case 69:
       ReadDimStyle(o, handle);
       break;
+    case 67: {  // application name
+      int flags = 0;
+      TableCommon(o, appIds_[handle], flags);
+      break;
+    }
     case 73:
       ReadMLineStyle(o, handle);
       break;
@@ -2458,6 +2654,7 @@ std::string TDwgDecoder::Emit() {
       if (!ms.empty()) g.Str(2, ms);
     }
     g.buf += e.Body.buf;
+    if (!e.Eed.empty()) ApplyViewportData(e, g);
     if (e.HasChildren) {
       std::vector<const TEntity*> kids;
       if (!e.Children.empty()) {

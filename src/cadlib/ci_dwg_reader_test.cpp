@@ -310,7 +310,8 @@ const std::set<std::string> kReadKinds = {"LINE", "CIRCLE", "ARC", "ELLIPSE", "P
                                           "TRACE", "3DFACE", "TEXT", "ATTDEF", "MTEXT", "INSERT",
                                           "POLYLINE", "LWPOLYLINE", "SPLINE", "DIMENSION",
                                           "LEADER", "TOLERANCE", "MLINE", "VIEWPORT", "IMAGE",
-                                          "WIPEOUT", "OLE2FRAME", "ACAD_TABLE"};
+                                          "WIPEOUT", "OLE2FRAME", "ACAD_TABLE", "SHAPE", "3DSOLID",
+                                          "REGION"};
 
 std::string KindOf(TciDXFEntity* e) {
   if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
@@ -417,7 +418,10 @@ void ExpectSameModel(const std::map<std::string, std::vector<Item>>& dwg,
         // The writer of the DXF twins writes a blank text override (" ",
         // which hides the measurement) as an empty text.
         EXPECT_EQ(a.text == " " ? "" : a.text, b.text == " " ? "" : b.text) << Show(a);
-      } else {
+      } else if (a.kind != "3DSOLID" && a.kind != "REGION") {
+        // (A solid's text is its last ACIS line, whose numbers the DXF's
+        // writer printed with more digits: compared token by token in
+        // DwgObjects.)
         EXPECT_EQ(a.text, b.text) << Show(a);
       }
       if (a.kind == "SPLINE" && !a.hasBox) continue;

@@ -1,0 +1,205 @@
+// The DWG reader's objects checked group by group against the DXF of the
+// same drawing (../shared/testdata/dwg-dxf, written by another program).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cadlib/ci_dwg_reader.h"
+
+namespace cadlib {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+fs::path Corpus() { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf"; }
+
+struct Group {
+  int code = 0;
+  std::string text;  // strings and integers as text
+  double real = 0;
+  bool isReal = false;
+};
+using Entity = std::vector<Group>;
+
+bool RealCode(int c) {
+  return (c >= 10 && c <= 59) || (c >= 110 && c <= 149) || (c >= 210 && c <= 239) || (c >= 460 && c <= 469) ||
+         (c >= 1010 && c <= 1059);
+}
+bool StringCode(int c) {
+  return (c >= 0 && c <= 9) || (c >= 100 && c <= 102) || c == 105 || (c >= 300 && c <= 369) ||
+         (c >= 390 && c <= 399) || (c >= 410 && c <= 419) || (c >= 430 && c <= 439) || (c >= 470 && c <= 481) ||
+         c == 999 || (c >= 1000 && c <= 1009);
+}
+
+// The groups of a binary DXF as the DWG reader writes it (two-byte codes).
+std::vector<Group> BinaryGroups(const std::string& d) {
+  std::vector<Group> out;
+  std::size_t p = 22;
+  auto need = [&](std::size_t n) { return p + n <= d.size(); };
+  while (need(2)) {
+    Group g;
+    g.code = uint8_t(d[p]) | (uint8_t(d[p + 1]) << 8);
+    p += 2;
+    const int c = g.code;
+    if (RealCode(c)) {
+      if (!need(8)) break;
+      std::memcpy(&g.real, d.data() + p, 8);
+      g.isReal = true;
+      p += 8;
+    } else if (StringCode(c)) {
+      const std::size_t z = d.find('\0', p);
+      if (z == std::string::npos) break;
+      g.text = d.substr(p, z - p);
+      p = z + 1;
+    } else if ((c >= 90 && c <= 99) || (c >= 420 && c <= 459) || c == 1071) {
+      if (!need(4)) break;
+      int32_t v;
+      std::memcpy(&v, d.data() + p, 4);
+      g.text = std::to_string(v);
+      p += 4;
+    } else if (c >= 280 && c <= 299) {
+      if (!need(1)) break;
+      g.text = std::to_string(int(int8_t(d[p])));
+      p += 1;
+    } else {
+      if (!need(2)) break;
+      int16_t v;
+      std::memcpy(&v, d.data() + p, 2);
+      g.text = std::to_string(v);
+      p += 2;
+    }
+    out.push_back(g);
+  }
+  return out;
+}
+
+// The groups of a text DXF.
+std::vector<Group> TextGroups(const std::string& d) {
+  std::vector<Group> out;
+  std::vector<std::string> lines;
+  std::size_t p = 0;
+  while (p < d.size()) {
+    std::size_t e = d.find('\n', p);
+    if (e == std::string::npos) e = d.size();
+    std::string l = d.substr(p, e - p);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+    p = e + 1;
+  }
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    Group g;
+    g.code = std::atoi(lines[i].c_str());
+    if (RealCode(g.code)) {
+      g.real = std::strtod(lines[i + 1].c_str(), nullptr);
+      g.isReal = true;
+    } else if (StringCode(g.code)) {
+      g.text = lines[i + 1];
+    } else {
+      g.text = std::to_string(std::atol(lines[i + 1].c_str()));
+    }
+    out.push_back(g);
+  }
+  return out;
+}
+
+// The entities of one kind, each with the groups whose codes are asked
+// for, in file order.
+std::vector<Entity> EntitiesOf(const std::vector<Group>& all, const std::string& kind, const std::vector<int>& codes) {
+  std::vector<Entity> out;
+  bool in = false;
+  for (const Group& g : all) {
+    if (g.code == 0) {
+      in = g.text == kind;
+      if (in) out.emplace_back();
+      continue;
+    }
+    if (!in) continue;
+    for (int c : codes)
+      if (c == g.code) out.back().push_back(g);
+  }
+  return out;
+}
+
+std::vector<Group> DwgGroups(const fs::path& p) { return BinaryGroups(DwgToBinaryDxf(ReadAll(p))); }
+
+// The ACIS text of a solid (groups 1 and 3, the version 70 left out),
+// decoded from its character form, split into the tokens of its lines.
+std::vector<std::vector<std::string>> SatTokens(const Entity& e) {
+  std::vector<std::vector<std::string>> lines;
+  for (const Group& g : e) {
+    if (g.code == 70) continue;
+    if (g.code == 1) lines.emplace_back();
+    if (lines.empty()) continue;
+    std::string plain;
+    for (char c : g.text) plain += c == ' ' ? ' ' : char(159 - static_cast<unsigned char>(c));
+    std::size_t at = 0;
+    while (at < plain.size()) {
+      const std::size_t sp = plain.find(' ', at);
+      const std::size_t end = sp == std::string::npos ? plain.size() : sp;
+      if (end > at) lines.back().push_back(plain.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  return lines;
+}
+
+// Tokens agree when equal, or as numbers within the digits the shorter
+// form prints (the DXF's writer printed more of them).
+bool SameToken(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  char* ea = nullptr;
+  char* eb = nullptr;
+  const double x = std::strtod(a.c_str(), &ea), y = std::strtod(b.c_str(), &eb);
+  if (*ea != '\0' || *eb != '\0') return false;
+  return std::fabs(x - y) <= 1e-12 * std::max(1.0, std::fabs(y));
+}
+
+// Regions and 3D solids keep their ACIS text, line by line as the DXF of
+// the same drawing has it.
+TEST(DwgObjects, AcisSolidsKeepTheirDataAsTheDxfTwinHasIt) {
+  int solids = 0;
+  for (const char* name : {"2000/TS1", "example_r13"}) {
+    const fs::path dwg = Corpus() / (std::string(name) + ".dwg");
+    if (!fs::exists(dwg)) continue;
+    SCOPED_TRACE(name);
+    const auto mine = DwgGroups(dwg);
+    const auto twin = TextGroups(ReadAll(Corpus() / (std::string(name) + ".dxf")));
+    for (const char* kind : {"3DSOLID", "REGION"}) {
+      const auto a = EntitiesOf(mine, kind, {1, 3, 70});
+      const auto b = EntitiesOf(twin, kind, {1, 3, 70});
+      ASSERT_EQ(a.size(), b.size()) << kind;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].front().code, 70);
+        EXPECT_EQ(a[i].front().text, b[i].front().text) << kind << " " << i;
+        const auto x = SatTokens(a[i]), y = SatTokens(b[i]);
+        ASSERT_EQ(x.size(), y.size()) << kind << " " << i;
+        ASSERT_GT(x.size(), 3u);
+        // The head (version, product and date, units) is the writer's own.
+        for (std::size_t l = 3; l < x.size(); ++l) {
+          ASSERT_EQ(x[l].size(), y[l].size()) << kind << " " << i << " line " << l;
+          for (std::size_t t = 0; t < x[l].size(); ++t)
+            EXPECT_TRUE(SameToken(x[l][t], y[l][t])) << kind << " " << i << " line " << l << ": " << x[l][t]
+                                                      << " / " << y[l][t];
+        }
+        ++solids;
+      }
+    }
+  }
+  if (solids == 0) GTEST_SKIP() << "no samples with solids";
+}
+
+}  // namespace
+}  // namespace cadlib
