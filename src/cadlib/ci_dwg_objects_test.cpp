@@ -203,3 +203,68 @@ TEST(DwgObjects, AcisSolidsKeepTheirDataAsTheDxfTwinHasIt) {
 
 }  // namespace
 }  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+// The value of the first group with this code, or NaN.
+double RealOf(const Entity& e, int code, int nth = 0) {
+  for (const Group& g : e)
+    if (g.code == code && nth-- == 0) return g.real;
+  return std::nan("");
+}
+std::string TextOf(const Entity& e, int code) {
+  for (const Group& g : e)
+    if (g.code == code) return g.text;
+  return "";
+}
+
+// Paper-space viewports: the sheet rectangle and the view (centre, height,
+// target, direction, twist, clipping, status) as the DXF of the drawing has
+// them; an R13 file keeps the view in its extended data, whose values the
+// DXF keeps as they are.
+TEST(DwgObjects, ViewportsCarryTheirViewAsTheDxfTwinHasIt) {
+  const std::vector<int> codes = {5,  10, 20, 30, 40, 41, 12, 22, 16, 26, 36, 17, 27, 37,
+                                  43, 44, 45, 51, 90, 1010, 1020, 1030, 1040};
+  int viewports = 0;
+  for (const char* name : {"2000/PolyLine2D", "2004/material", "2013/gh109_1", "example_r13"}) {
+    const fs::path dwg = Corpus() / (std::string(name) + ".dwg");
+    if (!fs::exists(dwg)) continue;
+    SCOPED_TRACE(name);
+    const auto mine = EntitiesOf(DwgGroups(dwg), "VIEWPORT", codes);
+    const auto twin = EntitiesOf(TextGroups(ReadAll(Corpus() / (std::string(name) + ".dxf"))), "VIEWPORT", codes);
+    for (const Entity& b : twin) {
+      const std::string handle = TextOf(b, 5);
+      const Entity* a = nullptr;
+      for (const Entity& m : mine)
+        if (TextOf(m, 5) == handle) a = &m;
+      ASSERT_NE(a, nullptr) << handle;
+      const bool inExtendedData = std::isnan(RealOf(b, 12));
+      // code in the DWG's groups -> the twin's code and its place among
+      // equal codes (the extended data: points 1, 2 and reals 1-7).
+      struct Pair {
+        int mine, twin, nth;
+      };
+      std::vector<Pair> pairs = {{10, 10, 0}, {20, 20, 0}, {40, 40, 0}, {41, 41, 0}};
+      if (inExtendedData) {
+        pairs.insert(pairs.end(), {{17, 1010, 0}, {27, 1020, 0}, {37, 1030, 0}, {16, 1010, 1}, {26, 1020, 1},
+                                   {36, 1030, 1}, {45, 1040, 1}, {12, 1040, 2}, {22, 1040, 3}, {43, 1040, 5},
+                                   {44, 1040, 6}});
+      } else {
+        for (int c : {12, 22, 16, 26, 36, 17, 27, 37, 43, 44, 45, 51}) pairs.push_back({c, c, 0});
+        EXPECT_EQ(TextOf(*a, 90), TextOf(b, 90)) << handle;
+      }
+      for (const Pair& p : pairs) {
+        const double want = RealOf(b, p.twin, p.nth);
+        ASSERT_FALSE(std::isnan(want)) << handle << " " << p.twin;
+        // (Some of the twins print six decimals.)
+        EXPECT_NEAR(RealOf(*a, p.mine), want, std::max(5e-7, 1e-9 * std::fabs(want))) << handle << " " << p.mine;
+      }
+      ++viewports;
+    }
+  }
+  if (viewports == 0) GTEST_SKIP() << "no samples with viewports";
+}
+
+}  // namespace
+}  // namespace cadlib
