@@ -200,7 +200,7 @@ class TDwgDecoder {
   void EntityCommon(TObj& o, TEntity& e);
   void TableCommon(TObj& o, std::string& name, int& flags);
   void ReadEntity(TObj& o, int type);
-  void ReadHatch(TObj& o, TEntity& e);
+  void ReadHatch(TObj& o, TEntity& e, bool mpolygon);
   void ReadMLine(TObj& o, TEntity& e);
   void ReadDimStyle(TObj& o, uint64_t handle);
   void ReadImage(TObj& o, TEntity& e, bool wipeout);
@@ -993,15 +993,18 @@ void TDwgDecoder::ReadOwned(TObj& o, TEntity& e, bool has, int32_t count) {
   o.h.H();  // SEQEND
 }
 
-// Hatches: the gradient (2004 and later), the boundary paths of edges or
-// bulged polylines, the pattern and its definition lines, the seed points.
-void TDwgDecoder::ReadHatch(TObj& o, TEntity& e) {
+// Hatches and MPolygons: the gradient (2004 and later), the boundary paths
+// (hatches: edges or bulged polylines; MPolygons: bulged polylines, their
+// closed flag first), the pattern and its definition lines, the seed points;
+// an MPolygon also has its fill colour and pattern offset.
+void TDwgDecoder::ReadHatch(TObj& o, TEntity& e, bool mpolygon) {
   TdwgBits& b = o.b;
   TGroups& g = e.Body;
   TGroups gradient;
   auto checkCount = [&](int32_t n, int bitsEach) {
     if (n < 0 || uint64_t(n) * uint64_t(bitsEach) > b.Remaining()) throw EdwgError("Bad hatch count");
   };
+  const int32_t version = mpolygon ? b.BL() : 0;
   if (R2004()) {
     const int32_t isGradient = b.BL();
     const int32_t reserved = b.BL();
@@ -1030,17 +1033,44 @@ void TDwgDecoder::ReadHatch(TObj& o, TEntity& e) {
   const double z = b.BD();
   const TFPoint extrusion = b.P3BD();
   const std::string name = o.Text();
-  const bool solid = b.B(), associative = b.B();
+  const bool solid = b.B();
+  const bool associative = mpolygon ? false : b.B();
   const int32_t paths = b.BL();
   checkCount(paths, 3);
+  if (mpolygon) g.I16(70, version);
   g.Point(10, {0, 0, z});
   g.Extrusion(extrusion);
   g.Str(2, name);
-  g.I16(70, solid ? 1 : 0);
-  g.I16(71, associative ? 1 : 0);
+  g.I16(mpolygon ? 71 : 70, solid ? 1 : 0);
+  if (!mpolygon) g.I16(71, associative ? 1 : 0);
   g.I32(91, paths);
+  // A path of bulged vertices; hatches keep the bulge flag first.
+  auto polylinePath = [&](bool closedFirst) {
+    bool bulges, closed;
+    if (closedFirst) {
+      closed = b.B();
+      bulges = b.B();
+    } else {
+      bulges = b.B();
+      closed = b.B();
+    }
+    const int32_t n = b.BL();
+    checkCount(n, 128);
+    g.I16(72, bulges ? 1 : 0);
+    g.I16(73, closed ? 1 : 0);
+    g.I32(93, n);
+    for (int32_t k = 0; k < n; ++k) {
+      g.Point2(10, b.P2RD());
+      if (bulges) g.Real(42, b.BD());
+    }
+  };
   bool pixel = false;
   for (int32_t i = 0; i < paths; ++i) {
+    if (mpolygon) {
+      g.I32(92, 7);
+      polylinePath(true);
+      continue;
+    }
     const int32_t flags = b.BL();
     if (flags & 4) pixel = true;
     g.I32(92, flags);
@@ -1056,18 +1086,12 @@ void TDwgDecoder::ReadHatch(TObj& o, TEntity& e) {
             g.Point2(10, b.P2RD());
             g.Point2(11, b.P2RD());
             break;
-          case 2: {
-            g.Point2(10, b.P2RD());
-            g.Real(40, b.BD());
-            const double a0 = b.BD(), a1 = b.BD();
-            g.Real(50, a0 * kDeg);
-            g.Real(51, a1 * kDeg);
-            g.I16(73, b.B() ? 1 : 0);
-            break;
-          }
+          case 2:
           case 3: {
+            // Arcs: centre and radius; elliptic arcs: centre, the end of the
+            // major axis and the axis ratio.
             g.Point2(10, b.P2RD());
-            g.Point2(11, b.P2RD());
+            if (kind == 3) g.Point2(11, b.P2RD());
             g.Real(40, b.BD());
             const double a0 = b.BD(), a1 = b.BD();
             g.Real(50, a0 * kDeg);
@@ -1107,23 +1131,14 @@ void TDwgDecoder::ReadHatch(TObj& o, TEntity& e) {
         }
       }
     } else {
-      const bool bulges = b.B(), closed = b.B();
-      const int32_t n = b.BL();
-      checkCount(n, 128);
-      g.I16(72, bulges ? 1 : 0);
-      g.I16(73, closed ? 1 : 0);
-      g.I32(93, n);
-      for (int32_t k = 0; k < n; ++k) {
-        g.Point2(10, b.P2RD());
-        if (bulges) g.Real(42, b.BD());
-      }
+      polylinePath(false);
     }
     const int32_t handles = b.BL();
     if (handles < 0) throw EdwgError("Bad hatch count");
     g.I32(97, 0);  // the boundary objects are not linked
   }
   g.I16(75, b.BS());
-  g.I16(76, b.BS());
+  if (!mpolygon) g.I16(76, b.BS());
   if (!solid) {
     g.Real(52, b.BD() * kDeg);
     g.Real(41, b.BD());
@@ -1145,6 +1160,14 @@ void TDwgDecoder::ReadHatch(TObj& o, TEntity& e) {
     }
   }
   if (pixel) g.Real(47, b.BD());
+  if (mpolygon) {
+    int32_t rgb = -1;
+    const int fill = ReadColor(o, &rgb);
+    const TFPoint offset = b.P2RD();
+    g.I16(63, fill);
+    if (rgb >= 0) g.I32(421, rgb);
+    g.Point2(11, offset);
+  }
   const int32_t seeds = b.BL();
   checkCount(seeds, 128);
   g.I32(98, seeds);
@@ -2100,8 +2123,9 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       break;
     }
     case 78:
-      e.Name = "HATCH";
-      ReadHatch(o, e);
+    case 87:
+      e.Name = type == 78 ? "HATCH" : "MPOLYGON";
+      ReadHatch(o, e, type == 87);
       break;
     case 47:
       e.Name = "MLINE";
@@ -2175,6 +2199,20 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
   entities_.push_back(std::move(e));
 }
 
+// The object codes this reader decodes (classes mapped to their codes).
+bool ReadsCode(int code) {
+  if (code >= 10 && code <= 39) return true;  // vertices to bodies
+  switch (code) {
+    case 1: case 2: case 3: case 7: case 8:                      // texts, inserts
+    case 44: case 45: case 46: case 47:                          // multiline text to multilines
+    case 49: case 51: case 53: case 55: case 57: case 67: case 69: case 73:  // records and styles
+    case 54: case 74: case 77: case 78: case 82: case 83: case 84: case 85: case 87:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   const TSpan& objs = sections_[3];
   if (offset >= objs.Size) throw EdwgError("Object offset out of range");
@@ -2219,30 +2257,17 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   if (type >= 500) {
     auto c = classes_.find(type);
     if (c == classes_.end()) return;
-    if (c->second == "LWPOLYLINE") code = 77;
-    else if (c->second == "HATCH") code = 78;
-    else if (c->second == "LAYOUT") code = 82;
-    else if (c->second == "IMAGE") code = 54;
-    else if (c->second == "IMAGEDEF") code = 55;
-    else if (c->second == "ACAD_TABLE") code = 84;
-    else if (c->second == "WIPEOUT") code = 85;
-    else return;
+    static const std::pair<const char*, int> kClassCodes[] = {
+        {"LWPOLYLINE", 77}, {"HATCH", 78},      {"MPOLYGON", 87},   {"LAYOUT", 82},
+        {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85}};
+    code = 0;
+    for (const auto& [name, value] : kClassCodes)
+      if (c->second == name) code = value;
+    if (code == 0) return;
   } else if (type == 498) {
     code = 83;
   }
-  static const bool kRead[100] = {
-      false, true, true, true, false, false, false, true, true, false,  // 0-9
-      true, true, true, true, true, true, true, true, true, true,      // 10-19
-      true, true, true, true, true, true, true, true, true, true,  // 20-29
-      true, true, true, false, false, true, true, false, false, false,    // 30-39
-      false, false, false, false, true, true, true, true, false, true,  // 40-49
-      false, true, false, true, false, false, false, true, false, false,   // 50-59
-      false, false, false, false, false, false, false, false, false, true,
-      false, false, false, true, false, false, false, true, true, false,  // 70-79
-      false, false, true, false, false, false, false, false, false, false,
-      false, false, false, false, false, false, false, false, false, false};
-  const bool more = code == 33 || code == 37 || code == 38 || code == 39 || code == 67 || code == 34 || code == 54 || code == 55 || code == 74 || code == 83 || code == 84 || code == 85;
-  if (code >= 100 || !(kRead[code] || more)) return;
+  if (!ReadsCode(code)) return;
 
   // Handles: R13-R2007 from the size in bits; R2010 and later from the end.
   if (R2000() && !R2010()) {
@@ -2267,7 +2292,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
   const bool isEntity = code <= 40 || code == 44 || code == 45 || code == 46 || code == 47 || code == 77 || code == 54 ||
-                        code == 74 || code == 83 || code == 84 || code == 85;
+                        code == 74 || code == 83 || code == 84 || code == 85 || code == 87;
   if (ver_ <= acR14 && !isEntity) HandlesAt(o, uint32_t(b.RL()));
   o.s.R2000Forms = b.R2000Forms;
   o.type = code;
