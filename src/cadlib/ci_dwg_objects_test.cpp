@@ -268,3 +268,69 @@ TEST(DwgObjects, ViewportsCarryTheirViewAsTheDxfTwinHasIt) {
 
 }  // namespace
 }  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+std::vector<fs::path> Pairs() {
+  std::vector<fs::path> out;
+  if (!fs::exists(Corpus())) return out;
+  for (auto& e : fs::recursive_directory_iterator(Corpus())) {
+    const fs::path p = e.path();
+    if (p.extension() != ".dwg" || p.parent_path().filename() == "2018" || p.filename() == "example_2018.dwg" ||
+        p.filename() == "sample_2018.dwg" || p.parent_path().filename() == "r1.4")
+      continue;
+    fs::path twin = p;
+    twin.replace_extension(".dxf");
+    if (fs::exists(twin)) out.push_back(p);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Viewport configurations: the view the drawing opens in (centre, height,
+// aspect, target, direction, twist, circle zoom), as the DXF twin has it.
+TEST(DwgObjects, ViewportConfigurationsAgreeWithTheDxfTwin) {
+  const std::vector<int> codes = {2, 12, 22, 16, 26, 36, 17, 27, 37, 40, 41, 51, 72};
+  int records = 0;
+  for (const fs::path& p : Pairs()) {
+    SCOPED_TRACE(p.string());
+    const auto mine = EntitiesOf(DwgGroups(p), "VPORT", codes);
+    fs::path twinPath = p;
+    const auto twin = EntitiesOf(TextGroups(ReadAll(twinPath.replace_extension(".dxf"))), "VPORT", codes);
+    ASSERT_EQ(mine.size(), twin.size());
+    for (const Entity& b : twin) {
+      const Entity* a = nullptr;
+      for (const Entity& m : mine)
+        if (TextOf(m, 2) == TextOf(b, 2)) a = &m;
+      ASSERT_NE(a, nullptr) << TextOf(b, 2);
+      // Many twins were saved in a window of another height: the view's
+      // width (height x aspect), its centre's X and the direction stay.
+      auto near = [&](double got, double want, int c) {
+        // (The twins of R12 and older print six decimals.)
+        EXPECT_NEAR(got, want, std::max(5e-7, 1e-9 * std::fabs(want))) << TextOf(b, 2) << " " << c;
+      };
+      // Two twins were saved with another view altogether (another centre
+      // and width, the same direction).
+      const bool otherView = p.filename() == "Leader.dwg" && p.parent_path().filename() == "2010";
+      const bool otherWidth = otherView || p.filename() == "gh109_1.dwg";
+      for (int c : {16, 26, 36, 17, 27, 37, 51}) {
+        const double want = RealOf(b, c);
+        if (!std::isnan(want)) near(RealOf(*a, c), want, c);
+      }
+      if (!otherView) near(RealOf(*a, 12), RealOf(b, 12), 12);
+      if (!otherWidth && !std::isnan(RealOf(b, 40)) && !std::isnan(RealOf(b, 41))) {
+        const double want = RealOf(b, 40) * RealOf(b, 41);
+        EXPECT_NEAR(RealOf(*a, 40) * RealOf(*a, 41), want, 1e-6 * std::fabs(want)) << TextOf(b, 2);
+      }
+      if (!TextOf(b, 72).empty()) {
+        EXPECT_EQ(TextOf(*a, 72), TextOf(b, 72)) << TextOf(b, 2);
+      }
+      ++records;
+    }
+  }
+  if (records == 0) GTEST_SKIP() << "no DWG and DXF pairs";
+}
+
+}  // namespace
+}  // namespace cadlib

@@ -114,6 +114,35 @@ class TR12Decoder {
       blockFlags_.push_back(r.Flags);
     });
     TDxfGroups tables;
+    // Viewport configurations (none before R10): the view the drawing
+    // opens in. An erased record (flag 128) is left out, as the DXF twins
+    // do.
+    tables.Str(0, "TABLE");
+    tables.Str(2, "VPORT");
+    if (ver_ != acR09 && d_.size() >= 0x50A) {
+      TCursor v(d_, 0x500, d_.size());
+      ReadTable(Table(v), [&](TCursor& c, TRecordName& r) {
+        if (r.Flags & 128) return;
+        c.Skip(32);
+        const TFPoint target = Point3(c), direction = Point3(c);
+        const double twist = c.Angle(), height = c.Double();
+        const TFPoint centre = Point2(c, 0);
+        const double aspect = c.Double();
+        c.Skip(26);
+        const int zoom = c.Byte();
+        tables.Str(0, "VPORT");
+        tables.Str(2, r.Name);
+        tables.I16(70, r.Flags & 0x40);
+        tables.Point2(12, centre);
+        tables.Point(16, direction);
+        tables.Point(17, target);
+        tables.Real(40, height);
+        tables.Real(41, aspect);
+        tables.Real(51, twist);
+        tables.I16(72, zoom);
+      });
+    }
+    tables.Str(0, "ENDTAB");
     tables.Str(0, "TABLE");
     tables.Str(2, "LTYPE");
     ReadTable(ltypes, [&](TCursor& c, TRecordName& r) {

@@ -111,6 +111,14 @@ struct TDimStyle {
   TGroups Body;
 };
 
+// A viewport configuration (VPORT record): the view the drawing opens in.
+struct TVPort {
+  std::string Name;
+  int Flags = 0, CircleZoom = 100;
+  double Height = 0, Aspect = 0, Twist = 0;
+  TFPoint Centre, Target, Direction{0, 0, 1};
+};
+
 struct TBlockRecord {
   uint64_t Handle = 0;
   std::string Name;
@@ -234,6 +242,7 @@ class TDwgDecoder {
   };
   std::map<uint64_t, TImageDef> imageDefs_;
   std::map<uint64_t, std::string> appIds_;
+  std::map<uint64_t, TVPort> vports_;
   std::vector<TLayout> layouts_;
   THeadVars head_;
   int measurement_ = -1;  // MEASUREMENT: -1 when the file does not say
@@ -2205,7 +2214,7 @@ bool ReadsCode(int code) {
   switch (code) {
     case 1: case 2: case 3: case 7: case 8:                      // texts, inserts
     case 44: case 45: case 46: case 47:                          // multiline text to multilines
-    case 49: case 51: case 53: case 55: case 57: case 67: case 69: case 73:  // records and styles
+    case 49: case 51: case 53: case 55: case 57: case 65: case 67: case 69: case 73:  // records and styles
     case 54: case 74: case 77: case 78: case 82: case 83: case 84: case 85: case 87:
       return true;
     default:
@@ -2343,6 +2352,36 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     case 69:
       ReadDimStyle(o, handle);
       break;
+    case 65: {  // viewport configuration
+      TVPort v;
+      TableCommon(o, v.Name, v.Flags);
+      v.Flags &= 0x50;
+      v.Height = b.BD();
+      const double width = b.BD();
+      v.Aspect = v.Height != 0 ? width / v.Height : 0;
+      v.Centre = b.P2RD();
+      v.Target = b.P3BD();
+      v.Direction = b.P3BD();
+      v.Twist = b.BD();
+      b.BD();  // lens length
+      b.BD();  // front and back clipping
+      b.BD();
+      b.Skip(4);
+      if (R2000()) b.Skip(8);
+      if (R2007()) {
+        b.B();
+        b.RC();
+        b.BD();
+        b.BD();
+        ReadColor(o);
+      }
+      b.P2RD();  // lower-left and upper-right corners
+      b.P2RD();
+      b.B();
+      v.CircleZoom = b.BS();
+      vports_[handle] = v;
+      break;
+    }
     case 67: {  // application name
       int flags = 0;
       TableCommon(o, appIds_[handle], flags);
@@ -2578,6 +2617,22 @@ std::string TDwgDecoder::Emit() {
     g.I16(73, int(t.Dashes.size()));
     g.Real(40, t.Length);
     for (double d : t.Dashes) g.Real(49, d);
+  }
+  g.Str(0, "ENDTAB");
+  g.Str(0, "TABLE");
+  g.Str(2, "VPORT");
+  for (const auto& [h, v] : vports_) {
+    g.Str(0, "VPORT");
+    g.Handle(5, h);
+    g.Str(2, v.Name);
+    g.I16(70, v.Flags);
+    g.Point2(12, v.Centre);
+    g.Point(16, v.Direction);
+    g.Point(17, v.Target);
+    g.Real(40, v.Height);
+    g.Real(41, v.Aspect);
+    g.Real(51, v.Twist * kDeg);
+    g.I16(72, v.CircleZoom);
   }
   g.Str(0, "ENDTAB");
   g.Str(0, "TABLE");
