@@ -334,3 +334,52 @@ TEST(DwgObjects, ViewportConfigurationsAgreeWithTheDxfTwin) {
 
 }  // namespace
 }  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+std::string Le16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+std::string Le64(double v) {
+  std::string s(8, '\0');
+  std::memcpy(s.data(), &v, 8);
+  return s;
+}
+
+// An old-format viewport: its sheet rectangle and status, and its view from
+// the extended data by the place of each point and real (texts, braces and
+// integers between them count for nothing).
+TEST(DwgObjects, OldFormatViewportsTakeTheirViewFromTheExtendedData) {
+  std::string eed;
+  eed += std::string{1, 0, 0};                      // an empty application item
+  eed += std::string{0, 5} + "MVIEW";               // a text
+  eed += std::string{2, 0};                         // a brace
+  eed += char(70) + Le16(16);                       // an integer
+  eed += char(10) + Le64(1) + Le64(2) + Le64(3);    // the target
+  eed += char(10) + Le64(0) + Le64(0) + Le64(1);    // the direction
+  for (double v : {0.5, 34.0, 28.0, 17.0, 50.0, 1.5, 2.5, 9.0}) eed += char(40) + Le64(v);
+  eed += char(71) + std::string(4, '\0');
+  std::string body = Le16(0) + Le16(0);  // layer 0, no option bits
+  body += char(2);                       // extra flags: extended data
+  body += Le16(int(eed.size())) + eed;
+  body += Le64(5) + Le64(6) + Le64(0) + Le64(40) + Le64(30) + Le16(1);
+  std::string record{24, char(0x40)};
+  record += Le16(int(4 + body.size())) + body;
+  std::string file(0x600, '\0');
+  std::memcpy(file.data(), "AC1009", 6);
+  const std::string start = Le16(0x200) + Le16(0), end = Le16(int(0x200 + record.size())) + Le16(0);
+  file.replace(0x14, 4, start);
+  file.replace(0x18, 4, end);
+  file.replace(0x200, record.size(), record);
+
+  const auto vps = EntitiesOf(BinaryGroups(DwgToBinaryDxf(file)), "VIEWPORT", {10, 20, 40, 41, 68, 12, 22, 16, 26, 36, 17, 27, 37, 43, 44, 45, 51});
+  ASSERT_EQ(vps.size(), 1u);
+  const Entity& v = vps[0];
+  const std::pair<int, double> want[] = {{10, 5},  {20, 6},  {40, 40},  {41, 30},  {12, 28}, {22, 17},
+                                         {16, 0},  {26, 0},  {36, 1},   {17, 1},   {27, 2},  {37, 3},
+                                         {45, 34}, {43, 1.5}, {44, 2.5}, {51, 0.5 * 180 / 3.14159265358979323846}};
+  for (const auto& [code, value] : want) EXPECT_NEAR(RealOf(v, code), value, 1e-12) << code;
+  EXPECT_EQ(TextOf(v, 68), "1");
+}
+
+}  // namespace
+}  // namespace cadlib

@@ -278,7 +278,9 @@ class TR12Decoder {
     bool OwnElevation = false;
     bool Paper = false;
   };
-  TCommon Common(TCursor& c, int type, int flags, double elevation, bool inBlock, TDxfGroups& g) {
+  // `eed` receives the extended data's bytes (else they are passed over).
+  TCommon Common(TCursor& c, int type, int flags, double elevation, bool inBlock, TDxfGroups& g,
+                 std::string* eed = nullptr) {
     TCommon m;
     m.Type = type;
     m.Flags = flags;
@@ -286,7 +288,14 @@ class TR12Decoder {
     const int layer = c.UWord();
     m.Opt = c.UWord();
     if (flags & 0x40) m.Extra = c.Byte();
-    if (m.Extra & 2) c.Skip(c.UWord());
+    if (m.Extra & 2) {
+      const uint16_t n = c.UWord();
+      if (eed) {
+        c.Need(n);
+        *eed = d_.substr(c.Pos(), n);
+      }
+      c.Skip(n);
+    }
     int colour = 256;
     if (flags & 1) colour = c.Byte();
     int ltype = -1;
@@ -311,6 +320,53 @@ class TR12Decoder {
     if (!lt.empty()) g.Str(6, lt);
     if (thickness != 0) g.Real(39, thickness);
     return m;
+  }
+
+  // A viewport's view from its extended data, by place: the first two
+  // points are the target and the direction; reals 1 to 4 the twist, the
+  // view height and the centre's X and Y, 6 and 7 the clipping planes.
+  // Items: a type byte, then by type a text, a byte, eight bytes, a
+  // counted block, three reals, a real, a 16- or a 32-bit value.
+  void ViewportData(const std::string& eed, TDxfGroups& g) {
+    TFPoint points[2] = {{0, 0, 0}, {0, 0, 1}};
+    double reals[7] = {0, 0, 0, 0, 0, 0, 0};
+    int np = 0, nr = 0;
+    TCursor c(eed, 0, eed.size());
+    try {
+      while (c.Pos() < eed.size()) {
+        const int t = c.Byte();
+        if (t == 0 || t == 4) {
+          c.Skip(c.Byte());
+        } else if (t == 1) {
+          const int n = c.Byte();
+          if (c.Byte() != 0) c.Skip(std::size_t(n));
+        } else if (t == 2) {
+          c.Skip(1);
+        } else if (t == 3 || t == 5) {
+          c.Skip(8);
+        } else if (t >= 10 && t <= 13) {
+          const TFPoint p = Point3(c);
+          if (np < 2) points[np++] = p;
+        } else if (t >= 40 && t <= 42) {
+          const double v = c.Double();
+          if (nr < 7) reals[nr++] = v;
+        } else if (t >= 60 && t <= 70) {
+          c.Skip(2);
+        } else if (t == 71) {
+          c.Skip(4);
+        }
+      }
+    } catch (const EdwgError&) {
+      // A cut block: what came before it counts.
+    }
+    if (np == 0 && nr == 0) return;
+    g.Point2(12, {reals[2], reals[3], 0});
+    g.Point(16, points[1]);
+    g.Point(17, points[0]);
+    g.Real(43, reals[5]);
+    g.Real(44, reals[6]);
+    g.Real(45, reals[1]);
+    g.Real(51, reals[0] * kDeg);
   }
 
   TFPoint Point2(TCursor& c, double z) {
@@ -357,6 +413,7 @@ class TR12Decoder {
       case 20: name = "VERTEX"; break;
       case 22: name = "3DFACE"; break;
       case 23: name = "DIMENSION"; break;
+      case 24: name = "VIEWPORT"; break;
       default: return next;
     }
     TDxfGroups g;
@@ -364,7 +421,8 @@ class TR12Decoder {
     bool children = false;
     double ownElevation = elevation;
     try {
-      const TCommon m = Common(c, type, flags, elevation, inBlock, g);
+      std::string eed;
+      const TCommon m = Common(c, type, flags, elevation, inBlock, g, type == 24 ? &eed : nullptr);
       ownElevation = m.Elevation;
       const double z = m.Elevation;
       auto extrusion = [&] { g.Point(210, Point3(c)); };
@@ -395,6 +453,16 @@ class TR12Decoder {
           }
           if (o & 1) extrusion();
           break;
+        case 24: {
+          // Viewports: the sheet rectangle and the status; the view lies in
+          // the extended data.
+          g.Point(10, Point3(c));
+          g.Real(40, c.Double());
+          g.Real(41, c.Double());
+          g.I16(68, c.Word());
+          ViewportData(eed, g);
+          break;
+        }
         case 4: {
           // Shapes: the point, the size and the shape's number in its font
           // (the name DXF carries lies in the font); option bit 0: the
