@@ -12,6 +12,7 @@
 
 #include "cadlib/ci_dwg_fit_spline.h"
 #include "cadlib/ci_dwg_groups.h"
+#include "cadlib/ci_dwg_r1.h"
 #include "cadlib/ci_dwg_r12.h"
 #include "cadlib/ci_dwg_r2007.h"
 #include "cadlib/ci_model_text.h"
@@ -2824,6 +2825,7 @@ std::string TDwgDecoder::Emit() {
 }  // namespace
 
 std::string DwgToBinaryDxf(const std::string& data) {
+  if (IsDwgR1(data)) return DwgR1ToBinaryDxf(data);
   TciDWGVersion v = acR2000;
   const int status = GetDWGVersion(data.substr(0, 6), v);
   if (status != 0) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cadlib/ci_boxes.h"
+#include "cadlib/ci_dwg_r1.h"
 #include "cadlib/ci_dwg_r2007.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_tables.h"
@@ -464,8 +465,13 @@ TciDWGVersion VersionOf(const fs::path& p) {
 bool Readable(const fs::path& p) {
   const std::string f = FolderRelease(p);
   TciDWGVersion v = acR09;
-  return f != "2018" && GetDWGVersion(ReadAll(p).substr(0, 6), v) == 0;
+  const std::string head = ReadAll(p).substr(0, 6);
+  return f != "2018" && (IsDwgR1(head) || GetDWGVersion(head, v) == 0);
 }
+
+// The text form beside a first-release file is older than DXF (the
+// first-release test reads it).
+bool HasDxfTwin(const fs::path& p) { return Readable(p) && !IsDwgR1(ReadAll(p).substr(0, 6)); }
 
 TEST(DwgCorpus, EveryFileLoadsOrFailsWithAMessage) {
   int loaded = 0;
@@ -487,7 +493,7 @@ TEST(DwgCorpus, EveryFileLoadsOrFailsWithAMessage) {
 TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
   int pairs = 0;
   for (const fs::path& p : DwgFiles()) {
-    if (!Readable(p)) continue;
+    if (!HasDxfTwin(p)) continue;
     fs::path twin = p;
     twin.replace_extension(".dxf");
     if (!fs::exists(twin)) continue;
@@ -545,7 +551,7 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
   for (const fs::path& p : DwgFiles()) {
     // Releases before R13: the reader takes no header variables or
     // dimension styles from them.
-    if (!Readable(p) || VersionOf(p) < acR13) continue;
+    if (!HasDxfTwin(p) || VersionOf(p) < acR13) continue;
     fs::path twin = p;
     twin.replace_extension(".dxf");
     if (!fs::exists(twin)) continue;
@@ -593,7 +599,7 @@ TEST(DwgCorpus, DimensionStylesAgreeWithTheDxfTwin) {
   for (const fs::path& p : DwgFiles()) {
     // Releases before R13: the reader takes no header variables or
     // dimension styles from them.
-    if (!Readable(p) || VersionOf(p) < acR13) continue;
+    if (!HasDxfTwin(p) || VersionOf(p) < acR13) continue;
     fs::path twin = p;
     twin.replace_extension(".dxf");
     if (!fs::exists(twin)) continue;
