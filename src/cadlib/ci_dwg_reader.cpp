@@ -714,9 +714,16 @@ void TDwgDecoder::ReadHeader(TSpan sec) {
     v.Reached = 2;
     // The control objects and dictionaries.
     for (int i = 0, n = R2004() ? 12 : 13; i < n; ++i) hs.H();
-    // Behind the dimension variables of 2010 and later come more of them,
-    // which are not read: what follows is not taken.
-    if (R2000() && !R2010()) {
+    // 2010 and later: the text direction, and the sub-unit factors and
+    // suffixes of the alternate and the primary units.
+    if (R2010()) {
+      b.B();
+      b.BD();
+      o.Text();
+      b.BD();
+      o.Text();
+    }
+    if (R2000()) {
       skip({2, 2});
       o.Text();
       o.Text();

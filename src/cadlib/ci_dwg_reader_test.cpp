@@ -585,7 +585,7 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
     if (v <= acR2000 && ReadAll(twin).find("$MEASUREMENT") != std::string::npos) {
       EXPECT_EQ(x.Measurement, y.Measurement);
     }
-    if (v >= acR2000 && v < acR2010) {
+    if (v >= acR2000) {
       EXPECT_EQ(x.InsUnits, y.InsUnits);
       EXPECT_EQ(x.CELWeight, y.CELWeight);
     }
