@@ -13,18 +13,16 @@
 #include <vector>
 
 #include "cadlib/ci_dwg_reader.h"
+#include "cadlib/ci_dwg_test_support.h"
 
 namespace cadlib {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using dwgtest::ReadAll;
 
-fs::path Corpus() { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf"; }
+fs::path Corpus() { return dwgtest::CorpusDir(); }
 
 struct Group {
   int code = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cadlib/ci_dwg_bits.h"
+#include "cadlib/ci_dwg_cursor.h"
 #include "cadlib/ci_dwg_groups.h"
 
 namespace cadlib {
@@ -21,16 +22,15 @@ constexpr std::size_t kLayerColours = 0xC8;   // 128 16-bit colours, 255: unused
 
 class TR1Decoder {
  public:
-  explicit TR1Decoder(const std::string& d) : d_(d) {}
+  explicit TR1Decoder(const std::string& d) : d_(d), c_(d, 0, 0) {}
 
   std::string Run() {
     if (d_.size() < kEntitiesStart) throw EdwgError("DWG file header is corrupted");
     const uint32_t end = U32(0x24);
     if (end < kEntitiesStart || end > d_.size()) throw EdwgError("DWG entity section lies outside the file");
-    end_ = end;
-    pos_ = kEntitiesStart;
+    c_ = TDwgCursor(d_, kEntitiesStart, end);
     containers_.push_back({"", {}, {}});
-    while (pos_ < end_) Record();
+    while (c_.Pos() < end) Record();
     // Blocks or repeats left open keep what they hold.
     while (containers_.size() > 1) Close();
 
@@ -92,33 +92,20 @@ class TR1Decoder {
     TFPoint Base;
   };
 
-  void Need(std::size_t n) const {
-    if (pos_ > end_ || end_ - pos_ < n) throw EdwgError("DWG record is cut short");
-  }
   uint16_t U16(std::size_t at) const { return uint16_t(uint8_t(d_[at]) | (uint8_t(d_[at + 1]) << 8)); }
   uint32_t U32(std::size_t at) const { return uint32_t(U16(at)) | (uint32_t(U16(at + 2)) << 16); }
-  int16_t Word() {
-    Need(2);
-    const int16_t v = int16_t(U16(pos_));
-    pos_ += 2;
-    return v;
-  }
-  double Double() {
-    Need(8);
-    double v;
-    std::memcpy(&v, d_.data() + pos_, 8);
-    pos_ += 8;
-    return std::isfinite(v) ? v : 0.0;
-  }
+  int16_t Word() { return c_.Word(); }
+  double Double() { return c_.Double(); }
   TFPoint Point() {
     const double x = Double(), y = Double();
     return {x, y, 0};
   }
+  // A 16-bit length and the bytes (up to a NUL).
   std::string Text() {
-    const uint16_t n = uint16_t(Word());
-    Need(n);
-    std::string s = d_.substr(pos_, n);
-    pos_ += n;
+    const uint16_t n = c_.UWord();
+    c_.Need(n);
+    std::string s = d_.substr(c_.Pos(), n);
+    c_.Skip(n);
     const std::size_t z = s.find('\0');
     return z == std::string::npos ? s : s.substr(0, z);
   }
@@ -242,7 +229,7 @@ class TR1Decoder {
       }
       default: {
         char t[80];
-        std::snprintf(t, sizeof t, "DWG entity record of unknown type %d at $%X", type, unsigned(pos_ - 4));
+        std::snprintf(t, sizeof t, "DWG entity record of unknown type %d at $%X", type, unsigned(c_.Pos() - 4));
         throw EdwgError(t);
       }
     }
@@ -250,7 +237,7 @@ class TR1Decoder {
   }
 
   const std::string& d_;
-  std::size_t pos_ = 0, end_ = 0;
+  TDwgCursor c_;
   std::vector<TContainer> containers_;
   std::vector<TBlock> blocks_;
   std::map<int, bool> layers_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cadlib/ci_dwg_bits.h"
+#include "cadlib/ci_dwg_cursor.h"
 #include "cadlib/ci_dwg_groups.h"
 
 namespace cadlib {
@@ -13,65 +14,6 @@ namespace cadlib {
 namespace {
 
 constexpr double kDeg = 180.0 / 3.14159265358979323846;
-
-// A cursor over the file: little-endian values, every read checked against
-// `end` (the record's or the file's end).
-class TCursor {
- public:
-  TCursor(const std::string& d, std::size_t pos, std::size_t end)
-      : d_(d), pos_(pos), end_(std::min(end, d.size())) {}
-  std::size_t Pos() const { return pos_; }
-  void Need(std::size_t n) const {
-    if (pos_ > end_ || end_ - pos_ < n) throw EdwgError("DWG record is cut short");
-  }
-  uint8_t Byte() {
-    Need(1);
-    return uint8_t(d_[pos_++]);
-  }
-  int16_t Word() {
-    Need(2);
-    const int16_t v = int16_t(uint8_t(d_[pos_]) | (uint8_t(d_[pos_ + 1]) << 8));
-    pos_ += 2;
-    return v;
-  }
-  uint16_t UWord() { return uint16_t(Word()); }
-  int32_t Int() {
-    Need(4);
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(d_[pos_ + std::size_t(i)])) << (8 * i);
-    pos_ += 4;
-    return int32_t(v);
-  }
-  double Double() {
-    Need(8);
-    double v;
-    std::memcpy(&v, d_.data() + pos_, 8);
-    pos_ += 8;
-    return std::isfinite(v) ? v : 0.0;
-  }
-  double Angle() { return Double() * kDeg; }
-  void Skip(std::size_t n) {
-    Need(n);
-    pos_ += n;
-  }
-  // At most 256 bytes, up to the first NUL.
-  std::string Fixed(std::size_t n) {
-    Need(n);
-    std::string s = d_.substr(pos_, std::min<std::size_t>(n, 256));
-    pos_ += n;
-    const std::size_t z = s.find('\0');
-    return z == std::string::npos ? s : s.substr(0, z);
-  }
-  std::string String() {
-    const uint16_t n = UWord();
-    const std::size_t take = std::min<std::size_t>(n, 256);
-    return Fixed(take);
-  }
-
- private:
-  const std::string& d_;
-  std::size_t pos_, end_;
-};
 
 struct TTable {
   uint16_t ItemSize = 0;
@@ -90,7 +32,7 @@ class TR12Decoder {
 
   std::string Run() {
     if (d_.size() < 0x54) throw EdwgError("DWG file header is corrupted");
-    TCursor h(d_, 0x14, d_.size());
+    TDwgCursor h(d_, 0x14, d_.size());
     const int32_t entStart = h.Int(), entEnd = h.Int(), blkStart = h.Int();
     h.Int();
     int32_t blkEnd = h.Int();
@@ -102,7 +44,7 @@ class TR12Decoder {
     nameLen_ = ver_ == acR12 ? 34 : 32;
 
     // The tables: names and the values the model keeps.
-    ReadTable(blocks, [&](TCursor& c, TRecordName& r) {
+    ReadTable(blocks, [&](TDwgCursor& c, TRecordName& r) {
       const int32_t offset = c.Int() & 0x3FFFFFFF;
       std::string name = r.Name;
       if (SameUpper(name, "$MODEL_SPACE") || SameUpper(name, "$PAPER_SPACE")) name[0] = '*';
@@ -120,32 +62,28 @@ class TR12Decoder {
     tables.Str(0, "TABLE");
     tables.Str(2, "VPORT");
     if (ver_ != acR09 && d_.size() >= 0x50A) {
-      TCursor v(d_, 0x500, d_.size());
-      ReadTable(Table(v), [&](TCursor& c, TRecordName& r) {
+      TDwgCursor v(d_, 0x500, d_.size());
+      ReadTable(Table(v), [&](TDwgCursor& c, TRecordName& r) {
         if (r.Flags & 128) return;
+        TDwgVPort v;
+        v.Name = r.Name;
+        v.Flags = r.Flags & 0x40;
         c.Skip(32);
-        const TFPoint target = Point3(c), direction = Point3(c);
-        const double twist = c.Angle(), height = c.Double();
-        const TFPoint centre = Point2(c, 0);
-        const double aspect = c.Double();
+        v.Target = Point3(c);
+        v.Direction = Point3(c);
+        v.Twist = c.Double();
+        v.Height = c.Double();
+        v.Centre = Point2(c, 0);
+        v.Aspect = c.Double();
         c.Skip(26);
-        const int zoom = c.Byte();
-        tables.Str(0, "VPORT");
-        tables.Str(2, r.Name);
-        tables.I16(70, r.Flags & 0x40);
-        tables.Point2(12, centre);
-        tables.Point(16, direction);
-        tables.Point(17, target);
-        tables.Real(40, height);
-        tables.Real(41, aspect);
-        tables.Real(51, twist);
-        tables.I16(72, zoom);
+        v.CircleZoom = c.Byte();
+        v.Emit(tables, 0);
       });
     }
     tables.Str(0, "ENDTAB");
     tables.Str(0, "TABLE");
     tables.Str(2, "LTYPE");
-    ReadTable(ltypes, [&](TCursor& c, TRecordName& r) {
+    ReadTable(ltypes, [&](TDwgCursor& c, TRecordName& r) {
       c.Skip(49);
       const int n = std::min<int>(c.Byte(), 12);
       const double length = c.Double();
@@ -163,7 +101,7 @@ class TR12Decoder {
     tables.Str(0, "ENDTAB");
     tables.Str(0, "TABLE");
     tables.Str(2, "LAYER");
-    ReadTable(layers, [&](TCursor& c, TRecordName& r) {
+    ReadTable(layers, [&](TDwgCursor& c, TRecordName& r) {
       const int colour = c.Word();
       const int lt = c.Word();
       layerNames_.push_back(r.Name);
@@ -230,7 +168,7 @@ class TR12Decoder {
     return true;
   }
 
-  TTable Table(TCursor& c) {
+  TTable Table(TDwgCursor& c) {
     TTable t;
     t.ItemSize = c.UWord();
     t.Count = c.Word();
@@ -247,7 +185,7 @@ class TR12Decoder {
     const std::size_t end = start + std::size_t(t.Count) * t.ItemSize;
     if (end > d_.size() + 32) throw EdwgError("DWG table lies outside the file");
     for (std::size_t pos = start; pos + 32 < end + 0 && pos < d_.size(); pos += t.ItemSize) {
-      TCursor c(d_, pos, std::min(d_.size(), pos + t.ItemSize));
+      TDwgCursor c(d_, pos, std::min(d_.size(), pos + t.ItemSize));
       TRecordName r;
       r.Flags = c.Byte();
       r.Name = c.Fixed(nameLen_);
@@ -279,7 +217,7 @@ class TR12Decoder {
     bool Paper = false;
   };
   // `eed` receives the extended data's bytes (else they are passed over).
-  TCommon Common(TCursor& c, int type, int flags, double elevation, bool inBlock, TDxfGroups& g,
+  TCommon Common(TDwgCursor& c, int type, int flags, double elevation, bool inBlock, TDxfGroups& g,
                  std::string* eed = nullptr) {
     TCommon m;
     m.Type = type;
@@ -322,16 +260,12 @@ class TR12Decoder {
     return m;
   }
 
-  // A viewport's view from its extended data, by place: the first two
-  // points are the target and the direction; reals 1 to 4 the twist, the
-  // view height and the centre's X and Y, 6 and 7 the clipping planes.
-  // Items: a type byte, then by type a text, a byte, eight bytes, a
-  // counted block, three reals, a real, a 16- or a 32-bit value.
+  // A viewport's view from its extended data (`TDwgViewData`). Items: a
+  // type byte, then by type a text, a byte, eight bytes, a counted block,
+  // three reals, a real, a 16- or a 32-bit value.
   void ViewportData(const std::string& eed, TDxfGroups& g) {
-    TFPoint points[2] = {{0, 0, 0}, {0, 0, 1}};
-    double reals[7] = {0, 0, 0, 0, 0, 0, 0};
-    int np = 0, nr = 0;
-    TCursor c(eed, 0, eed.size());
+    TDwgViewData view;
+    TDwgCursor c(eed, 0, eed.size());
     try {
       while (c.Pos() < eed.size()) {
         const int t = c.Byte();
@@ -345,11 +279,9 @@ class TR12Decoder {
         } else if (t == 3 || t == 5) {
           c.Skip(8);
         } else if (t >= 10 && t <= 13) {
-          const TFPoint p = Point3(c);
-          if (np < 2) points[np++] = p;
+          view.AddPoint(Point3(c));
         } else if (t >= 40 && t <= 42) {
-          const double v = c.Double();
-          if (nr < 7) reals[nr++] = v;
+          view.AddReal(c.Double());
         } else if (t >= 60 && t <= 70) {
           c.Skip(2);
         } else if (t == 71) {
@@ -359,21 +291,14 @@ class TR12Decoder {
     } catch (const EdwgError&) {
       // A cut block: what came before it counts.
     }
-    if (np == 0 && nr == 0) return;
-    g.Point2(12, {reals[2], reals[3], 0});
-    g.Point(16, points[1]);
-    g.Point(17, points[0]);
-    g.Real(43, reals[5]);
-    g.Real(44, reals[6]);
-    g.Real(45, reals[1]);
-    g.Real(51, reals[0] * kDeg);
+    view.Emit(g);
   }
 
-  TFPoint Point2(TCursor& c, double z) {
+  TFPoint Point2(TDwgCursor& c, double z) {
     const double x = c.Double(), y = c.Double();
     return {x, y, z};
   }
-  TFPoint Point3(TCursor& c) {
+  TFPoint Point3(TDwgCursor& c) {
     const double x = c.Double(), y = c.Double(), z = c.Double();
     return {x, y, z};
   }
@@ -417,7 +342,7 @@ class TR12Decoder {
       default: return next;
     }
     TDxfGroups g;
-    TCursor c(d_, pos + 4, std::min(next, d_.size()));
+    TDwgCursor c(d_, pos + 4, std::min(next, d_.size()));
     bool children = false;
     double ownElevation = elevation;
     try {
@@ -627,7 +552,7 @@ class TR12Decoder {
     double elevation = 0;
     TFPoint base;
     try {
-      TCursor c(d_, pos + 4, std::min(next, d_.size()));
+      TDwgCursor c(d_, pos + 4, std::min(next, d_.size()));
       const TCommon m = Common(c, 12, uint8_t(d_[pos + 1]), 0, true, g);
       elevation = m.Elevation;
       base = Point2(c, elevation);

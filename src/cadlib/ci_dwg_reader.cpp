@@ -112,14 +112,6 @@ struct TDimStyle {
   TGroups Body;
 };
 
-// A viewport configuration (VPORT record): the view the drawing opens in.
-struct TVPort {
-  std::string Name;
-  int Flags = 0, CircleZoom = 100;
-  double Height = 0, Aspect = 0, Twist = 0;
-  TFPoint Centre, Target, Direction{0, 0, 1};
-};
-
 struct TBlockRecord {
   uint64_t Handle = 0;
   std::string Name;
@@ -243,7 +235,7 @@ class TDwgDecoder {
   };
   std::map<uint64_t, TImageDef> imageDefs_;
   std::map<uint64_t, std::string> appIds_;
-  std::map<uint64_t, TVPort> vports_;
+  std::map<uint64_t, TDwgVPort> vports_;
   std::vector<TLayout> layouts_;
   THeadVars head_;
   int measurement_ = -1;  // MEASUREMENT: -1 when the file does not say
@@ -1476,28 +1468,17 @@ void TDwgDecoder::ReadViewport(TObj& o, TEntity& e) {
   for (int32_t i = 0; i < frozen; ++i) g.Handle(331, o.h.H().Absolute(o.handle));
 }
 
-// R13 and R14 viewports: the view in the "ACAD" extended data, by place:
-// the first two points are the target and the direction; reals 1 to 4 the
-// twist, the view height and the centre's X and Y, 6 and 7 the clipping
-// planes.
+// R13 and R14 viewports: the view in the "ACAD" extended data
+// (`TDwgViewData`).
 void TDwgDecoder::ApplyViewportData(const TEntity& e, TGroups& g) const {
-  TFPoint points[2] = {{0, 0, 0}, {0, 0, 1}};
-  double reals[7] = {0, 0, 0, 0, 0, 0, 0};
-  int np = 0, nr = 0;
+  TDwgViewData view;
   for (const TEedItem& item : e.Eed) {
     auto app = appIds_.find(item.App);
     if (app == appIds_.end() || !SameName(app->second, "ACAD")) continue;
-    if (item.Kind == 'P' && np < 2) points[np++] = item.Point;
-    else if (item.Kind == 'R' && nr < 7) reals[nr++] = item.Real;
+    if (item.Kind == 'P') view.AddPoint(item.Point);
+    else if (item.Kind == 'R') view.AddReal(item.Real);
   }
-  if (np == 0 && nr == 0) return;
-  g.Point2(12, {reals[2], reals[3], 0});
-  g.Point(16, points[1]);
-  g.Point(17, points[0]);
-  g.Real(43, reals[5]);
-  g.Real(44, reals[6]);
-  g.Real(45, reals[1]);
-  g.Real(51, reals[0] * kDeg);
+  view.Emit(g);
 }
 
 // ACIS text as DXF carries it: a group 1 a line, a longer line going on in
@@ -2361,7 +2342,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       ReadDimStyle(o, handle);
       break;
     case 65: {  // viewport configuration
-      TVPort v;
+      TDwgVPort v;
       TableCommon(o, v.Name, v.Flags);
       v.Flags &= 0x50;
       v.Height = b.BD();
@@ -2629,19 +2610,7 @@ std::string TDwgDecoder::Emit() {
   g.Str(0, "ENDTAB");
   g.Str(0, "TABLE");
   g.Str(2, "VPORT");
-  for (const auto& [h, v] : vports_) {
-    g.Str(0, "VPORT");
-    g.Handle(5, h);
-    g.Str(2, v.Name);
-    g.I16(70, v.Flags);
-    g.Point2(12, v.Centre);
-    g.Point(16, v.Direction);
-    g.Point(17, v.Target);
-    g.Real(40, v.Height);
-    g.Real(41, v.Aspect);
-    g.Real(51, v.Twist * kDeg);
-    g.I16(72, v.CircleZoom);
-  }
+  for (const auto& [h, v] : vports_) v.Emit(g, h);
   g.Str(0, "ENDTAB");
   g.Str(0, "TABLE");
   g.Str(2, "LAYER");

@@ -1,4 +1,5 @@
 #include "cadlib/ci_dwg_reader.h"
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_styles.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using dwgtest::ReadAll;
 
-fs::path CorpusDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf"; }
+using dwgtest::CorpusDir;
 
 std::string Up(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));

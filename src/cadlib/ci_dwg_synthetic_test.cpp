@@ -136,12 +136,16 @@ std::string R2000File(const std::vector<TObject>& objects) {
   return file;
 }
 
-std::vector<TciDXFEntity*> ModelEntities(TciDXFConverter& conv) {
-  std::vector<TciDXFEntity*> out;
-  TciDXFEntity* model = conv.Blocks()->FindEntByName("*MODEL_SPACE");
-  for (int i = 0; model && i < model->GetCount(); ++i) out.push_back(model->GetEntity(i));
-  return out;
-}
+// A file read into the model: the entities of its model space.
+struct TLoaded {
+  TciDXFConverter conv;
+  std::vector<TciDXFEntity*> ents;
+  explicit TLoaded(const std::string& file) {
+    LoadDWG(conv, file);
+    TciDXFEntity* model = conv.Blocks()->FindEntByName("*MODEL_SPACE");
+    for (int i = 0; model && i < model->GetCount(); ++i) ents.push_back(model->GetEntity(i));
+  }
+};
 
 // A path of three vertices, closed and without bulges; `closedFirst`: the
 // MPolygon order of the two flags.
@@ -175,10 +179,8 @@ TEST(DwgSynthetic, MPolygonsPathsFillAndOffset) {
                                            w.P2RD(4, 5);
                                            w.BL(0);  // seed points
                                          }}});
-    const std::string dxf = DwgToBinaryDxf(file);
-    TciDXFConverter conv;
-    LoadDWG(conv, file);
-    const auto ents = ModelEntities(conv);
+    const TLoaded loaded(file);
+    const auto& ents = loaded.ents;
     ASSERT_EQ(ents.size(), 1u);
     auto* m = dynamic_cast<TciCADMPolygon*>(ents[0]);
     ASSERT_NE(m, nullptr) << ents[0]->EntName();
@@ -230,9 +232,8 @@ TEST(DwgSynthetic, HatchPolylinePathsAndAcisBlocks) {
                                        }},
                                       {37, acis(true)},
                                       {38, acis(false)}});
-  TciDXFConverter conv;
-  LoadDWG(conv, file);
-  const auto ents = ModelEntities(conv);
+  const TLoaded loaded(file);
+  const auto& ents = loaded.ents;
   ASSERT_EQ(ents.size(), 3u);
   auto* poly = dynamic_cast<TciCADCurvePolygon*>(ents[0]);
   ASSERT_NE(poly, nullptr) << ents[0]->EntName();
