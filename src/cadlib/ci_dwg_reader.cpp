@@ -196,6 +196,17 @@ class TDwgDecoder {
     o.h.SetPosition(std::min(o.end, o.start + bits));
   }
   void ObjectCommon(TObj& o);
+  // 2010 and later, in the header and in dimension styles: the text
+  // direction, and the sub-unit factors and suffixes of the alternate and
+  // the primary units.
+  void SkipSubUnits(TObj& o) {
+    if (!R2010()) return;
+    o.b.B();
+    o.b.BD();
+    o.Text();
+    o.b.BD();
+    o.Text();
+  }
   void ObjectHandles(TObj& o);
   // Common entity data; the handles follow at once.
   void EntityCommon(TObj& o, TEntity& e);
@@ -706,15 +717,7 @@ void TDwgDecoder::ReadHeader(TSpan sec) {
     v.Reached = 2;
     // The control objects and dictionaries.
     for (int i = 0, n = R2004() ? 12 : 13; i < n; ++i) hs.H();
-    // 2010 and later: the text direction, and the sub-unit factors and
-    // suffixes of the alternate and the primary units.
-    if (R2010()) {
-      b.B();
-      b.BD();
-      o.Text();
-      b.BD();
-      o.Text();
-    }
+    SkipSubUnits(o);
     if (R2000()) {
       skip({2, 2});
       o.Text();
@@ -1298,14 +1301,7 @@ void TDwgDecoder::ReadDimStyle(TObj& o, uint64_t handle) {
     b.B();
     b.BS();
     if (R2007()) b.B();
-    if (R2010()) {
-      // The text direction, then the sub-unit factors and suffixes.
-      b.B();
-      b.BD();
-      o.Text();
-      b.BD();
-      o.Text();
-    }
+    SkipSubUnits(o);
     weight(371);
     weight(372);
   }
