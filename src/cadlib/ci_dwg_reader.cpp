@@ -2590,73 +2590,53 @@ std::string TDwgDecoder::Emit() {
   for (auto& [h, r] : records_)
     if (r.Name.size() == 2 && r.Name[0] == '*') r.Name += std::to_string(++anonymous);
   section("TABLES");
-  g.Str(0, "TABLE");
-  g.Str(2, "LTYPE");
-  for (const auto& [h, t] : ltypes_) {
-    g.Str(0, "LTYPE");
-    g.Handle(5, h);
-    g.Str(2, t.Name);
-    g.I16(70, t.Flags);
+  // A table of records, each starting with its kind, handle (`handleCode`
+  // 5, dimension styles 105), name and flags.
+  auto table = [&](const char* kind, const auto& records, auto&& body) {
+    g.Str(0, "TABLE");
+    g.Str(2, kind);
+    for (const auto& [h, r] : records) body(h, r);
+    g.Str(0, "ENDTAB");
+  };
+  auto head = [&](const char* kind, uint64_t h, const std::string& name, int flags, int handleCode = 5) {
+    g.Str(0, kind);
+    g.Handle(handleCode, h);
+    g.Str(2, name);
+    g.I16(70, flags);
+  };
+  table("LTYPE", ltypes_, [&](uint64_t h, const TLType& t) {
+    head("LTYPE", h, t.Name, t.Flags);
     g.Str(3, t.Description);
     g.I16(72, 65);
     g.I16(73, int(t.Dashes.size()));
     g.Real(40, t.Length);
     for (double d : t.Dashes) g.Real(49, d);
-  }
-  g.Str(0, "ENDTAB");
-  g.Str(0, "TABLE");
-  g.Str(2, "VPORT");
-  for (const auto& [h, v] : vports_) v.Emit(g, h);
-  g.Str(0, "ENDTAB");
-  g.Str(0, "TABLE");
-  g.Str(2, "LAYER");
-  for (const auto& [h, l] : layers_) {
-    g.Str(0, "LAYER");
-    g.Handle(5, h);
-    g.Str(2, l.Name);
-    g.I16(70, l.Flags);
+  });
+  table("VPORT", vports_, [&](uint64_t h, const TDwgVPort& v) { v.Emit(g, h); });
+  table("LAYER", layers_, [&](uint64_t h, const TLayer& l) {
+    head("LAYER", h, l.Name, l.Flags);
     g.I16(62, l.Off ? -l.Color : l.Color);
     if (l.Rgb >= 0) g.I32(420, l.Rgb);
     const std::string lt = nameOf(ltypes_, l.LType);
     g.Str(6, lt.empty() ? "CONTINUOUS" : lt);
     if (!l.Plot) g.Byte(290, 0);
     g.I16(370, l.Weight);
-  }
-  g.Str(0, "ENDTAB");
-  g.Str(0, "TABLE");
-  g.Str(2, "STYLE");
-  for (const auto& [h, s] : styles_) {
-    g.Str(0, "STYLE");
-    g.Handle(5, h);
-    g.Str(2, s.Name);
-    g.I16(70, s.Flags);
-    g.Real(40, s.Height);
-    g.Real(41, s.Width);
-    g.Real(50, s.Oblique * kDeg);
-    g.I16(71, s.Generation);
-    g.Real(42, s.LastHeight);
-    g.Str(3, s.Font);
-    g.Str(4, s.BigFont);
-  }
-  g.Str(0, "ENDTAB");
-  g.Str(0, "TABLE");
-  g.Str(2, "DIMSTYLE");
-  for (const auto& [h, d] : dimStyles_) {
-    g.Str(0, "DIMSTYLE");
-    g.Handle(105, h);
-    g.Str(2, d.Name);
-    g.I16(70, 0);
+  });
+  table("STYLE", styles_, [&](uint64_t h, const TStyle& st) {
+    head("STYLE", h, st.Name, st.Flags);
+    g.Real(40, st.Height);
+    g.Real(41, st.Width);
+    g.Real(50, st.Oblique * kDeg);
+    g.I16(71, st.Generation);
+    g.Real(42, st.LastHeight);
+    g.Str(3, st.Font);
+    g.Str(4, st.BigFont);
+  });
+  table("DIMSTYLE", dimStyles_, [&](uint64_t h, const TDimStyle& d) {
+    head("DIMSTYLE", h, d.Name, 0, 105);
     g.buf += d.Body.buf;
-  }
-  g.Str(0, "ENDTAB");
-  g.Str(0, "TABLE");
-  g.Str(2, "BLOCK_RECORD");
-  for (const auto& [h, r] : records_) {
-    g.Str(0, "BLOCK_RECORD");
-    g.Handle(5, h);
-    g.Str(2, r.Name);
-  }
-  g.Str(0, "ENDTAB");
+  });
+  table("BLOCK_RECORD", records_, [&](uint64_t h, const TBlockRecord& r) { head("BLOCK_RECORD", h, r.Name, 0); });
   g.Str(0, "ENDSEC");
 
   // Entities by owner; owned entities (vertices, attributes) follow their

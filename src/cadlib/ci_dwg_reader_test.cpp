@@ -544,19 +544,33 @@ TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
   if (pairs == 0) GTEST_SKIP() << "no DWG and DXF pairs";
 }
 
+// The DWG files of R13 and later beside a DXF of the same drawing (the
+// reader takes no header variables or dimension styles from older ones).
+std::vector<fs::path> NewerPairs() {
+  std::vector<fs::path> out;
+  for (const fs::path& p : DwgFiles()) {
+    fs::path twin = p;
+    if (HasDxfTwin(p) && VersionOf(p) >= acR13 && fs::exists(twin.replace_extension(".dxf"))) out.push_back(p);
+  }
+  return out;
+}
+
+// A DWG file and its twin read.
+struct TLoadedPair {
+  TciDXFConverter dwg, dxf;
+  explicit TLoadedPair(const fs::path& p) {
+    fs::path twin = p;
+    LoadDWG(dwg, ReadAll(p));
+    LoadDXF(dxf, ReadAll(twin.replace_extension(".dxf")));
+  }
+};
+
 TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
   int pairs = 0;
-  for (const fs::path& p : DwgFiles()) {
-    // Releases before R13: the reader takes no header variables or
-    // dimension styles from them.
-    if (!HasDxfTwin(p) || VersionOf(p) < acR13) continue;
-    fs::path twin = p;
-    twin.replace_extension(".dxf");
-    if (!fs::exists(twin)) continue;
+  for (const fs::path& p : NewerPairs()) {
     SCOPED_TRACE(p.string());
-    TciDXFConverter a, b;
-    LoadDWG(a, ReadAll(p));
-    LoadDXF(b, ReadAll(twin));
+    TLoadedPair pair(p);
+    TciDXFConverter &a = pair.dwg, &b = pair.dxf;
     const TciHeadVarStruct& x = a.HeadVars;
     const TciHeadVarStruct& y = b.HeadVars;
     // Values the model keeps in single precision are compared as such. The
@@ -580,7 +594,8 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
     EXPECT_EQ(x.DimProps.ClrT.Color, y.DimProps.ClrT.Color);
     TciDWGVersion v = acR09;
     GetDWGVersion(ReadAll(p).substr(0, 6), v);
-    if (v <= acR2000 && ReadAll(twin).find("$MEASUREMENT") != std::string::npos) {
+    fs::path twin = p;
+    if (v <= acR2000 && ReadAll(twin.replace_extension(".dxf")).find("$MEASUREMENT") != std::string::npos) {
       EXPECT_EQ(x.Measurement, y.Measurement);
     }
     if (v >= acR2000) {
@@ -594,17 +609,10 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
 
 TEST(DwgCorpus, DimensionStylesAgreeWithTheDxfTwin) {
   int styles = 0;
-  for (const fs::path& p : DwgFiles()) {
-    // Releases before R13: the reader takes no header variables or
-    // dimension styles from them.
-    if (!HasDxfTwin(p) || VersionOf(p) < acR13) continue;
-    fs::path twin = p;
-    twin.replace_extension(".dxf");
-    if (!fs::exists(twin)) continue;
+  for (const fs::path& p : NewerPairs()) {
     SCOPED_TRACE(p.string());
-    TciDXFConverter a, b;
-    LoadDWG(a, ReadAll(p));
-    LoadDXF(b, ReadAll(twin));
+    TLoadedPair pair(p);
+    TciDXFConverter &a = pair.dwg, &b = pair.dxf;
     TciDXFEntity* ta = a.Table("DIMSTYLE", false);
     TciDXFEntity* tb = b.Table("DIMSTYLE", false);
     ASSERT_TRUE(ta && tb);
