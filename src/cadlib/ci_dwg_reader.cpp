@@ -254,6 +254,16 @@ class TDwgDecoder {
   bool failed_ = false;
   uint64_t failedHandle_ = 0;
   int objectsRead_ = 0;
+  int badCrcs_ = 0;  // objects whose CRC does not match
+
+ public:
+  // What a damaged file says ("DWG FILE DAMAGED: ..."); empty when every
+  // object's CRC matched.
+  std::string DamageNote() const {
+    if (badCrcs_ == 0) return "";
+    return "DWG FILE DAMAGED: " + std::to_string(badCrcs_) +
+           (badCrcs_ == 1 ? " OBJECT FAILS ITS CRC" : " OBJECTS FAIL THEIR CRC");
+  }
 };
 
 // R13-R2000: the locator records behind the 25-byte file header.
@@ -2234,6 +2244,14 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     b.SetEnd(end);
   }
   const uint64_t base = start;
+  // The object's CRC follows its data and covers its sizes and data; a
+  // mismatch is counted and the reading goes on.
+  {
+    const std::size_t from = std::size_t(offset), to = std::size_t(end / 8);
+    if (to + 2 <= objs.Size &&
+        CRC8(objs.Data + from, 0xC0C1, to - from) != uint16_t(objs.Data[to] | (objs.Data[to + 1] << 8)))
+      ++badCrcs_;
+  }
   o.start = start;
   o.end = end;
   int type;
@@ -2776,7 +2794,10 @@ std::string TDwgDecoder::Emit() {
 
 }  // namespace
 
-std::string DwgToBinaryDxf(const std::string& data) {
+namespace {
+
+// The binary DXF of a DWG file; `note` receives what a damaged file says.
+std::string DecodeDwg(const std::string& data, std::string* note) {
   if (IsDwgR1(data)) return DwgR1ToBinaryDxf(data);
   TciDWGVersion v = acR2000;
   const int status = GetDWGVersion(data.substr(0, 6), v);
@@ -2786,18 +2807,27 @@ std::string DwgToBinaryDxf(const std::string& data) {
     throw EdwgError(std::string(head) + " \"" + id + "\"");
   }
   TDwgDecoder decoder(data, v);
-  return decoder.Run();
+  std::string dxf = decoder.Run();
+  if (note) *note = decoder.DamageNote();
+  return dxf;
 }
 
-void LoadDWG(TciDXFConverter& conv, const std::string& data) {
+}  // namespace
+
+std::string DwgToBinaryDxf(const std::string& data) { return DecodeDwg(data, nullptr); }
+
+void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* comment) {
+  if (comment) comment->clear();
   if (data.empty()) return;
-  const std::string dxf = DwgToBinaryDxf(data);
-  LoadDXF(conv, dxf);
+  std::string note;
+  const std::string dxf = DecodeDwg(data, &note);
+  LoadDXF(conv, dxf, comment);
+  if (comment && !note.empty()) *comment = note;
 }
 
 void TciCADdwgImage::LoadFromStream(const std::string& data) {
   conv_ = std::make_unique<TciDXFConverter>();
-  LoadDWG(*conv_, data);
+  LoadDWG(*conv_, data, &Comment);
 }
 
 }  // namespace cadlib

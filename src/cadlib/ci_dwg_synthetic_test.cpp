@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_hatches.h"
 
@@ -72,6 +73,7 @@ std::string MC(uint64_t v, bool isSigned) {
 struct TObject {
   int type;
   std::function<void(TBitWriter&)> data;  // behind the common entity data
+  bool badCrc = false;                     // the CRC written does not match
 };
 
 // An R2000 file with the classes ("MPOLYGON" as class 500, "HATCH" 501), an object map
@@ -117,8 +119,11 @@ std::string R2000File(const std::vector<TObject>& objects) {
     w.H(5, 0x10);  // layer
     const std::string bytes = w.Bytes();
     offsets.push_back(file.size());
-    file += char(bytes.size() & 0xFF), file += char((bytes.size() >> 8) | 0x00);
-    file += bytes + std::string(2, '\0');  // and the object's CRC
+    std::string object{char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
+    object += bytes;
+    // The CRC of the size and the data.
+    const uint16_t crc = uint16_t(CRC8(object.data(), 0xC0C1, object.size()) ^ (objects[i].badCrc ? 0x5A : 0));
+    file += object + char(crc & 0xFF) + char(crc >> 8);
   }
   std::string map;
   uint64_t lastHandle = 0, lastOffset = 0;
@@ -248,6 +253,36 @@ TEST(DwgSynthetic, HatchPolylinePathsAndAcisBlocks) {
   ASSERT_NE(solid, nullptr);
   EXPECT_EQ(solid->DxfName, "3DSOLID");
   EXPECT_EQ(solid->Text, "");
+}
+
+// An object whose CRC does not match is read all the same, and the drawing
+// says the file was damaged.
+TEST(DwgSynthetic, ObjectsFailingTheirCrcAreReadAndTheDrawingSaysSo) {
+  auto line = [](TBitWriter& w) {
+    w.B(true);                  // Z is zero
+    w.RD(1), w.BB(3), w.RD(5);  // X: 1, then 5 in full
+    w.RD(2), w.BB(3), w.RD(6);  // Y: 2, then 6 in full
+    w.B(true);                  // no thickness
+    w.B(true);                  // extrusion 0,0,1
+  };
+  struct Case {
+    std::vector<bool> bad;
+    std::string comment;
+  } cases[] = {{{false, false}, ""},
+               {{true, false}, "DWG FILE DAMAGED: 1 OBJECT FAILS ITS CRC"},
+               {{true, true}, "DWG FILE DAMAGED: 2 OBJECTS FAIL THEIR CRC"}};
+  for (const Case& c : cases) {
+    const std::string file = R2000File({{19, line, c.bad[0]}, {19, line, c.bad[1]}});
+    TciCADdwgImage image;
+    image.LoadFromStream(file);
+    EXPECT_EQ(image.Comment, c.comment);
+    TciDXFEntity* model = image.Converter()->Blocks()->FindEntByName("*MODEL_SPACE");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetCount(), 2);
+    const TFRect box = model->GetEntity(1)->GetBox();
+    EXPECT_EQ(box.Left, 1);
+    EXPECT_EQ(box.Top, 6);
+  }
 }
 
 }  // namespace
