@@ -13,8 +13,6 @@ namespace cadlib {
 
 namespace {
 
-constexpr double kDeg = 180.0 / 3.14159265358979323846;
-
 struct TTable {
   uint16_t ItemSize = 0;
   int16_t Count = 0;
