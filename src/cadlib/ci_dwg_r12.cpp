@@ -6,72 +6,12 @@
 #include <vector>
 
 #include "cadlib/ci_dwg_bits.h"
+#include "cadlib/ci_dwg_cursor.h"
 #include "cadlib/ci_dwg_groups.h"
 
 namespace cadlib {
 
 namespace {
-
-constexpr double kDeg = 180.0 / 3.14159265358979323846;
-
-// A cursor over the file: little-endian values, every read checked against
-// `end` (the record's or the file's end).
-class TCursor {
- public:
-  TCursor(const std::string& d, std::size_t pos, std::size_t end)
-      : d_(d), pos_(pos), end_(std::min(end, d.size())) {}
-  std::size_t Pos() const { return pos_; }
-  void Need(std::size_t n) const {
-    if (pos_ > end_ || end_ - pos_ < n) throw EdwgError("DWG record is cut short");
-  }
-  uint8_t Byte() {
-    Need(1);
-    return uint8_t(d_[pos_++]);
-  }
-  int16_t Word() {
-    Need(2);
-    const int16_t v = int16_t(uint8_t(d_[pos_]) | (uint8_t(d_[pos_ + 1]) << 8));
-    pos_ += 2;
-    return v;
-  }
-  uint16_t UWord() { return uint16_t(Word()); }
-  int32_t Int() {
-    Need(4);
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(d_[pos_ + std::size_t(i)])) << (8 * i);
-    pos_ += 4;
-    return int32_t(v);
-  }
-  double Double() {
-    Need(8);
-    double v;
-    std::memcpy(&v, d_.data() + pos_, 8);
-    pos_ += 8;
-    return std::isfinite(v) ? v : 0.0;
-  }
-  double Angle() { return Double() * kDeg; }
-  void Skip(std::size_t n) {
-    Need(n);
-    pos_ += n;
-  }
-  // At most 256 bytes, up to the first NUL.
-  std::string Fixed(std::size_t n) {
-    Need(n);
-    std::string s = d_.substr(pos_, std::min<std::size_t>(n, 256));
-    pos_ += n;
-    const std::size_t z = s.find('\0');
-    return z == std::string::npos ? s : s.substr(0, z);
-  }
-  std::string String() {
-    const uint16_t n = UWord();
-    const std::size_t take = std::min<std::size_t>(n, 256);
-    return Fixed(take);
-  }
-
- private:
-  const std::string& d_;
-  std::size_t pos_, end_;
-};
 
 struct TTable {
   uint16_t ItemSize = 0;
@@ -90,7 +30,7 @@ class TR12Decoder {
 
   std::string Run() {
     if (d_.size() < 0x54) throw EdwgError("DWG file header is corrupted");
-    TCursor h(d_, 0x14, d_.size());
+    TDwgCursor h(d_, 0x14, d_.size());
     const int32_t entStart = h.Int(), entEnd = h.Int(), blkStart = h.Int();
     h.Int();
     int32_t blkEnd = h.Int();
@@ -102,7 +42,7 @@ class TR12Decoder {
     nameLen_ = ver_ == acR12 ? 34 : 32;
 
     // The tables: names and the values the model keeps.
-    ReadTable(blocks, [&](TCursor& c, TRecordName& r) {
+    ReadTable(blocks, [&](TDwgCursor& c, TRecordName& r) {
       const int32_t offset = c.Int() & 0x3FFFFFFF;
       std::string name = r.Name;
       if (SameUpper(name, "$MODEL_SPACE") || SameUpper(name, "$PAPER_SPACE")) name[0] = '*';
@@ -114,9 +54,34 @@ class TR12Decoder {
       blockFlags_.push_back(r.Flags);
     });
     TDxfGroups tables;
+    // Viewport configurations (none before R10): the view the drawing
+    // opens in. An erased record (flag 128) is left out, as the DXF twins
+    // do.
+    tables.Str(0, "TABLE");
+    tables.Str(2, "VPORT");
+    if (ver_ != acR09 && d_.size() >= 0x50A) {
+      TDwgCursor v(d_, 0x500, d_.size());
+      ReadTable(Table(v), [&](TDwgCursor& c, TRecordName& r) {
+        if (r.Flags & 128) return;
+        TDwgVPort v;
+        v.Name = r.Name;
+        v.Flags = r.Flags & 0x40;
+        c.Skip(32);
+        v.Target = Point3(c);
+        v.Direction = Point3(c);
+        v.Twist = c.Double();
+        v.Height = c.Double();
+        v.Centre = Point2(c, 0);
+        v.Aspect = c.Double();
+        c.Skip(26);
+        v.CircleZoom = c.Byte();
+        v.Emit(tables, 0);
+      });
+    }
+    tables.Str(0, "ENDTAB");
     tables.Str(0, "TABLE");
     tables.Str(2, "LTYPE");
-    ReadTable(ltypes, [&](TCursor& c, TRecordName& r) {
+    ReadTable(ltypes, [&](TDwgCursor& c, TRecordName& r) {
       c.Skip(49);
       const int n = std::min<int>(c.Byte(), 12);
       const double length = c.Double();
@@ -134,7 +99,7 @@ class TR12Decoder {
     tables.Str(0, "ENDTAB");
     tables.Str(0, "TABLE");
     tables.Str(2, "LAYER");
-    ReadTable(layers, [&](TCursor& c, TRecordName& r) {
+    ReadTable(layers, [&](TDwgCursor& c, TRecordName& r) {
       const int colour = c.Word();
       const int lt = c.Word();
       layerNames_.push_back(r.Name);
@@ -201,7 +166,7 @@ class TR12Decoder {
     return true;
   }
 
-  TTable Table(TCursor& c) {
+  TTable Table(TDwgCursor& c) {
     TTable t;
     t.ItemSize = c.UWord();
     t.Count = c.Word();
@@ -218,7 +183,7 @@ class TR12Decoder {
     const std::size_t end = start + std::size_t(t.Count) * t.ItemSize;
     if (end > d_.size() + 32) throw EdwgError("DWG table lies outside the file");
     for (std::size_t pos = start; pos + 32 < end + 0 && pos < d_.size(); pos += t.ItemSize) {
-      TCursor c(d_, pos, std::min(d_.size(), pos + t.ItemSize));
+      TDwgCursor c(d_, pos, std::min(d_.size(), pos + t.ItemSize));
       TRecordName r;
       r.Flags = c.Byte();
       r.Name = c.Fixed(nameLen_);
@@ -249,7 +214,9 @@ class TR12Decoder {
     bool OwnElevation = false;
     bool Paper = false;
   };
-  TCommon Common(TCursor& c, int type, int flags, double elevation, bool inBlock, TDxfGroups& g) {
+  // `eed` receives the extended data's bytes (else they are passed over).
+  TCommon Common(TDwgCursor& c, int type, int flags, double elevation, bool inBlock, TDxfGroups& g,
+                 std::string* eed = nullptr) {
     TCommon m;
     m.Type = type;
     m.Flags = flags;
@@ -257,7 +224,14 @@ class TR12Decoder {
     const int layer = c.UWord();
     m.Opt = c.UWord();
     if (flags & 0x40) m.Extra = c.Byte();
-    if (m.Extra & 2) c.Skip(c.UWord());
+    if (m.Extra & 2) {
+      const uint16_t n = c.UWord();
+      if (eed) {
+        c.Need(n);
+        *eed = d_.substr(c.Pos(), n);
+      }
+      c.Skip(n);
+    }
     int colour = 256;
     if (flags & 1) colour = c.Byte();
     int ltype = -1;
@@ -284,11 +258,45 @@ class TR12Decoder {
     return m;
   }
 
-  TFPoint Point2(TCursor& c, double z) {
+  // A viewport's view from its extended data (`TDwgViewData`). Items: a
+  // type byte, then by type a text, a byte, eight bytes, a counted block,
+  // three reals, a real, a 16- or a 32-bit value.
+  void ViewportData(const std::string& eed, TDxfGroups& g) {
+    TDwgViewData view;
+    TDwgCursor c(eed, 0, eed.size());
+    try {
+      while (c.Pos() < eed.size()) {
+        const int t = c.Byte();
+        if (t == 0 || t == 4) {
+          c.Skip(c.Byte());
+        } else if (t == 1) {
+          const int n = c.Byte();
+          if (c.Byte() != 0) c.Skip(std::size_t(n));
+        } else if (t == 2) {
+          c.Skip(1);
+        } else if (t == 3 || t == 5) {
+          c.Skip(8);
+        } else if (t >= 10 && t <= 13) {
+          view.AddPoint(Point3(c));
+        } else if (t >= 40 && t <= 42) {
+          view.AddReal(c.Double());
+        } else if (t >= 60 && t <= 70) {
+          c.Skip(2);
+        } else if (t == 71) {
+          c.Skip(4);
+        }
+      }
+    } catch (const EdwgError&) {
+      // A cut block: what came before it counts.
+    }
+    view.Emit(g);
+  }
+
+  TFPoint Point2(TDwgCursor& c, double z) {
     const double x = c.Double(), y = c.Double();
     return {x, y, z};
   }
-  TFPoint Point3(TCursor& c) {
+  TFPoint Point3(TDwgCursor& c) {
     const double x = c.Double(), y = c.Double(), z = c.Double();
     return {x, y, z};
   }
@@ -316,6 +324,7 @@ class TR12Decoder {
       case 1: name = "LINE"; break;
       case 2: name = "POINT"; break;
       case 3: name = "CIRCLE"; break;
+      case 4: name = "SHAPE"; break;
       case 7: name = "TEXT"; break;
       case 8: name = "ARC"; break;
       case 9: name = "TRACE"; break;
@@ -327,14 +336,16 @@ class TR12Decoder {
       case 20: name = "VERTEX"; break;
       case 22: name = "3DFACE"; break;
       case 23: name = "DIMENSION"; break;
+      case 24: name = "VIEWPORT"; break;
       default: return next;
     }
     TDxfGroups g;
-    TCursor c(d_, pos + 4, std::min(next, d_.size()));
+    TDwgCursor c(d_, pos + 4, std::min(next, d_.size()));
     bool children = false;
     double ownElevation = elevation;
     try {
-      const TCommon m = Common(c, type, flags, elevation, inBlock, g);
+      std::string eed;
+      const TCommon m = Common(c, type, flags, elevation, inBlock, g, type == 24 ? &eed : nullptr);
       ownElevation = m.Elevation;
       const double z = m.Elevation;
       auto extrusion = [&] { g.Point(210, Point3(c)); };
@@ -365,6 +376,26 @@ class TR12Decoder {
           }
           if (o & 1) extrusion();
           break;
+        case 24: {
+          // Viewports: the sheet rectangle and the status; the view lies in
+          // the extended data.
+          g.Point(10, Point3(c));
+          g.Real(40, c.Double());
+          g.Real(41, c.Double());
+          g.I16(68, c.Word());
+          ViewportData(eed, g);
+          break;
+        }
+        case 4: {
+          // Shapes: the point, the size and the shape's number in its font
+          // (the name DXF carries lies in the font); option bit 0: the
+          // rotation.
+          g.Point(10, Point2(c, z));
+          g.Real(40, c.Double());
+          c.Byte();
+          if (o & 1) g.Real(50, c.Angle());
+          break;
+        }
         case 7:
         case 15:
         case 16: {
@@ -519,7 +550,7 @@ class TR12Decoder {
     double elevation = 0;
     TFPoint base;
     try {
-      TCursor c(d_, pos + 4, std::min(next, d_.size()));
+      TDwgCursor c(d_, pos + 4, std::min(next, d_.size()));
       const TCommon m = Common(c, 12, uint8_t(d_[pos + 1]), 0, true, g);
       elevation = m.Elevation;
       base = Point2(c, elevation);

@@ -75,7 +75,7 @@ TEST(DwgOldRecords, NamesIndexesErasedAndEmptyRecords) {
     std::string e;
     e += TOldDwg::Record(1, 0, 1, 0, line3d);            // a line on layer 1
     e += TOldDwg::Record(1 | 0x80, 0, 1, 0, line3d);     // an erased one
-    e += std::string{char(4), 0, 0, 0, 0, 0, 0, 0};      // length 0: eight bytes
+    e += std::string{char(6), 0, 0, 0, 0, 0, 0, 0};      // length 0: eight bytes
     e += TOldDwg::Record(19, 0, 0, 1, std::string(1, char(1)));  // closed polyline
     e += TOldDwg::Record(20, 0, 0, 0, TOldDwg::D(0) + TOldDwg::D(0));
     e += TOldDwg::Record(20, 0, 0, 0, TOldDwg::D(5) + TOldDwg::D(0));

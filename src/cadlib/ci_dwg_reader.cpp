@@ -12,6 +12,7 @@
 
 #include "cadlib/ci_dwg_fit_spline.h"
 #include "cadlib/ci_dwg_groups.h"
+#include "cadlib/ci_dwg_r1.h"
 #include "cadlib/ci_dwg_r12.h"
 #include "cadlib/ci_dwg_r2007.h"
 #include "cadlib/ci_model_text.h"
@@ -41,6 +42,15 @@ int LineWeightByIndex(int i) {
 // ---------------------------------------------------------------------------
 // Decoded objects.
 
+// An item of extended data kept for a reader that uses it: its
+// application's handle, and a real ('R') or a point ('P').
+struct TEedItem {
+  uint64_t App = 0;
+  char Kind = 0;
+  double Real = 0;
+  TFPoint Point;
+};
+
 struct TEntity {
   uint64_t Handle = 0, Owner = 0, Layer = 0, LType = 0;
   int EntMode = 2;
@@ -57,6 +67,7 @@ struct TEntity {
   uint64_t MLineStyle = 0; // multilines: their style object
   bool HasChildren = false;  // polylines and inserts with attributes: SEQEND after the children
   std::vector<uint64_t> Children;  // handles of owned entities, when the file lists them
+  std::vector<TEedItem> Eed;  // R13/R14 viewports: the reals and points of their extended data
 };
 
 struct TLayer {
@@ -170,9 +181,11 @@ class TDwgDecoder {
     bool xdicMissing = false;
     uint64_t owner = 0;
     std::string Text() { return ver_ >= acR2007 ? s.TU() : b.TV(); }
+    std::vector<TEedItem> eed;
     TciDWGVersion ver_ = acR2000;
   };
-  void ReadEED(TdwgBits& b);
+  // `keep` receives the reals and points of the items (else they are passed over).
+  void ReadEED(TdwgBits& b, std::vector<TEedItem>* keep = nullptr);
   // `rgb` receives a true colour (RGB), else stays as it was.
   int ReadColor(TObj& o, int32_t* rgb = nullptr);
   // The handle references start this many bits behind the object's start.
@@ -183,16 +196,30 @@ class TDwgDecoder {
     o.h.SetPosition(std::min(o.end, o.start + bits));
   }
   void ObjectCommon(TObj& o);
+  // 2010 and later, in the header and in dimension styles: the text
+  // direction, and the sub-unit factors and suffixes of the alternate and
+  // the primary units.
+  void SkipSubUnits(TObj& o) {
+    if (!R2010()) return;
+    o.b.B();
+    o.b.BD();
+    o.Text();
+    o.b.BD();
+    o.Text();
+  }
   void ObjectHandles(TObj& o);
   // Common entity data; the handles follow at once.
   void EntityCommon(TObj& o, TEntity& e);
   void TableCommon(TObj& o, std::string& name, int& flags);
   void ReadEntity(TObj& o, int type);
-  void ReadHatch(TObj& o, TEntity& e);
+  void ReadHatch(TObj& o, TEntity& e, bool mpolygon);
   void ReadMLine(TObj& o, TEntity& e);
   void ReadDimStyle(TObj& o, uint64_t handle);
   void ReadImage(TObj& o, TEntity& e, bool wipeout);
   void ReadImageDef(TObj& o, uint64_t handle);
+  void ReadViewport(TObj& o, TEntity& e);
+  void ReadAcis(TObj& o, TEntity& e);
+  void ApplyViewportData(const TEntity& e, TGroups& g) const;
   void ReadMLineStyle(TObj& o, uint64_t handle);
   void ReadText(TObj& o, TEntity& e, int kind);
   void ReadOwned(TObj& o, TEntity& e, bool has, int32_t count);
@@ -218,6 +245,8 @@ class TDwgDecoder {
     TFPoint Size;
   };
   std::map<uint64_t, TImageDef> imageDefs_;
+  std::map<uint64_t, std::string> appIds_;
+  std::map<uint64_t, TDwgVPort> vports_;
   std::vector<TLayout> layouts_;
   THeadVars head_;
   int measurement_ = -1;  // MEASUREMENT: -1 when the file does not say
@@ -225,6 +254,16 @@ class TDwgDecoder {
   bool failed_ = false;
   uint64_t failedHandle_ = 0;
   int objectsRead_ = 0;
+  int badCrcs_ = 0;  // objects whose CRC does not match
+
+ public:
+  // What a damaged file says ("DWG FILE DAMAGED: ..."); empty when every
+  // object's CRC matched.
+  std::string DamageNote() const {
+    if (badCrcs_ == 0) return "";
+    return "DWG FILE DAMAGED: " + std::to_string(badCrcs_) +
+           (badCrcs_ == 1 ? " OBJECT FAILS ITS CRC" : " OBJECTS FAIL THEIR CRC");
+  }
 };
 
 // R13-R2000: the locator records behind the 25-byte file header.
@@ -688,9 +727,8 @@ void TDwgDecoder::ReadHeader(TSpan sec) {
     v.Reached = 2;
     // The control objects and dictionaries.
     for (int i = 0, n = R2004() ? 12 : 13; i < n; ++i) hs.H();
-    // Behind the dimension variables of 2010 and later come more of them,
-    // which are not read: what follows is not taken.
-    if (R2000() && !R2010()) {
+    SkipSubUnits(o);
+    if (R2000()) {
       skip({2, 2});
       o.Text();
       o.Text();
@@ -734,12 +772,57 @@ void TDwgDecoder::ReadObjectMap(TSpan s) {
   std::sort(map_.begin(), map_.end());
 }
 
-void TDwgDecoder::ReadEED(TdwgBits& b) {
+void TDwgDecoder::ReadEED(TdwgBits& b, std::vector<TEedItem>* keep) {
   for (;;) {
     const int size = uint16_t(b.BS());
     if (size == 0) break;
-    b.H();
-    b.Skip(uint64_t(size) * 8);
+    const uint64_t app = b.H().Absolute(0);
+    const uint64_t end = b.Position() + uint64_t(size) * 8;
+    if (!keep) {
+      b.Skip(uint64_t(size) * 8);
+      continue;
+    }
+    if (uint64_t(size) * 8 > b.Remaining()) throw EdwgError("Bad extended data size");
+    // Items: a code byte, then the value; an unknown code ends the block.
+    while (b.Position() + 8 <= end) {
+      const int code = b.RC();
+      std::size_t bytes = 0;
+      if (code == 0) {
+        if (R2007()) {
+          bytes = 2 * std::size_t(uint16_t(b.RS()));
+        } else {
+          bytes = b.RC();
+          b.RS();  // code page
+        }
+      } else if (code == 2) {
+        bytes = 1;
+      } else if (code == 3 || code == 5) {
+        bytes = 8;
+      } else if (code == 4) {
+        bytes = b.RC();
+      } else if (code >= 10 && code <= 13) {
+        if (b.Position() + 192 > end) break;
+        TEedItem item{app, 'P', 0, {}};
+        item.Point.X = b.RD();
+        item.Point.Y = b.RD();
+        item.Point.Z = b.RD();
+        keep->push_back(item);
+        continue;
+      } else if (code >= 40 && code <= 42) {
+        if (b.Position() + 64 > end) break;
+        keep->push_back({app, 'R', b.RD(), {}});
+        continue;
+      } else if (code == 70) {
+        bytes = 2;
+      } else if (code == 71) {
+        bytes = 4;
+      } else {
+        break;
+      }
+      if (b.Position() + bytes * 8 > end) break;
+      b.Skip(bytes * 8);
+    }
+    b.SetPosition(end);
   }
 }
 
@@ -932,15 +1015,18 @@ void TDwgDecoder::ReadOwned(TObj& o, TEntity& e, bool has, int32_t count) {
   o.h.H();  // SEQEND
 }
 
-// Hatches: the gradient (2004 and later), the boundary paths of edges or
-// bulged polylines, the pattern and its definition lines, the seed points.
-void TDwgDecoder::ReadHatch(TObj& o, TEntity& e) {
+// Hatches and MPolygons: the gradient (2004 and later), the boundary paths
+// (hatches: edges or bulged polylines; MPolygons: bulged polylines, their
+// closed flag first), the pattern and its definition lines, the seed points;
+// an MPolygon also has its fill colour and pattern offset.
+void TDwgDecoder::ReadHatch(TObj& o, TEntity& e, bool mpolygon) {
   TdwgBits& b = o.b;
   TGroups& g = e.Body;
   TGroups gradient;
   auto checkCount = [&](int32_t n, int bitsEach) {
     if (n < 0 || uint64_t(n) * uint64_t(bitsEach) > b.Remaining()) throw EdwgError("Bad hatch count");
   };
+  const int32_t version = mpolygon ? b.BL() : 0;
   if (R2004()) {
     const int32_t isGradient = b.BL();
     const int32_t reserved = b.BL();
@@ -969,17 +1055,44 @@ void TDwgDecoder::ReadHatch(TObj& o, TEntity& e) {
   const double z = b.BD();
   const TFPoint extrusion = b.P3BD();
   const std::string name = o.Text();
-  const bool solid = b.B(), associative = b.B();
+  const bool solid = b.B();
+  const bool associative = mpolygon ? false : b.B();
   const int32_t paths = b.BL();
   checkCount(paths, 3);
+  if (mpolygon) g.I16(70, version);
   g.Point(10, {0, 0, z});
   g.Extrusion(extrusion);
   g.Str(2, name);
-  g.I16(70, solid ? 1 : 0);
-  g.I16(71, associative ? 1 : 0);
+  g.I16(mpolygon ? 71 : 70, solid ? 1 : 0);
+  if (!mpolygon) g.I16(71, associative ? 1 : 0);
   g.I32(91, paths);
+  // A path of bulged vertices; hatches keep the bulge flag first.
+  auto polylinePath = [&](bool closedFirst) {
+    bool bulges, closed;
+    if (closedFirst) {
+      closed = b.B();
+      bulges = b.B();
+    } else {
+      bulges = b.B();
+      closed = b.B();
+    }
+    const int32_t n = b.BL();
+    checkCount(n, 128);
+    g.I16(72, bulges ? 1 : 0);
+    g.I16(73, closed ? 1 : 0);
+    g.I32(93, n);
+    for (int32_t k = 0; k < n; ++k) {
+      g.Point2(10, b.P2RD());
+      if (bulges) g.Real(42, b.BD());
+    }
+  };
   bool pixel = false;
   for (int32_t i = 0; i < paths; ++i) {
+    if (mpolygon) {
+      g.I32(92, 7);
+      polylinePath(true);
+      continue;
+    }
     const int32_t flags = b.BL();
     if (flags & 4) pixel = true;
     g.I32(92, flags);
@@ -995,18 +1108,12 @@ void TDwgDecoder::ReadHatch(TObj& o, TEntity& e) {
             g.Point2(10, b.P2RD());
             g.Point2(11, b.P2RD());
             break;
-          case 2: {
-            g.Point2(10, b.P2RD());
-            g.Real(40, b.BD());
-            const double a0 = b.BD(), a1 = b.BD();
-            g.Real(50, a0 * kDeg);
-            g.Real(51, a1 * kDeg);
-            g.I16(73, b.B() ? 1 : 0);
-            break;
-          }
+          case 2:
           case 3: {
+            // Arcs: centre and radius; elliptic arcs: centre, the end of the
+            // major axis and the axis ratio.
             g.Point2(10, b.P2RD());
-            g.Point2(11, b.P2RD());
+            if (kind == 3) g.Point2(11, b.P2RD());
             g.Real(40, b.BD());
             const double a0 = b.BD(), a1 = b.BD();
             g.Real(50, a0 * kDeg);
@@ -1046,23 +1153,14 @@ void TDwgDecoder::ReadHatch(TObj& o, TEntity& e) {
         }
       }
     } else {
-      const bool bulges = b.B(), closed = b.B();
-      const int32_t n = b.BL();
-      checkCount(n, 128);
-      g.I16(72, bulges ? 1 : 0);
-      g.I16(73, closed ? 1 : 0);
-      g.I32(93, n);
-      for (int32_t k = 0; k < n; ++k) {
-        g.Point2(10, b.P2RD());
-        if (bulges) g.Real(42, b.BD());
-      }
+      polylinePath(false);
     }
     const int32_t handles = b.BL();
     if (handles < 0) throw EdwgError("Bad hatch count");
     g.I32(97, 0);  // the boundary objects are not linked
   }
   g.I16(75, b.BS());
-  g.I16(76, b.BS());
+  if (!mpolygon) g.I16(76, b.BS());
   if (!solid) {
     g.Real(52, b.BD() * kDeg);
     g.Real(41, b.BD());
@@ -1084,6 +1182,14 @@ void TDwgDecoder::ReadHatch(TObj& o, TEntity& e) {
     }
   }
   if (pixel) g.Real(47, b.BD());
+  if (mpolygon) {
+    int32_t rgb = -1;
+    const int fill = ReadColor(o, &rgb);
+    const TFPoint offset = b.P2RD();
+    g.I16(63, fill);
+    if (rgb >= 0) g.I32(421, rgb);
+    g.Point2(11, offset);
+  }
   const int32_t seeds = b.BL();
   checkCount(seeds, 128);
   g.I32(98, seeds);
@@ -1205,14 +1311,7 @@ void TDwgDecoder::ReadDimStyle(TObj& o, uint64_t handle) {
     b.B();
     b.BS();
     if (R2007()) b.B();
-    if (R2010()) {
-      // The text direction, then the sub-unit factors and suffixes.
-      b.B();
-      b.BD();
-      o.Text();
-      b.BD();
-      o.Text();
-    }
+    SkipSubUnits(o);
     weight(371);
     weight(372);
   }
@@ -1333,6 +1432,106 @@ void TDwgDecoder::ReadImage(TObj& o, TEntity& e, bool wipeout) {
   if (!wipeout) {
     g.Handle(340, o.h.H().Absolute(o.handle));
   }
+}
+
+// Paper-space viewports: the centre and size on the sheet; from 2000 on
+// the view (target, direction, twist, height, centre, clipping), the
+// status flags and the frozen layers (R13 and R14 keep the view in the
+// extended data, which `ApplyViewportData` reads).
+void TDwgDecoder::ReadViewport(TObj& o, TEntity& e) {
+  TdwgBits& b = o.b;
+  TGroups& g = e.Body;
+  g.Point(10, b.P3BD());
+  g.Real(40, b.BD());
+  g.Real(41, b.BD());
+  if (!R2000()) {
+    e.Eed = std::move(o.eed);
+    return;
+  }
+  const TFPoint target = b.P3BD(), direction = b.P3BD();
+  const double twist = b.BD(), height = b.BD();
+  b.BD();  // lens length
+  const double front = b.BD(), back = b.BD();
+  b.BD();  // snap angle
+  const TFPoint centre = b.P2RD();
+  b.P2RD();
+  b.P2RD();
+  b.P2RD();
+  b.BS();
+  if (R2007()) b.BS();
+  const int32_t frozen = b.BL();
+  const int32_t flags = b.BL();
+  o.Text();  // the style sheet
+  if (frozen < 0 || uint64_t(frozen) * 8 > o.h.Remaining()) throw EdwgError("Bad frozen layer count");
+  g.Point2(12, centre);
+  g.Point(16, direction);
+  g.Point(17, target);
+  g.Real(43, front);
+  g.Real(44, back);
+  g.Real(45, height);
+  g.Real(51, twist * kDeg);
+  g.I32(90, flags);
+  for (int32_t i = 0; i < frozen; ++i) g.Handle(331, o.h.H().Absolute(o.handle));
+}
+
+// R13 and R14 viewports: the view in the "ACAD" extended data
+// (`TDwgViewData`).
+void TDwgDecoder::ApplyViewportData(const TEntity& e, TGroups& g) const {
+  TDwgViewData view;
+  for (const TEedItem& item : e.Eed) {
+    auto app = appIds_.find(item.App);
+    if (app == appIds_.end() || !SameName(app->second, "ACAD")) continue;
+    if (item.Kind == 'P') view.AddPoint(item.Point);
+    else if (item.Kind == 'R') view.AddReal(item.Real);
+  }
+  view.Emit(g);
+}
+
+// ACIS text as DXF carries it: a group 1 a line, a longer line going on in
+// groups 3 of 255 bytes.
+void EmitAcisLines(TGroups& g, const std::string& sat) {
+  std::size_t at = 0;
+  while (at < sat.size()) {
+    std::size_t nl = sat.find('\n', at);
+    if (nl == std::string::npos) nl = sat.size();
+    std::string line = sat.substr(at, nl - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = nl + 1;
+    if (line.empty() && at >= sat.size()) break;
+    g.Str(1, line.substr(0, 255));
+    for (std::size_t k = 255; k < line.size(); k += 255) g.Str(3, line.substr(k, 255));
+  }
+}
+
+// Regions, 3D solids and bodies: their ACIS data as the lines of text the
+// DXF form of the drawing carries (still in the file's character form).
+// 2013 files keep the data in a section of their own, not read here.
+void TDwgDecoder::ReadAcis(TObj& o, TEntity& e) {
+  TdwgBits& b = o.b;
+  TGroups& g = e.Body;
+  const bool blockForm = b.BB() != 0;
+  g.I16(70, 1);
+  if (R2013()) return;
+  std::string sat;
+  const int version = b.BS();
+  if (version != 1 && version != 2) return;  // no ACIS data
+  // The binary form (SAB, blocks of 1024 bytes) has no text lines to
+  // carry; such a solid keeps its place without its data.
+  if (!blockForm) return;
+  {
+    for (;;) {
+      const int32_t size = b.BL();
+      if (size == 0) break;
+      if (size < 0 || uint64_t(size) * 8 > b.Remaining()) throw EdwgError("Bad ACIS block size");
+      for (int32_t i = 0; i < size; ++i) {
+        const char c = char(b.RC());
+        if (c == '\t') sat += ' ';
+        else if (c == '^') sat += "^ ";
+        else sat += c;
+      }
+    }
+  }
+  EmitAcisLines(g, sat);
 }
 
 // Image definitions: the file name and the size in pixels.
@@ -1928,21 +2127,41 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       break;
     }
     case 78:
-      e.Name = "HATCH";
-      ReadHatch(o, e);
+    case 87:
+      e.Name = type == 78 ? "HATCH" : "MPOLYGON";
+      ReadHatch(o, e, type == 87);
       break;
     case 47:
       e.Name = "MLINE";
       ReadMLine(o, e);
       break;
-    case 34: {
-      // Paper-space viewports: their centre and size on the sheet.
+    case 34:
       e.Name = "VIEWPORT";
-      g.Point(10, b.P3BD());
-      g.Real(40, b.BD());
-      g.Real(41, b.BD());
+      ReadViewport(o, e);
+      break;
+    case 33: {
+      // Shapes: the number names the shape in the font of the style.
+      e.Name = "SHAPE";
+      const TFPoint ins = b.P3BD();
+      const double scale = b.BD(), rotation = b.BD(), width = b.BD(), oblique = b.BD(), thickness = b.BD();
+      const int number = b.BS();
+      const TFPoint extrusion = b.P3BD();
+      g.Point(10, ins);
+      g.Real(40, scale);
+      if (rotation != 0) g.Real(50, rotation * kDeg);
+      if (width != 1) g.Real(41, width);
+      if (oblique != 0) g.Real(51, oblique * kDeg);
+      if (thickness != 0) g.Real(39, thickness);
+      g.Extrusion(extrusion);
+      (void)number;  // the name that DXF carries lies in the shape's font
       break;
     }
+    case 37:
+    case 38:
+    case 39:
+      e.Name = type == 37 ? "REGION" : type == 38 ? "3DSOLID" : "BODY";
+      ReadAcis(o, e);
+      break;
     case 54:
     case 85:
       e.Name = type == 54 ? "IMAGE" : "WIPEOUT";
@@ -1984,6 +2203,20 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
   entities_.push_back(std::move(e));
 }
 
+// The object codes this reader decodes (classes mapped to their codes).
+bool ReadsCode(int code) {
+  if (code >= 10 && code <= 39) return true;  // vertices to bodies
+  switch (code) {
+    case 1: case 2: case 3: case 7: case 8:                      // texts, inserts
+    case 44: case 45: case 46: case 47:                          // multiline text to multilines
+    case 49: case 51: case 53: case 55: case 57: case 65: case 67: case 69: case 73:  // records and styles
+    case 54: case 74: case 77: case 78: case 82: case 83: case 84: case 85: case 87:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   const TSpan& objs = sections_[3];
   if (offset >= objs.Size) throw EdwgError("Object offset out of range");
@@ -2011,6 +2244,14 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     b.SetEnd(end);
   }
   const uint64_t base = start;
+  // The object's CRC follows its data and covers its sizes and data; a
+  // mismatch is counted and the reading goes on.
+  {
+    const std::size_t from = std::size_t(offset), to = std::size_t(end / 8);
+    if (to + 2 <= objs.Size &&
+        CRC8(objs.Data + from, 0xC0C1, to - from) != uint16_t(objs.Data[to] | (objs.Data[to + 1] << 8)))
+      ++badCrcs_;
+  }
   o.start = start;
   o.end = end;
   int type;
@@ -2028,30 +2269,17 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   if (type >= 500) {
     auto c = classes_.find(type);
     if (c == classes_.end()) return;
-    if (c->second == "LWPOLYLINE") code = 77;
-    else if (c->second == "HATCH") code = 78;
-    else if (c->second == "LAYOUT") code = 82;
-    else if (c->second == "IMAGE") code = 54;
-    else if (c->second == "IMAGEDEF") code = 55;
-    else if (c->second == "ACAD_TABLE") code = 84;
-    else if (c->second == "WIPEOUT") code = 85;
-    else return;
+    static const std::pair<const char*, int> kClassCodes[] = {
+        {"LWPOLYLINE", 77}, {"HATCH", 78},      {"MPOLYGON", 87},   {"LAYOUT", 82},
+        {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85}};
+    code = 0;
+    for (const auto& [name, value] : kClassCodes)
+      if (c->second == name) code = value;
+    if (code == 0) return;
   } else if (type == 498) {
     code = 83;
   }
-  static const bool kRead[100] = {
-      false, true, true, true, false, false, false, true, true, false,  // 0-9
-      true, true, true, true, true, true, true, true, true, true,      // 10-19
-      true, true, true, true, true, true, true, true, true, true,  // 20-29
-      true, true, true, false, false, true, true, false, false, false,    // 30-39
-      false, false, false, false, true, true, true, true, false, true,  // 40-49
-      false, true, false, true, false, false, false, true, false, false,   // 50-59
-      false, false, false, false, false, false, false, false, false, true,
-      false, false, false, true, false, false, false, true, true, false,  // 70-79
-      false, false, true, false, false, false, false, false, false, false,
-      false, false, false, false, false, false, false, false, false, false};
-  const bool more = code == 34 || code == 54 || code == 55 || code == 74 || code == 83 || code == 84 || code == 85;
-  if (code >= 100 || !(kRead[code] || more)) return;
+  if (!ReadsCode(code)) return;
 
   // Handles: R13-R2007 from the size in bits; R2010 and later from the end.
   if (R2000() && !R2010()) {
@@ -2072,11 +2300,11 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     b.SetEnd(dataEnd);
   }
   b.H();  // the object's own handle
-  ReadEED(b);
+  ReadEED(b, code == 34 && !R2000() ? &o.eed : nullptr);
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
   const bool isEntity = code <= 40 || code == 44 || code == 45 || code == 46 || code == 47 || code == 77 || code == 54 ||
-                        code == 74 || code == 83 || code == 84 || code == 85;
+                        code == 74 || code == 83 || code == 84 || code == 85 || code == 87;
   if (ver_ <= acR14 && !isEntity) HandlesAt(o, uint32_t(b.RL()));
   o.s.R2000Forms = b.R2000Forms;
   o.type = code;
@@ -2127,6 +2355,41 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     case 69:
       ReadDimStyle(o, handle);
       break;
+    case 65: {  // viewport configuration
+      TDwgVPort v;
+      TableCommon(o, v.Name, v.Flags);
+      v.Flags &= 0x50;
+      v.Height = b.BD();
+      const double width = b.BD();
+      v.Aspect = v.Height != 0 ? width / v.Height : 0;
+      v.Centre = b.P2RD();
+      v.Target = b.P3BD();
+      v.Direction = b.P3BD();
+      v.Twist = b.BD();
+      b.BD();  // lens length
+      b.BD();  // front and back clipping
+      b.BD();
+      b.Skip(4);
+      if (R2000()) b.Skip(8);
+      if (R2007()) {
+        b.B();
+        b.RC();
+        b.BD();
+        b.BD();
+        ReadColor(o);
+      }
+      b.P2RD();  // lower-left and upper-right corners
+      b.P2RD();
+      b.B();
+      v.CircleZoom = b.BS();
+      vports_[handle] = v;
+      break;
+    }
+    case 67: {  // application name
+      int flags = 0;
+      TableCommon(o, appIds_[handle], flags);
+      break;
+    }
     case 73:
       ReadMLineStyle(o, handle);
       break;
@@ -2345,69 +2608,53 @@ std::string TDwgDecoder::Emit() {
   for (auto& [h, r] : records_)
     if (r.Name.size() == 2 && r.Name[0] == '*') r.Name += std::to_string(++anonymous);
   section("TABLES");
-  g.Str(0, "TABLE");
-  g.Str(2, "LTYPE");
-  for (const auto& [h, t] : ltypes_) {
-    g.Str(0, "LTYPE");
-    g.Handle(5, h);
-    g.Str(2, t.Name);
-    g.I16(70, t.Flags);
+  // A table of records, each starting with its kind, handle (`handleCode`
+  // 5, dimension styles 105), name and flags.
+  auto table = [&](const char* kind, const auto& records, auto&& body) {
+    g.Str(0, "TABLE");
+    g.Str(2, kind);
+    for (const auto& [h, r] : records) body(h, r);
+    g.Str(0, "ENDTAB");
+  };
+  auto head = [&](const char* kind, uint64_t h, const std::string& name, int flags, int handleCode = 5) {
+    g.Str(0, kind);
+    g.Handle(handleCode, h);
+    g.Str(2, name);
+    g.I16(70, flags);
+  };
+  table("LTYPE", ltypes_, [&](uint64_t h, const TLType& t) {
+    head("LTYPE", h, t.Name, t.Flags);
     g.Str(3, t.Description);
     g.I16(72, 65);
     g.I16(73, int(t.Dashes.size()));
     g.Real(40, t.Length);
     for (double d : t.Dashes) g.Real(49, d);
-  }
-  g.Str(0, "ENDTAB");
-  g.Str(0, "TABLE");
-  g.Str(2, "LAYER");
-  for (const auto& [h, l] : layers_) {
-    g.Str(0, "LAYER");
-    g.Handle(5, h);
-    g.Str(2, l.Name);
-    g.I16(70, l.Flags);
+  });
+  table("VPORT", vports_, [&](uint64_t h, const TDwgVPort& v) { v.Emit(g, h); });
+  table("LAYER", layers_, [&](uint64_t h, const TLayer& l) {
+    head("LAYER", h, l.Name, l.Flags);
     g.I16(62, l.Off ? -l.Color : l.Color);
     if (l.Rgb >= 0) g.I32(420, l.Rgb);
     const std::string lt = nameOf(ltypes_, l.LType);
     g.Str(6, lt.empty() ? "CONTINUOUS" : lt);
     if (!l.Plot) g.Byte(290, 0);
     g.I16(370, l.Weight);
-  }
-  g.Str(0, "ENDTAB");
-  g.Str(0, "TABLE");
-  g.Str(2, "STYLE");
-  for (const auto& [h, s] : styles_) {
-    g.Str(0, "STYLE");
-    g.Handle(5, h);
-    g.Str(2, s.Name);
-    g.I16(70, s.Flags);
-    g.Real(40, s.Height);
-    g.Real(41, s.Width);
-    g.Real(50, s.Oblique * kDeg);
-    g.I16(71, s.Generation);
-    g.Real(42, s.LastHeight);
-    g.Str(3, s.Font);
-    g.Str(4, s.BigFont);
-  }
-  g.Str(0, "ENDTAB");
-  g.Str(0, "TABLE");
-  g.Str(2, "DIMSTYLE");
-  for (const auto& [h, d] : dimStyles_) {
-    g.Str(0, "DIMSTYLE");
-    g.Handle(105, h);
-    g.Str(2, d.Name);
-    g.I16(70, 0);
+  });
+  table("STYLE", styles_, [&](uint64_t h, const TStyle& st) {
+    head("STYLE", h, st.Name, st.Flags);
+    g.Real(40, st.Height);
+    g.Real(41, st.Width);
+    g.Real(50, st.Oblique * kDeg);
+    g.I16(71, st.Generation);
+    g.Real(42, st.LastHeight);
+    g.Str(3, st.Font);
+    g.Str(4, st.BigFont);
+  });
+  table("DIMSTYLE", dimStyles_, [&](uint64_t h, const TDimStyle& d) {
+    head("DIMSTYLE", h, d.Name, 0, 105);
     g.buf += d.Body.buf;
-  }
-  g.Str(0, "ENDTAB");
-  g.Str(0, "TABLE");
-  g.Str(2, "BLOCK_RECORD");
-  for (const auto& [h, r] : records_) {
-    g.Str(0, "BLOCK_RECORD");
-    g.Handle(5, h);
-    g.Str(2, r.Name);
-  }
-  g.Str(0, "ENDTAB");
+  });
+  table("BLOCK_RECORD", records_, [&](uint64_t h, const TBlockRecord& r) { head("BLOCK_RECORD", h, r.Name, 0); });
   g.Str(0, "ENDSEC");
 
   // Entities by owner; owned entities (vertices, attributes) follow their
@@ -2458,6 +2705,7 @@ std::string TDwgDecoder::Emit() {
       if (!ms.empty()) g.Str(2, ms);
     }
     g.buf += e.Body.buf;
+    if (!e.Eed.empty()) ApplyViewportData(e, g);
     if (e.HasChildren) {
       std::vector<const TEntity*> kids;
       if (!e.Children.empty()) {
@@ -2546,7 +2794,11 @@ std::string TDwgDecoder::Emit() {
 
 }  // namespace
 
-std::string DwgToBinaryDxf(const std::string& data) {
+namespace {
+
+// The binary DXF of a DWG file; `note` receives what a damaged file says.
+std::string DecodeDwg(const std::string& data, std::string* note) {
+  if (IsDwgR1(data)) return DwgR1ToBinaryDxf(data);
   TciDWGVersion v = acR2000;
   const int status = GetDWGVersion(data.substr(0, 6), v);
   if (status != 0) {
@@ -2555,18 +2807,27 @@ std::string DwgToBinaryDxf(const std::string& data) {
     throw EdwgError(std::string(head) + " \"" + id + "\"");
   }
   TDwgDecoder decoder(data, v);
-  return decoder.Run();
+  std::string dxf = decoder.Run();
+  if (note) *note = decoder.DamageNote();
+  return dxf;
 }
 
-void LoadDWG(TciDXFConverter& conv, const std::string& data) {
+}  // namespace
+
+std::string DwgToBinaryDxf(const std::string& data) { return DecodeDwg(data, nullptr); }
+
+void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* comment) {
+  if (comment) comment->clear();
   if (data.empty()) return;
-  const std::string dxf = DwgToBinaryDxf(data);
-  LoadDXF(conv, dxf);
+  std::string note;
+  const std::string dxf = DecodeDwg(data, &note);
+  LoadDXF(conv, dxf, comment);
+  if (comment && !note.empty()) *comment = note;
 }
 
 void TciCADdwgImage::LoadFromStream(const std::string& data) {
   conv_ = std::make_unique<TciDXFConverter>();
-  LoadDWG(*conv_, data);
+  LoadDWG(*conv_, data, &Comment);
 }
 
 }  // namespace cadlib

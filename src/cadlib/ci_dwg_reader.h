@@ -20,10 +20,13 @@ namespace cadlib {
 /// failed ("EdwgError: Entity handle = $2F3.").
 std::string DwgToBinaryDxf(const std::string& data);
 
-/// Reads a DWG drawing into a new converter. Raises EdwgError.
-void LoadDWG(TciDXFConverter& conv, const std::string& data);
+/// Reads a DWG drawing into a new converter. Raises EdwgError. Objects
+/// whose CRC does not match are read all the same; `comment` then receives
+/// "DWG FILE DAMAGED: n OBJECTS FAIL THEIR CRC" (else it is emptied).
+void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* comment = nullptr);
 
-/// The picture class of ".dwg" and ".dwt" files.
+/// The picture class of ".dwg" and ".dwt" files; `Comment` says when the
+/// file was damaged.
 class TciCADdwgImage : public TciCADImage {
  public:
   void LoadFromStream(const std::string& data) override;

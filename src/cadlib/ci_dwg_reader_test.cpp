@@ -1,4 +1,5 @@
 #include "cadlib/ci_dwg_reader.h"
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_styles.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "cadlib/ci_boxes.h"
+#include "cadlib/ci_dwg_r1.h"
 #include "cadlib/ci_dwg_r2007.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_tables.h"
@@ -25,12 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using dwgtest::ReadAll;
 
-fs::path CorpusDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf"; }
+using dwgtest::CorpusDir;
 
 std::string Up(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -310,7 +309,8 @@ const std::set<std::string> kReadKinds = {"LINE", "CIRCLE", "ARC", "ELLIPSE", "P
                                           "TRACE", "3DFACE", "TEXT", "ATTDEF", "MTEXT", "INSERT",
                                           "POLYLINE", "LWPOLYLINE", "SPLINE", "DIMENSION",
                                           "LEADER", "TOLERANCE", "MLINE", "VIEWPORT", "IMAGE",
-                                          "WIPEOUT", "OLE2FRAME", "ACAD_TABLE"};
+                                          "WIPEOUT", "OLE2FRAME", "ACAD_TABLE", "SHAPE", "3DSOLID",
+                                          "REGION"};
 
 std::string KindOf(TciDXFEntity* e) {
   if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
@@ -417,7 +417,10 @@ void ExpectSameModel(const std::map<std::string, std::vector<Item>>& dwg,
         // The writer of the DXF twins writes a blank text override (" ",
         // which hides the measurement) as an empty text.
         EXPECT_EQ(a.text == " " ? "" : a.text, b.text == " " ? "" : b.text) << Show(a);
-      } else {
+      } else if (a.kind != "3DSOLID" && a.kind != "REGION") {
+        // (A solid's text is its last ACIS line, whose numbers the DXF's
+        // writer printed with more digits: compared token by token in
+        // DwgObjects.)
         EXPECT_EQ(a.text, b.text) << Show(a);
       }
       if (a.kind == "SPLINE" && !a.hasBox) continue;
@@ -460,8 +463,13 @@ TciDWGVersion VersionOf(const fs::path& p) {
 bool Readable(const fs::path& p) {
   const std::string f = FolderRelease(p);
   TciDWGVersion v = acR09;
-  return f != "2018" && GetDWGVersion(ReadAll(p).substr(0, 6), v) == 0;
+  const std::string head = ReadAll(p).substr(0, 6);
+  return f != "2018" && (IsDwgR1(head) || GetDWGVersion(head, v) == 0);
 }
+
+// The text form beside a first-release file is older than DXF (the
+// first-release test reads it).
+bool HasDxfTwin(const fs::path& p) { return Readable(p) && !IsDwgR1(ReadAll(p).substr(0, 6)); }
 
 TEST(DwgCorpus, EveryFileLoadsOrFailsWithAMessage) {
   int loaded = 0;
@@ -483,7 +491,7 @@ TEST(DwgCorpus, EveryFileLoadsOrFailsWithAMessage) {
 TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
   int pairs = 0;
   for (const fs::path& p : DwgFiles()) {
-    if (!Readable(p)) continue;
+    if (!HasDxfTwin(p)) continue;
     fs::path twin = p;
     twin.replace_extension(".dxf");
     if (!fs::exists(twin)) continue;
@@ -536,19 +544,33 @@ TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
   if (pairs == 0) GTEST_SKIP() << "no DWG and DXF pairs";
 }
 
+// The DWG files of R13 and later beside a DXF of the same drawing (the
+// reader takes no header variables or dimension styles from older ones).
+std::vector<fs::path> NewerPairs() {
+  std::vector<fs::path> out;
+  for (const fs::path& p : DwgFiles()) {
+    fs::path twin = p;
+    if (HasDxfTwin(p) && VersionOf(p) >= acR13 && fs::exists(twin.replace_extension(".dxf"))) out.push_back(p);
+  }
+  return out;
+}
+
+// A DWG file and its twin read.
+struct TLoadedPair {
+  TciDXFConverter dwg, dxf;
+  explicit TLoadedPair(const fs::path& p) {
+    fs::path twin = p;
+    LoadDWG(dwg, ReadAll(p));
+    LoadDXF(dxf, ReadAll(twin.replace_extension(".dxf")));
+  }
+};
+
 TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
   int pairs = 0;
-  for (const fs::path& p : DwgFiles()) {
-    // Releases before R13: the reader takes no header variables or
-    // dimension styles from them.
-    if (!Readable(p) || VersionOf(p) < acR13) continue;
-    fs::path twin = p;
-    twin.replace_extension(".dxf");
-    if (!fs::exists(twin)) continue;
+  for (const fs::path& p : NewerPairs()) {
     SCOPED_TRACE(p.string());
-    TciDXFConverter a, b;
-    LoadDWG(a, ReadAll(p));
-    LoadDXF(b, ReadAll(twin));
+    TLoadedPair pair(p);
+    TciDXFConverter &a = pair.dwg, &b = pair.dxf;
     const TciHeadVarStruct& x = a.HeadVars;
     const TciHeadVarStruct& y = b.HeadVars;
     // Values the model keeps in single precision are compared as such. The
@@ -572,10 +594,11 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
     EXPECT_EQ(x.DimProps.ClrT.Color, y.DimProps.ClrT.Color);
     TciDWGVersion v = acR09;
     GetDWGVersion(ReadAll(p).substr(0, 6), v);
-    if (v <= acR2000 && ReadAll(twin).find("$MEASUREMENT") != std::string::npos) {
+    fs::path twin = p;
+    if (v <= acR2000 && ReadAll(twin.replace_extension(".dxf")).find("$MEASUREMENT") != std::string::npos) {
       EXPECT_EQ(x.Measurement, y.Measurement);
     }
-    if (v >= acR2000 && v < acR2010) {
+    if (v >= acR2000) {
       EXPECT_EQ(x.InsUnits, y.InsUnits);
       EXPECT_EQ(x.CELWeight, y.CELWeight);
     }
@@ -586,17 +609,10 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
 
 TEST(DwgCorpus, DimensionStylesAgreeWithTheDxfTwin) {
   int styles = 0;
-  for (const fs::path& p : DwgFiles()) {
-    // Releases before R13: the reader takes no header variables or
-    // dimension styles from them.
-    if (!Readable(p) || VersionOf(p) < acR13) continue;
-    fs::path twin = p;
-    twin.replace_extension(".dxf");
-    if (!fs::exists(twin)) continue;
+  for (const fs::path& p : NewerPairs()) {
     SCOPED_TRACE(p.string());
-    TciDXFConverter a, b;
-    LoadDWG(a, ReadAll(p));
-    LoadDXF(b, ReadAll(twin));
+    TLoadedPair pair(p);
+    TciDXFConverter &a = pair.dwg, &b = pair.dxf;
     TciDXFEntity* ta = a.Table("DIMSTYLE", false);
     TciDXFEntity* tb = b.Table("DIMSTYLE", false);
     ASSERT_TRUE(ta && tb);

@@ -131,6 +131,28 @@ TEST_F(DwgOpenTest, EachReleaseFolderOpensItsLineDrawing) {
   if (opened == 0) GTEST_SKIP() << "outside test files missing";
 }
 
+// A drawing of the first release (no DXF of its time to compare with): its
+// lines, arcs, circles and texts come in and are drawn.
+TEST_F(DwgOpenTest, FileOpenOfAFirstReleaseDrawing) {
+  const std::string dwg = kCorpus + "r1.4/entities.dwg";
+  if (!fs::exists(dwg)) GTEST_SKIP() << "outside test files missing";
+  Open(dwg);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+  // The text form beside it: a circle, an arc, a text "FOO", a point and
+  // a repeated point, a line and a block of one line inserted (besides a
+  // trace, a solid and a shape).
+  auto kinds = Kinds(*doc);
+  EXPECT_EQ(kinds[EK_CIRCLE], 1);
+  EXPECT_EQ(kinds[EK_ARC], 1);
+  EXPECT_EQ(kinds[EK_TEXT], 1);
+  EXPECT_GE(kinds[EK_POINT], 2);
+  EXPECT_GE(kinds[EK_LINE], 2);
+  EXPECT_GT(Ink(*DrawingWindowOf(*doc)), 10) << "the elements are drawn";
+}
+
 TEST_F(DwgOpenTest, ConvertMenuDwgReadImportsIntoANewPage) {
   const std::string first = kCorpus + "2000/entities-2d.dwg";
   const std::string second = kCorpus + "2004/circle.dwg";

@@ -1,0 +1,289 @@
+// DWG objects that the sample files do not hold, in small R2000 files made
+// here bit by bit: the reader's decoding of each object kind checked on
+// the values written.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cadlib/ci_dwg_codes.h"
+#include "cadlib/ci_dwg_reader.h"
+#include "cadlib/ci_hatches.h"
+
+namespace cadlib {
+namespace {
+
+// Bits, most significant first; values little-endian as in DWG files.
+class TBitWriter {
+ public:
+  std::vector<bool> bits;
+  void Put(uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i) bits.push_back((v >> i) & 1);
+  }
+  void B(bool v) { Put(v, 1); }
+  void BB(int v) { Put(uint64_t(v), 2); }
+  void RC(int v) { Put(uint64_t(v) & 0xFF, 8); }
+  void RS(int v) { RC(v & 0xFF), RC((v >> 8) & 0xFF); }
+  void RL(uint32_t v) {
+    for (int i = 0; i < 4; ++i) RC(int(v >> (8 * i)));
+  }
+  void RD(double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, 8);
+    for (int i = 0; i < 8; ++i) RC(int(v >> (8 * i)));
+  }
+  void BS(int v) { BB(0), RS(v); }
+  void BL(int32_t v) { BB(0), RL(uint32_t(v)); }
+  void BD(double d) { BB(0), RD(d); }
+  void P2RD(double x, double y) { RD(x), RD(y); }
+  void P3BD(double x, double y, double z) { BD(x), BD(y), BD(z); }
+  void TV(const std::string& s) {
+    BS(int(s.size()));
+    for (char c : s) RC(c);
+  }
+  void H(int code, uint64_t v) {
+    int n = 0;
+    for (uint64_t t = v; t; t >>= 8) ++n;
+    RC((code << 4) | n);
+    for (int i = n - 1; i >= 0; --i) RC(int(v >> (8 * i)));
+  }
+  std::string Bytes() const {
+    std::string s((bits.size() + 7) / 8, '\0');
+    for (std::size_t i = 0; i < bits.size(); ++i)
+      if (bits[i]) s[i / 8] = char(s[i / 8] | (0x80 >> (i % 8)));
+    return s;
+  }
+};
+
+// Modular chars: seven bits a byte, the last byte's bit 6 the sign.
+std::string MC(uint64_t v, bool isSigned) {
+  std::string s;
+  do {
+    s += char(v & 0x7F);
+    v >>= 7;
+  } while (v);
+  if (isSigned && (s.back() & 0x40)) s += char(0);
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) s[i] = char(s[i] | 0x80);
+  return s;
+}
+
+struct TObject {
+  int type;
+  std::function<void(TBitWriter&)> data;  // behind the common entity data
+  bool badCrc = false;                     // the CRC written does not match
+};
+
+// An R2000 file with the classes ("MPOLYGON" as class 500, "HATCH" 501), an object map
+// and the entities (handles 0x20 on), each on layer handle 0x10.
+std::string R2000File(const std::vector<TObject>& objects) {
+  std::string file = "AC1015" + std::string(0x13 - 6, '\0');
+  file += char(30), file += char(0);  // code page
+  file += std::string{2, 0, 0, 0};    // two locator records
+  const std::size_t recordsAt = file.size();
+  file += std::string(2 * 9 + 2, '\0');
+  auto putRecord = [&](int i, int number, std::size_t at, std::size_t size) {
+    std::string& f = file;
+    const std::size_t r = recordsAt + std::size_t(i) * 9;
+    f[r] = char(number);
+    for (int k = 0; k < 4; ++k) f[r + 1 + std::size_t(k)] = char((at >> (8 * k)) & 0xFF);
+    for (int k = 0; k < 4; ++k) f[r + 5 + std::size_t(k)] = char((size >> (8 * k)) & 0xFF);
+  };
+  // Classes.
+  static const uint8_t kSentinel[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
+                                        0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
+  TBitWriter c;
+  c.BS(500), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbMPolygon"), c.TV("MPOLYGON"), c.B(false), c.BS(0x1F2);
+  c.BS(501), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbHatch"), c.TV("HATCH"), c.B(false), c.BS(0x1F2);
+  const std::string classData = c.Bytes();
+  std::string classes(reinterpret_cast<const char*>(kSentinel), 16);
+  for (int k = 0; k < 4; ++k) classes += char((classData.size() >> (8 * k)) & 0xFF);
+  classes += classData + std::string(4, '\0');
+  putRecord(0, 1, file.size(), classes.size());
+  file += classes;
+  // The objects, then the map.
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    auto body = [&](uint32_t handleStart) {
+      TBitWriter w;
+      w.BS(objects[i].type), w.RL(handleStart), w.H(0, 0x20 + i), w.BS(0);
+      w.B(false), w.BB(2), w.BL(0), w.B(true), w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29);
+      objects[i].data(w);
+      return w;
+    };
+    const uint32_t dataBits = uint32_t(body(0).bits.size());
+    TBitWriter w = body(dataBits);
+    w.H(3, 0);     // extension dictionary
+    w.H(5, 0x10);  // layer
+    const std::string bytes = w.Bytes();
+    offsets.push_back(file.size());
+    std::string object{char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
+    object += bytes;
+    // The CRC of the size and the data.
+    const uint16_t crc = uint16_t(CRC8(object.data(), 0xC0C1, object.size()) ^ (objects[i].badCrc ? 0x5A : 0));
+    file += object + char(crc & 0xFF) + char(crc >> 8);
+  }
+  std::string map;
+  uint64_t lastHandle = 0, lastOffset = 0;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    map += MC(0x20 + i - lastHandle, false);
+    map += MC(offsets[i] - lastOffset, true);
+    lastHandle = 0x20 + i;
+    lastOffset = offsets[i];
+  }
+  const std::size_t pageSize = map.size() + 2;
+  std::string page{char(pageSize >> 8), char(pageSize & 0xFF)};
+  page += map + std::string(2, '\0') + std::string{0, 2};
+  putRecord(1, 2, file.size(), page.size());
+  file += page;
+  return file;
+}
+
+// A file read into the model: the entities of its model space.
+struct TLoaded {
+  TciDXFConverter conv;
+  std::vector<TciDXFEntity*> ents;
+  explicit TLoaded(const std::string& file) {
+    LoadDWG(conv, file);
+    TciDXFEntity* model = conv.Blocks()->FindEntByName("*MODEL_SPACE");
+    for (int i = 0; model && i < model->GetCount(); ++i) ents.push_back(model->GetEntity(i));
+  }
+};
+
+// A path of three vertices, closed and without bulges; `closedFirst`: the
+// MPolygon order of the two flags.
+void Path(TBitWriter& w, bool closedFirst) {
+  if (closedFirst) w.B(true), w.B(false);
+  else w.B(false), w.B(true);
+  w.BL(3);
+  w.P2RD(0, 0);
+  w.P2RD(10, 0);
+  w.P2RD(10, 10);
+}
+
+// MPolygons read their paths closed flag first (a hatch has the bulge flag
+// first), a BS of style, then the pattern when not solid, the fill colour
+// and the offset; a solid one stays an MPolygon.
+TEST(DwgSynthetic, MPolygonsPathsFillAndOffset) {
+  for (bool solid : {false, true}) {
+    SCOPED_TRACE(solid);
+    const std::string file = R2000File({{500, [&](TBitWriter& w) {
+                                           w.BL(1);  // version
+                                           w.BD(2.5), w.P3BD(0, 0, 1), w.TV(solid ? "SOLID" : "ANSI31");
+                                           w.B(solid);
+                                           w.BL(1);
+                                           Path(w, true);
+                                           w.BS(0);  // style
+                                           if (!solid) {
+                                             w.BD(0), w.BD(2), w.B(false), w.BS(1);
+                                             w.BD(0.7853981633974483), w.BD(0), w.BD(0), w.BD(-0.125), w.BD(0.125), w.BS(0);
+                                           }
+                                           w.BS(3);  // fill colour
+                                           w.P2RD(4, 5);
+                                           w.BL(0);  // seed points
+                                         }}});
+    const TLoaded loaded(file);
+    const auto& ents = loaded.ents;
+    ASSERT_EQ(ents.size(), 1u);
+    auto* m = dynamic_cast<TciCADMPolygon*>(ents[0]);
+    ASSERT_NE(m, nullptr) << ents[0]->EntName();
+    EXPECT_EQ(m->GetSolidFill(), solid);
+    EXPECT_EQ(m->FillColor.Color, MakeColorCAD(acIndexColor, 3).Color);
+    EXPECT_EQ(m->Offset.X, 4);
+    EXPECT_EQ(m->Offset.Y, 5);
+    ASSERT_EQ(m->Boundaries.size(), 1u);
+    const TciBoundaryPath& p = m->Boundaries[0];
+    ASSERT_EQ(p.PolyPoints.size(), 3u);
+    EXPECT_EQ(p.PolyPoints[2].X, 10);
+    EXPECT_EQ(p.PolyPoints[2].Y, 10);
+    EXPECT_EQ(p.Bulges, std::vector<double>(3, 0.0));
+    EXPECT_EQ(m->PatternData.Patterns.size(), solid ? 0u : 1u);
+    if (!solid) {
+      EXPECT_NEAR(m->PatternData.Patterns[0].LineAngle, 45, 1e-12);
+    }
+  }
+}
+
+// A hatch keeps the bulge flag of a polyline path before its closed flag.
+// A region's ACIS blocks become its text, a tab a space and '^' the DXF
+// form "^ "; the binary form of the data is not carried.
+TEST(DwgSynthetic, HatchPolylinePathsAndAcisBlocks) {
+  auto acis = [](bool blockForm) {
+    return [blockForm](TBitWriter& w) {
+      w.BB(blockForm ? 1 : 0);
+      w.BS(1);
+      if (blockForm) {
+        w.BL(5);
+        for (char ch : std::string("abc^d")) w.RC(ch);
+        w.BL(2);
+        w.RC('\t'), w.RC('e');
+        w.BL(0);
+      } else {
+        for (char ch : std::string("End-of-ACIS-data")) w.RC(ch);
+      }
+    };
+  };
+  const std::string file = R2000File({{501,
+                                       [](TBitWriter& w) {
+                                         w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true), w.B(false);
+                                         w.BL(1);
+                                         w.BL(2);  // a polyline path
+                                         Path(w, false);
+                                         w.BL(0);          // boundary objects
+                                         w.BS(0), w.BS(1);  // style, pattern type
+                                         w.BL(0);          // seed points
+                                       }},
+                                      {37, acis(true)},
+                                      {38, acis(false)}});
+  const TLoaded loaded(file);
+  const auto& ents = loaded.ents;
+  ASSERT_EQ(ents.size(), 3u);
+  auto* poly = dynamic_cast<TciCADCurvePolygon*>(ents[0]);
+  ASSERT_NE(poly, nullptr) << ents[0]->EntName();
+  ASSERT_EQ(poly->Boundaries.size(), 1u);
+  EXPECT_EQ(poly->Boundaries[0].PolyPoints.size(), 3u);
+  EXPECT_EQ(poly->Boundaries[0].Bulges, std::vector<double>(3, 0.0));
+  auto* region = dynamic_cast<TciDXFStoredEntity*>(ents[1]);
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region->DxfName, "REGION");
+  EXPECT_EQ(region->Text, "abc^ d e");
+  auto* solid = dynamic_cast<TciDXFStoredEntity*>(ents[2]);
+  ASSERT_NE(solid, nullptr);
+  EXPECT_EQ(solid->DxfName, "3DSOLID");
+  EXPECT_EQ(solid->Text, "");
+}
+
+// An object whose CRC does not match is read all the same, and the drawing
+// says the file was damaged.
+TEST(DwgSynthetic, ObjectsFailingTheirCrcAreReadAndTheDrawingSaysSo) {
+  auto line = [](TBitWriter& w) {
+    w.B(true);                  // Z is zero
+    w.RD(1), w.BB(3), w.RD(5);  // X: 1, then 5 in full
+    w.RD(2), w.BB(3), w.RD(6);  // Y: 2, then 6 in full
+    w.B(true);                  // no thickness
+    w.B(true);                  // extrusion 0,0,1
+  };
+  struct Case {
+    std::vector<bool> bad;
+    std::string comment;
+  } cases[] = {{{false, false}, ""},
+               {{true, false}, "DWG FILE DAMAGED: 1 OBJECT FAILS ITS CRC"},
+               {{true, true}, "DWG FILE DAMAGED: 2 OBJECTS FAIL THEIR CRC"}};
+  for (const Case& c : cases) {
+    const std::string file = R2000File({{19, line, c.bad[0]}, {19, line, c.bad[1]}});
+    TciCADdwgImage image;
+    image.LoadFromStream(file);
+    EXPECT_EQ(image.Comment, c.comment);
+    TciDXFEntity* model = image.Converter()->Blocks()->FindEntByName("*MODEL_SPACE");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetCount(), 2);
+    const TFRect box = model->GetEntity(1)->GetBox();
+    EXPECT_EQ(box.Left, 1);
+    EXPECT_EQ(box.Top, 6);
+  }
+}
+
+}  // namespace
+}  // namespace cadlib
