@@ -1,5 +1,6 @@
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dwg_test_support.h"
+#include "cadlib/ci_viewports.h"
 #include "cadlib/ci_styles.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,7 @@ const std::set<std::string> kReadKinds = {"LINE", "CIRCLE", "ARC", "ELLIPSE", "P
 
 std::string KindOf(TciDXFEntity* e) {
   if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
+  if (e->EntName() == "IMAGEENT") return "IMAGE";
   return e->EntName();
 }
 
@@ -370,7 +372,10 @@ std::map<std::string, std::vector<Item>> Model(TciDXFConverter& conv, const std:
         it.fitOnly = sp->Controls.empty() && !sp->Fit.empty();
         it.fit = sp->Fit;
       }
-      const TFRect r = e->GetBox();
+      // A viewport's box depends on its place among its block's viewports;
+      // its window on paper is what the file gives.
+      auto* vp = dynamic_cast<TciDXFViewport*>(e);
+      const TFRect r = vp ? vp->GetPaperRect() : e->GetBox();
       it.hasBox = !IsBadRect(r);
       if (it.hasBox) {
         it.box[0] = r.Left;
@@ -437,8 +442,10 @@ void ExpectSameModel(const std::map<std::string, std::vector<Item>>& dwg,
         continue;
       }
       EXPECT_EQ(a.hasBox, b.hasBox) << Show(a);
+      // The twins print viewport sizes to six decimals (a half of one).
+      const double digits = a.kind == "VIEWPORT" ? 1e-6 : printed;
       for (int c = 0; c < 4; ++c)
-        EXPECT_NEAR(a.box[c], b.box[c], std::max(printed, 1e-9 * std::max(1.0, std::fabs(b.box[c])))) << Show(a) << " / " << Show(b);
+        EXPECT_NEAR(a.box[c], b.box[c], std::max(digits, 1e-9 * std::max(1.0, std::fabs(b.box[c])))) << Show(a) << " / " << Show(b);
     }
   }
   if (!blocksMayBeMissing) {

@@ -16,6 +16,7 @@
 #include "cadlib/ci_dwf.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_hatches.h"
+#include "cadlib/ci_images.h"
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_model_routines.h"
 #include "cadlib/ci_multilines.h"
@@ -26,6 +27,7 @@
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_unicode.h"
 #include "cadlib/ci_vector.h"
+#include "cadlib/ci_viewports.h"
 
 namespace cadlib {
 
@@ -790,6 +792,229 @@ class TdxfVertex : public TdxfEntity {
 };
 
 // Entities of kinds the model holds in the least form.
+// IMAGE: the picture's parallelogram, its clip outline in pixels and its
+// definition by handle (linked once OBJECTS are read).
+class TdxfImageEnt : public TdxfEntity {
+ public:
+  void ReadProperty() override {
+    const int c = R().Code();
+    if (c == 340) {
+      defHandle_ = uint64_t(R().GetHandle());
+      return;
+    }
+    if (c == 310) return;
+    TdxfEntity::ReadProperty();
+    if (c == 24) clip_.push_back({points[4].X, points[4].Y});
+    else if (c == 280) clipping_ = R().GetInt() != 0;
+  }
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* im = dynamic_cast<TciDXFImageEnt*>(entity);
+    if (!im) return;
+    im->SetFlags(Int(70));
+    im->ClipType = uint8_t(Int(71));
+    im->ClippingOn = clipping_;
+    im->ClipVertices = clip_;
+    im->Point = points[0];
+    im->UVector = points[1];
+    im->VVector = points[2];
+    im->Size = points[3];
+    im->ImageDefHandle = defHandle_;
+  }
+
+ private:
+  uint64_t defHandle_ = 0;
+  bool clipping_ = false;
+  std::vector<TF2DPoint> clip_;
+};
+
+// IMAGEDEF: the picture's file, kept among the drawing's image definitions
+// under the file's name.
+class TdxfImageDef : public TdxfEntity {
+ public:
+  void Commit() override {
+    CommitHandle();
+    auto* d = dynamic_cast<TciDXFImageDef*>(entity);
+    TciDXFEntity* defs = R().Converter()->Objects()->FindEntByName("IMAGEDEFS");
+    if (!d || !defs) return;
+    d->FileName = strings[1];
+    d->SetName(d->GetImageName());
+    attached = defs->AddEntity(d) >= 0;
+  }
+};
+
+// Hexadecimal text to bytes; a character that is no digit counts as 0 and
+// an odd last digit is dropped.
+std::string HexToBinary(const std::string& hex) {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 0;
+  };
+  std::string out(hex.size() / 2, '\0');
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = char(digit(hex[2 * i]) << 4 | digit(hex[2 * i + 1]));
+  return out;
+}
+
+// OLEFRAME, OLE2FRAME: the frame's corners and the embedded object's bytes
+// (a compound document, after a head of the writer's own).
+class TdxfOLE : public TdxfEntity {
+ public:
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    if (R().Code() != 310) return;
+    const std::string chunk = R().GetString();
+    if (!started_ && chunk.compare(0, 4, "D0CF") == 0) started_ = true;
+    (started_ ? data_ : header_) += chunk;
+  }
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* f = dynamic_cast<TciDXFOle2Frame*>(entity);
+    if (!f) return;
+    const std::string header = HexToBinary(header_);
+    auto headerPoint = [&](std::size_t at) {
+      double v[3];
+      std::memcpy(v, header.data() + at, sizeof v);
+      return TFPoint{v[0], v[1], v[2]};
+    };
+    if (Int(70) > 1 || (header.empty() && pointGiven)) {
+      // Version 2 gives the corners as groups; so does a frame without a
+      // head (the DWG reader hands them over that way).
+      f->Point = points[0];
+      f->Point1 = points[1];
+      f->ObjectType = uint8_t(Int(71));
+      f->Mode = Int(72);
+    } else if (header.size() >= 106) {
+      f->Point = headerPoint(2);
+      f->Point1 = headerPoint(50);
+      int32_t tile;
+      std::memcpy(&tile, header.data() + 102, sizeof tile);
+      f->Mode = tile ^ 1;
+    }
+    if (header.size() > 120) f->Aspect = uint8_t(header[120]);
+    f->Data = HexToBinary(data_);
+  }
+
+ private:
+  std::string header_, data_;
+  bool started_ = false;
+};
+
+// VIEWPORT: the window on paper and the model view it shows; old files
+// give the view in "ACAD" extended data.
+class TdxfViewport : public TdxfEntity {
+ public:
+  TdxfViewport() {
+    ints[8] = ints[9] = 1;  // 68 status, 69 identifier
+    points[6].Z = 1;        // view direction
+  }
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    auto* v = dynamic_cast<TciDXFViewport*>(entity);
+    if (!v) return;
+    switch (R().Code()) {
+      case 45: viewGiven_ = true; break;
+      case 90: v->SetFlags(R().GetInt()); break;
+      case 331:
+      case 341: v->FrozenLayers.push_back(uint64_t(R().GetHandle())); break;
+      case 340: v->BoundaryHandle = uint64_t(R().GetHandle()); break;
+      case 1001:
+        v->AppName = R().GetString();
+        acad_ = v->AppName == "ACAD";
+        break;
+      case 1003:
+        if (acad_)
+          if (TciDXFLayer* l = R().Converter()->LayerByName(R().GetString())) {
+            R().Converter()->SetHandle(l);
+            v->FrozenLayers.push_back(l->GetHandle());
+          }
+        break;
+      case 1010:
+      case 1020:
+      case 1030:
+        if (acad_ && xPoints_ < 6) {
+          TFPoint& p = points[xPoints_ < 3 ? 7 : 6];
+          (xPoints_ % 3 == 0 ? p.X : xPoints_ % 3 == 1 ? p.Y : p.Z) = R().GetFloat();
+          ++xPoints_;
+        }
+        break;
+      case 1040:
+        if (acad_ && xReals_ < 4) {
+          double* slots[] = {&reals[11], &reals[5], &points[2].X, &points[2].Y};
+          viewGiven_ = viewGiven_ || xReals_ == 1;
+          *slots[xReals_++] = R().GetFloat();
+        }
+        break;
+      default: break;
+    }
+  }
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* v = dynamic_cast<TciDXFViewport*>(entity);
+    if (!v) return;
+    v->PSpaceCenter = points[0];
+    v->Point = points[0];
+    v->MSpaceCenter = points[2];
+    v->ViewDirection = points[6];
+    v->ViewTarget = points[7];
+    v->PSpaceWidth = Real(40);
+    v->PSpaceHeight = Real(41);
+    v->FrontClipPlane = float(Real(43));
+    v->BackClipPlane = float(Real(44));
+    v->MSpaceHeight = Real(45);
+    v->ViewTwistAngle = float(Real(51));
+    v->StatusField = Int(68);
+    v->ThisID = Int(69);
+    // A window whose view the file does not give (no view height, neither
+    // as a group nor in "ACAD" data) cannot show the model where it
+    // belongs: it is kept turned off.
+    if (!viewGiven_) v->SetTurnsOff(true);
+  }
+
+ private:
+  bool viewGiven_ = false;
+  bool acad_ = false;
+  int xPoints_ = 0, xReals_ = 0;
+};
+
+// VPORT table entries: saved views with their UCS.
+class TdxfVport : public TdxfPenTableItem {
+ public:
+  TdxfVport() { points[6].Z = 1; }
+  void ReadProperty() override {
+    TdxfPenTableItem::ReadProperty();
+    const int c = R().Code();
+    if (c >= 110 && c <= 132 && c % 10 <= 2) {
+      TFPoint& p = ucs_[std::size_t(c % 10)];
+      (c < 120 ? p.X : c < 130 ? p.Y : p.Z) = R().GetFloat();
+    } else if (c == 65) {
+      ucsvp_ = R().GetInt();
+    }
+  }
+  void Commit() override {
+    TdxfPenTableItem::Commit();
+    auto* v = dynamic_cast<TciDXFVport*>(entity);
+    if (!v || existing) return;
+    v->CircleZoomPercent = Int(72);
+    v->UCSOrigin = ucs_[0];
+    v->UCSXDir = ucs_[1];
+    v->UCSYDir = ucs_[2];
+    v->UCSVP = ucsvp_ == 1;
+    v->ViewAspectRatio = Real(41);
+    v->ViewCenterPoint = points[2];
+    v->SetViewDirection(points[6]);
+    v->ViewTarget = points[7];
+    v->ViewHeight = Real(40);
+    v->ViewTwistAngle = Real(51);
+  }
+
+ private:
+  std::array<TFPoint, 3> ucs_{};
+  int32_t ucsvp_ = 0;
+};
+
 class TdxfStored : public TdxfEntity {
  public:
   void Commit() override {
@@ -1609,7 +1834,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"LAYER", {&Make<TdxfLayer>, &MakeEntity<TciDXFLayer>}},
       {"STYLE", {&Make<TdxfStyle>, &MakeEntity<TciDXFStyle>}},
       {"DIMSTYLE", {&Make<TdxfDimStyle>, &MakeEntity<TciDXFDimensionStyle>}},
-      {"VPORT", {&Make<TdxfStoredItem>, &MakeEntity<TciDXFStoredEntity>}},
+      {"VPORT", {&Make<TdxfVport>, &MakeEntity<TciDXFVport>}},
       {"BLOCK_RECORD", {&Make<TdxfBlockRecord>, &MakeEntity<TciDXFStoredEntity>}},
       {"BLOCK", {&Make<TdxfBlock>, &MakeEntity<TciDXFBlock>}},
       {"LINE", {&Make<TdxfLine>, &MakeEntity<TciDXFLine>}},
@@ -1639,11 +1864,11 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"TOLERANCE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"DIMENSION", {&Make<TdxfDimension>, &MakeEntity<TciDXFDimension>}},
       {"ACAD_TABLE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"VIEWPORT", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"IMAGE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"VIEWPORT", {&Make<TdxfViewport>, &MakeEntity<TciDXFViewport>}},
+      {"IMAGE", {&Make<TdxfImageEnt>, &MakeEntity<TciDXFImageEnt>}},
       {"WIPEOUT", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"OLEFRAME", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"OLE2FRAME", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"OLEFRAME", {&Make<TdxfOLE>, &MakeEntity<TciDXFOle2Frame>}},
+      {"OLE2FRAME", {&Make<TdxfOLE>, &MakeEntity<TciDXFOle2Frame>}},
       {"REGION", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"3DSOLID", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"BODY", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
@@ -1653,6 +1878,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"MESH", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"LAYOUT", {&Make<TdxfLayoutObj>, nullptr}},
       {"MLINESTYLE", {&Make<TdxfMLineStyle>, nullptr}},
+      {"IMAGEDEF", {&Make<TdxfImageDef>, &MakeEntity<TciDXFImageDef>}},
   };
   return table;
 }

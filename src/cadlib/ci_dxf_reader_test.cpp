@@ -199,6 +199,7 @@ TEST(DxfLoad, TheDecimalSeparatorComesBackAfterAFailedAndAGoodLoad) {
 std::string KindOf(TciDXFEntity* e) {
   if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
   const std::string n = e->EntName();
+  if (n == "IMAGEENT") return "IMAGE";
   return n == "CURVEPOLYGON" ? "HATCH" : n;
 }
 

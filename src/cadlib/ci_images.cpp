@@ -167,6 +167,12 @@ void TciDXFImageEnt::RemoveReferenceNotification(TciDXFEntity* e) {
 }
 
 void TciDXFImageEnt::Link(TciDXFConverter* conv) {
+  if (!def_ && ImageDefHandle != 0 && conv)
+    if (TciDXFEntity* defs = conv->Objects()->FindEntByName("IMAGEDEFS")) {
+      const int i = defs->IndexOfHandle(ImageDefHandle);
+      if (auto* d = i >= 0 ? dynamic_cast<TciDXFImageDef*>(defs->GetEntity(i)) : nullptr) SetImageDef(d);
+    }
+  ImageDefHandle = 0;
   if (def_ || defName_.empty() || !conv) return;
   TciDXFEntity* defs = conv->Objects()->FindEntByName("IMAGEDEFS");
   if (auto* d = defs ? dynamic_cast<TciDXFImageDef*>(defs->FindEntByName(defName_)) : nullptr)

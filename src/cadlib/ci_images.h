@@ -77,6 +77,9 @@ class TciDXFImageEnt : public TciCADBasePolyline {
   void SetImageDef(TciDXFImageDef* def);
   /// The definition a reader names; linked by `Link`.
   void SetImageDefName(const std::string& name) { defName_ = name; }
+  /// The definition a reader names by handle; linked by `Link` (after the
+  /// name).
+  uint64_t ImageDefHandle = 0;
   /// The definition's picture, an own one, or null.
   const std::shared_ptr<platform::Bitmap>& Picture() const { return picture_; }
   /// True when the picture is the entity's own (not the definition's).

@@ -8,6 +8,7 @@
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_styles.h"
+#include "cadlib/ci_viewports.h"
 
 #include <cctype>
 #include <cmath>
@@ -194,7 +195,7 @@ TciDXFConverter* TciDXFEntity::GetConverter() const {
 
 bool TciDXFEntity::GetVisible() const {
   TciDXFLayer* l = GetLayer();
-  if (l && (l->GetFrozen() || !l->GetVisible())) return false;
+  if (l && (l->GetFrozen() || l->FrozenInViewport || !l->GetVisible())) return false;
   return GetVisibility();
 }
 
@@ -2177,6 +2178,7 @@ void RegisterModelClasses() {
   RegisterMultilineClasses();
   RegisterSplineClasses();
   RegisterLeaderClasses();
+  RegisterViewportClasses();
 }
 
 // ---- effective attributes ----

@@ -45,7 +45,9 @@ enum TciEntityKind : uint8_t {
   ekPolyline, ekLWPolyline, ekMText,
   ekPolyPolygon, ekGradientPolygon, ekCurvePolygon, ekHatch, ekMPolygon, ekImage, ekOle2Frame, ekMLine, ekSpline, ekHelix, ekLeader, ekFlatPoly, ekFlatHatch, ekFlatPoly3D,
   // Kinds of the text file.
-  ekText, ekAttdef, ekAttrib, ekDimension
+  ekText, ekAttdef, ekAttrib, ekDimension,
+  // Kinds of the viewport file.
+  ekViewport
 };
 
 using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
@@ -279,6 +281,8 @@ class TciDXFLayer : public TciDXFOwneredItem {
   /// False for "DEFPOINTS" in any letter case.
   bool GetIsPlotting() const;
   void SetIsPlotting(bool v) { plotting_ = v; }
+  /// Frozen in the viewport being walked (set only during its walk).
+  bool FrozenInViewport = false;
   void SetName(const std::string& n) override;
   TciLines* GetLines() const override;
   /// A negative colour switches the layer off; a "BYLAYER" or "BYBLOCK"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cadlib/ci_code_pages.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_model.h"
@@ -13,12 +14,35 @@
 #include "document/element_records.h"
 #include "document/mdi_child.h"
 #include "files/import_layers.h"
+#include "platform/code_page.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
 
 namespace qz {
 namespace {
+
+int PageOf(int codePage) { return codePage == 0 ? cadlib::cnstSystemCodePage : codePage; }
+
+// True when the text differs from its own bytes in the program's page:
+// another page with bytes beyond ASCII, or escapes.
+bool NeedsDecoding(const std::string& text, int codePage) {
+  if (text.find("\\U+") != std::string::npos || text.find("\\M+") != std::string::npos)
+    return true;
+  if (PageOf(codePage) == cadlib::cnstSystemCodePage) return false;
+  for (unsigned char c : text)
+    if (c >= 0x80) return true;
+  return false;
+}
+
+std::string CodePageToUtf8(const std::string& text, int codePage) {
+  std::u16string w = cadlib::ConvertToWideString(text, PageOf(codePage));
+  if (w.empty() && !text.empty()) return text;  // a page the system does not know
+  std::string out;
+  platform::Utf16ToCodePage(w, 65001, out, false);
+  return out;
+}
+
 
 using cadlib::TFPoint;
 constexpr double kPi = std::numbers::pi;
@@ -83,6 +107,7 @@ class CadImporter {
     cadlib::TciDXFLayout* layout = image.CurrentLayout();
     if (!conv || !layout) return;
     unicode_ = conv->HeadVars.Version >= cadlib::acR2007;
+    codePage_ = conv->HeadVars.CodePage;
     // The walk starts from the identity.
     rec_ = cadlib::TciCADIterate{};
     conv->ExpandInserts = true;
@@ -106,9 +131,7 @@ class CadImporter {
 
   TFPoint At(const TFPoint& p) const { return cadlib::FPointXMat(p, rec_.Matrix); }
 
-  std::string Text(const std::string& s) const {
-    return unicode_ ? platform::Utf8ToCp932(s) : s;
-  }
+  std::string Text(const std::string& s) const { return CadTextToCp932(s, unicode_ ? 65001 : codePage_); }
 
   void UseLayer(const std::string& name) {
     if (!useLayers_) {
@@ -277,12 +300,22 @@ class CadImporter {
   // the program's own measure of a line (half the height per byte).
   void ConvertMText(const cadlib::TciDXFMText& m) {
     std::vector<std::string> lines = m.PlainLines();
+    bool utf8Lines = unicode_;
+    if (!unicode_ && NeedsDecoding(m.Text, codePage_)) {
+      // The format codes write the characters of their escapes as UTF-8:
+      // the contents are parsed as UTF-8 throughout.
+      cadlib::TciDXFMText utf8;
+      utf8.Height = m.Height;
+      utf8.Text = CodePageToUtf8(m.Text, codePage_);
+      lines = utf8.PlainLines();
+      utf8Lines = true;
+    }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     if (lines.empty() || m.Height <= 0) return;
     std::string joined;
     std::size_t longest = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      std::string line = ReplaceCadTextCodes(Text(lines[i]));
+      std::string line = ReplaceCadTextCodes(CadTextToCp932(lines[i], utf8Lines ? 65001 : codePage_));
       longest = std::max(longest, line.size());
       if (i) joined += "\r\n";
       joined += line;
@@ -354,6 +387,7 @@ class CadImporter {
   std::string layerName_;
   bool layerTaken_ = true;
   bool unicode_ = false;
+  int codePage_ = 0;
 };
 
 }  // namespace
@@ -377,6 +411,14 @@ int RgbToColorIndex(std::uint32_t color, int autoPen) {
     if (c == (std::uint32_t(e.R) | std::uint32_t(e.G) << 8 | std::uint32_t(e.B) << 16))
       return e.Pen;
   return autoPen;
+}
+
+std::string CadTextToCp932(const std::string& text, int codePage) {
+  if (codePage != 65001 && !NeedsDecoding(text, codePage)) return text;
+  std::u16string w = cadlib::ConvertToWideString(text, PageOf(codePage));
+  if (w.empty() && !text.empty()) return text;  // a page the system does not know
+  w = cadlib::ParseUnicode(w, cadlib::puU | cadlib::puM);
+  return cadlib::ConvertToAnsiString(w, cadlib::cnstSystemCodePage);
 }
 
 std::string ReplaceCadTextCodes(std::string text) {

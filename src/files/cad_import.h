@@ -43,4 +43,9 @@ int RgbToColorIndex(std::uint32_t color, int autoPen);
 /// "%%c", "%%d", "%%p" and "%%%" of a text replaced by their characters.
 std::string ReplaceCadTextCodes(std::string text);
 
+/// A drawing's text in the program's code page (932): the bytes read in
+/// the drawing's code page (65001 for UTF-8; 0 is 932), its "\U+XXXX" and
+/// "\M+NHHLL" escapes decoded; characters 932 lacks become "?".
+std::string CadTextToCp932(const std::string& text, int codePage);
+
 }  // namespace qz

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -213,6 +214,43 @@ TEST_F(CadImportTest, AttributesStandWhereTheFilePutThemAndReplaceTheirDefinitio
   EXPECT_NEAR(value->Text.X, 105, 1e-9);  // not moved or scaled by the insert
   EXPECT_NEAR(value->Text.Y, 3, 1e-9);
   EXPECT_NEAR(value->Text.Size, 2, 1e-9);
+}
+
+TEST(CadImportTables, TextsOfEveryCodePageBecomeTheProgramsPage) {
+  struct Case {
+    std::string text;
+    int codePage;
+    std::string want;
+  } cases[] = {
+      {"108\xB0", 1252, "108" + platform::Jp("°")},
+      {"108\xB0", 0, "108\xB0"},  // the program's own page: kept byte for byte
+      {"108\\U+00B0", 0, "108" + platform::Jp("°")},
+      {"45°", 65001, "45" + platform::Jp("°")},
+      {"\xC0\xED", 1251, platform::Jp("Ан")},
+      {"\\U+0410\\U+043D", 1251, platform::Jp("Ан")},
+      {"\\M+18340", 0, "\x83\x40"},      // a double-byte character of page 932
+      {"\\U+00B", 1252, ""},               // cut short: dropped with its escape
+      {"\\U+4E00", 1252, platform::Jp("一")},
+      {"\\U+0E01", 1252, "?"},             // Thai: not in the program's page
+      {"plain", 1252, "plain"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CadTextToCp932(c.text, c.codePage), c.want) << c.text << " " << c.codePage;
+}
+
+// One drawing saved by three releases: 1252 bytes (R14, 2000) and an
+// escape (2010) give the same text.
+TEST_F(CadImportTest, ADegreeSignReadsTheSameFromEveryRelease) {
+  const std::filesystem::path dir = std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf";
+  if (!std::filesystem::exists(dir / "example_r14.dxf")) GTEST_SKIP() << "no samples";
+  for (const char* name : {"example_r14.dxf", "example_2000.dxf", "example_2010.dxf"}) {
+    auto doc = NewWindow();
+    PanelImportSettings s;
+    ImportCadImage(*doc, (dir / name).string(), false, s);
+    int found = 0;
+    for (const tgDrawBase* e : Live(*doc))
+      if (e->Kind == EK_MULTI_TEXT && doc->ElementString(e->Str1) == "108" + platform::Jp("°")) ++found;
+    EXPECT_EQ(found, 1) << name;
+  }
 }
 
 TEST_F(CadImportTest, MultiLineTextsTakeTheirAttachmentAndHatchesTheirStrokes) {

@@ -309,6 +309,9 @@ TEST_F(DxfCommandsTest, RescueReadBringsDimensionsHatchesAndMultiLineTexts) {
     else ADD_FAILURE() << "no dimension text " << t;
   }
   EXPECT_GT(found, 3);
+  // The angle's degree sign is a byte of the drawing's page (1252), read
+  // as the character it stands for there.
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), "108" + platform::Jp("°")), 1);
 }
 
 TEST_F(DxfCommandsTest, AFileTheLibraryCannotReadOpensNothing) {
