@@ -260,6 +260,8 @@ class TCADPanel {
   /// page name. An unknown record kind or short data ends the reading;
   /// `errorText` is set only for a file that cannot be opened.
   void LoadDo4Preview(const std::string& fileName, bool page0Only, std::string& errorText);
+  /// The same on the bytes of a file already in memory.
+  void LoadDo4PreviewBytes(std::string_view bytes, bool page0Only);
   /// A version-7 symbol (".qs7"); a missing file or another magic adds nothing.
   void LoadSymbolV7(const std::string& fileName);
   /// An older symbol (".qzs", versions 1 and 2).

@@ -263,4 +263,9 @@ void TCADPanel::LoadDo4Preview(const std::string& fileName, bool page0Only, std:
   Do4Preview(*this, in, page0Only).Run();
 }
 
+void TCADPanel::LoadDo4PreviewBytes(std::string_view bytes, bool page0Only) {
+  platform::BinaryReader in(bytes.data(), bytes.size());
+  Do4Preview(*this, in, page0Only).Run();
+}
+
 }  // namespace qz
