@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTimer>
 
 #include <memory>
@@ -50,6 +52,19 @@ TEST_F(CadOpenDialogQt, PreviewSitsAtTheRightAndPaintsTheSelectedDrawing) {
   int ink = 0;
   QSize dialogSize, previewSize;
   QRect previewRect;
+  int zoomedInk = 0;
+  std::string tip;
+  Qt::CursorShape panning = Qt::ArrowCursor, after = Qt::SizeAllCursor;
+  auto inkOf = [](QWidget* w) {
+    const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+        n += c != 0xFFFFFF && c != 0xC0C0C0;
+      }
+    return n;
+  };
   QTimer::singleShot(0, [&] {
     auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dlg) return;
@@ -69,13 +84,25 @@ TEST_F(CadOpenDialogQt, PreviewSitsAtTheRightAndPaintsTheSelectedDrawing) {
       dialogSize = dlg->size();
       previewSize = preview->size();
       previewRect = QRect(preview->mapTo(dlg, QPoint(0, 0)), preview->size());
-      const QImage shot = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
       dlg->grab().save("cad_open_dialog.png");
-      for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-          const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
-          ink += c != 0xFFFFFF && c != 0xC0C0C0;
-        }
+      ink = inkOf(preview);
+      // A notch of the wheel zooms in around the cursor; a move puts the
+      // cursor's coordinates into the tool tip; the middle button drags
+      // with the four-way cursor.
+      const QPointF at(preview->width() / 2.0, preview->height() / 2.0);
+      const QPointF global = preview->mapToGlobal(at);
+      QWheelEvent wheel(at, global, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(preview, &wheel);
+      zoomedInk = inkOf(preview);
+      QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(preview, &move);
+      tip = preview->toolTip().toStdString();
+      QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
+      QApplication::sendEvent(preview, &press);
+      panning = preview->cursor().shape();
+      QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::MiddleButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(preview, &release);
+      after = preview->cursor().shape();
     }
     dlg->reject();
   });
@@ -88,6 +115,11 @@ TEST_F(CadOpenDialogQt, PreviewSitsAtTheRightAndPaintsTheSelectedDrawing) {
   EXPECT_GE(previewRect.left(), dialogSize.width() - platform::FilePreviewPane::kSidePreviewExtra - 12);
   EXPECT_LE(previewRect.right(), dialogSize.width());
   EXPECT_GT(ink, 200) << "the drawing was not painted";
+  EXPECT_GT(zoomedInk, ink * 5 / 4) << "the wheel did not zoom in";
+  EXPECT_EQ(0u, tip.rfind("X", 0)) << tip;
+  EXPECT_NE(std::string::npos, tip.find(" Y")) << tip;
+  EXPECT_EQ(Qt::SizeAllCursor, panning);
+  EXPECT_NE(Qt::SizeAllCursor, after);
 }
 
 }  // namespace

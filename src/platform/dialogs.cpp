@@ -39,6 +39,8 @@ void TestResponder::Reset() {
   modal_forms.clear();
   dialogs.clear();
   side_previews.clear();
+  side_preview_hints.clear();
+  side_preview_cursors.clear();
   file_dialogs.clear();
   input_queries.clear();
   task_dialogs.clear();
@@ -121,6 +123,17 @@ bool TestResponder::RunFileDialog(FileDialogRequest& request) {
     if (answered && !a.text.empty()) moves.push_back(a.text);
     for (const std::string& path : moves) {
       pane->PreviewSelect(path);
+      Bitmap picture(side_preview_width, side_preview_height);
+      RasterCanvas canvas(picture);
+      pane->PreviewPaint(canvas, side_preview_width, side_preview_height);
+      side_previews.push_back(std::move(picture));
+    }
+    for (const FilePreviewPane::PaneMouse& e : a.preview_mouse) {
+      pane->PreviewMouse(e);
+      side_preview_hints.push_back(pane->PreviewHint());
+      side_preview_cursors.push_back(pane->PreviewCursor());
+    }
+    if (!a.preview_mouse.empty()) {
       Bitmap picture(side_preview_width, side_preview_height);
       RasterCanvas canvas(picture);
       pane->PreviewPaint(canvas, side_preview_width, side_preview_height);

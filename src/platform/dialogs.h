@@ -76,6 +76,25 @@ class FilePreviewPane {
   virtual bool PreviewSelect(const std::string& path) = 0;
   /// Paints the picture on `canvas`, `width` x `height` pixels.
   virtual void PreviewPaint(Canvas& canvas, int width, int height) = 0;
+
+  /// The mouse over the pane (pane pixels). A wheel event carries
+  /// `delta` (+120 a notch away from the user); a menu event the index of
+  /// the chosen item of PreviewMenu.
+  struct PaneMouse {
+    enum Kind { Down, Move, Up, Wheel, Menu } kind = Move;
+    MouseButton button = MouseButton::mbLeft;
+    int x = 0, y = 0;
+    int delta = 0;
+    int item = 0;
+  };
+  /// True when the picture changed and wants painting again.
+  virtual bool PreviewMouse(const PaneMouse& event) { (void)event; return false; }
+  /// The pane's hint after the last mouse event (shown as its tool tip).
+  virtual std::string PreviewHint() const { return {}; }
+  /// The pane's cursor id (crDefault, crSizeAll ...).
+  virtual int PreviewCursor() const { return 0; }
+  /// Captions of the pane's popup menu (right button); none: no menu.
+  virtual std::vector<std::string> PreviewMenu() const { return {}; }
 };
 
 // A file dialog as asked for and, after a confirmed run, its answer.
@@ -211,6 +230,9 @@ struct DialogAnswer {
   /// Files a file dialog selects, in order, before it is confirmed with
   /// `text` (which is selected last); each is shown in its side preview.
   std::vector<std::string> selections;
+  /// Mouse events on the side preview after the last selection; the pane is
+  /// painted once more after them (and its hint kept) when there are any.
+  std::vector<FilePreviewPane::PaneMouse> preview_mouse;
 };
 
 // The headless backend: records every box, beep, modal form and dialog and
@@ -269,6 +291,9 @@ class TestResponder : public DialogBackend {
   /// side_preview_width x side_preview_height.
   std::vector<Bitmap> side_previews;
   int side_preview_width = FilePreviewPane::kSidePreviewWidth, side_preview_height = 300;
+  /// The side preview's hint and cursor after each played mouse event.
+  std::vector<std::string> side_preview_hints;
+  std::vector<int> side_preview_cursors;
   std::vector<InputQueryRequest> input_queries;
   std::vector<TaskDialogRequest> task_dialogs;
   /// Print jobs: title and number of pages printed.

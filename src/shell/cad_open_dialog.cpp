@@ -7,6 +7,7 @@
 #include "appstate/settings_state.h"
 #include "files/cadpanel/cad_panel.h"
 #include "platform/canvas.h"
+#include "platform/control.h"
 #include "platform/paths.h"
 #include "shell/cad_picture_preview.h"
 
@@ -39,6 +40,7 @@ bool LoadPreviewByExtension(TCADPanel& panel, const std::string& path) {
   static const Entry kReaders[] = {
       {".ra8", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadRa8Preview(f, e); }},
       {".ro7", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadRo7Preview(f, e); }},
+      {".do4", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadDo4Preview(f, true, e); }},
       {".qzs", [](TCADPanel& p, const std::string& f, std::string&) { p.LoadSymbolV1V2(f); }},
       {".qs7", [](TCADPanel& p, const std::string& f, std::string&) { p.LoadSymbolV7(f); }},
       {".zp1", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadZeprinDrawing(f, e); }},
@@ -104,5 +106,34 @@ void TCADOpenDialog::PreviewPaint(platform::Canvas& canvas, int width, int heigh
   }
   panel_->Paint(canvas);
 }
+
+bool TCADOpenDialog::PreviewMouse(const PaneMouse& e) {
+  if (!panel_) return false;
+  const bool middle = e.button == platform::MouseButton::mbMiddle;
+  switch (e.kind) {
+    case PaneMouse::Down: panel_->MouseDown(middle, e.x, e.y); return false;
+    case PaneMouse::Move: return panel_->MouseMove(e.x, e.y);
+    case PaneMouse::Up: panel_->MouseUp(middle); return false;
+    case PaneMouse::Wheel: {
+      // A notch of the wheel reaches the panel as the two notifications
+      // it counts, so that every notch zooms once.
+      bool zoomed = false, second = false;
+      panel_->MouseWheel(e.delta, e.x, e.y, zoomed);
+      panel_->MouseWheel(e.delta, e.x, e.y, second);
+      return zoomed || second;
+    }
+    case PaneMouse::Menu:
+      if (e.item != 0) return false;
+      panel_->FitToExtents();  // AutoScale: fit, then paint
+      return true;
+  }
+  return false;
+}
+
+std::string TCADOpenDialog::PreviewHint() const { return panel_ ? panel_->Hint : std::string(); }
+
+int TCADOpenDialog::PreviewCursor() const { return panel_ && panel_->Panning ? platform::crSizeAll : platform::crDefault; }
+
+std::vector<std::string> TCADOpenDialog::PreviewMenu() const { return {TCADPanel::kPopupCaption}; }
 
 }  // namespace qz

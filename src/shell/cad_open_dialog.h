@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/common_dialogs.h"
 
@@ -36,6 +37,12 @@ class TCADOpenDialog : public platform::OpenDialog, public platform::FilePreview
   void PreviewClosed() override;
   bool PreviewSelect(const std::string& path) override;
   void PreviewPaint(platform::Canvas& canvas, int width, int height) override;
+  /// The panel's mouse: middle-button pan, wheel zoom, coordinates in the
+  /// hint, and its popup menu "AutoScale(&A)".
+  bool PreviewMouse(const PaneMouse& event) override;
+  std::string PreviewHint() const override;
+  int PreviewCursor() const override;
+  std::vector<std::string> PreviewMenu() const override;
 
  private:
   std::unique_ptr<TCADPanel> panel_;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "document/mdi_child.h"
+#include "files/drawing_file_v4.h"
 #include "files/drawing_file_v8.h"
 #include "platform/actions.h"
 #include "platform/application.h"
@@ -52,9 +54,11 @@ class CadOpenDialogTest : public testing_support::ProgramWindowTest {
     ProgramWindowTest::SetUp();
     responder().Reset();
   }
-  void OpenThrough(std::vector<std::string> moves, const std::string& confirm) {
+  void OpenThrough(std::vector<std::string> moves, const std::string& confirm,
+                   std::vector<platform::FilePreviewPane::PaneMouse> mouse = {}) {
     platform::DialogAnswer answer;
     answer.selections = std::move(moves);
+    answer.preview_mouse = std::move(mouse);
     answer.text = confirm;
     answer.ok = !confirm.empty();
     responder().QueueDialog(answer);
@@ -170,6 +174,88 @@ TEST_F(CadOpenDialogTest, ShiftHeldInvertsTheLayerSettingForOneFile) {
     EXPECT_EQ(c.layers, doc->Pages[0].Layers.size() > 1) << doc->Pages[0].Layers.size();
     EXPECT_EQ(2, doc->ElementCount);
   }
+}
+
+using Mouse = platform::FilePreviewPane::PaneMouse;
+
+Mouse At(Mouse::Kind kind, int x, int y, platform::MouseButton b = platform::MouseButton::mbLeft, int delta = 0) {
+  Mouse m;
+  m.kind = kind, m.x = x, m.y = y, m.button = b, m.delta = delta;
+  return m;
+}
+
+// "X12.34 Y-5.60" → 12.34, -5.6.
+std::pair<double, double> HintXY(const std::string& hint) {
+  double x = 1e300, y = 1e300;
+  EXPECT_EQ(2, std::sscanf(hint.c_str(), "X%lf Y%lf", &x, &y)) << hint;
+  return {x, y};
+}
+
+TEST_F(CadOpenDialogTest, PreviewZoomsWithTheWheelPansWithTheMiddleButtonAndFitsFromItsMenu) {
+  const std::string cross = CrossDrawing("cross.ra8");
+  using K = Mouse::Kind;
+  const auto middle = platform::MouseButton::mbMiddle;
+  // The pane is 292 x 300: its view centre is (146, 152), the cross's
+  // centre (the origin) 2 pixels above it.
+  OpenThrough({cross}, "",
+              {At(K::Move, 146, 150), At(K::Move, 200, 120), At(K::Wheel, 200, 120, {}, 120), At(K::Move, 200, 120),
+               At(K::Move, 146, 150), At(K::Down, 100, 100, middle), At(K::Move, 130, 100), At(K::Up, 130, 100, middle),
+               At(K::Move, 146, 150)});
+  const auto& hints = responder().side_preview_hints;
+  const auto& cursors = responder().side_preview_cursors;
+  ASSERT_EQ(9u, hints.size());
+  EXPECT_EQ("X0.00 Y0.00", hints[0]);
+  // The point under the cursor stays where it is while the wheel zooms in.
+  const auto before = HintXY(hints[1]), after = HintXY(hints[3]);
+  EXPECT_GT(before.first, 5);
+  EXPECT_GT(before.second, 5);
+  EXPECT_NEAR(before.first, after.first, 0.5);
+  EXPECT_NEAR(before.second, after.second, 0.5);
+  // ... and the rest of the drawing moved away from it: the centre is no
+  // longer the origin but a third of the way towards that point.
+  const auto centre = HintXY(hints[4]);
+  EXPECT_NEAR(before.first / 3, centre.first, 0.5);
+  EXPECT_NEAR(before.second / 3, centre.second, 0.5);
+  // The middle button drags the drawing with the four-way cursor.
+  EXPECT_EQ(platform::crSizeAll, cursors[5]);
+  EXPECT_EQ(platform::crSizeAll, cursors[6]);
+  EXPECT_EQ(platform::crDefault, cursors[7]);
+  const auto dragged = HintXY(hints[8]);
+  EXPECT_LT(dragged.first, centre.first - 5);  // 30 pixels to the right: the centre shows a point further left
+  EXPECT_NEAR(centre.second, dragged.second, 0.01);
+  // Zoomed in, the cross reaches further than the fitted one.
+  const auto& shots = responder().side_previews;
+  ASSERT_EQ(2u, shots.size());
+  EXPECT_FALSE(Same(shots[0], shots[1]));
+
+  // The pane's menu holds "AutoScale(&A)", which fits the drawing again.
+  auto* dialog = dynamic_cast<TCADOpenDialog*>(form().FindComponent("CADOpenDialog"));
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ(std::vector<std::string>{"AutoScale(&A)"}, dialog->PreviewMenu());
+  responder().Reset();
+  Mouse fit;
+  fit.kind = K::Menu;
+  fit.item = 0;
+  OpenThrough({cross}, "", {At(K::Wheel, 20, 20, {}, -120), At(K::Down, 10, 10, middle), At(K::Move, 90, 40), fit});
+  ASSERT_EQ(2u, responder().side_previews.size());
+  EXPECT_TRUE(Same(responder().side_previews[0], responder().side_previews[1]));
+}
+
+TEST_F(CadOpenDialogTest, VersionFourDrawingPreviewsItsFirstPage) {
+  // Saved in version 4 by the program's writer: a cross on page 0, a far line on page 1.
+  TMDIChild doc;
+  doc.AddLine(0, 0, 1, -50, 0, 50, 0, 0);
+  doc.AddLine(0, 0, 1, 0, -50, 0, 50, 0);
+  doc.AddPage("2");
+  doc.CurrentPage = 1;
+  doc.AddLine(0, 0, 1, 1000, 1000, 2000, 1000, 0);
+  WriteDrawingV4(doc, Path("old.do4"));
+  const std::string cross = CrossDrawing("cross.ra8");
+  OpenThrough({Path("old.do4"), cross}, "");
+  const auto& shots = responder().side_previews;
+  ASSERT_EQ(2u, shots.size());
+  EXPECT_GT(Ink(shots[0]), 300);
+  EXPECT_TRUE(Same(shots[0], shots[1]));  // the same cross as the version-8 drawing's
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ TEST_F(DrawingScenarios, RecentFilesAreInTheFileMenuAfterARestart) {
   ASSERT_NE(recent, nullptr);
   EXPECT_TRUE(recent->Visible());
   EXPECT_NE(recent->Caption().find("kept.ra8"), std::string::npos) << recent->Caption();
-  EXPECT_FALSE(Item("MRUFileItem2")->Visible());
+  EXPECT_EQ(nullptr, Item("MRUFileItem2"));
   Choose("MRUFileItem1");
   ASSERT_NE(ActiveDrawingWindow(), nullptr);
   EXPECT_EQ(Active().Caption(), path);
@@ -300,7 +300,7 @@ TEST_F(DrawingScenarios, FileTypeNotYetReadableIsNamedWithItsReasonAndStaysOutOf
     EXPECT_NE(text.find(path), std::string::npos) << text;
     EXPECT_GT(text.size(), path.size() + 4) << "and the reason";
     EXPECT_EQ(form().MRUFiles.Count(), 0);
-    EXPECT_FALSE(Item("MRUFileItem1")->Visible());
+    EXPECT_EQ(nullptr, Item("MRUFileItem1"));
   }
 }
 

@@ -132,7 +132,6 @@ std::vector<std::string> SplitAt(const std::string& text, char separator) {
   }
 }
 
-std::string RecentItemName(int i) { return "MRUFileItem" + std::to_string(i + 1); }
 
 template <typename Dialog>
 Dialog& SharedDialog(TMainForm& form, const char* name) {
@@ -354,16 +353,7 @@ void DO4WriteItemClick(TMainForm& form) {
   ExportOlderVersion(form, "DO4", "ＱＺＣＡＤVer6形式(*.DO4)|*.DO4", &WriteV4);
 }
 
-void RefreshRecentFilesMenu(TMainForm& form) {
-  for (int i = 0;; ++i) {
-    auto* item = dynamic_cast<platform::MenuItem*>(form.FindComponent(RecentItemName(i)));
-    if (!item) break;
-    const bool used = i < form.MRUFiles.Count();
-    item->SetCaption(used ? form.MRUFiles.EntryCaption(i) : std::string());
-    item->SetHint(used ? form.MRUFiles.EntryHint(i) : std::string());
-    item->SetVisible(used);
-  }
-}
+void RefreshRecentFilesMenu(TMainForm& form) { form.MRUFiles.RebuildMenu(); }
 
 void InstallFileCommands(TMainForm& form) {
   TMainForm* f = &form;
@@ -412,23 +402,9 @@ void InstallFileCommands(TMainForm& form) {
   item("DWFReadItem", &DWFReadItemClick);
   BindForeignReadItems(form);
 
-  // The recent files: a fixed set of items above Exit, so that an item is
-  // never destroyed while its own click runs.
-  auto* fileMenu = dynamic_cast<platform::MenuItem*>(form.FindComponent("FileMenuItem"));
-  auto* exitItem = dynamic_cast<platform::MenuItem*>(form.FindComponent("FileExitItem"));
-  if (fileMenu && exitItem && !form.FindComponent(RecentItemName(0))) {
-    for (int i = 0; i < form.MRUFiles.MaxEntries(); ++i) {
-      auto* m = new platform::MenuItem(&form);
-      m->SetName(RecentItemName(i));
-      m->SetTag(i);
-      m->SetVisible(false);
-      m->OnClick = [f, i](platform::Component*) { f->MRUFiles.DoClick(i); };
-      fileMenu->Insert(fileMenu->IndexOf(exitItem), m);
-    }
-    // Opening the menu shows the list as it is (it is read after the window is built).
-    fileMenu->OnClick = [f](platform::Component*) { RefreshRecentFilesMenu(*f); };
-  }
-  RefreshRecentFilesMenu(form);
+  // The recent files follow the separator N3 of the File menu.
+  form.MRUFiles.ItemOwner = &form;
+  form.MRUFiles.SetMenuItem(dynamic_cast<platform::MenuItem*>(form.FindComponent("N3")));
   // The menu follows the list: also when the list is read from the ini
   // file after the window was built.
   form.MRUFiles.OnChange = [f](TMRUFiles*) { RefreshRecentFilesMenu(*f); };

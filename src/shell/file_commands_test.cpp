@@ -270,7 +270,7 @@ TEST_F(FileCommandsTest, RecentFileOfAnOpenDrawingFocusesItsWindow) {
   ASSERT_NE(item, nullptr);
   EXPECT_TRUE(item->Visible());
   EXPECT_EQ(item->Caption(), "&2 " + path);
-  EXPECT_FALSE(dynamic_cast<platform::MenuItem*>(form().FindComponent("MRUFileItem3"))->Visible());
+  EXPECT_EQ(nullptr, form().FindComponent("MRUFileItem3"));  // two entries only
   item->Click();  // the older entry: e.ra8
   EXPECT_EQ(form().MDIChildCount(), 2);
   EXPECT_EQ(ActiveDrawingWindow(), first);
@@ -317,6 +317,55 @@ TEST_F(FileCommandsTest, DroppedAndHandedOverFilesOpenThroughTheMainWindow) {
   EXPECT_EQ(form().MDIChildren(0)->Caption(), a);
   EXPECT_EQ(ActiveDrawingWindow()->Caption, b);
   EXPECT_EQ(LiveElements(*ActiveDrawingWindow()), 2);
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// The captions of the File menu from the separator N3 to the end.
+std::vector<std::string> AfterN3(TMainForm& form) {
+  auto* n3 = dynamic_cast<platform::MenuItem*>(form.FindComponent("N3"));
+  EXPECT_NE(n3, nullptr);
+  std::vector<std::string> out;
+  if (!n3) return out;
+  platform::MenuItem* file = n3->Parent();
+  for (int i = file->IndexOf(n3) + 1; i < file->Count(); ++i)
+    out.push_back(file->Items(i)->Name() == "FileExitItem" ? "Exit" : file->Items(i)->Caption());
+  return out;
+}
+
+TEST_F(FileCommandsTest, RecentFilesFollowN3WithASeparatorAndAnEntryMayReopenItself) {
+  using Captions = std::vector<std::string>;
+  form().MRUFiles.LoadFromIni(Path("none.ini"), "FileHistory");
+  EXPECT_EQ(AfterN3(form()), (Captions{"Exit"}));  // no entries, no separator
+  const std::string a = WriteSample("a&b.ra8", 1), b = WriteSample("b.ra8", 2);
+  std::vector<int> made;
+  form().MRUFiles.OnMenuItem = [&](TMRUFiles*, int index, platform::MenuItem* item) {
+    made.push_back(index);
+    EXPECT_EQ(index, item->Tag());
+  };
+  OpenDrawingFile(form(), a);
+  OpenDrawingFile(form(), b);
+  // "&" shows as itself; the newest first; the entries come before Exit.
+  const std::string shownA = Path("a&&b.ra8");
+  EXPECT_EQ(AfterN3(form()), (Captions{"-", "&1 " + b, "&2 " + shownA, "Exit"}));
+  ASSERT_GE(made.size(), 2u);  // made from the last entry to the first
+  EXPECT_EQ(made[made.size() - 2], 1);
+  EXPECT_EQ(made.back(), 0);
+
+  // Choosing the older entry reopens through its own click: the menu is
+  // rebuilt meanwhile, and the item chosen lives on as another entry.
+  platform::MenuItem* older = dynamic_cast<platform::MenuItem*>(form().FindComponent("MRUFileItem2"));
+  ASSERT_NE(older, nullptr);
+  EXPECT_EQ(older->Hint(), "Opens " + a);
+  older->Click();
+  EXPECT_EQ(form().MRUFiles.Items()[0], a);
+  EXPECT_EQ(AfterN3(form()), (Captions{"-", "&1 " + shownA, "&2 " + b, "Exit"}));
+  EXPECT_EQ(older->Parent(), dynamic_cast<platform::MenuItem*>(form().FindComponent("N3"))->Parent());
+  form().MRUFiles.OnMenuItem = nullptr;
 }
 
 }  // namespace

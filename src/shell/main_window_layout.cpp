@@ -148,6 +148,7 @@ void TMainForm::BuildWindow() {
          }));
   for (const char* name : {"AcFileSave", "AcFileSaveAs", "AcPrint", "AcMultiPrint"})
     linked(file, (std::string(name) + "Item").c_str(), action(name, nullptr));
+  MakeItem(this, file, "N3")->SetCaption("-");  // the recent files follow it
   linked(file, "FileExitItem", action("AcExit", [this](platform::Component*) { Close(); }));
 
   platform::MenuItem* convert = MakeItem(this, root, "ConvertItem");

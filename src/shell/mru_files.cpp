@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/ini_file.h"
+#include "platform/menus.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
 
@@ -66,7 +67,92 @@ void TMRUFiles::SetMaxEntries(int value) {
 }
 
 void TMRUFiles::Changed() {
+  RebuildMenu();
   if (OnChange) OnChange(this);
+}
+
+void TMRUFiles::SetFullPath(bool v) {
+  if (v == FullPath) return;
+  FullPath = v;
+  RebuildMenu();
+}
+
+void TMRUFiles::SetNumbered(bool v) {
+  if (v == Numbered) return;
+  Numbered = v;
+  RebuildMenu();
+}
+
+void TMRUFiles::SetHint(const std::string& v) {
+  if (v == Hint) return;
+  Hint = v;
+  RebuildMenu();
+}
+
+void TMRUFiles::SetMenuItem(platform::MenuItem* item) {
+  if (item == menuItem_) return;
+  TakeOutEntries();
+  menuItem_ = item;
+  RebuildMenu();
+}
+
+void TMRUFiles::TakeOutEntries() {
+  platform::MenuItem* parent = menuItem_ ? menuItem_->Parent() : nullptr;
+  if (!parent) {
+    inserted_ = 0;
+    return;
+  }
+  const int p = parent->IndexOf(menuItem_);
+  for (; inserted_ > 0 && p + 1 < parent->Count(); --inserted_) {
+    platform::MenuItem* item = parent->Items(p + 1);
+    parent->Remove(item);
+    item->SetName("");
+    spare_.push_back(item);
+  }
+  inserted_ = 0;
+}
+
+platform::MenuItem* TMRUFiles::NewEntry() {
+  if (!spare_.empty()) {
+    platform::MenuItem* item = spare_.back();
+    spare_.pop_back();
+    return item;
+  }
+  auto* item = new platform::MenuItem(ItemOwner);
+  // The entry's tag is read at the click: a spare item serves another entry later.
+  item->OnClick = [this](platform::Component* sender) {
+    if (sender) DoClick(static_cast<int>(sender->Tag()));
+  };
+  return item;
+}
+
+void TMRUFiles::RebuildMenu() {
+  if (!menuItem_) return;
+  TakeOutEntries();
+  platform::MenuItem* parent = menuItem_->Parent();
+  if (!parent) return;
+  const int p = parent->IndexOf(menuItem_);
+  for (int i = Count() - 1; i >= 0; --i) {
+    platform::MenuItem* item = NewEntry();
+    item->SetCaption(EntryCaption(i));
+    item->SetHint(EntryHint(i));
+    item->SetTag(i);
+    item->SetVisible(true);
+    item->SetEnabled(true);
+    item->SetName(ItemNamePrefix + std::to_string(i + 1));
+    if (OnMenuItem) OnMenuItem(this, i, item);
+    parent->Insert(p + 1, item);
+    ++inserted_;
+  }
+  if (Count() > 0) {
+    platform::MenuItem* line = NewEntry();
+    line->SetCaption("-");
+    line->SetHint("");
+    line->SetTag(-1);
+    line->SetVisible(true);
+    parent->Insert(p + 1, line);
+    ++inserted_;
+  }
 }
 
 std::string TMRUFiles::EntryCaption(int index) const {

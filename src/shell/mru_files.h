@@ -7,12 +7,19 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class Component;
+class MenuItem;
+}  // namespace platform
+
 namespace qz {
 
 class TMRUFiles {
  public:
   /// Fired when an entry is chosen: (sender, full path).
   using TMRUClickEvent = std::function<void(TMRUFiles* sender, const std::string& fileName)>;
+  /// Fired for each menu entry made: (sender, entry index, the item).
+  using TMRUMenuItemEvent = std::function<void(TMRUFiles* sender, int index, platform::MenuItem* item)>;
 
   /// Puts `path` at the top; an equal entry (ignoring case) is removed first
   /// and the oldest entries beyond MaxEntries - 1 are dropped. Empty: no-op.
@@ -43,18 +50,41 @@ class TMRUFiles {
   /// A menu entry with this tag was clicked: fires OnClick with its path.
   void DoClick(int tag);
 
+  /// The item the entries follow in its parent menu (none: no menu). Setting
+  /// it takes the entries out of the old menu and puts them after the new one.
+  platform::MenuItem* MenuItem() const { return menuItem_; }
+  void SetMenuItem(platform::MenuItem* item);
+  /// Owner of the entry items (the form, so that they are found by their
+  /// names ItemNamePrefix + 1, 2 ...); they live as long as it does.
+  platform::Component* ItemOwner = nullptr;
+  std::string ItemNamePrefix = "MRUFileItem";
+  /// Takes out the entries put in before and puts in one per path, in list
+  /// order right after MenuItem, with a separator before them when there
+  /// are any. Items taken out are kept for later entries rather than
+  /// destroyed, so an entry may rebuild the menu from its own click.
+  void RebuildMenu();
+  void SetFullPath(bool v);
+  void SetNumbered(bool v);
+  void SetHint(const std::string& v);
+
   bool FullPath = true;
   bool Numbered = true;
   std::string Hint = "Opens %s";
   std::string Prefix = "File";
   TMRUClickEvent OnClick;
+  TMRUMenuItemEvent OnMenuItem;
   /// Fired after the list changed (an added file, a load, a new maximum).
   std::function<void(TMRUFiles* sender)> OnChange;
 
  private:
   void Changed();
+  void TakeOutEntries();
+  platform::MenuItem* NewEntry();
   std::vector<std::string> items_;
   int maxEntries_ = 9;
+  platform::MenuItem* menuItem_ = nullptr;
+  int inserted_ = 0;  // items put in after menuItem_
+  std::vector<platform::MenuItem*> spare_;  // taken out, owned by ItemOwner
 };
 
 /// Byte-wise comparison of two CP932 texts ignoring the case of ASCII

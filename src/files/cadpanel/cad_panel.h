@@ -203,6 +203,25 @@ class TCADPanel {
     Paint(canvas);
   }
 
+  // ---- mouse (cad_panel_mouse.cpp); each does nothing while MouseAction is off
+  /// The cursor's drawing coordinates, "X12.34 Y-5.60", after the last move.
+  std::string Hint;
+  /// True from a middle-button press to its release (the four-way cursor).
+  bool Panning = false;
+  /// Any button down; the middle one anchors a pan.
+  void MouseDown(bool middle, int x, int y);
+  /// The cursor moved; while panning the view follows. True when the view moved.
+  bool MouseMove(int x, int y);
+  /// A button was released; the middle one ends the pan.
+  void MouseUp(bool middle);
+  /// One wheel notification at (x, y) (client pixels). Only every second one
+  /// acts: it zooms by 1.5 (in for delta > 0) keeping the point under the
+  /// cursor, beeping at the scale limits. False (not handled) outside the
+  /// client area; `zoomed` tells whether the view changed.
+  bool MouseWheel(int delta, int x, int y, bool& zoomed);
+  /// The panel's popup menu: its one item "AutoScale(&A)" fits the view.
+  static constexpr const char* kPopupCaption = "AutoScale(&A)";
+
   /// Reads a text DXF file (see panel_dxf_reader.cpp). `errorText` is empty
   /// after a complete read, otherwise the file name + "Is Not Found..." or
   /// "DXF Syntax Error Line is : " + the line number; what was read stays.
@@ -235,6 +254,14 @@ class TCADPanel {
   void LoadRa8Preview(const std::string& fileName, std::string& errorText);
   /// The same for version-7 drawings.
   void LoadRo7Preview(const std::string& fileName, std::string& errorText);
+  /// A version-4 drawing (".do4") with its "QZTITLE V4" frame: page 0 only
+  /// when `page0Only` (the open dialog's way), else also the geometry and
+  /// texts of the other pages. Each page's entities go to the layer of its
+  /// page name. An unknown record kind or short data ends the reading;
+  /// `errorText` is set only for a file that cannot be opened.
+  void LoadDo4Preview(const std::string& fileName, bool page0Only, std::string& errorText);
+  /// The same on the bytes of a file already in memory.
+  void LoadDo4PreviewBytes(std::string_view bytes, bool page0Only);
   /// A version-7 symbol (".qs7"); a missing file or another magic adds nothing.
   void LoadSymbolV7(const std::string& fileName);
   /// An older symbol (".qzs", versions 1 and 2).
@@ -263,6 +290,9 @@ class TCADPanel {
 
   double clip_[4] = {0, 0, 0, 0};  // left, top, right, bottom (pixels)
   int cx_ = 0, cy_ = 2;
+  int clientWidth_ = 0, clientHeight_ = 0;
+  int anchorX_ = 0, anchorY_ = 0;  // last mouse position while panning
+  bool wheelToggle_ = false;
 };
 
 /// JWW line type → panel line type, JWW colour → panel colour number.

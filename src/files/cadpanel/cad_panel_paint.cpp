@@ -421,6 +421,8 @@ class AnnotationPainter {
 }  // namespace
 
 void TCADPanel::Resize(int clientWidth, int clientHeight, int bevelWidth) {
+  clientWidth_ = clientWidth;
+  clientHeight_ = clientHeight;
   clip_[0] = clip_[1] = 2.0 * bevelWidth;
   clip_[2] = clientWidth - 2.0 * bevelWidth;
   clip_[3] = clientHeight - 2.0 * bevelWidth;

@@ -32,8 +32,10 @@ void AddPreviewElement(TCADPanel& panel, const TMDIChild& scratch, const tgDrawB
                        int width, int colour, const ElementStrings& strings, double dimScale);
 /// A frame file named by a page, inside `titlePath` only.
 std::optional<std::string> PreviewFramePath(std::string_view titlePath, std::string_view name);
-/// Frame items placed by 1 / page scale and the frame offset, colour 14.
-void AddFrameItems(TCADPanel& panel, const std::vector<TitleFrameItem>& items, const PreviewPage& page);
+/// Frame items placed by 1 / page scale and the frame offset, colour 14,
+/// on the panel layer `layer`.
+void AddFrameItems(TCADPanel& panel, const std::vector<TitleFrameItem>& items, const PreviewPage& page,
+                   std::string_view layer = "");
 /// Symbol items as stored; colour pen + 1 (`penColours`) or 0.
 void AddSymbolItems(TCADPanel& panel, const std::vector<SymbolItem>& items, bool penColours);
 /// The "ZEPRIN WK1" frame of a ZEPRIN drawing's first page.

@@ -11,6 +11,7 @@
 
 #include "files/cadpanel/cad_panel.h"
 #include "platform/binary_stream.h"
+#include "platform/mapped_file.h"
 #include "platform/text_cp932.h"
 
 namespace qz {
@@ -790,12 +791,13 @@ void TCADPanel::LoadDxfBytes(std::string_view bytes, std::string& errorText) {
 
 void TCADPanel::LoadDxf(const std::string& fileName, std::string& errorText) {
   errorText.clear();
-  std::string bytes;
-  if (!platform::LoadFileBytes(fileName, bytes)) {
+  // Large drawings are parsed straight from the file cache.
+  platform::MappedFile file;
+  if (!file.Open(fileName)) {
     errorText = fileName + "Is Not Found...";
     return;
   }
-  LoadDxfBytes(bytes, errorText);
+  LoadDxfBytes(file.Bytes(), errorText);
 }
 
 }  // namespace qz

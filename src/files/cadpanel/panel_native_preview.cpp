@@ -61,20 +61,21 @@ std::optional<std::string> PreviewFramePath(std::string_view titlePath, std::str
   return platform::PathInsideFolder(titlePath, name);
 }
 
-void AddFrameItems(TCADPanel& panel, const std::vector<TitleFrameItem>& items, const PreviewPage& page) {
+void AddFrameItems(TCADPanel& panel, const std::vector<TitleFrameItem>& items, const PreviewPage& page,
+                   std::string_view layer) {
   const double k = page.DrawScale != 0.0 ? 1.0 / page.DrawScale : 1.0;
   auto px = [&](double x) { return x * k + page.FrameX; };
   auto py = [&](double y) { return y * k + page.FrameY; };
   for (const TitleFrameItem& it : items) {
     const int lt = FrameLineType(it.LineType);
     switch (it.Kind) {
-      case 1: panel.AddLine(lt, 1, px(it.D[0]), py(it.D[1]), px(it.D[2]), py(it.D[3]), kFrameColour, ""); break;
-      case 2: panel.AddCircle(lt, 1, px(it.D[0]), py(it.D[1]), it.D[2] * k, kFrameColour, ""); break;
+      case 1: panel.AddLine(lt, 1, px(it.D[0]), py(it.D[1]), px(it.D[2]), py(it.D[3]), kFrameColour, layer); break;
+      case 2: panel.AddCircle(lt, 1, px(it.D[0]), py(it.D[1]), it.D[2] * k, kFrameColour, layer); break;
       case 3:
-        panel.AddArc(lt, 1, px(it.D[0]), py(it.D[1]), it.D[2] * k, it.D[3], it.D[4], kFrameColour, "");
+        panel.AddArc(lt, 1, px(it.D[0]), py(it.D[1]), it.D[2] * k, it.D[3], it.D[4], kFrameColour, layer);
         break;
       case 32:
-        if (!it.Text.empty()) panel.AddText(kFrameColour, it.Text, px(it.D[0]), py(it.D[1]), it.D[2], it.D[3] * k, "");
+        if (!it.Text.empty()) panel.AddText(kFrameColour, it.Text, px(it.D[0]), py(it.D[1]), it.D[2], it.D[3] * k, layer);
         break;
       default: break;
     }

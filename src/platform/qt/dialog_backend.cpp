@@ -13,6 +13,10 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QContextMenuEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -39,6 +43,8 @@ class SidePreviewWidget : public QWidget {
   SidePreviewWidget(FilePreviewPane& pane, QWidget* parent) : QWidget(parent), pane_(pane) {
     setObjectName("SidePreview");
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);  // the hint follows the cursor
+    setFocusPolicy(Qt::ClickFocus);
   }
   void Select(const QString& path) {
     if (pane_.PreviewSelect(FromQ(path))) {
@@ -48,6 +54,42 @@ class SidePreviewWidget : public QWidget {
   }
 
  protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    Mouse(FilePreviewPane::PaneMouse::Down, e->button(), e->position().toPoint());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    Mouse(FilePreviewPane::PaneMouse::Up, e->button(), e->position().toPoint());
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    Mouse(FilePreviewPane::PaneMouse::Move, Qt::NoButton, e->position().toPoint());
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    // Fine-grained wheels send parts of a notch: act per whole notch.
+    wheel_ += e->angleDelta().y();
+    const QPoint at = e->position().toPoint();
+    while (wheel_ >= 120 || wheel_ <= -120) {
+      FilePreviewPane::PaneMouse m;
+      m.kind = FilePreviewPane::PaneMouse::Wheel;
+      m.delta = wheel_ > 0 ? 120 : -120;
+      wheel_ -= m.delta;
+      m.x = at.x(), m.y = at.y();
+      Changed(pane_.PreviewMouse(m));
+    }
+    e->accept();
+  }
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    const std::vector<std::string> items = pane_.PreviewMenu();
+    if (items.empty()) return;
+    QMenu menu(this);
+    for (std::size_t i = 0; i < items.size(); ++i) menu.addAction(CaptionToQ(items[i]))->setData(static_cast<int>(i));
+    if (QAction* chosen = menu.exec(e->globalPos())) {
+      FilePreviewPane::PaneMouse m;
+      m.kind = FilePreviewPane::PaneMouse::Menu;
+      m.item = chosen->data().toInt();
+      Changed(pane_.PreviewMouse(m));
+    }
+  }
   void paintEvent(QPaintEvent*) override {
     if (stale_ || image_.size() != size()) {
       image_ = QImage(size(), QImage::Format_RGB32);
@@ -61,9 +103,27 @@ class SidePreviewWidget : public QWidget {
   }
 
  private:
+  void Mouse(FilePreviewPane::PaneMouse::Kind kind, Qt::MouseButton button, QPoint at) {
+    FilePreviewPane::PaneMouse m;
+    m.kind = kind;
+    m.button = button == Qt::MiddleButton ? MouseButton::mbMiddle
+               : button == Qt::RightButton ? MouseButton::mbRight
+                                           : MouseButton::mbLeft;
+    m.x = at.x(), m.y = at.y();
+    Changed(pane_.PreviewMouse(m));
+    setToolTip(ToQ(pane_.PreviewHint()));
+    setCursor(ToQCursor(pane_.PreviewCursor()));
+  }
+  void Changed(bool changed) {
+    if (!changed) return;
+    stale_ = true;
+    repaint();  // painted at once, as the pan and zoom go
+  }
+
   FilePreviewPane& pane_;
   QImage image_;
   bool stale_ = true;
+  int wheel_ = 0;
 };
 
 // Adds the side preview to a file dialog: the dialog grows by the pane's
