@@ -5,6 +5,7 @@
 namespace qz {
 
 enum : int {
+  kTextProgramTitle = 0x000010,
   kAskDimensionPosition = 0x140020,
   kMsgInvalidText = 0x150050,
   kMsgNoteTextTooLong = 0x150060,

@@ -8,6 +8,7 @@
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_arrange_commands.h"
 #include "commands/dimension/dim_values.h"
@@ -280,8 +281,8 @@ void TDimEditDlg::FormShow() {
       RightArrowCombo->SetEnabled(false);
       break;
     default:
-      platform::MessageBox(platform::Jp("寸法編集で予期せぬエラーが発生しました。"), GetLangText(16),
-                           platform::MB_OK | platform::MB_ICONSTOP);
+      platform::MessageBox(platform::Jp("寸法編集で予期せぬエラーが発生しました。"),
+                           GetLangText(kTextProgramTitle), platform::MB_OK | platform::MB_ICONSTOP);
       return;
   }
   for (platform::Edit* b : {DimText, HiLimit, LoLimit}) b->SetColor(b->Enabled() ? kWindowColour : kSilver);
