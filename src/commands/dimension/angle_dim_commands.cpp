@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_preview.h"
 #include "commands/dimension/dim_values.h"
@@ -23,7 +24,6 @@ namespace qz {
 
 namespace {
 
-constexpr int kPromptPosition = 0x140020;
 constexpr int kPromptLine1 = 0x141010;
 constexpr int kPromptLine2 = 0x141020;
 constexpr int kErrorSameLine = 0x141030;
@@ -194,7 +194,7 @@ void DimAngleCommand(TMDIChild& w, int event) {
       w.EditPoint2 = w.InputPoint;
       w.EditElement2 = *e;
       g_center = {cx, cy};
-      ShowPrompt(w, kPromptPosition);
+      ShowPrompt(w, kAskDimensionPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
       MainState().CurrentStep = 3;
       PreviewDimension(w, &BuildAngle);
@@ -227,7 +227,7 @@ void DimArcLengthCommand(TMDIChild& w, int event) {
         return;
       }
       w.EditIndex1 = w.PickState;
-      ShowPrompt(w, kPromptPosition);
+      ShowPrompt(w, kAskDimensionPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
       MainState().CurrentStep = 2;
       PreviewDimension(w, &BuildArcLength);

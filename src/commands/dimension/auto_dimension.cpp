@@ -23,6 +23,13 @@ namespace qz {
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskAutoDimOrigin = 0x141510,
+  kAskAutoDimCorner1 = 0x141520,
+  kAskAutoDimCorner2 = 0x141530,
+};
+
 constexpr std::size_t kQuadrantLimit = 100;
 
 tgDPoint gOrigin{}, gCorner1{}, gCorner2{};
@@ -163,13 +170,13 @@ void AutoDimensionCommand(TMDIChild& w, int event) {
   if (event == CE_START) step = 0;
   switch (step) {
     case 0:
-      ShowPrompt(w, 0x141510);
+      ShowPrompt(w, kAskAutoDimOrigin);
       SetInputMode(w, kPointPickMask, kPointInputFlags);
       step = 1;
       return;
     case 1:
       if (!TakePoint(w, event, gOrigin)) return;
-      ShowPrompt(w, 0x141520);
+      ShowPrompt(w, kAskAutoDimCorner1);
       SetInputMode(w, PM_FREE_POINT, 0);
       step = 2;
       return;
@@ -178,7 +185,7 @@ void AutoDimensionCommand(TMDIChild& w, int event) {
         platform::Beep();
         return;
       }
-      ShowPrompt(w, 0x141530);
+      ShowPrompt(w, kAskAutoDimCorner2);
       w.RubberMode = 4;
       RubberBox(w, gCorner1.x, gCorner1.y, RB_START | RB_DRAW);
       step = 3;

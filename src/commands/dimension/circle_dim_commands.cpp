@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_preview.h"
 #include "commands/dimension/dim_values.h"
@@ -22,7 +23,6 @@ namespace qz {
 
 namespace {
 
-constexpr int kPromptPosition = 0x140020;
 constexpr int kPromptChamfer = 0x140310;
 constexpr int kPromptDiameter = 0x140410;
 constexpr int kPromptRadius = 0x140610;
@@ -127,7 +127,7 @@ void SingleElementCommand(TMDIChild& w, int event, Single s, int firstPrompt) {
         return;
       }
       w.EditIndex1 = w.PickState;
-      ShowPrompt(w, kPromptPosition);
+      ShowPrompt(w, kAskDimensionPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
       MainState().CurrentStep = 2;
       PreviewDimension(w, [s](TMDIChild& window, tgDPoint t, BuiltDimension& out) {

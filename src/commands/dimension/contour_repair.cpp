@@ -22,6 +22,16 @@ namespace qz {
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskRepairTolerance = 0x190510,
+  kMsgToleranceOutOfRange = 0x190520,
+  kPickRepairStart = 0x190530,
+  kMsgContourNotRepairable = 0x190540,
+  kMsgContourTooManyElements = 0x190550,
+  kTextRepairedPlaces = 0x190560,
+};
+
 constexpr double kGap = 0.0001;
 
 bool IsArc(const tgCont& c) { return c.Kind == 2 || c.Kind == 3; }
@@ -111,7 +121,7 @@ void RepairContourCommand(TMDIChild& w, int event) {
   if (event == CE_START) step = 0;
   switch (step) {
     case 0:
-      ShowPrompt(w, 0x190510);
+      ShowPrompt(w, kAskRepairTolerance);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, RepairTolerance);
       step = 1;
@@ -122,11 +132,11 @@ void RepairContourCommand(TMDIChild& w, int event) {
         return;
       }
       if (!(w.InputNumber >= 0.001 && w.InputNumber <= 1.0)) {
-        ShowErrorMessage(0x190520);
+        ShowErrorMessage(kMsgToleranceOutOfRange);
         return;
       }
       RepairTolerance = w.InputNumber;
-      ShowPrompt(w, 0x190530);
+      ShowPrompt(w, kPickRepairStart);
       SetInputMode(w, PM_LINE | PM_ARC, 0);
       SetRepeatValue(false, 0);
       step = 2;
@@ -139,10 +149,10 @@ void RepairContourCommand(TMDIChild& w, int event) {
     default:
       return;
   }
-  if (HandleContourEnd(w, event, 0x190540)) return;
+  if (HandleContourEnd(w, event, kMsgContourNotRepairable)) return;
   std::vector<tgCont>& contour = WorkContour(w);
   if (contour.size() > 4997) {
-    ShowErrorMessage(0x190550);
+    ShowErrorMessage(kMsgContourTooManyElements);
     return;
   }
   const std::vector<tgDPoint> places = RepairJunctions(contour);
@@ -168,7 +178,7 @@ void RepairContourCommand(TMDIChild& w, int event) {
       }
       RedrawElementOf(w, c.Element, e.Color);
     }
-    ShowInfoBox(GetLangText(0x190560) + std::to_string(places.size()));
+    ShowInfoBox(GetLangText(kTextRepairedPlaces) + std::to_string(places.size()));
     if (recorded) w.EndUndoStep();
   }
   CommandStep(w, CE_START);

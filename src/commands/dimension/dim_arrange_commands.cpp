@@ -24,6 +24,18 @@ namespace qz {
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickAlignReference = 0x141710,
+  kMsgNotAlignable = 0x141720,
+  kPickDimensionToAlign = 0x141730,
+  kMsgDiffersFromReference = 0x141740,
+  kMsgCentreDiffersFromReference = 0x141750,
+  kConfirmCentreAllDimTexts = 0x141810,
+  kPickDimForExtensionRemoval = 0x141910,
+  kMsgExtensionRemovalKinds = 0x141920,
+};
+
 constexpr int kBackground = 17;
 
 // The reference of the alignment command (kept between its steps).
@@ -73,7 +85,7 @@ void AlignPicked(TMDIChild& w, int index) {
   }
   tgDPoint t{};
   if (e.Kind == EK_DIM_LINEAR) {
-    if (r.Kind != EK_DIM_LINEAR) return ErrorText(0x141740, "基準と異なる要素です。");
+    if (r.Kind != EK_DIM_LINEAR) return ErrorText(kMsgDiffersFromReference, "基準と異なる要素です。");
     const LinearDimBody& d = e.LinearDim;
     const double a1 = r.Value - 3.141592653589793 / 2, a2 = r.Value + 3.141592653589793 / 2;
     if (IntersectLines(r.A.x, r.A.y, r.B.x, r.B.y, d.X + 100 * std::cos(a1), d.Y + 100 * std::sin(a1),
@@ -82,15 +94,15 @@ void AlignPicked(TMDIChild& w, int index) {
       return;
     }
   } else if (e.Kind == EK_DIM_ANGLE) {
-    if (r.Kind != EK_DIM_ANGLE) return ErrorText(0x141740, "基準と異なる要素です");
+    if (r.Kind != EK_DIM_ANGLE) return ErrorText(kMsgDiffersFromReference, "基準と異なる要素です");
     const double* v = e.AngleDim.V;
     if (PointDistance(v[2], v[3], r.Centre.x, r.Centre.y) > 0.01)
-      return ErrorText(0x141750, "基準になる寸法と中心位置が違います");
+      return ErrorText(kMsgCentreDiffersFromReference, "基準になる寸法と中心位置が違います");
     double ux = 0, uy = 0;
     UnitVector(r.Centre.x, r.Centre.y, v[0], v[1], ux, uy);
     t = {r.Centre.x + r.Value * ux, r.Centre.y + r.Value * uy};
   } else if (IsBaselineFamily(e.Kind)) {
-    if (!IsBaselineFamily(r.Kind)) return ErrorText(0x141740, "基準と異なる要素です");
+    if (!IsBaselineFamily(r.Kind)) return ErrorText(kMsgDiffersFromReference, "基準と異なる要素です");
     const double* v = e.BaselineDim.V;
     double ux = 0, uy = 0;
     UnitVector(v[2], v[3], v[4], v[5], ux, uy);
@@ -102,7 +114,7 @@ void AlignPicked(TMDIChild& w, int index) {
       return;
     }
   } else {
-    return ErrorText(0x141720, "寸法整列の対象外要素です");
+    return ErrorText(kMsgNotAlignable, "寸法整列の対象外要素です");
   }
   RedrawElementOf(w, index, kBackground);
   if (w.PushUndo(UO_CHANGED, index)) w.EndUndoStep();
@@ -118,7 +130,7 @@ void AlignDimensionsCommand(TMDIChild& w, int event) {
   if (event == CE_START) step = 0;
   switch (step) {
     case 0:
-      ShowPrompt(w, 0x141710);
+      ShowPrompt(w, kPickAlignReference);
       SetInputMode(w, PM_DIMENSION | PM_CURRENT_LAYER, 0);
       step = 1;
       return;
@@ -129,10 +141,10 @@ void AlignDimensionsCommand(TMDIChild& w, int event) {
         return;
       }
       if (!TakeReference(*picked, w.PickState)) {
-        ErrorText(0x141720, "寸法整列の対象外要素です。");
+        ErrorText(kMsgNotAlignable, "寸法整列の対象外要素です。");
         return;
       }
-      ShowPrompt(w, 0x141730);
+      ShowPrompt(w, kPickDimensionToAlign);
       step = 2;
       return;
     }
@@ -153,7 +165,7 @@ void CenterAllDimTextsCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
   if (step == 0) {
-    ShowPrompt(w, 0x141810);
+    ShowPrompt(w, kConfirmCentreAllDimTexts);
     SetInputMode(w, 0, IF_YES_NO);
     step = 1;
     return;
@@ -189,7 +201,7 @@ void RemoveExtensionLinesCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
   if (step == 0) {
-    ShowPrompt(w, 0x141910);
+    ShowPrompt(w, kPickDimForExtensionRemoval);
     SetInputMode(w, PM_DIMENSION | PM_CURRENT_LAYER, 0);
     step = 1;
     return;
@@ -201,7 +213,7 @@ void RemoveExtensionLinesCommand(TMDIChild& w, int event) {
     return;
   }
   if (picked->Kind != EK_DIM_LINEAR && picked->Kind != EK_DIM_ANGLE) {
-    ErrorText(0x141920, "対象は水平・垂直・距離・角度寸法のみです。");
+    ErrorText(kMsgExtensionRemovalKinds, "対象は水平・垂直・距離・角度寸法のみです。");
     return;
   }
   const int index = w.PickState;

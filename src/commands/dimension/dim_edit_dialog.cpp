@@ -8,6 +8,7 @@
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_arrange_commands.h"
 #include "commands/dimension/dim_values.h"
@@ -25,6 +26,28 @@
 namespace qz {
 
 namespace {
+
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kTextNone = 0x10800,
+  kTextEditDimensionTitle = 0x142000,
+  kPickDimensionToEdit = 0x142010,
+  kTextMeasuredValue = 0x149000,
+  kTextDimensionText = 0x149010,
+  kTextDegMinSec = 0x149020,
+  kTextUpperTolerance = 0x149030,
+  kTextLowerTolerance = 0x149040,
+  kTextFirstArrow = 0x149200,
+  kTextSecondArrow = 0x149210,
+  kTextObliqueAngle = 0x149220,
+  kTextSymbol = 0x149230,
+  kTextPlusMinusTolerance = 0x149240,
+  kTextClearTolerance = 0x149250,
+  kTextHoleTolerance = 0x149260,
+  kTextShaftTolerance = 0x149270,
+  kTextReset = 0x149280,
+  kTextExplode = 0x149290,
+};
 
 constexpr std::uint32_t kSilver = 0xC0C0C0;
 constexpr std::uint32_t kWindowColour = 0xFFFFFF;
@@ -84,19 +107,19 @@ void WriteText(TMDIChild& w, std::int32_t& slot, const std::string& text) {
 
 TDimEditDlg::TDimEditDlg() {
   SetName("DimEditDlg");
-  SetCaption(GetLangText(0x142000));
+  SetCaption(GetLangText(kTextEditDimensionTitle));
   SetBorderStyle(platform::BorderStyle::bsDialog);
   SetPosition(platform::FormPosition::poScreenCenter);
   SetClientSize(443, 295);
   platform::Control* f = this;
   using platform::Jp;
-  DataLabel = Make<platform::Label>(f, "DataLabel", 15, 19, 140, 15, GetLangText(0x149000));
-  Conv60 = Make<platform::Button>(f, "Conv60", 165, 16, 65, 25, GetLangText(0x149020));
-  TextLabel = Make<platform::Label>(f, "TextLabel", 12, 50, 68, 15, GetLangText(0x149010));
+  DataLabel = Make<platform::Label>(f, "DataLabel", 15, 19, 140, 15, GetLangText(kTextMeasuredValue));
+  Conv60 = Make<platform::Button>(f, "Conv60", 165, 16, 65, 25, GetLangText(kTextDegMinSec));
+  TextLabel = Make<platform::Label>(f, "TextLabel", 12, 50, 68, 15, GetLangText(kTextDimensionText));
   DimText = Make<platform::Edit>(f, "DimText", 82, 47, 150, 23);
-  UpperLimitLabel = Make<platform::Label>(f, "UpperLimitLabel", 242, 19, 68, 15, GetLangText(0x149030));
+  UpperLimitLabel = Make<platform::Label>(f, "UpperLimitLabel", 242, 19, 68, 15, GetLangText(kTextUpperTolerance));
   HiLimit = Make<platform::Edit>(f, "HiLimit", 312, 15, 120, 23);
-  LowerLimitLabel = Make<platform::Label>(f, "LowerLimitLabel", 242, 51, 68, 15, GetLangText(0x149040));
+  LowerLimitLabel = Make<platform::Label>(f, "LowerLimitLabel", 242, 51, 68, 15, GetLangText(kTextLowerTolerance));
   LoLimit = Make<platform::Edit>(f, "LoLimit", 312, 47, 120, 23);
   Make<platform::Bevel>(f, "Bevel1", 10, 78, 423, 5);
   OutAdd = Make<platform::Button>(f, "OutAdd", 15, 95, 40, 24, "(   )");
@@ -107,20 +130,20 @@ TDimEditDlg::TDimEditDlg() {
   SikakuAdd = Make<platform::Button>(f, "SikakuAdd", 61, 128, 40, 24, Jp("□"));
   MulAdd = Make<platform::Button>(f, "MulAdd", 107, 128, 40, 24, Jp("×"));
   DoAdd = Make<platform::Button>(f, "DoAdd", 153, 128, 40, 24, Jp("ﾟ"));
-  KigouCheck = Make<platform::CheckBox>(f, "KigouCheck", 210, 98, 60, 17, GetLangText(0x149230));
+  KigouCheck = Make<platform::CheckBox>(f, "KigouCheck", 210, 98, 60, 17, GetLangText(kTextSymbol));
   KigouCheck->SetChecked(true);
-  KousaCheck = Make<platform::CheckBox>(f, "KousaCheck", 276, 98, 85, 17, GetLangText(0x149240));
+  KousaCheck = Make<platform::CheckBox>(f, "KousaCheck", 276, 98, 85, 17, GetLangText(kTextPlusMinusTolerance));
   KousaCheck->SetChecked(true);
-  LimitDel = Make<platform::Button>(f, "LimitDel", 368, 94, 64, 25, GetLangText(0x149250));
+  LimitDel = Make<platform::Button>(f, "LimitDel", 368, 94, 64, 25, GetLangText(kTextClearTolerance));
   PageControl1 = Make<platform::PageControl>(f, "PageControl1", 203, 122, 230, 130);
   HoleTab = new platform::TabSheet(this);
   HoleTab->SetName("HoleTab");
   HoleTab->SetPageControl(PageControl1);
-  HoleTab->SetCaption(GetLangText(0x149260));
+  HoleTab->SetCaption(GetLangText(kTextHoleTolerance));
   ShaftTab = new platform::TabSheet(this);
   ShaftTab->SetName("ShaftTab");
   ShaftTab->SetPageControl(PageControl1);
-  ShaftTab->SetCaption(GetLangText(0x149270));
+  ShaftTab->SetCaption(GetLangText(kTextShaftTolerance));
   for (int i = 0; i < kFitClassCount; ++i) {
     platform::TabSheet* tab = i < 25 ? HoleTab : ShaftTab;
     const int k = i % 25;
@@ -132,21 +155,21 @@ TDimEditDlg::TDimEditDlg() {
     b->OnClick = [this, cls](platform::Component*) { AnaKousaClick(cls); };
     FitButtons[i] = b;
   }
-  LeftArrowLabel = Make<platform::Label>(f, "LeftArrowLabel", 25, 166, 70, 15, GetLangText(0x149200));
+  LeftArrowLabel = Make<platform::Label>(f, "LeftArrowLabel", 25, 166, 70, 15, GetLangText(kTextFirstArrow));
   LeftArrowCombo = Make<platform::ComboBox>(f, "LeftArrowCombo", 24, 189, 70, 23);
-  RightArrowLabel = Make<platform::Label>(f, "RightArrowLabel", 121, 166, 70, 15, GetLangText(0x149210));
+  RightArrowLabel = Make<platform::Label>(f, "RightArrowLabel", 121, 166, 70, 15, GetLangText(kTextSecondArrow));
   RightArrowCombo = Make<platform::ComboBox>(f, "RightArrowCombo", 117, 189, 70, 23);
   for (platform::ComboBox* c : {LeftArrowCombo, RightArrowCombo}) {
     c->SetStyle(platform::ComboStyle::csDropDownList);
-    for (int i = 0; i < 9; ++i) c->Items().Add(GetLangText(0x10800 + i));  // the arrow menu's captions
+    for (int i = 0; i < 9; ++i) c->Items().Add(GetLangText(kTextNone + i));  // the arrow menu's captions
   }
-  SlantLabel = Make<platform::Label>(f, "SlantLabel", 21, 233, 180, 15, GetLangText(0x149220));
+  SlantLabel = Make<platform::Label>(f, "SlantLabel", 21, 233, 180, 15, GetLangText(kTextObliqueAngle));
   SlantLevel = Make<platform::SpinEdit>(f, "SlantLevel", 16, 256, 70, 25);
   SlantLevel->SetMinValue(-30);
   SlantLevel->SetMaxValue(30);
   ResetButton = Make<platform::Button>(f, "ResetButton", 203, 260, 32, 24, Jp("■"));
-  ResetButton->SetHint(GetLangText(0x149280));
-  BrokenButton = Make<platform::Button>(f, "BrokenButton", 240, 260, 60, 24, GetLangText(0x149290));
+  ResetButton->SetHint(GetLangText(kTextReset));
+  BrokenButton = Make<platform::Button>(f, "BrokenButton", 240, 260, 60, 24, GetLangText(kTextExplode));
   OkBtn = Make<platform::Button>(f, "OkBtn", 304, 260, 60, 24, "OK");
   OkBtn->SetDefault(true);
   CancelBtn = Make<platform::Button>(f, "CancelBtn", 368, 260, 65, 24, "Cancel");
@@ -181,7 +204,7 @@ void TDimEditDlg::FormShow() {
   DimIndex = w.PickState;
   if (DimIndex < 0 || DimIndex >= w.ElementCount) return;
   DimData = w.Elements[static_cast<std::size_t>(DimIndex)];
-  DataLabel->SetCaption(GetLangText(0x149000));
+  DataLabel->SetCaption(GetLangText(kTextMeasuredValue));
   for (platform::Edit* e : {DimText, HiLimit, LoLimit}) {
     e->SetText("");
     e->SetEnabled(true);
@@ -206,7 +229,7 @@ void TDimEditDlg::FormShow() {
       char buf[400];
       std::snprintf(buf, sizeof buf, "%.5f",
                     std::fabs(SignedLineDistance(d.X1, d.Y1, d.X1 + 100 * ux, d.Y1 + 100 * uy, d.X2, d.Y2)));
-      DataLabel->SetCaption(GetLangText(0x149000) + buf);
+      DataLabel->SetCaption(GetLangText(kTextMeasuredValue) + buf);
       texts();
       SetArrow(LeftArrowCombo, d.Arrow1);
       SetArrow(RightArrowCombo, d.Arrow2);
@@ -258,8 +281,8 @@ void TDimEditDlg::FormShow() {
       RightArrowCombo->SetEnabled(false);
       break;
     default:
-      platform::MessageBox(platform::Jp("寸法編集で予期せぬエラーが発生しました。"), GetLangText(16),
-                           platform::MB_OK | platform::MB_ICONSTOP);
+      platform::MessageBox(platform::Jp("寸法編集で予期せぬエラーが発生しました。"),
+                           GetLangText(kTextProgramTitle), platform::MB_OK | platform::MB_ICONSTOP);
       return;
   }
   for (platform::Edit* b : {DimText, HiLimit, LoLimit}) b->SetColor(b->Enabled() ? kWindowColour : kSilver);
@@ -395,7 +418,7 @@ void EditDimensionCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
   if (step == 0) {
-    ShowPrompt(w, 0x142010);
+    ShowPrompt(w, kPickDimensionToEdit);
     SetInputMode(w, PM_DIMENSION | PM_CURRENT_LAYER, 0);
     step = 1;
     return;

@@ -22,6 +22,14 @@ namespace qz {
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kConfirmDeleteDuplicates = 0x190610,
+  kTextDuplicatesHead = 0x190620,
+  kTextDuplicatesDeletedTail = 0x190630,
+  kMsgNoDuplicatesOnPage = 0x190640,
+};
+
 constexpr double kTol = 0.00005;
 constexpr int kSeekColor = 24;
 
@@ -157,7 +165,7 @@ void DeleteDuplicatesCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
   if (step == 0) {
-    ShowPrompt(w, 0x190610);
+    ShowPrompt(w, kConfirmDeleteDuplicates);
     SetInputMode(w, 0, IF_YES_NO);
     step = 1;
     return;
@@ -182,9 +190,9 @@ void DeleteDuplicatesCommand(TMDIChild& w, int event) {
   platform::Screen::SetCursor(saved);
   if (!duplicates.empty()) {
     if (recorded) w.EndUndoStep();
-    ShowInfoBox(GetLangText(0x190620) + std::to_string(duplicates.size()) + GetLangText(0x190630));
+    ShowInfoBox(GetLangText(kTextDuplicatesHead) + std::to_string(duplicates.size()) + GetLangText(kTextDuplicatesDeletedTail));
   } else {
-    ShowInfoBox(GetLangText(0x190640));
+    ShowInfoBox(GetLangText(kMsgNoDuplicatesOnPage));
   }
   CommandStep(w, CE_START);
 }

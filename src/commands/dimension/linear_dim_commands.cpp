@@ -5,6 +5,7 @@
 #include <numbers>
 #include <utility>
 
+#include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
 #include "commands/draw_steps.h"
@@ -23,7 +24,6 @@ namespace qz {
 namespace {
 
 constexpr int kPromptHorizonFirst = 0x140010;
-constexpr int kPromptPosition = 0x140020;
 constexpr int kPromptHorizonSecond = 0x140030;
 constexpr int kErrorNoDistance = 0x140040;
 constexpr int kPromptVerticalFirst = 0x140110;
@@ -68,7 +68,7 @@ tgDrawBase PointCopy(tgDPoint p) {
 }
 
 void AskPosition(TMDIChild& w) {
-  ShowPrompt(w, kPromptPosition);
+  ShowPrompt(w, kAskDimensionPosition);
   SetInputMode(w, PM_FREE_POINT, 0);
   MainState().CurrentStep = 3;
 }

@@ -7,6 +7,7 @@
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
+#include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/dimension/measure_report.h"
@@ -19,6 +20,28 @@
 namespace qz {
 
 namespace {
+
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickDistanceElement1 = 0x190110,
+  kPickDistanceElement2 = 0x190120,
+  kMsgPickAnotherElement = 0x190130,
+  kTextDistance = 0x190140,
+  kTextCentreToCentre = 0x190150,
+  kTextCrossingAngle = 0x190160,
+  kMsgElementsTouch = 0x190170,
+  kPickPerimeterContour = 0x190210,
+  kTextPerimeter = 0x190230,
+  kTextElementCount = 0x190240,
+  kPickAreaContour = 0x190310,
+  kMsgAreaContourOpen = 0x190320,
+  kTextArea = 0x190330,
+  kPickCentroidContour = 0x190410,
+  kMsgCentroidContourOpen = 0x190420,
+  kMsgCentroidTooManyElements = 0x190430,
+  kMsgCentroidSystemError = 0x190440,
+  kTextCentroid = 0x190450,
+};
 
 constexpr double kHalfTurn = 3.141592653589793;
 constexpr double kTol = 0.00005;
@@ -154,15 +177,15 @@ void ReportDistance(TMDIChild& w) {
   }
 
   switch (outcome) {
-    case Same: ShowErrorMessage(0x190130); break;
-    case Touching: ShowErrorMessage(0x190170); break;
+    case Same: ShowErrorMessage(kMsgPickAnotherElement); break;
+    case Touching: ShowErrorMessage(kMsgElementsTouch); break;
     case Angle:
-      WriteInfoReport(w, GetLangText(0x190160) + Fixed5(angle) + GetLangText(0x190090) + kCrLf);
+      WriteInfoReport(w, GetLangText(kTextCrossingAngle) + Fixed5(angle) + GetLangText(kTextDegreeSign) + kCrLf);
       break;
     case Distance: {
-      std::string line = GetLangText(0x190140) + Fixed5(d);
+      std::string line = GetLangText(kTextDistance) + Fixed5(d);
       if (withComponents) line += " X" + Fixed5(dx) + " Y" + Fixed5(dy);
-      if (withCentre) line += GetLangText(0x190150) + Fixed5(c);
+      if (withCentre) line += GetLangText(kTextCentreToCentre) + Fixed5(c);
       WriteInfoReport(w, line + kCrLf);
       break;
     }
@@ -279,7 +302,7 @@ void DistanceCommand(TMDIChild& w, int event) {
   if (event == CE_START) step = 0;
   switch (step) {
     case 0:
-      ShowPrompt(w, 0x190110);
+      ShowPrompt(w, kPickDistanceElement1);
       SetInputMode(w, 63, IF_SNAP);
       step = 1;
       return;
@@ -289,12 +312,12 @@ void DistanceCommand(TMDIChild& w, int event) {
         return;
       }
       gFirstIndex = event == CE_PICK ? w.PickState : -1;
-      ShowPrompt(w, 0x190120);
+      ShowPrompt(w, kPickDistanceElement2);
       step = 2;
       return;
     case 2: {
       if (event == CE_PICK && gFirstIndex >= 0 && w.PickState == gFirstIndex) {
-        ShowErrorMessage(0x190130);
+        ShowErrorMessage(kMsgPickAnotherElement);
         return;
       }
       if (!TakeInput(w, event, gSecond)) {
@@ -313,11 +336,11 @@ void DistanceCommand(TMDIChild& w, int event) {
 void PerimeterCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
-  if (step < 2) return ContourPick(w, event, 0x190210, step);
+  if (step < 2) return ContourPick(w, event, kPickPerimeterContour, step);
   if (event == CE_CONTOUR_OPEN) event = CE_CONTOUR_CLOSED;  // an open chain is measured too
   if (HandleContourEnd(w, event, 0)) return;
   const std::vector<tgCont>& contour = WorkContour(w);
-  WriteInfoReport(w, GetLangText(0x190230) + WithThousands(ContourLength(contour), 5) + GetLangText(0x190240) +
+  WriteInfoReport(w, GetLangText(kTextPerimeter) + WithThousands(ContourLength(contour), 5) + GetLangText(kTextElementCount) +
                          std::to_string(contour.size()) + kCrLf);
   CommandStep(w, CE_START);
 }
@@ -325,10 +348,10 @@ void PerimeterCommand(TMDIChild& w, int event) {
 void AreaCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
-  if (step < 2) return ContourPick(w, event, 0x190310, step);
-  if (HandleContourEnd(w, event, 0x190320)) return;
+  if (step < 2) return ContourPick(w, event, kPickAreaContour, step);
+  if (HandleContourEnd(w, event, kMsgAreaContourOpen)) return;
   const double area = ContourArea(WorkContour(w));
-  WriteInfoReport(w, GetLangText(0x190330) + WithThousands(area, 2) + "mm2" + kCrLf + "     " +
+  WriteInfoReport(w, GetLangText(kTextArea) + WithThousands(area, 2) + "mm2" + kCrLf + "     " +
                          WithThousands(area * 0.01, 2) + "cm2" + kCrLf + "     " + WithThousands(area * 1e-6, 2) + "m2" +
                          kCrLf);
   CommandStep(w, CE_START);
@@ -378,8 +401,8 @@ void ReverseWorkContour(std::vector<tgCont>& contour) {
 void CentroidCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
-  if (step < 2) return ContourPick(w, event, 0x190410, step);
-  if (HandleContourEnd(w, event, 0x190420)) return;
+  if (step < 2) return ContourPick(w, event, kPickCentroidContour, step);
+  if (HandleContourEnd(w, event, kMsgCentroidContourOpen)) return;
   std::vector<tgCont>& contour = WorkContour(w);
   if (!PointInWorkContour(contour, gCentroidPick.x, gCentroidPick.y)) ReverseWorkContour(contour);
   constexpr std::size_t kMaxPoints = 5000;
@@ -403,7 +426,7 @@ void CentroidCommand(TMDIChild& w, int event) {
     }
   }
   if (poly.size() >= kMaxPoints) {
-    ShowErrorMessage(0x190430);
+    ShowErrorMessage(kMsgCentroidTooManyElements);
   } else {
     const std::size_t n = poly.size();
     double sx = 0, sy = 0, s = 0;
@@ -421,10 +444,10 @@ void CentroidCommand(TMDIChild& w, int event) {
         const double cx = (x0 + sx / s) * 0.3333333333, cy = (y0 + sy / s) * 0.3333333333;
         const int index = w.AddPoint(1, cx, cy, 1);
         RecordSingle(w, index);
-        WriteInfoReport(w, GetLangText(0x190450) + Fixed5(cx) + "," + Fixed5(cy) + kCrLf);
+        WriteInfoReport(w, GetLangText(kTextCentroid) + Fixed5(cx) + "," + Fixed5(cy) + kCrLf);
       }
     }
-    if (!(n >= 3 && s >= 0.00005)) ShowErrorMessage(0x190440);
+    if (!(n >= 3 && s >= 0.00005)) ShowErrorMessage(kMsgCentroidSystemError);
   }
   CommandStep(w, CE_START);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "appstate/language_table.h"
+#include "commands/command_prompts.h"
 #include "platform/dialogs.h"
 
 namespace qz {
@@ -38,7 +39,7 @@ std::string WithThousands(double v, int decimals) {
 }
 
 void ShowInfoBox(const std::string& text) {
-  platform::MessageBox(text, GetLangText(16), platform::MB_OK | platform::MB_ICONINFORMATION);
+  platform::MessageBox(text, GetLangText(kTextProgramTitle), platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 }  // namespace qz

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_preview.h"
 #include "commands/dimension/dim_values.h"
@@ -25,7 +26,6 @@ namespace qz {
 
 namespace {
 
-constexpr int kPromptPosition = 0x140020;
 constexpr int kPromptOrigin = 0x141210;
 constexpr int kPromptCoordinatePoint = 0x141220;
 constexpr int kPromptStart = 0x141310;
@@ -264,7 +264,7 @@ void DimCoordinateCommand(TMDIChild& w, int event) {
       return;
     case 2:
       if (!GivenPoint(w, event, false, g_point)) return;
-      ShowPrompt(w, kPromptPosition);
+      ShowPrompt(w, kAskDimensionPosition);
       SetInputMode(w, PM_FREE_POINT, 0);
       MainState().CurrentStep = 3;
       PreviewDimension(w, &BuildCoordinate);

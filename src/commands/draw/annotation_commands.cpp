@@ -6,6 +6,7 @@
 
 #include "appstate/main_window_state.h"
 #include "appstate/window_seams.h"
+#include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
 #include "commands/draw/draw_command_state.h"
@@ -17,6 +18,33 @@
 
 namespace qz {
 namespace {
+
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskLeaderNoteStart = 0x150110,
+  kAskLeaderNotePosition = 0x150120,
+  kAskLeaderNoteText = 0x150130,
+  kAskArrowStart = 0x150210,
+  kAskArrowEnd = 0x150220,
+  kAskArrow2Start = 0x150310,
+  kAskArrow2Bend = 0x150320,
+  kAskArrow2End = 0x150330,
+  kAskArrow3Start = 0x150410,
+  kAskArrow3Bend1 = 0x150420,
+  kAskArrow3Bend2 = 0x150430,
+  kAskArrow3End = 0x150440,
+  kAskBalloonLeaderStart = 0x150510,
+  kAskBalloonPosition = 0x150520,
+  kAskBalloonDiameter = 0x150530,
+  kMsgBalloonDiameterOutOfRange = 0x150540,
+  kAskBalloonText = 0x150550,
+  kAskToleranceLeaderStart = 0x150710,
+  kAskToleranceBend = 0x150720,
+  kAskTolerancePosition = 0x150730,
+  kAskToleranceDatum = 0x150740,
+  kMsgInvalidDatum = 0x150750,
+  kMsgDatumTooLong = 0x150760,
+};
 
 constexpr std::uint32_t kAnchorPick = 0x33F;  // points to ellipses, dimensions and texts
 constexpr std::uint32_t kTextPick = 0x200;
@@ -114,17 +142,17 @@ bool TakeAnnotationText(TMDIChild& w, int event, int invalidId, int tooLongId,
 }
 
 void ArrowCommand(TMDIChild& w, int event) {
-  static constexpr int kPrompts[] = {0x150210, 0x150220};
+  static constexpr int kPrompts[] = {kAskArrowStart, kAskArrowEnd};
   ArrowFamily(w, event, kPrompts, 2);
 }
 
 void TwoSegmentArrowCommand(TMDIChild& w, int event) {
-  static constexpr int kPrompts[] = {0x150310, 0x150320, 0x150330};
+  static constexpr int kPrompts[] = {kAskArrow2Start, kAskArrow2Bend, kAskArrow2End};
   ArrowFamily(w, event, kPrompts, 3);
 }
 
 void ThreeSegmentArrowCommand(TMDIChild& w, int event) {
-  static constexpr int kPrompts[] = {0x150410, 0x150420, 0x150430, 0x150440};
+  static constexpr int kPrompts[] = {kAskArrow3Start, kAskArrow3Bend1, kAskArrow3Bend2, kAskArrow3End};
   ArrowFamily(w, event, kPrompts, 4);
 }
 
@@ -132,13 +160,13 @@ void LeaderNoteCommand(TMDIChild& w, int event) {
   tgDPoint p{};
   switch (Step()) {
     case 0:
-      AskAnchor(w, 0x150110);
+      AskAnchor(w, kAskLeaderNoteStart);
       Step() = 1;
       return;
     case 1:
       if (!TakePoint(w, event, p)) return;
       g_points[0] = p;
-      ShowPrompt(w, 0x150120);
+      ShowPrompt(w, kAskLeaderNotePosition);
       SetInputMode(w, kFreePointPick, IF_POINT);
       Step() = 2;
       return;
@@ -148,12 +176,12 @@ void LeaderNoteCommand(TMDIChild& w, int event) {
         return;
       }
       g_points[1] = w.InputPoint;
-      AskAnnotationText(w, 0x150130);
+      AskAnnotationText(w, kAskLeaderNoteText);
       Step() = 3;
       return;
     case 3: {
       std::string text;
-      if (!TakeAnnotationText(w, event, 0x150050, 0x150060, "注記の文字数は255文字までです。", text)) return;
+      if (!TakeAnnotationText(w, event, kMsgInvalidText, kMsgNoteTextTooLong, "注記の文字数は255文字までです。", text)) return;
       const tgDPoint &lead = g_points[0], &at = g_points[1];
       Commit(w, w.AddLeaderText(w.DefaultTextPen(), CurrentWidth(), {lead.x, lead.y, at.x, at.y},
                                 text, ArrowCode(), Slant(), 1));
@@ -168,19 +196,19 @@ void BalloonCommand(TMDIChild& w, int event) {
   tgDPoint p{};
   switch (Step()) {
     case 0:
-      AskAnchor(w, 0x150510);
+      AskAnchor(w, kAskBalloonLeaderStart);
       Step() = 1;
       return;
     case 1:
       if (!TakePoint(w, event, p)) return;
       g_points[0] = p;
-      ShowPrompt(w, 0x150520);
+      ShowPrompt(w, kAskBalloonPosition);
       Step() = 2;
       return;
     case 2:
       if (!TakePointAwayFrom(w, event, g_points[0], p)) return;
       g_points[1] = p;
-      ShowPrompt(w, 0x150530);
+      ShowPrompt(w, kAskBalloonDiameter);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, BalloonDiameter());
       Step() = 3;
@@ -193,17 +221,17 @@ void BalloonCommand(TMDIChild& w, int event) {
       SetRepeatValue(false, 0);
       const double d = w.InputNumber;
       if (!(d >= 0.05 && d <= 300)) {
-        ShowDrawError(0x150540, "風船直径が範囲外(300以内)");
+        ShowDrawError(kMsgBalloonDiameterOutOfRange, "風船直径が範囲外(300以内)");
         return;
       }
       BalloonDiameter() = std::fabs(d);
-      AskAnnotationText(w, 0x150550);
+      AskAnnotationText(w, kAskBalloonText);
       Step() = 4;
       return;
     }
     case 4: {
       std::string text;
-      if (!TakeAnnotationText(w, event, 0x150050, 0x150060, "風船文字数は255文字までです。", text)) return;
+      if (!TakeAnnotationText(w, event, kMsgInvalidText, kMsgNoteTextTooLong, "風船文字数は255文字までです。", text)) return;
       const tgDPoint &lead = g_points[0], &c = g_points[1];
       Commit(w, w.AddBalloon(w.DefaultTextPen(), CurrentWidth(),
                              {lead.x, lead.y, c.x, c.y, BalloonDiameter() * 0.5}, text, ArrowCode(),
@@ -219,13 +247,13 @@ void GeometricToleranceCommand(TMDIChild& w, int event) {
   tgDPoint p{};
   switch (Step()) {
     case 0:
-      AskAnchor(w, 0x150710);
+      AskAnchor(w, kAskToleranceLeaderStart);
       Step() = 1;
       return;
     case 1:
       if (!TakePoint(w, event, p)) return;
       g_points[0] = p;
-      ShowPrompt(w, 0x150720);
+      ShowPrompt(w, kAskToleranceBend);
       Step() = 2;
       return;
     case 2:
@@ -234,16 +262,16 @@ void GeometricToleranceCommand(TMDIChild& w, int event) {
       if (!TakePointAwayFrom(w, event, g_points[0], p)) return;
       g_points[Step() - 1] = p;
       if (Step() == 2) {
-        ShowPrompt(w, 0x150730);
+        ShowPrompt(w, kAskTolerancePosition);
         Step() = 3;
       } else {
-        AskAnnotationText(w, 0x150740);
+        AskAnnotationText(w, kAskToleranceDatum);
         Step() = 4;
       }
       return;
     case 4: {
       std::string text;
-      if (!TakeAnnotationText(w, event, 0x150750, 0x150760, "データムの文字数は255文字までです。", text))
+      if (!TakeAnnotationText(w, event, kMsgInvalidDatum, kMsgDatumTooLong, "データムの文字数は255文字までです。", text))
         return;
       const tgDPoint &lead = g_points[0], &bend = g_points[1], &frame = g_points[2];
       Commit(w, w.AddGeometricTolerance(w.DefaultTextPen(), CurrentWidth(),

@@ -25,6 +25,31 @@ double& LastRadius = DrawState().circle.LastRadius;
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskCircleCentre = 0x120010,
+  kAskCircleRadius = 0x120020,
+  kAskCircle3Point1 = 0x120310,
+  kAskArc2Start = 0x120410,
+  kAskArc2End = 0x120420,
+  kMsgArc2BadPoints = 0x120430,
+  kAskArc2Radius = 0x120440,
+  kMsgArc2BadRadius = 0x120450,
+  kPickArc2Arc = 0x120460,
+  kAskArc3Point1 = 0x120510,
+  kAskCircle2Point1 = 0x120b10,
+  kAskCircle2Point2 = 0x120b20,
+  kPickCircleToMove = 0x120c10,
+  kAskCircleDestination = 0x120c20,
+  kPickCircleToResize = 0x120d10,
+  kAskNewRadius = 0x120d20,
+  kTextCloudPointHead = 0x120e10,
+  kTextCloudPointTail = 0x120e20,
+  kMsgCloudNeedsThreePoints = 0x120e30,
+  kAskCloudPitch = 0x120e40,
+  kMsgCloudPitchOutOfRange = 0x120e50,
+};
+
 constexpr double kMinRadius = 0.01;
 constexpr int kBackgroundColour = 17;
 constexpr std::uint32_t kRoundOnPage = PM_CIRCLE | PM_ARC | PM_CURRENT_LAYER;
@@ -132,7 +157,7 @@ void CommitChange(TMDIChild& w, tgDrawBase& e, const tgDPoint* centre, const dou
 
 // The three-point circle (arc == false) and arc (arc == true) share their steps.
 void ThreePointSteps(TMDIChild& w, int event, bool arc) {
-  const int base = arc ? 0x120510 : 0x120310;
+  const int base = arc ? kAskArc3Point1 : kAskCircle3Point1;
   auto preview = arc ? &RubberArc3P : &RubberCircle3P;
   tgDPoint p{};
   switch (Step()) {
@@ -182,8 +207,8 @@ void ThreePointSteps(TMDIChild& w, int event, bool arc) {
 }
 
 void ShowCloudStatus(TMDIChild& w) {
-  ShowStatusText(w, GetLangText(0x120E10) + std::to_string(w.CurveInputCount + 1) +
-                        GetLangText(0x120E20));
+  ShowStatusText(w, GetLangText(kTextCloudPointHead) + std::to_string(w.CurveInputCount + 1) +
+                        GetLangText(kTextCloudPointTail));
 }
 
 // The 120-degree arc on the chord from a to b, bulging left of a->b.
@@ -242,12 +267,12 @@ void CircleCommand(TMDIChild& w, int event) {
   tgDPoint p{};
   switch (Step()) {
     case 0:
-      AskPoint(w, 0x120010);
+      AskPoint(w, kAskCircleCentre);
       return;
     case 1:
       if (!TakePoint(w, event, p)) return;
       g_centre = p;
-      ShowPrompt(w, 0x120020);
+      ShowPrompt(w, kAskCircleRadius);
       SetInputMode(w, kPointPickMask, kRadiusInput, p.x, p.y);
       RubberCircle(w, p.x, p.y, RB_START | RB_DRAW);
       SetRepeatValue(true, LastRadius);
@@ -268,12 +293,12 @@ void Circle2PointCommand(TMDIChild& w, int event) {
   tgDPoint p{};
   switch (Step()) {
     case 0:
-      AskPoint(w, 0x120B10);
+      AskPoint(w, kAskCircle2Point1);
       return;
     case 1:
       if (!TakePoint(w, event, p)) return;
       g_p1 = p;
-      ShowPrompt(w, 0x120B20);
+      ShowPrompt(w, kAskCircle2Point2);
       RubberCircle2P(w, p.x, p.y, RB_START);
       Step() = 2;
       return;
@@ -300,22 +325,22 @@ void Arc2PointCommand(TMDIChild& w, int event) {
   tgDPoint p{};
   switch (Step()) {
     case 0:
-      AskPoint(w, 0x120410);
+      AskPoint(w, kAskArc2Start);
       return;
     case 1:
       if (!TakePoint(w, event, p)) return;
       g_arc_start = p;
-      ShowPrompt(w, 0x120420);
+      ShowPrompt(w, kAskArc2End);
       Step() = 2;
       return;
     case 2:
       if (!TakePoint(w, event, p)) return;
       if (PointDistance(g_arc_start.x, g_arc_start.y, p.x, p.y) < 0.00005) {
-        ShowDrawError(0x120430, "座標値が不正です");
+        ShowDrawError(kMsgArc2BadPoints, "座標値が不正です");
         return;
       }
       g_arc_end = p;
-      ShowPrompt(w, 0x120440);
+      ShowPrompt(w, kAskArc2Radius);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, LastRadius);
       Step() = 3;
@@ -331,13 +356,13 @@ void Arc2PointCommand(TMDIChild& w, int event) {
       tgDPoint* c = g_candidates;
       if (IntersectCircles(g_arc_start.x, g_arc_start.y, r, g_arc_end.x, g_arc_end.y, r, c[0].x,
                            c[0].y, c[1].x, c[1].y) != 2) {
-        ShowDrawError(0x120450, "半径の値が不正です");
+        ShowDrawError(kMsgArc2BadRadius, "半径の値が不正です");
         return;
       }
       ClearTempPreview(w);
       for (const tgDPoint& o : g_candidates) AddTempPreview(w, TP_CIRCLE, o.x, o.y, r, 0, kTwoPi);
       DrawTempPreview(w);
-      ShowPrompt(w, 0x120460);
+      ShowPrompt(w, kPickArc2Arc);
       SetInputMode(w, 0, IF_FREE_POINT);
       Step() = 4;
       return;
@@ -377,7 +402,7 @@ void MoveCircleCommand(TMDIChild& w, int event) {
   tgDPoint p{};
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x120C10);
+      ShowPrompt(w, kPickCircleToMove);
       SetInputMode(w, kRoundOnPage, 0);
       Step() = 1;
       return;
@@ -385,7 +410,7 @@ void MoveCircleCommand(TMDIChild& w, int event) {
       const tgDrawBase* e = TakeRound(w, event);
       if (e == nullptr) return;
       w.MovingElement = w.PickState;
-      ShowPrompt(w, 0x120C20);
+      ShowPrompt(w, kAskCircleDestination);
       RedrawElementOf(w, w.MovingElement, kBackgroundColour);
       SetInputMode(w, kPointPickMask, kPointInputFlags);
       RubberCircleMove(w, e->Arc.Cx, e->Arc.Cy, e->Arc.R, e->Arc.StartAngle, e->Arc.EndAngle,
@@ -411,7 +436,7 @@ void MoveCircleCommand(TMDIChild& w, int event) {
 void ChangeRadiusCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x120D10);
+      ShowPrompt(w, kPickCircleToResize);
       SetInputMode(w, kRoundOnPage, 0);
       Step() = 1;
       return;
@@ -419,7 +444,7 @@ void ChangeRadiusCommand(TMDIChild& w, int event) {
       const tgDrawBase* e = TakeRound(w, event);
       if (e == nullptr) return;
       w.MovingElement = w.PickState;
-      ShowPrompt(w, 0x120D20);
+      ShowPrompt(w, kAskNewRadius);
       RedrawElementOf(w, w.MovingElement, kBackgroundColour);
       SetInputMode(w, kPointPickMask, kRadiusInput, e->Arc.Cx, e->Arc.Cy);
       RubberCircleRadius(w, e->Arc.Cx, e->Arc.Cy, e->Arc.StartAngle, e->Arc.EndAngle,
@@ -464,10 +489,10 @@ void CloudCommand(TMDIChild& w, int event) {
       }
       if (event == CE_END) {
         if (w.CurveInputCount < 3) {
-          ShowDrawError(0x120E30, "雲形の生成には３点以上必要です");
+          ShowDrawError(kMsgCloudNeedsThreePoints, "雲形の生成には３点以上必要です");
           return;
         }
-        ShowPrompt(w, 0x120E40);
+        ShowPrompt(w, kAskCloudPitch);
         SetInputMode(w, 0, IF_NUMBER);
         SetRepeatValue(true, g_cloud_pitch);
         Step() = 2;
@@ -498,7 +523,7 @@ void CloudCommand(TMDIChild& w, int event) {
       }
       const double v = std::fabs(w.InputNumber);
       if (v < 1 || v > 100) {
-        ShowDrawError(0x120E50, "雲ピッチが範囲外です(1～100)");
+        ShowDrawError(kMsgCloudPitchOutOfRange, "雲ピッチが範囲外です(1～100)");
         return;
       }
       g_cloud_pitch = v;

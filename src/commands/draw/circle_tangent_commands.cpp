@@ -17,6 +17,23 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickTangentCircleElement1 = 0x120110,
+  kPickTangentCircleElement2 = 0x120120,
+  kAskTangentCircleRadius = 0x120130,
+  kMsgNoTangentCircle = 0x120140,
+  kPickTangentCircle = 0x120150,
+  kMsgPointOnCentre = 0x120160,
+  kPickTangentCircle3Element1 = 0x120210,
+  kPickTangentCircle3Element2 = 0x120220,
+  kPickTangentCircle3Element3 = 0x120230,
+  kMsgAllLinesParallel = 0x120240,
+  kMsgParallelLinesTooClose = 0x120250,
+  kMsgTangentCircleNotComputable = 0x120280,
+  kPickTangentCircle3 = 0x120290,
+};
+
 constexpr double kTiny = 0.00005;
 constexpr std::uint32_t kPickKinds0To5 = 63;
 constexpr double kPointCircleRadius = 0.00000005;
@@ -65,7 +82,7 @@ bool TakeOperand(TMDIChild& w, int event, tgDrawBase& copy) {
 void PointCircle(const tgDrawBase& p, const tgDrawBase& c, double r, TangentCentreList& list) {
   const double dx = c.Arc.Cx - p.D[0], dy = c.Arc.Cy - p.D[1];
   if (dx * dx + dy * dy < kTiny) {
-    ShowDrawError(0x120160, "点と中心点が一致しています");
+    ShowDrawError(kMsgPointOnCentre, "点と中心点が一致しています");
     return;
   }
   TangentCentresPointCircle(p.D[0], p.D[1], c.Arc.Cx, c.Arc.Cy, c.Arc.R, r, list);
@@ -221,20 +238,20 @@ bool ThreeLines(const TMDIChild& w, TangentCentreList& list) {
   for (int i = 0; i < 3; ++i) l[i] = LineOf(w.Elements[static_cast<std::size_t>(g_pick[i])]);
   const bool p12 = Parallel(l[0], l[1]), p23 = Parallel(l[1], l[2]), p31 = Parallel(l[2], l[0]);
   if (p12 && p23 && p31) {
-    ShowDrawError(0x120240, "全ての線が平行です");
+    ShowDrawError(kMsgAllLinesParallel, "全ての線が平行です");
     return false;
   }
   if (!p12 && !p23 && !p31) {
     tgDPoint v12{}, v23{}, v31{};
     if (!Meet(l[0], l[1], v12) || !Meet(l[1], l[2], v23) || !Meet(l[2], l[0], v31)) {
-      ShowDrawError(0x120280, "接円が計算できません");
+      ShowDrawError(kMsgTangentCircleNotComputable, "接円が計算できません");
       return false;
     }
     const double s1 = PointDistance(v12.x, v12.y, v23.x, v23.y);
     const double s2 = PointDistance(v23.x, v23.y, v31.x, v31.y);
     const double s3 = PointDistance(v31.x, v31.y, v12.x, v12.y);
     if (s1 < kTiny || s2 < kTiny || s3 < kTiny) {
-      ShowDrawError(0x120280, "接円が計算できません");
+      ShowDrawError(kMsgTangentCircleNotComputable, "接円が計算できません");
       return false;
     }
     const double p = s1 + s2 + s3, h = p / 2;
@@ -262,7 +279,7 @@ bool ThreeLines(const TMDIChild& w, TangentCentreList& list) {
   const Line3& T = l[(first + 2) % 3];
   const double g = -SignedLineDistance(A.x1, A.y1, A.x2, A.y2, B.x1, B.y1) / 2;
   if (std::fabs(g) < kTiny) {
-    ShowDrawError(0x120250, "平行線の距離が少な過ぎます");
+    ShowDrawError(kMsgParallelLinesTooClose, "平行線の距離が少な過ぎます");
     return false;
   }
   double ux = 0, uy = 0;
@@ -271,7 +288,7 @@ bool ThreeLines(const TMDIChild& w, TangentCentreList& list) {
   LineEquation(m.x1, m.y1, m.x2, m.y2, m.a, m.b, m.c);
   const double r = std::fabs(g), det = m.a * T.b - T.a * m.b;
   if (std::fabs(det) < 1e-12) {
-    ShowDrawError(0x120280, "接円が計算できません");
+    ShowDrawError(kMsgTangentCircleNotComputable, "接円が計算できません");
     return false;
   }
   for (const double ct : {T.c + r, T.c - r})
@@ -384,18 +401,18 @@ void TangentCentresPointPoint(double px, double py, double qx, double qy, double
 void TangentCircleCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x120110);
+      ShowPrompt(w, kPickTangentCircleElement1);
       SetInputMode(w, kPickKinds0To5, 0);
       Step() = 1;
       return;
     case 1:
       if (!TakeOperand(w, event, w.EditElement1)) return;
-      ShowPrompt(w, 0x120120);
+      ShowPrompt(w, kPickTangentCircleElement2);
       Step() = 2;
       return;
     case 2:
       if (!TakeOperand(w, event, w.EditElement2)) return;
-      ShowPrompt(w, 0x120130);
+      ShowPrompt(w, kAskTangentCircleRadius);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, LastRadius);
       Step() = 3;
@@ -410,9 +427,9 @@ void TangentCircleCommand(TMDIChild& w, int event) {
       g_two.count = 0;
       FindCentres(w.EditElement1, w.EditElement2, LastRadius, g_two);
       for (int i = 0; i < g_two.count; ++i) g_two.items[static_cast<std::size_t>(i)].extra = LastRadius;
-      if (g_two.count == 0) return Restart(w, 0x120140, "接円は存在しません");
+      if (g_two.count == 0) return Restart(w, kMsgNoTangentCircle, "接円は存在しません");
       if (g_two.count == 1) return CommitCircle(w, g_two.items[0].x, g_two.items[0].y, LastRadius);
-      OfferCandidates(w, g_two, 0x120150);
+      OfferCandidates(w, g_two, kPickTangentCircle);
       return;
     }
     case 4:
@@ -426,14 +443,14 @@ void TangentCircleCommand(TMDIChild& w, int event) {
 void TangentCircle3Command(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x120210);
+      ShowPrompt(w, kPickTangentCircle3Element1);
       SetInputMode(w, kPickKinds0To5, 0);
       Step() = 1;
       return;
     case 1:
     case 2:
       if (!TakeThreePick(w, event, Step() - 1)) return;
-      ShowPrompt(w, Step() == 1 ? 0x120220 : 0x120230);
+      ShowPrompt(w, Step() == 1 ? kPickTangentCircle3Element2 : kPickTangentCircle3Element3);
       ++Step();
       return;
     case 3: {
@@ -447,9 +464,9 @@ void TangentCircle3Command(TMDIChild& w, int event) {
       } else {
         const kernel::TangentCurve curves[3] = {CurveOf(w, 0), CurveOf(w, 1), CurveOf(w, 2)};
         SearchCandidates(curves, g_three);
-        if (g_three.count == 0) return Restart(w, 0x120280, "接円が計算できません");
+        if (g_three.count == 0) return Restart(w, kMsgTangentCircleNotComputable, "接円が計算できません");
       }
-      OfferCandidates(w, g_three, 0x120290);
+      OfferCandidates(w, g_three, kPickTangentCircle3);
       return;
     }
     case 4:

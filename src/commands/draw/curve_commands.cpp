@@ -27,6 +27,18 @@ int& CurveResolution = DrawState().curve.CurveResolution;
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kTextCurvePointHead = 0x110d10,
+  kTextCurvePointTail = 0x110d20,
+  kMsgCurveNeedsThreePoints = 0x110d30,
+  kPickCurvePointToEdit = 0x110f10,
+  kAskCurvePointDestination = 0x110f20,
+  kPickCurveToLines = 0x111010,
+  kAskCurveResolution = 0x111020,
+  kMsgCurveResolutionOutOfRange = 0x111030,
+};
+
 int& g_curve = DrawState().curve.g_curve;
 int& g_edited = DrawState().curve.g_edited;
 
@@ -43,8 +55,8 @@ const tgDrawBase* CurveAt(const TMDIChild& w, int index) {
 constexpr int kCurvePreviewMode = 9;
 
 void ShowCurveStatus(TMDIChild& w) {
-  ShowStatusText(w, GetLangText(0x110D10) + std::to_string(w.CurveInputCount + 1) +
-                        GetLangText(0x110D20));
+  ShowStatusText(w, GetLangText(kTextCurvePointHead) + std::to_string(w.CurveInputCount + 1) +
+                        GetLangText(kTextCurvePointTail));
 }
 
 bool AlreadyEntered(const TMDIChild& w, const tgDPoint& p) {
@@ -146,7 +158,7 @@ void CurveCommand(TMDIChild& w, int event) {
           return;
         case CE_END:
           if (w.CurveInputCount < 3) {
-            ShowDrawError(0x110D30, "曲線の生成には３点以上必要です。");
+            ShowDrawError(kMsgCurveNeedsThreePoints, "曲線の生成には３点以上必要です。");
             return;
           }
           EraseCurvePreview(w);
@@ -173,7 +185,7 @@ void EditCurveCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
       w.CurveInputCount = 0;
-      ShowPrompt(w, 0x110F10);
+      ShowPrompt(w, kPickCurvePointToEdit);
       SetInputMode(w, PM_CURVE | PM_CURRENT_LAYER, 0);
       Step() = 1;
       return;
@@ -207,7 +219,7 @@ void EditCurveCommand(TMDIChild& w, int event) {
       }
       RendererOf(w).EditedPointIndex = chosen;
       RubberCurveEdit(w, block.p[chosen].x, block.p[chosen].y, RB_START | RB_DRAW);
-      ShowPrompt(w, 0x110F20);
+      ShowPrompt(w, kAskCurvePointDestination);
       SetInputMode(w, kPointPickMask, kPointInputFlags);
       Step() = 2;
       return;
@@ -270,7 +282,7 @@ void CurveToLines(TMDIChild& w, int index, int count, int resolution) {
 void CurveToLinesCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x111010);
+      ShowPrompt(w, kPickCurveToLines);
       SetInputMode(w, PM_CURVE, 0);
       Step() = 1;
       return;
@@ -280,7 +292,7 @@ void CurveToLinesCommand(TMDIChild& w, int event) {
         return;
       }
       g_curve = w.PickState;
-      ShowPrompt(w, 0x111020);
+      ShowPrompt(w, kAskCurveResolution);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, CurveResolution);
       Step() = 2;
@@ -292,7 +304,7 @@ void CurveToLinesCommand(TMDIChild& w, int event) {
       }
       const double m = std::fabs(w.InputNumber);
       if (!(m >= 3.0 && m <= 20.0)) {
-        ShowDrawError(0x111030, "分解能の値が範囲外です。");
+        ShowDrawError(kMsgCurveResolutionOutOfRange, "分解能の値が範囲外です。");
         return;
       }
       CurveResolution = static_cast<int>(m);

@@ -19,6 +19,32 @@ EllipseCommandValues& EllipseValues = DrawState().ellipse.EllipseValues;
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskEllipseCentre = 0x120610,
+  kAskEllipseMajorAxis = 0x120620,
+  kMsgBadMajorAxis = 0x120630,
+  kAskEllipseMinorAxis = 0x120640,
+  kMsgBadMinorAxis = 0x120650,
+  kAskEllipseAngle = 0x120660,
+  kMsgBadEllipseAngle = 0x120670,
+  kPickEllipseToRotate = 0x120710,
+  kAskEllipseNewAngle = 0x120720,
+  kMsgBadEllipseNewAngle = 0x120730,
+  kPickEllipseToLines = 0x120810,
+  kAskEllipseDivisions = 0x120820,
+  kMsgEllipseDivisionsOutOfRange = 0x120830,
+  kPickArcToCircle = 0x120910,
+  kPickCircleToArc = 0x120a10,
+  kAskArcStartAngle = 0x120a20,
+  kMsgBadArcStartAngle = 0x120a30,
+  kAskArcEndAngle = 0x120a40,
+  kMsgBadArcEndAngle = 0x120a50,
+  kMsgStartAngleAboveEnd = 0x120a60,
+  kMsgArcAnglesTooFarApart = 0x120a70,
+  kMsgArcAnglesTooClose = 0x120a80,
+};
+
 constexpr double kMinAxis = 0.01;
 constexpr int kBackgroundColour = 17;
 constexpr std::uint32_t kEllipseOnPage = PM_ELLIPSE | PM_CURRENT_LAYER;
@@ -108,7 +134,7 @@ void EllipseCommand(TMDIChild& w, int event) {
   double value = 0;
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x120610);
+      ShowPrompt(w, kAskEllipseCentre);
       SetInputMode(w, kPointPickMask, kPointInputFlags);
       Step() = 1;
       return;
@@ -118,31 +144,31 @@ void EllipseCommand(TMDIChild& w, int event) {
         return;
       }
       g_centre = w.InputPoint;
-      AskNumber(w, 0x120620, EllipseValues.Major, 2);
+      AskNumber(w, kAskEllipseMajorAxis, EllipseValues.Major, 2);
       return;
     case 2:
       if (!TakeNumber(w, event, value)) return;
       EllipseValues.Major = std::fabs(value);
       if (!(EllipseValues.Major >= kMinAxis)) {
-        ShowDrawError(0x120630, "長軸径の値がおかしい");
+        ShowDrawError(kMsgBadMajorAxis, "長軸径の値がおかしい");
         return;
       }
-      AskNumber(w, 0x120640, EllipseValues.Minor, 3);
+      AskNumber(w, kAskEllipseMinorAxis, EllipseValues.Minor, 3);
       return;
     case 3:
       if (!TakeNumber(w, event, value)) return;
       EllipseValues.Minor = std::fabs(value);
       if (!(EllipseValues.Minor >= kMinAxis)) {
-        ShowDrawError(0x120650, "短軸径の値がおかしい");
+        ShowDrawError(kMsgBadMinorAxis, "短軸径の値がおかしい");
         return;
       }
-      AskNumber(w, 0x120660, EllipseValues.Placement, 4);
+      AskNumber(w, kAskEllipseAngle, EllipseValues.Placement, 4);
       return;
     case 4:
       if (!TakeNumber(w, event, value)) return;
       EllipseValues.Placement = std::fabs(value);
       if (!(EllipseValues.Placement <= 180.0)) {
-        ShowDrawError(0x120670, "配置角度の値がおかしい");
+        ShowDrawError(kMsgBadEllipseAngle, "配置角度の値がおかしい");
         return;
       }
       RecordSingle(w, w.AddEllipse(w.DefaultLinePen(), CurrentLineType(), CurrentWidth(),
@@ -159,17 +185,17 @@ void RotateEllipseCommand(TMDIChild& w, int event) {
   double value = 0;
   switch (Step()) {
     case 0:
-      AskElement(w, 0x120710, kEllipseOnPage);
+      AskElement(w, kPickEllipseToRotate, kEllipseOnPage);
       return;
     case 1:
       if (!TakePicked(w, event, kEllipseOnPage)) return;
-      AskNumber(w, 0x120720, EllipseValues.Turning, 2);
+      AskNumber(w, kAskEllipseNewAngle, EllipseValues.Turning, 2);
       return;
     case 2: {
       if (!TakeNumber(w, event, value)) return;
       EllipseValues.Turning = value;
       if (!(std::fabs(value) <= 180.0)) {
-        ShowDrawError(0x120730, "配置角度の値がおかしい");
+        ShowDrawError(kMsgBadEllipseNewAngle, "配置角度の値がおかしい");
         return;
       }
       const tgDrawBase* e = Picked(w, kEllipseOnPage);
@@ -189,11 +215,11 @@ void EllipseToLinesCommand(TMDIChild& w, int event) {
   double value = 0;
   switch (Step()) {
     case 0:
-      AskElement(w, 0x120810, kEllipseOnPage);
+      AskElement(w, kPickEllipseToLines, kEllipseOnPage);
       return;
     case 1:
       if (!TakePicked(w, event, kEllipseOnPage)) return;
-      AskNumber(w, 0x120820, EllipseValues.Divisions, 2);
+      AskNumber(w, kAskEllipseDivisions, EllipseValues.Divisions, 2);
       return;
     case 2: {
       if (!TakeNumber(w, event, value)) return;
@@ -202,7 +228,7 @@ void EllipseToLinesCommand(TMDIChild& w, int event) {
       if (std::isfinite(whole) && std::fabs(whole) < 1e9)
         EllipseValues.Divisions = static_cast<int>(whole);
       if (n == 0) {
-        ShowDrawError(0x120830, "分割数が範囲外です。（１０～３６０）");
+        ShowDrawError(kMsgEllipseDivisionsOutOfRange, "分割数が範囲外です。（１０～３６０）");
         return;
       }
       tgDrawBase* found = Picked(w, kEllipseOnPage);
@@ -245,7 +271,7 @@ void EllipseToLinesCommand(TMDIChild& w, int event) {
 void ArcToCircleCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      AskElement(w, 0x120910, kArcOrEllipseOnPage);
+      AskElement(w, kPickArcToCircle, kArcOrEllipseOnPage);
       return;
     case 1: {
       if (!TakePicked(w, event, kArcOrEllipseOnPage)) return;
@@ -275,33 +301,33 @@ void CircleToArcCommand(TMDIChild& w, int event) {
   double value = 0;
   switch (Step()) {
     case 0:
-      AskElement(w, 0x120A10, kCircleOrEllipseOnPage);
+      AskElement(w, kPickCircleToArc, kCircleOrEllipseOnPage);
       return;
     case 1:
       if (!TakePicked(w, event, kCircleOrEllipseOnPage)) return;
-      AskNumber(w, 0x120A20, EllipseValues.StartAngle, 2);
+      AskNumber(w, kAskArcStartAngle, EllipseValues.StartAngle, 2);
       return;
     case 2:
       if (!TakeNumber(w, event, value)) return;
       EllipseValues.StartAngle = value;
       if (!(std::fabs(value) <= 360.0)) {
-        ShowDrawError(0x120A30, "開始角度の値がおかしい。");
+        ShowDrawError(kMsgBadArcStartAngle, "開始角度の値がおかしい。");
         return;
       }
-      AskNumber(w, 0x120A40, EllipseValues.EndAngle, 3);
+      AskNumber(w, kAskArcEndAngle, EllipseValues.EndAngle, 3);
       return;
     case 3: {
       if (!TakeNumber(w, event, value)) return;
       EllipseValues.EndAngle = value;
       const double start = EllipseValues.StartAngle, end = value;
       if (!(std::fabs(end) <= 360.0)) {
-        ShowDrawError(0x120A50, "終了角度の値がおかしい。");
+        ShowDrawError(kMsgBadArcEndAngle, "終了角度の値がおかしい。");
       } else if (start > end) {
-        ShowDrawError(0x120A60, "開始角が終角より大きい。");
+        ShowDrawError(kMsgStartAngleAboveEnd, "開始角が終角より大きい。");
       } else if (end - start >= 360.0) {
-        ShowDrawError(0x120A70, "始角と終角の差が大きい。");
+        ShowDrawError(kMsgArcAnglesTooFarApart, "始角と終角の差が大きい。");
       } else if (end - start < 0.0001) {
-        ShowDrawError(0x120A80, "始角と終角の差が小さい。");
+        ShowDrawError(kMsgArcAnglesTooClose, "始角と終角の差が小さい。");
       } else if (Picked(w, kCircleOrEllipseOnPage) != nullptr) {
         const double s = DegToRad(start), f = DegToRad(end);
         ChangeElement(w, g_picked, [&](tgDrawBase& x) {

@@ -16,6 +16,19 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickGroupedHatchElement = 0x170920,
+  kMsgTooFewGroupElements = 0x170930,
+  kAskHatchAngle = 0x170940,
+  kMsgHatchAngleOutOfRange = 0x170950,
+  kAskHatchPitch = 0x170960,
+  kMsgHatchPitchOutOfRange = 0x170970,
+  kMsgTooManyCrossings = 0x170990,
+  kMsgTooManyHatchLines = 0x1709a0,
+  kMsgHatchAreaOpen = 0x1709b0,
+};
+
 constexpr std::uint32_t kBoundaryPick = PM_CURRENT_LAYER | PM_LINE | PM_CIRCLE | PM_ARC;
 constexpr double kFar = 9999999.0;
 constexpr double kSampleStep = 0.087;
@@ -208,7 +221,7 @@ int OpenBoundaryEnds(const std::vector<const tgDrawBase*>& boundary) {
 void HatchCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x170920);
+      ShowPrompt(w, kPickGroupedHatchElement);
       SetInputMode(w, kBoundaryPick, 0);
       Step() = 1;
       return;
@@ -231,15 +244,15 @@ void HatchCommand(TMDIChild& w, int event) {
         if (IsBoundaryKind(e.Kind)) boundary.push_back(&e);
       }
       if (marked < 1) {
-        ShowDrawError(0x170930, "グループ要素が少なすぎます。");
+        ShowDrawError(kMsgTooFewGroupElements, "グループ要素が少なすぎます。");
         return;
       }
       if (OpenBoundaryEnds(boundary) > 0) {
-        ShowDrawError(0x1709b0, "ハッチング範囲が閉じていません。");
+        ShowDrawError(kMsgHatchAreaOpen, "ハッチング範囲が閉じていません。");
         return;
       }
       w.EditIndex1 = group;
-      ShowPrompt(w, 0x170940);
+      ShowPrompt(w, kAskHatchAngle);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, g_angle);
       Step() = 2;
@@ -251,11 +264,11 @@ void HatchCommand(TMDIChild& w, int event) {
         return;
       }
       if (std::fabs(w.InputNumber) > 90) {
-        ShowDrawError(0x170950, "角度が範囲外です。");
+        ShowDrawError(kMsgHatchAngleOutOfRange, "角度が範囲外です。");
         return;
       }
       g_angle = w.InputNumber;
-      ShowPrompt(w, 0x170960);
+      ShowPrompt(w, kAskHatchPitch);
       SetRepeatValue(true, g_pitch);
       Step() = 3;
       return;
@@ -266,7 +279,7 @@ void HatchCommand(TMDIChild& w, int event) {
       }
       const double pitch = std::fabs(w.InputNumber);
       if (pitch < 0.1 || pitch > 100) {
-        ShowDrawError(0x170970, "ピッチが範囲外です。(0.1～100.0)");
+        ShowDrawError(kMsgHatchPitchOutOfRange, "ピッチが範囲外です。(0.1～100.0)");
         return;
       }
       g_pitch = pitch;
@@ -280,10 +293,10 @@ void HatchCommand(TMDIChild& w, int event) {
       tgP2Array segments;
       switch (HatchRegion(boundary, g_angle, g_pitch, segments)) {
         case HatchStatus::TooManyCrossings:
-          ShowDrawError(0x170990, "交差要素超過");
+          ShowDrawError(kMsgTooManyCrossings, "交差要素超過");
           break;
         case HatchStatus::TooManySegments:
-          ShowDrawError(0x1709a0, "ハッチング生成数超過");
+          ShowDrawError(kMsgTooManyHatchLines, "ハッチング生成数超過");
           break;
         case HatchStatus::Made:
           if (segments.empty()) {

@@ -27,6 +27,22 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskImagePosition = 0x171a10,
+  kTextChooseImageFile = 0x171a20,
+  kMsgImageUnreadable = 0x171a30,
+  kPickImageToMove = 0x171b10,
+  kAskImageDestination = 0x171b20,
+  kPickImageToChangeFile = 0x171c10,
+  kTextChooseNewImageFile = 0x171c20,
+  kPickImageToResize = 0x171d10,
+  kAskImageCorner = 0x171d20,
+  kPickImageToScale = 0x171e10,
+  kAskImageOppositeSide = 0x171e20,
+  kTextImageFileFilter = 0x172a21,
+};
+
 constexpr std::uint32_t kImagePick = PM_CURRENT_LAYER | PM_IMAGE;
 constexpr std::uint32_t kInsertPick = 0x3F;
 constexpr std::uint32_t kPointPick = 0x33F;
@@ -59,7 +75,7 @@ bool ChoosePicture(const std::string& name, std::string& path) {
   platform::OpenDialog dialog(nullptr);
   dialog.FileName = name;
   dialog.InitialDir = "";
-  dialog.Filter = GetLangText(0x172A21, platform::Jp("画像ファイル(*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|全てのファイル (*.*)|*.*"));
+  dialog.Filter = GetLangText(kTextImageFileFilter, platform::Jp("画像ファイル(*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|全てのファイル (*.*)|*.*"));
   dialog.DefaultExt = "BMP";
   if (!dialog.Execute()) return false;
   path = dialog.FileName;
@@ -74,7 +90,7 @@ bool ChosenPictureInfo(const std::string& path, PictureInfo& info) {
     return false;
   }
   if (ReadPictureInfo(path, info)) return true;
-  ShowDrawError(0x171A30, "画像ファイルを読み込めません。");
+  ShowDrawError(kMsgImageUnreadable, "画像ファイルを読み込めません。");
   return false;
 }
 
@@ -171,13 +187,13 @@ bool ReadPictureInfo(std::string_view path, PictureInfo& info) {
 
 void InsertImageCommand(TMDIChild& w, int event) {
   if (Step() == 0) {
-    ShowPrompt(w, 0x171A10);
+    ShowPrompt(w, kAskImagePosition);
     SetInputMode(w, kInsertPick, kPointInputFlags);
     Step() = 1;
     return;
   }
   if (!TakePoint(w, event, g_insert)) return;
-  ShowPrompt(w, 0x171A20);
+  ShowPrompt(w, kTextChooseImageFile);
   std::string path;
   PictureInfo info;
   if (ChoosePicture("", path) && ChosenPictureInfo(path, info)) {
@@ -192,11 +208,11 @@ void InsertImageCommand(TMDIChild& w, int event) {
 void MoveImageCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      AskImage(w, 0x171B10);
+      AskImage(w, kPickImageToMove);
       return;
     case 1:
       if (TakeImage(w, event) < 0) return;
-      ShowPrompt(w, 0x171B20);
+      ShowPrompt(w, kAskImageDestination);
       SetInputMode(w, kPointPick, kPointInputFlags);
       Step() = 2;
       return;
@@ -216,10 +232,10 @@ void MoveImageCommand(TMDIChild& w, int event) {
 }
 
 void ChangeImageFileCommand(TMDIChild& w, int event) {
-  if (Step() == 0) return AskImage(w, 0x171C10);
+  if (Step() == 0) return AskImage(w, kPickImageToChangeFile);
   const int index = TakeImage(w, event);
   if (index < 0) return;
-  ShowPrompt(w, 0x171C20);
+  ShowPrompt(w, kTextChooseNewImageFile);
   std::string path;
   PictureInfo info;
   if (ChoosePicture(w.ElementString(w.Elements[static_cast<std::size_t>(index)].Str1), path) &&
@@ -240,13 +256,13 @@ void ChangeImageFileCommand(TMDIChild& w, int event) {
 void ResizeImageCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      AskImage(w, 0x171D10);
+      AskImage(w, kPickImageToResize);
       return;
     case 1: {
       const int index = TakeImage(w, event);
       if (index < 0) return;
       const ImageBody& i = w.Elements[static_cast<std::size_t>(index)].Image;
-      ShowPrompt(w, 0x171D20);
+      ShowPrompt(w, kAskImageCorner);
       SetInputMode(w, kPointPick, kPointInputFlags);
       RubberBox(w, i.X1, i.Y1, RB_START | RB_DRAW);
       Step() = 2;
@@ -276,13 +292,13 @@ void ResizeImageCommand(TMDIChild& w, int event) {
 void ScaleImageCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      AskImage(w, 0x171E10);
+      AskImage(w, kPickImageToScale);
       return;
     case 1: {
       const int index = TakeImage(w, event);
       if (index < 0) return;
       const ImageBody& i = w.Elements[static_cast<std::size_t>(index)].Image;
-      ShowPrompt(w, 0x171E20);
+      ShowPrompt(w, kAskImageOppositeSide);
       SetInputMode(w, kPointPick, kPointInputFlags);
       RendererOf(w).ImageAspect =
           i.WidthPx > 0 ? static_cast<double>(i.HeightPx) / static_cast<double>(i.WidthPx) : 1.0;

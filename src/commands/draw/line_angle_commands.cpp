@@ -17,6 +17,33 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskAngleLineAngle = 0x110410,
+  kAskAngleLineStart = 0x110420,
+  kAskAngleLineEnd = 0x110430,
+  kPickRelativeAngleBase = 0x110510,
+  kAskRelativeAngle = 0x110520,
+  kMsgRelativeAngleOutOfRange = 0x110530,
+  kAskRelativeAngleStart = 0x110540,
+  kAskRelativeAngleEnd = 0x110550,
+  kPickParallelBase = 0x110610,
+  kAskParallelStart = 0x110620,
+  kAskParallelEnd = 0x110630,
+  kPickPerpendicularBase = 0x110710,
+  kAskPerpendicularStart = 0x110720,
+  kAskPerpendicularEnd = 0x110730,
+  kPickTangentElement1 = 0x110810,
+  kPickTangentElement2 = 0x110820,
+  kMsgNoTangentLine = 0x110830,
+  kPickTangentLine = 0x110840,
+  kPickBisectorLine1 = 0x110910,
+  kPickBisectorLine2 = 0x110920,
+  kMsgBisectorSameElement = 0x110930,
+  kMsgBisectorLinesParallel = 0x110940,
+  kAskBisectorEnd = 0x110950,
+};
+
 constexpr double kMinSegment = 0.0001;
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kTiny = 0.00005;
@@ -270,7 +297,7 @@ void CircleCircleTangent(double c1x, double c1y, double r1, double c2x, double c
 void AngleLineCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x110410);
+      ShowPrompt(w, kAskAngleLineAngle);
       SetInputMode(w, kLinePick, kTypedNumber);
       SetRepeatValue(true, w.ReferenceAngle / kDegree);
       Step() = 1;
@@ -284,12 +311,12 @@ void AngleLineCommand(TMDIChild& w, int event) {
         platform::Beep();
         return;
       }
-      AskStart(w, 0x110420);
+      AskStart(w, kAskAngleLineStart);
       SetRepeatValue(false, 0);
       Step() = 2;
       return;
     case 2:
-      StartStep(w, event, true, 0x110430);
+      StartStep(w, event, true, kAskAngleLineEnd);
       return;
     case 3:
       EndStep(w, event, true);
@@ -302,7 +329,7 @@ void AngleLineCommand(TMDIChild& w, int event) {
 void RelativeAngleLineCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x110510);
+      ShowPrompt(w, kPickRelativeAngleBase);
       SetInputMode(w, kLinePick, 0);
       Step() = 1;
       return;
@@ -313,7 +340,7 @@ void RelativeAngleLineCommand(TMDIChild& w, int event) {
         return;
       }
       w.ReferenceAngle = LineDirection(*line);
-      ShowPrompt(w, 0x110520);
+      ShowPrompt(w, kAskRelativeAngle);
       SetInputMode(w, 0, kTypedNumber);
       SetRepeatValue(true, g_relative_angle);
       Step() = 2;
@@ -326,18 +353,18 @@ void RelativeAngleLineCommand(TMDIChild& w, int event) {
       }
       const double n = w.InputNumber;
       if (!(std::fabs(n) <= 180)) {
-        ShowDrawError(0x110530, "相対角度の設定範囲は180ﾟ以下です。");
+        ShowDrawError(kMsgRelativeAngleOutOfRange, "相対角度の設定範囲は180ﾟ以下です。");
         return;
       }
       g_relative_angle = n;
       w.ReferenceAngle += n * kDegree;
-      AskStart(w, 0x110540);
+      AskStart(w, kAskRelativeAngleStart);
       SetRepeatValue(false, 0);
       Step() = 3;
       return;
     }
     case 3:
-      StartStep(w, event, false, 0x110550);
+      StartStep(w, event, false, kAskRelativeAngleEnd);
       return;
     case 4:
       EndStep(w, event, false);
@@ -348,30 +375,30 @@ void RelativeAngleLineCommand(TMDIChild& w, int event) {
 }
 
 void ParallelLineCommand(TMDIChild& w, int event) {
-  DirectionFromLineCommand(w, event, 0x110610, 0.0, 0x110620, 0x110630);
+  DirectionFromLineCommand(w, event, kPickParallelBase, 0.0, kAskParallelStart, kAskParallelEnd);
 }
 
 void PerpendicularLineCommand(TMDIChild& w, int event) {
-  DirectionFromLineCommand(w, event, 0x110710, kHalfPi, 0x110720, 0x110730);
+  DirectionFromLineCommand(w, event, kPickPerpendicularBase, kHalfPi, kAskPerpendicularStart, kAskPerpendicularEnd);
 }
 
 void TangentLineCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x110810);
+      ShowPrompt(w, kPickTangentElement1);
       SetInputMode(w, kPointPickMask, 0);
       Step() = 1;
       return;
     case 1:
       if (!TakeOperand(w, event, w.EditElement1)) return;
-      ShowPrompt(w, 0x110820);
+      ShowPrompt(w, kPickTangentElement2);
       Step() = 2;
       return;
     case 2:
       if (!TakeOperand(w, event, w.EditElement2)) return;
       FindTangents(OperandOf(w.EditElement1), OperandOf(w.EditElement2));
       if (g_candidate_count == 0) {
-        ShowDrawError(0x110830, "接線 は 存在しません。");
+        ShowDrawError(kMsgNoTangentLine, "接線 は 存在しません。");
         CommandStep(w, CE_START);
         return;
       }
@@ -385,7 +412,7 @@ void TangentLineCommand(TMDIChild& w, int event) {
         AddTempPreview(w, TP_LINE, c.sx, c.sy, c.ex, c.ey, 0);
       }
       DrawTempPreview(w);
-      ShowPrompt(w, 0x110840);
+      ShowPrompt(w, kPickTangentLine);
       SetInputMode(w, 0, 0x2);
       Step() = 3;
       return;
@@ -417,7 +444,7 @@ void TangentLineCommand(TMDIChild& w, int event) {
 void BisectorLineCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x110910);
+      ShowPrompt(w, kPickBisectorLine1);
       SetInputMode(w, kLinePick, 0);
       Step() = 1;
       return;
@@ -430,7 +457,7 @@ void BisectorLineCommand(TMDIChild& w, int event) {
       g_first_index = w.PickState;
       g_first_pick = w.InputPoint;
       g_first_line = *line;
-      ShowPrompt(w, 0x110920);
+      ShowPrompt(w, kPickBisectorLine2);
       Step() = 2;
       return;
     }
@@ -441,14 +468,14 @@ void BisectorLineCommand(TMDIChild& w, int event) {
         return;
       }
       if (w.PickState == g_first_index) {
-        ShowDrawError(0x110930, "違う要素を選択して下さい。");
+        ShowDrawError(kMsgBisectorSameElement, "違う要素を選択して下さい。");
         return;
       }
       const LineBody& l1 = g_first_line.Line;
       const LineBody& l2 = line->Line;
       tgDPoint in{};
       if (!IntersectLines(l1.X1, l1.Y1, l1.X2, l1.Y2, l2.X1, l2.Y1, l2.X2, l2.Y2, in.x, in.y)) {
-        ShowDrawError(0x110940, "直線１と直線２は同じか平行です。");
+        ShowDrawError(kMsgBisectorLinesParallel, "直線１と直線２は同じか平行です。");
         return;
       }
       const tgDPoint f1 = FootOnLine(g_first_line, g_first_pick);
@@ -458,7 +485,7 @@ void BisectorLineCommand(TMDIChild& w, int event) {
       if (a2 < a1) a1 -= kTwoPi;
       w.ReferenceAngle = a1 + (a2 - a1) * 0.5;
       g_bisector_origin = in;
-      ShowPrompt(w, 0x110950);
+      ShowPrompt(w, kAskBisectorEnd);
       SetInputMode(w, kPointPickMask, kPointInputFlags);
       RubberAngleLine(w, in.x, in.y, kRubberFromStart);
       Step() = 3;

@@ -16,6 +16,28 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskLineStart = 0x110010,
+  kAskLineEnd = 0x110020,
+  kAskHvLineStart = 0x110110,
+  kAskHvLineEnd = 0x110120,
+  kAskContinuousLineStart = 0x110210,
+  kAskContinuousLineEnd = 0x110220,
+  kAskRectangleCorner1 = 0x110310,
+  kAskRectangleCorner2 = 0x110320,
+  kAskCentreLineLength = 0x110a10,
+  kMsgCentreLineLengthOutOfRange = 0x110a20,
+  kAskCentreLineCentre = 0x110a30,
+  kAskCentreLinesFactor = 0x110b10,
+  kMsgCentreLinesFactorOutOfRange = 0x110b20,
+  kPickCentreLinesCircle = 0x110b30,
+  kPickLineEndToMove = 0x110c10,
+  kAskLineEndDestination = 0x110c20,
+  kAskCentreRectangleCentre = 0x111110,
+  kAskCentreRectangleSize = 0x111120,
+};
+
 constexpr double kMinSegment = 0.0001;
 constexpr int kBackgroundColour = 17;
 constexpr int kDashDot = 3;
@@ -85,12 +107,12 @@ void LineCommand(TMDIChild& w, int event) {
   tgDPoint p{};
   switch (Step()) {
     case 0:
-      AskPoint(w, 0x110010);
+      AskPoint(w, kAskLineStart);
       return;
     case 1:
       if (!TakePoint(w, event, p)) return;
       g_line_start = p;
-      ShowPrompt(w, 0x110020);
+      ShowPrompt(w, kAskLineEnd);
       SetInputMode(w, kPointPickMask, 0x15, p.x, p.y);
       RubberLine(w, p.x, p.y, RB_START | RB_DRAW);
       Step() = 2;
@@ -108,12 +130,12 @@ void HorizontalVerticalLineCommand(TMDIChild& w, int event) {
   tgDPoint e{};
   switch (Step()) {
     case 0:
-      AskPoint(w, 0x110110);
+      AskPoint(w, kAskHvLineStart);
       return;
     case 1:
       if (!TakePoint(w, event, e)) return;
       g_hv_start = e;
-      ShowPrompt(w, 0x110120);
+      ShowPrompt(w, kAskHvLineEnd);
       RubberHVLine(w, e.x, e.y, RB_START | RB_DRAW);
       Step() = 2;
       return;
@@ -160,12 +182,12 @@ void ContinuousLineCommand(TMDIChild& w, int event) {
   tgDPoint e{};
   switch (Step()) {
     case 0:
-      AskPoint(w, 0x110210);
+      AskPoint(w, kAskContinuousLineStart);
       return;
     case 1:
       if (!TakePoint(w, event, e)) return;
       g_chain_start = e;
-      ShowPrompt(w, 0x110220);
+      ShowPrompt(w, kAskContinuousLineEnd);
       SetInputMode(w, kPointPickMask, 0x15, e.x, e.y);
       RubberLine(w, e.x, e.y, RB_START | RB_DRAW);
       Step() = 2;
@@ -190,12 +212,12 @@ void RectangleCommand(TMDIChild& w, int event) {
   tgDPoint b{};
   switch (Step()) {
     case 0:
-      AskPoint(w, 0x110310);
+      AskPoint(w, kAskRectangleCorner1);
       return;
     case 1:
       if (!TakePoint(w, event, b)) return;
       g_box_corner = b;
-      ShowPrompt(w, 0x110320);
+      ShowPrompt(w, kAskRectangleCorner2);
       RubberBox(w, b.x, b.y, RB_START | RB_DRAW);
       Step() = 2;
       return;
@@ -216,12 +238,12 @@ void CentreRectangleCommand(TMDIChild& w, int event) {
   tgDPoint p{};
   switch (Step()) {
     case 0:
-      AskPoint(w, 0x111110);
+      AskPoint(w, kAskCentreRectangleCentre);
       return;
     case 1:
       if (!TakePoint(w, event, p)) return;
       g_box_centre = p;
-      ShowPrompt(w, 0x111120);
+      ShowPrompt(w, kAskCentreRectangleSize);
       RubberCentreBox(w, p.x, p.y, RB_START | RB_DRAW);
       Step() = 2;
       return;
@@ -260,7 +282,7 @@ void CentreLineCommand(TMDIChild& w, int event) {
   tgDPoint c{};
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x110a10);
+      ShowPrompt(w, kAskCentreLineLength);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, g_centre_line_length);
       Step() = 1;
@@ -272,11 +294,11 @@ void CentreLineCommand(TMDIChild& w, int event) {
       }
       const double n = std::fabs(w.InputNumber);
       if (n < 1.0 || n > 10000.0) {
-        ShowDrawError(0x110a20, "長さの値が範囲外です。");
+        ShowDrawError(kMsgCentreLineLengthOutOfRange, "長さの値が範囲外です。");
         return;
       }
       g_centre_line_length = n;
-      ShowPrompt(w, 0x110a30);
+      ShowPrompt(w, kAskCentreLineCentre);
       SetInputMode(w, kPointPickMask, kPointInputFlags);
       SetRepeatValue(false, 0);
       Step() = 2;
@@ -294,7 +316,7 @@ void CentreLineCommand(TMDIChild& w, int event) {
 void CircleCentreLinesCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x110b10);
+      ShowPrompt(w, kAskCentreLinesFactor);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, g_centre_line_factor);
       Step() = 1;
@@ -306,11 +328,11 @@ void CircleCentreLinesCommand(TMDIChild& w, int event) {
       }
       const double n = std::fabs(w.InputNumber);
       if (n < 1.0 || n > 10.0) {
-        ShowDrawError(0x110b20, "係数値が範囲外です。");
+        ShowDrawError(kMsgCentreLinesFactorOutOfRange, "係数値が範囲外です。");
         return;
       }
       g_centre_line_factor = n;
-      ShowPrompt(w, 0x110b30);
+      ShowPrompt(w, kPickCentreLinesCircle);
       SetInputMode(w, PM_CIRCLE | PM_ARC, 0);
       SetRepeatValue(false, 0);
       Step() = 2;
@@ -334,7 +356,7 @@ void MoveLineEndCommand(TMDIChild& w, int event) {
   tgDPoint n{};
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x110c10);
+      ShowPrompt(w, kPickLineEndToMove);
       SetInputMode(w, PM_LINE, 0);
       Step() = 1;
       return;
@@ -358,7 +380,7 @@ void MoveLineEndCommand(TMDIChild& w, int event) {
       }
       RubberLine(w, g_move_anchor.x, g_move_anchor.y, RB_START | RB_DRAW);
       SetInputMode(w, kPointPickMask, 0x15, g_move_anchor.x, g_move_anchor.y);
-      ShowPrompt(w, 0x110c20);
+      ShowPrompt(w, kAskLineEndDestination);
       Step() = 2;
       return;
     }

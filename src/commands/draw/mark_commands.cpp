@@ -21,6 +21,18 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickRoughnessMarkLine = 0x160050,
+  kAskRoughnessMarkPosition = 0x160060,
+  kPickFinishMarkLine = 0x160230,
+  kAskFinishMarkPosition = 0x160240,
+  kPickFinishSpecSource = 0x160310,
+  kMsgPickSpecFinishMarkOnly = 0x160320,
+  kPickFinishSpecTarget = 0x160410,
+  kMsgUpdateSpecFinishMarkOnly = 0x160420,
+};
+
 constexpr std::uint32_t kLinePick = 0x2;
 constexpr std::uint32_t kAnchorPick = 0x33F;
 constexpr std::uint32_t kFinishMarkPick = 0x8000800;  // finish marks of the current layer
@@ -98,23 +110,23 @@ tgDrawBase* PickedFinishMark(TMDIChild& w, int event, int message) {
 }  // namespace
 
 void RoughnessMarkCommand(TMDIChild& w, int event) {
-  PlaceMark(w, event, EK_ROUGHNESS_MARK, (MainState().CurrentCommand - 5210) / 10, 0x160050,
-            0x160060);
+  PlaceMark(w, event, EK_ROUGHNESS_MARK, (MainState().CurrentCommand - 5210) / 10, kPickRoughnessMarkLine,
+            kAskRoughnessMarkPosition);
 }
 
 void FinishMarkCommand(TMDIChild& w, int event) {
-  PlaceMark(w, event, EK_FINISH_MARK, (MainState().CurrentCommand - 5260) / 10, 0x160230,
-            0x160240);
+  PlaceMark(w, event, EK_FINISH_MARK, (MainState().CurrentCommand - 5260) / 10, kPickFinishMarkLine,
+            kAskFinishMarkPosition);
 }
 
 void PickFinishSpecCommand(TMDIChild& w, int event) {
   if (Step() == 0) {
-    ShowPrompt(w, 0x160310);
+    ShowPrompt(w, kPickFinishSpecSource);
     SetInputMode(w, kFinishMarkPick, 0);
     Step() = 1;
     return;
   }
-  const tgDrawBase* mark = PickedFinishMark(w, event, 0x160320);
+  const tgDrawBase* mark = PickedFinishMark(w, event, kMsgPickSpecFinishMarkOnly);
   if (!mark) return;
   SetFinishFieldTexts(
       {w.ElementString(mark->Str1), w.ElementString(mark->Str2), w.ElementString(mark->Str3)});
@@ -123,12 +135,12 @@ void PickFinishSpecCommand(TMDIChild& w, int event) {
 
 void UpdateFinishSpecCommand(TMDIChild& w, int event) {
   if (Step() == 0) {
-    ShowPrompt(w, 0x160410);
+    ShowPrompt(w, kPickFinishSpecTarget);
     SetInputMode(w, kFinishMarkPick, 0);
     Step() = 1;
     return;
   }
-  tgDrawBase* mark = PickedFinishMark(w, event, 0x160420);
+  tgDrawBase* mark = PickedFinishMark(w, event, kMsgUpdateSpecFinishMarkOnly);
   if (!mark) return;
   const int index = w.PickState;
   if (w.PushUndo(UO_CHANGED, index)) w.EndUndoStep();

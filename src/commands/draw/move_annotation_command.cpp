@@ -19,6 +19,14 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickDimensionToMove = 0x151110,
+  kPickNoteToMove = 0x151120,
+  kPickMarkToMove = 0x151130,
+  kAskAnnotationDestination = 0x151140,
+};
+
 constexpr std::uint32_t kMovablePick = 0x8000F00;  // dimensions, texts and marks of the current layer
 constexpr std::uint32_t kFreePointPick = 0x1000000;
 constexpr std::uint32_t kAnchorPick = 0x33F;
@@ -46,9 +54,9 @@ std::vector<int> GripOrder(int kind) {
 
 int PickPrompt() {
   switch (MainState().CurrentCommand) {
-    case 4160: return 0x151110;
-    case 5400: return 0x151130;
-    default: return 0x151120;
+    case 4160: return kPickDimensionToMove;
+    case 5400: return kPickMarkToMove;
+    default: return kPickNoteToMove;
   }
 }
 
@@ -85,7 +93,7 @@ void MoveAnnotationCommand(TMDIChild& w, int event) {
       Unhighlight(w);
       w.PickState = -1;
       w.MovingElement = index;
-      ShowPrompt(w, 0x151140);
+      ShowPrompt(w, kAskAnnotationDestination);
       RedrawElementOf(w, index, kErase);
       if (IsDimension(e->Kind)) {
         SetInputMode(w, kFreePointPick, 0);

@@ -10,6 +10,7 @@
 #include "appstate/main_window_state.h"
 #include "appstate/settings_state.h"
 #include "appstate/window_seams.h"
+#include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/dimension/dim_values.h"
 #include "commands/draw/annotation_commands.h"
@@ -22,6 +23,34 @@
 
 namespace qz {
 namespace {
+
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskNoteAngle = 0x150010,
+  kMsgNoteAngleOutOfRange = 0x150020,
+  kAskNotePosition = 0x150030,
+  kAskNoteText = 0x150040,
+  kPickBalloonToResize = 0x150610,
+  kMsgBalloonOnly = 0x150620,
+  kAskNewBalloonDiameter = 0x150630,
+  kMsgNewBalloonDiameterOutOfRange = 0x150640,
+  kPickTextToChange = 0x150810,
+  kMsgNoteNotChangeable = 0x150820,
+  kAskNewText = 0x150830,
+  kPickNoteToResize = 0x150910,
+  kMsgResizeNoteOnly = 0x150920,
+  kAskNewNoteAngle = 0x151010,
+  kMsgNewNoteAngleOutOfRange = 0x151020,
+  kPickNoteToRotate = 0x151030,
+  kMsgRotateNoteOnly = 0x151040,
+  kPickArrowToChange = 0x151210,
+  kMsgNoArrow = 0x151230,
+  kConfirmResizeAllNotes = 0x151310,
+  kPickNoteForFont = 0x151410,
+  kMsgFontNoteOnly = 0x151420,
+  kAskMultiNotePosition = 0x151510,
+  kAskMultiNoteText = 0x151520,
+};
 
 constexpr double kDegree = 0.017453292519943295;
 constexpr std::uint32_t kNotePick = 0x8000200;  // texts of the current page and layer
@@ -57,7 +86,7 @@ void ChangeElement(TMDIChild& w, int index, Change change) {
 }
 
 void AskNotePosition(TMDIChild& w) {
-  ShowPrompt(w, 0x150030);
+  ShowPrompt(w, kAskNotePosition);
   SetInputMode(w, kPointPickMask, kPointInputFlags);
   Step() = 2;
 }
@@ -127,13 +156,13 @@ void MultiLineNoteCommand(TMDIChild& w, int event) {
   tgDPoint p{};
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x151510);
+      ShowPrompt(w, kAskMultiNotePosition);
       SetInputMode(w, kPointPickMask, kPointInputFlags);
       Step() = 1;
       return;
     case 1: {
       if (!TakePoint(w, event, p)) return;
-      ShowPrompt(w, 0x151520);
+      ShowPrompt(w, kAskMultiNoteText);
       std::vector<std::string> lines;
       int alignment = 0;
       if (RunMultiTextDialog(lines, alignment))
@@ -165,7 +194,7 @@ void NoteCommand(TMDIChild& w, int event) {
         AskNotePosition(w);
         return;
       }
-      ShowPrompt(w, 0x150010);
+      ShowPrompt(w, kAskNoteAngle);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, g_note_angle);
       Step() = 1;
@@ -177,7 +206,7 @@ void NoteCommand(TMDIChild& w, int event) {
       }
       SetRepeatValue(false, 0);
       if (!(std::fabs(w.InputNumber) < 360)) {
-        ShowDrawError(0x150020, "設定角度が範囲外です。");
+        ShowDrawError(kMsgNoteAngleOutOfRange, "設定角度が範囲外です。");
         return;
       }
       g_note_angle = w.InputNumber;
@@ -186,12 +215,12 @@ void NoteCommand(TMDIChild& w, int event) {
     case 2:
       if (!TakePoint(w, event, p)) return;
       DrawState().annotation.g_points[0] = p;
-      AskAnnotationText(w, 0x150040);
+      AskAnnotationText(w, kAskNoteText);
       Step() = 3;
       return;
     case 3: {
       std::string text;
-      if (!TakeAnnotationText(w, event, 0x150050, 0x150060, "注記文字数は255文字までです。", text))
+      if (!TakeAnnotationText(w, event, kMsgInvalidText, kMsgNoteTextTooLong, "注記文字数は255文字までです。", text))
         return;
       const tgDPoint& at = DrawState().annotation.g_points[0];
       RecordSingle(w, w.AddText(w.DefaultTextPen(), at.x, at.y, g_note_angle * kDegree, BoxSize(),
@@ -207,18 +236,18 @@ void NoteCommand(TMDIChild& w, int event) {
 void BalloonDiameterCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      AskPick(w, 0x150610);
+      AskPick(w, kPickBalloonToResize);
       Step() = 1;
       return;
     case 1: {
       const tgDrawBase* e = Picked(w, event);
       if (!e) return;
       if (e->Kind != EK_BALLOON) {
-        ShowDrawError(0x150620, "風船のみが対象です。");
+        ShowDrawError(kMsgBalloonOnly, "風船のみが対象です。");
         return;
       }
       w.EditIndex1 = w.PickState;
-      ShowPrompt(w, 0x150630);
+      ShowPrompt(w, kAskNewBalloonDiameter);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, BalloonDiameter());
       Step() = 2;
@@ -231,7 +260,7 @@ void BalloonDiameterCommand(TMDIChild& w, int event) {
       }
       const double d = w.InputNumber;
       if (!(d >= 0.05 && d <= 300)) {
-        ShowDrawError(0x150640, "風船直径が範囲外\n（300以内）");
+        ShowDrawError(kMsgNewBalloonDiameterOutOfRange, "風船直径が範囲外\n（300以内）");
         return;
       }
       SetRepeatValue(false, 0);
@@ -248,7 +277,7 @@ void BalloonDiameterCommand(TMDIChild& w, int event) {
 void ChangeNoteTextCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      AskPick(w, 0x150810);
+      AskPick(w, kPickTextToChange);
       Step() = 1;
       return;
     case 1: {
@@ -260,7 +289,7 @@ void ChangeNoteTextCommand(TMDIChild& w, int event) {
       }
       if (e->Kind != EK_TEXT && e->Kind != EK_LEADER_TEXT && e->Kind != EK_BALLOON &&
           e->Kind != EK_GEOM_TOLERANCE) {
-        ShowDrawError(0x150820, "対象外の注記です。");
+        ShowDrawError(kMsgNoteNotChangeable, "対象外の注記です。");
         return;
       }
       w.EditIndex1 = w.PickState;
@@ -269,7 +298,7 @@ void ChangeNoteTextCommand(TMDIChild& w, int event) {
       w.InputText = old;
       SetInputFocus(true);
       FillInputList(IL_QUICK_TEXT);
-      ShowPrompt(w, 0x150830);
+      ShowPrompt(w, kAskNewText);
       SetInputMode(w, 0, IF_TEXT);
       Step() = 3;
       return;
@@ -280,7 +309,7 @@ void ChangeNoteTextCommand(TMDIChild& w, int event) {
         return;
       }
       std::string text;
-      if (!TakeAnnotationText(w, event, 0x150050, 0x150060, "注記文字数は255文字までです。", text))
+      if (!TakeAnnotationText(w, event, kMsgInvalidText, kMsgNoteTextTooLong, "注記文字数は255文字までです。", text))
         return;
       ChangeElement(w, w.EditIndex1, [&](tgDrawBase& e) { e.Str1 = w.AppendString(text); });
       CommandStep(w, CE_START);
@@ -293,14 +322,14 @@ void ChangeNoteTextCommand(TMDIChild& w, int event) {
 
 void ChangeNoteSizeCommand(TMDIChild& w, int event) {
   if (Step() == 0) {
-    AskPick(w, 0x150910);
+    AskPick(w, kPickNoteToResize);
     Step() = 1;
     return;
   }
   const tgDrawBase* e = Picked(w, event);
   if (!e) return;
   if (e->Kind != EK_TEXT && e->Kind != EK_MULTI_TEXT) {
-    ShowDrawError(0x150920, "文字サイズ変更できるのは注記のみです。");
+    ShowDrawError(kMsgResizeNoteOnly, "文字サイズ変更できるのは注記のみです。");
     return;
   }
   const double size = BoxSize();
@@ -315,7 +344,7 @@ void ChangeNoteSizeCommand(TMDIChild& w, int event) {
 void ChangeNoteAngleCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x151010);
+      ShowPrompt(w, kAskNewNoteAngle);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, g_change_angle);
       Step() = 1;
@@ -326,19 +355,19 @@ void ChangeNoteAngleCommand(TMDIChild& w, int event) {
         return;
       }
       if (!(std::fabs(w.InputNumber) < 360)) {
-        ShowDrawError(0x151020, "設定角度が範囲外です。");
+        ShowDrawError(kMsgNewNoteAngleOutOfRange, "設定角度が範囲外です。");
         return;
       }
       SetRepeatValue(false, 0);
       g_change_angle = w.InputNumber;
-      AskPick(w, 0x151030);
+      AskPick(w, kPickNoteToRotate);
       Step() = 2;
       return;
     case 2: {
       const tgDrawBase* e = Picked(w, event);
       if (!e) return;
       if (e->Kind != EK_TEXT) {
-        ShowDrawError(0x151040, "角度変更できるのは注記のみです。");
+        ShowDrawError(kMsgRotateNoteOnly, "角度変更できるのは注記のみです。");
         return;
       }
       const double a = g_change_angle * kDegree;
@@ -352,14 +381,14 @@ void ChangeNoteAngleCommand(TMDIChild& w, int event) {
 
 void ChangeArrowCommand(TMDIChild& w, int event) {
   if (Step() == 0) {
-    AskPick(w, 0x151210);
+    AskPick(w, kPickArrowToChange);
     Step() = 1;
     return;
   }
   const tgDrawBase* e = Picked(w, event);
   if (!e) return;
   if (e->Kind == EK_TEXT) {
-    ShowDrawError(0x151230, "矢印がありません。");
+    ShowDrawError(kMsgNoArrow, "矢印がありません。");
     return;
   }
   const auto code = static_cast<std::uint8_t>(ArrowCodeFromButton(MainToolSwitches().ArrowButtonTag));
@@ -372,7 +401,7 @@ void ChangeArrowCommand(TMDIChild& w, int event) {
 void ChangeAllNoteSizesCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x151310);
+      ShowPrompt(w, kConfirmResizeAllNotes);
       SetInputMode(w, 0, IF_YES_NO);
       Step() = 1;
       return;
@@ -409,14 +438,14 @@ void ChangeAllNoteSizesCommand(TMDIChild& w, int event) {
 
 void ChangeNoteFontCommand(TMDIChild& w, int event) {
   if (Step() == 0) {
-    AskPick(w, 0x151410);
+    AskPick(w, kPickNoteForFont);
     Step() = 1;
     return;
   }
   const tgDrawBase* e = Picked(w, event);
   if (!e) return;
   if (e->Kind != EK_TEXT && e->Kind != EK_MULTI_TEXT) {
-    ShowDrawError(0x151420, "フォントが変更できるのは注記のみです。");
+    ShowDrawError(kMsgFontNoteOnly, "フォントが変更できるのは注記のみです。");
     return;
   }
   const std::string font = MainState().FontComboBoxValue;

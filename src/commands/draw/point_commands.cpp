@@ -18,6 +18,24 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskPoint = 0x100010,
+  kPickRelativeBasePoint = 0x100110,
+  kAskRelativeOffset = 0x100120,
+  kPickCrossingElement1 = 0x100210,
+  kPickCrossingElement2 = 0x100220,
+  kMsgLinesSameOrParallel = 0x100230,
+  kMsgNoLineCircleCrossing = 0x100240,
+  kMsgNoCircleCircleCrossing = 0x100250,
+  kPickDefinitionPointsElement = 0x100310,
+  kPickDivisionElement = 0x100410,
+  kAskDivisionCount = 0x100420,
+  kMsgDivisionCountOutOfRange = 0x100430,
+  kConfirmHighlightPoints = 0x100510,
+  kConfirmDeleteAllPoints = 0x100610,
+};
+
 constexpr int kBackgroundColour = 17;
 constexpr int kHitColour = 21;
 
@@ -67,17 +85,17 @@ bool Intersect(const tgDrawBase& e1, const tgDrawBase& e2, const tgDPoint& near,
   if (e1.Kind == EK_LINE && e2.Kind == EK_LINE) {
     n = IntersectLines(e1.Line.X1, e1.Line.Y1, e1.Line.X2, e1.Line.Y2, e2.Line.X1, e2.Line.Y1,
                        e2.Line.X2, e2.Line.Y2, a.x, a.y);
-    if (n == 0) ShowDrawError(0x100230, "２つの直線は同じか平行です。");
+    if (n == 0) ShowDrawError(kMsgLinesSameOrParallel, "２つの直線は同じか平行です。");
   } else if (e1.Kind == EK_LINE || e2.Kind == EK_LINE) {
     const tgDrawBase& l = e1.Kind == EK_LINE ? e1 : e2;
     const tgDrawBase& c = e1.Kind == EK_LINE ? e2 : e1;
     n = IntersectLineCircle(l.Line.X1, l.Line.Y1, l.Line.X2, l.Line.Y2, c.Arc.Cx, c.Arc.Cy,
                             c.Arc.R, a.x, a.y, b.x, b.y);
-    if (n == 0) ShowDrawError(0x100240, "直線と円の交点・接点は存在しません。");
+    if (n == 0) ShowDrawError(kMsgNoLineCircleCrossing, "直線と円の交点・接点は存在しません。");
   } else {
     n = IntersectCircles(e1.Arc.Cx, e1.Arc.Cy, e1.Arc.R, e2.Arc.Cx, e2.Arc.Cy, e2.Arc.R, a.x,
                          a.y, b.x, b.y);
-    if (n == 0) ShowDrawError(0x100250, "円と円の交点・接点は存在しません。");
+    if (n == 0) ShowDrawError(kMsgNoCircleCircleCrossing, "円と円の交点・接点は存在しません。");
   }
   if (n == 0) return false;
   if (n == 1)
@@ -93,7 +111,7 @@ void PointCommand(TMDIChild& w, int event) {
   tgDPoint p{};
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x100010);
+      ShowPrompt(w, kAskPoint);
       SetInputMode(w, kPointPickMask, kPointInputFlags);
       Step() = 1;
       return;
@@ -110,7 +128,7 @@ void PointCommand(TMDIChild& w, int event) {
 void RelativePointCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x100110);
+      ShowPrompt(w, kPickRelativeBasePoint);
       SetInputMode(w, kPointPickMask, kPointInputFlags);
       Step() = 1;
       return;
@@ -120,7 +138,7 @@ void RelativePointCommand(TMDIChild& w, int event) {
         return;
       }
       TakePoint(w, event, g_base_point);
-      ShowPrompt(w, 0x100120);
+      ShowPrompt(w, kAskRelativeOffset);
       SetInputMode(w, 0, IF_POINT);
       SetInputFocus(true);
       Step() = 2;
@@ -148,14 +166,14 @@ void RelativePointCommand(TMDIChild& w, int event) {
 void IntersectionPointCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x100210);
+      ShowPrompt(w, kPickCrossingElement1);
       SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
       Step() = 1;
       return;
     case 1:
       if (TakeElement(w, event) == nullptr) return;
       g_first_element = w.PickState;
-      ShowPrompt(w, 0x100220);
+      ShowPrompt(w, kPickCrossingElement2);
       Step() = 2;
       return;
     case 2: {
@@ -179,7 +197,7 @@ void IntersectionPointCommand(TMDIChild& w, int event) {
 void DefinitionPointsCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x100310);
+      ShowPrompt(w, kPickDefinitionPointsElement);
       SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC | PM_ELLIPSE, 0);
       Step() = 1;
       return;
@@ -235,14 +253,14 @@ void DefinitionPointsCommand(TMDIChild& w, int event) {
 void DividePointsCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x100410);
+      ShowPrompt(w, kPickDivisionElement);
       SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
       Step() = 1;
       return;
     case 1:
       if (TakeElement(w, event) == nullptr) return;
       g_divided_element = w.PickState;
-      ShowPrompt(w, 0x100420);
+      ShowPrompt(w, kAskDivisionCount);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, g_parts);
       Step() = 2;
@@ -255,7 +273,7 @@ void DividePointsCommand(TMDIChild& w, int event) {
       }
       const double m = std::fabs(w.InputNumber);
       if (!(m >= 2 && m <= 100)) {
-        ShowDrawError(0x100430, "分割個数の値が範囲外です。");
+        ShowDrawError(kMsgDivisionCountOutOfRange, "分割個数の値が範囲外です。");
         return;
       }
       g_parts = static_cast<int>(m);
@@ -294,7 +312,7 @@ void DividePointsCommand(TMDIChild& w, int event) {
 void ShowPointsCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x100510);
+      ShowPrompt(w, kConfirmHighlightPoints);
       SetInputMode(w, 0, IF_YES_NO);
       Step() = 1;
       return;
@@ -319,7 +337,7 @@ void ShowPointsCommand(TMDIChild& w, int event) {
 void DeletePointsCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x100610);
+      ShowPrompt(w, kConfirmDeleteAllPoints);
       SetInputMode(w, 0, IF_YES_NO);
       Step() = 1;
       return;

@@ -31,6 +31,43 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskSymbolName = 0x130010,
+  kTextSymbolFileFilter = 0x130020,
+  kMsgPlaceBadSymbolFormat = 0x130030,
+  kMsgSymbolNotFound = 0x130040,
+  kAskSymbolAngle = 0x130050,
+  kMsgPlaceAngleOutOfRange = 0x130060,
+  kAskSymbolPosition = 0x130070,
+  kPickSymbolToMove = 0x130110,
+  kAskSymbolDestination = 0x130120,
+  kAskSymbolNewScale = 0x130210,
+  kPickSymbolToScale = 0x130230,
+  kAskSymbolNewAngle = 0x130310,
+  kMsgRotateAngleOutOfRange = 0x130320,
+  kPickSymbolToRotate = 0x130330,
+  kPickSymbolToTurn = 0x130410,
+  kPickSymbolAsAnchor = 0x130510,
+  kAskSymbolNameAtSymbol = 0x130520,
+  kMsgAtSymbolNotFound = 0x130530,
+  kMsgAnchorSymbolNotFound = 0x130540,
+  kPickSymbolToReplace = 0x130610,
+  kAskReplacementSymbolName = 0x130620,
+  kMsgReplacementNotFound = 0x130630,
+  kMsgReplacedSymbolNotFound = 0x130640,
+  kPickSymbolToExplode = 0x130710,
+  kMsgSymbolNotOpened = 0x130720,
+  kMsgExplodeBadSymbolFormat = 0x130730,
+  kAskRegisterOrigin = 0x130810,
+  kAskRegisterCorner1 = 0x130820,
+  kAskRegisterCorner2 = 0x130830,
+  kMsgRegisterNothingInBox = 0x130840,
+  kAskRegisterSymbolName = 0x130850,
+  kMsgSymbolPathTooLong = 0x130860,
+  kConfirmUpdateSymbol = 0x130870,
+};
+
 constexpr std::uint32_t kSymbolPick = PM_SYMBOL;
 constexpr std::uint32_t kLayerSymbolPick = PM_CURRENT_LAYER | PM_SYMBOL;
 constexpr std::uint32_t kPositionPick = 0x33F;
@@ -52,7 +89,7 @@ std::string& CurrentSymbolName() { return PlaceSymbolName; }
 // A name step: the open-file input of the input box looks in the symbol folder.
 void AskSymbolName(TMDIChild& w, int prompt) {
   ShowPrompt(w, prompt);
-  PrepareInputOpenDialog(Settings().SymbolFolder, GetLangText(0x130020, ""), "QS7");
+  PrepareInputOpenDialog(Settings().SymbolFolder, GetLangText(kTextSymbolFileFilter, ""), "QS7");
   SetInputMode(w, kSymbolPick, kNameInput);
 }
 
@@ -145,7 +182,7 @@ void ChangeSymbol(TMDIChild& w, int index, Change change) {
 }
 
 void AskPlacement(TMDIChild& w) {
-  ShowPrompt(w, 0x130070);
+  ShowPrompt(w, kAskSymbolPosition);
   SetInputMode(w, kPositionPick, kPointInputFlags);
   SetRepeatValue(false, 0);
   RubberSymbol(w, w.InputPoint.x, w.InputPoint.y, g_place_angle, 1.0, RB_START | RB_DRAW);
@@ -201,14 +238,14 @@ void Register(TMDIChild& w) {
     RedrawElementOf(w, i, kHit);
   }
   if (chosen.empty()) {
-    ShowDrawError(0x130840, "指定範囲に対象要素がありません。");
+    ShowDrawError(kMsgRegisterNothingInBox, "指定範囲に対象要素がありません。");
     return;
   }
-  ShowPrompt(w, 0x130850);
+  ShowPrompt(w, kAskRegisterSymbolName);
   platform::SaveDialog dialog(nullptr);
   dialog.FileName = "";
   dialog.InitialDir = Settings().SymbolFolder;
-  dialog.Filter = GetLangText(0x130020, "");
+  dialog.Filter = GetLangText(kTextSymbolFileFilter, "");
   dialog.DefaultExt = "QS7";
   auto restore = [&w, &chosen] {
     for (int i : chosen) RedrawElementOf(w, i, w.Elements[static_cast<std::size_t>(i)].Color);
@@ -220,11 +257,11 @@ void Register(TMDIChild& w) {
   }
   const std::string path = dialog.FileName;
   if (path.size() >= 128) {
-    ShowDrawError(0x130860, "シンボルのパスが長すぎます。");
+    ShowDrawError(kMsgSymbolPathTooLong, "シンボルのパスが長すぎます。");
     return;
   }
   if (platform::FileExists(path) &&
-      platform::MessageBox(path, GetLangText(0x130870, "シンボル更新しますか！"),
+      platform::MessageBox(path, GetLangText(kConfirmUpdateSymbol, "シンボル更新しますか！"),
                            platform::MB_OKCANCEL) != platform::IDOK)
     return;
   WriteSymbolV7(w, chosen, g_origin.x, g_origin.y, path);
@@ -242,7 +279,7 @@ double& SymbolRotation() { return g_rotation; }
 void PlaceSymbolCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      AskSymbolName(w, 0x130010);
+      AskSymbolName(w, kAskSymbolName);
       Step() = 1;
       return;
     case 1: {
@@ -251,11 +288,11 @@ void PlaceSymbolCommand(TMDIChild& w, int event) {
       CurrentSymbolName() = *name;
       const std::optional<std::string> bytes = SymbolFileBytes(*name);
       if (!bytes) {
-        ShowDrawError(0x130040, "指定シンボルが見つかりません。");
+        ShowDrawError(kMsgSymbolNotFound, "指定シンボルが見つかりません。");
         return;
       }
       if (!HasSymbolMagic(*bytes)) {
-        ShowDrawError(0x130030, "シンボルのファイル形式が違います。");
+        ShowDrawError(kMsgPlaceBadSymbolFormat, "シンボルのファイル形式が違います。");
         return;
       }
       [[fallthrough]];
@@ -264,13 +301,13 @@ void PlaceSymbolCommand(TMDIChild& w, int event) {
       // A quick-symbol button starts here with its symbol chosen.
       if (event == CE_RESTART && !QuickSymbolButtonName().empty())
         CurrentSymbolName() = QuickSymbolButtonName();
-      ShowPrompt(w, 0x130050);
+      ShowPrompt(w, kAskSymbolAngle);
       SetInputMode(w, PM_LINE, IF_NUMBER);
       SetRepeatValue(true, g_place_angle / kDegree);
       Step() = 3;
       return;
     case 3:
-      if (!TakeAngle(w, event, 0x130060, g_place_angle)) return;
+      if (!TakeAngle(w, event, kMsgPlaceAngleOutOfRange, g_place_angle)) return;
       AskPlacement(w);
       return;
     case 4: {
@@ -289,7 +326,7 @@ void PlaceSymbolCommand(TMDIChild& w, int event) {
 void MoveSymbolCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x130110);
+      ShowPrompt(w, kPickSymbolToMove);
       SetInputMode(w, kLayerSymbolPick, 0);
       Step() = 1;
       return;
@@ -297,7 +334,7 @@ void MoveSymbolCommand(TMDIChild& w, int event) {
       const int index = PickedSymbol(w, event);
       if (index < 0) return;
       w.MovingElement = index;
-      ShowPrompt(w, 0x130120);
+      ShowPrompt(w, kAskSymbolDestination);
       RedrawElementOf(w, index, kErase);
       SetInputMode(w, kPositionPick, kPointInputFlags);
       RubberSymbolMove(w, w.InputPoint.x, w.InputPoint.y, index, RB_START | RB_DRAW);
@@ -333,7 +370,7 @@ void MoveSymbolCommand(TMDIChild& w, int event) {
 void ScaleSymbolCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x130210);
+      ShowPrompt(w, kAskSymbolNewScale);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, g_scale);
       Step() = 1;
@@ -351,7 +388,7 @@ void ScaleSymbolCommand(TMDIChild& w, int event) {
       }
       g_scale = s;
       SetRepeatValue(false, 0);
-      ShowPrompt(w, 0x130230);
+      ShowPrompt(w, kPickSymbolToScale);
       SetInputMode(w, kLayerSymbolPick, 0);
       Step() = 2;
       return;
@@ -369,15 +406,15 @@ void ScaleSymbolCommand(TMDIChild& w, int event) {
 void RotateSymbolCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x130310);
+      ShowPrompt(w, kAskSymbolNewAngle);
       SetInputMode(w, PM_LINE, IF_NUMBER);
       SetRepeatValue(true, g_rotation / kDegree);
       Step() = 1;
       return;
     case 1:
-      if (!TakeAngle(w, event, 0x130320, g_rotation)) return;
+      if (!TakeAngle(w, event, kMsgRotateAngleOutOfRange, g_rotation)) return;
       SetRepeatValue(false, 0);
-      ShowPrompt(w, 0x130330);
+      ShowPrompt(w, kPickSymbolToRotate);
       SetInputMode(w, kLayerSymbolPick, 0);
       Step() = 2;
       return;
@@ -393,7 +430,7 @@ void RotateSymbolCommand(TMDIChild& w, int event) {
 
 void TurnSymbolCommand(TMDIChild& w, int event) {
   if (Step() == 0) {
-    ShowPrompt(w, 0x130410);
+    ShowPrompt(w, kPickSymbolToTurn);
     SetInputMode(w, kLayerSymbolPick, IF_NUMBER);
     Step() = 1;
     return;
@@ -412,7 +449,7 @@ void TurnSymbolCommand(TMDIChild& w, int event) {
 void PlaceSymbolAtSymbolCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x130510);
+      ShowPrompt(w, kPickSymbolAsAnchor);
       SetInputMode(w, kSymbolPick, IF_NUMBER);
       Step() = 1;
       return;
@@ -420,7 +457,7 @@ void PlaceSymbolAtSymbolCommand(TMDIChild& w, int event) {
       const int index = PickedSymbol(w, event);
       if (index < 0) return;
       CurrentSymbolName() = w.ElementString(w.Elements[static_cast<std::size_t>(index)].Str1);
-      AskSymbolName(w, 0x130520);
+      AskSymbolName(w, kAskSymbolNameAtSymbol);
       Step() = 2;
       return;
     }
@@ -428,7 +465,7 @@ void PlaceSymbolAtSymbolCommand(TMDIChild& w, int event) {
       const std::optional<std::string> name = TakeSymbolName(w, event);
       if (!name) return;
       if (!SymbolFileExists(*name)) {
-        ShowDrawError(0x130530, "指定シンボルが検索できません。");
+        ShowDrawError(kMsgAtSymbolNotFound, "指定シンボルが検索できません。");
         return;
       }
       const std::string source = CurrentSymbolName();
@@ -442,7 +479,7 @@ void PlaceSymbolAtSymbolCommand(TMDIChild& w, int event) {
         RecordSingle(w, w.AddSymbol(e.Symbol.X, e.Symbol.Y, 0.0, 1.0, *name, 1));
         ++placed;
       }
-      if (placed == 0) ShowDrawError(0x130540, "引用するシンボルが検索できません。");
+      if (placed == 0) ShowDrawError(kMsgAnchorSymbolNotFound, "引用するシンボルが検索できません。");
       CommandStep(w, CE_START);
       return;
     }
@@ -454,7 +491,7 @@ void PlaceSymbolAtSymbolCommand(TMDIChild& w, int event) {
 void ReplaceSymbolCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x130610);
+      ShowPrompt(w, kPickSymbolToReplace);
       SetInputMode(w, kLayerSymbolPick, 0);
       Step() = 1;
       return;
@@ -462,7 +499,7 @@ void ReplaceSymbolCommand(TMDIChild& w, int event) {
       const int index = PickedSymbol(w, event);
       if (index < 0) return;
       CurrentSymbolName() = w.ElementString(w.Elements[static_cast<std::size_t>(index)].Str1);
-      AskSymbolName(w, 0x130620);
+      AskSymbolName(w, kAskReplacementSymbolName);
       Step() = 2;
       return;
     }
@@ -470,7 +507,7 @@ void ReplaceSymbolCommand(TMDIChild& w, int event) {
       const std::optional<std::string> name = TakeSymbolName(w, event);
       if (!name) return;
       if (!SymbolFileExists(*name)) {
-        ShowDrawError(0x130630, "指定シンボルが検索できません。");
+        ShowDrawError(kMsgReplacementNotFound, "指定シンボルが検索できません。");
         return;
       }
       const std::string source = CurrentSymbolName();
@@ -488,7 +525,7 @@ void ReplaceSymbolCommand(TMDIChild& w, int event) {
       }
       if (recorded) w.EndUndoStep();
       if (any) w.Modified = 1;
-      else ShowDrawError(0x130640, "置換するシンボルが検索できません。");
+      else ShowDrawError(kMsgReplacedSymbolNotFound, "置換するシンボルが検索できません。");
       CommandStep(w, CE_START);
       return;
     }
@@ -499,7 +536,7 @@ void ReplaceSymbolCommand(TMDIChild& w, int event) {
 
 void ExplodeSymbolCommand(TMDIChild& w, int event) {
   if (Step() == 0) {
-    ShowPrompt(w, 0x130710);
+    ShowPrompt(w, kPickSymbolToExplode);
     SetInputMode(w, kLayerSymbolPick, 0);
     Step() = 1;
     return;
@@ -509,13 +546,13 @@ void ExplodeSymbolCommand(TMDIChild& w, int event) {
   const tgDrawBase symbol = w.Elements[static_cast<std::size_t>(index)];
   const std::optional<std::string> bytes = SymbolFileBytes(w.ElementString(symbol.Str1));
   if (!bytes) {
-    ShowDrawError(0x130720, "指定シンボルがオープンできません。");
+    ShowDrawError(kMsgSymbolNotOpened, "指定シンボルがオープンできません。");
     return;
   }
   std::vector<SymbolItem> items;
   if (!ParseSymbolFile(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(),
                        SymbolFormat::V7, items)) {
-    ShowDrawError(0x130730, "シンボルのファイル形式が違います。");
+    ShowDrawError(kMsgExplodeBadSymbolFormat, "シンボルのファイル形式が違います。");
     return;
   }
   if (w.PushUndo(UO_DELETED, index)) w.EndUndoStep();
@@ -580,7 +617,7 @@ void ExplodeSymbolCommand(TMDIChild& w, int event) {
 void RegisterSymbolCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x130810);
+      ShowPrompt(w, kAskRegisterOrigin);
       SetInputMode(w, kOriginPick, kPointInputFlags);
       Step() = 1;
       return;
@@ -590,12 +627,12 @@ void RegisterSymbolCommand(TMDIChild& w, int event) {
         return;
       }
       if (!TakePoint(w, event, g_origin)) return;
-      ShowPrompt(w, 0x130820);
+      ShowPrompt(w, kAskRegisterCorner1);
       Step() = 2;
       return;
     case 2:
       if (!TakePoint(w, event, g_corner1)) return;
-      ShowPrompt(w, 0x130830);
+      ShowPrompt(w, kAskRegisterCorner2);
       RubberBox(w, g_corner1.x, g_corner1.y, RB_START | RB_DRAW);
       Step() = 3;
       return;

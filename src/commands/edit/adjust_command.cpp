@@ -18,6 +18,17 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickAdjustElement = 0x170010,
+  kPickAdjustReference = 0x170020,
+  kMsgAdjustParallel = 0x170030,
+  kMsgAdjustImpossible = 0x170040,
+  kMsgAdjustAngleOver180 = 0x170050,
+  kPickMultiAdjustReference = 0x170110,
+  kPickMultiAdjustElement = 0x170120,
+};
+
 inline constexpr std::uint32_t kElementMask = 0x800000E;
 inline constexpr std::uint32_t kAdjustReferenceMask = 0x100001F;
 inline constexpr std::uint32_t kMultiReferenceMask = 0xE;
@@ -82,17 +93,17 @@ int AdjustLine(const TMDIChild& window, tgDrawBase& e, const Reference& ref) {
     tgDPoint x{};
     if (ref.kind == RefKind::Line) {
       if (IntersectLines(l.X1, l.Y1, l.X2, l.Y2, ref.x1, ref.y1, ref.x2, ref.y2, x.x, x.y) == 0)
-        return 0x170030;
+        return kMsgAdjustParallel;
     } else if (ref.kind == RefKind::Point) {
       const tgDPoint q = ref.q;
       if (IntersectLines(l.X1, l.Y1, l.X2, l.Y2, q.x, q.y, q.x + 100 * uy, q.y - 100 * ux, x.x,
                          x.y) == 0)
-        return 0x170040;
+        return kMsgAdjustImpossible;
     } else {
       tgDPoint a{}, b{};
       const int n = IntersectLineCircle(l.X1, l.Y1, l.X2, l.Y2, ref.cx, ref.cy, ref.r, a.x, a.y,
                                         b.x, b.y);
-      if (n == 0) return 0x170040;
+      if (n == 0) return kMsgAdjustImpossible;
       x = Chosen(n, a, b, g_p2);
     }
     if (moveEnd) {
@@ -103,7 +114,7 @@ int AdjustLine(const TMDIChild& window, tgDrawBase& e, const Reference& ref) {
       l.Y1 = x.y;
     }
   }
-  if (PointDistance(l.X1, l.Y1, l.X2, l.Y2) < kGeomTolerance) return 0x170040;
+  if (PointDistance(l.X1, l.Y1, l.X2, l.Y2) < kGeomTolerance) return kMsgAdjustImpossible;
   return 0;
 }
 
@@ -122,7 +133,7 @@ int AdjustArc(const TMDIChild& window, tgDrawBase& e, Reference ref, double open
   const tgDPoint c{a.Cx, a.Cy};
   const bool moveEnd = ArcEndNearerPick(window, c, a.R, s, end, g_p1);
   if (ref.kind == RefKind::Increment) {
-    if (std::fabs(ref.increment) > 180) return 0x170050;
+    if (std::fabs(ref.increment) > 180) return kMsgAdjustAngleOver180;
     if (moveEnd)
       end += ref.increment * kPi / 180;
     else
@@ -142,7 +153,7 @@ int AdjustArc(const TMDIChild& window, tgDrawBase& e, Reference ref, double open
         ref.kind == RefKind::Line
             ? IntersectLineCircle(ref.x1, ref.y1, ref.x2, ref.y2, c.x, c.y, a.R, p.x, p.y, q.x, q.y)
             : IntersectCircles(ref.cx, ref.cy, ref.r, c.x, c.y, a.R, p.x, p.y, q.x, q.y);
-    if (n == 0) return 0x170040;
+    if (n == 0) return kMsgAdjustImpossible;
     const tgDPoint x = Chosen(n, p, q, g_p2);
     const double angle = PseudoAngleToRadian(VectorPseudoAngle(c.x, c.y, x.x, x.y));
     if (moveEnd)
@@ -151,7 +162,7 @@ int AdjustArc(const TMDIChild& window, tgDrawBase& e, Reference ref, double open
       s = angle;
   }
   const double span = std::fabs(end - s);
-  if (span < kGeomTolerance || std::fabs(span - kTwoPi) < kGeomTolerance) return 0x170040;
+  if (span < kGeomTolerance || std::fabs(span - kTwoPi) < kGeomTolerance) return kMsgAdjustImpossible;
   NormalizeArcAngles(s, end);
   a.StartAngle = s;
   a.EndAngle = end;
@@ -191,7 +202,7 @@ void AdjustCommand(TMDIChild& window, int event) {
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:
-      ShowPrompt(window, 0x170010);
+      ShowPrompt(window, kPickAdjustElement);
       SetInputMode(window, kElementMask, 0);
       Step() = 1;
       return;
@@ -203,7 +214,7 @@ void AdjustCommand(TMDIChild& window, int event) {
       g_element = window.PickState;
       g_p1 = window.InputPoint;
       window.SkipElement = g_element;
-      ShowPrompt(window, 0x170020);
+      ShowPrompt(window, kPickAdjustReference);
       SetInputMode(window, kAdjustReferenceMask, kNumberFlag);
       SetRepeatValue(true, AdjustIncrement());
       Step() = 2;
@@ -250,7 +261,7 @@ void MultiAdjustCommand(TMDIChild& window, int event) {
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:
-      ShowPrompt(window, 0x170110);
+      ShowPrompt(window, kPickMultiAdjustReference);
       SetInputMode(window, kMultiReferenceMask, 0);
       Step() = 1;
       return;
@@ -262,7 +273,7 @@ void MultiAdjustCommand(TMDIChild& window, int event) {
       }
       g_reference = FromElement(*picked);
       g_p2 = window.InputPoint;
-      ShowPrompt(window, 0x170120);
+      ShowPrompt(window, kPickMultiAdjustElement);
       SetInputMode(window, kElementMask, 0);
       Step() = 2;
       return;

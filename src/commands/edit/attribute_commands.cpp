@@ -1,5 +1,6 @@
 #include "commands/edit/attribute_commands.h"
 
+#include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/edit/select_steps.h"
 #include "document/mdi_child.h"
@@ -10,6 +11,18 @@
 
 namespace qz {
 namespace {
+
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickLineTypeElement = 0x171010,
+  kMsgDimensionSolidOnly = 0x171020,
+  kMsgNoteSolidOnly = 0x171030,
+  kMsgNoConstructionLineType = 0x171040,
+  kConfirmColourByLineType = 0x171210,
+  kPickLineTypeReference = 0x171310,
+  kPickColourElement = 0x171410,
+  kPickTextToSlant = 0x171510,
+};
 
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
@@ -80,13 +93,13 @@ bool KindHasSlant(int kind) {
 }
 
 void ChangeLineTypeCommand(TMDIChild& window, int event) {
-  const int picked = PickedIndex(window, event, 0x171010, kLayerPickMask, 0);
+  const int picked = PickedIndex(window, event, kPickLineTypeElement, kLayerPickMask, 0);
   if (picked < 0) return;
   tgDrawBase& e = window.Elements[static_cast<std::size_t>(picked)];
   const int lineType = ChosenLineType();
   if (IsDimension(e.Kind) && lineType != 0) {
     platform::Beep();
-    ShowNotice(0x171020);
+    ShowNotice(kMsgDimensionSolidOnly);
     return;
   }
   if (e.Kind == EK_TEXT) {
@@ -95,11 +108,11 @@ void ChangeLineTypeCommand(TMDIChild& window, int event) {
   }
   if (e.Kind >= 33 && e.Kind <= 37 && lineType != 0) {
     platform::Beep();
-    ShowNotice(0x171030);
+    ShowNotice(kMsgNoteSolidOnly);
     return;
   }
   if ((e.Kind == EK_CURVE || e.Kind == EK_HATCH) && lineType == 6) {
-    ShowNotice(0x171040);
+    ShowNotice(kMsgNoConstructionLineType);
     return;
   }
   if (window.PushUndo(UO_CHANGED, picked)) window.EndUndoStep();
@@ -112,10 +125,10 @@ void ChangeLineTypeCommand(TMDIChild& window, int event) {
 }
 
 void ChangeColorCommand(TMDIChild& window, int event) {
-  const int picked = PickedIndex(window, event, 0x171410, kLayerPickMask, IF_TEXT);
+  const int picked = PickedIndex(window, event, kPickColourElement, kLayerPickMask, IF_TEXT);
   if (picked < 0) return;
   if (ColourIsAuto()) {
-    ShowErrorMessage(0x171420);
+    ShowErrorMessage(kMsgColourNotAuto);
     return;
   }
   if (window.PushUndo(UO_CHANGED, picked)) window.EndUndoStep();
@@ -127,7 +140,7 @@ void ChangeColorCommand(TMDIChild& window, int event) {
 
 void ChangeColorByLineTypeCommand(TMDIChild& window, int event) {
   if (Step() == 0) {
-    ShowPrompt(window, 0x171210);
+    ShowPrompt(window, kConfirmColourByLineType);
     SetInputMode(window, 0, kYesNoFlags);
     Step() = 1;
     return;
@@ -138,7 +151,7 @@ void ChangeColorByLineTypeCommand(TMDIChild& window, int event) {
     return;
   }
   if (ColourIsAuto()) {
-    ShowErrorMessage(0x171420);
+    ShowErrorMessage(kMsgColourNotAuto);
     return;
   }
   ShowBusy(window, true);
@@ -151,10 +164,10 @@ void ChangeColorByLineTypeCommand(TMDIChild& window, int event) {
 }
 
 void ChangeColorByReferenceCommand(TMDIChild& window, int event) {
-  const int picked = PickedIndex(window, event, 0x171410, kLayerPickMask, IF_TEXT);
+  const int picked = PickedIndex(window, event, kPickColourElement, kLayerPickMask, IF_TEXT);
   if (picked < 0) return;
   if (ColourIsAuto()) {
-    ShowErrorMessage(0x171420);
+    ShowErrorMessage(kMsgColourNotAuto);
     return;
   }
   const int reference = window.Elements[static_cast<std::size_t>(picked)].Color;
@@ -165,7 +178,7 @@ void ChangeColorByReferenceCommand(TMDIChild& window, int event) {
 }
 
 void ChangeLineTypeByReferenceCommand(TMDIChild& window, int event) {
-  const int picked = PickedIndex(window, event, 0x171310, kLayerPickMask, IF_TEXT);
+  const int picked = PickedIndex(window, event, kPickLineTypeReference, kLayerPickMask, IF_TEXT);
   if (picked < 0) return;
   const int reference = window.Elements[static_cast<std::size_t>(picked)].LineType;
   const int lineType = ChosenLineType();
@@ -184,7 +197,7 @@ void ChangeLineTypeByReferenceCommand(TMDIChild& window, int event) {
 }
 
 void ChangeTextSlantCommand(TMDIChild& window, int event) {
-  const int picked = PickedIndex(window, event, 0x171510, 0x8000300, IF_TEXT);
+  const int picked = PickedIndex(window, event, kPickTextToSlant, 0x8000300, IF_TEXT);
   if (picked < 0) return;
   tgDrawBase& e = window.Elements[static_cast<std::size_t>(picked)];
   std::uint8_t* slant = SlantOf(e);

@@ -14,6 +14,14 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickBreakElement = 0x170210,
+  kPickBreakReference = 0x170220,
+  kMsgBreakParallel = 0x170230,
+  kMsgBreakImpossible = 0x170240,
+};
+
 inline constexpr std::uint32_t kBreakPickMask = 0x800000E;
 inline constexpr std::uint32_t kReferenceMask = 0x100000F;
 
@@ -129,7 +137,7 @@ void BreakCommand(TMDIChild& window, int event) {
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:
-      ShowPrompt(window, 0x170210);
+      ShowPrompt(window, kPickBreakElement);
       SetInputMode(window, kBreakPickMask, 0);
       Step() = 1;
       return;
@@ -140,7 +148,7 @@ void BreakCommand(TMDIChild& window, int event) {
       }
       g_element = window.PickState;
       g_pick = window.InputPoint;
-      ShowPrompt(window, 0x170220);
+      ShowPrompt(window, kPickBreakReference);
       SetInputMode(window, kReferenceMask, 0);
       Step() = 2;
       return;
@@ -154,13 +162,13 @@ void BreakCommand(TMDIChild& window, int event) {
       tgDPoint x1{}, x2{};
       const int n = Crossings(e, ref, x1, x2);
       if (n == 0) {
-        ShowErrorMessage(e.Kind == EK_LINE && ref.line ? 0x170230 : 0x170240);
+        ShowErrorMessage(e.Kind == EK_LINE && ref.line ? kMsgBreakParallel : kMsgBreakImpossible);
         return;
       }
       tgDPoint x = x1;
       if (n == 2) NearerPoint(x1.x, x1.y, x2.x, x2.y, p2.x, p2.y, x.x, x.y);
       if (!Split(window, g_element, e, x)) {
-        ShowErrorMessage(0x170240);
+        ShowErrorMessage(kMsgBreakImpossible);
         return;
       }
       MarkDivisionPoint(window, x.x, x.y);

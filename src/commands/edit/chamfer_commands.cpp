@@ -30,6 +30,22 @@ double& FilletRadius = EditState().chamfer.FilletRadius;
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskChamferSize = 0x170510,
+  kMsgChamferSizeOutOfRange = 0x170520,
+  kPickChamferElement1 = 0x170530,
+  kPickChamferElement2 = 0x170540,
+  kMsgChamferImpossible = 0x170550,
+  kPickChamferSide = 0x170560,
+  kAskFilletRadius = 0x170610,
+  kMsgFilletRadiusOutOfRange = 0x170620,
+  kPickFilletElement1 = 0x170630,
+  kPickFilletElement2 = 0x170640,
+  kMsgFilletImpossible = 0x170650,
+  kPickFilletSide = 0x170660,
+};
+
 inline constexpr std::uint32_t kCornerPickMask = 0x800000E;
 
 // What differs between the two commands: the size and its texts.
@@ -40,10 +56,10 @@ struct CornerKind {
   const char* label;  // " C=" or " R="
 };
 
-const CornerKind kChamfer{false,    &ChamferSize, 0x170510, 0x170520, 0x170530,
-                          0x170540, 0x170550,     0x170560, " C="};
-const CornerKind kFillet{true,     &FilletRadius, 0x170610, 0x170620, 0x170630,
-                         0x170640, 0x170650,      0x170660, " R="};
+const CornerKind kChamfer{false,    &ChamferSize, kAskChamferSize, kMsgChamferSizeOutOfRange, kPickChamferElement1,
+                          kPickChamferElement2, kMsgChamferImpossible,     kPickChamferSide, " C="};
+const CornerKind kFillet{true,     &FilletRadius, kAskFilletRadius, kMsgFilletRadiusOutOfRange, kPickFilletElement1,
+                         kPickFilletElement2, kMsgFilletImpossible,      kPickFilletSide, " R="};
 
 using Picked = EditCommandState::Chamfer::Picked;
 

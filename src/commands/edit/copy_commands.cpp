@@ -23,6 +23,20 @@ namespace qz {
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickCopyElement = 0x182110,
+  kMsgCopyActiveLayer = 0x182120,
+  kAskCopyBoxCorner1 = 0x182310,
+  kAskCopyBoxCorner2 = 0x182320,
+  kConfirmCopyBox = 0x182330,
+  kAskGridCopyX = 0x182410,
+  kMsgGridCopyStepTooSmall = 0x182420,
+  kMsgGridCopyCountOutOfRange = 0x182430,
+  kAskGridCopyY = 0x182440,
+  kMsgGridCopyNothingTrapped = 0x182450,
+};
+
 // Box copy's corners and grid copy's pitches and counts, kept between steps.
 tgDPoint& g_corner1 = EditState().copy.g_corner1;
 double& g_pitchX = EditState().copy.g_pitchX;
@@ -133,7 +147,7 @@ void SingleCopyCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x182110);
+      ShowPrompt(w, kPickCopyElement);
       SetInputMode(w, PM_ALL_CLASSES, 0);
       Step() = 1;
       return;
@@ -144,7 +158,7 @@ void SingleCopyCommand(TMDIChild& w, int event) {
         return;
       }
       if (OnCurrentLayer(w, *picked)) {
-        ShowDrawError(0x182120, "アクティブなレイヤの要素です。");
+        ShowDrawError(kMsgCopyActiveLayer, "アクティブなレイヤの要素です。");
         return;
       }
       const int index = CopyOntoCurrentLayer(w, w.PickState);
@@ -165,7 +179,7 @@ void BoxCopyCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x182310);
+      ShowPrompt(w, kAskCopyBoxCorner1);
       SetInputMode(w, PM_FREE_POINT, 0);
       Step() = 1;
       return;
@@ -174,7 +188,7 @@ void BoxCopyCommand(TMDIChild& w, int event) {
         if (event == CE_VALUE) platform::Beep();
         return;
       }
-      ShowPrompt(w, 0x182320);
+      ShowPrompt(w, kAskCopyBoxCorner2);
       RubberBox(w, g_corner1.x, g_corner1.y, RB_START | RB_DRAW);
       Step() = 2;
       return;
@@ -206,7 +220,7 @@ void BoxCopyCommand(TMDIChild& w, int event) {
         Restart(w);
         return;
       }
-      ShowPrompt(w, 0x182330);
+      ShowPrompt(w, kConfirmCopyBox);
       SetInputMode(w, 0, IF_YES_NO);
       Step() = 3;
       return;
@@ -248,7 +262,7 @@ void GridCopyCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x182410);
+      ShowPrompt(w, kAskGridCopyX);
       SetInputMode(w, 0, IF_POINT);
       Step() = 1;
       return;
@@ -262,11 +276,11 @@ void GridCopyCommand(TMDIChild& w, int event) {
       int count = 0;
       switch (TakePitch(w.InputPoint, pitch, count)) {
         case 1:
-          ShowDrawError(0x182420, "変位量が少なすぎます。");
+          ShowDrawError(kMsgGridCopyStepTooSmall, "変位量が少なすぎます。");
           Restart(w);
           return;
         case 2:
-          ShowDrawError(0x182430, "複写回数が範囲外");
+          ShowDrawError(kMsgGridCopyCountOutOfRange, "複写回数が範囲外");
           return;
         default:
           break;
@@ -274,14 +288,14 @@ void GridCopyCommand(TMDIChild& w, int event) {
       if (Step() == 1) {
         g_pitchX = pitch;
         g_countX = count;
-        ShowPrompt(w, 0x182440);
+        ShowPrompt(w, kAskGridCopyY);
         SetInputMode(w, 0, IF_POINT);
         Step() = 2;
         return;
       }
       const std::vector<int> set = BuildWorkingSet(w);
       if (set.empty()) {
-        ShowDrawError(0x182450, "トラップ要素がありません。");
+        ShowDrawError(kMsgGridCopyNothingTrapped, "トラップ要素がありません。");
         Restart(w);
         return;
       }

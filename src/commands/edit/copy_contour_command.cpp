@@ -11,6 +11,16 @@
 
 namespace qz {
 
+namespace {
+
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickContourCopyStart = 0x182210,
+  kMsgContourCopyActiveLayer = 0x182220,
+};
+
+}  // namespace
+
 ContourCopySearch& ContourCopySeam() {
   static ContourCopySearch seam;
   return seam;
@@ -21,7 +31,7 @@ void ContourCopyCommand(TMDIChild& w, int event) {
   if (event == CE_START) step = 0;
   switch (step) {
     case 0:
-      ShowPrompt(w, 0x182210);
+      ShowPrompt(w, kPickContourCopyStart);
       SetInputMode(w, PM_LINE | PM_ARC, 0);
       step = 1;
       return;
@@ -32,7 +42,7 @@ void ContourCopyCommand(TMDIChild& w, int event) {
         return;
       }
       if (picked->Page == w.CurrentPage && picked->Layer == w.CurrentLayer) {
-        ShowDrawError(0x182220, "アクティブなレイヤの要素です。");
+        ShowDrawError(kMsgContourCopyActiveLayer, "アクティブなレイヤの要素です。");
         return;
       }
       const ContourCopySearch& search = ContourCopySeam();

@@ -16,6 +16,13 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickCornerElement1 = 0x170310,
+  kPickCornerElement2 = 0x170320,
+  kMsgNoCornerCrossing = 0x170330,
+};
+
 inline constexpr std::uint32_t kCornerPickMask = 0x800000E;
 
 // The first element and where it was picked, kept from step 1 to step 2.
@@ -61,7 +68,7 @@ void CornerCommand(TMDIChild& window, int event) {
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   switch (Step()) {
     case 0:
-      ShowPrompt(window, 0x170310);
+      ShowPrompt(window, kPickCornerElement1);
       SetInputMode(window, kCornerPickMask, 0);
       Step() = 1;
       return;
@@ -72,7 +79,7 @@ void CornerCommand(TMDIChild& window, int event) {
       }
       g_first = window.PickState;
       g_firstPick = window.InputPoint;
-      ShowPrompt(window, 0x170320);
+      ShowPrompt(window, kPickCornerElement2);
       Step() = 2;
       return;
     case 2: {
@@ -89,7 +96,7 @@ void CornerCommand(TMDIChild& window, int event) {
       tgDPoint p1{}, p2{};
       const int n = Intersect(first, other, p1, p2);
       if (n == 0) {
-        ShowErrorMessage(0x170330);
+        ShowErrorMessage(kMsgNoCornerCrossing);
         CommandStep(window, CE_START);
         return;
       }

@@ -16,6 +16,14 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickDeleteElement = 0x170710,
+  kAskDeleteBoxCorner1 = 0x170810,
+  kAskDeleteBoxCorner2 = 0x170820,
+  kConfirmDeleteBox = 0x170830,
+};
+
 // The first window corner of the window delete, kept between its steps.
 tgDPoint& g_corner1 = EditState().deleting.g_corner1;
 
@@ -26,7 +34,7 @@ void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 void DeleteCommand(TMDIChild& window, int event) {
   if (event == CE_RESTART && Step() != 0) return Restart(window);
   if (Step() == 0) {
-    ShowPrompt(window, 0x170710);
+    ShowPrompt(window, kPickDeleteElement);
     SetInputMode(window, kLayerPickMask, 0);
     Step() = 1;
     return;
@@ -47,13 +55,13 @@ void BoxDeleteCommand(TMDIChild& window, int event) {
   if (event == CE_RESTART && Step() != 0) return Restart(window);
   switch (Step()) {
     case 0:
-      ShowPrompt(window, 0x170810);
+      ShowPrompt(window, kAskDeleteBoxCorner1);
       SetInputMode(window, kFreePointMask, 0);
       Step() = 1;
       return;
     case 1: {
       if (!TakeCorner(window, event, g_corner1)) return;
-      ShowPrompt(window, 0x170820);
+      ShowPrompt(window, kAskDeleteBoxCorner2);
       window.RubberMode = 4;
       RubberBox(window, g_corner1.x, g_corner1.y, RB_START | RB_DRAW);
       Step() = 2;
@@ -85,7 +93,7 @@ void BoxDeleteCommand(TMDIChild& window, int event) {
         Restart(window);
         return;
       }
-      ShowPrompt(window, 0x170830);
+      ShowPrompt(window, kConfirmDeleteBox);
       SetInputMode(window, 0, kYesNoFlags);
       Step() = 3;
       return;

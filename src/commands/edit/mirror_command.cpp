@@ -23,6 +23,12 @@ void ReflectPointOverLine(TMDIChild&, double x, double y, double m, double c, do
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickMirrorLine = 0x181410,
+  kMsgMirrorNothingTrapped = 0x181420,
+};
+
 /// The mirror line: vertical x = x1, or y = m x + c.
 struct MirrorLine {
   bool vertical;
@@ -163,7 +169,7 @@ void MirrorCommand(TMDIChild& w, int event) {
   if (event == CE_START) MainState().CurrentStep = 0;
   switch (MainState().CurrentStep) {
     case 0:
-      ShowPrompt(w, 0x181410);
+      ShowPrompt(w, kPickMirrorLine);
       SetInputMode(w, PM_LINE, 0);
       MainState().CurrentStep = 1;
       return;
@@ -176,7 +182,7 @@ void MirrorCommand(TMDIChild& w, int event) {
       const MirrorLine line = LineOf(*picked);
       const std::vector<int> set = BuildWorkingSet(w, 32);
       if (set.empty()) {
-        ShowDrawError(0x181420, "トラップ要素がありません。");
+        ShowDrawError(kMsgMirrorNothingTrapped, "トラップ要素がありません。");
         CommandStep(w, CE_START);
         return;
       }

@@ -20,6 +20,15 @@ double& OffsetDistance = EditState().offset.OffsetDistance;
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskOffsetDistance = 0x181710,
+  kMsgOffsetOutOfRange = 0x181720,
+  kPickOffsetElement = 0x181730,
+  kMsgOffsetCircleRadiusNegative = 0x181740,
+  kMsgOffsetArcRadiusNegative = 0x181750,
+};
+
 constexpr std::uint32_t kOffsetPickKinds = (1u << EK_LINE) | (1u << EK_CIRCLE) | (1u << EK_ARC);
 constexpr double kSmallestRadius = 0.00005;
 
@@ -33,11 +42,11 @@ std::string GeneralNumber(double v) {
 void TakeDistance(TMDIChild& w) {
   const double v = w.InputNumber;
   if (!std::isfinite(v) || v < 0.001 || v > 100000.0) {
-    ShowDrawError(0x181720, "オフセット量が範囲外です(0～100000)");
+    ShowDrawError(kMsgOffsetOutOfRange, "オフセット量が範囲外です(0～100000)");
     return;
   }
   OffsetDistance = v;
-  ShowStatusText(w, GetLangText(0x181730) +
+  ShowStatusText(w, GetLangText(kPickOffsetElement) +
                         GeneralNumber(v));
   SetInputMode(w, kOffsetPickKinds, IF_SNAP | IF_NUMBER);
   SetRepeatValue(false, 0.0);
@@ -72,9 +81,9 @@ int AddOffsetOf(TMDIChild& w, const tgDrawBase& e, const tgDPoint& p) {
       const double r = d >= a.R ? a.R + v : a.R - v;
       if (r <= kSmallestRadius) {
         if (e.Kind == EK_CIRCLE)
-          ShowDrawError(0x181740, "半径 が 負になります。");
+          ShowDrawError(kMsgOffsetCircleRadiusNegative, "半径 が 負になります。");
         else
-          ShowDrawError(0x181750, "半径 が 負になります。");
+          ShowDrawError(kMsgOffsetArcRadiusNegative, "半径 が 負になります。");
         return -1;
       }
       if (e.Kind == EK_CIRCLE) return w.AddCircle(pen, type, width, a.Cx, a.Cy, r, 1);
@@ -91,7 +100,7 @@ void OffsetCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x181710);
+      ShowPrompt(w, kAskOffsetDistance);
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, OffsetDistance);
       Step() = 1;

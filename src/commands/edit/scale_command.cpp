@@ -14,6 +14,14 @@ namespace qz {
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskScaleBasePoint = 0x181510,
+  kAskScaleFactor = 0x181520,
+  kMsgBadScaleFactor = 0x181530,
+  kMsgScaleNothingTrapped = 0x181540,
+};
+
 // The base point of the current use.
 tgDPoint& g_base = EditState().scale.g_base;
 
@@ -24,7 +32,7 @@ bool FactorInRange(double k) { return std::isfinite(k) && k >= 0.01 && k <= 100.
 void CommitScale(TMDIChild& w, double k) {
   const std::vector<int> set = BuildWorkingSet(w);
   if (set.empty()) {
-    ShowDrawError(0x181540, "トラップ要素がありません。");
+    ShowDrawError(kMsgScaleNothingTrapped, "トラップ要素がありません。");
     Restart(w);
     return;
   }
@@ -111,13 +119,13 @@ void ScaleCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x181510);
+      ShowPrompt(w, kAskScaleBasePoint);
       SetInputMode(w, kPointPickMask, kPointInputFlags);
       Step() = 1;
       return;
     case 1:
       if (!TakePoint(w, event, g_base)) return;
-      ShowPrompt(w, 0x181520);
+      ShowPrompt(w, kAskScaleFactor);
       SetInputMode(w, 0, IF_NUMBER);
       Step() = 2;
       return;
@@ -128,7 +136,7 @@ void ScaleCommand(TMDIChild& w, int event) {
       }
       const double k = w.InputNumber;
       if (!FactorInRange(k)) {
-        ShowDrawError(0x181530, "倍率が異常です。");
+        ShowDrawError(kMsgBadScaleFactor, "倍率が異常です。");
         return;
       }
       CommitScale(w, k);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/edit/delete_window_hits.h"
 #include "commands/edit/select_steps.h"
@@ -17,6 +18,19 @@
 
 namespace qz {
 namespace {
+
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskTrapCorner1 = 0x180010,
+  kAskTrapCorner2 = 0x180020,
+  kPickSortTrapElement = 0x180110,
+  kPickToggleTrapElement = 0x180310,
+  kConfirmReleaseTrap = 0x180410,
+  kConfirmDeleteTrapped = 0x180510,
+  kMsgTrappedNotFound = 0x180520,
+  kConfirmTrappedLineType = 0x180610,
+  kConfirmTrappedColour = 0x180710,
+};
 
 // The first corner of the window trap, kept between its steps.
 tgDPoint& g_trapCorner1 = EditState().select.g_trapCorner1;
@@ -132,13 +146,13 @@ void TrapCommand(TMDIChild& window, int event) {
   if (event == CE_RESTART && Step() != 0) return Restart(window);
   switch (Step()) {
     case 0:
-      ShowPrompt(window, 0x180010);
+      ShowPrompt(window, kAskTrapCorner1);
       SetInputMode(window, kFreePointMask, 0);
       Step() = 1;
       return;
     case 1:
       if (!TakeCorner(window, event, g_trapCorner1)) return;
-      ShowPrompt(window, 0x180020);
+      ShowPrompt(window, kAskTrapCorner2);
       window.RubberMode = 4;
       RubberBox(window, g_trapCorner1.x, g_trapCorner1.y, RB_START | RB_DRAW);
       Step() = 2;
@@ -179,7 +193,7 @@ void TrapCommand(TMDIChild& window, int event) {
 }
 
 void SortTrapCommand(TMDIChild& window, int event) {
-  const int picked = PickedIndex(window, event, 0x180110, 0x400032F);
+  const int picked = PickedIndex(window, event, kPickSortTrapElement, 0x400032F);
   if (picked < 0) return;
   ShowBusy(window, true);
   const tgDrawBase reference = window.Elements[static_cast<std::size_t>(picked)];
@@ -198,7 +212,7 @@ void SortTrapCommand(TMDIChild& window, int event) {
 }
 
 void ToggleTrapCommand(TMDIChild& window, int event) {
-  const int picked = PickedIndex(window, event, 0x180310, kPagePickMask);
+  const int picked = PickedIndex(window, event, kPickToggleTrapElement, kPagePickMask);
   if (picked < 0) return;
   const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];
   const bool trap = p.Trapped == 0;
@@ -215,7 +229,7 @@ void ToggleTrapCommand(TMDIChild& window, int event) {
 }
 
 void ReleaseTrapCommand(TMDIChild& window, int event) {
-  if (!AskedYes(window, event, 0x180410)) return;
+  if (!AskedYes(window, event, kConfirmReleaseTrap)) return;
   ShowBusy(window, true);
   for (int i = 0; i < window.ElementCount; ++i) {
     const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
@@ -226,7 +240,7 @@ void ReleaseTrapCommand(TMDIChild& window, int event) {
 }
 
 void DeleteTrappedCommand(TMDIChild& window, int event) {
-  if (!AskedYes(window, event, 0x180510)) return;
+  if (!AskedYes(window, event, kConfirmDeleteTrapped)) return;
   ShowBusy(window, true);
   bool recorded = false;
   for (int i = 0; i < window.ElementCount; ++i) {
@@ -242,20 +256,20 @@ void DeleteTrappedCommand(TMDIChild& window, int event) {
   if (recorded)
     window.EndUndoStep();
   else
-    ShowErrorMessage(0x180520);
+    ShowErrorMessage(kMsgTrappedNotFound);
   Restart(window);
 }
 
 void TrapLineTypeCommand(TMDIChild& window, int event) {
-  if (!AskedYes(window, event, 0x180610)) return;
+  if (!AskedYes(window, event, kConfirmTrappedLineType)) return;
   ChangeTrapped(window, false);
   Restart(window);
 }
 
 void TrapColorCommand(TMDIChild& window, int event) {
-  if (!AskedYes(window, event, 0x180710)) return;
+  if (!AskedYes(window, event, kConfirmTrappedColour)) return;
   if (ChosenColor() < 0 || ChosenColor() > 15) {
-    ShowErrorMessage(0x171420);
+    ShowErrorMessage(kMsgColourNotAuto);
     return;
   }
   ChangeTrapped(window, true);

@@ -12,6 +12,11 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickContourTrapStart = 0x180210,
+};
+
 // The start element's trap mark when the contour was started.
 bool& g_startTrapped = EditState().selectContourTrap.g_startTrapped;
 
@@ -22,7 +27,7 @@ void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 void ContourTrapCommand(TMDIChild& window, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(window, 0x180210);
+      ShowPrompt(window, kPickContourTrapStart);
       SetInputMode(window, 0x400000A, 0);
       Step() = 1;
       return;

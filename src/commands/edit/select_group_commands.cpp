@@ -14,6 +14,14 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickGroupSearchElement = 0x180810,
+  kConfirmGroupTrapped = 0x180910,
+  kMsgGroupNothingTrapped = 0x180920,
+  kPickUngroupElement = 0x181010,
+};
+
 void Restart(TMDIChild& window) { CommandStep(window, CE_START); }
 
 /// Step 0 and the pick of step 1 of the group pick commands.
@@ -44,7 +52,7 @@ void ShowGroupNumber(int number) {
 }  // namespace
 
 void GroupSearchCommand(TMDIChild& window, int event) {
-  const int picked = PickedIndex(window, event, 0x180810);
+  const int picked = PickedIndex(window, event, kPickGroupSearchElement);
   if (picked < 0) return;
   const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];
   if (p.Group != 0) {
@@ -64,7 +72,7 @@ void GroupSearchCommand(TMDIChild& window, int event) {
 
 void GroupCommand(TMDIChild& window, int event) {
   if (Step() == 0) {
-    ShowPrompt(window, 0x180910);
+    ShowPrompt(window, kConfirmGroupTrapped);
     SetInputMode(window, 0, kYesNoFlags);
     Step() = 1;
     return;
@@ -80,7 +88,7 @@ void GroupCommand(TMDIChild& window, int event) {
     any = e.Trapped != 0 && LiveOnCurrentPage(window, e, true);
   }
   if (!any) {
-    ShowErrorMessage(0x180920);
+    ShowErrorMessage(kMsgGroupNothingTrapped);
     return;
   }
   // Group numbers are stored in 16 bits: once they are used up no new
@@ -105,7 +113,7 @@ void GroupCommand(TMDIChild& window, int event) {
 }
 
 void UngroupCommand(TMDIChild& window, int event) {
-  const int picked = PickedIndex(window, event, 0x181010);
+  const int picked = PickedIndex(window, event, kPickUngroupElement);
   if (picked < 0) return;
   const tgDrawBase& p = window.Elements[static_cast<std::size_t>(picked)];
   if (p.Group != 0) {

@@ -24,6 +24,14 @@ namespace qz {
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskStretchCorner1 = 0x182010,
+  kAskStretchCorner2 = 0x182020,
+  kMsgStretchNothingInBox = 0x182030,
+  kAskStretchOffset = 0x182040,
+};
+
 constexpr double kArcStep = 0.087;
 constexpr double kShortest = 0.00005;
 constexpr int kConstructionLineType = 6;
@@ -172,13 +180,13 @@ void StretchCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x182010);
+      ShowPrompt(w, kAskStretchCorner1);
       SetInputMode(w, kPointPickMask, kPointInputFlags);
       Step() = 1;
       return;
     case 1:
       if (!TakePoint(w, event, g_corner1)) return;
-      ShowPrompt(w, 0x182020);
+      ShowPrompt(w, kAskStretchCorner2);
       w.RubberMode = 4;
       RubberBox(w, g_corner1.x, g_corner1.y, RB_START | RB_DRAW);
       Step() = 2;
@@ -208,11 +216,11 @@ void StretchCommand(TMDIChild& w, int event) {
         any = true;
       }
       if (!any) {
-        ShowDrawError(0x182030, "指定範囲に対象要素がありません。");
+        ShowDrawError(kMsgStretchNothingInBox, "指定範囲に対象要素がありません。");
         Restart(w);
         return;
       }
-      ShowPrompt(w, 0x182040);
+      ShowPrompt(w, kAskStretchOffset);
       SetInputMode(w, 0, IF_POINT);
       Step() = 3;
       return;

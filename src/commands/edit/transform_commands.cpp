@@ -18,6 +18,30 @@ double& RotationAngle = EditState().transform.RotationAngle;
 
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kAskMoveOffset = 0x181110,
+  kMsgMoveOffsetTooSmall = 0x181120,
+  kAskMoveCount = 0x181130,
+  kMsgMoveCountOutOfRange = 0x181140,
+  kMsgMoveNothingTrapped = 0x181150,
+  kAskBaseMoveFrom = 0x181210,
+  kAskBaseMoveTo = 0x181220,
+  kMsgBaseMoveTooSmall = 0x181230,
+  kMsgBaseMoveNothingTrapped = 0x181240,
+  kAskRotateCentre = 0x181310,
+  kAskRotateAngle = 0x181320,
+  kMsgBadRotateAngle = 0x181330,
+  kAskRotateCount = 0x181340,
+  kMsgBaseTooCloseToCentre = 0x181350,
+  kPickRotateMovePoint = 0x181360,
+  kMsgMovePointTooCloseToCentre = 0x181370,
+  kMsgMovePointTooCloseToBase = 0x181380,
+  kMsgRotateAngleTooSmall = 0x181390,
+  kMsgRotateCountOutOfRange = 0x1813a0,
+  kMsgRotateNothingTrapped = 0x1813b0,
+};
+
 constexpr double kDegree = 0.017453292519943295;
 constexpr std::uint32_t kSnapKinds = 0x3F;  // points to ellipses
 
@@ -65,7 +89,7 @@ void CommitMove(TMDIChild& w, double dx, double dy, int copies, bool trapEveryCo
 void CommitRotate(TMDIChild& w, int copies) {
   const std::vector<int> set = BuildWorkingSet(w);
   if (set.empty()) {
-    ShowDrawError(0x1813b0, "トラップ要素がありません。");
+    ShowDrawError(kMsgRotateNothingTrapped, "トラップ要素がありません。");
     Restart(w);
     return;
   }
@@ -103,7 +127,7 @@ void MoveCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x181110);
+      ShowPrompt(w, kAskMoveOffset);
       SetInputMode(w, 0, IF_POINT);
       Step() = 1;
       return;
@@ -115,17 +139,17 @@ void MoveCommand(TMDIChild& w, int event) {
       g_displacement = w.InputPoint;
       if (std::fabs(g_displacement.x) < kGeomTolerance &&
           std::fabs(g_displacement.y) < kGeomTolerance) {
-        ShowDrawError(0x181120, "移動量が少なすぎます。");
+        ShowDrawError(kMsgMoveOffsetTooSmall, "移動量が少なすぎます。");
         Restart(w);
         return;
       }
       if (CopySwitchDown()) {
-        ShowPrompt(w, 0x181130);
+        ShowPrompt(w, kAskMoveCount);
         SetInputMode(w, 0, IF_NUMBER);
         Step() = 2;
         return;
       }
-      CommitMove(w, g_displacement.x, g_displacement.y, 1, false, 0x181150);
+      CommitMove(w, g_displacement.x, g_displacement.y, 1, false, kMsgMoveNothingTrapped);
       return;
     }
     case 2: {
@@ -135,10 +159,10 @@ void MoveCommand(TMDIChild& w, int event) {
       }
       const int n = CountOf(w.InputNumber, 256);
       if (n == 0) {
-        ShowDrawError(0x181140, "移動回数が範囲外");
+        ShowDrawError(kMsgMoveCountOutOfRange, "移動回数が範囲外");
         return;
       }
-      CommitMove(w, g_displacement.x, g_displacement.y, n, false, 0x181150);
+      CommitMove(w, g_displacement.x, g_displacement.y, n, false, kMsgMoveNothingTrapped);
       return;
     }
     default:
@@ -151,13 +175,13 @@ void BaseMoveCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x181210);
+      ShowPrompt(w, kAskBaseMoveFrom);
       SetInputMode(w, kSnapKinds, IF_SNAP | IF_POINT);
       Step() = 1;
       return;
     case 1:
       if (!TakePoint(w, event, g_base)) return;
-      ShowPrompt(w, 0x181220);
+      ShowPrompt(w, kAskBaseMoveTo);
       SetInputMode(w, kSnapKinds, IF_SNAP | IF_POINT);
       Step() = 2;
       return;
@@ -167,11 +191,11 @@ void BaseMoveCommand(TMDIChild& w, int event) {
       const double dx = target.x - g_base.x;
       const double dy = target.y - g_base.y;
       if (std::fabs(dx) < kGeomTolerance && std::fabs(dy) < kGeomTolerance) {
-        ShowDrawError(0x181230, "移動量が少なすぎます。");
+        ShowDrawError(kMsgBaseMoveTooSmall, "移動量が少なすぎます。");
         Restart(w);
         return;
       }
-      CommitMove(w, dx, dy, 1, true, 0x181240);
+      CommitMove(w, dx, dy, 1, true, kMsgBaseMoveNothingTrapped);
       return;
     }
     default:
@@ -184,14 +208,14 @@ void RotateCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
   switch (Step()) {
     case 0:
-      ShowPrompt(w, 0x181310);
+      ShowPrompt(w, kAskRotateCentre);
       SetInputMode(w, kSnapKinds, IF_SNAP | IF_POINT);
       SetRepeatValue(false, 0.0);
       Step() = 1;
       return;
     case 1:
       if (!TakeRotatePoint(w, event, true, g_centre)) return;
-      ShowPrompt(w, 0x181320);
+      ShowPrompt(w, kAskRotateAngle);
       SetInputMode(w, kSnapKinds, IF_SNAP | IF_NUMBER);
       SetRepeatValue(true, RotationAngle / kDegree);
       Step() = 2;
@@ -200,13 +224,13 @@ void RotateCommand(TMDIChild& w, int event) {
       if (event == CE_VALUE) {
         const double a = w.InputNumber;
         if (!std::isfinite(a) || std::fabs(a) >= 360.0 || a == 0.0) {
-          ShowDrawError(0x181330, "回転角度が異常です。");
+          ShowDrawError(kMsgBadRotateAngle, "回転角度が異常です。");
           return;
         }
         RotationAngle = a * kDegree;
         g_angleFromPoints = false;
         if (CopySwitchDown()) {
-          ShowPrompt(w, 0x181340);
+          ShowPrompt(w, kAskRotateCount);
           SetInputMode(w, 0, IF_NUMBER);
           SetRepeatValue(false, 0.0);
           Step() = 4;
@@ -219,10 +243,10 @@ void RotateCommand(TMDIChild& w, int event) {
       g_angleFromPoints = true;
       if (PointDistance(g_centre.x, g_centre.y, g_rotateBase.x, g_rotateBase.y) <
           kGeomTolerance) {
-        ShowDrawError(0x181350, "回転中心と同じか近過ぎます。");
+        ShowDrawError(kMsgBaseTooCloseToCentre, "回転中心と同じか近過ぎます。");
         return;
       }
-      ShowPrompt(w, 0x181360);
+      ShowPrompt(w, kPickRotateMovePoint);
       SetInputMode(w, kSnapKinds, IF_SNAP);
       Step() = 3;
       return;
@@ -231,16 +255,16 @@ void RotateCommand(TMDIChild& w, int event) {
       tgDPoint target{};
       if (!TakeRotatePoint(w, event, false, target)) return;
       if (PointDistance(g_centre.x, g_centre.y, target.x, target.y) < kGeomTolerance) {
-        ShowDrawError(0x181370, "回転中心と同じか近過ぎます。");
+        ShowDrawError(kMsgMovePointTooCloseToCentre, "回転中心と同じか近過ぎます。");
         return;
       }
       if (PointDistance(g_rotateBase.x, g_rotateBase.y, target.x, target.y) < kGeomTolerance) {
-        ShowDrawError(0x181380, "基点と同じか近過ぎます。");
+        ShowDrawError(kMsgMovePointTooCloseToBase, "基点と同じか近過ぎます。");
         return;
       }
       RotationAngle = Direction(g_centre, target) - Direction(g_centre, g_rotateBase);
       if (std::fabs(RotationAngle) < kGeomTolerance) {
-        ShowDrawError(0x181390, "回転角度が小さ過ぎます。");
+        ShowDrawError(kMsgRotateAngleTooSmall, "回転角度が小さ過ぎます。");
         return;
       }
       CommitRotate(w, 1);
@@ -253,7 +277,7 @@ void RotateCommand(TMDIChild& w, int event) {
       }
       const int n = CountOf(w.InputNumber, 256);
       if (n == 0) {
-        ShowDrawError(0x1813a0, "移動回数が範囲外です。");
+        ShowDrawError(kMsgRotateCountOutOfRange, "移動回数が範囲外です。");
         return;
       }
       CommitRotate(w, n);

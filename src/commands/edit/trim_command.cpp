@@ -14,6 +14,11 @@
 namespace qz {
 namespace {
 
+// Language text ids of this file's prompts and messages.
+enum : int {
+  kPickTrimElement = 0x170410,
+};
+
 inline constexpr std::uint32_t kTrimPickMask = 0x800000E;
 // More crossings than this stop the collection.
 inline constexpr int kCrossingLimit = 100;
@@ -232,7 +237,7 @@ void TrimArc(TMDIChild& window, int index, tgDrawBase e, TrimList& list) {
 void TrimCommand(TMDIChild& window, int event) {
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);
   if (Step() == 0) {
-    ShowPrompt(window, 0x170410);
+    ShowPrompt(window, kPickTrimElement);
     SetInputMode(window, kTrimPickMask, 0);
     Step() = 1;
     return;
