@@ -172,6 +172,22 @@ TEST_F(DrawingScenarios, LineByTwoClicksAndByTypedCoordinates) {
   EXPECT_EQ(controls().InputComboBox->Text(), "");
 }
 
+// The point-list commands count their points in the status line from two
+// language texts around the number; a missing text would show as "***".
+TEST_F(DrawingScenarios, PointListCommandsCountTheirPointsInTheStatusLine) {
+  struct Case { int tab; const char* button; };
+  for (const Case c : {Case{kLineTab, "OpenSplineButton"}, Case{2, "CloudButton"}}) {
+    SCOPED_TRACE(c.button);
+    TDrawingWindow& w = NewDrawing();
+    StartCommand(c.tab, c.button);
+    EXPECT_EQ(platform::Cp932ToUtf8(Panel(1)), "第1点を入力して下さい");
+    ClickAt(w, 100, 100);
+    EXPECT_EQ(platform::Cp932ToUtf8(Panel(1)), "第2点を入力して下さい");
+    ClickAt(w, 200, 150);
+    EXPECT_EQ(platform::Cp932ToUtf8(Panel(1)), "第3点を入力して下さい");
+  }
+}
+
 TEST_F(DrawingScenarios, SavedDrawingReopensWithTheSameElements) {
   TDrawingWindow& w = NewDrawing();
   StartCommand(kLineTab, "LineButton");
