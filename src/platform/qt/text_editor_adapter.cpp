@@ -1,5 +1,6 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -45,6 +46,12 @@ class EditorWidget : public QWidget {
     text.setStyleHint(QFont::Monospace);
     text_font_ = text;
     gutter_font_ = QFontOf(ed_.GutterFont(), text);
+    for (unsigned style = 0; style < 4; ++style) {
+      style_font_[style] = text_font_;
+      if (style & fsBold) style_font_[style].setBold(true);
+      if (style & fsItalic) style_font_[style].setItalic(true);
+    }
+    cells_.clear();
     QFontMetrics fm(text_font_), gm(gutter_font_);
     ed_.SetCharMetrics(std::max(1, fm.horizontalAdvance(QLatin1Char('0'))), std::max(1, fm.height()),
                        std::max(1, gm.horizontalAdvance(QLatin1Char('0'))));
@@ -66,7 +73,6 @@ class EditorWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setFont(text_font_);
-    QFontMetrics fm(text_font_);
     const int lh = ed_.LineHeight(), cw = ed_.CharWidth();
     const int gutter = ed_.GutterWidth(), left = ed_.TextLeft(), shift = (ed_.LeftChar() - 1) * cw;
     p.fillRect(rect(), ToQColor(ed_.Color()));
@@ -83,35 +89,32 @@ class EditorWidget : public QWidget {
       if (i == caret_line && ed_.ActiveLineColor() != clNone)
         p.fillRect(gutter, y, width() - gutter, lh, ToQColor(ed_.ActiveLineColor()));
       std::vector<QColor> colors(line.size(), ToQColor(ed_.Font().Color));
+      std::vector<unsigned> styles(line.size(), 0);
       for (const HighlightToken& t : ed_.LineTokens(i))
-        for (int k = std::max(0, t.Start); k < t.Start + t.Length && k < static_cast<int>(line.size()); ++k)
+        for (int k = std::max(0, t.Start); k < t.Start + t.Length && k < static_cast<int>(line.size()); ++k) {
           colors[static_cast<std::size_t>(k)] = ToQColor(t.Color);
-      // Character by character on the column grid; runs of plain bytes of
-      // one colour are drawn together.
-      int k = 0;
+          styles[static_cast<std::size_t>(k)] = t.Style & (fsBold | fsItalic);
+        }
+      // Each character is drawn into its own cell of the column grid (a
+      // column a byte, a double-byte character two, tabs to their stops), so
+      // the ink sits where the caret, the selection and the mouse put it
+      // whatever the face's own advances are.
       const int n = static_cast<int>(line.size());
-      while (k < n) {
+      auto in_sel = [&](int b) { return offset + b >= ed_.SelStart() && offset + b < ed_.SelEnd(); };
+      for (int k = 0; k < n;) {
+        const char c = line[static_cast<std::size_t>(k)];
+        const int e = IsLeadByte(static_cast<unsigned char>(c)) && k + 1 < n ? k + 2 : k + 1;
         const int col = ed_.ColumnOfByte(line, k);
         const int x = left + col * cw - shift;
-        auto in_sel = [&](int b) { return offset + b >= ed_.SelStart() && offset + b < ed_.SelEnd(); };
-        int e = k;
-        if (line[static_cast<std::size_t>(k)] == '\t') {
-          e = k + 1;
-        } else if (IsLeadByte(static_cast<unsigned char>(line[static_cast<std::size_t>(k)])) && k + 1 < n) {
-          e = k + 2;
-        } else {
-          while (e < n && line[static_cast<std::size_t>(e)] != '\t' &&
-                 !IsLeadByte(static_cast<unsigned char>(line[static_cast<std::size_t>(e)])) &&
-                 colors[static_cast<std::size_t>(e)] == colors[static_cast<std::size_t>(k)] && in_sel(e) == in_sel(k))
-            ++e;
-        }
         const int w = (ed_.ColumnOfByte(line, e) - col) * cw;
         if (x + w >= gutter && x < width()) {
           const bool selected = in_sel(k);
           if (selected) p.fillRect(x, y, w, lh, palette().color(QPalette::Highlight));
-          if (line[static_cast<std::size_t>(k)] != '\t') {
+          if (c != '\t' && c != ' ') {
+            const unsigned style = styles[static_cast<std::size_t>(k)];
             p.setPen(selected ? palette().color(QPalette::HighlightedText) : colors[static_cast<std::size_t>(k)]);
-            p.drawText(x, y + fm.ascent(), ToQ(line.substr(static_cast<std::size_t>(k), static_cast<std::size_t>(e - k))));
+            DrawCell(p, ToQ(line.substr(static_cast<std::size_t>(k), static_cast<std::size_t>(e - k))), style, x, y,
+                     w);
           }
         }
         k = e;
@@ -191,8 +194,44 @@ class EditorWidget : public QWidget {
     QPoint pt = e->position().toPoint();
     ed_.MouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()) | extra, pt.x(), pt.y());
   }
+  /// Where a character's ink lies against its pen position, in one of
+  /// the four faces (plain, bold, italic, bold italic).
+  struct CellInk {
+    int from = 0, to = 0;  ///< span covering the advance and the ink
+  };
+  const CellInk& InkOf(const QString& ch, unsigned style) {
+    const QString key = QString::number(style) + ch;
+    auto it = cells_.find(key);
+    if (it != cells_.end()) return *it;
+    QFontMetrics fm(style_font_[style]);
+    const QRect ink = fm.boundingRect(ch);
+    CellInk c;
+    c.from = std::min(0, ink.left());
+    c.to = std::max(fm.horizontalAdvance(ch), ink.right() + 1);
+    return *cells_.insert(key, c);
+  }
+  /// Draws one character centred in the cell [x, x + w) of the line at y;
+  /// a glyph wider than its cell (a proportional or slanted face) is
+  /// narrowed to fit, so it never reaches into a neighbour's columns.
+  void DrawCell(QPainter& p, const QString& ch, unsigned style, int x, int y, int w) {
+    const CellInk& ink = InkOf(ch, style);
+    const int span = std::max(1, ink.to - ink.from);
+    p.setFont(style_font_[style]);
+    const int base = y + QFontMetrics(style_font_[style]).ascent();
+    if (span <= w) {
+      p.drawText(x + (w - span) / 2 - ink.from, base, ch);
+      return;
+    }
+    p.save();
+    p.translate(x, base);
+    p.scale(static_cast<qreal>(w) / span, 1.0);
+    p.drawText(-ink.from, 0, ch);
+    p.restore();
+  }
   TextEditor& ed_;
   QFont text_font_, gutter_font_;
+  QFont style_font_[4];
+  QHash<QString, CellInk> cells_;
 };
 
 class TextEditorAdapter : public ControlAdapter {
