@@ -2281,7 +2281,12 @@ void TdxfReader::CompleteLayouts() {
     TciDXFLayout* l = b ? layoutOf(b) : nullptr;
     if (!l) continue;
     if (!info.Name.empty()) l->SetName(info.Name);
-    if (section->IndexOfEntity(l) > 0) order.emplace_back(info.TabOrder, l);
+    // Two layout objects may name the same block record: the layout is
+    // ordered once, or the reordering below would put it in two slots and
+    // drop another layout.
+    const bool ordered = std::any_of(order.begin(), order.end(),
+                                     [l](const auto& o) { return o.second == l; });
+    if (!ordered && section->IndexOfEntity(l) > 0) order.emplace_back(info.TabOrder, l);
   }
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

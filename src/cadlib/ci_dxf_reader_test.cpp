@@ -346,6 +346,38 @@ TEST(DxfLoad, BlockRecordsNameTheirBlocksAndSpaces) {
   EXPECT_TRUE(found);
 }
 
+// Two layout objects naming one paper block (a damaged or doubled OBJECTS
+// section): the layout is ordered once and no other layout is lost, so each
+// layout is held (and later freed) exactly once.
+TEST(DxfLoad, TwoLayoutObjectsOfOneBlockKeepEveryLayoutOnce) {
+  std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n"
+                     "0\nBLOCK_RECORD\n5\n1F\n2\n*Model_Space\n"
+                     "0\nBLOCK_RECORD\n5\n20\n2\n*Paper_Space\n"
+                     "0\nBLOCK_RECORD\n5\n21\n2\n*Paper_Space0\n"
+                     "0\nENDTAB\n0\nENDSEC\n"
+                     "0\nSECTION\n2\nBLOCKS\n"
+                     "0\nBLOCK\n330\n1F\n2\n*Model_Space\n0\nENDBLK\n"
+                     "0\nBLOCK\n330\n20\n2\n*Paper_Space\n0\nENDBLK\n"
+                     "0\nBLOCK\n330\n21\n2\n*Paper_Space0\n0\nENDBLK\n"
+                     "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n";
+  for (const char* layout : {"0\nLAYOUT\n5\n30\n1\nFirst\n71\n2\n330\n20\n",
+                             "0\nLAYOUT\n5\n31\n1\nSecond\n71\n1\n330\n21\n",
+                             "0\nLAYOUT\n5\n32\n1\nFirstAgain\n71\n3\n330\n20\n"})
+    text += layout;
+  text += "0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, text);
+  ASSERT_EQ(conv.LayoutsCount(), 3);
+  std::set<const TciDXFLayout*> seen;
+  std::set<const TciDXFBlock*> blocks;
+  for (int i = 0; i < conv.LayoutsCount(); ++i) {
+    seen.insert(conv.GetLayout(i));
+    blocks.insert(conv.GetLayout(i)->GetPaperSpaceBlock());
+  }
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_EQ(blocks.size(), 3u);
+}
+
 TEST(DxfLoad, CutFilesAndDeepNestingEndCleanly) {
   std::string text = "0\nSECTION\n2\nENTITIES\n";
   for (int i = 0; i < 5000; ++i) text += "0\nPOLYLINE\n66\n1\n";
