@@ -152,33 +152,49 @@ bool ChainCurvesIntoLoop(KernelLoop* loop, KernelList* curves, KernelCurve* firs
   return true;
 }
 
-ListNode* NearestCurveToLoopEnds(const KernelList* curves, const Point2* loop_start, const Point2* loop_end,
-                                 Point2* curve_start, Point2* curve_end, double* distance, int* code) {
+namespace {
+
+// The item of `items` whose ends join the loop's ends best (BestJoin; the
+// first of equally good ones), with its ends, distance and join code; items
+// whose ends `ends` cannot give are passed over.
+template <typename Ends>
+ListNode* NearestToLoopEnds(const KernelList* items, const Point2& loop_start, const Point2& loop_end, Ends ends,
+                            Point2* item_start, Point2* item_end, double* distance, int* code) {
   ListNode* best = nullptr;
   double best_d = 0;
   int best_code = kJoinUndecided;
   Point2 bs{0, 0}, be{0, 0};
-  for (ListNode* n = ListFirst(curves); n; n = n->next) {
-    Point2 cs, ce;
-    if (!CurveStartPoint(CurveOf(n), &cs) || !CurveEndPoint(CurveOf(n), &ce)) continue;
+  for (ListNode* n = ListFirst(items); n; n = n->next) {
+    Point2 is, ie;
+    if (!ends(n, &is, &ie)) continue;
     double d;
     int c;
-    BestJoin(*loop_start, *loop_end, cs, ce, &d, &c);
+    BestJoin(loop_start, loop_end, is, ie, &d, &c);
     if (!best || d < best_d) {
       best = n;
       best_d = d;
       best_code = c;
-      bs = cs;
-      be = ce;
+      bs = is;
+      be = ie;
     }
   }
   if (best) {
-    if (curve_start) *curve_start = bs;
-    if (curve_end) *curve_end = be;
+    if (item_start) *item_start = bs;
+    if (item_end) *item_end = be;
     if (distance) *distance = best_d;
     if (code) *code = best_code;
   }
   return best;
+}
+
+}  // namespace
+
+ListNode* NearestCurveToLoopEnds(const KernelList* curves, const Point2* loop_start, const Point2* loop_end,
+                                 Point2* curve_start, Point2* curve_end, double* distance, int* code) {
+  return NearestToLoopEnds(
+      curves, *loop_start, *loop_end,
+      [](ListNode* n, Point2* a, Point2* b) { return CurveStartPoint(CurveOf(n), a) && CurveEndPoint(CurveOf(n), b); },
+      curve_start, curve_end, distance, code);
 }
 
 KernelEdge* LoopAttachCurve(KernelLoop* loop, KernelCurve* curve, Point2* loop_start, Point2* loop_end,
@@ -379,31 +395,10 @@ bool ChainEdgesIntoLoop(KernelLoop* loop, KernelList* edges, double tolerance) {
 
 ListNode* NearestEdgeToLoopEnds(const KernelList* edges, const Point2* loop_start, const Point2* loop_end,
                                 Point2* edge_start, Point2* edge_end, double* distance, int* code) {
-  ListNode* best = nullptr;
-  double best_d = 0;
-  int best_code = kJoinUndecided;
-  Point2 bs{0, 0}, be{0, 0};
-  for (ListNode* n = ListFirst(edges); n; n = n->next) {
-    Point2 es, ee;
-    if (!EdgeStartPoint(EdgeOf(n), &es) || !EdgeEndPoint(EdgeOf(n), &ee)) continue;
-    double d;
-    int c;
-    BestJoin(*loop_start, *loop_end, es, ee, &d, &c);
-    if (!best || d < best_d) {
-      best = n;
-      best_d = d;
-      best_code = c;
-      bs = es;
-      be = ee;
-    }
-  }
-  if (best) {
-    if (edge_start) *edge_start = bs;
-    if (edge_end) *edge_end = be;
-    if (distance) *distance = best_d;
-    if (code) *code = best_code;
-  }
-  return best;
+  return NearestToLoopEnds(
+      edges, *loop_start, *loop_end,
+      [](ListNode* n, Point2* a, Point2* b) { return EdgeStartPoint(EdgeOf(n), a) && EdgeEndPoint(EdgeOf(n), b); },
+      edge_start, edge_end, distance, code);
 }
 
 KernelEdge* LoopAttachEdge(KernelLoop* loop, KernelEdge* edge, Point2* loop_start, Point2* loop_end,
