@@ -5,6 +5,8 @@
 
 #include "kernel/cross_marks.h"
 #include "kernel/curve_eval.h"
+#include "kernel/edge_ranges.h"
+#include "kernel/kernel_curve.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
@@ -148,6 +150,120 @@ KernelEdge* SplitLoopAtPoint(KernelLoop* loop, const Point2* point, Point2* out)
   if (!NearestPointOnLoop(loop, point, 1, &e, &q, &f)) return nullptr;
   if (out) *out = f;
   return SplitLoopAt(loop, e, &q);
+}
+
+bool RestartAndCutLoop(KernelLoop* loop, KernelEdge* a, const CurveParam* pa, KernelEdge* b, const CurveParam* pb) {
+  if (!loop || !a || !b || a->loop != loop || b->loop != loop) return false;
+  if (loop->closed && !RestartLoopAtEdge(loop, a)) return false;
+  return TrimLoopEnds(loop, a, pa, b, pb);
+}
+
+namespace {
+
+double RangeOf(const KernelEdge* e) { return std::fabs(EdgeEndParam(e).t - EdgeStartParam(e).t); }
+
+// Removes the edge from its loop and frees it.
+void DropEdge(KernelLoop* loop, KernelEdge* e) {
+  if (ListNode* n = FindEdgeNode(e)) ListRemoveNode(loop->edges, n);
+  FreeEdge(e);
+}
+
+// A line edge from p to q (direction 1, the flags given) inserted after the
+// edge `after`; nothing when the points coincide. False when memory runs out.
+bool InsertLineAfter(KernelLoop* loop, KernelEdge* after, const Point2* p, const Point2* q, uint32_t flags) {
+  if (Point2Equal(p, q)) return true;
+  KernelCurve* c = NewLineCurve(p, q);
+  KernelEdge* line = c ? NewEdge(loop, c, 1) : nullptr;
+  if (!line) {
+    if (c) FreeCurve(c);
+    return false;
+  }
+  line->flags = flags;
+  ListNode* node = FindEdgeNode(after);
+  if (!node || !ListInsertAfter(loop->edges, node, line)) {
+    FreeEdge(line);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ShortcutLoop(KernelLoop* loop, KernelEdge* a, const CurveParam* pa, KernelEdge* b, const CurveParam* pb) {
+  if (!loop || !a || !b || a->loop != loop || b->loop != loop) return false;
+  const CurveParam qa = pa ? *pa : EdgeEndParam(a);
+  const CurveParam qb = pb ? *pb : EdgeStartParam(b);
+  Point2 A, B;
+  if (!EdgePointAt(a, &qa, &A) || !EdgePointAt(b, &qb, &B)) return false;
+  DropLoopMarks(loop);
+  const uint32_t flags = a->flags;
+  const double base = BaseTolerance();
+  bool ok = true;
+  if (a == b) {
+    if (Ahead(a, qb.t, qa.t) >= 0) {
+      // The stretch lies inside the edge: the edge ends at A, a copy of it
+      // starts at B, the line between.
+      KernelEdge* copy = CopyEdge(a);
+      ListNode* node = FindEdgeNode(a);
+      if (!copy || !node || !ListInsertAfter(loop->edges, node, copy)) {
+        FreeEdge(copy);
+        return false;
+      }
+      copy->loop = loop;
+      SetEdgeRange(copy, &qb, nullptr);
+      SetEdgeRange(a, nullptr, &qa);
+      ok = InsertLineAfter(loop, a, &A, &B, flags);
+      if (RangeOf(copy) <= base) DropEdge(loop, copy);
+      if (RangeOf(a) <= base && ListCount(loop->edges) > 1) DropEdge(loop, a);
+    } else {
+      // The stretch runs round the loop: only B..A of the edge is left.
+      while (ListFirst(loop->edges) && ListFirst(loop->edges)->data != a) {
+        FreeEdge(static_cast<KernelEdge*>(ListFirst(loop->edges)->data));
+        ListRemoveFirst(loop->edges);
+      }
+      while (ListLast(loop->edges) && ListLast(loop->edges)->data != a) {
+        FreeEdge(static_cast<KernelEdge*>(ListLast(loop->edges)->data));
+        ListRemoveNode(loop->edges, ListLast(loop->edges));
+      }
+      SetEdgeRange(a, &qb, &qa);
+      ok = InsertLineAfter(loop, a, &A, &B, flags);
+    }
+  } else {
+    int ia = -1, ib = -1, i = 0;
+    for (ListNode* n = ListFirst(loop->edges); n; n = n->next, ++i) {
+      if (n->data == a) ia = i;
+      if (n->data == b) ib = i;
+    }
+    if (ia < 0 || ib < 0) return false;
+    if (ia < ib) {
+      // Free the edges between a and b.
+      ListNode* n = FindEdgeNode(a)->next;
+      while (n && n->data != b) {
+        ListNode* next = n->next;
+        FreeEdge(static_cast<KernelEdge*>(n->data));
+        ListRemoveNode(loop->edges, n);
+        n = next;
+      }
+    } else {
+      // b comes first: what lies before b and after a goes.
+      while (ListFirst(loop->edges)->data != b) {
+        FreeEdge(static_cast<KernelEdge*>(ListFirst(loop->edges)->data));
+        ListRemoveFirst(loop->edges);
+      }
+      while (ListLast(loop->edges)->data != a) {
+        FreeEdge(static_cast<KernelEdge*>(ListLast(loop->edges)->data));
+        ListRemoveNode(loop->edges, ListLast(loop->edges));
+      }
+    }
+    SetEdgeRange(a, nullptr, &qa);
+    SetEdgeRange(b, &qb, nullptr);
+    ok = InsertLineAfter(loop, a, &A, &B, flags);
+    if (RangeOf(a) <= base) DropEdge(loop, a);
+    if (RangeOf(b) <= base) DropEdge(loop, b);
+  }
+  UpdateLoopBox(loop);
+  LoopIsClosed(loop);
+  return ok;
 }
 
 }  // namespace kernel

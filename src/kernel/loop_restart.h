@@ -26,5 +26,15 @@ bool RestartLoopAtEdgeMiddle(KernelLoop* loop, KernelEdge* e, const Point2* poin
 /// it; the loop keeps its start. Null for open loops and edge ends.
 KernelEdge* SplitLoopAt(KernelLoop* loop, KernelEdge* e, const CurveParam* p);
 KernelEdge* SplitLoopAtPoint(KernelLoop* loop, const Point2* point, Point2* out);
+/// Restarts the closed loop at the start of edge a, then keeps the stretch
+/// from (a, pa) to (b, pb) (TrimLoopEnds; null parameters: a's start, b's
+/// end). The new closed flag; false for a missing loop or edge.
+bool RestartAndCutLoop(KernelLoop* loop, KernelEdge* a, const CurveParam* pa, KernelEdge* b, const CurveParam* pb);
+/// Replaces the stretch running forward from (a, pa) to (b, pb) by a
+/// straight line edge (direction 1, a's flags; none where the two points
+/// coincide). A null pa stands for a's end, a null pb for b's start. Edges
+/// cut down to the base tolerance are removed; the loop's marks are
+/// dropped. False for a missing loop or an edge not of the loop.
+bool ShortcutLoop(KernelLoop* loop, KernelEdge* a, const CurveParam* pa, KernelEdge* b, const CurveParam* pb);
 
 }  // namespace kernel

@@ -111,5 +111,74 @@ TEST(LoopRestart, MarkJustAfterTheStartComesFirst) {
   FreeLoop(loop);
 }
 
+// A shortcut from (edge ia, ta) to (edge ib, tb) of the 10 x 10 square;
+// a negative t stands for the null parameter.
+struct ShortcutCase {
+  const char* name;
+  int ia;
+  double ta;
+  int ib;
+  double tb;
+  test::Points want;
+  double area;
+  bool closed;
+};
+
+TEST(LoopShortcut, StraightLineReplacesTheForwardStretch) {
+  const ShortcutCase cases[] = {
+      {"a before b", 0, 0.5, 2, 0.5, {{0, 0}, {5, 0}, {5, 10}, {0, 10}, {0, 0}}, 50, true},
+      {"b before a", 2, 0.5, 0, 0.5, {{5, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 0}}, 50, true},
+      {"within one edge", 0, 0.2, 0, 0.8, {{0, 0}, {2, 0}, {8, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 100, true},
+      {"round the loop on one edge", 0, 0.8, 0, 0.2, {{2, 0}, {8, 0}, {2, 0}}, 0, true},
+      {"an edge cut to nothing goes", 1, 0, 2, 0, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 100, true},
+      {"null parameters: a's end, b's start", 0, -1, 2, -1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 100, true},
+      {"a point shortcut adds no line", 0, 1, 1, 0, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 100, true},
+  };
+  for (const ShortcutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelLoop* loop = PolygonLoop(Rect(0, 0, 10, 10));
+    KernelEdge* a = Edge(loop, c.ia);
+    KernelEdge* b = Edge(loop, c.ib);
+    a->flags = 5;
+    const CurveParam mt{0.5, 1};
+    const Point2 mp{5, 0};
+    AddCrossMark(Edge(loop, 0), &mt, nullptr, nullptr, 1, &mp);
+    const CurveParam pa{c.ta, 1}, pb{c.tb, 1};
+    ASSERT_TRUE(ShortcutLoop(loop, a, c.ta < 0 ? nullptr : &pa, b, c.tb < 0 ? nullptr : &pb));
+    ExpectVertices(loop, c.want);
+    EXPECT_NEAR(LoopSignedArea(loop), c.area, 1e-12);
+    EXPECT_EQ(loop->closed != 0, c.closed);
+    EXPECT_EQ(ListCount(loop->marks), 0);
+    // Every added line runs forward and carries a's flags.
+    for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+      const auto* e = static_cast<const KernelEdge*>(n->data);
+      EXPECT_EQ(e->loop, loop);
+      if (e->flags == 5) {
+        EXPECT_EQ(e->direction, 1);
+      }
+    }
+    FreeLoop(loop);
+  }
+}
+
+TEST(LoopShortcut, RefusesEdgesOfAnotherLoop) {
+  KernelLoop* loop = PolygonLoop(Rect(0, 0, 10, 10));
+  KernelLoop* other = PolygonLoop(Rect(0, 0, 1, 1));
+  EXPECT_FALSE(ShortcutLoop(loop, Edge(loop, 0), nullptr, Edge(other, 0), nullptr));
+  EXPECT_FALSE(ShortcutLoop(nullptr, Edge(loop, 0), nullptr, Edge(loop, 1), nullptr));
+  EXPECT_EQ(ListCount(loop->edges), 4);
+  FreeLoop(other);
+  FreeLoop(loop);
+}
+
+TEST(LoopShortcut, RestartAndCutKeepsTheStretchFromAToB) {
+  KernelLoop* loop = PolygonLoop(Rect(0, 0, 10, 10));
+  const CurveParam pa{0.5, 1}, pb{0.5, 1};
+  EXPECT_FALSE(RestartAndCutLoop(loop, Edge(loop, 2), &pa, Edge(loop, 0), &pb));
+  ExpectVertices(loop, {{5, 10}, {0, 10}, {0, 0}, {5, 0}});
+  EXPECT_EQ(loop->closed, 0);
+  FreeLoop(loop);
+}
+
 }  // namespace
 }  // namespace kernel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kernel/corner_join.h"
@@ -12,6 +14,7 @@
 #include "kernel/loop_orientation.h"
 #include "kernel/loop_pieces.h"
 #include "kernel/offset_trim.h"
+#include "kernel/offset_transitions.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
@@ -30,10 +33,68 @@ bool KeepTrimmedStretch(const CrossMark* a, const CrossMark* b) {
          !(a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= BaseTolerance());
 }
 
+// The open stretches of `out` put in the source loop's order (by the first
+// edge that came from a source edge) with their distances, and joined by
+// transitions where the distance changes; the results go back to `out`.
+void AddOffsetTransitions(KernelLoop* source, double d, const OffsetTable* table, KernelList* out) {
+  std::unordered_map<const KernelEdge*, std::pair<int, KernelEdge*>> index;
+  int i = 0;
+  for (ListNode* n = ListFirst(source->edges); n; n = n->next, ++i) {
+    auto* e = static_cast<KernelEdge*>(n->data);
+    index.emplace(e->source ? e->source : e, std::make_pair(i, e));
+  }
+  struct Piece {
+    KernelLoop* loop;
+    int order;
+    KernelEdge* edge;
+  };
+  std::vector<Piece> open;
+  ListNode* n = ListFirst(out);
+  while (n) {
+    ListNode* next = n->next;
+    KernelLoop* l = LoopOf(n);
+    if (!l->closed) {
+      Piece p{l, i, nullptr};
+      for (ListNode* en = ListFirst(l->edges); en && !p.edge; en = en->next) {
+        const auto* e = static_cast<const KernelEdge*>(en->data);
+        const auto it = index.find(e->source ? e->source : e);
+        if (it != index.end()) {
+          p.order = it->second.first;
+          p.edge = it->second.second;
+        }
+      }
+      open.push_back(p);
+      ListRemoveNode(out, n);
+    }
+    n = next;
+  }
+  std::stable_sort(open.begin(), open.end(), [](const Piece& a, const Piece& b) { return a.order < b.order; });
+  KernelList* pieces = ListCreate();
+  KernelList* distances = ListCreate();
+  for (const Piece& p : open) {
+    double dp = d;
+    if (p.edge) LookupEdgeDistance(table, p.edge, d, &dp);
+    if (pieces && ListAppend(pieces, p.loop)) {
+      RecordDistance(p.loop, nullptr, dp, distances);
+    } else if (!ListAppend(out, p.loop)) {
+      FreeLoop(p.loop);
+    }
+  }
+  if (pieces) JoinOffsetPieces(pieces, source->closed != 0, d, table, distances);
+  while (ListCount(pieces) > 0) {
+    KernelLoop* l = LoopOf(ListFirst(pieces));
+    ListRemoveFirst(pieces);
+    if (!ListAppend(out, l)) FreeLoop(l);
+  }
+  ListDestroy(pieces);
+  ListDestroyWith(distances, FreeDistanceEntry);
+}
+
 // The stages for a positive distance: edge copies, raw offset loops, their
 // curves, the trimming marks, and the stretches on the offset chained into
-// loops. Null when a stage fails.
-KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* table) {
+// loops; with distance overrides on a right offset, transitions between
+// stretches of different distance. Null when a stage fails.
+KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* table, bool transitions) {
   KernelList* copy_distances = ListCreate();
   KernelList* loop_distances = ListCreate();
   KernelList* out = ListCreate();
@@ -64,6 +125,7 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
       n = next;
     }
     AssembleLoops(pieces, out);
+    if (transitions && table && ListCount(table->entries) > 0) AddOffsetTransitions(source, d, table, out);
   }
   ListDestroyWith(offs, FreeLoopData);
   ListDestroyWith(pieces, FreeLoopPiece);
@@ -217,7 +279,7 @@ KernelList* OffsetLoop(KernelLoop* loop, double distance, const OffsetTable* opt
   const bool flip = d < 0;
   if (flip) ReversePathChain(loop);
   const double positive = std::fabs(distance) > CoarseTolerance() ? std::fabs(distance) : std::fabs(d);
-  KernelList* results = OffsetPositive(loop, positive, options);
+  KernelList* results = OffsetPositive(loop, positive, options, !flip);
   if (!results) {
     if (flip) ReversePathChain(loop);
     if (created) ListDestroy(out);

@@ -1,0 +1,178 @@
+#include "kernel/offset_transitions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kernel/curve_eval.h"
+#include "kernel/curve_query.h"
+#include "kernel/kernel_curve.h"
+#include "kernel/loop_orientation.h"
+#include "kernel/profile_offset.h"
+#include "kernel/test_shapes.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+namespace {
+
+using test::PolygonLoop;
+using test::Rect;
+
+class OffsetTransitions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    edges_ = EdgeLiveCount();
+    loops_ = LoopLiveCount();
+  }
+  void TearDown() override {
+    EXPECT_EQ(EdgeLiveCount(), edges_);
+    EXPECT_EQ(LoopLiveCount(), loops_);
+  }
+  int32_t edges_ = 0, loops_ = 0;
+};
+
+// The distance from p to the square (0,0)-(10,10)'s boundary.
+double DistanceToSquare(const Point2& p) {
+  const double dx = std::fmax(std::fmax(-p.x, p.x - 10), 0), dy = std::fmax(std::fmax(-p.y, p.y - 10), 0);
+  if (dx > 0 || dy > 0) return std::hypot(dx, dy);
+  return std::fmin(std::fmin(p.x, 10 - p.x), std::fmin(p.y, 10 - p.y));
+}
+
+struct OverrideRow {
+  const char* name;
+  double d;
+  uint8_t corner_mode;
+  double area;
+};
+
+class OverrideRows : public OffsetTransitions, public ::testing::WithParamInterface<OverrideRow> {};
+
+// The square offset with its bottom side overridden to distance 2: outwards
+// the bottom stretch lies 2 away and is joined to its neighbours (1 away)
+// by a quarter arc of radius 1 and a line; inwards the stretches cut each
+// other and need no transition.
+TEST_P(OverrideRows, BottomSideAtTwo) {
+  const OverrideRow& row = GetParam();
+  KernelLoop* source = PolygonLoop(Rect(0, 0, 10, 10));
+  KernelList* entries = ListCreate();
+  RecordDistance(LoopFirstEdge(source), nullptr, 2, entries);
+  OffsetTable table{entries, row.corner_mode};
+  KernelList* out = OffsetLoop(source, row.d, &table, nullptr);
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(ListCount(out), 1);
+  const auto* l = static_cast<const KernelLoop*>(ListFirstData(out));
+  EXPECT_EQ(l->closed, 1);
+  EXPECT_EQ(LoopOrientation(l), 0);
+  EXPECT_NEAR(LoopSignedArea(l), row.area, 1e-9);
+  // Every point on the stretch below the square lies 2 away, the rest
+  // between 1 and 2 (the transitions), and on the far sides exactly 1.
+  for (ListNode* n = ListFirst(l->edges); n; n = n->next) {
+    const auto* e = static_cast<const KernelEdge*>(n->data);
+    for (int i = 0; i <= 8; ++i) {
+      const CurveParam s = EdgeStartParam(e), t = EdgeEndParam(e);
+      CurveParam q{s.t + (t.t - s.t) * i / 8.0, 0};
+      NormaliseEdgeParam(e, &q);
+      Point2 p;
+      ASSERT_TRUE(EdgePointAt(e, &q, &p));
+      const double dist = DistanceToSquare(p);
+      if (row.d < 0) {
+        // Inwards: the rectangle (1,2)-(9,9), its bottom 2 away.
+        const double off = std::fmin(std::fmin(std::fabs(p.x - 1), std::fabs(p.x - 9)),
+                                     std::fmin(std::fabs(p.y - 2), std::fabs(p.y - 9)));
+        EXPECT_NEAR(off, 0, 1e-9) << p.x << "," << p.y;
+      } else if (row.corner_mode != 0) {
+        continue;  // sharp corners lie farther
+      } else if (p.x >= 0 && p.x <= 10 && (p.y < 0 || p.y > 10)) {
+        EXPECT_NEAR(dist, p.y < 5 ? 2.0 : 1.0, 1e-9) << p.x << "," << p.y;
+      } else if (p.y >= 0 && p.y <= 10) {
+        EXPECT_NEAR(dist, 1.0, 1e-9) << p.x << "," << p.y;
+      } else {
+        EXPECT_GE(dist, 1 - 1e-9);
+        EXPECT_LE(dist, 2 + 1e-9);
+      }
+    }
+  }
+  ListDestroyWith(out, FreeLoopData);
+  ListDestroyWith(entries, FreeDistanceEntry);
+  FreeLoop(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OverrideRows,
+    ::testing::Values(
+        // Central 10 x 13, side strips 1 x 11, four quarter discs of radius 1.
+        OverrideRow{"OutwardsRound", 1, 0, 130 + 22 + kPi},
+        // The transition arcs and corner arcs become their corner lines.
+        OverrideRow{"OutwardsSharp", 1, 1, 12 * 13},
+        OverrideRow{"InwardsNoTransition", -1, 0, 8 * 7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two open stretches meeting at a right angle, 2 and 1 off.
+struct Pair {
+  KernelLoop* a;
+  KernelLoop* b;
+};
+
+Pair BottomAndRight() {
+  return {PolygonLoop({{0, -2}, {10, -2}}, false), PolygonLoop({{11, 0}, {11, 10}}, false)};
+}
+
+TEST_F(OffsetTransitions, ArcTangentToTheNearerStretchThenLine) {
+  Pair p = BottomAndRight();
+  ASSERT_EQ(TransitionBetweenOffsets(p.a, p.b, 2, 1, nullptr), 1);
+  // a: its line and the quarter arc (10,-2) -> (11,-1) about (10,-1);
+  // b: the line (11,-1) -> (11,0) in front.
+  ASSERT_EQ(ListCount(p.a->edges), 2);
+  ASSERT_EQ(ListCount(p.b->edges), 2);
+  Point2 e, s, c;
+  LoopEndPoint(p.a, &e);
+  LoopStartPoint(p.b, &s);
+  EXPECT_NEAR(e.x, 11, 1e-12);
+  EXPECT_NEAR(e.y, -1, 1e-12);
+  EXPECT_NEAR(s.x, 11, 1e-12);
+  EXPECT_NEAR(s.y, -1, 1e-12);
+  const KernelEdge* arc = LoopLastEdge(p.a);
+  ASSERT_EQ(arc->curve->kind, kCurveArc);
+  double r = 0;
+  double a0 = 0, sweep = 0;
+  ASSERT_TRUE(GetArcCurveData(arc->curve, &c, &r, &a0, &sweep, nullptr));
+  EXPECT_NEAR(c.x, 10, 1e-12);
+  EXPECT_NEAR(c.y, -1, 1e-12);
+  EXPECT_NEAR(r, 1, 1e-12);
+  FreeLoop(p.a);
+  FreeLoop(p.b);
+}
+
+TEST_F(OffsetTransitions, NothingWhenDistancesAgreeOrEndsMeet) {
+  Pair p = BottomAndRight();
+  EXPECT_EQ(TransitionBetweenOffsets(p.a, p.b, 1, 1 + 0.5 * CoarseTolerance(), nullptr), 0);
+  KernelLoop* meets = PolygonLoop({{10, -2}, {10, 5}}, false);
+  EXPECT_EQ(TransitionBetweenOffsets(p.a, meets, 2, 1, nullptr), 0);
+  // Stretches that would need a backward line get nothing.
+  KernelLoop* behind = PolygonLoop({{11, 10}, {11, 0}}, false);
+  EXPECT_EQ(TransitionBetweenOffsets(p.a, behind, 2, 1, nullptr), 0);
+  EXPECT_EQ(ListCount(p.a->edges), 1);
+  FreeLoop(behind);
+  FreeLoop(meets);
+  FreeLoop(p.a);
+  FreeLoop(p.b);
+}
+
+TEST_F(OffsetTransitions, JoinedIntoOneStretch) {
+  Pair p = BottomAndRight();
+  KernelList* pieces = ListCreate();
+  KernelList* distances = ListCreate();
+  ListAppend(pieces, p.a);
+  ListAppend(pieces, p.b);
+  RecordDistance(p.a, nullptr, 2, distances);
+  ASSERT_TRUE(JoinOffsetPieces(pieces, false, 1, nullptr, distances));
+  ASSERT_EQ(ListCount(pieces), 1);
+  const auto* l = static_cast<const KernelLoop*>(ListFirstData(pieces));
+  EXPECT_EQ(ListCount(l->edges), 4);
+  EXPECT_EQ(l->closed, 0);
+  ListDestroyWith(pieces, FreeLoopData);
+  ListDestroyWith(distances, FreeDistanceEntry);
+}
+
+}  // namespace
+}  // namespace kernel
