@@ -230,6 +230,27 @@ void ClassifyLinkPair(CrossMark* a, CrossMark* b, const KernelProfile* other) {
   }
 }
 
+void MarkProfileCrossings(KernelProfile* a, KernelProfile* b) {
+  if (!a || !b) return;
+  KernelList* scratch = ListCreate();
+  if (!scratch) return;
+  for (ListNode* n = ListFirst(a->loops); n; n = n->next) CrossLoopWithProfile(LoopOf(n), b, scratch);
+  ListDestroy(scratch);
+  const auto classify = [](const KernelProfile* p, const KernelProfile* other) {
+    for (ListNode* n = ListFirst(p->loops); n; n = n->next) {
+      const KernelLoop* l = LoopOf(n);
+      const int count = ListCount(l->marks);
+      for (ListNode* m = ListFirst(l->marks); m; m = m->next) {
+        ListNode* next = m->next ? m->next : (l->closed && count > 1 ? ListFirst(l->marks) : nullptr);
+        if (next)
+          ClassifyLinkPair(static_cast<CrossMark*>(m->data), static_cast<CrossMark*>(next->data), other);
+      }
+    }
+  };
+  classify(a, b);
+  classify(b, a);
+}
+
 int MergeTouchingLoops(KernelList* loops) {
   for (ListNode* n = ListFirst(loops); n; n = n->next) {
     for (ListNode* m = n->next; m; m = m->next) {

@@ -34,6 +34,11 @@ bool MidpointBetweenLinks(const EdgePosition* a, const EdgePosition* b, Point2* 
 /// against the other profile: inside 8/2, outside 16/4, on its boundary in
 /// the same sense 32/64, in the opposite sense 128/256.
 void ClassifyLinkPair(CrossMark* a, CrossMark* b, const KernelProfile* other);
+/// Records the crossings of every loop of a with b's loops (one link on
+/// each loop of a pair, so every crossing once), then classes the links of
+/// a's loops against b and of b's loops against a (each link with the next,
+/// the last with the first on a closed loop).
+void MarkProfileCrossings(KernelProfile* a, KernelProfile* b);
 /// Joins one pair of loops of which one starts where the other ends; 1 when
 /// no pair touches (callers repeat until 1).
 int MergeTouchingLoops(KernelList* loops);

@@ -6,6 +6,7 @@
 
 #include "kernel/loop_measures.h"
 #include "kernel/loop_orientation.h"
+#include "kernel/profile_offset.h"
 #include "kernel/test_shapes.h"
 #include "kernel/tolerances.h"
 
@@ -119,6 +120,49 @@ TEST_F(LoopClipping, MidpointsBetweenLinks) {
   EXPECT_NEAR(p.y, 5, 1e-12);
   EXPECT_FALSE(MidpointBetweenLinks(&c, &e, &p, nullptr));  // end of one edge, start of the next
   FreeLoop(l);
+}
+
+// The class bits of the link at (x, y) of the profile's first loop; 0 when
+// there is none.
+uint32_t LinkBitsAt(const KernelProfile* p, double x, double y) {
+  const auto* l = static_cast<const KernelLoop*>(ListFirstData(p->loops));
+  for (ListNode* n = ListFirst(l->marks); n; n = n->next) {
+    const auto* m = static_cast<const CrossMark*>(n->data);
+    if (std::fabs(m->x - x) < 1e-9 && std::fabs(m->y - y) < 1e-9) return m->flags & ~kMarkUnclassified;
+  }
+  return 0;
+}
+
+TEST_F(LoopClipping, ProfileCrossingsAreLinkedOnceAndClassed) {
+  KernelProfile* a = test::ProfileOf({test::PolygonLoop(test::Rect(0, 0, 10, 10))});
+  KernelProfile* b = test::ProfileOf({test::PolygonLoop(test::Rect(5, 5, 15, 15))});
+  MarkProfileCrossings(a, b);
+  const auto* la = static_cast<const KernelLoop*>(ListFirstData(a->loops));
+  const auto* lb = static_cast<const KernelLoop*>(ListFirstData(b->loops));
+  EXPECT_EQ(ListCount(la->marks), 2);
+  EXPECT_EQ(ListCount(lb->marks), 2);
+  // a runs from (10,5) through (10,10) inside b, from (5,10) on outside.
+  EXPECT_EQ(LinkBitsAt(a, 10, 5) & (kMarkAfterLeft | kMarkAfterRight | kMarkBeforeLeft | kMarkBeforeRight),
+            kMarkAfterLeft | kMarkBeforeRight);
+  EXPECT_EQ(LinkBitsAt(a, 5, 10) & (kMarkAfterLeft | kMarkAfterRight | kMarkBeforeLeft | kMarkBeforeRight),
+            kMarkAfterRight | kMarkBeforeLeft);
+  // b leaves a at (10,5) and enters it at (5,10).
+  EXPECT_EQ(LinkBitsAt(b, 10, 5) & (kMarkAfterLeft | kMarkAfterRight | kMarkBeforeLeft | kMarkBeforeRight),
+            kMarkAfterRight | kMarkBeforeLeft);
+  EXPECT_EQ(LinkBitsAt(b, 5, 10) & (kMarkAfterLeft | kMarkAfterRight | kMarkBeforeLeft | kMarkBeforeRight),
+            kMarkAfterLeft | kMarkBeforeRight);
+  ClearProfileLinks(a);
+  ClearProfileLinks(b);
+  FreeProfile(a);
+  FreeProfile(b);
+  // Disjoint profiles get no links; missing ones are refused.
+  KernelProfile* c = test::ProfileOf({test::PolygonLoop(test::Rect(0, 0, 1, 1))});
+  KernelProfile* d = test::ProfileOf({test::PolygonLoop(test::Rect(5, 5, 6, 6))});
+  MarkProfileCrossings(c, d);
+  MarkProfileCrossings(c, nullptr);
+  EXPECT_EQ(ListCount(static_cast<const KernelLoop*>(ListFirstData(c->loops))->marks), 0);
+  FreeProfile(c);
+  FreeProfile(d);
 }
 
 }  // namespace
