@@ -4,6 +4,8 @@
 
 #include "kernel/island_runs.h"
 #include "kernel/kernel_curve.h"
+#include "kernel/loop_orientation.h"
+#include "kernel/loose_curves.h"
 #include "kernel/profile_booleans.h"
 #include "kernel/profile_nesting.h"
 #include "kernel/profile_offset.h"
@@ -146,6 +148,89 @@ int SubtractGrownProfiles(KernelList* profiles, const KernelList* cutouts, doubl
   for (ListNode* n = ListFirst(profiles); n; n = n->next)
     if (!SubtractProfiles(ProfileOf(n), grown, out)) r = kProfilesFailed;
   FreeProfiles(grown);
+  return r;
+}
+
+namespace {
+
+// Moves every loop of the list to loops_out, each minus the grown cut-out
+// profiles when there are cut-out curves. False when that fails.
+bool LoopsMinusCutouts(KernelList* loops, const KernelList* cutouts, double distance, double join_tolerance,
+                       KernelList* loops_out) {
+  if (ListCount(cutouts) == 0) {
+    ListConcat(loops_out, loops);
+    return true;
+  }
+  bool ok = true;
+  while (ListCount(loops) > 0) {
+    auto* loop = static_cast<KernelLoop*>(ListFirstData(loops));
+    ListRemoveFirst(loops);
+    KernelProfile* shell = ProfileOfLoop(loop);
+    KernelList* one = shell ? ListCreate() : nullptr;
+    KernelList* rest = one ? ListCreate() : nullptr;
+    if (!rest || !ListAppend(one, shell)) {
+      ListDestroy(rest);
+      ListDestroy(one);
+      if (shell) FreeProfileShell(shell);
+      FreeLoop(loop);
+      ok = false;
+      continue;
+    }
+    ok = SubtractGrownProfiles(one, cutouts, distance, join_tolerance, rest) > 0 && ok;
+    for (ListNode* n = ListFirst(rest); n; n = n->next) {
+      KernelProfile* p = ProfileOf(n);
+      auto* outer = static_cast<KernelLoop*>(ListFirstData(p->loops));
+      if (!outer) continue;
+      ListRemoveFirst(p->loops);
+      outer->owner = nullptr;
+      if (!ListAppend(loops_out, outer)) FreeLoop(outer);
+    }
+    FreeProfiles(rest);
+    ListDestroy(one);
+    FreeProfileShell(shell);
+    FreeLoop(loop);
+  }
+  return ok;
+}
+
+}  // namespace
+
+int BuildLoopsAndProfiles(const KernelList* curves, const KernelList* cutouts, double distance, const Point2* point,
+                          double join_tolerance, KernelList* profiles_out, KernelList* loops_out) {
+  KernelList* copies = CopyCurves(curves);
+  if (!copies) return kProfilesFailed;
+  KernelList* loops = LoopsFromCurves(nullptr, copies, nullptr, 0, join_tolerance);
+  const bool leftovers = ListCount(copies) > 0;
+  ListDestroyWith(copies, FreeCurveData);
+  if (!loops) return kProfilesFailed;
+  if (ListCount(loops) == 0) {
+    ListDestroy(loops);
+    return kProfilesNoLoop;
+  }
+  int r = kProfilesBuilt;
+  if (profiles_out) {
+    KernelList* closed = ListCreate();
+    for (ListNode* n = ListFirst(loops); n && closed; n = n->next) {
+      const auto* l = static_cast<const KernelLoop*>(n->data);
+      if (!l->closed) continue;
+      KernelLoop* c = CopyLoop(l);
+      if (c && !ListAppend(closed, c)) FreeLoop(c);
+    }
+    KernelList* nested = closed ? NestLoops(closed, nullptr) : nullptr;
+    ListDestroyWith(closed, FreeLoopData);
+    r = nested ? SubtractGrownProfiles(nested, cutouts, distance, join_tolerance, profiles_out) : kProfilesFailed;
+    FreeProfiles(nested);
+    if (r > 0 && leftovers) r = kProfilesBuiltWithLeftovers;
+  }
+  if (loops_out) {
+    if (point)
+      for (ListNode* n = ListFirst(loops); n; n = n->next) {
+        auto* l = static_cast<KernelLoop*>(n->data);
+        if (!l->closed) OrientOpenLoopToward(l, point);
+      }
+    if (!LoopsMinusCutouts(loops, cutouts, distance, join_tolerance, loops_out) && r > 0) r = kProfilesFailed;
+  }
+  ListDestroyWith(loops, FreeLoopData);
   return r;
 }
 

@@ -42,4 +42,15 @@ int BuildProfilesWithIslands(const KernelList* outer_curves, const KernelList* i
 int SubtractGrownProfiles(KernelList* profiles, const KernelList* cutouts, double distance, double join_tolerance,
                           KernelList* out);
 
+/// Loops chained from copies of the curves (open ones too). With a profile
+/// output, copies of the closed loops are nested into profiles and go
+/// through SubtractGrownProfiles into it. With a loop output, each open loop
+/// is first turned to start at its end nearer the point (null: as it is),
+/// then every loop minus the grown cut-out profiles goes there, one loop
+/// per resulting profile (its outer loop); without cut-out curves the loops
+/// themselves. 1 (2 with curves left over, profile output only), 0 when
+/// memory or an offset fails, -1 when no loop forms.
+int BuildLoopsAndProfiles(const KernelList* curves, const KernelList* cutouts, double distance, const Point2* point,
+                          double join_tolerance, KernelList* profiles_out, KernelList* loops_out);
+
 }  // namespace kernel

@@ -160,5 +160,73 @@ TEST_F(PocketProfiles, BadContoursGiveTheirCodesAndEnd) {
   }
 }
 
+TEST_F(PocketProfiles, LoopsAndProfilesFromOneCurveSet) {
+  const ScopedBaseTolerance tolerance(1e-9);
+  // A closed rectangle and, apart from it, an open two-line chain drawn
+  // from (40,0) to (40,10) to (30,10).
+  KernelList* curves = RectangleCurves(20, 10);
+  ListAppend(curves, Line(40, 0, 40, 10));
+  ListAppend(curves, Line(40, 10, 30, 10));
+  KernelList* cutouts = ListCreate();
+  const Point2 c{20, 5};
+  ListAppend(cutouts, NewCircleCurve(&c, 3));
+  const Point2 near_far_end{29, 11};
+  struct Row {
+    const char* name;
+    KernelList* cut;
+    bool profiles, loops;
+    double profile_area;
+    int loop_count;
+  };
+  const Row rows[] = {
+      {"both outputs, no cut-outs", nullptr, true, true, 200, 2},
+      {"profiles only, a cut-out grown to radius 4", cutouts, true, false, 200 - 8 * kPi, 0},
+      {"loops only", nullptr, false, true, 0, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    KernelList* profiles = r.profiles ? ListCreate() : nullptr;
+    KernelList* loops = r.loops ? ListCreate() : nullptr;
+    EXPECT_EQ(BuildLoopsAndProfiles(curves, r.cut, 1, &near_far_end, 0.0001, profiles, loops), kProfilesBuilt);
+    if (profiles) {
+      EXPECT_EQ(ListCount(profiles), 1);
+      EXPECT_NEAR(AreaOf(profiles), r.profile_area, 1e-6);
+    }
+    if (loops) {
+      ASSERT_EQ(ListCount(loops), r.loop_count);
+      for (ListNode* n = ListFirst(loops); n; n = n->next) {
+        const auto* l = static_cast<const KernelLoop*>(n->data);
+        if (l->closed) continue;
+        // The open chain now starts at its end nearer the point.
+        Point2 s;
+        LoopStartPoint(l, &s);
+        EXPECT_NEAR(s.x, 30, 1e-12);
+        EXPECT_NEAR(s.y, 10, 1e-12);
+      }
+    }
+    ListDestroyWith(profiles, FreeProfileData);
+    ListDestroyWith(loops, FreeLoopData);
+  }
+  // The loop output minus the cut-out: the rectangle loses the grown
+  // circle's half, one loop per resulting profile.
+  KernelList* rect = RectangleCurves(20, 10);
+  KernelList* loops = ListCreate();
+  EXPECT_EQ(BuildLoopsAndProfiles(rect, cutouts, 1, nullptr, 0.0001, nullptr, loops), kProfilesBuilt);
+  ASSERT_EQ(ListCount(loops), 1);
+  EXPECT_NEAR(LoopListArea(loops), 200 - 8 * kPi, 1e-6);
+  EXPECT_EQ(static_cast<const KernelLoop*>(ListFirstData(loops))->owner, nullptr);
+  ListDestroyWith(loops, FreeLoopData);
+  // Nothing closes or chains: no loop at all.
+  KernelList* empty = ListCreate();
+  KernelList* out = ListCreate();
+  EXPECT_EQ(BuildLoopsAndProfiles(empty, nullptr, 1, nullptr, 0.0001, out, nullptr), kProfilesNoLoop);
+  EXPECT_EQ(ListCount(out), 0);
+  ListDestroy(out);
+  ListDestroy(empty);
+  ListDestroyWith(rect, FreeCurveData);
+  ListDestroyWith(curves, FreeCurveData);
+  ListDestroyWith(cutouts, FreeCurveData);
+}
+
 }  // namespace
 }  // namespace kernel
