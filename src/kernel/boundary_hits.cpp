@@ -1,0 +1,360 @@
+#include "kernel/boundary_hits.h"
+
+#include <cmath>
+#include <utility>
+
+#include "kernel/curve_intersect.h"
+#include "kernel/curve_pair_intersect.h"
+#include "kernel/curve_query.h"
+#include "kernel/kernel_curve.h"
+#include "kernel/kernel_memory.h"
+#include "kernel/ray_crossings.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+
+namespace {
+
+const KernelLoop* LoopOf(const ListNode* n) { return static_cast<const KernelLoop*>(n->data); }
+KernelEdge* EdgeOf(const ListNode* n) { return static_cast<KernelEdge*>(n->data); }
+
+CurveIntersection* NewRecord(const Point2* p, const CurveParam* first, const CurveParam* second, int32_t code) {
+  auto* r = static_cast<CurveIntersection*>(KernelAlloc(sizeof(CurveIntersection)));
+  if (!r) return nullptr;
+  r->x = p->x;
+  r->y = p->y;
+  r->distance = 0;
+  r->first = *first;
+  r->second = *second;
+  r->code = code;
+  r->marker = 0;
+  return r;
+}
+
+bool Append(KernelList* out, KernelEdge* first, KernelEdge* second, CurveIntersection* r) {
+  HitPair* h = NewHitPair(first, second, r);
+  if (!h) return false;
+  if (!ListAppend(out, h)) {
+    FreeHitPair(h);
+    return false;
+  }
+  return true;
+}
+
+// Touching contacts (even multiplicities) and the ends of a shared stretch
+// count as touching hits; odd multiplicities as crossings.
+bool Touching(int32_t code) { return IsTouchingCode(code) || code == -2; }
+bool Crossing(int32_t code) { return code > 0 && code % 2 == 1; }
+
+int Intersect(const KernelCurve* a, const KernelCurve* b, uint8_t unbounded, KernelList* list) {
+  return unbounded ? IntersectCurveGeometry(a, b, list) : IntersectCurves(a, b, 0, 0, list);
+}
+
+}  // namespace
+
+HitPair* NewHitPair(KernelEdge* first, KernelEdge* second, CurveIntersection* hit) {
+  auto* h = static_cast<HitPair*>(KernelAlloc(sizeof(HitPair)));
+  if (!h) return nullptr;
+  h->first = first;
+  h->second = second;
+  h->hit = hit;
+  return h;
+}
+
+void FreeHitPair(void* pair) {
+  auto* h = static_cast<HitPair*>(pair);
+  if (!h) return;
+  if (h->hit) FreeIntersectionRecord(h->hit);
+  KernelFree(h);
+}
+
+KernelCurve* NewRayCurve(const Point2* point, double angle) { return NewLineCurveAtAngle(point, angle); }
+
+int EdgeRayCrossings(const KernelEdge* e, const Point2* p, uint8_t flag) {
+  return e && e->curve ? CurveRayCrossings(e->curve, p, flag) : 0;
+}
+
+int EdgeRayCrossingsDir(const KernelEdge* e, const Point2* p, double cs, double sn, uint8_t flag) {
+  return e && e->curve ? CurveRayCrossingsAtAngle(e->curve, p, cs, sn, flag) : 0;
+}
+
+int LoopRayCrossings(const KernelLoop* loop, const Point2* p, uint8_t flag) {
+  int sum = 0;
+  for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) {
+    const int c = EdgeRayCrossings(EdgeOf(n), p, flag);
+    if (c < 0) return c;
+    sum += c;
+  }
+  return sum;
+}
+
+int LoopRayCrossingsDir(const KernelLoop* loop, const Point2* p, double cs, double sn, uint8_t flag) {
+  int sum = 0;
+  for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) {
+    const int c = EdgeRayCrossingsDir(EdgeOf(n), p, cs, sn, flag);
+    if (c < 0) return c;
+    sum += c;
+  }
+  return sum;
+}
+
+int ProfileRayCrossings(const KernelProfile* profile, const Point2* p, uint8_t flag) {
+  int sum = 0;
+  for (ListNode* n = profile ? ListFirst(profile->loops) : nullptr; n; n = n->next) {
+    const int c = LoopRayCrossings(LoopOf(n), p, flag);
+    if (c < 0) return c;
+    sum += c;
+  }
+  return sum;
+}
+
+int ProfileRayCrossingsDir(const KernelProfile* profile, const Point2* p, double cs, double sn, uint8_t flag) {
+  int sum = 0;
+  for (ListNode* n = profile ? ListFirst(profile->loops) : nullptr; n; n = n->next) {
+    const int c = LoopRayCrossingsDir(LoopOf(n), p, cs, sn, flag);
+    if (c < 0) return c;
+    sum += c;
+  }
+  return sum;
+}
+
+int CurveEdgeHits(const KernelCurve* c, KernelEdge* e, uint8_t any_kind, uint8_t origin, uint8_t unbounded,
+                  KernelList* out) {
+  if (!c || !e || !e->curve || !out) return 0;
+  KernelList* found = ListCreate();
+  if (!found) return 0;
+  const double tb = BaseTolerance();
+  const int n = Intersect(c, e->curve, unbounded, found);
+  int count = 0;
+  bool overlap = n < 0;
+  for (ListNode* h = ListFirst(found); h && !overlap; h = h->next)
+    overlap = static_cast<const CurveIntersection*>(h->data)->code == -1;
+  if (overlap) {
+    // The edge lies along the query curve: its two ends, touching.
+    for (int end = 0; end < 2; ++end) {
+      const CurveParam ep = end == 0 ? EdgeStartParam(e) : EdgeEndParam(e);
+      Point2 p, foot;
+      CurveParam q;
+      if (!EdgePointAt(e, &ep, &p) || !CurveNearestPoint(c, &p, &q, &foot)) continue;
+      if (q.t < (origin ? -tb : tb)) continue;
+      CurveIntersection* r = NewRecord(&p, &q, &ep, -2);
+      if (r && Append(out, nullptr, e, r)) ++count;
+      else if (r) FreeIntersectionRecord(r);
+    }
+    ListDestroyWith(found, FreeIntersectionRecord);
+    return count;
+  }
+  const double t0 = e->curve->start.t, t1 = e->curve->end.t;
+  while (ListCount(found) > 0) {
+    auto* r = static_cast<CurveIntersection*>(ListFirstData(found));
+    ListRemoveFirst(found);
+    const double t = r->second.t;
+    const bool on_edge = e->direction == -1 ? (t0 + tb <= t && t <= t1 + tb) : (t0 - tb <= t && t <= t1 - tb);
+    const double q = r->first.t;
+    const bool on_curve =
+        (q > (origin ? -tb : tb) && (any_kind || Crossing(r->code))) || (q >= -tb && Touching(r->code));
+    if (on_edge && on_curve && Append(out, nullptr, e, r)) {
+      ++count;
+    } else {
+      FreeIntersectionRecord(r);
+    }
+  }
+  ListDestroy(found);
+  return count;
+}
+
+int EdgeListCurveHitsRay(const KernelCurve* c, const KernelList* edges, uint8_t any_kind, uint8_t origin,
+                         uint8_t unbounded, KernelList* out) {
+  int count = 0;
+  for (ListNode* n = ListFirst(edges); n; n = n->next) count += CurveEdgeHits(c, EdgeOf(n), any_kind, origin, unbounded, out);
+  return count;
+}
+
+int LoopCurveHitsRay(const KernelCurve* c, const KernelLoop* loop, uint8_t any_kind, uint8_t origin,
+                     uint8_t unbounded, KernelList* out) {
+  return loop ? EdgeListCurveHitsRay(c, loop->edges, any_kind, origin, unbounded, out) : 0;
+}
+
+int ProfileCurveHits(const KernelCurve* c, const KernelProfile* profile, uint8_t any_kind, uint8_t origin,
+                     KernelList* out) {
+  int count = 0;
+  for (ListNode* n = profile ? ListFirst(profile->loops) : nullptr; n; n = n->next)
+    count += LoopCurveHitsRay(c, LoopOf(n), any_kind, origin, 1, out);
+  return count;
+}
+
+bool HitOnSide(uint8_t front, const HitPair* hit) {
+  if (!hit || !hit->hit) return false;
+  const double tb = BaseTolerance();
+  const double t = hit->hit->first.t;
+  const bool touching = Touching(hit->hit->code);
+  if (front) return t > tb || (t >= -tb && !touching);
+  return t < -tb || (t <= tb && !touching);
+}
+
+bool NearestHit(const KernelList* hits, uint8_t front, Point2* point, EdgePosition* position) {
+  if (!point && !position) return true;
+  const HitPair* best = nullptr;
+  for (ListNode* n = ListFirst(hits); n; n = n->next) {
+    const auto* h = static_cast<const HitPair*>(n->data);
+    if (!HitOnSide(front, h)) continue;
+    const double t = h->hit->first.t;
+    if (!best || (front ? t < best->hit->first.t : t > best->hit->first.t)) best = h;
+  }
+  if (!best) return false;
+  if (point) *point = {best->hit->x, best->hit->y};
+  if (position) *position = {best->second, best->hit->second};
+  return true;
+}
+
+bool LoopEdgesRayHit(const KernelList* edges, const Point2* point, double angle, Point2* hit, EdgePosition* position) {
+  KernelCurve* ray = point ? NewRayCurve(point, angle) : nullptr;
+  KernelList* hits = ray ? ListCreate() : nullptr;
+  bool found = false;
+  if (hits) {
+    EdgeListCurveHitsRay(ray, edges, 1, 0, 1, hits);
+    found = NearestHit(hits, 1, hit, position);
+  }
+  ListDestroyWith(hits, FreeHitPair);
+  if (ray) FreeCurve(ray);
+  return found;
+}
+
+bool LoopRayHit(const KernelLoop* loop, const Point2* point, double angle, Point2* hit, EdgePosition* position) {
+  return loop && LoopEdgesRayHit(loop->edges, point, angle, hit, position);
+}
+
+int EdgeCurveHits(KernelEdge* e, const KernelCurve* c, uint8_t unbounded, KernelList* out) {
+  if (!e || !e->curve || !c || !out) return 0;
+  KernelList* found = ListCreate();
+  if (!found) return 0;
+  const int n = Intersect(e->curve, c, unbounded, found);
+  const double tb = BaseTolerance();
+  const double t0 = e->curve->start.t, t1 = e->curve->end.t;
+  int count = 0;
+  while (n >= 0 && ListCount(found) > 0) {
+    auto* r = static_cast<CurveIntersection*>(ListFirstData(found));
+    ListRemoveFirst(found);
+    if (r->code != -1 && t0 - tb <= r->first.t && r->first.t < t1 + tb && Append(out, e, nullptr, r)) {
+      ++count;
+    } else {
+      FreeIntersectionRecord(r);
+    }
+  }
+  ListDestroyWith(found, FreeIntersectionRecord);
+  return count;
+}
+
+int LoopCurveHits(const KernelLoop* loop, const KernelCurve* c, uint8_t unbounded, KernelList* out) {
+  int count = 0;
+  for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next)
+    count += EdgeCurveHits(EdgeOf(n), c, unbounded, out);
+  return count;
+}
+
+int LoopListCurveHits(const KernelList* loops, const KernelCurve* c, uint8_t unbounded, KernelList* out) {
+  int count = 0;
+  for (ListNode* n = ListFirst(loops); n; n = n->next) count += LoopCurveHits(LoopOf(n), c, unbounded, out);
+  return count;
+}
+
+bool IsLastEdgeOfOpenLoop(const KernelEdge* e) {
+  return e && e->loop && !e->loop->closed && LoopLastEdge(e->loop) == e;
+}
+
+int EdgePairHits(KernelEdge* a, KernelEdge* b, uint8_t skip_a_end, uint8_t skip_b_end, KernelList* out) {
+  if (!a || !b || !a->curve || !b->curve || !out) return 0;
+  KernelList* found = ListCreate();
+  if (!found) return 0;
+  IntersectCurves(a->curve, b->curve, 0, 0, found);
+  const double tb = BaseTolerance();
+  const double a_end = EdgeEndParam(a).t, b_end = EdgeEndParam(b).t;
+  const bool a_last = IsLastEdgeOfOpenLoop(a);
+  int count = 0;
+  while (ListCount(found) > 0) {
+    auto* r = static_cast<CurveIntersection*>(ListFirstData(found));
+    ListRemoveFirst(found);
+    const bool touching = Touching(r->code);
+    const bool drop = (skip_a_end && !touching && std::fabs(r->first.t - a_end) <= tb && !a_last) ||
+                      (skip_b_end && !touching && std::fabs(r->second.t - b_end) <= tb);
+    if (!drop && Append(out, a, b, r)) {
+      ++count;
+    } else {
+      FreeIntersectionRecord(r);
+    }
+  }
+  ListDestroy(found);
+  return count;
+}
+
+int DropJunctionHits(KernelList* hits, int count) {
+  if (!hits || count <= 0) return 0;
+  const double near = 10 * BaseTolerance();
+  ListNode* n = ListLast(hits);
+  for (int i = 1; i < count && n; ++i) n = n->prev;
+  int kept = count;
+  while (n) {
+    ListNode* next = n->next;
+    auto* h = static_cast<HitPair*>(n->data);
+    if (h->first && h->second && std::fabs(h->hit->first.t - EdgeEndParam(h->first).t) <= near &&
+        std::fabs(h->hit->second.t - EdgeStartParam(h->second).t) <= near) {
+      FreeHitPair(h);
+      ListRemoveNode(hits, n);
+      --kept;
+    }
+    n = next;
+  }
+  return kept;
+}
+
+int LoopPairHits(const KernelLoop* a, const KernelLoop* b, KernelList* out) {
+  int count = 0;
+  if (!a || !b) return 0;
+  for (ListNode* p = ListFirst(a->edges); p; p = p->next)
+    for (ListNode* r = ListFirst(b->edges); r; r = r->next) count += EdgePairHits(EdgeOf(p), EdgeOf(r), 0, 0, out);
+  return count;
+}
+
+int LoopSelfHits(const KernelLoop* loop, KernelList* out) {
+  int count = 0;
+  if (!loop) return 0;
+  const int edges = ListCount(loop->edges);
+  int i = 0;
+  for (ListNode* p = ListFirst(loop->edges); p; p = p->next, ++i) {
+    int k = i + 1;
+    for (ListNode* r = p->next; r; r = r->next, ++k) {
+      int found = EdgePairHits(EdgeOf(p), EdgeOf(r), 1, 1, out);
+      // Neighbours along the loop meet at their junction (the last and the
+      // first too when the loop is closed).
+      if (r == p->next) {
+        found = DropJunctionHits(out, found);
+      } else if (loop->closed && i == 0 && k == edges - 1) {
+        // The last edge runs into the first: swap to test that junction.
+        int dropped = 0;
+        ListNode* n = ListLast(out);
+        for (int j = 0; j < found && n; ++j) {
+          ListNode* prev = n->prev;
+          auto* h = static_cast<HitPair*>(n->data);
+          if (std::fabs(h->hit->second.t - EdgeEndParam(h->second).t) <= 10 * BaseTolerance() &&
+              std::fabs(h->hit->first.t - EdgeStartParam(h->first).t) <= 10 * BaseTolerance()) {
+            FreeHitPair(h);
+            ListRemoveNode(out, n);
+            ++dropped;
+          }
+          n = prev;
+        }
+        found -= dropped;
+      }
+      count += found;
+    }
+  }
+  return count;
+}
+
+void SwapHitSides(HitPair* hit) {
+  if (!hit) return;
+  std::swap(hit->first, hit->second);
+  if (hit->hit) std::swap(hit->hit->first, hit->hit->second);
+}
+
+}  // namespace kernel

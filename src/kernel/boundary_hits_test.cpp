@@ -1,0 +1,123 @@
+#include "kernel/boundary_hits.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kernel/kernel_curve.h"
+#include "kernel/test_shapes.h"
+#include "kernel/tolerances.h"
+
+namespace kernel {
+namespace {
+
+using test::PolygonLoop;
+using test::ProfileOf;
+using test::Rect;
+
+KernelEdge* Edge(const KernelLoop* loop, int i) {
+  ListNode* n = ListFirst(loop->edges);
+  while (i-- > 0) n = n->next;
+  return static_cast<KernelEdge*>(n->data);
+}
+
+struct RayRow {
+  const char* name;
+  Point2 from;
+  double angle;
+  bool found;
+  Point2 hit;
+  int edge;  // index in the square, -1 for none
+};
+
+// Rays against the square (0,0)-(10,10): edges bottom, right, top, left.
+TEST(BoundaryHits, NearestHitInFrontOfARay) {
+  const RayRow rows[] = {
+      {"from the centre to the right side", {5, 5}, 0, true, {10, 5}, 1},
+      {"from the centre upwards", {5, 5}, kPi / 2, true, {5, 10}, 2},
+      {"from outside, left of the square", {-5, 5}, 0, true, {0, 5}, 3},
+      {"away from the square", {-5, 5}, kPi, false, {0, 0}, -1},
+      // Along the top side: the side overlaps the ray, its ends come back
+      // as touching hits, the nearer one in front.
+      {"along the top side", {-5, 10}, 0, true, {0, 10}, 2},
+      // Through the vertex (10,10) from inside at 45 degrees: the top side
+      // starts there and owns the hit.
+      {"through a vertex", {5, 5}, kPi / 4, true, {10, 10}, 2},
+  };
+  KernelLoop* square = PolygonLoop(Rect(0, 0, 10, 10));
+  for (const RayRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    Point2 hit{0, 0};
+    EdgePosition pos{nullptr, {0, 0}};
+    EXPECT_EQ(LoopRayHit(square, &r.from, r.angle, &hit, &pos), r.found);
+    if (!r.found) continue;
+    EXPECT_NEAR(hit.x, r.hit.x, 1e-9);
+    EXPECT_NEAR(hit.y, r.hit.y, 1e-9);
+    EXPECT_EQ(pos.edge, Edge(square, r.edge));
+  }
+  FreeLoop(square);
+}
+
+TEST(BoundaryHits, OriginOnAVertexCountsBothWays) {
+  KernelLoop* square = PolygonLoop(Rect(0, 0, 10, 10));
+  const Point2 corner{10, 0};
+  KernelCurve* diag = NewRayCurve(&corner, 3 * kPi / 4);  // into the square
+  KernelList* hits = ListCreate();
+  LoopCurveHitsRay(diag, square, 1, 1, 1, hits);
+  // The right side starts at (10,0) and owns that hit; the bottom side ends
+  // there and does not; the diagonal leaves through (0,10).
+  int at_origin = 0;
+  for (ListNode* n = ListFirst(hits); n; n = n->next) {
+    const auto* h = static_cast<const HitPair*>(n->data);
+    if (std::fabs(h->hit->x - 10) < 1e-9 && std::fabs(h->hit->y) < 1e-9) {
+      ++at_origin;
+      EXPECT_EQ(h->second, Edge(square, 1));
+      EXPECT_TRUE(HitOnSide(1, h));
+      EXPECT_TRUE(HitOnSide(0, h));
+    }
+  }
+  EXPECT_EQ(at_origin, 1);
+  Point2 p;
+  EXPECT_TRUE(NearestHit(hits, 0, &p, nullptr));
+  EXPECT_NEAR(p.x, 10, 1e-9);
+  EXPECT_TRUE(NearestHit(hits, 1, nullptr, nullptr));
+  ListDestroyWith(hits, FreeHitPair);
+  FreeCurve(diag);
+  FreeLoop(square);
+}
+
+TEST(BoundaryHits, CountsCurveHitsAndEdgePairs) {
+  KernelLoop* square = PolygonLoop(Rect(0, 0, 10, 10));
+  KernelProfile* profile = ProfileOf({PolygonLoop(Rect(0, 0, 10, 10)), PolygonLoop(Rect(4, 4, 6, 6, false))});
+  const Point2 inside{5, 5}, hole{3, 3}, out{20, 5};
+  EXPECT_EQ(ProfileRayCrossings(profile, &hole, 1) % 2, 1);
+  EXPECT_EQ(ProfileRayCrossings(profile, &out, 1) % 2, 0);
+  EXPECT_EQ(LoopRayCrossingsDir(square, &inside, 0, 1, 1) % 2, 1);
+  const Point2 a{-5, 5}, b{15, 5};
+  KernelCurve* line = NewLineCurve(&a, &b);
+  KernelList* hits = ListCreate();
+  EXPECT_EQ(LoopCurveHits(square, line, 0, hits), 2);
+  for (ListNode* n = ListFirst(hits); n; n = n->next) EXPECT_EQ(static_cast<HitPair*>(n->data)->second, nullptr);
+  ListDestroyWith(hits, FreeHitPair);
+  hits = ListCreate();
+  // A simple closed loop does not hit itself; a bow tie does, once.
+  EXPECT_EQ(LoopSelfHits(square, hits), 0);
+  KernelLoop* bow = PolygonLoop({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+  EXPECT_EQ(LoopSelfHits(bow, hits), 1);
+  ASSERT_EQ(ListCount(hits), 1);
+  auto* h = static_cast<HitPair*>(ListFirstData(hits));
+  EXPECT_NEAR(h->hit->x, 5, 1e-9);
+  KernelEdge* first = h->first;
+  const double t_first = h->hit->first.t;
+  SwapHitSides(h);
+  EXPECT_EQ(h->second, first);
+  EXPECT_EQ(h->hit->second.t, t_first);
+  ListDestroyWith(hits, FreeHitPair);
+  FreeLoop(bow);
+  FreeCurve(line);
+  FreeProfile(profile);
+  FreeLoop(square);
+}
+
+}  // namespace
+}  // namespace kernel
