@@ -1,11 +1,13 @@
 #include "kernel/boundary_hits.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "kernel/curve_intersect.h"
 #include "kernel/curve_pair_intersect.h"
 #include "kernel/curve_query.h"
+#include "kernel/edge_ranges.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/kernel_memory.h"
 #include "kernel/ray_crossings.h"
@@ -355,6 +357,177 @@ void SwapHitSides(HitPair* hit) {
   if (!hit) return;
   std::swap(hit->first, hit->second);
   if (hit->hit) std::swap(hit->hit->first, hit->hit->second);
+}
+
+int EdgeListCurveHitsSet(const KernelLoop* loop, KernelEdge* edge, KernelList* out) {
+  if (!loop || !edge || !out) return 0;
+  KernelList* found = ListCreate();
+  if (!found) return 0;
+  LoopCurveHits(loop, edge->curve, 0, found);
+  int count = 0;
+  while (ListCount(found) > 0) {
+    auto* h = static_cast<HitPair*>(ListFirstData(found));
+    ListRemoveFirst(found);
+    h->second = edge;
+    if (ListAppend(out, h)) {
+      ++count;
+    } else {
+      FreeHitPair(h);
+    }
+  }
+  ListDestroy(found);
+  return count;
+}
+
+bool FirstLastHitAlongLoop(const KernelList* hits, Point2* last_point, EdgePosition* last, Point2* first_point,
+                           EdgePosition* first) {
+  std::unordered_map<const KernelEdge*, int> order;
+  auto index = [&order](const KernelEdge* e) {
+    auto it = order.find(e);
+    if (it != order.end()) return it->second;
+    int i = 0, found = -1;
+    for (ListNode* n = e && e->loop ? ListFirst(e->loop->edges) : nullptr; n; n = n->next, ++i)
+      if (n->data == e) found = i;
+    order.emplace(e, found);
+    return found;
+  };
+  // Negative when a comes before b along the loop.
+  auto before = [&index](const HitPair* a, const HitPair* b) {
+    const int ia = index(a->first), ib = index(b->first);
+    if (ia != ib) return ia < ib;
+    const double d = a->hit->first.t - b->hit->first.t;
+    return a->first && a->first->direction == -1 ? d > 0 : d < 0;
+  };
+  const HitPair* lo = nullptr;
+  const HitPair* hi = nullptr;
+  for (ListNode* n = ListFirst(hits); n; n = n->next) {
+    const auto* h = static_cast<const HitPair*>(n->data);
+    if (!h->hit || !h->first) continue;
+    if (!lo || before(h, lo)) lo = h;
+    if (!hi || before(hi, h)) hi = h;
+  }
+  if (!lo) return false;
+  if (last_point) *last_point = {hi->hit->x, hi->hit->y};
+  if (last) *last = {hi->first, hi->hit->first};
+  if (first_point) *first_point = {lo->hit->x, lo->hit->y};
+  if (first) *first = {lo->first, lo->hit->first};
+  return true;
+}
+
+bool CircleLoopHits(const KernelLoop* loop, const Point2* centre, double radius, Point2* last_point,
+                    EdgePosition* last, Point2* first_point, EdgePosition* first) {
+  KernelCurve* circle = centre ? NewCircleCurve(centre, radius) : nullptr;
+  KernelList* hits = circle ? ListCreate() : nullptr;
+  bool found = false;
+  if (hits) {
+    LoopCurveHits(loop, circle, 0, hits);
+    found = FirstLastHitAlongLoop(hits, last_point, last, first_point, first);
+  }
+  ListDestroyWith(hits, FreeHitPair);
+  if (circle) FreeCurve(circle);
+  return found;
+}
+
+bool LoopListRayHits(const KernelList* loops, const Point2* point, double angle, Point2* front_point,
+                     EdgePosition* front, Point2* back_point, EdgePosition* back) {
+  KernelCurve* line = point ? NewRayCurve(point, angle) : nullptr;
+  KernelList* hits = line ? ListCreate() : nullptr;
+  bool found = false;
+  if (hits) {
+    for (ListNode* n = ListFirst(loops); n; n = n->next) LoopCurveHitsRay(line, LoopOf(n), 1, 1, 1, hits);
+    // Hits behind the origin have negative ray parameters: take them all.
+    for (ListNode* n = ListFirst(loops); n; n = n->next) {
+      KernelList* more = ListCreate();
+      if (!more) break;
+      for (ListNode* e = ListFirst(LoopOf(n)->edges); e; e = e->next) {
+        KernelList* raw = ListCreate();
+        if (!raw) break;
+        IntersectCurveGeometry(line, EdgeOf(e)->curve, raw);
+        while (ListCount(raw) > 0) {
+          auto* r = static_cast<CurveIntersection*>(ListFirstData(raw));
+          ListRemoveFirst(raw);
+          const double t0 = EdgeOf(e)->curve->start.t, t1 = EdgeOf(e)->curve->end.t, tb = BaseTolerance();
+          if (r->first.t < -BaseTolerance() && r->second.t >= t0 - tb && r->second.t <= t1 + tb &&
+              Append(more, nullptr, EdgeOf(e), r))
+            continue;
+          FreeIntersectionRecord(r);
+        }
+        ListDestroy(raw);
+      }
+      ListConcat(hits, more);
+      ListDestroy(more);
+    }
+    const bool f = NearestHit(hits, 1, front_point, front);
+    const bool b = NearestHit(hits, 0, back_point, back);
+    found = f || b;
+  }
+  ListDestroyWith(hits, FreeHitPair);
+  if (line) FreeCurve(line);
+  return found;
+}
+
+bool LoopRayHitsBothWays(const KernelLoop* loop, const Point2* point, double angle, Point2* front_point,
+                         EdgePosition* front, Point2* back_point, EdgePosition* back) {
+  if (!loop) return false;
+  KernelList* one = ListCreate();
+  if (!one) return false;
+  bool found = false;
+  if (ListAppend(one, const_cast<KernelLoop*>(loop)))
+    found = LoopListRayHits(one, point, angle, front_point, front, back_point, back);
+  ListDestroy(one);
+  return found;
+}
+
+bool JoinLoopsAtCrossing(KernelLoop* a, KernelLoop* b, uint8_t flag) {
+  if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return false;
+  KernelEdge* e1 = LoopLastEdge(a);
+  KernelEdge* e2 = LoopFirstEdge(b);
+  Point2 p1, t1, p2, t2;
+  if (!EdgeEndPointTangent(e1, &p1, &t1) || !EdgeStartPoint(e2, &p2) || !EdgeStartTangent(e2, &t2)) return false;
+  const double tb = BaseTolerance();
+  const double cross = t1.x * t2.y - t1.y * t2.x;
+  if (flag && cross < -tb) return Point2Equal(&p1, &p2);
+  Point2 x{0.5 * (p1.x + p2.x), 0.5 * (p1.y + p2.y)};
+  const double scale = (std::fabs(t1.x) + std::fabs(t1.y)) * (std::fabs(t2.x) + std::fabs(t2.y));
+  if (std::fabs(cross) > tb * scale) {
+    // p1 + s t1 = p2 + u t2.
+    const double s = ((p2.x - p1.x) * t2.y - (p2.y - p1.y) * t2.x) / cross;
+    x = {p1.x + s * t1.x, p1.y + s * t1.y};
+  }
+  KernelList* found = ListCreate();
+  if (!found) return false;
+  IntersectCurveGeometry(e1->curve, e2->curve, found);
+  const CurveIntersection* best = nullptr;
+  double best_d = 0;
+  for (ListNode* n = ListFirst(found); n; n = n->next) {
+    const auto* r = static_cast<const CurveIntersection*>(n->data);
+    if (r->code < 0) continue;
+    const Point2 q{r->x, r->y};
+    const double d = Point2Distance(&q, &x);
+    if (!best || d < best_d) {
+      best = r;
+      best_d = d;
+    }
+  }
+  bool ok = true;
+  if (best) {
+    CurveParam q1 = best->first, q2 = best->second;
+    SetEdgeRange(e1, nullptr, &q1);
+    SetEdgeRange(e2, &q2, nullptr);
+    UpdateLoopBox(a);
+    UpdateLoopBox(b);
+  } else {
+    KernelCurve* c = NewLineCurve(&p1, &p2);
+    KernelEdge* line = c ? NewEdge(a, c, 1) : nullptr;
+    if (!line || !AddEdgeToLoop(a, line, 0)) {
+      if (line) FreeEdge(line);
+      else if (c) FreeCurve(c);
+      ok = false;
+    }
+    UpdateLoopBox(a);
+  }
+  ListDestroyWith(found, FreeIntersectionRecord);
+  return ok;
 }
 
 }  // namespace kernel

@@ -65,6 +65,31 @@ int EdgeCurveHits(KernelEdge* e, const KernelCurve* c, uint8_t unbounded, Kernel
 int LoopCurveHits(const KernelLoop* loop, const KernelCurve* c, uint8_t unbounded, KernelList* out);
 int LoopListCurveHits(const KernelList* loops, const KernelCurve* c, uint8_t unbounded, KernelList* out);
 
+/// The crossings (bounded) of the edge's curve with the loop's edges, each
+/// naming the edge as its second edge.
+int EdgeListCurveHitsSet(const KernelLoop* loop, KernelEdge* edge, KernelList* out);
+/// Of curve hits on one loop (their first edge and parameter), the one
+/// coming last and the one coming first along the loop (edge order, then
+/// the parameter in the edge's running sense). False for no hit.
+bool FirstLastHitAlongLoop(const KernelList* hits, Point2* last_point, EdgePosition* last,
+                           Point2* first_point, EdgePosition* first);
+/// FirstLastHitAlongLoop over the crossings of a full circle with the loop.
+bool CircleLoopHits(const KernelLoop* loop, const Point2* centre, double radius, Point2* last_point,
+                    EdgePosition* last, Point2* first_point, EdgePosition* first);
+/// The nearest hits in front of and behind the point along a line at the
+/// angle, over every loop of the list (ray order: the line first). True
+/// when either was found; an out left unset when its side has none.
+bool LoopListRayHits(const KernelList* loops, const Point2* point, double angle, Point2* front_point,
+                     EdgePosition* front, Point2* back_point, EdgePosition* back);
+bool LoopRayHitsBothWays(const KernelLoop* loop, const Point2* point, double angle, Point2* front_point,
+                         EdgePosition* front, Point2* back_point, EdgePosition* back);
+/// Makes a's last edge and b's first edge meet: at the crossing of their
+/// full geometries nearest the meeting point of their tangent lines (the
+/// edges cut or extended to it), or by a straight edge appended to a when
+/// they do not cross. With the flag set and a right turn between them, only
+/// whether the ends already coincide. True otherwise.
+bool JoinLoopsAtCrossing(KernelLoop* a, KernelLoop* b, uint8_t flag);
+
 /// True for the last edge of an open loop.
 bool IsLastEdgeOfOpenLoop(const KernelEdge* e);
 /// Hits of two edges within both ranges; crossings at an edge's end dropped

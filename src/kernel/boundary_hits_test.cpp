@@ -119,5 +119,73 @@ TEST(BoundaryHits, CountsCurveHitsAndEdgePairs) {
   FreeLoop(square);
 }
 
+TEST(BoundaryHits, FirstAndLastAlongTheLoopAndBothWays) {
+  KernelLoop* square = PolygonLoop(Rect(0, 0, 10, 10));
+  // A circle round (10,0) crosses the bottom at (5,0) and the right side at
+  // (10,5): the first and the last along the loop.
+  const Point2 c{10, 0};
+  Point2 lp, fp;
+  EdgePosition last{nullptr, {0, 0}}, first{nullptr, {0, 0}};
+  ASSERT_TRUE(CircleLoopHits(square, &c, 5, &lp, &last, &fp, &first));
+  EXPECT_NEAR(fp.x, 5, 1e-9);
+  EXPECT_NEAR(fp.y, 0, 1e-9);
+  EXPECT_EQ(first.edge, Edge(square, 0));
+  EXPECT_NEAR(lp.x, 10, 1e-9);
+  EXPECT_NEAR(lp.y, 5, 1e-9);
+  EXPECT_EQ(last.edge, Edge(square, 1));
+  const Point2 far{50, 50};
+  EXPECT_FALSE(CircleLoopHits(square, &far, 1, &lp, &last, &fp, &first));
+  // Both ways along a line through the centre.
+  const Point2 mid{5, 5};
+  Point2 front, back;
+  EdgePosition pf{nullptr, {0, 0}}, pb{nullptr, {0, 0}};
+  ASSERT_TRUE(LoopRayHitsBothWays(square, &mid, 0, &front, &pf, &back, &pb));
+  EXPECT_NEAR(front.x, 10, 1e-9);
+  EXPECT_NEAR(back.x, 0, 1e-9);
+  EXPECT_EQ(pf.edge, Edge(square, 1));
+  EXPECT_EQ(pb.edge, Edge(square, 3));
+  // Hits of another loop's edge with the square name that edge.
+  KernelLoop* bar = PolygonLoop({{-5, 5}, {15, 5}}, false);
+  KernelList* hits = ListCreate();
+  EXPECT_EQ(EdgeListCurveHitsSet(square, LoopFirstEdge(bar), hits), 2);
+  for (ListNode* n = ListFirst(hits); n; n = n->next)
+    EXPECT_EQ(static_cast<HitPair*>(n->data)->second, LoopFirstEdge(bar));
+  ListDestroyWith(hits, FreeHitPair);
+  FreeLoop(bar);
+  FreeLoop(square);
+}
+
+TEST(BoundaryHits, LoopsJoinedAtTheCrossingOfTheirEnds) {
+  struct Row {
+    const char* name;
+    test::Points a, b;
+    uint8_t flag;
+    int a_edges;
+    Point2 a_end, b_start;
+  };
+  const Row rows[] = {
+      {"lines extended to their crossing", {{0, 0}, {10, 0}}, {{12, -5}, {12, 5}}, 0, 1, {12, 0}, {12, 0}},
+      {"lines cut back to their crossing", {{0, 0}, {10, 0}}, {{8, -5}, {8, 5}}, 0, 1, {8, 0}, {8, 0}},
+      {"parallel: a straight edge between", {{0, 0}, {10, 0}}, {{12, 1}, {20, 1}}, 0, 2, {12, 1}, {12, 1}},
+      {"right turn with the flag: left alone", {{0, 0}, {10, 0}}, {{10, 0}, {10, -5}}, 1, 1, {10, 0}, {10, 0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    KernelLoop* a = PolygonLoop(r.a, false);
+    KernelLoop* b = PolygonLoop(r.b, false);
+    EXPECT_TRUE(JoinLoopsAtCrossing(a, b, r.flag));
+    EXPECT_EQ(ListCount(a->edges), r.a_edges);
+    Point2 e, s;
+    LoopEndPoint(a, &e);
+    LoopStartPoint(b, &s);
+    EXPECT_NEAR(e.x, r.a_end.x, 1e-9);
+    EXPECT_NEAR(e.y, r.a_end.y, 1e-9);
+    EXPECT_NEAR(s.x, r.b_start.x, 1e-9);
+    EXPECT_NEAR(s.y, r.b_start.y, 1e-9);
+    FreeLoop(a);
+    FreeLoop(b);
+  }
+}
+
 }  // namespace
 }  // namespace kernel
