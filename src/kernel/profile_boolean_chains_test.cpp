@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "kernel/curve_query.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/profile_booleans.h"
@@ -141,6 +142,85 @@ TEST_F(BooleanChains, BandsAlongEdges) {
   ListDestroy(out);
   FreeLoop(loop);
 }
+
+// A copy of the loops moved by v, as a profile.
+KernelProfile* MovedCopy(const std::vector<KernelLoop*>& loops, Point2 v) {
+  std::vector<KernelLoop*> moved;
+  for (const KernelLoop* l : loops) {
+    KernelLoop* c = CopyLoop(l);
+    for (ListNode* n = ListFirst(c->edges); n; n = n->next) TranslateCurve(static_cast<KernelEdge*>(n->data)->curve, &v);
+    UpdateLoopBox(c);
+    moved.push_back(c);
+  }
+  return ProfileOf(moved);
+}
+
+ClipperLib::Paths Polygons(const KernelProfile* p, double scale) {
+  ClipperLib::Paths out;
+  for (ListNode* n = ListFirst(p->loops); n; n = n->next)
+    out.push_back(test::Polygonised(static_cast<const KernelLoop*>(n->data), scale));
+  return out;
+}
+
+double ClipperArea(const ClipperLib::Paths& paths, double scale) {
+  double a = 0;
+  for (const auto& p : paths) a += ClipperLib::Area(p);
+  return a / (scale * scale);
+}
+
+class ChainOracle : public ::testing::TestWithParam<int> {};
+
+// Each shape minus the union of two moved copies of itself, and the area
+// common to all three, against Clipper on the polygonised shapes.
+TEST_P(ChainOracle, DifferenceOfAUnionAndCommonAreaAgreeWithClipper) {
+  std::vector<test::Shape> table = test::ShapeTable();
+  const test::Shape& shape = table[static_cast<size_t>(GetParam())];
+  KernelProfile* b = MovedCopy(shape.loops, {3.3, 2.1});
+  KernelProfile* c = MovedCopy(shape.loops, {-2.7, 1.3});
+  KernelProfile* a = ProfileOf(shape.loops);
+  for (auto& t : table)
+    if (&t != &shape)
+      for (KernelLoop* l : t.loops) FreeLoop(l);
+  KernelList* list = ListCreate();
+  ListAppend(list, b);
+  ListAppend(list, c);
+  KernelList* diff = SubtractUnitedProfiles(a, list, nullptr);
+  KernelList* all = ListCreate();
+  ListAppend(all, a);
+  ListAppend(all, b);
+  ListAppend(all, c);
+  KernelList* common = IntersectAllProfiles(all, nullptr);
+  const double scale = 1e6;
+  ClipperLib::Clipper u;
+  u.AddPaths(Polygons(b, scale), ClipperLib::ptSubject, true);
+  u.AddPaths(Polygons(c, scale), ClipperLib::ptClip, true);
+  ClipperLib::Paths bc, d, ab, abc;
+  u.Execute(ClipperLib::ctUnion, bc, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  ClipperLib::Clipper s;
+  s.AddPaths(Polygons(a, scale), ClipperLib::ptSubject, true);
+  s.AddPaths(bc, ClipperLib::ptClip, true);
+  s.Execute(ClipperLib::ctDifference, d, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  ClipperLib::Clipper i1;
+  i1.AddPaths(Polygons(a, scale), ClipperLib::ptSubject, true);
+  i1.AddPaths(Polygons(b, scale), ClipperLib::ptClip, true);
+  i1.Execute(ClipperLib::ctIntersection, ab, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  ClipperLib::Clipper i2;
+  i2.AddPaths(ab, ClipperLib::ptSubject, true);
+  i2.AddPaths(Polygons(c, scale), ClipperLib::ptClip, true);
+  i2.Execute(ClipperLib::ctIntersection, abc, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  // Chords of 0.1 degree lose less than 2e-4 of the area (as for the
+  // booleans of two profiles).
+  const double tolerance = 2e-4 * 3 * shape.area + 1e-6;
+  EXPECT_NEAR(ProfilesArea(diff), ClipperArea(d, scale), tolerance) << shape.name;
+  EXPECT_NEAR(ProfilesArea(common), ClipperArea(abc, scale), tolerance) << shape.name;
+  EXPECT_GT(ProfilesArea(common), 0) << shape.name;
+  ListDestroyWith(diff, FreeProfileData);
+  ListDestroyWith(common, FreeProfileData);
+  ListDestroy(list);
+  ListDestroyWith(all, FreeProfileData);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapeTable, ChainOracle, ::testing::Range(0, 6));
 
 }  // namespace
 }  // namespace kernel
