@@ -92,8 +92,10 @@ void AddOffsetTransitions(KernelLoop* source, double d, const OffsetTable* table
 
 // The stages for a positive distance: edge copies, raw offset loops, their
 // curves, the trimming marks, and the stretches on the offset chained into
-// loops; with distance overrides on a right offset, transitions between
-// stretches of different distance. Null when a stage fails.
+// loops; with distance overrides on a right offset of a closed loop,
+// transitions between stretches of different distance (the stretches of an
+// open loop's offset run out and back, so the source order does not give
+// their order). Null when a stage fails.
 KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* table, bool transitions) {
   KernelList* copy_distances = ListCreate();
   KernelList* loop_distances = ListCreate();
@@ -125,7 +127,8 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
       n = next;
     }
     AssembleLoops(pieces, out);
-    if (transitions && table && ListCount(table->entries) > 0) AddOffsetTransitions(source, d, table, out);
+    if (transitions && source->closed && table && ListCount(table->entries) > 0)
+      AddOffsetTransitions(source, d, table, out);
   }
   ListDestroyWith(offs, FreeLoopData);
   ListDestroyWith(pieces, FreeLoopPiece);
