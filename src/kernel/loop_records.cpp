@@ -266,8 +266,20 @@ KernelEdge* LoopFirstEdge(const KernelLoop* loop) { return loop ? EdgeOf(ListFir
 KernelEdge* LoopLastEdge(const KernelLoop* loop) { return loop ? EdgeOf(ListLast(loop->edges)) : nullptr; }
 
 namespace {
-using EdgeNodeTable = std::unordered_map<const KernelEdge*, ListNode*>;
+// An edge's node and its position in its loop's edge list.
+struct EdgePlace {
+  ListNode* node;
+  int32_t ordinal;
+};
+using EdgeNodeTable = std::unordered_map<const KernelEdge*, EdgePlace>;
 EdgeNodeTable* g_edge_nodes = nullptr;
+
+// The table's entry of the edge, or null when it has none (or a stale one).
+const EdgePlace* TablePlace(const KernelEdge* e) {
+  if (!g_edge_nodes) return nullptr;
+  const auto it = g_edge_nodes->find(e);
+  return it != g_edge_nodes->end() && it->second.node->data == e ? &it->second : nullptr;
+}
 }  // namespace
 
 ScopedEdgeIndex::ScopedEdgeIndex(const KernelList* loops) : previous_(g_edge_nodes), table_(nullptr) {
@@ -282,11 +294,12 @@ ScopedEdgeIndex::ScopedEdgeIndex(const KernelList* loops) : previous_(g_edge_nod
   table->reserve(count);
   for (ListNode* l = ListFirst(loops); l; l = l->next) {
     const auto* loop = static_cast<const KernelLoop*>(l->data);
-    for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) (*table)[EdgeOf(n)] = n;
+    int32_t i = 0;
+    for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) (*table)[EdgeOf(n)] = {n, i++};
   }
   // Edges of loops outside the table are still found by walking.
   if (g_edge_nodes)
-    for (const auto& [edge, node] : *g_edge_nodes) table->emplace(edge, node);
+    for (const auto& [edge, place] : *g_edge_nodes) table->emplace(edge, place);
   table_ = table;
   g_edge_nodes = table;
 }
@@ -299,10 +312,7 @@ ScopedEdgeIndex::~ScopedEdgeIndex() {
 
 ListNode* FindEdgeNode(const KernelEdge* e) {
   if (!e || !e->loop) return nullptr;
-  if (g_edge_nodes) {
-    const auto it = g_edge_nodes->find(e);
-    if (it != g_edge_nodes->end() && it->second->data == e) return it->second;
-  }
+  if (const EdgePlace* place = TablePlace(e)) return place->node;
   return ListFind(e->loop->edges, e);
 }
 
@@ -487,6 +497,7 @@ namespace {
 // loop, that is with the smallest along-component.
 struct NearestCandidate {
   bool found = false;
+  bool along_known = false;  // along is worked out only when a near tie needs it
   double distance = 0;
   double along = 0;
   KernelEdge* edge = nullptr;
@@ -494,15 +505,29 @@ struct NearestCandidate {
   Point2 point{0, 0};
 };
 
+// The component of p - f along the edge's running tangent at q (0 where the
+// tangent vanishes).
+double AlongTangent(const KernelEdge* e, const CurveParam& q, const Point2& f, const Point2* p) {
+  Point2 t, u;
+  if (EdgeTangentAt(e, &q, &t) && VectorNormalize(&t, &u)) return std::fabs((p->x - f.x) * u.x + (p->y - f.y) * u.y);
+  return 0;
+}
+
 void OfferCandidate(NearestCandidate* best, KernelEdge* e, const CurveParam& q, const Point2& f, const Point2* p) {
   const double d = Point2Distance(&f, p);
   const double tol = CoarseTolerance();
   if (best->found && d > best->distance + tol) return;
-  double along = 0;
-  Point2 t, u;
-  if (EdgeTangentAt(e, &q, &t) && VectorNormalize(&t, &u)) along = std::fabs((p->x - f.x) * u.x + (p->y - f.y) * u.y);
-  if (best->found && d >= best->distance - tol && !(along < best->along)) return;
-  *best = {true, d, along, e, q, f};
+  if (best->found && d >= best->distance - tol) {
+    if (!best->along_known) {
+      best->along = AlongTangent(best->edge, best->param, best->point, p);
+      best->along_known = true;
+    }
+    const double along = AlongTangent(e, q, f, p);
+    if (!(along < best->along)) return;
+    *best = {true, true, d, along, e, q, f};
+    return;
+  }
+  *best = {true, false, d, 0, e, q, f};
 }
 
 // The edge's candidates in order: the foot inside its range, then (with
@@ -617,6 +642,7 @@ struct LoopNearestIndex {
   };
   const KernelLoop* loop = nullptr;
   std::vector<KernelEdge*> edges;
+  std::vector<CurveBox> boxes;  // the edges' boxes, side by side for the leaf tests
   std::vector<Node> nodes;
 };
 
@@ -627,9 +653,9 @@ constexpr int32_t kLeafEdges = 4;
 int32_t BuildNearestNode(LoopNearestIndex* index, int32_t first, int32_t last) {
   const int32_t id = static_cast<int32_t>(index->nodes.size());
   index->nodes.push_back({});
-  CurveBox box = index->edges[first]->curve->box;
+  CurveBox box = index->boxes[static_cast<size_t>(first)];
   for (int32_t i = first + 1; i < last; ++i) {
-    const CurveBox& b = index->edges[i]->curve->box;
+    const CurveBox& b = index->boxes[static_cast<size_t>(i)];
     box.xmin = std::min(box.xmin, b.xmin);
     box.ymin = std::min(box.ymin, b.ymin);
     box.xmax = std::max(box.xmax, b.xmax);
@@ -654,12 +680,11 @@ void SearchNearestNode(const LoopNearestIndex* index, int32_t id, const Point2* 
   const LoopNearestIndex::Node& n = index->nodes[static_cast<size_t>(id)];
   if (n.left < 0) {
     for (int32_t i = n.first; i < n.last; ++i) {
-      KernelEdge* e = index->edges[static_cast<size_t>(i)];
       if (best->found) {
         const double reach = best->distance + CoarseTolerance();
-        if (BoxDistanceSquared(e->curve->box, p) > reach * reach) continue;
+        if (BoxDistanceSquared(index->boxes[static_cast<size_t>(i)], p) > reach * reach) continue;
       }
-      OfferEdge(best, e, p, true);
+      OfferEdge(best, index->edges[static_cast<size_t>(i)], p, true);
     }
     return;
   }
@@ -688,7 +713,10 @@ LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop) {
   if (!index) return nullptr;
   index->loop = loop;
   for (ListNode* n = ListFirst(loop->edges); n; n = n->next)
-    if (EdgeOf(n)->curve) index->edges.push_back(EdgeOf(n));
+    if (EdgeOf(n)->curve) {
+      index->edges.push_back(EdgeOf(n));
+      index->boxes.push_back(EdgeOf(n)->curve->box);
+    }
   if (!index->edges.empty()) {
     index->nodes.reserve(4 * index->edges.size() / kLeafEdges + 2);
     BuildNearestNode(index, 0, static_cast<int32_t>(index->edges.size()));
@@ -764,17 +792,32 @@ int ClassifyPointAgainstClosedLoop(const KernelLoop* loop, const Point2* p) {
 
 namespace {
 
-// Position of a mark for ordering: its edge's index in the loop.
-struct EdgeIndex {
-  std::unordered_map<const KernelEdge*, int32_t> index;
-  explicit EdgeIndex(const KernelLoop* loop) {
+// Position of a mark for ordering: its edge's index in the loop. While an
+// edge table covers the whole loop (its first and last edge at their places)
+// the positions come from it; otherwise a map of the loop is made.
+class EdgeIndex {
+ public:
+  explicit EdgeIndex(const KernelLoop* loop) : loop_(loop) {
+    const EdgePlace* first = TablePlace(LoopFirstEdge(loop));
+    const EdgePlace* last = TablePlace(LoopLastEdge(loop));
+    if (first && last && first->ordinal == 0 && last->ordinal == ListCount(loop->edges) - 1) return;
+    own_ = true;
     int32_t i = 0;
-    for (ListNode* n = ListFirst(loop->edges); n; n = n->next) index.emplace(EdgeOf(n), i++);
+    for (ListNode* n = ListFirst(loop->edges); n; n = n->next) index_.emplace(EdgeOf(n), i++);
   }
   int32_t Of(const KernelEdge* e) const {
-    auto it = index.find(e);
-    return it == index.end() ? -1 : it->second;
+    if (!own_) {
+      const EdgePlace* place = e && e->loop == loop_ ? TablePlace(e) : nullptr;
+      return place ? place->ordinal : -1;
+    }
+    auto it = index_.find(e);
+    return it == index_.end() ? -1 : it->second;
   }
+
+ private:
+  const KernelLoop* loop_;
+  bool own_ = false;
+  std::unordered_map<const KernelEdge*, int32_t> index_;
 };
 
 bool AtEnd(const KernelEdge* e, double t) { return std::fabs(t - EdgeEndParam(e).t) <= CoarseTolerance(); }
