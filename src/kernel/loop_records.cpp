@@ -530,24 +530,53 @@ void OfferCandidate(NearestCandidate* best, KernelEdge* e, const CurveParam& q, 
   *best = {true, false, d, 0, e, q, f};
 }
 
+// An edge's ends in its running sense, worked out once for many searches.
+struct EdgeEnds {
+  CurveParam start, end;
+  Point2 start_point, end_point;
+  bool has_start, has_end;
+};
+
+EdgeEnds EndsOf(const KernelEdge* e) {
+  EdgeEnds x{EdgeStartParam(e), EdgeEndParam(e), {0, 0}, {0, 0}, false, false};
+  x.has_start = EdgePointAt(e, &x.start, &x.start_point) != 0;
+  x.has_end = EdgePointAt(e, &x.end, &x.end_point) != 0;
+  return x;
+}
+
+// The foot inside the edge's range, if any.
+void OfferFoot(NearestCandidate* best, KernelEdge* e, const Point2* p) {
+  const KernelCurve* c = e->curve;
+  if (c->kind == kCurveCorner) return;
+  Point2 f;
+  CurveParam q{0, 0};
+  if (CurveNearestPointInRange(c, p, &q, &f)) {
+    q.t = std::clamp(q.t, c->start.t, c->end.t);
+    SetParamIndexForCurve(c, &q);
+    OfferCandidate(best, e, q, f, p);
+  }
+}
+
 // The edge's candidates in order: the foot inside its range, then (with
 // ends) its start and its end in the loop's running sense.
 void OfferEdge(NearestCandidate* best, KernelEdge* e, const Point2* p, bool include_ends) {
   const KernelCurve* c = e->curve;
   if (!c || !c->geometry) return;
-  Point2 f;
-  if (c->kind != kCurveCorner) {
-    CurveParam q{0, 0};
-    if (CurveNearestPointInRange(c, p, &q, &f)) {
-      q.t = std::clamp(q.t, c->start.t, c->end.t);
-      SetParamIndexForCurve(c, &q);
-      OfferCandidate(best, e, q, f, p);
-    }
-  }
+  OfferFoot(best, e, p);
   if (!include_ends) return;
   const CurveParam s = EdgeStartParam(e), t = EdgeEndParam(e);
+  Point2 f;
   if (EdgePointAt(e, &s, &f)) OfferCandidate(best, e, s, f, p);
   if (EdgePointAt(e, &t, &f)) OfferCandidate(best, e, t, f, p);
+}
+
+// The same with the ends taken from the record.
+void OfferEdgeWithEnds(NearestCandidate* best, KernelEdge* e, const EdgeEnds& ends, const Point2* p) {
+  const KernelCurve* c = e->curve;
+  if (!c || !c->geometry) return;
+  OfferFoot(best, e, p);
+  if (ends.has_start) OfferCandidate(best, e, ends.start, ends.start_point, p);
+  if (ends.has_end) OfferCandidate(best, e, ends.end, ends.end_point, p);
 }
 
 // Walks the edges in loop order; an edge whose box lies farther than the
@@ -643,6 +672,7 @@ struct LoopNearestIndex {
   const KernelLoop* loop = nullptr;
   std::vector<KernelEdge*> edges;
   std::vector<CurveBox> boxes;  // the edges' boxes, side by side for the leaf tests
+  std::vector<EdgeEnds> ends;
   std::vector<Node> nodes;
 };
 
@@ -684,7 +714,7 @@ void SearchNearestNode(const LoopNearestIndex* index, int32_t id, const Point2* 
         const double reach = best->distance + CoarseTolerance();
         if (BoxDistanceSquared(index->boxes[static_cast<size_t>(i)], p) > reach * reach) continue;
       }
-      OfferEdge(best, index->edges[static_cast<size_t>(i)], p, true);
+      OfferEdgeWithEnds(best, index->edges[static_cast<size_t>(i)], index->ends[static_cast<size_t>(i)], p);
     }
     return;
   }
@@ -716,6 +746,7 @@ LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop) {
     if (EdgeOf(n)->curve) {
       index->edges.push_back(EdgeOf(n));
       index->boxes.push_back(EdgeOf(n)->curve->box);
+      index->ends.push_back(EndsOf(EdgeOf(n)));
     }
   if (!index->edges.empty()) {
     index->nodes.reserve(4 * index->edges.size() / kLeafEdges + 2);
