@@ -706,32 +706,44 @@ int32_t BuildNearestNode(LoopNearestIndex* index, int32_t first, int32_t last) {
   return id;
 }
 
-void SearchNearestNode(const LoopNearestIndex* index, int32_t id, const Point2* p, NearestCandidate* best) {
-  const LoopNearestIndex::Node& n = index->nodes[static_cast<size_t>(id)];
-  if (n.left < 0) {
-    for (int32_t i = n.first; i < n.last; ++i) {
-      if (best->found) {
-        const double reach = best->distance + CoarseTolerance();
-        if (BoxDistanceSquared(index->boxes[static_cast<size_t>(i)], p) > reach * reach) continue;
+// Nearer child first; a node is tested against the best found so far when
+// its turn comes, as a recursion would (a stack in place of the calls).
+void SearchNearestNode(const LoopNearestIndex* index, int32_t root, const Point2* p, NearestCandidate* best) {
+  const double tol = CoarseTolerance();
+  struct Pending {
+    int32_t id;
+    double dist;  // squared box distance, negative for the root (never pruned)
+  };
+  Pending stack[128];
+  int32_t top = 0;
+  stack[top++] = {root, -1};
+  while (top > 0) {
+    const Pending item = stack[--top];
+    if (best->found && item.dist >= 0) {
+      const double reach = best->distance + tol;
+      if (item.dist > reach * reach) continue;
+    }
+    const LoopNearestIndex::Node& n = index->nodes[static_cast<size_t>(item.id)];
+    if (n.left < 0) {
+      for (int32_t i = n.first; i < n.last; ++i) {
+        if (best->found) {
+          const double reach = best->distance + tol;
+          if (BoxDistanceSquared(index->boxes[static_cast<size_t>(i)], p) > reach * reach) continue;
+        }
+        OfferEdgeWithEnds(best, index->edges[static_cast<size_t>(i)], index->ends[static_cast<size_t>(i)], p);
       }
-      OfferEdgeWithEnds(best, index->edges[static_cast<size_t>(i)], index->ends[static_cast<size_t>(i)], p);
+      continue;
     }
-    return;
-  }
-  int32_t near = n.left, far = n.right;
-  double dn = BoxDistanceSquared(index->nodes[static_cast<size_t>(near)].box, p);
-  double df = BoxDistanceSquared(index->nodes[static_cast<size_t>(far)].box, p);
-  // Equal distances keep loop order, so exact ties go as in a walk.
-  if (df < dn) {
-    std::swap(near, far);
-    std::swap(dn, df);
-  }
-  for (const auto& [child, dist] : {std::pair{near, dn}, std::pair{far, df}}) {
-    if (best->found) {
-      const double reach = best->distance + CoarseTolerance();
-      if (dist > reach * reach) continue;
+    int32_t near = n.left, far = n.right;
+    double dn = BoxDistanceSquared(index->nodes[static_cast<size_t>(near)].box, p);
+    double df = BoxDistanceSquared(index->nodes[static_cast<size_t>(far)].box, p);
+    // Equal distances keep loop order, so exact ties go as in a walk.
+    if (df < dn) {
+      std::swap(near, far);
+      std::swap(dn, df);
     }
-    SearchNearestNode(index, child, p, best);
+    stack[top++] = {far, df};
+    stack[top++] = {near, dn};
   }
 }
 
