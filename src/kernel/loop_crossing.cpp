@@ -94,21 +94,29 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
     return 0;
   }
   const Point2 p{r->x, r->y};
-  Point2 as{0, 0}, ae{0, 0}, bs{0, 0}, be{0, 0};
-  const bool at_as = EdgeStartPoint(ea, &as) && Point2Equal(&p, &as);
-  const bool at_ae = EdgeEndPoint(ea, &ae) && Point2Equal(&p, &ae);
-  const bool at_bs = EdgeStartPoint(eb, &bs) && Point2Equal(&p, &bs);
-  const bool at_be = EdgeEndPoint(eb, &be) && Point2Equal(&p, &be);
-  const bool continues = (end_flags & kLoopsContinue) && (at_ae || at_bs) && IsLast(ea) && IsFirst(eb);
-  const bool closes = (end_flags & kLoopsClose) && (at_as || at_be) && IsFirst(ea) && IsLast(eb);
+  // Is the point at an end of the edge? Worked out only where the answer
+  // matters (the ends of the loops).
+  auto at_start = [&p](const KernelEdge* e) {
+    Point2 q{0, 0};
+    return EdgeStartPoint(e, &q) && Point2Equal(&p, &q);
+  };
+  auto at_finish = [&p](const KernelEdge* e) {
+    Point2 q{0, 0};
+    return EdgeEndPoint(e, &q) && Point2Equal(&p, &q);
+  };
+  const bool first_a = IsFirst(ea), last_a = IsLast(ea), first_b = IsFirst(eb), last_b = IsLast(eb);
+  auto continues = [&]() {
+    return (end_flags & kLoopsContinue) && last_a && first_b && (at_finish(ea) || at_start(eb));
+  };
+  auto closes = [&]() { return (end_flags & kLoopsClose) && first_a && last_b && (at_start(ea) || at_finish(eb)); };
   int kind;
   uint8_t next_state = 0;
   if (r->code < 1) {
     if (r->code == -1) {
       kind = 1;
-    } else if (continues) {
+    } else if (continues()) {
       kind = 8;
-    } else if (closes) {
+    } else if (closes()) {
       kind = 2;
     } else {
       Point2 ta{0, 0}, tb{0, 0};
@@ -120,11 +128,11 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
       else kind = f ? 64 : 32;
     }
   } else {
-    const bool at_end = at_as || at_ae || at_bs || at_be;
-    const bool ends_a = IsFirst(ea) || IsLast(ea), ends_b = IsFirst(eb) || IsLast(eb);
-    if (!at_end || !ends_a || !ends_b) kind = CrossingKind(ea, eb, r);
-    else if (continues) kind = 4;
-    else if (closes) kind = 16;
+    const bool ends_a = first_a || last_a, ends_b = first_b || last_b;
+    if (!ends_a || !ends_b || !(at_start(ea) || at_finish(ea) || at_start(eb) || at_finish(eb)))
+      kind = CrossingKind(ea, eb, r);
+    else if (continues()) kind = 4;
+    else if (closes()) kind = 16;
     else kind = CrossingKind(ea, eb, r);
   }
   AddCrossMark(ea, &p1, eb, &p2, kind, &p);

@@ -271,35 +271,85 @@ struct EdgePlace {
   ListNode* node;
   int32_t ordinal;
 };
-using EdgeNodeTable = std::unordered_map<const KernelEdge*, EdgePlace>;
+// An open-addressing table keyed by the edge's address: one block for the
+// whole table (a node-based map made an allocation per edge and a scattered
+// walk per look-up).
+class EdgeNodeTable {
+ public:
+  explicit EdgeNodeTable(size_t count) {
+    size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, Slot{nullptr, {nullptr, 0}});
+    mask_ = size - 1;
+  }
+  // With replace false an edge already present keeps its place.
+  void Put(const KernelEdge* e, const EdgePlace& place, bool replace) {
+    for (size_t i = Home(e);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.edge) {
+        s = {e, place};
+        ++count_;
+        return;
+      }
+      if (s.edge == e) {
+        if (replace) s.place = place;
+        return;
+      }
+    }
+  }
+  const EdgePlace* Find(const KernelEdge* e) const {
+    for (size_t i = Home(e);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (!s.edge) return nullptr;
+      if (s.edge == e) return &s.place;
+    }
+  }
+  size_t Count() const { return count_; }
+  template <typename Fn>
+  void ForEach(Fn&& fn) const {
+    for (const Slot& s : slots_)
+      if (s.edge) fn(s.edge, s.place);
+  }
+
+ private:
+  struct Slot {
+    const KernelEdge* edge;
+    EdgePlace place;
+  };
+  size_t Home(const KernelEdge* e) const {
+    const auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e));
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
 EdgeNodeTable* g_edge_nodes = nullptr;
 
 // The table's entry of the edge, or null when it has none (or a stale one).
 const EdgePlace* TablePlace(const KernelEdge* e) {
   if (!g_edge_nodes) return nullptr;
-  const auto it = g_edge_nodes->find(e);
-  return it != g_edge_nodes->end() && it->second.node->data == e ? &it->second : nullptr;
+  const EdgePlace* place = g_edge_nodes->Find(e);
+  return place && place->node->data == e ? place : nullptr;
 }
 }  // namespace
 
 ScopedEdgeIndex::ScopedEdgeIndex(const KernelList* loops) : previous_(g_edge_nodes), table_(nullptr) {
-  auto* table = new (std::nothrow) EdgeNodeTable;
-  if (!table) return;
-  // One allocation of buckets instead of a rehash at every doubling.
-  size_t count = g_edge_nodes ? g_edge_nodes->size() : 0;
+  size_t count = g_edge_nodes ? g_edge_nodes->Count() : 0;
   for (ListNode* l = ListFirst(loops); l; l = l->next) {
     const auto* loop = static_cast<const KernelLoop*>(l->data);
     count += loop ? static_cast<size_t>(ListCount(loop->edges)) : 0;
   }
-  table->reserve(count);
+  auto* table = new (std::nothrow) EdgeNodeTable(count);
+  if (!table) return;
   for (ListNode* l = ListFirst(loops); l; l = l->next) {
     const auto* loop = static_cast<const KernelLoop*>(l->data);
     int32_t i = 0;
-    for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) (*table)[EdgeOf(n)] = {n, i++};
+    for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) table->Put(EdgeOf(n), {n, i++}, true);
   }
   // Edges of loops outside the table are still found by walking.
   if (g_edge_nodes)
-    for (const auto& [edge, place] : *g_edge_nodes) table->emplace(edge, place);
+    g_edge_nodes->ForEach([table](const KernelEdge* e, const EdgePlace& place) { table->Put(e, place, false); });
   table_ = table;
   g_edge_nodes = table;
 }
@@ -896,9 +946,16 @@ ListNode* InsertMarkInOrder(KernelLoop* loop, CrossMark* mark) {
   const EdgeIndex index(loop);
   const int32_t count = ListCount(loop->edges);
   const int32_t im = index.Of(mark->edge);
+  // Marks in a row often share an edge: its position is looked up once.
+  const KernelEdge* seen = mark->edge;
+  int32_t iseen = im;
   for (ListNode* n = ListFirst(loop->marks); n; n = n->next) {
     const CrossMark* q = static_cast<const CrossMark*>(n->data);
-    if (StrictlyAfter(q, index.Of(q->edge), mark, im, count)) return ListInsertBefore(loop->marks, n, mark);
+    if (q->edge != seen) {
+      seen = q->edge;
+      iseen = index.Of(seen);
+    }
+    if (StrictlyAfter(q, iseen, mark, im, count)) return ListInsertBefore(loop->marks, n, mark);
   }
   return ListAppend(loop->marks, mark);
 }
