@@ -87,6 +87,9 @@ KernelEdge* NewEdge(KernelLoop* loop, KernelCurve* curve, int32_t direction) {
   e->flags = 0;
   e->corner = 0;
   e->extra[0] = e->extra[1] = 0;
+  e->index_node = nullptr;
+  e->index_ordinal = 0;
+  e->index_scope = 0;
   ++g_live_edges;
   return e;
 }
@@ -324,45 +327,85 @@ class EdgeNodeTable {
   size_t mask_ = 0;
   size_t count_ = 0;
 };
-EdgeNodeTable* g_edge_nodes = nullptr;
+// A live scope: the edges it holds carry its id with their places; a scope
+// made inside another also keeps a table of the places the outer scopes give
+// (its own edges first), for edges it does not hold.
+struct EdgeScope {
+  uint32_t id;
+  std::vector<std::pair<KernelEdge*, EdgePlace>> own;
+  EdgeNodeTable* table;  // null for an outermost scope
+};
+EdgeScope* g_scope = nullptr;
+uint32_t g_scope_count = 0;
 
-// The table's entry of the edge, or null when it has none (or a stale one).
-const EdgePlace* TablePlace(const KernelEdge* e) {
-  if (!g_edge_nodes) return nullptr;
-  const EdgePlace* place = g_edge_nodes->Find(e);
-  return place && place->node->data == e ? place : nullptr;
+// The place of the edge under the live scopes, or false when they do not
+// hold it (or hold a stale entry).
+bool TablePlace(const KernelEdge* e, EdgePlace* out) {
+  if (!g_scope || !e) return false;
+  if (e->index_scope == g_scope->id) {
+    if (!e->index_node || e->index_node->data != e) return false;
+    *out = {e->index_node, e->index_ordinal};
+    return true;
+  }
+  if (!g_scope->table) return false;
+  const EdgePlace* place = g_scope->table->Find(e);
+  if (!place || place->node->data != e) return false;
+  *out = *place;
+  return true;
 }
 }  // namespace
 
-ScopedEdgeIndex::ScopedEdgeIndex(const KernelList* loops) : previous_(g_edge_nodes), table_(nullptr) {
-  size_t count = g_edge_nodes ? g_edge_nodes->Count() : 0;
+ScopedEdgeIndex::ScopedEdgeIndex(const KernelList* loops) : previous_(g_scope), table_(nullptr) {
+  auto* scope = new (std::nothrow) EdgeScope{0, {}, nullptr};
+  if (!scope) return;
+  size_t count = 0;
   for (ListNode* l = ListFirst(loops); l; l = l->next) {
     const auto* loop = static_cast<const KernelLoop*>(l->data);
     count += loop ? static_cast<size_t>(ListCount(loop->edges)) : 0;
   }
-  auto* table = new (std::nothrow) EdgeNodeTable(count);
-  if (!table) return;
+  scope->own.reserve(count);
   for (ListNode* l = ListFirst(loops); l; l = l->next) {
     const auto* loop = static_cast<const KernelLoop*>(l->data);
     int32_t i = 0;
-    for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) table->Put(EdgeOf(n), {n, i++}, true);
+    for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next, ++i)
+      if (KernelEdge* e = EdgeOf(n)) scope->own.push_back({e, {n, i}});
   }
-  // Edges of loops outside the table are still found by walking.
-  if (g_edge_nodes)
-    g_edge_nodes->ForEach([table](const KernelEdge* e, const EdgePlace& place) { table->Put(e, place, false); });
-  table_ = table;
-  g_edge_nodes = table;
+  if (const auto* outer = static_cast<const EdgeScope*>(previous_)) {
+    const size_t outer_count = outer->table ? outer->table->Count() : outer->own.size();
+    scope->table = new (std::nothrow) EdgeNodeTable(scope->own.size() + outer_count);
+    if (!scope->table) {
+      delete scope;
+      return;
+    }
+    for (const auto& [e, place] : scope->own) scope->table->Put(e, place, true);
+    if (outer->table)
+      outer->table->ForEach([scope](const KernelEdge* e, const EdgePlace& place) { scope->table->Put(e, place, false); });
+    else
+      for (auto it = outer->own.rbegin(); it != outer->own.rend(); ++it) scope->table->Put(it->first, it->second, false);
+  }
+  scope->id = ++g_scope_count;
+  if (scope->id == 0) scope->id = ++g_scope_count;  // after a wrap, 0 stays "none"
+  for (const auto& [e, place] : scope->own) {
+    e->index_node = place.node;
+    e->index_ordinal = place.ordinal;
+    e->index_scope = scope->id;
+  }
+  table_ = scope;
+  g_scope = scope;
 }
 
 ScopedEdgeIndex::~ScopedEdgeIndex() {
-  if (!table_) return;
-  g_edge_nodes = static_cast<EdgeNodeTable*>(previous_);
-  delete static_cast<EdgeNodeTable*>(table_);
+  auto* scope = static_cast<EdgeScope*>(table_);
+  if (!scope) return;
+  g_scope = static_cast<EdgeScope*>(previous_);
+  delete scope->table;
+  delete scope;
 }
 
 ListNode* FindEdgeNode(const KernelEdge* e) {
   if (!e || !e->loop) return nullptr;
-  if (const EdgePlace* place = TablePlace(e)) return place->node;
+  EdgePlace place;
+  if (TablePlace(e, &place)) return place.node;
   return ListFind(e->loop->edges, e);
 }
 
@@ -891,17 +934,18 @@ namespace {
 class EdgeIndex {
  public:
   explicit EdgeIndex(const KernelLoop* loop) : loop_(loop) {
-    const EdgePlace* first = TablePlace(LoopFirstEdge(loop));
-    const EdgePlace* last = TablePlace(LoopLastEdge(loop));
-    if (first && last && first->ordinal == 0 && last->ordinal == ListCount(loop->edges) - 1) return;
+    EdgePlace first, last;
+    if (TablePlace(LoopFirstEdge(loop), &first) && TablePlace(LoopLastEdge(loop), &last) && first.ordinal == 0 &&
+        last.ordinal == ListCount(loop->edges) - 1)
+      return;
     own_ = true;
     int32_t i = 0;
     for (ListNode* n = ListFirst(loop->edges); n; n = n->next) index_.emplace(EdgeOf(n), i++);
   }
   int32_t Of(const KernelEdge* e) const {
     if (!own_) {
-      const EdgePlace* place = e && e->loop == loop_ ? TablePlace(e) : nullptr;
-      return place ? place->ordinal : -1;
+      EdgePlace place;
+      return e && e->loop == loop_ && TablePlace(e, &place) ? place.ordinal : -1;
     }
     auto it = index_.find(e);
     return it == index_.end() ? -1 : it->second;

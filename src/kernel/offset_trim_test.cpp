@@ -123,5 +123,51 @@ TEST(OffsetTrim, IndexedNearestPointSettlesNearTiesAsTheWalk) {
   FreeLoop(loop);
 }
 
+// Edge tables nest: inside an inner table and after it ends, every edge of
+// the outer and the inner loops is found at its own node, and its
+// neighbours are those of its loop.
+TEST(OffsetTrim, NestedEdgeTablesFindEveryEdge) {
+  KernelLoop* outer = LineArcLoop(40, 30, 3, 5);
+  KernelLoop* inner = LineArcLoop(24, 10, 1, 3);
+  auto check = [](const KernelLoop* loop) {
+    const std::vector<KernelEdge*> edges = EdgesOf(loop);
+    size_t i = 0;
+    for (ListNode* n = ListFirst(loop->edges); n; n = n->next, ++i) {
+      const KernelEdge* e = edges[i];
+      EXPECT_EQ(FindEdgeNode(e), n);
+      EXPECT_EQ(NextEdge(e), edges[(i + 1) % edges.size()]);
+      EXPECT_EQ(PrevEdge(e), edges[(i + edges.size() - 1) % edges.size()]);
+    }
+  };
+  KernelList* a = ListCreate();
+  KernelList* b = ListCreate();
+  ListAppend(a, outer);
+  ListAppend(b, inner);
+  ListAppend(b, outer);  // the inner table holds the outer loop too
+  {
+    const ScopedEdgeIndex first(a);
+    {
+      const ScopedEdgeIndex second(b);
+      check(outer);
+      check(inner);
+    }
+    check(outer);
+    check(inner);
+    {
+      KernelList* c = ListCreate();
+      ListAppend(c, inner);
+      const ScopedEdgeIndex third(c);
+      check(outer);
+      check(inner);
+      ListDestroy(c);
+    }
+  }
+  check(outer);
+  ListDestroy(a);
+  ListDestroy(b);
+  FreeLoop(outer);
+  FreeLoop(inner);
+}
+
 }  // namespace
 }  // namespace kernel
