@@ -101,6 +101,8 @@ void* CarveBlock(size_t size) {
   char* base;
   if (FreeBlock* f = k.free_lists[c]) {
     k.free_lists[c] = f->next;
+    // The next take of this class reads that block's link: fetch it now.
+    if (f->next) __builtin_prefetch(f->next, 1);
     base = reinterpret_cast<char*>(f) - kHeader;
   } else {
     const size_t bytes = ClassBytes(c);

@@ -94,21 +94,29 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
     return 0;
   }
   const Point2 p{r->x, r->y};
-  Point2 as{0, 0}, ae{0, 0}, bs{0, 0}, be{0, 0};
-  const bool at_as = EdgeStartPoint(ea, &as) && Point2Equal(&p, &as);
-  const bool at_ae = EdgeEndPoint(ea, &ae) && Point2Equal(&p, &ae);
-  const bool at_bs = EdgeStartPoint(eb, &bs) && Point2Equal(&p, &bs);
-  const bool at_be = EdgeEndPoint(eb, &be) && Point2Equal(&p, &be);
-  const bool continues = (end_flags & kLoopsContinue) && (at_ae || at_bs) && IsLast(ea) && IsFirst(eb);
-  const bool closes = (end_flags & kLoopsClose) && (at_as || at_be) && IsFirst(ea) && IsLast(eb);
+  // Is the point at an end of the edge? Worked out only where the answer
+  // matters (the ends of the loops).
+  auto at_start = [&p](const KernelEdge* e) {
+    Point2 q{0, 0};
+    return EdgeStartPoint(e, &q) && Point2Equal(&p, &q);
+  };
+  auto at_finish = [&p](const KernelEdge* e) {
+    Point2 q{0, 0};
+    return EdgeEndPoint(e, &q) && Point2Equal(&p, &q);
+  };
+  const bool first_a = IsFirst(ea), last_a = IsLast(ea), first_b = IsFirst(eb), last_b = IsLast(eb);
+  auto continues = [&]() {
+    return (end_flags & kLoopsContinue) && last_a && first_b && (at_finish(ea) || at_start(eb));
+  };
+  auto closes = [&]() { return (end_flags & kLoopsClose) && first_a && last_b && (at_start(ea) || at_finish(eb)); };
   int kind;
   uint8_t next_state = 0;
   if (r->code < 1) {
     if (r->code == -1) {
       kind = 1;
-    } else if (continues) {
+    } else if (continues()) {
       kind = 8;
-    } else if (closes) {
+    } else if (closes()) {
       kind = 2;
     } else {
       Point2 ta{0, 0}, tb{0, 0};
@@ -120,11 +128,11 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
       else kind = f ? 64 : 32;
     }
   } else {
-    const bool at_end = at_as || at_ae || at_bs || at_be;
-    const bool ends_a = IsFirst(ea) || IsLast(ea), ends_b = IsFirst(eb) || IsLast(eb);
-    if (!at_end || !ends_a || !ends_b) kind = CrossingKind(ea, eb, r);
-    else if (continues) kind = 4;
-    else if (closes) kind = 16;
+    const bool ends_a = first_a || last_a, ends_b = first_b || last_b;
+    if (!ends_a || !ends_b || !(at_start(ea) || at_finish(ea) || at_start(eb) || at_finish(eb)))
+      kind = CrossingKind(ea, eb, r);
+    else if (continues()) kind = 4;
+    else if (closes()) kind = 16;
     else kind = CrossingKind(ea, eb, r);
   }
   AddCrossMark(ea, &p1, eb, &p2, kind, &p);
@@ -196,6 +204,9 @@ void FindMeetingBoxes(const std::vector<ListNode*>& nodes, double pad, uint8_t i
   };
   std::vector<Entry> entries;
   std::vector<size_t> wide;
+  // The first cell each loop covers: a pair is reported only in the first
+  // cell both cover, so it comes out once.
+  std::vector<std::pair<int64_t, int64_t>> corner(count, {0, 0});
   entries.reserve(count * 4);
   for (size_t i = 0; i < count; ++i) {
     const CurveBox& b = boxes[i];
@@ -206,6 +217,7 @@ void FindMeetingBoxes(const std::vector<ListNode*>& nodes, double pad, uint8_t i
       wide.push_back(i);
       continue;
     }
+    corner[i] = {static_cast<int64_t>(x0), static_cast<int64_t>(y0)};
     for (auto cx = static_cast<int64_t>(x0); cx <= static_cast<int64_t>(x1); ++cx)
       for (auto cy = static_cast<int64_t>(y0); cy <= static_cast<int64_t>(y1); ++cy) entries.push_back({cx, cy, i});
   }
@@ -216,8 +228,12 @@ void FindMeetingBoxes(const std::vector<ListNode*>& nodes, double pad, uint8_t i
     size_t h = g + 1;
     while (h < entries.size() && entries[h].cx == entries[g].cx && entries[h].cy == entries[g].cy) ++h;
     for (size_t u = g; u < h; ++u)
-      for (size_t v = u + 1; v < h; ++v)
-        if (meet(entries[u].index, entries[v].index)) pairs->emplace_back(entries[u].index, entries[v].index);
+      for (size_t v = u + 1; v < h; ++v) {
+        const size_t i = entries[u].index, k = entries[v].index;
+        const bool first_common = entries[g].cx == std::max(corner[i].first, corner[k].first) &&
+                                  entries[g].cy == std::max(corner[i].second, corner[k].second);
+        if (first_common && meet(i, k)) pairs->emplace_back(i, k);
+      }
     g = h;
   }
   for (size_t w : wide)
@@ -257,21 +273,22 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
   NodeIndex index;
   index.Add(a);
   if (b != a) index.Add(b);
-  std::vector<KernelEdge*> ea, eb;
-  for (ListNode* n = ListFirst(a->edges); n; n = n->next) ea.push_back(EdgeOf(n));
-  for (ListNode* n = ListFirst(b->edges); n; n = n->next) eb.push_back(EdgeOf(n));
   const bool self = a == b;
   int total = 0;
   // Pairs whose boxes are apart give nothing (unless the full geometries are
   // met), so the pairs are found by a sweep over x and then visited in the
-  // order of the plain double loop.
-  if (generic || ea.size() * eb.size() < 4096) {
-    for (size_t i = 0; i < ea.size(); ++i)
-      for (size_t k = self ? i : 0; k < eb.size(); ++k)
-        if (generic || EdgeBoxesMeet(ea[i], eb[k]))
-          total += CrossEdgesWith(ea[i], eb[k], end_flags, generic, scratch, &index);
+  // order of the plain double loop. Short loops (the usual case) are walked
+  // in their lists.
+  if (generic || static_cast<int64_t>(ListCount(a->edges)) * ListCount(b->edges) < 4096) {
+    for (ListNode* n = ListFirst(a->edges); n; n = n->next)
+      for (ListNode* m = self ? n : ListFirst(b->edges); m; m = m->next)
+        if (generic || EdgeBoxesMeet(EdgeOf(n), EdgeOf(m)))
+          total += CrossEdgesWith(EdgeOf(n), EdgeOf(m), end_flags, generic, scratch, &index);
     return total;
   }
+  std::vector<KernelEdge*> ea, eb;
+  for (ListNode* n = ListFirst(a->edges); n; n = n->next) ea.push_back(EdgeOf(n));
+  for (ListNode* n = ListFirst(b->edges); n; n = n->next) eb.push_back(EdgeOf(n));
   struct Item {
     double lo, hi;
     uint32_t index;
@@ -362,9 +379,23 @@ void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain
     // The continuation and closing pairs always get their turn.
     for (size_t i = 0; i + 1 < count; ++i) pairs.emplace_back(i, i + 1);
     if (count > 1) pairs.emplace_back(0, count - 1);
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    for (const auto& [i, k] : pairs) cross(i, k);
+    // In the plain loop's order: grouped by the first loop (a counting
+    // sort), each group sorted by the second and without repeats.
+    std::vector<size_t> start(count + 1, 0);
+    for (const auto& pr : pairs) ++start[pr.first + 1];
+    for (size_t i = 0; i < count; ++i) start[i + 1] += start[i];
+    std::vector<size_t> partner(pairs.size());
+    {
+      std::vector<size_t> fill(start.begin(), start.end() - 1);
+      for (const auto& pr : pairs) partner[fill[pr.first]++] = pr.second;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const auto first = partner.begin() + static_cast<std::ptrdiff_t>(start[i]);
+      const auto last = partner.begin() + static_cast<std::ptrdiff_t>(start[i + 1]);
+      std::sort(first, last);
+      for (auto it = first; it != last; ++it)
+        if (it == first || *it != *(it - 1)) cross(i, *it);
+    }
   }
   ListForEach(scratch, FreeIntersectionRecord);
   ListDestroy(scratch);

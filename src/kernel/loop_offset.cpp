@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/curve_box.h"
 #include "kernel/curve_eval.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/tolerances.h"
@@ -55,6 +56,19 @@ bool AddCaps(KernelList* edges, uint32_t second_flag, KernelList* table, KernelL
   entry = distances ? LookupDistance(table, last->source ? last->source : last, 0, &d) : nullptr;
   if (entry) RecordDistance(cap2, nullptr, d, distances);
   return true;
+}
+
+// An edge appended to a loop being strung together: its box joins the
+// loop's; whether the loop closes is settled once it is complete.
+void AppendToLoop(KernelLoop* loop, KernelEdge* e) {
+  if (!loop->edges && !(loop->edges = ListCreate())) return;
+  const bool empty = ListCount(loop->edges) == 0;
+  if (!ListAppend(loop->edges, e)) return;
+  if (e->curve) {
+    if (empty) loop->box = e->curve->box;
+    else BoxAddBox(&loop->box, &e->curve->box);
+  }
+  e->loop = loop;
 }
 
 }  // namespace
@@ -183,7 +197,7 @@ KernelList* LinkOffsetEdges(KernelLoop* loop, KernelList* copies, double d, Kern
   KernelEdge* first = EdgeOf(n0);
   double d_first = d;
   if (LookupDistance(copy_distances, first, d, &d_first)) RecordDistance(k, nullptr, d_first, loop_distances);
-  AddEdgeToLoop(k, first, 0);
+  AppendToLoop(k, first);
   ListAppend(result, k);
   KernelEdge* prev = first;
   double d_prev = d_first;
@@ -207,10 +221,10 @@ KernelList* LinkOffsetEdges(KernelLoop* loop, KernelList* copies, double d, Kern
       if (std::fabs(d - de) > CoarseTolerance()) RecordDistance(k, nullptr, de, loop_distances);
     } else if (prev->corner == kCornerLeft) {
       KernelEdge* corner = EdgeOf(n->prev);
-      if (corner && corner != prev) AddEdgeToLoop(k, corner, 0);
+      if (corner && corner != prev) AppendToLoop(k, corner);
       prev->corner = kCornerSmooth;
     }
-    AddEdgeToLoop(k, e, 0);
+    AppendToLoop(k, e);
     prev = e;
     d_prev = de;
   }
@@ -219,10 +233,14 @@ KernelList* LinkOffsetEdges(KernelLoop* loop, KernelList* copies, double d, Kern
     JoinCorner(prev, first, nullptr, copies, same ? 1 : 0);
     if (prev->corner == kCornerLeft && same) {
       KernelEdge* corner = EdgeOf(ListLast(copies));
-      if (corner && corner != prev) AddEdgeToLoop(k, corner, 0);
+      if (corner && corner != prev) AppendToLoop(k, corner);
     }
   }
   ListDestroy(copies);
+  for (ListNode* n = ListFirst(result); n; n = n->next) {
+    auto* loop = static_cast<KernelLoop*>(n->data);
+    if (ListCount(loop->edges) > 0) LoopIsClosed(loop);
+  }
   return result;
 }
 

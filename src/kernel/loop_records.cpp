@@ -87,6 +87,9 @@ KernelEdge* NewEdge(KernelLoop* loop, KernelCurve* curve, int32_t direction) {
   e->flags = 0;
   e->corner = 0;
   e->extra[0] = e->extra[1] = 0;
+  e->index_node = nullptr;
+  e->index_ordinal = 0;
+  e->index_scope = 0;
   ++g_live_edges;
   return e;
 }
@@ -266,43 +269,143 @@ KernelEdge* LoopFirstEdge(const KernelLoop* loop) { return loop ? EdgeOf(ListFir
 KernelEdge* LoopLastEdge(const KernelLoop* loop) { return loop ? EdgeOf(ListLast(loop->edges)) : nullptr; }
 
 namespace {
-using EdgeNodeTable = std::unordered_map<const KernelEdge*, ListNode*>;
-EdgeNodeTable* g_edge_nodes = nullptr;
+// An edge's node and its position in its loop's edge list.
+struct EdgePlace {
+  ListNode* node;
+  int32_t ordinal;
+};
+// An open-addressing table keyed by the edge's address: one block for the
+// whole table (a node-based map made an allocation per edge and a scattered
+// walk per look-up).
+class EdgeNodeTable {
+ public:
+  explicit EdgeNodeTable(size_t count) {
+    size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, Slot{nullptr, {nullptr, 0}});
+    mask_ = size - 1;
+  }
+  // With replace false an edge already present keeps its place.
+  void Put(const KernelEdge* e, const EdgePlace& place, bool replace) {
+    for (size_t i = Home(e);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.edge) {
+        s = {e, place};
+        ++count_;
+        return;
+      }
+      if (s.edge == e) {
+        if (replace) s.place = place;
+        return;
+      }
+    }
+  }
+  const EdgePlace* Find(const KernelEdge* e) const {
+    for (size_t i = Home(e);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (!s.edge) return nullptr;
+      if (s.edge == e) return &s.place;
+    }
+  }
+  size_t Count() const { return count_; }
+  template <typename Fn>
+  void ForEach(Fn&& fn) const {
+    for (const Slot& s : slots_)
+      if (s.edge) fn(s.edge, s.place);
+  }
+
+ private:
+  struct Slot {
+    const KernelEdge* edge;
+    EdgePlace place;
+  };
+  size_t Home(const KernelEdge* e) const {
+    const auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e));
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
+// A live scope: the edges it holds carry its id with their places; a scope
+// made inside another also keeps a table of the places the outer scopes give
+// (its own edges first), for edges it does not hold.
+struct EdgeScope {
+  uint32_t id;
+  std::vector<std::pair<KernelEdge*, EdgePlace>> own;
+  EdgeNodeTable* table;  // null for an outermost scope
+};
+EdgeScope* g_scope = nullptr;
+uint32_t g_scope_count = 0;
+
+// The place of the edge under the live scopes, or false when they do not
+// hold it (or hold a stale entry).
+bool TablePlace(const KernelEdge* e, EdgePlace* out) {
+  if (!g_scope || !e) return false;
+  if (e->index_scope == g_scope->id) {
+    if (!e->index_node || e->index_node->data != e) return false;
+    *out = {e->index_node, e->index_ordinal};
+    return true;
+  }
+  if (!g_scope->table) return false;
+  const EdgePlace* place = g_scope->table->Find(e);
+  if (!place || place->node->data != e) return false;
+  *out = *place;
+  return true;
+}
 }  // namespace
 
-ScopedEdgeIndex::ScopedEdgeIndex(const KernelList* loops) : previous_(g_edge_nodes), table_(nullptr) {
-  auto* table = new (std::nothrow) EdgeNodeTable;
-  if (!table) return;
-  // One allocation of buckets instead of a rehash at every doubling.
-  size_t count = g_edge_nodes ? g_edge_nodes->size() : 0;
+ScopedEdgeIndex::ScopedEdgeIndex(const KernelList* loops) : previous_(g_scope), table_(nullptr) {
+  auto* scope = new (std::nothrow) EdgeScope{0, {}, nullptr};
+  if (!scope) return;
+  size_t count = 0;
   for (ListNode* l = ListFirst(loops); l; l = l->next) {
     const auto* loop = static_cast<const KernelLoop*>(l->data);
     count += loop ? static_cast<size_t>(ListCount(loop->edges)) : 0;
   }
-  table->reserve(count);
+  scope->own.reserve(count);
   for (ListNode* l = ListFirst(loops); l; l = l->next) {
     const auto* loop = static_cast<const KernelLoop*>(l->data);
-    for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) (*table)[EdgeOf(n)] = n;
+    int32_t i = 0;
+    for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next, ++i)
+      if (KernelEdge* e = EdgeOf(n)) scope->own.push_back({e, {n, i}});
   }
-  // Edges of loops outside the table are still found by walking.
-  if (g_edge_nodes)
-    for (const auto& [edge, node] : *g_edge_nodes) table->emplace(edge, node);
-  table_ = table;
-  g_edge_nodes = table;
+  if (const auto* outer = static_cast<const EdgeScope*>(previous_)) {
+    const size_t outer_count = outer->table ? outer->table->Count() : outer->own.size();
+    scope->table = new (std::nothrow) EdgeNodeTable(scope->own.size() + outer_count);
+    if (!scope->table) {
+      delete scope;
+      return;
+    }
+    for (const auto& [e, place] : scope->own) scope->table->Put(e, place, true);
+    if (outer->table)
+      outer->table->ForEach([scope](const KernelEdge* e, const EdgePlace& place) { scope->table->Put(e, place, false); });
+    else
+      for (auto it = outer->own.rbegin(); it != outer->own.rend(); ++it) scope->table->Put(it->first, it->second, false);
+  }
+  scope->id = ++g_scope_count;
+  if (scope->id == 0) scope->id = ++g_scope_count;  // after a wrap, 0 stays "none"
+  for (const auto& [e, place] : scope->own) {
+    e->index_node = place.node;
+    e->index_ordinal = place.ordinal;
+    e->index_scope = scope->id;
+  }
+  table_ = scope;
+  g_scope = scope;
 }
 
 ScopedEdgeIndex::~ScopedEdgeIndex() {
-  if (!table_) return;
-  g_edge_nodes = static_cast<EdgeNodeTable*>(previous_);
-  delete static_cast<EdgeNodeTable*>(table_);
+  auto* scope = static_cast<EdgeScope*>(table_);
+  if (!scope) return;
+  g_scope = static_cast<EdgeScope*>(previous_);
+  delete scope->table;
+  delete scope;
 }
 
 ListNode* FindEdgeNode(const KernelEdge* e) {
   if (!e || !e->loop) return nullptr;
-  if (g_edge_nodes) {
-    const auto it = g_edge_nodes->find(e);
-    if (it != g_edge_nodes->end() && it->second->data == e) return it->second;
-  }
+  EdgePlace place;
+  if (TablePlace(e, &place)) return place.node;
   return ListFind(e->loop->edges, e);
 }
 
@@ -487,6 +590,7 @@ namespace {
 // loop, that is with the smallest along-component.
 struct NearestCandidate {
   bool found = false;
+  bool along_known = false;  // along is worked out only when a near tie needs it
   double distance = 0;
   double along = 0;
   KernelEdge* edge = nullptr;
@@ -494,15 +598,56 @@ struct NearestCandidate {
   Point2 point{0, 0};
 };
 
+// The component of p - f along the edge's running tangent at q (0 where the
+// tangent vanishes).
+double AlongTangent(const KernelEdge* e, const CurveParam& q, const Point2& f, const Point2* p) {
+  Point2 t, u;
+  if (EdgeTangentAt(e, &q, &t) && VectorNormalize(&t, &u)) return std::fabs((p->x - f.x) * u.x + (p->y - f.y) * u.y);
+  return 0;
+}
+
 void OfferCandidate(NearestCandidate* best, KernelEdge* e, const CurveParam& q, const Point2& f, const Point2* p) {
   const double d = Point2Distance(&f, p);
   const double tol = CoarseTolerance();
   if (best->found && d > best->distance + tol) return;
-  double along = 0;
-  Point2 t, u;
-  if (EdgeTangentAt(e, &q, &t) && VectorNormalize(&t, &u)) along = std::fabs((p->x - f.x) * u.x + (p->y - f.y) * u.y);
-  if (best->found && d >= best->distance - tol && !(along < best->along)) return;
-  *best = {true, d, along, e, q, f};
+  if (best->found && d >= best->distance - tol) {
+    if (!best->along_known) {
+      best->along = AlongTangent(best->edge, best->param, best->point, p);
+      best->along_known = true;
+    }
+    const double along = AlongTangent(e, q, f, p);
+    if (!(along < best->along)) return;
+    *best = {true, true, d, along, e, q, f};
+    return;
+  }
+  *best = {true, false, d, 0, e, q, f};
+}
+
+// An edge's ends in its running sense, worked out once for many searches.
+struct EdgeEnds {
+  CurveParam start, end;
+  Point2 start_point, end_point;
+  bool has_start, has_end;
+};
+
+EdgeEnds EndsOf(const KernelEdge* e) {
+  EdgeEnds x{EdgeStartParam(e), EdgeEndParam(e), {0, 0}, {0, 0}, false, false};
+  x.has_start = EdgePointAt(e, &x.start, &x.start_point) != 0;
+  x.has_end = EdgePointAt(e, &x.end, &x.end_point) != 0;
+  return x;
+}
+
+// The foot inside the edge's range, if any.
+void OfferFoot(NearestCandidate* best, KernelEdge* e, const Point2* p) {
+  const KernelCurve* c = e->curve;
+  if (c->kind == kCurveCorner) return;
+  Point2 f;
+  CurveParam q{0, 0};
+  if (CurveNearestPointInRange(c, p, &q, &f)) {
+    q.t = std::clamp(q.t, c->start.t, c->end.t);
+    SetParamIndexForCurve(c, &q);
+    OfferCandidate(best, e, q, f, p);
+  }
 }
 
 // The edge's candidates in order: the foot inside its range, then (with
@@ -510,19 +655,21 @@ void OfferCandidate(NearestCandidate* best, KernelEdge* e, const CurveParam& q, 
 void OfferEdge(NearestCandidate* best, KernelEdge* e, const Point2* p, bool include_ends) {
   const KernelCurve* c = e->curve;
   if (!c || !c->geometry) return;
-  Point2 f;
-  if (c->kind != kCurveCorner) {
-    CurveParam q{0, 0};
-    if (CurveNearestPointInRange(c, p, &q, &f)) {
-      q.t = std::clamp(q.t, c->start.t, c->end.t);
-      SetParamIndexForCurve(c, &q);
-      OfferCandidate(best, e, q, f, p);
-    }
-  }
+  OfferFoot(best, e, p);
   if (!include_ends) return;
   const CurveParam s = EdgeStartParam(e), t = EdgeEndParam(e);
+  Point2 f;
   if (EdgePointAt(e, &s, &f)) OfferCandidate(best, e, s, f, p);
   if (EdgePointAt(e, &t, &f)) OfferCandidate(best, e, t, f, p);
+}
+
+// The same with the ends taken from the record.
+void OfferEdgeWithEnds(NearestCandidate* best, KernelEdge* e, const EdgeEnds& ends, const Point2* p) {
+  const KernelCurve* c = e->curve;
+  if (!c || !c->geometry) return;
+  OfferFoot(best, e, p);
+  if (ends.has_start) OfferCandidate(best, e, ends.start, ends.start_point, p);
+  if (ends.has_end) OfferCandidate(best, e, ends.end, ends.end_point, p);
 }
 
 // Walks the edges in loop order; an edge whose box lies farther than the
@@ -617,6 +764,8 @@ struct LoopNearestIndex {
   };
   const KernelLoop* loop = nullptr;
   std::vector<KernelEdge*> edges;
+  std::vector<CurveBox> boxes;  // the edges' boxes, side by side for the leaf tests
+  std::vector<EdgeEnds> ends;
   std::vector<Node> nodes;
 };
 
@@ -627,9 +776,9 @@ constexpr int32_t kLeafEdges = 4;
 int32_t BuildNearestNode(LoopNearestIndex* index, int32_t first, int32_t last) {
   const int32_t id = static_cast<int32_t>(index->nodes.size());
   index->nodes.push_back({});
-  CurveBox box = index->edges[first]->curve->box;
+  CurveBox box = index->boxes[static_cast<size_t>(first)];
   for (int32_t i = first + 1; i < last; ++i) {
-    const CurveBox& b = index->edges[i]->curve->box;
+    const CurveBox& b = index->boxes[static_cast<size_t>(i)];
     box.xmin = std::min(box.xmin, b.xmin);
     box.ymin = std::min(box.ymin, b.ymin);
     box.xmax = std::max(box.xmax, b.xmax);
@@ -650,33 +799,44 @@ int32_t BuildNearestNode(LoopNearestIndex* index, int32_t first, int32_t last) {
   return id;
 }
 
-void SearchNearestNode(const LoopNearestIndex* index, int32_t id, const Point2* p, NearestCandidate* best) {
-  const LoopNearestIndex::Node& n = index->nodes[static_cast<size_t>(id)];
-  if (n.left < 0) {
-    for (int32_t i = n.first; i < n.last; ++i) {
-      KernelEdge* e = index->edges[static_cast<size_t>(i)];
-      if (best->found) {
-        const double reach = best->distance + CoarseTolerance();
-        if (BoxDistanceSquared(e->curve->box, p) > reach * reach) continue;
+// Nearer child first; a node is tested against the best found so far when
+// its turn comes, as a recursion would (a stack in place of the calls).
+void SearchNearestNode(const LoopNearestIndex* index, int32_t root, const Point2* p, NearestCandidate* best) {
+  const double tol = CoarseTolerance();
+  struct Pending {
+    int32_t id;
+    double dist;  // squared box distance, negative for the root (never pruned)
+  };
+  Pending stack[128];
+  int32_t top = 0;
+  stack[top++] = {root, -1};
+  while (top > 0) {
+    const Pending item = stack[--top];
+    if (best->found && item.dist >= 0) {
+      const double reach = best->distance + tol;
+      if (item.dist > reach * reach) continue;
+    }
+    const LoopNearestIndex::Node& n = index->nodes[static_cast<size_t>(item.id)];
+    if (n.left < 0) {
+      for (int32_t i = n.first; i < n.last; ++i) {
+        if (best->found) {
+          const double reach = best->distance + tol;
+          if (BoxDistanceSquared(index->boxes[static_cast<size_t>(i)], p) > reach * reach) continue;
+        }
+        OfferEdgeWithEnds(best, index->edges[static_cast<size_t>(i)], index->ends[static_cast<size_t>(i)], p);
       }
-      OfferEdge(best, e, p, true);
+      continue;
     }
-    return;
-  }
-  int32_t near = n.left, far = n.right;
-  double dn = BoxDistanceSquared(index->nodes[static_cast<size_t>(near)].box, p);
-  double df = BoxDistanceSquared(index->nodes[static_cast<size_t>(far)].box, p);
-  // Equal distances keep loop order, so exact ties go as in a walk.
-  if (df < dn) {
-    std::swap(near, far);
-    std::swap(dn, df);
-  }
-  for (const auto& [child, dist] : {std::pair{near, dn}, std::pair{far, df}}) {
-    if (best->found) {
-      const double reach = best->distance + CoarseTolerance();
-      if (dist > reach * reach) continue;
+    int32_t near = n.left, far = n.right;
+    double dn = BoxDistanceSquared(index->nodes[static_cast<size_t>(near)].box, p);
+    double df = BoxDistanceSquared(index->nodes[static_cast<size_t>(far)].box, p);
+    // Equal distances keep loop order, so exact ties go as in a walk.
+    if (df < dn) {
+      std::swap(near, far);
+      std::swap(dn, df);
     }
-    SearchNearestNode(index, child, p, best);
+    stack[top++] = {far, df};
+    stack[top++] = {near, dn};
   }
 }
 
@@ -688,7 +848,11 @@ LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop) {
   if (!index) return nullptr;
   index->loop = loop;
   for (ListNode* n = ListFirst(loop->edges); n; n = n->next)
-    if (EdgeOf(n)->curve) index->edges.push_back(EdgeOf(n));
+    if (EdgeOf(n)->curve) {
+      index->edges.push_back(EdgeOf(n));
+      index->boxes.push_back(EdgeOf(n)->curve->box);
+      index->ends.push_back(EndsOf(EdgeOf(n)));
+    }
   if (!index->edges.empty()) {
     index->nodes.reserve(4 * index->edges.size() / kLeafEdges + 2);
     BuildNearestNode(index, 0, static_cast<int32_t>(index->edges.size()));
@@ -764,17 +928,33 @@ int ClassifyPointAgainstClosedLoop(const KernelLoop* loop, const Point2* p) {
 
 namespace {
 
-// Position of a mark for ordering: its edge's index in the loop.
-struct EdgeIndex {
-  std::unordered_map<const KernelEdge*, int32_t> index;
-  explicit EdgeIndex(const KernelLoop* loop) {
+// Position of a mark for ordering: its edge's index in the loop. While an
+// edge table covers the whole loop (its first and last edge at their places)
+// the positions come from it; otherwise a map of the loop is made.
+class EdgeIndex {
+ public:
+  explicit EdgeIndex(const KernelLoop* loop) : loop_(loop) {
+    EdgePlace first, last;
+    if (TablePlace(LoopFirstEdge(loop), &first) && TablePlace(LoopLastEdge(loop), &last) && first.ordinal == 0 &&
+        last.ordinal == ListCount(loop->edges) - 1)
+      return;
+    own_ = true;
     int32_t i = 0;
-    for (ListNode* n = ListFirst(loop->edges); n; n = n->next) index.emplace(EdgeOf(n), i++);
+    for (ListNode* n = ListFirst(loop->edges); n; n = n->next) index_.emplace(EdgeOf(n), i++);
   }
   int32_t Of(const KernelEdge* e) const {
-    auto it = index.find(e);
-    return it == index.end() ? -1 : it->second;
+    if (!own_) {
+      EdgePlace place;
+      return e && e->loop == loop_ && TablePlace(e, &place) ? place.ordinal : -1;
+    }
+    auto it = index_.find(e);
+    return it == index_.end() ? -1 : it->second;
   }
+
+ private:
+  const KernelLoop* loop_;
+  bool own_ = false;
+  std::unordered_map<const KernelEdge*, int32_t> index_;
 };
 
 bool AtEnd(const KernelEdge* e, double t) { return std::fabs(t - EdgeEndParam(e).t) <= CoarseTolerance(); }
@@ -810,9 +990,16 @@ ListNode* InsertMarkInOrder(KernelLoop* loop, CrossMark* mark) {
   const EdgeIndex index(loop);
   const int32_t count = ListCount(loop->edges);
   const int32_t im = index.Of(mark->edge);
+  // Marks in a row often share an edge: its position is looked up once.
+  const KernelEdge* seen = mark->edge;
+  int32_t iseen = im;
   for (ListNode* n = ListFirst(loop->marks); n; n = n->next) {
     const CrossMark* q = static_cast<const CrossMark*>(n->data);
-    if (StrictlyAfter(q, index.Of(q->edge), mark, im, count)) return ListInsertBefore(loop->marks, n, mark);
+    if (q->edge != seen) {
+      seen = q->edge;
+      iseen = index.Of(seen);
+    }
+    if (StrictlyAfter(q, iseen, mark, im, count)) return ListInsertBefore(loop->marks, n, mark);
   }
   return ListAppend(loop->marks, mark);
 }

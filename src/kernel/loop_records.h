@@ -38,6 +38,11 @@ struct KernelEdge {
   uint32_t flags;
   uint8_t corner;      // corner code of the joint after the edge
   double extra[2];
+  // Kept by ScopedEdgeIndex: the edge's node and place in its loop while the
+  // scope named by index_scope is alive.
+  ListNode* index_node;
+  int32_t index_ordinal;
+  uint32_t index_scope;
 };
 
 /// An ordered chain of edges; owns its edges and its marks.

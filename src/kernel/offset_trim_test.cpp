@@ -1,0 +1,173 @@
+#include "kernel/offset_trim.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "kernel/cross_marks.h"
+#include "kernel/kernel_curve.h"
+#include "kernel/test_shapes.h"
+
+namespace kernel {
+namespace {
+
+using test::PolygonLoop;
+
+// A closed loop of lines and shallow arcs in turn round (0, 0).
+KernelLoop* LineArcLoop(int n, double r, double amp, int waves) {
+  KernelList* edges = ListCreate();
+  std::vector<Point2> p;
+  for (int i = 0; i < n; ++i) {
+    const double a = kTwoPi * i / n, rr = r + amp * std::sin(waves * a);
+    p.push_back({rr * std::cos(a), rr * std::sin(a)});
+  }
+  for (int i = 0; i < n; ++i) {
+    const Point2& a = p[static_cast<size_t>(i)];
+    const Point2& b = p[static_cast<size_t>((i + 1) % n)];
+    KernelCurve* c = i % 2 == 0 ? NewLineCurve(&a, &b) : NewArcCurveByBulge(&a, &b, i % 4 == 1 ? 0.05 : -0.03);
+    ListAppend(edges, NewEdge(nullptr, c, 1));
+  }
+  return NewLoop(nullptr, edges);
+}
+
+std::vector<KernelEdge*> EdgesOf(const KernelLoop* loop) {
+  std::vector<KernelEdge*> out;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) out.push_back(static_cast<KernelEdge*>(n->data));
+  return out;
+}
+
+// Marks put on a loop in a shuffled order (at edge starts, ends, middles and
+// elsewhere, so that joints are met from both sides) come out in the same
+// order whether the positions of the edges come from the edge table of a
+// trimming or from the loop itself.
+TEST(OffsetTrim, MarkOrderDoesNotDependOnTheEdgeTable) {
+  const ScopedBaseTolerance tolerance(1e-9);
+  KernelLoop* plain = LineArcLoop(120, 40, 5, 7);
+  KernelLoop* tabled = LineArcLoop(120, 40, 5, 7);
+  const std::vector<KernelEdge*> pe = EdgesOf(plain), te = EdgesOf(tabled);
+  std::vector<std::pair<size_t, double>> places;
+  std::mt19937 rng(5);
+  for (size_t i = 0; i < pe.size(); ++i) {
+    const KernelCurve* c = pe[i]->curve;
+    const double s = c->start.t, e = c->end.t;
+    for (double t : {s, e, (s + e) / 2, s + (e - s) * std::uniform_real_distribution<double>(0, 1)(rng)})
+      places.push_back({i, t});
+  }
+  std::shuffle(places.begin(), places.end(), rng);
+  for (const auto& [i, t] : places) {
+    const CurveParam q{t, 0};
+    ASSERT_NE(AddCrossMark(pe[i], &q, nullptr, nullptr, 1, nullptr), nullptr);
+  }
+  {
+    KernelList* loops = ListCreate();
+    ListAppend(loops, tabled);
+    const ScopedEdgeIndex table(loops);
+    for (const auto& [i, t] : places) {
+      const CurveParam q{t, 0};
+      ASSERT_NE(AddCrossMark(te[i], &q, nullptr, nullptr, 1, nullptr), nullptr);
+    }
+    ListDestroy(loops);
+  }
+  ASSERT_EQ(ListCount(plain->marks), static_cast<int32_t>(places.size()));
+  ASSERT_EQ(ListCount(tabled->marks), ListCount(plain->marks));
+  size_t moved = 0;
+  for (ListNode *a = ListFirst(plain->marks), *b = ListFirst(tabled->marks); a && b; a = a->next, b = b->next) {
+    const auto* ma = static_cast<const CrossMark*>(a->data);
+    const auto* mb = static_cast<const CrossMark*>(b->data);
+    const auto ia = std::find(pe.begin(), pe.end(), ma->edge) - pe.begin();
+    const auto ib = std::find(te.begin(), te.end(), mb->edge) - te.begin();
+    EXPECT_EQ(ia, ib);
+    EXPECT_EQ(ma->param.t, mb->param.t);
+    if (a->prev && static_cast<const CrossMark*>(a->prev->data)->edge != ma->edge) ++moved;
+  }
+  // The order is a real one: the marks run edge after edge round the loop.
+  EXPECT_GE(moved, pe.size() - 1);
+  FreeLoop(plain);
+  FreeLoop(tabled);
+}
+
+// Points at the offset distance round every joint of a loop of lines and arcs
+// are near ties between the ends of two edges: the grid of a trimming must
+// settle them as the walk over the loop does.
+TEST(OffsetTrim, IndexedNearestPointSettlesNearTiesAsTheWalk) {
+  const ScopedBaseTolerance tolerance(1e-9);
+  KernelLoop* loop = LineArcLoop(400, 60, 6, 11);
+  LoopNearestIndex* index = NewLoopNearestIndex(loop);
+  int points = 0;
+  for (const KernelEdge* e : EdgesOf(loop)) {
+    Point2 v, t;
+    ASSERT_TRUE(EdgeEndPointTangent(e, &v, &t));
+    ASSERT_TRUE(VectorNormalize(&t, &t));
+    for (double d : {0.5, 2.0, 7.0})
+      for (double turn : {-0.3, -1e-9, 0.0, 1e-9, 0.3}) {
+        const double a = std::atan2(-t.x, t.y) + turn;  // right of the way, turned a little
+        const Point2 p{v.x + d * std::cos(a), v.y + d * std::sin(a)};
+        KernelEdge *e1 = nullptr, *e2 = nullptr;
+        CurveParam q1{0, 0}, q2{0, 0};
+        Point2 f1, f2;
+        ASSERT_TRUE(NearestPointOnLoop(loop, &p, 1, &e1, &q1, &f1));
+        ASSERT_TRUE(NearestPointOnLoopIndexed(index, &p, &e2, &q2, &f2));
+        EXPECT_EQ(e1, e2) << p.x << ", " << p.y;
+        EXPECT_EQ(q1.t, q2.t);
+        EXPECT_EQ(f1.x, f2.x);
+        EXPECT_EQ(f1.y, f2.y);
+        ++points;
+      }
+  }
+  EXPECT_EQ(points, 400 * 15);
+  FreeLoopNearestIndex(index);
+  FreeLoop(loop);
+}
+
+// Edge tables nest: inside an inner table and after it ends, every edge of
+// the outer and the inner loops is found at its own node, and its
+// neighbours are those of its loop.
+TEST(OffsetTrim, NestedEdgeTablesFindEveryEdge) {
+  KernelLoop* outer = LineArcLoop(40, 30, 3, 5);
+  KernelLoop* inner = LineArcLoop(24, 10, 1, 3);
+  auto check = [](const KernelLoop* loop) {
+    const std::vector<KernelEdge*> edges = EdgesOf(loop);
+    size_t i = 0;
+    for (ListNode* n = ListFirst(loop->edges); n; n = n->next, ++i) {
+      const KernelEdge* e = edges[i];
+      EXPECT_EQ(FindEdgeNode(e), n);
+      EXPECT_EQ(NextEdge(e), edges[(i + 1) % edges.size()]);
+      EXPECT_EQ(PrevEdge(e), edges[(i + edges.size() - 1) % edges.size()]);
+    }
+  };
+  KernelList* a = ListCreate();
+  KernelList* b = ListCreate();
+  ListAppend(a, outer);
+  ListAppend(b, inner);
+  ListAppend(b, outer);  // the inner table holds the outer loop too
+  {
+    const ScopedEdgeIndex first(a);
+    {
+      const ScopedEdgeIndex second(b);
+      check(outer);
+      check(inner);
+    }
+    check(outer);
+    check(inner);
+    {
+      KernelList* c = ListCreate();
+      ListAppend(c, inner);
+      const ScopedEdgeIndex third(c);
+      check(outer);
+      check(inner);
+      ListDestroy(c);
+    }
+  }
+  check(outer);
+  ListDestroy(a);
+  ListDestroy(b);
+  FreeLoop(outer);
+  FreeLoop(inner);
+}
+
+}  // namespace
+}  // namespace kernel
