@@ -74,6 +74,15 @@ std::int32_t TCADPanel::AddPolyPoints(const TArrayDPoint& points) {
 }
 
 std::int32_t TCADPanel::FindOrAddLayer(std::string_view name) {
+  // Readers add runs of entities on one layer: the last answer comes first.
+  if (lastLayer_ < layers_.size() && layers_[lastLayer_] == name)
+    return static_cast<std::int32_t>(lastLayer_);
+  const std::int32_t i = FindOrAddLayerName(name);
+  lastLayer_ = static_cast<std::size_t>(i);
+  return i;
+}
+
+std::int32_t TCADPanel::FindOrAddLayerName(std::string_view name) {
   for (std::size_t i = 0; i < layers_.size(); ++i)
     if (layers_[i] == name) return static_cast<std::int32_t>(i);
   layers_.emplace_back(name);

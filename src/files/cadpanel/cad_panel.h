@@ -277,6 +277,7 @@ class TCADPanel {
   /// Takes `n` point slots at once (so an add never half-stores); false when full.
   bool ReservePoints(std::size_t n);
   std::int32_t PushPoint(double x, double y);
+  std::int32_t FindOrAddLayerName(std::string_view name);
   std::int32_t Begin(std::uint8_t kind, int lineType, int width, int color,
                      std::string_view layer, std::size_t points);
 
@@ -287,6 +288,7 @@ class TCADPanel {
   std::int32_t pointCount_ = 0;
   std::vector<TArrayDPoint> lists_;
   std::vector<std::string> layers_;
+  std::size_t lastLayer_ = 0;  // FindOrAddLayer's last answer
 
   double clip_[4] = {0, 0, 0, 0};  // left, top, right, bottom (pixels)
   int cx_ = 0, cy_ = 2;
