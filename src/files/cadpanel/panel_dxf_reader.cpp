@@ -69,10 +69,13 @@ class PairReader {
   std::string_view ReadLine() {
     ++lines_;
     if (pos_ >= data_.size()) return {};
-    const auto nl = data_.find('\n', pos_);
-    std::string_view line = data_.substr(pos_, nl == std::string_view::npos ? std::string_view::npos
-                                                                            : nl - pos_);
-    pos_ = nl == std::string_view::npos ? data_.size() : nl + 1;
+    // DXF lines are short: a plain scan beats a library search per line.
+    const char* const begin = data_.data() + pos_;
+    const char* const end = data_.data() + data_.size();
+    const char* q = begin;
+    while (q != end && *q != '\n') ++q;
+    std::string_view line(begin, static_cast<std::size_t>(q - begin));
+    pos_ = q == end ? data_.size() : static_cast<std::size_t>(q - data_.data()) + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
   }
