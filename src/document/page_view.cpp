@@ -130,9 +130,26 @@ void ZoomToFit(TMDIChild& window) {
           }
         }
         break;
+      case EK_TEXT: {
+        // The box the screen draws the text in: its height in drawing units,
+        // half of that a byte wide, turned by the text's angle about its
+        // bottom-left corner.
+        std::size_t bytes = 0;
+        if (e.Str1 >= 0 && e.Str1 < window.StringCount)
+          bytes = window.Strings[static_cast<std::size_t>(e.Str1)].size();
+        const double h = page->DimScale * e.Text.Size;
+        const double w = 0.5 * h * static_cast<double>(bytes);
+        const double c = std::cos(e.Text.Angle), sn = std::sin(e.Text.Angle);
+        const double x = e.Text.X, y = e.Text.Y;
+        widen(x, y);
+        widen(x + w * c, y + w * sn);
+        widen(x - h * sn, y + h * c);
+        widen(x + w * c - h * sn, y + w * sn + h * c);
+        break;
+      }
       case EK_DIM_LINEAR: case EK_DIM_DIAMETER: case EK_DIM_LEADER: case EK_DIM_RADIUS:
       case EK_DIM_CHAMFER: case EK_DIM_ANGLE: case EK_DIM_COORDINATE: case EK_DIM_BASELINE:
-      case EK_TEXT: case EK_LEADER_TEXT: case EK_ARROW: case EK_ARROW2: case EK_ARROW3:
+      case EK_LEADER_TEXT: case EK_ARROW: case EK_ARROW2: case EK_ARROW3:
       case EK_BALLOON:
         widen(e.D[0], e.D[1]);
         break;

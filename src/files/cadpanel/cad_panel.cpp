@@ -29,6 +29,7 @@ void TCADPanel::ClearEntities() {
   pointCount_ = 0;
   lists_.clear();
   layers_.clear();
+  texts_.clear();
   ExtMinX = 0.0;
   ExtMinY = 0.0;
 }
@@ -74,10 +75,31 @@ std::int32_t TCADPanel::AddPolyPoints(const TArrayDPoint& points) {
 }
 
 std::int32_t TCADPanel::FindOrAddLayer(std::string_view name) {
+  // Readers add runs of entities on one layer: the last answer comes first.
+  if (lastLayer_ < layers_.size() && layers_[lastLayer_] == name)
+    return static_cast<std::int32_t>(lastLayer_);
+  const std::int32_t i = FindOrAddLayerName(name);
+  lastLayer_ = static_cast<std::size_t>(i);
+  return i;
+}
+
+std::int32_t TCADPanel::FindOrAddLayerName(std::string_view name) {
   for (std::size_t i = 0; i < layers_.size(); ++i)
     if (layers_[i] == name) return static_cast<std::int32_t>(i);
   layers_.emplace_back(name);
   return static_cast<std::int32_t>(layers_.size()) - 1;
+}
+
+std::int32_t TCADPanel::KeepText(std::string_view text) {
+  if (text.empty()) return -1;
+  texts_.emplace_back(text);
+  return static_cast<std::int32_t>(texts_.size()) - 1;
+}
+
+const std::string& TCADPanel::TextOf(const TDrawBase& e) const {
+  static const std::string none;
+  if (e.TextIndex < 0 || static_cast<std::size_t>(e.TextIndex) >= texts_.size()) return none;
+  return texts_[static_cast<std::size_t>(e.TextIndex)];
 }
 
 std::string TCADPanel::GetLayerName(std::int32_t index) const {
@@ -213,7 +235,7 @@ void TCADPanel::AddLinearDim(int term1, int term2, double x1, double y1, double 
   e.D[0] = angle;
   e.T[0] = Byte(term1);
   e.T[1] = Byte(term2);
-  e.Text = text;
+  e.TextIndex = KeepText(text);
 }
 
 void TCADPanel::AddDiameterDim(int term1, int term2, double x1, double y1, double x2, double y2,
@@ -227,7 +249,7 @@ void TCADPanel::AddDiameterDim(int term1, int term2, double x1, double y1, doubl
   e.D[0] = radius;
   e.T[0] = Byte(term1);
   e.T[1] = Byte(term2);
-  e.Text = text;
+  e.TextIndex = KeepText(text);
 }
 
 void TCADPanel::AddRadiusDim(int term, int color, double x1, double y1, double x2, double y2,
@@ -241,7 +263,7 @@ void TCADPanel::AddRadiusDim(int term, int color, double x1, double y1, double x
   e.D[0] = radius;
   e.D[1] = offset;
   e.T[0] = Byte(term);
-  e.Text = text;
+  e.TextIndex = KeepText(text);
 }
 
 void TCADPanel::AddRadiusDim2(int term, int color, double x1, double y1, double x2, double y2,
@@ -265,7 +287,7 @@ void TCADPanel::AddAngularDim(int term1, int term2, double x1, double y1, double
   e.D[3] = dist2;
   e.T[0] = Byte(term1);
   e.T[1] = Byte(term2);
-  e.Text = text;
+  e.TextIndex = KeepText(text);
 }
 
 void TCADPanel::AddChamferDim(int term, int color, double x1, double y1, double x2, double y2,
@@ -278,7 +300,7 @@ void TCADPanel::AddChamferDim(int term, int color, double x1, double y1, double 
   e.P[1] = PushPoint(x2, y2);
   e.P[2] = PushPoint(x3, y3);
   e.T[0] = Byte(term);
-  e.Text = text;
+  e.TextIndex = KeepText(text);
 }
 
 void TCADPanel::AddText(int color, std::string_view text, double x, double y, double angle,
@@ -289,7 +311,7 @@ void TCADPanel::AddText(int color, std::string_view text, double x, double y, do
   e.P[0] = PushPoint(x, y);
   e.D[0] = angle;
   e.D[1] = height;
-  e.Text = text;
+  e.TextIndex = KeepText(text);
 }
 
 void TCADPanel::AddLeaderText(int term, int color, double x1, double y1, double x2, double y2,
@@ -300,7 +322,7 @@ void TCADPanel::AddLeaderText(int term, int color, double x1, double y1, double 
   e.P[0] = PushPoint(x1, y1);
   e.P[1] = PushPoint(x2, y2);
   e.T[0] = Byte(term);
-  e.Text = text;
+  e.TextIndex = KeepText(text);
 }
 
 void TCADPanel::AddArrow(int term, int color, double x1, double y1, double x2, double y2,
@@ -345,7 +367,7 @@ void TCADPanel::AddBalloon(int term, int color, double x1, double y1, double x2,
   e.P[1] = PushPoint(x2, y2);
   e.D[0] = radius;
   e.T[0] = Byte(term);
-  e.Text = text;
+  e.TextIndex = KeepText(text);
 }
 
 // ---- read operations
@@ -418,7 +440,7 @@ bool TCADPanel::GetLinearDim(std::int32_t i, TDPoint& p1, TDPoint& p2, TDPoint& 
   angle = e.D[0];
   term1 = e.T[0];
   term2 = e.T[1];
-  text = e.Text;
+  text = TextOf(e);
   return true;
 }
 
@@ -431,7 +453,7 @@ bool TCADPanel::GetDiameterDim(std::int32_t i, TDPoint& p1, TDPoint& p2, double&
   radius = e.D[0];
   term1 = e.T[0];
   term2 = e.T[1];
-  text = e.Text;
+  text = TextOf(e);
   return true;
 }
 
@@ -444,7 +466,7 @@ bool TCADPanel::GetRadiusDim(std::int32_t i, TDPoint& p1, TDPoint& p2, double& r
   radius = e.D[0];
   offset = e.D[1];
   term = e.T[0];
-  text = e.Text;
+  text = TextOf(e);
   return true;
 }
 
@@ -454,7 +476,7 @@ bool TCADPanel::GetText(std::int32_t i, double& x, double& y, double& angle, dou
   const auto& e = Entity(i);
   angle = e.D[0];
   height = e.D[1];
-  text = e.Text;
+  text = TextOf(e);
   return GetXY(e.P[0], x, y);
 }
 

@@ -49,17 +49,19 @@ enum EntityKind : std::uint8_t {
 
 /// One panel entity. P[] are indices into the point store (the point-list
 /// index of kinds 6 and 7 in P[0]); D[] the doubles of the kind; T[] its
-/// bytes (terminators, the curve's closed flag). Unused fields stay zero.
+/// bytes (terminators, the curve's closed flag); TextIndex its text in the
+/// panel's text list (TCADPanel::TextOf), -1 for none. Unused fields stay
+/// zero. Texts live apart so that the many entities without one stay small.
 struct TDrawBase {
   std::uint8_t Kind = 0;
   std::uint8_t LineType = 0;
   std::uint8_t Width = 0;
   std::uint8_t Color = 0;  // panel colour number 0-16
+  std::uint8_t T[2] = {0, 0};
   std::int32_t Layer = 0;  // index into the layer-name list
-  std::string Text;
+  std::int32_t TextIndex = -1;
   std::int32_t P[4] = {0, 0, 0, 0};
   double D[6] = {0, 0, 0, 0, 0, 0};
-  std::uint8_t T[2] = {0, 0};
 };
 
 /// Attributes every entity has (GetEntityAttr).
@@ -163,6 +165,9 @@ class TCADPanel {
 
   // ---- whole-store access for painting and tests
   const TDrawBase& Entity(std::int32_t i) const { return entities_[static_cast<std::size_t>(i)]; }
+  /// The text of an entity ("" when it has none).
+  const std::string& TextOf(const TDrawBase& e) const;
+  const std::string& EntityText(std::int32_t i) const { return TextOf(Entity(i)); }
   const TDPoint& PointAt(std::int32_t i) const { return points_[static_cast<std::size_t>(i)]; }
   const TArrayDPoint& PointList(std::int32_t i) const {
     return lists_[static_cast<std::size_t>(i)];
@@ -277,6 +282,9 @@ class TCADPanel {
   /// Takes `n` point slots at once (so an add never half-stores); false when full.
   bool ReservePoints(std::size_t n);
   std::int32_t PushPoint(double x, double y);
+  std::int32_t FindOrAddLayerName(std::string_view name);
+  /// Keeps a text for an entity: its index, -1 for an empty text.
+  std::int32_t KeepText(std::string_view text);
   std::int32_t Begin(std::uint8_t kind, int lineType, int width, int color,
                      std::string_view layer, std::size_t points);
 
@@ -287,6 +295,8 @@ class TCADPanel {
   std::int32_t pointCount_ = 0;
   std::vector<TArrayDPoint> lists_;
   std::vector<std::string> layers_;
+  std::size_t lastLayer_ = 0;  // FindOrAddLayer's last answer
+  std::vector<std::string> texts_;
 
   double clip_[4] = {0, 0, 0, 0};  // left, top, right, bottom (pixels)
   int cx_ = 0, cy_ = 2;

@@ -112,7 +112,7 @@ class AnnotationPainter {
 
   void Paint(const TDrawBase& e) {
     const TDPoint p1 = Pt(e.P[0]), p2 = Pt(e.P[1]);
-    const double len = static_cast<double>(e.Text.size()) * 1.6 * s_;
+    const double len = static_cast<double>(p_.TextOf(e).size()) * 1.6 * s_;
     switch (e.Kind) {
       case PK_LINEAR_DIM: {
         const TDPoint p3 = Pt(e.P[2]);
@@ -128,14 +128,14 @@ class AnnotationPainter {
             else Line(Add(q, v, -s_), Add(q, v, d - 2.5 * s_));
           }
         }
-        DimText(e.Text, p1, DimLine(e.T[0], e.T[1], len, p1, feet[0], feet[1]));
+        DimText(p_.TextOf(e), p1, DimLine(e.T[0], e.T[1], len, p1, feet[0], feet[1]));
         break;
       }
       case PK_DIAMETER_DIM: {
         TDPoint u = Unit(p2, p1);
         if (Dist(p1, p2) < 0.00005) u = {1, 0};
         const double r = e.D[0];
-        DimText(e.Text, p1, DimLine(e.T[0], e.T[1], len, p1, Add(p2, u, r), Add(p2, u, -r)));
+        DimText(p_.TextOf(e), p1, DimLine(e.T[0], e.T[1], len, p1, Add(p2, u, r), Add(p2, u, -r)));
         break;
       }
       case PK_RADIUS_DIM:
@@ -162,7 +162,7 @@ class AnnotationPainter {
           th = TextAngle(w, p2, turned);
           Terminator(e.T[0], Add(q1, u, -(turned ? 0 : len)), w);
         }
-        DimText(e.Text, q1, th);
+        DimText(p_.TextOf(e), q1, th);
         break;
       }
       case PK_CHAMFER_DIM: {
@@ -178,7 +178,7 @@ class AnnotationPainter {
         else Terminator(e.T[0], q1, x);
         if (t < 0) Line(Add(p2, u, -s_), Add(x, u, -2.5 * s_));
         else if (t > Dist(p2, p3)) Line(Add(p3, u, s_), Add(x, u, 2.5 * s_));
-        DimText(e.Text, q1, th);
+        DimText(p_.TextOf(e), q1, th);
         break;
       }
       case PK_ANGULAR_DIM: {
@@ -191,7 +191,7 @@ class AnnotationPainter {
         }
         double m = std::atan2(q1.Y - p2.Y, q1.X - p2.X);
         if (m < 0) m += kTwoPi;
-        const double h = static_cast<double>(e.Text.size()) * 0.8 * s_;
+        const double h = static_cast<double>(p_.TextOf(e).size()) * 0.8 * s_;
         const TDPoint dir{std::cos(m), std::sin(m)};
         TDPoint base;
         double th;
@@ -210,19 +210,19 @@ class AnnotationPainter {
           if (r > dists[k]) Line(Add(p2, d, dists[k] + s_), Add(p2, d, r + 2.5 * s_));
           else Line(Add(p2, d, dists[k] - s_), Add(p2, d, r - 2.5 * s_));
         }
-        text_(e.Text, base, th, 3.2 * s_);
+        text_(p_.TextOf(e), base, th, 3.2 * s_);
         break;
       }
       case PK_LEADER_TEXT: {
         Terminator(e.T[0], p1, p2);
-        if (e.Text.empty()) break;
+        if (p_.TextOf(e).empty()) break;
         const double w = len;
         if (p2.X <= p1.X) {
           Line(p1, {p1.X + w, p1.Y});
-          text_(e.Text, TDPoint{p1.X, p1.Y + 0.5 * s_}, 0.0, 3.2 * s_);
+          text_(p_.TextOf(e), TDPoint{p1.X, p1.Y + 0.5 * s_}, 0.0, 3.2 * s_);
         } else {
           Line(p1, {p1.X - w, p1.Y});
-          text_(e.Text, TDPoint{p1.X - w, p1.Y + 0.5 * s_}, 0.0, 3.2 * s_);
+          text_(p_.TextOf(e), TDPoint{p1.X - w, p1.Y + 0.5 * s_}, 0.0, 3.2 * s_);
         }
         break;
       }
@@ -239,9 +239,9 @@ class AnnotationPainter {
       case PK_BALLOON: {
         const double r = e.D[0];
         Terminator(e.T[0], Add(p1, Unit(p1, p2), r), p2);
-        if (!e.Text.empty()) {
-          const double h = 2 * 1.4 * r / static_cast<double>(e.Text.size());
-          text_(e.Text, TDPoint{p1.X - 0.7 * r, p1.Y - h / 2}, 0.0, h);
+        if (!p_.TextOf(e).empty()) {
+          const double h = 2 * 1.4 * r / static_cast<double>(p_.TextOf(e).size());
+          text_(p_.TextOf(e), TDPoint{p1.X - 0.7 * r, p1.Y - h / 2}, 0.0, h);
         }
         Circle(p1, r);
         break;
@@ -500,7 +500,7 @@ void TCADPanel::FitToExtents() {
         break;
       case PK_TEXT:
         widen(p.X, p.Y);
-        widen(p.X + static_cast<double>(e.Text.size()) * e.D[1] / 2, p.Y + e.D[1]);
+        widen(p.X + static_cast<double>(TextOf(e).size()) * e.D[1] / 2, p.Y + e.D[1]);
         break;
       case PK_LEADER_TEXT:
       case PK_BALLOON: widen(p.X, p.Y); widen(pt(e.P[1]).X, pt(e.P[1]).Y); break;
@@ -722,7 +722,7 @@ void TCADPanel::Paint(platform::Canvas& c) {
         break;
       }
       case PK_TEXT:
-        drawText(e.Text, PointAt(e.P[0]), e.D[0], e.D[1]);
+        drawText(TextOf(e), PointAt(e.P[0]), e.D[0], e.D[1]);
         break;
       default: annotations.Paint(e); break;
     }

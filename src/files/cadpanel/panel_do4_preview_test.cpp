@@ -144,11 +144,11 @@ TEST_F(Do4PreviewTest, FirstPageWithItsFrameAttributesAndAnnotations) {
   ASSERT_TRUE(panel_.GetText(4, tx, ty, angle, height, text));
   EXPECT_EQ("\x82\x81\x82\x82", text);
   EXPECT_NEAR(6.4, height, 1e-6);
-  EXPECT_EQ("ab", panel_.Entity(5).Text);
+  EXPECT_EQ("ab", panel_.EntityText(5));
   EXPECT_EQ(PK_LEADER_TEXT, panel_.Entity(5).Kind);
   // The inner flag of the tag makes the second radius form; its text turns full width.
   EXPECT_EQ(PK_RADIUS_DIM2, panel_.Entity(6).Kind);
-  EXPECT_EQ("\x82\x71\x82\x54", panel_.Entity(6).Text);
+  EXPECT_EQ("\x82\x71\x82\x54", panel_.EntityText(6));
   // A linear dimension whose sine is negative runs the other way round.
   TDPoint p1, p2, p3;
   int t1, t2;

@@ -1,6 +1,8 @@
 // The panel's own DXF reader: $EXTMIN, the LAYER table, BLOCKS and the
 // common 2D entities of a text DXF file, flattened into the panel's store.
 #include <cerrno>
+#include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -67,10 +69,13 @@ class PairReader {
   std::string_view ReadLine() {
     ++lines_;
     if (pos_ >= data_.size()) return {};
-    const auto nl = data_.find('\n', pos_);
-    std::string_view line = data_.substr(pos_, nl == std::string_view::npos ? std::string_view::npos
-                                                                            : nl - pos_);
-    pos_ = nl == std::string_view::npos ? data_.size() : nl + 1;
+    // DXF lines are short: a plain scan beats a library search per line.
+    const char* const begin = data_.data() + pos_;
+    const char* const end = data_.data() + data_.size();
+    const char* q = begin;
+    while (q != end && *q != '\n') ++q;
+    std::string_view line(begin, static_cast<std::size_t>(q - begin));
+    pos_ = q == end ? data_.size() : static_cast<std::size_t>(q - data_.data()) + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
   }
@@ -98,24 +103,47 @@ class PairReader {
   bool hasPeek_ = false;
 };
 
-/// A number value: the trimmed line as a finite decimal number.
-double Num(const Pair& p) {
-  std::string_view t = p.value;
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  if (t.empty() || t.size() > 64) throw SyntaxError{p.valueLine};
-  for (char c : t)
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-      throw SyntaxError{p.valueLine};
+/// strtod's reading of a value already checked to hold only the characters
+/// of a decimal number.
+double SlowNum(std::string_view t, long line) {
   char s[72];
   std::memcpy(s, t.data(), t.size());
   s[t.size()] = '\0';
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(s, &end);
-  if (end != s + t.size() || !std::isfinite(v) || errno == ERANGE)
-    throw SyntaxError{p.valueLine};
+  if (end != s + t.size() || !std::isfinite(v) || errno == ERANGE) throw SyntaxError{line};
   return v;
+}
+
+/// A number value: the trimmed line as a finite decimal number.
+double Num(const Pair& p) {
+  std::string_view t = p.value;
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  if (t.empty() || t.size() > 64) throw SyntaxError{p.valueLine};
+  bool nonZeroDigit = false;  // in the mantissa
+  bool exponent = false;
+  for (char c : t) {
+    if (c >= '1' && c <= '9') {
+      nonZeroDigit = nonZeroDigit || !exponent;
+    } else if (c == 'e' || c == 'E') {
+      exponent = true;
+    } else if (!(c == '0' || c == '.' || c == '-' || c == '+')) {
+      throw SyntaxError{p.valueLine};
+    }
+  }
+  // from_chars reads the same correctly rounded value as strtod, without a
+  // locale; what it does not take ("+1", "1e", ...) and results that may
+  // underflow go the slow way, so both give the same answers and errors.
+  std::string_view f = t;
+  if (f.size() > 1 && f.front() == '+' && f[1] != '+' && f[1] != '-') f.remove_prefix(1);
+  double v = 0.0;
+  const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+  if (r.ec == std::errc() && r.ptr == f.data() + f.size() && std::isfinite(v) &&
+      (std::fabs(v) >= std::numeric_limits<double>::min() || (v == 0.0 && !nonZeroDigit)))
+    return v;
+  return SlowNum(t, p.valueLine);
 }
 
 int Int(const Pair& p) {
@@ -276,6 +304,18 @@ std::vector<Segment> PolylineSegments(const std::vector<Vertex>& vs, bool closed
 /// Values of the entity being read.
 struct EntityValues {
   std::string name;
+  // What the name makes of groups 10-23, 42 and 21, found once per entity.
+  bool pointList = false;  // HATCH, SPLINE
+  bool lwPolyline = false;
+  bool mtext = false;
+  bool hatch = false;
+  void SetName(std::string_view n) {
+    name = n;
+    hatch = n == "HATCH";
+    pointList = hatch || n == "SPLINE";
+    lwPolyline = n == "LWPOLYLINE";
+    mtext = n == "MTEXT";
+  }
   int lineType = 5;
   int width = 1;
   int color = -1;
@@ -375,13 +415,13 @@ class DxfLoader {
         case 8: e.layer = p.value; break;
         case 10: case 11: case 12: case 13: {
           const double v = Num(p);
-          if (e.name == "HATCH" || e.name == "SPLINE") {
+          if (e.pointList) {
             if (p.code == 10) {
               if (e.points.size() < kMaxVertices) e.points.push_back({v, 0});
             } else if (p.code == 11 && e.fitPoints.size() < kMaxVertices) {
               e.fitPoints.push_back({v, 0});
             }
-          } else if (e.name == "LWPOLYLINE" && p.code == 10) {
+          } else if (e.lwPolyline && p.code == 10) {
             if (e.vertices.size() < kMaxVertices) e.vertices.push_back({v, 0, 0});
           } else {
             e.x[p.code - 10] = v;
@@ -390,16 +430,16 @@ class DxfLoader {
         }
         case 20: case 21: case 22: case 23: {
           const double v = Num(p);
-          if (e.name == "HATCH" || e.name == "SPLINE") {
+          if (e.pointList) {
             if (p.code == 20 && !e.points.empty()) e.points.back().Y = v;
             else if (p.code == 21 && !e.fitPoints.empty()) e.fitPoints.back().Y = v;
-          } else if (e.name == "LWPOLYLINE" && p.code == 20) {
+          } else if (e.lwPolyline && p.code == 20) {
             if (!e.vertices.empty()) e.vertices.back().y = v;
           } else {
             e.y[p.code - 20] = v;
             if (p.code == 21) {
               e.haveY21 = true;
-              if (e.name == "MTEXT") e.rot = std::atan2(v, e.x[1]);
+              if (e.mtext) e.rot = std::atan2(v, e.x[1]);
             }
           }
           break;
@@ -411,7 +451,7 @@ class DxfLoader {
           break;
         case 41: e.sx = Num(p); e.p1 = e.sx; break;
         case 42:
-          if (e.name == "LWPOLYLINE") {
+          if (e.lwPolyline) {
             if (!e.vertices.empty()) e.vertices.back().bulge = Num(p);
           } else {
             e.sy = Num(p);
@@ -425,7 +465,7 @@ class DxfLoader {
         case 70: e.flags = Int(p); break;
         default: break;
       }
-      if (e.name == "HATCH" && p.code == 97 && !hatchDone_) {
+      if (e.hatch && p.code == 97 && !hatchDone_) {
         hatchDone_ = true;
         hatchCount_ = e.points.size();
       }
@@ -433,9 +473,9 @@ class DxfLoader {
   }
 
   /// Reads an entity; POLYLINE takes its VERTEX entities and SEQEND with it.
-  EntityValues ReadWhole(const std::string& name) {
+  EntityValues ReadWhole(std::string_view name) {
     EntityValues e;
-    e.name = name;
+    e.SetName(name);
     hatchDone_ = false;
     hatchCount_ = 0;
     ReadEntity(e);
@@ -452,7 +492,7 @@ class DxfLoader {
       while (in_.Peek(q) && q->code == 0 && q->value == "VERTEX") {
         in_.Next(p);
         EntityValues v;
-        v.name = "VERTEX";
+        v.SetName("VERTEX");
         ReadEntity(v);
         if (e.vertices.size() < kMaxVertices) e.vertices.push_back({v.x[0], v.y[0], v.p2});
       }
@@ -473,7 +513,7 @@ class DxfLoader {
     while (in_.Next(p)) {
       if (IsEndSec(p)) return;
       if (p.code != 0) continue;
-      EntityValues e = ReadWhole(std::string(p.value));
+      EntityValues e = ReadWhole(p.value);
       if (e.paperSpace) continue;
       AddEntity(e);
     }
@@ -691,7 +731,7 @@ class DxfLoader {
       if (p.code != 0) continue;
       if (p.value == "BLOCK") {
         EntityValues b;
-        b.name = "BLOCK";
+        b.SetName("BLOCK");
         ReadEntity(b);
         block = b.blockName;
         bx = b.x[0];
@@ -703,7 +743,7 @@ class DxfLoader {
         ReadEntity(b);
         continue;
       }
-      EntityValues e = ReadWhole(std::string(p.value));
+      EntityValues e = ReadWhole(p.value);
       BlockRecords(e, block, bx, by);
     }
   }

@@ -34,16 +34,24 @@ void ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, const std::stri
   ImportLayers layers(doc);
   const std::int32_t keepLayer = doc.CurrentLayer;
 
-  for (std::int32_t i = 0; i < panel.GetEntityCount(); ++i) {
-    PanelEntityAttr at;
-    if (!panel.GetEntityAttr(i, at)) continue;
+  // Entities mostly come in runs on one layer: the page's layer is looked
+  // up only when the panel's layer changes.
+  std::int32_t lastLayer = -1;
+  const std::int32_t count = panel.GetEntityCount();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const TDrawBase& at = panel.Entity(i);
     int pen = at.Color - 1;
     if ((settings.BlackConvert && pen == 0) || (settings.WhiteConvert && pen == 7) || pen < 0 ||
         pen > 15)
       pen = settings.AutoPenLine;
-    if (at.Layer.empty()) at.Layer = "NULL";
-    if (useLayers) layers.Use(at.Layer);
-    else doc.CurrentLayer = keepLayer;
+    if (!useLayers) {
+      doc.CurrentLayer = keepLayer;
+    } else if (at.Layer != lastLayer) {
+      lastLayer = at.Layer;
+      std::string name = panel.GetLayerName(at.Layer);
+      if (name.empty()) name = "NULL";
+      layers.Use(name);
+    }
     const int lt = at.LineType;
     switch (at.Kind) {
       case PK_POINT: {

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+
 #include "document/document_test_fixture.h"
 #include "document/element_records.h"
+#include "document/mdi_child.h"
+#include "document/page_view.h"
+#include "render/view_transform.h"
 #include "files/cadpanel/cad_panel.h"
 
 namespace qz {
@@ -140,6 +146,83 @@ TEST_F(PanelImportTest, LayersInUseAreNeverDropped) {
   ImportPanelEntities(doc(), empty, "b.dxf", true, settings);
   EXPECT_EQ(doc().Pages[1].Layers.size(), 1u);
   EXPECT_EQ(doc().Pages[1].Name, "b.dxf");
+}
+
+// The points that bound an element as the screen draws it: line ends,
+// circle boxes, arc ends and the four corners of a text's box (its height
+// in drawing units times the page's dimension scale, half of that a byte
+// wide, turned about the bottom-left corner).
+std::vector<tgDPoint> Outline(const TMDIChild& d, const tgDrawBase& e) {
+  switch (e.Kind) {
+    case EK_POINT: return {{e.Point.X, e.Point.Y}};
+    case EK_LINE: return {{e.Line.X1, e.Line.Y1}, {e.Line.X2, e.Line.Y2}};
+    case EK_CIRCLE:
+      return {{e.Arc.Cx - e.Arc.R, e.Arc.Cy - e.Arc.R}, {e.Arc.Cx + e.Arc.R, e.Arc.Cy + e.Arc.R}};
+    case EK_ARC:
+      return {{e.Arc.Cx + e.Arc.R * std::cos(e.Arc.StartAngle),
+               e.Arc.Cy + e.Arc.R * std::sin(e.Arc.StartAngle)},
+              {e.Arc.Cx + e.Arc.R * std::cos(e.Arc.EndAngle),
+               e.Arc.Cy + e.Arc.R * std::sin(e.Arc.EndAngle)}};
+    case EK_TEXT: {
+      const double h = d.Pages[static_cast<std::size_t>(e.Page)].DimScale * e.Text.Size;
+      const double w = 0.5 * h * static_cast<double>(d.ElementString(e.Str1).size());
+      const double ux = std::cos(e.Text.Angle), uy = std::sin(e.Text.Angle);
+      const double x = e.Text.X, y = e.Text.Y;
+      return {{x, y}, {x + w * ux, y + w * uy}, {x - h * uy, y + h * ux},
+              {x + w * ux - h * uy, y + w * uy + h * ux}};
+    }
+    default: return {};
+  }
+}
+
+// Counts the outline points of the page's elements outside the window's
+// clip rectangle (a pixel of rounding allowed), naming the first few.
+int OutsideTheView(const TMDIChild& d) {
+  int outside = 0;
+  for (int i = 0; i < d.ElementCount; ++i) {
+    const tgDrawBase& e = d.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted) continue;
+    for (const tgDPoint& p : Outline(d, e)) {
+      const ScreenPoint s = WorldToScreenExact(d, p.x, p.y);
+      if (s.x < d.ClipRect[0] - 1 || s.x > d.ClipRect[2] + 1 || s.y < d.ClipRect[1] - 1 ||
+          s.y > d.ClipRect[3] + 1) {
+        if (++outside <= 3)
+          ADD_FAILURE() << "element " << i << " kind " << int(e.Kind) << " point " << p.x << ","
+                        << p.y << " at pixel " << s.x << "," << s.y;
+      }
+    }
+  }
+  return outside;
+}
+
+TEST_F(PanelImportTest, TheFitAfterAnImportShowsWholeTexts) {
+  // A short line and a long text far beyond the paper: the text's box, not
+  // only its insertion point, decides the view, in every direction it runs.
+  settings.FitView = [](TMDIChild& d) { ZoomToFit(d); };
+  for (const double degrees : {0.0, 90.0, 180.0, 270.0, 30.0}) {
+    SCOPED_TRACE(degrees);
+    panel.ClearEntities();
+    TMDIChild d;
+    SetClientArea(d, 800, 600, false);
+    panel.AddLine(0, 1, 2000, 0, 2010, 0, 1, "0");
+    panel.AddText(1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 2000, 0, degrees * M_PI / 180.0, 40, "0");
+    ImportPanelEntities(d, panel, "a.dxf", true, settings);
+    ASSERT_EQ(d.ElementCount, 2);
+    EXPECT_EQ(OutsideTheView(d), 0);
+  }
+}
+
+TEST_F(PanelImportTest, OutsideDrawingFitsWholeAfterOpening) {
+  const std::filesystem::path file = QZ_SHARED_TESTDATA "/dwg-dxf/example_2000.dxf";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "shared test data not present";
+  std::string error;
+  panel.LoadDxf(file.string(), error);
+  ASSERT_EQ(error, "");
+  settings.FitView = [](TMDIChild& d) { ZoomToFit(d); };
+  SetClientArea(doc(), 1000, 700, false);
+  ImportPanelEntities(doc(), panel, file.string(), true, settings);
+  ASSERT_GT(Live().size(), 100u);
+  EXPECT_EQ(OutsideTheView(doc()), 0);
 }
 
 }  // namespace
