@@ -2233,21 +2233,31 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       ReadImage(o, e, type == 85);
       break;
     case 74: {
-      // OLE frames: the corners from the head of their data, which is kept
-      // as it is (nothing here draws OLE contents).
+      // OLE frames: the 128-byte head of their data gives the corners, the
+      // tile mode and the aspect byte; the data is not kept (nothing here
+      // draws OLE contents).
       e.Name = "OLE2FRAME";
       const int oleType = b.BS() & 0xFF;
       if (R2000()) b.BS();
       const int32_t length = b.BL();
       if (length < 128 || uint64_t(length) * 8 > b.Remaining()) throw EdwgError("Bad OLE data length");
-      b.Skip(16);
-      const TFPoint upperLeft{b.RD(), b.RD(), b.RD()};
-      b.Skip(3 * 64);
-      const TFPoint lowerRight{b.RD(), b.RD(), b.RD()};
+      std::string head(128, '\0');
+      for (char& c : head) c = char(b.RC());
+      auto point = [&](std::size_t at) {
+        double v[3];
+        std::memcpy(v, head.data() + at, sizeof v);
+        return TFPoint{v[0], v[1], v[2]};
+      };
+      int32_t tile;
+      std::memcpy(&tile, head.data() + 102, sizeof tile);
+      g.I16(70, 2);
       g.I16(71, oleType);
-      g.Point(10, upperLeft);
-      g.Point(11, lowerRight);
+      g.I16(72, tile ^ 1);
+      g.Point(10, point(2));
+      g.Point(11, point(50));
       g.I32(90, length - 128);
+      g.Binary(310, head.substr(0, 127));
+      g.Binary(310, head.substr(127));
       g.Str(1, "OLE");  // the end of the data
       break;
     }
@@ -2513,27 +2523,29 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       o.Text();  // page setup name
       o.Text();  // printer
       b.BS();
-      for (int i = 0; i < 6; ++i) b.BD();
-      o.Text();  // paper size
-      b.P2RD();
+      for (int i = 0; i < 6; ++i) b.BD();  // margins, paper size
+      o.Text();  // paper size name
+      b.BD();    // plot origin
+      b.BD();
       b.BS();
       b.BS();
       b.BS();
-      b.P2RD();
-      b.P2RD();
+      for (int i = 0; i < 4; ++i) b.BD();  // plot window
       if (!R2004()) o.Text();  // plot view name
       b.BD();
       b.BD();
       o.Text();  // style sheet
       b.BS();
       b.BD();
-      b.P2RD();
+      b.BD();  // paper image origin
+      b.BD();
       if (R2004()) {
         b.BS();
         b.BS();
         b.BS();
       }
       l.Name = o.Text();
+      b.BS();  // flags
       l.TabOrder = b.BS();
       ObjectHandles(o);
       if (R2004()) o.h.H();  // plot view
@@ -2680,6 +2692,34 @@ std::string TDwgDecoder::Emit() {
   int anonymous = 0;
   for (auto& [h, r] : records_)
     if (r.Name.size() == 2 && r.Name[0] == '*') r.Name += std::to_string(++anonymous);
+  // Paper layouts: a file may name the block records of every paper layout
+  // "*Paper_Space". The active one keeps the name (its entities say only
+  // that they lie in paper space); the others become "*Paper_Space0",
+  // "*Paper_Space1" ... in the order of their layouts' tabs, so that each
+  // layout keeps a block of its own.
+  {
+    std::set<uint64_t> owners;
+    for (const TEntity& e : entities_)
+      if (e.EntMode == 0) owners.insert(e.Owner);
+    std::vector<uint64_t> papers;
+    for (const auto& [h, r] : records_)
+      if (modeltext::Upper(r.Name).rfind("*PAPER_SPACE", 0) == 0) papers.push_back(h);
+    uint64_t active = 0;
+    for (uint64_t h : papers)
+      if (!owners.count(h)) {
+        active = h;
+        break;
+      }
+    if (!active && !papers.empty()) active = papers.front();
+    auto tab = [&](uint64_t h) {
+      for (const TLayout& l : layouts_)
+        if (l.Record == h) return l.TabOrder;
+      return 1 << 30;
+    };
+    std::stable_sort(papers.begin(), papers.end(), [&](uint64_t a, uint64_t b) { return tab(a) < tab(b); });
+    int next = 0;
+    for (uint64_t h : papers) records_[h].Name = h == active ? "*Paper_Space" : "*Paper_Space" + std::to_string(next++);
+  }
   section("TABLES");
   // A table of records, each starting with its kind, handle (`handleCode`
   // 5, dimension styles 105), name and flags.
