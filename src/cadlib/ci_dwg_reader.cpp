@@ -428,7 +428,7 @@ void TDwgDecoder::Read2004Sections() {
         const uint32_t dataSum = PageChecksum(0, d + pageAt, dataSize);
         uint8_t plain[32];
         for (int w = 0; w < 8; ++w)
-          for (int k = 0; k < 4; ++k) plain[4 * w + k] = uint8_t(ph[w] >> (8 * k));
+          for (int j = 0; j < 4; ++j) plain[4 * w + j] = uint8_t(ph[w] >> (8 * j));
         std::memset(plain + 24, 0, 4);
         if (ph[0] != 0x4163043Bu || ph[7] != dataSum || ph[6] != PageChecksum(dataSum, plain, 32)) {
           if (index >= 2) throw EdwgError("DWG file section " + name + " is damaged: a page fails its checksum");
