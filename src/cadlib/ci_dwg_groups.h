@@ -44,6 +44,13 @@ class TDxfGroups {
     Code(c);
     buf += char(v & 0xFF);
   }
+  // A chunk of at most 255 bytes.
+  void Binary(int c, const std::string& bytes) {
+    Code(c);
+    const std::size_t n = bytes.size() < 255 ? bytes.size() : 255;
+    buf += char(n);
+    buf.append(bytes, 0, n);
+  }
   void Handle(int c, uint64_t h) {
     char t[24];
     std::snprintf(t, sizeof t, "%llX", static_cast<unsigned long long>(h));

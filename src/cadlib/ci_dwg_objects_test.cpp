@@ -14,6 +14,9 @@
 
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dwg_test_support.h"
+#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_images.h"
+#include "cadlib/ci_viewports.h"
 
 namespace cadlib {
 namespace {
@@ -377,6 +380,80 @@ TEST(DwgObjects, OldFormatViewportsTakeTheirViewFromTheExtendedData) {
                                          {45, 34}, {43, 1.5}, {44, 2.5}, {51, 0.5 * 180 / 3.14159265358979323846}};
   for (const auto& [code, value] : want) EXPECT_NEAR(RealOf(v, code), value, 1e-12) << code;
   EXPECT_EQ(TextOf(v, 68), "1");
+}
+
+}  // namespace
+}  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+// Each paper layout of a drawing saved in a paper layout keeps a block of
+// its own, and its viewports show the model as the DXF twin's do.
+TEST(DwgObjects, PaperLayoutsKeepTheirOwnBlocksAndViewports) {
+  int layouts = 0;
+  for (const char* name : {"2004/material", "2000/PolyLine2D"}) {
+    const fs::path dwg = Corpus() / (std::string(name) + ".dwg");
+    if (!fs::exists(dwg)) continue;
+    SCOPED_TRACE(name);
+    TciDXFConverter a, b;
+    LoadDWG(a, ReadAll(dwg));
+    LoadDXF(b, ReadAll(Corpus() / (std::string(name) + ".dxf")));
+    ASSERT_EQ(a.LayoutsCount(), b.LayoutsCount());
+    for (int i = 0; i < b.LayoutsCount(); ++i) {
+      TciDXFLayout* y = b.GetLayout(i);
+      TciDXFLayout* x = nullptr;
+      for (int k = 0; k < a.LayoutsCount(); ++k)
+        if (a.GetLayout(k)->GetName() == y->GetName()) x = a.GetLayout(k);
+      ASSERT_NE(x, nullptr) << y->GetName();
+      TciDXFBlock* bx = x->GetPaperSpaceBlock();
+      TciDXFBlock* by = y->GetPaperSpaceBlock();
+      ASSERT_TRUE(bx && by) << y->GetName();
+      EXPECT_EQ(bx->GetCount(), by->GetCount()) << y->GetName();
+      auto viewports = [](TciDXFBlock* blk) {
+        std::vector<std::pair<uint64_t, bool>> v;
+        for (int k = 0; k < blk->GetCount(); ++k)
+          if (auto* p = dynamic_cast<TciDXFViewport*>(blk->GetEntity(k))) v.emplace_back(p->GetHandle(), p->GetDrawModel());
+        std::sort(v.begin(), v.end());
+        return v;
+      };
+      EXPECT_EQ(viewports(bx), viewports(by)) << y->GetName();
+      ++layouts;
+    }
+  }
+  if (layouts == 0) GTEST_SKIP() << "no samples with paper layouts";
+}
+
+// OLE frames: the corners, kind, tile mode and aspect from the head of
+// their data, as the twin gives them.
+TEST(DwgObjects, OleFramesAsTheDxfTwinHasThem) {
+  const fs::path dwg = Corpus() / "2000" / "TS1.dwg";
+  if (!fs::exists(dwg)) GTEST_SKIP() << "no sample with OLE frames";
+  TciDXFConverter a, b;
+  LoadDWG(a, ReadAll(dwg));
+  LoadDXF(b, ReadAll(Corpus() / "2000" / "TS1.dxf"));
+  auto frames = [](TciDXFConverter& c) {
+    std::vector<TciDXFOle2Frame*> out;
+    TciDXFSection* blocks = c.Blocks();
+    for (int k = 0; k < blocks->GetCount(); ++k)
+      for (int i = 0; i < blocks->GetEntity(k)->GetCount(); ++i)
+        if (auto* f = dynamic_cast<TciDXFOle2Frame*>(blocks->GetEntity(k)->GetEntity(i))) out.push_back(f);
+    std::sort(out.begin(), out.end(), [](auto* p, auto* q) { return p->GetHandle() < q->GetHandle(); });
+    return out;
+  };
+  const auto x = frames(a), y = frames(b);
+  ASSERT_EQ(x.size(), y.size());
+  ASSERT_FALSE(x.empty());
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    EXPECT_EQ(x[i]->GetHandle(), y[i]->GetHandle());
+    EXPECT_NEAR(x[i]->Point.X, y[i]->Point.X, 1e-9 * std::max(1.0, std::fabs(y[i]->Point.X)));
+    EXPECT_NEAR(x[i]->Point.Y, y[i]->Point.Y, 1e-9 * std::max(1.0, std::fabs(y[i]->Point.Y)));
+    EXPECT_NEAR(x[i]->Point1.X, y[i]->Point1.X, 1e-9 * std::max(1.0, std::fabs(y[i]->Point1.X)));
+    EXPECT_NEAR(x[i]->Point1.Y, y[i]->Point1.Y, 1e-9 * std::max(1.0, std::fabs(y[i]->Point1.Y)));
+    EXPECT_EQ(x[i]->ObjectType, y[i]->ObjectType);
+    EXPECT_EQ(x[i]->Mode, y[i]->Mode);
+    EXPECT_EQ(x[i]->Aspect, y[i]->Aspect);
+  }
 }
 
 }  // namespace

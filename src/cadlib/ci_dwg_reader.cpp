@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +69,7 @@ struct TEntity {
   bool HasChildren = false;  // polylines and inserts with attributes: SEQEND after the children
   std::vector<uint64_t> Children;  // handles of owned entities, when the file lists them
   std::vector<TEedItem> Eed;  // R13/R14 viewports: the reals and points of their extended data
+  std::string Graphics;       // proxy entities: their graphics
 };
 
 struct TLayer {
@@ -231,6 +233,7 @@ class TDwgDecoder {
   TSpan sections_[8];
   std::string rebuilt_[8];
   std::unordered_map<int, std::string> classes_;
+  std::set<int> entityClasses_;  // class numbers of entity classes
   std::vector<std::pair<uint64_t, uint64_t>> map_;  // handle, offset
   // Results.
   std::vector<TEntity> entities_;
@@ -255,14 +258,18 @@ class TDwgDecoder {
   uint64_t failedHandle_ = 0;
   int objectsRead_ = 0;
   int badCrcs_ = 0;  // objects whose CRC does not match
+  std::vector<std::string> damagedSections_;  // sections left out for a damaged page
 
  public:
   // What a damaged file says ("DWG FILE DAMAGED: ..."); empty when every
-  // object's CRC matched.
+  // object's CRC and every page's checksum matched.
   std::string DamageNote() const {
-    if (badCrcs_ == 0) return "";
-    return "DWG FILE DAMAGED: " + std::to_string(badCrcs_) +
-           (badCrcs_ == 1 ? " OBJECT FAILS ITS CRC" : " OBJECTS FAIL THEIR CRC");
+    std::string note;
+    for (const std::string& s : damagedSections_) note += (note.empty() ? "" : "; ") + s + " FAILS ITS CHECKSUM";
+    if (badCrcs_ > 0)
+      note += (note.empty() ? "" : "; ") + std::to_string(badCrcs_) +
+              (badCrcs_ == 1 ? " OBJECT FAILS ITS CRC" : " OBJECTS FAIL THEIR CRC");
+    return note.empty() ? note : "DWG FILE DAMAGED: " + note;
   }
 };
 
@@ -303,7 +310,29 @@ uint32_t Le32(const uint8_t* p) {
 }
 uint64_t Le64(const uint8_t* p) { return uint64_t(Le32(p)) | (uint64_t(Le32(p + 4)) << 32); }
 
-// R2004: pages found through the page map and the section map.
+// The checksum of the pages of R2004 and later files: two running sums
+// modulo 0xFFF1, reduced every 0x15B0 bytes, started from a seed.
+uint32_t PageChecksum(uint32_t seed, const uint8_t* p, std::size_t n) {
+  uint32_t sum1 = seed & 0xFFFF, sum2 = seed >> 16;
+  while (n > 0) {
+    const std::size_t chunk = std::min<std::size_t>(n, 0x15B0);
+    for (std::size_t i = 0; i < chunk; ++i) {
+      sum1 += p[i];
+      sum2 += sum1;
+    }
+    sum1 %= 0xFFF1;
+    sum2 %= 0xFFF1;
+    p += chunk;
+    n -= chunk;
+  }
+  return (sum2 << 16) | (sum1 & 0xFFFF);
+}
+
+// R2004: pages found through the page map and the section map. The header
+// block's CRC and every page's checksums are checked: a damaged map ends
+// the load; a damaged page of the header variables or the classes leaves
+// that section out (the drawing says so), one of the object map or the
+// objects ends the load.
 void TDwgDecoder::Read2004Sections() {
   const auto* d = reinterpret_cast<const uint8_t*>(file_.data());
   const std::size_t fileSize = file_.size();
@@ -317,21 +346,32 @@ void TDwgDecoder::Read2004Sections() {
     head[i] = uint8_t(d[0x80 + i] ^ (r >> 16));
   }
   if (std::memcmp(head, "AcFssFcAJMB", 11) != 0) throw EdwgError("DWG file header is corrupted");
+  {
+    uint8_t zeroed[0x6C];
+    std::memcpy(zeroed, head, sizeof zeroed);
+    std::memset(zeroed + 0x68, 0, 4);
+    if (CRC32(zeroed, 0, sizeof zeroed) != Le32(head + 0x68)) throw EdwgError("DWG file header CRC does not match");
+  }
   const uint64_t pageMapAt = Le64(head + 0x54) + 0x100;
   const uint32_t sectionMapId = Le32(head + 0x5C);
 
-  auto systemPage = [&](uint64_t at, std::string& out) {
+  auto systemPage = [&](uint64_t at, std::string& out, const char* what) {
     if (at > fileSize || fileSize - at < 20) throw EdwgError("DWG file header is corrupted");
     const uint8_t* p = d + at;
     const uint32_t decomp = Le32(p + 4), comp = Le32(p + 8);
     if (decomp > 0x4000000 || comp > fileSize - at - 20) throw EdwgError("DWG file header is corrupted");
+    uint8_t head20[20];
+    std::memcpy(head20, p, 20);
+    std::memset(head20 + 16, 0, 4);
+    if (PageChecksum(PageChecksum(0, head20, 20), p + 20, comp) != Le32(p + 16))
+      throw EdwgError(std::string("DWG file ") + what + " is damaged: its checksum does not match");
     out.clear();
     out.reserve(decomp);
     DecompressDwg2004(p + 20, comp, out, decomp);
     out.resize(decomp);
   };
   std::string pageMap;
-  systemPage(pageMapAt, pageMap);
+  systemPage(pageMapAt, pageMap, "page map");
   std::unordered_map<int32_t, uint64_t> pages;
   uint64_t address = 0x100;
   for (std::size_t i = 0; i + 8 <= pageMap.size();) {
@@ -346,7 +386,7 @@ void TDwgDecoder::Read2004Sections() {
   auto found = pages.find(int32_t(sectionMapId));
   if (found == pages.end()) throw EdwgError("DWG file header is corrupted");
   std::string sectionMap;
-  systemPage(found->second, sectionMap);
+  systemPage(found->second, sectionMap, "section map");
   const auto* m = reinterpret_cast<const uint8_t*>(sectionMap.data());
   const std::size_t mSize = sectionMap.size();
   if (mSize < 20) throw EdwgError("DWG file header is corrupted");
@@ -380,6 +420,22 @@ void TDwgDecoder::Read2004Sections() {
         if (where == pages.end() || start >= sectionSize) continue;
         const uint64_t pageAt = where->second + 32;
         if (pageAt > fileSize || dataSize > fileSize - pageAt) continue;
+        // The page's header (masked by its address) holds the checksums of
+        // the data and of itself.
+        uint32_t ph[8];
+        const uint32_t mask = 0x4164536Bu ^ uint32_t(where->second);
+        for (int w = 0; w < 8; ++w) ph[w] = Le32(d + where->second + 4 * w) ^ mask;
+        const uint32_t dataSum = PageChecksum(0, d + pageAt, dataSize);
+        uint8_t plain[32];
+        for (int w = 0; w < 8; ++w)
+          for (int j = 0; j < 4; ++j) plain[4 * w + j] = uint8_t(ph[w] >> (8 * j));
+        std::memset(plain + 24, 0, 4);
+        if (ph[0] != 0x4163043Bu || ph[7] != dataSum || ph[6] != PageChecksum(dataSum, plain, 32)) {
+          if (index >= 2) throw EdwgError("DWG file section " + name + " is damaged: a page fails its checksum");
+          damagedSections_.push_back(name);
+          out.clear();
+          break;
+        }
         const std::size_t room = std::size_t(std::min<uint64_t>(maxSize, sectionSize - start));
         std::string page;
         if (compressed == 2) {
@@ -389,7 +445,7 @@ void TDwgDecoder::Read2004Sections() {
         }
         std::memcpy(out.data() + start, page.data(), std::min(page.size(), room));
       }
-      sections_[index] = {reinterpret_cast<const uint8_t*>(out.data()), out.size()};
+      if (!out.empty()) sections_[index] = {reinterpret_cast<const uint8_t*>(out.data()), out.size()};
     }
     at += std::size_t(pageCount) * 16;
   }
@@ -464,7 +520,7 @@ void TDwgDecoder::ReadClasses(TSpan s) {
       name();  // class name
       std::string dxfName = name();
       b.B();   // was a zombie
-      b.BS();  // item class id
+      const int item = uint16_t(b.BS());
       if (R2004()) {
         b.BL();
         b.BL();
@@ -473,6 +529,8 @@ void TDwgDecoder::ReadClasses(TSpan s) {
         b.BL();
       }
       if (number >= 500) classes_[number] = modeltext::Upper(dxfName);
+      // Entities of classes read by no reader here show as proxies.
+      if (number >= 500 && item == 0x1F2) entityClasses_.insert(number);
     }
   } catch (const EdwgError&) {
     // The classes read so far stay; objects of the others read as unknown.
@@ -856,8 +914,15 @@ void TDwgDecoder::TableCommon(TObj& o, std::string& name, int& flags) {
 void TDwgDecoder::EntityCommon(TObj& o, TEntity& e) {
   TdwgBits& b = o.b;
   if (b.B()) {
+    // The entity's graphics: only a proxy's are kept (they show it).
     const uint64_t n = R2010() ? b.BLL() : uint64_t(uint32_t(b.RL()));
-    b.Skip(n * 8);
+    if (n > b.Remaining() / 8) throw EdwgError("Bad graphics size");
+    if (o.type == 83) {
+      e.Graphics.reserve(std::size_t(n));
+      for (uint64_t i = 0; i < n; ++i) e.Graphics += char(b.RC());
+    } else {
+      b.Skip(n * 8);
+    }
   }
   if (ver_ <= acR14) HandlesAt(o, uint32_t(b.RL()));
   e.EntMode = b.BB();
@@ -2168,21 +2233,31 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       ReadImage(o, e, type == 85);
       break;
     case 74: {
-      // OLE frames: the corners from the head of their data, which is kept
-      // as it is (nothing here draws OLE contents).
+      // OLE frames: the 128-byte head of their data gives the corners, the
+      // tile mode and the aspect byte; the data is not kept (nothing here
+      // draws OLE contents).
       e.Name = "OLE2FRAME";
       const int oleType = b.BS() & 0xFF;
       if (R2000()) b.BS();
       const int32_t length = b.BL();
       if (length < 128 || uint64_t(length) * 8 > b.Remaining()) throw EdwgError("Bad OLE data length");
-      b.Skip(16);
-      const TFPoint upperLeft{b.RD(), b.RD(), b.RD()};
-      b.Skip(3 * 64);
-      const TFPoint lowerRight{b.RD(), b.RD(), b.RD()};
+      std::string head(128, '\0');
+      for (char& c : head) c = char(b.RC());
+      auto point = [&](std::size_t at) {
+        double v[3];
+        std::memcpy(v, head.data() + at, sizeof v);
+        return TFPoint{v[0], v[1], v[2]};
+      };
+      int32_t tile;
+      std::memcpy(&tile, head.data() + 102, sizeof tile);
+      g.I16(70, 2);
       g.I16(71, oleType);
-      g.Point(10, upperLeft);
-      g.Point(11, lowerRight);
+      g.I16(72, tile ^ 1);
+      g.Point(10, point(2));
+      g.Point(11, point(50));
       g.I32(90, length - 128);
+      g.Binary(310, head.substr(0, 127));
+      g.Binary(310, head.substr(127));
       g.Str(1, "OLE");  // the end of the data
       break;
     }
@@ -2194,8 +2269,15 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       break;
     }
     case 83:
-      // Proxy entities: kept with their common data.
+      // Proxy entities: shown through their graphics (their own data is
+      // not read).
       e.Name = "ACAD_PROXY_ENTITY";
+      g.I32(90, 498);
+      if (!e.Graphics.empty()) {
+        g.I32(92, int32_t(e.Graphics.size()));
+        for (std::size_t at = 0; at < e.Graphics.size(); at += 127)
+          g.Binary(310, e.Graphics.substr(at, 127));
+      }
       break;
     default:
       return;  // a kind this reader does not bring into the drawing
@@ -2275,6 +2357,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     code = 0;
     for (const auto& [name, value] : kClassCodes)
       if (c->second == name) code = value;
+    if (code == 0 && entityClasses_.count(type)) code = 83;
     if (code == 0) return;
   } else if (type == 498) {
     code = 83;
@@ -2440,27 +2523,29 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       o.Text();  // page setup name
       o.Text();  // printer
       b.BS();
-      for (int i = 0; i < 6; ++i) b.BD();
-      o.Text();  // paper size
-      b.P2RD();
+      for (int i = 0; i < 6; ++i) b.BD();  // margins, paper size
+      o.Text();  // paper size name
+      b.BD();    // plot origin
+      b.BD();
       b.BS();
       b.BS();
       b.BS();
-      b.P2RD();
-      b.P2RD();
+      for (int i = 0; i < 4; ++i) b.BD();  // plot window
       if (!R2004()) o.Text();  // plot view name
       b.BD();
       b.BD();
       o.Text();  // style sheet
       b.BS();
       b.BD();
-      b.P2RD();
+      b.BD();  // paper image origin
+      b.BD();
       if (R2004()) {
         b.BS();
         b.BS();
         b.BS();
       }
       l.Name = o.Text();
+      b.BS();  // flags
       l.TabOrder = b.BS();
       ObjectHandles(o);
       if (R2004()) o.h.H();  // plot view
@@ -2607,6 +2692,34 @@ std::string TDwgDecoder::Emit() {
   int anonymous = 0;
   for (auto& [h, r] : records_)
     if (r.Name.size() == 2 && r.Name[0] == '*') r.Name += std::to_string(++anonymous);
+  // Paper layouts: a file may name the block records of every paper layout
+  // "*Paper_Space". The active one keeps the name (its entities say only
+  // that they lie in paper space); the others become "*Paper_Space0",
+  // "*Paper_Space1" ... in the order of their layouts' tabs, so that each
+  // layout keeps a block of its own.
+  {
+    std::set<uint64_t> owners;
+    for (const TEntity& e : entities_)
+      if (e.EntMode == 0) owners.insert(e.Owner);
+    std::vector<uint64_t> papers;
+    for (const auto& [h, r] : records_)
+      if (modeltext::Upper(r.Name).rfind("*PAPER_SPACE", 0) == 0) papers.push_back(h);
+    uint64_t active = 0;
+    for (uint64_t h : papers)
+      if (!owners.count(h)) {
+        active = h;
+        break;
+      }
+    if (!active && !papers.empty()) active = papers.front();
+    auto tab = [&](uint64_t h) {
+      for (const TLayout& l : layouts_)
+        if (l.Record == h) return l.TabOrder;
+      return 1 << 30;
+    };
+    std::stable_sort(papers.begin(), papers.end(), [&](uint64_t a, uint64_t b) { return tab(a) < tab(b); });
+    int next = 0;
+    for (uint64_t h : papers) records_[h].Name = h == active ? "*Paper_Space" : "*Paper_Space" + std::to_string(next++);
+  }
   section("TABLES");
   // A table of records, each starting with its kind, handle (`handleCode`
   // 5, dimension styles 105), name and flags.

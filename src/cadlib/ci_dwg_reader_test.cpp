@@ -728,6 +728,58 @@ TEST(DwgCorpus, DamagedFilesFailCleanly) {
   if (tried == 0) GTEST_SKIP() << "no DWG samples";
 }
 
+// Files of 2004 and later: a byte changed in any page is found by the
+// page's checksum. A damaged page of the objects or their map ends the
+// load with a message; one of the header variables or the classes leaves
+// that section out and the drawing says so; the header block has its CRC.
+TEST(DwgCorpus, DamagedPagesAreFoundByTheirChecksums) {
+  for (const char* name : {"2004/Arc.dwg", "2010/Line.dwg", "2013/circle.dwg"}) {
+    const fs::path p = CorpusDir() / name;
+    if (!fs::exists(p)) continue;
+    SCOPED_TRACE(name);
+    const std::string data = ReadAll(p);
+    auto le32 = [&](std::size_t at) {
+      uint32_t v;
+      std::memcpy(&v, data.data() + at, 4);
+      return v;
+    };
+    int failed = 0, noted = 0, clean = 0;
+    // The data pages lie one after another from 0x100, each behind a
+    // 32-byte head masked by its address.
+    for (std::size_t at = 0x100; at + 32 <= data.size();) {
+      const uint32_t mask = 0x4164536Bu ^ uint32_t(at);
+      if ((le32(at) ^ mask) != 0x4163043Bu) break;
+      const uint32_t size = le32(at + 8) ^ mask;
+      std::string bad = data;
+      bad[at + 32 + size / 2] = char(bad[at + 32 + size / 2] ^ 0x10);
+      TciDXFConverter conv;
+      std::string comment;
+      try {
+        LoadDWG(conv, bad, &comment);
+        if (comment.find("FAILS ITS CHECKSUM") != std::string::npos) ++noted;
+        else ++clean;
+      } catch (const EdwgError& e) {
+        EXPECT_NE(std::string(e.what()).find("is damaged: a page fails its checksum"), std::string::npos) << e.what();
+        ++failed;
+      }
+      at += (32 + size + 31) / 32 * 32;
+    }
+    EXPECT_GE(failed, 2);  // the object map and the objects
+    EXPECT_GE(noted, 2);   // the header variables and the classes
+    SCOPED_TRACE(clean);  // pages of sections the reader does not take
+    // The header block.
+    std::string bad = data;
+    bad[0x80 + 0x30] = char(bad[0x80 + 0x30] ^ 1);
+    TciDXFConverter conv;
+    try {
+      LoadDWG(conv, bad);
+      ADD_FAILURE() << "a damaged header block was read";
+    } catch (const EdwgError& e) {
+      EXPECT_EQ(std::string(e.what()), "DWG file header CRC does not match");
+    }
+  }
+}
+
 TEST(DwgCorpus, TheImageClassIsChosenByExtension) {
   EXPECT_NE(dynamic_cast<TciCADdwgImage*>(CreateCADImageFor("a/b.DWG").get()), nullptr);
   EXPECT_NE(dynamic_cast<TciCADdwgImage*>(CreateCADImageFor("c.dwt").get()), nullptr);

@@ -22,6 +22,7 @@
 #include "cadlib/ci_multilines.h"
 #include "cadlib/ci_names.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_proxy_graphics.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_texts.h"
@@ -1034,6 +1035,35 @@ class TdxfStored : public TdxfEntity {
   }
 };
 
+// ACAD_PROXY_ENTITY, MESH: the proxy graphics of groups 310, collected as
+// bytes and decoded once into the entities the proxy holds.
+class TdxfProxy : public TdxfEntity {
+ public:
+  void ReadProperty() override {
+    if (R().Code() == 310) {
+      graphics_ += HexToBinary(R().GetString());
+      return;
+    }
+    TdxfEntity::ReadProperty();
+  }
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* p = dynamic_cast<TciDXFProxy*>(entity);
+    if (!p || graphics_.empty()) return;
+    LoadProxyGraphics(p, R().Converter(), graphics_);
+  }
+
+ private:
+  std::string graphics_;
+};
+
+TciDXFEntity* MakeProxy() { return new TciDXFProxy; }
+TciDXFEntity* MakeMeshProxy() {
+  auto* p = new TciDXFProxy;
+  p->DxfName = "MESH";
+  return p;
+}
+
 class TdxfPolyLine : public TdxfEntity {
  public:
   void Commit() override {
@@ -1874,8 +1904,8 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"BODY", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"SURFACE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"PLANESURFACE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"ACAD_PROXY_ENTITY", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"MESH", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"ACAD_PROXY_ENTITY", {&Make<TdxfProxy>, &MakeProxy}},
+      {"MESH", {&Make<TdxfProxy>, &MakeMeshProxy}},
       {"LAYOUT", {&Make<TdxfLayoutObj>, nullptr}},
       {"MLINESTYLE", {&Make<TdxfMLineStyle>, nullptr}},
       {"IMAGEDEF", {&Make<TdxfImageDef>, &MakeEntity<TciDXFImageDef>}},

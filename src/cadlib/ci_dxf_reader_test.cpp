@@ -21,6 +21,7 @@
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_multilines.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_proxy_graphics.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_tables.h"
 #include "cadlib/ci_texts.h"
@@ -198,6 +199,7 @@ TEST(DxfLoad, TheDecimalSeparatorComesBackAfterAFailedAndAGoodLoad) {
 // into a curve polygon.
 std::string KindOf(TciDXFEntity* e) {
   if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
+  if (auto* p = dynamic_cast<TciDXFProxy*>(e)) return p->DxfName;
   const std::string n = e->EntName();
   if (n == "IMAGEENT") return "IMAGE";
   return n == "CURVEPOLYGON" ? "HATCH" : n;

@@ -64,17 +64,24 @@ class DwgOpenTest : public testing_support::ProgramWindowTest {
 
 TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
   // The same drawing as DWG of several releases and as the DXF beside it.
+  // The Leader drawings of 2004 and 2010 hold a multileader: the DWG shows
+  // it through its proxy graphics (lines and a text), while the DXF keeps
+  // it as an entity of its own kind, which the import does not bring in.
   struct Pair {
     const char* dwg;
     const char* dxf;
+    bool multileader = false;
   } pairs[] = {{"2000/entities-2d.dwg", "2000/entities-2d.dxf"},
                {"2000/TS1.dwg", "2000/TS1.dxf"},
-               {"2004/Leader.dwg", "2004/Leader.dxf"},
-               {"2010/Leader.dwg", "2010/Leader.dxf"},
+               {"2004/Leader.dwg", "2004/Leader.dxf", true},
+               {"2004/material.dwg", "2004/material.dxf"},
+               {"2007/Polyline.dwg", "2007/Polyline.dxf"},
+               {"2010/Leader.dwg", "2010/Leader.dxf", true},
                {"2013/gh109_1.dwg", "2013/gh109_1.dxf"},
                {"r14/Leader.dwg", "r14/Leader.dxf"},
                {"r11/entities-2d.dwg", "r11/entities-2d.dxf"},
                {"r10/entities.dwg", "r10/entities.dxf"},
+               {"r9/entities.dwg", "r9/entities.dxf"},
                {"r2.10/entities.dwg", "r2.10/entities.dxf"},
                {"sample_2000.dwg", "sample_2000.dxf"}};
   int opened = 0;
@@ -106,6 +113,11 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
     TMDIChild* fromDxf = ActiveDrawingWindow();
     ASSERT_NE(fromDxf, fromDwg);
     auto want = Kinds(*fromDxf);
+    if (p.multileader) {
+      ASSERT_GT(kinds.count(EK_LINE) ? kinds.at(EK_LINE) : 0, want[EK_LINE]);
+      want[EK_LINE] = kinds.at(EK_LINE);
+      ++want[EK_TEXT];
+    }
     EXPECT_EQ(kinds, want);
     EXPECT_EQ(fromDwg->Pages[0].Layers.size(), fromDxf->Pages[0].Layers.size());
     ++opened;
@@ -116,7 +128,7 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
 
 TEST_F(DwgOpenTest, EachReleaseFolderOpensItsLineDrawing) {
   int opened = 0;
-  for (const char* release : {"2000", "2004", "2010", "2013"}) {
+  for (const char* release : {"2000", "2004", "2007", "2010", "2013"}) {
     const std::string dwg = kCorpus + release + "/Line.dwg";
     if (!fs::exists(dwg)) continue;
     SCOPED_TRACE(dwg);
