@@ -251,8 +251,18 @@ void TciDXFACISEntity::LoadedInternal(TciDXFConverter* conv) {
     }
   }
   for (int i = 0; i < GetCount(); ++i)
-    if (TciDXFEntity* e = GetEntity(i)) e->Loaded(conv);
+    if (TciDXFEntity* e = GetEntity(i)) {
+      e->SetLayer(GetLayer());
+      e->SetColorCAD(GetColorCAD());
+      e->SetLineWeight(GetLineWeight());
+      e->Loaded(conv);
+    }
   TciDXFGroup::LoadedInternal(conv);
+}
+
+int TciDXFACISEntity::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                             const TciCADEntityProc& finish) {
+  return IsInvoke(conv) ? Iterate(conv, proc, finish) : 0;
 }
 
 // ---------------------------------------------------------------------------

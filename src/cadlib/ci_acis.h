@@ -189,8 +189,12 @@ class TciDXFACISEntity : public TciDXFGroup {
   void SetProprietaryData(const std::vector<std::string>& lines);
   void Clear(bool free) override;
   const TciBrepRoot* Root() const { return root_.get(); }
-  /// Parses once (until the data is replaced), then loads the children.
+  /// Parses once (until the data is replaced), then loads the children,
+  /// which take the entity's layer, colour and line weight.
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// The walk meets the wireframe: each edge entity in turn.
+  int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+             const TciCADEntityProc& finish) override;
 
  private:
   std::unique_ptr<TciBrepRoot> root_;

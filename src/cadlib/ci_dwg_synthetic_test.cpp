@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_acis.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_hatches.h"
@@ -245,14 +246,13 @@ TEST(DwgSynthetic, HatchPolylinePathsAndAcisBlocks) {
   ASSERT_EQ(poly->Boundaries.size(), 1u);
   EXPECT_EQ(poly->Boundaries[0].PolyPoints.size(), 3u);
   EXPECT_EQ(poly->Boundaries[0].Bulges, std::vector<double>(3, 0.0));
-  auto* region = dynamic_cast<TciDXFStoredEntity*>(ents[1]);
-  ASSERT_NE(region, nullptr);
-  EXPECT_EQ(region->DxfName, "REGION");
-  EXPECT_EQ(region->Text, "abc^ d e");
-  auto* solid = dynamic_cast<TciDXFStoredEntity*>(ents[2]);
-  ASSERT_NE(solid, nullptr);
-  EXPECT_EQ(solid->DxfName, "3DSOLID");
-  EXPECT_EQ(solid->Text, "");
+  // The ACIS data reaches the ACIS entities as the DXF form carries it.
+  auto* region = dynamic_cast<TciDXFRegion*>(ents[1]);
+  ASSERT_NE(region, nullptr) << ents[1]->EntName();
+  EXPECT_EQ(region->ProprietaryData, std::vector<std::string>{"abc^ d e"});
+  auto* solid = dynamic_cast<TciDXF3dSolid*>(ents[2]);
+  ASSERT_NE(solid, nullptr) << ents[2]->EntName();
+  EXPECT_TRUE(solid->ProprietaryData.empty());
 }
 
 // An object whose CRC does not match is read all the same, and the drawing

@@ -11,12 +11,15 @@
 #include <iterator>
 #include <sstream>
 
+#include "cadlib/ci_acis.h"
 #include "cadlib/ci_colors.h"
+#include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_dwf.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_images.h"
+#include "cadlib/ci_inserts.h"
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_model_routines.h"
 #include "cadlib/ci_multilines.h"
@@ -1064,6 +1067,23 @@ TciDXFEntity* MakeMeshProxy() {
   return p;
 }
 
+// REGION, BODY and 3DSOLID: the ACIS data, scrambled, a group 1 per line
+// and groups 3 going on with a long one.
+class TdxfAcis : public TdxfEntity {
+ public:
+  std::vector<std::string> lines;
+  void ReadProperty() override {
+    const int c = R().Code();
+    if (c == 1) lines.push_back(R().GetString());
+    else if (c == 3 && !lines.empty()) lines.back() += R().GetString();
+    else TdxfEntity::ReadProperty();
+  }
+  void Commit() override {
+    TdxfEntity::Commit();
+    if (auto* a = dynamic_cast<TciDXFACISEntity*>(entity)) a->SetProprietaryData(lines);
+  }
+};
+
 class TdxfPolyLine : public TdxfEntity {
  public:
   void Commit() override {
@@ -1316,6 +1336,34 @@ class TdxfMText : public TdxfEntity {
 
 class TdxfDimension : public TdxfEntity {
  public:
+  // DSTYLE data: pairs of a 1070 variable code and its value.
+  bool inDStyle = false;
+  int dstyleCode = 0;
+  std::vector<std::pair<int, double>> dstyle;
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    const int c = R().Code();
+    if (c == 1001) {
+      inDStyle = false;
+    } else if (c == 1000) {
+      if (R().GetString() == "DSTYLE") inDStyle = true;
+    } else if (!inDStyle) {
+      return;
+    } else if (c == 1002) {
+      if (R().GetString() == "}") inDStyle = false;
+    } else if (c == 1070 && dstyleCode == 0) {
+      dstyleCode = R().GetInt();
+    } else if (c == 1070 || c == 1071) {
+      dstyle.emplace_back(dstyleCode, double(R().GetInt()));
+      dstyleCode = 0;
+    } else if (c == 1040) {
+      dstyle.emplace_back(dstyleCode, R().GetFloat());
+      dstyleCode = 0;
+    } else if (c == 1005) {
+      dstyle.emplace_back(dstyleCode, double(uint64_t(R().GetHandle())));
+      dstyleCode = 0;
+    }
+  }
   void Commit() override {
     TdxfEntity::Commit();
     auto* d = dynamic_cast<TciDXFDimension*>(entity);
@@ -1335,6 +1383,7 @@ class TdxfDimension : public TdxfEntity {
     d->RotationAngle = Real(50);
     d->Text = strings[1];
     d->DimStyleName = Trim(strings[3]);
+    d->DStyle = std::move(dstyle);
   }
 };
 
@@ -1615,6 +1664,18 @@ class TdxfInsert : public TdxfEntity {
  public:
   TdxfInsert() { reals[1] = reals[2] = reals[3] = 1; }
   void Commit() override {
+    // Columns (70) or rows (71) beyond one: a multiple insert.
+    const int cols = Int(70), rows = Int(71);
+    if ((cols > 1 || rows > 1) && entity && entity->ClassType() == TciDXFInsert::StaticClass()) {
+      auto* m = new TciCADMInsert;
+      m->SetConverter(R().Converter());
+      m->SetNumCols(cols);
+      m->SetNumRows(rows);
+      m->ColSpacing = Real(44);
+      m->RowSpacing = Real(45);
+      delete entity;
+      entity = m;
+    }
     TdxfEntity::Commit();
     auto* ins = dynamic_cast<TciDXFInsert*>(entity);
     if (!ins) return;
@@ -1899,9 +1960,9 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"WIPEOUT", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"OLEFRAME", {&Make<TdxfOLE>, &MakeEntity<TciDXFOle2Frame>}},
       {"OLE2FRAME", {&Make<TdxfOLE>, &MakeEntity<TciDXFOle2Frame>}},
-      {"REGION", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"3DSOLID", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"BODY", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"REGION", {&Make<TdxfAcis>, &MakeEntity<TciDXFRegion>}},
+      {"3DSOLID", {&Make<TdxfAcis>, &MakeEntity<TciDXF3dSolid>}},
+      {"BODY", {&Make<TdxfAcis>, &MakeEntity<TciDXFBody>}},
       {"SURFACE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"PLANESURFACE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"ACAD_PROXY_ENTITY", {&Make<TdxfProxy>, &MakeProxy}},
@@ -2360,6 +2421,7 @@ void TdxfReader::Read() {
   CompleteLayouts();
   conv_->LinkDataBase();
   conv_->LoadDataBase();
+  GenerateMissingDimensionBlocks(conv_);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // plain text, and dimensions (an insert of the dimension's own block).
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cadlib/ci_model.h"
@@ -120,6 +121,9 @@ class TciDXFDimension : public TciDXFInsert {
   std::string Text;
   double TextRotation = 0, RotationAngle = 0;
   std::string DimStyleName;
+  /// DSTYLE overrides as read: variable code and value (handles of arrow
+  /// blocks as numbers).
+  std::vector<std::pair<int, double>> DStyle;
 };
 
 }  // namespace cadlib

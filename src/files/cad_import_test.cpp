@@ -130,6 +130,34 @@ TEST_F(CadImportTest, ArcsPolylinesSolidsAndLayers) {
   EXPECT_EQ(doc->CurrentLayer, 0);
 }
 
+TEST_F(CadImportTest, DimensionsWithoutBlocksAndMultipleInsertsComeIn) {
+  // A horizontal dimension from (0,0) to (100,0) along Y = 20 whose block
+  // the file lacks, and a 2 x 1 grid of the block's line.
+  auto doc = Import(Drawing("0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n",
+                            "0\nDIMENSION\n2\n*D7\n10\n100\n20\n20\n11\n50\n21\n20\n"
+                            "13\n0\n23\n0\n14\n100\n24\n0\n70\n0\n"
+                            "0\nINSERT\n2\nB\n10\n500\n20\n0\n70\n2\n44\n10\n"));
+  auto e = Live(*doc);
+  bool extensionAt0 = false, extensionAt100 = false, dimensionLine = false;
+  int gridLines = 0;
+  for (const tgDrawBase* d : e) {
+    if (d->Kind != EK_LINE) continue;
+    const auto& l = d->Line;
+    if (l.Y1 >= 0 && l.X1 >= 500) ++gridLines;
+    if (std::fabs(l.X1 - l.X2) < 1e-9 && std::fabs(std::min(l.Y1, l.Y2) - 0.0625) < 1e-9 &&
+        std::fabs(std::max(l.Y1, l.Y2) - 20.18) < 1e-9) {
+      extensionAt0 |= std::fabs(l.X1) < 1e-9;
+      extensionAt100 |= std::fabs(l.X1 - 100) < 1e-9;
+    }
+    if (std::fabs(l.Y1 - 20) < 1e-9 && std::fabs(l.Y2 - 20) < 1e-9 && l.X1 < 100 && l.X2 < 100)
+      dimensionLine = true;
+  }
+  EXPECT_TRUE(extensionAt0);
+  EXPECT_TRUE(extensionAt100);
+  EXPECT_TRUE(dimensionLine);
+  EXPECT_EQ(gridLines, 2);
+}
+
 TEST_F(CadImportTest, PolylinesAndTextsInAMirroredPlane) {
   // Extrusion (0, 0, -1): object x runs along world -x.
   auto doc = Import(Drawing("",

@@ -1,0 +1,422 @@
+#include "cadlib/ci_dimensions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "cadlib/ci_block_records.h"
+#include "cadlib/ci_dwg_codes.h"
+#include "cadlib/ci_text.h"
+
+namespace cadlib {
+
+const char* const cnstDimLineEndBlock = "ciCLOSEDFILEDLINE";
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TFPoint Add(const TFPoint& a, const TFPoint& b) { return {a.X + b.X, a.Y + b.Y, a.Z + b.Z}; }
+TFPoint Sub(const TFPoint& a, const TFPoint& b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
+TFPoint Mul(const TFPoint& a, double k) { return {a.X * k, a.Y * k, a.Z * k}; }
+double Dot(const TFPoint& a, const TFPoint& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
+double Dist(const TFPoint& a, const TFPoint& b) { return std::sqrt(Dot(Sub(a, b), Sub(a, b))); }
+TFPoint Unit(const TFPoint& v) {
+  const double l = std::sqrt(Dot(v, v));
+  return l > 0 ? Mul(v, 1 / l) : TFPoint{};
+}
+/// Direction of a 2D vector in degrees, [0, 360); 0 for a null vector.
+double Degrees(const TFPoint& v) {
+  if (std::fabs(v.X) < 1e-12 && std::fabs(v.Y) < 1e-12) return 0;
+  double a = std::atan2(v.Y, v.X) * 180 / kPi;
+  if (a < 0) a += 360;
+  return a >= 360 ? a - 360 : a;
+}
+
+bool NameHasInternalMark(const std::string& name) { return name.find("ciDim") != std::string::npos; }
+
+/// The DSTYLE value of one code, written as an override.
+void ApplyOverride(TciDXFDimensionProperties* p, TciDXFConverter* conv, int code, double v) {
+  const bool on = v != 0;
+  const auto weight = [](double w) { return w > 0 ? w / 100.0 : w; };
+  const auto color = [](double c) { return MakeColorCAD(acIndexColor, uint32_t(int32_t(c))); };
+  switch (code) {
+    case 40: p->SetScale(v); break;
+    case 41: p->SetASZ(v); break;
+    case 42: p->SetEXO(v); break;
+    case 44: p->SetEXE(v); break;
+    case 73: p->SetDIMTIH(on); break;
+    case 74: p->SetDIMTOH(on); break;
+    case 75: p->SetDIMSE1(on); break;
+    case 76: p->SetDIMSE2(on); break;
+    case 77: p->SetTAD(int32_t(v)); break;
+    case 140: p->SetTXT(v); break;
+    case 141: p->SetCEN(v); break;
+    case 144: p->SetLFAC(v); break;
+    case 147: p->SetGAP(v); break;
+    case 173: p->SetDIMSAH(on); break;
+    case 174: p->SetTIX(int32_t(v)); break;
+    case 176: p->SetCLRD(color(v)); break;
+    case 177: p->SetCLRE(color(v)); break;
+    case 178: p->SetCLRT(color(v)); break;
+    case 271: p->SetDEC(int32_t(v)); break;
+    case 281: p->SetDIMSD1(on); break;
+    case 282: p->SetDIMSD2(on); break;
+    case 371: p->SetLWD(weight(v)); break;
+    case 372: p->SetLWE(weight(v)); break;
+    case 341:
+    case 342:
+    case 343:
+    case 344: {
+      // Arrow blocks by the handle of their block record.
+      TciDXFBlock* b = nullptr;
+      if (TciDXFBlockRecords* recs = conv ? conv->BlockRecords(false) : nullptr)
+        if (TciDXFEntity* r = recs->FindEntByHandle(uint64_t(v), false))
+          b = conv->BlockByName(r->GetName());
+      const TciDimNameVal slot = code == 341   ? vnDIMLRBLK
+                                 : code == 342 ? vnDIMBLK
+                                 : code == 343 ? vnDIMBLK1
+                                               : vnDIMBLK2;
+      if (b) p->SetBlocks(slot, b);
+      break;
+    }
+    default: break;
+  }
+}
+
+/// One generation: the working values and the block being filled.
+class TGenerator {
+ public:
+  TGenerator(TciDXFDimension* d, TciDXFConverter* conv, TciDXFBlock* block,
+             TciDXFDimensionStyle* style)
+      : d_(d), conv_(conv), block_(block), st_(style) {
+    double scale = st_->GetScale();
+    if (!(scale > 0)) scale = 1;
+    gap_ = std::fabs(st_->GetGAP()) * scale;
+    asz_ = st_->GetASZ() * scale;
+    exo_ = st_->GetEXO() * scale;
+    exe_ = st_->GetEXE() * scale;
+    txt_ = st_->GetTXT() * scale;
+  }
+
+  void Run() {
+    // The drawing is made in the dimension's plane, at the definition
+    // point's elevation.
+    const double z = d_->DefPoint.Z;
+    const TFPoint l1{d_->DefPoint3.X, d_->DefPoint3.Y, z}, l2{d_->DefPoint4.X, d_->DefPoint4.Y, z},
+        def = d_->DefPoint;
+    AddDefPoints(d_->DefPoint3, d_->DefPoint4);
+    // The dimension line runs through the definition point; each extension
+    // line starts DIMEXO off its origin and passes the line by DIMEXE.
+    TFPoint dir, footB = def;
+    if (Dist(def, l2) > 1e-6) {
+      dir = Unit(Sub(def, l2));
+      footB = Add(l1, Mul(dir, Dot(Sub(def, l1), dir)));
+    } else {
+      // The second origin lies on the dimension line: the line runs along
+      // the rotation (rotated kinds) or the origins (aligned), and the
+      // extension lines have no length.
+      TFPoint along = d_->DimType() == 0
+                          ? TFPoint{std::cos(d_->RotationAngle * kPi / 180),
+                                    std::sin(d_->RotationAngle * kPi / 180), 0}
+                          : Unit(Sub(l2, l1));
+      footB = Add(def, Mul(along, Dot(Sub(l1, def), along)));
+      const TFPoint off = Sub(footB, l1);
+      dir = Dot(off, off) > 1e-18 ? Unit(Mul(off, -1)) : TFPoint{};
+    }
+    const TFPoint startA = def, startB = footB;
+    const bool hasExt = Dot(dir, dir) > 0;
+    TciDXFLine* extA = nullptr;
+    TciDXFLine* extB = nullptr;
+    if (hasExt) {
+      if (!st_->GetDIMSE1()) extA = Line(Add(l2, Mul(dir, exo_)), Add(def, Mul(dir, exe_)));
+      if (!st_->GetDIMSE2()) extB = Line(Add(l1, Mul(dir, exo_)), Add(footB, Mul(dir, exe_)));
+      for (TciDXFLine* l : {extA, extB})
+        if (l) {
+          l->SetColorCAD(st_->GetCLRE());
+          l->SetLineWeight(st_->GetLWE());
+        }
+    }
+
+    const double length = Dist(startA, startB);
+    const TFPoint lineDir = length > 0 ? Unit(Sub(startA, startB)) : TFPoint{1, 0, 0};
+    // The text: centred on the dimension line, or at the user's place.
+    const std::string value = DimensionText(d_, st_, length);
+    const double textW = TextWidth(value), textH = txt_;
+    double rot = 0;
+    if (std::fabs(d_->TextRotation) > 1e-6) {
+      rot = d_->TextRotation;
+    } else if (st_->GetTextAlign() != 0) {
+      rot = Degrees(lineDir);
+      if (rot > 90 + 1e-9 && rot <= 270 + 1e-9) rot -= 180;
+      if (rot < 0) rot += 360;
+    }
+    const bool userPlace = (d_->GetFlags() & 128) != 0;
+    TFPoint textPoint = Mul(Add(startA, startB), 0.5);
+    const int tad = st_->GetTAD();
+    if (userPlace) {
+      textPoint = d_->TextPoint;
+    } else if (tad == pvAbove || tad == pvOutSide) {
+      // Lifted off the line, on the side of the extension lines' ends.
+      TFPoint up = hasExt ? dir : TFPoint{-lineDir.Y, lineDir.X, 0};
+      if (tad == pvAbove && up.Y < -1e-9) up = Mul(up, -1);
+      textPoint = Add(textPoint, Mul(up, gap_ + textH / 2));
+    }
+
+    // Fit: the arrows go outside when the text and two arrows do not fit.
+    const bool textOnLine = !userPlace && tad != pvAbove && tad != pvOutSide;
+    const bool inside = 2 * asz_ + textW + 4 * gap_ < length || (!textOnLine && 2 * asz_ < length);
+    const bool arrowsOutside = !inside;
+    // The dimension line: whole, or broken round a text that sits on it.
+    const TciColorCAD clrd = st_->GetCLRD();
+    const double lwd = st_->GetLWD();
+    auto dimLine = [&](const TFPoint& a, const TFPoint& b) {
+      if (TciDXFLine* l = Line(a, b)) {
+        l->SetColorCAD(clrd);
+        l->SetLineWeight(lwd);
+      }
+    };
+    const bool sd1 = st_->GetDIMSD1(), sd2 = st_->GetDIMSD2();
+    if (inside && textOnLine) {
+      const double half = textW / 2 + gap_;
+      const TFPoint mid = Mul(Add(startA, startB), 0.5);
+      if (!sd1) dimLine(startA, Add(mid, Mul(lineDir, half)));
+      if (!sd2) dimLine(startB, Sub(mid, Mul(lineDir, half)));
+    } else if (!sd1 && !sd2) {
+      dimLine(startB, startA);
+    } else if (!sd1 || !sd2) {
+      const TFPoint mid = Mul(Add(startA, startB), 0.5);
+      dimLine(sd1 ? startB : startA, mid);
+    }
+    if (arrowsOutside) {
+      // Short stems beyond the arrows.
+      if (!sd1) dimLine(startA, Add(startA, Mul(lineDir, 2 * asz_)));
+      if (!sd2) dimLine(startB, Sub(startB, Mul(lineDir, 2 * asz_)));
+    }
+
+    AddText(value, textPoint, rot, textH);
+
+    // Arrows: position 1 is the end nearer the first origin.
+    const bool aFirst = Dist(startA, l1) < Dist(startB, l1);
+    const TFPoint p1 = aFirst ? startA : startB, p2 = aFirst ? startB : startA;
+    const bool vis1 = !(aFirst ? sd1 : sd2), vis2 = !(aFirst ? sd2 : sd1);
+    double angle = Degrees(Sub(p1, p2));
+    if (arrowsOutside) angle += 180;
+    const bool sah = st_->GetDIMSAH();
+    if (vis1) Arrow(sah ? st_->GetDIMBLK1() : st_->GetDIMBLK(), st_->GetDimArrowType1(), p1, angle);
+    if (vis2) Arrow(sah ? st_->GetDIMBLK2() : st_->GetDIMBLK(), st_->GetDimArrowType2(), p2, angle + 180);
+    if (!userPlace) {
+      TciDXFBlock* ends = LineEndBlock();
+      if (vis1) Insert(ends, p1, angle + 180, exe_);
+      if (vis2) Insert(ends, p2, angle + 180, exe_);
+    }
+  }
+
+ private:
+  template <class T>
+  T* Make() {
+    auto* e = new T;
+    e->SetConverter(conv_);
+    e->SetColorCAD(cnstColorCADByBlock);
+    return e;
+  }
+  template <class T>
+  T* Put(T* e) {
+    if (block_->AddEntity(e) < 0) {
+      delete e;
+      return nullptr;
+    }
+    return e;
+  }
+  TciDXFLine* Line(const TFPoint& a, const TFPoint& b) {
+    auto* l = Make<TciDXFLine>();
+    l->Point = a;
+    l->Point1 = b;
+    return Put(l);
+  }
+  void AddDefPoints(const TFPoint& l1, const TFPoint& l2) {
+    TciDXFLayer* layer = conv_->LayerByName("DEFPOINTS");
+    // The definition points are marks, never figures of PDMODE.
+    const int32_t mode = conv_->HeadVars.PointDisplayMode;
+    conv_->HeadVars.PointDisplayMode = 0;
+    struct Restore {
+      TciDXFConverter* c;
+      int32_t m;
+      ~Restore() { c->HeadVars.PointDisplayMode = m; }
+    } restore{conv_, mode};
+    for (const TFPoint& p : {l2, l1}) {
+      auto* pt = Make<TciDXFPoint>();
+      pt->Point = p;
+      pt->SetLayer(layer);
+      if (Put(pt)) conv_->Loads(pt);
+    }
+  }
+  double TextWidth(const std::string& s) const {
+    // Texts are not measured here: a character cell of 0.7 of the height
+    // stands for each character.
+    return double(s.size()) * txt_ * 0.7;
+  }
+  void AddText(const std::string& value, const TFPoint& p, double rot, double h) {
+    if (value.empty()) return;
+    auto* t = Make<TciDXFText>();
+    t->Text = value;
+    t->Height = h;
+    t->Rotation = rot;
+    // Centred on its point (middle alignment).
+    t->HAlign = 4;
+    t->Point = p;
+    t->Point1 = p;
+    t->SetColorCAD(st_->GetCLRT());
+    if (TciDXFStyle* s = st_->GetTXSTY()) {
+      t->StyleName = s->GetName();
+      t->SetStyle(s);
+    }
+    if (Put(t)) t->Link(conv_);
+  }
+  TciDXFBlock* ArrowBlock(uint8_t kind) {
+    const std::string name = GetNameByArrowType(GetArrowType(kind));
+    if (name.empty()) return nullptr;
+    TciDXFBlock* b = conv_->BlockByName(name);
+    if (!b) {
+      b = conv_->AddBlock(name);
+      if (!b) return nullptr;
+      FillArrowBlock(conv_, b, kind);
+      conv_->LoadBlock(b);
+    }
+    return b;
+  }
+  TciDXFBlock* LineEndBlock() {
+    TciDXFBlock* b = conv_->BlockByName(cnstDimLineEndBlock);
+    if (b) return b;
+    b = conv_->AddBlock(cnstDimLineEndBlock);
+    if (!b) return nullptr;
+    auto* l = new TciDXFLine;
+    l->SetConverter(conv_);
+    l->SetColorCAD(cnstColorCADByBlock);
+    l->Point = {0, -1.0 / 3, 0};
+    l->Point1 = {0, -1, 0};
+    if (b->AddEntity(l) < 0) delete l;
+    conv_->LoadBlock(b);
+    return b;
+  }
+  /// The style's block of that end, else the built-in block of the kind.
+  void Arrow(TciDXFBlock* b, uint8_t kind, const TFPoint& at, double angle) {
+    if (!b) b = ArrowBlock(kind);
+    Insert(b, at, angle, asz_);
+  }
+  void Insert(TciDXFBlock* b, const TFPoint& at, double angle, double scale) {
+    if (!b || scale <= 0) return;
+    auto* ins = Make<TciDXFInsert>();
+    if (!ins->SetBlock(b)) {
+      delete ins;
+      return;
+    }
+    ins->Point = at;
+    ins->Scale = {scale, scale, scale};
+    ins->SetAngle(angle);
+    ins->SetColorCAD(st_->GetCLRD());
+    ins->SetLineWeight(st_->GetLWD());
+    Put(ins);
+  }
+
+  TciDXFDimension* d_;
+  TciDXFConverter* conv_;
+  TciDXFBlock* block_;
+  TciDXFDimensionStyle* st_;
+  double gap_ = 0, asz_ = 0, exo_ = 0, exe_ = 0, txt_ = 0;
+};
+
+void CollectDimensions(TciDXFEntity* e, std::vector<TciDXFDimension*>& out) {
+  // Explicit stack: blocks may nest deep.
+  std::vector<TciDXFEntity*> stack{e};
+  while (!stack.empty()) {
+    TciDXFEntity* cur = stack.back();
+    stack.pop_back();
+    if (auto* d = dynamic_cast<TciDXFDimension*>(cur)) {
+      out.push_back(d);
+      continue;
+    }
+    if (cur->IsInsert()) continue;
+    for (int i = cur->GetCount() - 1; i >= 0; --i)
+      if (TciDXFEntity* c = cur->GetEntity(i)) stack.push_back(c);
+  }
+}
+
+}  // namespace
+
+bool IsInternalDimension(const TciDXFDimension* d) {
+  return d && (!d->GetBlock() || NameHasInternalMark(d->GetBlock()->GetName()));
+}
+
+std::string GetInternalBlockName(TciDXFConverter* conv) {
+  if (!conv) return {};
+  for (int n = 1; n < 1 << 30; ++n) {
+    std::string name = "*ciDim" + std::to_string(n);
+    if (!conv->BlockByName(name)) return name;
+  }
+  return {};
+}
+
+TciDXFDimensionProperties* DimensionActualStyle(TciDXFDimension* d, TciDXFConverter* conv) {
+  if (!d || !conv) return nullptr;
+  TciDXFDimensionStyle* style = nullptr;
+  if (TciDXFTable* t = conv->Table("DIMSTYLE", false))
+    style = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName(d->DimStyleName));
+  if (!style) style = conv->DimensionStyleByName("STANDARD");
+  auto* p = new TciDXFDimensionProperties;
+  p->SetConverter(conv);
+  p->SetOwnerStyle(style);
+  for (const auto& [code, value] : d->DStyle) ApplyOverride(p, conv, code, value);
+  return p;
+}
+
+std::string DimensionText(const TciDXFDimension* d, TciDXFDimensionStyle* style, double length) {
+  int dec = style ? style->GetDEC() : 4;
+  dec = std::clamp(dec, 0, 8);
+  const double lfac = style ? style->GetLFAC() : 1.0;
+  const std::string measured = DoubleToStrF(length * lfac, dec, ',');
+  if (d->Text.empty()) return measured;
+  std::string s = d->Text;
+  const std::size_t at = s.find("<>");
+  if (at != std::string::npos) s.replace(at, 2, measured);
+  return s;
+}
+
+bool GenerateDimensionBlock(TciDXFDimension* d, TciDXFConverter* conv) {
+  if (!d || !conv) return false;
+  if (d->DefPoint.X == d->TextPoint.X && d->DefPoint.Y == d->TextPoint.Y) return false;
+  const int32_t flags = d->GetFlags() & ~(32 | 64);
+  if (flags != 0 && flags != 1 && flags != 128 && flags != 129) return false;
+  if (!IsInternalDimension(d)) return false;
+  TciDXFBlock* block = d->GetBlock();
+  if (block) {
+    block->Clear(true);
+  } else {
+    const std::string name = GetInternalBlockName(conv);
+    if (name.empty()) return false;
+    block = conv->AddBlock(name);
+    if (!block) return false;
+    if (!d->SetBlock(block)) return false;
+  }
+  block->SetFlags(1);
+  block->BasePoint = {0, 0, 0};
+  std::unique_ptr<TciDXFDimensionProperties> style(DimensionActualStyle(d, conv));
+  TGenerator(d, conv, block, style.get()).Run();
+  conv->LoadBlock(block);
+  d->Point = {0, 0, 0};
+  conv->Loads(d);
+  return true;
+}
+
+int GenerateMissingDimensionBlocks(TciDXFConverter* conv) {
+  if (!conv || !conv->Blocks()) return 0;
+  std::vector<TciDXFDimension*> dims;
+  CollectDimensions(conv->Blocks(), dims);
+  int n = 0;
+  for (TciDXFDimension* d : dims)
+    if (!d->GetBlock() && GenerateDimensionBlock(d, conv)) ++n;
+  return n;
+}
+
+}  // namespace cadlib

@@ -1,0 +1,377 @@
+#include "cadlib/ci_dimensions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cadlib/ci_acis.h"
+#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_inserts.h"
+
+namespace cadlib {
+namespace {
+
+namespace fs = std::filesystem;
+
+double Dist(const TFPoint& a, const TFPoint& b) {
+  return std::hypot(a.X - b.X, a.Y - b.Y, a.Z - b.Z);
+}
+
+template <class T>
+std::vector<T*> Of(TciDXFEntity* block) {
+  std::vector<T*> out;
+  for (int i = 0; block && i < block->GetCount(); ++i)
+    if (auto* e = dynamic_cast<T*>(block->GetEntity(i)); e && e->ClassType() == T::StaticClass())
+      out.push_back(e);
+  return out;
+}
+
+bool HasLine(TciDXFEntity* block, const TFPoint& a, const TFPoint& b, double tol) {
+  for (TciDXFLine* l : Of<TciDXFLine>(block))
+    if ((Dist(l->Point, a) <= tol && Dist(l->Point1, b) <= tol) ||
+        (Dist(l->Point, b) <= tol && Dist(l->Point1, a) <= tol))
+      return true;
+  return false;
+}
+
+// A drawing with one horizontal dimension: origins (0,0) and (100,0), the
+// dimension line through (100,20), the text at (50,20).
+struct TDrawing {
+  TciDXFConverter conv;
+  TciDXFDimension* Add(int flags, const std::string& text = "") {
+    auto* d = new TciDXFDimension;
+    d->SetConverter(&conv);
+    d->SetFlags(flags);
+    d->DefPoint3 = {0, 0, 0};
+    d->DefPoint4 = {100, 0, 0};
+    d->DefPoint = {100, 20, 0};
+    d->TextPoint = {50, 20, 0};
+    d->Text = text;
+    conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(d);
+    return d;
+  }
+  TDrawing() {
+    TciDXFDimensionStyle* s = conv.DimensionStyleByName("STANDARD");
+    s->SetEXO(0.0625);
+    s->SetEXE(0.18);
+    s->SetDEC(4);
+    s->SetLFAC(1);
+    s->SetConverter(&conv);
+  }
+};
+
+TEST(DimensionBlocks, LinearDimensionGetsExtensionLinesDimensionLineArrowsAndText) {
+  TDrawing dr;
+  TciDXFDimension* d = dr.Add(0);
+  ASSERT_TRUE(GenerateDimensionBlock(d, &dr.conv));
+  TciDXFBlock* b = d->GetBlock();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->GetName().rfind("*ciDim", 0), 0u) << b->GetName();
+  EXPECT_TRUE(IsInternalDimension(d));
+  // Extension lines start DIMEXO off the origins and pass the dimension
+  // line (through the definition point) by DIMEXE.
+  EXPECT_TRUE(HasLine(b, {100, 0.0625, 0}, {100, 20.18, 0}, 1e-9));
+  EXPECT_TRUE(HasLine(b, {0, 0.0625, 0}, {0, 20.18, 0}, 1e-9));
+  // Arrows sit on the dimension line's ends, pointing outwards.
+  std::vector<TFPoint> tips;
+  for (TciDXFInsert* ins : Of<TciDXFInsert>(b))
+    if (ins->GetBlock()->GetName() == "_CLOSEDFILLED") {
+      tips.push_back(ins->Point);
+      EXPECT_DOUBLE_EQ(ins->Scale.X, 0.18);
+      const double toward = ins->Point.X > 50 ? 0 : 180;
+      EXPECT_NEAR(ins->Angle, toward, 1e-9);
+    }
+  ASSERT_EQ(tips.size(), 2u);
+  EXPECT_NEAR(std::min(Dist(tips[0], {0, 20, 0}), Dist(tips[1], {0, 20, 0})), 0, 1e-9);
+  EXPECT_NEAR(std::min(Dist(tips[0], {100, 20, 0}), Dist(tips[1], {100, 20, 0})), 0, 1e-9);
+  // Every piece of the dimension line runs at Y = 20.
+  int pieces = 0;
+  for (TciDXFLine* l : Of<TciDXFLine>(b))
+    if (std::fabs(l->Point.Y - l->Point1.Y) < 1e-12 && std::fabs(l->Point.Y - 20) < 1e-9) ++pieces;
+  EXPECT_GE(pieces, 1);
+  auto texts = Of<TciDXFText>(b);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->Text, "100,0000");
+  // Definition points on DEFPOINTS.
+  auto points = Of<TciDXFPoint>(b);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0]->GetLayer()->GetName(), "DEFPOINTS");
+  EXPECT_EQ(Dist(points[0]->Point, {100, 0, 0}), 0);
+  EXPECT_EQ(Dist(points[1]->Point, {0, 0, 0}), 0);
+  EXPECT_EQ(Dist(d->Point, {0, 0, 0}), 0);
+}
+
+TEST(DimensionBlocks, TextOverrideSuppressionAndKindsThatAreNotGenerated) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  for (const Case& c : {Case{"ABC", "ABC"}, Case{"L=<>", "L=100,0000"}}) {
+    TDrawing dr;
+    TciDXFDimension* d = dr.Add(0, c.text);
+    ASSERT_TRUE(GenerateDimensionBlock(d, &dr.conv));
+    auto texts = Of<TciDXFText>(d->GetBlock());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->Text, c.shown);
+  }
+  {
+    TDrawing dr;
+    TciDXFDimension* angular = dr.Add(2);
+    EXPECT_FALSE(GenerateDimensionBlock(angular, &dr.conv));
+    EXPECT_EQ(angular->GetBlock(), nullptr);
+    // A text point on the definition point gives nothing either.
+    TciDXFDimension* d = dr.Add(0);
+    d->TextPoint = d->DefPoint;
+    EXPECT_FALSE(GenerateDimensionBlock(d, &dr.conv));
+  }
+  {
+    // A block the file drew is kept.
+    TDrawing dr;
+    TciDXFDimension* d = dr.Add(0);
+    TciDXFBlock* stored = dr.conv.AddBlock("*D5");
+    ASSERT_TRUE(d->SetBlock(stored));
+    EXPECT_FALSE(IsInternalDimension(d));
+    EXPECT_FALSE(GenerateDimensionBlock(d, &dr.conv));
+    EXPECT_EQ(stored->GetCount(), 0);
+  }
+  {
+    // DIMSE1 hides the extension line at the second origin; DIMSD1 the
+    // half and the arrow on that side.
+    TDrawing dr;
+    TciDXFDimension* d = dr.Add(0);
+    d->DStyle = {{75, 1}, {281, 1}};
+    ASSERT_TRUE(GenerateDimensionBlock(d, &dr.conv));
+    TciDXFBlock* b = d->GetBlock();
+    EXPECT_FALSE(HasLine(b, {100, 0.0625, 0}, {100, 20.18, 0}, 1e-9));
+    EXPECT_TRUE(HasLine(b, {0, 0.0625, 0}, {0, 20.18, 0}, 1e-9));
+    int arrows = 0;
+    for (TciDXFInsert* ins : Of<TciDXFInsert>(b))
+      if (ins->GetBlock()->GetName() == "_CLOSEDFILLED") {
+        ++arrows;
+        EXPECT_NEAR(Dist(ins->Point, {0, 20, 0}), 0, 1e-9);
+      }
+    EXPECT_EQ(arrows, 1);
+    for (TciDXFLine* l : Of<TciDXFLine>(b))
+      EXPECT_FALSE(l->Point.X > 99 && l->Point1.X > 99 && std::fabs(l->Point.Y - 20) < 1e-9);
+  }
+}
+
+TEST(DimensionBlocks, DimensionsShareTheArrowAndLineEndBlocksAndTakeNamesOfTheirOwn) {
+  TDrawing dr;
+  dr.conv.AddBlock("*ciDim1");
+  TciDXFDimension* a = dr.Add(0);
+  TciDXFDimension* b = dr.Add(1);
+  ASSERT_TRUE(GenerateDimensionBlock(a, &dr.conv));
+  ASSERT_TRUE(GenerateDimensionBlock(b, &dr.conv));
+  EXPECT_NE(a->GetBlock()->GetName(), "*ciDim1");
+  EXPECT_NE(a->GetBlock()->GetName(), b->GetBlock()->GetName());
+  int arrowBlocks = 0, endBlocks = 0;
+  for (int i = 0; i < dr.conv.Blocks()->GetCount(); ++i) {
+    const std::string n = dr.conv.Blocks()->GetEntity(i)->GetName();
+    arrowBlocks += n == "_CLOSEDFILLED";
+    endBlocks += n == cnstDimLineEndBlock;
+  }
+  EXPECT_EQ(arrowBlocks, 1);
+  EXPECT_EQ(endBlocks, 1);
+  // A second generation empties the block first.
+  const int count = a->GetBlock()->GetCount();
+  ASSERT_TRUE(GenerateDimensionBlock(a, &dr.conv));
+  EXPECT_EQ(a->GetBlock()->GetCount(), count);
+}
+
+// ---------------------------------------------------------------------------
+// The samples: a block made from a dimension's points and style matches
+// the block the drawing program stored for it.
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(DimensionBlocks, RegeneratedBlocksMatchTheStoredBlocksOfTheSamples) {
+  const fs::path dir = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf";
+  int compared = 0;
+  for (const char* name : {"example_2000.dxf", "example_2018.dxf", "example_r14.dxf",
+                           "2013/gh109_1.dxf", "2000/entities-2d.dxf", "2000/TS1.dxf",
+                           "r10/entities.dxf", "2018/LiveSection1.dxf"}) {
+    if (!fs::exists(dir / name)) continue;
+    SCOPED_TRACE(name);
+    TciDXFConverter conv;
+    LoadDXF(conv, ReadAll(dir / name));
+    TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+    for (TciDXFDimension* d : Of<TciDXFDimension>(model)) {
+      const int kind = d->GetFlags() & ~(32 | 64);
+      TciDXFBlock* stored = d->GetBlock();
+      if ((kind != 0 && kind != 1) || !stored) continue;
+      SCOPED_TRACE(stored->GetName());
+      auto copy = std::make_unique<TciDXFDimension>();
+      copy->SetConverter(&conv);
+      copy->SetFlags(d->GetFlags());
+      copy->DefPoint = d->DefPoint;
+      copy->TextPoint = d->TextPoint;
+      copy->DefPoint3 = d->DefPoint3;
+      copy->DefPoint4 = d->DefPoint4;
+      copy->RotationAngle = d->RotationAngle;
+      copy->Text = d->Text;
+      copy->DimStyleName = d->DimStyleName;
+      copy->DStyle = d->DStyle;
+      ASSERT_TRUE(GenerateDimensionBlock(copy.get(), &conv));
+      TciDXFBlock* made = copy->GetBlock();
+      const double tol = 1e-6;
+      // The kinds of the stored block: lines, arrows, a text, points.
+      EXPECT_FALSE(Of<TciDXFLine>(stored).empty());
+      EXPECT_FALSE(Of<TciDXFLine>(made).empty());
+      EXPECT_FALSE(Of<TciDXFText>(made).empty());
+      // Every extension line made is one the drawing stored.
+      int extensionLines = 0;
+      std::unique_ptr<TciDXFDimensionProperties> st(DimensionActualStyle(copy.get(), &conv));
+      for (TciDXFLine* l : Of<TciDXFLine>(made)) {
+        const bool alongDefinition =
+            std::fabs((l->Point1.X - l->Point.X) * (d->DefPoint.Y - d->DefPoint4.Y) -
+                      (l->Point1.Y - l->Point.Y) * (d->DefPoint.X - d->DefPoint4.X)) <
+            1e-9 * std::max(1.0, Dist(l->Point, l->Point1) * Dist(d->DefPoint, d->DefPoint4));
+        if (Dist(d->DefPoint, d->DefPoint4) > 1e-6 && alongDefinition &&
+            Dist(l->Point, l->Point1) > st->GetEXE()) {
+          EXPECT_TRUE(HasLine(stored, l->Point, l->Point1, tol))
+              << l->Point.X << "," << l->Point.Y << " " << l->Point1.X << "," << l->Point1.Y;
+          ++extensionLines;
+        }
+      }
+      EXPECT_GE(extensionLines, 1);
+      // The arrows' tips are the stored arrows' tips.
+      std::vector<TFPoint> storedTips;
+      for (TciDXFInsert* ins : Of<TciDXFInsert>(stored)) storedTips.push_back(ins->Point);
+      for (auto* s : Of<TciDXFSolid>(stored))
+        for (const TFPoint& p : {s->Point, s->Point1, s->Point2, s->Point3}) storedTips.push_back(p);
+      if (!storedTips.empty())
+        for (TciDXFInsert* ins : Of<TciDXFInsert>(made)) {
+          if (ins->GetBlock()->GetName() == cnstDimLineEndBlock) continue;
+          double best = 1e300;
+          for (const TFPoint& p : storedTips) best = std::min(best, Dist(p, ins->Point));
+          EXPECT_LE(best, tol);
+        }
+      // The definition points are stored ones.
+      for (TciDXFPoint* p : Of<TciDXFPoint>(made)) {
+        double best = 1e300;
+        for (TciDXFPoint* q : Of<TciDXFPoint>(stored)) best = std::min(best, Dist(p->Point, q->Point));
+        EXPECT_LE(best, tol);
+      }
+      ++compared;
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "no dimension samples";
+  EXPECT_GE(compared, 10);
+}
+
+TEST(DimensionBlocks, ADimensionWhoseBlockIsMissingGetsOneWhenRead) {
+  const std::string dim =
+      "0\nDIMENSION\n8\nA\n2\n*D99\n10\n100\n20\n20\n11\n50\n21\n20\n13\n0\n23\n0\n14\n100\n24\n0\n70\n0\n";
+  const std::string angular =
+      "0\nDIMENSION\n2\n*D98\n10\n1\n20\n1\n11\n5\n21\n5\n13\n0\n23\n0\n14\n3\n24\n0\n70\n2\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, "0\nSECTION\n2\nENTITIES\n" + dim + angular + "0\nENDSEC\n0\nEOF\n");
+  auto dims = Of<TciDXFDimension>(conv.GetLayout(0)->GetPaperSpaceBlock());
+  ASSERT_EQ(dims.size(), 2u);
+  ASSERT_TRUE(dims[0]->GetBlock());
+  EXPECT_EQ(dims[0]->GetBlock()->GetName().rfind("*ciDim", 0), 0u);
+  EXPECT_EQ(dims[1]->GetBlock(), nullptr);
+  // The walk reaches the generated lines.
+  int lines = 0;
+  TciCADIterate rec;
+  conv.Params = &rec;
+  conv.ExpandInserts = true;
+  conv.GetLayout(0)->Iterate(&conv, [&](TciDXFEntity* e) {
+    lines += e->GetEntType() == ekLine;
+    return 0;
+  }, nullptr);
+  conv.Params = nullptr;
+  EXPECT_GE(lines, 3);
+  // The box of the dimension covers its extension lines.
+  const TFRect box = dims[0]->GetBox();
+  EXPECT_LE(box.Left, 1e-6);
+  EXPECT_GE(box.Right, 100 - 1e-6);
+  EXPECT_GE(box.Top, 20);
+}
+
+// ---------------------------------------------------------------------------
+// Multiple inserts and ACIS bodies from DXF.
+
+TEST(DxfInserts, ColumnAndRowCountsMakeAMultipleInsert) {
+  const std::string text =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n"
+      "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nINSERT\n2\nB\n10\n0\n20\n0\n70\n3\n71\n2\n44\n10\n45\n5\n"
+      "0\nINSERT\n2\nB\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, text);
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 2);
+  auto* m = dynamic_cast<TciCADMInsert*>(model->GetEntity(0));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->GetNumCols(), 3);
+  EXPECT_EQ(m->GetNumRows(), 2);
+  EXPECT_EQ(m->ColSpacing, 10);
+  EXPECT_EQ(m->RowSpacing, 5);
+  EXPECT_EQ(m->GetBlock()->GetName(), "B");
+  // The far cell's line ends at (21, 6).
+  EXPECT_NEAR(m->GetBox().Right, 21, 1e-9);
+  EXPECT_NEAR(m->GetBox().Top, 6, 1e-9);
+  EXPECT_EQ(model->GetEntity(1)->ClassType(), TciDXFInsert::StaticClass());
+  // The walk draws the block once per cell.
+  int lines = 0;
+  TciCADIterate rec;
+  conv.Params = &rec;
+  conv.ExpandInserts = true;
+  conv.GetLayout(0)->Iterate(&conv, [&](TciDXFEntity* e) {
+    lines += e->GetEntType() == ekLine;
+    return 0;
+  }, nullptr);
+  conv.Params = nullptr;
+  EXPECT_EQ(lines, 7);
+}
+
+TEST(DxfAcis, RegionsAndSolidsOfTheSamplesShowTheirEdges) {
+  const fs::path file = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "example_2000.dxf";
+  if (!fs::exists(file)) GTEST_SKIP() << "no sample";
+  TciDXFConverter conv;
+  LoadDXF(conv, ReadAll(file));
+  const TFRect ext{conv.HeadVars.ExtMin.X, conv.HeadVars.ExtMax.Y, 0, conv.HeadVars.ExtMax.X,
+                   conv.HeadVars.ExtMin.Y, 0};
+  int bodies = 0;
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  for (int i = 0; i < model->GetCount(); ++i) {
+    auto* a = dynamic_cast<TciDXFACISEntity*>(model->GetEntity(i));
+    if (!a) continue;
+    ++bodies;
+    SCOPED_TRACE(a->EntName());
+    ASSERT_TRUE(a->Root());
+    EXPECT_FALSE(a->Root()->Bodies.empty());
+    EXPECT_GT(a->GetCount(), 0);
+    // The wireframe lies within the drawing's stated extents.
+    const TFRect b = a->GetBox();
+    EXPECT_GE(b.Left, ext.Left - 1e-6);
+    EXPECT_LE(b.Right, ext.Right + 1e-6);
+    EXPECT_GE(b.Bottom, ext.Bottom - 1e-6);
+    EXPECT_LE(b.Top, ext.Top + 1e-6);
+  }
+  EXPECT_EQ(bodies, 3);
+  // The walk reaches the edges.
+  int inBodies = 0;
+  TciCADIterate rec;
+  conv.Params = &rec;
+  conv.GetLayout(0)->Iterate(&conv, [&](TciDXFEntity* e) {
+    inBodies += dynamic_cast<TciDXFACISEntity*>(e->GetOwner()) != nullptr;
+    return 0;
+  }, nullptr);
+  conv.Params = nullptr;
+  EXPECT_GT(inBodies, 0);
+}
+
+}  // namespace
+}  // namespace cadlib
