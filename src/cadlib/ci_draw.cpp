@@ -459,6 +459,7 @@ class Drawer {
       case ekMText:
         if (pic_.TextVisible) DrawMText(static_cast<TciDXFMText*>(e));
         return;
+      case ekShape: DrawShape(static_cast<TciDXFShape*>(e)); return;
       case ekPolyPolygon:
       case ekGradientPolygon:
       case ekCurvePolygon:
@@ -903,6 +904,18 @@ class Drawer {
     const bool ok = bytes ? GetSHXTextFromStyle(pic_.Fonts(), st, BytesOf(raw), u"", 0, 0, 0, &pts, 0, params)
                           : GetSHXTextFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, &pts, 0, params);
     run.params = params;
+    LinesFromPoints(pts, run);
+    // Drawing gives the ink box only; the advance comes from the measure.
+    TciFontParams box;
+    if (ok && (bytes ? GetSHXTextBoxFromStyle(pic_.Fonts(), st, BytesOf(raw), u"", 0, 0, 0, box)
+                     : GetSHXTextBoxFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, box)))
+      run.params.Width = box.Advance;
+    return ok;
+  }
+
+  // SHX outline points (pen up starts a piece; bulges flattened) into a
+  // run's polylines; the points are freed.
+  static void LinesFromPoints(TList& pts, TextRun& run) {
     run.lines.clear();
     for (int i = 0; i < pts.Count(); ++i) {
       auto* p = static_cast<TciSHXPoint*>(pts.Get(i));
@@ -931,7 +944,6 @@ class Drawer {
       FreeMem(p);
     }
     pts.Clear();
-    return ok;
   }
 
   // Draws a run through the matrix text units -> world (the walk's
@@ -1038,6 +1050,43 @@ class Drawer {
     EmitRun(run, Placement(xs, ys, skew, angle, origin, t->GetExtrusion()));
   }
 
+  // A shape: its glyph in the shape files of the drawing's shape styles,
+  // placed like a text whose height is the shape's size.
+  void DrawShape(TciDXFShape* sh) {
+    TciSHXFontList* list = pic_.Fonts();
+    if (!list || sh->Height <= 0) return;
+    if (!shapeStylesAdded_) {
+      shapeStylesAdded_ = true;
+      if (TciDXFTable* t = conv_->Table("STYLE", false))
+        for (int i = 0; i < t->GetCount(); ++i)
+          if (auto* st = dynamic_cast<TciDXFStyle*>(t->GetEntity(i)); st && st->IsShapeFile()) {
+            // Once per font: the list keeps what it was given.
+            const std::string file = st->GetPrimaryFontName();
+            bool listed = false;
+            for (int k = 0; k < list->GetShapeFonts().Count() && !listed; ++k)
+              listed = list->GetShapeFonts().Get(k) == file;
+            if (!listed) list->AddStyle("", file, "", false, false, false, 0, 1);
+          }
+    }
+    uint16_t code = uint16_t(sh->ShapeNumber);
+    std::string name = sh->ShapeName, font;
+    if (!FindShape(list, code, name, font)) return;
+    TList pts;
+    TciFontParams params;
+    if (!DrawSHXText(list, font, "", std::u16string(1, char16_t(code)), 0, false, false, &pts, 0, params)) {
+      TextRun none;
+      LinesFromPoints(pts, none);
+      return;
+    }
+    TextRun run;
+    LinesFromPoints(pts, run);
+    // Shape units scale by the size itself.
+    const double k = sh->Height;
+    const double skew = std::tan(sh->Oblique * kPi / 180) * k;
+    EmitRun(run, Placement(k * (sh->XScale != 0 ? sh->XScale : 1), k, skew, sh->Rotation * kPi / 180, sh->Point,
+                           sh->GetExtrusion()));
+  }
+
   void DrawMText(TciDXFMText* m) {
     if (m->Height <= 0) return;
     const TciDXFStyle* style = FindStyle(conv_, m->StyleName);
@@ -1094,6 +1143,7 @@ class Drawer {
   std::vector<TFPoint> points_;
   std::map<std::string, TciTextStyle*> styles_;
   std::map<std::string, std::unique_ptr<TciTextGlyph>> glyphs_;
+  bool shapeStylesAdded_ = false;
 };
 
 }  // namespace

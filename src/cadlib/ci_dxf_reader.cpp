@@ -1302,7 +1302,6 @@ class TdxfShape : public TdxfEntity {
     t->Rotation = Real(50);
     t->Oblique = Real(51);
     t->ShapeName = Trim(strings[2]);
-    t->Text = t->ShapeName;
   }
 };
 

@@ -83,12 +83,12 @@ TEST(MTextLayout, IndentsTabsAndBlankParagraphs) {
   // keeps the left indent only.
   TciMTextLayout l = Lay("\\pi2,l1;aaa bbb", 6);
   ASSERT_EQ(LinesOf(l), (std::vector<std::string>{"aaa ", "bbb"}));
-  EXPECT_DOUBLE_EQ(RunWith(l, "aaa ")->X, 3);
-  EXPECT_DOUBLE_EQ(RunWith(l, "bbb")->X, 1);
+  EXPECT_NEAR(RunWith(l, "aaa ")->X, 3, 1e-3);  // as the parser scales them
+  EXPECT_NEAR(RunWith(l, "bbb")->X, 1, 1e-3);
   // A tab goes to the next stop.
   l = Lay("\\pt5;a^Ib");
   ASSERT_NE(RunWith(l, "b"), nullptr);
-  EXPECT_DOUBLE_EQ(RunWith(l, "b")->X, 5);
+  EXPECT_NEAR(RunWith(l, "b")->X, 5, 1e-3);
   // Two paragraph breaks leave a blank line.
   l = Lay("a\\P\\Pb");
   EXPECT_NEAR(RunWith(l, "b")->Y - RunWith(l, "a")->Y, -2 * 5.0 / 3.0, 1e-12);

@@ -174,14 +174,11 @@ bool TciFontMeasurer::MeasureSHX(const std::string& font, const std::u16string& 
     it = styles_.emplace(Upper(file), st).first;
   }
   if (!it->second) return false;
-  TList pts;
   TciFontParams params;
-  const bool ok = GetSHXTextFromStyle(fonts_, it->second, "", text, 0, 0, 0, &pts, 0, params);
-  for (int i = 0; i < pts.Count(); ++i) FreeMem(pts.Get(i));
-  pts.Clear();
+  const bool ok = GetSHXTextBoxFromStyle(fonts_, it->second, "", text, 0, 0, 0, params);
   const double above = params.Above > 0 ? params.Above : params.Top;
   if (!ok || !(above > 0)) return false;
-  out.Advance = params.Width / above;
+  out.Advance = params.Advance / above;
   out.Above = 1;
   out.Below = std::fabs(params.Below) / above;
   return true;

@@ -256,6 +256,7 @@ class CadImporter {
       const auto& pts = spline->PolyPoints;
       for (std::size_t i = 1; i < pts.size(); ++i) Line(At(pts[i - 1]), At(pts[i]));
     } else if (auto* text = dynamic_cast<TciDXFText*>(e)) {
+      if (text->GetEntType() == ekShape) return;  // a shape font's glyph, no text
       if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e)) {
         if (attdef->IsInvisible()) return;
         // In an insert, a definition whose value the insert holds gives way
