@@ -14,7 +14,7 @@ class TciDXFConverter;
 class TciDXFStyle;
 class TciSHXFontList;
 class TciTextGlyph;
-class TciTextStyle;
+struct TciTextStyle;
 
 /// Measures runs: a TrueType face by its glyphs' advances, an SHX font
 /// through the font list (a font the list cannot find is its default
