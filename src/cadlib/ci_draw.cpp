@@ -460,6 +460,9 @@ class Drawer {
         if (pic_.TextVisible) DrawMText(static_cast<TciDXFMText*>(e));
         return;
       case ekShape: DrawShape(static_cast<TciDXFShape*>(e)); return;
+      case ekTolerance:
+        if (pic_.TextVisible) DrawTolerance(static_cast<TciDXFTolerance*>(e));
+        return;
       case ekPolyPolygon:
       case ekGradientPolygon:
       case ekCurvePolygon:
@@ -1087,12 +1090,10 @@ class Drawer {
                            sh->GetExtrusion()));
   }
 
-  void DrawMText(TciDXFMText* m) {
-    if (m->Height <= 0) return;
-    const TciDXFStyle* style = FindStyle(conv_, m->StyleName);
-    // The runs laid out with the advances of the glyphs drawn here (the
-    // style's font takes every run).
-    auto measure = [&](const TciMTextFormat&, const std::string& text) {
+  // Runs measured by the glyphs drawn here (the style's font takes every
+  // run).
+  TciRunMeasurer RunMeasurer(const TciDXFStyle* style) {
+    return [this, style](const TciMTextFormat&, const std::string& text) {
       TextRun run;
       TciRunMetrics r;
       const std::u16string wide = TextOf(text);
@@ -1102,13 +1103,33 @@ class Drawer {
       r.Below = std::fabs(run.params.Below) / above;
       return r;
     };
+  }
+
+  void DrawMText(TciDXFMText* m) {
+    if (m->Height <= 0) return;
+    const TciDXFStyle* style = FindStyle(conv_, m->StyleName);
     TciMTextLayoutParams params;
     params.Width = m->Width;
     params.Attach = m->Attach;
     params.LineSpacing = m->LineSpacing;
-    TciMTextFormat base = FormatOfStyle(style, m->Height);
-    const TciMTextLayout layout = LayoutMText(TciMTextParser().Parse(m->Text, base), params, measure);
-    const TFMatrix toWorld = m->GetTextMatrix();
+    const TciMTextFormat base = FormatOfStyle(style, m->Height);
+    EmitLayout(LayoutMText(TciMTextParser().Parse(m->Text, base), params, RunMeasurer(style)), style,
+               m->GetTextMatrix());
+  }
+
+  // A tolerance: its frames and cell texts in its dimension style's text.
+  void DrawTolerance(TciDXFTolerance* t) {
+    const TciMTextFormat base = ToleranceFormat(conv_, *t);
+    const TciDXFStyle* style = FindStyle(conv_, "");
+    if (TciDXFTable* ds = conv_->Table("DIMSTYLE", false))
+      if (auto* d = dynamic_cast<TciDXFDimensionStyle*>(
+              ds->FindEntByName(t->DimStyleName.empty() ? "STANDARD" : t->DimStyleName));
+          d && d->GetTXSTY())
+        style = d->GetTXSTY();
+    EmitLayout(LayoutTolerance(t->Text, base, RunMeasurer(style)), style, t->GetTextMatrix());
+  }
+
+  void EmitLayout(const TciMTextLayout& layout, const TciDXFStyle* style, const TFMatrix& toWorld) {
     for (const TciMTextPlacedRun& r : layout.Runs) {
       TextRun run;
       const std::u16string text = TextOf(r.Text);

@@ -25,6 +25,7 @@
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_tables.h"
+#include "cadlib/ci_text_measure.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_wipeouts.h"
@@ -681,6 +682,14 @@ TEST(DxfKinds, ShapesTolerancesWipeoutsAndTables) {
   EXPECT_EQ(tol->DimStyleName, "STANDARD");
   EXPECT_EQ(tol->Direction.Y, 1);
   EXPECT_DOUBLE_EQ(tol->GetAngle(), 90);
+  // Without a DIMSTYLE table: the header's text height (0.18); the frame
+  // row runs up from the point, turned to its direction.
+  MeasureTexts(&conv, nullptr);
+  ASSERT_TRUE(tol->IsLaidOut());
+  EXPECT_NEAR(tol->GetBox().Left, 4 - 0.18, 1e-9);
+  EXPECT_NEAR(tol->GetBox().Right, 4 + 0.18, 1e-9);
+  EXPECT_NEAR(tol->GetBox().Bottom, 5, 1e-9);
+  EXPECT_GT(tol->GetBox().Top, 5 + 4 * 0.18);
 
   // The outline from the pixel square: U two units right, V three up.
   auto* w = dynamic_cast<TciCADWipeout*>(model->GetEntity(2));

@@ -1,7 +1,9 @@
 #include "cadlib/ci_mtext_layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "cadlib/ci_vector.h"
 
@@ -350,6 +352,72 @@ TciRunMetrics EstimateRunMetrics(const TciMTextFormat&, const std::string& text)
 TciMTextLayout LayoutMText(const std::vector<TciMTextRun>& runs, const TciMTextLayoutParams& params,
                            const TciRunMeasurer& measure) {
   return Layouter(params, measure).Run(runs);
+}
+
+TciMTextLayout LayoutTolerance(const std::string& contents, const TciMTextFormat& base,
+                               const TciRunMeasurer& measure) {
+  TciMTextLayout out;
+  const double h = base.Height;
+  if (!(h > 0)) return out;
+  // Rows and cells by their separators (any case of "^J" and "%%v").
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  for (std::size_t i = 0; i < contents.size();) {
+    auto at = [&](const char* code) {
+      const std::size_t n = std::char_traits<char>::length(code);
+      if (i + n > contents.size()) return false;
+      for (std::size_t k = 0; k < n; ++k)
+        if (std::toupper(static_cast<unsigned char>(contents[i + k])) != code[k]) return false;
+      return true;
+    };
+    if (at("^J") || at("\\P")) {
+      rows.emplace_back(1);
+      i += 2;
+    } else if (at("%%V")) {
+      if (!rows.back().back().empty()) rows.back().emplace_back();
+      i += 3;
+    } else {
+      rows.back().back() += contents[i++];
+    }
+  }
+  const double rowHeight = 2 * h;
+  double top = h;
+  int index = 0;
+  for (std::vector<std::string>& cells : rows) {
+    while (!cells.empty() && cells.back().empty()) cells.pop_back();
+    if (cells.empty()) continue;
+    const double bottom = top - rowHeight, base0 = top - h - h / 2;
+    double x = 0;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (c > 0) out.Strokes.push_back({{x, top}, {x, bottom}, base});
+      x += h / 2;
+      for (const TciMTextRun& r : TciMTextParser().Parse(cells[c], base)) {
+        const TciRunMetrics m = r.Text.empty() ? TciRunMetrics{} : measure(r.Format, r.Text);
+        TciMTextPlacedRun p;
+        p.Text = r.Text;
+        p.Format = r.Format;
+        p.X = x;
+        p.Y = base0;
+        p.Width = m.Advance * r.Format.Height * (r.Format.XScale > 0 ? r.Format.XScale : 1);
+        p.Line = index;
+        x += p.Width;
+        out.Runs.push_back(std::move(p));
+      }
+      x += h / 2;
+    }
+    // The row's rectangle.
+    out.Strokes.push_back({{0, top}, {x, top}, base});
+    out.Strokes.push_back({{x, top}, {x, bottom}, base});
+    out.Strokes.push_back({{x, bottom}, {0, bottom}, base});
+    out.Strokes.push_back({{0, bottom}, {0, top}, base});
+    if (IsBadRect(out.Box)) out.Box = {0, top, 0, x, bottom, 0};
+    out.Box.Right = std::max(out.Box.Right, x);
+    out.Box.Bottom = bottom;
+    out.BlockWidth = std::max(out.BlockWidth, x);
+    top = bottom;
+    ++index;
+  }
+  out.LineCount = index;
+  return out;
 }
 
 }  // namespace cadlib

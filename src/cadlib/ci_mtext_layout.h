@@ -75,4 +75,13 @@ struct TciMTextLayoutParams {
 TciMTextLayout LayoutMText(const std::vector<TciMTextRun>& runs, const TciMTextLayoutParams& params,
                            const TciRunMeasurer& measure);
 
+/// The frames of a geometric tolerance: rows at "^J" or "\P", cells at
+/// "%%v" (consecutive ones count once, empty ends are dropped). A row is
+/// two heights high; each cell holds its text on the row's middle with half
+/// a height before and after it; a line parts neighbouring cells and a
+/// rectangle goes round each row. The insertion point is the left end of
+/// the first row's middle; rows follow downwards.
+TciMTextLayout LayoutTolerance(const std::string& contents, const TciMTextFormat& base,
+                               const TciRunMeasurer& measure);
+
 }  // namespace cadlib

@@ -165,6 +165,38 @@ TEST(MTextLayout, EmptyBlankAndUnbalancedContents) {
   EXPECT_EQ(LinesOf(Lay(deep)), (std::vector<std::string>{"x"}));
 }
 
+TEST(MTextLayout, ToleranceFramesCellsAndRows) {
+  TciMTextFormat base;
+  base.Height = 1;
+  // Consecutive separators count once; the lines between cells lie midway
+  // between their texts; a rectangle goes round the row.
+  TciMTextLayout l = LayoutTolerance("{\\Fgdt;j}%%V0.1%%V%%VA", base, Mono);
+  ASSERT_EQ(l.Runs.size(), 3u);
+  EXPECT_EQ(l.Runs[0].Text, "j");
+  EXPECT_EQ(l.Runs[1].Text, "0.1");
+  EXPECT_EQ(l.Runs[2].Text, "A");
+  EXPECT_DOUBLE_EQ(l.Runs[0].X, 0.5);
+  EXPECT_DOUBLE_EQ(l.Runs[1].X, 2.5);
+  EXPECT_DOUBLE_EQ(l.Runs[2].X, 6.5);
+  EXPECT_DOUBLE_EQ(l.Runs[1].Y, -0.5);  // the text's middle on the row's
+  ASSERT_EQ(l.Strokes.size(), 6u);
+  EXPECT_DOUBLE_EQ(l.Strokes[0].A.X, 2);
+  EXPECT_DOUBLE_EQ(l.Strokes[1].A.X, 6);
+  EXPECT_DOUBLE_EQ(l.Box.Left, 0);
+  EXPECT_DOUBLE_EQ(l.Box.Right, 8);
+  EXPECT_DOUBLE_EQ(l.Box.Top, 1);
+  EXPECT_DOUBLE_EQ(l.Box.Bottom, -1);
+  // A second row below the first; empty rows and a zero height give
+  // nothing.
+  l = LayoutTolerance("ab^Jc%%v", base, Mono);
+  EXPECT_EQ(l.LineCount, 2);
+  EXPECT_DOUBLE_EQ(l.Box.Bottom, -3);
+  EXPECT_DOUBLE_EQ(l.Box.Right, 3);
+  EXPECT_TRUE(LayoutTolerance("%%v^J", base, Mono).Runs.empty());
+  base.Height = 0;
+  EXPECT_TRUE(IsBadRect(LayoutTolerance("ab", base, Mono).Box));
+}
+
 TEST(MTextLayout, TheEntityBoxFollowsItsLayoutTurnedAndMoved) {
   TciDXFMText m;
   m.Point = {10, 20, 0};

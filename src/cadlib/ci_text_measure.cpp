@@ -71,6 +71,9 @@ void MeasureEntity(TciDXFEntity* e, TciDXFConverter* conv, TciFontMeasurer& fm, 
     const TciDXFStyle* style = t->GetStyle() ? t->GetStyle() : StyleOf(conv, t->StyleName);
     TciMTextFormat f = FormatOfStyle(style, t->Height);
     t->Measure(f, fm.AsMeasurer());
+  } else if (kind == ekTolerance) {
+    auto* t = static_cast<TciDXFTolerance*>(e);
+    t->LayoutFrames(ToleranceFormat(conv, *t), fm.AsMeasurer());
   } else if (kind == ekMText) {
     auto* m = static_cast<TciDXFMText*>(e);
     m->Layout(FormatOfStyle(StyleOf(conv, m->StyleName), m->Height), fm.AsMeasurer());
@@ -133,6 +136,23 @@ TciMTextFormat FormatOfStyle(const TciDXFStyle* style, double height) {
     f.Font = name.empty() ? "txt" : name;
   }
   return f;
+}
+
+TciMTextFormat ToleranceFormat(TciDXFConverter* conv, const TciDXFTolerance& tolerance) {
+  TciDXFDimensionStyle* ds = nullptr;
+  if (TciDXFTable* t = conv ? conv->Table("DIMSTYLE", false) : nullptr) {
+    ds = dynamic_cast<TciDXFDimensionStyle*>(
+        t->FindEntByName(tolerance.DimStyleName.empty() ? "STANDARD" : tolerance.DimStyleName));
+    if (!ds) ds = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName("STANDARD"));
+  }
+  const TciDXFStyle* style = ds && ds->GetTXSTY() ? ds->GetTXSTY() : (conv ? StyleOf(conv, "") : nullptr);
+  double h = tolerance.Height;
+  if (!(h > 0)) {
+    h = ds ? ds->GetTXT() : (conv ? conv->HeadVars.DimProps.Txt : 0.18);
+    const double scale = ds ? ds->GetScale() : 1;
+    if (scale > 0) h *= scale;
+  }
+  return FormatOfStyle(style, h);
 }
 
 TciFontMeasurer::TciFontMeasurer(TciSHXFontList* fonts) : fonts_(fonts) {}

@@ -44,6 +44,11 @@ class TciFontMeasurer {
 /// TrueType face, its width factor and oblique angle, at `height`.
 TciMTextFormat FormatOfStyle(const TciDXFStyle* style, double height);
 
+/// The base format of a tolerance: the text style and text height (times
+/// the overall scale) of its dimension style, STANDARD's font and the
+/// header's text height without one; its own height when it has one.
+TciMTextFormat ToleranceFormat(TciDXFConverter* conv, const class TciDXFTolerance& tolerance);
+
 /// A text's characters for a font: UTF-8 decoded (bytes that are no UTF-8
 /// count as themselves), the codes "%%d", "%%p", "%%c", "%%%" and
 /// "%%nnn" as their characters, "%%u" and "%%o" dropped.

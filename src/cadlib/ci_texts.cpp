@@ -199,6 +199,11 @@ TFMatrix TciDXFMText::GetTextMatrix() const {
   return m;
 }
 
+void TciDXFTolerance::LayoutFrames(const TciMTextFormat& base, const TciRunMeasurer& measure) {
+  layout_ = LayoutTolerance(Text, base, measure ? measure : TciRunMeasurer(EstimateRunMetrics));
+  laidOut_ = true;
+}
+
 void TciDXFMText::Layout(const TciMTextFormat& base, const TciRunMeasurer& measure) {
   TciMTextLayoutParams p;
   p.Width = Width;

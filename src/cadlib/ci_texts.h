@@ -118,7 +118,7 @@ class TciDXFMText : public TciDXFCustomVertex {
   /// the origin) into world coordinates.
   TFMatrix GetTextMatrix() const;
 
- private:
+ protected:
   TFPoint extrusion_{0, 0, 1};
   TciMTextLayout layout_;
   bool laidOut_ = false;
@@ -145,6 +145,9 @@ class TciDXFTolerance : public TciDXFMText {
   TClass ClassType() const override { return StaticClass(); }
   TciEntityKind GetEntType() const override { return ekTolerance; }
   std::string DimStyleName;
+  /// Lays the frames out (`LayoutTolerance`) from `base`: the font and
+  /// the height of the dimension style's text.
+  void LayoutFrames(const TciMTextFormat& base, const TciRunMeasurer& measure);
 };
 
 /// A dimension: the definition points and values of the file, drawn by
