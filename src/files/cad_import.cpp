@@ -271,6 +271,7 @@ class CadImporter {
       AddPlacedText(world, text->Point, text->Rotation, text->Height,
                     ReplaceCadTextCodes(Text(text->Text)));
     } else if (auto* mtext = dynamic_cast<TciDXFMText*>(e)) {
+      if (mtext->GetEntType() == ekTolerance) return;  // frames, not a text of lines
       ConvertMText(*mtext);
     } else if (auto* area = dynamic_cast<TciCADPolyPolygon*>(e)) {
       ConvertArea(*area);
