@@ -17,7 +17,9 @@
 #include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_styles.h"
+#include "cadlib/ci_text_measure.h"
 #include "cadlib/ci_texts.h"
+#include "cadlib/ci_wipeouts.h"
 #include "cadlib/ci_ttf.h"
 #include "cadlib/ci_ttf_table.h"
 #include "cadlib/ci_vector.h"
@@ -183,6 +185,8 @@ TciCADPicture::TciCADPicture(TciDXFConverter* conv) { SetConverter(conv); }
 
 TciCADPicture::TciCADPicture(const TciCADImage& image, TciSHXFontList* fonts) : fonts_(fonts) {
   conv_ = image.Converter();
+  // Texts measured in their own fonts give the extents their true size.
+  if (fonts) MeasureTexts(conv_, fonts);
   SetCurrentLayout(image.CurrentLayout());
 }
 
@@ -213,6 +217,7 @@ void TciCADPicture::SetCurrentLayout(TciDXFLayout* layout) {
 
 void TciCADPicture::SetFonts(TciSHXFontList* fonts) {
   fonts_ = fonts;
+  if (fonts) MeasureTexts(conv_, fonts);
   GetExtents();
 }
 
@@ -454,6 +459,10 @@ class Drawer {
       case ekMText:
         if (pic_.TextVisible) DrawMText(static_cast<TciDXFMText*>(e));
         return;
+      case ekShape: DrawShape(static_cast<TciDXFShape*>(e)); return;
+      case ekTolerance:
+        if (pic_.TextVisible) DrawTolerance(static_cast<TciDXFTolerance*>(e));
+        return;
       case ekPolyPolygon:
       case ekGradientPolygon:
       case ekCurvePolygon:
@@ -462,6 +471,19 @@ class Drawer {
       case ekImage:
         if (pic_.ShowImages) DrawImage(static_cast<TciDXFImageEnt*>(e));
         return;
+      case ekWipeout: {
+        // The area in the background's colour: it hides what was drawn
+        // before it.
+        auto* w = static_cast<TciCADWipeout*>(e);
+        if (w->PolyPoints.size() < 3) return;
+        std::vector<TciDevPoint> q;
+        q.reserve(w->PolyPoints.size());
+        for (const TFPoint& p : w->PolyPoints) q.push_back(xf_(p));
+        dev_.SetBrush(WinColorToPixel(pic_.BackgroundColor));
+        dev_.Polygon(q.data(), int(q.size()), false);
+        dev_.SetBrush(pixel_);
+        return;
+      }
       case ekOle2Frame: {
         auto* o = static_cast<TciDXFOle2Frame*>(e);
         const TFPoint a = o->Point, b = o->Point1;
@@ -885,6 +907,18 @@ class Drawer {
     const bool ok = bytes ? GetSHXTextFromStyle(pic_.Fonts(), st, BytesOf(raw), u"", 0, 0, 0, &pts, 0, params)
                           : GetSHXTextFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, &pts, 0, params);
     run.params = params;
+    LinesFromPoints(pts, run);
+    // Drawing gives the ink box only; the advance comes from the measure.
+    TciFontParams box;
+    if (ok && (bytes ? GetSHXTextBoxFromStyle(pic_.Fonts(), st, BytesOf(raw), u"", 0, 0, 0, box)
+                     : GetSHXTextBoxFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, box)))
+      run.params.Width = box.Advance;
+    return ok;
+  }
+
+  // SHX outline points (pen up starts a piece; bulges flattened) into a
+  // run's polylines; the points are freed.
+  static void LinesFromPoints(TList& pts, TextRun& run) {
     run.lines.clear();
     for (int i = 0; i < pts.Count(); ++i) {
       auto* p = static_cast<TciSHXPoint*>(pts.Get(i));
@@ -913,7 +947,6 @@ class Drawer {
       FreeMem(p);
     }
     pts.Clear();
-    return ok;
   }
 
   // Draws a run through the matrix text units -> world (the walk's
@@ -1020,36 +1053,101 @@ class Drawer {
     EmitRun(run, Placement(xs, ys, skew, angle, origin, t->GetExtrusion()));
   }
 
-  void DrawMText(TciDXFMText* m) {
-    std::vector<std::string> lines = m->PlainLines();
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (lines.empty() || m->Height <= 0) return;
-    const TciDXFStyle* style = FindStyle(conv_, m->StyleName);
-    const double h = m->Height, pitch = h * 5.0 / 3.0 * (m->LineSpacing > 0 ? m->LineSpacing : 1);
-    const int column = (std::clamp<int>(m->Attach, 1, 9) - 1) % 3, row = (std::clamp<int>(m->Attach, 1, 9) - 1) / 3;
-    const double block = h + pitch * double(lines.size() - 1);
-    double baseline = row == 0 ? -h : row == 1 ? block / 2 - h : block - h;
-    const double angle = m->GetAngle() * kPi / 180;
-    // The insertion point is a world point; the plane turns the axes.
-    const TFMatrix ocs = OcsMatrix(m->GetExtrusion());
-    TFMatrix toWorld = ocs;
-    const TFPoint origin = m->Point;
-    toWorld.M[3][0] = origin.X, toWorld.M[3][1] = origin.Y, toWorld.M[3][2] = origin.Z;
-    for (const std::string& line : lines) {
-      TextRun run;
-      const std::u16string text = TextOf(line);
-      if (!text.empty() && Shape(style, text, line, run)) {
-        const double above = run.params.Above > 0 ? run.params.Above : 1;
-        const double k = h / above;
-        const double w = run.params.Width * k;
-        const double dx = column == 0 ? 0 : column == 1 ? -w / 2 : -w;
-        const double ca = std::cos(angle), sa = std::sin(angle);
-        const TFPoint at{dx * ca - baseline * sa, dx * sa + baseline * ca, 0};
-        TFMatrix local = Placement(k, k, 0, angle, at, {0, 0, 1});
-        EmitRun(run, Compose(local, toWorld));
-      }
-      baseline -= pitch;
+  // A shape: its glyph in the shape files of the drawing's shape styles,
+  // placed like a text whose height is the shape's size.
+  void DrawShape(TciDXFShape* sh) {
+    TciSHXFontList* list = pic_.Fonts();
+    if (!list || sh->Height <= 0) return;
+    if (!shapeStylesAdded_) {
+      shapeStylesAdded_ = true;
+      if (TciDXFTable* t = conv_->Table("STYLE", false))
+        for (int i = 0; i < t->GetCount(); ++i)
+          if (auto* st = dynamic_cast<TciDXFStyle*>(t->GetEntity(i)); st && st->IsShapeFile()) {
+            // Once per font: the list keeps what it was given.
+            const std::string file = st->GetPrimaryFontName();
+            bool listed = false;
+            for (int k = 0; k < list->GetShapeFonts().Count() && !listed; ++k)
+              listed = list->GetShapeFonts().Get(k) == file;
+            if (!listed) list->AddStyle("", file, "", false, false, false, 0, 1);
+          }
     }
+    uint16_t code = uint16_t(sh->ShapeNumber);
+    std::string name = sh->ShapeName, font;
+    if (!FindShape(list, code, name, font)) return;
+    TList pts;
+    TciFontParams params;
+    if (!DrawSHXText(list, font, "", std::u16string(1, char16_t(code)), 0, false, false, &pts, 0, params)) {
+      TextRun none;
+      LinesFromPoints(pts, none);
+      return;
+    }
+    TextRun run;
+    LinesFromPoints(pts, run);
+    // Shape units scale by the size itself.
+    const double k = sh->Height;
+    const double skew = std::tan(sh->Oblique * kPi / 180) * k;
+    EmitRun(run, Placement(k * (sh->XScale != 0 ? sh->XScale : 1), k, skew, sh->Rotation * kPi / 180, sh->Point,
+                           sh->GetExtrusion()));
+  }
+
+  // Runs measured by the glyphs drawn here (the style's font takes every
+  // run).
+  TciRunMeasurer RunMeasurer(const TciDXFStyle* style) {
+    return [this, style](const TciMTextFormat&, const std::string& text) {
+      TextRun run;
+      TciRunMetrics r;
+      const std::u16string wide = TextOf(text);
+      if (wide.empty() || !Shape(style, wide, text, run)) return EstimateRunMetrics({}, text);
+      const double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
+      r.Advance = run.params.Width / above;
+      r.Below = std::fabs(run.params.Below) / above;
+      return r;
+    };
+  }
+
+  void DrawMText(TciDXFMText* m) {
+    if (m->Height <= 0) return;
+    const TciDXFStyle* style = FindStyle(conv_, m->StyleName);
+    TciMTextLayoutParams params;
+    params.Width = m->Width;
+    params.Attach = m->Attach;
+    params.LineSpacing = m->LineSpacing;
+    const TciMTextFormat base = FormatOfStyle(style, m->Height);
+    EmitLayout(LayoutMText(TciMTextParser().Parse(m->Text, base), params, RunMeasurer(style)), style,
+               m->GetTextMatrix());
+  }
+
+  // A tolerance: its frames and cell texts in its dimension style's text.
+  void DrawTolerance(TciDXFTolerance* t) {
+    const TciMTextFormat base = ToleranceFormat(conv_, *t);
+    const TciDXFStyle* style = FindStyle(conv_, "");
+    if (TciDXFTable* ds = conv_->Table("DIMSTYLE", false))
+      if (auto* d = dynamic_cast<TciDXFDimensionStyle*>(
+              ds->FindEntByName(t->DimStyleName.empty() ? "STANDARD" : t->DimStyleName));
+          d && d->GetTXSTY())
+        style = d->GetTXSTY();
+    EmitLayout(LayoutTolerance(t->Text, base, RunMeasurer(style)), style, t->GetTextMatrix());
+  }
+
+  void EmitLayout(const TciMTextLayout& layout, const TciDXFStyle* style, const TFMatrix& toWorld) {
+    for (const TciMTextPlacedRun& r : layout.Runs) {
+      TextRun run;
+      const std::u16string text = TextOf(r.Text);
+      const double h = r.Format.Height;
+      if (text.empty() || h <= 0 || !Shape(style, text, r.Text, run)) continue;
+      const double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
+      const double k = h / above, xs = k * (r.Format.XScale > 0 ? r.Format.XScale : 1);
+      const double skew = std::tan(r.Format.Oblique * kPi / 180) * k;
+      EmitRun(run, Compose(Placement(xs, k, skew, 0, {r.X, r.Y, 0}, {0, 0, 1}), toWorld));
+      // Under- and overlines.
+      if (r.Format.Style & mvBit(fmUnderline)) MTextStroke({r.X, r.Y - 0.2 * h}, {r.X + r.Width, r.Y - 0.2 * h}, toWorld);
+      if (r.Format.Style & mvBit(fmStrikeOut)) MTextStroke({r.X, r.Y + 1.2 * h}, {r.X + r.Width, r.Y + 1.2 * h}, toWorld);
+    }
+    for (const TciMTextStroke& s : layout.Strokes) MTextStroke(s.A, s.B, toWorld);
+  }
+
+  void MTextStroke(const TF2DPoint& a, const TF2DPoint& b, const TFMatrix& toWorld) {
+    Path({xf_(FPointXMat({a.X, a.Y, 0}, toWorld)), xf_(FPointXMat({b.X, b.Y, 0}, toWorld))});
   }
 
   TciCADPicture& pic_;
@@ -1066,6 +1164,7 @@ class Drawer {
   std::vector<TFPoint> points_;
   std::map<std::string, TciTextStyle*> styles_;
   std::map<std::string, std::unique_ptr<TciTextGlyph>> glyphs_;
+  bool shapeStylesAdded_ = false;
 };
 
 }  // namespace

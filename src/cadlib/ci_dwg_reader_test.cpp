@@ -316,6 +316,7 @@ const std::set<std::string> kReadKinds = {"LINE", "CIRCLE", "ARC", "ELLIPSE", "P
 std::string KindOf(TciDXFEntity* e) {
   if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
   if (e->EntName() == "IMAGEENT") return "IMAGE";
+  if (e->EntName() == "ACADTABLE") return "ACAD_TABLE";
   return e->EntName();
 }
 

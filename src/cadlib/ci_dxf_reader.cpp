@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cadlib/ci_acis.h"
+#include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_dwg_codes.h"
@@ -32,6 +33,7 @@
 #include "cadlib/ci_unicode.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_viewports.h"
+#include "cadlib/ci_wipeouts.h"
 
 namespace cadlib {
 
@@ -832,6 +834,35 @@ class TdxfImageEnt : public TdxfEntity {
   std::vector<TF2DPoint> clip_;
 };
 
+// WIPEOUT: placed like an image, with its outline in pixel coordinates.
+class TdxfWipeout : public TdxfEntity {
+ public:
+  void ReadProperty() override {
+    const int c = R().Code();
+    if (c == 340 || c == 360) return;
+    TdxfEntity::ReadProperty();
+    if (c == 24) clip_.push_back({points[4].X, points[4].Y});
+    else if (c == 280) clipping_ = R().GetInt() != 0;
+  }
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* w = dynamic_cast<TciCADWipeout*>(entity);
+    if (!w) return;
+    w->SetFlags(Int(70));
+    w->ClipType = uint8_t(Int(71));
+    w->ClippingOn = clipping_;
+    w->ClipVertices = clip_;
+    w->Point = points[0];
+    w->UVector = points[1];
+    w->VVector = points[2];
+    w->Size = points[3];
+  }
+
+ private:
+  bool clipping_ = false;
+  std::vector<TF2DPoint> clip_;
+};
+
 // IMAGEDEF: the picture's file, kept among the drawing's image definitions
 // under the file's name.
 class TdxfImageDef : public TdxfEntity {
@@ -1306,6 +1337,40 @@ class TdxfText : public TdxfEntity {
   }
 };
 
+// SHAPE: a shape of a shape file by name, placed like a text.
+class TdxfShape : public TdxfEntity {
+ public:
+  TdxfShape() { reals[1] = 1; }  // 41 width factor
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* t = dynamic_cast<TciDXFShape*>(entity);
+    if (!t) return;
+    t->SetPoint(points[0]);
+    t->SetExtrusion(extrusion);
+    t->Height = Real(40);
+    t->XScale = Real(41);
+    t->Rotation = Real(50);
+    t->Oblique = Real(51);
+    t->ShapeName = Trim(strings[2]);
+  }
+};
+
+// TOLERANCE: the frame texts, the point, the direction and the dimension
+// style by name.
+class TdxfTolerance : public TdxfEntity {
+ public:
+  void Commit() override {
+    TdxfEntity::Commit();
+    auto* m = dynamic_cast<TciDXFTolerance*>(entity);
+    if (!m) return;
+    m->SetPoint(points[0]);
+    m->Direction = points[1];
+    m->SetExtrusion(extrusion);
+    m->Text = strings[1];
+    m->DimStyleName = Trim(strings[3]);
+  }
+};
+
 class TdxfMText : public TdxfEntity {
  public:
   TdxfMText() { reals[4] = 1; ints[11] = 1; }  // 44 line spacing, 71 attachment
@@ -1689,6 +1754,98 @@ class TdxfInsert : public TdxfEntity {
 
 // ---- objects
 
+// ACAD_TABLE: the insert of the table's block and the grid of cells, read
+// in the file's order: sizes, override flags, row heights, column widths,
+// then the cells row by row, each opened by 171.
+class TdxfAcadTable : public TdxfInsert {
+ public:
+  void ReadProperty() override {
+    auto* t = dynamic_cast<TciDXFAcadTable*>(entity);
+    if (!t) {
+      TdxfInsert::ReadProperty();
+      return;
+    }
+    const int c = R().Code();
+    auto cell = [&]() { return t->GetCell(col_, row_); };
+    auto index = [&]() { return MakeColorCAD(acIndexColor, uint32_t(R().GetInt())); };
+    TciAcadTableCell* k = nullptr;
+    switch (c) {
+      case 1: case 3: if ((k = cell())) k->Text += R().GetString(); return;
+      case 7: if ((k = cell())) k->TextStyle = Trim(R().GetString()); return;
+      case 40: t->HorzCellMargin = R().GetFloat(); return;
+      case 41: t->VertCellMargin = R().GetFloat(); return;
+      case 63: if ((k = cell())) k->FillColor = index(); return;
+      case 64: if ((k = cell())) k->TextColor = index(); return;
+      case 65: case 66: case 67: case 68: case 69:
+        if ((k = cell())) k->Borders[std::size_t(c - 64)].Color = index();
+        return;
+      case 70: t->FlowDirection = R().GetInt(); return;
+      case 90: t->TableFlags = R().GetInt(); return;
+      case 91: if (!widthsDone_) t->SetNumRows(R().GetInt()); return;
+      case 92: if (subclass_ && !widthsDone_) t->SetNumCols(R().GetInt()); return;
+      case 93: case 94: case 95: case 96:
+        if (!widthsDone_) t->OverrideFlags = uint8_t(t->OverrideFlags | ((R().GetInt() & 0xFF) << (c - 93)));
+        return;
+      case 100: subclass_ = R().GetString() == "AcDbTable"; return;
+      case 140: if ((k = cell())) k->TextHeight = R().GetFloat(); return;
+      case 141:
+        t->SetRowHeight(row_, R().GetFloat());
+        if (++row_ >= t->GetNumRows()) row_ = 0;
+        return;
+      case 142:
+        t->SetColWidth(col_, R().GetFloat());
+        if (++col_ >= t->GetNumCols()) col_ = -1, widthsDone_ = true;
+        return;
+      case 144: if ((k = cell())) k->BlockScale = float(R().GetFloat()); return;
+      case 145: if ((k = cell())) k->Rotation = float(R().GetFloat()); return;
+      case 170: if ((k = cell())) k->Alignment = R().GetInt(); return;
+      case 171:
+        if (++col_ >= t->GetNumCols()) col_ = 0, ++row_;
+        if ((k = cell())) k->IsText = R().GetInt() == 1;
+        return;
+      case 172: if ((k = cell())) k->Flags = R().GetInt(); return;
+      case 173: if ((k = cell())) k->MergedValue = R().GetInt(); return;
+      case 174: if ((k = cell())) k->AutoFit = R().GetInt() == 1; return;
+      case 175: if ((k = cell())) k->MergedWidth = R().GetInt(); return;
+      case 176: if ((k = cell())) k->MergedHeight = R().GetInt(); return;
+      case 177: if ((k = cell())) k->OverrideFlag = R().GetInt(); return;
+      case 178: if ((k = cell())) k->VirtualEdge = R().GetInt() == 1; return;
+      case 179: if ((k = cell())) k->NumAttdefs = R().GetInt(); return;
+      case 280: t->TitleSuppressed = R().GetInt() == 1; return;
+      case 281: t->HeaderSuppressed = R().GetInt() == 1; return;
+      case 283: if ((k = cell())) k->BkColorOn = R().GetInt() == 1; return;
+      case 300: if ((k = cell())) k->AttdefValue = R().GetString(); return;
+      case 331: if ((k = cell())) k->AttdefHandle = uint64_t(R().GetHandle()); return;
+      case 340: if ((k = cell())) k->BlockRecordHandle = uint64_t(R().GetHandle()); return;
+      case 342: t->TableStyleHandle = uint64_t(R().GetHandle()); return;
+      case 343: t->BlockRecordHandle = uint64_t(R().GetHandle()); return;
+      case 344: if ((k = cell())) k->FieldHandle = uint64_t(R().GetHandle()); return;
+      default: break;
+    }
+    if (c >= 274 && c <= 279) {
+      if ((k = cell())) {
+        const int v = R().GetInt();
+        k->Borders[std::size_t(c - 274)].LineWeight = v > 0 ? v / 100.0 : v;
+      }
+      return;
+    }
+    if (c >= 284 && c <= 289) {
+      if ((k = cell())) k->Borders[std::size_t(c - 284)].Visible = R().GetInt() == 1;
+      return;
+    }
+    TdxfInsert::ReadProperty();
+  }
+  void Commit() override {
+    TdxfInsert::Commit();
+    hasChildren = false;
+    if (auto* t = dynamic_cast<TciDXFAcadTable*>(entity)) t->Direction = points[1];
+  }
+
+ private:
+  int col_ = 0, row_ = 0;
+  bool widthsDone_ = false, subclass_ = false;
+};
+
 // MLINE: vertices with their element parameters; the style by name.
 class TdxfMLine : public TdxfEntity {
  public:
@@ -1951,13 +2108,13 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"ATTRIB", {&Make<TdxfText>, &MakeEntity<TciDXFAttrib>}},
       {"TEXT", {&Make<TdxfText>, &MakeEntity<TciDXFText>}},
       {"MTEXT", {&Make<TdxfMText>, &MakeEntity<TciDXFMText>}},
-      {"SHAPE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"TOLERANCE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"SHAPE", {&Make<TdxfShape>, &MakeEntity<TciDXFShape>}},
+      {"TOLERANCE", {&Make<TdxfTolerance>, &MakeEntity<TciDXFTolerance>}},
       {"DIMENSION", {&Make<TdxfDimension>, &MakeEntity<TciDXFDimension>}},
-      {"ACAD_TABLE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"ACAD_TABLE", {&Make<TdxfAcadTable>, &MakeEntity<TciDXFAcadTable>}},
       {"VIEWPORT", {&Make<TdxfViewport>, &MakeEntity<TciDXFViewport>}},
       {"IMAGE", {&Make<TdxfImageEnt>, &MakeEntity<TciDXFImageEnt>}},
-      {"WIPEOUT", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"WIPEOUT", {&Make<TdxfWipeout>, &MakeEntity<TciCADWipeout>}},
       {"OLEFRAME", {&Make<TdxfOLE>, &MakeEntity<TciDXFOle2Frame>}},
       {"OLE2FRAME", {&Make<TdxfOLE>, &MakeEntity<TciDXFOle2Frame>}},
       {"REGION", {&Make<TdxfAcis>, &MakeEntity<TciDXFRegion>}},

@@ -13,10 +13,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cadlib/ci_boxes.h"
 #include "cadlib/ci_dwg_codes.h"
+#include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_multilines.h"
@@ -24,8 +26,10 @@
 #include "cadlib/ci_proxy_graphics.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_tables.h"
+#include "cadlib/ci_text_measure.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
+#include "cadlib/ci_wipeouts.h"
 
 namespace cadlib {
 namespace {
@@ -202,6 +206,7 @@ std::string KindOf(TciDXFEntity* e) {
   if (auto* p = dynamic_cast<TciDXFProxy*>(e)) return p->DxfName;
   const std::string n = e->EntName();
   if (n == "IMAGEENT") return "IMAGE";
+  if (n == "ACADTABLE") return "ACAD_TABLE";
   return n == "CURVEPOLYGON" ? "HATCH" : n;
 }
 
@@ -646,6 +651,85 @@ TEST(DxfKinds, TextsAttributesMultiLineTextsAndDimensions) {
   EXPECT_EQ(walked["LINE"], 1);
   EXPECT_EQ(walked["MTEXT"], 2);
   EXPECT_EQ(walked["TEXT"], 1);
+}
+
+TEST(DxfKinds, ShapesTolerancesWipeoutsAndTables) {
+  const std::string entities =
+      "0 SHAPE 8 S 10 1 20 2 40 3 41 0.5 50 45 51 10 2 BOX "
+      "0 TOLERANCE 10 4 20 5 11 0 21 1 3 STANDARD 1 {\\Fgdt;j}%%v0.1 "
+      "0 WIPEOUT 10 1 20 1 11 2 21 0 12 0 22 3 13 1 23 1 71 2 91 5 "
+      "14 -0.5 24 -0.5 14 0.5 24 -0.5 14 0.5 24 0.5 14 -0.5 24 0.5 14 -0.5 24 -0.5 "
+      "0 ACAD_TABLE 2 *T1 10 0 20 0 100 AcDbBlockReference 92 7 100 AcDbTable 91 2 92 2 "
+      "141 1 141 1.5 142 3 142 4 171 1 1 A 171 1 1 B 7 ROMANS 171 1 1 C 3 D 171 2 140 0.4 "
+      "0 ACAD_TABLE 10 0 20 0 100 AcDbTable 91 0 92 0 171 1 1 lost";
+  TciDXFConverter conv;
+  LoadDXF(conv, EntitiesFile("", entities));
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 5);
+
+  auto* sh = dynamic_cast<TciDXFShape*>(model->GetEntity(0));
+  ASSERT_TRUE(sh);
+  EXPECT_EQ(KindOf(sh), "SHAPE");
+  EXPECT_EQ(sh->ShapeName, "BOX");
+  EXPECT_EQ(sh->Point.Y, 2);
+  EXPECT_EQ(sh->Height, 3);
+  EXPECT_EQ(sh->XScale, 0.5);
+  EXPECT_EQ(sh->Rotation, 45);
+  EXPECT_EQ(sh->Oblique, 10);
+
+  auto* tol = dynamic_cast<TciDXFTolerance*>(model->GetEntity(1));
+  ASSERT_TRUE(tol);
+  EXPECT_EQ(KindOf(tol), "TOLERANCE");
+  EXPECT_EQ(tol->Text, "{\\Fgdt;j}%%v0.1");
+  EXPECT_EQ(tol->DimStyleName, "STANDARD");
+  EXPECT_EQ(tol->Direction.Y, 1);
+  EXPECT_DOUBLE_EQ(tol->GetAngle(), 90);
+  // Without a DIMSTYLE table: the header's text height (0.18); the frame
+  // row runs up from the point, turned to its direction.
+  MeasureTexts(&conv, nullptr);
+  ASSERT_TRUE(tol->IsLaidOut());
+  EXPECT_NEAR(tol->GetBox().Left, 4 - 0.18, 1e-9);
+  EXPECT_NEAR(tol->GetBox().Right, 4 + 0.18, 1e-9);
+  EXPECT_NEAR(tol->GetBox().Bottom, 5, 1e-9);
+  EXPECT_GT(tol->GetBox().Top, 5 + 4 * 0.18);
+
+  // The outline from the pixel square: U two units right, V three up.
+  auto* w = dynamic_cast<TciCADWipeout*>(model->GetEntity(2));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(KindOf(w), "WIPEOUT");
+  ASSERT_EQ(w->PolyPoints.size(), 4u);
+  EXPECT_EQ(w->PolyPoints[0].X, 1);
+  EXPECT_EQ(w->PolyPoints[0].Y, 4);
+  EXPECT_EQ(w->PolyPoints[2].X, 3);
+  EXPECT_EQ(w->PolyPoints[2].Y, 1);
+  const TFRect wb = w->GetBox();
+  EXPECT_EQ(wb.Left, 1);
+  EXPECT_EQ(wb.Right, 3);
+  EXPECT_EQ(wb.Bottom, 1);
+  EXPECT_EQ(wb.Top, 4);
+
+  // The grid: a 92 before the table's subclass is no column count; the
+  // cells come row by row, one per 171.
+  auto* t = dynamic_cast<TciDXFAcadTable*>(model->GetEntity(3));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(KindOf(t), "ACAD_TABLE");
+  EXPECT_EQ(t->GetNumRows(), 2);
+  EXPECT_EQ(t->GetNumCols(), 2);
+  EXPECT_EQ(t->GetRowHeight(1), 1.5);
+  EXPECT_EQ(t->GetColWidth(0), 3);
+  EXPECT_EQ(t->GetColWidth(1), 4);
+  ASSERT_TRUE(t->FindCell(0, 0) && t->FindCell(1, 0) && t->FindCell(0, 1) && t->FindCell(1, 1));
+  EXPECT_EQ(t->FindCell(0, 0)->Text, "A");
+  EXPECT_EQ(t->FindCell(1, 0)->Text, "B");
+  EXPECT_EQ(t->FindCell(1, 0)->TextStyle, "ROMANS");
+  EXPECT_EQ(t->FindCell(0, 1)->Text, "CD");
+  EXPECT_FALSE(t->FindCell(1, 1)->IsText);
+  EXPECT_EQ(t->FindCell(1, 1)->TextHeight, 0.4);
+  EXPECT_EQ(t->CellCount(), 4);
+  // A table without rows or columns takes no cells.
+  auto* empty = dynamic_cast<TciDXFAcadTable*>(model->GetEntity(4));
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->CellCount(), 0);
 }
 
 TEST(DxfKinds, TextAndDimensionStyles) {
@@ -1101,7 +1185,7 @@ TEST(DxfCorpus, EveryFileLoadsAndAgreesWithAScanOfItsGroups) {
     for (int b = 0; b < conv.Blocks()->GetCount(); ++b)
       for (int i = 0; i < conv.Blocks()->GetEntity(b)->GetCount(); ++i)
         if (auto* m = dynamic_cast<TciDXFMText*>(conv.Blocks()->GetEntity(b)->GetEntity(i)))
-          if (m->Text.find('^') == std::string::npos) mtexts.insert(m->Text);
+          if (m->GetEntType() == ekMText && m->Text.find('^') == std::string::npos) mtexts.insert(m->Text);
     for (const std::string& t : s.MTexts)
       if (t.find('^') == std::string::npos) scannedMTexts.insert(t);
     EXPECT_EQ(mtexts, scannedMTexts);
@@ -1120,6 +1204,71 @@ TEST(DxfCorpus, EveryFileLoadsAndAgreesWithAScanOfItsGroups) {
     }
   }
   EXPECT_GT(loaded, 0);
+}
+
+// The grid of each ACAD_TABLE: rows and columns, and the cells' texts
+// joined row by row.
+struct TableScan {
+  int rows = 0, cols = 0, cells = 0;
+  std::string texts;
+  bool operator<(const TableScan& o) const {
+    return std::tie(rows, cols, cells, texts) < std::tie(o.rows, o.cols, o.cells, o.texts);
+  }
+  bool operator==(const TableScan& o) const { return !(*this < o) && !(o < *this); }
+};
+
+TEST(DxfCorpus, TableGridsAndCellTextsAgreeWithAScanOfTheirGroups) {
+  std::vector<fs::path> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no DXF samples";
+  int tables = 0;
+  for (const fs::path& path : files) {
+    SCOPED_TRACE(path.string());
+    const std::string data = ReadAll(path);
+    const bool binary = data.compare(0, 18, "AutoCAD Binary DXF") == 0;
+    const std::vector<Group> groups = binary ? ScanBinary(data) : ScanText(data);
+    std::vector<TableScan> scanned;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      if (groups[i].code != 0 || groups[i].value != "ACAD_TABLE") continue;
+      TableScan t;
+      bool table = false, rowsSeen = false, colsSeen = false;
+      int opened = 0;
+      for (std::size_t j = i + 1; j < groups.size() && groups[j].code != 0; ++j) {
+        const Group& g = groups[j];
+        if (g.code == 100) table = g.value == "AcDbTable";
+        else if (table && g.code == 91 && !rowsSeen) t.rows = std::stoi(g.value), rowsSeen = true;
+        else if (table && g.code == 92 && !colsSeen) t.cols = std::stoi(g.value), colsSeen = true;
+        else if (g.code == 171) ++opened;
+        else if ((g.code == 1 || g.code == 3) && opened > 0) t.texts += g.value;
+      }
+      t.cells = std::min(opened, t.rows * t.cols);
+      scanned.push_back(t);
+    }
+    TciDXFConverter conv;
+    try {
+      LoadDXF(conv, data);
+    } catch (const EdxfReadError&) {
+      continue;  // the first corpus test checks how
+    }
+    std::vector<TableScan> read;
+    TciDXFSection* blocks = conv.Blocks();
+    for (int b = 0; b < blocks->GetCount(); ++b)
+      for (int i = 0; i < blocks->GetEntity(b)->GetCount(); ++i)
+        if (auto* e = dynamic_cast<TciDXFAcadTable*>(blocks->GetEntity(b)->GetEntity(i))) {
+          TableScan t;
+          t.rows = e->GetNumRows();
+          t.cols = e->GetNumCols();
+          t.cells = e->CellCount();
+          for (int r = 0; r < t.rows; ++r)
+            for (int c = 0; c < t.cols; ++c)
+              if (const TciAcadTableCell* cell = e->FindCell(c, r)) t.texts += cell->Text;
+          read.push_back(t);
+        }
+    std::sort(scanned.begin(), scanned.end());
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, scanned);
+    tables += int(read.size());
+  }
+  EXPECT_GT(tables, 0);
 }
 
 TEST(DxfCorpus, HatchStrokesStayInsideAndDimensionsFindTheirBlocks) {

@@ -47,7 +47,9 @@ enum TciEntityKind : uint8_t {
   // Kinds of the text file.
   ekText, ekAttdef, ekAttrib, ekDimension,
   // Kinds of the viewport file.
-  ekViewport
+  ekViewport,
+  // Shapes, tolerance frames and wipeouts.
+  ekShape, ekTolerance, ekWipeout
 };
 
 using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;

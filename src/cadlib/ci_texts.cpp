@@ -1,6 +1,8 @@
 #include "cadlib/ci_texts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "cadlib/ci_mtext.h"
 #include "cadlib/ci_styles.h"
@@ -10,10 +12,14 @@ namespace cadlib {
 
 namespace {
 
+constexpr double kPiDiv180 = 3.14159265358979323846 / 180;
+
 const TClassInfo kText{"TciDXFText", TciDXFCustomVertex::StaticClass()};
 const TClassInfo kAttdef{"TciDXFAttdef", &kText};
 const TClassInfo kAttrib{"TciDXFAttrib", &kAttdef};
 const TClassInfo kMText{"TciDXFMText", TciDXFCustomVertex::StaticClass()};
+const TClassInfo kShape{"TciDXFShape", &kText};
+const TClassInfo kTolerance{"TciDXFTolerance", &kMText};
 const TClassInfo kDimension{"TciDXFDimension", TciDXFInsert::StaticClass()};
 
 bool OffPlane(const TFPoint& e) {
@@ -46,6 +52,8 @@ TClass TciDXFAttdef::StaticClass() { return &kAttdef; }
 TClass TciDXFAttrib::StaticClass() { return &kAttrib; }
 TClass TciDXFMText::StaticClass() { return &kMText; }
 TClass TciDXFDimension::StaticClass() { return &kDimension; }
+TClass TciDXFShape::StaticClass() { return &kShape; }
+TClass TciDXFTolerance::StaticClass() { return &kTolerance; }
 
 TciDXFText::~TciDXFText() {
   if (style_) style_->RemoveReference(this);
@@ -69,10 +77,48 @@ void TciDXFText::RemoveReferenceNotification(TciDXFEntity* gone) {
 }
 
 TFRect TciDXFText::GetBox() const {
+  if (measured_) return box_;
   TFRect box = BadRect();
   Grow(box, World(Point, extrusion_));
   if (HasPoint1()) Grow(box, World(Point1, extrusion_));
   return box;
+}
+
+void TciDXFText::Measure(const TciMTextFormat& format, const TciRunMeasurer& measure) {
+  measured_ = false;
+  if (Text.empty() || !(Height > 0) || !measure) return;
+  const TciRunMetrics m = measure(format, Text);
+  const double xs = XScale != 0 ? XScale : 1;
+  double w = m.Advance * Height * xs, hs = 1;
+  double angle = Rotation * kPiDiv180;
+  TFPoint at = Point;
+  double dx = 0, dy = 0;
+  if ((HAlign != 0 || VAlign != 0) && HasPoint1()) at = Point1;
+  if ((HAlign == 3 || HAlign == 5) && HasPoint1()) {
+    // Aligned and fitted texts run from the first point to the second.
+    at = Point;
+    const double L = std::hypot(Point1.X - Point.X, Point1.Y - Point.Y);
+    angle = std::atan2(Point1.Y - Point.Y, Point1.X - Point.X);
+    if (std::fabs(w) > 0 && L > 0) {
+      if (HAlign == 3) hs = L / std::fabs(w);
+      w = L;
+    }
+  } else if (HasPoint1()) {
+    if (HAlign == 1 || HAlign == 4) dx = -w / 2;
+    else if (HAlign == 2) dx = -w;
+    if (HAlign == 4) dy = -Height / 2;
+    else if (VAlign == 1) dy = m.Below * Height;
+    else if (VAlign == 2) dy = -Height / 2;
+    else if (VAlign == 3) dy = -Height;
+  }
+  double x0 = dx, x1 = dx + w, y0 = dy - m.Below * Height * hs, y1 = dy + m.Above * Height * hs;
+  if (Generation & 2) std::swap(x0, x1), x0 = -x0, x1 = -x1;  // backward
+  if (Generation & 4) std::swap(y0, y1), y0 = -y0, y1 = -y1;  // upside down
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  box_ = BadRect();
+  for (const TF2DPoint& c : {TF2DPoint{x0, y0}, TF2DPoint{x1, y0}, TF2DPoint{x1, y1}, TF2DPoint{x0, y1}})
+    Grow(box_, World({at.X + c.X * ca - c.Y * sa, at.Y + c.X * sa + c.Y * ca, at.Z}, extrusion_));
+  measured_ = true;
 }
 
 void TciDXFText::Link(TciDXFConverter* conv) {
@@ -119,8 +165,52 @@ std::vector<std::string> TciDXFMText::PlainLines() const {
 
 TFRect TciDXFMText::GetBox() const {
   TFRect box = BadRect();
+  if (laidOut_) {
+    if (IsBadRect(layout_.Box)) return box;
+    const TFMatrix m = GetTextMatrix();
+    const TFRect& b = layout_.Box;
+    for (const TFPoint& c : {TFPoint{b.Left, b.Bottom, 0}, TFPoint{b.Right, b.Bottom, 0},
+                             TFPoint{b.Right, b.Top, 0}, TFPoint{b.Left, b.Top, 0}})
+      Grow(box, FPointXMat(c, m));
+    return box;
+  }
   Grow(box, Point);
   return box;
+}
+
+TFMatrix TciDXFMText::GetTextMatrix() const {
+  const double a = GetAngle() * kPiDiv180, ca = std::cos(a), sa = std::sin(a);
+  // The plane's axes by the arbitrary-axis rule.
+  TFPoint ux{1, 0, 0}, uy{0, 1, 0}, uz{0, 0, 1};
+  if (OffPlane(extrusion_)) {
+    const TFPoint o = ExtrutionFPoint({0, 0, 0}, extrusion_), x = ExtrutionFPoint({1, 0, 0}, extrusion_),
+                  y = ExtrutionFPoint({0, 1, 0}, extrusion_), z = ExtrutionFPoint({0, 0, 1}, extrusion_);
+    ux = {x.X - o.X, x.Y - o.Y, x.Z - o.Z};
+    uy = {y.X - o.X, y.Y - o.Y, y.Z - o.Z};
+    uz = {z.X - o.X, z.Y - o.Y, z.Z - o.Z};
+  }
+  TFMatrix m;
+  const TFPoint dx{ux.X * ca + uy.X * sa, ux.Y * ca + uy.Y * sa, ux.Z * ca + uy.Z * sa};
+  const TFPoint dy{-ux.X * sa + uy.X * ca, -ux.Y * sa + uy.Y * ca, -ux.Z * sa + uy.Z * ca};
+  m.M[0][0] = dx.X, m.M[0][1] = dx.Y, m.M[0][2] = dx.Z;
+  m.M[1][0] = dy.X, m.M[1][1] = dy.Y, m.M[1][2] = dy.Z;
+  m.M[2][0] = uz.X, m.M[2][1] = uz.Y, m.M[2][2] = uz.Z;
+  m.M[3][0] = Point.X, m.M[3][1] = Point.Y, m.M[3][2] = Point.Z;
+  return m;
+}
+
+void TciDXFTolerance::LayoutFrames(const TciMTextFormat& base, const TciRunMeasurer& measure) {
+  layout_ = LayoutTolerance(Text, base, measure ? measure : TciRunMeasurer(EstimateRunMetrics));
+  laidOut_ = true;
+}
+
+void TciDXFMText::Layout(const TciMTextFormat& base, const TciRunMeasurer& measure) {
+  TciMTextLayoutParams p;
+  p.Width = Width;
+  p.Attach = Attach;
+  p.LineSpacing = LineSpacing;
+  layout_ = LayoutMText(TciMTextParser().Parse(Text, base), p, measure ? measure : TciRunMeasurer(EstimateRunMetrics));
+  laidOut_ = true;
 }
 
 }  // namespace cadlib

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cadlib/ci_model.h"
+#include "cadlib/ci_mtext_layout.h"
 
 namespace cadlib {
 
@@ -41,9 +42,15 @@ class TciDXFText : public TciDXFCustomVertex {
   std::string StyleName;
   TciDXFStyle* GetStyle() const { return style_; }
   void SetStyle(TciDXFStyle* s);
-  /// The start point and, when set, the alignment point, in world
-  /// coordinates (the text is not measured).
+  /// The measured box (see `Measure`); before measuring, the start point
+  /// and, when set, the alignment point, in world coordinates.
   TFRect GetBox() const override;
+  /// Measures the text in the font of `format` (its height and width
+  /// factor are the text's own) and keeps the box of the laid-out text:
+  /// alignment, aligned and fitted texts, backward and upside-down texts,
+  /// the rotation and the plane. An empty text keeps its point box.
+  void Measure(const TciMTextFormat& format, const TciRunMeasurer& measure);
+  bool IsMeasured() const { return measured_; }
   void Link(TciDXFConverter* conv) override;
   void RemoveReferenceNotification(TciDXFEntity* gone) override;
   ~TciDXFText() override;
@@ -51,6 +58,8 @@ class TciDXFText : public TciDXFCustomVertex {
  protected:
   TFPoint extrusion_{0, 0, 1};
   TciDXFStyle* style_ = nullptr;
+  TFRect box_ = cnstBadRect;
+  bool measured_ = false;
 };
 
 /// An attribute definition: a text with a tag and a prompt.
@@ -97,10 +106,49 @@ class TciDXFMText : public TciDXFCustomVertex {
   /// The contents without format codes, split at paragraph and line
   /// breaks (tabs become blanks).
   std::vector<std::string> PlainLines() const;
+  /// The box of the laid-out contents once `Layout` ran (bad when nothing
+  /// shows), else the insertion point.
   TFRect GetBox() const override;
+  /// Parses and lays out the contents from `base` (the style's font, the
+  /// text's height): lines broken at the reference width, aligned by the
+  /// attachment point.
+  void Layout(const TciMTextFormat& base, const TciRunMeasurer& measure);
+  bool IsLaidOut() const { return laidOut_; }
+  const TciMTextLayout& GetLayout() const { return layout_; }
+  /// The text's own frame (X along its direction, the insertion point at
+  /// the origin) into world coordinates.
+  TFMatrix GetTextMatrix() const;
 
- private:
+ protected:
   TFPoint extrusion_{0, 0, 1};
+  TciMTextLayout layout_;
+  bool laidOut_ = false;
+};
+
+/// A shape: one glyph of an SHX shape file, named by the file's shape
+/// name, placed like a text (`Height` is its size).
+class TciDXFShape : public TciDXFText {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekShape; }
+  std::string ShapeName;
+  /// The shape's number in its file, when a reader knows it (0: by name).
+  int ShapeNumber = 0;
+};
+
+/// A geometric tolerance: frames of tolerance texts ("%%v" separates
+/// cells, "^J" starts a frame line) at `Point`, along `Direction`, in the
+/// text style and size of its dimension style.
+class TciDXFTolerance : public TciDXFMText {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekTolerance; }
+  std::string DimStyleName;
+  /// Lays the frames out (`LayoutTolerance`) from `base`: the font and
+  /// the height of the dimension style's text.
+  void LayoutFrames(const TciMTextFormat& base, const TciRunMeasurer& measure);
 };
 
 /// A dimension: the definition points and values of the file, drawn by

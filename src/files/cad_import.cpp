@@ -256,6 +256,7 @@ class CadImporter {
       const auto& pts = spline->PolyPoints;
       for (std::size_t i = 1; i < pts.size(); ++i) Line(At(pts[i - 1]), At(pts[i]));
     } else if (auto* text = dynamic_cast<TciDXFText*>(e)) {
+      if (text->GetEntType() == ekShape) return;  // a shape font's glyph, no text
       if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e)) {
         if (attdef->IsInvisible()) return;
         // In an insert, a definition whose value the insert holds gives way
@@ -270,6 +271,7 @@ class CadImporter {
       AddPlacedText(world, text->Point, text->Rotation, text->Height,
                     ReplaceCadTextCodes(Text(text->Text)));
     } else if (auto* mtext = dynamic_cast<TciDXFMText*>(e)) {
+      if (mtext->GetEntType() == ekTolerance) return;  // frames, not a text of lines
       ConvertMText(*mtext);
     } else if (auto* area = dynamic_cast<TciCADPolyPolygon*>(e)) {
       ConvertArea(*area);

@@ -1,0 +1,85 @@
+#pragma once
+// Table entities (ACAD_TABLE): a grid of cells placed like a block
+// reference. The block the file carries ("*T...") is what the table draws;
+// the cells keep the texts, colours, borders and sizes of the grid.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cadlib/ci_model.h"
+
+namespace cadlib {
+
+/// The border of a cell's edge: 0..5 (5 top, 1 right, 2 bottom, 4 left).
+struct TciCellBorderParam {
+  TciColorCAD Color = MakeColorCAD(acIndexColor, 0);
+  double LineWeight = -2;  // by block
+  bool Visible = true;
+};
+
+struct TciAcadTableCell {
+  std::string Text;
+  std::string TextStyle;
+  double TextHeight = 0;
+  /// 1..9: the 3 x 3 attachment grid (1 top left ... 9 bottom right).
+  int Alignment = 0;
+  TciColorCAD TextColor = MakeColorCAD(acIndexColor, 0);
+  TciColorCAD FillColor = MakeColorCAD(acIndexColor, 7);
+  bool BkColorOn = false;
+  std::array<TciCellBorderParam, 6> Borders{};
+  /// A text cell (171 = 1); else a block cell.
+  bool IsText = true;
+  int Flags = 0;
+  int MergedValue = 0, MergedWidth = 0, MergedHeight = 0;
+  bool AutoFit = false;
+  int OverrideFlag = 0;
+  bool VirtualEdge = false;
+  int NumAttdefs = 0;
+  float BlockScale = 1, Rotation = 0;
+  uint64_t BlockRecordHandle = 0, AttdefHandle = 0, FieldHandle = 0;
+  std::string AttdefValue;
+};
+
+class TciDXFAcadTable : public TciDXFInsert {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  int GetNumRows() const { return rows_; }
+  int GetNumCols() const { return cols_; }
+  /// Negative counts are taken as 0.
+  void SetNumRows(int n) { rows_ = n > 0 ? n : 0; }
+  void SetNumCols(int n) { cols_ = n > 0 ? n : 0; }
+  /// The row's height (0 when not given).
+  double GetRowHeight(int row) const;
+  double GetColWidth(int col) const;
+  /// Ignored outside the grid.
+  void SetRowHeight(int row, double h);
+  void SetColWidth(int col, double w);
+  /// The cell at (column, row), both limited to the grid (below 0 the
+  /// first, at or past the end the last), made on first request; null
+  /// while the grid has no row or no column.
+  TciAcadTableCell* GetCell(int col, int row);
+  /// The cell if it was made, else null (no limiting).
+  const TciAcadTableCell* FindCell(int col, int row) const;
+  int CellCount() const { return int(cells_.size()); }
+  /// The table's flags (90), override flags (93-96), the direction of its
+  /// rows (11), margins and title/header suppression of its own style.
+  int TableFlags = 0;
+  uint8_t OverrideFlags = 0;
+  TFPoint Direction{1, 0, 0};
+  double HorzCellMargin = 0, VertCellMargin = 0;
+  int FlowDirection = 0;
+  bool TitleSuppressed = false, HeaderSuppressed = false;
+  /// The table style (342) and the block record (343) by handle.
+  uint64_t TableStyleHandle = 0, BlockRecordHandle = 0;
+
+ private:
+  int rows_ = 0, cols_ = 0;
+  std::vector<double> rowHeights_, colWidths_;
+  std::map<std::pair<int, int>, TciAcadTableCell> cells_;  // (row, column)
+};
+
+}  // namespace cadlib

@@ -1,0 +1,33 @@
+#pragma once
+// Wipeouts: areas that mask what lies behind them, placed like a raster
+// image (a corner, a vector per pixel along the width and the height, a
+// size in pixels) with an outline given in pixel coordinates.
+#include <cstdint>
+#include <vector>
+
+#include "cadlib/ci_model.h"
+
+namespace cadlib {
+
+class TciCADWipeout : public TciCADBasePolyline {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciCADWipeout() { flags_ = 7; }
+  TciEntityKind GetEntType() const override { return ekWipeout; }
+  bool GetClosed() const override { return true; }
+  /// The lower-left corner.
+  TFPoint Point;
+  TFPoint UVector{1, 0, 0}, VVector{0, 1, 0};
+  TFPoint Size{1, 1, 1};
+  /// 1 rectangular (two opposite corners), other values a polygon.
+  uint8_t ClipType = 0;
+  bool ClippingOn = false;
+  /// The outline in pixel coordinates (X right, Y down from the top row).
+  std::vector<TF2DPoint> ClipVertices;
+  /// The outline into `PolyPoints`: a rectangle's four corners, or the
+  /// polygon's points without a repeated last one; none without points.
+  void LoadedInternal(TciDXFConverter* conv) override;
+};
+
+}  // namespace cadlib
