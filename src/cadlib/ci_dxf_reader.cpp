@@ -28,6 +28,7 @@
 #include "cadlib/ci_unicode.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_viewports.h"
+#include "cadlib/ci_wipeout.h"
 
 namespace cadlib {
 
@@ -1866,7 +1867,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"ACAD_TABLE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
       {"VIEWPORT", {&Make<TdxfViewport>, &MakeEntity<TciDXFViewport>}},
       {"IMAGE", {&Make<TdxfImageEnt>, &MakeEntity<TciDXFImageEnt>}},
-      {"WIPEOUT", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"WIPEOUT", {&Make<TdxfImageEnt>, &MakeEntity<TciCADWipeout>}},
       {"OLEFRAME", {&Make<TdxfOLE>, &MakeEntity<TciDXFOle2Frame>}},
       {"OLE2FRAME", {&Make<TdxfOLE>, &MakeEntity<TciDXFOle2Frame>}},
       {"REGION", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
