@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_png_test_support.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_selection.h"
 #include "cadlib/ci_viewports.h"
@@ -163,29 +167,44 @@ TEST(CiPictureViewports, WindowsInTheSelectionMatrixByItsMode) {
   }
 }
 
-// A drawing that opens in paper space, read from its file: its window
-// shows the model, so there is ink inside the window's frame.
-TEST(CiPictureViewports, ASampleOpeningOnPaperShowsItsModel) {
-  const std::string file = std::string(QZ_SHARED_TESTDATA) + "/dwg-dxf/2004/material.dxf";
-  auto image = CreateCADImageFor(file);
-  image->LoadFromFile(file);
-  ASSERT_NE(image->CurrentLayout(), image->Converter()->GetLayout(0));
-  TciCADPicture pic(*image);
-  TciRasterDevice dev(400, 300);
-  pic.DrawFitted(dev);
-  int shown = 0;
-  image->CurrentLayout()->GetPaperSpaceBlock();
-  for (int i = 0; i < image->CurrentLayout()->GetPaperSpaceBlock()->GetCount(); ++i) {
-    auto* v = dynamic_cast<TciDXFViewport*>(image->CurrentLayout()->GetPaperSpaceBlock()->GetEntity(i));
-    if (!v || !v->GetDrawModel()) continue;
-    const TFRect r = v->GetPaperRect();
-    const TciDevPoint a = pic.View.ToDevice({r.Left, r.Top, 0}), b = pic.View.ToDevice({r.Right, r.Bottom, 0});
-    int ink = 0;
-    for (int y = int(a.Y) + 3; y < int(b.Y) - 2; ++y)
-      for (int x = int(a.X) + 3; x < int(b.X) - 2; ++x) ink += dev.GetPixel(x, y) != kWhite;
-    shown += ink > 20;
+// Drawings of the corpus that open in paper space: every window that
+// shows the model has ink inside its frame.
+TEST(CiPictureViewports, SamplesOpeningOnPaperShowTheirModelInTheirWindows) {
+  namespace fs = std::filesystem;
+  int windows = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf")) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".dwg" && ext != ".dxf") continue;
+    std::unique_ptr<TciCADImage> image;
+    try {
+      image = CreateCADImageFor(entry.path().string());
+      image->LoadFromFile(entry.path().string());
+    } catch (const std::exception&) {
+      continue;  // the readers' refusals are their own tests' business
+    }
+    TciDXFLayout* layout = image->CurrentLayout();
+    if (!layout || layout == image->Converter()->GetLayout(0) || !layout->GetPaperSpaceBlock()) continue;
+    TciCADPicture pic(*image);
+    TciRasterDevice dev(400, 300);
+    pic.DrawFitted(dev);
+    if (const char* dir = std::getenv("QZ_PICTURE_DUMP"))
+      testing::WritePng(fs::path(dir) / ("paper_" + entry.path().stem().string() + ".png"),
+                        {dev.Width(), dev.Height(), dev.Pixels()});
+    TciDXFBlock* paper = layout->GetPaperSpaceBlock();
+    for (int i = 0; i < paper->GetCount(); ++i) {
+      auto* v = dynamic_cast<TciDXFViewport*>(paper->GetEntity(i));
+      if (!v || !v->GetDrawModel()) continue;
+      const TFRect r = v->GetPaperRect();
+      const TciDevPoint a = pic.View.ToDevice({r.Left, r.Top, 0}), b = pic.View.ToDevice({r.Right, r.Bottom, 0});
+      if (b.X - a.X < 10 || b.Y - a.Y < 10) continue;
+      ++windows;
+      int ink = 0;
+      for (int y = int(a.Y) + 3; y < int(b.Y) - 2; ++y)
+        for (int x = int(a.X) + 3; x < int(b.X) - 2; ++x) ink += dev.GetPixel(x, y) != kWhite;
+      EXPECT_GT(ink, 20) << entry.path() << " window " << v->Number;
+    }
   }
-  EXPECT_GE(shown, 1);
+  EXPECT_GE(windows, 1);
 }
 
 }  // namespace
