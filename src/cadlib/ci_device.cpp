@@ -60,6 +60,7 @@ void TciRasterDevice::Resize(int width, int height, uint32_t background) {
   height_ = std::max(height, 0);
   pixels_.assign(std::size_t(width_) * std::size_t(height_), background);
   ResetClip();
+  ResetClipRegion();
 }
 
 void TciRasterDevice::Fill(uint32_t pixel) { std::fill(pixels_.begin(), pixels_.end(), pixel); }
@@ -176,6 +177,10 @@ void TciRasterDevice::Span(int y, double xa, double xb, uint32_t c) {
   x0 = std::max(x0, cl_);
   x1 = std::min(x1, cr_);
   if (x0 > x1) return;
+  if (masked_) {
+    for (int x = x0; x <= x1; ++x) Put(x, y, c);
+    return;
+  }
   uint32_t* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
   std::fill(row + x0, row + x1 + 1, c);
   pixelsSet_ += x1 - x0 + 1;
@@ -189,12 +194,9 @@ void TciRasterDevice::Polygon(const TciDevPoint* pts, int count, bool alternate)
   PolyPolygon(v, {count}, alternate);
 }
 
-void TciRasterDevice::PolyPolygon(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts,
-                                  bool alternate) {
-  if (measuring_) {
-    for (const TciDevPoint& p : pts) Grow(p.X, p.Y);
-    return;
-  }
+template <class F>
+void TciRasterDevice::Scan(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts, bool alternate,
+                           int y0, int y1, F&& span) {
   struct Edge {
     double x0, y0, x1, y1;
     int dir;
@@ -218,7 +220,8 @@ void TciRasterDevice::PolyPolygon(const std::vector<TciDevPoint>& pts, const std
     at += std::size_t(n);
   }
   if (edges.empty()) return;
-  const int y0 = std::max(ct_, int(std::ceil(minY))), y1 = std::min(cb_, int(std::ceil(maxY)) - 1);
+  y0 = std::max(y0, int(std::max(-1e9, std::ceil(minY))));
+  y1 = std::min(y1, int(std::min(1e9, std::ceil(maxY))) - 1);
   std::vector<std::pair<double, int>> xs;
   for (int y = y0; y <= y1; ++y) {
     const double sy = y;  // the pixel centre
@@ -228,15 +231,42 @@ void TciRasterDevice::PolyPolygon(const std::vector<TciDevPoint>& pts, const std
     if (xs.size() < 2) continue;
     std::sort(xs.begin(), xs.end());
     if (alternate) {
-      for (std::size_t i = 0; i + 1 < xs.size(); i += 2) Span(y, xs[i].first, xs[i + 1].first, brush_);
+      for (std::size_t i = 0; i + 1 < xs.size(); i += 2) span(y, xs[i].first, xs[i + 1].first);
     } else {
       int wind = 0;
       for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
         wind += xs[i].second;
-        if (wind != 0) Span(y, xs[i].first, xs[i + 1].first, brush_);
+        if (wind != 0) span(y, xs[i].first, xs[i + 1].first);
       }
     }
   }
+}
+
+void TciRasterDevice::PolyPolygon(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts,
+                                  bool alternate) {
+  if (measuring_) {
+    for (const TciDevPoint& p : pts) Grow(p.X, p.Y);
+    return;
+  }
+  Scan(pts, counts, alternate, ct_, cb_, [this](int y, double xa, double xb) { Span(y, xa, xb, brush_); });
+}
+
+void TciRasterDevice::SetClipRegion(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {
+  mask_.assign(std::size_t(width_) * std::size_t(height_), 0);
+  masked_ = true;
+  Scan(pts, counts, true, 0, height_ - 1, [this](int y, double xa, double xb) {
+    const int x0 = std::max(int(std::max(-1e9, std::ceil(xa))), 0);
+    const int x1 = std::min(int(std::min(1e9, std::ceil(xb))) - 1, width_ - 1);
+    if (x0 > x1) return;
+    uint8_t* row = mask_.data() + std::size_t(y) * std::size_t(width_);
+    std::fill(row + x0, row + x1 + 1, uint8_t(1));
+  });
+}
+
+void TciRasterDevice::ResetClipRegion() {
+  masked_ = false;
+  mask_.clear();
+  mask_.shrink_to_fit();
 }
 
 void TciRasterDevice::FillRect(int left, int top, int right, int bottom) {

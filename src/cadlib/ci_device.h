@@ -47,6 +47,14 @@ class TciRasterDevice {
   int ClipTop() const { return ct_; }
   int ClipRight() const { return cr_; }
   int ClipBottom() const { return cb_; }
+  /// A clip region besides the box: the pixels whose centre lies inside
+  /// the loops (device points, counts[i] points each) by the even-odd
+  /// rule, so that a loop inside another cuts a hole. Only those pixels
+  /// are touched until `ResetClipRegion`. No loop with an area: nothing
+  /// is touched.
+  void SetClipRegion(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts);
+  void ResetClipRegion();
+  bool HasClipRegion() const { return masked_; }
 
   /// The pen: a pixel word and a width in pixels (at least 1).
   void SetPen(uint32_t pixel, int width = 1);
@@ -99,7 +107,9 @@ class TciRasterDevice {
  private:
   void Put(int x, int y, uint32_t c) {
     if (x < cl_ || x > cr_ || y < ct_ || y > cb_) return;
-    pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = c;
+    const std::size_t at = std::size_t(y) * std::size_t(width_) + std::size_t(x);
+    if (masked_ && !mask_[at]) return;
+    pixels_[at] = c;
     ++pixelsSet_;
     if (sel_) Select(x, y);
   }
@@ -107,6 +117,12 @@ class TciRasterDevice {
   TciSelectionMatrix* sel_ = nullptr;
   void Stamp(int x, int y, uint32_t c);
   void Span(int y, double xa, double xb, uint32_t c);
+  /// Calls span(y, xa, xb) for the rows y0..y1 of the loops' inside.
+  template <class F>
+  static void Scan(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts, bool alternate, int y0,
+                   int y1, F&& span);
+  std::vector<uint8_t> mask_;
+  bool masked_ = false;
   int width_ = 0, height_ = 0;
   int cl_ = 0, ct_ = 0, cr_ = -1, cb_ = -1;
   uint32_t pen_ = 0xFF000000, brush_ = 0xFF000000;

@@ -1,6 +1,7 @@
 #include "cadlib/ci_draw.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -10,9 +11,11 @@
 #include "cadlib/ci_flat_entities.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_images.h"
+#include "cadlib/ci_iterator.h"
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_predicates.h"
 #include "cadlib/ci_selection.h"
 #include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_splines.h"
@@ -23,6 +26,7 @@
 #include "cadlib/ci_ttf.h"
 #include "cadlib/ci_ttf_table.h"
 #include "cadlib/ci_vector.h"
+#include "cadlib/ci_viewports.h"
 #include "platform/bitmap.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
@@ -170,6 +174,51 @@ TciDXFStyle* FindStyle(TciDXFConverter* conv, const std::string& name) {
   return nullptr;
 }
 
+/// The box of a box's eight corners under a matrix.
+TFRect CornersBox(const TFRect& r, const TFMatrix& m) {
+  if (IsBadRect(r)) return r;
+  TFRect out = BadRect();
+  for (int i = 0; i < 8; ++i) {
+    const TFPoint p = FPointXMat({(i & 1) ? r.Right : r.Left, (i & 2) ? r.Top : r.Bottom, (i & 4) ? r.Z2 : r.Z1}, m);
+    out = modeltext::Union(out, {p.X, p.Y, p.Z, p.X, p.Y, p.Z});
+  }
+  return out;
+}
+
+/// The boxes of a layout's entities as the walk places them; a window on
+/// the paper counts with its own box, not with the model it shows.
+TFRect LayoutExtents(TciDXFConverter* conv, TciDXFLayout* layout) {
+  TFRect box = BadRect();
+  TciCADIterate rec;
+  TciCADIterate* saved = conv->Params;
+  const bool expand = conv->ExpandInserts;
+  conv->Params = &rec;
+  conv->ExpandInserts = true;
+  struct Restore {
+    TciDXFConverter* c;
+    TciCADIterate* p;
+    bool e;
+    ~Restore() {
+      c->Params = p;
+      c->ExpandInserts = e;
+    }
+  } restore{conv, saved, expand};
+  TciDXFEntity* window = nullptr;
+  layout->Iterate(
+      conv,
+      [&](TciDXFEntity* e) {
+        if (window) return 0;
+        if (e->GetEntType() == ekViewport) window = e;
+        box = modeltext::Union(box, CornersBox(e->GetBox(), rec.Matrix));
+        return 0;
+      },
+      [&](TciDXFEntity* e) {
+        if (e == window) window = nullptr;
+        return 0;
+      });
+  return box;
+}
+
 }  // namespace
 
 uint32_t ForegroundForBackground(uint32_t background) {
@@ -208,7 +257,7 @@ void TciCADPicture::SetCurrentLayout(TciDXFLayout* layout) {
   if (conv_ && layout_) {
     for (int i = 0; i < conv_->LayoutsCount(); ++i)
       if (conv_->GetLayout(i) == layout_) {
-        layoutBox_ = modeltext::Union(conv_->IteratedExtents(i), MeasureLayout());
+        layoutBox_ = modeltext::Union(CornersBox(LayoutExtents(conv_, layout_), GetRealImageMatrix()), MeasureLayout());
         break;
       }
   }
@@ -229,23 +278,119 @@ void TciCADPicture::SetDrawingBox(const TFRect& box) {
 void TciCADPicture::SetExtentsParameters(const TFRect& box) {
   if (IsBadRect(box)) {
     extents_ = {0, 1, 0, 1, 0, 0};
+    ResetExtents();
     return;
   }
-  const TFRect chosen = IsBadRect(drawingBox_) ? box : drawingBox_;
+  const TFRect chosen = IsBadRect(drawingBox_) ? box : CornersBox(drawingBox_, GetRealImageMatrix());
   extents_ = AddBorder(chosen, BorderSize, BorderType, IsWithoutBorder);
+  ResetExtents();
+}
+
+void TciCADPicture::ResetExtents() {
+  double w = AbsWidth(), h = AbsHeight();
+  if (w < h) std::swap(w, h);
+  if (w == 0) w = 1e-20;
+  PixelScale = w < 10 ? 10 : std::min(1.0, 32767 / w);
+}
+
+void TciCADPicture::AssignTo(platform::Bitmap& bitmap) {
+  const int pw = GetWidth(), ph = GetHeight();
+  if (!conv_ || !layout_ || pw <= 0 || ph <= 0) {
+    bitmap.Assign(0, 0, platform::TPixelFormat::pf24bit, {});
+    return;
+  }
+  int w = bitmap.Width(), h = bitmap.Height();
+  if (w <= 0 && h <= 0) {
+    w = pw, h = ph;
+    const int longer = std::max(w, h);
+    if (longer > cnstMaxAssignSide) {
+      w = std::max(1, int(std::lround(double(w) * cnstMaxAssignSide / longer)));
+      h = std::max(1, int(std::lround(double(h) * cnstMaxAssignSide / longer)));
+    }
+  } else if (w <= 0) {
+    w = std::max(1, int(std::lround(double(h) * pw / ph)));
+  } else if (h <= 0) {
+    h = std::max(1, int(std::lround(double(w) * ph / pw)));
+  }
+  TciRasterDevice device(w, h);
+  DrawFitted(device);
+  device.ToBitmap(bitmap);
 }
 
 int TciCADPicture::GetWidth() const {
-  const int w = int(std::nearbyint(AbsWidth() * PixelScale));
+  const int w = int(std::nearbyint(AbsWidth() * PixelScale + 0.5));
   return w == 0 ? 1 : w;
 }
 
 int TciCADPicture::GetHeight() const {
-  const int h = int(std::nearbyint(AbsHeight() * PixelScale));
+  const int h = int(std::nearbyint(AbsHeight() * PixelScale + 0.5));
   return h == 0 ? 1 : h;
 }
 
 void TciCADPicture::FitToDevice(int width, int height) { View.Fit(extents_, 0, 0, width, height); }
+
+// ---- the view rotation ----
+
+bool IsDrawGDI(double& a, double& b) {
+  if (ciIsZero(a)) a = 0;
+  if (ciIsZero(b - 90)) b = 90;
+  return a == 0 && b == 90;
+}
+
+TFMatrix& TciCADPicture::RotationOf(TciDXFLayout* layout) {
+  return rotations_.try_emplace(layout, cnstIdentityMat).first->second;
+}
+
+TFMatrix TciCADPicture::GetRealImageMatrix() const {
+  auto it = rotations_.find(layout_);
+  return it == rotations_.end() ? cnstIdentityMat : it->second;
+}
+
+bool TciCADPicture::GetIsDrawingRotated() const {
+  const TFMatrix m = GetRealImageMatrix();
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (std::fabs(m.M[i][j] - (i == j ? 1 : 0)) > 1e-6) return true;
+  return false;
+}
+
+void TciCADPicture::Rotate(TciAxes axis, double angle) {
+  const double a = angle - 360 * std::trunc(angle / 360);
+  if ((axis != axisZ && a != 0) || (axis == axisZ && std::llround(std::fabs(a)) % 90 != 0)) IsRotated = true;
+  if (!layout_) return;
+  TFMatrix& rot = RotationOf(layout_);
+  rot = FMatXMat(rot, BuildRotMatrix(axis, angle * kPi / 180, 1e-15));
+  if (axis == axisZ) RotationAngle += a;
+  GetExtents();
+}
+
+void TciCADPicture::RotToView(TciDXFViewDirection view) {
+  if (view == vdDefault) IsRotated = false;
+  if (!layout_) return;
+  // The drawing keeps no view twist of its own here: every base is the
+  // identity.
+  RotationOf(layout_) = cnstIdentityMat;
+  constexpr double kIso = -54.735610317245345688;
+  switch (view) {
+    case vdBottom: Rotate(axisY, 180); break;
+    case vdLeft: Rotate(axisY, 90), Rotate(axisZ, 90); break;
+    case vdRight: Rotate(axisY, -90), Rotate(axisZ, -90); break;
+    case vdFront: Rotate(axisX, -90); break;
+    case vdBack: Rotate(axisX, 90), Rotate(axisZ, 180); break;
+    case vdSWIsometric: Rotate(axisZ, 45), Rotate(axisX, kIso); break;
+    case vdSEIsometric: Rotate(axisZ, -45), Rotate(axisX, kIso); break;
+    case vdNWIsometric: Rotate(axisZ, 135), Rotate(axisX, kIso); break;
+    case vdNEIsometric: Rotate(axisZ, -135), Rotate(axisX, kIso); break;
+    default: RotationAngle = 0; break;
+  }
+  GetExtents();
+}
+
+void TciCADPicture::RotateImageEnt() {
+  TciRotateImage proc;
+  TciIteratorBase iterator(&proc);
+  iterator.Iterate(this);
+}
 
 uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert) const {
   uint32_t c = EntColor(e, insert);
@@ -267,7 +412,7 @@ namespace {
 class Drawer {
  public:
   Drawer(TciCADPicture& pic, TciRasterDevice& dev, TciDXFConverter* conv)
-      : pic_(pic), dev_(dev), conv_(conv), view_(pic.View.Matrix()) {
+      : pic_(pic), dev_(dev), conv_(conv), view_(Compose(pic.GetRealImageMatrix(), pic.View.Matrix())) {
     dev_.ResetClip();
     int l, t, r, b;
     pic.View.DeviceClip(dev.Width(), dev.Height(), l, t, r, b);
@@ -291,7 +436,9 @@ class Drawer {
         c->ExpandInserts = e;
       }
     } restore{conv_, savedParams, savedExpand};
-    layout->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); }, nullptr);
+    layout->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); },
+                    [this](TciDXFEntity* e) { return Finish(e); });
+    CloseViewport();
   }
 
   int drawn = 0;
@@ -312,10 +459,14 @@ class Drawer {
 
   bool LayerShown(const TciDXFEntity* e) const {
     const TciDXFLayer* l = EntLayer(e, rec_.Insert);
-    return !l || (l->GetVisible() && !l->GetFrozen());
+    return !l || (l->GetVisible() && !l->GetFrozen() && !l->FrozenInViewport);
   }
 
   int Entity(TciDXFEntity* e) {
+    if (e->GetEntType() == ekViewport) return Viewport(static_cast<TciDXFViewport*>(e));
+    // While a window is measured only its frame counts: the model beyond
+    // it is cut away.
+    if (vp_ && dev_.Measuring()) return 0;
     if (!e->GetVisibility() || !LayerShown(e)) return 0;
     xf_ = Xf::From(Compose(rec_.Matrix, view_));
     if (e->IsInsert()) {
@@ -333,7 +484,7 @@ class Drawer {
     }
     dev_.SetPen(pixel_, width);
     dev_.SetBrush(pixel_);
-    if (pic_.SelectionMatrix && !dev_.Measuring()) pic_.SelectionMatrix->AddElement(e, teEntity);
+    if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_) pic_.SelectionMatrix->AddElement(e, teEntity);
     SetPattern(e);
     try {
       DrawEntity(e);
@@ -343,6 +494,80 @@ class Drawer {
     ++drawn;
     if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(e, rec_);
     return 0;
+  }
+
+  // ---- viewports ----
+
+  // A window on the paper: its frame when its boundary shows, then the
+  // device is clipped to its inside while the walk draws the model
+  // through it (closed again by `Finish`).
+  int Viewport(TciDXFViewport* vp) {
+    // The boundary shows when the viewport itself would be drawn.
+    vp->SetVisibleBoundary(vp->GetVisibility() && !IsBadRect(vp->GetPaperRect()) && LayerShown(vp));
+    if (!vp->IsDraw() || vp_) return 0;
+    xf_ = Xf::From(Compose(rec_.Matrix, view_));
+    pixel_ = WinColorToPixel(pic_.DrawColor(vp, rec_.Insert));
+    dev_.SetPen(pixel_, 1);
+    dev_.SetBrush(pixel_);
+    std::vector<TciDevPoint> pts;
+    std::vector<int> counts;
+    auto* clip = dynamic_cast<TciCADBasePolyline*>(vp->GetClipBoundary(conv_));
+    if (clip) {
+      for (const TFPoint& p : clip->PolyPoints) pts.push_back(xf_(p));
+    } else {
+      const TFRect r = vp->GetPaperRect();
+      for (const TFPoint& p : {TFPoint{r.Left, r.Top, 0}, TFPoint{r.Right, r.Top, 0}, TFPoint{r.Right, r.Bottom, 0},
+                               TFPoint{r.Left, r.Bottom, 0}, TFPoint{r.Left, r.Top, 0}})
+        pts.push_back(xf_(p));
+    }
+    counts.push_back(int(pts.size()));
+    TciSelectionMatrix* sel = dev_.Measuring() ? nullptr : pic_.SelectionMatrix;
+    if (sel) {
+      sel->AddElement(vp, teEntity);
+      if (sel->ViewPortMode == vmFill) {
+        // The area goes into the matrix only.
+        std::vector<uint32_t> keep = dev_.Pixels();
+        dev_.PolyPolygon(pts, counts, true);
+        dev_.Pixels().swap(keep);
+      }
+    }
+    // The frame of a plain window; a clip boundary is an entity of the
+    // paper of its own.
+    if (!clip && vp->GetVisibleBoundary()) dev_.Polyline(pts);
+    else if (sel && sel->ViewPortMode == vmEdge) {
+      std::vector<uint32_t> keep = dev_.Pixels();
+      dev_.Polyline(pts);
+      dev_.Pixels().swap(keep);
+    }
+    if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(vp, rec_);
+    // What the window shows is not selectable on the paper.
+    dev_.SetSelection(nullptr);
+    vp_ = vp;
+    saved_ = {dev_.ClipLeft(), dev_.ClipTop(), dev_.ClipRight(), dev_.ClipBottom()};
+    savedCull_[0] = cl_, savedCull_[1] = ct_, savedCull_[2] = cr_, savedCull_[3] = cb_;
+    if (dev_.Measuring()) return 0;
+    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+    for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
+    const int il = int(std::max(-1e9, std::floor(l))), it = int(std::max(-1e9, std::floor(t)));
+    const int ir = int(std::min(1e9, std::ceil(r))), ib = int(std::min(1e9, std::ceil(b)));
+    dev_.SetClip(std::max(il, saved_[0]), std::max(it, saved_[1]), std::min(ir, saved_[2]), std::min(ib, saved_[3]));
+    cl_ = dev_.ClipLeft() - 2, ct_ = dev_.ClipTop() - 2, cr_ = dev_.ClipRight() + 2, cb_ = dev_.ClipBottom() + 2;
+    dev_.SetClipRegion(pts, counts);
+    return 0;
+  }
+
+  int Finish(TciDXFEntity* e) {
+    if (e == vp_) CloseViewport();
+    return 0;
+  }
+
+  void CloseViewport() {
+    if (!vp_) return;
+    vp_ = nullptr;
+    dev_.ResetClipRegion();
+    dev_.SetClip(saved_[0], saved_[1], saved_[2], saved_[3]);
+    cl_ = savedCull_[0], ct_ = savedCull_[1], cr_ = savedCull_[2], cb_ = savedCull_[3];
+    if (!dev_.Measuring()) dev_.SetSelection(pic_.SelectionMatrix);
   }
 
   // ---- line types ----
@@ -471,19 +696,7 @@ class Drawer {
       case ekImage:
         if (pic_.ShowImages) DrawImage(static_cast<TciDXFImageEnt*>(e));
         return;
-      case ekWipeout: {
-        // The area in the background's colour: it hides what was drawn
-        // before it.
-        auto* w = static_cast<TciCADWipeout*>(e);
-        if (w->PolyPoints.size() < 3) return;
-        std::vector<TciDevPoint> q;
-        q.reserve(w->PolyPoints.size());
-        for (const TFPoint& p : w->PolyPoints) q.push_back(xf_(p));
-        dev_.SetBrush(WinColorToPixel(pic_.BackgroundColor));
-        dev_.Polygon(q.data(), int(q.size()), false);
-        dev_.SetBrush(pixel_);
-        return;
-      }
+      case ekWipeout: DrawWipeout(static_cast<TciCADWipeout*>(e)); return;
       case ekOle2Frame: {
         auto* o = static_cast<TciDXFOle2Frame*>(e);
         const TFPoint a = o->Point, b = o->Point1;
@@ -771,6 +984,21 @@ class Drawer {
   }
 
   // ---- images ----
+
+  // The area in the background colour (in every draw mode), then its
+  // frame. The selection matrix gets the frame only.
+  void DrawWipeout(TciCADWipeout* w) {
+    scratch_.clear();
+    for (const TFPoint& p : w->Area()) scratch_.push_back(xf_(p));
+    if (scratch_.size() < 3) return;
+    dev_.SetSelection(nullptr);
+    dev_.SetBrush(WinColorToPixel(pic_.BackgroundColor));
+    dev_.Polygon(scratch_.data(), int(scratch_.size()), true);
+    dev_.SetBrush(pixel_);
+    if (!vp_ && !dev_.Measuring()) dev_.SetSelection(pic_.SelectionMatrix);
+    scratch_.push_back(scratch_.front());
+    Path(scratch_);
+  }
 
   void DrawImage(TciDXFImageEnt* im) {
     const auto& pic = im->Picture();
@@ -1153,6 +1381,9 @@ class Drawer {
   TciCADPicture& pic_;
   TciRasterDevice& dev_;
   TciDXFConverter* conv_;
+  TciDXFViewport* vp_ = nullptr;  // the window open on the device
+  std::array<int, 4> saved_{};
+  double savedCull_[4] = {0, 0, 0, 0};
   TFMatrix view_;
   TciCADIterate rec_;
   Xf xf_;

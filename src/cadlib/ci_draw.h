@@ -10,12 +10,17 @@
 // blocks; whole inserts outside the device are passed over.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "cadlib/ci_device.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_view.h"
+
+namespace platform {
+class Bitmap;
+}
 
 namespace cadlib {
 
@@ -24,6 +29,26 @@ class TciSHXFontList;
 class TciSelectionMatrix;
 
 enum TciDXFDrawMode : uint8_t { dmNormal, dmBlack, dmGray };
+
+/// The standard views of a layout.
+enum TciDXFViewDirection : uint8_t {
+  vdDefault,
+  vdTop,
+  vdBottom,
+  vdLeft,
+  vdRight,
+  vdFront,
+  vdBack,
+  vdSWIsometric,
+  vdSEIsometric,
+  vdNWIsometric,
+  vdNEIsometric
+};
+
+/// Whether an image whose edges run at these angles (degrees) is upright
+/// and axis-parallel; angles within the library's zero of 0 and 90 become
+/// exactly 0 and 90.
+bool IsDrawGDI(double& a, double& b);
 
 /// The foreground that suits a background (Windows colours): black on a
 /// light one, white on a dark one.
@@ -65,8 +90,10 @@ class TciCADPicture {
   /// Size of the extents in drawing units.
   double AbsWidth() const { return extents_.Right - extents_.Left; }
   double AbsHeight() const { return extents_.Top - extents_.Bottom; }
-  /// Device pixels per drawing unit of the picture's own size.
-  double PixelScale = 1;
+  /// Units of `GetWidth` and `GetHeight` per drawing unit: 10 for a
+  /// picture whose longer side is below 10 units, else 1, or less so that
+  /// the longer side is at most 32767 units.
+  double PixelScale = 10;
   /// AbsWidth x PixelScale rounded (1 at least); the same for the height.
   int GetWidth() const;
   int GetHeight() const;
@@ -105,6 +132,13 @@ class TciCADPicture {
   void Draw(TciRasterDevice& device);
   /// FitToDevice, then Draw.
   void DrawFitted(TciRasterDevice& device);
+  /// A raster copy in the bitmap: the bitmap keeps its own size; without
+  /// one it takes the picture's (`GetWidth` x `GetHeight`, the longer side
+  /// at most `cnstMaxAssignSide`), with one side 0 that side follows the
+  /// picture's aspect. The picture is drawn fitted on its background. A
+  /// picture without a layout empties the bitmap.
+  void AssignTo(platform::Bitmap& bitmap);
+  static constexpr int cnstMaxAssignSide = 4096;
   /// Entities sent to the device by the last Draw.
   int EntitiesDrawn() const { return drawn_; }
 
@@ -112,8 +146,35 @@ class TciCADPicture {
   /// chain, the draw mode and the contrast rule.
   uint32_t DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert) const;
 
+  // The view rotation of each layout (the identity until turned); the
+  // picture draws and measures its current layout through it.
+  /// The rotation of the current layout.
+  TFMatrix GetRealImageMatrix() const;
+  TFPoint GetRealImagePoint(const TFPoint& p) const { return FPointXMat(p, GetRealImageMatrix()); }
+  /// Some element of the rotation's 3x3 part differs from the identity's
+  /// by more than 1e-6.
+  bool GetIsDrawingRotated() const;
+  /// Turns the current layout's view about the axis by the angle
+  /// (degrees) and measures the extents again.
+  void Rotate(TciAxes axis, double angle);
+  /// A standard view of the current layout (`vdDefault`: the drawing's
+  /// own, the identity here, and the free-rotation mark cleared).
+  void RotToView(TciDXFViewDirection view);
+  void RotDefault() { RotToView(vdDefault); }
+  /// Turns the raster images the view shows turned by a quarter so that
+  /// they stand upright in it (the layout walk of `TciRotateImage`).
+  void RotateImageEnt();
+  /// A rotation other than quarter turns about the screen axis was made
+  /// since the view was last reset.
+  bool IsRotated = false;
+  /// Degrees turned about the screen axis.
+  double RotationAngle = 0;
+
  private:
+  TFMatrix& RotationOf(TciDXFLayout* layout);
+  std::map<const TciDXFLayout*, TFMatrix> rotations_;
   void SetExtentsParameters(const TFRect& box);
+  void ResetExtents();
   TFRect MeasureLayout();
   TciSHXFontList* fonts_ = nullptr;
   TciDXFConverter* conv_ = nullptr;

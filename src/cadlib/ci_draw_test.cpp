@@ -18,6 +18,8 @@
 #include "cadlib/ci_selection.h"
 #include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_vector.h"
+#include "cadlib/ci_wipeouts.h"
+#include "platform/bitmap.h"
 
 namespace cadlib {
 namespace {
@@ -174,6 +176,81 @@ TEST(CiView, BorderAndClippingRectangle) {
   EXPECT_EQ(b, 19);
 }
 
+// ---- extents, integer size and raster copies ----
+
+// A drawing of one line from (0, 0) to the corner.
+struct OneLine {
+  TciDXFConverter conv;
+  explicit OneLine(TFPoint corner) {
+    auto* l = new TciDXFLine;
+    l->Point = {0, 0, 0};
+    l->Point1 = corner;
+    conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(l);
+    l->Loaded(&conv);
+  }
+};
+
+TEST(CiPicture, ExtentsIntegerSizeAndRasterCopies) {
+  struct Case {
+    TFPoint corner;
+    double absW, absH, scale;
+    int w, h;
+  };
+  const Case cases[] = {
+      {{5, 2, 0}, 6.25, 2.5, 10, 63, 26},  // below 10 units: ten times
+      {{100000, 50000, 0}, 125000, 62500, 32767.0 / 125000, 32768, 16384},
+  };
+  for (const Case& c : cases) {
+    OneLine d(c.corner);
+    TciCADPicture pic(&d.conv);
+    EXPECT_DOUBLE_EQ(pic.AbsWidth(), c.absW);
+    EXPECT_DOUBLE_EQ(pic.AbsHeight(), c.absH);
+    EXPECT_DOUBLE_EQ(pic.PixelScale, c.scale);
+    // Half-unit sizes round to even; the large case may lose the half to
+    // the scale's rounding.
+    const int slack = c.w > 1000 ? 1 : 0;
+    EXPECT_NEAR(pic.GetWidth(), c.w, slack);
+    EXPECT_NEAR(pic.GetHeight(), c.h, slack);
+  }
+  // An empty layout: the unit square, no border.
+  TciDXFConverter empty;
+  TciCADPicture none(&empty);
+  EXPECT_DOUBLE_EQ(none.AbsWidth(), 1);
+  EXPECT_EQ(none.GetWidth(), 10);
+  EXPECT_EQ(none.GetHeight(), 10);
+
+  // Raster copies: the picture's size, one side from the other by the
+  // aspect, or the bitmap's own size; the line is drawn corner to corner.
+  OneLine d({5, 2, 0});
+  TciCADPicture pic(&d.conv);
+  platform::Bitmap b;
+  pic.AssignTo(b);
+  EXPECT_EQ(b.Width(), 63);
+  EXPECT_EQ(b.Height(), 26);
+  platform::Bitmap tall(0, 100);
+  pic.AssignTo(tall);
+  EXPECT_EQ(tall.Width(), 242);  // 100 x 63 / 26
+  EXPECT_EQ(tall.Height(), 100);
+  platform::Bitmap own(120, 40);
+  pic.AssignTo(own);
+  EXPECT_EQ(own.Width(), 120);
+  int ink = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) ink += (own.GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_GT(ink, 60);
+  // The huge drawing is copied at most 4096 pixels wide, in its aspect.
+  OneLine huge({100000, 50000, 0});
+  TciCADPicture big(&huge.conv);
+  platform::Bitmap hb;
+  big.AssignTo(hb);
+  EXPECT_EQ(hb.Width(), 4096);
+  EXPECT_EQ(hb.Height(), 2048);
+  // Without a layout the bitmap is emptied.
+  TciCADPicture blank;
+  blank.AssignTo(own);
+  EXPECT_TRUE(own.Empty());
+}
+
 // ---- the pipeline over sample drawings ----
 
 std::unique_ptr<TciCADImage> Load(const fs::path& p) {
@@ -252,6 +329,21 @@ std::vector<uint8_t> PlainRaster(const TciCADPicture& pic, int w, int h, int& ma
             seg(prev, q);
             prev = q;
           }
+        } else if (auto* wo = dynamic_cast<TciCADWipeout*>(e)) {
+          // A wipeout hides what came before it (its frame is drawn).
+          std::vector<TciDevPoint> q;
+          for (const TFPoint& p : wo->Area()) q.push_back(dev(p));
+          double l = 1e300, r = -1e300, t = 1e300, b = -1e300;
+          for (const auto& p : q) l = std::min(l, p.X), r = std::max(r, p.X), t = std::min(t, p.Y), b = std::max(b, p.Y);
+          for (int y = std::max(0, int(t)); y <= std::min(h - 1, int(b) + 1); ++y)
+            for (int x = std::max(0, int(l)); x <= std::min(w - 1, int(r) + 1); ++x) {
+              bool in = false;
+              for (std::size_t i = 0, j = q.size() - 1; i < q.size(); j = i++)
+                if ((q[i].Y > y) != (q[j].Y > y) && x < (q[j].X - q[i].X) * (y - q[i].Y) / (q[j].Y - q[i].Y) + q[i].X)
+                  in = !in;
+              uint8_t& m = mask[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+              if (in && m) m = 0, --marked;
+            }
         } else if (auto* p = dynamic_cast<TciDXFPolyline*>(e)) {
           if (p->GetIsPolyFaceMesh() || p->GetIsPolygonMesh() || p->HasWidth()) return 0;
           const auto& pts = p->PolyPoints;

@@ -56,6 +56,51 @@ void TciSelectionMatrix::RemoveElement(void* element, TciTypeElement kind) {
     if (e == element) e = nullptr;
 }
 
+void TciSelectionMatrix::RemoveElements(const std::vector<void*>& elements, TciTypeElement kind) {
+  if (elements.size() == 1) {
+    RemoveElement(elements[0], kind);
+    return;
+  }
+  std::vector<void*>* list = (kind == teMarker) ? markers_.get() : &elements_;
+  if (!list || elements.empty()) return;
+  std::vector<void*> sorted(elements);
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = list->size(); i-- > 0;)
+    if ((*list)[i] && std::binary_search(sorted.begin(), sorted.end(), (*list)[i])) (*list)[i] = nullptr;
+}
+
+void TciSelectionMatrix::GetElementsVis(std::vector<void*>& out, bool all, TciTypeElement kind) const {
+  const std::vector<void*>* list = (kind == teMarker) ? markers_.get() : &elements_;
+  out.clear();
+  if (!list) return;
+  std::vector<bool> shown(list->size(), all);
+  if (!all)
+    for (uint32_t p : pixels_)
+      if (p < shown.size()) shown[p] = true;
+  for (std::size_t i = 0; i < list->size(); ++i)
+    if (shown[i] && (*list)[i]) out.push_back((*list)[i]);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void TciSelectionMatrix::ClearRect(const TRect& r) {
+  color_ = cnstDefColor;
+  FillRect(r);
+}
+
+void TciSelectionMatrix::Assign(const TciSelectionMatrix& other) {
+  if (&other == this) return;
+  found_ = other.found_;
+  precision_ = other.precision_;
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = other.pixels_;
+  mode_ = other.mode_;
+  ViewPortMode = other.ViewPortMode;
+  elements_ = other.elements_;
+  color_ = other.color_;
+}
+
 void TciSelectionMatrix::ClearElements(TciTypeElement kind) {
   if (kind == teMarker) {
     markers_.reset();
@@ -79,8 +124,10 @@ void TciSelectionMatrix::SetPixel(int x, int y) {
 }
 
 void TciSelectionMatrix::FillRect(const TRect& r) {
-  for (int y = std::min(r.Top, r.Bottom); y <= std::max(r.Top, r.Bottom); ++y)
-    for (int x = std::min(r.Left, r.Right); x <= std::max(r.Left, r.Right); ++x) SetPixel(x, y);
+  const int y0 = std::max(std::min(r.Top, r.Bottom), 0), y1 = std::min(std::max(r.Top, r.Bottom), height_ - 1);
+  const int x0 = std::max(std::min(r.Left, r.Right), 0), x1 = std::min(std::max(r.Left, r.Right), width_ - 1);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) SetPixel(x, y);
 }
 
 uint32_t TciSelectionMatrix::GetPixel(int x, int y) const {

@@ -18,6 +18,8 @@ namespace cadlib {
 
 enum TciSearchMode : uint8_t { smPoint, smSnail, smFillability };
 enum TciTypeElement : uint8_t { teEntity, teMarker };
+/// How a paper-space viewport is recorded: its outline, or its whole area.
+enum TciViewPortMode : uint8_t { vmEdge, vmFill };
 
 /// A grid of 32-bit pixels, each an element index (cnstDefColor: empty).
 /// Painting sets pixels to the current colour, which AddElement makes the
@@ -32,6 +34,8 @@ class TciSelectionMatrix : public TObject {
   void SetPrecision(int p) { precision_ = p < 0 ? 3 : p; }
   TciSearchMode SearchMode() const { return mode_; }
   void SetSearchMode(TciSearchMode m) { mode_ = m; }
+  /// Viewports drawn into the matrix: as their outline or as their area.
+  TciViewPortMode ViewPortMode = vmEdge;
   TPoint FoundPoint() const { return found_; }
 
   /// Registers the element painted next and makes its index the current
@@ -43,7 +47,19 @@ class TciSelectionMatrix : public TObject {
   bool IsCorrectIndex(int64_t value) const { return value >= 0 && value < int64_t(elements_.size()); }
   bool IsOverflow() const { return elements_.size() > 0xFFFFFE; }
   void RemoveElement(void* element, TciTypeElement kind);
+  /// Every entry of the kind's list found among the elements given
+  /// becomes null (the indexes stay reserved).
+  void RemoveElements(const std::vector<void*>& elements, TciTypeElement kind);
   void ClearElements(TciTypeElement kind);
+  /// The distinct non-null elements of the kind, ordered by address: all
+  /// of them, or (`all` false) those whose index some pixel holds.
+  void GetElementsVis(std::vector<void*>& out, bool all, TciTypeElement kind) const;
+  /// Empties the pixels of the rectangle (ends included); the current
+  /// colour becomes the empty one.
+  void ClearRect(const TRect& r);
+  /// Takes the other matrix's found point, precision, pixels, search and
+  /// viewport modes, elements and current colour.
+  void Assign(const TciSelectionMatrix& other);
   /// No elements, no markers, every pixel empty.
   void ClearFull();
 

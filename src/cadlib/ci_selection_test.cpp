@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/bitmap.h"
 
 namespace cadlib {
@@ -28,6 +31,50 @@ TEST(SelectionMatrix, ElementsColoursAndMarkers) {
   EXPECT_FALSE(two.IsCorrectIndex(0x00FFFFFF));
   EXPECT_FALSE(two.IsCorrectIndex(3));
   EXPECT_FALSE(two.IsOverflow());
+}
+
+// The elements some pixel shows, removing several at once (their indexes
+// stay), emptying a rectangle, and a copy that answers like the original.
+TEST(SelectionMatrix, VisibleElementsRemovalClearingAndCopies) {
+  TciSelectionMatrix m(6, 6);
+  int a = 1, b = 2, c = 3;
+  m.AddElement(&c, teEntity);
+  m.SetPixel(1, 1);
+  m.AddElement(&b, teEntity);  // registered, never painted
+  m.AddElement(&a, teEntity);
+  m.SetPixel(4, 4);
+  m.SetPixel(4, 5);
+  std::vector<void*> shown, all;
+  m.GetElementsVis(shown, false, teEntity);
+  m.GetElementsVis(all, true, teEntity);
+  std::vector<void*> want{&a, &c}, wantAll{&a, &b, &c};
+  std::sort(want.begin(), want.end());
+  std::sort(wantAll.begin(), wantAll.end());
+  EXPECT_EQ(shown, want);
+  EXPECT_EQ(all, wantAll);
+
+  TciSelectionMatrix copy;
+  copy.SetSearchMode(smPoint);
+  copy.Assign(m);
+  EXPECT_EQ(copy.GetSize().X, 6);
+  EXPECT_EQ(copy.SearchMode(), smFillability);
+  copy.SetSearchMode(smPoint);
+  EXPECT_EQ(copy.GetElementInMatrix(4, 4), &a);
+
+  m.ClearRect({4, 4, 4, 4});  // one cell, both ends included
+  EXPECT_EQ(m.GetPixel(4, 4), cnstDefColor);
+  EXPECT_EQ(m.GetPixel(4, 5), 2u);
+  m.ClearRect({-1000000, -1000000, 1000000, 1000000});  // far beyond: the grid
+  EXPECT_EQ(m.GetPixel(1, 1), cnstDefColor);
+  EXPECT_EQ(copy.GetElementInMatrix(1, 1), &c);  // the copy keeps its own
+
+  copy.RemoveElements({&a, &c, &b}, teEntity);
+  EXPECT_EQ(copy.GetElement(0), nullptr);
+  EXPECT_EQ(copy.GetElement(2), nullptr);
+  EXPECT_EQ(copy.GetCurrColor(), 3);
+  copy.AddElement(&b, teEntity);
+  copy.RemoveElements({&b}, teEntity);
+  EXPECT_EQ(copy.GetElement(3), nullptr);
 }
 
 TEST(SelectionMatrix, SpiralAndFillabilitySearches) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include "cadlib/ci_device.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
+#include "cadlib/ci_viewports.h"
 
 namespace cadlib {
 
@@ -60,9 +63,74 @@ void TciSnapFinder::Collect(TciDXFConverter* conv, TciDXFLayout* layout) {
     for (std::size_t i = 1; i < pts.size(); ++i) segments_.push_back({to2(at(pts[i - 1])), to2(at(pts[i])), e});
     if (closed && pts.size() > 2) segments_.push_back({to2(at(pts.back())), to2(at(pts.front())), e});
   };
+  // A paper-space window open in the walk: what the model puts outside it
+  // is cut away (its X/Y box on the paper).
+  TciDXFEntity* window = nullptr;
+  double wl = 0, wb = 0, wr = 0, wt = 0;
+  auto inWindow = [&](const TFPoint& p) { return p.X >= wl && p.X <= wr && p.Y >= wb && p.Y <= wt; };
+  auto cut = [&](std::size_t points, std::size_t segments, std::size_t arcs) {
+    points_.erase(std::remove_if(points_.begin() + long(points), points_.end(),
+                                 [&](const TciSnapPoint& q) { return !inWindow(q.Point); }),
+                  points_.end());
+    std::vector<Segment> kept(segments_.begin(), segments_.begin() + long(segments));
+    auto keep = [&](TF2DPoint a, TF2DPoint b, TciDXFEntity* e) {
+      if (ClipSegment(a.X, a.Y, b.X, b.Y, wl, wb, wr, wt)) kept.push_back({a, b, e});
+    };
+    for (std::size_t i = segments; i < segments_.size(); ++i) keep(segments_[i].A, segments_[i].B, segments_[i].Entity);
+    // Arcs that leave the window go on as pieces of 64 to a turn.
+    std::vector<Arc> arcsKept(arcs_.begin(), arcs_.begin() + long(arcs));
+    for (std::size_t i = arcs; i < arcs_.size(); ++i) {
+      const Arc& a = arcs_[i];
+      if (a.C.X - a.R >= wl && a.C.X + a.R <= wr && a.C.Y - a.R >= wb && a.C.Y + a.R <= wt) {
+        arcsKept.push_back(a);
+        continue;
+      }
+      double sweep = a.Full ? 2 * kPi : NormAngle(a.A1 - a.A0);
+      if (sweep == 0) sweep = 2 * kPi;
+      const int n = std::max(2, int(std::ceil(sweep / (2 * kPi) * 64)));
+      TF2DPoint prev{a.C.X + a.R * std::cos(a.A0), a.C.Y + a.R * std::sin(a.A0)};
+      for (int k = 1; k <= n; ++k) {
+        const double t = a.A0 + sweep * k / n;
+        const TF2DPoint q{a.C.X + a.R * std::cos(t), a.C.Y + a.R * std::sin(t)};
+        keep(prev, q, a.Entity);
+        prev = q;
+      }
+    }
+    segments_.swap(kept);
+    arcs_.swap(arcsKept);
+  };
+  std::function<int(TciDXFEntity*)> visit;
   auto proc = [&](TciDXFEntity* e) -> int {
+    if (!window) return visit(e);
+    const std::size_t np = points_.size(), ns = segments_.size(), na = arcs_.size();
+    const int r = visit(e);
+    cut(np, ns, na);
+    return r;
+  };
+  auto finish = [&](TciDXFEntity* e) -> int {
+    if (e == window) window = nullptr;
+    return 0;
+  };
+  visit = [&](TciDXFEntity* e) -> int {
     const TciDXFLayer* l = EntLayer(e, rec.Insert);
-    if (!e->GetVisibility() || (l && (!l->GetVisible() || l->GetFrozen()))) return 0;
+    if (e->GetEntType() == ekViewport) {
+      auto* v = static_cast<TciDXFViewport*>(e);
+      if (!v->IsDraw() || window) return 0;
+      const TFRect r = v->GetPaperRect();
+      const TFPoint a = at({r.Left, r.Top, 0}), b = at({r.Right, r.Bottom, 0});
+      wl = std::min(a.X, b.X), wr = std::max(a.X, b.X), wb = std::min(a.Y, b.Y), wt = std::max(a.Y, b.Y);
+      if (v->GetDrawModel()) window = v;
+      // The frame: its corners and sides.
+      const std::vector<TFPoint> corners{{wl, wt, 0}, {wr, wt, 0}, {wr, wb, 0}, {wl, wb, 0}};
+      if (v->GetVisibleBoundary()) {
+        for (std::size_t i = 0; i < 4; ++i) {
+          Add(corners[i], skEnd, e);
+          segments_.push_back({to2(corners[i]), to2(corners[(i + 1) % 4]), e});
+        }
+      }
+      return 0;
+    }
+    if (!e->GetVisibility() || (l && (!l->GetVisible() || l->GetFrozen() || l->FrozenInViewport))) return 0;
     if (e->IsInsert()) {
       if (auto* ins = dynamic_cast<TciDXFInsert*>(e); ins && e->GetEntType() == ekInsert)
         Add(at(ins->Point), skInsertion, e);
@@ -166,7 +234,7 @@ void TciSnapFinder::Collect(TciDXFConverter* conv, TciDXFLayout* layout) {
     }
     return 0;
   };
-  layout->Iterate(conv, proc, nullptr);
+  layout->Iterate(conv, proc, finish);
   conv->Params = savedParams;
   conv->ExpandInserts = savedExpand;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_viewports.h"
 
 namespace cadlib {
 namespace {
@@ -102,6 +103,65 @@ TEST_F(CiSnap, CrossingsOfDifferentEntitiesOnly) {
   // The circle's four quadrants, the arc's two that lie on it (0 and 90).
   EXPECT_EQ(finder_.Points(SnapBit(skQuadrant)).size(), 6u);
   EXPECT_EQ(finder_.Points(SnapBit(skCenter)).size(), 2u);
+}
+
+// A paper layout: a window 100 x 50 centred on (100, 100) showing the
+// model at scale 1 with model (100, 50) in its centre. The model's long
+// line and circle reach beyond the window; only what the window shows
+// snaps, and the frame's corners are ends.
+TEST(CiSnapPaper, OnlyWhatAWindowShowsSnaps) {
+  TciDXFConverter conv;
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  TciDXFLayout* layout = conv.LayoutsCount() > 1 ? conv.GetLayout(1) : conv.AddLayout("Layout1");
+  TciDXFBlock* paper = layout->GetPaperSpaceBlock();
+  auto* line = new TciDXFLine;
+  line->Point = {0, 50, 0};
+  line->Point1 = {200, 50, 0};
+  model->AddEntity(line);
+  line->Loaded(&conv);
+  auto* circle = new TciDXFCircle;
+  circle->Point = {100, 50, 0};
+  circle->SetRadius(40);  // out through the window's top and bottom
+  model->AddEntity(circle);
+  circle->Loaded(&conv);
+  auto viewport = [&](uint64_t handle, double w, double h) {
+    auto* v = new TciDXFViewport;
+    v->SetHandle(handle);
+    v->PSpaceCenter = {handle == 0x20 ? 150.0 : 100.0, 100, 0};
+    v->PSpaceWidth = w;
+    v->PSpaceHeight = h;
+    paper->AddEntity(v);
+    return v;
+  };
+  TciDXFViewport* sheet = viewport(0x20, 300, 200);
+  TciDXFViewport* window = viewport(0x30, 100, 50);
+  window->MSpaceCenter = {100, 50, 0};
+  window->MSpaceHeight = 50;
+  conv.Loads(window);
+  conv.Loads(sheet);
+  TciSnapFinder f;
+  f.Collect(&conv, layout);
+  int lineEnds = 0, corners = 0, centres = 0, quadrants = 0;
+  for (const TciSnapPoint& p : f.Points()) {
+    EXPECT_TRUE(p.Point.X >= 50 && p.Point.X <= 150 && p.Point.Y >= 75 && p.Point.Y <= 125) << p.Point.X << " " << p.Point.Y;
+    lineEnds += p.Entity == line && p.Kind == skEnd;
+    corners += p.Entity == window && p.Kind == skEnd;
+    centres += p.Entity == circle && p.Kind == skCenter;
+    quadrants += p.Entity == circle && p.Kind == skQuadrant;
+  }
+  EXPECT_EQ(lineEnds, 0);
+  EXPECT_EQ(corners, 4);
+  EXPECT_EQ(centres, 1);
+  EXPECT_EQ(quadrants, 2);  // left and right; top and bottom lie outside
+  // The nearest point on the line inside the window, none outside; the
+  // circle crosses the window's top side.
+  TciSnapPoint r;
+  ASSERT_TRUE(f.Find({120, 101, 0}, 2, SnapBit(skNearest), r));
+  EXPECT_NEAR(r.Point.Y, 100, 1e-9);
+  EXPECT_FALSE(f.Find({20, 100, 0}, 2, cnstAllSnaps, r));
+  ASSERT_TRUE(f.Find({130, 125, 0}, 3, SnapBit(skIntersection), r));
+  EXPECT_NEAR(r.Point.Y, 125, 1e-6);
+  EXPECT_NEAR(std::hypot(r.Point.X - 100, r.Point.Y - 100), 40, 0.2);  // on the circle, as pieces
 }
 
 }  // namespace

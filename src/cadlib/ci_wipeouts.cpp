@@ -31,4 +31,10 @@ void TciCADWipeout::LoadedInternal(TciDXFConverter* conv) {
     PolyPoints.pop_back();
 }
 
+std::vector<TFPoint> TciCADWipeout::Area() const {
+  if (PolyPoints.size() >= 3) return PolyPoints;
+  return {Point, Along(Point, UVector, Size.X, VVector, 0), Along(Point, UVector, Size.X, VVector, Size.Y),
+          Along(Point, UVector, 0, VVector, Size.Y)};
+}
+
 }  // namespace cadlib

@@ -28,6 +28,8 @@ class TciCADWipeout : public TciCADBasePolyline {
   /// The outline into `PolyPoints`: a rectangle's four corners, or the
   /// polygon's points without a repeated last one; none without points.
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// The area drawn: the outline, else the whole placed rectangle.
+  std::vector<TFPoint> Area() const;
 };
 
 }  // namespace cadlib

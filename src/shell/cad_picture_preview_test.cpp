@@ -8,6 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "cadlib/ci_draw.h"
+#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_shx_text.h"
 #include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/bitmap.h"
@@ -105,6 +108,37 @@ TEST_F(CadPicturePreviewTest, DwgAndDwfFilesPreviewThroughTheLibraryPicture) {
   }
   EXPECT_GT(blank, 5);  // a frame standing for the text would leave none
   EXPECT_EQ(before, form().MDIChildCount());
+}
+
+// A DWG that opens on its paper layout: the preview is the library's
+// picture of the sheet, whose windows show the model cut to their frames
+// (the same picture drawn by the library in the test, pixel for pixel).
+TEST_F(CadPicturePreviewTest, APaperLayoutPreviewsItsSheetWithTheModelInItsWindows) {
+  const fs::path dwg = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf/2013/gh44-error.dwg";
+  ASSERT_TRUE(fs::exists(dwg));
+  MoveOver({dwg.string()});
+  const auto& shots = responder().side_previews;
+  ASSERT_EQ(1u, shots.size());
+  const platform::Bitmap& shot = shots[0];
+
+  auto image = cadlib::CreateCADImageFor(dwg.string());
+  image->LoadFromFile(dwg.string());
+  ASSERT_NE(image->CurrentLayout(), image->Converter()->GetLayout(0));
+  cadlib::TciSHXFontList fonts(Path("Fonts"), "simplex.shx");
+  cadlib::TciCADPicture sheet(*image, &fonts);
+  cadlib::TciRasterDevice device(shot.Width(), shot.Height());
+  sheet.DrawFitted(device);
+  platform::Bitmap expected;
+  device.ToBitmap(expected);
+  EXPECT_GT(Ink(shot), 1000);
+  EXPECT_TRUE(Same(shot, expected));
+  // The model layout alone is another picture: the sheet is what shows.
+  cadlib::TciCADPicture model(*image, &fonts);
+  model.SetCurrentLayout(image->Converter()->GetLayout(0));
+  model.DrawFitted(device);
+  platform::Bitmap whole;
+  device.ToBitmap(whole);
+  EXPECT_FALSE(Same(shot, whole));
 }
 
 }  // namespace

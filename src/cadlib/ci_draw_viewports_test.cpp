@@ -1,0 +1,211 @@
+// The picture of a paper layout: each window shows the model through its
+// own view, cut to its rectangle or its clip boundary, with its frame; the
+// layers it freezes stay hidden in it; the model beyond the windows counts
+// neither for the picture nor for its extents.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cadlib/ci_draw.h"
+#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_png_test_support.h"
+#include "cadlib/ci_polylines.h"
+#include "cadlib/ci_selection.h"
+#include "cadlib/ci_viewports.h"
+
+namespace cadlib {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+// Model: a long line at y = 50 from x = 0 to 200, and a short line at
+// y = 60 on layer "HIDE". Paper: a line at y = 10 across the sheet, and a
+// window 100 x 50 centred on (100, 100) that shows the model at scale 1
+// with model (100, 50) in its centre and "HIDE" frozen.
+struct Sheet {
+  TciDXFConverter conv;
+  TciDXFBlock* model = nullptr;
+  TciDXFBlock* paper = nullptr;
+  TciDXFLayout* layout = nullptr;
+  TciDXFViewport* window = nullptr;
+  TciDXFLayer* hide = nullptr;
+  TciDXFLine* modelLine = nullptr;
+  TciDXFLine* hidden = nullptr;
+  TciDXFLine* paperLine = nullptr;
+
+  Sheet() {
+    model = conv.GetLayout(0)->GetPaperSpaceBlock();
+    layout = conv.LayoutsCount() > 1 ? conv.GetLayout(1) : conv.AddLayout("Layout1");
+    paper = layout->GetPaperSpaceBlock();
+    hide = conv.LayerByName("HIDE");
+    conv.SetHandle(hide);
+    modelLine = Line(model, {0, 50, 0}, {200, 50, 0});
+    hidden = Line(model, {90, 60, 0}, {110, 60, 0});
+    hidden->SetLayer(hide);
+    paperLine = Line(paper, {10, 10, 0}, {290, 10, 0});
+    auto* sheet = Viewport(0x20, {150, 100, 0}, 300, 200);  // number 0: the sheet
+    window = Viewport(0x30, {100, 100, 0}, 100, 50);
+    window->MSpaceCenter = {100, 50, 0};
+    window->MSpaceHeight = 50;
+    window->FrozenLayers.push_back(hide->GetHandle());
+    conv.Loads(window);
+    conv.Loads(sheet);
+  }
+  TciDXFLine* Line(TciDXFBlock* owner, TFPoint a, TFPoint b) {
+    auto* l = new TciDXFLine;
+    l->Point = a;
+    l->Point1 = b;
+    owner->AddEntity(l);
+    l->Loaded(&conv);
+    return l;
+  }
+  TciDXFViewport* Viewport(uint64_t handle, TFPoint centre, double w, double h) {
+    auto* v = new TciDXFViewport;
+    v->SetHandle(handle);
+    v->PSpaceCenter = centre;
+    v->PSpaceWidth = w;
+    v->PSpaceHeight = h;
+    paper->AddEntity(v);
+    return v;
+  }
+};
+
+struct Shot {
+  TciCADPicture pic;
+  TciRasterDevice dev{600, 300};
+  explicit Shot(Sheet& s, TciSelectionMatrix* m = nullptr) : pic(&s.conv) {
+    pic.SetCurrentLayout(s.layout);
+    pic.SelectionMatrix = m;
+    pic.DrawFitted(dev);
+  }
+  // The device pixel of a paper point.
+  TPoint At(double x, double y) const {
+    const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+    return {int(std::lround(p.X)), int(std::lround(p.Y))};
+  }
+  bool Ink(double x, double y) const {
+    const TPoint p = At(x, y);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dev.GetPixel(p.X + dx, p.Y + dy) != kWhite) return true;
+    return false;
+  }
+};
+
+TEST(CiPictureViewports, AWindowShowsTheModelCutToItsRectangleWithItsFrame) {
+  Sheet s;
+  Shot shot(s);
+  // Model (100, 50) lands on the window's centre; the long model line
+  // shows inside the window only.
+  EXPECT_TRUE(shot.Ink(80, 100));
+  EXPECT_TRUE(shot.Ink(120, 100));
+  EXPECT_FALSE(shot.Ink(30, 100));
+  EXPECT_FALSE(shot.Ink(170, 100));
+  // The layer frozen in the window: nothing at y = 110 (model y = 60).
+  EXPECT_FALSE(shot.Ink(100, 110));
+  // The frame and the paper's own line.
+  EXPECT_TRUE(shot.Ink(100, 125));
+  EXPECT_TRUE(shot.Ink(60, 75));
+  EXPECT_TRUE(shot.Ink(150, 90));
+  EXPECT_TRUE(shot.Ink(20, 10));
+  // The extents: the paper line and the window, not the model beyond it
+  // (the long line would reach paper x = 0 and 200 units of model).
+  EXPECT_NEAR(shot.pic.LayoutBox().Left, 10, 1e-9);
+  EXPECT_NEAR(shot.pic.LayoutBox().Right, 290, 1e-9);
+  EXPECT_NEAR(shot.pic.LayoutBox().Top, 125, 1e-9);
+  EXPECT_NEAR(shot.pic.LayoutBox().Bottom, 10, 1e-9);
+  // After the picture the layer is only frozen in the window, and the
+  // device has no clip left: the model layout alone shows everything.
+  EXPECT_FALSE(s.hide->FrozenInViewport);
+  EXPECT_FALSE(shot.dev.HasClipRegion());
+  shot.pic.SetCurrentLayout(s.conv.GetLayout(0));
+  shot.pic.DrawFitted(shot.dev);
+  EXPECT_TRUE(shot.Ink(100, 60));
+  EXPECT_TRUE(shot.Ink(5, 50));
+}
+
+TEST(CiPictureViewports, AClipBoundaryCutsTheWindowAndHidesItsFrame) {
+  Sheet s;
+  // A triangle: left half of the window's bottom edge up to its top centre.
+  auto* tri = new TciDXFLWPolyline;
+  tri->SetHandle(0x40);
+  tri->PolyPoints = {{50, 75, 0}, {150, 75, 0}, {100, 125, 0}};
+  s.paper->AddEntity(tri);
+  s.window->BoundaryHandle = 0x40;
+  Shot shot(s);
+  // Model line at paper y = 100: inside the triangle from x = 75 to 125.
+  EXPECT_TRUE(shot.Ink(100, 100));
+  EXPECT_TRUE(shot.Ink(85, 100));
+  EXPECT_FALSE(shot.Ink(60, 100));
+  EXPECT_FALSE(shot.Ink(140, 100));
+  // No rectangular frame: the top corners stay white.
+  EXPECT_FALSE(shot.Ink(55, 122));
+  EXPECT_FALSE(shot.Ink(145, 122));
+}
+
+TEST(CiPictureViewports, WindowsInTheSelectionMatrixByItsMode) {
+  Sheet s;
+  for (TciViewPortMode mode : {vmEdge, vmFill}) {
+    SCOPED_TRACE(int(mode));
+    TciSelectionMatrix m(600, 300);
+    m.ViewPortMode = mode;
+    m.SetSearchMode(smPoint);
+    Shot shot(s, &m);
+    const TPoint inside = shot.At(100, 90), frame = shot.At(100, 125), line = shot.At(80, 100);
+    EXPECT_EQ(m.GetElementInMatrix(frame.X, frame.Y), s.window);
+    EXPECT_EQ(m.GetElementInMatrix(inside.X, inside.Y), mode == vmFill ? s.window : nullptr);
+    // The model shown through the window is not picked on the paper.
+    EXPECT_NE(m.GetElementInMatrix(line.X, line.Y), s.modelLine);
+    // The paper's own entities are.
+    const TPoint p = shot.At(20, 10);
+    EXPECT_EQ(m.GetElementInMatrix(p.X, p.Y), s.paperLine);
+  }
+}
+
+// Drawings of the corpus that open in paper space: every window that
+// shows the model has ink inside its frame.
+TEST(CiPictureViewports, SamplesOpeningOnPaperShowTheirModelInTheirWindows) {
+  namespace fs = std::filesystem;
+  int windows = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf")) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".dwg" && ext != ".dxf") continue;
+    std::unique_ptr<TciCADImage> image;
+    try {
+      image = CreateCADImageFor(entry.path().string());
+      image->LoadFromFile(entry.path().string());
+    } catch (const std::exception&) {
+      continue;  // the readers' refusals are their own tests' business
+    }
+    TciDXFLayout* layout = image->CurrentLayout();
+    if (!layout || layout == image->Converter()->GetLayout(0) || !layout->GetPaperSpaceBlock()) continue;
+    TciCADPicture pic(*image);
+    TciRasterDevice dev(400, 300);
+    pic.DrawFitted(dev);
+    if (const char* dir = std::getenv("QZ_PICTURE_DUMP"))
+      testing::WritePng(fs::path(dir) / ("paper_" + entry.path().stem().string() + ".png"),
+                        {dev.Width(), dev.Height(), dev.Pixels()});
+    TciDXFBlock* paper = layout->GetPaperSpaceBlock();
+    for (int i = 0; i < paper->GetCount(); ++i) {
+      auto* v = dynamic_cast<TciDXFViewport*>(paper->GetEntity(i));
+      if (!v || !v->GetDrawModel()) continue;
+      const TFRect r = v->GetPaperRect();
+      const TciDevPoint a = pic.View.ToDevice({r.Left, r.Top, 0}), b = pic.View.ToDevice({r.Right, r.Bottom, 0});
+      if (b.X - a.X < 10 || b.Y - a.Y < 10) continue;
+      ++windows;
+      int ink = 0;
+      for (int y = int(a.Y) + 3; y < int(b.Y) - 2; ++y)
+        for (int x = int(a.X) + 3; x < int(b.X) - 2; ++x) ink += dev.GetPixel(x, y) != kWhite;
+      EXPECT_GT(ink, 20) << entry.path() << " window " << v->Number;
+    }
+  }
+  EXPECT_GE(windows, 1);
+}
+
+}  // namespace
+}  // namespace cadlib
