@@ -4,6 +4,7 @@
 
 #include "appstate/main_window_state.h"
 #include "cam/cam_job.h"
+#include "cam/mill/mill_contour.h"
 #include "commands/command_protocol.h"
 #include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
@@ -12,6 +13,7 @@
 #include "platform/tool_bar.h"
 #include "render/page_repaint.h"
 #include "render/render_state.h"
+#include "shell/button_pictures.h"
 #include "shell/command_actions.h"
 #include "shell/page_layer_panels.h"
 
@@ -270,7 +272,8 @@ void InstallWorkOffsetBar(TMainForm& form, platform::Control& bar, const char* s
     platform::ToolButton* b = OffsetButton(form, n, suffix);
     if (!b) continue;
     b->SetParent(&bar);
-    b->SetCaption("G" + std::to_string(n));
+    // The offset's name is its picture, or its caption without one.
+    if (!ShowsPicture(*b)) b->SetCaption("G" + std::to_string(n));
     b->SetWidth(32);
     b->OnClick = [&form, b](platform::Component*) { WorkOffsetButtonClick(form, *b); };
   }
@@ -280,5 +283,15 @@ void InstallWorkOffsetBar(TMainForm& form, platform::Control& bar, const char* s
 }
 
 void RefreshWorkOffsetImages(TMainForm& form) { ShowWorkOffsetImages(form); }
+
+void ResetWorkOffsetsAtStart(TMainForm& form) {
+  ClearWorkOffsets();
+  CamJob().CurrentWorkOffset = 54;
+  const int mode = CamJob().CamMode;
+  CamJob().CamMode = 0;  // no offset is shown as the one in force
+  ShowWorkOffsetImages(form);
+  CamJob().CamMode = mode;
+  MillCam().ToolNumber = 0;
+}
 
 }  // namespace qz
