@@ -87,17 +87,18 @@ TEST_F(ButtonPicturesQt, EveryCommandTabButtonShowsAPictureOfItsOwn) {
       SCOPED_TRACE(b->Name());
       auto* w = dynamic_cast<QToolButton*>(WidgetOf(*b));
       ASSERT_NE(w, nullptr);
+      // A work-offset button's hint holds the offset's values, empty until
+      // it is set, and its caption names it where the picture does not
+      // show; the CUT tab's offset buttons show the MILL tab's pictures.
+      const std::string& n = b->Name();
+      const bool offset = n.size() >= 4 && n[0] == 'G' && n[1] == '5' && n.find("Button") != std::string::npos;
       // A button that shows a value (the dimension scale) keeps its text.
-      if (!b->Caption().empty()) {
+      if (!b->Caption().empty() && !offset) {
         EXPECT_EQ(w->text(), platform::qt::CaptionToQ(b->Caption()));
         continue;
       }
       ASSERT_FALSE(w->icon().isNull()) << "no picture";
       EXPECT_EQ(w->toolButtonStyle(), Qt::ToolButtonIconOnly) << "the button shows text";
-      // A work-offset button's hint holds the offset's values, empty until
-      // it is set; the CUT tab's offset buttons show the MILL tab's pictures.
-      const std::string& n = b->Name();
-      const bool offset = n.size() >= 4 && n[0] == 'G' && n[1] == '5' && n.find("Button") != std::string::npos;
       if (!offset) {
         EXPECT_FALSE(b->Hint().empty()) << "the hint stays";
       }
@@ -204,7 +205,6 @@ TEST_F(ButtonPicturesQt, StatePicturesFollowTheButtons) {
   platform::ToolButton* g55 = button("G55Button");
   EXPECT_EQ(g54->ImageIndex(), 1);
   EXPECT_EQ(g55->ImageIndex(), 0);
-  EXPECT_TRUE(g54->Caption().empty()) << "the picture names the offset";
   EXPECT_FALSE(shown(g54).isEmpty());
   EXPECT_NE(shown(g54), shown(g55));
   EXPECT_EQ(shown(g54), shown(button("G54cButton")));

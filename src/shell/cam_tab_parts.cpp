@@ -13,7 +13,6 @@
 #include "platform/tool_bar.h"
 #include "render/page_repaint.h"
 #include "render/render_state.h"
-#include "shell/button_pictures.h"
 #include "shell/command_actions.h"
 #include "shell/page_layer_panels.h"
 
@@ -272,8 +271,9 @@ void InstallWorkOffsetBar(TMainForm& form, platform::Control& bar, const char* s
     platform::ToolButton* b = OffsetButton(form, n, suffix);
     if (!b) continue;
     b->SetParent(&bar);
-    // The offset's name is its picture, or its caption without one.
-    if (!ShowsPicture(*b)) b->SetCaption("G" + std::to_string(n));
+    // The caption names the offset where its picture does not show (the
+    // overflow list of a narrow bar; without pictures).
+    b->SetCaption("G" + std::to_string(n));
     b->SetWidth(32);
     b->OnClick = [&form, b](platform::Component*) { WorkOffsetButtonClick(form, *b); };
   }
