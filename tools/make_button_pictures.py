@@ -489,6 +489,22 @@ P.update({
     "KikaKousaButton@34": "K r;V 4 18 11 6;V 12 18 19 6;L 3 21 20 21",
 })
 
+# Cutter compensation beside the contour (black): the wire or tool (blue)
+# on the left (G41) or the right (G42) of the way it runs (red arrow); the
+# pictures follow the turn direction chosen with them.
+for tab, base, images in (("cut", "K b;W 1.4;C {x} {y} 2.6", ((10, 20), (11, 21))),
+                          ("mill", "K b;W 1.4;R {x0} {y0} 5 5", ((13, 26), (14, 27)))):
+    for code, (first, second) in zip((41, 42), images):
+        def mark(x, y):
+            return base.format(x=x, y=y, x0=x - 2.5, y0=y - 2.5)
+        name = f"{tab}G{code}Button"
+        P[name] = f"K k;T 2 9 8.5 G{code};L 2 16 22 16;" + mark(12, 20 if code == 41 else 12)
+        # first: running left (left of the way is below), second: running right
+        P[f"{name}@{first}"] = (f"K k;T 2 9 8.5 G{code};L 2 16 22 16;K r;V 20 16 4 16;" +
+                                mark(12, 20 if code == 41 else 12))
+        P[f"{name}@{second}"] = (f"K k;T 2 9 8.5 G{code};L 2 16 22 16;K r;V 4 16 20 16;" +
+                                 mark(12, 12 if code == 41 else 20))
+
 # The work offsets G54-G59: 0 not set (grey), 1 set (origin mark), 2 in
 # force (white on red). The CUT tab's bar shows the same pictures.
 for g in range(54, 60):

@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "platform/application.h"
 #include "platform/menus.h"
@@ -190,6 +191,21 @@ TEST_F(ButtonPicturesQt, StatePicturesFollowTheButtons) {
       pictures.insert(key);
     }
     EXPECT_EQ(static_cast<int>(pictures.size()), items->Count());
+  }
+
+  // Cutter compensation: one picture for each turn direction.
+  const std::tuple<const char*, int, int> compensation[] = {
+      {"cutG41Button", 10, 20}, {"cutG42Button", 11, 21}, {"millG41Button", 13, 26}, {"millG42Button", 14, 27}};
+  for (const auto& [name, first, second] : compensation) {
+    SCOPED_TRACE(name);
+    platform::ToolButton* b = button(name);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->Caption().empty()) << "the picture in place of the text";
+    b->SetImageIndex(first);
+    const QByteArray one = shown(b);
+    b->SetImageIndex(second);
+    EXPECT_FALSE(one.isEmpty());
+    EXPECT_NE(shown(b), one);
   }
 
   // Snapping on and off.
