@@ -15,11 +15,15 @@ tokens separated by ";", each a letter and numbers.
   R x y w h              rectangle
   F x y w h              filled rectangle
   D x y                  point (filled dot)
+  O cx cy r              filled circle
   X x y                  cross mark
   V x1 y1 x2 y2          line with an arrow head at its end
   M x1 y1 x2 y2          dimension arrows both ends
   T x y size text        text (DejaVu Sans, bold)
   Z polygon x y ...      filled polygon
+A name "<Button>@<n>" is the picture of the button's image index n (the
+pictures of its states or options); ALIASES name buttons that show the
+pictures of another (the twin bars of the machining tabs).
 Run: tools/make_button_pictures.py  (writes data/Icons; fails on two equal pictures)
 """
 import math
@@ -74,6 +78,8 @@ def render(desc):
             out.append(f'<rect x="{n[0]:g}" y="{n[1]:g}" width="{n[2]:g}" height="{n[3]:g}" fill="{colour}"/>')
         elif op == "D":
             out.append(f'<circle cx="{n[0]:g}" cy="{n[1]:g}" r="1.9" fill="{colour}"/>')
+        elif op == "O":
+            out.append(f'<circle cx="{n[0]:g}" cy="{n[1]:g}" r="{n[2]:g}" fill="{colour}"/>')
         elif op == "X":
             x, y = n
             out.append(f'<path d="M{x - 2.5:g},{y - 2.5:g} L{x + 2.5:g},{y + 2.5:g} M{x - 2.5:g},{y + 2.5:g} '
@@ -415,6 +421,102 @@ P.update({
     "millStopButton": MILL + ";K r;F 15 2 7 7",
 })
 
+# The command tabs (16 x 16 beside their captions).
+P.update({
+    "PointTab": "K g;L 3 12 8 12;L 16 12 21 12;L 12 3 12 8;L 12 16 12 21;K r;O 12 12 2.6",
+    "LineTab": "K r;W 2;L 3 20 21 4;K k;W 1.6;D 3 20;D 21 4",
+    "CircleTab": "K r;W 2;C 12 12 8;K k;X 12 12",
+    "SymbolTab": "K k;L 4 9 12 3 20 9;R 5 9 14 11;K r;C 12 14 3",
+    "DimTab": "K g;W 1;L 3 21 3 6;L 21 21 21 6;K r;W 1.6;M 3 16 21 16;K k;T 6 12 7 50",
+    "TextTab": "K k;T 2 17 13 Ab;K r;W 2;L 2 21 22 21",
+    "MarkTab": "K k;W 2;L 3 9 9 20 20 3;K r;W 1.6;L 2 20 22 20",
+    "EditTab": "K k;L 2 15 22 15;K r;W 2;L 14 4 14 22;K b;X 7 15",
+    "MoveTab": "K g;R 2 2 9 9;K r;R 13 13 9 9;K k;V 7 7 15 15",
+    "CaeTab": "K k;W 2;L 2 15 22 15;W 1.4;Z 4 15 1 21 7 21;Z 20 15 17 21 23 21;K r;V 12 2 12 13",
+    "ScriptTab": "K k;R 2 3 20 18;K r;W 2;L 6 8 10 12 6 16;K g;L 12 16 18 16",
+    "CutMainTab": WIRE + ";K r;W 2;L 2 5 22 5",
+    "MillMainTab": MILL + ";K r;W 2;L 2 22 22 22",
+})
+
+# Pictures of the states and options of buttons whose image index changes.
+P.update({
+    # display toggles: down hides, or switches the variant on
+    "DimShowButton@1": "K g;W 1;L 4 20 4 10;L 20 20 20 10;M 4 14 20 14;K r;W 2.2;L 3 3 21 21",
+    "TextShowButton@3": "K g;T 3 19 16 A;T 14 19 10 a;K r;W 2.2;L 3 3 21 21",
+    "TextSlantButton@8": "K r;W 2.2;L 6 20 11 4 19 4;L 8 12 15 12;K k;W 1.6;L 4 21 20 21",
+    "CopySwitchButton@14": "K k;R 3 3 10 10;R 11 11 10 10;K r;W 2.4;L 16 13 16 19;L 13 16 19 16",
+    "MillMouseCtrlButton@32": "K k;L 5 3 5 17 9 13 12 20 14 19 11 12 16 12 5 3;K r;O 18 6 3.5",
+    "DimCenterButton@24": DIMBASE + ";K r;M 4 13 20 13;K k;T 9 10 7 12;K r;O 12 17 2",
+    # snapping on (6) and off (7)
+    "AutoPointButton@6": "K k;L 3 20 21 4;K r;W 2;R 9 9 6 6;K b;O 12 12 2",
+    "AutoPointButton@7": "K g;L 3 20 21 4;R 9 9 6 6;D 12 12",
+    # decimals of dimension values: 0 to 5 places
+    "DimRoundButton@25": DIMBASE + ";K r;M 4 13 20 13;K k;T 9 10 8 0",
+    "DimRoundButton@26": DIMBASE + ";K r;M 4 13 20 13;K k;T 7 10 7 .1",
+    "DimRoundButton@27": DIMBASE + ";K r;M 4 13 20 13;K k;T 6 10 7 .01",
+    "DimRoundButton@28": DIMBASE + ";K r;M 4 13 20 13;K k;T 4 10 6 .001",
+    "DimRoundButton@29": DIMBASE + ";K r;M 4 13 20 13;K k;T 2 10 5.5 .0001",
+    "DimRoundButton@30": DIMBASE + ";K r;M 4 13 20 13;K k;T 1 10 4.8 .00001",
+    # arrow heads: none, open, closed, filled, circle, filled circle, slash,
+    # triangle, filled triangle
+    "ArrowButton@0": "K g;W 1;L 3 5 3 19;K k;W 1.6;L 3 12 21 12",
+    "ArrowButton@1": "K k;L 3 12 21 12;K r;L 10 7 3 12 10 17",
+    "ArrowButton@2": "K k;L 10 12 21 12;K r;L 10 7 3 12 10 17 10 7",
+    "ArrowButton@3": "K k;L 10 12 21 12;K r;Z 3 12 10 7 10 17",
+    "ArrowButton@4": "K k;L 9 12 21 12;K r;C 6 12 3",
+    "ArrowButton@5": "K k;L 9 12 21 12;K r;O 6 12 3.4",
+    "ArrowButton@6": "K k;L 3 12 21 12;K r;W 2;L 2 17 8 7",
+    "ArrowButton@7": "K k;L 12 12 21 12;K r;L 3 12 12 6 12 18 3 12",
+    "ArrowButton@8": "K k;L 12 12 21 12;K r;Z 3 12 12 6 12 18",
+    # progressive dimensions: horizontal (the button's own), vertical, parallel
+    "DimRuisinButton@14": "K g;W 1;L 4 4 14 4;L 4 20 14 20;K r;W 1.6;M 10 4 10 20;M 16 4 16 12",
+    "DimRuisinButton@15": "K g;W 1;L 3 14 9 20;L 14 3 20 9;K r;W 1.6;M 6 11 17 0;M 10 15 18 7",
+    # geometric tolerances: datum, then straightness to total run-out
+    "KikaKousaButton@20": "K k;L 12 3 12 13;K r;Z 6 20 18 20 12 13",
+    "KikaKousaButton@21": "K r;W 2.2;L 3 12 21 12",
+    "KikaKousaButton@22": "K r;L 3 17 8 7 21 7 16 17 3 17",
+    "KikaKousaButton@23": "K r;W 2;C 12 12 7",
+    "KikaKousaButton@24": "K r;C 12 12 6;L 3 20 9 4;L 15 20 21 4",
+    "KikaKousaButton@25": "K r;W 2;A 3 17 9 21 17 0 1",
+    "KikaKousaButton@26": "K r;W 2;A 3 17 9 21 17 0 1;L 3 17 21 17",
+    "KikaKousaButton@27": "K r;W 2;L 4 20 11 4;L 13 20 20 4",
+    "KikaKousaButton@28": "K r;W 2;L 12 4 12 19;L 3 19 21 19",
+    "KikaKousaButton@29": "K r;W 2;L 3 19 21 19;L 3 19 19 5",
+    "KikaKousaButton@30": "K r;C 12 12 6;L 12 2 12 22;L 2 12 22 12",
+    "KikaKousaButton@31": "K r;C 12 12 4;C 12 12 8.5",
+    "KikaKousaButton@32": "K r;W 2;L 3 12 21 12;L 7 7 17 7;L 7 17 17 17",
+    "KikaKousaButton@33": "K r;V 5 20 17 5",
+    "KikaKousaButton@34": "K r;V 4 18 11 6;V 12 18 19 6;L 3 21 20 21",
+})
+
+# Cutter compensation beside the contour (black): the wire or tool (blue)
+# on the left (G41) or the right (G42) of the way it runs (red arrow); the
+# pictures follow the turn direction chosen with them.
+for tab, base, images in (("cut", "K b;W 1.4;C {x} {y} 2.6", ((10, 20), (11, 21))),
+                          ("mill", "K b;W 1.4;R {x0} {y0} 5 5", ((13, 26), (14, 27)))):
+    for code, (first, second) in zip((41, 42), images):
+        def mark(x, y):
+            return base.format(x=x, y=y, x0=x - 2.5, y0=y - 2.5)
+        name = f"{tab}G{code}Button"
+        P[name] = f"K k;T 2 9 8.5 G{code};L 2 16 22 16;" + mark(12, 20 if code == 41 else 12)
+        # first: running left (left of the way is below), second: running right
+        P[f"{name}@{first}"] = (f"K k;T 2 9 8.5 G{code};L 2 16 22 16;K r;V 20 16 4 16;" +
+                                mark(12, 20 if code == 41 else 12))
+        P[f"{name}@{second}"] = (f"K k;T 2 9 8.5 G{code};L 2 16 22 16;K r;V 4 16 20 16;" +
+                                 mark(12, 12 if code == 41 else 20))
+
+# The work offsets G54-G59: 0 not set (grey), 1 set (origin mark), 2 in
+# force (white on red). The CUT tab's bar shows the same pictures.
+for g in range(54, 60):
+    P[f"G{g}Button"] = f"K g;T 1 16 9.5 G{g}"
+    P[f"G{g}Button@0"] = f"K g;W 1;R 1 3 22 18;T 1 16 9.5 G{g}"
+    P[f"G{g}Button@1"] = f"K k;T 1 14 9.5 G{g};K r;W 1.4;L 3 20 21 20;L 12 17 12 23"
+    P[f"G{g}Button@2"] = f"K r;F 0 2 24 20;K w;T 1 16 9.5 G{g}"
+ALIASES = {}
+for g in range(54, 60):
+    for suffix in ("", "@0", "@1", "@2"):
+        ALIASES[f"G{g}cButton{suffix}"] = f"G{g}Button{suffix}"
+
 SPLINE = "L 3 18 5 12 10 6 13 9 15 16 18 12 21 6"
 SPLINE_CLOSED = "L 12 3 18 5 21 12 18 19 12 21 6 19 3 12 6 5 12 3"
 
@@ -432,9 +534,13 @@ def main():
         seen[svg] = name
         with open(os.path.join(out_dir, name + ".svg"), "w", encoding="utf-8") as f:
             f.write(svg)
+    for alias, name in ALIASES.items():
+        with open(os.path.join(out_dir, name + ".svg"), encoding="utf-8") as src, \
+                open(os.path.join(out_dir, alias + ".svg"), "w", encoding="utf-8") as f:
+            f.write(src.read())
     # Pictures no description names any more go.
     for f in os.listdir(out_dir):
-        if f.endswith(".svg") and f[:-4] not in P:
+        if f.endswith(".svg") and f[:-4] not in P and f[:-4] not in ALIASES:
             os.remove(os.path.join(out_dir, f))
     print(f"{len(P)} pictures in {os.path.normpath(out_dir)}")
 

@@ -1,6 +1,7 @@
 // The tool buttons' pictures on the Qt widgetset (offscreen): every button
 // of every command tab shows a picture of its own (not blank, no two alike)
-// and no text; the bars above keep their hints. A screenshot of the window
+// and no text; the bars above keep their hints; the command tabs show
+// pictures, and buttons whose picture follows their state change it. A screenshot of the window
 // with each command tab in front is kept beside the test binary.
 #include <gtest/gtest.h>
 
@@ -9,14 +10,17 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QTabBar>
 #include <QToolButton>
 
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "platform/application.h"
+#include "platform/menus.h"
 #include "platform/page_control.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/widgetset.h"
@@ -84,20 +88,28 @@ TEST_F(ButtonPicturesQt, EveryCommandTabButtonShowsAPictureOfItsOwn) {
       SCOPED_TRACE(b->Name());
       auto* w = dynamic_cast<QToolButton*>(WidgetOf(*b));
       ASSERT_NE(w, nullptr);
+      // A work-offset button's hint holds the offset's values, empty until
+      // it is set, and its caption names it where the picture does not
+      // show; the CUT tab's offset buttons show the MILL tab's pictures.
+      const std::string& n = b->Name();
+      const bool offset = n.size() >= 4 && n[0] == 'G' && n[1] == '5' && n.find("Button") != std::string::npos;
       // A button that shows a value (the dimension scale) keeps its text.
-      if (!b->Caption().empty()) {
+      if (!b->Caption().empty() && !offset) {
         EXPECT_EQ(w->text(), platform::qt::CaptionToQ(b->Caption()));
         continue;
       }
       ASSERT_FALSE(w->icon().isNull()) << "no picture";
       EXPECT_EQ(w->toolButtonStyle(), Qt::ToolButtonIconOnly) << "the button shows text";
-      EXPECT_FALSE(b->Hint().empty()) << "the hint stays";
+      if (!offset) {
+        EXPECT_FALSE(b->Hint().empty()) << "the hint stays";
+      }
       const QImage img = w->icon().pixmap(w->iconSize()).toImage().convertToFormat(QImage::Format_RGB32);
       EXPECT_GE(InkPixels(img), 12) << "a blank picture";
       const QByteArray key = QCryptographicHash::hash(
           QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes()), QCryptographicHash::Md5);
-      auto [it, fresh] = seen.emplace(key, b->Name());
-      EXPECT_TRUE(fresh) << "the same picture as " << it->second;
+      const std::string owner = offset ? n.substr(0, 3) : n;
+      auto [it, fresh] = seen.emplace(key, owner);
+      EXPECT_TRUE(fresh || it->second == owner) << "the same picture as " << it->second;
       ++checked;
     }
     // The screenshot of this tab, kept as the test's artifact.
@@ -120,6 +132,103 @@ TEST_F(ButtonPicturesQt, BarButtonsWithAPictureShowNoText) {
     EXPECT_TRUE(b->Caption().empty());
     EXPECT_EQ(w->toolButtonStyle(), Qt::ToolButtonIconOnly);
   }
+}
+
+QByteArray PictureKey(const QIcon& icon, QSize size) {
+  const QImage img = icon.pixmap(size).toImage().convertToFormat(QImage::Format_RGB32);
+  return QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes()),
+                                  QCryptographicHash::Md5);
+}
+
+// Each command tab shows a picture of its own beside its caption.
+TEST_F(ButtonPicturesQt, CommandTabsShowTheirPictures) {
+  QWidget* window = ws_->WindowOf(form());
+  window->resize(1600, 900);
+  Pump();
+  QTabBar* bar = WidgetOf(*form().Controls->CommandPanel)->findChild<QTabBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_GE(bar->count(), 12);
+  std::set<QByteArray> seen;
+  for (int i = 0; i < bar->count(); ++i) {
+    SCOPED_TRACE(bar->tabText(i).toStdString());
+    ASSERT_FALSE(bar->tabIcon(i).isNull()) << "no picture";
+    EXPECT_FALSE(bar->tabText(i).isEmpty()) << "the caption stays";
+    const QImage img = bar->tabIcon(i).pixmap(16, 16).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GE(InkPixels(img), 12) << "a blank picture";
+    EXPECT_TRUE(seen.insert(PictureKey(bar->tabIcon(i), QSize(16, 16))).second) << "the same picture as another tab";
+  }
+}
+
+// Buttons whose picture follows their state or option show a different
+// picture for each.
+TEST_F(ButtonPicturesQt, StatePicturesFollowTheButtons) {
+  ws_->WindowOf(form());
+  Pump();
+  auto button = [this](const char* name) {
+    auto* b = dynamic_cast<platform::ToolButton*>(FindMainComponent(form(), name));
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  };
+  auto shown = [](platform::ToolButton* b) {
+    Pump();
+    auto* w = dynamic_cast<QToolButton*>(WidgetOf(*b));
+    return w && !w->icon().isNull() ? PictureKey(w->icon(), w->iconSize()) : QByteArray();
+  };
+
+  // The option menus (arrow heads, decimals, progressive kinds, geometric
+  // tolerances): one picture per menu item.
+  for (const char* name : {"ArrowButton", "DimRoundButton", "DimRuisinButton", "KikaKousaButton"}) {
+    SCOPED_TRACE(name);
+    platform::ToolButton* b = button(name);
+    ASSERT_NE(b->DropdownMenu(), nullptr);
+    std::set<QByteArray> pictures;
+    platform::MenuItem* items = b->DropdownMenu()->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+      items->Items(i)->Click();
+      EXPECT_EQ(b->ImageIndex(), items->Items(i)->ImageIndex());
+      const QByteArray key = shown(b);
+      ASSERT_FALSE(key.isEmpty());
+      pictures.insert(key);
+    }
+    EXPECT_EQ(static_cast<int>(pictures.size()), items->Count());
+  }
+
+  // Cutter compensation: one picture for each turn direction.
+  const std::tuple<const char*, int, int> compensation[] = {
+      {"cutG41Button", 10, 20}, {"cutG42Button", 11, 21}, {"millG41Button", 13, 26}, {"millG42Button", 14, 27}};
+  for (const auto& [name, first, second] : compensation) {
+    SCOPED_TRACE(name);
+    platform::ToolButton* b = button(name);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->Caption().empty()) << "the picture in place of the text";
+    b->SetImageIndex(first);
+    const QByteArray one = shown(b);
+    b->SetImageIndex(second);
+    EXPECT_FALSE(one.isEmpty());
+    EXPECT_NE(shown(b), one);
+  }
+
+  // Snapping on and off.
+  platform::ToolButton* autoPoint = button("AutoPointButton");
+  const QByteArray before = shown(autoPoint);
+  autoPoint->Click();
+  EXPECT_NE(shown(autoPoint), before);
+  autoPoint->Click();
+  EXPECT_EQ(shown(autoPoint), before);
+
+  // The work offsets: G54 set, the others not; both bars alike.
+  platform::ToolButton* g54 = button("G54Button");
+  platform::ToolButton* g55 = button("G55Button");
+  EXPECT_EQ(g54->ImageIndex(), 1);
+  EXPECT_EQ(g55->ImageIndex(), 0);
+  EXPECT_FALSE(shown(g54).isEmpty());
+  EXPECT_NE(shown(g54), shown(g55));
+  EXPECT_EQ(shown(g54), shown(button("G54cButton")));
+  g55->SetImageIndex(1);
+  EXPECT_NE(shown(g55), shown(g54)) << "each offset its own picture";
+  const QByteArray set55 = shown(g55);
+  g55->SetImageIndex(2);
+  EXPECT_NE(shown(g55), set55) << "the offset in force";
 }
 
 }  // namespace

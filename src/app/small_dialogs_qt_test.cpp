@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
 
@@ -79,6 +80,39 @@ TEST_F(SmallDialogsQt, EachDialogShowsWithItsOkButtonAtTheBottom) {
     dlg->Close();
     Pump();
   }
+}
+
+// The calculator form sits inside the information tab's form panel: its
+// window is a child of the panel's widget, not a window of its own, its
+// keys are clicked with the mouse and typed keys reach it.
+TEST_F(SmallDialogsQt, TheCalculatorFormIsHostedInTheInformationTab) {
+  QWidget* main = ws_->WindowOf(form());
+  main->resize(1600, 900);
+  Pump();
+  auto* calc = dynamic_cast<platform::Form*>(FindMainComponent(form(), "CalcForm"));
+  auto* panel = dynamic_cast<platform::Control*>(FindMainComponent(form(), "FormPanel1"));
+  ASSERT_NE(calc, nullptr);
+  ASSERT_NE(panel, nullptr);
+  QWidget* window = ws_->WindowOf(*calc);
+  EXPECT_FALSE(window->isWindow());
+  EXPECT_EQ(window->parentWidget(), platform::qt::AdapterOf(*panel)->Container());
+  EXPECT_EQ(window->window(), main);
+  EXPECT_EQ(window->size(), QSize(panel->Width(), panel->Height()));
+
+  auto* seven = dynamic_cast<platform::Control*>(FindMainComponent(form(), "Num7Button"));
+  auto* button = qobject_cast<QPushButton*>(platform::qt::AdapterOf(*seven)->Widget());
+  ASSERT_NE(button, nullptr);
+  button->click();
+  Pump();
+  QKeyEvent times(QEvent::KeyPress, Qt::Key_Asterisk, Qt::KeypadModifier, "*");
+  QApplication::sendEvent(window, &times);
+  QKeyEvent six(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, "6");
+  QApplication::sendEvent(window, &six);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(window, &enter);
+  Pump();
+  EXPECT_EQ(dynamic_cast<platform::Label*>(FindMainComponent(form(), "LED"))->Caption(), "42");
+  window->window()->grab().save(QStringLiteral("calculator_in_information_tab.png"));
 }
 
 }  // namespace

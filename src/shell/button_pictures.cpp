@@ -1,5 +1,6 @@
 #include "shell/button_pictures.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "platform/bitmap.h"
 #include "platform/component.h"
 #include "platform/control.h"
+#include "platform/page_control.h"
+#include "platform/paths.h"
 #include "platform/svg_picture.h"
 #include "platform/tool_bar.h"
 #include "shell/command_actions.h"
@@ -73,6 +76,16 @@ int InstallButtonPictures(TMainForm& form, const std::string& iconFolder) {
     owned = new ButtonPictureLists(&form);
     owned->SetName("ButtonPictureLists");
   }
+  // The pictures of a button's states: <Name>@<index>.svg is the picture of
+  // image index <index>; the button's own picture fills the other slots.
+  std::map<std::string, std::vector<std::pair<int, std::string>>> states;
+  for (const std::string& file : platform::FindFiles(iconFolder + "*@*.svg")) {
+    const std::size_t at = file.rfind('@');
+    const std::string index = file.substr(at + 1, file.size() - at - 5);
+    if (index.empty() || index.size() > 2 || index.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int slot = std::stoi(index);
+    if (slot < kStateSlots) states[file.substr(0, at)].push_back({slot, iconFolder + file});
+  }
   int count = 0;
   std::vector<const platform::ToolButton*> done;
   for (platform::ToolButton* b : buttons) {
@@ -87,12 +100,36 @@ int InstallButtonPictures(TMainForm& form, const std::string& iconFolder) {
     platform::Bitmap picture;
     if (!platform::RenderSvgPicture(svg, size, size, kFace, picture)) continue;
     auto list = std::make_unique<platform::ImageList>(size, size);
-    const bool stateful = b->ImageIndex() >= 0 || IndexFollowsOption(b->Name());
-    for (int k = 0; k < (stateful ? kStateSlots : 1); ++k) list->Add(picture);
+    const auto variants = states.find(b->Name());
+    const bool stateful = b->ImageIndex() >= 0 || IndexFollowsOption(b->Name()) || variants != states.end();
+    std::vector<platform::Bitmap> slots(stateful ? kStateSlots : 1, picture);
+    if (variants != states.end())
+      for (const auto& [slot, path] : variants->second) {
+        platform::Bitmap state;
+        if (platform::LoadFileBytes(path, svg) && platform::RenderSvgPicture(svg, size, size, kFace, state))
+          slots[static_cast<std::size_t>(slot)] = state;
+      }
+    for (const platform::Bitmap& slot : slots) list->Add(slot);
     b->SetImages(list.get());
     if (b->ImageIndex() < 0) b->SetImageIndex(0);
     owned->Lists.push_back(std::move(list));
     ++count;
+  }
+  // The command tabs: each sheet with a picture of its name shows it.
+  if (platform::PageControl* tabs = form.Controls ? form.Controls->CommandPanel : nullptr; tabs && !tabs->Images()) {
+    auto list = std::make_unique<platform::ImageList>(16, 16);
+    for (int i = 0; i < tabs->PageCount(); ++i) {
+      platform::TabSheet* sheet = tabs->Pages(i);
+      std::string svg;
+      platform::Bitmap picture;
+      if (platform::LoadFileBytes(iconFolder + sheet->Name() + ".svg", svg) &&
+          platform::RenderSvgPicture(svg, 16, 16, kFace, picture))
+        sheet->SetImageIndex(list->Add(picture));
+    }
+    if (list->Count() > 0) {
+      tabs->SetImages(list.get());
+      owned->Lists.push_back(std::move(list));
+    }
   }
   return count;
 }

@@ -3,7 +3,9 @@
 // program folder's Icons folder (Icons/<ButtonName>.svg, written by
 // tools/make_button_pictures.py) shows it instead of its hint text, drawn
 // at start-up in the size its button takes (16 x 16 on the 24-pixel bars,
-// 24 x 24 on larger buttons). The hint stays.
+// 24 x 24 on larger buttons). The hint stays. A button whose picture changes
+// with its state or option has Icons/<ButtonName>@<index>.svg for the
+// image indices it takes; the command tabs show Icons/<SheetName>.svg.
 #include <string>
 
 namespace platform {

@@ -4,6 +4,7 @@
 
 #include "appstate/main_window_state.h"
 #include "cam/cam_job.h"
+#include "cam/mill/mill_contour.h"
 #include "commands/command_protocol.h"
 #include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
@@ -270,6 +271,8 @@ void InstallWorkOffsetBar(TMainForm& form, platform::Control& bar, const char* s
     platform::ToolButton* b = OffsetButton(form, n, suffix);
     if (!b) continue;
     b->SetParent(&bar);
+    // The caption names the offset where its picture does not show (the
+    // overflow list of a narrow bar; without pictures).
     b->SetCaption("G" + std::to_string(n));
     b->SetWidth(32);
     b->OnClick = [&form, b](platform::Component*) { WorkOffsetButtonClick(form, *b); };
@@ -280,5 +283,15 @@ void InstallWorkOffsetBar(TMainForm& form, platform::Control& bar, const char* s
 }
 
 void RefreshWorkOffsetImages(TMainForm& form) { ShowWorkOffsetImages(form); }
+
+void ResetWorkOffsetsAtStart(TMainForm& form) {
+  ClearWorkOffsets();
+  CamJob().CurrentWorkOffset = 54;
+  const int mode = CamJob().CamMode;
+  CamJob().CamMode = 0;  // no offset is shown as the one in force
+  ShowWorkOffsetImages(form);
+  CamJob().CamMode = mode;
+  MillCam().ToolNumber = 0;
+}
 
 }  // namespace qz

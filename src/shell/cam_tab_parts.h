@@ -119,5 +119,9 @@ void InstallWorkOffsetBar(TMainForm& form, platform::Control& bar, const char* s
 /// Shows the work-offset buttons' images: 0 not set, 1 set, 2 in force
 /// during a job (after a job's start or end).
 void RefreshWorkOffsetImages(TMainForm& form);
+/// The window's start: the six work offsets cleared, G54 in force and shown
+/// as set on both bars, the others as not set; the milling tool number
+/// offered as repeat value back to 0.
+void ResetWorkOffsetsAtStart(TMainForm& form);
 
 }  // namespace qz

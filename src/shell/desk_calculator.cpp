@@ -14,6 +14,7 @@
 #include "platform/page_control.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
+#include "shell/form_panel.h"
 #include "shell/main_form.h"
 
 namespace qz {
@@ -229,14 +230,15 @@ bool DeskCalculator::KeyDown(std::uint16_t key) {
 
 namespace {
 
-// The calculator's panel: owns the arithmetic, shows the display and takes
-// the keys typed after one of its buttons was clicked.
-class CalcPanel : public platform::Panel {
+// The calculator's form: owns the arithmetic, shows the display and takes
+// the keys typed after one of its buttons was clicked. The main window hosts
+// it in its form panel.
+class TCalcForm : public platform::Form {
  public:
-  explicit CalcPanel(platform::Component* owner) : Panel(owner) { SetTabStop(true); }
+  explicit TCalcForm(platform::Component* owner) : Form(owner) { SetTabStop(true); }
   DeskCalculator calc;
   platform::Label* led = nullptr;
-  void Show() { led->SetCaption(calc.Display()); }
+  void ShowDisplay() { led->SetCaption(calc.Display()); }
 };
 
 struct KeySpec {
@@ -262,48 +264,54 @@ void InstallDeskCalculator(TMainForm& form) {
   auto* tab = dynamic_cast<platform::TabSheet*>(FindMainComponent(form, "InfoTab"));
   if (!tab) return;
   TMainForm* f = &form;
-  auto* panel = new CalcPanel(&form);
-  panel->SetName("FormPanel1");
-  panel->SetParent(tab);
-  panel->SetAlign(platform::Align::alTop);
-  panel->SetHeight(150);
-  panel->SetBevelOuter(platform::BevelCut::bvNone);
+  // The form panel at the top of the information tab; the show handler
+  // docks the calculator into it by its form name.
+  auto* host = new TFormPanel(&form);
+  host->SetName("FormPanel1");
+  host->SetParent(tab);
+  host->SetAlign(platform::Align::alTop);
+  host->SetHeight(150);
+  host->SetBevelOuter(platform::BevelCut::bvNone);
 
-  panel->led = new platform::Label(&form);
-  panel->led->SetName("LED");
-  panel->led->SetAutoSize(false);
-  panel->led->SetParent(panel);
-  panel->led->SetBounds(4, 4, 5 * 38 - 2, 26);
-  platform::FontSpec font = panel->led->Font();
+  auto* calc_form = new TCalcForm(&form);
+  calc_form->SetName("CalcForm");
+  calc_form->SetClientSize(5 * 38 + 8, 150);
+
+  calc_form->led = new platform::Label(calc_form);
+  calc_form->led->SetName("LED");
+  calc_form->led->SetAutoSize(false);
+  calc_form->led->SetParent(calc_form);
+  calc_form->led->SetBounds(4, 4, 5 * 38 - 2, 26);
+  platform::FontSpec font = calc_form->led->Font();
   font.Size = 14;
-  panel->led->SetFont(font);
+  calc_form->led->SetFont(font);
 
-  auto* grid = new platform::Panel(&form);
+  auto* grid = new platform::Panel(calc_form);
   grid->SetName("GridPanel1");
-  grid->SetParent(panel);
+  grid->SetParent(calc_form);
   grid->SetBounds(4, 34, 5 * 38, 4 * 28);
   grid->SetBevelOuter(platform::BevelCut::bvNone);
   for (const KeySpec& k : kKeys) {
-    auto* b = new platform::Button(&form);
+    auto* b = new platform::Button(calc_form);
     b->SetName(k.name);
     b->SetCaption(platform::Jp(k.caption));
     b->SetTag(k.tag);
     b->SetParent(grid);
     b->SetBounds(k.col * 38, k.row * 28, 36, 26);
     const int tag = k.tag;
-    b->OnClick = [panel, tag](platform::Component*) {
+    b->OnClick = [calc_form, tag](platform::Component*) {
       // Keys typed next go to the calculator, not to the button last clicked.
-      if (panel->CanFocus()) panel->SetFocus();
+      if (calc_form->CanFocus()) calc_form->SetFocus();
       if (tag < 0) {
-        if (panel->calc.insert) panel->calc.insert();
+        if (calc_form->calc.insert) calc_form->calc.insert();
       } else {
-        panel->calc.Press(tag);
+        calc_form->calc.Press(tag);
       }
-      panel->Show();
+      calc_form->ShowDisplay();
     };
   }
 
-  DeskCalculator& calc = panel->calc;
+  DeskCalculator& calc = calc_form->calc;
   calc.beep = [] { platform::Beep(); };
   calc.error = [](const std::string& text) {
     platform::MessageBox(text, MainState().TitleText, platform::MB_OK | platform::MB_ICONSTOP);
@@ -312,21 +320,21 @@ void InstallDeskCalculator(TMainForm& form) {
     if (auto* memo = dynamic_cast<platform::Memo*>(FindMainComponent(*f, "InfoEditor")))
       memo->Lines().Insert(0, line);
   };
-  calc.insert = [f, panel] {
+  calc.insert = [f, calc_form] {
     auto* box = dynamic_cast<platform::ComboBox*>(FindMainComponent(*f, "InputComboBox"));
     if (!box) return;
-    box->SetText(box->Text() + panel->calc.Display());
+    box->SetText(box->Text() + calc_form->calc.Display());
     if (box->CanFocus()) box->SetFocus();
     box->KeyDown(platform::VK_END, 0);
   };
-  panel->OnKeyDown = [panel](platform::Component*, std::uint16_t& key, platform::ShiftState shift) {
+  calc_form->OnKeyDown = [calc_form](platform::Component*, std::uint16_t& key, platform::ShiftState shift) {
     if (shift != 0) return;
-    if (panel->calc.KeyDown(key)) {
+    if (calc_form->calc.KeyDown(key)) {
       key = 0;
-      panel->Show();
+      calc_form->ShowDisplay();
     }
   };
-  panel->Show();
+  calc_form->ShowDisplay();
 }
 
 }  // namespace qz

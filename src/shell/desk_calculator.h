@@ -2,7 +2,7 @@
 // The desk calculator of the tool panel's information tab: a display, the
 // digit and operation keys, and a tape of each finished calculation that goes
 // to the top of the information panel. DeskCalculator is the arithmetic;
-// InstallDeskCalculator builds its keys into the information tab.
+// InstallDeskCalculator builds its form, which the information tab hosts.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,9 +51,10 @@ class DeskCalculator {
   std::string display_ = "0";
 };
 
-/// Builds the calculator (panel "FormPanel1" with display "LED" and its keys)
-/// at the top of the information tab and connects it to the information
-/// panel and the command input box.
+/// Builds the calculator form "CalcForm" (display "LED" and its keys),
+/// connected to the information panel and the command input box, and the
+/// form panel "FormPanel1" at the top of the information tab that the show
+/// handler docks it into.
 void InstallDeskCalculator(TMainForm& form);
 
 }  // namespace qz

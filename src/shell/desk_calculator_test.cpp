@@ -183,7 +183,8 @@ TEST_F(DeskCalculatorWindowTest, ButtonsOnTheInformationTabCalculateAndLogTheLin
 
   // Keys typed after a click go to the calculator.
   Click("CButton");
-  auto* panel = Find<platform::Control>("FormPanel1");
+  auto* panel = Find<platform::Control>("CalcForm");
+  ASSERT_EQ(panel->Parent(), Find<platform::Control>("FormPanel1"));
   ASSERT_TRUE(panel->Focused());
   for (std::uint16_t k : {std::uint16_t('7'), std::uint16_t(106), std::uint16_t('6'), std::uint16_t(platform::VK_RETURN)})
     panel->KeyDown(k, 0);

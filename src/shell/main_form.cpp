@@ -18,9 +18,11 @@
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
 #include "render/render_state.h"
+#include "shell/cam_tab_parts.h"
 #include "shell/command_actions.h"
 #include "shell/command_input.h"
 #include "shell/config_dlg.h"
+#include "shell/form_panel.h"
 #include "appstate/language_table.h"
 #include "shell/main_window_texts.h"
 
@@ -50,6 +52,9 @@ void Walk(const platform::Component& c, std::string_view name, platform::Compone
     Walk(*child, name, found);
   }
 }
+
+// The quick-symbol pictures' see-through colour shows the button face.
+constexpr platform::TColor kQuickSymbolFace = 0xF0F0F0;
 
 platform::ToolButton* ButtonOf(const TMainForm& f, const char* name) {
   return f.Controls ? f.Controls->Button(name) : nullptr;
@@ -169,6 +174,8 @@ void TMainForm::FormShow() {
     StartFirstCommand();
     Controls->TextSizeCombo->SetText("3.2 ");
     ReadToolPanelSettings();
+    for (const char* name : {"CutTab", "MillTab"})
+      if (auto* tab = dynamic_cast<platform::TabSheet*>(FindMainComponent(*this, name))) tab->SetTabVisible(false);
     if (platform::TabSheet* page = dynamic_cast<platform::TabSheet*>(FindMainComponent(*this, "PageTab")))
       ToolPanelTabs->SetActivePage(page);
     std::string note;
@@ -176,6 +183,7 @@ void TMainForm::FormShow() {
         platform::LoadFileBytes(ProgramFolder + "Fusen.txt", note))
       FusenMemo->SetAllText(note);
     if (MainSeams().FillPostLists) MainSeams().FillPostLists();
+    ResetWorkOffsetsAtStart(*this);
   } else {
     CurrentCommand = 1000;
     CurrentStep = 0;
@@ -186,7 +194,10 @@ void TMainForm::FormShow() {
     // The automatic backup writes into the drawing folder's "BackUp".
     if (!DrawFolder.empty()) platform::ForceDirectories(ConfigDlg->DrawFolderPath("BackUp"));
   }
-  if (window_built_) MakeQuickSymbolButtons();
+  if (window_built_) {
+    if (auto* panel = dynamic_cast<TFormPanel*>(FindMainComponent(*this, "FormPanel1"))) panel->SetFormName("CalcForm");
+    MakeQuickSymbolButtons();
+  }
 }
 
 void TMainForm::ApplySettingsToButtons() {
@@ -249,6 +260,19 @@ void TMainForm::MakeQuickSymbolButtons() {
     b->SetHint(platform::ExtractFileName(path));
     b->OnClick = [](platform::Component* s) { QuickSymbolButtonClick(s); };
     QuickSymbolButtons[static_cast<std::size_t>(i)] = b;
+    // The symbol's picture, its top-left pixel's colour see-through (the
+    // button face shows there).
+    platform::Bitmap picture;
+    const std::string bmp = platform::ChangeFileExt(path, ".BMP");
+    if (platform::FileExists(bmp) && picture.LoadFromFile(platform::ResolvePath(bmp)) && picture.Width() > 0 &&
+        picture.Height() > 0) {
+      const platform::TColor clear = picture.GetPixel(0, 0);
+      for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+          if (picture.GetPixel(x, y) == clear) picture.SetPixel(x, y, kQuickSymbolFace);
+      b->SetImages(&QuickSymbolImageList);
+      b->SetImageIndex(QuickSymbolImageList.Add(picture));
+    }
   }
 }
 
@@ -258,6 +282,7 @@ void TMainForm::RemoveQuickButtons() {
       delete b;
       b = nullptr;
     }
+  QuickSymbolImageList.Clear();
 }
 
 void TMainForm::FormResize() {

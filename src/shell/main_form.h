@@ -111,6 +111,8 @@ class TMainForm : public platform::Form, public MainWindowState {
   /// Quick-symbol buttons by slot (null where none); script buttons are
   /// made by the settings store.
   std::vector<platform::ToolButton*> QuickSymbolButtons = std::vector<platform::ToolButton*>(32);
+  /// The pictures of the quick-symbol buttons (each symbol's ".BMP").
+  platform::ImageList QuickSymbolImageList{24, 24};
   std::vector<platform::ToolButton*> ScriptButtons = std::vector<platform::ToolButton*>(50);
   /// The drawing window deactivated last (used by the activation rule).
   const void* LastDeactivatedChild = nullptr;

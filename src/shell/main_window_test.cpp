@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "cam/cam_job.h"
+#include "cam/mill/mill_contour.h"
 #include "commands/command_globals_test_support.h"
 #include "commands/command_protocol.h"
 #include "commands/command_table.h"
+#include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
 #include "platform/actions.h"
 #include "platform/application.h"
@@ -111,6 +114,24 @@ TEST_F(MainWindowStart, ShowAppliesTextsOpensTheArgumentAndStartsTheLineCommand)
   g_line_starts.clear();
   f.FormShow();
   EXPECT_TRUE(g_line_starts.empty());
+}
+
+TEST_F(MainWindowStart, ShowClearsTheWorkOffsetsAndTheOfferedToolNumber) {
+  WorkOffsets()[3] = {1, 5.0, 6.0, 0.0};
+  CamJob().CurrentWorkOffset = 57;
+  MillCam().ToolNumber = 7;
+  TMainForm& f = Start();
+  f.Controls->Button("G57Button")->SetImageIndex(2);
+  f.Controls->Button("G54cButton")->SetImageIndex(0);
+  f.ShowForm();
+  for (const WorkOffsetEntry& e : WorkOffsets()) EXPECT_EQ(e.Set, 0);
+  EXPECT_EQ(CamJob().CurrentWorkOffset, 54);
+  EXPECT_EQ(MillCam().ToolNumber, 0);
+  for (int n = 54; n <= 59; ++n)
+    for (const char* suffix : {"Button", "cButton"}) {
+      SCOPED_TRACE(std::to_string(n) + suffix);
+      EXPECT_EQ(f.Controls->Button("G" + std::to_string(n) + suffix)->ImageIndex(), n == 54 ? 1 : 0);
+    }
 }
 
 TEST_F(MainWindowStart, ApplyLanguageSetsCaptionsAndHintsFromIds) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/symbol_file.h"
+#include "platform/bitmap.h"
 #include "shell/config_dlg.h"
 #include "shell/draw_window_fixture.h"
 
@@ -43,6 +44,11 @@ class SymbolWindow : public testing_support::DrawWindowTest {
     Write("CROSS.QS7", SymbolFileBytes({{-10, 0, 10, 0}, {0, -10, 0, 10}}));
     Write("BAR.QS7", SymbolFileBytes({{0, 0, 10, 0}}));
     Write("S.QS7", SymbolFileBytes({{0, 0, 10, 0}}));
+    // Its picture: a black bar on white.
+    platform::Bitmap picture(24, 24);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) picture.SetPixel(x, y, y == 12 && x > 2 && x < 21 ? 0x000000 : 0xFFFFFF);
+    ASSERT_TRUE(picture.SaveToFile(folder_ + "/S.BMP"));
   }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ + "/" + name, std::ios::binary) << bytes;
@@ -184,6 +190,17 @@ TEST_F(SymbolWindow, PlacedAtSymbolsReplacedExplodedAndRegistered) {
   Type("0");
   Type("100,100");
   EXPECT_EQ(doc.ElementString(Last(doc).Str1), "NEW.QS7");
+}
+
+TEST_F(SymbolWindow, AQuickSymbolButtonShowsItsSymbolsPictureOverTheFace) {
+  platform::ToolButton* quick = form().QuickSymbolButtons[0];
+  ASSERT_NE(quick, nullptr);
+  ASSERT_EQ(quick->Images(), &form().QuickSymbolImageList);
+  const platform::Bitmap* picture = quick->Images()->Get(quick->ImageIndex());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetPixel(0, 0), 0xF0F0F0u) << "the colour of the top-left pixel is see-through";
+  EXPECT_EQ(picture->GetPixel(23, 23), 0xF0F0F0u);
+  EXPECT_EQ(picture->GetPixel(10, 12), 0x000000u);
 }
 
 TEST_F(SymbolWindow, AQuickSymbolButtonAsksOnlyTheAngleAndThePositions) {

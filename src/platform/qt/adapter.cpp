@@ -10,11 +10,13 @@
 
 #include "platform/application.h"
 #include "platform/containers.h"
+#include "platform/font_map.h"
 #include "platform/form.h"
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
 #include "platform/list_controls.h"
 #include "platform/page_control.h"
+#include "platform/qt/form_adapter.h"
 #include "platform/status_bar.h"
 #include "platform/std_controls.h"
 #include "platform/string_grid.h"
@@ -29,6 +31,13 @@ QString ToQ(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf
 std::string FromQ(const QString& s) { return Utf8ToCp932(s.toStdString()); }
 
 QString CaptionToQ(const std::string& cp932) { return ToQ(cp932); }  // '&' means the same in Qt
+
+QString WidgetFamily(const std::string& cp932_name) {
+  // The Windows face names the forms give ("ＭＳ Ｐゴシック", "MS UI Gothic")
+  // stand for the installed families of the font map.
+  const std::string_view mapped = MappedFamily(cp932_name);
+  return mapped.empty() ? ToQ(cp932_name) : QString::fromUtf8(mapped.data(), static_cast<qsizetype>(mapped.size()));
+}
 
 QColor ToQColor(std::uint32_t c) {
   if (IsSystemColor(c)) {
@@ -235,7 +244,7 @@ void ControlAdapter::SyncCommon() {
   widget_->setToolTip(c.ShowHint() || !c.Hint().empty() ? ToQ(c.Hint()) : QString());
   const FontSpec& fs = c.Font();
   QFont font = widget_->font();
-  if (!fs.Name.empty()) font.setFamily(ToQ(fs.Name));
+  if (!fs.Name.empty()) font.setFamily(WidgetFamily(fs.Name));
   if (fs.Size > 0) font.setPointSize(fs.Size);
   else if (fs.Size < 0) font.setPixelSize(-fs.Size);
   font.setBold(fs.Style & fsBold);
@@ -296,6 +305,13 @@ std::unique_ptr<ControlAdapter> MakeAdapter(Control& c, QWidget* parent) {
 }  // namespace
 
 void Realize(Control& control, QWidget* parent) {
+  if (auto* form = dynamic_cast<Form*>(&control)) {
+    // A form placed on a control (a form panel) keeps its own window kind,
+    // hosted in the control's widget.
+    EnsureFormWindow(*form);
+    form->Peer()->Sync(*form);
+    return;
+  }
   if (!AdapterOf(control)) {
     auto adapter = MakeAdapter(control, parent);
     ControlAdapter* raw = adapter.get();

@@ -23,6 +23,9 @@ QString ToQ(const std::string& cp932);
 std::string FromQ(const QString& s);
 /// A caption with the class library's "&" accelerators as Qt writes them.
 QString CaptionToQ(const std::string& cp932);
+/// The Qt family a control's face name (CP932) shows in: the installed
+/// family the font map gives a Windows name, else the name itself.
+QString WidgetFamily(const std::string& cp932_name);
 /// A TColor or system colour as a QColor.
 QColor ToQColor(std::uint32_t color);
 /// The Qt cursor for a cursor id (standard or program cursor).

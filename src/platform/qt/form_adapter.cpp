@@ -118,7 +118,9 @@ class FormWindow : public Base {
   }
   void changeEvent(QEvent* e) override {
     Base::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && this->isActiveWindow()) form_.Activate();
+    // A form hosted inside another form's control is not activated by the
+    // window it sits in.
+    if (e->type() == QEvent::ActivationChange && this->isWindow() && this->isActiveWindow()) form_.Activate();
   }
   void keyPressEvent(QKeyEvent* e) override {
     // A key that reached the window itself (no control has the focus).
@@ -213,9 +215,14 @@ class FormAdapter : public ControlAdapter {
         client_->resize(want);
         client_->sizing = false;
       }
-      if (f.Left() || f.Top()) w->move(f.Left(), f.Top());
-      if ((w->windowState() & ~Qt::WindowActive) != state && w->isVisible())
-        w->setWindowState(state | (w->windowState() & Qt::WindowActive));
+      if (f.Parent()) {
+        PlaceHosted(f, *w);
+      } else {
+        if (!w->isWindow()) Unhost(*w);
+        if (f.Left() || f.Top()) w->move(f.Left(), f.Top());
+        if ((w->windowState() & ~Qt::WindowActive) != state && w->isVisible())
+          w->setWindowState(state | (w->windowState() & Qt::WindowActive));
+      }
     }
     if (client_->mdi) ShowActiveChild(f);
     client_->setAcceptDrops(f.AcceptFiles());
@@ -229,7 +236,43 @@ class FormAdapter : public ControlAdapter {
     if (modal_loop && f.ModalResult() != mrNone) modal_loop->quit();
   }
 
+  /// The container a hosted form's window sits in: its parent control's
+  /// (null while that has no widget yet).
+  static QWidget* HostOf(const Form& f) {
+    ControlAdapter* pa = f.Parent() ? AdapterOf(*f.Parent()) : nullptr;
+    return pa ? pa->Container() : nullptr;
+  }
+
  private:
+  // A form placed on another control (a form panel) is a child widget of
+  // that control at the form's bounds, shown with the form.
+  void PlaceHosted(Form& f, QWidget& w) {
+    QWidget* host = HostOf(f);
+    if (!host) {
+      w.hide();
+      return;
+    }
+    if (w.parentWidget() != host || w.isWindow()) {
+      ClearFocusInside(w);
+      w.setParent(host, Qt::Widget);
+    }
+    w.setFocusPolicy(Qt::StrongFocus);
+    w.setGeometry(f.Left(), f.Top(), f.ClientWidth(), f.ClientHeight());
+    w.setVisible(f.Visible());
+  }
+  // The window the widget leaves keeps no focus inside it.
+  static void ClearFocusInside(QWidget& w) {
+    QWidget* focus = w.window()->focusWidget();
+    if (focus && (focus == &w || w.isAncestorOf(focus))) focus->clearFocus();
+  }
+  // A form given back by its host is a window of its own again.
+  void Unhost(QWidget& w) {
+    const bool visible = w.isVisible();
+    ClearFocusInside(w);
+    w.setParent(nullptr, dynamic_cast<QDialog*>(&w) ? Qt::Dialog : Qt::Window);
+    w.setFocusPolicy(Qt::NoFocus);
+    if (visible) w.show();
+  }
   // The restored bounds of a child while it is minimised or maximised
   // (a maximised child's form takes the client area's size); they come back
   // when it is restored, whoever restores it.
@@ -358,6 +401,11 @@ QWidget* EnsureFormWindow(Form& form) {
 void ShowFormWindow(Form& form) {
   QWidget* w = EnsureFormWindow(form);
   FormAdapter* a = FormAdapterOf(form);
+  if (form.Parent()) {
+    // A hosted form shows inside its host once that has its widget.
+    a->Sync(form);
+    return;
+  }
   // Showing lays the window out; the sizes that come from that are Qt's,
   // not the user's, so the form's own size is put back afterwards.
   a->client()->sizing = true;

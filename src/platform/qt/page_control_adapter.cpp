@@ -1,8 +1,12 @@
+#include <QIcon>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QTabBar>
 
+#include "platform/bitmap.h"
 #include "platform/page_control.h"
+#include "platform/qt/bitmap_image.h"
 #include "platform/qt/adapter.h"
 
 namespace platform::qt {
@@ -35,6 +39,10 @@ class PageControlAdapter : public ControlAdapter {
       if (n < tabs_->count()) tabs_->setTabText(n, CaptionToQ(s->Caption()));
       else tabs_->addTab(CaptionToQ(s->Caption()));
       tabs_->setTabEnabled(n, s->Enabled());
+      // The sheet's picture from the control's image list, beside its caption.
+      const Bitmap* picture = pc.Images() && s->ImageIndex() >= 0 ? pc.Images()->Get(s->ImageIndex()) : nullptr;
+      tabs_->setTabIcon(n, picture ? QIcon(QPixmap::fromImage(ToQImage(*picture))) : QIcon());
+      if (picture) tabs_->setIconSize(QSize(pc.Images()->Width(), pc.Images()->Height()));
       ++n;
     }
     while (tabs_->count() > n) tabs_->removeTab(tabs_->count() - 1);

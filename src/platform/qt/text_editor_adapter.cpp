@@ -19,7 +19,7 @@ namespace {
 
 QFont QFontOf(const FontSpec& fs, const QFont& base) {
   QFont f = base;
-  if (!fs.Name.empty()) f.setFamily(ToQ(fs.Name));
+  if (!fs.Name.empty()) f.setFamily(WidgetFamily(fs.Name));
   if (fs.Size > 0) f.setPointSize(fs.Size);
   else if (fs.Size < 0) f.setPixelSize(-fs.Size);
   f.setBold(fs.Style & fsBold);

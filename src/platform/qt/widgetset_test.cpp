@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +18,8 @@
 
 #include "platform/application.h"
 #include "platform/common_dialogs.h"
+#include "platform/containers.h"
+#include "platform/font_map.h"
 #include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
@@ -24,6 +27,7 @@
 #include "platform/qt/dialog_backend.h"
 #include "platform/qt/form_adapter.h"
 #include "platform/std_controls.h"
+#include "platform/text_cp932.h"
 #include "platform/timer.h"
 #include "platform/tool_bar.h"
 
@@ -205,6 +209,82 @@ TEST_F(WidgetsetTest, FindDialogWritesTheComponentBeforePressing) {
   EXPECT_TRUE(d.Options & frReplaceAll);
   d.CloseDialog();
   EXPECT_FALSE(window->isVisible());
+}
+
+// A form placed on a panel of another form is a child widget of that panel
+// at the form's bounds, not a window; taken off again it is a window.
+TEST_F(WidgetsetTest, FormOnAPanelIsAChildWidgetUntilItIsTakenOff) {
+  Form main;
+  main.SetClientSize(400, 300);
+  auto* panel = new Panel(&main);
+  panel->SetParent(&main);
+  panel->SetBounds(20, 30, 200, 120);
+  Application::SetMainForm(&main);
+  Form hosted;
+  hosted.SetBorderStyle(BorderStyle::bsDialog);
+  hosted.SetClientSize(90, 40);
+  auto* key = new Button(&hosted);
+  key->SetParent(&hosted);
+  key->SetBounds(5, 5, 30, 20);
+  ws->WindowOf(hosted);  // a window of its own first
+  hosted.SetBorderStyle(BorderStyle::bsNone);
+  hosted.SetParent(panel);
+  hosted.SetBounds(1, 1, 198, 118);
+  hosted.Show();
+  main.ShowForm();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  QWidget* w = ws->WindowOf(hosted);
+  EXPECT_FALSE(w->isWindow());
+  EXPECT_EQ(w->parentWidget(), AdapterOf(*panel)->Container());
+  EXPECT_EQ(w->geometry(), QRect(1, 1, 198, 118));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(AdapterOf(*key)->Widget()->isVisible());
+  EXPECT_EQ(Screen::ActiveForm(), &main) << "the hosted form is not activated with the window it sits in";
+
+  // The form's key handler gets the keys typed while it has the focus.
+  std::uint16_t typed = 0;
+  hosted.OnKeyDown = [&](Component*, std::uint16_t& k, ShiftState) { typed = k; };
+  hosted.SetFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+  QApplication::sendEvent(w, &press);
+  EXPECT_EQ(typed, '7');
+
+  hosted.Hide();
+  hosted.SetParent(nullptr);
+  EXPECT_TRUE(w->isWindow());
+  EXPECT_FALSE(w->isVisible());
+}
+
+// Windows face names given to controls show in the families the font map
+// stands them for.
+TEST_F(WidgetsetTest, WindowsFaceNamesShowInTheirMappedFamilies) {
+  Form f;
+  f.SetClientSize(200, 100);
+  struct Case {
+    const char* name;  // UTF-8
+    QString family;
+  } cases[] = {
+      {"ＭＳ Ｐゴシック", QString::fromUtf8(std::string(MappedFamily(Jp("ＭＳ Ｐゴシック"))).c_str())},
+      {"MS UI Gothic", QString::fromUtf8(std::string(MappedFamily("MS UI Gothic")).c_str())},
+      {"No Such Face 123", QStringLiteral("No Such Face 123")},
+  };
+  std::vector<Label*> labels;
+  for (const Case& c : cases) {
+    auto* l = new Label(&f);
+    l->SetParent(&f);
+    FontSpec font = l->Font();
+    font.Name = Jp(c.name);
+    l->SetFont(font);
+    labels.push_back(l);
+  }
+  ws->WindowOf(f);
+  // The two Windows names are mapped names (to another family).
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_FALSE(cases[i].family.isEmpty()) << cases[i].name;
+    EXPECT_NE(cases[i].family, QString::fromUtf8(cases[i].name)) << cases[i].name;
+  }
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    EXPECT_EQ(AdapterOf(*labels[i])->Widget()->font().family(), cases[i].family) << cases[i].name;
 }
 
 }  // namespace
