@@ -1,6 +1,7 @@
 // Texts, shapes and wipeouts through the picture: multi-line texts broken
 // at their width, shapes from the shape files of shape styles, wipeouts
-// hiding what lies under them, extents from measured texts.
+// hiding what lies under them (their frame drawn), extents from measured
+// texts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,8 +118,12 @@ TEST_F(TextPicture, AWipeoutHidesWhatLiesUnderIt) {
   const std::string wipeout =
       "0 WIPEOUT 10 30 20 -20 11 20 21 0 12 0 22 20 13 1 23 1 71 1 91 2 14 -0.5 24 -0.5 14 0.5 24 0.5";
   const Ink bare = Render(Drawing(style, line)), covered = Render(Drawing(style, line + wipeout));
+  const Ink frame = Render(Drawing(style, wipeout));
   ASSERT_GT(bare.count, 300);
-  EXPECT_NEAR(double(covered.count), double(bare.count) * 60 / 80, 6);
+  ASSERT_GT(frame.count, 300);
+  // What is left of the line outside the square, and the square's frame
+  // (the two crossings of frame and line counted once).
+  EXPECT_NEAR(double(covered.count), double(bare.count) * 60 / 80 + double(frame.count), 12);
 }
 
 TEST_F(TextPicture, APictureMeasuresTheTextsInTheirFonts) {
