@@ -112,38 +112,6 @@ std::u16string Utf8To16(const std::string& s) {
   return out;
 }
 
-/// The drawing's text codes: "%%d", "%%p", "%%c" as their characters,
-/// "%%u", "%%o" (under- and overline switches) dropped, "%%%" a percent
-/// sign, "%%nnn" the character of that number.
-std::u16string ReplaceTextCodes(const std::u16string& s) {
-  std::u16string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == u'%' && i + 2 < s.size() && s[i + 1] == u'%') {
-      const char16_t k = s[i + 2];
-      switch (k) {
-        case u'd': case u'D': out += char16_t(0xB0); i += 2; continue;
-        case u'p': case u'P': out += char16_t(0xB1); i += 2; continue;
-        case u'c': case u'C': out += char16_t(0x2205); i += 2; continue;
-        case u'u': case u'U': case u'o': case u'O': i += 2; continue;
-        case u'%': out += u'%'; i += 2; continue;
-        default:
-          if (k >= u'0' && k <= u'9') {
-            int v = 0;
-            std::size_t j = i + 2;
-            for (int n = 0; n < 3 && j < s.size() && s[j] >= u'0' && s[j] <= u'9'; ++n, ++j)
-              v = v * 10 + (s[j] - u'0');
-            out += char16_t(v);
-            i = j - 1;
-            continue;
-          }
-      }
-    }
-    out += s[i];
-  }
-  return out;
-}
-
 /// The same codes for a byte text in a font's own codes: the degree,
 /// plus-minus and diameter signs of SHX text fonts are 127, 128 and 129.
 std::string ReplaceByteCodes(const std::string& s) {

@@ -85,8 +85,10 @@ void MeasureEntity(TciDXFEntity* e, TciDXFConverter* conv, TciFontMeasurer& fm, 
 
 }  // namespace
 
-std::u16string TextForFont(const std::string& text) {
-  const std::u16string s = Utf8ToWide(text);
+/// The drawing's text codes: "%%d", "%%p", "%%c" as their characters,
+/// "%%u", "%%o" (under- and overline switches) dropped, "%%%" a percent
+/// sign, "%%nnn" the character of that number.
+std::u16string ReplaceTextCodes(const std::u16string& s) {
   std::u16string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -114,6 +116,8 @@ std::u16string TextForFont(const std::string& text) {
   }
   return out;
 }
+
+std::u16string TextForFont(const std::string& text) { return ReplaceTextCodes(Utf8ToWide(text)); }
 
 TciMTextFormat FormatOfStyle(const TciDXFStyle* style, double height) {
   TciMTextFormat f;

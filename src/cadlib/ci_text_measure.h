@@ -49,9 +49,13 @@ TciMTextFormat FormatOfStyle(const TciDXFStyle* style, double height);
 /// header's text height without one; its own height when it has one.
 TciMTextFormat ToleranceFormat(TciDXFConverter* conv, const class TciDXFTolerance& tolerance);
 
+/// The drawing's text codes: "%%d", "%%p", "%%c" as their characters,
+/// "%%u", "%%o" (under- and overline switches) dropped, "%%%" a percent
+/// sign, "%%nnn" the character of that number.
+std::u16string ReplaceTextCodes(const std::u16string& s);
+
 /// A text's characters for a font: UTF-8 decoded (bytes that are no UTF-8
-/// count as themselves), the codes "%%d", "%%p", "%%c", "%%%" and
-/// "%%nnn" as their characters, "%%u" and "%%o" dropped.
+/// count as themselves), then its codes replaced as above.
 std::u16string TextForFont(const std::string& text);
 
 /// Measures every text, attribute and multi-line text of the drawing's
