@@ -38,10 +38,30 @@ bool Fail(std::string* error, const std::string& why) {
   return false;
 }
 
+// Whether every chunk of a PNG file lies within the data (up to IEND). A
+// damaged chunk length would otherwise have the decoder allocate and clear
+// up to 2 GB for a chunk the file does not hold.
+bool PngChunksWithinData(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kSignature = 8, kChunkFrame = 12;  // length, type, CRC
+  std::size_t at = kSignature;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < kChunkFrame) return false;
+    const std::uint32_t length = static_cast<std::uint32_t>(bytes[at]) << 24 |
+                                 static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+                                 static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+    if (length > bytes.size() - at - kChunkFrame) return false;
+    if (std::string_view(reinterpret_cast<const char*>(bytes.data() + at + 4), 4) == "IEND") return true;
+    at += kChunkFrame + length;
+  }
+  return true;
+}
+
 // Decodes through the library's reader, the format fixed by the extension
 // (never guessed from the content), the size checked before any pixel is
 // decoded.
 bool ReadWithLibrary(const char* format, std::span<const std::uint8_t> bytes, Bitmap& out, std::string* error) {
+  if (std::string_view(format) == "png" && !PngChunksWithinData(bytes))
+    return Fail(error, "The picture file is damaged");
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                             static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);

@@ -106,6 +106,18 @@ TEST(PictureFile, DamagedAndOversizedPicturesAreRefused) {
   EXPECT_FALSE(ReadPictureBytes(".png", huge, out, &error));
   EXPECT_NE(error.find("too large"), std::string::npos) << error;
   EXPECT_EQ(out.Width(), 3) << "a refused picture leaves the bitmap as it was";
+  // A chunk after the image data that claims more bytes than the file holds
+  // (2 GB here) is refused as damaged, not read.
+  std::vector<std::uint8_t> overlong = png;
+  const std::uint8_t chunk[] = {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't', 'k', 0, 'v'};
+  overlong.insert(overlong.end() - 12, chunk, chunk + sizeof chunk);
+  error.clear();
+  EXPECT_FALSE(ReadPictureBytes(".png", overlong, out, &error));
+  EXPECT_EQ(error, "The picture file is damaged");
+  // Bytes after the end chunk are not looked at.
+  std::vector<std::uint8_t> trailing = png;
+  trailing.insert(trailing.end(), chunk, chunk + sizeof chunk);
+  EXPECT_TRUE(ReadPictureBytes(".png", trailing, out, &error)) << error;
 }
 
 }  // namespace
