@@ -20,6 +20,7 @@
 #include "platform/containers.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
+#include "platform/qt/qt_test_fixture.h"
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
 #include "platform/list_controls.h"
@@ -291,29 +292,14 @@ TEST_F(DemoHeadless, CloseQueryAndModalResultFromTheResponder) {
 
 // --- with the Qt widgetset -------------------------------------------------
 
-class DemoQt : public ::testing::Test {
+class DemoQt : public qt::WidgetsetFixture {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "platform_qt_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
-  void SetUp() override {
-    Application::Reset();
-    static int argc = 1;
-    static char name[] = "platform_qt_tests";
-    static char* argv[] = {name, nullptr};
-    ws = std::make_unique<qt::Widgetset>(argc, argv);
-  }
-  void TearDown() override { ws.reset(); }
   static void Pump() {
     for (int i = 0; i < 5; ++i) {
       QApplication::processEvents();
       Application::ProcessMessages();
     }
   }
-  std::unique_ptr<qt::Widgetset> ws;
 };
 
 // Colours seen in a rectangle of an image.

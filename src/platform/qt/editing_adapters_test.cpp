@@ -10,7 +10,7 @@
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/qt/adapter.h"
-#include "platform/qt/widgetset.h"
+#include "platform/qt/qt_test_fixture.h"
 #include "platform/std_controls.h"
 #include "platform/string_grid.h"
 #include "platform/text_cp932.h"
@@ -19,21 +19,9 @@
 namespace platform::qt {
 namespace {
 
-class EditingQt : public ::testing::Test {
+class EditingQt : public FormFixture {
  protected:
-  void SetUp() override {
-    Application::Reset();
-    static int argc = 1;
-    static char name[] = "platform_qt_tests";
-    static char* argv[] = {name, nullptr};
-    ws = std::make_unique<Widgetset>(argc, argv);
-    form = std::make_unique<Form>();
-    form->SetClientSize(500, 300);
-  }
-  void TearDown() override {
-    form.reset();
-    ws.reset();
-  }
+  EditingQt() : FormFixture(500, 300) {}
   void Show() {
     form->ShowForm();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -49,8 +37,6 @@ class EditingQt : public ::testing::Test {
     QApplication::sendEvent(w, &e);
   }
   static QPoint At(TPoint p) { return {p.x + 1, p.y + 2}; }
-  std::unique_ptr<Widgetset> ws;
-  std::unique_ptr<Form> form;
 };
 
 TEST_F(EditingQt, TextEditorMouseSelectsThroughTheComponentOnItsFontsColumns) {

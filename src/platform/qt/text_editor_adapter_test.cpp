@@ -10,7 +10,7 @@
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/qt/adapter.h"
-#include "platform/qt/widgetset.h"
+#include "platform/qt/qt_test_fixture.h"
 #include "platform/text_cp932.h"
 #include "platform/text_editor.h"
 
@@ -26,21 +26,9 @@ class FixedTokens : public Highlighter {
 
 constexpr std::uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x008000, kBlack = 0;
 
-class EditorPaintQt : public ::testing::Test {
+class EditorPaintQt : public FormFixture {
  protected:
-  void SetUp() override {
-    Application::Reset();
-    static int argc = 1;
-    static char name[] = "platform_qt_tests";
-    static char* argv[] = {name, nullptr};
-    ws = std::make_unique<Widgetset>(argc, argv);
-    form = std::make_unique<Form>();
-    form->SetClientSize(600, 200);
-  }
-  void TearDown() override {
-    form.reset();
-    ws.reset();
-  }
+  EditorPaintQt() : FormFixture(600, 200) {}
   // An editor showing `text` in `font`, highlighted by `hl`, with the caret
   // on the last line so the first has no active-line band.
   TextEditor* Editor(const std::string& font, const std::string& text, FixedTokens& hl) {
@@ -61,8 +49,6 @@ class EditorPaintQt : public ::testing::Test {
     return ed;
   }
   static QImage Shot(TextEditor& ed) { return AdapterOf(ed)->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-  std::unique_ptr<Widgetset> ws;
-  std::unique_ptr<Form> form;
 };
 
 // Whether `px` is a blend of the white ground and the colour `c`.

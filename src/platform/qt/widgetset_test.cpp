@@ -21,6 +21,7 @@
 #include "platform/containers.h"
 #include "platform/font_map.h"
 #include "platform/form.h"
+#include "platform/qt/qt_test_fixture.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
 #include "platform/qt/adapter.h"
@@ -34,18 +35,7 @@
 namespace platform::qt {
 namespace {
 
-class WidgetsetTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Application::Reset();
-    static int argc = 1;
-    static char name[] = "platform_qt_tests";
-    static char* argv[] = {name, nullptr};
-    ws = std::make_unique<Widgetset>(argc, argv);
-  }
-  void TearDown() override { ws.reset(); }
-  std::unique_ptr<Widgetset> ws;
-};
+using WidgetsetTest = WidgetsetFixture;
 
 TEST(FilterToQtTest, WindowsFiltersBecomeQtNameFilters) {
   struct Case {
