@@ -588,9 +588,12 @@ void Tw3dParser::Comment() {
   }
   if (versionFound_ || text.compare(0, 7, "; HSF V") != 0) return;
   versionFound_ = true;
+  // Real versions have four digits ("11.70" is 1170); the digits of a
+  // damaged banner count only while they fit.
+  constexpr int32_t kMostDigits = 99999999;
   int32_t v = 0;
   for (std::size_t i = 7; i < text.size() && text[i] != ' '; ++i)
-    if (text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i] - '0');
+    if (text[i] >= '0' && text[i] <= '9' && v <= kMostDigits / 10) v = v * 10 + (text[i] - '0');
   version_ = v;
 }
 

@@ -184,6 +184,9 @@ TEST(W3DStream, VersionCommentAndOperandsOfTheVersion) {
   s.b('l').pt(0, 0, 0).pt(5, 0, 0);
   Parsed p(s.s);
   EXPECT_EQ(p.parser.Version(), 1100);
+  // A damaged banner with more digits than a version has: only the leading
+  // digits that fit count.
+  EXPECT_EQ(Parsed(Stream("97.65432109876543210").s).parser.Version(), 97654321);
   auto top = p.Top();
   ASSERT_EQ(top.size(), 2u);
   auto* circle = dynamic_cast<TciDXFPolyline*>(top[0]);
