@@ -374,6 +374,13 @@ std::map<std::string, std::vector<Item>> Model(TciDXFConverter& conv, const std:
       it.children = e->GetCount();
       it.handle = e->GetHandle();
       if (auto* st = dynamic_cast<TciDXFStoredEntity*>(e)) it.text = st->Text;
+      // Texts byte for byte (both readers give the drawing's code page),
+      // attribute tags with them. (A DWG shape's name needs its shape file,
+      // which the samples' folders lack: ShapesTakeTheirNamesFrom... has it.)
+      if (dynamic_cast<TciDXFShape*>(e)) it.text.clear();
+      else if (auto* ad = dynamic_cast<TciDXFAttdef*>(e)) it.text = ad->Tag + "=" + ad->Text;
+      else if (auto* tx = dynamic_cast<TciDXFText*>(e)) it.text = tx->Text;
+      else if (auto* mt = dynamic_cast<TciDXFMText*>(e)) it.text = mt->Text;
       if (auto* sp = dynamic_cast<TciDXFSpline*>(e)) {
         it.fitOnly = sp->Controls.empty() && !sp->Fit.empty();
         it.fit = sp->Fit;
