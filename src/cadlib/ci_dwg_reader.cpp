@@ -17,6 +17,8 @@
 #include "cadlib/ci_dwg_r12.h"
 #include "cadlib/ci_dwg_r2007.h"
 #include "cadlib/ci_model_text.h"
+#include "cadlib/ci_shx_paths.h"
+#include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_tables.h"
 
 namespace cadlib {
@@ -70,6 +72,8 @@ struct TEntity {
   std::vector<uint64_t> Children;  // handles of owned entities, when the file lists them
   std::vector<TEedItem> Eed;  // R13/R14 viewports: the reals and points of their extended data
   std::string Graphics;       // proxy entities: their graphics
+  int ShapeNumber = -1;       // shapes: the number in their style's shape file
+  uint64_t ShapeFile = 0;     // shapes: that style
 };
 
 struct TLayer {
@@ -259,6 +263,10 @@ class TDwgDecoder {
   int objectsRead_ = 0;
   int badCrcs_ = 0;  // objects whose CRC does not match
   std::vector<std::string> damagedSections_;  // sections left out for a damaged page
+  // Shape files, opened for the first shape that names one.
+  std::unique_ptr<TciSHXFontList> shapeFonts_;
+  std::map<uint64_t, TciSHXFont*> shapeFontOf_;  // by style; null: not found
+  std::string ShapeName(const TEntity& e);
 
  public:
   // What a damaged file says ("DWG FILE DAMAGED: ..."); empty when every
@@ -2218,7 +2226,10 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       if (oblique != 0) g.Real(51, oblique * kDeg);
       if (thickness != 0) g.Real(39, thickness);
       g.Extrusion(extrusion);
-      (void)number;  // the name that DXF carries lies in the shape's font
+      // The name DXF carries lies in the shape file: looked up when the
+      // drawing is written out.
+      e.ShapeNumber = number;
+      e.ShapeFile = o.h.H().Absolute(o.handle);
       break;
     }
     case 37:
@@ -2605,6 +2616,31 @@ std::string TDwgDecoder::Run() {
   return Emit();
 }
 
+// A shape's name: the name of its number in the shape file of its style,
+// found along the SHX search path and in the program's "Fonts" folder (the
+// same folders the picture draws shapes from); empty when the file or the
+// shape is not there.
+std::string TDwgDecoder::ShapeName(const TEntity& e) {
+  auto st = styles_.find(e.ShapeFile);
+  if (st == styles_.end() || st->second.Font.empty()) return {};
+  if (!shapeFonts_) {
+    TciStringList program;
+    FindProgramSHXPaths(&program);
+    std::string path = sSHXSearchPaths;
+    for (int i = 0; i < program.Count(); ++i) path += ";" + program.Get(i);
+    shapeFonts_ = std::make_unique<TciSHXFontList>(path, "");
+  }
+  auto [at, added] = shapeFontOf_.emplace(e.ShapeFile, nullptr);
+  if (added) {
+    TciTextStyle* style = shapeFonts_->AddStyle("", st->second.Font, "", false, false, false, 0, 1);
+    if (style && style->Found) at->second = shapeFonts_->GetFonts().Font(style->FontIndex);
+  }
+  TciSHXFont* font = at->second;
+  uint16_t code = uint16_t(e.ShapeNumber);
+  std::string name;
+  return font && font->FindShape(code, name) ? name : std::string();
+}
+
 std::string TDwgDecoder::Emit() {
   TGroups g;
   g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
@@ -2818,6 +2854,8 @@ std::string TDwgDecoder::Emit() {
       if (!ms.empty()) g.Str(2, ms);
     }
     g.buf += e.Body.buf;
+    if (e.ShapeNumber >= 0)
+      if (const std::string n = ShapeName(e); !n.empty()) g.Str(2, n);
     if (!e.Eed.empty()) ApplyViewportData(e, g);
     if (e.HasChildren) {
       std::vector<const TEntity*> kids;

@@ -21,7 +21,12 @@
 #include "cadlib/ci_dwg_r1.h"
 #include "cadlib/ci_dwg_r2007.h"
 #include "cadlib/ci_splines.h"
+#include "cadlib/ci_shx.h"
 #include "cadlib/ci_tables.h"
+#include "cadlib/ci_texts.h"
+#include "cadlib/ci_types.h"
+
+#include <unistd.h>
 
 namespace cadlib {
 namespace {
@@ -369,6 +374,13 @@ std::map<std::string, std::vector<Item>> Model(TciDXFConverter& conv, const std:
       it.children = e->GetCount();
       it.handle = e->GetHandle();
       if (auto* st = dynamic_cast<TciDXFStoredEntity*>(e)) it.text = st->Text;
+      // Texts byte for byte (both readers give the drawing's code page),
+      // attribute tags with them. (A DWG shape's name needs its shape file,
+      // which the samples' folders lack: ShapesTakeTheirNamesFrom... has it.)
+      if (dynamic_cast<TciDXFShape*>(e)) it.text.clear();
+      else if (auto* ad = dynamic_cast<TciDXFAttdef*>(e)) it.text = ad->Tag + "=" + ad->Text;
+      else if (auto* tx = dynamic_cast<TciDXFText*>(e)) it.text = tx->Text;
+      else if (auto* mt = dynamic_cast<TciDXFMText*>(e)) it.text = mt->Text;
       if (auto* sp = dynamic_cast<TciDXFSpline*>(e)) {
         it.fitOnly = sp->Controls.empty() && !sp->Fit.empty();
         it.fit = sp->Fit;
@@ -661,6 +673,48 @@ TEST(DwgCorpus, DimensionStylesAgreeWithTheDxfTwin) {
     }
   }
   if (styles == 0) GTEST_SKIP() << "no DWG and DXF pairs";
+}
+
+// A shape of a DWG file names only its number and its style: the name
+// comes from the style's shape file, found along the SHX search path. The
+// twin's name is the truth; the shape file here holds that name at the
+// sample's number (131) and other names at the others, so a wrong number
+// shows. Without the file the shape keeps no name and the rest loads.
+TEST(DwgCorpus, ShapesTakeTheirNamesFromTheirStylesShapeFile) {
+  const fs::path dwg = CorpusDir() / "2000" / "entities-2d.dwg";
+  fs::path twin = dwg;
+  twin.replace_extension(".dxf");
+  if (!fs::exists(dwg) || !fs::exists(twin)) GTEST_SKIP() << "no shape samples";
+  auto shapeOf = [](TciDXFConverter& conv) -> TciDXFShape* {
+    TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+    for (int i = 0; i < model->GetCount(); ++i)
+      if (auto* s = dynamic_cast<TciDXFShape*>(model->GetEntity(i))) return s;
+    return nullptr;
+  };
+  TciDXFConverter dxf, bare, named;
+  LoadDXF(dxf, ReadAll(twin));
+  ASSERT_TRUE(shapeOf(dxf));
+  const std::string want = shapeOf(dxf)->ShapeName;
+  ASSERT_FALSE(want.empty());
+
+  LoadDWG(bare, ReadAll(dwg));
+  ASSERT_TRUE(shapeOf(bare));
+  EXPECT_EQ(shapeOf(bare)->ShapeName, "");
+
+  const fs::path dir = fs::temp_directory_path() / ("qz_dwg_shapes_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  TciSHXFont writer("");
+  // Each shape a one-unit stroke up (pen down, vector length 1 at 90 degrees).
+  for (int k = 1; k < 256; ++k) writer.AddNewShapeBytes(uint16_t(k), k == 131 ? want : "N" + std::to_string(k), {1, 0x14, 0});
+  ASSERT_TRUE(writer.SaveAs((dir / "es.shx").string()));
+  const std::string saved = sSHXSearchPaths;
+  sSHXSearchPaths = dir.string() + ";";
+  LoadDWG(named, ReadAll(dwg));
+  sSHXSearchPaths = saved;
+  ASSERT_TRUE(shapeOf(named));
+  EXPECT_EQ(shapeOf(named)->ShapeName, want);
+
+  fs::remove_all(dir);
 }
 
 TEST(DwgCorpus, OneDrawingSavedByEveryReleaseGivesOneModel) {

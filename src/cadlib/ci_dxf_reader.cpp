@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <type_traits>
 
 #include "cadlib/ci_acis.h"
 #include "cadlib/ci_acad_tables.h"
@@ -798,34 +799,38 @@ class TdxfVertex : public TdxfEntity {
 };
 
 // Entities of kinds the model holds in the least form.
-// IMAGE: the picture's parallelogram, its clip outline in pixels and its
-// definition by handle (linked once OBJECTS are read).
-class TdxfImageEnt : public TdxfEntity {
+// IMAGE and WIPEOUT: the parallelogram of the picture (a wipeout's is
+// placed like an image's), its clip outline in pixel coordinates and, for
+// an image, its definition by handle (linked once OBJECTS are read).
+template <class TFrame>
+class TdxfRasterFrame : public TdxfEntity {
  public:
   void ReadProperty() override {
     const int c = R().Code();
+    // 340 names an image's definition; the other handles (a wipeout's
+    // 340 and 360, an image's reactor 360) and the 310 bytes mean nothing
+    // to the frame.
     if (c == 340) {
       defHandle_ = uint64_t(R().GetHandle());
       return;
     }
-    if (c == 310) return;
     TdxfEntity::ReadProperty();
     if (c == 24) clip_.push_back({points[4].X, points[4].Y});
     else if (c == 280) clipping_ = R().GetInt() != 0;
   }
   void Commit() override {
     TdxfEntity::Commit();
-    auto* im = dynamic_cast<TciDXFImageEnt*>(entity);
-    if (!im) return;
-    im->SetFlags(Int(70));
-    im->ClipType = uint8_t(Int(71));
-    im->ClippingOn = clipping_;
-    im->ClipVertices = clip_;
-    im->Point = points[0];
-    im->UVector = points[1];
-    im->VVector = points[2];
-    im->Size = points[3];
-    im->ImageDefHandle = defHandle_;
+    auto* f = dynamic_cast<TFrame*>(entity);
+    if (!f) return;
+    f->SetFlags(Int(70));
+    f->ClipType = uint8_t(Int(71));
+    f->ClippingOn = clipping_;
+    f->ClipVertices = clip_;
+    f->Point = points[0];
+    f->UVector = points[1];
+    f->VVector = points[2];
+    f->Size = points[3];
+    if constexpr (std::is_same_v<TFrame, TciDXFImageEnt>) f->ImageDefHandle = defHandle_;
   }
 
  private:
@@ -833,35 +838,8 @@ class TdxfImageEnt : public TdxfEntity {
   bool clipping_ = false;
   std::vector<TF2DPoint> clip_;
 };
-
-// WIPEOUT: placed like an image, with its outline in pixel coordinates.
-class TdxfWipeout : public TdxfEntity {
- public:
-  void ReadProperty() override {
-    const int c = R().Code();
-    if (c == 340 || c == 360) return;
-    TdxfEntity::ReadProperty();
-    if (c == 24) clip_.push_back({points[4].X, points[4].Y});
-    else if (c == 280) clipping_ = R().GetInt() != 0;
-  }
-  void Commit() override {
-    TdxfEntity::Commit();
-    auto* w = dynamic_cast<TciCADWipeout*>(entity);
-    if (!w) return;
-    w->SetFlags(Int(70));
-    w->ClipType = uint8_t(Int(71));
-    w->ClippingOn = clipping_;
-    w->ClipVertices = clip_;
-    w->Point = points[0];
-    w->UVector = points[1];
-    w->VVector = points[2];
-    w->Size = points[3];
-  }
-
- private:
-  bool clipping_ = false;
-  std::vector<TF2DPoint> clip_;
-};
+using TdxfImageEnt = TdxfRasterFrame<TciDXFImageEnt>;
+using TdxfWipeout = TdxfRasterFrame<TciCADWipeout>;
 
 // IMAGEDEF: the picture's file, kept among the drawing's image definitions
 // under the file's name.

@@ -191,6 +191,8 @@ void TciDXFPolyline::ReloadPolyPoints(TciDXFConverter* conv) {
   } else {
     int n = conv && conv->CircleParts > 0 ? conv->CircleParts : GetNumberOfCircleParts();
     counts_.reserve(vertices_.size());
+    // One point per vertex at least: a long polyline grows its outline once.
+    PolyPoints.reserve(vertices_.size());
     bool closed = GetClosed() || GetIsMeshNClosed();
     std::vector<TFPoint> arc;
     for (std::size_t i = 0; i < vertices_.size(); ++i) {

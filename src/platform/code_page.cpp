@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include "platform/iconv_cache.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -23,7 +25,7 @@ bool Run(const std::string& to, const std::string& from, const char* in, size_t 
          std::string& out, bool strict, std::string_view bad, size_t unit) {
   out.clear();
   if (to.empty() || from.empty()) return false;
-  iconv_t cd = iconv_open(to.c_str(), from.c_str());
+  iconv_t cd = CachedIconv(to.c_str(), from.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   char* src = const_cast<char*>(in);
   char buf[1024];
@@ -60,7 +62,6 @@ bool Run(const std::string& to, const std::string& from, const char* in, size_t 
     iconv(cd, nullptr, nullptr, &dst, &room);
     out.append(buf, size_t(dst - buf));
   }
-  iconv_close(cd);
   if (!ok) out.clear();
   return ok;
 }

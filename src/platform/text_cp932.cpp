@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include "platform/iconv_cache.h"
+
 #include <cerrno>
 #include <mutex>
 
@@ -12,7 +14,7 @@ namespace {
 // unconvertible or invalid sequence becomes, `skip` how many input bytes it eats.
 std::string Convert(const char* to, const char* from, std::string_view in,
                     std::string_view bad, bool from_cp932) {
-  iconv_t cd = iconv_open(to, from);
+  iconv_t cd = CachedIconv(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
   out.reserve(in.size() * 3 / 2 + 4);
@@ -51,7 +53,6 @@ std::string Convert(const char* to, const char* from, std::string_view in,
   size_t room = sizeof buf;
   iconv(cd, nullptr, nullptr, &dst, &room);
   out.append(buf, static_cast<size_t>(dst - buf));
-  iconv_close(cd);
   return out;
 }
 
