@@ -1,5 +1,6 @@
 #include "files/cad_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -9,6 +10,7 @@
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_splines.h"
+#include "cadlib/ci_text_measure.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
 #include "document/element_records.h"
@@ -271,8 +273,8 @@ class CadImporter {
       AddPlacedText(world, text->Point, text->Rotation, text->Height,
                     ReplaceCadTextCodes(Text(text->Text)));
     } else if (auto* mtext = dynamic_cast<TciDXFMText*>(e)) {
-      if (mtext->GetEntType() == ekTolerance) return;  // frames, not a text of lines
-      ConvertMText(*mtext);
+      if (auto* tolerance = dynamic_cast<TciDXFTolerance*>(e)) ConvertFrames(*tolerance);
+      else ConvertMText(*mtext);
     } else if (auto* area = dynamic_cast<TciCADPolyPolygon*>(e)) {
       ConvertArea(*area);
     }
@@ -303,7 +305,12 @@ class CadImporter {
   void ConvertMText(const cadlib::TciDXFMText& m) {
     std::vector<std::string> lines = m.PlainLines();
     bool utf8Lines = unicode_;
-    if (!unicode_ && NeedsDecoding(m.Text, codePage_)) {
+    const bool decode = !unicode_ && NeedsDecoding(m.Text, codePage_);
+    if (m.IsLaidOut() && !decode) {
+      // Measured in its font: the lines as the layout broke them at the
+      // reference width.
+      lines = LaidOutLines(m.GetLayout());
+    } else if (decode) {
       // The format codes write the characters of their escapes as UTF-8:
       // the contents are parsed as UTF-8 throughout.
       cadlib::TciDXFMText utf8;
@@ -347,6 +354,46 @@ class CadImporter {
     TakeLayer();
     doc_.AddMultiText(pen_, p.X, p.Y, std::atan2(base.Y, base.X), h * Length(up), joined,
                       settings_.FontName, std::uint8_t(column), 0, 0);
+  }
+
+  // The lines of a laid-out text: its runs by line, left to right (a
+  // stack as its two parts about a slash), blanks at the ends dropped.
+  static std::vector<std::string> LaidOutLines(const cadlib::TciMTextLayout& layout) {
+    std::vector<std::vector<const cadlib::TciMTextPlacedRun*>> byLine(
+        std::size_t(std::max(layout.LineCount, 0)));
+    for (const auto& r : layout.Runs)
+      if (r.Line >= 0 && std::size_t(r.Line) < byLine.size()) byLine[std::size_t(r.Line)].push_back(&r);
+    std::vector<std::string> lines;
+    for (auto& runs : byLine) {
+      std::stable_sort(runs.begin(), runs.end(),
+                       [](const auto* a, const auto* b) { return a->X < b->X; });
+      std::string line;
+      for (const auto* r : runs) {
+        if (r->Stack == cadlib::csDenominator && !line.empty()) line += "/";
+        line += r->Text;
+      }
+      const std::size_t first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
+      lines.push_back(first == std::string::npos ? std::string() : line.substr(first, last - first + 1));
+    }
+    return lines;
+  }
+
+  // A tolerance: the frames the layout drew (rectangles round the rows,
+  // lines between the cells) and the cells' texts at their base lines.
+  void ConvertFrames(const cadlib::TciDXFTolerance& t) {
+    using namespace cadlib;
+    if (!t.IsLaidOut()) return;  // not measured: nothing knows its frames
+    const TFMatrix own = t.GetTextMatrix();
+    auto world = [&](double x, double y) { return At(FPointXMat({x, y, 0}, own)); };
+    for (const TciMTextStroke& s : t.GetLayout().Strokes) Line(world(s.A.X, s.A.Y), world(s.B.X, s.B.Y));
+    for (const TciMTextPlacedRun& r : t.GetLayout().Runs) {
+      const std::string text = ReplaceCadTextCodes(Text(r.Text));
+      if (text.find_first_not_of(' ') == std::string::npos) continue;
+      const TFPoint p = world(r.X, r.Y), x = world(r.X + 1, r.Y), y = world(r.X, r.Y + 1);
+      TakeLayer();
+      doc_.AddText(pen_, p.X, p.Y, std::atan2(x.Y - p.Y, x.X - p.X),
+                   r.Format.Height * Length({y.X - p.X, y.Y - p.Y}), text, settings_.FontName, 0, 0);
+    }
   }
 
   // Hatches: the pattern's strokes as one hatching element; a solid fill
@@ -453,6 +500,9 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
     doc.CurrentLayer = 0;
   }
   doc.ImportFlag = useLayers ? 1 : 0;
+  // Texts measured in their fonts: multi-line texts break at their widths,
+  // tolerances get their frames, as the previews show them.
+  if (settings.Fonts && image.Converter()) cadlib::MeasureTexts(image.Converter(), settings.Fonts);
   CadImporter(doc, useLayers, settings).Walk(image);
   if (page.Layers.empty()) {
     tgLayer layer;
