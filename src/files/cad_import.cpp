@@ -9,6 +9,7 @@
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_shape_outline.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_text_measure.h"
 #include "cadlib/ci_texts.h"
@@ -108,6 +109,7 @@ class CadImporter {
     cadlib::TciDXFConverter* conv = image.Converter();
     cadlib::TciDXFLayout* layout = image.CurrentLayout();
     if (!conv || !layout) return;
+    conv_ = conv;
     unicode_ = conv->HeadVars.Version >= cadlib::acR2007;
     codePage_ = conv->HeadVars.CodePage;
     // The walk starts from the identity.
@@ -258,7 +260,12 @@ class CadImporter {
       const auto& pts = spline->PolyPoints;
       for (std::size_t i = 1; i < pts.size(); ++i) Line(At(pts[i - 1]), At(pts[i]));
     } else if (auto* text = dynamic_cast<TciDXFText*>(e)) {
-      if (text->GetEntType() == ekShape) return;  // a shape font's glyph, no text
+      if (auto* shape = dynamic_cast<TciDXFShape*>(e)) {
+        // A shape's glyph: its strokes from the drawing's shape files.
+        for (const auto& run : ShapeOutline(settings_.Fonts, conv_, *shape))
+          for (std::size_t i = 1; i < run.size(); ++i) Line(At(run[i - 1]), At(run[i]));
+        return;
+      }
       if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e)) {
         if (attdef->IsInvisible()) return;
         // In an insert, a definition whose value the insert holds gives way
@@ -437,6 +444,7 @@ class CadImporter {
   bool layerTaken_ = true;
   bool unicode_ = false;
   int codePage_ = 0;
+  cadlib::TciDXFConverter* conv_ = nullptr;
 };
 
 }  // namespace

@@ -392,5 +392,49 @@ TEST_F(CadImportTest, MeasuredMultiLineTextsBreakAtTheirWidthAndTolerancesBringT
   }
 }
 
+TEST_F(CadImportTest, ShapesComeInAsTheStrokesOfTheirShapeFiles) {
+  // SQUARE of the shipped shape file: a pen-up move of (-2, -2), then a
+  // closed square of 4 by 4 units round the insertion point.
+  cadlib::TciSHXFontList fonts((std::filesystem::path(QZ_SOURCE_DIR) / "data/Fonts").string(),
+                               "simplex.shx");
+  const std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nSTANDARD\n70\n0\n3\nsimplex.shx\n"
+      "0\nSTYLE\n2\nSHAPES\n70\n1\n3\nciShapes.shx\n0\nENDTAB\n0\nENDSEC\n";
+  double side[2] = {0, 0};
+  for (int size : {2, 4}) {
+    for (bool measured : {false, true}) {
+      SCOPED_TRACE(std::to_string(size) + (measured ? " with fonts" : ""));
+      const std::string path = Path("shape.dxf");
+      Put(path, tables + "0\nSECTION\n2\nENTITIES\n0\nSHAPE\n10\n20\n20\n-20\n40\n" + std::to_string(size) +
+                    "\n2\nSQUARE\n0\nENDSEC\n0\nEOF\n");
+      auto doc = NewWindow();
+      PanelImportSettings s;
+      if (measured) s.Fonts = &fonts;
+      ImportCadImage(*doc, path, false, s);
+      auto e = Live(*doc);
+      if (!measured) {
+        EXPECT_TRUE(e.empty());
+        continue;
+      }
+      ASSERT_EQ(e.size(), 4u);
+      double l = 1e9, r = -1e9, b = 1e9, t = -1e9;
+      for (const tgDrawBase* x : e) {
+        ASSERT_EQ(x->Kind, EK_LINE);
+        // Each side level or upright.
+        EXPECT_TRUE(std::fabs(x->Line.X1 - x->Line.X2) < 1e-9 || std::fabs(x->Line.Y1 - x->Line.Y2) < 1e-9);
+        for (auto [px, py] : {std::pair{x->Line.X1, x->Line.Y1}, std::pair{x->Line.X2, x->Line.Y2}}) {
+          l = std::min(l, px), r = std::max(r, px), b = std::min(b, py), t = std::max(t, py);
+        }
+      }
+      EXPECT_NEAR((l + r) / 2, 20, 1e-6);
+      EXPECT_NEAR((b + t) / 2, -20, 1e-6);
+      EXPECT_NEAR(r - l, t - b, 1e-6);
+      side[size / 4] = r - l;
+    }
+  }
+  EXPECT_GT(side[0], 0);
+  EXPECT_NEAR(side[1], 2 * side[0], 1e-6);
+}
+
 }  // namespace
 }  // namespace qz

@@ -1,6 +1,6 @@
 // Texts of CAD drawings read through the CAD library, through the real main
 // window: multi-line texts broken at their width as the previews break
-// them, tolerance frames brought in with their cells.
+// them, shapes as their strokes, tolerance frames with their cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,13 +38,15 @@ class CadTextsOpenTest : public testing_support::ProgramWindowTest {
   }
 };
 
-TEST_F(CadTextsOpenTest, DxfRescueReadBreaksAMultiLineTextAtItsWidth) {
+TEST_F(CadTextsOpenTest, DxfRescueReadBreaksAMultiLineTextAtItsWidthAndDrawsShapes) {
   // Words of four capitals at height 1 in the shipped simplex font: one
-  // fits the width of 6, two do not.
+  // fits the width of 6, two do not. The shipped shape file's SQUARE is a
+  // closed square round its insertion point.
   const std::string path = Path("words.dxf");
   std::ofstream(path, std::ios::binary)
       << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nSTANDARD\n70\n0\n40\n0\n41\n1\n"
-         "3\nsimplex.shx\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+         "3\nsimplex.shx\n0\nSTYLE\n2\nSHAPES\n70\n1\n3\nciShapes.shx\n0\nENDTAB\n0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n0\nSHAPE\n10\n20\n20\n-20\n40\n2\n2\nSQUARE\n"
          "0\nMTEXT\n10\n0\n20\n0\n40\n1\n41\n6\n71\n1\n1\nAAAA BBBB CCCC\n0\nENDSEC\n0\nEOF\n";
   responder().QueueDialogText(path);
   platform::DialogAnswer chooser;
@@ -57,9 +59,20 @@ TEST_F(CadTextsOpenTest, DxfRescueReadBreaksAMultiLineTextAtItsWidth) {
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(responder().shown.empty());
   auto e = Live(*doc);
-  ASSERT_EQ(e.size(), 1u);
-  ASSERT_EQ(e[0]->Kind, EK_MULTI_TEXT);
-  EXPECT_EQ(doc->ElementString(e[0]->Str1), "AAAA\r\nBBBB\r\nCCCC");
+  ASSERT_EQ(e.size(), 5u);
+  double l = 1e9, r = -1e9, b = 1e9, t = -1e9;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(e[std::size_t(i)]->Kind, EK_LINE);
+    const auto& L = e[std::size_t(i)]->Line;
+    l = std::min({l, L.X1, L.X2}), r = std::max({r, L.X1, L.X2});
+    b = std::min({b, L.Y1, L.Y2}), t = std::max({t, L.Y1, L.Y2});
+  }
+  EXPECT_NEAR((l + r) / 2, 20, 1e-6);
+  EXPECT_NEAR((b + t) / 2, -20, 1e-6);
+  EXPECT_GT(r - l, 0.5);
+  EXPECT_NEAR(r - l, t - b, 1e-6);
+  ASSERT_EQ(e[4]->Kind, EK_MULTI_TEXT);
+  EXPECT_EQ(doc->ElementString(e[4]->Str1), "AAAA\r\nBBBB\r\nCCCC");
 }
 
 TEST_F(CadTextsOpenTest, FileOpenOfADwgBringsItsToleranceFrame) {
