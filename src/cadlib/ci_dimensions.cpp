@@ -8,6 +8,7 @@
 #include "cadlib/ci_block_records.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_text.h"
+#include "cadlib/ci_text_measure.h"
 
 namespace cadlib {
 
@@ -89,8 +90,8 @@ void ApplyOverride(TciDXFDimensionProperties* p, TciDXFConverter* conv, int code
 class TGenerator {
  public:
   TGenerator(TciDXFDimension* d, TciDXFConverter* conv, TciDXFBlock* block,
-             TciDXFDimensionStyle* style)
-      : d_(d), conv_(conv), block_(block), st_(style) {
+             TciDXFDimensionStyle* style, const TciRunMeasurer& measure)
+      : d_(d), conv_(conv), block_(block), st_(style), measure_(measure) {
     double scale = st_->GetScale();
     if (!(scale > 0)) scale = 1;
     gap_ = std::fabs(st_->GetGAP()) * scale;
@@ -143,7 +144,10 @@ class TGenerator {
     const TFPoint lineDir = length > 0 ? Unit(Sub(startA, startB)) : TFPoint{1, 0, 0};
     // The text: centred on the dimension line, or at the user's place.
     const std::string value = DimensionText(d_, st_, length);
-    const double textW = TextWidth(value), textH = txt_;
+    const TciMTextFormat format = FormatOfStyle(st_->GetTXSTY(), txt_);
+    const double textW = TextWidth(value, format), textH = txt_;
+    // An SHX text keeps a gap clear on either side of it.
+    const double boxW = textW + (format.TrueType ? 0 : 2 * gap_);
     double rot = 0;
     if (std::fabs(d_->TextRotation) > 1e-6) {
       rot = d_->TextRotation;
@@ -153,21 +157,33 @@ class TGenerator {
       if (rot < 0) rot += 360;
     }
     const bool userPlace = (d_->GetFlags() & 128) != 0;
-    TFPoint textPoint = Mul(Add(startA, startB), 0.5);
+    const TFPoint mid = Mul(Add(startA, startB), 0.5);
+    TFPoint textPoint = mid;
     const int tad = st_->GetTAD();
+    const bool lifted = tad == pvAbove || tad == pvOutSide;
+    // Lifted off the line, on the side of the extension lines' ends.
+    TFPoint up = hasExt ? dir : TFPoint{-lineDir.Y, lineDir.X, 0};
+    if (tad == pvAbove && up.Y < -1e-9) up = Mul(up, -1);
     if (userPlace) {
       textPoint = d_->TextPoint;
-    } else if (tad == pvAbove || tad == pvOutSide) {
-      // Lifted off the line, on the side of the extension lines' ends.
-      TFPoint up = hasExt ? dir : TFPoint{-lineDir.Y, lineDir.X, 0};
-      if (tad == pvAbove && up.Y < -1e-9) up = Mul(up, -1);
+    } else if (lifted) {
       textPoint = Add(textPoint, Mul(up, gap_ + textH / 2));
     }
 
-    // Fit: the arrows go outside when the text and two arrows do not fit.
-    const bool textOnLine = !userPlace && tad != pvAbove && tad != pvOutSide;
-    const bool inside = 2 * asz_ + textW + 4 * gap_ < length || (!textOnLine && 2 * asz_ < length);
-    const bool arrowsOutside = !inside;
+    // The fit. The length of the dimension line a centred text covers:
+    // its box cut by the line, at the angle between the two.
+    const double phi = (Degrees(lineDir) - rot) * kPi / 180;
+    const double c = std::fabs(std::cos(phi)), s = std::fabs(std::sin(phi));
+    double covered = boxW;
+    if (c > 1e-9 && s > 1e-9) covered = std::min(boxW / c, textH / s);
+    else if (c <= 1e-9) covered = textH;
+    const int mode = FitMode(length, covered, userPlace, textPoint, startA, startB);
+    const bool arrowsOutside = mode >= 3;
+    // Modes 2 and 4 move a text that has no room outside, beside the end
+    // at the definition point; a text the user placed stays.
+    const bool textOutside =
+        !userPlace && (mode == 2 || (mode == 4 && gap_ > length - (2 * gap_ + covered)));
+    const bool textOnLine = !userPlace && !lifted && !textOutside;
     // The dimension line: whole, or broken round a text that sits on it.
     const TciColorCAD clrd = st_->GetCLRD();
     const double lwd = st_->GetLWD();
@@ -178,21 +194,25 @@ class TGenerator {
       }
     };
     const bool sd1 = st_->GetDIMSD1(), sd2 = st_->GetDIMSD2();
-    if (inside && textOnLine) {
-      const double half = textW / 2 + gap_;
-      const TFPoint mid = Mul(Add(startA, startB), 0.5);
+    if (mode == 1 && textOnLine) {
+      const double half = covered / 2;
       if (!sd1) dimLine(startA, Add(mid, Mul(lineDir, half)));
       if (!sd2) dimLine(startB, Sub(mid, Mul(lineDir, half)));
     } else if (!sd1 && !sd2) {
       dimLine(startB, startA);
     } else if (!sd1 || !sd2) {
-      const TFPoint mid = Mul(Add(startA, startB), 0.5);
       dimLine(sd1 ? startB : startA, mid);
     }
     if (arrowsOutside) {
       // Short stems beyond the arrows.
       if (!sd1) dimLine(startA, Add(startA, Mul(lineDir, 2 * asz_)));
       if (!sd2) dimLine(startB, Sub(startB, Mul(lineDir, 2 * asz_)));
+    }
+    if (textOutside) {
+      rot = 0;
+      textPoint = TextOutside(startA, startB, mode == 2 ? asz_ : 2 * asz_, mode == 2 && !sd1, !sd1,
+                              textW, clrd, lwd);
+      if (lifted) textPoint = Add(textPoint, {0, gap_ + textH / 2, 0});
     }
 
     AddText(value, textPoint, rot, textH);
@@ -252,10 +272,59 @@ class TGenerator {
       if (Put(pt)) conv_->Loads(pt);
     }
   }
-  double TextWidth(const std::string& s) const {
-    // Texts are not measured here: a character cell of 0.7 of the height
-    // stands for each character.
+  /// The text's advance in its style's font; without a measurer a
+  /// character cell of 0.7 of the height stands for each character.
+  double TextWidth(const std::string& s, const TciMTextFormat& format) const {
+    if (measure_) {
+      const double xs = format.XScale > 0 ? format.XScale : 1;
+      return measure_(format, s).Advance * txt_ * xs;
+    }
     return double(s.size()) * txt_ * 0.7;
+  }
+  /// How the text and the arrows share the dimension line of length `D`
+  /// when the text covers `T` of it: 1 both inside, 2 the text outside,
+  /// 3 the arrows outside, 4 both outside (when the text has no room).
+  int FitMode(double D, double T, bool userPlace, const TFPoint& textPoint, const TFPoint& a,
+              const TFPoint& b) const {
+    int mode;
+    if (2 * asz_ + T + 4 * gap_ < D) mode = 1;
+    else if (4 * asz_ > D || D <= 1) mode = 3 * asz_ >= D ? 4 : 2;
+    else mode = 3;
+    if (userPlace && mode == 1 && D > 0) {
+      // A text the user put beside the dimension line leaves its arrows
+      // inside, the line whole.
+      const TFPoint along = Unit(Sub(a, b));
+      const double t = Dot(Sub(textPoint, b), along);
+      if (!(t > 0 && t < D)) mode = 2;
+    }
+    return mode;
+  }
+  /// The text moved beside the near end `nearEnd` (away from `farEnd`):
+  /// the dimension line goes on by `ext` (drawn when `drawExt`, a stem
+  /// there already stands for it otherwise), then, when it is steeper than
+  /// 15 degrees, a level landing line of an arrow size; the answer is the
+  /// middle of the text.
+  TFPoint TextOutside(const TFPoint& nearEnd, const TFPoint& farEnd, double ext, bool drawExt,
+                      bool visible, double textW, const TciColorCAD& clrd, double lwd) {
+    const TFPoint away = Unit(Sub(nearEnd, farEnd));
+    const TFPoint end = Add(nearEnd, Mul(away, ext));
+    const double sgn = end.X >= farEnd.X ? 1 : -1;
+    auto extra = [&](const TFPoint& a, const TFPoint& b) {
+      if (!visible) return;
+      if (TciDXFLine* l = Line(a, b)) {
+        l->SetColorCAD(clrd);
+        l->SetLineWeight(lwd);
+      }
+    };
+    if (drawExt) extra(nearEnd, end);
+    const double dx = std::fabs(end.X - nearEnd.X), dy = std::fabs(end.Y - nearEnd.Y);
+    const double t = dx < 1e-12 && dy < 1e-12 ? 0 : std::atan2(dy, dx) * 180 / kPi;
+    TFPoint at = end;
+    if (t > 15) {
+      at = {end.X + sgn * asz_, end.Y, end.Z};
+      extra(end, at);
+    }
+    return {at.X + sgn * (gap_ + textW / 2), at.Y, at.Z};
   }
   void AddText(const std::string& value, const TFPoint& p, double rot, double h) {
     if (value.empty()) return;
@@ -324,6 +393,7 @@ class TGenerator {
   TciDXFConverter* conv_;
   TciDXFBlock* block_;
   TciDXFDimensionStyle* st_;
+  const TciRunMeasurer& measure_;
   double gap_ = 0, asz_ = 0, exo_ = 0, exe_ = 0, txt_ = 0;
 };
 
@@ -383,7 +453,7 @@ std::string DimensionText(const TciDXFDimension* d, TciDXFDimensionStyle* style,
   return s;
 }
 
-bool GenerateDimensionBlock(TciDXFDimension* d, TciDXFConverter* conv) {
+bool GenerateDimensionBlock(TciDXFDimension* d, TciDXFConverter* conv, const TciRunMeasurer& measure) {
   if (!d || !conv) return false;
   if (d->DefPoint.X == d->TextPoint.X && d->DefPoint.Y == d->TextPoint.Y) return false;
   const int32_t flags = d->GetFlags() & ~(32 | 64);
@@ -402,7 +472,7 @@ bool GenerateDimensionBlock(TciDXFDimension* d, TciDXFConverter* conv) {
   block->SetFlags(1);
   block->BasePoint = {0, 0, 0};
   std::unique_ptr<TciDXFDimensionProperties> style(DimensionActualStyle(d, conv));
-  TGenerator(d, conv, block, style.get()).Run();
+  TGenerator(d, conv, block, style.get(), measure).Run();
   conv->LoadBlock(block);
   d->Point = {0, 0, 0};
   conv->Loads(d);
@@ -416,6 +486,16 @@ int GenerateMissingDimensionBlocks(TciDXFConverter* conv) {
   int n = 0;
   for (TciDXFDimension* d : dims)
     if (!d->GetBlock() && GenerateDimensionBlock(d, conv)) ++n;
+  return n;
+}
+
+int RegenerateInternalDimensionBlocks(TciDXFConverter* conv, const TciRunMeasurer& measure) {
+  if (!conv || !conv->Blocks()) return 0;
+  std::vector<TciDXFDimension*> dims;
+  CollectDimensions(conv->Blocks(), dims);
+  int n = 0;
+  for (TciDXFDimension* d : dims)
+    if (IsInternalDimension(d) && GenerateDimensionBlock(d, conv, measure)) ++n;
   return n;
 }
 

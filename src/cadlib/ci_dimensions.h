@@ -28,10 +28,15 @@ std::string DimensionText(const TciDXFDimension* d, TciDXFDimensionStyle* style,
 /// Fills (or makes and names) the block of a rotated, horizontal, vertical
 /// or aligned dimension. False, changing nothing, for other kinds, for a
 /// dimension whose block was not made here and for a text point on the
-/// definition point.
-bool GenerateDimensionBlock(TciDXFDimension* d, TciDXFConverter* conv);
+/// definition point. The text is measured in its style's font by
+/// `measure` when one is given (else estimated from its length).
+bool GenerateDimensionBlock(TciDXFDimension* d, TciDXFConverter* conv,
+                            const TciRunMeasurer& measure = {});
 /// Every dimension of the drawing's blocks without a block of its own
 /// gets a generated one; the answer is the number generated.
 int GenerateMissingDimensionBlocks(TciDXFConverter* conv);
+/// Every dimension whose block was made here gets it made again with its
+/// text measured by `measure`; the answer is the number made.
+int RegenerateInternalDimensionBlocks(TciDXFConverter* conv, const TciRunMeasurer& measure);
 
 }  // namespace cadlib

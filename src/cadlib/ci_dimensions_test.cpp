@@ -185,6 +185,122 @@ TEST(DimensionBlocks, DimensionsShareTheArrowAndLineEndBlocksAndTakeNamesOfTheir
   EXPECT_EQ(a->GetBlock()->GetCount(), count);
 }
 
+// How the text and arrows share a short dimension line. Horizontal
+// dimensions from (0,0) to (L,0), the line at Y = 1, the definition point
+// at the right end.
+struct TFit {
+  TDrawing dr;
+  TciDXFDimension* d;
+  double asz, gap;
+  explicit TFit(double L, int flags = 0) {
+    d = dr.Add(flags);
+    d->DefPoint4 = {L, 0, 0};
+    d->DefPoint = {L, 1, 0};
+    d->TextPoint = {L / 2, 1, 0};
+    std::unique_ptr<TciDXFDimensionProperties> st(DimensionActualStyle(d, &dr.conv));
+    asz = st->GetASZ();
+    gap = std::fabs(st->GetGAP());
+  }
+  TciDXFText* Text() {
+    auto t = Of<TciDXFText>(d->GetBlock());
+    return t.size() == 1 ? t[0] : nullptr;
+  }
+  // True when the arrows point at the line from outside.
+  bool ArrowsOutside() {
+    for (TciDXFInsert* ins : Of<TciDXFInsert>(d->GetBlock()))
+      if (ins->GetBlock()->GetName() == "_CLOSEDFILLED" && ins->Point.X > d->DefPoint.X / 2)
+        return std::fabs(std::fmod(ins->Angle, 360.0) - 180) < 1e-9;
+    return false;
+  }
+  // The furthest reach of the drawn lines right of the definition point.
+  double ReachRight() {
+    double r = 0;
+    for (TciDXFLine* l : Of<TciDXFLine>(d->GetBlock()))
+      r = std::max({r, l->Point.X - d->DefPoint.X, l->Point1.X - d->DefPoint.X});
+    return r;
+  }
+};
+
+TEST(DimensionBlocks, ShortDimensionsMoveTheirArrowsAndTextOutside) {
+  {
+    // Room for both: the text in the middle, arrows inside.
+    TFit f(100);
+    ASSERT_TRUE(GenerateDimensionBlock(f.d, &f.dr.conv));
+    EXPECT_FALSE(f.ArrowsOutside());
+    EXPECT_NEAR(f.Text()->Point.X, 50, 1e-9);
+  }
+  {
+    // Room for the arrows, not for the text beside them: arrows outside,
+    // each with a stem of two arrow sizes; the text stays between.
+    TFit f(1.3);
+    ASSERT_TRUE(GenerateDimensionBlock(f.d, &f.dr.conv));
+    EXPECT_TRUE(f.ArrowsOutside());
+    EXPECT_NEAR(f.Text()->Point.X, 0.65, 1e-9);
+    EXPECT_NEAR(f.ReachRight(), 2 * f.asz, 1e-9);
+  }
+  {
+    // Less than a unit but more than three arrows: the arrows stay
+    // inside and the text goes beyond the definition point's end, after
+    // the line goes on an arrow size.
+    TFit f(0.9);
+    ASSERT_TRUE(GenerateDimensionBlock(f.d, &f.dr.conv));
+    EXPECT_FALSE(f.ArrowsOutside());
+    TciDXFText* t = f.Text();
+    ASSERT_TRUE(t);
+    EXPECT_GT(t->Point.X, 0.9 + f.asz + f.gap);
+    EXPECT_NEAR(t->Point.Y, 1, 1e-9);
+    EXPECT_NEAR(f.ReachRight(), f.asz, 1e-9);
+  }
+  {
+    // Not even three arrows: both outside, the text beyond the stem.
+    TFit f(0.5);
+    ASSERT_TRUE(GenerateDimensionBlock(f.d, &f.dr.conv));
+    EXPECT_TRUE(f.ArrowsOutside());
+    EXPECT_GT(f.Text()->Point.X, 0.5 + 2 * f.asz + f.gap);
+  }
+  {
+    // A steep line gets a level landing line before the moved text.
+    TDrawing dr;
+    TciDXFDimension* d = dr.Add(1);
+    d->DefPoint3 = {0, 0, 0};
+    d->DefPoint4 = {0.4, 0.4, 0};
+    d->DefPoint = {0.4 - 0.7, 0.4 + 0.7, 0};
+    d->TextPoint = {-0.3, 0.9, 0};
+    ASSERT_TRUE(GenerateDimensionBlock(d, &dr.conv));
+    int level = 0;
+    for (TciDXFLine* l : Of<TciDXFLine>(d->GetBlock()))
+      level += std::fabs(l->Point.Y - l->Point1.Y) < 1e-12 && std::fabs(l->Point.X - l->Point1.X) > 1e-9;
+    EXPECT_EQ(level, 1);
+    auto texts = Of<TciDXFText>(d->GetBlock());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->Rotation, 0);
+  }
+}
+
+TEST(DimensionBlocks, AMeasuredTextDecidesTheFit) {
+  // A 2-unit line holds the estimated text with its arrows; a font whose
+  // characters are twice as wide leaves the arrows no room inside.
+  TFit estimated(2), measured(2);
+  ASSERT_TRUE(GenerateDimensionBlock(estimated.d, &estimated.dr.conv));
+  EXPECT_FALSE(estimated.ArrowsOutside());
+  int calls = 0;
+  const TciRunMeasurer wide = [&](const TciMTextFormat&, const std::string& text) {
+    ++calls;
+    TciRunMetrics m;
+    m.Advance = 1.5 * double(text.size());
+    return m;
+  };
+  ASSERT_TRUE(GenerateDimensionBlock(measured.d, &measured.dr.conv, wide));
+  EXPECT_GT(calls, 0);
+  EXPECT_TRUE(measured.ArrowsOutside());
+  // The blocks made here are made again with the measure.
+  TFit again(2);
+  ASSERT_TRUE(GenerateDimensionBlock(again.d, &again.dr.conv));
+  EXPECT_FALSE(again.ArrowsOutside());
+  EXPECT_EQ(RegenerateInternalDimensionBlocks(&again.dr.conv, wide), 1);
+  EXPECT_TRUE(again.ArrowsOutside());
+}
+
 // ---------------------------------------------------------------------------
 // The samples: a block made from a dimension's points and style matches
 // the block the drawing program stored for it.

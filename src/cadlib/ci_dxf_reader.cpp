@@ -16,6 +16,7 @@
 #include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dimensions.h"
+#include "cadlib/ci_table_generator.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_dwf.h"
 #include "cadlib/ci_dwg_reader.h"
@@ -2557,6 +2558,7 @@ void TdxfReader::Read() {
   conv_->LinkDataBase();
   conv_->LoadDataBase();
   GenerateMissingDimensionBlocks(conv_);
+  GenerateMissingTableBlocks(conv_);
 }
 
 // ---------------------------------------------------------------------------

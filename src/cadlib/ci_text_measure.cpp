@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_shx.h"
@@ -223,6 +224,8 @@ TciRunMetrics TciFontMeasurer::Measure(const TciMTextFormat& format, const std::
 void MeasureTexts(TciDXFConverter* conv, TciSHXFontList* fonts) {
   if (!conv || !conv->Blocks()) return;
   TciFontMeasurer fm(fonts);
+  // Blocks made for dimensions fit their texts by the measured widths.
+  RegenerateInternalDimensionBlocks(conv, fm.AsMeasurer());
   TciDXFSection* blocks = conv->Blocks();
   for (int b = 0; b < blocks->GetCount(); ++b) {
     TciDXFEntity* block = blocks->GetEntity(b);

@@ -1,5 +1,6 @@
 #include "files/cad_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -8,7 +9,9 @@
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_shape_outline.h"
 #include "cadlib/ci_splines.h"
+#include "cadlib/ci_text_measure.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
 #include "document/element_records.h"
@@ -106,6 +109,7 @@ class CadImporter {
     cadlib::TciDXFConverter* conv = image.Converter();
     cadlib::TciDXFLayout* layout = image.CurrentLayout();
     if (!conv || !layout) return;
+    conv_ = conv;
     unicode_ = conv->HeadVars.Version >= cadlib::acR2007;
     codePage_ = conv->HeadVars.CodePage;
     // The walk starts from the identity.
@@ -256,7 +260,12 @@ class CadImporter {
       const auto& pts = spline->PolyPoints;
       for (std::size_t i = 1; i < pts.size(); ++i) Line(At(pts[i - 1]), At(pts[i]));
     } else if (auto* text = dynamic_cast<TciDXFText*>(e)) {
-      if (text->GetEntType() == ekShape) return;  // a shape font's glyph, no text
+      if (auto* shape = dynamic_cast<TciDXFShape*>(e)) {
+        // A shape's glyph: its strokes from the drawing's shape files.
+        for (const auto& run : ShapeOutline(settings_.Fonts, conv_, *shape))
+          for (std::size_t i = 1; i < run.size(); ++i) Line(At(run[i - 1]), At(run[i]));
+        return;
+      }
       if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e)) {
         if (attdef->IsInvisible()) return;
         // In an insert, a definition whose value the insert holds gives way
@@ -271,8 +280,8 @@ class CadImporter {
       AddPlacedText(world, text->Point, text->Rotation, text->Height,
                     ReplaceCadTextCodes(Text(text->Text)));
     } else if (auto* mtext = dynamic_cast<TciDXFMText*>(e)) {
-      if (mtext->GetEntType() == ekTolerance) return;  // frames, not a text of lines
-      ConvertMText(*mtext);
+      if (auto* tolerance = dynamic_cast<TciDXFTolerance*>(e)) ConvertFrames(*tolerance);
+      else ConvertMText(*mtext);
     } else if (auto* area = dynamic_cast<TciCADPolyPolygon*>(e)) {
       ConvertArea(*area);
     }
@@ -303,7 +312,12 @@ class CadImporter {
   void ConvertMText(const cadlib::TciDXFMText& m) {
     std::vector<std::string> lines = m.PlainLines();
     bool utf8Lines = unicode_;
-    if (!unicode_ && NeedsDecoding(m.Text, codePage_)) {
+    const bool decode = !unicode_ && NeedsDecoding(m.Text, codePage_);
+    if (m.IsLaidOut() && !decode) {
+      // Measured in its font: the lines as the layout broke them at the
+      // reference width.
+      lines = LaidOutLines(m.GetLayout());
+    } else if (decode) {
       // The format codes write the characters of their escapes as UTF-8:
       // the contents are parsed as UTF-8 throughout.
       cadlib::TciDXFMText utf8;
@@ -349,6 +363,46 @@ class CadImporter {
                       settings_.FontName, std::uint8_t(column), 0, 0);
   }
 
+  // The lines of a laid-out text: its runs by line, left to right (a
+  // stack as its two parts about a slash), blanks at the ends dropped.
+  static std::vector<std::string> LaidOutLines(const cadlib::TciMTextLayout& layout) {
+    std::vector<std::vector<const cadlib::TciMTextPlacedRun*>> byLine(
+        std::size_t(std::max(layout.LineCount, 0)));
+    for (const auto& r : layout.Runs)
+      if (r.Line >= 0 && std::size_t(r.Line) < byLine.size()) byLine[std::size_t(r.Line)].push_back(&r);
+    std::vector<std::string> lines;
+    for (auto& runs : byLine) {
+      std::stable_sort(runs.begin(), runs.end(),
+                       [](const auto* a, const auto* b) { return a->X < b->X; });
+      std::string line;
+      for (const auto* r : runs) {
+        if (r->Stack == cadlib::csDenominator && !line.empty()) line += "/";
+        line += r->Text;
+      }
+      const std::size_t first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
+      lines.push_back(first == std::string::npos ? std::string() : line.substr(first, last - first + 1));
+    }
+    return lines;
+  }
+
+  // A tolerance: the frames the layout drew (rectangles round the rows,
+  // lines between the cells) and the cells' texts at their base lines.
+  void ConvertFrames(const cadlib::TciDXFTolerance& t) {
+    using namespace cadlib;
+    if (!t.IsLaidOut()) return;  // not measured: nothing knows its frames
+    const TFMatrix own = t.GetTextMatrix();
+    auto world = [&](double x, double y) { return At(FPointXMat({x, y, 0}, own)); };
+    for (const TciMTextStroke& s : t.GetLayout().Strokes) Line(world(s.A.X, s.A.Y), world(s.B.X, s.B.Y));
+    for (const TciMTextPlacedRun& r : t.GetLayout().Runs) {
+      const std::string text = ReplaceCadTextCodes(Text(r.Text));
+      if (text.find_first_not_of(' ') == std::string::npos) continue;
+      const TFPoint p = world(r.X, r.Y), x = world(r.X + 1, r.Y), y = world(r.X, r.Y + 1);
+      TakeLayer();
+      doc_.AddText(pen_, p.X, p.Y, std::atan2(x.Y - p.Y, x.X - p.X),
+                   r.Format.Height * Length({y.X - p.X, y.Y - p.Y}), text, settings_.FontName, 0, 0);
+    }
+  }
+
   // Hatches: the pattern's strokes as one hatching element; a solid fill
   // (or a hatch whose pattern gave no strokes) as its boundary loops.
   void ConvertArea(const cadlib::TciCADPolyPolygon& area) {
@@ -390,6 +444,7 @@ class CadImporter {
   bool layerTaken_ = true;
   bool unicode_ = false;
   int codePage_ = 0;
+  cadlib::TciDXFConverter* conv_ = nullptr;
 };
 
 }  // namespace
@@ -453,6 +508,9 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
     doc.CurrentLayer = 0;
   }
   doc.ImportFlag = useLayers ? 1 : 0;
+  // Texts measured in their fonts: multi-line texts break at their widths,
+  // tolerances get their frames, as the previews show them.
+  if (settings.Fonts && image.Converter()) cadlib::MeasureTexts(image.Converter(), settings.Fonts);
   CadImporter(doc, useLayers, settings).Walk(image);
   if (page.Layers.empty()) {
     tgLayer layer;

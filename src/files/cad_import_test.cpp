@@ -13,6 +13,7 @@
 
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_shx_text.h"
 #include "document/element_records.h"
 #include "files/files_test_fixture.h"
 #include "platform/text_cp932.h"
@@ -320,6 +321,119 @@ TEST_F(CadImportTest, MultiLineTextsTakeTheirAttachmentAndHatchesTheirStrokes) {
     EXPECT_NEAR(s.y1 - std::floor(s.y1), 0.5, 1e-9);
   }
   for (std::size_t i = 3; i < e.size(); ++i) EXPECT_EQ(e[i]->Kind, EK_LINE);
+}
+
+
+TEST_F(CadImportTest, MeasuredMultiLineTextsBreakAtTheirWidthAndTolerancesBringTheirFrames) {
+  // Words of four capitals at height 1 in simplex: one word fits a width
+  // of 6, two do not.
+  const std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nSTANDARD\n70\n0\n40\n0\n41\n1\n"
+      "3\nsimplex.shx\n0\nENDTAB\n0\nENDSEC\n";
+  auto mtext = [](double width) {
+    return "0\nMTEXT\n10\n0\n20\n0\n40\n1\n41\n" + std::to_string(width) +
+           "\n71\n1\n1\nAAAA BBBB CCCC\n";
+  };
+  // A tolerance of two cells: a symbol and "0.1".
+  const std::string tolerance = "0\nTOLERANCE\n10\n20\n20\n0\n11\n1\n21\n0\n1\n{\\Fgdt;j}%%v0.1\n";
+  cadlib::TciSHXFontList fonts((std::filesystem::path(QZ_SOURCE_DIR) / "data/Fonts").string(),
+                               "simplex.shx");
+  struct Case {
+    double width;
+    bool measured;
+    const char* lines;
+  } cases[] = {{6, true, "AAAA\r\nBBBB\r\nCCCC"},
+               {100, true, "AAAA BBBB CCCC"},
+               {0, true, "AAAA BBBB CCCC"},
+               {6, false, "AAAA BBBB CCCC"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.measured ? " measured" : ""));
+    const std::string path = Path("in.dxf");
+    Put(path, tables + "0\nSECTION\n2\nENTITIES\n" + mtext(c.width) + tolerance + "0\nENDSEC\n0\nEOF\n");
+    auto doc = NewWindow();
+    PanelImportSettings s;
+    s.FontName = "Font";
+    if (c.measured) s.Fonts = &fonts;
+    ImportCadImage(*doc, path, false, s);
+    auto e = Live(*doc);
+    ASSERT_FALSE(e.empty());
+    ASSERT_EQ(e[0]->Kind, EK_MULTI_TEXT);
+    EXPECT_EQ(doc->ElementString(e[0]->Str1), c.lines);
+    EXPECT_NEAR(e[0]->MultiText.X, 0, 1e-9);
+    EXPECT_NEAR(e[0]->MultiText.Y, 0, 1e-9);
+    // The tolerance: without fonts nothing; measured, its frame round the
+    // cells and the cells' texts inside it.
+    std::vector<const tgDrawBase*> lines, texts;
+    for (std::size_t i = 1; i < e.size(); ++i)
+      (e[i]->Kind == EK_LINE ? lines : texts).push_back(e[i]);
+    if (!c.measured) {
+      EXPECT_EQ(e.size(), 1u);
+      continue;
+    }
+    ASSERT_GE(lines.size(), 5u);  // a rectangle and the line between the cells
+    double l = 1e9, r = -1e9, b = 1e9, t = -1e9;
+    for (const tgDrawBase* x : lines)
+      for (auto [px, py] : {std::pair{x->Line.X1, x->Line.Y1}, std::pair{x->Line.X2, x->Line.Y2}}) {
+        l = std::min(l, px), r = std::max(r, px), b = std::min(b, py), t = std::max(t, py);
+      }
+    // The insertion point is the left end of the row's middle.
+    EXPECT_NEAR(l, 20, 1e-9);
+    EXPECT_NEAR((b + t) / 2, 0, 1e-9);
+    bool value = false;
+    for (const tgDrawBase* x : texts) {
+      ASSERT_EQ(x->Kind, EK_TEXT);
+      value |= doc->ElementString(x->Str1) == "0.1";
+      EXPECT_GT(x->Text.X, l);
+      EXPECT_LT(x->Text.X, r);
+      EXPECT_GT(x->Text.Y, b);
+      EXPECT_LT(x->Text.Y, t);
+    }
+    EXPECT_TRUE(value);
+  }
+}
+
+TEST_F(CadImportTest, ShapesComeInAsTheStrokesOfTheirShapeFiles) {
+  // SQUARE of the shipped shape file: a pen-up move of (-2, -2), then a
+  // closed square of 4 by 4 units round the insertion point.
+  cadlib::TciSHXFontList fonts((std::filesystem::path(QZ_SOURCE_DIR) / "data/Fonts").string(),
+                               "simplex.shx");
+  const std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nSTANDARD\n70\n0\n3\nsimplex.shx\n"
+      "0\nSTYLE\n2\nSHAPES\n70\n1\n3\nciShapes.shx\n0\nENDTAB\n0\nENDSEC\n";
+  double side[2] = {0, 0};
+  for (int size : {2, 4}) {
+    for (bool measured : {false, true}) {
+      SCOPED_TRACE(std::to_string(size) + (measured ? " with fonts" : ""));
+      const std::string path = Path("shape.dxf");
+      Put(path, tables + "0\nSECTION\n2\nENTITIES\n0\nSHAPE\n10\n20\n20\n-20\n40\n" + std::to_string(size) +
+                    "\n2\nSQUARE\n0\nENDSEC\n0\nEOF\n");
+      auto doc = NewWindow();
+      PanelImportSettings s;
+      if (measured) s.Fonts = &fonts;
+      ImportCadImage(*doc, path, false, s);
+      auto e = Live(*doc);
+      if (!measured) {
+        EXPECT_TRUE(e.empty());
+        continue;
+      }
+      ASSERT_EQ(e.size(), 4u);
+      double l = 1e9, r = -1e9, b = 1e9, t = -1e9;
+      for (const tgDrawBase* x : e) {
+        ASSERT_EQ(x->Kind, EK_LINE);
+        // Each side level or upright.
+        EXPECT_TRUE(std::fabs(x->Line.X1 - x->Line.X2) < 1e-9 || std::fabs(x->Line.Y1 - x->Line.Y2) < 1e-9);
+        for (auto [px, py] : {std::pair{x->Line.X1, x->Line.Y1}, std::pair{x->Line.X2, x->Line.Y2}}) {
+          l = std::min(l, px), r = std::max(r, px), b = std::min(b, py), t = std::max(t, py);
+        }
+      }
+      EXPECT_NEAR((l + r) / 2, 20, 1e-6);
+      EXPECT_NEAR((b + t) / 2, -20, 1e-6);
+      EXPECT_NEAR(r - l, t - b, 1e-6);
+      side[size / 4] = r - l;
+    }
+  }
+  EXPECT_GT(side[0], 0);
+  EXPECT_NEAR(side[1], 2 * side[0], 1e-6);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_shx_text.h"
 #include "document/mdi_child.h"
 #include "files/cad_import.h"
 #include "files/cadpanel/cad_panel.h"
@@ -20,6 +21,7 @@
 #include "shell/drawing_window.h"
 #include "shell/file_commands.h"
 #include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
 #include "shell/main_form.h"
 #include "appstate/text_utils.h"
 
@@ -43,8 +45,27 @@ Dialog& SharedDialog(TMainForm& form, const char* name, bool* made = nullptr) {
 
 }  // namespace
 
+namespace {
+
+// The fonts texts read through the CAD library are measured with, as the
+// previews measure them (loaded as they are first asked for; made again
+// when the program folder moved).
+cadlib::TciSHXFontList* ImportFonts() {
+  static std::unique_ptr<cadlib::TciSHXFontList> fonts;
+  static std::string folder;
+  const std::string now = ProgramPath("Fonts");
+  if (!fonts || folder != now) {
+    fonts = std::make_unique<cadlib::TciSHXFontList>(now, "simplex.shx");
+    folder = now;
+  }
+  return fonts.get();
+}
+
+}  // namespace
+
 PanelImportSettings PanelImportSettingsOf(const TMainForm& form) {
   PanelImportSettings s;
+  s.Fonts = ImportFonts();
   if (ConfigDlg) {
     s.BlackConvert = ConfigDlg->BlackConvert != 0;
     s.WhiteConvert = ConfigDlg->WhiteConvert != 0;

@@ -5,6 +5,10 @@
 #include <functional>
 #include <string>
 
+namespace cadlib {
+class TciSHXFontList;
+}
+
 namespace qz {
 
 class TCADPanel;
@@ -18,6 +22,10 @@ struct PanelImportSettings {
   int AutoPenLine = 0;
   /// Font of imported texts (the main window's FontComboBox).
   std::string FontName;
+  /// The SHX fonts the CAD library measures texts with (the previews'
+  /// fonts); none: multi-line texts keep their own lines only and
+  /// tolerances stay out.
+  cadlib::TciSHXFontList* Fonts = nullptr;
   /// Fits the view to the page (ZoomToFit); nothing when empty.
   std::function<void(TMDIChild&)> FitView;
 };

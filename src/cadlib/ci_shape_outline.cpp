@@ -1,0 +1,95 @@
+#include "cadlib/ci_shape_outline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "cadlib/ci_font_params.h"
+#include "cadlib/ci_model.h"
+#include "cadlib/ci_shx.h"
+#include "cadlib/ci_shx_text.h"
+#include "cadlib/ci_styles.h"
+#include "cadlib/ci_texts.h"
+#include "cadlib/ci_vector.h"
+
+namespace cadlib {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void RegisterShapeFiles(TciSHXFontList* list, TciDXFConverter* conv) {
+  TciDXFTable* t = conv ? conv->Table("STYLE", false) : nullptr;
+  for (int i = 0; t && i < t->GetCount(); ++i)
+    if (auto* st = dynamic_cast<TciDXFStyle*>(t->GetEntity(i)); st && st->IsShapeFile()) {
+      const std::string file = st->GetPrimaryFontName();
+      bool listed = false;
+      for (int k = 0; k < list->GetShapeFonts().Count() && !listed; ++k)
+        listed = list->GetShapeFonts().Get(k) == file;
+      if (!listed) list->AddStyle("", file, "", false, false, false, 0, 1);
+    }
+}
+
+}  // namespace
+
+std::vector<std::vector<TFPoint>> ShapeOutline(TciSHXFontList* fonts, TciDXFConverter* conv,
+                                               const TciDXFShape& sh) {
+  std::vector<std::vector<TFPoint>> out;
+  if (!fonts || !(sh.Height > 0)) return out;
+  RegisterShapeFiles(fonts, conv);
+  uint16_t code = uint16_t(sh.ShapeNumber);
+  std::string name = sh.ShapeName, font;
+  if (!FindShape(fonts, code, name, font)) return out;
+  TList pts;
+  TciFontParams params;
+  const bool drawn =
+      DrawSHXText(fonts, font, "", std::u16string(1, char16_t(code)), 0, false, false, &pts, 0, params);
+  // Shape units scale by the size; the width factor and the obliquing
+  // slant them; the rotation turns them about the insertion point.
+  const double k = sh.Height, sx = k * (sh.XScale != 0 ? sh.XScale : 1);
+  const double skew = std::tan(sh.Oblique * kPi / 180) * k, a = sh.Rotation * kPi / 180;
+  const double ca = std::cos(a), sa = std::sin(a);
+  const TFPoint ext = sh.GetExtrusion();
+  const bool extruded = Extruded(ext);
+  auto place = [&](double x, double y) {
+    const double u = x * sx + y * skew, v = y * k;
+    const TFPoint p{sh.Point.X + u * ca - v * sa, sh.Point.Y + u * sa + v * ca, sh.Point.Z};
+    return extruded ? ExtrutionFPoint(p, ext) : p;
+  };
+  std::vector<TF2DPoint> line;
+  auto flush = [&]() {
+    if (line.size() >= 2) {
+      out.emplace_back();
+      for (const TF2DPoint& q : line) out.back().push_back(place(q.X, q.Y));
+    }
+    line.clear();
+  };
+  for (int i = 0; drawn && i < pts.Count(); ++i) {
+    const auto* p = static_cast<const TciSHXPoint*>(pts.Get(i));
+    if (p->Pen == 0) flush();
+    if (p->Pen != 0 && p->Bulge != 0 && !line.empty()) {
+      // An arc ending here, as chords of at most a 32nd of a turn.
+      const TF2DPoint s = line.back(), e{p->X, p->Y};
+      const double chord = std::hypot(e.X - s.X, e.Y - s.Y), bu = p->Bulge;
+      if (chord > 0) {
+        const double sweep = 4 * std::atan(bu);
+        const double r = chord * (1 + bu * bu) / (4 * std::fabs(bu));
+        const double d = chord * (1 - bu * bu) / (4 * bu);
+        const double nx = -(e.Y - s.Y) / chord, ny = (e.X - s.X) / chord;
+        const double cx = (s.X + e.X) / 2 + nx * d, cy = (s.Y + e.Y) / 2 + ny * d;
+        const double a0 = std::atan2(s.Y - cy, s.X - cx);
+        const int steps = std::clamp(int(std::fabs(sweep) / (kPi / 16)) + 1, 2, 64);
+        for (int j = 1; j < steps; ++j) {
+          const double t = a0 + sweep * j / steps;
+          line.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+        }
+      }
+    }
+    line.push_back({p->X, p->Y});
+  }
+  flush();
+  ClearRecordList(&pts);
+  return out;
+}
+
+}  // namespace cadlib

@@ -1,0 +1,249 @@
+#include "cadlib/ci_table_generator.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "cadlib/ci_texts.h"
+
+namespace cadlib {
+
+namespace {
+
+constexpr const char* kTableBlockMark = "*TciTbl";
+constexpr double kMaxCells = 1e6;
+
+bool SameBorder(const TciCellBorderParam& a, const TciCellBorderParam& b) {
+  return a.Visible == b.Visible && a.LineWeight == b.LineWeight && a.Color.Active == b.Color.Active &&
+         a.Color.Color == b.Color.Color;
+}
+
+/// One generation: the grid's base cells and the block being filled.
+class TGenerator {
+ public:
+  TGenerator(TciDXFAcadTable* t, TciDXFConverter* conv, TciDXFBlock* block)
+      : t_(t), conv_(conv), block_(block), rows_(t->GetNumRows()), cols_(t->GetNumCols()) {
+    owner_.assign(std::size_t(rows_) * std::size_t(cols_), -1);
+    x_.assign(std::size_t(cols_) + 1, 0.0);
+    y_.assign(std::size_t(rows_) + 1, 0.0);
+    for (int c = 0; c < cols_; ++c) x_[std::size_t(c) + 1] = x_[std::size_t(c)] + t->GetColWidth(c);
+    for (int r = 0; r < rows_; ++r) y_[std::size_t(r) + 1] = y_[std::size_t(r)] - t->GetRowHeight(r);
+    // Each cell's base cell: a merged range belongs to its top-left cell.
+    for (int r = 0; r < rows_; ++r)
+      for (int c = 0; c < cols_; ++c) {
+        if (owner_[Index(r, c)] >= 0) continue;
+        owner_[Index(r, c)] = int(Index(r, c));
+        const TciAcadTableCell* k = t_->FindCell(c, r);
+        const int w = k ? std::max(k->MergedWidth, 1) : 1, h = k ? std::max(k->MergedHeight, 1) : 1;
+        for (int rr = r; rr < std::min(rows_, r + h); ++rr)
+          for (int cc = c; cc < std::min(cols_, c + w); ++cc)
+            if (owner_[Index(rr, cc)] < 0) owner_[Index(rr, cc)] = int(Index(r, c));
+      }
+  }
+
+  void Run() {
+    std::vector<TciDXFEntity*> fills, texts, borders;
+    for (int r = 0; r < rows_; ++r)
+      for (int c = 0; c < cols_; ++c) {
+        if (owner_[Index(r, c)] != int(Index(r, c))) continue;
+        const TciAcadTableCell* k = t_->FindCell(c, r);
+        if (!k) continue;
+        const TFRect box = MergedRect(r, c);
+        if (k->BkColorOn) {
+          auto* s = Make<TciDXFSolid>();
+          s->Point = {box.Left, box.Top, 0};
+          s->Point1 = {box.Right, box.Top, 0};
+          s->Point2 = {box.Left, box.Bottom, 0};
+          s->Point3 = {box.Right, box.Bottom, 0};
+          s->SetColorCAD(k->FillColor);
+          fills.push_back(s);
+        }
+        if (k->IsText && !k->Text.empty()) texts.push_back(CellText(*k, box));
+      }
+    Borders(true, borders);
+    Borders(false, borders);
+    for (auto* list : {&fills, &texts, &borders})
+      for (TciDXFEntity* e : *list) {
+        conv_->Loads(e);
+        if (block_->AddEntity(e) < 0) delete e;
+      }
+  }
+
+ private:
+  std::size_t Index(int r, int c) const { return std::size_t(r) * std::size_t(cols_) + std::size_t(c); }
+
+  template <class T>
+  T* Make() {
+    auto* e = new T;
+    e->SetConverter(conv_);
+    return e;
+  }
+
+  TFRect MergedRect(int r, int c) const {
+    int r2 = r, c2 = c;
+    const int own = int(Index(r, c));
+    while (r2 + 1 < rows_ && owner_[Index(r2 + 1, c)] == own) ++r2;
+    while (c2 + 1 < cols_ && owner_[Index(r, c2 + 1)] == own) ++c2;
+    TFRect box;
+    box.Left = x_[std::size_t(c)];
+    box.Right = x_[std::size_t(c2) + 1];
+    box.Top = y_[std::size_t(r)];
+    box.Bottom = y_[std::size_t(r2) + 1];
+    return box;
+  }
+
+  /// The text of a cell: in the cell's box less the margins, its
+  /// attachment on the box's point of the same name.
+  TciDXFEntity* CellText(const TciAcadTableCell& k, const TFRect& cell) {
+    auto* m = Make<TciDXFMText>();
+    m->Text = k.Text;
+    m->Height = k.TextHeight;
+    m->StyleName = k.TextStyle;
+    m->SetColorCAD(k.TextColor);
+    m->Rotation = k.Rotation;
+    const int a = k.Alignment >= 1 && k.Alignment <= 9 ? k.Alignment : 1;
+    m->Attach = uint8_t(a);
+    const double left = cell.Left + t_->HorzCellMargin, right = cell.Right - t_->HorzCellMargin;
+    const double top = cell.Top - t_->VertCellMargin, bottom = cell.Bottom + t_->VertCellMargin;
+    m->Width = std::max(right - left, 0.0);
+    const int column = (a - 1) % 3, row = (a - 1) / 3;
+    m->Point = {column == 0 ? left : column == 1 ? (left + right) / 2 : right,
+                row == 0 ? top : row == 1 ? (top + bottom) / 2 : bottom, 0};
+    return m;
+  }
+
+  /// The border one grid line takes between the cells before and after
+  /// it; `inside` when both belong to one merged range (no line).
+  struct TSegment {
+    const TciCellBorderParam* Border = nullptr;
+    bool Inside = false;
+  };
+
+  const TciCellBorderParam& BorderOf(int r, int c, int which) {
+    static const TciCellBorderParam kDefault;
+    const int own = owner_[Index(r, c)];
+    const TciAcadTableCell* k = t_->FindCell(own % cols_, own / cols_);
+    return k ? k->Borders[std::size_t(which)] : kDefault;
+  }
+
+  /// The lines of one direction: level (the rows' top 5 and bottom 2
+  /// borders) or upright (the columns' left 4 and right 1).
+  void Borders(bool level, std::vector<TciDXFEntity*>& out) {
+    const int lines = (level ? rows_ : cols_) + 1, along = level ? cols_ : rows_;
+    const int lead = level ? 5 : 4, trail = level ? 2 : 1;
+    for (int g = 0; g < lines; ++g) {
+      std::vector<TSegment> segs(static_cast<std::size_t>(along));
+      for (int q = 0; q < along; ++q) {
+        auto cellAt = [&](int p) { return level ? std::pair{p, q} : std::pair{q, p}; };
+        TSegment& s = segs[std::size_t(q)];
+        if (g == 0) {
+          auto [r, c] = cellAt(0);
+          s.Border = &BorderOf(r, c, lead);
+        } else if (g == lines - 1) {
+          auto [r, c] = cellAt(g - 1);
+          s.Border = &BorderOf(r, c, trail);
+        } else {
+          auto [r0, c0] = cellAt(g - 1);
+          auto [r1, c1] = cellAt(g);
+          s.Inside = owner_[Index(r0, c0)] == owner_[Index(r1, c1)];
+          const TciCellBorderParam& after = BorderOf(r1, c1, lead);
+          const TciCellBorderParam& before = BorderOf(r0, c0, trail);
+          s.Border = !after.Visible && before.Visible ? &before : &after;
+        }
+      }
+      // Runs of equal borders become one line; inside a merged range none.
+      const double at = level ? y_[std::size_t(g)] : x_[std::size_t(g)];
+      int q = 0;
+      while (q < along) {
+        if (segs[std::size_t(q)].Inside) {
+          ++q;
+          continue;
+        }
+        int end = q + 1;
+        while (end < along && !segs[std::size_t(end)].Inside &&
+               SameBorder(*segs[std::size_t(end)].Border, *segs[std::size_t(q)].Border))
+          ++end;
+        const double from = level ? x_[std::size_t(q)] : y_[std::size_t(q)];
+        const double to = level ? x_[std::size_t(end)] : y_[std::size_t(end)];
+        auto* l = Make<TciDXFLine>();
+        l->Point = level ? TFPoint{from, at, 0} : TFPoint{at, from, 0};
+        l->Point1 = level ? TFPoint{to, at, 0} : TFPoint{at, to, 0};
+        const TciCellBorderParam& b = *segs[std::size_t(q)].Border;
+        if (b.Visible) {
+          l->SetColorCAD(b.Color);
+          l->SetLineWeight(b.LineWeight);
+        } else {
+          // An invisible border stays a grid line on the layer that does
+          // not plot.
+          l->SetLayer(conv_->LayerByName("DEFPOINTS"));
+          l->SetColorCAD(MakeColorCAD(acIndexColor, 8));
+        }
+        out.push_back(l);
+        q = end;
+      }
+    }
+  }
+
+  TciDXFAcadTable* t_;
+  TciDXFConverter* conv_;
+  TciDXFBlock* block_;
+  int rows_, cols_;
+  std::vector<int> owner_;
+  std::vector<double> x_, y_;
+};
+
+void CollectTables(TciDXFEntity* e, std::vector<TciDXFAcadTable*>& out) {
+  std::vector<TciDXFEntity*> stack{e};
+  while (!stack.empty()) {
+    TciDXFEntity* cur = stack.back();
+    stack.pop_back();
+    if (auto* t = dynamic_cast<TciDXFAcadTable*>(cur)) {
+      out.push_back(t);
+      continue;
+    }
+    if (cur->IsInsert()) continue;
+    for (int i = cur->GetCount() - 1; i >= 0; --i)
+      if (TciDXFEntity* c = cur->GetEntity(i)) stack.push_back(c);
+  }
+}
+
+}  // namespace
+
+bool IsTableBlockInternal(const TciDXFAcadTable* t) {
+  return t && (!t->GetBlock() || t->GetBlock()->GetName().rfind(kTableBlockMark, 0) == 0);
+}
+
+TciDXFBlock* GenerateTableBlock(TciDXFAcadTable* t, TciDXFConverter* conv) {
+  if (!t || !conv || !IsTableBlockInternal(t)) return nullptr;
+  // A grid beyond a million cells is no table a file can fill: it is not
+  // drawn rather than taking the memory of its counts.
+  if (double(t->GetNumRows()) * double(t->GetNumCols()) > kMaxCells) return nullptr;
+  TciDXFBlock* block = t->GetBlock();
+  if (block) {
+    block->Clear(true);
+  } else {
+    std::string name;
+    for (int n = 1; n < 1 << 30 && name.empty(); ++n)
+      if (!conv->BlockByName(kTableBlockMark + std::to_string(n)))
+        name = kTableBlockMark + std::to_string(n);
+    if (name.empty() || !(block = conv->AddBlock(name))) return nullptr;
+    if (!t->SetBlock(block)) return nullptr;
+  }
+  block->SetFlags(1);
+  block->BasePoint = {0, 0, 0};
+  TGenerator(t, conv, block).Run();
+  conv->LoadBlock(block);
+  conv->Loads(t);
+  return block;
+}
+
+int GenerateMissingTableBlocks(TciDXFConverter* conv) {
+  if (!conv || !conv->Blocks()) return 0;
+  std::vector<TciDXFAcadTable*> tables;
+  CollectTables(conv->Blocks(), tables);
+  int n = 0;
+  for (TciDXFAcadTable* t : tables)
+    if (!t->GetBlock() && GenerateTableBlock(t, conv)) ++n;
+  return n;
+}
+
+}  // namespace cadlib
