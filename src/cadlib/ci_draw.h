@@ -27,6 +27,31 @@ namespace cadlib {
 class TciCADImage;
 class TciSHXFontList;
 class TciSelectionMatrix;
+class TciSnapMatrix;
+struct TSnapData;
+
+/// Object snap modes, as bits of a snap mask.
+enum TObjectSnapMode : uint32_t {
+  osInsert = 0x1,
+  osEndPt = 0x2,
+  osCenter = 0x4,
+  osNode = 0x8,
+  osMiddle = 0x10,
+  osNormal = 0x20,
+  osNearest = 0x40,
+  osIntersection = 0x80,
+  osExtension = 0x100,
+  osDisabled = 0x200,
+  osGrid = 0x400,
+  osOrtho = 0x800,
+  osPolar = 0x1000,
+  osAngle = 0x2000,
+  osDinamic = 0x4000,
+  osTrace = 0x8000,
+  osParallel = 0x10000,
+  osQuadrant = 0x20000,
+  osTangent = 0x40000
+};
 
 enum TciDXFDrawMode : uint8_t { dmNormal, dmBlack, dmGray };
 
@@ -125,6 +150,28 @@ class TciCADPicture {
   /// snap matrices hang here).
   std::function<void(TciDXFEntity*, const TciCADIterate&)> OnEntity;
 
+  // Object snaps recorded while drawing: every entity drawn leaves its
+  // end points, centres, quadrant points and insertion points (those of
+  // the mask) in the snap matrix, on the pixels they fall on.
+  /// Stores the mask, empties the snap matrix at the visible area's size
+  /// and, unless snapping is off, collects the layout's snap points.
+  void SetObjectSnapMask(uint32_t mask);
+  uint32_t GetObjectSnapMask() const { return snapMask_; }
+  /// The mask is empty or holds `osDisabled`.
+  bool IsDisableSnapMatrix() const { return snapMask_ == 0 || (snapMask_ & osDisabled); }
+  /// Empties the snap matrix and gives it the visible area's size.
+  void SetupSnapMatrix();
+  TciSnapMatrix& SnapMatrix() const { return *snap_; }
+  /// The snap record on that device pixel, or nil.
+  TSnapData* GetSnapData(int x, int y) const;
+  /// The device size drawn on last (pixels).
+  int VisibleWidth() const { return visibleW_; }
+  int VisibleHeight() const { return visibleH_; }
+  /// The last point recorded (1.7e308 before any in a drawing).
+  TFPoint LastSnapPoint{1.7e308, 1.7e308, 0};
+  /// The entity whose points are being recorded.
+  TciDXFEntity* SnapEntity = nullptr;
+
   /// Fits the extents into a device of that size.
   void FitToDevice(int width, int height);
   /// Fills the device with the background and draws the layout under the
@@ -183,6 +230,9 @@ class TciCADPicture {
   TFRect extents_{0, 1, 0, 1, 0, 0};
   TFRect drawingBox_ = BadRect();
   int drawn_ = 0;
+  uint32_t snapMask_ = 0;
+  std::unique_ptr<TciSnapMatrix> snap_;
+  int visibleW_ = 1, visibleH_ = 1;
 };
 
 }  // namespace cadlib
