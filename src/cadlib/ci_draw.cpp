@@ -458,7 +458,7 @@ class Drawer {
     int width = 1;
     if (pic_.ShowLineWeight) {
       const double w = EntLineWeight(e, rec_.Insert);
-      if (w > 0) width = std::max(1, int(std::lround(w * pic_.PixelsPerMillimetre)));
+      if (w > 0) width = std::max(1, int(std::lround(w * pic_.LineWeightScale * pic_.PixelsPerMillimetre)));
     }
     dev_.SetPen(pixel_, width);
     dev_.SetBrush(pixel_);
@@ -1565,6 +1565,55 @@ class Drawer {
 };
 
 }  // namespace
+
+bool TciCADPicture::GetMillimetres() {
+  if (millimetres_ < 0 && conv_) millimetres_ = conv_->HeadVars.Measurement != 0 ? 1 : 0;
+  return millimetres_ != 0;
+}
+
+TciDistanceUnits TciCADPicture::Measurement() const {
+  if (!conv_) return duNone;
+  switch (conv_->HeadVars.Measurement) {
+    case 0: return duInch;
+    case 1: return duMM;
+    default: return duNone;
+  }
+}
+
+TRect TciCADPicture::GetRect(const TFRect& box) const {
+  TRect r{2147483647, 2147483647, -2147483647, -2147483647};
+  for (const TFPoint& p : {TFPoint{box.Left, box.Top, 0}, TFPoint{box.Right, box.Top, 0},
+                           TFPoint{box.Left, box.Bottom, 0}, TFPoint{box.Right, box.Bottom, 0}}) {
+    const TciDevPoint q = View.ToDevice(GetRealImagePoint(p));
+    if (!std::isfinite(q.X) || !std::isfinite(q.Y)) continue;
+    const int x = int(std::lround(std::clamp(q.X, -2e9, 2e9))), y = int(std::lround(std::clamp(q.Y, -2e9, 2e9)));
+    r.Left = std::min(r.Left, x), r.Right = std::max(r.Right, x);
+    r.Top = std::min(r.Top, y), r.Bottom = std::max(r.Bottom, y);
+  }
+  return r;
+}
+
+bool TciCADPicture::GetExternalFiles(std::vector<std::string>* list, uint32_t modes) const {
+  // Sorted with case ignored; a name met again in another case is the
+  // same file.
+  std::map<std::string, std::string> names;
+  auto add = [&names](const std::string& name) {
+    if (!name.empty()) names.emplace(Upper(name), name);
+  };
+  if (conv_ && (modes & efAddImageDef) && conv_->Objects())
+    if (TciDXFEntity* defs = conv_->Objects()->FindEntByName("IMAGEDEFS"))
+      for (int i = 0; i < defs->GetCount(); ++i)
+        if (auto* d = dynamic_cast<TciDXFImageDef*>(defs->GetEntity(i))) add(d->FileName);
+  if (list)
+    for (const auto& n : names) list->push_back(n.second);
+  return !names.empty();
+}
+
+void TciCADPicture::SetVisibleArea(int width, int height) {
+  width = std::max(1, width), height = std::max(1, height);
+  if (width != visibleW_ && height != visibleH_) SetupSnapMatrix();
+  visibleW_ = width, visibleH_ = height;
+}
 
 void TciCADPicture::SetupSnapMatrix() { snap_->Resize(visibleW_, visibleH_); }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cadlib/ci_device.h"
 #include "cadlib/ci_model.h"
@@ -68,6 +69,17 @@ enum TciDXFViewDirection : uint8_t {
   vdSEIsometric,
   vdNWIsometric,
   vdNEIsometric
+};
+
+/// The length units a drawing says it is measured in.
+enum TciDistanceUnits : uint8_t { duNone, duInch, duMM };
+
+/// What `GetExternalFiles` lists.
+enum TciExternalFilesMode : uint32_t {
+  efNoIterateChildren = 0x1,
+  efAddXRef = 0x2,
+  efAddImageDef = 0x4,
+  efConvertXrefInFullPath = 0x8
 };
 
 /// Whether an image whose edges run at these angles (degrees) is upright
@@ -136,6 +148,25 @@ class TciCADPicture {
   /// line is one pixel wide.
   bool ShowLineWeight = false;
   double PixelsPerMillimetre = 96 / 25.4;
+  /// Line weights are multiplied by it.
+  double LineWeightScale = 1.0;
+
+  // Units.
+  /// Millimetres (true) or inches; until set, the drawing's $MEASUREMENT
+  /// decides, read once when first asked.
+  bool GetMillimetres();
+  void SetMillimetres(bool on) { millimetres_ = on ? 1 : 0; }
+  /// The units of the drawing's $MEASUREMENT: 0 inches, 1 millimetres,
+  /// anything else none.
+  TciDistanceUnits Measurement() const;
+  /// The device rectangle covering the box's four corners (X/Y) under the
+  /// rotation and the view.
+  TRect GetRect(const TFRect& box) const;
+  /// The files the drawing refers to (image files with `efAddImageDef`),
+  /// sorted, case ignored, each once, appended to the list when given;
+  /// true when there is at least one. The drawing keeps no paths of its
+  /// external references, so `efAddXRef` adds none.
+  bool GetExternalFiles(std::vector<std::string>* list, uint32_t modes) const;
   bool ShowImages = true;
   bool FillAreas = true;
   /// The SHX fonts texts are drawn with (not owned); without a list texts
@@ -164,7 +195,10 @@ class TciCADPicture {
   TciSnapMatrix& SnapMatrix() const { return *snap_; }
   /// The snap record on that device pixel, or nil.
   TSnapData* GetSnapData(int x, int y) const;
-  /// The device size drawn on last (pixels).
+  /// The size of the picture's visible part (pixels); the snap matrix is
+  /// set up again when both sides change, and every `Draw` takes its
+  /// device's size.
+  void SetVisibleArea(int width, int height);
   int VisibleWidth() const { return visibleW_; }
   int VisibleHeight() const { return visibleH_; }
   /// The last point recorded (1.7e308 before any in a drawing).
@@ -231,6 +265,7 @@ class TciCADPicture {
   TFRect drawingBox_ = BadRect();
   int drawn_ = 0;
   uint32_t snapMask_ = 0;
+  int8_t millimetres_ = -1;
   std::unique_ptr<TciSnapMatrix> snap_;
   int visibleW_ = 1, visibleH_ = 1;
 };

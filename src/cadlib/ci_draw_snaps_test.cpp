@@ -10,6 +10,7 @@
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_images.h"
 #include "cadlib/ci_selection.h"
 
 namespace cadlib {
@@ -174,6 +175,76 @@ TEST_F(CiPictureSnaps, TheMaskChoosesAndCanSwitchSnappingOff) {
     EXPECT_EQ(pic.SnapEntity, nullptr);
     EXPECT_EQ(pic.LastSnapPoint.X, 1.7e308);
   }
+}
+
+TEST_F(CiPictureSnaps, ANewVisibleAreaClearsTheMatrixOnlyWhenBothSidesChange) {
+  TciCADPicture pic(image_);
+  TciRasterDevice d(600, 400);
+  pic.FitToDevice(d.Width(), d.Height());
+  pic.Draw(d);
+  pic.SetObjectSnapMask(osCenter);
+  ASSERT_EQ(Records(pic).size(), 6u);
+  pic.SetVisibleArea(700, 400);
+  EXPECT_EQ(Records(pic).size(), 6u);
+  EXPECT_EQ(pic.VisibleWidth(), 700);
+  pic.SetVisibleArea(500, 300);
+  EXPECT_TRUE(Records(pic).empty());
+  // The next collection fills a matrix of the new size.
+  pic.SetObjectSnapMask(osCenter);
+  EXPECT_EQ(pic.SnapMatrix().Width(), 500);
+  EXPECT_EQ(pic.SnapMatrix().Height(), 300);
+}
+
+// Units from the header, the device rectangle of a box, and the image
+// files a drawing refers to.
+TEST(CiPictureProperties, UnitsDeviceRectanglesAndExternalFiles) {
+  struct Case {
+    int measurement;
+    TciDistanceUnits units;
+    bool millimetres;
+  };
+  for (const Case& c : {Case{0, duInch, false}, Case{1, duMM, true}, Case{7, duNone, true}}) {
+    TciDXFConverter conv;
+    conv.HeadVars.Measurement = uint8_t(c.measurement);
+    TciCADPicture pic(&conv);
+    EXPECT_EQ(pic.Measurement(), c.units) << c.measurement;
+    EXPECT_EQ(pic.GetMillimetres(), c.millimetres) << c.measurement;
+    // Read once: a later header change does not count until set.
+    conv.HeadVars.Measurement = c.millimetres ? 0 : 1;
+    EXPECT_EQ(pic.GetMillimetres(), c.millimetres);
+    pic.SetMillimetres(!c.millimetres);
+    EXPECT_EQ(pic.GetMillimetres(), !c.millimetres);
+  }
+
+  TciDXFConverter conv;
+  TciCADPicture pic(&conv);
+  pic.View.Fit({0, 50, 0, 100, 0, 0}, 0, 0, 200, 100);
+  const TciDevPoint a = pic.View.ToDevice({10, 40, 0}), b = pic.View.ToDevice({30, 20, 0});
+  const TRect r = pic.GetRect({10, 40, 0, 30, 20, 0});
+  EXPECT_EQ(r.Left, std::lround(a.X));
+  EXPECT_EQ(r.Right, std::lround(b.X));
+  EXPECT_EQ(r.Top, std::lround(a.Y));
+  EXPECT_EQ(r.Bottom, std::lround(b.Y));
+  EXPECT_LT(r.Left, r.Right);
+  EXPECT_LT(r.Top, r.Bottom);
+  // A box that maps to one pixel gives that point.
+  const TRect p = pic.GetRect({10, 40, 0, 10.001, 40, 0});
+  EXPECT_EQ(p.Left, p.Right);
+  EXPECT_EQ(p.Top, p.Bottom);
+
+  std::vector<std::string> files{"kept.txt"};
+  EXPECT_FALSE(pic.GetExternalFiles(&files, efAddImageDef));
+  TciDXFEntity* defs = conv.Objects()->FindEntByName("IMAGEDEFS");
+  ASSERT_NE(defs, nullptr);
+  for (const char* name : {"plan.png", "Aerial.jpg", "PLAN.PNG", ""}) {
+    auto* d = new TciDXFImageDef;
+    d->FileName = name;
+    defs->AddEntity(d);
+  }
+  EXPECT_FALSE(pic.GetExternalFiles(nullptr, efAddXRef));
+  EXPECT_TRUE(pic.GetExternalFiles(nullptr, efAddImageDef));
+  EXPECT_TRUE(pic.GetExternalFiles(&files, efAddImageDef | efAddXRef));
+  EXPECT_EQ(files, (std::vector<std::string>{"kept.txt", "Aerial.jpg", "plan.png"}));
 }
 
 }  // namespace
