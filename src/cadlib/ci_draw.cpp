@@ -380,6 +380,65 @@ uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* ins
 
 namespace {
 
+// Where a device point stands in a two-colour gradient: 0 the first
+// colour, 1 the second. Curved: straight across, a quarter turn from the
+// angle; cylinder: second colour in the middle; linear: straight along the
+// angle; hemispherical and spherical: second colour at a centre, falling
+// off to the first at a circle round it.
+struct GradientShape {
+  enum Kind { kStraight, kCylinder, kRound } kind = kStraight;
+  double ux = 1, uy = 0, lo = 0, span = 1;  // along a direction
+  double cx = 0, cy = 0, radius = 1;         // round a centre
+
+  static GradientShape Of(TciGradientType type, double degrees, double l, double t, double r, double b,
+                          const std::vector<TciDevPoint>& pts) {
+    GradientShape s;
+    const double a = degrees * 3.14159265358979323846 / 180;
+    switch (type) {
+      case gtCurved:
+      case gtInvCurved:
+        // Device Y runs down: a quarter turn clockwise on the screen.
+        s.ux = -std::sin(a), s.uy = std::cos(a);
+        break;
+      case gtCylinder:
+      case gtInvCylinder:
+        s.kind = kCylinder;
+        s.ux = std::cos(a), s.uy = -std::sin(a);
+        break;
+      case gtHemiSpherical:
+      case gtInvHemiSpherical:
+      case gtSpherical:
+      case gtInvSpherical: {
+        // The box turned with the gradient.
+        const double mx = (l + r) / 2, my = (t + b) / 2, c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+        const double w = (r - l) * c + (b - t) * sn, h = (r - l) * sn + (b - t) * c;
+        s.kind = kRound;
+        if (type == gtSpherical || type == gtInvSpherical) {
+          s.cx = mx, s.cy = my, s.radius = std::max(w, h) / 2;
+        } else {
+          s.cx = mx, s.cy = my + h / 2, s.radius = std::max(w, h);
+        }
+        if (!(s.radius > 0)) s.radius = 1;
+        return s;
+      }
+      default: s.ux = std::cos(a), s.uy = -std::sin(a); break;
+    }
+    double lo = 1e300, hi = -1e300;
+    for (const TciDevPoint& p : pts) {
+      const double v = p.X * s.ux + p.Y * s.uy;
+      lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    s.lo = lo;
+    s.span = hi > lo ? hi - lo : 1;
+    return s;
+  }
+  double Factor(double x, double y) const {
+    if (kind == kRound) return 1 - std::hypot(x - cx, y - cy) / radius;
+    const double f = (x * ux + y * uy - lo) / span;
+    return kind == kCylinder ? 1 - std::fabs(2 * f - 1) : f;
+  }
+};
+
 class Drawer {
  public:
   Drawer(TciCADPicture& pic, TciRasterDevice& dev, TciDXFConverter* conv, bool snapOnly = false)
@@ -1080,48 +1139,52 @@ class Drawer {
     dev_.PolyPolygon(all, counts, true);
   }
 
-  // A linear gradient between the two colours along the gradient's angle,
-  // in bands of at most 64 steps.
+  // A two-colour gradient of the area's shape kind: the area is painted
+  // in a marker colour (so that the device's clips, the even-odd rule and
+  // the selection matrix all apply), then every pixel it took gets the
+  // gradient's colour there. Inverted kinds swap the two colours. The
+  // drawing keeps no shift of its gradients: they are centred.
   void GradientFill(TciCADGradientPolygon* g, const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {
-    const uint32_t c0 = ConvertColorCADToRGB(g->GetGradientColorCAD(0)) & 0xFFFFFF;
-    const uint32_t c1 = ConvertColorCADToRGB(g->GetGradientColorCAD(1)) & 0xFFFFFF;
-    const double ang = g->GetGradientAngle() * kPi / 180;
-    const double ux = std::cos(ang), uy = -std::sin(ang);  // device Y runs down
-    double lo = 1e300, hi = -1e300;
-    for (const auto& p : pts) {
-      const double t = p.X * ux + p.Y * uy;
-      lo = std::min(lo, t), hi = std::max(hi, t);
+    if (dev_.Measuring() || dev_.Pixels().empty()) {
+      dev_.PolyPolygon(pts, counts, true);
+      return;
     }
-    const int bands = std::clamp(int(hi - lo), 1, 64);
-    const int savedL = dev_.ClipLeft(), savedT = dev_.ClipTop(), savedR = dev_.ClipRight(), savedB = dev_.ClipBottom();
-    for (int k = 0; k < bands; ++k) {
-      const double f = bands == 1 ? 0 : double(k) / (bands - 1);
-      auto mix = [&](int shift) {
-        const double a = (c0 >> shift) & 0xFF, b = (c1 >> shift) & 0xFF;
-        return uint32_t(std::lround(a + (b - a) * f)) << shift;
-      };
-      dev_.SetBrush(WinColorToPixel(mix(0) | mix(8) | mix(16)));
-      // The band: the polygon cut to the strip between two lines, done as
-      // the strip polygon intersected by the even-odd rule twice would be
-      // costly; the strip is drawn through a clip of the polygon's rows.
-      const double t0 = lo + (hi - lo) * k / bands, t1 = lo + (hi - lo) * (k + 1) / bands;
-      std::vector<TciDevPoint> clipped;
-      std::vector<int> cc;
-      std::size_t at = 0;
-      for (int n : counts) {
-        std::vector<TciDevPoint> poly(pts.begin() + long(at), pts.begin() + long(at + std::size_t(n)));
-        at += std::size_t(n);
-        poly = ClipHalf(poly, ux, uy, t0 - 0.5, true);
-        poly = ClipHalf(poly, ux, uy, t1 + 0.5, false);
-        if (poly.size() >= 3) {
-          clipped.insert(clipped.end(), poly.begin(), poly.end());
-          cc.push_back(int(poly.size()));
-        }
-      }
-      dev_.PolyPolygon(clipped, cc, true);
-    }
-    dev_.SetClip(savedL, savedT, savedR, savedB);
+    uint32_t c0 = ConvertColorCADToRGB(g->GetGradientColorCAD(0)) & 0xFFFFFF;
+    uint32_t c1 = ConvertColorCADToRGB(g->GetGradientColorCAD(1)) & 0xFFFFFF;
+    const TciGradientType kind = g->GetGradientType();
+    if (kind >= gtInvCurved && kind <= gtInvSpherical) std::swap(c0, c1);
+    // The pixels the area may take.
+    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+    for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
+    if (!(l <= r && t <= b)) return;
+    const int x0 = std::max(dev_.ClipLeft(), int(std::floor(std::max(l, -1e9)))),
+              x1 = std::min(dev_.ClipRight(), int(std::ceil(std::min(r, 1e9))));
+    const int y0 = std::max(dev_.ClipTop(), int(std::floor(std::max(t, -1e9)))),
+              y1 = std::min(dev_.ClipBottom(), int(std::ceil(std::min(b, 1e9))));
+    if (x0 > x1 || y0 > y1) return;
+    const int w = dev_.Width();
+    std::vector<uint32_t>& px = dev_.Pixels();
+    std::vector<uint32_t> keep;
+    keep.reserve(std::size_t(x1 - x0 + 1) * std::size_t(y1 - y0 + 1));
+    for (int y = y0; y <= y1; ++y)
+      keep.insert(keep.end(), px.begin() + (long(y) * w + x0), px.begin() + (long(y) * w + x1 + 1));
+    constexpr uint32_t kMarker = 0xFE01FE02;
+    dev_.SetBrush(kMarker);
+    dev_.PolyPolygon(pts, counts, true);
     dev_.SetBrush(pixel_);
+    const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts);
+    std::size_t k = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x, ++k) {
+        uint32_t& p = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+        if (p != kMarker || keep[k] == kMarker) continue;
+        const double f = std::clamp(shape.Factor(x + 0.5, y + 0.5), 0.0, 1.0);
+        auto mix = [&](int shift) {
+          const double a = (c0 >> shift) & 0xFF, c = (c1 >> shift) & 0xFF;
+          return uint32_t(std::lround(a + (c - a) * f)) << shift;
+        };
+        p = WinColorToPixel(mix(0) | mix(8) | mix(16));
+      }
   }
 
   // Sutherland-Hodgman against the half plane x*ux + y*uy >= t (or <= t).

@@ -10,6 +10,7 @@
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_hatches.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_selection.h"
 
@@ -245,6 +246,47 @@ TEST(CiPictureProperties, UnitsDeviceRectanglesAndExternalFiles) {
   EXPECT_TRUE(pic.GetExternalFiles(nullptr, efAddImageDef));
   EXPECT_TRUE(pic.GetExternalFiles(&files, efAddImageDef | efAddXRef));
   EXPECT_EQ(files, (std::vector<std::string>{"kept.txt", "Aerial.jpg", "plan.png"}));
+}
+
+// Gradient fills of a square from (0, 0) to (100, 100), black to white:
+// the brightness at points of the square follows the kind's shape.
+TEST(CiPictureGradients, EachKindShadesTheAreaByItsShape) {
+  struct Case {
+    const char* name;
+    double (*expected)(double x, double y);
+  };
+  const Case cases[] = {
+      {"LINEAR", [](double x, double) { return x / 100; }},
+      {"CYLINDER", [](double x, double) { return 1 - std::fabs(x / 50 - 1); }},
+      {"INVCYLINDER", [](double x, double) { return std::fabs(x / 50 - 1); }},
+      {"CURVED", [](double, double y) { return 1 - y / 100; }},
+      {"SPHERICAL", [](double x, double y) { return std::max(0.0, 1 - std::hypot(x - 50, y - 50) / 50); }},
+      {"INVSPHERICAL", [](double x, double y) { return std::min(1.0, std::hypot(x - 50, y - 50) / 50); }},
+      {"HEMISPHERICAL", [](double x, double y) { return std::max(0.0, 1 - std::hypot(x - 50, y) / 100); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TciDXFConverter conv;
+    auto* g = new TciCADGradientPolygon;
+    g->SetGradientName(c.name);
+    g->SetGradientColorCAD(0, MakeColorCAD(acRGBColor, 0x000000));
+    g->SetGradientColorCAD(1, MakeColorCAD(acRGBColor, 0xFFFFFF));
+    TF2DPointList* loop = g->AddPolygon();
+    for (const TF2DPoint& p : {TF2DPoint{0, 0}, TF2DPoint{100, 0}, TF2DPoint{100, 100}, TF2DPoint{0, 100}}) loop->Add(p);
+    conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(g);
+    g->Loaded(&conv);
+    TciCADPicture pic(&conv);
+    TciRasterDevice d(240, 240);
+    pic.DrawFitted(d);
+    for (double x : {5.0, 25.0, 50.0, 75.0, 95.0})
+      for (double y : {5.0, 30.0, 50.0, 70.0, 95.0}) {
+        const TciDevPoint q = pic.View.ToDevice({x, y, 0});
+        const uint32_t p = d.GetPixel(int(q.X), int(q.Y));
+        const double grey = double(p & 0xFF) / 255;
+        EXPECT_EQ((p >> 8) & 0xFF, p & 0xFF) << "grey";
+        EXPECT_NEAR(grey, c.expected(x, y), 0.04) << x << ", " << y;
+      }
+  }
 }
 
 }  // namespace
