@@ -1111,7 +1111,33 @@ class Drawer {
       Loops(area, false);
       return;
     }
+    if (area->GetEntType() == ekMPolygon) {
+      // Filled in its fill colour, outlined in its own.
+      if (area->GetSolidFill() && pic_.FillAreas) {
+        dev_.SetBrush(WinColorToPixel(FillColor(static_cast<TciCADMPolygon*>(area)->FillColor)));
+        Loops(area, true);
+        dev_.SetBrush(pixel_);
+      }
+      Loops(area, false);
+      return;
+    }
     Loops(area, pic_.FillAreas);
+  }
+
+  // A fill colour of its own as drawn: ByLayer and ByBlock take the
+  // entity's colour; the background and draw-mode rules of entity colours
+  // apply.
+  uint32_t FillColor(const TciColorCAD& c) const {
+    if (c.Active == acIndexColor && (c.Color == 0 || c.Color >= 256)) return PixelToWinColor(pixel_);
+    const uint32_t contrast = pic_.ContrastColor();
+    uint32_t v = ConvertColorCADToRGB(c) & 0xFFFFFF;
+    if (c.Active == acIndexColor && c.Color == 7) v = contrast;
+    if (v == (pic_.BackgroundColor & 0xFFFFFF)) v = contrast;
+    switch (pic_.DrawMode) {
+      case dmBlack: return contrast;
+      case dmGray: return 0x808080;
+      default: return v;
+    }
   }
 
   void Loops(TciCADPolyPolygon* area, bool fill) {

@@ -289,5 +289,39 @@ TEST(CiPictureGradients, EachKindShadesTheAreaByItsShape) {
   }
 }
 
+// A multi-polygon with a hole is filled in its fill colour (ByLayer: its
+// own) and outlined in its own colour; the hole stays empty.
+TEST(CiPictureGradients, MultiPolygonsFillInTheirFillColourAndOutlineInTheirOwn) {
+  struct Case {
+    TciColorCAD fill;
+    uint32_t inside;
+  };
+  const Case cases[] = {{MakeColorCAD(acRGBColor, 0x00FF00), 0xFF00FF00}, {MakeColorCAD(acIndexColor, 256), 0xFFFF0000}};
+  for (const Case& c : cases) {
+    TciDXFConverter conv;
+    auto* m = new TciCADMPolygon;
+    m->SetColorCAD(MakeColorCAD(acIndexColor, 1));  // red
+    m->SetSolidFill(true);
+    m->FillColor = c.fill;
+    TF2DPointList* outer = m->AddPolygon();
+    for (const TF2DPoint& p : {TF2DPoint{0, 0}, TF2DPoint{100, 0}, TF2DPoint{100, 100}, TF2DPoint{0, 100}}) outer->Add(p);
+    TF2DPointList* hole = m->AddPolygon();
+    for (const TF2DPoint& p : {TF2DPoint{40, 40}, TF2DPoint{60, 40}, TF2DPoint{60, 60}, TF2DPoint{40, 60}}) hole->Add(p);
+    conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(m);
+    m->Loaded(&conv);
+    TciCADPicture pic(&conv);
+    TciRasterDevice d(240, 240);
+    pic.DrawFitted(d);
+    auto at = [&](double x, double y) {
+      const TciDevPoint q = pic.View.ToDevice({x, y, 0});
+      return d.GetPixel(int(std::lround(q.X)), int(std::lround(q.Y)));
+    };
+    EXPECT_EQ(at(20, 20), c.inside);
+    EXPECT_EQ(at(50, 50), 0xFFFFFFFFu) << "the hole";
+    EXPECT_EQ(at(0, 50), 0xFFFF0000u) << "the outline";
+    EXPECT_EQ(at(40, 50), 0xFFFF0000u) << "the hole's outline";
+  }
+}
+
 }  // namespace
 }  // namespace cadlib
