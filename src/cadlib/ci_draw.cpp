@@ -243,6 +243,13 @@ void TciCADPicture::SetFonts(TciSHXFontList* fonts) {
 
 void TciCADPicture::SetDrawingBox(const TFRect& box) {
   drawingBox_ = box;
+  // The whole layout shown with none current: the drawing's first one
+  // (made when it has none).
+  if (IsBadRect(box) && !layout_ && conv_) {
+    if (conv_->LayoutsCount() == 0) conv_->AddLayout("Model");
+    SetCurrentLayout(conv_->GetLayout(0));
+    return;
+  }
   SetExtentsParameters(layoutBox_);
 }
 

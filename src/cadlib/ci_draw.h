@@ -118,7 +118,8 @@ class TciCADPicture {
   /// The box shown: `DrawingBox` when set, else the layout's box, with the
   /// border added (the unit square for an empty layout).
   const TFRect& Extents() const { return extents_; }
-  /// The part of the layout to show; a bad box means the whole layout.
+  /// The part of the layout to show; a bad box means the whole layout (with
+  /// no layout current, the drawing's first one becomes current).
   void SetDrawingBox(const TFRect& box);
   const TFRect& DrawingBox() const { return drawingBox_; }
   double BorderSize = cnstBorderSize;

@@ -233,6 +233,14 @@ TEST(CiPictureProperties, UnitsDeviceRectanglesAndExternalFiles) {
   EXPECT_EQ(p.Left, p.Right);
   EXPECT_EQ(p.Top, p.Bottom);
 
+  // The whole drawing asked for with no layout current: the first layout
+  // becomes current, an empty one shows the unit square.
+  pic.SetCurrentLayout(nullptr);
+  pic.SetDrawingBox(BadRect());
+  EXPECT_EQ(pic.CurrentLayout(), conv.GetLayout(0));
+  EXPECT_DOUBLE_EQ(pic.AbsWidth(), 1);
+  EXPECT_DOUBLE_EQ(pic.AbsHeight(), 1);
+
   std::vector<std::string> files{"kept.txt"};
   EXPECT_FALSE(pic.GetExternalFiles(&files, efAddImageDef));
   TciDXFEntity* defs = conv.Objects()->FindEntByName("IMAGEDEFS");
