@@ -261,4 +261,11 @@ bool TciBitmap::SaveToFile(const std::string& name) const {
   return bool(f);
 }
 
+bool TciBitmap::LoadFromStream(const std::string& bytes) {
+  platform::Bitmap b;
+  if (!b.LoadFromMemory({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}) || b.Empty()) return false;
+  AssignBM(b);
+  return true;
+}
+
 }  // namespace cadlib

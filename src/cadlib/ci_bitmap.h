@@ -71,6 +71,9 @@ class TciBitmap {
   /// bottom-up. An empty bitmap writes nothing.
   std::string SaveToStream() const;
   bool SaveToFile(const std::string& name) const;
+  /// Reads BMP data (as the platform bitmap reads it) through `AssignBM`;
+  /// false, and the bitmap unchanged, when the data cannot be read.
+  bool LoadFromStream(const std::string& bytes);
 
  private:
   struct Image {

@@ -122,6 +122,15 @@ TEST(CiBitmap, BmpFormAndPlatformBitmaps) {
   EXPECT_EQ(r.GetPixel(2, 1) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(r.GetPixel(0, 0) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(r.GetPixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
+
+  // The BMP form read back gives the same file; cut data leaves the
+  // bitmap as it was.
+  TciBitmap e;
+  ASSERT_TRUE(e.LoadFromStream(d.SaveToStream()));
+  EXPECT_EQ(e.SaveToStream(), d.SaveToStream());
+  EXPECT_FALSE(e.LoadFromStream(d.SaveToStream().substr(0, 40)));
+  EXPECT_FALSE(e.LoadFromStream(""));
+  EXPECT_EQ(e.SaveToStream(), d.SaveToStream());
 }
 
 }  // namespace

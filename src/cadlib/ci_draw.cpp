@@ -6,6 +6,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "cadlib/ci_angles.h"
+#include "cadlib/ci_circles.h"
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_flat_entities.h"
@@ -196,11 +198,12 @@ uint32_t ForegroundForBackground(uint32_t background) {
 
 // ---- the picture ----
 
-TciCADPicture::TciCADPicture() = default;
+TciCADPicture::TciCADPicture() : snap_(std::make_unique<TciSnapMatrix>()) {}
 
-TciCADPicture::TciCADPicture(TciDXFConverter* conv) { SetConverter(conv); }
+TciCADPicture::TciCADPicture(TciDXFConverter* conv) : TciCADPicture() { SetConverter(conv); }
 
-TciCADPicture::TciCADPicture(const TciCADImage& image, TciSHXFontList* fonts) : fonts_(fonts) {
+TciCADPicture::TciCADPicture(const TciCADImage& image, TciSHXFontList* fonts) : TciCADPicture() {
+  fonts_ = fonts;
   conv_ = image.Converter();
   // Texts measured in their own fonts give the extents their true size.
   if (fonts) MeasureTexts(conv_, fonts);
@@ -240,6 +243,13 @@ void TciCADPicture::SetFonts(TciSHXFontList* fonts) {
 
 void TciCADPicture::SetDrawingBox(const TFRect& box) {
   drawingBox_ = box;
+  // The whole layout shown with none current: the drawing's first one
+  // (made when it has none).
+  if (IsBadRect(box) && !layout_ && conv_) {
+    if (conv_->LayoutsCount() == 0) conv_->AddLayout("Model");
+    SetCurrentLayout(conv_->GetLayout(0));
+    return;
+  }
   SetExtentsParameters(layoutBox_);
 }
 
@@ -377,10 +387,70 @@ uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* ins
 
 namespace {
 
+// Where a device point stands in a two-colour gradient: 0 the first
+// colour, 1 the second. Curved: straight across, a quarter turn from the
+// angle; cylinder: second colour in the middle; linear: straight along the
+// angle; hemispherical and spherical: second colour at a centre, falling
+// off to the first at a circle round it.
+struct GradientShape {
+  enum Kind { kStraight, kCylinder, kRound } kind = kStraight;
+  double ux = 1, uy = 0, lo = 0, span = 1;  // along a direction
+  double cx = 0, cy = 0, radius = 1;         // round a centre
+
+  static GradientShape Of(TciGradientType type, double degrees, double l, double t, double r, double b,
+                          const std::vector<TciDevPoint>& pts) {
+    GradientShape s;
+    const double a = degrees * 3.14159265358979323846 / 180;
+    switch (type) {
+      case gtCurved:
+      case gtInvCurved:
+        // Device Y runs down: a quarter turn clockwise on the screen.
+        s.ux = -std::sin(a), s.uy = std::cos(a);
+        break;
+      case gtCylinder:
+      case gtInvCylinder:
+        s.kind = kCylinder;
+        s.ux = std::cos(a), s.uy = -std::sin(a);
+        break;
+      case gtHemiSpherical:
+      case gtInvHemiSpherical:
+      case gtSpherical:
+      case gtInvSpherical: {
+        // The box turned with the gradient.
+        const double mx = (l + r) / 2, my = (t + b) / 2, c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+        const double w = (r - l) * c + (b - t) * sn, h = (r - l) * sn + (b - t) * c;
+        s.kind = kRound;
+        if (type == gtSpherical || type == gtInvSpherical) {
+          s.cx = mx, s.cy = my, s.radius = std::max(w, h) / 2;
+        } else {
+          s.cx = mx, s.cy = my + h / 2, s.radius = std::max(w, h);
+        }
+        if (!(s.radius > 0)) s.radius = 1;
+        return s;
+      }
+      default: s.ux = std::cos(a), s.uy = -std::sin(a); break;
+    }
+    double lo = 1e300, hi = -1e300;
+    for (const TciDevPoint& p : pts) {
+      const double v = p.X * s.ux + p.Y * s.uy;
+      lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    s.lo = lo;
+    s.span = hi > lo ? hi - lo : 1;
+    return s;
+  }
+  double Factor(double x, double y) const {
+    if (kind == kRound) return 1 - std::hypot(x - cx, y - cy) / radius;
+    const double f = (x * ux + y * uy - lo) / span;
+    return kind == kCylinder ? 1 - std::fabs(2 * f - 1) : f;
+  }
+};
+
 class Drawer {
  public:
-  Drawer(TciCADPicture& pic, TciRasterDevice& dev, TciDXFConverter* conv)
-      : pic_(pic), dev_(dev), conv_(conv), view_(Compose(pic.GetRealImageMatrix(), pic.View.Matrix())) {
+  Drawer(TciCADPicture& pic, TciRasterDevice& dev, TciDXFConverter* conv, bool snapOnly = false)
+      : pic_(pic), dev_(dev), conv_(conv), view_(Compose(pic.GetRealImageMatrix(), pic.View.Matrix())),
+        snapOnly_(snapOnly), snapping_(!dev.Measuring() && !pic.IsDisableSnapMatrix()) {
     dev_.ResetClip();
     int l, t, r, b;
     pic.View.DeviceClip(dev.Width(), dev.Height(), l, t, r, b);
@@ -440,15 +510,21 @@ class Drawer {
     if (e->IsInsert()) {
       if (!pic_.DimensionsVisible && e->GetEntType() == ekDimension) return 0;
       // A whole insert outside the device is passed over.
-      return Visible(e->GetBox()) ? 1 : 0;
+      if (!Visible(e->GetBox())) return 0;
+      if (snapping_) SnapPoints(e);
+      return 1;
     }
     if (!Visible(e->GetBox())) return 0;
+    if (snapOnly_) {
+      SnapPoints(e);
+      return 0;
+    }
     const uint32_t color = pic_.DrawColor(e, rec_.Insert);
     pixel_ = WinColorToPixel(color);
     int width = 1;
     if (pic_.ShowLineWeight) {
       const double w = EntLineWeight(e, rec_.Insert);
-      if (w > 0) width = std::max(1, int(std::lround(w * pic_.PixelsPerMillimetre)));
+      if (w > 0) width = std::max(1, int(std::lround(w * pic_.LineWeightScale * pic_.PixelsPerMillimetre)));
     }
     dev_.SetPen(pixel_, width);
     dev_.SetBrush(pixel_);
@@ -456,6 +532,7 @@ class Drawer {
     SetPattern(e);
     try {
       DrawEntity(e);
+      if (snapping_) SnapPoints(e);
     } catch (const std::exception&) {
       // An entity that cannot be drawn leaves the rest of the picture.
     }
@@ -474,6 +551,7 @@ class Drawer {
     vp->SetVisibleBoundary(vp->GetVisibility() && !IsBadRect(vp->GetPaperRect()) && LayerShown(vp));
     if (!vp->IsDraw() || vp_) return 0;
     xf_ = Xf::From(Compose(rec_.Matrix, view_));
+    if (snapping_) SnapPoints(vp);
     pixel_ = WinColorToPixel(pic_.DrawColor(vp, rec_.Insert));
     dev_.SetPen(pixel_, 1);
     dev_.SetBrush(pixel_);
@@ -536,6 +614,190 @@ class Drawer {
     dev_.SetClip(saved_[0], saved_[1], saved_[2], saved_[3]);
     cl_ = savedCull_[0], ct_ = savedCull_[1], cr_ = savedCull_[2], cb_ = savedCull_[3];
     if (!dev_.Measuring()) dev_.SetSelection(pic_.SelectionMatrix);
+  }
+
+  // ---- object snap points ----
+
+  // Records a model point of the entity under the modes of the mask, on
+  // the pixel it is drawn at; points outside the clip box (the device, or
+  // the window being drawn through) are not recorded.
+  void Snap(const TFPoint& p, uint32_t modes) {
+    const uint32_t m = modes & pic_.GetObjectSnapMask();
+    if (!m) return;
+    pic_.LastSnapPoint = p;
+    const TciDevPoint q = xf_(p);
+    if (!std::isfinite(q.X) || !std::isfinite(q.Y)) return;
+    const double x = std::floor(q.X + 0.5), y = std::floor(q.Y + 0.5);
+    if (x < dev_.ClipLeft() || x > dev_.ClipRight() || y < dev_.ClipTop() || y > dev_.ClipBottom()) return;
+    TciSnapMatrix& matrix = pic_.SnapMatrix();
+    if (!matrix.IsCellValid(int(x), int(y))) return;
+    TSnapData* r = matrix.CreateNewData();
+    r->Entity = pic_.SnapEntity;
+    r->PrevEntity = nullptr;
+    r->Modes = m;
+    r->Insert = rec_.Insert;
+    r->Point = r->Point2 = FPointXMat(p, rec_.Matrix);
+    matrix.SetCell(int(x), int(y), r);
+  }
+
+  // The quadrant points of a circle, arc or ellipse within its angles.
+  void SnapQuadrants(const TciDXFCircle* c, const TFPoint& centre) {
+    if (!(pic_.GetObjectSnapMask() & osQuadrant) || c->IsExtruded()) return;
+    double a, b, start, end, sn, cs;
+    c->Params(a, b, start, end, sn, cs);
+    CheckAngles(start, end);
+    for (int k = 0; k < 4; ++k) {
+      if (!IsAngleInAngles(90.0 * k, start, end)) continue;
+      if (c->GetEntType() == ekEllipse)
+        Snap(GetPointOnEllipse(centre, a, b, sn, cs, k * kPi / 2), osQuadrant);
+      else
+        Snap(GetPointOnCircle(centre, c->GetRadius(), 90.0 * k), osQuadrant);
+    }
+  }
+
+  // An object point of an entity with an extrusion, in world coordinates.
+  static TFPoint Placed(const TciDXFPenLine* e, const TFPoint& p) {
+    return e->IsExtruded() ? ExtrutionFPoint(p, e->GetExtrusion()) : p;
+  }
+
+  void SnapPolyline(const TciDXFPolyline* p) {
+    if (p->PolyPoints.empty()) return;
+    const bool arcs = p->GetEntType() == ekLWPolyline && (pic_.GetObjectSnapMask() & (osCenter | osQuadrant)) &&
+                      !p->IsExtruded();
+    const int n = p->GetCount();
+    for (int i = 0; i < n; ++i) {
+      const TciDXFVertex* v = p->GetVertex(i);
+      if (!v) continue;
+      Snap(Placed(p, v->Point), osEndPt);
+      if (!arcs || v->GetBulge() == 0) continue;
+      const TciDXFVertex* next = p->GetVertex(i + 1 < n ? i + 1 : 0);
+      if (!next || IsEqualFPoints(v->Point, next->Point, 1e-9)) continue;
+      const TciArcR arc = GetArcROfBulge(v->Point, next->Point, v->GetBulge(), true);
+      if (!(arc.Radius > 0) || !std::isfinite(arc.Radius)) continue;
+      Snap(arc.Center, osCenter);
+      if (!(pic_.GetObjectSnapMask() & osQuadrant)) continue;
+      for (int k = 0; k < 4; ++k)
+        if (IsAngleInAngles(90.0 * k, arc.AngleS, arc.AngleE))
+          Snap(GetPointOnCircle(arc.Center, arc.Radius, 90.0 * k), osQuadrant);
+    }
+  }
+
+  void SnapPoints(TciDXFEntity* e) {
+    pic_.SnapEntity = e;
+    const uint32_t mask = pic_.GetObjectSnapMask();
+    switch (e->GetEntType()) {
+      case ekPoint: Snap(static_cast<TciDXFPoint*>(e)->Point, osEndPt); return;
+      case ekLine: {
+        auto* l = static_cast<TciDXFLine*>(e);
+        Snap(l->Point, osEndPt);
+        Snap(l->Point1, osEndPt);
+        return;
+      }
+      case ekSolid:
+      case ekTrace:
+      case ek3dFace: {
+        TFPoint c[4];
+        static_cast<TciDXFSolid*>(e)->GetPoints(c);
+        for (const TFPoint& p : c) Snap(p, osEndPt);
+        return;
+      }
+      case ekCircle:
+      case ekArc: {
+        auto* c = static_cast<TciDXFCircle*>(e);
+        Snap(Placed(c, c->Point), osCenter);
+        SnapQuadrants(c, c->Point);
+        if (e->GetEntType() == ekArc) {
+          auto* a = static_cast<TciDXFArc*>(e);
+          Snap(Placed(a, a->GetStartingPoint()), osEndPt);
+          Snap(Placed(a, a->GetEndingPoint()), osEndPt);
+        }
+        return;
+      }
+      case ekEllipse: {
+        auto* el = static_cast<TciDXFEllipse*>(e);
+        Snap(el->InWorldCoords ? el->Point : Placed(el, el->Point), osCenter);
+        double a, b, start, end, sn, cs;
+        el->Params(a, b, start, end, sn, cs);
+        if (std::fabs(start - end + 360) >= 1e-6 && !el->PolyPoints.empty()) {
+          Snap(el->PolyPoints.front(), osEndPt);
+          Snap(el->PolyPoints.back(), osEndPt);
+        }
+        SnapQuadrants(el, el->Point);
+        return;
+      }
+      case ekPolyline:
+      case ekLWPolyline: SnapPolyline(static_cast<TciDXFPolyline*>(e)); return;
+      case ekSpline:
+      case ekHelix: {
+        // A curve without computed points offers no ends.
+        const auto& pts = static_cast<TciCADBasePolyline*>(e)->PolyPoints;
+        if (pts.empty()) return;
+        Snap(pts.front(), osEndPt);
+        Snap(pts.back(), osEndPt);
+        return;
+      }
+      case ekInsert:
+      case ekMLine:
+        if ((mask & osInsert) && !rec_.Insert) Snap(static_cast<TciDXFInsert*>(e)->Point, osInsert);
+        return;
+      case ekTolerance:
+      case ekMText:
+        if ((mask & osInsert) && !rec_.Insert) Snap(static_cast<TciDXFMText*>(e)->GetPoint(), osInsert);
+        return;
+      case ekDimension:
+        if ((mask & osInsert) && !rec_.Insert) Snap(static_cast<TciDXFDimension*>(e)->DefPoint, osInsert);
+        return;
+      case ekImage:
+      case ekWipeout: {
+        auto* o = static_cast<TciCADBasePolyline*>(e);
+        if (!o->PolyPoints.empty()) {
+          for (const TFPoint& p : o->PolyPoints) Snap(p, osEndPt);
+          return;
+        }
+        if (e->GetEntType() == ekImage) {
+          auto* im = static_cast<TciDXFImageEnt*>(e);
+          Snap(im->Point, osEndPt);
+          Snap(im->Point1(), osEndPt);
+          Snap(im->Point2(), osEndPt);
+          Snap(im->Point3(), osEndPt);
+          return;
+        }
+        auto* w = static_cast<TciCADWipeout*>(e);
+        const TFPoint du{w->UVector.X * w->Size.X, w->UVector.Y * w->Size.X, w->UVector.Z * w->Size.X};
+        const TFPoint dv{w->VVector.X * w->Size.Y, w->VVector.Y * w->Size.Y, w->VVector.Z * w->Size.Y};
+        Snap(w->Point, osEndPt);
+        Snap(AddFPoint(w->Point, du), osEndPt);
+        Snap(AddFPoint(AddFPoint(w->Point, du), dv), osEndPt);
+        Snap(AddFPoint(w->Point, dv), osEndPt);
+        return;
+      }
+      case ekLeader:
+        for (const TFPoint& p : static_cast<TciCADBasePolyline*>(e)->PolyPoints) Snap(p, osEndPt);
+        return;
+      case ekViewport: {
+        auto* vp = static_cast<TciDXFViewport*>(e);
+        if (vp->GetClipBoundary(conv_)) return;
+        const TFRect r = vp->GetPaperRect();
+        if (IsBadRect(r)) return;
+        for (const TFPoint& p : {TFPoint{r.Left, r.Bottom, 0}, TFPoint{r.Right, r.Top, 0}, TFPoint{r.Right, r.Bottom, 0},
+                                 TFPoint{r.Left, r.Top, 0}})
+          Snap(p, osEndPt);
+        return;
+      }
+      case ekOle2Frame: {
+        auto* o = static_cast<TciDXFOle2Frame*>(e);
+        Snap(o->Point, osEndPt);
+        Snap(o->Point1, osEndPt);
+        return;
+      }
+      case ekFlatHatch:
+      case ekFlatPoly3D: {
+        auto* f = static_cast<TciFlatEntity*>(e);
+        for (int i = 0; i < f->PCount(); ++i) Snap(f->GetXY(i), osEndPt);
+        return;
+      }
+      default: return;
+    }
   }
 
   // ---- line types ----
@@ -856,7 +1118,33 @@ class Drawer {
       Loops(area, false);
       return;
     }
+    if (area->GetEntType() == ekMPolygon) {
+      // Filled in its fill colour, outlined in its own.
+      if (area->GetSolidFill() && pic_.FillAreas) {
+        dev_.SetBrush(WinColorToPixel(FillColor(static_cast<TciCADMPolygon*>(area)->FillColor)));
+        Loops(area, true);
+        dev_.SetBrush(pixel_);
+      }
+      Loops(area, false);
+      return;
+    }
     Loops(area, pic_.FillAreas);
+  }
+
+  // A fill colour of its own as drawn: ByLayer and ByBlock take the
+  // entity's colour; the background and draw-mode rules of entity colours
+  // apply.
+  uint32_t FillColor(const TciColorCAD& c) const {
+    if (c.Active == acIndexColor && (c.Color == 0 || c.Color >= 256)) return PixelToWinColor(pixel_);
+    const uint32_t contrast = pic_.ContrastColor();
+    uint32_t v = ConvertColorCADToRGB(c) & 0xFFFFFF;
+    if (c.Active == acIndexColor && c.Color == 7) v = contrast;
+    if (v == (pic_.BackgroundColor & 0xFFFFFF)) v = contrast;
+    switch (pic_.DrawMode) {
+      case dmBlack: return contrast;
+      case dmGray: return 0x808080;
+      default: return v;
+    }
   }
 
   void Loops(TciCADPolyPolygon* area, bool fill) {
@@ -884,48 +1172,52 @@ class Drawer {
     dev_.PolyPolygon(all, counts, true);
   }
 
-  // A linear gradient between the two colours along the gradient's angle,
-  // in bands of at most 64 steps.
+  // A two-colour gradient of the area's shape kind: the area is painted
+  // in a marker colour (so that the device's clips, the even-odd rule and
+  // the selection matrix all apply), then every pixel it took gets the
+  // gradient's colour there. Inverted kinds swap the two colours. The
+  // drawing keeps no shift of its gradients: they are centred.
   void GradientFill(TciCADGradientPolygon* g, const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {
-    const uint32_t c0 = ConvertColorCADToRGB(g->GetGradientColorCAD(0)) & 0xFFFFFF;
-    const uint32_t c1 = ConvertColorCADToRGB(g->GetGradientColorCAD(1)) & 0xFFFFFF;
-    const double ang = g->GetGradientAngle() * kPi / 180;
-    const double ux = std::cos(ang), uy = -std::sin(ang);  // device Y runs down
-    double lo = 1e300, hi = -1e300;
-    for (const auto& p : pts) {
-      const double t = p.X * ux + p.Y * uy;
-      lo = std::min(lo, t), hi = std::max(hi, t);
+    if (dev_.Measuring() || dev_.Pixels().empty()) {
+      dev_.PolyPolygon(pts, counts, true);
+      return;
     }
-    const int bands = std::clamp(int(hi - lo), 1, 64);
-    const int savedL = dev_.ClipLeft(), savedT = dev_.ClipTop(), savedR = dev_.ClipRight(), savedB = dev_.ClipBottom();
-    for (int k = 0; k < bands; ++k) {
-      const double f = bands == 1 ? 0 : double(k) / (bands - 1);
-      auto mix = [&](int shift) {
-        const double a = (c0 >> shift) & 0xFF, b = (c1 >> shift) & 0xFF;
-        return uint32_t(std::lround(a + (b - a) * f)) << shift;
-      };
-      dev_.SetBrush(WinColorToPixel(mix(0) | mix(8) | mix(16)));
-      // The band: the polygon cut to the strip between two lines, done as
-      // the strip polygon intersected by the even-odd rule twice would be
-      // costly; the strip is drawn through a clip of the polygon's rows.
-      const double t0 = lo + (hi - lo) * k / bands, t1 = lo + (hi - lo) * (k + 1) / bands;
-      std::vector<TciDevPoint> clipped;
-      std::vector<int> cc;
-      std::size_t at = 0;
-      for (int n : counts) {
-        std::vector<TciDevPoint> poly(pts.begin() + long(at), pts.begin() + long(at + std::size_t(n)));
-        at += std::size_t(n);
-        poly = ClipHalf(poly, ux, uy, t0 - 0.5, true);
-        poly = ClipHalf(poly, ux, uy, t1 + 0.5, false);
-        if (poly.size() >= 3) {
-          clipped.insert(clipped.end(), poly.begin(), poly.end());
-          cc.push_back(int(poly.size()));
-        }
-      }
-      dev_.PolyPolygon(clipped, cc, true);
-    }
-    dev_.SetClip(savedL, savedT, savedR, savedB);
+    uint32_t c0 = ConvertColorCADToRGB(g->GetGradientColorCAD(0)) & 0xFFFFFF;
+    uint32_t c1 = ConvertColorCADToRGB(g->GetGradientColorCAD(1)) & 0xFFFFFF;
+    const TciGradientType kind = g->GetGradientType();
+    if (kind >= gtInvCurved && kind <= gtInvSpherical) std::swap(c0, c1);
+    // The pixels the area may take.
+    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+    for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
+    if (!(l <= r && t <= b)) return;
+    const int x0 = std::max(dev_.ClipLeft(), int(std::floor(std::max(l, -1e9)))),
+              x1 = std::min(dev_.ClipRight(), int(std::ceil(std::min(r, 1e9))));
+    const int y0 = std::max(dev_.ClipTop(), int(std::floor(std::max(t, -1e9)))),
+              y1 = std::min(dev_.ClipBottom(), int(std::ceil(std::min(b, 1e9))));
+    if (x0 > x1 || y0 > y1) return;
+    const int w = dev_.Width();
+    std::vector<uint32_t>& px = dev_.Pixels();
+    std::vector<uint32_t> keep;
+    keep.reserve(std::size_t(x1 - x0 + 1) * std::size_t(y1 - y0 + 1));
+    for (int y = y0; y <= y1; ++y)
+      keep.insert(keep.end(), px.begin() + (long(y) * w + x0), px.begin() + (long(y) * w + x1 + 1));
+    constexpr uint32_t kMarker = 0xFE01FE02;
+    dev_.SetBrush(kMarker);
+    dev_.PolyPolygon(pts, counts, true);
     dev_.SetBrush(pixel_);
+    const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts);
+    std::size_t k = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x, ++k) {
+        uint32_t& p = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+        if (p != kMarker || keep[k] == kMarker) continue;
+        const double f = std::clamp(shape.Factor(x + 0.5, y + 0.5), 0.0, 1.0);
+        auto mix = [&](int shift) {
+          const double a = (c0 >> shift) & 0xFF, c = (c1 >> shift) & 0xFF;
+          return uint32_t(std::lround(a + (c - a) * f)) << shift;
+        };
+        p = WinColorToPixel(mix(0) | mix(8) | mix(16));
+      }
   }
 
   // Sutherland-Hodgman against the half plane x*ux + y*uy >= t (or <= t).
@@ -1353,6 +1645,8 @@ class Drawer {
   std::array<int, 4> saved_{};
   double savedCull_[4] = {0, 0, 0, 0};
   TFMatrix view_;
+  bool snapOnly_;  // only the snap points are recorded, nothing drawn
+  bool snapping_;  // the snap mask asks for points
   TciCADIterate rec_;
   Xf xf_;
   uint32_t pixel_ = 0xFF000000;
@@ -1368,10 +1662,84 @@ class Drawer {
 
 }  // namespace
 
+bool TciCADPicture::GetMillimetres() {
+  if (millimetres_ < 0 && conv_) millimetres_ = conv_->HeadVars.Measurement != 0 ? 1 : 0;
+  return millimetres_ != 0;
+}
+
+TciDistanceUnits TciCADPicture::Measurement() const {
+  if (!conv_) return duNone;
+  switch (conv_->HeadVars.Measurement) {
+    case 0: return duInch;
+    case 1: return duMM;
+    default: return duNone;
+  }
+}
+
+TRect TciCADPicture::GetRect(const TFRect& box) const {
+  TRect r{2147483647, 2147483647, -2147483647, -2147483647};
+  for (const TFPoint& p : {TFPoint{box.Left, box.Top, 0}, TFPoint{box.Right, box.Top, 0},
+                           TFPoint{box.Left, box.Bottom, 0}, TFPoint{box.Right, box.Bottom, 0}}) {
+    const TciDevPoint q = View.ToDevice(GetRealImagePoint(p));
+    if (!std::isfinite(q.X) || !std::isfinite(q.Y)) continue;
+    const int x = int(std::lround(std::clamp(q.X, -2e9, 2e9))), y = int(std::lround(std::clamp(q.Y, -2e9, 2e9)));
+    r.Left = std::min(r.Left, x), r.Right = std::max(r.Right, x);
+    r.Top = std::min(r.Top, y), r.Bottom = std::max(r.Bottom, y);
+  }
+  return r;
+}
+
+bool TciCADPicture::GetExternalFiles(std::vector<std::string>* list, uint32_t modes) const {
+  // Sorted with case ignored; a name met again in another case is the
+  // same file.
+  std::map<std::string, std::string> names;
+  auto add = [&names](const std::string& name) {
+    if (!name.empty()) names.emplace(Upper(name), name);
+  };
+  if (conv_ && (modes & efAddImageDef) && conv_->Objects())
+    if (TciDXFEntity* defs = conv_->Objects()->FindEntByName("IMAGEDEFS"))
+      for (int i = 0; i < defs->GetCount(); ++i)
+        if (auto* d = dynamic_cast<TciDXFImageDef*>(defs->GetEntity(i))) add(d->FileName);
+  if (list)
+    for (const auto& n : names) list->push_back(n.second);
+  return !names.empty();
+}
+
+void TciCADPicture::SetVisibleArea(int width, int height) {
+  width = std::max(1, width), height = std::max(1, height);
+  if (width != visibleW_ && height != visibleH_) SetupSnapMatrix();
+  visibleW_ = width, visibleH_ = height;
+}
+
+void TciCADPicture::SetupSnapMatrix() { snap_->Resize(visibleW_, visibleH_); }
+
+TSnapData* TciCADPicture::GetSnapData(int x, int y) const {
+  return snap_->IsCellValid(x, y) ? snap_->GetCell(x, y) : nullptr;
+}
+
+void TciCADPicture::SetObjectSnapMask(uint32_t mask) {
+  snapMask_ = mask;
+  SetupSnapMatrix();
+  if (IsDisableSnapMatrix() || !conv_ || !layout_) return;
+  // A pass that records the snap points of what the view shows and draws
+  // nothing.
+  LastSnapPoint = {1.7e308, 1.7e308, 0};
+  TciRasterDevice device(visibleW_, visibleH_);
+  Drawer d(*this, device, conv_, true);
+  d.Run(layout_);
+}
+
 void TciCADPicture::Draw(TciRasterDevice& device) {
   device.ResetClip();
   device.Fill(WinColorToPixel(BackgroundColor));
   drawn_ = 0;
+  // The snap matrix follows the device: its points are those of this
+  // drawing.
+  visibleW_ = std::max(1, device.Width());
+  visibleH_ = std::max(1, device.Height());
+  if (snap_->Width() != visibleW_ || snap_->Height() != visibleH_) SetupSnapMatrix();
+  else snap_->Clear();
+  LastSnapPoint = {1.7e308, 1.7e308, 0};
   if (!conv_ || !layout_) return;
   device.SetSelection(SelectionMatrix);
   Drawer d(*this, device, conv_);

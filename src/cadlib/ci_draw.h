@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cadlib/ci_device.h"
 #include "cadlib/ci_model.h"
@@ -27,6 +28,31 @@ namespace cadlib {
 class TciCADImage;
 class TciSHXFontList;
 class TciSelectionMatrix;
+class TciSnapMatrix;
+struct TSnapData;
+
+/// Object snap modes, as bits of a snap mask.
+enum TObjectSnapMode : uint32_t {
+  osInsert = 0x1,
+  osEndPt = 0x2,
+  osCenter = 0x4,
+  osNode = 0x8,
+  osMiddle = 0x10,
+  osNormal = 0x20,
+  osNearest = 0x40,
+  osIntersection = 0x80,
+  osExtension = 0x100,
+  osDisabled = 0x200,
+  osGrid = 0x400,
+  osOrtho = 0x800,
+  osPolar = 0x1000,
+  osAngle = 0x2000,
+  osDinamic = 0x4000,
+  osTrace = 0x8000,
+  osParallel = 0x10000,
+  osQuadrant = 0x20000,
+  osTangent = 0x40000
+};
 
 enum TciDXFDrawMode : uint8_t { dmNormal, dmBlack, dmGray };
 
@@ -43,6 +69,17 @@ enum TciDXFViewDirection : uint8_t {
   vdSEIsometric,
   vdNWIsometric,
   vdNEIsometric
+};
+
+/// The length units a drawing says it is measured in.
+enum TciDistanceUnits : uint8_t { duNone, duInch, duMM };
+
+/// What `GetExternalFiles` lists.
+enum TciExternalFilesMode : uint32_t {
+  efNoIterateChildren = 0x1,
+  efAddXRef = 0x2,
+  efAddImageDef = 0x4,
+  efConvertXrefInFullPath = 0x8
 };
 
 /// Whether an image whose edges run at these angles (degrees) is upright
@@ -81,7 +118,8 @@ class TciCADPicture {
   /// The box shown: `DrawingBox` when set, else the layout's box, with the
   /// border added (the unit square for an empty layout).
   const TFRect& Extents() const { return extents_; }
-  /// The part of the layout to show; a bad box means the whole layout.
+  /// The part of the layout to show; a bad box means the whole layout (with
+  /// no layout current, the drawing's first one becomes current).
   void SetDrawingBox(const TFRect& box);
   const TFRect& DrawingBox() const { return drawingBox_; }
   double BorderSize = cnstBorderSize;
@@ -111,6 +149,25 @@ class TciCADPicture {
   /// line is one pixel wide.
   bool ShowLineWeight = false;
   double PixelsPerMillimetre = 96 / 25.4;
+  /// Line weights are multiplied by it.
+  double LineWeightScale = 1.0;
+
+  // Units.
+  /// Millimetres (true) or inches; until set, the drawing's $MEASUREMENT
+  /// decides, read once when first asked.
+  bool GetMillimetres();
+  void SetMillimetres(bool on) { millimetres_ = on ? 1 : 0; }
+  /// The units of the drawing's $MEASUREMENT: 0 inches, 1 millimetres,
+  /// anything else none.
+  TciDistanceUnits Measurement() const;
+  /// The device rectangle covering the box's four corners (X/Y) under the
+  /// rotation and the view.
+  TRect GetRect(const TFRect& box) const;
+  /// The files the drawing refers to (image files with `efAddImageDef`),
+  /// sorted, case ignored, each once, appended to the list when given;
+  /// true when there is at least one. The drawing keeps no paths of its
+  /// external references, so `efAddXRef` adds none.
+  bool GetExternalFiles(std::vector<std::string>* list, uint32_t modes) const;
   bool ShowImages = true;
   bool FillAreas = true;
   /// The SHX fonts texts are drawn with (not owned); without a list texts
@@ -124,6 +181,31 @@ class TciCADPicture {
   /// Called for every entity drawn, with the walk's record (selection and
   /// snap matrices hang here).
   std::function<void(TciDXFEntity*, const TciCADIterate&)> OnEntity;
+
+  // Object snaps recorded while drawing: every entity drawn leaves its
+  // end points, centres, quadrant points and insertion points (those of
+  // the mask) in the snap matrix, on the pixels they fall on.
+  /// Stores the mask, empties the snap matrix at the visible area's size
+  /// and, unless snapping is off, collects the layout's snap points.
+  void SetObjectSnapMask(uint32_t mask);
+  uint32_t GetObjectSnapMask() const { return snapMask_; }
+  /// The mask is empty or holds `osDisabled`.
+  bool IsDisableSnapMatrix() const { return snapMask_ == 0 || (snapMask_ & osDisabled); }
+  /// Empties the snap matrix and gives it the visible area's size.
+  void SetupSnapMatrix();
+  TciSnapMatrix& SnapMatrix() const { return *snap_; }
+  /// The snap record on that device pixel, or nil.
+  TSnapData* GetSnapData(int x, int y) const;
+  /// The size of the picture's visible part (pixels); the snap matrix is
+  /// set up again when both sides change, and every `Draw` takes its
+  /// device's size.
+  void SetVisibleArea(int width, int height);
+  int VisibleWidth() const { return visibleW_; }
+  int VisibleHeight() const { return visibleH_; }
+  /// The last point recorded (1.7e308 before any in a drawing).
+  TFPoint LastSnapPoint{1.7e308, 1.7e308, 0};
+  /// The entity whose points are being recorded.
+  TciDXFEntity* SnapEntity = nullptr;
 
   /// Fits the extents into a device of that size.
   void FitToDevice(int width, int height);
@@ -183,6 +265,10 @@ class TciCADPicture {
   TFRect extents_{0, 1, 0, 1, 0, 0};
   TFRect drawingBox_ = BadRect();
   int drawn_ = 0;
+  uint32_t snapMask_ = 0;
+  int8_t millimetres_ = -1;
+  std::unique_ptr<TciSnapMatrix> snap_;
+  int visibleW_ = 1, visibleH_ = 1;
 };
 
 }  // namespace cadlib

@@ -16,6 +16,7 @@
 #include "cadlib/ci_png_test_support.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_selection.h"
+#include "cadlib/ci_viewport_test_support.h"
 #include "cadlib/ci_viewports.h"
 
 namespace cadlib {
@@ -27,27 +28,17 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 // y = 60 on layer "HIDE". Paper: a line at y = 10 across the sheet, and a
 // window 100 x 50 centred on (100, 100) that shows the model at scale 1
 // with model (100, 50) in its centre and "HIDE" frozen.
-struct Sheet {
-  TciDXFConverter conv;
-  TciDXFBlock* model = nullptr;
-  TciDXFBlock* paper = nullptr;
-  TciDXFLayout* layout = nullptr;
+struct Sheet : testing::PaperDrawing {
   TciDXFViewport* window = nullptr;
-  TciDXFLayer* hide = nullptr;
   TciDXFLine* modelLine = nullptr;
   TciDXFLine* hidden = nullptr;
   TciDXFLine* paperLine = nullptr;
 
   Sheet() {
-    model = conv.GetLayout(0)->GetPaperSpaceBlock();
-    layout = conv.LayoutsCount() > 1 ? conv.GetLayout(1) : conv.AddLayout("Layout1");
-    paper = layout->GetPaperSpaceBlock();
-    hide = conv.LayerByName("HIDE");
-    conv.SetHandle(hide);
-    modelLine = Line(model, {0, 50, 0}, {200, 50, 0});
-    hidden = Line(model, {90, 60, 0}, {110, 60, 0});
+    modelLine = AddLine(model, {0, 50, 0}, {200, 50, 0});
+    hidden = AddLine(model, {90, 60, 0}, {110, 60, 0});
     hidden->SetLayer(hide);
-    paperLine = Line(paper, {10, 10, 0}, {290, 10, 0});
+    paperLine = AddLine(paper, {10, 10, 0}, {290, 10, 0});
     auto* sheet = Viewport(0x20, {150, 100, 0}, 300, 200);  // number 0: the sheet
     window = Viewport(0x30, {100, 100, 0}, 100, 50);
     window->MSpaceCenter = {100, 50, 0};
@@ -56,21 +47,11 @@ struct Sheet {
     conv.Loads(window);
     conv.Loads(sheet);
   }
-  TciDXFLine* Line(TciDXFBlock* owner, TFPoint a, TFPoint b) {
-    auto* l = new TciDXFLine;
-    l->Point = a;
-    l->Point1 = b;
-    owner->AddEntity(l);
-    l->Loaded(&conv);
-    return l;
-  }
   TciDXFViewport* Viewport(uint64_t handle, TFPoint centre, double w, double h) {
-    auto* v = new TciDXFViewport;
-    v->SetHandle(handle);
+    TciDXFViewport* v = AddViewport(paper, handle);
     v->PSpaceCenter = centre;
     v->PSpaceWidth = w;
     v->PSpaceHeight = h;
-    paper->AddEntity(v);
     return v;
   }
 };

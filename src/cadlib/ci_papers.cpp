@@ -1,13 +1,16 @@
 #include "cadlib/ci_papers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <system_error>
 
+#include "cadlib/ci_text.h"
 #include "cadlib/ci_vector.h"
+#include "platform/bitmap.h"
 #include "platform/paths.h"
 
 namespace cadlib {
@@ -294,6 +297,44 @@ TF2DPoint GetPaperImageOriginPoint(bool inMillimetres, TciPlotType plotType, con
   if (plotType == ptLayoutInformation) return {0, 0};
   const double f = inMillimetres ? 1 : 25.4;
   return {-std::min(box.Left, box.Right) * f, -std::min(box.Bottom, box.Top) * f};
+}
+
+TciPixelFormat GetGraphicPixelFormat(const platform::Bitmap& bitmap) {
+  switch (bitmap.PixelFormat()) {
+    case platform::TPixelFormat::pf1bit: return pf1bit;
+    case platform::TPixelFormat::pf4bit: return pf4bit;
+    case platform::TPixelFormat::pf8bit: return pf8bit;
+    case platform::TPixelFormat::pf24bit: return pf24bit;
+    case platform::TPixelFormat::pf32bit: return pf32bit;
+  }
+  return pfCustom;
+}
+
+std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStream(std::span<const uint8_t> bytes,
+                                                             const std::string& fileName) {
+  std::unique_ptr<platform::Bitmap> result;
+  {
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (out && out.flush()) {
+      out.close();
+      auto picture = std::make_unique<platform::Bitmap>();
+      if (picture->LoadFromFile(fileName) && !picture->Empty()) result = std::move(picture);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove(fileName, ec);
+  return result;
+}
+
+std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStreamSafe(std::span<const uint8_t> bytes,
+                                                                 const std::string& prefix, const std::string& ext) {
+  std::string folder = GetTempDir();
+  if (folder.empty() || !HasAccessByWrite(folder)) return nullptr;
+  if (folder.back() != '/') folder += '/';
+  char id[32];
+  std::snprintf(id, sizeof id, "%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(bytes.data())));
+  return OpenPictureByMemmoryStream(bytes, folder + prefix + id + "." + ext);
 }
 
 }  // namespace cadlib

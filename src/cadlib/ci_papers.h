@@ -3,11 +3,17 @@
 // (metafile and embedded-picture limits, pixel formats) and the printer
 // paper table with the fit-to-paper scale.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cadlib/ci_tables.h"
 #include "cadlib/ci_types.h"
+
+namespace platform {
+class Bitmap;
+}
 
 namespace cadlib {
 
@@ -64,6 +70,22 @@ enum TciPixelFormat : uint8_t { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16b
 TciPixelFormat GetPixelFormat(int bits);
 /// Bits per pixel of a format (pfDevice 1, pfCustom 32).
 int GetPixelSize(TciPixelFormat format);
+
+/// The pixel format of a bitmap.
+TciPixelFormat GetGraphicPixelFormat(const platform::Bitmap& bitmap);
+
+// ---- pictures from memory ----
+
+/// The picture in the bytes, read through a file of that name (the
+/// platform's reader, BMP or JPEG, chosen by content); nil when it cannot
+/// be read. The file is deleted in every case.
+std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStream(std::span<const uint8_t> bytes,
+                                                             const std::string& fileName);
+/// The same through a file in the temporary folder named prefix + the
+/// bytes' address in hexadecimal + "." + ext; nil when that folder is
+/// missing or cannot be written.
+std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStreamSafe(std::span<const uint8_t> bytes,
+                                                                 const std::string& prefix, const std::string& ext);
 
 /// The larger of a and b becomes max, the other keeps the proportion (the
 /// double form is ci_vector's); computed in doubles and rounded.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "cadlib/ci_vector.h"
+#include "platform/bitmap.h"
 
 namespace cadlib {
 namespace {
@@ -95,6 +96,37 @@ TEST(CiPapers, SizesAndBlocks) {
   EXPECT_EQ(GetPixelSize(pfDevice), 1);
   EXPECT_TRUE(CheckExportOLEAsMetafile(0x6FFFFF));
   EXPECT_FALSE(CheckExportOLEAsMetafile(0x700000));
+}
+
+TEST(CiPapers, PicturesFromMemoryGoThroughAFileThatIsDeletedAgain) {
+  const fs::path sample = fs::path(QZ_SHARED_TESTDATA) / "images/bmp/bmpsuite-good/pal8.bmp";
+  if (!fs::exists(sample)) GTEST_SKIP() << "outside test files missing";
+  std::ifstream in(sample, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  platform::Bitmap direct;
+  ASSERT_TRUE(direct.LoadFromFile(sample));
+
+  const fs::path dir = fs::temp_directory_path() / ("qz_pictures_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string file = (dir / "picture.bmp").string();
+  std::unique_ptr<platform::Bitmap> read = OpenPictureByMemmoryStream(bytes, file);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Width(), direct.Width());
+  EXPECT_EQ(read->Height(), direct.Height());
+  EXPECT_EQ(read->GetPixel(5, 7), direct.GetPixel(5, 7));
+  EXPECT_EQ(GetGraphicPixelFormat(*read), GetGraphicPixelFormat(direct));
+  EXPECT_FALSE(fs::exists(file));
+  // Cut bytes, and a folder that cannot be written: nil, no file left.
+  const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 60);
+  EXPECT_EQ(OpenPictureByMemmoryStream(cut, file), nullptr);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(OpenPictureByMemmoryStream(bytes, (dir / "missing" / "p.bmp").string()), nullptr);
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+
+  read = OpenPictureByMemmoryStreamSafe(bytes, "qzpic", "bmp");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Width(), direct.Width());
 }
 
 TEST(CiPapers, PaperTableAndFitScale) {

@@ -13,43 +13,21 @@
 #include "cadlib/ci_ext_data.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_vector.h"
+#include "cadlib/ci_viewport_test_support.h"
 #include "cadlib/ci_xml.h"
 
 namespace cadlib {
 namespace {
 
-// A drawing with a model line on layer "HIDE" and a paper layout.
-struct Sheet {
-  TciDXFConverter conv;
-  TciDXFBlock* model = nullptr;
-  TciDXFLayout* layout = nullptr;
-  TciDXFBlock* paper = nullptr;
+// The paper drawing with a line on layer "HIDE" in the model and one far
+// away.
+struct Sheet : testing::PaperDrawing {
   TciDXFLine* line = nullptr;
   TciDXFLine* far = nullptr;
-  TciDXFLayer* hide = nullptr;
   Sheet() {
-    model = conv.GetLayout(0)->GetPaperSpaceBlock();
-    layout = conv.LayoutsCount() > 1 ? conv.GetLayout(1) : conv.AddLayout("Layout1");
-    paper = layout->GetPaperSpaceBlock();
-    hide = conv.LayerByName("HIDE");
-    conv.SetHandle(hide);
-    line = AddLine({100, 50, 0}, {110, 50, 0});
+    line = AddLine(model, {100, 50, 0}, {110, 50, 0});
     line->SetLayer(hide);
-    far = AddLine({1000, 1000, 0}, {1001, 1000, 0});
-  }
-  TciDXFLine* AddLine(TFPoint a, TFPoint b) {
-    auto* l = new TciDXFLine;
-    l->Point = a;
-    l->Point1 = b;
-    model->AddEntity(l);
-    l->Loaded(&conv);
-    return l;
-  }
-  TciDXFViewport* AddViewport(TciDXFEntity* owner, uint64_t handle) {
-    auto* v = new TciDXFViewport;
-    v->SetHandle(handle);
-    if (owner) owner->AddEntity(v);
-    return v;
+    far = AddLine(model, {1000, 1000, 0}, {1001, 1000, 0});
   }
   // Every entity handed to the callbacks while the layout is walked, with
   // where its first point lands.

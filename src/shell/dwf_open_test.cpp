@@ -119,6 +119,49 @@ TEST_F(DwfOpenTest, ConvertMenuDwfReadAndFilesThatCannotBeRead) {
   }
 }
 
+TEST_F(DwfOpenTest, OpenDialogOffersDwfAndDwfxAndADwfxPackageOpens) {
+  const std::string w2dPackage = kDwf + "aspose-cad-java/for_layers_test.dwf";
+  const std::string xpsOnly = kDwf + "aspose-cad-java/Tyrannosaurus.dwfx";
+  if (!fs::exists(w2dPackage) || !fs::exists(xpsOnly)) GTEST_SKIP() << "outside test files missing";
+  // The drawing filter names both, in its description and its patterns.
+  responder().QueueDialogCancel();
+  auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcFileOpen"));
+  ASSERT_NE(a, nullptr);
+  a->Execute();
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  const std::string filter = responder().file_dialogs[0].filter;
+  const std::string drawings = filter.substr(0, filter.find('|', filter.find('|') + 1));
+  auto count = [&drawings](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = drawings.find(what); at != std::string::npos; at = drawings.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("*.dwf;"), 2) << drawings;
+  EXPECT_EQ(count("*.dwfx;"), 2) << drawings;
+
+  // A W2D package under a ".DWFX" name (capitals) opens like its ".dwf".
+  const std::string renamed = Path("sheet.DWFX");
+  fs::copy_file(w2dPackage, renamed);
+  responder().Reset();
+  Open(renamed);
+  ASSERT_EQ(form().MDIChildCount(), 1) << (responder().shown.empty() ? "" : responder().shown[0].text);
+  EXPECT_TRUE(responder().shown.empty());
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Pages[0].Name, "sheet.DWFX");
+  EXPECT_GT(doc->ElementCount, 0);
+  EXPECT_EQ(form().MRUFiles.Count(), 1);
+
+  // An XPS-only DWFx opens nothing and says why.
+  responder().Reset();
+  Open(xpsOnly);
+  EXPECT_EQ(form().MDIChildCount(), 1);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find("There are no W2D files in this DWF package"), std::string::npos)
+      << responder().shown[0].text;
+  EXPECT_EQ(form().MRUFiles.Count(), 1);
+}
+
 TEST_F(DwfOpenTest, FileOpenOfA3DPackageGivesItsModel) {
   const std::string path = kDwf + "dwf-toolkit-samples/Arbor_Press_3D_v0601.dwf";
   if (!fs::exists(path)) GTEST_SKIP() << "outside test files missing";

@@ -104,7 +104,7 @@ void Remember(TMainForm& form, const std::string& path) { form.MRUFiles.AddFile(
 // The extensions OpenDrawingFile reads (upper case, with the dot).
 bool OpensExtension(const std::string& upperExt) {
   return upperExt == ".RA8" || upperExt == ".RO7" || upperExt == ".DO4" || upperExt == ".DXF" ||
-         upperExt == ".DWG" || upperExt == ".DWF" || upperExt == ".JWW" || upperExt == ".JWS" || upperExt == ".SFC" || upperExt == ".NC" ||
+         upperExt == ".DWG" || upperExt == ".DWF" || upperExt == ".DWFX" || upperExt == ".JWW" || upperExt == ".JWS" || upperExt == ".SFC" || upperExt == ".NC" ||
          upperExt == ".NCD";
 }
 
@@ -167,7 +167,7 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
     OpenDxfFile(form, path, ReadLayerOpenNow());
     return;
   }
-  if (ext == ".DWG" || ext == ".DWF") {
+  if (ext == ".DWG" || ext == ".DWF" || ext == ".DWFX") {
     OpenCadFile(form, path, ReadLayerOpenNow());
     return;
   }
