@@ -331,9 +331,10 @@ void TMainForm::BuildWindow() {
   shellTree->SetAlign(Align::alClient);
   auto* shellSplitter = new platform::Splitter(this);
   shellSplitter->SetName("ShellTreeSplitter");
+  shellSplitter->SetAlign(Align::alTop);
   shellSplitter->SetParent(shellTab);
   shellSplitter->SetHeight(4);
-  shellSplitter->SetAlign(Align::alTop);
+  shellSplitter->SetCursor(platform::crVSplit);
   platform::ToolBar* shellBar = MakeBar(this, shellTab, "ShellToolBar", Align::alTop);
   const std::pair<const char*, const char*> shellButtons[] = {
       {"ShellHomeButton", "Home"},         {"ShellFoldaUpButton", "Up One Level"},

@@ -164,5 +164,28 @@ TEST_F(ShellTabForeignSettingsTest, AWindowsFolderAndAStrangeStyleGiveHomeAndIco
   EXPECT_TRUE(Button("ShellIconViewButton").Down());
 }
 
+TEST_F(ShellTabTest, TheTabStacksTheTreeItsBarTheButtonsAndTheList) {
+  auto control = [&](const char* name) {
+    auto* c = dynamic_cast<platform::Control*>(form().FindComponent(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  };
+  platform::Control* sheet = control("ShellTab");
+  platform::Control* tree = control("RzShellTree");
+  platform::Control* splitter = control("ShellTreeSplitter");
+  platform::Control* bar = control("ShellToolBar");
+  platform::Control* list = control("RzShellList");
+  ASSERT_TRUE(sheet && tree && splitter && bar && list);
+  EXPECT_EQ(tree->Parent(), form().RzSizePanel3);
+  EXPECT_EQ(tree->Height(), 220);
+  EXPECT_EQ(splitter->Top(), 220);
+  EXPECT_LT(splitter->Height(), 10);
+  EXPECT_EQ(bar->Top(), splitter->Top() + splitter->Height());
+  EXPECT_EQ(bar->ControlCount(), 6);
+  EXPECT_EQ(list->Top(), bar->Top() + bar->Height());
+  EXPECT_EQ(list->Top() + list->Height(), sheet->ClientHeight());
+  EXPECT_GT(list->Height(), 100);
+}
+
 }  // namespace
 }  // namespace qz
