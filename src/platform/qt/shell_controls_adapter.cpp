@@ -1,7 +1,9 @@
 #include <QAbstractItemView>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeView>
 
@@ -19,6 +21,13 @@ QString NativeQ(const std::string& folder) {
   return q;
 }
 
+// The style's folder and file pictures where the desktop has no icon theme
+// (the model alone asks the theme only). Shared by every view, for the run.
+QFileIconProvider* IconProvider() {
+  static QFileIconProvider* provider = new QFileIconProvider;
+  return provider;
+}
+
 std::string FromNativeQ(const QString& path) { return FromNativePath(path.toUtf8().toStdString()); }
 
 // The folders of the file system in a tree; a click selects one.
@@ -27,6 +36,7 @@ class ShellTreeAdapter : public ControlAdapter {
   ShellTreeAdapter(Control& c, QWidget* parent) : ControlAdapter(c, new QTreeView(parent)) {
     auto* view = static_cast<QTreeView*>(Widget());
     model_ = new QFileSystemModel(view);
+    model_->setIconProvider(IconProvider());
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     model_->setRootPath("/");
     view->setModel(model_);
@@ -34,6 +44,15 @@ class ShellTreeAdapter : public ControlAdapter {
     for (int col = 1; col < model_->columnCount(); ++col) view->hideColumn(col);
     view->setRootIndex(model_->index("/"));
     auto& tree = static_cast<ShellTree&>(c);
+    // The folders load and sort in the background: until the user scrolls
+    // or clicks, the selected folder is brought into view again as they do.
+    auto follow = [this, view] {
+      if (follow_ && view->currentIndex().isValid()) view->scrollTo(view->currentIndex(), QAbstractItemView::PositionAtCenter);
+    };
+    QObject::connect(model_, &QFileSystemModel::directoryLoaded, view, follow);
+    QObject::connect(model_, &QAbstractItemModel::layoutChanged, view, follow);
+    QObject::connect(view->verticalScrollBar(), &QAbstractSlider::actionTriggered, view, [this] { follow_ = false; });
+    QObject::connect(view, &QTreeView::pressed, view, [this] { follow_ = false; });
     QObject::connect(view, &QTreeView::clicked, [this, &tree](const QModelIndex& index) {
       tree.SelectFolder(FromNativeQ(model_->filePath(index)) + "/");
     });
@@ -45,10 +64,12 @@ class ShellTreeAdapter : public ControlAdapter {
     if (!index.isValid()) return;
     view->setCurrentIndex(index);
     view->expand(index);
-    view->scrollTo(index);
+    view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    follow_ = true;
   }
  private:
   QFileSystemModel* model_;
+  bool follow_ = true;
 };
 
 // One folder's entries: icons or a list in a list view, the report in a
@@ -58,6 +79,7 @@ class ShellListAdapter : public ControlAdapter {
   ShellListAdapter(Control& c, QWidget* parent) : ControlAdapter(c, new QStackedWidget(parent)) {
     auto* stack = static_cast<QStackedWidget*>(Widget());
     model_ = new QFileSystemModel(stack);
+    model_->setIconProvider(IconProvider());
     model_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::AllDirs);
     model_->setReadOnly(true);
     list_ = new QListView(stack);
