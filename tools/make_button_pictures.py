@@ -512,6 +512,17 @@ for g in range(54, 60):
     P[f"G{g}Button@0"] = f"K g;W 1;R 1 3 22 18;T 1 16 9.5 G{g}"
     P[f"G{g}Button@1"] = f"K k;T 1 14 9.5 G{g};K r;W 1.4;L 3 20 21 20;L 12 17 12 23"
     P[f"G{g}Button@2"] = f"K r;F 0 2 24 20;K w;T 1 16 9.5 G{g}"
+# The shell tab's file browser: home, up one level, choose a folder, and
+# the list's view styles (icons, list, report).
+FOLDER = "K o;L 2 20 2 6 8 6 10 8 20 8 20 20 2 20"
+P.update({
+    "ShellHomeButton": "K k;L 3 12 12 3 21 12;L 6 10 6 21 18 21 18 10;K o;F 10 14 4 7",
+    "ShellFoldaUpButton": FOLDER + ";K b;W 2;V 11 18 11 10",
+    "ShellSelectFoldaButton": FOLDER + ";K b;C 12 14 3.5;W 2;L 14.5 16.5 18 20",
+    "ShellIconViewButton": "K b;F 3 3 7 7;F 14 3 7 7;F 3 14 7 7;F 14 14 7 7",
+    "ShellListViewButton": "K b;F 3 4 3 3;F 3 11 3 3;F 3 18 3 3;K k;L 8 5.5 20 5.5;L 8 12.5 20 12.5;L 8 19.5 20 19.5",
+    "ShellReportViewButton": "K k;R 2 3 20 18;L 2 8 22 8;L 10 3 10 21;K b;L 4 12 8 12;L 4 16 8 16;L 12 12 20 12;L 12 16 18 16",
+})
 ALIASES = {}
 for g in range(54, 60):
     for suffix in ("", "@0", "@1", "@2"):

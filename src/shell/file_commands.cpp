@@ -157,6 +157,11 @@ bool ReadLayerOpenNow() {
   return shift ? !setting : setting;
 }
 
+bool OpensFile(const std::string& path) {
+  const std::string ext = UpperExtension(path);
+  return OpensExtension(ext) && !AwaitsReader(ext);
+}
+
 void OpenDrawingFile(TMainForm& form, const std::string& path) {
   const std::string ext = UpperExtension(path);
   int (*read)(TMDIChild&, std::string_view) = nullptr;

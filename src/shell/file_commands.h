@@ -23,6 +23,8 @@ class TMainForm;
 /// window made for it (the reader has said why). Only a file that opened
 /// goes into the recent files.
 void OpenDrawingFile(TMainForm& form, const std::string& path);
+/// Whether OpenDrawingFile reads files of `path`'s kind (by extension).
+bool OpensFile(const std::string& path);
 /// Whether a DXF, DWG, JWW or SXF file opened now gets its layers: the
 /// ReadLayerOpen setting, inverted while Shift is held down.
 bool ReadLayerOpenNow();

@@ -25,6 +25,7 @@
 #include "shell/form_panel.h"
 #include "appstate/language_table.h"
 #include "shell/main_window_texts.h"
+#include "shell/shell_tab.h"
 
 namespace qz {
 
@@ -236,6 +237,7 @@ void TMainForm::ReadToolPanelSettings() {
   int width = ini.ReadInteger("CONFIG", "ToolPanelWidth", 270);
   if (width < 20) width = 270;
   ToolPanel->SetWidth(width);
+  ReadShellSettings(*this, ini);
   RzSizePanel3->SetHeight(ini.ReadInteger("CONFIG", "ShellTreeheight", 220));
 }
 
@@ -301,6 +303,7 @@ void TMainForm::FormDestroy() {
     ini.WriteBool("CONFIG", "ShowCrossCursor", ButtonOf(*this, "CrossCursorButton")->Down());
     ini.WriteBool("CONFIG", "KbdShortCcut", ButtonOf(*this, "KbdShortCutButton")->Down());
     ini.WriteInteger("CONFIG", "ToolPanelWidth", ToolPanel->Width());
+    WriteShellSettings(*this, ini);
     ini.WriteInteger("CONFIG", "ShellTreeheight", RzSizePanel3->Height());
     RemoveQuickButtons();
     SaveOnDestroy();

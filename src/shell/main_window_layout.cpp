@@ -15,6 +15,7 @@
 #include "platform/list_controls.h"
 #include "platform/menus.h"
 #include "platform/page_control.h"
+#include "platform/shell_controls.h"
 #include "platform/status_bar.h"
 #include "platform/std_controls.h"
 #include "platform/string_grid.h"
@@ -27,6 +28,7 @@
 #include "shell/main_window_texts.h"
 #include "shell/page_layer_panels.h"
 #include "shell/print_commands.h"
+#include "shell/shell_tab.h"
 #include "shell/view_commands.h"
 
 namespace qz {
@@ -320,13 +322,41 @@ void TMainForm::BuildWindow() {
   FusenMemo->SetName("FusenMemo");
   FusenMemo->SetParent(fusenTab);
   FusenMemo->SetAlign(Align::alClient);
+  // The shell tab: the folder tree above (its height the user drags with
+  // the bar below it), the browser's buttons, the folder's files.
   RzSizePanel3 = MakePanel(this, shellTab, "RzSizePanel3", Align::alTop, 220);
+  auto* shellTree = new platform::ShellTree(this);
+  shellTree->SetName("RzShellTree");
+  shellTree->SetParent(RzSizePanel3);
+  shellTree->SetAlign(Align::alClient);
+  auto* shellSplitter = new platform::Splitter(this);
+  shellSplitter->SetName("ShellTreeSplitter");
+  shellSplitter->SetAlign(Align::alTop);
+  shellSplitter->SetParent(shellTab);
+  shellSplitter->SetHeight(4);
+  shellSplitter->SetCursor(platform::crVSplit);
+  platform::ToolBar* shellBar = MakeBar(this, shellTab, "ShellToolBar", Align::alTop);
+  const std::pair<const char*, const char*> shellButtons[] = {
+      {"ShellHomeButton", "Home"},         {"ShellFoldaUpButton", "Up One Level"},
+      {"ShellSelectFoldaButton", "Select Folder"}, {"ShellIconViewButton", "Icon"},
+      {"ShellListViewButton", "List"},     {"ShellReportViewButton", "Report"}};
+  for (const auto& [name, hint] : shellButtons) {
+    auto* b = new platform::ToolButton(this);
+    b->SetName(name);
+    b->SetHint(hint);
+    b->SetParent(shellBar);
+  }
+  auto* shellList = new platform::ShellList(this);
+  shellList->SetName("RzShellList");
+  shellList->SetParent(shellTab);
+  shellList->SetAlign(Align::alClient);
   ToolPanelTabs->SetActivePage(pageTab);
 
   InstallFileCommands(*this);
   InstallPageLayerPanels(*this);
   InstallPrintCommands(*this);
   InstallViewCommands(*this);
+  InstallShellTab(*this);
   BindEvents();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/list_controls.h"
 #include "platform/page_control.h"
 #include "platform/qt/form_adapter.h"
+#include "platform/shell_controls.h"
 #include "platform/status_bar.h"
 #include "platform/std_controls.h"
 #include "platform/string_grid.h"
@@ -299,6 +300,8 @@ std::unique_ptr<ControlAdapter> MakeAdapter(Control& c, QWidget* parent) {
   if (dynamic_cast<PaintBox*>(&c)) return MakePaintBoxAdapter(c, parent);
   if (dynamic_cast<Image*>(&c)) return MakeImageAdapter(c, parent);
   if (dynamic_cast<TextEditor*>(&c)) return MakeTextEditorAdapter(c, parent);
+  if (dynamic_cast<ShellTree*>(&c)) return MakeShellTreeAdapter(c, parent);
+  if (dynamic_cast<ShellList*>(&c)) return MakeShellListAdapter(c, parent);
   if (dynamic_cast<TrackBar*>(&c) || dynamic_cast<ProgressBar*>(&c)) return MakeTrackBarAdapter(c, parent);
   return MakeGenericAdapter(c, parent);
 }

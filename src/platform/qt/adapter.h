@@ -105,6 +105,9 @@ std::unique_ptr<ControlAdapter> MakeStringGridAdapter(Control& c, QWidget* paren
 std::unique_ptr<ControlAdapter> MakePaintBoxAdapter(Control& c, QWidget* parent);
 std::unique_ptr<ControlAdapter> MakeImageAdapter(Control& c, QWidget* parent);
 std::unique_ptr<ControlAdapter> MakeTextEditorAdapter(Control& c, QWidget* parent);
+/// The file browser's folder tree and folder list.
+std::unique_ptr<ControlAdapter> MakeShellTreeAdapter(Control& c, QWidget* parent);
+std::unique_ptr<ControlAdapter> MakeShellListAdapter(Control& c, QWidget* parent);
 /// Track bars and progress bars.
 std::unique_ptr<ControlAdapter> MakeTrackBarAdapter(Control& c, QWidget* parent);
 /// The font a text editor's widget draws its text with (the widget's font as
