@@ -317,6 +317,26 @@ TEST(DxfObjects, LayoutTakesItsPageSetup) {
   EXPECT_DOUBLE_EQ(d.PaperSizeWH.Y, 297);
 }
 
+TEST(DxfObjects, DictionariesSurviveTheXmlRoundTrip) {
+  TciDXFConverter conv;
+  LoadDXF(conv, Dxf({{0, "DICTIONARY"}, {5, "C"}, {330, "0"}, {3, "ACAD_GROUP"}, {350, "D"},
+                     {3, "AcDbVariableDictionary"}, {350, "5E"}, {0, "DICTIONARY"}, {5, "5E"}, {330, "C"},
+                     {3, "DIMASSOC"}, {350, "5F"}, {0, "DICTIONARYVAR"}, {5, "5F"}, {330, "5E"}, {1, "2"}}));
+  const std::string xml = conv.SaveToXML();
+  TciDXFConverter back;
+  ASSERT_TRUE(back.LoadFromXML(xml, nullptr));
+  TciDXFDictionary* root = RootDictionary(&back);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(Entries(root), (EntryList{{"ACAD_GROUP", 0xD}, {"AcDbVariableDictionary", 0x5E}}));
+  auto* vars = dynamic_cast<TciDXFDictionary*>(back.Objects()->FindEntByName("AcDbVariableDictionary"));
+  ASSERT_TRUE(vars);
+  ASSERT_EQ(vars->GetCount(), 1);
+  auto* v = dynamic_cast<TciDXFDictionaryVar*>(vars->GetEntity(0));
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->GetName(), "DIMASSOC");
+  EXPECT_EQ(v->GetValue(), "2");
+}
+
 // ---------------------------------------------------------------------------
 // Outside samples: an independent scan of the text groups.
 
