@@ -415,6 +415,23 @@ void ArrangeObjects(TciDXFConverter* conv) {
     dict->SetName(k.Name);
     keep.push_back(dict);
   }
+  // Draw-order tables reorder their blocks and are kept in "SORTENTS"
+  // (none without tables).
+  TciDXFSection* sortents = nullptr;
+  for (TciDXFEntity* e : read) {
+    auto* t = dynamic_cast<TciDXFSortEntsTable*>(e);
+    if (!t || (t->GetHandle() != 0 && byHandle[t->GetHandle()] != t)) continue;
+    if (t->GetHandle() != 0) byHandle[t->GetHandle()] = nullptr;  // claimed
+    if (t->Block) t->SortEntities(t->Block);
+    if (!sortents) {
+      sortents = new TciDXFSection;
+      sortents->SetName("SORTENTS");
+      sortents->SetConverter(conv);
+      conv->SetHandle(sortents);
+      keep.push_back(sortents);
+    }
+    sortents->AddEntity(t);
+  }
   // Everything neither kept nor taken into a kept dictionary goes (also
   // a second object of a handle met before).
   std::unordered_set<const TciDXFEntity*> owned(keep.begin(), keep.end());

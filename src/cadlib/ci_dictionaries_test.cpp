@@ -317,6 +317,44 @@ TEST(DxfObjects, LayoutTakesItsPageSetup) {
   EXPECT_DOUBLE_EQ(d.PaperSizeWH.Y, 297);
 }
 
+std::vector<uint64_t> ChildHandles(const TciDXFEntity* g) {
+  std::vector<uint64_t> out;
+  for (int i = 0; g && i < g->GetCount(); ++i) out.push_back(g->GetEntity(i)->GetHandle());
+  return out;
+}
+
+TEST(DxfObjects, DrawOrderTablesReorderTheirBlock) {
+  auto line = [](const char* h) {
+    return std::string("0\nLINE\n5\n") + h + "\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  };
+  const std::string head =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n0\nBLOCK_RECORD\n5\n1F\n2\n*Model_Space\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+      line("3E") + line("3F") + line("40") + line("41") + "0\nENDSEC\n";
+  // The file's own example: A (3E) takes the place of 40, B (3F) the place
+  // of 41.
+  TciDXFConverter conv;
+  LoadDXF(conv, head + "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n330\n0\n"
+                       "0\nSORTENTSTABLE\n5\n50\n102\n{ACAD_REACTORS\n330\n51\n102\n}\n330\n51\n"
+                       "100\nAcDbSortentsTable\n330\n1F\n331\n3E\n5\n40\n331\n3F\n5\n41\n0\nENDSEC\n0\nEOF\n");
+  TciDXFSection* sortents = dynamic_cast<TciDXFSection*>(conv.Objects()->FindEntByName("SORTENTS"));
+  ASSERT_TRUE(sortents);
+  ASSERT_EQ(sortents->GetCount(), 1);
+  auto* t = dynamic_cast<TciDXFSortEntsTable*>(sortents->GetEntity(0));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->GetHandle(), 0x50u);
+  EXPECT_EQ(t->EntityHandles, (std::vector<uint64_t>{0x3E, 0x3F}));
+  EXPECT_EQ(t->SortHandles, (std::vector<uint64_t>{0x40, 0x41}));
+  ASSERT_TRUE(t->Block);
+  EXPECT_EQ(GetPaperIndex(t->Block->GetName()), 0);
+  EXPECT_EQ(ChildHandles(t->Block), (std::vector<uint64_t>{0x40, 0x3E, 0x41, 0x3F}));
+  // Without a table the file's order stays and no SORTENTS remains.
+  TciDXFConverter plain;
+  LoadDXF(plain, head + "0\nEOF\n");
+  EXPECT_EQ(plain.Objects()->FindEntByName("SORTENTS"), nullptr);
+  EXPECT_EQ(ChildHandles(plain.BlockByName("*MODEL_SPACE")), (std::vector<uint64_t>{0x3E, 0x3F, 0x40, 0x41}));
+}
+
 TEST(DxfObjects, DictionariesSurviveTheXmlRoundTrip) {
   TciDXFConverter conv;
   LoadDXF(conv, Dxf({{0, "DICTIONARY"}, {5, "C"}, {330, "0"}, {3, "ACAD_GROUP"}, {350, "D"},
@@ -484,8 +522,43 @@ std::vector<fs::path> DxfFiles() {
   return out;
 }
 
+// The draw-order tables of a drawing: block name -> (entity, sort) pairs.
+std::map<std::string, std::vector<std::pair<uint64_t, uint64_t>>> SortTables(TciDXFConverter& conv) {
+  std::map<std::string, std::vector<std::pair<uint64_t, uint64_t>>> out;
+  TciDXFEntity* s = conv.Objects()->FindEntByName("SORTENTS");
+  for (int i = 0; s && i < s->GetCount(); ++i)
+    if (auto* t = dynamic_cast<TciDXFSortEntsTable*>(s->GetEntity(i))) {
+      auto& pairs = out[t->Block ? Upper(t->Block->GetName()) : std::string("-")];
+      for (std::size_t k = 0; k < t->EntityHandles.size() && k < t->SortHandles.size(); ++k)
+        if (t->EntityHandles[k] != 0) pairs.emplace_back(t->EntityHandles[k], t->SortHandles[k]);
+    }
+  // Pairs of no entity (handle 0) move nothing; writers keep or drop them.
+  for (auto& [block, pairs] : out) std::sort(pairs.begin(), pairs.end());  // writers differ in the order
+  return out;
+}
+
+// Each block a table sorts is in the order of its entities' sort handles
+// (an entity's own handle where it has no pair).
+void ExpectSortedBlocks(TciDXFConverter& conv) {
+  TciDXFEntity* s = conv.Objects()->FindEntByName("SORTENTS");
+  for (int i = 0; s && i < s->GetCount(); ++i) {
+    auto* t = dynamic_cast<TciDXFSortEntsTable*>(s->GetEntity(i));
+    if (!t || !t->Block) continue;
+    std::map<uint64_t, uint64_t> key;
+    for (std::size_t k = 0; k < t->EntityHandles.size() && k < t->SortHandles.size(); ++k)
+      key.emplace(t->EntityHandles[k], t->SortHandles[k]);
+    uint64_t last = 0;
+    for (uint64_t h : ChildHandles(t->Block)) {
+      auto it = key.find(h);
+      const uint64_t k = it == key.end() ? h : it->second;
+      EXPECT_LE(last, k) << t->Block->GetName() << " entity " << std::hex << h;
+      last = k;
+    }
+  }
+}
+
 TEST(DxfObjectsCorpus, DictionariesEqualAnIndependentScan) {
-  int files = 0, kept = 0, layouts = 0, binaries = 0;
+  int files = 0, kept = 0, layouts = 0, binaries = 0, sorted = 0;
   for (const fs::path& p : DxfFiles()) {
     const std::string text = ReadAll(p);
     const bool binary = text.compare(0, 18, "AutoCAD Binary DXF") == 0;
@@ -545,6 +618,24 @@ TEST(DxfObjectsCorpus, DictionariesEqualAnIndependentScan) {
       }
       kept += got->GetCount() > 0;
     }
+    // Draw-order tables: the file's pairs, applied to their blocks.
+    std::vector<std::pair<uint64_t, uint64_t>> pairs, gotPairs;
+    for (const ScanObject& o : objs) {
+      if (o.type != "SORTENTSTABLE") continue;
+      bool inTable = false;
+      for (const Group& g : o.groups) {
+        if (g.code == 100) inTable = g.text == "AcDbSortentsTable";
+        else if (g.code == 331) pairs.emplace_back(std::stoull(g.text, nullptr, 16), 0);
+        else if (g.code == 5 && inTable && !pairs.empty()) pairs.back().second = std::stoull(g.text, nullptr, 16);
+      }
+    }
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const auto& q) { return q.first == 0; }), pairs.end());
+    for (const auto& [block, list] : SortTables(conv)) gotPairs.insert(gotPairs.end(), list.begin(), list.end());
+    std::sort(pairs.begin(), pairs.end());
+    std::sort(gotPairs.begin(), gotPairs.end());
+    EXPECT_EQ(gotPairs, pairs);
+    sorted += !pairs.empty();
+    ExpectSortedBlocks(conv);
     // Each layout's page set-up: paper, margins and scale.
     for (const ScanObject& o : objs) {
       if (o.type != "LAYOUT") continue;
@@ -574,6 +665,7 @@ TEST(DxfObjectsCorpus, DictionariesEqualAnIndependentScan) {
   }
   if (files == 0) GTEST_SKIP() << "no DXF samples";
   EXPECT_GT(binaries, 0);
+  EXPECT_GT(sorted, 0);
   EXPECT_GT(kept, 0);
   EXPECT_GT(layouts, 0);
 }
@@ -677,8 +769,8 @@ TEST(DwgObjectsCorpus, DictionariesNameTheObjectsReadApart) {
 // some styles in letter case only, and filled variables the DWG leaves
 // empty), and the page set-ups of the paper layouts both hold under one
 // handle the same paper.
-TEST(DwgObjectsCorpus, VariablesAgreeWithTheDxfTwin) {
-  int shared = 0;
+TEST(DwgObjectsCorpus, VariablesAndDrawOrderAgreeWithTheDxfTwin) {
+  int shared = 0, sortTables = 0;
   for (const fs::path& p : NewerDwgFiles()) {
     fs::path twin = p;
     twin.replace_extension(".dxf");
@@ -687,6 +779,9 @@ TEST(DwgObjectsCorpus, VariablesAgreeWithTheDxfTwin) {
     TciDXFConverter a, b;
     LoadDWG(a, ReadAll(p));
     LoadDXF(b, ReadAll(twin));
+    EXPECT_EQ(SortTables(a), SortTables(b));
+    ExpectSortedBlocks(a);
+    sortTables += int(SortTables(a).size());
     const auto x = Variables(a), y = Variables(b);
     for (const auto& [n, v] : x) {
       auto it = y.find(n);
@@ -696,6 +791,7 @@ TEST(DwgObjectsCorpus, VariablesAgreeWithTheDxfTwin) {
     }
   }
   if (shared == 0) GTEST_SKIP() << "no DWG and DXF pairs with variables";
+  EXPECT_GT(sortTables, 0);
 }
 
 }  // namespace

@@ -27,6 +27,30 @@ void ReadDwgDictionaryHandles(TdwgBits& h, uint64_t self, TDwgDictionary& d) {
   }
 }
 
+int32_t ReadDwgSortTableHead(TdwgBits& b, uint64_t self, TciDWGVersion v, uint64_t handleBitsLeft,
+                             TDwgSortTable& t) {
+  const int32_t n = b.BL();
+  if (n < 0 || uint64_t(n) * 8 > handleBitsLeft) throw EdwgError("Bad draw-order table count");
+  if (v < acR2007) {
+    if (uint64_t(n) * 8 > b.Remaining()) throw EdwgError("Bad draw-order table count");
+    t.Sort.reserve(std::size_t(n));
+    for (int32_t i = 0; i < n; ++i) t.Sort.push_back(b.H().Absolute(self));
+  }
+  return n;
+}
+
+void ReadDwgSortTableHandles(TdwgBits& b, TdwgBits& h, uint64_t self, TciDWGVersion v, int32_t count,
+                             TDwgSortTable& t) {
+  t.Block = h.H().Absolute(self);
+  for (int32_t i = 0; i < count; ++i) {
+    if (v >= acR2007) {
+      if (h.Remaining() <= 4) break;
+      t.Sort.push_back(b.H().Absolute(self));
+    }
+    t.Entities.push_back(h.H().Absolute(self));
+  }
+}
+
 TciPlotSettingsData ReadDwgPlotSettings(TdwgBits& b, const TDwgTextReader& text, TciDWGVersion v) {
   TciPlotSettingsData d = cnstDefaultPlotSettingsData();
   d.PageSetupName = text();
@@ -130,6 +154,18 @@ void EmitDwgDictionaries(TDxfGroups& g, const TDwgDictionaries& o) {
     g.Handle(5, h);
     g.Str(100, "DictionaryVariables");
     g.Str(1, value);
+  }
+  for (const auto& [h, t] : o.SortTables) {
+    g.Str(0, "SORTENTSTABLE");
+    g.Handle(5, h);
+    g.Handle(330, t.Owner);
+    g.Str(100, "AcDbSortentsTable");
+    g.Handle(330, t.Block);
+    for (std::size_t i = 0; i < t.Entities.size() && i < t.Sort.size(); ++i) {
+      if (t.Entities[i] == 0) continue;  // an erased entity
+      g.Handle(331, t.Entities[i]);
+      g.Handle(5, t.Sort[i]);
+    }
   }
   for (const auto& [h, d] : o.PlotSettings) {
     g.Str(0, "PLOTSETTINGS");

@@ -23,9 +23,17 @@ struct TDwgDictionary {
   std::vector<TdwgHandleRef> Entries;
 };
 
+/// A draw-order table: its owner, the block record it sorts and its pairs
+/// of sort handle and entity handle.
+struct TDwgSortTable {
+  uint64_t Owner = 0, Block = 0;
+  std::vector<uint64_t> Sort, Entities;
+};
+
 /// What the reader keeps of the drawing's dictionaries, by handle.
 struct TDwgDictionaries {
   std::map<uint64_t, TDwgDictionary> Dictionaries;
+  std::map<uint64_t, TDwgSortTable> SortTables;
   std::map<uint64_t, std::string> Variables;  // DICTIONARYVAR values
   std::map<uint64_t, TciPlotSettingsData> PlotSettings;
 };
@@ -41,6 +49,17 @@ void ReadDwgDictionaryNames(TdwgBits& b, const TDwgTextReader& text, TciDWGVersi
 void ReadDwgDictionaryHandles(TdwgBits& h, uint64_t self, TDwgDictionary& d);
 /// The page set-up part of a layout or page set-up object.
 TciPlotSettingsData ReadDwgPlotSettings(TdwgBits& b, const TDwgTextReader& text, TciDWGVersion v);
+
+/// The entry count of a draw-order table and, before 2007, its sort
+/// handles from the data part (`self` resolves relative handles). A count
+/// the remaining bits cannot hold fails (`EdwgError`).
+int32_t ReadDwgSortTableHead(TdwgBits& b, uint64_t self, TciDWGVersion v, uint64_t handleBitsLeft,
+                             TDwgSortTable& t);
+/// Behind the owner and reactors: the block record and the entity handles
+/// (2007 and later each with its sort handle from the data part, while the
+/// handle stream holds more than 4 bits).
+void ReadDwgSortTableHandles(TdwgBits& b, TdwgBits& h, uint64_t self, TciDWGVersion v, int32_t count,
+                             TDwgSortTable& t);
 
 /// The groups of a page set-up (behind "100 AcDbPlotSettings").
 void EmitPlotSettingsGroups(TDxfGroups& g, const TciPlotSettingsData& d);

@@ -134,6 +134,7 @@ struct TLayout {
 // object codes.
 constexpr int kDictionaryVarCode = 1001;
 constexpr int kPlotSettingsCode = 1002;
+constexpr int kSortEntsCode = 1003;
 
 // The header variables the model keeps; `Reached` counts the parts of the
 // section that were read in full (a damaged section keeps what came before).
@@ -2304,7 +2305,7 @@ bool ReadsCode(int code) {
     case 44: case 45: case 46: case 47:                          // multiline text to multilines
     case 49: case 51: case 53: case 55: case 57: case 65: case 67: case 69: case 73:  // records and styles
     case 54: case 74: case 77: case 78: case 82: case 83: case 84: case 85: case 87:
-    case 42: case kDictionaryVarCode: case kPlotSettingsCode:  // dictionaries and their objects
+    case 42: case kDictionaryVarCode: case kPlotSettingsCode: case kSortEntsCode:  // dictionaries and their objects
       return true;
     default:
       return false;
@@ -2367,7 +2368,8 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     static const std::pair<const char*, int> kClassCodes[] = {
         {"LWPOLYLINE", 77}, {"HATCH", 78},      {"MPOLYGON", 87},   {"LAYOUT", 82},
         {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85},
-        {"DICTIONARYVAR", kDictionaryVarCode},  {"PLOTSETTINGS", kPlotSettingsCode}};
+        {"DICTIONARYVAR", kDictionaryVarCode},  {"PLOTSETTINGS", kPlotSettingsCode},
+        {"SORTENTSTABLE", kSortEntsCode}};
     code = 0;
     for (const auto& [name, value] : kClassCodes)
       if (c->second == name) code = value;
@@ -2563,6 +2565,16 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       b.RC();  // schema
       dictionaries_.Variables[handle] = o.Text();
       break;
+    case kSortEntsCode: {  // draw-order table
+      TDwgSortTable t;
+      ObjectCommon(o);
+      const int32_t n = ReadDwgSortTableHead(b, handle, ver_, o.h.Remaining(), t);
+      ObjectHandles(o);
+      t.Owner = o.owner;
+      ReadDwgSortTableHandles(b, o.h, handle, ver_, n, t);
+      dictionaries_.SortTables[handle] = std::move(t);
+      break;
+    }
     case kPlotSettingsCode:
       ObjectCommon(o);
       dictionaries_.PlotSettings[handle] = ReadDwgPlotSettings(b, [&o] { return o.Text(); }, ver_);

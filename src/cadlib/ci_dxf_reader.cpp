@@ -2019,6 +2019,33 @@ class TdxfDictionary : public TdxfObject {
   }
 };
 
+// SORTENTSTABLE: in its own part, pairs of an entity handle (331) and a
+// sort handle (5); the last owner handle names the block record.
+class TdxfSortEntsTable : public TdxfObject {
+ public:
+  bool inTable = false;
+  void ReadProperty() override {
+    auto* t = dynamic_cast<TciDXFSortEntsTable*>(entity);
+    const int c = R().Code();
+    if (c == 100) {
+      inTable = R().GetString() == "AcDbSortentsTable";
+    } else if (c == 5 && inTable && t) {
+      t->SortHandles.push_back(uint64_t(R().GetHandle()));
+    } else if (c == 331 && !inBraces && t) {
+      t->EntityHandles.push_back(uint64_t(R().GetHandle()));
+    } else {
+      TdxfObject::ReadProperty();
+    }
+  }
+  void Commit() override {
+    CommitHandle();
+    auto* t = dynamic_cast<TciDXFSortEntsTable*>(entity);
+    if (!t) return;
+    t->Block = R().BlockRecordByHandle(ownerHandles.empty() ? 0 : ownerHandles.back());
+    t->SetName("ACAD_SORTENTS");
+  }
+};
+
 // DICTIONARYVAR: the value (group 1).
 class TdxfDictionaryVar : public TdxfObject {
  public:
@@ -2210,6 +2237,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"DICTIONARY", {&Make<TdxfDictionary>, &MakeEntity<TciDXFDictionary>}},
       {"DICTIONARYVAR", {&Make<TdxfDictionaryVar>, &MakeEntity<TciDXFDictionaryVar>}},
       {"PLOTSETTINGS", {&Make<TdxfPlotSettings>, &MakeEntity<TciDXFPlotSettings>}},
+      {"SORTENTSTABLE", {&Make<TdxfSortEntsTable>, &MakeEntity<TciDXFSortEntsTable>}},
   };
   return table;
 }
