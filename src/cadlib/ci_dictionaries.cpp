@@ -256,11 +256,71 @@ void SetPlotSettingsGroup(TciPlotSettingsData& d, int code, const std::string& t
 
 // ---- a layout's page set-up ----
 
-TciDXFLayout::~TciDXFLayout() { delete plot_; }
+TciDXFLayout::~TciDXFLayout() {
+  delete plot_;
+  delete view_;
+}
 
 TciDXFPlotSettings* TciDXFLayout::GetPlotSettings() {
   if (!plot_) plot_ = new TciDXFPlotSettings;
   return plot_;
+}
+
+// ---- a layout's view record ----
+
+TciLayoutView* TciDXFLayout::GetView() {
+  if (!view_) view_ = new TciLayoutView;
+  return view_;
+}
+
+void TciLayoutView::Clear() {
+  flags_ = 0;
+  matrix_ = cnstIdentityMat;
+  ClearView();
+}
+
+void TciLayoutView::SetMatrix(const TFMatrix& m) {
+  flags_ |= 1;
+  matrix_ = m;
+}
+
+void TciLayoutView::PushView(const TRect& r) {
+  hasViews_ = true;
+  if (views_.size() > 1024) views_.erase(views_.begin() + 4, views_.begin() + 8);
+  views_.insert(views_.end(), 4, 0);
+  SetView(r);
+}
+
+void TciLayoutView::SetView(const TRect& r) {
+  if (views_.size() < 4) return;
+  const std::size_t at = views_.size() - 4;
+  views_[at] = r.Left;
+  views_[at + 1] = r.Top;
+  views_[at + 2] = r.Bottom;
+  views_[at + 3] = r.Right;
+}
+
+TRect TciLayoutView::GetView() const {
+  if (views_.size() < 4) return cnstRectZero;
+  const std::size_t at = views_.size() - 4;
+  TRect r;
+  r.Left = views_[at];
+  r.Top = views_[at + 1];
+  r.Bottom = views_[at + 2];
+  r.Right = views_[at + 3];
+  return r;
+}
+
+TRect TciLayoutView::PopView() {
+  if (!hasViews_) return cnstRectZero;
+  const TRect r = GetView();
+  if (views_.size() > 4) views_.resize(views_.size() - 4);  // the base view stays
+  return r;
+}
+
+void TciLayoutView::ClearView() {
+  views_.clear();
+  hasViews_ = false;
 }
 
 // ---- links ----

@@ -6,6 +6,7 @@
 // the arrangement of the OBJECTS section after a drawing was read.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_tables.h"
@@ -102,6 +103,35 @@ int PlotSettingsGroupKind(int code);
 /// Stores one page set-up group into the record (the value of its kind).
 void SetPlotSettingsGroup(TciPlotSettingsData& d, int code, const std::string& text, double real,
                           int32_t integer);
+
+/// A layout's view record: a drawing matrix and a stack of view
+/// rectangles whose first (base) view is never popped. (The picture's
+/// world-to-device view is `TciView` of ci_view.)
+class TciLayoutView {
+ public:
+  /// Flags 0, the identity matrix, no views.
+  void Clear();
+  void SetMatrix(const TFMatrix& m);
+  bool HasDrawMatrix() const { return flags_ & 1; }
+  const TFMatrix& DrawMatrix() const { return matrix_; }
+  /// Past 1024 numbers the second oldest view goes before the push.
+  void PushView(const TRect& r);
+  /// The last view; removed unless it is the base view. The zero
+  /// rectangle without views.
+  TRect PopView();
+  void SetView(const TRect& r);
+  TRect GetView() const;
+  bool HasBaseView() const { return hasViews_; }
+  bool HasView() const { return views_.size() > 4; }
+  void ClearView();
+  int ViewCount() const { return int(views_.size() / 4); }
+
+ private:
+  uint32_t flags_ = 0;
+  TFMatrix matrix_ = cnstIdentityMat;
+  bool hasViews_ = false;
+  std::vector<int32_t> views_;  // Left, Top, Bottom, Right per view
+};
 
 enum TciLinkObjectDataType : uint8_t { lodtName, lodtHandle, lodtIndex };
 

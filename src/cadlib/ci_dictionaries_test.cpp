@@ -159,6 +159,48 @@ TEST(PlotSettings, DefaultsFromExtents) {
 }
 
 // ---------------------------------------------------------------------------
+// A layout's view record.
+
+TEST(LayoutView, StackKeepsItsBaseView) {
+  TciDXFLayout layout;
+  TciLayoutView* v = layout.GetView();
+  ASSERT_EQ(layout.GetView(), v);
+  EXPECT_FALSE(v->HasBaseView());
+  const TRect zero = v->PopView();
+  EXPECT_EQ(zero.Left, 0);
+  EXPECT_EQ(zero.Right, 0);
+  auto rect = [](int i) {
+    TRect r;
+    r.Left = i, r.Top = i + 1, r.Right = i + 2, r.Bottom = i + 3;
+    return r;
+  };
+  // 300 views: past 1024 numbers each push drops the second oldest.
+  for (int i = 0; i < 300; ++i) v->PushView(rect(i));
+  EXPECT_EQ(v->ViewCount(), 257);
+  EXPECT_EQ(v->GetView().Bottom, 299 + 3);
+  for (int i = 299; i >= 44; --i) {
+    const TRect r = v->PopView();
+    ASSERT_EQ(r.Left, i);
+    ASSERT_EQ(r.Top, i + 1);
+    ASSERT_EQ(r.Right, i + 2);
+    ASSERT_EQ(r.Bottom, i + 3);
+  }
+  EXPECT_FALSE(v->HasView());
+  // The base view is returned and kept.
+  EXPECT_EQ(v->PopView().Left, 0);
+  EXPECT_EQ(v->PopView().Left, 0);
+  EXPECT_TRUE(v->HasBaseView());
+  TFMatrix m = cnstIdentityMat;
+  m.M[3][0] = 5;
+  v->SetMatrix(m);
+  EXPECT_TRUE(v->HasDrawMatrix());
+  v->Clear();
+  EXPECT_FALSE(v->HasDrawMatrix());
+  EXPECT_FALSE(v->HasBaseView());
+  EXPECT_EQ(v->DrawMatrix().M[3][0], 0);
+}
+
+// ---------------------------------------------------------------------------
 // Links and the class registry.
 
 TEST(LinkObject, ResolvesOnceAndKeepsItsObject) {

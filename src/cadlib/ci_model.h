@@ -26,6 +26,7 @@ class TciDXFStyle;
 class TciDXFDimensionStyle;
 class TciDXFBlockRecords;
 class TciDXFPlotSettings;
+class TciLayoutView;
 class TciNode;
 class TciNodeSample;
 
@@ -698,6 +699,8 @@ class TciDXFLayout : public TciDXFOwneredItem {
   ~TciDXFLayout() override;
   /// The layout's page set-up, made on first use (ci_dictionaries).
   TciDXFPlotSettings* GetPlotSettings();
+  /// The layout's view record, made on first use (ci_dictionaries).
+  TciLayoutView* GetView();
   TciDXFBlock* GetPaperSpaceBlock() const { return block_; }
   void SetPaperSpaceBlock(TciDXFBlock* b) { block_ = b; }
   /// Walks the space block from a fresh record.
@@ -712,6 +715,7 @@ class TciDXFLayout : public TciDXFOwneredItem {
   TciDXFBlock* block_ = nullptr;
   std::string blockName_;
   TciDXFPlotSettings* plot_ = nullptr;
+  TciLayoutView* view_ = nullptr;
 };
 
 enum TciImportMode : uint8_t { imView, imImport };
