@@ -632,7 +632,8 @@ TEST(DxfObjectsCorpus, DictionariesEqualAnIndependentScan) {
     // writes "ACDBVARIABLEDICTIONARY": entry names compare ignoring case.
     for (const auto& [entry, name] : {std::pair<std::string, std::string>{"ACAD_PLOTSETTINGS", "PLOTSETTINGS"},
                                       {"AcDbVariableDictionary", "AcDbVariableDictionary"}}) {
-      auto it = std::find_if(want.begin(), want.end(), [&](const auto& e) { return Upper(e.first) == Upper(entry); });
+      const std::string wanted = Upper(entry);
+      auto it = std::find_if(want.begin(), want.end(), [&wanted](const auto& e) { return Upper(e.first) == wanted; });
       const ScanObject* d = it == want.end() ? nullptr : ScanByHandle(objs, it->second);
       TciDXFEntity* got = conv.Objects()->FindEntByName(name);
       if (!d || d->type != "DICTIONARY") {
