@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cadlib/ci_dwg_dictionaries.h"
 #include "cadlib/ci_dwg_fit_spline.h"
 #include "cadlib/ci_dwg_groups.h"
 #include "cadlib/ci_dwg_r1.h"
@@ -130,7 +131,14 @@ struct TLayout {
   int TabOrder = 0;
   uint64_t Record = 0;
   uint64_t Handle = 0;
+  TciPlotSettingsData Plot = cnstDefaultPlotSettingsData();
 };
+
+// Codes of the objects read for the dictionaries beside the file's own
+// object codes.
+constexpr int kDictionaryVarCode = 1001;
+constexpr int kPlotSettingsCode = 1002;
+constexpr int kSortEntsCode = 1003;
 
 // The header variables the model keeps; `Reached` counts the parts of the
 // section that were read in full (a damaged section keeps what came before).
@@ -255,6 +263,9 @@ class TDwgDecoder {
   std::map<uint64_t, std::string> appIds_;
   std::map<uint64_t, TDwgVPort> vports_;
   std::vector<TLayout> layouts_;
+  TDwgDictionaries dictionaries_;
+  std::unordered_map<std::string, int> classNumbers_;  // class name -> number
+  int Code2007ByClassName(const TdwgBits& b, uint64_t start, int type) const;
   THeadVars head_;
   int measurement_ = -1;  // MEASUREMENT: -1 when the file does not say
   // The first object that failed: its handle; and the message.
@@ -525,7 +536,7 @@ void TDwgDecoder::ReadClasses(TSpan s) {
       const int number = uint16_t(b.BS());
       b.BS();  // proxy flags
       name();  // application name
-      name();  // class name
+      const std::string className = name();
       std::string dxfName = name();
       b.B();   // was a zombie
       const int item = uint16_t(b.BS());
@@ -537,6 +548,7 @@ void TDwgDecoder::ReadClasses(TSpan s) {
         b.BL();
       }
       if (number >= 500) classes_[number] = modeltext::Upper(dxfName);
+      if (number >= 500 && !className.empty()) classNumbers_.emplace(className, number);
       // Entities of classes read by no reader here show as proxies.
       if (number >= 500 && item == 0x1F2) entityClasses_.insert(number);
     }
@@ -2304,6 +2316,7 @@ bool ReadsCode(int code) {
     case 44: case 45: case 46: case 47:                          // multiline text to multilines
     case 49: case 51: case 53: case 55: case 57: case 65: case 67: case 69: case 73:  // records and styles
     case 54: case 74: case 77: case 78: case 82: case 83: case 84: case 85: case 87:
+    case 42: case kDictionaryVarCode: case kPlotSettingsCode: case kSortEntsCode:  // dictionaries and their objects
       return true;
     default:
       return false;
@@ -2356,6 +2369,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     }
   } else {
     type = uint16_t(b.BS());
+    if (ver_ == acR2007) type = Code2007ByClassName(b, start, type);
   }
   // Which reader: fixed types, or the class of the number.
   int code = type;
@@ -2364,7 +2378,9 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     if (c == classes_.end()) return;
     static const std::pair<const char*, int> kClassCodes[] = {
         {"LWPOLYLINE", 77}, {"HATCH", 78},      {"MPOLYGON", 87},   {"LAYOUT", 82},
-        {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85}};
+        {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85},
+        {"DICTIONARYVAR", kDictionaryVarCode},  {"PLOTSETTINGS", kPlotSettingsCode},
+        {"SORTENTSTABLE", kSortEntsCode}};
     code = 0;
     for (const auto& [name, value] : kClassCodes)
       if (c->second == name) code = value;
@@ -2531,30 +2547,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       TLayout l;
       l.Handle = handle;
       ObjectCommon(o);
-      o.Text();  // page setup name
-      o.Text();  // printer
-      b.BS();
-      for (int i = 0; i < 6; ++i) b.BD();  // margins, paper size
-      o.Text();  // paper size name
-      b.BD();    // plot origin
-      b.BD();
-      b.BS();
-      b.BS();
-      b.BS();
-      for (int i = 0; i < 4; ++i) b.BD();  // plot window
-      if (!R2004()) o.Text();  // plot view name
-      b.BD();
-      b.BD();
-      o.Text();  // style sheet
-      b.BS();
-      b.BD();
-      b.BD();  // paper image origin
-      b.BD();
-      if (R2004()) {
-        b.BS();
-        b.BS();
-        b.BS();
-      }
+      l.Plot = ReadDwgPlotSettings(b, [&o] { return o.Text(); }, ver_);
       l.Name = o.Text();
       b.BS();  // flags
       l.TabOrder = b.BS();
@@ -2568,9 +2561,57 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       // A layout that does not read keeps the name the model gives it.
       break;
     }
+    case 42: {  // dictionary
+      TDwgDictionary d;
+      ObjectCommon(o);
+      ReadDwgDictionaryNames(b, [&o] { return o.Text(); }, ver_, o.h.Remaining(), d);
+      ObjectHandles(o);
+      d.Owner = o.owner;
+      ReadDwgDictionaryHandles(o.h, handle, d);
+      dictionaries_.Dictionaries[handle] = std::move(d);
+      break;
+    }
+    case kDictionaryVarCode:
+      ObjectCommon(o);
+      b.RC();  // schema
+      dictionaries_.Variables[handle] = o.Text();
+      break;
+    case kSortEntsCode: {  // draw-order table
+      TDwgSortTable t;
+      ObjectCommon(o);
+      const int32_t n = ReadDwgSortTableHead(b, handle, ver_, o.h.Remaining(), t);
+      ObjectHandles(o);
+      t.Owner = o.owner;
+      ReadDwgSortTableHandles(b, o.h, handle, ver_, n, t);
+      dictionaries_.SortTables[handle] = std::move(t);
+      break;
+    }
+    case kPlotSettingsCode:
+      ObjectCommon(o);
+      dictionaries_.PlotSettings[handle] = ReadDwgPlotSettings(b, [&o] { return o.Text(); }, ver_);
+      break;
     default:
       ReadEntity(o, code);
       break;
+  }
+}
+
+// 2007 files may give an object of a class the type 498 or 499: the
+// object's second text names the class. Other types, and texts that name
+// no class, stay as they are.
+int TDwgDecoder::Code2007ByClassName(const TdwgBits& b, uint64_t start, int type) const {
+  if (type != 498 && type != 499) return type;
+  try {
+    TdwgBits c = b;
+    const uint64_t bits = uint32_t(c.RL());
+    TdwgBits str = b;
+    str.SetEnd(b.Size() * 8);
+    LocateStrings(str, start, start + bits);
+    str.TU();
+    auto it = classNumbers_.find(str.TU());
+    return it == classNumbers_.end() ? type : it->second;
+  } catch (const EdwgError&) {
+    return type;
   }
 }
 
@@ -2898,6 +2939,7 @@ std::string TDwgDecoder::Emit() {
   ownedBy(paper, true);
   g.Str(0, "ENDSEC");
   section("OBJECTS");
+  EmitDwgDictionaries(g, dictionaries_);
   // Multiline styles name their elements' line types by their place in the
   // line-type table: CONTINUOUS first, then the others by handle (BYBLOCK
   // and BYLAYER have codes of their own).
@@ -2934,6 +2976,8 @@ std::string TDwgDecoder::Emit() {
   for (const TLayout& l : layouts_) {
     g.Str(0, "LAYOUT");
     g.Handle(5, l.Handle);
+    EmitPlotSettingsGroups(g, l.Plot);
+    g.Str(100, "AcDbLayout");
     g.Str(1, l.Name);
     g.I16(71, l.TabOrder);
     g.Handle(330, l.Record);

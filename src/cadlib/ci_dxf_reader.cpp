@@ -15,6 +15,7 @@
 #include "cadlib/ci_acis.h"
 #include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_colors.h"
+#include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_table_generator.h"
 #include "cadlib/ci_dwg_codes.h"
@@ -1913,22 +1914,123 @@ class TdxfMLineStyle : public TdxfEntity {
   }
 };
 
+// One group of a page set-up into the record.
+void ReadPlotGroup(TdxfReader& r, TciPlotSettingsData& d) {
+  const int c = r.Code();
+  switch (PlotSettingsGroupKind(c)) {
+    case 1: SetPlotSettingsGroup(d, c, r.GetString(), 0, 0); break;
+    case 2: SetPlotSettingsGroup(d, c, std::string(), r.GetFloat(), 0); break;
+    case 3: SetPlotSettingsGroup(d, c, std::string(), 0, r.GetInt()); break;
+    default: break;
+  }
+}
+
+// LAYOUT: the name, tab order and block record; the groups of its
+// "AcDbPlotSettings" part are its page set-up.
 class TdxfLayoutObj : public TdxfEntity {
  public:
   void ReadProperty() override {
     TdxfEntity::ReadProperty();
-    if (R().Code() == 1) name = R().GetString();
-    if (R().Code() == 71) tab = R().GetInt();
+    const int c = R().Code();
+    if (c == 100) {
+      inPlot = R().GetString() == "AcDbPlotSettings";
+      if (inPlot && !plot) plot = std::make_shared<TciPlotSettingsData>(cnstDefaultPlotSettingsData());
+    } else if (inPlot && plot) {
+      ReadPlotGroup(R(), *plot);
+    } else if (c == 1) {
+      name = R().GetString();
+    } else if (c == 71) {
+      tab = R().GetInt();
+    }
   }
   std::string name;
   int tab = 0;
+  bool inPlot = false;
+  std::shared_ptr<TciPlotSettingsData> plot;
   void Commit() override {
     CommitHandle();
     TdxfReader::TLayoutInfo info;
     info.Name = name;
     info.TabOrder = tab;
     info.RecordHandle = ownerHandles.empty() ? 0 : ownerHandles.back();
+    info.Plot = plot;
     R().LayoutInfos().push_back(info);
+  }
+};
+
+// PLOTSETTINGS: a page set-up of its own.
+class TdxfPlotSettings : public TdxfObject {
+ public:
+  void ReadProperty() override {
+    TdxfObject::ReadProperty();
+    if (auto* p = dynamic_cast<TciDXFPlotSettings*>(entity)) ReadPlotGroup(R(), p->GetPlotData());
+  }
+  void Commit() override {
+    CommitHandle();
+    if (auto* p = dynamic_cast<TciDXFPlotSettings*>(entity)) p->SetName(p->GetPlotData().PageSetupName);
+  }
+};
+
+// DICTIONARY: entries of a name (group 3) and a handle, soft-owned (350)
+// before hard-owned (360); a 360 in braces is the dictionary's own
+// extension dictionary.
+class TdxfDictionary : public TdxfObject {
+ public:
+  std::vector<std::pair<std::string, uint64_t>> soft, hard;
+  void ReadProperty() override {
+    TdxfObject::ReadProperty();
+    const int c = R().Code();
+    if (c == 350) soft.emplace_back(strings[3], uint64_t(R().GetHandle()));
+    else if (c == 360 && !inBraces) hard.emplace_back(strings[3], uint64_t(R().GetHandle()));
+  }
+  void Commit() override {
+    CommitHandle();
+    auto* d = dynamic_cast<TciDXFDictionary*>(entity);
+    if (!d) return;
+    for (const auto* list : {&soft, &hard})
+      for (const auto& [entry, h] : *list) {
+        auto* item = new TciDXFDictionaryItem;
+        item->SetName(entry);
+        item->SetHandle(h);
+        item->SetConverter(R().Converter());
+        if (d->AddEntity(item) < 0) delete item;
+      }
+  }
+};
+
+// SORTENTSTABLE: in its own part, pairs of an entity handle (331) and a
+// sort handle (5); the last owner handle names the block record.
+class TdxfSortEntsTable : public TdxfObject {
+ public:
+  bool inTable = false;
+  void ReadProperty() override {
+    auto* t = dynamic_cast<TciDXFSortEntsTable*>(entity);
+    const int c = R().Code();
+    if (c == 100) {
+      inTable = R().GetString() == "AcDbSortentsTable";
+    } else if (c == 5 && inTable && t) {
+      t->SortHandles.push_back(uint64_t(R().GetHandle()));
+    } else if (c == 331 && !inBraces && t) {
+      t->EntityHandles.push_back(uint64_t(R().GetHandle()));
+    } else {
+      TdxfObject::ReadProperty();
+    }
+  }
+  void Commit() override {
+    CommitHandle();
+    auto* t = dynamic_cast<TciDXFSortEntsTable*>(entity);
+    if (!t) return;
+    t->Block = R().BlockRecordByHandle(ownerHandles.empty() ? 0 : ownerHandles.back());
+    t->SetName("ACAD_SORTENTS");
+  }
+};
+
+// DICTIONARYVAR: the value (group 1).
+class TdxfDictionaryVar : public TdxfObject {
+ public:
+  void Commit() override {
+    CommitHandle();
+    if (auto* v = dynamic_cast<TciDXFDictionaryVar*>(entity)) v->SetValue(strings[1]);
   }
 };
 
@@ -1992,9 +2094,14 @@ class TdxfEntities : public TdxfCustomSection {
   }
 };
 
+// Objects that no container claimed while reading (dictionaries, page
+// set-ups) stay in OBJECTS in file order until `ArrangeObjects`.
 class TdxfObjects : public TdxfCustomSection {
  public:
-  bool AddChild(TdxfObject& child) override { return child.attached; }
+  bool AddChild(TdxfObject& child) override {
+    if (child.attached || !child.entity) return child.attached;
+    return R().Converter()->Objects()->AddEntity(child.entity) >= 0;
+  }
 };
 
 class TdxfMain : public TdxfEntity {
@@ -2106,6 +2213,10 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"LAYOUT", {&Make<TdxfLayoutObj>, nullptr}},
       {"MLINESTYLE", {&Make<TdxfMLineStyle>, nullptr}},
       {"IMAGEDEF", {&Make<TdxfImageDef>, &MakeEntity<TciDXFImageDef>}},
+      {"DICTIONARY", {&Make<TdxfDictionary>, &MakeEntity<TciDXFDictionary>}},
+      {"DICTIONARYVAR", {&Make<TdxfDictionaryVar>, &MakeEntity<TciDXFDictionaryVar>}},
+      {"PLOTSETTINGS", {&Make<TdxfPlotSettings>, &MakeEntity<TciDXFPlotSettings>}},
+      {"SORTENTSTABLE", {&Make<TdxfSortEntsTable>, &MakeEntity<TciDXFSortEntsTable>}},
   };
   return table;
 }
@@ -2508,6 +2619,7 @@ void TdxfReader::CompleteLayouts() {
     TciDXFLayout* l = b ? layoutOf(b) : nullptr;
     if (!l) continue;
     if (!info.Name.empty()) l->SetName(info.Name);
+    if (info.Plot) l->GetPlotSettings()->ResetForDefaultValue(info.Plot.get());
     // Two layout objects may name the same block record: the layout is
     // ordered once, or the reordering below would put it in two slots and
     // drop another layout.
@@ -2555,6 +2667,7 @@ void TdxfReader::Read() {
   ResolvePending();
   CompleteTables();
   CompleteLayouts();
+  ArrangeObjects(conv_);
   conv_->LinkDataBase();
   conv_->LoadDataBase();
   GenerateMissingDimensionBlocks(conv_);

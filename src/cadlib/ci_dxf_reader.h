@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cadlib/ci_model.h"
+#include "cadlib/ci_tables.h"
 
 namespace cadlib {
 
@@ -109,6 +110,8 @@ class TdxfReader {
     std::string Name;
     int TabOrder = 0;
     uint64_t RecordHandle = 0;
+    /// The page set-up read with it (none without "AcDbPlotSettings").
+    std::shared_ptr<TciPlotSettingsData> Plot;
   };
   std::vector<TLayoutInfo>& LayoutInfos() { return layouts_; }
   /// Arrow blocks of dimension styles by block-record handle (341 to

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cadlib/ci_boxes.h"
+#include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_hatches.h"
@@ -1311,7 +1312,11 @@ TEST(DxfCorpus, HatchStrokesStayInsideAndDimensionsFindTheirBlocks) {
 // A text form of a whole drawing: kinds, names, layers, colours, handles
 // and coordinates (9 significant digits).
 // Handles from the seed on are the library's own, given while loading.
+// The dictionaries are left out: their writer keeps objects of its own
+// there (recomposition data, drawing properties, variables), which files
+// saved apart do not share.
 void Dump(TciDXFEntity* e, std::ostringstream& out, int depth, uint64_t seed) {
+  if (dynamic_cast<TciDXFDictionary*>(e)) return;
   char buf[256];
   auto num = [&](double v) {
     std::snprintf(buf, sizeof buf, "%.9g ", v);

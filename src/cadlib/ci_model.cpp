@@ -1,5 +1,6 @@
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_block_records.h"
+#include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_multilines.h"
 #include "cadlib/ci_splines.h"
@@ -2154,6 +2155,7 @@ int GenerateLineTypes(TciDXFConverter* conv, const std::string& prefix) {
 void RegisterModelClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
+    RegisterDictionaryClasses();
     AddClass(TciDXFSection::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSection); });
     AddClass(TciDXFTable::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFTable); });
     AddClass(TciDXFLayer::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayer); });

@@ -25,6 +25,8 @@ class TciDXFBlock;
 class TciDXFStyle;
 class TciDXFDimensionStyle;
 class TciDXFBlockRecords;
+class TciDXFPlotSettings;
+class TciLayoutView;
 class TciNode;
 class TciNodeSample;
 
@@ -694,6 +696,11 @@ class TciDXFLayout : public TciDXFOwneredItem {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TciDXFLayout() { name_ = "Model"; }
+  ~TciDXFLayout() override;
+  /// The layout's page set-up, made on first use (ci_dictionaries).
+  TciDXFPlotSettings* GetPlotSettings();
+  /// The layout's view record, made on first use (ci_dictionaries).
+  TciLayoutView* GetView();
   TciDXFBlock* GetPaperSpaceBlock() const { return block_; }
   void SetPaperSpaceBlock(TciDXFBlock* b) { block_ = b; }
   /// Walks the space block from a fresh record.
@@ -707,6 +714,8 @@ class TciDXFLayout : public TciDXFOwneredItem {
  private:
   TciDXFBlock* block_ = nullptr;
   std::string blockName_;
+  TciDXFPlotSettings* plot_ = nullptr;
+  TciLayoutView* view_ = nullptr;
 };
 
 enum TciImportMode : uint8_t { imView, imImport };
