@@ -778,6 +778,25 @@ TEST(DxfKinds, TextAndDimensionStyles) {
   EXPECT_EQ(other->GetDIMBLK(), conv.BlockByName("Tick"));
 }
 
+TEST(DxfKinds, NamelessShapeFileStylesAreEachKept) {
+  // Shape files stand in the style table without a name (flag 1); two of
+  // them are two entries, not a name given twice.
+  const std::string file = Groups(
+      "0 SECTION 2 TABLES 0 TABLE 2 STYLE "
+      "0 STYLE 5 11 2 Standard 70 0 3 txt "
+      "0 STYLE 5 12 2 _ 70 1 3 es.shx "
+      "0 STYLE 5 13 2 _ 70 1 3 ltypeshp.shx 0 ENDTAB 0 ENDSEC 0 EOF");
+  TciDXFConverter conv;
+  LoadDXF(conv, std::regex_replace(file, std::regex("\n2\n_\n"), "\n2\n\n"));
+  std::vector<std::string> shapeFiles;
+  TciDXFTable* styles = conv.Table("STYLE", false);
+  ASSERT_TRUE(styles);
+  for (int i = 0; i < styles->GetCount(); ++i)
+    if (auto* st = dynamic_cast<TciDXFStyle*>(styles->GetEntity(i)); st && st->IsShapeFile())
+      shapeFiles.push_back(st->GetPrimaryFontName());
+  EXPECT_EQ(shapeFiles, (std::vector<std::string>{"es.shx", "ltypeshp.shx"}));
+}
+
 TEST(DxfKinds, LeadersAndSplines) {
   const std::string tables = Groups(
       "0 SECTION 2 TABLES 0 TABLE 2 DIMSTYLE 0 DIMSTYLE 105 21 2 Lead 41 3 77 0 0 ENDTAB 0 ENDSEC");

@@ -530,7 +530,9 @@ TClass TciDXFSection::StaticClass() { return &kSection; }
 TClass TciDXFTable::StaticClass() { return &kTable; }
 
 bool TciDXFTable::InsertEntity(int index, TciDXFEntity* e) {
-  if (!e || e->GetName().empty() || IndexOfName(e->GetName()) >= 0) return false;
+  // Items without a name (the shape files of the STYLE table) are kept, each
+  // on its own; a name is there once.
+  if (!e || (!e->GetName().empty() && IndexOfName(e->GetName()) >= 0)) return false;
   return TciDXFNamedGroup::InsertEntity(index, e);
 }
 

@@ -244,7 +244,8 @@ class TciDXFTable : public TciDXFNamedGroup {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  /// Refuses an item whose name is already there.
+  /// Refuses an item whose name is already there (nameless items are each
+  /// kept).
   bool InsertEntity(int index, TciDXFEntity* e) override;
 };
 
