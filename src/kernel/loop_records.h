@@ -143,6 +143,10 @@ bool CloseLoopWithin(KernelLoop* loop, double distance);
 /// Appends trimmed copies of A's loop from (a on A) to (b on B).
 bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b,
                         uint32_t mark_flags, KernelList* out);
+/// As AppendStretchEdges, but the edges the stretch runs over whole hand
+/// their curves over instead of being copied (their curve becomes null):
+/// for a loop that is freed afterwards and whose stretches do not overlap.
+bool TakeStretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, KernelList* out);
 /// Sum of the edges' swept areas about the box centre; positive
 /// counter-clockwise.
 double LoopSignedArea(const KernelLoop* loop);

@@ -126,7 +126,8 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
       }
       n = next;
     }
-    AssembleLoops(pieces, out);
+    // The raw loops are freed next, so their whole edges give up their curves.
+    AssembleLoopsTaking(pieces, out);
     if (transitions && source->closed && table && ListCount(table->entries) > 0)
       AddOffsetTransitions(source, d, table, out);
   }
