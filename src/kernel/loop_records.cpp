@@ -86,6 +86,7 @@ KernelEdge* NewEdge(KernelLoop* loop, KernelCurve* curve, int32_t direction) {
   e->direction = direction;
   e->flags = 0;
   e->corner = 0;
+  e->borrowed = 0;
   e->extra[0] = e->extra[1] = 0;
   e->index_node = nullptr;
   e->index_ordinal = 0;
@@ -113,7 +114,7 @@ KernelEdge* CopyEdge(const KernelEdge* e) {
 
 void FreeEdge(KernelEdge* e) {
   if (!e) return;
-  if (e->curve) FreeCurve(e->curve);
+  if (e->curve && !e->borrowed) FreeCurve(e->curve);
   KernelFree(e);
   --g_live_edges;
 }

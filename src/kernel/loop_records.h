@@ -37,6 +37,7 @@ struct KernelEdge {
   int32_t direction;   // +1 start -> end parameter, -1 the other way
   uint32_t flags;
   uint8_t corner;      // corner code of the joint after the edge
+  uint8_t borrowed;    // 1: the curve belongs to another edge and is not freed with this one
   double extra[2];
   // Kept by ScopedEdgeIndex: the edge's node and place in its loop while the
   // scope named by index_scope is alive.
