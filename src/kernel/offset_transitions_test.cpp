@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/curve_eval.h"
@@ -16,6 +17,7 @@ namespace kernel {
 namespace {
 
 using test::PolygonLoop;
+using test::Points;
 using test::Rect;
 
 class OffsetTransitions : public ::testing::Test {
@@ -43,6 +45,7 @@ struct OverrideRow {
   double d;
   uint8_t corner_mode;
   double area;
+  int start = 0;  // the square's vertex the loop starts at; the bottom side is its edge 4 - start
 };
 
 class OverrideRows : public OffsetTransitions, public ::testing::WithParamInterface<OverrideRow> {};
@@ -53,9 +56,13 @@ class OverrideRows : public OffsetTransitions, public ::testing::WithParamInterf
 // other and need no transition.
 TEST_P(OverrideRows, BottomSideAtTwo) {
   const OverrideRow& row = GetParam();
-  KernelLoop* source = PolygonLoop(Rect(0, 0, 10, 10));
+  Points corners = Rect(0, 0, 10, 10);
+  std::rotate(corners.begin(), corners.begin() + row.start, corners.end());
+  KernelLoop* source = PolygonLoop(corners);
   KernelList* entries = ListCreate();
-  RecordDistance(LoopFirstEdge(source), nullptr, 2, entries);
+  ListNode* bottom = ListFirst(source->edges);
+  for (int i = 0; i < (4 - row.start) % 4; ++i) bottom = bottom->next;
+  RecordDistance(bottom->data, nullptr, 2, entries);
   OffsetTable table{entries, row.corner_mode};
   KernelList* out = OffsetLoop(source, row.d, &table, nullptr);
   ASSERT_NE(out, nullptr);
@@ -104,7 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
         OverrideRow{"OutwardsRound", 1, 0, 130 + 22 + kPi},
         // The transition arcs and corner arcs become their corner lines.
         OverrideRow{"OutwardsSharp", 1, 1, 12 * 13},
-        OverrideRow{"InwardsNoTransition", -1, 0, 8 * 7}),
+        OverrideRow{"InwardsNoTransition", -1, 0, 8 * 7},
+        // The same with the overridden side not the loop's first edge.
+        OverrideRow{"OutwardsRoundLaterEdge", 1, 0, 130 + 22 + kPi, 1},
+        OverrideRow{"OutwardsSharpLaterEdge", 1, 1, 12 * 13, 1},
+        OverrideRow{"OutwardsSharpLastEdge", 1, 1, 12 * 13, 3},
+        OverrideRow{"InwardsLaterEdge", -1, 1, 8 * 7, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two open stretches meeting at a right angle, 2 and 1 off.
