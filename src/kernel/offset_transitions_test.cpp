@@ -8,6 +8,7 @@
 #include "kernel/curve_eval.h"
 #include "kernel/curve_query.h"
 #include "kernel/kernel_curve.h"
+#include "kernel/live_records_fixture.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/profile_offset.h"
 #include "kernel/test_shapes.h"
@@ -20,18 +21,7 @@ using test::PolygonLoop;
 using test::Points;
 using test::Rect;
 
-class OffsetTransitions : public ::testing::Test {
- protected:
-  void SetUp() override {
-    edges_ = EdgeLiveCount();
-    loops_ = LoopLiveCount();
-  }
-  void TearDown() override {
-    EXPECT_EQ(EdgeLiveCount(), edges_);
-    EXPECT_EQ(LoopLiveCount(), loops_);
-  }
-  int32_t edges_ = 0, loops_ = 0;
-};
+class OffsetTransitions : public test::LiveLoopRecords {};
 
 // The distance from p to the square (0,0)-(10,10)'s boundary.
 double DistanceToSquare(const Point2& p) {
