@@ -80,44 +80,43 @@ int EdgeRayCrossingsDir(const KernelEdge* e, const Point2* p, double cs, double 
   return e && e->curve ? CurveRayCrossingsAtAngle(e->curve, p, cs, sn, flag) : 0;
 }
 
-int LoopRayCrossings(const KernelLoop* loop, const Point2* p, uint8_t flag) {
+namespace {
+
+// The crossings of the list's items summed, the first negative answer (on
+// the boundary, or undecided) returned as it is.
+template <typename Count>
+int SumRayCrossings(const KernelList* items, Count count) {
   int sum = 0;
-  for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) {
-    const int c = EdgeRayCrossings(EdgeOf(n), p, flag);
+  for (ListNode* n = ListFirst(items); n; n = n->next) {
+    const int c = count(n);
     if (c < 0) return c;
     sum += c;
   }
   return sum;
+}
+
+}  // namespace
+
+int LoopRayCrossings(const KernelLoop* loop, const Point2* p, uint8_t flag) {
+  return SumRayCrossings(loop ? loop->edges : nullptr,
+                         [p, flag](const ListNode* n) { return EdgeRayCrossings(EdgeOf(n), p, flag); });
 }
 
 int LoopRayCrossingsDir(const KernelLoop* loop, const Point2* p, double cs, double sn, uint8_t flag) {
-  int sum = 0;
-  for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next) {
-    const int c = EdgeRayCrossingsDir(EdgeOf(n), p, cs, sn, flag);
-    if (c < 0) return c;
-    sum += c;
-  }
-  return sum;
+  return SumRayCrossings(loop ? loop->edges : nullptr, [p, cs, sn, flag](const ListNode* n) {
+    return EdgeRayCrossingsDir(EdgeOf(n), p, cs, sn, flag);
+  });
 }
 
 int ProfileRayCrossings(const KernelProfile* profile, const Point2* p, uint8_t flag) {
-  int sum = 0;
-  for (ListNode* n = profile ? ListFirst(profile->loops) : nullptr; n; n = n->next) {
-    const int c = LoopRayCrossings(LoopOf(n), p, flag);
-    if (c < 0) return c;
-    sum += c;
-  }
-  return sum;
+  return SumRayCrossings(profile ? profile->loops : nullptr,
+                         [p, flag](const ListNode* n) { return LoopRayCrossings(LoopOf(n), p, flag); });
 }
 
 int ProfileRayCrossingsDir(const KernelProfile* profile, const Point2* p, double cs, double sn, uint8_t flag) {
-  int sum = 0;
-  for (ListNode* n = profile ? ListFirst(profile->loops) : nullptr; n; n = n->next) {
-    const int c = LoopRayCrossingsDir(LoopOf(n), p, cs, sn, flag);
-    if (c < 0) return c;
-    sum += c;
-  }
-  return sum;
+  return SumRayCrossings(profile ? profile->loops : nullptr, [p, cs, sn, flag](const ListNode* n) {
+    return LoopRayCrossingsDir(LoopOf(n), p, cs, sn, flag);
+  });
 }
 
 int CurveEdgeHits(const KernelCurve* c, KernelEdge* e, uint8_t any_kind, uint8_t origin, uint8_t unbounded,

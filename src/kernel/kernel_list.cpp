@@ -75,15 +75,6 @@ void ListFreeHeader(KernelList* list) {
   if (list) KernelFree(list);
 }
 
-ListNode* ListFirst(const KernelList* list) { return list ? list->first : nullptr; }
-ListNode* ListSecond(const KernelList* list) { return list && list->first ? list->first->next : nullptr; }
-ListNode* ListLast(const KernelList* list) { return list ? list->last : nullptr; }
-void* ListFirstData(const KernelList* list) { return list && list->first ? list->first->data : nullptr; }
-void* ListLastData(const KernelList* list) { return list && list->last ? list->last->data : nullptr; }
-ListNode* ListNext(const ListNode* node) { return node ? node->next : nullptr; }
-ListNode* ListPrev(const ListNode* node) { return node ? node->prev : nullptr; }
-void* ListNodeData(const ListNode* node) { return node ? node->data : nullptr; }
-int32_t ListCount(const KernelList* list) { return list ? list->count : 0; }
 
 ListNode* ListNextCyclic(const ListNode* node, const KernelList* list) {
   if (!node) return nullptr;

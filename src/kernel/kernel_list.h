@@ -41,15 +41,15 @@ void ListDestroyWith(KernelList* list, ListDestructor destructor);
 void ListFreeHeader(KernelList* list);
 void ListFreeNode(ListNode* node);
 
-ListNode* ListFirst(const KernelList* list);
-ListNode* ListSecond(const KernelList* list);
-ListNode* ListLast(const KernelList* list);
-void* ListFirstData(const KernelList* list);
-void* ListLastData(const KernelList* list);
-ListNode* ListNext(const ListNode* node);
-ListNode* ListPrev(const ListNode* node);
-void* ListNodeData(const ListNode* node);
-int32_t ListCount(const KernelList* list);
+inline ListNode* ListFirst(const KernelList* list) { return list ? list->first : nullptr; }
+inline ListNode* ListSecond(const KernelList* list) { return list && list->first ? list->first->next : nullptr; }
+inline ListNode* ListLast(const KernelList* list) { return list ? list->last : nullptr; }
+inline void* ListFirstData(const KernelList* list) { return list && list->first ? list->first->data : nullptr; }
+inline void* ListLastData(const KernelList* list) { return list && list->last ? list->last->data : nullptr; }
+inline ListNode* ListNext(const ListNode* node) { return node ? node->next : nullptr; }
+inline ListNode* ListPrev(const ListNode* node) { return node ? node->prev : nullptr; }
+inline void* ListNodeData(const ListNode* node) { return node ? node->data : nullptr; }
+inline int32_t ListCount(const KernelList* list) { return list ? list->count : 0; }
 /// Next node, wrapping from the last to the first.
 ListNode* ListNextCyclic(const ListNode* node, const KernelList* list);
 ListNode* ListPrevCyclic(const ListNode* node, const KernelList* list);

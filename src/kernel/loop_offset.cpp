@@ -79,9 +79,19 @@ KernelList* OffsetLoopEdges(KernelLoop* loop, double d, KernelList* table_entrie
   if (!c) return nullptr;
   for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
     KernelEdge* e = EdgeOf(n);
-    KernelEdge* k = CopyEdge(e);
-    if (!k) return nullptr;
-    k->loop = nullptr;
+    // The copy only stands for its source edge until the offset curves are
+    // made from it: it reads the source's curve instead of a copy of it.
+    KernelEdge* k = e->curve ? NewEdge(nullptr, e->curve, e->direction) : nullptr;
+    if (!k) {
+      ListDestroyWith(c, FreeEdgeData);
+      return nullptr;
+    }
+    k->borrowed = 1;
+    k->source = e->source ? e->source : e;
+    k->flags = e->flags;
+    k->corner = e->corner;
+    k->extra[0] = e->extra[0];
+    k->extra[1] = e->extra[1];
     double found = d;
     const DistanceEntry* entry = LookupDistance(table_entries, e, d, &found);
     if (entry) RecordDistance(k, entry->has_point ? &entry->point : nullptr, found, distances);
@@ -249,11 +259,13 @@ int OffsetCurveByTable(const KernelCurve* c, double d, const OffsetTable* table,
   return ExpandCornerOffset(c, table, status, curves);
 }
 
-bool OffsetOneEdge(KernelEdge* e, double d, const OffsetTable* table, KernelList* out) {
+namespace {
+
+// The offset edges of e appended to out; scratch is an empty list for the
+// curves, left empty again.
+bool OffsetEdgeWith(KernelEdge* e, double d, const OffsetTable* table, KernelList* out, KernelList* scratch) {
   if (!e || !e->curve) return false;
   const double signed_d = e->direction == -1 ? -d : d;
-  KernelList* scratch = ListCreate();
-  if (!scratch) return false;
   const int status = OffsetCurveByTable(e->curve, signed_d, table, scratch);
   KernelEdge* last = nullptr;
   bool ok = status == 1;
@@ -275,20 +287,33 @@ bool OffsetOneEdge(KernelEdge* e, double d, const OffsetTable* table, KernelList
     last = k;
   }
   if (status == 1 && last) last->corner = e->corner;
-  ListDestroy(scratch);
+  ListClear(scratch);
   return ok && last != nullptr;
 }
 
+}  // namespace
+
+bool OffsetOneEdge(KernelEdge* e, double d, const OffsetTable* table, KernelList* out) {
+  KernelList* scratch = ListCreate();
+  if (!scratch) return false;
+  const bool ok = OffsetEdgeWith(e, d, table, out, scratch);
+  ListDestroy(scratch);
+  return ok;
+}
+
 bool OffsetEdgeList(KernelList* edges, double d, const OffsetTable* table, KernelList* out) {
+  KernelList* scratch = ListCreate();
+  if (!scratch) return false;
   bool all = true;
   for (ListNode* n = ListFirst(edges); n; n = n->next) {
     if (!n->data) continue;
-    if (!OffsetOneEdge(EdgeOf(n), d, table, out)) {
+    if (!OffsetEdgeWith(EdgeOf(n), d, table, out, scratch)) {
       KernelEdge* last = EdgeOf(ListLast(out));
       if (last) last->corner = 0;
       all = false;
     }
   }
+  ListDestroy(scratch);
   return all;
 }
 

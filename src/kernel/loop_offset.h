@@ -12,7 +12,9 @@
 namespace kernel {
 
 /// Edge copies of the loop (caps added for an open loop); distances of the
-/// table's entries recorded for the copies. Null on failure.
+/// table's entries recorded for the copies. Null on failure. The copies
+/// borrow the loop's curves (`borrowed`): they are read, never changed, and
+/// freed before the loop is.
 KernelList* OffsetLoopEdges(KernelLoop* loop, double d, KernelList* table_entries, KernelList* distances);
 bool AddOpenLoopCaps(double d, KernelList* table_entries, KernelList* distances, KernelList* edges);
 bool AddCapsToChain(KernelLoop* chain);

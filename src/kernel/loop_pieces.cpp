@@ -172,9 +172,12 @@ class PieceStartIndex {
 
 }  // namespace
 
-KernelList* AssembleLoops(KernelList* pieces, KernelList* out) {
+namespace {
+
+KernelList* Assemble(KernelList* pieces, KernelList* out, bool take) {
   if (!out && !(out = ListCreate())) return nullptr;
   std::vector<LoopPiece*> all;
+  all.reserve(static_cast<size_t>(ListCount(pieces)));
   for (ListNode* n = ListFirst(pieces); n; n = n->next) all.push_back(PieceOf(n));
   ListClear(pieces);
   PieceStartIndex index(all);
@@ -192,7 +195,8 @@ KernelList* AssembleLoops(KernelList* pieces, KernelList* out) {
     bool closed = false;
     while (i >= 0) {
       LoopPiece* piece = all[static_cast<size_t>(i)];
-      AppendPieceEdges(piece, c);
+      if (take) TakeStretchEdges(piece->start_edge, &piece->start, piece->end_edge, &piece->end, c);
+      else AppendPieceEdges(piece, c);
       const Point2 x = piece->end_point;
       index.Remove(i);
       FreeLoopPiece(piece);
@@ -223,6 +227,12 @@ KernelList* AssembleLoops(KernelList* pieces, KernelList* out) {
     if (index.Alive(i) && !ListAppend(pieces, all[i])) FreeLoopPiece(all[i]);
   return out;
 }
+
+}  // namespace
+
+KernelList* AssembleLoops(KernelList* pieces, KernelList* out) { return Assemble(pieces, out, false); }
+
+KernelList* AssembleLoopsTaking(KernelList* pieces, KernelList* out) { return Assemble(pieces, out, true); }
 
 int PieceMidPoint(const LoopPiece* piece, Point2* out) {
   if (piece->start_edge == piece->end_edge) return EdgePointBetween(piece->start_edge, &piece->start, &piece->end, out);

@@ -36,6 +36,10 @@ ListNode* NearestPieceStart(const KernelList* pieces, const Point2* p, double ac
 bool AppendPieceEdges(const LoopPiece* piece, KernelList* edges);
 KernelLoop* ChainNextLoop(KernelList* pieces);
 KernelList* AssembleLoops(KernelList* pieces, KernelList* out);
+/// As AssembleLoops, but the edges the pieces run over whole give their
+/// curves to the new loops (TakeStretchEdges): for pieces that do not
+/// overlap, of loops only freed afterwards.
+KernelList* AssembleLoopsTaking(KernelList* pieces, KernelList* out);
 int PieceMidPoint(const LoopPiece* piece, Point2* out);
 bool PieceOutsideIslands(const LoopPiece* piece, const KernelList* loops);
 void DropPiecesInsideIslands(const KernelList* loops, KernelList* pieces);

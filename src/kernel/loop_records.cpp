@@ -86,6 +86,7 @@ KernelEdge* NewEdge(KernelLoop* loop, KernelCurve* curve, int32_t direction) {
   e->direction = direction;
   e->flags = 0;
   e->corner = 0;
+  e->borrowed = 0;
   e->extra[0] = e->extra[1] = 0;
   e->index_node = nullptr;
   e->index_ordinal = 0;
@@ -113,7 +114,7 @@ KernelEdge* CopyEdge(const KernelEdge* e) {
 
 void FreeEdge(KernelEdge* e) {
   if (!e) return;
-  if (e->curve) FreeCurve(e->curve);
+  if (e->curve && !e->borrowed) FreeCurve(e->curve);
   KernelFree(e);
   --g_live_edges;
 }
@@ -514,8 +515,13 @@ bool CloseLoopWithin(KernelLoop* loop, double distance) {
   return loop->closed != 0;
 }
 
-bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b,
-                        uint32_t mark_flags, KernelList* out) {
+namespace {
+
+// The stretch's edges appended to out: a piece of an edge is a trimmed copy;
+// an edge run over whole is a copy too, or with take its curve itself (the
+// same range set again, so the result is that of the copy).
+bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, uint32_t mark_flags,
+                  bool take, KernelList* out) {
   if (!ea || !eb || !ea->loop || !out) return true;
   const KernelLoop* loop = ea->loop;
   ListNode* node = FindEdgeNode(ea);
@@ -531,7 +537,7 @@ bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelE
   bool ok = true;
   const int32_t total = ListCount(loop->edges);
   for (int32_t step = 0; node && step <= total; ++step) {
-    const KernelEdge* e = EdgeOf(node);
+    KernelEdge* e = EdgeOf(node);
     const bool first = step == 0;
     const bool last = (e == eb) && (single || !first);
     if (mark_flags && (e->flags & mark_flags) && !first) ok = false;
@@ -540,7 +546,13 @@ bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelE
       const double t = last ? b->t : EdgeEndParam(e).t;
       const double lo = s < t ? s : t, hi = s < t ? t : s;
       if (hi - lo > base) {
-        KernelCurve* c = CopyCurveBetweenT(e->curve, lo, hi);
+        KernelCurve* c = nullptr;
+        if (take && !first && !last && e->curve) {
+          c = SetCurveRangeT(e->curve, lo, hi);
+          e->curve = nullptr;
+        } else {
+          c = CopyCurveBetweenT(e->curve, lo, hi);
+        }
         KernelEdge* k = c ? NewEdge(nullptr, c, e->direction) : nullptr;
         if (!k) {
           if (c) FreeCurve(c);
@@ -561,6 +573,17 @@ bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelE
     node = node->next ? node->next : (loop->closed ? ListFirst(loop->edges) : nullptr);
   }
   return ok;
+}
+
+}  // namespace
+
+bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b,
+                        uint32_t mark_flags, KernelList* out) {
+  return StretchEdges(const_cast<KernelEdge*>(ea), a, eb, b, mark_flags, false, out);
+}
+
+bool TakeStretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, KernelList* out) {
+  return StretchEdges(ea, a, eb, b, 0, true, out);
 }
 
 double LoopSignedArea(const KernelLoop* loop) {
@@ -847,6 +870,10 @@ LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop) {
   auto* index = new (std::nothrow) LoopNearestIndex;
   if (!index) return nullptr;
   index->loop = loop;
+  const size_t count = static_cast<size_t>(ListCount(loop->edges));
+  index->edges.reserve(count);
+  index->boxes.reserve(count);
+  index->ends.reserve(count);
   for (ListNode* n = ListFirst(loop->edges); n; n = n->next)
     if (EdgeOf(n)->curve) {
       index->edges.push_back(EdgeOf(n));

@@ -37,6 +37,7 @@ struct KernelEdge {
   int32_t direction;   // +1 start -> end parameter, -1 the other way
   uint32_t flags;
   uint8_t corner;      // corner code of the joint after the edge
+  uint8_t borrowed;    // 1: the curve belongs to another edge and is not freed with this one
   double extra[2];
   // Kept by ScopedEdgeIndex: the edge's node and place in its loop while the
   // scope named by index_scope is alive.
@@ -143,6 +144,10 @@ bool CloseLoopWithin(KernelLoop* loop, double distance);
 /// Appends trimmed copies of A's loop from (a on A) to (b on B).
 bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b,
                         uint32_t mark_flags, KernelList* out);
+/// As AppendStretchEdges, but the edges the stretch runs over whole hand
+/// their curves over instead of being copied (their curve becomes null):
+/// for a loop that is freed afterwards and whose stretches do not overlap.
+bool TakeStretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, KernelList* out);
 /// Sum of the edges' swept areas about the box centre; positive
 /// counter-clockwise.
 double LoopSignedArea(const KernelLoop* loop);

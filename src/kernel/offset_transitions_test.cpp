@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/curve_eval.h"
 #include "kernel/curve_query.h"
 #include "kernel/kernel_curve.h"
+#include "kernel/live_records_fixture.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/profile_offset.h"
 #include "kernel/test_shapes.h"
@@ -16,20 +18,10 @@ namespace kernel {
 namespace {
 
 using test::PolygonLoop;
+using test::Points;
 using test::Rect;
 
-class OffsetTransitions : public ::testing::Test {
- protected:
-  void SetUp() override {
-    edges_ = EdgeLiveCount();
-    loops_ = LoopLiveCount();
-  }
-  void TearDown() override {
-    EXPECT_EQ(EdgeLiveCount(), edges_);
-    EXPECT_EQ(LoopLiveCount(), loops_);
-  }
-  int32_t edges_ = 0, loops_ = 0;
-};
+class OffsetTransitions : public test::LiveLoopRecords {};
 
 // The distance from p to the square (0,0)-(10,10)'s boundary.
 double DistanceToSquare(const Point2& p) {
@@ -43,6 +35,7 @@ struct OverrideRow {
   double d;
   uint8_t corner_mode;
   double area;
+  int start = 0;  // the square's vertex the loop starts at; the bottom side is its edge 4 - start
 };
 
 class OverrideRows : public OffsetTransitions, public ::testing::WithParamInterface<OverrideRow> {};
@@ -53,9 +46,13 @@ class OverrideRows : public OffsetTransitions, public ::testing::WithParamInterf
 // other and need no transition.
 TEST_P(OverrideRows, BottomSideAtTwo) {
   const OverrideRow& row = GetParam();
-  KernelLoop* source = PolygonLoop(Rect(0, 0, 10, 10));
+  Points corners = Rect(0, 0, 10, 10);
+  std::rotate(corners.begin(), corners.begin() + row.start, corners.end());
+  KernelLoop* source = PolygonLoop(corners);
   KernelList* entries = ListCreate();
-  RecordDistance(LoopFirstEdge(source), nullptr, 2, entries);
+  ListNode* bottom = ListFirst(source->edges);
+  for (int i = 0; i < (4 - row.start) % 4; ++i) bottom = bottom->next;
+  RecordDistance(bottom->data, nullptr, 2, entries);
   OffsetTable table{entries, row.corner_mode};
   KernelList* out = OffsetLoop(source, row.d, &table, nullptr);
   ASSERT_NE(out, nullptr);
@@ -104,7 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
         OverrideRow{"OutwardsRound", 1, 0, 130 + 22 + kPi},
         // The transition arcs and corner arcs become their corner lines.
         OverrideRow{"OutwardsSharp", 1, 1, 12 * 13},
-        OverrideRow{"InwardsNoTransition", -1, 0, 8 * 7}),
+        OverrideRow{"InwardsNoTransition", -1, 0, 8 * 7},
+        // The same with the overridden side not the loop's first edge.
+        OverrideRow{"OutwardsRoundLaterEdge", 1, 0, 130 + 22 + kPi, 1},
+        OverrideRow{"OutwardsSharpLaterEdge", 1, 1, 12 * 13, 1},
+        OverrideRow{"OutwardsSharpLastEdge", 1, 1, 12 * 13, 3},
+        OverrideRow{"InwardsLaterEdge", -1, 1, 8 * 7, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two open stretches meeting at a right angle, 2 and 1 off.

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "kernel/cross_marks.h"
+#include "kernel/curve_query.h"
+#include "kernel/kernel_curve.h"
 #include "kernel/loop_crossing.h"
 #include "kernel/mark_sides.h"
 #include "kernel/tolerances.h"
@@ -35,6 +37,34 @@ struct ScopedSourceIndex {
   LoopNearestIndex* index;
 };
 
+// With a corner mode the offset turns a convex vertex of the source by the
+// corner lines of its arc, which lie farther than the distance: x is on the
+// offset when it lies on the corner lines the offset makes at the joint
+// between e and f (distance de).
+bool OnCornerLines(const KernelEdge* e, const KernelEdge* f, double de, const OffsetTable* table, const Point2* x) {
+  Point2 v, tin, tout;
+  if (!e || !f || !EdgeEndPoint(e, &v) || !EdgeEndTangent(e, &tin) || !EdgeStartTangent(f, &tout)) return false;
+  if (!VectorNormalize(&tin, &tin) || !VectorNormalize(&tout, &tout)) return false;
+  // Only a left turn gets a corner on the right-hand offset.
+  if (tin.x * tout.y - tin.y * tout.x <= BaseTolerance()) return false;
+  KernelCurve* corner = NewCornerCurve(&v, &tin, &tout);
+  KernelList* lines = corner ? ListCreate() : nullptr;
+  bool on = false;
+  if (lines) {
+    ExpandCornerOffset(corner, table, OffsetCurveToList(corner, de, lines), lines);
+    for (ListNode* n = ListFirst(lines); n && !on; n = n->next) {
+      const auto* c = static_cast<const KernelCurve*>(n->data);
+      CurveParam q;
+      Point2 foot;
+      on = c->kind == kCurveLine && CurveNearestPointInRange(c, x, &q, &foot) &&
+           Point2Distance(&foot, x) <= BaseTolerance();
+    }
+    ListDestroyWith(lines, FreeCurveData);
+  }
+  if (corner) FreeCurve(corner);
+  return on;
+}
+
 }  // namespace
 
 int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, const Point2* x) {
@@ -53,7 +83,10 @@ int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, 
   if (Point2Equal(x, &target)) return 1;
   const double coarse = CoarseTolerance();
   if (std::fabs(q.t - e->curve->start.t) > coarse && std::fabs(q.t - e->curve->end.t) > coarse) return 0;
-  return std::fabs(std::fabs(de) - Point2Distance(x, &n)) <= BaseTolerance() ? 1 : 0;
+  if (std::fabs(std::fabs(de) - Point2Distance(x, &n)) <= BaseTolerance()) return 1;
+  if (!table || table->corner_mode == 0) return 0;
+  const bool at_end = std::fabs(q.t - EdgeEndParam(e).t) <= coarse;
+  return at_end ? OnCornerLines(e, NextEdge(e), de, table, x) : OnCornerLines(PrevEdge(e), e, de, table, x);
 }
 
 int OffsetBeforeTest(const ListNode* node, KernelLoop* source, double d, const OffsetTable* table) {

@@ -6,6 +6,7 @@
 
 #include "kernel/curve_query.h"
 #include "kernel/kernel_curve.h"
+#include "kernel/live_records_fixture.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/profile_booleans.h"
 #include "kernel/profile_offset.h"
@@ -19,18 +20,7 @@ using test::ProfileOf;
 using test::ProfilesArea;
 using test::Rect;
 
-class BooleanChains : public ::testing::Test {
- protected:
-  void SetUp() override {
-    edges_ = EdgeLiveCount();
-    loops_ = LoopLiveCount();
-  }
-  void TearDown() override {
-    EXPECT_EQ(EdgeLiveCount(), edges_);
-    EXPECT_EQ(LoopLiveCount(), loops_);
-  }
-  int32_t edges_ = 0, loops_ = 0;
-};
+class BooleanChains : public test::LiveLoopRecords {};
 
 KernelProfile* Square(double x0, double y0, double x1, double y1) {
   return ProfileOf({PolygonLoop(Rect(x0, y0, x1, y1))});

@@ -126,7 +126,8 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
       }
       n = next;
     }
-    AssembleLoops(pieces, out);
+    // The raw loops are freed next, so their whole edges give up their curves.
+    AssembleLoopsTaking(pieces, out);
     if (transitions && source->closed && table && ListCount(table->entries) > 0)
       AddOffsetTransitions(source, d, table, out);
   }
@@ -259,8 +260,15 @@ double EffectiveOffset(double distance, const OffsetTable* options) {
 bool KeepOffsetResult(const KernelLoop* source, const KernelLoop* result, double distance, const OffsetTable* options) {
   if (!source || !result) return false;
   if (source->closed && !result->closed) return false;
+  // The test point is the start of the first edge that stems from the
+  // offset: a transition between distances (an edge without a source) lies
+  // at neither distance.
+  const KernelEdge* first = nullptr;
+  for (ListNode* n = ListFirst(result->edges); n && !first; n = n->next)
+    if (static_cast<const KernelEdge*>(n->data)->source) first = static_cast<const KernelEdge*>(n->data);
+  if (!first) first = LoopFirstEdge(result);
   Point2 s;
-  if (!LoopStartPoint(result, &s)) return false;
+  if (!first || !EdgeStartPoint(first, &s)) return false;
   return PointOnOffset(source, distance, options, &s) == 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "kernel/curve_eval.h"
 #include "kernel/curve_query.h"
+#include "kernel/live_records_fixture.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/test_shapes.h"
 
@@ -18,18 +19,7 @@ using test::ProfileOf;
 using test::ProfilesArea;
 using test::Rect;
 
-class ProfileOffset : public ::testing::Test {
- protected:
-  void SetUp() override {
-    edges_ = EdgeLiveCount();
-    loops_ = LoopLiveCount();
-  }
-  void TearDown() override {
-    EXPECT_EQ(EdgeLiveCount(), edges_);
-    EXPECT_EQ(LoopLiveCount(), loops_);
-  }
-  int32_t edges_ = 0, loops_ = 0;
-};
+class ProfileOffset : public test::LiveLoopRecords {};
 
 struct LoopOffsetRow {
   const char* name;
