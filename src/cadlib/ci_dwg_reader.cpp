@@ -1510,7 +1510,7 @@ void TDwgDecoder::ReadImage(TObj& o, TEntity& e, bool wipeout) {
   g.Point(12, v);
   g.Point2(13, size);
   g.I16(70, flags);
-  g.Byte(280, clipping ? 1 : 0);
+  g.I16(280, clipping ? 1 : 0);
   g.I16(71, boundaryType);
   g.I32(91, int32_t(boundary.size()));
   for (const TFPoint& p : boundary) g.Point2(14, p);

@@ -20,7 +20,9 @@
 #include "cadlib/ci_boxes.h"
 #include "cadlib/ci_dwg_r1.h"
 #include "cadlib/ci_dwg_r2007.h"
+#include "cadlib/ci_images.h"
 #include "cadlib/ci_splines.h"
+#include "cadlib/ci_wipeouts.h"
 #include "cadlib/ci_shx.h"
 #include "cadlib/ci_tables.h"
 #include "cadlib/ci_texts.h"
@@ -381,6 +383,22 @@ std::map<std::string, std::vector<Item>> Model(TciDXFConverter& conv, const std:
       else if (auto* ad = dynamic_cast<TciDXFAttdef*>(e)) it.text = ad->Tag + "=" + ad->Text;
       else if (auto* tx = dynamic_cast<TciDXFText*>(e)) it.text = tx->Text;
       else if (auto* mt = dynamic_cast<TciDXFMText*>(e)) it.text = mt->Text;
+      // An image's or wipeout's clip: on, its kind and its boundary (a
+      // DXF writer repeats the first point of a polygon at its end, the
+      // DWG holds it once).
+      auto clip = [&it](const auto* im) {
+        char b[64];
+        std::snprintf(b, sizeof b, "clip %d %d", int(im->ClippingOn), int(im->ClipType));
+        it.text = b;
+        std::vector<TF2DPoint> v = im->ClipVertices;
+        if (v.size() > 2 && v.front().X == v.back().X && v.front().Y == v.back().Y) v.pop_back();
+        for (const TF2DPoint& p : v) {
+          std::snprintf(b, sizeof b, " %.9g,%.9g", p.X, p.Y);
+          it.text += b;
+        }
+      };
+      if (auto* im = dynamic_cast<TciDXFImageEnt*>(e)) clip(im);
+      else if (auto* wo = dynamic_cast<TciCADWipeout*>(e)) clip(wo);
       if (auto* sp = dynamic_cast<TciDXFSpline*>(e)) {
         it.fitOnly = sp->Controls.empty() && !sp->Fit.empty();
         it.fit = sp->Fit;
