@@ -457,7 +457,8 @@ class TdxfPenTableItem : public TdxfEntity {
     TdxfEntity::ReadProperty();
     // Dimension styles carry their handle under 105.
     if (R().Code() == 105) handle = uint64_t(R().GetHandle());
-    if (R().Code() == 2 && owner && owner->entity && !existing) {
+    // A name is read once; entries without one (shape files) are each kept.
+    if (R().Code() == 2 && owner && owner->entity && !existing && !Trim(strings[2]).empty()) {
       existing = owner->entity->FindEntByName(Trim(strings[2]));
       if (existing) attached = true;
     }

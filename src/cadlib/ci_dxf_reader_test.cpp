@@ -1030,7 +1030,8 @@ Scan ScanGroups(const std::vector<Group>& g) {
         (var == "$EXTMIN" ? s.ExtMin : s.ExtMax)[code / 10 - 1] = std::stod(v);
         s.HasExtents = true;
       }
-    } else if (section == "TABLES" && code == 2 && object != "TABLE" && !v.empty()) {
+    } else if (section == "TABLES" && code == 2 && object != "TABLE" && (!v.empty() || object == "STYLE")) {
+      // (A shape file stands in the STYLE table without a name.)
       if (object == "LAYER" || object == "LTYPE" || object == "STYLE") s.Tables[object].insert(Upper(v));
     } else if (section == "BLOCKS" && object == "BLOCK" && code == 2 && !v.empty()) {
       s.Tables["BLOCK"].insert(Upper(v));

@@ -181,7 +181,9 @@ TciTextStyle* TciSHXFontList::AddStyle(const std::string& name, const std::strin
 }
 
 bool FindShape(TciSHXFontList* list, uint16_t& code, std::string& name, std::string& fontName) {
-  if (!list) return false;
+  // Number 0 is a shape file's own header, never a shape: a shape without a
+  // name and number names nothing.
+  if (!list || (name.empty() && code == 0)) return false;
   TciStringList& shapes = list->GetShapeFonts();
   for (int i = 0; i < shapes.Count(); ++i) {
     auto* font = static_cast<TciSHXFont*>(shapes.Object(i));
