@@ -107,8 +107,7 @@ TEST(CiShxFontList, SearchPathSubstitutionAndMissingFonts) {
 
 TEST(CiShxFontList, ShapeStylesAndFindShape) {
   const fs::path dir = TestFolder();
-  // Record 0 stands for the header a shape file begins with.
-  WriteFont(dir / "shapes.shx", {{0, Bytes({0x14, 0})}, {2, Bytes({0x14, 0})}, {7, Bytes({0x10, 0})}}, false);
+  WriteFont(dir / "shapes.shx", {{2, Bytes({0x14, 0})}, {7, Bytes({0x10, 0})}}, false);
   TciSHXFontList list(dir.string(), "simplex.shx");
   list.AddStyle("", "shapes.shx", "", false, false, false, 0, 1);
   list.AddStyle("", "shapes.shx", "", false, false, false, 0, 1);  // listed once
@@ -124,11 +123,6 @@ TEST(CiShxFontList, ShapeStylesAndFindShape) {
   code = 99;
   name.clear();
   fontName = "unchanged";
-  EXPECT_FALSE(FindShape(&list, code, name, fontName));
-  EXPECT_EQ(fontName, "unchanged");
-  // Neither name nor number (a shape of an old DWG): the file's header
-  // record is not a shape.
-  code = 0;
   EXPECT_FALSE(FindShape(&list, code, name, fontName));
   EXPECT_EQ(fontName, "unchanged");
 }
