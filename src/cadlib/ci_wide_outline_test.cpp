@@ -5,6 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "cadlib/ci_device.h"
+#include "cadlib/ci_draw.h"
+#include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_line_pattern.h"
 #include "cadlib/ci_polylines.h"
 
@@ -253,6 +256,34 @@ TEST(WideOutline, DashedPatternGivesOneBandPerDash) {
   iMaxNumDottedLines = keep;
   ASSERT_EQ(o.size(), 4u);
   EXPECT_AT(o[1], 10, -0.5);
+}
+
+// The picture fills the band: a closed square of width 2 read from DXF
+// shows its mitred outer corners and its closing side, and stays empty
+// inside.
+TEST(WideOutline, PictureFillsTheClosedBand) {
+  TciCADdxfImage image;
+  image.LoadFromStream(
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n43\n2\n"
+      "10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n20\n10\n"
+      "0\nENDSEC\n0\nEOF\n");
+  TciCADPicture pic(image);
+  TciRasterDevice d(121, 121);
+  pic.DrawFitted(d);
+  auto inked = [&](double x, double y) {
+    const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+    return d.GetPixel(int(std::lround(p.X)), int(std::lround(p.Y))) != 0xFFFFFFFFu;
+  };
+  for (const TFPoint& c : {TFPoint{-0.8, -0.8, 0}, TFPoint{10.8, -0.8, 0}, TFPoint{10.8, 10.8, 0},
+                           TFPoint{-0.8, 10.8, 0}})
+    EXPECT_TRUE(inked(c.X, c.Y)) << c.X << ", " << c.Y;  // mitred corners
+  EXPECT_TRUE(inked(-0.6, 5));   // the closing side, beside its centre line
+  EXPECT_TRUE(inked(0.6, 5));
+  EXPECT_TRUE(inked(5, -0.6));
+  EXPECT_FALSE(inked(5, 5));     // inside the ring
+  EXPECT_FALSE(inked(5, 1.6));
+  EXPECT_FALSE(inked(-1.6, 5));  // outside it
 }
 
 }  // namespace
