@@ -1034,45 +1034,24 @@ class Drawer {
     WorldPath(pts, closed);
   }
 
-  // A polyline with widths: each straight segment as a filled quadrangle
-  // from its start width to its end width (bulge arcs as their chords).
+  // A polyline with widths: the quadrilaterals of its band filled, and
+  // the centre line over them so that a band thinner than a pixel shows.
   bool DrawWidePolyline(TciDXFPolyline* p) {
-    const int n = p->GetCount();
-    if (n < 2) return false;
-    std::vector<TciDXFVertex*> v;
-    for (int i = 0; i < n; ++i)
-      if (auto* x = p->GetVertex(i)) v.push_back(x);
-    const std::size_t segs = p->GetClosed() ? v.size() : v.size() - 1;
-    const auto& counts = p->PointsCounts();
+    if (p->GetCount() < 2) return false;
+    p->DoArrows(nullptr, nullptr);
+    const std::vector<TFPoint>& o = p->WidthOutline;
+    for (std::size_t k = 0; k + 3 < o.size(); k += 4) {
+      const TciDevPoint q[4] = {xf_(o[k]), xf_(o[k + 1]), xf_(o[k + 2]), xf_(o[k + 3])};
+      dev_.Polygon(q, 4, false);
+    }
     const auto& pts = p->PolyPoints;
-    // Walk the flattened outline piece by piece alongside the vertices.
-    std::size_t at = 0;
-    for (std::size_t s = 0; s < segs && at < pts.size(); ++s) {
-      const TciDXFVertex* a = v[s];
-      double w0 = a->GetStartWidth(), w1 = a->GetEndWidth();
-      if (w0 == 0 && w1 == 0) w0 = w1 = p->GlobalWidth;
-      const int piece = s < counts.size() ? std::max(counts[s], 1) : 1;
-      std::vector<TFPoint> run;
-      for (int k = 0; k <= piece && at + std::size_t(k) < pts.size(); ++k) run.push_back(pts[at + std::size_t(k)]);
-      at += std::size_t(piece);
-      if (run.size() < 2) continue;
-      double total = 0;
-      for (std::size_t k = 1; k < run.size(); ++k) total += DistanceFPoint(run[k - 1], run[k]);
-      double done = 0;
-      for (std::size_t k = 1; k < run.size(); ++k) {
-        const TFPoint& p0 = run[k - 1];
-        const TFPoint& p1 = run[k];
-        const double len = DistanceFPoint(p0, p1);
-        if (len == 0) continue;
-        const double t0 = total > 0 ? done / total : 0, t1 = total > 0 ? (done + len) / total : 1;
-        done += len;
-        const double h0 = (w0 + (w1 - w0) * t0) / 2, h1 = (w0 + (w1 - w0) * t1) / 2;
-        const double nx = -(p1.Y - p0.Y) / len, ny = (p1.X - p0.X) / len;
-        const TciDevPoint q[4] = {xf_({p0.X + nx * h0, p0.Y + ny * h0, p0.Z}), xf_({p1.X + nx * h1, p1.Y + ny * h1, p1.Z}),
-                                  xf_({p1.X - nx * h1, p1.Y - ny * h1, p1.Z}), xf_({p0.X - nx * h0, p0.Y - ny * h0, p0.Z})};
-        dev_.Polygon(q, 4, false);
-        dev_.Line(xf_(p0).X, xf_(p0).Y, xf_(p1).X, xf_(p1).Y);
-      }
+    for (std::size_t k = 1; k < pts.size(); ++k) {
+      const TciDevPoint a = xf_(pts[k - 1]), b = xf_(pts[k]);
+      dev_.Line(a.X, a.Y, b.X, b.Y);
+    }
+    if (p->GetClosed() && pts.size() > 2) {
+      const TciDevPoint a = xf_(pts.back()), b = xf_(pts.front());
+      dev_.Line(a.X, a.Y, b.X, b.Y);
     }
     return true;
   }

@@ -11,6 +11,7 @@
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_typed_lists.h"
 #include "cadlib/ci_vector.h"
+#include "cadlib/ci_wide_outline.h"
 #include "cadlib/ci_xml.h"
 
 namespace cadlib {
@@ -249,6 +250,12 @@ void TciDXFPolyline::ReloadPolyPoints(TciDXFConverter* conv) {
     if (extruded) DoExtrusion(lift, GetExtrusion());
     for (TFPoint& p : PolyPoints) p = AddFPoint(p, lift);
   }
+}
+
+void TciDXFPolyline::DoArrows(const TciLinePattern* lines, const TFMatrix* matrix) {
+  WidthOutline.clear();
+  if (!HasWidth()) return;
+  TciCreatorSegments(this, matrix, lines).CreateSegments(false);
 }
 
 void TciDXFPolyline::LoadedInternal(TciDXFConverter* conv) {

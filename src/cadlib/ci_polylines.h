@@ -10,6 +10,8 @@
 
 namespace cadlib {
 
+class TciLinePattern;
+
 // Flag bits of a polyline.
 constexpr int32_t plClosed = 1;
 constexpr int32_t pl3DPolyline = 8;
@@ -87,6 +89,13 @@ class TciDXFPolyline : public TciCADBasePolyline {
   /// The lines and arcs of the segments, made when the drawing is
   /// imported (owned).
   const std::vector<TciDXFEntity*>& Parts() const { return parts_; }
+
+  /// The band of a polyline with widths: four points per quadrilateral
+  /// (see `TciCreatorSegments`); made by `DoArrows`.
+  std::vector<TFPoint> WidthOutline;
+  /// Rebuilds WidthOutline (emptied without widths); lines: the dash
+  /// pattern or null, matrix: the drawing matrix or null.
+  void DoArrows(const TciLinePattern* lines, const TFMatrix* matrix);
 
   /// Flattens the vertices into the outline, then the box.
   void LoadedInternal(TciDXFConverter* conv) override;
