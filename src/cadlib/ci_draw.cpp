@@ -1103,24 +1103,16 @@ class Drawer {
   void DrawArea(TciCADPolyPolygon* area) {
     // The walk composed the area's own plane into the record: its loops
     // and strokes are object X/Y.
+    const bool multi = area->GetEntType() == ekMPolygon;
     if (auto* h = dynamic_cast<TciCADHatch*>(area); h && !area->GetSolidFill()) {
-      const auto& s = h->Strokes();
-      if (!s.empty()) {
-        const bool solidPattern = dashes_.empty();
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-          const TciDevPoint a = xf_(s[i].X, s[i].Y), b = xf_(s[i + 1].X, s[i + 1].Y);
-          if (solidPattern) dev_.Line(a.X, a.Y, b.X, b.Y);
-          else Path({a, b});
-        }
-        return;
-      }
-      // A pattern without strokes: the boundary.
-      Loops(area, false);
+      HatchFill(h);
+      // A multi-polygon keeps its outline in its own colour.
+      if (multi) Loops(area, false);
       return;
     }
-    if (area->GetEntType() == ekMPolygon) {
+    if (multi) {
       // Filled in its fill colour, outlined in its own.
-      if (area->GetSolidFill() && pic_.FillAreas) {
+      if (pic_.FillAreas) {
         dev_.SetBrush(WinColorToPixel(FillColor(static_cast<TciCADMPolygon*>(area)->FillColor)));
         Loops(area, true);
         dev_.SetBrush(pixel_);
@@ -1129,6 +1121,57 @@ class Drawer {
       return;
     }
     Loops(area, pic_.FillAreas);
+  }
+
+  // A hatch by its fill style: clear draws nothing; a CAD pattern its
+  // strokes (none: nothing, not even the boundary); solid the area; the
+  // brush styles their 8-pixel device pattern of lines in the entity's
+  // colour (the pixels between keep what lay there).
+  void HatchFill(TciCADHatch* h) {
+    const TciFillStyle style = h->GetFillStyle();
+    switch (style) {
+      case fsClear: return;
+      case fsCAD: {
+        const auto& s = h->Strokes();
+        const bool solidPattern = dashes_.empty();
+        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+          const TciDevPoint a = xf_(s[i].X, s[i].Y), b = xf_(s[i + 1].X, s[i + 1].Y);
+          if (solidPattern) dev_.Line(a.X, a.Y, b.X, b.Y);
+          else Path({a, b});
+        }
+        return;
+      }
+      case fsSolid: Loops(h, pic_.FillAreas); return;
+      default: break;
+    }
+    if (!pic_.FillAreas) {
+      Loops(h, false);
+      return;
+    }
+    std::vector<TciDevPoint> all;
+    std::vector<int> counts;
+    AreaPixels(h, all, counts);
+    if (all.empty()) return;
+    const uint32_t ink = pixel_;
+    PaintArea(all, counts, [style, ink](int x, int y, uint32_t under) {
+      return BrushHatchAt(style, x, y) ? ink : under;
+    });
+  }
+
+  // Whether a device pixel is on the line pattern of a brush style: the
+  // lines repeat every 8 pixels from the device's origin; forward
+  // diagonals run down to the right, backward ones up to the right.
+  static bool BrushHatchAt(TciFillStyle style, int x, int y) {
+    const int u = x & 7, v = y & 7;
+    switch (style) {
+      case fsHorizontal: return v == 0;
+      case fsVertical: return u == 0;
+      case fsFDiagonal: return u == v;
+      case fsBDiagonal: return u + v == 7;
+      case fsCross: return u == 0 || v == 0;
+      case fsDiagCross: return u == v || u + v == 7;
+      default: return false;
+    }
   }
 
   // A fill colour of its own as drawn: ByLayer and ByBlock take the
@@ -1147,9 +1190,8 @@ class Drawer {
     }
   }
 
-  void Loops(TciCADPolyPolygon* area, bool fill) {
-    std::vector<TciDevPoint> all;
-    std::vector<int> counts;
+  // The area's boundary loops as device points, loop by loop.
+  void AreaPixels(TciCADPolyPolygon* area, std::vector<TciDevPoint>& all, std::vector<int>& counts) const {
     for (int i = 0; i < area->PolygonCount(); ++i) {
       const TF2DPointList* loop = area->Polygon(i);
       if (!loop || loop->Count() < 2) continue;
@@ -1159,6 +1201,12 @@ class Drawer {
       }
       counts.push_back(loop->Count());
     }
+  }
+
+  void Loops(TciCADPolyPolygon* area, bool fill) {
+    std::vector<TciDevPoint> all;
+    std::vector<int> counts;
+    AreaPixels(area, all, counts);
     if (all.empty()) return;
     if (!fill) {
       dev_.PolyPolyline(all, counts);
@@ -1172,21 +1220,38 @@ class Drawer {
     dev_.PolyPolygon(all, counts, true);
   }
 
-  // A two-colour gradient of the area's shape kind: the area is painted
-  // in a marker colour (so that the device's clips, the even-odd rule and
-  // the selection matrix all apply), then every pixel it took gets the
-  // gradient's colour there. Inverted kinds swap the two colours. The
-  // drawing keeps no shift of its gradients: they are centred.
+  // A two-colour gradient of the area's shape kind; inverted kinds swap
+  // the two colours. The drawing keeps no shift of its gradients: they are
+  // centred.
   void GradientFill(TciCADGradientPolygon* g, const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {
-    if (dev_.Measuring() || dev_.Pixels().empty()) {
-      dev_.PolyPolygon(pts, counts, true);
-      return;
-    }
     uint32_t c0 = ConvertColorCADToRGB(g->GetGradientColorCAD(0)) & 0xFFFFFF;
     uint32_t c1 = ConvertColorCADToRGB(g->GetGradientColorCAD(1)) & 0xFFFFFF;
     const TciGradientType kind = g->GetGradientType();
     if (kind >= gtInvCurved && kind <= gtInvSpherical) std::swap(c0, c1);
-    // The pixels the area may take.
+    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+    for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
+    if (!(l <= r && t <= b)) return;
+    const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts);
+    PaintArea(pts, counts, [&shape, c0, c1](int x, int y, uint32_t) {
+      const double f = std::clamp(shape.Factor(x + 0.5, y + 0.5), 0.0, 1.0);
+      auto mix = [&](int shift) {
+        const double a = (c0 >> shift) & 0xFF, c = (c1 >> shift) & 0xFF;
+        return uint32_t(std::lround(a + (c - a) * f)) << shift;
+      };
+      return WinColorToPixel(mix(0) | mix(8) | mix(16));
+    });
+  }
+
+  // Paints an area pixel by pixel: the area is filled in a marker colour
+  // (so that the device's clips, the even-odd rule and the selection
+  // matrix all apply), then every pixel it took gets paint(x, y, the pixel
+  // that lay there before).
+  template <class Paint>
+  void PaintArea(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts, Paint paint) {
+    if (dev_.Measuring() || dev_.Pixels().empty()) {
+      dev_.PolyPolygon(pts, counts, true);
+      return;
+    }
     double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
     for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
     if (!(l <= r && t <= b)) return;
@@ -1205,18 +1270,12 @@ class Drawer {
     dev_.SetBrush(kMarker);
     dev_.PolyPolygon(pts, counts, true);
     dev_.SetBrush(pixel_);
-    const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts);
     std::size_t k = 0;
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x, ++k) {
         uint32_t& p = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
         if (p != kMarker || keep[k] == kMarker) continue;
-        const double f = std::clamp(shape.Factor(x + 0.5, y + 0.5), 0.0, 1.0);
-        auto mix = [&](int shift) {
-          const double a = (c0 >> shift) & 0xFF, c = (c1 >> shift) & 0xFF;
-          return uint32_t(std::lround(a + (c - a) * f)) << shift;
-        };
-        p = WinColorToPixel(mix(0) | mix(8) | mix(16));
+        p = paint(x, y, keep[k]);
       }
   }
 
