@@ -1545,7 +1545,8 @@ class Drawer {
     }
     std::string s = t->Text;
     if (t->GetEntType() == ekAttdef && !(t->GetFlags() & 2) && !rec_.Insert) s = static_cast<TciDXFAttdef*>(t)->Tag;
-    if (s.empty() || t->Height <= 0) return;
+    // A zero width factor draws nothing.
+    if (s.empty() || t->Height <= 0 || t->XScale == 0) return;
     const TciDXFStyle* style = t->GetStyle();
     if (!style) style = FindStyle(conv_, t->StyleName);
     TextRun run;
@@ -1597,7 +1598,23 @@ class Drawer {
     // Offsets are in the text's turned axes.
     const double ca = std::cos(angle), sa = std::sin(angle);
     const TFPoint origin{at.X + dx * ca - dy * sa, at.Y + dx * sa + dy * ca, at.Z};
-    EmitRun(run, Placement(xs, ys, skew, angle, origin, t->GetExtrusion()));
+    const TFMatrix local = Placement(xs, ys, skew, angle, origin, t->GetExtrusion());
+    // A text whose font would be less than 2 pixels high (1.6 times its
+    // height at the drawing's scale) is its extents filled and outlined.
+    const Xf upright = Xf::From(Compose(Compose(Placement(1, 1, 0, angle, origin, t->GetExtrusion()), rec_.Matrix), view_));
+    const TciDevPoint b0 = upright(0, 0), b1 = upright(0, t->Height);
+    if (std::lround(std::hypot(b1.X - b0.X, b1.Y - b0.Y) * 1.6) < 2) {
+      const double right = shaped ? run.params.Width : width / k / t->XScale;
+      const Xf box = Xf::From(Compose(Compose(local, rec_.Matrix), view_));
+      const TciDevPoint q[4] = {box(0, -run.params.Below), box(right, -run.params.Below), box(right, above),
+                                box(0, above)};
+      // Filled and outlined, so that a box thinner than a pixel shows.
+      dev_.SetBrush(pixel_);
+      dev_.Polygon(q, 4, true);
+      dev_.Polyline({q[0], q[1], q[2], q[3], q[0]});
+      return;
+    }
+    EmitRun(run, local);
   }
 
   // A shape: its glyph in the shape files of the drawing's shape styles,
