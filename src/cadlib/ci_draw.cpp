@@ -1078,24 +1078,50 @@ class Drawer {
   }
 
   void DrawFlat(TciFlatEntity* f) {
+    if (f->GetEntType() == ekFlatHatch) {
+      DrawFlatHatch(f);
+      return;
+    }
     const auto& counts = f->Counts();
     int at = 0;
-    const bool fill = f->GetEntType() == ekFlatHatch && pic_.FillAreas;
-    std::vector<TciDevPoint> all;
-    std::vector<int> polys;
     for (int n : counts) {
       if (n <= 0) continue;
       scratch_.clear();
       for (int k = 0; k < n && at + k < f->PCount(); ++k) scratch_.push_back(xf_(f->GetXY(at + k)));
       at += n;
-      if (fill) {
-        all.insert(all.end(), scratch_.begin(), scratch_.end());
-        polys.push_back(int(scratch_.size()));
-      } else {
-        Path(scratch_);
-      }
+      Path(scratch_);
     }
-    if (fill) dev_.PolyPolygon(all, polys, true);
+  }
+
+  // A flat hatch keeps groups of polygons: the polygon count, the point
+  // count of each, then the group's point total; a 0 ends the list. Each
+  // group is filled on its own (its polygons even-odd); a list that runs
+  // past its points ends the drawing.
+  void DrawFlatHatch(TciFlatEntity* f) {
+    const auto& c = f->Counts();
+    std::size_t i = 0;
+    int at = 0;
+    std::vector<TciDevPoint> all;
+    std::vector<int> polys;
+    while (i < c.size() && c[i] > 0) {
+      const int groups = c[i++];
+      if (std::size_t(groups) >= c.size() - i) return;  // no room for the counts and the total
+      all.clear();
+      polys.clear();
+      int pos = at;
+      for (int k = 0; k < groups; ++k, ++i) {
+        const int n = c[i];
+        if (n < 0 || n > f->PCount() - pos) return;
+        for (int j = 0; j < n; ++j) all.push_back(xf_(f->GetXY(pos + j)));
+        polys.push_back(n);
+        pos += n;
+      }
+      const int total = c[i++];
+      if (total < 0 || total > f->PCount() - at) return;
+      at += total;
+      if (pic_.FillAreas) dev_.PolyPolygon(all, polys, true);
+      else dev_.PolyPolyline(all, polys);
+    }
   }
 
   // ---- areas ----

@@ -10,6 +10,7 @@
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_flat_entities.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_selection.h"
@@ -396,6 +397,38 @@ TEST(CiPictureGradients, HatchFillStylesPaintTheirPatternOutsideTheIsland) {
     if (c.on) EXPECT_GT(inked, 100);
     else EXPECT_EQ(Ink(d), 0) << "nothing, not even the boundary";
   }
+}
+
+// A flat hatch keeps its areas as groups (polygon count, point counts,
+// point total): each group is filled on its own, an island of a group left
+// empty, and the groups after the first start at their own points.
+TEST(CiPictureGradients, FlatHatchesFillEachGroupOfPolygons) {
+  TciDXFConverter conv;
+  auto* h = new TciFlatHatch;
+  TciCADPolyPolygon left, right;
+  left.SetColorCAD(MakeColorCAD(acIndexColor, 1));  // red
+  right.SetColorCAD(MakeColorCAD(acIndexColor, 1));
+  TF2DPointList* a = left.AddPolygon();
+  for (const TF2DPoint& p : {TF2DPoint{0, 0}, TF2DPoint{40, 0}, TF2DPoint{40, 100}, TF2DPoint{0, 100}}) a->Add(p);
+  TF2DPointList* island = left.AddPolygon();
+  for (const TF2DPoint& p : {TF2DPoint{10, 40}, TF2DPoint{30, 40}, TF2DPoint{30, 60}, TF2DPoint{10, 60}}) island->Add(p);
+  TF2DPointList* b = right.AddPolygon();
+  for (const TF2DPoint& p : {TF2DPoint{60, 0}, TF2DPoint{100, 0}, TF2DPoint{100, 100}, TF2DPoint{60, 100}}) b->Add(p);
+  h->Add(&left);
+  h->Add(&right);
+  ASSERT_EQ(h->Counts(), (std::vector<int>{2, 4, 4, 8, 1, 4, 4}));
+  conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(h);
+  TciCADPicture pic(&conv);
+  TciRasterDevice d(240, 240);
+  pic.DrawFitted(d);
+  auto at = [&](double x, double y) {
+    const TciDevPoint q = pic.View.ToDevice({x, y, 0});
+    return d.GetPixel(int(q.X), int(q.Y));
+  };
+  for (const TF2DPoint& p : {TF2DPoint{5, 5}, TF2DPoint{5, 50}, TF2DPoint{35, 95}, TF2DPoint{65, 5}, TF2DPoint{95, 95}})
+    EXPECT_EQ(at(p.X, p.Y), 0xFFFF0000u) << p.X << ", " << p.Y;
+  for (const TF2DPoint& p : {TF2DPoint{20, 50}, TF2DPoint{50, 50}, TF2DPoint{50, 5}})
+    EXPECT_EQ(at(p.X, p.Y), 0xFFFFFFFFu) << p.X << ", " << p.Y;
 }
 
 }  // namespace
