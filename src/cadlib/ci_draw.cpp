@@ -1057,24 +1057,50 @@ class Drawer {
   }
 
   void DrawFlat(TciFlatEntity* f) {
+    if (f->GetEntType() == ekFlatHatch) {
+      DrawFlatHatch(f);
+      return;
+    }
     const auto& counts = f->Counts();
     int at = 0;
-    const bool fill = f->GetEntType() == ekFlatHatch && pic_.FillAreas;
-    std::vector<TciDevPoint> all;
-    std::vector<int> polys;
     for (int n : counts) {
       if (n <= 0) continue;
       scratch_.clear();
       for (int k = 0; k < n && at + k < f->PCount(); ++k) scratch_.push_back(xf_(f->GetXY(at + k)));
       at += n;
-      if (fill) {
-        all.insert(all.end(), scratch_.begin(), scratch_.end());
-        polys.push_back(int(scratch_.size()));
-      } else {
-        Path(scratch_);
-      }
+      Path(scratch_);
     }
-    if (fill) dev_.PolyPolygon(all, polys, true);
+  }
+
+  // A flat hatch keeps groups of polygons: the polygon count, the point
+  // count of each, then the group's point total; a 0 ends the list. Each
+  // group is filled on its own (its polygons even-odd); a list that runs
+  // past its points ends the drawing.
+  void DrawFlatHatch(TciFlatEntity* f) {
+    const auto& c = f->Counts();
+    std::size_t i = 0;
+    int at = 0;
+    std::vector<TciDevPoint> all;
+    std::vector<int> polys;
+    while (i < c.size() && c[i] > 0) {
+      const int groups = c[i++];
+      if (std::size_t(groups) >= c.size() - i) return;  // no room for the counts and the total
+      all.clear();
+      polys.clear();
+      int pos = at;
+      for (int k = 0; k < groups; ++k, ++i) {
+        const int n = c[i];
+        if (n < 0 || n > f->PCount() - pos) return;
+        for (int j = 0; j < n; ++j) all.push_back(xf_(f->GetXY(pos + j)));
+        polys.push_back(n);
+        pos += n;
+      }
+      const int total = c[i++];
+      if (total < 0 || total > f->PCount() - at) return;
+      at += total;
+      if (pic_.FillAreas) dev_.PolyPolygon(all, polys, true);
+      else dev_.PolyPolyline(all, polys);
+    }
   }
 
   // ---- areas ----
@@ -1082,24 +1108,16 @@ class Drawer {
   void DrawArea(TciCADPolyPolygon* area) {
     // The walk composed the area's own plane into the record: its loops
     // and strokes are object X/Y.
+    const bool multi = area->GetEntType() == ekMPolygon;
     if (auto* h = dynamic_cast<TciCADHatch*>(area); h && !area->GetSolidFill()) {
-      const auto& s = h->Strokes();
-      if (!s.empty()) {
-        const bool solidPattern = dashes_.empty();
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-          const TciDevPoint a = xf_(s[i].X, s[i].Y), b = xf_(s[i + 1].X, s[i + 1].Y);
-          if (solidPattern) dev_.Line(a.X, a.Y, b.X, b.Y);
-          else Path({a, b});
-        }
-        return;
-      }
-      // A pattern without strokes: the boundary.
-      Loops(area, false);
+      HatchFill(h);
+      // A multi-polygon keeps its outline in its own colour.
+      if (multi) Loops(area, false);
       return;
     }
-    if (area->GetEntType() == ekMPolygon) {
+    if (multi) {
       // Filled in its fill colour, outlined in its own.
-      if (area->GetSolidFill() && pic_.FillAreas) {
+      if (pic_.FillAreas) {
         dev_.SetBrush(WinColorToPixel(FillColor(static_cast<TciCADMPolygon*>(area)->FillColor)));
         Loops(area, true);
         dev_.SetBrush(pixel_);
@@ -1108,6 +1126,57 @@ class Drawer {
       return;
     }
     Loops(area, pic_.FillAreas);
+  }
+
+  // A hatch by its fill style: clear draws nothing; a CAD pattern its
+  // strokes (none: nothing, not even the boundary); solid the area; the
+  // brush styles their 8-pixel device pattern of lines in the entity's
+  // colour (the pixels between keep what lay there).
+  void HatchFill(TciCADHatch* h) {
+    const TciFillStyle style = h->GetFillStyle();
+    switch (style) {
+      case fsClear: return;
+      case fsCAD: {
+        const auto& s = h->Strokes();
+        const bool solidPattern = dashes_.empty();
+        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+          const TciDevPoint a = xf_(s[i].X, s[i].Y), b = xf_(s[i + 1].X, s[i + 1].Y);
+          if (solidPattern) dev_.Line(a.X, a.Y, b.X, b.Y);
+          else Path({a, b});
+        }
+        return;
+      }
+      case fsSolid: Loops(h, pic_.FillAreas); return;
+      default: break;
+    }
+    if (!pic_.FillAreas) {
+      Loops(h, false);
+      return;
+    }
+    std::vector<TciDevPoint> all;
+    std::vector<int> counts;
+    AreaPixels(h, all, counts);
+    if (all.empty()) return;
+    const uint32_t ink = pixel_;
+    PaintArea(all, counts, [style, ink](int x, int y, uint32_t under) {
+      return BrushHatchAt(style, x, y) ? ink : under;
+    });
+  }
+
+  // Whether a device pixel is on the line pattern of a brush style: the
+  // lines repeat every 8 pixels from the device's origin; forward
+  // diagonals run down to the right, backward ones up to the right.
+  static bool BrushHatchAt(TciFillStyle style, int x, int y) {
+    const int u = x & 7, v = y & 7;
+    switch (style) {
+      case fsHorizontal: return v == 0;
+      case fsVertical: return u == 0;
+      case fsFDiagonal: return u == v;
+      case fsBDiagonal: return u + v == 7;
+      case fsCross: return u == 0 || v == 0;
+      case fsDiagCross: return u == v || u + v == 7;
+      default: return false;
+    }
   }
 
   // A fill colour of its own as drawn: ByLayer and ByBlock take the
@@ -1126,9 +1195,8 @@ class Drawer {
     }
   }
 
-  void Loops(TciCADPolyPolygon* area, bool fill) {
-    std::vector<TciDevPoint> all;
-    std::vector<int> counts;
+  // The area's boundary loops as device points, loop by loop.
+  void AreaPixels(TciCADPolyPolygon* area, std::vector<TciDevPoint>& all, std::vector<int>& counts) const {
     for (int i = 0; i < area->PolygonCount(); ++i) {
       const TF2DPointList* loop = area->Polygon(i);
       if (!loop || loop->Count() < 2) continue;
@@ -1138,6 +1206,12 @@ class Drawer {
       }
       counts.push_back(loop->Count());
     }
+  }
+
+  void Loops(TciCADPolyPolygon* area, bool fill) {
+    std::vector<TciDevPoint> all;
+    std::vector<int> counts;
+    AreaPixels(area, all, counts);
     if (all.empty()) return;
     if (!fill) {
       dev_.PolyPolyline(all, counts);
@@ -1151,21 +1225,38 @@ class Drawer {
     dev_.PolyPolygon(all, counts, true);
   }
 
-  // A two-colour gradient of the area's shape kind: the area is painted
-  // in a marker colour (so that the device's clips, the even-odd rule and
-  // the selection matrix all apply), then every pixel it took gets the
-  // gradient's colour there. Inverted kinds swap the two colours. The
-  // drawing keeps no shift of its gradients: they are centred.
+  // A two-colour gradient of the area's shape kind; inverted kinds swap
+  // the two colours. The drawing keeps no shift of its gradients: they are
+  // centred.
   void GradientFill(TciCADGradientPolygon* g, const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {
-    if (dev_.Measuring() || dev_.Pixels().empty()) {
-      dev_.PolyPolygon(pts, counts, true);
-      return;
-    }
     uint32_t c0 = ConvertColorCADToRGB(g->GetGradientColorCAD(0)) & 0xFFFFFF;
     uint32_t c1 = ConvertColorCADToRGB(g->GetGradientColorCAD(1)) & 0xFFFFFF;
     const TciGradientType kind = g->GetGradientType();
     if (kind >= gtInvCurved && kind <= gtInvSpherical) std::swap(c0, c1);
-    // The pixels the area may take.
+    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+    for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
+    if (!(l <= r && t <= b)) return;
+    const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts);
+    PaintArea(pts, counts, [&shape, c0, c1](int x, int y, uint32_t) {
+      const double f = std::clamp(shape.Factor(x + 0.5, y + 0.5), 0.0, 1.0);
+      auto mix = [&](int shift) {
+        const double a = (c0 >> shift) & 0xFF, c = (c1 >> shift) & 0xFF;
+        return uint32_t(std::lround(a + (c - a) * f)) << shift;
+      };
+      return WinColorToPixel(mix(0) | mix(8) | mix(16));
+    });
+  }
+
+  // Paints an area pixel by pixel: the area is filled in a marker colour
+  // (so that the device's clips, the even-odd rule and the selection
+  // matrix all apply), then every pixel it took gets paint(x, y, the pixel
+  // that lay there before).
+  template <class Paint>
+  void PaintArea(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts, Paint paint) {
+    if (dev_.Measuring() || dev_.Pixels().empty()) {
+      dev_.PolyPolygon(pts, counts, true);
+      return;
+    }
     double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
     for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
     if (!(l <= r && t <= b)) return;
@@ -1184,18 +1275,12 @@ class Drawer {
     dev_.SetBrush(kMarker);
     dev_.PolyPolygon(pts, counts, true);
     dev_.SetBrush(pixel_);
-    const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts);
     std::size_t k = 0;
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x, ++k) {
         uint32_t& p = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
         if (p != kMarker || keep[k] == kMarker) continue;
-        const double f = std::clamp(shape.Factor(x + 0.5, y + 0.5), 0.0, 1.0);
-        auto mix = [&](int shift) {
-          const double a = (c0 >> shift) & 0xFF, c = (c1 >> shift) & 0xFF;
-          return uint32_t(std::lround(a + (c - a) * f)) << shift;
-        };
-        p = WinColorToPixel(mix(0) | mix(8) | mix(16));
+        p = paint(x, y, keep[k]);
       }
   }
 
@@ -1465,7 +1550,8 @@ class Drawer {
     }
     std::string s = t->Text;
     if (t->GetEntType() == ekAttdef && !(t->GetFlags() & 2) && !rec_.Insert) s = static_cast<TciDXFAttdef*>(t)->Tag;
-    if (s.empty() || t->Height <= 0) return;
+    // A zero width factor draws nothing.
+    if (s.empty() || t->Height <= 0 || t->XScale == 0) return;
     const TciDXFStyle* style = t->GetStyle();
     if (!style) style = FindStyle(conv_, t->StyleName);
     TextRun run;
@@ -1517,7 +1603,23 @@ class Drawer {
     // Offsets are in the text's turned axes.
     const double ca = std::cos(angle), sa = std::sin(angle);
     const TFPoint origin{at.X + dx * ca - dy * sa, at.Y + dx * sa + dy * ca, at.Z};
-    EmitRun(run, Placement(xs, ys, skew, angle, origin, t->GetExtrusion()));
+    const TFMatrix local = Placement(xs, ys, skew, angle, origin, t->GetExtrusion());
+    // A text whose font would be less than 2 pixels high (1.6 times its
+    // height at the drawing's scale) is its extents filled and outlined.
+    const Xf upright = Xf::From(Compose(Compose(Placement(1, 1, 0, angle, origin, t->GetExtrusion()), rec_.Matrix), view_));
+    const TciDevPoint b0 = upright(0, 0), b1 = upright(0, t->Height);
+    if (std::lround(std::hypot(b1.X - b0.X, b1.Y - b0.Y) * 1.6) < 2) {
+      const double right = shaped ? run.params.Width : width / k / t->XScale;
+      const Xf box = Xf::From(Compose(Compose(local, rec_.Matrix), view_));
+      const TciDevPoint q[4] = {box(0, -run.params.Below), box(right, -run.params.Below), box(right, above),
+                                box(0, above)};
+      // Filled and outlined, so that a box thinner than a pixel shows.
+      dev_.SetBrush(pixel_);
+      dev_.Polygon(q, 4, true);
+      dev_.Polyline({q[0], q[1], q[2], q[3], q[0]});
+      return;
+    }
+    EmitRun(run, local);
   }
 
   // A shape: its glyph in the shape files of the drawing's shape styles,

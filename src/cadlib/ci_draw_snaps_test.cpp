@@ -10,6 +10,7 @@
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_flat_entities.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_selection.h"
@@ -18,6 +19,12 @@ namespace cadlib {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+int Ink(const TciRasterDevice& d) {
+  int n = 0;
+  for (uint32_t p : d.Pixels()) n += p != 0xFFFFFFFFu;
+  return n;
+}
 
 // A circle, an arc from 10 to 100 degrees, a circle seen from below
 // (extrusion 0, 0, -1: its object centre -50 is world 50), a whole ellipse,
@@ -329,6 +336,99 @@ TEST(CiPictureGradients, MultiPolygonsFillInTheirFillColourAndOutlineInTheirOwn)
     EXPECT_EQ(at(0, 50), 0xFFFF0000u) << "the outline";
     EXPECT_EQ(at(40, 50), 0xFFFF0000u) << "the hole's outline";
   }
+}
+
+// A hatch by its fill style, a square with a square island: a brush
+// style puts its 8-pixel device pattern of lines in the hatch's colour
+// inside the area (the island and the pixels between the lines stay as
+// they were); solid fills the area; clear, and a CAD pattern that made no
+// strokes, draw nothing at all (not even the boundary).
+TEST(CiPictureGradients, HatchFillStylesPaintTheirPatternOutsideTheIsland) {
+  struct Case {
+    TciFillStyle style;
+    bool (*on)(int x, int y);  // the pattern at a device pixel; null: no ink at all
+  };
+  const Case cases[] = {
+      {fsHorizontal, [](int, int y) { return y % 8 == 0; }},
+      {fsVertical, [](int x, int) { return x % 8 == 0; }},
+      {fsFDiagonal, [](int x, int y) { return (x - y) % 8 == 0; }},
+      {fsBDiagonal, [](int x, int y) { return (x + y) % 8 == 7; }},
+      {fsCross, [](int x, int y) { return x % 8 == 0 || y % 8 == 0; }},
+      {fsDiagCross, [](int x, int y) { return (x - y) % 8 == 0 || (x + y) % 8 == 7; }},
+      {fsSolid, [](int, int) { return true; }},
+      {fsClear, nullptr},
+      {fsCAD, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.style));
+    TciDXFConverter conv;
+    auto* h = new TciCADHatch;
+    h->SetColorCAD(MakeColorCAD(acIndexColor, 1));  // red
+    h->SetFillStyle(c.style);
+    TF2DPointList* outer = h->AddPolygon();
+    for (const TF2DPoint& p : {TF2DPoint{0, 0}, TF2DPoint{100, 0}, TF2DPoint{100, 100}, TF2DPoint{0, 100}}) outer->Add(p);
+    TF2DPointList* island = h->AddPolygon();
+    for (const TF2DPoint& p : {TF2DPoint{40, 40}, TF2DPoint{60, 40}, TF2DPoint{60, 60}, TF2DPoint{40, 60}}) island->Add(p);
+    conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(h);
+    h->Loaded(&conv);
+    ASSERT_TRUE(h->Strokes().empty());
+    TciCADPicture pic(&conv);
+    TciRasterDevice d(240, 240);
+    pic.DrawFitted(d);
+    const TciDevPoint o0 = pic.View.ToDevice({0, 100, 0}), o1 = pic.View.ToDevice({100, 0, 0});
+    const TciDevPoint i0 = pic.View.ToDevice({40, 60, 0}), i1 = pic.View.ToDevice({60, 40, 0});
+    int inked = 0, checked = 0;
+    for (int y = 0; y < d.Height(); ++y)
+      for (int x = 0; x < d.Width(); ++x) {
+        const double cx = x + 0.5, cy = y + 0.5;
+        auto within = [&](const TciDevPoint& a, const TciDevPoint& b, double m) {
+          return cx > a.X + m && cx < b.X - m && cy > a.Y + m && cy < b.Y - m;
+        };
+        const bool inside = within(o0, o1, 1) && !within(i0, i1, -1);
+        const bool outside = !within(o0, o1, -1) || within(i0, i1, 1);
+        if (!inside && !outside) continue;  // near a boundary
+        const uint32_t p = d.GetPixel(x, y);
+        inked += p != 0xFFFFFFFFu;
+        ++checked;
+        const bool expect = inside && c.on && c.on(x, y);
+        ASSERT_EQ(p, expect ? 0xFFFF0000u : 0xFFFFFFFFu) << x << ", " << y;
+      }
+    EXPECT_GT(checked, 240 * 200);
+    if (c.on) EXPECT_GT(inked, 100);
+    else EXPECT_EQ(Ink(d), 0) << "nothing, not even the boundary";
+  }
+}
+
+// A flat hatch keeps its areas as groups (polygon count, point counts,
+// point total): each group is filled on its own, an island of a group left
+// empty, and the groups after the first start at their own points.
+TEST(CiPictureGradients, FlatHatchesFillEachGroupOfPolygons) {
+  TciDXFConverter conv;
+  auto* h = new TciFlatHatch;
+  TciCADPolyPolygon left, right;
+  left.SetColorCAD(MakeColorCAD(acIndexColor, 1));  // red
+  right.SetColorCAD(MakeColorCAD(acIndexColor, 1));
+  TF2DPointList* a = left.AddPolygon();
+  for (const TF2DPoint& p : {TF2DPoint{0, 0}, TF2DPoint{40, 0}, TF2DPoint{40, 100}, TF2DPoint{0, 100}}) a->Add(p);
+  TF2DPointList* island = left.AddPolygon();
+  for (const TF2DPoint& p : {TF2DPoint{10, 40}, TF2DPoint{30, 40}, TF2DPoint{30, 60}, TF2DPoint{10, 60}}) island->Add(p);
+  TF2DPointList* b = right.AddPolygon();
+  for (const TF2DPoint& p : {TF2DPoint{60, 0}, TF2DPoint{100, 0}, TF2DPoint{100, 100}, TF2DPoint{60, 100}}) b->Add(p);
+  h->Add(&left);
+  h->Add(&right);
+  ASSERT_EQ(h->Counts(), (std::vector<int>{2, 4, 4, 8, 1, 4, 4}));
+  conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(h);
+  TciCADPicture pic(&conv);
+  TciRasterDevice d(240, 240);
+  pic.DrawFitted(d);
+  auto at = [&](double x, double y) {
+    const TciDevPoint q = pic.View.ToDevice({x, y, 0});
+    return d.GetPixel(int(q.X), int(q.Y));
+  };
+  for (const TF2DPoint& p : {TF2DPoint{5, 5}, TF2DPoint{5, 50}, TF2DPoint{35, 95}, TF2DPoint{65, 5}, TF2DPoint{95, 95}})
+    EXPECT_EQ(at(p.X, p.Y), 0xFFFF0000u) << p.X << ", " << p.Y;
+  for (const TF2DPoint& p : {TF2DPoint{20, 50}, TF2DPoint{50, 50}, TF2DPoint{50, 5}})
+    EXPECT_EQ(at(p.X, p.Y), 0xFFFFFFFFu) << p.X << ", " << p.Y;
 }
 
 }  // namespace

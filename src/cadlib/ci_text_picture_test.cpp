@@ -150,5 +150,26 @@ TEST_F(TextPicture, APictureMeasuresTheTextsInTheirFonts) {
   EXPECT_NEAR(m->GetBox().Top, 50, 1e-6);
 }
 
+// A text whose font would be under 2 pixels high (1.6 times its height at
+// the scale rounds to 1) is its extents filled: a solid box as wide as the
+// text drawn large shows it at that scale. A zero width factor draws
+// nothing.
+TEST_F(TextPicture, TextsUnderTwoPixelsAreFilledBoxesAndZeroWidthDrawsNothing) {
+  const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
+  auto text = [&](const std::string& factor) {
+    return Drawing(style, "0 TEXT 8 0 10 0 20 0 30 0 40 1 41 " + factor + " 1 WMWMWMWMWMWMWMWMWMWM");
+  };
+  const Ink box = Render(text("1"), 0.9);  // 1.44 pixels: a box
+  ASSERT_GT(box.count, 0);
+  const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
+  EXPECT_EQ(box.count, w * h) << "solid";
+  EXPECT_LE(h, 3);
+  const Ink large = Render(text("1"), 9);
+  EXPECT_NEAR(w, (large.right - large.left + 1) * 0.1, 2.5);
+  // Drawn large, from its outlines: strokes with gaps between them.
+  EXPECT_LT(large.count, (large.right - large.left + 1) * (large.bottom - large.top + 1) / 2);
+  EXPECT_EQ(Render(text("0"), 9).count, 0);
+}
+
 }  // namespace
 }  // namespace cadlib
