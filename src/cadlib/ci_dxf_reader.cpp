@@ -16,6 +16,7 @@
 #include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dictionaries.h"
+#include "cadlib/ci_fields.h"
 #include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_table_generator.h"
 #include "cadlib/ci_dwg_codes.h"
@@ -2025,6 +2026,58 @@ class TdxfSortEntsTable : public TdxfObject {
   }
 };
 
+// FIELD: the groups go to the field's own reader; the object ids are the
+// 331 handles.
+class TdxfField : public TdxfObject {
+ public:
+  void ReadProperty() override {
+    TdxfObject::ReadProperty();
+    auto* f = dynamic_cast<TciDXFField*>(entity);
+    if (!f) return;
+    TciFieldGroup g;
+    g.Code = R().Code();
+    if (g.Code == 310) g.Bytes = HexToBinary(R().GetString());
+    else if (g.Code >= 90 && g.Code <= 98) g.Int = R().GetInt();
+    else if (g.Code == 140) g.Real = R().GetFloat();
+    else if (g.Code == 330 || g.Code == 331 || g.Code == 360) g.Handle = uint64_t(R().GetHandle());
+    else g.Text = R().GetString();
+    groups.Read(*f, g, inBraces, ownerHandles);
+  }
+  void Commit() override {
+    CommitHandle();
+    auto* f = dynamic_cast<TciDXFField*>(entity);
+    if (!f) return;
+    f->SetName("FIELD");
+    f->SetConverter(R().Converter());
+    f->ObjectIds = groups.ObjectIds();
+  }
+  TciFieldGroupReader groups;
+};
+
+// FIELDLIST: the handles of the fields follow "AcDbIdSet" (the owner
+// handles before it are dropped); each becomes an entry named "FIELD".
+class TdxfFieldList : public TdxfObject {
+ public:
+  void ReadProperty() override {
+    TdxfObject::ReadProperty();
+    if (R().Code() == 100 && R().GetString() == "AcDbIdSet") ownerHandles.clear();
+  }
+  void Commit() override {
+    CommitHandle();
+    auto* l = dynamic_cast<TciDXFFieldList*>(entity);
+    if (!l) return;
+    l->SetName("FIELDLIST");
+    for (uint64_t h : ownerHandles) {
+      auto* item = new TciDXFDictionaryItem;
+      item->SetName("FIELD");
+      item->SetHandle(h);
+      item->SetConverter(R().Converter());
+      if (l->AddEntity(item) < 0) delete item;
+      else item->SetOwner(l);
+    }
+  }
+};
+
 // DICTIONARYVAR: the value (group 1).
 class TdxfDictionaryVar : public TdxfObject {
  public:
@@ -2217,6 +2270,8 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"DICTIONARYVAR", {&Make<TdxfDictionaryVar>, &MakeEntity<TciDXFDictionaryVar>}},
       {"PLOTSETTINGS", {&Make<TdxfPlotSettings>, &MakeEntity<TciDXFPlotSettings>}},
       {"SORTENTSTABLE", {&Make<TdxfSortEntsTable>, &MakeEntity<TciDXFSortEntsTable>}},
+      {"FIELD", {&Make<TdxfField>, &MakeEntity<TciDXFField>}},
+      {"FIELDLIST", {&Make<TdxfFieldList>, &MakeEntity<TciDXFFieldList>}},
   };
   return table;
 }
