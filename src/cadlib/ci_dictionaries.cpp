@@ -407,6 +407,7 @@ struct TKept {
   const char* Name;
 };
 constexpr TKept kKeptDictionaries[] = {
+    {"ACAD_TABLESTYLE", "TABLESTYLES"},
     {"ACAD_FIELDLIST", "FIELDLIST"},
     {"ACAD_PLOTSETTINGS", "PLOTSETTINGS"},
     {"AcDbVariableDictionary", "AcDbVariableDictionary"},

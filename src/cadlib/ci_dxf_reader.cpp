@@ -17,6 +17,7 @@
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_fields.h"
+#include "cadlib/ci_table_styles.h"
 #include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_table_generator.h"
 #include "cadlib/ci_dwg_codes.h"
@@ -2078,6 +2079,38 @@ class TdxfFieldList : public TdxfObject {
   }
 };
 
+// TABLESTYLE: margins, flow and the three cell styles.
+class TdxfAcadTableStyle : public TdxfEntity {
+ public:
+  void SetLayerByName(const std::string&) override {}
+  // Group 66 is a border colour here, not the children flag.
+  void ReadProperties() override {
+    do {
+      R().ReadGroup();
+      if (R().Code() == 67) paperSpace = R().GetInt() != 0;
+      else ReadProperty();
+    } while (R().Code() != 0);
+  }
+  void ReadProperty() override {
+    const int c = R().Code();
+    auto* s = dynamic_cast<TciDXFAcadTableStyle*>(entity);
+    if (c == 7) TdxfObject::ReadProperty();
+    const bool number = c != 7 && c != 3 && c != 2;
+    if (s && groups.Read(*s, R().Converter(), c, c == 7 ? strings[7] : std::string(), number && c != 40 && c != 41 && c != 140 ? R().GetInt() : 0,
+                         c == 40 || c == 41 || c == 140 ? R().GetFloat() : 0))
+      return;
+    if (c != 7) TdxfEntity::ReadProperty();
+  }
+  void Commit() override {
+    CommitHandle();
+    auto* s = dynamic_cast<TciDXFAcadTableStyle*>(entity);
+    if (!s) return;
+    s->SetName(Trim(strings[2]));
+    s->Description = strings[3];
+  }
+  TciTableStyleGroupReader groups;
+};
+
 // DICTIONARYVAR: the value (group 1).
 class TdxfDictionaryVar : public TdxfObject {
  public:
@@ -2272,6 +2305,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"SORTENTSTABLE", {&Make<TdxfSortEntsTable>, &MakeEntity<TciDXFSortEntsTable>}},
       {"FIELD", {&Make<TdxfField>, &MakeEntity<TciDXFField>}},
       {"FIELDLIST", {&Make<TdxfFieldList>, &MakeEntity<TciDXFFieldList>}},
+      {"TABLESTYLE", {&Make<TdxfAcadTableStyle>, &MakeEntity<TciDXFAcadTableStyle>}},
   };
   return table;
 }
