@@ -11,6 +11,7 @@
 
 #include "cadlib/ci_boxes.h"
 #include "cadlib/ci_dwg_codes.h"
+#include "cadlib/ci_fields.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_papers.h"
 #include "cadlib/ci_vector.h"
@@ -406,6 +407,8 @@ struct TKept {
   const char* Name;
 };
 constexpr TKept kKeptDictionaries[] = {
+    {"ACAD_TABLESTYLE", "TABLESTYLES"},
+    {"ACAD_FIELDLIST", "FIELDLIST"},
     {"ACAD_PLOTSETTINGS", "PLOTSETTINGS"},
     {"AcDbVariableDictionary", "AcDbVariableDictionary"},
 };
@@ -474,6 +477,27 @@ void ArrangeObjects(TciDXFConverter* conv) {
     }
     dict->SetName(k.Name);
     keep.push_back(dict);
+  }
+  // Every field read goes into the field list (made when missing), and
+  // the fields find their children there; an empty list goes.
+  TciDXFFieldList* fields = nullptr;
+  for (TciDXFEntity* k : keep)
+    if (!fields) fields = dynamic_cast<TciDXFFieldList*>(k);
+  for (TciDXFEntity* e : read) {
+    auto* f = dynamic_cast<TciDXFField*>(e);
+    if (!f || (fields && f->GetOwner() == fields) || (f->GetHandle() != 0 && byHandle[f->GetHandle()] != f)) continue;
+    if (f->GetHandle() != 0) byHandle[f->GetHandle()] = nullptr;  // claimed
+    if (!fields) {
+      fields = new TciDXFFieldList;
+      fields->SetConverter(conv);
+      conv->SetHandle(fields);
+      keep.push_back(fields);
+    }
+    if (fields->AddEntity(f) >= 0) f->SetOwner(fields);
+  }
+  if (fields) {
+    fields->LinkChildren();
+    if (fields->GetCount() == 0) keep.erase(std::find(keep.begin(), keep.end(), fields));
   }
   // Draw-order tables reorder their blocks and are kept in "SORTENTS"
   // (none without tables).

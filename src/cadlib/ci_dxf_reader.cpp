@@ -16,6 +16,8 @@
 #include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dictionaries.h"
+#include "cadlib/ci_fields.h"
+#include "cadlib/ci_table_styles.h"
 #include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_table_generator.h"
 #include "cadlib/ci_dwg_codes.h"
@@ -2026,6 +2028,90 @@ class TdxfSortEntsTable : public TdxfObject {
   }
 };
 
+// FIELD: the groups go to the field's own reader; the object ids are the
+// 331 handles.
+class TdxfField : public TdxfObject {
+ public:
+  void ReadProperty() override {
+    TdxfObject::ReadProperty();
+    auto* f = dynamic_cast<TciDXFField*>(entity);
+    if (!f) return;
+    TciFieldGroup g;
+    g.Code = R().Code();
+    if (g.Code == 310) g.Bytes = HexToBinary(R().GetString());
+    else if (g.Code >= 90 && g.Code <= 98) g.Int = R().GetInt();
+    else if (g.Code == 140) g.Real = R().GetFloat();
+    else if (g.Code == 330 || g.Code == 331 || g.Code == 360) g.Handle = uint64_t(R().GetHandle());
+    else g.Text = R().GetString();
+    groups.Read(*f, g, inBraces, ownerHandles);
+  }
+  void Commit() override {
+    CommitHandle();
+    auto* f = dynamic_cast<TciDXFField*>(entity);
+    if (!f) return;
+    f->SetName("FIELD");
+    f->SetConverter(R().Converter());
+    f->ObjectIds = groups.ObjectIds();
+  }
+  TciFieldGroupReader groups;
+};
+
+// FIELDLIST: the handles of the fields follow "AcDbIdSet" (the owner
+// handles before it are dropped); each becomes an entry named "FIELD".
+class TdxfFieldList : public TdxfObject {
+ public:
+  void ReadProperty() override {
+    TdxfObject::ReadProperty();
+    if (R().Code() == 100 && R().GetString() == "AcDbIdSet") ownerHandles.clear();
+  }
+  void Commit() override {
+    CommitHandle();
+    auto* l = dynamic_cast<TciDXFFieldList*>(entity);
+    if (!l) return;
+    l->SetName("FIELDLIST");
+    for (uint64_t h : ownerHandles) {
+      auto* item = new TciDXFDictionaryItem;
+      item->SetName("FIELD");
+      item->SetHandle(h);
+      item->SetConverter(R().Converter());
+      if (l->AddEntity(item) < 0) delete item;
+      else item->SetOwner(l);
+    }
+  }
+};
+
+// TABLESTYLE: margins, flow and the three cell styles.
+class TdxfAcadTableStyle : public TdxfEntity {
+ public:
+  void SetLayerByName(const std::string&) override {}
+  // Group 66 is a border colour here, not the children flag.
+  void ReadProperties() override {
+    do {
+      R().ReadGroup();
+      if (R().Code() == 67) paperSpace = R().GetInt() != 0;
+      else ReadProperty();
+    } while (R().Code() != 0);
+  }
+  void ReadProperty() override {
+    const int c = R().Code();
+    auto* s = dynamic_cast<TciDXFAcadTableStyle*>(entity);
+    if (c == 7) TdxfObject::ReadProperty();
+    const bool number = c != 7 && c != 3 && c != 2;
+    if (s && groups.Read(*s, R().Converter(), c, c == 7 ? strings[7] : std::string(), number && c != 40 && c != 41 && c != 140 ? R().GetInt() : 0,
+                         c == 40 || c == 41 || c == 140 ? R().GetFloat() : 0))
+      return;
+    if (c != 7) TdxfEntity::ReadProperty();
+  }
+  void Commit() override {
+    CommitHandle();
+    auto* s = dynamic_cast<TciDXFAcadTableStyle*>(entity);
+    if (!s) return;
+    s->SetName(Trim(strings[2]));
+    s->Description = strings[3];
+  }
+  TciTableStyleGroupReader groups;
+};
+
 // DICTIONARYVAR: the value (group 1).
 class TdxfDictionaryVar : public TdxfObject {
  public:
@@ -2218,6 +2304,9 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"DICTIONARYVAR", {&Make<TdxfDictionaryVar>, &MakeEntity<TciDXFDictionaryVar>}},
       {"PLOTSETTINGS", {&Make<TdxfPlotSettings>, &MakeEntity<TciDXFPlotSettings>}},
       {"SORTENTSTABLE", {&Make<TdxfSortEntsTable>, &MakeEntity<TciDXFSortEntsTable>}},
+      {"FIELD", {&Make<TdxfField>, &MakeEntity<TciDXFField>}},
+      {"FIELDLIST", {&Make<TdxfFieldList>, &MakeEntity<TciDXFFieldList>}},
+      {"TABLESTYLE", {&Make<TdxfAcadTableStyle>, &MakeEntity<TciDXFAcadTableStyle>}},
   };
   return table;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "cadlib/ci_fields.h"
 #include "cadlib/ci_texts.h"
 
 namespace cadlib {
@@ -21,7 +22,7 @@ bool SameBorder(const TciCellBorderParam& a, const TciCellBorderParam& b) {
 class TGenerator {
  public:
   TGenerator(TciDXFAcadTable* t, TciDXFConverter* conv, TciDXFBlock* block)
-      : t_(t), conv_(conv), block_(block), rows_(t->GetNumRows()), cols_(t->GetNumCols()) {
+      : t_(t), conv_(conv), fields_(FindFieldList(conv)), block_(block), rows_(t->GetNumRows()), cols_(t->GetNumCols()) {
     owner_.assign(std::size_t(rows_) * std::size_t(cols_), -1);
     x_.assign(std::size_t(cols_) + 1, 0.0);
     y_.assign(std::size_t(rows_) + 1, 0.0);
@@ -56,6 +57,18 @@ class TGenerator {
           s->Point3 = {box.Right, box.Bottom, 0};
           s->SetColorCAD(k->FillColor);
           fills.push_back(s);
+        }
+        if (k->FieldHandle != 0 && fields_) {
+          // A cell's field shows the cached value of the child it names.
+          const TciDXFField* f = fields_->FindField(k->FieldHandle);
+          std::string shown;
+          if (f && f->FieldCode.find("_FldIdx") != std::string::npos) {
+            TciAcadTableCell cell = *k;
+            if (FieldDisplayText(*f, shown)) cell.Text = shown;
+            texts.push_back(CellText(cell, box));
+            continue;
+          }
+          if (f) continue;
         }
         if (k->IsText && !k->Text.empty()) texts.push_back(CellText(*k, box));
       }
@@ -185,6 +198,7 @@ class TGenerator {
 
   TciDXFAcadTable* t_;
   TciDXFConverter* conv_;
+  const TciDXFFieldList* fields_;
   TciDXFBlock* block_;
   int rows_, cols_;
   std::vector<int> owner_;

@@ -1,0 +1,69 @@
+#pragma once
+// Table styles: the look of a table's data, title and header cells, its
+// cell margins and flow direction.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "cadlib/ci_acad_tables.h"
+#include "cadlib/ci_dictionaries.h"
+
+namespace cadlib {
+
+class TciDXFStyle;
+
+enum TciAcadTableCellType : uint8_t { cttData = 0, cttTitle = 1, cttHeader = 2 };
+
+/// The look of one kind of cell.
+struct TciAcadTableCellStyle {
+  TciDXFStyle* TextStyle = nullptr;  // a text style of the drawing; not owned
+  double TextHeight = 0.18;
+  /// 1..9: the 3 x 3 attachment grid (1 top left ... 9 bottom right).
+  int CellAlignment = 1;
+  TciColorCAD TextColor = MakeColorCAD(acIndexColor, 0);
+  TciColorCAD FillColor = MakeColorCAD(acIndexColor, 7);
+  bool BkColorOn = false;
+  int DataType = 0, UnitType = 0;
+  std::array<TciCellBorderParam, 6> Borders{};
+};
+
+class TciDXFAcadTableStyle : public TciDXFDictionaryItem {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  /// Index 255 (none chosen yet) and other numbers past the header give
+  /// the data cell style.
+  TciAcadTableCellStyle& GetCellStyle(int type);
+  const TciAcadTableCellStyle& GetCellStyle(int type) const;
+  std::string Description;
+  int Flags = 0;
+  int FlowDirection = 0;
+  double HorzCellMargin = 0.06, VertCellMargin = 0.06;
+  bool TitleSuppressed = false, HeaderSuppressed = false;
+  /// Each cell style without a text style gets "STANDARD".
+  void LoadedInternal(TciDXFConverter* conv) override;
+
+ private:
+  std::array<TciAcadTableCellStyle, 3> cells_{};
+};
+
+/// The table style of a handle among the drawing's table styles
+/// ("TABLESTYLES" of OBJECTS); null when none.
+TciDXFAcadTableStyle* FindTableStyle(const TciDXFConverter* conv, uint64_t handle);
+
+/// The state of reading one TABLESTYLE object's groups: the first 7 group
+/// starts the data cell style, the second the title, the third the header;
+/// cell groups before the first 7 go to the data cell style.
+class TciTableStyleGroupReader {
+ public:
+  /// One group: its code, text, integer and real value. True when the
+  /// group was the style's.
+  bool Read(TciDXFAcadTableStyle& s, TciDXFConverter* conv, int code, const std::string& text,
+            int32_t integer, double real);
+
+ private:
+  uint8_t current_ = 255;
+  TciAcadTableCellStyle extra_;
+};
+
+}  // namespace cadlib

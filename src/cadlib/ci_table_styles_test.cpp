@@ -1,0 +1,82 @@
+#include "cadlib/ci_table_styles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_styles.h"
+
+namespace cadlib {
+namespace {
+
+std::string Dxf(const std::vector<std::pair<int, std::string>>& objects) {
+  std::string s = "0\nSECTION\n2\nOBJECTS\n";
+  for (const auto& [c, v] : objects) s += std::to_string(c) + "\n" + v + "\n";
+  return s + "0\nENDSEC\n0\nEOF\n";
+}
+
+TEST(DxfTableStyles, ThreeCellStylesInOrderAndGroupsBeforeTheFirst) {
+  TciDXFConverter conv;
+  LoadDXF(conv, Dxf({{0, "DICTIONARY"}, {5, "C"}, {330, "0"}, {3, "ACAD_TABLESTYLE"}, {350, "86"},
+                     {0, "DICTIONARY"}, {5, "86"}, {330, "C"}, {3, "Plain"}, {350, "87"},
+                     {0, "TABLESTYLE"}, {5, "87"}, {330, "86"}, {100, "AcDbTableStyle"}, {3, " About "},
+                     {70, "1"}, {71, "0"}, {40, "0.5"}, {41, "0.25"}, {280, "1"}, {281, "0"},
+                     // before the first 7: the data cell style; the first 7
+                     // then moves on to the title
+                     {140, "0.3"}, {7, "Data"}, {140, "0.4"}, {170, "5"}, {62, "3"}, {63, "4"}, {283, "1"},
+                     {274, "50"}, {285, "0"}, {66, "2"}, {7, "Head"}, {140, "0.6"}, {7, "Extra"}, {140, "9"}}));
+  TciDXFAcadTableStyle* s = FindTableStyle(&conv, 0x87);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->GetName(), "Plain");
+  EXPECT_EQ(s->Description, " About ");
+  EXPECT_EQ(s->FlowDirection, 1);
+  EXPECT_DOUBLE_EQ(s->HorzCellMargin, 0.5);
+  EXPECT_DOUBLE_EQ(s->VertCellMargin, 0.25);
+  EXPECT_TRUE(s->TitleSuppressed);
+  EXPECT_FALSE(s->HeaderSuppressed);
+  const TciAcadTableCellStyle& data = s->GetCellStyle(cttData);
+  const TciAcadTableCellStyle& title = s->GetCellStyle(cttTitle);
+  const TciAcadTableCellStyle& header = s->GetCellStyle(cttHeader);
+  EXPECT_DOUBLE_EQ(data.TextHeight, 0.3);
+  EXPECT_DOUBLE_EQ(title.TextHeight, 0.4);
+  EXPECT_DOUBLE_EQ(header.TextHeight, 0.6);  // a fourth 7 and what follows change nothing
+  ASSERT_TRUE(title.TextStyle && header.TextStyle && data.TextStyle);
+  EXPECT_EQ(title.TextStyle->GetName(), "DATA");
+  EXPECT_EQ(header.TextStyle->GetName(), "HEAD");
+  EXPECT_EQ(data.TextStyle->GetName(), "STANDARD");  // given on loading
+  EXPECT_EQ(title.CellAlignment, 5);
+  EXPECT_EQ(title.TextColor.Color, 3u);
+  EXPECT_EQ(title.FillColor.Color, 4u);
+  EXPECT_TRUE(title.BkColorOn);
+  EXPECT_DOUBLE_EQ(title.Borders[0].LineWeight, 0.5);
+  EXPECT_FALSE(title.Borders[1].Visible);
+  EXPECT_EQ(title.Borders[2].Color.Color, 2u);
+  EXPECT_FALSE(data.BkColorOn);
+}
+
+TEST(DxfTableStyles, SampleDrawingStyleOfItsTable) {
+  // 2000/TS1.dxf: the table (342 = 87) uses "Standard": margins 0.06,
+  // data and header height 0.18, title 0.25 centred (170 = 5).
+  std::ifstream in(std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "2000" / "TS1.dxf", std::ios::binary);
+  ASSERT_TRUE(in);
+  TciDXFConverter conv;
+  LoadDXF(conv, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  TciDXFAcadTableStyle* s = FindTableStyle(&conv, 0x87);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->GetName(), "Standard");
+  EXPECT_DOUBLE_EQ(s->HorzCellMargin, 0.06);
+  EXPECT_DOUBLE_EQ(s->GetCellStyle(cttData).TextHeight, 0.18);
+  EXPECT_DOUBLE_EQ(s->GetCellStyle(cttTitle).TextHeight, 0.25);
+  EXPECT_EQ(s->GetCellStyle(cttTitle).CellAlignment, 5);
+  EXPECT_DOUBLE_EQ(s->GetCellStyle(cttHeader).TextHeight, 0.18);
+  EXPECT_EQ(s->GetCellStyle(cttData).Borders[0].LineWeight, -2);
+}
+
+}  // namespace
+}  // namespace cadlib
