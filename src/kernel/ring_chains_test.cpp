@@ -1,0 +1,96 @@
+#include "kernel/ring_chains.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernel/live_records_fixture.h"
+#include "kernel/test_shapes.h"
+
+namespace kernel {
+namespace {
+
+using test::PolygonLoop;
+using test::Rect;
+
+class RingChains : public test::LiveLoopRecords {};
+
+KernelLoop* Square(double lo, double hi) { return PolygonLoop(Rect(lo, lo, hi, hi)); }
+
+Point2 Start(const KernelLoop* ring) {
+  Point2 p{0, 0};
+  LoopStartPoint(ring, &p);
+  return p;
+}
+
+// A region of rings 5..35 and 10..30 (squares), and a child region holding
+// one ring, the square inner..40-inner; step-over 5.
+struct Tree {
+  RingRegion* root;
+  RingRegion* child;
+  KernelLoop* ring;  // the outermost ring
+  KernelLoop* second;
+  KernelLoop* inner;
+};
+
+Tree MakeTree(double inner) {
+  Tree t{NewRingRegion(), NewRingRegion(), Square(5, 35), Square(10, 30), Square(inner, 40 - inner)};
+  AddRing(t.root, t.ring);
+  AddRing(t.root, t.second);
+  AddRing(t.child, t.inner);
+  AddChildRegion(t.root, t.child);
+  return t;
+}
+
+TEST_F(RingChains, NextRingGoesInwardIntoTheFirstChild) {
+  Tree t = MakeTree(15);
+  EXPECT_EQ(NextRingInChain(t.ring), t.second);
+  EXPECT_EQ(NextRingInChain(t.second), t.inner);
+  EXPECT_EQ(NextRingInChain(t.inner), nullptr);
+  EXPECT_EQ(NextRingInChain(nullptr), nullptr);
+  FreeRingRegion(t.root);
+}
+
+TEST_F(RingChains, FindLinkChainTable) {
+  struct Case {
+    const char* name;
+    double inner;  // the child ring's low corner
+    Point2 q;      // the outer point to link to
+    bool linked;
+  } cases[] = {
+      {"chain within one step", 15, {0, 20}, true},
+      {"outer point out of reach", 15, {-1, 20}, false},
+      {"chain broken at the child ring", 17, {0, 20}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t = MakeTree(c.inner);
+    const Point2 second_before = Start(t.second), inner_before = Start(t.inner);
+    const Point2 a_on_ring{5, 20};
+    EXPECT_EQ(ChainWithinStep(t.ring, 5, &a_on_ring), c.inner == 15);
+    Point2 p{-7, -7};
+    EXPECT_EQ(FindLinkChain(t.ring, 5, &p, &c.q), c.linked);
+    if (c.linked) {
+      EXPECT_NEAR(p.x, 5, 1e-12);
+      EXPECT_NEAR(p.y, 20, 1e-12);
+      // Each ring starts level with the link point; the child region is
+      // entered at the second ring's start.
+      EXPECT_NEAR(Start(t.second).x, 10, 1e-12);
+      EXPECT_NEAR(Start(t.second).y, 20, 1e-12);
+      EXPECT_NEAR(Start(t.inner).x, c.inner, 1e-12);
+      EXPECT_NEAR(Start(t.inner).y, 20, 1e-12);
+      EXPECT_NEAR(t.child->entry.x, 10, 1e-12);
+      EXPECT_NEAR(t.child->entry.y, 20, 1e-12);
+    } else {
+      EXPECT_EQ(p.x, -7);
+      EXPECT_EQ(Start(t.second).x, second_before.x);
+      EXPECT_EQ(Start(t.second).y, second_before.y);
+      EXPECT_EQ(Start(t.inner).x, inner_before.x);
+      EXPECT_EQ(Start(t.inner).y, inner_before.y);
+    }
+    FreeRingRegion(t.root);
+  }
+}
+
+}  // namespace
+}  // namespace kernel
