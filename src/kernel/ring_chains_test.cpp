@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/live_records_fixture.h"
+#include "kernel/loop_restart.h"
 #include "kernel/test_shapes.h"
 
 namespace kernel {
@@ -89,6 +90,34 @@ TEST_F(RingChains, FindLinkChainTable) {
       EXPECT_EQ(Start(t.inner).y, inner_before.y);
     }
     FreeRingRegion(t.root);
+  }
+}
+
+// A ring 0..30 x 0..10 started at the middle of its top side, inside an
+// outer ring -5..35 x -5..40: the outer point nearest the start, (15,-5), is
+// 15 away, but the ring's bottom comes within the step-over 5 of it.
+TEST_F(RingChains, LinkingOutwardWithoutTheFlagMovesTheRingStart) {
+  struct Case {
+    uint8_t flag;
+    Point2 ring_start;
+  } cases[] = {{0, {15, 0}}, {1, {15, 10}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.flag));
+    RingRegion* root = NewRingRegion();
+    KernelLoop* outer = PolygonLoop(Rect(-5, -5, 35, 40));
+    KernelLoop* ring = PolygonLoop(Rect(0, 0, 30, 10));
+    AddRing(root, outer);
+    AddRing(root, ring);
+    const Point2 top{15, 10};
+    ASSERT_TRUE(RestartLoopAtPoint(ring, &top, 1, nullptr));
+    Point2 out{0, 0};
+    EXPECT_EQ(LinkRingsOutward(ring, 5, &out, c.flag), 1);
+    EXPECT_NEAR(Start(ring).x, c.ring_start.x, 1e-12);
+    EXPECT_NEAR(Start(ring).y, c.ring_start.y, 1e-12);
+    // Either way the outer ring starts at the link's outer end.
+    EXPECT_NEAR(out.x, 15, 1e-12);
+    EXPECT_NEAR(out.y, -5, 1e-12);
+    FreeRingRegion(root);
   }
 }
 
