@@ -10,6 +10,22 @@ RingRegion* RegionOfRing(const KernelLoop* ring) { return static_cast<RingRegion
 
 bool WithinReach(const Point2* a, const Point2* b, double s) { return Point2Distance(a, b) <= s + CoarseTolerance(); }
 
+// Every ring's owner and every child's parent become the region.
+void AdoptRegionContents(RingRegion* region) {
+  for (ListNode* n = ListFirst(region->rings); n; n = n->next) static_cast<KernelLoop*>(n->data)->owner = region;
+  for (ListNode* n = ListFirst(region->children); n; n = n->next) static_cast<RingRegion*>(n->data)->parent = region;
+}
+
+// A new one-element list holding the region, or null.
+KernelList* OnlyChild(RingRegion* child) {
+  KernelList* list = ListCreate();
+  if (list && !ListAppend(list, child)) {
+    ListDestroy(list);
+    return nullptr;
+  }
+  return list;
+}
+
 }  // namespace
 
 KernelLoop* NextRingInChain(const KernelLoop* cursor) {
@@ -50,6 +66,43 @@ bool FindLinkChain(KernelLoop* ring, double s, Point2* p, const Point2* q) {
     previous = start;
   }
   return true;
+}
+
+void SplitRegionAtRing(KernelLoop* ring, const KernelLoop* outer, const Point2* p, const Point2* q) {
+  if (!ring || !outer || !p || !q || !ring->owner || ring->owner != outer->owner) return;
+  RingRegion* region = RegionOfRing(ring);
+  ListNode* node = ListFind(region->rings, ring);
+  if (!node) return;
+  RingRegion* cut = NewRingRegion();
+  RingRegion* inside = node->next ? NewRingRegion() : nullptr;
+  KernelList* cut_list = cut ? OnlyChild(cut) : nullptr;
+  KernelList* inside_list = inside ? OnlyChild(inside) : nullptr;
+  if (!cut || !cut_list || (node->next && (!inside || !inside_list))) {
+    if (cut_list) ListDestroy(cut_list);
+    if (inside_list) ListDestroy(inside_list);
+    FreeRingRegion(cut);
+    FreeRingRegion(inside);
+    return;
+  }
+  if (inside) {
+    inside->rings = ListMoveRange(region->rings, node->next, nullptr, nullptr);
+    inside->children = region->children;
+    inside->entry = *p;
+    inside->parent = cut;
+    cut->children = inside_list;
+  } else {
+    cut->children = region->children;
+  }
+  cut->rings = ListMoveRange(region->rings, node, nullptr, nullptr);
+  cut->entry = *q;
+  cut->parent = region;
+  region->children = cut_list;
+  if (ListCount(region->rings) == 0) {
+    ListDestroy(region->rings);
+    region->rings = nullptr;
+  }
+  AdoptRegionContents(cut);
+  if (inside) AdoptRegionContents(inside);
 }
 
 }  // namespace kernel

@@ -22,5 +22,11 @@ bool ChainWithinStep(const KernelLoop* ring, double s, const Point2* a);
 /// entered on the way takes that start as its entry point) and the result is
 /// true. Otherwise nothing changes.
 bool FindLinkChain(KernelLoop* ring, double s, Point2* p, const Point2* q);
+/// Cuts the ring's region where the ring could not be linked to the outer
+/// ring of the same region: the ring goes into a new only child region
+/// entered at q, and the rings inside it (with the region's children) into
+/// a child of that one entered at p, or the children go with the ring when
+/// it is the innermost. Nothing when the two rings lie in different regions.
+void SplitRegionAtRing(KernelLoop* ring, const KernelLoop* outer, const Point2* p, const Point2* q);
 
 }  // namespace kernel

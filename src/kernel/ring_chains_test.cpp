@@ -121,5 +121,84 @@ TEST_F(RingChains, LinkingOutwardWithoutTheFlagMovesTheRingStart) {
   }
 }
 
+// The ring 0..30 x 0..10 started at (0,5), 12 from the outer ring
+// -12..42 x -20..40 and nowhere nearer: no link, so the ring is cut off
+// into a region of its own entered at the outer point.
+TEST_F(RingChains, LinkingOutwardWithoutALinkCutsTheRegion) {
+  RingRegion* root = NewRingRegion();
+  KernelLoop* outer = PolygonLoop(Rect(-12, -20, 42, 40));
+  KernelLoop* ring = PolygonLoop(Rect(0, 0, 30, 10));
+  AddRing(root, outer);
+  AddRing(root, ring);
+  const Point2 left{0, 5};
+  ASSERT_TRUE(RestartLoopAtPoint(ring, &left, 1, nullptr));
+  Point2 out{0, 0};
+  EXPECT_EQ(LinkRingsOutward(ring, 5, &out, 0), 1);
+  ASSERT_EQ(ListCount(root->rings), 1);
+  ASSERT_EQ(ListCount(root->children), 1);
+  auto* cut = static_cast<RingRegion*>(ListFirstData(root->children));
+  EXPECT_EQ(ListFirstData(cut->rings), ring);
+  EXPECT_EQ(ring->owner, cut);
+  EXPECT_NEAR(cut->entry.x, -12, 1e-12);
+  EXPECT_NEAR(cut->entry.y, 5, 1e-12);
+  FreeRingRegion(root);
+}
+
+TEST_F(RingChains, SplitRegionAtRing) {
+  const Point2 p{5, 20}, q{0, 20};
+  {
+    SCOPED_TRACE("rings inside the cut ring");
+    Tree t = MakeTree(15);
+    KernelLoop* outer = PolygonLoop(Rect(0, 0, 40, 40));
+    ListPush(t.root->rings, outer, 1);
+    outer->owner = t.root;
+    SplitRegionAtRing(t.ring, outer, &p, &q);
+    ASSERT_EQ(ListCount(t.root->rings), 1);
+    ASSERT_EQ(ListCount(t.root->children), 1);
+    auto* cut = static_cast<RingRegion*>(ListFirstData(t.root->children));
+    ASSERT_EQ(ListCount(cut->rings), 1);
+    EXPECT_EQ(ListFirstData(cut->rings), t.ring);
+    EXPECT_EQ(t.ring->owner, cut);
+    EXPECT_EQ(cut->parent, t.root);
+    EXPECT_EQ(cut->entry.x, q.x);
+    ASSERT_EQ(ListCount(cut->children), 1);
+    auto* inside = static_cast<RingRegion*>(ListFirstData(cut->children));
+    ASSERT_EQ(ListCount(inside->rings), 1);
+    EXPECT_EQ(ListFirstData(inside->rings), t.second);
+    EXPECT_EQ(t.second->owner, inside);
+    EXPECT_EQ(inside->entry.x, p.x);
+    EXPECT_EQ(inside->parent, cut);
+    ASSERT_EQ(ListCount(inside->children), 1);
+    EXPECT_EQ(ListFirstData(inside->children), t.child);
+    EXPECT_EQ(t.child->parent, inside);
+    // The chain inward still runs through all of them.
+    EXPECT_EQ(NextRingInChain(t.ring), t.second);
+    EXPECT_EQ(NextRingInChain(t.second), t.inner);
+    FreeRingRegion(t.root);
+  }
+  {
+    SCOPED_TRACE("the innermost ring");
+    Tree t = MakeTree(15);
+    SplitRegionAtRing(t.second, t.ring, &p, &q);
+    ASSERT_EQ(ListCount(t.root->rings), 1);
+    ASSERT_EQ(ListCount(t.root->children), 1);
+    auto* cut = static_cast<RingRegion*>(ListFirstData(t.root->children));
+    EXPECT_EQ(ListFirstData(cut->rings), t.second);
+    ASSERT_EQ(ListCount(cut->children), 1);
+    EXPECT_EQ(ListFirstData(cut->children), t.child);
+    EXPECT_EQ(t.child->parent, cut);
+    FreeRingRegion(t.root);
+  }
+  {
+    SCOPED_TRACE("rings of different regions");
+    Tree t = MakeTree(15);
+    SplitRegionAtRing(t.inner, t.second, &p, &q);
+    EXPECT_EQ(ListCount(t.root->rings), 2);
+    EXPECT_EQ(ListFirstData(t.root->children), t.child);
+    EXPECT_EQ(t.inner->owner, t.child);
+    FreeRingRegion(t.root);
+  }
+}
+
 }  // namespace
 }  // namespace kernel

@@ -258,9 +258,12 @@ int LinkRingsOutward(KernelLoop* ring, double s, Point2* out, uint8_t flag) {
             Within(&a, &b, s)) {
           e = eb, t = tb, q = b;
         }
-      } else if (!Within(&p, &q, s) && FindLinkChain(ring, s, &p, &q)) {
+      } else if (!Within(&p, &q, s)) {
         // The ring (and the chain inward from it) starts where it comes
-        // within reach of the outer point instead.
+        // within reach of the outer point instead when it can; when not,
+        // the rings inside are entered on their own from the old start.
+        FindLinkChain(ring, s, &p, &q);
+        SplitRegionAtRing(ring, outer, &p, &q);
         RestartLoopAtPoint(ring, &q, 1, nullptr);
       }
       RestartLoopAt(outer, e, &t);
