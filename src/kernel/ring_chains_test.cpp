@@ -6,7 +6,11 @@
 
 #include "kernel/live_records_fixture.h"
 #include "kernel/loop_restart.h"
+#include "kernel/pocket.h"
+#include "kernel/pocket_checks.h"
+#include "kernel/profile_offset.h"
 #include "kernel/test_shapes.h"
+#include "kernel/tolerances.h"
 
 namespace kernel {
 namespace {
@@ -197,6 +201,36 @@ TEST_F(RingChains, SplitRegionAtRing) {
     EXPECT_EQ(ListFirstData(t.root->children), t.child);
     EXPECT_EQ(t.inner->owner, t.child);
     FreeRingRegion(t.root);
+  }
+}
+
+// Start points all over a rectangle with a square island: beside the island
+// the rings that wrap round it come far from their outer rings, so linking
+// outward cuts regions there; the pocket must still clear without gouge,
+// ribs or links through material.
+TEST(RingChainPockets, StartPointsBesideAnIslandStillClear) {
+  ScopedBaseTolerance tol(1e-9);
+  for (double x = 2; x < 60; x += 3.7) {
+    for (double y = 2; y < 40; y += 3.1) {
+      if (x > 19 && x < 41 && y > 9 && y < 31) continue;  // inside the island
+      SCOPED_TRACE(testing::Message() << x << ", " << y);
+      KernelList* loops = ListCreate();
+      ListAppend(loops, PolygonLoop(Rect(0, 0, 60, 40)));
+      ListAppend(loops, PolygonLoop(Rect(20, 10, 40, 30, false)));
+      KernelProfile* drawn = NewProfile(loops);
+      KernelList* centres = OffsetProfile(drawn, -1, nullptr, nullptr);
+      ASSERT_NE(centres, nullptr);
+      PocketParams* params = SetPocketStep(SetPocketToolRadius(nullptr, 1), 1.6);
+      const Point2 start{x, y};
+      SetPocketStartPoint(params, &start);
+      ToolPath* path = NewToolPath();
+      ASSERT_EQ(ContourParallelPocket(centres, params, path), 1);
+      test::ExpectPocketCleared(drawn, path, 1, 1.6);
+      FreeToolPath(path);
+      FreePocketParams(params);
+      ListDestroyWith(centres, FreeProfileData);
+      FreeProfile(drawn);
+    }
   }
 }
 

@@ -258,6 +258,7 @@ int LinkRingsOutward(KernelLoop* ring, double s, Point2* out, uint8_t flag) {
             Within(&a, &b, s)) {
           e = eb, t = tb, q = b;
         }
+        SplitRegionAtRing(ring, outer, &p, &q);
       } else if (!Within(&p, &q, s)) {
         // The ring (and the chain inward from it) starts where it comes
         // within reach of the outer point instead when it can; when not,
