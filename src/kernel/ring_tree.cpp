@@ -8,6 +8,7 @@
 #include "kernel/loop_measures.h"
 #include "kernel/loop_restart.h"
 #include "kernel/profile_offset.h"
+#include "kernel/ring_chains.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
@@ -257,6 +258,14 @@ int LinkRingsOutward(KernelLoop* ring, double s, Point2* out, uint8_t flag) {
             Within(&a, &b, s)) {
           e = eb, t = tb, q = b;
         }
+        SplitRegionAtRing(ring, outer, &p, &q);
+      } else if (!Within(&p, &q, s)) {
+        // The ring (and the chain inward from it) starts where it comes
+        // within reach of the outer point instead when it can; when not,
+        // the rings inside are entered on their own from the old start.
+        FindLinkChain(ring, s, &p, &q);
+        SplitRegionAtRing(ring, outer, &p, &q);
+        RestartLoopAtPoint(ring, &q, 1, nullptr);
       }
       RestartLoopAt(outer, e, &t);
       if (RegionOf(ring) != RegionOf(outer)) RegionOf(ring)->entry = q;
