@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/kernel_curve.h"
+#include "kernel/live_records_fixture.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/pocket_profiles.h"
 #include "kernel/profile_offset.h"
@@ -32,18 +33,7 @@ double AreaOf(const KernelList* profiles) {
   return a;
 }
 
-class IslandRuns : public ::testing::Test {
- protected:
-  void SetUp() override {
-    edges_ = EdgeLiveCount();
-    loops_ = LoopLiveCount();
-  }
-  void TearDown() override {
-    EXPECT_EQ(EdgeLiveCount(), edges_);
-    EXPECT_EQ(LoopLiveCount(), loops_);
-  }
-  int32_t edges_ = 0, loops_ = 0;
-};
+using IslandRuns = test::LiveLoopRecords;
 
 TEST_F(IslandRuns, IslandSetSideIsOffsetAndJoinedBackByLeads) {
   const ScopedBaseTolerance tolerance(1e-9);

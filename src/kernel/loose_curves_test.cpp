@@ -1,3 +1,4 @@
+#include "kernel/live_records_fixture.h"
 #include "kernel/loose_curves.h"
 
 #include <gtest/gtest.h>
@@ -52,18 +53,7 @@ void ExpectChained(const KernelLoop* l, double tol) {
   }
 }
 
-class LooseCurves : public ::testing::Test {
- protected:
-  void SetUp() override {
-    edges_ = EdgeLiveCount();
-    loops_ = LoopLiveCount();
-  }
-  void TearDown() override {
-    EXPECT_EQ(EdgeLiveCount(), edges_);
-    EXPECT_EQ(LoopLiveCount(), loops_);
-  }
-  int32_t edges_ = 0, loops_ = 0;
-};
+using LooseCurves = test::LiveLoopRecords;
 
 TEST_F(LooseCurves, SquareInMixedOrderAndSensesChainsIntoOneClosedLoop) {
   // Bottom, top (drawn backwards), left, right (drawn backwards).

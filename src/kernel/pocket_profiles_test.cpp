@@ -1,3 +1,4 @@
+#include "kernel/live_records_fixture.h"
 #include "kernel/pocket_profiles.h"
 
 #include <gtest/gtest.h>
@@ -35,18 +36,7 @@ double AreaOf(const KernelList* profiles) {
   return a;
 }
 
-class PocketProfiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    edges_ = EdgeLiveCount();
-    loops_ = LoopLiveCount();
-  }
-  void TearDown() override {
-    EXPECT_EQ(EdgeLiveCount(), edges_);
-    EXPECT_EQ(LoopLiveCount(), loops_);
-  }
-  int32_t edges_ = 0, loops_ = 0;
-};
+using PocketProfiles = test::LiveLoopRecords;
 
 TEST_F(PocketProfiles, ClosedRectangleGivesOneProfileAndLeavesTheCurvesAlone) {
   KernelList* curves = RectangleCurves(20, 10);
