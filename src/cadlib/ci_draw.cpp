@@ -1471,34 +1471,8 @@ class Drawer {
   // SHX outline points (pen up starts a piece; bulges flattened) into a
   // run's polylines; the points are freed.
   static void LinesFromPoints(TList& pts, TextRun& run) {
-    run.lines.clear();
-    for (int i = 0; i < pts.Count(); ++i) {
-      auto* p = static_cast<TciSHXPoint*>(pts.Get(i));
-      if (p->Pen == 0 || run.lines.empty()) run.lines.emplace_back();
-      auto& line = run.lines.back();
-      if (p->Pen != 0 && p->Bulge != 0 && !line.empty()) {
-        const TF2DPoint a = line.back(), b{p->X, p->Y};
-        const double sweep = 4 * std::atan(p->Bulge);
-        const double chord = std::hypot(b.X - a.X, b.Y - a.Y);
-        if (chord > 0) {
-          // The centre lies off the chord's middle along its left normal.
-          const double bu = p->Bulge;
-          const double r = chord * (1 + bu * bu) / (4 * std::fabs(bu));
-          const double d = chord * (1 - bu * bu) / (4 * bu);
-          const double nx = -(b.Y - a.Y) / chord, ny = (b.X - a.X) / chord;
-          const double cx = (a.X + b.X) / 2 + nx * d, cy = (a.Y + b.Y) / 2 + ny * d;
-          const double a0 = std::atan2(a.Y - cy, a.X - cx);
-          const int steps = std::clamp(int(std::fabs(sweep) / (kPi / 16)) + 1, 2, 64);
-          for (int k = 1; k < steps; ++k) {
-            const double t = a0 + sweep * k / steps;
-            line.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
-          }
-        }
-      }
-      line.push_back({p->X, p->Y});
-      FreeMem(p);
-    }
-    pts.Clear();
+    run.lines = SHXPointsToLines(pts);
+    ClearRecordList(&pts);
   }
 
   // Draws a run through the matrix text units -> world (the walk's

@@ -56,38 +56,12 @@ std::vector<std::vector<TFPoint>> ShapeOutline(TciSHXFontList* fonts, TciDXFConv
     const TFPoint p{sh.Point.X + u * ca - v * sa, sh.Point.Y + u * sa + v * ca, sh.Point.Z};
     return extruded ? ExtrutionFPoint(p, ext) : p;
   };
-  std::vector<TF2DPoint> line;
-  auto flush = [&]() {
-    if (line.size() >= 2) {
+  if (drawn)
+    for (const std::vector<TF2DPoint>& line : SHXPointsToLines(pts)) {
+      if (line.size() < 2) continue;
       out.emplace_back();
       for (const TF2DPoint& q : line) out.back().push_back(place(q.X, q.Y));
     }
-    line.clear();
-  };
-  for (int i = 0; drawn && i < pts.Count(); ++i) {
-    const auto* p = static_cast<const TciSHXPoint*>(pts.Get(i));
-    if (p->Pen == 0) flush();
-    if (p->Pen != 0 && p->Bulge != 0 && !line.empty()) {
-      // An arc ending here, as chords of at most a 32nd of a turn.
-      const TF2DPoint s = line.back(), e{p->X, p->Y};
-      const double chord = std::hypot(e.X - s.X, e.Y - s.Y), bu = p->Bulge;
-      if (chord > 0) {
-        const double sweep = 4 * std::atan(bu);
-        const double r = chord * (1 + bu * bu) / (4 * std::fabs(bu));
-        const double d = chord * (1 - bu * bu) / (4 * bu);
-        const double nx = -(e.Y - s.Y) / chord, ny = (e.X - s.X) / chord;
-        const double cx = (s.X + e.X) / 2 + nx * d, cy = (s.Y + e.Y) / 2 + ny * d;
-        const double a0 = std::atan2(s.Y - cy, s.X - cx);
-        const int steps = std::clamp(int(std::fabs(sweep) / (kPi / 16)) + 1, 2, 64);
-        for (int j = 1; j < steps; ++j) {
-          const double t = a0 + sweep * j / steps;
-          line.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
-        }
-      }
-    }
-    line.push_back({p->X, p->Y});
-  }
-  flush();
   ClearRecordList(&pts);
   return out;
 }

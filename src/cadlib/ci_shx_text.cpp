@@ -560,4 +560,34 @@ bool IsUnicodeSHX(TciSHXFontList* list, TciTextStyle* style, const std::string& 
   return unicode;
 }
 
+std::vector<std::vector<TF2DPoint>> SHXPointsToLines(const TList& points) {
+  constexpr double kHalfTurn = 3.14159265358979323846;
+  std::vector<std::vector<TF2DPoint>> lines;
+  for (int i = 0; i < points.Count(); ++i) {
+    const auto* p = static_cast<const TciSHXPoint*>(points.Get(i));
+    if (p->Pen == 0 || lines.empty()) lines.emplace_back();
+    std::vector<TF2DPoint>& line = lines.back();
+    if (p->Pen != 0 && p->Bulge != 0 && !line.empty()) {
+      const TF2DPoint a = line.back(), b{p->X, p->Y};
+      const double chord = std::hypot(b.X - a.X, b.Y - a.Y), bu = p->Bulge;
+      if (chord > 0) {
+        // The centre lies off the chord's middle along its left normal.
+        const double sweep = 4 * std::atan(bu);
+        const double r = chord * (1 + bu * bu) / (4 * std::fabs(bu));
+        const double d = chord * (1 - bu * bu) / (4 * bu);
+        const double nx = -(b.Y - a.Y) / chord, ny = (b.X - a.X) / chord;
+        const double cx = (a.X + b.X) / 2 + nx * d, cy = (a.Y + b.Y) / 2 + ny * d;
+        const double a0 = std::atan2(a.Y - cy, a.X - cx);
+        const int steps = std::clamp(int(std::fabs(sweep) / (kHalfTurn / 16)) + 1, 2, 64);
+        for (int k = 1; k < steps; ++k) {
+          const double t = a0 + sweep * k / steps;
+          line.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+        }
+      }
+    }
+    line.push_back({p->X, p->Y});
+  }
+  return lines;
+}
+
 }  // namespace cadlib

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "cadlib/ci_font_params.h"
 #include "cadlib/ci_object.h"
 #include "cadlib/ci_shx.h"
+#include "cadlib/ci_types.h"
 
 namespace cadlib {
 
@@ -131,6 +133,11 @@ bool GetSHXText(TciSHXFontList* list, const std::string& styleName, const std::s
 bool DrawSHXText(TciSHXFontList* list, const std::string& fontName, const std::string& text,
                  const std::u16string& wideText, int codePage, bool vertical, bool reserved, TList* polylines,
                  int styleBits, TciFontParams& params);
+
+/// The points an SHX drawing gives (TciSHXPoint records) as polylines in
+/// font units: a pen-up point starts a new one, a bulge ending at a point
+/// becomes chords of at most a 32nd of a turn. The records stay the caller's.
+std::vector<std::vector<TF2DPoint>> SHXPointsToLines(const TList& points);
 
 /// The style's font (with an empty fontName) or the named font is a Unicode
 /// SHX font; the font is loaded and registered when needed.
