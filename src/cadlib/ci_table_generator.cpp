@@ -230,7 +230,9 @@ TciDXFBlock* GenerateTableBlock(TciDXFAcadTable* t, TciDXFConverter* conv) {
   if (!t || !conv || !IsTableBlockInternal(t)) return nullptr;
   // A grid beyond a million cells is no table a file can fill: it is not
   // drawn rather than taking the memory of its counts.
-  if (double(t->GetNumRows()) * double(t->GetNumCols()) > kMaxCells) return nullptr;
+  if (t->GetNumRows() <= 0 || t->GetNumCols() <= 0 ||
+      double(t->GetNumRows()) * double(t->GetNumCols()) > kMaxCells)
+    return nullptr;
   TciDXFBlock* block = t->GetBlock();
   if (block) {
     block->Clear(true);

@@ -150,6 +150,13 @@ TEST(TableBlocks, CellTextsFillsAndBlocksFromFiles) {
   huge.t->SetNumRows(1 << 20);
   huge.t->SetNumCols(1 << 20);
   EXPECT_EQ(GenerateTableBlock(huge.t, &huge.conv), nullptr);
+  // Neither is a grid without rows or columns, or with negative counts.
+  for (const auto& [cols, rows] : {std::pair{3, 0}, std::pair{0, 3}, std::pair{-5, -5}}) {
+    TTable empty(1, 1);
+    empty.t->SetNumCols(cols);
+    empty.t->SetNumRows(rows);
+    EXPECT_EQ(GenerateTableBlock(empty.t, &empty.conv), nullptr) << cols << " x " << rows;
+  }
 }
 
 }  // namespace
