@@ -1933,9 +1933,10 @@ void TciDXFSortEntsTable::SortSmallList(std::vector<TciDXFEntity*>& list, uint64
   for (auto& slot : output)
     for (TciDXFEntity* e : slot)
       if (e && emitted.insert(e).second) out.push_back(e);
-  // Entities whose handles fall outside the range keep their place at the end.
+  // Entities not placed (a second entity of one handle, in a damaged file)
+  // keep their order at the end: the list owns them.
   for (TciDXFEntity* e : list)
-    if (e->GetHandle() < mn || e->GetHandle() > mx) out.push_back(e);
+    if (!emitted.count(e)) out.push_back(e);
   list.swap(out);
 }
 

@@ -895,6 +895,7 @@ TEST(Model, DrawOrderTables) {
       {"skipped pair", {10, 11, 12}, {{0, 10}}, {0, 1, 2}},
       {"one entity moved twice", {10, 11, 12}, {{10, 11}, {10, 12}}, {1, 0, 2}},
       {"onto itself", {10, 11, 12}, {{11, 11}}, {0, 1, 2}},
+      {"two entities of one handle", {10, 11, 10}, {{11, 10}}, {2, 1, 0}},
   };
   for (const Case& k : cases) {
     std::vector<uint64_t> after;
