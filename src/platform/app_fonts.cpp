@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/font_map.h"
+
 namespace platform {
 
 void EnsureGuiApplication() {
@@ -31,6 +33,7 @@ std::string AddApplicationFont(const std::filesystem::path& file) {
   if (families.isEmpty()) return {};
   // The same file for fontconfig, so outlines and name look-ups find it too.
   FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
+  ForgetMappedFamilies();
   return families.front().toStdString();
 }
 

@@ -118,12 +118,37 @@ bool HasNonAscii(std::string_view s) {
 
 }  // namespace
 
+namespace {
+// Which stand-in of a row is installed, kept until a font is added: the
+// widgets ask on every change of a control (the status bar's element count
+// changes once per element while a drawing is read), and each fontconfig
+// match costs tens of microseconds.
+std::mutex mapped_mutex;
+std::map<const MapRow*, const char*> mapped_families;
+}  // namespace
+
+void ForgetMappedFamilies() {
+  std::lock_guard<std::mutex> lock(mapped_mutex);
+  mapped_families.clear();
+}
+
 std::string_view MappedFamily(std::string_view cp932_name) {
   const MapRow* row = FindRow(cp932_name);
   if (!row) return {};
+  {
+    std::lock_guard<std::mutex> lock(mapped_mutex);
+    auto it = mapped_families.find(row);
+    if (it != mapped_families.end()) return it->second;
+  }
+  const char* chosen = row->families.front();
   for (const char* fam : row->families)
-    if (Match(fam, true).found) return fam;
-  return row->families.front();
+    if (Match(fam, true).found) {
+      chosen = fam;
+      break;
+    }
+  std::lock_guard<std::mutex> lock(mapped_mutex);
+  mapped_families[row] = chosen;
+  return chosen;
 }
 
 namespace {

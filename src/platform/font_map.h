@@ -22,6 +22,9 @@ struct ResolvedFont {
 /// "" when the name is not one of the mapped Windows names.
 std::string_view MappedFamily(std::string_view cp932_name);
 
+/// Drops the remembered answers of `MappedFamily` (after a font was added).
+void ForgetMappedFamilies();
+
 /// Resolves a face name (CP932) to an installed font: the mapped family when
 /// the name is a known Windows name, else a font of that family, else
 /// fontconfig's best match for it (a name with Japanese characters falls

@@ -33,6 +33,8 @@ struct RasterCanvas::Target {
   QImage* image = nullptr;
   QPainter* painter = nullptr;
   int ppi = 96;
+  // Counts the times the pixels were handed out for drawing.
+  std::uint64_t draws = 0;
 
   // The painter kept on an image target between calls, and the image view
   // over the target's pixel words it paints on. Both are made again when
@@ -284,6 +286,7 @@ QFont QtFontOf(const TFont& font) {
 namespace {
 
 bool PixelsOf(RasterCanvas::Target& t, Pixels& px) {
+  ++t.draws;
   if (t.bitmap) {
     if (t.bitmap->Empty()) return false;
     px = {t.bitmap->Bits(), t.bitmap->Width(), t.bitmap->Height(), t.bitmap->Width()};
@@ -331,6 +334,7 @@ QPainter* ImagePainter(RasterCanvas::Target& t) {
 // caller's one (state saved and restored) otherwise.
 template <class F>
 void Paint(RasterCanvas::Target& t, F&& draw) {
+  ++t.draws;
   if (t.painter) {
     t.painter->save();
     t.painter->setRenderHint(QPainter::Antialiasing, false);
@@ -850,6 +854,8 @@ RasterCanvas::RasterCanvas(QPainter& painter, int ppi) : target_(new Target) {
 }
 
 RasterCanvas::~RasterCanvas() { delete target_; }
+
+std::uint64_t RasterCanvas::DrawCount() const { return target_->draws; }
 
 void RasterCanvas::MoveTo(int x, int y) { pen_pos_ = {x, y}; }
 

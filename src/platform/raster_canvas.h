@@ -7,6 +7,7 @@
 // follow the rules of canvas.h to the pixel; through a painter they are left
 // to Qt (raster operations then work only where the device supports them).
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/canvas.h"
 
@@ -54,6 +55,10 @@ class RasterCanvas : public Canvas {
   /// pixels, or that reach further than 256 pixels, are always painted
   /// through QPainter and are not counted.
   std::size_t TextMaskCount() const;
+
+  /// Grows whenever something may have been drawn (or read) on the target:
+  /// a window showing the target compares it to know when to show it again.
+  std::uint64_t DrawCount() const;
 
   /// What the canvas draws on (defined in the implementation).
   struct Target;

@@ -103,6 +103,9 @@ std::unique_ptr<ControlAdapter> MakePageControlAdapter(Control& c, QWidget* pare
 std::unique_ptr<ControlAdapter> MakeTabSheetAdapter(Control& c, QWidget* parent);
 std::unique_ptr<ControlAdapter> MakeStringGridAdapter(Control& c, QWidget* parent);
 std::unique_ptr<ControlAdapter> MakePaintBoxAdapter(Control& c, QWidget* parent);
+/// Asks every drawing surface whose image changed since it was last shown
+/// (drawn outside a paint event) to show it again.
+void ShowPaintBoxDrawing();
 std::unique_ptr<ControlAdapter> MakeImageAdapter(Control& c, QWidget* parent);
 std::unique_ptr<ControlAdapter> MakeTextEditorAdapter(Control& c, QWidget* parent);
 /// The file browser's folder tree and folder list.

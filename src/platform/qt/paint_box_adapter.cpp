@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/graphic_controls.h"
@@ -13,6 +15,14 @@
 
 namespace platform::qt {
 namespace {
+
+class PaintBoxWidget;
+// The drawing surfaces alive, for showing what was drawn on them outside
+// their paint events.
+std::vector<PaintBoxWidget*>& LiveBoxes() {
+  static std::vector<PaintBoxWidget*> boxes;
+  return boxes;
+}
 
 // The drawing surface: a screen-sized backing image with a raster canvas.
 // OnPaint and everything drawn outside it (XOR rubber bands) go into the
@@ -27,9 +37,17 @@ class PaintBoxWidget : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    LiveBoxes().push_back(this);
   }
   ~PaintBoxWidget() override {
+    auto& boxes = LiveBoxes();
+    boxes.erase(std::remove(boxes.begin(), boxes.end(), this), boxes.end());
     if (box_.GetCanvas() == canvas_.get()) box_.SetCanvas(nullptr);
+  }
+  // Asks for a paint when the image changed since it was last shown; an
+  // unchanged image is not shown again (an idle window costs nothing).
+  void ShowOutsideDrawing() {
+    if (isVisible() && canvas_->DrawCount() != shown_) update();
   }
   Canvas* canvas() { return canvas_.get(); }
   void RequestRepaint() {
@@ -46,6 +64,7 @@ class PaintBoxWidget : public QWidget {
     }
     QPainter p(this);
     p.drawImage(e->rect(), backing_, e->rect());
+    shown_ = canvas_->DrawCount();
   }
 
  private:
@@ -53,6 +72,7 @@ class PaintBoxWidget : public QWidget {
   QImage backing_;
   std::unique_ptr<RasterCanvas> canvas_;
   bool needs_paint_ = true;
+  std::uint64_t shown_ = ~std::uint64_t{0};
 };
 
 class PaintBoxAdapter : public ControlAdapter {
@@ -79,6 +99,10 @@ class PaintBoxAdapter : public ControlAdapter {
 };
 
 }  // namespace
+
+void ShowPaintBoxDrawing() {
+  for (PaintBoxWidget* w : LiveBoxes()) w->ShowOutsideDrawing();
+}
 
 std::unique_ptr<ControlAdapter> MakePaintBoxAdapter(Control& c, QWidget* parent) {
   return std::make_unique<PaintBoxAdapter>(c, parent);

@@ -65,8 +65,7 @@ class Hooks : public WidgetsetHooks {
   void ProcessEvents() override {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // Show what was drawn on drawing surfaces outside their paint events.
-    for (QWidget* w : QApplication::allWidgets())
-      if (w->isVisible() && w->testAttribute(Qt::WA_OpaquePaintEvent)) w->update();
+    ShowPaintBoxDrawing();
   }
   void CursorChanged(int cursor) override {
     if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();

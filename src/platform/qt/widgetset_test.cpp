@@ -20,6 +20,7 @@
 #include "platform/common_dialogs.h"
 #include "platform/containers.h"
 #include "platform/font_map.h"
+#include "platform/graphic_controls.h"
 #include "platform/form.h"
 #include "platform/qt/qt_test_fixture.h"
 #include "platform/keys.h"
@@ -275,6 +276,59 @@ TEST_F(WidgetsetTest, WindowsFaceNamesShowInTheirMappedFamilies) {
   }
   for (std::size_t i = 0; i < labels.size(); ++i)
     EXPECT_EQ(AdapterOf(*labels[i])->Widget()->font().family(), cases[i].family) << cases[i].name;
+}
+
+// A drawing surface is shown again only when something was drawn on it: an
+// idle window is not repainted on every turn of the event pump (that kept a
+// core busy and copied the whole window image without end), and what a
+// command draws outside the paint event (rubber bands) still shows.
+TEST_F(WidgetsetTest, DrawingSurfaceRepaintsOnlyWhenDrawnOn) {
+  Form main;
+  main.SetClientSize(200, 150);
+  auto* box = new PaintBox(&main);
+  box->SetParent(&main);
+  box->SetBounds(0, 0, 200, 150);
+  int painted = 0;
+  box->OnPaint = [&](Component*) {
+    ++painted;
+    box->GetCanvas()->Brush.Color = clWhite;
+    box->GetCanvas()->FillRect({0, 0, 200, 150});
+  };
+  Application::SetMainForm(&main);
+  main.ShowForm();
+  QWidget* surface = AdapterOf(*box)->Widget();
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  surface->installEventFilter(&counter);
+  auto pump = [] {
+    for (int i = 0; i < 6; ++i) {
+      QApplication::processEvents();
+      Application::ProcessMessages();
+    }
+  };
+  pump();
+  ASSERT_TRUE(surface->isVisible());
+  EXPECT_EQ(painted, 1);
+  const int settled = counter.paints;
+  EXPECT_GE(settled, 1);
+  pump();
+  EXPECT_EQ(counter.paints, settled) << "an unchanged surface is painted again";
+
+  Canvas* c = box->GetCanvas();
+  c->Pen.Color = clRed;
+  c->MoveTo(10, 20);
+  c->LineTo(150, 20);
+  pump();
+  EXPECT_GT(counter.paints, settled) << "a line drawn outside the paint event is not shown";
+  EXPECT_EQ(painted, 1) << "showing the line does not run OnPaint";
+  const QImage shot = surface->grab().toImage();
+  EXPECT_EQ(shot.pixel(80, 20) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(shot.pixel(80, 60) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace
