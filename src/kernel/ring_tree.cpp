@@ -9,6 +9,7 @@
 #include "kernel/loop_restart.h"
 #include "kernel/profile_offset.h"
 #include "kernel/ring_chains.h"
+#include "kernel/ring_starts.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
@@ -249,15 +250,9 @@ int LinkRingsOutward(KernelLoop* ring, double s, Point2* out, uint8_t flag) {
     Point2 q;
     if (NearestPointOnLoop(outer, &p, 1, &e, &t, &q)) {
       if (!Within(&p, &q, s) && flag) {
-        // Another pair: the ring's point nearest to the outer point, and the
-        // outer point nearest to that.
-        Point2 a, b;
-        KernelEdge* eb = nullptr;
-        CurveParam tb{};
-        if (NearestPointOnLoop(ring, &q, 1, nullptr, nullptr, &a) && NearestPointOnLoop(outer, &a, 1, &eb, &tb, &b) &&
-            Within(&a, &b, s)) {
-          e = eb, t = tb, q = b;
-        }
+        // Another pair near the outer point, or failing that near the middle
+        // of one of the ring's edges.
+        FindCloserLink(ring, outer, s, &p, &q, &e, &t);
         SplitRegionAtRing(ring, outer, &p, &q);
       } else if (!Within(&p, &q, s)) {
         // The ring (and the chain inward from it) starts where it comes
@@ -275,40 +270,11 @@ int LinkRingsOutward(KernelLoop* ring, double s, Point2* out, uint8_t flag) {
   return 1;
 }
 
-// Restarts a ring without a better hint where it comes nearest its source
-// ring: the first edge sample (1 to 9 per edge) within reach of the source.
-static bool PlaceStartNearParent(KernelLoop* ring, double s, Point2* out) {
-  KernelLoop* src = RingSource(ring);
-  if (!src) return false;
-  for (int n = 1; n <= 9; ++n) {
-    for (ListNode* en = ListFirst(ring->edges); en; en = ListNext(en)) {
-      auto* e = static_cast<KernelEdge*>(ListNodeData(en));
-      const double t0 = e->curve->start.t, t1 = e->curve->end.t;
-      for (int k = 1; k <= n; ++k) {
-        CurveParam t{};
-        t.t = t0 + k * (t1 - t0) / (n + 1);
-        if (t.t >= t1 - BaseTolerance()) break;
-        Point2 a, b;
-        NormaliseEdgeParam(e, &t);
-        if (!EdgePointAt(e, &t, &a)) continue;
-        if (NearestPointOnLoop(src, &a, 1, nullptr, nullptr, &b) && Within(&a, &b, s) && RestartLoopAt(ring, e, &t)) {
-          LoopStartPoint(ring, out);
-          return true;
-        }
-      }
-    }
-  }
-  return false;
-}
-
 void LinkRegionRings(RingRegion* region, double s, const Point2* point, uint8_t flag) {
   KernelLoop* inner = InnermostRing(region);
   if (!inner || (inner->flags & kRingLinked)) return;
   Point2 cur;
-  bool placed = false;
-  if (flag && point) placed = RestartLoopAtPoint(inner, point, 1, &cur);
-  if (!placed) placed = PlaceStartNearParent(inner, s, &cur);
-  if (!placed) LoopStartPoint(inner, &cur);
+  if (!PlaceInnerStart(inner, point, flag, s, &cur)) LoopStartPoint(inner, &cur);
   inner->flags |= kRingLinked;
   for (ListNode* n = ListPrev(ListLast(region->rings)); n; n = ListPrev(n)) {
     auto* ring = static_cast<KernelLoop*>(ListNodeData(n));
@@ -351,8 +317,16 @@ int LinkRegion(RingRegion* region, double s, const Point2* point, uint8_t flag) 
 int LinkRingTree(RingRegion* root, double s, const Point2* start, uint8_t entry_flag) {
   Point2 p{0, 0};
   uint8_t b = 0;
-  if (KernelLoop* ring = root->start_ring) {
-    if (start) RestartLoopAtPoint(ring, start, 1, nullptr);
+  // Without a start ring the start is the innermost ring of the first leaf
+  // that can start on an island edge; the root does not keep it.
+  KernelLoop* ring = root->start_ring;
+  if (ring) {
+    if ((!start || !RestartLoopAtPoint(ring, start, 1, nullptr)) && !IsLoopSmooth(ring))
+      StartRingAtFlaggedEdge(ring, start);
+  } else {
+    ring = FindStartLeaf(root);
+  }
+  if (ring) {
     ring->flags |= kRingLinked;
     b = static_cast<uint8_t>(LinkRingsOutward(ring, s, &p, start || entry_flag ? 1 : 0));
   } else if (auto* first = static_cast<KernelLoop*>(ListFirstData(root->rings))) {
