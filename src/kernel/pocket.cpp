@@ -3,6 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include <algorithm>
+
+#include "kernel/kernel_curve.h"
 #include "kernel/kernel_memory.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/profile_offset.h"
@@ -22,10 +25,13 @@ namespace {
 
 PocketParams* Ensure(PocketParams* p) { return p ? p : NewPocketParams(); }
 
-// The walk over one ring tree: step-over d1 and the position queries of the path.
+// The walk over one ring tree: step-over d1, the distance d2 the corners
+// are judged by (the tool radius with the residual option, else d1) and the
+// position queries of the path.
 struct RingWalk {
   ToolPath* path;
   double d1;
+  double d2;
 };
 
 void LinkToRing(const RingWalk& w, const Point2* p, const Point2* tangent, int side, bool direct) {
@@ -55,10 +61,44 @@ void LinkToRing(const RingWalk& w, const Point2* p, const Point2* tangent, int s
   if (dist > tc) AddPointCommand(w.path, 0, kPathLink, &last, p);
 }
 
+// A copy of the ring as cuts: when the step-over is larger than d2 and the
+// ring has a source ring, the copy is cut after every clean-up corner (code
+// 4), each piece ending with a line out to the corner's point and a link
+// back to the corner.
+void AppendRing(const RingWalk& w, const KernelLoop* ring) {
+  KernelLoop* copy = CopyLoop(ring);
+  if (!copy) return;
+  if (!(w.d1 - CoarseTolerance() > w.d2) || !ring->parent) {
+    AddCutCommand(w.path, 0, copy);
+    return;
+  }
+  while (ListFirst(copy->edges)) {
+    ListNode* stop = ListFirst(copy->edges);
+    while (stop && static_cast<KernelEdge*>(ListNodeData(stop))->corner != 4) stop = ListNext(stop);
+    if (!stop) {
+      KernelLoop* rest = NewLoop(nullptr, ListMoveRange(copy->edges, nullptr, nullptr, nullptr));
+      if (rest) rest->closed = 0;
+      AddCutCommand(w.path, 0, rest);
+      break;
+    }
+    auto* e = static_cast<KernelEdge*>(ListNodeData(stop));
+    KernelList* piece = ListMoveRange(copy->edges, ListFirst(copy->edges), ListNext(stop), nullptr);
+    Point2 a;
+    EdgeEndPoint(e, &a);
+    const Point2 b{e->extra[0], e->extra[1]};
+    if (KernelCurve* out = NewLineCurve(&a, &b)) ListAppend(piece, NewEdge(nullptr, out, 1));
+    KernelLoop* cut = NewLoop(nullptr, piece);
+    if (cut) cut->closed = 0;
+    AddCutCommand(w.path, 0, cut);
+    AddPointCommand(w.path, 0, kPathLink, &b, &a);
+  }
+  FreeLoop(copy);
+}
+
 void CutRing(const RingWalk& w, KernelLoop* ring, int side) {
   Point2 p, t;
   if (EdgeStartPointTangent(LoopFirstEdge(ring), &p, &t)) LinkToRing(w, &p, &t, side, false);
-  if (KernelLoop* copy = CopyLoop(ring)) AddCutCommand(w.path, 0, copy);
+  AppendRing(w, ring);
   ring->flags |= kRingCut;
 }
 
@@ -147,7 +187,11 @@ int ContourParallelPocket(const KernelList* profiles, PocketParams* params, Tool
   }
   uint8_t given = params->start_given;
   uint8_t entry = params->entry_mode;
-  const RingWalk walk{path, s};
+  // With the residual option the corners are judged by the tool radius,
+  // and rings may step by as little as half of it.
+  const bool residual = (params->option_bits & 1) && params->tool_radius > CoarseTolerance();
+  const RingWalk walk{path, s, residual ? params->tool_radius : s};
+  const double least_step = residual ? std::min(s, 0.5 * params->tool_radius) : s;
   int result = 1;
   for (ListNode* n = ListFirst(profiles); n; n = ListNext(n)) {
     auto* profile = static_cast<const KernelProfile*>(ListNodeData(n));
@@ -156,7 +200,8 @@ int ContourParallelPocket(const KernelList* profiles, PocketParams* params, Tool
       if (side != 0 && side != 2) given = 0, entry = 1;
     }
     RingRegion* root = BuildRingTree(profile, s, given ? &params->start : nullptr, entry,
-                                     static_cast<int>(LevelBound(profile, s)));
+                                     static_cast<int>(LevelBound(profile, least_step)), params->tool_radius,
+                                     residual ? params->option_bits : 0);
     if (!root) {
       result = kPocketNoPasses;
       break;

@@ -9,6 +9,7 @@
 #include "kernel/loop_restart.h"
 #include "kernel/profile_offset.h"
 #include "kernel/ring_chains.h"
+#include "kernel/ring_residual.h"
 #include "kernel/ring_starts.h"
 #include "kernel/tolerances.h"
 
@@ -46,6 +47,20 @@ RingRegion* RegionOfLoopCopy(const KernelLoop* loop) {
   c->parent = nullptr;
   AddRing(r, c);
   return r;
+}
+
+// Drops the profiles whose outer loop is missing or open.
+void DropOpenOuters(KernelList* profiles) {
+  for (ListNode* n = ListFirst(profiles); n;) {
+    ListNode* after = ListNext(n);
+    auto* q = static_cast<KernelProfile*>(ListNodeData(n));
+    KernelLoop* o = OuterLoop(q);
+    if (!o || !o->closed) {
+      FreeProfile(q);
+      ListRemoveNode(profiles, n);
+    }
+    n = after;
+  }
 }
 
 }  // namespace
@@ -98,7 +113,7 @@ KernelLoop* InnermostRing(const RingRegion* region) {
   return region ? static_cast<KernelLoop*>(ListLastData(region->rings)) : nullptr;
 }
 
-RingRegion* NewRegionForProfile(const KernelProfile* profile, double s, int max_levels) {
+RingRegion* NewRegionForProfile(const KernelProfile* profile, double s, int max_levels, double r, uint32_t option) {
   KernelLoop* outer = OuterLoop(profile);
   if (!outer) return nullptr;
   KernelLoop* first = CopyLoop(outer);
@@ -108,14 +123,18 @@ RingRegion* NewRegionForProfile(const KernelProfile* profile, double s, int max_
     return nullptr;
   }
   AddRing(region, first);
-  if (!GrowRings(profile, s, region, max_levels)) {
+  if (!GrowRings(profile, s, region, max_levels, r, option)) {
     FreeRingRegion(region);
     return nullptr;
   }
   return region;
 }
 
-int GrowRings(const KernelProfile* profile, double s, RingRegion* region, int levels_left) {
+int GrowRings(const KernelProfile* profile, double s, RingRegion* region, int levels_left, double r,
+              uint32_t option) {
+  // The residual handling needs a tool: with no radius every corner would
+  // count as uncut and every level fall back to a zero offset.
+  if (!(r > CoarseTolerance())) option = 0;
   // One level per pass while the area stays in one piece; the profile of
   // the level before (other than the caller's) is freed as the next is taken.
   const KernelProfile* p = profile;
@@ -128,15 +147,19 @@ int GrowRings(const KernelProfile* profile, double s, RingRegion* region, int le
     }
     KernelList* next = OffsetProfileOuter(p, -s, nullptr, nullptr);
     if (!next) break;
-    for (ListNode* n = ListFirst(next); n;) {
-      ListNode* after = ListNext(n);
-      auto* q = static_cast<KernelProfile*>(ListNodeData(n));
-      KernelLoop* o = OuterLoop(q);
-      if (!o || !o->closed) {
-        FreeProfile(q);
-        ListRemoveNode(next, n);
-      }
-      n = after;
+    DropOpenOuters(next);
+    bool corner = false;
+    for (ListNode* n = ListFirst(next); option && n && !corner; n = ListNext(n))
+      corner = RingHasUncutCorner(OuterLoop(static_cast<KernelProfile*>(ListNodeData(n))), s, r);
+    if (corner && ListCount(next) == 1 &&
+        !CornersCoverable(OuterLoop(static_cast<KernelProfile*>(ListFirstData(next))), OuterLoop(p), s, r)) {
+      // The corners of this level cannot be cleaned up: the level is made
+      // again at the tool radius (or less). Nothing at all ends the region.
+      FreeProfileList(next);
+      next = OffsetRingFallback(p, s, r);
+      if (!next) next = ListCreate();
+      if (!next) break;
+      DropOpenOuters(next);
     }
     const int count = ListCount(next);
     if (count == 0) {
@@ -158,6 +181,7 @@ int GrowRings(const KernelProfile* profile, double s, RingRegion* region, int le
       break;
     }
     if (count == 1) {
+      if (option) AddIslandCleanup(p, next, r, option, region);
       auto* q = static_cast<KernelProfile*>(ListFirstData(next));
       ListDestroy(next);
       AddRing(region, OuterLoop(q));
@@ -167,9 +191,10 @@ int GrowRings(const KernelProfile* profile, double s, RingRegion* region, int le
       continue;
     }
     // The area splits: every piece grows on in a child region of its own.
+    if (option) AddLeftoverRegions(p, next, r, option, region);
     for (ListNode* n = ListFirst(next); n && result; n = ListNext(n)) {
       auto* q = static_cast<KernelProfile*>(ListNodeData(n));
-      RingRegion* child = NewRegionForProfile(q, s, levels_left);
+      RingRegion* child = NewRegionForProfile(q, s, levels_left, r, option);
       if (!child) {
         result = 0;
         break;
@@ -336,10 +361,10 @@ int LinkRingTree(RingRegion* root, double s, const Point2* start, uint8_t entry_
 }
 
 RingRegion* BuildRingTree(const KernelProfile* profile, double s, const Point2* start, uint8_t entry_flag,
-                          int max_levels) {
+                          int max_levels, double r, uint32_t option) {
   KernelProfile* copy = CopyProfile(profile);
   if (!copy) return nullptr;
-  RingRegion* root = NewRegionForProfile(copy, s, max_levels);
+  RingRegion* root = NewRegionForProfile(copy, s, max_levels, r, option);
   FreeProfile(copy);
   if (!root) return nullptr;
   if (start) SplitAtStartPoint(root, s, start);
