@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kernel/live_records_fixture.h"
 #include "kernel/loop_restart.h"
 #include "kernel/pocket.h"
@@ -212,6 +214,34 @@ TEST_F(RingStarts, PlaceInnerStartTable) {
     EXPECT_NEAR(out.y, c.start.y, 1e-12);
     FreeRingRegion(region);
   }
+}
+
+// A region (ring 0..100) with three one-ring children entered at (0,28),
+// (40,0) and (0,43): nearest the region's start (0,0) first, then greedy
+// from it: (0,43) before (40,0), though (40,0) is nearer the start. A
+// second linking changes nothing.
+TEST_F(RingStarts, LinkRegionOrdersChildrenNearestThenGreedy) {
+  RingRegion* root = NewRingRegion();
+  AddRing(root, PolygonLoop(Rect(0, 0, 100, 100)));
+  RingRegion* b = NewRingRegion();
+  AddRing(b, PolygonLoop(Rect(38, 2, 42, 6)));
+  RingRegion* c = NewRingRegion();
+  AddRing(c, PolygonLoop(Rect(2, 43, 6, 47)));
+  RingRegion* a = NewRingRegion();
+  AddRing(a, PolygonLoop(Rect(2, 28, 6, 32)));
+  for (RingRegion* child : {b, c, a}) AddChildRegion(root, child);
+  EXPECT_EQ(LinkRegion(root, 10, nullptr, 0), 1);
+  std::vector<RingRegion*> order;
+  for (ListNode* n = ListFirst(root->children); n; n = ListNext(n)) order.push_back(static_cast<RingRegion*>(n->data));
+  EXPECT_EQ(order, (std::vector<RingRegion*>{a, c, b}));
+  EXPECT_NEAR(a->entry.y, 28, 1e-12);
+  EXPECT_NEAR(b->entry.x, 40, 1e-12);
+  EXPECT_NEAR(c->entry.y, 43, 1e-12);
+  const Point2 before = Start(InnermostRing(root));
+  LinkRegionRings(root, 10, &b->entry, 1);
+  EXPECT_EQ(Start(InnermostRing(root)).x, before.x) << "already linked";
+  EXPECT_EQ(Start(InnermostRing(root)).y, before.y);
+  FreeRingRegion(root);
 }
 
 // A rectangle with a square island whose edges carry the island mark, no

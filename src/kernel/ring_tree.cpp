@@ -49,6 +49,10 @@ RingRegion* RegionOfLoopCopy(const KernelLoop* loop) {
   return r;
 }
 
+double EntryDistance(void* a, void* b) {
+  return Point2Distance(&static_cast<RingRegion*>(a)->entry, &static_cast<RingRegion*>(b)->entry);
+}
+
 // Drops the profiles whose outer loop is missing or open.
 void DropOpenOuters(KernelList* profiles) {
   for (ListNode* n = ListFirst(profiles); n;) {
@@ -336,6 +340,13 @@ int LinkRegion(RingRegion* region, double s, const Point2* point, uint8_t flag) 
     n = ListNext(n);
   }
   LinkRegionRings(region, s, &kids.front()->entry, 1);
+  // The later children in greedy nearest order by their entry points,
+  // starting from the deepest last region under the first.
+  if (ListCount(region->children) > 2) {
+    RingRegion* deepest = kids.front();
+    while (ListLast(deepest->children)) deepest = static_cast<RingRegion*>(ListLastData(deepest->children));
+    ListOrderByNearest(region->children, ListSecond(region->children), EntryDistance, deepest);
+  }
   return 1;
 }
 
