@@ -114,6 +114,65 @@ void CutFromStartRing(const RingWalk& w, RingRegion* root) {
   }
 }
 
+// An island clean-up loop: retract, rapid to the rings' point nearest its
+// start (or, farther than the step-over, to the point one step-over back
+// along its start direction), re-entry plunge, a link into the start, and
+// the loop as a cut.
+void CutExtraLoop(const RingWalk& w, const KernelList* rings, const KernelLoop* loop) {
+  Point2 last, s, t, d;
+  const bool has_last = ToolPathLastPoint(w.path, &last) != 0;
+  if (!EdgeStartPointTangent(LoopFirstEdge(loop), &s, &t)) return;
+  if (has_last) AddPointCommand(w.path, 0, kPathRetract, &last, nullptr);
+  Point2 u;
+  if (!NearestLoop(rings, &s, 1, nullptr, nullptr, &d) || Point2Distance(&d, &s) > w.d1) {
+    d = VectorNormalize(&t, &u) ? Point2{s.x - w.d1 * u.x, s.y - w.d1 * u.y} : s;
+  }
+  AddPointCommand(w.path, 0, kPathRapid, has_last ? &last : nullptr, &d);
+  AddPointCommand(w.path, 0, kPathReplunge, &d, nullptr);
+  if (!Point2Equal(&d, &s)) AddPointCommand(w.path, 0, kPathLink, &d, &s);
+  if (KernelLoop* copy = CopyLoop(loop)) AddCutCommand(w.path, 0, copy);
+}
+
+int CutRegion(const RingWalk& w, RingRegion* region);
+
+// The children, each time the one whose entry is nearest the tool, then the
+// extra loops, each time the one whose start is nearest the tool.
+int CutChildrenAndExtras(const RingWalk& w, RingRegion* region) {
+  std::vector<RingRegion*> kids;
+  for (ListNode* n = ListFirst(region->children); n; n = ListNext(n))
+    kids.push_back(static_cast<RingRegion*>(ListNodeData(n)));
+  while (!kids.empty()) {
+    Point2 last{0, 0};
+    ToolPathLastPoint(w.path, &last);
+    size_t best = 0;
+    for (size_t i = 1; i < kids.size(); ++i)
+      if (Point2Distance(&kids[i]->entry, &last) < Point2Distance(&kids[best]->entry, &last)) best = i;
+    RingRegion* next = kids[best];
+    kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(best));
+    const int r = CutRegion(w, next);
+    if (r <= 0) return r;
+  }
+  std::vector<const KernelLoop*> loops;
+  for (ListNode* n = ListFirst(region->extra); n; n = ListNext(n))
+    loops.push_back(static_cast<const KernelLoop*>(ListNodeData(n)));
+  while (!loops.empty()) {
+    Point2 last{0, 0};
+    ToolPathLastPoint(w.path, &last);
+    size_t best = 0;
+    double best_d = 0;
+    for (size_t i = 0; i < loops.size(); ++i) {
+      Point2 start;
+      if (!LoopStartPoint(loops[i], &start)) continue;
+      const double d = Point2Distance(&start, &last);
+      if (i == 0 || d < best_d) best = i, best_d = d;
+    }
+    const KernelLoop* loop = loops[best];
+    loops.erase(loops.begin() + static_cast<std::ptrdiff_t>(best));
+    CutExtraLoop(w, region->rings, loop);
+  }
+  return 1;
+}
+
 int CutRegion(const RingWalk& w, RingRegion* region) {
   auto* first = static_cast<KernelLoop*>(ListFirstData(region->rings));
   if (region->parent && first && !(first->flags & kRingCut)) LinkToRing(w, &region->entry, nullptr, 0, true);
@@ -122,6 +181,7 @@ int CutRegion(const RingWalk& w, RingRegion* region) {
     if (ring->flags & kRingCut) break;
     CutRing(w, ring, 0);
   }
+  if (ListFirst(region->extra)) return CutChildrenAndExtras(w, region);
   for (ListNode* n = ListFirst(region->children); n; n = ListNext(n)) {
     const int r = CutRegion(w, static_cast<RingRegion*>(ListNodeData(n)));
     if (r <= 0) return r;

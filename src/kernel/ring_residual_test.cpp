@@ -284,6 +284,24 @@ TEST(ResidualPockets, WideStepClearsWithCornerExcursions) {
       }
       EXPECT_EQ(excursions, 8) << "four corners on each of the two inner rings";
     }
+    if (shape.name == "rect_island") {
+      // The island clean-up loops, entered by a re-entry plunge (and a
+      // link), run on the island's tool-centre path.
+      auto* island = static_cast<KernelLoop*>(ListNodeData(ListSecond(drawn->loops)));
+      int cleanups = 0;
+      std::vector<PathCommand*> c = Commands(path);
+      for (size_t i = 2; i < c.size(); ++i) {
+        const bool entered = c[i - 1]->kind == kPathReplunge ||
+                             (c[i - 1]->kind == kPathLink && c[i - 2]->kind == kPathReplunge);
+        if (c[i]->kind != kPathCut || !entered) continue;
+        std::vector<Point2> pts;
+        test::SampleChain(static_cast<KernelLoop*>(c[i]->data), 0.25, &pts);
+        bool on_island_path = true;
+        for (const Point2& q : pts) on_island_path = on_island_path && std::fabs(DistanceToLoop(island, &q) - 1) < 1e-6;
+        cleanups += on_island_path;
+      }
+      EXPECT_EQ(cleanups, 2);
+    }
     FreeToolPath(path);
     FreePocketParams(params);
     ListDestroyWith(centres, FreeProfileData);
