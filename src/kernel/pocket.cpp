@@ -251,7 +251,7 @@ int ContourParallelPocket(const KernelList* profiles, PocketParams* params, Tool
   // and rings may step by as little as half of it.
   const bool residual = (params->option_bits & 1) && params->tool_radius > CoarseTolerance();
   const RingWalk walk{path, s, residual ? params->tool_radius : s};
-  const double least_step = residual ? std::min(s, 0.5 * params->tool_radius) : s;
+  const double least_step = std::min(s, 0.5 * params->tool_radius);
   int result = 1;
   for (ListNode* n = ListFirst(profiles); n; n = ListNext(n)) {
     auto* profile = static_cast<const KernelProfile*>(ListNodeData(n));
@@ -259,9 +259,12 @@ int ContourParallelPocket(const KernelList* profiles, PocketParams* params, Tool
       const int side = PointInProfile(profile, &params->start);
       if (side != 0 && side != 2) given = 0, entry = 1;
     }
+    // The residual handling is left out where its smaller steps would make
+    // a million ring levels or more.
+    const bool clean = residual && LevelBound(profile, least_step) < 1e6;
     RingRegion* root = BuildRingTree(profile, s, given ? &params->start : nullptr, entry,
-                                     static_cast<int>(LevelBound(profile, least_step)), params->tool_radius,
-                                     residual ? params->option_bits : 0);
+                                     static_cast<int>(LevelBound(profile, clean ? least_step : s)),
+                                     params->tool_radius, clean ? params->option_bits : 0);
     if (!root) {
       result = kPocketNoPasses;
       break;

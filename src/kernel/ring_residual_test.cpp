@@ -309,5 +309,26 @@ TEST(ResidualPockets, WideStepClearsWithCornerExcursions) {
   }
 }
 
+// A square 1e5 wide, step-over 10 and tool radius 0.01: at half the tool
+// radius the residual steps would need 1e7 ring levels, so the option is
+// left out and the path is the one without it (5,000 rings).
+TEST(ResidualPockets, LeftOutWhereItsStepsWouldBeTooMany) {
+  KernelProfile* p = ProfileOf({PolygonLoop(Rect(0, 0, 1e5, 1e5))});
+  KernelList* one = ListCreate();
+  ListAppend(one, p);
+  std::vector<int32_t> counts;
+  for (uint8_t use : {0, 1}) {
+    PocketParams* params = SetPocketUseRadius(SetPocketStep(SetPocketToolRadius(nullptr, 0.01), 10), use);
+    ToolPath* path = NewToolPath();
+    EXPECT_EQ(ContourParallelPocket(one, params, path), 1);
+    counts.push_back(ToolPathCommandCount(path));
+    FreeToolPath(path);
+    FreePocketParams(params);
+  }
+  EXPECT_EQ(counts[0], counts[1]);
+  EXPECT_GT(counts[0], 5000);
+  ListDestroyWith(one, FreeProfileData);
+}
+
 }  // namespace
 }  // namespace kernel
