@@ -3,6 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include <algorithm>
+
+#include "kernel/kernel_curve.h"
 #include "kernel/kernel_memory.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/profile_offset.h"
@@ -22,10 +25,13 @@ namespace {
 
 PocketParams* Ensure(PocketParams* p) { return p ? p : NewPocketParams(); }
 
-// The walk over one ring tree: step-over d1 and the position queries of the path.
+// The walk over one ring tree: step-over d1, the distance d2 the corners
+// are judged by (the tool radius with the residual option, else d1) and the
+// position queries of the path.
 struct RingWalk {
   ToolPath* path;
   double d1;
+  double d2;
 };
 
 void LinkToRing(const RingWalk& w, const Point2* p, const Point2* tangent, int side, bool direct) {
@@ -55,10 +61,44 @@ void LinkToRing(const RingWalk& w, const Point2* p, const Point2* tangent, int s
   if (dist > tc) AddPointCommand(w.path, 0, kPathLink, &last, p);
 }
 
+// A copy of the ring as cuts: when the step-over is larger than d2 and the
+// ring has a source ring, the copy is cut after every clean-up corner (code
+// 4), each piece ending with a line out to the corner's point and a link
+// back to the corner.
+void AppendRing(const RingWalk& w, const KernelLoop* ring) {
+  KernelLoop* copy = CopyLoop(ring);
+  if (!copy) return;
+  if (!(w.d1 - CoarseTolerance() > w.d2) || !ring->parent) {
+    AddCutCommand(w.path, 0, copy);
+    return;
+  }
+  while (ListFirst(copy->edges)) {
+    ListNode* stop = ListFirst(copy->edges);
+    while (stop && static_cast<KernelEdge*>(ListNodeData(stop))->corner != 4) stop = ListNext(stop);
+    if (!stop) {
+      KernelLoop* rest = NewLoop(nullptr, ListMoveRange(copy->edges, nullptr, nullptr, nullptr));
+      if (rest) rest->closed = 0;
+      AddCutCommand(w.path, 0, rest);
+      break;
+    }
+    auto* e = static_cast<KernelEdge*>(ListNodeData(stop));
+    KernelList* piece = ListMoveRange(copy->edges, ListFirst(copy->edges), ListNext(stop), nullptr);
+    Point2 a;
+    EdgeEndPoint(e, &a);
+    const Point2 b{e->extra[0], e->extra[1]};
+    if (KernelCurve* out = NewLineCurve(&a, &b)) ListAppend(piece, NewEdge(nullptr, out, 1));
+    KernelLoop* cut = NewLoop(nullptr, piece);
+    if (cut) cut->closed = 0;
+    AddCutCommand(w.path, 0, cut);
+    AddPointCommand(w.path, 0, kPathLink, &b, &a);
+  }
+  FreeLoop(copy);
+}
+
 void CutRing(const RingWalk& w, KernelLoop* ring, int side) {
   Point2 p, t;
   if (EdgeStartPointTangent(LoopFirstEdge(ring), &p, &t)) LinkToRing(w, &p, &t, side, false);
-  if (KernelLoop* copy = CopyLoop(ring)) AddCutCommand(w.path, 0, copy);
+  AppendRing(w, ring);
   ring->flags |= kRingCut;
 }
 
@@ -74,6 +114,65 @@ void CutFromStartRing(const RingWalk& w, RingRegion* root) {
   }
 }
 
+// An island clean-up loop: retract, rapid to the rings' point nearest its
+// start (or, farther than the step-over, to the point one step-over back
+// along its start direction), re-entry plunge, a link into the start, and
+// the loop as a cut.
+void CutExtraLoop(const RingWalk& w, const KernelList* rings, const KernelLoop* loop) {
+  Point2 last, s, t, d;
+  const bool has_last = ToolPathLastPoint(w.path, &last) != 0;
+  if (!EdgeStartPointTangent(LoopFirstEdge(loop), &s, &t)) return;
+  if (has_last) AddPointCommand(w.path, 0, kPathRetract, &last, nullptr);
+  Point2 u;
+  if (!NearestLoop(rings, &s, 1, nullptr, nullptr, &d) || Point2Distance(&d, &s) > w.d1) {
+    d = VectorNormalize(&t, &u) ? Point2{s.x - w.d1 * u.x, s.y - w.d1 * u.y} : s;
+  }
+  AddPointCommand(w.path, 0, kPathRapid, has_last ? &last : nullptr, &d);
+  AddPointCommand(w.path, 0, kPathReplunge, &d, nullptr);
+  if (!Point2Equal(&d, &s)) AddPointCommand(w.path, 0, kPathLink, &d, &s);
+  if (KernelLoop* copy = CopyLoop(loop)) AddCutCommand(w.path, 0, copy);
+}
+
+int CutRegion(const RingWalk& w, RingRegion* region);
+
+// The children, each time the one whose entry is nearest the tool, then the
+// extra loops, each time the one whose start is nearest the tool.
+int CutChildrenAndExtras(const RingWalk& w, RingRegion* region) {
+  std::vector<RingRegion*> kids;
+  for (ListNode* n = ListFirst(region->children); n; n = ListNext(n))
+    kids.push_back(static_cast<RingRegion*>(ListNodeData(n)));
+  while (!kids.empty()) {
+    Point2 last{0, 0};
+    ToolPathLastPoint(w.path, &last);
+    size_t best = 0;
+    for (size_t i = 1; i < kids.size(); ++i)
+      if (Point2Distance(&kids[i]->entry, &last) < Point2Distance(&kids[best]->entry, &last)) best = i;
+    RingRegion* next = kids[best];
+    kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(best));
+    const int r = CutRegion(w, next);
+    if (r <= 0) return r;
+  }
+  std::vector<const KernelLoop*> loops;
+  for (ListNode* n = ListFirst(region->extra); n; n = ListNext(n))
+    loops.push_back(static_cast<const KernelLoop*>(ListNodeData(n)));
+  while (!loops.empty()) {
+    Point2 last{0, 0};
+    ToolPathLastPoint(w.path, &last);
+    size_t best = 0;
+    double best_d = 0;
+    for (size_t i = 0; i < loops.size(); ++i) {
+      Point2 start;
+      if (!LoopStartPoint(loops[i], &start)) continue;
+      const double d = Point2Distance(&start, &last);
+      if (i == 0 || d < best_d) best = i, best_d = d;
+    }
+    const KernelLoop* loop = loops[best];
+    loops.erase(loops.begin() + static_cast<std::ptrdiff_t>(best));
+    CutExtraLoop(w, region->rings, loop);
+  }
+  return 1;
+}
+
 int CutRegion(const RingWalk& w, RingRegion* region) {
   auto* first = static_cast<KernelLoop*>(ListFirstData(region->rings));
   if (region->parent && first && !(first->flags & kRingCut)) LinkToRing(w, &region->entry, nullptr, 0, true);
@@ -82,6 +181,7 @@ int CutRegion(const RingWalk& w, RingRegion* region) {
     if (ring->flags & kRingCut) break;
     CutRing(w, ring, 0);
   }
+  if (ListFirst(region->extra)) return CutChildrenAndExtras(w, region);
   for (ListNode* n = ListFirst(region->children); n; n = ListNext(n)) {
     const int r = CutRegion(w, static_cast<RingRegion*>(ListNodeData(n)));
     if (r <= 0) return r;
@@ -147,7 +247,11 @@ int ContourParallelPocket(const KernelList* profiles, PocketParams* params, Tool
   }
   uint8_t given = params->start_given;
   uint8_t entry = params->entry_mode;
-  const RingWalk walk{path, s};
+  // With the residual option the corners are judged by the tool radius,
+  // and rings may step by as little as half of it.
+  const bool residual = (params->option_bits & 1) && params->tool_radius > CoarseTolerance();
+  const RingWalk walk{path, s, residual ? params->tool_radius : s};
+  const double least_step = std::min(s, 0.5 * params->tool_radius);
   int result = 1;
   for (ListNode* n = ListFirst(profiles); n; n = ListNext(n)) {
     auto* profile = static_cast<const KernelProfile*>(ListNodeData(n));
@@ -155,8 +259,12 @@ int ContourParallelPocket(const KernelList* profiles, PocketParams* params, Tool
       const int side = PointInProfile(profile, &params->start);
       if (side != 0 && side != 2) given = 0, entry = 1;
     }
+    // The residual handling is left out where its smaller steps would make
+    // a million ring levels or more.
+    const bool clean = residual && LevelBound(profile, least_step) < 1e6;
     RingRegion* root = BuildRingTree(profile, s, given ? &params->start : nullptr, entry,
-                                     static_cast<int>(LevelBound(profile, s)));
+                                     static_cast<int>(LevelBound(profile, clean ? least_step : s)),
+                                     params->tool_radius, clean ? params->option_bits : 0);
     if (!root) {
       result = kPocketNoPasses;
       break;

@@ -9,6 +9,8 @@
 #include "kernel/loop_restart.h"
 #include "kernel/profile_offset.h"
 #include "kernel/ring_chains.h"
+#include "kernel/ring_residual.h"
+#include "kernel/ring_starts.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
@@ -45,6 +47,24 @@ RingRegion* RegionOfLoopCopy(const KernelLoop* loop) {
   c->parent = nullptr;
   AddRing(r, c);
   return r;
+}
+
+double EntryDistance(void* a, void* b) {
+  return Point2Distance(&static_cast<RingRegion*>(a)->entry, &static_cast<RingRegion*>(b)->entry);
+}
+
+// Drops the profiles whose outer loop is missing or open.
+void DropOpenOuters(KernelList* profiles) {
+  for (ListNode* n = ListFirst(profiles); n;) {
+    ListNode* after = ListNext(n);
+    auto* q = static_cast<KernelProfile*>(ListNodeData(n));
+    KernelLoop* o = OuterLoop(q);
+    if (!o || !o->closed) {
+      FreeProfile(q);
+      ListRemoveNode(profiles, n);
+    }
+    n = after;
+  }
 }
 
 }  // namespace
@@ -97,7 +117,7 @@ KernelLoop* InnermostRing(const RingRegion* region) {
   return region ? static_cast<KernelLoop*>(ListLastData(region->rings)) : nullptr;
 }
 
-RingRegion* NewRegionForProfile(const KernelProfile* profile, double s, int max_levels) {
+RingRegion* NewRegionForProfile(const KernelProfile* profile, double s, int max_levels, double r, uint32_t option) {
   KernelLoop* outer = OuterLoop(profile);
   if (!outer) return nullptr;
   KernelLoop* first = CopyLoop(outer);
@@ -107,14 +127,18 @@ RingRegion* NewRegionForProfile(const KernelProfile* profile, double s, int max_
     return nullptr;
   }
   AddRing(region, first);
-  if (!GrowRings(profile, s, region, max_levels)) {
+  if (!GrowRings(profile, s, region, max_levels, r, option)) {
     FreeRingRegion(region);
     return nullptr;
   }
   return region;
 }
 
-int GrowRings(const KernelProfile* profile, double s, RingRegion* region, int levels_left) {
+int GrowRings(const KernelProfile* profile, double s, RingRegion* region, int levels_left, double r,
+              uint32_t option) {
+  // The residual handling needs a tool: with no radius every corner would
+  // count as uncut and every level fall back to a zero offset.
+  if (!(r > CoarseTolerance())) option = 0;
   // One level per pass while the area stays in one piece; the profile of
   // the level before (other than the caller's) is freed as the next is taken.
   const KernelProfile* p = profile;
@@ -127,15 +151,19 @@ int GrowRings(const KernelProfile* profile, double s, RingRegion* region, int le
     }
     KernelList* next = OffsetProfileOuter(p, -s, nullptr, nullptr);
     if (!next) break;
-    for (ListNode* n = ListFirst(next); n;) {
-      ListNode* after = ListNext(n);
-      auto* q = static_cast<KernelProfile*>(ListNodeData(n));
-      KernelLoop* o = OuterLoop(q);
-      if (!o || !o->closed) {
-        FreeProfile(q);
-        ListRemoveNode(next, n);
-      }
-      n = after;
+    DropOpenOuters(next);
+    bool corner = false;
+    for (ListNode* n = ListFirst(next); option && n && !corner; n = ListNext(n))
+      corner = RingHasUncutCorner(OuterLoop(static_cast<KernelProfile*>(ListNodeData(n))), s, r);
+    if (corner && ListCount(next) == 1 &&
+        !CornersCoverable(OuterLoop(static_cast<KernelProfile*>(ListFirstData(next))), OuterLoop(p), s, r)) {
+      // The corners of this level cannot be cleaned up: the level is made
+      // again at the tool radius (or less). Nothing at all ends the region.
+      FreeProfileList(next);
+      next = OffsetRingFallback(p, s, r);
+      if (!next) next = ListCreate();
+      if (!next) break;
+      DropOpenOuters(next);
     }
     const int count = ListCount(next);
     if (count == 0) {
@@ -157,6 +185,7 @@ int GrowRings(const KernelProfile* profile, double s, RingRegion* region, int le
       break;
     }
     if (count == 1) {
+      if (option) AddIslandCleanup(p, next, r, option, region);
       auto* q = static_cast<KernelProfile*>(ListFirstData(next));
       ListDestroy(next);
       AddRing(region, OuterLoop(q));
@@ -166,9 +195,10 @@ int GrowRings(const KernelProfile* profile, double s, RingRegion* region, int le
       continue;
     }
     // The area splits: every piece grows on in a child region of its own.
+    if (option) AddLeftoverRegions(p, next, r, option, region);
     for (ListNode* n = ListFirst(next); n && result; n = ListNext(n)) {
       auto* q = static_cast<KernelProfile*>(ListNodeData(n));
-      RingRegion* child = NewRegionForProfile(q, s, levels_left);
+      RingRegion* child = NewRegionForProfile(q, s, levels_left, r, option);
       if (!child) {
         result = 0;
         break;
@@ -249,15 +279,9 @@ int LinkRingsOutward(KernelLoop* ring, double s, Point2* out, uint8_t flag) {
     Point2 q;
     if (NearestPointOnLoop(outer, &p, 1, &e, &t, &q)) {
       if (!Within(&p, &q, s) && flag) {
-        // Another pair: the ring's point nearest to the outer point, and the
-        // outer point nearest to that.
-        Point2 a, b;
-        KernelEdge* eb = nullptr;
-        CurveParam tb{};
-        if (NearestPointOnLoop(ring, &q, 1, nullptr, nullptr, &a) && NearestPointOnLoop(outer, &a, 1, &eb, &tb, &b) &&
-            Within(&a, &b, s)) {
-          e = eb, t = tb, q = b;
-        }
+        // Another pair near the outer point, or failing that near the middle
+        // of one of the ring's edges.
+        FindCloserLink(ring, outer, s, &p, &q, &e, &t);
         SplitRegionAtRing(ring, outer, &p, &q);
       } else if (!Within(&p, &q, s)) {
         // The ring (and the chain inward from it) starts where it comes
@@ -275,40 +299,11 @@ int LinkRingsOutward(KernelLoop* ring, double s, Point2* out, uint8_t flag) {
   return 1;
 }
 
-// Restarts a ring without a better hint where it comes nearest its source
-// ring: the first edge sample (1 to 9 per edge) within reach of the source.
-static bool PlaceStartNearParent(KernelLoop* ring, double s, Point2* out) {
-  KernelLoop* src = RingSource(ring);
-  if (!src) return false;
-  for (int n = 1; n <= 9; ++n) {
-    for (ListNode* en = ListFirst(ring->edges); en; en = ListNext(en)) {
-      auto* e = static_cast<KernelEdge*>(ListNodeData(en));
-      const double t0 = e->curve->start.t, t1 = e->curve->end.t;
-      for (int k = 1; k <= n; ++k) {
-        CurveParam t{};
-        t.t = t0 + k * (t1 - t0) / (n + 1);
-        if (t.t >= t1 - BaseTolerance()) break;
-        Point2 a, b;
-        NormaliseEdgeParam(e, &t);
-        if (!EdgePointAt(e, &t, &a)) continue;
-        if (NearestPointOnLoop(src, &a, 1, nullptr, nullptr, &b) && Within(&a, &b, s) && RestartLoopAt(ring, e, &t)) {
-          LoopStartPoint(ring, out);
-          return true;
-        }
-      }
-    }
-  }
-  return false;
-}
-
 void LinkRegionRings(RingRegion* region, double s, const Point2* point, uint8_t flag) {
   KernelLoop* inner = InnermostRing(region);
   if (!inner || (inner->flags & kRingLinked)) return;
   Point2 cur;
-  bool placed = false;
-  if (flag && point) placed = RestartLoopAtPoint(inner, point, 1, &cur);
-  if (!placed) placed = PlaceStartNearParent(inner, s, &cur);
-  if (!placed) LoopStartPoint(inner, &cur);
+  if (!PlaceInnerStart(inner, point, flag, s, &cur)) LoopStartPoint(inner, &cur);
   inner->flags |= kRingLinked;
   for (ListNode* n = ListPrev(ListLast(region->rings)); n; n = ListPrev(n)) {
     auto* ring = static_cast<KernelLoop*>(ListNodeData(n));
@@ -345,14 +340,29 @@ int LinkRegion(RingRegion* region, double s, const Point2* point, uint8_t flag) 
     n = ListNext(n);
   }
   LinkRegionRings(region, s, &kids.front()->entry, 1);
+  // The later children in greedy nearest order by their entry points,
+  // starting from the deepest last region under the first.
+  if (ListCount(region->children) > 2) {
+    RingRegion* deepest = kids.front();
+    while (ListLast(deepest->children)) deepest = static_cast<RingRegion*>(ListLastData(deepest->children));
+    ListOrderByNearest(region->children, ListSecond(region->children), EntryDistance, deepest);
+  }
   return 1;
 }
 
 int LinkRingTree(RingRegion* root, double s, const Point2* start, uint8_t entry_flag) {
   Point2 p{0, 0};
   uint8_t b = 0;
-  if (KernelLoop* ring = root->start_ring) {
-    if (start) RestartLoopAtPoint(ring, start, 1, nullptr);
+  // Without a start ring the start is the innermost ring of the first leaf
+  // that can start on an island edge; the root does not keep it.
+  KernelLoop* ring = root->start_ring;
+  if (ring) {
+    if ((!start || !RestartLoopAtPoint(ring, start, 1, nullptr)) && !IsLoopSmooth(ring))
+      StartRingAtFlaggedEdge(ring, start);
+  } else {
+    ring = FindStartLeaf(root);
+  }
+  if (ring) {
     ring->flags |= kRingLinked;
     b = static_cast<uint8_t>(LinkRingsOutward(ring, s, &p, start || entry_flag ? 1 : 0));
   } else if (auto* first = static_cast<KernelLoop*>(ListFirstData(root->rings))) {
@@ -362,10 +372,10 @@ int LinkRingTree(RingRegion* root, double s, const Point2* start, uint8_t entry_
 }
 
 RingRegion* BuildRingTree(const KernelProfile* profile, double s, const Point2* start, uint8_t entry_flag,
-                          int max_levels) {
+                          int max_levels, double r, uint32_t option) {
   KernelProfile* copy = CopyProfile(profile);
   if (!copy) return nullptr;
-  RingRegion* root = NewRegionForProfile(copy, s, max_levels);
+  RingRegion* root = NewRegionForProfile(copy, s, max_levels, r, option);
   FreeProfile(copy);
   if (!root) return nullptr;
   if (start) SplitAtStartPoint(root, s, start);

@@ -37,15 +37,20 @@ KernelLoop* InnermostRing(const RingRegion* region);
 /// whose rings grow inward by the step-over s until the area is cleared
 /// (islands left unreached become last rings or child regions). Null when
 /// a child region cannot be built or the number of ring levels would pass
-/// max_levels. The profile is not consumed.
-RingRegion* NewRegionForProfile(const KernelProfile* profile, double s, int max_levels);
+/// max_levels. The profile is not consumed. A non-zero residual option with
+/// a tool radius r above the coarse tolerance also handles the material a
+/// large step-over leaves (corner clean-up points, smaller fallback rings,
+/// leftover regions and island clean-up loops, see ring_residual.h).
+RingRegion* NewRegionForProfile(const KernelProfile* profile, double s, int max_levels, double r = 0,
+                                uint32_t option = 0);
 /// Grows the rings of region from the profile; 1 on success, 0 on failure.
-int GrowRings(const KernelProfile* profile, double s, RingRegion* region, int levels_left);
+int GrowRings(const KernelProfile* profile, double s, RingRegion* region, int levels_left, double r = 0,
+              uint32_t option = 0);
 
 /// Builds the tree of a copy of the profile, splits it at the start point
 /// (when given), clears the flags and links the rings. Null on failure.
 RingRegion* BuildRingTree(const KernelProfile* profile, double s, const Point2* start, uint8_t entry_flag,
-                          int max_levels);
+                          int max_levels, double r = 0, uint32_t option = 0);
 /// The region found at the point (null when outside the first ring).
 RingRegion* FindRegionAt(RingRegion* root, const Point2* p);
 void SplitAtStartPoint(RingRegion* root, double s, const Point2* p);

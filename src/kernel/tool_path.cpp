@@ -1,5 +1,8 @@
 #include "kernel/tool_path.h"
 
+#include <cstring>
+
+#include "kernel/curve_query.h"
 #include "kernel/kernel_memory.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/loop_restart.h"
@@ -53,6 +56,57 @@ PathCommand* NewPointCommand(uint8_t kind, const Point2* first, const Point2* se
   return c;
 }
 
+static PathCommand* NewCommandWith(uint8_t kind, size_t size, void** data) {
+  auto* c = static_cast<PathCommand*>(KernelAlloc(sizeof(PathCommand)));
+  void* d = KernelAlloc(size);
+  if (!c || !d) {
+    KernelFree(c);
+    KernelFree(d);
+    return nullptr;
+  }
+  std::memset(d, 0, size);
+  c->kind = kind;
+  c->data = d;
+  *data = d;
+  return c;
+}
+
+PathCommand* NewSegmentCommand(uint8_t kind, const Point2* first, const Point2* second) {
+  if ((kind != kPathSegmentA && kind != kPathSegmentB) || !first || !second) return nullptr;
+  void* data = nullptr;
+  PathCommand* c = NewCommandWith(kind, sizeof(PathPoints), &data);
+  if (c) *static_cast<PathPoints*>(data) = PathPoints{*first, *second, 1, 1};
+  return c;
+}
+
+PathCommand* NewPointIntsCommand(const Point2* point, int32_t first, int32_t second) {
+  void* data = nullptr;
+  PathCommand* c = NewCommandWith(kPathPointInts, sizeof(PathPointInts), &data);
+  if (c) *static_cast<PathPointInts*>(data) = PathPointInts{point ? *point : Point2{0, 0}, first, second, point ? uint8_t{1} : uint8_t{0}};
+  return c;
+}
+
+PathCommand* NewTextCommand(const char* text, int32_t value) {
+  void* data = nullptr;
+  PathCommand* c = NewCommandWith(kPathText, sizeof(PathText), &data);
+  if (!c) return nullptr;
+  auto* d = static_cast<PathText*>(data);
+  if (text) {
+    const size_t n = strnlen(text, sizeof(d->text) - 1);
+    std::memcpy(d->text, text, n);
+    d->text[n] = 0;
+  }
+  d->value = value;
+  return c;
+}
+
+PathCommand* NewUserCommand(int32_t tag, void* user, void (*destroy)(void*)) {
+  void* data = nullptr;
+  PathCommand* c = NewCommandWith(kPathUser, sizeof(PathUserRecord), &data);
+  if (c) *static_cast<PathUserRecord*>(data) = PathUserRecord{tag, user, destroy};
+  return c;
+}
+
 PathCommand* NewCutCommand(KernelLoop* chain) {
   if (!chain) return nullptr;
   auto* c = static_cast<PathCommand*>(KernelAlloc(sizeof(PathCommand)));
@@ -64,10 +118,18 @@ PathCommand* NewCutCommand(KernelLoop* chain) {
 
 void FreePathCommand(PathCommand* command) {
   if (!command) return;
-  if (command->kind == kPathCut)
+  if (command->kind == kPathCut) {
     FreeLoop(static_cast<KernelLoop*>(command->data));
-  else
+  } else {
+    if (command->kind == kPathUser && command->data) {
+      auto* u = static_cast<PathUserRecord*>(command->data);
+      if (u->destroy)
+        u->destroy(u->user);
+      else
+        KernelFree(u->user);
+    }
     KernelFree(command->data);
+  }
   KernelFree(command);
 }
 
@@ -88,6 +150,23 @@ ListNode* AddPointCommand(ToolPath* path, uint8_t front, uint8_t kind, const Poi
 ListNode* AddCutCommand(ToolPath* path, uint8_t front, KernelLoop* chain) {
   if (!path || !path->commands) return nullptr;
   return AddCommand(path, front, NewCutCommand(chain));
+}
+
+ListNode* AddSegmentCommand(ToolPath* path, uint8_t front, uint8_t kind, const Point2* first, const Point2* second) {
+  return AddCommand(path, front, NewSegmentCommand(kind, first, second));
+}
+
+ListNode* AddPointIntsCommand(ToolPath* path, uint8_t front, const Point2* point, int32_t first, int32_t second) {
+  return AddCommand(path, front, NewPointIntsCommand(point, first, second));
+}
+
+ListNode* AddTextCommand(ToolPath* path, uint8_t front, const char* text, int32_t value) {
+  return AddCommand(path, front, NewTextCommand(text, value));
+}
+
+ListNode* AddUserCommand(ToolPath* path, uint8_t front, int32_t tag, void* user, void (*destroy)(void*)) {
+  if (!path || !path->commands) return nullptr;  // the user pointer stays the caller's
+  return AddCommand(path, front, NewUserCommand(tag, user, destroy));
 }
 
 static int CommandPoint(const PathCommand* c, bool at_end, Point2* out) {
@@ -182,6 +261,23 @@ int AppendChainPass(KernelLoop* chain, const Point2* start, KernelEdge* start_ed
   return 1;
 }
 
+int AppendCommandList(ToolPath* path, KernelList* commands) {
+  if (!path || !path->commands || !commands) return 0;
+  if (!ListFirst(commands)) return 1;
+  Point2 last, first;
+  const bool has_last = ToolPathLastPoint(path, &last) != 0;
+  const bool has_first = CommandListFirstPoint(commands, &first) != 0;
+  if (!(has_last && has_first && Point2Equal(&last, &first))) {
+    const Point2* l = has_last ? &last : nullptr;
+    const Point2* f = has_first ? &first : nullptr;
+    AddPointCommand(path, 0, kPathRetract, l, nullptr);
+    AddPointCommand(path, 0, kPathRapid, l, f);
+    AddPointCommand(path, 0, kPathPlunge, f, nullptr);
+  }
+  ListConcat(path->commands, commands);
+  return 1;
+}
+
 int FinishToolPath(ToolPath* path) {
   Point2 last;
   if (!path || !ToolPathLastPoint(path, &last)) return 1;
@@ -190,6 +286,65 @@ int FinishToolPath(ToolPath* path) {
   if (!c || c->kind != kPathRetract) AddPointCommand(path, 0, kPathRetract, &last, nullptr);
   AddPointCommand(path, 0, kPathRapid, &last, nullptr);
   return 1;
+}
+
+namespace {
+
+void ResetCursor(PathCursor* c) { *c = PathCursor{nullptr, nullptr, kStepReset, nullptr, -1}; }
+
+void SetCode(PathCursor* c, uint8_t code) { c->code = (c->code & ~0xFFu) | code; }
+
+// The cursor on the edge node of a chain.
+void StepOntoEdge(PathCursor* c, ListNode* node) {
+  const auto* e = static_cast<const KernelEdge*>(node->data);
+  c->edge = node;
+  c->data = e->curve;
+  c->direction = e->direction;
+  uint8_t code = kPathCut;
+  if (e->curve && e->curve->kind == kCurveLine) {
+    code = kStepLine;
+  } else if (e->curve && e->curve->kind == kCurveArc) {
+    int32_t sense = 0;
+    ArcCurveDirection(e->curve, &sense);
+    if (e->direction < 0) sense = -sense;
+    code = sense > 0 ? kStepArcCcw : sense < 0 ? kStepArcCw : kStepLine;
+  }
+  SetCode(c, code);
+}
+
+}  // namespace
+
+PathCursor* NewPathCursor() {
+  auto* c = static_cast<PathCursor*>(KernelAlloc(sizeof(PathCursor)));
+  if (c) ResetCursor(c);
+  return c;
+}
+
+void FreePathCursor(PathCursor* cursor) { KernelFree(cursor); }
+
+int ResetPathCursor(const ToolPath* path, PathCursor* cursor) {
+  if (cursor) ResetCursor(cursor);
+  return path && path->commands && ListFirst(path->commands) ? 1 : -4;
+}
+
+int NextPathStep(const ToolPath* path, PathCursor* cursor) {
+  if (!path || !path->commands || !cursor) return 1;
+  if (cursor->edge && cursor->edge->next) {
+    StepOntoEdge(cursor, cursor->edge->next);
+    return 3;
+  }
+  ListNode* next = cursor->command ? cursor->command->next : ListFirst(path->commands);
+  if (!next) return 1;
+  cursor->command = next;
+  cursor->edge = nullptr;
+  const auto* c = static_cast<const PathCommand*>(next->data);
+  SetCode(cursor, c->kind);
+  if (c->kind != kPathText && c->kind != kPathUser) cursor->data = c->data;
+  if (c->kind == kPathCut) {
+    const auto* chain = static_cast<const KernelLoop*>(c->data);
+    if (ListNode* first = chain ? ListFirst(chain->edges) : nullptr) StepOntoEdge(cursor, first);
+  }
+  return 3;
 }
 
 }  // namespace kernel
