@@ -34,6 +34,7 @@
 #include "cadlib/ci_proxy_graphics.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_styles.h"
+#include "cadlib/ci_text_fields.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_unicode.h"
 #include "cadlib/ci_vector.h"
@@ -166,6 +167,9 @@ class TdxfObject {
   uint64_t handle = 0;
   bool paperSpace = false;
   bool inBraces = false;
+  /// The extension dictionary (360 in "{ACAD_XDICTIONARY" braces).
+  bool inXDict = false;
+  uint64_t xdict = 0;
   std::vector<uint64_t> ownerHandles;
   std::array<std::string, 10> strings;
   TdxfObject* owner = nullptr;
@@ -198,6 +202,9 @@ class TdxfObject {
       handle = uint64_t(R().GetHandle());
     } else if (c == 102) {
       inBraces = !inBraces;
+      inXDict = inBraces && R().GetString() == "{ACAD_XDICTIONARY";
+    } else if (c == 360 && inXDict) {
+      xdict = uint64_t(R().GetHandle());
     } else if (c == 330 && !inBraces) {
       ownerHandles.push_back(uint64_t(R().GetHandle()));
     }
@@ -300,6 +307,9 @@ class TdxfEntity : public TdxfObject {
     entity->SetColorCAD(color);
     hasChildren = hasChildren || dynamic_cast<TciDXFNamedGroup*>(entity) != nullptr;
     entity->SetLineWeight(lineWeight > 0 ? lineWeight / 100 : lineWeight);
+    // Texts find their fields through their extension dictionaries.
+    if (auto* t = dynamic_cast<TciDXFText*>(entity)) t->ExtDictHandle = xdict;
+    else if (auto* m = dynamic_cast<TciDXFMText*>(entity)) m->ExtDictHandle = xdict;
   }
 };
 
@@ -2765,7 +2775,9 @@ void TdxfReader::Read() {
   ResolvePending();
   CompleteTables();
   CompleteLayouts();
+  LinkTextFields(conv_);
   ArrangeObjects(conv_);
+  ApplyTextFields(conv_);
   conv_->LinkDataBase();
   conv_->LoadDataBase();
   GenerateMissingDimensionBlocks(conv_);

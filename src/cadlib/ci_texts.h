@@ -42,6 +42,9 @@ class TciDXFText : public TciDXFCustomVertex {
   void SetExtrusion(const TFPoint& e);
   /// The style a reader names; linked by `Link` (STANDARD when missing).
   std::string StyleName;
+  /// The extension dictionary a reader names, and the field whose value
+  /// the text shows (found through that dictionary's "ACAD_FIELD" entry).
+  uint64_t ExtDictHandle = 0, FieldHandle = 0;
   TciDXFStyle* GetStyle() const { return style_; }
   void SetStyle(TciDXFStyle* s);
   /// The measured box (see `Measure`); before measuring, the start point
@@ -114,6 +117,8 @@ class TciDXFMText : public TciDXFCustomVertex {
   double LineSpacing = 1;
   std::string Text;
   std::string StyleName;
+  /// As for single-line texts: the extension dictionary and the field.
+  uint64_t ExtDictHandle = 0, FieldHandle = 0;
   TFPoint GetExtrusion() const { return extrusion_; }
   void SetExtrusion(const TFPoint& e);
   /// The direction of the text's base line in degrees, in its own plane.
