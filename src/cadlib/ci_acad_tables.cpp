@@ -10,6 +10,18 @@ const TClassInfo kAcadTable{"TciDXFAcadTable", TciDXFInsert::StaticClass()};
 
 TClass TciDXFAcadTable::StaticClass() { return &kAcadTable; }
 
+int CellBorderBit(int property, int border) {
+  int edge = -1;
+  switch (border) {
+    case 5: edge = 0; break;
+    case 1: edge = 1; break;
+    case 2: edge = 2; break;
+    case 4: edge = 3; break;
+    default: break;
+  }
+  return edge < 0 || property < 0 || property > 2 ? 0 : 0x40 << (4 * property + edge);
+}
+
 double TciDXFAcadTable::GetRowHeight(int row) const {
   return row >= 0 && std::size_t(row) < rowHeights_.size() ? rowHeights_[std::size_t(row)] : 0;
 }

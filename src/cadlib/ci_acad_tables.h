@@ -41,7 +41,27 @@ struct TciAcadTableCell {
   float BlockScale = 1, Rotation = 0;
   uint64_t BlockRecordHandle = 0, AttdefHandle = 0, FieldHandle = 0;
   std::string AttdefValue;
+  /// The properties the cell gives itself (a reader sets a bit for each
+  /// value it read); the table style gives the others. Bits by property:
+  /// 0 alignment, 1 background on, 2 text style, 3 text colour, 4 data
+  /// type, 5 fill colour, 6 unit type.
+  uint8_t PropInit = 0;
+  /// The text height (0x20) and border values (0x40 << (4 x property +
+  /// edge); property 0 colour, 1 line weight, 2 visibility; edge 0 top,
+  /// 1 right, 2 bottom, 3 left) the cell gives itself, as in OverrideFlag.
+  int OwnValues = 0;
 };
+
+/// Property bits of `TciAcadTableCell::PropInit`.
+enum : uint8_t {
+  cpAlignment = 1, cpBkColorOn = 2, cpTextStyle = 4, cpTextColor = 8, cpDataType = 16, cpFillColor = 32,
+  cpUnitType = 64
+};
+
+/// The bit of a border value in `OverrideFlag`/`OwnValues`: property 0
+/// colour, 1 line weight, 2 visibility; border 5 top, 1 right, 2 bottom,
+/// 4 left (0 for the others).
+int CellBorderBit(int property, int border);
 
 class TciDXFAcadTable : public TciDXFInsert {
  public:
@@ -71,6 +91,9 @@ class TciDXFAcadTable : public TciDXFInsert {
   uint8_t OverrideFlags = 0;
   TFPoint Direction{1, 0, 0};
   double HorzCellMargin = 0, VertCellMargin = 0;
+  /// The margins the table gives itself (1 horizontal, 2 vertical); the
+  /// table style gives the others.
+  uint8_t OwnMargins = 0;
   int FlowDirection = 0;
   bool TitleSuppressed = false, HeaderSuppressed = false;
   /// The table style (342) and the block record (343) by handle.

@@ -1,6 +1,7 @@
 #include "cadlib/ci_dimensions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -177,7 +178,13 @@ class TGenerator {
     double covered = boxW;
     if (c > 1e-9 && s > 1e-9) covered = std::min(boxW / c, textH / s);
     else if (c <= 1e-9) covered = textH;
-    const int mode = FitMode(length, covered, userPlace, textPoint, startA, startB);
+    // An aligned dimension whose text the user placed (flags 129) fits by
+    // where that text stands against the line.
+    const bool aligned129 = (d_->GetFlags() & ~(32 | 64)) == 129;
+    std::vector<double> hits;  // along the line from startB
+    if (aligned129) hits = TextBoxHits(textPoint, rot, boxW, textH, startB, lineDir, length);
+    const int mode = aligned129 ? FitMode129(length, covered, hits, textPoint, startB, lineDir)
+                                : FitMode(length, covered, userPlace, textPoint, startA, startB);
     const bool arrowsOutside = mode >= 3;
     // Modes 2 and 4 move a text that has no room outside, beside the end
     // at the definition point; a text the user placed stays.
@@ -198,6 +205,10 @@ class TGenerator {
       const double half = covered / 2;
       if (!sd1) dimLine(startA, Add(mid, Mul(lineDir, half)));
       if (!sd2) dimLine(startB, Sub(mid, Mul(lineDir, half)));
+    } else if (mode == 1 && hits.size() == 2) {
+      // Broken where the user's text crosses it.
+      if (!sd1) dimLine(startA, Add(startB, Mul(lineDir, hits[1])));
+      if (!sd2) dimLine(startB, Add(startB, Mul(lineDir, hits[0])));
     } else if (!sd1 && !sd2) {
       dimLine(startB, startA);
     } else if (!sd1 || !sd2) {
@@ -208,6 +219,9 @@ class TGenerator {
       if (!sd1) dimLine(startA, Add(startA, Mul(lineDir, 2 * asz_)));
       if (!sd2) dimLine(startB, Sub(startB, Mul(lineDir, 2 * asz_)));
     }
+    if (aligned129 && (mode == 2 || mode == 4))
+      JoinUserText(textPoint, rot, boxW, textH, startA, startB, lineDir, length, mode == 4 ? 2 * asz_ : 0,
+                   sd1, sd2);
     if (textOutside) {
       rot = 0;
       textPoint = TextOutside(startA, startB, mode == 2 ? asz_ : 2 * asz_, mode == 2 && !sd1, !sd1,
@@ -298,6 +312,68 @@ class TGenerator {
       if (!(t > 0 && t < D)) mode = 2;
     }
     return mode;
+  }
+  /// Where the dimension line from `b` (direction `dir`, length `D`)
+  /// crosses the box of a text centred on `at` (turned by `rot` degrees):
+  /// at most two distances from `b`, in order.
+  static std::vector<double> TextBoxHits(const TFPoint& at, double rot, double w, double h, const TFPoint& b,
+                                         const TFPoint& dir, double D) {
+    std::vector<double> out;
+    const std::array<TFPoint, 4> corners = BoxCorners(at, rot, w, h);
+    for (std::size_t i = 0; i < 4 && out.size() < 2; ++i) {
+      const TFPoint &p = corners[i], &q = corners[(i + 1) % 4];
+      // b + dir t = p + (q - p) u
+      const TFPoint e = Sub(q, p), f = Sub(p, b);
+      const double den = dir.X * e.Y - dir.Y * e.X;
+      if (std::fabs(den) < 1e-12) continue;
+      const double t = (f.X * e.Y - f.Y * e.X) / den, u = (f.X * dir.Y - f.Y * dir.X) / den;
+      if (t < -1e-6 || t > D + 1e-6 || u < -1e-6 || u > 1.000001) continue;
+      if (std::any_of(out.begin(), out.end(), [t](double o) { return std::fabs(o - t) < 1e-9; })) continue;
+      out.push_back(t);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static std::array<TFPoint, 4> BoxCorners(const TFPoint& at, double rot, double w, double h) {
+    const double a = rot * kPi / 180, c = std::cos(a), s = std::sin(a);
+    std::array<TFPoint, 4> out;
+    const double xs[] = {-w / 2, w / 2, w / 2, -w / 2}, ys[] = {h / 2, h / 2, -h / 2, -h / 2};
+    for (std::size_t i = 0; i < 4; ++i)
+      out[i] = {at.X + xs[i] * c - ys[i] * s, at.Y + xs[i] * s + ys[i] * c, at.Z};
+    return out;
+  }
+  /// The fit of a user-placed aligned text. A text across the line keeps
+  /// its arrows inside when each end lies more than an arrow size from the
+  /// text (1, the line broken round it), else they go outside (3); a text
+  /// beside the line within its ends is weighed the same way by the part
+  /// of the line it stands over; a text beyond an end leaves the arrows
+  /// inside (2) unless three arrows reach the line's length (4).
+  int FitMode129(double D, double T, const std::vector<double>& hits, const TFPoint& textPoint,
+                 const TFPoint& b, const TFPoint& dir) const {
+    if (hits.size() == 2) return hits[0] > asz_ && D - hits[1] > asz_ ? 1 : 3;
+    const double along = Dot(Sub(textPoint, b), dir);
+    if (along > 0 && along < D) return along - T / 2 > asz_ && D - (along + T / 2) > asz_ ? 1 : 3;
+    return 3 * asz_ >= D ? 4 : 2;
+  }
+  /// A user-placed text beyond an end of the line (modes 2 and 4): the
+  /// line goes on from that end (past a stem of `stem`) to the foot of the
+  /// text's middle, and from there a line runs to the text's box when the
+  /// text stands off the line. Both take the end's visibility.
+  void JoinUserText(const TFPoint& at, double rot, double w, double h, const TFPoint& a, const TFPoint& b,
+                    const TFPoint& dir, double D, double stem, bool sd1, bool sd2) {
+    const double along = Dot(Sub(at, b), dir);
+    const bool nearA = along >= D;
+    if (nearA ? sd1 : sd2) return;
+    const TFPoint end = nearA ? a : b;
+    const TFPoint foot = Add(b, Mul(dir, along));
+    const TFPoint out = Unit(Sub(foot, end));
+    if (Dist(foot, end) > stem + 1e-9) Line(Add(end, Mul(out, stem)), foot);
+    // To the box's edge, along the way from the foot to the middle.
+    const double off = Dist(foot, at);
+    if (off <= 1e-9) return;
+    const TFPoint to = Unit(Sub(at, foot));
+    const std::vector<double> edge = TextBoxHits(at, rot, w, h, foot, to, off);
+    if (!edge.empty() && edge.front() > 1e-9) Line(foot, Add(foot, Mul(to, edge.front())));
   }
   /// The text moved beside the near end `nearEnd` (away from `farEnd`):
   /// the dimension line goes on by `ext` (drawn when `drawExt`, a stem

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -274,6 +275,62 @@ TEST(DimensionBlocks, ShortDimensionsMoveTheirArrowsAndTextOutside) {
     auto texts = Of<TciDXFText>(d->GetBlock());
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->Rotation, 0);
+  }
+}
+
+TEST(DimensionBlocks, AUserPlacedAlignedTextFitsByWhereItStands) {
+  // Flags 129: the dimension line runs at Y = 1 from X = 0 to X = L; the
+  // text stays where the user put it.
+  struct Case {
+    const char* what;
+    double L;
+    TFPoint text;
+    bool arrowsOutside;
+    int lineGaps;  // breaks of the dimension line round the text
+    bool joinsAlong, joinsUp;  // extra lines to a text beyond the end
+  };
+  const Case cases[] = {
+      {"across a long line: broken round it", 100, {50, 1, 0}, false, 1, false, false},
+      {"above a long line: the line whole", 100, {50, 3, 0}, false, 0, false, false},
+      {"across a short line: arrows outside", 1.1, {0.55, 1, 0}, true, 0, false, false},
+      {"beyond the end, above: joined to it", 100, {110, 3, 0}, false, 0, true, true},
+      {"beyond a line of less than three arrows", 0.5, {3, 1, 0}, true, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFit f(c.L, 129);
+    f.d->TextPoint = c.text;
+    ASSERT_TRUE(GenerateDimensionBlock(f.d, &f.dr.conv));
+    EXPECT_EQ(f.ArrowsOutside(), c.arrowsOutside);
+    ASSERT_TRUE(f.Text());
+    EXPECT_NEAR(f.Text()->Point.X, c.text.X, 1e-9);
+    EXPECT_NEAR(f.Text()->Point.Y, c.text.Y, 1e-9);
+    // The pieces of the line at Y = 1 between its ends, and what joins a
+    // text beyond the end.
+    std::vector<std::pair<double, double>> pieces;
+    bool along = false, up = false;
+    for (TciDXFLine* l : Of<TciDXFLine>(f.d->GetBlock())) {
+      const double x0 = std::min(l->Point.X, l->Point1.X), x1 = std::max(l->Point.X, l->Point1.X);
+      const bool level = std::fabs(l->Point.Y - 1) < 1e-9 && std::fabs(l->Point1.Y - 1) < 1e-9;
+      if (level && x0 > -1e-9 && x1 < c.L + 1e-9) pieces.emplace_back(x0, x1);
+      if (level && std::fabs(x1 - c.text.X) < 1e-9 && x0 >= c.L - 1e-9) along = true;
+      if (std::fabs(l->Point.X - c.text.X) < 1e-9 && std::fabs(l->Point1.X - c.text.X) < 1e-9) {
+        up = true;
+        // Up to the text's box, not into it.
+        EXPECT_NEAR(std::max(l->Point.Y, l->Point1.Y), c.text.Y - f.Text()->Height / 2, 1e-9);
+      }
+    }
+    std::sort(pieces.begin(), pieces.end());
+    int gaps = 0;
+    for (std::size_t i = 1; i < pieces.size(); ++i) gaps += pieces[i].first > pieces[i - 1].second + 1e-9;
+    EXPECT_EQ(gaps, c.lineGaps);
+    if (c.lineGaps) {
+      ASSERT_EQ(pieces.size(), 2u);
+      EXPECT_LT(pieces[0].second, c.text.X);
+      EXPECT_GT(pieces[1].first, c.text.X);
+    }
+    EXPECT_EQ(along, c.joinsAlong);
+    EXPECT_EQ(up, c.joinsUp);
   }
 }
 

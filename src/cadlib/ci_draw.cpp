@@ -1526,6 +1526,11 @@ class Drawer {
     if (t->GetEntType() == ekAttdef && !(t->GetFlags() & 2) && !rec_.Insert) s = static_cast<TciDXFAttdef*>(t)->Tag;
     // A zero width factor draws nothing.
     if (s.empty() || t->Height <= 0 || t->XScale == 0) return;
+    // Under- and overlined texts are laid out as multi-line texts.
+    if (const auto inner = t->ToMText(s)) {
+      DrawMText(inner.get());
+      return;
+    }
     const TciDXFStyle* style = t->GetStyle();
     if (!style) style = FindStyle(conv_, t->StyleName);
     TextRun run;
@@ -1654,6 +1659,7 @@ class Drawer {
     TciMTextLayoutParams params;
     params.Width = m->Width;
     params.Attach = m->Attach;
+    params.Height = m->Height;
     params.LineSpacing = m->LineSpacing;
     const TciMTextFormat base = FormatOfStyle(style, m->Height);
     EmitLayout(LayoutMText(TciMTextParser().Parse(m->Text, base), params, RunMeasurer(style)), style,

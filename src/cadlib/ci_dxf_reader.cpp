@@ -34,6 +34,7 @@
 #include "cadlib/ci_proxy_graphics.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_styles.h"
+#include "cadlib/ci_text_fields.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_unicode.h"
 #include "cadlib/ci_vector.h"
@@ -166,6 +167,9 @@ class TdxfObject {
   uint64_t handle = 0;
   bool paperSpace = false;
   bool inBraces = false;
+  /// The extension dictionary (360 in "{ACAD_XDICTIONARY" braces).
+  bool inXDict = false;
+  uint64_t xdict = 0;
   std::vector<uint64_t> ownerHandles;
   std::array<std::string, 10> strings;
   TdxfObject* owner = nullptr;
@@ -198,6 +202,9 @@ class TdxfObject {
       handle = uint64_t(R().GetHandle());
     } else if (c == 102) {
       inBraces = !inBraces;
+      inXDict = inBraces && R().GetString() == "{ACAD_XDICTIONARY";
+    } else if (c == 360 && inXDict) {
+      xdict = uint64_t(R().GetHandle());
     } else if (c == 330 && !inBraces) {
       ownerHandles.push_back(uint64_t(R().GetHandle()));
     }
@@ -300,6 +307,9 @@ class TdxfEntity : public TdxfObject {
     entity->SetColorCAD(color);
     hasChildren = hasChildren || dynamic_cast<TciDXFNamedGroup*>(entity) != nullptr;
     entity->SetLineWeight(lineWeight > 0 ? lineWeight / 100 : lineWeight);
+    // Texts find their fields through their extension dictionaries.
+    if (auto* t = dynamic_cast<TciDXFText*>(entity)) t->ExtDictHandle = xdict;
+    else if (auto* m = dynamic_cast<TciDXFMText*>(entity)) m->ExtDictHandle = xdict;
   }
 };
 
@@ -1754,13 +1764,20 @@ class TdxfAcadTable : public TdxfInsert {
     TciAcadTableCell* k = nullptr;
     switch (c) {
       case 1: case 3: if ((k = cell())) k->Text += R().GetString(); return;
-      case 7: if ((k = cell())) k->TextStyle = Trim(R().GetString()); return;
-      case 40: t->HorzCellMargin = R().GetFloat(); return;
-      case 41: t->VertCellMargin = R().GetFloat(); return;
-      case 63: if ((k = cell())) k->FillColor = index(); return;
-      case 64: if ((k = cell())) k->TextColor = index(); return;
+      case 7: if ((k = cell())) k->TextStyle = Trim(R().GetString()), k->PropInit |= cpTextStyle; return;
+      case 40: t->HorzCellMargin = R().GetFloat(), t->OwnMargins |= 1; return;
+      case 41: t->VertCellMargin = R().GetFloat(), t->OwnMargins |= 2; return;
+      case 63:
+        if ((k = cell())) {
+          // A fill colour turns the background on unless it is 7.
+          k->FillColor = index();
+          k->PropInit |= cpFillColor;
+          if (!(k->PropInit & cpBkColorOn)) k->BkColorOn = k->FillColor.Color != 7, k->PropInit |= cpBkColorOn;
+        }
+        return;
+      case 64: if ((k = cell())) k->TextColor = index(), k->PropInit |= cpTextColor; return;
       case 65: case 66: case 67: case 68: case 69:
-        if ((k = cell())) k->Borders[std::size_t(c - 64)].Color = index();
+        if ((k = cell())) k->Borders[std::size_t(c - 64)].Color = index(), k->OwnValues |= CellBorderBit(0, c - 64);
         return;
       case 70: t->FlowDirection = R().GetInt(); return;
       case 90: t->TableFlags = R().GetInt(); return;
@@ -1770,7 +1787,7 @@ class TdxfAcadTable : public TdxfInsert {
         if (!widthsDone_) t->OverrideFlags = uint8_t(t->OverrideFlags | ((R().GetInt() & 0xFF) << (c - 93)));
         return;
       case 100: subclass_ = R().GetString() == "AcDbTable"; return;
-      case 140: if ((k = cell())) k->TextHeight = R().GetFloat(); return;
+      case 140: if ((k = cell())) k->TextHeight = R().GetFloat(), k->OwnValues |= 0x20; return;
       case 141:
         t->SetRowHeight(row_, R().GetFloat());
         if (++row_ >= t->GetNumRows()) row_ = 0;
@@ -1781,7 +1798,7 @@ class TdxfAcadTable : public TdxfInsert {
         return;
       case 144: if ((k = cell())) k->BlockScale = float(R().GetFloat()); return;
       case 145: if ((k = cell())) k->Rotation = float(R().GetFloat()); return;
-      case 170: if ((k = cell())) k->Alignment = R().GetInt(); return;
+      case 170: if ((k = cell())) k->Alignment = R().GetInt(), k->PropInit |= cpAlignment; return;
       case 171:
         if (++col_ >= t->GetNumCols()) col_ = 0, ++row_;
         if ((k = cell())) k->IsText = R().GetInt() == 1;
@@ -1796,7 +1813,7 @@ class TdxfAcadTable : public TdxfInsert {
       case 179: if ((k = cell())) k->NumAttdefs = R().GetInt(); return;
       case 280: t->TitleSuppressed = R().GetInt() == 1; return;
       case 281: t->HeaderSuppressed = R().GetInt() == 1; return;
-      case 283: if ((k = cell())) k->BkColorOn = R().GetInt() == 1; return;
+      case 283: if ((k = cell())) k->BkColorOn = R().GetInt() == 1, k->PropInit |= cpBkColorOn; return;
       case 300: if ((k = cell())) k->AttdefValue = R().GetString(); return;
       case 331: if ((k = cell())) k->AttdefHandle = uint64_t(R().GetHandle()); return;
       case 340: if ((k = cell())) k->BlockRecordHandle = uint64_t(R().GetHandle()); return;
@@ -1809,11 +1826,12 @@ class TdxfAcadTable : public TdxfInsert {
       if ((k = cell())) {
         const int v = R().GetInt();
         k->Borders[std::size_t(c - 274)].LineWeight = v > 0 ? v / 100.0 : v;
+        k->OwnValues |= CellBorderBit(1, c - 274);
       }
       return;
     }
     if (c >= 284 && c <= 289) {
-      if ((k = cell())) k->Borders[std::size_t(c - 284)].Visible = R().GetInt() == 1;
+      if ((k = cell())) k->Borders[std::size_t(c - 284)].Visible = R().GetInt() == 1, k->OwnValues |= CellBorderBit(2, c - 284);
       return;
     }
     TdxfInsert::ReadProperty();
@@ -2757,7 +2775,9 @@ void TdxfReader::Read() {
   ResolvePending();
   CompleteTables();
   CompleteLayouts();
+  LinkTextFields(conv_);
   ArrangeObjects(conv_);
+  ApplyTextFields(conv_);
   conv_->LinkDataBase();
   conv_->LoadDataBase();
   GenerateMissingDimensionBlocks(conv_);

@@ -663,7 +663,7 @@ class TciDXFInsert : public TciDXFObjectEntity {
   void SetExtrusion(const TFPoint& e);
   /// Base point off, scaled, turned about Z and into the extrusion's
   /// axes, moved to Point (taken into world coordinates).
-  TFMatrix GetMatrix() const;
+  virtual TFMatrix GetMatrix() const;
   /// The insert that held this one when the walk reached it.
   TciDXFInsert* OuterInsert() const { return outer_; }
   /// The layer its content's layer "0" stands for.

@@ -287,7 +287,8 @@ class Layouter {
     double block = std::max(0.0, params_.Width);
     for (double r : rights) block = std::max(block, r);
     out.BlockWidth = block;
-    const int attach = std::clamp(params_.Attach, 1, 9);
+    const bool single = params_.Attach == 10;
+    const int attach = single ? 1 : std::clamp(params_.Attach, 1, 9);
     const int column = (attach - 1) % 3, row = (attach - 1) / 3;
     // Lines move right by what they lack of the block's width (half of it
     // for centred attachments).
@@ -310,7 +311,7 @@ class Layouter {
     // reaches from the first line's top down to its box's bottom), left,
     // centre or right.
     const double height = -out.Box.Bottom;
-    const double baseY = row == 0 ? 0 : row == 1 ? -height / 2 : -height;
+    const double baseY = single ? -height / 2 - params_.Height / 2 : row == 0 ? 0 : row == 1 ? -height / 2 : -height;
     Offset(out, -column * block / 2, -baseY);
     return out;
   }

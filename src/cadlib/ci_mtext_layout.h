@@ -64,8 +64,12 @@ struct TciMTextLayout {
 struct TciMTextLayoutParams {
   /// The reference rectangle's width; 0 or less: no wrapping.
   double Width = 0;
-  /// 1 top left ... 9 bottom right.
+  /// 1 top left ... 9 bottom right; 10 (a single-line text laid out as a
+  /// multi-line one): left, the block's middle half the nominal height
+  /// below the insertion point.
   int Attach = 1;
+  /// The nominal character height (attachment 10).
+  double Height = 0;
   /// Multiplies the distance of base lines (5/3 of the tallest run).
   double LineSpacing = 1;
 };

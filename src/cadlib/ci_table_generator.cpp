@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "cadlib/ci_fields.h"
+#include "cadlib/ci_styles.h"
+#include "cadlib/ci_table_styles.h"
 #include "cadlib/ci_texts.h"
 
 namespace cadlib {
@@ -39,6 +41,22 @@ class TGenerator {
           for (int cc = c; cc < std::min(cols_, c + w); ++cc)
             if (owner_[Index(rr, cc)] < 0) owner_[Index(rr, cc)] = int(Index(r, c));
       }
+    // Each base cell as the table shows it, in its table style.
+    const TciDXFAcadTableStyle* style = TableStyleOf(t, conv);
+    hMargin_ = t->HorzCellMargin;
+    vMargin_ = t->VertCellMargin;
+    if (style && !(t->OwnMargins & 1)) hMargin_ = style->HorzCellMargin;
+    if (style && !(t->OwnMargins & 2)) vMargin_ = style->VertCellMargin;
+    styled_.resize(owner_.size());
+    static const TciAcadTableCell kNone;
+    for (int r = 0; r < rows_; ++r)
+      for (int c = 0; c < cols_; ++c) {
+        if (owner_[Index(r, c)] != int(Index(r, c))) continue;
+        int r2 = r, c2 = c;
+        RangeEnd(r, c, r2, c2);
+        const TciAcadTableCell* k = t_->FindCell(c, r);
+        styled_[Index(r, c)] = StyledCell(*t, k ? *k : kNone, c, r, c2, r2, style);
+      }
   }
 
   void Run() {
@@ -46,8 +64,8 @@ class TGenerator {
     for (int r = 0; r < rows_; ++r)
       for (int c = 0; c < cols_; ++c) {
         if (owner_[Index(r, c)] != int(Index(r, c))) continue;
-        const TciAcadTableCell* k = t_->FindCell(c, r);
-        if (!k) continue;
+        if (!t_->FindCell(c, r)) continue;
+        const TciAcadTableCell* k = &styled_[Index(r, c)];
         const TFRect box = MergedRect(r, c);
         if (k->BkColorOn) {
           auto* s = Make<TciDXFSolid>();
@@ -91,11 +109,16 @@ class TGenerator {
     return e;
   }
 
-  TFRect MergedRect(int r, int c) const {
-    int r2 = r, c2 = c;
+  void RangeEnd(int r, int c, int& r2, int& c2) const {
+    r2 = r, c2 = c;
     const int own = int(Index(r, c));
     while (r2 + 1 < rows_ && owner_[Index(r2 + 1, c)] == own) ++r2;
     while (c2 + 1 < cols_ && owner_[Index(r, c2 + 1)] == own) ++c2;
+  }
+
+  TFRect MergedRect(int r, int c) const {
+    int r2 = r, c2 = c;
+    RangeEnd(r, c, r2, c2);
     TFRect box;
     box.Left = x_[std::size_t(c)];
     box.Right = x_[std::size_t(c2) + 1];
@@ -115,8 +138,8 @@ class TGenerator {
     m->Rotation = k.Rotation;
     const int a = k.Alignment >= 1 && k.Alignment <= 9 ? k.Alignment : 1;
     m->Attach = uint8_t(a);
-    const double left = cell.Left + t_->HorzCellMargin, right = cell.Right - t_->HorzCellMargin;
-    const double top = cell.Top - t_->VertCellMargin, bottom = cell.Bottom + t_->VertCellMargin;
+    const double left = cell.Left + hMargin_, right = cell.Right - hMargin_;
+    const double top = cell.Top - vMargin_, bottom = cell.Bottom + vMargin_;
     m->Width = std::max(right - left, 0.0);
     const int column = (a - 1) % 3, row = (a - 1) / 3;
     m->Point = {column == 0 ? left : column == 1 ? (left + right) / 2 : right,
@@ -132,10 +155,7 @@ class TGenerator {
   };
 
   const TciCellBorderParam& BorderOf(int r, int c, int which) {
-    static const TciCellBorderParam kDefault;
-    const int own = owner_[Index(r, c)];
-    const TciAcadTableCell* k = t_->FindCell(own % cols_, own / cols_);
-    return k ? k->Borders[std::size_t(which)] : kDefault;
+    return styled_[std::size_t(owner_[Index(r, c)])].Borders[std::size_t(which)];
   }
 
   /// The lines of one direction: level (the rows' top 5 and bottom 2
@@ -203,6 +223,8 @@ class TGenerator {
   int rows_, cols_;
   std::vector<int> owner_;
   std::vector<double> x_, y_;
+  std::vector<TciAcadTableCell> styled_;  // by the index of a base cell
+  double hMargin_ = 0, vMargin_ = 0;
 };
 
 void CollectTables(TciDXFEntity* e, std::vector<TciDXFAcadTable*>& out) {
@@ -221,6 +243,37 @@ void CollectTables(TciDXFEntity* e, std::vector<TciDXFAcadTable*>& out) {
 }
 
 }  // namespace
+
+TciDXFAcadTableStyle* TableStyleOf(const TciDXFAcadTable* t, const TciDXFConverter* conv) {
+  return t ? FindTableStyle(conv, t->TableStyleHandle) : nullptr;
+}
+
+TciAcadTableCell StyledCell(const TciDXFAcadTable& t, const TciAcadTableCell& cell, int col, int row, int col2,
+                            int row2, const TciDXFAcadTableStyle* style) {
+  TciAcadTableCell k = cell;
+  if (!style) return k;
+  const TciAcadTableCellStyle& s = style->GetCellStyle(row == 0 ? cttTitle : row == 1 ? cttHeader : cttData);
+  const uint8_t own = cell.PropInit;
+  if (!(own & cpAlignment)) k.Alignment = s.CellAlignment;
+  if (!(own & cpBkColorOn)) k.BkColorOn = s.BkColorOn;
+  if (!(own & cpTextStyle)) k.TextStyle = s.TextStyle ? s.TextStyle->GetName() : std::string();
+  if (!(own & cpTextColor)) k.TextColor = s.TextColor;
+  if (!(own & cpFillColor)) k.FillColor = s.FillColor;
+  if (!(cell.OwnValues & 0x20)) k.TextHeight = s.TextHeight;
+  // The style's borders: 0 top, 1 inside level, 2 bottom, 3 left, 4 inside
+  // upright, 5 right (the order of its groups).
+  const int last = t.GetNumRows() - 1, lastCol = t.GetNumCols() - 1;
+  const std::pair<int, int> edges[] = {
+      {5, row <= 0 ? 0 : 1}, {2, row2 >= last ? 2 : 1}, {4, col <= 0 ? 3 : 4}, {1, col2 >= lastCol ? 5 : 4}};
+  for (const auto& [b, from] : edges) {
+    const TciCellBorderParam& sb = s.Borders[std::size_t(from)];
+    TciCellBorderParam& kb = k.Borders[std::size_t(b)];
+    if (!(cell.OwnValues & CellBorderBit(0, b))) kb.Color = sb.Color;
+    if (!(cell.OwnValues & CellBorderBit(1, b))) kb.LineWeight = sb.LineWeight;
+    if (!(cell.OwnValues & CellBorderBit(2, b))) kb.Visible = sb.Visible;
+  }
+  return k;
+}
 
 bool IsTableBlockInternal(const TciDXFAcadTable* t) {
   return t && (!t->GetBlock() || t->GetBlock()->GetName().rfind(kTableBlockMark, 0) == 0);

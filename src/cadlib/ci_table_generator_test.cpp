@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_table_styles.h"
 #include "cadlib/ci_texts.h"
 
 namespace cadlib {
@@ -156,6 +163,167 @@ TEST(TableBlocks, CellTextsFillsAndBlocksFromFiles) {
     empty.t->SetNumCols(cols);
     empty.t->SetNumRows(rows);
     EXPECT_EQ(GenerateTableBlock(empty.t, &empty.conv), nullptr) << cols << " x " << rows;
+  }
+}
+
+// A table style whose title, header and data cells differ: the cells that
+// give nothing of their own take the style of their row.
+struct TStyledTable : TTable {
+  TciDXFAcadTableStyle* style = new TciDXFAcadTableStyle;
+  TStyledTable() : TTable(2, 3) {
+    auto* styles = new TciDXFDictionary;
+    styles->SetName("TABLESTYLES");
+    conv.Objects()->AddEntity(styles);
+    style->SetHandle(0x87);
+    styles->AddEntity(style);
+    t->TableStyleHandle = 0x87;
+    style->HorzCellMargin = 0.5;
+    style->VertCellMargin = 0.25;
+    for (int type : {cttData, cttTitle, cttHeader}) {
+      TciAcadTableCellStyle& c = style->GetCellStyle(type);
+      c.TextHeight = type == cttTitle ? 0.5 : type == cttHeader ? 0.3 : 0.2;
+      c.CellAlignment = type == cttData ? 2 : 5;
+      c.TextColor = MakeColorCAD(acIndexColor, uint32_t(type + 1));
+    }
+    for (int r = 0; r < 3; ++r) t->GetCell(0, r)->Text = "r" + std::to_string(r);
+  }
+  std::map<std::string, TciDXFMText*> Texts() {
+    std::map<std::string, TciDXFMText*> out;
+    for (int i = 0; i < t->GetBlock()->GetCount(); ++i)
+      if (auto* m = dynamic_cast<TciDXFMText*>(t->GetBlock()->GetEntity(i))) out[m->Text] = m;
+    return out;
+  }
+};
+
+TEST(TableBlocks, CellsTakeTheStyleOfTheirRowWhereTheyGiveNothing) {
+  struct Case {
+    const char* text;
+    double height;
+    int attach;
+    uint32_t colour;
+  };
+  {
+    TStyledTable tb;
+    ASSERT_NE(GenerateTableBlock(tb.t, &tb.conv), nullptr);
+    auto texts = tb.Texts();
+    // Row 0 title, row 1 header, the rest data; the style's margins.
+    const Case cases[] = {{"r0", 0.5, 5, 2}, {"r1", 0.3, 5, 3}, {"r2", 0.2, 2, 1}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      ASSERT_TRUE(texts.count(c.text));
+      const TciDXFMText* m = texts[c.text];
+      EXPECT_DOUBLE_EQ(m->Height, c.height);
+      EXPECT_EQ(m->Attach, c.attach);
+      EXPECT_EQ(m->GetColorCAD().Color, c.colour);
+      EXPECT_DOUBLE_EQ(m->Width, 4 - 2 * 0.5);
+    }
+    EXPECT_DOUBLE_EQ(texts["r2"]->Point.Y, -1 - 2 - 0.25);  // top of row 2 less the margin
+  }
+  {
+    // What a cell and the table give themselves stays theirs.
+    TStyledTable tb;
+    TciAcadTableCell* k = tb.t->GetCell(0, 2);
+    k->Text = "own";
+    k->TextHeight = 0.7;
+    k->OwnValues |= 0x20;
+    k->Alignment = 9;
+    k->PropInit |= cpAlignment;
+    tb.t->HorzCellMargin = 0.1;
+    tb.t->OwnMargins = 1;
+    ASSERT_NE(GenerateTableBlock(tb.t, &tb.conv), nullptr);
+    const TciDXFMText* m = tb.Texts()["own"];
+    ASSERT_TRUE(m);
+    EXPECT_DOUBLE_EQ(m->Height, 0.7);
+    EXPECT_EQ(m->Attach, 9);
+    EXPECT_EQ(m->GetColorCAD().Color, 1u);  // the data style's colour
+    EXPECT_DOUBLE_EQ(m->Width, 4 - 2 * 0.1);
+    EXPECT_DOUBLE_EQ(m->Point.Y, -5 + 0.25);  // bottom of the table less the style's margin
+  }
+  {
+    // The style's outline borders on the table's edges, its inside ones
+    // between the cells; a border a cell gives itself wins.
+    TStyledTable tb;
+    for (int type : {cttData, cttTitle, cttHeader}) {
+      auto& b = tb.style->GetCellStyle(type).Borders;
+      for (int i = 0; i < 6; ++i) b[std::size_t(i)].Color = MakeColorCAD(acIndexColor, uint32_t(10 + i));
+    }
+    TciAcadTableCell* k = tb.t->GetCell(1, 2);
+    k->Borders[1].Color = MakeColorCAD(acIndexColor, 99);
+    k->OwnValues |= CellBorderBit(0, 1);
+    ASSERT_NE(GenerateTableBlock(tb.t, &tb.conv), nullptr);
+    std::map<std::pair<double, double>, uint32_t> level, upright;  // (line, from) -> colour
+    for (TciDXFLine* l : tb.Lines(true)) level[{l->Point.Y, std::min(l->Point.X, l->Point1.X)}] = l->GetColorCAD().Color;
+    for (TciDXFLine* l : tb.Lines(false))
+      upright[{l->Point.X, std::max(l->Point.Y, l->Point1.Y)}] = l->GetColorCAD().Color;
+    EXPECT_EQ(level[std::pair(0.0, 0.0)], 10u);   // top
+    EXPECT_EQ(level[std::pair(-1.0, 0.0)], 11u);  // inside
+    EXPECT_EQ(level[std::pair(-5.0, 0.0)], 12u);  // bottom
+    EXPECT_EQ(upright[std::pair(0.0, 0.0)], 13u);   // left
+    EXPECT_EQ(upright[std::pair(4.0, 0.0)], 14u);   // inside
+    EXPECT_EQ(upright[std::pair(10.0, 0.0)], 15u);  // right, down to the last row
+    EXPECT_EQ(upright[std::pair(10.0, -3.0)], 99u);
+  }
+}
+
+// The groups of one entity of a DXF file, in order.
+using TGroups = std::vector<std::pair<int, std::string>>;
+
+std::vector<TGroups> ScanEntities(const std::string& file, const std::string& kind) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<TGroups> out;
+  std::string code, value;
+  bool inside = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    const int c = std::stoi(code);
+    if (c == 0) {
+      inside = value == kind;
+      if (inside) out.emplace_back();
+      continue;
+    }
+    if (inside) out.back().emplace_back(c, value);
+  }
+  return out;
+}
+
+std::string Group(const TGroups& g, int code) {
+  for (const auto& [c, v] : g)
+    if (c == code) return v;
+  return std::string();
+}
+
+TEST(TableBlocks, SampleTableRegeneratedInItsStyleMatchesTheStoredBlock) {
+  // 2000/TS1.dxf: the table's cells give no heights or alignments of their
+  // own; its stored block ("*T8") shows them in the style "Standard". The
+  // table made again without that block puts its texts where the stored
+  // block has them.
+  const std::string file = (std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "2000" / "TS1.dxf").string();
+  std::map<std::string, TGroups> stored;  // by text: the MTEXTs owned by the table's block record (237)
+  for (const TGroups& g : ScanEntities(file, "MTEXT"))
+    if (Group(g, 330) == "237") stored[Group(g, 1)] = g;
+  ASSERT_EQ(stored.size(), 2u);
+  std::ifstream in(file, std::ios::binary);
+  TciDXFConverter conv;
+  LoadDXF(conv, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  TciDXFAcadTable* t = nullptr;
+  for (int i = 0; !t && i < conv.GetLayout(0)->GetPaperSpaceBlock()->GetCount(); ++i)
+    t = dynamic_cast<TciDXFAcadTable*>(conv.GetLayout(0)->GetPaperSpaceBlock()->GetEntity(i));
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->SetBlock(nullptr));
+  ASSERT_NE(GenerateTableBlock(t, &conv), nullptr);
+  std::map<std::string, TciDXFMText*> made;
+  for (int i = 0; i < t->GetBlock()->GetCount(); ++i)
+    if (auto* m = dynamic_cast<TciDXFMText*>(t->GetBlock()->GetEntity(i))) made[m->Text] = m;
+  ASSERT_EQ(made.size(), stored.size());
+  for (const auto& [text, g] : stored) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(made.count(text));
+    const TciDXFMText* m = made[text];
+    EXPECT_NEAR(m->Point.X, std::stod(Group(g, 10)), 1e-9);
+    EXPECT_NEAR(m->Point.Y, std::stod(Group(g, 20)), 1e-9);
+    EXPECT_NEAR(m->Height, std::stod(Group(g, 40)), 1e-9);
+    EXPECT_NEAR(m->Width, std::stod(Group(g, 41)), 1e-9);
+    EXPECT_EQ(m->Attach, std::stoi(Group(g, 71)));
   }
 }
 

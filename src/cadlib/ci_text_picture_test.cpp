@@ -95,6 +95,17 @@ TEST_F(TextPicture, MultiLineTextsBreakAtTheirWidth) {
   EXPECT_GT(wide.right - wide.left, 2 * (narrow.right - narrow.left));
 }
 
+TEST_F(TextPicture, UnderlineSwitchesOfAPlainTextDrawTheLine) {
+  const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
+  const Ink plain = Render(Drawing(style, "0 TEXT 10 5 20 -20 40 10 1 TTTT"));
+  const Ink underlined = Render(Drawing(style, "0 TEXT 10 5 20 -20 40 10 1 %%uTTTT%%u"));
+  ASSERT_GT(plain.count, 0);
+  // The same letters and a line under them, as wide as they are.
+  EXPECT_GT(underlined.count, plain.count + (plain.right - plain.left) / 2);
+  EXPECT_GT(underlined.bottom, plain.bottom);
+  EXPECT_NEAR(underlined.right - underlined.left, plain.right - plain.left, 10);
+}
+
 TEST_F(TextPicture, ShapesComeFromTheShapeFilesOfShapeStyles) {
   const std::string styles = "0 STYLE 2 STANDARD 70 0 3 simplex.shx 0 STYLE 2 SHAPES 70 1 3 ciShapes.shx";
   if (!fs::exists(kFonts / "ciShapes.shx")) GTEST_SKIP() << "no shipped shape file";

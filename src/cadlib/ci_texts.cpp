@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "cadlib/ci_mtext.h"
@@ -39,6 +41,30 @@ void Grow(TFRect& box, const TFPoint& p) {
   box.Top = std::max(box.Top, p.Y);
   box.Z1 = std::min(box.Z1, p.Z);
   box.Z2 = std::max(box.Z2, p.Z);
+}
+
+// Every odd occurrence of `code` (three characters, any case) becomes
+// `odd`, every even one `even`.
+std::string Alternate(const std::string& s, const char* code, const char* odd, const char* even) {
+  std::string out;
+  bool on = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (i + 2 < s.size() && s[i] == code[0] && s[i + 1] == code[1] &&
+        (s[i + 2] == code[2] || s[i + 2] == char(code[2] - 'a' + 'A'))) {
+      on = !on;
+      out += on ? odd : even;
+      i += 2;
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
 }
 
 TFPoint KeptExtrusion(const TFPoint& e) {
@@ -84,8 +110,48 @@ TFRect TciDXFText::GetBox() const {
   return box;
 }
 
+bool TciDXFText::NeedsMText(const std::string& shown) {
+  for (std::size_t i = 0; i + 2 < shown.size(); ++i)
+    if (shown[i] == '%' && shown[i + 1] == '%' && std::strchr("uUoO", shown[i + 2]) && shown[i + 2] != 0)
+      return true;
+  return false;
+}
+
+std::unique_ptr<TciDXFMText> TciDXFText::ToMText(const std::string& shown) const {
+  if (!NeedsMText(shown)) return nullptr;
+  auto m = std::make_unique<TciDXFMText>();
+  m->SetConverter(GetConverter());
+  m->StyleName = style_ ? style_->GetName() : StyleName;
+  m->SetExtrusion(extrusion_);
+  m->Point = World(Point, extrusion_);
+  // Backward and upside down is half a turn.
+  double angle = Rotation;
+  if ((Generation & 6) == 6) angle += angle > 180 ? -180 : 180;
+  m->Rotation = angle;
+  m->Height = Height;
+  m->Attach = 10;
+  std::string prefix;
+  const double styleScale = style_ && style_->WidthFactor > 0 ? style_->WidthFactor : 1;
+  if (XScale != 0 && std::fabs(XScale - styleScale) > 1e-9) prefix += "\\W" + Number(XScale) + ";";
+  const double styleOblique = style_ ? style_->ObliqueAngle : 0;
+  if (std::fabs(Oblique - styleOblique) > 1e-9) prefix += "\\Q" + Number(Oblique) + ";";
+  m->Text = prefix + Alternate(Alternate(shown, "%%u", "\\L", "\\l"), "%%o", "\\O", "\\o");
+  m->SetColorCAD(GetColorCAD());
+  m->SetLayer(GetLayer());
+  m->SetLineWeight(GetLineWeight());
+  return m;
+}
+
 void TciDXFText::Measure(const TciMTextFormat& format, const TciRunMeasurer& measure) {
   measured_ = false;
+  if (auto inner = ToMText(Text); inner && Height > 0 && measure) {
+    TciMTextFormat base = format;
+    base.Height = Height;
+    inner->Layout(base, measure);
+    box_ = inner->GetBox();
+    measured_ = true;
+    return;
+  }
   if (Text.empty() || !(Height > 0) || !measure) return;
   const TciRunMetrics m = measure(format, Text);
   const double xs = XScale != 0 ? XScale : 1;
@@ -208,6 +274,7 @@ void TciDXFMText::Layout(const TciMTextFormat& base, const TciRunMeasurer& measu
   TciMTextLayoutParams p;
   p.Width = Width;
   p.Attach = Attach;
+  p.Height = Height;
   p.LineSpacing = LineSpacing;
   layout_ = LayoutMText(TciMTextParser().Parse(Text, base), p, measure ? measure : TciRunMeasurer(EstimateRunMetrics));
   laidOut_ = true;

@@ -3,6 +3,7 @@
 // definitions and attributes, multi-line texts (MTEXT) with their lines of
 // plain text, and dimensions (an insert of the dimension's own block).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace cadlib {
 
 class TciDXFStyle;
+class TciDXFMText;
 
 /// A single-line text: its start point (`Point`), second alignment point,
 /// height, rotation, width factor, oblique angle, alignment and style.
@@ -40,6 +42,9 @@ class TciDXFText : public TciDXFCustomVertex {
   void SetExtrusion(const TFPoint& e);
   /// The style a reader names; linked by `Link` (STANDARD when missing).
   std::string StyleName;
+  /// The extension dictionary a reader names, and the field whose value
+  /// the text shows (found through that dictionary's "ACAD_FIELD" entry).
+  uint64_t ExtDictHandle = 0, FieldHandle = 0;
   TciDXFStyle* GetStyle() const { return style_; }
   void SetStyle(TciDXFStyle* s);
   /// The measured box (see `Measure`); before measuring, the start point
@@ -51,6 +56,19 @@ class TciDXFText : public TciDXFCustomVertex {
   /// the rotation and the plane. An empty text keeps its point box.
   void Measure(const TciMTextFormat& format, const TciRunMeasurer& measure);
   bool IsMeasured() const { return measured_; }
+  /// True when `shown` (the text's value, or the tag a definition shows)
+  /// holds an under- or overline switch ("%%U", "%%O", any case): such a
+  /// text is laid out as a multi-line text.
+  static bool NeedsMText(const std::string& shown);
+  /// The multi-line text standing for this text when it shows `shown`
+  /// (null when `NeedsMText` is false): at the text's point in world
+  /// coordinates, in its plane, turned by its rotation (a backward and
+  /// upside-down text by half a turn more), its height, style, colour,
+  /// layer and line weight, attachment 10 (left; the point half the
+  /// height below the block's middle); "%%u" switches become "\L" and "\l" in turn, "%%o" "\O"
+  /// and "\o", and a width factor or oblique angle other than the
+  /// style's goes in front as "\W" and "\Q".
+  std::unique_ptr<TciDXFMText> ToMText(const std::string& shown) const;
   void Link(TciDXFConverter* conv) override;
   void RemoveReferenceNotification(TciDXFEntity* gone) override;
   ~TciDXFText() override;
@@ -99,6 +117,8 @@ class TciDXFMText : public TciDXFCustomVertex {
   double LineSpacing = 1;
   std::string Text;
   std::string StyleName;
+  /// As for single-line texts: the extension dictionary and the field.
+  uint64_t ExtDictHandle = 0, FieldHandle = 0;
   TFPoint GetExtrusion() const { return extrusion_; }
   void SetExtrusion(const TFPoint& e);
   /// The direction of the text's base line in degrees, in its own plane.

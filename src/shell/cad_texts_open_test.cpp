@@ -75,6 +75,36 @@ TEST_F(CadTextsOpenTest, DxfRescueReadBreaksAMultiLineTextAtItsWidthAndDrawsShap
   EXPECT_EQ(doc->ElementString(e[4]->Str1), "AAAA\r\nBBBB\r\nCCCC");
 }
 
+TEST_F(CadTextsOpenTest, DxfRescueReadShowsTheFieldOfAMultiLineText) {
+  // The text stored in the MTEXT is older than its field: the field named
+  // by its extension dictionary shows the cached value of its child.
+  const std::string path = Path("field.dxf");
+  std::ofstream(path, std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n0\nMTEXT\n5\n20\n102\n{ACAD_XDICTIONARY\n360\n21\n102\n}\n8\n0\n"
+         "100\nAcDbMText\n10\n0\n20\n0\n40\n2.5\n1\nPage 1\n0\nENDSEC\n"
+         "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n"
+         "0\nDICTIONARY\n5\n21\n330\n20\n100\nAcDbDictionary\n3\nACAD_FIELD\n360\n22\n"
+         "0\nDICTIONARY\n5\n22\n330\n21\n100\nAcDbDictionary\n3\nTEXT\n360\n23\n"
+         "0\nFIELD\n5\n23\n330\n22\n100\nAcDbField\n1\n_text\n2\nPage %<\\_FldIdx 0>%\n90\n1\n360\n24\n"
+         "0\nFIELD\n5\n24\n330\n23\n100\nAcDbField\n1\nAcSm\n2\n\\AcSm Sheet.Number\n"
+         "7\nACFD_FIELD_VALUE\n301\n12\n0\nENDSEC\n0\nEOF\n";
+  // Read through the CAD library (the rescue read of DXF files).
+  responder().QueueDialogText(path);
+  platform::DialogAnswer chooser;
+  chooser.result = 100;
+  responder().QueueDialog(chooser);
+  auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
+  ASSERT_NE(rescue, nullptr);
+  rescue->Click();
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(responder().shown.empty());
+  std::vector<std::string> texts;
+  for (const tgDrawBase* x : Live(*doc))
+    if (x->Kind == EK_TEXT || x->Kind == EK_MULTI_TEXT) texts.push_back(doc->ElementString(x->Str1));
+  EXPECT_EQ(texts, std::vector<std::string>{"Page 12"});
+}
+
 TEST_F(CadTextsOpenTest, FileOpenOfADwgBringsItsToleranceFrame) {
   // The Leader drawing of 2010 holds a tolerance of a symbol cell and a
   // cell "1" ("{\Fgdt;j}%%v1%%v%%v%%v%%v").
