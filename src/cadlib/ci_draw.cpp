@@ -21,6 +21,7 @@
 #include "cadlib/ci_selection.h"
 #include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_splines.h"
+#include "cadlib/ci_style_fills.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_text_measure.h"
 #include "cadlib/ci_texts.h"
@@ -511,7 +512,7 @@ class Drawer {
       if (!pic_.DimensionsVisible && e->GetEntType() == ekDimension) return 0;
       // A whole insert outside the device is passed over.
       if (!Visible(e->GetBox())) return 0;
-      if (snapping_) SnapPoints(e);
+      if (snapping_ && !tiling_) SnapPoints(e);
       return 1;
     }
     if (!Visible(e->GetBox())) return 0;
@@ -528,14 +529,15 @@ class Drawer {
     }
     dev_.SetPen(pixel_, width);
     dev_.SetBrush(pixel_);
-    if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_) pic_.SelectionMatrix->AddElement(e, teEntity);
+    if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_ && !tiling_) pic_.SelectionMatrix->AddElement(e, teEntity);
     SetPattern(e);
     try {
       DrawEntity(e);
-      if (snapping_) SnapPoints(e);
+      if (snapping_ && !tiling_) SnapPoints(e);
     } catch (const std::exception&) {
       // An entity that cannot be drawn leaves the rest of the picture.
     }
+    if (tiling_) return 0;
     ++drawn;
     if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(e, rec_);
     return 0;
@@ -1109,6 +1111,11 @@ class Drawer {
     // The walk composed the area's own plane into the record: its loops
     // and strokes are object X/Y.
     const bool multi = area->GetEntType() == ekMPolygon;
+    if (auto* f = dynamic_cast<TciCADFill*>(area); f && f->GetStyleFill()) {
+      if (pic_.FillAreas && pic_.DrawMode == dmNormal) DrawCADFill(f);
+      else Loops(area, pic_.FillAreas);
+      return;
+    }
     if (auto* h = dynamic_cast<TciCADHatch*>(area); h && !area->GetSolidFill()) {
       HatchFill(h);
       // A multi-polygon keeps its outline in its own colour.
@@ -1282,6 +1289,222 @@ class Drawer {
         if (p != kMarker || keep[k] == kMarker) continue;
         p = paint(x, y, keep[k]);
       }
+  }
+
+  // ---- style fills ----
+
+  // A stop colour as a device pixel: the special codes take the entity's
+  // colour.
+  uint32_t StopPixel(int32_t code) const {
+    const uint32_t c = uint32_t(code);
+    if (c == clCADByLayer || c == clCADByBlock || c == clCADForeground) return pixel_;
+    return WinColorToPixel(c & 0xFFFFFF);
+  }
+
+  // The colour at a fraction of the stops (positions as fractions,
+  // ascending): the ends pad, between two stops a linear blend.
+  static uint32_t StopsAt(const std::vector<double>& pos, const std::vector<uint32_t>& col, double t) {
+    if (t <= pos.front()) return col.front();
+    if (t >= pos.back()) return col.back();
+    std::size_t i = 1;
+    while (i < pos.size() && pos[i] < t) ++i;
+    const double span = pos[i] - pos[i - 1];
+    const double f = span > 0 ? (t - pos[i - 1]) / span : 1;
+    auto mix = [&](int shift) {
+      const double a = (col[i - 1] >> shift) & 0xFF, b = (col[i] >> shift) & 0xFF;
+      return uint32_t(std::lround(a + (b - a) * f)) << shift;
+    };
+    return 0xFF000000u | mix(16) | mix(8) | mix(0);
+  }
+
+  // An area painted by its style: a multi-stop gradient (linear or
+  // radial) or a tiled pattern of entities, inside the area's loops.
+  void DrawCADFill(TciCADFill* f) {
+    std::vector<TciDevPoint> all;
+    std::vector<int> counts;
+    AreaPixels(f, all, counts);
+    if (all.empty()) return;
+    // B: the area's box on the device (the loops are the fill's own
+    // coordinates; the walk's matrix holds the fill's plane).
+    TFRect box = BadRect();
+    for (int i = 0; i < f->PolygonCount(); ++i)
+      for (int j = 0; f->Polygon(i) && j < f->Polygon(i)->Count(); ++j) {
+        const TF2DPoint q = f->Polygon(i)->GetItem(j);
+        box = modeltext::Union(box, modeltext::PointBox({q.X, q.Y, 0}));
+      }
+    double bl = 1e300, bt = 1e300, br = -1e300, bb = -1e300;
+    for (const TciDevPoint& q : {xf_(box.Left, box.Top), xf_(box.Right, box.Top), xf_(box.Left, box.Bottom),
+                                 xf_(box.Right, box.Bottom)})
+      bl = std::min(bl, q.X), bt = std::min(bt, q.Y), br = std::max(br, q.X), bb = std::max(bb, q.Y);
+    if (!(bl <= br && bt <= bb) || !std::isfinite(bl + bt + br + bb)) return;
+    bl = std::ceil(bl), bt = std::ceil(bt), br = std::ceil(br), bb = std::ceil(bb);
+    TciCADStyleFill* style = f->GetStyleFill();
+    if (auto* p = dynamic_cast<TciCADStylePattern*>(style)) {
+      TilePattern(p, box, all, counts);
+      return;
+    }
+    auto* g = dynamic_cast<TciCADStyleGradient*>(style);
+    if (!g || !g->HasStops()) return;
+    // The stops in their own order, positions as fractions.
+    std::vector<double> pos;
+    std::vector<uint32_t> col;
+    for (int i = 0; i < g->GetStopsCount(); ++i) {
+      pos.push_back(g->GetStopPosition(i) * 0.01);
+      col.push_back(StopPixel(g->GetStopColor(i)));
+    }
+    const bool boxUnits = g->GetUnits() == sfObjectBoundingBox;
+    const double bw = br - bl, bh = bb - bt;
+    const TFMatrix m = g->GetTransform();
+    auto toPixel = [&](const TFPoint& p) -> TciDevPoint {
+      if (boxUnits) return {std::round(bw / 100 * p.X + bl), std::round(bh / 100 * p.Y + bt)};
+      return xf_(FPointXMat(p, m));
+    };
+    if (g->GetLinear()) {
+      const TciDevPoint p1 = toPixel(g->GetPoint1()), p2 = toPixel(g->GetPoint2());
+      const double dx = p2.X - p1.X, dy = p2.Y - p1.Y, d2 = dx * dx + dy * dy;
+      if (std::lround(p1.X) == std::lround(p2.X) && std::lround(p1.Y) == std::lround(p2.Y)) {
+        const uint32_t first = col.front();
+        PaintArea(all, counts, [first](int, int, uint32_t) { return first; });
+        return;
+      }
+      PaintArea(all, counts, [&](int x, int y, uint32_t) {
+        return StopsAt(pos, col, ((x + 0.5 - p1.X) * dx + (y + 0.5 - p1.Y) * dy) / d2);
+      });
+      return;
+    }
+    // Radial: an ellipse round the centre; the colours run from the
+    // focus (the first stop) out to the ellipse (the last), which also
+    // takes everything beyond it.
+    TciDevPoint c = toPixel(g->GetPoint1());
+    const TciDevPoint focus = toPixel(g->GetPoint2());
+    double rx, ry;
+    if (boxUnits) {
+      rx = std::ceil(g->GetV4() * bw / 100);
+      ry = bw != bh ? std::ceil(g->GetV4() * bh / 100) : rx;
+    } else {
+      const TFPoint o = g->GetPoint1();
+      const double r = g->GetV4();
+      double l = 1e300, t = 1e300, rr = -1e300, b = -1e300;
+      for (const TFPoint& q : {TFPoint{o.X + r, o.Y, 0}, TFPoint{o.X, o.Y + r, 0}, TFPoint{o.X - r, o.Y, 0},
+                               TFPoint{o.X, o.Y - r, 0}}) {
+        const TciDevPoint d = toPixel(q);
+        l = std::min(l, d.X), t = std::min(t, d.Y), rr = std::max(rr, d.X), b = std::max(b, d.Y);
+      }
+      c = {(l + rr) / 2, (t + b) / 2};
+      rx = (rr - l) / 2, ry = (b - t) / 2;
+    }
+    if (!(rx > 0 && ry > 0)) {
+      const uint32_t last = col.back();
+      PaintArea(all, counts, [last](int, int, uint32_t) { return last; });
+      return;
+    }
+    // The focus in the unit circle of the ellipse; a focus outside it
+    // is taken to its edge.
+    double fx = (focus.X - c.X) / rx, fy = (focus.Y - c.Y) / ry;
+    if (const double fl = std::hypot(fx, fy); fl > 0.999) fx *= 0.999 / fl, fy *= 0.999 / fl;
+    PaintArea(all, counts, [&](int x, int y, uint32_t) {
+      const double px = (x + 0.5 - c.X) / rx, py = (y + 0.5 - c.Y) / ry;
+      if (px * px + py * py >= 1) return col.back();
+      // The ray from the focus through the pixel meets the circle at
+      // focus + t (pixel - focus); the pixel lies at 1 / t of the way.
+      const double dx = px - fx, dy = py - fy;
+      const double a = dx * dx + dy * dy;
+      if (a <= 0) return col.front();
+      const double bq = 2 * (fx * dx + fy * dy), cq = fx * fx + fy * fy - 1;
+      const double t = (-bq + std::sqrt(std::max(0.0, bq * bq - 4 * a * cq))) / (2 * a);
+      return StopsAt(pos, col, t > 0 ? 1 / t : 1);
+    });
+  }
+
+  // Pattern tiles walked over the area's box from the grid's origin, each
+  // the pattern's entities scaled from their container box onto the tile,
+  // kept inside the area.
+  void TilePattern(TciCADStylePattern* p, TFRect box, const std::vector<TciDevPoint>& all,
+                   const std::vector<int>& counts) {
+    if (dev_.Measuring() || dev_.Pixels().empty()) {
+      dev_.PolyPolygon(all, counts, true);
+      return;
+    }
+    // Patterns whose entities fill with patterns go this deep.
+    if (tiling_ >= 4) return;
+    TFPoint o = p->GetPoint1(), s = p->GetSize();
+    if (p->GetUnits() == sfObjectBoundingBox) {
+      const double kx = (box.Right - box.Left) / 100, ky = (box.Top - box.Bottom) / 100;
+      // Percentages of the box from its left and top edges.
+      o = {box.Left + o.X * kx, box.Top - o.Y * ky, 0};
+      s = {s.X * kx, s.Y * ky, 0};
+    }
+    if (!(s.X > 0 && s.Y > 0) || !std::isfinite(s.X + s.Y + o.X + o.Y)) return;
+    const double x0 = o.X + s.X * std::floor((box.Left - o.X) / s.X);
+    const double y0 = o.Y + s.Y * std::floor((box.Top - o.Y) / s.Y);
+    box.Left = std::min(box.Left, o.X), box.Right = std::max(box.Right, o.X);
+    box.Bottom = std::min(box.Bottom, o.Y), box.Top = std::max(box.Top, o.Y);
+    const double cols = std::ceil((box.Right - box.Left) / s.X), rows = std::ceil((box.Top - box.Bottom) / s.Y);
+    // A pattern too fine for its area is not drawn tile by tile.
+    if (!((cols + 1) * (rows + 1) <= 40000)) return;
+    TFRect cb = p->GetContainerBox();
+    if (IsBadRect(cb)) return;
+    const double cw = cb.Right - cb.Left, ch = cb.Top - cb.Bottom;
+    TFMatrix scale = cnstIdentityMat;
+    scale.M[0][0] = cw > 0 ? s.X / cw : 1;
+    scale.M[1][1] = ch > 0 ? s.Y / ch : 1;
+    scale.M[3][0] = -cb.Left * scale.M[0][0];
+    scale.M[3][1] = -cb.Bottom * scale.M[1][1];
+    // The tiles are drawn over the area's pixels, then everything outside
+    // the area gets back what lay there.
+    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+    for (const TciDevPoint& q : all) l = std::min(l, q.X), t = std::min(t, q.Y), r = std::max(r, q.X), b = std::max(b, q.Y);
+    const int px0 = std::max(dev_.ClipLeft(), int(std::floor(std::max(l, -1e9)))),
+              px1 = std::min(dev_.ClipRight(), int(std::ceil(std::min(r, 1e9))));
+    const int py0 = std::max(dev_.ClipTop(), int(std::floor(std::max(t, -1e9)))),
+              py1 = std::min(dev_.ClipBottom(), int(std::ceil(std::min(b, 1e9))));
+    if (px0 > px1 || py0 > py1) return;
+    const int w = dev_.Width();
+    std::vector<uint32_t>& px = dev_.Pixels();
+    std::vector<uint32_t> before;
+    for (int y = py0; y <= py1; ++y)
+      before.insert(before.end(), px.begin() + (long(y) * w + px0), px.begin() + (long(y) * w + px1 + 1));
+    const TciCADIterate saved = rec_;
+    const Xf savedXf = xf_;
+    const uint32_t savedPixel = pixel_;
+    const std::array<int, 4> clip{dev_.ClipLeft(), dev_.ClipTop(), dev_.ClipRight(), dev_.ClipBottom()};
+    const double cull[4] = {cl_, ct_, cr_, cb_};
+    dev_.SetSelection(nullptr);
+    dev_.SetClip(px0, py0, px1, py1);
+    cl_ = px0 - 2, ct_ = py0 - 2, cr_ = px1 + 2, cb_ = py1 + 2;
+    ++tiling_;
+    struct Back {
+      Drawer& d;
+      ~Back() { --d.tiling_; }
+    } back{*this};
+    for (int row = 0; row <= int(rows); ++row)
+      for (int column = 0; column <= int(cols); ++column) {
+        TFMatrix move = cnstIdentityMat;
+        move.M[3][0] = x0 + column * s.X;
+        move.M[3][1] = y0 - row * s.Y;
+        rec_ = saved;
+        rec_.Matrix = Compose(Compose(scale, move), saved.Matrix);
+        p->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); },
+                   [this](TciDXFEntity* e) { return Finish(e); });
+      }
+    rec_ = saved;
+    xf_ = savedXf;
+    pixel_ = savedPixel;
+    dev_.SetPen(pixel_, 1);
+    dev_.SetBrush(pixel_);
+    dev_.SetClip(clip[0], clip[1], clip[2], clip[3]);
+    cl_ = cull[0], ct_ = cull[1], cr_ = cull[2], cb_ = cull[3];
+    std::vector<uint32_t> tiles;
+    for (int y = py0; y <= py1; ++y) {
+      const auto row = px.begin() + (long(y) * w + px0);
+      tiles.insert(tiles.end(), row, row + (px1 - px0 + 1));
+      std::copy(before.begin() + long(y - py0) * (px1 - px0 + 1), before.begin() + long(y - py0 + 1) * (px1 - px0 + 1),
+                row);
+    }
+    if (!vp_) dev_.SetSelection(pic_.SelectionMatrix);
+    PaintArea(all, counts, [&](int x, int y, uint32_t) {
+      return tiles[std::size_t(y - py0) * std::size_t(px1 - px0 + 1) + std::size_t(x - px0)];
+    });
   }
 
   // Sutherland-Hodgman against the half plane x*ux + y*uy >= t (or <= t).
@@ -1700,6 +1923,7 @@ class Drawer {
   std::array<int, 4> saved_{};
   double savedCull_[4] = {0, 0, 0, 0};
   TFMatrix view_;
+  int tiling_ = 0;  // depth of pattern tiles being drawn (nothing of them is recorded)
   bool snapOnly_;  // only the snap points are recorded, nothing drawn
   bool snapping_;  // the snap mask asks for points
   TciCADIterate rec_;
