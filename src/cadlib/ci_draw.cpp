@@ -9,6 +9,7 @@
 #include "cadlib/ci_angles.h"
 #include "cadlib/ci_circles.h"
 #include "cadlib/ci_colors.h"
+#include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_flat_entities.h"
 #include "cadlib/ci_hatches.h"
@@ -2020,12 +2021,98 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   else snap_->Clear();
   LastSnapPoint = {1.7e308, 1.7e308, 0};
   if (!conv_ || !layout_) return;
+  if (ShowPlotSetting && (layout_ != conv_->GetLayout(0) || ShowPlotForModel)) DrawPaperSpace(device);
   device.SetSelection(SelectionMatrix);
   Drawer d(*this, device, conv_);
   d.Run(layout_);
   drawn_ = d.drawn;
   device.ResetClip();
   device.SetSelection(nullptr);
+}
+
+namespace {
+
+// A device polyline drawn in runs of `on` pixels with gaps of `off`.
+void DashedPolyline(TciRasterDevice& dev, const std::vector<TciDevPoint>& pts, double on, double off) {
+  double phase = 0;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const TciDevPoint a = pts[i - 1], b = pts[i];
+    const double len = std::hypot(b.X - a.X, b.Y - a.Y);
+    if (!(len > 0) || !std::isfinite(len)) continue;
+    // Edges of millions of pixels are not walked dash by dash.
+    if (len / (on + off) > 1e5) {
+      dev.Line(a.X, a.Y, b.X, b.Y);
+      continue;
+    }
+    const double ux = (b.X - a.X) / len, uy = (b.Y - a.Y) / len;
+    double at = 0;
+    while (at < len) {
+      const double cycle = std::fmod(phase + at, on + off);
+      const bool inDash = cycle < on;
+      const double step = std::min(len - at, inDash ? on - cycle : on + off - cycle);
+      if (inDash) dev.Line(a.X + ux * at, a.Y + uy * at, a.X + ux * (at + step), a.Y + uy * (at + step));
+      at += step;
+    }
+    phase = std::fmod(phase + len, on + off);
+  }
+}
+
+}  // namespace
+
+void TciCADPicture::DrawPaperSpace(TciRasterDevice& device) {
+  if (!layout_) return;
+  TciDXFPlotSettings* ps = layout_->GetPlotSettings();
+  if (!ps) return;
+  const TFMatrix m = Compose(GetRealImageMatrix(), View.Matrix());
+  auto corners = [&m](const TciPointPair& r) {
+    std::vector<TciDevPoint> pts;
+    for (const TFPoint& p : {TFPoint{r.First.X, r.First.Y, 0}, TFPoint{r.Second.X, r.First.Y, 0},
+                             TFPoint{r.Second.X, r.Second.Y, 0}, TFPoint{r.First.X, r.Second.Y, 0},
+                             TFPoint{r.First.X, r.First.Y, 0}}) {
+      const TFPoint q = FPointXMat(p, m);
+      pts.push_back({q.X, q.Y});
+    }
+    return pts;
+  };
+  auto finite = [](const std::vector<TciDevPoint>& pts) {
+    for (const TciDevPoint& p : pts)
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return false;
+    return true;
+  };
+  const TciPointPair paperArea = ps->GetPaperArea(), frameArea = ps->GetPlotFrameArea();
+  const std::vector<TciDevPoint> paper = corners(paperArea), frame = corners(frameArea),
+                                 margins = corners(ps->GetMagrinsArea());
+  if (!finite(paper) || !finite(frame) || !finite(margins)) return;
+  TciSelectionMatrix* sel = device.Selection();
+  device.SetSelection(nullptr);
+  const uint32_t edge = WinColorToPixel(ContrastColor());
+  auto fillPaper = [&] {
+    device.SetBrush(WinColorToPixel(BackgroundColor));
+    device.Polygon(paper.data(), 4, true);
+    device.SetPen(edge, 1);
+    device.Polyline(paper);
+  };
+  fillPaper();
+  const bool window = ps->GetPlotData().PlotType == ptWindowSpecified;
+  if (window && ShowPlotFrame) {
+    device.SetBrush(WinColorToPixel(PlotWindowAreaColor));
+    device.Polygon(frame.data(), 4, true);
+    device.SetPen(WinColorToPixel(0xA0A0A0), 1);
+    DashedPolyline(device, frame, 1, 2);
+  }
+  if (window) {
+    // The paper strictly inside the plot window shows over it.
+    const double fl = std::min(frameArea.First.X, frameArea.Second.X), fr = std::max(frameArea.First.X, frameArea.Second.X);
+    const double fb = std::min(frameArea.First.Y, frameArea.Second.Y), ft = std::max(frameArea.First.Y, frameArea.Second.Y);
+    const double pl = std::min(paperArea.First.X, paperArea.Second.X), pr = std::max(paperArea.First.X, paperArea.Second.X);
+    const double pb = std::min(paperArea.First.Y, paperArea.Second.Y), pt = std::max(paperArea.First.Y, paperArea.Second.Y);
+    if (pl > fl && pr < fr && pb > fb && pt < ft) fillPaper();
+  }
+  if (ShowPlotMargins) {
+    device.SetPen(WinColorToPixel((BackgroundColor & 0xFFFFFF) != 0 ? 0x000000 : 0xFFFFFF), 1);
+    DashedPolyline(device, margins, 6, 3);
+  }
+  device.SetSelection(sel);
 }
 
 TFRect TciCADPicture::MeasureLayout() {

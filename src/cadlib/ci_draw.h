@@ -170,6 +170,21 @@ class TciCADPicture {
   bool GetExternalFiles(std::vector<std::string>* list, uint32_t modes) const;
   bool ShowImages = true;
   bool FillAreas = true;
+
+  // The page of a layout (its page set-up): shown under the drawing when
+  // `ShowPlotSetting` is on, for paper layouts always and for the model
+  // with `ShowPlotForModel`.
+  bool ShowPlotSetting = false;
+  bool ShowPlotForModel = false;
+  /// The plot window of a page set-up plotting a window.
+  bool ShowPlotFrame = false;
+  bool ShowPlotMargins = false;
+  uint32_t PlotWindowAreaColor = 0xE1E1E1;  ///< Windows colour
+  /// Paints the current layout's paper (in the background colour, its
+  /// edge in the contrast colour), the plot window (filled, dotted
+  /// edge; the paper again over it when the paper lies inside it) and
+  /// the margins (dashed) under the view.
+  void DrawPaperSpace(TciRasterDevice& device);
   /// The SHX fonts texts are drawn with (not owned); without a list texts
   /// are drawn as their frames. Setting them measures the extents again.
   TciSHXFontList* Fonts() const { return fonts_; }
