@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 
@@ -207,12 +209,85 @@ TciCADPicture::TciCADPicture(TciDXFConverter* conv) : TciCADPicture() { SetConve
 TciCADPicture::TciCADPicture(const TciCADImage& image, TciSHXFontList* fonts) : TciCADPicture() {
   fonts_ = fonts;
   conv_ = image.Converter();
+  FileName = image.FileName;
   // Texts measured in their own fonts give the extents their true size.
   if (fonts) MeasureTexts(conv_, fonts);
   SetCurrentLayout(image.CurrentLayout());
 }
 
+// The drawings read for external references, by their files (canonical
+// paths): nil for a file that could not be read.
+struct TciCADPicture::TXRefs {
+  std::map<std::string, std::unique_ptr<TciCADImage>> images;
+  std::map<std::string, TciDXFConverter*> byFile;
+  std::map<const TciDXFConverter*, std::string> fileOf;
+};
+
 TciCADPicture::~TciCADPicture() = default;
+
+namespace {
+
+std::string CanonicalFile(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path p = fs::weakly_canonical(fs::path(name), ec);
+  return ec ? std::string() : p.string();
+}
+
+// Whether the file may be read as a drawing: a regular file (after its
+// links) named ".dxf" or ".dwg".
+bool IsDrawingFile(const std::filesystem::path& p) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(p, ec) || ec) return false;
+  const std::string ext = Upper(p.extension().string());
+  return ext == ".DXF" || ext == ".DWG";
+}
+
+}  // namespace
+
+std::string TciCADPicture::XRefFile(const TciDXFConverter* conv) const {
+  if (conv == conv_) return FileName.empty() ? std::string() : CanonicalFile(FileName);
+  if (!xrefs_) return {};
+  auto it = xrefs_->fileOf.find(conv);
+  return it == xrefs_->fileOf.end() ? std::string() : it->second;
+}
+
+TciDXFConverter* TciCADPicture::XRefConverter(const TciDXFBlock* block, const TciDXFConverter* owner) const {
+  namespace fs = std::filesystem;
+  if (!block || !block->IsBlockByXRef() || block->XrefPath.empty()) return nullptr;
+  const std::string ownerFile = XRefFile(owner);
+  if (ownerFile.empty()) return nullptr;
+  if (!xrefs_) xrefs_ = std::make_unique<TXRefs>();
+  if (owner == conv_) xrefs_->byFile.emplace(ownerFile, conv_);
+  std::string named = block->XrefPath;
+  std::replace(named.begin(), named.end(), '\\', '/');
+  const fs::path folder = fs::path(ownerFile).parent_path();
+  fs::path candidate = fs::path(named);
+  // A path with a drive letter means nothing here.
+  const bool drive = named.size() > 1 && named[1] == ':';
+  if (drive || candidate.is_relative()) candidate = folder / (drive ? fs::path(named.substr(2)).relative_path() : candidate);
+  if (!IsDrawingFile(candidate)) candidate = folder / fs::path(named).filename();
+  if (!IsDrawingFile(candidate)) return nullptr;
+  const std::string file = CanonicalFile(candidate.string());
+  if (file.empty()) return nullptr;
+  auto known = xrefs_->byFile.find(file);
+  if (known != xrefs_->byFile.end()) return known->second;
+  TciDXFConverter* conv = nullptr;
+  try {
+    std::unique_ptr<TciCADImage> image = CreateCADImageFor(file);
+    image->LoadFromFile(file);
+    conv = image->Converter();
+    if (conv) {
+      if (fonts_) MeasureTexts(conv, fonts_);
+      xrefs_->fileOf[conv] = file;
+      xrefs_->images[file] = std::move(image);
+    }
+  } catch (const std::exception&) {
+    conv = nullptr;  // unreadable: the block stays as it is
+  }
+  xrefs_->byFile[file] = conv;
+  return conv;
+}
 
 void TciCADPicture::SetConverter(TciDXFConverter* conv) {
   conv_ = conv;
@@ -511,6 +586,10 @@ class Drawer {
     xf_ = Xf::From(Compose(rec_.Matrix, view_));
     if (e->IsInsert()) {
       if (!pic_.DimensionsVisible && e->GetEntType() == ekDimension) return 0;
+      if (e->GetEntType() == ekInsert) {
+        auto* insert = static_cast<TciDXFInsert*>(e);
+        if (insert->GetBlock() && insert->GetBlock()->IsBlockByXRef() && DrawXRef(insert)) return 0;
+      }
       // A whole insert outside the device is passed over.
       if (!Visible(e->GetBox())) return 0;
       if (snapping_ && !tiling_) SnapPoints(e);
@@ -542,6 +621,59 @@ class Drawer {
     ++drawn;
     if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(e, rec_);
     return 0;
+  }
+
+  // ---- external references ----
+
+  // The model of the reference's drawing under the insert, the walk
+  // going on in that drawing. False when its file was not read (the block
+  // is then walked as the drawing keeps it).
+  bool DrawXRef(TciDXFInsert* insert) {
+    TciDXFConverter* xc = pic_.XRefConverter(insert->GetBlock(), conv_);
+    if (!xc) return false;
+    if (xrefFiles_.empty()) xrefFiles_.push_back(pic_.XRefFile(pic_.Converter()));
+    const std::string file = pic_.XRefFile(xc);
+    // A reference back to a drawing on the way here, or too deep: nothing.
+    if (xc == conv_ || int(xrefFiles_.size()) > TciCADPicture::cnstMaxXRefDepth ||
+        std::find(xrefFiles_.begin(), xrefFiles_.end(), file) != xrefFiles_.end())
+      return true;
+    TciDXFLayout* model = xc->LayoutsCount() > 0 ? xc->GetLayout(0) : nullptr;
+    TciDXFBlock* block = model ? model->GetPaperSpaceBlock() : nullptr;
+    if (!block) return true;
+    if (snapping_ && !tiling_) SnapPoints(insert);
+    const TciCADIterate saved = rec_;
+    TciDXFConverter* const host = conv_;
+    TciCADIterate* const savedParams = xc->Params;
+    const bool savedExpand = xc->ExpandInserts;
+    const TFMatrix m = insert->GetMatrix();
+    rec_.Matrix = FMatXMat(m, saved.Matrix);
+    rec_.XMat = FMatXMat(saved.XMat, m);
+    rec_.Rotated = IsRotatedFMat(rec_.Matrix, false) ? 1 : 0;
+    rec_.Insert = insert;
+    rec_.Color = insert->GetColor();
+    rec_.ScaleX = rec_.ScaleY = 0;
+    rec_.Lines = insert->GetLines();
+    xc->Params = &rec_;
+    xc->ExpandInserts = false;
+    conv_ = xc;
+    xrefFiles_.push_back(file);
+    struct Back {
+      Drawer& d;
+      TciDXFConverter* host;
+      TciDXFConverter* xc;
+      TciCADIterate* params;
+      bool expand;
+      const TciCADIterate& rec;
+      ~Back() {
+        d.xrefFiles_.pop_back();
+        d.conv_ = host;
+        xc->Params = params;
+        xc->ExpandInserts = expand;
+        d.rec_ = rec;
+      }
+    } back{*this, host, xc, savedParams, savedExpand, saved};
+    block->Iterate(xc, [this](TciDXFEntity* e) { return Entity(e); }, [this](TciDXFEntity* e) { return Finish(e); });
+    return true;
   }
 
   // ---- viewports ----
@@ -1924,7 +2056,8 @@ class Drawer {
   std::array<int, 4> saved_{};
   double savedCull_[4] = {0, 0, 0, 0};
   TFMatrix view_;
-  int tiling_ = 0;  // depth of pattern tiles being drawn (nothing of them is recorded)
+  int tiling_ = 0;
+  std::vector<std::string> xrefFiles_;  // the drawings being drawn, this picture's first  // depth of pattern tiles being drawn (nothing of them is recorded)
   bool snapOnly_;  // only the snap points are recorded, nothing drawn
   bool snapping_;  // the snap mask asks for points
   TciCADIterate rec_;
@@ -1976,10 +2109,28 @@ bool TciCADPicture::GetExternalFiles(std::vector<std::string>* list, uint32_t mo
   auto add = [&names](const std::string& name) {
     if (!name.empty()) names.emplace(Upper(name), name);
   };
-  if (conv_ && (modes & efAddImageDef) && conv_->Objects())
-    if (TciDXFEntity* defs = conv_->Objects()->FindEntByName("IMAGEDEFS"))
-      for (int i = 0; i < defs->GetCount(); ++i)
-        if (auto* d = dynamic_cast<TciDXFImageDef*>(defs->GetEntity(i))) add(d->FileName);
+  // Each drawing is visited once: a reference back to one being visited
+  // ends the walk there.
+  std::vector<const TciDXFConverter*> visited;
+  std::function<void(const TciDXFConverter*)> visit = [&](const TciDXFConverter* conv) {
+    if (!conv || std::find(visited.begin(), visited.end(), conv) != visited.end()) return;
+    visited.push_back(conv);
+    if (modes & efAddXRef)
+      if (TciDXFEntity* blocks = conv->Blocks())
+        for (int i = 0; i < blocks->GetCount(); ++i) {
+          auto* b = dynamic_cast<TciDXFBlock*>(blocks->GetEntity(i));
+          if (!b || !b->IsBlockByXRef() || b->XrefPath.empty()) continue;
+          TciDXFConverter* ref = XRefConverter(b, conv);
+          if (!(modes & efConvertXrefInFullPath)) add(b->XrefPath);
+          else if (ref) add(XRefFile(ref));
+          if (!(modes & efNoIterateChildren)) visit(ref);
+        }
+    if ((modes & efAddImageDef) && conv->Objects())
+      if (TciDXFEntity* defs = conv->Objects()->FindEntByName("IMAGEDEFS"))
+        for (int i = 0; i < defs->GetCount(); ++i)
+          if (auto* d = dynamic_cast<TciDXFImageDef*>(defs->GetEntity(i))) add(d->FileName);
+  };
+  visit(conv_);
   if (list)
     for (const auto& n : names) list->push_back(n.second);
   return !names.empty();

@@ -163,11 +163,30 @@ class TciCADPicture {
   /// The device rectangle covering the box's four corners (X/Y) under the
   /// rotation and the view.
   TRect GetRect(const TFRect& box) const;
-  /// The files the drawing refers to (image files with `efAddImageDef`),
+  /// The files the drawing refers to (image files with `efAddImageDef`,
+  /// external references with `efAddXRef`: their paths as the drawings
+  /// name them, or the files read for them with `efConvertXrefInFullPath`;
+  /// the references of references too unless `efNoIterateChildren`),
   /// sorted, case ignored, each once, appended to the list when given;
-  /// true when there is at least one. The drawing keeps no paths of its
-  /// external references, so `efAddXRef` adds none.
+  /// true when there is at least one.
   bool GetExternalFiles(std::vector<std::string>* list, uint32_t modes) const;
+
+  // External references: a block that is one is drawn from its file.
+  /// The file the drawing was read from; relative paths of its external
+  /// references start from its folder.
+  std::string FileName;
+  /// The drawing of an external-reference block of the drawing `owner`
+  /// (this picture's or one read for a reference): its file (the path as
+  /// named, relative to the owner's folder, else its bare name in that
+  /// folder) is read once when it is a regular ".dxf" or ".dwg" file.
+  /// Nil when there is no such file or it cannot be read: the block is
+  /// then drawn as the drawing keeps it.
+  TciDXFConverter* XRefConverter(const TciDXFBlock* block, const TciDXFConverter* owner) const;
+  /// The file a drawing of this picture was read from ("" when unknown).
+  std::string XRefFile(const TciDXFConverter* conv) const;
+  /// References inside references are drawn this deep; a reference back
+  /// to a drawing being drawn draws nothing.
+  static constexpr int cnstMaxXRefDepth = 8;
   bool ShowImages = true;
   bool FillAreas = true;
 
@@ -283,6 +302,8 @@ class TciCADPicture {
   uint32_t snapMask_ = 0;
   int8_t millimetres_ = -1;
   std::unique_ptr<TciSnapMatrix> snap_;
+  struct TXRefs;
+  mutable std::unique_ptr<TXRefs> xrefs_;
   int visibleW_ = 1, visibleH_ = 1;
 };
 

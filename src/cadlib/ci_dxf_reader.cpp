@@ -703,6 +703,7 @@ class TdxfBlock : public TdxfEntity {
     if (!attached || b->GetName().empty()) b->SetName(name);
     b->BasePoint = points[0];
     b->SetFlags(Int(70));
+    if (b->IsBlockByXRef()) b->XrefPath = Trim(strings[1]);
     hasChildren = true;
     // A block of the model takes its place among the space blocks; one of
     // the BLOCKS section is filed there once the section holds it.
@@ -2885,6 +2886,7 @@ void TciCADImage::LoadFromFile(const std::string& path) {
   if (!in) throw EInvalidGraphic("Cannot open file " + path);
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   LoadFromStream(data);
+  FileName = path;
 }
 
 void TciCADdxfImage::LoadFromStream(const std::string& data) {
