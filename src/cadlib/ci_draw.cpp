@@ -474,9 +474,14 @@ struct GradientShape {
   double ux = 1, uy = 0, lo = 0, span = 1;  // along a direction
   double cx = 0, cy = 0, radius = 1;         // round a centre
 
+  bool centred = true;
+  bool linear = false;
+
   static GradientShape Of(TciGradientType type, double degrees, double l, double t, double r, double b,
-                          const std::vector<TciDevPoint>& pts) {
+                          const std::vector<TciDevPoint>& pts, bool centred = true) {
     GradientShape s;
+    s.centred = centred;
+    s.linear = type == gtLinear;
     const double a = degrees * 3.14159265358979323846 / 180;
     switch (type) {
       case gtCurved:
@@ -497,10 +502,16 @@ struct GradientShape {
         const double mx = (l + r) / 2, my = (t + b) / 2, c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
         const double w = (r - l) * c + (b - t) * sn, h = (r - l) * sn + (b - t) * c;
         s.kind = kRound;
+        const double side = std::max(w, h);
         if (type == gtSpherical || type == gtInvSpherical) {
-          s.cx = mx, s.cy = my, s.radius = std::max(w, h) / 2;
+          // Off its centre: a fifth of the square's side in from its
+          // top-left corner.
+          s.cx = centred ? mx : mx - side / 2 + std::round(0.2 * side);
+          s.cy = centred ? my : my - side / 2 + std::round(0.2 * side);
+          s.radius = side / 2;
         } else {
-          s.cx = mx, s.cy = my + h / 2, s.radius = std::max(w, h);
+          // Off its centre: at the left end of the bottom edge.
+          s.cx = centred ? mx : mx - w / 2, s.cy = my + h / 2, s.radius = side;
         }
         if (!(s.radius > 0)) s.radius = 1;
         return s;
@@ -519,7 +530,12 @@ struct GradientShape {
   double Factor(double x, double y) const {
     if (kind == kRound) return 1 - std::hypot(x - cx, y - cy) / radius;
     const double f = (x * ux + y * uy - lo) / span;
-    return kind == kCylinder ? 1 - std::fabs(2 * f - 1) : f;
+    // Off its centre the blend turns at a fifth of the way: the cylinder's
+    // second colour there, the linear one half way between its colours.
+    const double turn = centred ? 0.5 : 0.2;
+    if (kind == kCylinder) return f <= turn ? f / turn : (1 - f) / (1 - turn);
+    if (linear && !centred) return f <= turn ? 0.5 * f / turn : 0.5 + 0.5 * (f - turn) / (1 - turn);
+    return f;
   }
 };
 
@@ -1366,8 +1382,7 @@ class Drawer {
   }
 
   // A two-colour gradient of the area's shape kind; inverted kinds swap
-  // the two colours. The drawing keeps no shift of its gradients: they are
-  // centred.
+  // the two colours. A shifted gradient is drawn off its centre.
   void GradientFill(TciCADGradientPolygon* g, const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {
     uint32_t c0 = ConvertColorCADToRGB(g->GetGradientColorCAD(0)) & 0xFFFFFF;
     uint32_t c1 = ConvertColorCADToRGB(g->GetGradientColorCAD(1)) & 0xFFFFFF;
@@ -1376,7 +1391,7 @@ class Drawer {
     double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
     for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
     if (!(l <= r && t <= b)) return;
-    const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts);
+    const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts, g->Unshifted);
     PaintArea(pts, counts, [&shape, c0, c1](int x, int y, uint32_t) {
       const double f = std::clamp(shape.Factor(x + 0.5, y + 0.5), 0.0, 1.0);
       auto mix = [&](int shift) {

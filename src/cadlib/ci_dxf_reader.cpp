@@ -1662,6 +1662,10 @@ class TdxfHatch : public TdxfEntity {
         if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity))
           g->SetGradientAngle(R().GetFloat() * 57.29577951308232);
         break;
+      case 461:
+        // A gradient moved off its centre.
+        if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity)) g->Unshifted = R().GetFloat() == 0;
+        break;
       case 470:
         if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity))
           g->SetGradientName(gradientOff ? std::string() : R().GetString());
