@@ -621,7 +621,10 @@ class Drawer {
     int width = 1;
     if (pic_.ShowLineWeight) {
       const double w = EntLineWeight(e, rec_.Insert);
-      if (w > 0) width = std::max(1, int(std::lround(w * pic_.LineWeightScale * pic_.PixelsPerMillimetre)));
+      const double px = w * pic_.LineWeightScale * pic_.PixelsPerMillimetre;
+      // A line of no weight (the default weights included) takes the
+      // null width.
+      width = px > 0 && std::lround(px) > 0 ? int(std::lround(std::min(px, 1e4))) : std::max(1, pic_.GetNullWidth());
     }
     dev_.SetPen(pixel_, width);
     dev_.SetBrush(pixel_);
@@ -2103,6 +2106,41 @@ TciDistanceUnits TciCADPicture::Measurement() const {
     default: return duNone;
   }
 }
+
+TFMatrix TciCADPicture::GetUCS() const {
+  TFMatrix m = cnstIdentityMat;
+  if (!conv_) return m;
+  const TciHeadVarStruct& v = conv_->HeadVars;
+  auto unit = [](TFPoint p, const TFPoint& fallback) {
+    const double l = std::sqrt(p.X * p.X + p.Y * p.Y + p.Z * p.Z);
+    if (!(l > 1e-12) || !std::isfinite(l)) return fallback;
+    return TFPoint{p.X / l, p.Y / l, p.Z / l};
+  };
+  const TFPoint x = unit(v.UCSXDir, {1, 0, 0});
+  TFPoint y = unit(v.UCSYDir, {0, 1, 0});
+  TFPoint z{x.Y * y.Z - x.Z * y.Y, x.Z * y.X - x.X * y.Z, x.X * y.Y - x.Y * y.X};
+  if (!(z.X * z.X + z.Y * z.Y + z.Z * z.Z > 1e-24)) {
+    // Parallel axes: the drawing's own ones.
+    return m;
+  }
+  z = unit(z, {0, 0, 1});
+  y = {z.Y * x.Z - z.Z * x.Y, z.Z * x.X - z.X * x.Z, z.X * x.Y - z.Y * x.X};
+  const TFPoint rows[4] = {x, y, z, v.UCSOrigin};
+  for (int i = 0; i < 4; ++i) m.M[i][0] = rows[i].X, m.M[i][1] = rows[i].Y, m.M[i][2] = rows[i].Z;
+  return m;
+}
+
+void TciCADPicture::TransformToUCS(TFPoint& p) const {
+  const TFMatrix u = GetUCS();
+  const TFPoint d{p.X - u.M[3][0], p.Y - u.M[3][1], p.Z - u.M[3][2]};
+  TFPoint r;
+  r.X = d.X * u.M[0][0] + d.Y * u.M[0][1] + d.Z * u.M[0][2];
+  r.Y = d.X * u.M[1][0] + d.Y * u.M[1][1] + d.Z * u.M[1][2];
+  r.Z = d.X * u.M[2][0] + d.Y * u.M[2][1] + d.Z * u.M[2][2];
+  p = r;
+}
+
+void TciCADPicture::TransformToWorldCS(TFPoint& p) const { p = FPointXMat(p, GetUCS()); }
 
 TRect TciCADPicture::GetRect(const TFRect& box) const {
   TRect r{2147483647, 2147483647, -2147483647, -2147483647};

@@ -8,6 +8,7 @@
 // 3D faces, points, raster images, OLE frames (their frame) and flat
 // entities. Inserts, dimensions and multilines are drawn through their
 // blocks; whole inserts outside the device are passed over.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -151,6 +152,21 @@ class TciCADPicture {
   double PixelsPerMillimetre = 96 / 25.4;
   /// Line weights are multiplied by it.
   double LineWeightScale = 1.0;
+
+  /// The pen width (pixels) of lines without a line weight of their own
+  /// (0: one pixel), kept as a number and read rounded.
+  void SetNullWidth(int width) { nullWidth_ = width; }
+  int GetNullWidth() const { return int(std::lround(nullWidth_)); }
+
+  // The user coordinate system of the drawing ($UCSORG, $UCSXDIR,
+  // $UCSYDIR; the layouts keep none of their own).
+  /// Rows: the X, Y and Z axes (unit vectors, Z = X x Y) and the origin.
+  TFMatrix GetUCS() const;
+  /// A world point into the user coordinates: its offset from the origin
+  /// along each axis.
+  void TransformToUCS(TFPoint& p) const;
+  /// A point of the user coordinates back into the world.
+  void TransformToWorldCS(TFPoint& p) const;
 
   // Units.
   /// Millimetres (true) or inches; until set, the drawing's $MEASUREMENT
@@ -301,6 +317,7 @@ class TciCADPicture {
   int drawn_ = 0;
   uint32_t snapMask_ = 0;
   int8_t millimetres_ = -1;
+  double nullWidth_ = 0;
   std::unique_ptr<TciSnapMatrix> snap_;
   struct TXRefs;
   mutable std::unique_ptr<TXRefs> xrefs_;

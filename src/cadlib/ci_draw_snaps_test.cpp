@@ -335,6 +335,63 @@ TEST(CiPictureGradients, TheShiftOfAGradientHatchIsRead) {
   }
 }
 
+// The user coordinate system: a world point becomes its offset from the
+// origin along the axes, and comes back.
+TEST(CiPictureUnits, PointsIntoTheUserCoordinatesAndBack) {
+  struct Case {
+    const char* Name;
+    TFPoint Origin, XDir, YDir, World, Ucs;
+  } cases[] = {
+      {"the world's own", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 4, 5}, {3, 4, 5}},
+      {"moved and turned a quarter", {10, 20, 0}, {0, 1, 0}, {-1, 0, 0}, {10, 25, 0}, {5, 0, 0}},
+      {"turned, the other axis", {10, 20, 0}, {0, 2, 0}, {-3, 0, 0}, {5, 20, 7}, {0, 5, 7}},
+      {"parallel axes: the world's", {1, 1, 0}, {1, 0, 0}, {2, 0, 0}, {3, 4, 5}, {3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TciDXFConverter conv;
+    conv.HeadVars.UCSOrigin = c.Origin;
+    conv.HeadVars.UCSXDir = c.XDir;
+    conv.HeadVars.UCSYDir = c.YDir;
+    TciCADPicture pic(&conv);
+    TFPoint p = c.World;
+    pic.TransformToUCS(p);
+    EXPECT_NEAR(p.X, c.Ucs.X, 1e-9);
+    EXPECT_NEAR(p.Y, c.Ucs.Y, 1e-9);
+    EXPECT_NEAR(p.Z, c.Ucs.Z, 1e-9);
+    pic.TransformToWorldCS(p);
+    EXPECT_NEAR(p.X, c.World.X, 1e-9);
+    EXPECT_NEAR(p.Y, c.World.Y, 1e-9);
+    EXPECT_NEAR(p.Z, c.World.Z, 1e-9);
+  }
+}
+
+// With line weights shown, a line of no weight of its own takes the null
+// width.
+TEST(CiPictureUnits, LinesWithoutWeightTakeTheNullWidth) {
+  for (int nullWidth : {0, 3}) {
+    SCOPED_TRACE(nullWidth);
+    TciDXFConverter conv;
+    auto* l = new TciDXFLine;
+    l->Point = {0, 50, 0};
+    l->Point1 = {100, 50, 0};
+    l->SetLineWeight(0);
+    conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(l);
+    l->Loaded(&conv);
+    TciCADPicture pic(&conv);
+    pic.SetDrawingBox({0, 100, 0, 100, 0, 0});
+    pic.ShowLineWeight = true;
+    pic.SetNullWidth(nullWidth);
+    EXPECT_EQ(pic.GetNullWidth(), nullWidth);
+    TciRasterDevice d(200, 200);
+    pic.DrawFitted(d);
+    const TciDevPoint q = pic.View.ToDevice({50, 50, 0});
+    int inked = 0;
+    for (int y = int(q.Y) - 6; y <= int(q.Y) + 6; ++y) inked += d.GetPixel(int(q.X), y) != 0xFFFFFFFFu;
+    EXPECT_EQ(inked, std::max(1, nullWidth));
+  }
+}
+
 // A multi-polygon with a hole is filled in its fill colour (ByLayer: its
 // own) and outlined in its own colour; the hole stays empty.
 TEST(CiPictureGradients, MultiPolygonsFillInTheirFillColourAndOutlineInTheirOwn) {
