@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_device.h"
 #include "cadlib/ci_papers.h"
 
 namespace platform {
@@ -67,6 +68,12 @@ class TciBitmap {
   void AssignBM(const platform::Bitmap& b);
   /// Into a platform bitmap (32-bit pixel words).
   void AssignTo(platform::Bitmap& b) const;
+  /// Stretched into the device rectangle (right and bottom excluded) by
+  /// the raster operation (a black brush where it takes one): only the
+  /// part within the device's clip box is painted, from the source pixels
+  /// that part covers widened by one on each side; device coordinates are
+  /// held within the 16-bit range.
+  void Draw(TciRasterDevice& dev, const TRect& r) const;
   /// The BMP file: 14 bytes of file header, the info block, the rows
   /// bottom-up. An empty bitmap writes nothing.
   std::string SaveToStream() const;
@@ -81,6 +88,8 @@ class TciBitmap {
     std::vector<uint8_t> Pixels;  ///< RowSize * height bytes, bottom-up
   };
   void Update();
+  /// The pixels as 0xFFRRGGBB words, rows top-down.
+  std::vector<uint32_t> Pixels32() const;
   void Unshare();
   int Bits() const;
   int width_ = 0, height_ = 0;

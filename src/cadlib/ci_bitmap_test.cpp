@@ -133,5 +133,50 @@ TEST(CiBitmap, BmpFormAndPlatformBitmaps) {
   EXPECT_EQ(e.SaveToStream(), d.SaveToStream());
 }
 
+// Drawing stretches the pixels over the rectangle, paints only inside the
+// device's clip box, and mixes by the raster operation.
+TEST(CiBitmap, DrawStretchesIntoTheRectangleWithinTheClip) {
+  platform::Bitmap q(2, 2);
+  q.SetPixel(0, 0, 0x0000FF);  // red
+  q.SetPixel(1, 0, 0x00FF00);  // green
+  q.SetPixel(0, 1, 0xFF0000);  // blue
+  TciBitmap b;
+  b.AssignBM(q);
+  constexpr uint32_t grey = 0xFF808080, red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, white = 0xFFFFFFFF;
+  TciRasterDevice d(20, 20);
+  d.Fill(grey);
+  b.Draw(d, {10, 10, 14, 14});
+  EXPECT_EQ(d.GetPixel(10, 10), red);
+  EXPECT_EQ(d.GetPixel(11, 11), red);
+  EXPECT_EQ(d.GetPixel(12, 10), green);
+  EXPECT_EQ(d.GetPixel(10, 13), blue);
+  EXPECT_EQ(d.GetPixel(13, 13), white);
+  EXPECT_EQ(d.GetPixel(9, 9), grey);
+  EXPECT_EQ(d.GetPixel(14, 14), grey);
+
+  d.Fill(grey);
+  d.SetClip(12, 0, 19, 19);
+  b.Draw(d, {10, 10, 14, 14});
+  EXPECT_EQ(d.GetPixel(11, 10), grey);
+  EXPECT_EQ(d.GetPixel(12, 10), green);
+  d.ResetClip();
+
+  // SRCAND: the source and what lay there, bit by bit.
+  d.Fill(grey);
+  b.SetROP(0x88);
+  b.Draw(d, {0, 0, 2, 2});
+  EXPECT_EQ(d.GetPixel(0, 0), 0xFF800000u);
+  EXPECT_EQ(d.GetPixel(1, 1), grey);
+  // A huge rectangle: its first pixel covers the whole device.
+  b.SetROP(0xCC);
+  b.Draw(d, {0, 0, 100000, 100000});
+  EXPECT_EQ(d.GetPixel(0, 0), red);
+  EXPECT_EQ(d.GetPixel(19, 19), red);
+  // An empty bitmap draws nothing.
+  d.Fill(grey);
+  TciBitmap().Draw(d, {0, 0, 20, 20});
+  EXPECT_EQ(d.GetPixel(5, 5), grey);
+}
+
 }  // namespace
 }  // namespace cadlib
