@@ -338,4 +338,97 @@ bool TciBitmap::LoadFromStream(const std::string& bytes) {
   return true;
 }
 
+// ---- the adapter ----
+
+platform::Bitmap* TciBMAdapter::BM() {
+  if (!ci_ && !bm_) ForceCI();
+  return bm_;
+}
+
+TciBitmap* TciBMAdapter::CI() {
+  if (!ci_ && !bm_) ForceCI();
+  return ci_;
+}
+
+void TciBMAdapter::ForceBM() {
+  if (bm_) return;
+  auto b = std::make_unique<platform::Bitmap>();
+  if (ci_) {
+    ci_->AssignTo(*b);
+    if (ci_->GetPixelFormat() == pf24bit) b->SetPixelFormat(platform::TPixelFormat::pf24bit);
+  }
+  SetOwned(std::move(b));
+}
+
+void TciBMAdapter::ForceCI() {
+  if (ci_) return;
+  auto b = std::make_unique<TciBitmap>();
+  if (bm_) b->AssignBM(*bm_);
+  SetOwned(std::move(b));
+}
+
+void TciBMAdapter::SetSource(TciBitmap* b) {
+  if (b == ci_ && !ownCI_) return;
+  ownCI_.reset();
+  ownBM_.reset();
+  ci_ = b, bm_ = nullptr;
+}
+
+void TciBMAdapter::SetSource(platform::Bitmap* b) {
+  if (b == bm_ && !ownBM_) return;
+  ownCI_.reset();
+  ownBM_.reset();
+  bm_ = b, ci_ = nullptr;
+}
+
+void TciBMAdapter::SetOwned(std::unique_ptr<TciBitmap> b) {
+  ci_ = b.get(), bm_ = nullptr;
+  ownBM_.reset();
+  ownCI_ = std::move(b);
+}
+
+void TciBMAdapter::SetOwned(std::unique_ptr<platform::Bitmap> b) {
+  bm_ = b.get(), ci_ = nullptr;
+  ownCI_.reset();
+  ownBM_ = std::move(b);
+}
+
+bool TciBMAdapter::GetEmpty() { return CI() ? ci_->GetEmpty() : bm_->Empty(); }
+int TciBMAdapter::GetWidth() { return CI() ? ci_->GetWidth() : bm_->Width(); }
+int TciBMAdapter::GetHeight() { return CI() ? ci_->GetHeight() : bm_->Height(); }
+
+uint32_t TciBMAdapter::GetROP() { return CI() ? ci_->GetROPCode() : cnstSrcCopy; }
+
+void TciBMAdapter::SetROP(uint32_t code) {
+  if (code == GetROP()) return;
+  if (code == cnstSrcCopy) {
+    ForceBM();
+    return;
+  }
+  ForceCI();
+  ci_->SetROP(int((code >> 16) & 0xFF));
+}
+
+void TciBMAdapter::Rotate(int angle) {
+  ForceCI();
+  ci_->Rotate(angle);
+}
+
+const platform::Bitmap& TciBMAdapter::GetBitmap() {
+  if (!view_) view_ = std::make_unique<platform::Bitmap>();
+  if (CI()) ci_->AssignTo(*view_);
+  else *view_ = *bm_;
+  return *view_;
+}
+
+void TciBMAdapter::Draw(TciRasterDevice& dev, const TRect& r) {
+  if (CI()) {
+    ci_->Draw(dev, r);
+    return;
+  }
+  TciBitmap copy;
+  copy.AssignBM(*bm_);
+  copy.Draw(dev, r);
+}
+
 }  // namespace cadlib

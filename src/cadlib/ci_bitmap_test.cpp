@@ -178,5 +178,41 @@ TEST(CiBitmap, DrawStretchesIntoTheRectangleWithinTheClip) {
   EXPECT_EQ(d.GetPixel(5, 5), grey);
 }
 
+// The adapter turns its source into the kind an operation needs.
+TEST(CiBitmap, AdapterTurnsItsSourceAsOperationsNeed) {
+  TciBMAdapter empty;
+  EXPECT_TRUE(empty.GetEmpty());
+  EXPECT_TRUE(empty.IsCI());  // made on first use
+
+  platform::Bitmap q(3, 2);
+  q.SetPixel(0, 0, 0x0000FF);
+  TciBitmap b;
+  b.AssignBM(q);
+  b.SetROP(0x88);
+  TciBMAdapter a;
+  a.SetSource(&b);
+  EXPECT_TRUE(a.IsCI());
+  EXPECT_EQ(a.GetROP(), 0x008800C6u);
+  EXPECT_EQ(a.GetWidth(), 3);
+  // SRCCOPY: a platform bitmap of the same picture; the source is left.
+  a.SetROP(cnstSrcCopy);
+  EXPECT_TRUE(a.IsBM());
+  EXPECT_EQ(a.GetROP(), cnstSrcCopy);
+  EXPECT_EQ(a.GetBitmap().GetPixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(b.GetROPCode(), 0x008800C6u);
+  // Another operation or a turn: a TciBitmap again.
+  a.Rotate(90);
+  EXPECT_TRUE(a.IsCI());
+  EXPECT_EQ(a.GetWidth(), 2);
+  EXPECT_EQ(a.GetHeight(), 3);
+  EXPECT_EQ(a.GetBitmap().GetPixel(1, 0) & 0xFFFFFF, 0x0000FFu);  // the top-left pixel turned clockwise
+  a.SetROP(0x008800C6);
+  EXPECT_EQ(a.CI()->GetROP(), 0x88);
+  TciRasterDevice d(6, 6);
+  d.Fill(0xFF808080);
+  a.Draw(d, {0, 0, 2, 3});
+  EXPECT_EQ(d.GetPixel(1, 0), 0xFF800000u);
+}
+
 }  // namespace
 }  // namespace cadlib

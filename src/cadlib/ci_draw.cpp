@@ -292,6 +292,8 @@ TciDXFConverter* TciCADPicture::XRefConverter(const TciDXFBlock* block, const Tc
 void TciCADPicture::SetConverter(TciDXFConverter* conv) {
   conv_ = conv;
   layout_ = nullptr;
+  // The references read belong to the drawing shown before.
+  xrefs_.reset();
   GetExtents();
 }
 

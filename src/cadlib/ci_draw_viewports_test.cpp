@@ -189,6 +189,9 @@ TEST(CiPictureViewports, ThePaperPlotWindowAndMarginsOfAPageSetUp) {
     pic.ShowPlotMargins = true;
     TciRasterDevice dev(300, 200);
     pic.DrawFitted(dev);
+    if (const char* dir = std::getenv("QZ_PICTURE_DUMP"))
+      testing::WritePng(std::filesystem::path(dir) / ("page_" + std::string(c.Name) + ".png"),
+                        {dev.Width(), dev.Height(), dev.Pixels()});
     auto at = [&](double x, double y) {
       const TciDevPoint p = pic.View.ToDevice({x, y, 0});
       return dev.GetPixel(int(std::lround(p.X)), int(std::lround(p.Y)));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_png_test_support.h"
 
 namespace cadlib {
 namespace {
@@ -123,6 +125,8 @@ TEST(CiPictureXRefs, ReferencesInReferencesCyclesAndDepth) {
     WriteDrawing(dir.Dir / "sub/b.dxf", 0, "c.dxf");
     WriteDrawing(dir.Dir / "sub/c.dxf", 0, "");
     Shot s(dir.Dir / "host.dxf");
+    if (const char* out = std::getenv("QZ_PICTURE_DUMP"))
+      testing::WritePng(fs::path(out) / "xref_nested.png", {s.dev.Width(), s.dev.Height(), s.dev.Pixels()});
     EXPECT_TRUE(s.Ink(125, 25));
     EXPECT_TRUE(s.Ink(225, 25));
     EXPECT_EQ(s.pic->EntitiesDrawn(), 3);
