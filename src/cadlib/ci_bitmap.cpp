@@ -224,6 +224,10 @@ void TciBitmap::AssignBM(const platform::Bitmap& b) {
 }
 
 void TciBitmap::AssignTo(platform::Bitmap& b) const {
+  b.Assign(width_, height_, platform::TPixelFormat::pf32bit, Pixels32());
+}
+
+std::vector<uint32_t> TciBitmap::Pixels32() const {
   std::vector<uint32_t> pixels(std::size_t(width_) * std::size_t(height_), 0xFFFFFFFF);
   const int bits = Bits();
   uint32_t colors[256] = {};
@@ -237,7 +241,73 @@ void TciBitmap::AssignTo(platform::Bitmap& b) const {
       pixels[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = 0xFF000000u | (v & 0xFFFFFF);
     }
   }
-  b.Assign(width_, height_, platform::TPixelFormat::pf32bit, std::move(pixels));
+  return pixels;
+}
+
+namespace {
+
+int64_t MulDiv(int64_t a, int64_t b, int64_t c) {
+  if (c == 0) return 0;
+  // Rounded half away from zero, as the system's MulDiv does.
+  const int64_t n = a * b;
+  int64_t q = n / c;
+  const int64_t rem = n % c;
+  if (2 * (rem < 0 ? -rem : rem) >= (c < 0 ? -c : c)) q += ((n < 0) != (c < 0)) ? -1 : 1;
+  return q;
+}
+
+// A ternary raster operation with a black brush, bit by bit: each set bit
+// of the index stands for one combination of brush, source and
+// destination bits.
+uint32_t RasterOp(uint32_t index, uint32_t s, uint32_t d) {
+  uint32_t r = 0;
+  for (int sb = 0; sb < 2; ++sb)
+    for (int db = 0; db < 2; ++db)
+      if (index & (1u << (sb * 2 + db))) r |= (sb ? s : ~s) & (db ? d : ~d);
+  return r;
+}
+
+}  // namespace
+
+void TciBitmap::Draw(TciRasterDevice& dev, const TRect& r) const {
+  if (GetEmpty() || image_->Pixels.empty()) return;
+  const int64_t w = width_, h = height_;
+  const int64_t rw = int64_t(r.Right) - r.Left, rh = int64_t(r.Bottom) - r.Top;
+  if (rw == 0 || rh == 0) return;
+  // The part to paint: the rectangle within the device's clip box.
+  const int64_t cl = std::max<int64_t>(r.Left, dev.ClipLeft()), ct = std::max<int64_t>(r.Top, dev.ClipTop());
+  const int64_t cr = std::min<int64_t>(r.Right, int64_t(dev.ClipRight()) + 1),
+                cb = std::min<int64_t>(r.Bottom, int64_t(dev.ClipBottom()) + 1);
+  if (cl >= cr || ct >= cb) return;
+  int64_t sx1 = MulDiv(cl - r.Left, w, rw), sy1 = MulDiv(ct - r.Top, h, rh);
+  int64_t sx2 = MulDiv(cr - r.Left, w, rw), sy2 = MulDiv(cb - r.Top, h, rh);
+  if (sx1 > 0) --sx1;
+  if (sy1 > 0) --sy1;
+  if (sx2 < w) ++sx2;
+  if (sy2 < h) ++sy2;
+  int64_t dl = r.Left + MulDiv(sx1, rw, w), dt = r.Top + MulDiv(sy1, rh, h);
+  int64_t dr = r.Left + MulDiv(sx2, rw, w), db = r.Top + MulDiv(sy2, rh, h);
+  // Device coordinates stay within the 16-bit range.
+  dl = std::max<int64_t>(dl, -12288);
+  dt = std::max<int64_t>(dt, -12288);
+  if (dr - dl > 32767) dr = dl + 24576;
+  if (db - dt > 32767) db = dt + 24576;
+  if (dr <= dl || db <= dt || sx2 <= sx1 || sy2 <= sy1) return;
+  const std::vector<uint32_t> src = Pixels32();
+  std::vector<uint32_t>& px = dev.Pixels();
+  const int dw = dev.Width();
+  const uint32_t index = uint32_t(GetROP());
+  const int64_t y0 = std::max<int64_t>(dt, dev.ClipTop()), y1 = std::min<int64_t>(db, int64_t(dev.ClipBottom()) + 1);
+  const int64_t x0 = std::max<int64_t>(dl, dev.ClipLeft()), x1 = std::min<int64_t>(dr, int64_t(dev.ClipRight()) + 1);
+  for (int64_t y = y0; y < y1; ++y) {
+    const int64_t sy = std::min(sy2 - 1, sy1 + (y - dt) * (sy2 - sy1) / (db - dt));
+    for (int64_t x = x0; x < x1; ++x) {
+      const int64_t sx = std::min(sx2 - 1, sx1 + (x - dl) * (sx2 - sx1) / (dr - dl));
+      const uint32_t s = src[std::size_t(sy * w + sx)];
+      uint32_t& d = px[std::size_t(y) * std::size_t(dw) + std::size_t(x)];
+      d = rop_ == cnstSrcCopy ? s : 0xFF000000u | (RasterOp(index, s, d) & 0xFFFFFF);
+    }
+  }
 }
 
 std::string TciBitmap::SaveToStream() const {
@@ -266,6 +336,99 @@ bool TciBitmap::LoadFromStream(const std::string& bytes) {
   if (!b.LoadFromMemory({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}) || b.Empty()) return false;
   AssignBM(b);
   return true;
+}
+
+// ---- the adapter ----
+
+platform::Bitmap* TciBMAdapter::BM() {
+  if (!ci_ && !bm_) ForceCI();
+  return bm_;
+}
+
+TciBitmap* TciBMAdapter::CI() {
+  if (!ci_ && !bm_) ForceCI();
+  return ci_;
+}
+
+void TciBMAdapter::ForceBM() {
+  if (bm_) return;
+  auto b = std::make_unique<platform::Bitmap>();
+  if (ci_) {
+    ci_->AssignTo(*b);
+    if (ci_->GetPixelFormat() == pf24bit) b->SetPixelFormat(platform::TPixelFormat::pf24bit);
+  }
+  SetOwned(std::move(b));
+}
+
+void TciBMAdapter::ForceCI() {
+  if (ci_) return;
+  auto b = std::make_unique<TciBitmap>();
+  if (bm_) b->AssignBM(*bm_);
+  SetOwned(std::move(b));
+}
+
+void TciBMAdapter::SetSource(TciBitmap* b) {
+  if (b == ci_ && !ownCI_) return;
+  ownCI_.reset();
+  ownBM_.reset();
+  ci_ = b, bm_ = nullptr;
+}
+
+void TciBMAdapter::SetSource(platform::Bitmap* b) {
+  if (b == bm_ && !ownBM_) return;
+  ownCI_.reset();
+  ownBM_.reset();
+  bm_ = b, ci_ = nullptr;
+}
+
+void TciBMAdapter::SetOwned(std::unique_ptr<TciBitmap> b) {
+  ci_ = b.get(), bm_ = nullptr;
+  ownBM_.reset();
+  ownCI_ = std::move(b);
+}
+
+void TciBMAdapter::SetOwned(std::unique_ptr<platform::Bitmap> b) {
+  bm_ = b.get(), ci_ = nullptr;
+  ownCI_.reset();
+  ownBM_ = std::move(b);
+}
+
+bool TciBMAdapter::GetEmpty() { return CI() ? ci_->GetEmpty() : bm_->Empty(); }
+int TciBMAdapter::GetWidth() { return CI() ? ci_->GetWidth() : bm_->Width(); }
+int TciBMAdapter::GetHeight() { return CI() ? ci_->GetHeight() : bm_->Height(); }
+
+uint32_t TciBMAdapter::GetROP() { return CI() ? ci_->GetROPCode() : cnstSrcCopy; }
+
+void TciBMAdapter::SetROP(uint32_t code) {
+  if (code == GetROP()) return;
+  if (code == cnstSrcCopy) {
+    ForceBM();
+    return;
+  }
+  ForceCI();
+  ci_->SetROP(int((code >> 16) & 0xFF));
+}
+
+void TciBMAdapter::Rotate(int angle) {
+  ForceCI();
+  ci_->Rotate(angle);
+}
+
+const platform::Bitmap& TciBMAdapter::GetBitmap() {
+  if (!view_) view_ = std::make_unique<platform::Bitmap>();
+  if (CI()) ci_->AssignTo(*view_);
+  else *view_ = *bm_;
+  return *view_;
+}
+
+void TciBMAdapter::Draw(TciRasterDevice& dev, const TRect& r) {
+  if (CI()) {
+    ci_->Draw(dev, r);
+    return;
+  }
+  TciBitmap copy;
+  copy.AssignBM(*bm_);
+  copy.Draw(dev, r);
 }
 
 }  // namespace cadlib

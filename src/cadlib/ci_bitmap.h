@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_device.h"
 #include "cadlib/ci_papers.h"
+#include "platform/bitmap.h"
 
 namespace platform {
 class Bitmap;
@@ -67,6 +69,12 @@ class TciBitmap {
   void AssignBM(const platform::Bitmap& b);
   /// Into a platform bitmap (32-bit pixel words).
   void AssignTo(platform::Bitmap& b) const;
+  /// Stretched into the device rectangle (right and bottom excluded) by
+  /// the raster operation (a black brush where it takes one): only the
+  /// part within the device's clip box is painted, from the source pixels
+  /// that part covers widened by one on each side; device coordinates are
+  /// held within the 16-bit range.
+  void Draw(TciRasterDevice& dev, const TRect& r) const;
   /// The BMP file: 14 bytes of file header, the info block, the rows
   /// bottom-up. An empty bitmap writes nothing.
   std::string SaveToStream() const;
@@ -81,12 +89,65 @@ class TciBitmap {
     std::vector<uint8_t> Pixels;  ///< RowSize * height bytes, bottom-up
   };
   void Update();
+  /// The pixels as 0xFFRRGGBB words, rows top-down.
+  std::vector<uint32_t> Pixels32() const;
   void Unshare();
   int Bits() const;
   int width_ = 0, height_ = 0;
   TciPixelFormat format_ = pfDevice;
   uint32_t rop_ = cnstSrcCopy;
   std::shared_ptr<Image> image_ = std::make_shared<Image>();
+};
+
+/// A picture that is either a `TciBitmap` or a platform bitmap, turned
+/// from one into the other as an operation needs (`ForceBM`, `ForceCI`).
+/// It shows its source: one it owns, or one set from outside (not owned).
+class TciBMAdapter {
+ public:
+  TciBMAdapter() = default;
+  TciBMAdapter(const TciBMAdapter&) = delete;
+  TciBMAdapter& operator=(const TciBMAdapter&) = delete;
+
+  bool IsBM() const { return bm_ != nullptr; }
+  bool IsCI() const { return ci_ != nullptr; }
+  /// The source as a platform bitmap or a `TciBitmap` (nil when it is the
+  /// other); without a source an owned `TciBitmap` is made first.
+  platform::Bitmap* BM();
+  TciBitmap* CI();
+  /// A platform bitmap source (the current picture taken over; a
+  /// `TciBitmap`'s pixel format kept), owned from then on.
+  void ForceBM();
+  /// A `TciBitmap` source (the current picture taken over), owned.
+  void ForceCI();
+  /// Shows the graphic without owning it; the owned one goes.
+  void SetSource(TciBitmap* b);
+  void SetSource(platform::Bitmap* b);
+  /// Shows and owns the graphic.
+  void SetOwned(std::unique_ptr<TciBitmap> b);
+  void SetOwned(std::unique_ptr<platform::Bitmap> b);
+
+  bool GetEmpty();
+  int GetWidth();
+  int GetHeight();
+  /// The raster-operation code: the `TciBitmap`'s, `SRCCOPY` for a
+  /// platform bitmap.
+  uint32_t GetROP();
+  /// `SRCCOPY` makes the source a platform bitmap; any other code a
+  /// `TciBitmap` with that operation. Nothing when it is the code held.
+  void SetROP(uint32_t code);
+  /// Quarter turns of a `TciBitmap` source.
+  void Rotate(int angle);
+  /// A platform bitmap of the source (refreshed on every call).
+  const platform::Bitmap& GetBitmap();
+  /// The source stretched into the device rectangle.
+  void Draw(TciRasterDevice& dev, const TRect& r);
+
+ private:
+  std::unique_ptr<TciBitmap> ownCI_;
+  std::unique_ptr<platform::Bitmap> ownBM_;
+  TciBitmap* ci_ = nullptr;
+  platform::Bitmap* bm_ = nullptr;
+  std::unique_ptr<platform::Bitmap> view_;
 };
 
 }  // namespace cadlib

@@ -133,5 +133,86 @@ TEST(CiBitmap, BmpFormAndPlatformBitmaps) {
   EXPECT_EQ(e.SaveToStream(), d.SaveToStream());
 }
 
+// Drawing stretches the pixels over the rectangle, paints only inside the
+// device's clip box, and mixes by the raster operation.
+TEST(CiBitmap, DrawStretchesIntoTheRectangleWithinTheClip) {
+  platform::Bitmap q(2, 2);
+  q.SetPixel(0, 0, 0x0000FF);  // red
+  q.SetPixel(1, 0, 0x00FF00);  // green
+  q.SetPixel(0, 1, 0xFF0000);  // blue
+  TciBitmap b;
+  b.AssignBM(q);
+  constexpr uint32_t grey = 0xFF808080, red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, white = 0xFFFFFFFF;
+  TciRasterDevice d(20, 20);
+  d.Fill(grey);
+  b.Draw(d, {10, 10, 14, 14});
+  EXPECT_EQ(d.GetPixel(10, 10), red);
+  EXPECT_EQ(d.GetPixel(11, 11), red);
+  EXPECT_EQ(d.GetPixel(12, 10), green);
+  EXPECT_EQ(d.GetPixel(10, 13), blue);
+  EXPECT_EQ(d.GetPixel(13, 13), white);
+  EXPECT_EQ(d.GetPixel(9, 9), grey);
+  EXPECT_EQ(d.GetPixel(14, 14), grey);
+
+  d.Fill(grey);
+  d.SetClip(12, 0, 19, 19);
+  b.Draw(d, {10, 10, 14, 14});
+  EXPECT_EQ(d.GetPixel(11, 10), grey);
+  EXPECT_EQ(d.GetPixel(12, 10), green);
+  d.ResetClip();
+
+  // SRCAND: the source and what lay there, bit by bit.
+  d.Fill(grey);
+  b.SetROP(0x88);
+  b.Draw(d, {0, 0, 2, 2});
+  EXPECT_EQ(d.GetPixel(0, 0), 0xFF800000u);
+  EXPECT_EQ(d.GetPixel(1, 1), grey);
+  // A huge rectangle: its first pixel covers the whole device.
+  b.SetROP(0xCC);
+  b.Draw(d, {0, 0, 100000, 100000});
+  EXPECT_EQ(d.GetPixel(0, 0), red);
+  EXPECT_EQ(d.GetPixel(19, 19), red);
+  // An empty bitmap draws nothing.
+  d.Fill(grey);
+  TciBitmap().Draw(d, {0, 0, 20, 20});
+  EXPECT_EQ(d.GetPixel(5, 5), grey);
+}
+
+// The adapter turns its source into the kind an operation needs.
+TEST(CiBitmap, AdapterTurnsItsSourceAsOperationsNeed) {
+  TciBMAdapter empty;
+  EXPECT_TRUE(empty.GetEmpty());
+  EXPECT_TRUE(empty.IsCI());  // made on first use
+
+  platform::Bitmap q(3, 2);
+  q.SetPixel(0, 0, 0x0000FF);
+  TciBitmap b;
+  b.AssignBM(q);
+  b.SetROP(0x88);
+  TciBMAdapter a;
+  a.SetSource(&b);
+  EXPECT_TRUE(a.IsCI());
+  EXPECT_EQ(a.GetROP(), 0x008800C6u);
+  EXPECT_EQ(a.GetWidth(), 3);
+  // SRCCOPY: a platform bitmap of the same picture; the source is left.
+  a.SetROP(cnstSrcCopy);
+  EXPECT_TRUE(a.IsBM());
+  EXPECT_EQ(a.GetROP(), cnstSrcCopy);
+  EXPECT_EQ(a.GetBitmap().GetPixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(b.GetROPCode(), 0x008800C6u);
+  // Another operation or a turn: a TciBitmap again.
+  a.Rotate(90);
+  EXPECT_TRUE(a.IsCI());
+  EXPECT_EQ(a.GetWidth(), 2);
+  EXPECT_EQ(a.GetHeight(), 3);
+  EXPECT_EQ(a.GetBitmap().GetPixel(1, 0) & 0xFFFFFF, 0x0000FFu);  // the top-left pixel turned clockwise
+  a.SetROP(0x008800C6);
+  EXPECT_EQ(a.CI()->GetROP(), 0x88);
+  TciRasterDevice d(6, 6);
+  d.Fill(0xFF808080);
+  a.Draw(d, {0, 0, 2, 3});
+  EXPECT_EQ(d.GetPixel(1, 0), 0xFF800000u);
+}
+
 }  // namespace
 }  // namespace cadlib

@@ -89,6 +89,7 @@ class TciRasterDevice {
   /// A selection matrix of the device's size painted along with the
   /// raster (its current element index in every pixel set); nil: none.
   void SetSelection(TciSelectionMatrix* matrix) { sel_ = matrix; }
+  TciSelectionMatrix* Selection() const { return sel_; }
 
   /// Measuring: the primitives draw nothing and only grow the box of the
   /// coordinates they are given (no clipping).

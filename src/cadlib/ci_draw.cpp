@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 
 #include "cadlib/ci_angles.h"
 #include "cadlib/ci_circles.h"
 #include "cadlib/ci_colors.h"
+#include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_flat_entities.h"
 #include "cadlib/ci_hatches.h"
@@ -21,6 +24,7 @@
 #include "cadlib/ci_selection.h"
 #include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_splines.h"
+#include "cadlib/ci_style_fills.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_text_measure.h"
 #include "cadlib/ci_texts.h"
@@ -205,16 +209,91 @@ TciCADPicture::TciCADPicture(TciDXFConverter* conv) : TciCADPicture() { SetConve
 TciCADPicture::TciCADPicture(const TciCADImage& image, TciSHXFontList* fonts) : TciCADPicture() {
   fonts_ = fonts;
   conv_ = image.Converter();
+  FileName = image.FileName;
   // Texts measured in their own fonts give the extents their true size.
   if (fonts) MeasureTexts(conv_, fonts);
   SetCurrentLayout(image.CurrentLayout());
 }
 
+// The drawings read for external references, by their files (canonical
+// paths): nil for a file that could not be read.
+struct TciCADPicture::TXRefs {
+  std::map<std::string, std::unique_ptr<TciCADImage>> images;
+  std::map<std::string, TciDXFConverter*> byFile;
+  std::map<const TciDXFConverter*, std::string> fileOf;
+};
+
 TciCADPicture::~TciCADPicture() = default;
+
+namespace {
+
+std::string CanonicalFile(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path p = fs::weakly_canonical(fs::path(name), ec);
+  return ec ? std::string() : p.string();
+}
+
+// Whether the file may be read as a drawing: a regular file (after its
+// links) named ".dxf" or ".dwg".
+bool IsDrawingFile(const std::filesystem::path& p) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(p, ec) || ec) return false;
+  const std::string ext = Upper(p.extension().string());
+  return ext == ".DXF" || ext == ".DWG";
+}
+
+}  // namespace
+
+std::string TciCADPicture::XRefFile(const TciDXFConverter* conv) const {
+  if (conv == conv_) return FileName.empty() ? std::string() : CanonicalFile(FileName);
+  if (!xrefs_) return {};
+  auto it = xrefs_->fileOf.find(conv);
+  return it == xrefs_->fileOf.end() ? std::string() : it->second;
+}
+
+TciDXFConverter* TciCADPicture::XRefConverter(const TciDXFBlock* block, const TciDXFConverter* owner) const {
+  namespace fs = std::filesystem;
+  if (!block || !block->IsBlockByXRef() || block->XrefPath.empty()) return nullptr;
+  const std::string ownerFile = XRefFile(owner);
+  if (ownerFile.empty()) return nullptr;
+  if (!xrefs_) xrefs_ = std::make_unique<TXRefs>();
+  if (owner == conv_) xrefs_->byFile.emplace(ownerFile, conv_);
+  std::string named = block->XrefPath;
+  std::replace(named.begin(), named.end(), '\\', '/');
+  const fs::path folder = fs::path(ownerFile).parent_path();
+  fs::path candidate = fs::path(named);
+  // A path with a drive letter means nothing here.
+  const bool drive = named.size() > 1 && named[1] == ':';
+  if (drive || candidate.is_relative()) candidate = folder / (drive ? fs::path(named.substr(2)).relative_path() : candidate);
+  if (!IsDrawingFile(candidate)) candidate = folder / fs::path(named).filename();
+  if (!IsDrawingFile(candidate)) return nullptr;
+  const std::string file = CanonicalFile(candidate.string());
+  if (file.empty()) return nullptr;
+  auto known = xrefs_->byFile.find(file);
+  if (known != xrefs_->byFile.end()) return known->second;
+  TciDXFConverter* conv = nullptr;
+  try {
+    std::unique_ptr<TciCADImage> image = CreateCADImageFor(file);
+    image->LoadFromFile(file);
+    conv = image->Converter();
+    if (conv) {
+      if (fonts_) MeasureTexts(conv, fonts_);
+      xrefs_->fileOf[conv] = file;
+      xrefs_->images[file] = std::move(image);
+    }
+  } catch (const std::exception&) {
+    conv = nullptr;  // unreadable: the block stays as it is
+  }
+  xrefs_->byFile[file] = conv;
+  return conv;
+}
 
 void TciCADPicture::SetConverter(TciDXFConverter* conv) {
   conv_ = conv;
   layout_ = nullptr;
+  // The references read belong to the drawing shown before.
+  xrefs_.reset();
   GetExtents();
 }
 
@@ -397,9 +476,14 @@ struct GradientShape {
   double ux = 1, uy = 0, lo = 0, span = 1;  // along a direction
   double cx = 0, cy = 0, radius = 1;         // round a centre
 
+  bool centred = true;
+  bool linear = false;
+
   static GradientShape Of(TciGradientType type, double degrees, double l, double t, double r, double b,
-                          const std::vector<TciDevPoint>& pts) {
+                          const std::vector<TciDevPoint>& pts, bool centred = true) {
     GradientShape s;
+    s.centred = centred;
+    s.linear = type == gtLinear;
     const double a = degrees * 3.14159265358979323846 / 180;
     switch (type) {
       case gtCurved:
@@ -420,10 +504,16 @@ struct GradientShape {
         const double mx = (l + r) / 2, my = (t + b) / 2, c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
         const double w = (r - l) * c + (b - t) * sn, h = (r - l) * sn + (b - t) * c;
         s.kind = kRound;
+        const double side = std::max(w, h);
         if (type == gtSpherical || type == gtInvSpherical) {
-          s.cx = mx, s.cy = my, s.radius = std::max(w, h) / 2;
+          // Off its centre: a fifth of the square's side in from its
+          // top-left corner.
+          s.cx = centred ? mx : mx - side / 2 + std::round(0.2 * side);
+          s.cy = centred ? my : my - side / 2 + std::round(0.2 * side);
+          s.radius = side / 2;
         } else {
-          s.cx = mx, s.cy = my + h / 2, s.radius = std::max(w, h);
+          // Off its centre: at the left end of the bottom edge.
+          s.cx = centred ? mx : mx - w / 2, s.cy = my + h / 2, s.radius = side;
         }
         if (!(s.radius > 0)) s.radius = 1;
         return s;
@@ -442,7 +532,12 @@ struct GradientShape {
   double Factor(double x, double y) const {
     if (kind == kRound) return 1 - std::hypot(x - cx, y - cy) / radius;
     const double f = (x * ux + y * uy - lo) / span;
-    return kind == kCylinder ? 1 - std::fabs(2 * f - 1) : f;
+    // Off its centre the blend turns at a fifth of the way: the cylinder's
+    // second colour there, the linear one half way between its colours.
+    const double turn = centred ? 0.5 : 0.2;
+    if (kind == kCylinder) return f <= turn ? f / turn : (1 - f) / (1 - turn);
+    if (linear && !centred) return f <= turn ? 0.5 * f / turn : 0.5 + 0.5 * (f - turn) / (1 - turn);
+    return f;
   }
 };
 
@@ -509,9 +604,13 @@ class Drawer {
     xf_ = Xf::From(Compose(rec_.Matrix, view_));
     if (e->IsInsert()) {
       if (!pic_.DimensionsVisible && e->GetEntType() == ekDimension) return 0;
+      if (e->GetEntType() == ekInsert) {
+        auto* insert = static_cast<TciDXFInsert*>(e);
+        if (insert->GetBlock() && insert->GetBlock()->IsBlockByXRef() && DrawXRef(insert)) return 0;
+      }
       // A whole insert outside the device is passed over.
       if (!Visible(e->GetBox())) return 0;
-      if (snapping_) SnapPoints(e);
+      if (snapping_ && !tiling_) SnapPoints(e);
       return 1;
     }
     if (!Visible(e->GetBox())) return 0;
@@ -524,21 +623,78 @@ class Drawer {
     int width = 1;
     if (pic_.ShowLineWeight) {
       const double w = EntLineWeight(e, rec_.Insert);
-      if (w > 0) width = std::max(1, int(std::lround(w * pic_.LineWeightScale * pic_.PixelsPerMillimetre)));
+      const double px = w * pic_.LineWeightScale * pic_.PixelsPerMillimetre;
+      // A line of no weight (the default weights included) takes the
+      // null width.
+      width = px > 0 && std::lround(px) > 0 ? int(std::lround(std::min(px, 1e4))) : std::max(1, pic_.GetNullWidth());
     }
     dev_.SetPen(pixel_, width);
     dev_.SetBrush(pixel_);
-    if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_) pic_.SelectionMatrix->AddElement(e, teEntity);
+    if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_ && !tiling_) pic_.SelectionMatrix->AddElement(e, teEntity);
     SetPattern(e);
     try {
       DrawEntity(e);
-      if (snapping_) SnapPoints(e);
+      if (snapping_ && !tiling_) SnapPoints(e);
     } catch (const std::exception&) {
       // An entity that cannot be drawn leaves the rest of the picture.
     }
+    if (tiling_) return 0;
     ++drawn;
     if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(e, rec_);
     return 0;
+  }
+
+  // ---- external references ----
+
+  // The model of the reference's drawing under the insert, the walk
+  // going on in that drawing. False when its file was not read (the block
+  // is then walked as the drawing keeps it).
+  bool DrawXRef(TciDXFInsert* insert) {
+    TciDXFConverter* xc = pic_.XRefConverter(insert->GetBlock(), conv_);
+    if (!xc) return false;
+    if (xrefFiles_.empty()) xrefFiles_.push_back(pic_.XRefFile(pic_.Converter()));
+    const std::string file = pic_.XRefFile(xc);
+    // A reference back to a drawing on the way here, or too deep: nothing.
+    if (xc == conv_ || int(xrefFiles_.size()) > TciCADPicture::cnstMaxXRefDepth ||
+        std::find(xrefFiles_.begin(), xrefFiles_.end(), file) != xrefFiles_.end())
+      return true;
+    TciDXFLayout* model = xc->LayoutsCount() > 0 ? xc->GetLayout(0) : nullptr;
+    TciDXFBlock* block = model ? model->GetPaperSpaceBlock() : nullptr;
+    if (!block) return true;
+    if (snapping_ && !tiling_) SnapPoints(insert);
+    const TciCADIterate saved = rec_;
+    TciDXFConverter* const host = conv_;
+    TciCADIterate* const savedParams = xc->Params;
+    const bool savedExpand = xc->ExpandInserts;
+    const TFMatrix m = insert->GetMatrix();
+    rec_.Matrix = FMatXMat(m, saved.Matrix);
+    rec_.XMat = FMatXMat(saved.XMat, m);
+    rec_.Rotated = IsRotatedFMat(rec_.Matrix, false) ? 1 : 0;
+    rec_.Insert = insert;
+    rec_.Color = insert->GetColor();
+    rec_.ScaleX = rec_.ScaleY = 0;
+    rec_.Lines = insert->GetLines();
+    xc->Params = &rec_;
+    xc->ExpandInserts = false;
+    conv_ = xc;
+    xrefFiles_.push_back(file);
+    struct Back {
+      Drawer& d;
+      TciDXFConverter* host;
+      TciDXFConverter* xc;
+      TciCADIterate* params;
+      bool expand;
+      const TciCADIterate& rec;
+      ~Back() {
+        d.xrefFiles_.pop_back();
+        d.conv_ = host;
+        xc->Params = params;
+        xc->ExpandInserts = expand;
+        d.rec_ = rec;
+      }
+    } back{*this, host, xc, savedParams, savedExpand, saved};
+    block->Iterate(xc, [this](TciDXFEntity* e) { return Entity(e); }, [this](TciDXFEntity* e) { return Finish(e); });
+    return true;
   }
 
   // ---- viewports ----
@@ -1109,6 +1265,11 @@ class Drawer {
     // The walk composed the area's own plane into the record: its loops
     // and strokes are object X/Y.
     const bool multi = area->GetEntType() == ekMPolygon;
+    if (auto* f = dynamic_cast<TciCADFill*>(area); f && f->GetStyleFill()) {
+      if (pic_.FillAreas && pic_.DrawMode == dmNormal) DrawCADFill(f);
+      else Loops(area, pic_.FillAreas);
+      return;
+    }
     if (auto* h = dynamic_cast<TciCADHatch*>(area); h && !area->GetSolidFill()) {
       HatchFill(h);
       // A multi-polygon keeps its outline in its own colour.
@@ -1226,8 +1387,7 @@ class Drawer {
   }
 
   // A two-colour gradient of the area's shape kind; inverted kinds swap
-  // the two colours. The drawing keeps no shift of its gradients: they are
-  // centred.
+  // the two colours. A shifted gradient is drawn off its centre.
   void GradientFill(TciCADGradientPolygon* g, const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {
     uint32_t c0 = ConvertColorCADToRGB(g->GetGradientColorCAD(0)) & 0xFFFFFF;
     uint32_t c1 = ConvertColorCADToRGB(g->GetGradientColorCAD(1)) & 0xFFFFFF;
@@ -1236,7 +1396,7 @@ class Drawer {
     double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
     for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
     if (!(l <= r && t <= b)) return;
-    const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts);
+    const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts, g->Unshifted);
     PaintArea(pts, counts, [&shape, c0, c1](int x, int y, uint32_t) {
       const double f = std::clamp(shape.Factor(x + 0.5, y + 0.5), 0.0, 1.0);
       auto mix = [&](int shift) {
@@ -1282,6 +1442,222 @@ class Drawer {
         if (p != kMarker || keep[k] == kMarker) continue;
         p = paint(x, y, keep[k]);
       }
+  }
+
+  // ---- style fills ----
+
+  // A stop colour as a device pixel: the special codes take the entity's
+  // colour.
+  uint32_t StopPixel(int32_t code) const {
+    const uint32_t c = uint32_t(code);
+    if (c == clCADByLayer || c == clCADByBlock || c == clCADForeground) return pixel_;
+    return WinColorToPixel(c & 0xFFFFFF);
+  }
+
+  // The colour at a fraction of the stops (positions as fractions,
+  // ascending): the ends pad, between two stops a linear blend.
+  static uint32_t StopsAt(const std::vector<double>& pos, const std::vector<uint32_t>& col, double t) {
+    if (t <= pos.front()) return col.front();
+    if (t >= pos.back()) return col.back();
+    std::size_t i = 1;
+    while (i < pos.size() && pos[i] < t) ++i;
+    const double span = pos[i] - pos[i - 1];
+    const double f = span > 0 ? (t - pos[i - 1]) / span : 1;
+    auto mix = [&](int shift) {
+      const double a = (col[i - 1] >> shift) & 0xFF, b = (col[i] >> shift) & 0xFF;
+      return uint32_t(std::lround(a + (b - a) * f)) << shift;
+    };
+    return 0xFF000000u | mix(16) | mix(8) | mix(0);
+  }
+
+  // An area painted by its style: a multi-stop gradient (linear or
+  // radial) or a tiled pattern of entities, inside the area's loops.
+  void DrawCADFill(TciCADFill* f) {
+    std::vector<TciDevPoint> all;
+    std::vector<int> counts;
+    AreaPixels(f, all, counts);
+    if (all.empty()) return;
+    // B: the area's box on the device (the loops are the fill's own
+    // coordinates; the walk's matrix holds the fill's plane).
+    TFRect box = BadRect();
+    for (int i = 0; i < f->PolygonCount(); ++i)
+      for (int j = 0; f->Polygon(i) && j < f->Polygon(i)->Count(); ++j) {
+        const TF2DPoint q = f->Polygon(i)->GetItem(j);
+        box = modeltext::Union(box, modeltext::PointBox({q.X, q.Y, 0}));
+      }
+    double bl = 1e300, bt = 1e300, br = -1e300, bb = -1e300;
+    for (const TciDevPoint& q : {xf_(box.Left, box.Top), xf_(box.Right, box.Top), xf_(box.Left, box.Bottom),
+                                 xf_(box.Right, box.Bottom)})
+      bl = std::min(bl, q.X), bt = std::min(bt, q.Y), br = std::max(br, q.X), bb = std::max(bb, q.Y);
+    if (!(bl <= br && bt <= bb) || !std::isfinite(bl + bt + br + bb)) return;
+    bl = std::ceil(bl), bt = std::ceil(bt), br = std::ceil(br), bb = std::ceil(bb);
+    TciCADStyleFill* style = f->GetStyleFill();
+    if (auto* p = dynamic_cast<TciCADStylePattern*>(style)) {
+      TilePattern(p, box, all, counts);
+      return;
+    }
+    auto* g = dynamic_cast<TciCADStyleGradient*>(style);
+    if (!g || !g->HasStops()) return;
+    // The stops in their own order, positions as fractions.
+    std::vector<double> pos;
+    std::vector<uint32_t> col;
+    for (int i = 0; i < g->GetStopsCount(); ++i) {
+      pos.push_back(g->GetStopPosition(i) * 0.01);
+      col.push_back(StopPixel(g->GetStopColor(i)));
+    }
+    const bool boxUnits = g->GetUnits() == sfObjectBoundingBox;
+    const double bw = br - bl, bh = bb - bt;
+    const TFMatrix m = g->GetTransform();
+    auto toPixel = [&](const TFPoint& p) -> TciDevPoint {
+      if (boxUnits) return {std::round(bw / 100 * p.X + bl), std::round(bh / 100 * p.Y + bt)};
+      return xf_(FPointXMat(p, m));
+    };
+    if (g->GetLinear()) {
+      const TciDevPoint p1 = toPixel(g->GetPoint1()), p2 = toPixel(g->GetPoint2());
+      const double dx = p2.X - p1.X, dy = p2.Y - p1.Y, d2 = dx * dx + dy * dy;
+      if (std::lround(p1.X) == std::lround(p2.X) && std::lround(p1.Y) == std::lround(p2.Y)) {
+        const uint32_t first = col.front();
+        PaintArea(all, counts, [first](int, int, uint32_t) { return first; });
+        return;
+      }
+      PaintArea(all, counts, [&](int x, int y, uint32_t) {
+        return StopsAt(pos, col, ((x + 0.5 - p1.X) * dx + (y + 0.5 - p1.Y) * dy) / d2);
+      });
+      return;
+    }
+    // Radial: an ellipse round the centre; the colours run from the
+    // focus (the first stop) out to the ellipse (the last), which also
+    // takes everything beyond it.
+    TciDevPoint c = toPixel(g->GetPoint1());
+    const TciDevPoint focus = toPixel(g->GetPoint2());
+    double rx, ry;
+    if (boxUnits) {
+      rx = std::ceil(g->GetV4() * bw / 100);
+      ry = bw != bh ? std::ceil(g->GetV4() * bh / 100) : rx;
+    } else {
+      const TFPoint o = g->GetPoint1();
+      const double r = g->GetV4();
+      double l = 1e300, t = 1e300, rr = -1e300, b = -1e300;
+      for (const TFPoint& q : {TFPoint{o.X + r, o.Y, 0}, TFPoint{o.X, o.Y + r, 0}, TFPoint{o.X - r, o.Y, 0},
+                               TFPoint{o.X, o.Y - r, 0}}) {
+        const TciDevPoint d = toPixel(q);
+        l = std::min(l, d.X), t = std::min(t, d.Y), rr = std::max(rr, d.X), b = std::max(b, d.Y);
+      }
+      c = {(l + rr) / 2, (t + b) / 2};
+      rx = (rr - l) / 2, ry = (b - t) / 2;
+    }
+    if (!(rx > 0 && ry > 0)) {
+      const uint32_t last = col.back();
+      PaintArea(all, counts, [last](int, int, uint32_t) { return last; });
+      return;
+    }
+    // The focus in the unit circle of the ellipse; a focus outside it
+    // is taken to its edge.
+    double fx = (focus.X - c.X) / rx, fy = (focus.Y - c.Y) / ry;
+    if (const double fl = std::hypot(fx, fy); fl > 0.999) fx *= 0.999 / fl, fy *= 0.999 / fl;
+    PaintArea(all, counts, [&](int x, int y, uint32_t) {
+      const double px = (x + 0.5 - c.X) / rx, py = (y + 0.5 - c.Y) / ry;
+      if (px * px + py * py >= 1) return col.back();
+      // The ray from the focus through the pixel meets the circle at
+      // focus + t (pixel - focus); the pixel lies at 1 / t of the way.
+      const double dx = px - fx, dy = py - fy;
+      const double a = dx * dx + dy * dy;
+      if (a <= 0) return col.front();
+      const double bq = 2 * (fx * dx + fy * dy), cq = fx * fx + fy * fy - 1;
+      const double t = (-bq + std::sqrt(std::max(0.0, bq * bq - 4 * a * cq))) / (2 * a);
+      return StopsAt(pos, col, t > 0 ? 1 / t : 1);
+    });
+  }
+
+  // Pattern tiles walked over the area's box from the grid's origin, each
+  // the pattern's entities scaled from their container box onto the tile,
+  // kept inside the area.
+  void TilePattern(TciCADStylePattern* p, TFRect box, const std::vector<TciDevPoint>& all,
+                   const std::vector<int>& counts) {
+    if (dev_.Measuring() || dev_.Pixels().empty()) {
+      dev_.PolyPolygon(all, counts, true);
+      return;
+    }
+    // Patterns whose entities fill with patterns go this deep.
+    if (tiling_ >= 4) return;
+    TFPoint o = p->GetPoint1(), s = p->GetSize();
+    if (p->GetUnits() == sfObjectBoundingBox) {
+      const double kx = (box.Right - box.Left) / 100, ky = (box.Top - box.Bottom) / 100;
+      // Percentages of the box from its left and top edges.
+      o = {box.Left + o.X * kx, box.Top - o.Y * ky, 0};
+      s = {s.X * kx, s.Y * ky, 0};
+    }
+    if (!(s.X > 0 && s.Y > 0) || !std::isfinite(s.X + s.Y + o.X + o.Y)) return;
+    const double x0 = o.X + s.X * std::floor((box.Left - o.X) / s.X);
+    const double y0 = o.Y + s.Y * std::floor((box.Top - o.Y) / s.Y);
+    box.Left = std::min(box.Left, o.X), box.Right = std::max(box.Right, o.X);
+    box.Bottom = std::min(box.Bottom, o.Y), box.Top = std::max(box.Top, o.Y);
+    const double cols = std::ceil((box.Right - box.Left) / s.X), rows = std::ceil((box.Top - box.Bottom) / s.Y);
+    // A pattern too fine for its area is not drawn tile by tile.
+    if (!((cols + 1) * (rows + 1) <= 40000)) return;
+    TFRect cb = p->GetContainerBox();
+    if (IsBadRect(cb)) return;
+    const double cw = cb.Right - cb.Left, ch = cb.Top - cb.Bottom;
+    TFMatrix scale = cnstIdentityMat;
+    scale.M[0][0] = cw > 0 ? s.X / cw : 1;
+    scale.M[1][1] = ch > 0 ? s.Y / ch : 1;
+    scale.M[3][0] = -cb.Left * scale.M[0][0];
+    scale.M[3][1] = -cb.Bottom * scale.M[1][1];
+    // The tiles are drawn over the area's pixels, then everything outside
+    // the area gets back what lay there.
+    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+    for (const TciDevPoint& q : all) l = std::min(l, q.X), t = std::min(t, q.Y), r = std::max(r, q.X), b = std::max(b, q.Y);
+    const int px0 = std::max(dev_.ClipLeft(), int(std::floor(std::max(l, -1e9)))),
+              px1 = std::min(dev_.ClipRight(), int(std::ceil(std::min(r, 1e9))));
+    const int py0 = std::max(dev_.ClipTop(), int(std::floor(std::max(t, -1e9)))),
+              py1 = std::min(dev_.ClipBottom(), int(std::ceil(std::min(b, 1e9))));
+    if (px0 > px1 || py0 > py1) return;
+    const int w = dev_.Width();
+    std::vector<uint32_t>& px = dev_.Pixels();
+    std::vector<uint32_t> before;
+    for (int y = py0; y <= py1; ++y)
+      before.insert(before.end(), px.begin() + (long(y) * w + px0), px.begin() + (long(y) * w + px1 + 1));
+    const TciCADIterate saved = rec_;
+    const Xf savedXf = xf_;
+    const uint32_t savedPixel = pixel_;
+    const std::array<int, 4> clip{dev_.ClipLeft(), dev_.ClipTop(), dev_.ClipRight(), dev_.ClipBottom()};
+    const double cull[4] = {cl_, ct_, cr_, cb_};
+    dev_.SetSelection(nullptr);
+    dev_.SetClip(px0, py0, px1, py1);
+    cl_ = px0 - 2, ct_ = py0 - 2, cr_ = px1 + 2, cb_ = py1 + 2;
+    ++tiling_;
+    struct Back {
+      Drawer& d;
+      ~Back() { --d.tiling_; }
+    } back{*this};
+    for (int row = 0; row <= int(rows); ++row)
+      for (int column = 0; column <= int(cols); ++column) {
+        TFMatrix move = cnstIdentityMat;
+        move.M[3][0] = x0 + column * s.X;
+        move.M[3][1] = y0 - row * s.Y;
+        rec_ = saved;
+        rec_.Matrix = Compose(Compose(scale, move), saved.Matrix);
+        p->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); },
+                   [this](TciDXFEntity* e) { return Finish(e); });
+      }
+    rec_ = saved;
+    xf_ = savedXf;
+    pixel_ = savedPixel;
+    dev_.SetPen(pixel_, 1);
+    dev_.SetBrush(pixel_);
+    dev_.SetClip(clip[0], clip[1], clip[2], clip[3]);
+    cl_ = cull[0], ct_ = cull[1], cr_ = cull[2], cb_ = cull[3];
+    std::vector<uint32_t> tiles;
+    for (int y = py0; y <= py1; ++y) {
+      const auto row = px.begin() + (long(y) * w + px0);
+      tiles.insert(tiles.end(), row, row + (px1 - px0 + 1));
+      std::copy(before.begin() + long(y - py0) * (px1 - px0 + 1), before.begin() + long(y - py0 + 1) * (px1 - px0 + 1),
+                row);
+    }
+    if (!vp_) dev_.SetSelection(pic_.SelectionMatrix);
+    PaintArea(all, counts, [&](int x, int y, uint32_t) {
+      return tiles[std::size_t(y - py0) * std::size_t(px1 - px0 + 1) + std::size_t(x - px0)];
+    });
   }
 
   // Sutherland-Hodgman against the half plane x*ux + y*uy >= t (or <= t).
@@ -1706,6 +2082,8 @@ class Drawer {
   std::array<int, 4> saved_{};
   double savedCull_[4] = {0, 0, 0, 0};
   TFMatrix view_;
+  int tiling_ = 0;
+  std::vector<std::string> xrefFiles_;  // the drawings being drawn, this picture's first  // depth of pattern tiles being drawn (nothing of them is recorded)
   bool snapOnly_;  // only the snap points are recorded, nothing drawn
   bool snapping_;  // the snap mask asks for points
   TciCADIterate rec_;
@@ -1737,6 +2115,41 @@ TciDistanceUnits TciCADPicture::Measurement() const {
   }
 }
 
+TFMatrix TciCADPicture::GetUCS() const {
+  TFMatrix m = cnstIdentityMat;
+  if (!conv_) return m;
+  const TciHeadVarStruct& v = conv_->HeadVars;
+  auto unit = [](TFPoint p, const TFPoint& fallback) {
+    const double l = std::sqrt(p.X * p.X + p.Y * p.Y + p.Z * p.Z);
+    if (!(l > 1e-12) || !std::isfinite(l)) return fallback;
+    return TFPoint{p.X / l, p.Y / l, p.Z / l};
+  };
+  const TFPoint x = unit(v.UCSXDir, {1, 0, 0});
+  TFPoint y = unit(v.UCSYDir, {0, 1, 0});
+  TFPoint z{x.Y * y.Z - x.Z * y.Y, x.Z * y.X - x.X * y.Z, x.X * y.Y - x.Y * y.X};
+  if (!(z.X * z.X + z.Y * z.Y + z.Z * z.Z > 1e-24)) {
+    // Parallel axes: the drawing's own ones.
+    return m;
+  }
+  z = unit(z, {0, 0, 1});
+  y = {z.Y * x.Z - z.Z * x.Y, z.Z * x.X - z.X * x.Z, z.X * x.Y - z.Y * x.X};
+  const TFPoint rows[4] = {x, y, z, v.UCSOrigin};
+  for (int i = 0; i < 4; ++i) m.M[i][0] = rows[i].X, m.M[i][1] = rows[i].Y, m.M[i][2] = rows[i].Z;
+  return m;
+}
+
+void TciCADPicture::TransformToUCS(TFPoint& p) const {
+  const TFMatrix u = GetUCS();
+  const TFPoint d{p.X - u.M[3][0], p.Y - u.M[3][1], p.Z - u.M[3][2]};
+  TFPoint r;
+  r.X = d.X * u.M[0][0] + d.Y * u.M[0][1] + d.Z * u.M[0][2];
+  r.Y = d.X * u.M[1][0] + d.Y * u.M[1][1] + d.Z * u.M[1][2];
+  r.Z = d.X * u.M[2][0] + d.Y * u.M[2][1] + d.Z * u.M[2][2];
+  p = r;
+}
+
+void TciCADPicture::TransformToWorldCS(TFPoint& p) const { p = FPointXMat(p, GetUCS()); }
+
 TRect TciCADPicture::GetRect(const TFRect& box) const {
   TRect r{2147483647, 2147483647, -2147483647, -2147483647};
   for (const TFPoint& p : {TFPoint{box.Left, box.Top, 0}, TFPoint{box.Right, box.Top, 0},
@@ -1757,10 +2170,28 @@ bool TciCADPicture::GetExternalFiles(std::vector<std::string>* list, uint32_t mo
   auto add = [&names](const std::string& name) {
     if (!name.empty()) names.emplace(Upper(name), name);
   };
-  if (conv_ && (modes & efAddImageDef) && conv_->Objects())
-    if (TciDXFEntity* defs = conv_->Objects()->FindEntByName("IMAGEDEFS"))
-      for (int i = 0; i < defs->GetCount(); ++i)
-        if (auto* d = dynamic_cast<TciDXFImageDef*>(defs->GetEntity(i))) add(d->FileName);
+  // Each drawing is visited once: a reference back to one being visited
+  // ends the walk there.
+  std::vector<const TciDXFConverter*> visited;
+  std::function<void(const TciDXFConverter*)> visit = [&](const TciDXFConverter* conv) {
+    if (!conv || std::find(visited.begin(), visited.end(), conv) != visited.end()) return;
+    visited.push_back(conv);
+    if (modes & efAddXRef)
+      if (TciDXFEntity* blocks = conv->Blocks())
+        for (int i = 0; i < blocks->GetCount(); ++i) {
+          auto* b = dynamic_cast<TciDXFBlock*>(blocks->GetEntity(i));
+          if (!b || !b->IsBlockByXRef() || b->XrefPath.empty()) continue;
+          TciDXFConverter* ref = XRefConverter(b, conv);
+          if (!(modes & efConvertXrefInFullPath)) add(b->XrefPath);
+          else if (ref) add(XRefFile(ref));
+          if (!(modes & efNoIterateChildren)) visit(ref);
+        }
+    if ((modes & efAddImageDef) && conv->Objects())
+      if (TciDXFEntity* defs = conv->Objects()->FindEntByName("IMAGEDEFS"))
+        for (int i = 0; i < defs->GetCount(); ++i)
+          if (auto* d = dynamic_cast<TciDXFImageDef*>(defs->GetEntity(i))) add(d->FileName);
+  };
+  visit(conv_);
   if (list)
     for (const auto& n : names) list->push_back(n.second);
   return !names.empty();
@@ -1802,12 +2233,98 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   else snap_->Clear();
   LastSnapPoint = {1.7e308, 1.7e308, 0};
   if (!conv_ || !layout_) return;
+  if (ShowPlotSetting && (layout_ != conv_->GetLayout(0) || ShowPlotForModel)) DrawPaperSpace(device);
   device.SetSelection(SelectionMatrix);
   Drawer d(*this, device, conv_);
   d.Run(layout_);
   drawn_ = d.drawn;
   device.ResetClip();
   device.SetSelection(nullptr);
+}
+
+namespace {
+
+// A device polyline drawn in runs of `on` pixels with gaps of `off`.
+void DashedPolyline(TciRasterDevice& dev, const std::vector<TciDevPoint>& pts, double on, double off) {
+  double phase = 0;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const TciDevPoint a = pts[i - 1], b = pts[i];
+    const double len = std::hypot(b.X - a.X, b.Y - a.Y);
+    if (!(len > 0) || !std::isfinite(len)) continue;
+    // Edges of millions of pixels are not walked dash by dash.
+    if (len / (on + off) > 1e5) {
+      dev.Line(a.X, a.Y, b.X, b.Y);
+      continue;
+    }
+    const double ux = (b.X - a.X) / len, uy = (b.Y - a.Y) / len;
+    double at = 0;
+    while (at < len) {
+      const double cycle = std::fmod(phase + at, on + off);
+      const bool inDash = cycle < on;
+      const double step = std::min(len - at, inDash ? on - cycle : on + off - cycle);
+      if (inDash) dev.Line(a.X + ux * at, a.Y + uy * at, a.X + ux * (at + step), a.Y + uy * (at + step));
+      at += step;
+    }
+    phase = std::fmod(phase + len, on + off);
+  }
+}
+
+}  // namespace
+
+void TciCADPicture::DrawPaperSpace(TciRasterDevice& device) {
+  if (!layout_) return;
+  TciDXFPlotSettings* ps = layout_->GetPlotSettings();
+  if (!ps) return;
+  const TFMatrix m = Compose(GetRealImageMatrix(), View.Matrix());
+  auto corners = [&m](const TciPointPair& r) {
+    std::vector<TciDevPoint> pts;
+    for (const TFPoint& p : {TFPoint{r.First.X, r.First.Y, 0}, TFPoint{r.Second.X, r.First.Y, 0},
+                             TFPoint{r.Second.X, r.Second.Y, 0}, TFPoint{r.First.X, r.Second.Y, 0},
+                             TFPoint{r.First.X, r.First.Y, 0}}) {
+      const TFPoint q = FPointXMat(p, m);
+      pts.push_back({q.X, q.Y});
+    }
+    return pts;
+  };
+  auto finite = [](const std::vector<TciDevPoint>& pts) {
+    for (const TciDevPoint& p : pts)
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return false;
+    return true;
+  };
+  const TciPointPair paperArea = ps->GetPaperArea(), frameArea = ps->GetPlotFrameArea();
+  const std::vector<TciDevPoint> paper = corners(paperArea), frame = corners(frameArea),
+                                 margins = corners(ps->GetMagrinsArea());
+  if (!finite(paper) || !finite(frame) || !finite(margins)) return;
+  TciSelectionMatrix* sel = device.Selection();
+  device.SetSelection(nullptr);
+  const uint32_t edge = WinColorToPixel(ContrastColor());
+  auto fillPaper = [&] {
+    device.SetBrush(WinColorToPixel(BackgroundColor));
+    device.Polygon(paper.data(), 4, true);
+    device.SetPen(edge, 1);
+    device.Polyline(paper);
+  };
+  fillPaper();
+  const bool window = ps->GetPlotData().PlotType == ptWindowSpecified;
+  if (window && ShowPlotFrame) {
+    device.SetBrush(WinColorToPixel(PlotWindowAreaColor));
+    device.Polygon(frame.data(), 4, true);
+    device.SetPen(WinColorToPixel(0xA0A0A0), 1);
+    DashedPolyline(device, frame, 1, 2);
+  }
+  if (window) {
+    // The paper strictly inside the plot window shows over it.
+    const double fl = std::min(frameArea.First.X, frameArea.Second.X), fr = std::max(frameArea.First.X, frameArea.Second.X);
+    const double fb = std::min(frameArea.First.Y, frameArea.Second.Y), ft = std::max(frameArea.First.Y, frameArea.Second.Y);
+    const double pl = std::min(paperArea.First.X, paperArea.Second.X), pr = std::max(paperArea.First.X, paperArea.Second.X);
+    const double pb = std::min(paperArea.First.Y, paperArea.Second.Y), pt = std::max(paperArea.First.Y, paperArea.Second.Y);
+    if (pl > fl && pr < fr && pb > fb && pt < ft) fillPaper();
+  }
+  if (ShowPlotMargins) {
+    device.SetPen(WinColorToPixel((BackgroundColor & 0xFFFFFF) != 0 ? 0x000000 : 0xFFFFFF), 1);
+    DashedPolyline(device, margins, 6, 3);
+  }
+  device.SetSelection(sel);
 }
 
 TFRect TciCADPicture::MeasureLayout() {

@@ -8,6 +8,7 @@
 // 3D faces, points, raster images, OLE frames (their frame) and flat
 // entities. Inserts, dimensions and multilines are drawn through their
 // blocks; whole inserts outside the device are passed over.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -152,6 +153,21 @@ class TciCADPicture {
   /// Line weights are multiplied by it.
   double LineWeightScale = 1.0;
 
+  /// The pen width (pixels) of lines without a line weight of their own
+  /// (0: one pixel), kept as a number and read rounded.
+  void SetNullWidth(int width) { nullWidth_ = width; }
+  int GetNullWidth() const { return int(std::lround(nullWidth_)); }
+
+  // The user coordinate system of the drawing ($UCSORG, $UCSXDIR,
+  // $UCSYDIR; the layouts keep none of their own).
+  /// Rows: the X, Y and Z axes (unit vectors, Z = X x Y) and the origin.
+  TFMatrix GetUCS() const;
+  /// A world point into the user coordinates: its offset from the origin
+  /// along each axis.
+  void TransformToUCS(TFPoint& p) const;
+  /// A point of the user coordinates back into the world.
+  void TransformToWorldCS(TFPoint& p) const;
+
   // Units.
   /// Millimetres (true) or inches; until set, the drawing's $MEASUREMENT
   /// decides, read once when first asked.
@@ -163,13 +179,47 @@ class TciCADPicture {
   /// The device rectangle covering the box's four corners (X/Y) under the
   /// rotation and the view.
   TRect GetRect(const TFRect& box) const;
-  /// The files the drawing refers to (image files with `efAddImageDef`),
+  /// The files the drawing refers to (image files with `efAddImageDef`,
+  /// external references with `efAddXRef`: their paths as the drawings
+  /// name them, or the files read for them with `efConvertXrefInFullPath`;
+  /// the references of references too unless `efNoIterateChildren`),
   /// sorted, case ignored, each once, appended to the list when given;
-  /// true when there is at least one. The drawing keeps no paths of its
-  /// external references, so `efAddXRef` adds none.
+  /// true when there is at least one.
   bool GetExternalFiles(std::vector<std::string>* list, uint32_t modes) const;
+
+  // External references: a block that is one is drawn from its file.
+  /// The file the drawing was read from; relative paths of its external
+  /// references start from its folder.
+  std::string FileName;
+  /// The drawing of an external-reference block of the drawing `owner`
+  /// (this picture's or one read for a reference): its file (the path as
+  /// named, relative to the owner's folder, else its bare name in that
+  /// folder) is read once when it is a regular ".dxf" or ".dwg" file.
+  /// Nil when there is no such file or it cannot be read: the block is
+  /// then drawn as the drawing keeps it.
+  TciDXFConverter* XRefConverter(const TciDXFBlock* block, const TciDXFConverter* owner) const;
+  /// The file a drawing of this picture was read from ("" when unknown).
+  std::string XRefFile(const TciDXFConverter* conv) const;
+  /// References inside references are drawn this deep; a reference back
+  /// to a drawing being drawn draws nothing.
+  static constexpr int cnstMaxXRefDepth = 8;
   bool ShowImages = true;
   bool FillAreas = true;
+
+  // The page of a layout (its page set-up): shown under the drawing when
+  // `ShowPlotSetting` is on, for paper layouts always and for the model
+  // with `ShowPlotForModel`.
+  bool ShowPlotSetting = false;
+  bool ShowPlotForModel = false;
+  /// The plot window of a page set-up plotting a window.
+  bool ShowPlotFrame = false;
+  bool ShowPlotMargins = false;
+  uint32_t PlotWindowAreaColor = 0xE1E1E1;  ///< Windows colour
+  /// Paints the current layout's paper (in the background colour, its
+  /// edge in the contrast colour), the plot window (filled, dotted
+  /// edge; the paper again over it when the paper lies inside it) and
+  /// the margins (dashed) under the view.
+  void DrawPaperSpace(TciRasterDevice& device);
   /// The SHX fonts texts are drawn with (not owned); without a list texts
   /// are drawn as their frames. Setting them measures the extents again.
   TciSHXFontList* Fonts() const { return fonts_; }
@@ -267,7 +317,10 @@ class TciCADPicture {
   int drawn_ = 0;
   uint32_t snapMask_ = 0;
   int8_t millimetres_ = -1;
+  double nullWidth_ = 0;
   std::unique_ptr<TciSnapMatrix> snap_;
+  struct TXRefs;
+  mutable std::unique_ptr<TXRefs> xrefs_;
   int visibleW_ = 1, visibleH_ = 1;
 };
 

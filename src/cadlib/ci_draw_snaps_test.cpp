@@ -269,6 +269,7 @@ TEST(CiPictureGradients, EachKindShadesTheAreaByItsShape) {
   struct Case {
     const char* name;
     double (*expected)(double x, double y);
+    bool shifted = false;
   };
   const Case cases[] = {
       {"LINEAR", [](double x, double) { return x / 100; }},
@@ -278,12 +279,20 @@ TEST(CiPictureGradients, EachKindShadesTheAreaByItsShape) {
       {"SPHERICAL", [](double x, double y) { return std::max(0.0, 1 - std::hypot(x - 50, y - 50) / 50); }},
       {"INVSPHERICAL", [](double x, double y) { return std::min(1.0, std::hypot(x - 50, y - 50) / 50); }},
       {"HEMISPHERICAL", [](double x, double y) { return std::max(0.0, 1 - std::hypot(x - 50, y) / 100); }},
+      // Off their centres: the turn of the blend at a fifth of the way, the
+      // sphere's centre a fifth of the side in from the top-left corner,
+      // the half sphere's at the left end of the bottom edge.
+      {"CYLINDER", [](double x, double) { return x <= 20 ? x / 20 : (100 - x) / 80; }, true},
+      {"LINEAR", [](double x, double) { return x <= 20 ? 0.5 * x / 20 : 0.5 + 0.5 * (x - 20) / 80; }, true},
+      {"SPHERICAL", [](double x, double y) { return std::max(0.0, 1 - std::hypot(x - 20, y - 80) / 50); }, true},
+      {"HEMISPHERICAL", [](double x, double y) { return std::max(0.0, 1 - std::hypot(x, y) / 100); }, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (c.shifted ? " shifted" : ""));
     TciDXFConverter conv;
     auto* g = new TciCADGradientPolygon;
     g->SetGradientName(c.name);
+    g->Unshifted = !c.shifted;
     g->SetGradientColorCAD(0, MakeColorCAD(acRGBColor, 0x000000));
     g->SetGradientColorCAD(1, MakeColorCAD(acRGBColor, 0xFFFFFF));
     TF2DPointList* loop = g->AddPolygon();
@@ -301,6 +310,85 @@ TEST(CiPictureGradients, EachKindShadesTheAreaByItsShape) {
         EXPECT_EQ((p >> 8) & 0xFF, p & 0xFF) << "grey";
         EXPECT_NEAR(grey, c.expected(x, y), 0.04) << x << ", " << y;
       }
+  }
+}
+
+// The shift of a DXF gradient (group 461): any shift draws the gradient
+// off its centre.
+TEST(CiPictureGradients, TheShiftOfAGradientHatchIsRead) {
+  for (const char* shift : {"0.0", "0.25", "1.0"}) {
+    SCOPED_TRACE(shift);
+    const std::string dxf = std::string(
+                                "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n"
+                                "2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n2\n72\n1\n73\n1\n93\n4\n10\n0\n20\n0\n10\n100\n20\n0\n"
+                                "10\n100\n20\n100\n10\n0\n20\n100\n97\n0\n75\n0\n76\n1\n98\n0\n"
+                                "450\n1\n451\n0\n452\n0\n453\n2\n460\n0.0\n461\n") +
+                            shift + "\n462\n0\n470\nCYLINDER\n0\nENDSEC\n0\nEOF\n";
+    TciDXFConverter conv;
+    LoadDXF(conv, dxf);
+    TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+    ASSERT_EQ(model->GetCount(), 1);
+    auto* g = dynamic_cast<TciCADGradientPolygon*>(model->GetEntity(0));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetGradientType(), gtCylinder);
+    EXPECT_EQ(g->Unshifted, std::string(shift) == "0.0");
+  }
+}
+
+// The user coordinate system: a world point becomes its offset from the
+// origin along the axes, and comes back.
+TEST(CiPictureUnits, PointsIntoTheUserCoordinatesAndBack) {
+  struct Case {
+    const char* Name;
+    TFPoint Origin, XDir, YDir, World, Ucs;
+  } cases[] = {
+      {"the world's own", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 4, 5}, {3, 4, 5}},
+      {"moved and turned a quarter", {10, 20, 0}, {0, 1, 0}, {-1, 0, 0}, {10, 25, 0}, {5, 0, 0}},
+      {"turned, the other axis", {10, 20, 0}, {0, 2, 0}, {-3, 0, 0}, {5, 20, 7}, {0, 5, 7}},
+      {"parallel axes: the world's", {1, 1, 0}, {1, 0, 0}, {2, 0, 0}, {3, 4, 5}, {3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TciDXFConverter conv;
+    conv.HeadVars.UCSOrigin = c.Origin;
+    conv.HeadVars.UCSXDir = c.XDir;
+    conv.HeadVars.UCSYDir = c.YDir;
+    TciCADPicture pic(&conv);
+    TFPoint p = c.World;
+    pic.TransformToUCS(p);
+    EXPECT_NEAR(p.X, c.Ucs.X, 1e-9);
+    EXPECT_NEAR(p.Y, c.Ucs.Y, 1e-9);
+    EXPECT_NEAR(p.Z, c.Ucs.Z, 1e-9);
+    pic.TransformToWorldCS(p);
+    EXPECT_NEAR(p.X, c.World.X, 1e-9);
+    EXPECT_NEAR(p.Y, c.World.Y, 1e-9);
+    EXPECT_NEAR(p.Z, c.World.Z, 1e-9);
+  }
+}
+
+// With line weights shown, a line of no weight of its own takes the null
+// width.
+TEST(CiPictureUnits, LinesWithoutWeightTakeTheNullWidth) {
+  for (int nullWidth : {0, 3}) {
+    SCOPED_TRACE(nullWidth);
+    TciDXFConverter conv;
+    auto* l = new TciDXFLine;
+    l->Point = {0, 50, 0};
+    l->Point1 = {100, 50, 0};
+    l->SetLineWeight(0);
+    conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(l);
+    l->Loaded(&conv);
+    TciCADPicture pic(&conv);
+    pic.SetDrawingBox({0, 100, 0, 100, 0, 0});
+    pic.ShowLineWeight = true;
+    pic.SetNullWidth(nullWidth);
+    EXPECT_EQ(pic.GetNullWidth(), nullWidth);
+    TciRasterDevice d(200, 200);
+    pic.DrawFitted(d);
+    const TciDevPoint q = pic.View.ToDevice({50, 50, 0});
+    int inked = 0;
+    for (int y = int(q.Y) - 6; y <= int(q.Y) + 6; ++y) inked += d.GetPixel(int(q.X), y) != 0xFFFFFFFFu;
+    EXPECT_EQ(inked, std::max(1, nullWidth));
   }
 }
 

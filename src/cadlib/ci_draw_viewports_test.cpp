@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_png_test_support.h"
@@ -145,6 +146,68 @@ TEST(CiPictureViewports, WindowsInTheSelectionMatrixByItsMode) {
     // The paper's own entities are.
     const TPoint p = shot.At(20, 10);
     EXPECT_EQ(m.GetElementInMatrix(p.X, p.Y), s.paperLine);
+  }
+}
+
+// The page of a layout: the paper in the background colour, the plot
+// window around it in its own colour with a dotted edge, and the margins
+// dashed in black (white on a black background).
+TEST(CiPictureViewports, ThePaperPlotWindowAndMarginsOfAPageSetUp) {
+  testing::PaperDrawing d;
+  d.AddLine(d.paper, {20, 40, 0}, {160, 40, 0});
+  d.AddLine(d.model, {0, 0, 0}, {10, 10, 0});
+  for (TciDXFLayout* layout : {d.layout, d.conv.GetLayout(0)}) {
+    TciPlotSettingsData& ps = layout->GetPlotSettings()->GetPlotData();
+    ps.PaperSizeWH = {200, 100};
+    ps.MarginLeft = ps.MarginTop = ps.MarginRight = ps.MarginBottom = 10;
+    ps.PlotType = ptWindowSpecified;
+    ps.WindowMin = {-30, -30};
+    ps.WindowMax = {250, 150};
+  }
+  struct Case {
+    const char* Name;
+    uint32_t Background;
+    bool Show, Model, ForModel;
+    uint32_t Window, Margin;  // pixels expected in the plot window and on the margins' dashes
+  } cases[] = {
+      {"white", 0xFFFFFF, true, false, false, 0xFFE1E1E1, 0xFF000000},
+      {"black", 0x000000, true, false, false, 0xFFE1E1E1, 0xFFFFFFFF},
+      {"switched off", 0xFFFFFF, false, false, false, kWhite, kWhite},
+      {"the model without its switch", 0xFFFFFF, true, true, false, kWhite, kWhite},
+      {"the model with its switch", 0xFFFFFF, true, true, true, 0xFFE1E1E1, 0xFF000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TciCADPicture pic(&d.conv);
+    pic.SetCurrentLayout(c.Model ? d.conv.GetLayout(0) : d.layout);
+    pic.IsWithoutBorder = true;
+    pic.SetDrawingBox({-40, 160, 0, 260, -40, 0});
+    pic.BackgroundColor = c.Background;
+    pic.ShowPlotSetting = c.Show;
+    pic.ShowPlotForModel = c.ForModel;
+    pic.ShowPlotFrame = true;
+    pic.ShowPlotMargins = true;
+    TciRasterDevice dev(300, 200);
+    pic.DrawFitted(dev);
+    if (const char* dir = std::getenv("QZ_PICTURE_DUMP"))
+      testing::WritePng(std::filesystem::path(dir) / ("page_" + std::string(c.Name) + ".png"),
+                        {dev.Width(), dev.Height(), dev.Pixels()});
+    auto at = [&](double x, double y) {
+      const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+      return dev.GetPixel(int(std::lround(p.X)), int(std::lround(p.Y)));
+    };
+    // The plot window beyond the paper; the paper inside it.
+    EXPECT_EQ(at(220, 0), c.Window == kWhite ? WinColorToPixel(c.Background) : c.Window);
+    EXPECT_EQ(at(100, 70), WinColorToPixel(c.Background));
+    // Some pixel of the margins' bottom edge carries the dash colour.
+    int dashes = 0;
+    const TciDevPoint a = pic.View.ToDevice({0, 0, 0}), b = pic.View.ToDevice({180, 0, 0});
+    for (int x = int(std::lround(a.X)) + 2; x < int(std::lround(b.X)) - 2; ++x)
+      dashes += dev.GetPixel(x, int(std::lround(a.Y))) == c.Margin;
+    if (c.Margin == kWhite && c.Background == 0xFFFFFF)
+      EXPECT_EQ(dashes, int(std::lround(b.X)) - int(std::lround(a.X)) - 4);
+    else
+      EXPECT_GT(dashes, 10);
   }
 }
 

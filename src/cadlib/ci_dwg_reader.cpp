@@ -124,6 +124,7 @@ struct TBlockRecord {
   std::string Name;
   int Flags = 0;
   TFPoint Base;
+  std::string XrefPath;  // the file of an external reference
 };
 
 struct TLayout {
@@ -2430,6 +2431,15 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       r.Flags = (anonymous ? 1 : 0) | (hasAttribs ? 2 : 0) | (isXref ? 4 : 0) | (overlaid ? 8 : 0) | (flags & 16);
       if (R2004()) b.BL();
       r.Base = b.P3BD();
+      if (isXref) {
+        // The referenced file's path follows the base point; a record cut
+        // short keeps the block without it.
+        try {
+          r.XrefPath = o.Text();
+        } catch (const std::exception&) {
+          r.XrefPath.clear();
+        }
+      }
       records_[handle] = r;
       break;
     }
@@ -2930,6 +2940,7 @@ std::string TDwgDecoder::Emit() {
     g.I16(70, r.Flags);
     g.Point(10, r.Base);
     g.Str(3, r.Name);
+    if (!r.XrefPath.empty()) g.Str(1, r.XrefPath);
     if (h != model && h != paper) ownedBy(h, false);
     g.Str(0, "ENDBLK");
   }

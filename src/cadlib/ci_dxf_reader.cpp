@@ -713,6 +713,7 @@ class TdxfBlock : public TdxfEntity {
     if (!attached || b->GetName().empty()) b->SetName(name);
     b->BasePoint = points[0];
     b->SetFlags(Int(70));
+    if (b->IsBlockByXRef()) b->XrefPath = Trim(strings[1]);
     hasChildren = true;
     // A block of the model takes its place among the space blocks; one of
     // the BLOCKS section is filed there once the section holds it.
@@ -1670,6 +1671,10 @@ class TdxfHatch : public TdxfEntity {
       case 460:
         if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity))
           g->SetGradientAngle(R().GetFloat() * 57.29577951308232);
+        break;
+      case 461:
+        // A gradient moved off its centre.
+        if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity)) g->Unshifted = R().GetFloat() == 0;
         break;
       case 470:
         if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity))
@@ -2905,6 +2910,7 @@ void TciCADImage::LoadFromFile(const std::string& path) {
   if (!in) throw EInvalidGraphic("Cannot open file " + path);
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   LoadFromStream(data);
+  FileName = path;
 }
 
 void TciCADdxfImage::LoadFromStream(const std::string& data) {

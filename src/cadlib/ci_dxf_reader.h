@@ -194,6 +194,8 @@ class TciCADImage {
   virtual void LoadFromStream(const std::string& data) = 0;
   void LoadFromFile(const std::string& path);
   std::string Comment;
+  /// The file last read by `LoadFromFile`.
+  std::string FileName;
 
  protected:
   std::unique_ptr<TciDXFConverter> conv_;

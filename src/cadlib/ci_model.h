@@ -608,6 +608,8 @@ class TciDXFBlock : public TciDXFNamedGroup, public TciReferrers {
   /// Flag 4 or 32.
   bool IsBlockByXRef() const { return flags_ & 0x24; }
   bool IsBlockXrefOverlay() const { return flags_ & 8; }
+  /// The file of an external reference, as the drawing names it.
+  std::string XrefPath;
   /// The blocks table entities make: "*T<digit>..." or "*TciTbl...".
   bool IsAcadTableBlock() const;
   TFPoint BasePoint;

@@ -1,0 +1,261 @@
+#include "cadlib/ci_style_fills.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cadlib/ci_model_text.h"
+#include "cadlib/ci_properties.h"
+#include "cadlib/ci_xml.h"
+
+namespace cadlib {
+
+namespace {
+const TClassInfo kStyleFill{"TciCADStyleFill", TObject::StaticClass()};
+const TClassInfo kStyleGradient{"TciCADStyleGradient", &kStyleFill};
+const TClassInfo kStylePattern{"TciCADStylePattern", &kStyleFill};
+const TClassInfo kFill{"TciCADFill", TciCADCurvePolygon::StaticClass()};
+
+// References between styles are followed this far (a chain that comes
+// back to itself ends there).
+constexpr int kMaxRefDepth = 64;
+
+float ColorBits(int32_t color) {
+  float f;
+  std::memcpy(&f, &color, sizeof f);
+  return f;
+}
+
+int32_t BitsColor(float f) {
+  int32_t c;
+  std::memcpy(&c, &f, sizeof c);
+  return c;
+}
+
+// A new entity of the source's class with the source's properties, taken
+// through their XML form; nil for a class without a factory.
+TciDXFEntity* CopyEntity(TciDXFEntity* source) {
+  if (!source) return nullptr;
+  RegisterModelClasses();
+  TciObjectFactory make = GetClassFactory(source->ClassType());
+  if (!make) return nullptr;
+  std::unique_ptr<TciObject> made(make());
+  auto* copy = dynamic_cast<TciDXFEntity*>(made.get());
+  if (!copy) return nullptr;
+  TciNode root;
+  TciNode* node = source->ToXML(&root, xmAddSubEntities);
+  if (node) copy->FromXML(node, nullptr);
+  made.release();
+  return copy;
+}
+}  // namespace
+
+TClass TciCADStyleFill::StaticClass() { return &kStyleFill; }
+TClass TciCADStyleGradient::StaticClass() { return &kStyleGradient; }
+TClass TciCADStylePattern::StaticClass() { return &kStylePattern; }
+TClass TciCADFill::StaticClass() { return &kFill; }
+
+// ---- the common part ----
+
+void TciCADStyleFill::SetTransform(const TFMatrix& m) {
+  if (std::memcmp(&m, &cnstIdentityMat, sizeof m) == 0) {
+    transform_.reset();
+    return;
+  }
+  if (!transform_) transform_ = std::make_unique<TFMatrix>();
+  *transform_ = m;
+}
+
+void TciCADStyleFill::Assign(const TciCADStyleFill* source) {
+  if (!source || source == this) return;
+  flags_ = source->flags_;
+  ref_ = source->ref_;
+  SetTransform(source->GetTransform());
+  std::copy(std::begin(source->v_), std::end(source->v_), std::begin(v_));
+}
+
+// ---- gradients ----
+
+TciStyleGradSpreadMethod TciCADStyleGradient::GetSpreadMethod() const {
+  switch ((flags_ >> 3) & 3) {
+    case 1: return smReflect;
+    case 2: return smRepeat;
+    default: return smPad;
+  }
+}
+
+void TciCADStyleGradient::SetSpreadMethod(TciStyleGradSpreadMethod m) {
+  const unsigned v = m == smReflect ? 1 : m == smRepeat ? 2 : 0;
+  flags_ = uint8_t((flags_ & ~0x18u) | (v << 3));
+}
+
+void TciCADStyleGradient::SetRef(TciCADStyleFill* fill) {
+  ref_ = dynamic_cast<TciCADStyleGradient*>(fill);
+}
+
+void TciCADStyleGradient::AddStops(int32_t color, double offset) {
+  if (!stops_) stops_ = std::make_unique<TciSingleList>();
+  stops_->Add(ColorBits(color));
+  stops_->Add(float(offset));
+}
+
+const TciSingleList* TciCADStyleGradient::StopList(int depth) const {
+  if (stops_) return stops_.get();
+  if (depth >= kMaxRefDepth) return nullptr;
+  if (auto* g = dynamic_cast<const TciCADStyleGradient*>(ref_)) return g->StopList(depth + 1);
+  return nullptr;
+}
+
+const TciSingleList* TciCADStyleGradient::GetStopList() const { return StopList(0); }
+
+int TciCADStyleGradient::GetStopsCount() const {
+  const TciSingleList* l = GetStopList();
+  return l ? l->Count() / 2 : 0;
+}
+
+int32_t TciCADStyleGradient::GetStopColor(int i) const { return BitsColor(GetStopList()->GetItem(2 * i)); }
+
+double TciCADStyleGradient::GetStopPosition(int i) const { return GetStopList()->GetItem(2 * i + 1); }
+
+void TciCADStyleGradient::GetPositionColors(TciSingleList& positions, TciIntegerList& colors) const {
+  if (!HasStops()) return;
+  const int n = GetStopsCount();
+  positions.SetCount(n);
+  colors.SetCount(n);
+  const bool linear = GetLinear();
+  for (int i = 0; i < n; ++i) {
+    positions.SetItem(i, float(GetStopPosition(i) * 0.01));
+    colors.SetItem(linear ? i : n - 1 - i, GetStopColor(i));
+  }
+}
+
+void TciCADStyleGradient::Assign(const TciCADStyleFill* source) {
+  TciCADStyleFill::Assign(source);
+  auto* g = dynamic_cast<const TciCADStyleGradient*>(source);
+  if (!g || g == this || !g->stops_) return;
+  if (!stops_) stops_ = std::make_unique<TciSingleList>();
+  stops_->SetCount(0);
+  for (int i = 0; i < g->stops_->Count(); ++i) stops_->Add(g->stops_->GetItem(i));
+}
+
+void TciCADStyleGradient::CheckParams() {
+  if (!stops_ || stops_->Count() < 4) return;
+  struct Stop {
+    float Color;
+    float Position;
+  };
+  std::vector<Stop> s;
+  for (int i = 0; i + 1 < stops_->Count(); i += 2) s.push_back({stops_->GetItem(i), stops_->GetItem(i + 1)});
+  // Later stops with a smaller position come forward; equal ones keep
+  // their order.
+  for (std::size_t i = 0; i + 1 < s.size(); ++i)
+    for (std::size_t j = i + 1; j < s.size(); ++j)
+      if (s[j].Position < s[i].Position) std::swap(s[i], s[j]);
+  const double k = s.back().Position >= 10 ? 1 : 100;
+  for (Stop& st : s) {
+    const double v = st.Position * k;
+    st.Position = float(v >= 0 ? std::min(v, 100.0) : 0.0);
+  }
+  if (s.front().Position > 0) s.insert(s.begin(), Stop{s.front().Color, 0});
+  if (s.back().Position < 100) s.push_back(Stop{s.back().Color, 100});
+  stops_->SetCount(0);
+  for (const Stop& st : s) {
+    stops_->Add(st.Color);
+    stops_->Add(st.Position);
+  }
+}
+
+// ---- patterns ----
+
+TciCADStylePattern::~TciCADStylePattern() { FreeEntities(); }
+
+void TciCADStylePattern::FreeEntities() {
+  for (TciDXFEntity* e : entities_) delete e;
+  entities_.clear();
+}
+
+void TciCADStylePattern::AddEntity(TciDXFEntity* e) {
+  if (e) entities_.push_back(e);
+}
+
+TciDXFEntity* TciCADStylePattern::GetEntity(int i) const {
+  return i >= 0 && i < GetCount() ? entities_[std::size_t(i)] : nullptr;
+}
+
+void TciCADStylePattern::SetRef(TciCADStyleFill* fill) { ref_ = dynamic_cast<TciCADStylePattern*>(fill); }
+
+void TciCADStylePattern::Assign(const TciCADStyleFill* source) {
+  TciCADStyleFill::Assign(source);
+  auto* p = dynamic_cast<const TciCADStylePattern*>(source);
+  if (!p || p == this) return;
+  FreeEntities();
+  for (TciDXFEntity* e : p->entities_)
+    if (TciDXFEntity* copy = CopyEntity(e)) entities_.push_back(copy);
+}
+
+void TciCADStylePattern::Loaded(TciDXFConverter* conv) {
+  box_ = BadRect();
+  for (TciDXFEntity* e : entities_) {
+    if (conv) conv->Loads(e);
+    else e->Loaded(nullptr);
+    box_ = modeltext::Union(box_, e->GetBox());
+  }
+}
+
+void TciCADStylePattern::Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                                 const TciCADEntityProc& finish) {
+  for (TciDXFEntity* e : entities_) e->Invoke(conv, proc, finish);
+}
+
+TFRect TciCADStylePattern::GetContainerBox() const {
+  if (!viewBox_) return box_;
+  TFRect r;
+  const double* v = viewBox_->V;
+  r.Left = v[0];
+  r.Top = v[1] + v[3];
+  r.Right = v[0] + v[2];
+  r.Bottom = v[1];
+  r.Z1 = r.Z2 = 0;
+  return r;
+}
+
+void TciCADStylePattern::SetViewBox(const TciViewBox& box) {
+  if (box.V[2] > 0 && box.V[3] > 0) {
+    if (!viewBox_) viewBox_ = std::make_unique<TciViewBox>();
+    *viewBox_ = box;
+    return;
+  }
+  viewBox_.reset();
+}
+
+// ---- the fill ----
+
+TciCADFill::~TciCADFill() { FreeStyle(); }
+
+void TciCADFill::FreeStyle() {
+  if (style_ && style_->GetLocal()) delete style_;
+  style_ = nullptr;
+}
+
+void TciCADFill::SetStyleFill(TciCADStyleFill* fill) {
+  if (fill == style_) return;
+  FreeStyle();
+  if (fill && fill->GetLocal()) {
+    TciCADStyleFill* copy = fill->NewInstance();
+    copy->Assign(fill);
+    style_ = copy;
+    return;
+  }
+  style_ = fill;
+}
+
+void TciCADFill::LoadedInternal(TciDXFConverter* conv) {
+  SetGradientName(style_ ? "UNKNOWN" : "");
+  TciCADCurvePolygon::LoadedInternal(conv);
+}
+
+int StyleFillOffset(int a, int b, int t) {
+  if (a == b || t == 0) return 0;
+  return b + ((a - b) / t) * t - a;
+}
+
+}  // namespace cadlib

@@ -1,0 +1,299 @@
+// Style fills: the gradient stops as kept and made ready for drawing, the
+// styles' flags, transform, view box and references, the fill's own or
+// shared style; and how the picture paints a fill by its style.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cadlib/ci_device.h"
+#include "cadlib/ci_draw.h"
+#include "cadlib/ci_png_test_support.h"
+#include "cadlib/ci_style_fills.h"
+
+namespace cadlib {
+namespace {
+
+std::vector<std::pair<int32_t, double>> Stops(const TciCADStyleGradient& g) {
+  std::vector<std::pair<int32_t, double>> r;
+  for (int i = 0; i < g.GetStopsCount(); ++i) r.emplace_back(g.GetStopColor(i), g.GetStopPosition(i));
+  return r;
+}
+
+TEST(CiStyleFills, CheckParamsSortsScalesClampsAndCompletesTheStops) {
+  using S = std::vector<std::pair<int32_t, double>>;
+  struct Case {
+    const char* Name;
+    S In, Out;
+  } cases[] = {
+      {"fractions", {{1, 0.2}, {2, 0.8}}, {{1, 0}, {1, 20}, {2, 80}, {2, 100}}},
+      {"sorted, nothing added", {{3, 100}, {2, 50}, {1, 0}}, {{1, 0}, {2, 50}, {3, 100}}},
+      {"clamped percentages", {{1, -5}, {2, 150}}, {{1, 0}, {2, 100}}},
+      {"one stop untouched", {{7, 0.5}}, {{7, 0.5}}},
+      {"equal positions keep their order", {{1, 50}, {2, 50}, {3, 0}}, {{3, 0}, {2, 50}, {1, 50}, {1, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TciCADStyleGradient g;
+    for (const auto& s : c.In) g.AddStops(s.first, s.second);
+    g.CheckParams();
+    const S got = Stops(g);
+    ASSERT_EQ(got.size(), c.Out.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, c.Out[i].first) << i;
+      EXPECT_NEAR(got[i].second, c.Out[i].second, 1e-4) << i;
+    }
+  }
+}
+
+TEST(CiStyleFills, StopsThroughReferencesAndForDrawing) {
+  TciCADStyleGradient source;
+  source.AddStops(0xA, 0);
+  source.AddStops(0xB, 50);
+  source.AddStops(0xC, 100);
+  TciCADStyleGradient g;
+  EXPECT_FALSE(g.HasStops());
+  g.SetRef(&source);
+  EXPECT_EQ(g.GetStopList(), source.GetStopList());
+  EXPECT_EQ(g.GetStopsCount(), 3);
+  TciCADStylePattern pattern;
+  TciCADStyleGradient other;
+  other.SetRef(&pattern);
+  EXPECT_EQ(other.GetRef(), nullptr);
+  pattern.SetRef(&source);
+  EXPECT_EQ(pattern.GetRef(), nullptr);
+  // A chain of references that comes back to itself ends.
+  TciCADStyleGradient a, b;
+  a.SetRef(&b);
+  b.SetRef(&a);
+  EXPECT_FALSE(a.HasStops());
+
+  for (bool linear : {true, false}) {
+    SCOPED_TRACE(linear);
+    g.SetLinear(linear);
+    TciSingleList pos;
+    TciIntegerList col;
+    g.GetPositionColors(pos, col);
+    ASSERT_EQ(pos.Count(), 3);
+    ASSERT_EQ(col.Count(), 3);
+    EXPECT_NEAR(pos[0], 0, 1e-6);
+    EXPECT_NEAR(pos[1], 0.5, 1e-6);
+    EXPECT_NEAR(pos[2], 1, 1e-6);
+    EXPECT_EQ(col[0], linear ? 0xA : 0xC);
+    EXPECT_EQ(col[1], 0xB);
+    EXPECT_EQ(col[2], linear ? 0xC : 0xA);
+  }
+  // Without stops the lists stay as they were.
+  TciSingleList pos;
+  TciIntegerList col;
+  pos.Add(9);
+  TciCADStyleGradient empty;
+  empty.GetPositionColors(pos, col);
+  EXPECT_EQ(pos.Count(), 1);
+  EXPECT_EQ(col.Count(), 0);
+}
+
+TEST(CiStyleFills, FlagsTransformAndViewBox) {
+  TciCADStyleGradient g;
+  g.SetSpreadMethod(smRepeat);
+  EXPECT_EQ(g.GetSpreadMethod(), smRepeat);
+  g.SetSpreadMethod(smReflect);
+  EXPECT_EQ(g.GetSpreadMethod(), smReflect);
+  g.SetLinear(true);
+  g.SetUnits(sfObjectBoundingBox);
+  g.SetLocal(true);
+  EXPECT_EQ(g.GetFlags(), 1 | 2 | 4 | 8);
+  TciCADStyleGradient copy;
+  copy.Assign(&g);
+  EXPECT_EQ(copy.GetFlags(), g.GetFlags());
+
+  TFMatrix m = cnstIdentityMat;
+  m.M[3][0] = 5;
+  g.SetTransform(m);
+  EXPECT_TRUE(g.HasTransform());
+  EXPECT_EQ(g.GetTransform().M[3][0], 5);
+  g.SetTransform(cnstIdentityMat);
+  EXPECT_FALSE(g.HasTransform());
+  EXPECT_EQ(g.GetTransform().M[0][0], 1);
+
+  TciCADStylePattern p;
+  auto* line = new TciDXFLine;
+  line->Point = {0, 0, 0};
+  line->Point1 = {10, 4, 0};
+  p.AddEntity(line);
+  p.Loaded(nullptr);
+  EXPECT_EQ(p.GetContainerBox().Right, 10);
+  TciViewBox vb;
+  vb.V[0] = 1, vb.V[1] = 2, vb.V[2] = 3, vb.V[3] = 4;
+  p.SetViewBox(vb);
+  const TFRect box = p.GetContainerBox();
+  EXPECT_EQ(box.Left, 1);
+  EXPECT_EQ(box.Top, 6);
+  EXPECT_EQ(box.Right, 4);
+  EXPECT_EQ(box.Bottom, 2);
+  vb.V[2] = 0;
+  p.SetViewBox(vb);
+  EXPECT_EQ(p.GetViewBox().V[0], 0);
+  EXPECT_EQ(p.GetContainerBox().Top, 4);
+
+  EXPECT_EQ(StyleFillOffset(10, 3, 4), -3);
+  EXPECT_EQ(StyleFillOffset(1, 3, 4), 2);
+  EXPECT_EQ(StyleFillOffset(3, 3, 4), 0);
+}
+
+TEST(CiStyleFills, AFillKeepsACopyOfALocalStyleAndRefersToASharedOne) {
+  TciCADStylePattern local;
+  local.SetLocal(true);
+  local.SetSize({2, 3, 0});
+  auto* line = new TciDXFLine;
+  line->Point = {1, 2, 0};
+  line->Point1 = {3, 4, 0};
+  local.AddEntity(line);
+  TciCADFill f;
+  f.SetStyleFill(&local);
+  auto* copy = dynamic_cast<TciCADStylePattern*>(f.GetStyleFill());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, &local);
+  EXPECT_EQ(copy->GetSize().Y, 3);
+  ASSERT_EQ(copy->GetCount(), 1);
+  auto* l2 = dynamic_cast<TciDXFLine*>(copy->GetEntity(0));
+  ASSERT_NE(l2, nullptr);
+  EXPECT_NE(l2, line);
+  EXPECT_EQ(l2->Point1.X, 3);
+  EXPECT_EQ(l2->Point1.Y, 4);
+  // Attaching again replaces (and frees) the first copy; a shared style is
+  // kept as it is and outlives the fill.
+  f.SetStyleFill(&local);
+  EXPECT_NE(f.GetStyleFill(), &local);
+  TciCADStyleGradient shared;
+  {
+    TciCADFill g;
+    g.SetStyleFill(&shared);
+    EXPECT_EQ(g.GetStyleFill(), &shared);
+    g.Loaded(nullptr);
+    EXPECT_EQ(g.GetGradientType(), gtOther);
+  }
+  shared.AddStops(1, 0);  // still alive
+  EXPECT_EQ(shared.GetStopsCount(), 1);
+  TciCADFill none;
+  none.Loaded(nullptr);
+  EXPECT_EQ(none.GetGradientType(), gtNone);
+}
+
+// ---- drawing ----
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+// A square fill (0..100) with a square hole (30..70) in the model, the
+// device fitted to a box a little larger than the square.
+struct FillScene {
+  TciDXFConverter conv;
+  TciCADFill* fill = new TciCADFill;
+  TciCADPicture pic{&conv};
+  TciRasterDevice dev{220, 220};
+
+  explicit FillScene(TciCADStyleFill* style, bool hole = false) {
+    auto& outer = fill->AddBoundaryList(1);
+    outer.PolyPoints = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    if (hole) fill->AddBoundaryList(0).PolyPoints = {{30, 30}, {70, 30}, {70, 70}, {30, 70}};
+    fill->SetStyleFill(style);
+    conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(fill);
+    fill->Loaded(&conv);
+    pic.SetCurrentLayout(conv.GetLayout(0));
+    pic.IsWithoutBorder = true;
+    pic.SetDrawingBox({-10, 110, 0, 110, -10, 0});
+    pic.DrawFitted(dev);
+  }
+  uint32_t At(double x, double y) const {
+    const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+    return dev.GetPixel(int(std::floor(p.X)), int(std::floor(p.Y)));
+  }
+};
+
+int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
+
+TEST(CiStyleFillPicture, LinearGradientRunsAlongItsPointsAndPadsItsEnds) {
+  TciCADStyleGradient g;
+  g.SetLinear(true);
+  g.SetUnits(sfObjectBoundingBox);
+  g.AddStops(0x0000FF, 0);    // red (a Windows colour)
+  g.AddStops(0xFF0000, 100);  // blue
+  g.SetPoint1({20, 0, 0});
+  g.SetPoint2({80, 0, 0});
+  FillScene s(&g, true);
+  const uint32_t left = s.At(5, 20), mid = s.At(50, 20), right = s.At(95, 20);
+  EXPECT_EQ(left, 0xFFFF0000u);   // before point 1: the first stop
+  EXPECT_EQ(right, 0xFF0000FFu);  // beyond point 2: the last
+  EXPECT_NEAR(Channel(mid, 16), 128, 8);
+  EXPECT_NEAR(Channel(mid, 0), 128, 8);
+  EXPECT_EQ(s.At(50, 50), kWhite);    // the hole
+  EXPECT_EQ(s.At(105, 50), kWhite);   // beyond the area
+}
+
+TEST(CiStyleFillPicture, LinearGradientOfOnePixelFillsWithTheFirstStop) {
+  TciCADStyleGradient g;
+  g.SetLinear(true);
+  g.AddStops(0x00FF00, 0);
+  g.AddStops(0xFF0000, 100);
+  g.SetPoint1({50, 50, 0});
+  g.SetPoint2({50.001, 50, 0});
+  FillScene s(&g);
+  EXPECT_EQ(s.At(5, 5), 0xFF00FF00u);
+  EXPECT_EQ(s.At(95, 95), 0xFF00FF00u);
+}
+
+TEST(CiStyleFillPicture, RadialGradientFromTheFocusToItsEllipse) {
+  TciCADStyleGradient g;
+  g.SetUnits(sfObjectBoundingBox);
+  g.AddStops(0x0000FF, 0);    // red at the centre
+  g.AddStops(0xFF0000, 100);  // blue at the edge
+  g.SetPoint1({50, 50, 0});
+  g.SetPoint2({50, 50, 0});
+  g.SetV4(40);
+  FillScene s(&g);
+  const uint32_t centre = s.At(50.5, 50.5), half = s.At(70, 50), corner = s.At(3, 3);
+  EXPECT_GT(Channel(centre, 16), 240);
+  EXPECT_LT(Channel(centre, 0), 15);
+  EXPECT_NEAR(Channel(half, 16), 128, 12);
+  EXPECT_EQ(corner, 0xFF0000FFu);  // beyond the ellipse: the edge colour
+}
+
+TEST(CiStyleFillPicture, PatternTilesStartAtTheOriginAndStayInsideTheArea) {
+  // A tile 20 x 20 with one vertical line at its left edge, the grid's
+  // origin on the area's left edge.
+  TciCADStylePattern p;
+  auto* line = new TciDXFLine;
+  line->Point = {0, 0, 0};
+  line->Point1 = {0, 20, 0};
+  auto* far = new TciDXFLine;  // sets the container box to 20 x 20
+  far->Point = {20, 20, 0};
+  far->Point1 = {20, 20, 0};
+  p.AddEntity(line);
+  p.AddEntity(far);
+  p.SetPoint1({0, 0, 0});
+  p.SetSize({20, 20, 0});
+  TciDXFConverter scratch;
+  p.Loaded(&scratch);
+  FillScene s(&p, true);
+  auto inkNear = [&](double x, double y) {
+    const TciDevPoint d = s.pic.View.ToDevice({x, y, 0});
+    for (int dx = -1; dx <= 1; ++dx)
+      if (s.dev.GetPixel(int(std::lround(d.X)) + dx, int(std::lround(d.Y))) != kWhite) return true;
+    return false;
+  };
+  EXPECT_TRUE(inkNear(0, 30));   // the first column at the edge
+  EXPECT_TRUE(inkNear(20, 30));
+  EXPECT_TRUE(inkNear(80, 90));
+  EXPECT_FALSE(inkNear(10, 30));  // between the lines
+  EXPECT_FALSE(inkNear(40, 50));  // a column in the hole
+  EXPECT_TRUE(inkNear(40, 20));
+  EXPECT_EQ(s.At(-5, 50), kWhite);
+  EXPECT_EQ(s.At(50, 105), kWhite);
+  if (const char* dir = std::getenv("QZ_PICTURE_DUMP"))
+    testing::WritePng(std::string(dir) + "/style_pattern.png", {s.dev.Width(), s.dev.Height(), s.dev.Pixels()});
+}
+
+}  // namespace
+}  // namespace cadlib
