@@ -1,6 +1,7 @@
 #include "kernel/loop_offset.h"
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/curve_box.h"
 #include "kernel/curve_eval.h"
@@ -315,6 +316,75 @@ bool OffsetEdgeList(KernelList* edges, double d, const OffsetTable* table, Kerne
   }
   ListDestroy(scratch);
   return all;
+}
+
+KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable* table) {
+  if (!loop || ListCount(loop->edges) == 0 || !LoopIsClosed(loop)) return nullptr;
+  if (table && ListCount(table->entries) > 0) return nullptr;
+  // The edge copies of the general stages, kept on the side: each stands for
+  // its source edge (its curve, sense, flags) and takes its corner code.
+  std::vector<KernelEdge> copies;
+  copies.reserve(static_cast<size_t>(ListCount(loop->edges)));
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    KernelEdge* e = EdgeOf(n);
+    if (!e || !e->curve) return nullptr;
+    KernelEdge k{};
+    k.curve = e->curve;
+    k.direction = e->direction;
+    k.borrowed = 1;
+    k.source = e->source ? e->source : e;
+    k.flags = e->flags;
+    k.corner = e->corner;
+    k.extra[0] = e->extra[0];
+    k.extra[1] = e->extra[1];
+    copies.push_back(k);
+  }
+  KernelList* result = ListCreate();
+  KernelList* scratch = result ? ListCreate() : nullptr;
+  KernelLoop* k = scratch ? NewLoop(nullptr, nullptr) : nullptr;
+  bool ok = k && ListAppend(result, k);
+  if (k && !ok) FreeLoop(k);
+  if (ok) k->parent = loop->parent ? loop->parent : loop;
+  const size_t count = copies.size();
+  for (size_t i = 0; i < count && ok; ++i) {
+    KernelEdge* e = &copies[i];
+    KernelEdge* f = &copies[(i + 1) % count];
+    const bool closing = i + 1 == count;
+    Point2 tin, tout;
+    ClassifyCorner(e, f, &tin, &tout);
+    KernelEdge* corner = nullptr;
+    if (e->corner == kCornerLeft) {
+      // The joint's corner edge follows the edge in the same raw loop; only
+      // the closing joint keeps its left code on the edge.
+      e->loop = k;
+      corner = NewCornerEdge(e, f, &tin, &tout);
+      if (!corner) ok = false;
+      if (!closing) e->corner = kCornerSmooth;
+    }
+    ok = ok && OffsetEdgeWith(e, d, table, k->edges, scratch);
+    if (corner) {
+      ok = ok && OffsetEdgeWith(corner, d, table, k->edges, scratch);
+      FreeEdge(corner);
+    }
+    if (ok && !closing && e->corner == kCornerRight) {
+      k = NewLoop(nullptr, nullptr);
+      ok = k && ListAppend(result, k);
+      if (k && !ok) FreeLoop(k);
+      if (ok) k->parent = loop;
+    }
+  }
+  ListDestroy(scratch);
+  if (!ok) {
+    ListDestroyWith(result, FreeLoopData);
+    return nullptr;
+  }
+  for (ListNode* n = ListFirst(result); n; n = n->next) {
+    auto* l = static_cast<KernelLoop*>(n->data);
+    for (ListNode* e = ListFirst(l->edges); e; e = e->next) EdgeOf(e)->loop = l;
+    UpdateLoopBox(l);
+    LoopIsClosed(l);
+  }
+  return result;
 }
 
 KernelList* OffsetLoopCurves(KernelList* loops, double dist, const OffsetTable* table, KernelList* loop_distances) {

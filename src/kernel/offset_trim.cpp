@@ -206,8 +206,12 @@ void MarkOffsetLoopEnds(KernelLoop* source, double d, const OffsetTable* table, 
 }
 
 void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops) {
-  const ScopedSourceIndex index(source);
   const ScopedEdgeIndex edges(loops);
+  TrimIndexedOffsetLoops(source, d, table, loops);
+}
+
+void TrimIndexedOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops) {
+  const ScopedSourceIndex index(source);
   CrossLoopList(loops, 1, source && source->closed ? 1 : 0);
   for (ListNode* n = ListFirst(loops); n; n = n->next) {
     // Each pass that reports a change removes marks, so this ends.

@@ -9,6 +9,9 @@
 namespace kernel {
 
 void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops);
+/// The same, for a caller that holds a ScopedEdgeIndex over the loops (and
+/// goes on using it after the trimming).
+void TrimIndexedOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops);
 void ClassifyOffsetMarks(KernelLoop* source, KernelLoop* loop, double d, const OffsetTable* table);
 void ClassifyOffsetMark(ListNode* node, KernelLoop* source, double d, const OffsetTable* table);
 /// 0 off, 1 on, 3 undecided.

@@ -104,15 +104,20 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
   KernelList* offs = nullptr;
   bool ok = copy_distances && loop_distances && out && pieces;
   if (ok) {
-    KernelList* copies = OffsetLoopEdges(source, d, table ? table->entries : nullptr, copy_distances);
-    KernelList* raw = copies ? LinkOffsetEdges(source, copies, d, copy_distances, loop_distances) : nullptr;
-    offs = raw ? OffsetLoopCurves(raw, d, table, loop_distances) : nullptr;
-    ListDestroy(raw);
+    offs = OffsetClosedLoopDirect(source, d, table);
+    if (!offs) {
+      KernelList* copies = OffsetLoopEdges(source, d, table ? table->entries : nullptr, copy_distances);
+      KernelList* raw = copies ? LinkOffsetEdges(source, copies, d, copy_distances, loop_distances) : nullptr;
+      offs = raw ? OffsetLoopCurves(raw, d, table, loop_distances) : nullptr;
+      ListDestroy(raw);
+    }
     ok = offs != nullptr;
   }
   if (ok) {
-    TrimOffsetLoops(source, d, table, offs);
+    // One edge index serves the trimming and the piece chaining: neither
+    // changes the raw loops' edge lists.
     const ScopedEdgeIndex edges(offs);
+    TrimIndexedOffsetLoops(source, d, table, offs);
     CollectPiecesOfList(offs, KeepTrimmedStretch, pieces);
     // A raw loop that no mark cut is kept whole when it lies on the offset.
     ListNode* n = ListFirst(offs);
