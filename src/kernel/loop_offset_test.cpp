@@ -219,6 +219,13 @@ TEST_F(LoopOffset, PointOnOffsetBySideAndVertexArc) {
   FreeLoop(source);
 }
 
+int ListIndexOf(const KernelList* list, const void* data) {
+  int i = 0;
+  for (ListNode* n = ListFirst(list); n; n = n->next, ++i)
+    if (n->data == data) return i;
+  return -1;
+}
+
 // A closed loop of lines and arcs (bulges per vertex).
 KernelLoop* BulgeLoop(const std::vector<Point2>& pts, const std::vector<double>& bulges) {
   KernelList* edges = ListCreate();
@@ -264,7 +271,9 @@ TEST_F(LoopOffset, DirectRawLoopsAreThoseOfTheStages) {
     auto named = [&sources](const KernelEdge* e) {
       return std::find(sources.begin(), sources.end(), e->source) != sources.end();
     };
-    for (double d : {0.5, 1.0, 2.0}) {
+    // At 7 the clockwise arcs of the wavy loops (radius about 5) have no
+    // offset: their raw loops and all after them are cut into runs.
+    for (double d : {0.5, 2.0, 3.0, 7.0}) {
       for (uint8_t mode : {0, 1, 2}) {
         OffsetTable* table = mode ? SetOffsetCornerMode(nullptr, mode) : nullptr;
         KernelList* direct = OffsetClosedLoopDirect(source, d, table);
@@ -278,7 +287,11 @@ TEST_F(LoopOffset, DirectRawLoopsAreThoseOfTheStages) {
         for (ListNode *a = ListFirst(direct), *b = ListFirst(staged); a; a = a->next, b = b->next) {
           const auto* la = static_cast<const KernelLoop*>(a->data);
           const auto* lb = static_cast<const KernelLoop*>(b->data);
-          EXPECT_EQ(la->parent, lb->parent);
+          // A run cut off a raw loop names that loop as its parent.
+          EXPECT_EQ(ListIndexOf(direct, la->parent), ListIndexOf(staged, lb->parent));
+          if (ListIndexOf(direct, la->parent) < 0) {
+            EXPECT_EQ(la->parent, lb->parent);
+          }
           EXPECT_EQ(la->closed, lb->closed);
           EXPECT_EQ(std::memcmp(&la->box, &lb->box, sizeof(CurveBox)), 0);
           ASSERT_EQ(ListCount(la->edges), ListCount(lb->edges));
@@ -314,10 +327,7 @@ TEST_F(LoopOffset, DirectRawLoopsAreThoseOfTheStages) {
     }
   }
   EXPECT_GT(compared, 1000);
-  // Open loops, loops with distance overrides and loops with an edge the
-  // distance collapses (the clockwise arcs of radius 5.25) are left to the
-  // stages.
-  EXPECT_EQ(OffsetClosedLoopDirect(shapes[4], 7, nullptr), nullptr);
+  // Open loops and loops with distance overrides are left to the stages.
   KernelLoop* open = PolygonLoop({{0, 0}, {10, 0}, {10, 10}}, false);
   EXPECT_EQ(OffsetClosedLoopDirect(open, 1, nullptr), nullptr);
   OffsetTable* table = NewOffsetOptions();
