@@ -26,13 +26,6 @@ KernelLoop* LoopOf(const ListNode* n) { return static_cast<KernelLoop*>(n->data)
 // Join distance: the join factor (100) times the coarse tolerance.
 double JoinDistance() { return 100 * CoarseTolerance(); }
 
-// The trimmed stretches of the raw offsets: from a mark whose stretch after
-// lies on the offset to the next mark whose stretch before does.
-bool KeepTrimmedStretch(const CrossMark* a, const CrossMark* b) {
-  return (a->flags & kMarkAfterRight) && (b->flags & kMarkBeforeRight) &&
-         !(a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= BaseTolerance());
-}
-
 // The open stretches of `out` put in the source loop's order (by the first
 // edge that came from a source edge) with their distances, and joined by
 // transitions where the distance changes; the results go back to `out`.
@@ -117,8 +110,7 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
     // One edge index serves the trimming and the piece chaining: neither
     // changes the raw loops' edge lists.
     const ScopedEdgeIndex edges(offs);
-    TrimIndexedOffsetLoops(source, d, table, offs);
-    CollectPiecesOfList(offs, KeepTrimmedStretch, pieces);
+    TrimOffsetLoopsToPieces(source, d, table, offs, pieces);
     // A raw loop that no mark cut is kept whole when it lies on the offset.
     ListNode* n = ListFirst(offs);
     while (n) {
