@@ -255,6 +255,11 @@ void ResolveMark(CrossMark* m) {
 // lies on the offset to the next mark whose stretch before does.
 bool KeepTrimmedStretch(const CrossMark* a, const CrossMark* b) {
   if (a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= BaseTolerance()) return false;
+  // A mark that has its bits decides first, so that a waiting test is made
+  // only when the answer turns on it.
+  constexpr uint32_t kUntested = kStartUntested | kEndUntested;
+  if (!(a->flags & kUntested) && !(a->flags & kMarkAfterRight)) return false;
+  if (!(b->flags & kUntested) && !(b->flags & kMarkBeforeRight)) return false;
   ResolveMark(const_cast<CrossMark*>(a));
   if (!(a->flags & kMarkAfterRight)) return false;
   ResolveMark(const_cast<CrossMark*>(b));
