@@ -375,6 +375,10 @@ void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain
     // meet are found through a grid of cells about one loop box wide, then
     // crossed in the order of the plain loop.
     std::vector<std::pair<size_t, size_t>> pairs;
+    // Raw offset loops meet about two neighbours each, besides themselves
+    // and their continuation: room for that up front, so that the list is
+    // not copied as it grows.
+    pairs.reserve(4 * count + 1);
     FindMeetingBoxes(nodes, GetModelSizeFactor() * CoarseTolerance() + 2 * CoarseTolerance(), include_self, &pairs);
     // The continuation and closing pairs always get their turn.
     for (size_t i = 0; i + 1 < count; ++i) pairs.emplace_back(i, i + 1);

@@ -1,6 +1,7 @@
 #include "kernel/loop_offset.h"
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/curve_box.h"
 #include "kernel/curve_eval.h"
@@ -317,11 +318,150 @@ bool OffsetEdgeList(KernelList* edges, double d, const OffsetTable* table, Kerne
   return all;
 }
 
+namespace {
+
+// A raw loop k (its edge list already freed) given its offset edges n
+// (taken): with every edge offset so far (good) they become its edges;
+// else its edges are cut into runs that meet end to start, the last run
+// staying with k. The loops go to result; k is freed when nothing is left.
+void FinishRawLoop(KernelLoop* k, KernelList* n, bool good, KernelList* result) {
+  const double close = 10 * CoarseTolerance();
+  if (good) {
+    k->edges = n;
+    for (ListNode* e = ListFirst(n); e; e = e->next) EdgeOf(e)->loop = k;
+    UpdateLoopBox(k);
+    LoopIsClosed(k);
+    ListAppend(result, k);
+  } else {
+    while (ListCount(n) > 0) {
+      KernelList* run = ListCreate();
+      if (!run) break;
+      const bool last = TakeEdgeRun(n, CoarseTolerance(), run);
+      if (!last) {
+        KernelLoop* part = NewLoop(nullptr, run);
+        if (!part) {
+          ListDestroyWith(run, FreeEdgeData);
+          continue;
+        }
+        part->parent = k;
+        CloseLoopWithin(part, close);
+        ListAppend(result, part);
+      } else {
+        k->edges = run;
+        for (ListNode* e = ListFirst(run); e; e = e->next) EdgeOf(e)->loop = k;
+        UpdateLoopBox(k);
+        LoopIsClosed(k);
+        CloseLoopWithin(k, close);
+        ListAppend(result, k);
+      }
+    }
+    ListDestroy(n);
+    if (!k->edges) {
+      FreeLoop(k);
+      k = nullptr;
+    }
+  }
+  if (k && ListCount(k->edges) == 0 && !ListFind(result, k)) FreeLoop(k);
+}
+
+}  // namespace
+
+KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable* table) {
+  if (!loop || ListCount(loop->edges) == 0 || !LoopIsClosed(loop)) return nullptr;
+  if (table && ListCount(table->entries) > 0) return nullptr;
+  // The edge copies of the stages, kept on the side: each stands for its
+  // source edge (its curve, sense, flags) and takes its corner code.
+  std::vector<KernelEdge> copies;
+  copies.reserve(static_cast<size_t>(ListCount(loop->edges)));
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    KernelEdge* e = EdgeOf(n);
+    if (!e || !e->curve) return nullptr;
+    KernelEdge k{};
+    k.curve = e->curve;
+    k.direction = e->direction;
+    k.borrowed = 1;
+    k.source = e->source ? e->source : e;
+    k.flags = e->flags;
+    k.corner = e->corner;
+    k.extra[0] = e->extra[0];
+    k.extra[1] = e->extra[1];
+    copies.push_back(k);
+  }
+  KernelList* result = ListCreate();
+  KernelList* scratch = result ? ListCreate() : nullptr;
+  if (!scratch) {
+    ListDestroy(result);
+    return nullptr;
+  }
+  // The raw loop being strung (k) and its offset edges (n); good stays
+  // false from the first edge whose offset fails, as in OffsetLoopCurves.
+  KernelLoop* k = nullptr;
+  KernelList* n = nullptr;
+  bool good = true, all = true, ok = true;
+  auto start = [&](KernelLoop* parent) {
+    k = NewLoop(nullptr, nullptr);
+    n = k ? ListCreate() : nullptr;
+    if (!n) return false;
+    ListDestroy(k->edges);
+    k->edges = nullptr;
+    k->parent = parent;
+    all = true;
+    return true;
+  };
+  auto offset = [&](KernelEdge* e) {
+    if (!OffsetEdgeWith(e, d, table, n, scratch)) {
+      KernelEdge* last = EdgeOf(ListLast(n));
+      if (last) last->corner = 0;
+      all = false;
+    }
+  };
+  auto finish = [&]() {
+    good = all && good;
+    FinishRawLoop(k, n, good, result);
+    k = nullptr;
+    n = nullptr;
+  };
+  ok = start(loop->parent ? loop->parent : loop);
+  const size_t count = copies.size();
+  for (size_t i = 0; i < count && ok; ++i) {
+    KernelEdge* e = &copies[i];
+    KernelEdge* f = &copies[(i + 1) % count];
+    const bool closing = i + 1 == count;
+    Point2 tin, tout;
+    ClassifyCorner(e, f, &tin, &tout);
+    // A left joint's corner edge follows the edge in the same raw loop (the
+    // stages leave it out when it cannot be made); only the closing joint
+    // keeps its left code on the edge.
+    KernelEdge* corner = nullptr;
+    if (e->corner == kCornerLeft) {
+      corner = NewCornerEdge(e, f, &tin, &tout);
+      if (!closing) e->corner = kCornerSmooth;
+    }
+    offset(e);
+    if (corner) {
+      offset(corner);
+      FreeEdge(corner);
+    }
+    if (!closing && e->corner == kCornerRight) {
+      finish();
+      ok = start(loop);
+    }
+  }
+  if (ok) finish();
+  ListDestroy(scratch);
+  if (!ok) {
+    if (n) ListDestroyWith(n, FreeEdgeData);
+    FreeLoop(k);
+    ListDestroyWith(result, FreeLoopData);
+    return nullptr;
+  }
+  return result;
+}
+
 KernelList* OffsetLoopCurves(KernelList* loops, double dist, const OffsetTable* table, KernelList* loop_distances) {
   KernelList* result = ListCreate();
   if (!result) return nullptr;
   bool good = true;
-  const double close = 10 * CoarseTolerance();
   ListNode* node = ListFirst(loops);
   while (node) {
     ListNode* next_node = node->next;
@@ -334,42 +474,7 @@ KernelList* OffsetLoopCurves(KernelList* loops, double dist, const OffsetTable* 
     ListDestroyWith(k->edges, FreeEdgeData);
     k->edges = nullptr;
     DropLoopMarks(k);
-    if (good) {
-      k->edges = n;
-      for (ListNode* e = ListFirst(n); e; e = e->next) EdgeOf(e)->loop = k;
-      UpdateLoopBox(k);
-      LoopIsClosed(k);
-      ListAppend(result, k);
-    } else {
-      while (ListCount(n) > 0) {
-        KernelList* run = ListCreate();
-        if (!run) break;
-        const bool last = TakeEdgeRun(n, CoarseTolerance(), run);
-        if (!last) {
-          KernelLoop* part = NewLoop(nullptr, run);
-          if (!part) {
-            ListDestroyWith(run, FreeEdgeData);
-            continue;
-          }
-          part->parent = k;
-          CloseLoopWithin(part, close);
-          ListAppend(result, part);
-        } else {
-          k->edges = run;
-          for (ListNode* e = ListFirst(run); e; e = e->next) EdgeOf(e)->loop = k;
-          UpdateLoopBox(k);
-          LoopIsClosed(k);
-          CloseLoopWithin(k, close);
-          ListAppend(result, k);
-        }
-      }
-      ListDestroy(n);
-      if (!k->edges) {
-        FreeLoop(k);
-        k = nullptr;
-      }
-    }
-    if (k && ListCount(k->edges) == 0 && !ListFind(result, k)) FreeLoop(k);
+    FinishRawLoop(k, n, good, result);
     node = next_node;
   }
   return result;

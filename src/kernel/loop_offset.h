@@ -25,6 +25,14 @@ uint8_t JoinCorner(KernelEdge* e, KernelEdge* f, ListNode* node, KernelList* edg
 uint8_t ClassifyCorner(KernelEdge* e, KernelEdge* f, Point2* tin, Point2* tout);
 bool EdgeCurvatureSign(const KernelEdge* e, const CurveParam* p, double* curvature, int* sign);
 KernelEdge* NewCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout);
+/// The raw offset loops of a closed loop without distance overrides, made in
+/// one walk over its edges: the same loops, edges and corner codes as
+/// OffsetLoopEdges, LinkOffsetEdges and OffsetLoopCurves give, without the
+/// edge copies and their lists in between (an edge whose offset fails cuts
+/// its raw loop and those after it into runs, as there). Null when the loop
+/// is open or has overrides, or memory runs out (the caller then takes the
+/// stages one by one).
+KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable* table);
 /// Offsets every loop's edges (distance absolute); null on failure.
 KernelList* OffsetLoopCurves(KernelList* loops, double d, const OffsetTable* table, KernelList* loop_distances);
 bool OffsetEdgeList(KernelList* edges, double d, const OffsetTable* table, KernelList* out);

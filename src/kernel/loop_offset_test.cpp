@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "kernel/cross_marks.h"
@@ -10,6 +12,7 @@
 #include "kernel/curve_query.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/loop_pieces.h"
+#include "kernel/offset_options.h"
 #include "kernel/offset_trim.h"
 #include "kernel/tolerances.h"
 
@@ -214,6 +217,125 @@ TEST_F(LoopOffset, PointOnOffsetBySideAndVertexArc) {
   EXPECT_EQ(PointOnOffset(empty, 1, nullptr, &left), 1);
   FreeLoop(empty);
   FreeLoop(source);
+}
+
+int ListIndexOf(const KernelList* list, const void* data) {
+  int i = 0;
+  for (ListNode* n = ListFirst(list); n; n = n->next, ++i)
+    if (n->data == data) return i;
+  return -1;
+}
+
+// A closed loop of lines and arcs (bulges per vertex).
+KernelLoop* BulgeLoop(const std::vector<Point2>& pts, const std::vector<double>& bulges) {
+  KernelList* edges = ListCreate();
+  const size_t n = pts.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Point2& a = pts[i];
+    const Point2& b = pts[(i + 1) % n];
+    KernelCurve* c = bulges[i] == 0 ? NewLineCurve(&a, &b) : NewArcCurveByBulge(&a, &b, bulges[i]);
+    ListAppend(edges, NewEdge(nullptr, c, 1));
+  }
+  return NewLoop(nullptr, edges);
+}
+
+// The one-walk raw offset loops are those of the three stages, edge for
+// edge: same loops, parents, curves, ranges, boxes, senses, flags, corner
+// codes and sources (the offsets of corner edges name a corner edge that is
+// gone, in both).
+TEST_F(LoopOffset, DirectRawLoopsAreThoseOfTheStages) {
+  std::vector<KernelLoop*> shapes;
+  shapes.push_back(PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true));
+  shapes.push_back(PolygonLoop({{0, 0}, {0, 10}, {10, 10}, {10, 0}}, true));
+  shapes.push_back(PolygonLoop({{0, 0}, {20, 0}, {20, 8}, {30, 8}, {30, 0}, {50, 0}, {50, 20}, {30, 20}, {30, 12},
+                                {20, 12}, {20, 20}, {0, 20}},
+                               true));
+  // A spike (a line running back along itself) and collinear lines.
+  shapes.push_back(PolygonLoop({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {10, 4}, {10, 10}, {0, 10}}, true));
+  std::vector<Point2> wavy;
+  std::vector<double> bulges;
+  for (int i = 0; i < 200; ++i) {
+    const double a = 2 * kPi * i / 200, r = 20 + 4 * std::sin(9 * a);
+    wavy.push_back({r * std::cos(a), r * std::sin(a)});
+    bulges.push_back(i % 2 == 0 ? 0.0 : (i % 4 == 1 ? 0.05 : -0.03));
+  }
+  shapes.push_back(BulgeLoop(wavy, bulges));
+  // The same points clockwise, with the arcs bulging the other way.
+  std::reverse(wavy.begin(), wavy.end());
+  for (double& b : bulges) b = -b;
+  shapes.push_back(BulgeLoop(wavy, bulges));
+  int compared = 0;
+  for (KernelLoop* source : shapes) {
+    std::vector<KernelEdge*> sources;
+    for (ListNode* n = ListFirst(source->edges); n; n = n->next) sources.push_back(static_cast<KernelEdge*>(n->data));
+    auto named = [&sources](const KernelEdge* e) {
+      return std::find(sources.begin(), sources.end(), e->source) != sources.end();
+    };
+    // At 7 the clockwise arcs of the wavy loops (radius about 5) have no
+    // offset: their raw loops and all after them are cut into runs.
+    for (double d : {0.5, 2.0, 3.0, 7.0}) {
+      for (uint8_t mode : {0, 1, 2}) {
+        OffsetTable* table = mode ? SetOffsetCornerMode(nullptr, mode) : nullptr;
+        KernelList* direct = OffsetClosedLoopDirect(source, d, table);
+        KernelList* copies = OffsetLoopEdges(source, d, nullptr, nullptr);
+        KernelList* raw = LinkOffsetEdges(source, copies, d, nullptr, nullptr);
+        KernelList* staged = OffsetLoopCurves(raw, d, table, nullptr);
+        ListDestroy(raw);
+        ASSERT_NE(direct, nullptr);
+        ASSERT_NE(staged, nullptr);
+        ASSERT_EQ(ListCount(direct), ListCount(staged));
+        for (ListNode *a = ListFirst(direct), *b = ListFirst(staged); a; a = a->next, b = b->next) {
+          const auto* la = static_cast<const KernelLoop*>(a->data);
+          const auto* lb = static_cast<const KernelLoop*>(b->data);
+          // A run cut off a raw loop names that loop as its parent.
+          EXPECT_EQ(ListIndexOf(direct, la->parent), ListIndexOf(staged, lb->parent));
+          if (ListIndexOf(direct, la->parent) < 0) {
+            EXPECT_EQ(la->parent, lb->parent);
+          }
+          EXPECT_EQ(la->closed, lb->closed);
+          EXPECT_EQ(std::memcmp(&la->box, &lb->box, sizeof(CurveBox)), 0);
+          ASSERT_EQ(ListCount(la->edges), ListCount(lb->edges));
+          for (ListNode *x = ListFirst(la->edges), *y = ListFirst(lb->edges); x; x = x->next, y = y->next) {
+            const auto* ea = static_cast<const KernelEdge*>(x->data);
+            const auto* eb = static_cast<const KernelEdge*>(y->data);
+            EXPECT_EQ(ea->loop, la);
+            EXPECT_EQ(eb->loop, lb);
+            EXPECT_EQ(ea->curve->kind, eb->curve->kind);
+            EXPECT_EQ(ea->direction, eb->direction);
+            EXPECT_EQ(ea->flags, eb->flags);
+            EXPECT_EQ(ea->corner, eb->corner);
+            EXPECT_EQ(named(ea), named(eb));
+            if (named(ea)) {
+              EXPECT_EQ(ea->source, eb->source);
+            }
+            EXPECT_NE(ea->source, nullptr);
+            EXPECT_EQ(std::memcmp(&ea->curve->box, &eb->curve->box, sizeof(CurveBox)), 0);
+            EXPECT_EQ(ea->curve->start.t, eb->curve->start.t);
+            EXPECT_EQ(ea->curve->end.t, eb->curve->end.t);
+            Point2 p, q;
+            ASSERT_TRUE(EdgeStartPoint(ea, &p) && EdgeStartPoint(eb, &q));
+            EXPECT_TRUE(p.x == q.x && p.y == q.y);
+            ASSERT_TRUE(EdgeEndPoint(ea, &p) && EdgeEndPoint(eb, &q));
+            EXPECT_TRUE(p.x == q.x && p.y == q.y);
+            ++compared;
+          }
+        }
+        ListDestroyWith(direct, FreeLoopData);
+        ListDestroyWith(staged, FreeLoopData);
+        FreeOffsetOptions(table);
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
+  // Open loops and loops with distance overrides are left to the stages.
+  KernelLoop* open = PolygonLoop({{0, 0}, {10, 0}, {10, 10}}, false);
+  EXPECT_EQ(OffsetClosedLoopDirect(open, 1, nullptr), nullptr);
+  OffsetTable* table = NewOffsetOptions();
+  AddOffsetOverride(ListFirstData(shapes[0]->edges), nullptr, 2, table->entries);
+  EXPECT_EQ(OffsetClosedLoopDirect(shapes[0], 1, table), nullptr);
+  FreeOffsetOptions(table);
+  FreeLoop(open);
+  for (KernelLoop* l : shapes) FreeLoop(l);
 }
 
 }  // namespace

@@ -181,6 +181,21 @@ KernelList* Assemble(KernelList* pieces, KernelList* out, bool take) {
   for (ListNode* n = ListFirst(pieces); n; n = n->next) all.push_back(PieceOf(n));
   ListClear(pieces);
   PieceStartIndex index(all);
+  // With take, an edge that only one piece starts or ends on (counted once
+  // when the piece starts and ends on it) gives that piece its curve too.
+  std::vector<const KernelEdge*> ends;
+  if (take) {
+    ends.reserve(2 * all.size());
+    for (const LoopPiece* piece : all) {
+      ends.push_back(piece->start_edge);
+      if (piece->end_edge != piece->start_edge) ends.push_back(piece->end_edge);
+    }
+    std::sort(ends.begin(), ends.end());
+  }
+  auto alone = [&ends](const KernelEdge* e) {
+    const auto range = std::equal_range(ends.begin(), ends.end(), e);
+    return range.second - range.first == 1;
+  };
   const double accept = GetModelSizeFactor() * CoarseTolerance(), snap = CoarseTolerance() * 0.1;
   size_t first = 0;
   // Every step uses up one piece.
@@ -195,7 +210,9 @@ KernelList* Assemble(KernelList* pieces, KernelList* out, bool take) {
     bool closed = false;
     while (i >= 0) {
       LoopPiece* piece = all[static_cast<size_t>(i)];
-      if (take) TakeStretchEdges(piece->start_edge, &piece->start, piece->end_edge, &piece->end, c);
+      if (take)
+        TakeStretchEdges(piece->start_edge, &piece->start, piece->end_edge, &piece->end, c, alone(piece->start_edge),
+                         alone(piece->end_edge));
       else AppendPieceEdges(piece, c);
       const Point2 x = piece->end_point;
       index.Remove(i);

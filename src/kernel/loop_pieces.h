@@ -37,8 +37,10 @@ bool AppendPieceEdges(const LoopPiece* piece, KernelList* edges);
 KernelLoop* ChainNextLoop(KernelList* pieces);
 KernelList* AssembleLoops(KernelList* pieces, KernelList* out);
 /// As AssembleLoops, but the edges the pieces run over whole give their
-/// curves to the new loops (TakeStretchEdges): for pieces that do not
-/// overlap, of loops only freed afterwards.
+/// curves to the new loops (TakeStretchEdges), and so do the first and last
+/// edges that no other piece starts or ends on (their ranges set to the
+/// piece's part): for pieces that do not overlap, of loops only freed
+/// afterwards.
 KernelList* AssembleLoopsTaking(KernelList* pieces, KernelList* out);
 int PieceMidPoint(const LoopPiece* piece, Point2* out);
 bool PieceOutsideIslands(const LoopPiece* piece, const KernelList* loops);

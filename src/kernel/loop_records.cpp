@@ -521,7 +521,7 @@ namespace {
 // an edge run over whole is a copy too, or with take its curve itself (the
 // same range set again, so the result is that of the copy).
 bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, uint32_t mark_flags,
-                  bool take, KernelList* out) {
+                  bool take, bool take_first, bool take_last, KernelList* out) {
   if (!ea || !eb || !ea->loop || !out) return true;
   const KernelLoop* loop = ea->loop;
   ListNode* node = FindEdgeNode(ea);
@@ -533,6 +533,8 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
     const double ahead = (b->t - a->t) * (ea->direction == -1 ? -1 : 1);
     if (std::fabs(b->t - a->t) <= base) return true;
     single = ahead > 0;
+    // Round the loop back onto its first edge: two parts of one edge.
+    if (!single) take_first = take_last = false;
   }
   bool ok = true;
   const int32_t total = ListCount(loop->edges);
@@ -547,7 +549,8 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
       const double lo = s < t ? s : t, hi = s < t ? t : s;
       if (hi - lo > base) {
         KernelCurve* c = nullptr;
-        if (take && !first && !last && e->curve) {
+        const bool whole = !first && !last;
+        if (e->curve && ((take && whole) || (!whole && (!first || take_first) && (!last || take_last)))) {
           c = SetCurveRangeT(e->curve, lo, hi);
           e->curve = nullptr;
         } else {
@@ -579,11 +582,12 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
 
 bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b,
                         uint32_t mark_flags, KernelList* out) {
-  return StretchEdges(const_cast<KernelEdge*>(ea), a, eb, b, mark_flags, false, out);
+  return StretchEdges(const_cast<KernelEdge*>(ea), a, eb, b, mark_flags, false, false, false, out);
 }
 
-bool TakeStretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, KernelList* out) {
-  return StretchEdges(ea, a, eb, b, 0, true, out);
+bool TakeStretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, KernelList* out,
+                      bool take_first, bool take_last) {
+  return StretchEdges(ea, a, eb, b, 0, true, take_first, take_last, out);
 }
 
 double LoopSignedArea(const KernelLoop* loop) {

@@ -147,7 +147,12 @@ bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelE
 /// As AppendStretchEdges, but the edges the stretch runs over whole hand
 /// their curves over instead of being copied (their curve becomes null):
 /// for a loop that is freed afterwards and whose stretches do not overlap.
-bool TakeStretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, KernelList* out);
+/// With take_first (take_last) the stretch's first (last) edge hands over
+/// its curve too, its range set to the part the stretch covers: for an edge
+/// no other stretch starts or ends on (never for a stretch that goes round
+/// its loop back onto its own first edge).
+bool TakeStretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, KernelList* out,
+                      bool take_first = false, bool take_last = false);
 /// Sum of the edges' swept areas about the box centre; positive
 /// counter-clockwise.
 double LoopSignedArea(const KernelLoop* loop);

@@ -6,6 +6,7 @@
 #include "kernel/curve_query.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/loop_crossing.h"
+#include "kernel/loop_pieces.h"
 #include "kernel/mark_sides.h"
 #include "kernel/tolerances.h"
 
@@ -164,7 +165,15 @@ void ClassifyOffsetMarks(KernelLoop* source, KernelLoop* loop, double d, const O
   for (ListNode* n = ListFirst(loop->marks); n; n = n->next) ClassifyOffsetMark(n, source, d, table);
 }
 
-void MarkOffsetLoopStart(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop) {
+namespace {
+
+// End marks whose on-offset test waits until a stretch rule asks for it
+// (pieces of the offset only need it where the neighbouring mark keeps the
+// stretch); resolved they get the bits the test would have given them.
+constexpr uint32_t kStartUntested = 1u << 16;
+constexpr uint32_t kEndUntested = 1u << 17;
+
+void MarkLoopStart(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop, bool defer) {
   KernelEdge* e = FirstEdgeWithout(loop, kEdgeFirstCap);
   if (!e) return;
   const double base = BaseTolerance();
@@ -179,10 +188,14 @@ void MarkOffsetLoopStart(KernelLoop* source, double d, const OffsetTable* table,
   Point2 p;
   if (!EdgeStartPoint(e, &p)) return;
   const CurveParam q = EdgeStartParam(e);
+  if (defer) {
+    if (CrossMark* m = AddCrossMark(e, &q, nullptr, nullptr, 0, &p)) m->flags = kStartUntested;
+    return;
+  }
   AddCrossMark(e, &q, nullptr, nullptr, PointOnOffset(source, d, table, &p) == 1 ? 16 : 8, &p);
 }
 
-void MarkOffsetLoopEnd(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop) {
+void MarkLoopEnd(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop, bool defer) {
   KernelEdge* e = LastEdgeWithout(loop, kEdgeFirstCap);
   if (!e) return;
   const double base = BaseTolerance();
@@ -197,7 +210,70 @@ void MarkOffsetLoopEnd(KernelLoop* source, double d, const OffsetTable* table, K
   Point2 p;
   if (!EdgeEndPoint(e, &p)) return;
   const CurveParam q = EdgeEndParam(e);
+  if (defer) {
+    if (CrossMark* m = AddCrossMark(e, &q, nullptr, nullptr, 0, &p)) m->flags = kEndUntested;
+    return;
+  }
   AddCrossMark(e, &q, nullptr, nullptr, PointOnOffset(source, d, table, &p) == 1 ? 4 : 2, &p);
+}
+
+// The trimming; with defer the end marks wait for their test.
+void TrimLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops, bool defer) {
+  CrossLoopList(loops, 1, source && source->closed ? 1 : 0);
+  for (ListNode* n = ListFirst(loops); n; n = n->next) {
+    // Each pass that reports a change removes marks, so this ends.
+    while (!DropMarksNearJoints(LoopOf(n))) {
+    }
+  }
+  for (ListNode* n = ListFirst(loops); n; n = n->next) {
+    ClassifyOffsetMarks(source, LoopOf(n), d, table);
+    MarkLoopStart(source, d, table, LoopOf(n), defer);
+    MarkLoopEnd(source, d, table, LoopOf(n), defer);
+  }
+  for (ListNode* n = ListFirst(loops); n; n = n->next) PurgeDiscardedMarks(LoopOf(n), 0);
+}
+
+// The offset the waiting tests are made against, while pieces are collected.
+struct PendingTests {
+  const KernelLoop* source;
+  double d;
+  const OffsetTable* table;
+};
+const PendingTests* g_pending = nullptr;
+
+// A waiting end mark gets the bits its test gives (those of the mark kinds
+// 16 or 8 at a start, 4 or 2 at an end).
+void ResolveMark(CrossMark* m) {
+  if (!(m->flags & (kStartUntested | kEndUntested)) || !g_pending) return;
+  const Point2 p{m->x, m->y};
+  const bool on = PointOnOffset(g_pending->source, g_pending->d, g_pending->table, &p) == 1;
+  const bool start = (m->flags & kStartUntested) != 0;
+  m->flags = (start == on) ? (kMarkBeforeLeft | kMarkAfterRight) : (kMarkBeforeRight | kMarkAfterLeft);
+}
+
+// The trimmed stretches of the raw offsets: from a mark whose stretch after
+// lies on the offset to the next mark whose stretch before does.
+bool KeepTrimmedStretch(const CrossMark* a, const CrossMark* b) {
+  if (a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= BaseTolerance()) return false;
+  // A mark that has its bits decides first, so that a waiting test is made
+  // only when the answer turns on it.
+  constexpr uint32_t kUntested = kStartUntested | kEndUntested;
+  if (!(a->flags & kUntested) && !(a->flags & kMarkAfterRight)) return false;
+  if (!(b->flags & kUntested) && !(b->flags & kMarkBeforeRight)) return false;
+  ResolveMark(const_cast<CrossMark*>(a));
+  if (!(a->flags & kMarkAfterRight)) return false;
+  ResolveMark(const_cast<CrossMark*>(b));
+  return (b->flags & kMarkBeforeRight) != 0;
+}
+
+}  // namespace
+
+void MarkOffsetLoopStart(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop) {
+  MarkLoopStart(source, d, table, loop, false);
+}
+
+void MarkOffsetLoopEnd(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop) {
+  MarkLoopEnd(source, d, table, loop, false);
 }
 
 void MarkOffsetLoopEnds(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop) {
@@ -208,17 +284,20 @@ void MarkOffsetLoopEnds(KernelLoop* source, double d, const OffsetTable* table, 
 void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops) {
   const ScopedSourceIndex index(source);
   const ScopedEdgeIndex edges(loops);
-  CrossLoopList(loops, 1, source && source->closed ? 1 : 0);
-  for (ListNode* n = ListFirst(loops); n; n = n->next) {
-    // Each pass that reports a change removes marks, so this ends.
-    while (!DropMarksNearJoints(LoopOf(n))) {
-    }
-  }
-  for (ListNode* n = ListFirst(loops); n; n = n->next) {
-    ClassifyOffsetMarks(source, LoopOf(n), d, table);
-    MarkOffsetLoopEnds(source, d, table, LoopOf(n));
-  }
-  for (ListNode* n = ListFirst(loops); n; n = n->next) PurgeDiscardedMarks(LoopOf(n), 0);
+  TrimLoops(source, d, table, loops, false);
+}
+
+void TrimOffsetLoopsToPieces(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops,
+                             KernelList* pieces) {
+  const ScopedSourceIndex index(source);
+  TrimLoops(source, d, table, loops, true);
+  const PendingTests pending{source, d, table};
+  const PendingTests* previous = g_pending;
+  g_pending = &pending;
+  CollectPiecesOfList(loops, KeepTrimmedStretch, pieces);
+  // Marks no stretch asked about keep waiting: they are freed with the raw
+  // loops, or dropped from a loop kept whole.
+  g_pending = previous;
 }
 
 }  // namespace kernel

@@ -9,6 +9,14 @@
 namespace kernel {
 
 void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops);
+/// The trimming followed by the collection of the stretches on the offset
+/// (from a mark whose stretch after lies on the offset to the next mark
+/// whose stretch before does) into pieces, for a caller that holds a
+/// ScopedEdgeIndex over the loops. The on-offset tests of the loops' end
+/// marks are made only for the stretches that need them, so the marks left
+/// on the loops are for freeing, not for reading.
+void TrimOffsetLoopsToPieces(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops,
+                             KernelList* pieces);
 void ClassifyOffsetMarks(KernelLoop* source, KernelLoop* loop, double d, const OffsetTable* table);
 void ClassifyOffsetMark(ListNode* node, KernelLoop* source, double d, const OffsetTable* table);
 /// 0 off, 1 on, 3 undecided.

@@ -10,6 +10,9 @@
 
 #include "kernel/cross_marks.h"
 #include "kernel/kernel_curve.h"
+#include "kernel/loop_offset.h"
+#include "kernel/loop_pieces.h"
+#include "kernel/offset_options.h"
 #include "kernel/test_shapes.h"
 
 namespace kernel {
@@ -167,6 +170,79 @@ TEST(OffsetTrim, NestedEdgeTablesFindEveryEdge) {
   ListDestroy(b);
   FreeLoop(outer);
   FreeLoop(inner);
+}
+
+// The place of an edge among raw loops: loop number, edge number.
+std::pair<int, int> PlaceOf(const KernelList* loops, const KernelEdge* e) {
+  int i = 0;
+  for (ListNode* l = ListFirst(loops); l; l = l->next, ++i) {
+    int k = 0;
+    for (ListNode* n = ListFirst(static_cast<KernelLoop*>(l->data)->edges); n; n = n->next, ++k)
+      if (n->data == e) return {i, k};
+  }
+  return {-1, -1};
+}
+
+KernelList* RawOffsetLoops(KernelLoop* source, double d, const OffsetTable* table) {
+  KernelList* copies = OffsetLoopEdges(source, d, nullptr, nullptr);
+  KernelList* raw = LinkOffsetEdges(source, copies, d, nullptr, nullptr);
+  KernelList* offs = OffsetLoopCurves(raw, d, table, nullptr);
+  ListDestroy(raw);
+  return offs;
+}
+
+// The trimming that makes the end marks' on-offset tests only where a kept
+// stretch turns on them gives the pieces of the trimming that makes them all
+// (closed and open loops, caps included, several distances and corner modes).
+TEST(OffsetTrim, WaitingEndTestsGiveThePiecesOfTheFullTrimming) {
+  const ScopedBaseTolerance tolerance(1e-9);
+  std::vector<KernelLoop*> sources{LineArcLoop(300, 40, 5, 7), PolygonLoop(test::Wavy(400), false),
+                                   PolygonLoop(test::Dumbbell(), false), PolygonLoop(test::UShape())};
+  auto keep = [](const CrossMark* a, const CrossMark* b) {
+    return (a->flags & kMarkAfterRight) && (b->flags & kMarkBeforeRight) &&
+           !(a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= BaseTolerance());
+  };
+  int pieces_seen = 0;
+  for (KernelLoop* source : sources) {
+    for (double d : {0.5, 2.0, 6.0}) {
+      for (uint8_t mode : {0, 1}) {
+        OffsetTable* table = mode ? SetOffsetCornerMode(nullptr, mode) : nullptr;
+        KernelList* full = RawOffsetLoops(source, d, table);
+        KernelList* waiting = RawOffsetLoops(source, d, table);
+        ASSERT_TRUE(full && waiting);
+        KernelList* a = ListCreate();
+        KernelList* b = ListCreate();
+        TrimOffsetLoops(source, d, table, full);
+        {
+          const ScopedEdgeIndex edges(full);
+          CollectPiecesOfList(full, keep, a);
+        }
+        {
+          const ScopedEdgeIndex edges(waiting);
+          TrimOffsetLoopsToPieces(source, d, table, waiting, b);
+        }
+        ASSERT_EQ(ListCount(a), ListCount(b));
+        for (ListNode *x = ListFirst(a), *y = ListFirst(b); x; x = x->next, y = y->next) {
+          const auto* pa = static_cast<const LoopPiece*>(x->data);
+          const auto* pb = static_cast<const LoopPiece*>(y->data);
+          EXPECT_EQ(PlaceOf(full, pa->start_edge), PlaceOf(waiting, pb->start_edge));
+          EXPECT_EQ(PlaceOf(full, pa->end_edge), PlaceOf(waiting, pb->end_edge));
+          EXPECT_EQ(pa->start.t, pb->start.t);
+          EXPECT_EQ(pa->end.t, pb->end.t);
+          EXPECT_TRUE(pa->start_point.x == pb->start_point.x && pa->start_point.y == pb->start_point.y);
+          EXPECT_TRUE(pa->end_point.x == pb->end_point.x && pa->end_point.y == pb->end_point.y);
+          ++pieces_seen;
+        }
+        ListDestroyWith(a, FreeLoopPiece);
+        ListDestroyWith(b, FreeLoopPiece);
+        ListDestroyWith(full, FreeLoopData);
+        ListDestroyWith(waiting, FreeLoopData);
+        FreeOffsetOptions(table);
+      }
+    }
+  }
+  EXPECT_GT(pieces_seen, 1000);
+  for (KernelLoop* l : sources) FreeLoop(l);
 }
 
 }  // namespace

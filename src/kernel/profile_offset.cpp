@@ -26,13 +26,6 @@ KernelLoop* LoopOf(const ListNode* n) { return static_cast<KernelLoop*>(n->data)
 // Join distance: the join factor (100) times the coarse tolerance.
 double JoinDistance() { return 100 * CoarseTolerance(); }
 
-// The trimmed stretches of the raw offsets: from a mark whose stretch after
-// lies on the offset to the next mark whose stretch before does.
-bool KeepTrimmedStretch(const CrossMark* a, const CrossMark* b) {
-  return (a->flags & kMarkAfterRight) && (b->flags & kMarkBeforeRight) &&
-         !(a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= BaseTolerance());
-}
-
 // The open stretches of `out` put in the source loop's order (by the first
 // edge that came from a source edge) with their distances, and joined by
 // transitions where the distance changes; the results go back to `out`.
@@ -104,16 +97,20 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
   KernelList* offs = nullptr;
   bool ok = copy_distances && loop_distances && out && pieces;
   if (ok) {
-    KernelList* copies = OffsetLoopEdges(source, d, table ? table->entries : nullptr, copy_distances);
-    KernelList* raw = copies ? LinkOffsetEdges(source, copies, d, copy_distances, loop_distances) : nullptr;
-    offs = raw ? OffsetLoopCurves(raw, d, table, loop_distances) : nullptr;
-    ListDestroy(raw);
+    offs = OffsetClosedLoopDirect(source, d, table);
+    if (!offs) {
+      KernelList* copies = OffsetLoopEdges(source, d, table ? table->entries : nullptr, copy_distances);
+      KernelList* raw = copies ? LinkOffsetEdges(source, copies, d, copy_distances, loop_distances) : nullptr;
+      offs = raw ? OffsetLoopCurves(raw, d, table, loop_distances) : nullptr;
+      ListDestroy(raw);
+    }
     ok = offs != nullptr;
   }
   if (ok) {
-    TrimOffsetLoops(source, d, table, offs);
+    // One edge index serves the trimming and the piece chaining: neither
+    // changes the raw loops' edge lists.
     const ScopedEdgeIndex edges(offs);
-    CollectPiecesOfList(offs, KeepTrimmedStretch, pieces);
+    TrimOffsetLoopsToPieces(source, d, table, offs, pieces);
     // A raw loop that no mark cut is kept whole when it lies on the offset.
     ListNode* n = ListFirst(offs);
     while (n) {
