@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cadlib/ci_owned_items.h"
 #include "cadlib/ci_properties.h"
 #include "cadlib/ci_tables.h"
 #include "cadlib/ci_types.h"
@@ -79,7 +80,10 @@ class TciDXFEntity : public TciListObject {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  ~TciDXFEntity() override = default;
+  TciDXFEntity() { TouchModel(); }
+  ~TciDXFEntity() override { TouchModel(); }
+  /// The shared item of a named entry (nil for other entities).
+  virtual TciNamedItem* NamedItem() const { return nullptr; }
 
   virtual TciDXFEntity* GetOwner() const { return nullptr; }
   virtual void SetOwner(TciDXFEntity*) {}
@@ -160,7 +164,10 @@ class TciDXFObjectEntity : public TciDXFEntity {
   TciDXFConverter* GetConverter() const override;
   void SetConverter(TciDXFConverter* c) override { conv_ = c; }
   uint64_t GetHandle() const override { return handle_; }
-  void SetHandle(uint64_t h) override { handle_ = h; }
+  void SetHandle(uint64_t h) override {
+    if (h != handle_) TouchModel();
+    handle_ = h;
+  }
   TciDXFLayer* GetLayer() const override { return layer_; }
   void SetLayer(TciDXFLayer* l) override { layer_ = l; }
   TciDXFLineType* GetLineType() const override { return ltype_; }
@@ -223,14 +230,21 @@ class TciDXFNamedGroup : public TciDXFGroup {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  std::string GetName() const override { return name_; }
-  void SetName(const std::string& n) override { name_ = n; }
+  TciNamedItem* NamedItem() const override { return const_cast<TciNamedItem*>(&item_); }
+  /// The owner and the name live in the shared item.
+  TciDXFEntity* GetOwner() const override { return item_.Owner; }
+  void SetOwner(TciDXFEntity* o) override {
+    item_.SetOwner(o);
+    owner_ = o;  // for walks up the tree while the entity goes
+  }
+  std::string GetName() const override { return item_.Name; }
+  void SetName(const std::string& n) override { item_.SetName(n); }
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
 
  protected:
-  std::string name_;
+  TciNamedItem item_{this};
 };
 
 class TciDXFSection : public TciDXFNamedGroup {
@@ -254,14 +268,21 @@ class TciDXFOwneredItem : public TciDXFObjectEntity {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  std::string GetName() const override { return name_; }
-  void SetName(const std::string& n) override { name_ = n; }
+  TciNamedItem* NamedItem() const override { return const_cast<TciNamedItem*>(&item_); }
+  /// The owner and the name live in the shared item.
+  TciDXFEntity* GetOwner() const override { return item_.Owner; }
+  void SetOwner(TciDXFEntity* o) override {
+    item_.SetOwner(o);
+    owner_ = o;  // for walks up the tree while the entity goes
+  }
+  std::string GetName() const override { return item_.Name; }
+  void SetName(const std::string& n) override { item_.SetName(n); }
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
 
  protected:
-  std::string name_;
+  TciNamedItem item_{this};
 };
 
 /// "BYLAYER", "BYBLOCK" and "CONTINUOUS" in any letter case in upper case;
@@ -306,7 +327,7 @@ class TciDXFLineType : public TciDXFOwneredItem {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  void SetName(const std::string& n) override { name_ = CheckStandartNames(n); }
+  void SetName(const std::string& n) override { item_.SetName(CheckStandartNames(n)); }
   /// "CONTINUOUS" loses its elements: it is always solid.
   void LoadedInternal(TciDXFConverter* conv) override;
   TciLines* GetLines() const override { return const_cast<TciLines*>(&lines_); }
@@ -696,7 +717,7 @@ class TciDXFLayout : public TciDXFOwneredItem {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  TciDXFLayout() { name_ = "Model"; }
+  TciDXFLayout() { item_.Name = "Model"; }
   ~TciDXFLayout() override;
   /// The layout's page set-up, made on first use (ci_dictionaries).
   TciDXFPlotSettings* GetPlotSettings();
@@ -790,9 +811,15 @@ class TciDXFConverter : public TciDXFNamedGroup {
   bool CheckHandle(uint64_t& handle);
   uint64_t HandleSeed() const { return seed_; }
   void SetHandleSeed(uint64_t s) { seed_ = s; }
-  /// Registers an entity: a handle when it has none.
+  /// Registers an entity: a handle when it has none. While loading with a
+  /// list of waiting entities, one without a handle joins the list instead
+  /// (`Map().ApplyAndFreeGeneratedList` numbers them).
   void SetHandle(TciDXFEntity* e);
   using TciDXFNamedGroup::SetHandle;
+  /// The entity of a handle through the register (built when stale); nil
+  /// for 0 or an unknown handle.
+  TciDXFEntity* FindObjByHandle(uint64_t handle);
+  TciMapEntities& Map() { return map_; }
 
   /// Walks the model layout.
   using TciDXFNamedGroup::Iterate;
@@ -868,6 +895,7 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TciDXFSection* blocks_ = nullptr;
   TciDXFSection* objects_ = nullptr;
   uint64_t seed_ = 0;
+  TciMapEntities map_{this};
 };
 
 /// A drawing's reordering of one block: pairs of an entity handle and the

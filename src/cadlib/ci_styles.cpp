@@ -130,7 +130,7 @@ std::string TciDXFStyle::GetPrimaryFontName() const {
 }
 
 void TciDXFStyle::AssignEntity(const TciDXFStyle& s) {
-  name_ = s.name_;
+  item_.Name = s.item_.Name;
   flags_ = s.flags_;
   BigFont = s.BigFont;
   FixedHeight = s.FixedHeight;
@@ -228,7 +228,7 @@ int TciDXFStyle::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool i
 // ---- dimension styles ----
 
 TciDXFDimensionStyle::TciDXFDimensionStyle() {
-  name_ = "STANDARD";
+  item_.Name = "STANDARD";
   InitProps(nullptr);
 }
 

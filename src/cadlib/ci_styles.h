@@ -18,7 +18,7 @@ class TciDXFStyle : public TciDXFOwneredItem, public TciReferrers {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  TciDXFStyle() { name_ = "STANDARD"; }
+  TciDXFStyle() { item_.Name = "STANDARD"; }
   ~TciDXFStyle() override { NotifyReferences(this); }
   TciDXFStyle(const TciDXFStyle&) = delete;
   TciDXFStyle& operator=(const TciDXFStyle&) = delete;
