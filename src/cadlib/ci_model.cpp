@@ -361,6 +361,7 @@ int TciDXFEntity::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
   for (int i = 0; i < node->GetChildNodeCount(); ++i) {
     TciNodeSample* c = node->GetChildNode(i);
     if (c->GetNodeType() != ntElement) continue;
+    if (FromXMLOwnChild(c, report)) continue;
     TciDXFEntity* found = nullptr;
     uint64_t h = 0;
     TciNodeSample* ha = c->GetAttributeByName("Handle");

@@ -74,6 +74,8 @@ struct TciCADIterate {
 constexpr uint32_t xmAddSubEntities = 1;
 constexpr uint32_t xmlNoSubEntitiesNode = 4;
 constexpr uint32_t xmCallHelp = 8;
+/// The drawing also writes its model space as an ENTITIES section.
+constexpr uint32_t xmAddSectionEntities = 16;
 
 /// Root of the model: every operation has a neutral default.
 class TciDXFEntity : public TciListObject {
@@ -152,6 +154,9 @@ class TciDXFEntity : public TciListObject {
   TciNode* ToXML(TciNode* parent, uint32_t modes) override;
   void EntityLoaded() override;
   virtual void ToXMLSubEntities(TciNode* node, uint32_t modes);
+  /// A child node this entity reads itself (true) instead of matching or
+  /// making a child entity for it.
+  virtual bool FromXMLOwnChild(TciNodeSample*, TciNode*) { return false; }
 };
 
 /// An entity that keeps its own attributes.
@@ -879,6 +884,15 @@ class TciDXFConverter : public TciDXFNamedGroup {
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
   int FromXMLSubEntities(TciNodeSample* node, TciNode* report) override;
+  // The HEADER and ENTITIES sections of the XML form (ci_xml_sections):
+  // made on first use, owned, outside the section tree.
+  TciDXFSection* XMLHeaderSection();
+  TciDXFSection* XMLEntitiesSection();
+  /// HEADER first, then the sections (ENTITIES after BLOCKS with
+  /// xmAddSectionEntities).
+  void ToXMLSubEntities(TciNode* node, uint32_t modes) override;
+  /// Reads a HEADER or ENTITIES section node.
+  bool FromXMLOwnChild(TciNodeSample* child, TciNode* report) override;
   /// The whole drawing as an XML text, and back.
   std::string SaveToXML();
   bool LoadFromXML(const std::string& text, TciNode* report);
@@ -896,6 +910,7 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TciDXFSection* objects_ = nullptr;
   uint64_t seed_ = 0;
   TciMapEntities map_{this};
+  std::unique_ptr<TciDXFSection> xmlHeader_, xmlEntities_;
 };
 
 /// A drawing's reordering of one block: pairs of an entity handle and the

@@ -12,6 +12,12 @@
 
 namespace cadlib {
 
+/// The dimension variables of a record as XML attributes ("DimAlt" ...
+/// "DimTxt", in record order); the answer is their number.
+int ToXMLNodeDimProps(TciNode* node, const TciDimStyle& props);
+/// One of them read back: 0 taken, 1 a bad value, -1 not one of them.
+int FromXMLNodeDimProps(const std::string& name, const std::string& value, TciDimStyle& props);
+
 /// A text style: the font files of the texts that use it. Flag 1 marks a
 /// shape-file style, flag 4 vertical text.
 class TciDXFStyle : public TciDXFOwneredItem, public TciReferrers {
