@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,20 @@ TEST(EntitiesSection, TheDrawingWritesItOnlyWhenAsked) {
   };
   EXPECT_EQ(names(&plain), (std::vector<std::string>{"HEADER", "TABLES", "OBJECTS", "BLOCKS"}));
   EXPECT_EQ(names(&with), (std::vector<std::string>{"HEADER", "TABLES", "OBJECTS", "BLOCKS", "ENTITIES"}));
+}
+
+TEST(EntitiesSection, FuzzSeedWithBothSectionsReads) {
+  std::ifstream in(std::string(QZ_SOURCE_DIR) + "/fuzz/seeds/model_xml_fuzz/header_and_entities.xml");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TciDXFConverter conv;
+  TciNode report;
+  ASSERT_TRUE(conv.LoadFromXML(text, &report));
+  EXPECT_EQ(conv.HeadVars.CLayer, "WALLS");
+  EXPECT_EQ(conv.HeadVars.PointDisplayMode, 35);
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 1);
+  EXPECT_EQ(model->GetEntity(0)->GetHandle(), 0x20u);
+  EXPECT_EQ(model->GetEntity(0)->GetLayer(), conv.LayerByName("WALLS"));
 }
 
 TEST(EvacuationDefault, DefaultsAndTheScaleThatIsIgnored) {
