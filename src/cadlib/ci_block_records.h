@@ -33,7 +33,7 @@ class TciDXFBlockRecords : public TciDXFTable {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  TciDXFBlockRecords() { name_ = "BLOCK_RECORD"; }
+  TciDXFBlockRecords() { item_.Name = "BLOCK_RECORD"; }
   std::string GetName() const override { return "BLOCK_RECORD"; }
   void SetName(const std::string&) override {}
   int GetCount() const override;

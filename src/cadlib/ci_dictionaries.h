@@ -18,7 +18,7 @@ class TciDXFDictionary : public TciDXFTable {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  TciDXFDictionary() { name_ = "DICTIONARY"; }
+  TciDXFDictionary() { item_.Name = "DICTIONARY"; }
   virtual std::string GetValue() const { return std::string(); }
   virtual void SetValue(const std::string&) {}
 };
@@ -28,7 +28,7 @@ class TciDXFDictionaryVar : public TciDXFDictionary {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  TciDXFDictionaryVar() { name_ = "DICTIONARYVAR"; }
+  TciDXFDictionaryVar() { item_.Name = "DICTIONARYVAR"; }
   std::string GetValue() const override { return value_; }
   void SetValue(const std::string& v) override { value_ = v; }
   int ToXMLNode(TciNode* node, uint32_t modes) override;

@@ -1979,6 +1979,7 @@ class TdxfLayoutObj : public TdxfEntity {
     info.Name = name;
     info.TabOrder = tab;
     info.RecordHandle = ownerHandles.empty() ? 0 : ownerHandles.back();
+    info.Handle = handle;
     info.Plot = plot;
     R().LayoutInfos().push_back(info);
   }
@@ -2732,6 +2733,9 @@ void TdxfReader::CompleteLayouts() {
     TciDXFLayout* l = b ? layoutOf(b) : nullptr;
     if (!l) continue;
     if (!info.Name.empty()) l->SetName(info.Name);
+    // The file's handle, so that the layout made before reading does not
+    // keep one the file gives another object.
+    if (info.Handle != 0) l->SetHandle(info.Handle);
     if (info.Plot) l->GetPlotSettings()->ResetForDefaultValue(info.Plot.get());
     // Two layout objects may name the same block record: the layout is
     // ordered once, or the reordering below would put it in two slots and

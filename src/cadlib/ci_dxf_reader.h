@@ -110,6 +110,8 @@ class TdxfReader {
     std::string Name;
     int TabOrder = 0;
     uint64_t RecordHandle = 0;
+    /// The LAYOUT object's own handle (0 when the file gives none).
+    uint64_t Handle = 0;
     /// The page set-up read with it (none without "AcDbPlotSettings").
     std::shared_ptr<TciPlotSettingsData> Plot;
   };

@@ -52,7 +52,7 @@ class TciDXFFieldList : public TciDXFDictionary {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  TciDXFFieldList() { name_ = "FIELDLIST"; }
+  TciDXFFieldList() { item_.Name = "FIELDLIST"; }
   bool InsertEntity(int index, TciDXFEntity* e) override;
   TciDXFEntity* DeleteEntity(int i) override;
   /// The field of a handle; null when none.

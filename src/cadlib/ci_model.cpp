@@ -361,6 +361,7 @@ int TciDXFEntity::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
   for (int i = 0; i < node->GetChildNodeCount(); ++i) {
     TciNodeSample* c = node->GetChildNode(i);
     if (c->GetNodeType() != ntElement) continue;
+    if (FromXMLOwnChild(c, report)) continue;
     TciDXFEntity* found = nullptr;
     uint64_t h = 0;
     TciNodeSample* ha = c->GetAttributeByName("Handle");
@@ -477,6 +478,7 @@ bool TciDXFGroup::InsertEntity(int index, TciDXFEntity* e) {
   if (!e || index < 0 || index > int(items_.size())) return false;
   items_.insert(items_.begin() + index, e);
   e->SetOwner(this);
+  TouchModel();
   return true;
 }
 
@@ -485,14 +487,24 @@ TciDXFEntity* TciDXFGroup::DeleteEntity(int i) {
   TciDXFEntity* e = items_[std::size_t(i)];
   items_.erase(items_.begin() + i);
   if (e && e->GetOwner() == this) e->SetOwner(nullptr);
+  TouchModel();
   return e;
 }
 
 void TciDXFGroup::Clear(bool free) {
   std::vector<TciDXFEntity*> items;
   items.swap(items_);
-  if (free)
-    for (auto it = items.rbegin(); it != items.rend(); ++it) delete *it;
+  TouchModel();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    TciDXFEntity* e = *it;
+    if (!e) continue;
+    // A shared entry stops counting this group as a holder; one that a
+    // counted reference still holds is freed by that reference.
+    if (e->NamedItem() && e->GetOwner() == this) e->SetOwner(nullptr);
+    if (!free) continue;
+    if (e->NamedItem()) FreeUnheld(e);
+    else delete e;
+  }
 }
 
 int TciDXFGroup::Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
@@ -513,14 +525,14 @@ TFRect TciDXFGroup::GetBox() const {
 TClass TciDXFNamedGroup::StaticClass() { return &kNamedGroup; }
 
 int TciDXFNamedGroup::ToXMLNode(TciNode* node, uint32_t modes) {
-  node->AddAttribNV("Name", name_);
+  node->AddAttribNV("Name", item_.Name);
   return TciDXFObjectEntity::ToXMLNode(node, modes) + 1;
 }
 
 int TciDXFNamedGroup::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                                   TciNode* report) {
   if (type.Id == 6) {
-    name_ = AttrText(node);
+    item_.Name = AttrText(node);
     return 0;
   }
   return TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
@@ -541,14 +553,14 @@ bool TciDXFTable::InsertEntity(int index, TciDXFEntity* e) {
 TClass TciDXFOwneredItem::StaticClass() { return &kOwneredItem; }
 
 int TciDXFOwneredItem::ToXMLNode(TciNode* node, uint32_t modes) {
-  node->AddAttribNV("Name", name_);
+  node->AddAttribNV("Name", item_.Name);
   return TciDXFObjectEntity::ToXMLNode(node, modes) + 1;
 }
 
 int TciDXFOwneredItem::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                                    TciNode* report) {
   if (type.Id == 6) {
-    name_ = AttrText(node);
+    item_.Name = AttrText(node);
     return 0;
   }
   return TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
@@ -562,10 +574,10 @@ std::string CheckStandartNames(const std::string& name) {
 TClass TciDXFLayer::StaticClass() { return &kLayer; }
 TClass TciDXFLineType::StaticClass() { return &kLineType; }
 
-bool TciDXFLayer::GetIsPlotting() const { return Upper(name_) != "DEFPOINTS" && plotting_; }
+bool TciDXFLayer::GetIsPlotting() const { return Upper(item_.Name) != "DEFPOINTS" && plotting_; }
 
 void TciDXFLayer::SetName(const std::string& n) {
-  name_ = n;
+  item_.SetName(n);
   if (n == "*ADSK_CONSTRAINTS") SetFrozen(true);
 }
 
@@ -580,7 +592,7 @@ void TciDXFLayer::LoadedInternal(TciDXFConverter* conv) {
     std::string u = Upper(ltype_->GetName());
     if (u == "BYLAYER" || u == "BYBLOCK") ltype_ = conv->LTypeByName("CONTINUOUS");
   }
-  if (name_ == "*ADSK_CONSTRAINTS") SetFrozen(true);
+  if (item_.Name == "*ADSK_CONSTRAINTS") SetFrozen(true);
 }
 
 int TciDXFLayer::ToXMLNode(TciNode* node, uint32_t modes) {
@@ -617,7 +629,7 @@ int TciDXFLayer::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool i
 }
 
 void TciDXFLineType::LoadedInternal(TciDXFConverter*) {
-  if (Upper(name_) == "CONTINUOUS") lines_.Elements.clear();
+  if (Upper(item_.Name) == "CONTINUOUS") lines_.Elements.clear();
 }
 
 int TciDXFLineType::ToXMLNode(TciNode* node, uint32_t modes) {
@@ -1271,12 +1283,12 @@ TciDXFBlock::~TciDXFBlock() {
 }
 
 bool TciDXFBlock::IsBlockIntetnal() const {
-  return (flags_ & 1) || (!name_.empty() && name_[0] == '*');
+  return (flags_ & 1) || (!item_.Name.empty() && item_.Name[0] == '*');
 }
 
 bool TciDXFBlock::IsAcadTableBlock() const {
-  if (!IsBlockIntetnal() || name_.size() < 3 || (name_[1] != 'T' && name_[1] != 't')) return false;
-  return std::isdigit(static_cast<unsigned char>(name_[2])) || name_.compare(0, 7, "*TciTbl") == 0;
+  if (!IsBlockIntetnal() || item_.Name.size() < 3 || (item_.Name[1] != 'T' && item_.Name[1] != 't')) return false;
+  return std::isdigit(static_cast<unsigned char>(item_.Name[2])) || item_.Name.compare(0, 7, "*TciTbl") == 0;
 }
 
 bool TciDXFBlock::Refers(const TciDXFBlock* target) const {
@@ -1522,7 +1534,7 @@ int TciDXFLayout::Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
   p.ScaleX = p.ScaleY = 0;
   p.Lines = DefaultLines();
   if (!block_) {
-    block_ = conv->AddBlock(name_ == "Model" ? "*MODEL_SPACE" : "*PAPER_SPACE" + name_);
+    block_ = conv->AddBlock(item_.Name == "Model" ? "*MODEL_SPACE" : "*PAPER_SPACE" + item_.Name);
     blockName_ = block_ ? block_->GetName() : std::string();
   }
   return block_ ? block_->Iterate(conv, proc, finish) : -1;
@@ -1569,7 +1581,7 @@ TciDXFSection* TciDXFConverter::NewSection(TciDXFEntity* owner, const std::strin
 }
 
 void TciDXFConverter::Init() {
-  name_ = "SECTIONS";
+  item_.Name = "SECTIONS";
   tables_ = NewSection(this, "TABLES");
   objects_ = NewSection(this, "OBJECTS");
   blocks_ = NewSection(this, "BLOCKS");
@@ -1750,7 +1762,18 @@ bool TciDXFConverter::CheckHandle(uint64_t& handle) {
 void TciDXFConverter::SetHandle(TciDXFEntity* e) {
   if (!e || e == this) return;  // the drawing itself has no handle
   uint64_t h = e->GetHandle();
+  if (Status == stLoading && map_.HasGeneratedList() && h == 0) {
+    e->SetConverter(this);
+    map_.AddEntityToGeneratedList(e);
+    return;
+  }
   if (CheckHandle(h)) e->SetHandle(h);
+}
+
+TciDXFEntity* TciDXFConverter::FindObjByHandle(uint64_t handle) {
+  if (handle == 0) return nullptr;
+  map_.ActivateRegister();
+  return map_.GetEntityByHandle(handle);
 }
 
 int TciDXFConverter::Iterate(const TciCADEntityProc& proc, const TciCADEntityProc& finish,

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cadlib/ci_owned_items.h"
 #include "cadlib/ci_properties.h"
 #include "cadlib/ci_tables.h"
 #include "cadlib/ci_types.h"
@@ -73,13 +74,18 @@ struct TciCADIterate {
 constexpr uint32_t xmAddSubEntities = 1;
 constexpr uint32_t xmlNoSubEntitiesNode = 4;
 constexpr uint32_t xmCallHelp = 8;
+/// The drawing also writes its model space as an ENTITIES section.
+constexpr uint32_t xmAddSectionEntities = 16;
 
 /// Root of the model: every operation has a neutral default.
 class TciDXFEntity : public TciListObject {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  ~TciDXFEntity() override = default;
+  TciDXFEntity() { TouchModel(); }
+  ~TciDXFEntity() override { TouchModel(); }
+  /// The shared item of a named entry (nil for other entities).
+  virtual TciNamedItem* NamedItem() const { return nullptr; }
 
   virtual TciDXFEntity* GetOwner() const { return nullptr; }
   virtual void SetOwner(TciDXFEntity*) {}
@@ -148,6 +154,9 @@ class TciDXFEntity : public TciListObject {
   TciNode* ToXML(TciNode* parent, uint32_t modes) override;
   void EntityLoaded() override;
   virtual void ToXMLSubEntities(TciNode* node, uint32_t modes);
+  /// A child node this entity reads itself (true) instead of matching or
+  /// making a child entity for it.
+  virtual bool FromXMLOwnChild(TciNodeSample*, TciNode*) { return false; }
 };
 
 /// An entity that keeps its own attributes.
@@ -160,7 +169,10 @@ class TciDXFObjectEntity : public TciDXFEntity {
   TciDXFConverter* GetConverter() const override;
   void SetConverter(TciDXFConverter* c) override { conv_ = c; }
   uint64_t GetHandle() const override { return handle_; }
-  void SetHandle(uint64_t h) override { handle_ = h; }
+  void SetHandle(uint64_t h) override {
+    if (h != handle_) TouchModel();
+    handle_ = h;
+  }
   TciDXFLayer* GetLayer() const override { return layer_; }
   void SetLayer(TciDXFLayer* l) override { layer_ = l; }
   TciDXFLineType* GetLineType() const override { return ltype_; }
@@ -223,14 +235,21 @@ class TciDXFNamedGroup : public TciDXFGroup {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  std::string GetName() const override { return name_; }
-  void SetName(const std::string& n) override { name_ = n; }
+  TciNamedItem* NamedItem() const override { return const_cast<TciNamedItem*>(&item_); }
+  /// The owner and the name live in the shared item.
+  TciDXFEntity* GetOwner() const override { return item_.Owner; }
+  void SetOwner(TciDXFEntity* o) override {
+    item_.SetOwner(o);
+    owner_ = o;  // for walks up the tree while the entity goes
+  }
+  std::string GetName() const override { return item_.Name; }
+  void SetName(const std::string& n) override { item_.SetName(n); }
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
 
  protected:
-  std::string name_;
+  TciNamedItem item_{this};
 };
 
 class TciDXFSection : public TciDXFNamedGroup {
@@ -254,14 +273,21 @@ class TciDXFOwneredItem : public TciDXFObjectEntity {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  std::string GetName() const override { return name_; }
-  void SetName(const std::string& n) override { name_ = n; }
+  TciNamedItem* NamedItem() const override { return const_cast<TciNamedItem*>(&item_); }
+  /// The owner and the name live in the shared item.
+  TciDXFEntity* GetOwner() const override { return item_.Owner; }
+  void SetOwner(TciDXFEntity* o) override {
+    item_.SetOwner(o);
+    owner_ = o;  // for walks up the tree while the entity goes
+  }
+  std::string GetName() const override { return item_.Name; }
+  void SetName(const std::string& n) override { item_.SetName(n); }
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
 
  protected:
-  std::string name_;
+  TciNamedItem item_{this};
 };
 
 /// "BYLAYER", "BYBLOCK" and "CONTINUOUS" in any letter case in upper case;
@@ -306,7 +332,7 @@ class TciDXFLineType : public TciDXFOwneredItem {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  void SetName(const std::string& n) override { name_ = CheckStandartNames(n); }
+  void SetName(const std::string& n) override { item_.SetName(CheckStandartNames(n)); }
   /// "CONTINUOUS" loses its elements: it is always solid.
   void LoadedInternal(TciDXFConverter* conv) override;
   TciLines* GetLines() const override { return const_cast<TciLines*>(&lines_); }
@@ -698,7 +724,7 @@ class TciDXFLayout : public TciDXFOwneredItem {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  TciDXFLayout() { name_ = "Model"; }
+  TciDXFLayout() { item_.Name = "Model"; }
   ~TciDXFLayout() override;
   /// The layout's page set-up, made on first use (ci_dictionaries).
   TciDXFPlotSettings* GetPlotSettings();
@@ -792,9 +818,15 @@ class TciDXFConverter : public TciDXFNamedGroup {
   bool CheckHandle(uint64_t& handle);
   uint64_t HandleSeed() const { return seed_; }
   void SetHandleSeed(uint64_t s) { seed_ = s; }
-  /// Registers an entity: a handle when it has none.
+  /// Registers an entity: a handle when it has none. While loading with a
+  /// list of waiting entities, one without a handle joins the list instead
+  /// (`Map().ApplyAndFreeGeneratedList` numbers them).
   void SetHandle(TciDXFEntity* e);
   using TciDXFNamedGroup::SetHandle;
+  /// The entity of a handle through the register (built when stale); nil
+  /// for 0 or an unknown handle.
+  TciDXFEntity* FindObjByHandle(uint64_t handle);
+  TciMapEntities& Map() { return map_; }
 
   /// Walks the model layout.
   using TciDXFNamedGroup::Iterate;
@@ -854,6 +886,15 @@ class TciDXFConverter : public TciDXFNamedGroup {
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
   int FromXMLSubEntities(TciNodeSample* node, TciNode* report) override;
+  // The HEADER and ENTITIES sections of the XML form (ci_xml_sections):
+  // made on first use, owned, outside the section tree.
+  TciDXFSection* XMLHeaderSection();
+  TciDXFSection* XMLEntitiesSection();
+  /// HEADER first, then the sections (ENTITIES after BLOCKS with
+  /// xmAddSectionEntities).
+  void ToXMLSubEntities(TciNode* node, uint32_t modes) override;
+  /// Reads a HEADER or ENTITIES section node.
+  bool FromXMLOwnChild(TciNodeSample* child, TciNode* report) override;
   /// The whole drawing as an XML text, and back.
   std::string SaveToXML();
   bool LoadFromXML(const std::string& text, TciNode* report);
@@ -870,6 +911,8 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TciDXFSection* blocks_ = nullptr;
   TciDXFSection* objects_ = nullptr;
   uint64_t seed_ = 0;
+  TciMapEntities map_{this};
+  std::unique_ptr<TciDXFSection> xmlHeader_, xmlEntities_;
 };
 
 /// A drawing's reordering of one block: pairs of an entity handle and the

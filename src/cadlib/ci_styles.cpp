@@ -130,7 +130,7 @@ std::string TciDXFStyle::GetPrimaryFontName() const {
 }
 
 void TciDXFStyle::AssignEntity(const TciDXFStyle& s) {
-  name_ = s.name_;
+  item_.Name = s.item_.Name;
   flags_ = s.flags_;
   BigFont = s.BigFont;
   FixedHeight = s.FixedHeight;
@@ -228,7 +228,7 @@ int TciDXFStyle::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool i
 // ---- dimension styles ----
 
 TciDXFDimensionStyle::TciDXFDimensionStyle() {
-  name_ = "STANDARD";
+  item_.Name = "STANDARD";
   InitProps(nullptr);
 }
 
@@ -461,8 +461,7 @@ int TciDXFDimensionStyle::ToXMLNode(TciNode* node, uint32_t modes) {
     node->AddAttribNV(kArrowAttr[k], b ? b->GetName() : blockNames_[std::size_t(k)]);
   }
   n += 4;
-  for (const DimVar& v : kDimVars) node->AddAttribNV(v.Name, v.Write(Props));
-  n += int(std::size(kDimVars));
+  n += ToXMLNodeDimProps(node, Props);
   if (txsty_ || !txstyName_.empty() || (modes & xmCallHelp)) {
     node->AddAttribNV("DIMTXSTY", txsty_ ? txsty_->GetName() : txstyName_);
     ++n;
@@ -494,8 +493,17 @@ int TciDXFDimensionStyle::FromXMLNode(const TciXMLType& type, TciNodeSample* nod
     GetActualStyle(vnDIMTXSTY, true);
     return 0;
   }
+  return FromXMLNodeDimProps(name, v, Props);
+}
+
+int ToXMLNodeDimProps(TciNode* node, const TciDimStyle& props) {
+  for (const DimVar& v : kDimVars) node->AddAttribNV(v.Name, v.Write(props));
+  return int(std::size(kDimVars));
+}
+
+int FromXMLNodeDimProps(const std::string& name, const std::string& value, TciDimStyle& props) {
   for (const DimVar& dv : kDimVars)
-    if (name == dv.Name) return dv.Read(Props, v) ? 0 : 1;
+    if (name == dv.Name) return dv.Read(props, value) ? 0 : 1;
   return -1;
 }
 

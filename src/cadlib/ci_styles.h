@@ -12,13 +12,19 @@
 
 namespace cadlib {
 
+/// The dimension variables of a record as XML attributes ("DimAlt" ...
+/// "DimTxt", in record order); the answer is their number.
+int ToXMLNodeDimProps(TciNode* node, const TciDimStyle& props);
+/// One of them read back: 0 taken, 1 a bad value, -1 not one of them.
+int FromXMLNodeDimProps(const std::string& name, const std::string& value, TciDimStyle& props);
+
 /// A text style: the font files of the texts that use it. Flag 1 marks a
 /// shape-file style, flag 4 vertical text.
 class TciDXFStyle : public TciDXFOwneredItem, public TciReferrers {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  TciDXFStyle() { name_ = "STANDARD"; }
+  TciDXFStyle() { item_.Name = "STANDARD"; }
   ~TciDXFStyle() override { NotifyReferences(this); }
   TciDXFStyle(const TciDXFStyle&) = delete;
   TciDXFStyle& operator=(const TciDXFStyle&) = delete;

@@ -1,0 +1,146 @@
+#pragma once
+// Shared table entries and the register of entities by handle: the counted
+// link of an entry to its holders (`TciOwneredItem`, `TciNamedItem`), the
+// counted reference entities keep to an entry (`TciTableItem`), the
+// clearing of notifying lists that frees only what nobody holds, and the
+// converter's sorted register (`TciMapEntities`).
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "cadlib/ci_object.h"
+
+namespace cadlib {
+
+class TciDXFEntity;
+class TciDXFConverter;
+class TListNotify;
+
+/// The holders of a shared entry: its owner (table, dictionary) counts as
+/// one while it is set, each counted reference as one more.
+class TciOwneredItem : public TObject {
+ public:
+  TciOwneredItem() = default;
+  TciOwneredItem(const TciOwneredItem&) = delete;
+  TciOwneredItem& operator=(const TciOwneredItem&) = delete;
+  /// The entity this item describes (nil here).
+  virtual TciDXFEntity* GetAncestor() const { return nullptr; }
+  int32_t ObjAddRef() { return ++References; }
+  int32_t ObjRelease() { return --References; }
+  TciDXFEntity* GetOwner() const { return Owner; }
+  /// Counts the owner as a holder while one is set.
+  void SetOwner(TciDXFEntity* owner);
+
+  TciDXFEntity* Owner = nullptr;
+  int32_t References = 0;
+};
+
+/// The item of a named entry: its owner, its holders and its name.
+class TciNamedItem : public TciOwneredItem {
+ public:
+  explicit TciNamedItem(TciDXFEntity* ancestor) : Ancestor(ancestor) {}
+  TciDXFEntity* GetAncestor() const override { return Ancestor; }
+  /// Tables find names by walking their entries, so a new name is found
+  /// (and the old one no longer) as soon as it is set.
+  void SetName(const std::string& s) { Name = s; }
+
+  TciDXFEntity* Ancestor;
+  std::string Name;
+};
+
+/// The shared item of an entity; nil for nil, for an entity that has none
+/// and for anything that is not an entity (a link still to be resolved).
+TciNamedItem* GetItemObject(const TObject* entity);
+
+/// Frees an entity taken out of its container unless a counted reference
+/// still holds it (that reference then frees it when it lets go).
+void FreeUnheld(TciDXFEntity* e);
+/// The same for any object (one that is not an entity is freed).
+void FreeUnheldObject(TObject* obj);
+
+/// A counted reference to a shared entry, or to a link standing for an
+/// entry not read yet (not counted).
+class TciTableItem : public TObject {
+ public:
+  TciTableItem() = default;
+  TciTableItem(const TciTableItem&) = delete;
+  TciTableItem& operator=(const TciTableItem&) = delete;
+  /// Lets the entry go.
+  ~TciTableItem() override { SetItem(nullptr); }
+  TObject* GetItem() const { return item_; }
+  /// Releases the old entry (freed when nothing holds it any more and it
+  /// has no owner), then counts the new one.
+  void SetItem(TObject* item);
+  /// Set, and a real entity rather than a link.
+  bool IsValidItem() const;
+
+ private:
+  TObject* item_ = nullptr;
+};
+
+/// Empties a notifying list, freeing each item it held as it goes: every
+/// item (`ClearNotifyList`), or entities nobody else holds
+/// (`ClearNotifyListGroup`). The list's own notify method still runs
+/// first for each item and is put back afterwards.
+void ClearNotifyList(TListNotify* list);
+void ClearNotifyListGroup(TListNotify* list);
+
+/// The converter's register of entities by handle: one list sorted by
+/// handle, built on demand and dropped whenever the entity tree changes
+/// (an entity made, freed, moved between containers or given a handle).
+class TciMapEntities : public TObject {
+ public:
+  explicit TciMapEntities(TciDXFConverter* converter) : Converter(converter) {}
+  TciMapEntities(const TciMapEntities&) = delete;
+  TciMapEntities& operator=(const TciMapEntities&) = delete;
+
+  /// An entity with a handle.
+  static bool UseEntity(const TciDXFEntity* e);
+  /// Sorted and nothing changed since.
+  bool IsActive() const;
+  /// Walks the sections (containers before their children) into the
+  /// register and sorts it; nothing while active.
+  void ActivateRegister();
+  void UnActivateRegister() { sorted_ = false; }
+  /// Active: inserted in order; a second entity of the same handle raises
+  /// "RegisterEntity: $" and the handle. Inactive: appended.
+  void RegEntity(TciDXFEntity* e);
+  /// Active only: deleted; another entity of its handle raises
+  /// "UnRegisterEntity: $" and the handle; an absent one deactivates.
+  void UnRegEntity(TciDXFEntity* e);
+  /// Nil for 0. Active: the register's entity (the first in walk order of
+  /// several); inactive: the first in the walk of the sections.
+  TciDXFEntity* GetEntityByHandle(uint64_t handle) const;
+  int RegisterCount() const { return int(register_.size()); }
+
+  // Entities waiting for a handle while a drawing loads.
+  void CreateGeneratedList();
+  bool HasGeneratedList() const { return hasGenerated_; }
+  void AddEntityToGeneratedList(TciDXFEntity* e);
+  bool RemoveEntityFromGeneratedList(TciDXFEntity* e);
+  /// Every child with a handle slot takes the converter and waits.
+  void AddEntitiesToGeneratedList(TciDXFEntity* group);
+  /// Each waiting entity still without a handle gets the next one of the
+  /// converter's seed; the list goes.
+  void ApplyAndFreeGeneratedList();
+
+  TciDXFConverter* Converter;
+
+ private:
+  /// The section containers in the register's order.
+  std::vector<TciDXFEntity*> Sections() const;
+  std::vector<TciDXFEntity*>::const_iterator Find(uint64_t handle) const;
+  std::vector<TciDXFEntity*> register_;
+  bool sorted_ = false;
+  uint64_t generation_ = 0;
+  bool hasGenerated_ = false;
+  std::vector<TciDXFEntity*> generated_;
+  std::unordered_set<TciDXFEntity*> waiting_;
+};
+
+/// Counts every change of the entity tree that can stale a register.
+uint64_t ModelGeneration();
+void TouchModel();
+
+}  // namespace cadlib
