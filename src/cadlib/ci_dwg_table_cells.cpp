@@ -230,7 +230,7 @@ void EmitDwgTable(TDxfGroups& g, const TDwgTable& t, const std::function<std::st
     if (!c.HasOverride) continue;
     const int32_t f = c.Override;
     if (f & 0x01) g.I16(170, c.Alignment);
-    if (f & 0x02) g.Byte(283, c.FillNone ? 0 : 1);
+    if (f & 0x02) g.I16(283, c.FillNone ? 0 : 1);
     if (f & 0x04) g.I16(63, c.FillColor);
     if (f & 0x08) g.I16(64, c.TextColor);
     if (f & 0x10) {
@@ -242,12 +242,12 @@ void EmitDwgTable(TDxfGroups& g, const TDwgTable& t, const std::function<std::st
       const int side = kSides[s];
       if (f & (0x40 << s)) g.I16(64 + side, c.BorderColor[side]);
       if (f & (0x400 << s)) g.I16(274 + side, c.BorderWeight[side]);
-      if (f & (0x4000 << s)) g.Byte(284 + side, c.BorderVisible[side]);
+      if (f & (0x4000 << s)) g.I16(284 + side, c.BorderVisible[side]);
     }
   }
   const int32_t f = t.TableOverride;
-  if (f & 0x01) g.Byte(280, t.TitleSuppressed ? 1 : 0);
-  if (f & 0x02) g.Byte(281, t.HeaderSuppressed ? 1 : 0);
+  if (f & 0x01) g.I16(280, t.TitleSuppressed ? 1 : 0);
+  if (f & 0x02) g.I16(281, t.HeaderSuppressed ? 1 : 0);
   if (f & 0x04) g.I16(70, t.FlowDirection);
   if (f & 0x08) g.Real(40, t.HorzMargin);
   if (f & 0x10) g.Real(41, t.VertMargin);
