@@ -1626,54 +1626,59 @@ void TDwgDecoder::ReadAcis(TObj& o, TEntity& e) {
   EmitAcisLines(g, sat);
 }
 
-// Image definitions: the file name and the size in pixels.
 // ACAD tables: the insert of their block, then the grid and its cells
-// (handed on as DXF groups); a table without cells is still shown through
-// its block.
+// (handed on as DXF groups). A table whose cells do not read, and tables
+// of 2010 and later files (their cells lie in a table content of another
+// layout), are shown through their block.
 void TDwgDecoder::ReadTable(TObj& o, TEntity& e) {
   TdwgBits& b = o.b;
   TGroups& g = e.Body;
   e.Name = "ACAD_TABLE";
-  const TFPoint ins = b.P3BD();
-  g.Point(10, ins);
+  g.Point(10, b.P3BD());
   e.Block = o.h.H().Absolute(o.handle);
   if (R2010()) return;
-  // The scale (a table is not scaled: its DXF groups 41 are margins).
-  if (!R2000()) {
-    b.P3BD();
-  } else {
-    switch (b.BB()) {
-      case 3: break;
-      case 1: b.DD(1.0); b.DD(1.0); break;
-      case 2: b.RD(); break;
-      default: {
-        const double x = b.RD();
-        b.DD(x);
-        b.DD(x);
-        break;
+  TDwgTable t;
+  TGroups insert;
+  try {
+    // The scale (a table is not scaled: its DXF groups 41 are margins).
+    if (!R2000()) {
+      b.P3BD();
+    } else {
+      switch (b.BB()) {
+        case 3: break;
+        case 1: b.DD(1.0); b.DD(1.0); break;
+        case 2: b.RD(); break;
+        default: {
+          const double x = b.RD();
+          b.DD(x);
+          b.DD(x);
+          break;
+        }
       }
     }
-  }
-  const double rotation = b.BD();
-  const TFPoint extrusion = b.P3BD();
-  const bool attribs = b.B();
-  int32_t owned = 0;
-  if (R2004() && attribs) owned = b.BL();
-  if (rotation != 0) g.Real(50, rotation * kDeg);
-  g.Extrusion(extrusion);
-  TDwgTable t;
-  ReadDwgTableData(b, [&o] { return o.Text(); }, ver_, t);
-  if (attribs) {
-    if (R2004()) {
-      if (owned < 0 || uint64_t(owned) * 8 > o.h.Remaining()) throw EdwgError("Bad owned object count");
-      for (int32_t i = 0; i < owned; ++i) o.h.H();
-    } else {
-      o.h.H();
-      o.h.H();
+    const double rotation = b.BD();
+    const TFPoint extrusion = b.P3BD();
+    const bool attribs = b.B();
+    int32_t owned = 0;
+    if (R2004() && attribs) owned = b.BL();
+    if (rotation != 0) insert.Real(50, rotation * kDeg);
+    insert.Extrusion(extrusion);
+    ReadDwgTableData(b, [&o] { return o.Text(); }, ver_, t);
+    if (attribs) {
+      if (R2004()) {
+        if (owned < 0 || uint64_t(owned) * 8 > o.h.Remaining()) throw EdwgError("Bad owned object count");
+        for (int32_t i = 0; i < owned; ++i) o.h.H();
+      } else {
+        o.h.H();
+        o.h.H();
+      }
+      o.h.H();  // end of sequence
     }
-    o.h.H();  // end of sequence
+    ReadDwgTableHandles(o.h, o.handle, ver_, t);
+  } catch (const EdwgError&) {
+    return;
   }
-  ReadDwgTableHandles(o.h, o.handle, ver_, t);
+  g.buf += insert.buf;
   g.Handle(343, e.Block);
   EmitDwgTable(g, t, [this](uint64_t h) {
     auto it = styles_.find(h);
@@ -1681,6 +1686,7 @@ void TDwgDecoder::ReadTable(TObj& o, TEntity& e) {
   });
 }
 
+// Image definitions: the file name and the size in pixels.
 void TDwgDecoder::ReadImageDef(TObj& o, uint64_t handle) {
   ObjectCommon(o);
   o.b.BL();  // class version
@@ -2645,7 +2651,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       dictionaries_.SortTables[handle] = std::move(t);
       break;
     }
-    case kFieldCode: {
+    case kFieldCode: try {  // a field that does not read is left out
       TDwgField f;
       ObjectCommon(o);
       ReadDwgField(b, [&o] { return o.Text(); }, ver_, o.h.Remaining(), f);
@@ -2653,6 +2659,8 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       f.Owner = o.owner;
       ReadDwgFieldHandles(o.h, handle, f);
       fields_[handle] = std::move(f);
+      break;
+    } catch (const EdwgError&) {
       break;
     }
     case kFieldListCode: {
