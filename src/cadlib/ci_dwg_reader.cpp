@@ -2725,6 +2725,9 @@ std::string TDwgDecoder::Run() {
   if (ver_ <= acR2000 && sections_[4].Data && sections_[4].Size >= 4)
     measurement_ = Le32(sections_[4].Data) != 0 ? 1 : 0;
   ReadObjectMap(sections_[2]);
+  // At most one entity per object (and an object takes more than 16
+  // bytes): the list is not moved while it grows.
+  entities_.reserve(std::min(map_.size(), sections_[3].Size / 16));
   for (const auto& [handle, offset] : map_) {
     try {
       ReadObject(handle, offset);
