@@ -308,7 +308,7 @@ TEST(DwgSynthetic, TablesWithCellsAndTablesWhoseCellsDoNotRead) {
                                            w.B(false);
                                            w.B(false), w.B(false), w.B(false), w.B(false);
                                          },
-                                         false, [](TBitWriter& w) { w.H(5, 0), w.H(5, 0x30); }}});
+                                         false, [](TBitWriter& w) { w.H(5, 0), w.H(5, 0x30), w.H(5, 0); }}});
     const TLoaded loaded(file);
     ASSERT_EQ(loaded.ents.size(), 1u);
     auto* t = dynamic_cast<TciDXFAcadTable*>(loaded.ents[0]);

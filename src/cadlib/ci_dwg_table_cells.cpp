@@ -183,8 +183,9 @@ void ReadDwgTableData(TdwgBits& b, const TDwgText& text, TciDWGVersion v, TDwgTa
 
 void ReadDwgTableHandles(TdwgBits& h, uint64_t self, TciDWGVersion, TDwgTable& t) {
   t.Style = h.H().Absolute(self);
+  // Each cell has one handle: a text cell its field, a block cell its block.
   for (TDwgTableCell& c : t.Cells) {
-    if (c.Type == 2) c.Block = h.H().Absolute(self);
+    (c.Type == 2 ? c.Block : c.Field) = h.H().Absolute(self);
     for (uint64_t& a : c.Attdefs) a = h.H().Absolute(self);
     if (c.HasOverride && (c.Override & 0x10)) c.TextStyle = h.H().Absolute(self);
   }

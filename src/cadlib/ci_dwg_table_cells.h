@@ -71,8 +71,8 @@ struct TDwgTable {
 /// sequence. Counts are checked against the bits that remain.
 void ReadDwgTableData(TdwgBits& b, const TDwgText& text, TciDWGVersion v, TDwgTable& t);
 /// The handles behind the block record, attributes and end of sequence:
-/// the style, the cells' blocks, attribute definitions, fields and text
-/// styles.
+/// the style, then per cell its field (text) or block, its attribute
+/// definitions and its text style.
 void ReadDwgTableHandles(TdwgBits& h, uint64_t self, TciDWGVersion v, TDwgTable& t);
 
 /// The ACAD_TABLE groups of the table's own part (behind 10, 2, 210).

@@ -287,7 +287,8 @@ TEST(DwgTables, CellOverridesAndBlockCellsAreRead) {
   ReadDwgTableData(r.b, r.Text(), acR2004, t);
   TBits hw;
   hw.H(5, 0x87);  // style
-  hw.H(5, 0x44);  // the text cell's text style
+  hw.H(5, 0x70);  // the text cell's field
+  hw.H(5, 0x44);  // its text style
   hw.H(5, 0x60);  // the block cell's block
   hw.H(5, 0x61);  // its attribute definition
   TReader hr(hw);
@@ -306,6 +307,7 @@ TEST(DwgTables, CellOverridesAndBlockCellsAreRead) {
   EXPECT_EQ(a.TextColor, 1);
   EXPECT_EQ(a.TextHeight, 0.7);
   EXPECT_EQ(a.TextStyle, 0x44u);
+  EXPECT_EQ(a.Field, 0x70u);
   EXPECT_EQ(a.BorderColor[5], 4);
   EXPECT_EQ(a.BorderWeight[5], 50);
   EXPECT_EQ(a.BorderVisible[5], 0);
@@ -346,6 +348,7 @@ TEST(DwgTables, CellOverridesAndBlockCellsAreRead) {
   EXPECT_EQ(x->MergedWidth, 2);
   EXPECT_EQ(x->Alignment, 5);
   EXPECT_EQ(x->TextStyle, "NOTES");
+  EXPECT_EQ(x->FieldHandle, 0x70u);
   EXPECT_EQ(x->TextColor.Color, 1u);
   EXPECT_EQ(x->FillColor.Color, 3u);
   EXPECT_EQ(x->Borders[5].LineWeight, 0.5);
