@@ -17,6 +17,7 @@
 #include "cadlib/ci_dwg_r1.h"
 #include "cadlib/ci_dwg_r12.h"
 #include "cadlib/ci_dwg_r2007.h"
+#include "cadlib/ci_dwg_table_cells.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_shx_paths.h"
 #include "cadlib/ci_shx_text.h"
@@ -140,6 +141,8 @@ struct TLayout {
 constexpr int kDictionaryVarCode = 1001;
 constexpr int kPlotSettingsCode = 1002;
 constexpr int kSortEntsCode = 1003;
+constexpr int kFieldCode = 1004;
+constexpr int kFieldListCode = 1005;
 
 // The header variables the model keeps; `Reached` counts the parts of the
 // section that were read in full (a damaged section keeps what came before).
@@ -234,6 +237,7 @@ class TDwgDecoder {
   void ReadImageDef(TObj& o, uint64_t handle);
   void ReadViewport(TObj& o, TEntity& e);
   void ReadAcis(TObj& o, TEntity& e);
+  void ReadTable(TObj& o, TEntity& e);
   void ApplyViewportData(const TEntity& e, TGroups& g) const;
   void ReadMLineStyle(TObj& o, uint64_t handle);
   void ReadText(TObj& o, TEntity& e, int kind);
@@ -265,6 +269,9 @@ class TDwgDecoder {
   std::map<uint64_t, TDwgVPort> vports_;
   std::vector<TLayout> layouts_;
   TDwgDictionaries dictionaries_;
+  std::map<uint64_t, TDwgField> fields_;
+  // Field lists: owner and fields.
+  std::map<uint64_t, std::pair<uint64_t, std::vector<uint64_t>>> fieldLists_;
   std::unordered_map<std::string, int> classNumbers_;  // class name -> number
   int Code2007ByClassName(const TdwgBits& b, uint64_t start, int type) const;
   THeadVars head_;
@@ -1620,6 +1627,66 @@ void TDwgDecoder::ReadAcis(TObj& o, TEntity& e) {
   EmitAcisLines(g, sat);
 }
 
+// ACAD tables: the insert of their block, then the grid and its cells
+// (handed on as DXF groups). A table whose cells do not read, and tables
+// of 2010 and later files (their cells lie in a table content of another
+// layout), are shown through their block.
+void TDwgDecoder::ReadTable(TObj& o, TEntity& e) {
+  TdwgBits& b = o.b;
+  TGroups& g = e.Body;
+  e.Name = "ACAD_TABLE";
+  g.Point(10, b.P3BD());
+  e.Block = o.h.H().Absolute(o.handle);
+  if (R2010()) return;
+  TDwgTable t;
+  TGroups insert;
+  try {
+    // The scale (a table is not scaled: its DXF groups 41 are margins).
+    if (!R2000()) {
+      b.P3BD();
+    } else {
+      switch (b.BB()) {
+        case 3: break;
+        case 1: b.DD(1.0); b.DD(1.0); break;
+        case 2: b.RD(); break;
+        default: {
+          const double x = b.RD();
+          b.DD(x);
+          b.DD(x);
+          break;
+        }
+      }
+    }
+    const double rotation = b.BD();
+    const TFPoint extrusion = b.P3BD();
+    const bool attribs = b.B();
+    int32_t owned = 0;
+    if (R2004() && attribs) owned = b.BL();
+    if (rotation != 0) insert.Real(50, rotation * kDeg);
+    insert.Extrusion(extrusion);
+    ReadDwgTableData(b, [&o] { return o.Text(); }, ver_, t);
+    if (attribs) {
+      if (R2004()) {
+        if (owned < 0 || uint64_t(owned) * 8 > o.h.Remaining()) throw EdwgError("Bad owned object count");
+        for (int32_t i = 0; i < owned; ++i) o.h.H();
+      } else {
+        o.h.H();
+        o.h.H();
+      }
+      o.h.H();  // end of sequence
+    }
+    ReadDwgTableHandles(o.h, o.handle, ver_, t);
+  } catch (const EdwgError&) {
+    return;
+  }
+  g.buf += insert.buf;
+  g.Handle(343, e.Block);
+  EmitDwgTable(g, t, [this](uint64_t h) {
+    auto it = styles_.find(h);
+    return it == styles_.end() ? std::string() : it->second.Name;
+  });
+}
+
 // Image definitions: the file name and the size in pixels.
 void TDwgDecoder::ReadImageDef(TObj& o, uint64_t handle) {
   ObjectCommon(o);
@@ -2285,13 +2352,9 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       g.Str(1, "OLE");  // the end of the data
       break;
     }
-    case 84: {
-      // ACAD tables: shown through their block, as an insert.
-      e.Name = "ACAD_TABLE";
-      g.Point(10, b.P3BD());
-      e.Block = o.h.H().Absolute(o.handle);
+    case 84:
+      ReadTable(o, e);
       break;
-    }
     case 83:
       // Proxy entities: shown through their graphics (their own data is
       // not read).
@@ -2318,6 +2381,7 @@ bool ReadsCode(int code) {
     case 49: case 51: case 53: case 55: case 57: case 65: case 67: case 69: case 73:  // records and styles
     case 54: case 74: case 77: case 78: case 82: case 83: case 84: case 85: case 87:
     case 42: case kDictionaryVarCode: case kPlotSettingsCode: case kSortEntsCode:  // dictionaries and their objects
+    case kFieldCode: case kFieldListCode:
       return true;
     default:
       return false;
@@ -2381,7 +2445,8 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
         {"LWPOLYLINE", 77}, {"HATCH", 78},      {"MPOLYGON", 87},   {"LAYOUT", 82},
         {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85},
         {"DICTIONARYVAR", kDictionaryVarCode},  {"PLOTSETTINGS", kPlotSettingsCode},
-        {"SORTENTSTABLE", kSortEntsCode}};
+        {"SORTENTSTABLE", kSortEntsCode},       {"FIELD", kFieldCode},
+        {"FIELDLIST", kFieldListCode}};
     code = 0;
     for (const auto& [name, value] : kClassCodes)
       if (c->second == name) code = value;
@@ -2596,6 +2661,27 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       dictionaries_.SortTables[handle] = std::move(t);
       break;
     }
+    case kFieldCode: try {  // a field that does not read is left out
+      TDwgField f;
+      ObjectCommon(o);
+      ReadDwgField(b, [&o] { return o.Text(); }, ver_, o.h.Remaining(), f);
+      ObjectHandles(o);
+      f.Owner = o.owner;
+      ReadDwgFieldHandles(o.h, handle, f);
+      fields_[handle] = std::move(f);
+      break;
+    } catch (const EdwgError&) {
+      break;
+    }
+    case kFieldListCode: {
+      ObjectCommon(o);
+      const int32_t n = ReadDwgFieldListCount(b, o.h.Remaining());
+      ObjectHandles(o);
+      auto& list = fieldLists_[handle];
+      list.first = o.owner;
+      for (int32_t i = 0; i < n; ++i) list.second.push_back(o.h.H().Absolute(handle));
+      break;
+    }
     case kPlotSettingsCode:
       ObjectCommon(o);
       dictionaries_.PlotSettings[handle] = ReadDwgPlotSettings(b, [&o] { return o.Text(); }, ver_);
@@ -2649,6 +2735,9 @@ std::string TDwgDecoder::Run() {
   if (ver_ <= acR2000 && sections_[4].Data && sections_[4].Size >= 4)
     measurement_ = Le32(sections_[4].Data) != 0 ? 1 : 0;
   ReadObjectMap(sections_[2]);
+  // At most one entity per object (and an object takes more than 16
+  // bytes): the list is not moved while it grows.
+  entities_.reserve(std::min(map_.size(), sections_[3].Size / 16));
   for (const auto& [handle, offset] : map_) {
     try {
       ReadObject(handle, offset);
@@ -2958,6 +3047,8 @@ std::string TDwgDecoder::Emit() {
   for (const auto& [h, t] : ltypes_)
     if (!SameName(t.Name, "CONTINUOUS") && !SameName(t.Name, "BYLAYER") && !SameName(t.Name, "BYBLOCK"))
       ltypeOrder.push_back(t.Name);
+  for (const auto& [h, l] : fieldLists_) EmitDwgFieldList(g, h, l.first, l.second);
+  for (const auto& [h, f] : fields_) EmitDwgField(g, h, f);
   for (const auto& [h, d] : imageDefs_) {
     g.Str(0, "IMAGEDEF");
     g.Handle(5, h);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_acis.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_dwg_reader.h"
@@ -75,9 +76,11 @@ struct TObject {
   int type;
   std::function<void(TBitWriter&)> data;  // behind the common entity data
   bool badCrc = false;                     // the CRC written does not match
+  std::function<void(TBitWriter&)> handles = nullptr;  // behind the layer's
 };
 
-// An R2000 file with the classes ("MPOLYGON" as class 500, "HATCH" 501), an object map
+// An R2000 file with the classes ("MPOLYGON" as class 500, "HATCH" 501,
+// "ACAD_TABLE" 502), an object map
 // and the entities (handles 0x20 on), each on layer handle 0x10.
 std::string R2000File(const std::vector<TObject>& objects) {
   std::string file = "AC1015" + std::string(0x13 - 6, '\0');
@@ -98,6 +101,7 @@ std::string R2000File(const std::vector<TObject>& objects) {
   TBitWriter c;
   c.BS(500), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbMPolygon"), c.TV("MPOLYGON"), c.B(false), c.BS(0x1F2);
   c.BS(501), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbHatch"), c.TV("HATCH"), c.B(false), c.BS(0x1F2);
+  c.BS(502), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbTable"), c.TV("ACAD_TABLE"), c.B(false), c.BS(0x1F2);
   const std::string classData = c.Bytes();
   std::string classes(reinterpret_cast<const char*>(kSentinel), 16);
   for (int k = 0; k < 4; ++k) classes += char((classData.size() >> (8 * k)) & 0xFF);
@@ -118,6 +122,7 @@ std::string R2000File(const std::vector<TObject>& objects) {
     TBitWriter w = body(dataBits);
     w.H(3, 0);     // extension dictionary
     w.H(5, 0x10);  // layer
+    if (objects[i].handles) objects[i].handles(w);
     const std::string bytes = w.Bytes();
     offsets.push_back(file.size());
     std::string object{char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
@@ -282,6 +287,48 @@ TEST(DwgSynthetic, ObjectsFailingTheirCrcAreReadAndTheDrawingSaysSo) {
     const TFRect box = model->GetEntity(1)->GetBox();
     EXPECT_EQ(box.Left, 1);
     EXPECT_EQ(box.Top, 6);
+  }
+}
+
+// A table's cells come with it; a table whose cell data is cut short is
+// still read, shown through its block, and the drawing loads.
+TEST(DwgSynthetic, TablesWithCellsAndTablesWhoseCellsDoNotRead) {
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole);
+    const std::string file = R2000File({{502,
+                                         [&](TBitWriter& w) {
+                                           w.P3BD(5, 6, 0);
+                                           w.BB(3);  // no scale
+                                           w.BD(0), w.P3BD(0, 0, 1), w.B(false);
+                                           w.BS(22), w.P3BD(1, 0, 0);
+                                           w.BL(1), w.BL(whole ? 1 : 1000);  // columns, rows
+                                           w.BD(8), w.BD(2);
+                                           w.BS(1), w.RC(0), w.B(false), w.B(false), w.BL(1), w.BL(1), w.BD(0);
+                                           w.TV("Parts");
+                                           w.B(false);
+                                           w.B(false), w.B(false), w.B(false), w.B(false);
+                                         },
+                                         false, [](TBitWriter& w) { w.H(5, 0), w.H(5, 0x30), w.H(5, 0); }}});
+    const TLoaded loaded(file);
+    ASSERT_EQ(loaded.ents.size(), 1u);
+    auto* t = dynamic_cast<TciDXFAcadTable*>(loaded.ents[0]);
+    ASSERT_NE(t, nullptr) << loaded.ents[0]->EntName();
+    EXPECT_EQ(t->Point.X, 5);
+    EXPECT_EQ(t->Point.Y, 6);
+    if (!whole) {
+      EXPECT_EQ(t->GetNumRows(), 0);
+      EXPECT_EQ(t->CellCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(t->GetNumRows(), 1);
+    ASSERT_EQ(t->GetNumCols(), 1);
+    EXPECT_EQ(t->TableStyleHandle, 0x30u);
+    EXPECT_EQ(t->GetColWidth(0), 8);
+    ASSERT_NE(t->FindCell(0, 0), nullptr);
+    EXPECT_EQ(t->FindCell(0, 0)->Text, "Parts");
+    // Without a block of its own it gets a generated one.
+    ASSERT_NE(t->GetBlock(), nullptr);
+    EXPECT_GT(t->GetBlock()->GetCount(), 0);
   }
 }
 

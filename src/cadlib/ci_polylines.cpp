@@ -192,9 +192,18 @@ void TciDXFPolyline::ReloadPolyPoints(TciDXFConverter* conv) {
   } else {
     int n = conv && conv->CircleParts > 0 ? conv->CircleParts : GetNumberOfCircleParts();
     counts_.reserve(vertices_.size());
-    // One point per vertex at least: a long polyline grows its outline once.
-    PolyPoints.reserve(vertices_.size());
     bool closed = GetClosed() || GetIsMeshNClosed();
+    // The outline's size, counted first: a bulge gives n + 1 points, a
+    // straight segment one. A long polyline of arcs would otherwise grow
+    // its outline many times over (each step new memory to fault in).
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < vertices_.size(); ++i) {
+      const TciDXFVertex* v = vertices_[i];
+      if (v->IsSplineFrameControlPoint() || v->IsPolyfaceMeshVertex()) continue;
+      const bool last = i + 1 == vertices_.size();
+      total += v->GetBulge() != 0 && (!last || closed) ? std::size_t(n > 0 ? n : 0) + 1 : 1;
+    }
+    PolyPoints.reserve(total);
     std::vector<TFPoint> arc;
     for (std::size_t i = 0; i < vertices_.size(); ++i) {
       const TciDXFVertex* v = vertices_[i];

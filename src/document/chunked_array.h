@@ -4,8 +4,10 @@
 // without copying and without holding two copies at once. Its Length() is
 // the capacity the document code compares its counts with.
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace qz {
@@ -27,8 +29,17 @@ class ChunkedArray {
   bool Grow() {
     if (Length() + ChunkSize > max_length_) return false;
     try {
-      auto chunk = std::make_unique<T[]>(ChunkSize);
-      chunks_.emplace_back(std::move(chunk));
+      if constexpr (kZeroBytes) {
+        // Value-initialised trivial records are zero bytes: the zeroed
+        // pages come from the system as they are first written, instead
+        // of all being written once more here.
+        std::unique_ptr<T[], Deleter> chunk(static_cast<T*>(std::calloc(ChunkSize, sizeof(T))));
+        if (!chunk) return false;
+        chunks_.emplace_back(std::move(chunk));
+      } else {
+        std::unique_ptr<T[], Deleter> chunk(new T[ChunkSize]());
+        chunks_.emplace_back(std::move(chunk));
+      }
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -49,7 +60,16 @@ class ChunkedArray {
   void SetMaxLength(std::size_t n) { max_length_ = n; }
 
  private:
-  std::vector<std::unique_ptr<T[]>> chunks_;
+  static constexpr bool kZeroBytes = std::is_trivially_default_constructible_v<T> &&
+                                     std::is_trivially_destructible_v<T> &&
+                                     alignof(T) <= alignof(std::max_align_t);
+  struct Deleter {
+    void operator()(T* p) const {
+      if constexpr (kZeroBytes) std::free(p);
+      else delete[] p;
+    }
+  };
+  std::vector<std::unique_ptr<T[], Deleter>> chunks_;
   std::size_t grow_count_ = 0;
   std::size_t max_length_ = static_cast<std::size_t>(-1);
 };

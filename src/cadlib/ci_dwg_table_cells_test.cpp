@@ -1,0 +1,469 @@
+// Table cells and fields of DWG files: the samples' tables and fields
+// against those of their DXF twins, and small objects made bit by bit for
+// what the samples do not hold (overrides, block cells, damaged counts).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cadlib/ci_acad_tables.h"
+#include "cadlib/ci_dwg_reader.h"
+#include "cadlib/ci_dwg_table_cells.h"
+#include "cadlib/ci_dwg_test_support.h"
+#include "cadlib/ci_fields.h"
+#include "cadlib/ci_texts.h"
+
+namespace cadlib {
+namespace {
+
+namespace fs = std::filesystem;
+using dwgtest::CorpusDir;
+using dwgtest::ReadAll;
+
+std::vector<TciDXFAcadTable*> Tables(TciDXFConverter& conv) {
+  std::vector<TciDXFAcadTable*> out;
+  TciDXFSection* blocks = conv.Blocks();
+  for (int b = 0; b < blocks->GetCount(); ++b) {
+    TciDXFEntity* block = blocks->GetEntity(b);
+    for (int i = 0; i < block->GetCount(); ++i)
+      if (auto* t = dynamic_cast<TciDXFAcadTable*>(block->GetEntity(i))) out.push_back(t);
+  }
+  return out;
+}
+
+void ExpectSameCell(const TciAcadTableCell& a, const TciAcadTableCell& b) {
+  EXPECT_EQ(a.Text, b.Text);
+  EXPECT_EQ(a.IsText, b.IsText);
+  EXPECT_EQ(a.MergedValue, b.MergedValue);
+  EXPECT_EQ(a.MergedWidth, b.MergedWidth);
+  EXPECT_EQ(a.MergedHeight, b.MergedHeight);
+  EXPECT_EQ(a.Flags, b.Flags);
+  EXPECT_EQ(a.AutoFit, b.AutoFit);
+  EXPECT_EQ(a.OverrideFlag, b.OverrideFlag);
+  EXPECT_EQ(a.VirtualEdge, b.VirtualEdge);
+  EXPECT_EQ(a.Alignment, b.Alignment);
+  EXPECT_EQ(a.TextStyle, b.TextStyle);
+  EXPECT_NEAR(a.TextHeight, b.TextHeight, 1e-12);
+  EXPECT_EQ(a.TextColor.Color, b.TextColor.Color);
+  EXPECT_EQ(a.FillColor.Color, b.FillColor.Color);
+  EXPECT_EQ(a.BkColorOn, b.BkColorOn);
+  EXPECT_EQ(a.Rotation, b.Rotation);
+  EXPECT_EQ(a.FieldHandle, b.FieldHandle);
+  EXPECT_EQ(a.BlockRecordHandle, b.BlockRecordHandle);
+  for (std::size_t s = 0; s < a.Borders.size(); ++s) {
+    EXPECT_EQ(a.Borders[s].Color.Color, b.Borders[s].Color.Color) << s;
+    EXPECT_EQ(a.Borders[s].LineWeight, b.Borders[s].LineWeight) << s;
+    EXPECT_EQ(a.Borders[s].Visible, b.Borders[s].Visible) << s;
+  }
+}
+
+// The samples with tables: a 2000 drawing beside its twin, and the R13
+// example beside the 2000 DXF of the same drawing (its own DXF twin's
+// writer turned the table into an insert).
+TEST(DwgTables, CellsEqualThoseOfTheDxfTwin) {
+  const std::pair<const char*, const char*> kPairs[] = {{"2000/TS1.dwg", "2000/TS1.dxf"},
+                                                        {"example_r13.dwg", "example_2000.dxf"}};
+  int compared = 0;
+  for (const auto& [dwgName, dxfName] : kPairs) {
+    const fs::path dwg = CorpusDir() / dwgName, dxf = CorpusDir() / dxfName;
+    if (!fs::exists(dwg) || !fs::exists(dxf)) continue;
+    SCOPED_TRACE(dwgName);
+    TciDXFConverter a, b;
+    LoadDWG(a, ReadAll(dwg));
+    LoadDXF(b, ReadAll(dxf));
+    const auto got = Tables(a), want = Tables(b);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(want.size(), 1u);
+    const TciDXFAcadTable& x = *got[0];
+    const TciDXFAcadTable& y = *want[0];
+    EXPECT_EQ(x.GetHandle(), y.GetHandle());
+    ASSERT_EQ(x.GetNumRows(), y.GetNumRows());
+    ASSERT_EQ(x.GetNumCols(), y.GetNumCols());
+    EXPECT_GT(x.GetNumRows() * x.GetNumCols(), 1);
+    EXPECT_EQ(x.TableFlags, y.TableFlags);
+    EXPECT_EQ(x.OverrideFlags, y.OverrideFlags);
+    EXPECT_EQ(x.TableStyleHandle, y.TableStyleHandle);
+    EXPECT_EQ(x.BlockRecordHandle, y.BlockRecordHandle);
+    EXPECT_EQ(x.Direction.X, y.Direction.X);
+    EXPECT_EQ(x.Direction.Y, y.Direction.Y);
+    ASSERT_NE(x.GetBlock(), nullptr);
+    // The file's own block (anonymous: its number differs between
+    // releases).
+    EXPECT_EQ(x.GetBlock()->GetName().substr(0, 2), "*T");
+    EXPECT_EQ(y.GetBlock()->GetName().substr(0, 2), "*T");
+    EXPECT_EQ(x.GetBlock()->GetCount(), y.GetBlock()->GetCount());
+    // (The twins print sizes to 16 digits.)
+    for (int r = 0; r < x.GetNumRows(); ++r) EXPECT_NEAR(x.GetRowHeight(r), y.GetRowHeight(r), 1e-12) << r;
+    for (int c = 0; c < x.GetNumCols(); ++c) EXPECT_NEAR(x.GetColWidth(c), y.GetColWidth(c), 1e-12) << c;
+    int texts = 0, merged = 0;
+    for (int r = 0; r < x.GetNumRows(); ++r)
+      for (int c = 0; c < x.GetNumCols(); ++c) {
+        SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+        const TciAcadTableCell* p = x.FindCell(c, r);
+        const TciAcadTableCell* q = y.FindCell(c, r);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(q, nullptr);
+        ExpectSameCell(*p, *q);
+        texts += !p->Text.empty();
+        merged += p->MergedWidth > 1 || p->MergedHeight > 1;
+      }
+    // Both samples hold texts and a title merged over the whole width.
+    EXPECT_GT(texts, 0);
+    EXPECT_EQ(merged, 1);
+    EXPECT_EQ(x.FindCell(0, 0)->MergedWidth, x.GetNumCols());
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "no DWG samples with tables";
+}
+
+void ExpectSameData(const TciCADExtendedData& a, const TciCADExtendedData& b) {
+  ASSERT_EQ(a.GetDataCount(), b.GetDataCount());
+  for (int i = 0; i < a.GetDataCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a.GetDataCode(i), b.GetDataCode(i));
+    EXPECT_EQ(a.GetGroupCode(i), b.GetGroupCode(i));
+    ASSERT_EQ(a.GetDataType(i), b.GetDataType(i));
+    switch (a.GetDataType(i)) {
+      case edtString: EXPECT_EQ(a.GetDataString(i), b.GetDataString(i)); break;
+      case edtInt: EXPECT_EQ(a.GetDataInt(i), b.GetDataInt(i)); break;
+      case edtDouble: EXPECT_EQ(a.GetDataDouble(i), b.GetDataDouble(i)); break;
+      case edtInt64: EXPECT_EQ(a.GetDataInt64(i), b.GetDataInt64(i)); break;
+      default: break;
+    }
+  }
+}
+
+TEST(DwgFields, FieldsEqualThoseOfTheDxfTwin) {
+  const fs::path dwg = CorpusDir() / "2000" / "TS1.dwg", dxf = CorpusDir() / "2000" / "TS1.dxf";
+  if (!fs::exists(dwg) || !fs::exists(dxf)) GTEST_SKIP() << "no DWG sample with fields";
+  TciDXFConverter a, b;
+  LoadDWG(a, ReadAll(dwg));
+  LoadDXF(b, ReadAll(dxf));
+  TciDXFFieldList* x = FindFieldList(&a);
+  TciDXFFieldList* y = FindFieldList(&b);
+  ASSERT_NE(x, nullptr);
+  ASSERT_NE(y, nullptr);
+  ASSERT_EQ(x->GetCount(), y->GetCount());
+  ASSERT_EQ(x->GetCount(), 4);
+  int withChildren = 0;
+  for (int i = 0; i < x->GetCount(); ++i) {
+    auto* f = dynamic_cast<TciDXFField*>(x->GetEntity(i));
+    auto* g = dynamic_cast<TciDXFField*>(y->GetEntity(i));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(g, nullptr);
+    SCOPED_TRACE(g->FieldCode);
+    EXPECT_EQ(f->GetHandle(), g->GetHandle());
+    EXPECT_EQ(f->EvaluatorId, g->EvaluatorId);
+    EXPECT_EQ(f->FieldCode, g->FieldCode);
+    EXPECT_EQ(f->Format, g->Format);
+    EXPECT_EQ(f->Expression, g->Expression);
+    EXPECT_EQ(f->FormatFlag, g->FormatFlag);
+    EXPECT_EQ(f->ObjectIds, g->ObjectIds);
+    EXPECT_EQ(f->ChildHandles, g->ChildHandles);
+    ASSERT_EQ(f->Children.size(), g->Children.size());
+    for (std::size_t k = 0; k < f->Children.size(); ++k)
+      EXPECT_EQ(f->Children[k]->GetHandle(), g->Children[k]->GetHandle());
+    withChildren += !f->Children.empty();
+    ExpectSameData(f->CachedValue, g->CachedValue);
+    ExpectSameData(f->FieldData, g->FieldData);
+    // The text a cell with this field would show.
+    std::string p, q;
+    EXPECT_EQ(FieldDisplayText(*f, p), FieldDisplayText(*g, q));
+    EXPECT_EQ(p, q);
+  }
+  EXPECT_EQ(withChildren, 2);
+}
+
+// Bits, most significant first; values little-endian as in DWG files.
+class TBits {
+ public:
+  std::vector<bool> bits;
+  void Put(uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i) bits.push_back((v >> i) & 1);
+  }
+  void B(bool v) { Put(v, 1); }
+  void RC(int v) { Put(uint64_t(v) & 0xFF, 8); }
+  void RL(uint32_t v) {
+    for (int i = 0; i < 4; ++i) RC(int(v >> (8 * i)));
+  }
+  void RD(double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, 8);
+    for (int i = 0; i < 8; ++i) RC(int(v >> (8 * i)));
+  }
+  void BS(int v) { Put(0, 2), RC(v & 0xFF), RC((v >> 8) & 0xFF); }
+  void BL(int32_t v) { Put(0, 2), RL(uint32_t(v)); }
+  void BD(double d) { Put(0, 2), RD(d); }
+  void P3BD(double x, double y, double z) { BD(x), BD(y), BD(z); }
+  void TV(const std::string& s) {
+    BS(int(s.size()));
+    for (char c : s) RC(c);
+  }
+  void H(int code, uint64_t v) {
+    int n = 0;
+    for (uint64_t t = v; t; t >>= 8) ++n;
+    RC((code << 4) | n);
+    for (int i = n - 1; i >= 0; --i) RC(int(v >> (8 * i)));
+  }
+  std::string Bytes() const {
+    std::string s((bits.size() + 7) / 8, '\0');
+    for (std::size_t i = 0; i < bits.size(); ++i)
+      if (bits[i]) s[i / 8] = char(s[i / 8] | (0x80 >> (i % 8)));
+    return s;
+  }
+};
+
+struct TReader {
+  std::string bytes;
+  TdwgBits b;
+  explicit TReader(const TBits& w) : bytes(w.Bytes()) {
+    b = TdwgBits(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
+  TDwgText Text() {
+    return [this] { return b.TV(); };
+  }
+};
+
+void CellHead(TBits& w, int type, int mergedWidth) {
+  w.BS(type);
+  w.RC(0);      // edge flags
+  w.B(false);   // merged
+  w.B(false);   // autofit
+  w.BL(mergedWidth);
+  w.BL(1);
+  w.BD(0);      // rotation
+}
+
+// A 2004 table of one row: a text cell with overrides of alignment,
+// colours, height, text style and its top and left borders, and a block
+// cell with one attribute definition; then margins of the table's own.
+TEST(DwgTables, CellOverridesAndBlockCellsAreRead) {
+  TBits w;
+  w.BS(22);
+  w.P3BD(1, 0, 0);
+  w.BL(2);  // columns
+  w.BL(1);  // rows
+  w.BD(3.5);
+  w.BD(4.5);
+  w.BD(1.25);
+  CellHead(w, 1, 2);
+  w.TV("Title");
+  w.B(true);
+  const int32_t flags = 0x01 | 0x04 | 0x08 | 0x10 | 0x20 | 0x40 | 0x400 | 0x4000 | 0x200 | 0x20000;
+  w.BL(flags);
+  w.RC(0);
+  w.BS(5);  // middle centre
+  auto cmc = [&w](int index) {
+    w.BS(0);
+    w.BL(int32_t(0xC3000000u | uint32_t(index)));
+    w.RC(0);
+  };
+  cmc(3);    // fill
+  cmc(1);    // text
+  w.BD(0.7);
+  cmc(4);    // top colour
+  w.BS(50);  // top weight
+  w.BS(0);   // top hidden
+  cmc(6);    // left colour
+  w.BS(1);   // left visible
+  CellHead(w, 2, 1);
+  w.BD(2.0);
+  w.B(true);
+  w.BS(1);
+  w.BS(0);
+  w.TV("tag value");
+  w.B(false);
+  w.B(true);
+  w.BL(0x08 | 0x10);
+  w.BD(0.06);
+  w.BD(0.09);
+  w.B(false);
+  w.B(false);
+  w.B(false);
+  TReader r(w);
+  TDwgTable t;
+  ReadDwgTableData(r.b, r.Text(), acR2004, t);
+  TBits hw;
+  hw.H(5, 0x87);  // style
+  hw.H(5, 0x70);  // the text cell's field
+  hw.H(5, 0x44);  // its text style
+  hw.H(5, 0x60);  // the block cell's block
+  hw.H(5, 0x61);  // its attribute definition
+  TReader hr(hw);
+  ReadDwgTableHandles(hr.b, 0x100, acR2004, t);
+
+  ASSERT_EQ(t.Rows, 1);
+  ASSERT_EQ(t.Cols, 2);
+  ASSERT_EQ(t.Cells.size(), 2u);
+  EXPECT_EQ(t.ColWidths, (std::vector<double>{3.5, 4.5}));
+  EXPECT_EQ(t.Style, 0x87u);
+  const TDwgTableCell& a = t.Cells[0];
+  EXPECT_EQ(a.Text, "Title");
+  EXPECT_EQ(a.MergedWidth, 2);
+  EXPECT_EQ(a.Alignment, 5);
+  EXPECT_EQ(a.FillColor, 3);
+  EXPECT_EQ(a.TextColor, 1);
+  EXPECT_EQ(a.TextHeight, 0.7);
+  EXPECT_EQ(a.TextStyle, 0x44u);
+  EXPECT_EQ(a.Field, 0x70u);
+  EXPECT_EQ(a.BorderColor[5], 4);
+  EXPECT_EQ(a.BorderWeight[5], 50);
+  EXPECT_EQ(a.BorderVisible[5], 0);
+  EXPECT_EQ(a.BorderColor[4], 6);
+  EXPECT_EQ(a.BorderVisible[4], 1);
+  const TDwgTableCell& k = t.Cells[1];
+  EXPECT_EQ(k.Type, 2);
+  EXPECT_EQ(k.BlockScale, 2.0);
+  EXPECT_EQ(k.Block, 0x60u);
+  ASSERT_EQ(k.Attdefs.size(), 1u);
+  EXPECT_EQ(k.Attdefs[0], 0x61u);
+  EXPECT_EQ(k.AttdefTexts[0], "tag value");
+  EXPECT_EQ(t.HorzMargin, 0.06);
+  EXPECT_EQ(t.VertMargin, 0.09);
+
+  // Handed on as DXF groups, the model gets what a DXF table gives.
+  TDxfGroups g;
+  g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
+  g.Str(0, "SECTION");
+  g.Str(2, "ENTITIES");
+  g.Str(0, "ACAD_TABLE");
+  g.Handle(5, 0x100);
+  g.Str(8, "0");
+  g.Point(10, {0, 0, 0});
+  EmitDwgTable(g, t, [](uint64_t h) { return h == 0x44 ? std::string("NOTES") : std::string(); });
+  g.Str(0, "ENDSEC");
+  g.Str(0, "EOF");
+  TciDXFConverter conv;
+  LoadDXF(conv, g.buf);
+  const auto tables = Tables(conv);
+  ASSERT_EQ(tables.size(), 1u);
+  TciDXFAcadTable& m = *tables[0];
+  EXPECT_EQ(m.GetNumCols(), 2);
+  EXPECT_EQ(m.HorzCellMargin, 0.06);
+  const TciAcadTableCell* x = m.FindCell(0, 0);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->Text, "Title");
+  EXPECT_EQ(x->MergedWidth, 2);
+  EXPECT_EQ(x->Alignment, 5);
+  EXPECT_EQ(x->TextStyle, "NOTES");
+  EXPECT_EQ(x->FieldHandle, 0x70u);
+  EXPECT_EQ(x->TextColor.Color, 1u);
+  EXPECT_EQ(x->FillColor.Color, 3u);
+  EXPECT_EQ(x->Borders[5].LineWeight, 0.5);
+  EXPECT_FALSE(x->Borders[5].Visible);
+  EXPECT_EQ(x->Borders[4].Color.Color, 6u);
+  const TciAcadTableCell* y = m.FindCell(1, 0);
+  ASSERT_NE(y, nullptr);
+  EXPECT_FALSE(y->IsText);
+  EXPECT_EQ(y->BlockRecordHandle, 0x60u);
+  EXPECT_EQ(y->AttdefValue, "tag value");
+  // Without a block of its own, the table gets a generated one.
+  ASSERT_NE(m.GetBlock(), nullptr);
+  EXPECT_GT(m.GetBlock()->GetCount(), 0);
+}
+
+// A cell whose field's child holds a cached value shows that value in the
+// generated block.
+TEST(DwgFields, ACellWithAFieldShowsTheCachedValue) {
+  TDwgTable t;
+  t.Rows = t.Cols = 1;
+  t.RowHeights = {1};
+  t.ColWidths = {4};
+  t.Cells.resize(1);
+  t.Cells[0].Text = "stale";
+  t.Cells[0].Field = 0x50;
+  TDwgField outer, inner;
+  outer.Evaluator = "_text";
+  outer.Code = "%<\\_FldIdx 0>%";
+  outer.Children = {0x51};
+  inner.Owner = 0x50;
+  inner.Evaluator = "AcVar";
+  inner.Code = "\\AcVar Filename";
+  inner.Value.Type = 4;
+  inner.Value.Text = "plan.dwg";
+  inner.ValueText = "plan.dwg";
+  TDxfGroups g;
+  g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
+  g.Str(0, "SECTION");
+  g.Str(2, "ENTITIES");
+  g.Str(0, "ACAD_TABLE");
+  g.Handle(5, 0x100);
+  g.Str(8, "0");
+  g.Point(10, {0, 0, 0});
+  EmitDwgTable(g, t, [](uint64_t) { return std::string(); });
+  g.Str(0, "ENDSEC");
+  g.Str(0, "SECTION");
+  g.Str(2, "OBJECTS");
+  EmitDwgField(g, 0x50, outer);
+  EmitDwgField(g, 0x51, inner);
+  g.Str(0, "ENDSEC");
+  g.Str(0, "EOF");
+  TciDXFConverter conv;
+  LoadDXF(conv, g.buf);
+  TciDXFFieldList* list = FindFieldList(&conv);
+  ASSERT_NE(list, nullptr);
+  TciDXFField* f = list->FindField(0x50);
+  ASSERT_NE(f, nullptr);
+  std::string shown;
+  ASSERT_TRUE(FieldDisplayText(*f, shown));
+  EXPECT_EQ(shown, "plan.dwg");
+  const auto tables = Tables(conv);
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_NE(tables[0]->GetBlock(), nullptr);
+  bool found = false;
+  for (int i = 0; i < tables[0]->GetBlock()->GetCount(); ++i)
+    if (auto* m = dynamic_cast<TciDXFMText*>(tables[0]->GetBlock()->GetEntity(i))) found |= m->Text == "plan.dwg";
+  EXPECT_TRUE(found);
+}
+
+// Counts the data cannot hold fail before anything is allocated.
+TEST(DwgTables, CountsBeyondTheDataFail) {
+  struct TCase {
+    const char* what;
+    int32_t cols, rows;
+  };
+  const TCase kCases[] = {{"huge grid", 0x40000000, 0x40000000}, {"negative rows", 2, -1}, {"more cells than bits", 100, 100}};
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TBits w;
+    w.BS(0);
+    w.P3BD(1, 0, 0);
+    w.BL(c.cols);
+    w.BL(c.rows);
+    for (int i = 0; i < 40; ++i) w.BD(1);
+    TReader r(w);
+    TDwgTable t;
+    EXPECT_THROW(ReadDwgTableData(r.b, r.Text(), acR2000, t), EdwgError);
+    EXPECT_TRUE(t.Cells.empty());
+  }
+  // A block cell announcing more attribute definitions than bits.
+  TBits w;
+  w.BS(0);
+  w.P3BD(1, 0, 0);
+  w.BL(1);
+  w.BL(1);
+  w.BD(1);
+  w.BD(1);
+  CellHead(w, 2, 1);
+  w.BD(1);
+  w.B(true);
+  w.BS(30000);
+  TReader r(w);
+  TDwgTable t;
+  EXPECT_THROW(ReadDwgTableData(r.b, r.Text(), acR2000, t), EdwgError);
+  // A field whose children the handle stream cannot hold.
+  TBits f;
+  f.TV("_text");
+  f.TV("%<\\_FldIdx 0>%");
+  f.BL(1000000);
+  f.BL(0);
+  TReader fr(f);
+  TDwgField field;
+  EXPECT_THROW(ReadDwgField(fr.b, fr.Text(), acR2000, 64, field), EdwgError);
+  EXPECT_TRUE(field.Children.empty());
+}
+
+}  // namespace
+}  // namespace cadlib
