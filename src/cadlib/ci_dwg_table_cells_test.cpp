@@ -176,49 +176,10 @@ TEST(DwgFields, FieldsEqualThoseOfTheDxfTwin) {
   EXPECT_EQ(withChildren, 2);
 }
 
-// Bits, most significant first; values little-endian as in DWG files.
-class TBits {
- public:
-  std::vector<bool> bits;
-  void Put(uint64_t v, int n) {
-    for (int i = n - 1; i >= 0; --i) bits.push_back((v >> i) & 1);
-  }
-  void B(bool v) { Put(v, 1); }
-  void RC(int v) { Put(uint64_t(v) & 0xFF, 8); }
-  void RL(uint32_t v) {
-    for (int i = 0; i < 4; ++i) RC(int(v >> (8 * i)));
-  }
-  void RD(double d) {
-    uint64_t v;
-    std::memcpy(&v, &d, 8);
-    for (int i = 0; i < 8; ++i) RC(int(v >> (8 * i)));
-  }
-  void BS(int v) { Put(0, 2), RC(v & 0xFF), RC((v >> 8) & 0xFF); }
-  void BL(int32_t v) { Put(0, 2), RL(uint32_t(v)); }
-  void BD(double d) { Put(0, 2), RD(d); }
-  void P3BD(double x, double y, double z) { BD(x), BD(y), BD(z); }
-  void TV(const std::string& s) {
-    BS(int(s.size()));
-    for (char c : s) RC(c);
-  }
-  void H(int code, uint64_t v) {
-    int n = 0;
-    for (uint64_t t = v; t; t >>= 8) ++n;
-    RC((code << 4) | n);
-    for (int i = n - 1; i >= 0; --i) RC(int(v >> (8 * i)));
-  }
-  std::string Bytes() const {
-    std::string s((bits.size() + 7) / 8, '\0');
-    for (std::size_t i = 0; i < bits.size(); ++i)
-      if (bits[i]) s[i / 8] = char(s[i / 8] | (0x80 >> (i % 8)));
-    return s;
-  }
-};
-
 struct TReader {
   std::string bytes;
   TdwgBits b;
-  explicit TReader(const TBits& w) : bytes(w.Bytes()) {
+  explicit TReader(const dwgtest::TBitWriter& w) : bytes(w.Bytes()) {
     b = TdwgBits(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
   TDwgText Text() {
@@ -226,7 +187,7 @@ struct TReader {
   }
 };
 
-void CellHead(TBits& w, int type, int mergedWidth) {
+void CellHead(dwgtest::TBitWriter& w, int type, int mergedWidth) {
   w.BS(type);
   w.RC(0);      // edge flags
   w.B(false);   // merged
@@ -240,7 +201,7 @@ void CellHead(TBits& w, int type, int mergedWidth) {
 // colours, height, text style and its top and left borders, and a block
 // cell with one attribute definition; then margins of the table's own.
 TEST(DwgTables, CellOverridesAndBlockCellsAreRead) {
-  TBits w;
+  dwgtest::TBitWriter w;
   w.BS(22);
   w.P3BD(1, 0, 0);
   w.BL(2);  // columns
@@ -285,7 +246,7 @@ TEST(DwgTables, CellOverridesAndBlockCellsAreRead) {
   TReader r(w);
   TDwgTable t;
   ReadDwgTableData(r.b, r.Text(), acR2004, t);
-  TBits hw;
+  dwgtest::TBitWriter hw;
   hw.H(5, 0x87);  // style
   hw.H(5, 0x70);  // the text cell's field
   hw.H(5, 0x44);  // its text style
@@ -427,7 +388,7 @@ TEST(DwgTables, CountsBeyondTheDataFail) {
   const TCase kCases[] = {{"huge grid", 0x40000000, 0x40000000}, {"negative rows", 2, -1}, {"more cells than bits", 100, 100}};
   for (const TCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    TBits w;
+    dwgtest::TBitWriter w;
     w.BS(0);
     w.P3BD(1, 0, 0);
     w.BL(c.cols);
@@ -439,7 +400,7 @@ TEST(DwgTables, CountsBeyondTheDataFail) {
     EXPECT_TRUE(t.Cells.empty());
   }
   // A block cell announcing more attribute definitions than bits.
-  TBits w;
+  dwgtest::TBitWriter w;
   w.BS(0);
   w.P3BD(1, 0, 0);
   w.BL(1);
@@ -454,7 +415,7 @@ TEST(DwgTables, CountsBeyondTheDataFail) {
   TDwgTable t;
   EXPECT_THROW(ReadDwgTableData(r.b, r.Text(), acR2000, t), EdwgError);
   // A field whose children the handle stream cannot hold.
-  TBits f;
+  dwgtest::TBitWriter f;
   f.TV("_text");
   f.TV("%<\\_FldIdx 0>%");
   f.BL(1000000);
