@@ -30,6 +30,20 @@ class CadTextsOpenTest : public testing_support::ProgramWindowTest {
     ProgramWindowTest::SetUp();
     responder().Reset();
   }
+  // Convert > DXF rescue read of a file (read through the CAD library),
+  // answering the file dialog and the chooser; the drawing it opened, null
+  // when no menu item or no drawing. Nothing else may be shown.
+  TMDIChild* RescueRead(const std::string& path) {
+    responder().QueueDialogText(path);
+    platform::DialogAnswer chooser;
+    chooser.result = 100;
+    responder().QueueDialog(chooser);
+    auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
+    if (!rescue) return nullptr;
+    rescue->Click();
+    EXPECT_TRUE(responder().shown.empty());
+    return ActiveDrawingWindow();
+  }
   static std::vector<const tgDrawBase*> Live(const TMDIChild& doc) {
     std::vector<const tgDrawBase*> out;
     for (int i = 0; i < doc.ElementCount; ++i)
@@ -48,16 +62,8 @@ TEST_F(CadTextsOpenTest, DxfRescueReadBreaksAMultiLineTextAtItsWidthAndDrawsShap
          "3\nsimplex.shx\n0\nSTYLE\n2\nSHAPES\n70\n1\n3\nciShapes.shx\n0\nENDTAB\n0\nENDSEC\n"
          "0\nSECTION\n2\nENTITIES\n0\nSHAPE\n10\n20\n20\n-20\n40\n2\n2\nSQUARE\n"
          "0\nMTEXT\n10\n0\n20\n0\n40\n1\n41\n6\n71\n1\n1\nAAAA BBBB CCCC\n0\nENDSEC\n0\nEOF\n";
-  responder().QueueDialogText(path);
-  platform::DialogAnswer chooser;
-  chooser.result = 100;
-  responder().QueueDialog(chooser);
-  auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
-  ASSERT_NE(rescue, nullptr);
-  rescue->Click();
-  TMDIChild* doc = ActiveDrawingWindow();
+  TMDIChild* doc = RescueRead(path);
   ASSERT_NE(doc, nullptr);
-  EXPECT_TRUE(responder().shown.empty());
   auto e = Live(*doc);
   ASSERT_EQ(e.size(), 5u);
   double l = 1e9, r = -1e9, b = 1e9, t = -1e9;
@@ -89,16 +95,8 @@ TEST_F(CadTextsOpenTest, DxfRescueReadShowsTheFieldOfAMultiLineText) {
          "0\nFIELD\n5\n24\n330\n23\n100\nAcDbField\n1\nAcSm\n2\n\\AcSm Sheet.Number\n"
          "7\nACFD_FIELD_VALUE\n301\n12\n0\nENDSEC\n0\nEOF\n";
   // Read through the CAD library (the rescue read of DXF files).
-  responder().QueueDialogText(path);
-  platform::DialogAnswer chooser;
-  chooser.result = 100;
-  responder().QueueDialog(chooser);
-  auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
-  ASSERT_NE(rescue, nullptr);
-  rescue->Click();
-  TMDIChild* doc = ActiveDrawingWindow();
+  TMDIChild* doc = RescueRead(path);
   ASSERT_NE(doc, nullptr);
-  EXPECT_TRUE(responder().shown.empty());
   std::vector<std::string> texts;
   for (const tgDrawBase* x : Live(*doc))
     if (x->Kind == EK_TEXT || x->Kind == EK_MULTI_TEXT) texts.push_back(doc->ElementString(x->Str1));
