@@ -105,4 +105,29 @@ void SplitRegionAtRing(KernelLoop* ring, const KernelLoop* outer, const Point2* 
   if (inside) AdoptRegionContents(inside);
 }
 
+bool CutRegionChain(RingRegion* region, ListNode* first, const Point2* entry) {
+  if (!region || !first || !entry) return false;
+  RingRegion* cut = NewRingRegion();
+  KernelList* only = cut ? OnlyChild(cut) : nullptr;
+  if (!only) {
+    FreeRingRegion(cut);
+    return false;
+  }
+  cut->rings = ListCreate();
+  if (!cut->rings) {
+    ListDestroy(only);
+    FreeRingRegion(cut);
+    return false;
+  }
+  ListMoveRange(region->rings, first, nullptr, cut->rings);
+  cut->children = region->children;
+  cut->extra = region->extra;
+  cut->entry = *entry;
+  cut->parent = region;
+  region->children = only;
+  region->extra = nullptr;
+  AdoptRegionContents(cut);
+  return true;
+}
+
 }  // namespace kernel

@@ -28,5 +28,11 @@ bool FindLinkChain(KernelLoop* ring, double s, Point2* p, const Point2* q);
 /// a child of that one entered at p, or the children go with the ring when
 /// it is the innermost. Nothing when the two rings lie in different regions.
 void SplitRegionAtRing(KernelLoop* ring, const KernelLoop* outer, const Point2* p, const Point2* q);
+/// Cuts a region's chain of rings: the rings from `first` (a node of the
+/// region's ring list) to the innermost, with the region's children and
+/// extra loops, move into a new region entered at `entry`, which becomes
+/// the region's only child. Nothing (false) when `first` is null (no ring
+/// to move) or memory runs out.
+bool CutRegionChain(RingRegion* region, ListNode* first, const Point2* entry);
 
 }  // namespace kernel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "kernel/live_records_fixture.h"
@@ -201,6 +202,99 @@ TEST_F(RingChains, SplitRegionAtRing) {
     EXPECT_EQ(ListFirstData(t.root->children), t.child);
     EXPECT_EQ(t.inner->owner, t.child);
     FreeRingRegion(t.root);
+  }
+}
+
+// Rings 0..60 x 0..40, 5..55 x 5..35, 10..50 x 10..20 and an island ring
+// 15..45 x 14..18, step-over 5. Linking starts the innermost on its island
+// edge near (30,19), so the third ring starts at (30,20), 15 from the
+// second ring: the chain is cut there, the innermost goes to a region
+// entered at (30,20), and the third and second rings start at the first
+// pair within reach instead: the middle of the third ring's left side (its
+// edges now run from (30,20) along the top), and the rings outside follow.
+TEST_F(RingChains, LinkRegionRingsCutsTheChainWhereALinkIsOutOfReach) {
+  RingRegion* root = NewRingRegion();
+  KernelLoop* r1 = PolygonLoop(Rect(0, 0, 60, 40));
+  KernelLoop* r2 = PolygonLoop(Rect(5, 5, 55, 35));
+  KernelLoop* r3 = PolygonLoop(Rect(10, 10, 50, 20));
+  KernelLoop* r4 = PolygonLoop(Rect(15, 14, 45, 18));
+  for (KernelLoop* r : {r1, r2, r3, r4}) AddRing(root, r);
+  for (ListNode* n = ListFirst(r4->edges); n; n = ListNext(n)) static_cast<KernelEdge*>(n->data)->flags |= 2;
+  const Point2 x{30, 19};
+  LinkRegionRings(root, 5, &x, 1);
+  ASSERT_EQ(ListCount(root->rings), 3);
+  EXPECT_EQ(InnermostRing(root), r3);
+  ASSERT_EQ(ListCount(root->children), 1);
+  auto* cut = static_cast<RingRegion*>(ListFirstData(root->children));
+  EXPECT_EQ(cut->parent, root);
+  ASSERT_EQ(ListCount(cut->rings), 1);
+  EXPECT_EQ(ListFirstData(cut->rings), r4);
+  EXPECT_EQ(r4->owner, cut);
+  EXPECT_NEAR(cut->entry.x, 30, 1e-9);
+  EXPECT_NEAR(cut->entry.y, 20, 1e-9);
+  EXPECT_NEAR(Start(r4).x, 30, 1e-9);
+  EXPECT_NEAR(Start(r4).y, 18, 1e-9);
+  // Every link of the region's chain is within reach now.
+  const KernelLoop* rings[] = {r1, r2, r3};
+  for (int i = 0; i < 2; ++i) {
+    const Point2 a = Start(rings[i]), b = Start(rings[i + 1]);
+    EXPECT_LE(Point2Distance(&a, &b), 5 + CoarseTolerance()) << i;
+  }
+  for (const auto& [ring, x_start] : {std::pair{r3, 10.0}, {r2, 5.0}, {r1, 0.0}}) {
+    EXPECT_NEAR(Start(ring).x, x_start, 1e-9);
+    EXPECT_NEAR(Start(ring).y, 15, 1e-9);
+  }
+  for (KernelLoop* r : {r1, r2, r3, r4}) EXPECT_TRUE(r->flags & kRingLinked);
+  // A second call changes nothing.
+  const Point2 before = Start(r1);
+  LinkRegionRings(root, 5, &x, 1);
+  EXPECT_EQ(Start(r1).x, before.x);
+  EXPECT_EQ(ListCount(root->children), 1);
+  FreeRingRegion(root);
+}
+
+// A child region whose outer ring (5..55 x 5..20) is started at (30,20)
+// from its innermost ring, 20 from the parent's ring 0..60 x 0..40: the
+// entry is searched again (the middle of its left side, 5 from the parent's
+// ring) and the child's inner rings go to a region of their own entered at
+// (30,20). A linked source ring keeps its start.
+TEST_F(RingChains, LinkRegionRingsSearchesTheEntryAgain) {
+  for (const bool source_linked : {false, true}) {
+    SCOPED_TRACE(source_linked);
+    RingRegion* root = NewRingRegion();
+    KernelLoop* src = PolygonLoop(Rect(0, 0, 60, 40));
+    AddRing(root, src);
+    const Point2 corner = Start(src);
+    if (source_linked) src->flags |= kRingLinked;
+    RingRegion* child = NewRingRegion();
+    KernelLoop* c1 = PolygonLoop(Rect(5, 5, 55, 20));
+    KernelLoop* c2 = PolygonLoop(Rect(10, 12, 50, 16));
+    AddRing(child, c1);
+    AddRing(child, c2);
+    AddChildRegion(root, child);
+    for (ListNode* n = ListFirst(c2->edges); n; n = ListNext(n)) static_cast<KernelEdge*>(n->data)->flags |= 2;
+    const Point2 x{30, 17};
+    LinkRegionRings(child, 5, &x, 1);
+    ASSERT_EQ(ListCount(child->rings), 1);
+    ASSERT_EQ(ListCount(child->children), 1);
+    auto* cut = static_cast<RingRegion*>(ListFirstData(child->children));
+    EXPECT_EQ(ListFirstData(cut->rings), c2);
+    EXPECT_EQ(c2->owner, cut);
+    EXPECT_NEAR(cut->entry.x, 30, 1e-9);
+    EXPECT_NEAR(cut->entry.y, 20, 1e-9);
+    EXPECT_NEAR(child->entry.x, 0, 1e-9);
+    EXPECT_NEAR(child->entry.y, 12.5, 1e-9);
+    EXPECT_NEAR(Start(c1).x, 5, 1e-9);
+    EXPECT_NEAR(Start(c1).y, 12.5, 1e-9);
+    if (!source_linked) {
+      EXPECT_NEAR(Start(src).x, 0, 1e-9);
+      EXPECT_NEAR(Start(src).y, 12.5, 1e-9);
+    }
+    if (source_linked) {
+      EXPECT_EQ(Start(src).x, corner.x);
+      EXPECT_EQ(Start(src).y, corner.y);
+    }
+    FreeRingRegion(root);
   }
 }
 

@@ -299,23 +299,69 @@ int LinkRingsOutward(KernelLoop* ring, double s, Point2* out, uint8_t flag) {
   return 1;
 }
 
+namespace {
+
+// Another pair of points within reach between an inner ring and the ring
+// outside it (edge samples of the inner ring, away from its corners);
+// both rings are restarted there unless `keep_outer` (an outer ring
+// already linked keeps its start). False when none is found.
+bool RelinkPair(KernelLoop* inner, KernelLoop* outer, double s, bool keep_outer, Point2* on_outer) {
+  NearLink link{};
+  if (!FindNearLink(inner, outer, s + CoarseTolerance(), 0, &link)) return false;
+  RestartLoopAt(inner, link.inner_edge, &link.inner_param);
+  if (!keep_outer) RestartLoopAt(outer, link.outer_edge, &link.outer_param);
+  *on_outer = link.outer_point;
+  return true;
+}
+
+}  // namespace
+
 void LinkRegionRings(RingRegion* region, double s, const Point2* point, uint8_t flag) {
   KernelLoop* inner = InnermostRing(region);
   if (!inner || (inner->flags & kRingLinked)) return;
   Point2 cur;
   if (!PlaceInnerStart(inner, point, flag, s, &cur)) LoopStartPoint(inner, &cur);
   inner->flags |= kRingLinked;
+  // Outward ring by ring, each started nearest the start of the ring inside.
+  // Where that is out of reach the chain is cut: the rings inside the ring
+  // just inside go to a region of their own entered where the tool left
+  // them, and the two rings get a new pair of starts within reach.
+  bool linked = true;
   for (ListNode* n = ListPrev(ListLast(region->rings)); n; n = ListPrev(n)) {
     auto* ring = static_cast<KernelLoop*>(ListNodeData(n));
     ring->flags |= kRingLinked;
     Point2 g;
-    if (RestartLoopAtPoint(ring, &cur, 1, &g)) cur = g;
+    if (!RestartLoopAtPoint(ring, &cur, 1, &g)) {
+      LoopStartPoint(ring, &cur);
+      continue;
+    }
+    if (!Within(&cur, &g, s)) {
+      auto* just_inside = static_cast<KernelLoop*>(ListNodeData(ListNext(n)));
+      const Point2 left = cur;
+      if (!RelinkPair(just_inside, ring, s, false, &g)) {
+        linked = false;
+        break;
+      }
+      CutRegionChain(region, ListNext(ListNext(n)), &left);
+    }
+    cur = g;
   }
   auto* outer = static_cast<KernelLoop*>(ListFirstData(region->rings));
-  if (KernelLoop* src = RingSource(outer)) {
-    Point2 q;
-    if (NearestPointOnLoop(src, &cur, 1, nullptr, nullptr, &q)) region->entry = q;
-  }
+  KernelLoop* src = RingSource(outer);
+  if (!src) return;
+  if (!linked) LoopStartPoint(outer, &cur);
+  Point2 q;
+  if (!NearestPointOnLoop(src, &cur, 1, nullptr, nullptr, &q)) return;
+  region->entry = q;
+  if (!linked || Within(&cur, &q, s)) return;
+  // The entry from the source ring is out of reach too: the rings inside
+  // the first go on from where the tool leaves the first ring, and the
+  // first ring and its source get a new pair (the source keeps its start
+  // when its own chain is linked already).
+  const Point2 left = cur;
+  if (!RelinkPair(outer, src, s, (src->flags & kRingLinked) != 0, &q)) return;
+  CutRegionChain(region, ListSecond(region->rings), &left);
+  region->entry = q;
 }
 
 int LinkRegion(RingRegion* region, double s, const Point2* point, uint8_t flag) {
@@ -339,14 +385,15 @@ int LinkRegion(RingRegion* region, double s, const Point2* point, uint8_t flag) 
     n->data = k;
     n = ListNext(n);
   }
-  LinkRegionRings(region, s, &kids.front()->entry, 1);
   // The later children in greedy nearest order by their entry points,
-  // starting from the deepest last region under the first.
+  // starting from the deepest last region under the first (ordered before
+  // the region's own rings are linked: a cut there moves the children).
   if (ListCount(region->children) > 2) {
     RingRegion* deepest = kids.front();
     while (ListLast(deepest->children)) deepest = static_cast<RingRegion*>(ListLastData(deepest->children));
     ListOrderByNearest(region->children, ListSecond(region->children), EntryDistance, deepest);
   }
+  LinkRegionRings(region, s, &kids.front()->entry, 1);
   return 1;
 }
 
