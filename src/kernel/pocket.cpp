@@ -7,6 +7,7 @@
 
 #include "kernel/kernel_curve.h"
 #include "kernel/kernel_memory.h"
+#include "kernel/loop_measures.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/profile_offset.h"
 #include "kernel/tolerances.h"
@@ -299,6 +300,13 @@ int ContourParallelPocket(const KernelList* profiles, PocketParams* params, Tool
   params->start_given = given;
   params->entry_mode = entry;
   return result;
+}
+
+double CornerAllowance(const KernelList* loops, double distance, KernelEdge** edge) {
+  KernelEdge* at = nullptr;
+  const double theta = MinTurnAngleOfLoops(loops, &at);
+  if (edge) *edge = at;
+  return (1 + std::sin(theta / 2)) * distance;
 }
 
 }  // namespace kernel

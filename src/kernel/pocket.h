@@ -49,5 +49,10 @@ int GetPocketStartPoint(const PocketParams* params, Point2* out);
 /// the rings would be more than a million levels deep; else 1. Reads and
 /// writes back the start-point flag and the entry mode.
 int ContourParallelPocket(const KernelList* profiles, PocketParams* params, ToolPath* path);
+/// The allowance a corner adds to a distance: (1 + sin(theta / 2)) times the
+/// distance, theta the sharpest turn over the loops (`MinTurnAngleOfLoops`,
+/// 2 pi for none, which leaves the distance as it is). The out edge, when
+/// given, is the edge before that turn (null when there is none).
+double CornerAllowance(const KernelList* loops, double distance, KernelEdge** edge);
 
 }  // namespace kernel

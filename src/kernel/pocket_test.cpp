@@ -189,6 +189,48 @@ TEST(RingTree, StartPointSplitsTheRegion) {
 
 // ---- contour-parallel pocket ----
 
+void* NthData(const KernelList* list, int i) {
+  ListNode* n = ListFirst(list);
+  while (n && i-- > 0) n = ListNext(n);
+  return ListNodeData(n);
+}
+
+// The sharpest turn over a list of loops widens the distance by
+// 1 + sin(theta / 2): a square turns by a quarter, a square with one corner
+// cut at 45 degrees by an eighth (at the end of its second edge, the first
+// of the two), an equilateral triangle by a third; none leaves the distance.
+TEST(ContourPocket, CornerAllowanceTable) {
+  const test::Points cut_corner{{0, 0}, {10, 0}, {10, 5}, {5, 10}, {0, 10}};
+  const double h = std::sqrt(3.0) * 5;
+  struct Case {
+    const char* name;
+    std::vector<test::Points> loops;
+    double factor;
+    int edge_loop, edge_index;  // the out edge, -1 for none
+  } cases[] = {
+      {"none", {}, 1, -1, -1},
+      {"square", {Rect(0, 0, 10, 10)}, 1 + std::sin(kPi / 4), 0, 0},
+      {"clockwise square", {Rect(0, 0, 10, 10, false)}, 1 + std::sin(3 * kPi / 4), 0, 0},
+      {"triangle then square", {{{0, 0}, {10, 0}, {5, h}}, Rect(20, 0, 30, 10)}, 1 + std::sin(kPi / 4), 1, 0},
+      {"square then cut corner", {Rect(20, 0, 30, 10), cut_corner}, 1 + std::sin(kPi / 8), 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelList* loops = ListCreate();
+    for (const test::Points& p : c.loops) ListAppend(loops, PolygonLoop(p));
+    KernelEdge dummy{};
+    KernelEdge* edge = &dummy;  // must be overwritten
+    EXPECT_NEAR(CornerAllowance(loops, 2.5, &edge), 2.5 * c.factor, 1e-12);
+    if (c.edge_loop < 0) {
+      EXPECT_EQ(edge, nullptr);
+    } else {
+      auto* loop = static_cast<KernelLoop*>(NthData(loops, c.edge_loop));
+      EXPECT_EQ(edge, NthData(loop->edges, c.edge_index));
+    }
+    ListDestroyWith(loops, FreeLoopData);
+  }
+}
+
 struct PocketRow {
   const char* name;
   double r, s;
