@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <vector>
 
 #include "kernel/curve_eval.h"
 #include "kernel/curve_query.h"
@@ -107,6 +109,94 @@ INSTANTIATE_TEST_SUITE_P(
         OverrideRow{"OutwardsSharpLaterEdge", 1, 1, 12 * 13, 1},
         OverrideRow{"OutwardsSharpLastEdge", 1, 1, 12 * 13, 3},
         OverrideRow{"InwardsLaterEdge", -1, 1, 8 * 7, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An open U (0,0) -> (10,0) -> (10,10) -> (0,10) offset with one side
+// overridden. Outwards (right) the stretches follow the source edges and
+// get a line and a tangent arc (or its corner lines) wherever the distance
+// changes, so the result is one open loop from the first stretch's start
+// to the last one's end; inwards (left) the stretches cut each other.
+struct OpenRow {
+  const char* name;
+  double d;
+  int side;  // the overridden source edge
+  double over;
+  uint8_t corner_mode;
+  int edges;
+  Point2 first, last;
+  std::vector<Point2> through;  // points the result runs through
+};
+
+void PrintTo(const OpenRow& row, std::ostream* os) { *os << row.name; }
+
+class OpenOverrideRows : public OffsetTransitions, public ::testing::WithParamInterface<OpenRow> {};
+
+TEST_P(OpenOverrideRows, OneStretchWithTransitions) {
+  const OpenRow& row = GetParam();
+  KernelLoop* source = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false);
+  KernelList* entries = ListCreate();
+  ListNode* side = ListFirst(source->edges);
+  for (int i = 0; i < row.side; ++i) side = side->next;
+  RecordDistance(side->data, nullptr, row.over, entries);
+  OffsetTable table{entries, row.corner_mode};
+  KernelList* out = OffsetLoop(source, row.d, &table, nullptr);
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(ListCount(out), 1);
+  const auto* l = static_cast<const KernelLoop*>(ListFirstData(out));
+  EXPECT_EQ(l->closed, 0);
+  EXPECT_EQ(ListCount(l->edges), row.edges);
+  Point2 a, b;
+  ASSERT_TRUE(LoopStartPoint(l, &a));
+  ASSERT_TRUE(LoopEndPoint(l, &b));
+  EXPECT_NEAR(a.x, row.first.x, 1e-9);
+  EXPECT_NEAR(a.y, row.first.y, 1e-9);
+  EXPECT_NEAR(b.x, row.last.x, 1e-9);
+  EXPECT_NEAR(b.y, row.last.y, 1e-9);
+  for (const Point2& p : row.through) EXPECT_NEAR(DistanceToLoop(l, &p), 0, 1e-9) << p.x << "," << p.y;
+  const double lo = std::fmin(std::fabs(row.d), std::fabs(row.over)), hi = std::fmax(std::fabs(row.d), std::fabs(row.over));
+  Point2 previous = a;
+  for (ListNode* n = ListFirst(l->edges); n; n = n->next) {
+    const auto* e = static_cast<const KernelEdge*>(n->data);
+    Point2 s;
+    ASSERT_TRUE(EdgeStartPoint(e, &s));
+    EXPECT_TRUE(Point2Equal(&s, &previous)) << "gap before " << s.x << "," << s.y;
+    EdgeEndPoint(e, &previous);
+    if (row.corner_mode != 0) {
+      EXPECT_EQ(e->curve->kind, kCurveLine);
+      continue;
+    }
+    for (int i = 0; i <= 8; ++i) {
+      const CurveParam t0 = EdgeStartParam(e), t1 = EdgeEndParam(e);
+      CurveParam q{t0.t + (t1.t - t0.t) * i / 8.0, 0};
+      NormaliseEdgeParam(e, &q);
+      Point2 p;
+      ASSERT_TRUE(EdgePointAt(e, &q, &p));
+      const double dist = DistanceToLoop(source, &p);
+      EXPECT_GE(dist, lo - 1e-9) << p.x << "," << p.y;
+      EXPECT_LE(dist, hi + 1e-9) << p.x << "," << p.y;
+    }
+  }
+  ListDestroyWith(out, FreeLoopData);
+  ListDestroyWith(entries, FreeDistanceEntry);
+  FreeLoop(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OpenOverrideRows,
+    ::testing::Values(
+        // Bottom 1 off, right side 2 off, top 1 off: line and quarter arc
+        // about (11,0) into the side, quarter arc about (11,10) and line out.
+        OpenRow{"MiddleSideWider", 1, 1, 2, 0, 7, {0, -1}, {0, 11}, {{12, 5}, {11, -1}, {11, 11}, {5, -1}, {5, 11}}},
+        // The side nearer: the arcs are tangent to the stretches 1 off.
+        OpenRow{"MiddleSideNearer", 1, 1, 0.5, 0, 7, {0, -1}, {0, 11}, {{10.5, 5}, {10.5, -0.5}, {10.5, 10.5}}},
+        // The arcs become the two lines of their corners: sharp corners at
+        // (12,-1) and (12,11).
+        OpenRow{"MiddleSideSharp", 1, 1, 2, 1, 9, {0, -1}, {0, 11}, {{12, -1}, {12, 11}, {12, 5}}},
+        // Only one change of distance: a transition at the first corner only
+        // (the corner between the sides at one distance keeps its arc).
+        OpenRow{"FirstSideWider", 1, 0, 2, 0, 6, {0, -2}, {0, 11}, {{5, -2}, {11, 5}, {11, 0}, {11, 10}}},
+        // Inwards no transition: the stretches 1, 2 and 1 inside cut each other.
+        OpenRow{"Inwards", -1, 1, 2, 0, 3, {0, 1}, {0, 9}, {{8, 1}, {8, 5}, {8, 9}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two open stretches meeting at a right angle, 2 and 1 off.

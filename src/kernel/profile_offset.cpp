@@ -29,6 +29,10 @@ double JoinDistance() { return 100 * CoarseTolerance(); }
 // The open stretches of `out` put in the source loop's order (by the first
 // edge that came from a source edge) with their distances, and joined by
 // transitions where the distance changes; the results go back to `out`.
+// An open loop's raw offset runs round a cap at either end, but the caps
+// lie outside the marks at the raw loops' first and last edges and are
+// trimmed away, so its stretches follow the source edges too (the last
+// stretch is not joined to the first).
 void AddOffsetTransitions(KernelLoop* source, double d, const OffsetTable* table, KernelList* out) {
   std::unordered_map<const KernelEdge*, std::pair<int, KernelEdge*>> index;
   int i = 0;
@@ -85,10 +89,8 @@ void AddOffsetTransitions(KernelLoop* source, double d, const OffsetTable* table
 
 // The stages for a positive distance: edge copies, raw offset loops, their
 // curves, the trimming marks, and the stretches on the offset chained into
-// loops; with distance overrides on a right offset of a closed loop,
-// transitions between stretches of different distance (the stretches of an
-// open loop's offset run out and back, so the source order does not give
-// their order). Null when a stage fails.
+// loops; with distance overrides on a right offset, transitions between
+// stretches of different distance. Null when a stage fails.
 KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* table, bool transitions) {
   KernelList* copy_distances = ListCreate();
   KernelList* loop_distances = ListCreate();
@@ -125,7 +127,7 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
     }
     // The raw loops are freed next, so their whole edges give up their curves.
     AssembleLoopsTaking(pieces, out);
-    if (transitions && source->closed && table && ListCount(table->entries) > 0)
+    if (transitions && table && ListCount(table->entries) > 0)
       AddOffsetTransitions(source, d, table, out);
   }
   ListDestroyWith(offs, FreeLoopData);
