@@ -10,6 +10,8 @@
 
 namespace kernel {
 
+/// An edge a section has covered whole (the zigzag traversal's mark).
+inline constexpr uint32_t kEdgeSectionUsed = 4;
 /// Edge flags beside a section's ends (and, swapped, on their paired edges).
 inline constexpr uint32_t kEdgeSectionStartSide = 0x20;
 inline constexpr uint32_t kEdgeSectionEndSide = 0x40;

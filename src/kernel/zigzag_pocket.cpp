@@ -8,6 +8,7 @@
 #include "kernel/curve_pair_intersect.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/loop_orientation.h"
+#include "kernel/loop_sections.h"
 #include "kernel/loop_transform.h"
 #include "kernel/profile_offset.h"
 #include "kernel/row_crossings.h"
@@ -68,27 +69,13 @@ bool CellRows(KernelLoop* cell, double s, std::vector<Row>* rows) {
   return ok;
 }
 
-void ReverseEdgeList(KernelList* edges) {
-  std::vector<KernelEdge*> v;
-  for (ListNode* n = ListFirst(edges); n; n = n->next) v.push_back(EdgeOf(n));
-  ListClear(edges);
-  for (auto it = v.rbegin(); it != v.rend(); ++it) {
-    (*it)->direction = (*it)->direction == -1 ? 1 : -1;
-    ListAppend(edges, *it);
-  }
-}
-
 // The cell's boundary from a to b, in the loop's order (forward) or
-// against it, appended to the chain's edges.
-void AppendSection(const Crossing& a, const Crossing& b, bool forward, KernelList* chain) {
+// against it, appended to the chain's edges; the edges it covers whole are
+// marked used.
+void AppendCellSide(const Crossing& a, const Crossing& b, bool forward, KernelList* chain) {
   KernelList* part = ListCreate();
   if (!part) return;
-  if (forward)
-    AppendStretchEdges(a.edge, &a.param, b.edge, &b.param, 0, part);
-  else {
-    AppendStretchEdges(b.edge, &b.param, a.edge, &a.param, 0, part);
-    ReverseEdgeList(part);
-  }
+  SectionBetween(a.edge, &a.param, b.edge, &b.param, forward, kEdgeSectionUsed, part);
   ListConcat(chain, part);
   ListDestroy(part);
 }
@@ -122,7 +109,7 @@ void CutCell(const std::vector<Row>& rows, bool from_top, bool from_right, Kerne
     const Crossing& c = right ? next.right : next.left;
     // Going up, the right side follows the loop and the left runs against
     // it; going down the other way round.
-    AppendSection(b, c, right != from_top, chain);
+    AppendCellSide(b, c, right != from_top, chain);
     *end = c.point;
   }
 }
