@@ -7,6 +7,7 @@
 
 #include "kernel/curve_pair_intersect.h"
 #include "kernel/kernel_curve.h"
+#include "kernel/loop_edits.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/loop_sections.h"
 #include "kernel/loop_transform.h"
@@ -271,6 +272,120 @@ bool SharesBridge(const KernelLoop* a, const KernelLoop* b) {
   return false;
 }
 
+double Coord(const Point2& p, int axis) { return axis ? p.y : p.x; }
+
+// The junction of two island-set edges of the outer loop where the zigzag
+// begins, along the axis (0 x, 1 y; the edges split where they turn back
+// along it): with a start point the one nearest it; otherwise the lowest
+// one when it lies at the loop's least coordinate, else the highest when at
+// its greatest, else the end the outer-set edges leave free (a junction of
+// theirs at one end prefers the other), else the lowest. False for none.
+bool ExtremeEntryCandidate(const KernelLoop* outer, const Point2* start, int axis, Point2* out) {
+  KernelLoop* l = CopyLoop(outer);
+  if (!l) return false;
+  SplitAtAxisExtremes(l, axis);
+  Point2 p;
+  if (!LoopStartPoint(l, &p)) {
+    FreeLoop(l);
+    return false;
+  }
+  double lo = Coord(p, axis), hi = lo;
+  for (ListNode* n = ListFirst(l->edges); n; n = n->next)
+    if (EdgeStartPoint(EdgeOf(n), &p)) lo = std::min(lo, Coord(p, axis)), hi = std::max(hi, Coord(p, axis));
+  const double tc = CoarseTolerance(), tb = BaseTolerance();
+  int prefer = 0;  // 1 the greatest, -1 the least
+  bool has_a = false, has_b = false;
+  Point2 a{0, 0}, b{0, 0};
+  double nearest = 0;
+  for (ListNode* n = ListFirst(l->edges); n; n = n->next) {
+    const KernelEdge* e = EdgeOf(n);
+    const KernelEdge* f = EdgeOf(n->next ? n->next : ListFirst(l->edges));
+    Point2 j;
+    if (!EdgeStartPoint(f, &j)) continue;
+    const double c = Coord(j, axis);
+    if ((e->flags | f->flags) & kEdgeOuter) {
+      if (std::fabs(c - lo) <= tc) prefer = 1;
+      else if (std::fabs(c - hi) <= tc) prefer = -1;
+    }
+    if (!(e->flags & kEdgeIsland) || !(f->flags & kEdgeIsland)) continue;
+    if (start) {
+      const double d = Point2Distance(&j, start);
+      if (!has_a || d < nearest) a = j, nearest = d, has_a = true;
+      continue;
+    }
+    if (!has_a || c < Coord(a, axis) - tb) a = j, has_a = true;
+    if (!has_b || c > Coord(b, axis)) b = j, has_b = true;
+  }
+  FreeLoop(l);
+  if (has_a && has_b) {
+    if (std::fabs(Coord(a, axis) - lo) <= tc) *out = a;
+    else if (std::fabs(Coord(b, axis) - hi) <= tc) *out = b;
+    else *out = prefer == 1 ? b : a;
+    return true;
+  }
+  if (has_a || has_b) *out = has_a ? a : b;
+  return has_a || has_b;
+}
+
+// The cell whose boundary passes through e, or null.
+KernelLoop* CellThrough(const KernelList* cells, const Point2& e) {
+  for (ListNode* n = ListFirst(cells); n; n = n->next)
+    if (DistanceToLoop(LoopOf(n), &e) <= CoarseTolerance()) return LoopOf(n);
+  return nullptr;
+}
+
+// The place on the profile's outer loop where the zigzag begins and the
+// cell it lies on: a junction of island-set edges at an extreme along the
+// rows' normal, else along the rows; failing both, the middle of the
+// island-set edge that reaches farthest in x (with a start point, at the
+// side nearer it). Null when the outer loop offers none.
+KernelLoop* FindEntryCell(const KernelProfile* p, const KernelList* cells, const Point2* start, Point2* entry) {
+  const auto* outer = static_cast<const KernelLoop*>(ListFirstData(p->loops));
+  if (!outer) return nullptr;
+  if (ExtremeEntryCandidate(outer, start, 1, entry))
+    if (KernelLoop* cell = CellThrough(cells, *entry)) return cell;
+  const KernelEdge* most = nullptr;
+  const KernelEdge* least = nullptr;
+  const double tc = CoarseTolerance();
+  for (ListNode* n = ListFirst(outer->edges); n; n = n->next) {
+    const KernelEdge* e = EdgeOf(n);
+    if (!(e->flags & kEdgeIsland)) continue;
+    Point2 a, b;
+    if (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b)) continue;
+    if (!most && std::max(a.x, b.x) >= outer->box.xmax - tc) most = e;
+    if (!least && std::min(a.x, b.x) <= outer->box.xmin + tc) least = e;
+  }
+  if (!most && !least) return nullptr;
+  if (ExtremeEntryCandidate(outer, start, 0, entry))
+    if (KernelLoop* cell = CellThrough(cells, *entry)) return cell;
+  const KernelEdge* pick = most ? most : least;
+  if (most && least && start && start->x - outer->box.xmin < outer->box.xmax - start->x) pick = least;
+  Point2 a, b;
+  EdgeStartPoint(pick, &a);
+  EdgeEndPoint(pick, &b);
+  const Point2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  if (!NearestPointOnLoop(outer, &mid, 1, nullptr, nullptr, entry)) return nullptr;
+  return CellThrough(cells, *entry);
+}
+
+// Whether the straight move stays within the profile, on its boundary
+// allowed: its middle is not outside and it meets no edge away from its
+// ends other than along it.
+bool SegmentWithin(const KernelProfile* profile, const Point2& a, const Point2& b) {
+  if (SamePoint(a, b)) return true;
+  const Point2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  const int side = PointInProfile(profile, &mid);
+  if (side == 0) return SegmentInside(profile, a, b);
+  if (side != 2) return false;
+  // Along the boundary: every crossing must lie on the boundary itself.
+  for (int i = 1; i < 8; ++i) {
+    const Point2 q{a.x + (b.x - a.x) * i / 8, a.y + (b.y - a.y) * i / 8};
+    const int k = PointInProfile(profile, &q);
+    if (k != 0 && k != 2) return false;
+  }
+  return true;
+}
+
 void CloseChain(KernelList* chains, KernelList** edges) {
   if (ListCount(*edges) > 0) {
     KernelLoop* l = NewLoop(nullptr, *edges);
@@ -343,8 +458,24 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
   KernelList* edges = ListCreate();
   Point2 current{0, 0};
   bool have_current = false;
+  // The entry on the outer loop: with a start point the lead-in runs
+  // across the rows to the entry's row and along it (when both lines stay
+  // within the profile); without one the entry's cell is cut first, from
+  // its corner nearest the entry.
+  Point2 entry{0, 0};
+  bool lead_in = false;  // the tool stands at the entry, on the boundary
+  KernelLoop* entry_cell = chains && edges ? FindEntryCell(p, cells, start ? &sp : nullptr, &entry) : nullptr;
   if (start && chains && edges) {
-    PlaceStart(cells, sp, edges, &current);
+    const Point2 knee{sp.x, entry.y};
+    if (entry_cell && SegmentWithin(p, sp, knee) && SegmentWithin(p, knee, entry)) {
+      AppendLine(sp, knee, edges);
+      AppendLine(knee, entry, edges);
+      current = entry;
+      lead_in = true;
+    } else {
+      entry_cell = nullptr;
+      PlaceStart(cells, sp, edges, &current);
+    }
     have_current = true;
   }
   std::vector<KernelLoop*> todo;
@@ -355,6 +486,9 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
     rows.emplace_back();
     wide.push_back(CellRows(LoopOf(n), s, &rows.back()));
   }
+  // An entry cell without rows gives the start up.
+  for (size_t i = 0; entry_cell && i < todo.size(); ++i)
+    if (todo[i] == entry_cell && rows[i].empty()) entry_cell = nullptr;
   const KernelLoop* last = nullptr;
   // Neighbours of the cell just cut first, then the nearest corner (without
   // a tool position, the lowest cell from its lower left); each round cuts
@@ -363,16 +497,18 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
     size_t pick = 0;
     bool top = false, right = false, found = false, best_neighbour = false;
     double best = 0;
+    const Point2* target = have_current ? &current : (entry_cell ? &entry : nullptr);
     for (size_t i = 0; i < todo.size(); ++i) {
       if (rows[i].empty()) continue;
+      if (entry_cell && todo[i] != entry_cell) continue;
       const bool neighbour = last && SharesBridge(last, todo[i]);
       if (best_neighbour && !neighbour) continue;
       const Point2 corners[4] = {rows[i].front().left.point, rows[i].front().right.point, rows[i].back().left.point,
                                  rows[i].back().right.point};
-      for (int c = 0; c < (have_current ? 4 : 1); ++c) {
-        const double d = have_current ? Point2Distance(&current, &corners[c]) : corners[c].y;
+      for (int c = 0; c < (target ? 4 : 1); ++c) {
+        const double d = target ? Point2Distance(target, &corners[c]) : corners[c].y;
         const bool better = !found || (neighbour && !best_neighbour) || d < best ||
-                            (!have_current && d == best && corners[c].x < rows[pick].front().left.point.x);
+                            (!target && d == best && corners[c].x < rows[pick].front().left.point.x);
         if (better) {
           found = true;
           best = d;
@@ -389,7 +525,8 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       const Point2 first = top ? (right ? r.back().right.point : r.back().left.point)
                                : (right ? r.front().right.point : r.front().left.point);
       if (have_current && !SamePoint(current, first) &&
-          !(Point2Distance(&current, &first) <= s && SegmentInside(p, current, first)))
+          !(Point2Distance(&current, &first) <= s &&
+            (lead_in ? SegmentWithin(p, current, first) : SegmentInside(p, current, first))))
         CloseChain(chains, &edges);
       else if (have_current)
         AppendLine(current, first, edges);
@@ -406,6 +543,8 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       have_current = true;
     }
     last = cell;
+    entry_cell = nullptr;
+    lead_in = false;
     todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(pick));
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(pick));
     wide.erase(wide.begin() + static_cast<std::ptrdiff_t>(pick));

@@ -138,6 +138,69 @@ TEST(ZigzagChains, TouchingChainsJoin) {
   ListDestroyWith(chains, FreeLoopData);
 }
 
+// Where the zigzag of the rectangle (0,0)-(30,10) begins when some of its
+// sides come from the island set (edges 0 bottom, 1 right, 2 top, 3 left):
+// at the junction of two island-set sides lowest across the rows, else the
+// highest; with a start point the junction nearest it, reached by a line
+// across the rows and one along the entry's row. No marks: the lower left.
+TEST(ZigzagChains, EntryAtIslandSetJunctions) {
+  struct Case {
+    const char* name;
+    std::vector<int> island_sides;
+    std::vector<int> outer_sides;
+    bool with_start;
+    std::vector<Point2> lead_in;  // the lead-in's corners after the start
+    Point2 first_row;              // where the first row begins
+  } cases[] = {
+      {"no marks", {}, {}, false, {}, {0, 0}},
+      {"outer set only", {}, {0, 1, 2, 3}, false, {}, {0, 0}},
+      {"bottom right", {0, 1}, {2, 3}, false, {}, {30, 0}},
+      {"top left", {2, 3}, {0, 1}, false, {}, {0, 10}},
+      {"top right", {1, 2}, {}, false, {}, {30, 10}},
+      {"start beside bottom right", {0, 1}, {}, true, {{10, 0}, {30, 0}}, {30, 0}},
+      {"start nearest top left", {0, 1, 2, 3}, {}, true, {{10, 10}, {0, 10}}, {0, 10}},
+  };
+  const Point2 start{10, 7};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelLoop* outer = PolygonLoop(Rect(0, 0, 30, 10));
+    std::vector<KernelEdge*> sides;
+    for (ListNode* n = ListFirst(outer->edges); n; n = n->next) sides.push_back(EdgeAt(n));
+    for (int i : c.island_sides) sides[i]->flags |= kEdgeIsland;
+    for (int i : c.outer_sides) sides[i]->flags |= kEdgeOuter;
+    KernelProfile* p = ProfileOf({outer});
+    KernelList* chains = ZigzagChains(p, 1, 0, c.with_start ? &start : nullptr);
+    ASSERT_NE(chains, nullptr);
+    ASSERT_GE(ListCount(chains), 1);
+    const auto* first = static_cast<const KernelLoop*>(ListFirstData(chains));
+    std::vector<Point2> points;
+    Point2 q;
+    LoopStartPoint(first, &q);
+    points.push_back(q);
+    for (ListNode* n = ListFirst(first->edges); n; n = n->next) {
+      EdgeEndPoint(EdgeAt(n), &q);
+      points.push_back(q);
+    }
+    size_t k = 0;
+    if (c.with_start) {
+      EXPECT_NEAR(points[0].x, start.x, 1e-9);
+      EXPECT_NEAR(points[0].y, start.y, 1e-9);
+      for (const Point2& corner : c.lead_in) {
+        ASSERT_LT(++k, points.size());
+        EXPECT_NEAR(points[k].x, corner.x, 1e-9) << k;
+        EXPECT_NEAR(points[k].y, corner.y, 1e-9) << k;
+      }
+      // On from the entry into its first row, in the same chain.
+      ++k;
+    }
+    ASSERT_LT(k, points.size());
+    EXPECT_NEAR(points[k].x, c.first_row.x, 1e-6);
+    EXPECT_NEAR(points[k].y, c.first_row.y, 1e-6);
+    ListDestroyWith(chains, FreeLoopData);
+    FreeProfile(p);
+  }
+}
+
 // ---- the pocket ----
 
 struct ZigzagRow {
