@@ -400,6 +400,41 @@ void CloseChain(KernelList* chains, KernelList** edges) {
 
 }  // namespace
 
+void ZigzagMirrorPoint(Point2* p, int kind) {
+  if (!p) return;
+  if (kind == 1) p->x = -p->x;
+  if (kind == 3) p->y = -p->y;
+}
+
+void ZigzagMirrorLoop(KernelLoop* loop, int kind) {
+  if (!loop || (kind != 1 && kind != 3)) return;
+  const Point2 origin{0, 0};
+  const Point2 normal = kind == 1 ? Point2{1, 0} : Point2{0, 1};
+  MirrorLoop(loop, &origin, &normal);
+  ReversePathChain(loop);
+}
+
+void MoveEdgeSetsToChains(KernelList* sets, int kind, KernelList* chains) {
+  if (!sets || !chains) return;
+  const bool backward = kind == 1 || kind == 3;
+  for (ListNode* n = backward ? ListLast(sets) : ListFirst(sets); n; n = backward ? n->prev : n->next) {
+    auto* set = static_cast<KernelList*>(n->data);
+    if (ListCount(set) == 0) continue;
+    KernelList* edges = ListCreate();
+    if (!edges) continue;
+    ListConcat(edges, set);
+    KernelLoop* chain = NewLoop(nullptr, edges);
+    if (!chain) {
+      // The edges go back rather than be lost.
+      ListConcat(set, edges);
+      ListDestroy(edges);
+      continue;
+    }
+    ZigzagMirrorLoop(chain, kind);
+    if (!ListAppend(chains, chain)) FreeLoop(chain);
+  }
+}
+
 int32_t ZigzagRowCount(double h, double s, int parity) {
   if (!(h > 0) || !(s > 0) || !std::isfinite(h) || !std::isfinite(s)) return 0;
   const double raw = std::floor(h / s + 1 - BaseTolerance());

@@ -36,6 +36,17 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
 /// profile gives no chain list; otherwise 1 (also for no chains).
 int ZigzagProfilePass(const KernelProfile* profile, const PocketParams* params, ToolPath* path);
 
+/// Mirror kinds of the zigzag frame: 1 negates x, 3 negates y; 0 and 2
+/// leave points as they are.
+void ZigzagMirrorPoint(Point2* p, int kind);
+/// The loop mirrored for kinds 1 and 3 (and then turned round, so that it
+/// keeps its sense); other kinds leave it as it is.
+void ZigzagMirrorLoop(KernelLoop* loop, int kind);
+/// Moves every edge set of the list (lists of edges, emptied) into a chain
+/// of its own at the end of the chain list, mirrored by the kind: the sets
+/// in list order for kinds 0 and 2, from the last for 1 and 3. An empty set
+/// gives no chain.
+void MoveEdgeSetsToChains(KernelList* sets, int kind, KernelList* chains);
 /// Clears the profiles (tool-centre boundaries) by zigzag rows and ends the
 /// path. -5 for no profiles; -4 when the step-over is not a positive finite
 /// number, a profile's outer loop is open or of no area, would need ten

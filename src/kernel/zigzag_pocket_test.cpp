@@ -201,6 +201,64 @@ TEST(ZigzagChains, EntryAtIslandSetJunctions) {
   }
 }
 
+// Mirroring: kind 1 negates x, 3 negates y, and mirrored loops are turned
+// round so that they keep their sense; edge sets become chains in list
+// order for kinds 0 and 2, from the last set for 1 and 3.
+TEST(ZigzagChains, MirrorKinds) {
+  const struct {
+    int kind;
+    Point2 point;
+    Point2 square_turn;               // the end of the square's first edge
+    std::vector<Point2> first_chain;  // start and end of the first chain
+  } cases[] = {
+      {0, {2, 3}, {10, 0}, {{0, 0}, {4, 0}}},
+      {1, {-2, 3}, {0, 10}, {{-10, 2}, {-10, 0}}},
+      {2, {2, 3}, {10, 0}, {{0, 0}, {4, 0}}},
+      {3, {2, -3}, {0, -10}, {{10, -2}, {10, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Point2 p{2, 3};
+    ZigzagMirrorPoint(&p, c.kind);
+    EXPECT_EQ(p.x, c.point.x);
+    EXPECT_EQ(p.y, c.point.y);
+    KernelLoop* square = PolygonLoop(Rect(0, 0, 10, 10));
+    const double area = LoopSignedArea(square);
+    ZigzagMirrorLoop(square, c.kind);
+    EXPECT_NEAR(LoopSignedArea(square), area, 1e-9) << "keeps its sense";
+    Point2 turn;
+    EdgeEndPoint(LoopFirstEdge(square), &turn);
+    EXPECT_NEAR(turn.x, c.square_turn.x, 1e-12);
+    EXPECT_NEAR(turn.y, c.square_turn.y, 1e-12);
+    FreeLoop(square);
+    // Two edge sets: (0,0)-(4,0) and (10,0)-(10,2).
+    KernelList* sets = ListCreate();
+    for (const test::Points& pts : {test::Points{{0, 0}, {4, 0}}, test::Points{{10, 0}, {10, 2}}}) {
+      KernelLoop* l = PolygonLoop(pts, false);
+      KernelList* set = ListCreate();
+      ListConcat(set, l->edges);
+      ListAppend(sets, set);
+      FreeLoop(l);
+    }
+    ListAppend(sets, ListCreate());  // an empty set gives no chain
+    KernelList* chains = ListCreate();
+    MoveEdgeSetsToChains(sets, c.kind, chains);
+    ASSERT_EQ(ListCount(chains), 2);
+    const auto* first = static_cast<const KernelLoop*>(ListFirstData(chains));
+    Point2 a, b;
+    LoopStartPoint(first, &a);
+    LoopEndPoint(first, &b);
+    EXPECT_NEAR(a.x, c.first_chain[0].x, 1e-12);
+    EXPECT_NEAR(a.y, c.first_chain[0].y, 1e-12);
+    EXPECT_NEAR(b.x, c.first_chain[1].x, 1e-12);
+    EXPECT_NEAR(b.y, c.first_chain[1].y, 1e-12);
+    for (ListNode* n = ListFirst(sets); n; n = n->next) EXPECT_EQ(ListCount(static_cast<KernelList*>(n->data)), 0);
+    ListDestroyWith(chains, FreeLoopData);
+    for (ListNode* n = ListFirst(sets); n; n = n->next) ListDestroy(static_cast<KernelList*>(n->data));
+    ListDestroy(sets);
+  }
+}
+
 // ---- the pocket ----
 
 struct ZigzagRow {
