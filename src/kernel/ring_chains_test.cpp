@@ -298,6 +298,30 @@ TEST_F(RingChains, LinkRegionRingsSearchesTheEntryAgain) {
   }
 }
 
+// Rings 13 apart everywhere (step-over 5): no pair within reach, so no cut;
+// the outer ring keeps the start nearest the inner one and the region is
+// still entered on its source ring, at the point nearest that start.
+TEST_F(RingChains, LinkRegionRingsWithoutAPairKeepsTheStarts) {
+  RingRegion* root = NewRingRegion();
+  AddRing(root, PolygonLoop(Rect(0, 0, 60, 40)));
+  RingRegion* child = NewRingRegion();
+  KernelLoop* c1 = PolygonLoop(Rect(2, 2, 58, 38));
+  KernelLoop* c2 = PolygonLoop(Rect(20, 15, 40, 25));
+  AddRing(child, c1);
+  AddRing(child, c2);
+  AddChildRegion(root, child);
+  LinkRegionRings(child, 5, nullptr, 0);
+  EXPECT_EQ(ListCount(child->rings), 2);
+  EXPECT_EQ(ListFirst(child->children), nullptr);
+  EXPECT_NEAR(Start(c2).x, 20, 1e-9);
+  EXPECT_NEAR(Start(c2).y, 15, 1e-9);
+  EXPECT_NEAR(Start(c1).x, 20, 1e-9);
+  EXPECT_NEAR(Start(c1).y, 2, 1e-9);
+  EXPECT_NEAR(child->entry.x, 20, 1e-9);
+  EXPECT_NEAR(child->entry.y, 0, 1e-9);
+  FreeRingRegion(root);
+}
+
 // Start points all over a rectangle with a square island: beside the island
 // the rings that wrap round it come far from their outer rings, so linking
 // outward cuts regions there; the pocket must still clear without gouge,
