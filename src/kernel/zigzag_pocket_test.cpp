@@ -201,6 +201,40 @@ TEST(ZigzagChains, EntryAtIslandSetJunctions) {
   }
 }
 
+// A drawn rectangle whose bottom and right sides come from the island set
+// (the marks go on to the tool-centre boundary): the pass begins at their
+// junction, with or without a start point, and still clears.
+TEST(ZigzagPocket, IslandSetEntryStillClears) {
+  ScopedBaseTolerance tol(1e-9);
+  const Point2 starts[] = {{5, 8}, {28, 2}, {15, 5}};
+  for (int i = -1; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    KernelLoop* outer = PolygonLoop(Rect(0, 0, 30, 10));
+    int k = 0;
+    for (ListNode* n = ListFirst(outer->edges); n; n = n->next, ++k)
+      if (k < 2) EdgeAt(n)->flags |= kEdgeIsland;
+    KernelProfile* drawn = ProfileOf({outer});
+    KernelList* centres = OffsetProfile(drawn, -1, nullptr, nullptr);
+    ASSERT_NE(centres, nullptr);
+    PocketParams* params = SetPocketStep(SetPocketToolRadius(nullptr, 1), 0.8);
+    if (i >= 0) SetPocketStartPoint(params, &starts[i]);
+    ToolPath* path = NewToolPath();
+    ASSERT_EQ(ZigzagPocket(centres, params, path), 1);
+    test::ExpectPocketCleared(drawn, path, 1, 0.8);
+    if (i < 0) {
+      // The first plunge at the tool-centre corner by the junction (29,1).
+      std::vector<PathCommand*> c = Commands(path);
+      const size_t plunge = c.front()->kind == kPathPlunge ? 0 : 1;
+      EXPECT_NEAR(Pts(c[plunge])->first.x, 29, 1e-6);
+      EXPECT_NEAR(Pts(c[plunge])->first.y, 1, 1e-6);
+    }
+    FreeToolPath(path);
+    FreePocketParams(params);
+    ListDestroyWith(centres, FreeProfileData);
+    FreeProfile(drawn);
+  }
+}
+
 // Mirroring: kind 1 negates x, 3 negates y, and mirrored loops are turned
 // round so that they keep their sense; edge sets become chains in list
 // order for kinds 0 and 2, from the last set for 1 and 3.
