@@ -2108,12 +2108,12 @@ class TdxfFieldList : public TdxfObject {
 class TdxfAcadTableStyle : public TdxfEntity {
  public:
   void SetLayerByName(const std::string&) override {}
-  // Group 66 is a border colour here, not the children flag.
+  // Groups 66 and 67 are border colours here, not the children flag and
+  // the paper-space flag.
   void ReadProperties() override {
     do {
       R().ReadGroup();
-      if (R().Code() == 67) paperSpace = R().GetInt() != 0;
-      else ReadProperty();
+      ReadProperty();
     } while (R().Code() != 0);
   }
   void ReadProperty() override {
