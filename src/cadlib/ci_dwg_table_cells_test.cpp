@@ -121,6 +121,47 @@ TEST(DwgTables, CellsEqualThoseOfTheDxfTwin) {
   if (compared == 0) GTEST_SKIP() << "no DWG samples with tables";
 }
 
+// The same table written by later releases: their cells hold a value
+// block of their own (whose groups must not reach the table or the cell).
+TEST(DxfTables, CellsOfLaterReleasesEqualThoseOf2000) {
+  const std::pair<const char*, const char*> kPairs[] = {
+      {"example_2007.dxf", "example_2000.dxf"}, {"example_2010.dxf", "example_2000.dxf"},
+      {"example_2013.dxf", "example_2000.dxf"}, {"example_2018.dxf", "example_2000.dxf"},
+      {"2018/TS1.dxf", "2000/TS1.dxf"}};
+  int compared = 0;
+  for (const auto& [laterName, firstName] : kPairs) {
+    const fs::path later = CorpusDir() / laterName, first = CorpusDir() / firstName;
+    if (!fs::exists(later) || !fs::exists(first)) continue;
+    SCOPED_TRACE(laterName);
+    TciDXFConverter a, b;
+    LoadDXF(a, ReadAll(later));
+    LoadDXF(b, ReadAll(first));
+    const auto got = Tables(a), want = Tables(b);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(want.size(), 1u);
+    const TciDXFAcadTable& x = *got[0];
+    const TciDXFAcadTable& y = *want[0];
+    EXPECT_EQ(x.TableFlags, y.TableFlags);
+    EXPECT_EQ(x.OverrideFlags, y.OverrideFlags);
+    ASSERT_EQ(x.GetNumRows(), y.GetNumRows());
+    ASSERT_EQ(x.GetNumCols(), y.GetNumCols());
+    int texts = 0;
+    for (int r = 0; r < x.GetNumRows(); ++r)
+      for (int c = 0; c < x.GetNumCols(); ++c) {
+        SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+        const TciAcadTableCell* p = x.FindCell(c, r);
+        const TciAcadTableCell* q = y.FindCell(c, r);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(q, nullptr);
+        ExpectSameCell(*p, *q);
+        texts += !p->Text.empty();
+      }
+    EXPECT_GT(texts, 0);
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "no DXF samples with tables";
+}
+
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return s;
