@@ -186,6 +186,12 @@ class TGenerator {
     const int mode = aligned129 ? FitMode129(length, covered, hits, textPoint, startB, lineDir)
                                 : FitMode(length, covered, userPlace, textPoint, startA, startB);
     const bool arrowsOutside = mode >= 3;
+    // A user-placed aligned text across the line (arrows inside or out)
+    // is lifted off it by DIMTAD: along the extension lines, by the
+    // farthest corner of its box from the line; the line stays whole.
+    const bool lift129 = aligned129 && lifted && hits.size() == 2 && (mode == 1 || mode == 3);
+    if (lift129) textPoint = Lift129(textPoint, rot, boxW, textH, tad, hasExt ? dir : TFPoint{-lineDir.Y, lineDir.X, 0}, startB,
+                                      lineDir, length);
     // Modes 2 and 4 move a text that has no room outside, beside the end
     // at the definition point; a text the user placed stays.
     const bool textOutside =
@@ -205,7 +211,7 @@ class TGenerator {
       const double half = covered / 2;
       if (!sd1) dimLine(startA, Add(mid, Mul(lineDir, half)));
       if (!sd2) dimLine(startB, Sub(mid, Mul(lineDir, half)));
-    } else if (mode == 1 && hits.size() == 2) {
+    } else if (mode == 1 && hits.size() == 2 && !lift129) {
       // Broken where the user's text crosses it.
       if (!sd1) dimLine(startA, Add(startB, Mul(lineDir, hits[1])));
       if (!sd2) dimLine(startB, Add(startB, Mul(lineDir, hits[0])));
@@ -354,6 +360,29 @@ class TGenerator {
     const double along = Dot(Sub(textPoint, b), dir);
     if (along > 0 && along < D) return along - T / 2 > asz_ && D - (along + T / 2) > asz_ ? 1 : 3;
     return 3 * asz_ >= D ? 4 : 2;
+  }
+  /// The middle of a user-placed text at `at` lifted along `dir` off the
+  /// line through `b` (direction `along`, length `D`): for DIMTAD
+  /// "outside" towards `dir`, for "above" towards the side where `dir`
+  /// leads above the line (left of an upright line); by the largest
+  /// distance of a corner of the text's box from the line.
+  static TFPoint Lift129(const TFPoint& at, double rot, double w, double h, int tad, const TFPoint& dir,
+                         const TFPoint& b, const TFPoint& along, double D) {
+    double side = 1;
+    if (tad == pvAbove) {
+      const TFPoint probe = Add(at, Mul(dir, D > 1e-6 ? D : 1024));
+      if (std::fabs(along.X) <= 1e-6) {
+        if (probe.X > b.X + 1e-6) side = -1;
+      } else if (probe.Y < b.Y + (probe.X - b.X) * along.Y / along.X - 1e-6) {
+        side = -1;
+      }
+    }
+    double lift = 0;
+    for (const TFPoint& c : BoxCorners(at, rot, w, h)) {
+      const TFPoint rel = Sub(c, b);
+      lift = std::max(lift, std::fabs(rel.X * along.Y - rel.Y * along.X));
+    }
+    return Add(at, Mul(dir, side * lift));
   }
   /// A user-placed text beyond an end of the line (modes 2 and 4): the
   /// line goes on from that end (past a stem of `stem`) to the foot of the

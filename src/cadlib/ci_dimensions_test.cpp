@@ -334,6 +334,61 @@ TEST(DimensionBlocks, AUserPlacedAlignedTextFitsByWhereItStands) {
   }
 }
 
+TEST(DimensionBlocks, AUserPlacedAlignedTextAcrossTheLineIsLiftedByDimtad) {
+  // Flags 129, the line at Y = +-1 from X = 0 to X = L (the extension
+  // lines run from Y = 0 towards it); h is half the text's height.
+  struct Case {
+    const char* what;
+    double L, side;  // side: +1 the line above the origins, -1 below
+    int tad;
+    TFPoint text;
+    double wantY;  // in half heights from the text's own Y (NAN: stays)
+    int lineGaps;
+  };
+  const Case cases[] = {
+      {"centred: stays, the line broken", 100, 1, pvCenter, {50, 1, 0}, 0, 1},
+      {"JIS: stays", 100, 1, pvJIS, {50, 1, 0}, 0, 1},
+      {"above: the box's bottom on the line, the line whole", 100, 1, pvAbove, {50, 1, 0}, 1, 0},
+      {"outside: the same way, away from the origins", 100, 1, pvOutSide, {50, 1, 0}, 1, 0},
+      {"above, below the origins: still up", 100, -1, pvAbove, {50, -1, 0}, 1, 0},
+      {"outside, below the origins: down", 100, -1, pvOutSide, {50, -1, 0}, -1, 0},
+      {"above a short line, arrows outside", 1.1, 1, pvAbove, {0.55, 1, 0}, 1, 0},
+      {"beside the line: not lifted", 100, 1, pvAbove, {50, 3, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFit f(c.L, 129);
+    f.d->DefPoint = {c.L, c.side, 0};
+    f.d->TextPoint = c.text;
+    TciDXFDimensionStyle* st = f.dr.conv.DimensionStyleByName("STANDARD");
+    st->SetTAD(c.tad);
+    ASSERT_TRUE(GenerateDimensionBlock(f.d, &f.dr.conv));
+    TciDXFText* t = f.Text();
+    ASSERT_TRUE(t);
+    const double h = t->Height / 2;
+    EXPECT_NEAR(t->Point.X, c.text.X, 1e-9);
+    // Across the line the lift is the far corner's distance: the half
+    // height from a text centred on it.
+    EXPECT_NEAR(t->Point.Y, c.text.Y + c.wantY * h, 1e-9);
+    int gaps = 0;
+    std::vector<std::pair<double, double>> pieces;
+    for (TciDXFLine* l : Of<TciDXFLine>(f.d->GetBlock()))
+      if (std::fabs(l->Point.Y - c.side) < 1e-9 && std::fabs(l->Point1.Y - c.side) < 1e-9)
+        pieces.emplace_back(std::min(l->Point.X, l->Point1.X), std::max(l->Point.X, l->Point1.X));
+    std::sort(pieces.begin(), pieces.end());
+    for (std::size_t i = 1; i < pieces.size(); ++i) gaps += pieces[i].first > pieces[i - 1].second + 1e-9;
+    EXPECT_EQ(gaps, c.lineGaps);
+  }
+  // A text off the middle of the line rises by its far corner's distance:
+  // its box then stands on the line.
+  TFit f(100, 129);
+  f.d->TextPoint = {50, 0.95, 0};
+  f.dr.conv.DimensionStyleByName("STANDARD")->SetTAD(pvAbove);
+  ASSERT_TRUE(GenerateDimensionBlock(f.d, &f.dr.conv));
+  ASSERT_TRUE(f.Text());
+  EXPECT_NEAR(f.Text()->Point.Y - f.Text()->Height / 2, 1, 1e-9);
+}
+
 TEST(DimensionBlocks, AMeasuredTextDecidesTheFit) {
   // A 2-unit line holds the estimated text with its arrows; a font whose
   // characters are twice as wide leaves the arrows no room inside.

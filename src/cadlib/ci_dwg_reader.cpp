@@ -143,6 +143,7 @@ constexpr int kPlotSettingsCode = 1002;
 constexpr int kSortEntsCode = 1003;
 constexpr int kFieldCode = 1004;
 constexpr int kFieldListCode = 1005;
+constexpr int kTableStyleCode = 1006;
 
 // The header variables the model keeps; `Reached` counts the parts of the
 // section that were read in full (a damaged section keeps what came before).
@@ -270,6 +271,7 @@ class TDwgDecoder {
   std::vector<TLayout> layouts_;
   TDwgDictionaries dictionaries_;
   std::map<uint64_t, TDwgField> fields_;
+  std::map<uint64_t, TDwgTableStyle> tableStyles_;
   // Field lists: owner and fields.
   std::map<uint64_t, std::pair<uint64_t, std::vector<uint64_t>>> fieldLists_;
   std::unordered_map<std::string, int> classNumbers_;  // class name -> number
@@ -2381,7 +2383,7 @@ bool ReadsCode(int code) {
     case 49: case 51: case 53: case 55: case 57: case 65: case 67: case 69: case 73:  // records and styles
     case 54: case 74: case 77: case 78: case 82: case 83: case 84: case 85: case 87:
     case 42: case kDictionaryVarCode: case kPlotSettingsCode: case kSortEntsCode:  // dictionaries and their objects
-    case kFieldCode: case kFieldListCode:
+    case kFieldCode: case kFieldListCode: case kTableStyleCode:
       return true;
     default:
       return false;
@@ -2446,7 +2448,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
         {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85},
         {"DICTIONARYVAR", kDictionaryVarCode},  {"PLOTSETTINGS", kPlotSettingsCode},
         {"SORTENTSTABLE", kSortEntsCode},       {"FIELD", kFieldCode},
-        {"FIELDLIST", kFieldListCode}};
+        {"FIELDLIST", kFieldListCode},          {"TABLESTYLE", kTableStyleCode}};
     code = 0;
     for (const auto& [name, value] : kClassCodes)
       if (c->second == name) code = value;
@@ -2669,6 +2671,20 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       f.Owner = o.owner;
       ReadDwgFieldHandles(o.h, handle, f);
       fields_[handle] = std::move(f);
+      break;
+    } catch (const EdwgError&) {
+      break;
+    }
+    case kTableStyleCode: try {  // a style that does not read is left out
+      // 2010 and later files keep the cell styles in another layout, which
+      // is not read: the style keeps the defaults.
+      TDwgTableStyle st;
+      ObjectCommon(o);
+      if (!R2010()) ReadDwgTableStyle(b, [&o] { return o.Text(); }, ver_, st);
+      ObjectHandles(o);
+      st.Owner = o.owner;
+      if (!R2010()) ReadDwgTableStyleHandles(o.h, handle, st);
+      tableStyles_[handle] = std::move(st);
       break;
     } catch (const EdwgError&) {
       break;
@@ -3049,6 +3065,11 @@ std::string TDwgDecoder::Emit() {
       ltypeOrder.push_back(t.Name);
   for (const auto& [h, l] : fieldLists_) EmitDwgFieldList(g, h, l.first, l.second);
   for (const auto& [h, f] : fields_) EmitDwgField(g, h, f);
+  for (const auto& [h, st] : tableStyles_)
+    EmitDwgTableStyle(g, h, st, [this](uint64_t sh) {
+      auto it = styles_.find(sh);
+      return it == styles_.end() ? std::string() : it->second.Name;
+    });
   for (const auto& [h, d] : imageDefs_) {
     g.Str(0, "IMAGEDEF");
     g.Handle(5, h);

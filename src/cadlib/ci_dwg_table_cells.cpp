@@ -1,5 +1,7 @@
 #include "cadlib/ci_dwg_table_cells.h"
 
+#include "cadlib/ci_colors.h"
+
 namespace cadlib {
 
 namespace {
@@ -14,11 +16,40 @@ int ReadCmc(TdwgBits& b, const TDwgText& text, TciDWGVersion v) {
   if (named & 1) text();
   if (named & 2) text();
   switch (value >> 24) {
-    case 0xC0: return 0;
-    case 0xC1: return 256;
+    case 0xC0: return 256;  // by layer
+    case 0xC1: return 0;    // by block
     case 0xC3: return int(value & 0xFF);
     default: return index;
   }
+}
+
+// A colour of a table style. Before 2004 a number: 0 is followed by the
+// full record (value, flags, names), in 2000 files and in the R13 and R14
+// files that carry table styles alike; below 4096 an index;
+// above, a flags word followed by a true colour and a transparency as its
+// bits announce (the low 12 bits are the index).
+int ReadStyleColor(TdwgBits& b, const TDwgText& text, TciDWGVersion v) {
+  if (v >= acR2004) return ReadCmc(b, text, v);
+  const int index = b.BS();
+  if (index == 0) {
+    const uint32_t value = uint32_t(b.BL());
+    const int named = b.RC();
+    if (named & 1) text();
+    if (named & 2) text();
+    switch (value >> 24) {
+      case 0xC1: return 0;
+      case 0xC2:
+        return ConvertColorCADToIndexColor(MakeColorCAD(acRGBColor, BGRToRGB(value & 0xFFFFFF)), true);
+      case 0xC3: return int(value & 0xFFFFFF);
+      case 0xC8: return 7;  // none: the default, as DXF files give it
+      default: return 256;
+    }
+  }
+  if (index >= 0 && index < 4096) return index;
+  const uint16_t flags = uint16_t(index);
+  if ((flags & 0x8000) && !(flags & 0x4000)) b.BL();
+  if (flags & 0x2000) b.BL();
+  return flags & 0xFFF;
 }
 
 void Need(const TdwgBits& b, uint64_t count, uint64_t bitsEach, const char* what) {
@@ -337,6 +368,67 @@ void EmitDwgFieldList(TDxfGroups& g, uint64_t handle, uint64_t owner, const std:
   g.I32(90, int32_t(fields.size()));
   for (uint64_t f : fields) g.Handle(330, f);
   g.Str(100, "AcDbFieldList");
+}
+
+void ReadDwgTableStyle(TdwgBits& b, const TDwgText& text, TciDWGVersion v, TDwgTableStyle& s) {
+  s.Description = text();
+  s.FlowDirection = b.BS();
+  s.Flags = b.BS();
+  s.HorzMargin = b.BD();
+  s.VertMargin = b.BD();
+  s.TitleSuppressed = b.B();
+  s.HeaderSuppressed = b.B();
+  for (TDwgTableStyle::TCell& c : s.Cells) {
+    c.TextHeight = b.BD();
+    c.Alignment = b.BS();
+    c.TextColor = ReadStyleColor(b, text, v);
+    c.FillColor = ReadStyleColor(b, text, v);
+    c.BkColorOn = b.B();
+    for (int i = 0; i < 6; ++i) {
+      c.BorderWeight[i] = int16_t(uint16_t(b.BS()));
+      c.BorderVisible[i] = b.B();
+      c.BorderColor[i] = ReadStyleColor(b, text, v);
+    }
+    if (v == acR2007) {
+      b.BS();  // data type
+      b.BS();  // unit type
+    }
+  }
+  s.Read = true;
+}
+
+void ReadDwgTableStyleHandles(TdwgBits& h, uint64_t self, TDwgTableStyle& s) {
+  for (TDwgTableStyle::TCell& c : s.Cells) c.TextStyle = h.H().Absolute(self);
+}
+
+void EmitDwgTableStyle(TDxfGroups& g, uint64_t handle, const TDwgTableStyle& s,
+                       const std::function<std::string(uint64_t)>& styleName) {
+  g.Str(0, "TABLESTYLE");
+  g.Handle(5, handle);
+  if (s.Owner) g.Handle(330, s.Owner);
+  g.Str(100, "AcDbTableStyle");
+  if (!s.Read) return;
+  g.Str(3, s.Description);
+  g.I16(70, s.FlowDirection);
+  g.I16(71, s.Flags);
+  g.Real(40, s.HorzMargin);
+  g.Real(41, s.VertMargin);
+  g.I16(280, s.TitleSuppressed ? 1 : 0);
+  g.I16(281, s.HeaderSuppressed ? 1 : 0);
+  for (const TDwgTableStyle::TCell& c : s.Cells) {
+    // Each cell style starts with its text style, named or not.
+    g.Str(7, c.TextStyle ? styleName(c.TextStyle) : std::string());
+    g.Real(140, c.TextHeight);
+    g.I16(170, c.Alignment);
+    g.I16(62, c.TextColor);
+    g.I16(63, c.FillColor);
+    g.I16(283, c.BkColorOn ? 1 : 0);
+    for (int i = 0; i < 6; ++i) {
+      g.I16(274 + i, c.BorderWeight[i]);
+      g.I16(284 + i, c.BorderVisible[i] ? 1 : 0);
+      g.I16(64 + i, c.BorderColor[i]);
+    }
+  }
 }
 
 }  // namespace cadlib

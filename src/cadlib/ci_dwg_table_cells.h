@@ -100,4 +100,36 @@ int32_t ReadDwgFieldListCount(TdwgBits& b, uint64_t handleBitsLeft);
 void EmitDwgField(TDxfGroups& g, uint64_t handle, const TDwgField& f);
 void EmitDwgFieldList(TDxfGroups& g, uint64_t handle, uint64_t owner, const std::vector<uint64_t>& fields);
 
+/// A TABLESTYLE object (R13 to 2007 layout): the style's own values and
+/// per cell style (data, title, header) the text and fill, with its six
+/// borders in the order top, inside level, bottom, left, inside upright,
+/// right.
+struct TDwgTableStyle {
+  uint64_t Owner = 0;
+  bool Read = false;  // false: the file's layout is not read (2010 on)
+  std::string Description;
+  int FlowDirection = 0, Flags = 0;
+  double HorzMargin = 0.06, VertMargin = 0.06;
+  bool TitleSuppressed = false, HeaderSuppressed = false;
+  struct TCell {
+    double TextHeight = 0.18;
+    int Alignment = 1, TextColor = 0, FillColor = 7;
+    bool BkColorOn = false;
+    int BorderWeight[6] = {-2, -2, -2, -2, -2, -2};
+    bool BorderVisible[6] = {true, true, true, true, true, true};
+    int BorderColor[6] = {};
+    uint64_t TextStyle = 0;
+  } Cells[3];
+};
+
+/// The style's data behind the common object data; 2007 files have two
+/// more numbers per cell style. Counts are bounded by the data.
+void ReadDwgTableStyle(TdwgBits& b, const TDwgText& text, TciDWGVersion v, TDwgTableStyle& s);
+/// The text styles of the three cell styles (behind owner and reactors).
+void ReadDwgTableStyleHandles(TdwgBits& h, uint64_t self, TDwgTableStyle& s);
+/// The TABLESTYLE groups; `styleName` names a text style by its handle.
+/// A style whose data was not read gives only its handle and owner.
+void EmitDwgTableStyle(TDxfGroups& g, uint64_t handle, const TDwgTableStyle& s,
+                       const std::function<std::string(uint64_t)>& styleName);
+
 }  // namespace cadlib

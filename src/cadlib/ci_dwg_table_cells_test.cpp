@@ -3,6 +3,7 @@
 // what the samples do not hold (overrides, block cells, damaged counts).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,8 @@
 #include "cadlib/ci_dwg_table_cells.h"
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_fields.h"
+#include "cadlib/ci_styles.h"
+#include "cadlib/ci_table_styles.h"
 #include "cadlib/ci_texts.h"
 
 namespace cadlib {
@@ -116,6 +119,120 @@ TEST(DwgTables, CellsEqualThoseOfTheDxfTwin) {
     ++compared;
   }
   if (compared == 0) GTEST_SKIP() << "no DWG samples with tables";
+}
+
+// The same table written by later releases: their cells hold a value
+// block of their own (whose groups must not reach the table or the cell).
+TEST(DxfTables, CellsOfLaterReleasesEqualThoseOf2000) {
+  const std::pair<const char*, const char*> kPairs[] = {
+      {"example_2007.dxf", "example_2000.dxf"}, {"example_2010.dxf", "example_2000.dxf"},
+      {"example_2013.dxf", "example_2000.dxf"}, {"example_2018.dxf", "example_2000.dxf"},
+      {"2018/TS1.dxf", "2000/TS1.dxf"}};
+  int compared = 0;
+  for (const auto& [laterName, firstName] : kPairs) {
+    const fs::path later = CorpusDir() / laterName, first = CorpusDir() / firstName;
+    if (!fs::exists(later) || !fs::exists(first)) continue;
+    SCOPED_TRACE(laterName);
+    TciDXFConverter a, b;
+    LoadDXF(a, ReadAll(later));
+    LoadDXF(b, ReadAll(first));
+    const auto got = Tables(a), want = Tables(b);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(want.size(), 1u);
+    const TciDXFAcadTable& x = *got[0];
+    const TciDXFAcadTable& y = *want[0];
+    EXPECT_EQ(x.TableFlags, y.TableFlags);
+    EXPECT_EQ(x.OverrideFlags, y.OverrideFlags);
+    ASSERT_EQ(x.GetNumRows(), y.GetNumRows());
+    ASSERT_EQ(x.GetNumCols(), y.GetNumCols());
+    int texts = 0;
+    for (int r = 0; r < x.GetNumRows(); ++r)
+      for (int c = 0; c < x.GetNumCols(); ++c) {
+        SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+        const TciAcadTableCell* p = x.FindCell(c, r);
+        const TciAcadTableCell* q = y.FindCell(c, r);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(q, nullptr);
+        ExpectSameCell(*p, *q);
+        texts += !p->Text.empty();
+      }
+    EXPECT_GT(texts, 0);
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "no DXF samples with tables";
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<TciDXFAcadTableStyle*> TableStyles(TciDXFConverter& conv) {
+  std::vector<TciDXFAcadTableStyle*> out;
+  TciDXFEntity* styles = conv.Objects() ? conv.Objects()->FindEntByName("TABLESTYLES") : nullptr;
+  for (int i = 0; styles && i < styles->GetCount(); ++i)
+    if (auto* s = dynamic_cast<TciDXFAcadTableStyle*>(styles->GetEntity(i))) out.push_back(s);
+  return out;
+}
+
+// The table styles of the samples against their twins': every value, the
+// cell styles' text styles by name; the table finds its style by handle.
+TEST(DwgTableStyles, StylesEqualThoseOfTheDxfTwin) {
+  const std::pair<const char*, const char*> kPairs[] = {{"2000/TS1.dwg", "2000/TS1.dxf"},
+                                                        {"example_r13.dwg", "example_2000.dxf"}};
+  int compared = 0;
+  for (const auto& [dwgName, dxfName] : kPairs) {
+    const fs::path dwg = CorpusDir() / dwgName, dxf = CorpusDir() / dxfName;
+    if (!fs::exists(dwg) || !fs::exists(dxf)) continue;
+    SCOPED_TRACE(dwgName);
+    TciDXFConverter a, b;
+    LoadDWG(a, ReadAll(dwg));
+    LoadDXF(b, ReadAll(dxf));
+    const auto got = TableStyles(a), want = TableStyles(b);
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_FALSE(want.empty());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      const TciDXFAcadTableStyle& x = *got[k];
+      const TciDXFAcadTableStyle& y = *want[k];
+      EXPECT_EQ(x.GetHandle(), y.GetHandle());
+      // (R13 files keep names in capitals.)
+      EXPECT_EQ(Upper(x.GetName()), Upper(y.GetName()));
+      EXPECT_EQ(x.Description, y.Description);
+      EXPECT_EQ(x.Flags, y.Flags);
+      EXPECT_EQ(x.FlowDirection, y.FlowDirection);
+      EXPECT_NEAR(x.HorzCellMargin, y.HorzCellMargin, 1e-12);
+      EXPECT_NEAR(x.VertCellMargin, y.VertCellMargin, 1e-12);
+      EXPECT_EQ(x.TitleSuppressed, y.TitleSuppressed);
+      EXPECT_EQ(x.HeaderSuppressed, y.HeaderSuppressed);
+      for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE(t);
+        const TciAcadTableCellStyle& p = x.GetCellStyle(t);
+        const TciAcadTableCellStyle& q = y.GetCellStyle(t);
+        ASSERT_NE(p.TextStyle, nullptr);
+        ASSERT_NE(q.TextStyle, nullptr);
+        EXPECT_EQ(Upper(p.TextStyle->GetName()), Upper(q.TextStyle->GetName()));
+        EXPECT_NEAR(p.TextHeight, q.TextHeight, 1e-12);
+        EXPECT_EQ(p.CellAlignment, q.CellAlignment);
+        EXPECT_EQ(p.TextColor.Color, q.TextColor.Color);
+        EXPECT_EQ(p.FillColor.Color, q.FillColor.Color);
+        EXPECT_EQ(p.BkColorOn, q.BkColorOn);
+        for (std::size_t e = 0; e < p.Borders.size(); ++e) {
+          EXPECT_EQ(p.Borders[e].Color.Color, q.Borders[e].Color.Color) << e;
+          EXPECT_EQ(p.Borders[e].LineWeight, q.Borders[e].LineWeight) << e;
+          EXPECT_EQ(p.Borders[e].Visible, q.Borders[e].Visible) << e;
+        }
+      }
+    }
+    // The table's look comes from a style found in both drawings.
+    for (TciDXFAcadTable* t : Tables(a)) {
+      TciDXFAcadTableStyle* s = FindTableStyle(&a, t->TableStyleHandle);
+      ASSERT_NE(s, nullptr);
+      ASSERT_NE(FindTableStyle(&b, t->TableStyleHandle), nullptr);
+      EXPECT_EQ(Upper(s->GetName()), Upper(FindTableStyle(&b, t->TableStyleHandle)->GetName()));
+    }
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "no DWG samples with table styles";
 }
 
 void ExpectSameData(const TciCADExtendedData& a, const TciCADExtendedData& b) {
@@ -377,6 +494,133 @@ TEST(DwgFields, ACellWithAFieldShowsTheCachedValue) {
   for (int i = 0; i < tables[0]->GetBlock()->GetCount(); ++i)
     if (auto* m = dynamic_cast<TciDXFMText*>(tables[0]->GetBlock()->GetEntity(i))) found |= m->Text == "plan.dwg";
   EXPECT_TRUE(found);
+}
+
+// A style made bit by bit in the 2000 and the 2007 layouts, handed on and
+// read back into the drawing: the colour forms (index, full record, none,
+// a flags word with a true colour), signed and plain border weights, the
+// text styles by handle. A 2010 style keeps the defaults.
+TEST(DwgTableStyles, StyleMadeBitByBitReachesTheDrawing) {
+  for (TciDWGVersion v : {acR2000, acR2007, acR2010}) {
+    SCOPED_TRACE(int(v));
+    dwgtest::TBitWriter w;
+    auto color = [&w, v](int index, uint32_t record) {
+      if (v >= acR2004) {
+        w.BS(index);
+        w.BL(int32_t(record));
+        w.RC(0);
+      } else if (index == 0) {
+        w.BS(0);
+        w.BL(int32_t(record));
+        w.RC(0);
+      } else {
+        w.BS(index);
+        if (index & 0x8000) w.BL(0x102030);  // the true colour of a flags word
+      }
+    };
+    TDwgTableStyle s;
+    if (v < acR2010) {
+      w.TV("Mine");
+      w.BS(1);     // flow upward
+      w.BS(0);     // flags
+      w.BD(0.25);  // margins
+      w.BD(0.5);
+      w.B(true);   // title suppressed
+      w.B(false);
+      for (int cell = 0; cell < 3; ++cell) {
+        w.BD(1.0 + cell);
+        w.BS(4 + cell);
+        color(3, 0xC3000003u);                                    // text colour
+        if (v < acR2004) color(0, 0xC8000000u);                  // fill: none
+        else color(5, 0xC3000005u);
+        w.B(cell == 1);
+        for (int e = 0; e < 6; ++e) {
+          w.BS(e == 0 ? 0x8001 : 25);
+          w.B(e != 2);
+          if (v < acR2004 && e == 1) color(0x8000 | 6, 0);       // flags word, true colour
+          else if (v < acR2004 && e == 3) color(0, 0xC1000000u); // by block
+          else color(e + 1, 0xC3000000u | uint32_t(e + 1));
+        }
+        if (v == acR2007) w.BS(0), w.BS(0);
+      }
+      w.BS(0x1234);  // what follows is not read
+      TReader r(w);
+      ReadDwgTableStyle(r.b, r.Text(), v, s);
+      EXPECT_EQ(r.b.BS(), 0x1234);
+      dwgtest::TBitWriter hw;
+      for (int cell = 0; cell < 3; ++cell) hw.H(5, cell == 2 ? 0x45 : 0x44);
+      TReader hr(hw);
+      ReadDwgTableStyleHandles(hr.b, 0x30, s);
+    }
+    s.Owner = 0x20;
+    TDxfGroups g;
+    g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
+    g.Str(0, "SECTION");
+    g.Str(2, "TABLES");
+    g.Str(0, "TABLE");
+    g.Str(2, "STYLE");
+    for (const auto& [h, name] : {std::pair<uint64_t, const char*>{0x44, "Narrow"}, {0x45, "Wide"}}) {
+      g.Str(0, "STYLE");
+      g.Handle(5, h);
+      g.Str(2, name);
+      g.I16(70, 0);
+      g.Real(40, 0);
+      g.Real(41, 1);
+      g.Str(3, "txt");
+    }
+    g.Str(0, "ENDTAB");
+    g.Str(0, "ENDSEC");
+    g.Str(0, "SECTION");
+    g.Str(2, "OBJECTS");
+    g.Str(0, "DICTIONARY");
+    g.Handle(5, 0xC);
+    g.Str(3, "ACAD_TABLESTYLE");
+    g.Handle(350, 0x20);
+    g.Str(0, "DICTIONARY");
+    g.Handle(5, 0x20);
+    g.Handle(330, 0xC);
+    g.Str(3, "Mine");
+    g.Handle(350, 0x30);
+    EmitDwgTableStyle(g, 0x30, s, [](uint64_t h) { return std::string(h == 0x44 ? "Narrow" : "Wide"); });
+    g.Str(0, "ENDSEC");
+    g.Str(0, "EOF");
+    TciDXFConverter conv;
+    LoadDXF(conv, g.buf);
+    TciDXFAcadTableStyle* st = FindTableStyle(&conv, 0x30);
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->GetName(), "Mine");
+    if (v >= acR2010) {
+      const TciDXFAcadTableStyle defaults;
+      EXPECT_EQ(st->HorzCellMargin, defaults.HorzCellMargin);
+      EXPECT_EQ(st->TitleSuppressed, defaults.TitleSuppressed);
+      EXPECT_EQ(st->GetCellStyle(cttTitle).TextHeight, defaults.GetCellStyle(cttTitle).TextHeight);
+      EXPECT_EQ(st->GetCellStyle(cttTitle).Borders[0].LineWeight, -2);
+      continue;
+    }
+    EXPECT_EQ(st->Description, "Mine");
+    EXPECT_EQ(st->FlowDirection, 1);
+    EXPECT_EQ(st->HorzCellMargin, 0.25);
+    EXPECT_EQ(st->VertCellMargin, 0.5);
+    EXPECT_TRUE(st->TitleSuppressed);
+    EXPECT_FALSE(st->HeaderSuppressed);
+    for (int cell = 0; cell < 3; ++cell) {
+      SCOPED_TRACE(cell);
+      const TciAcadTableCellStyle& c = st->GetCellStyle(cell);
+      ASSERT_NE(c.TextStyle, nullptr);
+      EXPECT_EQ(c.TextStyle->GetName(), cell == 2 ? "Wide" : "Narrow");
+      EXPECT_EQ(c.TextHeight, 1.0 + cell);
+      EXPECT_EQ(c.CellAlignment, 4 + cell);
+      EXPECT_EQ(c.TextColor.Color, 3u);
+      EXPECT_EQ(c.FillColor.Color, v < acR2004 ? 7u : 5u);
+      EXPECT_EQ(c.BkColorOn, cell == 1);
+      EXPECT_EQ(c.Borders[0].LineWeight, -32767);
+      for (int e = 1; e < 6; ++e) EXPECT_EQ(c.Borders[std::size_t(e)].LineWeight, 0.25) << e;
+      for (int e = 0; e < 6; ++e) EXPECT_EQ(c.Borders[std::size_t(e)].Visible, e != 2) << e;
+      EXPECT_EQ(c.Borders[0].Color.Color, 1u);
+      EXPECT_EQ(c.Borders[1].Color.Color, v < acR2004 ? 6u : 2u);
+      EXPECT_EQ(c.Borders[3].Color.Color, v < acR2004 ? 0u : 4u);
+    }
+  }
 }
 
 // Counts the data cannot hold fail before anything is allocated.

@@ -1767,6 +1767,27 @@ class TdxfAcadTable : public TdxfInsert {
     auto cell = [&]() { return t->GetCell(col_, row_); };
     auto index = [&]() { return MakeColorCAD(acIndexColor, uint32_t(R().GetInt())); };
     TciAcadTableCell* k = nullptr;
+    // A cell's value (2007 and later: from "CELL_VALUE" to "ACVALUE_END")
+    // has groups of its own that name other things outside it (90 the
+    // table's flags, 140 the text height ...). A text cell without a text
+    // of its own takes the value's text, or the text the value shows.
+    if (c == 301 && R().GetString() == "CELL_VALUE") {
+      inValue_ = true;
+      valueType_ = 0;
+      valueText_.clear();
+      shownText_.clear();
+      return;
+    }
+    if (inValue_) {
+      if (c == 90) valueType_ = R().GetInt();
+      else if (c == 1 || c == 2 || c == 3) valueText_ += R().GetString();
+      else if (c == 302) shownText_ += R().GetString();
+      else if (c == 304) {
+        inValue_ = false;
+        if ((k = cell()) && k->IsText && k->Text.empty()) k->Text = valueType_ == 4 ? valueText_ : shownText_;
+      }
+      return;
+    }
     switch (c) {
       case 1: case 3: if ((k = cell())) k->Text += R().GetString(); return;
       case 7: if ((k = cell())) k->TextStyle = Trim(R().GetString()), k->PropInit |= cpTextStyle; return;
@@ -1849,7 +1870,9 @@ class TdxfAcadTable : public TdxfInsert {
 
  private:
   int col_ = 0, row_ = 0;
-  bool widthsDone_ = false, subclass_ = false;
+  bool widthsDone_ = false, subclass_ = false, inValue_ = false;
+  int valueType_ = 0;
+  std::string valueText_, shownText_;
 };
 
 // MLINE: vertices with their element parameters; the style by name.
@@ -2108,12 +2131,12 @@ class TdxfFieldList : public TdxfObject {
 class TdxfAcadTableStyle : public TdxfEntity {
  public:
   void SetLayerByName(const std::string&) override {}
-  // Group 66 is a border colour here, not the children flag.
+  // Groups 66 and 67 are border colours here, not the children flag and
+  // the paper-space flag.
   void ReadProperties() override {
     do {
       R().ReadGroup();
-      if (R().Code() == 67) paperSpace = R().GetInt() != 0;
-      else ReadProperty();
+      ReadProperty();
     } while (R().Code() != 0);
   }
   void ReadProperty() override {

@@ -733,6 +733,30 @@ TEST(DxfKinds, ShapesTolerancesWipeoutsAndTables) {
   EXPECT_EQ(empty->CellCount(), 0);
 }
 
+TEST(DxfKinds, ValuesOfTableCellsKeepTheirGroups) {
+  // 2007 and later: each cell holds a value block; its data type (90), a
+  // real (140) and the like belong to the value, not to the table or the
+  // cell. A string value gives the cell's text, another the shown text.
+  const std::string entities =
+      "0 ACAD_TABLE 10 0 20 0 100 AcDbBlockReference 100 AcDbTable 90 22 91 1 92 3 141 1 142 3 142 4 142 5 "
+      "171 1 172 0 91 262144 92 0 301 CELL_VALUE 93 6 90 2 140 1.5 302 1.50 304 ACVALUE_END "
+      "171 1 140 0.4 301 CELL_VALUE 93 6 90 4 1 word 94 0 302 shown 304 ACVALUE_END "
+      "171 1 1 own 301 CELL_VALUE 93 6 90 4 1 other 304 ACVALUE_END";
+  TciDXFConverter conv;
+  LoadDXF(conv, EntitiesFile("", entities));
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 1);
+  auto* t = dynamic_cast<TciDXFAcadTable*>(model->GetEntity(0));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->TableFlags, 22);
+  ASSERT_EQ(t->CellCount(), 3);
+  EXPECT_EQ(t->FindCell(0, 0)->Text, "1.50");
+  EXPECT_EQ(t->FindCell(0, 0)->OwnValues & 0x20, 0u);  // no height of its own
+  EXPECT_EQ(t->FindCell(1, 0)->Text, "word");
+  EXPECT_EQ(t->FindCell(1, 0)->TextHeight, 0.4);
+  EXPECT_EQ(t->FindCell(2, 0)->Text, "own");  // a text of its own stays
+}
+
 TEST(DxfKinds, TextAndDimensionStyles) {
   const std::string file = Groups(
       "0 SECTION 2 HEADER 9 $DIMSTYLE 2 ISO 9 $DIMTXT 40 3.5 9 $DIMTXSTY 7 Roman 0 ENDSEC "

@@ -173,8 +173,15 @@ void TciFieldGroupReader::Read(TciDXFField& f, const TciFieldGroup& g, bool inBr
       if (target) target->AddString(1, g.Text, 1000);
       else f.EvaluatorId = g.Text;
       break;
-    case 2: f.FieldCode = TrimBlanks(g.Text); break;
+    // A code longer than 250 characters goes on in 3 groups.
+    case 2:
+      code_ = g.Text;
+      f.FieldCode = TrimBlanks(code_);
+      break;
     case 3:
+      code_ += g.Text;
+      f.FieldCode = TrimBlanks(code_);
+      break;
     case 4: f.Format = g.Text; break;
     case 6: f.FieldData.AddString(6, g.Text, 1000); break;
     case 7:

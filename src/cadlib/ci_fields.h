@@ -94,7 +94,7 @@ class TciFieldGroupReader {
 
  private:
   uint32_t expected_ = 0;
-  std::string buffer_;
+  std::string buffer_, code_;
   bool inValue_ = false, inDataSet_ = false, subclass_ = false;
   std::vector<int64_t> objectIds_;
 };

@@ -171,6 +171,19 @@ TEST(DxfFields, ValueDataAndDataSetByGroup) {
   EXPECT_EQ(b.ObjectIds, (std::vector<int64_t>{0x44, 0x45}));
 }
 
+TEST(DxfFields, ACodeLongerThanAGroupGoesOnInGroupThree) {
+  // 250 characters in group 2 (the last a blank), the rest in group 3;
+  // the format stays group 4's.
+  const std::string head = "Sheet " + std::string(243, 'a') + " ", tail = "%<\\_FldIdx 0>%";
+  ASSERT_EQ(head.size(), 250u);
+  TciDXFConverter conv;
+  auto fields = ReadFields(conv, {{0, "FIELD"}, {5, "20"}, {100, "AcDbField"}, {1, "_text"}, {2, head},
+                                  {3, tail}, {90, "0"}, {97, "0"}, {4, "%tc1"}});
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields[0]->FieldCode, head + tail);
+  EXPECT_EQ(fields[0]->Format, "%tc1");
+}
+
 TEST(DxfFields, BinaryValueInOneOrMoreChunks) {
   for (const auto& chunks : {std::vector<std::string>{"DEADBEEF"}, std::vector<std::string>{"DEAD", "BEEF"}}) {
     SCOPED_TRACE(chunks.size());

@@ -133,9 +133,11 @@ TciDXFEntity* CopyEntity(const TciDXFEntity* e, TciDXFConverter* conv) {
     TciDXFMText* c = nullptr;
     if (cls == TciDXFTolerance::StaticClass()) {
       auto* tol = new TciDXFTolerance;
-      tol->DimStyleName = static_cast<const TciDXFTolerance*>(m)->DimStyleName;
-      c = tol;
-    } else if (cls == TciDXFMText::StaticClass()) {
+      tol->SetConverter(conv);
+      tol->AssignEntity(*static_cast<const TciDXFTolerance*>(m));
+      return tol;
+    }
+    if (cls == TciDXFMText::StaticClass()) {
       c = new TciDXFMText;
     }
     if (!c) return nullptr;

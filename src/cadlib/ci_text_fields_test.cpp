@@ -63,7 +63,10 @@ TEST(TextFields, TextsOfADrawingShowTheFieldsOfTheirExtensionDictionaries) {
     return g;
   };
   G groups{{0, "SECTION"}, {2, "ENTITIES"}};
+  // A field code written into the contents without a field object is
+  // not evaluated: it stays as written.
   for (const G& g : {mtext("20", "21", "old"), mtext("40", "", "alone"), mtext("50", "51", "no field"),
+                     mtext("45", "", "Saved %<\\AcVar SaveDate \\f \"M/d/yyyy\">%"),
                      G{{0, "TEXT"}, {5, "60"}, {102, "{ACAD_XDICTIONARY"}, {360, "61"}, {102, "}"}, {8, "0"},
                        {10, "0"}, {20, "0"}, {40, "1"}, {1, "----"}}})
     groups.insert(groups.end(), g.begin(), g.end());
@@ -96,6 +99,7 @@ TEST(TextFields, TextsOfADrawingShowTheFieldsOfTheirExtensionDictionaries) {
   EXPECT_EQ(shown[0x20], (std::pair<std::string, uint64_t>{"Page 12", 0x23}));
   EXPECT_EQ(shown[0x40], (std::pair<std::string, uint64_t>{"alone", 0}));
   EXPECT_EQ(shown[0x50], (std::pair<std::string, uint64_t>{"no field", 0}));
+  EXPECT_EQ(shown[0x45], (std::pair<std::string, uint64_t>{"Saved %<\\AcVar SaveDate \\f \"M/d/yyyy\">%", 0}));
   EXPECT_EQ(shown[0x60], (std::pair<std::string, uint64_t>{"----", 0x63}));
 }
 

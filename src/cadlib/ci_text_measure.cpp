@@ -144,18 +144,18 @@ TciMTextFormat FormatOfStyle(const TciDXFStyle* style, double height) {
 }
 
 TciMTextFormat ToleranceFormat(TciDXFConverter* conv, const TciDXFTolerance& tolerance) {
-  TciDXFDimensionStyle* ds = nullptr;
-  if (TciDXFTable* t = conv ? conv->Table("DIMSTYLE", false) : nullptr) {
+  TciDXFDimensionStyle* ds = tolerance.GetDimStyle();
+  if (TciDXFTable* t = !ds && conv ? conv->Table("DIMSTYLE", false) : nullptr) {
     ds = dynamic_cast<TciDXFDimensionStyle*>(
         t->FindEntByName(tolerance.DimStyleName.empty() ? "STANDARD" : tolerance.DimStyleName));
     if (!ds) ds = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName("STANDARD"));
   }
   const TciDXFStyle* style = ds && ds->GetTXSTY() ? ds->GetTXSTY() : (conv ? StyleOf(conv, "") : nullptr);
-  double h = tolerance.Height;
-  if (!(h > 0)) {
-    h = ds ? ds->GetTXT() : (conv ? conv->HeadVars.DimProps.Txt : 0.18);
-    const double scale = ds ? ds->GetScale() : 1;
-    if (scale > 0) h *= scale;
+  double h = tolerance.LayoutHeight();
+  if (!tolerance.GetDimStyle() && !(tolerance.Height > 0) && ds) {
+    // Not loaded yet: the style found by name gives the height.
+    h = ds->GetTXT() * (tolerance.HasDimScaleOverall() ? tolerance.GetDimScaleOverall()
+                                                        : (ds->GetScale() > 0 ? ds->GetScale() : 1));
   }
   return FormatOfStyle(style, h);
 }

@@ -6,9 +6,14 @@
 #include <cstring>
 #include <utility>
 
+#include "cadlib/ci_colors.h"
+#include "cadlib/ci_ext_data.h"
+#include "cadlib/ci_model_text.h"
 #include "cadlib/ci_mtext.h"
+#include "cadlib/ci_properties.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_vector.h"
+#include "cadlib/ci_xml.h"
 
 namespace cadlib {
 
@@ -263,6 +268,163 @@ TFMatrix TciDXFMText::GetTextMatrix() const {
   m.M[2][0] = uz.X, m.M[2][1] = uz.Y, m.M[2][2] = uz.Z;
   m.M[3][0] = Point.X, m.M[3][1] = Point.Y, m.M[3][2] = Point.Z;
   return m;
+}
+
+TciDXFTolerance::~TciDXFTolerance() {
+  if (dimStyle_) dimStyle_->RemoveReference(this);
+}
+
+void TciDXFTolerance::SetDimStyle(TciDXFDimensionStyle* s) {
+  if (dimStyle_ == s) return;
+  if (dimStyle_) dimStyle_->RemoveReference(this);
+  dimStyle_ = s;
+  if (s) s->AddReference(this);
+}
+
+void TciDXFTolerance::RemoveReferenceNotification(TciDXFEntity* gone) {
+  TciDXFMText::RemoveReferenceNotification(gone);
+  if (gone == dimStyle_) dimStyle_ = nullptr;
+}
+
+void TciDXFTolerance::SetDimScaleOverall(float s) {
+  scaleOverall_ = s;
+  scaleSet_ = true;
+}
+
+double TciDXFTolerance::GetGap() const {
+  if (gap_) return *gap_;
+  return dimStyle_ ? dimStyle_->GetGAP() : 0;
+}
+
+void TciDXFTolerance::SetGap(double g) {
+  if (std::fabs(g) <= 1e-6) gap_.reset();
+  else gap_ = std::make_unique<double>(g);
+}
+
+double TciDXFTolerance::LayoutHeight() const {
+  double scale = 1;
+  if (scaleSet_) scale = scaleOverall_;
+  else if (heightFromStyle_ && dimStyle_ && dimStyle_->GetScale() > 0) scale = dimStyle_->GetScale();
+  if (Height > 0) return Height * scale;
+  if (dimStyle_) {
+    const double s = !scaleSet_ && dimStyle_->GetScale() > 0 ? dimStyle_->GetScale() : scale;
+    return dimStyle_->GetTXT() * s;
+  }
+  TciDXFConverter* conv = GetConverter();
+  return (conv ? conv->HeadVars.DimProps.Txt : 0.18) * scale;
+}
+
+void TciDXFTolerance::AssignEntity(const TciDXFTolerance& source) {
+  SetColorCAD(source.GetColorCAD());
+  SetLayer(source.GetLayer());
+  SetLineType(source.GetLineType());
+  SetLineWeight(source.GetLineWeight());
+  SetFlags(source.GetFlags());
+  Point = source.Point;
+  Height = source.Height;
+  Width = source.Width;
+  Attach = source.Attach;
+  Direction = source.Direction;
+  Rotation = source.Rotation;
+  LineSpacing = source.LineSpacing;
+  Text = source.Text;
+  StyleName = source.StyleName;
+  SetExtrusion(source.GetExtrusion());
+  DimStyleName = source.DimStyleName;
+  dimlineColor_ = source.dimlineColor_;
+  scaleOverall_ = source.scaleOverall_;
+  scaleSet_ = source.scaleSet_;
+  heightFromStyle_ = source.heightFromStyle_;
+  SetDimStyle(source.dimStyle_);
+  gap_ = source.gap_ ? std::make_unique<double>(*source.gap_) : nullptr;
+  laidOut_ = false;
+}
+
+bool TciDXFTolerance::GetExtData(TciCADExtendedData& data) const {
+  data.AddString(1001, "ACAD", 1001);
+  data.AddString(1000, "DSTYLE", 1000);
+  data.AddString(1002, "{", 1002);
+  data.AddInt16(1070, 176, 1070);
+  data.AddInt16(1070, int16_t(ConvertColorCADToIndexColor(dimlineColor_, false)), 1070);
+  TciDXFConverter* conv = GetConverter();
+  TciDXFTable* styles = conv ? conv->Table("STYLE", false) : nullptr;
+  if (auto* st = styles ? dynamic_cast<TciDXFStyle*>(styles->FindEntByName(StyleName)) : nullptr;
+      st && st->GetHandle() != 0) {
+    data.AddInt16(1070, 340, 1070);
+    data.AddInt64(1005, int64_t(st->GetHandle()), 1005);
+  }
+  data.AddInt16(1070, 40, 1070);
+  data.AddDouble(1040, scaleOverall_, 1040);
+  data.AddInt16(1070, 140, 1070);
+  data.AddDouble(1040, Height, 1040);
+  data.AddString(1002, "}", 1002);
+  return data.GetDataCount() > 0;
+}
+
+void TciDXFTolerance::Link(TciDXFConverter* conv) {
+  TciDXFMText::Link(conv);
+  if (dimStyle_ || !conv || DimStyleName.empty()) return;
+  if (TciDXFTable* t = conv->Table("DIMSTYLE", false))
+    SetDimStyle(dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName(DimStyleName)));
+}
+
+void TciDXFTolerance::LoadedInternal(TciDXFConverter* conv) {
+  TciDXFMText::LoadedInternal(conv);
+  if (!conv) return;
+  if (!dimStyle_) Link(conv);
+  if (!dimStyle_) SetDimStyle(conv->DimensionStyleByName("STANDARD"));
+  if (StyleName.empty()) {
+    TciDXFStyle* st = dimStyle_ ? dimStyle_->GetTXSTY() : nullptr;
+    StyleName = st ? st->GetName() : "STANDARD";
+  }
+  if (Height == 0 && dimStyle_) {
+    Height = dimStyle_->GetTXT();
+    heightFromStyle_ = true;
+  }
+}
+
+int TciDXFTolerance::ToXMLNode(TciNode* node, uint32_t modes) {
+  using namespace modeltext;
+  int n = TciDXFCustomVertex::ToXMLNode(node, modes);
+  node->AddAttribNV("Height", DoubleText(Height));
+  node->AddAttribNV("StyleName", (modes & xmCallHelp) ? std::string() : StyleName);
+  node->AddAttribNV("RectWidth", DoubleText(Width));
+  node->AddAttribNV("TextValue", Text);
+  node->AddAttribNV("DimScaleOverall", DoubleText(scaleOverall_));
+  return n + 5;
+}
+
+int TciDXFTolerance::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                 TciNode* report) {
+  using namespace modeltext;
+  int r = TciDXFCustomVertex::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  const std::string v = AttrText(node);
+  double d = 0;
+  if (type.Id == GetXMLId("Height")) {
+    if (!TextDouble(v, d)) return 1;
+    Height = d;
+    return 0;
+  }
+  if (type.Id == GetXMLId("RectWidth")) {
+    if (!TextDouble(v, d)) return 1;
+    Width = d;
+    return 0;
+  }
+  if (type.Id == GetXMLId("DimScaleOverall")) {
+    if (!TextDouble(v, d)) return 1;
+    SetDimScaleOverall(float(d));
+    return 0;
+  }
+  if (type.Id == GetXMLId("StyleName")) {
+    StyleName = v;
+    return 0;
+  }
+  if (type.Id == GetXMLId("TextValue")) {
+    Text = v;
+    return 0;
+  }
+  return -1;
 }
 
 void TciDXFTolerance::LayoutFrames(const TciMTextFormat& base, const TciRunMeasurer& measure) {

@@ -15,6 +15,8 @@ namespace cadlib {
 
 class TciDXFStyle;
 class TciDXFMText;
+class TciDXFDimensionStyle;
+class TciCADExtendedData;
 
 /// A single-line text: its start point (`Point`), second alignment point,
 /// height, rotation, width factor, oblique angle, alignment and style.
@@ -164,11 +166,64 @@ class TciDXFTolerance : public TciDXFMText {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
+  TciDXFTolerance() = default;
+  ~TciDXFTolerance() override;
+  TciDXFTolerance(const TciDXFTolerance&) = delete;
+  TciDXFTolerance& operator=(const TciDXFTolerance&) = delete;
   TciEntityKind GetEntType() const override { return ekTolerance; }
+  /// The dimension style a reader names; linked by `Link`.
   std::string DimStyleName;
+  TciDXFDimensionStyle* GetDimStyle() const { return dimStyle_; }
+  void SetDimStyle(TciDXFDimensionStyle* s);
+  /// The colour of the frames (by layer at first).
+  TciColorCAD GetDimlineColor() const { return dimlineColor_; }
+  void SetDimlineColor(const TciColorCAD& c) { dimlineColor_ = c; }
+  /// The overall scale of the text (1 at first); once set it stands for
+  /// the dimension style's DIMSCALE.
+  float GetDimScaleOverall() const { return scaleOverall_; }
+  void SetDimScaleOverall(float s);
+  bool HasDimScaleOverall() const { return scaleSet_; }
+  /// The gap set on the tolerance, else the dimension style's, else 0.
+  double GetGap() const;
+  /// |g| <= 1e-6 removes the tolerance's own gap; any other value sets it.
+  void SetGap(double g);
+  bool HasGap() const { return gap_ != nullptr; }
+  /// The height the frames are laid out with: `Height` times the overall
+  /// scale (the style's DIMSCALE when none was set), or the header's
+  /// DIMTXT while neither the tolerance nor a style gives a height.
+  double LayoutHeight() const;
+  /// The multi-line text's values (point, height, width, attachment,
+  /// direction, rotation, spacing, contents, style, extrusion, colour,
+  /// layer, line type, line weight, flags), then the frame colour, the
+  /// overall scale, the dimension style and a copy of the gap or none.
+  void AssignEntity(const TciDXFTolerance& source);
+  /// The overrides as DSTYLE data of "ACAD": frame colour (176), text
+  /// style (340, when it has a handle), overall scale (40), height (140).
+  bool GetExtData(TciCADExtendedData& data) const;
+  /// The dimension style named by the reader (when found).
+  void Link(TciDXFConverter* conv) override;
+  /// Without a dimension style "STANDARD"; without a text style the
+  /// dimension style's, else "STANDARD"; a height of 0 becomes the
+  /// dimension style's text height.
+  void LoadedInternal(TciDXFConverter* conv) override;
+  void RemoveReferenceNotification(TciDXFEntity* gone) override;
+  /// The point, "Height", "StyleName", "RectWidth", "TextValue" and
+  /// "DimScaleOverall".
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
   /// Lays the frames out (`LayoutTolerance`) from `base`: the font and
   /// the height of the dimension style's text.
   void LayoutFrames(const TciMTextFormat& base, const TciRunMeasurer& measure);
+
+ private:
+  TciDXFDimensionStyle* dimStyle_ = nullptr;
+  TciColorCAD dimlineColor_ = cnstColorCADByLayer;
+  float scaleOverall_ = 1;
+  bool scaleSet_ = false;
+  // The height came from the dimension style on loading.
+  bool heightFromStyle_ = false;
+  std::unique_ptr<double> gap_;
 };
 
 /// A dimension: the definition points and values of the file, drawn by

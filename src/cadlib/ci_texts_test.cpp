@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "cadlib/ci_ext_data.h"
 #include "cadlib/ci_styles.h"
+#include "cadlib/ci_text_measure.h"
+#include "cadlib/ci_xml.h"
 
 namespace cadlib {
 namespace {
@@ -99,6 +102,129 @@ TEST(TextAsMText, AttachmentTenPutsThePointHalfAHeightBelowTheMiddle) {
   EXPECT_DOUBLE_EQ(box.Bottom, inner.Bottom);
   EXPECT_DOUBLE_EQ(box.Top, inner.Top);
   EXPECT_NEAR(box.Bottom, 0.5 - 1, 1e-9);
+}
+
+TciDXFTolerance* AddTolerance(TciDXFConverter& c) {
+  auto* t = new TciDXFTolerance;
+  t->Text = "{\\Fgdt;j}%%v0.1";
+  t->DimStyleName = "FRAMES";
+  c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(t);
+  return t;
+}
+
+TEST(Tolerances, HeightFromTheStyleTimesTheOverallScale) {
+  TciDXFConverter c;
+  TciDXFDimensionStyle* s = c.DimensionStyleByName("STANDARD");
+  ASSERT_NE(s, nullptr);
+  // The tolerance names "FRAMES", which the table does not hold: STANDARD.
+  s->SetTXT(2.5);
+  s->SetScale(1);
+  TciDXFTolerance* t = AddTolerance(c);
+  t->SetDimScaleOverall(2);
+  t->Loaded(&c);
+  EXPECT_EQ(t->GetDimStyle(), s);
+  EXPECT_EQ(t->Height, 2.5);  // the style's height, unscaled
+  EXPECT_EQ(t->StyleName, "STANDARD");
+  EXPECT_DOUBLE_EQ(ToleranceFormat(&c, *t).Height, 5);
+  t->Loaded(&c);  // loading again scales nothing twice
+  EXPECT_EQ(t->Height, 2.5);
+  EXPECT_DOUBLE_EQ(ToleranceFormat(&c, *t).Height, 5);
+
+  // Without an overall scale of its own the style's DIMSCALE stands for it.
+  TciDXFTolerance* u = AddTolerance(c);
+  s->SetScale(4);
+  u->Loaded(&c);
+  EXPECT_FALSE(u->HasDimScaleOverall());
+  EXPECT_EQ(u->GetDimScaleOverall(), 1);
+  EXPECT_DOUBLE_EQ(ToleranceFormat(&c, *u).Height, 10);
+}
+
+TEST(Tolerances, GapOverrideFallsBackToTheStyle) {
+  TciDXFConverter c;
+  TciDXFDimensionStyle* s = c.DimensionStyleByName("STANDARD");
+  s->SetGAP(0.625);
+  TciDXFTolerance t;
+  EXPECT_EQ(t.GetGap(), 0);  // no style, no gap
+  t.SetDimStyle(s);
+  EXPECT_EQ(t.GetGap(), 0.625);
+  t.SetGap(0.25);
+  EXPECT_TRUE(t.HasGap());
+  EXPECT_EQ(t.GetGap(), 0.25);
+  t.SetGap(-0.5);
+  EXPECT_EQ(t.GetGap(), -0.5);
+  for (double none : {0.0, 1e-6, -1e-6}) {
+    t.SetGap(0.25);
+    t.SetGap(none);
+    EXPECT_FALSE(t.HasGap()) << none;
+    EXPECT_EQ(t.GetGap(), 0.625) << none;
+  }
+}
+
+TEST(Tolerances, CopyXmlAndDstyleData) {
+  TciDXFConverter c;
+  TciDXFDimensionStyle* s = c.DimensionStyleByName("STANDARD");
+  TciDXFTolerance* t = AddTolerance(c);
+  t->Point = {1, 2, 0};
+  t->Height = 0.5;
+  t->SetDimlineColor(MakeColorCAD(acIndexColor, 3));
+  t->SetDimScaleOverall(1.5f);
+  t->SetGap(0.2);
+  t->Loaded(&c);
+
+  TciDXFTolerance copy;
+  copy.AssignEntity(*t);
+  EXPECT_EQ(copy.Text, t->Text);
+  EXPECT_EQ(copy.Point.Y, 2);
+  EXPECT_EQ(copy.GetDimStyle(), s);
+  EXPECT_EQ(copy.GetDimlineColor().Color, 3u);
+  EXPECT_EQ(copy.GetDimScaleOverall(), 1.5f);
+  EXPECT_EQ(copy.GetGap(), 0.2);
+  t->SetGap(0.7);  // the copy's gap is its own
+  EXPECT_EQ(copy.GetGap(), 0.2);
+  TciDXFTolerance none;
+  copy.AssignEntity(none);
+  EXPECT_FALSE(copy.HasGap());
+  EXPECT_EQ(copy.GetDimStyle(), nullptr);
+
+  TciNode root;
+  TciNode* node = t->ToXML(&root, 0);
+  ASSERT_NE(node, nullptr);
+  std::string xml;
+  root.SaveToStream(xml);
+  EXPECT_NE(xml.find("DimScaleOverall=\"1.5\""), std::string::npos) << xml;
+  TciDXFTolerance back;
+  back.FromXML(node, nullptr);
+  EXPECT_EQ(back.GetDimScaleOverall(), 1.5f);
+  EXPECT_EQ(back.Height, 0.5);
+  EXPECT_EQ(back.Text, t->Text);
+  EXPECT_EQ(back.StyleName, "STANDARD");
+  EXPECT_EQ(back.Point.X, 1);
+
+  // DSTYLE: colour, text style by handle, overall scale, height.
+  TciDXFStyle* standard = c.StyleByName("STANDARD");
+  ASSERT_NE(standard, nullptr);
+  standard->SetHandle(0x11);
+  TciCADExtendedData d;
+  ASSERT_TRUE(t->GetExtData(d));
+  ASSERT_EQ(d.GetDataCount(), 12);
+  EXPECT_EQ(d.GetDataString(0), "ACAD");
+  EXPECT_EQ(d.GetDataString(1), "DSTYLE");
+  EXPECT_EQ(d.GetDataString(2), "{");
+  const int codes[] = {176, 340, 40, 140};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(d.GetDataInt16(3 + 2 * i), codes[i]) << i;
+  EXPECT_EQ(d.GetDataInt16(4), 3);
+  EXPECT_EQ(d.GetDataInt64(6), 0x11);
+  EXPECT_EQ(d.GetDataCode(6), 1005);
+  EXPECT_DOUBLE_EQ(d.GetDataDouble(8), 1.5);
+  EXPECT_DOUBLE_EQ(d.GetDataDouble(10), 0.5);
+  EXPECT_EQ(d.GetDataString(11), "}");
+
+  // A text style without a handle is left out.
+  standard->SetHandle(0);
+  TciCADExtendedData e;
+  ASSERT_TRUE(t->GetExtData(e));
+  EXPECT_EQ(e.GetDataCount(), 10);
+  EXPECT_EQ(e.GetDataInt16(5), 40);
 }
 
 }  // namespace
