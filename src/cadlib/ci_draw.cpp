@@ -2310,9 +2310,14 @@ void TciCADPicture::SetObjectSnapMask(uint32_t mask) {
   d.Run(layout_);
 }
 
+bool TciCADPicture::GetIsCurLayoutShowPlot() const {
+  return ShowPlotSetting && conv_ && layout_ && (layout_ != conv_->GetLayout(0) || ShowPlotForModel);
+}
+
 void TciCADPicture::Draw(TciRasterDevice& device) {
   device.ResetClip();
-  device.Fill(WinColorToPixel(BackgroundColor));
+  // Round a page shown lies grey.
+  device.Fill(WinColorToPixel(GetIsCurLayoutShowPlot() ? 0xC0C0C0 : BackgroundColor));
   drawn_ = 0;
   // The snap matrix follows the device: its points are those of this
   // drawing.
@@ -2323,7 +2328,7 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   LastSnapPoint = {1.7e308, 1.7e308, 0};
   if (!conv_ || !layout_) return;
   if (int l, t, r, b; GetPlotSettingsRect(l, t, r, b)) device.SetClip(l, t, r, b);
-  if (ShowPlotSetting && (layout_ != conv_->GetLayout(0) || ShowPlotForModel)) DrawPaperSpace(device);
+  if (GetIsCurLayoutShowPlot()) DrawPaperSpace(device);
   device.SetSelection(SelectionMatrix);
   Drawer d(*this, device, conv_);
   d.Run(layout_);

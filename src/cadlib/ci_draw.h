@@ -230,6 +230,10 @@ class TciCADPicture {
   /// The plot window of a page set-up plotting a window.
   bool ShowPlotFrame = false;
   bool ShowPlotMargins = false;
+  /// The page of the current layout is shown: `ShowPlotSetting`, and a
+  /// paper layout or the model with `ShowPlotForModel`. Round it the
+  /// device is grey (0xC0C0C0) instead of the background colour.
+  bool GetIsCurLayoutShowPlot() const;
   uint32_t PlotWindowAreaColor = 0xE1E1E1;  ///< Windows colour
   /// Paints the current layout's paper (in the background colour, its
   /// edge in the contrast colour), the plot window (filled, dotted

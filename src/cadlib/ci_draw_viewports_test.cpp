@@ -256,6 +256,9 @@ TEST(CiPictureViewports, ThePageSetUpGivesTheExtentsOnlyWhenUsed) {
       near(pic.GetDrawingExtents(), -150, 62.5, 350, 37.5);
       EXPECT_DOUBLE_EQ(pic.AbsWidth(), 500);
       EXPECT_TRUE(ink(250, 60));
+      // Beyond the paper: grey round a page shown, else the background.
+      const TciDevPoint q = pic.View.ToDevice({300, 20, 0});
+      EXPECT_EQ(dev.GetPixel(int(q.X), int(q.Y)), c.Show ? 0xFFC0C0C0u : kWhite);
       continue;
     }
     near(pic.GetDrawingExtents(), -10, 90, 190, -10);

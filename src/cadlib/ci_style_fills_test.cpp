@@ -421,8 +421,9 @@ TEST(CiStyleFillPicture, TheBitmapBufferPaintsWhatTheTilesPaint) {
 }
 
 TEST(CiStyleFills, TheBufferIsKeptForItsSizeAndRefusedWhenTooLarge) {
-  TciDXFConverter conv;
+  // The pattern outlives the drawing whose fill refers to it.
   std::unique_ptr<TciCADStylePattern> p(MakeTilePattern());
+  TciDXFConverter conv;
   p->Loaded(&conv);
   auto* fill = new TciCADFill;
   fill->AddBoundaryList(1).PolyPoints = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
