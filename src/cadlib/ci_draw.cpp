@@ -254,12 +254,12 @@ std::string TciCADPicture::XRefFile(const TciDXFConverter* conv) const {
 
 TciDXFConverter* TciCADPicture::XRefConverter(const TciDXFBlock* block, const TciDXFConverter* owner) const {
   namespace fs = std::filesystem;
-  if (!block || !block->IsBlockByXRef() || block->XrefPath.empty()) return nullptr;
+  if (!block || !block->IsBlockByXRef() || block->GetXrefPath().empty()) return nullptr;
   const std::string ownerFile = XRefFile(owner);
   if (ownerFile.empty()) return nullptr;
   if (!xrefs_) xrefs_ = std::make_unique<TXRefs>();
   if (owner == conv_) xrefs_->byFile.emplace(ownerFile, conv_);
-  std::string named = block->XrefPath;
+  std::string named = block->GetXrefPath();
   std::replace(named.begin(), named.end(), '\\', '/');
   const fs::path folder = fs::path(ownerFile).parent_path();
   fs::path candidate = fs::path(named);
@@ -311,7 +311,44 @@ void TciCADPicture::SetCurrentLayout(TciDXFLayout* layout) {
         break;
       }
   }
-  SetExtentsParameters(layoutBox_);
+  SetExtentsParameters(UsePlotSetting && layout_ ? GetDrawingExtents() : layoutBox_);
+}
+
+namespace {
+
+// The paper of a layout's page set-up as a box (left, top, right,
+// bottom); bad without a page set-up or for a paper of no size.
+TFRect PaperBox(TciDXFLayout* layout) {
+  TciDXFPlotSettings* ps = layout ? layout->GetPlotSettings() : nullptr;
+  if (!ps) return BadRect();
+  const TciPointPair a = ps->GetPaperArea();
+  TFRect r;
+  r.Left = std::min(a.First.X, a.Second.X), r.Right = std::max(a.First.X, a.Second.X);
+  r.Bottom = std::min(a.First.Y, a.Second.Y), r.Top = std::max(a.First.Y, a.Second.Y);
+  r.Z1 = r.Z2 = 0;
+  if (!std::isfinite(r.Left + r.Right + r.Top + r.Bottom) || !(r.Right > r.Left) || !(r.Top > r.Bottom))
+    return BadRect();
+  return r;
+}
+
+}  // namespace
+
+TFRect TciCADPicture::GetDrawingExtents() const {
+  if (UsePlotSetting) {
+    const TFRect paper = PaperBox(layout_);
+    if (!IsBadRect(paper)) return paper;
+  }
+  return extents_;
+}
+
+double TciCADPicture::AbsWidth() const {
+  const TFRect e = UsePlotSetting ? GetDrawingExtents() : extents_;
+  return e.Right - e.Left;
+}
+
+double TciCADPicture::AbsHeight() const {
+  const TFRect e = UsePlotSetting ? GetDrawingExtents() : extents_;
+  return e.Top - e.Bottom;
 }
 
 void TciCADPicture::SetFonts(TciSHXFontList* fonts) {
@@ -384,7 +421,7 @@ int TciCADPicture::GetHeight() const {
   return h == 0 ? 1 : h;
 }
 
-void TciCADPicture::FitToDevice(int width, int height) { View.Fit(extents_, 0, 0, width, height); }
+void TciCADPicture::FitToDevice(int width, int height) { View.Fit(GetDrawingExtents(), 0, 0, width, height); }
 
 // ---- the view rotation ----
 
@@ -549,6 +586,9 @@ class Drawer {
     dev_.ResetClip();
     int l, t, r, b;
     pic.View.DeviceClip(dev.Width(), dev.Height(), l, t, r, b);
+    // With the page set-up's extents nothing leaves its printable area.
+    if (int pl, pt, pr, pb; !dev.Measuring() && pic.GetPlotSettingsRect(pl, pt, pr, pb))
+      l = std::max(l, pl), t = std::max(t, pt), r = std::min(r, pr), b = std::min(b, pb);
     dev_.SetClip(l, t, r, b);
     cl_ = l - 2, ct_ = t - 2, cr_ = r + 2, cb_ = b + 2;
   }
@@ -572,6 +612,28 @@ class Drawer {
     layout->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); },
                     [this](TciDXFEntity* e) { return Finish(e); });
     CloseViewport();
+  }
+
+  // The pattern's entities under the matrix (pattern to drawing), as the
+  // tiles of a pattern fill are drawn.
+  void RunPattern(TciCADStylePattern* p, const TFMatrix& m) {
+    if (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom()) return;
+    TciCADIterate* savedParams = conv_->Params;
+    const bool savedExpand = conv_->ExpandInserts;
+    rec_ = TciCADIterate{};
+    rec_.Matrix = m;
+    conv_->Params = &rec_;
+    conv_->ExpandInserts = false;
+    struct Restore {
+      TciDXFConverter* c;
+      TciCADIterate* p;
+      bool e;
+      ~Restore() {
+        c->Params = p;
+        c->ExpandInserts = e;
+      }
+    } restore{conv_, savedParams, savedExpand};
+    p->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); }, [this](TciDXFEntity* e) { return Finish(e); });
   }
 
   int drawn = 0;
@@ -1470,6 +1532,19 @@ class Drawer {
     return 0xFF000000u | mix(16) | mix(8) | mix(0);
   }
 
+  // A place along a gradient (0 at its start, 1 at its end) beyond its
+  // ends: padded (kept as it is: the end stops take it), mirrored back and
+  // forth, or started again.
+  static double Spread(double t, TciStyleGradSpreadMethod method) {
+    if (!std::isfinite(t)) return t;
+    if (method == smReflect) {
+      const double r = std::fmod(std::fabs(t), 2.0);
+      return r > 1 ? 2 - r : r;
+    }
+    if (method == smRepeat) return t - std::floor(t);
+    return t;
+  }
+
   // An area painted by its style: a multi-stop gradient (linear or
   // radial) or a tiled pattern of entities, inside the area's loops.
   void DrawCADFill(TciCADFill* f) {
@@ -1493,6 +1568,19 @@ class Drawer {
     bl = std::ceil(bl), bt = std::ceil(bt), br = std::ceil(br), bb = std::ceil(bb);
     TciCADStyleFill* style = f->GetStyleFill();
     if (auto* p = dynamic_cast<TciCADStylePattern*>(style)) {
+      // From the fill's bitmap of its tiles when it keeps one, else tile
+      // by tile.
+      if (f->GetUseBuffer() && !dev_.Measuring() && !dev_.Pixels().empty() && f->CreateBMPFill(Compose(rec_.Matrix, view_))) {
+        const TciRasterDevice& buf = *f->GetBuffer();
+        const int bl = f->GetBufferLeft(), bt = f->GetBufferTop();
+        PaintArea(all, counts, [&](int x, int y, uint32_t under) {
+          const int bx = x - bl, by = y - bt;
+          if (bx < 0 || by < 0 || bx >= buf.Width() || by >= buf.Height()) return under;
+          const uint32_t v = buf.Pixels()[std::size_t(by) * std::size_t(buf.Width()) + std::size_t(bx)];
+          return v == 0xFFFFFFFFu ? under : v;
+        });
+        return;
+      }
       TilePattern(p, box, all, counts);
       return;
     }
@@ -1506,6 +1594,7 @@ class Drawer {
       col.push_back(StopPixel(g->GetStopColor(i)));
     }
     const bool boxUnits = g->GetUnits() == sfObjectBoundingBox;
+    const TciStyleGradSpreadMethod spread = g->GetSpreadMethod();
     const double bw = br - bl, bh = bb - bt;
     const TFMatrix m = g->GetTransform();
     auto toPixel = [&](const TFPoint& p) -> TciDevPoint {
@@ -1521,13 +1610,13 @@ class Drawer {
         return;
       }
       PaintArea(all, counts, [&](int x, int y, uint32_t) {
-        return StopsAt(pos, col, ((x + 0.5 - p1.X) * dx + (y + 0.5 - p1.Y) * dy) / d2);
+        return StopsAt(pos, col, Spread(((x + 0.5 - p1.X) * dx + (y + 0.5 - p1.Y) * dy) / d2, spread));
       });
       return;
     }
     // Radial: an ellipse round the centre; the colours run from the
-    // focus (the first stop) out to the ellipse (the last), which also
-    // takes everything beyond it.
+    // focus (the first stop) out to the ellipse (the last); beyond it they
+    // go on by the spread method (padded: the last stop).
     TciDevPoint c = toPixel(g->GetPoint1());
     const TciDevPoint focus = toPixel(g->GetPoint2());
     double rx, ry;
@@ -1557,7 +1646,7 @@ class Drawer {
     if (const double fl = std::hypot(fx, fy); fl > 0.999) fx *= 0.999 / fl, fy *= 0.999 / fl;
     PaintArea(all, counts, [&](int x, int y, uint32_t) {
       const double px = (x + 0.5 - c.X) / rx, py = (y + 0.5 - c.Y) / ry;
-      if (px * px + py * py >= 1) return col.back();
+      if (spread == smPad && px * px + py * py >= 1) return col.back();
       // The ray from the focus through the pixel meets the circle at
       // focus + t (pixel - focus); the pixel lies at 1 / t of the way.
       const double dx = px - fx, dy = py - fy;
@@ -1565,7 +1654,7 @@ class Drawer {
       if (a <= 0) return col.front();
       const double bq = 2 * (fx * dx + fy * dy), cq = fx * fx + fy * fy - 1;
       const double t = (-bq + std::sqrt(std::max(0.0, bq * bq - 4 * a * cq))) / (2 * a);
-      return StopsAt(pos, col, t > 0 ? 1 / t : 1);
+      return StopsAt(pos, col, Spread(t > 0 ? 1 / t : 1, spread));
     });
   }
 
@@ -2180,9 +2269,9 @@ bool TciCADPicture::GetExternalFiles(std::vector<std::string>* list, uint32_t mo
       if (TciDXFEntity* blocks = conv->Blocks())
         for (int i = 0; i < blocks->GetCount(); ++i) {
           auto* b = dynamic_cast<TciDXFBlock*>(blocks->GetEntity(i));
-          if (!b || !b->IsBlockByXRef() || b->XrefPath.empty()) continue;
+          if (!b || !b->IsBlockByXRef() || b->GetXrefPath().empty()) continue;
           TciDXFConverter* ref = XRefConverter(b, conv);
-          if (!(modes & efConvertXrefInFullPath)) add(b->XrefPath);
+          if (!(modes & efConvertXrefInFullPath)) add(b->GetXrefPath());
           else if (ref) add(XRefFile(ref));
           if (!(modes & efNoIterateChildren)) visit(ref);
         }
@@ -2221,9 +2310,14 @@ void TciCADPicture::SetObjectSnapMask(uint32_t mask) {
   d.Run(layout_);
 }
 
+bool TciCADPicture::GetIsCurLayoutShowPlot() const {
+  return ShowPlotSetting && conv_ && layout_ && (layout_ != conv_->GetLayout(0) || ShowPlotForModel);
+}
+
 void TciCADPicture::Draw(TciRasterDevice& device) {
   device.ResetClip();
-  device.Fill(WinColorToPixel(BackgroundColor));
+  // Round a page shown lies grey.
+  device.Fill(WinColorToPixel(GetIsCurLayoutShowPlot() ? 0xC0C0C0 : BackgroundColor));
   drawn_ = 0;
   // The snap matrix follows the device: its points are those of this
   // drawing.
@@ -2233,7 +2327,8 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   else snap_->Clear();
   LastSnapPoint = {1.7e308, 1.7e308, 0};
   if (!conv_ || !layout_) return;
-  if (ShowPlotSetting && (layout_ != conv_->GetLayout(0) || ShowPlotForModel)) DrawPaperSpace(device);
+  if (int l, t, r, b; GetPlotSettingsRect(l, t, r, b)) device.SetClip(l, t, r, b);
+  if (GetIsCurLayoutShowPlot()) DrawPaperSpace(device);
   device.SetSelection(SelectionMatrix);
   Drawer d(*this, device, conv_);
   d.Run(layout_);
@@ -2325,6 +2420,52 @@ void TciCADPicture::DrawPaperSpace(TciRasterDevice& device) {
     DashedPolyline(device, margins, 6, 3);
   }
   device.SetSelection(sel);
+}
+
+bool TciCADPicture::GetPlotSettingsRect(int& left, int& top, int& right, int& bottom) const {
+  TciDXFPlotSettings* ps = UsePlotSetting && layout_ ? layout_->GetPlotSettings() : nullptr;
+  if (!ps) return false;
+  // The printable area of a window plot, else the area inside the
+  // margins, one pixel wider on every side.
+  const TciPointPair a = ps->GetPlotData().PlotType == ptWindowSpecified ? ps->GetPrintableArea() : ps->GetMagrinsArea();
+  const TFMatrix m = Compose(GetRealImageMatrix(), View.Matrix());
+  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+  for (const TFPoint& p : {TFPoint{a.First.X, a.First.Y, 0}, TFPoint{a.Second.X, a.First.Y, 0},
+                           TFPoint{a.Second.X, a.Second.Y, 0}, TFPoint{a.First.X, a.Second.Y, 0}}) {
+    const TFPoint q = FPointXMat(p, m);
+    l = std::min(l, q.X), t = std::min(t, q.Y), r = std::max(r, q.X), b = std::max(b, q.Y);
+  }
+  if (!std::isfinite(l + t + r + b)) return false;
+  auto whole = [](double v) { return int(std::max(-1e9, std::min(1e9, v))); };
+  left = whole(std::floor(l) - 1), top = whole(std::floor(t) - 1);
+  right = whole(std::ceil(r) + 1), bottom = whole(std::ceil(b) + 1);
+  return true;
+}
+
+void TciCADPicture::DrawPatternTile(TciDXFConverter* conv, TciCADStylePattern* pattern, TciRasterDevice& device) {
+  if (!pattern || !conv || device.Width() <= 0 || device.Height() <= 0) return;
+  const TFRect cb = pattern->GetContainerBox();
+  if (IsBadRect(cb)) return;
+  // One drawing unit a pixel, Y upwards from the device's bottom edge;
+  // the container box stretched onto the whole device.
+  // A picture of the drawing without its extents (not measured).
+  TciCADPicture pic;
+  pic.conv_ = conv;
+  pic.View.OffsetY = device.Height();
+  const double cw = cb.Right - cb.Left, ch = cb.Top - cb.Bottom;
+  TFMatrix m = cnstIdentityMat;
+  m.M[0][0] = cw > 0 ? device.Width() / cw : 1;
+  m.M[1][1] = ch > 0 ? device.Height() / ch : 1;
+  m.M[3][0] = -cb.Left * m.M[0][0];
+  m.M[3][1] = -cb.Bottom * m.M[1][1];
+  TciSelectionMatrix* sel = device.Selection();
+  device.SetSelection(nullptr);
+  {
+    Drawer d(pic, device, conv);
+    d.RunPattern(pattern, m);
+  }
+  device.SetSelection(sel);
+  device.ResetClip();
 }
 
 TFRect TciCADPicture::MeasureLayout() {

@@ -27,6 +27,7 @@ class Bitmap;
 namespace cadlib {
 
 class TciCADImage;
+class TciCADStylePattern;
 class TciSHXFontList;
 class TciSelectionMatrix;
 class TciSnapMatrix;
@@ -126,9 +127,24 @@ class TciCADPicture {
   double BorderSize = cnstBorderSize;
   TciBorderType BorderType = btRatio;
   bool IsWithoutBorder = false;
-  /// Size of the extents in drawing units.
-  double AbsWidth() const { return extents_.Right - extents_.Left; }
-  double AbsHeight() const { return extents_.Top - extents_.Bottom; }
+  /// Size of the extents in drawing units (of the paper with
+  /// `UsePlotSetting`).
+  double AbsWidth() const;
+  double AbsHeight() const;
+  /// The extents are the current layout's paper (its page set-up) instead
+  /// of its drawing, the view fits the paper without border and drawing is
+  /// clipped to the printable area; taken into account from the next
+  /// `SetCurrentLayout` or `GetExtents`. The page shown (`ShowPlotSetting`)
+  /// does not change the extents.
+  bool UsePlotSetting = false;
+  /// With `UsePlotSetting` the paper's box (left, top, right, bottom), else
+  /// `Extents`.
+  TFRect GetDrawingExtents() const;
+  /// With `UsePlotSetting`, the device rectangle (inclusive) drawing is
+  /// kept in: the page set-up's printable area for a window plot, else the
+  /// area inside its margins, one pixel wider on every side; false
+  /// without `UsePlotSetting` or a page set-up.
+  bool GetPlotSettingsRect(int& left, int& top, int& right, int& bottom) const;
   /// Units of `GetWidth` and `GetHeight` per drawing unit: 10 for a
   /// picture whose longer side is below 10 units, else 1, or less so that
   /// the longer side is at most 32767 units.
@@ -214,6 +230,10 @@ class TciCADPicture {
   /// The plot window of a page set-up plotting a window.
   bool ShowPlotFrame = false;
   bool ShowPlotMargins = false;
+  /// The page of the current layout is shown: `ShowPlotSetting`, and a
+  /// paper layout or the model with `ShowPlotForModel`. Round it the
+  /// device is grey (0xC0C0C0) instead of the background colour.
+  bool GetIsCurLayoutShowPlot() const;
   uint32_t PlotWindowAreaColor = 0xE1E1E1;  ///< Windows colour
   /// Paints the current layout's paper (in the background colour, its
   /// edge in the contrast colour), the plot window (filled, dotted
@@ -271,6 +291,10 @@ class TciCADPicture {
   /// picture without a layout empties the bitmap.
   void AssignTo(platform::Bitmap& bitmap);
   static constexpr int cnstMaxAssignSide = 4096;
+  /// One tile of a pattern fill: the pattern's entities (walked in the
+  /// drawing) stretched from their container box onto the whole device, by
+  /// a picture of its own on a white background.
+  static void DrawPatternTile(TciDXFConverter* conv, TciCADStylePattern* pattern, TciRasterDevice& device);
   /// Entities sent to the device by the last Draw.
   int EntitiesDrawn() const { return drawn_; }
 

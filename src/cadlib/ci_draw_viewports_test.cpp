@@ -211,6 +211,76 @@ TEST(CiPictureViewports, ThePaperPlotWindowAndMarginsOfAPageSetUp) {
   }
 }
 
+// The page shown under the drawing leaves the extents to the drawing;
+// with the page set-up used for them, the extents are the paper, the
+// view fits the paper and nothing is drawn beyond the margins.
+TEST(CiPictureViewports, ThePageSetUpGivesTheExtentsOnlyWhenUsed) {
+  testing::PaperDrawing d;
+  d.AddLine(d.paper, {20, 40, 0}, {160, 40, 0});
+  d.AddLine(d.paper, {-100, 60, 0}, {300, 60, 0});  // beyond the paper on both sides
+  TciPlotSettingsData& ps = d.layout->GetPlotSettings()->GetPlotData();
+  ps.PaperSizeWH = {200, 100};
+  ps.MarginLeft = ps.MarginTop = ps.MarginRight = ps.MarginBottom = 10;
+  // The paper is (-10, -10)-(190, 90), its margins (0, 0)-(180, 80).
+  auto near = [](const TFRect& r, double l, double t, double rr, double b) {
+    EXPECT_NEAR(r.Left, l, 1e-9);
+    EXPECT_NEAR(r.Top, t, 1e-9);
+    EXPECT_NEAR(r.Right, rr, 1e-9);
+    EXPECT_NEAR(r.Bottom, b, 1e-9);
+  };
+  struct Case {
+    const char* Name;
+    bool Show, Use;
+  } cases[] = {{"plain", false, false}, {"page shown", true, false}, {"page used", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TciCADPicture pic(&d.conv);
+    pic.ShowPlotSetting = c.Show;
+    pic.ShowPlotMargins = c.Show;
+    pic.UsePlotSetting = c.Use;
+    pic.SetCurrentLayout(d.layout);
+    TciRasterDevice dev(400, 200);
+    pic.DrawFitted(dev);
+    if (const char* dir = std::getenv("QZ_PICTURE_DUMP"))
+      testing::WritePng(std::filesystem::path(dir) / ("page_extents_" + std::string(c.Name) + ".png"),
+                        {dev.Width(), dev.Height(), dev.Pixels()});
+    auto ink = [&](double x, double y) {
+      const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+      for (int dy = -1; dy <= 1; ++dy)
+        if (dev.GetPixel(int(std::lround(p.X)), int(std::lround(p.Y)) + dy) == 0xFF000000u) return true;
+      return false;
+    };
+    if (!c.Use) {
+      // The lines (-100..300 by 40..60) with the border of an eighth.
+      near(pic.Extents(), -150, 62.5, 350, 37.5);
+      near(pic.GetDrawingExtents(), -150, 62.5, 350, 37.5);
+      EXPECT_DOUBLE_EQ(pic.AbsWidth(), 500);
+      EXPECT_TRUE(ink(250, 60));
+      // Beyond the paper: grey round a page shown, else the background.
+      const TciDevPoint q = pic.View.ToDevice({300, 20, 0});
+      EXPECT_EQ(dev.GetPixel(int(q.X), int(q.Y)), c.Show ? 0xFFC0C0C0u : kWhite);
+      continue;
+    }
+    near(pic.GetDrawingExtents(), -10, 90, 190, -10);
+    near(pic.Extents(), -35, 102.5, 215, -22.5);
+    EXPECT_DOUBLE_EQ(pic.AbsWidth(), 200);
+    EXPECT_DOUBLE_EQ(pic.AbsHeight(), 100);
+    EXPECT_EQ(pic.GetWidth(), 200);
+    EXPECT_EQ(pic.GetHeight(), 100);
+    // The paper fills the device.
+    const TciDevPoint a = pic.View.ToDevice({-10, 90, 0}), b = pic.View.ToDevice({190, -10, 0});
+    EXPECT_NEAR(a.X, 0, 1);
+    EXPECT_NEAR(a.Y, 0, 1);
+    EXPECT_NEAR(b.X, 400, 1);
+    EXPECT_NEAR(b.Y, 200, 1);
+    EXPECT_TRUE(ink(100, 40));
+    EXPECT_TRUE(ink(5, 60));
+    EXPECT_TRUE(ink(179, 60));
+    EXPECT_FALSE(ink(185, 60));  // on the paper beyond the right margin
+    EXPECT_FALSE(ink(-5, 60));
+  }
+}
+
 // Drawings of the corpus that open in paper space: every window that
 // shows the model has ink inside its frame.
 TEST(CiPictureViewports, SamplesOpeningOnPaperShowTheirModelInTheirWindows) {

@@ -15,6 +15,7 @@
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_xml.h"
 #include "cadlib/ci_png_test_support.h"
 
 namespace cadlib {
@@ -115,6 +116,49 @@ TEST(CiPictureXRefs, AReferenceIsDrawnFromItsFileWhereItCanBeFound) {
     }
     EXPECT_TRUE(s.Files(efAddImageDef).empty());
   }
+}
+
+// The XML form of a drawing keeps the file a reference names: the copy
+// read back draws the referenced drawing as the original does. A block
+// that names no file writes none.
+TEST(CiPictureXRefs, TheXMLFormKeepsTheReferencedFile) {
+  Folder dir;
+  WriteDrawing(dir.Dir / "host.dxf", 0, "parts\\ref.dxf");
+  WriteDrawing(dir.Dir / "parts/ref.dxf", 200, "");
+  std::unique_ptr<TciCADImage> image = CreateCADImageFor((dir.Dir / "host.dxf").string());
+  image->LoadFromFile((dir.Dir / "host.dxf").string());
+  TciDXFConverter* conv = image->Converter();
+  ASSERT_NE(conv, nullptr);
+  conv->AddBlock("PLAIN");
+  const std::string xml = conv->SaveToXML();
+  std::size_t count = 0;
+  for (std::size_t at = xml.find("XrefPath"); at != std::string::npos; at = xml.find("XrefPath", at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << xml;
+
+  TciDXFConverter back;
+  TciNode report;
+  ASSERT_TRUE(back.LoadFromXML(xml, &report)) << xml;
+  EXPECT_EQ(report.GetChildNodeCount(), 0) << xml;
+  TciDXFBlock* ref = back.BlockByName("REF");
+  ASSERT_NE(ref, nullptr);
+  EXPECT_TRUE(ref->IsBlockByXRef());
+  EXPECT_EQ(ref->GetXrefPath(), "parts\\ref.dxf");
+  ASSERT_NE(back.BlockByName("PLAIN"), nullptr);
+  EXPECT_EQ(back.BlockByName("PLAIN")->GetXrefPath(), "");
+
+  TciCADPicture pic(&back);
+  pic.FileName = (dir.Dir / "host.dxf").string();
+  pic.IsWithoutBorder = true;
+  pic.SetDrawingBox({-10, 60, 0, 400, -10, 0});
+  TciRasterDevice dev(400, 200);
+  pic.DrawFitted(dev);
+  const TciDevPoint p = pic.View.ToDevice({325, 25, 0});
+  bool ink = false;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      ink = ink || dev.GetPixel(int(std::lround(p.X)) + dx, int(std::lround(p.Y)) + dy) != kWhite;
+  EXPECT_TRUE(ink);
+  EXPECT_EQ(pic.GetExternalFiles(nullptr, efAddXRef), true);
 }
 
 TEST(CiPictureXRefs, ReferencesInReferencesCyclesAndDepth) {

@@ -1319,7 +1319,14 @@ bool TciDXFBlock::InsertEntity(int index, TciDXFEntity* e) {
 int TciDXFBlock::ToXMLNode(TciNode* node, uint32_t modes) {
   int n = TciDXFNamedGroup::ToXMLNode(node, modes);
   node->AddAttribNV("BasePoint", PointText(BasePoint));
-  return n + 1;
+  ++n;
+  // The file of an external reference goes with the block: its flags
+  // alone would leave a reference to nothing.
+  if (!XrefPath.empty() || (modes & xmCallHelp)) {
+    node->AddAttribNV("XrefPath", XrefPath);
+    ++n;
+  }
+  return n;
 }
 
 int TciDXFBlock::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
@@ -1327,6 +1334,10 @@ int TciDXFBlock::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool i
   int r = TciDXFNamedGroup::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
   if (type.Id == GetXMLId("BasePoint")) return TextPoint(AttrText(node), BasePoint) ? 0 : 1;
+  if (type.Id == xmlXrefPath) {
+    SetXrefPath(AttrText(node));
+    return 0;
+  }
   return -1;
 }
 

@@ -634,8 +634,11 @@ class TciDXFBlock : public TciDXFNamedGroup, public TciReferrers {
   /// Flag 4 or 32.
   bool IsBlockByXRef() const { return flags_ & 0x24; }
   bool IsBlockXrefOverlay() const { return flags_ & 8; }
-  /// The file of an external reference, as the drawing names it.
+  /// The file of an external reference, as the drawing names it (the
+  /// readers fill it).
   std::string XrefPath;
+  const std::string& GetXrefPath() const { return XrefPath; }
+  void SetXrefPath(const std::string& path) { XrefPath = path; }
   /// The blocks table entities make: "*T<digit>..." or "*TciTbl...".
   bool IsAcadTableBlock() const;
   TFPoint BasePoint;

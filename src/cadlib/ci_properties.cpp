@@ -44,7 +44,9 @@ const char* const kXMLNames[] = {
     "FontName", "FontStyle", "LastHeightUsed", "PrimaryFont", "TextGenFlags", "WidthFactor",
     "GlobalWidth", "ArrowType", "ArcDefPoint", "DefPoint", "LinDefPoint1", "LinDefPoint2",
     "MiddlePoint", "RadDefPoint",
-    "{DF2501E1-6C14-4F4F-943F-7F8FC8F8679B}"};
+    "{DF2501E1-6C14-4F4F-943F-7F8FC8F8679B}",
+    // Names added after the class id.
+    "XrefPath"};
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -109,7 +111,7 @@ TciDataType GetXMLIdDataType(TciXMLId id) {
                     "DimRBlk", "PaperSpaceBlock"});
     put(dtString, {"Name", "Text", "StyleName", "Tag", "Value", "TextValue", "HatchName", "FileName",
                    "TextStyle", "DimStyle", "DIMTXSTY", "DimAPost", "DimPost", "BigFont", "FontName",
-                   "PrimaryFont", "DictValue"});
+                   "PrimaryFont", "DictValue", "XrefPath"});
     put(dtColorCAD, {"Color", "CEColor", "DimClrD", "DimClrE", "DimClrT"});
     put(dtEntHandle, {"Handle", "HandleSave"});
     put(dtHandle, {"ClippingBoundaryHandle", "ImageDef"});
@@ -141,7 +143,8 @@ TciXMLId GetXMLId(const std::string& name) {
   if (name.empty()) return xmlUndefined;
   static const std::map<std::string, TciXMLId> index = [] {
     std::map<std::string, TciXMLId> m;
-    for (int id = 1; id <= 204; ++id) m.emplace(Lower(kXMLNames[id]), TciXMLId(id));
+    for (int id = 1; id < int(std::size(kXMLNames)); ++id)
+      if (id != xmlClassId) m.emplace(Lower(kXMLNames[id]), TciXMLId(id));
     return m;
   }();
   auto it = index.find(Lower(name));

@@ -16,13 +16,14 @@ class TciNode;
 class TciNodeSample;
 
 /// Property ids of the model's XML form: 1..204 are names, 205 marks a
-/// nested model class.
+/// nested model class, names added later follow it (206 "XrefPath").
 using TciXMLId = uint8_t;
 constexpr TciXMLId xmlUndefined = 0;
 constexpr TciXMLId xmlLineWeight = 1;
 constexpr TciXMLId xmlFlags = 2;
 constexpr TciXMLId xmlSubEntities = 8;
 constexpr TciXMLId xmlClassId = 205;
+constexpr TciXMLId xmlXrefPath = 206;
 /// The XML name of an id ("" for 0, the class-id GUID for 205).
 const char* GetXMLIdName(TciXMLId id);
 /// The id of a name, ignoring case; xmlUndefined for "" or an unknown name.

@@ -54,6 +54,11 @@ TEST(ModelObjects, NamesAndDescriptions) {
   EXPECT_EQ(GetXMLId("RadDefPoint"), 204);
   EXPECT_EQ(GetXMLId(""), xmlUndefined);
   EXPECT_EQ(GetXMLId(GetXMLIdName(xmlClassId)), xmlUndefined);
+  // A name added after the class id.
+  EXPECT_EQ(GetXMLId("xrefpath"), xmlXrefPath);
+  EXPECT_STREQ(GetXMLIdName(xmlXrefPath), "XrefPath");
+  EXPECT_EQ(GetXMLIdDataType(xmlXrefPath), dtString);
+  EXPECT_STREQ(GetXMLIdName(TciXMLId(xmlXrefPath + 1)), "");
 }
 
 TEST(ModelObjects, RegistriesAndPropertyLists) {

@@ -1,8 +1,11 @@
 #include "cadlib/ci_style_fills.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "cadlib/ci_device.h"
+#include "cadlib/ci_draw.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_properties.h"
 #include "cadlib/ci_xml.h"
@@ -231,6 +234,113 @@ void TciCADStylePattern::SetViewBox(const TciViewBox& box) {
 
 TciCADFill::~TciCADFill() { FreeStyle(); }
 
+void TciCADFill::FreeBuffer() { buffer_.reset(); }
+
+std::unique_ptr<TciRasterDevice> TciCADFill::GetBush(int width, int height) const {
+  auto* p = dynamic_cast<TciCADStylePattern*>(style_);
+  TciDXFConverter* conv = GetConverter();
+  if (!p || !conv) return nullptr;
+  auto tile = std::make_unique<TciRasterDevice>(std::max(1, width), std::max(1, height));
+  // A tile whose entities fill with patterns draws their tiles in turn.
+  thread_local int depth = 0;
+  if (depth >= 4) return tile;
+  ++depth;
+  struct Back {
+    ~Back() { --depth; }
+  } back;
+  TciCADPicture::DrawPatternTile(conv, p, *tile);
+  return tile;
+}
+
+std::unique_ptr<TciRasterDevice> TciCADFill::CreateBMPPattern(int width, int height) const {
+  return GetBush(std::min(width, 4096), std::min(height, 4096));
+}
+
+bool TciCADFill::CreateBMPFill(const TFMatrix& matrix) {
+  auto* p = dynamic_cast<TciCADStylePattern*>(style_);
+  TFRect box = BadRect();
+  for (int i = 0; i < PolygonCount(); ++i)
+    for (int j = 0; Polygon(i) && j < Polygon(i)->Count(); ++j) {
+      const TF2DPoint q = Polygon(i)->GetItem(j);
+      box = modeltext::Union(box, modeltext::PointBox({q.X, q.Y, 0}));
+    }
+  // x' = a x + c y + e, y' = b x + d y + f: upright tiles need b = c = 0
+  // and Y turned downwards.
+  const double a = matrix.M[0][0], b = matrix.M[0][1], c = matrix.M[1][0], d = matrix.M[1][1];
+  const double e = matrix.M[3][0], f = matrix.M[3][1];
+  const bool upright = a > 0 && d < 0 && std::fabs(b) <= 1e-9 * a && std::fabs(c) <= 1e-9 * -d;
+  if (!p || IsBadRect(box) || !upright || !std::isfinite(a + d + e + f)) {
+    FreeBuffer();
+    return false;
+  }
+  // The area in whole pixels.
+  const double xl = a * box.Left + e, xr = a * box.Right + e, yt = d * box.Top + f, yb = d * box.Bottom + f;
+  if (!(std::fabs(xl) < 1e9 && std::fabs(xr) < 1e9 && std::fabs(yt) < 1e9 && std::fabs(yb) < 1e9)) {
+    FreeBuffer();
+    return false;
+  }
+  const int left = int(std::floor(xl)), top = int(std::floor(yt));
+  int right = int(std::ceil(xr)), bottom = int(std::ceil(yb));
+  if (left == right) ++right;
+  if (top == bottom) ++bottom;
+  const int w = right - left, h = bottom - top;
+  // The grid as the tiles are drawn without a buffer: its origin and step
+  // in the fill's coordinates (per cent of the box from its left and top
+  // edges with box units).
+  TFPoint o = p->GetPoint1(), s = p->GetSize();
+  if (p->GetUnits() == sfObjectBoundingBox) {
+    const double kx = (box.Right - box.Left) / 100, ky = (box.Top - box.Bottom) / 100;
+    o = {box.Left + o.X * kx, box.Top - o.Y * ky, 0};
+    s = {s.X * kx, s.Y * ky, 0};
+  }
+  const double tw = a * s.X, th = -d * s.Y;
+  if (w > 4095 || h > 4095 || !(tw > 0 && th > 0 && tw <= 4095 && th <= 4095) || !std::isfinite(o.X + o.Y)) {
+    FreeBuffer();
+    return false;
+  }
+  const double i0 = std::floor((box.Left - o.X) / s.X), i1 = std::ceil((box.Right - o.X) / s.X);
+  const double j0 = std::floor((box.Bottom - o.Y) / s.Y), j1 = std::ceil((box.Top - o.Y) / s.Y);
+  if (!((i1 - i0 + 1) * (j1 - j0 + 1) <= 40000)) {
+    FreeBuffer();
+    return false;
+  }
+  const double gx = a * o.X + e - left, gy = d * o.Y + f - top;
+  const std::array<double, 8> key{double(w), double(h), a, d, gx, gy, s.X, s.Y};
+  if (buffer_ && bufferKey_ == key) {
+    bufferLeft_ = left, bufferTop_ = top;
+    return true;
+  }
+  const int tileW = std::max(1, int(std::ceil(tw - 1e-9))), tileH = std::max(1, int(std::ceil(th - 1e-9)));
+  std::unique_ptr<TciRasterDevice> tile = GetBush(tileW, tileH);
+  if (!tile) {
+    FreeBuffer();
+    return false;
+  }
+  if (!buffer_) buffer_ = std::make_unique<TciRasterDevice>();
+  buffer_->Resize(w, h, 0xFFFFFFFF);
+  bufferLeft_ = left, bufferTop_ = top;
+  bufferKey_ = key;
+  // Each tile goes to the pixel nearest its own place (so the tiles do
+  // not drift from the grid), its white left out.
+  const std::vector<uint32_t>& tp = tile->Pixels();
+  std::vector<uint32_t>& bp = buffer_->Pixels();
+  for (double i = i0; i <= i1; ++i)
+    for (double j = j0; j <= j1; ++j) {
+      const long dx = std::lround(gx + i * tw), dy = std::lround(gy - (j + 1) * th);
+      for (int y = 0; y < tileH; ++y) {
+        const long by = dy + y;
+        if (by < 0 || by >= h) continue;
+        for (int x = 0; x < tileW; ++x) {
+          const long bx = dx + x;
+          const uint32_t px = tp[std::size_t(y) * std::size_t(tileW) + std::size_t(x)];
+          if (bx < 0 || bx >= w || px == 0xFFFFFFFF) continue;
+          bp[std::size_t(by) * std::size_t(w) + std::size_t(bx)] = px;
+        }
+      }
+    }
+  return true;
+}
+
 void TciCADFill::FreeStyle() {
   if (style_ && style_->GetLocal()) delete style_;
   style_ = nullptr;
@@ -239,6 +349,7 @@ void TciCADFill::FreeStyle() {
 void TciCADFill::SetStyleFill(TciCADStyleFill* fill) {
   if (fill == style_) return;
   FreeStyle();
+  FreeBuffer();
   if (fill && fill->GetLocal()) {
     TciCADStyleFill* copy = fill->NewInstance();
     copy->Assign(fill);

@@ -4,6 +4,7 @@
 // colour stops) or a tiled pattern of drawing entities; `TciCADFill` is a
 // curve polygon painted by one style. Styles are plain objects, not
 // entities; no file reader makes them, code that composes drawings does.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "cadlib/ci_typed_lists.h"
 
 namespace cadlib {
+
+class TciRasterDevice;
 
 /// sfUserSpaceOnUse: drawing coordinates (through the style's transform);
 /// sfObjectBoundingBox: percentages of the filled area's box.
@@ -176,6 +179,29 @@ class TciCADFill : public TciCADCurvePolygon {
   /// Whether the fill may be painted from a bitmap of its tiles.
   bool GetUseBuffer() const { return useBuffer_; }
   void SetUseBuffer(bool v) { useBuffer_ = v; }
+  /// One tile of the fill's pattern: a white bitmap of that size (at
+  /// least 1 x 1) with the pattern's entities stretched from their
+  /// container box onto it, drawn through a picture of the fill's drawing;
+  /// nil without a pattern style or a drawing. Patterns whose tiles hold
+  /// pattern fills are drawn four deep.
+  std::unique_ptr<TciRasterDevice> GetBush(int width, int height) const;
+  /// `GetBush` with each side at most 4096 pixels.
+  std::unique_ptr<TciRasterDevice> CreateBMPPattern(int width, int height) const;
+  /// Makes the bitmap buffer for the drawing matrix (fill coordinates to
+  /// device pixels): the area's device box (whole pixels) tiled with the
+  /// pattern, white where no tile has ink. False, and no buffer, for an
+  /// area or tile over 4095 pixels, a matrix that turns or shears (tiles
+  /// would not be upright), a fill without a pattern or a pattern tile
+  /// of no size. The buffer is kept and answered again while the area,
+  /// the tile and the grid's place in the area keep their pixel sizes.
+  bool CreateBMPFill(const TFMatrix& matrix);
+  /// The buffer made last (nil: none) and the device pixel of its top-left
+  /// corner.
+  const TciRasterDevice* GetBuffer() const { return buffer_.get(); }
+  int GetBufferLeft() const { return bufferLeft_; }
+  int GetBufferTop() const { return bufferTop_; }
+  /// Frees the bitmap buffer.
+  void FreeBuffer();
   /// Always white.
   static uint32_t GetBackground() { return 0xFFFFFF; }
   /// The gradient kind becomes gtOther with a style, gtNone without; then
@@ -186,6 +212,11 @@ class TciCADFill : public TciCADCurvePolygon {
   void FreeStyle();
   bool useBuffer_ = true;
   TciCADStyleFill* style_ = nullptr;
+  std::unique_ptr<TciRasterDevice> buffer_;
+  int bufferLeft_ = 0, bufferTop_ = 0;
+  // What the buffer was made for: the area's width and height, the
+  // matrix's scales, the grid's place in the area, the tile's size.
+  std::array<double, 8> bufferKey_{};
 };
 
 /// The tile offset of a grid: 0 when a equals b, otherwise

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,57 @@ TEST(CiStyleFillPicture, RadialGradientFromTheFocusToItsEllipse) {
   EXPECT_EQ(corner, 0xFF0000FFu);  // beyond the ellipse: the edge colour
 }
 
+// Beyond its ends a gradient is padded with the end stops, mirrored back
+// and forth (reflect) or started again (repeat): red at 0, blue at 1, the
+// share of blue read at places before and past the ends.
+TEST(CiStyleFillPicture, SpreadMethodCarriesGradientsBeyondTheirEnds) {
+  struct Case {
+    TciStyleGradSpreadMethod method;
+    double before, past1, past2;  // the share of blue at t = -0.25, 1.25, 1.75
+  };
+  const Case cases[] = {
+      {smPad, 0, 1, 1},
+      {smReflect, 0.25, 0.75, 0.25},
+      {smRepeat, 0.75, 0.25, 0.75},
+  };
+  auto blue = [](uint32_t p) { return Channel(p, 0) / 255.0; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.method));
+    {
+      // Linear from x 40 to x 60 (per cent of the box).
+      TciCADStyleGradient g;
+      g.SetLinear(true);
+      g.SetUnits(sfObjectBoundingBox);
+      g.SetSpreadMethod(c.method);
+      g.AddStops(0x0000FF, 0);
+      g.AddStops(0xFF0000, 100);
+      g.SetPoint1({40, 0, 0});
+      g.SetPoint2({60, 0, 0});
+      FillScene s(&g);
+      EXPECT_NEAR(blue(s.At(35, 50)), c.before, 0.06);
+      EXPECT_NEAR(blue(s.At(65, 50)), c.past1, 0.06);
+      EXPECT_NEAR(blue(s.At(75, 50)), c.past2, 0.06);
+      EXPECT_NEAR(blue(s.At(50, 50)), 0.5, 0.06);  // inside: the same for all
+      EXPECT_EQ(Channel(s.At(65, 50), 8), 0);
+    }
+    {
+      // Radial round the middle, radius 20: rings beyond the edge.
+      TciCADStyleGradient g;
+      g.SetUnits(sfObjectBoundingBox);
+      g.SetSpreadMethod(c.method);
+      g.AddStops(0x0000FF, 0);
+      g.AddStops(0xFF0000, 100);
+      g.SetPoint1({50, 50, 0});
+      g.SetPoint2({50, 50, 0});
+      g.SetV4(20);
+      FillScene s(&g);
+      EXPECT_NEAR(blue(s.At(75, 50)), c.past1, 0.07);
+      EXPECT_NEAR(blue(s.At(50, 15)), c.past2, 0.07);
+      EXPECT_NEAR(blue(s.At(60, 50)), 0.5, 0.07);
+    }
+  }
+}
+
 TEST(CiStyleFillPicture, PatternTilesStartAtTheOriginAndStayInsideTheArea) {
   // A tile 20 x 20 with one vertical line at its left edge, the grid's
   // origin on the area's left edge.
@@ -293,6 +345,134 @@ TEST(CiStyleFillPicture, PatternTilesStartAtTheOriginAndStayInsideTheArea) {
   EXPECT_EQ(s.At(50, 105), kWhite);
   if (const char* dir = std::getenv("QZ_PICTURE_DUMP"))
     testing::WritePng(std::string(dir) + "/style_pattern.png", {s.dev.Width(), s.dev.Height(), s.dev.Pixels()});
+}
+
+// A tile 20 x 20 with a diagonal line and a circle; the grid's origin off
+// the area's edges.
+TciCADStylePattern* MakeTilePattern() {
+  auto* p = new TciCADStylePattern;
+  auto* line = new TciDXFLine;
+  line->Point = {0, 0, 0};
+  line->Point1 = {20, 20, 0};
+  auto* circle = new TciDXFCircle;
+  circle->Point = {10, 10, 0};
+  circle->SetRadius(6);
+  auto* corner = new TciDXFLine;  // the container box 0..20
+  corner->Point = {20, 0, 0};
+  corner->Point1 = {20, 0, 0};
+  p->AddEntity(line);
+  p->AddEntity(circle);
+  p->AddEntity(corner);
+  p->SetPoint1({3, 7, 0});
+  p->SetSize({20, 20, 0});
+  return p;
+}
+
+// The fill painted from its bitmap of tiles shows what the tiles drawn one
+// by one show: every ink pixel of one lies within a pixel of ink of the
+// other, and the amounts of ink agree.
+TEST(CiStyleFillPicture, TheBitmapBufferPaintsWhatTheTilesPaint) {
+  TciDXFConverter scratch;
+  std::unique_ptr<TciCADStylePattern> p(MakeTilePattern());
+  p->Loaded(&scratch);
+  auto paint = [&](bool buffer) {
+    auto s = std::make_unique<FillScene>(nullptr, true);
+    s->fill->SetStyleFill(p.get());
+    s->fill->SetUseBuffer(buffer);
+    s->fill->Loaded(&s->conv);
+    s->pic.DrawFitted(s->dev);
+    EXPECT_EQ(s->fill->GetBuffer() != nullptr, buffer);
+    return s;
+  };
+  const auto direct = paint(false), buffered = paint(true);
+  if (const char* dir = std::getenv("QZ_PICTURE_DUMP")) {
+    testing::WritePng(std::string(dir) + "/style_tiles_direct.png",
+                      {direct->dev.Width(), direct->dev.Height(), direct->dev.Pixels()});
+    testing::WritePng(std::string(dir) + "/style_tiles_buffer.png",
+                      {buffered->dev.Width(), buffered->dev.Height(), buffered->dev.Pixels()});
+  }
+  auto inkCount = [](const TciRasterDevice& d) {
+    int n = 0;
+    for (uint32_t v : d.Pixels()) n += v != kWhite;
+    return n;
+  };
+  auto covered = [](const TciRasterDevice& from, const TciRasterDevice& in) {
+    int lost = 0;
+    for (int y = 0; y < from.Height(); ++y)
+      for (int x = 0; x < from.Width(); ++x) {
+        if (from.GetPixel(x, y) == kWhite) continue;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+          for (int dx = -1; dx <= 1 && !near; ++dx) near = in.GetPixel(x + dx, y + dy) != kWhite;
+        lost += !near;
+      }
+    return lost;
+  };
+  const int a = inkCount(direct->dev), b = inkCount(buffered->dev);
+  ASSERT_GT(a, 2000);
+  EXPECT_NEAR(b, a, a * 0.1);
+  EXPECT_LE(covered(direct->dev, buffered->dev), a / 200);
+  EXPECT_LE(covered(buffered->dev, direct->dev), b / 200);
+  // Neither paints the hole or beyond the area.
+  for (const FillScene* s : {direct.get(), buffered.get()}) {
+    EXPECT_EQ(s->At(50, 50), kWhite);
+    EXPECT_EQ(s->At(-5, 50), kWhite);
+  }
+}
+
+TEST(CiStyleFills, TheBufferIsKeptForItsSizeAndRefusedWhenTooLarge) {
+  // The pattern outlives the drawing whose fill refers to it.
+  std::unique_ptr<TciCADStylePattern> p(MakeTilePattern());
+  TciDXFConverter conv;
+  p->Loaded(&conv);
+  auto* fill = new TciCADFill;
+  fill->AddBoundaryList(1).PolyPoints = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+  fill->SetStyleFill(p.get());
+  conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(fill);
+  fill->Loaded(&conv);
+  // Two pixels a unit, Y downwards from 120.
+  TFMatrix m = cnstIdentityMat;
+  m.M[0][0] = 2, m.M[1][1] = -2, m.M[3][0] = 10, m.M[3][1] = 120;
+  ASSERT_TRUE(fill->CreateBMPFill(m));
+  const TciRasterDevice* buf = fill->GetBuffer();
+  ASSERT_NE(buf, nullptr);
+  EXPECT_EQ(buf->Width(), 200);
+  EXPECT_EQ(buf->Height(), 100);
+  EXPECT_EQ(fill->GetBufferLeft(), 10);
+  EXPECT_EQ(fill->GetBufferTop(), 20);
+  // The circle of the tile whose corner is the grid's origin (3, 7): empty
+  // inside off the diagonal, its rim (19, 17) inked.
+  auto at = [&](double x, double y) {
+    return buf->GetPixel(int(std::floor(2 * x + 10)) - 10, int(std::floor(-2 * y + 120)) - 20);
+  };
+  EXPECT_EQ(at(13.25, 19.75), kWhite);
+  bool rim = false;
+  for (double dx = -0.5; dx <= 0.5; dx += 0.5) rim = rim || at(19 + dx, 17.1) != kWhite;
+  EXPECT_TRUE(rim);
+  const std::vector<uint32_t> first = buf->Pixels();
+  // The same size again: the buffer as it was, not drawn again (the
+  // pattern changed in between does not show).
+  static_cast<TciDXFCircle*>(p->GetEntity(1))->SetRadius(2);
+  p->Loaded(&conv);
+  m.M[3][0] = 30;  // moved by whole pixels
+  ASSERT_TRUE(fill->CreateBMPFill(m));
+  EXPECT_EQ(fill->GetBuffer(), buf);
+  EXPECT_EQ(fill->GetBuffer()->Pixels(), first);
+  EXPECT_EQ(fill->GetBufferLeft(), 30);
+  // An area 5000 pixels wide: no buffer; nor under a turned view.
+  m.M[0][0] = 50;
+  EXPECT_FALSE(fill->CreateBMPFill(m));
+  EXPECT_EQ(fill->GetBuffer(), nullptr);
+  m.M[0][0] = 2, m.M[0][1] = 0.5;
+  EXPECT_FALSE(fill->CreateBMPFill(m));
+  // A tile of one pixel square and beyond the limit.
+  std::unique_ptr<TciRasterDevice> tile = fill->CreateBMPPattern(5000, 1);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->Width(), 4096);
+  EXPECT_EQ(tile->Height(), 1);
+  TciCADFill bare;
+  EXPECT_EQ(bare.GetBush(10, 10), nullptr);
+  EXPECT_FALSE(bare.CreateBMPFill(cnstIdentityMat));
 }
 
 }  // namespace
