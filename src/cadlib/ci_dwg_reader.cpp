@@ -143,6 +143,8 @@ constexpr int kPlotSettingsCode = 1002;
 constexpr int kSortEntsCode = 1003;
 constexpr int kFieldCode = 1004;
 constexpr int kFieldListCode = 1005;
+constexpr int kRasterVariablesCode = 1006;
+constexpr int kWipeoutVariablesCode = 1007;
 
 // The header variables the model keeps; `Reached` counts the parts of the
 // section that were read in full (a damaged section keeps what came before).
@@ -2381,7 +2383,7 @@ bool ReadsCode(int code) {
     case 49: case 51: case 53: case 55: case 57: case 65: case 67: case 69: case 73:  // records and styles
     case 54: case 74: case 77: case 78: case 82: case 83: case 84: case 85: case 87:
     case 42: case kDictionaryVarCode: case kPlotSettingsCode: case kSortEntsCode:  // dictionaries and their objects
-    case kFieldCode: case kFieldListCode:
+    case kFieldCode: case kFieldListCode: case kRasterVariablesCode: case kWipeoutVariablesCode:
       return true;
     default:
       return false;
@@ -2446,7 +2448,8 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
         {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85},
         {"DICTIONARYVAR", kDictionaryVarCode},  {"PLOTSETTINGS", kPlotSettingsCode},
         {"SORTENTSTABLE", kSortEntsCode},       {"FIELD", kFieldCode},
-        {"FIELDLIST", kFieldListCode}};
+        {"FIELDLIST", kFieldListCode},          {"RASTERVARIABLES", kRasterVariablesCode},
+        {"WIPEOUTVARIABLES", kWipeoutVariablesCode}};
     code = 0;
     for (const auto& [name, value] : kClassCodes)
       if (c->second == name) code = value;
@@ -2680,6 +2683,28 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       auto& list = fieldLists_[handle];
       list.first = o.owner;
       for (int32_t i = 0; i < n; ++i) list.second.push_back(o.h.H().Absolute(handle));
+      break;
+    }
+    case kRasterVariablesCode: {  // image frame, quality and units
+      TDwgImageVariables v;
+      v.Raster = true;
+      ObjectCommon(o);
+      b.BL();  // class version
+      v.Frame = b.BS() == 1 ? 1 : 0;
+      v.Quality = b.BS() == 1 ? 1 : 0;
+      v.Units = b.BS();
+      ObjectHandles(o);
+      v.Owner = o.owner;
+      dictionaries_.ImageVariables[handle] = v;
+      break;
+    }
+    case kWipeoutVariablesCode: {  // wipeout frames shown
+      TDwgImageVariables v;
+      ObjectCommon(o);
+      v.Frame = b.BL() != 0 ? 1 : 0;
+      ObjectHandles(o);
+      v.Owner = o.owner;
+      dictionaries_.ImageVariables[handle] = v;
       break;
     }
     case kPlotSettingsCode:
