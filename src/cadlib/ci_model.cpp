@@ -1866,7 +1866,17 @@ bool TciDXFConverter::LoadFromXML(const std::string& text, TciNode* report) {
     auto* r = dynamic_cast<TciNode*>(roots->GetNode(i));
     if (!r || r->GetNodeType() != ntElement) continue;
     auto* c = dynamic_cast<TciNode*>(r->GetChildByName(GetNodeName()));
-    if (!c) c = r;  // a bare list of drawing items
+    if (!c) {
+      // A bare list of drawing items: at least one child must be an item
+      // (a node of a drawing class) for the root to be a drawing at all.
+      bool items = false;
+      for (int k = 0; !items && k < r->GetChildNodeCount(); ++k) {
+        TciNodeSample* n = r->GetChildNode(k);
+        items = n->GetNodeType() == ntElement && GetClassByXMLName(n->GetName()) != nullptr;
+      }
+      if (!items) return false;
+      c = r;
+    }
     Clear(true);
     tables_ = blocks_ = objects_ = nullptr;
     seed_ = 0;

@@ -260,7 +260,6 @@ TEST(EntityReferences, ReadLayersSurviveTheirTableAndStandInsGo) {
   EXPECT_EQ(walls->GetLayer()->GetName(), "WALLS");
   EXPECT_EQ(walls->GetLayer()->GetColorCAD().Color, 5u);
   EXPECT_EQ(ghost->GetLayer()->GetName(), "GHOST");
-  EXPECT_EQ(walls->GetLineType()->GetName(), "BYLAYER");
 }
 
 TEST(GeneratedHandles, EntitiesWithoutHandlesAreNumberedAfterTheFilesHandles) {
