@@ -26,7 +26,12 @@ const TClassInfo kDictionary{"TciDXFDictionary", TciDXFTable::StaticClass()};
 const TClassInfo kDictionaryVar{"TciDXFDictionaryVar", &kDictionary};
 const TClassInfo kDictionaryItem{"TciDXFDictionaryItem", TciDXFOwneredItem::StaticClass()};
 const TClassInfo kPlotSettings{"TciDXFPlotSettings", TciDXFOwneredItem::StaticClass()};
+const TClassInfo kWipeoutVariables{"TciCADWipeoutVariables", &kDictionaryItem};
+const TClassInfo kRasterVariables{"TciCADRasterVariables", &kWipeoutVariables};
 }  // namespace
+
+TClass TciCADWipeoutVariables::StaticClass() { return &kWipeoutVariables; }
+TClass TciCADRasterVariables::StaticClass() { return &kRasterVariables; }
 
 TClass TciDXFDictionary::StaticClass() { return &kDictionary; }
 TClass TciDXFDictionaryVar::StaticClass() { return &kDictionaryVar; }
@@ -413,6 +418,31 @@ constexpr TKept kKeptDictionaries[] = {
     {"AcDbVariableDictionary", "AcDbVariableDictionary"},
 };
 
+// Settings objects the root names, kept in OBJECTS under a name of their
+// own.
+constexpr TKept kKeptSettings[] = {
+    {"ACAD_IMAGE_VARS", "RASTERVARIABLES"},
+    {"ACAD_WIPEOUT_VARS", "WIPEOUTVARIABLES"},
+};
+
+template <class T>
+T* SettingsObject(const TciDXFConverter* conv, const char* name) {
+  TciDXFSection* objects = conv->Objects();
+  return objects ? dynamic_cast<T*>(objects->FindEntByName(name)) : nullptr;
+}
+
+template <class T>
+T* MakeSettingsObject(TciDXFConverter* conv, const char* name) {
+  if (T* t = SettingsObject<T>(conv, name)) return t;
+  TciDXFSection* objects = conv->Objects();
+  if (!objects) return nullptr;
+  auto* t = new T;
+  t->SetConverter(conv);
+  conv->SetHandle(t);
+  objects->AddEntity(t);
+  return t;
+}
+
 bool IsConverterContainer(const TciDXFEntity* e) {
   return e->ClassType() == TciDXFSection::StaticClass();
 }
@@ -478,6 +508,15 @@ void ArrangeObjects(TciDXFConverter* conv) {
     dict->SetName(k.Name);
     keep.push_back(dict);
   }
+  for (const TKept& k : kKeptSettings) {
+    const int at = root->IndexOfName(k.Entry);
+    TciDXFEntity* entry = at >= 0 ? root->GetEntity(at) : nullptr;
+    if (!entry || entry->GetHandle() == root->GetHandle()) continue;
+    auto* vars = dynamic_cast<TciCADWipeoutVariables*>(take(entry->GetHandle()));
+    if (!vars) continue;
+    vars->SetName(k.Name);
+    keep.push_back(vars);
+  }
   // Every field read goes into the field list (made when missing), and
   // the fields find their children there; an empty list goes.
   TciDXFFieldList* fields = nullptr;
@@ -527,6 +566,24 @@ void ArrangeObjects(TciDXFConverter* conv) {
     keep[i]->SetOwner(objects);
     objects->InsertEntity(int(i), keep[i]);
   }
+}
+
+bool TciDXFConverter::GetDisplayImageFrame() const {
+  auto* v = SettingsObject<TciCADRasterVariables>(this, "RASTERVARIABLES");
+  return !v || v->DisplayFrame != 0;
+}
+
+void TciDXFConverter::SetDisplayImageFrame(bool value) {
+  if (auto* v = MakeSettingsObject<TciCADRasterVariables>(this, "RASTERVARIABLES")) v->DisplayFrame = value ? 1 : 0;
+}
+
+bool TciDXFConverter::GetHideWipeouts() const {
+  auto* v = SettingsObject<TciCADWipeoutVariables>(this, "WIPEOUTVARIABLES");
+  return v && v->DisplayFrame == 0;
+}
+
+void TciDXFConverter::SetHideWipeouts(bool value) {
+  if (auto* v = MakeSettingsObject<TciCADWipeoutVariables>(this, "WIPEOUTVARIABLES")) v->DisplayFrame = value ? 0 : 1;
 }
 
 void RegisterDictionaryClasses() {

@@ -49,6 +49,27 @@ class TciDXFDictionaryItem : public TciDXFOwneredItem {
   virtual void SetValue(const std::string&) {}
 };
 
+/// The drawing's wipeout settings ("WIPEOUTVARIABLES" of OBJECTS):
+/// whether wipeout frames are shown (1, the default).
+class TciCADWipeoutVariables : public TciDXFDictionaryItem {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciCADWipeoutVariables() { item_.Name = "WIPEOUTVARIABLES"; }
+  uint8_t DisplayFrame = 1;
+};
+
+/// The drawing's image settings ("RASTERVARIABLES" of OBJECTS): image
+/// frames shown (1, the default), high quality (1) and the units.
+class TciCADRasterVariables : public TciCADWipeoutVariables {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciCADRasterVariables() { item_.Name = "RASTERVARIABLES"; }
+  uint8_t HighQuality = 0;
+  int32_t Units = 0;
+};
+
 /// A custom scale: paper units per drawing units.
 struct TciPlotScale {
   double Numerator = 1.0;

@@ -713,6 +713,110 @@ TEST(DxfObjectsCorpus, DictionariesEqualAnIndependentScan) {
   EXPECT_GT(layouts, 0);
 }
 
+TEST(DxfObjectsCorpus, ImageSettingsAndLayoutUcsEqualAnIndependentScan) {
+  int rasters = 0, wipeouts = 0, layouts = 0;
+  for (const fs::path& p : DxfFiles()) {
+    const std::string text = ReadAll(p);
+    const bool binary = text.compare(0, 18, "AutoCAD Binary DXF") == 0;
+    const std::vector<ScanObject> objs = ScanObjects(binary ? BinaryGroups(text) : TextGroups(text));
+    TciDXFConverter conv;
+    try {
+      LoadDXF(conv, text);
+    } catch (const std::exception&) {
+      continue;
+    }
+    SCOPED_TRACE(p.string());
+    const ScanObject* root = nullptr;
+    for (const ScanObject& o : objs)
+      if (!root && o.type == "DICTIONARY") root = &o;
+    // The settings objects the root names: frame (70), quality (71) and
+    // units (72); without one the defaults hold (frames shown).
+    const EntryList entries = root ? ScanEntries(*root) : EntryList{};
+    auto named = [&](const char* entry, const char* type) -> const ScanObject* {
+      for (const auto& e : entries)
+        if (e.first == entry)
+          if (const ScanObject* o = ScanByHandle(objs, e.second); o && o->type == type) return o;
+      return nullptr;
+    };
+    auto groupOf = [](const ScanObject* o, int code, int def) {
+      int v = def;
+      for (const Group& g : o->groups)
+        if (g.code == code) v = int(g.number);
+      return v;
+    };
+    const ScanObject* raster = named("ACAD_IMAGE_VARS", "RASTERVARIABLES");
+    auto* gotRaster = dynamic_cast<TciCADRasterVariables*>(conv.Objects()->FindEntByName("RASTERVARIABLES"));
+    EXPECT_EQ(gotRaster != nullptr, raster != nullptr);
+    if (raster && gotRaster) {
+      EXPECT_EQ(gotRaster->GetHandle(), raster->handle);
+      EXPECT_EQ(gotRaster->DisplayFrame, groupOf(raster, 70, 1) == 1 ? 1 : 0);
+      EXPECT_EQ(gotRaster->HighQuality, groupOf(raster, 71, 0) == 1 ? 1 : 0);
+      EXPECT_EQ(gotRaster->Units, groupOf(raster, 72, 0));
+      ++rasters;
+    }
+    EXPECT_EQ(conv.GetDisplayImageFrame(), !raster || groupOf(raster, 70, 1) == 1);
+    const ScanObject* wipeout = named("ACAD_WIPEOUT_VARS", "WIPEOUTVARIABLES");
+    auto* gotWipeout = dynamic_cast<TciCADWipeoutVariables*>(conv.Objects()->FindEntByName("WIPEOUTVARIABLES"));
+    EXPECT_EQ(gotWipeout != nullptr, wipeout != nullptr);
+    if (wipeout && gotWipeout) {
+      EXPECT_EQ(gotWipeout->GetHandle(), wipeout->handle);
+      ++wipeouts;
+    }
+    EXPECT_EQ(conv.GetHideWipeouts(), wipeout && groupOf(wipeout, 70, 1) != 1);
+    // Each layout's UCS: origin (13), X (16) and Y (17) directions of its
+    // own part.
+    for (const ScanObject& o : objs) {
+      if (o.type != "LAYOUT") continue;
+      std::string layoutName;
+      bool inLayout = false;
+      std::map<int, double> ucs;
+      uint64_t handle = o.handle;
+      for (const Group& g : o.groups) {
+        if (g.code == 100) inLayout = g.text == "AcDbLayout";
+        else if (inLayout && g.code == 1) layoutName = g.text;
+        else if (inLayout && g.code >= 13 && g.code <= 37 && (g.code % 10 == 3 || g.code % 10 == 6 || g.code % 10 == 7))
+          ucs[g.code] = g.number;
+      }
+      TciDXFLayout* l = nullptr;
+      for (int i = 0; i < conv.LayoutsCount(); ++i)
+        if (conv.GetLayout(i)->GetHandle() == handle) l = conv.GetLayout(i);
+      if (!l) continue;
+      const std::map<int, double> got = {{13, l->UCSOrigin.X}, {23, l->UCSOrigin.Y}, {33, l->UCSOrigin.Z},
+                                         {16, l->UCSXDir.X},   {26, l->UCSXDir.Y},   {36, l->UCSXDir.Z},
+                                         {17, l->UCSYDir.X},   {27, l->UCSYDir.Y},   {37, l->UCSYDir.Z}};
+      for (const auto& [c, v] : got) {
+        const auto it = ucs.find(c);
+        EXPECT_DOUBLE_EQ(v, it == ucs.end() ? 0.0 : it->second) << layoutName << " group " << c;
+      }
+      layouts += !ucs.empty();
+    }
+  }
+  if (layouts == 0 && rasters == 0) GTEST_SKIP() << "no DXF samples";
+  EXPECT_GT(rasters, 0);
+  EXPECT_GT(wipeouts, 0);
+  EXPECT_GT(layouts, 0);
+}
+
+TEST(ImageSettings, DefaultsAndSettingMakesTheObject) {
+  TciDXFConverter conv;
+  EXPECT_TRUE(conv.GetDisplayImageFrame());
+  EXPECT_FALSE(conv.GetHideWipeouts());
+  conv.SetDisplayImageFrame(false);
+  conv.SetHideWipeouts(true);
+  EXPECT_FALSE(conv.GetDisplayImageFrame());
+  EXPECT_TRUE(conv.GetHideWipeouts());
+  auto* raster = dynamic_cast<TciCADRasterVariables*>(conv.Objects()->FindEntByName("RASTERVARIABLES"));
+  auto* wipeout = dynamic_cast<TciCADWipeoutVariables*>(conv.Objects()->FindEntByName("WIPEOUTVARIABLES"));
+  ASSERT_NE(raster, nullptr);
+  ASSERT_NE(wipeout, nullptr);
+  EXPECT_NE(raster->GetHandle(), 0u);
+  EXPECT_EQ(wipeout->DisplayFrame, 0);
+  // Setting again changes the same objects.
+  conv.SetHideWipeouts(false);
+  EXPECT_EQ(conv.Objects()->FindEntByName("WIPEOUTVARIABLES"), wipeout);
+  EXPECT_EQ(wipeout->DisplayFrame, 1);
+}
+
 // The variables of a drawing by name.
 std::map<std::string, std::string> Variables(TciDXFConverter& conv) {
   std::map<std::string, std::string> out;

@@ -167,6 +167,16 @@ void EmitDwgDictionaries(TDxfGroups& g, const TDwgDictionaries& o) {
       g.Handle(5, t.Sort[i]);
     }
   }
+  for (const auto& [h, v] : o.ImageVariables) {
+    g.Str(0, v.Raster ? "RASTERVARIABLES" : "WIPEOUTVARIABLES");
+    g.Handle(5, h);
+    g.Handle(330, v.Owner);
+    g.Str(100, v.Raster ? "AcDbRasterVariables" : "AcDbWipeoutVariables");
+    g.I16(70, v.Frame);
+    if (!v.Raster) continue;
+    g.I16(71, v.Quality);
+    g.I16(72, v.Units);
+  }
   for (const auto& [h, d] : o.PlotSettings) {
     g.Str(0, "PLOTSETTINGS");
     g.Handle(5, h);

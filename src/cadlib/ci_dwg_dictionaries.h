@@ -30,8 +30,17 @@ struct TDwgSortTable {
   std::vector<uint64_t> Sort, Entities;
 };
 
+/// A RASTERVARIABLES or WIPEOUTVARIABLES object: frames shown, and for
+/// images high quality and the units.
+struct TDwgImageVariables {
+  bool Raster = false;
+  uint64_t Owner = 0;
+  int Frame = 1, Quality = 0, Units = 0;
+};
+
 /// What the reader keeps of the drawing's dictionaries, by handle.
 struct TDwgDictionaries {
+  std::map<uint64_t, TDwgImageVariables> ImageVariables;
   std::map<uint64_t, TDwgDictionary> Dictionaries;
   std::map<uint64_t, TDwgSortTable> SortTables;
   std::map<uint64_t, std::string> Variables;  // DICTIONARYVAR values

@@ -9,9 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
@@ -422,6 +425,67 @@ TEST(DwgObjects, PaperLayoutsKeepTheirOwnBlocksAndViewports) {
     }
   }
   if (layouts == 0) GTEST_SKIP() << "no samples with paper layouts";
+}
+
+// Image and wipeout settings objects: handle, frame flag (70), quality
+// (71) and units (72) as the twin DXF gives them, found by a scan of its
+// OBJECTS section.
+TEST(DwgObjects, ImageSettingsAsTheDxfTwinHasThem) {
+  int checked = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(Corpus())) {
+    const fs::path dwg = entry.path();
+    if (dwg.extension() != ".dwg") continue;
+    fs::path dxf = dwg;
+    dxf.replace_extension(".dxf");
+    if (!fs::exists(dxf)) continue;
+    const std::string twin = ReadAll(dxf);
+    if (twin.find("RASTERVARIABLES") == std::string::npos && twin.find("WIPEOUTVARIABLES") == std::string::npos)
+      continue;
+    SCOPED_TRACE(dwg.string());
+    // type -> handle and the 70/71/72 values, from the twin's text.
+    struct Want {
+      uint64_t handle = 0;
+      int g70 = 1, g71 = 0, g72 = 0;
+    };
+    std::map<std::string, Want> want;
+    std::istringstream in(twin);
+    std::string code, value, type;
+    bool objects = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+      while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+      const std::size_t first = value.find_first_not_of(' ');
+      value = first == std::string::npos ? std::string() : value.substr(first);
+      const int c = std::atoi(code.c_str());
+      if (c == 2 && value == "OBJECTS") objects = true;
+      if (!objects) continue;
+      if (c == 0) type = value;
+      if (type != "RASTERVARIABLES" && type != "WIPEOUTVARIABLES") continue;
+      Want& w = want[type];
+      if (c == 5) w.handle = std::stoull(value, nullptr, 16);
+      if (c == 70) w.g70 = std::atoi(value.c_str());
+      if (c == 71) w.g71 = std::atoi(value.c_str());
+      if (c == 72) w.g72 = std::atoi(value.c_str());
+    }
+    TciDXFConverter conv;
+    try {
+      LoadDWG(conv, ReadAll(dwg));
+    } catch (const std::exception&) {
+      continue;  // files that fail are the reader's own tests' business
+    }
+    for (const auto& [name, w] : want) {
+      auto* got = dynamic_cast<TciCADWipeoutVariables*>(conv.Objects()->FindEntByName(name));
+      ASSERT_NE(got, nullptr) << name;
+      EXPECT_EQ(got->GetHandle(), w.handle) << name;
+      EXPECT_EQ(got->DisplayFrame, w.g70 == 1 ? 1 : 0) << name;
+      if (auto* raster = dynamic_cast<TciCADRasterVariables*>(got)) {
+        EXPECT_EQ(raster->HighQuality, w.g71 == 1 ? 1 : 0);
+        EXPECT_EQ(raster->Units, w.g72);
+        EXPECT_EQ(conv.GetDisplayImageFrame(), w.g70 == 1);
+      }
+      ++checked;
+    }
+  }
+  if (checked == 0) GTEST_SKIP() << "no samples with image settings";
 }
 
 // OLE frames: the corners, kind, tile mode and aspect from the head of

@@ -144,6 +144,8 @@ constexpr int kSortEntsCode = 1003;
 constexpr int kFieldCode = 1004;
 constexpr int kFieldListCode = 1005;
 constexpr int kTableStyleCode = 1006;
+constexpr int kRasterVariablesCode = 1007;
+constexpr int kWipeoutVariablesCode = 1008;
 
 // The header variables the model keeps; `Reached` counts the parts of the
 // section that were read in full (a damaged section keeps what came before).
@@ -2384,6 +2386,7 @@ bool ReadsCode(int code) {
     case 54: case 74: case 77: case 78: case 82: case 83: case 84: case 85: case 87:
     case 42: case kDictionaryVarCode: case kPlotSettingsCode: case kSortEntsCode:  // dictionaries and their objects
     case kFieldCode: case kFieldListCode: case kTableStyleCode:
+    case kRasterVariablesCode: case kWipeoutVariablesCode:
       return true;
     default:
       return false;
@@ -2448,7 +2451,9 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
         {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85},
         {"DICTIONARYVAR", kDictionaryVarCode},  {"PLOTSETTINGS", kPlotSettingsCode},
         {"SORTENTSTABLE", kSortEntsCode},       {"FIELD", kFieldCode},
-        {"FIELDLIST", kFieldListCode},          {"TABLESTYLE", kTableStyleCode}};
+        {"FIELDLIST", kFieldListCode},          {"TABLESTYLE", kTableStyleCode},
+        {"RASTERVARIABLES", kRasterVariablesCode},
+        {"WIPEOUTVARIABLES", kWipeoutVariablesCode}};
     code = 0;
     for (const auto& [name, value] : kClassCodes)
       if (c->second == name) code = value;
@@ -2696,6 +2701,28 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       auto& list = fieldLists_[handle];
       list.first = o.owner;
       for (int32_t i = 0; i < n; ++i) list.second.push_back(o.h.H().Absolute(handle));
+      break;
+    }
+    case kRasterVariablesCode: {  // image frame, quality and units
+      TDwgImageVariables v;
+      v.Raster = true;
+      ObjectCommon(o);
+      b.BL();  // class version
+      v.Frame = b.BS() == 1 ? 1 : 0;
+      v.Quality = b.BS() == 1 ? 1 : 0;
+      v.Units = b.BS();
+      ObjectHandles(o);
+      v.Owner = o.owner;
+      dictionaries_.ImageVariables[handle] = v;
+      break;
+    }
+    case kWipeoutVariablesCode: {  // wipeout frames shown
+      TDwgImageVariables v;
+      ObjectCommon(o);
+      v.Frame = b.BL() != 0 ? 1 : 0;
+      ObjectHandles(o);
+      v.Owner = o.owner;
+      dictionaries_.ImageVariables[handle] = v;
       break;
     }
     case kPlotSettingsCode:

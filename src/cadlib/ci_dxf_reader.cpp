@@ -2004,7 +2004,32 @@ class TdxfLayoutObj : public TdxfEntity {
     info.RecordHandle = ownerHandles.empty() ? 0 : ownerHandles.back();
     info.Handle = handle;
     info.Plot = plot;
+    // The UCS: origin (13), X direction (16), Y direction (17).
+    info.UCS = {points[3], points[6], points[7]};
     R().LayoutInfos().push_back(info);
+  }
+};
+
+// WIPEOUTVARIABLES and RASTERVARIABLES: frames shown (70 = 1), high
+// quality (71 = 1) and units (72) of images.
+class TdxfImageVariables : public TdxfEntity {
+ public:
+  void SetLayerByName(const std::string&) override {}
+  void ReadProperty() override {
+    TdxfEntity::ReadProperty();
+    const int c = R().Code();
+    auto* raster = dynamic_cast<TciCADRasterVariables*>(entity);
+    if (c == 70) {
+      if (auto* v = dynamic_cast<TciCADWipeoutVariables*>(entity)) v->DisplayFrame = Int(70) == 1 ? 1 : 0;
+    } else if (c == 71 && raster) {
+      raster->HighQuality = Int(71) == 1 ? 1 : 0;
+    } else if (c == 72 && raster) {
+      raster->Units = Int(72);
+    }
+  }
+  void Commit() override {
+    TdxfEntity::Commit();
+    hasChildren = false;
   }
 };
 
@@ -2352,6 +2377,8 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"PLOTSETTINGS", {&Make<TdxfPlotSettings>, &MakeEntity<TciDXFPlotSettings>}},
       {"SORTENTSTABLE", {&Make<TdxfSortEntsTable>, &MakeEntity<TciDXFSortEntsTable>}},
       {"FIELD", {&Make<TdxfField>, &MakeEntity<TciDXFField>}},
+      {"WIPEOUTVARIABLES", {&Make<TdxfImageVariables>, &MakeEntity<TciCADWipeoutVariables>}},
+      {"RASTERVARIABLES", {&Make<TdxfImageVariables>, &MakeEntity<TciCADRasterVariables>}},
       {"FIELDLIST", {&Make<TdxfFieldList>, &MakeEntity<TciDXFFieldList>}},
       {"TABLESTYLE", {&Make<TdxfAcadTableStyle>, &MakeEntity<TciDXFAcadTableStyle>}},
   };
@@ -2412,7 +2439,7 @@ TdxfReader::TdxfReader(TciDXFConverter* conv) : conv_(conv), main_(std::make_uni
   value_.reserve(63);
 }
 
-TdxfReader::~TdxfReader() = default;
+TdxfReader::~TdxfReader() { DropPlaceholders(); }
 
 void TdxfReader::SetData(const char* begin, const char* end) {
   begin_ = pos_ = begin;
@@ -2624,6 +2651,9 @@ TciDXFLayer* TdxfReader::LayerByName(const std::string& name, TciDXFEntity*) {
   if (!p) {
     p = std::make_unique<TciDXFLayer>();
     p->SetName(key);
+    // The reader's own hold: entities let go of the stand-in as they move
+    // to the real layer, and it must outlive them until then.
+    HoldEntry(p.get());
   }
   return p.get();
 }
@@ -2671,6 +2701,13 @@ void TdxfReader::ResolvePending() {
       if (TciDXFEntity* k = e->GetEntity(i)) stack.push_back(k);
   }
   layerCache_.clear();
+  DropPlaceholders();
+}
+
+void TdxfReader::DropPlaceholders() {
+  // A stand-in something still holds (an entity outside the tree) is freed
+  // by its last holder.
+  for (auto& entry : placeholders_) ReleaseEntry(entry.second.release());
   placeholders_.clear();
 }
 
@@ -2760,6 +2797,9 @@ void TdxfReader::CompleteLayouts() {
     // keep one the file gives another object.
     if (info.Handle != 0) l->SetHandle(info.Handle);
     if (info.Plot) l->GetPlotSettings()->ResetForDefaultValue(info.Plot.get());
+    l->UCSOrigin = info.UCS[0];
+    l->UCSXDir = info.UCS[1];
+    l->UCSYDir = info.UCS[2];
     // Two layout objects may name the same block record: the layout is
     // ordered once, or the reordering below would put it in two slots and
     // drop another layout.

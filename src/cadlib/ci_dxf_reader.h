@@ -6,6 +6,7 @@
 // The reader classes live in namespace `cadlib::dxf`: their names follow
 // the DXF object names (TdxfPoint reads a POINT), and `cadlib::TdxfPoint`
 // is already the three-single point record of the base types.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -74,6 +75,8 @@ class TdxfReader {
  public:
   explicit TdxfReader(TciDXFConverter* conv);
   virtual ~TdxfReader();
+  /// Lets go of the stand-in layers.
+  void DropPlaceholders();
   TdxfReader(const TdxfReader&) = delete;
   TdxfReader& operator=(const TdxfReader&) = delete;
 
@@ -114,6 +117,8 @@ class TdxfReader {
     uint64_t Handle = 0;
     /// The page set-up read with it (none without "AcDbPlotSettings").
     std::shared_ptr<TciPlotSettingsData> Plot;
+    /// The layout's UCS: origin, X and Y directions (zero when not given).
+    std::array<TFPoint, 3> UCS{};
   };
   std::vector<TLayoutInfo>& LayoutInfos() { return layouts_; }
   /// Arrow blocks of dimension styles by block-record handle (341 to

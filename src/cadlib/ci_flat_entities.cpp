@@ -115,7 +115,7 @@ TFPoint TciFlatEntity::GetXYLast() const {
 
 void TciFlatEntity::LoadedInternal(TciDXFConverter* conv) {
   TciDXFObjectEntity::LoadedInternal(conv);
-  if (!layer_ && conv) layer_ = conv->LayerByName("0");
+  if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
 }
 
 void TciFlatEntity2D::AddPoint(double x, double y, double) {
@@ -137,8 +137,8 @@ bool TciFlatPoly::Accepts(const TciDXFEntity* e) const {
 bool TciFlatPoly::FillPolylines(TciDXFConverter* conv) {
   int pos = 0;
   auto take = [&](TciDXFObjectEntity* e) {
-    e->SetLayer(layer_);
-    e->SetLineType(ltype_);
+    e->SetLayer(layer_.Get());
+    e->SetLineType(ltype_.Get());
     e->SetColorCAD(color_);
     e->SetLineWeight(weight_);
     e->SetLineTypeScale(ltscale_);
@@ -194,7 +194,7 @@ bool TciFlatHatch::GroupFill(TciDXFConverter* conv) {
       pos += n;
     }
     ++i;  // the polygon's total
-    m->SetLayer(layer_);
+    m->SetLayer(layer_.Get());
     m->SetColorCAD(color_);
     m->FillColor = color_;
     m->SetHatchName("SOLID");

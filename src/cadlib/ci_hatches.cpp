@@ -409,7 +409,7 @@ TFRect TciCADPolyPolygon::GetBox() const { return BoxTransformation(GetConverter
 
 void TciCADPolyPolygon::LoadedInternal(TciDXFConverter* conv) {
   CalcFMatrix();
-  if (!layer_ && conv) layer_ = conv->LayerByName("0");
+  if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
   TciDXFObjectEntity::LoadedInternal(conv);
   MakeBorderPolylines(conv);
   CloseBoundary();

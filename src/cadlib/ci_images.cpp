@@ -182,7 +182,7 @@ void TciDXFImageEnt::Link(TciDXFConverter* conv) {
 
 void TciDXFImageEnt::LoadedInternal(TciDXFConverter* conv) {
   TciDXFObjectEntity::LoadedInternal(conv);
-  if (!layer_ && conv) layer_ = conv->LayerByName("0");
+  if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
   if (!picture_ && def_ && def_->Picture() && !def_->Picture()->Empty()) SetImageDef(def_);
   // The clip outline through pixel centres, rows counted from the top;
   // closed by the entity's nature, not by a repeated point.

@@ -19,16 +19,10 @@ TClass TciDXFLeader::StaticClass() { return &kLeader; }
 
 TciDXFLeader::TciDXFLeader() : arrow_(std::make_unique<TciDXFInsert>()) {}
 
-TciDXFLeader::~TciDXFLeader() {
-  if (style_) style_->RemoveReference(this);
-}
+TciDXFLeader::~TciDXFLeader() { SetSharedRef<TciDXFDimensionStyle>(style_, nullptr, this); }
 
 void TciDXFLeader::SetDimStyle(TciDXFDimensionStyle* s) {
-  if (style_ != s) {
-    if (style_) style_->RemoveReference(this);
-    style_ = s;
-    if (s) s->AddReference(this);
-  }
+  SetSharedRef(style_, s, this);
   if (props_) props_->SetOwnerStyle(s);
 }
 
@@ -151,7 +145,7 @@ void TciDXFLeader::LoadedInternal(TciDXFConverter* conv) {
 }
 
 void TciDXFLeader::LoadInsert(TciDXFConverter* conv, int index, double angle) {
-  arrow_->SetLayer(layer_);
+  arrow_->SetLayer(layer_.Get());
   if (!Arrowhead) return;
   TciDXFDimensionProperties* p = GetActualDimStyle();
   double size = p->GetASZ() * p->GetScale();

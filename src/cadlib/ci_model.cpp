@@ -414,16 +414,20 @@ TciDXFConverter* TciDXFObjectEntity::GetConverter() const {
   return conv_ ? conv_ : TciDXFEntity::GetConverter();
 }
 
+void TciDXFObjectEntity::SetLayer(TciDXFLayer* l) { layer_.Set(l, l); }
+
+void TciDXFObjectEntity::SetLineType(TciDXFLineType* l) { ltype_.Set(l, l); }
+
 TciLines* TciDXFObjectEntity::GetLines() const {
   // "BYBLOCK" answers its own empty pattern; the walk's record carries the
   // block's pattern for the callers that resolve it.
-  if (ltype_ && ltype_->GetName() != "BYLAYER") return ltype_->GetLines();
-  if (layer_) return layer_->GetLines();
+  if (ltype_.Get() && ltype_.Get()->GetName() != "BYLAYER") return ltype_.Get()->GetLines();
+  if (layer_.Get()) return layer_.Get()->GetLines();
   return DefaultLines();
 }
 
 void TciDXFObjectEntity::LoadedInternal(TciDXFConverter* conv) {
-  if (!ltype_ && conv) ltype_ = conv->LTypeByName("BYLAYER");
+  if (!ltype_.Get() && conv) SetLineType(conv->LTypeByName("BYLAYER"));
 }
 
 int TciDXFObjectEntity::ToXMLNode(TciNode* node, uint32_t modes) {
@@ -433,8 +437,8 @@ int TciDXFObjectEntity::ToXMLNode(TciNode* node, uint32_t modes) {
     node->AddAttribNV("LineTypeScale", DoubleText(ltscale_));
     ++n;
   }
-  if (layer_ || help) {
-    node->AddAttribNV("Layer", layer_ && !help ? layer_->GetName() : "");
+  if (layer_.Get() || help) {
+    node->AddAttribNV("Layer", layer_.Get() && !help ? layer_.Get()->GetName() : "");
     ++n;
   }
   if (!(color_.Active == acIndexColor && color_.Color == 256) || help) {
@@ -454,7 +458,7 @@ int TciDXFObjectEntity::FromXMLNode(const TciXMLType& type, TciNodeSample* node,
       return TextDouble(v, ltscale_) ? 0 : 1;
     case 4: {  // Layer
       TciDXFConverter* c = GetConverter();
-      if (c && !v.empty()) layer_ = c->LayerByName(v);
+      if (c && !v.empty()) SetLayer(c->LayerByName(v));
       return 0;
     }
     case 9:  // Color
@@ -581,16 +585,16 @@ void TciDXFLayer::SetName(const std::string& n) {
   if (n == "*ADSK_CONSTRAINTS") SetFrozen(true);
 }
 
-TciLines* TciDXFLayer::GetLines() const { return ltype_ ? ltype_->GetLines() : DefaultLines(); }
+TciLines* TciDXFLayer::GetLines() const { return ltype_.Get() ? ltype_.Get()->GetLines() : DefaultLines(); }
 
 void TciDXFLayer::LoadedInternal(TciDXFConverter* conv) {
   if (color_.Active == acIndexColor && int32_t(color_.Color) < 0) {
     color_.Color = uint32_t(-int32_t(color_.Color));
     visible_ = false;
   }
-  if (ltype_ && conv) {
-    std::string u = Upper(ltype_->GetName());
-    if (u == "BYLAYER" || u == "BYBLOCK") ltype_ = conv->LTypeByName("CONTINUOUS");
+  if (ltype_.Get() && conv) {
+    std::string u = Upper(ltype_.Get()->GetName());
+    if (u == "BYLAYER" || u == "BYBLOCK") SetLineType(conv->LTypeByName("CONTINUOUS"));
   }
   if (item_.Name == "*ADSK_CONSTRAINTS") SetFrozen(true);
 }
@@ -778,7 +782,7 @@ void TciDXFLine::SetLength(double length) {
 }
 
 void TciDXFLine::LoadedInternal(TciDXFConverter* conv) {
-  if (!layer_ && conv) layer_ = conv->LayerByName("0");
+  if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
 }
 
 int TciDXFLine::ToXMLNode(TciNode* node, uint32_t modes) {
@@ -869,7 +873,7 @@ void TciDXFPoint::LoadedInternal(TciDXFConverter* conv) {
   if (!conv) return;
   int mode = conv->HeadVars.PointDisplayMode & 0xFF;
   double size = conv->HeadVars.PointDisplaySize;
-  if (layer_ && layer_->GetName() == "DEFPOINTS") mode = 0;
+  if (layer_.Get() && layer_.Get()->GetName() == "DEFPOINTS") mode = 0;
   if (std::fabs(size) < 1e-6) size = 1.0;
   if (mode == 0 || mode == 1) return;
   bool extruded = !(Extrusion.X == 0 && Extrusion.Y == 0 && Extrusion.Z == 1);
@@ -1479,7 +1483,7 @@ int TciDXFInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
 void TciDXFInsert::LoadedInternal(TciDXFConverter* conv) {
   TciDXFObjectEntity::LoadedInternal(conv);
   if (block_ && !block_->IsLoaded && conv) conv->LoadBlock(block_);
-  if (!layer_ && conv) layer_ = conv->LayerByName("0");
+  if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
 }
 
 void TciDXFInsert::Link(TciDXFConverter* conv) {
@@ -1580,6 +1584,14 @@ TClass TciDXFConverter::StaticClass() { return &kConverter; }
 TciDXFConverter::TciDXFConverter() {
   RegisterModelClasses();
   Init();
+}
+
+TciDXFConverter::TciDXFConverter(bool generateHandles) : TciDXFConverter() {
+  if (generateHandles) CreateEntitiesWithGeneratedHandles();
+}
+
+void TciDXFConverter::FreeEntitiesWithGeneratedHandles() {
+  if (map_.HasGeneratedList()) map_.ApplyAndFreeGeneratedList();
 }
 
 TciDXFSection* TciDXFConverter::NewSection(TciDXFEntity* owner, const std::string& name) {
@@ -1865,7 +1877,17 @@ bool TciDXFConverter::LoadFromXML(const std::string& text, TciNode* report) {
     auto* r = dynamic_cast<TciNode*>(roots->GetNode(i));
     if (!r || r->GetNodeType() != ntElement) continue;
     auto* c = dynamic_cast<TciNode*>(r->GetChildByName(GetNodeName()));
-    if (!c) return false;
+    if (!c) {
+      // A bare list of drawing items: at least one child must be an item
+      // (a node of a drawing class) for the root to be a drawing at all.
+      bool items = false;
+      for (int k = 0; !items && k < r->GetChildNodeCount(); ++k) {
+        TciNodeSample* n = r->GetChildNode(k);
+        items = n->GetNodeType() == ntElement && GetClassByXMLName(n->GetName()) != nullptr;
+      }
+      if (!items) return false;
+      c = r;
+    }
     Clear(true);
     tables_ = blocks_ = objects_ = nullptr;
     seed_ = 0;
@@ -2113,6 +2135,7 @@ void TciDXFConverter::InitializeSectionsEnd() {
   for (int i = 0; i < layers->GetCount(); ++i)
     if (TciDXFEntity* l = layers->GetEntity(i))
       if (!l->GetLineType()) l->SetLineType(cont);
+  FreeEntitiesWithGeneratedHandles();
 }
 
 void TciDXFConverter::ReLoadEntities() {

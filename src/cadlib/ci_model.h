@@ -173,10 +173,12 @@ class TciDXFObjectEntity : public TciDXFEntity {
     if (h != handle_) TouchModel();
     handle_ = h;
   }
-  TciDXFLayer* GetLayer() const override { return layer_; }
-  void SetLayer(TciDXFLayer* l) override { layer_ = l; }
-  TciDXFLineType* GetLineType() const override { return ltype_; }
-  void SetLineType(TciDXFLineType* l) override { ltype_ = l; }
+  TciDXFLayer* GetLayer() const override { return layer_.Get(); }
+  /// Counted: the layer stays while this entity refers to it.
+  void SetLayer(TciDXFLayer* l) override;
+  TciDXFLineType* GetLineType() const override { return ltype_.Get(); }
+  /// Counted like the layer.
+  void SetLineType(TciDXFLineType* l) override;
   TciColorCAD GetColorCAD() const override { return color_; }
   void SetColorCAD(const TciColorCAD& c) override { color_ = c; }
   double GetLineWeight() const override { return weight_; }
@@ -198,8 +200,8 @@ class TciDXFObjectEntity : public TciDXFEntity {
   TciDXFEntity* owner_ = nullptr;
   TciDXFConverter* conv_ = nullptr;
   uint64_t handle_ = 0;
-  TciDXFLayer* layer_ = nullptr;
-  TciDXFLineType* ltype_ = nullptr;
+  TciTableRef<TciDXFLayer> layer_;
+  TciTableRef<TciDXFLineType> ltype_;
   TciColorCAD color_ = cnstColorCADByLayer;
   double weight_ = fLineWeightByLayer;
   double ltscale_ = 1.0;
@@ -282,6 +284,11 @@ class TciDXFOwneredItem : public TciDXFObjectEntity {
   }
   std::string GetName() const override { return item_.Name; }
   void SetName(const std::string& n) override { item_.SetName(n); }
+  /// A named entry lies on no layer and draws with no line type of its own
+  /// (a layer's line type is the layer's own): entries never hold one
+  /// another, so none keeps another alive for ever.
+  void SetLayer(TciDXFLayer*) override {}
+  void SetLineType(TciDXFLineType*) override {}
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -314,6 +321,10 @@ class TciDXFLayer : public TciDXFOwneredItem {
   void SetIsPlotting(bool v) { plotting_ = v; }
   /// Frozen in the viewport being walked (set only during its walk).
   bool FrozenInViewport = false;
+  /// Held by anything: its table or an entity drawn on it.
+  bool GetUsed() const { return item_.References > 0; }
+  /// The layer's line type, counted.
+  void SetLineType(TciDXFLineType* l) override { TciDXFObjectEntity::SetLineType(l); }
   void SetName(const std::string& n) override;
   TciLines* GetLines() const override;
   /// A negative colour switches the layer off; a "BYLAYER" or "BYBLOCK"
@@ -619,6 +630,25 @@ class TciReferrers {
   std::vector<TciDXFEntity*> refs_;
 };
 
+/// Points `field` at a shared entry that tells its referrers when it goes:
+/// the entity is listed with the entry and counted as one of its holders;
+/// the old entry is let go (freed when nobody holds it and no table owns
+/// it).
+template <class T>
+void SetSharedRef(T*& field, T* entry, TciDXFEntity* self) {
+  if (field == entry) return;
+  T* old = field;
+  field = entry;
+  if (entry) {
+    entry->AddReference(self);
+    HoldEntry(entry);
+  }
+  if (old) {
+    old->RemoveReference(self);
+    ReleaseEntry(old);
+  }
+}
+
 class TciDXFBlockRecord;
 
 /// A block: a named group of entities drawn relative to its base point.
@@ -743,6 +773,12 @@ class TciDXFLayout : public TciDXFOwneredItem {
                   TciNode* report) override;
   void Link(TciDXFConverter* conv) override;
 
+  /// The layout's user coordinate system as the file gives it (all zero
+  /// when it gives none).
+  TFPoint UCSOrigin{0, 0, 0};
+  TFPoint UCSXDir{0, 0, 0};
+  TFPoint UCSYDir{0, 0, 0};
+
  private:
   TciDXFBlock* block_ = nullptr;
   std::string blockName_;
@@ -759,7 +795,24 @@ class TciDXFConverter : public TciDXFNamedGroup {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TciDXFConverter();
+  /// With `generateHandles`, entities that arrive without a handle while a
+  /// reader fills the drawing wait for one until the reading ends, so that
+  /// they are numbered after every handle the file gives.
+  explicit TciDXFConverter(bool generateHandles);
   ~TciDXFConverter() override;
+  /// The display-frame flag of the "RASTERVARIABLES" object of OBJECTS
+  /// (true without one); setting it makes the object when needed
+  /// (ci_dictionaries).
+  bool GetDisplayImageFrame() const;
+  void SetDisplayImageFrame(bool value);
+  /// Wipeout frames hidden by the "WIPEOUTVARIABLES" object of OBJECTS
+  /// (false without one); setting it makes the object when needed.
+  bool GetHideWipeouts() const;
+  void SetHideWipeouts(bool value);
+  /// The list of entities waiting for a generated handle.
+  void CreateEntitiesWithGeneratedHandles() { map_.CreateGeneratedList(); }
+  /// Gives the waiting entities their handles and drops the list.
+  void FreeEntitiesWithGeneratedHandles();
   TciDXFConverter* GetConverter() const override { return const_cast<TciDXFConverter*>(this); }
 
   TciDXFSection* Tables() const { return tables_; }
@@ -900,7 +953,15 @@ class TciDXFConverter : public TciDXFNamedGroup {
   bool FromXMLOwnChild(TciNodeSample* child, TciNode* report) override;
   /// The whole drawing as an XML text, and back.
   std::string SaveToXML();
+  /// The root's converter node, or the root itself taken as a bare list
+  /// of drawing items (see `FromXML`).
   bool LoadFromXML(const std::string& text, TciNode* report);
+  /// A node of the converter's own name is read as it is. Any other node
+  /// is a bare list of drawing items: its children naming one of the
+  /// drawing's containers go to that container, every other child into the
+  /// model space; the node is rearranged into a converter node first (which
+  /// stays appended to it).
+  int FromXML(TciNode* source, TciNode* report) override;
 
  private:
   void Init();

@@ -169,7 +169,7 @@ void TciCADMLine::Link(TciDXFConverter* conv) {
 
 void TciCADMLine::LoadedInternal(TciDXFConverter* conv) {
   if (!style_) return;
-  if (!ltype_ && conv) ltype_ = conv->LTypeByName("BYBLOCK");
+  if (!ltype_.Get() && conv) SetLineType(conv->LTypeByName("BYBLOCK"));
   color_ = MakeColorCAD(acIndexColor, 0);
   TciDXFBlock* b = block_.get();
   b->SetConverter(conv);
@@ -179,7 +179,7 @@ void TciCADMLine::LoadedInternal(TciDXFConverter* conv) {
     cur = new TciDXFPolyline;
     cur->SetColorCAD(entry->GetColorCAD());
     cur->SetLineType(entry->GetLineType());
-    cur->SetLayer(layer_);
+    cur->SetLayer(layer_.Get());
     cur->SetExtrusion(GetExtrusion());
     cur->SetLineTypeScale(ltscale_);
     cur->SetLineWeight(weight_);
@@ -211,7 +211,7 @@ void TciCADMLine::LoadedInternal(TciDXFConverter* conv) {
   if (style_->GetFill()) {
     auto* fill = new TciCADPolyPolygon;
     fill->SetColorCAD(style_->FillColor);
-    fill->SetLayer(layer_);
+    fill->SetLayer(layer_.Get());
     TF2DPointList* loop = fill->AddPolygon();
     std::vector<TF2DPoint> low;
     for (const TciMVertex* v : vertices_) {

@@ -65,6 +65,15 @@ void FreeUnheld(TciDXFEntity* e) {
   if (!item || item->References <= 0) delete e;
 }
 
+void HoldEntry(TciDXFEntity* e) {
+  if (TciNamedItem* item = e ? e->NamedItem() : nullptr) item->ObjAddRef();
+}
+
+void ReleaseEntry(TciDXFEntity* e) {
+  TciNamedItem* item = e ? e->NamedItem() : nullptr;
+  if (item && item->ObjRelease() <= 0 && !item->Owner) delete e;
+}
+
 void TciTableItem::SetItem(TObject* item) {
   if (item == item_) return;
   TObject* old = item_;

@@ -79,6 +79,50 @@ class TciTableItem : public TObject {
   TObject* item_ = nullptr;
 };
 
+/// Counts one more holder of a shared entry (nothing for nil or for an
+/// entity that is no shared entry).
+void HoldEntry(TciDXFEntity* e);
+/// Lets one holder of a shared entry go; frees the entry when it was the
+/// last holder and no table owns it any more.
+void ReleaseEntry(TciDXFEntity* e);
+
+/// The counted reference an entity keeps to a table entry (layer, line
+/// type, text or dimension style): the entry stays alive while the
+/// reference holds it, even after its table let it go, and the last
+/// reference that lets go of an entry no table owns frees it. The typed
+/// pointer and the entity are passed together so that this header needs
+/// the entry classes only where a reference is set.
+template <class T>
+class TciTableRef {
+ public:
+  TciTableRef() = default;
+  TciTableRef(const TciTableRef& o) : typed_(o.typed_), entity_(o.entity_) { HoldEntry(entity_); }
+  TciTableRef& operator=(const TciTableRef& o) {
+    Set(o.typed_, o.entity_);
+    return *this;
+  }
+  ~TciTableRef() { ReleaseEntry(entity_); }
+  T* Get() const { return typed_; }
+  /// Nothing when unchanged; counts the new entry, then lets the old go.
+  void Set(T* typed, TciDXFEntity* entity) {
+    if (entity == entity_) return;
+    TciDXFEntity* old = entity_;
+    typed_ = typed;
+    entity_ = entity;
+    HoldEntry(entity);
+    ReleaseEntry(old);
+  }
+  /// The entry is being destroyed by other means: drop it uncounted.
+  void Forget() {
+    typed_ = nullptr;
+    entity_ = nullptr;
+  }
+
+ private:
+  T* typed_ = nullptr;
+  TciDXFEntity* entity_ = nullptr;
+};
+
 /// Empties a notifying list, freeing each item it held as it goes: every
 /// item (`ClearNotifyList`), or entities nobody else holds
 /// (`ClearNotifyListGroup`). The list's own notify method still runs

@@ -12,7 +12,10 @@
 
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_leaders.h"
 #include "cadlib/ci_model.h"
+#include "cadlib/ci_styles.h"
+#include "cadlib/ci_texts.h"
 
 namespace cadlib {
 
@@ -129,6 +132,167 @@ TEST(OwneredItem, OwnerCountsOnceAndRenameKeepsTheTableLookup) {
   // Groups and sections are shared entries too.
   EXPECT_EQ(conv.Tables()->NamedItem()->Owner, &conv);
   EXPECT_EQ(conv.Tables()->NamedItem()->References, 1);
+}
+
+// Entities hold their layer, line type, text style and dimension style
+// as counted references: clearing a table leaves an entry that an entity
+// still refers to alive, and the entity's last reference frees it.
+namespace ownedtest {
+int gStylesFreed = 0;
+class TCountedLineType : public TciDXFLineType {
+ public:
+  ~TCountedLineType() override { ++gFreed; }
+};
+class TCountedStyle : public TciDXFStyle {
+ public:
+  ~TCountedStyle() override { ++gStylesFreed; }
+};
+class TCountedDimStyle : public TciDXFDimensionStyle {
+ public:
+  ~TCountedDimStyle() override { ++gStylesFreed; }
+};
+}  // namespace ownedtest
+
+template <class T>
+T* AddEntry(TciDXFConverter& conv, const char* table, const char* name) {
+  auto* e = new T;
+  e->SetName(name);
+  TciDXFTable* t = conv.Table(table, true);
+  EXPECT_TRUE(t->InsertEntity(t->GetCount(), e));
+  return e;
+}
+
+TEST(EntityReferences, EntriesOutliveTheirClearedTablesWhileEntitiesHoldThem) {
+  using ownedtest::gStylesFreed;
+  gFreed = gStylesFreed = 0;
+  TciDXFConverter conv;
+  auto* layer = AddEntry<TCountedLayer>(conv, "LAYER", "WALLS");
+  auto* unused = AddEntry<TCountedLayer>(conv, "LAYER", "UNUSED");
+  auto* dashed = AddEntry<ownedtest::TCountedLineType>(conv, "LTYPE", "DASHED");
+  auto* style = AddEntry<ownedtest::TCountedStyle>(conv, "STYLE", "NARROW");
+  auto* dimStyle = AddEntry<ownedtest::TCountedDimStyle>(conv, "DIMSTYLE", "ISO");
+
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  auto* line = new TciDXFLine;
+  line->SetLayer(layer);
+  line->SetLineType(dashed);
+  model->AddEntity(line);
+  auto* text = new TciDXFText;
+  text->SetLayer(layer);
+  text->SetStyle(style);
+  model->AddEntity(text);
+  auto* leader = new TciDXFLeader;
+  leader->SetDimStyle(dimStyle);
+  model->AddEntity(leader);
+  EXPECT_EQ(layer->NamedItem()->References, 3);  // the table and two entities
+  EXPECT_EQ(unused->NamedItem()->References, 1);
+
+  for (const char* name : {"LAYER", "LTYPE", "STYLE", "DIMSTYLE"}) conv.Table(name, false)->Clear(true);
+  EXPECT_EQ(gFreed, 1);  // only the layer nobody drew on
+  EXPECT_EQ(gStylesFreed, 0);
+  EXPECT_EQ(line->GetLayer()->GetName(), "WALLS");
+  EXPECT_EQ(line->GetLineType()->GetName(), "DASHED");
+  EXPECT_EQ(text->GetStyle()->GetName(), "NARROW");
+  EXPECT_EQ(layer->GetOwner(), nullptr);
+  EXPECT_EQ(layer->NamedItem()->References, 2);
+  // A renamed entry keeps its holders.
+  layer->SetName("OUTER");
+  EXPECT_EQ(text->GetLayer()->GetName(), "OUTER");
+
+  // Moving to another layer and dropping the entity let the entries go.
+  TciDXFLayer* zero = conv.LayerByName("0");
+  line->SetLayer(zero);
+  EXPECT_EQ(gFreed, 1);  // the text still holds "OUTER"
+  ASSERT_TRUE(model->RemoveEntity(text));
+  delete text;
+  EXPECT_EQ(gFreed, 2);
+  EXPECT_EQ(gStylesFreed, 1);
+  line->SetLineType(nullptr);
+  EXPECT_EQ(gFreed, 3);
+  leader->SetDimStyle(nullptr);
+  EXPECT_EQ(gStylesFreed, 2);
+  EXPECT_EQ(zero->NamedItem()->References, 2);  // the table and the line
+}
+
+TEST(EntityReferences, ADrawingFreesEveryEntryWhateverGoesFirst) {
+  // Entities that outlive their tables, and tables that outlive their
+  // entities: every entry goes exactly once with the drawing.
+  using ownedtest::gStylesFreed;
+  for (bool entitiesFirst : {false, true}) {
+    gFreed = gStylesFreed = 0;
+    {
+      TciDXFConverter conv;
+      auto* layer = AddEntry<TCountedLayer>(conv, "LAYER", "WALLS");
+      auto* style = AddEntry<ownedtest::TCountedStyle>(conv, "STYLE", "NARROW");
+      TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+      for (int i = 0; i < 3; ++i) {
+        auto* text = new TciDXFText;
+        text->SetLayer(layer);
+        text->SetStyle(style);
+        model->AddEntity(text);
+      }
+      if (entitiesFirst) model->Clear(true);
+      else conv.Tables()->Clear(true);
+      EXPECT_EQ(gFreed, 0);  // held by the texts, or still by the table
+      EXPECT_EQ(gStylesFreed, 0);
+    }
+    EXPECT_EQ(gFreed, 1) << entitiesFirst;
+    EXPECT_EQ(gStylesFreed, 1) << entitiesFirst;
+  }
+}
+
+TEST(EntityReferences, ReadLayersSurviveTheirTableAndStandInsGo) {
+  // A file naming a layer it never defines: the entity moves from the
+  // reader's stand-in to the layer made for it, and nothing dangles when
+  // the tables are cleared before the entities.
+  const std::string file =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWALLS\n62\n5\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nWALLS\n10\n0\n11\n1\n0\nLINE\n8\nGHOST\n10\n2\n11\n3\n"
+      "0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, file);
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 2);
+  TciDXFEntity* walls = model->GetEntity(0);
+  TciDXFEntity* ghost = model->GetEntity(1);
+  ASSERT_EQ(ghost->GetLayer(), conv.Table("LAYER", false)->FindEntByName("GHOST"));
+  conv.Tables()->Clear(true);
+  EXPECT_EQ(walls->GetLayer()->GetName(), "WALLS");
+  EXPECT_EQ(walls->GetLayer()->GetColorCAD().Color, 5u);
+  EXPECT_EQ(ghost->GetLayer()->GetName(), "GHOST");
+}
+
+TEST(GeneratedHandles, EntitiesWithoutHandlesAreNumberedAfterTheFilesHandles) {
+  // Asked for, handles of entities that come without one are given once
+  // the file is read: after every handle the file gives, even one met
+  // later in the file.
+  const std::string file =
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n11\n1\n0\nCIRCLE\n10\n0\n40\n1\n"
+      "0\nLINE\n5\nFFF0\n10\n2\n11\n3\n0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv(true);
+  LoadDXF(conv, file);
+  EXPECT_FALSE(conv.Map().HasGeneratedList());
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 3);
+  const uint64_t first = model->GetEntity(0)->GetHandle();
+  const uint64_t second = model->GetEntity(1)->GetHandle();
+  EXPECT_EQ(model->GetEntity(2)->GetHandle(), 0xFFF0u);
+  EXPECT_GT(first, 0xFFF0u);
+  EXPECT_GT(second, first);  // in the order they came
+  EXPECT_EQ(conv.FindObjByHandle(first), model->GetEntity(0));
+  EXPECT_EQ(conv.FindObjByHandle(second), model->GetEntity(1));
+  // Every handle of the drawing is given once.
+  std::set<uint64_t> seen;
+  std::vector<TciDXFEntity*> stack{&conv};
+  int clashes = 0;
+  while (!stack.empty()) {
+    TciDXFEntity* e = stack.back();
+    stack.pop_back();
+    if (e->GetHandle() != 0 && !seen.insert(e->GetHandle()).second) ++clashes;
+    for (int i = 0; i < e->GetCount(); ++i)
+      if (e->GetEntity(i)) stack.push_back(e->GetEntity(i));
+  }
+  EXPECT_EQ(clashes, 0);
 }
 
 // ---------------------------------------------------------------------------

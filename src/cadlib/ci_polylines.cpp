@@ -166,8 +166,8 @@ void TciDXFPolyline::ReloadPolyPoints(TciDXFConverter* conv) {
   bool extruded = IsExtrudedPolyline();
   bool import = conv && conv->ImportMode == imImport;
   auto announce = [&](TciDXFObjectEntity* part) {
-    part->SetLayer(layer_);
-    part->SetLineType(ltype_);
+    part->SetLayer(layer_.Get());
+    part->SetLineType(ltype_.Get());
     part->SetColorCAD(color_);
     part->SetLineWeight(weight_);
     part->SetLineTypeScale(ltscale_);
@@ -270,7 +270,7 @@ void TciDXFPolyline::DoArrows(const TciLinePattern* lines, const TFMatrix* matri
 void TciDXFPolyline::LoadedInternal(TciDXFConverter* conv) {
   // Not the pen line's step: Point holds the elevation, not a place.
   TciDXFObjectEntity::LoadedInternal(conv);
-  if (!layer_ && conv) layer_ = conv->LayerByName("0");
+  if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
   flags_ &= ~plDashedOutline;
   ReloadPolyPoints(conv);
 }

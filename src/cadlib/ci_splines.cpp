@@ -139,7 +139,7 @@ void TciDXFSpline::LoadedInternal(TciDXFConverter* conv) {
   if (GetIsByAngles()) BuildSplineByAngles(parts);
   else GetSpline(parts);
   TciDXFObjectEntity::LoadedInternal(conv);
-  if (!layer_ && conv) layer_ = conv->LayerByName("0");
+  if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
   // Fewer than two distinct fit points: the point that is left.
   if (PolyPoints.empty() && Fit.size() > Controls.size())
     for (const TFPoint& p : Fit) PolyPoints.push_back({p.X, p.Y, 0});

@@ -312,10 +312,7 @@ void TciDXFDimensionStyle::SetBlocksInternal(TciDimNameVal name, TciDXFBlock* b)
 }
 
 void TciDXFDimensionStyle::SetTextStyleInternal(TciDXFStyle* s) {
-  if (txsty_ == s) return;
-  if (txsty_) txsty_->RemoveReference(this);
-  txsty_ = s;
-  if (s) s->AddReference(this);
+  SetSharedRef(txsty_, s, this);
 }
 
 void TciDXFDimensionStyle::SetArrowTypeEx(uint8_t kind, TciDimNameVal name) {
@@ -510,7 +507,7 @@ int FromXMLNodeDimProps(const std::string& name, const std::string& value, TciDi
 // ---- overrides ----
 
 TciDXFDimensionProperties::~TciDXFDimensionProperties() {
-  if (owner_) owner_->RemoveReference(this);
+  SetSharedRef<TciDXFDimensionStyle>(owner_, nullptr, this);
 }
 
 TciDXFDimensionStyle* TciDXFDimensionProperties::GetActualStyle(TciDimNameVal name,
@@ -522,25 +519,21 @@ TciDXFDimensionStyle* TciDXFDimensionProperties::GetActualStyle(TciDimNameVal na
 
 void TciDXFDimensionProperties::SetOwnerStyle(TciDXFDimensionStyle* style) {
   init_ = 0;
-  if (owner_) owner_->RemoveReference(this);
-  owner_ = nullptr;
-  if (!style || style == this) return;
+  if (!style || style == this) {
+    SetSharedRef<TciDXFDimensionStyle>(owner_, nullptr, this);
+    return;
+  }
   TciDXFDimensionStyle::AssignEntity(*style);
   init_ = 0;
-  owner_ = style;
-  owner_->AddReference(this);
+  SetSharedRef(owner_, style, this);
 }
 
 void TciDXFDimensionProperties::AssignEntity(const TciDXFDimensionStyle& source) {
   TciDXFDimensionStyle::AssignEntity(source);
   init_ = 0;
-  if (owner_) owner_->RemoveReference(this);
-  owner_ = nullptr;
-  if (auto* p = dynamic_cast<const TciDXFDimensionProperties*>(&source)) {
-    owner_ = p->owner_;
-    init_ = p->init_;
-    if (owner_) owner_->AddReference(this);
-  }
+  auto* p = dynamic_cast<const TciDXFDimensionProperties*>(&source);
+  SetSharedRef(owner_, p ? p->owner_ : nullptr, this);
+  if (p) init_ = p->init_;
 }
 
 void TciDXFDimensionProperties::RemoveReferenceNotification(TciDXFEntity* e) {

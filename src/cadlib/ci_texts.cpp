@@ -86,9 +86,7 @@ TClass TciDXFDimension::StaticClass() { return &kDimension; }
 TClass TciDXFShape::StaticClass() { return &kShape; }
 TClass TciDXFTolerance::StaticClass() { return &kTolerance; }
 
-TciDXFText::~TciDXFText() {
-  if (style_) style_->RemoveReference(this);
-}
+TciDXFText::~TciDXFText() { SetSharedRef<TciDXFStyle>(style_, nullptr, this); }
 
 bool TciDXFText::HasPoint1() const {
   return !(Point1.X == cnstFPointIllegal.X && Point1.Y == cnstFPointIllegal.Y);
@@ -97,10 +95,7 @@ bool TciDXFText::HasPoint1() const {
 void TciDXFText::SetExtrusion(const TFPoint& e) { extrusion_ = KeptExtrusion(e); }
 
 void TciDXFText::SetStyle(TciDXFStyle* s) {
-  if (style_ == s) return;
-  if (style_) style_->RemoveReference(this);
-  style_ = s;
-  if (s) s->AddReference(this);
+  SetSharedRef(style_, s, this);
 }
 
 void TciDXFText::RemoveReferenceNotification(TciDXFEntity* gone) {

@@ -48,11 +48,12 @@ TEST(TextAsMText, UnderAndOverlineSwitchesMakeAMultiLineText) {
 }
 
 TEST(TextAsMText, PlacementAndLooksCarryOver) {
-  TciDXFStyle style;
-  style.SetName("NARROW");
-  style.WidthFactor = 0.8;
+  // A style no table owns: its last holder (the text) frees it.
+  auto* style = new TciDXFStyle;
+  style->SetName("NARROW");
+  style->WidthFactor = 0.8;
   TciDXFText t;
-  t.SetStyle(&style);
+  t.SetStyle(style);
   t.Text = "%%uX";
   t.Point = {1, 2, 0};
   t.Rotation = 30;

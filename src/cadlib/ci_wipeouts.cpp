@@ -16,7 +16,7 @@ TClass TciCADWipeout::StaticClass() { return &kWipeout; }
 
 void TciCADWipeout::LoadedInternal(TciDXFConverter* conv) {
   TciDXFObjectEntity::LoadedInternal(conv);
-  if (!layer_ && conv) layer_ = conv->LayerByName("0");
+  if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
   PolyPoints.clear();
   // Pixel centres; rows are counted from the top.
   auto at = [&](double x, double y) { return Along(Point, UVector, x + 0.5, VVector, Size.Y - 0.5 - y); };

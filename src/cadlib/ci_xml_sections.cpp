@@ -206,6 +206,45 @@ void TciDXFConverter::ToXMLSubEntities(TciNode* node, uint32_t modes) {
   }
 }
 
+int TciDXFConverter::FromXML(TciNode* source, TciNode* report) {
+  if (!source) return 1;
+  if (SameText(source->GetName(), GetNodeName())) return TciDXFEntity::FromXML(source, report);
+  // The names of the drawing's containers.
+  std::vector<std::string> containers{XMLHeaderSection()->GetName(), XMLEntitiesSection()->GetName()};
+  for (int i = 0; i < GetCount(); ++i)
+    if (TciDXFEntity* e = GetEntity(i)) containers.push_back(e->GetName());
+  auto namesContainer = [&containers](TciNodeSample* n) {
+    TciNodeSample* na = n->GetAttributeByName("Name");
+    if (!na) return false;
+    const std::string name = AttrText(na);
+    for (const std::string& s : containers)
+      if (SameText(s, name)) return true;
+    return false;
+  };
+  std::vector<TciNodeSample*> items;
+  while (source->GetChildNodeCount() > 0) {
+    TciNodeSample* n = source->Children()->Extract(0);
+    n->SetOwner(nullptr);
+    items.push_back(n);
+  }
+  TciNode* conv = source->AddChildNV(GetNodeName(), "");
+  TciNode* subs = conv->AddChildNV("SubEntities", "");
+  TciDXFSection* entities = XMLEntitiesSection();
+  auto* s = new TciNode;
+  s->SetFullName(entities->GetNodeName());
+  s->AddAttribNV("Name", entities->GetName());
+  TciDXFBlock* model = ModelSpace(this);
+  TciNode* m = s->AddChildNV(model ? model->GetNodeName() : std::string("TciDXFBlock"), "");
+  if (model) m->AddAttribNV("Name", model->GetName());
+  TciNode* list = m->AddChildNV("SubEntities", "");
+  for (TciNodeSample* n : items) {
+    if (n->GetNodeType() == ntElement && namesContainer(n)) subs->AddChild(n);
+    else list->AddChild(n);
+  }
+  subs->AddChild(s);
+  return TciDXFEntity::FromXML(conv, report);
+}
+
 bool TciDXFConverter::FromXMLOwnChild(TciNodeSample* child, TciNode* report) {
   TciNodeSample* na = child->GetAttributeByName("Name");
   const std::string name = na ? AttrText(na) : std::string();

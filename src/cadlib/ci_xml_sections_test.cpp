@@ -185,6 +185,33 @@ TEST(EntitiesSection, FuzzSeedWithBothSectionsReads) {
   EXPECT_EQ(model->GetEntity(0)->GetLayer(), conv.LayerByName("WALLS"));
 }
 
+TEST(ConverterXml, ABareListOfItemsReadsIntoTheModelSpace) {
+  // Items without a converter node: those naming a container of the
+  // drawing go there, all others into the model space, in their order.
+  std::ifstream in(std::string(QZ_SOURCE_DIR) + "/fuzz/seeds/model_xml_fuzz/bare_list.xml");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TciDXFConverter conv;
+  TciNode report;
+  ASSERT_TRUE(conv.LoadFromXML(text, &report));
+  TciDXFLayer* walls = dynamic_cast<TciDXFLayer*>(conv.Table("LAYER", false)->FindEntByName("WALLS"));
+  ASSERT_NE(walls, nullptr);
+  EXPECT_EQ(walls->GetColorCAD().Color, 5u);
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 3);
+  auto* first = dynamic_cast<TciDXFLine*>(model->GetEntity(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_DOUBLE_EQ(first->Point1.Y, 6);
+  EXPECT_EQ(first->GetLayer(), walls);
+  ASSERT_NE(dynamic_cast<TciDXFCircle*>(model->GetEntity(1)), nullptr);
+  auto* last = dynamic_cast<TciDXFLine*>(model->GetEntity(2));
+  ASSERT_NE(last, nullptr);
+  EXPECT_DOUBLE_EQ(last->Point.X, 7);
+  // A drawing node itself still reads as before: written and read back.
+  TciDXFConverter again;
+  ASSERT_TRUE(again.LoadFromXML(conv.SaveToXML(), nullptr));
+  EXPECT_EQ(again.GetLayout(0)->GetPaperSpaceBlock()->GetCount(), 3);
+}
+
 TEST(EvacuationDefault, DefaultsAndTheScaleThatIsIgnored) {
   TciEvacuationDefault d;
   EXPECT_EQ(d.GetPathEvacColor().Color, 116u);
