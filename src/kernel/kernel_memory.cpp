@@ -11,14 +11,23 @@ namespace kernel {
 
 // Kernel records are small and come by the million: an offset of a large
 // loop makes edges, curves, list nodes and marks for every source edge. They
-// are carved from large blocks mapped with huge pages (the first touch of
-// each small page was what such runs spent most of their time on) and
-// recycled through one free list per size class. Larger blocks go to malloc.
-// Every block carries a 16-byte header naming its class, so KernelFree and
-// KernelRealloc know where a block came from. When the last small block is
-// freed, all but a few mapped blocks go back to the system. Like the record pools,
-// this runs on one thread at a time. Under AddressSanitizer every block is a
-// plain malloc so that misuse is still caught.
+// are carved from large blocks (chunks) mapped with huge pages (the first
+// touch of each small page was what such runs spent most of their time on)
+// and recycled through free lists per chunk and size class. Larger blocks
+// go to malloc. Every block carries a 16-byte header naming its class and
+// chunk, so KernelFree and KernelRealloc know where a block came from.
+//
+// A block is taken from the lowest chunk that has a freed block of its class
+// or room left, and a chunk whose last block is freed is carved again from
+// its start. So the records of one offset fill a few chunks one after the
+// other, and once it is freed the next offset carves the same memory in
+// order again: with one free list over all chunks, repeated offsets took
+// their records from wherever the last ones had been freed, scattered
+// further with every run, and each run was slower than the one before.
+// When the last small block is freed, all but a few chunks go back to the
+// system. Like the record pools, this runs on one thread at a time. Under
+// AddressSanitizer every block is a plain malloc so that misuse is still
+// caught.
 namespace {
 
 constexpr size_t kHeader = 16;
@@ -42,8 +51,8 @@ constexpr bool kCarve = true;
 
 struct Header {
   uint32_t size_class;
-  uint32_t unused;
-  uint64_t unused2;
+  uint32_t chunk;
+  uint64_t unused;
 };
 static_assert(sizeof(Header) == kHeader);
 
@@ -51,12 +60,20 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+struct Chunk {
+  char* base;
+  char* cursor;
+  size_t live;
+  FreeBlock* free_lists[kClassCount];
+};
+
 struct Carver {
-  FreeBlock* free_lists[kClassCount] = {};
-  std::vector<void*> chunks;
-  size_t in_use = 0;  // chunks carved from so far
-  char* cursor = nullptr;
-  char* limit = nullptr;
+  std::vector<Chunk> chunks;
+  // Per class, bit i of word i / 64: chunk i may have a block of the class
+  // (a freed one or room). Cleared when a look finds neither.
+  std::vector<uint64_t> open[kClassCount];
+  // Per class, the first word that may have a bit set.
+  size_t first_word[kClassCount] = {};
   size_t live = 0;
 };
 
@@ -68,18 +85,34 @@ inline Carver& TheCarver() { return g_carver; }
 size_t ClassOf(size_t size) { return (size + kClassStep - 1) / kClassStep - 1; }
 size_t ClassBytes(size_t c) { return kHeader + (c + 1) * kClassStep; }
 
-// Carving goes on in the next kept chunk, else in a newly mapped one.
+void MarkOpen(Carver& k, size_t c, size_t chunk) {
+  const size_t w = chunk / 64;
+  k.open[c][w] |= uint64_t{1} << (chunk % 64);
+  if (w < k.first_word[c]) k.first_word[c] = w;
+}
+
+// A chunk without live blocks is carved again from its start.
+void ResetChunk(Carver& k, size_t i) {
+  Chunk& ch = k.chunks[i];
+  ch.cursor = ch.base;
+  ch.live = 0;
+  for (FreeBlock*& f : ch.free_lists) f = nullptr;
+  for (size_t c = 0; c < kClassCount; ++c) MarkOpen(k, c, i);
+}
+
 bool NewChunk(Carver& k) {
-  if (k.in_use == k.chunks.size()) {
-    void* p = mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return false;
+  if (k.chunks.size() >= 0xFFFFFFFFu) return false;
+  void* p = mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return false;
 #ifdef MADV_HUGEPAGE
-    madvise(p, kChunkBytes, MADV_HUGEPAGE);
+  madvise(p, kChunkBytes, MADV_HUGEPAGE);
 #endif
-    k.chunks.push_back(p);
-  }
-  k.cursor = static_cast<char*>(k.chunks[k.in_use++]);
-  k.limit = k.cursor + kChunkBytes;
+  Chunk ch{};
+  ch.base = ch.cursor = static_cast<char*>(p);
+  k.chunks.push_back(ch);
+  const size_t words = (k.chunks.size() + 63) / 64;
+  for (auto& bits : k.open) bits.resize(words, 0);
+  ResetChunk(k, k.chunks.size() - 1);
   return true;
 }
 
@@ -87,30 +120,52 @@ bool NewChunk(Carver& k) {
 // are paged in already), the rest go back to the system.
 void ReleaseChunks(Carver& k) {
   while (k.chunks.size() > kKeptChunks) {
-    munmap(k.chunks.back(), kChunkBytes);
+    munmap(k.chunks.back().base, kChunkBytes);
     k.chunks.pop_back();
   }
-  k.in_use = 0;
-  k.cursor = k.limit = nullptr;
-  for (FreeBlock*& f : k.free_lists) f = nullptr;
+  const size_t words = (k.chunks.size() + 63) / 64;
+  for (auto& bits : k.open) bits.assign(words, 0);
+  for (size_t& w : k.first_word) w = 0;
+  for (size_t i = 0; i < k.chunks.size(); ++i) ResetChunk(k, i);
 }
 
 void* CarveBlock(size_t size) {
   Carver& k = TheCarver();
-  const size_t c = ClassOf(size);
-  char* base;
-  if (FreeBlock* f = k.free_lists[c]) {
-    k.free_lists[c] = f->next;
-    // The next take of this class reads that block's link: fetch it now.
-    if (f->next) __builtin_prefetch(f->next, 1);
-    base = reinterpret_cast<char*>(f) - kHeader;
-  } else {
-    const size_t bytes = ClassBytes(c);
-    if (static_cast<size_t>(k.limit - k.cursor) < bytes && !NewChunk(k)) return nullptr;
-    base = k.cursor;
-    k.cursor += bytes;
+  const size_t c = ClassOf(size), bytes = ClassBytes(c);
+  std::vector<uint64_t>& bits = k.open[c];
+  char* base = nullptr;
+  size_t i = 0;
+  for (size_t w = k.first_word[c]; w < bits.size() && !base; ++w) {
+    while (bits[w]) {
+      i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits[w]));
+      Chunk& ch = k.chunks[i];
+      if (FreeBlock* f = ch.free_lists[c]) {
+        ch.free_lists[c] = f->next;
+        // The next take of this class reads that block's link: fetch it now.
+        if (f->next) __builtin_prefetch(f->next, 1);
+        base = reinterpret_cast<char*>(f) - kHeader;
+        break;
+      }
+      if (static_cast<size_t>(ch.base + kChunkBytes - ch.cursor) >= bytes) {
+        base = ch.cursor;
+        ch.cursor += bytes;
+        break;
+      }
+      bits[w] &= ~(uint64_t{1} << (i % 64));
+    }
+    if (!base) k.first_word[c] = w + 1;
   }
-  reinterpret_cast<Header*>(base)->size_class = static_cast<uint32_t>(c);
+  if (!base) {
+    if (!NewChunk(k)) return nullptr;
+    i = k.chunks.size() - 1;
+    Chunk& ch = k.chunks[i];
+    base = ch.cursor;
+    ch.cursor += bytes;
+  }
+  auto* h = reinterpret_cast<Header*>(base);
+  h->size_class = static_cast<uint32_t>(c);
+  h->chunk = static_cast<uint32_t>(i);
+  ++k.chunks[i].live;
   ++k.live;
   return base + kHeader;
 }
@@ -169,10 +224,20 @@ void KernelFree(void* block) {
     return;
   }
   Carver& k = TheCarver();
+  const size_t i = h->chunk, c = h->size_class;
+  Chunk& ch = k.chunks[i];
+  if (--k.live == 0) {
+    ReleaseChunks(k);
+    return;
+  }
+  if (--ch.live == 0) {
+    ResetChunk(k, i);
+    return;
+  }
   auto* f = static_cast<FreeBlock*>(block);
-  f->next = k.free_lists[h->size_class];
-  k.free_lists[h->size_class] = f;
-  if (--k.live == 0) ReleaseChunks(k);
+  f->next = ch.free_lists[c];
+  ch.free_lists[c] = f;
+  MarkOpen(k, c, i);
 }
 
 void KernelNoOp() {}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -60,6 +61,30 @@ TEST(KernelMemory, ManySmallBlocksStayApartAndAreReused) {
   for (unsigned i = 0; i < blocks.size(); ++i)
     for (unsigned k = 0; k <= i % 40; ++k) ASSERT_EQ(blocks[i][k], i);
   for (unsigned* b : blocks) KernelFree(b);
+}
+
+// A run that frees its records in any order and makes as many again (while
+// older blocks stay alive) gets the same memory back, in address order: a
+// later run must not find its records scattered by the frees of the last.
+TEST(KernelMemory, FreedRunsAreCarvedAgainInOrder) {
+  void* keep = KernelAlloc(48);
+  ASSERT_NE(keep, nullptr);
+  constexpr size_t kCount = 300000;
+  std::vector<char*> run(kCount);
+  for (char*& b : run) ASSERT_NE(b = static_cast<char*>(KernelAlloc(48)), nullptr);
+  const char* highest = *std::max_element(run.begin(), run.end());
+  // Freed in a scrambled order (a fixed permutation).
+  std::vector<size_t> order(kCount);
+  for (size_t i = 0; i < kCount; ++i) order[i] = (i * 7919) % kCount;
+  for (size_t i : order) KernelFree(run[i]);
+  for (char*& b : run) ASSERT_NE(b = static_cast<char*>(KernelAlloc(48)), nullptr);
+  size_t adjacent = 0;
+  for (size_t i = 1; i < kCount; ++i)
+    if (run[i] - run[i - 1] == 64) ++adjacent;
+  EXPECT_GT(adjacent, kCount / 2);
+  EXPECT_LE(*std::max_element(run.begin(), run.end()), highest);
+  for (char* b : run) KernelFree(b);
+  KernelFree(keep);
 }
 
 TEST(RecordPool, WithoutSlotsEveryTakeAllocates) {

@@ -170,6 +170,26 @@ int CrossEdgesWith(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generi
 
 bool EdgeBoxesMeet(const KernelEdge* a, const KernelEdge* b) { return BoxesOverlap(&a->curve->box, &b->curve->box); }
 
+struct GridEntry {
+  int64_t cx, cy;
+  size_t index;
+};
+
+// Working arrays of the loop-list crossing, kept from call to call: a large
+// offset crosses thousands of raw loops, and arrays made afresh each time
+// were paged in (and handed back) on every call. The kernel runs on one
+// thread at a time, and the crossing does not call itself.
+struct CrossScratch {
+  std::vector<ListNode*> nodes;
+  std::vector<CurveBox> boxes;
+  std::vector<GridEntry> entries;
+  std::vector<size_t> wide;
+  std::vector<std::pair<int64_t, int64_t>> corner;
+  std::vector<std::pair<size_t, size_t>> pairs;
+  std::vector<size_t> start, partner, fill;
+};
+CrossScratch g_cross;
+
 // The pairs (i <= k) of loops whose boxes, each grown by pad, overlap in x
 // and in y; with include_self also (i, i). Each loop is entered in the cells
 // of a grid that its grown box covers; loops covering very many cells are
@@ -178,7 +198,8 @@ bool EdgeBoxesMeet(const KernelEdge* a, const KernelEdge* b) { return BoxesOverl
 void FindMeetingBoxes(const std::vector<ListNode*>& nodes, double pad, uint8_t include_self,
                       std::vector<std::pair<size_t, size_t>>* pairs) {
   const size_t count = nodes.size();
-  std::vector<CurveBox> boxes(count);
+  std::vector<CurveBox>& boxes = g_cross.boxes;
+  boxes.resize(count);
   double span = 0;
   size_t finite = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -198,15 +219,15 @@ void FindMeetingBoxes(const std::vector<ListNode*>& nodes, double pad, uint8_t i
     for (size_t i = 0; i < count; ++i) pairs->emplace_back(i, i);
   const double cell = finite ? std::max(span / static_cast<double>(finite), 1e-300) : 1;
   constexpr int64_t kMaxCells = 64;
-  struct Entry {
-    int64_t cx, cy;
-    size_t index;
-  };
-  std::vector<Entry> entries;
-  std::vector<size_t> wide;
+  using Entry = GridEntry;
+  std::vector<Entry>& entries = g_cross.entries;
+  std::vector<size_t>& wide = g_cross.wide;
+  entries.clear();
+  wide.clear();
   // The first cell each loop covers: a pair is reported only in the first
   // cell both cover, so it comes out once.
-  std::vector<std::pair<int64_t, int64_t>> corner(count, {0, 0});
+  std::vector<std::pair<int64_t, int64_t>>& corner = g_cross.corner;
+  corner.assign(count, {0, 0});
   entries.reserve(count * 4);
   for (size_t i = 0; i < count; ++i) {
     const CurveBox& b = boxes[i];
@@ -348,7 +369,8 @@ void CrossLoopWithProfile(KernelLoop* loop, KernelProfile* profile, KernelList* 
 void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain) {
   KernelList* scratch = ListCreate();
   if (!scratch) return;
-  std::vector<ListNode*> nodes;
+  std::vector<ListNode*>& nodes = g_cross.nodes;
+  nodes.clear();
   for (ListNode* n = ListFirst(loops); n; n = n->next) nodes.push_back(n);
   const size_t count = nodes.size();
   auto cross = [&](size_t i, size_t k) {
@@ -374,7 +396,8 @@ void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain
     // Loops whose boxes are apart make no marks: the pairs whose padded boxes
     // meet are found through a grid of cells about one loop box wide, then
     // crossed in the order of the plain loop.
-    std::vector<std::pair<size_t, size_t>> pairs;
+    std::vector<std::pair<size_t, size_t>>& pairs = g_cross.pairs;
+    pairs.clear();
     // Raw offset loops meet about two neighbours each, besides themselves
     // and their continuation: room for that up front, so that the list is
     // not copied as it grows.
@@ -385,12 +408,15 @@ void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain
     if (count > 1) pairs.emplace_back(0, count - 1);
     // In the plain loop's order: grouped by the first loop (a counting
     // sort), each group sorted by the second and without repeats.
-    std::vector<size_t> start(count + 1, 0);
+    std::vector<size_t>& start = g_cross.start;
+    start.assign(count + 1, 0);
     for (const auto& pr : pairs) ++start[pr.first + 1];
     for (size_t i = 0; i < count; ++i) start[i + 1] += start[i];
-    std::vector<size_t> partner(pairs.size());
+    std::vector<size_t>& partner = g_cross.partner;
+    partner.resize(pairs.size());
     {
-      std::vector<size_t> fill(start.begin(), start.end() - 1);
+      std::vector<size_t>& fill = g_cross.fill;
+      fill.assign(start.begin(), start.end() - 1);
       for (const auto& pr : pairs) partner[fill[pr.first]++] = pr.second;
     }
     for (size_t i = 0; i < count; ++i) {

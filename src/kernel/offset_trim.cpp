@@ -1,6 +1,8 @@
 #include "kernel/offset_trim.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kernel/cross_marks.h"
 #include "kernel/curve_query.h"
@@ -81,10 +83,17 @@ int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, 
   double de = d;
   if (table) LookupDistance(table->entries, DistanceKey(e), d, &de);
   const Point2 target{n.x + de * v.y, n.y - de * v.x};
-  if (Point2Equal(x, &target)) return 1;
-  const double coarse = CoarseTolerance();
+  // The point and its target carry the round-off of the curves they were
+  // worked out from: in a drawing 1e7 wide that lies above the tolerances,
+  // and no stretch of the offset would be found on it.
+  const CurveBox& b = source->box;
+  const double size = std::max({std::fabs(b.xmin), std::fabs(b.xmax), std::fabs(b.ymin), std::fabs(b.ymax),
+                                std::fabs(x->x), std::fabs(x->y), std::fabs(de)});
+  const double slack = 16 * std::numeric_limits<double>::epsilon() * size;
+  const double coarse = CoarseTolerance(), near = std::max(coarse, slack);
+  if (std::fabs(x->x - target.x) <= near && std::fabs(x->y - target.y) <= near) return 1;
   if (std::fabs(q.t - e->curve->start.t) > coarse && std::fabs(q.t - e->curve->end.t) > coarse) return 0;
-  if (std::fabs(std::fabs(de) - Point2Distance(x, &n)) <= BaseTolerance()) return 1;
+  if (std::fabs(std::fabs(de) - Point2Distance(x, &n)) <= std::max(BaseTolerance(), slack)) return 1;
   if (!table || table->corner_mode == 0) return 0;
   const bool at_end = std::fabs(q.t - EdgeEndParam(e).t) <= coarse;
   return at_end ? OnCornerLines(e, NextEdge(e), de, table, x) : OnCornerLines(PrevEdge(e), e, de, table, x);

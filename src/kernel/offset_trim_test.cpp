@@ -13,6 +13,7 @@
 #include "kernel/loop_offset.h"
 #include "kernel/loop_pieces.h"
 #include "kernel/offset_options.h"
+#include "kernel/profile_offset.h"
 #include "kernel/test_shapes.h"
 
 namespace kernel {
@@ -243,6 +244,35 @@ TEST(OffsetTrim, WaitingEndTestsGiveThePiecesOfTheFullTrimming) {
   }
   EXPECT_GT(pieces_seen, 1000);
   for (KernelLoop* l : sources) FreeLoop(l);
+}
+
+// Far from the origin the round-off of the offset's crossings lies above a
+// fine tolerance: a square 1e7 wide offset 1e3 inwards (either sense, a
+// right offset of the clockwise square too) still gives its one ring, as a
+// square 1e5 wide does at 10.
+TEST(OffsetTrim, LargeDrawingsKeepTheirInwardOffset) {
+  struct Case {
+    double width, step, tolerance;
+  };
+  for (const Case& c : {Case{1e7, 1e3, 1e-11}, Case{1e7, 1e3, 1e-12}, Case{1e5, 10, 1e-11}, Case{1e7, 1e3, 1e-9}}) {
+    const ScopedBaseTolerance tolerance(c.tolerance);
+    for (const bool ccw : {true, false}) {
+      KernelLoop* square = PolygonLoop(test::Rect(0, 0, c.width, c.width, ccw));
+      for (int k = 1; k <= 3; ++k) {
+        KernelList* out = OffsetLoop(square, (ccw ? -k : k) * c.step, nullptr, nullptr);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(ListCount(out), 1) << c.width << " " << c.tolerance << " ring " << k << (ccw ? " ccw" : " cw");
+        const CurveBox& b = static_cast<const KernelLoop*>(ListFirstData(out))->box;
+        const double in = k * c.step, slack = 1e-9 * c.width;
+        EXPECT_NEAR(b.xmin, in, slack);
+        EXPECT_NEAR(b.ymin, in, slack);
+        EXPECT_NEAR(b.xmax, c.width - in, slack);
+        EXPECT_NEAR(b.ymax, c.width - in, slack);
+        ListDestroyWith(out, FreeLoopData);
+      }
+      FreeLoop(square);
+    }
+  }
 }
 
 }  // namespace
