@@ -393,7 +393,8 @@ TciDXFDictionary* RootDictionary(const TciDXFConverter* conv) {
   if (!objects) return nullptr;
   for (int i = 0; i < objects->GetCount(); ++i) {
     TciDXFEntity* e = objects->GetEntity(i);
-    if (e && e->ClassType() == TciDXFDictionary::StaticClass()) return static_cast<TciDXFDictionary*>(e);
+    if (e && e->ClassType() == TciDXFDictionary::StaticClass() && !conv->IsOwnContainer(e))
+      return static_cast<TciDXFDictionary*>(e);
   }
   return nullptr;
 }
@@ -413,10 +414,6 @@ constexpr TKept kKeptDictionaries[] = {
     {"AcDbVariableDictionary", "AcDbVariableDictionary"},
 };
 
-bool IsConverterContainer(const TciDXFEntity* e) {
-  return e->ClassType() == TciDXFSection::StaticClass();
-}
-
 }  // namespace
 
 void ArrangeObjects(TciDXFConverter* conv) {
@@ -428,7 +425,7 @@ void ArrangeObjects(TciDXFConverter* conv) {
   TciDXFDictionary* root = nullptr;
   for (int i = objects->GetCount() - 1; i >= 0; --i) {
     TciDXFEntity* e = objects->GetEntity(i);
-    if (!e || IsConverterContainer(e)) continue;
+    if (!e || conv->IsOwnContainer(e)) continue;
     objects->DeleteEntity(i);
     read.insert(read.begin(), e);
   }
@@ -511,7 +508,6 @@ void ArrangeObjects(TciDXFConverter* conv) {
       sortents = new TciDXFSection;
       sortents->SetName("SORTENTS");
       sortents->SetConverter(conv);
-      conv->SetHandle(sortents);
       keep.push_back(sortents);
     }
     sortents->AddEntity(t);
