@@ -53,6 +53,8 @@ TciDXFEntity* TciDXFBlockRecords::DeleteEntity(int i) {
 }
 
 TciDXFBlockRecords* TciDXFConverter::BlockRecords(bool create) {
+  if (auto* known = dynamic_cast<TciDXFBlockRecords*>(blockRecords_)) return known;
+  if (!tables_) return nullptr;
   auto* t = dynamic_cast<TciDXFBlockRecords*>(tables_->FindEntByName("BLOCK_RECORD"));
   if (t || !create) return t;
   t = new TciDXFBlockRecords;

@@ -398,7 +398,8 @@ TciDXFDictionary* RootDictionary(const TciDXFConverter* conv) {
   if (!objects) return nullptr;
   for (int i = 0; i < objects->GetCount(); ++i) {
     TciDXFEntity* e = objects->GetEntity(i);
-    if (e && e->ClassType() == TciDXFDictionary::StaticClass()) return static_cast<TciDXFDictionary*>(e);
+    if (e && e->ClassType() == TciDXFDictionary::StaticClass() && !conv->IsOwnContainer(e))
+      return static_cast<TciDXFDictionary*>(e);
   }
   return nullptr;
 }
@@ -443,10 +444,6 @@ T* MakeSettingsObject(TciDXFConverter* conv, const char* name) {
   return t;
 }
 
-bool IsConverterContainer(const TciDXFEntity* e) {
-  return e->ClassType() == TciDXFSection::StaticClass();
-}
-
 }  // namespace
 
 void ArrangeObjects(TciDXFConverter* conv) {
@@ -458,7 +455,7 @@ void ArrangeObjects(TciDXFConverter* conv) {
   TciDXFDictionary* root = nullptr;
   for (int i = objects->GetCount() - 1; i >= 0; --i) {
     TciDXFEntity* e = objects->GetEntity(i);
-    if (!e || IsConverterContainer(e)) continue;
+    if (!e || conv->IsOwnContainer(e)) continue;
     objects->DeleteEntity(i);
     read.insert(read.begin(), e);
   }
@@ -550,7 +547,6 @@ void ArrangeObjects(TciDXFConverter* conv) {
       sortents = new TciDXFSection;
       sortents->SetName("SORTENTS");
       sortents->SetConverter(conv);
-      conv->SetHandle(sortents);
       keep.push_back(sortents);
     }
     sortents->AddEntity(t);

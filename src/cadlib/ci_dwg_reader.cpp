@@ -3166,7 +3166,7 @@ void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* commen
   if (data.empty()) return;
   std::string note;
   const std::string dxf = DecodeDwg(data, &note);
-  LoadDXF(conv, dxf, comment);
+  LoadDXF(conv, dxf, comment, true);
   if (comment && !note.empty()) *comment = note;
 }
 

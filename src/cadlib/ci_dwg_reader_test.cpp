@@ -21,6 +21,7 @@
 #include "cadlib/ci_dwg_r1.h"
 #include "cadlib/ci_dwg_r2007.h"
 #include "cadlib/ci_images.h"
+#include "cadlib/ci_polylines.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_wipeouts.h"
 #include "cadlib/ci_shx.h"
@@ -524,6 +525,40 @@ TEST(DwgCorpus, EveryFileLoadsOrFailsWithAMessage) {
     }
   }
   if (loaded == 0) GTEST_SKIP() << "no DWG samples";
+}
+
+// The polylines of every block, by class.
+std::map<std::string, int> PolylineClasses(TciDXFConverter& conv) {
+  std::map<std::string, int> out;
+  TciDXFSection* blocks = conv.Blocks();
+  for (int b = 0; b < blocks->GetCount(); ++b)
+    for (int i = 0; i < blocks->GetEntity(b)->GetCount(); ++i)
+      if (auto* p = dynamic_cast<TciDXFPolyline*>(blocks->GetEntity(b)->GetEntity(i)))
+        if (p->EntName() == "POLYLINE") ++out[p->ClassName()];
+  return out;
+}
+
+TEST(DwgCorpus, PolylinesOfADwgAreTheDwgReadersOwn) {
+  int files = 0;
+  for (const char* name : {"2000/PolyLine2D.dwg", "2000/PolyLine3D.dwg", "r11/entities-2d.dwg", "r11/entities-3d.dwg"}) {
+    const fs::path p = CorpusDir() / name;
+    fs::path twin = p;
+    twin.replace_extension(".dxf");
+    if (!fs::exists(p) || !fs::exists(twin)) continue;
+    SCOPED_TRACE(name);
+    TciDXFConverter dwg, dxf;
+    LoadDWG(dwg, ReadAll(p));
+    LoadDXF(dxf, ReadAll(twin));
+    // As many polylines as the DXF twin has, each of the DWG reader's
+    // class; the twin's are plain ones.
+    const std::map<std::string, int> fromDxf = PolylineClasses(dxf);
+    ASSERT_EQ(fromDxf.size(), 1u);
+    ASSERT_EQ(fromDxf.begin()->first, "TciDXFPolyline");
+    EXPECT_GT(fromDxf.begin()->second, 0);
+    EXPECT_EQ(PolylineClasses(dwg), (std::map<std::string, int>{{"TciDWGPolyline", fromDxf.begin()->second}}));
+    ++files;
+  }
+  if (files == 0) GTEST_SKIP() << "no DWG files with polylines";
 }
 
 TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {

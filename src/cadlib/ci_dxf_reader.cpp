@@ -2394,7 +2394,9 @@ std::unique_ptr<TdxfObject> TdxfObject::CreateChild(const std::string& name) {
   } else {
     child = it->second.Reader();
     if (it->second.Entity) {
-      child->entity = it->second.Entity();
+      // Polylines of a DWG file are made as the DWG reader's own class.
+      const bool dwgPolyline = reader_ && reader_->DwgSource && it->second.Entity == &MakeEntity<TciDXFPolyline>;
+      child->entity = dwgPolyline ? new TciDWGPolyline : it->second.Entity();
       if (auto* s = dynamic_cast<TciDXFStoredEntity*>(child->entity)) s->DxfName = it->first;
     }
   }
@@ -2769,7 +2771,7 @@ void TdxfReader::CompleteTables() {
 }
 
 void TdxfReader::CompleteLayouts() {
-  auto* section = dynamic_cast<TciDXFSection*>(conv_->Objects()->FindEntByName("LAYOUTS"));
+  TciDXFTable* section = conv_->Layouts();
   if (!section) return;
   auto layoutOf = [&](TciDXFBlock* b) -> TciDXFLayout* {
     for (int i = 0; i < section->GetCount(); ++i)
@@ -2947,12 +2949,13 @@ int64_t TdxfBinReader::GetHandle() {
 
 // ---------------------------------------------------------------------------
 
-void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment) {
+void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment, bool dwgSource) {
   std::size_t pos = 0;
   int width = 1;
   std::unique_ptr<dxf::TdxfReader> reader;
   if (IsBinaryDXF(data, pos, width)) reader = std::make_unique<dxf::TdxfBinReader>(&conv, width);
   else reader = std::make_unique<dxf::TdxfReader>(&conv);
+  reader->DwgSource = dwgSource;
   reader->SetData(data.data() + pos, data.data() + data.size());
   struct Comment {
     dxf::TdxfReader& r;

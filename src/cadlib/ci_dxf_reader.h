@@ -95,6 +95,8 @@ class TdxfReader {
   std::string GetComment() const;
   std::vector<std::string>& Comments() { return comments_; }
   TciDXFConverter* Converter() const { return conv_; }
+  /// The groups come from a DWG file.
+  bool DwgSource = false;
 
   /// The whole load into the converter (which should be new).
   void Read();
@@ -185,7 +187,10 @@ class TdxfBinReader : public TdxfReader {
 
 /// Reads a DXF drawing, text or binary, into a new converter. Raises
 /// EdxfReadError; the converter then keeps what was read.
-void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment = nullptr);
+/// With `dwgSource` the groups come from a DWG file (its polylines are
+/// made as `TciDWGPolyline`).
+void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment = nullptr,
+             bool dwgSource = false);
 
 /// A loaded CAD drawing: its converter and its current layout.
 class TciCADImage {

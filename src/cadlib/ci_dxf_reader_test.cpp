@@ -1408,6 +1408,64 @@ void Dump(TciDXFEntity* e, std::ostringstream& out, int depth, uint64_t seed) {
     if (TciDXFEntity* c = e->GetEntity(k)) Dump(c, out, depth + 1, seed);
 }
 
+// Groups "code\nvalue\n" from pairs.
+std::string Groups(std::initializer_list<std::pair<int, const char*>> groups) {
+  std::string t;
+  for (const auto& [code, value] : groups) t += std::to_string(code) + "\n" + value + "\n";
+  return t;
+}
+
+TEST(DxfHandles, AFilesObjectsMayUseTheFirstHandles) {
+  // Lines and the root dictionary of the file use handles 1 to 6, the
+  // handles a drawing's own containers could take when made.
+  std::string text = Groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"},
+                             {9, "$HANDSEED"}, {5, "40"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+  for (const char* h : {"1", "2", "3", "5", "6"})
+    text += Groups({{0, "LINE"}, {5, h}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, h}, {21, "1"}, {31, "0"}});
+  text += Groups({{0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "4"}, {330, "0"},
+                  {100, "AcDbDictionary"}, {0, "ENDSEC"}, {0, "EOF"}});
+  TciDXFConverter c;
+  LoadDXF(c, text);
+  auto lineAt = [](TciDXFConverter& conv, uint64_t h) {
+    return dynamic_cast<TciDXFLine*>(conv.FindObjByHandle(h));
+  };
+  for (uint64_t h : {1, 2, 3, 5, 6}) {
+    TciDXFLine* l = lineAt(c, h);
+    ASSERT_NE(l, nullptr) << h;
+    EXPECT_EQ(l->Point1.X, double(h)) << h;
+  }
+  TciDXFDictionary* root = RootDictionary(&c);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetHandle(), 4u);
+  EXPECT_EQ(c.FindObjByHandle(4), root);
+  // No handle is met twice: the check renumbers nothing.
+  std::vector<std::string> report;
+  EXPECT_EQ(c.CheckEqualHandles(&report), 0);
+  EXPECT_TRUE(report.empty()) << report.front();
+  // The drawing's own dictionaries hold no handle; its layouts and space
+  // blocks took theirs above the file's.
+  for (TConvSection s : {csMLineStyles, csLayouts, csImageDefs})
+    EXPECT_EQ(c.GetSection(s)->GetHandle(), 0u) << c.GetSection(s)->GetName();
+  for (int i = 0; i < c.LayoutsCount(); ++i) {
+    EXPECT_GT(c.GetLayout(i)->GetHandle(), 0x40u) << i;
+    EXPECT_GT(c.GetLayout(i)->GetPaperSpaceBlock()->GetHandle(), 0x40u) << i;
+  }
+
+  // Read back from XML, each node finds its own entity: the root does not
+  // land in a dictionary of the new drawing.
+  TciDXFConverter back;
+  ASSERT_TRUE(back.LoadFromXML(c.SaveToXML(), nullptr));
+  for (uint64_t h : {1, 2, 3, 5, 6}) {
+    TciDXFLine* l = lineAt(back, h);
+    ASSERT_NE(l, nullptr) << h;
+    EXPECT_EQ(l->Point1.X, double(h)) << h;
+  }
+  for (TConvSection s : {csMLineStyles, csLayouts, csImageDefs}) ASSERT_NE(back.GetSection(s), nullptr) << int(s);
+  EXPECT_EQ(back.GetSection(csMLineStyles)->GetName(), "MLINESTYLES");
+  EXPECT_EQ(back.LayoutsCount(), c.LayoutsCount());
+  EXPECT_EQ(back.GetLayout(0)->GetName(), "Model");
+}
+
 TEST(DxfCorpus, TextAndBinaryExampleGiveTheSameModel) {
   fs::path text = CorpusDir() / "example_2000.dxf", bin = CorpusDir() / "example_2000.dxfb";
   if (!fs::exists(text) || !fs::exists(bin)) GTEST_SKIP() << "no example_2000 samples";

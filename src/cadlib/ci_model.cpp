@@ -35,8 +35,12 @@ const TClassInfo kEntity{"TciDXFEntity", TciListObject::StaticClass()};
 const TClassInfo kObjectEntity{"TciDXFObjectEntity", &kEntity};
 const TClassInfo kGroup{"TciDXFGroup", &kObjectEntity};
 const TClassInfo kNamedGroup{"TciDXFNamedGroup", &kGroup};
-const TClassInfo kSection{"TciDXFSection", &kNamedGroup};
 const TClassInfo kTable{"TciDXFTable", &kNamedGroup};
+const TClassInfo kSection{"TciDXFSection", &kTable};
+const TClassInfo kSectionTables{"TciDXFSectionTables", &kSection};
+const TClassInfo kSectionObjects{"TciDXFSectionObjects", &kSection};
+const TClassInfo kSectionBlocks{"TciDXFSectionBlocks", &kSection};
+const TClassInfo kSeqend{"TciDXFSeqend", &kObjectEntity};
 const TClassInfo kOwneredItem{"TciDXFOwneredItem", &kObjectEntity};
 const TClassInfo kLayer{"TciDXFLayer", &kOwneredItem};
 const TClassInfo kLineType{"TciDXFLineType", &kOwneredItem};
@@ -270,8 +274,10 @@ bool TciDXFEntity::IsInvoke(TciDXFConverter* conv) const {
   return IntersectFRect2D(conv->ClipRect, t) != -1;
 }
 
+void TciDXFEntity::ChangeHandle(TciDXFConverter* conv) { conv->SetHandle(this); }
+
 void TciDXFEntity::Loaded(TciDXFConverter* conv) {
-  if (conv) conv->SetHandle(this);
+  if (conv) ChangeHandle(conv);
   SetConverter(conv);
   LoadedInternal(conv);
 }
@@ -479,10 +485,12 @@ TciDXFEntity* TciDXFGroup::GetEntity(int i) const {
 }
 
 bool TciDXFGroup::InsertEntity(int index, TciDXFEntity* e) {
-  if (!e || index < 0 || index > int(items_.size())) return false;
+  // An end mark closes a run of children in a file; no group keeps one.
+  if (!e || index < 0 || index > int(items_.size()) || e->GetEntType() == ekSeqEnd) return false;
   items_.insert(items_.begin() + index, e);
   e->SetOwner(this);
   TouchModel();
+  ListNotify(e, true);
   return true;
 }
 
@@ -490,6 +498,7 @@ TciDXFEntity* TciDXFGroup::DeleteEntity(int i) {
   if (i < 0 || i >= int(items_.size())) return nullptr;
   TciDXFEntity* e = items_[std::size_t(i)];
   items_.erase(items_.begin() + i);
+  if (e) ListNotify(e, false);
   if (e && e->GetOwner() == this) e->SetOwner(nullptr);
   TouchModel();
   return e;
@@ -502,6 +511,7 @@ void TciDXFGroup::Clear(bool free) {
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     TciDXFEntity* e = *it;
     if (!e) continue;
+    ListNotify(e, false);
     // A shared entry stops counting this group as a holder; one that a
     // counted reference still holds is freed by that reference.
     if (e->NamedItem() && e->GetOwner() == this) e->SetOwner(nullptr);
@@ -543,6 +553,10 @@ int TciDXFNamedGroup::FromXMLNode(const TciXMLType& type, TciNodeSample* node, b
 }
 
 TClass TciDXFSection::StaticClass() { return &kSection; }
+TClass TciDXFSectionTables::StaticClass() { return &kSectionTables; }
+TClass TciDXFSectionObjects::StaticClass() { return &kSectionObjects; }
+TClass TciDXFSectionBlocks::StaticClass() { return &kSectionBlocks; }
+TClass TciDXFSeqend::StaticClass() { return &kSeqend; }
 TClass TciDXFTable::StaticClass() { return &kTable; }
 
 bool TciDXFTable::InsertEntity(int index, TciDXFEntity* e) {
@@ -1594,25 +1608,120 @@ void TciDXFConverter::FreeEntitiesWithGeneratedHandles() {
   if (map_.HasGeneratedList()) map_.ApplyAndFreeGeneratedList();
 }
 
-TciDXFSection* TciDXFConverter::NewSection(TciDXFEntity* owner, const std::string& name) {
-  auto* e = new TciDXFSection;
+template <class T>
+T* TciDXFConverter::NewContainer(TciDXFNamedGroup* owner, const std::string& name) {
+  auto* e = new T;
   e->SetName(name);
   e->SetConverter(this);
-  owner->AddEntity(e);
-  SetHandle(e);
+  if (owner->AddEntity(e) < 0) {
+    delete e;
+    return nullptr;
+  }
   return e;
 }
 
 void TciDXFConverter::Init() {
   item_.Name = "SECTIONS";
-  tables_ = NewSection(this, "TABLES");
-  objects_ = NewSection(this, "OBJECTS");
-  blocks_ = NewSection(this, "BLOCKS");
-  NewSection(objects_, "MLINESTYLES");
-  NewSection(objects_, "LAYOUTS");
-  NewSection(objects_, "IMAGEDEFS");
+  // The containers made here take no handle: a file's objects may use any
+  // handle, 1 upwards too. The sections never take one; the dictionaries
+  // get theirs when loaded, after the file's handles raised the seed.
+  NewContainer<TciDXFSectionTables>(this, "TABLES");
+  NewContainer<TciDXFSectionObjects>(this, "OBJECTS");
+  NewContainer<TciDXFSectionBlocks>(this, "BLOCKS");
+  NewContainer<TciDXFDictionary>(objects_, "MLINESTYLES");
+  NewContainer<TciDXFDictionary>(objects_, "LAYOUTS");
+  NewContainer<TciDXFDictionary>(objects_, "IMAGEDEFS");
   AddLayout("Model");
   AddLayout("Layout1");
+  initialSeed_ = seed_;
+}
+
+void TciDXFConverter::ListNotify(TciDXFEntity* item, bool added) {
+  auto* s = dynamic_cast<TciDXFSection*>(item);
+  if (!s) return;
+  if (added) {
+    const std::string name = s->GetName();
+    if (name == "TABLES") {
+      tables_ = s;
+      s->OnListNotify = [this](TciDXFEntity* e, bool a) { TablesNotify(e, a); };
+    } else if (name == "OBJECTS") {
+      objects_ = s;
+      s->OnListNotify = [this](TciDXFEntity* e, bool a) { ObjectsNotify(e, a); };
+    } else if (name == "BLOCKS") {
+      blocks_ = s;
+    }
+    return;
+  }
+  // The section's own containers go with it.
+  if (s == tables_) {
+    s->OnListNotify = nullptr;
+    tables_ = nullptr;
+    ltypes_ = layers_ = styles_ = dimStyles_ = vports_ = blockRecords_ = nullptr;
+  }
+  if (s == objects_) {
+    s->OnListNotify = nullptr;
+    objects_ = nullptr;
+    layouts_ = imageDefs_ = mlineStyles_ = tableStyles_ = nullptr;
+  }
+  if (s == blocks_) blocks_ = nullptr;
+}
+
+void TciDXFConverter::TablesNotify(TciDXFEntity* item, bool added) {
+  auto* t = dynamic_cast<TciDXFTable*>(item);
+  if (!t) return;
+  TciDXFTable** fields[] = {&blockRecords_, &ltypes_, &layers_, &styles_, &dimStyles_, &vports_};
+  if (!added) {
+    for (TciDXFTable** f : fields)
+      if (*f == t) *f = nullptr;
+    return;
+  }
+  static const char* const kNames[] = {"BLOCK_RECORD", "LTYPE", "LAYER", "STYLE", "DIMSTYLE", "VPORT"};
+  const std::string name = t->GetName();
+  for (std::size_t i = 0; i < std::size(kNames); ++i)
+    if (name == kNames[i]) *fields[i] = t;
+}
+
+void TciDXFConverter::ObjectsNotify(TciDXFEntity* item, bool added) {
+  auto* t = dynamic_cast<TciDXFTable*>(item);
+  if (!t) return;
+  TciDXFTable** fields[] = {&layouts_, &imageDefs_, &mlineStyles_, &tableStyles_};
+  if (!added) {
+    for (TciDXFTable** f : fields)
+      if (*f == t) *f = nullptr;
+    return;
+  }
+  // The own name always points the field at the container; the file's
+  // dictionary name only while the drawing has none.
+  static const char* const kNames[][2] = {{"LAYOUTS", "ACAD_LAYOUT"},
+                                          {"IMAGEDEFS", "ACAD_IMAGE_DICT"},
+                                          {"MLINESTYLES", "ACAD_MLINESTYLE"},
+                                          {"TABLESTYLES", "ACAD_TABLESTYLE"}};
+  const std::string name = t->GetName();
+  for (std::size_t i = 0; i < std::size(kNames); ++i)
+    if (name == kNames[i][0] || (name == kNames[i][1] && !*fields[i])) *fields[i] = t;
+}
+
+TciDXFGroup* TciDXFConverter::GetSection(TConvSection section) const {
+  switch (section) {
+    case csTables: return tables_;
+    case csBlocks: return blocks_;
+    case csEntities: {
+      TciDXFLayout* model = GetLayout(0);
+      return model ? model->GetPaperSpaceBlock() : nullptr;
+    }
+    case csLTypes: return ltypes_;
+    case csLayers: return layers_;
+    case csStyles: return styles_;
+    case csDimStyles: return dimStyles_;
+    case csBlockRecords: return blockRecords_;
+    case csVPorts: return vports_;
+    case csMLineStyles: return mlineStyles_;
+    case csImageDefs: return imageDefs_;
+    case csLayouts: return layouts_;
+    case csTableStyles: return tableStyles_;
+    case csObjects: return objects_;
+  }
+  return nullptr;
 }
 
 TciDXFConverter::~TciDXFConverter() {
@@ -1622,6 +1731,14 @@ TciDXFConverter::~TciDXFConverter() {
 
 TciDXFTable* TciDXFConverter::Table(const std::string& name, bool create) {
   if (SameText(name, "BLOCK_RECORD")) return BlockRecords(create);
+  TciDXFTable* known = SameText(name, "LAYER")      ? layers_
+                       : SameText(name, "LTYPE")    ? ltypes_
+                       : SameText(name, "STYLE")    ? styles_
+                       : SameText(name, "DIMSTYLE") ? dimStyles_
+                       : SameText(name, "VPORT")    ? vports_
+                                                    : nullptr;
+  if (known) return known;
+  if (!tables_) return nullptr;
   auto* t = dynamic_cast<TciDXFTable*>(tables_->FindEntByName(name));
   if (t || !create) return t;
   t = new TciDXFTable;
@@ -1670,12 +1787,12 @@ TciDXFLineType* TciDXFConverter::AddLineType(const std::string& name,
 }
 
 TciDXFBlock* TciDXFConverter::BlockByName(const std::string& name) const {
-  return dynamic_cast<TciDXFBlock*>(blocks_->FindEntByName(name));
+  return blocks_ ? dynamic_cast<TciDXFBlock*>(blocks_->FindEntByName(name)) : nullptr;
 }
 
 TciDXFBlock* TciDXFConverter::AddBlock(const std::string& name) {
   if (TciDXFBlock* b = BlockByName(name)) return b;
-  if (name.empty()) return nullptr;
+  if (name.empty() || !blocks_) return nullptr;
   auto* b = new TciDXFBlock;
   b->SetName(name);
   b->SetConverter(this);
@@ -1684,23 +1801,22 @@ TciDXFBlock* TciDXFConverter::AddBlock(const std::string& name) {
   return b;
 }
 
-int TciDXFConverter::LayoutsCount() const {
-  TciDXFEntity* s = objects_->FindEntByName("LAYOUTS");
-  return s ? s->GetCount() : 0;
-}
+int TciDXFConverter::LayoutsCount() const { return layouts_ ? layouts_->GetCount() : 0; }
 
 TciDXFLayout* TciDXFConverter::GetLayout(int i) const {
-  auto* s = dynamic_cast<TciDXFSection*>(objects_->FindEntByName("LAYOUTS"));
-  return s ? dynamic_cast<TciDXFLayout*>(s->GetEntity(i)) : nullptr;
+  return layouts_ ? dynamic_cast<TciDXFLayout*>(layouts_->GetEntity(i)) : nullptr;
 }
 
 TciDXFLayout* TciDXFConverter::AddLayout(const std::string& name) {
-  auto* s = dynamic_cast<TciDXFSection*>(objects_->FindEntByName("LAYOUTS"));
+  TciDXFTable* s = layouts_;
   if (!s || name.empty()) return nullptr;
   auto* l = new TciDXFLayout;
   l->SetName(name);
   l->SetConverter(this);
-  s->AddEntity(l);
+  if (s->AddEntity(l) < 0) {
+    delete l;
+    return nullptr;
+  }
   SetHandle(l);
   l->SetPaperSpaceBlock(
       AddBlock(s->GetCount() == 1 ? "*MODEL_SPACE"
@@ -1710,7 +1826,7 @@ TciDXFLayout* TciDXFConverter::AddLayout(const std::string& name) {
 }
 
 bool TciDXFConverter::DeleteLayout(TciDXFLayout* layout) {
-  auto* s = dynamic_cast<TciDXFSection*>(objects_->FindEntByName("LAYOUTS"));
+  TciDXFTable* s = layouts_;
   int i = s ? s->IndexOfEntity(layout) : -1;
   if (i <= 0) return false;
   s->DeleteEntity(i);
@@ -1745,6 +1861,13 @@ uint64_t TciDXFConverter::RestoreHandle(const std::string& text) const {
   return *end || text[0] == '-' ? 0 : h;
 }
 
+bool TciDXFConverter::IsOwnContainer(const TciDXFEntity* e) const {
+  if (dynamic_cast<const TciDXFSection*>(e)) return true;
+  for (TConvSection s : {csMLineStyles, csImageDefs, csLayouts, csTableStyles})
+    if (e == GetSection(s)) return true;
+  return false;
+}
+
 int TciDXFConverter::CheckEqualHandles(std::vector<std::string>* report) {
   std::unordered_set<uint64_t> seen;
   int changed = 0;
@@ -1755,6 +1878,12 @@ int TciDXFConverter::CheckEqualHandles(std::vector<std::string>* report) {
     stack.pop_back();
     if (!e) continue;
     uint64_t old = e->GetHandle();
+    // Sections take no handle, nor do the drawing's own dictionaries
+    // before they are loaded; their contents are checked.
+    if (old == 0 && IsOwnContainer(e)) {
+      for (int i = e->GetCount() - 1; i >= 0; --i) stack.push_back(e->GetEntity(i));
+      continue;
+    }
     if (old == 0 || !seen.insert(old).second) {
       // The seed only grows, so the new handle is one not met yet.
       e->SetHandle(0);
@@ -1785,6 +1914,8 @@ bool TciDXFConverter::CheckHandle(uint64_t& handle) {
 void TciDXFConverter::SetHandle(TciDXFEntity* e) {
   if (!e || e == this) return;  // the drawing itself has no handle
   uint64_t h = e->GetHandle();
+  // The dictionaries the drawing keeps of its own take none either.
+  if (h == 0 && (e == mlineStyles_ || e == layouts_ || e == imageDefs_)) return;
   if (Status == stLoading && map_.HasGeneratedList() && h == 0) {
     e->SetConverter(this);
     map_.AddEntityToGeneratedList(e);
@@ -2020,6 +2151,20 @@ void TciDXFSortEntsTable::SortByQwickMetod(std::vector<TciDXFEntity*>& list) {
 
 void TciDXFConverter::SetLoading(bool loading) {
   if (loading) {
+    // A reader starts on a drawing that has given no handle since it was
+    // made: the layouts and space blocks made with it give theirs back and
+    // take new ones when loaded, after the file's (whose objects may use
+    // any handle from 1 up).
+    if (Status != stLoading && seed_ == initialSeed_) {
+      for (int i = 0; i < LayoutsCount(); ++i) {
+        TciDXFLayout* l = GetLayout(i);
+        if (!l) continue;
+        l->SetHandle(0);
+        if (TciDXFBlock* b = l->GetPaperSpaceBlock()) b->SetHandle(0);
+      }
+      seed_ = 0;
+      initialSeed_ = 0;
+    }
     Status = stLoading;
     return;
   }
@@ -2217,6 +2362,10 @@ void RegisterModelClasses() {
   std::call_once(once, [] {
     RegisterDictionaryClasses();
     AddClass(TciDXFSection::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSection); });
+    AddClass(TciDXFSectionTables::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSectionTables); });
+    AddClass(TciDXFSectionObjects::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSectionObjects); });
+    AddClass(TciDXFSectionBlocks::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSectionBlocks); });
+    AddClass(TciDXFSeqend::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSeqend); });
     AddClass(TciDXFTable::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFTable); });
     AddClass(TciDXFLayer::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayer); });
     AddClass(TciDXFLineType::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLineType); });

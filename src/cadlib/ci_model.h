@@ -52,8 +52,12 @@ enum TciEntityKind : uint8_t {
   // Kinds of the viewport file.
   ekViewport,
   // Shapes, tolerance frames and wipeouts.
-  ekShape, ekTolerance, ekWipeout
+  ekShape, ekTolerance, ekWipeout,
+  // The end mark of a polyline's vertices or an insert's attributes: the
+  // format's own kind number.
+  ekSeqEnd = 44
 };
+static_assert(ekWipeout < ekSeqEnd, "entity kinds run into the end mark's number");
 
 using TciCADEntityProc = std::function<int(class TciDXFEntity*)>;
 
@@ -139,6 +143,9 @@ class TciDXFEntity : public TciListObject {
   virtual void RemoveReferenceNotification(TciDXFEntity*) {}
   /// Registers the handle, takes the converter, then the class's own step.
   void Loaded(TciDXFConverter* conv);
+  /// The converter registers this entity's handle (gives one when it has
+  /// none).
+  virtual void ChangeHandle(TciDXFConverter* conv);
   virtual void LoadedInternal(TciDXFConverter*) {}
   /// The kind name: the upper-case class name without "TciDXF".
   std::string EntName() const;
@@ -229,6 +236,9 @@ class TciDXFGroup : public TciDXFObjectEntity {
   std::vector<TciDXFEntity*>& Items() { return items_; }
 
  protected:
+  /// Told of every child that enters (true) or leaves (false) the list,
+  /// a leaving child before it is freed.
+  virtual void ListNotify(TciDXFEntity*, bool /*added*/) {}
   std::vector<TciDXFEntity*> items_;
 };
 
@@ -249,15 +259,14 @@ class TciDXFNamedGroup : public TciDXFGroup {
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+  /// Called with every child that enters (true) or leaves (false).
+  std::function<void(TciDXFEntity*, bool)> OnListNotify;
 
  protected:
+  void ListNotify(TciDXFEntity* item, bool added) override {
+    if (OnListNotify) OnListNotify(item, added);
+  }
   TciNamedItem item_{this};
-};
-
-class TciDXFSection : public TciDXFNamedGroup {
- public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
 };
 
 /// A table: named items, one per name ignoring case.
@@ -268,6 +277,65 @@ class TciDXFTable : public TciDXFNamedGroup {
   /// Refuses an item whose name is already there (nameless items are each
   /// kept).
   bool InsertEntity(int index, TciDXFEntity* e) override;
+};
+
+/// The containers of a drawing by kind.
+enum TConvSection : uint8_t {
+  csTables, csBlocks, csEntities, csLTypes, csLayers, csStyles, csDimStyles, csBlockRecords,
+  csVPorts, csMLineStyles, csImageDefs, csLayouts, csTableStyles, csObjects
+};
+
+/// A top-level section (the drawing's TABLES, BLOCKS, OBJECTS, and the
+/// sections of the XML form). It keeps whatever comes, several objects of
+/// one name too, and takes no handle.
+class TciDXFSection : public TciDXFTable {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  bool InsertEntity(int index, TciDXFEntity* e) override {
+    return TciDXFNamedGroup::InsertEntity(index, e);
+  }
+  void ChangeHandle(TciDXFConverter*) override {}
+  /// Whether the container of that kind is one of this section's items.
+  virtual bool IsTablesBelongSection(TConvSection) const { return false; }
+};
+
+/// TABLES: the symbol tables (line types to viewport records).
+class TciDXFSectionTables : public TciDXFSection {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFSectionTables() { item_.Name = "TABLES"; }
+  bool IsTablesBelongSection(TConvSection s) const override { return s >= csLTypes && s <= csVPorts; }
+};
+
+/// OBJECTS: the dictionaries (multiline styles, image definitions,
+/// layouts, table styles) and the other objects.
+class TciDXFSectionObjects : public TciDXFSection {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFSectionObjects() { item_.Name = "OBJECTS"; }
+  bool IsTablesBelongSection(TConvSection s) const override {
+    return s >= csMLineStyles && s <= csTableStyles;
+  }
+};
+
+/// BLOCKS: the blocks.
+class TciDXFSectionBlocks : public TciDXFSection {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciDXFSectionBlocks() { item_.Name = "BLOCKS"; }
+};
+
+/// The end mark of a polyline's vertices or an insert's attributes. No
+/// group keeps one.
+class TciDXFSeqend : public TciDXFObjectEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TciEntityKind GetEntType() const override { return ekSeqEnd; }
 };
 
 /// A named table item.
@@ -818,6 +886,11 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TciDXFSection* Tables() const { return tables_; }
   TciDXFSection* Blocks() const { return blocks_; }
   TciDXFSection* Objects() const { return objects_; }
+  /// The container of a kind: the model layout's space block for
+  /// csEntities; nil when there is none.
+  TciDXFGroup* GetSection(TConvSection section) const;
+  /// The LAYOUTS dictionary (nil while there is none).
+  TciDXFTable* Layouts() const { return layouts_; }
   /// The table of that name in TABLES, created when asked.
   TciDXFTable* Table(const std::string& name, bool create);
 
@@ -833,6 +906,9 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// Each change adds "Class(name) $OLD = $NEW" to the report when given.
   /// The answer is the number of entities changed.
   int CheckEqualHandles(std::vector<std::string>* report);
+  /// A section, or a dictionary the drawing keeps of its own (multiline
+  /// styles, image definitions, layouts, table styles).
+  bool IsOwnContainer(const TciDXFEntity* e) const;
   /// Slot n for "...@n" (0 for n of 200 or more); without "@" the text as
   /// a number ("$" for hexadecimal; 0 when it is none).
   uint64_t RestoreHandle(const std::string& text) const;
@@ -965,7 +1041,13 @@ class TciDXFConverter : public TciDXFNamedGroup {
 
  private:
   void Init();
-  TciDXFSection* NewSection(TciDXFEntity* owner, const std::string& name);
+  // The containers follow their sections: a known name entering points
+  // its field at it, leaving clears the field.
+  void ListNotify(TciDXFEntity* item, bool added) override;
+  void TablesNotify(TciDXFEntity* item, bool added);
+  void ObjectsNotify(TciDXFEntity* item, bool added);
+  template <class T>
+  T* NewContainer(TciDXFNamedGroup* owner, const std::string& name);
   void LoadSubtree(TciDXFEntity* e);
   bool IsSpaceBlock(const TciDXFBlock* b) const;
   int loaded_ = 0;
@@ -974,7 +1056,13 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TciDXFSection* tables_ = nullptr;
   TciDXFSection* blocks_ = nullptr;
   TciDXFSection* objects_ = nullptr;
+  TciDXFTable *ltypes_ = nullptr, *layers_ = nullptr, *styles_ = nullptr, *dimStyles_ = nullptr,
+              *vports_ = nullptr, *blockRecords_ = nullptr;
+  TciDXFTable *layouts_ = nullptr, *imageDefs_ = nullptr, *mlineStyles_ = nullptr,
+              *tableStyles_ = nullptr, *fieldList_ = nullptr, *sortents_ = nullptr;
   uint64_t seed_ = 0;
+  /// The seed once the layouts made with the drawing took their handles.
+  uint64_t initialSeed_ = 0;
   TciMapEntities map_{this};
   std::unique_ptr<TciDXFSection> xmlHeader_, xmlEntities_;
 };

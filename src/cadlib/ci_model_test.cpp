@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cadlib/ci_colors.h"
+#include "cadlib/ci_dictionaries.h"
+#include "cadlib/ci_polylines.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_xml.h"
 
@@ -94,6 +96,101 @@ TEST(Model, NewConverterHoldsSectionsAndTwoLayoutsButNoTables) {
   EXPECT_TRUE(c.DeleteLayout(paper));
   EXPECT_EQ(c.LayoutsCount(), 1);
   delete paper;  // taken out, not freed
+}
+
+TEST(Model, SectionsOfTheirOwnClassesTakeNoHandle) {
+  TciDXFConverter c;
+  EXPECT_EQ(c.Tables()->ClassType(), TciDXFSectionTables::StaticClass());
+  EXPECT_EQ(c.Objects()->ClassType(), TciDXFSectionObjects::StaticClass());
+  EXPECT_EQ(c.Blocks()->ClassType(), TciDXFSectionBlocks::StaticClass());
+  // A file's objects may use handles from 1 up: the drawing's own
+  // containers hold none of them.
+  for (TciDXFEntity* s : {static_cast<TciDXFEntity*>(c.Tables()), static_cast<TciDXFEntity*>(c.Objects()),
+                          static_cast<TciDXFEntity*>(c.Blocks())})
+    EXPECT_EQ(s->GetHandle(), 0u) << s->GetName();
+  for (TConvSection s : {csMLineStyles, csLayouts, csImageDefs}) {
+    ASSERT_NE(c.GetSection(s), nullptr) << int(s);
+    EXPECT_EQ(c.GetSection(s)->ClassType(), TciDXFDictionary::StaticClass());
+    EXPECT_EQ(c.GetSection(s)->GetHandle(), 0u) << c.GetSection(s)->GetName();
+  }
+  EXPECT_EQ(c.GetSection(csTableStyles), nullptr);
+  // Loading a section gives it no handle either.
+  c.Loads(c.Tables());
+  EXPECT_EQ(c.Tables()->GetHandle(), 0u);
+  EXPECT_EQ(c.GetLayout(0)->GetHandle(), 1u);  // the first handle given
+  // Which containers each section holds.
+  for (int k = csTables; k <= csObjects; ++k) {
+    const auto s = TConvSection(k);
+    EXPECT_EQ(static_cast<TciDXFSection*>(c.Tables())->IsTablesBelongSection(s), k >= 3 && k <= 8) << k;
+    EXPECT_EQ(static_cast<TciDXFSection*>(c.Objects())->IsTablesBelongSection(s), k >= 9 && k <= 12) << k;
+    EXPECT_FALSE(static_cast<TciDXFSection*>(c.Blocks())->IsTablesBelongSection(s)) << k;
+  }
+}
+
+TEST(Model, TheDrawingFollowsItsContainersInAndOut) {
+  TciDXFConverter c;
+  EXPECT_EQ(c.GetSection(csTables), c.Tables());
+  EXPECT_EQ(c.GetSection(csObjects), c.Objects());
+  EXPECT_EQ(c.GetSection(csBlocks), c.Blocks());
+  EXPECT_EQ(c.GetSection(csEntities), c.GetLayout(0)->GetPaperSpaceBlock());
+  EXPECT_EQ(c.GetSection(csLayers), nullptr);
+  TciDXFLayer* walls = c.LayerByName("Walls");
+  TciDXFTable* layers = c.Table("LAYER", false);
+  ASSERT_NE(layers, nullptr);
+  EXPECT_EQ(c.GetSection(csLayers), layers);
+  // A table taken out of TABLES is no longer the drawing's: asking for it
+  // makes a new one.
+  TciDXFEntity* out = c.Tables()->DeleteEntity(c.Tables()->IndexOfEntity(layers));
+  ASSERT_EQ(out, layers);
+  EXPECT_EQ(c.GetSection(csLayers), nullptr);
+  EXPECT_EQ(c.Table("LAYER", false), nullptr);
+  TciDXFLayer* again = c.LayerByName("Walls");
+  EXPECT_NE(again, walls);
+  EXPECT_NE(c.GetSection(csLayers), layers);
+  delete layers;
+  // A dictionary the file names in its own way is taken while the drawing
+  // has none of the kind; its own name always is.
+  auto* fileStyles = new TciDXFDictionary;
+  fileStyles->SetName("ACAD_TABLESTYLE");
+  ASSERT_GE(c.Objects()->AddEntity(fileStyles), 0);
+  EXPECT_EQ(c.GetSection(csTableStyles), fileStyles);
+  auto* own = new TciDXFDictionary;
+  own->SetName("TABLESTYLES");
+  ASSERT_GE(c.Objects()->AddEntity(own), 0);
+  EXPECT_EQ(c.GetSection(csTableStyles), own);
+  // A section keeps several objects of one name; a table refuses the
+  // second.
+  auto* d1 = new TciDXFDictionary;
+  auto* d2 = new TciDXFDictionary;
+  EXPECT_GE(c.Objects()->AddEntity(d1), 0);
+  EXPECT_GE(c.Objects()->AddEntity(d2), 0);
+  auto* twin = new TciDXFLayer;
+  twin->SetName("WALLS");
+  EXPECT_EQ(c.Table("LAYER", false)->AddEntity(twin), -1);
+  delete twin;
+  // Clearing the drawing lets go of every container.
+  c.Clear(true);
+  for (int k = csTables; k <= csObjects; ++k) EXPECT_EQ(c.GetSection(TConvSection(k)), nullptr) << k;
+  EXPECT_EQ(c.LayoutsCount(), 0);
+  EXPECT_EQ(c.Table("LAYER", true), nullptr);
+}
+
+TEST(Model, NoContainerKeepsAnEndMark) {
+  TciDXFConverter c;
+  TciDXFSeqend mark;
+  EXPECT_EQ(mark.GetEntType(), ekSeqEnd);
+  EXPECT_EQ(int(mark.GetEntType()), 44);
+  TciDXFGroup plain;
+  TciDXFPolyline poly;
+  TciDXFInsert insert;
+  TciDXFEntity* holders[] = {&plain, c.GetSection(csEntities), c.Blocks(), c.Objects(), c.Table("LAYER", true),
+                             c.GetSection(csLayouts), &poly, &insert};
+  for (TciDXFEntity* h : holders) {
+    const int before = h->GetCount();
+    EXPECT_EQ(h->AddEntity(&mark), -1) << h->ClassName();
+    EXPECT_EQ(h->GetCount(), before) << h->ClassName();
+  }
+  EXPECT_EQ(mark.GetOwner(), nullptr);
 }
 
 TEST(Model, LayerByNameFindsOrCreatesIgnoringCase) {

@@ -22,6 +22,7 @@ namespace {
 
 const TClassInfo kPolyline{"TciDXFPolyline", TciCADBasePolyline::StaticClass()};
 const TClassInfo kLWPolyline{"TciDXFLWPolyline", &kPolyline};
+const TClassInfo kDWGPolyline{"TciDWGPolyline", &kPolyline};
 
 class PointArray : public IciArrayFPoint {
  public:
@@ -37,6 +38,7 @@ class PointArray : public IciArrayFPoint {
 
 TClass TciDXFPolyline::StaticClass() { return &kPolyline; }
 TClass TciDXFLWPolyline::StaticClass() { return &kLWPolyline; }
+TClass TciDWGPolyline::StaticClass() { return &kDWGPolyline; }
 
 TciDXFPolyline::~TciDXFPolyline() {
   Clear(true);
@@ -409,6 +411,7 @@ void RegisterPolylineClasses() {
     AddClass(TciDXFPolyline::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFPolyline); });
     AddClass(TciDXFLWPolyline::StaticClass(),
              [] { return static_cast<TciObject*>(new TciDXFLWPolyline); });
+    AddClass(TciDWGPolyline::StaticClass(), [] { return static_cast<TciObject*>(new TciDWGPolyline); });
   });
 }
 

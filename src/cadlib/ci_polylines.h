@@ -113,6 +113,13 @@ class TciDXFPolyline : public TciCADBasePolyline {
   std::vector<TciDXFEntity*> parts_;
 };
 
+/// The polyline the DWG reader makes: a polyline in every respect.
+class TciDWGPolyline : public TciDXFPolyline {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
 class TciDXFLWPolyline : public TciDXFPolyline {
  public:
   static TClass StaticClass();
