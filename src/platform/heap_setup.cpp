@@ -29,6 +29,9 @@ void* volatile heapFiller = nullptr;
 
 void PrepareHeap() {
 #ifndef QZ_OWN_ALLOCATOR
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
   constexpr std::size_t kHugePage = std::size_t{2} << 20;
   // The heap is grown by this reserve at once; its pages cost nothing until
   // they are touched.

@@ -9,9 +9,10 @@ namespace platform {
 /// costs a page fault; a drawing of 200 000 elements touches thousands
 /// (the element store alone is 104 bytes an element), and on virtual
 /// machines each fault costs tens of microseconds, more than reading the
-/// element. Huge pages take one fault for 2 MiB. Call once, before other
-/// threads start; nothing changes under the sanitizers (their allocator is
-/// not glibc's) or where the kernel refuses (the heap then works as before).
+/// element. Huge pages take one fault for 2 MiB. Call before other threads
+/// start (later calls do nothing); nothing changes under the sanitizers
+/// (their allocator is not glibc's) or where the kernel refuses (the heap
+/// then works as before).
 void PrepareHeap();
 
 }  // namespace platform
