@@ -5,12 +5,15 @@
 # 2.2's `librecad dxf2pdf` opening example_2000.dxf (and the DXF twin of
 # the DWG), in the same run. example_2000.dwg is not in the corpus:
 # example_r13.dwg is the same drawing as DWG. Wall seconds and peak memory
-# from GNU time; three runs each.
-#   bench/dwg_open_bench.sh [BUILD_DIR]      (default: build)
+# from GNU time; three runs each. With a second build folder (an earlier
+# build of the same program, e.g. main's), its open_bench takes turns with
+# this one in the side-by-side runs, so both see the same load.
+#   bench/dwg_open_bench.sh [BUILD_DIR [EARLIER_BUILD_DIR]]   (default: build)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${1:-$root/build}
+earlier=${2:-}
 shared=$root/../shared/testdata/dwg-dxf
 work=${TMPDIR:-/tmp}/qz_dwg_open_bench
 mkdir -p "$work"
@@ -43,9 +46,12 @@ measure() {  # label, command...
 }
 # LibreCAD writes its PDF beside the drawing: copies in the work folder.
 cp "$shared/example_2000.dxf" "$shared/example_r13.dxf" "$work/" 2>/dev/null
-echo "example drawing, side by side"
+echo "example drawing, side by side (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 for run in 1 2 3; do
   measure "QZCAD8 open example_r13.dwg" "$build/bench/open_bench" "$shared/example_r13.dwg"
+  if [ -n "$earlier" ]; then
+    measure "  earlier build, same file" "$earlier/bench/open_bench" "$shared/example_r13.dwg"
+  fi
   if command -v librecad >/dev/null; then
     measure "LibreCAD dxf2pdf example_2000.dxf" env QT_QPA_PLATFORM=offscreen timeout 120 librecad dxf2pdf "$work/example_2000.dxf"
     measure "LibreCAD dxf2pdf example_r13.dxf" env QT_QPA_PLATFORM=offscreen timeout 120 librecad dxf2pdf "$work/example_r13.dxf"

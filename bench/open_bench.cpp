@@ -21,6 +21,7 @@
 #include "files/bmi_import.h"
 #include "files/cad_import.h"
 #include "files/nc_import.h"
+#include "platform/heap_setup.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
 
@@ -50,6 +51,7 @@ long PeakKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareHeap();  // as the program does
   for (int i = 1; i < argc; ++i) {
     const std::string path = platform::Utf8ToCp932(argv[i]);  // the program's paths are CP932
     std::string ext = platform::ExtractFileExt(platform::ExtractFileName(path));

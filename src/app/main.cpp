@@ -16,6 +16,7 @@
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/heap_setup.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/qt/qt_translations.h"
@@ -104,6 +105,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareHeap();
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {

@@ -2978,7 +2978,19 @@ TciDXFLayout* TciCADImage::CurrentLayout() const {
 void TciCADImage::LoadFromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EInvalidGraphic("Cannot open file " + path);
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in one piece at the size the file has (growing a string byte by
+  // byte copies it a dozen times); whatever follows, to the end, as well.
+  std::string data;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0 && in) {
+    data.resize(static_cast<std::size_t>(size));
+    in.read(data.data(), size);
+    data.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  in.clear();
+  data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   LoadFromStream(data);
   FileName = path;
 }

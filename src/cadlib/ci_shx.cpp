@@ -230,7 +230,7 @@ bool TciSHXFont::Load() {
   if (!CachedFileExists(Name_)) return false;
   std::ifstream in;
   try {
-    if (!OpenFile(Name_, in)) throw ReadError{};
+    if (!OpenOwnFile(in)) throw ReadError{};
     TciSHXKinds kind;
     if (!GetSHXKind(in, kind)) return true;
     ClearFixedTable();
@@ -403,12 +403,23 @@ void TciSHXFont::SortByCode() {
   for (int i = 0; i < Shapes_->Count(); ++i) (*Shapes_)[i] = recs[std::size_t(i)];
 }
 
+bool TciSHXFont::OpenOwnFile(std::ifstream& in) {
+  if (ResolvedFor_ != Name_ || Resolved_.empty()) {
+    Resolved_ = platform::ResolvePath(Name_);
+    ResolvedFor_ = Name_;
+  }
+  in.open(Resolved_, std::ios::binary);
+  if (in.is_open()) return true;
+  ResolvedFor_.clear();  // moved or renamed since: looked up again
+  return OpenFile(Name_, in);
+}
+
 bool TciSHXFont::ReadDefinition(int index) {
   if (index < 0 || index >= Shapes_->Count() || !CachedFileExists(Name_)) return false;
   auto* rec = Record(index);
   try {
     std::ifstream in;
-    if (!OpenFile(Name_, in)) throw ReadError{};
+    if (!OpenOwnFile(in)) throw ReadError{};
     Seek(in, std::streamoff(uint32_t(rec->Offset)));
     rec->Data.clear();
     rec->Loaded = false;

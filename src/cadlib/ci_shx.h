@@ -140,12 +140,17 @@ class TciSHXFont : public TObject {
   bool ProcessSymbAt(uint16_t code, double& X, double& Y, double& Scale, bool vertical, bool reserved,
                      TList* list, int depth, int base);
   void SortByCode();
+  // Opens the font's file. The name as found on disk is kept: finding it
+  // lists every folder of the path, and glyph definitions are read from the
+  // file one at a time as texts first use them.
+  bool OpenOwnFile(std::ifstream& in);
 
   uint8_t IsShapeFile_ = 0;
   double LineFeed_ = 0;
   int32_t Above_ = 0;
   int32_t Below_ = 0;
   std::string Name_;
+  std::string ResolvedFor_, Resolved_;  // Name_ when found, and as found
   uint16_t NumChars_ = 0;
   TciSHXKinds Kind_ = tkUndefined;
   uint8_t Modes_ = 0;

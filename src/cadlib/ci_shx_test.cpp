@@ -275,6 +275,24 @@ TEST(CiShxFiles, ExistenceCachesHoldUntilRefreshed) {
   EXPECT_GE(font.FindSymbol('A'), 0);
 }
 
+// Glyphs are read from the font's file as they are first drawn, at the place
+// the file was found; a file renamed since (here only its case, which the
+// program's lookup ignores) is looked up again.
+TEST(CiShxFiles, GlyphsReadAfterTheFileWasRenamed) {
+  const fs::path dir = TestFolder();
+  auto font = MakeFont(dir, {{'A', Bytes({0x24, 0})}, {'B', Bytes({0x14, 0x20, 0})}});
+  TList list;
+  double ax = 0, ay = 0;
+  ASSERT_TRUE(font->GetSymbol('A', 0, 0, false, false, false, false, &list, ax, ay));
+  EXPECT_DOUBLE_EQ(ay, 2);  // two up
+  FreePoints(list);
+  fs::rename(dir / "font.shx", dir / "FONT.SHX");
+  ASSERT_TRUE(font->GetSymbol('B', 0, 0, false, false, false, false, &list, ax, ay));
+  EXPECT_DOUBLE_EQ(ax, 2);  // one up, two right
+  EXPECT_DOUBLE_EQ(ay, 1);
+  FreePoints(list);
+}
+
 // SaveAs then Load gives the same codes, lengths and definitions, for a
 // sample font and for a made one.
 TEST(CiShxFiles, SaveAsRoundTrip) {

@@ -5,7 +5,7 @@ namespace platform {
 void StatusPanel::SetText(const std::string& s) {
   if (s == text_) return;
   text_ = s;
-  bar_->PanelChanged();
+  bar_->PanelTextChanged();
 }
 
 void StatusPanel::SetWidth(int w) {

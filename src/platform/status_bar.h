@@ -57,6 +57,14 @@ class StatusBar : public Control {
   friend class StatusPanel;
   friend class StatusPanels;
   void PanelChanged() { SyncPeer(); }
+  // A new text only needs the bar drawn again where the peer can be asked
+  // for that alone: the element store sets the count once per element, and
+  // a whole sync (geometry, font, palette) per element was most of the
+  // time a large drawing took to open.
+  void PanelTextChanged() {
+    if (invalidate_hook) invalidate_hook();
+    else SyncPeer();
+  }
   StatusPanels panels_;
   bool simple_panel_ = false;
   std::string simple_text_;

@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/qt/adapter.h"
@@ -43,7 +44,14 @@ class StatusBarAdapter : public ControlAdapter {
   StatusBarAdapter(Control& c, QWidget* parent)
       : ControlAdapter(c, new StatusBarWidget(static_cast<StatusBar&>(c), parent)) {
     RouteInput(Widget(), true, false);
+    // The widget draws the panels from the component: a panel's new text
+    // needs a repaint only.
+    QPointer<QWidget> guard(Widget());
+    c.invalidate_hook = [guard] {
+      if (guard) guard->update();
+    };
   }
+  ~StatusBarAdapter() override { GetControl().invalidate_hook = nullptr; }
   void SyncKind() override { Widget()->update(); }
 };
 

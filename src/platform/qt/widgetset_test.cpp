@@ -28,6 +28,7 @@
 #include "platform/qt/adapter.h"
 #include "platform/qt/dialog_backend.h"
 #include "platform/qt/form_adapter.h"
+#include "platform/status_bar.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "platform/timer.h"
@@ -329,6 +330,45 @@ TEST_F(WidgetsetTest, DrawingSurfaceRepaintsOnlyWhenDrawnOn) {
   const QImage shot = surface->grab().toImage();
   EXPECT_EQ(shot.pixel(80, 20) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(shot.pixel(80, 60) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// A status panel's new text is shown by a repaint of the bar alone: the
+// element count changes once per element while a drawing is read, and
+// applying the bar's geometry, font and palette again each time took most
+// of the time a large drawing needed to open.
+TEST_F(WidgetsetTest, StatusPanelTextShowsByRepaintingTheBarAlone) {
+  Form main;
+  main.SetClientSize(300, 100);
+  auto* bar = new StatusBar(&main);
+  bar->SetParent(&main);
+  for (int i = 0; i < 3; ++i) bar->Panels().Add()->SetWidth(90);
+  Application::SetMainForm(&main);
+  main.ShowForm();
+  QWidget* w = AdapterOf(*bar)->Widget();
+  auto pump = [] {
+    for (int i = 0; i < 6; ++i) {
+      QApplication::processEvents();
+      Application::ProcessMessages();
+    }
+  };
+  pump();
+  ASSERT_TRUE(w->isVisible());
+  const QImage before = w->grab().toImage();
+  // Marks a whole sync: it would put the component's (empty) hint back.
+  w->setToolTip("set on the widget");
+  bar->Panels()[1]->SetText("L 177506");
+  pump();
+  const QImage after = w->grab().toImage();
+  ASSERT_EQ(before.size(), after.size());
+  int changed = 0, outside = 0;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y)) ++(x >= 90 && x < 180 ? changed : outside);
+  EXPECT_GT(changed, 0) << "the new text is not shown";
+  EXPECT_EQ(outside, 0) << "only the second panel changes";
+  EXPECT_EQ(w->toolTip(), QString("set on the widget")) << "a new text synced the whole bar";
+  bar->Panels()[1]->SetWidth(120);  // a new width is laid out by a whole sync, as before
+  EXPECT_EQ(w->toolTip(), QString());
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+#include "platform/heap_setup.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
+    __has_feature(thread_sanitizer)
+#define QZ_OWN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QZ_OWN_ALLOCATOR 1
+#endif
+
+namespace platform {
+
+#ifndef QZ_OWN_ALLOCATOR
+namespace {
+// The block below the first huge page (see PrepareHeap).
+void* volatile heapFiller = nullptr;
+}  // namespace
+#endif
+
+void PrepareHeap() {
+#ifndef QZ_OWN_ALLOCATOR
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  // The heap is grown by this reserve at once; its pages cost nothing until
+  // they are touched.
+  constexpr std::size_t kReserve = std::size_t{256} << 20;
+  // Blocks up to this size come from the heap (glibc maps anything over
+  // 128 KiB on its own at first, and a mapping is faulted in anew each time),
+  // and freed memory stays there unless far more than the reserve is free.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kReserve));
+  auto* const start = static_cast<char*>(sbrk(0));
+  // A block of the reserve beyond the free top makes malloc grow the heap by
+  // just that (not mapped on its own, no padding: the new top's header lands
+  // at the end, the only page written); freed, it goes back to the top.
+  // (Through a volatile pointer: the compiler may drop an unused pair.)
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TOP_PAD, 0);
+  void* volatile grow = std::malloc(mallinfo2().keepcost + kReserve);
+  std::free(grow);
+  mallopt(M_TOP_PAD, 128 << 10);  // glibc's own values again
+  mallopt(M_MMAP_MAX, 65536);
+  auto* const end = static_cast<char*>(sbrk(0));
+  // Another allocator (a checker's) or a heap that could not grow: as it is.
+  if (start == reinterpret_cast<char*>(-1) || end < start + kReserve / 2) return;
+  // Huge pages from the first 2 MiB boundary in the top to the last; the
+  // kernel gives one only where no small page was touched yet. A block that
+  // fills the top below the boundary, kept and never written, makes the
+  // next blocks start on it.
+  const auto top = reinterpret_cast<std::uintptr_t>(end) - mallinfo2().keepcost;
+  const auto first = (top + kHugePage - 1) & ~(kHugePage - 1);
+  const auto last = reinterpret_cast<std::uintptr_t>(end) & ~(kHugePage - 1);
+  if (last <= first) return;
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  if (first - top >= 64) heapFiller = std::malloc(first - top - sizeof(std::size_t));
+#endif
+}
+
+}  // namespace platform

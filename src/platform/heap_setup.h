@@ -1,0 +1,18 @@
+// The C heap readied for drawings of many elements, first thing in main().
+#pragma once
+
+namespace platform {
+
+/// Grows the heap once by a reserve and asks the kernel to back it with
+/// huge pages where it can, and keeps freed memory in the heap for the
+/// next drawing. Every 4 KiB page the program touches for the first time
+/// costs a page fault; a drawing of 200 000 elements touches thousands
+/// (the element store alone is 104 bytes an element), and on virtual
+/// machines each fault costs tens of microseconds, more than reading the
+/// element. Huge pages take one fault for 2 MiB. Call before other threads
+/// start (later calls do nothing); nothing changes under the sanitizers
+/// (their allocator is not glibc's) or where the kernel refuses (the heap
+/// then works as before).
+void PrepareHeap();
+
+}  // namespace platform
