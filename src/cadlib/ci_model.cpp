@@ -374,10 +374,13 @@ int TciDXFEntity::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
     if (ha && TextHandle(AttrText(ha), h) && h != 0) found = FindEntByHandle(h, false);
     TciNodeSample* na = c->GetAttributeByName("Name");
     // A named item that already exists (the default tables, sections and
-    // layouts of a new converter) is read into, whatever its handle.
+    // layouts of a new converter) is read into, whatever its handle; a node
+    // of one of its base classes too (sections were written as plain
+    // "cstSection" before they had classes of their own).
     if (!found && na && !AttrText(na).empty()) {
       TciDXFEntity* byName = FindEntByName(AttrText(na));
-      if (byName && byName->GetNodeName() == c->GetName()) found = byName;
+      if (byName && (byName->GetNodeName() == c->GetName() || IsA(byName, GetClassByXMLName(c->GetName()))))
+        found = byName;
     }
     if (found) {
       found->SetConverter(GetConverter());
