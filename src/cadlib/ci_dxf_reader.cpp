@@ -2781,11 +2781,18 @@ void TdxfReader::CompleteLayouts() {
   };
   for (std::size_t i = 0; i < spaceBlocks_.size(); ++i) {
     if (layoutOf(spaceBlocks_[i])) continue;
+    // A name of its own until the file's layouts name it: the layouts keep
+    // each name once.
+    std::string name = i == 0 ? "Model" : "Layout" + std::to_string(i);
+    for (std::size_t n = i + 1; section->FindEntByName(name); ++n) name = "Layout" + std::to_string(n);
     auto* l = new TciDXFLayout;
-    l->SetName(i == 0 ? "Model" : "Layout" + std::to_string(i));
+    l->SetName(name);
     l->SetConverter(conv_);
     l->SetPaperSpaceBlock(spaceBlocks_[i]);
-    section->AddEntity(l);
+    if (section->AddEntity(l) < 0) {
+      delete l;
+      continue;
+    }
     conv_->SetHandle(l);
   }
   // The file's layouts give their names; paper layouts follow their tab order.

@@ -181,6 +181,8 @@ Header* HeaderOf(void* block) { return reinterpret_cast<Header*>(static_cast<cha
 
 }  // namespace
 
+bool KernelCarvesChunks() { return kCarve; }
+
 void* KernelAlloc(size_t size) {
   if (size == 0) size = 32;
   if (!kCarve) return std::malloc(size);

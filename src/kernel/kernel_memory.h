@@ -13,6 +13,9 @@ void* KernelAlloc(size_t size);
 void* KernelRealloc(void* block, size_t size);
 void KernelFree(void* block);
 void KernelNoOp();
+/// False where every block comes from malloc itself (under the address
+/// checker, so that it sees each block on its own).
+bool KernelCarvesChunks();
 
 using PoolCleanup = void (*)(void* record);
 

@@ -67,6 +67,7 @@ TEST(KernelMemory, ManySmallBlocksStayApartAndAreReused) {
 // older blocks stay alive) gets the same memory back, in address order: a
 // later run must not find its records scattered by the frees of the last.
 TEST(KernelMemory, FreedRunsAreCarvedAgainInOrder) {
+  if (!KernelCarvesChunks()) GTEST_SKIP() << "blocks come from malloc under the address checker";
   void* keep = KernelAlloc(48);
   ASSERT_NE(keep, nullptr);
   constexpr size_t kCount = 300000;
