@@ -1282,18 +1282,43 @@ TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate) {
 TClass TciDXFBlock::StaticClass() { return &kBlock; }
 
 void TciReferrers::AddReference(TciDXFEntity* e) {
-  if (e && std::find(refs_.begin(), refs_.end(), e) == refs_.end()) refs_.push_back(e);
+  if (!e || !places_.emplace(e, refs_.size()).second) return;
+  refs_.push_back(e);
 }
 
 void TciReferrers::RemoveReference(TciDXFEntity* e) {
-  auto it = std::find(refs_.begin(), refs_.end(), e);
-  if (it != refs_.end()) refs_.erase(it);
+  auto it = places_.find(e);
+  if (it == places_.end()) return;
+  refs_[it->second] = nullptr;
+  places_.erase(it);
+  if (++holes_ * 2 > refs_.size()) Compact();
+}
+
+const std::vector<TciDXFEntity*>& TciReferrers::References() const {
+  if (holes_ > 0) Compact();
+  return refs_;
+}
+
+void TciReferrers::Compact() const {
+  std::size_t n = 0;
+  for (TciDXFEntity* e : refs_)
+    if (e) {
+      places_[e] = n;
+      refs_[n++] = e;
+    }
+  refs_.resize(n);
+  holes_ = 0;
 }
 
 void TciReferrers::NotifyReferences(TciDXFEntity* self) {
   while (!refs_.empty()) {
     TciDXFEntity* e = refs_.back();
     refs_.pop_back();
+    if (!e) {
+      --holes_;
+      continue;
+    }
+    places_.erase(e);
     e->RemoveReferenceNotification(self);
   }
 }

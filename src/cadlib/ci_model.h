@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -688,14 +689,22 @@ class TciReferrers {
  public:
   void AddReference(TciDXFEntity* e);
   void RemoveReference(TciDXFEntity* e);
-  const std::vector<TciDXFEntity*>& References() const { return refs_; }
+  /// In the order they came.
+  const std::vector<TciDXFEntity*>& References() const;
 
  protected:
   /// RemoveReferenceNotification(self) to each, from the last to the first.
   void NotifyReferences(TciDXFEntity* self);
 
  private:
-  std::vector<TciDXFEntity*> refs_;
+  void Compact() const;
+  // A style may have hundreds of thousands of referrers: each is found by
+  // its place, and one that goes leaves a hole until holes are half the
+  // list (a search and an erase per referrer made a drawing's load and
+  // release quadratic in its texts).
+  mutable std::vector<TciDXFEntity*> refs_;
+  mutable std::unordered_map<const TciDXFEntity*, std::size_t> places_;
+  mutable std::size_t holes_ = 0;
 };
 
 /// Points `field` at a shared entry that tells its referrers when it goes:

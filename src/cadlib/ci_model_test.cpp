@@ -193,6 +193,34 @@ TEST(Model, NoContainerKeepsAnEndMark) {
   EXPECT_EQ(mark.GetOwner(), nullptr);
 }
 
+// Referrers keep the order they came in through removals (the holes left
+// behind and their compaction), a referrer is listed once, and one added
+// again after it went goes to the end.
+TEST(Model, ReferrersKeepTheirOrderThroughRemovals) {
+  std::vector<TciDXFLine> lines(200);
+  TciReferrers refs;
+  for (TciDXFLine& l : lines) refs.AddReference(&l);
+  refs.AddReference(&lines[3]);
+  refs.RemoveReference(&lines[1]);
+  refs.RemoveReference(&lines[1]);
+  std::vector<TciDXFEntity*> want;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (i != 1) want.push_back(&lines[i]);
+  EXPECT_EQ(refs.References(), want);
+  // Enough removals to compact the list more than once.
+  for (std::size_t i = 0; i < lines.size(); i += 2) refs.RemoveReference(&lines[i]);
+  for (std::size_t i = 5; i < lines.size(); i += 4) refs.RemoveReference(&lines[i]);
+  refs.AddReference(&lines[0]);
+  refs.AddReference(&lines[1]);
+  want.clear();
+  for (std::size_t i = 3; i < lines.size(); i += 4) want.push_back(&lines[i]);
+  want.push_back(&lines[0]);
+  want.push_back(&lines[1]);
+  EXPECT_EQ(refs.References(), want);
+  for (TciDXFEntity* e : want) refs.RemoveReference(e);
+  EXPECT_TRUE(refs.References().empty());
+}
+
 TEST(Model, LayerByNameFindsOrCreatesIgnoringCase) {
   TciDXFConverter c;
   TciDXFLayer* a = c.LayerByName("Walls");
