@@ -554,6 +554,33 @@ const ScanObject* ScanByHandle(const std::vector<ScanObject>& objs, uint64_t h) 
   return nullptr;
 }
 
+// A corpus file read, its objects scanned independently and loaded into
+// `conv`; false when the reader refuses the file (the reader's own tests
+// see to those).
+struct ScannedSample {
+  bool binary = false;
+  std::vector<ScanObject> objs;
+  const ScanObject* root = nullptr;  // the file's first dictionary
+};
+
+bool ScanAndLoad(const fs::path& p, TciDXFConverter& conv, ScannedSample& out) {
+  const std::string text = ReadAll(p);
+  out.binary = text.compare(0, 18, "AutoCAD Binary DXF") == 0;
+  out.objs = ScanObjects(out.binary ? BinaryGroups(text) : TextGroups(text));
+  out.root = nullptr;
+  for (const ScanObject& o : out.objs)
+    if (o.type == "DICTIONARY") {
+      out.root = &o;
+      break;
+    }
+  try {
+    LoadDXF(conv, text);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
 std::vector<fs::path> DxfFiles() {
   std::vector<fs::path> out;
   if (!fs::exists(CorpusDir())) return out;
@@ -602,24 +629,14 @@ void ExpectSortedBlocks(TciDXFConverter& conv) {
 TEST(DxfObjectsCorpus, DictionariesEqualAnIndependentScan) {
   int files = 0, kept = 0, layouts = 0, binaries = 0, sorted = 0;
   for (const fs::path& p : DxfFiles()) {
-    const std::string text = ReadAll(p);
-    const bool binary = text.compare(0, 18, "AutoCAD Binary DXF") == 0;
-    const std::vector<ScanObject> objs = ScanObjects(binary ? BinaryGroups(text) : TextGroups(text));
     TciDXFConverter conv;
-    try {
-      LoadDXF(conv, text);
-    } catch (const std::exception&) {
-      continue;  // files that fail are the reader's own tests' business
-    }
+    ScannedSample sample;
+    if (!ScanAndLoad(p, conv, sample)) continue;
     SCOPED_TRACE(p.string());
+    const std::vector<ScanObject>& objs = sample.objs;
+    const ScanObject* root = sample.root;
     ++files;
-    binaries += binary;
-    const ScanObject* root = nullptr;
-    for (const ScanObject& o : objs)
-      if (o.type == "DICTIONARY") {
-        root = &o;
-        break;
-      }
+    binaries += sample.binary;
     TciDXFDictionary* model = RootDictionary(&conv);
     ASSERT_TRUE(model);
     if (!root) {
@@ -716,19 +733,12 @@ TEST(DxfObjectsCorpus, DictionariesEqualAnIndependentScan) {
 TEST(DxfObjectsCorpus, ImageSettingsAndLayoutUcsEqualAnIndependentScan) {
   int rasters = 0, wipeouts = 0, layouts = 0;
   for (const fs::path& p : DxfFiles()) {
-    const std::string text = ReadAll(p);
-    const bool binary = text.compare(0, 18, "AutoCAD Binary DXF") == 0;
-    const std::vector<ScanObject> objs = ScanObjects(binary ? BinaryGroups(text) : TextGroups(text));
     TciDXFConverter conv;
-    try {
-      LoadDXF(conv, text);
-    } catch (const std::exception&) {
-      continue;
-    }
+    ScannedSample sample;
+    if (!ScanAndLoad(p, conv, sample)) continue;
     SCOPED_TRACE(p.string());
-    const ScanObject* root = nullptr;
-    for (const ScanObject& o : objs)
-      if (!root && o.type == "DICTIONARY") root = &o;
+    const std::vector<ScanObject>& objs = sample.objs;
+    const ScanObject* root = sample.root;
     // The settings objects the root names: frame (70), quality (71) and
     // units (72); without one the defaults hold (frames shown).
     const EntryList entries = root ? ScanEntries(*root) : EntryList{};

@@ -159,24 +159,35 @@ TFRect CornersBox(const TFRect& r, const TFMatrix& m) {
   return out;
 }
 
+// Points the converter's walk at a record of our own (and sets whether
+// inserts are expanded) for the life of the scope; the caller's record
+// and setting come back on every way out.
+class WalkScope {
+ public:
+  WalkScope(TciDXFConverter* conv, TciCADIterate* params, bool expand)
+      : conv_(conv), params_(conv->Params), expand_(conv->ExpandInserts) {
+    conv->Params = params;
+    conv->ExpandInserts = expand;
+  }
+  ~WalkScope() {
+    conv_->Params = params_;
+    conv_->ExpandInserts = expand_;
+  }
+  WalkScope(const WalkScope&) = delete;
+  WalkScope& operator=(const WalkScope&) = delete;
+
+ private:
+  TciDXFConverter* conv_;
+  TciCADIterate* params_;
+  bool expand_;
+};
+
 /// The boxes of a layout's entities as the walk places them; a window on
 /// the paper counts with its own box, not with the model it shows.
 TFRect LayoutExtents(TciDXFConverter* conv, TciDXFLayout* layout) {
   TFRect box = BadRect();
   TciCADIterate rec;
-  TciCADIterate* saved = conv->Params;
-  const bool expand = conv->ExpandInserts;
-  conv->Params = &rec;
-  conv->ExpandInserts = true;
-  struct Restore {
-    TciDXFConverter* c;
-    TciCADIterate* p;
-    bool e;
-    ~Restore() {
-      c->Params = p;
-      c->ExpandInserts = e;
-    }
-  } restore{conv, saved, expand};
+  WalkScope scope(conv, &rec, true);
   TciDXFEntity* window = nullptr;
   layout->Iterate(
       conv,
@@ -595,20 +606,8 @@ class Drawer {
 
   void Run(TciDXFLayout* layout) {
     if (!dev_.Measuring() && (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom())) return;
-    TciCADIterate* savedParams = conv_->Params;
-    const bool savedExpand = conv_->ExpandInserts;
     rec_ = TciCADIterate{};
-    conv_->Params = &rec_;
-    conv_->ExpandInserts = false;
-    struct Restore {
-      TciDXFConverter* c;
-      TciCADIterate* p;
-      bool e;
-      ~Restore() {
-        c->Params = p;
-        c->ExpandInserts = e;
-      }
-    } restore{conv_, savedParams, savedExpand};
+    WalkScope scope(conv_, &rec_, false);
     layout->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); },
                     [this](TciDXFEntity* e) { return Finish(e); });
     CloseViewport();
@@ -618,21 +617,9 @@ class Drawer {
   // tiles of a pattern fill are drawn.
   void RunPattern(TciCADStylePattern* p, const TFMatrix& m) {
     if (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom()) return;
-    TciCADIterate* savedParams = conv_->Params;
-    const bool savedExpand = conv_->ExpandInserts;
     rec_ = TciCADIterate{};
     rec_.Matrix = m;
-    conv_->Params = &rec_;
-    conv_->ExpandInserts = false;
-    struct Restore {
-      TciDXFConverter* c;
-      TciCADIterate* p;
-      bool e;
-      ~Restore() {
-        c->Params = p;
-        c->ExpandInserts = e;
-      }
-    } restore{conv_, savedParams, savedExpand};
+    WalkScope scope(conv_, &rec_, false);
     p->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); }, [this](TciDXFEntity* e) { return Finish(e); });
   }
 
