@@ -195,6 +195,8 @@ class TScPasScript {
   bool ProcessConsts(TVariableList& list);
   bool ProcessVars(TVariableList& list, bool globals);
   bool ReadProcDecl();
+  bool ReadParamNames(TScPascalParser& p, const std::function<bool(const std::string&)>& taken,
+                      std::vector<std::string>& all, int& mode, std::vector<std::string>& group);
   bool ReadExternal(TProcedure* proc);
   bool ForwardCheck();
   TTypeRec* ReadClass(TScPascalParser& p, const std::string& name);

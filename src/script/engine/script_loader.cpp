@@ -298,6 +298,48 @@ bool TScPasScript::ProcessVars(TVariableList& list, bool globals) {
   }
 }
 
+// Reads one group of a parameter list up to its type: an optional `var`
+// (mode 1) or `const` (mode 2), then names separated by commas and the
+// colon. A name `taken` refuses, or one already in `all` (the list's
+// names so far), is a duplicate. The names go to `group` and `all`.
+bool TScPasScript::ReadParamNames(TScPascalParser& p, const std::function<bool(const std::string&)>& taken,
+                                  std::vector<std::string>& all, int& mode, std::vector<std::string>& group) {
+  mode = 0;
+  if (p.CurrTokenID() == CSTII_var) {
+    mode = 1;
+    p.Next();
+  } else if (p.CurrTokenID() == CSTII_const) {
+    mode = 2;
+    p.Next();
+  }
+  for (;;) {
+    if (p.CurrTokenID() != CSTI_Identifier) {
+      RecordErrorAt(p, 4);
+      return false;
+    }
+    std::string pn = p.GetToken();
+    bool dup = taken(pn);
+    for (const std::string& a : all) dup = dup || a == pn;
+    if (dup) {
+      RecordErrorAt(p, 7);
+      return false;
+    }
+    all.push_back(pn);
+    group.push_back(pn);
+    p.Next();
+    if (p.CurrTokenID() == CSTI_Comma) {
+      p.Next();
+      continue;
+    }
+    if (p.CurrTokenID() != CSTI_Colon) {
+      RecordErrorAt(p, 19);
+      return false;
+    }
+    p.Next();
+    return true;
+  }
+}
+
 bool TScPasScript::ReadProcDecl() {
   const std::uint8_t kw = Parser.CurrTokenID();
   const bool isFunction = kw == CSTII_function;
@@ -370,40 +412,11 @@ bool TScPasScript::ReadProcDecl() {
     } else {
       for (;;) {
         int mode = 0;
-        if (Parser.CurrTokenID() == CSTII_var) {
-          mode = 1;
-          Parser.Next();
-        } else if (Parser.CurrTokenID() == CSTII_const) {
-          mode = 2;
-          Parser.Next();
-        }
         std::vector<std::string> group;
-        for (;;) {
-          if (Parser.CurrTokenID() != CSTI_Identifier) {
-            RunError(this, 4);
-            return false;
-          }
-          std::string pn = Parser.GetToken();
-          bool taken = IdentifierExists(true, nullptr, pn) || pn == name || (isFunction && pn == "RESULT");
-          for (const std::string& n : paramNames) taken = taken || n == pn;
-          if (taken) {
-            RunError(this, 7);
-            return false;
-          }
-          paramNames.push_back(pn);
-          group.push_back(pn);
-          Parser.Next();
-          if (Parser.CurrTokenID() == CSTI_Comma) {
-            Parser.Next();
-            continue;
-          }
-          if (Parser.CurrTokenID() != CSTI_Colon) {
-            RunError(this, 19);
-            return false;
-          }
-          Parser.Next();
-          break;
-        }
+        const auto taken = [&](const std::string& pn) {
+          return IdentifierExists(true, nullptr, pn) || pn == name || (isFunction && pn == "RESULT");
+        };
+        if (!ReadParamNames(Parser, taken, paramNames, mode, group)) return false;
         TTypeRec* t = ReadType(Parser, false, "");
         if (!t) return false;
         for (const std::string& n : group) AppendDeclParam(params, mode, n, t->Handle);
@@ -931,40 +944,9 @@ bool TScPasScript::ReadClassMethod(TScPascalParser& p, TSCSClassType* cls, int v
     p.Next();
     while (p.CurrTokenID() != CSTI_CloseRound) {
       int mode = 0;
-      if (p.CurrTokenID() == CSTII_var) {
-        mode = 1;
-        p.Next();
-      } else if (p.CurrTokenID() == CSTII_const) {
-        mode = 2;
-        p.Next();
-      }
       std::vector<std::string> group;
-      for (;;) {
-        if (p.CurrTokenID() != CSTI_Identifier) {
-          RecordErrorAt(p, 4);
-          return false;
-        }
-        std::string pn = p.GetToken();
-        bool taken = ClassMemberExists(cls, pn);
-        for (const std::string& a : all) taken = taken || a == pn;
-        if (taken) {
-          RecordErrorAt(p, 7);
-          return false;
-        }
-        all.push_back(pn);
-        group.push_back(pn);
-        p.Next();
-        if (p.CurrTokenID() == CSTI_Comma) {
-          p.Next();
-          continue;
-        }
-        if (p.CurrTokenID() != CSTI_Colon) {
-          RecordErrorAt(p, 19);
-          return false;
-        }
-        p.Next();
-        break;
-      }
+      const auto taken = [&](const std::string& pn) { return ClassMemberExists(cls, pn); };
+      if (!ReadParamNames(p, taken, all, mode, group)) return false;
       TTypeRec* t = GetTypeLink(Types->Get(p.GetToken()));
       if (!t) {
         RecordErrorAt(p, 3, p.GetToken());
