@@ -21,13 +21,21 @@ bool TakeCamPoint(TMDIChild& w, int event, double& x, double& y) {
   return true;
 }
 
-void StartAtG54(CamJobState& job) {
+CamJobState& StartCamJob(const TMDIChild& w, const NcNumberFormat& format) {
+  CamJobState& job = CamJob();
+  ClearCamStages();
+  job.Format = format;
+  job.OriginX = w.UserOriginOn ? w.UserOrigin.x : 0;
+  job.OriginY = w.UserOriginOn ? w.UserOrigin.y : 0;
+  job.ToolX = job.OriginX;
+  job.ToolY = job.OriginY;
   job.CurrentWorkOffset = 54;
   MainScreenSwitches().WorkOffsetNumber = 54;
   WorkOffsetEntry& g54 = WorkOffsets()[0];
   g54.Set = 1;
   g54.X = job.OriginX;
   g54.Y = job.OriginY;
+  return job;
 }
 
 }  // namespace qz

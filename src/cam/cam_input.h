@@ -5,13 +5,16 @@ namespace qz {
 
 class TMDIChild;
 struct CamJobState;
+struct NcNumberFormat;
 
 /// A point step of a machining command: a typed, snapped or free point as
 /// given, a picked element's snap point; any other event beeps and gives
 /// false.
 bool TakeCamPoint(TMDIChild& window, int event, double& x, double& y);
 
-/// A start command's work offset: G54 is the job's origin, set and in force.
-void StartAtG54(CamJobState& job);
+/// A start command's job: stages cleared, the post's number format, the
+/// origin at the window's user origin (else 0,0) with the tool there, and
+/// G54 that origin, set and in force.
+CamJobState& StartCamJob(const TMDIChild& window, const NcNumberFormat& format);
 
 }  // namespace qz

@@ -108,15 +108,7 @@ void CutStart(TMDIChild& w, int event) {
     RestoreTemporaryCommand();
     return;
   }
-  CamJobState& job = CamJob();
-  ClearCamStages();
-  job.Format = CutPostImage().Format();
-  job.CurrentWorkOffset = 54;
-  job.OriginX = w.UserOriginOn ? w.UserOrigin.x : 0;
-  job.OriginY = w.UserOriginOn ? w.UserOrigin.y : 0;
-  job.ToolX = job.OriginX;
-  job.ToolY = job.OriginY;
-  StartAtG54(job);
+  StartCamJob(w, CutPostImage().Format());
   CutCam().Material = std::clamp(CutTab().Material ? CutTab().Material() : 0, 0, CutPost::kMaterials - 1);
   SetCamMode(1);
   auto hint = [](int n) {

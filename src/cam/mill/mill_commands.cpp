@@ -347,15 +347,7 @@ void MillStart(TMDIChild& w, int event) {
     RestoreTemporaryCommand();
     return;
   }
-  CamJobState& job = CamJob();
-  ClearCamStages();
-  job.Format = MillPostImage().Format();
-  job.CurrentWorkOffset = 54;
-  job.OriginX = w.UserOriginOn ? w.UserOrigin.x : 0;
-  job.OriginY = w.UserOriginOn ? w.UserOrigin.y : 0;
-  job.ToolX = job.OriginX;
-  job.ToolY = job.OriginY;
-  StartAtG54(job);
+  StartCamJob(w, MillPostImage().Format());
   MillCam().Material = CamTab().MillMaterial ? CamTab().MillMaterial() : 0;
   if (MillCam().Material < 0 || MillCam().Material > 9) MillCam().Material = 0;
   SetCamMode(2);
