@@ -33,6 +33,7 @@ void ClearCamStages() {
   j.SelectedRow = -1;
   j.HighlightedStage = -1;
   j.Holes.clear();
+  j.HoleProcessName.clear();
   if (CamTab().StagesChanged) CamTab().StagesChanged();
   if (CamTab().ShowInfoLines) CamTab().ShowInfoLines({});
 }

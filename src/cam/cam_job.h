@@ -60,6 +60,7 @@ struct CamJobState {
   int SelectedRow = -1;                   ///< selected grid row, -1 none
   int HighlightedStage = -1;              ///< stage drawn highlighted, -1 none
   std::vector<tgHole> Holes;              ///< HoleList
+  std::string HoleProcessName;            ///< the machining process the hole commands use ("" none)
   NcNumberFormat Format;
 };
 

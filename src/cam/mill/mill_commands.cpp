@@ -791,6 +791,12 @@ void InstallMillCommands() {
   Seams().CamMode = [] { return CamJob().CamMode; };
   Seams().HoleListEmpty = [] { return CamJob().Holes.empty(); };
   Seams().ClearHoleList = [] { CamJob().Holes.clear(); };
+  Seams().MachiningProcessNames = [] {
+    std::vector<std::string> names;
+    const MillPost& post = MillPostImage();
+    for (int slot = 0; slot < MillPost::kProcessCount; ++slot) names.push_back(post.ProcessName(slot));
+    return names;
+  };
 }
 
 }  // namespace qz

@@ -6,11 +6,13 @@
 
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 #include "appstate/window_seams.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
+#include "cam/mill/proc_info_dlg.h"
 #include "cam/nc_words.h"
 #include "commands/command_protocol.h"
 #include "commands/draw_steps.h"
@@ -51,37 +53,113 @@ bool InJob(TMDIChild& w) {
   return false;
 }
 
-// Writes the stage of the holes in CamJob().Holes and empties the list.
-void FinishHoles(TMDIChild& w, const std::vector<tgHole>& holes) {
+// One hole stage of MillCam()'s tool and values; `process` follows the
+// stage name.
+void OneHoleStage(TMDIChild& w, const std::vector<tgHole>& holes, const std::string& process) {
   AddCamStage(w);
   GenerateHoleStage(w, holes);
   const MillPost& post = MillPostImage();
   const int slot = MillCam().ToolIndex;
   const int cycle = HoleCycleCode(post, slot);
-  SetCamStage(w, GetLangText(0x320110, Jp("穴加工 深さ ")) + ShortNumber(MillCam().Info.EndZ), holes.front().X,
-              holes.front().Y, holes.back().X, holes.back().Y);
+  SetCamStage(w,
+              GetLangText(0x320110, Jp("穴加工 深さ ")) + ShortNumber(MillCam().Info.EndZ) +
+                  (process.empty() ? "" : " " + process),
+              holes.front().X, holes.front().Y, holes.back().X, holes.back().Y);
   AddCamStageInfo(w, ToolInfoText(slot));
   AddCamStageInfo(w, "G" + std::to_string(cycle) + " " + Jp("穴数 ") + std::to_string(holes.size()));
+}
+
+// Writes the stages of the holes and empties the hole list: one stage of
+// the dialog's tool, or with a machining process one per step, each with
+// the step's tool, end Z, R point and peck (the tool's Z step for 0).
+void FinishHoles(TMDIChild& w, const std::vector<tgHole>& holes) {
+  const MillPost& post = MillPostImage();
+  const std::string name = CamJob().HoleProcessName;
+  const int process = post.FindProcess(name);
+  if (process < 0) {
+    OneHoleStage(w, holes, "");
+  } else {
+    const MillCamState kept = MillCam();
+    const double top = CamJob().MillBaseZ;
+    for (const HoleProcessStep& s : post.ProcessSteps(process)) {
+      MillCamState& cam = MillCam();
+      cam.ToolNumber = s.Tool;
+      cam.ToolIndex = s.Tool - 1;
+      cam.ToolDiameter = post.Dia(cam.ToolIndex);
+      cam.Info.T = std::to_string(post.TCode(cam.ToolIndex));
+      cam.Info.StartZ = top;
+      cam.Info.EndZ = top + s.EndZ;
+      cam.Info.RapidZ = top + s.RPoint;
+      cam.Info.ZStep = s.ZStep > 0 ? s.ZStep : post.ZStep(cam.ToolIndex);
+      cam.Depth = std::fabs(cam.Info.EndZ);
+      OneHoleStage(w, holes, name);
+    }
+    MillCam() = kept;
+  }
   CamJob().Holes.clear();
   RepaintPage(w, false);
+}
+
+// Step 0 with a post that has machining processes: the machining-process
+// dialog. A chosen process goes straight to `prompt` and step 3 (its steps
+// name the tools and depths); none, or Cancel, goes on to the tool number.
+bool ProcessDialogStep(TMDIChild& w, void (*prompt)(TMDIChild&)) {
+  int& step = MainState().CurrentStep;
+  if (step != 0) return false;
+  const std::string last = CamJob().HoleProcessName;
+  CamJob().HoleProcessName.clear();
+  if (!MillPostImage().HasProcesses()) return false;
+  TProcInfoDlg dlg;
+  dlg.Prepare(last);
+  if (dlg.ShowModal() != platform::mrOk || dlg.Chosen().empty()) return false;
+  CamJob().HoleProcessName = dlg.Chosen();
+  CamJob().ToolX = CamJob().OriginX;
+  CamJob().ToolY = CamJob().OriginY;
+  prompt(w);
+  step = 3;
+  return true;
+}
+
+// A machining process chosen from the input box's list while the command
+// waits: the holes from now on are made by it.
+bool ProcessFromList(TMDIChild& w, int event) {
+  if (event != CE_VALUE || w.InputText.empty()) return false;
+  const std::string name = w.InputText;
+  w.InputText.clear();
+  const std::string message = CheckHoleProcess(MillPostImage(), name);
+  if (message.empty())
+    CamJob().HoleProcessName = name;
+  else
+    ShowErrorText(Jp(message));
+  return true;
+}
+
+// The input box lists the post's processes while a hole command waits;
+// a typed point leaves InputText empty.
+void OfferProcesses(TMDIChild& w) {
+  w.InputText.clear();
+  FillInputList(IL_PROCESSES);
 }
 
 void HolePointPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320120, Jp("穴位置を指示して下さい（終了はEnd）"));
   SetInputMode(w, kPointPickMask, kPointInputFlags);
   SetRepeatValue(false, 0);
+  OfferProcesses(w);
 }
 
 void HoleCirclePrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320130, Jp("穴の円を選択して下さい"));
   SetInputMode(w, PM_CIRCLE, 0);
   SetRepeatValue(false, 0);
+  OfferProcesses(w);
 }
 
 void AreaFirstPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320140, Jp("範囲の始点を指示して下さい"));
   SetInputMode(w, kPointPickMask, kPointInputFlags);
   SetRepeatValue(false, 0);
+  OfferProcesses(w);
 }
 
 bool LiveCircle(const tgDrawBase& e) { return e.Kind == EK_CIRCLE && !e.Deleted && e.Shown; }
@@ -180,11 +258,13 @@ void MillManualHoleCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
   if (!InJob(w)) return;
+  if (ProcessDialogStep(w, HolePointPrompt)) return;
   if (ToolDepthDialogSteps(w, event, kHoleDialogKind, HolePointPrompt)) return;
   if (step != 3) {
     CommandStep(w, CE_START);
     return;
   }
+  if (ProcessFromList(w, event)) return;
   if (event == CE_END) {
     if (CamJob().Holes.empty()) {
       platform::Beep();
@@ -211,11 +291,13 @@ void MillAutoHoleCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
   if (!InJob(w)) return;
+  if (ProcessDialogStep(w, HoleCirclePrompt)) return;
   if (ToolDepthDialogSteps(w, event, kHoleDialogKind, HoleCirclePrompt)) return;
   if (step != 3) {
     CommandStep(w, CE_START);
     return;
   }
+  if (ProcessFromList(w, event)) return;
   const tgDrawBase* picked = event == CE_PICK ? PickedElement(w) : nullptr;
   if (!picked || picked->Kind != EK_CIRCLE) {
     platform::Beep();
@@ -240,7 +322,9 @@ void MillHoleAreaCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
   if (!InJob(w)) return;
+  if (ProcessDialogStep(w, AreaFirstPrompt)) return;
   if (ToolDepthDialogSteps(w, event, kHoleDialogKind, AreaFirstPrompt)) return;
+  if ((step == 3 || step == 4) && ProcessFromList(w, event)) return;
   double x = 0, y = 0;
   switch (step) {
     case 3:

@@ -26,7 +26,55 @@ std::string MillPost::Check() const {
         !std::isfinite(XYStep(slot)))
       return "tool";
   }
+  // Process slots: only the counted steps are values; a step drills from
+  // its R point down to its end Z with one of the post's tools.
+  const auto height = [](double v) { return std::isfinite(v) && std::fabs(v) <= 10000; };
+  for (int slot = 0; slot < kProcessCount; ++slot) {
+    if (ProcessStepCount(slot) > kProcessSteps) return "process";
+    for (const HoleProcessStep& s : ProcessSteps(slot))
+      if (s.Tool < 1 || s.Tool > kToolCount || !height(s.EndZ) || !height(s.RPoint) || !height(s.ZStep) ||
+          s.ZStep < 0 || s.EndZ > s.RPoint)
+        return "process";
+  }
   return "";
+}
+
+HoleProcessStep MillPost::ProcessStep(int slot, int step) const {
+  const std::size_t b = StepBase(slot, step);
+  return {U16(b), Double(b + 8), Double(b + 16), Double(b + 24)};
+}
+
+std::vector<HoleProcessStep> MillPost::ProcessSteps(int slot) const {
+  std::vector<HoleProcessStep> steps;
+  const int n = std::min(ProcessStepCount(slot), kProcessSteps);
+  for (int i = 0; i < n; ++i) steps.push_back(ProcessStep(slot, i));
+  return steps;
+}
+
+void MillPost::SetProcessSteps(int slot, const std::vector<HoleProcessStep>& steps) {
+  const int n = std::min(static_cast<int>(steps.size()), kProcessSteps);
+  SetU8(ProcessBase(slot) + 32, n);
+  for (int i = 0; i < n; ++i) {
+    const std::size_t b = StepBase(slot, i);
+    const HoleProcessStep& s = steps[static_cast<std::size_t>(i)];
+    SetU16(b, s.Tool);
+    SetDouble(b + 8, s.EndZ);
+    SetDouble(b + 16, s.RPoint);
+    SetDouble(b + 24, s.ZStep);
+  }
+}
+
+int MillPost::FindProcess(const std::string& name) const {
+  if (name.empty()) return -1;
+  for (int slot = 0; slot < kProcessCount; ++slot)
+    if (ProcessName(slot) == name) return slot;
+  return -1;
+}
+
+bool MillPost::HasProcesses() const {
+  for (int slot = 0; slot < kProcessCount; ++slot)
+    if (image_[ProcessBase(slot)] != 0) return true;
+  return false;
 }
 
 bool MillPost::Load(const std::string& path, std::string& error) {
@@ -117,6 +165,21 @@ MillPost MakeDefaultMillPost() {
     p.SetDouble(b + 144, h.Dia);  // peck step
     p.SetDouble(b + 152, h.Dia * 0.6);
     p.SetU16(b + 168, h.Dwell);
+  }
+  // Three machining processes of these tools: Z from the reference Z, the
+  // drills' peck their own Z step.
+  struct Process {
+    const char* Name;
+    std::vector<HoleProcessStep> Steps;
+  };
+  const Process processes[] = {
+      {"M4 TAP", {{31, -1.5, 3, 0}, {32, -12, 3, 0}, {36, -8, 5, 0}}},
+      {"D6 REAMED HOLE", {{31, -2.5, 3, 0}, {33, -15, 3, 0}, {37, -12, 3, 0}}},
+      {"D8.5 DRILLED HOLE", {{31, -3, 3, 0}, {35, -20, 3, 0}}},
+  };
+  for (int i = 0; i < 3; ++i) {
+    p.SetProcessName(i, processes[i].Name);
+    p.SetProcessSteps(i, processes[i].Steps);
   }
   return p;
 }

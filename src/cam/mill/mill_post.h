@@ -1,6 +1,7 @@
 #pragma once
 // The milling post file (.MP8): a fixed image of 764,920 bytes, a 3,064-byte
-// header and 1024 tool records of 176 bytes. The fields are read and written
+// header, 1024 tool records of 176 bytes and 1024 machining-process slots of
+// 568 bytes. The fields are read and written
 // in place at their offsets (little-endian), so a file keeps every byte this
 // program does not interpret. See src/cam/README.md for the layout.
 #include <cstdint>
@@ -12,6 +13,15 @@
 
 namespace qz {
 
+/// One step of a machining process: a hole tool with its end Z and R point
+/// (both from the reference Z) and its peck (0: the tool's own Z step).
+struct HoleProcessStep {
+  int Tool = 0;  ///< tool number, counted from 1
+  double EndZ = 0;
+  double RPoint = 0;
+  double ZStep = 0;
+};
+
 class MillPost : public PostImage {
  public:
   static constexpr std::size_t kSize = 764920;
@@ -19,6 +29,13 @@ class MillPost : public PostImage {
   static constexpr std::size_t kToolSize = 176;
   static constexpr int kToolCount = 1024;
   static constexpr int kMaterials = 10;
+  /// The machining-process slots after the tool records: a name of 32
+  /// bytes, the step count at 32 and up to 16 steps of 32 bytes from 40.
+  static constexpr std::size_t kProcessBase = kHeaderSize + kToolSize * kToolCount;
+  static constexpr std::size_t kProcessSize = 568;
+  static constexpr int kProcessCount = 1024;
+  static constexpr int kProcessSteps = 16;
+  static constexpr std::size_t kProcessNameSize = 32;
   /// The first 16 bytes of a post of this version, and of the older one
   /// that is upgraded when read.
   static constexpr char kMagic[16] = "QZMIL POST V8.0";
@@ -75,7 +92,23 @@ class MillPost : public PostImage {
   bool ForwardM(int slot) const { return image_[ToolBase(slot) + 166] != 0; }
   int M2(int slot) const { return U16(ToolBase(slot) + 170); }
 
+  // Machining processes, by 0-based slot.
+  std::size_t ProcessBase(int slot) const { return kProcessBase + kProcessSize * static_cast<std::size_t>(slot); }
+  std::size_t StepBase(int slot, int step) const { return ProcessBase(slot) + 40 + 32 * static_cast<std::size_t>(step); }
+  std::string ProcessName(int slot) const { return Text(ProcessBase(slot), kProcessNameSize); }
+  void SetProcessName(int slot, const std::string& s) { SetText(ProcessBase(slot), kProcessNameSize, s); }
+  int ProcessStepCount(int slot) const { return image_[ProcessBase(slot) + 32]; }
+  HoleProcessStep ProcessStep(int slot, int step) const;
+  /// The process's steps (its step count of them).
+  std::vector<HoleProcessStep> ProcessSteps(int slot) const;
+  /// Writes the steps' fields and the count; other bytes of the slot stay.
+  void SetProcessSteps(int slot, const std::vector<HoleProcessStep>& steps);
+  /// The first slot with this name, -1 for none (or an empty name).
+  int FindProcess(const std::string& name) const;
+  /// Whether any slot has a name.
+  bool HasProcesses() const;
 };
+static_assert(MillPost::kProcessBase + MillPost::kProcessSize * MillPost::kProcessCount == MillPost::kSize);
 
 /// The generic 3-axis ISO (Fanuc-style) post shipped with the program.
 MillPost MakeDefaultMillPost();

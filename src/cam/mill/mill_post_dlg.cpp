@@ -104,6 +104,13 @@ void StoreNumber(MillPost& post, std::size_t at, int size, double v) {
     post.SetDouble(at, v);
 }
 
+std::string StepName(const char* what, int row) { return std::string("EditStep") + what + std::to_string(row + 1); }
+constexpr const char* kStepBoxes[] = {"Tool", "EndZ", "R", "ZStep"};
+
+std::string ProcessItem(const MillPost& post, int slot) {
+  return std::to_string(slot + 1) + " " + post.ProcessName(slot);
+}
+
 std::string SpeedName(int m) { return "EditSpeed" + std::to_string(m + 1); }
 std::string FeedName(int m) { return "EditFeed" + std::to_string(m + 1); }
 std::string MaterialName(int m) { return "EditMaterial" + std::to_string(m + 1); }
@@ -113,7 +120,7 @@ std::string MaterialName(int m) { return "EditMaterial" + std::to_string(m + 1);
 TMillPostDlg::TMillPostDlg(platform::Component* owner) : Form(owner) {
   SetName("MillPostDlg");
   SetCaption(Jp("MILL定義"));
-  SetBounds(0, 0, 900, 640);
+  SetBounds(0, 0, 1250, 640);
   SetPosition(platform::FormPosition::poMainFormCenter);
   auto label = [this](const std::string& text, int x, int y) {
     auto* l = new platform::Label(this);
@@ -204,18 +211,46 @@ TMillPostDlg::TMillPostDlg(platform::Component* owner) : Form(owner) {
     edit(SpeedName(m), 610, y, 90);
     edit(FeedName(m), 710, y, 90);
   }
+  // The machining processes, one at a time: the name and up to 16 steps.
+  label(Jp("加工工程"), 900, 8);
+  auto* processes = new platform::ComboBox(this);
+  processes->SetName("ProcessCombo");
+  processes->SetParent(this);
+  processes->SetStyle(platform::ComboStyle::csDropDownList);
+  processes->SetDropDownCount(30);
+  processes->SetBounds(980, 8, 260, 22);
+  processes->OnSelect = [this](platform::Component*) {
+    const std::string message = KeepProcess(Post);
+    if (!message.empty()) {
+      platform::MessageBox(Jp(message), Caption(), 0);
+      Processes()->SetItemIndex(process_);
+      return;
+    }
+    const int next = Processes()->ItemIndex();
+    Processes()->Items().Set(process_, ProcessItem(Post, process_));
+    ShowProcess(next);
+  };
+  label(Jp("工程名"), 900, 36);
+  edit("EditProcessName", 980, 36, 260);
+  const char* const stepLabels[] = {"工具番号", "終了Ｚ", "Ｒ点", "Ｚステップ"};
+  for (int c = 0; c < 4; ++c) label(Jp(stepLabels[c]), 930 + 78 * c, 62);
+  for (int row = 0; row < MillPost::kProcessSteps; ++row) {
+    const int ry = 86 + 26 * row;
+    label(std::to_string(row + 1), 900, ry);
+    for (int c = 0; c < 4; ++c) edit(StepName(kStepBoxes[c], row), 930 + 78 * c, ry, 72);
+  }
   auto* ok = new platform::Button(this);
   ok->SetName("OKButton");
   ok->SetCaption("OK");
   ok->SetParent(this);
-  ok->SetBounds(710, 600, 80, 26);
+  ok->SetBounds(1060, 600, 80, 26);
   ok->SetDefault(true);
   ok->SetModalResult(platform::mrOk);
   auto* cancel = new platform::Button(this);
   cancel->SetName("CancelButton");
   cancel->SetCaption(Jp("キャンセル"));
   cancel->SetParent(this);
-  cancel->SetBounds(800, 600, 80, 26);
+  cancel->SetBounds(1150, 600, 80, 26);
   cancel->SetCancel(true);
   cancel->SetModalResult(platform::mrCancel);
   OnCloseQuery = [this](platform::Component*, bool& canClose) {
@@ -235,6 +270,54 @@ platform::CheckBox* TMillPostDlg::Check(const char* name) const {
   return dynamic_cast<platform::CheckBox*>(FindComponent(name));
 }
 platform::ComboBox* TMillPostDlg::Tools() const { return dynamic_cast<platform::ComboBox*>(FindComponent("ToolCombo")); }
+platform::ComboBox* TMillPostDlg::Processes() const {
+  return dynamic_cast<platform::ComboBox*>(FindComponent("ProcessCombo"));
+}
+platform::Edit* TMillPostDlg::StepField(const char* what, int row) const { return Field(StepName(what, row)); }
+
+void TMillPostDlg::ShowProcess(int slot) {
+  process_ = std::clamp(slot, 0, MillPost::kProcessCount - 1);
+  Processes()->SetItemIndex(process_);
+  Field("EditProcessName")->SetText(Post.ProcessName(process_));
+  const std::vector<HoleProcessStep> steps = Post.ProcessSteps(process_);
+  for (int row = 0; row < MillPost::kProcessSteps; ++row) {
+    const bool used = row < static_cast<int>(steps.size());
+    const HoleProcessStep s = used ? steps[static_cast<std::size_t>(row)] : HoleProcessStep{};
+    StepField("Tool", row)->SetText(used ? std::to_string(s.Tool) : "");
+    StepField("EndZ", row)->SetText(used ? Num(s.EndZ) : "");
+    StepField("R", row)->SetText(used ? Num(s.RPoint) : "");
+    StepField("ZStep", row)->SetText(used ? Num(s.ZStep) : "");
+  }
+}
+
+// The rows up to the last one with any box filled are the steps; each
+// needs its tool (1-1024), end Z and R point (the end not above R); an
+// empty Z step is 0 (the tool's own).
+std::string TMillPostDlg::KeepProcess(MillPost& into) const {
+  int count = 0;
+  for (int row = 0; row < MillPost::kProcessSteps; ++row)
+    for (const char* what : kStepBoxes)
+      if (!StepField(what, row)->Text().empty()) count = row + 1;
+  std::vector<HoleProcessStep> steps;
+  for (int row = 0; row < count; ++row) {
+    HoleProcessStep s;
+    double v = 0;
+    if (!InRange(StepField("Tool", row)->Text(), 1, MillPost::kToolCount, true, v))
+      return "工程の工具番号がおかしい。(1～1024)";
+    s.Tool = static_cast<int>(v);
+    if (!InRange(StepField("EndZ", row)->Text(), -10000, 10000, false, s.EndZ)) return "工程の終了Ｚの値がおかしい。";
+    if (!InRange(StepField("R", row)->Text(), -10000, 10000, false, s.RPoint)) return "工程のＲ点の値がおかしい。";
+    const std::string zStep = StepField("ZStep", row)->Text();
+    if (!zStep.empty() && !InRange(zStep, 0, 1000, false, s.ZStep)) return "工程のＺステップの値がおかしい。(0～1000)";
+    if (s.EndZ > s.RPoint) return "終了ＺがＲ点より上です。";
+    steps.push_back(s);
+  }
+  const std::string name = Field("EditProcessName")->Text();
+  if (!name.empty() && steps.empty()) return "加工工程に工程がありません。";
+  if (name != into.ProcessName(process_)) into.SetProcessName(process_, name);
+  into.SetProcessSteps(process_, steps);
+  return "";
+}
 
 void TMillPostDlg::ShowTool(int slot) {
   tool_ = std::clamp(slot, 0, MillPost::kToolCount - 1);
@@ -290,11 +373,15 @@ void TMillPostDlg::FillFromPost() {
   for (int slot = 0; slot < MillPost::kToolCount; ++slot)
     Tools()->Items().Add(std::to_string(slot + 1) + " " + ToolDisplayName(Post, slot));
   ShowTool(0);
+  Processes()->Items().Clear();
+  for (int slot = 0; slot < MillPost::kProcessCount; ++slot) Processes()->Items().Add(ProcessItem(Post, slot));
+  ShowProcess(0);
 }
 
 std::string TMillPostDlg::StoreToPost() {
   MillPost next = Post;
   std::string message = KeepTool(next);
+  if (message.empty()) message = KeepProcess(next);
   if (!message.empty()) return message;
   double v = 0;
   for (const NumberSpec& n : kHeaderNumbers) {
@@ -315,6 +402,7 @@ std::string TMillPostDlg::StoreToPost() {
   for (const FlagSpec& f : kFlags) next.SetU8(f.At, Check(f.Name)->Checked() ? 1 : 0);
   Post = std::move(next);
   Tools()->Items().Set(tool_, std::to_string(tool_ + 1) + " " + ToolDisplayName(Post, tool_));
+  Processes()->Items().Set(process_, ProcessItem(Post, process_));
   return "";
 }
 

@@ -34,11 +34,17 @@ class TMillPostDlg : public platform::Form {
   platform::Memo* Lines(const char* name) const;
   platform::CheckBox* Check(const char* name) const;
   platform::ComboBox* Tools() const;
+  platform::ComboBox* Processes() const;
+  /// The step boxes of row `row` (0-15): "Tool", "EndZ", "R" or "ZStep".
+  platform::Edit* StepField(const char* what, int row) const;
 
  private:
   void ShowTool(int slot);
   std::string KeepTool(MillPost& into) const;
+  void ShowProcess(int slot);
+  std::string KeepProcess(MillPost& into) const;
   int tool_ = 0;
+  int process_ = 0;
 };
 
 /// Reads the post file `path` into the dialog. A file that is no milling

@@ -1,13 +1,17 @@
 #include "cam/mill/mill_post.h"
 #include "cam/mill/mill_holes.h"
+#include "cam/mill/proc_info_dlg.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/text_cp932.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace qz {
@@ -113,6 +117,115 @@ TEST(MillPost, TheHoleCycleFollowsTheCycleByteOrTheToolKind) {
   EXPECT_EQ(HoleCycleCode(post, 32), 83);
   EXPECT_EQ(HoleCycleCode(post, 35), 84);
   EXPECT_EQ(post.Dia(37), 20.0);
+}
+
+// The process slots follow the tool records: 1024 slots of 568 bytes fill
+// the file to its end; a slot's name at 0, its step count at 32, its steps
+// of 32 bytes from 40 (tool u16, end Z, R point, Z step as doubles).
+TEST(MillPost, ProcessSlotsRoundTripAtTheirOffsets) {
+  MillPost post = MakeDefaultMillPost();
+  EXPECT_EQ(post.ProcessBase(0), 3064u + 176u * 1024u);
+  EXPECT_EQ(post.ProcessBase(1023) + 568, MillPost::kSize);
+  const std::vector<HoleProcessStep> steps = {{31, -1, 3, 0}, {1024, -12.5, 2, 1.25}};
+  post.SetProcessName(1023, "LAST SLOT");
+  post.SetProcessSteps(1023, steps);
+  const std::size_t b = 764920 - 568;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&post.Image()[b])), "LAST SLOT");
+  EXPECT_EQ(post.Image()[b + 32], 2);
+  EXPECT_EQ(post.Image()[b + 72], 0x00);  // tool 1024 = 0x0400, little-endian
+  EXPECT_EQ(post.Image()[b + 73], 0x04);
+  double endZ = 0;
+  std::memcpy(&endZ, &post.Image()[b + 72 + 8], 8);
+  EXPECT_EQ(endZ, -12.5);
+
+  const std::string bytes(post.Image().begin(), post.Image().end());
+  MillPost read;
+  std::string error;
+  ASSERT_TRUE(read.LoadBytes(bytes, "P.MP8", error)) << error;
+  EXPECT_TRUE(read.Image() == post.Image());
+  EXPECT_EQ(read.FindProcess("LAST SLOT"), 1023);
+  ASSERT_EQ(read.ProcessSteps(1023).size(), 2u);
+  EXPECT_EQ(read.ProcessSteps(1023)[1].Tool, 1024);
+  EXPECT_EQ(read.ProcessSteps(1023)[1].ZStep, 1.25);
+  EXPECT_EQ(read.FindProcess(""), -1);
+  EXPECT_EQ(read.FindProcess("NONE SUCH"), -1);
+}
+
+// A process slot with values no post has is refused as a damaged post; the
+// loaded post is kept.
+TEST(MillPost, ImpossibleProcessValuesAreRefused) {
+  const auto setStep = [](MillPost& p, std::size_t at, double v) { p.SetDouble(p.StepBase(5, 1) + at, v); };
+  struct Case {
+    const char* What;
+    std::function<void(MillPost&)> Spoil;
+  };
+  const Case cases[] = {
+      {"17 steps", [](MillPost& p) { p.SetU8(p.ProcessBase(5) + 32, 17); }},
+      {"tool 0", [](MillPost& p) { p.SetU16(p.StepBase(5, 1), 0); }},
+      {"tool 1025", [](MillPost& p) { p.SetU16(p.StepBase(5, 1), 1025); }},
+      {"end Z not a number", [&](MillPost& p) { setStep(p, 8, std::nan("")); }},
+      {"R point far away", [&](MillPost& p) { setStep(p, 16, 1e6); }},
+      {"Z step below 0", [&](MillPost& p) { setStep(p, 24, -1); }},
+      {"end Z above R", [&](MillPost& p) { setStep(p, 8, 4); }},
+  };
+  for (const Case& c : cases) {
+    MillPost bad = MakeDefaultMillPost();
+    bad.SetProcessName(5, "P");
+    bad.SetProcessSteps(5, {{31, -1, 3, 0}, {33, -10, 3, 2}});
+    ASSERT_EQ(bad.Check(), "");
+    c.Spoil(bad);
+    MillPost kept = MakeDefaultMillPost();
+    std::string error;
+    EXPECT_FALSE(kept.LoadBytes(std::string(bad.Image().begin(), bad.Image().end()), "BAD.MP8", error)) << c.What;
+    EXPECT_NE(error.find(platform::Jp("壊れています")), std::string::npos) << c.What;
+    EXPECT_TRUE(kept.Image() == MakeDefaultMillPost().Image()) << c.What;
+  }
+  // Steps beyond the count are not values of the post.
+  MillPost spare = MakeDefaultMillPost();
+  spare.SetU16(spare.StepBase(0, 10), 5000);
+  EXPECT_EQ(spare.Check(), "");
+}
+
+// Posts with zeros where the processes are (an older post, or one written
+// before the slots had a use) have none.
+TEST(MillPost, PostsWithoutProcessesHaveNone) {
+  MillPost zero = MakeDefaultMillPost();
+  std::fill(zero.Image().begin() + MillPost::kProcessBase, zero.Image().end(), 0);
+  MillPost read;
+  std::string error;
+  ASSERT_TRUE(read.LoadBytes(std::string(zero.Image().begin(), zero.Image().end()), "Z.MP8", error)) << error;
+  EXPECT_FALSE(read.HasProcesses());
+  std::string old(zero.Image().begin(), zero.Image().begin() + 3064 + 176 * 40);
+  std::memcpy(old.data(), MillPost::kOldMagic, 16);
+  ASSERT_TRUE(read.LoadBytes(old, "OLD.MIL", error)) << error;
+  EXPECT_FALSE(read.HasProcesses());
+  EXPECT_EQ(read.FindProcess("M4 TAP"), -1);
+}
+
+// The shipped processes use the shipped hole tools and can make stages.
+TEST(MillPost, TheShippedProcessesUseItsHoleTools) {
+  const MillPost post = MakeDefaultMillPost();
+  ASSERT_TRUE(post.HasProcesses());
+  int named = 0;
+  for (int slot = 0; slot < MillPost::kProcessCount; ++slot) {
+    if (post.ProcessName(slot).empty()) continue;
+    ++named;
+    EXPECT_EQ(CheckHoleProcess(post, post.ProcessName(slot)), "") << slot;
+    for (const HoleProcessStep& s : post.ProcessSteps(slot)) {
+      EXPECT_GE(s.Tool, 31);
+      EXPECT_LE(s.Tool, 38);
+      EXPECT_LT(s.EndZ, s.RPoint);
+    }
+  }
+  EXPECT_EQ(named, 3);
+  const std::vector<HoleProcessStep> tap = post.ProcessSteps(post.FindProcess("M4 TAP"));
+  ASSERT_EQ(tap.size(), 3u);
+  EXPECT_EQ(HoleCycleCode(post, tap.back().Tool - 1), 84);
+  // A process whose tool has no diameter cannot make stages.
+  MillPost noDia = post;
+  noDia.SetProcessSteps(0, {{900, -1, 3, 0}});
+  EXPECT_EQ(CheckHoleProcess(noDia, "M4 TAP"), "工具径登録値がおかしい。");
+  EXPECT_EQ(CheckHoleProcess(post, "NONE SUCH"), "加工工程がありません。");
 }
 
 }  // namespace
