@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "cam/cam_job.h"
 #include "cam/mill/mill_post.h"
@@ -247,6 +249,99 @@ TEST_F(MillPostWindow, BadMachineAndToolFieldsAreRefused) {
     responder().QueueAnswer(platform::IDYES);
     responder().QueueModal([&c](platform::Form& f) {
       Edit(f, c.Field).SetText(c.Text);
+      return platform::mrOk;
+    });
+    responder().QueueModal(platform::mrCancel);
+    responder().shown.clear();
+    PostButton().Click();
+    ASSERT_EQ(responder().shown.size(), 2u);
+    EXPECT_EQ(responder().shown[1].text, Jp(c.Message));
+    EXPECT_FALSE(std::filesystem::exists(made));
+  }
+}
+
+// The machining processes, one at a time: a changed process, a new one in
+// an empty slot, and the bytes of the slots the editor does not show (a
+// step's spare bytes, the slot's tail, a step beyond the count) kept.
+TEST_F(MillPostWindow, MachiningProcessesAreEditedAndTheirOtherBytesKept) {
+  MillPost post = MakeDefaultMillPost();
+  const std::size_t reamed = post.ProcessBase(1);
+  for (std::size_t i = 2; i < 8; ++i) post.SetU8(post.StepBase(1, 0) + i, 0xAB);
+  for (std::size_t i = 552; i < 568; ++i) post.SetU8(reamed + i, 0xCD);
+  const std::string made = Path("Post/PROC.MP8");
+  ASSERT_TRUE(post.Save(made));
+  responder().QueueDialogText(made);
+  std::vector<std::string> shown;
+  responder().QueueModal([&shown](platform::Form& f) {
+    auto* processes = dynamic_cast<platform::ComboBox*>(f.FindComponent("ProcessCombo"));
+    EXPECT_EQ(processes->Items().Count(), MillPost::kProcessCount);
+    EXPECT_EQ(processes->Items()[0], "1 M4 TAP");
+    EXPECT_EQ(Edit(f, "EditProcessName").Text(), "M4 TAP");
+    processes->SetItemIndex(1);
+    processes->OnSelect(processes);
+    for (const char* box : {"EditStepTool", "EditStepEndZ", "EditStepR", "EditStepZStep"})
+      for (const char* row : {"1", "3", "4"}) shown.push_back(Edit(f, (std::string(box) + row).c_str()).Text());
+    // The reamer's step goes, the drill goes deeper.
+    Edit(f, "EditStepEndZ2").SetText("-16");
+    for (const char* box : {"EditStepTool3", "EditStepEndZ3", "EditStepR3", "EditStepZStep3"}) Edit(f, box).SetText("");
+    processes->SetItemIndex(3);
+    processes->OnSelect(processes);
+    Edit(f, "EditProcessName").SetText("SPOT");
+    Edit(f, "EditStepTool1").SetText("31");
+    Edit(f, "EditStepEndZ1").SetText("-1");
+    Edit(f, "EditStepR1").SetText("2");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  PostButton().Click();
+  EXPECT_EQ(shown, (std::vector<std::string>{"31", "37", "", "-2.5", "-12", "", "3", "3", "", "0", "0", ""}));
+  const std::string bytes = ReadBytes(made);
+  ASSERT_EQ(bytes.size(), 764920u);
+  EXPECT_EQ(bytes[reamed + 32], 2);
+  EXPECT_EQ(DoubleAt(bytes, reamed + 40 + 32 + 8), -16);
+  EXPECT_EQ(bytes.substr(reamed + 42, 6), std::string(6, '\xAB'));
+  EXPECT_EQ(bytes.substr(reamed + 552, 16), std::string(16, '\xCD'));
+  EXPECT_EQ(U16At(bytes, reamed + 40 + 64), 37) << "the dropped step's bytes stay";
+  const std::size_t spot = 183288 + 568 * 3;
+  EXPECT_EQ(std::string(bytes.data() + spot, 5), std::string("SPOT\0", 5));
+  EXPECT_EQ(bytes[spot + 32], 1);
+  EXPECT_EQ(U16At(bytes, spot + 40), 31);
+  EXPECT_EQ(DoubleAt(bytes, spot + 48), -1);
+  EXPECT_EQ(DoubleAt(bytes, spot + 56), 2);
+  EXPECT_EQ(DoubleAt(bytes, spot + 64), 0) << "an empty Z step is the tool's own";
+  MillPost saved;
+  std::string error;
+  ASSERT_TRUE(saved.Load(made, error)) << error;
+  EXPECT_EQ(saved.FindProcess("SPOT"), 3);
+}
+
+// Process steps no post may hold keep the editor open with their message.
+TEST_F(MillPostWindow, BadProcessStepsAreRefused) {
+  using Boxes = std::vector<std::pair<const char*, const char*>>;
+  const struct {
+    Boxes Set;
+    const char* Message;
+  } cases[] = {
+      {{{"EditStepTool2", "0"}}, "工程の工具番号がおかしい。(1～1024)"},
+      {{{"EditStepTool2", "1025"}}, "工程の工具番号がおかしい。(1～1024)"},
+      {{{"EditStepTool2", ""}, {"EditStepEndZ2", ""}, {"EditStepR2", ""}, {"EditStepZStep2", ""}},
+       "工程の工具番号がおかしい。(1～1024)"},  // a gap before the last step
+      {{{"EditStepEndZ1", "4"}}, "終了ＺがＲ点より上です。"},
+      {{{"EditStepR3", "x"}}, "工程のＲ点の値がおかしい。"},
+      {{{"EditStepZStep2", "-1"}}, "工程のＺステップの値がおかしい。(0～1000)"},
+      {{{"EditStepEndZ2", "-20000"}}, "工程の終了Ｚの値がおかしい。"},
+      {{{"EditStepTool1", ""}, {"EditStepEndZ1", ""}, {"EditStepR1", ""}, {"EditStepZStep1", ""},
+        {"EditStepTool2", ""}, {"EditStepEndZ2", ""}, {"EditStepR2", ""}, {"EditStepZStep2", ""},
+        {"EditStepTool3", ""}, {"EditStepEndZ3", ""}, {"EditStepR3", ""}, {"EditStepZStep3", ""}},
+       "加工工程に工程がありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Message);
+    const std::string made = Path("Post/REFUSED.MP8");
+    responder().QueueDialogText(made);
+    responder().QueueAnswer(platform::IDYES);
+    responder().QueueModal([&c](platform::Form& f) {
+      for (const auto& [box, text] : c.Set) Edit(f, box).SetText(text);
       return platform::mrOk;
     });
     responder().QueueModal(platform::mrCancel);

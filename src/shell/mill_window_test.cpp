@@ -705,6 +705,118 @@ TEST_F(MillJob, HolesAreDrilledWithTheToolsCycleAtEveryPickedPosition) {
   EXPECT_EQ(cancels, 3);
 }
 
+// Machining processes of the shipped post: chosen in the process dialog a
+// process makes one hole stage per step over the same holes, each with its
+// tool's cycle, end Z and R point, and skips the tool, depth and milling
+// dialog; while the command waits, the input box lists the processes and
+// choosing one there switches to it. None goes the milling dialog's way.
+TEST_F(MillJob, AMachiningProcessMakesOneHoleStagePerStep) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 20, 20, 2, 1);
+  doc.AddCircle(1, 0, 1, 60, 20, 2, 1);
+  doc.AddCircle(1, 0, 1, 80, 60, 4, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  const auto choose = [this](int item, std::vector<std::string>* listed = nullptr,
+                             std::vector<std::string>* steps = nullptr) {
+    responder().QueueModal([=](platform::Form& f) {
+      EXPECT_EQ(f.Name(), "ProcInfoDlg");
+      auto* list = dynamic_cast<platform::ListBox*>(f.FindComponent("ProcessList"));
+      list->ClickItem(item);
+      if (listed)
+        for (int i = 0; i < list->Items().Count(); ++i) listed->push_back(list->Items()[i]);
+      auto* memo = dynamic_cast<platform::Memo*>(f.FindComponent("StepsMemo"));
+      if (steps)
+        for (int i = 0; i < memo->Lines().Count(); ++i) steps->push_back(memo->Lines()[i]);
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+  };
+
+  // Manual holes with "M4 TAP": no tool number asked, End makes three stages.
+  std::vector<std::string> listed, steps;
+  choose(1, &listed, &steps);
+  Button("millHandHoleButton").Click();
+  EXPECT_EQ(listed, (std::vector<std::string>{Jp("（なし）"), "M4 TAP", "D6 REAMED HOLE", "D8.5 DRILLED HOLE"}));
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[2], "3. T36 TAP M4 TAP  G84 Z-8 R5");
+  EXPECT_EQ(CamJob().HoleProcessName, "M4 TAP");
+  EXPECT_EQ(Prompt(), Jp("穴位置を指示して下さい（終了はEnd）"));
+  ClickAt(20, 22);
+  Type("40,40");
+  DrawingWindowOf(doc)->Input().KeyDown(platform::VK_END, 0);
+  ASSERT_EQ(CamJob().Stages.size(), 3u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("穴加工 深さ -1.5 M4 TAP"));
+  EXPECT_EQ(CamJob().Stages[2].Name, Jp("穴加工 深さ -8 M4 TAP"));
+
+  // The input box lists the processes; the last one chosen there drills
+  // the next holes.
+  platform::ComboBox& box = *controls().InputComboBox;
+  EXPECT_EQ(box.Tag(), 2);
+  ASSERT_EQ(box.Items().Count(), 3);
+  EXPECT_EQ(box.Items()[2], "D8.5 DRILLED HOLE");
+  box.Select(2);
+  EXPECT_EQ(CamJob().HoleProcessName, "D8.5 DRILLED HOLE");
+  ClickAt(60, 22);
+  DrawingWindowOf(doc)->Input().KeyDown(platform::VK_END, 0);
+  ASSERT_EQ(CamJob().Stages.size(), 5u);
+
+  // None: the tool number, depth and milling dialog as before, one stage.
+  choose(0);
+  Button("millAutoHoleButton").Click();
+  EXPECT_EQ(CamJob().HoleProcessName, "");
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  Type("33");
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditEndZ"))->SetText("-6");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("6");
+  ClickAt(80, 64);
+  ASSERT_EQ(CamJob().Stages.size(), 6u);
+
+  // Area holes with "D6 REAMED HOLE": both small circles, nearest first.
+  choose(2);
+  Button("millAutoAreaButton").Click();
+  Type("0,0");
+  Type("70,30");
+  ASSERT_EQ(CamJob().Stages.size(), 9u);
+
+  Backplot plot;
+  plot.Run(WriteProgram("process.nc"));
+  EXPECT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(plot.Tools, (std::vector<int>{31, 32, 36, 31, 35, 33, 31, 33, 37}));
+  struct Want {
+    int Cycle;
+    double X, Y, Z, R, Q;
+  };
+  // The centre drill dwells (P500), the drills peck by their Z step (3.3,
+  // 8.5, 5), the tap is G84 from R5; the tool ends at the last hole of each
+  // stage, and the next stage starts again at the first.
+  const Want want[] = {{82, 20, 20, -1.5, 3, 0}, {82, 40, 40, -1.5, 3, 0}, {83, 20, 20, -12, 3, 3.3},
+                       {83, 40, 40, -12, 3, 3.3}, {84, 20, 20, -8, 5, 0},   {84, 40, 40, -8, 5, 0},
+                       {82, 60, 20, -3, 3, 0},    {83, 60, 20, -20, 3, 8.5}, {83, 80, 60, -6, 3, 5},
+                       {82, 20, 20, -2.5, 3, 0},  {82, 60, 20, -2.5, 3, 0}, {83, 20, 20, -15, 3, 5},
+                       {83, 60, 20, -15, 3, 5},   {85, 20, 20, -12, 3, 0},  {85, 60, 20, -12, 3, 0}};
+  ASSERT_EQ(plot.Holes.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(plot.Holes[i].Cycle, want[i].Cycle);
+    EXPECT_DOUBLE_EQ(plot.Holes[i].X, want[i].X);
+    EXPECT_DOUBLE_EQ(plot.Holes[i].Y, want[i].Y);
+    EXPECT_DOUBLE_EQ(plot.Holes[i].Z, want[i].Z);
+    EXPECT_DOUBLE_EQ(plot.Holes[i].R, want[i].R);
+    if (want[i].Cycle == 83) {
+      EXPECT_DOUBLE_EQ(plot.Holes[i].Q, want[i].Q);
+    }
+    if (want[i].Cycle == 82) {
+      EXPECT_DOUBLE_EQ(plot.Holes[i].P, 500);
+    }
+  }
+}
+
 // The hole search range and the work offsets of a MILL job: an area keeps
 // the automatic holes inside it until the release button; G55 chosen
 // during the job moves the NC origin, but not while manual holes are held.
