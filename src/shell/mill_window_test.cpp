@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -211,6 +212,36 @@ TEST_F(MillWindow, AClosedContourBecomesAToolPathAndAnNcProgramInAFileAndTheEdit
     }
   }
   EXPECT_GT(checked, 3 * 300);
+}
+
+TEST_F(MillWindow, TheToolPromptListsThePostsToolsAndTakesTheChosenOne) {
+  NewDrawing();
+  Button("millGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  Button("millContButton").Click();
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  platform::ComboBox& box = *controls().InputComboBox;
+  EXPECT_EQ(box.Tag(), 3);
+  // Every tool of the post in slot order, numbered from 1: the shipped
+  // post holds tools 1-20 and 31-38.
+  std::vector<std::string> want;
+  for (int slot = 0; slot < MillPost::kToolCount; ++slot)
+    if (MillPostImage().ToolKind(slot) > 0) {
+      char number[8];
+      std::snprintf(number, sizeof number, "%04d", slot + 1);
+      want.push_back(number + std::string(":") + ToolDisplayName(MillPostImage(), slot));
+    }
+  ASSERT_EQ(want.size(), 28u);
+  std::vector<std::string> got;
+  for (int i = 0; i < box.Items().Count(); ++i) got.push_back(box.Items()[i]);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(got[9].substr(0, 8), "0010:EM ");
+  EXPECT_EQ(got[20].substr(0, 8), "0031:CD ");
+  // Choosing tool 10 there answers the prompt.
+  box.Select(9);
+  EXPECT_EQ(Prompt(), Jp("加工深さを入力してください"));
+  EXPECT_EQ(MillCam().ToolNumber, 10);
+  EXPECT_EQ(box.Tag(), 0);
 }
 
 TEST_F(MillWindow, BadToolDepthAndStartPointAreRefusedWithTheirMessages) {

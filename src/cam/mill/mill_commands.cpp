@@ -797,6 +797,20 @@ void InstallMillCommands() {
     for (int slot = 0; slot < MillPost::kProcessCount; ++slot) names.push_back(post.ProcessName(slot));
     return names;
   };
+  // The tool-number prompt's list. The input box leaves out the kind codes
+  // -1, 0-5 and 13-15; our posts number their kinds 1-8 (0 an empty
+  // slot), so a tool goes over as 16 + its kind and an empty slot as -1:
+  // the list offers every tool the post holds, the hole commands sharing
+  // the prompt included.
+  Seams().MillingTools = [] {
+    std::vector<MillingToolSlot> tools(MillPost::kToolCount);
+    const MillPost& post = MillPostImage();
+    for (int slot = 0; slot < MillPost::kToolCount; ++slot) {
+      const int kind = post.ToolKind(slot);
+      if (kind > 0) tools[static_cast<std::size_t>(slot)] = {16 + kind, ToolDisplayName(post, slot)};
+    }
+    return tools;
+  };
 }
 
 }  // namespace qz
