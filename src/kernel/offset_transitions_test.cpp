@@ -298,7 +298,8 @@ KernelLoop* Stadium() {
 // source vertex's normal from one distance to the other.
 struct RunOnRow {
   const char* name;
-  int shape;  // 0 the square with its bottom split at (5,0), 1 the stadium, 2 an open run (0,0)-(5,0)-(10,0)-(10,5)
+  int shape;  // 0 the square with its bottom split at (5,0), 1 the stadium, 2 an open run (0,0)-(5,0)-(10,0)-(10,5),
+              // 3 a circle of radius 10 in two halves
   int edge;   // the overridden edge
   double over, d;
   int steps;    // transition lines expected
@@ -314,7 +315,8 @@ TEST_P(RunOnRows, EveryEdgeKeepsItsDistance) {
   const RunOnRow& row = GetParam();
   KernelLoop* source = row.shape == 0   ? PolygonLoop({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}})
                        : row.shape == 1 ? Stadium()
-                                        : PolygonLoop({{0, 0}, {5, 0}, {10, 0}, {10, 5}}, false);
+                       : row.shape == 2 ? PolygonLoop({{0, 0}, {5, 0}, {10, 0}, {10, 5}}, false)
+                                        : test::CircleLoop({0, 0}, 10);
   KernelList* entries = ListCreate();
   ListNode* over = ListFirst(source->edges);
   for (int i = 0; i < row.edge; ++i) over = over->next;
@@ -413,7 +415,11 @@ INSTANTIATE_TEST_SUITE_P(
         // An open run: to the right (below) the first edge 2 off; to the
         // left (above) likewise, stepping at (5,0).
         RunOnRow{"OpenRight", 2, 0, 2, 1, 1, 0, {0, -2}, {11, 5}},
-        RunOnRow{"OpenLeft", 2, 0, 2, -1, 1, 0, {0, 2}, {9, 5}}),
+        RunOnRow{"OpenLeft", 2, 0, 2, -1, 1, 0, {0, 2}, {9, 5}},
+        // Two half circles, one 2 off: half discs of radii 12 and 11 (8
+        // and 9 inwards), a radial step at either junction.
+        RunOnRow{"HalfCircleOutwards", 3, 0, 2, 1, 2, 0.5 * kPi * (144 + 121)},
+        RunOnRow{"HalfCircleInwards", 3, 1, 2, -1, 2, 0.5 * kPi * (64 + 81)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
