@@ -407,6 +407,14 @@ TEST(ZigzagChains, CellsEnteredAcrossTheirBridges) {
     } else if (ListCount(cells) > 1) {
       EXPECT_LT(ListCount(chains), ListCount(cells));  // at least one cell entered across a bridge
     }
+    // Turned rows too.
+    const Point2 start{2.5, 1.5};
+    for (KernelList* more : {ZigzagChains(p, 0.3, 30 * kPi / 180, nullptr),
+                             ZigzagChains(p, 0.8, 0.012345 * kPi / 180, &start)}) {
+      ASSERT_NE(more, nullptr);
+      ListConcat(chains, more);
+      ListDestroy(more);
+    }
     for (ListNode* n = ListFirst(chains); n; n = n->next) {
       Point2 end{0, 0};
       bool first = true;
