@@ -78,8 +78,8 @@ bool OnNeighbourRunningOn(const KernelEdge* e, bool at_end, double d, const Offs
   const KernelEdge* f = at_end ? NextEdge(e) : PrevEdge(e);
   if (!f || f == e || !f->curve) return false;
   double df = d;
-  if (!LookupDistance(table->entries, DistanceKey(f), d, &df) && !LookupDistance(table->entries, DistanceKey(e), d, nullptr))
-    return false;
+  const bool f_over = LookupDistance(table->entries, DistanceKey(f), d, &df) != nullptr;
+  if (!f_over && !LookupDistance(table->entries, DistanceKey(e), d, nullptr)) return false;
   Point2 t;
   if (!(at_end ? EdgeStartTangent(f, &t) : EdgeEndTangent(f, &t)) || !VectorNormalize(&t, &t)) return false;
   Point2 u;
