@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "kernel/curve_pair_intersect.h"
@@ -408,10 +407,11 @@ constexpr uint32_t kCellEntry = 0x400;
 constexpr uint32_t kCellEntryAtStart = 0x80;
 constexpr uint32_t kCellEntryAtEnd = 0x100;
 
-// Every bridge edge's twin in the neighbouring cell: the bridge edge of
+// Pairs every bridge edge with its twin in the neighbouring cell (`paired`,
+// so that the section-side marks reach the twin too): the bridge edge of
 // another cell that starts where it ends and ends where it starts. An edge
 // without a twin is left unpaired.
-std::unordered_map<const KernelEdge*, KernelEdge*> PairBridgeEdges(const std::vector<KernelLoop*>& cells) {
+void PairBridgeEdges(const std::vector<KernelLoop*>& cells) {
   struct Bridge {
     KernelEdge* edge;
     Point2 a, b;
@@ -420,22 +420,21 @@ std::unordered_map<const KernelEdge*, KernelEdge*> PairBridgeEdges(const std::ve
   for (KernelLoop* cell : cells)
     for (ListNode* n = ListFirst(cell->edges); n; n = n->next) {
       KernelEdge* e = EdgeOf(n);
+      e->paired = nullptr;
       Bridge b{e, {0, 0}, {0, 0}};
       if ((e->flags & kCellBridge) && EdgeStartPoint(e, &b.a) && EdgeEndPoint(e, &b.b)) bridges.push_back(b);
     }
-  std::unordered_map<const KernelEdge*, KernelEdge*> partner;
   for (size_t i = 0; i < bridges.size(); ++i) {
-    if (partner.count(bridges[i].edge)) continue;
+    if (bridges[i].edge->paired) continue;
     for (size_t j = i + 1; j < bridges.size(); ++j) {
-      if (bridges[j].edge->loop == bridges[i].edge->loop || partner.count(bridges[j].edge)) continue;
+      if (bridges[j].edge->loop == bridges[i].edge->loop || bridges[j].edge->paired) continue;
       if (SamePoint(bridges[i].a, bridges[j].b) && SamePoint(bridges[i].b, bridges[j].a)) {
-        partner[bridges[i].edge] = bridges[j].edge;
-        partner[bridges[j].edge] = bridges[i].edge;
+        bridges[i].edge->paired = bridges[j].edge;
+        bridges[j].edge->paired = bridges[i].edge;
         break;
       }
     }
   }
-  return partner;
 }
 
 // The entry edge of the cell (mark kCellEntry), or null.
@@ -450,15 +449,13 @@ KernelEdge* CellEntryEdge(const KernelLoop* cell) {
 // the far side (top going up, bottom going down) whose twin's cell is not
 // cut yet. Null when there is none.
 KernelEdge* ExitBridge(const KernelLoop* cell, const KernelEdge* from, bool forward, bool up,
-                       const std::unordered_map<const KernelEdge*, KernelEdge*>& partner,
                        const std::vector<KernelLoop*>& uncut) {
   ListNode* n = ListFind(cell->edges, from);
   const uint32_t side = up ? kCellBridgeTop : kCellBridgeBottom;
   for (int32_t i = ListCount(cell->edges); n && i > 0; --i) {
     KernelEdge* e = EdgeOf(n);
-    const auto twin = partner.find(e);
-    if ((e->flags & kCellBridge) && (e->flags & side) && twin != partner.end() &&
-        std::find(uncut.begin(), uncut.end(), twin->second->loop) != uncut.end())
+    if ((e->flags & kCellBridge) && (e->flags & side) && e->paired &&
+        std::find(uncut.begin(), uncut.end(), e->paired->loop) != uncut.end())
       return e;
     n = forward ? (n->next ? n->next : ListFirst(cell->edges)) : (n->prev ? n->prev : ListLast(cell->edges));
   }
@@ -591,7 +588,7 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
   // An entry cell without rows gives the start up.
   for (size_t i = 0; entry_cell && i < todo.size(); ++i)
     if (todo[i] == entry_cell && rows[i].empty()) entry_cell = nullptr;
-  const std::unordered_map<const KernelEdge*, KernelEdge*> partner = PairBridgeEdges(todo);
+  PairBridgeEdges(todo);
   for (KernelLoop* cell : todo)
     for (ListNode* n = ListFirst(cell->edges); n; n = n->next)
       EdgeOf(n)->flags &= ~(kCellEntry | kCellEntryAtStart | kCellEntryAtEnd);
@@ -663,13 +660,13 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(pick));
       const bool at_right = SamePoint(end.point, (top ? r.front() : r.back()).right.point);
       const bool forward = at_right != top;
-      KernelEdge* exit = ExitBridge(cell, end.edge, forward, !top, partner, todo);
+      KernelEdge* exit = ExitBridge(cell, end.edge, forward, !top, todo);
       if (exit) {
         const Crossing to{{0, 0}, exit, forward ? EdgeStartParam(exit) : EdgeEndParam(exit)};
         AppendCellSide(end, to, forward, edges, 0);
         // The tool now stands at the bridge's start (forward) or end, the
         // twin's end or start.
-        KernelEdge* twin = partner.at(exit);
+        KernelEdge* twin = exit->paired;
         (forward ? EdgeStartPoint : EdgeEndPoint)(exit, &current);
         twin->flags |= kCellEntry | (forward ? kCellEntryAtEnd : kCellEntryAtStart);
       }
