@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "kernel/curve_eval.h"
@@ -373,6 +374,23 @@ PlaceResult ClassifyPoint(const Region& region, double x, double y, const Geomet
   return {GeometryStatus::kOk, static_cast<PointPlace>(PointInProfile(profile.get(), &p))};
 }
 
+// The base tolerance a pocket pass runs at: the caller's, but never finer
+// than the coordinates can hold. The ring code compares points within the
+// coarse tolerance (ten times the base); at a coarse tolerance below the
+// round-off of the region's coordinates those comparisons fail at random
+// (a 1e7 wide square at 1e-11 lost its ring links and corner clean-ups on
+// a third of its rings), so it is kept at 16 machine epsilons times the
+// largest coordinate or more.
+double PocketTolerance(const Region& region, double tolerance) {
+  double size = 0;
+  auto grow = [&size](const Contour& c) {
+    for (const ContourVertex& v : c) size = std::max({size, std::fabs(v.x), std::fabs(v.y)});
+  };
+  grow(region.outer);
+  for (const Contour& c : region.islands) grow(c);
+  return std::max(tolerance, 1.6 * std::numeric_limits<double>::epsilon() * size);
+}
+
 PocketResult PocketRegion(const Region& region, const PocketSettings& settings, const GeometryTolerance& tolerance) {
   if (!std::isfinite(settings.tool_radius) || settings.tool_radius < 0 || !std::isfinite(settings.step) ||
       settings.step <= 0 || !std::isfinite(settings.angle) ||
@@ -380,7 +398,7 @@ PocketResult PocketRegion(const Region& region, const PocketSettings& settings, 
     return {GeometryStatus::kBadNumber, {}};
   const GeometryStatus s = CheckRegion(region, tolerance);
   if (s != GeometryStatus::kOk) return {s, {}};
-  const ScopedBaseTolerance scope(tolerance.distance);
+  const ScopedBaseTolerance scope(PocketTolerance(region, tolerance.distance));
   ProfilePtr profile(ProfileOfRegion(region));
   if (!profile) return {GeometryStatus::kFailed, {}};
   // The tool-centre region: a kernel offset to the right of a

@@ -175,5 +175,34 @@ TEST(Geometry, PocketRegionBothStyles) {
   EXPECT_EQ(BaseTolerance(), base);
 }
 
+// A tolerance finer than the coordinates can hold changes nothing: the
+// pocket of a square 1e7 wide is the same at base tolerances 1e-9 to
+// 1e-12, one chain (a single plunge) whose rings each clean up their four
+// corners, as at any ordinary size.
+TEST(Geometry, PocketOfAHugeSquareDoesNotDependOnTheTolerance) {
+  const Region r{Square(0, 0, 1e7), {}};
+  const PocketSettings settings{PocketStyle::kContourParallel, 2.5e4, 5e4};
+  const PocketResult first = PocketRegion(r, settings, GeometryTolerance{1e-9});
+  ASSERT_EQ(first.status, GeometryStatus::kOk);
+  int plunges = 0, cuts = 0;
+  for (const PocketMove& m : first.moves) {
+    plunges += m.kind == PocketMoveKind::kPlunge;
+    cuts += m.kind == PocketMoveKind::kCut;
+  }
+  EXPECT_EQ(plunges, 1);
+  // (5e6 - 2.5e4) / 5e4 rings round the centre, four corner cuts and the
+  // last stretch each, the innermost a point.
+  EXPECT_GE(cuts, 4 * 99);
+  for (const double tolerance : {1e-10, 1e-11, 1e-12}) {
+    const PocketResult p = PocketRegion(r, settings, GeometryTolerance{tolerance});
+    ASSERT_EQ(p.status, GeometryStatus::kOk);
+    ASSERT_EQ(p.moves.size(), first.moves.size()) << tolerance;
+    for (size_t i = 0; i < p.moves.size(); ++i) {
+      EXPECT_EQ(p.moves[i].kind, first.moves[i].kind) << tolerance << " move " << i;
+      EXPECT_EQ(p.moves[i].path.size(), first.moves[i].path.size()) << tolerance << " move " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kernel

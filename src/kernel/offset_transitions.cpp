@@ -31,7 +31,38 @@ bool AddLineEdge(KernelLoop* loop, const Point2* p, const Point2* q, bool at_fro
   return AddCurveEdge(loop, NewLineCurve(p, q), at_front);
 }
 
+// The source vertex the end of a and the start of b were offset from: the
+// end of the source edge a's last edge stems from, which must be where the
+// source edge of b's first edge starts.
+bool SharedSourceVertex(const KernelLoop* a, const KernelLoop* b, Point2* v) {
+  const KernelEdge* ea = LoopLastEdge(a);
+  const KernelEdge* eb = LoopFirstEdge(b);
+  if (!ea || !eb || !ea->source || !eb->source || ea->source == eb->source) return false;
+  Point2 w;
+  return EdgeEndPoint(ea->source, v) && EdgeStartPoint(eb->source, &w) && Point2Equal(v, &w);
+}
+
 }  // namespace
+
+int StepBetweenOffsets(KernelLoop* a, KernelLoop* b) {
+  if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return 0;
+  Point2 P, Q, TA, TB, V;
+  if (!EdgeEndPointTangent(LoopLastEdge(a), &P, &TA) || !EdgeStartPoint(LoopFirstEdge(b), &Q) ||
+      !EdgeStartTangent(LoopFirstEdge(b), &TB))
+    return 0;
+  if (Point2Equal(&P, &Q) || !VectorNormalize(&TA, &TA) || !VectorNormalize(&TB, &TB)) return 0;
+  // The stretches run on in one direction: no corner between them.
+  if (std::fabs(TA.x * TB.y - TA.y * TB.x) > BaseTolerance() || TA.x * TB.x + TA.y * TB.y <= 0) return 0;
+  if (!SharedSourceVertex(a, b, &V)) return 0;
+  // Both ends lie on the vertex's normal, at their stretches' distances.
+  const double tc = CoarseTolerance();
+  const double along_p = (P.x - V.x) * TA.x + (P.y - V.y) * TA.y;
+  const double along_q = (Q.x - V.x) * TA.x + (Q.y - V.y) * TA.y;
+  if (std::fabs(along_p) > tc || std::fabs(along_q) > tc) return 0;
+  if (!AddLineEdge(a, &P, &Q, false)) return 0;
+  UpdateLoopBox(a);
+  return 1;
+}
 
 bool AppendArcOrCornerLines(KernelLoop* loop, KernelCurve* arc, uint8_t corner_mode) {
   if (!loop || !arc) {
@@ -61,7 +92,9 @@ int TransitionBetweenOffsets(KernelLoop* a, KernelLoop* b, double da, double db,
   const double m = std::fmin(da, db);
   const double c = TA.x * TB.y - TA.y * TB.x;
   const double k = TA.x * TB.x + TA.y * TB.y;
-  if (std::fabs(c) <= tb) return 0;  // parallel ends: no corner to round
+  // Ends that run on in one direction have no corner to round: the offset
+  // steps across from one distance to the other.
+  if (std::fabs(c) <= tb) return k > 0 ? StepBetweenOffsets(a, b) : 0;
   const double s = ((m - da) * k + (db - m)) / c;
   const double u = -((m - da) + (m - db) * k) / c;
   if (s < -tb || u < -tb) return 0;
@@ -81,21 +114,12 @@ int TransitionBetweenOffsets(KernelLoop* a, KernelLoop* b, double da, double db,
   return 1;
 }
 
-bool JoinOffsetPieces(KernelList* pieces, bool closed, double distance, const OffsetTable* options,
-                      const KernelList* piece_distances) {
-  if (!pieces) return false;
-  const int count = ListCount(pieces);
-  if (count == 0) return true;
-  for (ListNode* n = ListFirst(pieces); n; n = n->next) {
-    ListNode* next = n->next ? n->next : (closed && count >= 2 ? ListFirst(pieces) : nullptr);
-    if (!next) break;
-    double da = distance, db = distance;
-    LookupDistance(piece_distances, n->data, distance, &da);
-    LookupDistance(piece_distances, next->data, distance, &db);
-    TransitionBetweenOffsets(LoopOf(n), LoopOf(next), da, db, options);
-  }
-  // Stretches that now meet end to start are joined, in list order and
-  // from the last to the first.
+namespace {
+
+// Stretches that meet end to start are joined, in list order and from the
+// last to the first; a single stretch of a closed source that now ends
+// where it starts is closed.
+void JoinMeetingPieces(KernelList* pieces, bool closed) {
   ListNode* n = ListFirst(pieces);
   while (n && ListCount(pieces) > 1) {
     ListNode* next = n->next ? n->next : (closed ? ListFirst(pieces) : nullptr);
@@ -118,6 +142,39 @@ bool JoinOffsetPieces(KernelList* pieces, bool closed, double distance, const Of
     }
     n = n->next;
   }
+  if (closed && ListCount(pieces) == 1) LoopIsClosed(LoopOf(ListFirst(pieces)));
+}
+
+}  // namespace
+
+bool JoinOffsetPieces(KernelList* pieces, bool closed, double distance, const OffsetTable* options,
+                      const KernelList* piece_distances) {
+  if (!pieces) return false;
+  const int count = ListCount(pieces);
+  if (count == 0) return true;
+  for (ListNode* n = ListFirst(pieces); n; n = n->next) {
+    ListNode* next = n->next ? n->next : (closed && count >= 2 ? ListFirst(pieces) : nullptr);
+    if (!next) break;
+    double da = distance, db = distance;
+    LookupDistance(piece_distances, n->data, distance, &da);
+    LookupDistance(piece_distances, next->data, distance, &db);
+    TransitionBetweenOffsets(LoopOf(n), LoopOf(next), da, db, options);
+  }
+  // A single stretch of a closed source may step from its end to its start.
+  if (closed && count == 1) StepBetweenOffsets(LoopOf(ListFirst(pieces)), LoopOf(ListFirst(pieces)));
+  JoinMeetingPieces(pieces, closed);
+  return true;
+}
+
+bool JoinOffsetSteps(KernelList* pieces, bool closed) {
+  if (!pieces) return false;
+  const int count = ListCount(pieces);
+  if (count == 0) return true;
+  for (ListNode* n = ListFirst(pieces); n; n = n->next) {
+    ListNode* next = n->next ? n->next : (closed ? ListFirst(pieces) : nullptr);
+    if (next) StepBetweenOffsets(LoopOf(n), LoopOf(next));
+  }
+  JoinMeetingPieces(pieces, closed);
   return true;
 }
 

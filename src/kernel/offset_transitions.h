@@ -18,6 +18,12 @@ bool AppendArcOrCornerLines(KernelLoop* loop, KernelCurve* arc, uint8_t corner_m
 /// put in front of b. 1 when one was added; 0 when the distances agree, the
 /// ends already meet, or the tangents give no forward transition.
 int TransitionBetweenOffsets(KernelLoop* a, KernelLoop* b, double da, double db, const OffsetTable* options);
+/// The step between stretch a's end and stretch b's start when they run on
+/// in one direction (no corner) and lie on the normal of the source vertex
+/// their edges stem from, at different distances: a line across from a's
+/// end to b's start appended to a (a and b may be one stretch). 1 when one
+/// was added.
+int StepBetweenOffsets(KernelLoop* a, KernelLoop* b);
 /// Adds the transitions between consecutive stretches of the list (and from
 /// the last to the first when the source loop is closed and there are two
 /// or more), their distances looked up in piece_distances (keyed by the
@@ -25,5 +31,10 @@ int TransitionBetweenOffsets(KernelLoop* a, KernelLoop* b, double da, double db,
 /// meets the next one's start absorbs it. True when memory sufficed.
 bool JoinOffsetPieces(KernelList* pieces, bool closed, double distance, const OffsetTable* options,
                       const KernelList* piece_distances);
+/// Only the steps between consecutive stretches (and from the last to the
+/// first on a closed source, a single stretch to itself included), then
+/// the joins: the stretches of a left offset cut each other at corners,
+/// but those that run on in one direction at two distances never meet.
+bool JoinOffsetSteps(KernelList* pieces, bool closed);
 
 }  // namespace kernel

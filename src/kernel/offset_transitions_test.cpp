@@ -266,5 +266,161 @@ TEST_F(OffsetTransitions, JoinedIntoOneStretch) {
   ListDestroyWith(distances, FreeDistanceEntry);
 }
 
+// The distance from p to the edge's curve over its range (the foot inside
+// it, else the nearer end).
+double DistanceToEdge(const KernelEdge* e, const Point2& p) {
+  Point2 a, b, foot;
+  EdgeStartPoint(e, &a);
+  EdgeEndPoint(e, &b);
+  double best = std::fmin(Point2Distance(&p, &a), Point2Distance(&p, &b));
+  CurveParam q;
+  if (CurveNearestPointInRange(e->curve, &p, &q, &foot)) best = std::fmin(best, Point2Distance(&p, &foot));
+  return best;
+}
+
+KernelEdge* NewArcEdge(Point2 c, double r, double a0) { return NewEdge(nullptr, NewArcCurve(&c, r, a0, kPi, 1), 1); }
+
+// A 10 x 10 stadium: bottom line, right half circle about (10,5), top
+// line, left half circle about (0,5), counter-clockwise.
+KernelLoop* Stadium() {
+  KernelList* edges = ListCreate();
+  const Point2 p[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  ListAppend(edges, NewEdge(nullptr, NewLineCurve(&p[0], &p[1]), 1));
+  ListAppend(edges, NewArcEdge({10, 5}, 5, -kPi / 2));
+  ListAppend(edges, NewEdge(nullptr, NewLineCurve(&p[2], &p[3]), 1));
+  ListAppend(edges, NewArcEdge({0, 5}, 5, kPi / 2));
+  return NewLoop(nullptr, edges);
+}
+
+// Distance changes between edges that run on in one direction (collinear
+// lines, a line running on into a tangent arc): each edge's stretch keeps
+// its own distance over the whole edge, and a line steps across the
+// source vertex's normal from one distance to the other.
+struct RunOnRow {
+  const char* name;
+  int shape;  // 0 the square with its bottom split at (5,0), 1 the stadium, 2 an open run (0,0)-(5,0)-(10,0)-(10,5),
+              // 3 a circle of radius 10 in two halves
+  int edge;   // the overridden edge
+  double over, d;
+  int steps;    // transition lines expected
+  double area;  // of the closed result (shapes 0 and 1)
+  Point2 first = {0, 0}, last = {0, 0};  // ends of the open result (shape 2)
+};
+
+void PrintTo(const RunOnRow& row, std::ostream* os) { *os << row.name; }
+
+class RunOnRows : public OffsetTransitions, public ::testing::WithParamInterface<RunOnRow> {};
+
+TEST_P(RunOnRows, EveryEdgeKeepsItsDistance) {
+  const RunOnRow& row = GetParam();
+  KernelLoop* source = row.shape == 0   ? PolygonLoop({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}})
+                       : row.shape == 1 ? Stadium()
+                       : row.shape == 2 ? PolygonLoop({{0, 0}, {5, 0}, {10, 0}, {10, 5}}, false)
+                                        : test::CircleLoop({0, 0}, 10);
+  KernelList* entries = ListCreate();
+  ListNode* over = ListFirst(source->edges);
+  for (int i = 0; i < row.edge; ++i) over = over->next;
+  RecordDistance(over->data, nullptr, row.over, entries);
+  OffsetTable table{entries, 0};
+  KernelList* out = OffsetLoop(source, row.d, &table, nullptr);
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(ListCount(out), 1);
+  const auto* l = static_cast<const KernelLoop*>(ListFirstData(out));
+  if (row.shape == 2) {
+    EXPECT_EQ(l->closed, 0);
+    Point2 a, b;
+    ASSERT_TRUE(LoopStartPoint(l, &a));
+    ASSERT_TRUE(LoopEndPoint(l, &b));
+    EXPECT_NEAR(Point2Distance(&a, &row.first), 0, 1e-9) << a.x << "," << a.y;
+    EXPECT_NEAR(Point2Distance(&b, &row.last), 0, 1e-9) << b.x << "," << b.y;
+  } else {
+    EXPECT_EQ(l->closed, 1);
+    EXPECT_EQ(LoopOrientation(l), 0);
+    EXPECT_NEAR(LoopSignedArea(l), row.area, 1e-9);
+  }
+  // Every source edge is covered at its own distance: the sampled points
+  // of the stretches from it lie exactly that far from it, and their
+  // lengths add up to the edge's offset length (lines) or at least cover
+  // the source (arcs: the length times the radius ratio).
+  const double lo = std::fmin(std::fabs(row.d), row.over), hi = std::fmax(std::fabs(row.d), row.over);
+  int steps = 0;
+  Point2 previous;
+  ASSERT_TRUE(LoopStartPoint(l, &previous));
+  for (ListNode* n = ListFirst(l->edges); n; n = n->next) {
+    const auto* e = static_cast<const KernelEdge*>(n->data);
+    Point2 s;
+    ASSERT_TRUE(EdgeStartPoint(e, &s));
+    EXPECT_TRUE(Point2Equal(&s, &previous)) << "gap before " << s.x << "," << s.y;
+    EdgeEndPoint(e, &previous);
+    if (!e->source) {
+      // A transition: between the two distances. A step is a line across
+      // the edge before it (along the normal of the vertex it crosses),
+      // as long as the distances differ.
+      Point2 a, b, t;
+      EdgeStartPoint(e, &a);
+      EdgeEndPoint(e, &b);
+      EXPECT_GE(DistanceToLoop(source, &a), lo - 1e-9);
+      EXPECT_LE(DistanceToLoop(source, &b), hi + 1e-9);
+      const KernelEdge* before = n->prev ? static_cast<const KernelEdge*>(n->prev->data) : LoopLastEdge(l);
+      ASSERT_TRUE(EdgeEndTangent(before, &t));
+      if (e->curve->kind == kCurveLine && std::fabs((b.x - a.x) * t.x + (b.y - a.y) * t.y) < 1e-9) {
+        ++steps;
+        EXPECT_NEAR(Point2Distance(&a, &b), hi - lo, 1e-9);
+      }
+      continue;
+    }
+    // A corner arc stems from the corner between two edges at one
+    // distance, not from a source edge.
+    bool corner = true;
+    for (ListNode* m = ListFirst(source->edges); m; m = m->next) corner = corner && m->data != e->source;
+    const double want = e->source == over->data ? row.over : std::fabs(row.d);
+    for (int i = 0; i <= 8; ++i) {
+      const CurveParam t0 = EdgeStartParam(e), t1 = EdgeEndParam(e);
+      CurveParam q{t0.t + (t1.t - t0.t) * i / 8.0, 0};
+      NormaliseEdgeParam(e, &q);
+      Point2 p;
+      ASSERT_TRUE(EdgePointAt(e, &q, &p));
+      EXPECT_NEAR(corner ? DistanceToLoop(source, &p) : DistanceToEdge(e->source, p), want, 1e-9) << p.x << "," << p.y;
+      EXPECT_GE(DistanceToLoop(source, &p), lo - 1e-9) << p.x << "," << p.y;
+    }
+  }
+  EXPECT_EQ(steps, row.steps);
+  ListDestroyWith(out, FreeLoopData);
+  ListDestroyWith(entries, FreeDistanceEntry);
+  FreeLoop(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RunOnRows,
+    ::testing::Values(
+        // Outwards: 12 x 12 with rounded corners, the left half of the
+        // bottom strip 1 deeper; its corner with the left side gets the
+        // line-and-arc transition (quarter disc of radius 1, strip 1 x 5).
+        RunOnRow{"SplitSideWiderOutwards", 0, 0, 2, 1, 1, 146 + kPi},
+        // The nearer half: a strip 5 x 0.5 less, the corner at (0,-0.5) a
+        // quarter disc of radius 0.5 beside a 0.5 x 0.5 square.
+        RunOnRow{"SplitSideNearerOutwards", 0, 0, 0.5, 1, 1, 144 - 3 * (1 - kPi / 4) - 2.5 - 0.75 + kPi / 16},
+        // Inwards: the 8 x 8 square less (or more) a 4 x 1 (4 x 0.5) strip.
+        RunOnRow{"SplitSideWiderInwards", 0, 0, 2, -1, 1, 64 - 4},
+        RunOnRow{"SplitSideNearerInwards", 0, 0, 0.5, -1, 1, 64 + 2},
+        // The second half overridden: the steps at (5,0) and, inwards,
+        // none else (the corner at (10,0) is cut).
+        RunOnRow{"LaterHalfInwards", 0, 1, 2, -1, 1, 64 - 4},
+        // Stadium, the right half circle 2 off: two steps where it meets
+        // the lines; outwards radii 7 and 6, inwards 3 and 4.
+        RunOnRow{"TangentArcOutwards", 1, 1, 2, 1, 2, 120 + 24.5 * kPi + 18 * kPi},
+        RunOnRow{"TangentArcInwards", 1, 1, 2, -1, 2, 80 + 4.5 * kPi + 8 * kPi},
+        // The bottom line 2 off, the rest 1.
+        RunOnRow{"TangentLineOutwards", 1, 0, 2, 1, 2, 130 + 36 * kPi},
+        // An open run: to the right (below) the first edge 2 off; to the
+        // left (above) likewise, stepping at (5,0).
+        RunOnRow{"OpenRight", 2, 0, 2, 1, 1, 0, {0, -2}, {11, 5}},
+        RunOnRow{"OpenLeft", 2, 0, 2, -1, 1, 0, {0, 2}, {9, 5}},
+        // Two half circles, one 2 off: half discs of radii 12 and 11 (8
+        // and 9 inwards), a radial step at either junction.
+        RunOnRow{"HalfCircleOutwards", 3, 0, 2, 1, 2, 0.5 * kPi * (144 + 121)},
+        RunOnRow{"HalfCircleInwards", 3, 1, 2, -1, 2, 0.5 * kPi * (64 + 81)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kernel

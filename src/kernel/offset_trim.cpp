@@ -68,6 +68,27 @@ bool OnCornerLines(const KernelEdge* e, const KernelEdge* f, double de, const Of
   return on;
 }
 
+// Where the distance changes between two edges that run on in one
+// direction (no corner), the offset of their shared vertex v is a step
+// along the common normal; x is on the offset when it lies at the
+// neighbour's own distance on that normal (the nearest-point search may
+// have named either edge there).
+bool OnNeighbourRunningOn(const KernelEdge* e, bool at_end, double d, const OffsetTable* table, const Point2* x,
+                          const Point2* v, double tol) {
+  const KernelEdge* f = at_end ? NextEdge(e) : PrevEdge(e);
+  if (!f || f == e || !f->curve) return false;
+  double df = d;
+  const bool f_over = LookupDistance(table->entries, DistanceKey(f), d, &df) != nullptr;
+  if (!f_over && !LookupDistance(table->entries, DistanceKey(e), d, nullptr)) return false;
+  Point2 t;
+  if (!(at_end ? EdgeStartTangent(f, &t) : EdgeEndTangent(f, &t)) || !VectorNormalize(&t, &t)) return false;
+  Point2 u;
+  if (!(at_end ? EdgeEndTangent(e, &u) : EdgeStartTangent(e, &u)) || !VectorNormalize(&u, &u)) return false;
+  if (std::fabs(t.x * u.y - t.y * u.x) > BaseTolerance() || t.x * u.x + t.y * u.y <= 0) return false;
+  const Point2 target{v->x + df * t.y, v->y - df * t.x};
+  return std::fabs(x->x - target.x) <= tol && std::fabs(x->y - target.y) <= tol;
+}
+
 }  // namespace
 
 int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, const Point2* x) {
@@ -94,8 +115,10 @@ int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, 
   if (std::fabs(x->x - target.x) <= near && std::fabs(x->y - target.y) <= near) return 1;
   if (std::fabs(q.t - e->curve->start.t) > coarse && std::fabs(q.t - e->curve->end.t) > coarse) return 0;
   if (std::fabs(std::fabs(de) - Point2Distance(x, &n)) <= std::max(BaseTolerance(), slack)) return 1;
-  if (!table || table->corner_mode == 0) return 0;
+  if (!table) return 0;
   const bool at_end = std::fabs(q.t - EdgeEndParam(e).t) <= coarse;
+  if (OnNeighbourRunningOn(e, at_end, d, table, x, &n, std::max(coarse, slack))) return 1;
+  if (table->corner_mode == 0) return 0;
   return at_end ? OnCornerLines(e, NextEdge(e), de, table, x) : OnCornerLines(PrevEdge(e), e, de, table, x);
 }
 

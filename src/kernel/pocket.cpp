@@ -237,6 +237,21 @@ int GetPocketStartPoint(const PocketParams* p, Point2* out) {
   if (out) *out = p->start;
   return p->start_given;
 }
+PocketParams* SetPocketSecondFlag(PocketParams* p, uint8_t flag) {
+  if ((p = Ensure(p))) p->second_flag = flag;
+  return p;
+}
+PocketParams* AddPocketOptionBits(PocketParams* p, uint32_t bits) {
+  if ((p = Ensure(p))) p->option_bits |= bits;
+  return p;
+}
+double GetPocketToolRadius(const PocketParams* p) { return p ? p->tool_radius : 0; }
+double GetPocketStep(const PocketParams* p) { return p ? p->step : 0; }
+double GetPocketAngle(const PocketParams* p) { return p ? p->angle : 0; }
+uint8_t GetPocketEntryMode(const PocketParams* p) { return p ? p->entry_mode : 0; }
+uint8_t GetPocketSecondFlag(const PocketParams* p) { return p ? p->second_flag : 0; }
+uint32_t GetPocketOptionBits(const PocketParams* p) { return p ? p->option_bits : 0; }
+uint8_t GetPocketUseRadius(const PocketParams* p) { return p ? static_cast<uint8_t>(p->option_bits & 1) : 0; }
 
 int ContourParallelPocket(const KernelList* profiles, PocketParams* params, ToolPath* path) {
   if (!profiles || !ListFirst(profiles) || !params || !path) return kPocketNoProfiles;

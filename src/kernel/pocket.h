@@ -37,10 +37,23 @@ PocketParams* SetPocketAngle(PocketParams* params, double angle);
 PocketParams* SetPocketStartPoint(PocketParams* params, const Point2* point);
 PocketParams* ClearPocketStartPoint(PocketParams* params);
 PocketParams* SetPocketEntryMode(PocketParams* params, uint8_t mode);
+/// The second option: the pocket command sets it; no pass reads it.
+PocketParams* SetPocketSecondFlag(PocketParams* params, uint8_t flag);
 /// Sets the whole option word to 1 for a non-zero flag, else 0.
 PocketParams* SetPocketUseRadius(PocketParams* params, uint8_t flag);
+/// Ors the bits into the option word.
+PocketParams* AddPocketOptionBits(PocketParams* params, uint32_t bits);
 /// Copies the stored point out; returns the given flag.
 int GetPocketStartPoint(const PocketParams* params, Point2* out);
+/// Getters of the fields above (0 for a null record).
+double GetPocketToolRadius(const PocketParams* params);
+double GetPocketStep(const PocketParams* params);
+double GetPocketAngle(const PocketParams* params);
+uint8_t GetPocketEntryMode(const PocketParams* params);
+uint8_t GetPocketSecondFlag(const PocketParams* params);
+/// The whole option word, and its bit 0 (the use-radius option) alone.
+uint32_t GetPocketOptionBits(const PocketParams* params);
+uint8_t GetPocketUseRadius(const PocketParams* params);
 
 /// Clears the profiles (tool-centre boundaries: outer loop and the paths
 /// round the islands) by rings one step-over apart and appends the moves to

@@ -94,9 +94,14 @@ TEST(PocketParams, SettersFromNullAndFlags) {
   EXPECT_EQ(p->step, 2.5);
   EXPECT_EQ(p->tool_radius, d->tool_radius);
   EXPECT_EQ(p->option_bits, d->option_bits);
-  p->option_bits |= 6;
+  AddPocketOptionBits(p, 6);
+  EXPECT_EQ(GetPocketOptionBits(p), 7u);
   SetPocketUseRadius(p, 0);
-  EXPECT_EQ(p->option_bits, 0u) << "the whole word is cleared";
+  EXPECT_EQ(GetPocketOptionBits(p), 0u) << "the whole word is cleared";
+  AddPocketOptionBits(p, 4);
+  EXPECT_EQ(GetPocketUseRadius(p), 0);
+  EXPECT_EQ(GetPocketSecondFlag(d), 1);
+  EXPECT_EQ(GetPocketSecondFlag(SetPocketSecondFlag(p, 0)), 0);
   const Point2 q{3, 4};
   SetPocketStartPoint(p, &q);
   ClearPocketStartPoint(p);

@@ -33,7 +33,7 @@ double JoinDistance() { return 100 * CoarseTolerance(); }
 // lie outside the marks at the raw loops' first and last edges and are
 // trimmed away, so its stretches follow the source edges too (the last
 // stretch is not joined to the first).
-void AddOffsetTransitions(KernelLoop* source, double d, const OffsetTable* table, KernelList* out) {
+void AddOffsetTransitions(KernelLoop* source, double d, const OffsetTable* table, KernelList* out, bool steps_only) {
   std::unordered_map<const KernelEdge*, std::pair<int, KernelEdge*>> index;
   int i = 0;
   for (ListNode* n = ListFirst(source->edges); n; n = n->next, ++i) {
@@ -77,7 +77,8 @@ void AddOffsetTransitions(KernelLoop* source, double d, const OffsetTable* table
       FreeLoop(p.loop);
     }
   }
-  if (pieces) JoinOffsetPieces(pieces, source->closed != 0, d, table, distances);
+  if (pieces && steps_only) JoinOffsetSteps(pieces, source->closed != 0);
+  else if (pieces) JoinOffsetPieces(pieces, source->closed != 0, d, table, distances);
   while (ListCount(pieces) > 0) {
     KernelLoop* l = LoopOf(ListFirst(pieces));
     ListRemoveFirst(pieces);
@@ -87,10 +88,32 @@ void AddOffsetTransitions(KernelLoop* source, double d, const OffsetTable* table
   ListDestroyWith(distances, FreeDistanceEntry);
 }
 
+// Whether two neighbouring edges of the source run on in one direction (no
+// corner) at different distances.
+bool RunsOnAtTwoDistances(const KernelLoop* source, double d, const OffsetTable* table) {
+  for (ListNode* n = ListFirst(source->edges); n; n = n->next) {
+    ListNode* m = n->next ? n->next : (source->closed ? ListFirst(source->edges) : nullptr);
+    if (!m || m == n) continue;
+    const auto* e = static_cast<const KernelEdge*>(n->data);
+    const auto* f = static_cast<const KernelEdge*>(m->data);
+    double de = d, df = d;
+    LookupEdgeDistance(table, e, d, &de);
+    LookupEdgeDistance(table, f, d, &df);
+    if (std::fabs(de - df) <= CoarseTolerance()) continue;
+    Point2 a, b;
+    if (!EdgeEndTangent(e, &a) || !EdgeStartTangent(f, &b) || !VectorNormalize(&a, &a) || !VectorNormalize(&b, &b))
+      continue;
+    if (std::fabs(a.x * b.y - a.y * b.x) <= BaseTolerance() && a.x * b.x + a.y * b.y > 0) return true;
+  }
+  return false;
+}
+
 // The stages for a positive distance: edge copies, raw offset loops, their
 // curves, the trimming marks, and the stretches on the offset chained into
 // loops; with distance overrides on a right offset, transitions between
-// stretches of different distance. Null when a stage fails.
+// stretches of different distance, on a left offset only the steps where
+// two edges run on at two distances (the stretches cut each other at
+// corners, never there). Null when a stage fails.
 KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* table, bool transitions) {
   KernelList* copy_distances = ListCreate();
   KernelList* loop_distances = ListCreate();
@@ -127,8 +150,10 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
     }
     // The raw loops are freed next, so their whole edges give up their curves.
     AssembleLoopsTaking(pieces, out);
-    if (transitions && table && ListCount(table->entries) > 0)
-      AddOffsetTransitions(source, d, table, out);
+    if (table && ListCount(table->entries) > 0) {
+      if (transitions) AddOffsetTransitions(source, d, table, out, false);
+      else if (RunsOnAtTwoDistances(source, d, table)) AddOffsetTransitions(source, d, table, out, true);
+    }
   }
   ListDestroyWith(offs, FreeLoopData);
   ListDestroyWith(pieces, FreeLoopPiece);

@@ -73,10 +73,11 @@ bool CellRows(KernelLoop* cell, double s, std::vector<Row>* rows) {
 // The cell's boundary from a to b, in the loop's order (forward) or
 // against it, appended to the chain's edges; the edges it covers whole are
 // marked used.
-void AppendCellSide(const Crossing& a, const Crossing& b, bool forward, KernelList* chain) {
+void AppendCellSide(const Crossing& a, const Crossing& b, bool forward, KernelList* chain,
+                    uint32_t marks = kEdgeSectionUsed) {
   KernelList* part = ListCreate();
   if (!part) return;
-  SectionBetween(a.edge, &a.param, b.edge, &b.param, forward, kEdgeSectionUsed, part);
+  SectionBetween(a.edge, &a.param, b.edge, &b.param, forward, marks, part);
   ListConcat(chain, part);
   ListDestroy(part);
 }
@@ -94,8 +95,9 @@ void AppendLine(const Point2& a, const Point2& b, KernelList* chain) {
 
 // Back-and-forth rows from the chosen corner, joined along the cell's
 // sides. The cell is counter-clockwise: its right side runs up in loop
-// order, its left side down.
-void CutCell(const std::vector<Row>& rows, bool from_top, bool from_right, KernelList* chain, Point2* end) {
+// order, its left side down. The last row's end is the crossing *last.
+void CutCell(const std::vector<Row>& rows, bool from_top, bool from_right, KernelList* chain, Point2* end,
+             Crossing* last) {
   const size_t n = rows.size();
   bool right = from_right;
   for (size_t k = 0; k < n; ++k) {
@@ -104,6 +106,7 @@ void CutCell(const std::vector<Row>& rows, bool from_top, bool from_right, Kerne
     const Crossing& b = right ? r.left : r.right;
     AppendLine(a.point, b.point, chain);
     *end = b.point;
+    *last = b;
     right = !right;
     if (k + 1 == n) break;
     const Row& next = rows[from_top ? n - 2 - k : k + 1];
@@ -398,6 +401,67 @@ void CloseChain(KernelList* chains, KernelList** edges) {
   *edges = ListCreate();
 }
 
+// Marks of the cell traversal on cell edges: the edge a cell is entered
+// at, and whether the tool stands at its start or its end.
+constexpr uint32_t kCellEntry = 0x400;
+constexpr uint32_t kCellEntryAtStart = 0x80;
+constexpr uint32_t kCellEntryAtEnd = 0x100;
+
+// Pairs every bridge edge with its twin in the neighbouring cell (`paired`,
+// so that the section-side marks reach the twin too): the bridge edge of
+// another cell that starts where it ends and ends where it starts. An edge
+// without a twin is left unpaired.
+void PairBridgeEdges(const std::vector<KernelLoop*>& cells) {
+  struct Bridge {
+    KernelEdge* edge;
+    Point2 a, b;
+  };
+  std::vector<Bridge> bridges;
+  for (KernelLoop* cell : cells)
+    for (ListNode* n = ListFirst(cell->edges); n; n = n->next) {
+      KernelEdge* e = EdgeOf(n);
+      e->paired = nullptr;
+      Bridge b{e, {0, 0}, {0, 0}};
+      if ((e->flags & kCellBridge) && EdgeStartPoint(e, &b.a) && EdgeEndPoint(e, &b.b)) bridges.push_back(b);
+    }
+  for (size_t i = 0; i < bridges.size(); ++i) {
+    if (bridges[i].edge->paired) continue;
+    for (size_t j = i + 1; j < bridges.size(); ++j) {
+      if (bridges[j].edge->loop == bridges[i].edge->loop || bridges[j].edge->paired) continue;
+      if (SamePoint(bridges[i].a, bridges[j].b) && SamePoint(bridges[i].b, bridges[j].a)) {
+        bridges[i].edge->paired = bridges[j].edge;
+        bridges[j].edge->paired = bridges[i].edge;
+        break;
+      }
+    }
+  }
+}
+
+// The entry edge of the cell (mark kCellEntry), or null.
+KernelEdge* CellEntryEdge(const KernelLoop* cell) {
+  for (ListNode* n = ListFirst(cell->edges); n; n = n->next)
+    if (EdgeOf(n)->flags & kCellEntry) return EdgeOf(n);
+  return nullptr;
+}
+
+// The bridge the cell is left by: from the edge of the last row's end,
+// along the boundary in the sense the tool goes on in, the first bridge on
+// the far side (top going up, bottom going down) whose twin's cell is not
+// cut yet. Null when there is none.
+KernelEdge* ExitBridge(const KernelLoop* cell, const KernelEdge* from, bool forward, bool up,
+                       const std::vector<KernelLoop*>& uncut) {
+  ListNode* n = ListFind(cell->edges, from);
+  const uint32_t side = up ? kCellBridgeTop : kCellBridgeBottom;
+  for (int32_t i = ListCount(cell->edges); n && i > 0; --i) {
+    KernelEdge* e = EdgeOf(n);
+    if ((e->flags & kCellBridge) && (e->flags & side) && e->paired &&
+        std::find(uncut.begin(), uncut.end(), e->paired->loop) != uncut.end())
+      return e;
+    n = forward ? (n->next ? n->next : ListFirst(cell->edges)) : (n->prev ? n->prev : ListLast(cell->edges));
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void ZigzagMirrorPoint(Point2* p, int kind) {
@@ -524,16 +588,34 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
   // An entry cell without rows gives the start up.
   for (size_t i = 0; entry_cell && i < todo.size(); ++i)
     if (todo[i] == entry_cell && rows[i].empty()) entry_cell = nullptr;
+  PairBridgeEdges(todo);
+  for (KernelLoop* cell : todo)
+    for (ListNode* n = ListFirst(cell->edges); n; n = n->next)
+      EdgeOf(n)->flags &= ~(kCellEntry | kCellEntryAtStart | kCellEntryAtEnd);
   const KernelLoop* last = nullptr;
-  // Neighbours of the cell just cut first, then the nearest corner (without
-  // a tool position, the lowest cell from its lower left); each round cuts
-  // one cell.
+  // A cell left by a bridge is entered next at the bridge's twin, where the
+  // tool stands; otherwise neighbours of the cell just cut first, then the
+  // nearest corner (without a tool position, the lowest cell from its lower
+  // left); each round cuts one cell.
   while (chains && edges && !todo.empty()) {
     size_t pick = 0;
     bool top = false, right = false, found = false, best_neighbour = false;
     double best = 0;
     const Point2* target = have_current ? &current : (entry_cell ? &entry : nullptr);
-    for (size_t i = 0; i < todo.size(); ++i) {
+    KernelEdge* entered = nullptr;
+    for (size_t i = 0; i < todo.size() && !entered; ++i) {
+      KernelEdge* e = CellEntryEdge(todo[i]);
+      if (!e || rows[i].empty() || !wide[i]) continue;
+      entered = e;
+      pick = i;
+      found = true;
+      // Through its bottom the rows go up; the first row is cut from the
+      // side nearer the tool.
+      top = (e->flags & kCellBridgeTop) != 0;
+      const Row& first = top ? rows[i].back() : rows[i].front();
+      right = std::fabs(first.right.point.x - current.x) < std::fabs(first.left.point.x - current.x);
+    }
+    for (size_t i = 0; i < todo.size() && !entered; ++i) {
       if (rows[i].empty()) continue;
       if (entry_cell && todo[i] != entry_cell) continue;
       const bool neighbour = last && SharesBridge(last, todo[i]);
@@ -557,16 +639,38 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
     KernelLoop* cell = todo[pick];
     const std::vector<Row> r = rows[pick];
     if (!r.empty() && wide[pick]) {
-      const Point2 first = top ? (right ? r.back().right.point : r.back().left.point)
-                               : (right ? r.front().right.point : r.front().left.point);
-      if (have_current && !SamePoint(current, first) &&
-          !(Point2Distance(&current, &first) <= s &&
-            (lead_in ? SegmentWithin(p, current, first) : SegmentInside(p, current, first))))
+      const Crossing& first = top ? (right ? r.back().right : r.back().left) : (right ? r.front().right : r.front().left);
+      if (entered) {
+        // Along the cell's boundary from the bridge's end to the first row.
+        const bool at_start = (entered->flags & kCellEntryAtStart) != 0;
+        const Crossing from{current, entered, at_start ? EdgeStartParam(entered) : EdgeEndParam(entered)};
+        AppendCellSide(from, first, right != top, edges, 0);
+      } else if (have_current && !SamePoint(current, first.point) &&
+                 !(Point2Distance(&current, &first.point) <= s &&
+                   (lead_in ? SegmentWithin(p, current, first.point) : SegmentInside(p, current, first.point)))) {
         CloseChain(chains, &edges);
-      else if (have_current)
-        AppendLine(current, first, edges);
-      CutCell(r, top, right, edges, &current);
+      } else if (have_current) {
+        AppendLine(current, first.point, edges);
+      }
+      Crossing end{};
+      CutCell(r, top, right, edges, &current, &end);
       have_current = true;
+      // Left by the bridge on the far side that the boundary reaches first
+      // going on from the last row, into the twin's cell.
+      todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(pick));
+      const bool at_right = SamePoint(end.point, (top ? r.front() : r.back()).right.point);
+      const bool forward = at_right != top;
+      KernelEdge* exit = ExitBridge(cell, end.edge, forward, !top, todo);
+      if (exit) {
+        const Crossing to{{0, 0}, exit, forward ? EdgeStartParam(exit) : EdgeEndParam(exit)};
+        AppendCellSide(end, to, forward, edges, 0);
+        // The tool now stands at the bridge's start (forward) or end, the
+        // twin's end or start.
+        KernelEdge* twin = exit->paired;
+        (forward ? EdgeStartPoint : EdgeEndPoint)(exit, &current);
+        twin->flags |= kCellEntry | (forward ? kCellEntryAtEnd : kCellEntryAtStart);
+      }
+      todo.insert(todo.begin() + static_cast<std::ptrdiff_t>(pick), cell);
     } else if (!r.empty()) {
       // Not one segment wide: every row on its own.
       CloseChain(chains, &edges);

@@ -373,5 +373,65 @@ TEST(ZigzagPocket, StartPoints) {
   ListDestroyWith(one, FreeProfileData);
 }
 
+// A cell is left by the bridge on its far side into the cell beyond, which
+// is entered where the tool stands and cut on in the same direction: the
+// rectangle's island and the U's notch split them into cells below and
+// either side (and above); the cell below is cut upwards into one side
+// cell (and on into the cell above), and only the cell left over, whose
+// bridges lead into cells already cut, needs a chain of its own. The
+// chains keep their edges end to start.
+TEST(ZigzagChains, CellsEnteredAcrossTheirBridges) {
+  ScopedBaseTolerance tol(1e-9);
+  struct Case {
+    const char* name;
+    int cells, chains;
+  };
+  const Case cases[] = {{"rect_island", 4, 2}, {"u_shape", 3, 2}};
+  for (test::Shape& shape : test::ShapeTable()) {
+    const Case* c = nullptr;
+    for (const Case& k : cases) {
+      if (shape.name == k.name) c = &k;
+    }
+    KernelProfile* drawn = ProfileOf(shape.loops);
+    KernelList* centres = OffsetProfile(drawn, -1, nullptr, nullptr);
+    ASSERT_EQ(ListCount(centres), 1);
+    const auto* p = static_cast<const KernelProfile*>(ListFirstData(centres));
+    KernelList* cells = ZigzagCells(p);
+    KernelList* chains = ZigzagChains(p, 0.5, 0, nullptr);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_NE(chains, nullptr);
+    SCOPED_TRACE(shape.name);
+    if (c) {
+      EXPECT_EQ(ListCount(cells), c->cells);
+      EXPECT_EQ(ListCount(chains), c->chains);
+    } else if (ListCount(cells) > 1) {
+      EXPECT_LT(ListCount(chains), ListCount(cells));  // at least one cell entered across a bridge
+    }
+    // Turned rows too.
+    const Point2 start{2.5, 1.5};
+    for (KernelList* more : {ZigzagChains(p, 0.3, 30 * kPi / 180, nullptr),
+                             ZigzagChains(p, 0.8, 0.012345 * kPi / 180, &start)}) {
+      ASSERT_NE(more, nullptr);
+      ListConcat(chains, more);
+      ListDestroy(more);
+    }
+    for (ListNode* n = ListFirst(chains); n; n = n->next) {
+      Point2 end{0, 0};
+      bool first = true;
+      for (ListNode* m = ListFirst(static_cast<KernelLoop*>(n->data)->edges); m; m = m->next) {
+        Point2 a;
+        ASSERT_TRUE(EdgeStartPoint(EdgeAt(m), &a));
+        EXPECT_TRUE(first || Point2Equal(&a, &end)) << a.x << "," << a.y;
+        EdgeEndPoint(EdgeAt(m), &end);
+        first = false;
+      }
+    }
+    ListDestroyWith(chains, FreeLoopData);
+    ListDestroyWith(cells, FreeLoopData);
+    ListDestroyWith(centres, FreeProfileData);
+    FreeProfile(drawn);
+  }
+}
+
 }  // namespace
 }  // namespace kernel

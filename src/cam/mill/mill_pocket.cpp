@@ -343,7 +343,7 @@ bool GeneratePocketPath(TMDIChild& w, double& px, double& py, bool contourParall
     SetPocketAngle(params, 0);
     SetPocketToolRadius(params, radius);
     SetPocketEntryMode(params, 1);
-    if (params) params->second_flag = 1;
+    SetPocketSecondFlag(params, 1);
     SetPocketUseRadius(params, 0);
     path = NewToolPath();
     if (params && path) {
