@@ -2441,8 +2441,10 @@ TciDXFLayer* EntLayer(const TciDXFEntity* e, const TciDXFInsert* insert) {
   return insert->RealLayer();
 }
 
-uint32_t EntColor(const TciDXFEntity* e, const TciDXFInsert* insert) {
-  uint32_t c = e->GetColor();
+uint32_t EntColor(const TciDXFEntity* e, const TciDXFInsert* insert) { return EntColorAs(e, insert, e->GetColor()); }
+
+uint32_t EntColorAs(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own) {
+  uint32_t c = own;
   TciDXFLayer* l = nullptr;
   if (insert && IsSpecialColor(c)) {
     l = EntLayer(e, insert);
