@@ -3,6 +3,7 @@
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_multilines.h"
+#include "cadlib/ci_table_styles.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_inserts.h"
@@ -2415,6 +2416,7 @@ void RegisterModelClasses() {
   RegisterInsertClasses();
   RegisterImageClasses();
   RegisterMultilineClasses();
+  RegisterTableStyleClasses();
   RegisterSplineClasses();
   RegisterLeaderClasses();
   RegisterViewportClasses();
