@@ -498,7 +498,11 @@ void TciCADPicture::RotateImageEnt() {
 }
 
 uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert) const {
-  uint32_t c = EntColor(e, insert);
+  return DrawColor(e, insert, e->GetColor());
+}
+
+uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own) const {
+  uint32_t c = EntColorAs(e, insert, own);
   const uint32_t contrast = ContrastColor();
   if (c == clCADForeground || c == clCADByLayer || c == clCADByBlock) c = contrast;
   c &= 0xFFFFFF;
@@ -2118,7 +2122,8 @@ class Drawer {
                m->GetTextMatrix());
   }
 
-  // A tolerance: its frames and cell texts in its dimension style's text.
+  // A tolerance: its cell texts in its dimension style's text, its frames
+  // in its frame colour (by block: the tolerance's own colour).
   void DrawTolerance(TciDXFTolerance* t) {
     const TciMTextFormat base = ToleranceFormat(conv_, *t);
     const TciDXFStyle* style = FindStyle(conv_, "");
@@ -2127,10 +2132,17 @@ class Drawer {
               ds->FindEntByName(t->DimStyleName.empty() ? "STANDARD" : t->DimStyleName));
           d && d->GetTXSTY())
         style = d->GetTXSTY();
-    EmitLayout(LayoutTolerance(t->Text, base, RunMeasurer(style)), style, t->GetTextMatrix());
+    const TciColorCAD frame = t->GetDimlineColor();
+    const bool byBlock = frame.Active == acIndexColor && frame.Color == 0;
+    const uint32_t framePixel =
+        byBlock ? pixel_ : WinColorToPixel(pic_.DrawColor(t, rec_.Insert, ConvertColorCADToRGB(frame)));
+    EmitLayout(LayoutTolerance(t->Text, base, RunMeasurer(style)), style, t->GetTextMatrix(), framePixel);
   }
 
-  void EmitLayout(const TciMTextLayout& layout, const TciDXFStyle* style, const TFMatrix& toWorld) {
+  // The runs in the pen's colour; the strokes in `strokePixel` (0: the
+  // pen's too).
+  void EmitLayout(const TciMTextLayout& layout, const TciDXFStyle* style, const TFMatrix& toWorld,
+                  uint32_t strokePixel = 0) {
     for (const TciMTextPlacedRun& r : layout.Runs) {
       TextRun run;
       const std::u16string text = TextOf(r.Text);
@@ -2144,7 +2156,10 @@ class Drawer {
       if (r.Format.Style & mvBit(fmUnderline)) MTextStroke({r.X, r.Y - 0.2 * h}, {r.X + r.Width, r.Y - 0.2 * h}, toWorld);
       if (r.Format.Style & mvBit(fmStrikeOut)) MTextStroke({r.X, r.Y + 1.2 * h}, {r.X + r.Width, r.Y + 1.2 * h}, toWorld);
     }
+    const uint32_t pen = dev_.PenColor();
+    if (strokePixel != 0) dev_.SetPen(strokePixel, dev_.PenWidth());
     for (const TciMTextStroke& s : layout.Strokes) MTextStroke(s.A, s.B, toWorld);
+    if (strokePixel != 0) dev_.SetPen(pen, dev_.PenWidth());
   }
 
   void MTextStroke(const TF2DPoint& a, const TF2DPoint& b, const TFMatrix& toWorld) {

@@ -301,6 +301,8 @@ class TciCADPicture {
   /// The colour of an entity as drawn (Windows colour), after the insert
   /// chain, the draw mode and the contrast rule.
   uint32_t DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert) const;
+  /// The same for an entity whose own colour were `own`.
+  uint32_t DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own) const;
 
   // The view rotation of each layout (the identity until turned); the
   // picture draws and measures its current layout through it.

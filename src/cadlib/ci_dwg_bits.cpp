@@ -4,8 +4,6 @@
 
 namespace cadlib {
 
-namespace {
-
 void AppendUtf8(std::string& out, uint32_t c) {
   if (c < 0x80) {
     out += char(c);
@@ -23,8 +21,6 @@ void AppendUtf8(std::string& out, uint32_t c) {
     out += char(0x80 | (c & 0x3F));
   }
 }
-
-}  // namespace
 
 uint64_t TdwgHandleRef::Absolute(uint64_t base) const {
   switch (Code) {

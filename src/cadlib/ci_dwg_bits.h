@@ -91,6 +91,9 @@ class TdwgBits {
 /// The LZ77 form of R2004 and later section pages: appends at most `outLength`
 /// bytes to `out`; back-references before the output's start and input cut
 /// short end the page (the rest stays unwritten).
+/// Appends the code point `c` to `out` in UTF-8.
+void AppendUtf8(std::string& out, uint32_t c);
+
 void DecompressDwg2004(const uint8_t* src, std::size_t srcLength, std::string& out, std::size_t outLength);
 
 }  // namespace cadlib

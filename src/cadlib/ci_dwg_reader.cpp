@@ -48,12 +48,17 @@ int LineWeightByIndex(int i) {
 // Decoded objects.
 
 // An item of extended data kept for a reader that uses it: its
-// application's handle, and a real ('R') or a point ('P').
+// application's handle, its DXF code (1000 and up) and its value: a real
+// ('R'), a point ('P'), an integer ('I': 1070 and 1071, a brace of 1002
+// as 0 open, 1 close), a handle ('H') or a text ('S').
 struct TEedItem {
   uint64_t App = 0;
   char Kind = 0;
   double Real = 0;
   TFPoint Point;
+  int Code = 0;
+  int64_t Int = 0;
+  std::string Text;
 };
 
 struct TEntity {
@@ -72,7 +77,7 @@ struct TEntity {
   uint64_t MLineStyle = 0; // multilines: their style object
   bool HasChildren = false;  // polylines and inserts with attributes: SEQEND after the children
   std::vector<uint64_t> Children;  // handles of owned entities, when the file lists them
-  std::vector<TEedItem> Eed;  // R13/R14 viewports: the reals and points of their extended data
+  std::vector<TEedItem> Eed;  // R13/R14 viewports, dimensions, leaders and tolerances: their extended data
   std::string Graphics;       // proxy entities: their graphics
   int ShapeNumber = -1;       // shapes: the number in their style's shape file
   uint64_t ShapeFile = 0;     // shapes: that style
@@ -205,8 +210,9 @@ class TDwgDecoder {
     std::vector<TEedItem> eed;
     TciDWGVersion ver_ = acR2000;
   };
-  // `keep` receives the reals and points of the items (else they are passed over).
+  // `keep` receives the items (else they are passed over).
   void ReadEED(TdwgBits& b, std::vector<TEedItem>* keep = nullptr);
+  void EmitAcadData(const TEntity& e, TGroups& g) const;
   // `rgb` receives a true colour (RGB), else stays as it was.
   int ReadColor(TObj& o, int32_t* rgb = nullptr);
   // The handle references start this many bits behind the object's start.
@@ -876,43 +882,85 @@ void TDwgDecoder::ReadEED(TdwgBits& b, std::vector<TEedItem>* keep) {
     // Items: a code byte, then the value; an unknown code ends the block.
     while (b.Position() + 8 <= end) {
       const int code = b.RC();
-      std::size_t bytes = 0;
+      TEedItem item{app, 0, 0, {}, 1000 + code, 0, {}};
+      auto fits = [&](uint64_t bits) { return b.Position() + bits <= end; };
       if (code == 0) {
+        if (!fits(R2007() ? 16 : 24)) break;
+        std::size_t n = 0;
         if (R2007()) {
-          bytes = 2 * std::size_t(uint16_t(b.RS()));
+          n = uint16_t(b.RS());
+          if (!fits(uint64_t(n) * 16)) break;
+          for (std::size_t i = 0; i < n; ++i) AppendUtf8(item.Text, uint16_t(b.RS()));
         } else {
-          bytes = b.RC();
+          n = b.RC();
           b.RS();  // code page
+          if (!fits(uint64_t(n) * 8)) break;
+          item.Text = b.Bytes(n);
         }
+        item.Kind = 'S';
       } else if (code == 2) {
-        bytes = 1;
+        if (!fits(8)) break;
+        item.Kind = 'I';
+        item.Int = b.RC();
       } else if (code == 3 || code == 5) {
-        bytes = 8;
+        // A handle: eight bytes, the most significant first.
+        if (!fits(64)) break;
+        for (int i = 0; i < 8; ++i) item.Int = int64_t((uint64_t(item.Int) << 8) | b.RC());
+        item.Kind = 'H';
       } else if (code == 4) {
-        bytes = b.RC();
+        if (!fits(8)) break;
+        const std::size_t n = b.RC();
+        if (!fits(uint64_t(n) * 8)) break;
+        b.Skip(uint64_t(n) * 8);
+        continue;
       } else if (code >= 10 && code <= 13) {
-        if (b.Position() + 192 > end) break;
-        TEedItem item{app, 'P', 0, {}};
+        if (!fits(192)) break;
+        item.Kind = 'P';
         item.Point.X = b.RD();
         item.Point.Y = b.RD();
         item.Point.Z = b.RD();
-        keep->push_back(item);
-        continue;
       } else if (code >= 40 && code <= 42) {
-        if (b.Position() + 64 > end) break;
-        keep->push_back({app, 'R', b.RD(), {}});
-        continue;
+        if (!fits(64)) break;
+        item.Kind = 'R';
+        item.Real = b.RD();
       } else if (code == 70) {
-        bytes = 2;
+        if (!fits(16)) break;
+        item.Kind = 'I';
+        item.Int = b.RS();
       } else if (code == 71) {
-        bytes = 4;
+        if (!fits(32)) break;
+        item.Kind = 'I';
+        item.Int = b.RL();
       } else {
         break;
       }
-      if (b.Position() + bytes * 8 > end) break;
-      b.Skip(bytes * 8);
+      keep->push_back(std::move(item));
     }
     b.SetPosition(end);
+  }
+}
+
+// The "ACAD" extended data of a dimension, leader or tolerance (the
+// DSTYLE overrides among it) as the DXF groups of the entity.
+void TDwgDecoder::EmitAcadData(const TEntity& e, TGroups& g) const {
+  bool started = false;
+  for (const TEedItem& item : e.Eed) {
+    auto app = appIds_.find(item.App);
+    if (app == appIds_.end() || !SameName(app->second, "ACAD")) continue;
+    if (!started) g.Str(1001, "ACAD");
+    started = true;
+    switch (item.Kind) {
+      case 'S': g.Str(item.Code, item.Text); break;
+      case 'H': g.Handle(item.Code, uint64_t(item.Int)); break;
+      case 'R': g.Real(item.Code, item.Real); break;
+      case 'P': g.Point(item.Code, item.Point); break;
+      case 'I':
+        if (item.Code == 1002) g.Str(1002, item.Int ? "}" : "{");
+        else if (item.Code == 1071) g.I32(1071, int32_t(item.Int));
+        else g.I16(item.Code, int(item.Int));
+        break;
+      default: break;
+    }
   }
 }
 
@@ -2373,6 +2421,7 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
     default:
       return;  // a kind this reader does not bring into the drawing
   }
+  if ((type >= 20 && type <= 26) || type == 45 || type == 46) e.Eed = std::move(o.eed);
   entities_.push_back(std::move(e));
 }
 
@@ -2483,7 +2532,10 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     b.SetEnd(dataEnd);
   }
   b.H();  // the object's own handle
-  ReadEED(b, code == 34 && !R2000() ? &o.eed : nullptr);
+  // Kept: the view of R13 and R14 viewports, the style overrides of
+  // dimensions, leaders and tolerances.
+  const bool keepEed = (code == 34 && !R2000()) || (code >= 20 && code <= 26) || code == 45 || code == 46;
+  ReadEED(b, keepEed ? &o.eed : nullptr);
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
   const bool isEntity = code <= 40 || code == 44 || code == 45 || code == 46 || code == 47 || code == 77 || code == 54 ||
@@ -3039,7 +3091,10 @@ std::string TDwgDecoder::Emit() {
     g.buf += e.Body.buf;
     if (e.ShapeNumber >= 0)
       if (const std::string n = ShapeName(e); !n.empty()) g.Str(2, n);
-    if (!e.Eed.empty()) ApplyViewportData(e, g);
+    if (!e.Eed.empty()) {
+      if (e.Name == "VIEWPORT") ApplyViewportData(e, g);
+      else EmitAcadData(e, g);
+    }
     if (e.HasChildren) {
       std::vector<const TEntity*> kids;
       if (!e.Children.empty()) {

@@ -6,31 +6,26 @@ namespace cadlib {
 
 namespace {
 
-// A colour of a table or a cell: an index before 2004; later the full
-// record (index, value, names), of which the index is kept.
-int ReadCmc(TdwgBits& b, const TDwgText& text, TciDWGVersion v) {
-  const int index = b.BS();
-  if (v < acR2004) return index;
-  const uint32_t value = uint32_t(b.BL());
-  const int named = b.RC();
-  if (named & 1) text();
-  if (named & 2) text();
-  switch (value >> 24) {
-    case 0xC0: return 256;  // by layer
-    case 0xC1: return 0;    // by block
-    case 0xC3: return int(value & 0xFF);
-    default: return index;
-  }
-}
-
-// A colour of a table style. Before 2004 a number: 0 is followed by the
-// full record (value, flags, names), in 2000 files and in the R13 and R14
-// files that carry table styles alike; below 4096 an index;
+// A colour of a table, a cell or a table style. From 2004 the full record
+// (index, value, names), of which the index is kept. Before, a number: 0
+// is followed by the full record (value, flags, names), in 2000 files and
+// in the R13 and R14 files that carry tables alike; below 4096 an index;
 // above, a flags word followed by a true colour and a transparency as its
 // bits announce (the low 12 bits are the index).
-int ReadStyleColor(TdwgBits& b, const TDwgText& text, TciDWGVersion v) {
-  if (v >= acR2004) return ReadCmc(b, text, v);
+int ReadCmc(TdwgBits& b, const TDwgText& text, TciDWGVersion v) {
   const int index = b.BS();
+  if (v >= acR2004) {
+    const uint32_t value = uint32_t(b.BL());
+    const int named = b.RC();
+    if (named & 1) text();
+    if (named & 2) text();
+    switch (value >> 24) {
+      case 0xC0: return 256;  // by layer
+      case 0xC1: return 0;    // by block
+      case 0xC3: return int(value & 0xFF);
+      default: return index;
+    }
+  }
   if (index == 0) {
     const uint32_t value = uint32_t(b.BL());
     const int named = b.RC();
@@ -381,13 +376,13 @@ void ReadDwgTableStyle(TdwgBits& b, const TDwgText& text, TciDWGVersion v, TDwgT
   for (TDwgTableStyle::TCell& c : s.Cells) {
     c.TextHeight = b.BD();
     c.Alignment = b.BS();
-    c.TextColor = ReadStyleColor(b, text, v);
-    c.FillColor = ReadStyleColor(b, text, v);
+    c.TextColor = ReadCmc(b, text, v);
+    c.FillColor = ReadCmc(b, text, v);
     c.BkColorOn = b.B();
     for (int i = 0; i < 6; ++i) {
       c.BorderWeight[i] = int16_t(uint16_t(b.BS()));
       c.BorderVisible[i] = b.B();
-      c.BorderColor[i] = ReadStyleColor(b, text, v);
+      c.BorderColor[i] = ReadCmc(b, text, v);
     }
     if (v == acR2007) {
       b.BS();  // data type

@@ -442,6 +442,50 @@ TEST(DwgTables, CellOverridesAndBlockCellsAreRead) {
   EXPECT_GT(m.GetBlock()->GetCount(), 0);
 }
 
+// Before 2004 a cell's colour is a number as a table style's is: 0 is
+// followed by the full record, a number past 4095 is a flags word followed
+// by what it announces. Read as a plain number, the rest of the cell and
+// the cells after it would come out of step.
+TEST(DwgTables, CellColoursOfEarlierReleasesTakeTheirRecords) {
+  dwgtest::TBitWriter w;
+  w.BS(22);
+  w.P3BD(1, 0, 0);
+  w.BL(2);  // columns
+  w.BL(1);  // rows
+  w.BD(3.5);
+  w.BD(4.5);
+  w.BD(1.25);
+  CellHead(w, 1, 1);
+  w.TV("A");
+  w.B(true);
+  w.BL(0x04 | 0x08 | 0x20 | 0x40 | 0x200);  // fill, text, height, top and left colour
+  w.RC(0);
+  w.BS(0), w.BL(int32_t(0xC1000000u)), w.RC(0);                 // fill: by block
+  w.BS(0), w.BL(int32_t(0xC2FF0000u)), w.RC(0);                 // text: a true red
+  w.BD(0.7);
+  w.BS(0x8000 | 5), w.BL(int32_t(0x00FF0000u));                 // top: flags, a true blue, index 5
+  w.BS(0x2000 | 3), w.BL(0x7F);                                 // left: flags, a transparency, index 3
+  CellHead(w, 1, 1);
+  w.TV("B");
+  w.B(true);
+  w.BL(0x08);
+  w.RC(0);
+  w.BS(6);  // text: a plain index
+  for (int i = 0; i < 4; ++i) w.B(false);
+  TReader r(w);
+  TDwgTable t;
+  ReadDwgTableData(r.b, r.Text(), acR2000, t);
+  ASSERT_EQ(t.Cells.size(), 2u);
+  const TDwgTableCell& a = t.Cells[0];
+  EXPECT_EQ(a.FillColor, 0);
+  EXPECT_EQ(a.TextColor, 1);
+  EXPECT_EQ(a.TextHeight, 0.7);
+  EXPECT_EQ(a.BorderColor[5], 5);
+  EXPECT_EQ(a.BorderColor[4], 3);
+  EXPECT_EQ(t.Cells[1].Text, "B");
+  EXPECT_EQ(t.Cells[1].TextColor, 6);
+}
+
 // A cell whose field's child holds a cached value shows that value in the
 // generated block.
 TEST(DwgFields, ACellWithAFieldShowsTheCachedValue) {

@@ -1350,9 +1350,41 @@ class TdxfShape : public TdxfEntity {
 };
 
 // TOLERANCE: the frame texts, the point, the direction and the dimension
-// style by name.
+// style by name; from its DSTYLE data (a 1070 naming a variable, then its
+// value) the frame colour (176), the overall scale (40), the height (140),
+// the gap (147) and the text style (340).
 class TdxfTolerance : public TdxfEntity {
  public:
+  int pendingCode = 0;
+  void ReadProperty() override {
+    const int c = R().Code();
+    switch (c) {
+      case 1070:
+        if (pendingCode == 176) {
+          auto* t = dynamic_cast<TciDXFTolerance*>(entity);
+          if (t) t->SetDimlineColor(MakeColorCAD(acIndexColor, uint32_t(R().GetInt())));
+          pendingCode = 0;
+        } else {
+          pendingCode = R().GetInt();
+        }
+        return;
+      case 1040:
+        if (auto* t = dynamic_cast<TciDXFTolerance*>(entity)) {
+          if (pendingCode == 40) t->SetDimScaleOverall(float(std::fabs(R().GetFloat())));
+          else if (pendingCode == 140) t->Height = std::fabs(R().GetFloat());
+          else if (pendingCode == 147) t->SetGap(R().GetFloat());
+        }
+        return;
+      case 1005:
+        if (auto* t = dynamic_cast<TciDXFTolerance*>(entity); t && pendingCode == 340)
+          if (TciDXFTable* st = R().Converter()->Table("STYLE", false))
+            if (auto* style = dynamic_cast<TciDXFStyle*>(st->FindEntByHandle(uint64_t(R().GetHandle()), false)))
+              t->StyleName = style->GetName();
+        return;
+      default:
+        TdxfEntity::ReadProperty();
+    }
+  }
   void Commit() override {
     TdxfEntity::Commit();
     auto* m = dynamic_cast<TciDXFTolerance*>(entity);

@@ -3,6 +3,7 @@
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_multilines.h"
+#include "cadlib/ci_table_styles.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_inserts.h"
@@ -2415,6 +2416,7 @@ void RegisterModelClasses() {
   RegisterInsertClasses();
   RegisterImageClasses();
   RegisterMultilineClasses();
+  RegisterTableStyleClasses();
   RegisterSplineClasses();
   RegisterLeaderClasses();
   RegisterViewportClasses();
@@ -2441,8 +2443,10 @@ TciDXFLayer* EntLayer(const TciDXFEntity* e, const TciDXFInsert* insert) {
   return insert->RealLayer();
 }
 
-uint32_t EntColor(const TciDXFEntity* e, const TciDXFInsert* insert) {
-  uint32_t c = e->GetColor();
+uint32_t EntColor(const TciDXFEntity* e, const TciDXFInsert* insert) { return EntColorAs(e, insert, e->GetColor()); }
+
+uint32_t EntColorAs(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own) {
+  uint32_t c = own;
   TciDXFLayer* l = nullptr;
   if (insert && IsSpecialColor(c)) {
     l = EntLayer(e, insert);

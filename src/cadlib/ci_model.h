@@ -1126,6 +1126,9 @@ void RegisterModelClasses();
 void DoScale2D(TciCADIterate& params);
 TciDXFLayer* EntLayer(const TciDXFEntity* e, const TciDXFInsert* insert);
 uint32_t EntColor(const TciDXFEntity* e, const TciDXFInsert* insert);
+/// The colour `e` would be drawn in if its own colour were `own` (an RGB
+/// value or one of the special codes).
+uint32_t EntColorAs(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own);
 double EntLineWeight(const TciDXFEntity* e, const TciDXFInsert* insert);
 /// 0 solid, 1 dash, 2 dot, 3 dash-dot.
 uint8_t EntStyle(const TciDXFEntity* e);

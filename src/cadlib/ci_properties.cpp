@@ -46,7 +46,8 @@ const char* const kXMLNames[] = {
     "MiddlePoint", "RadDefPoint",
     "{DF2501E1-6C14-4F4F-943F-7F8FC8F8679B}",
     // Names added after the class id.
-    "XrefPath"};
+    "XrefPath", "Description", "FlowDirection", "HorzCellMargin", "VertCellMargin", "TitleSuppressed",
+    "HeaderSuppressed", "CellStyle"};
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -93,7 +94,7 @@ TciDataType GetXMLIdDataType(TciXMLId id) {
                    "DimScale", "DimTxt", "FILLETRAD", "LTScale", "PDSIZE", "TextSize", "PSpaceWidth",
                    "PSpaceHeight", "FrontClipPlane", "BackClipPlane", "MSpaceHeight", "ViewTwistAngle",
                    "ViewAspectRatio", "ViewHeight", "Thickness", "FixedHeight", "LastHeightUsed",
-                   "WidthFactor", "GlobalWidth"});
+                   "WidthFactor", "GlobalWidth", "HorzCellMargin", "VertCellMargin"});
     put(dtTFPoint, {"Point", "BasePoint", "Point1", "Extrusion", "Scale", "Point2", "Point3",
                     "StartTangentVector", "EndTangentVector", "RadPt", "StartPoint", "EndPoint",
                     "CenterPoint", "MajorPoint", "Start", "EXTMIN", "ExtMax", "UCSORG", "UCSXDir", "UCSYDir",
@@ -103,20 +104,21 @@ TciDataType GetXMLIdDataType(TciXMLId id) {
     put(dtInteger, {"Flags", "Count", "Degree", "ColumnCount", "RowCount", "Justify", "CodePage", "DimDec",
                     "DimTad", "DimLwD", "DimLwE", "InsUnits", "Measurement", "PDMODE", "TileMode",
                     "AttributeMode", "StatusField", "ThisID", "CircleZoomPercent", "UCSVP", "Mode",
-                    "LeaderPathType", "FontStyle", "TextGenFlags"});
+                    "LeaderPathType", "FontStyle", "TextGenFlags", "FlowDirection"});
     put(dtBool, {"Visible", "Locked", "IsSolid", "SolidFill", "Clockwise", "DimAlt", "DimSah", "DimSD1",
                  "DimSD2", "DimSE1", "DimSE2", "DimTih", "DimTix", "DimToh", "Closed", "Periodic", "Rational",
-                 "Arrowhead", "Frozen", "FrozenByNewViewPort", "XrefLink", "IsPlotting"});
+                 "Arrowhead", "Frozen", "FrozenByNewViewPort", "XrefLink", "IsPlotting", "TitleSuppressed",
+                 "HeaderSuppressed"});
     put(dtEntName, {"Layer", "LineType", "BlockName", "CLayer", "CELType", "DimBlk", "DimBlk1", "DimBlk2",
                     "DimRBlk", "PaperSpaceBlock"});
     put(dtString, {"Name", "Text", "StyleName", "Tag", "Value", "TextValue", "HatchName", "FileName",
                    "TextStyle", "DimStyle", "DIMTXSTY", "DimAPost", "DimPost", "BigFont", "FontName",
-                   "PrimaryFont", "DictValue", "XrefPath"});
+                   "PrimaryFont", "DictValue", "XrefPath", "Description"});
     put(dtColorCAD, {"Color", "CEColor", "DimClrD", "DimClrE", "DimClrT"});
     put(dtEntHandle, {"Handle", "HandleSave"});
     put(dtHandle, {"ClippingBoundaryHandle", "ImageDef"});
     put(dtList, {"SubEntities", "Attribs", "Lines", "HEADER", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS",
-                 "Pattren", "Pattrens", "Boundary", "Boundaries", "Vertexes", "Properties"});
+                 "Pattren", "Pattrens", "Boundary", "Boundaries", "Vertexes", "Properties", "CellStyle"});
     put(dtListItem, {"Vertex"});
     put(dtFPoints2DOr3D, {"ControlPoints", "KnotsPoints", "FitPoints"});
     put(dtSingles, {"Weights"});

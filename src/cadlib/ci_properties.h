@@ -16,7 +16,8 @@ class TciNode;
 class TciNodeSample;
 
 /// Property ids of the model's XML form: 1..204 are names, 205 marks a
-/// nested model class, names added later follow it (206 "XrefPath").
+/// nested model class, names added later follow it (206 "XrefPath", 207 to
+/// 213 the table style's).
 using TciXMLId = uint8_t;
 constexpr TciXMLId xmlUndefined = 0;
 constexpr TciXMLId xmlLineWeight = 1;

@@ -1,5 +1,12 @@
 #include "cadlib/ci_table_styles.h"
 
+#include <cstdlib>
+#include <mutex>
+
+#include "cadlib/ci_model_text.h"
+#include "cadlib/ci_styles.h"
+#include "cadlib/ci_xml.h"
+
 namespace cadlib {
 
 namespace {
@@ -25,8 +32,158 @@ const TciAcadTableCellStyle& TciDXFAcadTableStyle::GetCellStyle(int type) const 
 void TciDXFAcadTableStyle::LoadedInternal(TciDXFConverter* conv) {
   TciDXFDictionaryItem::LoadedInternal(conv);
   if (!conv) return;
-  for (TciAcadTableCellStyle& c : cells_)
-    if (!c.TextStyle) c.TextStyle = conv->StyleByName("STANDARD");
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    TciAcadTableCellStyle& c = cells_[i];
+    if (!c.TextStyle) c.TextStyle = conv->StyleByName(textStyleNames_[i].empty() ? "STANDARD" : textStyleNames_[i]);
+    textStyleNames_[i].clear();
+  }
+}
+
+namespace {
+
+std::string IntText(long v) { return std::to_string(v); }
+
+bool TextInt(const std::string& s, long lo, long hi, long& v) {
+  char* end = nullptr;
+  v = std::strtol(s.c_str(), &end, 10);
+  return !s.empty() && !*end && v >= lo && v <= hi;
+}
+
+bool TextBool(const std::string& s, bool& v) {
+  if (modeltext::SameText(s, "true") || s == "1") v = true;
+  else if (modeltext::SameText(s, "false") || s == "0") v = false;
+  else return false;
+  return true;
+}
+
+std::string BoolText(bool v) { return v ? "True" : "False"; }
+
+constexpr long kIntMax = 0x7FFFFFFF;
+
+// One attribute of a cell style's node; false for a value that does not
+// read (an unknown name is passed over).
+bool ReadCellAttribute(TciAcadTableCellStyle& c, std::string& textStyle, const std::string& name,
+                       const std::string& v) {
+  using namespace modeltext;
+  long i = 0;
+  if (SameText(name, "TextStyle")) {
+    textStyle = v;
+  } else if (SameText(name, "Height")) {
+    return TextDouble(v, c.TextHeight);
+  } else if (SameText(name, "CellAlignment")) {
+    if (!TextInt(v, 0, 9, i)) return false;
+    c.CellAlignment = int(i);
+  } else if (SameText(name, "TextColor")) {
+    return TextToColor(v, c.TextColor);
+  } else if (SameText(name, "FillColor")) {
+    return TextToColor(v, c.FillColor);
+  } else if (SameText(name, "BkColorOn")) {
+    return TextBool(v, c.BkColorOn);
+  } else if (SameText(name, "DataType")) {
+    if (!TextInt(v, -kIntMax, kIntMax, i)) return false;
+    c.DataType = int(i);
+  } else if (SameText(name, "UnitType")) {
+    if (!TextInt(v, -kIntMax, kIntMax, i)) return false;
+    c.UnitType = int(i);
+  }
+  return true;
+}
+
+bool ReadBorderAttribute(TciCellBorderParam& b, const std::string& name, const std::string& v) {
+  using namespace modeltext;
+  if (SameText(name, "Color")) return TextToColor(v, b.Color);
+  if (SameText(name, "LineWeight")) return TextDouble(v, b.LineWeight);
+  if (SameText(name, "Visible")) return TextBool(v, b.Visible);
+  return true;
+}
+
+}  // namespace
+
+int TciDXFAcadTableStyle::ToXMLNode(TciNode* node, uint32_t modes) {
+  using namespace modeltext;
+  const int n = TciDXFDictionaryItem::ToXMLNode(node, modes);
+  node->AddAttribNV("Description", Description);
+  node->AddAttribNV("FlowDirection", IntText(FlowDirection));
+  node->AddAttribNV("HorzCellMargin", DoubleText(HorzCellMargin));
+  node->AddAttribNV("VertCellMargin", DoubleText(VertCellMargin));
+  node->AddAttribNV("TitleSuppressed", BoolText(TitleSuppressed));
+  node->AddAttribNV("HeaderSuppressed", BoolText(HeaderSuppressed));
+  const bool help = modes & xmCallHelp;
+  for (const TciAcadTableCellStyle& c : cells_) {
+    TciNode* cell = node->AddChildNV("CellStyle", std::string());
+    cell->AddAttribNV("TextStyle", help || !c.TextStyle ? std::string() : c.TextStyle->GetName());
+    cell->AddAttribNV("Height", DoubleText(c.TextHeight));
+    cell->AddAttribNV("CellAlignment", IntText(c.CellAlignment));
+    cell->AddAttribNV("TextColor", ColorToText(c.TextColor));
+    cell->AddAttribNV("FillColor", ColorToText(c.FillColor));
+    cell->AddAttribNV("BkColorOn", BoolText(c.BkColorOn));
+    cell->AddAttribNV("DataType", IntText(c.DataType));
+    cell->AddAttribNV("UnitType", IntText(c.UnitType));
+    for (const TciCellBorderParam& b : c.Borders) {
+      TciNode* border = cell->AddChildNV("Border", std::string());
+      border->AddAttribNV("Color", ColorToText(b.Color));
+      border->AddAttribNV("LineWeight", DoubleText(b.LineWeight));
+      border->AddAttribNV("Visible", BoolText(b.Visible));
+    }
+  }
+  return n + 6 + int(cells_.size());
+}
+
+int TciDXFAcadTableStyle::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                      TciNode* report) {
+  using namespace modeltext;
+  const int r = TciDXFDictionaryItem::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  const std::string name = GetXMLIdName(type.Id);
+  if (isChild) {
+    if (name != "CellStyle") return -1;
+    // The cell styles in their order: data, title, header; more are wrong.
+    if (cellStylesRead_ >= int(cells_.size())) return 1;
+    const std::size_t at = std::size_t(cellStylesRead_++);
+    TciAcadTableCellStyle& c = cells_[at];
+    for (int i = 0; i < node->GetAttributeNodesCount(); ++i) {
+      TciNodeSample* a = node->GetAttribNode(i);
+      if (!ReadCellAttribute(c, textStyleNames_[at], a->GetName(), AttrText(a))) return 1;
+    }
+    std::size_t borders = 0;
+    for (int k = 0; k < node->GetChildNodeCount(); ++k) {
+      TciNodeSample* b = node->GetChildNode(k);
+      if (b->GetName() != "Border") continue;
+      if (borders >= c.Borders.size()) return 1;
+      TciCellBorderParam& border = c.Borders[borders++];
+      for (int i = 0; i < b->GetAttributeNodesCount(); ++i) {
+        TciNodeSample* a = b->GetAttribNode(i);
+        if (!ReadBorderAttribute(border, a->GetName(), AttrText(a))) return 1;
+      }
+    }
+    return 0;
+  }
+  const std::string v = AttrText(node);
+  long i = 0;
+  if (name == "Description") {
+    Description = v;
+  } else if (name == "FlowDirection") {
+    if (!TextInt(v, -kIntMax, kIntMax, i)) return 1;
+    FlowDirection = int(i);
+  } else if (name == "HorzCellMargin") {
+    if (!TextDouble(v, HorzCellMargin)) return 1;
+  } else if (name == "VertCellMargin") {
+    if (!TextDouble(v, VertCellMargin)) return 1;
+  } else if (name == "TitleSuppressed") {
+    if (!TextBool(v, TitleSuppressed)) return 1;
+  } else if (name == "HeaderSuppressed") {
+    if (!TextBool(v, HeaderSuppressed)) return 1;
+  } else {
+    return -1;
+  }
+  return 0;
+}
+
+void RegisterTableStyleClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    AddClass(TciDXFAcadTableStyle::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFAcadTableStyle); });
+  });
 }
 
 TciDXFAcadTableStyle* FindTableStyle(const TciDXFConverter* conv, uint64_t handle) {

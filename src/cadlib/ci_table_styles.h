@@ -40,12 +40,31 @@ class TciDXFAcadTableStyle : public TciDXFDictionaryItem {
   int FlowDirection = 0;
   double HorzCellMargin = 0.06, VertCellMargin = 0.06;
   bool TitleSuppressed = false, HeaderSuppressed = false;
-  /// Each cell style without a text style gets "STANDARD".
+  /// The entity's flags are the style's.
+  int32_t GetFlags() const override { return Flags; }
+  void SetFlags(int32_t f) override { Flags = f; }
+  /// Each cell style without a text style gets the one named in XML, else
+  /// "STANDARD".
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// The item's attributes ("Flags" among them), "Description", "FlowDirection",
+  /// "HorzCellMargin", "VertCellMargin", "TitleSuppressed",
+  /// "HeaderSuppressed", then a "CellStyle" child per cell style (data,
+  /// title, header: "TextStyle", "Height", "CellAlignment", "TextColor",
+  /// "FillColor", "BkColorOn", "DataType", "UnitType" and a "Border" child
+  /// per border with "Color", "LineWeight" and "Visible").
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 
  private:
   std::array<TciAcadTableCellStyle, 3> cells_{};
+  // Text styles named in XML, found on loading.
+  std::array<std::string, 3> textStyleNames_{};
+  int cellStylesRead_ = 0;
 };
+
+/// Makes table styles known to the model's XML reading.
+void RegisterTableStyleClasses();
 
 /// The table style of a handle among the drawing's table styles
 /// ("TABLESTYLES" of OBJECTS); null when none.

@@ -11,6 +11,7 @@
 
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_styles.h"
+#include "cadlib/ci_xml.h"
 
 namespace cadlib {
 namespace {
@@ -76,6 +77,93 @@ TEST(DxfTableStyles, SampleDrawingStyleOfItsTable) {
   EXPECT_EQ(s->GetCellStyle(cttTitle).CellAlignment, 5);
   EXPECT_DOUBLE_EQ(s->GetCellStyle(cttHeader).TextHeight, 0.18);
   EXPECT_EQ(s->GetCellStyle(cttData).Borders[0].LineWeight, -2);
+}
+
+void ExpectSameStyle(const TciDXFAcadTableStyle& a, const TciDXFAcadTableStyle& b) {
+  EXPECT_EQ(a.GetName(), b.GetName());
+  EXPECT_EQ(a.Description, b.Description);
+  EXPECT_EQ(a.Flags, b.Flags);
+  EXPECT_EQ(a.FlowDirection, b.FlowDirection);
+  EXPECT_EQ(a.HorzCellMargin, b.HorzCellMargin);
+  EXPECT_EQ(a.VertCellMargin, b.VertCellMargin);
+  EXPECT_EQ(a.TitleSuppressed, b.TitleSuppressed);
+  EXPECT_EQ(a.HeaderSuppressed, b.HeaderSuppressed);
+  for (int t = cttData; t <= cttHeader; ++t) {
+    SCOPED_TRACE(t);
+    const TciAcadTableCellStyle &x = a.GetCellStyle(t), &y = b.GetCellStyle(t);
+    ASSERT_TRUE(x.TextStyle && y.TextStyle);
+    EXPECT_EQ(x.TextStyle->GetName(), y.TextStyle->GetName());
+    EXPECT_EQ(x.TextHeight, y.TextHeight);
+    EXPECT_EQ(x.CellAlignment, y.CellAlignment);
+    EXPECT_EQ(x.TextColor.Active, y.TextColor.Active);
+    EXPECT_EQ(x.TextColor.Color, y.TextColor.Color);
+    EXPECT_EQ(x.FillColor.Active, y.FillColor.Active);
+    EXPECT_EQ(x.FillColor.Color, y.FillColor.Color);
+    EXPECT_EQ(x.BkColorOn, y.BkColorOn);
+    EXPECT_EQ(x.DataType, y.DataType);
+    EXPECT_EQ(x.UnitType, y.UnitType);
+    for (std::size_t k = 0; k < x.Borders.size(); ++k) {
+      EXPECT_EQ(x.Borders[k].Color.Color, y.Borders[k].Color.Color) << k;
+      EXPECT_EQ(x.Borders[k].LineWeight, y.Borders[k].LineWeight) << k;
+      EXPECT_EQ(x.Borders[k].Visible, y.Borders[k].Visible) << k;
+    }
+  }
+}
+
+// Table styles read from DXF come back from the drawing's XML form as they
+// were: a small style whose values all differ from the defaults, and the
+// samples' styles.
+TEST(DxfTableStyles, StylesSurviveTheXmlRoundTrip) {
+  std::vector<std::string> files = {
+      Dxf({{0, "DICTIONARY"}, {5, "C"}, {330, "0"}, {3, "ACAD_TABLESTYLE"}, {350, "86"},
+           {0, "DICTIONARY"}, {5, "86"}, {330, "C"}, {3, "Plain"}, {350, "87"},
+           {0, "TABLESTYLE"}, {5, "87"}, {330, "86"}, {100, "AcDbTableStyle"}, {3, " About "},
+           {70, "1"}, {71, "6"}, {40, "0.5"}, {41, "0.25"}, {280, "1"}, {281, "1"},
+           {7, "Data"}, {140, "0.3"}, {170, "2"}, {62, "3"}, {63, "4"}, {283, "1"}, {90, "4"}, {91, "2"},
+           {274, "50"}, {284, "0"}, {64, "5"}, {279, "35"}, {289, "0"}, {69, "6"},
+           {7, "Head"}, {140, "0.6"}, {170, "5"}, {62, "256"}, {63, "0"},
+           {7, "Data"}, {140, "0.45"}, {170, "9"}, {62, "1"}, {276, "-1"}, {286, "0"}, {66, "2"}})};
+  for (const char* sample : {"2000/TS1.dxf", "example_2000.dxf"}) {
+    std::ifstream in(std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / sample, std::ios::binary);
+    if (in) files.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  for (const std::string& file : files) {
+    TciDXFConverter conv;
+    LoadDXF(conv, file);
+    TciDXFEntity* styles = conv.Objects()->FindEntByName("TABLESTYLES");
+    ASSERT_TRUE(styles);
+    ASSERT_GT(styles->GetCount(), 0);
+    const std::string xml = conv.SaveToXML();
+    TciDXFConverter back;
+    ASSERT_TRUE(back.LoadFromXML(xml, nullptr));
+    for (int i = 0; i < styles->GetCount(); ++i) {
+      auto* s = dynamic_cast<TciDXFAcadTableStyle*>(styles->GetEntity(i));
+      ASSERT_TRUE(s);
+      SCOPED_TRACE(s->GetName());
+      TciDXFAcadTableStyle* t = FindTableStyle(&back, s->GetHandle());
+      ASSERT_TRUE(t) << xml;
+      ExpectSameStyle(*s, *t);
+    }
+  }
+}
+
+// A fourth cell style or a value that does not read stops the style's
+// reading (it keeps what it read before).
+TEST(DxfTableStyles, XmlOfAStyleWithTooManyCellStylesIsRefused) {
+  TciDXFAcadTableStyle s;
+  TciNode root;
+  TciNode* node = s.ToXML(&root, 0);
+  ASSERT_TRUE(node);
+  TciDXFAcadTableStyle ok;
+  EXPECT_EQ(ok.FromXML(node, nullptr), 0);
+  node->AddChildNV("CellStyle", std::string())->AddAttribNV("Height", "2");
+  TciDXFAcadTableStyle more;
+  EXPECT_EQ(more.FromXML(node, nullptr), 1);
+  TciNode bad;
+  TciNode* b = s.ToXML(&bad, 0);
+  b->AddAttribNV("HorzCellMargin", "wide");
+  TciDXFAcadTableStyle worse;
+  EXPECT_EQ(worse.FromXML(b, nullptr), 1);
 }
 
 }  // namespace

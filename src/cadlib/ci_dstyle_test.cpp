@@ -1,0 +1,265 @@
+// DSTYLE data (the "ACAD" overrides of the dimension style) of dimensions,
+// leaders and tolerances as the readers take it: the samples' DXF files
+// against a scan of their groups written here, the DWG samples against the
+// scan of their DXF twins, and small files for tolerances, which no sample
+// gives overrides.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cadlib/ci_colors.h"
+#include "cadlib/ci_device.h"
+#include "cadlib/ci_draw.h"
+#include "cadlib/ci_dwg_reader.h"
+#include "cadlib/ci_dwg_test_support.h"
+#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_leaders.h"
+#include "cadlib/ci_styles.h"
+#include "cadlib/ci_texts.h"
+
+namespace cadlib {
+namespace {
+
+namespace fs = std::filesystem;
+using dwgtest::CorpusDir;
+using dwgtest::ReadAll;
+
+using TPairs = std::vector<std::pair<int, double>>;
+
+struct TScan {
+  std::map<uint64_t, TPairs> dstyle;             // by the entity's handle
+  std::map<uint64_t, std::string> blockRecords;  // names by handle
+};
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  return s.substr(i);
+}
+
+// The DSTYLE data of the entities of one kind in a text DXF file: inside
+// the braces, a 1070 names a variable and the next group is its value.
+TScan Scan(const std::string& text, const std::string& kind) {
+  TScan scan;
+  std::istringstream in(text);
+  std::string codeLine, value, current;
+  uint64_t handle = 0;
+  bool inside = false;
+  int variable = 0;
+  std::string name;
+  while (std::getline(in, codeLine) && std::getline(in, value)) {
+    const int code = std::atoi(Trimmed(codeLine).c_str());
+    value = Trimmed(value);
+    if (code == 0) {
+      if (current == "BLOCK_RECORD" && handle) scan.blockRecords[handle] = name;
+      current = value, handle = 0, inside = false, variable = 0;
+      continue;
+    }
+    if (code == 5) handle = std::strtoull(value.c_str(), nullptr, 16);
+    if (code == 2) name = value;
+    if (current != kind) continue;
+    if (code == 1000 && value == "DSTYLE") inside = true;
+    else if (code == 1002 && value == "}") inside = false;
+    else if (!inside) continue;
+    else if (code == 1070 && variable == 0) variable = std::atoi(value.c_str());
+    else if (code == 1070 || code == 1040 || code == 1005) {
+      const double v = code == 1005 ? double(std::strtoull(value.c_str(), nullptr, 16)) : std::atof(value.c_str());
+      scan.dstyle[handle].emplace_back(variable, v);
+      variable = 0;
+    }
+  }
+  return scan;
+}
+
+template <class T>
+std::map<uint64_t, T*> ByHandle(TciDXFConverter& conv) {
+  std::map<uint64_t, T*> out;
+  TciDXFSection* blocks = conv.Blocks();
+  for (int b = 0; b < blocks->GetCount(); ++b) {
+    TciDXFEntity* block = blocks->GetEntity(b);
+    for (int i = 0; i < block->GetCount(); ++i)
+      if (auto* e = dynamic_cast<T*>(block->GetEntity(i))) out[e->GetHandle()] = e;
+  }
+  return out;
+}
+
+// Dimensions keep their overrides as read, in the file's order: from DXF
+// files, and from DWG files, whose extended data holds the same items.
+TEST(DStyleData, DimensionOverridesEqualAScanOfTheFile) {
+  const std::pair<const char*, const char*> kFiles[] = {
+      {"2000/TS1.dxf", "2000/TS1.dxf"},   {"2018/TS1.dxf", "2018/TS1.dxf"},
+      {"example_r12.dxf", "example_r12.dxf"}, {"example_r13.dxf", "example_r13.dxf"},
+      {"example_r14.dxf", "example_r14.dxf"}, {"2000/TS1.dwg", "2000/TS1.dxf"}};
+  int compared = 0, dwgs = 0;
+  for (const auto& [file, twin] : kFiles) {
+    const fs::path path = CorpusDir() / file, scanned = CorpusDir() / twin;
+    if (!fs::exists(path) || !fs::exists(scanned)) continue;
+    SCOPED_TRACE(file);
+    const TScan scan = Scan(ReadAll(scanned), "DIMENSION");
+    ASSERT_FALSE(scan.dstyle.empty());
+    TciDXFConverter conv;
+    const bool dwg = path.extension() == ".dwg";
+    if (dwg) LoadDWG(conv, ReadAll(path));
+    else LoadDXF(conv, ReadAll(path));
+    const auto dims = ByHandle<TciDXFDimension>(conv);
+    for (const auto& [handle, pairs] : scan.dstyle) {
+      SCOPED_TRACE(handle);
+      auto it = dims.find(handle);
+      ASSERT_NE(it, dims.end());
+      ASSERT_EQ(it->second->DStyle.size(), pairs.size());
+      for (std::size_t k = 0; k < pairs.size(); ++k) {
+        EXPECT_EQ(it->second->DStyle[k].first, pairs[k].first) << k;
+        EXPECT_NEAR(it->second->DStyle[k].second, pairs[k].second, 1e-12) << k;
+      }
+      ++compared;
+      dwgs += dwg;
+    }
+    // Dimensions without DSTYLE data keep none.
+    for (const auto& [handle, d] : dims)
+      if (!scan.dstyle.count(handle)) {
+        EXPECT_TRUE(d->DStyle.empty()) << handle;
+      }
+  }
+  if (compared == 0) GTEST_SKIP() << "no samples with DSTYLE data";
+  EXPECT_GT(dwgs, 0);
+}
+
+// Leaders of DWG files take the arrow size and the leader's arrow block of
+// their DSTYLE data, as their DXF twins state them.
+TEST(DStyleData, DwgLeadersTakeTheOverridesOfTheirTwins) {
+  int compared = 0;
+  for (const char* release : {"r14", "2000", "2004", "2007", "2010", "2013"}) {
+    const fs::path dwg = CorpusDir() / release / "Leader.dwg", dxf = CorpusDir() / release / "Leader.dxf";
+    if (!fs::exists(dwg) || !fs::exists(dxf)) continue;
+    SCOPED_TRACE(release);
+    const TScan scan = Scan(ReadAll(dxf), "LEADER");
+    ASSERT_EQ(scan.dstyle.size(), 1u);
+    TciDXFConverter a, b;
+    LoadDWG(a, ReadAll(dwg));
+    LoadDXF(b, ReadAll(dxf));
+    const auto fromDwg = ByHandle<TciDXFLeader>(a), fromDxf = ByHandle<TciDXFLeader>(b);
+    for (const auto& [handle, pairs] : scan.dstyle) {
+      ASSERT_TRUE(fromDwg.count(handle));
+      ASSERT_TRUE(fromDxf.count(handle));
+      TciDXFLeader& x = *fromDwg.at(handle);
+      TciDXFLeader& y = *fromDxf.at(handle);
+      int checked = 0;
+      for (const auto& [variable, v] : pairs) {
+        if (variable == 41) {
+          EXPECT_NEAR(x.GetArrowSize(), v, 1e-12);
+          ++checked;
+        } else if (variable == 341) {
+          ASSERT_TRUE(scan.blockRecords.count(uint64_t(v)));
+          TciDXFBlock* arrow = x.GetActualDimStyle()->GetDIMLDRBLK();
+          ASSERT_NE(arrow, nullptr);
+          EXPECT_EQ(arrow->GetName(), scan.blockRecords.at(uint64_t(v)));
+          ++checked;
+        }
+      }
+      EXPECT_EQ(checked, 2);
+      EXPECT_NEAR(x.GetArrowSize(), y.GetArrowSize(), 1e-12);
+      EXPECT_NEAR(x.GetArrowScale(), y.GetArrowScale(), 1e-12);
+      ASSERT_NE(y.GetActualDimStyle()->GetDIMLDRBLK(), nullptr);
+      EXPECT_EQ(x.GetActualDimStyle()->GetDIMLDRBLK()->GetName(), y.GetActualDimStyle()->GetDIMLDRBLK()->GetName());
+      ++compared;
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "no DWG leader samples";
+}
+
+// "code value code value ..." (values without blanks) as DXF lines.
+std::string Groups(const std::string& pairs) {
+  std::istringstream in(pairs);
+  std::string code, value, out;
+  while (in >> code >> value) out += code + "\n" + value + "\n";
+  return out;
+}
+
+std::string ToleranceFile(const std::string& dstyle, int color = 3) {
+  return Groups("0 SECTION 2 TABLES 0 TABLE 2 LAYER 0 LAYER 2 BLUE 70 0 62 5 6 CONTINUOUS 0 ENDTAB "
+                "0 TABLE 2 STYLE 0 STYLE 5 11 2 NARROW 70 0 40 0 41 0.8 3 txt 0 ENDTAB 0 ENDSEC "
+                "0 SECTION 2 ENTITIES 0 TOLERANCE 5 20 8 BLUE 62 " +
+                std::to_string(color) + " 10 0 20 0 11 1 21 0 3 STANDARD 1 %%v0.1%%vA " + dstyle +
+                " 0 ENDSEC 0 EOF");
+}
+
+TciDXFTolerance* FirstTolerance(TciDXFConverter& conv) {
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  for (int i = 0; i < model->GetCount(); ++i)
+    if (auto* t = dynamic_cast<TciDXFTolerance*>(model->GetEntity(i))) return t;
+  return nullptr;
+}
+
+// The overrides a tolerance takes: frame colour, overall scale, height
+// (its size), gap and text style; the value of a variable it does not take
+// (77) is read as the next variable.
+TEST(DStyleData, TolerancesTakeTheirOverrides) {
+  TciDXFConverter conv;
+  LoadDXF(conv, ToleranceFile("1001 ACAD 1000 DSTYLE 1002 { 1070 77 1070 0 1070 40 1040 2.0 1070 140 1040 -0.5 "
+                              "1070 147 1040 0.3 1070 340 1005 11 1070 176 1070 1 1002 }"));
+  TciDXFTolerance* t = FirstTolerance(conv);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetDimlineColor().Active, acIndexColor);
+  EXPECT_EQ(t->GetDimlineColor().Color, 1u);
+  EXPECT_FLOAT_EQ(t->GetDimScaleOverall(), 2.0f);
+  EXPECT_TRUE(t->HasDimScaleOverall());
+  EXPECT_EQ(t->Height, 0.5);
+  EXPECT_TRUE(t->HasGap());
+  EXPECT_DOUBLE_EQ(t->GetGap(), 0.3);
+  EXPECT_EQ(t->StyleName, "NARROW");
+  EXPECT_NEAR(t->LayoutHeight(), 1.0, 1e-6);
+
+  // Without DSTYLE data: the defaults (by layer, no own scale, the
+  // dimension style's height and text style).
+  TciDXFConverter plain;
+  LoadDXF(plain, ToleranceFile(""));
+  TciDXFTolerance* p = FirstTolerance(plain);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetDimlineColor().Color, 256u);
+  EXPECT_FALSE(p->HasDimScaleOverall());
+  EXPECT_FALSE(p->HasGap());
+  EXPECT_EQ(p->StyleName, "STANDARD");
+}
+
+// A tolerance's frames are drawn in its frame colour: an index, by layer
+// (the layer's), by block (the tolerance's own colour).
+TEST(DStyleData, ToleranceFramesAreDrawnInTheirFrameColour) {
+  const uint32_t red = WinColorToPixel(ConvertColorCADToRGB(MakeColorCAD(acIndexColor, 1)));
+  const uint32_t green = WinColorToPixel(ConvertColorCADToRGB(MakeColorCAD(acIndexColor, 3)));
+  const uint32_t blue = WinColorToPixel(ConvertColorCADToRGB(MakeColorCAD(acIndexColor, 5)));
+  struct TCase {
+    const char* dstyle;
+    uint32_t frame;
+  };
+  const TCase kCases[] = {{"1001 ACAD 1000 DSTYLE 1002 { 1070 176 1070 1 1002 }", red},
+                          {"1001 ACAD 1000 DSTYLE 1002 { 1070 176 1070 256 1002 }", blue},
+                          {"1001 ACAD 1000 DSTYLE 1002 { 1070 176 1070 0 1002 }", green}};
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.dstyle);
+    TciCADdxfImage image;
+    image.LoadFromStream(ToleranceFile(c.dstyle));
+    TciCADPicture pic(image);
+    TciRasterDevice d(240, 120);
+    pic.DrawFitted(d);
+    std::map<uint32_t, int> count;
+    for (uint32_t p : d.Pixels()) ++count[p];
+    // The frames: long runs of their colour; no other colour but the
+    // tolerance's own (the texts) and the background.
+    EXPECT_GT(count[c.frame], 100);
+    for (const auto& [pixel, n] : count)
+      if (pixel != c.frame && pixel != green && pixel != 0xFFFFFFFFu && pixel != 0xFF000000u) {
+        ADD_FAILURE() << std::hex << pixel << " " << std::dec << n;
+      }
+  }
+}
+
+}  // namespace
+}  // namespace cadlib
