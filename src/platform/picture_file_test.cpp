@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
+#include "support/scratch_folder.h"
 
 #include <zlib.h>
 
@@ -58,8 +59,8 @@ TEST(PictureFile, EachFormatGivesThePixelsOfTheSamePictureAsBmp) {
 }
 
 TEST(PictureFile, TheExtensionChoosesTheReaderNotTheContent) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qz_picture_file_test";
-  std::filesystem::create_directories(dir);
+  const qz::testing::ScratchFolder scratch("picture-file");
+  const std::filesystem::path& dir = scratch.path();
   auto copy = [&](const std::string& from, const std::string& to) {
     std::filesystem::copy_file(from, dir / to, std::filesystem::copy_options::overwrite_existing);
     return (dir / to).string();
@@ -82,7 +83,6 @@ TEST(PictureFile, TheExtensionChoosesTheReaderNotTheContent) {
   EXPECT_EQ(keep.Width(), 3);
   for (const char* e : {".bmp", "JPG", ".jpeg", ".png", ".Gif", "ico"}) EXPECT_TRUE(IsPictureFileExtension(e)) << e;
   for (const char* e : {"", ".", ".tif", ".wmf", ".pngx"}) EXPECT_FALSE(IsPictureFileExtension(e)) << e;
-  std::filesystem::remove_all(dir);
 }
 
 TEST(PictureFile, DamagedAndOversizedPicturesAreRefused) {

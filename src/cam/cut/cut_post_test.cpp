@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/text_cp932.h"
+#include "support/scratch_folder.h"
 
 namespace qz {
 namespace {
@@ -54,8 +55,8 @@ TEST(CutPost, OlderPostsAreConverted) {
 }
 
 TEST(CutPost, ShortForeignDamagedAndMissingFilesAreRefusedAndTheImageKept) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qz_cut_post_test";
-  std::filesystem::create_directories(dir);
+  const qz::testing::ScratchFolder scratch("cut-post");
+  const std::filesystem::path& dir = scratch.path();
   const CutPost good = MakeDefaultCutPost();
   const std::string bytes(good.Image().begin(), good.Image().end());
   std::string foreign = bytes;
@@ -94,7 +95,6 @@ TEST(CutPost, ShortForeignDamagedAndMissingFilesAreRefusedAndTheImageKept) {
   std::string error;
   EXPECT_FALSE(post.Load((dir / "missing.cp8").string(), error));
   EXPECT_NE(error.find(platform::Jp("を開けません。")), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text_cp932.h"
+#include "support/scratch_folder.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -37,8 +38,8 @@ TEST(MillPost, TheShippedPostIsTheDefaultPost) {
 }
 
 TEST(MillPost, ShortDamagedAndMissingFilesAreRefusedAndTheImageKept) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qz_mill_post_test";
-  std::filesystem::create_directories(dir);
+  const qz::testing::ScratchFolder scratch("mill-post");
+  const std::filesystem::path& dir = scratch.path();
   MillPost good = MakeDefaultMillPost();
   const std::string shortFile = (dir / "short.MP8").string();
   {
@@ -60,7 +61,6 @@ TEST(MillPost, ShortDamagedAndMissingFilesAreRefusedAndTheImageKept) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(post.Image() == good.Image()) << path;
   }
-  std::filesystem::remove_all(dir);
 }
 
 // A post of the older version (its magic, the header and the tool records

@@ -20,6 +20,7 @@
 #include "script/host/script_highlighter.h"
 #include "script/host/script_host.h"
 #include "script/host/script_user_dialog.h"
+#include "support/scratch_folder.h"
 
 namespace qz {
 namespace {
@@ -159,8 +160,8 @@ TEST_F(ScriptHostTest, AFormatThatDoesNotFitItsValueEndsTheRunAbnormally) {
 }
 
 TEST_F(ScriptHostTest, EditorSaveWritesThePathAsGivenAndAnUnwritableOneEndsTheRun) {
-  const auto dir = std::filesystem::temp_directory_path() / "qz_script_host_save";
-  std::filesystem::create_directories(dir);
+  const qz::testing::ScratchFolder scratch("script-save");
+  const std::filesystem::path& dir = scratch.path();
   const std::string file = (dir / "out $(echo x).txt").string();
   ASSERT_EQ(Run("Writeln('G00'); EditorSave('" + file + "');"), 0) << host_->ErrorText;
   std::ifstream in(file, std::ios::binary);
@@ -168,7 +169,6 @@ TEST_F(ScriptHostTest, EditorSaveWritesThePathAsGivenAndAnUnwritableOneEndsTheRu
   EXPECT_EQ(data, "G00\r\n");
   EXPECT_NE(Run("EditorSave('" + (dir / "missing" / "x.txt").string() + "');"), 0);
   EXPECT_TRUE(host_->AbnormalEnd);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptHostTest, DrawingFunctionsAddRotateAndRefuse) {
@@ -476,8 +476,8 @@ TEST_F(ScriptHostTest, PicksAnswerHitAndGetArcInfoWithTheElementsValues) {
 TEST_F(ScriptHostTest, UserDialogPicturesComeFromTheScriptFolderInEveryReadableFormat) {
   // A program folder whose Script folder holds pictures written by another
   // program, and one that is no picture.
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qz_script_pictures";
-  std::filesystem::remove_all(folder);
+  const qz::testing::ScratchFolder scratch("script-pictures");
+  const std::filesystem::path& folder = scratch.path();
   std::filesystem::create_directories(folder / "Script");
   const std::string pictures = std::string(QZ_SOURCE_DIR) + "/src/platform/testdata/pictures/";
   std::filesystem::copy_file(pictures + "rgb24.png", folder / "Script" / "Pic.PNG");
@@ -512,7 +512,6 @@ TEST_F(ScriptHostTest, UserDialogPicturesComeFromTheScriptFolderInEveryReadableF
   EXPECT_TRUE(host_->AbnormalEnd);
   EXPECT_TRUE(Out().empty());
   MainState().ProgramFolder = kept;
-  std::filesystem::remove_all(folder);
 }
 
 TEST(ScriptHighlighter, ScansCommentsStringsAndWords) {
