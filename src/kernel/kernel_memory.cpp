@@ -242,6 +242,33 @@ void KernelFree(void* block) {
   MarkOpen(k, c, i);
 }
 
+namespace {
+constexpr size_t kArrayMapFrom = size_t{1} << 20;
+constexpr size_t kHugePage = size_t{2} << 20;
+size_t ArrayMapBytes(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+}  // namespace
+
+void* KernelAllocArray(size_t bytes) {
+  if (!kCarve || bytes < kArrayMapFrom) return std::malloc(bytes ? bytes : 1);
+  const size_t mapped = ArrayMapBytes(bytes);
+  if (mapped < bytes) return nullptr;
+  void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(p, mapped, MADV_HUGEPAGE);
+#endif
+  return p;
+}
+
+void KernelFreeArray(void* block, size_t bytes) {
+  if (!block) return;
+  if (!kCarve || bytes < kArrayMapFrom) {
+    std::free(block);
+    return;
+  }
+  munmap(block, ArrayMapBytes(bytes));
+}
+
 void KernelNoOp() {}
 
 void** PoolNewSlots(int32_t n) {

@@ -324,7 +324,7 @@ class EdgeNodeTable {
     const auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e));
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
   }
-  std::vector<Slot> slots_;
+  KernelArray<Slot> slots_;
   size_t mask_ = 0;
   size_t count_ = 0;
 };
@@ -333,11 +333,15 @@ class EdgeNodeTable {
 // (its own edges first), for edges it does not hold.
 struct EdgeScope {
   uint32_t id;
-  std::vector<std::pair<KernelEdge*, EdgePlace>> own;
+  KernelArray<std::pair<KernelEdge*, EdgePlace>> own;
   EdgeNodeTable* table;  // null for an outermost scope
 };
 EdgeScope* g_scope = nullptr;
 uint32_t g_scope_count = 0;
+// The place list of the last scope that ended, kept for the next one: an
+// offset of a large loop holds a scope over millions of edges, and a list
+// made afresh was paged in again on every call.
+KernelArray<std::pair<KernelEdge*, EdgePlace>> g_spare_places;
 
 // The place of the edge under the live scopes, or false when they do not
 // hold it (or hold a stale entry).
@@ -364,6 +368,8 @@ ScopedEdgeIndex::ScopedEdgeIndex(const KernelList* loops) : previous_(g_scope), 
     const auto* loop = static_cast<const KernelLoop*>(l->data);
     count += loop ? static_cast<size_t>(ListCount(loop->edges)) : 0;
   }
+  scope->own.swap(g_spare_places);
+  scope->own.clear();
   scope->own.reserve(count);
   for (ListNode* l = ListFirst(loops); l; l = l->next) {
     const auto* loop = static_cast<const KernelLoop*>(l->data);
@@ -399,6 +405,7 @@ ScopedEdgeIndex::~ScopedEdgeIndex() {
   auto* scope = static_cast<EdgeScope*>(table_);
   if (!scope) return;
   g_scope = static_cast<EdgeScope*>(previous_);
+  if (scope->own.capacity() > g_spare_places.capacity()) scope->own.swap(g_spare_places);
   delete scope->table;
   delete scope;
 }
@@ -790,10 +797,10 @@ struct LoopNearestIndex {
     int32_t left = -1, right = -1;    // children, -1 for a leaf
   };
   const KernelLoop* loop = nullptr;
-  std::vector<KernelEdge*> edges;
-  std::vector<CurveBox> boxes;  // the edges' boxes, side by side for the leaf tests
-  std::vector<EdgeEnds> ends;
-  std::vector<Node> nodes;
+  KernelArray<KernelEdge*> edges;
+  KernelArray<CurveBox> boxes;  // the edges' boxes, side by side for the leaf tests
+  KernelArray<EdgeEnds> ends;
+  KernelArray<Node> nodes;
 };
 
 namespace {
@@ -869,10 +876,25 @@ void SearchNearestNode(const LoopNearestIndex* index, int32_t root, const Point2
 
 }  // namespace
 
+namespace {
+// The last index freed, kept with its arrays for the next one: an offset
+// builds one over its source loop on every call, and arrays made afresh
+// for a large loop were paged in again each time.
+LoopNearestIndex* g_spare_index = nullptr;
+}  // namespace
+
 LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop) {
   if (!loop) return nullptr;
-  auto* index = new (std::nothrow) LoopNearestIndex;
-  if (!index) return nullptr;
+  LoopNearestIndex* index = g_spare_index;
+  g_spare_index = nullptr;
+  if (index) {
+    index->edges.clear();
+    index->boxes.clear();
+    index->ends.clear();
+    index->nodes.clear();
+  } else if (!(index = new (std::nothrow) LoopNearestIndex)) {
+    return nullptr;
+  }
   index->loop = loop;
   const size_t count = static_cast<size_t>(ListCount(loop->edges));
   index->edges.reserve(count);
@@ -891,7 +913,16 @@ LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop) {
   return index;
 }
 
-void FreeLoopNearestIndex(LoopNearestIndex* index) { delete index; }
+void FreeLoopNearestIndex(LoopNearestIndex* index) {
+  if (!index) return;
+  if (g_spare_index && g_spare_index->edges.capacity() >= index->edges.capacity()) {
+    delete index;
+    return;
+  }
+  delete g_spare_index;
+  index->loop = nullptr;
+  g_spare_index = index;
+}
 
 const KernelLoop* LoopNearestIndexLoop(const LoopNearestIndex* index) { return index ? index->loop : nullptr; }
 
