@@ -20,8 +20,9 @@ void KernelNoOp();
 bool KernelCarvesChunks();
 
 /// Memory for a working array (see KernelArray): from 1 MiB up it is a
-/// mapping of its own with huge pages, below that malloc's. Null when memory
-/// runs out. Free with the same size.
+/// mapping of its own with huge pages, below that malloc's. Freed mappings
+/// are kept (up to 256 MiB) for the next arrays until no kernel block is
+/// left. Null when memory runs out. Free with the same size.
 void* KernelAllocArray(size_t bytes);
 void KernelFreeArray(void* block, size_t bytes);
 
