@@ -103,6 +103,14 @@ TEST(KernelMemory, WorkingArraysKeepTheirContentsAcrossTheMappingSize) {
   ASSERT_NE(p, nullptr);
   std::memset(p, 0x5A, size_t{3} << 20);
   KernelFreeArray(p, size_t{3} << 20);
+  // The next array of that size gets the mapping just freed, paged in already.
+  void* q = KernelAllocArray(size_t{3} << 20);
+  ASSERT_NE(q, nullptr);
+  if (KernelCarvesChunks()) {
+    EXPECT_EQ(q, p);
+  }
+  std::memset(q, 0x33, size_t{3} << 20);
+  KernelFreeArray(q, size_t{3} << 20);
   KernelFreeArray(nullptr, 10);
 }
 

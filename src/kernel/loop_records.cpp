@@ -338,10 +338,6 @@ struct EdgeScope {
 };
 EdgeScope* g_scope = nullptr;
 uint32_t g_scope_count = 0;
-// The place list of the last scope that ended, kept for the next one: an
-// offset of a large loop holds a scope over millions of edges, and a list
-// made afresh was paged in again on every call.
-KernelArray<std::pair<KernelEdge*, EdgePlace>> g_spare_places;
 
 // The place of the edge under the live scopes, or false when they do not
 // hold it (or hold a stale entry).
@@ -368,8 +364,6 @@ ScopedEdgeIndex::ScopedEdgeIndex(const KernelList* loops) : previous_(g_scope), 
     const auto* loop = static_cast<const KernelLoop*>(l->data);
     count += loop ? static_cast<size_t>(ListCount(loop->edges)) : 0;
   }
-  scope->own.swap(g_spare_places);
-  scope->own.clear();
   scope->own.reserve(count);
   for (ListNode* l = ListFirst(loops); l; l = l->next) {
     const auto* loop = static_cast<const KernelLoop*>(l->data);
@@ -405,7 +399,6 @@ ScopedEdgeIndex::~ScopedEdgeIndex() {
   auto* scope = static_cast<EdgeScope*>(table_);
   if (!scope) return;
   g_scope = static_cast<EdgeScope*>(previous_);
-  if (scope->own.capacity() > g_spare_places.capacity()) scope->own.swap(g_spare_places);
   delete scope->table;
   delete scope;
 }
@@ -876,25 +869,10 @@ void SearchNearestNode(const LoopNearestIndex* index, int32_t root, const Point2
 
 }  // namespace
 
-namespace {
-// The last index freed, kept with its arrays for the next one: an offset
-// builds one over its source loop on every call, and arrays made afresh
-// for a large loop were paged in again each time.
-LoopNearestIndex* g_spare_index = nullptr;
-}  // namespace
-
 LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop) {
   if (!loop) return nullptr;
-  LoopNearestIndex* index = g_spare_index;
-  g_spare_index = nullptr;
-  if (index) {
-    index->edges.clear();
-    index->boxes.clear();
-    index->ends.clear();
-    index->nodes.clear();
-  } else if (!(index = new (std::nothrow) LoopNearestIndex)) {
-    return nullptr;
-  }
+  auto* index = new (std::nothrow) LoopNearestIndex;
+  if (!index) return nullptr;
   index->loop = loop;
   const size_t count = static_cast<size_t>(ListCount(loop->edges));
   index->edges.reserve(count);
@@ -913,16 +891,7 @@ LoopNearestIndex* NewLoopNearestIndex(const KernelLoop* loop) {
   return index;
 }
 
-void FreeLoopNearestIndex(LoopNearestIndex* index) {
-  if (!index) return;
-  if (g_spare_index && g_spare_index->edges.capacity() >= index->edges.capacity()) {
-    delete index;
-    return;
-  }
-  delete g_spare_index;
-  index->loop = nullptr;
-  g_spare_index = index;
-}
+void FreeLoopNearestIndex(LoopNearestIndex* index) { delete index; }
 
 const KernelLoop* LoopNearestIndexLoop(const LoopNearestIndex* index) { return index ? index->loop : nullptr; }
 

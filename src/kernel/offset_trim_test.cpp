@@ -127,7 +127,7 @@ TEST(OffsetTrim, IndexedNearestPointSettlesNearTiesAsTheWalk) {
   FreeLoop(loop);
 }
 
-// A freed index keeps its arrays for the next one: an index built after it
+// The memory of a freed index serves the next one: an index built after it
 // over another loop answers for that loop only, and two indexes alive at
 // once each answer for their own.
 TEST(OffsetTrim, IndexesBuiltOneAfterAnotherAnswerForTheirOwnLoop) {
