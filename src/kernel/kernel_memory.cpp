@@ -265,12 +265,18 @@ struct ArrayMaps {
   std::vector<ArrayMap> used, kept;
   size_t kept_bytes = 0;
 };
-constinit ArrayMaps g_arrays;
+// Never destroyed: working arrays held by static objects of other files are
+// freed at exit, in no set order with this file's statics.
+ArrayMaps& TheArrays() {
+  static ArrayMaps* const maps = new ArrayMaps;
+  return *maps;
+}
 
 void DropKeptArrays() {
-  for (const ArrayMap& m : g_arrays.kept) munmap(m.base, m.bytes);
-  g_arrays.kept.clear();
-  g_arrays.kept_bytes = 0;
+  ArrayMaps& a = TheArrays();
+  for (const ArrayMap& m : a.kept) munmap(m.base, m.bytes);
+  a.kept.clear();
+  a.kept_bytes = 0;
 }
 
 }  // namespace
@@ -281,7 +287,7 @@ void* KernelAllocArray(size_t bytes) {
   if (mapped < bytes) return nullptr;
   // The smallest kept mapping that holds the array without wasting more
   // than its own size.
-  ArrayMaps& a = g_arrays;
+  ArrayMaps& a = TheArrays();
   size_t best = a.kept.size();
   for (size_t i = 0; i < a.kept.size(); ++i)
     if (a.kept[i].bytes >= mapped && a.kept[i].bytes <= 2 * mapped &&
@@ -310,7 +316,7 @@ void KernelFreeArray(void* block, size_t bytes) {
     std::free(block);
     return;
   }
-  ArrayMaps& a = g_arrays;
+  ArrayMaps& a = TheArrays();
   ArrayMap m{block, ArrayMapBytes(bytes)};
   for (size_t i = a.used.size(); i-- > 0;)
     if (a.used[i].base == block) {
