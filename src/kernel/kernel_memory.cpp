@@ -117,8 +117,12 @@ bool NewChunk(Carver& k) {
 }
 
 // Nothing is carved out any more: a few chunks stay for the next run (they
-// are paged in already), the rest go back to the system.
+// are paged in already), the rest go back to the system, and so do the
+// kept mappings of working arrays.
+void DropKeptArrays();
+
 void ReleaseChunks(Carver& k) {
+  DropKeptArrays();
   while (k.chunks.size() > kKeptChunks) {
     munmap(k.chunks.back().base, kChunkBytes);
     k.chunks.pop_back();
@@ -240,6 +244,98 @@ void KernelFree(void* block) {
   f->next = ch.free_lists[c];
   ch.free_lists[c] = f;
   MarkOpen(k, c, i);
+}
+
+namespace {
+
+constexpr size_t kArrayMapFrom = size_t{1} << 20;
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kKeptArrayBytes = size_t{256} << 20;
+
+size_t ArrayMapBytes(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+// Mappings of working arrays: those in use with their sizes, and those
+// freed and kept for the next array (an offset makes its arrays afresh on
+// every call, and a fresh mapping is paged in again; a kept one is not).
+struct ArrayMap {
+  void* base;
+  size_t bytes;
+};
+struct ArrayMaps {
+  std::vector<ArrayMap> used, kept;
+  size_t kept_bytes = 0;
+};
+// Never destroyed: working arrays held by static objects of other files are
+// freed at exit, in no set order with this file's statics.
+ArrayMaps& TheArrays() {
+  static ArrayMaps* const maps = new ArrayMaps;
+  return *maps;
+}
+
+void DropKeptArrays() {
+  ArrayMaps& a = TheArrays();
+  for (const ArrayMap& m : a.kept) munmap(m.base, m.bytes);
+  a.kept.clear();
+  a.kept_bytes = 0;
+}
+
+}  // namespace
+
+void* KernelAllocArray(size_t bytes) {
+  if (!kCarve || bytes < kArrayMapFrom) return std::malloc(bytes ? bytes : 1);
+  const size_t mapped = ArrayMapBytes(bytes);
+  if (mapped < bytes) return nullptr;
+  // The smallest kept mapping that holds the array without wasting more
+  // than its own size.
+  ArrayMaps& a = TheArrays();
+  size_t best = a.kept.size();
+  for (size_t i = 0; i < a.kept.size(); ++i)
+    if (a.kept[i].bytes >= mapped && a.kept[i].bytes <= 2 * mapped &&
+        (best == a.kept.size() || a.kept[i].bytes < a.kept[best].bytes))
+      best = i;
+  ArrayMap m{nullptr, mapped};
+  if (best < a.kept.size()) {
+    m = a.kept[best];
+    a.kept_bytes -= m.bytes;
+    a.kept.erase(a.kept.begin() + static_cast<std::ptrdiff_t>(best));
+  } else {
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(p, mapped, MADV_HUGEPAGE);
+#endif
+    m.base = p;
+  }
+  a.used.push_back(m);
+  return m.base;
+}
+
+void KernelFreeArray(void* block, size_t bytes) {
+  if (!block) return;
+  if (!kCarve || bytes < kArrayMapFrom) {
+    std::free(block);
+    return;
+  }
+  ArrayMaps& a = TheArrays();
+  ArrayMap m{block, ArrayMapBytes(bytes)};
+  for (size_t i = a.used.size(); i-- > 0;)
+    if (a.used[i].base == block) {
+      m = a.used[i];
+      a.used.erase(a.used.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  // Kept while they fit, the oldest going first.
+  while (!a.kept.empty() && a.kept_bytes + m.bytes > kKeptArrayBytes) {
+    munmap(a.kept.front().base, a.kept.front().bytes);
+    a.kept_bytes -= a.kept.front().bytes;
+    a.kept.erase(a.kept.begin());
+  }
+  if (m.bytes > kKeptArrayBytes) {
+    munmap(m.base, m.bytes);
+    return;
+  }
+  a.kept.push_back(m);
+  a.kept_bytes += m.bytes;
 }
 
 void KernelNoOp() {}

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <vector>
 
 namespace kernel {
 
@@ -16,6 +18,38 @@ void KernelNoOp();
 /// False where every block comes from malloc itself (under the address
 /// checker, so that it sees each block on its own).
 bool KernelCarvesChunks();
+
+/// Memory for a working array (see KernelArray): from 1 MiB up it is a
+/// mapping of its own with huge pages, below that malloc's. Freed mappings
+/// are kept (up to 256 MiB) for the next arrays until no kernel block is
+/// left. Null when memory runs out. Free with the same size.
+void* KernelAllocArray(size_t bytes);
+void KernelFreeArray(void* block, size_t bytes);
+
+/// std::vector's allocator over KernelAllocArray: the large working arrays
+/// of one offset (indexes over a million edges) are paged in by the huge
+/// page, not by the small page (each small page's first touch costs more
+/// than the work done on it).
+template <class T>
+struct KernelArrayAllocator {
+  using value_type = T;
+  KernelArrayAllocator() = default;
+  template <class U>
+  KernelArrayAllocator(const KernelArrayAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    void* p = KernelAllocArray(n * sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) { KernelFreeArray(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const KernelArrayAllocator<U>&) const {
+    return true;
+  }
+};
+template <class T>
+using KernelArray = std::vector<T, KernelArrayAllocator<T>>;
 
 using PoolCleanup = void (*)(void* record);
 

@@ -88,6 +88,32 @@ TEST(KernelMemory, FreedRunsAreCarvedAgainInOrder) {
   KernelFree(keep);
 }
 
+// Working arrays keep their contents as they grow past the size from which
+// they get mappings of their own, and shrink and free without harm.
+TEST(KernelMemory, WorkingArraysKeepTheirContentsAcrossTheMappingSize) {
+  KernelArray<int64_t> a;
+  for (int64_t i = 0; i < 600000; ++i) a.push_back(i * 3 + 1);  // grows past 1 MiB through many sizes
+  for (int64_t i = 0; i < 600000; i += 997) ASSERT_EQ(a[static_cast<size_t>(i)], i * 3 + 1);
+  KernelArray<int64_t> b(a.begin(), a.begin() + 1000);  // a small one beside it
+  a.resize(100);
+  a.shrink_to_fit();
+  for (int64_t i = 0; i < 100; ++i) ASSERT_EQ(a[static_cast<size_t>(i)], i * 3 + 1);
+  EXPECT_EQ(b[999], 999 * 3 + 1);
+  void* p = KernelAllocArray(size_t{3} << 20);
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 0x5A, size_t{3} << 20);
+  KernelFreeArray(p, size_t{3} << 20);
+  // The next array of that size gets the mapping just freed, paged in already.
+  void* q = KernelAllocArray(size_t{3} << 20);
+  ASSERT_NE(q, nullptr);
+  if (KernelCarvesChunks()) {
+    EXPECT_EQ(q, p);
+  }
+  std::memset(q, 0x33, size_t{3} << 20);
+  KernelFreeArray(q, size_t{3} << 20);
+  KernelFreeArray(nullptr, 10);
+}
+
 TEST(RecordPool, WithoutSlotsEveryTakeAllocates) {
   g_cleaned.clear();
   void** slots = nullptr;

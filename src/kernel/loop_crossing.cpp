@@ -11,6 +11,7 @@
 #include "kernel/curve_intersect.h"
 #include "kernel/curve_pair_intersect.h"
 #include "kernel/kernel_curve.h"
+#include "kernel/kernel_memory.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
@@ -180,13 +181,13 @@ struct GridEntry {
 // were paged in (and handed back) on every call. The kernel runs on one
 // thread at a time, and the crossing does not call itself.
 struct CrossScratch {
-  std::vector<ListNode*> nodes;
-  std::vector<CurveBox> boxes;
-  std::vector<GridEntry> entries;
-  std::vector<size_t> wide;
-  std::vector<std::pair<int64_t, int64_t>> corner;
-  std::vector<std::pair<size_t, size_t>> pairs;
-  std::vector<size_t> start, partner, fill;
+  KernelArray<ListNode*> nodes;
+  KernelArray<CurveBox> boxes;
+  KernelArray<GridEntry> entries;
+  KernelArray<size_t> wide;
+  KernelArray<std::pair<int64_t, int64_t>> corner;
+  KernelArray<std::pair<size_t, size_t>> pairs;
+  KernelArray<size_t> start, partner, fill;
 };
 CrossScratch g_cross;
 
@@ -195,10 +196,10 @@ CrossScratch g_cross;
 // of a grid that its grown box covers; loops covering very many cells are
 // tested against every other loop instead. The pairs come out sorted and
 // without repeats.
-void FindMeetingBoxes(const std::vector<ListNode*>& nodes, double pad, uint8_t include_self,
-                      std::vector<std::pair<size_t, size_t>>* pairs) {
+void FindMeetingBoxes(const KernelArray<ListNode*>& nodes, double pad, uint8_t include_self,
+                      KernelArray<std::pair<size_t, size_t>>* pairs) {
   const size_t count = nodes.size();
-  std::vector<CurveBox>& boxes = g_cross.boxes;
+  KernelArray<CurveBox>& boxes = g_cross.boxes;
   boxes.resize(count);
   double span = 0;
   size_t finite = 0;
@@ -220,13 +221,13 @@ void FindMeetingBoxes(const std::vector<ListNode*>& nodes, double pad, uint8_t i
   const double cell = finite ? std::max(span / static_cast<double>(finite), 1e-300) : 1;
   constexpr int64_t kMaxCells = 64;
   using Entry = GridEntry;
-  std::vector<Entry>& entries = g_cross.entries;
-  std::vector<size_t>& wide = g_cross.wide;
+  KernelArray<Entry>& entries = g_cross.entries;
+  KernelArray<size_t>& wide = g_cross.wide;
   entries.clear();
   wide.clear();
   // The first cell each loop covers: a pair is reported only in the first
   // cell both cover, so it comes out once.
-  std::vector<std::pair<int64_t, int64_t>>& corner = g_cross.corner;
+  KernelArray<std::pair<int64_t, int64_t>>& corner = g_cross.corner;
   corner.assign(count, {0, 0});
   entries.reserve(count * 4);
   for (size_t i = 0; i < count; ++i) {
@@ -307,7 +308,7 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
           total += CrossEdgesWith(EdgeOf(n), EdgeOf(m), end_flags, generic, scratch, &index);
     return total;
   }
-  std::vector<KernelEdge*> ea, eb;
+  KernelArray<KernelEdge*> ea, eb;
   for (ListNode* n = ListFirst(a->edges); n; n = n->next) ea.push_back(EdgeOf(n));
   for (ListNode* n = ListFirst(b->edges); n; n = n->next) eb.push_back(EdgeOf(n));
   struct Item {
@@ -315,7 +316,7 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
     uint32_t index;
     bool second;
   };
-  std::vector<Item> items;
+  KernelArray<Item> items;
   items.reserve(ea.size() + eb.size());
   const double pad = CoarseTolerance();
   for (size_t i = 0; i < ea.size(); ++i)
@@ -324,8 +325,8 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
     for (size_t k = 0; k < eb.size(); ++k)
       items.push_back({eb[k]->curve->box.xmin - pad, eb[k]->curve->box.xmax + pad, static_cast<uint32_t>(k), true});
   std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) { return x.lo < y.lo; });
-  std::vector<std::pair<uint32_t, uint32_t>> pairs;
-  std::vector<const Item*> active;
+  KernelArray<std::pair<uint32_t, uint32_t>> pairs;
+  KernelArray<const Item*> active;
   for (const Item& it : items) {
     size_t w = 0;
     for (const Item* o : active)
@@ -369,7 +370,7 @@ void CrossLoopWithProfile(KernelLoop* loop, KernelProfile* profile, KernelList* 
 void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain) {
   KernelList* scratch = ListCreate();
   if (!scratch) return;
-  std::vector<ListNode*>& nodes = g_cross.nodes;
+  KernelArray<ListNode*>& nodes = g_cross.nodes;
   nodes.clear();
   for (ListNode* n = ListFirst(loops); n; n = n->next) nodes.push_back(n);
   const size_t count = nodes.size();
@@ -396,7 +397,7 @@ void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain
     // Loops whose boxes are apart make no marks: the pairs whose padded boxes
     // meet are found through a grid of cells about one loop box wide, then
     // crossed in the order of the plain loop.
-    std::vector<std::pair<size_t, size_t>>& pairs = g_cross.pairs;
+    KernelArray<std::pair<size_t, size_t>>& pairs = g_cross.pairs;
     pairs.clear();
     // Raw offset loops meet about two neighbours each, besides themselves
     // and their continuation: room for that up front, so that the list is
@@ -408,14 +409,14 @@ void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain
     if (count > 1) pairs.emplace_back(0, count - 1);
     // In the plain loop's order: grouped by the first loop (a counting
     // sort), each group sorted by the second and without repeats.
-    std::vector<size_t>& start = g_cross.start;
+    KernelArray<size_t>& start = g_cross.start;
     start.assign(count + 1, 0);
     for (const auto& pr : pairs) ++start[pr.first + 1];
     for (size_t i = 0; i < count; ++i) start[i + 1] += start[i];
-    std::vector<size_t>& partner = g_cross.partner;
+    KernelArray<size_t>& partner = g_cross.partner;
     partner.resize(pairs.size());
     {
-      std::vector<size_t>& fill = g_cross.fill;
+      KernelArray<size_t>& fill = g_cross.fill;
       fill.assign(start.begin(), start.end() - 1);
       for (const auto& pr : pairs) partner[fill[pr.first]++] = pr.second;
     }

@@ -1,7 +1,6 @@
 #include "kernel/loop_offset.h"
 
 #include <cmath>
-#include <vector>
 
 #include "kernel/curve_box.h"
 #include "kernel/curve_eval.h"
@@ -369,13 +368,14 @@ void FinishRawLoop(KernelLoop* k, KernelList* n, bool good, KernelList* result) 
 KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable* table) {
   if (!loop || ListCount(loop->edges) == 0 || !LoopIsClosed(loop)) return nullptr;
   if (table && ListCount(table->entries) > 0) return nullptr;
-  // The edge copies of the stages, kept on the side: each stands for its
-  // source edge (its curve, sense, flags) and takes its corner code.
-  std::vector<KernelEdge> copies;
-  copies.reserve(static_cast<size_t>(ListCount(loop->edges)));
-  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
-    KernelEdge* e = EdgeOf(n);
-    if (!e || !e->curve) return nullptr;
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next)
+    if (!EdgeOf(n) || !EdgeOf(n)->curve) return nullptr;
+  // The edge copies of the stages, made as the walk reaches them: each
+  // stands for its source edge (its curve, sense, flags) and takes its
+  // corner code. Only the edge and the next are needed at a time (the next
+  // is only read), so no copy of the whole loop is kept: for a large loop
+  // that array was paged in afresh on every call.
+  auto copy_of = [](KernelEdge* e) {
     KernelEdge k{};
     k.curve = e->curve;
     k.direction = e->direction;
@@ -385,8 +385,8 @@ KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable
     k.corner = e->corner;
     k.extra[0] = e->extra[0];
     k.extra[1] = e->extra[1];
-    copies.push_back(k);
-  }
+    return k;
+  };
   KernelList* result = ListCreate();
   KernelList* scratch = result ? ListCreate() : nullptr;
   if (!scratch) {
@@ -422,11 +422,13 @@ KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable
     n = nullptr;
   };
   ok = start(loop->parent ? loop->parent : loop);
-  const size_t count = copies.size();
-  for (size_t i = 0; i < count && ok; ++i) {
-    KernelEdge* e = &copies[i];
-    KernelEdge* f = &copies[(i + 1) % count];
-    const bool closing = i + 1 == count;
+  ListNode* const head = ListFirst(loop->edges);
+  KernelEdge copies[2] = {copy_of(EdgeOf(head)), {}};
+  for (ListNode* node = head; node && ok; node = node->next) {
+    const bool closing = node->next == nullptr;
+    copies[1] = copy_of(EdgeOf(closing ? head : node->next));
+    KernelEdge* e = &copies[0];
+    KernelEdge* f = &copies[1];
     Point2 tin, tout;
     ClassifyCorner(e, f, &tin, &tout);
     // A left joint's corner edge follows the edge in the same raw loop (the
@@ -446,6 +448,7 @@ KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable
       finish();
       ok = start(loop);
     }
+    copies[0] = copies[1];
   }
   if (ok) finish();
   ListDestroy(scratch);

@@ -137,7 +137,7 @@ namespace {
 class PieceStartIndex {
  public:
   // The start points are copied: pieces are freed as the chaining uses them.
-  explicit PieceStartIndex(const std::vector<LoopPiece*>& pieces) : alive_(pieces.size(), true) {
+  explicit PieceStartIndex(const KernelArray<LoopPiece*>& pieces) : alive_(pieces.size(), true) {
     for (const LoopPiece* piece : pieces) starts_.push_back(piece->start_point);
     order_.resize(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) order_[i] = static_cast<int32_t>(i);
@@ -165,8 +165,8 @@ class PieceStartIndex {
 
  private:
   double X(int32_t i) const { return starts_[static_cast<size_t>(i)].x; }
-  std::vector<Point2> starts_;
-  std::vector<int32_t> order_;
+  KernelArray<Point2> starts_;
+  KernelArray<int32_t> order_;
   std::vector<bool> alive_;
 };
 
@@ -176,14 +176,14 @@ namespace {
 
 KernelList* Assemble(KernelList* pieces, KernelList* out, bool take) {
   if (!out && !(out = ListCreate())) return nullptr;
-  std::vector<LoopPiece*> all;
+  KernelArray<LoopPiece*> all;
   all.reserve(static_cast<size_t>(ListCount(pieces)));
   for (ListNode* n = ListFirst(pieces); n; n = n->next) all.push_back(PieceOf(n));
   ListClear(pieces);
   PieceStartIndex index(all);
   // With take, an edge that only one piece starts or ends on (counted once
   // when the piece starts and ends on it) gives that piece its curve too.
-  std::vector<const KernelEdge*> ends;
+  KernelArray<const KernelEdge*> ends;
   if (take) {
     ends.reserve(2 * all.size());
     for (const LoopPiece* piece : all) {

@@ -324,7 +324,7 @@ class EdgeNodeTable {
     const auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e));
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
   }
-  std::vector<Slot> slots_;
+  KernelArray<Slot> slots_;
   size_t mask_ = 0;
   size_t count_ = 0;
 };
@@ -333,7 +333,7 @@ class EdgeNodeTable {
 // (its own edges first), for edges it does not hold.
 struct EdgeScope {
   uint32_t id;
-  std::vector<std::pair<KernelEdge*, EdgePlace>> own;
+  KernelArray<std::pair<KernelEdge*, EdgePlace>> own;
   EdgeNodeTable* table;  // null for an outermost scope
 };
 EdgeScope* g_scope = nullptr;
@@ -790,10 +790,10 @@ struct LoopNearestIndex {
     int32_t left = -1, right = -1;    // children, -1 for a leaf
   };
   const KernelLoop* loop = nullptr;
-  std::vector<KernelEdge*> edges;
-  std::vector<CurveBox> boxes;  // the edges' boxes, side by side for the leaf tests
-  std::vector<EdgeEnds> ends;
-  std::vector<Node> nodes;
+  KernelArray<KernelEdge*> edges;
+  KernelArray<CurveBox> boxes;  // the edges' boxes, side by side for the leaf tests
+  KernelArray<EdgeEnds> ends;
+  KernelArray<Node> nodes;
 };
 
 namespace {

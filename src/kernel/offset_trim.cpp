@@ -24,21 +24,33 @@ bool IsCap(const KernelEdge* e) { return e && (e->flags & kEdgeFirstCap); }
 const void* DistanceKey(const KernelEdge* e) { return e; }
 
 // While a trimming runs, the nearest-point searches on its source loop go
-// through a grid built once for the call.
-const LoopNearestIndex* g_source_index = nullptr;
+// through a box tree over it, built at the first search (a trimming whose
+// raw loops meet nowhere asks nothing).
+struct SourceIndex {
+  const KernelLoop* source;
+  LoopNearestIndex* index;
+};
+SourceIndex* g_source_index = nullptr;
 
 struct ScopedSourceIndex {
-  explicit ScopedSourceIndex(const KernelLoop* source)
-      : previous(g_source_index), index(NewLoopNearestIndex(source)) {
-    if (index) g_source_index = index;
+  explicit ScopedSourceIndex(const KernelLoop* source) : previous(g_source_index), own{source, nullptr} {
+    g_source_index = &own;
   }
   ~ScopedSourceIndex() {
     g_source_index = previous;
-    FreeLoopNearestIndex(index);
+    FreeLoopNearestIndex(own.index);
   }
-  const LoopNearestIndex* previous;
-  LoopNearestIndex* index;
+  SourceIndex* previous;
+  SourceIndex own;
 };
+
+// The tree over the source when a trimming over it runs, else null.
+const LoopNearestIndex* SourceIndexOf(const KernelLoop* source) {
+  SourceIndex* s = g_source_index;
+  if (!s || s->source != source) return nullptr;
+  if (!s->index) s->index = NewLoopNearestIndex(source);
+  return s->index;
+}
 
 // With a corner mode the offset turns a convex vertex of the source by the
 // corner lines of its arc, which lie farther than the distance: x is on the
@@ -95,9 +107,8 @@ int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, 
   KernelEdge* e = nullptr;
   CurveParam q;
   Point2 n;
-  const bool found = g_source_index && LoopNearestIndexLoop(g_source_index) == source
-                         ? NearestPointOnLoopIndexed(g_source_index, x, &e, &q, &n)
-                         : NearestPointOnLoop(source, x, 1, &e, &q, &n);
+  const LoopNearestIndex* index = SourceIndexOf(source);
+  const bool found = index ? NearestPointOnLoopIndexed(index, x, &e, &q, &n) : NearestPointOnLoop(source, x, 1, &e, &q, &n);
   if (!found) return 1;
   Point2 p, v;
   if (!EdgePointTangentAt(e, &q, &p, &v) || !VectorNormalize(&v, &v)) return 1;

@@ -127,6 +127,37 @@ TEST(OffsetTrim, IndexedNearestPointSettlesNearTiesAsTheWalk) {
   FreeLoop(loop);
 }
 
+// The memory of a freed index serves the next one: an index built after it
+// over another loop answers for that loop only, and two indexes alive at
+// once each answer for their own.
+TEST(OffsetTrim, IndexesBuiltOneAfterAnotherAnswerForTheirOwnLoop) {
+  const ScopedBaseTolerance tolerance(1e-9);
+  KernelLoop* large = LineArcLoop(400, 60, 6, 11);
+  KernelLoop* small = LineArcLoop(24, 10, 1, 3);
+  FreeLoopNearestIndex(NewLoopNearestIndex(large));
+  LoopNearestIndex* a = NewLoopNearestIndex(small);
+  LoopNearestIndex* b = NewLoopNearestIndex(large);
+  ASSERT_EQ(LoopNearestIndexLoop(a), small);
+  ASSERT_EQ(LoopNearestIndexLoop(b), large);
+  for (const Point2 p : {Point2{0, 0}, Point2{12, 3}, Point2{-70, 5}, Point2{40, -45}}) {
+    for (const auto& [loop, index] : {std::pair{small, a}, std::pair{large, b}}) {
+      KernelEdge *e1 = nullptr, *e2 = nullptr;
+      CurveParam q1{0, 0}, q2{0, 0};
+      Point2 f1, f2;
+      ASSERT_TRUE(NearestPointOnLoop(loop, &p, 1, &e1, &q1, &f1));
+      ASSERT_TRUE(NearestPointOnLoopIndexed(index, &p, &e2, &q2, &f2));
+      EXPECT_EQ(e1, e2);
+      EXPECT_EQ(e2->loop, loop);
+      EXPECT_EQ(f1.x, f2.x);
+      EXPECT_EQ(f1.y, f2.y);
+    }
+  }
+  FreeLoopNearestIndex(b);
+  FreeLoopNearestIndex(a);
+  FreeLoop(small);
+  FreeLoop(large);
+}
+
 // Edge tables nest: inside an inner table and after it ends, every edge of
 // the outer and the inner loops is found at its own node, and its
 // neighbours are those of its loop.

@@ -148,6 +148,11 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
       }
       n = next;
     }
+    // The pieces hold their edges and places: the marks are done with, and
+    // their memory goes to the assembled loops (a large offset's marks
+    // would otherwise stay until the raw loops are freed, and the result
+    // be paged into new memory).
+    for (ListNode* m = ListFirst(offs); m; m = m->next) DropLoopMarks(LoopOf(m));
     // The raw loops are freed next, so their whole edges give up their curves.
     AssembleLoopsTaking(pieces, out);
     if (table && ListCount(table->entries) > 0) {
