@@ -14,6 +14,7 @@
 
 #include "cadlib/ci_acis.h"
 #include "cadlib/ci_acad_tables.h"
+#include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_fields.h"
@@ -251,6 +252,7 @@ class TdxfEntity : public TdxfObject {
   std::array<double, 20> reals{};
   std::array<int32_t, 20> ints{};
   uint32_t trueColor = 0x1FFFFFFF;
+  std::string colorName;  // 430: a colour-book colour, "BOOK$COLOUR"
   double lineWeight = fLineWeightByLayer;
   std::array<TFPoint, 10> points{};
   double thickness = 0;
@@ -286,6 +288,8 @@ class TdxfEntity : public TdxfObject {
       lineWeight = R().GetInt();
     } else if (c == 420) {
       trueColor = BGRToRGB(uint32_t(R().GetInt()));
+    } else if (c == 430) {
+      colorName = Trim(R().GetString());
     } else if (c == 999) {
       R().Comments().push_back(Upper(R().GetString()));
     } else {
@@ -304,6 +308,8 @@ class TdxfEntity : public TdxfObject {
     if (auto* oe = dynamic_cast<TciDXFObjectEntity*>(entity)) oe->SetLineTypeScale(Real(48));
     TciColorCAD color = MakeColorCAD(acIndexColor, uint32_t(Int(62)));
     if (trueColor != 0x1FFFFFFF) color = MakeColorCAD(acRGBColor, trueColor);
+    // The colour-book colour of the name is linked after the objects.
+    color.AlbumString = colorName;
     entity->SetColorCAD(color);
     hasChildren = hasChildren || dynamic_cast<TciDXFNamedGroup*>(entity) != nullptr;
     entity->SetLineWeight(lineWeight > 0 ? lineWeight / 100 : lineWeight);
@@ -2033,6 +2039,18 @@ class TdxfImageVariables : public TdxfEntity {
   }
 };
 
+// DBCOLOR: a colour-book colour, named by its 430 group ("BOOK$COLOUR")
+// as the entities that take it name it.
+class TdxfDbColor : public TdxfEntity {
+ public:
+  void SetLayerByName(const std::string&) override {}
+  void Commit() override {
+    TdxfEntity::Commit();
+    hasChildren = false;
+    if (entity) entity->SetName(colorName);
+  }
+};
+
 // PLOTSETTINGS: a page set-up of its own.
 class TdxfPlotSettings : public TdxfObject {
  public:
@@ -2381,6 +2399,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"RASTERVARIABLES", {&Make<TdxfImageVariables>, &MakeEntity<TciCADRasterVariables>}},
       {"FIELDLIST", {&Make<TdxfFieldList>, &MakeEntity<TciDXFFieldList>}},
       {"TABLESTYLE", {&Make<TdxfAcadTableStyle>, &MakeEntity<TciDXFAcadTableStyle>}},
+      {"DBCOLOR", {&Make<TdxfDbColor>, &MakeEntity<TciDXFPenTableItem>}},
   };
   return table;
 }
@@ -2858,6 +2877,7 @@ void TdxfReader::Read() {
   CompleteLayouts();
   LinkTextFields(conv_);
   ArrangeObjects(conv_);
+  LinkBookColors(conv_);
   ApplyTextFields(conv_);
   conv_->LinkDataBase();
   conv_->LoadDataBase();

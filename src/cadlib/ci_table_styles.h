@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_dictionaries.h"
@@ -16,7 +17,9 @@ enum TciAcadTableCellType : uint8_t { cttData = 0, cttTitle = 1, cttHeader = 2 }
 
 /// The look of one kind of cell.
 struct TciAcadTableCellStyle {
-  TciDXFStyle* TextStyle = nullptr;  // a text style of the drawing; not owned
+  /// A text style of the drawing, counted: it stays while a cell style
+  /// holds it, whichever of its table and the table style goes first.
+  TciTableRef<TciDXFStyle> TextStyle;
   double TextHeight = 0.18;
   /// 1..9: the 3 x 3 attachment grid (1 top left ... 9 bottom right).
   int CellAlignment = 1;
@@ -31,6 +34,7 @@ class TciDXFAcadTableStyle : public TciDXFDictionaryItem {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
+  ~TciDXFAcadTableStyle() override;
   /// Index 255 (none chosen yet) and other numbers past the header give
   /// the data cell style.
   TciAcadTableCellStyle& GetCellStyle(int type);
@@ -40,11 +44,18 @@ class TciDXFAcadTableStyle : public TciDXFDictionaryItem {
   int FlowDirection = 0;
   double HorzCellMargin = 0.06, VertCellMargin = 0.06;
   bool TitleSuppressed = false, HeaderSuppressed = false;
+  /// The text style of a cell style (counted), the table style listed
+  /// with the text style so that a text style freed directly is dropped.
+  void SetCellTextStyle(int type, TciDXFStyle* style);
   /// Each cell style without a text style gets "STANDARD".
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// A text style going away: the cell styles holding it drop it uncounted.
+  void RemoveReferenceNotification(TciDXFEntity* gone) override;
 
  private:
   std::array<TciAcadTableCellStyle, 3> cells_{};
+  /// The text styles that list this table style among their referrers.
+  std::vector<TciDXFStyle*> watched_;
 };
 
 /// The table style of a handle among the drawing's table styles
