@@ -2460,7 +2460,10 @@ TdxfReader::TdxfReader(TciDXFConverter* conv) : conv_(conv), main_(std::make_uni
   value_.reserve(63);
 }
 
-TdxfReader::~TdxfReader() { DropPlaceholders(); }
+TdxfReader::~TdxfReader() {
+  DropPlaceholders();
+  for (auto& entry : ltypePlaceholders_) ReleaseEntry(entry.second.release());
+}
 
 void TdxfReader::SetData(const char* begin, const char* end) {
   begin_ = pos_ = begin;
@@ -2682,7 +2685,19 @@ TciDXFLayer* TdxfReader::LayerByName(const std::string& name, TciDXFEntity*) {
 TciDXFLineType* TdxfReader::LineTypeByName(const std::string& name, TciDXFEntity*) {
   auto it = ltypeCache_.find(name);
   if (it != ltypeCache_.end()) return it->second;
-  TciDXFLineType* lt = conv_->LTypeByName(name.empty() ? "BYLAYER" : CheckStandartNames(Trim(name)));
+  const std::string key = name.empty() ? "BYLAYER" : CheckStandartNames(Trim(name));
+  TciDXFLineType* lt = conv_->LTypeByName(key);
+  if (!lt && !key.empty()) {
+    // A line type not read yet (or never, as the standard ones of a file
+    // without an LTYPE table): a stand-in, replaced after the reading.
+    std::unique_ptr<TciDXFLineType>& p = ltypePlaceholders_[Upper(key)];
+    if (!p) {
+      p = std::make_unique<TciDXFLineType>();
+      p->SetName(key);
+      HoldEntry(p.get());
+    }
+    lt = p.get();
+  }
   if (lt) ltypeCache_.emplace(name, lt);
   return lt;
 }
@@ -2723,6 +2738,24 @@ void TdxfReader::ResolvePending() {
   }
   layerCache_.clear();
   DropPlaceholders();
+}
+
+void TdxfReader::ResolvePendingLineTypes() {
+  ltypeCache_.clear();
+  if (ltypePlaceholders_.empty()) return;
+  std::unordered_map<const TciDXFLineType*, TciDXFLineType*> real;
+  for (auto& [key, p] : ltypePlaceholders_) real[p.get()] = conv_->LTypeByName(p->GetName());
+  std::vector<TciDXFEntity*> stack{conv_};
+  while (!stack.empty()) {
+    TciDXFEntity* e = stack.back();
+    stack.pop_back();
+    auto it = real.find(e->GetLineType());
+    if (it != real.end()) e->SetLineType(it->second);
+    for (int i = e->GetCount() - 1; i >= 0; --i)
+      if (TciDXFEntity* k = e->GetEntity(i)) stack.push_back(k);
+  }
+  for (auto& entry : ltypePlaceholders_) ReleaseEntry(entry.second.release());
+  ltypePlaceholders_.clear();
 }
 
 void TdxfReader::DropPlaceholders() {
@@ -2868,12 +2901,14 @@ void TdxfReader::Read() {
   } catch (const std::exception& e) {
     // What was read stays, with its layers resolved.
     ResolvePending();
+    ResolvePendingLineTypes();
     char head[64];
     std::snprintf(head, sizeof head, "DXF read error on line %d: ", lines_);
     throw EdxfReadError(head + value_ + "\r\n" + e.what());
   }
   ResolvePending();
   CompleteTables();
+  ResolvePendingLineTypes();
   CompleteLayouts();
   LinkTextFields(conv_);
   ArrangeObjects(conv_);
