@@ -18,7 +18,9 @@ enum TciAcadTableCellType : uint8_t { cttData = 0, cttTitle = 1, cttHeader = 2 }
 /// The look of one kind of cell.
 struct TciAcadTableCellStyle {
   /// A text style of the drawing, counted: it stays while a cell style
-  /// holds it, whichever of its table and the table style goes first.
+  /// holds it, whichever of its table and the table style goes first. A
+  /// table style's own cell styles take it through `SetCellTextStyle`, so
+  /// that a text style freed directly is dropped.
   TciTableRef<TciDXFStyle> TextStyle;
   double TextHeight = 0.18;
   /// 1..9: the 3 x 3 attachment grid (1 top left ... 9 bottom right).
