@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_boxes.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_fields.h"
@@ -550,6 +551,13 @@ void ArrangeObjects(TciDXFConverter* conv) {
       keep.push_back(sortents);
     }
     sortents->AddEntity(t);
+  }
+  // Colour-book colours stay among the objects (entities and layers take
+  // their colour from them by name).
+  for (TciDXFEntity* e : read) {
+    if (!dynamic_cast<TciDXFPenTableItem*>(e) || (e->GetHandle() != 0 && byHandle[e->GetHandle()] != e)) continue;
+    if (e->GetHandle() != 0) byHandle[e->GetHandle()] = nullptr;  // claimed
+    keep.push_back(e);
   }
   // Everything neither kept nor taken into a kept dictionary goes (also
   // a second object of a handle met before).

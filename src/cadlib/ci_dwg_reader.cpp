@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_dwg_dictionaries.h"
 #include "cadlib/ci_dwg_fit_spline.h"
 #include "cadlib/ci_dwg_groups.h"
@@ -66,6 +67,7 @@ struct TEntity {
   int EntMode = 2;
   int Color = 256;
   int32_t Rgb = -1;
+  uint64_t BookColor = 0;  // the colour-book colour (DBCOLOR) it takes its colour from
   double LtScale = 1;
   int Weight = -1;
   bool Invisible = false;
@@ -87,8 +89,17 @@ struct TLayer {
   std::string Name;
   int Flags = 0, Color = 7, Weight = -3;
   int32_t Rgb = -1;
+  std::string ColorName;  // a colour-book colour: "BOOK$COLOUR"
   bool Off = false, Plot = true;
   uint64_t LType = 0;
+};
+
+// A colour-book colour (DBCOLOR): index, true colour and "BOOK$COLOUR".
+struct TDbColor {
+  int Color = 256;
+  int32_t Rgb = -1;
+  std::string Name;
+  uint64_t Owner = 0;
 };
 
 struct TLType {
@@ -151,6 +162,7 @@ constexpr int kFieldListCode = 1005;
 constexpr int kTableStyleCode = 1006;
 constexpr int kRasterVariablesCode = 1007;
 constexpr int kWipeoutVariablesCode = 1008;
+constexpr int kDbColorCode = 1009;
 
 // The header variables the model keeps; `Reached` counts the parts of the
 // section that were read in full (a damaged section keeps what came before).
@@ -213,8 +225,9 @@ class TDwgDecoder {
   // `keep` receives the items (else they are passed over).
   void ReadEED(TdwgBits& b, std::vector<TEedItem>* keep = nullptr);
   void EmitAcadData(const TEntity& e, TGroups& g) const;
-  // `rgb` receives a true colour (RGB), else stays as it was.
-  int ReadColor(TObj& o, int32_t* rgb = nullptr);
+  // `rgb` receives a true colour (RGB), else stays as it was; `bookName`
+  // the name a full colour record gives ("BOOK$COLOUR").
+  int ReadColor(TObj& o, int32_t* rgb = nullptr, std::string* bookName = nullptr);
   // The handle references start this many bits behind the object's start.
   void HandlesAt(TObj& o, uint64_t bits) {
     o.h = TdwgBits(o.b.Data(), o.b.Size());
@@ -264,6 +277,7 @@ class TDwgDecoder {
   // Results.
   std::vector<TEntity> entities_;
   std::map<uint64_t, TLayer> layers_;
+  std::map<uint64_t, TDbColor> dbColors_;
   std::map<uint64_t, TLType> ltypes_;
   std::map<uint64_t, TStyle> styles_;
   std::map<uint64_t, TBlockRecord> records_;
@@ -580,7 +594,7 @@ const uint8_t kHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0
 
 // A colour: R2004 and later an index, flags with a true colour, or a full
 // colour record (value, flags and names).
-int TDwgDecoder::ReadColor(TObj& o, int32_t* rgb) {
+int TDwgDecoder::ReadColor(TObj& o, int32_t* rgb, std::string* bookName) {
   const int i = o.b.BS();
   if (!R2004() || (i >= 1 && i <= 4095)) return i;
   if (i != 0) {
@@ -594,8 +608,9 @@ int TDwgDecoder::ReadColor(TObj& o, int32_t* rgb) {
   }
   const uint32_t v = uint32_t(o.b.BL());
   const int named = o.b.RC();
-  if (named & 1) o.Text();
-  if (named & 2) o.Text();
+  const std::string colorName = (named & 1) ? o.Text() : std::string();
+  const std::string book = (named & 2) ? o.Text() : std::string();
+  if (bookName && !colorName.empty()) *bookName = BookColorName(book, colorName);
   switch (v >> 24) {
     case 0xC1: return 0;
     case 0xC2:
@@ -991,6 +1006,23 @@ void TDwgDecoder::TableCommon(TObj& o, std::string& name, int& flags) {
   o.h.H();  // the external-reference block
 }
 
+}  // namespace
+
+TDwgEntityColor ReadDwgEntityColor(TdwgBits& b) {
+  TDwgEntityColor c;
+  const int v = uint16_t(b.BS());
+  c.Index = v & 0x1FF;
+  if (v & 0x8000) {
+    const uint32_t rgb = uint32_t(b.BL());
+    if ((rgb >> 24) == 0xC2) c.Rgb = int32_t(rgb & 0xFFFFFF);
+  }
+  if (v & 0x2000) b.BL();  // transparency
+  c.BookHandle = (v & 0x4000) != 0;
+  return c;
+}
+
+namespace {
+
 void TDwgDecoder::EntityCommon(TObj& o, TEntity& e) {
   TdwgBits& b = o.b;
   if (b.B()) {
@@ -1012,16 +1044,12 @@ void TDwgDecoder::EntityCommon(TObj& o, TEntity& e) {
   bool byLayerLt = false, noLinks = true;
   if (ver_ <= acR14) byLayerLt = b.B();
   if (!R2004()) noLinks = b.B();
-  int colorFlags = 0;
+  bool bookHandle = false;
   if (R2004()) {
-    const int v = uint16_t(b.BS());
-    colorFlags = v & 0xFF00;
-    e.Color = v & 0x1FF;
-    if (colorFlags & 0x8000) {
-      const uint32_t rgb = uint32_t(b.BL());
-      if ((rgb >> 24) == 0xC2) e.Rgb = int32_t(rgb & 0xFFFFFF);
-    }
-    if (colorFlags & 0x2000) b.BL();
+    const TDwgEntityColor c = ReadDwgEntityColor(b);
+    e.Color = c.Index;
+    e.Rgb = c.Rgb;
+    bookHandle = c.BookHandle;
   } else {
     e.Color = b.BS();
   }
@@ -1056,7 +1084,7 @@ void TDwgDecoder::EntityCommon(TObj& o, TEntity& e) {
     h.H();
     h.H();
   }
-  if (R2004() && (colorFlags & 0x4000)) h.H();
+  if (bookHandle) e.BookColor = h.H().Absolute(o.handle);
   if (R2000()) {
     e.Layer = h.H().Absolute(o.handle);
     if (ltFlags == 3) e.LType = h.H().Absolute(o.handle);
@@ -2435,7 +2463,7 @@ bool ReadsCode(int code) {
     case 54: case 74: case 77: case 78: case 82: case 83: case 84: case 85: case 87:
     case 42: case kDictionaryVarCode: case kPlotSettingsCode: case kSortEntsCode:  // dictionaries and their objects
     case kFieldCode: case kFieldListCode: case kTableStyleCode:
-    case kRasterVariablesCode: case kWipeoutVariablesCode:
+    case kRasterVariablesCode: case kWipeoutVariablesCode: case kDbColorCode:
       return true;
     default:
       return false;
@@ -2502,7 +2530,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
         {"SORTENTSTABLE", kSortEntsCode},       {"FIELD", kFieldCode},
         {"FIELDLIST", kFieldListCode},          {"TABLESTYLE", kTableStyleCode},
         {"RASTERVARIABLES", kRasterVariablesCode},
-        {"WIPEOUTVARIABLES", kWipeoutVariablesCode}};
+        {"WIPEOUTVARIABLES", kWipeoutVariablesCode}, {"DBCOLOR", kDbColorCode}};
     code = 0;
     for (const auto& [name, value] : kClassCodes)
       if (c->second == name) code = value;
@@ -2585,7 +2613,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       l.Flags = (bits & 1) | ((bits & 4) ? 2 : 0) | ((bits & 8) ? 4 : 0) | (flags & 0x50);
       l.Off = (bits & 2) != 0;
       l.Plot = (bits & 16) != 0;
-      l.Color = ReadColor(o, &l.Rgb);
+      l.Color = ReadColor(o, &l.Rgb, &l.ColorName);
       if (l.Color < 0) {
         l.Off = true;
         l.Color = -l.Color;
@@ -2766,6 +2794,15 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       ObjectHandles(o);
       v.Owner = o.owner;
       dictionaries_.ImageVariables[handle] = v;
+      break;
+    }
+    case kDbColorCode: {  // a colour-book colour
+      TDbColor c;
+      ObjectCommon(o);
+      c.Color = ReadColor(o, &c.Rgb, &c.Name);
+      ObjectHandles(o);
+      c.Owner = o.owner;
+      dbColors_[handle] = c;
       break;
     }
     case kWipeoutVariablesCode: {  // wipeout frames shown
@@ -3019,6 +3056,7 @@ std::string TDwgDecoder::Emit() {
     head("LAYER", h, l.Name, l.Flags);
     g.I16(62, l.Off ? -l.Color : l.Color);
     if (l.Rgb >= 0) g.I32(420, l.Rgb);
+    if (!l.ColorName.empty()) g.Str(430, l.ColorName);
     const std::string lt = nameOf(ltypes_, l.LType);
     g.Str(6, lt.empty() ? "CONTINUOUS" : lt);
     if (!l.Plot) g.Byte(290, 0);
@@ -3070,8 +3108,13 @@ std::string TDwgDecoder::Emit() {
       const std::string lt = nameOf(ltypes_, e.LType);
       if (!lt.empty() && !SameName(lt, "BYLAYER")) g.Str(6, lt);
     }
-    if (e.Color != 256) g.I16(62, e.Color);
-    if (e.Rgb >= 0) g.I32(420, e.Rgb);
+    // An entity of a colour-book colour takes that colour.
+    const auto book = e.BookColor ? dbColors_.find(e.BookColor) : dbColors_.end();
+    const int color = book != dbColors_.end() ? book->second.Color : e.Color;
+    const int32_t rgb = book != dbColors_.end() ? book->second.Rgb : e.Rgb;
+    if (color != 256) g.I16(62, color);
+    if (rgb >= 0) g.I32(420, rgb);
+    if (book != dbColors_.end() && !book->second.Name.empty()) g.Str(430, book->second.Name);
     if (e.Weight != -1) g.I16(370, e.Weight);
     if (e.LtScale != 1) g.Real(48, e.LtScale);
     if (e.Invisible) g.I16(60, 1);
@@ -3138,6 +3181,15 @@ std::string TDwgDecoder::Emit() {
   g.Str(0, "ENDSEC");
   section("OBJECTS");
   EmitDwgDictionaries(g, dictionaries_);
+  for (const auto& [h, c] : dbColors_) {
+    g.Str(0, "DBCOLOR");
+    g.Handle(5, h);
+    g.Handle(330, c.Owner);
+    g.Str(100, "AcDbColor");
+    g.I16(62, c.Color);
+    if (c.Rgb >= 0) g.I32(420, c.Rgb);
+    if (!c.Name.empty()) g.Str(430, c.Name);
+  }
   // Multiline styles name their elements' line types by their place in the
   // line-type table: CONTINUOUS first, then the others by handle (BYBLOCK
   // and BYLAYER have codes of their own).

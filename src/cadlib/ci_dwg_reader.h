@@ -20,6 +20,16 @@ namespace cadlib {
 /// failed ("EdwgError: Entity handle = $2F3.").
 std::string DwgToBinaryDxf(const std::string& data);
 
+/// The colour word of an entity of a 2004 or later file: its index, a
+/// true colour (RGB; -1 for none) and whether the handle of a colour-book
+/// colour (DBCOLOR) follows among the entity's handles.
+struct TDwgEntityColor {
+  int Index = 256;
+  int32_t Rgb = -1;
+  bool BookHandle = false;
+};
+TDwgEntityColor ReadDwgEntityColor(TdwgBits& b);
+
 /// Reads a DWG drawing into a new converter. Raises EdwgError. Objects
 /// whose CRC does not match are read all the same; `comment` then receives
 /// "DWG FILE DAMAGED: n OBJECTS FAIL THEIR CRC" (else it is emptied).

@@ -11,6 +11,7 @@
 
 #include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_acis.h"
+#include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dwg_test_support.h"
@@ -38,10 +39,11 @@ struct TObject {
   std::function<void(TBitWriter&)> data;  // behind the common entity data
   bool badCrc = false;                     // the CRC written does not match
   std::function<void(TBitWriter&)> handles = nullptr;  // behind the layer's
+  uint64_t owner = 0;  // a plain object (no entity data) of this owner
 };
 
 // An R2000 file with the classes ("MPOLYGON" as class 500, "HATCH" 501,
-// "ACAD_TABLE" 502), an object map
+// "ACAD_TABLE" 502, "DBCOLOR" 503), an object map
 // and the entities (handles 0x20 on), each on layer handle 0x10.
 std::string R2000File(const std::vector<TObject>& objects) {
   std::string file = "AC1015" + std::string(0x13 - 6, '\0');
@@ -63,6 +65,7 @@ std::string R2000File(const std::vector<TObject>& objects) {
   c.BS(500), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbMPolygon"), c.TV("MPOLYGON"), c.B(false), c.BS(0x1F2);
   c.BS(501), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbHatch"), c.TV("HATCH"), c.B(false), c.BS(0x1F2);
   c.BS(502), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbTable"), c.TV("ACAD_TABLE"), c.B(false), c.BS(0x1F2);
+  c.BS(503), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbColor"), c.TV("DBCOLOR"), c.B(false), c.BS(0x1F3);
   const std::string classData = c.Bytes();
   std::string classes(reinterpret_cast<const char*>(kSentinel), 16);
   for (int k = 0; k < 4; ++k) classes += char((classData.size() >> (8 * k)) & 0xFF);
@@ -75,14 +78,16 @@ std::string R2000File(const std::vector<TObject>& objects) {
     auto body = [&](uint32_t handleStart) {
       TBitWriter w;
       w.BS(objects[i].type), w.RL(handleStart), w.H(0, 0x20 + i), w.BS(0);
-      w.B(false), w.BB(2), w.BL(0), w.B(true), w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29);
+      if (objects[i].owner) w.BL(0);  // no reactors
+      else w.B(false), w.BB(2), w.BL(0), w.B(true), w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29);
       objects[i].data(w);
       return w;
     };
     const uint32_t dataBits = uint32_t(body(0).bits.size());
     TBitWriter w = body(dataBits);
-    w.H(3, 0);     // extension dictionary
-    w.H(5, 0x10);  // layer
+    if (objects[i].owner) w.H(4, objects[i].owner);
+    w.H(3, 0);                           // extension dictionary
+    if (!objects[i].owner) w.H(5, 0x10);  // layer
     if (objects[i].handles) objects[i].handles(w);
     const std::string bytes = w.Bytes();
     offsets.push_back(file.size());
@@ -291,6 +296,23 @@ TEST(DwgSynthetic, TablesWithCellsAndTablesWhoseCellsDoNotRead) {
     ASSERT_NE(t->GetBlock(), nullptr);
     EXPECT_GT(t->GetBlock()->GetCount(), 0);
   }
+}
+
+// Colour-book colours (class DBCOLOR): before 2004 the colour is an index;
+// they stay among the drawing's objects.
+TEST(DwgSynthetic, ColourBookColoursAreObjectsOfTheDrawing) {
+  const std::string file = R2000File({{503, [](TBitWriter& w) { w.BS(42); }, false, nullptr, 0x30},
+                                      {503, [](TBitWriter& w) { w.BS(3); }, false, nullptr, 0x30}});
+  TLoaded l(file);
+  std::vector<TciDXFEntity*> colors;
+  for (int i = 0; i < l.conv.Objects()->GetCount(); ++i)
+    if (dynamic_cast<TciDXFPenTableItem*>(l.conv.Objects()->GetEntity(i))) colors.push_back(l.conv.Objects()->GetEntity(i));
+  ASSERT_EQ(colors.size(), 2u);
+  EXPECT_EQ(colors[0]->GetHandle(), 0x20u);
+  EXPECT_EQ(colors[0]->GetColorCAD().Active, acIndexColor);
+  EXPECT_EQ(colors[0]->GetColorCAD().Color, 42u);
+  EXPECT_EQ(colors[1]->GetHandle(), 0x21u);
+  EXPECT_EQ(colors[1]->GetColorCAD().Color, 3u);
 }
 
 }  // namespace

@@ -208,8 +208,8 @@ TEST(DwgTableStyles, StylesEqualThoseOfTheDxfTwin) {
         SCOPED_TRACE(t);
         const TciAcadTableCellStyle& p = x.GetCellStyle(t);
         const TciAcadTableCellStyle& q = y.GetCellStyle(t);
-        ASSERT_NE(p.TextStyle, nullptr);
-        ASSERT_NE(q.TextStyle, nullptr);
+        ASSERT_NE(p.TextStyle.Get(), nullptr);
+        ASSERT_NE(q.TextStyle.Get(), nullptr);
         EXPECT_EQ(Upper(p.TextStyle->GetName()), Upper(q.TextStyle->GetName()));
         EXPECT_NEAR(p.TextHeight, q.TextHeight, 1e-12);
         EXPECT_EQ(p.CellAlignment, q.CellAlignment);
@@ -650,7 +650,7 @@ TEST(DwgTableStyles, StyleMadeBitByBitReachesTheDrawing) {
     for (int cell = 0; cell < 3; ++cell) {
       SCOPED_TRACE(cell);
       const TciAcadTableCellStyle& c = st->GetCellStyle(cell);
-      ASSERT_NE(c.TextStyle, nullptr);
+      ASSERT_NE(c.TextStyle.Get(), nullptr);
       EXPECT_EQ(c.TextStyle->GetName(), cell == 2 ? "Wide" : "Narrow");
       EXPECT_EQ(c.TextHeight, 1.0 + cell);
       EXPECT_EQ(c.CellAlignment, 4 + cell);

@@ -14,6 +14,7 @@
 
 #include "cadlib/ci_acis.h"
 #include "cadlib/ci_acad_tables.h"
+#include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_fields.h"
@@ -251,6 +252,7 @@ class TdxfEntity : public TdxfObject {
   std::array<double, 20> reals{};
   std::array<int32_t, 20> ints{};
   uint32_t trueColor = 0x1FFFFFFF;
+  std::string colorName;  // 430: a colour-book colour, "BOOK$COLOUR"
   double lineWeight = fLineWeightByLayer;
   std::array<TFPoint, 10> points{};
   double thickness = 0;
@@ -286,6 +288,8 @@ class TdxfEntity : public TdxfObject {
       lineWeight = R().GetInt();
     } else if (c == 420) {
       trueColor = BGRToRGB(uint32_t(R().GetInt()));
+    } else if (c == 430) {
+      colorName = Trim(R().GetString());
     } else if (c == 999) {
       R().Comments().push_back(Upper(R().GetString()));
     } else {
@@ -304,6 +308,8 @@ class TdxfEntity : public TdxfObject {
     if (auto* oe = dynamic_cast<TciDXFObjectEntity*>(entity)) oe->SetLineTypeScale(Real(48));
     TciColorCAD color = MakeColorCAD(acIndexColor, uint32_t(Int(62)));
     if (trueColor != 0x1FFFFFFF) color = MakeColorCAD(acRGBColor, trueColor);
+    // The colour-book colour of the name is linked after the objects.
+    color.AlbumString = colorName;
     entity->SetColorCAD(color);
     hasChildren = hasChildren || dynamic_cast<TciDXFNamedGroup*>(entity) != nullptr;
     entity->SetLineWeight(lineWeight > 0 ? lineWeight / 100 : lineWeight);
@@ -2065,6 +2071,18 @@ class TdxfImageVariables : public TdxfEntity {
   }
 };
 
+// DBCOLOR: a colour-book colour, named by its 430 group ("BOOK$COLOUR")
+// as the entities that take it name it.
+class TdxfDbColor : public TdxfEntity {
+ public:
+  void SetLayerByName(const std::string&) override {}
+  void Commit() override {
+    TdxfEntity::Commit();
+    hasChildren = false;
+    if (entity) entity->SetName(colorName);
+  }
+};
+
 // PLOTSETTINGS: a page set-up of its own.
 class TdxfPlotSettings : public TdxfObject {
  public:
@@ -2413,6 +2431,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"RASTERVARIABLES", {&Make<TdxfImageVariables>, &MakeEntity<TciCADRasterVariables>}},
       {"FIELDLIST", {&Make<TdxfFieldList>, &MakeEntity<TciDXFFieldList>}},
       {"TABLESTYLE", {&Make<TdxfAcadTableStyle>, &MakeEntity<TciDXFAcadTableStyle>}},
+      {"DBCOLOR", {&Make<TdxfDbColor>, &MakeEntity<TciDXFPenTableItem>}},
   };
   return table;
 }
@@ -2473,7 +2492,10 @@ TdxfReader::TdxfReader(TciDXFConverter* conv) : conv_(conv), main_(std::make_uni
   value_.reserve(63);
 }
 
-TdxfReader::~TdxfReader() { DropPlaceholders(); }
+TdxfReader::~TdxfReader() {
+  DropPlaceholders();
+  for (auto& entry : ltypePlaceholders_) ReleaseEntry(entry.second.release());
+}
 
 void TdxfReader::SetData(const char* begin, const char* end) {
   begin_ = pos_ = begin;
@@ -2695,7 +2717,19 @@ TciDXFLayer* TdxfReader::LayerByName(const std::string& name, TciDXFEntity*) {
 TciDXFLineType* TdxfReader::LineTypeByName(const std::string& name, TciDXFEntity*) {
   auto it = ltypeCache_.find(name);
   if (it != ltypeCache_.end()) return it->second;
-  TciDXFLineType* lt = conv_->LTypeByName(name.empty() ? "BYLAYER" : CheckStandartNames(Trim(name)));
+  const std::string key = name.empty() ? "BYLAYER" : CheckStandartNames(Trim(name));
+  TciDXFLineType* lt = conv_->LTypeByName(key);
+  if (!lt && !key.empty()) {
+    // A line type not read yet (or never, as the standard ones of a file
+    // without an LTYPE table): a stand-in, replaced after the reading.
+    std::unique_ptr<TciDXFLineType>& p = ltypePlaceholders_[Upper(key)];
+    if (!p) {
+      p = std::make_unique<TciDXFLineType>();
+      p->SetName(key);
+      HoldEntry(p.get());
+    }
+    lt = p.get();
+  }
   if (lt) ltypeCache_.emplace(name, lt);
   return lt;
 }
@@ -2736,6 +2770,24 @@ void TdxfReader::ResolvePending() {
   }
   layerCache_.clear();
   DropPlaceholders();
+}
+
+void TdxfReader::ResolvePendingLineTypes() {
+  ltypeCache_.clear();
+  if (ltypePlaceholders_.empty()) return;
+  std::unordered_map<const TciDXFLineType*, TciDXFLineType*> real;
+  for (auto& [key, p] : ltypePlaceholders_) real[p.get()] = conv_->LTypeByName(p->GetName());
+  std::vector<TciDXFEntity*> stack{conv_};
+  while (!stack.empty()) {
+    TciDXFEntity* e = stack.back();
+    stack.pop_back();
+    auto it = real.find(e->GetLineType());
+    if (it != real.end()) e->SetLineType(it->second);
+    for (int i = e->GetCount() - 1; i >= 0; --i)
+      if (TciDXFEntity* k = e->GetEntity(i)) stack.push_back(k);
+  }
+  for (auto& entry : ltypePlaceholders_) ReleaseEntry(entry.second.release());
+  ltypePlaceholders_.clear();
 }
 
 void TdxfReader::DropPlaceholders() {
@@ -2881,15 +2933,18 @@ void TdxfReader::Read() {
   } catch (const std::exception& e) {
     // What was read stays, with its layers resolved.
     ResolvePending();
+    ResolvePendingLineTypes();
     char head[64];
     std::snprintf(head, sizeof head, "DXF read error on line %d: ", lines_);
     throw EdxfReadError(head + value_ + "\r\n" + e.what());
   }
   ResolvePending();
   CompleteTables();
+  ResolvePendingLineTypes();
   CompleteLayouts();
   LinkTextFields(conv_);
   ArrangeObjects(conv_);
+  LinkBookColors(conv_);
   ApplyTextFields(conv_);
   conv_->LinkDataBase();
   conv_->LoadDataBase();

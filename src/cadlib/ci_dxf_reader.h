@@ -138,6 +138,9 @@ class TdxfReader {
   /// Layers that were not found while reading are made now and replace
   /// their stand-ins in every entity.
   void ResolvePending();
+  /// The entities and layers of a stand-in line type take the line type
+  /// of its name, or none when the drawing has no such line type.
+  void ResolvePendingLineTypes();
 
  protected:
   // Parsers of the text form; the position stands on the first byte.
@@ -168,6 +171,9 @@ class TdxfReader {
   std::unordered_map<std::string, std::unique_ptr<TciDXFLayer>> placeholders_;
   std::unordered_map<std::string, TciDXFLayer*> layerCache_;
   std::unordered_map<std::string, TciDXFLineType*> ltypeCache_;
+  /// Line types named before the LTYPE table, or never: stand-ins held
+  /// by the reader until the standard line types exist.
+  std::unordered_map<std::string, std::unique_ptr<TciDXFLineType>> ltypePlaceholders_;
 };
 
 /// Reads binary DXF (the data starts behind the sentinel).

@@ -1488,5 +1488,43 @@ TEST(DxfCorpus, TextAndBinaryExampleGiveTheSameModel) {
   EXPECT_NEAR(a.HeadVars.ExtMax.Y, b.HeadVars.ExtMax.Y, 1e-12 * std::fabs(b.HeadVars.ExtMax.Y));
 }
 
+// A file without an LTYPE table (an R12 file may have only entities): the
+// standard line types lead the table made for it, entities take the one
+// they name or BYLAYER, and a BYLAYER line draws with its layer's pattern
+// (the layer the file never defines: CONTINUOUS).
+TEST(DxfReader, EntitiesOfAFileWithoutLineTypesTakeTheStandardOnes) {
+  const std::string file =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nCIRCLE\n8\nWALLS\n10\n0\n20\n0\n40\n1\n"
+      "0\nLINE\n8\nWALLS\n6\ncontinuous\n10\n0\n20\n0\n11\n2\n21\n2\n"
+      "0\nARC\n8\n0\n6\nByBlock\n10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n"
+      "0\nLINE\n8\nWALLS\n10\n0\n20\n0\n11\n1\n21\n1\n"
+      "0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, file);
+  TciDXFTable* lt = conv.Table("LTYPE", false);
+  ASSERT_NE(lt, nullptr);
+  ASSERT_GE(lt->GetCount(), 3);
+  EXPECT_EQ(lt->GetEntity(0)->GetName(), "BYBLOCK");
+  EXPECT_EQ(lt->GetEntity(1)->GetName(), "BYLAYER");
+  EXPECT_EQ(lt->GetEntity(2)->GetName(), "CONTINUOUS");
+  TciDXFEntity* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 4);
+  const char* want[] = {"BYLAYER", "CONTINUOUS", "BYBLOCK", "BYLAYER"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(model->GetEntity(i)->GetLineType(), nullptr);
+    EXPECT_EQ(model->GetEntity(i)->GetLineType()->GetName(), want[i]);
+    EXPECT_EQ(model->GetEntity(i)->GetLineType()->GetOwner(), lt);
+  }
+  TciDXFEntity* line = model->GetEntity(3);
+  ASSERT_NE(line->GetLayer(), nullptr);
+  ASSERT_NE(line->GetLayer()->GetLineType(), nullptr);
+  EXPECT_EQ(line->GetLayer()->GetLineType()->GetName(), "CONTINUOUS");
+  EXPECT_EQ(line->GetLines(), line->GetLayer()->GetLines());
+  EXPECT_TRUE(line->GetLines()->IsSolid());
+}
+
+
 }  // namespace
 }  // namespace cadlib

@@ -1,5 +1,6 @@
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_block_records.h"
+#include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_multilines.h"
@@ -520,7 +521,7 @@ void TciDXFGroup::Clear(bool free) {
     // counted reference still holds is freed by that reference.
     if (e->NamedItem() && e->GetOwner() == this) e->SetOwner(nullptr);
     if (!free) continue;
-    if (e->NamedItem()) FreeUnheld(e);
+    if (e->NamedItem() && ((internalFlags_ & ifCountedTable) || !dynamic_cast<TciReferrers*>(e))) FreeUnheld(e);
     else delete e;
   }
 }
@@ -1707,7 +1708,11 @@ void TciDXFConverter::TablesNotify(TciDXFEntity* item, bool added) {
   static const char* const kNames[] = {"BLOCK_RECORD", "LTYPE", "LAYER", "STYLE", "DIMSTYLE", "VPORT"};
   const std::string name = t->GetName();
   for (std::size_t i = 0; i < std::size(kNames); ++i)
-    if (name == kNames[i]) *fields[i] = t;
+    if (name == kNames[i]) {
+      *fields[i] = t;
+      // Entities hold line types, layers and (dimension) styles counted.
+      if (i >= 1 && i <= 4) t->SetInternalFlags(uint8_t(t->GetInternalFlags() | ifCountedTable));
+    }
 }
 
 void TciDXFConverter::ObjectsNotify(TciDXFEntity* item, bool added) {
@@ -2390,6 +2395,7 @@ void RegisterModelClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterDictionaryClasses();
+    RegisterBookColorClasses();
     AddClass(TciDXFSection::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSection); });
     AddClass(TciDXFSectionTables::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSectionTables); });
     AddClass(TciDXFSectionObjects::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSectionObjects); });

@@ -111,6 +111,9 @@ class TciDXFEntity : public TciListObject {
   virtual double GetLineTypeScale() const { return 1.0; }
   virtual int32_t GetFlags() const { return 0; }
   virtual void SetFlags(int32_t) {}
+  /// The library's own flags (`ifCountedTable`).
+  virtual uint8_t GetInternalFlags() const { return 0; }
+  virtual void SetInternalFlags(uint8_t) {}
   virtual bool GetVisibility() const { return true; }
   /// False on a frozen or switched-off layer.
   virtual bool GetVisible() const;
@@ -195,6 +198,8 @@ class TciDXFObjectEntity : public TciDXFEntity {
   void SetLineTypeScale(double s) { ltscale_ = s; }
   int32_t GetFlags() const override { return flags_; }
   void SetFlags(int32_t f) override { flags_ = f; }
+  uint8_t GetInternalFlags() const override { return internalFlags_; }
+  void SetInternalFlags(uint8_t f) override { internalFlags_ = f; }
   /// The line type's pattern unless it is "BYLAYER", else the layer's,
   /// else the solid default.
   TciLines* GetLines() const override;
@@ -214,7 +219,16 @@ class TciDXFObjectEntity : public TciDXFEntity {
   double weight_ = fLineWeightByLayer;
   double ltscale_ = 1.0;
   int32_t flags_ = 0;
+  uint8_t internalFlags_ = 0;
 };
+
+/// Internal flag of a table whose entries entities hold by counted
+/// reference (the drawing's LTYPE, LAYER, STYLE and DIMSTYLE tables): an
+/// entry cleared from it that something still holds is freed by its last
+/// holder. Other groups free a cleared entry at once when it tells its
+/// holders (styles, dimension styles); one that cannot (a layer, a line
+/// type) waits for its last holder there too.
+constexpr uint8_t ifCountedTable = 2;
 
 /// A container that owns its children.
 class TciDXFGroup : public TciDXFObjectEntity {

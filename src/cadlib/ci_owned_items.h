@@ -4,8 +4,10 @@
 // counted reference entities keep to an entry (`TciTableItem`), the
 // clearing of notifying lists that frees only what nobody holds, and the
 // converter's sorted register (`TciMapEntities`).
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -103,6 +105,18 @@ class TciTableRef {
   }
   ~TciTableRef() { ReleaseEntry(entity_); }
   T* Get() const { return typed_; }
+  T* operator->() const { return typed_; }
+  explicit operator bool() const { return typed_ != nullptr; }
+  /// Counted like `Set`; where the entry class is complete.
+  template <class U, class = std::enable_if_t<std::is_same_v<U, T>>>
+  TciTableRef& operator=(U* entry) {
+    Set(entry, entry);
+    return *this;
+  }
+  TciTableRef& operator=(std::nullptr_t) {
+    Set(nullptr, nullptr);
+    return *this;
+  }
   /// Nothing when unchanged; counts the new entry, then lets the old go.
   void Set(T* typed, TciDXFEntity* entity) {
     if (entity == entity_) return;

@@ -241,6 +241,48 @@ TEST(EntityReferences, ADrawingFreesEveryEntryWhateverGoesFirst) {
   }
 }
 
+TEST(EntityReferences, OnlyCountedTablesKeepHeldEntriesForTheirHolders) {
+  using ownedtest::gStylesFreed;
+  TciDXFConverter conv;
+  for (const char* name : {"LTYPE", "LAYER", "STYLE", "DIMSTYLE", "BLOCK_RECORD", "VPORT", "APPID"}) {
+    TciDXFTable* t = conv.Table(name, true);
+    ASSERT_TRUE(t) << name;
+    const bool counted = std::string(name) != "BLOCK_RECORD" && std::string(name) != "VPORT" &&
+                         std::string(name) != "APPID";
+    EXPECT_EQ((t->GetInternalFlags() & ifCountedTable) != 0, counted) << name;
+  }
+  // The same held style and layer, cleared from the drawing's counted
+  // tables and from a table of another name.
+  for (const char* styleTable : {"STYLE", "OTHER"}) {
+    SCOPED_TRACE(styleTable);
+    gFreed = gStylesFreed = 0;
+    const std::string layerTable = std::string(styleTable) == "STYLE" ? "LAYER" : "OTHERLAYERS";
+    auto* style = AddEntry<ownedtest::TCountedStyle>(conv, styleTable, "NARROW");
+    auto* layer = AddEntry<TCountedLayer>(conv, layerTable.c_str(), "WALLS");
+    auto text = std::make_unique<TciDXFText>();
+    text->SetStyle(style);
+    text->SetLayer(layer);
+    conv.Table(styleTable, false)->Clear(true);
+    conv.Table(layerTable, false)->Clear(true);
+    if (std::string(styleTable) == "STYLE") {
+      EXPECT_EQ(gStylesFreed, 0);
+      ASSERT_EQ(text->GetStyle(), style);
+    } else {
+      // Freed at once: the style tells the text, which drops it.
+      EXPECT_EQ(gStylesFreed, 1);
+      EXPECT_EQ(text->GetStyle(), nullptr);
+    }
+    // A layer cannot tell who holds it: it waits for its last holder in
+    // any table.
+    EXPECT_EQ(gFreed, 0);
+    ASSERT_EQ(text->GetLayer(), layer);
+    EXPECT_EQ(layer->GetName(), "WALLS");
+    text.reset();
+    EXPECT_EQ(gFreed, 1);
+    EXPECT_EQ(gStylesFreed, 1);
+  }
+}
+
 TEST(EntityReferences, ReadLayersSurviveTheirTableAndStandInsGo) {
   // A file naming a layer it never defines: the entity moves from the
   // reader's stand-in to the layer made for it, and nothing dangles when

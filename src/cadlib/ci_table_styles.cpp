@@ -1,5 +1,6 @@
 #include "cadlib/ci_table_styles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -29,12 +30,31 @@ const TciAcadTableCellStyle& TciDXFAcadTableStyle::GetCellStyle(int type) const 
   return cells_[type >= 0 && type < 3 ? std::size_t(type) : 0];
 }
 
+TciDXFAcadTableStyle::~TciDXFAcadTableStyle() {
+  for (TciDXFStyle* st : watched_) st->RemoveReference(this);
+}
+
+void TciDXFAcadTableStyle::SetCellTextStyle(int type, TciDXFStyle* style) {
+  GetCellStyle(type).TextStyle = style;
+  if (style && std::find(watched_.begin(), watched_.end(), style) == watched_.end()) {
+    style->AddReference(this);
+    watched_.push_back(style);
+  }
+}
+
+void TciDXFAcadTableStyle::RemoveReferenceNotification(TciDXFEntity* gone) {
+  TciDXFDictionaryItem::RemoveReferenceNotification(gone);
+  for (TciAcadTableCellStyle& c : cells_)
+    if (c.TextStyle.Get() == gone) c.TextStyle.Forget();
+  watched_.erase(std::remove(watched_.begin(), watched_.end(), gone), watched_.end());
+}
+
 void TciDXFAcadTableStyle::LoadedInternal(TciDXFConverter* conv) {
   TciDXFDictionaryItem::LoadedInternal(conv);
   if (!conv) return;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
-    TciAcadTableCellStyle& c = cells_[i];
-    if (!c.TextStyle) c.TextStyle = conv->StyleByName(textStyleNames_[i].empty() ? "STANDARD" : textStyleNames_[i]);
+    if (!cells_[i].TextStyle)
+      SetCellTextStyle(int(i), conv->StyleByName(textStyleNames_[i].empty() ? "STANDARD" : textStyleNames_[i]));
     textStyleNames_[i].clear();
   }
 }
@@ -210,7 +230,7 @@ bool TciTableStyleGroupReader::Read(TciDXFAcadTableStyle& s, TciDXFConverter* co
   switch (code) {
     case 7:
       if (current_ < 3 || current_ == 255) current_ = uint8_t(current_ + 1);
-      if (conv && current_ < 3) s.GetCellStyle(current_).TextStyle = conv->StyleByName(TrimText(text));
+      if (conv && current_ < 3) s.SetCellTextStyle(current_, conv->StyleByName(TrimText(text)));
       return true;
     case 40: s.HorzCellMargin = real; return true;
     case 41: s.VertCellMargin = real; return true;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_dictionaries.h"
@@ -16,7 +17,11 @@ enum TciAcadTableCellType : uint8_t { cttData = 0, cttTitle = 1, cttHeader = 2 }
 
 /// The look of one kind of cell.
 struct TciAcadTableCellStyle {
-  TciDXFStyle* TextStyle = nullptr;  // a text style of the drawing; not owned
+  /// A text style of the drawing, counted: it stays while a cell style
+  /// holds it, whichever of its table and the table style goes first. A
+  /// table style's own cell styles take it through `SetCellTextStyle`, so
+  /// that a text style freed directly is dropped.
+  TciTableRef<TciDXFStyle> TextStyle;
   double TextHeight = 0.18;
   /// 1..9: the 3 x 3 attachment grid (1 top left ... 9 bottom right).
   int CellAlignment = 1;
@@ -31,6 +36,7 @@ class TciDXFAcadTableStyle : public TciDXFDictionaryItem {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
+  ~TciDXFAcadTableStyle() override;
   /// Index 255 (none chosen yet) and other numbers past the header give
   /// the data cell style.
   TciAcadTableCellStyle& GetCellStyle(int type);
@@ -43,9 +49,14 @@ class TciDXFAcadTableStyle : public TciDXFDictionaryItem {
   /// The entity's flags are the style's.
   int32_t GetFlags() const override { return Flags; }
   void SetFlags(int32_t f) override { Flags = f; }
+  /// The text style of a cell style (counted), the table style listed
+  /// with the text style so that a text style freed directly is dropped.
+  void SetCellTextStyle(int type, TciDXFStyle* style);
   /// Each cell style without a text style gets the one named in XML, else
   /// "STANDARD".
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// A text style going away: the cell styles holding it drop it uncounted.
+  void RemoveReferenceNotification(TciDXFEntity* gone) override;
   /// The item's attributes ("Flags" among them), "Description", "FlowDirection",
   /// "HorzCellMargin", "VertCellMargin", "TitleSuppressed",
   /// "HeaderSuppressed", then a "CellStyle" child per cell style (data,
@@ -58,6 +69,8 @@ class TciDXFAcadTableStyle : public TciDXFDictionaryItem {
 
  private:
   std::array<TciAcadTableCellStyle, 3> cells_{};
+  /// The text styles that list this table style among their referrers.
+  std::vector<TciDXFStyle*> watched_;
   // Text styles named in XML, found on loading.
   std::array<std::string, 3> textStyleNames_{};
   int cellStylesRead_ = 0;

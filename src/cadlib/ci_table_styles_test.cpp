@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +165,56 @@ TEST(DxfTableStyles, XmlOfAStyleWithTooManyCellStylesIsRefused) {
   b->AddAttribNV("HorzCellMargin", "wide");
   TciDXFAcadTableStyle worse;
   EXPECT_EQ(worse.FromXML(b, nullptr), 1);
+}
+
+
+// A cell style holds its text style counted: the text style, its table and
+// the table style may go in any order (the address checker sees a freed
+// style read or one never freed).
+TEST(DxfTableStyles, CellTextStylesOutliveTheirTableInAnyOrder) {
+  enum Order { kStylesFirst, kTableStyleFirst, kStyleDeletedDirectly, kDrawingOnly };
+  for (Order order : {kStylesFirst, kTableStyleFirst, kStyleDeletedDirectly, kDrawingOnly}) {
+    SCOPED_TRACE(int(order));
+    auto conv = std::make_unique<TciDXFConverter>();
+    LoadDXF(*conv, Dxf({{0, "DICTIONARY"}, {5, "C"}, {330, "0"}, {3, "ACAD_TABLESTYLE"}, {350, "86"},
+                        {0, "DICTIONARY"}, {5, "86"}, {330, "C"}, {3, "Plain"}, {350, "87"},
+                        {0, "TABLESTYLE"}, {5, "87"}, {330, "86"}, {100, "AcDbTableStyle"},
+                        {7, "Narrow"}, {7, "Narrow"}, {7, "Wide"}}));
+    TciDXFAcadTableStyle* ts = FindTableStyle(conv.get(), 0x87);
+    ASSERT_TRUE(ts);
+    TciDXFStyle* narrow = ts->GetCellStyle(cttData).TextStyle.Get();
+    ASSERT_TRUE(narrow);
+    EXPECT_EQ(ts->GetCellStyle(cttTitle).TextStyle.Get(), narrow);
+    EXPECT_EQ(narrow->NamedItem()->References, 3);  // its table and two cell styles
+    TciDXFGroup* styles = conv->GetSection(csStyles);
+    ASSERT_TRUE(styles);
+    switch (order) {
+      case kStylesFirst:
+        styles->Clear(true);
+        // Held by the cell styles only, no longer by a table.
+        EXPECT_EQ(narrow->GetOwner(), nullptr);
+        EXPECT_EQ(narrow->NamedItem()->References, 2);
+        EXPECT_EQ(ts->GetCellStyle(cttData).TextStyle->GetName(), "NARROW");
+        break;
+      case kTableStyleFirst:
+        ASSERT_TRUE(ts->GetOwner());
+        ASSERT_TRUE(ts->GetOwner()->RemoveEntity(ts));
+        delete ts;
+        EXPECT_EQ(narrow->NamedItem()->References, 1);
+        EXPECT_EQ(narrow->GetName(), "NARROW");
+        break;
+      case kStyleDeletedDirectly:
+        ASSERT_TRUE(styles->RemoveEntity(narrow));
+        delete narrow;
+        EXPECT_EQ(ts->GetCellStyle(cttData).TextStyle.Get(), nullptr);
+        EXPECT_EQ(ts->GetCellStyle(cttTitle).TextStyle.Get(), nullptr);
+        ASSERT_TRUE(ts->GetCellStyle(cttHeader).TextStyle);
+        EXPECT_EQ(ts->GetCellStyle(cttHeader).TextStyle->GetName(), "WIDE");
+        break;
+      case kDrawingOnly: break;
+    }
+    conv.reset();
+  }
 }
 
 }  // namespace
