@@ -419,6 +419,10 @@ void TciDXFEntity::EntityLoaded() {
 
 TClass TciDXFObjectEntity::StaticClass() { return &kObjectEntity; }
 
+TciDXFObjectEntity::~TciDXFObjectEntity() {
+  if (waitingIn_) waitingIn_->RemoveEntityFromGeneratedList(this);
+}
+
 TciDXFConverter* TciDXFObjectEntity::GetConverter() const {
   return conv_ ? conv_ : TciDXFEntity::GetConverter();
 }
@@ -1655,7 +1659,10 @@ void TciDXFConverter::ResetHandles() {
     TciDXFEntity* e = stack.back();
     stack.pop_back();
     if (!e) continue;
-    if (e->GetHandle() != 0) e->SetHandle(0);
+    if (e->GetHandle() != 0) {
+      e->SetHandle(0);
+      if (map_.HasGeneratedList()) map_.AddEntityToGeneratedList(e);
+    }
     for (int i = 0; i < e->GetCount(); ++i) stack.push_back(e->GetEntity(i));
   }
 }
@@ -2247,10 +2254,10 @@ void TciDXFConverter::SetLoading(bool loading) {
     // one gives every handle back (none is left to clash with the file's,
     // so the seed starts again) and waits anew.
     if (Status != stLoading && generateHandles_) {
+      CreateEntitiesWithGeneratedHandles();
       ResetHandles();
       seed_ = 0;
       initialSeed_ = 0;
-      CreateEntitiesWithGeneratedHandles();
     }
     Status = stLoading;
     return;

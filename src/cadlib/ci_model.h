@@ -176,6 +176,8 @@ class TciDXFObjectEntity : public TciDXFEntity {
   void SetOwner(TciDXFEntity* o) override { owner_ = o; }
   TciDXFConverter* GetConverter() const override;
   void SetConverter(TciDXFConverter* c) override { conv_ = c; }
+  /// Leaves the list it waits in for a handle.
+  ~TciDXFObjectEntity() override;
   uint64_t GetHandle() const override { return handle_; }
   void SetHandle(uint64_t h) override {
     if (h != handle_) TouchModel();
@@ -214,6 +216,11 @@ class TciDXFObjectEntity : public TciDXFEntity {
   double weight_ = fLineWeightByLayer;
   double ltscale_ = 1.0;
   int32_t flags_ = 0;
+
+ private:
+  friend class TciMapEntities;
+  /// The list it waits in for a handle while a drawing loads.
+  TciMapEntities* waitingIn_ = nullptr;
 };
 
 /// A container that owns its children.
@@ -894,7 +901,8 @@ class TciDXFConverter : public TciDXFNamedGroup {
   void CreateEntitiesWithGeneratedHandles() { map_.CreateGeneratedList(); }
   /// Gives the waiting entities their handles and drops the list.
   void FreeEntitiesWithGeneratedHandles();
-  /// Every entity of the drawing gives its handle back (0).
+  /// Every entity of the drawing gives its handle back (0); with a list of
+  /// waiting entities, each joins it.
   void ResetHandles();
   /// Empties the drawing to the state of a new one (its sections, own
   /// dictionaries and two layouts; the handle seed from 0). The header

@@ -275,6 +275,42 @@ TEST(GeneratedHandles, ASecondLoadIsNumberedAsInANewDrawing) {
   }
 }
 
+TEST(GeneratedHandles, CorpusFilesReadInARowAreNumberedAsEachAlone) {
+  // One drawing reads the samples one after the other; each ends as it
+  // does in a drawing of its own, without a handle given twice.
+  for (bool waiting : {true, false}) {
+    TciDXFConverter reused(waiting);
+    int files = 0;
+    for (const char* name : {"example_2000.dxf", "example_r12.dxf", "example_2018.dxf", "example_r14.dxf",
+                             "example_2000.dxfb", "example_2007.dxf"}) {
+      const fs::path file = CorpusDir() / name;
+      if (!fs::exists(file)) continue;
+      const std::string data = ReadAll(file);
+      LoadDXF(reused, data);
+      TciDXFConverter fresh(waiting);
+      LoadDXF(fresh, data);
+      EXPECT_EQ(HandleDump(reused), HandleDump(fresh)) << waiting << " " << name;
+      EXPECT_EQ(reused.HandleSeed(), fresh.HandleSeed()) << waiting << " " << name;
+      // No handle is given twice (a dictionary entry carries the handle
+      // of the object it names: entries are left out).
+      std::set<uint64_t> seen;
+      std::vector<TciDXFEntity*> stack{&reused};
+      while (!stack.empty()) {
+        TciDXFEntity* e = stack.back();
+        stack.pop_back();
+        if (e->GetHandle() != 0 && std::string(e->ClassName()) != "TciDXFDictionaryItem") {
+          EXPECT_TRUE(seen.insert(e->GetHandle()).second)
+              << waiting << " " << name << " " << e->ClassName() << " " << e->GetName();
+        }
+        for (int i = 0; i < e->GetCount(); ++i)
+          if (e->GetEntity(i)) stack.push_back(e->GetEntity(i));
+      }
+      ++files;
+    }
+    if (files == 0) GTEST_SKIP() << "no DXF samples";
+  }
+}
+
 TEST(GeneratedHandles, LoadingAgainGivesEveryHandleBackAndWaitsAnew) {
   // A drawing made with a waiting list, filled by hand and loaded again
   // without being emptied: its entities give their handles back, wait,
