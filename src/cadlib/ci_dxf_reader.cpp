@@ -2911,6 +2911,8 @@ void TdxfReader::CompleteLayouts() {
 }
 
 void TdxfReader::Read() {
+  // A drawing read before goes: the file is read into an empty one.
+  conv_->ClearDrawing();
   conv_->SetLoading(true);
   char keep = SetDecimalSeparator('.');
   struct Restore {

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "cadlib/ci_dwg_codes.h"
+#include "cadlib/ci_model_text.h"
+#include "cadlib/ci_xml.h"
+#include "cadlib/ci_properties.h"
 
 namespace cadlib {
 
@@ -248,6 +251,48 @@ void TciDXFEntitySample::AssignEntity(const TciDXFEntitySample& other) {
 void TciDXFEntitySample::LoadedInternal(TciDXFConverter* conv) {
   TciDXFEntitySampleCustom::LoadedInternal(conv);
   if (!GetConverter()) image_ = nullptr;
+}
+
+// The sample's XML: the current properties of its drawing.
+using modeltext::AttrText;
+using modeltext::DoubleText;
+using modeltext::HandleText;
+using modeltext::TextDouble;
+
+int TciDXFEntitySample::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFEntity::ToXMLNode(node, modes);
+  const bool help = modes & xmCallHelp;
+  if (GetLineTypeScale() != 1.0 || help) {
+    node->AddAttribNV("LineTypeScale", DoubleText(GetLineTypeScale()));
+    ++n;
+  }
+  if (help) {
+    node->AddAttribNV("Layer", "");
+    ++n;
+  } else if (TciDXFLayer* layer = GetLayer(); layer && layer->GetName() != "0") {
+    node->AddAttribNV("Layer", HandleText(layer->GetHandle()));
+    ++n;
+  }
+  return n;
+}
+
+int TciDXFEntitySample::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                    TciNode* report) {
+  int r = TciDXFEntity::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (type.Id == GetXMLId("LineTypeScale")) {
+    double s = 1;
+    if (!TextDouble(AttrText(node), s)) return 1;
+    SetLineTypeScale(s);
+    return 0;
+  }
+  if (type.Id == GetXMLId("Layer")) {
+    TciDXFConverter* conv = GetConverter();
+    if (!conv) return -1;
+    SetLayer(conv->GetLayerByNode(AttrText(node)));
+    return GetLayer() ? 0 : -1;
+  }
+  return -1;
 }
 
 }  // namespace cadlib

@@ -132,6 +132,13 @@ class TciDXFEntitySample : public TciDXFEntitySampleCustom {
   void AssignEntity(const TciDXFEntitySample& other);
   /// Without a converter the background image goes.
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// After the entity's attributes: "LineTypeScale" (when not 1) and
+  /// "Layer", the current layer's handle (when it is not "0").
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  /// "Layer" takes a handle ("$...") or a name (a missing layer is made);
+  /// it is handled only when the sample then has a layer.
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 
  private:
   const TciHeadVarStruct& Head() const;

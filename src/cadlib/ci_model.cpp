@@ -334,7 +334,7 @@ int TciDXFEntity::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool,
       return 0;
     case 5: {  // LineType
       TciDXFConverter* c = GetConverter();
-      if (c) SetLineType(c->LTypeByName(v));
+      if (c) SetLineType(c->GetLineTypeByNode(v));
       return 0;
     }
     case 7: {  // Handle
@@ -420,6 +420,10 @@ void TciDXFEntity::EntityLoaded() {
 // ---- TciDXFObjectEntity ----
 
 TClass TciDXFObjectEntity::StaticClass() { return &kObjectEntity; }
+
+TciDXFObjectEntity::~TciDXFObjectEntity() {
+  if (waitingIn_) waitingIn_->RemoveEntityFromGeneratedList(this);
+}
 
 TciDXFConverter* TciDXFObjectEntity::GetConverter() const {
   return conv_ ? conv_ : TciDXFEntity::GetConverter();
@@ -1601,8 +1605,18 @@ int TciDXFLayout::Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
 
 int TciDXFLayout::ToXMLNode(TciNode* node, uint32_t modes) {
   int n = TciDXFOwneredItem::ToXMLNode(node, modes);
-  node->AddAttribNV("PaperSpaceBlock", block_ ? block_->GetName() : blockName_);
-  return n + 1;
+  const bool help = modes & xmCallHelp;
+  node->AddAttribNV("PaperSpaceBlock", help ? std::string() : block_ ? block_->GetName() : blockName_);
+  ++n;
+  // The user coordinate system: each vector only when it is not zero.
+  const std::pair<const char*, const TFPoint*> ucs[] = {
+      {"UCSOrigin", &UCSOrigin}, {"UCSXDir", &UCSXDir}, {"UCSYDir", &UCSYDir}};
+  for (const auto& [name, p] : ucs)
+    if (help || std::fabs(p->X) > 1e-9 || std::fabs(p->Y) > 1e-9 || std::fabs(p->Z) > 1e-9) {
+      node->AddAttribNV(name, PointText(*p));
+      ++n;
+    }
+  return n;
 }
 
 int TciDXFLayout::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
@@ -1614,6 +1628,11 @@ int TciDXFLayout::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
     block_ = nullptr;
     return 0;
   }
+  TFPoint* ucs = type.Id == GetXMLId("UCSOrigin") ? &UCSOrigin
+                 : type.Id == GetXMLId("UCSXDir") ? &UCSXDir
+                 : type.Id == GetXMLId("UCSYDir") ? &UCSYDir
+                                                  : nullptr;
+  if (ucs) return TextPoint(AttrText(node), *ucs) ? 0 : 1;
   return -1;
 }
 
@@ -1631,7 +1650,31 @@ TciDXFConverter::TciDXFConverter() {
 }
 
 TciDXFConverter::TciDXFConverter(bool generateHandles) : TciDXFConverter() {
+  generateHandles_ = generateHandles;
   if (generateHandles) CreateEntitiesWithGeneratedHandles();
+}
+
+void TciDXFConverter::ResetHandles() {
+  std::vector<TciDXFEntity*> stack;
+  for (int i = 0; i < GetCount(); ++i) stack.push_back(GetEntity(i));
+  while (!stack.empty()) {
+    TciDXFEntity* e = stack.back();
+    stack.pop_back();
+    if (!e) continue;
+    if (e->GetHandle() != 0) {
+      e->SetHandle(0);
+      if (map_.HasGeneratedList()) map_.AddEntityToGeneratedList(e);
+    }
+    for (int i = 0; i < e->GetCount(); ++i) stack.push_back(e->GetEntity(i));
+  }
+}
+
+void TciDXFConverter::ClearDrawing() {
+  Clear(true);
+  tables_ = blocks_ = objects_ = nullptr;
+  seed_ = 0;
+  loaded_ = 0;
+  Init();
 }
 
 void TciDXFConverter::FreeEntitiesWithGeneratedHandles() {
@@ -1804,6 +1847,23 @@ TciDXFLayer* TciDXFConverter::LayerByName(const std::string& name) {
 TciDXFLineType* TciDXFConverter::LTypeByName(const std::string& name) {
   TciDXFTable* t = Table("LTYPE", false);
   return t ? dynamic_cast<TciDXFLineType*>(t->FindEntByName(name)) : nullptr;
+}
+
+TciDXFLayer* TciDXFConverter::GetLayerByNode(const std::string& text) {
+  if (text.empty() || text[0] != '$') return LayerByName(text);
+  uint64_t h = 0;
+  TciDXFTable* t = Table("LAYER", false);
+  return t && TextHandle(text, h) && h != 0 ? dynamic_cast<TciDXFLayer*>(t->FindEntByHandle(h, false))
+                                            : nullptr;
+}
+
+TciDXFLineType* TciDXFConverter::GetLineTypeByNode(const std::string& text) {
+  if (text.empty() || text[0] != '$') return LTypeByName(text);
+  uint64_t h = 0;
+  TciDXFTable* t = Table("LTYPE", false);
+  auto* lt = t && TextHandle(text, h) && h != 0 ? dynamic_cast<TciDXFLineType*>(t->FindEntByHandle(h, false))
+                                                : nullptr;
+  return lt ? lt : LTypeByName("CONTINUOUS");
 }
 
 TciDXFLineType* TciDXFConverter::AddLineType(const std::string& name,
@@ -2053,10 +2113,7 @@ bool TciDXFConverter::LoadFromXML(const std::string& text, TciNode* report) {
       if (!items) return false;
       c = r;
     }
-    Clear(true);
-    tables_ = blocks_ = objects_ = nullptr;
-    seed_ = 0;
-    Init();
+    ClearDrawing();
     return FromXML(c, report) == 0;
   }
   return false;
@@ -2196,6 +2253,15 @@ void TciDXFConverter::SetLoading(bool loading) {
         l->SetHandle(0);
         if (TciDXFBlock* b = l->GetPaperSpaceBlock()) b->SetHandle(0);
       }
+      seed_ = 0;
+      initialSeed_ = 0;
+    }
+    // The waiting list went with the last load's end: a drawing made with
+    // one gives every handle back (none is left to clash with the file's,
+    // so the seed starts again) and waits anew.
+    if (Status != stLoading && generateHandles_) {
+      CreateEntitiesWithGeneratedHandles();
+      ResetHandles();
       seed_ = 0;
       initialSeed_ = 0;
     }

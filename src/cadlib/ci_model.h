@@ -179,6 +179,8 @@ class TciDXFObjectEntity : public TciDXFEntity {
   void SetOwner(TciDXFEntity* o) override { owner_ = o; }
   TciDXFConverter* GetConverter() const override;
   void SetConverter(TciDXFConverter* c) override { conv_ = c; }
+  /// Leaves the list it waits in for a handle.
+  ~TciDXFObjectEntity() override;
   uint64_t GetHandle() const override { return handle_; }
   void SetHandle(uint64_t h) override {
     if (h != handle_) TouchModel();
@@ -220,6 +222,11 @@ class TciDXFObjectEntity : public TciDXFEntity {
   double ltscale_ = 1.0;
   int32_t flags_ = 0;
   uint8_t internalFlags_ = 0;
+
+ private:
+  friend class TciMapEntities;
+  /// The list it waits in for a handle while a drawing loads.
+  TciMapEntities* waitingIn_ = nullptr;
 };
 
 /// Internal flag of a table whose entries entities hold by counted
@@ -311,6 +318,10 @@ class TciDXFSection : public TciDXFTable {
     return TciDXFNamedGroup::InsertEntity(index, e);
   }
   void ChangeHandle(TciDXFConverter*) override {}
+  /// The children named in the XML end in its order, before any other
+  /// (those made with the drawing are read into where they stand), so a
+  /// drawing saved, read and saved again gives the same text.
+  int FromXMLSubEntities(TciNodeSample* node, TciNode* report) override;
   /// Whether the container of that kind is one of this section's items.
   virtual bool IsTablesBelongSection(TConvSection) const { return false; }
 };
@@ -904,6 +915,13 @@ class TciDXFConverter : public TciDXFNamedGroup {
   void CreateEntitiesWithGeneratedHandles() { map_.CreateGeneratedList(); }
   /// Gives the waiting entities their handles and drops the list.
   void FreeEntitiesWithGeneratedHandles();
+  /// Every entity of the drawing gives its handle back (0); with a list of
+  /// waiting entities, each joins it.
+  void ResetHandles();
+  /// Empties the drawing to the state of a new one (its sections, own
+  /// dictionaries and two layouts; the handle seed from 0). The header
+  /// variables stay.
+  void ClearDrawing();
   TciDXFConverter* GetConverter() const override { return const_cast<TciDXFConverter*>(this); }
 
   TciDXFSection* Tables() const { return tables_; }
@@ -937,6 +955,12 @@ class TciDXFConverter : public TciDXFNamedGroup {
   uint64_t RestoreHandle(const std::string& text) const;
   /// Finds the line type; never creates.
   TciDXFLineType* LTypeByName(const std::string& name);
+  /// A layer named in XML: "$" and a handle among the LAYER table's
+  /// entries (nil when none has it), else a name (`LayerByName`).
+  TciDXFLayer* GetLayerByNode(const std::string& text);
+  /// A line type named in XML: "$" and a handle among the LTYPE table's
+  /// entries ("CONTINUOUS" when none has it), else a name (`LTypeByName`).
+  TciDXFLineType* GetLineTypeByNode(const std::string& text);
   /// Finds or creates the line type with the pattern.
   TciDXFLineType* AddLineType(const std::string& name, const std::vector<double>& pattern);
   TciDXFBlock* BlockByName(const std::string& name) const;
@@ -1009,7 +1033,9 @@ class TciDXFConverter : public TciDXFNamedGroup {
   // Loading and linking after a reader filled the drawing.
   TConvStatus Status = stDefault;
   /// Loading starts (stLoading) or ends (stDefault, then the standard
-  /// tables are completed).
+  /// tables are completed). A drawing made with a list of waiting entities
+  /// starts each load with every handle given back and the seed from 0,
+  /// and a new list.
   void SetLoading(bool loading);
   /// Loaded plus one count.
   void Loads(TciDXFEntity* e);
@@ -1086,6 +1112,9 @@ class TciDXFConverter : public TciDXFNamedGroup {
   uint64_t seed_ = 0;
   /// The seed once the layouts made with the drawing took their handles.
   uint64_t initialSeed_ = 0;
+  /// Made with a list of entities waiting for a handle: every load starts
+  /// one again.
+  bool generateHandles_ = false;
   TciMapEntities map_{this};
   std::unique_ptr<TciDXFSection> xmlHeader_, xmlEntities_;
 };

@@ -187,6 +187,10 @@ TciDXFEntity* TciMapEntities::GetEntityByHandle(uint64_t handle) const {
   return nullptr;
 }
 
+TciMapEntities::~TciMapEntities() {
+  for (TciDXFEntity* e : generated_) static_cast<TciDXFObjectEntity*>(e)->waitingIn_ = nullptr;
+}
+
 void TciMapEntities::CreateGeneratedList() {
   if (hasGenerated_) return;
   hasGenerated_ = true;
@@ -198,12 +202,17 @@ void TciMapEntities::AddEntityToGeneratedList(TciDXFEntity* e) {
   CreateGeneratedList();
   // Numbered in the order they came (deterministic, unlike an order of
   // addresses); each once.
-  if (e && waiting_.insert(e).second) generated_.push_back(e);
+  auto* o = dynamic_cast<TciDXFObjectEntity*>(e);
+  if (o && waiting_.insert(o).second) {
+    generated_.push_back(o);
+    o->waitingIn_ = this;
+  }
 }
 
 bool TciMapEntities::RemoveEntityFromGeneratedList(TciDXFEntity* e) {
   if (!waiting_.erase(e)) return false;
   generated_.erase(std::find(generated_.begin(), generated_.end(), e));
+  static_cast<TciDXFObjectEntity*>(e)->waitingIn_ = nullptr;
   return true;
 }
 
@@ -224,6 +233,7 @@ void TciMapEntities::ApplyAndFreeGeneratedList() {
   list.swap(generated_);
   waiting_.clear();
   hasGenerated_ = false;
+  for (TciDXFEntity* e : list) static_cast<TciDXFObjectEntity*>(e)->waitingIn_ = nullptr;
   for (TciDXFEntity* e : list) {
     if (e->GetHandle() != 0 || !Converter) continue;
     uint64_t h = Converter->HandleSeed() + 1;

@@ -150,6 +150,8 @@ void ClearNotifyListGroup(TListNotify* list);
 class TciMapEntities : public TObject {
  public:
   explicit TciMapEntities(TciDXFConverter* converter) : Converter(converter) {}
+  /// The entities still waiting forget the list.
+  ~TciMapEntities() override;
   TciMapEntities(const TciMapEntities&) = delete;
   TciMapEntities& operator=(const TciMapEntities&) = delete;
 
@@ -175,6 +177,8 @@ class TciMapEntities : public TObject {
   // Entities waiting for a handle while a drawing loads.
   void CreateGeneratedList();
   bool HasGeneratedList() const { return hasGenerated_; }
+  /// Only entities that keep a handle of their own (`TciDXFObjectEntity`)
+  /// wait; one that is freed while waiting leaves the list.
   void AddEntityToGeneratedList(TciDXFEntity* e);
   bool RemoveEntityFromGeneratedList(TciDXFEntity* e);
   /// Every child with a handle slot takes the converter and waits.

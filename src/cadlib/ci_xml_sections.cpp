@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <unordered_set>
+#include <vector>
 
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_model_text.h"
@@ -180,6 +182,31 @@ int TciDXFSectionEntities::FromXML(TciNode* source, TciNode* report) {
   if (elements != 1 || !only) return 1;
   b->IsLoaded = false;
   return b->FromXML(only, report);
+}
+
+// ---- the sections' order ----
+
+int TciDXFSection::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
+  TciDXFEntity::FromXMLSubEntities(node, report);
+  // Each node's entity, found as the reading found it: by handle, then by
+  // name.
+  std::vector<TciDXFEntity*> order;
+  std::unordered_set<TciDXFEntity*> placed;
+  for (int i = 0; i < node->GetChildNodeCount(); ++i) {
+    TciNodeSample* c = node->GetChildNode(i);
+    if (c->GetNodeType() != ntElement) continue;
+    TciDXFEntity* e = nullptr;
+    uint64_t h = 0;
+    if (TciNodeSample* ha = c->GetAttributeByName("Handle"); ha && TextHandle(AttrText(ha), h) && h != 0)
+      e = FindEntByHandle(h, false);
+    if (TciNodeSample* na = c->GetAttributeByName("Name"); !e && na && !AttrText(na).empty())
+      e = FindEntByName(AttrText(na));
+    if (e && placed.insert(e).second) order.push_back(e);
+  }
+  for (TciDXFEntity* e : items_)
+    if (!placed.count(e)) order.push_back(e);
+  if (order.size() == items_.size()) items_ = std::move(order);
+  return 0;
 }
 
 // ---- the converter's side ----
