@@ -62,6 +62,25 @@ void ExpectSameCell(const TciAcadTableCell& a, const TciAcadTableCell& b) {
   }
 }
 
+// Every cell of `x` against the same cell of `y` (the tables have the same
+// rows and columns); counts the cells of `x` holding a text and the merged
+// ones.
+void ExpectSameCells(const TciDXFAcadTable& x, const TciDXFAcadTable& y, int& texts, int& merged) {
+  ASSERT_EQ(x.GetNumRows(), y.GetNumRows());
+  ASSERT_EQ(x.GetNumCols(), y.GetNumCols());
+  for (int r = 0; r < x.GetNumRows(); ++r)
+    for (int c = 0; c < x.GetNumCols(); ++c) {
+      SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+      const TciAcadTableCell* p = x.FindCell(c, r);
+      const TciAcadTableCell* q = y.FindCell(c, r);
+      ASSERT_NE(p, nullptr);
+      ASSERT_NE(q, nullptr);
+      ExpectSameCell(*p, *q);
+      texts += !p->Text.empty();
+      merged += p->MergedWidth > 1 || p->MergedHeight > 1;
+    }
+}
+
 // The samples with tables: a 2000 drawing beside its twin, and the R13
 // example beside the 2000 DXF of the same drawing (its own DXF twin's
 // writer turned the table into an insert).
@@ -101,17 +120,7 @@ TEST(DwgTables, CellsEqualThoseOfTheDxfTwin) {
     for (int r = 0; r < x.GetNumRows(); ++r) EXPECT_NEAR(x.GetRowHeight(r), y.GetRowHeight(r), 1e-12) << r;
     for (int c = 0; c < x.GetNumCols(); ++c) EXPECT_NEAR(x.GetColWidth(c), y.GetColWidth(c), 1e-12) << c;
     int texts = 0, merged = 0;
-    for (int r = 0; r < x.GetNumRows(); ++r)
-      for (int c = 0; c < x.GetNumCols(); ++c) {
-        SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
-        const TciAcadTableCell* p = x.FindCell(c, r);
-        const TciAcadTableCell* q = y.FindCell(c, r);
-        ASSERT_NE(p, nullptr);
-        ASSERT_NE(q, nullptr);
-        ExpectSameCell(*p, *q);
-        texts += !p->Text.empty();
-        merged += p->MergedWidth > 1 || p->MergedHeight > 1;
-      }
+    ExpectSameCells(x, y, texts, merged);
     // Both samples hold texts and a title merged over the whole width.
     EXPECT_GT(texts, 0);
     EXPECT_EQ(merged, 1);
@@ -145,17 +154,8 @@ TEST(DxfTables, CellsOfLaterReleasesEqualThoseOf2000) {
     EXPECT_EQ(x.OverrideFlags, y.OverrideFlags);
     ASSERT_EQ(x.GetNumRows(), y.GetNumRows());
     ASSERT_EQ(x.GetNumCols(), y.GetNumCols());
-    int texts = 0;
-    for (int r = 0; r < x.GetNumRows(); ++r)
-      for (int c = 0; c < x.GetNumCols(); ++c) {
-        SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
-        const TciAcadTableCell* p = x.FindCell(c, r);
-        const TciAcadTableCell* q = y.FindCell(c, r);
-        ASSERT_NE(p, nullptr);
-        ASSERT_NE(q, nullptr);
-        ExpectSameCell(*p, *q);
-        texts += !p->Text.empty();
-      }
+    int texts = 0, merged = 0;
+    ExpectSameCells(x, y, texts, merged);
     EXPECT_GT(texts, 0);
     ++compared;
   }
