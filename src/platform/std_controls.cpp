@@ -486,4 +486,21 @@ void Memo::DoKeyPress(char& key) {
   lines_.Set(lines_.Count() - 1, last);
 }
 
+void AddOkCancelButtons(Control& parent, int x, int y) {
+  auto* ok = new Button(&parent);
+  ok->SetName("OKButton");
+  ok->SetCaption("OK");
+  ok->SetParent(&parent);
+  ok->SetBounds(x, y, 80, 26);
+  ok->SetDefault(true);
+  ok->SetModalResult(mrOk);
+  auto* cancel = new Button(&parent);
+  cancel->SetName("CancelButton");
+  cancel->SetCaption(Jp("キャンセル"));
+  cancel->SetParent(&parent);
+  cancel->SetBounds(x + 90, y, 80, 26);
+  cancel->SetCancel(true);
+  cancel->SetModalResult(mrCancel);
+}
+
 }  // namespace platform

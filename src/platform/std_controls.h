@@ -56,6 +56,12 @@ class Button : public Control {
   Action* action_ = nullptr;
 };
 
+// The OK and Cancel buttons of a dialog, "OKButton" and "CancelButton",
+// 80 x 26 at (x, y) and (x + 90, y) on `parent`: OK the default button
+// closing with mrOk, Cancel ("キャンセル") the cancel button closing with
+// mrCancel.
+void AddOkCancelButtons(Control& parent, int x, int y);
+
 // A check box; setting Checked fires OnClick, as a click does.
 class CheckBox : public Control {
  public:

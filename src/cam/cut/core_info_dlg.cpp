@@ -25,20 +25,7 @@ TCoreInfoDlg::TCoreInfoDlg(platform::Component* owner) : Form(owner) {
   edit->SetName("EditPitch");
   edit->SetParent(this);
   edit->SetBounds(130, 12, 150, 22);
-  auto* ok = new platform::Button(this);
-  ok->SetName("OKButton");
-  ok->SetCaption("OK");
-  ok->SetParent(this);
-  ok->SetBounds(110, 60, 80, 26);
-  ok->SetDefault(true);
-  ok->SetModalResult(platform::mrOk);
-  auto* cancel = new platform::Button(this);
-  cancel->SetName("CancelButton");
-  cancel->SetCaption(Jp("キャンセル"));
-  cancel->SetParent(this);
-  cancel->SetBounds(200, 60, 80, 26);
-  cancel->SetCancel(true);
-  cancel->SetModalResult(platform::mrCancel);
+  platform::AddOkCancelButtons(*this, 110, 60);
   OnCloseQuery = [this](platform::Component*, bool& canClose) {
     if (ModalResult() != platform::mrOk) return;
     const std::string message = CheckAndStore();

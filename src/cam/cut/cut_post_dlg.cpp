@@ -107,20 +107,7 @@ TCutPostDlg::TCutPostDlg(platform::Component* owner) : Form(owner) {
     box->SetBounds(300, y, 300, 22);
     y += 24;
   }
-  auto* ok = new platform::Button(this);
-  ok->SetName("OKButton");
-  ok->SetCaption("OK");
-  ok->SetParent(this);
-  ok->SetBounds(440, 450, 80, 26);
-  ok->SetDefault(true);
-  ok->SetModalResult(platform::mrOk);
-  auto* cancel = new platform::Button(this);
-  cancel->SetName("CancelButton");
-  cancel->SetCaption(Jp("キャンセル"));
-  cancel->SetParent(this);
-  cancel->SetBounds(530, 450, 80, 26);
-  cancel->SetCancel(true);
-  cancel->SetModalResult(platform::mrCancel);
+  platform::AddOkCancelButtons(*this, 440, 450);
   OnCloseQuery = [this](platform::Component*, bool& canClose) {
     if (ModalResult() != platform::mrOk) return;
     const std::string message = StoreToImage();

@@ -239,20 +239,7 @@ TMillPostDlg::TMillPostDlg(platform::Component* owner) : Form(owner) {
     label(std::to_string(row + 1), 900, ry);
     for (int c = 0; c < 4; ++c) edit(StepName(kStepBoxes[c], row), 930 + 78 * c, ry, 72);
   }
-  auto* ok = new platform::Button(this);
-  ok->SetName("OKButton");
-  ok->SetCaption("OK");
-  ok->SetParent(this);
-  ok->SetBounds(1060, 600, 80, 26);
-  ok->SetDefault(true);
-  ok->SetModalResult(platform::mrOk);
-  auto* cancel = new platform::Button(this);
-  cancel->SetName("CancelButton");
-  cancel->SetCaption(Jp("キャンセル"));
-  cancel->SetParent(this);
-  cancel->SetBounds(1150, 600, 80, 26);
-  cancel->SetCancel(true);
-  cancel->SetModalResult(platform::mrCancel);
+  platform::AddOkCancelButtons(*this, 1060, 600);
   OnCloseQuery = [this](platform::Component*, bool& canClose) {
     if (ModalResult() != platform::mrOk) return;
     const std::string message = StoreToPost();

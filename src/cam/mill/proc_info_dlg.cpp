@@ -57,20 +57,7 @@ TProcInfoDlg::TProcInfoDlg(platform::Component* owner) : Form(owner) {
   steps->SetReadOnly(true);
   steps->SetWordWrap(false);
   steps->SetBounds(8, 166, 456, 176);
-  auto* ok = new platform::Button(this);
-  ok->SetName("OKButton");
-  ok->SetCaption("OK");
-  ok->SetParent(this);
-  ok->SetBounds(294, 352, 80, 26);
-  ok->SetDefault(true);
-  ok->SetModalResult(platform::mrOk);
-  auto* cancel = new platform::Button(this);
-  cancel->SetName("CancelButton");
-  cancel->SetCaption(Jp("キャンセル"));
-  cancel->SetParent(this);
-  cancel->SetBounds(384, 352, 80, 26);
-  cancel->SetCancel(true);
-  cancel->SetModalResult(platform::mrCancel);
+  platform::AddOkCancelButtons(*this, 294, 352);
   OnCloseQuery = [this](platform::Component*, bool& canClose) {
     if (ModalResult() != platform::mrOk || Chosen().empty()) return;
     const std::string message = CheckHoleProcess(MillPostImage(), Chosen());
