@@ -27,36 +27,12 @@
 #include "platform/tool_bar.h"
 #include "shell/command_actions.h"
 #include "shell/main_form.h"
-#include "shell/program_window_fixture.h"
+#include "app/qt_program_window_test.h"
 
 namespace qz {
 namespace {
 
-class ButtonPicturesQt : public testing_support::ProgramWindowTest {
- protected:
-  void BeforeStart() override {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    ws_ = std::make_unique<platform::qt::Widgetset>(argc, argv);
-    platform::Screen::SetSize(1600, 1000);
-  }
-  void TearDown() override {
-    ProgramWindowTest::TearDown();
-    ws_.reset();
-  }
-  static void Pump() {
-    for (int i = 0; i < 6; ++i) {
-      QApplication::processEvents();
-      platform::Application::ProcessMessages();
-    }
-  }
-  static QWidget* WidgetOf(const platform::Control& c) {
-    platform::qt::ControlAdapter* a = platform::qt::AdapterOf(c);
-    return a ? a->Widget() : nullptr;
-  }
-  std::unique_ptr<platform::qt::Widgetset> ws_;
-};
+class ButtonPicturesQt : public testing_support::QtProgramWindowTest {};
 
 // Pixels of a picture that differ from its corner (the button face).
 int InkPixels(const QImage& img) {

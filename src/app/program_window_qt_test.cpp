@@ -33,31 +33,13 @@
 #include "shell/command_actions.h"
 #include "shell/drawing_window.h"
 #include "shell/main_form.h"
-#include "shell/program_window_fixture.h"
+#include "app/qt_program_window_test.h"
 
 namespace qz {
 namespace {
 
-class QtProgramWindow : public testing_support::ProgramWindowTest {
+class QtProgramWindow : public testing_support::QtProgramWindowTest {
  protected:
-  void BeforeStart() override {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    ws_ = std::make_unique<platform::qt::Widgetset>(argc, argv);
-    // A screen that holds the whole window (the offscreen one is 800 x 600).
-    platform::Screen::SetSize(1600, 1000);
-  }
-  void TearDown() override {
-    ProgramWindowTest::TearDown();
-    ws_.reset();
-  }
-  static void Pump() {
-    for (int i = 0; i < 6; ++i) {
-      QApplication::processEvents();
-      platform::Application::ProcessMessages();
-    }
-  }
   static void Click(QWidget* w, QPoint p) {
     const QPointF local(p), global(w->mapToGlobal(p));
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -86,11 +68,6 @@ class QtProgramWindow : public testing_support::ProgramWindowTest {
     }
     ASSERT_TRUE(inSight()) << "tab " << i << " cannot be scrolled into sight";
   }
-  static QWidget* WidgetOf(const platform::Control& c) {
-    platform::qt::ControlAdapter* a = platform::qt::AdapterOf(c);
-    return a ? a->Widget() : nullptr;
-  }
-  QMainWindow* MainWindow() { return dynamic_cast<QMainWindow*>(ws_->WindowOf(form())); }
   QMdiArea* MdiArea() { return MainWindow()->findChild<QMdiArea*>(); }
   /// The Window menu of the menu bar (the menu whose title is the Window item's caption).
   QMenu* WindowMenu() {
@@ -111,7 +88,6 @@ class QtProgramWindow : public testing_support::ProgramWindowTest {
   }
   QMdiSubWindow* SubWindowOf(TDrawingWindow& w) { return dynamic_cast<QMdiSubWindow*>(ws_->WindowOf(w)); }
 
-  std::unique_ptr<platform::qt::Widgetset> ws_;
 };
 
 // Every command tab and every tool-panel tab, clicked with the mouse on its

@@ -30,33 +30,16 @@
 #include "shell/config_dlg.h"
 #include "shell/config_dlg_window.h"
 #include "shell/main_form.h"
-#include "shell/program_window_fixture.h"
+#include "app/qt_program_window_test.h"
 
 namespace qz {
 namespace {
 
-class QtSettingsDialog : public testing_support::ProgramWindowTest {
+class QtSettingsDialog : public testing_support::QtProgramWindowTest {
  protected:
-  void BeforeStart() override {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    ws_ = std::make_unique<platform::qt::Widgetset>(argc, argv);
-    platform::Screen::SetSize(1600, 1000);
-  }
-  void TearDown() override {
-    ProgramWindowTest::TearDown();
-    ws_.reset();
-  }
-  static void Pump() {
-    for (int i = 0; i < 6; ++i) {
-      QApplication::processEvents();
-      platform::Application::ProcessMessages();
-    }
-  }
   /// The Tools menu's QAction of a menu item.
   QAction* MenuAction(const char* itemName) {
-    auto* main = dynamic_cast<QMainWindow*>(ws_->WindowOf(form()));
+    QMainWindow* main = MainWindow();
     auto* item = dynamic_cast<platform::MenuItem*>(FindMainComponent(form(), itemName));
     if (!main || !item) return nullptr;
     const QString caption = platform::qt::ToQ(item->Caption());
@@ -66,7 +49,6 @@ class QtSettingsDialog : public testing_support::ProgramWindowTest {
           if (a->text().section('\t', 0, 0) == caption) return a;
     return nullptr;
   }
-  std::unique_ptr<platform::qt::Widgetset> ws_;
 };
 
 std::set<QRgb> ColorsIn(const QImage& img, QRect r) {

@@ -20,32 +20,12 @@
 #include "platform/qt/widgetset.h"
 #include "platform/std_controls.h"
 #include "shell/main_form.h"
-#include "shell/program_window_fixture.h"
+#include "app/qt_program_window_test.h"
 
 namespace qz {
 namespace {
 
-class SmallDialogsQt : public testing_support::ProgramWindowTest {
- protected:
-  void BeforeStart() override {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    ws_ = std::make_unique<platform::qt::Widgetset>(argc, argv);
-    platform::Screen::SetSize(1600, 1000);
-  }
-  void TearDown() override {
-    ProgramWindowTest::TearDown();
-    ws_.reset();
-  }
-  static void Pump() {
-    for (int i = 0; i < 6; ++i) {
-      QApplication::processEvents();
-      platform::Application::ProcessMessages();
-    }
-  }
-  std::unique_ptr<platform::qt::Widgetset> ws_;
-};
+class SmallDialogsQt : public testing_support::QtProgramWindowTest {};
 
 TEST_F(SmallDialogsQt, EachDialogShowsWithItsOkButtonAtTheBottom) {
   const std::pair<const char*, const char*> dialogs[] = {

@@ -26,35 +26,14 @@
 #include "platform/tool_bar.h"
 #include "shell/command_actions.h"
 #include "shell/main_form.h"
-#include "shell/program_window_fixture.h"
+#include "app/qt_program_window_test.h"
 
 namespace qz {
 namespace {
 
-class ToolBarFit : public testing_support::ProgramWindowTest {
+class ToolBarFit : public testing_support::QtProgramWindowTest {
  protected:
-  void BeforeStart() override {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    ws_ = std::make_unique<platform::qt::Widgetset>(argc, argv);
-    platform::Screen::SetSize(1280, 1024);
-  }
-  void TearDown() override {
-    ProgramWindowTest::TearDown();
-    ws_.reset();
-  }
-  static void Pump() {
-    for (int i = 0; i < 6; ++i) {
-      QApplication::processEvents();
-      platform::Application::ProcessMessages();
-    }
-  }
-  static QWidget* WidgetOf(const platform::Control& c) {
-    platform::qt::ControlAdapter* a = platform::qt::AdapterOf(c);
-    return a ? a->Widget() : nullptr;
-  }
-  QMainWindow* MainWindow() { return dynamic_cast<QMainWindow*>(ws_->WindowOf(form())); }
+  ToolBarFit() : QtProgramWindowTest(1280, 1024) {}
 
   /// Every tool button on a tool bar of the window, depth first.
   static void CollectButtons(platform::Control& c, std::vector<platform::ToolButton*>& out) {
@@ -139,7 +118,6 @@ class ToolBarFit : public testing_support::ProgramWindowTest {
     return overflowed;
   }
 
-  std::unique_ptr<platform::qt::Widgetset> ws_;
 };
 
 // At 1280 pixels every tool button of the bars, the command tabs and the

@@ -1,0 +1,55 @@
+#pragma once
+// The program's main window on the Qt widgetset (offscreen), for the tests
+// of this folder: the widgetset is made before the program starts, on a
+// screen that holds the whole window (the offscreen one is 800 x 600), and
+// dropped after the program has ended.
+#include <QApplication>
+#include <QMainWindow>
+#include <QWidget>
+
+#include <memory>
+
+#include "platform/application.h"
+#include "platform/qt/adapter.h"
+#include "platform/qt/widgetset.h"
+#include "shell/program_window_fixture.h"
+
+namespace qz::testing_support {
+
+class QtProgramWindowTest : public ProgramWindowTest {
+ protected:
+  explicit QtProgramWindowTest(int screenWidth = 1600, int screenHeight = 1000)
+      : screenWidth_(screenWidth), screenHeight_(screenHeight) {}
+
+  void BeforeStart() override {
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    ws_ = std::make_unique<platform::qt::Widgetset>(argc, argv);
+    platform::Screen::SetSize(screenWidth_, screenHeight_);
+  }
+  void TearDown() override {
+    ProgramWindowTest::TearDown();
+    ws_.reset();
+  }
+  /// Lets Qt and the program's own queue deliver what is waiting.
+  static void Pump() {
+    for (int i = 0; i < 6; ++i) {
+      QApplication::processEvents();
+      platform::Application::ProcessMessages();
+    }
+  }
+  static QWidget* WidgetOf(const platform::Control& c) {
+    platform::qt::ControlAdapter* a = platform::qt::AdapterOf(c);
+    return a ? a->Widget() : nullptr;
+  }
+  QMainWindow* MainWindow() { return dynamic_cast<QMainWindow*>(ws_->WindowOf(form())); }
+
+  std::unique_ptr<platform::qt::Widgetset> ws_;
+
+ private:
+  int screenWidth_;
+  int screenHeight_;
+};
+
+}  // namespace qz::testing_support
