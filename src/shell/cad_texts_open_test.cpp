@@ -18,9 +18,12 @@
 #include "platform/menus.h"
 #include "shell/command_actions.h"
 #include "shell/program_window_fixture.h"
+#include "shell/window_test_actions.h"
 
 namespace qz {
 namespace {
+
+using testing_support::FileOpen;
 
 namespace fs = std::filesystem;
 
@@ -108,11 +111,7 @@ TEST_F(CadTextsOpenTest, FileOpenOfADwgBringsItsToleranceFrame) {
   // cell "1" ("{\Fgdt;j}%%v1%%v%%v%%v%%v").
   const std::string dwg = QZ_SHARED_TESTDATA "/dwg-dxf/2010/Leader.dwg";
   if (!fs::exists(dwg)) GTEST_SKIP() << "outside test files missing";
-  responder().QueueDialogText(dwg);
-  auto* open = dynamic_cast<platform::Action*>(form().FindComponent("AcFileOpen"));
-  ASSERT_NE(open, nullptr);
-  open->Execute();
-  platform::Application::ProcessMessages();
+  FileOpen(form(), dwg);
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(responder().shown.empty());

@@ -19,9 +19,13 @@
 #include "shell/command_actions.h"
 #include "shell/drawing_window.h"
 #include "shell/program_window_fixture.h"
+#include "shell/window_test_actions.h"
 
 namespace qz {
 namespace {
+
+using testing_support::ElementKinds;
+using testing_support::FileOpen;
 
 namespace fs = std::filesystem;
 
@@ -32,21 +36,6 @@ class DwfOpenTest : public testing_support::ProgramWindowTest {
   void SetUp() override {
     ProgramWindowTest::SetUp();
     responder().Reset();
-  }
-  void Open(const std::string& path) {
-    responder().QueueDialogText(path);
-    auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcFileOpen"));
-    ASSERT_NE(a, nullptr);
-    a->Execute();
-    platform::Application::ProcessMessages();
-  }
-  static std::map<int, int> Kinds(const TMDIChild& doc) {
-    std::map<int, int> k;
-    for (int i = 0; i < doc.ElementCount; ++i) {
-      const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-      if (!e.Deleted) ++k[e.Kind];
-    }
-    return k;
   }
 };
 
@@ -64,13 +53,13 @@ TEST_F(DwfOpenTest, FileOpenGivesTheFirstSheetWithItsLinesAndTexts) {
       texts += t->Text.find_first_not_of(' ') != std::string::npos;
   ASSERT_GT(texts, 0);
 
-  Open(path);
+  FileOpen(form(), path);
   ASSERT_EQ(form().MDIChildCount(), 1) << (responder().shown.empty() ? "" : responder().shown[0].text);
   EXPECT_TRUE(responder().shown.empty());
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->Pages[0].Name, fs::path(path).filename().string());
-  const auto kinds = Kinds(*doc);
+  const auto kinds = ElementKinds(*doc);
   EXPECT_GT(kinds.count(EK_LINE) ? kinds.at(EK_LINE) : 0, 1000);
   EXPECT_EQ(kinds.count(EK_TEXT) ? kinds.at(EK_TEXT) : 0, texts);
   EXPECT_EQ(form().MRUFiles.Count(), 1);
@@ -112,7 +101,7 @@ TEST_F(DwfOpenTest, ConvertMenuDwfReadAndFilesThatCannotBeRead) {
     if (!fs::exists(c.path)) continue;
     SCOPED_TRACE(c.path);
     responder().Reset();
-    Open(c.path);
+    FileOpen(form(), c.path);
     EXPECT_EQ(form().MDIChildCount(), 1);
     ASSERT_EQ(responder().shown.size(), 1u);
     EXPECT_NE(responder().shown[0].text.find(c.words), std::string::npos) << responder().shown[0].text;
@@ -143,7 +132,7 @@ TEST_F(DwfOpenTest, OpenDialogOffersDwfAndDwfxAndADwfxPackageOpens) {
   const std::string renamed = Path("sheet.DWFX");
   fs::copy_file(w2dPackage, renamed);
   responder().Reset();
-  Open(renamed);
+  FileOpen(form(), renamed);
   ASSERT_EQ(form().MDIChildCount(), 1) << (responder().shown.empty() ? "" : responder().shown[0].text);
   EXPECT_TRUE(responder().shown.empty());
   TMDIChild* doc = ActiveDrawingWindow();
@@ -154,7 +143,7 @@ TEST_F(DwfOpenTest, OpenDialogOffersDwfAndDwfxAndADwfxPackageOpens) {
 
   // An XPS-only DWFx opens nothing and says why.
   responder().Reset();
-  Open(xpsOnly);
+  FileOpen(form(), xpsOnly);
   EXPECT_EQ(form().MDIChildCount(), 1);
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_NE(responder().shown[0].text.find("There are no W2D files in this DWF package"), std::string::npos)
@@ -165,12 +154,12 @@ TEST_F(DwfOpenTest, OpenDialogOffersDwfAndDwfxAndADwfxPackageOpens) {
 TEST_F(DwfOpenTest, FileOpenOfA3DPackageGivesItsModel) {
   const std::string path = kDwf + "dwf-toolkit-samples/Arbor_Press_3D_v0601.dwf";
   if (!fs::exists(path)) GTEST_SKIP() << "outside test files missing";
-  Open(path);
+  FileOpen(form(), path);
   ASSERT_EQ(form().MDIChildCount(), 1) << (responder().shown.empty() ? "" : responder().shown[0].text);
   EXPECT_TRUE(responder().shown.empty());
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
-  const auto kinds = Kinds(*doc);
+  const auto kinds = ElementKinds(*doc);
   // The stream's own lines, in the segments' blocks.
   EXPECT_GT(kinds.count(EK_LINE) ? kinds.at(EK_LINE) : 0, 1000);
 }

@@ -20,9 +20,13 @@
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
 #include "shell/program_window_fixture.h"
+#include "shell/window_test_actions.h"
 
 namespace qz {
 namespace {
+
+using testing_support::ElementKinds;
+using testing_support::FileOpen;
 
 namespace fs = std::filesystem;
 
@@ -33,21 +37,6 @@ class DwgOpenTest : public testing_support::ProgramWindowTest {
   void SetUp() override {
     ProgramWindowTest::SetUp();
     responder().Reset();
-  }
-  void Open(const std::string& path) {
-    responder().QueueDialogText(path);
-    auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcFileOpen"));
-    ASSERT_NE(a, nullptr);
-    a->Execute();
-    platform::Application::ProcessMessages();
-  }
-  static std::map<int, int> Kinds(const TMDIChild& doc) {
-    std::map<int, int> k;
-    for (int i = 0; i < doc.ElementCount; ++i) {
-      const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-      if (!e.Deleted) ++k[e.Kind];
-    }
-    return k;
   }
   // Pixels of the painted window that are not its background colour.
   static int Ink(TDrawingWindow& w) {
@@ -90,13 +79,13 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
     if (!fs::exists(dwg) || !fs::exists(dxf)) continue;
     SCOPED_TRACE(p.dwg);
     const int before = form().MDIChildCount();
-    Open(dwg);
+    FileOpen(form(), dwg);
     ASSERT_EQ(form().MDIChildCount(), before + 1) << "a drawing window";
     TMDIChild* fromDwg = ActiveDrawingWindow();
     ASSERT_NE(fromDwg, nullptr);
     EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
     EXPECT_EQ(fromDwg->Pages[0].Name, fs::path(dwg).filename().string());
-    const auto kinds = Kinds(*fromDwg);
+    const auto kinds = ElementKinds(*fromDwg);
     EXPECT_GT(fromDwg->ElementCount, 0);
     EXPECT_GT(Ink(*DrawingWindowOf(*fromDwg)), 10) << "the elements are drawn";
 
@@ -112,7 +101,7 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
     ASSERT_EQ(form().MDIChildCount(), before + 2);
     TMDIChild* fromDxf = ActiveDrawingWindow();
     ASSERT_NE(fromDxf, fromDwg);
-    auto want = Kinds(*fromDxf);
+    auto want = ElementKinds(*fromDxf);
     if (p.multileader) {
       ASSERT_GT(kinds.count(EK_LINE) ? kinds.at(EK_LINE) : 0, want[EK_LINE]);
       want[EK_LINE] = kinds.at(EK_LINE);
@@ -133,11 +122,11 @@ TEST_F(DwgOpenTest, EachReleaseFolderOpensItsLineDrawing) {
     if (!fs::exists(dwg)) continue;
     SCOPED_TRACE(dwg);
     const int before = form().MDIChildCount();
-    Open(dwg);
+    FileOpen(form(), dwg);
     ASSERT_EQ(form().MDIChildCount(), before + 1);
     TMDIChild* doc = ActiveDrawingWindow();
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(Kinds(*doc), (std::map<int, int>{{EK_LINE, 1}}));
+    EXPECT_EQ(ElementKinds(*doc), (std::map<int, int>{{EK_LINE, 1}}));
     ++opened;
   }
   if (opened == 0) GTEST_SKIP() << "outside test files missing";
@@ -148,7 +137,7 @@ TEST_F(DwgOpenTest, EachReleaseFolderOpensItsLineDrawing) {
 TEST_F(DwgOpenTest, FileOpenOfAFirstReleaseDrawing) {
   const std::string dwg = kCorpus + "r1.4/entities.dwg";
   if (!fs::exists(dwg)) GTEST_SKIP() << "outside test files missing";
-  Open(dwg);
+  FileOpen(form(), dwg);
   ASSERT_EQ(form().MDIChildCount(), 1);
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
@@ -156,7 +145,7 @@ TEST_F(DwgOpenTest, FileOpenOfAFirstReleaseDrawing) {
   // The text form beside it: a circle, an arc, a text "FOO", a point and
   // a repeated point, a line and a block of one line inserted (besides a
   // trace, a solid and a shape).
-  auto kinds = Kinds(*doc);
+  auto kinds = ElementKinds(*doc);
   EXPECT_EQ(kinds[EK_CIRCLE], 1);
   EXPECT_EQ(kinds[EK_ARC], 1);
   EXPECT_EQ(kinds[EK_TEXT], 1);
@@ -216,7 +205,7 @@ TEST_F(DwgOpenTest, DamagedAndNewerFilesOpenNothingAndSayWhy) {
     if (!fs::exists(c.path)) continue;
     SCOPED_TRACE(c.path);
     responder().Reset();
-    Open(c.path);
+    FileOpen(form(), c.path);
     EXPECT_EQ(form().MDIChildCount(), 0);
     ASSERT_EQ(responder().shown.size(), 1u);
     EXPECT_NE(responder().shown[0].text.find(c.path), std::string::npos);

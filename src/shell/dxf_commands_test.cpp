@@ -20,9 +20,13 @@
 #include "platform/shell_open.h"
 #include "platform/text_cp932.h"
 #include "shell/built_main_window_fixture.h"
+#include "shell/window_test_actions.h"
 
 namespace qz {
 namespace {
+
+using testing_support::ClickItem;
+using testing_support::FileOpen;
 
 namespace fs = std::filesystem;
 
@@ -36,18 +40,6 @@ class DxfCommandsTest : public testing_support::BuiltMainWindowTest {
     config_->DxfTextFactor = 1.0;
     config_->DxfWriteTitle = 1;
     config_->DxfEllipseToLine = 1;
-  }
-  void Open(const std::string& path) {
-    responder().QueueDialogText(path);
-    auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcFileOpen"));
-    ASSERT_NE(a, nullptr);
-    a->Execute();
-  }
-  void ClickItem(const char* name) {
-    auto* m = dynamic_cast<platform::MenuItem*>(form().FindComponent(name));
-    ASSERT_NE(m, nullptr) << name;
-    ASSERT_TRUE(m->Enabled()) << name;
-    m->Click();
   }
   std::map<int, int> KindsOnPage(const TMDIChild& doc, int page) {
     std::map<int, int> k;
@@ -79,7 +71,7 @@ TEST_F(DxfCommandsTest, FileOpenImportsAnOutsideDxfIntoANewDrawing) {
     GTEST_SKIP() << "outside test file missing: " << file;
   }
   config_->ReadLayerOpen = 1;
-  Open(file);
+  FileOpen(form(), file);
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->Caption, platform::ChangeFileExt(file, ".RA8"));
@@ -106,7 +98,7 @@ TEST_F(DxfCommandsTest, FileOpenImportsAnOutsideDxfIntoANewDrawing) {
 TEST_F(DxfCommandsTest, ADamagedDxfShowsTheReadersErrorAndOpensNothing) {
   const std::string path = Path("bad.dxf");
   std::ofstream(path, std::ios::binary) << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nx\n";
-  Open(path);
+  FileOpen(form(), path);
   EXPECT_EQ(form().MDIChildCount(), 0);
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(responder().shown[0].text, "DXF Syntax Error Line is : 8");
@@ -125,7 +117,7 @@ TEST_F(DxfCommandsTest, ExportThenReadBackAsANewPage) {
 
   const std::string out = Path("part1.dxf");
   responder().QueueDialogText(out);
-  ClickItem("DXFWriteItem");
+  ClickItem(form(), "DXFWriteItem");
   ASSERT_EQ(responder().file_dialogs.size(), 1u);
   EXPECT_EQ(responder().file_dialogs[0].file_name, "part1");  // the page name, cleaned
   ASSERT_TRUE(fs::exists(out));
@@ -137,7 +129,7 @@ TEST_F(DxfCommandsTest, ExportThenReadBackAsANewPage) {
   chooser.result = 101;
   chooser.check = true;
   responder().QueueDialog(chooser);
-  ClickItem("DXFReadItem");
+  ClickItem(form(), "DXFReadItem");
   ASSERT_EQ(form().MDIChildCount(), 1);
   ASSERT_EQ(doc.PageCount(), 2);
   EXPECT_EQ(doc.CurrentPage, 1);
@@ -171,10 +163,10 @@ TEST_F(DxfCommandsTest, CancelledChooserReadsNothingAndNoDrawingExportOnlyBeeps)
   platform::DialogAnswer cancel;
   cancel.result = 102;
   responder().QueueDialog(cancel);
-  ClickItem("DXFReadItem");
+  ClickItem(form(), "DXFReadItem");
   EXPECT_EQ(form().MDIChildCount(), 0);
   const int beeps = responder().beeps;
-  ClickItem("DXFWriteItem");
+  ClickItem(form(), "DXFWriteItem");
   EXPECT_EQ(responder().beeps, beeps + 1);
   EXPECT_EQ(responder().file_dialogs.size(), 1u);  // only the read's
 }
@@ -190,7 +182,7 @@ TEST_F(DxfCommandsTest, RescueReadThroughTheCadLibrarySavesAndRereads) {
   chooser.result = 100;
   chooser.check = true;
   responder().QueueDialog(chooser);
-  ClickItem("DXFReadExItem");
+  ClickItem(form(), "DXFReadExItem");
   ASSERT_EQ(form().MDIChildCount(), 1);
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
@@ -221,7 +213,7 @@ TEST_F(DxfCommandsTest, RescueReadThroughTheCadLibrarySavesAndRereads) {
   // opened, so that File > Open reads the file instead of focusing it.
   const std::string again = Path("again.ra8");
   fs::copy_file(saved, again);
-  Open(again);
+  FileOpen(form(), again);
   ASSERT_EQ(form().MDIChildCount(), 2);
   TMDIChild* back = ActiveDrawingWindow();
   ASSERT_NE(back, doc);
@@ -275,7 +267,7 @@ TEST_F(DxfCommandsTest, RescueReadBringsDimensionsHatchesAndMultiLineTexts) {
   chooser.result = 100;
   chooser.check = true;
   responder().QueueDialog(chooser);
-  ClickItem("DXFReadExItem");
+  ClickItem(form(), "DXFReadExItem");
   ASSERT_EQ(form().MDIChildCount(), 1);
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
@@ -317,7 +309,7 @@ TEST_F(DxfCommandsTest, RescueReadBringsDimensionsHatchesAndMultiLineTexts) {
 TEST_F(DxfCommandsTest, AFileTheLibraryCannotReadOpensNothing) {
   const std::string path = Path("drawing.dwg");
   std::ofstream(path, std::ios::binary) << "AC1015 not really";
-  Open(path);
+  FileOpen(form(), path);
   EXPECT_EQ(form().MDIChildCount(), 0);
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(form().MRUFiles.Count(), 0);

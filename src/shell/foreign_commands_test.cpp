@@ -16,9 +16,14 @@
 #include "platform/text_cp932.h"
 #include "shell/command_actions.h"
 #include "shell/program_window_fixture.h"
+#include "shell/window_test_actions.h"
 
 namespace qz {
 namespace {
+
+using testing_support::ClickItem;
+using testing_support::ElementKinds;
+using testing_support::FileOpen;
 
 namespace fs = std::filesystem;
 
@@ -29,26 +34,7 @@ class ForeignCommandsTest : public testing_support::ProgramWindowTest {
     responder().Reset();
   }
   /// File > Open of a file given by its UTF-8 path (the program's paths are CP932).
-  void Open(const std::string& utf8Path) {
-    responder().QueueDialogText(platform::Utf8ToCp932(utf8Path));
-    auto* a = dynamic_cast<platform::Action*>(form().FindComponent("AcFileOpen"));
-    ASSERT_NE(a, nullptr);
-    a->Execute();
-  }
-  void ClickItem(const char* name) {
-    auto* m = dynamic_cast<platform::MenuItem*>(form().FindComponent(name));
-    ASSERT_NE(m, nullptr) << name;
-    ASSERT_TRUE(m->Enabled()) << name;
-    m->Click();
-  }
-  static std::map<int, int> Kinds(const TMDIChild& doc) {
-    std::map<int, int> k;
-    for (int i = 0; i < doc.ElementCount; ++i) {
-      const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-      if (!e.Deleted) ++k[e.Kind];
-    }
-    return k;
-  }
+  void Open(const std::string& utf8Path) { FileOpen(form(), platform::Utf8ToCp932(utf8Path)); }
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string p = Path(name);
     std::ofstream(p, std::ios::binary) << bytes;
@@ -70,7 +56,7 @@ TEST_F(ForeignCommandsTest, FileOpenImportsAJwwDrawingIntoANewDrawing) {
   EXPECT_EQ(platform::Cp932ToUtf8(doc->Pages[0].Name), "サンプル.jww");
   // The reader's counts of this drawing: 592 lines, 64 arcs, 19 points, 20 texts
   // (texts made only of blanks are refused by the drawing).
-  auto k = Kinds(*doc);
+  auto k = ElementKinds(*doc);
   EXPECT_EQ(k[EK_LINE], 592);
   EXPECT_EQ(k[EK_ARC] + k[EK_CIRCLE] + k[EK_ELLIPSE], 64);
   EXPECT_EQ(k[EK_POINT], 19);
@@ -85,7 +71,7 @@ TEST_F(ForeignCommandsTest, AJwwPartsFileOpensToo) {
   NEED(file);
   Open(file);
   ASSERT_EQ(form().MDIChildCount(), 1);
-  auto k = Kinds(*ActiveDrawingWindow());
+  auto k = ElementKinds(*ActiveDrawingWindow());
   EXPECT_GT(k[EK_LINE], 0);
   EXPECT_EQ(k[EK_POINT], 10);
 }
@@ -117,7 +103,7 @@ TEST_F(ForeignCommandsTest, ConvertMenuJwwReadAddsANewPage) {
   platform::DialogAnswer chooser;
   chooser.result = 101;
   responder().QueueDialog(chooser);
-  ClickItem("JwwReadItem");
+  ClickItem(form(), "JwwReadItem");
   ASSERT_EQ(form().MDIChildCount(), 1);
   ASSERT_EQ(doc->PageCount(), 2);
   EXPECT_EQ(doc->Pages[1].Name, "jww-2.jww");
@@ -140,7 +126,7 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportSxfDrawings) {
   Open(file);
   ASSERT_EQ(form().MDIChildCount(), 1);
   TMDIChild* doc = ActiveDrawingWindow();
-  auto k = Kinds(*doc);
+  auto k = ElementKinds(*doc);
   // The README's feature counts: 15 circles, 21 arcs, 126 linear dimensions.
   EXPECT_EQ(k[EK_CIRCLE], 15);
   EXPECT_EQ(k[EK_ARC], 21);
@@ -156,7 +142,7 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportSxfDrawings) {
   platform::DialogAnswer chooser;
   chooser.result = 101;
   responder().QueueDialog(chooser);
-  ClickItem("SXFReadItem");
+  ClickItem(form(), "SXFReadItem");
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(responder().shown[0].text, "SXF Syntax Error Line is : 3");
   EXPECT_EQ(doc->PageCount(), 1);
@@ -169,13 +155,13 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {
   Open(file);
   ASSERT_EQ(form().MDIChildCount(), 1);
   TMDIChild* doc = ActiveDrawingWindow();
-  EXPECT_GT(Kinds(*doc)[EK_LINE], 0);
+  EXPECT_GT(ElementKinds(*doc)[EK_LINE], 0);
   EXPECT_TRUE(doc->Modified);
 
   // Convert > NC: an arc whose R is too small shows one message for the program.
   const std::string nc = Write("arcs.nc", "G02 X10. Y10. R5.\nG02 X20. Y20. R5.\nG01 X1.\n");
   responder().QueueDialogText(nc);
-  ClickItem("NcReadItem");
+  ClickItem(form(), "NcReadItem");
   ASSERT_EQ(form().MDIChildCount(), 2);
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(responder().shown[0].text, platform::Jp("円弧半径異常"));
@@ -191,12 +177,12 @@ TEST_F(ForeignCommandsTest, ConvertMenuImportsBmiFiles) {
                                 "BMI DOUBLE DATA FORMAT\nLINE\n STXY  0.0,0.0\n EDXY  10.0,0.0\n"
                                 "CIRC\n RADS  5.0\n CTRP  1.0,2.0\n");
   responder().QueueDialogText(bmi);
-  ClickItem("BMIReadItem");
+  ClickItem(form(), "BMIReadItem");
   ASSERT_EQ(form().MDIChildCount(), 1);
   ASSERT_FALSE(responder().file_dialogs.empty());
   EXPECT_EQ(responder().file_dialogs.back().filter, "MicroCADAM BMI Format(*.BMI)|*.BMI");
   TMDIChild* doc = ActiveDrawingWindow();
-  auto k = Kinds(*doc);
+  auto k = ElementKinds(*doc);
   EXPECT_EQ(k[EK_LINE], 1);
   EXPECT_EQ(k[EK_CIRCLE], 1);  // the last record, read at the end of the file
   EXPECT_TRUE(doc->Modified);
@@ -205,7 +191,7 @@ TEST_F(ForeignCommandsTest, ConvertMenuImportsBmiFiles) {
 
   // Cancelled, or a file that is not there: nothing, no message.
   responder().QueueDialogText(Path("gone.bmi"));
-  ClickItem("BMIReadItem");
+  ClickItem(form(), "BMIReadItem");
   EXPECT_EQ(form().MDIChildCount(), 1);
   EXPECT_TRUE(responder().shown.empty());
 }
