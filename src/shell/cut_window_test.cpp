@@ -34,7 +34,7 @@
 #include "shell/command_actions.h"
 #include "shell/drawing_window.h"
 #include "shell/main_form.h"
-#include "shell/program_window_fixture.h"
+#include "shell/draw_window_fixture.h"
 
 namespace qz {
 namespace {
@@ -43,7 +43,7 @@ using platform::Jp;
 using testing_support::Backplot;
 using testing_support::WireBackplot;
 
-class CutWindow : public testing_support::ProgramWindowTest {
+class CutWindow : public testing_support::DrawWindowTest {
  protected:
   // Post files that are no posts, beside the shipped one.
   void BeforeStart() override {
@@ -69,18 +69,11 @@ class CutWindow : public testing_support::ProgramWindowTest {
   }
   // A job left running must not reach the next test.
   void TearDown() override {
-    testing_support::ProgramWindowTest::TearDown();
+    testing_support::DrawWindowTest::TearDown();
     CamJob() = CamJobState{};
     CamTab() = CamTabHooks{};
     CutTab() = CutTabHooks{};
     CutCam() = CutCamState{};
-  }
-  MainWindowControls& controls() { return *form().Controls; }
-  platform::ToolButton& Button(const char* name) {
-    platform::ToolButton* b = controls().Button(name);
-    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent(name));
-    EXPECT_NE(b, nullptr) << name;
-    return *b;
   }
   template <class T>
   T& Named(const char* name) {
@@ -94,27 +87,6 @@ class CutWindow : public testing_support::ProgramWindowTest {
     ADD_FAILURE() << name;
     return false;
   }
-  TMDIChild& NewDrawing() {
-    Button("FileNewButton").Click();
-    TMDIChild* doc = ActiveDrawingWindow();
-    EXPECT_NE(doc, nullptr);
-    Surface().Repaint();
-    return *doc;
-  }
-  platform::Control& Surface() { return *DrawingWindowOf(*ActiveDrawingWindow())->PaintBox1; }
-  void Type(const std::string& text) {
-    controls().InputComboBox->SetText(text);
-    controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
-  }
-  void ClickAt(double x, double y) {
-    const ScreenPoint p = WorldToScreen(*ActiveDrawingWindow(), x, y);
-    const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
-    Surface().MouseMove(0, px - 1, py);
-    Surface().MouseMove(0, px, py);
-    Surface().MouseDown(platform::MouseButton::mbLeft, 0, px, py);
-    Surface().MouseUp(platform::MouseButton::mbLeft, 0, px, py);
-  }
-  std::string Prompt() { return controls().StatusBar->Panels()[1]->Text(); }
   void ChoosePost(const std::string& name) {
     auto& posts = Named<platform::ComboBox>("cutPostCombo");
     const int i = posts.Items().IndexOf(name);
@@ -296,7 +268,7 @@ TEST_F(CutWindow, OpenChainsSingleElementsAndReciprocatingCuts) {
     Surface().Repaint();
     Button("cutGoButton").Click();
     Button(c.Button).Click();
-    ClickAt(30, 10);
+    ClickAt(30, 11);  // above the first line: the travel runs on towards the second
     EXPECT_EQ(Prompt(), Jp("開始穴位置を入力して下さい"));
     Type("5,10");
     if (c.EndPoint) Type(std::string(c.Button) == "cutOpenButton" ? "50,50" : "60,45");

@@ -38,6 +38,13 @@ class DrawWindowTest : public ProgramWindowTest {
   static constexpr int kMoveTab = 8;
 
   MainWindowControls& controls() { return *form().Controls; }
+  /// A tool button of the window, on a command tab or a tool bar.
+  platform::ToolButton& Button(const char* name) {
+    platform::ToolButton* b = controls().Button(name);
+    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent(name));
+    EXPECT_NE(b, nullptr) << name;
+    return *b;
+  }
   // The command chosen as the user does: its tab, then its button, which
   // must be enabled.
   void StartCommand(int tab, const char* button) {
@@ -48,7 +55,7 @@ class DrawWindowTest : public ProgramWindowTest {
     b->Click();
   }
   TMDIChild& NewDrawing() {
-    dynamic_cast<platform::ToolButton*>(form().FindComponent("FileNewButton"))->Click();
+    Button("FileNewButton").Click();
     TMDIChild* doc = ActiveDrawingWindow();
     EXPECT_NE(doc, nullptr);
     Surface().Repaint();

@@ -32,7 +32,7 @@
 #include "shell/drawing_input.h"
 #include "shell/drawing_window.h"
 #include "shell/main_form.h"
-#include "shell/program_window_fixture.h"
+#include "shell/draw_window_fixture.h"
 
 namespace qz {
 namespace {
@@ -40,44 +40,16 @@ namespace {
 using platform::Jp;
 using testing_support::Backplot;
 
-class MillWindow : public testing_support::ProgramWindowTest {
+class MillWindow : public testing_support::DrawWindowTest {
  protected:
   // A job left running must not reach the next test (a page click, for
   // one, restarts the command only outside a job).
   void TearDown() override {
-    testing_support::ProgramWindowTest::TearDown();
+    testing_support::DrawWindowTest::TearDown();
     CamJob() = CamJobState{};
     CamTab() = CamTabHooks{};
     MillCam() = MillCamState{};
   }
-  MainWindowControls& controls() { return *form().Controls; }
-  platform::ToolButton& Button(const char* name) {
-    platform::ToolButton* b = controls().Button(name);
-    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent(name));
-    EXPECT_NE(b, nullptr) << name;
-    return *b;
-  }
-  TMDIChild& NewDrawing() {
-    Button("FileNewButton").Click();
-    TMDIChild* doc = ActiveDrawingWindow();
-    EXPECT_NE(doc, nullptr);
-    Surface().Repaint();
-    return *doc;
-  }
-  platform::Control& Surface() { return *DrawingWindowOf(*ActiveDrawingWindow())->PaintBox1; }
-  void Type(const std::string& text) {
-    controls().InputComboBox->SetText(text);
-    controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
-  }
-  void ClickAt(double x, double y) {
-    const ScreenPoint p = WorldToScreen(*ActiveDrawingWindow(), x, y);
-    const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
-    Surface().MouseMove(0, px - 1, py);
-    Surface().MouseMove(0, px, py);
-    Surface().MouseDown(platform::MouseButton::mbLeft, 0, px, py);
-    Surface().MouseUp(platform::MouseButton::mbLeft, 0, px, py);
-  }
-  std::string Prompt() { return controls().StatusBar->Panels()[1]->Text(); }
 
   // A 100 x 60 rectangle whose top right corner is an arc of radius 20.
   void DrawPlate(TMDIChild& doc) {

@@ -24,49 +24,18 @@
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
-#include "shell/program_window_fixture.h"
+#include "shell/draw_window_fixture.h"
 
 namespace qz {
 namespace {
 
 using platform::Jp;
 
-class TemporaryCommandsWindow : public testing_support::ProgramWindowTest {
+class TemporaryCommandsWindow : public testing_support::DrawWindowTest {
  protected:
-  MainWindowControls& controls() { return *form().Controls; }
-  platform::ToolButton& Button(const char* name) {
-    platform::ToolButton* b = controls().Button(name);
-    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent(name));
-    EXPECT_NE(b, nullptr) << name;
-    return *b;
-  }
-  /// File > New through its tool button; the new drawing is active.
-  TMDIChild& NewDrawing() {
-    Button("FileNewButton").Click();
-    TMDIChild* doc = ActiveDrawingWindow();
-    EXPECT_NE(doc, nullptr);
-    Surface().Repaint();  // the first paint the widgetset sends a new window
-    return *doc;
-  }
-  platform::Control& Surface() { return *DrawingWindowOf(*ActiveDrawingWindow())->PaintBox1; }
   /// A key pressed over the active drawing window.
   void Key(std::uint16_t key, platform::ShiftState shift = 0) { Surface().KeyDown(key, shift); }
   void CtrlKey(char letter) { Key(static_cast<std::uint16_t>(letter), platform::ssCtrl); }
-  /// Types into the command input box and presses Enter.
-  void Type(const std::string& text) {
-    controls().InputComboBox->SetText(text);
-    controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
-  }
-  /// A left click on the active drawing window at a drawing point.
-  void ClickAt(double x, double y) {
-    const ScreenPoint p = WorldToScreen(*ActiveDrawingWindow(), x, y);
-    const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
-    Surface().MouseMove(0, px - 1, py);
-    Surface().MouseMove(0, px, py);
-    Surface().MouseDown(platform::MouseButton::mbLeft, 0, px, py);
-    Surface().MouseUp(platform::MouseButton::mbLeft, 0, px, py);
-  }
-  std::string Prompt() { return controls().StatusBar->Panels()[1]->Text(); }
   /// Two lines typed with the line command the program starts with.
   void TypeTwoLines() {
     Type("0,0");
