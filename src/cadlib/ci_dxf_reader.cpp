@@ -14,6 +14,7 @@
 
 #include "cadlib/ci_acis.h"
 #include "cadlib/ci_acad_tables.h"
+#include "cadlib/ci_block_records.h"
 #include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dictionaries.h"
@@ -683,6 +684,9 @@ class TdxfBlockRecord : public TdxfObject {
       b->SetConverter(conv);
       conv->Blocks()->AddEntity(b);
     }
+    // The block's record is the file's record: it takes its handle (the
+    // space blocks' too, made before the reading).
+    if (handle) b->GetBlockRecord()->SetHandle(handle);
     R().AddBlockRecord(handle, b);
     R().RegisterSpaceBlock(b);
   }
