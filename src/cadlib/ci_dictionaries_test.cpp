@@ -957,41 +957,83 @@ TEST(ImageSettings, XmlFormKeepsEveryValue) {
   }
 }
 
+// The handles of the BLOCK_RECORD entries of a file's groups, and the one
+// named as the model space (0 for none).
+struct TRecordScan {
+  std::set<uint64_t> handles;
+  uint64_t model = 0;
+};
+
+TRecordScan ScanBlockRecords(const std::vector<Group>& groups) {
+  TRecordScan scan;
+  bool inRecord = false;
+  std::string name;
+  uint64_t handle = 0;
+  for (const Group& g : groups) {
+    if (g.code == 0) {
+      if (inRecord) {
+        scan.handles.insert(handle);
+        if (Upper(name) == "*MODEL_SPACE") scan.model = handle;
+      }
+      inRecord = g.text == "BLOCK_RECORD";
+      name.clear();
+      handle = 0;
+      if (g.text == "ENDSEC" && !scan.handles.empty()) break;
+    } else if (inRecord && g.code == 5) {
+      handle = std::stoull(g.text, nullptr, 16);
+    } else if (inRecord && g.code == 2) {
+      name = g.text;
+    }
+  }
+  return scan;
+}
+
+// The block records of a drawing have the handles of the scanned ones;
+// the model space has the record so named, and each layout's space block
+// the record its LAYOUT object names (the 330 of its own part). Counts the
+// model spaces and layouts checked.
+void ExpectRecordsAsScanned(TciDXFConverter& conv, const std::vector<Group>& groups, const TRecordScan& scan,
+                            int& models, int& spaces) {
+  std::set<uint64_t> got;
+  for (int i = 0; i < conv.Blocks()->GetCount(); ++i)
+    if (auto* b = dynamic_cast<TciDXFBlock*>(conv.Blocks()->GetEntity(i)))
+      if (uint64_t h = b->GetBlockRecord()->GetHandle()) got.insert(h);
+  EXPECT_EQ(got, scan.handles);
+  // One file names its model space only in extended data: the model space
+  // is then a block of the drawing's own.
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_NE(model, nullptr);
+  if (scan.model) {
+    EXPECT_EQ(model->GetBlockRecord()->GetHandle(), scan.model);
+    ++models;
+  }
+  for (const ScanObject& o : ScanObjects(groups)) {
+    if (o.type != "LAYOUT") continue;
+    uint64_t record = 0;
+    bool own = false;
+    for (const Group& g : o.groups) {
+      if (g.code == 100) own = g.text == "AcDbLayout";
+      else if (own && g.code == 330) record = std::stoull(g.text, nullptr, 16);
+    }
+    for (int i = 0; i < conv.LayoutsCount(); ++i) {
+      TciDXFLayout* l = conv.GetLayout(i);
+      if (!l || l->GetHandle() != o.handle || !l->GetPaperSpaceBlock()) continue;
+      EXPECT_EQ(l->GetPaperSpaceBlock()->GetBlockRecord()->GetHandle(), record) << l->GetName();
+      ++spaces;
+    }
+  }
+}
+
 // The block records of the corpus take the handles of the file's
-// BLOCK_RECORD entries; a layout's space block has the record its LAYOUT
-// object names (the 330 of its own part).
+// BLOCK_RECORD entries, the space blocks' too.
 TEST(DxfObjectsCorpus, BlockRecordsTakeTheFileHandles) {
   int files = 0, spaces = 0, models = 0;
   for (const fs::path& p : DxfFiles()) {
     const std::string text = ReadAll(p);
     const bool binary = text.compare(0, 18, "AutoCAD Binary DXF") == 0;
     const std::vector<Group> groups = binary ? BinaryGroups(text) : TextGroups(text);
-    // BLOCK_RECORD entries of the TABLES section: their handles, and the
-    // handle of the one named as the model space.
-    std::set<uint64_t> want;
-    uint64_t modelRecord = 0;
-    bool inRecord = false;
-    std::string name;
-    uint64_t handle = 0;
-    auto flush = [&] {
-      if (!inRecord) return;
-      want.insert(handle);
-      if (Upper(name) == "*MODEL_SPACE") modelRecord = handle;
-    };
-    for (const Group& g : groups) {
-      if (g.code == 0) {
-        flush();
-        inRecord = g.text == "BLOCK_RECORD";
-        name.clear();
-        handle = 0;
-        if (g.text == "ENDSEC" && !want.empty()) break;
-      } else if (inRecord && g.code == 5) {
-        handle = std::stoull(g.text, nullptr, 16);
-      } else if (inRecord && g.code == 2) {
-        name = g.text;
-      }
-    }
-    if (want.empty()) continue;  // a file without block records (R12)
+    const TRecordScan scan = ScanBlockRecords(groups);
+    if (scan.handles.empty()) continue;  // a file without block records (R12)
     TciDXFConverter conv;
     try {
       LoadDXF(conv, text);
@@ -1000,35 +1042,7 @@ TEST(DxfObjectsCorpus, BlockRecordsTakeTheFileHandles) {
     }
     SCOPED_TRACE(p.string());
     ++files;
-    std::set<uint64_t> got;
-    for (int i = 0; i < conv.Blocks()->GetCount(); ++i)
-      if (auto* b = dynamic_cast<TciDXFBlock*>(conv.Blocks()->GetEntity(i)))
-        if (uint64_t h = b->GetBlockRecord()->GetHandle()) got.insert(h);
-    EXPECT_EQ(got, want);
-    // The model space's record (one file names it only in extended data:
-    // the model space is then a block of the drawing's own).
-    TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
-    ASSERT_NE(model, nullptr);
-    if (modelRecord) {
-      EXPECT_EQ(model->GetBlockRecord()->GetHandle(), modelRecord);
-      ++models;
-    }
-    // Each layout's record as its LAYOUT object names it.
-    for (const ScanObject& o : ScanObjects(groups)) {
-      if (o.type != "LAYOUT") continue;
-      uint64_t record = 0;
-      bool own = false;
-      for (const Group& g : o.groups) {
-        if (g.code == 100) own = g.text == "AcDbLayout";
-        else if (own && g.code == 330) record = std::stoull(g.text, nullptr, 16);
-      }
-      for (int i = 0; i < conv.LayoutsCount(); ++i) {
-        TciDXFLayout* l = conv.GetLayout(i);
-        if (!l || l->GetHandle() != o.handle || !l->GetPaperSpaceBlock()) continue;
-        EXPECT_EQ(l->GetPaperSpaceBlock()->GetBlockRecord()->GetHandle(), record) << l->GetName();
-        ++spaces;
-      }
-    }
+    ExpectRecordsAsScanned(conv, groups, scan, models, spaces);
   }
   if (files == 0) GTEST_SKIP() << "no DXF samples";
   EXPECT_GT(spaces, files);
@@ -1157,6 +1171,38 @@ TEST(DwgObjectsCorpus, VariablesAndDrawOrderAgreeWithTheDxfTwin) {
   }
   if (shared == 0) GTEST_SKIP() << "no DWG and DXF pairs with variables";
   EXPECT_GT(sortTables, 0);
+}
+
+// DWG drawings likewise, against the groups the DWG reader hands on: its
+// blocks carry their records' handles, and the records now keep them too.
+TEST(DwgObjectsCorpus, BlockRecordsTakeTheFileHandles) {
+  int files = 0, spaces = 0, models = 0;
+  for (const fs::path& p : NewerDwgFiles()) {
+    const std::string data = ReadAll(p);
+    std::string groups;
+    try {
+      groups = DwgToBinaryDxf(data);
+    } catch (const std::exception&) {
+      continue;  // the reader's own tests look after files that fail
+    }
+    SCOPED_TRACE(p.string());
+    const std::size_t from = groups.find(std::string("\0\0SECTION\0\x02\0TABLES\0", 19));
+    ASSERT_NE(from, std::string::npos);
+    const std::vector<Group> scanned = BinaryGroups(groups, from);
+    const TRecordScan scan = ScanBlockRecords(scanned);
+    ASSERT_FALSE(scan.handles.empty());
+    TciDXFConverter conv;
+    LoadDWG(conv, data);
+    ++files;
+    ExpectRecordsAsScanned(conv, scanned, scan, models, spaces);
+    // Of a block and its record of one handle, the register finds the
+    // block.
+    TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+    EXPECT_EQ(conv.FindObjByHandle(model->GetBlockRecord()->GetHandle()), model);
+  }
+  if (files == 0) GTEST_SKIP() << "no DWG samples";
+  EXPECT_GT(spaces, files);
+  EXPECT_EQ(models, files);
 }
 
 }  // namespace
