@@ -1,6 +1,6 @@
-// DWG objects that the sample files do not hold, in small R2000 files made
-// here bit by bit: the reader's decoding of each object kind checked on
-// the values written.
+// DWG objects that the sample files do not hold, in small R2000 files (and
+// one 2004 file) made here bit by bit: the reader's decoding of each object
+// kind checked on the values written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
