@@ -12,6 +12,7 @@
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_model_text.h"
 
 namespace cadlib {
 namespace {
@@ -168,6 +169,89 @@ TEST(BookColors, NamesOfColoursWithAndWithoutBook) {
   TciDXFConverter conv;
   EXPECT_EQ(BookColorByName(&conv, ""), nullptr);
   LinkBookColors(&conv);  // a drawing without colour-book colours: nothing
+}
+
+// The book names of entities and layers travel in the XML form: read back
+// they are the file's, and the text written again is the same.
+TEST(BookColors, XmlKeepsTheBookNames) {
+  const std::string file = Text(kBookColors);
+  const TScan scan = Scan(file);
+  TciDXFConverter conv;
+  LoadDXF(conv, file);
+  const std::string xml = conv.SaveToXML();
+  TciDXFConverter back;
+  ASSERT_TRUE(back.LoadFromXML(xml, nullptr));
+  TciDXFEntity* model = back.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 3);
+  for (int i = 0; i < model->GetCount(); ++i) {
+    TciDXFEntity* e = model->GetEntity(i);
+    char h[17];
+    std::snprintf(h, sizeof h, "%llX", static_cast<unsigned long long>(e->GetHandle()));
+    SCOPED_TRACE(h);
+    ASSERT_TRUE(scan.named.count(h));
+    const std::string name = scan.named.at(h);
+    EXPECT_EQ(Upper(e->GetColorCAD().AlbumString), Upper(name));
+    auto it = scan.colors.find(Upper(name));
+    if (it != scan.colors.end()) {
+      ExpectColor(e->GetColorCAD(), Expected(it->second, name));
+    } else {
+      EXPECT_EQ(e->GetColorCAD().Color, 4u);
+    }
+  }
+  ExpectColor(back.LayerByName("PAINTED")->GetColorCAD(),
+              Expected(scan.colors.at("RAL CLASSIC$RAL 1000"), "RAL CLASSIC$RAL 1000"));
+  for (const auto& [name, c] : scan.colors) {
+    SCOPED_TRACE(name);
+    TciDXFPenTableItem* item = BookColorByName(&back, name);
+    ASSERT_TRUE(item);
+    ExpectColor(item->GetColorCAD(), Expected(c, name));
+  }
+  EXPECT_EQ(back.SaveToXML(), xml);
+}
+
+// The text forms of a colour in XML: those without a book name as they
+// were written before, and the colour record's form with one.
+TEST(BookColors, ColourTextsOfTheXmlForm) {
+  using modeltext::ColorToText;
+  using modeltext::TextToColor;
+  auto named = [](TciColorCAD c, const char* name) {
+    c.AlbumString = name;
+    return c;
+  };
+  struct TCase {
+    TciColorCAD color;
+    const char* text;
+  };
+  const TCase cases[] = {
+      {MakeColorCAD(acIndexColor, 256), "256"},
+      {MakeColorCAD(acIndexColor, uint32_t(-5)), "-5"},
+      {MakeColorCAD(acRGBColor, 0x3020F0), "RGB(240,32,48)"},
+      {named(MakeColorCAD(acIndexColor, 42), "PANTONE$PANTONE 123 C"), "0;42;PANTONE$PANTONE 123 C"},
+      {named(MakeColorCAD(acRGBColor, 0x3020F0), "RAL$A;B"), "1;$F02030;RAL$A;B"},
+      {named(MakeColorCAD(acRGBColor, 0xFF0000), "B$C"), "1;$FF;B$C"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ColorToText(c.color), c.text);
+    TciColorCAD got;
+    ASSERT_TRUE(TextToColor(c.text, got));
+    EXPECT_EQ(got.Active, c.color.Active);
+    EXPECT_EQ(got.Color, c.color.Color);
+    EXPECT_EQ(got.AlbumString, c.color.AlbumString);
+  }
+  // The record's form without a name, and texts that are no colour.
+  TciColorCAD got;
+  ASSERT_TRUE(TextToColor("0;5;", got));
+  EXPECT_EQ(got.Color, 5u);
+  EXPECT_EQ(got.AlbumString, "");
+  ASSERT_TRUE(TextToColor("1;#00FF00", got));
+  EXPECT_EQ(got.Active, acRGBColor);
+  EXPECT_EQ(got.Color, 0x00FF00u);
+  for (const char* bad : {"x;5;N", "0;999;N", "0;abc", "-1;5;N", "", "RGB(300,0,0)"}) {
+    TciColorCAD kept = MakeColorCAD(acIndexColor, 3);
+    EXPECT_FALSE(TextToColor(bad, kept)) << bad;
+    EXPECT_EQ(kept.Color, 3u) << bad;
+  }
 }
 
 // The colour word of 2004 and later entities, as the bits give it.

@@ -1,6 +1,8 @@
 #include "cadlib/ci_dictionaries.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,6 +57,47 @@ int TciDXFDictionaryVar::FromXMLNode(const TciXMLType& type, TciNodeSample* node
     return 0;
   }
   return TciDXFDictionary::FromXMLNode(type, node, isChild, report);
+}
+
+// ---- image and wipeout settings ----
+
+int TciCADWipeoutVariables::ToXMLNode(TciNode* node, uint32_t modes) {
+  const int n = TciDXFDictionaryItem::ToXMLNode(node, modes);
+  node->AddAttribNV("Visible", DisplayFrame ? "1" : "0");
+  return n + 1;
+}
+
+int TciCADWipeoutVariables::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                        TciNode* report) {
+  static const TciXMLId kVisible = GetXMLId("Visible");
+  const int r = TciDXFDictionaryItem::FromXMLNode(type, node, isChild, report);
+  if (r != -1 || type.Id != kVisible) return r;
+  const std::string v = AttrText(node);
+  if (v != "0" && v != "1") return -1;
+  DisplayFrame = v == "1" ? 1 : 0;
+  return 0;
+}
+
+int TciCADRasterVariables::ToXMLNode(TciNode* node, uint32_t modes) {
+  const int n = TciCADWipeoutVariables::ToXMLNode(node, modes);
+  node->AddAttribNV("Mode", std::to_string(int(HighQuality)));
+  node->AddAttribNV("InsUnits", std::to_string(Units));
+  return n + 2;
+}
+
+int TciCADRasterVariables::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                       TciNode* report) {
+  static const TciXMLId kMode = GetXMLId("Mode"), kUnits = GetXMLId("InsUnits");
+  const int r = TciCADWipeoutVariables::FromXMLNode(type, node, isChild, report);
+  if (r != -1 || (type.Id != kMode && type.Id != kUnits)) return r;
+  const std::string v = AttrText(node);
+  char* end = nullptr;
+  const long long value = std::strtoll(v.c_str(), &end, 10);
+  if (v.empty() || *end || value < INT32_MIN || value > INT32_MAX) return 1;
+  // As the file's groups: a quality of 1 is high, any other draft.
+  if (type.Id == kMode) HighQuality = value == 1 ? 1 : 0;
+  else Units = int32_t(value);
+  return 0;
 }
 
 // ---- plot settings ----
@@ -597,6 +640,8 @@ void RegisterDictionaryClasses() {
     AddClass(TciDXFDictionaryVar::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFDictionaryVar); });
     AddClass(TciDXFDictionaryItem::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFDictionaryItem); });
     AddClass(TciDXFPlotSettings::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFPlotSettings); });
+    AddClass(TciCADWipeoutVariables::StaticClass(), [] { return static_cast<TciObject*>(new TciCADWipeoutVariables); });
+    AddClass(TciCADRasterVariables::StaticClass(), [] { return static_cast<TciObject*>(new TciCADRasterVariables); });
   });
 }
 

@@ -57,6 +57,11 @@ class TciCADWipeoutVariables : public TciDXFDictionaryItem {
   TClass ClassType() const override { return StaticClass(); }
   TciCADWipeoutVariables() { item_.Name = "WIPEOUTVARIABLES"; }
   uint8_t DisplayFrame = 1;
+  /// The owned item's attributes, then "Visible" (frames shown, "1" or
+  /// "0").
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 };
 
 /// The drawing's image settings ("RASTERVARIABLES" of OBJECTS): image
@@ -68,6 +73,11 @@ class TciCADRasterVariables : public TciCADWipeoutVariables {
   TciCADRasterVariables() { item_.Name = "RASTERVARIABLES"; }
   uint8_t HighQuality = 0;
   int32_t Units = 0;
+  /// The wipeout settings' attributes, then "Mode" (the quality: 1 high,
+  /// 0 draft) and "InsUnits" (the units).
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 };
 
 /// A custom scale: paper units per drawing units.

@@ -9,14 +9,17 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cadlib/ci_block_records.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_tables.h"
+#include "cadlib/ci_xml.h"
 
 namespace cadlib {
 namespace {
@@ -827,6 +830,225 @@ TEST(ImageSettings, DefaultsAndSettingMakesTheObject) {
   EXPECT_EQ(wipeout->DisplayFrame, 1);
 }
 
+// The line of an XML text that holds `what`; empty when none does.
+std::string NodeLine(const std::string& xml, const std::string& what) {
+  const std::size_t at = xml.find(what);
+  if (at == std::string::npos) return std::string();
+  const std::size_t from = xml.rfind('\n', at) + 1, to = xml.find('\n', at);
+  return xml.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// The image and wipeout settings of the corpus keep their values through
+// the XML form, and the text written again is the same.
+TEST(DxfObjectsCorpus, ImageSettingsSurviveTheXmlRoundTrip) {
+  int rasters = 0, wipeouts = 0;
+  for (const fs::path& p : DxfFiles()) {
+    TciDXFConverter conv;
+    ScannedSample sample;
+    if (!ScanAndLoad(p, conv, sample)) continue;
+    const ScanObject *raster = nullptr, *wipeout = nullptr;
+    for (const ScanObject& o : sample.objs) {
+      if (o.type == "RASTERVARIABLES" && !raster) raster = &o;
+      if (o.type == "WIPEOUTVARIABLES" && !wipeout) wipeout = &o;
+    }
+    if (!raster && !wipeout) continue;
+    SCOPED_TRACE(p.string());
+    auto groupOf = [](const ScanObject* o, int code, int def) {
+      int v = def;
+      for (const Group& g : o->groups)
+        if (g.code == code) v = int(g.number);
+      return v;
+    };
+    const std::string xml = conv.SaveToXML();
+    TciDXFConverter back;
+    ASSERT_TRUE(back.LoadFromXML(xml, nullptr));
+    if (raster) {
+      auto* got = dynamic_cast<TciCADRasterVariables*>(back.Objects()->FindEntByName("RASTERVARIABLES"));
+      ASSERT_NE(got, nullptr);
+      EXPECT_EQ(got->GetHandle(), raster->handle);
+      EXPECT_EQ(got->DisplayFrame, groupOf(raster, 70, 1) == 1 ? 1 : 0);
+      EXPECT_EQ(got->HighQuality, groupOf(raster, 71, 0) == 1 ? 1 : 0);
+      EXPECT_EQ(got->Units, groupOf(raster, 72, 0));
+      ++rasters;
+    }
+    if (wipeout) {
+      auto* got = dynamic_cast<TciCADWipeoutVariables*>(back.Objects()->FindEntByName("WIPEOUTVARIABLES"));
+      ASSERT_NE(got, nullptr);
+      EXPECT_EQ(got->GetHandle(), wipeout->handle);
+      EXPECT_EQ(back.GetHideWipeouts(), groupOf(wipeout, 70, 1) != 1);
+      wipeouts += groupOf(wipeout, 70, 1) != 1;  // the hidden frames, which only the XML form keeps
+    }
+    // Written again, the settings' nodes are the same (other kinds of the
+    // corpus have no XML form yet).
+    const std::string again = back.SaveToXML();
+    for (const char* n : {"Name=\"RASTERVARIABLES\"", "Name=\"WIPEOUTVARIABLES\""})
+      EXPECT_EQ(NodeLine(again, n), NodeLine(xml, n)) << n;
+  }
+  if (rasters == 0) GTEST_SKIP() << "no DXF samples";
+  EXPECT_GT(wipeouts, 0);
+}
+
+// Every kind of value of the settings, and values the reading refuses.
+TEST(ImageSettings, XmlFormKeepsEveryValue) {
+  struct TCase {
+    bool frame, hideWipeouts;
+    uint8_t quality;
+    int32_t units;
+  };
+  for (const TCase& c : {TCase{true, false, 0, 0}, TCase{false, true, 1, 5}, TCase{false, false, 1, -1},
+                         TCase{true, true, 0, 2147483647}}) {
+    SCOPED_TRACE(c.units);
+    TciDXFConverter conv;
+    conv.SetDisplayImageFrame(c.frame);
+    conv.SetHideWipeouts(c.hideWipeouts);
+    auto* raster = dynamic_cast<TciCADRasterVariables*>(conv.Objects()->FindEntByName("RASTERVARIABLES"));
+    ASSERT_NE(raster, nullptr);
+    raster->HighQuality = c.quality;
+    raster->Units = c.units;
+    const std::string xml = conv.SaveToXML();
+    TciDXFConverter back;
+    ASSERT_TRUE(back.LoadFromXML(xml, nullptr));
+    auto* got = dynamic_cast<TciCADRasterVariables*>(back.Objects()->FindEntByName("RASTERVARIABLES"));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(back.GetDisplayImageFrame(), c.frame);
+    EXPECT_EQ(back.GetHideWipeouts(), c.hideWipeouts);
+    EXPECT_EQ(got->HighQuality, c.quality);
+    EXPECT_EQ(got->Units, c.units);
+    EXPECT_EQ(back.SaveToXML(), xml);
+  }
+
+  // A quality other than 1 is draft, as in the files; a value that is no
+  // number drops the object; a frame flag other than 0 or 1 is reported.
+  TciDXFConverter conv;
+  conv.SetDisplayImageFrame(true);
+  const std::string xml = conv.SaveToXML();
+  auto replaced = [&](const std::string& attribute, const std::string& value) {
+    std::string text = xml;
+    const std::size_t node = text.find("RASTERVARIABLES");
+    const std::size_t at = text.find(attribute + "=\"", node);
+    EXPECT_NE(at, std::string::npos) << attribute;
+    if (at == std::string::npos) return text;
+    const std::size_t from = at + attribute.size() + 2;
+    return text.replace(from, text.find('"', from) - from, value);
+  };
+  struct TBad {
+    const char* attribute;
+    const char* value;
+    bool kept;
+    const char* report;
+  };
+  for (const TBad& b : {TBad{"Mode", "7", true, ""}, TBad{"InsUnits", "x", false, ""},
+                        TBad{"InsUnits", "99999999999", false, ""}, TBad{"Visible", "2", true, "Unsupported"}}) {
+    SCOPED_TRACE(std::string(b.attribute) + "=" + b.value);
+    TciDXFConverter back;
+    TciNode report;
+    ASSERT_TRUE(back.LoadFromXML(replaced(b.attribute, b.value), &report));
+    auto* got = dynamic_cast<TciCADRasterVariables*>(back.Objects()->FindEntByName("RASTERVARIABLES"));
+    EXPECT_EQ(got != nullptr, b.kept);
+    if (got) {
+      EXPECT_EQ(got->HighQuality, 0);
+      EXPECT_EQ(got->DisplayFrame, 1);
+    }
+    std::string r;
+    report.SaveToStream(r);
+    if (*b.report) {
+      EXPECT_NE(r.find(b.report), std::string::npos) << r;
+    }
+  }
+}
+
+// The handles of the BLOCK_RECORD entries of a file's groups, and the one
+// named as the model space (0 for none).
+struct TRecordScan {
+  std::set<uint64_t> handles;
+  uint64_t model = 0;
+};
+
+TRecordScan ScanBlockRecords(const std::vector<Group>& groups) {
+  TRecordScan scan;
+  bool inRecord = false;
+  std::string name;
+  uint64_t handle = 0;
+  for (const Group& g : groups) {
+    if (g.code == 0) {
+      if (inRecord) {
+        scan.handles.insert(handle);
+        if (Upper(name) == "*MODEL_SPACE") scan.model = handle;
+      }
+      inRecord = g.text == "BLOCK_RECORD";
+      name.clear();
+      handle = 0;
+      if (g.text == "ENDSEC" && !scan.handles.empty()) break;
+    } else if (inRecord && g.code == 5) {
+      handle = std::stoull(g.text, nullptr, 16);
+    } else if (inRecord && g.code == 2) {
+      name = g.text;
+    }
+  }
+  return scan;
+}
+
+// The block records of a drawing have the handles of the scanned ones;
+// the model space has the record so named, and each layout's space block
+// the record its LAYOUT object names (the 330 of its own part). Counts the
+// model spaces and layouts checked.
+void ExpectRecordsAsScanned(TciDXFConverter& conv, const std::vector<Group>& groups, const TRecordScan& scan,
+                            int& models, int& spaces) {
+  std::set<uint64_t> got;
+  for (int i = 0; i < conv.Blocks()->GetCount(); ++i)
+    if (auto* b = dynamic_cast<TciDXFBlock*>(conv.Blocks()->GetEntity(i)))
+      if (uint64_t h = b->GetBlockRecord()->GetHandle()) got.insert(h);
+  EXPECT_EQ(got, scan.handles);
+  // One file names its model space only in extended data: the model space
+  // is then a block of the drawing's own.
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_NE(model, nullptr);
+  if (scan.model) {
+    EXPECT_EQ(model->GetBlockRecord()->GetHandle(), scan.model);
+    ++models;
+  }
+  for (const ScanObject& o : ScanObjects(groups)) {
+    if (o.type != "LAYOUT") continue;
+    uint64_t record = 0;
+    bool own = false;
+    for (const Group& g : o.groups) {
+      if (g.code == 100) own = g.text == "AcDbLayout";
+      else if (own && g.code == 330) record = std::stoull(g.text, nullptr, 16);
+    }
+    for (int i = 0; i < conv.LayoutsCount(); ++i) {
+      TciDXFLayout* l = conv.GetLayout(i);
+      if (!l || l->GetHandle() != o.handle || !l->GetPaperSpaceBlock()) continue;
+      EXPECT_EQ(l->GetPaperSpaceBlock()->GetBlockRecord()->GetHandle(), record) << l->GetName();
+      ++spaces;
+    }
+  }
+}
+
+// The block records of the corpus take the handles of the file's
+// BLOCK_RECORD entries, the space blocks' too.
+TEST(DxfObjectsCorpus, BlockRecordsTakeTheFileHandles) {
+  int files = 0, spaces = 0, models = 0;
+  for (const fs::path& p : DxfFiles()) {
+    const std::string text = ReadAll(p);
+    const bool binary = text.compare(0, 18, "AutoCAD Binary DXF") == 0;
+    const std::vector<Group> groups = binary ? BinaryGroups(text) : TextGroups(text);
+    const TRecordScan scan = ScanBlockRecords(groups);
+    if (scan.handles.empty()) continue;  // a file without block records (R12)
+    TciDXFConverter conv;
+    try {
+      LoadDXF(conv, text);
+    } catch (const std::exception&) {
+      continue;
+    }
+    SCOPED_TRACE(p.string());
+    ++files;
+    ExpectRecordsAsScanned(conv, groups, scan, models, spaces);
+  }
+  if (files == 0) GTEST_SKIP() << "no DXF samples";
+  EXPECT_GT(spaces, files);
+  EXPECT_GT(models, files / 2);
+}
+
 // The variables of a drawing by name.
 std::map<std::string, std::string> Variables(TciDXFConverter& conv) {
   std::map<std::string, std::string> out;
@@ -949,6 +1171,38 @@ TEST(DwgObjectsCorpus, VariablesAndDrawOrderAgreeWithTheDxfTwin) {
   }
   if (shared == 0) GTEST_SKIP() << "no DWG and DXF pairs with variables";
   EXPECT_GT(sortTables, 0);
+}
+
+// DWG drawings likewise, against the groups the DWG reader hands on: its
+// blocks carry their records' handles, and the records now keep them too.
+TEST(DwgObjectsCorpus, BlockRecordsTakeTheFileHandles) {
+  int files = 0, spaces = 0, models = 0;
+  for (const fs::path& p : NewerDwgFiles()) {
+    const std::string data = ReadAll(p);
+    std::string groups;
+    try {
+      groups = DwgToBinaryDxf(data);
+    } catch (const std::exception&) {
+      continue;  // the reader's own tests look after files that fail
+    }
+    SCOPED_TRACE(p.string());
+    const std::size_t from = groups.find(std::string("\0\0SECTION\0\x02\0TABLES\0", 19));
+    ASSERT_NE(from, std::string::npos);
+    const std::vector<Group> scanned = BinaryGroups(groups, from);
+    const TRecordScan scan = ScanBlockRecords(scanned);
+    ASSERT_FALSE(scan.handles.empty());
+    TciDXFConverter conv;
+    LoadDWG(conv, data);
+    ++files;
+    ExpectRecordsAsScanned(conv, scanned, scan, models, spaces);
+    // Of a block and its record of one handle, the register finds the
+    // block.
+    TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+    EXPECT_EQ(conv.FindObjByHandle(model->GetBlockRecord()->GetHandle()), model);
+  }
+  if (files == 0) GTEST_SKIP() << "no DWG samples";
+  EXPECT_GT(spaces, files);
+  EXPECT_EQ(models, files);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// DWG objects that the sample files do not hold, in small R2000 files made
-// here bit by bit: the reader's decoding of each object kind checked on
-// the values written.
+// DWG objects that the sample files do not hold, in small R2000 files (and
+// one 2004 file) made here bit by bit: the reader's decoding of each object
+// kind checked on the values written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -296,6 +297,206 @@ TEST(DwgSynthetic, TablesWithCellsAndTablesWhoseCellsDoNotRead) {
     ASSERT_NE(t->GetBlock(), nullptr);
     EXPECT_GT(t->GetBlock()->GetCount(), 0);
   }
+}
+
+// ---- a 2004 file: the paged container ----
+
+// The checksum of 2004 pages: two running sums modulo 0xFFF1.
+uint32_t PageSum(uint32_t seed, const std::string& data) {
+  uint32_t sum1 = seed & 0xFFFF, sum2 = seed >> 16;
+  for (std::size_t at = 0; at < data.size(); at += 0x15B0) {
+    for (std::size_t i = at; i < std::min(data.size(), at + 0x15B0); ++i) {
+      sum1 += uint8_t(data[i]);
+      sum2 += sum1;
+    }
+    sum1 %= 0xFFF1;
+    sum2 %= 0xFFF1;
+  }
+  return (sum2 << 16) | sum1;
+}
+
+std::string Le32s(uint32_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
+  return s;
+}
+std::string Le64s(uint64_t v) { return Le32s(uint32_t(v)) + Le32s(uint32_t(v >> 32)); }
+
+// The compressed form of 2004 system pages, as one run of literals.
+std::string Literals(std::string data) {
+  if (data.size() < 4) data.resize(4, '\0');  // the reader stops at the page's size
+  const std::size_t n = data.size();
+  if (n <= 18) return char(n - 3) + data;
+  std::string head(1, '\0');
+  std::size_t rest = n - 18;
+  for (; rest > 255; rest -= 255) head += '\0';
+  return head + char(rest) + data;
+}
+
+// A system page: its header (type, sizes, compression 2, checksum) and
+// the data.
+std::string SystemPage(uint32_t type, const std::string& data) {
+  const std::string packed = Literals(data);
+  std::string head = Le32s(type) + Le32s(uint32_t(data.size())) + Le32s(uint32_t(packed.size())) + Le32s(2) + Le32s(0);
+  const uint32_t sum = PageSum(PageSum(0, head), packed);
+  return head.substr(0, 16) + Le32s(sum) + packed;
+}
+
+// A data page at `address` of one section, stored uncompressed.
+std::string DataPage(uint64_t address, uint32_t section, const std::string& data) {
+  const uint32_t dataSum = PageSum(0, data);
+  uint32_t ph[8] = {0x4163043Bu, section, uint32_t(data.size()), uint32_t(data.size()), 0, 0, 0, dataSum};
+  std::string plain;
+  for (uint32_t w : ph) plain += Le32s(w);
+  ph[6] = PageSum(dataSum, plain);
+  std::string page;
+  for (uint32_t w : ph) page += Le32s(w ^ 0x4164536Bu ^ uint32_t(address));
+  return page + data;
+}
+
+// A 2004 file ("AC1018") of the class "DBCOLOR" (500), the objects
+// (handles 0x20 on, written as in the older files) and their map.
+std::string R2004File(const std::vector<TObject>& objects) {
+  TBitWriter c;
+  c.BS(500), c.RC(0), c.RC(0), c.B(false);
+  c.BS(500), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbColor"), c.TV("DBCOLOR"), c.B(false), c.BS(0x1F3);
+  for (int i = 0; i < 5; ++i) c.BL(0);
+  const std::string classData = c.Bytes();
+  static const char kSentinel[17] = "\x8D\xA1\xC4\xB8\xC4\xA9\xF8\xC5\xC0\xDC\xF4\x5F\xE7\xCF\xB6\x8A";
+  const std::string classes = std::string(kSentinel, 16) + Le32s(uint32_t(classData.size())) + classData + std::string(2, '\0');
+  // The objects, as in the older files; their offsets count from the
+  // section's start.
+  std::string objs = Le32s(0x0DCA);
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    auto body = [&](uint32_t handleStart) {
+      TBitWriter w;
+      w.BS(objects[i].type), w.RL(handleStart), w.H(0, 0x20 + i), w.BS(0);
+      if (objects[i].owner) w.BL(0), w.B(false);  // no reactors, an extension dictionary
+      else w.B(false), w.BB(2), w.BL(0), w.B(false);
+      objects[i].data(w);
+      return w;
+    };
+    const uint32_t dataBits = uint32_t(body(0).bits.size());
+    TBitWriter w = body(dataBits);
+    if (objects[i].owner) w.H(4, objects[i].owner);
+    w.H(3, 0);  // extension dictionary
+    if (objects[i].handles) objects[i].handles(w);
+    const std::string bytes = w.Bytes();
+    offsets.push_back(objs.size());
+    std::string object{char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
+    object += bytes;
+    const uint16_t crc = CRC8(object.data(), 0xC0C1, object.size());
+    objs += object + char(crc & 0xFF) + char(crc >> 8);
+  }
+  std::string map;
+  uint64_t lastHandle = 0, lastOffset = 0;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    map += MC(0x20 + i - lastHandle, false);
+    map += MC(offsets[i] - lastOffset, true);
+    lastHandle = 0x20 + i;
+    lastOffset = offsets[i];
+  }
+  const std::size_t pageSize = map.size() + 2;
+  std::string handles{char(pageSize >> 8), char(pageSize & 0xFF)};
+  handles += map + std::string(2, '\0') + std::string{0, 2};
+
+  // Pages 1 to 3 hold the sections, 4 the section map, 5 the page map.
+  const std::vector<std::pair<std::string, const std::string*>> sections = {
+      {"AcDb:Classes", &classes}, {"AcDb:Handles", &handles}, {"AcDb:AcDbObjects", &objs}};
+  std::string body;
+  std::string sectionMap = Le32s(uint32_t(sections.size())) + std::string(16, '\0');
+  std::vector<uint32_t> sizes;
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    const std::string& data = *sections[k].second;
+    body += DataPage(0x100 + body.size(), uint32_t(k + 1), data);
+    sizes.push_back(uint32_t(32 + data.size()));
+    std::string name = sections[k].first;
+    name.resize(64, '\0');
+    sectionMap += Le64s(data.size()) + Le32s(1) + Le32s(0x7400) + Le32s(0) + Le32s(1) + Le32s(uint32_t(k + 1)) +
+                  Le32s(0) + name;
+    sectionMap += Le32s(uint32_t(k + 1)) + Le32s(uint32_t(data.size())) + Le64s(0);
+  }
+  const std::string sectionPage = SystemPage(0x4163003B, sectionMap);
+  sizes.push_back(uint32_t(sectionPage.size()));
+  body += sectionPage;
+  const uint64_t pageMapAt = 0x100 + body.size();
+  std::string pageMap;
+  for (std::size_t k = 0; k < sizes.size(); ++k) pageMap += Le32s(uint32_t(k + 1)) + Le32s(sizes[k]);
+  pageMap += Le32s(uint32_t(sizes.size() + 1)) + Le32s(0);  // its own entry (the last: its size is not used)
+  body += SystemPage(0x41630E3B, pageMap);
+
+  std::string head(0x6C, '\0');
+  head.replace(0, 11, "AcFssFcAJMB");
+  head.replace(0x54, 8, Le64s(pageMapAt - 0x100));
+  head.replace(0x5C, 4, Le32s(4));
+  head.replace(0x68, 4, Le32s(CRC32(head.data(), 0, head.size())));
+  std::string file = "AC1018" + std::string(0x80 - 6, '\0');
+  file[19] = char(30);
+  uint32_t r = 1;
+  for (int i = 0; i < 0x6C; ++i) {
+    r = r * 214013u + 2531011u;
+    file += char(uint8_t(head[std::size_t(i)]) ^ uint8_t(r >> 16));
+  }
+  file.resize(0x100, '\0');
+  return file + body;
+}
+
+// From 2004 an entity refers to its colour-book colour by handle (colour
+// word bit 0x4000, the handle before the layer's): read through the
+// reader's entity path, the entity takes the colour's true colour and
+// name, whatever true colour it carries itself.
+TEST(DwgSynthetic, EntitiesOf2004TakeTheirColourBookColour) {
+  struct TCase {
+    int word;
+    int64_t rgb;       // the true colour behind the word (0xC2 and RRGGBB), -1 for none
+    bool book;         // the colour-book colour's handle follows
+    TciColorCAD want;  // what the model's point has
+  };
+  TciColorCAD pantone = MakeColorCAD(acRGBColor, 0x3020F0);  // RRGGBB F02030, red in the low byte
+  pantone.AlbumString = "PANTONE$PANTONE 123 C";
+  const TCase cases[] = {
+      {0xC000 | 7, 0xC2000001, true, pantone},
+      {0x8000 | 3, 0xC2405060, false, MakeColorCAD(acRGBColor, 0x605040)},
+      {5, -1, false, MakeColorCAD(acIndexColor, 5)},
+  };
+  std::vector<TObject> objects;
+  // 0x20: the colour-book colour: a full colour record with both names.
+  objects.push_back({500,
+                     [](TBitWriter& w) {
+                       w.BS(0), w.BL(int32_t(0xC2F02030u)), w.RC(3), w.TV("PANTONE 123 C"), w.TV("PANTONE");
+                     },
+                     false, nullptr, 0x30});
+  for (const TCase& c : cases) {
+    objects.push_back({27,
+                       [c](TBitWriter& w) {
+                         w.BS(c.word);
+                         if (c.rgb >= 0) w.BL(int32_t(uint32_t(c.rgb)));
+                         w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29);  // line type, plot style by layer
+                         w.BD(3), w.BD(4), w.BD(0), w.B(true), w.B(true), w.BD(0);  // the point
+                       },
+                       false,
+                       [c](TBitWriter& w) {
+                         if (c.book) w.H(5, 0x20);
+                         w.H(5, 0x10);  // layer
+                       },
+                       0});
+  }
+  TLoaded l(R2004File(objects));
+  ASSERT_EQ(l.ents.size(), std::size(cases));
+  for (std::size_t i = 0; i < l.ents.size(); ++i) {
+    SCOPED_TRACE(cases[i].word);
+    const TciColorCAD got = l.ents[i]->GetColorCAD();
+    EXPECT_EQ(l.ents[i]->GetHandle(), 0x21 + i);
+    EXPECT_EQ(got.Active, cases[i].want.Active);
+    EXPECT_EQ(got.Color, cases[i].want.Color);
+    EXPECT_EQ(got.AlbumString, cases[i].want.AlbumString);
+  }
+  // The colour itself is an object of the drawing.
+  TciDXFPenTableItem* book = BookColorByName(&l.conv, "pantone$pantone 123 c");
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->GetHandle(), 0x20u);
+  EXPECT_EQ(book->GetColorCAD().Color, pantone.Color);
 }
 
 // Colour-book colours (class DBCOLOR): before 2004 the colour is an index;

@@ -14,6 +14,7 @@
 
 #include "cadlib/ci_acis.h"
 #include "cadlib/ci_acad_tables.h"
+#include "cadlib/ci_block_records.h"
 #include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dictionaries.h"
@@ -95,8 +96,11 @@ constexpr TKinds kValueKind;
 
 // Binary value kinds: 1 text, 2 double, 3 int16, 4 int32, 5 byte, 6 chunk.
 uint8_t BinaryKind(int c) {
+  // Texts and handles; among them the colour-book names (430) the DWG
+  // reader hands on with entities of a colour-book colour.
   if ((c >= 0 && c <= 9) || (c >= 100 && c <= 109) || (c >= 300 && c <= 309) ||
-      (c >= 320 && c <= 369) || c == 390 || c == 470 || (c >= 1000 && c <= 1003) ||
+      (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || (c >= 410 && c <= 419) ||
+      (c >= 430 && c <= 439) || (c >= 470 && c <= 481) || c == 999 || (c >= 1000 && c <= 1003) ||
       (c >= 1005 && c <= 1009))
     return 1;
   if ((c >= 10 && c <= 59) || (c >= 110 && c <= 149) || (c >= 210 && c <= 249) ||
@@ -683,6 +687,9 @@ class TdxfBlockRecord : public TdxfObject {
       b->SetConverter(conv);
       conv->Blocks()->AddEntity(b);
     }
+    // The block's record is the file's record: it takes its handle (the
+    // space blocks' too, made before the reading).
+    if (handle) b->GetBlockRecord()->SetHandle(handle);
     R().AddBlockRecord(handle, b);
     R().RegisterSpaceBlock(b);
   }

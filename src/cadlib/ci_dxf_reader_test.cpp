@@ -167,6 +167,25 @@ TEST(DxfGroups, BinaryDetectionAndValues) {
   EXPECT_EQ(r.GetString(), "01ABFF");
 }
 
+// Every text range of the published codes reads as text in binary files
+// (colour-book names, 430, come with DWG entities of a book colour).
+TEST(DxfGroups, BinaryTextCodes) {
+  const int codes[] = {390, 399, 410, 419, 430, 439, 470, 479, 480, 481, 999};
+  std::string data;
+  for (int c : codes) data += std::string{char(c & 0xFF), char(c >> 8)} + "T" + std::to_string(c) + std::string(1, '\0');
+  data += std::string("\x00\x00", 2) + "EOF" + std::string(1, '\0');
+  TciDXFConverter conv;
+  dxf::TdxfBinReader r(&conv, 2);
+  r.SetData(data.data(), data.data() + data.size());
+  for (int c : codes) {
+    r.ReadGroup();
+    EXPECT_EQ(r.Code(), c);
+    EXPECT_EQ(r.GetString(), "T" + std::to_string(c));
+  }
+  r.ReadGroup();
+  EXPECT_EQ(r.GetString(), "EOF");
+}
+
 TEST(DxfGroups, IllegalBinaryCodeIsAWrappedReadError) {
   std::string file = Sentinel() + std::string("\x00\x00", 2) + "SECTION" + std::string(1, '\0') +
                      std::string("\x50\x00", 2) + "x";

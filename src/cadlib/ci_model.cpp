@@ -86,14 +86,42 @@ bool IsSpecialColor(uint32_t c) { return c == clCADByLayer || c == clCADByBlock;
 uint32_t LayerColor(const TciDXFLayer* l) { return l->GetColor(); }
 
 // Colours in XML: an index as its number, a true colour as "RGB(r,g,b)".
+// A colour of a colour book takes the colour record's text form, which
+// carries the book name: kind, value (an index in decimal, a true colour as
+// "$" and RRGGBB) and name, joined by ";".
 std::string ColorToText(const TciColorCAD& c) {
+  if (!c.AlbumString.empty()) {
+    const std::string value = c.Active == acRGBColor ? ColorRGBToStr(c.Color, "$") : std::to_string(int32_t(c.Color));
+    return std::to_string(int(c.Active)) + cnstPointSeparator + value + cnstPointSeparator + c.AlbumString;
+  }
   if (c.Active == acIndexColor) return std::to_string(int32_t(c.Color));
   char buf[48];
   std::snprintf(buf, sizeof buf, "RGB(%u,%u,%u)", c.Color & 0xFF, (c.Color >> 8) & 0xFF,
                 (c.Color >> 16) & 0xFF);
   return buf;
 }
+namespace {
+bool WholeInt(const std::string& s, long& v) {
+  char* end = nullptr;
+  v = std::strtol(s.c_str(), &end, 10);
+  return !s.empty() && !*end;
+}
+}  // namespace
+
 bool TextToColor(const std::string& s, TciColorCAD& c) {
+  if (const std::size_t kindEnd = s.find(cnstPointSeparator); kindEnd != std::string::npos) {
+    // The colour record's form; the name is all after the second separator
+    // (a name may hold the separator itself).
+    const std::size_t valueEnd = s.find(cnstPointSeparator, kindEnd + 1);
+    const std::string value = s.substr(kindEnd + 1, valueEnd == std::string::npos ? std::string::npos : valueEnd - kindEnd - 1);
+    long kind, index = 256;
+    if (!WholeInt(s.substr(0, kindEnd), kind) || kind < 0) return false;
+    if (kind == 0 && (!WholeInt(value, index) || index < -257 || index > 257)) return false;
+    TciColorCAD read = kind >= 1 ? MakeColorCAD(acRGBColor, StrToColorRGB(value, "#")) : MakeColorCAD(acIndexColor, uint32_t(index));
+    if (valueEnd != std::string::npos) read.AlbumString = s.substr(valueEnd + 1);
+    c = read;
+    return true;
+  }
   unsigned r, g, b;
   if (std::sscanf(s.c_str(), "RGB(%u,%u,%u)", &r, &g, &b) == 3) {
     if (r > 255 || g > 255 || b > 255) return false;
@@ -322,7 +350,14 @@ int TciDXFEntity::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool,
     case xmlLineWeight: {
       double w;
       if (!TextDouble(v, w)) return 1;
-      if (w >= 0 || w == fLineWeightByLayer || w == fLineWeightByBlock || w == fLineWeightDefault) {
+      // Millimetres: a weight is taken to the standard weight at or below
+      // it (what this library writes is one already); the three special
+      // weights stay.
+      if (w >= 0) {
+        SetLineWeight(ConvertLineWeightToDXF(w) / 100.0);
+        return 0;
+      }
+      if (w == fLineWeightByLayer || w == fLineWeightByBlock || w == fLineWeightDefault) {
         SetLineWeight(w);
         return 0;
       }

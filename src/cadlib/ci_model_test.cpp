@@ -732,6 +732,46 @@ TEST(Model, XMLReadingRefusesBadValuesAndCycles) {
   EXPECT_FALSE(d.LoadFromXML("<unclosed", nullptr));
 }
 
+// A line weight read from XML is the standard weight at or below it (in
+// millimetres); the special weights stay, other negative ones are refused.
+TEST(Model, XMLLineWeightsAreStandardWeights) {
+  struct TCase {
+    const char* text;
+    double want;
+  };
+  const TCase cases[] = {
+      {"0.31", 0.30}, {"0.29", 0.25}, {"0.3", 0.30},   {"0.29999999999999999", 0.30},
+      {"0.13", 0.13}, {"0.044", 0},   {"0.049", 0.05}, {"0", 0},
+      {"2.11", 2.11}, {"5", 2.11},    {"1e300", 2.11}, {"-1", -1},
+      {"-2", -2},     {"-3", -3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    TciDXFConverter conv;
+    ASSERT_TRUE(conv.LoadFromXML(std::string("<list><cstLine LineWeight=\"") + c.text +
+                                     "\" Point=\"0,0,0\" Point1=\"1,1,0\"/></list>",
+                                 nullptr));
+    TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+    ASSERT_EQ(model->GetCount(), 1);
+    EXPECT_DOUBLE_EQ(model->GetEntity(0)->GetLineWeight(), c.want);
+  }
+  for (const char* bad : {"-0.5", "-4", "nan", "thick"}) {
+    SCOPED_TRACE(bad);
+    TciDXFConverter conv;
+    TciNode report;
+    ASSERT_TRUE(conv.LoadFromXML(std::string("<list><cstLine LineWeight=\"") + bad +
+                                     "\" Point=\"0,0,0\" Point1=\"1,1,0\"/><cstLine/></list>",
+                                 &report));
+    EXPECT_EQ(conv.GetLayout(0)->GetPaperSpaceBlock()->GetCount(), 1);
+  }
+  TciDXFConverter conv;
+  TciNode report;
+  ASSERT_TRUE(conv.LoadFromXML("<list><cstLine LineWeight=\"-0.5\"/><cstLine/></list>", &report));
+  std::string r;
+  report.SaveToStream(r);
+  EXPECT_NE(r.find("The lineweight value is out of range."), std::string::npos) << r;
+}
+
 TEST(Model, PointDisplayFigures) {
   struct Case {
     const char* what;

@@ -18,7 +18,9 @@ namespace modeltext {
 bool IsA(const TciDXFEntity* e, TClass cls);
 std::string Upper(std::string s);
 bool SameText(const std::string& a, const std::string& b);
-/// An index as its number, a true colour as "RGB(r,g,b)".
+/// An index as its number, a true colour as "RGB(r,g,b)"; a colour with a
+/// colour-book name "kind;value;name" (the colour record's text form), which
+/// reading also takes without a name.
 std::string ColorToText(const TciColorCAD& c);
 bool TextToColor(const std::string& s, TciColorCAD& c);
 std::string PointText(const TFPoint& p);
