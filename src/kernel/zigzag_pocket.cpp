@@ -513,38 +513,6 @@ KernelEdge* WalkToBridge(const KernelLoop* cell, const Crossing& from, bool forw
   return nullptr;
 }
 
-// Of the bridges of cells not cut yet whose twins lie in cut cells (first
-// those whose twin lies in `last`, the cell just cut), the one with an end
-// nearest p: its cell's index, and whether that end is its start. Null when
-// there is none.
-KernelEdge* NearestUsedBridge(const std::vector<KernelLoop*>& uncut, const std::vector<bool>& usable,
-                              const KernelLoop* last, const Point2& p, size_t* index, bool* at_start) {
-  KernelEdge* best = nullptr;
-  double nearest = 0;
-  bool best_neighbour = false;
-  for (size_t i = 0; i < uncut.size(); ++i) {
-    if (!usable[i]) continue;
-    for (ListNode* n = ListFirst(uncut[i]->edges); n; n = n->next) {
-      KernelEdge* e = EdgeOf(n);
-      if (!(e->flags & kCellBridge) || !e->paired || Uncut(uncut, e->paired->loop)) continue;
-      const bool neighbour = e->paired->loop == last;
-      if (best && best_neighbour && !neighbour) continue;
-      Point2 a, b;
-      if (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b)) continue;
-      const double da = Point2Distance(&p, &a), db = Point2Distance(&p, &b);
-      const double d = std::min(da, db);
-      if (!best || (neighbour && !best_neighbour) || d < nearest) {
-        best = e;
-        nearest = d;
-        best_neighbour = neighbour;
-        *index = i;
-        *at_start = da <= db;
-      }
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
 void ZigzagMirrorPoint(Point2* p, int kind) {
@@ -698,35 +666,6 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       const Row& first = top ? rows[i].back() : rows[i].front();
       right = std::fabs(first.right.point.x - current.x) < std::fabs(first.left.point.x - current.x);
     }
-    // No bridge led on: the bridge end nearest the tool among the cells
-    // beside those already cut (beside the cell just cut first), when a
-    // straight cut of at most one step-over reaches it.
-    bool jump = false;
-    Point2 jump_to{0, 0};
-    if (!entered && have_current && last) {
-      std::vector<bool> usable(todo.size());
-      for (size_t i = 0; i < todo.size(); ++i) usable[i] = !rows[i].empty() && wide[i];
-      bool at_start = false;
-      size_t at = 0;
-      KernelEdge* e = NearestUsedBridge(todo, usable, last, current, &at, &at_start);
-      if (e) (at_start ? EdgeStartPoint : EdgeEndPoint)(e, &jump_to);
-      // Only where the tool gets there by a straight cut; a new chain is
-      // better begun at the nearest corner.
-      if (e && !SamePoint(current, jump_to) &&
-          !(Point2Distance(&current, &jump_to) <= s && SegmentInside(p, current, jump_to)))
-        e = nullptr;
-      if (e) {
-        pick = at;
-        entered = e;
-        jump = true;
-        found = true;
-        e->flags = (e->flags & ~(kCellEntryAtStart | kCellEntryAtEnd)) | kCellEntry |
-                   (at_start ? kCellEntryAtStart : kCellEntryAtEnd);
-        top = (e->flags & kCellBridgeTop) != 0;
-        const Row& first = top ? rows[pick].back() : rows[pick].front();
-        right = std::fabs(first.right.point.x - jump_to.x) < std::fabs(first.left.point.x - jump_to.x);
-      }
-    }
     for (size_t i = 0; i < todo.size() && !entered; ++i) {
       if (rows[i].empty()) continue;
       if (entry_cell && todo[i] != entry_cell) continue;
@@ -762,10 +701,6 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
           r = other;
       }
       const Crossing& first = top ? (right ? r.back().right : r.back().left) : (right ? r.front().right : r.front().left);
-      if (jump) {
-        AppendLine(current, jump_to, edges);
-        current = jump_to;
-      }
       if (entered) {
         // Along the cell's boundary from the bridge's end to the first row.
         const bool at_start = (entered->flags & kCellEntryAtStart) != 0;
