@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "kernel/curve_eval.h"
 #include "kernel/curve_intersect.h"
 #include "kernel/curve_pair_intersect.h"
 #include "kernel/curve_query.h"
@@ -477,6 +478,40 @@ bool LoopRayHitsBothWays(const KernelLoop* loop, const Point2* point, double ang
   return found;
 }
 
+namespace {
+
+// The edge's end (or start) moved to q in its running sense. On an arc,
+// where q lies past its circle's seam (the parameter wraps from 2 to 0),
+// the edge is split at the seam: the edge keeps the piece on its own side
+// and the piece beyond is returned, to follow the edge (an end moved) or
+// come before it (a start moved). Null otherwise.
+KernelEdge* MoveEdgeEndOverSeam(KernelEdge* e, const CurveParam& q, bool end) {
+  KernelCurve* c = e->curve;
+  const bool forward = e->direction != -1;
+  const double t0 = c->start.t, t1 = c->end.t;
+  // In the running sense, an end before the start (or a start after the
+  // end) lies on the other side of the seam.
+  const bool wraps = c->kind == kCurveArc && (end ? (forward ? q.t < t0 : q.t > t1) : (forward ? q.t > t1 : q.t < t0));
+  if (!wraps) {
+    SetEdgeRange(e, end ? nullptr : &q, end ? &q : nullptr);
+    return nullptr;
+  }
+  KernelEdge* piece = CopyEdge(e);
+  if (!piece) return nullptr;
+  piece->loop = nullptr;
+  // The piece beyond the seam runs from 0 up to q or from q up to 2 (in
+  // the curve's own order); the edge keeps its part up to the seam.
+  const bool low = end == forward;  // the piece lies between 0 and q
+  if (!SetCurveRangeT(piece->curve, low ? 0 : q.t, low ? q.t : 2) ||
+      !SetCurveRangeT(c, low ? t0 : 0, low ? 2 : t1)) {
+    FreeEdge(piece);
+    return nullptr;
+  }
+  return piece;
+}
+
+}  // namespace
+
 bool JoinLoopsAtCrossing(KernelLoop* a, KernelLoop* b, uint8_t flag) {
   if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return false;
   KernelEdge* e1 = LoopLastEdge(a);
@@ -510,9 +545,12 @@ bool JoinLoopsAtCrossing(KernelLoop* a, KernelLoop* b, uint8_t flag) {
   }
   bool ok = true;
   if (best) {
-    CurveParam q1 = best->first, q2 = best->second;
-    SetEdgeRange(e1, nullptr, &q1);
-    SetEdgeRange(e2, &q2, nullptr);
+    // A full circle's seam between an edge's end and the crossing splits
+    // the edge there; the pieces stay in their loops.
+    if (KernelEdge* after = MoveEdgeEndOverSeam(e1, best->first, true))
+      if (!AddEdgeToLoop(a, after, 0)) FreeEdge(after), ok = false;
+    if (KernelEdge* before = MoveEdgeEndOverSeam(e2, best->second, false))
+      if (!AddEdgeToLoop(b, before, 1)) FreeEdge(before), ok = false;
     UpdateLoopBox(a);
     UpdateLoopBox(b);
   } else {

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "kernel/curve_eval.h"
 #include "kernel/kernel_curve.h"
+#include "kernel/loop_measures.h"
 #include "kernel/test_shapes.h"
 #include "kernel/tolerances.h"
 
@@ -182,6 +184,69 @@ TEST(BoundaryHits, LoopsJoinedAtTheCrossingOfTheirEnds) {
     EXPECT_NEAR(e.y, r.a_end.y, 1e-9);
     EXPECT_NEAR(s.x, r.b_start.x, 1e-9);
     EXPECT_NEAR(s.y, r.b_start.y, 1e-9);
+    FreeLoop(a);
+    FreeLoop(b);
+  }
+}
+
+// An arc whose crossing lies past its circle's seam (the parameter wraps
+// from 2 to 0) is split at the seam: the piece beyond it follows the arc
+// (an end moved) or comes before it (a start moved), and the pieces run on
+// round the circle to the crossing.
+TEST(BoundaryHits, LoopsJoinedPastACirclesSeam) {
+  const Point2 o{0, 0};
+  const double r = 5, deg = kPi / 180;
+  const Point2 at20{r * std::cos(20 * deg), r * std::sin(20 * deg)};
+  auto arc_loop = [&](double t0, double t1) {
+    // The quarter from 0 to 90 degrees, cut to t0..t1 of its parameter.
+    KernelCurve* c = NewArcCurve(&o, r, 0, kPi / 2, 1);
+    SetCurveRangeT(c, t0, t1);
+    KernelLoop* l = NewLoop(nullptr, ListCreate());
+    AddEdgeToLoop(l, NewEdge(l, c, 1), 0);
+    return l;
+  };
+  auto length = [](const KernelLoop* l) {
+    double sum = 0;
+    for (ListNode* n = ListFirst(l->edges); n; n = n->next)
+      sum += EdgeLength(static_cast<KernelEdge*>(n->data), nullptr, nullptr);
+    return sum;
+  };
+  {
+    SCOPED_TRACE("end of a moved past the seam");
+    KernelLoop* a = arc_loop(0.5, 1);  // from 45 to 90 degrees
+    Point2 a0;
+    LoopStartPoint(a, &a0);
+    KernelLoop* b = PolygonLoop({{at20.x, 8}, {at20.x, -8}}, false);
+    EXPECT_TRUE(JoinLoopsAtCrossing(a, b, 0));
+    ASSERT_EQ(ListCount(a->edges), 2);
+    Point2 s, e, bs;
+    LoopStartPoint(a, &s);
+    LoopEndPoint(a, &e);
+    LoopStartPoint(b, &bs);
+    EXPECT_NEAR(Point2Distance(&s, &a0), 0, 1e-9) << "the arc keeps its start";
+    EXPECT_NEAR(Point2Distance(&e, &at20), 0, 1e-9);
+    EXPECT_NEAR(Point2Distance(&bs, &at20), 0, 1e-9);
+    EXPECT_NEAR(length(a), r * 335 * deg, 1e-6) << "from 45 degrees round to 20";
+    FreeLoop(a);
+    FreeLoop(b);
+  }
+  {
+    SCOPED_TRACE("start of b moved past the seam");
+    const Point2 at60{r * std::cos(60 * deg), r * std::sin(60 * deg)};
+    KernelLoop* a = PolygonLoop({{at60.x - 8, at60.y}, {at60.x - 1, at60.y}}, false);
+    KernelLoop* b = arc_loop(0, 0.5);  // from 0 to 45 degrees
+    Point2 b1;
+    LoopEndPoint(b, &b1);
+    EXPECT_TRUE(JoinLoopsAtCrossing(a, b, 0));
+    ASSERT_EQ(ListCount(b->edges), 2);
+    Point2 s, e, ae;
+    LoopStartPoint(b, &s);
+    LoopEndPoint(b, &e);
+    LoopEndPoint(a, &ae);
+    EXPECT_NEAR(Point2Distance(&s, &at60), 0, 1e-9);
+    EXPECT_NEAR(Point2Distance(&ae, &at60), 0, 1e-9);
+    EXPECT_NEAR(Point2Distance(&e, &b1), 0, 1e-9) << "the arc keeps its end";
+    EXPECT_NEAR(length(b), r * 345 * deg, 1e-6) << "from 60 degrees round to 45";
     FreeLoop(a);
     FreeLoop(b);
   }

@@ -120,7 +120,21 @@ bool RerouteJunction(const KernelEdge* before, const KernelEdge* after, const Ke
     FreeEdge(last);
     last = nullptr;
   }
-  for (KernelEdge* e : {first, stretch, last}) {
+  // The edge that did not cross, moved to the foot, may cross c further
+  // on: it is cut there and follows c up to that crossing.
+  KernelEdge* further = nullptr;
+  CurveIntersection rx;
+  if (!a_cross && first && InnerCrossing(first, c, 0.1 * tolerance, &rx)) {
+    further = StretchOf(c, &rx.second, f);
+    if (further) SetEdgeRange(first, nullptr, &rx.first);
+  } else if (!b_cross && last && InnerCrossing(last, c, 0.1 * tolerance, &rx)) {
+    further = StretchOf(c, f, &rx.second);
+    if (further) SetEdgeRange(last, &rx.first, nullptr);
+  }
+  KernelEdge* order[4] = {first, stretch, last, nullptr};
+  if (further && !a_cross) order[0] = first, order[1] = further, order[2] = stretch, order[3] = last;
+  if (further && !b_cross) order[3] = last, order[2] = further;
+  for (KernelEdge* e : order) {
     if (e && !ListAppend(out, e)) FreeEdge(e);
   }
   return true;

@@ -18,7 +18,9 @@ void SnapProfileJunctionsToVertices(KernelList* a, const KernelList* b, double t
 /// New edges for the junction's two edges rerouted along edge c (f the
 /// junction's foot on c): each edge crossing c inside both curves is cut at
 /// its crossing, the stretch of c between the crossings (or between one
-/// crossing and the foot, the other edge moved to the foot) joins them; a
+/// crossing and the foot, the other edge moved to the foot; when that edge
+/// then crosses c further on, it is cut there and a further stretch of c
+/// runs from the foot to that crossing) joins them; a
 /// cut-back remainder no longer than the tolerance is dropped and the
 /// stretch extended to its far end. The edges go to out in order; false
 /// (out untouched) when neither edge crosses c.

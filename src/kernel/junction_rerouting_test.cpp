@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/curve_eval.h"
+#include "kernel/curve_query.h"
+#include "kernel/kernel_curve.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/test_shapes.h"
 #include "kernel/tolerances.h"
@@ -87,6 +90,56 @@ TEST_F(JunctionRerouting, VerticesAndFeetWithinTheTolerance) {
     ListDestroyWith(a, FreeLoopData);
     ListDestroyWith(b, FreeLoopData);
   }
+}
+
+// Only the edge before the junction crosses the circle; the edge after,
+// moved to the foot (10, 0), then dips inside the circle and crosses it
+// again at y = 0.2 (the line from (10, 0) to (9.95, 5) against x = 10 -
+// y^2/20 near the foot): that edge follows the circle up to there too.
+// From the junction itself (10.0009, 0) the same line misses the circle.
+TEST_F(JunctionRerouting, SecondCrossingOfTheEdgeMovedToTheFootFollowsTheOther) {
+  // Fine enough for the stretch of 0.0009 from the first crossing to the
+  // foot.
+  const ScopedBaseTolerance fine(1e-9);
+  const Point2 o{0, 0}, j{10.0009, 0}, from{9, -1}, to{9.95, 5};
+  KernelCurve* circle = NewArcCurve(&o, 10, -kPi / 6, kPi / 2, 1);
+  KernelEdge* c = NewEdge(nullptr, circle, 1);
+  KernelEdge* before = NewEdge(nullptr, NewLineCurve(&from, &j), 1);
+  KernelEdge* after = NewEdge(nullptr, NewLineCurve(&j, &to), 1);
+  CurveParam f;
+  Point2 foot;
+  ASSERT_TRUE(CurveNearestPointInRange(c->curve, &j, &f, &foot));
+  KernelList* out = ListCreate();
+  ASSERT_TRUE(RerouteJunction(before, after, c, &f, 1e-3, out));
+  ASSERT_EQ(ListCount(out), 4);
+  std::vector<Point2> ends;
+  Point2 p, q;
+  for (ListNode* n = ListFirst(out); n; n = n->next) {
+    EdgeStartPoint(static_cast<KernelEdge*>(n->data), &p);
+    if (!ends.empty()) {
+      EXPECT_NEAR(p.x, ends.back().x, 1e-9);
+      EXPECT_NEAR(p.y, ends.back().y, 1e-9);
+    }
+    EdgeEndPoint(static_cast<KernelEdge*>(n->data), &q);
+    ends.push_back(q);
+  }
+  // The two middle edges lie on the circle: from the first crossing to
+  // the foot, and from the foot to the second crossing.
+  EXPECT_NEAR(ends[1].x, 10, 1e-9);
+  EXPECT_NEAR(ends[1].y, 0, 1e-9);
+  EXPECT_NEAR(std::hypot(ends[2].x, ends[2].y), 10, 1e-9);
+  EXPECT_NEAR(ends[2].y, 0.2, 2e-3);
+  EXPECT_NEAR(ends[3].x, to.x, 1e-12);
+  EXPECT_NEAR(ends[3].y, to.y, 1e-12);
+  for (ListNode* n : {ListFirst(out)->next, ListFirst(out)->next->next}) {
+    Point2 m;
+    ASSERT_TRUE(EdgeCurveMidPoint(static_cast<KernelEdge*>(ListNodeData(n)), &m));
+    EXPECT_NEAR(std::hypot(m.x, m.y), 10, 1e-9);
+  }
+  ListDestroyWith(out, FreeEdgeData);
+  FreeEdge(before);
+  FreeEdge(after);
+  FreeEdge(c);
 }
 
 }  // namespace

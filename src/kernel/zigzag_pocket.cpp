@@ -8,6 +8,7 @@
 #include "kernel/curve_pair_intersect.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/loop_edits.h"
+#include "kernel/loop_measures.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/loop_sections.h"
 #include "kernel/loop_transform.h"
@@ -38,12 +39,13 @@ struct Row {
 };
 
 // The rows of a cell, lowest first; false when a row crosses the cell more
-// than twice (the cell is not one segment wide there).
-bool CellRows(KernelLoop* cell, double s, std::vector<Row>* rows) {
+// than twice (the cell is not one segment wide there). With `parity` 1 or
+// 0 the number of intervals is made odd or even (-1 leaves it).
+bool CellRows(KernelLoop* cell, double s, std::vector<Row>* rows, int parity = -1) {
   const CurveBox& b = cell->box;
   const double h = b.ymax - b.ymin;
   if (!(h > CoarseTolerance())) return true;
-  const int32_t n = ZigzagRowCount(h, s, -1);
+  const int32_t n = ZigzagRowCount(h, s, parity);
   if (n <= 0) return false;
   // The outermost rows keep a hair off the cell's bottom and top, where a
   // row would run along a bridge or a flat boundary edge.
@@ -462,6 +464,55 @@ KernelEdge* ExitBridge(const KernelLoop* cell, const KernelEdge* from, bool forw
   return nullptr;
 }
 
+
+// Whether the last row should end on the other side than `ends_right`: the
+// bridge on the far side into a cell not cut yet lies nearer the other end
+// of the last row (along the boundary from there).
+bool ExitSideIsOther(const KernelLoop* cell, const std::vector<Row>& rows, bool top, bool ends_right,
+                     const std::vector<KernelLoop*>& uncut) {
+  const Row& last = top ? rows.front() : rows.back();
+  double reach[2] = {0, 0};
+  bool has[2] = {false, false};
+  for (int side = 0; side < 2; ++side) {
+    const bool at_right = side == 1;
+    const Crossing& c = at_right ? last.right : last.left;
+    const bool forward = at_right != top;
+    const KernelEdge* e = ExitBridge(cell, c.edge, forward, !top, uncut);
+    Point2 q;
+    if (!e || !(forward ? EdgeStartPoint : EdgeEndPoint)(e, &q)) continue;
+    reach[side] = Point2Distance(&c.point, &q);
+    has[side] = true;
+  }
+  const int now = ends_right ? 1 : 0, other = 1 - now;
+  return has[other] && (!has[now] || reach[other] < reach[now] - CoarseTolerance());
+}
+
+bool Uncut(const std::vector<KernelLoop*>& uncut, const KernelLoop* cell) {
+  return std::find(uncut.begin(), uncut.end(), cell) != uncut.end();
+}
+
+// The walk along the boundary after the last row: from the last row's end,
+// along the cell's boundary in the given sense over edges the rows have
+// not used (row-parallel edges and bridges included; bridges into cells
+// already cut are cut along), to the first bridge whose twin's cell is not
+// cut yet, on either side. Its length along the way goes to *length. Null
+// when an edge the rows used comes first, or after a whole round.
+KernelEdge* WalkToBridge(const KernelLoop* cell, const Crossing& from, bool forward,
+                         const std::vector<KernelLoop*>& uncut, double* length) {
+  ListNode* n = ListFind(cell->edges, from.edge);
+  if (!n) return nullptr;
+  const CurveParam s = EdgeStartParam(from.edge), e = EdgeEndParam(from.edge);
+  *length = forward ? EdgeLength(from.edge, &from.param, &e) : EdgeLength(from.edge, &s, &from.param);
+  for (int32_t i = ListCount(cell->edges) - 1; i > 0; --i) {
+    n = forward ? (n->next ? n->next : ListFirst(cell->edges)) : (n->prev ? n->prev : ListLast(cell->edges));
+    KernelEdge* f = EdgeOf(n);
+    if (f->flags & kEdgeSectionUsed) return nullptr;
+    if ((f->flags & kCellBridge) && f->paired && Uncut(uncut, f->paired->loop)) return f;
+    *length += EdgeLength(f, nullptr, nullptr);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void ZigzagMirrorPoint(Point2* p, int kind) {
@@ -637,8 +688,18 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       }
     }
     KernelLoop* cell = todo[pick];
-    const std::vector<Row> r = rows[pick];
+    std::vector<Row> r = rows[pick];
     if (!r.empty() && wide[pick]) {
+      // The number of rows made odd or even so that the last row ends on
+      // the side from which the bridge the cell is left by lies nearer.
+      const bool ends_right = r.size() % 2 == 0 ? right : !right;
+      if (ExitSideIsOther(cell, r, top, ends_right, todo)) {
+        const int32_t n = ZigzagRowCount(cell->box.ymax - cell->box.ymin, s, -1);
+        std::vector<Row> other;
+        if (n > 0 && CellRows(cell, s, &other, n % 2 == 1 ? 0 : 1) && !other.empty() &&
+            other.size() % 2 != r.size() % 2)
+          r = other;
+      }
       const Crossing& first = top ? (right ? r.back().right : r.back().left) : (right ? r.front().right : r.front().left);
       if (entered) {
         // Along the cell's boundary from the bridge's end to the first row.
@@ -659,8 +720,17 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       // going on from the last row, into the twin's cell.
       todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(pick));
       const bool at_right = SamePoint(end.point, (top ? r.front() : r.back()).right.point);
-      const bool forward = at_right != top;
+      bool forward = at_right != top;
       KernelEdge* exit = ExitBridge(cell, end.edge, forward, !top, todo);
+      if (!exit) {
+        // Else along the boundary beyond the last row, either way, to the
+        // nearer bridge into a cell not cut yet.
+        double ahead = 0, back = 0;
+        KernelEdge* a = WalkToBridge(cell, end, true, todo, &ahead);
+        KernelEdge* b = WalkToBridge(cell, end, false, todo, &back);
+        if (a && (!b || ahead <= back)) exit = a, forward = true;
+        else if (b) exit = b, forward = false;
+      }
       if (exit) {
         const Crossing to{{0, 0}, exit, forward ? EdgeStartParam(exit) : EdgeEndParam(exit)};
         AppendCellSide(end, to, forward, edges, 0);

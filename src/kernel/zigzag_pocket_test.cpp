@@ -377,16 +377,18 @@ TEST(ZigzagPocket, StartPoints) {
 // is entered where the tool stands and cut on in the same direction: the
 // rectangle's island and the U's notch split them into cells below and
 // either side (and above); the cell below is cut upwards into one side
-// cell (and on into the cell above), and only the cell left over, whose
-// bridges lead into cells already cut, needs a chain of its own. The
-// chains keep their edges end to start.
+// cell (and on into the cell above). Around the island the cell above is
+// left along its boundary beyond its last row and down its side to the
+// bridge into the cell left over, so one chain clears all four; in the U
+// that cell's bridges lead into cells already cut and it needs a chain of
+// its own. The chains keep their edges end to start.
 TEST(ZigzagChains, CellsEnteredAcrossTheirBridges) {
   ScopedBaseTolerance tol(1e-9);
   struct Case {
     const char* name;
     int cells, chains;
   };
-  const Case cases[] = {{"rect_island", 4, 2}, {"u_shape", 3, 2}};
+  const Case cases[] = {{"rect_island", 4, 1}, {"u_shape", 3, 2}};
   for (test::Shape& shape : test::ShapeTable()) {
     const Case* c = nullptr;
     for (const Case& k : cases) {
@@ -430,6 +432,39 @@ TEST(ZigzagChains, CellsEnteredAcrossTheirBridges) {
     ListDestroyWith(cells, FreeLoopData);
     ListDestroyWith(centres, FreeProfileData);
     FreeProfile(drawn);
+  }
+}
+
+// The number of rows is made odd or even so that a cell's last row ends on
+// the side of the bridge it is left by. In the L (arm up on the left) the
+// bottom cell, cut upwards from its lower left, is left by the bridge
+// under the arm; a foot 4 high at step-over 1 takes 5 rows, which would
+// end on the right and walk back along the flat top to the bridge. With
+// one row more it ends on the left, and the chain never runs along the
+// flat top right of the arm. A foot of 2.5 takes 4 rows, which end on the
+// left as they are.
+TEST(ZigzagChains, RowCountEndsAtTheSideOfTheExit) {
+  ScopedBaseTolerance tol(1e-9);
+  for (const double foot : {4.0, 2.5}) {
+    SCOPED_TRACE(foot);
+    KernelProfile* p = ProfileOf({PolygonLoop({{0, 0}, {10, 0}, {10, foot}, {3, foot}, {3, 10}, {0, 10}})});
+    KernelList* chains = ZigzagChains(p, 1, 0, nullptr);
+    ASSERT_NE(chains, nullptr);
+    EXPECT_EQ(ListCount(chains), 1);
+    int rows_below = 0;
+    for (ListNode* n = ListFirst(chains); n; n = n->next)
+      for (ListNode* m = ListFirst(static_cast<KernelLoop*>(n->data)->edges); m; m = m->next) {
+        Point2 a, b;
+        ASSERT_TRUE(EdgeStartPoint(EdgeAt(m), &a));
+        ASSERT_TRUE(EdgeEndPoint(EdgeAt(m), &b));
+        const bool flat = std::fabs(a.y - foot) < 1e-3 && std::fabs(b.y - foot) < 1e-3;
+        EXPECT_FALSE(flat && std::min(a.x, b.x) > 3 - 1e-3 && std::fabs(a.x - b.x) > 1e-3)
+            << "along the flat top from " << a.x << " to " << b.x;
+        rows_below += std::fabs(a.y - b.y) < 1e-9 && a.y < foot && std::fabs(a.x - b.x) > 9;
+      }
+    EXPECT_EQ(rows_below % 2, 0) << rows_below;
+    ListDestroyWith(chains, FreeLoopData);
+    FreeProfile(p);
   }
 }
 
