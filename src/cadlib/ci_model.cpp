@@ -2609,4 +2609,16 @@ uint8_t EntStyle(const TciDXFEntity* e) {
   return 1;
 }
 
+TciDXFEntity* EntXrefBlock(const TciDXFEntity* e, const TciDXFConverter* conv) {
+  if (!conv || !IsA(e, TciDXFPenTableItem::StaticClass())) return nullptr;
+  const std::string name = e->GetName();
+  const std::size_t bar = name.find('|');
+  TciDXFGroup* records = bar == std::string::npos ? nullptr : conv->GetSection(csBlockRecords);
+  for (int i = 0; records && i < records->GetCount(); ++i) {
+    TciDXFEntity* r = records->GetEntity(i);
+    if (IsA(r, TciDXFBlockRecord::StaticClass()) && SameText(r->GetName(), name.substr(0, bar))) return r;
+  }
+  return nullptr;
+}
+
 }  // namespace cadlib

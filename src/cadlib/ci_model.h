@@ -1216,5 +1216,10 @@ uint32_t EntColorAs(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t 
 double EntLineWeight(const TciDXFEntity* e, const TciDXFInsert* insert);
 /// 0 solid, 1 dash, 2 dot, 3 dash-dot.
 uint8_t EntStyle(const TciDXFEntity* e);
+/// The block record of the external reference a table record comes from:
+/// the record of the BLOCK_RECORD table named (letter case ignored) as the
+/// part of the record's name before its first "|". Nil for an entity that
+/// is no table record, for a name without "|", and when there is none.
+TciDXFEntity* EntXrefBlock(const TciDXFEntity* e, const TciDXFConverter* conv);
 
 }  // namespace cadlib
