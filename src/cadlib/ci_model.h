@@ -411,8 +411,8 @@ extern template class TciNamedEntry<TciDXFPenEntity>;
 
 /// A table record: a named entry of one of the drawing's tables with the
 /// record's flags (the object entity's `GetFlags`). Layers, line types,
-/// text and dimension styles derive from it; a plain one is an
-/// application name or a colour-book colour.
+/// text and dimension styles derive from it; a plain one is a colour-book
+/// colour.
 class TciDXFPenTableItem : public TciNamedEntry<TciDXFPenEntity> {
  public:
   static TClass StaticClass();
