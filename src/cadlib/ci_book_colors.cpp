@@ -1,6 +1,5 @@
 #include "cadlib/ci_book_colors.h"
 
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -9,8 +8,6 @@
 namespace cadlib {
 
 namespace {
-const TClassInfo kPenTableItem{"TciDXFPenTableItem", TciDXFOwneredItem::StaticClass()};
-
 /// Every entity below `root`, containers before their children.
 template <class Proc>
 void Walk(TciDXFEntity* root, Proc&& proc) {
@@ -25,7 +22,9 @@ void Walk(TciDXFEntity* root, Proc&& proc) {
 }
 }  // namespace
 
-TClass TciDXFPenTableItem::StaticClass() { return &kPenTableItem; }
+bool IsBookColor(const TciDXFEntity* e) {
+  return e && e->ClassType() == TciDXFPenTableItem::StaticClass();
+}
 
 std::string BookColorName(const std::string& book, const std::string& color) {
   return book.empty() ? color : book + "$" + color;
@@ -36,7 +35,7 @@ TciDXFPenTableItem* BookColorByName(const TciDXFConverter* conv, const std::stri
   if (!conv || name.empty() || !conv->Objects()) return nullptr;
   const std::string wanted = modeltext::Upper(name);
   Walk(conv->Objects(), [&](TciDXFEntity* e) {
-    auto* c = found ? nullptr : dynamic_cast<TciDXFPenTableItem*>(e);
+    auto* c = found || !IsBookColor(e) ? nullptr : static_cast<TciDXFPenTableItem*>(e);
     if (c && modeltext::Upper(c->GetName()) == wanted) found = c;
   });
   return found;
@@ -46,12 +45,12 @@ void LinkBookColors(TciDXFConverter* conv) {
   if (!conv || !conv->Objects()) return;
   std::unordered_map<std::string, TciDXFPenTableItem*> colors;
   Walk(conv->Objects(), [&](TciDXFEntity* e) {
-    if (auto* c = dynamic_cast<TciDXFPenTableItem*>(e); c && !c->GetName().empty())
-      colors.emplace(modeltext::Upper(c->GetName()), c);
+    if (IsBookColor(e) && !e->GetName().empty())
+      colors.emplace(modeltext::Upper(e->GetName()), static_cast<TciDXFPenTableItem*>(e));
   });
   if (colors.empty()) return;
   const auto link = [&](TciDXFEntity* e) {
-    if (dynamic_cast<TciDXFPenTableItem*>(e)) return;
+    if (IsBookColor(e)) return;
     const TciColorCAD c = e->GetColorCAD();
     if (c.AlbumString.empty()) return;
     auto it = colors.find(modeltext::Upper(c.AlbumString));
@@ -60,13 +59,6 @@ void LinkBookColors(TciDXFConverter* conv) {
   };
   for (int i = 0; i < conv->GetCount(); ++i)
     if (conv->GetEntity(i) != conv->Objects()) Walk(conv->GetEntity(i), link);
-}
-
-void RegisterBookColorClasses() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    AddClass(TciDXFPenTableItem::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFPenTableItem); });
-  });
 }
 
 }  // namespace cadlib

@@ -8,15 +8,14 @@
 
 namespace cadlib {
 
-/// A named entry with flags and a colour. The drawing keeps its
-/// colour-book colours as these (among its objects): the name is the
-/// colour's "BOOK$COLOUR" form (the colour's own name when it belongs to no
-/// book), and the colour carries the same text as its book name.
-class TciDXFPenTableItem : public TciDXFOwneredItem {
- public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
-};
+// The drawing keeps its colour-book colours as plain table records
+// (`TciDXFPenTableItem`, among its objects): the name is the colour's
+// "BOOK$COLOUR" form (the colour's own name when it belongs to no book),
+// and the colour carries the same text as its book name.
+
+/// A colour-book colour: a plain table record (no layer, line type or
+/// style).
+bool IsBookColor(const TciDXFEntity* e);
 
 /// The name of a colour-book colour: "BOOK$COLOUR", the colour alone
 /// without a book.
@@ -30,7 +29,5 @@ TciDXFPenTableItem* BookColorByName(const TciDXFConverter* conv, const std::stri
 /// one of its colour-book colours takes that colour (value and name).
 /// Nothing when the drawing has none.
 void LinkBookColors(TciDXFConverter* conv);
-
-void RegisterBookColorClasses();
 
 }  // namespace cadlib

@@ -598,7 +598,7 @@ void ArrangeObjects(TciDXFConverter* conv) {
   // Colour-book colours stay among the objects (entities and layers take
   // their colour from them by name).
   for (TciDXFEntity* e : read) {
-    if (!dynamic_cast<TciDXFPenTableItem*>(e) || (e->GetHandle() != 0 && byHandle[e->GetHandle()] != e)) continue;
+    if (!IsBookColor(e) || (e->GetHandle() != 0 && byHandle[e->GetHandle()] != e)) continue;
     if (e->GetHandle() != 0) byHandle[e->GetHandle()] = nullptr;  // claimed
     keep.push_back(e);
   }

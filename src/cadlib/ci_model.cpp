@@ -44,8 +44,10 @@ const TClassInfo kSectionObjects{"TciDXFSectionObjects", &kSection};
 const TClassInfo kSectionBlocks{"TciDXFSectionBlocks", &kSection};
 const TClassInfo kSeqend{"TciDXFSeqend", &kObjectEntity};
 const TClassInfo kOwneredItem{"TciDXFOwneredItem", &kObjectEntity};
-const TClassInfo kLayer{"TciDXFLayer", &kOwneredItem};
-const TClassInfo kLineType{"TciDXFLineType", &kOwneredItem};
+const TClassInfo kPenEntity{"TciDXFPenEntity", &kObjectEntity};
+const TClassInfo kPenTableItem{"TciDXFPenTableItem", &kPenEntity};
+const TClassInfo kLayer{"TciDXFLayer", &kPenTableItem};
+const TClassInfo kLineType{"TciDXFLineType", &kPenTableItem};
 const TClassInfo kCustomVertex{"TciDXFCustomVertex", &kObjectEntity};
 const TClassInfo kPenLine{"TciDXFPenLine", &kCustomVertex};
 const TClassInfo kLine{"TciDXFLine", &kPenLine};
@@ -612,20 +614,46 @@ bool TciDXFTable::InsertEntity(int index, TciDXFEntity* e) {
 
 // ---- table items ----
 
-TClass TciDXFOwneredItem::StaticClass() { return &kOwneredItem; }
-
-int TciDXFOwneredItem::ToXMLNode(TciNode* node, uint32_t modes) {
+template <class Base>
+int TciNamedEntry<Base>::ToXMLNode(TciNode* node, uint32_t modes) {
   node->AddAttribNV("Name", item_.Name);
-  return TciDXFObjectEntity::ToXMLNode(node, modes) + 1;
+  return Base::ToXMLNode(node, modes) + 1;
 }
 
-int TciDXFOwneredItem::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                                   TciNode* report) {
+template <class Base>
+int TciNamedEntry<Base>::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                     TciNode* report) {
   if (type.Id == 6) {
     item_.Name = AttrText(node);
     return 0;
   }
-  return TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
+  return Base::FromXMLNode(type, node, isChild, report);
+}
+
+template class TciNamedEntry<TciDXFObjectEntity>;
+template class TciNamedEntry<TciDXFPenEntity>;
+
+TClass TciDXFOwneredItem::StaticClass() { return &kOwneredItem; }
+TClass TciDXFPenEntity::StaticClass() { return &kPenEntity; }
+TClass TciDXFPenTableItem::StaticClass() { return &kPenTableItem; }
+
+void TciDXFPenTableItem::SetOwner(TciDXFEntity* o) {
+  TciNamedEntry::SetOwner(o);
+  if (TciDXFConverter* c = o ? o->GetConverter() : nullptr) conv_ = c;
+}
+
+std::string TciDXFPenTableItem::EntName() const {
+  return item_.Name.empty() ? TciDXFEntity::EntName() : item_.Name;
+}
+
+void TciDXFPenTableItem::AssignEntity(const TciDXFPenTableItem& source) {
+  SetName(source.GetName());
+  flags_ = source.flags_;
+}
+
+int TciDXFPenTableItem::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciNamedEntry::ToXMLNode(node, modes);
+  return node->RemoveAttributeByName("Layer", true) ? n - 1 : n;
 }
 
 std::string CheckStandartNames(const std::string& name) {
@@ -658,7 +686,7 @@ void TciDXFLayer::LoadedInternal(TciDXFConverter* conv) {
 }
 
 int TciDXFLayer::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFOwneredItem::ToXMLNode(node, modes);
+  int n = TciDXFPenTableItem::ToXMLNode(node, modes);
   node->AddAttribNV("Visible", visible_ ? "1" : "0");
   node->AddAttribNV("Locked", GetLocked() ? "1" : "0");
   node->AddAttribNV("Frozen", GetFrozen() ? "1" : "0");
@@ -675,7 +703,7 @@ int TciDXFLayer::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool i
     if (report) report->AddChildNV("Error", "")->AddAttribNV("Name", "Not the correct name.");
     return 1;
   }
-  int r = TciDXFOwneredItem::FromXMLNode(type, node, isChild, report);
+  int r = TciDXFPenTableItem::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
   std::string v = AttrText(node);
   if (v != "0" && v != "1") return -1;
@@ -695,7 +723,7 @@ void TciDXFLineType::LoadedInternal(TciDXFConverter*) {
 }
 
 int TciDXFLineType::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFOwneredItem::ToXMLNode(node, modes);
+  int n = TciDXFPenTableItem::ToXMLNode(node, modes);
   std::string s;
   for (double d : lines_.Elements) s += (s.empty() ? "" : " ") + DoubleText(d);
   if (!s.empty() || (modes & xmCallHelp)) {
@@ -707,7 +735,7 @@ int TciDXFLineType::ToXMLNode(TciNode* node, uint32_t modes) {
 
 int TciDXFLineType::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                                 TciNode* report) {
-  int r = TciDXFOwneredItem::FromXMLNode(type, node, isChild, report);
+  int r = TciDXFPenTableItem::FromXMLNode(type, node, isChild, report);
   if (r != -1 || type.Id != GetXMLId("Lines")) return r;
   std::string s = AttrText(node);
   std::vector<double> v;
@@ -2496,7 +2524,6 @@ void RegisterModelClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterDictionaryClasses();
-    RegisterBookColorClasses();
     AddClass(TciDXFSection::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSection); });
     AddClass(TciDXFSectionTables::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSectionTables); });
     AddClass(TciDXFSectionObjects::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSectionObjects); });
@@ -2505,6 +2532,7 @@ void RegisterModelClasses() {
     AddClass(TciDXFTable::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFTable); });
     AddClass(TciDXFLayer::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayer); });
     AddClass(TciDXFLineType::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLineType); });
+    AddClass(TciDXFPenTableItem::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFPenTableItem); });
     AddClass(TciDXFLine::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLine); });
     AddClass(TciDXFSolid::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSolid); });
     AddClass(TciDXFTrace::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFTrace); });
@@ -2614,6 +2642,18 @@ uint8_t EntStyle(const TciDXFEntity* e) {
   if (d0 == 0 || std::fabs(d1 / d0) > 0.25f) return 2;
   if (lines->Elements.size() >= 3 && std::fabs(float(lines->Elements[2]) / d0) <= 0.125f) return 3;
   return 1;
+}
+
+TciDXFEntity* EntXrefBlock(const TciDXFEntity* e, const TciDXFConverter* conv) {
+  if (!conv || !IsA(e, TciDXFPenTableItem::StaticClass())) return nullptr;
+  const std::string name = e->GetName();
+  const std::size_t bar = name.find('|');
+  TciDXFGroup* records = bar == std::string::npos ? nullptr : conv->GetSection(csBlockRecords);
+  for (int i = 0; records && i < records->GetCount(); ++i) {
+    TciDXFEntity* r = records->GetEntity(i);
+    if (IsA(r, TciDXFBlockRecord::StaticClass()) && SameText(r->GetName(), name.substr(0, bar))) return r;
+  }
+  return nullptr;
 }
 
 }  // namespace cadlib

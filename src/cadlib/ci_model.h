@@ -152,7 +152,7 @@ class TciDXFEntity : public TciListObject {
   virtual void ChangeHandle(TciDXFConverter* conv);
   virtual void LoadedInternal(TciDXFConverter*) {}
   /// The kind name: the upper-case class name without "TciDXF".
-  std::string EntName() const;
+  virtual std::string EntName() const;
   /// The colour as a Windows code (the three special codes for ByLayer,
   /// ByBlock and foreground).
   uint32_t GetColor() const;
@@ -364,17 +364,16 @@ class TciDXFSeqend : public TciDXFObjectEntity {
   TciEntityKind GetEntType() const override { return ekSeqEnd; }
 };
 
-/// A named table item.
-class TciDXFOwneredItem : public TciDXFObjectEntity {
+/// The name, the owner and the holder count of a named entry, kept in its
+/// shared item (the owner counts as one holder while it is set).
+template <class Base>
+class TciNamedEntry : public Base {
  public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
   TciNamedItem* NamedItem() const override { return const_cast<TciNamedItem*>(&item_); }
-  /// The owner and the name live in the shared item.
   TciDXFEntity* GetOwner() const override { return item_.Owner; }
   void SetOwner(TciDXFEntity* o) override {
     item_.SetOwner(o);
-    owner_ = o;  // for walks up the tree while the entity goes
+    this->owner_ = o;  // for walks up the tree while the entity goes
   }
   std::string GetName() const override { return item_.Name; }
   void SetName(const std::string& n) override { item_.SetName(n); }
@@ -383,6 +382,7 @@ class TciDXFOwneredItem : public TciDXFObjectEntity {
   /// another, so none keeps another alive for ever.
   void SetLayer(TciDXFLayer*) override {}
   void SetLineType(TciDXFLineType*) override {}
+  /// "Name" before the entity's attributes.
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -391,11 +391,52 @@ class TciDXFOwneredItem : public TciDXFObjectEntity {
   TciNamedItem item_{this};
 };
 
+/// A named item of a dictionary or a table of objects.
+class TciDXFOwneredItem : public TciNamedEntry<TciDXFObjectEntity> {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+/// An entity drawn with a pen of its own: a colour and a line-type scale
+/// (both kept by the object entity).
+class TciDXFPenEntity : public TciDXFObjectEntity {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+extern template class TciNamedEntry<TciDXFObjectEntity>;
+extern template class TciNamedEntry<TciDXFPenEntity>;
+
+/// A table record: a named entry of one of the drawing's tables with the
+/// record's flags (the object entity's `GetFlags`). Layers, line types,
+/// text and dimension styles derive from it; a plain one is a colour-book
+/// colour.
+class TciDXFPenTableItem : public TciNamedEntry<TciDXFPenEntity> {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  ~TciDXFPenTableItem() override { ClearReferences(); }
+  /// The entry also takes its owner's drawing (when the owner has one: an
+  /// entry its table lets go keeps its drawing for those still holding it).
+  void SetOwner(TciDXFEntity* o) override;
+  /// Lets the owner go (it stops counting as a holder).
+  void ClearReferences() { SetOwner(nullptr); }
+  std::string GetStrValue() const override { return item_.Name; }
+  /// The name; the kind name while it has none.
+  std::string EntName() const override;
+  /// The name and the flags.
+  void AssignEntity(const TciDXFPenTableItem& source);
+  /// As the named entry, without "Layer" (a table record has none).
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+};
+
 /// "BYLAYER", "BYBLOCK" and "CONTINUOUS" in any letter case in upper case;
 /// other names unchanged.
 std::string CheckStandartNames(const std::string& name);
 
-class TciDXFLayer : public TciDXFOwneredItem {
+class TciDXFLayer : public TciDXFPenTableItem {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
@@ -433,7 +474,7 @@ class TciDXFLayer : public TciDXFOwneredItem {
   bool plotting_ = true;
 };
 
-class TciDXFLineType : public TciDXFOwneredItem {
+class TciDXFLineType : public TciDXFPenTableItem {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
@@ -1175,5 +1216,10 @@ uint32_t EntColorAs(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t 
 double EntLineWeight(const TciDXFEntity* e, const TciDXFInsert* insert);
 /// 0 solid, 1 dash, 2 dot, 3 dash-dot.
 uint8_t EntStyle(const TciDXFEntity* e);
+/// The block record of the external reference a table record comes from:
+/// the record of the BLOCK_RECORD table named (letter case ignored) as the
+/// part of the record's name before its first "|". Nil for an entity that
+/// is no table record, for a name without "|", and when there is none.
+TciDXFEntity* EntXrefBlock(const TciDXFEntity* e, const TciDXFConverter* conv);
 
 }  // namespace cadlib

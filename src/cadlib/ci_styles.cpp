@@ -17,8 +17,8 @@ using namespace modeltext;
 
 namespace {
 
-const TClassInfo kStyle{"TciDXFStyle", TciDXFOwneredItem::StaticClass()};
-const TClassInfo kDimStyle{"TciDXFDimensionStyle", TciDXFOwneredItem::StaticClass()};
+const TClassInfo kStyle{"TciDXFStyle", TciDXFPenTableItem::StaticClass()};
+const TClassInfo kDimStyle{"TciDXFDimensionStyle", TciDXFPenTableItem::StaticClass()};
 const TClassInfo kDimProps{"TciDXFDimensionProperties", &kDimStyle};
 
 int SlotOf(TciDimNameVal name) { return name >= vnDIMBLK && name <= vnDIMLRBLK ? name - 1 : -1; }
@@ -130,8 +130,7 @@ std::string TciDXFStyle::GetPrimaryFontName() const {
 }
 
 void TciDXFStyle::AssignEntity(const TciDXFStyle& s) {
-  item_.Name = s.item_.Name;
-  flags_ = s.flags_;
+  TciDXFPenTableItem::AssignEntity(s);
   BigFont = s.BigFont;
   FixedHeight = s.FixedHeight;
   FontName = s.FontName;
@@ -158,7 +157,7 @@ bool TciDXFStyle::GetExtData(TciCADExtendedData& data) const {
 }
 
 void TciDXFStyle::LoadedInternal(TciDXFConverter* conv) {
-  TciDXFOwneredItem::LoadedInternal(conv);
+  TciDXFPenTableItem::LoadedInternal(conv);
   if (WidthFactor < 1e-6) WidthFactor = 1;
   if (FontName.empty()) {
     std::string p = GetPrimaryFontName();
@@ -178,7 +177,7 @@ void TciDXFStyle::LoadedInternal(TciDXFConverter* conv) {
 }
 
 int TciDXFStyle::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFOwneredItem::ToXMLNode(node, modes);
+  int n = TciDXFPenTableItem::ToXMLNode(node, modes);
   bool help = modes & xmCallHelp;
   node->AddAttribNV("WidthFactor", DoubleText(WidthFactor));
   node->AddAttribNV("ObliqueAngle", DoubleText(ObliqueAngle));
@@ -199,7 +198,7 @@ int TciDXFStyle::ToXMLNode(TciNode* node, uint32_t modes) {
 
 int TciDXFStyle::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                              TciNode* report) {
-  int r = TciDXFOwneredItem::FromXMLNode(type, node, isChild, report);
+  int r = TciDXFPenTableItem::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
   std::string name = GetXMLIdName(type.Id);
   std::string v = AttrText(node);
@@ -426,7 +425,7 @@ void TciDXFDimensionStyle::RemoveReferenceNotification(TciDXFEntity* e) {
 }
 
 void TciDXFDimensionStyle::LoadedInternal(TciDXFConverter* conv) {
-  TciDXFOwneredItem::LoadedInternal(conv);
+  TciDXFPenTableItem::LoadedInternal(conv);
   if (!conv) return;
   // A slot whose block was read by name waits for the link: the block
   // may not be read yet.
@@ -452,7 +451,7 @@ void TciDXFDimensionStyle::Link(TciDXFConverter* conv) {
 }
 
 int TciDXFDimensionStyle::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFOwneredItem::ToXMLNode(node, modes);
+  int n = TciDXFPenTableItem::ToXMLNode(node, modes);
   for (int k = 0; k < 4; ++k) {
     const TciDXFBlock* b = blocks_[std::size_t(k)];
     node->AddAttribNV(kArrowAttr[k], b ? b->GetName() : blockNames_[std::size_t(k)]);
@@ -468,7 +467,7 @@ int TciDXFDimensionStyle::ToXMLNode(TciNode* node, uint32_t modes) {
 
 int TciDXFDimensionStyle::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                                       TciNode* report) {
-  int r = TciDXFOwneredItem::FromXMLNode(type, node, isChild, report);
+  int r = TciDXFPenTableItem::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
   std::string name = GetXMLIdName(type.Id);
   std::string v = AttrText(node);

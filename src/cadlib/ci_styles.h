@@ -20,7 +20,7 @@ int FromXMLNodeDimProps(const std::string& name, const std::string& value, TciDi
 
 /// A text style: the font files of the texts that use it. Flag 1 marks a
 /// shape-file style, flag 4 vertical text.
-class TciDXFStyle : public TciDXFOwneredItem, public TciReferrers {
+class TciDXFStyle : public TciDXFPenTableItem, public TciReferrers {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
@@ -83,7 +83,7 @@ constexpr uint8_t cnstArrowNotSet = 255;
 /// A dimension style. Every variable is read from, and written to, the
 /// style `GetActualStyle` answers: the style itself, or for overrides the
 /// owner style until the variable is written once.
-class TciDXFDimensionStyle : public TciDXFOwneredItem, public TciReferrers {
+class TciDXFDimensionStyle : public TciDXFPenTableItem, public TciReferrers {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
