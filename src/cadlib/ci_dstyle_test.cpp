@@ -190,7 +190,7 @@ TEST(DStyleData, DwgLeadersTakeTheOverridesOfTheirTwins) {
 // their dimension arrow (5, 6, 7) in the DSTYLE data: the DWG file and its
 // DXF twin both get the block of that arrow kind.
 TEST(DStyleData, LeaderArrowNamesGiveTheBlocksOfTheirKind) {
-  int compared = 0;
+  int compared = 0, dwgs = 0, fromDwg = 0;
   for (const fs::path& dir : fs::directory_iterator(CorpusDir())) {
     const fs::path dxf = dir / "Leader.dxf", dwg = dir / "Leader.dwg";
     if (!fs::exists(dxf)) continue;
@@ -200,6 +200,7 @@ TEST(DStyleData, LeaderArrowNamesGiveTheBlocksOfTheirKind) {
     for (const fs::path& file : {dxf, dwg}) {
       if (!fs::exists(file)) continue;
       SCOPED_TRACE(file.extension().string());
+      dwgs += file == dwg;
       TciDXFConverter conv;
       if (file == dwg) LoadDWG(conv, ReadAll(file));
       else LoadDXF(conv, ReadAll(file));
@@ -215,11 +216,15 @@ TEST(DStyleData, LeaderArrowNamesGiveTheBlocksOfTheirKind) {
           ASSERT_NE(b, nullptr) << variable;
           EXPECT_EQ(Upper(b->GetName()), block);
           ++compared;
+          fromDwg += file == dwg;
         }
       }
     }
   }
   if (compared == 0) GTEST_SKIP() << "no leader samples with arrow names";
+  if (dwgs > 0) {
+    EXPECT_GT(fromDwg, 0);
+  }
 }
 
 // "code value code value ..." (values without blanks) as DXF lines.
