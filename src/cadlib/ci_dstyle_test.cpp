@@ -315,15 +315,15 @@ TEST(DStyleData, ToleranceFramesAreDrawnInTheirFrameColour) {
 
 // A drawing with a text style NARROW (handle 11), the blocks MYARROW
 // (record 30) and TICK (record 31), and a leader of (0, 0) to (10, 0)
-// with the DSTYLE data given.
-std::string LeaderFile(const std::string& dstyle) {
+// with the DSTYLE data given (and the leader's flags).
+std::string LeaderFile(const std::string& dstyle, const std::string& flags = "71 1 72 0 73 3") {
   return Groups("0 SECTION 2 TABLES 0 TABLE 2 STYLE 0 STYLE 5 11 2 NARROW 70 0 40 0 41 0.8 3 txt 0 ENDTAB "
                 "0 TABLE 2 BLOCK_RECORD 0 BLOCK_RECORD 5 1F 2 *Model_Space 0 BLOCK_RECORD 5 30 2 MYARROW "
                 "0 BLOCK_RECORD 5 31 2 TICK 0 ENDTAB 0 ENDSEC "
                 "0 SECTION 2 BLOCKS 0 BLOCK 2 MYARROW 70 0 10 0 20 0 0 CIRCLE 8 0 10 0 20 0 40 0.5 0 ENDBLK "
                 "0 BLOCK 2 TICK 70 0 10 0 20 0 0 LINE 8 0 10 -1 20 -1 11 1 21 1 0 ENDBLK 0 ENDSEC "
-                "0 SECTION 2 ENTITIES 0 LEADER 5 20 8 0 71 1 72 0 73 3 76 2 10 0 20 0 10 10 20 0 " +
-                dstyle + " 0 ENDSEC 0 EOF");
+                "0 SECTION 2 ENTITIES 0 LEADER 5 20 8 0 " + flags + " 76 2 10 0 20 0 10 10 20 0 " + dstyle +
+                " 0 ENDSEC 0 EOF");
 }
 
 TciDXFLeader* FirstLeader(TciDXFConverter& conv) {
@@ -433,6 +433,19 @@ TEST(DStyleData, OverridesEndAtTheClosingBrace) {
   EXPECT_EQ(l->GetArrowScale(), 1.0);
   ASSERT_NE(l->ArrowInsert()->GetBlock(), nullptr);
   EXPECT_EQ(l->ArrowInsert()->GetBlock()->GetName(), "_CLOSEDFILLED");
+  // DIMTAD 1 within the braces draws an annotated leader's end back by the
+  // text width (4); after them it changes nothing.
+  for (const bool inside : {true, false}) {
+    SCOPED_TRACE(inside);
+    TciDXFConverter c;
+    LoadDXF(c, LeaderFile(inside ? "1001 ACAD 1000 DSTYLE 1002 { 1070 77 1070 1 1002 }"
+                                 : "1001 ACAD 1000 DSTYLE 1002 { 1002 } 1070 77 1070 1",
+                          "71 1 72 0 73 0 41 4 211 1 221 0"));
+    TciDXFLeader* hooked = FirstLeader(c);
+    ASSERT_NE(hooked, nullptr);
+    ASSERT_EQ(hooked->Controls.size(), 2u);
+    EXPECT_EQ(hooked->Controls.back().X, inside ? 6 : 10);
+  }
 
   TciDXFConverter dim;
   LoadDXF(dim, Groups("0 SECTION 2 ENTITIES 0 DIMENSION 5 40 8 0 3 STANDARD 70 0 10 5 20 3 11 5 21 4 13 0 23 0 "
