@@ -5,6 +5,7 @@
 // gives overrides.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_leaders.h"
+#include "cadlib/ci_polylines.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_texts.h"
 
@@ -35,8 +37,14 @@ using TPairs = std::vector<std::pair<int, double>>;
 
 struct TScan {
   std::map<uint64_t, TPairs> dstyle;             // by the entity's handle
+  std::map<uint64_t, std::vector<std::pair<int, std::string>>> names;  // text values (arrows by name)
   std::map<uint64_t, std::string> blockRecords;  // names by handle
 };
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
@@ -73,6 +81,9 @@ TScan Scan(const std::string& text, const std::string& kind) {
     else if (code == 1070 || code == 1040 || code == 1005) {
       const double v = code == 1005 ? double(std::strtoull(value.c_str(), nullptr, 16)) : std::atof(value.c_str());
       scan.dstyle[handle].emplace_back(variable, v);
+      variable = 0;
+    } else if (code == 1000 && variable != 0) {
+      scan.names[handle].emplace_back(variable, value);
       variable = 0;
     }
   }
@@ -175,6 +186,47 @@ TEST(DStyleData, DwgLeadersTakeTheOverridesOfTheirTwins) {
   if (compared == 0) GTEST_SKIP() << "no DWG leader samples";
 }
 
+// Leaders of files written before leaders had an arrow of their own name
+// their dimension arrow (5, 6, 7) in the DSTYLE data: the DWG file and its
+// DXF twin both get the block of that arrow kind.
+TEST(DStyleData, LeaderArrowNamesGiveTheBlocksOfTheirKind) {
+  int compared = 0, dwgs = 0, fromDwg = 0;
+  for (const fs::path& dir : fs::directory_iterator(CorpusDir())) {
+    const fs::path dxf = dir / "Leader.dxf", dwg = dir / "Leader.dwg";
+    if (!fs::exists(dxf)) continue;
+    const TScan scan = Scan(ReadAll(dxf), "LEADER");
+    if (scan.names.empty()) continue;
+    SCOPED_TRACE(dir.filename().string());
+    for (const fs::path& file : {dxf, dwg}) {
+      if (!fs::exists(file)) continue;
+      SCOPED_TRACE(file.extension().string());
+      dwgs += file == dwg;
+      TciDXFConverter conv;
+      if (file == dwg) LoadDWG(conv, ReadAll(file));
+      else LoadDXF(conv, ReadAll(file));
+      const auto leaders = ByHandle<TciDXFLeader>(conv);
+      for (const auto& [handle, names] : scan.names) {
+        ASSERT_TRUE(leaders.count(handle));
+        TciDXFDimensionProperties* p = leaders.at(handle)->GetActualDimStyle();
+        for (const auto& [variable, name] : names) {
+          ASSERT_GE(variable, 5);
+          ASSERT_LE(variable, 7);
+          const std::string block = Upper("_" + name);
+          TciDXFBlock* b = p->GetBlocks(TciDimNameVal(vnDIMBLK + (variable - 5)));
+          ASSERT_NE(b, nullptr) << variable;
+          EXPECT_EQ(Upper(b->GetName()), block);
+          ++compared;
+          fromDwg += file == dwg;
+        }
+      }
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "no leader samples with arrow names";
+  if (dwgs > 0) {
+    EXPECT_GT(fromDwg, 0);
+  }
+}
+
 // "code value code value ..." (values without blanks) as DXF lines.
 std::string Groups(const std::string& pairs) {
   std::istringstream in(pairs);
@@ -199,8 +251,8 @@ TciDXFTolerance* FirstTolerance(TciDXFConverter& conv) {
 }
 
 // The overrides a tolerance takes: frame colour, overall scale, height
-// (its size), gap and text style; the value of a variable it does not take
-// (77) is read as the next variable.
+// (its size), gap and text style; a variable it does not take (77) is
+// passed over with its value.
 TEST(DStyleData, TolerancesTakeTheirOverrides) {
   TciDXFConverter conv;
   LoadDXF(conv, ToleranceFile("1001 ACAD 1000 DSTYLE 1002 { 1070 77 1070 0 1070 40 1040 2.0 1070 140 1040 -0.5 "
@@ -259,6 +311,149 @@ TEST(DStyleData, ToleranceFramesAreDrawnInTheirFrameColour) {
         ADD_FAILURE() << std::hex << pixel << " " << std::dec << n;
       }
   }
+}
+
+// A drawing with a text style NARROW (handle 11), the blocks MYARROW
+// (record 30) and TICK (record 31), and a leader of (0, 0) to (10, 0)
+// with the DSTYLE data given (and the leader's flags).
+std::string LeaderFile(const std::string& dstyle, const std::string& flags = "71 1 72 0 73 3") {
+  return Groups("0 SECTION 2 TABLES 0 TABLE 2 STYLE 0 STYLE 5 11 2 NARROW 70 0 40 0 41 0.8 3 txt 0 ENDTAB "
+                "0 TABLE 2 BLOCK_RECORD 0 BLOCK_RECORD 5 1F 2 *Model_Space 0 BLOCK_RECORD 5 30 2 MYARROW "
+                "0 BLOCK_RECORD 5 31 2 TICK 0 ENDTAB 0 ENDSEC "
+                "0 SECTION 2 BLOCKS 0 BLOCK 2 MYARROW 70 0 10 0 20 0 0 CIRCLE 8 0 10 0 20 0 40 0.5 0 ENDBLK "
+                "0 BLOCK 2 TICK 70 0 10 0 20 0 0 LINE 8 0 10 -1 20 -1 11 1 21 1 0 ENDBLK 0 ENDSEC "
+                "0 SECTION 2 ENTITIES 0 LEADER 5 20 8 0 " + flags + " 76 2 10 0 20 0 10 10 20 0 " + dstyle +
+                " 0 ENDSEC 0 EOF");
+}
+
+TciDXFLeader* FirstLeader(TciDXFConverter& conv) {
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  for (int i = 0; i < model->GetCount(); ++i)
+    if (auto* l = dynamic_cast<TciDXFLeader*>(model->GetEntity(i))) return l;
+  return nullptr;
+}
+
+// A leader's arrow head: the leader's own arrow (341) first; else the
+// dimension arrows, by block-record handle (342 to 344) or by name (5 to
+// 7), both ends alike or the first; else the style's. An arrow kind's
+// block is made with its built-in geometry; another name is the
+// drawing's block.
+TEST(DStyleData, LeadersDrawTheArrowTheirOverridesName) {
+  struct TCase {
+    const char* dstyle;
+    const char* arrow;  // the arrow insert's block
+    const char* blk;    // the overrides' DIMBLK, DIMBLK1, DIMBLK2 ("-" none)
+    const char* blk1;
+    const char* blk2;
+  };
+  const TCase kCases[] = {
+      {"", "_CLOSEDFILLED", "-", "-", "-"},
+      {"1070 5 1000 dot", "_DOT", "_DOT", "-", "-"},
+      {"1070 5 1000 MYARROW", "MYARROW", "MYARROW", "-", "-"},
+      {"1070 342 1005 31", "TICK", "TICK", "-", "-"},
+      {"1070 343 1005 30 1070 344 1005 30", "MYARROW", "-", "MYARROW", "MYARROW"},
+      {"1070 6 1000 _OPEN30 1070 7 1000 _OPEN30 1070 5 1000 DOT", "_OPEN30", "_DOT", "_OPEN30", "_OPEN30"},
+      {"1070 6 1000 DOT 1070 7 1000 OPEN", "_CLOSEDFILLED", "-", "_DOT", "_OPEN"},
+      {"1070 6 1000 DOT 1070 7 1000 OPEN 1070 342 1005 31", "TICK", "TICK", "_DOT", "_OPEN"},
+      {"1070 341 1005 30 1070 342 1005 31", "MYARROW", "TICK", "-", "-"},
+  };
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.dstyle);
+    TciDXFConverter conv;
+    LoadDXF(conv, LeaderFile(std::string("1001 ACAD 1000 DSTYLE 1002 { ") + c.dstyle + " 1002 }"));
+    TciDXFLeader* l = FirstLeader(conv);
+    ASSERT_NE(l, nullptr);
+    TciDXFBlock* arrow = l->ArrowInsert()->GetBlock();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(Upper(arrow->GetName()), c.arrow);
+    EXPECT_EQ(arrow, conv.BlockByName(c.arrow));
+    TciDXFDimensionProperties* p = l->GetActualDimStyle();
+    const char* const slots[] = {c.blk, c.blk1, c.blk2};
+    for (int k = 0; k < 3; ++k) {
+      TciDXFBlock* b = p->GetBlocks(TciDimNameVal(vnDIMBLK + k));
+      if (std::string(slots[k]) == "-") {
+        EXPECT_TRUE(!(p->GetPropertiesInit() & (1u << (vnDIMBLK + k)))) << k;
+      } else {
+        ASSERT_NE(b, nullptr) << k;
+        EXPECT_EQ(Upper(b->GetName()), slots[k]) << k;
+      }
+    }
+  }
+  // A kind's block made here holds the built-in arrow: "_DOT" a closed
+  // light polyline of width 0.5 and its tail.
+  TciDXFConverter conv;
+  LoadDXF(conv, LeaderFile("1001 ACAD 1000 DSTYLE 1002 { 1070 5 1000 DOT 1002 }"));
+  TciDXFBlock* dot = conv.BlockByName("_DOT");
+  ASSERT_NE(dot, nullptr);
+  ASSERT_EQ(dot->GetCount(), 2);
+  auto* pl = dynamic_cast<TciDXFLWPolyline*>(dot->GetEntity(0));
+  ASSERT_NE(pl, nullptr);
+  EXPECT_EQ(pl->GlobalWidth, 0.5);
+}
+
+// The text style of a leader's overrides (340) is the style of that handle.
+TEST(DStyleData, LeadersTakeTheTextStyleOfTheirOverrides) {
+  TciDXFConverter conv;
+  LoadDXF(conv, LeaderFile("1001 ACAD 1000 DSTYLE 1002 { 1070 340 1005 11 1002 }"));
+  TciDXFLeader* l = FirstLeader(conv);
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(l->GetTextStyle(), nullptr);
+  EXPECT_EQ(l->GetTextStyle()->GetName(), "NARROW");
+  TciDXFConverter plain;
+  LoadDXF(plain, LeaderFile(""));
+  ASSERT_NE(FirstLeader(plain), nullptr);
+  const TciDXFStyle* own = FirstLeader(plain)->GetTextStyle();
+  EXPECT_TRUE(!own || own->GetName() != "NARROW");
+}
+
+// Only the pairs within the braces of the "ACAD" DSTYLE data are
+// overrides: what follows the closing brace, and another application's
+// data, are not, for tolerances, leaders and dimensions alike.
+TEST(DStyleData, OverridesEndAtTheClosingBrace) {
+  const std::string after = " 1070 40 1040 3.0 1070 41 1040 9.0 1070 176 1070 5 1070 342 1005 31"
+                            " 1001 OTHER 1000 DSTYLE 1002 { 1070 140 1040 7.0 1070 41 1040 9.0 1002 }";
+  TciDXFConverter conv;
+  LoadDXF(conv, ToleranceFile("1001 ACAD 1000 DSTYLE 1002 { 1070 176 1070 1 1002 }" + after));
+  TciDXFTolerance* t = FirstTolerance(conv);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetDimlineColor().Color, 1u);
+  EXPECT_FALSE(t->HasDimScaleOverall());
+  EXPECT_DOUBLE_EQ(t->Height, conv.DimensionStyleByName("STANDARD")->GetTXT());
+
+  TciDXFConverter other;
+  LoadDXF(other, ToleranceFile("1001 OTHER 1000 DSTYLE 1002 { 1070 176 1070 1 1002 }"));
+  ASSERT_NE(FirstTolerance(other), nullptr);
+  EXPECT_EQ(FirstTolerance(other)->GetDimlineColor().Color, 256u);
+
+  TciDXFConverter lead;
+  LoadDXF(lead, LeaderFile("1001 ACAD 1000 DSTYLE 1002 { 1070 41 1040 2.0 1002 }" + after));
+  TciDXFLeader* l = FirstLeader(lead);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->GetArrowSize(), 2.0);
+  EXPECT_EQ(l->GetArrowScale(), 1.0);
+  ASSERT_NE(l->ArrowInsert()->GetBlock(), nullptr);
+  EXPECT_EQ(l->ArrowInsert()->GetBlock()->GetName(), "_CLOSEDFILLED");
+  // DIMTAD 1 within the braces draws an annotated leader's end back by the
+  // text width (4); after them it changes nothing.
+  for (const bool inside : {true, false}) {
+    SCOPED_TRACE(inside);
+    TciDXFConverter c;
+    LoadDXF(c, LeaderFile(inside ? "1001 ACAD 1000 DSTYLE 1002 { 1070 77 1070 1 1002 }"
+                                 : "1001 ACAD 1000 DSTYLE 1002 { 1002 } 1070 77 1070 1",
+                          "71 1 72 0 73 0 41 4 211 1 221 0"));
+    TciDXFLeader* hooked = FirstLeader(c);
+    ASSERT_NE(hooked, nullptr);
+    ASSERT_EQ(hooked->Controls.size(), 2u);
+    EXPECT_EQ(hooked->Controls.back().X, inside ? 6 : 10);
+  }
+
+  TciDXFConverter dim;
+  LoadDXF(dim, Groups("0 SECTION 2 ENTITIES 0 DIMENSION 5 40 8 0 3 STANDARD 70 0 10 5 20 3 11 5 21 4 13 0 23 0 "
+                      "14 10 24 0 1001 ACAD 1000 DSTYLE 1002 { 1070 41 1040 2.0 1070 77 1070 1 1002 }" +
+                      after + " 0 ENDSEC 0 EOF"));
+  const auto dims = ByHandle<TciDXFDimension>(dim);
+  ASSERT_TRUE(dims.count(0x40));
+  EXPECT_EQ(dims.at(0x40)->DStyle, (TPairs{{41, 2.0}, {77, 1.0}}));
 }
 
 }  // namespace

@@ -2345,14 +2345,18 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
     }
     case 46: {
       e.Name = "TOLERANCE";
+      double height = 0;
       if (ver_ <= acR14) {
         b.BS();
-        b.BD();
-        b.BD();
+        height = b.BD();
+        b.BD();  // DIMGAP (its "ACAD" data holds the gap)
       }
       const TFPoint ins = b.P3BD(), xdir = b.P3BD(), extrusion = b.P3BD();
       const std::string text = o.Text();
       g.Point(10, ins);
+      // R13 and R14 keep the text height in the record as well; a DXF
+      // TOLERANCE has no group for it, the model takes it from 40.
+      if (height != 0) g.Real(40, height);
       g.Str(1, text);
       g.Extrusion(extrusion);
       g.Point(11, xdir);

@@ -1,6 +1,6 @@
-// DWG objects that the sample files do not hold, in small R2000 files (and
-// one 2004 file) made here bit by bit: the reader's decoding of each object
-// kind checked on the values written.
+// DWG objects that the sample files do not hold, in small R2000 files (some
+// R14 ones, and one 2004 file) made here bit by bit: the reader's decoding of
+// each object kind checked on the values written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_hatches.h"
+#include "cadlib/ci_texts.h"
 
 namespace cadlib {
 namespace {
@@ -41,13 +42,40 @@ struct TObject {
   bool badCrc = false;                     // the CRC written does not match
   std::function<void(TBitWriter&)> handles = nullptr;  // behind the layer's
   uint64_t owner = 0;  // a plain object (no entity data) of this owner
+  std::string eed = {};  // extended data of the application 0x20: the items
 };
 
-// An R2000 file with the classes ("MPOLYGON" as class 500, "HATCH" 501,
-// "ACAD_TABLE" 502, "DBCOLOR" 503), an object map
-// and the entities (handles 0x20 on), each on layer handle 0x10.
-std::string R2000File(const std::vector<TObject>& objects) {
-  std::string file = "AC1015" + std::string(0x13 - 6, '\0');
+// Items of extended data as the file holds them.
+struct TEed {
+  std::string bytes;
+  TEed& Text(const std::string& s) {
+    bytes += char(0), bytes += char(s.size()), bytes += std::string{30, 0};  // code page
+    bytes += s;
+    return *this;
+  }
+  TEed& Brace(bool open) {
+    bytes += char(2), bytes += char(open ? 0 : 1);
+    return *this;
+  }
+  TEed& Int(int v) {
+    bytes += char(70), bytes += char(v & 0xFF), bytes += char((v >> 8) & 0xFF);
+    return *this;
+  }
+  TEed& Real(double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, 8);
+    bytes += char(40);
+    for (int i = 0; i < 8; ++i) bytes += char(v >> (8 * i));
+    return *this;
+  }
+};
+
+// A file of the release given (R14 or R2000) with the classes ("MPOLYGON"
+// as class 500, "HATCH" 501, "ACAD_TABLE" 502, "DBCOLOR" 503), an object
+// map and the entities (handles 0x20 on), each on layer handle 0x10.
+std::string DwgFile(const std::vector<TObject>& objects, const std::string& version = "AC1015") {
+  const bool r14 = version == "AC1014";
+  std::string file = version + std::string(0x13 - 6, '\0');
   file += char(30), file += char(0);  // code page
   file += std::string{2, 0, 0, 0};    // two locator records
   const std::size_t recordsAt = file.size();
@@ -78,9 +106,22 @@ std::string R2000File(const std::vector<TObject>& objects) {
   for (std::size_t i = 0; i < objects.size(); ++i) {
     auto body = [&](uint32_t handleStart) {
       TBitWriter w;
-      w.BS(objects[i].type), w.RL(handleStart), w.H(0, 0x20 + i), w.BS(0);
-      if (objects[i].owner) w.BL(0);  // no reactors
-      else w.B(false), w.BB(2), w.BL(0), w.B(true), w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29);
+      w.BS(objects[i].type);
+      if (!r14) w.RL(handleStart);
+      w.H(0, 0x20 + i);
+      if (const std::string& eed = objects[i].eed; !eed.empty()) {
+        w.BS(int(eed.size())), w.H(5, 0x20);
+        for (char ch : eed) w.RC(uint8_t(ch));
+      }
+      w.BS(0);
+      if (objects[i].owner) {
+        if (r14) w.RL(handleStart);
+        w.BL(0);  // no reactors
+      } else if (r14) {
+        w.B(false), w.RL(handleStart), w.BB(2), w.BL(0), w.B(true), w.B(true), w.BS(256), w.BD(1), w.BS(0);
+      } else {
+        w.B(false), w.BB(2), w.BL(0), w.B(true), w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29);
+      }
       objects[i].data(w);
       return w;
     };
@@ -142,7 +183,7 @@ void Path(TBitWriter& w, bool closedFirst) {
 TEST(DwgSynthetic, MPolygonsPathsFillAndOffset) {
   for (bool solid : {false, true}) {
     SCOPED_TRACE(solid);
-    const std::string file = R2000File({{500, [&](TBitWriter& w) {
+    const std::string file = DwgFile({{500, [&](TBitWriter& w) {
                                            w.BL(1);  // version
                                            w.BD(2.5), w.P3BD(0, 0, 1), w.TV(solid ? "SOLID" : "ANSI31");
                                            w.B(solid);
@@ -198,7 +239,7 @@ TEST(DwgSynthetic, HatchPolylinePathsAndAcisBlocks) {
       }
     };
   };
-  const std::string file = R2000File({{501,
+  const std::string file = DwgFile({{501,
                                        [](TBitWriter& w) {
                                          w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true), w.B(false);
                                          w.BL(1);
@@ -244,7 +285,7 @@ TEST(DwgSynthetic, ObjectsFailingTheirCrcAreReadAndTheDrawingSaysSo) {
                {{true, false}, "DWG FILE DAMAGED: 1 OBJECT FAILS ITS CRC"},
                {{true, true}, "DWG FILE DAMAGED: 2 OBJECTS FAIL THEIR CRC"}};
   for (const Case& c : cases) {
-    const std::string file = R2000File({{19, line, c.bad[0]}, {19, line, c.bad[1]}});
+    const std::string file = DwgFile({{19, line, c.bad[0]}, {19, line, c.bad[1]}});
     TciCADdwgImage image;
     image.LoadFromStream(file);
     EXPECT_EQ(image.Comment, c.comment);
@@ -262,7 +303,7 @@ TEST(DwgSynthetic, ObjectsFailingTheirCrcAreReadAndTheDrawingSaysSo) {
 TEST(DwgSynthetic, TablesWithCellsAndTablesWhoseCellsDoNotRead) {
   for (bool whole : {true, false}) {
     SCOPED_TRACE(whole);
-    const std::string file = R2000File({{502,
+    const std::string file = DwgFile({{502,
                                          [&](TBitWriter& w) {
                                            w.P3BD(5, 6, 0);
                                            w.BB(3);  // no scale
@@ -502,7 +543,7 @@ TEST(DwgSynthetic, EntitiesOf2004TakeTheirColourBookColour) {
 // Colour-book colours (class DBCOLOR): before 2004 the colour is an index;
 // they stay among the drawing's objects.
 TEST(DwgSynthetic, ColourBookColoursAreObjectsOfTheDrawing) {
-  const std::string file = R2000File({{503, [](TBitWriter& w) { w.BS(42); }, false, nullptr, 0x30},
+  const std::string file = DwgFile({{503, [](TBitWriter& w) { w.BS(42); }, false, nullptr, 0x30},
                                       {503, [](TBitWriter& w) { w.BS(3); }, false, nullptr, 0x30}});
   TLoaded l(file);
   std::vector<TciDXFEntity*> colors;
@@ -514,6 +555,53 @@ TEST(DwgSynthetic, ColourBookColoursAreObjectsOfTheDrawing) {
   EXPECT_EQ(colors[0]->GetColorCAD().Color, 42u);
   EXPECT_EQ(colors[1]->GetHandle(), 0x21u);
   EXPECT_EQ(colors[1]->GetColorCAD().Color, 3u);
+}
+
+// Tolerances take the DSTYLE overrides of their "ACAD" data up to its
+// closing brace, not the items after it; R13 and R14 keep a text height in
+// the record too, which outranks the overrides' one.
+TEST(DwgSynthetic, TolerancesTakeTheirOverridesAndTheirOwnHeight) {
+  const TEed eed = TEed()
+                       .Text("DSTYLE")
+                       .Brace(true)
+                       .Int(176).Int(3)
+                       .Int(40).Real(2.0)
+                       .Int(140).Real(0.25)
+                       .Brace(false)
+                       .Int(147).Real(0.5)
+                       .Int(176).Int(1)
+                       .Int(140).Real(9.0);
+  struct TCase {
+    const char* version;
+    double ownHeight;  // R14: the record's
+    double height;
+  };
+  const TCase kCases[] = {{"AC1015", 0, 0.25}, {"AC1014", 0.7, 0.7}, {"AC1014", 0, 0.25}};
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(std::string(c.version) + " " + std::to_string(c.ownHeight));
+    const bool r14 = std::string(c.version) == "AC1014";
+    const TObject appId{67, [](TBitWriter& w) { w.TV("ACAD"), w.B(false), w.BS(0), w.B(false); }, false,
+                        [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+    TObject tolerance{46,
+                      [&](TBitWriter& w) {
+                        if (r14) w.BS(0), w.BD(c.ownHeight), w.BD(0.3);
+                        w.P3BD(4, 5, 0), w.P3BD(1, 0, 0), w.P3BD(0, 0, 1);
+                        w.TV("%%v0.1%%vA");
+                      },
+                      false, [](TBitWriter& w) { w.H(5, 0); }};
+    tolerance.eed = eed.bytes;
+    const TLoaded loaded(DwgFile({appId, tolerance}, c.version));
+    ASSERT_EQ(loaded.ents.size(), 1u);
+    auto* t = dynamic_cast<TciDXFTolerance*>(loaded.ents[0]);
+    ASSERT_NE(t, nullptr) << loaded.ents[0]->EntName();
+    EXPECT_EQ(t->Point.X, 4);
+    EXPECT_EQ(t->Text, "%%v0.1%%vA");
+    EXPECT_EQ(t->GetDimlineColor().Active, acIndexColor);
+    EXPECT_EQ(t->GetDimlineColor().Color, 3u);
+    EXPECT_FLOAT_EQ(t->GetDimScaleOverall(), 2.0f);
+    EXPECT_DOUBLE_EQ(t->Height, c.height);
+    EXPECT_FALSE(t->HasGap());  // 147 lies after the brace
+  }
 }
 
 }  // namespace

@@ -304,6 +304,18 @@ struct TReader {
   }
 };
 
+// The head of a table of two columns (3.5 and 4.5 wide) and one row
+// (1.25 high), its direction along X.
+void TableHead(dwgtest::TBitWriter& w) {
+  w.BS(22);
+  w.P3BD(1, 0, 0);
+  w.BL(2);  // columns
+  w.BL(1);  // rows
+  w.BD(3.5);
+  w.BD(4.5);
+  w.BD(1.25);
+}
+
 void CellHead(dwgtest::TBitWriter& w, int type, int mergedWidth) {
   w.BS(type);
   w.RC(0);      // edge flags
@@ -319,13 +331,7 @@ void CellHead(dwgtest::TBitWriter& w, int type, int mergedWidth) {
 // cell with one attribute definition; then margins of the table's own.
 TEST(DwgTables, CellOverridesAndBlockCellsAreRead) {
   dwgtest::TBitWriter w;
-  w.BS(22);
-  w.P3BD(1, 0, 0);
-  w.BL(2);  // columns
-  w.BL(1);  // rows
-  w.BD(3.5);
-  w.BD(4.5);
-  w.BD(1.25);
+  TableHead(w);
   CellHead(w, 1, 2);
   w.TV("Title");
   w.B(true);
@@ -448,13 +454,7 @@ TEST(DwgTables, CellOverridesAndBlockCellsAreRead) {
 // the cells after it would come out of step.
 TEST(DwgTables, CellColoursOfEarlierReleasesTakeTheirRecords) {
   dwgtest::TBitWriter w;
-  w.BS(22);
-  w.P3BD(1, 0, 0);
-  w.BL(2);  // columns
-  w.BL(1);  // rows
-  w.BD(3.5);
-  w.BD(4.5);
-  w.BD(1.25);
+  TableHead(w);
   CellHead(w, 1, 1);
   w.TV("A");
   w.B(true);

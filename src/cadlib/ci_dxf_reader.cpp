@@ -1221,19 +1221,130 @@ class TdxfSpline : public TdxfEntity {
   virtual void FinishCommit(TciDXFSpline& s) { s.Degree = uint8_t(Int(71)); }
 };
 
+// The DSTYLE overrides in an entity's "ACAD" extended data: after 1000
+// "DSTYLE", the groups within the braces that follow come in pairs, a 1070
+// naming a dimension variable and the group of its value (a brace starts
+// the pairing anew). Nothing after the closing brace is an override (more
+// "ACAD" data may follow, and other applications' data), nor is anything
+// of another application. Dimensions, leaders and tolerances read their
+// overrides through it, from DXF files and from the DWG reader alike.
+class TDStyleScan {
+ public:
+  /// Takes one group of the entity: the variable whose value the group
+  /// holds, or 0 when it holds none.
+  int Take(TdxfReader& r) {
+    const int c = r.Code();
+    if (c < 1000) return 0;
+    if (c == 1001) {
+      acad_ = SameName(Trim(r.GetString()), "ACAD");
+      if (state_ != stNone) state_ = stDone;
+      return 0;
+    }
+    if (!acad_ || state_ == stDone) return 0;
+    if (state_ == stNone) {
+      if (c == 1000 && Trim(r.GetString()) == "DSTYLE") state_ = stNamed;
+      return 0;
+    }
+    if (c == 1002) {
+      const std::string brace = Trim(r.GetString());
+      if (brace == "}") state_ = stDone;
+      else if (brace == "{") state_ = stInside;
+      named_ = false;
+      return 0;
+    }
+    if (state_ != stInside) return 0;
+    if (named_) {
+      named_ = false;
+      return variable_;
+    }
+    if (c == 1070) {
+      variable_ = r.GetInt();
+      named_ = true;
+    }
+    return 0;
+  }
+
+ private:
+  enum { stNone, stNamed, stInside, stDone } state_ = stNone;
+  bool acad_ = false, named_ = false;
+  int variable_ = 0;
+};
+
+TciDXFStyle* StyleByHandle(TdxfReader& r, uint64_t handle) {
+  TciDXFTable* st = r.Converter()->Table("STYLE", false);
+  return st ? dynamic_cast<TciDXFStyle*>(st->FindEntByHandle(handle, false)) : nullptr;
+}
+
 class TdxfLeader : public TdxfSpline {
  public:
   TdxfLeader() { ints[11] = 1; }  // 71 arrow head
   double arrowScale = 0, arrowSize = 0;
   uint64_t blockHandle = 1;
-  int pendingCode = 0;
+  uint64_t textStyle = 0;
+  // The dimension arrows (DIMBLK, DIMBLK1, DIMBLK2) by block-record
+  // handle or by name; leaders of earlier releases take their arrow from
+  // them.
+  struct TArrow {
+    uint64_t handle = 0;
+    std::string name;
+  };
+  std::array<TArrow, 3> arrows;
+  TDStyleScan overrides;
   double textHeight = 0, textWidth = 0;
   int hookline = 1, hooklineDirection = 1, creation = 3, tad = -1;
   bool hooklineGiven = false;
   TFPoint horizontal{1, 0, 0};
   double gap = 0;
+  void ReadOverride() {
+    const int variable = overrides.Take(R());
+    switch (R().Code()) {
+      case 1070:
+      case 1071:
+        if (variable == 77) tad = R().GetInt();
+        break;
+      case 1040:
+        if (variable == 40) arrowScale = std::fabs(R().GetFloat());
+        else if (variable == 41) arrowSize = std::fabs(R().GetFloat());
+        else if (variable == 147) gap = R().GetFloat();
+        break;
+      case 1005:
+        if (variable == 340) textStyle = uint64_t(R().GetHandle());
+        else if (variable == 341) blockHandle = uint64_t(R().GetHandle());
+        else if (variable >= 342 && variable <= 344) arrows[std::size_t(variable - 342)].handle = uint64_t(R().GetHandle());
+        break;
+      case 1000:
+        if (variable >= 5 && variable <= 7) arrows[std::size_t(variable - 5)].name = Trim(R().GetString());
+        break;
+      default: break;
+    }
+  }
+  // The block of a dimension arrow given to the overrides: by handle, or
+  // by name (the block of an arrow kind, made with its built-in geometry
+  // when the drawing has none; any other name, the drawing's block of that
+  // name). Null when none is given or found.
+  TciDXFBlock* ArrowBlock(TciDXFDimensionProperties& p, TciDimNameVal slot, const TArrow& a) {
+    TciDXFBlock* b = nullptr;
+    if (a.handle) {
+      b = R().BlockRecordByHandle(a.handle);
+      if (b) p.SetBlocks(slot, b);
+      return b;
+    }
+    const TciDimArrowType kind = GetArrowTypeByName(a.name, cnstArrowNotSet);
+    if (kind == cnstArrowNotSet) return nullptr;
+    if (kind == 19) {
+      b = R().BlockRecordByName(a.name);
+      if (b) p.SetBlocks(slot, b);
+      return b;
+    }
+    p.SetArrowTypeEx(kind, slot);
+    return p.GetBlocks(slot);
+  }
   void ReadProperty() override {
     const int c = R().Code();
+    if (c >= 1000) {
+      ReadOverride();
+      return;
+    }
     switch (c) {
       case 40: textHeight = R().GetFloat(); return;
       case 41: textWidth = R().GetFloat(); return;
@@ -1247,22 +1358,6 @@ class TdxfLeader : public TdxfSpline {
       case 221: horizontal.Y = R().GetFloat(); return;
       case 231: horizontal.Z = R().GetFloat(); return;
       case 340: return;  // the annotation
-      case 1070:
-        if (pendingCode == 77) {
-          tad = R().GetInt();
-          pendingCode = 0;
-        } else {
-          pendingCode = R().GetInt();
-        }
-        return;
-      case 1040:
-        if (pendingCode == 40) arrowScale = std::fabs(R().GetFloat());
-        else if (pendingCode == 41) arrowSize = std::fabs(R().GetFloat());
-        else if (pendingCode == 147) gap = R().GetFloat();
-        return;
-      case 1005:
-        if (pendingCode == 341) blockHandle = uint64_t(R().GetHandle());
-        return;
       default:
         TdxfSpline::ReadProperty();
     }
@@ -1272,11 +1367,27 @@ class TdxfLeader : public TdxfSpline {
     auto* l = dynamic_cast<TciDXFLeader*>(entity);
     if (!l) return;
     l->SplinePath = Int(72) == 1;
-    if (TciDXFTable* t = R().Converter()->Table("DIMSTYLE", false))
-      l->SetDimStyle(dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName(Trim(strings[3]))));
+    TciDXFConverter* conv = R().Converter();
+    TciDXFDimensionStyle* style = nullptr;
+    if (TciDXFTable* t = conv->Table("DIMSTYLE", false))
+      style = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName(Trim(strings[3])));
+    // Without a style of its own the leader's overrides apply to STANDARD
+    // (taking it only when loaded would drop them).
+    l->SetDimStyle(style ? style : conv->DimensionStyleByName("STANDARD"));
+    TciDXFDimensionProperties& p = *l->GetActualDimStyle();
+    p.SetConverter(conv);
+    if (textStyle)
+      if (TciDXFStyle* st = StyleByHandle(R(), textStyle)) l->SetTextStyle(st);
+    TciDXFBlock* blk = ArrowBlock(p, vnDIMBLK, arrows[0]);
+    TciDXFBlock* blk1 = ArrowBlock(p, vnDIMBLK1, arrows[1]);
+    TciDXFBlock* blk2 = ArrowBlock(p, vnDIMBLK2, arrows[2]);
+    // The leader's arrow: its own (341), else the dimension arrows of
+    // files written before leaders had one, both ends alike or the first.
     const uint32_t low = uint32_t(blockHandle);
     if (low == 0) l->SetDIMLDRBLK(R().BlockRecordByName(ciDimensionArrowTypeNames[1]));
     else if (low != 1) l->SetDIMLDRBLK(R().BlockRecordByHandle(blockHandle));
+    else if (blk1 && blk1 == blk2) l->SetDIMLDRBLK(blk1);
+    else if (blk) l->SetDIMLDRBLK(blk);
     if (arrowSize != 0) l->SetArrowSize(arrowSize);
     if (arrowScale != 0) l->SetArrowScale(arrowScale);
     if (tad < 0 && l->GetDimStyle()) tad = l->GetDimStyle()->GetTAD();
@@ -1363,39 +1474,36 @@ class TdxfShape : public TdxfEntity {
 };
 
 // TOLERANCE: the frame texts, the point, the direction and the dimension
-// style by name; from its DSTYLE data (a 1070 naming a variable, then its
-// value) the frame colour (176), the overall scale (40), the height (140),
-// the gap (147) and the text style (340).
+// style by name; from its DSTYLE data the frame colour (176), the overall
+// scale (40), the height (140), the gap (147) and the text style (340).
+// A height of its own (40: the DWG reader hands on that of R13 and R14
+// files; a DXF TOLERANCE has none) outranks the DSTYLE one.
 class TdxfTolerance : public TdxfEntity {
  public:
-  int pendingCode = 0;
+  TDStyleScan overrides;
   void ReadProperty() override {
-    const int c = R().Code();
-    switch (c) {
+    if (R().Code() < 1000) {
+      TdxfEntity::ReadProperty();
+      return;
+    }
+    const int variable = overrides.Take(R());
+    auto* t = dynamic_cast<TciDXFTolerance*>(entity);
+    if (!t || variable == 0) return;
+    switch (R().Code()) {
       case 1070:
-        if (pendingCode == 176) {
-          auto* t = dynamic_cast<TciDXFTolerance*>(entity);
-          if (t) t->SetDimlineColor(MakeColorCAD(acIndexColor, uint32_t(R().GetInt())));
-          pendingCode = 0;
-        } else {
-          pendingCode = R().GetInt();
-        }
-        return;
+      case 1071:
+        if (variable == 176) t->SetDimlineColor(MakeColorCAD(acIndexColor, uint32_t(R().GetInt())));
+        break;
       case 1040:
-        if (auto* t = dynamic_cast<TciDXFTolerance*>(entity)) {
-          if (pendingCode == 40) t->SetDimScaleOverall(float(std::fabs(R().GetFloat())));
-          else if (pendingCode == 140) t->Height = std::fabs(R().GetFloat());
-          else if (pendingCode == 147) t->SetGap(R().GetFloat());
-        }
-        return;
+        if (variable == 40) t->SetDimScaleOverall(float(std::fabs(R().GetFloat())));
+        else if (variable == 140) t->Height = std::fabs(R().GetFloat());
+        else if (variable == 147) t->SetGap(R().GetFloat());
+        break;
       case 1005:
-        if (auto* t = dynamic_cast<TciDXFTolerance*>(entity); t && pendingCode == 340)
-          if (TciDXFTable* st = R().Converter()->Table("STYLE", false))
-            if (auto* style = dynamic_cast<TciDXFStyle*>(st->FindEntByHandle(uint64_t(R().GetHandle()), false)))
-              t->StyleName = style->GetName();
-        return;
-      default:
-        TdxfEntity::ReadProperty();
+        if (variable == 340)
+          if (TciDXFStyle* style = StyleByHandle(R(), uint64_t(R().GetHandle()))) t->StyleName = style->GetName();
+        break;
+      default: break;
     }
   }
   void Commit() override {
@@ -1407,6 +1515,7 @@ class TdxfTolerance : public TdxfEntity {
     m->SetExtrusion(extrusion);
     m->Text = strings[1];
     m->DimStyleName = Trim(strings[3]);
+    if (Real(40) != 0) m->Height = std::fabs(Real(40));
   }
 };
 
@@ -1440,32 +1549,19 @@ class TdxfMText : public TdxfEntity {
 
 class TdxfDimension : public TdxfEntity {
  public:
-  // DSTYLE data: pairs of a 1070 variable code and its value.
-  bool inDStyle = false;
-  int dstyleCode = 0;
+  // DSTYLE data: the variables and their values, in the file's order.
+  TDStyleScan overrides;
   std::vector<std::pair<int, double>> dstyle;
   void ReadProperty() override {
     TdxfEntity::ReadProperty();
-    const int c = R().Code();
-    if (c == 1001) {
-      inDStyle = false;
-    } else if (c == 1000) {
-      if (R().GetString() == "DSTYLE") inDStyle = true;
-    } else if (!inDStyle) {
-      return;
-    } else if (c == 1002) {
-      if (R().GetString() == "}") inDStyle = false;
-    } else if (c == 1070 && dstyleCode == 0) {
-      dstyleCode = R().GetInt();
-    } else if (c == 1070 || c == 1071) {
-      dstyle.emplace_back(dstyleCode, double(R().GetInt()));
-      dstyleCode = 0;
-    } else if (c == 1040) {
-      dstyle.emplace_back(dstyleCode, R().GetFloat());
-      dstyleCode = 0;
-    } else if (c == 1005) {
-      dstyle.emplace_back(dstyleCode, double(uint64_t(R().GetHandle())));
-      dstyleCode = 0;
+    const int variable = overrides.Take(R());
+    if (variable == 0) return;
+    switch (R().Code()) {
+      case 1070:
+      case 1071: dstyle.emplace_back(variable, double(R().GetInt())); break;
+      case 1040: dstyle.emplace_back(variable, R().GetFloat()); break;
+      case 1005: dstyle.emplace_back(variable, double(uint64_t(R().GetHandle()))); break;
+      default: break;
     }
   }
   void Commit() override {

@@ -38,6 +38,8 @@ class TciDXFLeader : public TciDXFSpline {
   /// |x|, and the arrow scale back to 1.
   void SetArrowSize(double x);
   void SetArrowScale(double x) { GetActualDimStyle()->SetScale(x); }
+  TciDXFStyle* GetTextStyle() { return GetActualDimStyle()->GetTXSTY(); }
+  void SetTextStyle(TciDXFStyle* s) { GetActualDimStyle()->SetTXSTY(s); }
   uint8_t GetDimArrowType() { return GetActualDimStyle()->GetDIMLDRBLKT(); }
   void SetDimArrowType(uint8_t kind) { GetActualDimStyle()->SetDIMLDRBLKT(kind); }
   /// A new arrow block, taken at the next load.
