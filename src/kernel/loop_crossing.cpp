@@ -368,6 +368,10 @@ void CrossLoopWithProfile(KernelLoop* loop, KernelProfile* profile, KernelList* 
 }
 
 void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain) {
+  CrossLoopListSkipping(loops, include_self, closed_chain, nullptr);
+}
+
+void CrossLoopListSkipping(KernelList* loops, uint8_t include_self, uint8_t closed_chain, const uint8_t* skip) {
   KernelList* scratch = ListCreate();
   if (!scratch) return;
   KernelArray<ListNode*>& nodes = g_cross.nodes;
@@ -375,6 +379,7 @@ void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain
   for (ListNode* n = ListFirst(loops); n; n = n->next) nodes.push_back(n);
   const size_t count = nodes.size();
   auto cross = [&](size_t i, size_t k) {
+    if (skip && (skip[i] || skip[k])) return;
     ListNode* n1 = nodes[i];
     ListNode* n2 = nodes[k];
     auto* a = static_cast<KernelLoop*>(n1->data);

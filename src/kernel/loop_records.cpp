@@ -907,6 +907,29 @@ bool NearestPointOnLoopIndexed(const LoopNearestIndex* index, const Point2* p, K
   return true;
 }
 
+bool LoopIndexHasEndWithin(const LoopNearestIndex* index, const Point2* p, double r) {
+  if (!index || !p || index->nodes.empty() || !(r > 0)) return false;
+  const double r2 = r * r;
+  int32_t stack[128];
+  int32_t top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    const LoopNearestIndex::Node& n = index->nodes[static_cast<size_t>(stack[--top])];
+    if (!(BoxDistanceSquared(n.box, p) < r2)) continue;
+    if (n.left >= 0) {
+      stack[top++] = n.right;
+      stack[top++] = n.left;
+      continue;
+    }
+    for (int32_t i = n.first; i < n.last; ++i) {
+      const EdgeEnds& x = index->ends[static_cast<size_t>(i)];
+      if (x.has_start && Point2DistanceSquared(&x.start_point, p) < r2) return true;
+      if (x.has_end && Point2DistanceSquared(&x.end_point, p) < r2) return true;
+    }
+  }
+  return false;
+}
+
 KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p, uint8_t include_ends, CurveParam* param,
                                   Point2* foot) {
   if (!profile) return nullptr;
