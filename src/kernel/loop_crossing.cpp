@@ -129,8 +129,12 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
       else kind = f ? 64 : 32;
     }
   } else {
+    // Only a pair that may continue or close the other asks where the point
+    // lies: for any other the kind is the crossing's either way.
+    const bool joins =
+        ((end_flags & kLoopsContinue) && last_a && first_b) || ((end_flags & kLoopsClose) && first_a && last_b);
     const bool ends_a = first_a || last_a, ends_b = first_b || last_b;
-    if (!ends_a || !ends_b || !(at_start(ea) || at_finish(ea) || at_start(eb) || at_finish(eb)))
+    if (!joins || !ends_a || !ends_b || !(at_start(ea) || at_finish(ea) || at_start(eb) || at_finish(eb)))
       kind = CrossingKind(ea, eb, r);
     else if (continues()) kind = 4;
     else if (closes()) kind = 16;
