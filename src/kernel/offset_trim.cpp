@@ -284,16 +284,17 @@ void TrimLoops(KernelLoop* source, double d, const OffsetTable* table, KernelLis
 // The raw loops that lie wholly nearer the source than the distance: a
 // point of the source within r of the middle of a loop's box is within
 // r + half its diagonal of every point of the loop (r is found through the
-// end points of the source's edges), so no point of the loop
-// is on the offset (the on-offset test asks for the distance within far
-// less than the margin), and no stretch of it is kept. Where such a loop
+// end points of the source's edges), so no point of the loop is on the
+// offset (the on-offset test asks for the distance within far less than
+// the margin), and no stretch of it is kept. Where such a loop
 // crosses another, the other is off the offset on both sides of the
 // crossing too (every point there is nearer the source than the distance),
 // so the crossing splits no stretch that is kept: the loop is crossed with
 // none. Only for a closed source (the caps of an open one count as on the
-// offset wherever they lie) and one distance throughout (per-edge distances
-// reach farther). The flags go to skip, one per loop; false when no loop
-// qualifies.
+// offset wherever they lie), one distance throughout (per-edge distances
+// reach farther) and open raw loops (a closed one with a single crossing
+// loses it, and one crossing fewer would change that). The flags go to
+// skip, one per loop; false when no loop qualifies.
 bool LoopsNearerThanDistance(const KernelLoop* source, double d, const OffsetTable* table, const KernelList* loops,
                              KernelArray<uint8_t>* skip) {
   if (!source || !source->closed || (table && ListCount(table->entries) > 0) || ListCount(loops) < 2) return false;
@@ -303,6 +304,8 @@ bool LoopsNearerThanDistance(const KernelLoop* source, double d, const OffsetTab
   const double near = std::max(CoarseTolerance(), 16 * std::numeric_limits<double>::epsilon() * size);
   const double reach = dist - 100 * near;
   if (!(reach > 0)) return false;
+  for (ListNode* n = ListFirst(loops); n; n = n->next)
+    if (LoopOf(n)->closed) return false;
   skip->assign(static_cast<size_t>(ListCount(loops)), 0);
   const LoopNearestIndex* index = nullptr;
   bool any = false;

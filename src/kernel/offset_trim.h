@@ -16,8 +16,9 @@ void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, Ker
 /// marks are made only for the stretches that need them, so the marks left
 /// on the loops are for freeing, not for reading.
 /// With `nearer`, the loops that lie wholly nearer the source than the
-/// distance (one distance throughout, closed source) are crossed with no
-/// other, give no piece and are moved there, in order, afterwards.
+/// distance (one distance throughout, closed source, open raw loops) are
+/// crossed with no other, give no piece and are moved there, in order,
+/// afterwards.
 void TrimOffsetLoopsToPieces(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops,
                              KernelList* pieces, KernelList* nearer = nullptr);
 void ClassifyOffsetMarks(KernelLoop* source, KernelLoop* loop, double d, const OffsetTable* table);
