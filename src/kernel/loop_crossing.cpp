@@ -129,8 +129,12 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
       else kind = f ? 64 : 32;
     }
   } else {
+    // Only a pair that may continue or close the other asks where the point
+    // lies: for any other the kind is the crossing's either way.
+    const bool joins =
+        ((end_flags & kLoopsContinue) && last_a && first_b) || ((end_flags & kLoopsClose) && first_a && last_b);
     const bool ends_a = first_a || last_a, ends_b = first_b || last_b;
-    if (!ends_a || !ends_b || !(at_start(ea) || at_finish(ea) || at_start(eb) || at_finish(eb)))
+    if (!joins || !ends_a || !ends_b || !(at_start(ea) || at_finish(ea) || at_start(eb) || at_finish(eb)))
       kind = CrossingKind(ea, eb, r);
     else if (continues()) kind = 4;
     else if (closes()) kind = 16;
@@ -368,6 +372,10 @@ void CrossLoopWithProfile(KernelLoop* loop, KernelProfile* profile, KernelList* 
 }
 
 void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain) {
+  CrossLoopListSkipping(loops, include_self, closed_chain, nullptr);
+}
+
+void CrossLoopListSkipping(KernelList* loops, uint8_t include_self, uint8_t closed_chain, const uint8_t* skip) {
   KernelList* scratch = ListCreate();
   if (!scratch) return;
   KernelArray<ListNode*>& nodes = g_cross.nodes;
@@ -375,6 +383,7 @@ void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain
   for (ListNode* n = ListFirst(loops); n; n = n->next) nodes.push_back(n);
   const size_t count = nodes.size();
   auto cross = [&](size_t i, size_t k) {
+    if (skip && (skip[i] || skip[k])) return;
     ListNode* n1 = nodes[i];
     ListNode* n2 = nodes[k];
     auto* a = static_cast<KernelLoop*>(n1->data);

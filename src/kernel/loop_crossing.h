@@ -29,5 +29,10 @@ void CrossProfiles(KernelProfile* a, KernelProfile* b);
 void CrossLoopWithProfile(KernelLoop* loop, KernelProfile* profile, KernelList* scratch);
 /// Every pair of loops of the list (each with itself too when include_self).
 void CrossLoopList(KernelList* loops, uint8_t include_self, uint8_t closed_chain);
+/// The same, leaving out every pair with a loop whose entry in `skip` (one
+/// per loop, in list order; null for none) is set: those loops are crossed
+/// with none, while the others keep the neighbours (continuation and
+/// closing pair) they have in the list.
+void CrossLoopListSkipping(KernelList* loops, uint8_t include_self, uint8_t closed_chain, const uint8_t* skip);
 
 }  // namespace kernel

@@ -105,7 +105,16 @@ KernelList* OffsetLoopEdges(KernelLoop* loop, double d, KernelList* table_entrie
 }
 
 bool AddOpenLoopCaps(double /*d*/, KernelList* table_entries, KernelList* distances, KernelList* edges) {
-  return AddCaps(edges, kEdgeFirstCap, table_entries, distances);
+  if (!AddCaps(edges, kEdgeFirstCap, table_entries, distances)) return false;
+  // The caps live only until they are offset: their offsets name the source
+  // edge of the end they turn round, which outlives them.
+  KernelEdge* first = EdgeOf(ListFirst(edges));
+  KernelEdge* last = EdgeOf(ListLast(edges));
+  const KernelEdge* after = EdgeOf(ListSecond(edges));
+  const KernelEdge* before = EdgeOf(ListLast(edges)->prev);
+  if (after && after->source) first->source = after->source;
+  if (before && before->source) last->source = before->source;
+  return true;
 }
 
 bool AddCapsToChain(KernelLoop* chain) {
@@ -176,6 +185,10 @@ KernelEdge* NewCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2
     return nullptr;
   }
   k->corner = kCornerSmooth;
+  // The corner edge lives only until it is offset: its offsets name the
+  // edge the corner turns onto (the source edge of a copy), which outlives
+  // them, so a stretch that starts on the corner ranks with that edge.
+  k->source = f->source ? f->source : const_cast<KernelEdge*>(f);
   if ((e->flags & 1) && (f->flags & 1)) k->flags = 1;
   else if ((e->flags & 2) || (f->flags & 2)) k->flags = 2;
   return k;

@@ -176,6 +176,10 @@ TEST_F(LoopOffset, OpenChainGetsCapsAndRunsBackAlongTheOtherSide) {
   for (ListNode* n = ListFirst(loop->edges); n; n = n->next)
     length += CurveLength(static_cast<KernelEdge*>(n->data)->curve);
   EXPECT_NEAR(length, 10 + 2 * kPi, 1e-9);
+  // The caps are gone by now: every offset edge, those round the caps too,
+  // names the chain's edge.
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next)
+    EXPECT_EQ(static_cast<KernelEdge*>(n->data)->source, ListFirstData(chain->edges));
   ListDestroyWith(offs, FreeLoopData);
   FreeLoop(chain);
 }
@@ -241,8 +245,7 @@ KernelLoop* BulgeLoop(const std::vector<Point2>& pts, const std::vector<double>&
 
 // The one-walk raw offset loops are those of the three stages, edge for
 // edge: same loops, parents, curves, ranges, boxes, senses, flags, corner
-// codes and sources (the offsets of corner edges name a corner edge that is
-// gone, in both).
+// codes and sources.
 TEST_F(LoopOffset, DirectRawLoopsAreThoseOfTheStages) {
   std::vector<KernelLoop*> shapes;
   shapes.push_back(PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true));
@@ -304,11 +307,11 @@ TEST_F(LoopOffset, DirectRawLoopsAreThoseOfTheStages) {
             EXPECT_EQ(ea->direction, eb->direction);
             EXPECT_EQ(ea->flags, eb->flags);
             EXPECT_EQ(ea->corner, eb->corner);
-            EXPECT_EQ(named(ea), named(eb));
-            if (named(ea)) {
-              EXPECT_EQ(ea->source, eb->source);
-            }
-            EXPECT_NE(ea->source, nullptr);
+            // Every offset edge names an edge of the source loop, the
+            // offsets of the corner edges too (the edge the corner ends).
+            EXPECT_TRUE(named(ea));
+            EXPECT_TRUE(named(eb));
+            EXPECT_EQ(ea->source, eb->source);
             EXPECT_EQ(std::memcmp(&ea->curve->box, &eb->curve->box, sizeof(CurveBox)), 0);
             EXPECT_EQ(ea->curve->start.t, eb->curve->start.t);
             EXPECT_EQ(ea->curve->end.t, eb->curve->end.t);

@@ -472,31 +472,54 @@ bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out) {
   ListAppend(out, first->data);
   ListRemoveNode(edges, first);
   const double limit = tolerance > CoarseTolerance() ? tolerance : CoarseTolerance();
-  while (ListCount(edges) > 0) {
+  // The ends of the edges left, worked out once: an edge keeps its sense
+  // until it is taken, and the search below went over them on every step.
+  struct Ends {
+    ListNode* node;
+    Point2 s, e;
+    bool ok;
+  };
+  Ends few[16];
+  std::vector<Ends> many;
+  const size_t count = static_cast<size_t>(ListCount(edges));
+  Ends* ends = few;
+  if (count > 16) {
+    many.resize(count);
+    ends = many.data();
+  }
+  size_t k = 0;
+  for (ListNode* n = ListFirst(edges); n; n = n->next, ++k) {
+    ends[k].node = n;
+    ends[k].ok = EdgeStartPoint(EdgeOf(n), &ends[k].s) && EdgeEndPoint(EdgeOf(n), &ends[k].e);
+  }
+  size_t left = count;
+  while (left > 0) {
     Point2 rs, re;
     if (!EdgeStartPoint(EdgeOf(ListFirst(out)), &rs) || !EdgeEndPoint(EdgeOf(ListLast(out)), &re)) break;
-    ListNode* best = nullptr;
+    Ends* best = nullptr;
     double best_d = 0;
     bool reverse = false, front = false;
-    for (ListNode* n = ListFirst(edges); n; n = n->next) {
-      Point2 s, e;
-      if (!EdgeStartPoint(EdgeOf(n), &s) || !EdgeEndPoint(EdgeOf(n), &e)) continue;
-      const double d[4] = {Point2Distance(&s, &re), Point2Distance(&e, &re), Point2Distance(&e, &rs),
-                           Point2Distance(&s, &rs)};
-      for (int k = 0; k < 4; ++k) {
-        if (!best || d[k] < best_d) {
-          best = n;
-          best_d = d[k];
-          reverse = k == 1 || k == 3;
-          front = k >= 2;
+    for (size_t i = 0; i < count; ++i) {
+      Ends& x = ends[i];
+      if (!x.node || !x.ok) continue;
+      const double d[4] = {Point2Distance(&x.s, &re), Point2Distance(&x.e, &re), Point2Distance(&x.e, &rs),
+                           Point2Distance(&x.s, &rs)};
+      for (int j = 0; j < 4; ++j) {
+        if (!best || d[j] < best_d) {
+          best = &x;
+          best_d = d[j];
+          reverse = j == 1 || j == 3;
+          front = j >= 2;
         }
       }
     }
     if (!best || best_d > limit) break;
-    KernelEdge* e = EdgeOf(best);
+    KernelEdge* e = EdgeOf(best->node);
     if (reverse) e->direction = -e->direction;
     ListPush(out, e, front ? 1 : 0);
-    ListRemoveNode(edges, best);
+    ListRemoveNode(edges, best->node);
+    best->node = nullptr;
+    --left;
   }
   return ListCount(edges) == 0;
 }
@@ -905,6 +928,29 @@ bool NearestPointOnLoopIndexed(const LoopNearestIndex* index, const Point2* p, K
   if (param) *param = best.param;
   if (foot) *foot = best.point;
   return true;
+}
+
+bool LoopIndexHasEndWithin(const LoopNearestIndex* index, const Point2* p, double r) {
+  if (!index || !p || index->nodes.empty() || !(r > 0)) return false;
+  const double r2 = r * r;
+  int32_t stack[128];
+  int32_t top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    const LoopNearestIndex::Node& n = index->nodes[static_cast<size_t>(stack[--top])];
+    if (!(BoxDistanceSquared(n.box, p) < r2)) continue;
+    if (n.left >= 0) {
+      stack[top++] = n.right;
+      stack[top++] = n.left;
+      continue;
+    }
+    for (int32_t i = n.first; i < n.last; ++i) {
+      const EdgeEnds& x = index->ends[static_cast<size_t>(i)];
+      if (x.has_start && Point2DistanceSquared(&x.start_point, p) < r2) return true;
+      if (x.has_end && Point2DistanceSquared(&x.end_point, p) < r2) return true;
+    }
+  }
+  return false;
 }
 
 KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p, uint8_t include_ends, CurveParam* param,

@@ -187,6 +187,9 @@ void FreeLoopNearestIndex(LoopNearestIndex* index);
 const KernelLoop* LoopNearestIndexLoop(const LoopNearestIndex* index);
 bool NearestPointOnLoopIndexed(const LoopNearestIndex* index, const Point2* p, KernelEdge** edge, CurveParam* param,
                                Point2* foot);
+/// Whether an end point of an edge of the indexed loop lies nearer p than r
+/// (a cheap sufficient test for the loop coming that near).
+bool LoopIndexHasEndWithin(const LoopNearestIndex* index, const Point2* p, double r);
 KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p, uint8_t include_ends, CurveParam* param,
                                   Point2* foot);
 /// 2 on a boundary, 0 odd crossings, 1 even, 3 undecided.

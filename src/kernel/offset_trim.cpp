@@ -7,6 +7,7 @@
 #include "kernel/cross_marks.h"
 #include "kernel/curve_query.h"
 #include "kernel/kernel_curve.h"
+#include "kernel/kernel_memory.h"
 #include "kernel/loop_crossing.h"
 #include "kernel/loop_pieces.h"
 #include "kernel/mark_sides.h"
@@ -260,20 +261,75 @@ void MarkLoopEnd(KernelLoop* source, double d, const OffsetTable* table, KernelL
   AddCrossMark(e, &q, nullptr, nullptr, PointOnOffset(source, d, table, &p) == 1 ? 4 : 2, &p);
 }
 
-// The trimming; with defer the end marks wait for their test.
-void TrimLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops, bool defer) {
-  CrossLoopList(loops, 1, source && source->closed ? 1 : 0);
+// The trimming; with defer the end marks wait for their test. The loops
+// whose entry in skip (null for none) is set are left without marks.
+void TrimLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops, bool defer,
+               const uint8_t* skip = nullptr) {
+  CrossLoopListSkipping(loops, 1, source && source->closed ? 1 : 0, skip);
   for (ListNode* n = ListFirst(loops); n; n = n->next) {
     // Each pass that reports a change removes marks, so this ends.
     while (!DropMarksNearJoints(LoopOf(n))) {
     }
   }
-  for (ListNode* n = ListFirst(loops); n; n = n->next) {
+  size_t i = 0;
+  for (ListNode* n = ListFirst(loops); n; n = n->next, ++i) {
+    if (skip && skip[i]) continue;
     ClassifyOffsetMarks(source, LoopOf(n), d, table);
     MarkLoopStart(source, d, table, LoopOf(n), defer);
     MarkLoopEnd(source, d, table, LoopOf(n), defer);
   }
   for (ListNode* n = ListFirst(loops); n; n = n->next) PurgeDiscardedMarks(LoopOf(n), 0);
+}
+
+// The raw loops that lie wholly nearer the source than the distance: a
+// point of the source within r of the middle of a loop's box is within
+// r + half its diagonal of every point of the loop (r is found through the
+// end points of the source's edges), so no point of the loop is on the
+// offset (the on-offset test asks for the distance within far less than
+// the margin), and no stretch of it is kept. Where such a loop
+// crosses another, the other is off the offset on both sides of the
+// crossing too (every point there is nearer the source than the distance),
+// so the crossing splits no stretch that is kept: the loop is crossed with
+// none. Only for a closed source (the caps of an open one count as on the
+// offset wherever they lie), one distance throughout (per-edge distances
+// reach farther) and open raw loops (a closed one with a single crossing
+// loses it, and one crossing fewer would change that). The flags go to
+// skip, one per loop; false when no loop qualifies.
+bool LoopsNearerThanDistance(const KernelLoop* source, double d, const OffsetTable* table, const KernelList* loops,
+                             KernelArray<uint8_t>* skip) {
+  if (!source || !source->closed || (table && ListCount(table->entries) > 0) || ListCount(loops) < 2) return false;
+  const CurveBox& b = source->box;
+  const double dist = std::fabs(d);
+  const double size = std::max({std::fabs(b.xmin), std::fabs(b.xmax), std::fabs(b.ymin), std::fabs(b.ymax)}) + dist;
+  const double near = std::max(CoarseTolerance(), 16 * std::numeric_limits<double>::epsilon() * size);
+  const double reach = dist - 100 * near;
+  if (!(reach > 0)) return false;
+  for (ListNode* n = ListFirst(loops); n; n = n->next)
+    if (LoopOf(n)->closed) return false;
+  skip->assign(static_cast<size_t>(ListCount(loops)), 0);
+  const LoopNearestIndex* index = nullptr;
+  bool any = false;
+  size_t i = 0;
+  for (ListNode* n = ListFirst(loops); n; n = n->next, ++i) {
+    const KernelLoop* l = LoopOf(n);
+    if (ListCount(l->edges) == 0) continue;
+    const CurveBox& box = l->box;
+    const double w = box.xmax - box.xmin, h = box.ymax - box.ymin;
+    if (!(w >= 0 && h >= 0) || !std::isfinite(w) || !std::isfinite(h)) continue;
+    // Only loops small beside the distance are tried (and the tree over
+    // the source built for them): a loop as wide as the distance is seldom
+    // that near the source, and the test costs a search.
+    const double half = 0.5 * std::hypot(w, h);
+    if (!(half < 0.25 * reach)) continue;
+    if (!index && !(index = SourceIndexOf(source))) return false;
+    // An edge end of the source within reach - half of the box's middle.
+    const Point2 c{box.xmin + 0.5 * w, box.ymin + 0.5 * h};
+    if (LoopIndexHasEndWithin(index, &c, reach - half)) {
+      (*skip)[i] = 1;
+      any = true;
+    }
+  }
+  return any;
 }
 
 // The offset the waiting tests are made against, while pieces are collected.
@@ -331,9 +387,11 @@ void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, Ker
 }
 
 void TrimOffsetLoopsToPieces(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops,
-                             KernelList* pieces) {
+                             KernelList* pieces, KernelList* nearer) {
   const ScopedSourceIndex index(source);
-  TrimLoops(source, d, table, loops, true);
+  KernelArray<uint8_t> skip;
+  const bool skipping = nearer && LoopsNearerThanDistance(source, d, table, loops, &skip);
+  TrimLoops(source, d, table, loops, true, skipping ? skip.data() : nullptr);
   const PendingTests pending{source, d, table};
   const PendingTests* previous = g_pending;
   g_pending = &pending;
@@ -341,6 +399,13 @@ void TrimOffsetLoopsToPieces(KernelLoop* source, double d, const OffsetTable* ta
   // Marks no stretch asked about keep waiting: they are freed with the raw
   // loops, or dropped from a loop kept whole.
   g_pending = previous;
+  if (!skipping) return;
+  size_t i = 0;
+  for (ListNode* n = ListFirst(loops); n; ++i) {
+    ListNode* next = n->next;
+    if (skip[i] && ListAppend(nearer, n->data)) ListRemoveNode(loops, n);
+    n = next;
+  }
 }
 
 }  // namespace kernel

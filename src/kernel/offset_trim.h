@@ -15,8 +15,12 @@ void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, Ker
 /// ScopedEdgeIndex over the loops. The on-offset tests of the loops' end
 /// marks are made only for the stretches that need them, so the marks left
 /// on the loops are for freeing, not for reading.
+/// With `nearer`, the loops that lie wholly nearer the source than the
+/// distance (one distance throughout, closed source, open raw loops) are
+/// crossed with no other, give no piece and are moved there, in order,
+/// afterwards.
 void TrimOffsetLoopsToPieces(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops,
-                             KernelList* pieces);
+                             KernelList* pieces, KernelList* nearer = nullptr);
 void ClassifyOffsetMarks(KernelLoop* source, KernelLoop* loop, double d, const OffsetTable* table);
 void ClassifyOffsetMark(ListNode* node, KernelLoop* source, double d, const OffsetTable* table);
 /// 0 off, 1 on, 3 undecided.

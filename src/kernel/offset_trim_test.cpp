@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -274,6 +275,109 @@ TEST(OffsetTrim, WaitingEndTestsGiveThePiecesOfTheFullTrimming) {
     }
   }
   EXPECT_GT(pieces_seen, 1000);
+  for (KernelLoop* l : sources) FreeLoop(l);
+}
+
+// The raw loops that lie wholly nearer the source than the distance are set
+// aside uncrossed: every loop set aside is off the offset at its edges'
+// ends and middles, and the pieces are those of the trimming that crosses
+// them all, less some that start off the offset (the full trimming keeps a
+// stretch from a crossing whose sense alone says it turns onto the offset,
+// on the loop set aside and on the loop it crosses; the offset's assembly
+// and result test drop such pieces). Closed loops of lines and arcs,
+// spikes, corner modes.
+TEST(OffsetTrim, LoopsNearerThanTheDistanceGiveNoPieceAndCutNone) {
+  const ScopedBaseTolerance tolerance(1e-9);
+  test::Points star;
+  for (int i = 0; i < 200; ++i) {
+    const double a = kTwoPi * i / 200, r = (i % 2) ? 30 : 22 + 3 * std::sin(7 * a);
+    star.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  std::vector<KernelLoop*> sources{LineArcLoop(600, 60, 8, 9), PolygonLoop(test::Wavy(600, 50, 12, 40)),
+                                   PolygonLoop(star)};
+  using Order = std::vector<const KernelLoop*>;
+  auto order_of = [](const KernelList* loops) {
+    Order order;
+    for (ListNode* l = ListFirst(loops); l; l = l->next) order.push_back(static_cast<const KernelLoop*>(l->data));
+    return order;
+  };
+  // A piece by the places of its ends among the raw loops as they were
+  // made, and its parameters there.
+  using Key = std::tuple<int, int, double, int, int, double>;
+  auto key_of = [](const Order& order, const LoopPiece* p) {
+    auto place = [&order](const KernelEdge* e) {
+      int k = 0;
+      for (ListNode* n = e->loop ? ListFirst(e->loop->edges) : nullptr; n && n->data != e; n = n->next) ++k;
+      return std::make_pair(static_cast<int>(std::find(order.begin(), order.end(), e->loop) - order.begin()), k);
+    };
+    const auto s = place(p->start_edge), e = place(p->end_edge);
+    return Key{s.first, s.second, p->start.t, e.first, e.second, p->end.t};
+  };
+  int pieces_seen = 0, set_aside = 0, dropped = 0;
+  for (KernelLoop* source : sources) {
+    for (double d : {2.0, 6.0, 12.0}) {
+      for (uint8_t mode : {0, 2}) {
+        OffsetTable* table = mode ? SetOffsetCornerMode(nullptr, mode) : nullptr;
+        KernelList* all = RawOffsetLoops(source, d, table);
+        KernelList* some = RawOffsetLoops(source, d, table);
+        ASSERT_TRUE(all && some);
+        const Order order_all = order_of(all), order_some = order_of(some);
+        KernelList* a = ListCreate();
+        KernelList* b = ListCreate();
+        KernelList* nearer = ListCreate();
+        {
+          const ScopedEdgeIndex edges(all);
+          TrimOffsetLoopsToPieces(source, d, table, all, a);
+        }
+        {
+          const ScopedEdgeIndex edges(some);
+          TrimOffsetLoopsToPieces(source, d, table, some, b, nearer);
+        }
+        EXPECT_EQ(ListCount(some) + ListCount(nearer), ListCount(all));
+        for (ListNode* l = ListFirst(nearer); l; l = l->next) {
+          const auto* loop = static_cast<const KernelLoop*>(l->data);
+          EXPECT_EQ(loop->marks ? ListCount(loop->marks) : 0, 0);
+          for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+            const auto* e = static_cast<const KernelEdge*>(n->data);
+            const CurveParam s = EdgeStartParam(e), t = EdgeEndParam(e);
+            CurveParam m{0.5 * (s.t + t.t), 0};
+            NormaliseEdgeParam(e, &m);
+            for (const CurveParam& q : {s, m, t}) {
+              Point2 x;
+              ASSERT_TRUE(EdgePointAt(e, &q, &x));
+              EXPECT_EQ(PointOnOffset(source, d, table, &x), 0);
+            }
+          }
+          ++set_aside;
+        }
+        // In order, the pieces of the full trimming less some that start off
+        // the offset.
+        ListNode* y = ListFirst(b);
+        for (ListNode* x = ListFirst(a); x; x = x->next) {
+          const auto* pa = static_cast<const LoopPiece*>(x->data);
+          const Key ka = key_of(order_all, pa);
+          if (y && key_of(order_some, static_cast<const LoopPiece*>(y->data)) == ka) {
+            y = y->next;
+            ++pieces_seen;
+            continue;
+          }
+          Point2 start = pa->start_point;
+          EXPECT_EQ(PointOnOffset(source, d, table, &start), 0);
+          ++dropped;
+        }
+        EXPECT_EQ(y, nullptr);
+        ListDestroyWith(a, FreeLoopPiece);
+        ListDestroyWith(b, FreeLoopPiece);
+        ListDestroyWith(all, FreeLoopData);
+        ListDestroyWith(some, FreeLoopData);
+        ListDestroyWith(nearer, FreeLoopData);
+        FreeOffsetOptions(table);
+      }
+    }
+  }
+  EXPECT_GT(pieces_seen, 1000);
+  EXPECT_GT(set_aside, 100);
+  EXPECT_GT(dropped, 0);
   for (KernelLoop* l : sources) FreeLoop(l);
 }
 

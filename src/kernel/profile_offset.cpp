@@ -119,8 +119,9 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
   KernelList* loop_distances = ListCreate();
   KernelList* out = ListCreate();
   KernelList* pieces = ListCreate();
+  KernelList* nearer = ListCreate();
   KernelList* offs = nullptr;
-  bool ok = copy_distances && loop_distances && out && pieces;
+  bool ok = copy_distances && loop_distances && out && pieces && nearer;
   if (ok) {
     offs = OffsetClosedLoopDirect(source, d, table);
     if (!offs) {
@@ -135,7 +136,7 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
     // One edge index serves the trimming and the piece chaining: neither
     // changes the raw loops' edge lists.
     const ScopedEdgeIndex edges(offs);
-    TrimOffsetLoopsToPieces(source, d, table, offs, pieces);
+    TrimOffsetLoopsToPieces(source, d, table, offs, pieces, nearer);
     // A raw loop that no mark cut is kept whole when it lies on the offset.
     ListNode* n = ListFirst(offs);
     while (n) {
@@ -161,6 +162,7 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
     }
   }
   ListDestroyWith(offs, FreeLoopData);
+  ListDestroyWith(nearer, FreeLoopData);
   ListDestroyWith(pieces, FreeLoopPiece);
   ListDestroyWith(copy_distances, FreeDistanceEntry);
   ListDestroyWith(loop_distances, FreeDistanceEntry);
