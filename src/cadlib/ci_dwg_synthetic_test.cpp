@@ -36,6 +36,22 @@ std::string MC(uint64_t v, bool isSigned) {
   return s;
 }
 
+// The handle map's one page: object i has handle 0x20 + i and lies at
+// offsets[i] of the object data.
+std::string HandleMapPage(const std::vector<std::size_t>& offsets) {
+  std::string map;
+  uint64_t lastHandle = 0, lastOffset = 0;
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    map += MC(0x20 + i - lastHandle, false);
+    map += MC(offsets[i] - lastOffset, true);
+    lastHandle = 0x20 + i;
+    lastOffset = offsets[i];
+  }
+  const std::size_t pageSize = map.size() + 2;
+  std::string page{char(pageSize >> 8), char(pageSize & 0xFF)};
+  return page + map + std::string(2, '\0') + std::string{0, 2};
+}
+
 struct TObject {
   int type;
   std::function<void(TBitWriter&)> data;  // behind the common entity data
@@ -139,17 +155,7 @@ std::string DwgFile(const std::vector<TObject>& objects, const std::string& vers
     const uint16_t crc = uint16_t(CRC8(object.data(), 0xC0C1, object.size()) ^ (objects[i].badCrc ? 0x5A : 0));
     file += object + char(crc & 0xFF) + char(crc >> 8);
   }
-  std::string map;
-  uint64_t lastHandle = 0, lastOffset = 0;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    map += MC(0x20 + i - lastHandle, false);
-    map += MC(offsets[i] - lastOffset, true);
-    lastHandle = 0x20 + i;
-    lastOffset = offsets[i];
-  }
-  const std::size_t pageSize = map.size() + 2;
-  std::string page{char(pageSize >> 8), char(pageSize & 0xFF)};
-  page += map + std::string(2, '\0') + std::string{0, 2};
+  const std::string page = HandleMapPage(offsets);
   putRecord(1, 2, file.size(), page.size());
   file += page;
   return file;
@@ -430,17 +436,7 @@ std::string R2004File(const std::vector<TObject>& objects) {
     const uint16_t crc = CRC8(object.data(), 0xC0C1, object.size());
     objs += object + char(crc & 0xFF) + char(crc >> 8);
   }
-  std::string map;
-  uint64_t lastHandle = 0, lastOffset = 0;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    map += MC(0x20 + i - lastHandle, false);
-    map += MC(offsets[i] - lastOffset, true);
-    lastHandle = 0x20 + i;
-    lastOffset = offsets[i];
-  }
-  const std::size_t pageSize = map.size() + 2;
-  std::string handles{char(pageSize >> 8), char(pageSize & 0xFF)};
-  handles += map + std::string(2, '\0') + std::string{0, 2};
+  const std::string handles = HandleMapPage(offsets);
 
   // Pages 1 to 3 hold the sections, 4 the section map, 5 the page map.
   const std::vector<std::pair<std::string, const std::string*>> sections = {
