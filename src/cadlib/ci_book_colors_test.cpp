@@ -106,6 +106,32 @@ void ExpectColor(const TciColorCAD& got, const TciColorCAD& want) {
   EXPECT_EQ(Upper(got.AlbumString), Upper(want.AlbumString));
 }
 
+// The model space's three entities against the file: each keeps the book
+// name it gives (letter case aside), and takes the colour of that name when
+// the drawing holds one; a name it does not hold leaves the entity's own
+// colour (index 4 in the fixture).
+void ExpectEntityColours(TciDXFConverter& conv, const TScan& scan) {
+  TciDXFEntity* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 3);
+  for (int i = 0; i < model->GetCount(); ++i) {
+    TciDXFEntity* e = model->GetEntity(i);
+    char h[17];
+    std::snprintf(h, sizeof h, "%llX", static_cast<unsigned long long>(e->GetHandle()));
+    SCOPED_TRACE(h);
+    ASSERT_TRUE(scan.named.count(h));
+    const std::string name = scan.named.at(h);
+    EXPECT_EQ(Upper(e->GetColorCAD().AlbumString), Upper(name));
+    auto it = scan.colors.find(Upper(name));
+    if (it != scan.colors.end()) {
+      ExpectColor(e->GetColorCAD(), Expected(it->second, name));
+    } else {
+      EXPECT_EQ(e->GetColorCAD().Active, acIndexColor);
+      EXPECT_EQ(e->GetColorCAD().Color, 4u);
+      EXPECT_EQ(e->GetColorCAD().AlbumString, name);
+    }
+  }
+}
+
 TEST(BookColors, DxfColoursAreKeptAndTakenByWhatNamesThem) {
   const std::string file = Text(kBookColors);
   const TScan scan = Scan(file);
@@ -117,7 +143,7 @@ TEST(BookColors, DxfColoursAreKeptAndTakenByWhatNamesThem) {
   // and colour.
   int kept = 0;
   for (int i = 0; i < conv.Objects()->GetCount(); ++i)
-    if (dynamic_cast<TciDXFPenTableItem*>(conv.Objects()->GetEntity(i))) ++kept;
+    if (IsBookColor(conv.Objects()->GetEntity(i))) ++kept;
   EXPECT_EQ(kept, 2);
   for (const auto& [name, c] : scan.colors) {
     SCOPED_TRACE(name);
@@ -129,24 +155,7 @@ TEST(BookColors, DxfColoursAreKeptAndTakenByWhatNamesThem) {
 
   // Entities and the layer take the colour they name (letter case aside);
   // a name the drawing does not hold leaves the entity's own colour.
-  TciDXFEntity* model = conv.GetLayout(0)->GetPaperSpaceBlock();
-  ASSERT_EQ(model->GetCount(), 3);
-  for (int i = 0; i < model->GetCount(); ++i) {
-    TciDXFEntity* e = model->GetEntity(i);
-    char h[17];
-    std::snprintf(h, sizeof h, "%llX", static_cast<unsigned long long>(e->GetHandle()));
-    SCOPED_TRACE(h);
-    ASSERT_TRUE(scan.named.count(h));
-    const std::string name = scan.named.at(h);
-    auto it = scan.colors.find(Upper(name));
-    if (it != scan.colors.end()) {
-      ExpectColor(e->GetColorCAD(), Expected(it->second, name));
-    } else {
-      EXPECT_EQ(e->GetColorCAD().Active, acIndexColor);
-      EXPECT_EQ(e->GetColorCAD().Color, 4u);
-      EXPECT_EQ(e->GetColorCAD().AlbumString, name);
-    }
-  }
+  ExpectEntityColours(conv, scan);
   TciDXFLayer* layer = conv.LayerByName("PAINTED");
   ExpectColor(layer->GetColorCAD(), Expected(scan.colors.at("RAL CLASSIC$RAL 1000"), "RAL CLASSIC$RAL 1000"));
   EXPECT_TRUE(layer->GetVisible());
@@ -181,23 +190,7 @@ TEST(BookColors, XmlKeepsTheBookNames) {
   const std::string xml = conv.SaveToXML();
   TciDXFConverter back;
   ASSERT_TRUE(back.LoadFromXML(xml, nullptr));
-  TciDXFEntity* model = back.GetLayout(0)->GetPaperSpaceBlock();
-  ASSERT_EQ(model->GetCount(), 3);
-  for (int i = 0; i < model->GetCount(); ++i) {
-    TciDXFEntity* e = model->GetEntity(i);
-    char h[17];
-    std::snprintf(h, sizeof h, "%llX", static_cast<unsigned long long>(e->GetHandle()));
-    SCOPED_TRACE(h);
-    ASSERT_TRUE(scan.named.count(h));
-    const std::string name = scan.named.at(h);
-    EXPECT_EQ(Upper(e->GetColorCAD().AlbumString), Upper(name));
-    auto it = scan.colors.find(Upper(name));
-    if (it != scan.colors.end()) {
-      ExpectColor(e->GetColorCAD(), Expected(it->second, name));
-    } else {
-      EXPECT_EQ(e->GetColorCAD().Color, 4u);
-    }
-  }
+  ExpectEntityColours(back, scan);
   ExpectColor(back.LayerByName("PAINTED")->GetColorCAD(),
               Expected(scan.colors.at("RAL CLASSIC$RAL 1000"), "RAL CLASSIC$RAL 1000"));
   for (const auto& [name, c] : scan.colors) {

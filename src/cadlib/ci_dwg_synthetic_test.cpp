@@ -36,6 +36,15 @@ std::string MC(uint64_t v, bool isSigned) {
   return s;
 }
 
+// An object as the object data stores it: its size, its bytes and the CRC
+// of both (spoilt when `badCrc`).
+std::string FramedObject(const std::string& bytes, bool badCrc = false) {
+  std::string object{char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
+  object += bytes;
+  const uint16_t crc = uint16_t(CRC8(object.data(), 0xC0C1, object.size()) ^ (badCrc ? 0x5A : 0));
+  return object + char(crc & 0xFF) + char(crc >> 8);
+}
+
 // The handle map's one page: object i has handle 0x20 + i and lies at
 // offsets[i] of the object data.
 std::string HandleMapPage(const std::vector<std::size_t>& offsets) {
@@ -149,11 +158,7 @@ std::string DwgFile(const std::vector<TObject>& objects, const std::string& vers
     if (objects[i].handles) objects[i].handles(w);
     const std::string bytes = w.Bytes();
     offsets.push_back(file.size());
-    std::string object{char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
-    object += bytes;
-    // The CRC of the size and the data.
-    const uint16_t crc = uint16_t(CRC8(object.data(), 0xC0C1, object.size()) ^ (objects[i].badCrc ? 0x5A : 0));
-    file += object + char(crc & 0xFF) + char(crc >> 8);
+    file += FramedObject(bytes, objects[i].badCrc);
   }
   const std::string page = HandleMapPage(offsets);
   putRecord(1, 2, file.size(), page.size());
@@ -431,10 +436,7 @@ std::string R2004File(const std::vector<TObject>& objects) {
     if (objects[i].handles) objects[i].handles(w);
     const std::string bytes = w.Bytes();
     offsets.push_back(objs.size());
-    std::string object{char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
-    object += bytes;
-    const uint16_t crc = CRC8(object.data(), 0xC0C1, object.size());
-    objs += object + char(crc & 0xFF) + char(crc >> 8);
+    objs += FramedObject(bytes);
   }
   const std::string handles = HandleMapPage(offsets);
 
@@ -544,7 +546,7 @@ TEST(DwgSynthetic, ColourBookColoursAreObjectsOfTheDrawing) {
   TLoaded l(file);
   std::vector<TciDXFEntity*> colors;
   for (int i = 0; i < l.conv.Objects()->GetCount(); ++i)
-    if (dynamic_cast<TciDXFPenTableItem*>(l.conv.Objects()->GetEntity(i))) colors.push_back(l.conv.Objects()->GetEntity(i));
+    if (IsBookColor(l.conv.Objects()->GetEntity(i))) colors.push_back(l.conv.Objects()->GetEntity(i));
   ASSERT_EQ(colors.size(), 2u);
   EXPECT_EQ(colors[0]->GetHandle(), 0x20u);
   EXPECT_EQ(colors[0]->GetColorCAD().Active, acIndexColor);
