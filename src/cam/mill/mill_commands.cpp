@@ -511,50 +511,62 @@ void OpenPointPrompt(TMDIChild& w, int id, const char* text) {
   RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START);
 }
 
+bool InMillJob(TMDIChild& w) {
+  if (CamJob().CamMode == 2) return true;
+  platform::Beep();
+  ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
+  SetInputMode(w, 0, 0);
+  return false;
+}
+
+// Starts the contour search from the picked element (force-left, the pick
+// side on the chain's left) and hands over to step 4.
+void SearchFromPick(TMDIChild& w, int event) {
+  if (event != CE_PICK || !PickedElement(w)) {
+    platform::Beep();
+    return;
+  }
+  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) == 0) return;
+  SetInputMode(w, 0, 0);
+  w.ContourMode = 1;
+  w.PickState = -1;
+  MainState().CurrentStep = 4;
+  ClickWindow(w, 0, 0);
+}
+
+// The search of an open contour ended: a closed chain is refused and
+// another element asked for, an open one asks for its start point.
+void OpenContourSearchEnded(TMDIChild& w, int event) {
+  int& step = MainState().CurrentStep;
+  if (event == CE_CONTOUR_CLOSED) {
+    w.ContourMode = 0;
+    ShowDrawError(0x320820, "輪郭が閉じています。");
+    RepaintPage(w, false);
+    OpenElementPrompt(w);
+    step = 3;
+  } else if (event == CE_CONTOUR_OPEN) {
+    w.ContourMode = 0;
+    OpenPointPrompt(w, 0x320840, "開始点を入力して下さい");
+    step = 5;
+  } else if (event == CE_CONTOUR_STOPPED) {
+    OpenElementPrompt(w);
+    step = 3;
+  } else {
+    platform::Beep();
+  }
+}
+
 }  // namespace
 
 void MillOpenContourCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   OpenStepState& st = Step9112();
   if (event == CE_START) step = 0;
-  if (CamJob().CamMode != 2) {
-    platform::Beep();
-    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
-    SetInputMode(w, 0, 0);
-    return;
-  }
+  if (!InMillJob(w)) return;
   if (ToolDepthDialogSteps(w, event, 0, OpenElementPrompt)) return;
   switch (step) {
-    case 3:
-      if (event != CE_PICK || !PickedElement(w)) {
-        platform::Beep();
-        return;
-      }
-      if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) == 0) return;
-      SetInputMode(w, 0, 0);
-      w.ContourMode = 1;
-      w.PickState = -1;
-      step = 4;
-      ClickWindow(w, 0, 0);
-      return;
-    case 4:
-      if (event == CE_CONTOUR_CLOSED) {
-        w.ContourMode = 0;
-        ShowDrawError(0x320820, "輪郭が閉じています。");
-        RepaintPage(w, false);
-        OpenElementPrompt(w);
-        step = 3;
-      } else if (event == CE_CONTOUR_OPEN) {
-        w.ContourMode = 0;
-        OpenPointPrompt(w, 0x320840, "開始点を入力して下さい");
-        step = 5;
-      } else if (event == CE_CONTOUR_STOPPED) {
-        OpenElementPrompt(w);
-        step = 3;
-      } else {
-        platform::Beep();
-      }
-      return;
+    case 3: SearchFromPick(w, event); return;
+    case 4: OpenContourSearchEnded(w, event); return;
     case 5:
       if (!TakeCamPoint(w, event, st.Ax, st.Ay)) return;
       ShowPrompt(w, 0x320850, Jp("終了点を入力して下さい"));
@@ -608,29 +620,6 @@ void LineElementPrompt(TMDIChild& w) {
   SetRepeatValue(false, 0);
 }
 
-bool InMillJob(TMDIChild& w) {
-  if (CamJob().CamMode == 2) return true;
-  platform::Beep();
-  ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
-  SetInputMode(w, 0, 0);
-  return false;
-}
-
-// Starts the contour search from the picked element (force-left, the pick
-// side on the chain's left) and hands over to step 4.
-void SearchFromPick(TMDIChild& w, int event) {
-  if (event != CE_PICK || !PickedElement(w)) {
-    platform::Beep();
-    return;
-  }
-  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) == 0) return;
-  SetInputMode(w, 0, 0);
-  w.ContourMode = 1;
-  w.PickState = -1;
-  MainState().CurrentStep = 4;
-  ClickWindow(w, 0, 0);
-}
-
 }  // namespace
 
 void MillOpenContourCompCommand(TMDIChild& w, int event) {
@@ -642,24 +631,7 @@ void MillOpenContourCompCommand(TMDIChild& w, int event) {
   const double r = MillCam().ToolDiameter / 2;
   switch (step) {
     case 3: SearchFromPick(w, event); return;
-    case 4:
-      if (event == CE_CONTOUR_CLOSED) {
-        w.ContourMode = 0;
-        ShowDrawError(0x320820, "輪郭が閉じています。");
-        RepaintPage(w, false);
-        OpenElementPrompt(w);
-        step = 3;
-      } else if (event == CE_CONTOUR_OPEN) {
-        w.ContourMode = 0;
-        OpenPointPrompt(w, 0x320840, "開始点を入力して下さい");
-        step = 5;
-      } else if (event == CE_CONTOUR_STOPPED) {
-        OpenElementPrompt(w);
-        step = 3;
-      } else {
-        platform::Beep();
-      }
-      return;
+    case 4: OpenContourSearchEnded(w, event); return;
     case 5: {
       double x = 0, y = 0;
       if (!TakeCamPoint(w, event, x, y)) return;
