@@ -421,13 +421,7 @@ void ContourCommandSteps(TMDIChild& w, int event, bool comp) {
   ContourStepState& st = Step9104();
   st.Comp = comp;
   if (event == CE_START) step = 0;
-  if (CamJob().CamMode != 2) {
-    // Milling commands belong to a MILL job.
-    platform::Beep();
-    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
-    SetInputMode(w, 0, 0);
-    return;
-  }
+  if (!InMillJob(w)) return;  // milling commands belong to a MILL job
   if (ToolDepthDialogSteps(w, event, comp ? 1 : 0, ElementPrompt)) return;
   switch (step) {
     case 3: {
@@ -511,14 +505,6 @@ void OpenPointPrompt(TMDIChild& w, int id, const char* text) {
   RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START);
 }
 
-bool InMillJob(TMDIChild& w) {
-  if (CamJob().CamMode == 2) return true;
-  platform::Beep();
-  ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
-  SetInputMode(w, 0, 0);
-  return false;
-}
-
 // Starts the contour search from the picked element (force-left, the pick
 // side on the chain's left) and hands over to step 4.
 void SearchFromPick(TMDIChild& w, int event) {
@@ -557,6 +543,14 @@ void OpenContourSearchEnded(TMDIChild& w, int event) {
 }
 
 }  // namespace
+
+bool InMillJob(TMDIChild& w) {
+  if (CamJob().CamMode == 2) return true;
+  platform::Beep();
+  ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
+  SetInputMode(w, 0, 0);
+  return false;
+}
 
 void MillOpenContourCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;

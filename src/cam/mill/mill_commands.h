@@ -62,6 +62,10 @@ bool WriteMillProgram(TMDIChild& window, const std::string& path);
 /// The stop button: asks the file name and writes the program.
 void WriteMillProgramAsked(TMDIChild& window);
 
+/// True in a milling job; else a beep, the prompt asking to start one and
+/// no input.
+bool InMillJob(TMDIChild& window);
+
 /// Steps 0 to 2 of every milling command: tool number, depth and the
 /// milling-operation dialog of `kind` (0 contour, 1 compensated, 2 holes, 3
 /// pockets, 4 Z-level); then `elementPrompt` and step 3. True when the

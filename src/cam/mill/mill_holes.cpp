@@ -45,14 +45,6 @@ std::string ShortNumber(double v) {
   return std::string(buf, r.ptr);
 }
 
-bool InJob(TMDIChild& w) {
-  if (CamJob().CamMode == 2) return true;
-  platform::Beep();
-  ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
-  SetInputMode(w, 0, 0);
-  return false;
-}
-
 // One hole stage of MillCam()'s tool and values; `process` follows the
 // stage name.
 void OneHoleStage(TMDIChild& w, const std::vector<tgHole>& holes, const std::string& process) {
@@ -257,7 +249,7 @@ void GenerateHoleStage(TMDIChild& w, const std::vector<tgHole>& holes) {
 void MillManualHoleCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
-  if (!InJob(w)) return;
+  if (!InMillJob(w)) return;
   if (ProcessDialogStep(w, HolePointPrompt)) return;
   if (ToolDepthDialogSteps(w, event, kHoleDialogKind, HolePointPrompt)) return;
   if (step != 3) {
@@ -290,7 +282,7 @@ void MillManualHoleCommand(TMDIChild& w, int event) {
 void MillAutoHoleCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
-  if (!InJob(w)) return;
+  if (!InMillJob(w)) return;
   if (ProcessDialogStep(w, HoleCirclePrompt)) return;
   if (ToolDepthDialogSteps(w, event, kHoleDialogKind, HoleCirclePrompt)) return;
   if (step != 3) {
@@ -321,7 +313,7 @@ void MillAutoHoleCommand(TMDIChild& w, int event) {
 void MillHoleAreaCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
-  if (!InJob(w)) return;
+  if (!InMillJob(w)) return;
   if (ProcessDialogStep(w, AreaFirstPrompt)) return;
   if (ToolDepthDialogSteps(w, event, kHoleDialogKind, AreaFirstPrompt)) return;
   if ((step == 3 || step == 4) && ProcessFromList(w, event)) return;

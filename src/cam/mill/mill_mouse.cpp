@@ -183,12 +183,7 @@ void MillMouseCommand(TMDIChild& w, int event) {
     step = 0;
     CamJob().Holes.clear();
   }
-  if (CamJob().CamMode != 2) {
-    platform::Beep();
-    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
-    SetInputMode(w, 0, 0);
-    return;
-  }
+  if (!InMillJob(w)) return;
   if (ToolDepthDialogSteps(w, event, 1, [](TMDIChild& win) {
         StartCirclePreview(win);
         PointPrompt(win);

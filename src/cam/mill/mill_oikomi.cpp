@@ -223,12 +223,7 @@ void MillOikomiCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   OikomiStep& st = Step9113();
   if (event == CE_START) step = 0;
-  if (CamJob().CamMode != 2) {
-    platform::Beep();
-    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
-    SetInputMode(w, 0, 0);
-    return;
-  }
+  if (!InMillJob(w)) return;
   if (ToolDepthDialogSteps(w, event, 3, ElementPrompt)) return;
   switch (step) {
     case 3:  // the shared dialog step leaves 3 after the element prompt

@@ -611,12 +611,7 @@ void PocketSteps(TMDIChild& w, int event, bool island) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
   IslandMode() = island;
-  if (CamJob().CamMode != 2) {
-    platform::Beep();
-    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
-    SetInputMode(w, 0, 0);
-    return;
-  }
+  if (!InMillJob(w)) return;
   if (step == 0) {
     WorkContour2().Entries.clear();
     WorkContour2().ChainStarts.clear();

@@ -144,6 +144,25 @@ void PartialContourPrompt(TMDIChild& w) {
   MainState().CurrentStep = 4;
 }
 
+// The search of the section ended: an open section whose levels check out
+// goes on to `next`; a closed one is refused and another asked for.
+void SectionSearchEnded(TMDIChild& w, int event, void (*next)(TMDIChild&)) {
+  if (event == CE_CONTOUR_CLOSED) {
+    w.ContourMode = 0;
+    ShowDrawError(0x320550, "断面が閉じています。");
+    SectionPrompt(w);
+  } else if (event == CE_CONTOUR_OPEN) {
+    w.ContourMode = 0;
+    if (!CheckZLevelSection(w, WorkContour(w), MillCam().Info.ZStep, CamJob().Holes) || CamJob().Holes.empty()) {
+      SectionPrompt(w);
+      return;
+    }
+    next(w);
+  } else if (event == CE_CONTOUR_STOPPED) {
+    CommandStep(w, CE_START);
+  }
+}
+
 // Steps 0 and 1 of both Z-level commands: the tool and the dialog (kind 4),
 // then the section prompt. True when the step was one of them.
 bool ToolAndDialogSteps(TMDIChild& w, int event);
@@ -155,12 +174,7 @@ void MillPartialZLevelCommand(TMDIChild& w, int event) {
   PartialStep& st = Step9121();
   MillCamState& cam = MillCam();
   if (event == CE_START) step = 0;
-  if (CamJob().CamMode != 2) {
-    platform::Beep();
-    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
-    SetInputMode(w, 0, 0);
-    return;
-  }
+  if (!InMillJob(w)) return;
   if (ToolAndDialogSteps(w, event)) return;
   switch (step) {
     case 2:
@@ -176,22 +190,7 @@ void MillPartialZLevelCommand(TMDIChild& w, int event) {
       step = step == 2 ? 3 : 5;
       ClickWindow(w, 0, 0);
       return;
-    case 3:
-      if (event == CE_CONTOUR_CLOSED) {
-        w.ContourMode = 0;
-        ShowDrawError(0x320550, "断面が閉じています。");
-        SectionPrompt(w);
-      } else if (event == CE_CONTOUR_OPEN) {
-        w.ContourMode = 0;
-        if (!CheckZLevelSection(w, WorkContour(w), cam.Info.ZStep, CamJob().Holes) || CamJob().Holes.empty()) {
-          SectionPrompt(w);
-          return;
-        }
-        PartialContourPrompt(w);
-      } else if (event == CE_CONTOUR_STOPPED) {
-        CommandStep(w, CE_START);
-      }
-      return;
+    case 3: SectionSearchEnded(w, event, PartialContourPrompt); return;
     case 5:
       w.ContourMode = 0;
       if (event == CE_CONTOUR_CLOSED) {
@@ -272,14 +271,8 @@ bool ToolAndDialogSteps(TMDIChild& w, int event) {
 void MillZLevelCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   ZLevelStep& st = Step9120();
-  MillCamState& cam = MillCam();
   if (event == CE_START) step = 0;
-  if (CamJob().CamMode != 2) {
-    platform::Beep();
-    ShowPrompt(w, 0, Jp("ミル開始をして下さい"));
-    SetInputMode(w, 0, 0);
-    return;
-  }
+  if (!InMillJob(w)) return;
   if (ToolAndDialogSteps(w, event)) return;
   switch (step) {
     case 2:
@@ -289,22 +282,7 @@ void MillZLevelCommand(TMDIChild& w, int event) {
       }
       Search(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 3);
       return;
-    case 3:
-      if (event == CE_CONTOUR_CLOSED) {
-        w.ContourMode = 0;
-        ShowDrawError(0x320550, "断面が閉じています。");
-        SectionPrompt(w);
-      } else if (event == CE_CONTOUR_OPEN) {
-        w.ContourMode = 0;
-        if (!CheckZLevelSection(w, WorkContour(w), cam.Info.ZStep, CamJob().Holes) || CamJob().Holes.empty()) {
-          SectionPrompt(w);
-          return;
-        }
-        StartContourPrompt(w);
-      } else if (event == CE_CONTOUR_STOPPED) {
-        CommandStep(w, CE_START);
-      }
-      return;
+    case 3: SectionSearchEnded(w, event, StartContourPrompt); return;
     case 4:
       if (event != CE_PICK || !PickedElement(w)) {
         platform::Beep();
