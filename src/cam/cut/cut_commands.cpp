@@ -67,16 +67,26 @@ std::string LengthText(double length) {
   return buf;
 }
 
+// The start hole does not suit the chain: says why and asks for it again.
+void AskStartHoleAgain(TMDIChild& w, int id, const char* text) {
+  ShowDrawError(id, text);
+  RepaintPage(w, false);
+  StartHolePrompt(w);
+  MainState().CurrentStep = 2;
+}
+
+// True, with the start hole asked for again, when it lies on the chain.
+bool StartHoleOnChain(TMDIChild& w, const std::vector<tgCont>& chain) {
+  const ContourStepState& st = Step9001();
+  if (!(ContourDistance(chain, st.Ax, st.Ay) < 0.001)) return false;
+  AskStartHoleAgain(w, 0x220140, "開始穴が輪郭上にあります。");
+  return true;
+}
+
 // The chain is closed and split at the start hole's foot: cut it.
 void CutChain(TMDIChild& w, std::vector<tgCont> path) {
+  if (StartHoleOnChain(w, path)) return;
   const ContourStepState& st = Step9001();
-  if (ContourDistance(path, st.Ax, st.Ay) < 0.001) {
-    ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
-    RepaintPage(w, false);
-    StartHolePrompt(w);
-    MainState().CurrentStep = 2;
-    return;
-  }
   AddCamStage(w);
   const double length = GenerateCutContourPath(w, path, st.Ax, st.Ay);
   SetCutStage(w, GetLangText(0x220150, Jp("輪郭")), st.Ax, st.Ay, length);
@@ -246,14 +256,7 @@ void UpperPrompt(TMDIChild& w) {
 }
 
 void LowerClosed(TMDIChild& w, std::vector<tgCont> lower) {
-  const ContourStepState& st = Step9001();
-  if (ContourDistance(lower, st.Ax, st.Ay) < 0.001) {
-    ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
-    RepaintPage(w, false);
-    StartHolePrompt(w);
-    MainState().CurrentStep = 2;
-    return;
-  }
+  if (StartHoleOnChain(w, lower)) return;
   LowerShape() = std::move(lower);
   UpperPrompt(w);
   MainState().CurrentStep = 4;
@@ -295,10 +298,7 @@ void CorelessPrompt(TMDIChild& w) {
 void CorelessClosed(TMDIChild& w, std::vector<tgCont> path) {
   const ContourStepState& st = Step9001();
   if (!InsideContour(path, st.Ax, st.Ay)) {
-    ShowDrawError(0x220820, "開始穴が輪郭の内側にありません。");
-    RepaintPage(w, false);
-    StartHolePrompt(w);
-    MainState().CurrentStep = 2;
+    AskStartHoleAgain(w, 0x220820, "開始穴が輪郭の内側にありません。");
     return;
   }
   TCoreInfoDlg dialog;
@@ -338,14 +338,8 @@ void AutoShapePrompt(TMDIChild& w) {
 // Cuts the chain (split at the start hole's foot) and every copy of it
 // inside the search range, each from the start hole moved with it.
 void AutoShapeClosed(TMDIChild& w, std::vector<tgCont> path) {
+  if (StartHoleOnChain(w, path)) return;
   const ContourStepState& st = Step9001();
-  if (ContourDistance(path, st.Ax, st.Ay) < 0.001) {
-    ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
-    RepaintPage(w, false);
-    StartHolePrompt(w);
-    MainState().CurrentStep = 2;
-    return;
-  }
   // The whole chain as searched, for finding its copies (a circle: itself).
   const std::vector<tgCont> whole = path.size() == 1 ? path : WorkContour(w);
   std::vector<std::pair<double, double>> shifts{{0, 0}};
