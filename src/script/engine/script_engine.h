@@ -203,6 +203,9 @@ class TScPasScript {
   bool ReadClassMethod(TScPascalParser& p, TSCSClassType* cls, int visibility);
   bool ReadProperty(TScPascalParser& p, TSCSClassType* cls, int visibility);
   bool ReadProcType(TScPascalParser& p, TTypeRec*& out, const std::string& name);
+  bool ReadParamGroupType(TScPascalParser& p, std::string& params, int mode,
+                          const std::vector<std::string>& group, bool& closed);
+  bool ReadResultType(TScPascalParser& p, TTypeRec*& result);
   bool IdentifierExists(bool globals, const TVariableList* locals, std::string_view name);
   bool ClassMemberExists(TSCSClassType* cls, std::string_view name);
   void RecordErrorAt(TScPascalParser& p, int code, std::string_view param = {});

@@ -709,6 +709,43 @@ TTypeRec* TScPasScript::ReadType(TScPascalParser& p, bool allowClass, const std:
   }
 }
 
+// The type of a parameter group (a declared name) and the separator after
+// it; `closed` when it was the list's closing bracket.
+bool TScPasScript::ReadParamGroupType(TScPascalParser& p, std::string& params, int mode,
+                                      const std::vector<std::string>& group, bool& closed) {
+  TTypeRec* t = GetTypeLink(Types->Get(p.GetToken()));
+  if (!t) {
+    RecordErrorAt(p, 3, p.GetToken());
+    return false;
+  }
+  p.Next();
+  for (const std::string& g : group) AppendDeclParam(params, mode, g, t->Handle);
+  closed = p.CurrTokenID() == CSTI_CloseRound;
+  if (closed) return true;
+  if (p.CurrTokenID() != CSTI_SemiColon) {
+    RecordErrorAt(p, 5);
+    return false;
+  }
+  p.Next();
+  return true;
+}
+
+// A function's ": type" (a declared name).
+bool TScPasScript::ReadResultType(TScPascalParser& p, TTypeRec*& result) {
+  if (p.CurrTokenID() != CSTI_Colon) {
+    RecordErrorAt(p, 9);
+    return false;
+  }
+  p.Next();
+  result = GetTypeLink(Types->Get(p.GetToken()));
+  if (!result) {
+    RecordErrorAt(p, 3, p.GetToken());
+    return false;
+  }
+  p.Next();
+  return true;
+}
+
 bool TScPasScript::ReadProcType(TScPascalParser& p, TTypeRec*& out, const std::string& name) {
   const bool isFunction = p.CurrTokenID() == CSTII_function;
   p.Next();
@@ -742,36 +779,14 @@ bool TScPasScript::ReadProcType(TScPascalParser& p, TTypeRec*& out, const std::s
         return false;
       }
       p.Next();
-      TTypeRec* t = GetTypeLink(Types->Get(p.GetToken()));
-      if (!t) {
-        RecordErrorAt(p, 3, p.GetToken());
-        return false;
-      }
-      p.Next();
-      for (const std::string& g : group) AppendDeclParam(params, mode, g, t->Handle);
-      if (p.CurrTokenID() == CSTI_CloseRound) break;
-      if (p.CurrTokenID() != CSTI_SemiColon) {
-        RecordErrorAt(p, 5);
-        return false;
-      }
-      p.Next();
+      bool closed = false;
+      if (!ReadParamGroupType(p, params, mode, group, closed)) return false;
+      if (closed) break;
     }
     p.Next();
   }
   TTypeRec* result = nullptr;
-  if (isFunction) {
-    if (p.CurrTokenID() != CSTI_Colon) {
-      RecordErrorAt(p, 9);
-      return false;
-    }
-    p.Next();
-    result = GetTypeLink(Types->Get(p.GetToken()));
-    if (!result) {
-      RecordErrorAt(p, 3, p.GetToken());
-      return false;
-    }
-    p.Next();
-  }
+  if (isFunction && !ReadResultType(p, result)) return false;
   std::uint8_t ofObject = 0;
   if (p.CurrTokenID() == CSTII_of) {
     p.Next();
@@ -947,36 +962,14 @@ bool TScPasScript::ReadClassMethod(TScPascalParser& p, TSCSClassType* cls, int v
       std::vector<std::string> group;
       const auto taken = [&](const std::string& pn) { return ClassMemberExists(cls, pn); };
       if (!ReadParamNames(p, taken, all, mode, group)) return false;
-      TTypeRec* t = GetTypeLink(Types->Get(p.GetToken()));
-      if (!t) {
-        RecordErrorAt(p, 3, p.GetToken());
-        return false;
-      }
-      p.Next();
-      for (const std::string& g : group) AppendDeclParam(params, mode, g, t->Handle);
-      if (p.CurrTokenID() == CSTI_CloseRound) break;
-      if (p.CurrTokenID() != CSTI_SemiColon) {
-        RecordErrorAt(p, 5);
-        return false;
-      }
-      p.Next();
+      bool closed = false;
+      if (!ReadParamGroupType(p, params, mode, group, closed)) return false;
+      if (closed) break;
     }
     p.Next();
   }
   TTypeRec* result = nullptr;
-  if (kw == CSTII_function) {
-    if (p.CurrTokenID() != CSTI_Colon) {
-      RecordErrorAt(p, 9);
-      return false;
-    }
-    p.Next();
-    result = GetTypeLink(Types->Get(p.GetToken()));
-    if (!result) {
-      RecordErrorAt(p, 3, p.GetToken());
-      return false;
-    }
-    p.Next();
-  }
+  if (kw == CSTII_function && !ReadResultType(p, result)) return false;
   std::string decl = mi2s(static_cast<std::uint32_t>(result ? result->Handle : 0)) + params;
   if (p.CurrTokenID() != CSTI_SemiColon) {
     RecordErrorAt(p, 5);
