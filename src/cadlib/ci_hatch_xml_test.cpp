@@ -383,5 +383,42 @@ TEST(HatchXml, BadValuesAreReportedAndDropTheirEntity) {
   EXPECT_NE(r.find("StartPlace"), std::string::npos) << r;
 }
 
+TEST(HatchXml, TheFuzzSeedReadsEveryArea) {
+  // The model XML fuzzer's seed of filled areas, as a bare list: each area
+  // of its class, the edges with their data, nothing reported.
+  std::ifstream in(std::string(QZ_SOURCE_DIR) + "/fuzz/seeds/model_xml_fuzz/hatches_wipeouts.xml");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TciDXFConverter conv;
+  TciNode report;
+  ASSERT_TRUE(conv.LoadFromXML(text, &report));
+  std::string r;
+  report.SaveToStream(r);
+  EXPECT_EQ(r.find("Unsupported"), std::string::npos) << r;
+  auto areas = Areas(conv);
+  ASSERT_EQ(areas.size(), 5u);
+  auto* h = dynamic_cast<TciCADHatch*>(areas[0x31]);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(h->Boundaries.size(), 2u);
+  ASSERT_EQ(h->Boundaries[0].Edges.size(), 4u);
+  const TciBoundaryEdge& s = h->Boundaries[0].Edges[3];
+  EXPECT_EQ(s.Weights, (std::vector<double>{1, 0.5, 2, 1}));
+  ASSERT_EQ(s.FitPoints.size(), 2u);  // read from items as well
+  EXPECT_DOUBLE_EQ(s.FitPoints[0].Y, 10);
+  EXPECT_EQ(h->Boundaries[1].Bulges, (std::vector<double>{0.5, 0, 0}));
+  EXPECT_FALSE(h->Strokes().empty());
+  auto* m = dynamic_cast<TciCADMPolygon*>(areas[0x33]);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetFillStyle(), fsCross);
+  EXPECT_TRUE(m->Strokes().empty());  // a simple fill style makes none
+  auto* p = dynamic_cast<TciCADPolyPolygon*>(areas[0x35]);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->PolygonCount(), 1);
+  EXPECT_EQ(p->Polygon(0)->Count(), 4);  // closed on load
+  auto* w = dynamic_cast<TciCADWipeout*>(areas[0x34]);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->PolyPoints.size(), 3u);
+  EXPECT_TRUE(w->ClippingOn);
+}
+
 }  // namespace
 }  // namespace cadlib
