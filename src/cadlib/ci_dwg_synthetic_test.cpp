@@ -279,6 +279,49 @@ TEST(DwgSynthetic, HatchPolylinePathsAndAcisBlocks) {
   EXPECT_TRUE(solid->ProprietaryData.empty());
 }
 
+// A hatch's spline edge comes as one: degree, flags, knots, control
+// points with their weights; the pattern's strokes stay inside the arch
+// the rational quadratic (weights 1, 1, 1) draws, y = 2x(1 - x/10).
+TEST(DwgSynthetic, HatchSplineEdgesKeepTheirData) {
+  const std::string file = DwgFile({{501, [](TBitWriter& w) {
+                                       w.BD(0), w.P3BD(0, 0, 1), w.TV("LEVEL"), w.B(false), w.B(false);
+                                       w.BL(1);
+                                       w.BL(1);  // edges
+                                       w.BL(2);
+                                       w.RC(4), w.BL(2), w.B(true), w.B(false), w.BL(6), w.BL(3);
+                                       for (double k : {0, 0, 0, 1, 1, 1}) w.BD(k);
+                                       w.P2RD(0, 0), w.BD(1), w.P2RD(5, 10), w.BD(1), w.P2RD(10, 0), w.BD(1);
+                                       w.RC(1), w.P2RD(10, 0), w.P2RD(0, 0);
+                                       w.BL(0);           // boundary objects
+                                       w.BS(0), w.BS(1);  // style, pattern type
+                                       w.BD(0), w.BD(1), w.B(false), w.BS(1);
+                                       w.BD(0), w.BD(0), w.BD(0), w.BD(0), w.BD(1), w.BS(0);
+                                       w.BL(0);  // seed points
+                                     }}});
+  const TLoaded loaded(file);
+  ASSERT_EQ(loaded.ents.size(), 1u);
+  auto* h = dynamic_cast<TciCADHatch*>(loaded.ents[0]);
+  ASSERT_NE(h, nullptr) << loaded.ents[0]->EntName();
+  ASSERT_EQ(h->Boundaries.size(), 1u);
+  ASSERT_EQ(h->Boundaries[0].Edges.size(), 2u);
+  const TciBoundaryEdge& s = h->Boundaries[0].Edges[0];
+  EXPECT_EQ(s.Type, TciBoundaryEdge::Spline);
+  EXPECT_EQ(s.Degree, 2);
+  EXPECT_TRUE(s.Rational);
+  EXPECT_FALSE(s.Periodic);
+  EXPECT_EQ(s.Knots, (std::vector<double>{0, 0, 0, 1, 1, 1}));
+  ASSERT_EQ(s.Controls.size(), 3u);
+  EXPECT_EQ(s.Controls[1].Y, 10);
+  EXPECT_EQ(s.Weights, std::vector<double>(3, 1.0));
+  const std::vector<TFPoint>& strokes = h->Strokes();
+  ASSERT_GE(strokes.size(), 8u);
+  for (const TFPoint& p : strokes) {
+    EXPECT_GE(p.X, -1e-6);
+    EXPECT_LE(p.X, 10 + 1e-6);
+    EXPECT_NEAR(p.Y, 2 * p.X * (1 - p.X / 10), 0.15) << p.X;
+  }
+}
+
 // An object whose CRC does not match is read all the same, and the drawing
 // says the file was damaged.
 TEST(DwgSynthetic, ObjectsFailingTheirCrcAreReadAndTheDrawingSaysSo) {

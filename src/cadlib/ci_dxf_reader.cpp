@@ -1601,11 +1601,11 @@ class TdxfHatch : public TdxfEntity {
   bool gradientOff = false;
   uint8_t rgbColors = 0, indexColors = 0;
   TFPoint elevationPoint;
-  // A spline edge's data, turned into line edges when it is complete.
+  // A spline edge's data, made into its edge when it is complete.
   std::vector<TFPoint> sControls, sFit;
   std::vector<double> sKnots, sWeights;
   int sDegree = 3;
-  bool sRational = false;
+  bool sRational = false, sPeriodic = false;
 
   bool IsMPolygon() const { return dynamic_cast<TciCADMPolygon*>(entity) != nullptr; }
   TciCADCurvePolygon* Poly() const { return dynamic_cast<TciCADCurvePolygon*>(entity); }
@@ -1627,29 +1627,24 @@ class TdxfHatch : public TdxfEntity {
   }
   void FinishSpline() {
     if (edge != edSpline) return;
-    TciBoundaryPath* p = Path();
-    if (p) {
-      TciDXFSpline s;
-      s.Controls = sControls;
-      s.Fit = sFit;
-      for (double k : sKnots) s.AddKnot(k);
-      if (sRational)
-        for (double w : sWeights) s.AddWeight(w);
-      s.Degree = uint8_t(std::clamp(sDegree, 1, 25));
-      s.LoadedInternal(nullptr);
-      for (std::size_t i = 1; i < s.PolyPoints.size(); ++i) {
-        TciBoundaryEdge e;
-        e.P1 = {s.PolyPoints[i - 1].X, s.PolyPoints[i - 1].Y};
-        e.P2 = {s.PolyPoints[i].X, s.PolyPoints[i].Y};
-        p->Edges.push_back(e);
-      }
+    if (TciBoundaryPath* p = Path()) {
+      TciBoundaryEdge e;
+      e.Type = TciBoundaryEdge::Spline;
+      e.Degree = uint8_t(std::clamp(sDegree, 1, 25));
+      e.Rational = sRational;
+      e.Periodic = sPeriodic;
+      for (const TFPoint& c : sControls) e.Controls.push_back({c.X, c.Y});
+      for (const TFPoint& f : sFit) e.FitPoints.push_back({f.X, f.Y});
+      e.Knots = std::move(sKnots);
+      e.Weights = std::move(sWeights);
+      p->Edges.push_back(std::move(e));
     }
     sControls.clear();
     sFit.clear();
     sKnots.clear();
     sWeights.clear();
     sDegree = 3;
-    sRational = false;
+    sRational = sPeriodic = false;
     edge = edNone;
   }
   // The polygon keeps two colours; later slots are read and dropped.
@@ -1774,6 +1769,9 @@ class TdxfHatch : public TdxfEntity {
         if (IsMPolygon()) break;
         if (e && (edge == edArc || edge == edEllipse)) e->CounterClockwise = Int(73) == 1;
         else if (edge == edSpline) sRational = Int(73) == 1;
+        break;
+      case 74:
+        if (edge == edSpline) sPeriodic = Int(74) == 1;
         break;
       case 79:
         if (TciHatchPatternData* d = LastPattern()) {

@@ -8,6 +8,7 @@
 #include "cadlib/ci_hatch_clip.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_splines.h"
 #include "cadlib/ci_vector.h"
 
 namespace cadlib {
@@ -464,6 +465,46 @@ std::string TciCADGradientPolygon::GetHatchName() const {
 
 // ---- boundary paths ----
 
+namespace {
+bool SamePoints(const std::vector<TF2DPoint>& a, const std::vector<TF2DPoint>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].X != b[i].X || a[i].Y != b[i].Y) return false;
+  return true;
+}
+bool SamePoint(const TF2DPoint& a, const TF2DPoint& b) { return a.X == b.X && a.Y == b.Y; }
+}  // namespace
+
+bool TciBoundaryEdge::operator==(const TciBoundaryEdge& o) const {
+  return Type == o.Type && SamePoint(P1, o.P1) && SamePoint(P2, o.P2) && SamePoint(Centre, o.Centre) &&
+         Radius == o.Radius && SamePoint(MajorAxis, o.MajorAxis) && Ratio == o.Ratio &&
+         StartAngle == o.StartAngle && EndAngle == o.EndAngle && CounterClockwise == o.CounterClockwise &&
+         Degree == o.Degree && Rational == o.Rational && Periodic == o.Periodic &&
+         SamePoints(Controls, o.Controls) && SamePoints(FitPoints, o.FitPoints) && Knots == o.Knots &&
+         Weights == o.Weights;
+}
+
+bool TciBoundaryPath::operator==(const TciBoundaryPath& o) const {
+  return Flags == o.Flags && Edges == o.Edges && SamePoints(PolyPoints, o.PolyPoints) && Bulges == o.Bulges;
+}
+
+std::vector<TF2DPoint> TciBoundaryEdge::SplinePoints() const {
+  // Flattened as a drawing's spline entity is: by control points and
+  // knots, or through the fit points when there are more of them.
+  TciDXFSpline s;
+  for (const TF2DPoint& p : Controls) s.Controls.push_back({p.X, p.Y, 0});
+  for (const TF2DPoint& p : FitPoints) s.Fit.push_back({p.X, p.Y, 0});
+  for (double k : Knots) s.AddKnot(k);
+  if (Rational)
+    for (double w : Weights) s.AddWeight(w);
+  s.Degree = uint8_t(std::clamp(int(Degree), 1, 25));
+  s.LoadedInternal(nullptr);
+  std::vector<TF2DPoint> out;
+  out.reserve(s.PolyPoints.size());
+  for (const TFPoint& p : s.PolyPoints) out.push_back({p.X, p.Y});
+  return out;
+}
+
 TciBoundaryPath& TciCADCurvePolygon::AddBoundaryList(uint32_t flags) {
   Boundaries.emplace_back();
   Boundaries.back().Flags = flags;
@@ -539,6 +580,9 @@ void TciCADCurvePolygon::MakeBorderPolylines(TciDXFConverter* conv) {
         case TciBoundaryEdge::Line:
           add(e.P1.X, e.P1.Y);
           add(e.P2.X, e.P2.Y);
+          break;
+        case TciBoundaryEdge::Spline:
+          for (const TF2DPoint& q : e.SplinePoints()) add(q.X, q.Y);
           break;
         case TciBoundaryEdge::Arc:
         case TciBoundaryEdge::Ellipse: {

@@ -1,8 +1,8 @@
 #pragma once
 // Filled areas: polygons of closed point loops (solid fill), gradients,
-// boundary paths of edges (lines, arcs, elliptic arcs, polylines with
-// bulges), and hatches whose pattern families are cut against the loops
-// into strokes.
+// boundary paths of edges (lines, arcs, elliptic arcs, splines, polylines
+// with bulges), and hatches whose pattern families are cut against the
+// loops into strokes.
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -98,7 +98,8 @@ class TciCADHatchPatternData {
 
 /// One edge of a boundary path.
 struct TciBoundaryEdge {
-  enum Kind : uint8_t { Line, Arc, Ellipse } Type = Line;
+  /// The edge type numbers of a drawing file's boundary path.
+  enum Kind : uint8_t { Line = 1, Arc = 2, Ellipse = 3, Spline = 4 } Type = Line;
   TF2DPoint P1, P2;      // a line's ends
   TF2DPoint Centre;      // arcs and ellipses
   double Radius = 0;     // an arc
@@ -107,6 +108,16 @@ struct TciBoundaryEdge {
   double StartAngle = 0, EndAngle = 0;  // degrees (parametric for ellipses)
   /// False: clockwise, the angles as a drawing file stores them (negated).
   bool CounterClockwise = true;
+  /// A spline edge: degree, the rational and periodic flags, control
+  /// points with their weights (rational only), knots, and the fit points
+  /// a spline through points also carries.
+  uint8_t Degree = 3;
+  bool Rational = false, Periodic = false;
+  std::vector<TF2DPoint> Controls, FitPoints;
+  std::vector<double> Knots, Weights;
+  /// The spline's outline (its first point at the start).
+  std::vector<TF2DPoint> SplinePoints() const;
+  bool operator==(const TciBoundaryEdge& o) const;
 };
 
 /// A boundary path: edges, or a polyline with bulges.
@@ -117,6 +128,7 @@ struct TciBoundaryPath {
   std::vector<TF2DPoint> PolyPoints;
   std::vector<double> Bulges;
   bool IsPolyline() const { return !PolyPoints.empty(); }
+  bool operator==(const TciBoundaryPath& o) const;
 };
 
 /// An area of closed point loops, filled solid.
@@ -146,6 +158,14 @@ class TciCADPolyPolygon : public TciDXFObjectEntity {
   /// Matrix, layer "0" when none, loops from the boundary, closing, box,
   /// strokes.
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// "HatchName" and "SolidFill"; the loops themselves ("Vertexes", one
+  /// per loop) when no boundary paths stand for them.
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+  virtual void SetSolidFill(bool) {}
+  /// Loops are built from boundary paths (none here: the loops are kept).
+  virtual bool HasBoundaries() const { return false; }
 
  protected:
   virtual void CalcFMatrix() {}
@@ -175,6 +195,11 @@ class TciCADGradientPolygon : public TciCADPolyPolygon {
   std::string GetGradientName() const;
   bool Unshifted = true;
   std::string GetHatchName() const override;
+  /// The gradient: "GradientName", "Angle", "GradientColor1" and
+  /// "GradientColor2", "Unshifted" when the gradient is shifted.
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 
  private:
   TciColorCAD colors_[2];
@@ -200,6 +225,12 @@ class TciCADCurvePolygon : public TciCADGradientPolygon {
   /// Walks with the polygon's matrix composed into the record.
   int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
              const TciCADEntityProc& finish) override;
+  bool HasBoundaries() const override { return !Boundaries.empty(); }
+  virtual TFPoint GetOffset() const { return {0, 0, 0}; }
+  /// "Elevation", "Extrusion", "Offset" and the paths ("Boundaries").
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 
  protected:
   void CalcFMatrix() override;
@@ -234,6 +265,10 @@ class TciCADHatch : public TciCADCurvePolygon {
   /// Why the last load made no strokes ("Hatch Memory Limit", "Hatch Time
   /// Limit"); empty otherwise.
   const std::string& LimitMessage() const { return limit_; }
+  /// "PatternAngle", "PatternScale" and the families ("Pattrens").
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 
  protected:
   void ParseLines() override;
@@ -252,13 +287,21 @@ class TciCADMPolygon : public TciCADHatch {
   TciCADMPolygon();
   TciEntityKind GetEntType() const override { return ekMPolygon; }
   bool GetSolidFill() const override { return flags_ & 1; }
-  void SetSolidFill(bool v) { flags_ = v ? flags_ | 1 : flags_ & ~1; }
+  void SetSolidFill(bool v) override { flags_ = v ? flags_ | 1 : flags_ & ~1; }
   TciColorCAD FillColor;
   TF2DPoint Offset;
   bool UseMatrix() const override { return true; }
+  TFPoint GetOffset() const override { return {Offset.X, Offset.Y, 0}; }
+  /// The hatch's, and "FillColor".
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 
  protected:
   void CalcFMatrix() override;
 };
+
+/// Makes the filled-area classes known to the drawing's XML reading.
+void RegisterHatchClasses();
 
 }  // namespace cadlib

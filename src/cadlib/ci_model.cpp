@@ -3,6 +3,8 @@
 #include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_images.h"
+#include "cadlib/ci_hatches.h"
+#include "cadlib/ci_wipeouts.h"
 #include "cadlib/ci_multilines.h"
 #include "cadlib/ci_table_styles.h"
 #include "cadlib/ci_splines.h"
@@ -2550,6 +2552,8 @@ void RegisterModelClasses() {
   RegisterStyleClasses();
   RegisterInsertClasses();
   RegisterImageClasses();
+  RegisterHatchClasses();
+  RegisterWipeoutClasses();
   RegisterMultilineClasses();
   RegisterTableStyleClasses();
   RegisterSplineClasses();

@@ -47,7 +47,8 @@ const char* const kXMLNames[] = {
     "{DF2501E1-6C14-4F4F-943F-7F8FC8F8679B}",
     // Names added after the class id.
     "XrefPath", "Description", "FlowDirection", "HorzCellMargin", "VertCellMargin", "TitleSuppressed",
-    "HeaderSuppressed", "CellStyle"};
+    "HeaderSuppressed", "CellStyle", "FillColor", "GradientName", "GradientColor1", "GradientColor2",
+    "Unshifted", "ClippingOn"};
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -108,13 +109,14 @@ TciDataType GetXMLIdDataType(TciXMLId id) {
     put(dtBool, {"Visible", "Locked", "IsSolid", "SolidFill", "Clockwise", "DimAlt", "DimSah", "DimSD1",
                  "DimSD2", "DimSE1", "DimSE2", "DimTih", "DimTix", "DimToh", "Closed", "Periodic", "Rational",
                  "Arrowhead", "Frozen", "FrozenByNewViewPort", "XrefLink", "IsPlotting", "TitleSuppressed",
-                 "HeaderSuppressed"});
+                 "HeaderSuppressed", "Unshifted", "ClippingOn"});
     put(dtEntName, {"Layer", "LineType", "BlockName", "CLayer", "CELType", "DimBlk", "DimBlk1", "DimBlk2",
                     "DimRBlk", "PaperSpaceBlock"});
     put(dtString, {"Name", "Text", "StyleName", "Tag", "Value", "TextValue", "HatchName", "FileName",
                    "TextStyle", "DimStyle", "DIMTXSTY", "DimAPost", "DimPost", "BigFont", "FontName",
-                   "PrimaryFont", "DictValue", "XrefPath", "Description"});
-    put(dtColorCAD, {"Color", "CEColor", "DimClrD", "DimClrE", "DimClrT"});
+                   "PrimaryFont", "DictValue", "XrefPath", "Description", "GradientName"});
+    put(dtColorCAD, {"Color", "CEColor", "DimClrD", "DimClrE", "DimClrT", "FillColor", "GradientColor1",
+                     "GradientColor2"});
     put(dtEntHandle, {"Handle", "HandleSave"});
     put(dtHandle, {"ClippingBoundaryHandle", "ImageDef"});
     put(dtList, {"SubEntities", "Attribs", "Lines", "HEADER", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS",

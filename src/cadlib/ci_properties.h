@@ -17,7 +17,7 @@ class TciNodeSample;
 
 /// Property ids of the model's XML form: 1..204 are names, 205 marks a
 /// nested model class, names added later follow it (206 "XrefPath", 207 to
-/// 213 the table style's).
+/// 213 the table style's, 214 to 219 the filled areas' and wipeouts').
 using TciXMLId = uint8_t;
 constexpr TciXMLId xmlUndefined = 0;
 constexpr TciXMLId xmlLineWeight = 1;

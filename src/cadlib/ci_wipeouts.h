@@ -16,8 +16,7 @@ class TciCADWipeout : public TciCADBasePolyline {
   TciCADWipeout() { flags_ = 7; }
   TciEntityKind GetEntType() const override { return ekWipeout; }
   bool GetClosed() const override { return true; }
-  /// The lower-left corner.
-  TFPoint Point;
+  // The lower-left corner is the vertex's Point.
   TFPoint UVector{1, 0, 0}, VVector{0, 1, 0};
   TFPoint Size{1, 1, 1};
   /// 1 rectangular (two opposite corners), other values a polygon.
@@ -30,6 +29,17 @@ class TciCADWipeout : public TciCADBasePolyline {
   void LoadedInternal(TciDXFConverter* conv) override;
   /// The area drawn: the outline, else the whole placed rectangle.
   std::vector<TFPoint> Area() const;
+  double GetWidth() const;
+  double GetHeight() const;
+  /// "UVector", "VVector", "Size", "Width" and "Height" (these two not
+  /// read back); the clip outline as "Mode" (its kind), "ClippingOn" and
+  /// "Vertexes".
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 };
+
+/// Makes the wipeout known to the drawing's XML reading.
+void RegisterWipeoutClasses();
 
 }  // namespace cadlib

@@ -1,0 +1,569 @@
+// The XML form of the filled areas: polygons with their loops, gradients,
+// boundary paths and their edges, hatch patterns and MPolygons.
+#include <cstdlib>
+#include <mutex>
+
+#include "cadlib/ci_hatches.h"
+#include "cadlib/ci_model_text.h"
+#include "cadlib/ci_properties.h"
+#include "cadlib/ci_xml.h"
+
+namespace cadlib {
+
+using namespace modeltext;
+
+namespace {
+
+// The edge classes name their elements ("csthLine" ...).
+const TClassInfo k2DCurve{"Tci2DCurve", TciListObject::StaticClass()};
+const TClassInfo k2DLine{"Tci2DLine", &k2DCurve};
+const TClassInfo k2DPoints{"Tci2DPoints", &k2DCurve};
+const TClassInfo k2DArc{"Tci2DArc", &k2DPoints};
+const TClassInfo k2DEllipse{"Tci2DEllipse", &k2DArc};
+const TClassInfo k2DPolyline{"Tci2DPolyline", &k2DPoints};
+const TClassInfo k2DSpline{"Tci2DSpline", &k2DPoints};
+
+std::string BoolText(bool b) { return b ? "True" : "False"; }
+bool TextBool(const std::string& s, bool& b) {
+  if (SameText(s, "true") || s == "1") return b = true, true;
+  if (SameText(s, "false") || s == "0") return b = false, true;
+  return false;
+}
+bool TextInt(const std::string& s, long lo, long hi, long& v) {
+  char* end = nullptr;
+  v = std::strtol(s.c_str(), &end, 10);
+  return !s.empty() && !*end && v >= lo && v <= hi;
+}
+std::string Point2Text(const TF2DPoint& p) { return PointText({p.X, p.Y, 0}); }
+bool TextPoint2(const std::string& s, TF2DPoint& p) {
+  TFPoint q;
+  if (!TextPoint(s, q)) return false;
+  p = {q.X, q.Y};
+  return true;
+}
+bool IsElement(TciNodeSample* n) { return n && n->GetNodeType() == ntElement; }
+
+// Reading one element's attributes and children: each is handed to the
+// handler by name; false from it is a malformed value, true handled, and a
+// name it does not know is reported as unsupported.
+enum TItem { itHandled, itBad, itUnknown };
+template <class F>
+bool ReadItems(TciNodeSample* node, TciNode* report, F&& handle) {
+  for (int i = 0; i < node->GetAttributeNodesCount(); ++i) {
+    TciNodeSample* a = node->GetAttribNode(i);
+    TItem r = handle(a->GetName(), a, false);
+    if (r == itBad) return false;
+    if (r == itUnknown) TciListObject::AddErrorUnsupported(report, false, a);
+  }
+  for (int i = 0; i < node->GetChildNodeCount(); ++i) {
+    TciNodeSample* c = node->GetChildNode(i);
+    if (!IsElement(c)) continue;
+    TItem r = handle(c->GetName(), c, true);
+    if (r == itBad) return false;
+    if (r == itUnknown) TciListObject::AddErrorUnsupported(report, true, c);
+  }
+  return true;
+}
+TItem Ok(bool good) { return good ? itHandled : itBad; }
+
+// A list as the typed lists write it: its type, count and the values
+// joined by "|"; items as child elements (their first attribute) are
+// read too.
+void ListToXML(TciNode* parent, const std::string& name, const char* type, const std::vector<std::string>& values) {
+  if (values.empty()) return;
+  TciNode* n = parent->AddChildNV(name, "");
+  n->AddAttribNV("Type", type);
+  n->AddAttribNV("Count", std::to_string(values.size()));
+  std::string joined;
+  for (std::size_t i = 0; i < values.size(); ++i) joined += (i ? "|" : "") + values[i];
+  n->AddAttribNV("Values", joined);
+}
+template <class F>
+bool ListFromXML(TciNodeSample* node, F&& item) {
+  TciNodeSample* values = node->GetAttributeByName("Values");
+  if (values) {
+    const std::string text = AttrText(values);
+    std::size_t start = 0;
+    while (!text.empty()) {
+      std::size_t bar = text.find('|', start);
+      if (!item(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start))) return false;
+      if (bar == std::string::npos) break;
+      start = bar + 1;
+    }
+  }
+  for (int i = 0; i < node->GetChildNodeCount(); ++i) {
+    TciNodeSample* c = node->GetChildNode(i);
+    if (IsElement(c) && c->GetAttributeNodesCount() > 0 && !item(AttrText(c->GetAttribNode(0)))) return false;
+  }
+  return true;
+}
+bool PointsFromXML(TciNodeSample* node, std::vector<TF2DPoint>& out) {
+  out.clear();
+  return ListFromXML(node, [&](const std::string& s) {
+    TF2DPoint p;
+    if (!TextPoint2(s, p)) return false;
+    out.push_back(p);
+    return true;
+  });
+}
+bool DoublesFromXML(TciNodeSample* node, std::vector<double>& out) {
+  out.clear();
+  return ListFromXML(node, [&](const std::string& s) {
+    double v;
+    if (!TextDouble(s, v)) return false;
+    out.push_back(v);
+    return true;
+  });
+}
+std::vector<std::string> PointTexts(const std::vector<TF2DPoint>& points) {
+  std::vector<std::string> v;
+  for (const TF2DPoint& p : points) v.push_back(Point2Text(p));
+  return v;
+}
+std::vector<std::string> DoubleTexts(const std::vector<double>& values) {
+  std::vector<std::string> v;
+  for (double d : values) v.push_back(DoubleText(d));
+  return v;
+}
+
+// ---- edges ----
+
+void EdgeToXML(TciNode* path, const TciBoundaryEdge& e) {
+  switch (e.Type) {
+    case TciBoundaryEdge::Line: {
+      TciNode* n = path->AddChildNV(GetXMLName(&k2DLine), "");
+      n->AddAttribNV("StartPoint", Point2Text(e.P1));
+      n->AddAttribNV("EndPoint", Point2Text(e.P2));
+      return;
+    }
+    case TciBoundaryEdge::Arc:
+    case TciBoundaryEdge::Ellipse: {
+      const bool arc = e.Type == TciBoundaryEdge::Arc;
+      TciNode* n = path->AddChildNV(GetXMLName(arc ? &k2DArc : &k2DEllipse), "");
+      n->AddAttribNV("CenterPoint", Point2Text(e.Centre));
+      n->AddAttribNV("EndParam", DoubleText(e.EndAngle));
+      n->AddAttribNV("Radius", DoubleText(arc ? e.Radius : e.Ratio));
+      n->AddAttribNV("StartParam", DoubleText(e.StartAngle));
+      if (!arc) n->AddAttribNV("MajorPoint", Point2Text(e.MajorAxis));
+      // The direction: angles of a clockwise edge are stored negated.
+      if (!e.CounterClockwise) n->AddAttribNV("Clockwise", BoolText(true));
+      return;
+    }
+    case TciBoundaryEdge::Spline: {
+      TciNode* n = path->AddChildNV(GetXMLName(&k2DSpline), "");
+      n->AddAttribNV("Degree", std::to_string(e.Degree));
+      n->AddAttribNV("Periodic", BoolText(e.Periodic));
+      n->AddAttribNV("Rational", BoolText(e.Rational));
+      ListToXML(n, "ControlPoints", "F2DPoint", PointTexts(e.Controls));
+      ListToXML(n, "KnotsPoints", "Double", DoubleTexts(e.Knots));
+      ListToXML(n, "Weights", "Double", DoubleTexts(e.Weights));
+      ListToXML(n, "FitPoints", "F2DPoint", PointTexts(e.FitPoints));
+      return;
+    }
+  }
+}
+
+bool EdgeFromXML(TciNodeSample* node, TciBoundaryEdge::Kind kind, TciBoundaryEdge& e, TciNode* report) {
+  e.Type = kind;
+  return ReadItems(node, report, [&](const std::string& name, TciNodeSample* n, bool child) {
+    const std::string v = AttrText(n);
+    if (kind == TciBoundaryEdge::Line && !child) {
+      if (SameText(name, "StartPoint")) return Ok(TextPoint2(v, e.P1));
+      if (SameText(name, "EndPoint")) return Ok(TextPoint2(v, e.P2));
+    } else if ((kind == TciBoundaryEdge::Arc || kind == TciBoundaryEdge::Ellipse) && !child) {
+      if (SameText(name, "CenterPoint")) return Ok(TextPoint2(v, e.Centre));
+      if (SameText(name, "StartParam")) return Ok(TextDouble(v, e.StartAngle));
+      if (SameText(name, "EndParam")) return Ok(TextDouble(v, e.EndAngle));
+      if (SameText(name, "Radius"))
+        return Ok(TextDouble(v, kind == TciBoundaryEdge::Arc ? e.Radius : e.Ratio));
+      if (SameText(name, "Clockwise")) {
+        bool cw;
+        if (!TextBool(v, cw)) return itBad;
+        e.CounterClockwise = !cw;
+        return itHandled;
+      }
+      if (kind == TciBoundaryEdge::Ellipse && SameText(name, "MajorPoint")) return Ok(TextPoint2(v, e.MajorAxis));
+    } else if (kind == TciBoundaryEdge::Spline) {
+      if (!child && SameText(name, "Degree")) {
+        long d;
+        if (!TextInt(v, 1, 25, d)) return itBad;
+        e.Degree = uint8_t(d);
+        return itHandled;
+      }
+      if (!child && SameText(name, "Periodic")) return Ok(TextBool(v, e.Periodic));
+      if (!child && SameText(name, "Rational")) return Ok(TextBool(v, e.Rational));
+      if (child && SameText(name, "ControlPoints")) return Ok(PointsFromXML(n, e.Controls));
+      if (child && SameText(name, "FitPoints")) return Ok(PointsFromXML(n, e.FitPoints));
+      if (child && SameText(name, "KnotsPoints")) return Ok(DoublesFromXML(n, e.Knots));
+      if (child && SameText(name, "Weights")) return Ok(DoublesFromXML(n, e.Weights));
+    }
+    return itUnknown;
+  });
+}
+
+// A polyline path: "Closed" and its "Vertexes".
+void PolylineToXML(TciNode* path, const TciBoundaryPath& p) {
+  TciNode* n = path->AddChildNV(GetXMLName(&k2DPolyline), "");
+  n->AddAttribNV("Closed", BoolText(true));  // a polyline path always closes
+  TciNode* vs = n->AddChildNV("Vertexes", "");
+  vs->AddAttribNV("Count", std::to_string(p.PolyPoints.size()));
+  for (std::size_t i = 0; i < p.PolyPoints.size(); ++i) {
+    TciNode* v = vs->AddChildNV("Vertex", "");
+    v->AddAttribNV("Point", Point2Text(p.PolyPoints[i]));
+    const double b = i < p.Bulges.size() ? p.Bulges[i] : 0;
+    if (b != 0) v->AddAttribNV("Bulge", DoubleText(b));
+  }
+}
+
+bool VertexesFromXML(TciNodeSample* node, std::vector<TF2DPoint>& points, std::vector<double>* bulges,
+                     TciNode* report) {
+  points.clear();
+  if (bulges) bulges->clear();
+  return ReadItems(node, report, [&](const std::string& name, TciNodeSample* n, bool child) {
+    if (!child) return SameText(name, "Count") ? itHandled : itUnknown;
+    if (!SameText(name, "Vertex")) return itUnknown;
+    bool read = ReadItems(n, report, [&](const std::string& an, TciNodeSample* a, bool achild) {
+      if (achild) return itUnknown;
+      const std::string v = AttrText(a);
+      if (SameText(an, "Point")) {
+        TF2DPoint p;
+        if (!TextPoint2(v, p)) return itBad;
+        points.push_back(p);
+        if (bulges) bulges->push_back(0);
+        return itHandled;
+      }
+      if (bulges && SameText(an, "Bulge")) {
+        double b;
+        if (!TextDouble(v, b) || bulges->empty()) return itBad;
+        bulges->back() = b;
+        return itHandled;
+      }
+      return itUnknown;
+    });
+    return Ok(read);
+  });
+}
+
+bool PolylineFromXML(TciNodeSample* node, TciBoundaryPath& p, TciNode* report) {
+  return ReadItems(node, report, [&](const std::string& name, TciNodeSample* n, bool child) {
+    if (!child && SameText(name, "Closed")) {
+      bool closed;
+      return Ok(TextBool(AttrText(n), closed));
+    }
+    if (child && SameText(name, "Vertexes")) return Ok(VertexesFromXML(n, p.PolyPoints, &p.Bulges, report));
+    return itUnknown;
+  });
+}
+
+// ---- boundary paths ----
+
+void BoundariesToXML(TciNode* node, const std::vector<TciBoundaryPath>& paths, uint32_t modes) {
+  TciNode* all = node->AddChildNV("Boundaries", "");
+  if (modes & xmCallHelp) {
+    all->AddChildNV("Boundary", "");
+    return;
+  }
+  for (const TciBoundaryPath& p : paths) {
+    TciNode* b = all->AddChildNV("Boundary", "");
+    b->AddAttribNV("Flags", std::to_string(p.Flags));
+    for (const TciBoundaryEdge& e : p.Edges) EdgeToXML(b, e);
+    if (p.IsPolyline()) PolylineToXML(b, p);
+  }
+}
+
+bool BoundariesFromXML(TciNodeSample* node, std::vector<TciBoundaryPath>& paths, TciNode* report) {
+  paths.clear();
+  return ReadItems(node, report, [&](const std::string& name, TciNodeSample* n, bool child) {
+    if (!child || !SameText(name, "Boundary")) return itUnknown;
+    paths.emplace_back();
+    TciBoundaryPath& path = paths.back();
+    path.Flags = 1;
+    bool read = ReadItems(n, report, [&](const std::string& en, TciNodeSample* e, bool echild) {
+      if (!echild) {
+        if (!SameText(en, "Flags")) return itUnknown;
+        long f;
+        if (!TextInt(AttrText(e), 0, 0x7FFFFFFF, f)) return itBad;
+        path.Flags = uint32_t(f);
+        return itHandled;
+      }
+      if (en == GetXMLName(&k2DPolyline)) return Ok(PolylineFromXML(e, path, report));
+      TciBoundaryEdge::Kind kind;
+      if (en == GetXMLName(&k2DLine)) kind = TciBoundaryEdge::Line;
+      else if (en == GetXMLName(&k2DArc)) kind = TciBoundaryEdge::Arc;
+      else if (en == GetXMLName(&k2DEllipse)) kind = TciBoundaryEdge::Ellipse;
+      else if (en == GetXMLName(&k2DSpline)) kind = TciBoundaryEdge::Spline;
+      else return itUnknown;
+      TciBoundaryEdge edge;
+      if (!EdgeFromXML(e, kind, edge, report)) return itBad;
+      path.Edges.push_back(std::move(edge));
+      return itHandled;
+    });
+    return Ok(read);
+  });
+}
+
+// ---- pattern ----
+
+void PatternToXML(TciNode* node, const TciCADHatchPatternData& d) {
+  TciNode* all = node->AddChildNV("Pattrens", "");
+  all->AddAttribNV("Name", d.Name);
+  all->AddAttribNV("Angle", DoubleText(d.PatternAngle));
+  all->AddAttribNV("Scale", DoubleText(d.PatternScale));
+  for (const TciHatchPatternData& r : d.Patterns) {
+    TciNode* n = all->AddChildNV("Pattren", "");
+    n->AddAttribNV("LineAngle", DoubleText(r.LineAngle));
+    n->AddAttribNV("BasePoint", PointText(r.BasePoint));
+    n->AddAttribNV("Offset", PointText(r.Offset));
+    n->AddAttribNV("IsSolid", BoolText(r.Dashed));
+    n->AddAttribNV("Count", std::to_string(r.DashCount));
+    if (r.Lines.empty()) continue;
+    TciNode* lines = n->AddChildNV("Lines", "");
+    lines->AddAttribNV("Count", std::to_string(r.Lines.size()));
+    for (double v : r.Lines) lines->AddChildNV("Dash", "")->AddAttribNV("Value", DoubleText(v));
+  }
+}
+
+bool PatternFromXML(TciNodeSample* node, TciCADHatchPatternData& d, TciNode* report) {
+  d.ClearPatterns();
+  return ReadItems(node, report, [&](const std::string& name, TciNodeSample* n, bool child) {
+    const std::string v = AttrText(n);
+    if (!child) {
+      if (SameText(name, "Name")) return d.Name = v, itHandled;
+      if (SameText(name, "Angle")) return Ok(TextDouble(v, d.PatternAngle));
+      if (SameText(name, "Scale")) return Ok(TextDouble(v, d.PatternScale));
+      return itUnknown;
+    }
+    if (!SameText(name, "Pattren")) return itUnknown;
+    d.Patterns.emplace_back();
+    TciHatchPatternData& r = d.Patterns.back();
+    bool read = ReadItems(n, report, [&](const std::string& rn, TciNodeSample* a, bool rchild) {
+      const std::string rv = AttrText(a);
+      if (rchild) {
+        if (!SameText(rn, "Lines")) return itUnknown;
+        r.Lines.clear();
+        for (int i = 0; i < a->GetChildNodeCount(); ++i) {
+          TciNodeSample* c = a->GetChildNode(i);
+          if (!IsElement(c) || c->GetAttributeNodesCount() == 0 || !SameText(c->GetName(), "Dash")) continue;
+          double dash;
+          if (!TextDouble(AttrText(c->GetAttribNode(0)), dash)) return itBad;
+          r.Lines.push_back(dash);
+        }
+        return itHandled;
+      }
+      if (SameText(rn, "LineAngle")) return Ok(TextDouble(rv, r.LineAngle));
+      if (SameText(rn, "BasePoint")) return Ok(TextPoint(rv, r.BasePoint));
+      if (SameText(rn, "Offset")) return Ok(TextPoint(rv, r.Offset));
+      if (SameText(rn, "IsSolid")) return Ok(TextBool(rv, r.Dashed));
+      if (SameText(rn, "Count")) {
+        long c;
+        if (!TextInt(rv, 0, 0x7FFFFFFF, c)) return itBad;
+        r.DashCount = int32_t(c);
+        return itHandled;
+      }
+      return itUnknown;
+    });
+    return Ok(read);
+  });
+}
+
+int Answer(bool good) { return good ? 0 : 1; }
+
+}  // namespace
+
+// ---- polygons ----
+
+int TciCADPolyPolygon::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFObjectEntity::ToXMLNode(node, modes);
+  node->AddAttribNV("HatchName", GetHatchName());
+  node->AddAttribNV("SolidFill", BoolText(GetSolidFill()));
+  n += 2;
+  if (HasBoundaries()) return n;
+  // The loops stand for themselves: one "Vertexes" each.
+  for (int i = 0; i < PolygonCount(); ++i) {
+    TF2DPointList* p = Polygon(i);
+    if (!p) continue;
+    TciNode* vs = node->AddChildNV("Vertexes", "");
+    vs->AddAttribNV("Count", std::to_string(p->Count()));
+    for (int j = 0; j < p->Count(); ++j)
+      vs->AddChildNV("Vertex", "")->AddAttribNV("Point", Point2Text(p->GetItem(j)));
+    ++n;
+  }
+  return n;
+}
+
+int TciCADPolyPolygon::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                   TciNode* report) {
+  int r = TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  const std::string name = GetXMLIdName(type.Id);
+  if (name == "HatchName" && !isChild) return 0;  // follows from the pattern and the gradient
+  if (name == "SolidFill" && !isChild) {
+    bool b;
+    if (!TextBool(AttrText(node), b)) return 1;
+    SetSolidFill(b);
+    return 0;
+  }
+  if (name == "Vertexes" && isChild) {
+    std::vector<TF2DPoint> points;
+    if (!VertexesFromXML(node, points, nullptr, report)) return 1;
+    TF2DPointList* p = AddPolygon();
+    for (const TF2DPoint& q : points) p->Add(q);
+    return 0;
+  }
+  return -1;
+}
+
+int TciCADGradientPolygon::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciCADPolyPolygon::ToXMLNode(node, modes);
+  const bool help = modes & xmCallHelp;
+  const TciCADGradientPolygon fresh;
+  if (kind_ != gtNone || help) {
+    node->AddAttribNV("GradientName", GetGradientName());
+    ++n;
+  }
+  if (angle_ != 0 || help) {
+    node->AddAttribNV("Angle", DoubleText(angle_));
+    ++n;
+  }
+  for (uint8_t i = 0; i < 2; ++i) {
+    if (ColorToText(colors_[i]) == ColorToText(fresh.colors_[i]) && !help) continue;
+    node->AddAttribNV(i == 0 ? "GradientColor1" : "GradientColor2", ColorToText(colors_[i]));
+    ++n;
+  }
+  if (!Unshifted || help) {
+    node->AddAttribNV("Unshifted", BoolText(Unshifted));
+    ++n;
+  }
+  return n;
+}
+
+int TciCADGradientPolygon::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                       TciNode* report) {
+  int r = TciCADPolyPolygon::FromXMLNode(type, node, isChild, report);
+  if (r != -1 || isChild) return r;
+  const std::string name = GetXMLIdName(type.Id), v = AttrText(node);
+  if (name == "GradientName") {
+    SetGradientName(v);
+    return 0;
+  }
+  if (name == "Angle") {
+    double a;
+    if (!TextDouble(v, a)) return 1;
+    SetGradientAngle(a);
+    return 0;
+  }
+  if (name == "GradientColor1" || name == "GradientColor2") {
+    TciColorCAD c;
+    if (!TextToColor(v, c)) return 1;
+    colors_[name == "GradientColor1" ? 0 : 1] = c;
+    return 0;
+  }
+  if (name == "Unshifted") return Answer(TextBool(v, Unshifted));
+  return -1;
+}
+
+int TciCADCurvePolygon::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciCADGradientPolygon::ToXMLNode(node, modes);
+  node->AddAttribNV("Elevation", PointText(elevation_));
+  node->AddAttribNV("Extrusion", PointText(extrusion_));
+  node->AddAttribNV("Offset", PointText(GetOffset()));
+  if (!Boundaries.empty() || (modes & xmCallHelp)) BoundariesToXML(node, Boundaries, modes);
+  return n + 4;
+}
+
+int TciCADCurvePolygon::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                    TciNode* report) {
+  int r = TciCADGradientPolygon::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  const std::string name = GetXMLIdName(type.Id), v = AttrText(node);
+  TFPoint p;
+  if (!isChild && name == "Elevation") {
+    if (!TextPoint(v, p)) return 1;
+    SetElevation(p);
+    return 0;
+  }
+  if (!isChild && name == "Extrusion") {
+    if (!TextPoint(v, p)) return 1;
+    SetExtrusion(p);
+    return 0;
+  }
+  if (!isChild && name == "Offset") {
+    if (!TextPoint(v, p)) return 1;
+    if (auto* m = dynamic_cast<TciCADMPolygon*>(this)) m->Offset = {p.X, p.Y};
+    return 0;
+  }
+  if (isChild && name == "Boundaries") return Answer(BoundariesFromXML(node, Boundaries, report));
+  return -1;
+}
+
+int TciCADHatch::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciCADCurvePolygon::ToXMLNode(node, modes);
+  node->AddAttribNV("PatternAngle", DoubleText(PatternData.PatternAngle));
+  node->AddAttribNV("PatternScale", DoubleText(PatternData.PatternScale));
+  n += 2;
+  // A simple fill style: its families are in the pattern, and it makes no
+  // strokes.
+  if (fill_ != fsCAD || (modes & xmCallHelp)) {
+    node->AddAttribNV("Mode", std::to_string(int(fill_)));
+    ++n;
+  }
+  if (!(modes & xmCallHelp)) {
+    PatternToXML(node, PatternData);
+    ++n;
+  }
+  return n;
+}
+
+int TciCADHatch::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                             TciNode* report) {
+  int r = TciCADCurvePolygon::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  const std::string name = GetXMLIdName(type.Id), v = AttrText(node);
+  double d;
+  if (!isChild && name == "PatternAngle") {
+    if (!TextDouble(v, d)) return 1;
+    SetPatternAngle(d);
+    return 0;
+  }
+  if (!isChild && name == "PatternScale") {
+    if (!TextDouble(v, d)) return 1;
+    SetPatternScale(d);
+    return 0;
+  }
+  if (!isChild && name == "Mode") {
+    long m;
+    if (!TextInt(v, fsSolid, fsCAD, m)) return 1;
+    SetFillStyle(TciFillStyle(m));
+    return 0;
+  }
+  if (isChild && name == "Pattrens") return Answer(PatternFromXML(node, PatternData, report));
+  return -1;
+}
+
+int TciCADMPolygon::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciCADHatch::ToXMLNode(node, modes);
+  node->AddAttribNV("FillColor", ColorToText(FillColor));
+  return n + 1;
+}
+
+int TciCADMPolygon::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                TciNode* report) {
+  int r = TciCADHatch::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (!isChild && type.Id == GetXMLId("FillColor")) return Answer(TextToColor(AttrText(node), FillColor));
+  return -1;
+}
+
+void RegisterHatchClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    AddClass(TciCADPolyPolygon::StaticClass(), [] { return static_cast<TciObject*>(new TciCADPolyPolygon); });
+    AddClass(TciCADGradientPolygon::StaticClass(),
+             [] { return static_cast<TciObject*>(new TciCADGradientPolygon); });
+    AddClass(TciCADCurvePolygon::StaticClass(), [] { return static_cast<TciObject*>(new TciCADCurvePolygon); });
+    AddClass(TciCADHatch::StaticClass(), [] { return static_cast<TciObject*>(new TciCADHatch); });
+    AddClass(TciCADMPolygon::StaticClass(), [] { return static_cast<TciObject*>(new TciCADMPolygon); });
+  });
+}
+
+}  // namespace cadlib
