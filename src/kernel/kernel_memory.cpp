@@ -133,7 +133,19 @@ void ReleaseChunks(Carver& k) {
   for (size_t i = 0; i < k.chunks.size(); ++i) ResetChunk(k, i);
 }
 
-void* CarveBlock(size_t size) {
+// The block's header written and the counts raised.
+inline void* TakeBlock(Carver& k, char* base, size_t c, size_t i) {
+  auto* h = reinterpret_cast<Header*>(base);
+  h->size_class = static_cast<uint32_t>(c);
+  h->chunk = static_cast<uint32_t>(i);
+  ++k.chunks[i].live;
+  ++k.live;
+  return base + kHeader;
+}
+
+// The search below from its first step on (a chunk found empty for the
+// class clears its bit, a new chunk may be mapped).
+__attribute__((noinline)) void* CarveBlockSearch(size_t size) {
   Carver& k = TheCarver();
   const size_t c = ClassOf(size), bytes = ClassBytes(c);
   std::vector<uint64_t>& bits = k.open[c];
@@ -166,12 +178,34 @@ void* CarveBlock(size_t size) {
     base = ch.cursor;
     ch.cursor += bytes;
   }
-  auto* h = reinterpret_cast<Header*>(base);
-  h->size_class = static_cast<uint32_t>(c);
-  h->chunk = static_cast<uint32_t>(i);
-  ++k.chunks[i].live;
-  ++k.live;
-  return base + kHeader;
+  return TakeBlock(k, base, c, i);
+}
+
+// A block from the lowest chunk that has a freed block of the class or room
+// for one. The first chunk the search looks at nearly always has one: that
+// step is made here, inline, and the search is called only when it fails,
+// so the same block is taken as by the search alone.
+inline void* CarveBlock(size_t size) {
+  Carver& k = TheCarver();
+  const size_t c = ClassOf(size);
+  const size_t w = k.first_word[c];
+  const std::vector<uint64_t>& bits = k.open[c];
+  if (w < bits.size() && bits[w]) {
+    const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits[w]));
+    Chunk& ch = k.chunks[i];
+    if (FreeBlock* f = ch.free_lists[c]) {
+      ch.free_lists[c] = f->next;
+      if (f->next) __builtin_prefetch(f->next, 1);
+      return TakeBlock(k, reinterpret_cast<char*>(f) - kHeader, c, i);
+    }
+    const size_t bytes = ClassBytes(c);
+    if (static_cast<size_t>(ch.base + kChunkBytes - ch.cursor) >= bytes) {
+      char* base = ch.cursor;
+      ch.cursor += bytes;
+      return TakeBlock(k, base, c, i);
+    }
+  }
+  return CarveBlockSearch(size);
 }
 
 void* LargeBlock(size_t size) {

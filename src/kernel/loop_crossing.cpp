@@ -192,8 +192,48 @@ struct CrossScratch {
   KernelArray<std::pair<int64_t, int64_t>> corner;
   KernelArray<std::pair<size_t, size_t>> pairs;
   KernelArray<size_t> start, partner, fill;
+  KernelArray<uint64_t> keys;
 };
 CrossScratch g_cross;
+
+// The grid entries sorted by cell (x, then y), then by loop. Where the
+// cells' range and the loop count fit, each entry is one 64-bit key (the
+// cell's number in that range, then the loop) and the keys are sorted: the
+// same order, every entry being a different cell and loop.
+void SortGridEntries(KernelArray<GridEntry>& entries, KernelArray<uint64_t>& keys, size_t count) {
+  auto by_cell = [](const GridEntry& a, const GridEntry& b) {
+    return a.cx != b.cx ? a.cx < b.cx : a.cy != b.cy ? a.cy < b.cy : a.index < b.index;
+  };
+  if (entries.empty()) return;
+  int64_t x0 = entries[0].cx, x1 = x0, y0 = entries[0].cy, y1 = y0;
+  for (const GridEntry& e : entries) {
+    x0 = std::min(x0, e.cx);
+    x1 = std::max(x1, e.cx);
+    y0 = std::min(y0, e.cy);
+    y1 = std::max(y1, e.cy);
+  }
+  const int index_bits = count > 0 ? 64 - __builtin_clzll(static_cast<unsigned long long>(count)) : 1;
+  constexpr int64_t kSide = int64_t{1} << 30;
+  const bool fits = index_bits < 64 && x1 - x0 < kSide && y1 - y0 < kSide;
+  const uint64_t nx = fits ? static_cast<uint64_t>(x1 - x0) + 1 : 0, ny = fits ? static_cast<uint64_t>(y1 - y0) + 1 : 0;
+  if (!fits || nx * ny > (~uint64_t{0} >> index_bits)) {
+    std::sort(entries.begin(), entries.end(), by_cell);
+    return;
+  }
+  keys.resize(entries.size());
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const GridEntry& e = entries[k];
+    const uint64_t cell = static_cast<uint64_t>(e.cx - x0) * ny + static_cast<uint64_t>(e.cy - y0);
+    keys[k] = (cell << index_bits) | static_cast<uint64_t>(e.index);
+  }
+  std::sort(keys.begin(), keys.end());
+  const uint64_t mask = (uint64_t{1} << index_bits) - 1;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const uint64_t cell = keys[k] >> index_bits;
+    entries[k] = {static_cast<int64_t>(cell / ny) + x0, static_cast<int64_t>(cell % ny) + y0,
+                  static_cast<size_t>(keys[k] & mask)};
+  }
+}
 
 // The pairs (i <= k) of loops whose boxes, each grown by pad, overlap in x
 // and in y; with include_self also (i, i). Each loop is entered in the cells
@@ -247,9 +287,7 @@ void FindMeetingBoxes(const KernelArray<ListNode*>& nodes, double pad, uint8_t i
     for (auto cx = static_cast<int64_t>(x0); cx <= static_cast<int64_t>(x1); ++cx)
       for (auto cy = static_cast<int64_t>(y0); cy <= static_cast<int64_t>(y1); ++cy) entries.push_back({cx, cy, i});
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.cx != b.cx ? a.cx < b.cx : a.cy != b.cy ? a.cy < b.cy : a.index < b.index;
-  });
+  SortGridEntries(entries, g_cross.keys, count);
   for (size_t g = 0; g < entries.size();) {
     size_t h = g + 1;
     while (h < entries.size() && entries[h].cx == entries[g].cx && entries[h].cy == entries[g].cy) ++h;

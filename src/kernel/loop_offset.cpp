@@ -261,8 +261,8 @@ KernelList* LinkOffsetEdges(KernelLoop* loop, KernelList* copies, double d, Kern
   }
   ListDestroy(copies);
   for (ListNode* n = ListFirst(result); n; n = n->next) {
-    auto* loop = static_cast<KernelLoop*>(n->data);
-    if (ListCount(loop->edges) > 0) LoopIsClosed(loop);
+    auto* raw = static_cast<KernelLoop*>(n->data);
+    if (ListCount(raw->edges) > 0) LoopIsClosed(raw);
   }
   return result;
 }

@@ -2,6 +2,10 @@
 // caller storage that may alias an input; functions return the output.
 #pragma once
 
+#include <cmath>
+
+#include "kernel/tolerances.h"
+
 namespace kernel {
 
 struct Point2 {
@@ -9,41 +13,112 @@ struct Point2 {
   double y;
 };
 
-Point2* MakePoint2(double x, double y, Point2* out);
-Point2* CopyPoint2(const Point2* source, Point2* destination);
-Point2* ZeroPoint2(Point2* p);
-Point2* VectorAdd(const Point2* a, const Point2* b, Point2* out);
-Point2* VectorSub(const Point2* a, const Point2* b, Point2* out);
-Point2* VectorNegate(const Point2* v, Point2* out);
-Point2* VectorScale(const Point2* v, double s, Point2* out);
+// The small operations are inline: the curve and loop code makes millions
+// of them in one offset.
+inline Point2* MakePoint2(double x, double y, Point2* out) {
+  out->x = x;
+  out->y = y;
+  return out;
+}
+
+inline Point2* CopyPoint2(const Point2* source, Point2* destination) {
+  destination->x = source->x;
+  destination->y = source->y;
+  return destination;
+}
+
+inline Point2* ZeroPoint2(Point2* p) { return MakePoint2(0.0, 0.0, p); }
+
+inline Point2* VectorAdd(const Point2* a, const Point2* b, Point2* out) {
+  return MakePoint2(a->x + b->x, a->y + b->y, out);
+}
+inline Point2* VectorSub(const Point2* a, const Point2* b, Point2* out) {
+  return MakePoint2(a->x - b->x, a->y - b->y, out);
+}
+inline Point2* VectorNegate(const Point2* v, Point2* out) { return MakePoint2(-v->x, -v->y, out); }
+inline Point2* VectorScale(const Point2* v, double s, Point2* out) { return MakePoint2(s * v->x, s * v->y, out); }
+
 /// P + s v.
-Point2* VectorAddScaled(const Point2* p, const Point2* v, double s, Point2* out);
+inline Point2* VectorAddScaled(const Point2* p, const Point2* v, double s, Point2* out) {
+  return MakePoint2(p->x + s * v->x, p->y + s * v->y, out);
+}
+
 /// a P + b Q.
-Point2* VectorCombine(const Point2* p, double a, const Point2* q, double b, Point2* out);
+inline Point2* VectorCombine(const Point2* p, double a, const Point2* q, double b, Point2* out) {
+  return MakePoint2(a * p->x + b * q->x, a * p->y + b * q->y, out);
+}
+
 /// P + a V + b W.
-Point2* VectorCombine3(const Point2* p, const Point2* v, double a, const Point2* w, double b, Point2* out);
-Point2* Point2Lerp(const Point2* p, const Point2* q, double t, Point2* out);
-Point2* Point2Midpoint(const Point2* p, const Point2* q, Point2* out);
+inline Point2* VectorCombine3(const Point2* p, const Point2* v, double a, const Point2* w, double b, Point2* out) {
+  return MakePoint2(p->x + a * v->x + b * w->x, p->y + a * v->y + b * w->y, out);
+}
+
+inline Point2* Point2Lerp(const Point2* p, const Point2* q, double t, Point2* out) {
+  return MakePoint2((1.0 - t) * p->x + t * q->x, (1.0 - t) * p->y + t * q->y, out);
+}
+
+inline Point2* Point2Midpoint(const Point2* p, const Point2* q, Point2* out) {
+  return MakePoint2((p->x + q->x) / 2.0, (p->y + q->y) / 2.0, out);
+}
+
 /// (v.y, -v.x): turned 90 degrees clockwise.
-Point2* VectorPerpRight(const Point2* v, Point2* out);
+inline Point2* VectorPerpRight(const Point2* v, Point2* out) { return MakePoint2(v->y, -v->x, out); }
+
 /// P moved by s to the right of direction v (v not normalised here).
-Point2* Point2OffsetRight(const Point2* p, const Point2* v, double s, Point2* out);
-double VectorDot(const Point2* a, const Point2* b);
-double VectorCross(const Point2* a, const Point2* b);
-double VectorLength(const Point2* v);
-double VectorLengthSquared(const Point2* v);
-double VectorTaxicabLength(const Point2* v);
-double Point2Distance(const Point2* p, const Point2* q);
-double Point2DistanceSquared(const Point2* p, const Point2* q);
-double Point2TaxicabDistance(const Point2* p, const Point2* q);
+inline Point2* Point2OffsetRight(const Point2* p, const Point2* v, double s, Point2* out) {
+  return MakePoint2(p->x + s * v->y, p->y - s * v->x, out);
+}
+
+inline double VectorDot(const Point2* a, const Point2* b) { return a->x * b->x + a->y * b->y; }
+inline double VectorCross(const Point2* a, const Point2* b) { return a->x * b->y - a->y * b->x; }
+inline double VectorLengthSquared(const Point2* v) { return v->x * v->x + v->y * v->y; }
+inline double VectorTaxicabLength(const Point2* v) { return std::fabs(v->x) + std::fabs(v->y); }
+// The square root of the squares: hypot's care against overflow costs a
+// tenth of a large offset, and coordinates the kernel accepts stay far below
+// where the squares overflow.
+inline double Point2Distance(const Point2* p, const Point2* q) {
+  const double dx = p->x - q->x, dy = p->y - q->y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+inline double Point2DistanceSquared(const Point2* p, const Point2* q) {
+  const double dx = q->x - p->x, dy = q->y - p->y;
+  return dx * dx + dy * dy;
+}
+
+inline double Point2TaxicabDistance(const Point2* p, const Point2* q) {
+  return std::fabs(p->x - q->x) + std::fabs(p->y - q->y);
+}
+
 /// Both components within the coarse tolerance.
-bool VectorIsZero(const Point2* v);
+inline bool VectorIsZero(const Point2* v) {
+  return std::fabs(v->x) <= CoarseTolerance() && std::fabs(v->y) <= CoarseTolerance();
+}
+
 /// Coordinates agree within the coarse tolerance in x and in y.
-bool Point2Equal(const Point2* p, const Point2* q);
+inline bool Point2Equal(const Point2* p, const Point2* q) {
+  return std::fabs(p->x - q->x) <= CoarseTolerance() && std::fabs(p->y - q->y) <= CoarseTolerance();
+}
+
 /// 1 and the unit vector; 0 (out untouched) when |x| + |y| <= base.
-int VectorNormalize(const Point2* v, Point2* out);
+inline int VectorNormalize(const Point2* v, Point2* out) {
+  const double s = std::fabs(v->x) + std::fabs(v->y);
+  if (s <= BaseTolerance()) return 0;
+  const double x = v->x / s, y = v->y / s;
+  const double l = std::hypot(x, y);
+  MakePoint2(x / l, y / l, out);
+  return 1;
+}
+
 /// v / (|x| + |y|); false (out untouched) when that sum <= coarse.
-bool VectorNormalizeTaxicab(const Point2* v, Point2* out);
+inline bool VectorNormalizeTaxicab(const Point2* v, Point2* out) {
+  const double s = std::fabs(v->x) + std::fabs(v->y);
+  if (s <= CoarseTolerance()) return false;
+  MakePoint2(v->x / s, v->y / s, out);
+  return true;
+}
+
+double VectorLength(const Point2* v);
 bool VectorsParallel(const Point2* a, const Point2* b);
 double VectorSinAngle(const Point2* a, const Point2* b);
 double VectorCosAngle(const Point2* a, const Point2* b);

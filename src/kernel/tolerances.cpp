@@ -3,15 +3,14 @@
 #include <cmath>
 
 namespace kernel {
-namespace {
+namespace tolerance_state {
 double g_base = kInitialBaseTolerance;
 double g_coarse = kInitialCoarseTolerance;
 double g_fine = kInitialFineTolerance;
-}  // namespace
-
-double BaseTolerance() { return g_base; }
-double CoarseTolerance() { return g_coarse; }
-double FineTolerance() { return g_fine; }
+}  // namespace tolerance_state
+using tolerance_state::g_base;
+using tolerance_state::g_coarse;
+using tolerance_state::g_fine;
 
 void SetBaseTolerance(double value) {
   g_coarse = (value / g_base) * g_coarse;

@@ -19,10 +19,18 @@ inline constexpr double kInitialFineTolerance = 1e-14;    // convergence of para
 // The model size factor the loop layer reads (never changed by the system).
 inline constexpr double kModelSizeFactor = 100.0;
 
-/// Current tolerances (process-wide; read by every kernel operation).
-double BaseTolerance();
-double CoarseTolerance();
-double FineTolerance();
+namespace tolerance_state {
+// The current tolerances; set only through the functions below.
+extern double g_base;
+extern double g_coarse;
+extern double g_fine;
+}  // namespace tolerance_state
+
+/// Current tolerances (process-wide; read by every kernel operation, inline
+/// since the curve and loop code asks for them millions of times a run).
+inline double BaseTolerance() { return tolerance_state::g_base; }
+inline double CoarseTolerance() { return tolerance_state::g_coarse; }
+inline double FineTolerance() { return tolerance_state::g_fine; }
 
 /// coarse = new / old base x coarse; base = new; fine = new x 0.01.
 void SetBaseTolerance(double value);
