@@ -1,6 +1,5 @@
 #include "kernel/boundary_healing.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -61,8 +60,16 @@ class NearEdges {
   NearEdges& operator=(const NearEdges&) = delete;
 
   // The edges whose boxes lie nearer p than r (a little more, so that a
-  // point on a box's rim is never lost to rounding), in walk order.
+  // point on a box's rim is never lost to rounding), in walk order; all
+  // edges of the loops without trees.
+  // The answer for the same point and distance as the last query is kept
+  // (an edge's end is the next edge's start, and both passes over an end
+  // ask from the same point until it moves).
   const std::vector<Candidate>& Near(const Point2& p, double r) {
+    if (asked_ && p.x == last_.x && p.y == last_.y && r == last_r_) return out_;
+    asked_ = true;
+    last_ = p;
+    last_r_ = r;
     out_.clear();
     const double reach = r + CoarseTolerance();
     for (size_t k = 0; k < loops_.size(); ++k) {
@@ -72,11 +79,9 @@ class NearEdges {
         for (const int32_t i : places_) out_.push_back({base + i, LoopIndexEdge(trees_[k], i)});
         continue;
       }
+      // Without a tree, every edge (a single end or junction).
       int64_t i = 0;
-      for (ListNode* n = ListFirst(loops_[k]->edges); n; n = n->next, ++i) {
-        KernelEdge* e = EdgeOf(n);
-        if (e->curve && BoxDistanceSquared(e->curve->box, p) < reach * reach) out_.push_back({base + i, e});
-      }
+      for (ListNode* n = ListFirst(loops_[k]->edges); n; n = n->next, ++i) out_.push_back({base + i, EdgeOf(n)});
     }
     return out_;
   }
@@ -87,16 +92,14 @@ class NearEdges {
     loops_.push_back(loop);
     trees_.push_back(indexed ? NewLoopNearestIndex(loop) : nullptr);
   }
-  static double BoxDistanceSquared(const CurveBox& b, const Point2& p) {
-    const double dx = std::max({b.xmin - p.x, 0.0, p.x - b.xmax});
-    const double dy = std::max({b.ymin - p.y, 0.0, p.y - b.ymax});
-    return dx * dx + dy * dy;
-  }
 
   std::vector<const KernelLoop*> loops_;
   std::vector<LoopNearestIndex*> trees_;
   std::vector<Candidate> out_;
   std::vector<int32_t> places_;
+  bool asked_ = false;
+  Point2 last_{0, 0};
+  double last_r_ = 0;
 };
 
 // Foot of p on the edge when it lies within the edge's range (the range
