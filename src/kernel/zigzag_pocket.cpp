@@ -685,11 +685,19 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       entered = e;
       pick = i;
       found = true;
-      // Through its bottom the rows go up; the first row is cut from the
-      // side nearer the tool.
+      // Through its bottom the rows go up. The entry end gives the sense:
+      // from the bridge's end the boundary is followed in loop order, from
+      // its start against it, to the first row's crossing on that side
+      // (the bottom bridge runs +x, the top one -x). Without one mark
+      // alone, the side nearer the tool.
       top = (e->flags & kCellBridgeTop) != 0;
-      const Row& first = top ? rows[i].back() : rows[i].front();
-      right = std::fabs(first.right.point.x - current.x) < std::fabs(first.left.point.x - current.x);
+      const uint32_t ends = e->flags & (kCellEntryAtStart | kCellEntryAtEnd);
+      if (ends == kCellEntryAtStart || ends == kCellEntryAtEnd) {
+        right = ends == kCellEntryAtStart ? top : !top;
+      } else {
+        const Row& first = top ? rows[i].back() : rows[i].front();
+        right = std::fabs(first.right.point.x - current.x) < std::fabs(first.left.point.x - current.x);
+      }
     }
     for (size_t i = 0; i < todo.size() && !entered; ++i) {
       if (rows[i].empty()) continue;
