@@ -1,6 +1,7 @@
 #include "kernel/boundary_healing.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "kernel/curve_eval.h"
@@ -35,11 +36,71 @@ bool RebuildEdge(KernelEdge* edge, const Point2& s, const Point2& e) {
   return true;
 }
 
-template <typename Fn>
-void EachEdge(const KernelList* loops, Fn&& fn) {
-  for (ListNode* l = ListFirst(loops); l; l = l->next)
-    for (ListNode* n = ListFirst(LoopOf(l)->edges); n; n = n->next) fn(EdgeOf(n));
-}
+// The edges of the other boundary near a point, in the order of a walk
+// over its loops (loop by loop, each in edge order), so that every healing
+// step sees its candidates in the order a plain walk would. With box trees
+// over the loops (for the many ends and junctions of a whole boundary) a
+// query costs the logarithm of the edge count instead of a walk over all
+// edges; the loops must not change while the trees are alive.
+class NearEdges {
+ public:
+  struct Candidate {
+    int64_t order;
+    KernelEdge* edge;
+  };
+
+  NearEdges(const KernelList* loops, bool indexed) {
+    for (ListNode* l = ListFirst(loops); l; l = l->next) Add(LoopOf(l), indexed);
+  }
+  NearEdges(const KernelLoop* loop, bool indexed) { Add(loop, indexed); }
+  ~NearEdges() {
+    for (LoopNearestIndex* x : trees_) FreeLoopNearestIndex(x);
+  }
+  NearEdges(const NearEdges&) = delete;
+  NearEdges& operator=(const NearEdges&) = delete;
+
+  // The edges whose boxes lie nearer p than r (a little more, so that a
+  // point on a box's rim is never lost to rounding), in walk order; all
+  // edges of the loops without trees.
+  // The answer for the same point and distance as the last query is kept
+  // (an edge's end is the next edge's start, and both passes over an end
+  // ask from the same point until it moves).
+  const std::vector<Candidate>& Near(const Point2& p, double r) {
+    if (asked_ && p.x == last_.x && p.y == last_.y && r == last_r_) return out_;
+    asked_ = true;
+    last_ = p;
+    last_r_ = r;
+    out_.clear();
+    const double reach = r + CoarseTolerance();
+    for (size_t k = 0; k < loops_.size(); ++k) {
+      const int64_t base = static_cast<int64_t>(k) << 32;
+      if (trees_[k]) {
+        LoopIndexEdgesNear(trees_[k], &p, reach, &places_);
+        for (const int32_t i : places_) out_.push_back({base + i, LoopIndexEdge(trees_[k], i)});
+        continue;
+      }
+      // Without a tree, every edge (a single end or junction).
+      int64_t i = 0;
+      for (ListNode* n = ListFirst(loops_[k]->edges); n; n = n->next, ++i) out_.push_back({base + i, EdgeOf(n)});
+    }
+    return out_;
+  }
+
+ private:
+  void Add(const KernelLoop* loop, bool indexed) {
+    if (!loop) return;
+    loops_.push_back(loop);
+    trees_.push_back(indexed ? NewLoopNearestIndex(loop) : nullptr);
+  }
+
+  std::vector<const KernelLoop*> loops_;
+  std::vector<LoopNearestIndex*> trees_;
+  std::vector<Candidate> out_;
+  std::vector<int32_t> places_;
+  bool asked_ = false;
+  Point2 last_{0, 0};
+  double last_r_ = 0;
+};
 
 // Foot of p on the edge when it lies within the edge's range (the range
 // itself, no tolerance: a point off a vertex is snapped to the vertex, not
@@ -103,55 +164,99 @@ void RemoveShortEdges(KernelList** loops) {
   }
 }
 
+namespace {
+
+// Moves the edge's ends onto the vertices, then onto the feet, of the
+// boundary `near` stands for. Each end walks the boundary's edges in order
+// and moves to every one within the tolerance of where it stands by then;
+// after a move only later edges can take it, so the candidates are asked
+// for again from the moved point.
+void SnapEdgeEndsNear(KernelEdge* edge, NearEdges& near, double tolerance) {
+  for (int pass = 0; pass < 2; ++pass)
+    for (int end = 0; end < 2; ++end) {
+      Point2 p;
+      if (!(end ? EdgeEndPoint(edge, &p) : EdgeStartPoint(edge, &p))) continue;
+      int64_t after = -1;
+      for (bool moved = true; moved;) {
+        moved = false;
+        for (const NearEdges::Candidate& c : near.Near(p, tolerance)) {
+          if (c.order <= after) continue;
+          Point2 q;
+          const bool near_enough = pass == 0 ? EdgeStartPoint(c.edge, &q) && Point2Distance(&p, &q) < tolerance
+                                             : FootOn(c.edge, &p, &q) && Point2Distance(&p, &q) < tolerance;
+          if (!near_enough || !(end ? MoveEdgeEnd(edge, &q) : MoveEdgeStart(edge, &q))) continue;
+          p = q;
+          after = c.order;
+          moved = true;
+          break;
+        }
+      }
+    }
+}
+
+// The junction moved onto every vertex (the last wins), then onto every
+// foot, of the boundary within the tolerance of where it stood.
+void SnapJunctionNear(KernelEdge* before, KernelEdge* after, NearEdges& near, double tolerance) {
+  Point2 j;
+  if (!before || !after || !EdgeStartPoint(after, &j)) return;
+  const std::vector<NearEdges::Candidate> candidates = near.Near(j, tolerance);
+  for (const NearEdges::Candidate& c : candidates) {
+    Point2 p;
+    if (EdgeStartPoint(c.edge, &p) && Point2Distance(&p, &j) < tolerance) MoveJunction(before, after, &p);
+  }
+  for (const NearEdges::Candidate& c : candidates) {
+    Point2 f;
+    if (FootOn(c.edge, &j, &f) && Point2Distance(&f, &j) < tolerance) MoveJunction(before, after, &f);
+  }
+}
+
+}  // namespace
+
 void SnapEdgeEnds(KernelEdge* edge, const KernelLoop* loop, double tolerance) {
   if (!edge || !loop) return;
-  for (int end = 0; end < 2; ++end) {
-    Point2 p;
-    if (!(end ? EdgeEndPoint(edge, &p) : EdgeStartPoint(edge, &p))) continue;
-    for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
-      Point2 v;
-      if (!EdgeStartPoint(EdgeOf(n), &v) || Point2Distance(&p, &v) >= tolerance) continue;
-      if (end ? MoveEdgeEnd(edge, &v) : MoveEdgeStart(edge, &v)) p = v;
-    }
-  }
-  for (int end = 0; end < 2; ++end) {
-    Point2 p;
-    if (!(end ? EdgeEndPoint(edge, &p) : EdgeStartPoint(edge, &p))) continue;
-    for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
-      Point2 f;
-      if (!FootOn(EdgeOf(n), &p, &f) || Point2Distance(&p, &f) >= tolerance) continue;
-      if (end ? MoveEdgeEnd(edge, &f) : MoveEdgeStart(edge, &f)) p = f;
-    }
-  }
+  NearEdges near(loop, false);
+  SnapEdgeEndsNear(edge, near, tolerance);
 }
 
 void SnapEdgeEndsToLoop(KernelList* edges, const KernelLoop* loop, double tolerance) {
-  for (ListNode* n = ListFirst(edges); n; n = n->next) SnapEdgeEnds(EdgeOf(n), loop, tolerance);
+  if (!loop || ListCount(edges) == 0) return;
+  NearEdges near(loop, true);
+  for (ListNode* n = ListFirst(edges); n; n = n->next) SnapEdgeEndsNear(EdgeOf(n), near, tolerance);
 }
 
 void SnapJunctionToLoops(KernelEdge* before, KernelEdge* after, const KernelList* loops, double tolerance) {
-  Point2 j;
-  if (!before || !after || !EdgeStartPoint(after, &j)) return;
-  EachEdge(loops, [&](const KernelEdge* v) {
-    Point2 p;
-    if (EdgeStartPoint(v, &p) && Point2Distance(&p, &j) < tolerance) MoveJunction(before, after, &p);
-  });
-  EachEdge(loops, [&](const KernelEdge* v) {
-    Point2 f;
-    if (FootOn(v, &j, &f) && Point2Distance(&f, &j) < tolerance) MoveJunction(before, after, &f);
-  });
+  NearEdges near(loops, false);
+  SnapJunctionNear(before, after, near, tolerance);
 }
 
 void SnapProfileJunctions(KernelProfile* a, const KernelProfile* b) {
   if (!a || !b) return;
   const double tol = 10 * BaseTolerance();
+  NearEdges near(b->loops, true);
   for (ListNode* l = ListFirst(a->loops); l; l = l->next) {
     KernelLoop* loop = LoopOf(l);
     for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
       KernelEdge* before = n->prev ? EdgeOf(n->prev) : (loop->closed ? LoopLastEdge(loop) : nullptr);
-      if (before && before != EdgeOf(n)) SnapJunctionToLoops(before, EdgeOf(n), b->loops, tol);
+      if (before && before != EdgeOf(n)) SnapJunctionNear(before, EdgeOf(n), near, tol);
     }
   }
+}
+
+void HealBooleanOperands(KernelProfile* a, KernelProfile* b) {
+  if (!a || !b) return;
+  const double tb = BaseTolerance();
+  RemoveShortEdges(&a->loops);
+  RemoveShortEdges(&b->loops);
+  const auto* a_first = static_cast<const KernelLoop*>(ListFirstData(a->loops));
+  auto* b_first = static_cast<KernelLoop*>(ListFirstData(b->loops));
+  if (a_first && b_first) SnapEdgeEndsToLoop(b_first->edges, a_first, 100 * tb);
+  SnapProfileJunctions(a, b);
+  SnapProfileJunctions(b, a);
+  for (const KernelProfile* p : {a, b})
+    for (ListNode* l = ListFirst(p->loops); l; l = l->next) {
+      UpdateLoopBox(LoopOf(l));
+      UpdateLoopClosed(LoopOf(l));
+    }
 }
 
 void SnapJunctionToNearest(KernelEdge* before, KernelEdge* after, const KernelList* loops, double tolerance) {
@@ -159,20 +264,22 @@ void SnapJunctionToNearest(KernelEdge* before, KernelEdge* after, const KernelLi
   if (!before || !after || !EdgeStartPoint(after, &j)) return;
   double best = 10 * tolerance;
   Point2 at{0, 0};
-  EachEdge(loops, [&](const KernelEdge* v) {
+  NearEdges near(loops, false);
+  const std::vector<NearEdges::Candidate>& candidates = near.Near(j, best);
+  for (const NearEdges::Candidate& c : candidates) {
     Point2 f;
-    if (FootOn(v, &j, &f) && Point2Distance(&f, &j) < best) {
+    if (FootOn(c.edge, &j, &f) && Point2Distance(&f, &j) < best) {
       best = Point2Distance(&f, &j);
       at = f;
     }
-  });
-  EachEdge(loops, [&](const KernelEdge* v) {
+  }
+  for (const NearEdges::Candidate& c : candidates) {
     Point2 p;
-    if (EdgeStartPoint(v, &p) && Point2Distance(&p, &j) < best) {
+    if (EdgeStartPoint(c.edge, &p) && Point2Distance(&p, &j) < best) {
       best = Point2Distance(&p, &j);
       at = p;
     }
-  });
+  }
   if (best < tolerance) MoveJunction(before, after, &at);
 }
 

@@ -26,8 +26,14 @@ void SnapEdgeEndsToLoop(KernelList* edges, const KernelLoop* loop, double tolera
 /// the loops closer than the tolerance (the last such wins), then onto a
 /// foot on an edge closer than the tolerance. Nothing for a missing edge.
 void SnapJunctionToLoops(KernelEdge* before, KernelEdge* after, const KernelList* loops, double tolerance);
-/// Every junction of a's loops snapped to b's loops with 10 x base tolerance.
+/// Every junction of a's loops snapped to b's loops with 10 x base tolerance
+/// (a box tree over b's loops finds the edges near each junction).
 void SnapProfileJunctions(KernelProfile* a, const KernelProfile* b);
+/// The healing of two operands before they are cut at each other: short
+/// edges removed from both, the edge ends of b's first loop snapped onto
+/// a's first loop (100 x base), then a's junctions onto b and b's onto a
+/// (10 x base). Both profiles are changed.
+void HealBooleanOperands(KernelProfile* a, KernelProfile* b);
 /// The junction moved to the nearest foot or vertex of the loops when that
 /// lies nearer than the tolerance (candidates within 10 x tolerance).
 void SnapJunctionToNearest(KernelEdge* before, KernelEdge* after, const KernelList* loops, double tolerance);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kernel/curve_eval.h"
 #include "kernel/curve_query.h"
 #include "kernel/kernel_curve.h"
@@ -86,6 +88,71 @@ TEST(BoundaryHealing, SnappedArcStaysAnArcThroughItsOldMiddle) {
     EXPECT_NEAR(Point2Distance(&foot, &mid), 0, 1e-9);
     FreeEdge(edge);
   }
+}
+
+// Ends and junctions snapped through the box trees over the other boundary
+// land exactly where the plain walk over its edges puts them: a wavy loop
+// against a copy whose vertices are moved a little.
+TEST(BoundaryHealing, BoxTreesSnapAsThePlainWalk) {
+  const ScopedBaseTolerance tolerance(1e-6);
+  const double tb = BaseTolerance();
+  const test::Points exact = test::Wavy(2000);
+  // Each vertex moved by up to 9 steps in x and 5 in y: some within the
+  // snapping distance (100 base tolerances for ends, 10 for junctions),
+  // some beyond it.
+  auto moved = [&](double step) {
+    test::Points out = exact;
+    for (size_t i = 0; i < out.size(); ++i) {
+      out[i].x += static_cast<double>(static_cast<int>(i * 7 % 19) - 9) * step;
+      out[i].y += static_cast<double>(static_cast<int>(i * 5 % 11) - 5) * step;
+    }
+    return out;
+  };
+  KernelProfile* a = ProfileOf(test::PolygonLoop(exact));
+  const auto* target = static_cast<const KernelLoop*>(ListFirstData(a->loops));
+  auto ends = [](const KernelProfile* p) {
+    std::vector<Point2> out;
+    for (ListNode* n = ListFirst(static_cast<const KernelLoop*>(ListFirstData(p->loops))->edges); n; n = n->next) {
+      Point2 s, e;
+      EdgeStartPoint(static_cast<KernelEdge*>(n->data), &s);
+      EdgeEndPoint(static_cast<KernelEdge*>(n->data), &e);
+      out.push_back(s);
+      out.push_back(e);
+    }
+    return out;
+  };
+  for (int kind = 0; kind < 2; ++kind) {
+    SCOPED_TRACE(kind == 0 ? "edge ends" : "junctions");
+    const test::Points start = moved(kind == 0 ? 13 * tb : 1.3 * tb);
+    KernelProfile* tree = ProfileOf(test::PolygonLoop(start));
+    KernelProfile* walk = ProfileOf(test::PolygonLoop(start));
+    const std::vector<Point2> before = ends(walk);
+    auto* walk_loop = static_cast<KernelLoop*>(ListFirstData(walk->loops));
+    if (kind == 0) {
+      SnapEdgeEndsToLoop(static_cast<KernelLoop*>(ListFirstData(tree->loops))->edges, target, 100 * tb);
+      for (ListNode* n = ListFirst(walk_loop->edges); n; n = n->next)
+        SnapEdgeEnds(static_cast<KernelEdge*>(n->data), target, 100 * tb);
+    } else {
+      SnapProfileJunctions(tree, a);
+      for (ListNode* n = ListFirst(walk_loop->edges); n; n = n->next)
+        SnapJunctionToLoops(static_cast<KernelEdge*>(n->prev ? n->prev->data : ListLastData(walk_loop->edges)),
+                            static_cast<KernelEdge*>(n->data), a->loops, 10 * tb);
+    }
+    const std::vector<Point2> by_tree = ends(tree), by_walk = ends(walk);
+    ASSERT_EQ(by_tree.size(), by_walk.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < by_tree.size(); ++i) {
+      EXPECT_EQ(by_tree[i].x, by_walk[i].x) << i;
+      EXPECT_EQ(by_tree[i].y, by_walk[i].y) << i;
+      if (by_walk[i].x != before[i].x || by_walk[i].y != before[i].y) ++changed;
+    }
+    // Some ends moved and some stayed, so both branches were taken.
+    EXPECT_GT(changed, 0u);
+    EXPECT_LT(changed, by_walk.size());
+    FreeProfile(tree);
+    FreeProfile(walk);
+  }
+  FreeProfile(a);
 }
 
 }  // namespace

@@ -953,6 +953,33 @@ bool LoopIndexHasEndWithin(const LoopNearestIndex* index, const Point2* p, doubl
   return false;
 }
 
+void LoopIndexEdgesNear(const LoopNearestIndex* index, const Point2* p, double r, std::vector<int32_t>* places) {
+  if (!places) return;
+  places->clear();
+  if (!index || !p || index->nodes.empty() || !(r > 0)) return;
+  const double r2 = r * r;
+  int32_t stack[128];
+  int32_t top = 0;
+  stack[top++] = 0;
+  // Left child last onto the stack, so the places come out in loop order.
+  while (top > 0) {
+    const LoopNearestIndex::Node& n = index->nodes[static_cast<size_t>(stack[--top])];
+    if (!(BoxDistanceSquared(n.box, p) < r2)) continue;
+    if (n.left >= 0) {
+      stack[top++] = n.right;
+      stack[top++] = n.left;
+      continue;
+    }
+    for (int32_t i = n.first; i < n.last; ++i)
+      if (BoxDistanceSquared(index->boxes[static_cast<size_t>(i)], p) < r2) places->push_back(i);
+  }
+}
+
+KernelEdge* LoopIndexEdge(const LoopNearestIndex* index, int32_t place) {
+  if (!index || place < 0 || static_cast<size_t>(place) >= index->edges.size()) return nullptr;
+  return index->edges[static_cast<size_t>(place)];
+}
+
 KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p, uint8_t include_ends, CurveParam* param,
                                   Point2* foot) {
   if (!profile) return nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/curve_records.h"
 #include "kernel/kernel_list.h"
@@ -190,6 +191,11 @@ bool NearestPointOnLoopIndexed(const LoopNearestIndex* index, const Point2* p, K
 /// Whether an end point of an edge of the indexed loop lies nearer p than r
 /// (a cheap sufficient test for the loop coming that near).
 bool LoopIndexHasEndWithin(const LoopNearestIndex* index, const Point2* p, double r);
+/// The places of the indexed edges (their order along the loop, edges
+/// without a curve left out) whose boxes lie nearer p than r, in loop order;
+/// LoopIndexEdge gives the edge at a place.
+void LoopIndexEdgesNear(const LoopNearestIndex* index, const Point2* p, double r, std::vector<int32_t>* places);
+KernelEdge* LoopIndexEdge(const LoopNearestIndex* index, int32_t place);
 KernelEdge* NearestPointOnProfile(const KernelProfile* profile, const Point2* p, uint8_t include_ends, CurveParam* param,
                                   Point2* foot);
 /// 2 on a boundary, 0 odd crossings, 1 even, 3 undecided.

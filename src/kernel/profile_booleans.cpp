@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kernel/boundary_healing.h"
 #include "kernel/cross_marks.h"
 #include "kernel/curve_box.h"
 #include "kernel/loop_crossing.h"
@@ -148,6 +149,9 @@ KernelList* Common(const KernelProfile* a, const KernelProfile* b, bool compleme
   KernelProfile* ca = CopyProfile(a);
   KernelProfile* cb = CopyProfile(b);
   if (ca && cb) {
+    // Operands a hair apart are mended first, so that the cutting finds
+    // clean crossings.
+    HealBooleanOperands(ca, cb);
     if (complement_a) ReverseLoops(ca->loops);
     if (complement_b) ReverseLoops(cb->loops);
     KernelList* loops = ChosenStretches(ca, cb);

@@ -9,6 +9,7 @@
 #include "kernel/loop_orientation.h"
 #include "kernel/profile_offset.h"
 #include "kernel/test_shapes.h"
+#include "kernel/tolerances.h"
 
 namespace kernel {
 namespace {
@@ -84,6 +85,43 @@ INSTANTIATE_TEST_SUITE_P(
                       BooleanRow{"CoversTheFirst", -1, -1, 11, 11, 1, 144, 0, 0, 1, 100},
                       BooleanRow{"InsideTheFirst", 2, 2, 8, 8, 1, 100, 1, 64, 1, 36}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Squares a hair apart, or overlapping by a hair, along a side: the
+// operands are healed before they are cut (the second square's ends snap
+// onto the first's vertices within 100 base tolerances), so the sides
+// coincide and no sliver or gap is left; farther apart they stay apart.
+TEST(BooleanHealing, SquaresAHairApartAlongASide) {
+  const ScopedBaseTolerance tolerance(1e-6);
+  const double tb = BaseTolerance();
+  struct Row {
+    double left;  // the second square's left side; it reaches to x = 20
+    int unite_count;
+    double unite_area;
+    int intersect_count;
+  };
+  for (const Row& r : {Row{10 + 50 * tb, 1, 200, 0}, Row{10 - 50 * tb, 1, 200, 0},
+                       Row{10 + 500 * tb, 2, 200 - 10 * 500 * tb, 0}}) {
+    SCOPED_TRACE(r.left - 10);
+    KernelProfile* a = ProfileOf({PolygonLoop(Rect(0, 0, 10, 10))});
+    KernelProfile* b = ProfileOf({PolygonLoop(Rect(r.left, 0, 20, 10))});
+    KernelList* u = UniteProfiles(a, b, nullptr);
+    KernelList* s = SubtractProfile(a, b, nullptr);
+    KernelList* i = IntersectProfiles(a, b, nullptr);
+    EXPECT_EQ(ListCount(u), r.unite_count);
+    EXPECT_NEAR(ProfilesArea(u), r.unite_area, 1e-9);
+    EXPECT_EQ(ListCount(s), 1);
+    EXPECT_NEAR(ProfilesArea(s), 100, 1e-9);
+    EXPECT_EQ(ListCount(i), r.intersect_count);
+    for (KernelList* l : {u, s, i}) {
+      ExpectWellFormed(l);
+      ListDestroyWith(l, FreeProfileData);
+    }
+    // The operands themselves are not healed.
+    EXPECT_NEAR(LoopListArea(b->loops), 10 * (20 - r.left), 1e-9);
+    FreeProfile(a);
+    FreeProfile(b);
+  }
+}
 
 double ClipperArea(const ClipperLib::Paths& paths, double scale) {
   double a = 0;

@@ -403,11 +403,6 @@ void CloseChain(KernelList* chains, KernelList** edges) {
   *edges = ListCreate();
 }
 
-// Marks of the cell traversal on cell edges: the edge a cell is entered
-// at, and whether the tool stands at its start or its end.
-constexpr uint32_t kCellEntry = 0x400;
-constexpr uint32_t kCellEntryAtStart = 0x80;
-constexpr uint32_t kCellEntryAtEnd = 0x100;
 
 // Pairs every bridge edge with its twin in the neighbouring cell (`paired`,
 // so that the section-side marks reach the twin too): the bridge edge of
@@ -446,25 +441,6 @@ KernelEdge* CellEntryEdge(const KernelLoop* cell) {
   return nullptr;
 }
 
-// The bridge the cell is left by: from the edge of the last row's end,
-// along the boundary in the sense the tool goes on in, the first bridge on
-// the far side (top going up, bottom going down) whose twin's cell is not
-// cut yet. Null when there is none.
-KernelEdge* ExitBridge(const KernelLoop* cell, const KernelEdge* from, bool forward, bool up,
-                       const std::vector<KernelLoop*>& uncut) {
-  ListNode* n = ListFind(cell->edges, from);
-  const uint32_t side = up ? kCellBridgeTop : kCellBridgeBottom;
-  for (int32_t i = ListCount(cell->edges); n && i > 0; --i) {
-    KernelEdge* e = EdgeOf(n);
-    if ((e->flags & kCellBridge) && (e->flags & side) && e->paired &&
-        std::find(uncut.begin(), uncut.end(), e->paired->loop) != uncut.end())
-      return e;
-    n = forward ? (n->next ? n->next : ListFirst(cell->edges)) : (n->prev ? n->prev : ListLast(cell->edges));
-  }
-  return nullptr;
-}
-
-
 // Whether the last row should end on the other side than `ends_right`: the
 // bridge on the far side into a cell not cut yet lies nearer the other end
 // of the last row (along the boundary from there).
@@ -477,7 +453,7 @@ bool ExitSideIsOther(const KernelLoop* cell, const std::vector<Row>& rows, bool 
     const bool at_right = side == 1;
     const Crossing& c = at_right ? last.right : last.left;
     const bool forward = at_right != top;
-    const KernelEdge* e = ExitBridge(cell, c.edge, forward, !top, uncut);
+    const KernelEdge* e = ZigzagExitBridge(cell, c.edge, forward, !top, uncut);
     Point2 q;
     if (!e || !(forward ? EdgeStartPoint : EdgeEndPoint)(e, &q)) continue;
     reach[side] = Point2Distance(&c.point, &q);
@@ -495,10 +471,11 @@ bool Uncut(const std::vector<KernelLoop*>& uncut, const KernelLoop* cell) {
 // along the cell's boundary in the given sense over edges the rows have
 // not used (row-parallel edges and bridges included; bridges into cells
 // already cut are cut along), to the first bridge whose twin's cell is not
-// cut yet, on either side. Its length along the way goes to *length. Null
-// when an edge the rows used comes first, or after a whole round.
+// cut yet, on either side. Its length along the way goes to *length, the
+// edges it passes to *passed. Null when an edge the rows used comes first,
+// or after a whole round.
 KernelEdge* WalkToBridge(const KernelLoop* cell, const Crossing& from, bool forward,
-                         const std::vector<KernelLoop*>& uncut, double* length) {
+                         const std::vector<KernelLoop*>& uncut, double* length, std::vector<KernelEdge*>* passed) {
   ListNode* n = ListFind(cell->edges, from.edge);
   if (!n) return nullptr;
   const CurveParam s = EdgeStartParam(from.edge), e = EdgeEndParam(from.edge);
@@ -509,11 +486,59 @@ KernelEdge* WalkToBridge(const KernelLoop* cell, const Crossing& from, bool forw
     if (f->flags & kEdgeSectionUsed) return nullptr;
     if ((f->flags & kCellBridge) && f->paired && Uncut(uncut, f->paired->loop)) return f;
     *length += EdgeLength(f, nullptr, nullptr);
+    passed->push_back(f);
   }
   return nullptr;
 }
 
 }  // namespace
+
+bool IsRowParallelEdge(const KernelEdge* e) {
+  Point2 a, b;
+  return e && e->curve && e->curve->kind == kCurveLine && EdgeStartPoint(e, &a) && EdgeEndPoint(e, &b) &&
+         std::fabs(a.y - b.y) <= CoarseTolerance();
+}
+
+void MarkEdgeUsed(KernelEdge* e) {
+  if (!e) return;
+  for (KernelEdge* x : {e, e->paired}) {
+    if (!x) continue;
+    x->flags |= kEdgeSectionUsed;
+    KernelEdge* before = PrevEdge(x);
+    KernelEdge* after = NextEdge(x);
+    auto side = [](const KernelEdge* f) { return f && ((f->flags & kCellBridge) || IsRowParallelEdge(f)); };
+    if (before != x && side(before)) before->flags |= kEdgeSectionEndSide;
+    if (after != x && side(after)) after->flags |= kEdgeSectionStartSide;
+  }
+}
+
+void MarkEntryEnd(KernelEdge* e, bool at_start) {
+  if (!e) return;
+  e->flags = (e->flags & ~(kCellEntryAtStart | kCellEntryAtEnd)) | (at_start ? kCellEntryAtStart : kCellEntryAtEnd);
+  if (KernelEdge* twin = e->paired)
+    twin->flags =
+        (twin->flags & ~(kCellEntryAtStart | kCellEntryAtEnd)) | (at_start ? kCellEntryAtEnd : kCellEntryAtStart);
+}
+
+// The bridge the cell is left by: from the edge of the last row's end,
+// along the boundary in the sense the tool goes on in, the first bridge on
+// the far side (top going up, bottom going down) whose twin's cell is not
+// cut yet. Null when there is none.
+KernelEdge* ZigzagExitBridge(const KernelLoop* cell, const KernelEdge* from, bool forward, bool up,
+                             const std::vector<KernelLoop*>& uncut) {
+  ListNode* n = ListFind(cell->edges, from);
+  const uint32_t side = up ? kCellBridgeTop : kCellBridgeBottom;
+  for (int32_t i = ListCount(cell->edges); n && i > 0; --i) {
+    KernelEdge* e = EdgeOf(n);
+    // Never over an edge the rows (or a walk to a bridge) have used.
+    if (e != from && (e->flags & kEdgeSectionUsed)) return nullptr;
+    if ((e->flags & kCellBridge) && (e->flags & side) && e->paired &&
+        std::find(uncut.begin(), uncut.end(), e->paired->loop) != uncut.end())
+      return e;
+    n = forward ? (n->next ? n->next : ListFirst(cell->edges)) : (n->prev ? n->prev : ListLast(cell->edges));
+  }
+  return nullptr;
+}
 
 void ZigzagMirrorPoint(Point2* p, int kind) {
   if (!p) return;
@@ -660,11 +685,19 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       entered = e;
       pick = i;
       found = true;
-      // Through its bottom the rows go up; the first row is cut from the
-      // side nearer the tool.
+      // Through its bottom the rows go up. The entry end gives the sense:
+      // from the bridge's end the boundary is followed in loop order, from
+      // its start against it, to the first row's crossing on that side
+      // (the bottom bridge runs +x, the top one -x). Without one mark
+      // alone, the side nearer the tool.
       top = (e->flags & kCellBridgeTop) != 0;
-      const Row& first = top ? rows[i].back() : rows[i].front();
-      right = std::fabs(first.right.point.x - current.x) < std::fabs(first.left.point.x - current.x);
+      const uint32_t ends = e->flags & (kCellEntryAtStart | kCellEntryAtEnd);
+      if (ends == kCellEntryAtStart || ends == kCellEntryAtEnd) {
+        right = ends == kCellEntryAtStart ? top : !top;
+      } else {
+        const Row& first = top ? rows[i].back() : rows[i].front();
+        right = std::fabs(first.right.point.x - current.x) < std::fabs(first.left.point.x - current.x);
+      }
     }
     for (size_t i = 0; i < todo.size() && !entered; ++i) {
       if (rows[i].empty()) continue;
@@ -721,15 +754,19 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(pick));
       const bool at_right = SamePoint(end.point, (top ? r.front() : r.back()).right.point);
       bool forward = at_right != top;
-      KernelEdge* exit = ExitBridge(cell, end.edge, forward, !top, todo);
+      KernelEdge* exit = ZigzagExitBridge(cell, end.edge, forward, !top, todo);
       if (!exit) {
         // Else along the boundary beyond the last row, either way, to the
         // nearer bridge into a cell not cut yet.
         double ahead = 0, back = 0;
-        KernelEdge* a = WalkToBridge(cell, end, true, todo, &ahead);
-        KernelEdge* b = WalkToBridge(cell, end, false, todo, &back);
+        std::vector<KernelEdge*> over_a, over_b;
+        KernelEdge* a = WalkToBridge(cell, end, true, todo, &ahead, &over_a);
+        KernelEdge* b = WalkToBridge(cell, end, false, todo, &back, &over_b);
         if (a && (!b || ahead <= back)) exit = a, forward = true;
         else if (b) exit = b, forward = false;
+        // The bridges into cut cells on the way are cut along now.
+        for (KernelEdge* f : exit ? (forward ? over_a : over_b) : std::vector<KernelEdge*>{})
+          if (f->flags & kCellBridge) MarkEdgeUsed(f);
       }
       if (exit) {
         const Crossing to{{0, 0}, exit, forward ? EdgeStartParam(exit) : EdgeEndParam(exit)};
@@ -738,7 +775,8 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
         // twin's end or start.
         KernelEdge* twin = exit->paired;
         (forward ? EdgeStartPoint : EdgeEndPoint)(exit, &current);
-        twin->flags |= kCellEntry | (forward ? kCellEntryAtEnd : kCellEntryAtStart);
+        twin->flags |= kCellEntry;
+        MarkEntryEnd(twin, !forward);
       }
       todo.insert(todo.begin() + static_cast<std::ptrdiff_t>(pick), cell);
     } else if (!r.empty()) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/pocket.h"
 #include "kernel/tool_path.h"
@@ -17,6 +18,31 @@ namespace kernel {
 /// they start with), even when it is 0, left as it is for -1. The spacing
 /// is h / n. 0 when h or s is not a positive finite number.
 int32_t ZigzagRowCount(double h, double s, int parity);
+
+/// Marks of the cell traversal on cell edges: the edge a cell is entered
+/// at, and whether the tool stands at its start or its end.
+inline constexpr uint32_t kCellEntry = 0x400;
+inline constexpr uint32_t kCellEntryAtStart = 0x80;
+inline constexpr uint32_t kCellEntryAtEnd = 0x100;
+
+/// A line edge along the rows (both ends within the coarse tolerance in y).
+bool IsRowParallelEdge(const KernelEdge* e);
+/// Marks a cell edge used (kEdgeSectionUsed) and its twin (`paired`) too;
+/// for each of the two, the edge before it gets the end-side mark and the
+/// edge after it the start-side mark when those are bridges or row-parallel
+/// edges.
+void MarkEdgeUsed(KernelEdge* e);
+/// The cell is to be entered at the edge's start (or end): setting one mark
+/// clears the other, and the twin gets the opposite one.
+void MarkEntryEnd(KernelEdge* e, bool at_start);
+/// The bridge a cell is left by: from `from` (the edge of the last row's
+/// end) along the cell's boundary in loop order (forward) or against it,
+/// the first bridge on the far side (top when `up`, else bottom) whose
+/// twin's cell is among `uncut`. Null when there is none, and when an edge
+/// marked used (other than `from`) comes first: the tool never goes back
+/// over a stretch the rows have cut.
+KernelEdge* ZigzagExitBridge(const KernelLoop* cell, const KernelEdge* from, bool forward, bool up,
+                             const std::vector<KernelLoop*>& uncut);
 
 /// Joins chains that touch: a later chain starting where an earlier one
 /// ends is appended to it, one ending there is turned round and appended.

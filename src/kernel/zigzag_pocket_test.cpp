@@ -7,6 +7,7 @@
 
 #include "kernel/kernel_curve.h"
 #include "kernel/loop_orientation.h"
+#include "kernel/loop_sections.h"
 #include "kernel/pocket_checks.h"
 #include "kernel/profile_offset.h"
 #include "kernel/test_shapes.h"
@@ -465,6 +466,80 @@ TEST(ZigzagChains, RowCountEndsAtTheSideOfTheExit) {
     EXPECT_EQ(rows_below % 2, 0) << rows_below;
     ListDestroyWith(chains, FreeLoopData);
     FreeProfile(p);
+  }
+}
+
+// Two cells over one bridge: A below, (0,0)-(10,0)-(10,5)-(6,5) and the
+// bridge (6,5)-(0,5) on its top; B above, its bridge (0,5)-(6,5) on its
+// bottom and up to (6,10) and (0,10). The edges of A in loop order: bottom,
+// right wall, the row-parallel stretch of its top, the bridge, left wall.
+struct TwoCells {
+  KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}, {10, 5}, {6, 5}, {0, 5}});
+  KernelLoop* b = PolygonLoop({{0, 5}, {6, 5}, {6, 10}, {0, 10}});
+  std::vector<KernelEdge*> ea, eb;
+  TwoCells() {
+    for (ListNode* n = ListFirst(a->edges); n; n = n->next) ea.push_back(EdgeAt(n));
+    for (ListNode* n = ListFirst(b->edges); n; n = n->next) eb.push_back(EdgeAt(n));
+    ea[3]->flags |= kCellBridge | kCellBridgeTop;
+    eb[0]->flags |= kCellBridge | kCellBridgeBottom;
+    ea[3]->paired = eb[0];
+    eb[0]->paired = ea[3];
+  }
+  ~TwoCells() {
+    FreeLoop(a);
+    FreeLoop(b);
+  }
+};
+
+// The bridge a cell is left by is found along the boundary from the last
+// row's edge, never over an edge the rows have used: going round by the
+// used right wall there is none, while the way by the left wall reaches it.
+TEST(ZigzagTraversal, ExitBridgeStopsAtUsedEdges) {
+  struct Case {
+    const char* name;
+    bool right_wall_used, forward, up, b_uncut, found;
+  };
+  const Case cases[] = {
+      {"by the right wall", false, true, true, true, true},
+      {"by the used right wall", true, true, true, true, false},
+      {"by the left wall, the right one used", true, false, true, true, true},
+      {"bottom bridges sought", false, true, false, true, false},
+      {"the twin's cell already cut", false, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoCells cells;
+    if (c.right_wall_used) cells.ea[1]->flags |= kEdgeSectionUsed;
+    cells.ea[0]->flags |= kEdgeSectionUsed;  // the last row's own edge does not stop the walk
+    std::vector<KernelLoop*> uncut;
+    if (c.b_uncut) uncut.push_back(cells.b);
+    const KernelEdge* exit = ZigzagExitBridge(cells.a, cells.ea[0], c.forward, c.up, uncut);
+    EXPECT_EQ(exit, c.found ? cells.ea[3] : nullptr);
+  }
+}
+
+// A used bridge marks its twin used too, and the row-parallel edge before
+// it gets the end-side mark (walls get none); an entry end set on one edge
+// clears the other end and gives the twin the opposite one.
+TEST(ZigzagTraversal, UsedAndEntryEndMarks) {
+  TwoCells cells;
+  MarkEdgeUsed(cells.ea[3]);
+  EXPECT_TRUE(cells.ea[3]->flags & kEdgeSectionUsed);
+  EXPECT_TRUE(cells.eb[0]->flags & kEdgeSectionUsed);
+  EXPECT_TRUE(cells.ea[2]->flags & kEdgeSectionEndSide);
+  const uint32_t sides = kEdgeSectionStartSide | kEdgeSectionEndSide;
+  EXPECT_FALSE(cells.ea[4]->flags & sides);
+  EXPECT_FALSE(cells.eb[1]->flags & sides);
+  EXPECT_FALSE(cells.eb[3]->flags & sides);
+  EXPECT_FALSE(cells.ea[1]->flags & kEdgeSectionUsed);
+  struct Step {
+    bool at_start;
+    uint32_t b_mark, a_mark;
+  };
+  for (const Step& s : {Step{true, kCellEntryAtStart, kCellEntryAtEnd}, Step{false, kCellEntryAtEnd, kCellEntryAtStart}}) {
+    MarkEntryEnd(cells.eb[0], s.at_start);
+    EXPECT_EQ(cells.eb[0]->flags & (kCellEntryAtStart | kCellEntryAtEnd), s.b_mark);
+    EXPECT_EQ(cells.ea[3]->flags & (kCellEntryAtStart | kCellEntryAtEnd), s.a_mark);
   }
 }
 
