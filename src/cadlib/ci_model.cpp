@@ -11,6 +11,7 @@
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_styles.h"
+#include "cadlib/ci_texts.h"
 #include "cadlib/ci_viewports.h"
 
 #include <cctype>
@@ -2555,6 +2556,7 @@ void RegisterModelClasses() {
   RegisterSplineClasses();
   RegisterLeaderClasses();
   RegisterViewportClasses();
+  RegisterTextClasses();
 }
 
 // ---- effective attributes ----
