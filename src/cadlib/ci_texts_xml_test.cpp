@@ -362,6 +362,27 @@ TEST(TextsXml, InsertKeepsItsAttributes) {
   ExpectSameTexts(c, back, "insert");
 }
 
+TEST(TextsXml, LineBreaksAndEscapesInContentsComeBackExactly) {
+  // The writer ends every line of the document in CR LF: breaks inside a
+  // value must not turn into that, and a written reference stays text.
+  const char* const contents[] = {"a\nb", "a\r\nb\rc", "&#10; is no break", "&amp;#13;", "tab\there"};
+  for (const char* value : contents) {
+    TciDXFConverter c;
+    auto* m = new TciDXFMText;
+    m->Text = value;
+    auto* t = new TciDXFText;
+    t->Text = value;
+    c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(m);
+    c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(t);
+    TciDXFConverter back;
+    ASSERT_TRUE(back.LoadFromXML(c.SaveToXML(), nullptr)) << value;
+    TciDXFBlock* model = back.GetLayout(0)->GetPaperSpaceBlock();
+    ASSERT_EQ(model->GetCount(), 2) << value;
+    EXPECT_EQ(static_cast<TciDXFMText*>(model->GetEntity(0))->Text, value);
+    EXPECT_EQ(static_cast<TciDXFText*>(model->GetEntity(1))->Text, value);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Malformed values.
 
