@@ -179,7 +179,7 @@ class TciDXFShape : public TciDXFText {
   std::string ShapeName;
   /// The shape's number in its file, when a reader knows it (0: by name).
   int ShapeNumber = 0;
-  /// The text's attributes, then the shape's name ("Name") and, when
+  /// The text's attributes, then the shape's name ("Value") and, when
   /// known, its number ("ThisID").
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,

@@ -55,7 +55,7 @@ const TciXMLId kHeight = GetXMLId("Height"), kRotation = GetXMLId("Rotation"),
                kText = GetXMLId("Text"), kStyleName = GetXMLId("StyleName"), kPoint1 = GetXMLId("Point1"),
                kJustify = GetXMLId("Justify"), kGenFlags = GetXMLId("TextGenFlags"),
                kExtrusion = GetXMLId("Extrusion"), kTag = GetXMLId("Tag"), kValue = GetXMLId("Value"),
-               kDescription = GetXMLId("Description"), kName = GetXMLId("Name"), kThisID = GetXMLId("ThisID"),
+               kDescription = GetXMLId("Description"), kThisID = GetXMLId("ThisID"),
                kRectWidth = GetXMLId("RectWidth"), kTextValue = GetXMLId("TextValue"), kAngle = GetXMLId("Angle"),
                kRatio = GetXMLId("Ratio"), kScaleOverall = GetXMLId("DimScaleOverall"),
                kDimStyle = GetXMLId("DimStyle"), kDimClrD = GetXMLId("DimClrD"), kDimGap = GetXMLId("DimGap");
@@ -169,7 +169,9 @@ int TciDXFAttdef::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
 
 int TciDXFShape::ToXMLNode(TciNode* node, uint32_t modes) {
   int n = TciDXFText::ToXMLNode(node, modes);
-  node->AddAttribNV("Name", ShapeName);
+  // Not "Name": a node without a handle would be read into an earlier
+  // entity of that name, and every shape is named "SHAPE".
+  node->AddAttribNV("Value", ShapeName);
   ++n;
   if (ShapeNumber != 0 || (modes & xmCallHelp)) {
     node->AddAttribNV("ThisID", std::to_string(ShapeNumber));
@@ -181,7 +183,7 @@ int TciDXFShape::ToXMLNode(TciNode* node, uint32_t modes) {
 int TciDXFShape::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild, TciNode* report) {
   const int r = TciDXFText::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
-  if (type.Id == kName) {
+  if (type.Id == kValue) {
     ShapeName = AttrText(node);
     return 0;
   }

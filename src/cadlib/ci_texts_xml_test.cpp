@@ -383,6 +383,25 @@ TEST(TextsXml, LineBreaksAndEscapesInContentsComeBackExactly) {
   }
 }
 
+TEST(TextsXml, ShapesWithoutHandlesAreKeptApart) {
+  // Every shape answers "SHAPE" as its name; nodes without a handle are
+  // matched to existing entities by name, so a shape's own name must not
+  // travel as "Name".
+  const std::string xml =
+      "<drawing><cstShape Point=\"0,0,0\" Value=\"SHAPE\"/><cstShape Point=\"1,0,0\" Value=\"SHAPE\"/>"
+      "<cstShape Point=\"2,0,0\" Value=\"BOX\" ThisID=\"7\"/></drawing>";
+  TciDXFConverter c;
+  ASSERT_TRUE(c.LoadFromXML(xml, nullptr));
+  TciDXFBlock* model = c.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(static_cast<TciDXFShape*>(model->GetEntity(i))->Point.X, i);
+  EXPECT_EQ(static_cast<TciDXFShape*>(model->GetEntity(2))->ShapeName, "BOX");
+  EXPECT_EQ(static_cast<TciDXFShape*>(model->GetEntity(2))->ShapeNumber, 7);
+  TciDXFConverter back;
+  ASSERT_TRUE(back.LoadFromXML(c.SaveToXML(), nullptr));
+  EXPECT_EQ(back.GetLayout(0)->GetPaperSpaceBlock()->GetCount(), 3);
+}
+
 // ---------------------------------------------------------------------------
 // Malformed values.
 
@@ -396,7 +415,7 @@ TEST(TextsXml, MalformedValuesAreReportedAndTheEntityLeftOut) {
       {"<cstText Point=\"0,0,0\" Justify=\"300\" Text=\"x\"/>", "Justify"},
       {"<cstText Point=\"0,0,0\" TextGenFlags=\"-2\" Text=\"x\"/>", "TextGenFlags"},
       {"<cstAttdef Point=\"0,0,0\" Point1=\"1,nope\" Tag=\"T\"/>", "Point1"},
-      {"<cstShape Point=\"0,0,0\" Name=\"BOX\" ThisID=\"70000\"/>", "ThisID"},
+      {"<cstShape Point=\"0,0,0\" Value=\"BOX\" ThisID=\"70000\"/>", "ThisID"},
       {"<cstMText Point=\"0,0,0\" Justify=\"0\" TextValue=\"x\"/>", "Justify"},
       {"<cstMText Point=\"0,0,0\" Ratio=\"0\" TextValue=\"x\"/>", "Ratio"},
       {"<cstMText Point=\"0,0,0\" Extrusion=\"\" TextValue=\"x\"/>", "Extrusion"},
