@@ -13,6 +13,7 @@
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_styles.h"
+#include "cadlib/ci_texts.h"
 #include "cadlib/ci_viewports.h"
 
 #include <cctype>
@@ -2559,6 +2560,7 @@ void RegisterModelClasses() {
   RegisterSplineClasses();
   RegisterLeaderClasses();
   RegisterViewportClasses();
+  RegisterTextClasses();
 }
 
 // ---- effective attributes ----

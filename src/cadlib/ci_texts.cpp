@@ -378,50 +378,6 @@ void TciDXFTolerance::LoadedInternal(TciDXFConverter* conv) {
   }
 }
 
-int TciDXFTolerance::ToXMLNode(TciNode* node, uint32_t modes) {
-  using namespace modeltext;
-  int n = TciDXFCustomVertex::ToXMLNode(node, modes);
-  node->AddAttribNV("Height", DoubleText(Height));
-  node->AddAttribNV("StyleName", (modes & xmCallHelp) ? std::string() : StyleName);
-  node->AddAttribNV("RectWidth", DoubleText(Width));
-  node->AddAttribNV("TextValue", Text);
-  node->AddAttribNV("DimScaleOverall", DoubleText(scaleOverall_));
-  return n + 5;
-}
-
-int TciDXFTolerance::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                                 TciNode* report) {
-  using namespace modeltext;
-  int r = TciDXFCustomVertex::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  const std::string v = AttrText(node);
-  double d = 0;
-  if (type.Id == GetXMLId("Height")) {
-    if (!TextDouble(v, d)) return 1;
-    Height = d;
-    return 0;
-  }
-  if (type.Id == GetXMLId("RectWidth")) {
-    if (!TextDouble(v, d)) return 1;
-    Width = d;
-    return 0;
-  }
-  if (type.Id == GetXMLId("DimScaleOverall")) {
-    if (!TextDouble(v, d)) return 1;
-    SetDimScaleOverall(float(d));
-    return 0;
-  }
-  if (type.Id == GetXMLId("StyleName")) {
-    StyleName = v;
-    return 0;
-  }
-  if (type.Id == GetXMLId("TextValue")) {
-    Text = v;
-    return 0;
-  }
-  return -1;
-}
-
 void TciDXFTolerance::LayoutFrames(const TciMTextFormat& base, const TciRunMeasurer& measure) {
   layout_ = LayoutTolerance(Text, base, measure ? measure : TciRunMeasurer(EstimateRunMetrics));
   laidOut_ = true;

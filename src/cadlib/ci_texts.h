@@ -73,9 +73,18 @@ class TciDXFText : public TciDXFCustomVertex {
   std::unique_ptr<TciDXFMText> ToMText(const std::string& shown) const;
   void Link(TciDXFConverter* conv) override;
   void RemoveReferenceNotification(TciDXFEntity* gone) override;
+  /// The point, "Height", "Rotation", "WidthFactor", "ObliqueAngle",
+  /// "Text" and "StyleName"; then what only some texts have: the second
+  /// point ("Point1"), the alignment ("Justify": horizontal + 16 x
+  /// vertical), the generation flags ("TextGenFlags") and the extrusion.
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
   ~TciDXFText() override;
 
  protected:
+  /// The text's attributes, "Text" left out when `withText` is false.
+  int TextToXMLNode(TciNode* node, uint32_t modes, bool withText);
   TFPoint extrusion_{0, 0, 1};
   TciDXFStyle* style_ = nullptr;
   TFRect box_ = cnstBadRect;
@@ -91,6 +100,12 @@ class TciDXFAttdef : public TciDXFText {
   std::string Tag, Prompt;
   /// Flag bit 1: invisible.
   bool IsInvisible() const { return flags_ & 1; }
+  /// The text's attributes without "Text", then "Tag", "Value" (the
+  /// text: a definition's default value, an attribute's value) and the
+  /// prompt ("Description", when there is one). Reading passes "Text" over.
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 };
 
 /// An attribute of an insert.
@@ -140,6 +155,13 @@ class TciDXFMText : public TciDXFCustomVertex {
   /// The text's own frame (X along its direction, the insertion point at
   /// the origin) into world coordinates.
   TFMatrix GetTextMatrix() const;
+  /// The point, "Height", "StyleName", "RectWidth", "TextValue", the
+  /// extrusion and the rotation ("Angle"); the direction ("Point1"), the
+  /// attachment ("Justify") and the line spacing factor ("Ratio") when
+  /// they are not the defaults.
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 
  protected:
   TFPoint extrusion_{0, 0, 1};
@@ -157,7 +179,16 @@ class TciDXFShape : public TciDXFText {
   std::string ShapeName;
   /// The shape's number in its file, when a reader knows it (0: by name).
   int ShapeNumber = 0;
+  /// The text's attributes, then the shape's name ("Value") and, when
+  /// known, its number ("ThisID").
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 };
+
+/// Registers texts, attribute definitions, attributes, multi-line texts,
+/// shapes and tolerances for reading from XML.
+void RegisterTextClasses();
 
 /// A geometric tolerance: frames of tolerance texts ("%%v" separates
 /// cells, "^J" starts a frame line) at `Point`, along `Direction`, in the
@@ -207,8 +238,10 @@ class TciDXFTolerance : public TciDXFMText {
   /// dimension style's text height.
   void LoadedInternal(TciDXFConverter* conv) override;
   void RemoveReferenceNotification(TciDXFEntity* gone) override;
-  /// The point, "Height", "StyleName", "RectWidth", "TextValue" and
-  /// "DimScaleOverall".
+  /// The multi-line text's attributes (a height taken from the dimension
+  /// style is written as 0, as it was given), then "DimScaleOverall" when
+  /// set, the dimension style ("DimStyle"), the frame colour ("DimClrD")
+  /// when not by layer and the own gap ("DimGap") when set.
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;

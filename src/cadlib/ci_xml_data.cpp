@@ -38,6 +38,10 @@ std::string ReplaceAllNoCase(const std::string& text, const std::string& from,
 
 const std::pair<const char*, const char*> kEscapes[] = {
     {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&apos;", "'"}, {"&quot;", "\""}};
+// Line breaks as character references: the writer puts every line of the
+// document on a line of its own (ending in CR LF), so a break written as it
+// is would not come back as it was.
+const std::pair<const char*, const char*> kBreaks[] = {{"&#13;", "\r"}, {"&#10;", "\n"}};
 
 // A whole-text integer with optional sign, "$" for hexadecimal; false when
 // the text is no such number.
@@ -70,11 +74,14 @@ bool ReadInteger(const std::string& s, T& out) {
 std::string EncodeXMLEntities(const std::string& text) {
   std::string s = text;
   for (const auto& [escape, ch] : kEscapes) s = ReplaceAllNoCase(s, ch, escape);
+  for (const auto& [escape, ch] : kBreaks) s = ReplaceAllNoCase(s, ch, escape);
   return s;
 }
 
 std::string DecodeXMLEntities(const std::string& text) {
   std::string s = text;
+  // Breaks first: an escaped "&" never forms one ("&amp;#10;" stays "&#10;").
+  for (const auto& [escape, ch] : kBreaks) s = ReplaceAllNoCase(s, escape, ch);
   for (const auto& [escape, ch] : kEscapes) s = ReplaceAllNoCase(s, escape, ch);
   return s;
 }

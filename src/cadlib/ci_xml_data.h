@@ -22,7 +22,8 @@ enum TciDataType : uint8_t {
 extern const char* const sIncorrectTypeValue;
 
 /// The five XML characters to and from their escapes ("&amp;" first),
-/// matching the escapes without regard to ASCII case.
+/// matching the escapes without regard to ASCII case; CR and LF to and
+/// from "&#13;" and "&#10;" (decoded before the five).
 std::string EncodeXMLEntities(const std::string& text);
 std::string DecodeXMLEntities(const std::string& text);
 
