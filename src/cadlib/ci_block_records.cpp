@@ -1,6 +1,11 @@
 #include "cadlib/ci_block_records.h"
 
+#include "cadlib/ci_model_text.h"
+#include "cadlib/ci_xml.h"
+
 namespace cadlib {
+
+using modeltext::AttrText;
 
 namespace {
 const TClassInfo kBlockRecord{"TciDXFBlockRecord", TciDXFObjectEntity::StaticClass()};
@@ -20,6 +25,58 @@ TciDXFBlockRecord* TciDXFBlock::GetBlockRecord() const {
     record_->SetOwner(GetOwner());
   }
   return record_;
+}
+
+void TciDXFBlock::LoadedInternal(TciDXFConverter* conv) {
+  IsLoaded = true;
+  // A block the file gave no record of (or one made before the reading,
+  // whose handle went back) has its record numbered with the block, once
+  // the drawing has the BLOCK_RECORD table.
+  if (conv && conv->BlockRecords(false) && GetBlockRecord()->GetHandle() == 0) conv->SetHandle(GetBlockRecord());
+}
+
+int TciDXFBlockRecord::ToXMLNode(TciNode* node, uint32_t modes) {
+  node->AddAttribNV("Name", GetName());
+  int n = TciDXFObjectEntity::ToXMLNode(node, modes) + 1;
+  return node->RemoveAttributeByName("Layer", true) ? n - 1 : n;
+}
+
+int TciDXFBlockRecord::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                   TciNode* report) {
+  int r = TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (type.Id == 6) {  // Name
+    SetName(AttrText(node));
+    return 0;
+  }
+  return -1;
+}
+
+int TciDXFBlockRecords::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
+  TciDXFConverter* conv = GetConverter();
+  TciDXFSection* blocks = Section();
+  for (int i = 0; i < node->GetChildNodeCount(); ++i) {
+    TciNodeSample* c = node->GetChildNode(i);
+    if (c->GetNodeType() != ntElement) continue;
+    TciNodeSample* na = c->GetAttributeByName("Name");
+    const std::string name = na ? AttrText(na) : std::string();
+    if (name.empty() || !blocks || !conv) {
+      TciListObject::AddErrorUnsupported(report, true, c);
+      continue;
+    }
+    TciDXFBlock* b = conv->BlockByName(name);
+    if (!b) {
+      b = new TciDXFBlock;
+      b->SetName(name);
+      b->SetConverter(conv);
+      if (blocks->AddEntity(b) < 0) {
+        delete b;
+        continue;
+      }
+    }
+    b->GetBlockRecord()->FromXML(static_cast<TciNode*>(c), report);
+  }
+  return 0;
 }
 
 TciDXFSection* TciDXFBlockRecords::Section() const {
@@ -61,6 +118,9 @@ TciDXFBlockRecords* TciDXFConverter::BlockRecords(bool create) {
   t->SetConverter(this);
   tables_->AddEntity(t);
   SetHandle(t);
+  // The records of the blocks there are take their handles with it.
+  for (int i = 0; i < t->GetCount(); ++i)
+    if (TciDXFEntity* r = t->GetEntity(i); r && r->GetHandle() == 0) SetHandle(r);
   return t;
 }
 

@@ -21,6 +21,12 @@ class TciDXFBlockRecord : public TciDXFObjectEntity {
   /// The block's entities are reached through the block only (walks of
   /// the tree would otherwise meet them twice): a record has no children.
   bool InsertEntity(int i, TciDXFEntity* e) override { return block_ && block_->InsertEntity(i, e); }
+  /// "Name" (the block's) first, then the object entity's attributes
+  /// (the record's handle among them) without "Layer".
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  /// "Name" renames the block.
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 
  private:
   friend class TciDXFBlock;
@@ -44,9 +50,11 @@ class TciDXFBlockRecords : public TciDXFTable {
   /// Takes block i out of BLOCKS and answers its record.
   TciDXFEntity* DeleteEntity(int i) override;
   void Clear(bool) override {}
-  /// The records are written with their blocks.
-  void ToXMLSubEntities(TciNode*, uint32_t) override {}
-  int FromXMLSubEntities(TciNodeSample*, TciNode*) override { return 0; }
+  /// Each record node is read into the record of the block it names (the
+  /// block is made, without a handle, when BLOCKS has none of that name:
+  /// BLOCKS, read after TABLES, then finds it by name). A node without a
+  /// name is reported unsupported.
+  int FromXMLSubEntities(TciNodeSample* node, TciNode* report) override;
 
  private:
   TciDXFSection* Section() const;

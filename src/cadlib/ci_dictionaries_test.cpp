@@ -998,7 +998,15 @@ void ExpectRecordsAsScanned(TciDXFConverter& conv, const std::vector<Group>& gro
   for (int i = 0; i < conv.Blocks()->GetCount(); ++i)
     if (auto* b = dynamic_cast<TciDXFBlock*>(conv.Blocks()->GetEntity(i)))
       if (uint64_t h = b->GetBlockRecord()->GetHandle()) got.insert(h);
-  EXPECT_EQ(got, scan.handles);
+  // Every scanned record is there; records of blocks the library made
+  // (arrow blocks) are numbered after the file's.
+  std::set<uint64_t> extra;
+  for (uint64_t h : got)
+    if (!scan.handles.count(h)) extra.insert(h);
+  for (uint64_t h : scan.handles) EXPECT_TRUE(got.count(h)) << h;
+  if (!extra.empty() && !scan.handles.empty()) {
+    EXPECT_GT(*extra.begin(), *scan.handles.rbegin());
+  }
   // One file names its model space only in extended data: the model space
   // is then a block of the drawing's own.
   TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();

@@ -289,6 +289,7 @@ class TDwgDecoder {
   };
   std::map<uint64_t, TImageDef> imageDefs_;
   std::map<uint64_t, std::string> appIds_;
+  std::map<uint64_t, int> appIdFlags_;  // the records' flags (16, 64)
   std::map<uint64_t, TDwgVPort> vports_;
   std::vector<TLayout> layouts_;
   TDwgDictionaries dictionaries_;
@@ -2661,9 +2662,12 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
       vports_[handle] = v;
       break;
     }
-    case 67: {  // application name
+    case 67: {  // application name: kept only when it reads whole
       int flags = 0;
-      TableCommon(o, appIds_[handle], flags);
+      std::string name;
+      TableCommon(o, name, flags);
+      appIds_[handle] = name;
+      appIdFlags_[handle] = flags & 0x50;
       break;
     }
     case 73:
@@ -3081,6 +3085,9 @@ std::string TDwgDecoder::Emit() {
     g.buf += d.Body.buf;
   });
   table("BLOCK_RECORD", records_, [&](uint64_t h, const TBlockRecord& r) { head("BLOCK_RECORD", h, r.Name, 0); });
+  table("APPID", appIds_, [&](uint64_t h, const std::string& name) {
+    if (!name.empty()) head("APPID", h, name, appIdFlags_[h]);
+  });
   g.Str(0, "ENDSEC");
 
   // Entities by owner; owned entities (vertices, attributes) follow their

@@ -2480,6 +2480,9 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"DIMSTYLE", {&Make<TdxfDimStyle>, &MakeEntity<TciDXFDimensionStyle>}},
       {"VPORT", {&Make<TdxfVport>, &MakeEntity<TciDXFVport>}},
       {"BLOCK_RECORD", {&Make<TdxfBlockRecord>, &MakeEntity<TciDXFStoredEntity>}},
+      // Registered application names: plain table records (name, flags,
+      // handle).
+      {"APPID", {&Make<TdxfPenTableItem>, &MakeEntity<TciDXFPenTableItem>}},
       {"BLOCK", {&Make<TdxfBlock>, &MakeEntity<TciDXFBlock>}},
       {"LINE", {&Make<TdxfLine>, &MakeEntity<TciDXFLine>}},
       {"3DLINE", {&Make<TdxfLine>, &MakeEntity<TciDXFLine>}},
@@ -2920,6 +2923,9 @@ void SortItemsByHandle(TciDXFGroup* g) {
 }  // namespace
 
 void TdxfReader::CompleteTables() {
+  // Files without a BLOCK_RECORD table (R12 and older) still get the view
+  // of the blocks' records: their handles are found and saved with them.
+  conv_->BlockRecords(true);
   for (const TPendingArrow& a : arrows_) {
     // A style a later entry of the same name replaced is gone by now.
     TciDXFTable* t = conv_->Table("DIMSTYLE", false);
@@ -2961,7 +2967,7 @@ void TdxfReader::CompleteLayouts() {
   auto layoutOf = [&](TciDXFBlock* b) -> TciDXFLayout* {
     for (int i = 0; i < section->GetCount(); ++i)
       if (auto* l = dynamic_cast<TciDXFLayout*>(section->GetEntity(i)))
-        if (l->GetPaperSpaceBlock() == b) return l;
+        if (l->SpaceBlock() == b) return l;
     return nullptr;
   };
   for (std::size_t i = 0; i < spaceBlocks_.size(); ++i) {

@@ -1662,11 +1662,8 @@ int TciDXFLayout::Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
   p.Color = clCADByLayer;
   p.ScaleX = p.ScaleY = 0;
   p.Lines = DefaultLines();
-  if (!block_) {
-    block_ = conv->AddBlock(item_.Name == "Model" ? "*MODEL_SPACE" : "*PAPER_SPACE" + item_.Name);
-    blockName_ = block_ ? block_->GetName() : std::string();
-  }
-  return block_ ? block_->Iterate(conv, proc, finish) : -1;
+  TciDXFBlock* b = GetPaperSpaceBlock();
+  return b ? b->Iterate(conv, proc, finish) : -1;
 }
 
 int TciDXFLayout::ToXMLNode(TciNode* node, uint32_t modes) {
@@ -1700,6 +1697,34 @@ int TciDXFLayout::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
                                                   : nullptr;
   if (ucs) return TextPoint(AttrText(node), *ucs) ? 0 : 1;
   return -1;
+}
+
+int TciDXFLayout::GetIndex() const {
+  TciDXFConverter* c = GetConverter();
+  TciDXFTable* s = c ? c->Layouts() : nullptr;
+  return s ? s->IndexOfEntity(const_cast<TciDXFLayout*>(this)) : -1;
+}
+
+std::string TciDXFLayout::GetBlockName() const {
+  const int i = GetIndex();
+  if (i < 0) return "*[" + item_.Name + "]";
+  if (i == 0) return "*MODEL_SPACE";
+  if (i == 1) return "*PAPER_SPACE";
+  return "*PAPER_SPACE" + std::to_string(i - 2);
+}
+
+TciDXFBlock* TciDXFLayout::GetPaperSpaceBlock() const {
+  if (block_) return block_;
+  TciDXFConverter* c = GetConverter();
+  if (!c || !c->Blocks()) return nullptr;
+  // `AddBlock` finds the block of that name or makes it, the block and its
+  // record registered (handles above the seed, so none of the file's).
+  block_ = c->AddBlock(blockName_.empty() ? GetBlockName() : blockName_);
+  if (block_) {
+    c->SetHandle(block_);
+    c->SetHandle(block_->GetBlockRecord());
+  }
+  return block_;
 }
 
 void TciDXFLayout::Link(TciDXFConverter* conv) {
@@ -1770,8 +1795,12 @@ void TciDXFConverter::Init() {
   NewContainer<TciDXFDictionary>(objects_, "MLINESTYLES");
   NewContainer<TciDXFDictionary>(objects_, "LAYOUTS");
   NewContainer<TciDXFDictionary>(objects_, "IMAGEDEFS");
+  // The space blocks' records are numbered with the BLOCK_RECORD table
+  // (a new drawing has none).
+  initializing_ = true;
   AddLayout("Model");
   AddLayout("Layout1");
+  initializing_ = false;
   initialSeed_ = seed_;
 }
 
@@ -1957,7 +1986,10 @@ TciDXFBlock* TciDXFConverter::AddBlock(const std::string& name) {
   b->SetName(name);
   b->SetConverter(this);
   blocks_->AddEntity(b);
+  // The block's record is registered with it: blocks the library makes
+  // (space and arrow blocks) have records with handles too.
   SetHandle(b);
+  if (!initializing_) SetHandle(b->GetBlockRecord());
   return b;
 }
 
@@ -2180,7 +2212,16 @@ bool TciDXFConverter::LoadFromXML(const std::string& text, TciNode* report) {
       c = r;
     }
     ClearDrawing();
-    return FromXML(c, report) == 0;
+    // The records of the space blocks made with the drawing give their
+    // handles back: the text's own entities may use any handle. Records the
+    // text does not give are numbered once it is read, after its handles.
+    for (int k = 0; k < LayoutsCount(); ++k)
+      if (TciDXFBlock* b = GetLayout(k) ? GetLayout(k)->SpaceBlock() : nullptr) b->GetBlockRecord()->SetHandle(0);
+    const bool read = FromXML(c, report) == 0;
+    for (int k = 0; blocks_ && BlockRecords(false) && k < blocks_->GetCount(); ++k)
+      if (auto* b = dynamic_cast<TciDXFBlock*>(blocks_->GetEntity(k)); b && b->GetBlockRecord()->GetHandle() == 0)
+        SetHandle(b->GetBlockRecord());
+    return read;
   }
   return false;
 }
@@ -2317,7 +2358,10 @@ void TciDXFConverter::SetLoading(bool loading) {
         TciDXFLayout* l = GetLayout(i);
         if (!l) continue;
         l->SetHandle(0);
-        if (TciDXFBlock* b = l->GetPaperSpaceBlock()) b->SetHandle(0);
+        if (TciDXFBlock* b = l->SpaceBlock()) {
+          b->SetHandle(0);
+          b->GetBlockRecord()->SetHandle(0);
+        }
       }
       seed_ = 0;
       initialSeed_ = 0;
@@ -2379,7 +2423,7 @@ void TciDXFConverter::LoadSubtree(TciDXFEntity* e) {
 
 bool TciDXFConverter::IsSpaceBlock(const TciDXFBlock* b) const {
   for (int i = 0; i < LayoutsCount(); ++i)
-    if (GetLayout(i) && GetLayout(i)->GetPaperSpaceBlock() == b) return true;
+    if (GetLayout(i) && GetLayout(i)->SpaceBlock() == b) return true;
   return false;
 }
 
@@ -2475,7 +2519,7 @@ bool TciDXFConverter::IterateEntitiesInBlocks(const std::function<bool(TciDXFEnt
     if (b && !IsSpaceBlock(b)) walk(b);
   }
   for (int i = 0; i < LayoutsCount(); ++i)
-    if (GetLayout(i)) walk(GetLayout(i)->GetPaperSpaceBlock());
+    if (GetLayout(i)) walk(GetLayout(i)->SpaceBlock());
   return any;
 }
 

@@ -817,7 +817,8 @@ class TciDXFBlock : public TciDXFNamedGroup, public TciReferrers {
   TFPoint BasePoint;
   /// Set once the block and its entities are loaded.
   bool IsLoaded = false;
-  void LoadedInternal(TciDXFConverter*) override { IsLoaded = true; }
+  /// Marks the block loaded; a record without a handle takes one.
+  void LoadedInternal(TciDXFConverter* conv) override;
   /// Refuses an insert that would make the block contain itself.
   bool InsertEntity(int index, TciDXFEntity* e) override;
   /// True when this block, through its inserts, holds `target` (bounded).
@@ -906,8 +907,19 @@ class TciDXFLayout : public TciDXFOwneredItem {
   TciDXFPlotSettings* GetPlotSettings();
   /// The layout's view record, made on first use (ci_dictionaries).
   TciLayoutView* GetView();
-  TciDXFBlock* GetPaperSpaceBlock() const { return block_; }
+  /// The space block; a layout of a drawing that has none yet finds or
+  /// makes the block of its name (`GetBlockName`, or the name read from
+  /// XML), whose block and record take handles after every handle given.
+  TciDXFBlock* GetPaperSpaceBlock() const;
+  /// The space block as it stands (nil while there is none): never makes one.
+  TciDXFBlock* SpaceBlock() const { return block_; }
   void SetPaperSpaceBlock(TciDXFBlock* b) { block_ = b; }
+  /// The index in the drawing's LAYOUTS (-1 without a drawing or when not
+  /// there).
+  int GetIndex() const;
+  /// "*MODEL_SPACE" for index 0, "*PAPER_SPACE" for 1, "*PAPER_SPACE"
+  /// and n - 2 for n of 2 or more, "*[" name "]" outside LAYOUTS.
+  std::string GetBlockName() const;
   /// Walks the space block from a fresh record.
   int Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
               const TciCADEntityProc& finish);
@@ -923,7 +935,7 @@ class TciDXFLayout : public TciDXFOwneredItem {
   TFPoint UCSYDir{0, 0, 0};
 
  private:
-  TciDXFBlock* block_ = nullptr;
+  mutable TciDXFBlock* block_ = nullptr;
   std::string blockName_;
   TciDXFPlotSettings* plot_ = nullptr;
   TciLayoutView* view_ = nullptr;
@@ -1156,6 +1168,8 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// Made with a list of entities waiting for a handle: every load starts
   /// one again.
   bool generateHandles_ = false;
+  /// Making the containers of a new drawing.
+  bool initializing_ = false;
   TciMapEntities map_{this};
   std::unique_ptr<TciDXFSection> xmlHeader_, xmlEntities_;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_block_records.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_entity_samples.h"
 #include "cadlib/ci_model.h"
@@ -386,6 +387,15 @@ TEST(ModelXml, CorpusObjectsKeepTheirOrderThroughXml) {
     TciDXFConverter third;
     ASSERT_TRUE(third.LoadFromXML(second, nullptr)) << name;
     EXPECT_EQ(third.SaveToXML(), second) << name;
+    // The blocks' records come back with the handles the file gave them.
+    for (int i = 0; i < read.Blocks()->GetCount(); ++i) {
+      auto* b = dynamic_cast<TciDXFBlock*>(read.Blocks()->GetEntity(i));
+      if (!b) continue;
+      TciDXFBlock* again = third.BlockByName(b->GetName());
+      ASSERT_NE(again, nullptr) << name << " " << b->GetName();
+      EXPECT_NE(b->GetBlockRecord()->GetHandle(), 0u) << name << " " << b->GetName();
+      EXPECT_EQ(again->GetBlockRecord()->GetHandle(), b->GetBlockRecord()->GetHandle()) << name << " " << b->GetName();
+    }
     ++files;
   }
   if (files == 0) GTEST_SKIP() << "no DXF samples";

@@ -103,9 +103,17 @@ std::vector<TciDXFEntity*> TciMapEntities::Sections() const {
   if (!c) return s;
   TciDXFSection* objects = c->Objects();
   auto inObjects = [objects](const char* name) { return objects ? objects->FindEntByName(name) : nullptr; };
+  TciDXFEntity* records = c->BlockRecords(false);
+  if (!records && c->Blocks()) {
+    if (!records_) {
+      records_ = new TciDXFBlockRecords;
+      records_->SetConverter(c);
+    }
+    records = records_;
+  }
   s = {inObjects("LAYOUTS"),       c->Blocks(),          c->Table("LTYPE", false),
        c->Table("LAYER", false),   c->Table("STYLE", false), c->Table("DIMSTYLE", false),
-       c->BlockRecords(false),     c->Table("VPORT", false), inObjects("MLINESTYLES"),
+       records,                    c->Table("VPORT", false), inObjects("MLINESTYLES"),
        inObjects("TABLESTYLES"),   inObjects("IMAGEDEFS"), objects,
        c->Tables()};
   return s;
@@ -188,6 +196,7 @@ TciDXFEntity* TciMapEntities::GetEntityByHandle(uint64_t handle) const {
 }
 
 TciMapEntities::~TciMapEntities() {
+  delete records_;
   for (TciDXFEntity* e : generated_) static_cast<TciDXFObjectEntity*>(e)->waitingIn_ = nullptr;
 }
 

@@ -17,6 +17,7 @@ namespace cadlib {
 
 class TciDXFEntity;
 class TciDXFConverter;
+class TciDXFBlockRecords;
 class TListNotify;
 
 /// The holders of a shared entry: its owner (table, dictionary) counts as
@@ -199,6 +200,10 @@ class TciMapEntities : public TObject {
   bool hasGenerated_ = false;
   std::vector<TciDXFEntity*> generated_;
   std::unordered_set<TciDXFEntity*> waiting_;
+  /// The view of the blocks' records walked in BLOCK_RECORD's place while
+  /// the drawing has no such table (files without one, new drawings): the
+  /// records of the blocks the library makes are found by handle too.
+  mutable TciDXFBlockRecords* records_ = nullptr;  // owned
 };
 
 /// Counts every change of the entity tree that can stale a register.

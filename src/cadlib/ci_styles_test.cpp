@@ -293,8 +293,9 @@ TEST(BlockRecords, TheTableIsAViewOverTheBlocks) {
   records->Clear(true);
   EXPECT_EQ(conv.Blocks()->GetCount(), before + 1);
   // Handles: the record gets its own, and the block's entities are met once.
-  // The three blocks' records and the new line; nothing of a block twice.
-  EXPECT_EQ(conv.CheckEqualHandles(nullptr), 4);
+  // The blocks' records took theirs with the table and the block: only
+  // the new line is given one; nothing of a block is met twice.
+  EXPECT_EQ(conv.CheckEqualHandles(nullptr), 1);
   EXPECT_NE(rec->GetHandle(), 0u);
   EXPECT_NE(rec->GetHandle(), a->GetHandle());
   uint64_t lineHandle = line->GetHandle();
