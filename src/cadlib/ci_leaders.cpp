@@ -13,6 +13,21 @@ using namespace modeltext;
 
 namespace {
 const TClassInfo kLeader{"TciDXFLeader", TciDXFSpline::StaticClass()};
+
+/// The override bit of a dimension-style attribute (-1 for none).
+int OverrideBit(const std::string& name) {
+  static const std::pair<const char*, TciDimNameVal> kBits[] = {
+      {"DimAsz", vnDIMASZ},   {"DimSah", vnDIMSAH},     {"DimCen", vnDIMCEN},   {"DimClrD", vnDIMCLRD},
+      {"DimClrE", vnDIMCLRE}, {"DimClrT", vnDIMCLRT},   {"DimSD1", vnDIMSD1},   {"DimSD2", vnDIMSD2},
+      {"DimSE1", vnDIMSE1},   {"DimSE2", vnDIMSE2},     {"DimDec", vnDIMDEC},   {"DimExe", vnDIMEXE},
+      {"DimExo", vnDIMEXO},   {"DimGap", vnDIMGAP},     {"DimLFac", vnDIMLFAC}, {"DimLwD", vnDIMLWD},
+      {"DimLwE", vnDIMLWE},   {"DimScale", vnDIMSCALE}, {"DimTad", vnDIMTAD},   {"DimTih", vnDIMTIH},
+      {"DimTix", vnDIMTIX},   {"DimToh", vnDIMTOH},     {"DimTxt", vnDIMTXT},   {"DimBlk", vnDIMBLK},
+      {"DimBlk1", vnDIMBLK1}, {"DimBlk2", vnDIMBLK2},   {"DimRBlk", vnDIMLRBLK}, {"DIMTXSTY", vnDIMTXSTY}};
+  for (const auto& [n, bit] : kBits)
+    if (name == n) return int(bit);
+  return -1;
+}
 }  // namespace
 
 TClass TciDXFLeader::StaticClass() { return &kLeader; }
@@ -192,7 +207,21 @@ int TciDXFLeader::ToXMLNode(TciNode* node, uint32_t modes) {
   node->AddAttribNV("LeaderPathType", SplinePath ? "1" : "0");
   node->AddAttribNV("ArrowType", std::to_string(int(GetArrowByte(GetDimArrowType()))));
   node->AddAttribNV("ArrowSize", DoubleText(GetArrowSize()));
-  return n + 5;
+  n += 5;
+  // The overrides: the variables the leader gives itself, under the
+  // style's names (the others follow the style).
+  const uint32_t init = props_ ? props_->GetPropertiesInit() : 0;
+  if (init == 0 && !(modes & xmCallHelp)) return n;
+  TciNode* props = node->AddChildNV("Properties", "");
+  if (!props_) return n + 1;
+  TciNode all;
+  props_->ToXMLNode(&all, modes);
+  for (int i = 0; i < all.GetAttributeNodesCount(); ++i) {
+    TciNodeSample* a = all.GetAttribNode(i);
+    const int bit = OverrideBit(a->GetName());
+    if (bit >= 0 && ((init >> bit) & 1)) props->AddAttribNV(a->GetName(), AttrText(a));
+  }
+  return n + 1;
 }
 
 int TciDXFLeader::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
@@ -204,10 +233,33 @@ int TciDXFLeader::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
   if (!style_ && conv && (name == "ArrowSize" || name == "DimStyle" || name == "Arrowhead" ||
                           name == "LeaderPathType" || name == "ArrowType"))
     SetDimStyle(conv->DimensionStyleByName(conv->HeadVars.DimStyle));
+  if (isChild) {
+    if (name != "Properties") return -1;
+    // The overrides the child names replace those of the attributes read
+    // before it; an arrow size or kind given only there stays.
+    TciDXFDimensionProperties* p = GetActualDimStyle();
+    const uint32_t before = p->GetPropertiesInit();
+    const double size = p->GetASZ();
+    const uint8_t kind = GetDimArrowType();
+    p->SetOwnerStyle(style_);
+    for (int i = 0; i < node->GetAttributeNodesCount(); ++i) {
+      TciNodeSample* a = node->GetAttribNode(i);
+      const TciXMLType t = GetXMLType(a->GetName());
+      const int got = t.Id == xmlUndefined ? -1 : p->FromXMLNode(t, a, false, report);
+      if (got == 1) return 1;
+      if (got == -1) TciListObject::AddErrorUnsupported(report, false, a);
+    }
+    const uint32_t now = p->GetPropertiesInit();
+    if ((before & (1u << vnDIMASZ)) && !(now & (1u << vnDIMASZ))) p->SetASZ(size);
+    if ((before & (1u << vnDIMLRBLK)) && !(now & (1u << vnDIMLRBLK))) SetDimArrowType(kind);
+    return 0;
+  }
   if (name == "ArrowSize") {
+    // Taken when it differs from the size the leader has (setting it also
+    // sets the arrow scale to 1).
     double d;
     if (!TextDouble(v, d)) return 1;
-    SetArrowSize(d);
+    if (std::fabs(d) != GetArrowSize()) SetArrowSize(d);
     return 0;
   }
   if (name == "DimStyle") {

@@ -2,6 +2,7 @@
 #include "cadlib/ci_block_records.h"
 #include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_dictionaries.h"
+#include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_multilines.h"
 #include "cadlib/ci_table_styles.h"
@@ -2548,6 +2549,7 @@ void RegisterModelClasses() {
   });
   RegisterPolylineClasses();
   RegisterStyleClasses();
+  RegisterDimensionClasses();
   RegisterInsertClasses();
   RegisterImageClasses();
   RegisterMultilineClasses();
