@@ -45,6 +45,20 @@ double Degrees(const TFPoint& v) {
 
 bool NameHasInternalMark(const std::string& name) { return name.find("ciDim") != std::string::npos; }
 
+/// The block whose record has this handle: among the records, else
+/// among the blocks (a drawing without BLOCK_RECORD table); null for none.
+TciDXFBlock* BlockByRecordHandle(TciDXFConverter* conv, double handle) {
+  if (!conv || !(handle >= 1) || handle > 1.8e19) return nullptr;
+  const uint64_t h = uint64_t(handle);
+  if (TciDXFBlockRecords* recs = conv->BlockRecords(false))
+    if (TciDXFEntity* r = recs->FindEntByHandle(h, false)) return conv->BlockByName(r->GetName());
+  TciDXFSection* blocks = conv->Blocks();
+  for (int i = 0; blocks && i < blocks->GetCount(); ++i)
+    if (auto* b = dynamic_cast<TciDXFBlock*>(blocks->GetEntity(i)); b && b->GetBlockRecord()->GetHandle() == h)
+      return b;
+  return nullptr;
+}
+
 /// The DSTYLE value of one code, written as an override.
 void ApplyOverride(TciDXFDimensionProperties* p, TciDXFConverter* conv, int code, double v) {
   const bool on = v != 0;
@@ -79,10 +93,7 @@ void ApplyOverride(TciDXFDimensionProperties* p, TciDXFConverter* conv, int code
     case 343:
     case 344: {
       // Arrow blocks by the handle of their block record.
-      TciDXFBlock* b = nullptr;
-      if (TciDXFBlockRecords* recs = conv ? conv->BlockRecords(false) : nullptr)
-        if (TciDXFEntity* r = recs->FindEntByHandle(uint64_t(v), false))
-          b = conv->BlockByName(r->GetName());
+      TciDXFBlock* b = BlockByRecordHandle(conv, v);
       const TciDimNameVal slot = code == 341   ? vnDIMLRBLK
                                  : code == 342 ? vnDIMBLK
                                  : code == 343 ? vnDIMBLK1
@@ -659,9 +670,8 @@ const TOverrideAttr* OverrideByName(const std::string& name) {
 
 /// The name of the block whose record has this handle ("" when none).
 std::string ArrowBlockName(TciDXFConverter* conv, double handle) {
-  TciDXFBlockRecords* recs = conv ? conv->BlockRecords(false) : nullptr;
-  TciDXFEntity* r = recs && handle > 0 ? recs->FindEntByHandle(uint64_t(handle), false) : nullptr;
-  return r ? r->GetName() : std::string();
+  TciDXFBlock* b = BlockByRecordHandle(conv, handle);
+  return b ? b->GetName() : std::string();
 }
 
 std::string OverrideText(const TOverrideAttr& a, double v) {

@@ -168,8 +168,17 @@ void TciDXFLeader::LoadInsert(TciDXFConverter* conv, int index, double angle) {
   if (!arrowVisible_) return;
   uint8_t kind = uint8_t(p->Props.LrBlk);
   if (!arrow_->GetBlock() && kind != cnstArrowNotSet) {
-    if (!p->GetBlocks(vnDIMLRBLK)) p->SetArrowTypeEx(p->GetDIMLDRBLKT(), vnDIMLRBLK);
     TciDXFBlock* b = p->GetBlocks(vnDIMLRBLK);
+    // A style whose arrow block is not linked yet (a drawing being read
+    // from XML) leaves the arrow to the next loading: taking the block now
+    // would make it an override of the leader, and a block of the drawing
+    // not read yet a second time.
+    if (!b && !(p->GetPropertiesInit() & (1u << vnDIMLRBLK)) && style_ && style_->HasPendingBlock(vnDIMLRBLK))
+      return;
+    if (!b) {
+      p->SetArrowTypeEx(p->GetDIMLDRBLKT(), vnDIMLRBLK);
+      b = p->GetBlocks(vnDIMLRBLK);
+    }
     if (b && b->GetCount() == 0 && conv) {
       FillArrowBlock(conv, b, p->GetDIMLDRBLKT());
       conv->Loads(b);
@@ -210,8 +219,9 @@ int TciDXFLeader::ToXMLNode(TciNode* node, uint32_t modes) {
   n += 5;
   // The overrides: the variables the leader gives itself, under the
   // style's names (the others follow the style).
+  // Always written (empty without overrides): read back, it gives the
+  // overrides exactly, whatever the attributes above answer.
   const uint32_t init = props_ ? props_->GetPropertiesInit() : 0;
-  if (init == 0 && !(modes & xmCallHelp)) return n;
   TciNode* props = node->AddChildNV("Properties", "");
   if (!props_) return n + 1;
   TciNode all;
@@ -235,12 +245,9 @@ int TciDXFLeader::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
     SetDimStyle(conv->DimensionStyleByName(conv->HeadVars.DimStyle));
   if (isChild) {
     if (name != "Properties") return -1;
-    // The overrides the child names replace those of the attributes read
-    // before it; an arrow size or kind given only there stays.
+    // The overrides are those the child names (the arrow size and kind
+    // read before it are the values they give).
     TciDXFDimensionProperties* p = GetActualDimStyle();
-    const uint32_t before = p->GetPropertiesInit();
-    const double size = p->GetASZ();
-    const uint8_t kind = GetDimArrowType();
     p->SetOwnerStyle(style_);
     for (int i = 0; i < node->GetAttributeNodesCount(); ++i) {
       TciNodeSample* a = node->GetAttribNode(i);
@@ -249,9 +256,6 @@ int TciDXFLeader::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
       if (got == 1) return 1;
       if (got == -1) TciListObject::AddErrorUnsupported(report, false, a);
     }
-    const uint32_t now = p->GetPropertiesInit();
-    if ((before & (1u << vnDIMASZ)) && !(now & (1u << vnDIMASZ))) p->SetASZ(size);
-    if ((before & (1u << vnDIMLRBLK)) && !(now & (1u << vnDIMLRBLK))) SetDimArrowType(kind);
     return 0;
   }
   if (name == "ArrowSize") {
