@@ -173,8 +173,11 @@ void TciDXFLeader::LoadInsert(TciDXFConverter* conv, int index, double angle) {
     // from XML) leaves the arrow to the next loading: taking the block now
     // would make it an override of the leader, and a block of the drawing
     // not read yet a second time.
-    if (!b && !(p->GetPropertiesInit() & (1u << vnDIMLRBLK)) && style_ && style_->HasPendingBlock(vnDIMLRBLK))
-      return;
+    const bool own = p->GetPropertiesInit() & (1u << vnDIMLRBLK);
+    if (!b && (own ? p->HasPendingBlock(vnDIMLRBLK) : style_ && style_->HasPendingBlock(vnDIMLRBLK))) return;
+    // Nor while the drawing is read from XML: the kind's block may come
+    // later in the text.
+    if (!b && conv && conv->ReadingXML) return;
     if (!b) {
       p->SetArrowTypeEx(p->GetDIMLDRBLKT(), vnDIMLRBLK);
       b = p->GetBlocks(vnDIMLRBLK);
@@ -263,7 +266,7 @@ int TciDXFLeader::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
     // sets the arrow scale to 1).
     double d;
     if (!TextDouble(v, d)) return 1;
-    if (std::fabs(d) != GetArrowSize()) SetArrowSize(d);
+    if (!propertiesFollow_ && std::fabs(d) != GetArrowSize()) SetArrowSize(d);
     return 0;
   }
   if (name == "DimStyle") {
@@ -294,11 +297,18 @@ int TciDXFLeader::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
     char* end = nullptr;
     long k = std::strtol(v.c_str(), &end, 10);
     if (v.empty() || *end) return 1;
-    if (k >= -1 && k <= 20 && uint8_t(k) != GetArrowByte(GetDimArrowType()))
+    if (!propertiesFollow_ && k >= -1 && k <= 20 && uint8_t(k) != GetArrowByte(GetDimArrowType()))
       SetDimArrowType(GetArrowType(uint8_t(k)));
     return 0;
   }
   return -1;
+}
+
+int TciDXFLeader::FromXML(TciNode* source, TciNode* report) {
+  propertiesFollow_ = source && source->GetChildByName("Properties");
+  const int r = TciDXFSpline::FromXML(source, report);
+  propertiesFollow_ = false;
+  return r;
 }
 
 void RegisterLeaderClasses() {

@@ -2178,6 +2178,11 @@ bool TciDXFConverter::LoadFromXML(const std::string& text, TciNode* report) {
       c = r;
     }
     ClearDrawing();
+    struct Reading {
+      bool& flag;
+      ~Reading() { flag = false; }
+    } reading{ReadingXML};
+    ReadingXML = true;
     return FromXML(c, report) == 0;
   }
   return false;
