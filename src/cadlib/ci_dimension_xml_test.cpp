@@ -259,9 +259,10 @@ TEST(DimensionXml, MalformedValuesAreReportedNotFatal) {
       {R"(<cstDimension><Properties DStyle="288"/></cstDimension>)"},
       {R"(<cstDimension><Properties DimClrD="RGB(1,2"/></cstDimension>)"},
       {R"(<cstDimension ActualMeasurement="1e999"/>)"},
-      {R"(<cstSpline><ControlPoints><Point>1,2</Point><Point>nan,1,0</Point></ControlPoints></cstSpline>)"},
-      {R"(<cstSpline><KnotsPoints><Weight>1</Weight></KnotsPoints></cstSpline>)"},
-      {R"(<cstMLine><Vertexes><Vertex Point="0,0,0"><Params>1, x</Params></Vertex></Vertexes></cstMLine>)"},
+      {R"(<cstSpline><ControlPoints><Point NodeValue="1,2,0"/><Point NodeValue="1,q,0"/></ControlPoints></cstSpline>)"},
+      {R"(<cstSpline><KnotsPoints><Weight NodeValue="1"/></KnotsPoints></cstSpline>)"},
+      {R"(<cstMLine><Vertexes><Vertex Point="0,0,0"><Params NodeValue="1, x"/></Vertex></Vertexes></cstMLine>)"},
+      {R"(<cstMLine><Vertexes><Point/></Vertexes></cstMLine>)"},
       {R"(<cstMLine><Vertexes><Vertex Miter="q"/></Vertexes></cstMLine>)"},
       {R"(<cstMLine MLineFlags="99999999999"/>)"},
       {R"(<cstAcadTable RowCount="2" ColumnCount="2"><Cell Row="2" Col="0"/></cstAcadTable>)"},
@@ -502,6 +503,63 @@ TEST(TableXml, CellsComeBackFieldByField) {
     }
   }
   if (compared == 0) GTEST_SKIP() << "no DXF samples";
+}
+
+TEST(DimensionXml, FuzzSeedHoldsEveryKind) {
+  // The model XML fuzz target's seed of these kinds, taken through the
+  // target's steps: every kind is read, loads and comes back.
+  const std::string seed =
+      ReadAll(fs::path(QZ_SOURCE_DIR) / "fuzz/seeds/model_xml_fuzz/dimensions_splines_mlines_tables.xml");
+  ASSERT_FALSE(seed.empty());
+  TciDXFConverter c;
+  TciNode report;
+  ASSERT_TRUE(c.LoadFromXML(seed, &report));
+  std::string reported;
+  std::function<void(TciNodeSample*)> walk = [&](TciNodeSample* n) {
+    reported += n->GetName() + " ";
+    for (int i = 0; i < n->GetAttributeNodesCount(); ++i)
+      reported += n->GetAttribNode(i)->GetName() + "=" + n->GetAttribNode(i)->GetValueAsStr() + " ";
+    for (int i = 0; i < n->GetChildNodeCount(); ++i) walk(n->GetChildNode(i));
+  };
+  walk(&report);
+  EXPECT_EQ(report.GetChildNodeCount(), 0) << reported;
+  c.LinkDataBase();
+  c.LoadDataBase();
+  c.SetLoading(false);
+  for (int i = 0; i < c.LayoutsCount(); ++i) (void)c.IteratedExtents(i);
+  const auto dims = All<TciDXFDimension>(c);
+  ASSERT_EQ(dims.size(), 2u);
+  ASSERT_NE(dims[0]->GetBlock(), nullptr);
+  EXPECT_EQ(dims[0]->GetBlock()->GetName(), "*D1");
+  EXPECT_EQ(dims[0]->Text, "<> mm");
+  std::unique_ptr<TciDXFDimensionProperties> st(DimensionActualStyle(dims[0], &c));
+  EXPECT_EQ(st->GetASZ(), 2.5);
+  ASSERT_NE(st->GetDIMBLK(), nullptr);
+  EXPECT_EQ(st->GetDIMBLK()->GetName(), "_DOT");
+  const auto leaders = All<TciDXFLeader>(c);
+  ASSERT_EQ(leaders.size(), 1u);
+  // Spline path: the knots are the running lengths (0, 0, 5, 11, 11 ...).
+  EXPECT_EQ(leaders[0]->Knots, (std::vector<float>{0, 0, 5, 11, 11, 11, 11}));
+  EXPECT_EQ(leaders[0]->GetArrowSize(), 1);
+  EXPECT_EQ(All<TciCADHelix>(c).size(), 1u);
+  const auto splines = All<TciDXFSpline>(c);
+  EXPECT_EQ(splines.size(), 4u);  // two splines, the helix, the leader
+  const auto mlines = All<TciCADMLine>(c);
+  ASSERT_EQ(mlines.size(), 1u);
+  ASSERT_NE(mlines[0]->GetStyle(), nullptr);
+  EXPECT_EQ(mlines[0]->GetCount(), 3);
+  EXPECT_EQ(mlines[0]->OwnBlock()->GetCount(), 3);  // the fill and two closed lines
+  const auto tables = All<TciDXFAcadTable>(c);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0]->CellCount(), 2);
+  ASSERT_NE(tables[0]->FindCell(1, 1), nullptr);
+  EXPECT_EQ(tables[0]->FindCell(1, 1)->Text, "x");
+  TciDXFConverter again;
+  ASSERT_TRUE(again.LoadFromXML(c.SaveToXML(), nullptr));
+  EXPECT_EQ(All<TciDXFDimension>(again).size(), 2u);
+  EXPECT_EQ(All<TciDXFSpline>(again).size(), 4u);
+  EXPECT_EQ(All<TciCADMLine>(again).size(), 1u);
+  EXPECT_EQ(All<TciDXFAcadTable>(again).size(), 1u);
 }
 
 }  // namespace
