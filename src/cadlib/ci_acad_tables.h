@@ -99,6 +99,13 @@ class TciDXFAcadTable : public TciDXFInsert {
   /// The table style (342) and the block record (343) by handle.
   uint64_t TableStyleHandle = 0, BlockRecordHandle = 0;
 
+  /// XML: the insert's attributes, the table's own values, the sizes of
+  /// the rows and columns, and one "Cell" child per cell made (with its
+  /// six "Border" children).
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
  private:
   int rows_ = 0, cols_ = 0;
   std::vector<double> rowHeights_, colWidths_;

@@ -1,15 +1,22 @@
 #include "cadlib/ci_dimensions.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_block_records.h"
+#include "cadlib/ci_colors.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_text.h"
 #include "cadlib/ci_text_measure.h"
+#include "cadlib/ci_model_text.h"
+#include "cadlib/ci_xml.h"
 
 namespace cadlib {
 
@@ -37,6 +44,20 @@ double Degrees(const TFPoint& v) {
 }
 
 bool NameHasInternalMark(const std::string& name) { return name.find("ciDim") != std::string::npos; }
+
+/// The block whose record has this handle: among the records, else
+/// among the blocks (a drawing without BLOCK_RECORD table); null for none.
+TciDXFBlock* BlockByRecordHandle(TciDXFConverter* conv, double handle) {
+  if (!conv || !(handle >= 1) || handle > 1.8e19) return nullptr;
+  const uint64_t h = uint64_t(handle);
+  if (TciDXFBlockRecords* recs = conv->BlockRecords(false))
+    if (TciDXFEntity* r = recs->FindEntByHandle(h, false)) return conv->BlockByName(r->GetName());
+  TciDXFSection* blocks = conv->Blocks();
+  for (int i = 0; blocks && i < blocks->GetCount(); ++i)
+    if (auto* b = dynamic_cast<TciDXFBlock*>(blocks->GetEntity(i)); b && b->GetBlockRecord()->GetHandle() == h)
+      return b;
+  return nullptr;
+}
 
 /// The DSTYLE value of one code, written as an override.
 void ApplyOverride(TciDXFDimensionProperties* p, TciDXFConverter* conv, int code, double v) {
@@ -72,10 +93,7 @@ void ApplyOverride(TciDXFDimensionProperties* p, TciDXFConverter* conv, int code
     case 343:
     case 344: {
       // Arrow blocks by the handle of their block record.
-      TciDXFBlock* b = nullptr;
-      if (TciDXFBlockRecords* recs = conv ? conv->BlockRecords(false) : nullptr)
-        if (TciDXFEntity* r = recs->FindEntByHandle(uint64_t(v), false))
-          b = conv->BlockByName(r->GetName());
+      TciDXFBlock* b = BlockByRecordHandle(conv, v);
       const TciDimNameVal slot = code == 341   ? vnDIMLRBLK
                                  : code == 342 ? vnDIMBLK
                                  : code == 343 ? vnDIMBLK1
@@ -533,17 +551,28 @@ std::string GetInternalBlockName(TciDXFConverter* conv) {
   return {};
 }
 
-TciDXFDimensionProperties* DimensionActualStyle(TciDXFDimension* d, TciDXFConverter* conv) {
+namespace {
+
+/// The effective style; with `create` false nothing is added to the
+/// drawing (a missing STANDARD leaves the library's defaults).
+TciDXFDimensionProperties* ActualStyle(TciDXFDimension* d, TciDXFConverter* conv, bool create) {
   if (!d || !conv) return nullptr;
   TciDXFDimensionStyle* style = nullptr;
-  if (TciDXFTable* t = conv->Table("DIMSTYLE", false))
-    style = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName(d->DimStyleName));
-  if (!style) style = conv->DimensionStyleByName("STANDARD");
+  TciDXFTable* t = conv->Table("DIMSTYLE", false);
+  if (t) style = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName(d->DimStyleName));
+  if (!style && create) style = conv->DimensionStyleByName("STANDARD");
+  if (!style && t) style = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName("STANDARD"));
   auto* p = new TciDXFDimensionProperties;
   p->SetConverter(conv);
   p->SetOwnerStyle(style);
   for (const auto& [code, value] : d->DStyle) ApplyOverride(p, conv, code, value);
   return p;
+}
+
+}  // namespace
+
+TciDXFDimensionProperties* DimensionActualStyle(TciDXFDimension* d, TciDXFConverter* conv) {
+  return ActualStyle(d, conv, true);
 }
 
 std::string DimensionText(const TciDXFDimension* d, TciDXFDimensionStyle* style, double length) {
@@ -602,6 +631,282 @@ int RegenerateInternalDimensionBlocks(TciDXFConverter* conv, const TciRunMeasure
   for (TciDXFDimension* d : dims)
     if (IsInternalDimension(d) && GenerateDimensionBlock(d, conv, measure)) ++n;
   return n;
+}
+
+// ---- XML ----
+
+namespace {
+
+/// How an override's DSTYLE value reads as an attribute of "Properties".
+enum TOverrideKind { okDouble, okInt, okBool, okColor, okWeight, okArrow };
+struct TOverrideAttr {
+  int Code;
+  const char* Name;
+  TOverrideKind Kind;
+};
+const TOverrideAttr kOverrideAttrs[] = {
+    {41, "DimAsz", okDouble},    {173, "DimSah", okBool},    {141, "DimCen", okDouble},
+    {176, "DimClrD", okColor},   {177, "DimClrE", okColor},  {178, "DimClrT", okColor},
+    {281, "DimSD1", okBool},     {282, "DimSD2", okBool},    {75, "DimSE1", okBool},
+    {76, "DimSE2", okBool},      {271, "DimDec", okInt},     {44, "DimExe", okDouble},
+    {42, "DimExo", okDouble},    {147, "DimGap", okDouble},  {144, "DimLFac", okDouble},
+    {371, "DimLwD", okWeight},   {372, "DimLwE", okWeight},  {40, "DimScale", okDouble},
+    {77, "DimTad", okInt},       {73, "DimTih", okBool},     {174, "DimTix", okInt},
+    {74, "DimToh", okBool},      {140, "DimTxt", okDouble},  {342, "DimBlk", okArrow},
+    {343, "DimBlk1", okArrow},   {344, "DimBlk2", okArrow},  {341, "DimRBlk", okArrow},
+};
+
+const TOverrideAttr* OverrideByCode(int code) {
+  for (const TOverrideAttr& a : kOverrideAttrs)
+    if (a.Code == code) return &a;
+  return nullptr;
+}
+
+const TOverrideAttr* OverrideByName(const std::string& name) {
+  for (const TOverrideAttr& a : kOverrideAttrs)
+    if (modeltext::SameText(a.Name, name)) return &a;
+  return nullptr;
+}
+
+/// The name of the block whose record has this handle ("" when none).
+std::string ArrowBlockName(TciDXFConverter* conv, double handle) {
+  TciDXFBlock* b = BlockByRecordHandle(conv, handle);
+  return b ? b->GetName() : std::string();
+}
+
+std::string OverrideText(const TOverrideAttr& a, double v) {
+  using namespace modeltext;
+  switch (a.Kind) {
+    case okInt: return std::to_string(long(v));
+    case okBool: return v != 0 ? "1" : "0";
+    case okColor: return ColorToText(MakeColorCAD(acIndexColor, uint32_t(int32_t(v))));
+    case okWeight: return DoubleText(v > 0 ? v / 100.0 : v);
+    default: return DoubleText(v);
+  }
+}
+
+bool OverrideValue(const TOverrideAttr& a, const std::string& text, double& v) {
+  using namespace modeltext;
+  switch (a.Kind) {
+    case okInt: {
+      char* end = nullptr;
+      const long n = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end || n < -2147483647L - 1 || n > 2147483647L) return false;
+      v = double(n);
+      return true;
+    }
+    case okBool:
+      if (text != "0" && text != "1") return false;
+      v = text == "1" ? 1 : 0;
+      return true;
+    case okColor: {
+      TciColorCAD c;
+      if (!TextToColor(text, c)) return false;
+      v = c.Active == acIndexColor ? double(int32_t(c.Color)) : double(ConvertColorCADToIndexColor(c, true));
+      return true;
+    }
+    case okWeight: {
+      double mm;
+      if (!TextDouble(text, mm)) return false;
+      v = mm > 0 ? std::round(mm * 100) : mm;
+      return true;
+    }
+    default: return TextDouble(text, v);
+  }
+}
+
+void SetOverride(std::vector<std::pair<int, double>>& list, int code, double v) {
+  for (auto& [c, value] : list)
+    if (c == code) {
+      value = v;
+      return;
+    }
+  list.emplace_back(code, v);
+}
+
+}  // namespace
+
+int TciDXFDimension::ToXMLNode(TciNode* node, uint32_t modes) {
+  using namespace modeltext;
+  int n = TciDXFInsert::ToXMLNode(node, modes);
+  const bool help = modes & xmCallHelp;
+  TciDXFConverter* conv = GetConverter();
+  node->AddAttribNV("DimStyle", help ? std::string() : DimStyleName);
+  ++n;
+  if (!DStyle.empty() || !arrowNames_.empty() || help) {
+    // The overrides under the dimension variables' names (arrow blocks by
+    // name); DSTYLE codes without a name of their own as "code=value" pairs
+    // in "DStyle".
+    TciNode* props = node->AddChildNV("Properties", "");
+    std::string rest;
+    for (const auto& [code, value] : DStyle) {
+      const TOverrideAttr* a = OverrideByCode(code);
+      if (!a) {
+        rest += (rest.empty() ? "" : "; ") + std::to_string(code) + "=" + DoubleText(value);
+        continue;
+      }
+      if (props->HasAttribute(a->Name)) continue;
+      if (a->Kind != okArrow) {
+        props->AddAttribNV(a->Name, OverrideText(*a, value));
+        continue;
+      }
+      std::string block = ArrowBlockName(conv, value);
+      for (const auto& [c, name] : arrowNames_)
+        if (c == code && block.empty()) block = name;
+      if (!block.empty()) props->AddAttribNV(a->Name, block);
+    }
+    for (const auto& [code, name] : arrowNames_)
+      if (const TOverrideAttr* a = OverrideByCode(code); a && !props->HasAttribute(a->Name))
+        props->AddAttribNV(a->Name, name);
+    if (!rest.empty() || help) props->AddAttribNV("DStyle", rest);
+    ++n;
+  }
+  const std::pair<const char*, const TFPoint*> points[] = {
+      {"DefPoint", &DefPoint},        {"LinDefPoint1", &DefPoint3}, {"LinDefPoint2", &DefPoint4},
+      {"MiddlePoint", &TextPoint},    {"ArcDefPoint", &DefPoint6},  {"RadDefPoint", &DefPoint5}};
+  for (const auto& [pn, p] : points) node->AddAttribNV(pn, help ? std::string() : PointText(*p));
+  node->AddAttribNV("Text", Text);
+  node->AddAttribNV("ActualMeasurement", DoubleText(Measurement));
+  node->AddAttribNV("TextRotation", DoubleText(TextRotation));
+  node->AddAttribNV("RotationAngle", DoubleText(RotationAngle));
+  n += int(std::size(points)) + 4;
+  // The arrow kind and size the dimension draws with (its style and
+  // overrides); nothing is added to the drawing to answer them.
+  std::unique_ptr<TciDXFDimensionProperties> actual(ActualStyle(this, conv, false));
+  TciDimStyle defaults;
+  const uint8_t kind = actual ? actual->GetDIMBLKT() : uint8_t(defaults.Blk);
+  const double size = actual ? actual->GetASZ() : defaults.Asz;
+  node->AddAttribNV("ArrowType", std::to_string(int(GetArrowByte(kind))));
+  node->AddAttribNV("ArrowSize", DoubleText(size));
+  return n + 2;
+}
+
+int TciDXFDimension::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                 TciNode* report) {
+  using namespace modeltext;
+  int r = TciDXFInsert::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  const std::string name = GetXMLIdName(type.Id), v = AttrText(node);
+  if (isChild) {
+    if (name != "Properties") return -1;
+    std::vector<std::pair<int, double>> read;
+    std::vector<std::pair<int, std::string>> arrows;
+    TciDXFConverter* conv = GetConverter();
+    for (int i = 0; i < node->GetAttributeNodesCount(); ++i) {
+      TciNodeSample* a = node->GetAttribNode(i);
+      const std::string an = a->GetName(), av = AttrText(a);
+      if (an == "Name") continue;
+      if (const TOverrideAttr* o = OverrideByName(an)) {
+        if (o->Kind == okArrow) {
+          // Linked by name once the whole drawing is read.
+          if (av.empty()) continue;
+          arrows.emplace_back(o->Code, av);
+          SetOverride(read, o->Code, 0);
+          continue;
+        }
+        double value;
+        if (!OverrideValue(*o, av, value)) return 1;
+        SetOverride(read, o->Code, value);
+        continue;
+      }
+      if (an == "DStyle") {
+        // "code=value" pairs separated by ";".
+        std::size_t at = 0;
+        while (at < av.size()) {
+          std::size_t end = av.find(';', at);
+          if (end == std::string::npos) end = av.size();
+          const std::string item = av.substr(at, end - at);
+          const std::size_t eq = item.find('=');
+          if (eq == std::string::npos) return 1;
+          char* stop = nullptr;
+          const std::string codeText = item.substr(0, eq);
+          const long code = std::strtol(codeText.c_str(), &stop, 10);
+          double value;
+          std::string valueText = item.substr(eq + 1);
+          if (codeText.find_first_not_of(' ') == std::string::npos || *stop || code < 1 || code > 32767 ||
+              !TextDouble(valueText, value))
+            return 1;
+          SetOverride(read, int(code), value);
+          at = end + 1;
+        }
+        continue;
+      }
+      if (an == "DIMTXSTY") {
+        // A text style by name: its handle, as the DSTYLE data gives it.
+        TciDXFTable* t = conv ? conv->Table("STYLE", false) : nullptr;
+        if (TciDXFEntity* st = t ? t->FindEntByName(av) : nullptr) SetOverride(read, 340, double(st->GetHandle()));
+        continue;
+      }
+      // The record's variables that are no overrides.
+      if (an == "DimAlt" || an == "DimAltF" || an == "DimAPost" || an == "DimPost") continue;
+      TciListObject::AddErrorUnsupported(report, false, a);
+    }
+    DStyle = std::move(read);
+    arrowNames_ = std::move(arrows);
+    return 0;
+  }
+  const std::pair<const char*, TFPoint*> points[] = {
+      {"DefPoint", &DefPoint},     {"LinDefPoint1", &DefPoint3}, {"LinDefPoint2", &DefPoint4},
+      {"MiddlePoint", &TextPoint}, {"ArcDefPoint", &DefPoint6},  {"RadDefPoint", &DefPoint5}};
+  for (const auto& [pn, p] : points)
+    if (name == pn) return modeltext::TextPoint(v, *p) ? 0 : 1;
+  if (name == "DimStyle") {
+    DimStyleName = v;
+    return 0;
+  }
+  if (name == "Text") {
+    Text = v;
+    return 0;
+  }
+  double* value = name == "ActualMeasurement" ? &Measurement
+                  : name == "TextRotation"    ? &TextRotation
+                  : name == "RotationAngle"   ? &RotationAngle
+                                              : nullptr;
+  if (value) return TextDouble(v, *value) ? 0 : 1;
+  if (name == "ArrowSize") {
+    // Taken as an override when it differs from what the style gives (the
+    // overrides' own "DimAsz", read after it, wins).
+    double size;
+    if (!TextDouble(v, size)) return 1;
+    std::unique_ptr<TciDXFDimensionProperties> actual(ActualStyle(this, GetConverter(), false));
+    const double current = actual ? actual->GetASZ() : TciDimStyle{}.Asz;
+    if (std::fabs(size) != current) SetOverride(DStyle, 41, std::fabs(size));
+    return 0;
+  }
+  if (name == "ArrowType") {
+    // Answered from the style and the arrow overrides; a value outside
+    // -1..20 is ignored, as any other.
+    char* end = nullptr;
+    std::strtol(v.c_str(), &end, 10);
+    return v.empty() || *end ? 1 : 0;
+  }
+  return -1;
+}
+
+void TciDXFDimension::Link(TciDXFConverter* conv) {
+  TciDXFInsert::Link(conv);
+  if (arrowNames_.empty() || !conv) return;
+  for (const auto& [code, name] : arrowNames_) {
+    TciDXFBlock* b = conv->BlockByName(name);
+    TciDXFBlockRecord* rec = b ? b->GetBlockRecord() : nullptr;
+    if (rec && rec->GetHandle() == 0) conv->SetHandle(rec);
+    if (rec && rec->GetHandle() != 0) {
+      SetOverride(DStyle, code, double(rec->GetHandle()));
+    } else {
+      const int gone = code;
+      DStyle.erase(std::remove_if(DStyle.begin(), DStyle.end(), [gone](const auto& o) { return o.first == gone; }),
+                   DStyle.end());
+    }
+  }
+  arrowNames_.clear();
+}
+
+void RegisterDimensionClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    AddClass(TciDXFDimension::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFDimension); });
+    AddClass(TciDXFAcadTable::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFAcadTable); });
+  });
 }
 
 }  // namespace cadlib

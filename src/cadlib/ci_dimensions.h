@@ -39,4 +39,7 @@ int GenerateMissingDimensionBlocks(TciDXFConverter* conv);
 /// text measured by `measure`; the answer is the number made.
 int RegenerateInternalDimensionBlocks(TciDXFConverter* conv, const TciRunMeasurer& measure);
 
+/// Registers dimensions and table entities with the XML class registry.
+void RegisterDimensionClasses();
+
 }  // namespace cadlib

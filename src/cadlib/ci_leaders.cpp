@@ -13,6 +13,21 @@ using namespace modeltext;
 
 namespace {
 const TClassInfo kLeader{"TciDXFLeader", TciDXFSpline::StaticClass()};
+
+/// The override bit of a dimension-style attribute (-1 for none).
+int OverrideBit(const std::string& name) {
+  static const std::pair<const char*, TciDimNameVal> kBits[] = {
+      {"DimAsz", vnDIMASZ},   {"DimSah", vnDIMSAH},     {"DimCen", vnDIMCEN},   {"DimClrD", vnDIMCLRD},
+      {"DimClrE", vnDIMCLRE}, {"DimClrT", vnDIMCLRT},   {"DimSD1", vnDIMSD1},   {"DimSD2", vnDIMSD2},
+      {"DimSE1", vnDIMSE1},   {"DimSE2", vnDIMSE2},     {"DimDec", vnDIMDEC},   {"DimExe", vnDIMEXE},
+      {"DimExo", vnDIMEXO},   {"DimGap", vnDIMGAP},     {"DimLFac", vnDIMLFAC}, {"DimLwD", vnDIMLWD},
+      {"DimLwE", vnDIMLWE},   {"DimScale", vnDIMSCALE}, {"DimTad", vnDIMTAD},   {"DimTih", vnDIMTIH},
+      {"DimTix", vnDIMTIX},   {"DimToh", vnDIMTOH},     {"DimTxt", vnDIMTXT},   {"DimBlk", vnDIMBLK},
+      {"DimBlk1", vnDIMBLK1}, {"DimBlk2", vnDIMBLK2},   {"DimRBlk", vnDIMLRBLK}, {"DIMTXSTY", vnDIMTXSTY}};
+  for (const auto& [n, bit] : kBits)
+    if (name == n) return int(bit);
+  return -1;
+}
 }  // namespace
 
 TClass TciDXFLeader::StaticClass() { return &kLeader; }
@@ -153,8 +168,20 @@ void TciDXFLeader::LoadInsert(TciDXFConverter* conv, int index, double angle) {
   if (!arrowVisible_) return;
   uint8_t kind = uint8_t(p->Props.LrBlk);
   if (!arrow_->GetBlock() && kind != cnstArrowNotSet) {
-    if (!p->GetBlocks(vnDIMLRBLK)) p->SetArrowTypeEx(p->GetDIMLDRBLKT(), vnDIMLRBLK);
     TciDXFBlock* b = p->GetBlocks(vnDIMLRBLK);
+    // A style whose arrow block is not linked yet (a drawing being read
+    // from XML) leaves the arrow to the next loading: taking the block now
+    // would make it an override of the leader, and a block of the drawing
+    // not read yet a second time.
+    const bool own = p->GetPropertiesInit() & (1u << vnDIMLRBLK);
+    if (!b && (own ? p->HasPendingBlock(vnDIMLRBLK) : style_ && style_->HasPendingBlock(vnDIMLRBLK))) return;
+    // Nor while the drawing is read from XML: the kind's block may come
+    // later in the text.
+    if (!b && conv && conv->ReadingXML) return;
+    if (!b) {
+      p->SetArrowTypeEx(p->GetDIMLDRBLKT(), vnDIMLRBLK);
+      b = p->GetBlocks(vnDIMLRBLK);
+    }
     if (b && b->GetCount() == 0 && conv) {
       FillArrowBlock(conv, b, p->GetDIMLDRBLKT());
       conv->Loads(b);
@@ -192,7 +219,22 @@ int TciDXFLeader::ToXMLNode(TciNode* node, uint32_t modes) {
   node->AddAttribNV("LeaderPathType", SplinePath ? "1" : "0");
   node->AddAttribNV("ArrowType", std::to_string(int(GetArrowByte(GetDimArrowType()))));
   node->AddAttribNV("ArrowSize", DoubleText(GetArrowSize()));
-  return n + 5;
+  n += 5;
+  // The overrides: the variables the leader gives itself, under the
+  // style's names (the others follow the style).
+  // Always written (empty without overrides): read back, it gives the
+  // overrides exactly, whatever the attributes above answer.
+  const uint32_t init = props_ ? props_->GetPropertiesInit() : 0;
+  TciNode* props = node->AddChildNV("Properties", "");
+  if (!props_) return n + 1;
+  TciNode all;
+  props_->ToXMLNode(&all, modes);
+  for (int i = 0; i < all.GetAttributeNodesCount(); ++i) {
+    TciNodeSample* a = all.GetAttribNode(i);
+    const int bit = OverrideBit(a->GetName());
+    if (bit >= 0 && ((init >> bit) & 1)) props->AddAttribNV(a->GetName(), AttrText(a));
+  }
+  return n + 1;
 }
 
 int TciDXFLeader::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
@@ -204,10 +246,27 @@ int TciDXFLeader::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
   if (!style_ && conv && (name == "ArrowSize" || name == "DimStyle" || name == "Arrowhead" ||
                           name == "LeaderPathType" || name == "ArrowType"))
     SetDimStyle(conv->DimensionStyleByName(conv->HeadVars.DimStyle));
+  if (isChild) {
+    if (name != "Properties") return -1;
+    // The overrides are those the child names (the arrow size and kind
+    // read before it are the values they give).
+    TciDXFDimensionProperties* p = GetActualDimStyle();
+    p->SetOwnerStyle(style_);
+    for (int i = 0; i < node->GetAttributeNodesCount(); ++i) {
+      TciNodeSample* a = node->GetAttribNode(i);
+      const TciXMLType t = GetXMLType(a->GetName());
+      const int got = t.Id == xmlUndefined ? -1 : p->FromXMLNode(t, a, false, report);
+      if (got == 1) return 1;
+      if (got == -1) TciListObject::AddErrorUnsupported(report, false, a);
+    }
+    return 0;
+  }
   if (name == "ArrowSize") {
+    // Taken when it differs from the size the leader has (setting it also
+    // sets the arrow scale to 1).
     double d;
     if (!TextDouble(v, d)) return 1;
-    SetArrowSize(d);
+    if (!propertiesFollow_ && std::fabs(d) != GetArrowSize()) SetArrowSize(d);
     return 0;
   }
   if (name == "DimStyle") {
@@ -238,11 +297,18 @@ int TciDXFLeader::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
     char* end = nullptr;
     long k = std::strtol(v.c_str(), &end, 10);
     if (v.empty() || *end) return 1;
-    if (k >= -1 && k <= 20 && uint8_t(k) != GetArrowByte(GetDimArrowType()))
+    if (!propertiesFollow_ && k >= -1 && k <= 20 && uint8_t(k) != GetArrowByte(GetDimArrowType()))
       SetDimArrowType(GetArrowType(uint8_t(k)));
     return 0;
   }
   return -1;
+}
+
+int TciDXFLeader::FromXML(TciNode* source, TciNode* report) {
+  propertiesFollow_ = source && source->GetChildByName("Properties");
+  const int r = TciDXFSpline::FromXML(source, report);
+  propertiesFollow_ = false;
+  return r;
 }
 
 void RegisterLeaderClasses() {

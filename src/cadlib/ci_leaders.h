@@ -65,8 +65,12 @@ class TciDXFLeader : public TciDXFSpline {
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+  /// With a "Properties" child the arrow size and kind attributes are only
+  /// checked: the child gives the overrides.
+  int FromXML(TciNode* source, TciNode* report) override;
 
  private:
+  bool propertiesFollow_ = false;
   void LoadInsert(TciDXFConverter* conv, int index, double angle);
   TFPoint first_, last_;
   TciDXFDimensionStyle* style_ = nullptr;

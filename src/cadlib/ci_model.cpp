@@ -2,6 +2,7 @@
 #include "cadlib/ci_block_records.h"
 #include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_dictionaries.h"
+#include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_wipeouts.h"
@@ -2212,6 +2213,11 @@ bool TciDXFConverter::LoadFromXML(const std::string& text, TciNode* report) {
       c = r;
     }
     ClearDrawing();
+    struct Reading {
+      bool& flag;
+      ~Reading() { flag = false; }
+    } reading{ReadingXML};
+    ReadingXML = true;
     // The records of the space blocks made with the drawing give their
     // handles back: the text's own entities may use any handle. Records the
     // text does not give are numbered once it is read, after its handles.
@@ -2595,6 +2601,7 @@ void RegisterModelClasses() {
   });
   RegisterPolylineClasses();
   RegisterStyleClasses();
+  RegisterDimensionClasses();
   RegisterInsertClasses();
   RegisterImageClasses();
   RegisterHatchClasses();

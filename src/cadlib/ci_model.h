@@ -1069,6 +1069,9 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TFRect IteratedExtents(int layout);
 
   TciCADIterate* Params = nullptr;
+  /// True while `LoadFromXML` reads: entities then load before the
+  /// drawing's references are linked.
+  bool ReadingXML = false;
   bool ExpandInserts = false;
   TciImportMode ImportMode = imView;
   bool ClipActive = false;

@@ -1,6 +1,8 @@
 #include "cadlib/ci_multilines.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <mutex>
 
 #include "cadlib/ci_hatches.h"
@@ -233,21 +235,125 @@ void TciCADMLine::LoadedInternal(TciDXFConverter* conv) {
 
 int TciCADMLine::ToXMLNode(TciNode* node, uint32_t modes) {
   int n = TciDXFInsert::ToXMLNode(node, modes);
+  const bool help = modes & xmCallHelp;
   node->AddAttribNV("Justify", std::to_string(Justify));
-  return n + 1;
+  node->AddAttribNV("StyleName", help ? std::string() : style_ ? style_->GetName() : styleName_);
+  node->AddAttribNV("ScaleFactor", DoubleText(ScaleFactor));
+  node->AddAttribNV("StartPoint", PointText(StartPoint));
+  node->AddAttribNV("MLineFlags", std::to_string(mflags_));
+  return n + 5;
 }
+
+void TciCADMLine::ToXMLSubEntities(TciNode* node, uint32_t modes) {
+  // The path: one "Vertex" per vertex with its point, segment direction
+  // and miter, and one "Params" per style element (its numbers).
+  if (vertices_.empty() && !(modes & xmCallHelp)) return;
+  TciNode* list = node->AddChildNV("Vertexes", "");
+  for (const TciMVertex* v : vertices_) {
+    TciNode* item = list->AddChildNV("Vertex", "");
+    item->AddAttribNV("Point", PointText(v->Point));
+    item->AddAttribNV("Direction", PointText(v->Direction));
+    item->AddAttribNV("Miter", PointText(v->Miter));
+    for (int k = 0; k < v->GetParamsCount(); ++k) {
+      std::string values;
+      for (int i = 0; i < v->GetPCount(k); ++i)
+        values += (i ? ", " : "") + DoubleText(double(v->GetParam(k, i)));
+      item->AddChildNV("Params", values);
+    }
+  }
+}
+
+namespace {
+
+/// One vertex of the "Vertexes" list; null for one that does not read.
+std::unique_ptr<TciMVertex> ReadVertex(TciNodeSample* node) {
+  auto v = std::make_unique<TciMVertex>();
+  for (int i = 0; i < node->GetAttributeNodesCount(); ++i) {
+    TciNodeSample* a = node->GetAttribNode(i);
+    const std::string name = a->GetName();
+    TFPoint* p = name == "Point" ? &v->Point : name == "Direction" ? &v->Direction : name == "Miter" ? &v->Miter : nullptr;
+    if (!p || !TextPoint(AttrText(a), *p)) return nullptr;
+  }
+  for (int i = 0; i < node->GetChildNodeCount(); ++i) {
+    TciNodeSample* c = node->GetChildNode(i);
+    if (c->GetNodeType() != ntElement) continue;
+    if (c->GetName() != "Params") return nullptr;
+    const std::string text = AttrText(c);
+    std::vector<float> values;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t end = text.find(',', at);
+      if (end == std::string::npos) end = text.size();
+      std::string item = text.substr(at, end - at);
+      item.erase(0, item.find_first_not_of(' '));
+      item.erase(item.find_last_not_of(' ') + 1);
+      double d;
+      if (!TextDouble(item, d)) return nullptr;
+      values.push_back(float(d));
+      at = end + 1;
+    }
+    v->AppendList(std::move(values));
+  }
+  return v;
+}
+
+}  // namespace
 
 int TciCADMLine::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                              TciNode* report) {
+  const std::string name = GetXMLIdName(type.Id), v = AttrText(node);
+  // The block is the multiline's own: a name read back does not replace it.
+  if (name == "BlockName") return 0;
   int r = TciDXFInsert::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
-  if (std::string(GetXMLIdName(type.Id)) != "Justify") return -1;
-  std::string v = AttrText(node);
   char* end = nullptr;
-  long j = std::strtol(v.c_str(), &end, 10);
-  if (v.empty() || *end || j < 0 || j > 255) return 1;
-  Justify = uint8_t(j);
-  return 0;
+  if (name == "Justify") {
+    long j = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end || j < 0 || j > 255) return 1;
+    Justify = uint8_t(j);
+    return 0;
+  }
+  if (name == "MLineFlags") {
+    long f = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end || f < INT32_MIN || f > INT32_MAX) return 1;
+    mflags_ = int32_t(f);
+    return 0;
+  }
+  if (name == "StyleName") {
+    SetStyle(nullptr);
+    styleName_ = v;
+    return 0;
+  }
+  if (name == "ScaleFactor") return TextDouble(v, ScaleFactor) ? 0 : 1;
+  if (name == "StartPoint") return TextPoint(v, StartPoint) ? 0 : 1;
+  if (name == "Vertexes" && isChild) {
+    std::vector<std::unique_ptr<TciMVertex>> read;
+    for (int i = 0; i < node->GetChildNodeCount(); ++i) {
+      TciNodeSample* c = node->GetChildNode(i);
+      if (c->GetNodeType() != ntElement) continue;
+      std::unique_ptr<TciMVertex> vertex = c->GetName() == "Vertex" ? ReadVertex(c) : nullptr;
+      if (!vertex) return 1;
+      read.push_back(std::move(vertex));
+    }
+    Clear(true);
+    for (auto& vertex : read) vertices_.push_back(vertex.release());
+    return 0;
+  }
+  return -1;
+}
+
+int TciMLineStyle::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFOwneredItem::ToXMLNode(node, modes);
+  node->AddAttribNV("FillColor", ColorToText(FillColor));
+  return n + 1;
+}
+
+int TciMLineStyle::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                               TciNode* report) {
+  int r = TciDXFOwneredItem::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (type.Id != GetXMLId("FillColor")) return -1;
+  return TextToColor(AttrText(node), FillColor) ? 0 : 1;
 }
 
 void RegisterMultilineClasses() {

@@ -45,6 +45,9 @@ class TciMLineStyle : public TciDXFOwneredItem, public TciReferrers {
   void Clear(bool free) override;
   /// Reverses the order of the elements.
   void Invert();
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 
  private:
   std::vector<TciMLineEntry*> entries_;
@@ -65,6 +68,8 @@ class TciMVertex : public TciDXFEntity {
   void Add(float v);
   /// The last list gets zeros up to two values.
   void Complete();
+  /// Appends a list as it is (XML reading: nothing completed).
+  void AppendList(std::vector<float> values) { params_.push_back(std::move(values)); }
   int GetParamsCount() const { return int(params_.size()); }
   int GetPCount(int list) const;
   float GetParam(int list, int i) const;
@@ -115,9 +120,9 @@ class TciCADMLine : public TciDXFInsert {
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
-  /// The vertices' numbers have no XML form: a multiline read back from
-  /// XML has no path.
-  void ToXMLSubEntities(TciNode*, uint32_t) override {}
+  /// The vertices with their numbers as a "Vertexes" child (the vertices
+  /// are no entities of the drawing of their own).
+  void ToXMLSubEntities(TciNode* node, uint32_t modes) override;
 
  private:
   int32_t mflags_ = 0;

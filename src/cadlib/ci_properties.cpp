@@ -47,8 +47,13 @@ const char* const kXMLNames[] = {
     "{DF2501E1-6C14-4F4F-943F-7F8FC8F8679B}",
     // Names added after the class id.
     "XrefPath", "Description", "FlowDirection", "HorzCellMargin", "VertCellMargin", "TitleSuppressed",
-    "HeaderSuppressed", "CellStyle", "FillColor", "GradientName", "GradientColor1", "GradientColor2",
-    "Unshifted", "ClippingOn"};
+    "HeaderSuppressed", "CellStyle",
+    // Filled areas and wipeouts.
+    "FillColor", "GradientName", "GradientColor1", "GradientColor2", "Unshifted", "ClippingOn",
+    // Dimensions, multilines and tables.
+    "TextRotation", "RotationAngle", "ActualMeasurement", "DStyle", "Direction", "Miter", "Params",
+    "ScaleFactor", "MLineFlags", "TableFlags", "OverrideFlags", "OwnMargins",
+    "TableStyle", "BlockRecord", "RowHeights", "ColWidths", "Cell"};
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -95,17 +100,19 @@ TciDataType GetXMLIdDataType(TciXMLId id) {
                    "DimScale", "DimTxt", "FILLETRAD", "LTScale", "PDSIZE", "TextSize", "PSpaceWidth",
                    "PSpaceHeight", "FrontClipPlane", "BackClipPlane", "MSpaceHeight", "ViewTwistAngle",
                    "ViewAspectRatio", "ViewHeight", "Thickness", "FixedHeight", "LastHeightUsed",
-                   "WidthFactor", "GlobalWidth", "HorzCellMargin", "VertCellMargin"});
+                   "WidthFactor", "GlobalWidth", "HorzCellMargin", "VertCellMargin", "TextRotation",
+                   "RotationAngle", "ActualMeasurement", "ScaleFactor"});
     put(dtTFPoint, {"Point", "BasePoint", "Point1", "Extrusion", "Scale", "Point2", "Point3",
                     "StartTangentVector", "EndTangentVector", "RadPt", "StartPoint", "EndPoint",
                     "CenterPoint", "MajorPoint", "Start", "EXTMIN", "ExtMax", "UCSORG", "UCSXDir", "UCSYDir",
                     "InsBase", "PSpaceCenter", "MSpaceCenter", "ViewDirection", "ViewTarget", "UCSOrigin",
                     "ViewCenterPoint", "UVector", "VVector", "Size", "PScale", "ArcDefPoint", "DefPoint",
-                    "LinDefPoint1", "LinDefPoint2", "MiddlePoint", "RadDefPoint"});
+                    "LinDefPoint1", "LinDefPoint2", "MiddlePoint", "RadDefPoint", "Direction", "Miter"});
     put(dtInteger, {"Flags", "Count", "Degree", "ColumnCount", "RowCount", "Justify", "CodePage", "DimDec",
                     "DimTad", "DimLwD", "DimLwE", "InsUnits", "Measurement", "PDMODE", "TileMode",
                     "AttributeMode", "StatusField", "ThisID", "CircleZoomPercent", "UCSVP", "Mode",
-                    "LeaderPathType", "FontStyle", "TextGenFlags", "FlowDirection"});
+                    "LeaderPathType", "FontStyle", "TextGenFlags", "FlowDirection", "MLineFlags", "TableFlags",
+                    "OverrideFlags", "OwnMargins"});
     put(dtBool, {"Visible", "Locked", "IsSolid", "SolidFill", "Clockwise", "DimAlt", "DimSah", "DimSD1",
                  "DimSD2", "DimSE1", "DimSE2", "DimTih", "DimTix", "DimToh", "Closed", "Periodic", "Rational",
                  "Arrowhead", "Frozen", "FrozenByNewViewPort", "XrefLink", "IsPlotting", "TitleSuppressed",
@@ -114,16 +121,17 @@ TciDataType GetXMLIdDataType(TciXMLId id) {
                     "DimRBlk", "PaperSpaceBlock"});
     put(dtString, {"Name", "Text", "StyleName", "Tag", "Value", "TextValue", "HatchName", "FileName",
                    "TextStyle", "DimStyle", "DIMTXSTY", "DimAPost", "DimPost", "BigFont", "FontName",
-                   "PrimaryFont", "DictValue", "XrefPath", "Description", "GradientName"});
+                   "PrimaryFont", "DictValue", "XrefPath", "Description", "GradientName", "DStyle"});
     put(dtColorCAD, {"Color", "CEColor", "DimClrD", "DimClrE", "DimClrT", "FillColor", "GradientColor1",
                      "GradientColor2"});
     put(dtEntHandle, {"Handle", "HandleSave"});
-    put(dtHandle, {"ClippingBoundaryHandle", "ImageDef"});
+    put(dtHandle, {"ClippingBoundaryHandle", "ImageDef", "TableStyle", "BlockRecord"});
     put(dtList, {"SubEntities", "Attribs", "Lines", "HEADER", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS",
-                 "Pattren", "Pattrens", "Boundary", "Boundaries", "Vertexes", "Properties", "CellStyle"});
+                 "Pattren", "Pattrens", "Boundary", "Boundaries", "Vertexes", "Properties", "CellStyle", "Params",
+                 "Cell"});
     put(dtListItem, {"Vertex"});
     put(dtFPoints2DOr3D, {"ControlPoints", "KnotsPoints", "FitPoints"});
-    put(dtSingles, {"Weights"});
+    put(dtSingles, {"Weights", "RowHeights", "ColWidths"});
     put(dtStringInternal, {"ExtData"});
     put(dtProcedure, {"Calc"});
     put(dtByte, {"ArrowType"});

@@ -150,7 +150,29 @@ int TciDXFSpline::ToXMLNode(TciNode* node, uint32_t modes) {
   node->AddAttribNV("Degree", std::to_string(Degree));
   node->AddAttribNV("StartTangentVector", PointText(BeginningTangent));
   node->AddAttribNV("EndTangentVector", PointText(EndingTangent));
-  return n + 3;
+  n += 3;
+  if (modes & xmCallHelp) {
+    for (const char* list : {"ControlPoints", "FitPoints", "KnotsPoints", "Weights"}) node->AddChildNV(list, "");
+    return n + 4;
+  }
+  // Each list that holds anything: one item per value.
+  const auto points = [&](const char* name, const std::vector<TFPoint>& list) {
+    if (list.empty()) return;
+    TciNode* c = node->AddChildNV(name, "");
+    for (const TFPoint& p : list) c->AddChildNV("Point", PointText(p));
+    ++n;
+  };
+  const auto singles = [&](const char* name, const char* item, const std::vector<float>& list) {
+    if (list.empty()) return;
+    TciNode* c = node->AddChildNV(name, "");
+    for (float v : list) c->AddChildNV(item, DoubleText(double(v)));
+    ++n;
+  };
+  points("ControlPoints", Controls);
+  points("FitPoints", Fit);
+  singles("KnotsPoints", "Knot", Knots);
+  singles("Weights", "Weight", Weights);
+  return n;
 }
 
 int TciDXFSpline::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
@@ -158,6 +180,33 @@ int TciDXFSpline::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
   int r = TciCADBasePolyline::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
   std::string name = GetXMLIdName(type.Id), v = AttrText(node);
+  if (isChild && (name == "ControlPoints" || name == "FitPoints")) {
+    // The list is replaced as a whole; an item that is no point stops the
+    // spline's reading.
+    std::vector<TFPoint> list;
+    for (int i = 0; i < node->GetChildNodeCount(); ++i) {
+      TciNodeSample* item = node->GetChildNode(i);
+      if (item->GetNodeType() != ntElement) continue;
+      TFPoint p;
+      if (item->GetName() != "Point" || !TextPoint(AttrText(item), p)) return 1;
+      list.push_back(p);
+    }
+    (name == "ControlPoints" ? Controls : Fit) = std::move(list);
+    return 0;
+  }
+  if (isChild && (name == "KnotsPoints" || name == "Weights")) {
+    const char* itemName = name == "Weights" ? "Weight" : "Knot";
+    std::vector<float> list;
+    for (int i = 0; i < node->GetChildNodeCount(); ++i) {
+      TciNodeSample* item = node->GetChildNode(i);
+      if (item->GetNodeType() != ntElement) continue;
+      double d;
+      if (item->GetName() != itemName || !TextDouble(AttrText(item), d)) return 1;
+      list.push_back(float(d));
+    }
+    (name == "Weights" ? Weights : Knots) = std::move(list);
+    return 0;
+  }
   if (name == "StartTangentVector") return TextPoint(v, BeginningTangent) ? 0 : 1;
   if (name == "EndTangentVector") return TextPoint(v, EndingTangent) ? 0 : 1;
   if (name == "Degree") {
@@ -165,6 +214,32 @@ int TciDXFSpline::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
     long d = std::strtol(v.c_str(), &end, 10);
     if (v.empty() || *end || d < 0 || d > 255) return 1;
     Degree = uint8_t(d);
+    return 0;
+  }
+  return -1;
+}
+
+int TciCADHelix::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFSpline::ToXMLNode(node, modes);
+  node->AddAttribNV("Start", PointText(Start));
+  node->AddAttribNV("Radius", DoubleText(Radius));
+  node->AddAttribNV("Turns", DoubleText(Turns));
+  node->AddAttribNV("TurnHeight", DoubleText(TurnHeight));
+  node->AddAttribNV("Clockwise", Clockwise ? "1" : "0");
+  return n + 5;
+}
+
+int TciCADHelix::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                             TciNode* report) {
+  int r = TciDXFSpline::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  std::string name = GetXMLIdName(type.Id), v = AttrText(node);
+  if (name == "Start") return TextPoint(v, Start) ? 0 : 1;
+  double* value = name == "Radius" ? &Radius : name == "Turns" ? &Turns : name == "TurnHeight" ? &TurnHeight : nullptr;
+  if (value) return TextDouble(v, *value) ? 0 : 1;
+  if (name == "Clockwise") {
+    if (v != "0" && v != "1") return 1;
+    Clockwise = v == "1";
     return 0;
   }
   return -1;

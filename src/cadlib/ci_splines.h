@@ -49,6 +49,9 @@ class TciCADHelix : public TciDXFSpline {
   bool Clockwise = false;
   /// 16 fit points per turn (none for no turns), then the spline's load.
   void LoadedInternal(TciDXFConverter* conv) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 };
 
 void RegisterSplineClasses();

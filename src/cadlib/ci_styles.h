@@ -170,6 +170,11 @@ class TciDXFDimensionStyle : public TciDXFPenTableItem, public TciReferrers {
   /// Every slot holding `from` takes `to`; true when any did.
   bool ReplaceBlock(TciDXFBlock* from, TciDXFBlock* to);
 
+  /// True while the slot (1..4) names a block read from XML that is not
+  /// linked yet.
+  bool HasPendingBlock(TciDimNameVal name) const {
+    return name >= 1 && name <= 4 && !blockNames_[std::size_t(name - 1)].empty();
+  }
   /// 0 when DIMTIH, else 2 when DIMTOH, else 1.
   int GetTextAlign();
   void SetTextAlign(int t);

@@ -280,6 +280,19 @@ class TciDXFDimension : public TciDXFInsert {
   /// DSTYLE overrides as read: variable code and value (handles of arrow
   /// blocks as numbers).
   std::vector<std::pair<int, double>> DStyle;
+
+  // XML (ci_dimensions.cpp): the insert's attributes, the style, the
+  // overrides as a "Properties" child, the points and values.
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+  /// The insert's link, then the arrow blocks the overrides read from XML
+  /// name (their records get a handle when they have none).
+  void Link(TciDXFConverter* conv) override;
+
+ private:
+  /// Arrow overrides read by block name, by DSTYLE code.
+  std::vector<std::pair<int, std::string>> arrowNames_;
 };
 
 }  // namespace cadlib
