@@ -206,11 +206,7 @@ TEST(TextsXml, CorpusTextsComeBackAsTheyWereWritten) {
     ASSERT_TRUE(again.LoadFromXML(second, nullptr)) << name;
     const std::string third = again.SaveToXML();
     EXPECT_EQ(TextTags(third), tags) << name;
-    // The leader of this file fills its arrow block again on each reading
-    // (before the block's own lines are read): not a matter of texts.
-    if (std::string(name) != "2010/Leader.dxf") {
-      EXPECT_EQ(third, second) << name;
-    }
+    EXPECT_EQ(third, second) << name;
   }
   if (files == 0) GTEST_SKIP() << "no DXF samples";
 }
