@@ -219,11 +219,13 @@ TEST(DwgSynthetic, MPolygonsPathsFillAndOffset) {
     EXPECT_EQ(m->Offset.X, 4);
     EXPECT_EQ(m->Offset.Y, 5);
     ASSERT_EQ(m->Boundaries.size(), 1u);
-    const TciBoundaryPath& p = m->Boundaries[0];
-    ASSERT_EQ(p.PolyPoints.size(), 3u);
-    EXPECT_EQ(p.PolyPoints[2].X, 10);
-    EXPECT_EQ(p.PolyPoints[2].Y, 10);
-    EXPECT_EQ(p.Bulges, std::vector<double>(3, 0.0));
+    ASSERT_EQ(m->Boundaries[0]->GetCount(), 1);
+    auto* p = dynamic_cast<Tci2DPolyline*>(m->Boundaries[0]->GetItem(0));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetVertexesCount(), 3);
+    EXPECT_EQ(p->GetVertex(2).X, 10);
+    EXPECT_EQ(p->GetVertex(2).Y, 10);
+    EXPECT_FALSE(p->GetHasBulge());
     EXPECT_EQ(m->PatternData.Patterns.size(), solid ? 0u : 1u);
     if (!solid) {
       EXPECT_NEAR(m->PatternData.Patterns[0].LineAngle, 45, 1e-12);
@@ -268,8 +270,10 @@ TEST(DwgSynthetic, HatchPolylinePathsAndAcisBlocks) {
   auto* poly = dynamic_cast<TciCADCurvePolygon*>(ents[0]);
   ASSERT_NE(poly, nullptr) << ents[0]->EntName();
   ASSERT_EQ(poly->Boundaries.size(), 1u);
-  EXPECT_EQ(poly->Boundaries[0].PolyPoints.size(), 3u);
-  EXPECT_EQ(poly->Boundaries[0].Bulges, std::vector<double>(3, 0.0));
+  auto* path = dynamic_cast<Tci2DPolyline*>(poly->Boundaries[0]->GetItem(0));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->GetVertexesCount(), 3);
+  EXPECT_FALSE(path->GetHasBulge());
   // The ACIS data reaches the ACIS entities as the DXF form carries it.
   auto* region = dynamic_cast<TciDXFRegion*>(ents[1]);
   ASSERT_NE(region, nullptr) << ents[1]->EntName();
@@ -303,16 +307,16 @@ TEST(DwgSynthetic, HatchSplineEdgesKeepTheirData) {
   auto* h = dynamic_cast<TciCADHatch*>(loaded.ents[0]);
   ASSERT_NE(h, nullptr) << loaded.ents[0]->EntName();
   ASSERT_EQ(h->Boundaries.size(), 1u);
-  ASSERT_EQ(h->Boundaries[0].Edges.size(), 2u);
-  const TciBoundaryEdge& s = h->Boundaries[0].Edges[0];
-  EXPECT_EQ(s.Type, TciBoundaryEdge::Spline);
-  EXPECT_EQ(s.Degree, 2);
-  EXPECT_TRUE(s.Rational);
-  EXPECT_FALSE(s.Periodic);
-  EXPECT_EQ(s.Knots, (std::vector<double>{0, 0, 0, 1, 1, 1}));
-  ASSERT_EQ(s.Controls.size(), 3u);
-  EXPECT_EQ(s.Controls[1].Y, 10);
-  EXPECT_EQ(s.Weights, std::vector<double>(3, 1.0));
+  ASSERT_EQ(h->Boundaries[0]->GetCount(), 2);
+  auto* s = dynamic_cast<Tci2DSpline*>(h->Boundaries[0]->GetItem(0));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetDegree(), 2);
+  EXPECT_TRUE(s->GetRational());
+  EXPECT_FALSE(s->GetPeriodic());
+  EXPECT_EQ(s->Knots(), (std::vector<double>{0, 0, 0, 1, 1, 1}));
+  ASSERT_EQ(s->GetControlsCount(), 3);
+  EXPECT_EQ(s->GetControl(1).Y, 10);
+  EXPECT_EQ(s->Weights(), std::vector<double>(3, 1.0));
   const std::vector<TFPoint>& strokes = h->Strokes();
   ASSERT_GE(strokes.size(), 8u);
   for (const TFPoint& p : strokes) {

@@ -1597,6 +1597,7 @@ class TdxfHatch : public TdxfEntity {
   int splineFit = -2;
   int pathFlags = 0;
   int path = -1;  // the current boundary path, -1 between paths
+  int pathClosed = -1;  // an MPolygon path's closed flag, read before its edge
   TEdge edge = edNone;
   bool gradientOff = false;
   uint8_t rgbColors = 0, indexColors = 0;
@@ -1610,16 +1611,15 @@ class TdxfHatch : public TdxfEntity {
   bool IsMPolygon() const { return dynamic_cast<TciCADMPolygon*>(entity) != nullptr; }
   TciCADCurvePolygon* Poly() const { return dynamic_cast<TciCADCurvePolygon*>(entity); }
   TciCADHatch* Hatch() const { return dynamic_cast<TciCADHatch*>(entity); }
-  TciBoundaryPath* Path() const {
+  Tci2DBoundaryList* Path() const {
     TciCADCurvePolygon* p = Poly();
-    return p && path >= 0 && path < int(p->Boundaries.size()) ? &p->Boundaries[std::size_t(path)]
-                                                                 : nullptr;
+    return p && path >= 0 && path < int(p->Boundaries.size()) ? p->Boundaries[std::size_t(path)].get() : nullptr;
   }
-  TciBoundaryEdge* Edge() const {
-    TciBoundaryPath* p = Path();
-    return p && !p->Edges.empty() && (edge == edLine || edge == edArc || edge == edEllipse)
-               ? &p->Edges.back()
-               : nullptr;
+  // The edge being read, of its kind.
+  template <class T>
+  T* Edge() const {
+    Tci2DBoundaryList* p = Path();
+    return p && edge != edNone && edge != edSpline ? dynamic_cast<T*>(p->Last()) : nullptr;
   }
   TciHatchPatternData* LastPattern() const {
     TciCADHatch* h = Hatch();
@@ -1627,17 +1627,15 @@ class TdxfHatch : public TdxfEntity {
   }
   void FinishSpline() {
     if (edge != edSpline) return;
-    if (TciBoundaryPath* p = Path()) {
-      TciBoundaryEdge e;
-      e.Type = TciBoundaryEdge::Spline;
-      e.Degree = uint8_t(std::clamp(sDegree, 1, 25));
-      e.Rational = sRational;
-      e.Periodic = sPeriodic;
-      for (const TFPoint& c : sControls) e.Controls.push_back({c.X, c.Y});
-      for (const TFPoint& f : sFit) e.FitPoints.push_back({f.X, f.Y});
-      e.Knots = std::move(sKnots);
-      e.Weights = std::move(sWeights);
-      p->Edges.push_back(std::move(e));
+    if (Tci2DBoundaryList* p = Path()) {
+      auto* e = p->Add(std::make_unique<Tci2DSpline>());
+      e->SetDegree(uint8_t(std::clamp(sDegree, 1, 25)));
+      e->SetRational(sRational);
+      e->SetPeriodic(sPeriodic);
+      for (const TFPoint& c : sControls) e->AddControl({c.X, c.Y});
+      for (const TFPoint& f : sFit) e->AddFitPoint({f.X, f.Y});
+      for (double k : sKnots) e->AddKnot(k);
+      for (double w : sWeights) e->AddWeight(w);
     }
     sControls.clear();
     sFit.clear();
@@ -1657,8 +1655,11 @@ class TdxfHatch : public TdxfEntity {
     TciCADCurvePolygon* poly = Poly();
     if (!poly) return;
     const int c = R().Code();
-    TciBoundaryPath* p = Path();
-    TciBoundaryEdge* e = Edge();
+    Tci2DBoundaryList* p = Path();
+    auto* line = Edge<Tci2DLine>();
+    auto* arc = Edge<Tci2DArc>();  // an elliptic arc too
+    auto* ellipse = Edge<Tci2DEllipse>();
+    auto* polyline = Edge<Tci2DPolyline>();
     switch (c) {
       case 10:
       case 20:
@@ -1667,17 +1668,13 @@ class TdxfHatch : public TdxfEntity {
           elevationPoint = points[0];
         } else if (p) {
           const bool x = c == 10;
-          if (edge == edPoly && c != 30) {
-            if (x) {
-              p->PolyPoints.push_back({points[0].X, 0});
-              p->Bulges.push_back(0);
-            } else if (!p->PolyPoints.empty()) {
-              p->PolyPoints.back().Y = points[0].Y;
-            }
-          } else if (edge == edLine && e) {
-            e->P1 = {points[0].X, points[0].Y};
-          } else if ((edge == edArc || edge == edEllipse) && e) {
-            e->Centre = {points[0].X, points[0].Y};
+          if (polyline && c != 30) {
+            if (x) polyline->AddVertex({points[0].X, 0});
+            else if (TF2DPoint* v = polyline->GetLastVertex()) v->Y = points[0].Y;
+          } else if (line) {
+            line->StartPoint = {points[0].X, points[0].Y};
+          } else if (arc) {
+            arc->CenterPoint = {points[0].X, points[0].Y};
           } else if (edge == edSpline && c != 30) {
             if (x) sControls.push_back({points[0].X, 0, 0});
             else if (!sControls.empty()) sControls.back().Y = points[0].Y;
@@ -1687,24 +1684,27 @@ class TdxfHatch : public TdxfEntity {
       case 11:
       case 21:
         if (IsMPolygon()) break;
-        if (edge == edLine && e) e->P2 = {points[1].X, points[1].Y};
-        else if (edge == edEllipse && e) e->MajorAxis = {points[1].X, points[1].Y};
+        if (line) line->EndPoint = {points[1].X, points[1].Y};
+        else if (ellipse) ellipse->MajorPoint = {points[1].X, points[1].Y};
         else if (edge == edSpline && p) {
           if (c == 11) sFit.push_back({points[1].X, 0, 0});
           else if (!sFit.empty()) sFit.back().Y = points[1].Y;
         }
         break;
       case 40:
-        if (edge == edArc && e) e->Radius = Real(40);
-        else if (edge == edEllipse && e) e->Ratio = Real(40);
+        if (arc) arc->Radius = Real(40);  // an elliptic arc's axis ratio
         else if (edge == edSpline && p) sKnots.push_back(Real(40));
         break;
       case 41:
         if (TciCADHatch* h = Hatch()) h->PatternData.PatternScale = Real(41);
         break;
       case 42:
-        if (edge == edPoly && p && !p->Bulges.empty()) p->Bulges.back() = Real(42);
-        else if (edge == edSpline && p) sWeights.push_back(Real(42));
+        if (polyline && polyline->GetVertexesCount() > 0) {
+          // The bulge of the last vertex read.
+          const int last = polyline->GetVertexesCount() - 1;
+          if (polyline->GetBulgesCount() > last) polyline->SetBulge(last, Real(42));
+          else polyline->AddBulge(Real(42));
+        } else if (edge == edSpline && p) sWeights.push_back(Real(42));
         break;
       case 43:
       case 44:
@@ -1719,7 +1719,7 @@ class TdxfHatch : public TdxfEntity {
         break;
       case 50:
       case 51:
-        if (e && (edge == edArc || edge == edEllipse)) (c == 50 ? e->StartAngle : e->EndAngle) = Real(c);
+        if (arc) (c == 50 ? arc->StartParam : arc->EndParam) = Real(c);
         break;
       case 52:
         if (TciCADHatch* h = Hatch()) h->PatternData.PatternAngle = Real(52);
@@ -1747,6 +1747,11 @@ class TdxfHatch : public TdxfEntity {
           p = Path();
         }
         if (IsMPolygon() || (pathFlags & 2)) {
+          // A polyline path is one edge; its 72 is its bulge flag.
+          if (edge != edPoly) {
+            auto* added = p->Add(std::make_unique<Tci2DPolyline>());
+            if (pathClosed >= 0) added->SetClosed(pathClosed != 0);
+          }
           edge = edPoly;
           break;
         }
@@ -1754,10 +1759,9 @@ class TdxfHatch : public TdxfEntity {
         edge = edNone;
         const int kind = R().GetInt();
         if (kind >= 1 && kind <= 3) {
-          TciBoundaryEdge ne;
-          ne.Type = kind == 1 ? TciBoundaryEdge::Line
-                              : kind == 2 ? TciBoundaryEdge::Arc : TciBoundaryEdge::Ellipse;
-          p->Edges.push_back(ne);
+          if (kind == 1) p->Add(std::make_unique<Tci2DLine>());
+          else if (kind == 2) p->Add(std::make_unique<Tci2DArc>());
+          else p->Add(std::make_unique<Tci2DEllipse>());
           edge = TEdge(kind);
         } else if (kind == 4) {
           edge = edSpline;
@@ -1766,8 +1770,9 @@ class TdxfHatch : public TdxfEntity {
         break;
       }
       case 73:
-        if (IsMPolygon()) break;
-        if (e && (edge == edArc || edge == edEllipse)) e->CounterClockwise = Int(73) == 1;
+        if (polyline) polyline->SetClosed(Int(73) != 0);
+        else if (IsMPolygon()) pathClosed = Int(73);
+        else if (arc) arc->SetCounterClockWise(Int(73) == 1);
         else if (edge == edSpline) sRational = Int(73) == 1;
         break;
       case 74:
@@ -1786,6 +1791,7 @@ class TdxfHatch : public TdxfEntity {
         FinishSpline();
         pathFlags = R().GetInt();
         path = -1;
+        pathClosed = -1;
         edge = edNone;
         break;
       case 94:

@@ -183,13 +183,12 @@ bool TciFlatHatch::GroupFill(TciDXFConverter* conv) {
     auto* m = new TciCADMPolygon;
     for (int k = 0; k < b && i < counts_.size(); ++k) {
       int n = counts_[i++];
-      TciBoundaryPath& path = m->AddBoundaryList(1);
+      Tci2DBoundaryList* path = m->AddBoundaryList(1);
       for (int j = 0; j < n; ++j) {
-        TciBoundaryEdge e;
+        auto* e = path->Add(std::make_unique<Tci2DLine>());
         TFPoint p = GetXY(pos + j), q = GetXY(pos + (j + 1) % n);
-        e.P1 = {p.X, p.Y};
-        e.P2 = {q.X, q.Y};
-        path.Edges.push_back(e);
+        e->StartPoint = {p.X, p.Y};
+        e->EndPoint = {q.X, q.Y};
       }
       pos += n;
     }

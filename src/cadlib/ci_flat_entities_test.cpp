@@ -55,9 +55,11 @@ TEST(FlatEntities, PartsOnDemand) {
   auto* m = dynamic_cast<TciCADMPolygon*>(h.GroupEntity(0));
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(m->Boundaries.size(), 1u);
-  ASSERT_EQ(m->Boundaries[0].Edges.size(), 4u);
-  EXPECT_EQ(m->Boundaries[0].Edges[3].P2.X, 0);  // closes back to the first point
-  EXPECT_EQ(m->Boundaries[0].Edges[3].P1.Y, 4);
+  ASSERT_EQ(m->Boundaries[0]->GetCount(), 4);
+  auto* closing = dynamic_cast<Tci2DLine*>(m->Boundaries[0]->GetItem(3));
+  ASSERT_NE(closing, nullptr);
+  EXPECT_EQ(closing->EndPoint.X, 0);  // closes back to the first point
+  EXPECT_EQ(closing->StartPoint.Y, 4);
   EXPECT_TRUE(m->GetSolidFill());
   EXPECT_EQ(m->GetBox().Right, 4);
 

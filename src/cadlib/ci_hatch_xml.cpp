@@ -14,15 +14,6 @@ using namespace modeltext;
 
 namespace {
 
-// The edge classes name their elements ("csthLine" ...).
-const TClassInfo k2DCurve{"Tci2DCurve", TciListObject::StaticClass()};
-const TClassInfo k2DLine{"Tci2DLine", &k2DCurve};
-const TClassInfo k2DPoints{"Tci2DPoints", &k2DCurve};
-const TClassInfo k2DArc{"Tci2DArc", &k2DPoints};
-const TClassInfo k2DEllipse{"Tci2DEllipse", &k2DArc};
-const TClassInfo k2DPolyline{"Tci2DPolyline", &k2DPoints};
-const TClassInfo k2DSpline{"Tci2DSpline", &k2DPoints};
-
 std::string BoolText(bool b) { return b ? "True" : "False"; }
 bool TextBool(const std::string& s, bool& b) {
   if (SameText(s, "true") || s == "1") return b = true, true;
@@ -69,8 +60,9 @@ TItem Ok(bool good) { return good ? itHandled : itBad; }
 // A list as the typed lists write it: its type, count and the values
 // joined by "|"; items as child elements (their first attribute) are
 // read too.
-void ListToXML(TciNode* parent, const std::string& name, const char* type, const std::vector<std::string>& values) {
-  if (values.empty()) return;
+void ListToXML(TciNode* parent, const std::string& name, const char* type, const std::vector<std::string>& values,
+               bool evenEmpty) {
+  if (values.empty() && !evenEmpty) return;
   TciNode* n = parent->AddChildNV(name, "");
   n->AddAttribNV("Type", type);
   n->AddAttribNV("Count", std::to_string(values.size()));
@@ -115,11 +107,6 @@ bool DoublesFromXML(TciNodeSample* node, std::vector<double>& out) {
     return true;
   });
 }
-std::vector<std::string> PointTexts(const std::vector<TF2DPoint>& points) {
-  std::vector<std::string> v;
-  for (const TF2DPoint& p : points) v.push_back(Point2Text(p));
-  return v;
-}
 std::vector<std::string> DoubleTexts(const std::vector<double>& values) {
   std::vector<std::string> v;
   for (double d : values) v.push_back(DoubleText(d));
@@ -128,91 +115,14 @@ std::vector<std::string> DoubleTexts(const std::vector<double>& values) {
 
 // ---- edges ----
 
-void EdgeToXML(TciNode* path, const TciBoundaryEdge& e) {
-  switch (e.Type) {
-    case TciBoundaryEdge::Line: {
-      TciNode* n = path->AddChildNV(GetXMLName(&k2DLine), "");
-      n->AddAttribNV("StartPoint", Point2Text(e.P1));
-      n->AddAttribNV("EndPoint", Point2Text(e.P2));
-      return;
-    }
-    case TciBoundaryEdge::Arc:
-    case TciBoundaryEdge::Ellipse: {
-      const bool arc = e.Type == TciBoundaryEdge::Arc;
-      TciNode* n = path->AddChildNV(GetXMLName(arc ? &k2DArc : &k2DEllipse), "");
-      n->AddAttribNV("CenterPoint", Point2Text(e.Centre));
-      n->AddAttribNV("EndParam", DoubleText(e.EndAngle));
-      n->AddAttribNV("Radius", DoubleText(arc ? e.Radius : e.Ratio));
-      n->AddAttribNV("StartParam", DoubleText(e.StartAngle));
-      if (!arc) n->AddAttribNV("MajorPoint", Point2Text(e.MajorAxis));
-      // The direction: angles of a clockwise edge are stored negated.
-      if (!e.CounterClockwise) n->AddAttribNV("Clockwise", BoolText(true));
-      return;
-    }
-    case TciBoundaryEdge::Spline: {
-      TciNode* n = path->AddChildNV(GetXMLName(&k2DSpline), "");
-      n->AddAttribNV("Degree", std::to_string(e.Degree));
-      n->AddAttribNV("Periodic", BoolText(e.Periodic));
-      n->AddAttribNV("Rational", BoolText(e.Rational));
-      ListToXML(n, "ControlPoints", "F2DPoint", PointTexts(e.Controls));
-      ListToXML(n, "KnotsPoints", "Double", DoubleTexts(e.Knots));
-      ListToXML(n, "Weights", "Double", DoubleTexts(e.Weights));
-      ListToXML(n, "FitPoints", "F2DPoint", PointTexts(e.FitPoints));
-      return;
-    }
-  }
-}
-
-bool EdgeFromXML(TciNodeSample* node, TciBoundaryEdge::Kind kind, TciBoundaryEdge& e, TciNode* report) {
-  e.Type = kind;
+// One edge's element: each attribute and child by its XML name.
+bool EdgeFromXML(Tci2DCurve& edge, TciNodeSample* node, TciNode* report) {
   return ReadItems(node, report, [&](const std::string& name, TciNodeSample* n, bool child) {
-    const std::string v = AttrText(n);
-    if (kind == TciBoundaryEdge::Line && !child) {
-      if (SameText(name, "StartPoint")) return Ok(TextPoint2(v, e.P1));
-      if (SameText(name, "EndPoint")) return Ok(TextPoint2(v, e.P2));
-    } else if ((kind == TciBoundaryEdge::Arc || kind == TciBoundaryEdge::Ellipse) && !child) {
-      if (SameText(name, "CenterPoint")) return Ok(TextPoint2(v, e.Centre));
-      if (SameText(name, "StartParam")) return Ok(TextDouble(v, e.StartAngle));
-      if (SameText(name, "EndParam")) return Ok(TextDouble(v, e.EndAngle));
-      if (SameText(name, "Radius"))
-        return Ok(TextDouble(v, kind == TciBoundaryEdge::Arc ? e.Radius : e.Ratio));
-      if (SameText(name, "Clockwise")) {
-        bool cw;
-        if (!TextBool(v, cw)) return itBad;
-        e.CounterClockwise = !cw;
-        return itHandled;
-      }
-      if (kind == TciBoundaryEdge::Ellipse && SameText(name, "MajorPoint")) return Ok(TextPoint2(v, e.MajorAxis));
-    } else if (kind == TciBoundaryEdge::Spline) {
-      if (!child && SameText(name, "Degree")) {
-        long d;
-        if (!TextInt(v, 1, 25, d)) return itBad;
-        e.Degree = uint8_t(d);
-        return itHandled;
-      }
-      if (!child && SameText(name, "Periodic")) return Ok(TextBool(v, e.Periodic));
-      if (!child && SameText(name, "Rational")) return Ok(TextBool(v, e.Rational));
-      if (child && SameText(name, "ControlPoints")) return Ok(PointsFromXML(n, e.Controls));
-      if (child && SameText(name, "FitPoints")) return Ok(PointsFromXML(n, e.FitPoints));
-      if (child && SameText(name, "KnotsPoints")) return Ok(DoublesFromXML(n, e.Knots));
-      if (child && SameText(name, "Weights")) return Ok(DoublesFromXML(n, e.Weights));
-    }
-    return itUnknown;
+    const TciXMLType t = GetXMLType(name);
+    if (t.Id == xmlUndefined || t.Id == xmlClassId) return itUnknown;
+    const int r = edge.FromXMLNode(t, n, child, report);
+    return r == -1 ? itUnknown : r == 1 ? itBad : itHandled;
   });
-}
-
-// A polyline path: "Closed" and its "Vertexes".
-void PolylineToXML(TciNode* path, const TciBoundaryPath& p) {
-  TciNode* n = path->AddChildNV(GetXMLName(&k2DPolyline), "");
-  n->AddAttribNV("Closed", BoolText(true));  // a polyline path always closes
-  TciNode* vs = n->AddChildNV("Vertexes", "");
-  vs->AddAttribNV("Count", std::to_string(p.PolyPoints.size()));
-  for (std::size_t i = 0; i < p.PolyPoints.size(); ++i) {
-    TciNode* v = vs->AddChildNV("Vertex", "");
-    v->AddAttribNV("Point", Point2Text(p.PolyPoints[i]));
-    const double b = i < p.Bulges.size() ? p.Bulges[i] : 0;
-    if (b != 0) v->AddAttribNV("Bulge", DoubleText(b));
-  }
 }
 
 bool VertexesFromXML(TciNodeSample* node, std::vector<TF2DPoint>& points, std::vector<double>* bulges,
@@ -244,40 +154,30 @@ bool VertexesFromXML(TciNodeSample* node, std::vector<TF2DPoint>& points, std::v
   });
 }
 
-bool PolylineFromXML(TciNodeSample* node, TciBoundaryPath& p, TciNode* report) {
-  return ReadItems(node, report, [&](const std::string& name, TciNodeSample* n, bool child) {
-    if (!child && SameText(name, "Closed")) {
-      bool closed;
-      return Ok(TextBool(AttrText(n), closed));
-    }
-    if (child && SameText(name, "Vertexes")) return Ok(VertexesFromXML(n, p.PolyPoints, &p.Bulges, report));
-    return itUnknown;
-  });
-}
-
 // ---- boundary paths ----
 
-void BoundariesToXML(TciNode* node, const std::vector<TciBoundaryPath>& paths, uint32_t modes) {
+void BoundariesToXML(TciNode* node, const std::vector<std::unique_ptr<Tci2DBoundaryList>>& paths,
+                     uint32_t modes) {
   TciNode* all = node->AddChildNV("Boundaries", "");
   if (modes & xmCallHelp) {
     all->AddChildNV("Boundary", "");
     return;
   }
-  for (const TciBoundaryPath& p : paths) {
+  for (const auto& p : paths) {
+    if (!p) continue;
     TciNode* b = all->AddChildNV("Boundary", "");
-    b->AddAttribNV("Flags", std::to_string(p.Flags));
-    for (const TciBoundaryEdge& e : p.Edges) EdgeToXML(b, e);
-    if (p.IsPolyline()) PolylineToXML(b, p);
+    b->AddAttribNV("Flags", std::to_string(p->Flags));
+    for (int i = 0; i < p->GetCount(); ++i) p->GetItem(i)->ToXML(b, modes);
   }
 }
 
-bool BoundariesFromXML(TciNodeSample* node, std::vector<TciBoundaryPath>& paths, TciNode* report) {
+bool BoundariesFromXML(TciNodeSample* node, std::vector<std::unique_ptr<Tci2DBoundaryList>>& paths,
+                       TciNode* report) {
   paths.clear();
   return ReadItems(node, report, [&](const std::string& name, TciNodeSample* n, bool child) {
     if (!child || !SameText(name, "Boundary")) return itUnknown;
-    paths.emplace_back();
-    TciBoundaryPath& path = paths.back();
-    path.Flags = 1;
+    paths.push_back(std::make_unique<Tci2DBoundaryList>());
+    Tci2DBoundaryList& path = *paths.back();
     bool read = ReadItems(n, report, [&](const std::string& en, TciNodeSample* e, bool echild) {
       if (!echild) {
         if (!SameText(en, "Flags")) return itUnknown;
@@ -286,17 +186,18 @@ bool BoundariesFromXML(TciNodeSample* node, std::vector<TciBoundaryPath>& paths,
         path.Flags = uint32_t(f);
         return itHandled;
       }
-      if (en == GetXMLName(&k2DPolyline)) return Ok(PolylineFromXML(e, path, report));
-      TciBoundaryEdge::Kind kind;
-      if (en == GetXMLName(&k2DLine)) kind = TciBoundaryEdge::Line;
-      else if (en == GetXMLName(&k2DArc)) kind = TciBoundaryEdge::Arc;
-      else if (en == GetXMLName(&k2DEllipse)) kind = TciBoundaryEdge::Ellipse;
-      else if (en == GetXMLName(&k2DSpline)) kind = TciBoundaryEdge::Spline;
-      else return itUnknown;
-      TciBoundaryEdge edge;
-      if (!EdgeFromXML(e, kind, edge, report)) return itBad;
-      path.Edges.push_back(std::move(edge));
-      return itHandled;
+      // The edge of the class its element names.
+      const TClass cls = GetClassByXMLName(en);
+      const TciObjectFactory make = cls && IsClass(cls, Tci2DCurve::StaticClass()) ? GetClassFactory(cls) : nullptr;
+      if (!make) return itUnknown;
+      std::unique_ptr<TciObject> made(make());
+      auto* edge = dynamic_cast<Tci2DCurve*>(made.get());
+      if (!edge) return itUnknown;
+      made.release();
+      Tci2DCurve* added = path.Add(std::unique_ptr<Tci2DCurve>(edge));
+      // An arc without "Clockwise" runs counter-clockwise.
+      if (auto* arc = dynamic_cast<Tci2DArc*>(added)) arc->SetCounterClockWise(true);
+      return Ok(EdgeFromXML(*added, e, report));
     });
     return Ok(read);
   });
@@ -369,6 +270,177 @@ bool PatternFromXML(TciNodeSample* node, TciCADHatchPatternData& d, TciNode* rep
 int Answer(bool good) { return good ? 0 : 1; }
 
 }  // namespace
+
+// ---- edges ----
+
+int Tci2DLine::ToXMLNode(TciNode* node, uint32_t /*modes*/) {
+  node->AddAttribNV("StartPoint", Point2Text(StartPoint));
+  node->AddAttribNV("EndPoint", Point2Text(EndPoint));
+  return 2;
+}
+
+int Tci2DLine::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild, TciNode* report) {
+  int r = Tci2DCurve::FromXMLNode(type, node, isChild, report);
+  if (r != -1 || isChild) return r;
+  const std::string name = GetXMLIdName(type.Id);
+  if (name == "StartPoint") return Answer(TextPoint2(AttrText(node), StartPoint));
+  if (name == "EndPoint") return Answer(TextPoint2(AttrText(node), EndPoint));
+  return -1;
+}
+
+int Tci2DArc::ToXMLNode(TciNode* node, uint32_t /*modes*/) {
+  node->AddAttribNV("CenterPoint", Point2Text(CenterPoint));
+  node->AddAttribNV("EndParam", DoubleText(EndParam));
+  node->AddAttribNV("Radius", DoubleText(Radius));
+  node->AddAttribNV("StartParam", DoubleText(StartParam));
+  if (GetCounterClockWise()) return 4;
+  // The direction: the angles of a clockwise arc are read negated.
+  node->AddAttribNV("Clockwise", BoolText(true));
+  return 5;
+}
+
+int Tci2DArc::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild, TciNode* report) {
+  int r = Tci2DPoints::FromXMLNode(type, node, isChild, report);
+  if (r != -1 || isChild) return r;
+  const std::string name = GetXMLIdName(type.Id), v = AttrText(node);
+  if (name == "CenterPoint") return Answer(TextPoint2(v, CenterPoint));
+  if (name == "EndParam") return Answer(TextDouble(v, EndParam));
+  if (name == "Radius") return Answer(TextDouble(v, Radius));
+  if (name == "StartParam") return Answer(TextDouble(v, StartParam));
+  if (name == "Clockwise") {
+    bool cw;
+    if (!TextBool(v, cw)) return 1;
+    SetCounterClockWise(!cw);
+    return 0;
+  }
+  return -1;
+}
+
+int Tci2DEllipse::ToXMLNode(TciNode* node, uint32_t /*modes*/) {
+  // The major axis before the direction, as the elements were written.
+  node->AddAttribNV("CenterPoint", Point2Text(CenterPoint));
+  node->AddAttribNV("EndParam", DoubleText(EndParam));
+  node->AddAttribNV("Radius", DoubleText(Radius));
+  node->AddAttribNV("StartParam", DoubleText(StartParam));
+  node->AddAttribNV("MajorPoint", Point2Text(MajorPoint));
+  if (GetCounterClockWise()) return 5;
+  node->AddAttribNV("Clockwise", BoolText(true));
+  return 6;
+}
+
+int Tci2DEllipse::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild, TciNode* report) {
+  int r = Tci2DArc::FromXMLNode(type, node, isChild, report);
+  if (r != -1 || isChild) return r;
+  if (GetXMLIdName(type.Id) == std::string("MajorPoint")) return Answer(TextPoint2(AttrText(node), MajorPoint));
+  return -1;
+}
+
+int Tci2DPolyline::ToXMLNode(TciNode* node, uint32_t modes) {
+  const bool help = modes & xmCallHelp;
+  node->AddAttribNV("Closed", BoolText(GetClosed()));
+  TciNode* vs = node->AddChildNV("Vertexes", "");
+  vs->AddAttribNV("Count", std::to_string(vertices_.Count()));
+  for (int i = 0; i < vertices_.Count(); ++i) {
+    TciNode* v = vs->AddChildNV("Vertex", "");
+    v->AddAttribNV("Point", Point2Text(vertices_.GetItem(i)));
+    if (GetBulge(i) != 0 || help) v->AddAttribNV("Bulge", DoubleText(GetBulge(i)));
+  }
+  if (help && vertices_.Count() == 0) {
+    TciNode* v = vs->AddChildNV("Vertex", "");
+    v->AddAttribNV("Point", Point2Text({0, 0}));
+    v->AddAttribNV("Bulge", DoubleText(0));
+  }
+  return 2;
+}
+
+int Tci2DPolyline::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild, TciNode* report) {
+  int r = Tci2DPoints::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  const std::string name = GetXMLIdName(type.Id);
+  if (!isChild && name == "Closed") {
+    bool closed;
+    if (!TextBool(AttrText(node), closed)) return 1;
+    SetClosed(closed);
+    return 0;
+  }
+  if (isChild && name == "Vertexes") {
+    Clear();
+    std::vector<TF2DPoint> points;
+    std::vector<double> bulges;
+    if (!VertexesFromXML(node, points, &bulges, report)) return 1;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      AddVertex(points[i]);
+      if (bulges[i] != 0) AddBulge(bulges[i]);
+    }
+    return 0;
+  }
+  return -1;
+}
+
+int Tci2DSpline::ToXMLNode(TciNode* node, uint32_t modes) {
+  const bool help = modes & xmCallHelp;
+  node->AddAttribNV("Degree", std::to_string(GetDegree()));
+  node->AddAttribNV("Periodic", BoolText(GetPeriodic()));
+  node->AddAttribNV("Rational", BoolText(GetRational()));
+  int n = 3;
+  std::vector<std::string> controls, fit;
+  for (int i = 0; i < controls_.Count(); ++i) controls.push_back(Point2Text(controls_.GetItem(i)));
+  for (int i = 0; i < fit_.Count(); ++i) fit.push_back(Point2Text(fit_.GetItem(i)));
+  ListToXML(node, "ControlPoints", "F2DPoint", controls, help);
+  ListToXML(node, "KnotsPoints", "Double", DoubleTexts(knots_), help);
+  ListToXML(node, "Weights", "Double", DoubleTexts(weights_), help);
+  ListToXML(node, "FitPoints", "F2DPoint", fit, false);
+  if (hasTangents_ || help) {
+    node->AddAttribNV("StartTangentVector", Point2Text(startTangent_));
+    node->AddAttribNV("EndTangentVector", Point2Text(endTangent_));
+    n += 2;
+  }
+  return n;
+}
+
+int Tci2DSpline::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild, TciNode* report) {
+  int r = Tci2DPoints::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  const std::string name = GetXMLIdName(type.Id), v = AttrText(node);
+  if (!isChild) {
+    bool b;
+    if (name == "Degree") {
+      long d;
+      if (!TextInt(v, 1, 25, d)) return 1;
+      SetDegree(uint8_t(d));
+      return 0;
+    }
+    if (name == "Periodic") {
+      if (!TextBool(v, b)) return 1;
+      SetPeriodic(b);
+      return 0;
+    }
+    if (name == "Rational") {
+      if (!TextBool(v, b)) return 1;
+      SetRational(b);
+      return 0;
+    }
+    if (name == "StartTangentVector" || name == "EndTangentVector") {
+      TF2DPoint t;
+      if (!TextPoint2(v, t)) return 1;
+      if (name == "StartTangentVector") SetTangents(t, endTangent_);
+      else SetTangents(startTangent_, t);
+      return 0;
+    }
+    return -1;
+  }
+  std::vector<TF2DPoint> points;
+  if (name == "ControlPoints" || name == "FitPoints") {
+    if (!PointsFromXML(node, points)) return 1;
+    TF2DPointList& list = name == "ControlPoints" ? controls_ : fit_;
+    list.SetCount(0);
+    for (const TF2DPoint& p : points) list.Add(p);
+    return 0;
+  }
+  if (name == "KnotsPoints") return Answer(DoublesFromXML(node, knots_));
+  if (name == "Weights") return Answer(DoublesFromXML(node, weights_));
+  return -1;
+}
 
 // ---- polygons ----
 
@@ -555,6 +627,7 @@ int TciCADMPolygon::FromXMLNode(const TciXMLType& type, TciNodeSample* node, boo
 }
 
 void RegisterHatchClasses() {
+  RegisterBoundaryCurveClasses();
   static std::once_flag once;
   std::call_once(once, [] {
     AddClass(TciCADPolyPolygon::StaticClass(), [] { return static_cast<TciObject*>(new TciCADPolyPolygon); });

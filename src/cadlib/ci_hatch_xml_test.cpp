@@ -87,19 +87,19 @@ TEST(HatchSplineEdges, ReadFromDxfAndStrokesStayInsideTheArch) {
     auto* h = dynamic_cast<TciCADHatch*>(areas[0x2A]);
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(h->Boundaries.size(), 1u);
-    const std::vector<TciBoundaryEdge>& edges = h->Boundaries[0].Edges;
-    ASSERT_EQ(edges.size(), 2u);
-    const TciBoundaryEdge& s = edges[0];
-    EXPECT_EQ(s.Type, TciBoundaryEdge::Spline);
-    EXPECT_EQ(s.Degree, 2);
-    EXPECT_EQ(s.Rational, c.rational);
-    EXPECT_EQ(s.Knots, (std::vector<double>{0, 0, 0, 1, 1, 1}));
-    ASSERT_EQ(s.Controls.size(), 3u);
-    EXPECT_DOUBLE_EQ(s.Controls[1].X, 5);
-    EXPECT_DOUBLE_EQ(s.Controls[1].Y, 10);
-    EXPECT_EQ(s.Weights.size(), c.rational ? 3u : 0u);
-    EXPECT_EQ(s.FitPoints.size(), c.fit);
-    EXPECT_EQ(edges[1].Type, TciBoundaryEdge::Line);
+    const Tci2DBoundaryList& edges = *h->Boundaries[0];
+    ASSERT_EQ(edges.GetCount(), 2);
+    auto* s = dynamic_cast<Tci2DSpline*>(edges.GetItem(0));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetDegree(), 2);
+    EXPECT_EQ(s->GetRational(), c.rational);
+    EXPECT_EQ(s->Knots(), (std::vector<double>{0, 0, 0, 1, 1, 1}));
+    ASSERT_EQ(s->GetControlsCount(), 3);
+    EXPECT_DOUBLE_EQ(s->GetControl(1).X, 5);
+    EXPECT_DOUBLE_EQ(s->GetControl(1).Y, 10);
+    EXPECT_EQ(s->GetWeightsCount(), c.rational ? 3 : 0);
+    EXPECT_EQ(s->GetFitPointsCount(), int(c.fit));
+    EXPECT_NE(dynamic_cast<Tci2DLine*>(edges.GetItem(1)), nullptr);
 
     // The quadratic from (0, 0) over (5, 10) to (10, 0) is y = 2x(1 - x/10);
     // the family's lines at y = 1 .. 4 are cut by it.
@@ -180,7 +180,9 @@ void ExpectSameArea(TciDXFEntity* x, TciDXFEntity* y) {
   auto* c = dynamic_cast<TciCADCurvePolygon*>(x);
   if (!c) return;
   auto* d = static_cast<TciCADCurvePolygon*>(y);
-  EXPECT_TRUE(c->Boundaries == d->Boundaries) << what;
+  ASSERT_EQ(c->Boundaries.size(), d->Boundaries.size()) << what;
+  for (std::size_t i = 0; i < c->Boundaries.size(); ++i)
+    EXPECT_TRUE(c->Boundaries[i]->IsBoundaryEqual(*d->Boundaries[i])) << what << " path " << i;
   ExpectSamePoints({c->GetElevation(), c->GetExtrusion()}, {d->GetElevation(), d->GetExtrusion()}, what);
   auto* h = dynamic_cast<TciCADHatch*>(x);
   if (!h) return;
@@ -285,10 +287,12 @@ TEST(HatchXml, EveryKindOfEdgeAndAreaComesBack) {
   auto* h = dynamic_cast<TciCADHatch*>(areas[0x31]);
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(h->Boundaries.size(), 2u);
-  ASSERT_EQ(h->Boundaries[0].Edges.size(), 4u);
-  EXPECT_FALSE(h->Boundaries[0].Edges[1].CounterClockwise);
-  EXPECT_EQ(h->Boundaries[0].Edges[3].Type, TciBoundaryEdge::Spline);
-  EXPECT_TRUE(h->Boundaries[1].IsPolyline());
+  ASSERT_EQ(h->Boundaries[0]->GetCount(), 4);
+  auto* arc = dynamic_cast<Tci2DArc*>(h->Boundaries[0]->GetItem(1));
+  ASSERT_NE(arc, nullptr);
+  EXPECT_FALSE(arc->GetCounterClockWise());
+  EXPECT_EQ(h->Boundaries[0]->GetItem(3)->GetEdgeType(), 4);
+  EXPECT_EQ(h->Boundaries[1]->GetItem(0)->GetEdgeType(), 0);
   ASSERT_FALSE(h->Strokes().empty());
   auto* g = dynamic_cast<TciCADCurvePolygon*>(areas[0x32]);
   ASSERT_NE(g, nullptr);
@@ -399,12 +403,16 @@ TEST(HatchXml, TheFuzzSeedReadsEveryArea) {
   auto* h = dynamic_cast<TciCADHatch*>(areas[0x31]);
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(h->Boundaries.size(), 2u);
-  ASSERT_EQ(h->Boundaries[0].Edges.size(), 4u);
-  const TciBoundaryEdge& s = h->Boundaries[0].Edges[3];
-  EXPECT_EQ(s.Weights, (std::vector<double>{1, 0.5, 2, 1}));
-  ASSERT_EQ(s.FitPoints.size(), 2u);  // read from items as well
-  EXPECT_DOUBLE_EQ(s.FitPoints[0].Y, 10);
-  EXPECT_EQ(h->Boundaries[1].Bulges, (std::vector<double>{0.5, 0, 0}));
+  ASSERT_EQ(h->Boundaries[0]->GetCount(), 4);
+  auto* s = dynamic_cast<Tci2DSpline*>(h->Boundaries[0]->GetItem(3));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Weights(), (std::vector<double>{1, 0.5, 2, 1}));
+  ASSERT_EQ(s->GetFitPointsCount(), 2);  // read from items as well
+  EXPECT_DOUBLE_EQ(s->GetFitPoint(0).Y, 10);
+  auto* poly = dynamic_cast<Tci2DPolyline*>(h->Boundaries[1]->GetItem(0));
+  ASSERT_NE(poly, nullptr);
+  ASSERT_EQ(poly->GetVertexesCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(poly->GetBulge(i), i == 0 ? 0.5 : 0) << i;
   EXPECT_FALSE(h->Strokes().empty());
   auto* m = dynamic_cast<TciCADMPolygon*>(areas[0x33]);
   ASSERT_NE(m, nullptr);

@@ -7,8 +7,6 @@
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_hatch_clip.h"
 #include "cadlib/ci_model_text.h"
-#include "cadlib/ci_polylines.h"
-#include "cadlib/ci_splines.h"
 #include "cadlib/ci_vector.h"
 
 namespace cadlib {
@@ -465,50 +463,44 @@ std::string TciCADGradientPolygon::GetHatchName() const {
 
 // ---- boundary paths ----
 
-namespace {
-bool SamePoints(const std::vector<TF2DPoint>& a, const std::vector<TF2DPoint>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].X != b[i].X || a[i].Y != b[i].Y) return false;
-  return true;
+Tci2DBoundaryList* TciCADCurvePolygon::AddBoundaryList(uint32_t flags) {
+  Boundaries.push_back(std::make_unique<Tci2DBoundaryList>());
+  Boundaries.back()->Flags = flags;
+  return Boundaries.back().get();
 }
-bool SamePoint(const TF2DPoint& a, const TF2DPoint& b) { return a.X == b.X && a.Y == b.Y; }
+
+bool TciCADCurvePolygon::CanUseBoundaryList(const Tci2DBoundaryList& path, bool solidFill) {
+  if (path.GetCount() == 0 || (path.Flags & 128)) return false;
+  return !(solidFill && path.Flags >= 32 && !(path.Flags & 4));
+}
+
+namespace {
+double Distance2(const TF2DPoint& a, const TF2DPoint& b) {
+  const double dx = a.X - b.X, dy = a.Y - b.Y;
+  return dx * dx + dy * dy;
+}
 }  // namespace
 
-bool TciBoundaryEdge::operator==(const TciBoundaryEdge& o) const {
-  return Type == o.Type && SamePoint(P1, o.P1) && SamePoint(P2, o.P2) && SamePoint(Centre, o.Centre) &&
-         Radius == o.Radius && SamePoint(MajorAxis, o.MajorAxis) && Ratio == o.Ratio &&
-         StartAngle == o.StartAngle && EndAngle == o.EndAngle && CounterClockwise == o.CounterClockwise &&
-         Degree == o.Degree && Rational == o.Rational && Periodic == o.Periodic &&
-         SamePoints(Controls, o.Controls) && SamePoints(FitPoints, o.FitPoints) && Knots == o.Knots &&
-         Weights == o.Weights;
-}
-
-bool TciBoundaryPath::operator==(const TciBoundaryPath& o) const {
-  return Flags == o.Flags && Edges == o.Edges && SamePoints(PolyPoints, o.PolyPoints) && Bulges == o.Bulges;
-}
-
-std::vector<TF2DPoint> TciBoundaryEdge::SplinePoints() const {
-  // Flattened as a drawing's spline entity is: by control points and
-  // knots, or through the fit points when there are more of them.
-  TciDXFSpline s;
-  for (const TF2DPoint& p : Controls) s.Controls.push_back({p.X, p.Y, 0});
-  for (const TF2DPoint& p : FitPoints) s.Fit.push_back({p.X, p.Y, 0});
-  for (double k : Knots) s.AddKnot(k);
-  if (Rational)
-    for (double w : Weights) s.AddWeight(w);
-  s.Degree = uint8_t(std::clamp(int(Degree), 1, 25));
-  s.LoadedInternal(nullptr);
-  std::vector<TF2DPoint> out;
-  out.reserve(s.PolyPoints.size());
-  for (const TFPoint& p : s.PolyPoints) out.push_back({p.X, p.Y});
-  return out;
-}
-
-TciBoundaryPath& TciCADCurvePolygon::AddBoundaryList(uint32_t flags) {
-  Boundaries.emplace_back();
-  Boundaries.back().Flags = flags;
-  return Boundaries.back();
+int TciCADCurvePolygon::GetIndexOfNeighbour(const Tci2DBoundaryList& path, const TF2DPoint& point, int from,
+                                            double tolerance, bool& forward) {
+  int found = -1;
+  double best = tolerance * tolerance;
+  for (int i = from + 1; i < path.GetCount(); ++i) {
+    const Tci2DCurve* e = path.GetItem(i);
+    if (!e) continue;
+    const double ds = Distance2(e->GetStartPoint(), point), de = Distance2(e->GetEndPoint(), point);
+    const bool start = !(de < ds);
+    const double d = start ? ds : de;
+    if (d < best) {
+      best = d;
+      found = i;
+      forward = start;
+      // Nothing is nearer than a shared end: a path given in order is
+      // chained in one pass.
+      if (d == 0) break;
+    }
+  }
+  return found;
 }
 
 bool TciCADCurvePolygon::UseMatrix() const {
@@ -543,71 +535,90 @@ int TciCADCurvePolygon::Invoke(TciDXFConverter* conv, const TciCADEntityProc& pr
   return r;
 }
 
-void TciCADCurvePolygon::MakeBorderPolylines(TciDXFConverter* conv) {
+void TciCADCurvePolygon::MakeBorderPolylines(TciDXFConverter* /*conv*/) {
   if (Boundaries.empty()) return;
   ClearPolygons();
-  int n = conv && conv->CircleParts > 0 ? conv->CircleParts : GetNumberOfCircleParts();
-  if (n < 3) n = 3;
-  std::vector<TFPoint> arc;
-  for (const TciBoundaryPath& path : Boundaries) {
+  for (auto& path : Boundaries) {
+    if (!path) continue;
+    path->Pack();
+    for (int i = 0; i < path->GetCount(); ++i) path->GetItem(i)->Loaded();
+  }
+  // Ends of the edges closer than this are joined.
+  constexpr double kJoin = 0.005;
+  // Edge visits of the ordering: beyond them the remaining edges keep the
+  // order they were given in (edges that do not meet end to end would
+  // otherwise be searched for hours).
+  double visits = 0;
+  constexpr double kVisitLimit = 2e8;
+  TF2DPoint last{0, 0};
+  for (std::size_t p = 0; p < Boundaries.size(); ++p) {
+    Tci2DBoundaryList* path = Boundaries[p].get();
+    if (!path) break;
+    if (!CanUseBoundaryList(*path, GetSolidFill())) continue;
     TF2DPointList* poly = AddPolygon();
-    auto add = [&](double x, double y) {
-      int c = poly->Count();
-      if (c > 0) {
-        TF2DPoint l = poly->GetItem(c - 1);
-        if (std::fabs(l.X - x) <= 1e-9 && std::fabs(l.Y - y) <= 1e-9) return;
+    // Chain the edges from edge 0 on.
+    const int count = path->GetCount();
+    int j = 0;
+    bool forward = true, ordered = true;
+    TF2DPoint free = path->GetItem(0)->GetEndPoint();
+    while (j < count - 1) {
+      visits += count - j;
+      if (visits > kVisitLimit) {
+        ordered = false;
+        break;
       }
-      poly->Add(TF2DPoint{x, y});
-    };
-    if (path.IsPolyline()) {
-      std::size_t m = path.PolyPoints.size();
-      if (m < std::size_t(INT32_MAX)) poly->SetCapacity(int(m) + 1);
-      for (std::size_t i = 0; i < m; ++i) {
-        TF2DPoint p = path.PolyPoints[i], q = path.PolyPoints[(i + 1) % m];
-        double b = i < path.Bulges.size() ? path.Bulges[i] : 0;
-        if (b != 0 && m > 1 && (p.X != q.X || p.Y != q.Y)) {
-          arc.clear();
-          ApplyBulge({p.X, p.Y, 0}, {q.X, q.Y, 0}, arc, n, b);
-          for (std::size_t k = 0; k + 1 < arc.size(); ++k) add(arc[k].X, arc[k].Y);
-        } else {
-          add(p.X, p.Y);
-        }
-      }
-      continue;
+      const int k = GetIndexOfNeighbour(*path, free, j, kJoin, forward);
+      if (k < 0) break;
+      path->Exchange(j + 1, k);
+      const Tci2DCurve* e = path->GetItem(j + 1);
+      free = forward ? e->GetEndPoint() : e->GetStartPoint();
+      ++j;
     }
-    for (const TciBoundaryEdge& e : path.Edges) {
-      switch (e.Type) {
-        case TciBoundaryEdge::Line:
-          add(e.P1.X, e.P1.Y);
-          add(e.P2.X, e.P2.Y);
-          break;
-        case TciBoundaryEdge::Spline:
-          for (const TF2DPoint& q : e.SplinePoints()) add(q.X, q.Y);
-          break;
-        case TciBoundaryEdge::Arc:
-        case TciBoundaryEdge::Ellipse: {
-          double a1 = e.StartAngle, a2 = e.EndAngle;
-          if (!e.CounterClockwise) {
-            a1 = -a1;
-            a2 = -a2;
-          }
-          double sweep = e.CounterClockwise ? a2 - a1 : a1 - a2;
-          sweep = std::fmod(sweep, 360.0);
-          if (sweep <= 0) sweep += 360;
-          if (!e.CounterClockwise) sweep = -sweep;
-          double rx = e.Type == TciBoundaryEdge::Arc ? e.Radius : std::hypot(e.MajorAxis.X, e.MajorAxis.Y);
-          double ry = e.Type == TciBoundaryEdge::Arc ? e.Radius : rx * e.Ratio;
-          double rot = e.Type == TciBoundaryEdge::Arc ? 0 : std::atan2(e.MajorAxis.Y, e.MajorAxis.X);
-          int steps = std::max(1, int(std::ceil(n * std::fabs(sweep) / 360)));
-          for (int k = 0; k <= steps; ++k) {
-            double t = (a1 + sweep * k / steps) * M_PI / 180;
-            double x = rx * std::cos(t), y = ry * std::sin(t);
-            add(e.Centre.X + x * std::cos(rot) - y * std::sin(rot),
-                e.Centre.Y + x * std::sin(rot) + y * std::cos(rot));
-          }
-          break;
-        }
+    if (ordered && j < count - 1) {
+      // Then backwards from the start of edge 0; what stays apart makes a
+      // path of its own, next in turn.
+      free = path->GetItem(0)->GetStartPoint();
+      for (;;) {
+        visits += count - j;
+        if (visits > kVisitLimit) break;
+        const int k = GetIndexOfNeighbour(*path, free, j, kJoin, forward);
+        if (k < 0) break;
+        std::unique_ptr<Tci2DCurve> e = path->Delete(k);
+        free = forward ? e->GetEndPoint() : e->GetStartPoint();
+        path->Insert(0, std::move(e));
+        ++j;
       }
+      if (visits <= kVisitLimit && j < count - 1) {
+        auto rest = std::make_unique<Tci2DBoundaryList>();
+        rest->Flags = path->Flags;
+        rest->MoveFrom(*path, j + 1, count - (j + 1));
+        Boundaries.insert(Boundaries.begin() + std::ptrdiff_t(p) + 1, std::move(rest));
+      }
+    }
+    // Emit the chain, each edge from the end nearer the last point.
+    auto emit = [&](const TF2DPoint& q) {
+      last = q;
+      const int c = poly->Count();
+      if (c > 0) {
+        const TF2DPoint l = poly->GetItem(c - 1);
+        if (std::fabs(l.X - q.X) <= 1e-9 && std::fabs(l.Y - q.Y) <= 1e-9) return;
+      }
+      poly->Add(q);
+    };
+    bool first = true;
+    for (int i = 0; i < path->GetCount(); ++i) {
+      Tci2DCurve* e = path->GetItem(i);
+      const int n = e->GetCount();
+      if (n < 1) continue;
+      const bool ahead = first || Distance2(e->GetEndPoint(), last) > Distance2(e->GetStartPoint(), last);
+      first = false;
+      if (ahead) {
+        for (int k = 0; k < n; ++k) emit(e->GetPoints(k));
+      } else {
+        for (int k = n - 1; k >= 0; --k) emit(e->GetPoints(k));
+        e->Reverse(false);
+      }
+      e->ClearPoints();
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_boundary_curves.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_object.h"
 #include "cadlib/ci_typed_lists.h"
@@ -96,41 +97,6 @@ class TciCADHatchPatternData {
   static constexpr int64_t cnstTimeLimit = 600000;
 };
 
-/// One edge of a boundary path.
-struct TciBoundaryEdge {
-  /// The edge type numbers of a drawing file's boundary path.
-  enum Kind : uint8_t { Line = 1, Arc = 2, Ellipse = 3, Spline = 4 } Type = Line;
-  TF2DPoint P1, P2;      // a line's ends
-  TF2DPoint Centre;      // arcs and ellipses
-  double Radius = 0;     // an arc
-  TF2DPoint MajorAxis;   // an ellipse's major axis from the centre
-  double Ratio = 1;      // minor / major
-  double StartAngle = 0, EndAngle = 0;  // degrees (parametric for ellipses)
-  /// False: clockwise, the angles as a drawing file stores them (negated).
-  bool CounterClockwise = true;
-  /// A spline edge: degree, the rational and periodic flags, control
-  /// points with their weights (rational only), knots, and the fit points
-  /// a spline through points also carries.
-  uint8_t Degree = 3;
-  bool Rational = false, Periodic = false;
-  std::vector<TF2DPoint> Controls, FitPoints;
-  std::vector<double> Knots, Weights;
-  /// The spline's outline (its first point at the start).
-  std::vector<TF2DPoint> SplinePoints() const;
-  bool operator==(const TciBoundaryEdge& o) const;
-};
-
-/// A boundary path: edges, or a polyline with bulges.
-struct TciBoundaryPath {
-  uint32_t Flags = 0;
-  std::vector<TciBoundaryEdge> Edges;
-  /// A polyline path: its points and bulges (one per point).
-  std::vector<TF2DPoint> PolyPoints;
-  std::vector<double> Bulges;
-  bool IsPolyline() const { return !PolyPoints.empty(); }
-  bool operator==(const TciBoundaryPath& o) const;
-};
-
 /// An area of closed point loops, filled solid.
 class TciCADPolyPolygon : public TciDXFObjectEntity {
  public:
@@ -212,8 +178,18 @@ class TciCADCurvePolygon : public TciCADGradientPolygon {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TciEntityKind GetEntType() const override { return ekCurvePolygon; }
-  std::vector<TciBoundaryPath> Boundaries;
-  TciBoundaryPath& AddBoundaryList(uint32_t flags);
+  /// The boundary paths, owned, in order.
+  std::vector<std::unique_ptr<Tci2DBoundaryList>> Boundaries;
+  /// Appends an empty path with these flags.
+  Tci2DBoundaryList* AddBoundaryList(uint32_t flags);
+  /// A path makes a loop unless it is empty, has flag 128, or, for a
+  /// solid fill, has flags of 32 and above without flag 4.
+  static bool CanUseBoundaryList(const Tci2DBoundaryList& path, bool solidFill);
+  /// The edge after `from` whose start or end lies nearest `point`,
+  /// closer than `tolerance`; -1 when none. `forward`: its start was the
+  /// nearer end.
+  static int GetIndexOfNeighbour(const Tci2DBoundaryList& path, const TF2DPoint& point, int from,
+                                 double tolerance, bool& forward);
   TFPoint GetElevation() const { return elevation_; }
   /// Keeps only Z.
   void SetElevation(const TFPoint& p) { elevation_ = {0, 0, p.Z}; }
@@ -234,6 +210,9 @@ class TciCADCurvePolygon : public TciCADGradientPolygon {
 
  protected:
   void CalcFMatrix() override;
+  /// The loops from the paths: every edge flattened, the edges of a path
+  /// chained end to end (turned where they run the other way; a path
+  /// whose edges make several chains is split), one loop per usable path.
   void MakeBorderPolylines(TciDXFConverter* conv) override;
   TFRect BoxTransformation(TciDXFConverter* conv, const TFRect& box) const override;
   TFPoint elevation_;

@@ -55,14 +55,24 @@ void ExpectStrokesInside(const TciCADHatch& h) {
 }
 
 void AddRectangle(TciCADCurvePolygon& h, double x1, double y1, double x2, double y2) {
-  TciBoundaryPath& p = h.AddBoundaryList(1);
+  Tci2DBoundaryList* p = h.AddBoundaryList(1);
   TF2DPoint c[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
   for (int i = 0; i < 4; ++i) {
-    TciBoundaryEdge e;
-    e.P1 = c[i];
-    e.P2 = c[(i + 1) % 4];
-    p.Edges.push_back(e);
+    auto* e = p->Add(std::make_unique<Tci2DLine>());
+    e->StartPoint = c[i];
+    e->EndPoint = c[(i + 1) % 4];
   }
+}
+
+// A polyline path: vertices with their bulges (missing ones 0).
+Tci2DPolyline* AddPolylinePath(TciCADCurvePolygon& h, uint32_t flags, const std::vector<TF2DPoint>& points,
+                               const std::vector<double>& bulges = {}) {
+  auto* poly = h.AddBoundaryList(flags)->Add(std::make_unique<Tci2DPolyline>());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    poly->AddVertex(points[i]);
+    if (i < bulges.size() && bulges[i] != 0) poly->AddBulge(bulges[i]);
+  }
+  return poly;
 }
 
 TciHatchPatternData& Family(TciCADHatch& h, double angle, TFPoint base, TFPoint offset,
@@ -163,9 +173,7 @@ TEST(Hatches, StrokesStayInsideTheirBoundaries) {
   // An outer rectangle with a round island (a polyline path of two bulges).
   TciCADHatch island;
   AddRectangle(island, -10, -10, 10, 10);
-  TciBoundaryPath& hole = island.AddBoundaryList(2);
-  hole.PolyPoints = {{-4, 0}, {4, 0}};
-  hole.Bulges = {1, 1};
+  AddPolylinePath(island, 2, {{-4, 0}, {4, 0}}, {1, 1});
   Family(island, 45, {0, 0, 0}, {-0.5, 0.5, 0});
   Family(island, 0, {0.3, 0.1, 0}, {0.2, 0.7, 0}, {1, -0.5, 0, -0.5});
   island.Loaded(&conv);
@@ -177,8 +185,7 @@ TEST(Hatches, StrokesStayInsideTheirBoundaries) {
 
   // A self-crossing boundary (a bow tie) is filled by the even-odd rule.
   TciCADHatch bow;
-  TciBoundaryPath& tie = bow.AddBoundaryList(1);
-  tie.PolyPoints = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  AddPolylinePath(bow, 1, {{0, 0}, {10, 10}, {10, 0}, {0, 10}});
   Family(bow, 90, {0, 0, 0}, {-0.37, 0, 0});
   Family(bow, 30, {0, 0, 0}, {0, 0.41, 0});
   bow.Loaded(&conv);
@@ -187,19 +194,17 @@ TEST(Hatches, StrokesStayInsideTheirBoundaries) {
 
   // Arcs and an elliptic arc as edges, one of them clockwise.
   TciCADHatch curved;
-  TciBoundaryPath& p = curved.AddBoundaryList(1);
-  TciBoundaryEdge e;
-  e.Type = TciBoundaryEdge::Line;
-  e.P1 = {-5, 0};
-  e.P2 = {5, 0};
-  p.Edges.push_back(e);
-  e.Type = TciBoundaryEdge::Ellipse;
-  e.Centre = {0, 0};
-  e.MajorAxis = {5, 0};
-  e.Ratio = 0.5;
-  e.StartAngle = 0;
-  e.EndAngle = 180;
-  p.Edges.push_back(e);
+  Tci2DBoundaryList* p = curved.AddBoundaryList(1);
+  auto* line = p->Add(std::make_unique<Tci2DLine>());
+  line->StartPoint = {-5, 0};
+  line->EndPoint = {5, 0};
+  auto* half = p->Add(std::make_unique<Tci2DEllipse>());
+  half->SetCounterClockWise(true);
+  half->CenterPoint = {0, 0};
+  half->MajorPoint = {5, 0};
+  half->Radius = 0.5;
+  half->StartParam = 0;
+  half->EndParam = 180;
   Family(curved, 60, {0, 0, 0}, {0.3, 0, 0});
   curved.Loaded(&conv);
   EXPECT_GT(curved.Strokes().size(), 10u);
@@ -210,12 +215,11 @@ TEST(Hatches, StrokesStayInsideTheirBoundaries) {
 TEST(Hatches, HugeBoundaryAndDensePatternsStopCleanly) {
   TciDXFConverter conv;
   TciCADHatch huge;
-  TciBoundaryPath& p = huge.AddBoundaryList(1);
+  auto* p = huge.AddBoundaryList(1)->Add(std::make_unique<Tci2DPolyline>());
   const int n = 10000000;
-  p.PolyPoints.reserve(n);
   for (int i = 0; i < n; ++i) {
     double a = 2 * M_PI * i / n;
-    p.PolyPoints.push_back({1000 * std::cos(a), 1000 * std::sin(a)});
+    p->AddVertex({1000 * std::cos(a), 1000 * std::sin(a)});
   }
   Family(huge, 0, {0, 0, 0}, {0, 1, 0});
   huge.Loaded(&conv);

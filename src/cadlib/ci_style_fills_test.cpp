@@ -196,9 +196,12 @@ struct FillScene {
   TciRasterDevice dev{220, 220};
 
   explicit FillScene(TciCADStyleFill* style, bool hole = false) {
-    auto& outer = fill->AddBoundaryList(1);
-    outer.PolyPoints = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
-    if (hole) fill->AddBoundaryList(0).PolyPoints = {{30, 30}, {70, 30}, {70, 70}, {30, 70}};
+    auto path = [&](uint32_t flags, std::initializer_list<TF2DPoint> points) {
+      auto* poly = fill->AddBoundaryList(flags)->Add(std::make_unique<Tci2DPolyline>());
+      for (const TF2DPoint& q : points) poly->AddVertex(q);
+    };
+    path(1, {{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    if (hole) path(0, {{30, 30}, {70, 30}, {70, 70}, {30, 70}});
     fill->SetStyleFill(style);
     conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(fill);
     fill->Loaded(&conv);
@@ -426,7 +429,9 @@ TEST(CiStyleFills, TheBufferIsKeptForItsSizeAndRefusedWhenTooLarge) {
   TciDXFConverter conv;
   p->Loaded(&conv);
   auto* fill = new TciCADFill;
-  fill->AddBoundaryList(1).PolyPoints = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+  auto* outline = fill->AddBoundaryList(1)->Add(std::make_unique<Tci2DPolyline>());
+  for (const TF2DPoint& q : {TF2DPoint{0, 0}, TF2DPoint{100, 0}, TF2DPoint{100, 50}, TF2DPoint{0, 50}})
+    outline->AddVertex(q);
   fill->SetStyleFill(p.get());
   conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(fill);
   fill->Loaded(&conv);

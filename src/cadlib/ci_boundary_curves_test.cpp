@@ -1,0 +1,298 @@
+// Boundary edges and paths: flattening, turning, copying and comparing;
+// and how a filled area chains a path's edges into its loops.
+#include "cadlib/ci_boundary_curves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "cadlib/ci_hatches.h"
+
+namespace cadlib {
+namespace {
+
+double AngleOf(const TF2DPoint& p, const TF2DPoint& c) {
+  double a = std::atan2(p.Y - c.Y, p.X - c.X) * 180 / M_PI;
+  return a < 0 ? a + 360 : a;
+}
+
+std::vector<TF2DPoint> PointsOf(const Tci2DCurve& e) {
+  std::vector<TF2DPoint> out;
+  for (int i = 0; i < e.GetCount(); ++i) out.push_back(e.GetPoints(i));
+  return out;
+}
+
+std::unique_ptr<Tci2DArc> MakeArc(double start, double end, bool ccw) {
+  auto a = std::make_unique<Tci2DArc>();
+  a->CenterPoint = {1, 2};
+  a->Radius = 3;
+  a->StartParam = start;
+  a->EndParam = end;
+  a->SetCounterClockWise(ccw);
+  return a;
+}
+
+TEST(BoundaryCurves, ArcsRunFromTheirStartToTheirEnd) {
+  const int n = GetNumberOfCircleParts() + 1;
+  // Equal angles: a full turn whose ends meet.
+  auto full = MakeArc(40, 40, true);
+  full->Loaded();
+  ASSERT_EQ(full->GetCount(), n);
+  EXPECT_NEAR(full->GetStartPoint().X, full->GetEndPoint().X, 1e-9);
+  EXPECT_NEAR(full->GetStartPoint().Y, full->GetEndPoint().Y, 1e-9);
+  EXPECT_NEAR(AngleOf(full->GetPoints(n / 4), full->CenterPoint), 130, 1e-6);
+
+  // Clockwise from 30 to 60, as a file stores it: from 330 down to 300.
+  auto cw = MakeArc(30, 60, false);
+  cw->Loaded();
+  ASSERT_EQ(cw->GetCount(), n);
+  EXPECT_NEAR(AngleOf(cw->GetStartPoint(), cw->CenterPoint), 330, 1e-9);
+  EXPECT_NEAR(AngleOf(cw->GetPoints(n / 2), cw->CenterPoint), 315, 1e-9);
+  EXPECT_NEAR(AngleOf(cw->GetEndPoint(), cw->CenterPoint), 300, 1e-9);
+  for (const TF2DPoint& p : PointsOf(*cw))
+    EXPECT_NEAR(std::hypot(p.X - 1, p.Y - 2), 3, 1e-12);
+
+  // Turned: the same points the other way, and a clockwise arc from 270
+  // to 360.
+  auto ccw = MakeArc(0, 90, true);
+  ccw->Loaded();
+  const std::vector<TF2DPoint> before = PointsOf(*ccw);
+  ccw->Reverse(true);
+  EXPECT_FALSE(ccw->GetCounterClockWise());
+  EXPECT_EQ(ccw->StartParam, 270);
+  EXPECT_EQ(ccw->EndParam, 360);
+  const std::vector<TF2DPoint> after = PointsOf(*ccw);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_NEAR(after[i].X, before[before.size() - 1 - i].X, 1e-9) << i;
+    EXPECT_NEAR(after[i].Y, before[before.size() - 1 - i].Y, 1e-9) << i;
+  }
+}
+
+TEST(BoundaryCurves, EllipticArcsTurnTrueAnglesIntoParameters) {
+  Tci2DEllipse e;
+  e.Radius = 0.5;
+  EXPECT_TRUE(e.GetIsAngleInParam());
+  // tan(t) = tan(angle) / ratio.
+  EXPECT_EQ(e.GetParamByAngle(90), 90);
+  EXPECT_NEAR(e.GetParamByAngle(45), std::atan(2.0) * 180 / M_PI, 1e-9);  // 63.43
+  EXPECT_NEAR(e.GetParamByAngle(135), 180 - std::atan(2.0) * 180 / M_PI, 1e-9);  // 116.57
+  e.SetIsAngleInParam(false);
+  EXPECT_EQ(e.GetParamByAngle(45), 45);
+
+  // An upright half ellipse (major axis along Y): its points lie on it.
+  Tci2DEllipse up;
+  up.SetCounterClockWise(true);
+  up.CenterPoint = {10, 0};
+  up.MajorPoint = {0, 4};
+  up.Radius = 0.25;
+  up.StartParam = 0;
+  up.EndParam = 180;
+  up.Loaded();
+  EXPECT_NEAR(up.GetStartPoint().Y, 4, 1e-9);
+  EXPECT_NEAR(up.GetEndPoint().Y, -4, 1e-9);
+  for (const TF2DPoint& p : PointsOf(up)) {
+    EXPECT_LE(p.X, 10 + 1e-9);  // the left half
+    EXPECT_NEAR((p.X - 10) * (p.X - 10) + p.Y * p.Y / 16, 1, 1e-9);
+  }
+}
+
+TEST(BoundaryCurves, PolylinePathsBendByTheirBulges) {
+  Tci2DPolyline p;
+  for (TF2DPoint v : {TF2DPoint{0, 0}, TF2DPoint{10, 0}, TF2DPoint{10, 10}}) p.AddVertex(v);
+  p.AddBulge(1);  // after the third vertex: vertex 2's
+  ASSERT_EQ(p.GetBulgesCount(), 3);
+  EXPECT_EQ(p.GetBulge(0), 0);
+  EXPECT_EQ(p.GetBulge(1), 0);
+  EXPECT_EQ(p.GetBulge(2), 1);
+  // Out of range answers nothing.
+  EXPECT_EQ(p.GetBulge(3), 0);
+  EXPECT_EQ(p.GetVertex(3).X, 0);
+  EXPECT_EQ(p.GetVertex(-1).Y, 0);
+  p.SetVertex(5, {7, 7});
+  EXPECT_EQ(p.GetVertexesCount(), 3);
+
+  // The last bulge closes with a half circle back to vertex 0, round the
+  // middle of the diagonal.
+  p.Loaded();
+  EXPECT_EQ(p.GetStartPoint().X, 0);
+  EXPECT_GT(p.GetCount(), 10);
+  EXPECT_NEAR(p.GetPoints(p.GetCount() - 1).X, 0, 1e-9);
+  EXPECT_NEAR(p.GetPoints(p.GetCount() - 1).Y, 0, 1e-9);
+  for (int i = 3; i < p.GetCount(); ++i)
+    EXPECT_NEAR(std::hypot(p.GetPoints(i).X - 5, p.GetPoints(i).Y - 5), std::sqrt(50.0), 1e-9) << i;
+  // Without it the points end at the last vertex.
+  p.SetBulge(2, 0);
+  p.Loaded();
+  ASSERT_EQ(p.GetCount(), 3);
+  EXPECT_EQ(p.GetPoints(2).Y, 10);
+  EXPECT_EQ(p.GetEndPoint().Y, 10);
+}
+
+TEST(BoundaryCurves, SplineEdgesFollowTheirControlPoints) {
+  // The quadratic from (0, 0) over (5, 10) to (10, 0): y = 2x(1 - x/10).
+  Tci2DSpline q;
+  q.SetDegree(2);
+  for (double k : {0, 0, 0, 1, 1, 1}) q.AddKnot(k);
+  for (TF2DPoint c : {TF2DPoint{0, 0}, TF2DPoint{5, 10}, TF2DPoint{10, 0}}) q.AddControl(c);
+  q.Loaded();
+  ASSERT_GT(q.GetCount(), 10);
+  EXPECT_NEAR(q.GetStartPoint().X, 0, 1e-9);
+  EXPECT_NEAR(q.GetEndPoint().X, 10, 1e-6);
+  for (const TF2DPoint& p : PointsOf(q)) EXPECT_NEAR(p.Y, 2 * p.X * (1 - p.X / 10), 1e-5) << p.X;
+
+  // A cubic goes by the knot vector from its first to its last control
+  // point; the edge's own knots stay as given.
+  Tci2DSpline c;
+  for (double k : {0, 0, 0, 0, 1, 1, 1, 1}) c.AddKnot(k);
+  for (TF2DPoint p : {TF2DPoint{0, 0}, TF2DPoint{0, 3}, TF2DPoint{3, 3}, TF2DPoint{3, 0}}) c.AddControl(p);
+  c.Loaded();
+  EXPECT_EQ(c.GetKnotsCount(), 8);
+  ASSERT_GT(c.GetCount(), 4);
+  EXPECT_EQ(c.GetStartPoint().Y, 0);
+  EXPECT_EQ(c.GetEndPoint().X, 3);
+  EXPECT_NEAR(c.GetPoints(c.GetCount() / 2).Y, 2.25, 0.2);  // the Bezier's top
+
+  EXPECT_EQ(c.GetControl(4).X, 0);
+  EXPECT_EQ(c.GetKnot(8), 0);
+  EXPECT_EQ(c.GetWeight(0), 0);  // no weights
+}
+
+TEST(BoundaryCurves, CopiesComparisonsAndPaths) {
+  Tci2DBoundaryList a;
+  a.Flags = 2;
+  auto* line = a.Add(std::make_unique<Tci2DLine>());
+  line->StartPoint = {1, 2};
+  line->EndPoint = {3, 4};
+  a.Add(MakeArc(10, 20, false));
+  auto* s = a.Add(std::make_unique<Tci2DSpline>());
+  s->AddControl({1, 1});
+  s->AddKnot(0.5);
+  s->SetTangents({1, 0}, {0, -1});
+  s->Loaded();
+
+  Tci2DBoundaryList b;
+  b.AssignBoundary(a);
+  EXPECT_EQ(b.Flags, 2u);
+  ASSERT_EQ(b.GetCount(), 3);
+  EXPECT_NE(b.GetItem(0), a.GetItem(0));
+  EXPECT_EQ(std::string(b.GetItem(1)->ClassName()), "Tci2DArc");
+  auto* copy = dynamic_cast<Tci2DSpline*>(b.GetItem(2));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetCount(), 0);  // generated points are not copied
+  EXPECT_TRUE(copy->GetHasTangents());
+  EXPECT_EQ(copy->GetEndTangent().Y, -1);
+  EXPECT_TRUE(b.IsBoundaryEqual(a));
+
+  // Matching edges in any order; not with other flags or another edge.
+  b.Exchange(0, 2);
+  EXPECT_TRUE(b.IsBoundaryEqual(a));
+  b.Flags = 3;
+  EXPECT_FALSE(b.IsBoundaryEqual(a));
+  b.Flags = 2;
+  dynamic_cast<Tci2DArc*>(b.GetItem(1))->SetCounterClockWise(true);
+  EXPECT_FALSE(b.IsBoundaryEqual(a));
+
+  // Delete hands the edge over; the path no longer has it.
+  Tci2DCurve* first = a.GetItem(0);
+  std::unique_ptr<Tci2DCurve> taken = a.Delete(0);
+  EXPECT_EQ(taken.get(), first);
+  EXPECT_EQ(a.GetCount(), 2);
+  a.Clear();
+  EXPECT_EQ(a.GetCount(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Loops of a filled area from its paths.
+
+std::vector<TF2DPoint> LoopOf(const TciCADPolyPolygon& p, int i) {
+  std::vector<TF2DPoint> out;
+  for (int j = 0; j < p.Polygon(i)->Count(); ++j) out.push_back(p.Polygon(i)->GetItem(j));
+  return out;
+}
+
+void AddLine(Tci2DBoundaryList* path, TF2DPoint a, TF2DPoint b) {
+  auto* l = path->Add(std::make_unique<Tci2DLine>());
+  l->StartPoint = a;
+  l->EndPoint = b;
+}
+
+TEST(BoundaryLoops, EdgesAreChainedEndToEnd) {
+  TciDXFConverter conv;
+  // Bottom, top, right, left, each from its first to its second point.
+  TciCADHatch square;
+  Tci2DBoundaryList* p = square.AddBoundaryList(1);
+  AddLine(p, {0, 0}, {1, 0});
+  AddLine(p, {0, 1}, {1, 1});
+  AddLine(p, {1, 0}, {1, 1});
+  AddLine(p, {0, 0}, {0, 1});
+  square.Loaded(&conv);
+  ASSERT_EQ(square.PolygonCount(), 1);
+  const std::vector<TF2DPoint> want = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  const std::vector<TF2DPoint> got = LoopOf(square, 0);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].X, want[i].X) << i;
+    EXPECT_EQ(got[i].Y, want[i].Y) << i;
+  }
+
+  // Two triangles in one path: two loops, the second from a path of its
+  // own with the same flags.
+  TciCADHatch two;
+  p = two.AddBoundaryList(5);
+  AddLine(p, {0, 0}, {1, 0});
+  AddLine(p, {10, 0}, {11, 0});
+  AddLine(p, {1, 0}, {0, 1});
+  AddLine(p, {11, 0}, {10, 1});
+  AddLine(p, {0, 1}, {0, 0});
+  AddLine(p, {10, 1}, {10, 0});
+  two.Loaded(&conv);
+  ASSERT_EQ(two.PolygonCount(), 2);
+  ASSERT_EQ(two.Boundaries.size(), 2u);
+  EXPECT_EQ(two.Boundaries[1]->Flags, 5u);
+  EXPECT_EQ(two.Boundaries[0]->GetCount(), 3);
+  EXPECT_EQ(two.Boundaries[1]->GetCount(), 3);
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<TF2DPoint> loop = LoopOf(two, i);
+    EXPECT_EQ(loop.size(), 4u) << i;
+    for (const TF2DPoint& q : loop) EXPECT_EQ(q.X < 5, i == 0) << i;
+  }
+
+  // Ends 0.004 apart join; 0.006 apart do not, and edge 0 is left alone.
+  for (double gap : {0.004, 0.006}) {
+    TciCADHatch h;
+    p = h.AddBoundaryList(1);
+    AddLine(p, {0, 0}, {1, 0});
+    AddLine(p, {1 + gap, 0}, {0, 1});
+    AddLine(p, {0, 1}, {0, -gap});
+    h.Loaded(&conv);
+    const int loops = gap < 0.005 ? 1 : 2;
+    EXPECT_EQ(h.PolygonCount(), loops) << gap;
+    EXPECT_EQ(int(h.Boundaries.size()), loops) << gap;
+  }
+}
+
+TEST(BoundaryLoops, PathFlagsChooseThePathsThatMakeLoops) {
+  TciDXFConverter conv;
+  struct Case {
+    uint32_t flags;
+    bool hatch, solid;
+  } cases[] = {{128, false, false}, {32, true, false}, {36, true, true}, {1, true, true}};
+  for (const Case& c : cases) {
+    TciCADHatch h;
+    TciCADCurvePolygon s;
+    for (TciCADCurvePolygon* area : {static_cast<TciCADCurvePolygon*>(&h), &s}) {
+      Tci2DBoundaryList* p = area->AddBoundaryList(c.flags);
+      AddLine(p, {0, 0}, {1, 0});
+      AddLine(p, {1, 0}, {0, 1});
+      AddLine(p, {0, 1}, {0, 0});
+      area->Loaded(&conv);
+    }
+    EXPECT_EQ(h.PolygonCount(), c.hatch ? 1 : 0) << c.flags;
+    EXPECT_EQ(s.PolygonCount(), c.solid ? 1 : 0) << c.flags;
+  }
+}
+
+}  // namespace
+}  // namespace cadlib
