@@ -1607,6 +1607,7 @@ class TdxfHatch : public TdxfEntity {
   std::vector<double> sKnots, sWeights;
   int sDegree = 3;
   bool sRational = false, sPeriodic = false;
+  bool sTangents = false;  // the fit data's end tangents (12 and 13) were read
 
   bool IsMPolygon() const { return dynamic_cast<TciCADMPolygon*>(entity) != nullptr; }
   TciCADCurvePolygon* Poly() const { return dynamic_cast<TciCADCurvePolygon*>(entity); }
@@ -1636,7 +1637,9 @@ class TdxfHatch : public TdxfEntity {
       for (const TFPoint& f : sFit) e->AddFitPoint({f.X, f.Y});
       for (double k : sKnots) e->AddKnot(k);
       for (double w : sWeights) e->AddWeight(w);
+      if (sTangents) e->SetTangents({points[2].X, points[2].Y}, {points[3].X, points[3].Y});
     }
+    sTangents = false;
     sControls.clear();
     sFit.clear();
     sKnots.clear();
@@ -1690,6 +1693,12 @@ class TdxfHatch : public TdxfEntity {
           if (c == 11) sFit.push_back({points[1].X, 0, 0});
           else if (!sFit.empty()) sFit.back().Y = points[1].Y;
         }
+        break;
+      case 12:
+      case 22:
+      case 13:
+      case 23:
+        if (edge == edSpline) sTangents = true;
         break;
       case 40:
         if (arc) arc->Radius = Real(40);  // an elliptic arc's axis ratio
@@ -1765,6 +1774,7 @@ class TdxfHatch : public TdxfEntity {
           edge = TEdge(kind);
         } else if (kind == 4) {
           edge = edSpline;
+          points[2] = points[3] = TFPoint{};  // its end tangents, when it has them
           if (R().Converter()->HeadVars.Version >= acR2010) splineFit = -1;
         }
         break;

@@ -99,6 +99,15 @@ TEST(HatchSplineEdges, ReadFromDxfAndStrokesStayInsideTheArch) {
     EXPECT_DOUBLE_EQ(s->GetControl(1).Y, 10);
     EXPECT_EQ(s->GetWeightsCount(), c.rational ? 3 : 0);
     EXPECT_EQ(s->GetFitPointsCount(), int(c.fit));
+    // The fit data's end tangents are kept.
+    EXPECT_EQ(s->GetHasTangents(), c.fit > 0);
+    if (c.fit > 0) {
+      EXPECT_EQ(s->GetFitPoint(1).Y, 5);
+      EXPECT_EQ(s->GetStartTangent().X, 1);
+      EXPECT_EQ(s->GetStartTangent().Y, 1);
+      EXPECT_EQ(s->GetEndTangent().X, 1);
+      EXPECT_EQ(s->GetEndTangent().Y, -1);
+    }
     EXPECT_NE(dynamic_cast<Tci2DLine*>(edges.GetItem(1)), nullptr);
 
     // The quadratic from (0, 0) over (5, 10) to (10, 0) is y = 2x(1 - x/10);
@@ -264,7 +273,8 @@ std::string AllKinds() {
          "72\n3\n10\n5\n20\n10\n11\n-5\n21\n0\n40\n0.5\n50\n0\n51\n180\n73\n1\n"
          "72\n4\n94\n3\n73\n1\n74\n0\n95\n8\n96\n4\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
          "10\n0\n20\n10\n42\n1\n10\n-2\n20\n7\n42\n0.5\n10\n-2\n20\n3\n42\n2\n10\n0\n20\n0\n42\n1\n"
-         "97\n0\n97\n0\n"
+         // Its fit data: two points and the tangents at its ends.
+         "97\n2\n11\n0\n21\n10\n11\n0\n21\n0\n12\n-1\n22\n-0.5\n13\n1\n23\n-0.25\n97\n0\n"
          "92\n7\n72\n1\n73\n1\n93\n3\n10\n2\n20\n2\n42\n0.5\n10\n4\n20\n2\n10\n3\n20\n4\n97\n0\n"
          "75\n0\n76\n1\n52\n15\n41\n2\n77\n0\n78\n1\n53\n45\n43\n0\n44\n0\n45\n-0.5\n46\n0.5\n79\n2\n49\n0.5\n49\n-0.25\n"
          "98\n0\n"
@@ -291,7 +301,12 @@ TEST(HatchXml, EveryKindOfEdgeAndAreaComesBack) {
   auto* arc = dynamic_cast<Tci2DArc*>(h->Boundaries[0]->GetItem(1));
   ASSERT_NE(arc, nullptr);
   EXPECT_FALSE(arc->GetCounterClockWise());
-  EXPECT_EQ(h->Boundaries[0]->GetItem(3)->GetEdgeType(), 4);
+  auto* spline = dynamic_cast<Tci2DSpline*>(h->Boundaries[0]->GetItem(3));
+  ASSERT_NE(spline, nullptr);
+  EXPECT_EQ(spline->GetFitPointsCount(), 2);
+  ASSERT_TRUE(spline->GetHasTangents());
+  EXPECT_EQ(spline->GetStartTangent().Y, -0.5);
+  EXPECT_EQ(spline->GetEndTangent().Y, -0.25);
   EXPECT_EQ(h->Boundaries[1]->GetItem(0)->GetEdgeType(), 0);
   ASSERT_FALSE(h->Strokes().empty());
   auto* g = dynamic_cast<TciCADCurvePolygon*>(areas[0x32]);
@@ -307,7 +322,8 @@ TEST(HatchXml, EveryKindOfEdgeAndAreaComesBack) {
   // needs beyond them.
   const std::string xml = read.SaveToXML();
   for (const char* part : {"<csthLine ", "<csthArc ", "<csthEllipse ", "<csthSpline ", "<csthPolyline ", "Clockwise=",
-                           "<KnotsPoints ", "<Weights ", "<Pattren ", "<Dash ", "GradientName=\"CYLINDER\"",
+                           "<KnotsPoints ", "<Weights ", "<FitPoints ", "StartTangentVector=\"-1,-0.5,0\"",
+                           "EndTangentVector=\"1,-0.25,0\"", "<Pattren ", "<Dash ", "GradientName=\"CYLINDER\"",
                            "Unshifted=\"False\"", "FillColor=", "<cstWipeout ", "ClippingOn=\"True\""})
     EXPECT_NE(xml.find(part), std::string::npos) << part;
   EXPECT_EQ(RoundTrip(read, "all kinds"), 4u);
@@ -356,6 +372,7 @@ TEST(HatchXml, BadValuesAreReportedAndDropTheirEntity) {
            TBad{"<csthSpline ", "Degree", "99", 0x31},
            TBad{"<KnotsPoints ", "Values", "0|0|a", 0x31},
            TBad{"<csthArc ", "Clockwise", "maybe", 0x31},
+           TBad{"<csthSpline ", "EndTangentVector", "1;", 0x31},
            TBad{"<Dash ", "Value", "--", 0x31},
            TBad{"<Pattren ", "BasePoint", "1;2", 0x31},
            TBad{"<csthPolyline ", "Closed", "2", 0x31},
