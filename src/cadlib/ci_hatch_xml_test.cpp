@@ -402,6 +402,24 @@ TEST(HatchXml, BadValuesAreReportedAndDropTheirEntity) {
   report.SaveToStream(r);
   EXPECT_NE(r.find("Unsupported"), std::string::npos) << r;
   EXPECT_NE(r.find("StartPlace"), std::string::npos) << r;
+
+  // An element of a class that is no edge (a drawing's line) is reported
+  // and the path keeps its other edges.
+  std::string other = xml;
+  const std::size_t line = other.find("<csthLine ");
+  ASSERT_NE(line, std::string::npos);
+  other.replace(line, 10, "<cstLine ");
+  ASSERT_EQ(other.find("</csthLine>"), std::string::npos);
+  TciDXFConverter alien;
+  TciNode alienReport;
+  ASSERT_TRUE(alien.LoadFromXML(other, &alienReport));
+  auto* h = dynamic_cast<TciCADHatch*>(Areas(alien)[0x31]);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(h->Boundaries.size(), 2u);
+  EXPECT_EQ(h->Boundaries[0]->GetCount(), 3);
+  r.clear();
+  alienReport.SaveToStream(r);
+  EXPECT_NE(r.find("cstLine"), std::string::npos) << r;
 }
 
 TEST(HatchXml, TheFuzzSeedReadsEveryArea) {
