@@ -257,6 +257,7 @@ TF2DPoint Tci2DPolyline::GetEndPoint() const {
 void Tci2DPolyline::Loaded() {
   Tci2DPoints::Loaded();
   const int n = vertices_.Count();
+  if (n > points_->GetCapacity()) points_->SetCapacity(n);
   for (int i = 0; i < n; ++i) {
     const TF2DPoint p = vertices_.GetItem(i);
     const double b = GetBulge(i);

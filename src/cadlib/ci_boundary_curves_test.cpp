@@ -273,6 +273,26 @@ TEST(BoundaryLoops, EdgesAreChainedEndToEnd) {
   }
 }
 
+TEST(BoundaryLoops, EdgesThatNeverMeetAreNotSearchedForEndlessly) {
+  // Twenty thousand separate dashes: each would start a path of its
+  // own after a search through all the others. Past the work limit the
+  // rest stay together in their given order; every edge is still drawn.
+  TciDXFConverter conv;
+  TciCADHatch h;
+  Tci2DBoundaryList* p = h.AddBoundaryList(1);
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) AddLine(p, {double(i), 0}, {i + 0.5, 1});
+  h.Loaded(&conv);
+  EXPECT_GT(h.PolygonCount(), 1);
+  EXPECT_LT(h.PolygonCount(), n / 2);
+  int points = 0, edges = 0;
+  for (int i = 0; i < h.PolygonCount(); ++i) points += h.Polygon(i)->Count();
+  for (const auto& path : h.Boundaries) edges += path->GetCount();
+  EXPECT_EQ(edges, n);
+  // Two points per dash, and each loop closed once.
+  EXPECT_EQ(points, 2 * n + h.PolygonCount());
+}
+
 TEST(BoundaryLoops, PathFlagsChooseThePathsThatMakeLoops) {
   TciDXFConverter conv;
   struct Case {

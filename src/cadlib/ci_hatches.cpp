@@ -482,10 +482,11 @@ double Distance2(const TF2DPoint& a, const TF2DPoint& b) {
 }  // namespace
 
 int TciCADCurvePolygon::GetIndexOfNeighbour(const Tci2DBoundaryList& path, const TF2DPoint& point, int from,
-                                            double tolerance, bool& forward) {
+                                            double tolerance, bool& forward, double* visited) {
   int found = -1;
   double best = tolerance * tolerance;
   for (int i = from + 1; i < path.GetCount(); ++i) {
+    if (visited) ++*visited;
     const Tci2DCurve* e = path.GetItem(i);
     if (!e) continue;
     const double ds = Distance2(e->GetStartPoint(), point), de = Distance2(e->GetEndPoint(), point);
@@ -495,9 +496,9 @@ int TciCADCurvePolygon::GetIndexOfNeighbour(const Tci2DBoundaryList& path, const
       best = d;
       found = i;
       forward = start;
-      // Nothing is nearer than a shared end: a path given in order is
-      // chained in one pass.
-      if (d == 0) break;
+      // An end shared within 1e-9 is taken at once (nothing nearer
+      // matters): a path given in order is chained in one pass.
+      if (d <= 1e-18) break;
     }
   }
   return found;
@@ -549,7 +550,7 @@ void TciCADCurvePolygon::MakeBorderPolylines(TciDXFConverter* /*conv*/) {
   // order they were given in (edges that do not meet end to end would
   // otherwise be searched for hours).
   double visits = 0;
-  constexpr double kVisitLimit = 2e8;
+  constexpr double kVisitLimit = 3e7;
   TF2DPoint last{0, 0};
   for (std::size_t p = 0; p < Boundaries.size(); ++p) {
     Tci2DBoundaryList* path = Boundaries[p].get();
@@ -562,12 +563,11 @@ void TciCADCurvePolygon::MakeBorderPolylines(TciDXFConverter* /*conv*/) {
     bool forward = true, ordered = true;
     TF2DPoint free = path->GetItem(0)->GetEndPoint();
     while (j < count - 1) {
-      visits += count - j;
       if (visits > kVisitLimit) {
         ordered = false;
         break;
       }
-      const int k = GetIndexOfNeighbour(*path, free, j, kJoin, forward);
+      const int k = GetIndexOfNeighbour(*path, free, j, kJoin, forward, &visits);
       if (k < 0) break;
       path->Exchange(j + 1, k);
       const Tci2DCurve* e = path->GetItem(j + 1);
@@ -579,9 +579,8 @@ void TciCADCurvePolygon::MakeBorderPolylines(TciDXFConverter* /*conv*/) {
       // path of its own, next in turn.
       free = path->GetItem(0)->GetStartPoint();
       for (;;) {
-        visits += count - j;
         if (visits > kVisitLimit) break;
-        const int k = GetIndexOfNeighbour(*path, free, j, kJoin, forward);
+        const int k = GetIndexOfNeighbour(*path, free, j, kJoin, forward, &visits);
         if (k < 0) break;
         std::unique_ptr<Tci2DCurve> e = path->Delete(k);
         free = forward ? e->GetEndPoint() : e->GetStartPoint();
@@ -605,6 +604,9 @@ void TciCADCurvePolygon::MakeBorderPolylines(TciDXFConverter* /*conv*/) {
       }
       poly->Add(q);
     };
+    int64_t total = 1;
+    for (int i = 0; i < path->GetCount(); ++i) total += path->GetItem(i)->GetCount();
+    if (total < INT32_MAX) poly->SetCapacity(int(total));
     bool first = true;
     for (int i = 0; i < path->GetCount(); ++i) {
       Tci2DCurve* e = path->GetItem(i);

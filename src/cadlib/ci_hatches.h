@@ -187,9 +187,9 @@ class TciCADCurvePolygon : public TciCADGradientPolygon {
   static bool CanUseBoundaryList(const Tci2DBoundaryList& path, bool solidFill);
   /// The edge after `from` whose start or end lies nearest `point`,
   /// closer than `tolerance`; -1 when none. `forward`: its start was the
-  /// nearer end.
+  /// nearer end. `visited`, when given, grows by the edges looked at.
   static int GetIndexOfNeighbour(const Tci2DBoundaryList& path, const TF2DPoint& point, int from,
-                                 double tolerance, bool& forward);
+                                 double tolerance, bool& forward, double* visited = nullptr);
   TFPoint GetElevation() const { return elevation_; }
   /// Keeps only Z.
   void SetElevation(const TFPoint& p) { elevation_ = {0, 0, p.Z}; }
