@@ -444,6 +444,9 @@ TEST(HatchXml, TheFuzzSeedReadsEveryArea) {
   EXPECT_EQ(s->Weights(), (std::vector<double>{1, 0.5, 2, 1}));
   ASSERT_EQ(s->GetFitPointsCount(), 2);  // read from items as well
   EXPECT_DOUBLE_EQ(s->GetFitPoint(0).Y, 10);
+  ASSERT_TRUE(s->GetHasTangents());
+  EXPECT_EQ(s->GetStartTangent().X, -1);  // a point without Z reads too
+  EXPECT_EQ(s->GetEndTangent().Y, -0.25);
   auto* poly = dynamic_cast<Tci2DPolyline*>(h->Boundaries[1]->GetItem(0));
   ASSERT_NE(poly, nullptr);
   ASSERT_EQ(poly->GetVertexesCount(), 3);
