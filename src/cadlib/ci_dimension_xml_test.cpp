@@ -15,6 +15,7 @@
 #include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_block_records.h"
 #include "cadlib/ci_dimensions.h"
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_model.h"
@@ -25,15 +26,8 @@
 namespace cadlib {
 namespace {
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-fs::path CorpusDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf"; }
+using dwgtest::CorpusDir;
+using dwgtest::ReadAll;
 
 /// Every entity of the drawing's blocks of that class, in walk order.
 template <class T>

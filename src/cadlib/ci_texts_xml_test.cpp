@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_properties.h"
@@ -21,15 +22,8 @@
 namespace cadlib {
 namespace {
 namespace fs = std::filesystem;
-
-fs::path Corpus(const std::string& name) { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / name; }
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using dwgtest::CorpusDir;
+using dwgtest::ReadAll;
 
 bool IsTextKind(const std::string& name) {
   for (const char* k : {"cstText", "cstAttdef", "cstAttrib", "cstShape", "cstMText", "cstTolerance"})
@@ -188,7 +182,7 @@ TEST(TextsXml, CorpusTextsComeBackAsTheyWereWritten) {
   };
   int files = 0;
   for (const char* name : cases) {
-    const fs::path file = Corpus(name);
+    const fs::path file = CorpusDir() / name;
     if (!fs::exists(file)) continue;
     ++files;
     TciDXFConverter read;
@@ -213,7 +207,7 @@ TEST(TextsXml, CorpusTextsComeBackAsTheyWereWritten) {
 
 TEST(TextsXml, CorpusKindsAreAllRead) {
   // Each kind is made again from its node: none is reported unsupported.
-  const fs::path file = Corpus("example_2000.dxf");
+  const fs::path file = CorpusDir() / "example_2000.dxf";
   if (!fs::exists(file)) GTEST_SKIP() << "no DXF samples";
   TciDXFConverter read;
   LoadDXF(read, ReadAll(file));
