@@ -355,7 +355,9 @@ TEST(TextsXml, InsertKeepsItsAttributes) {
 TEST(TextsXml, LineBreaksAndEscapesInContentsComeBackExactly) {
   // The writer ends every line of the document in CR LF: breaks inside a
   // value must not turn into that, and a written reference stays text.
-  const char* const contents[] = {"a\nb", "a\r\nb\rc", "&#10; is no break", "&amp;#13;", "tab\there"};
+  // A reference typed into a text is text too, whichever it is.
+  const char* const contents[] = {"a\nb",   "a\r\nb\rc", "&#10; is no break", "&amp;#13;", "tab\there",
+                                  "&lt;",    "&amp;",    "&#13;",             "<>&\"'",    "&amp;lt;&gt;"};
   for (const char* value : contents) {
     TciDXFConverter c;
     auto* m = new TciDXFMText;
