@@ -121,7 +121,12 @@ int TciDXFText::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool is
   if (id == kHeight) return ReadDouble(node, report, Height);
   if (id == kRotation) return ReadDouble(node, report, Rotation);
   if (id == kWidthFactor) return ReadDouble(node, report, XScale);
-  if (id == kOblique) return ReadDouble(node, report, Oblique);
+  if (id == kOblique) {
+    double a = 0;
+    if (ReadDouble(node, report, a)) return 1;
+    SetOblique(a);
+    return 0;
+  }
   if (id == kPoint1) return ReadPoint(node, report, Point1);
   if (id == kText) {
     Text = AttrText(node);
