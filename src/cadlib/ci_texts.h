@@ -134,6 +134,11 @@ class TciDXFMText : public TciDXFCustomVertex {
   /// The text direction (group 11); zero when the rotation gives it.
   TFPoint Direction{0, 0, 0};
   double Rotation = 0;  // degrees, used without a direction
+  /// `Rotation` := degrees, and the direction given before is dropped.
+  void SetAngle(double degrees) {
+    Rotation = degrees;
+    Direction = {0, 0, 0};
+  }
   double LineSpacing = 1;
   std::string Text;
   std::string StyleName;

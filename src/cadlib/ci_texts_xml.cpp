@@ -250,7 +250,14 @@ int TciDXFMText::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool i
   const TciXMLId id = type.Id;
   if (id == kHeight) return ReadDouble(node, report, Height);
   if (id == kRectWidth) return ReadDouble(node, report, Width);
-  if (id == kAngle) return ReadDouble(node, report, Rotation);
+  if (id == kAngle) {
+    // The angle replaces a direction read before it (the writer puts the
+    // direction after it).
+    double a = 0;
+    if (ReadDouble(node, report, a)) return 1;
+    SetAngle(a);
+    return 0;
+  }
   if (id == kPoint1) return ReadPoint(node, report, Direction);
   if (id == kStyleName) {
     StyleName = AttrText(node);

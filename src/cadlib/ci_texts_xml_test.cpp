@@ -375,6 +375,27 @@ TEST(TextsXml, LineBreaksAndEscapesInContentsComeBackExactly) {
   }
 }
 
+TEST(TextsXml, AnAngleAfterADirectionDropsTheDirection) {
+  struct Case {
+    const char* attributes;
+    TFPoint direction;
+    double rotation;
+  } cases[] = {
+      {R"(Angle="30" Point1="0,1,0")", {0, 1, 0}, 30},  // as written: the direction stands
+      {R"(Point1="0,1,0" Angle="30")", {0, 0, 0}, 30},
+      {R"(Point1="0,1,0")", {0, 1, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    TciDXFConverter x;
+    ASSERT_TRUE(x.LoadFromXML(std::string("<Drawing><cstMText TextValue=\"a\" ") + c.attributes + "/></Drawing>", nullptr));
+    TciDXFBlock* model = x.GetLayout(0)->GetPaperSpaceBlock();
+    ASSERT_EQ(model->GetCount(), 1) << c.attributes;
+    auto* m = static_cast<TciDXFMText*>(model->GetEntity(0));
+    ExpectPoint(m->Direction, c.direction, c.attributes);
+    EXPECT_DOUBLE_EQ(m->Rotation, c.rotation) << c.attributes;
+  }
+}
+
 TEST(TextsXml, ShapesWithoutHandlesAreKeptApart) {
   // Every shape answers "SHAPE" as its name; nodes without a handle are
   // matched to existing entities by name, so a shape's own name must not
