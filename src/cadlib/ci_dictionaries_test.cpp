@@ -17,6 +17,7 @@
 #include "cadlib/ci_block_records.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_dwg_reader.h"
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_tables.h"
 #include "cadlib/ci_xml.h"
@@ -25,6 +26,8 @@ namespace cadlib {
 namespace {
 
 namespace fs = std::filesystem;
+using dwgtest::CorpusDir;
+using dwgtest::ReadAll;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -422,13 +425,6 @@ TEST(DxfObjects, DictionariesSurviveTheXmlRoundTrip) {
 
 // ---------------------------------------------------------------------------
 // Outside samples: an independent scan of the text groups.
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-fs::path CorpusDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf"; }
 
 struct Group {
   int code;

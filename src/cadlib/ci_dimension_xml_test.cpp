@@ -15,6 +15,7 @@
 #include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_block_records.h"
 #include "cadlib/ci_dimensions.h"
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_model.h"
@@ -25,15 +26,8 @@
 namespace cadlib {
 namespace {
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-fs::path CorpusDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf"; }
+using dwgtest::CorpusDir;
+using dwgtest::ReadAll;
 
 /// Every entity of the drawing's blocks of that class, in walk order.
 template <class T>
@@ -55,11 +49,6 @@ void ExpectPoint(const TFPoint& a, const TFPoint& b, const std::string& what) {
   EXPECT_EQ(a.X, b.X) << what;
   EXPECT_EQ(a.Y, b.Y) << what;
   EXPECT_EQ(a.Z, b.Z) << what;
-}
-
-std::vector<std::pair<int, double>> Sorted(std::vector<std::pair<int, double>> v) {
-  std::sort(v.begin(), v.end());
-  return v;
 }
 
 /// A node with its attributes and children as one text.
@@ -170,14 +159,14 @@ TEST(DimensionXml, DimensionsComeBackFieldByField) {
       EXPECT_EQ(y.TextRotation, x.TextRotation) << what;
       EXPECT_EQ(y.RotationAngle, x.RotationAngle) << what;
       EXPECT_EQ(y.DimStyleName, x.DimStyleName) << what;
-      // Overrides: the same variables and values (arrow blocks by the
-      // block they name: records have no handles in XML).
+      // Overrides: the same variables and values in the same order (arrow
+      // blocks by the block they name: records have no handles in XML).
       std::vector<std::pair<int, double>> xs, ys;
       for (const auto& o : x.DStyle)
         if (o.first < 341 || o.first > 344) xs.push_back(o);
       for (const auto& o : y.DStyle)
         if (o.first < 341 || o.first > 344) ys.push_back(o);
-      EXPECT_EQ(Sorted(ys), Sorted(xs)) << what;
+      EXPECT_EQ(ys, xs) << what;
       ASSERT_EQ(y.GetBlock() != nullptr, x.GetBlock() != nullptr) << what;
       if (x.GetBlock()) {
         EXPECT_EQ(y.GetBlock()->GetName(), x.GetBlock()->GetName()) << what;
@@ -200,7 +189,8 @@ TEST(DimensionXml, DimensionsComeBackFieldByField) {
 TEST(DimensionXml, OverridesTravelUnderTheVariablesNames) {
   // DSTYLE overrides of a hand-made dimension: the named variables as
   // attributes of "Properties" (colours as colours, weights in mm, arrow
-  // blocks by name), the others as code=value pairs.
+  // blocks by name), the others as code=value pairs, with the bare codes
+  // of the named ones that follow them, so that the order comes back.
   TciDXFConverter c;
   TciDXFBlock* arrow = c.BlockByName("_DOT") ? c.BlockByName("_DOT") : c.AddBlock("_DOT");
   ASSERT_NE(arrow, nullptr);
@@ -210,7 +200,7 @@ TEST(DimensionXml, OverridesTravelUnderTheVariablesNames) {
   d->DefPoint = {1, 2, 0};
   d->DefPoint3 = {0, 0, 0};
   d->DefPoint4 = {10, 0, 0};
-  d->DStyle = {{41, 2.5}, {178, 1}, {371, 35}, {288, 1}, {342, double(arrow->GetBlockRecord()->GetHandle())}};
+  d->DStyle = {{41, 2.5}, {288, 1}, {178, 1}, {371, 35}, {279, 2}, {342, double(arrow->GetBlockRecord()->GetHandle())}};
   c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(d);
   c.Loads(d);
   TciNode root;
@@ -225,7 +215,7 @@ TEST(DimensionXml, OverridesTravelUnderTheVariablesNames) {
   EXPECT_EQ(attr("DimClrT"), "1");
   EXPECT_DOUBLE_EQ(std::stod(attr("DimLwD")), 0.35);
   EXPECT_EQ(attr("DimBlk"), "_DOT");
-  EXPECT_EQ(attr("DStyle"), "288=1");
+  EXPECT_EQ(attr("DStyle"), "288=1; 178; 371; 279=2; 342");
   EXPECT_EQ(node->GetAttributeByName("ArrowSize")->GetValueAsStr(), "2.5");
   EXPECT_EQ(node->GetAttributeByName("ArrowType")->GetValueAsStr(), "3");
 
@@ -238,10 +228,8 @@ TEST(DimensionXml, OverridesTravelUnderTheVariablesNames) {
   ASSERT_EQ(dims.size(), 1u);
   const TciDXFDimension& y = *dims[0];
   ExpectPoint(y.DefPoint4, {10, 0, 0}, "14");
-  std::vector<std::pair<int, double>> named;
-  for (const auto& o : y.DStyle)
-    if (o.first != 342) named.push_back(o);
-  EXPECT_EQ(Sorted(named), Sorted({{41, 2.5}, {178, 1}, {371, 35}, {288, 1}}));
+  const double record = double(back.BlockByName("_DOT")->GetBlockRecord()->GetHandle());
+  EXPECT_EQ(y.DStyle, (std::vector<std::pair<int, double>>{{41, 2.5}, {288, 1}, {178, 1}, {371, 35}, {279, 2}, {342, record}}));
   std::unique_ptr<TciDXFDimensionProperties> s(DimensionActualStyle(dims[0], &back));
   ASSERT_NE(s->GetDIMBLK(), nullptr);
   EXPECT_EQ(s->GetDIMBLK()->GetName(), "_DOT");
@@ -257,6 +245,8 @@ TEST(DimensionXml, MalformedValuesAreReportedNotFatal) {
       {R"(<cstDimension DefPoint="1,x,0"/>)"},
       {R"(<cstDimension><Properties DimAsz="big"/></cstDimension>)"},
       {R"(<cstDimension><Properties DStyle="288"/></cstDimension>)"},
+      {R"(<cstDimension><Properties DStyle="288=1; 41" DimAsz="2"/></cstDimension>)"},
+      {R"(<cstDimension><Properties DimAsz="2" DStyle="41; x"/></cstDimension>)"},
       {R"(<cstDimension><Properties DimClrD="RGB(1,2"/></cstDimension>)"},
       {R"(<cstDimension ActualMeasurement="1e999"/>)"},
       {R"(<cstSpline><ControlPoints><Point NodeValue="1,2,0"/><Point NodeValue="1,q,0"/></ControlPoints></cstSpline>)"},

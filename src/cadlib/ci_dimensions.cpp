@@ -736,24 +736,30 @@ int TciDXFDimension::ToXMLNode(TciNode* node, uint32_t modes) {
   if (!DStyle.empty() || !arrowNames_.empty() || help) {
     // The overrides under the dimension variables' names (arrow blocks by
     // name); DSTYLE codes without a name of their own as "code=value" pairs
-    // in "DStyle".
+    // in "DStyle". A named override that follows one without a name is
+    // also listed there by its bare code, at its place, so that the
+    // overrides read back in their order.
     TciNode* props = node->AddChildNV("Properties", "");
     std::string rest;
+    auto list = [&rest](const std::string& item) { rest += (rest.empty() ? "" : "; ") + item; };
     for (const auto& [code, value] : DStyle) {
       const TOverrideAttr* a = OverrideByCode(code);
       if (!a) {
-        rest += (rest.empty() ? "" : "; ") + std::to_string(code) + "=" + DoubleText(value);
+        list(std::to_string(code) + "=" + DoubleText(value));
         continue;
       }
       if (props->HasAttribute(a->Name)) continue;
+      std::string text;
       if (a->Kind != okArrow) {
-        props->AddAttribNV(a->Name, OverrideText(*a, value));
-        continue;
+        text = OverrideText(*a, value);
+      } else {
+        text = ArrowBlockName(conv, value);
+        for (const auto& [c, name] : arrowNames_)
+          if (c == code && text.empty()) text = name;
+        if (text.empty()) continue;
       }
-      std::string block = ArrowBlockName(conv, value);
-      for (const auto& [c, name] : arrowNames_)
-        if (c == code && block.empty()) block = name;
-      if (!block.empty()) props->AddAttribNV(a->Name, block);
+      props->AddAttribNV(a->Name, text);
+      if (!rest.empty()) list(std::to_string(code));
     }
     for (const auto& [code, name] : arrowNames_)
       if (const TOverrideAttr* a = OverrideByCode(code); a && !props->HasAttribute(a->Name))
@@ -810,23 +816,29 @@ int TciDXFDimension::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bo
         continue;
       }
       if (an == "DStyle") {
-        // "code=value" pairs separated by ";".
+        // "code=value" pairs separated by ";"; a bare code moves an
+        // override read before it (a named one) to this place.
         std::size_t at = 0;
         while (at < av.size()) {
           std::size_t end = av.find(';', at);
           if (end == std::string::npos) end = av.size();
           const std::string item = av.substr(at, end - at);
           const std::size_t eq = item.find('=');
-          if (eq == std::string::npos) return 1;
           char* stop = nullptr;
           const std::string codeText = item.substr(0, eq);
           const long code = std::strtol(codeText.c_str(), &stop, 10);
-          double value;
-          std::string valueText = item.substr(eq + 1);
-          if (codeText.find_first_not_of(' ') == std::string::npos || *stop || code < 1 || code > 32767 ||
-              !TextDouble(valueText, value))
-            return 1;
-          SetOverride(read, int(code), value);
+          if (codeText.find_first_not_of(' ') == std::string::npos || *stop || code < 1 || code > 32767) return 1;
+          if (eq == std::string::npos) {
+            auto it = std::find_if(read.begin(), read.end(), [code](const auto& o) { return o.first == code; });
+            if (it == read.end()) return 1;
+            const std::pair<int, double> moved = *it;
+            read.erase(it);
+            read.push_back(moved);
+          } else {
+            double value;
+            if (!TextDouble(item.substr(eq + 1), value)) return 1;
+            SetOverride(read, int(code), value);
+          }
           at = end + 1;
         }
         continue;

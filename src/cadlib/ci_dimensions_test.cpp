@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cadlib/ci_acis.h"
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_inserts.h"
 
@@ -19,6 +20,8 @@ namespace cadlib {
 namespace {
 
 namespace fs = std::filesystem;
+using dwgtest::CorpusDir;
+using dwgtest::ReadAll;
 
 double Dist(const TFPoint& a, const TFPoint& b) {
   return std::hypot(a.X - b.X, a.Y - b.Y, a.Z - b.Z);
@@ -417,13 +420,8 @@ TEST(DimensionBlocks, AMeasuredTextDecidesTheFit) {
 // The samples: a block made from a dimension's points and style matches
 // the block the drawing program stored for it.
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(DimensionBlocks, RegeneratedBlocksMatchTheStoredBlocksOfTheSamples) {
-  const fs::path dir = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf";
+  const fs::path dir = CorpusDir();
   int compared = 0;
   for (const char* name : {"example_2000.dxf", "example_2018.dxf", "example_r14.dxf",
                            "2013/gh109_1.dxf", "2000/entities-2d.dxf", "2000/TS1.dxf",
@@ -565,7 +563,7 @@ TEST(DxfInserts, ColumnAndRowCountsMakeAMultipleInsert) {
 }
 
 TEST(DxfAcis, RegionsAndSolidsOfTheSamplesShowTheirEdges) {
-  const fs::path file = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "example_2000.dxf";
+  const fs::path file = CorpusDir() / "example_2000.dxf";
   if (!fs::exists(file)) GTEST_SKIP() << "no sample";
   TciDXFConverter conv;
   LoadDXF(conv, ReadAll(file));

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "cadlib/ci_dwf_package.h"
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_texts.h"
@@ -23,13 +24,9 @@ namespace cadlib {
 namespace {
 
 namespace fs = std::filesystem;
+using dwgtest::ReadAll;
 
 fs::path DwfDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwf"; }
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 #define SKIP_WITHOUT_TESTDATA() \
   if (!fs::is_directory(DwfDir())) GTEST_SKIP() << "outside samples not found at " << DwfDir().string()
@@ -200,7 +197,7 @@ std::vector<Sheet> W2DSheets() {
   for (const auto& e : fs::recursive_directory_iterator(DwfDir())) {
     if (!e.is_regular_file()) continue;
     std::string ext = e.path().extension().string();
-    std::string bytes = ReadFile(e.path());
+    std::string bytes = ReadAll(e.path());
     if (ext == ".w2d") out.push_back({e.path().filename().string(), bytes});
     if (ext != ".dwf") continue;
     std::string error;
@@ -244,14 +241,14 @@ TEST(DWFImage, EverySamplePackageAndStreamLoadsOrFailsWithItsMessage) {
     TciDWFImage image;
     if (c.error) {
       try {
-        image.LoadFromStream(ReadFile(p));
+        image.LoadFromStream(ReadAll(p));
         ADD_FAILURE() << "loaded";
       } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()), c.error);
       }
       continue;
     }
-    ASSERT_NO_THROW(image.LoadFromStream(ReadFile(p)));
+    ASSERT_NO_THROW(image.LoadFromStream(ReadAll(p)));
     int filled = 0;
     for (int i = 0; i < image.Converter()->LayoutsCount(); ++i)
       filled += image.Converter()->GetLayout(i)->GetPaperSpaceBlock()->GetCount() > 0;
@@ -276,7 +273,7 @@ TEST(DWFImage, EverySamplePackageAndStreamLoadsOrFailsWithItsMessage) {
     SCOPED_TRACE(s.file);
     TciW2DImage image;
     try {
-      image.LoadFromStream(ReadFile(DwfDir() / s.file));
+      image.LoadFromStream(ReadAll(DwfDir() / s.file));
       EXPECT_EQ(s.error, nullptr);
     } catch (const std::exception& e) {
       ASSERT_NE(s.error, nullptr) << e.what();
@@ -363,7 +360,7 @@ TEST(DWFImage, EntitiesLieInsideTheViewOfTheirSheet) {
 
 TEST(DWFImage, AsciiStreamAgreesWithItsText) {
   SKIP_WITHOUT_TESTDATA();
-  const std::string text = ReadFile(DwfDir() / "streams/ocean_90_ascii.w2d");
+  const std::string text = ReadAll(DwfDir() / "streams/ocean_90_ascii.w2d");
   // Every "L x,y x,y" and "P n x,y ..." at the start of a line.
   const std::regex line(R"((?:^|\n)\s*L (-?\d+),(-?\d+) (-?\d+),(-?\d+))");
   const std::regex poly(R"((?:^|\n)\s*P (\d+))");
@@ -426,7 +423,7 @@ TEST(DWFImage, SmallSheetByHand) {
 
 TEST(DWFImage, DamagedPackagesFailCleanly) {
   SKIP_WITHOUT_TESTDATA();
-  const std::string good = ReadFile(DwfDir() / "aspose-cad-java/for_layers_test.dwf");
+  const std::string good = ReadAll(DwfDir() / "aspose-cad-java/for_layers_test.dwf");
   std::vector<std::string> damaged;
   for (std::size_t cut : {std::size_t(12), good.size() / 3, good.size() - 30}) damaged.push_back(good.substr(0, cut));
   for (std::size_t at : {std::size_t(200), good.size() / 2, good.size() - 300}) {

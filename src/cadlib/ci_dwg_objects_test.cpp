@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 using dwgtest::ReadAll;
 
-fs::path Corpus() { return dwgtest::CorpusDir(); }
+using dwgtest::CorpusDir;
 
 struct Group {
   int code = 0;
@@ -176,11 +176,11 @@ bool SameToken(const std::string& a, const std::string& b) {
 TEST(DwgObjects, AcisSolidsKeepTheirDataAsTheDxfTwinHasIt) {
   int solids = 0;
   for (const char* name : {"2000/TS1", "example_r13"}) {
-    const fs::path dwg = Corpus() / (std::string(name) + ".dwg");
+    const fs::path dwg = CorpusDir() / (std::string(name) + ".dwg");
     if (!fs::exists(dwg)) continue;
     SCOPED_TRACE(name);
     const auto mine = DwgGroups(dwg);
-    const auto twin = TextGroups(ReadAll(Corpus() / (std::string(name) + ".dxf")));
+    const auto twin = TextGroups(ReadAll(CorpusDir() / (std::string(name) + ".dxf")));
     for (const char* kind : {"3DSOLID", "REGION"}) {
       const auto a = EntitiesOf(mine, kind, {1, 3, 70});
       const auto b = EntitiesOf(twin, kind, {1, 3, 70});
@@ -232,11 +232,11 @@ TEST(DwgObjects, ViewportsCarryTheirViewAsTheDxfTwinHasIt) {
                                   43, 44, 45, 51, 90, 1010, 1020, 1030, 1040};
   int viewports = 0;
   for (const char* name : {"2000/PolyLine2D", "2004/material", "2013/gh109_1", "example_r13"}) {
-    const fs::path dwg = Corpus() / (std::string(name) + ".dwg");
+    const fs::path dwg = CorpusDir() / (std::string(name) + ".dwg");
     if (!fs::exists(dwg)) continue;
     SCOPED_TRACE(name);
     const auto mine = EntitiesOf(DwgGroups(dwg), "VIEWPORT", codes);
-    const auto twin = EntitiesOf(TextGroups(ReadAll(Corpus() / (std::string(name) + ".dxf"))), "VIEWPORT", codes);
+    const auto twin = EntitiesOf(TextGroups(ReadAll(CorpusDir() / (std::string(name) + ".dxf"))), "VIEWPORT", codes);
     for (const Entity& b : twin) {
       const std::string handle = TextOf(b, 5);
       const Entity* a = nullptr;
@@ -278,8 +278,8 @@ namespace {
 
 std::vector<fs::path> Pairs() {
   std::vector<fs::path> out;
-  if (!fs::exists(Corpus())) return out;
-  for (auto& e : fs::recursive_directory_iterator(Corpus())) {
+  if (!fs::exists(CorpusDir())) return out;
+  for (auto& e : fs::recursive_directory_iterator(CorpusDir())) {
     const fs::path p = e.path();
     if (p.extension() != ".dwg" || p.parent_path().filename() == "2018" || p.filename() == "example_2018.dwg" ||
         p.filename() == "sample_2018.dwg" || p.parent_path().filename() == "r1.4")
@@ -396,12 +396,12 @@ namespace {
 TEST(DwgObjects, PaperLayoutsKeepTheirOwnBlocksAndViewports) {
   int layouts = 0;
   for (const char* name : {"2004/material", "2000/PolyLine2D"}) {
-    const fs::path dwg = Corpus() / (std::string(name) + ".dwg");
+    const fs::path dwg = CorpusDir() / (std::string(name) + ".dwg");
     if (!fs::exists(dwg)) continue;
     SCOPED_TRACE(name);
     TciDXFConverter a, b;
     LoadDWG(a, ReadAll(dwg));
-    LoadDXF(b, ReadAll(Corpus() / (std::string(name) + ".dxf")));
+    LoadDXF(b, ReadAll(CorpusDir() / (std::string(name) + ".dxf")));
     ASSERT_EQ(a.LayoutsCount(), b.LayoutsCount());
     for (int i = 0; i < b.LayoutsCount(); ++i) {
       TciDXFLayout* y = b.GetLayout(i);
@@ -432,7 +432,7 @@ TEST(DwgObjects, PaperLayoutsKeepTheirOwnBlocksAndViewports) {
 // OBJECTS section.
 TEST(DwgObjects, ImageSettingsAsTheDxfTwinHasThem) {
   int checked = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(Corpus())) {
+  for (const auto& entry : fs::recursive_directory_iterator(CorpusDir())) {
     const fs::path dwg = entry.path();
     if (dwg.extension() != ".dwg") continue;
     fs::path dxf = dwg;
@@ -491,11 +491,11 @@ TEST(DwgObjects, ImageSettingsAsTheDxfTwinHasThem) {
 // OLE frames: the corners, kind, tile mode and aspect from the head of
 // their data, as the twin gives them.
 TEST(DwgObjects, OleFramesAsTheDxfTwinHasThem) {
-  const fs::path dwg = Corpus() / "2000" / "TS1.dwg";
+  const fs::path dwg = CorpusDir() / "2000" / "TS1.dwg";
   if (!fs::exists(dwg)) GTEST_SKIP() << "no sample with OLE frames";
   TciDXFConverter a, b;
   LoadDWG(a, ReadAll(dwg));
-  LoadDXF(b, ReadAll(Corpus() / "2000" / "TS1.dxf"));
+  LoadDXF(b, ReadAll(CorpusDir() / "2000" / "TS1.dxf"));
   auto frames = [](TciDXFConverter& c) {
     std::vector<TciDXFOle2Frame*> out;
     TciDXFSection* blocks = c.Blocks();

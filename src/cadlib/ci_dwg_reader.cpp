@@ -80,6 +80,9 @@ struct TEntity {
   bool HasChildren = false;  // polylines and inserts with attributes: SEQEND after the children
   std::vector<uint64_t> Children;  // handles of owned entities, when the file lists them
   std::vector<TEedItem> Eed;  // R13/R14 viewports, dimensions, leaders and tolerances: their extended data
+  // R13/R14 leaders: the arrow size (41) and gap (147) of their record,
+  // DSTYLE values where the "ACAD" data does not give them.
+  std::vector<std::pair<int, double>> RecordDStyle;
   std::string Graphics;       // proxy entities: their graphics
   int ShapeNumber = -1;       // shapes: the number in their style's shape file
   uint64_t ShapeFile = 0;     // shapes: that style
@@ -960,11 +963,40 @@ void TDwgDecoder::ReadEED(TdwgBits& b, std::vector<TEedItem>* keep) {
 // DSTYLE overrides among it) as the DXF groups of the entity.
 void TDwgDecoder::EmitAcadData(const TEntity& e, TGroups& g) const {
   bool started = false;
+  // The DSTYLE data: where it stands, the variables it names (every other
+  // group inside its braces), and whether the record's values were added.
+  enum { dsNone, dsNamed, dsInside, dsDone } dstyle = dsNone;
+  bool named = false;
+  std::vector<int> given;
+  auto addRecordValues = [&] {
+    for (const auto& [code, value] : e.RecordDStyle)
+      if (std::find(given.begin(), given.end(), code) == given.end()) {
+        g.I16(1070, code);
+        g.Real(1040, value);
+      }
+  };
   for (const TEedItem& item : e.Eed) {
     auto app = appIds_.find(item.App);
     if (app == appIds_.end() || !SameName(app->second, "ACAD")) continue;
     if (!started) g.Str(1001, "ACAD");
     started = true;
+    if (dstyle == dsNone && item.Kind == 'S' && item.Code == 1000 && item.Text == "DSTYLE") dstyle = dsNamed;
+    if (item.Kind == 'I' && item.Code == 1002 && dstyle != dsNone && dstyle != dsDone) {
+      if (item.Int && dstyle == dsInside) {
+        addRecordValues();
+        dstyle = dsDone;
+      } else if (!item.Int) {
+        dstyle = dsInside;
+      }
+      named = false;
+    } else if (dstyle == dsInside) {
+      if (named) {
+        named = false;
+      } else if (item.Kind == 'I' && item.Code == 1070) {
+        given.push_back(int(item.Int));
+        named = true;
+      }
+    }
     switch (item.Kind) {
       case 'S': g.Str(item.Code, item.Text); break;
       case 'H': g.Handle(item.Code, uint64_t(item.Int)); break;
@@ -978,6 +1010,15 @@ void TDwgDecoder::EmitAcadData(const TEntity& e, TGroups& g) const {
       default: break;
     }
   }
+  if (e.RecordDStyle.empty() || dstyle == dsDone) return;
+  // No DSTYLE data (or none closed): the record's values make their own.
+  if (!started) g.Str(1001, "ACAD");
+  if (dstyle != dsInside) {
+    g.Str(1000, "DSTYLE");
+    g.Str(1002, "{");
+  }
+  addRecordValues();
+  g.Str(1002, "}");
 }
 
 void TDwgDecoder::ObjectCommon(TObj& o) {
@@ -2308,13 +2349,17 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       const TFPoint extrusion = b.P3BD(), xdir = b.P3BD(), offset = b.P3BD();
       TFPoint projection;
       if (ver_ >= acR14) projection = b.P3BD();
-      if (ver_ <= acR14) b.BD();  // DIMGAP
+      const double gap = ver_ <= acR14 ? b.BD() : 0;
       double height = 0, width = 0;
       if (!R2010()) {
         height = b.BD();
         width = b.BD();
       }
       const bool hook = b.B(), arrow = b.B();
+      if (ver_ <= acR14) {
+        b.BS();  // the arrow kind (the "ACAD" data names the arrow)
+        e.RecordDStyle = {{41, b.BD()}, {147, gap}};
+      }
       g.I16(71, arrow ? 1 : 0);
       g.I16(72, path);
       g.I16(73, annotation);
@@ -3145,7 +3190,7 @@ std::string TDwgDecoder::Emit() {
     g.buf += e.Body.buf;
     if (e.ShapeNumber >= 0)
       if (const std::string n = ShapeName(e); !n.empty()) g.Str(2, n);
-    if (!e.Eed.empty()) {
+    if (!e.Eed.empty() || !e.RecordDStyle.empty()) {
       if (e.Name == "VIEWPORT") ApplyViewportData(e, g);
       else EmitAcadData(e, g);
     }

@@ -17,6 +17,7 @@
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_hatches.h"
+#include "cadlib/ci_leaders.h"
 #include "cadlib/ci_texts.h"
 
 namespace cadlib {
@@ -646,6 +647,54 @@ TEST(DwgSynthetic, TolerancesTakeTheirOverridesAndTheirOwnHeight) {
     EXPECT_FLOAT_EQ(t->GetDimScaleOverall(), 2.0f);
     EXPECT_DOUBLE_EQ(t->Height, c.height);
     EXPECT_FALSE(t->HasGap());  // 147 lies after the brace
+  }
+}
+
+// R13 and R14 leaders keep an arrow size and a gap in their record; the
+// "ACAD" data's DSTYLE overrides outrank them, and where the data gives
+// none (or no data at all) the record's values stand.
+TEST(DwgSynthetic, R14LeadersTakeTheArrowSizeAndGapOfTheirRecord) {
+  struct TCase {
+    const char* what;
+    std::string eed;
+    double arrowSize;
+    double lastX;  // the hook's end: 10 less gap and text width when the text sits above
+  };
+  const TCase kCases[] = {
+      {"no data", "", 0.5, 10},
+      {"data without size and gap", TEed().Text("DSTYLE").Brace(true).Int(77).Int(1).Brace(false).bytes, 0.5, 7.8},
+      {"data with a size", TEed().Text("DSTYLE").Brace(true).Int(77).Int(1).Int(41).Real(0.3).Brace(false).bytes, 0.3,
+       7.8},
+      {"data with a gap", TEed().Text("DSTYLE").Brace(true).Int(147).Real(0.4).Int(77).Int(1).Brace(false).bytes, 0.5,
+       7.6},
+  };
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const TObject appId{67, [](TBitWriter& w) { w.TV("ACAD"), w.B(false), w.BS(0), w.B(false); }, false,
+                        [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+    TObject leader{45,
+                   [](TBitWriter& w) {
+                     w.B(false), w.BS(0), w.BS(0), w.BL(3);  // a multi-line text's leader of straight segments
+                     w.P3BD(0, 0, 0), w.P3BD(5, 5, 0), w.P3BD(10, 5, 0);
+                     w.P3BD(0, 0, 0);                                         // origin
+                     w.P3BD(0, 0, 1), w.P3BD(1, 0, 0), w.P3BD(0, 0, 0);       // extrusion, direction, offset
+                     w.P3BD(0, 0, 0);                                         // end projection
+                     w.BD(0.2);                                               // gap
+                     w.BD(1), w.BD(2);                                        // text height and width
+                     w.B(true), w.B(true);                                    // hook on the direction, arrow
+                     w.BS(0), w.BD(0.5);                                      // arrow kind and size
+                     w.B(false), w.B(false), w.BS(0), w.BS(0), w.B(false), w.B(false);
+                   },
+                   false, [](TBitWriter& w) { w.H(5, 0), w.H(5, 0); }};
+    leader.eed = c.eed;
+    const TLoaded loaded(DwgFile({appId, leader}, "AC1014"));
+    ASSERT_EQ(loaded.ents.size(), 1u);
+    auto* l = dynamic_cast<TciDXFLeader*>(loaded.ents[0]);
+    ASSERT_NE(l, nullptr) << loaded.ents[0]->EntName();
+    EXPECT_DOUBLE_EQ(l->GetArrowSize(), c.arrowSize);
+    ASSERT_EQ(l->Controls.size(), 3u);
+    EXPECT_DOUBLE_EQ(l->Controls.back().X, c.lastX);
+    EXPECT_DOUBLE_EQ(l->Controls.back().Y, 5);
   }
 }
 

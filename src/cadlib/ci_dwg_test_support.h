@@ -1,6 +1,7 @@
 #pragma once
-// What the DWG reader's tests share: whole files, the folder of DWG and
-// DXF samples written by other programs, and a writer of DWG bit streams.
+// What the library's tests share: whole files read as bytes, the folder of
+// DWG and DXF samples written by other programs, and a writer of DWG bit
+// streams.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,8 @@
 
 namespace cadlib::dwgtest {
 
+// The whole file as it is on disk (no line-end translation); empty when the
+// file cannot be read.
 inline std::string ReadAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1435,7 +1435,7 @@ class TdxfText : public TdxfEntity {
     t->Height = Real(40);
     t->XScale = Real(41);
     t->Rotation = Real(50);
-    t->Oblique = Real(51);
+    t->SetOblique(Real(51));
     t->Generation = uint8_t(Int(71));
     t->HAlign = uint8_t(Int(72));
     t->Text = strings[1];
@@ -1468,7 +1468,7 @@ class TdxfShape : public TdxfEntity {
     t->Height = Real(40);
     t->XScale = Real(41);
     t->Rotation = Real(50);
-    t->Oblique = Real(51);
+    t->SetOblique(Real(51));
     t->ShapeName = Trim(strings[2]);
   }
 };

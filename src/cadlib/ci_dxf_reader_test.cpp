@@ -20,6 +20,7 @@
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_dwg_codes.h"
 #include "cadlib/ci_acad_tables.h"
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_multilines.h"
@@ -36,18 +37,13 @@ namespace cadlib {
 namespace {
 
 namespace fs = std::filesystem;
+using dwgtest::CorpusDir;
+using dwgtest::ReadAll;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-fs::path CorpusDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf"; }
 
 // ---------------------------------------------------------------------------
 // The group readers.

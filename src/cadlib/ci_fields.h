@@ -43,6 +43,16 @@ class TciDXFField : public TciDXFDictionaryItem {
   /// A copy of another field; its children are copied deeply, and the
   /// copies join the owner of the other field when it has one.
   void AssignEntity(const TciDXFField& other);
+
+  /// XML: the item's attributes, then "FieldCode", "EvaluatorId",
+  /// "Expression", "Format" and "FormatFlag", "ObjectIds" and "ChildFields"
+  /// (handles, "; " between them) when there are any, and the two data
+  /// sets as "CachedValue" and "FieldData" children of "Item" records
+  /// ("Code", "Group", "Type" and "Value"). The children are linked by the
+  /// field list once it is read.
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
 };
 
 /// The dictionary of the drawing's fields. Several entries may share a
@@ -60,7 +70,12 @@ class TciDXFFieldList : public TciDXFDictionary {
   /// Every field's ChildHandles become its Children (handles naming no
   /// field of the list are left out).
   void LinkChildren();
+  /// The fields, then their children linked.
+  int FromXMLSubEntities(TciNodeSample* node, TciNode* report) override;
 };
+
+/// Registers the field and the field list with the XML class registry.
+void RegisterFieldClasses();
 
 /// The field list of the drawing (the "FIELDLIST" object of OBJECTS);
 /// null when there is none.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cadlib/ci_dwg_reader.h"
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_model.h"
@@ -21,13 +22,7 @@
 namespace cadlib {
 namespace {
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using dwgtest::ReadAll;
 
 /// The filled areas and wipeouts of a drawing's blocks, by handle (not
 /// those other entities make of their own, such as proxy graphics).

@@ -2,6 +2,7 @@
 #include "cadlib/ci_block_records.h"
 #include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_dictionaries.h"
+#include "cadlib/ci_fields.h"
 #include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_hatches.h"
@@ -2577,6 +2578,7 @@ void RegisterModelClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterDictionaryClasses();
+    RegisterFieldClasses();
     AddClass(TciDXFSection::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSection); });
     AddClass(TciDXFSectionTables::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSectionTables); });
     AddClass(TciDXFSectionObjects::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSectionObjects); });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cadlib/ci_block_records.h"
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_entity_samples.h"
 #include "cadlib/ci_model.h"
@@ -21,15 +22,8 @@
 namespace cadlib {
 namespace {
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-fs::path CorpusDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf"; }
+using dwgtest::CorpusDir;
+using dwgtest::ReadAll;
 
 std::string Groups(std::initializer_list<std::pair<int, const char*>> groups) {
   std::string s;

@@ -190,7 +190,7 @@ class Parser {
         double a;
         if (!ReadNumber(v, a)) return;
         if (a < -85 || a > 85) a -= 360 * std::nearbyint(a / 360);
-        fmt_.Oblique = a;
+        fmt_.Oblique = FoldObliqueAngle(a);
         return;
       }
       case 'W': case 'T': {
@@ -421,6 +421,12 @@ std::string MTextPlainText(const std::vector<TciMTextRun>& runs) {
     }
   }
   return out;
+}
+
+double FoldObliqueAngle(double degrees) {
+  if (!std::isfinite(degrees)) return 0;
+  const double a = degrees - 180 * std::floor(degrees / 180);
+  return a == 90 || a >= 180 ? 0 : a;
 }
 
 }  // namespace cadlib

@@ -88,6 +88,11 @@ class TciMTextParser {
 /// part.
 std::string MTextPlainText(const std::vector<TciMTextRun>& runs);
 
+/// An oblique angle as texts keep it: A - 180 x floor(A / 180), in
+/// [0, 180) (the shear repeats every half turn), and 0 for 90 (a shear
+/// without end).
+double FoldObliqueAngle(double degrees);
+
 /// A code point as UTF-8.
 std::string CodePointToUtf8(uint32_t cp);
 

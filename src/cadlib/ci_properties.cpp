@@ -53,7 +53,10 @@ const char* const kXMLNames[] = {
     // Dimensions, multilines and tables.
     "TextRotation", "RotationAngle", "ActualMeasurement", "DStyle", "Direction", "Miter", "Params",
     "ScaleFactor", "MLineFlags", "TableFlags", "OverrideFlags", "OwnMargins",
-    "TableStyle", "BlockRecord", "RowHeights", "ColWidths", "Cell"};
+    "TableStyle", "BlockRecord", "RowHeights", "ColWidths", "Cell",
+    // Fields and the texts that show them.
+    "FieldHandle", "FieldCode", "EvaluatorId", "Expression", "Format", "FormatFlag", "ObjectIds", "ChildFields",
+    "CachedValue", "FieldData"};
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -116,19 +119,20 @@ TciDataType GetXMLIdDataType(TciXMLId id) {
     put(dtBool, {"Visible", "Locked", "IsSolid", "SolidFill", "Clockwise", "DimAlt", "DimSah", "DimSD1",
                  "DimSD2", "DimSE1", "DimSE2", "DimTih", "DimTix", "DimToh", "Closed", "Periodic", "Rational",
                  "Arrowhead", "Frozen", "FrozenByNewViewPort", "XrefLink", "IsPlotting", "TitleSuppressed",
-                 "HeaderSuppressed", "Unshifted", "ClippingOn"});
+                 "HeaderSuppressed", "Unshifted", "ClippingOn", "FormatFlag"});
     put(dtEntName, {"Layer", "LineType", "BlockName", "CLayer", "CELType", "DimBlk", "DimBlk1", "DimBlk2",
                     "DimRBlk", "PaperSpaceBlock"});
     put(dtString, {"Name", "Text", "StyleName", "Tag", "Value", "TextValue", "HatchName", "FileName",
                    "TextStyle", "DimStyle", "DIMTXSTY", "DimAPost", "DimPost", "BigFont", "FontName",
-                   "PrimaryFont", "DictValue", "XrefPath", "Description", "GradientName", "DStyle"});
+                   "PrimaryFont", "DictValue", "XrefPath", "Description", "GradientName", "DStyle",
+                   "FieldCode", "EvaluatorId", "Expression", "Format", "ObjectIds", "ChildFields"});
     put(dtColorCAD, {"Color", "CEColor", "DimClrD", "DimClrE", "DimClrT", "FillColor", "GradientColor1",
                      "GradientColor2"});
     put(dtEntHandle, {"Handle", "HandleSave"});
-    put(dtHandle, {"ClippingBoundaryHandle", "ImageDef", "TableStyle", "BlockRecord"});
+    put(dtHandle, {"ClippingBoundaryHandle", "ImageDef", "TableStyle", "BlockRecord", "FieldHandle"});
     put(dtList, {"SubEntities", "Attribs", "Lines", "HEADER", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS",
                  "Pattren", "Pattrens", "Boundary", "Boundaries", "Vertexes", "Properties", "CellStyle", "Params",
-                 "Cell"});
+                 "Cell", "CachedValue", "FieldData"});
     put(dtListItem, {"Vertex"});
     put(dtFPoints2DOr3D, {"ControlPoints", "KnotsPoints", "FitPoints"});
     put(dtSingles, {"Weights", "RowHeights", "ColWidths"});

@@ -159,6 +159,34 @@ TEST(DimensionStyles, TextAlignAndKindBytes) {
   EXPECT_EQ(TciDXFDimensionStyle::GetArrowTypeByBlock(nullptr), 0);
 }
 
+TEST(DimensionStyles, SeparateArrowsComeAndGoWithTheSecondArrow) {
+  TciDXFConverter conv;
+  TciDXFDimensionStyle* s = conv.DimensionStyleByName("ENDS");
+  ASSERT_NE(s, nullptr);
+  s->SetDIMSAH(false);
+  s->SetDIMBLKT(0);
+  // A second arrow of its own makes the arrows separate; the first keeps
+  // the common one.
+  s->SetDimArrowType2(3);
+  EXPECT_TRUE(s->GetDIMSAH());
+  EXPECT_EQ(s->GetDimArrowType1(), 0);
+  EXPECT_EQ(s->GetDimArrowType2(), 3);
+  ASSERT_NE(s->GetDIMBLK2(), nullptr);
+  EXPECT_EQ(s->GetDIMBLK2()->GetName(), "_DOT");
+  // The first made equal to the second: one common arrow again.
+  s->SetDimArrowType1(3);
+  EXPECT_FALSE(s->GetDIMSAH());
+  EXPECT_EQ(s->GetDIMBLKT(), 3);
+  EXPECT_EQ(s->GetDIMBLK()->GetName(), "_DOT");
+  // Not separate: all three take the kind.
+  s->SetDimArrowType1(5);
+  EXPECT_FALSE(s->GetDIMSAH());
+  EXPECT_EQ(s->GetDIMBLKT(), 5);
+  EXPECT_EQ(s->GetDIMBLK1T(), 5);
+  EXPECT_EQ(s->GetDIMBLK2T(), 5);
+  EXPECT_EQ(s->GetDIMBLK()->GetName(), "_OBLIQUE");
+}
+
 TEST(DimensionStyles, ArrowBlocksAndTheirReferences) {
   TciDXFConverter conv;
   TciDXFDimensionStyle* s = conv.DimensionStyleByName("STANDARD");

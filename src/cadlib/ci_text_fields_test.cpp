@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -15,6 +16,7 @@
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_fields.h"
 #include "cadlib/ci_texts.h"
+#include "cadlib/ci_xml.h"
 
 namespace cadlib {
 namespace {
@@ -177,6 +179,210 @@ TEST(TextFields, AttributeDefinitionsOfTheSampleDrawingFindTheirFields) {
     for (int i = 0; i < e->GetCount(); ++i) stack.push_back(e->GetEntity(i));
   }
   EXPECT_EQ(found, expected);
+}
+
+// ---------------------------------------------------------------------------
+// Through XML: the fields and the texts' links to them.
+
+/// Attribute definitions (not attributes) with a field, by handle: the
+/// field's handle and the text shown.
+std::map<uint64_t, std::pair<uint64_t, std::string>> AttdefFields(TciDXFConverter& conv) {
+  std::map<uint64_t, std::pair<uint64_t, std::string>> out;
+  std::vector<TciDXFEntity*> stack{conv.Blocks()};
+  while (!stack.empty()) {
+    TciDXFEntity* e = stack.back();
+    stack.pop_back();
+    if (auto* a = dynamic_cast<TciDXFAttdef*>(e); a && a->GetEntType() == ekAttdef && a->FieldHandle != 0)
+      out[a->GetHandle()] = {a->FieldHandle, a->Text};
+    for (int i = 0; i < e->GetCount(); ++i) stack.push_back(e->GetEntity(i));
+  }
+  return out;
+}
+
+TEST(TextFields, TextsKeepTheirFieldsThroughXml) {
+  const std::filesystem::path file = std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "2000" / "TS1.dxf";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no DXF samples";
+  std::ifstream in(file, std::ios::binary);
+  TciDXFConverter read;
+  LoadDXF(read, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  const auto before = AttdefFields(read);
+  ASSERT_EQ(before.size(), 2u);
+  const std::string xml = read.SaveToXML();
+  TciDXFConverter back;
+  TciNode report;
+  ASSERT_TRUE(back.LoadFromXML(xml, &report));
+  std::function<bool(TciNodeSample*)> fieldReported = [&](TciNodeSample* n) {
+    for (int i = 0; i < n->GetAttributeNodesCount(); ++i)
+      if (n->GetAttribNode(i)->GetValueAsStr().find("Field") != std::string::npos) return true;
+    for (int i = 0; i < n->GetChildNodeCount(); ++i)
+      if (fieldReported(n->GetChildNode(i))) return true;
+    return false;
+  };
+  EXPECT_FALSE(fieldReported(&report)) << SaveNodeToXMLString(&report);
+  EXPECT_EQ(AttdefFields(back), before);
+  const TciDXFFieldList* a = FindFieldList(&read);
+  const TciDXFFieldList* b = FindFieldList(&back);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->GetCount(), a->GetCount());
+  for (int i = 0; i < a->GetCount(); ++i) {
+    const auto* f = static_cast<const TciDXFField*>(a->GetEntity(i));
+    const TciDXFField* g = b->FindField(f->GetHandle());
+    ASSERT_NE(g, nullptr) << f->GetHandle();
+    EXPECT_EQ(g->FieldCode, f->FieldCode);
+    EXPECT_EQ(g->EvaluatorId, f->EvaluatorId);
+    EXPECT_EQ(g->Expression, f->Expression);
+    EXPECT_EQ(g->ObjectIds, f->ObjectIds);
+    ASSERT_EQ(g->Children.size(), f->Children.size());
+    for (std::size_t k = 0; k < f->Children.size(); ++k) EXPECT_EQ(g->Children[k]->GetHandle(), f->Children[k]->GetHandle());
+    ASSERT_EQ(g->CachedValue.GetDataCount(), f->CachedValue.GetDataCount());
+    for (int k = 0; k < f->CachedValue.GetDataCount(); ++k) {
+      EXPECT_EQ(g->CachedValue.GetDataCode(k), f->CachedValue.GetDataCode(k));
+      EXPECT_EQ(g->CachedValue.GetDataType(k), f->CachedValue.GetDataType(k));
+    }
+  }
+  // The texts show what their fields give, read again.
+  for (const auto& [handle, link] : before) {
+    std::string shown = "?";
+    ASSERT_TRUE(FieldCodeText(*b->FindField(link.first), shown)) << handle;
+    EXPECT_EQ(shown, link.second) << handle;
+  }
+  // The field list is written again as it was (the rest of the drawing
+  // holds kinds without an XML form).
+  auto fieldList = [](const std::string& text) {
+    const std::size_t from = text.find("<cstFieldList"), to = text.find("</cstFieldList>");
+    return from == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from);
+  };
+  EXPECT_FALSE(fieldList(xml).empty());
+  EXPECT_EQ(fieldList(back.SaveToXML()), fieldList(xml));
+}
+
+TEST(TextFields, EveryKindOfFieldRecordComesBackFromXml) {
+  TciDXFConverter c;
+  auto* list = new TciDXFFieldList;
+  c.SetHandle(list);
+  c.Objects()->AddEntity(list);
+  auto* child = new TciDXFField;
+  child->FieldCode = "\\AcVar Date \\f \"%tc1\"";
+  child->EvaluatorId = "AcVar";
+  child->Format = "%tc1";
+  child->ObjectIds = {0x2A, 0x1F};
+  const uint8_t bytes[] = {0x00, 0x7F, 0xAB, 0xFF};
+  child->CachedValue.AddString(301, "a <b> & \"c\"", 1000);
+  child->CachedValue.AddInt(90, -7, 1071);
+  child->CachedValue.AddDouble(140, 2.5, 1040);
+  child->CachedValue.AddInt64(330, int64_t(0x1234), 1005);
+  child->CachedValue.AddBinary(310, sizeof bytes, bytes, 1004);
+  child->FieldData.AddInt16(70, -3, 1070);
+  child->FieldData.AddByte(280, 200, 1070);
+  child->FieldData.AddSingle(141, 0.5f, 1040);
+  child->FieldData.AddPoint(10, {1, 2, 3}, 1010);
+  child->FieldData.AddPoint2D(11, {4, 5}, 1010);
+  child->FieldData.AddString(6, "", 1000);
+  auto* top = new TciDXFField;
+  top->FieldCode = "%<\\_FldIdx 0>%";
+  for (TciDXFField* f : {child, top}) {
+    f->SetName("FIELD");
+    c.SetHandle(f);
+    list->AddEntity(f);
+  }
+  top->Children = {child};
+  auto* t = new TciDXFMText;
+  t->Text = "shown";
+  t->FieldHandle = top->GetHandle();
+  c.SetHandle(t);
+  c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(t);
+  for (TciDXFEntity* e : {static_cast<TciDXFEntity*>(child), static_cast<TciDXFEntity*>(top), static_cast<TciDXFEntity*>(t)})
+    c.Loads(e);
+
+  const std::string xml = c.SaveToXML();
+  TciDXFConverter back;
+  TciNode report;
+  ASSERT_TRUE(back.LoadFromXML(xml, &report));
+  EXPECT_EQ(report.GetChildNodeCount(), 0) << SaveNodeToXMLString(&report);
+  TciDXFBlock* model = back.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 1);
+  EXPECT_EQ(static_cast<TciDXFMText*>(model->GetEntity(0))->FieldHandle, top->GetHandle());
+  const TciDXFFieldList* l = FindFieldList(&back);
+  ASSERT_NE(l, nullptr);
+  const TciDXFField* g = l->FindField(top->GetHandle());
+  const TciDXFField* k = l->FindField(child->GetHandle());
+  ASSERT_NE(g, nullptr);
+  ASSERT_NE(k, nullptr);
+  ASSERT_EQ(g->Children.size(), 1u);
+  EXPECT_EQ(g->Children[0], k);
+  std::string shown;
+  ASSERT_TRUE(FieldCodeText(*g, shown));
+  EXPECT_EQ(shown, "a <b> & \"c\"");
+  EXPECT_EQ(k->FieldCode, child->FieldCode);
+  EXPECT_EQ(k->EvaluatorId, "AcVar");
+  EXPECT_EQ(k->Format, "%tc1");
+  EXPECT_TRUE(k->FormatFlag);
+  EXPECT_EQ(k->ObjectIds, child->ObjectIds);
+  for (const auto& [x, y] : {std::pair{&child->CachedValue, &k->CachedValue}, std::pair{&child->FieldData, &k->FieldData}}) {
+    ASSERT_EQ(y->GetDataCount(), x->GetDataCount());
+    for (int i = 0; i < x->GetDataCount(); ++i) {
+      const TciExtData a = x->GetData(i), b = y->GetData(i);
+      EXPECT_EQ(b.DataType, a.DataType) << i;
+      EXPECT_EQ(b.DataCode, a.DataCode) << i;
+      EXPECT_EQ(b.GroupCode, a.GroupCode) << i;
+      EXPECT_EQ(b.Cell, a.Cell) << i;
+    }
+  }
+  EXPECT_EQ(back.SaveToXML(), xml);
+}
+
+TEST(TextFields, FieldsOfTheXmlSeedLinkOnlyToOtherFields) {
+  std::ifstream in(std::string(QZ_SOURCE_DIR) + "/fuzz/seeds/model_xml_fuzz/fields.xml", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  TciDXFConverter c;
+  TciNode report;
+  ASSERT_TRUE(c.LoadFromXML(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), &report));
+  EXPECT_EQ(report.GetChildNodeCount(), 0) << SaveNodeToXMLString(&report);
+  const TciDXFFieldList* l = FindFieldList(&c);
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->GetCount(), 2);
+  const TciDXFField* top = l->FindField(7);
+  ASSERT_NE(top, nullptr);
+  // "$7" is the field itself and "$99" no field: only "$6" is a child.
+  ASSERT_EQ(top->Children.size(), 1u);
+  EXPECT_EQ(top->Children[0], l->FindField(6));
+  std::string shown;
+  ASSERT_TRUE(FieldCodeText(*top, shown));
+  EXPECT_EQ(shown, "a <b> & \"c\"");
+  TciDXFBlock* model = c.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 2);
+  EXPECT_EQ(static_cast<TciDXFMText*>(model->GetEntity(0))->FieldHandle, 7u);
+  EXPECT_EQ(static_cast<TciDXFText*>(model->GetEntity(1))->FieldHandle, 6u);
+}
+
+TEST(TextFields, MalformedFieldValuesLeaveTheFieldOut) {
+  const char* const bad[] = {
+      R"(<cstField Handle="$20" FormatFlag="yes"/>)",
+      R"(<cstField Handle="$20" ChildFields="$21; 22"/>)",
+      R"(<cstField Handle="$20"><CachedValue><Item Code="301" Type="99" Value="x"/></CachedValue></cstField>)",
+      R"(<cstField Handle="$20"><CachedValue><Item Code="310" Type="10" Value="ABC"/></CachedValue></cstField>)",
+      R"(<cstField Handle="$20"><CachedValue><Item Code="90" Type="3" Value="1.5"/></CachedValue></cstField>)",
+      R"(<cstField Handle="$20"><FieldData><Item Type="7" Value="x"/></FieldData></cstField>)",
+  };
+  for (const char* field : bad) {
+    const std::string text = std::string("<cadlib><cstConverter><SubEntities><cstSectionObjects Name=\"OBJECTS\"><SubEntities>"
+                                         "<cstFieldList Name=\"FIELDLIST\" Handle=\"$10\"><SubEntities>") + field +
+                             "<cstField Handle=\"$30\" FieldCode=\"ok\"/></SubEntities></cstFieldList>"
+                             "</SubEntities></cstSectionObjects></SubEntities></cstConverter></cadlib>";
+    TciDXFConverter c;
+    ASSERT_TRUE(c.LoadFromXML(text, nullptr)) << field;
+    const TciDXFFieldList* l = FindFieldList(&c);
+    ASSERT_NE(l, nullptr) << field;
+    EXPECT_EQ(l->FindField(0x20), nullptr) << field;
+    ASSERT_NE(l->FindField(0x30), nullptr) << field;
+  }
+  // A text whose field handle is no handle is left out as well.
+  TciDXFConverter c;
+  ASSERT_TRUE(c.LoadFromXML(R"(<Drawing><cstText Text="a" FieldHandle="12"/><cstText Text="b" FieldHandle="$12"/></Drawing>)", nullptr));
+  TciDXFBlock* model = c.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 1);
+  EXPECT_EQ(static_cast<TciDXFText*>(model->GetEntity(0))->FieldHandle, 0x12u);
 }
 
 }  // namespace

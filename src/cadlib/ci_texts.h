@@ -32,6 +32,9 @@ class TciDXFText : public TciDXFCustomVertex {
   double Rotation = 0;  // degrees
   double XScale = 1;
   double Oblique = 0;   // degrees
+  /// `Oblique` := the angle folded into [0, 180), 90 giving 0
+  /// (`FoldObliqueAngle`).
+  void SetOblique(double degrees) { Oblique = FoldObliqueAngle(degrees); }
   /// 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit.
   uint8_t HAlign = 0;
   /// 0 baseline, 1 bottom, 2 middle, 3 top.
@@ -131,6 +134,11 @@ class TciDXFMText : public TciDXFCustomVertex {
   /// The text direction (group 11); zero when the rotation gives it.
   TFPoint Direction{0, 0, 0};
   double Rotation = 0;  // degrees, used without a direction
+  /// `Rotation` := degrees, and the direction given before is dropped.
+  void SetAngle(double degrees) {
+    Rotation = degrees;
+    Direction = {0, 0, 0};
+  }
   double LineSpacing = 1;
   std::string Text;
   std::string StyleName;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_ext_data.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_text_measure.h"
@@ -111,6 +112,34 @@ TciDXFTolerance* AddTolerance(TciDXFConverter& c) {
   t->DimStyleName = "FRAMES";
   c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(t);
   return t;
+}
+
+TEST(Texts, ObliqueAnglesFoldIntoHalfATurnAndNinetyIsNone) {
+  // The shear repeats every half turn; 90 degrees would be a shear without
+  // end. The setter, the XML reader and the DXF reader fold alike.
+  struct Case {
+    double given, kept;
+  } cases[] = {{-30, 150}, {90, 0}, {270, 0}, {100, 100}, {15, 15}, {0, 0}, {-180, 0}, {455, 95}};
+  for (const Case& c : cases) {
+    TciDXFText t;
+    t.SetOblique(c.given);
+    EXPECT_DOUBLE_EQ(t.Oblique, c.kept) << c.given;
+
+    TciDXFConverter x;
+    ASSERT_TRUE(x.LoadFromXML("<Drawing><cstText Text=\"a\" ObliqueAngle=\"" + std::to_string(c.given) + "\"/></Drawing>",
+                              nullptr));
+    ASSERT_EQ(x.GetLayout(0)->GetPaperSpaceBlock()->GetCount(), 1);
+    EXPECT_DOUBLE_EQ(static_cast<TciDXFText*>(x.GetLayout(0)->GetPaperSpaceBlock()->GetEntity(0))->Oblique, c.kept)
+        << c.given;
+
+    TciDXFConverter d;
+    LoadDXF(d, "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\na\n51\n" +
+                   std::to_string(c.given) + "\n0\nENDSEC\n0\nEOF\n");
+    TciDXFEntity* model = d.Blocks()->FindEntByName("*MODEL_SPACE");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetCount(), 1);
+    EXPECT_DOUBLE_EQ(static_cast<TciDXFText*>(model->GetEntity(0))->Oblique, c.kept) << c.given;
+  }
 }
 
 TEST(Tolerances, HeightFromTheStyleTimesTheOverallScale) {

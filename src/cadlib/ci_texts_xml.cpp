@@ -58,7 +58,22 @@ const TciXMLId kHeight = GetXMLId("Height"), kRotation = GetXMLId("Rotation"),
                kDescription = GetXMLId("Description"), kThisID = GetXMLId("ThisID"),
                kRectWidth = GetXMLId("RectWidth"), kTextValue = GetXMLId("TextValue"), kAngle = GetXMLId("Angle"),
                kRatio = GetXMLId("Ratio"), kScaleOverall = GetXMLId("DimScaleOverall"),
-               kDimStyle = GetXMLId("DimStyle"), kDimClrD = GetXMLId("DimClrD"), kDimGap = GetXMLId("DimGap");
+               kDimStyle = GetXMLId("DimStyle"), kDimClrD = GetXMLId("DimClrD"), kDimGap = GetXMLId("DimGap"),
+               kFieldHandle = GetXMLId("FieldHandle");
+
+// The field a text shows (the field list's entry), when it has one.
+int FieldHandleToXML(TciNode* node, uint32_t modes, uint64_t field) {
+  if (field == 0 && !(modes & xmCallHelp)) return 0;
+  node->AddAttribNV("FieldHandle", HandleText(field));
+  return 1;
+}
+
+int ReadHandle(TciNodeSample* node, TciNode* report, uint64_t& h) {
+  uint64_t v = 0;
+  if (!TextHandle(AttrText(node), v)) return BadValue(node, report);
+  h = v;
+  return 0;
+}
 
 }  // namespace
 
@@ -94,7 +109,7 @@ int TciDXFText::TextToXMLNode(TciNode* node, uint32_t modes, bool withText) {
     node->AddAttribNV("Extrusion", PointText(extrusion_));
     ++n;
   }
-  return n;
+  return n + FieldHandleToXML(node, modes, FieldHandle);
 }
 
 int TciDXFText::ToXMLNode(TciNode* node, uint32_t modes) { return TextToXMLNode(node, modes, true); }
@@ -106,7 +121,12 @@ int TciDXFText::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool is
   if (id == kHeight) return ReadDouble(node, report, Height);
   if (id == kRotation) return ReadDouble(node, report, Rotation);
   if (id == kWidthFactor) return ReadDouble(node, report, XScale);
-  if (id == kOblique) return ReadDouble(node, report, Oblique);
+  if (id == kOblique) {
+    double a = 0;
+    if (ReadDouble(node, report, a)) return 1;
+    SetOblique(a);
+    return 0;
+  }
   if (id == kPoint1) return ReadPoint(node, report, Point1);
   if (id == kText) {
     Text = AttrText(node);
@@ -136,6 +156,7 @@ int TciDXFText::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool is
     SetExtrusion(e);
     return 0;
   }
+  if (id == kFieldHandle) return ReadHandle(node, report, FieldHandle);
   return -1;
 }
 
@@ -220,7 +241,7 @@ int TciDXFMText::ToXMLNode(TciNode* node, uint32_t modes) {
     node->AddAttribNV("Ratio", DoubleText(LineSpacing));
     ++n;
   }
-  return n;
+  return n + FieldHandleToXML(node, modes, FieldHandle);
 }
 
 int TciDXFMText::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild, TciNode* report) {
@@ -229,7 +250,14 @@ int TciDXFMText::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool i
   const TciXMLId id = type.Id;
   if (id == kHeight) return ReadDouble(node, report, Height);
   if (id == kRectWidth) return ReadDouble(node, report, Width);
-  if (id == kAngle) return ReadDouble(node, report, Rotation);
+  if (id == kAngle) {
+    // The angle replaces a direction read before it (the writer puts the
+    // direction after it).
+    double a = 0;
+    if (ReadDouble(node, report, a)) return 1;
+    SetAngle(a);
+    return 0;
+  }
   if (id == kPoint1) return ReadPoint(node, report, Direction);
   if (id == kStyleName) {
     StyleName = AttrText(node);
@@ -258,6 +286,7 @@ int TciDXFMText::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool i
     LineSpacing = d;
     return 0;
   }
+  if (id == kFieldHandle) return ReadHandle(node, report, FieldHandle);
   return -1;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_properties.h"
@@ -21,15 +22,8 @@
 namespace cadlib {
 namespace {
 namespace fs = std::filesystem;
-
-fs::path Corpus(const std::string& name) { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / name; }
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using dwgtest::CorpusDir;
+using dwgtest::ReadAll;
 
 bool IsTextKind(const std::string& name) {
   for (const char* k : {"cstText", "cstAttdef", "cstAttrib", "cstShape", "cstMText", "cstTolerance"})
@@ -188,7 +182,7 @@ TEST(TextsXml, CorpusTextsComeBackAsTheyWereWritten) {
   };
   int files = 0;
   for (const char* name : cases) {
-    const fs::path file = Corpus(name);
+    const fs::path file = CorpusDir() / name;
     if (!fs::exists(file)) continue;
     ++files;
     TciDXFConverter read;
@@ -213,7 +207,7 @@ TEST(TextsXml, CorpusTextsComeBackAsTheyWereWritten) {
 
 TEST(TextsXml, CorpusKindsAreAllRead) {
   // Each kind is made again from its node: none is reported unsupported.
-  const fs::path file = Corpus("example_2000.dxf");
+  const fs::path file = CorpusDir() / "example_2000.dxf";
   if (!fs::exists(file)) GTEST_SKIP() << "no DXF samples";
   TciDXFConverter read;
   LoadDXF(read, ReadAll(file));
@@ -361,7 +355,9 @@ TEST(TextsXml, InsertKeepsItsAttributes) {
 TEST(TextsXml, LineBreaksAndEscapesInContentsComeBackExactly) {
   // The writer ends every line of the document in CR LF: breaks inside a
   // value must not turn into that, and a written reference stays text.
-  const char* const contents[] = {"a\nb", "a\r\nb\rc", "&#10; is no break", "&amp;#13;", "tab\there"};
+  // A reference typed into a text is text too, whichever it is.
+  const char* const contents[] = {"a\nb",   "a\r\nb\rc", "&#10; is no break", "&amp;#13;", "tab\there",
+                                  "&lt;",    "&amp;",    "&#13;",             "<>&\"'",    "&amp;lt;&gt;"};
   for (const char* value : contents) {
     TciDXFConverter c;
     auto* m = new TciDXFMText;
@@ -376,6 +372,27 @@ TEST(TextsXml, LineBreaksAndEscapesInContentsComeBackExactly) {
     ASSERT_EQ(model->GetCount(), 2) << value;
     EXPECT_EQ(static_cast<TciDXFMText*>(model->GetEntity(0))->Text, value);
     EXPECT_EQ(static_cast<TciDXFText*>(model->GetEntity(1))->Text, value);
+  }
+}
+
+TEST(TextsXml, AnAngleAfterADirectionDropsTheDirection) {
+  struct Case {
+    const char* attributes;
+    TFPoint direction;
+    double rotation;
+  } cases[] = {
+      {R"(Angle="30" Point1="0,1,0")", {0, 1, 0}, 30},  // as written: the direction stands
+      {R"(Point1="0,1,0" Angle="30")", {0, 0, 0}, 30},
+      {R"(Point1="0,1,0")", {0, 1, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    TciDXFConverter x;
+    ASSERT_TRUE(x.LoadFromXML(std::string("<Drawing><cstMText TextValue=\"a\" ") + c.attributes + "/></Drawing>", nullptr));
+    TciDXFBlock* model = x.GetLayout(0)->GetPaperSpaceBlock();
+    ASSERT_EQ(model->GetCount(), 1) << c.attributes;
+    auto* m = static_cast<TciDXFMText*>(model->GetEntity(0));
+    ExpectPoint(m->Direction, c.direction, c.attributes);
+    EXPECT_DOUBLE_EQ(m->Rotation, c.rotation) << c.attributes;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_ext_data.h"
 #include "cadlib/ci_polylines.h"
@@ -309,6 +310,7 @@ TEST(ViewportsDxf, VportEntriesKeepTheirView) {
 }
 
 namespace fs = std::filesystem;
+using dwgtest::ReadAll;
 
 // The box of a box's corners through a matrix.
 TFRect Placed(const TFRect& r, const TFMatrix& m) {
@@ -324,19 +326,12 @@ TFRect Placed(const TFRect& r, const TFMatrix& m) {
   return out;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 TEST(ViewportsDxf, AWindowOfASampleShowsTheModelWhereTheFileSays) {
   const fs::path file = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf/2013/gh109_1.dxf";
   if (!fs::exists(file)) GTEST_SKIP() << "no sample";
   TciDXFConverter conv;
   std::string comment;
-  LoadDXF(conv, ReadFile(file), &comment);
+  LoadDXF(conv, ReadAll(file), &comment);
   // The file's window A34: paper centre (5.25, 4), 8.4 x 6.4; view target
   // (61666.336259231, -7107.968262561268), view centre
   // (-49525.15943526921, 10914.62896475851) from it, view height

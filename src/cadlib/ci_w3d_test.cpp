@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_texts.h"
@@ -21,6 +22,7 @@ namespace cadlib {
 namespace {
 
 namespace fs = std::filesystem;
+using dwgtest::ReadAll;
 
 // Little-endian bytes of a stream or block.
 struct Bytes {
@@ -398,11 +400,6 @@ TEST(W3DStream, DamageFailsCleanly) {
 
 fs::path StreamsDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwf" / "streams"; }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void CollectMeshes(TciDXFEntity* e, std::vector<TciDXFPolyline*>& out) {
   for (int i = 0; i < e->GetCount(); ++i)
     if (auto* p = dynamic_cast<TciDXFPolyline*>(e->GetEntity(i)))
@@ -421,7 +418,7 @@ TEST(W3DStream, SampleStreamsGiveSoundMeshes) {
                {"Arbor_Press_3D_HSF_V10.00.w3d", 1000, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    Parsed p(ReadFile(StreamsDir() / c.file));
+    Parsed p(ReadAll(StreamsDir() / c.file));
     EXPECT_EQ(p.parser.Version(), c.version);
     EXPECT_EQ(p.parser.OpenSegments(), c.open);
     std::vector<TciDXFPolyline*> meshes;

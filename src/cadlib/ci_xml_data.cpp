@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -79,11 +80,35 @@ std::string EncodeXMLEntities(const std::string& text) {
 }
 
 std::string DecodeXMLEntities(const std::string& text) {
-  std::string s = text;
-  // Breaks first: an escaped "&" never forms one ("&amp;#10;" stays "&#10;").
-  for (const auto& [escape, ch] : kBreaks) s = ReplaceAllNoCase(s, escape, ch);
-  for (const auto& [escape, ch] : kEscapes) s = ReplaceAllNoCase(s, escape, ch);
-  return s;
+  // One pass from left to right, each reference turned back once: what a
+  // reference gives is never read again ("&amp;lt;" is "&lt;", not "<").
+  auto startsWith = [&text](std::size_t at, const char* ref) {
+    std::size_t n = std::strlen(ref);
+    if (at + n > text.size()) return false;
+    for (std::size_t k = 0; k < n; ++k)
+      if (Lower(text[at + k]) != ref[k]) return false;
+    return true;
+  };
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char* found = nullptr;
+    std::size_t length = 0;
+    if (text[i] == '&') {
+      for (const auto& [escape, ch] : kEscapes)
+        if (!found && startsWith(i, escape)) found = ch, length = std::strlen(escape);
+      for (const auto& [escape, ch] : kBreaks)
+        if (!found && startsWith(i, escape)) found = ch, length = std::strlen(escape);
+    }
+    if (found) {
+      out += found;
+      i += length;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
 }
 
 void TciData::DoError(const std::string& message) { throw EConvertError(message); }

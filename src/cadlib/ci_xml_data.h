@@ -21,9 +21,10 @@ enum TciDataType : uint8_t {
 /// "Incorrect type value!"
 extern const char* const sIncorrectTypeValue;
 
-/// The five XML characters to and from their escapes ("&amp;" first),
-/// matching the escapes without regard to ASCII case; CR and LF to and
-/// from "&#13;" and "&#10;" (decoded before the five).
+/// The five XML characters to and from their escapes ("&amp;" first when
+/// encoding), CR and LF to and from "&#13;" and "&#10;". Decoding matches
+/// the references without regard to ASCII case in one pass from left to
+/// right, so the text a reference gives is never decoded again.
 std::string EncodeXMLEntities(const std::string& text);
 std::string DecodeXMLEntities(const std::string& text);
 

@@ -317,6 +317,31 @@ TEST(XmlWriter, Forms) {
   EXPECT_EQ(fonts->GetChildNodeCount(), 1);
 }
 
+TEST(XmlData, ReferencesAreTurnedBackOnceFromLeftToRight) {
+  struct Case { const char* in; const char* out; } cases[] = {
+      {"&amp;lt;", "&lt;"},        {"&amp;amp;", "&amp;"},       {"&amp;#13;", "&#13;"},
+      {"&#13;&#10;", "\r\n"},       {"&lt;&gt;&amp;&quot;&apos;", "<>&\"'"},
+      {"&AMP;&Lt;", "&<"},          {"& &x; &am", "& &x; &am"},   {"&#9;&#xD;", "&#9;&#xD;"},
+      {"a&&amp;b", "a&&b"},         {"&amp", "&amp"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeXMLEntities(c.in), c.out) << c.in;
+
+  // Attribute values and element texts written and read again.
+  for (const char* value : {"&lt;", "&amp;", "&#13;", "<>&\"'", "&amp;lt;", "a\r\nb", "1 & 2 < 3"}) {
+    TciParser p;
+    TciNode* root = p.CreateRootNode("r", "");
+    root->AddAttribNV("v", value);
+    root->AddChildNV("c", value);
+    TciParser back;
+    ASSERT_TRUE(back.LoadFromString(p.SaveToString())) << value;
+    TciNodeSample* r = back.Root()->GetNode(0);
+    ASSERT_NE(r->GetAttributeByName("v"), nullptr) << value;
+    EXPECT_EQ(r->GetAttributeByName("v")->GetValueAsStr(), value);
+    ASSERT_EQ(r->GetChildNodeCount(), 1) << value;
+    EXPECT_EQ(r->GetChildNode(0)->GetValueAsStr(), value);
+  }
+}
+
 TEST(XmlData, KindsAndCaching) {
   TciData d;
   d.SetValueAsText("1.5");
@@ -375,7 +400,7 @@ TEST(XmlData, KindsAndCaching) {
   TciData back;
   back.SetValueAsText(t.GetValueAsText());
   EXPECT_EQ(back.GetValueAsString(), "a<b & \"c\"");
-  EXPECT_EQ(DecodeXMLEntities("&amp;lt;"), "<");
+  EXPECT_EQ(DecodeXMLEntities("&amp;lt;"), "&lt;");
 
   TciData x, y;
   x.SetValueAsString("ABC");

@@ -10,17 +10,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "cadlib/ci_dwg_test_support.h"
+
 namespace cadlib {
 namespace {
 
 namespace fs = std::filesystem;
+using dwgtest::ReadAll;
 
 fs::path DwfDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwf"; }
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::vector<fs::path> Packages() {
   std::vector<fs::path> out;
@@ -47,7 +45,7 @@ TEST(ZipReader, EveryPackageMemberInflatesWithItsCrc) {
   ASSERT_GE(packages.size(), 10u);
   for (const fs::path& p : packages) {
     SCOPED_TRACE(p.filename().string());
-    std::string bytes = ReadFile(p);
+    std::string bytes = ReadAll(p);
     TciDWFUnzip zip;
     ASSERT_NO_THROW(zip.LoadFromStream(bytes));
     if (!IsZip(bytes)) {
@@ -121,7 +119,7 @@ TEST(ZipReader, ExtractedSheetEqualsTheStreamCopiedOutByOthers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.package);
-    std::string want = ReadFile(DwfDir() / c.stream);
+    std::string want = ReadAll(DwfDir() / c.stream);
     TciDWFUnzip zip;
     zip.LoadFromFile((DwfDir() / c.package).string());
     bool found = false;
@@ -137,7 +135,7 @@ TEST(ZipReader, ExtractedSheetEqualsTheStreamCopiedOutByOthers) {
 
 TEST(ZipReader, DamagedArchivesFailCleanly) {
   SKIP_WITHOUT_TESTDATA();
-  const std::string good = ReadFile(DwfDir() / "aspose-cad-java/for_layers_test.dwf");
+  const std::string good = ReadAll(DwfDir() / "aspose-cad-java/for_layers_test.dwf");
   TciUnzipFile ref;
   ref.LoadFromStream(good);
   ASSERT_GT(ref.Count(), 1);
