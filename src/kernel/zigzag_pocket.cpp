@@ -10,6 +10,7 @@
 #include "kernel/loop_edits.h"
 #include "kernel/loop_measures.h"
 #include "kernel/loop_orientation.h"
+#include "kernel/loop_restart.h"
 #include "kernel/loop_sections.h"
 #include "kernel/loop_transform.h"
 #include "kernel/profile_offset.h"
@@ -93,6 +94,63 @@ void AppendLine(const Point2& a, const Point2& b, KernelList* chain) {
     return;
   }
   if (!ListAppend(chain, e)) FreeEdge(e);
+}
+
+// Splits the cell's side edges at the rows' crossings, so that the joins
+// along the sides cover whole edges and mark them used: a wall the rows
+// cross part way (a slanted or curved side) is then used exactly where it
+// was cut, and the walks after the last row stop there. Each crossing is
+// moved onto the piece that starts at it. Bridges are left whole (the rows
+// keep off them, and a twin must stay one edge).
+void SplitSidesAtRows(KernelLoop* cell, std::vector<Row>* rows) {
+  std::vector<Crossing*> all;
+  for (Row& r : *rows) all.push_back(&r.left), all.push_back(&r.right);
+  // How far along its edge, in the edge's running sense.
+  auto along = [](const Crossing* c) {
+    const double s = EdgeStartParam(c->edge).t, e = EdgeEndParam(c->edge).t;
+    return (c->param.t - s) * (e >= s ? 1 : -1);
+  };
+  // Per edge the farthest crossing first: each split leaves the part before
+  // the crossing as a new edge, on which the nearer crossings then lie.
+  std::stable_sort(all.begin(), all.end(), [&](const Crossing* a, const Crossing* b) {
+    return a->edge != b->edge ? a->edge < b->edge : along(a) > along(b);
+  });
+  const double base = BaseTolerance();
+  KernelEdge* edge = nullptr;  // the crossings' original edge
+  KernelEdge* before = nullptr;  // the part of it before the last split
+  for (Crossing* c : all) {
+    if (c->edge != edge) edge = before = c->edge;
+    if (!edge || edge->loop != cell || (edge->flags & kCellBridge)) continue;
+    if (std::fabs(c->param.t - EdgeEndParam(before).t) <= base) {
+      c->edge = NextEdge(before);
+      c->param = EdgeStartParam(c->edge);
+      continue;
+    }
+    c->edge = before;
+    if (std::fabs(c->param.t - EdgeStartParam(before).t) <= base) {
+      c->param = EdgeStartParam(before);
+      continue;
+    }
+    if (KernelEdge* part = SplitLoopAt(cell, before, &c->param)) {
+      c->param = EdgeStartParam(before);
+      before = part;
+    }
+  }
+}
+
+// The bridges the cell's first and last rows ran along (they keep a hair
+// off them) are beside cut material now: each gets the side mark a join
+// beginning at its end would give, and so its twin in the cell beyond.
+void MarkBridgesAlongRows(const KernelLoop* cell, const std::vector<Row>& rows) {
+  if (rows.empty()) return;
+  const double lo = rows.front().left.point.y, hi = rows.back().left.point.y;
+  const double reach = 2 * std::max(lo - cell->box.ymin, cell->box.ymax - hi) + CoarseTolerance();
+  for (ListNode* n = ListFirst(cell->edges); n; n = n->next) {
+    KernelEdge* e = EdgeOf(n);
+    Point2 a;
+    if (!(e->flags & kCellBridge) || !EdgeStartPoint(e, &a)) continue;
+    if (std::fabs(a.y - lo) <= reach || std::fabs(a.y - hi) <= reach) MarkSectionStartSide(e);
+  }
 }
 
 // Back-and-forth rows from the chosen corner, joined along the cell's
@@ -491,6 +549,35 @@ KernelEdge* WalkToBridge(const KernelLoop* cell, const Crossing& from, bool forw
   return nullptr;
 }
 
+// Where a cell whose walk found no bridge on leads the tool next: over the
+// cells not cut yet (`usable` ones only), the end nearest p of the edges
+// marked used or carrying a section-side mark (the first of equally near
+// ones). Such marks come onto a cell not yet cut only through its bridges'
+// twins, so the edge is a bridge beside material already cut; *at_start
+// tells whether its start was the nearer end. Null when no cell has one.
+KernelEdge* NearestMarkedBridge(const std::vector<KernelLoop*>& uncut, const std::vector<bool>& usable,
+                                const Point2& p, bool* at_start) {
+  constexpr uint32_t kMarks = kEdgeSectionUsed | kEdgeSectionStartSide | kEdgeSectionEndSide;
+  KernelEdge* best = nullptr;
+  double nearest = 0;
+  for (size_t i = 0; i < uncut.size(); ++i) {
+    if (!usable[i]) continue;
+    for (ListNode* n = ListFirst(uncut[i]->edges); n; n = n->next) {
+      KernelEdge* e = EdgeOf(n);
+      if (!(e->flags & kMarks) || !(e->flags & kCellBridge)) continue;
+      Point2 a, b;
+      if (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b)) continue;
+      const double da = Point2Distance(&p, &a), db = Point2Distance(&p, &b);
+      if (!best || std::min(da, db) < nearest) {
+        best = e;
+        nearest = std::min(da, db);
+        *at_start = da <= db;
+      }
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 bool IsRowParallelEdge(const KernelEdge* e) {
@@ -733,10 +820,20 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
             other.size() % 2 != r.size() % 2)
           r = other;
       }
+      SplitSidesAtRows(cell, &r);
       const Crossing& first = top ? (right ? r.back().right : r.back().left) : (right ? r.front().right : r.front().left);
       if (entered) {
         // Along the cell's boundary from the bridge's end to the first row.
         const bool at_start = (entered->flags & kCellEntryAtStart) != 0;
+        Point2 at{0, 0};
+        (at_start ? EdgeStartPoint : EdgeEndPoint)(entered, &at);
+        if (have_current && !SamePoint(current, at)) {
+          // Led here from afar: a straight cut when short and inside, else
+          // a new chain.
+          if (Point2Distance(&current, &at) <= s && SegmentInside(p, current, at)) AppendLine(current, at, edges);
+          else CloseChain(chains, &edges);
+        }
+        current = at;
         const Crossing from{current, entered, at_start ? EdgeStartParam(entered) : EdgeEndParam(entered)};
         AppendCellSide(from, first, right != top, edges, 0);
       } else if (have_current && !SamePoint(current, first.point) &&
@@ -748,6 +845,7 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       }
       Crossing end{};
       CutCell(r, top, right, edges, &current, &end);
+      MarkBridgesAlongRows(cell, r);
       have_current = true;
       // Left by the bridge on the far side that the boundary reaches first
       // going on from the last row, into the twin's cell.
@@ -777,6 +875,20 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
         (forward ? EdgeStartPoint : EdgeEndPoint)(exit, &current);
         twin->flags |= kCellEntry;
         MarkEntryEnd(twin, !forward);
+      } else {
+        // No bridge leads on: the end nearest the tool of the bridges beside
+        // cut material (used or side-marked) in the cells not cut yet, from
+        // afar too; the cell is entered there, its sense taken from that end.
+        // (This cell is out of `todo` for now, not out of `rows`.)
+        std::vector<bool> usable(todo.size());
+        for (size_t i = 0; i < todo.size(); ++i) {
+          const size_t k = i < pick ? i : i + 1;
+          usable[i] = !rows[k].empty() && wide[k];
+        }
+        bool at_start = false;
+        if (KernelEdge* e = NearestMarkedBridge(todo, usable, current, &at_start))
+          e->flags = (e->flags & ~(kCellEntryAtStart | kCellEntryAtEnd)) | kCellEntry |
+                     (at_start ? kCellEntryAtStart : kCellEntryAtEnd);
       }
       todo.insert(todo.begin() + static_cast<std::ptrdiff_t>(pick), cell);
     } else if (!r.empty()) {

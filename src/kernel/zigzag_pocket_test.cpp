@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/kernel_curve.h"
@@ -378,18 +381,17 @@ TEST(ZigzagPocket, StartPoints) {
 // is entered where the tool stands and cut on in the same direction: the
 // rectangle's island and the U's notch split them into cells below and
 // either side (and above); the cell below is cut upwards into one side
-// cell (and on into the cell above). Around the island the cell above is
-// left along its boundary beyond its last row and down its side to the
-// bridge into the cell left over, so one chain clears all four; in the U
-// that cell's bridges lead into cells already cut and it needs a chain of
-// its own. The chains keep their edges end to start.
+// cell (and on into the cell above). The cell left over (beside the
+// island, or the U's other arm) is not reached along boundary the rows
+// have not cut, so it needs a chain of its own. The chains keep their
+// edges end to start.
 TEST(ZigzagChains, CellsEnteredAcrossTheirBridges) {
   ScopedBaseTolerance tol(1e-9);
   struct Case {
     const char* name;
     int cells, chains;
   };
-  const Case cases[] = {{"rect_island", 4, 1}, {"u_shape", 3, 2}};
+  const Case cases[] = {{"rect_island", 4, 2}, {"u_shape", 3, 2}};
   for (test::Shape& shape : test::ShapeTable()) {
     const Case* c = nullptr;
     for (const Case& k : cases) {
@@ -433,6 +435,128 @@ TEST(ZigzagChains, CellsEnteredAcrossTheirBridges) {
     ListDestroyWith(cells, FreeLoopData);
     ListDestroyWith(centres, FreeProfileData);
     FreeProfile(drawn);
+  }
+}
+
+// The length of boundary the path cuts along a second time: the line edges
+// of its chains that lie on the boundary of `centres` (the tool-centre
+// region), each measured against the boundary edges cut before it.
+double BoundaryCutTwice(const ToolPath* path, const KernelProfile* centres) {
+  struct Piece {
+    Point2 a, b;
+  };
+  std::vector<Piece> done;
+  double twice = 0;
+  for (PathCommand* cmd : Commands(path)) {
+    if (cmd->kind != kPathCut) continue;
+    for (ListNode* n = ListFirst(static_cast<KernelLoop*>(cmd->data)->edges); n; n = n->next) {
+      const KernelEdge* e = EdgeAt(n);
+      Piece p;
+      if (e->curve->kind != kCurveLine || !EdgeStartPoint(e, &p.a) || !EdgeEndPoint(e, &p.b)) continue;
+      const Point2 mid{(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2};
+      if (test::DistanceToProfile(centres, p.a) > 1e-9 || test::DistanceToProfile(centres, p.b) > 1e-9 ||
+          test::DistanceToProfile(centres, mid) > 1e-9)
+        continue;
+      const double len = Point2Distance(&p.a, &p.b);
+      if (len < 1e-12) continue;
+      const double ux = (p.b.x - p.a.x) / len, uy = (p.b.y - p.a.y) / len;
+      // The stretches of earlier pieces along this one, as parameter
+      // ranges on it, merged.
+      std::vector<std::pair<double, double>> over;
+      for (const Piece& q : done) {
+        auto off = [&](const Point2& x) { return std::fabs((x.x - p.a.x) * uy - (x.y - p.a.y) * ux); };
+        if (off(q.a) > 1e-9 || off(q.b) > 1e-9) continue;
+        double u = (q.a.x - p.a.x) * ux + (q.a.y - p.a.y) * uy, v = (q.b.x - p.a.x) * ux + (q.b.y - p.a.y) * uy;
+        if (u > v) std::swap(u, v);
+        u = std::max(u, 0.0);
+        v = std::min(v, len);
+        if (v > u) over.push_back({u, v});
+      }
+      std::sort(over.begin(), over.end());
+      double reach = 0;
+      for (const auto& [u, v] : over) {
+        twice += std::max(0.0, v - std::max(u, reach));
+        reach = std::max(reach, v);
+      }
+      done.push_back(p);
+    }
+  }
+  return twice;
+}
+
+// A wall the rows cross part way (slanted, stepped, or a long straight
+// side split between cells) is marked used where the joins between rows
+// ran along it, so the walk after a cell's last row never cuts along
+// boundary already cut; the pocket is still cleared without gouges or
+// ribs. Before, the cell above an island walked down its whole side.
+TEST(ZigzagPocket, WalksNeverCutAlongCutBoundary) {
+  ScopedBaseTolerance tol(1e-9);
+  const struct {
+    const char* name;
+    std::vector<test::Points> loops;
+  } shapes[] = {
+      {"rectangle, square island", {Rect(0, 0, 60, 40), Rect(20, 10, 40, 30, false)}},
+      {"trapezoid, square island", {{{0, 0}, {60, 0}, {50, 40}, {10, 40}}, Rect(20, 10, 40, 30, false)}},
+      {"diamond, diamond island", {{{30, 0}, {60, 20}, {30, 40}, {0, 20}}, {{30, 15}, {25, 20}, {30, 25}, {35, 20}}}},
+      {"stepped wall, square island",
+       {{{0, 0}, {60, 0}, {60, 10}, {64, 10}, {64, 20}, {68, 20}, {68, 40}, {0, 40}}, Rect(20, 10, 40, 30, false)}},
+  };
+  for (const auto& shape : shapes) {
+    for (const double degrees : {0.0, 30.0}) {
+      SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(degrees));
+      std::vector<KernelLoop*> loops;
+      for (const test::Points& l : shape.loops) loops.push_back(PolygonLoop(l));
+      KernelProfile* drawn = ProfileOf(loops);
+      KernelList* centres = OffsetProfile(drawn, -1, nullptr, nullptr);
+      ASSERT_EQ(ListCount(centres), 1);
+      PocketParams* params = SetPocketAngle(SetPocketStep(SetPocketToolRadius(nullptr, 1), 0.8), degrees * kPi / 180);
+      ToolPath* path = NewToolPath();
+      ASSERT_EQ(ZigzagPocket(centres, params, path), 1);
+      test::ExpectPocketCleared(drawn, path, 1, 0.8);
+      EXPECT_LT(BoundaryCutTwice(path, static_cast<const KernelProfile*>(ListFirstData(centres))), 1e-6);
+      FreeToolPath(path);
+      FreePocketParams(params);
+      ListDestroyWith(centres, FreeProfileData);
+      FreeProfile(drawn);
+    }
+  }
+}
+
+// A cell whose boundary walk finds no bridge on leads the tool to the
+// cell, not cut yet, with the bridge end nearest it among the bridges
+// beside material already cut (the cut cells' first and last rows ran
+// along them); that cell is cut from there. In the U the bottom is cut
+// with the right arm, which ends at the top; the left arm is then entered
+// at the foot of its bridge by the notch, (10, 10), not at its top. In
+// the dumbbell the bottom of the right square, the bar's band and the
+// upper left square come first, ending at (20, 20); then the lower left
+// square from the end of its bridge under the bar (20, 8), then the upper
+// right square from the start of its bridge over the bar (30, 12).
+TEST(ZigzagChains, CellLeftOverEnteredAtTheNearestBridgeBesideCutCells) {
+  ScopedBaseTolerance tol(1e-9);
+  const struct {
+    const char* name;
+    test::Points outline;
+    std::vector<Point2> later_starts;  // where the second and later chains begin
+  } cases[] = {
+      {"u", test::UShape(), {{10, 10}}},
+      {"dumbbell", test::Dumbbell(), {{20, 8}, {30, 12}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelProfile* p = ProfileOf({PolygonLoop(c.outline)});
+    KernelList* chains = ZigzagChains(p, 1, 0, nullptr);
+    ASSERT_NE(chains, nullptr);
+    ASSERT_EQ(ListCount(chains), static_cast<int32_t>(c.later_starts.size() + 1));
+    size_t k = 0;
+    for (ListNode* n = ListFirst(chains)->next; n; n = n->next, ++k) {
+      Point2 start;
+      ASSERT_TRUE(LoopStartPoint(static_cast<KernelLoop*>(n->data), &start));
+      EXPECT_NEAR(start.x, c.later_starts[k].x, 1e-5) << k;
+      EXPECT_NEAR(start.y, c.later_starts[k].y, 1e-5) << k;
+    }
+    ListDestroyWith(chains, FreeLoopData);
+    FreeProfile(p);
   }
 }
 
