@@ -50,6 +50,24 @@ bool PieceOfEdge(const KernelEdge* e, Piece* p) {
   return e->direction == -1 ? MakePiece(t, s, -bulge, p) : MakePiece(s, t, bulge, p);
 }
 
+// The source piece an offset piece (to the right by d) was made from: a line
+// moved back along its normal, an arc about the same centre with the
+// radius less d (turning left) or more d (turning right). A corner's arc
+// (radius d about its vertex) has none.
+bool SourcePieceOf(const Piece& p, double d, double least, Piece* out) {
+  if (p.bulge == 0) {
+    const double len = Point2Distance(&p.a, &p.b);
+    const Point2 n{(p.b.y - p.a.y) / len, -(p.b.x - p.a.x) / len};
+    return MakePiece({p.a.x - d * n.x, p.a.y - d * n.y}, {p.b.x - d * n.x, p.b.y - d * n.y}, 0, out);
+  }
+  const double r = p.sweep > 0 ? p.radius - d : p.radius + d;
+  if (!(r > least)) return false;
+  const double k = r / p.radius;
+  const Point2 a{p.centre.x + k * (p.a.x - p.centre.x), p.centre.y + k * (p.a.y - p.centre.y)};
+  const Point2 b{p.centre.x + k * (p.b.x - p.centre.x), p.centre.y + k * (p.b.y - p.centre.y)};
+  return MakePiece(a, b, p.bulge, out);
+}
+
 // The part of an arc or line piece from x (a point of it) to its end, or
 // from its start to x, given in the sense from x onwards.
 bool PartFrom(const Piece& p, const Point2& x, bool to_end, Piece* out) {
@@ -192,19 +210,23 @@ bool InBand(const Piece& t, const Piece& f, double d, double margin) {
 bool JoinAtCorner(KernelLoop* a, KernelLoop* b, double d, double margin, KernelList* scratch) {
   KernelEdge* oe = LoopLastEdge(a);
   KernelEdge* of = LoopFirstEdge(b);
-  if (!oe || !of || oe->corner != kCornerRight || !oe->source || !of->source || oe->source == of->source) return false;
+  // The last offset before a right corner of its source (a whole edge's
+  // offset: the corner edges' offsets have no right code).
+  if (!oe || !of || oe == of || oe->corner != kCornerRight || !oe->curve || !of->curve) return false;
   // The offsets' boxes meet before their crossing is looked for.
   const double pad = CoarseTolerance();
   const CurveBox& be = oe->curve->box;
   const CurveBox& bf = of->curve->box;
   if (be.xmax + pad < bf.xmin || bf.xmax + pad < be.xmin || be.ymax + pad < bf.ymin || bf.ymax + pad < be.ymin)
     return false;
-  // The far ends of the parts to be cut off lie in the other edge's band.
-  Piece e, f;
-  Point2 end_e, start_f;
-  if (!PieceOfEdge(of->source, &f) || !EdgeEndPoint(oe, &end_e) || !PointInBand(end_e, f, d, margin)) return false;
-  if (!PieceOfEdge(oe->source, &e) || !EdgeStartPoint(of, &start_f) || !PointInBand(start_f, e, d, margin))
+  // The source edges are worked out from their offsets (the raw edges'
+  // source records may name edges of an earlier loop), and must meet.
+  Piece pe, pf, e, f;
+  if (!PieceOfEdge(oe, &pe) || !PieceOfEdge(of, &pf) || !SourcePieceOf(pe, d, margin, &e) ||
+      !SourcePieceOf(pf, d, margin, &f) || Point2Distance(&e.b, &f.a) > CoarseTolerance())
     return false;
+  // The far ends of the parts to be cut off lie in the other edge's band.
+  if (!PointInBand(pe.b, f, d, margin) || !PointInBand(pf.a, e, d, margin)) return false;
   IntersectCurves(oe->curve, of->curve, 1, 1, scratch);
   const auto* x = ListCount(scratch) == 1 ? static_cast<const CurveIntersection*>(ListFirstData(scratch)) : nullptr;
   bool ok = x && x->code == 1;
@@ -221,10 +243,6 @@ bool JoinAtCorner(KernelLoop* a, KernelLoop* b, double d, double margin, KernelL
   KernelCurve* ce = oe->curve;
   KernelCurve* cf = of->curve;
   if (!(qe.t > ce->start.t && qe.t < ce->end.t && qf.t > cf->start.t && qf.t < cf->end.t)) return false;
-  Piece pe, pf;
-  if (!PieceOfEdge(oe, &pe) || !PieceOfEdge(of, &pf)) return false;
-  // Neighbouring source edges: the one ends where the other starts.
-  if (Point2Distance(&e.b, &f.a) > CoarseTolerance()) return false;
   // The crossing lies inside both pieces, off their ends.
   const double apart = 10 * CoarseTolerance();
   if (Point2Distance(&p, &pe.a) <= apart || Point2Distance(&p, &pe.b) <= apart || Point2Distance(&p, &pf.a) <= apart ||
