@@ -220,13 +220,18 @@ bool JoinAtCorner(KernelLoop* a, KernelLoop* b, double d, double margin, KernelL
   if (be.xmax + pad < bf.xmin || bf.xmax + pad < be.xmin || be.ymax + pad < bf.ymin || bf.ymax + pad < be.ymin)
     return false;
   // The source edges are worked out from their offsets (the raw edges'
-  // source records may name edges of an earlier loop), and must meet.
+  // source records may name edges of an earlier loop, since freed), and
+  // must meet.
+  // The far ends of the parts to be cut off lie in the other edge's band
+  // (the end of the first tried before its source is worked out).
   Piece pe, pf, e, f;
-  if (!PieceOfEdge(oe, &pe) || !PieceOfEdge(of, &pf) || !SourcePieceOf(pe, d, margin, &e) ||
-      !SourcePieceOf(pf, d, margin, &f) || Point2Distance(&e.b, &f.a) > CoarseTolerance())
+  Point2 end_e;
+  if (!PieceOfEdge(of, &pf) || !SourcePieceOf(pf, d, margin, &f) || !EdgeEndPoint(oe, &end_e) ||
+      !PointInBand(end_e, f, d, margin))
     return false;
-  // The far ends of the parts to be cut off lie in the other edge's band.
-  if (!PointInBand(pe.b, f, d, margin) || !PointInBand(pf.a, e, d, margin)) return false;
+  if (!PieceOfEdge(oe, &pe) || !SourcePieceOf(pe, d, margin, &e) || Point2Distance(&e.b, &f.a) > CoarseTolerance() ||
+      !PointInBand(pf.a, e, d, margin))
+    return false;
   IntersectCurves(oe->curve, of->curve, 1, 1, scratch);
   const auto* x = ListCount(scratch) == 1 ? static_cast<const CurveIntersection*>(ListFirstData(scratch)) : nullptr;
   bool ok = x && x->code == 1;
