@@ -28,6 +28,9 @@ struct NodeIndex {
   mutable bool built = false;
   void Add(const KernelLoop* loop) { loops[loops[0] ? 1 : 0] = loop; }
   const ListNode* Find(const KernelEdge* e) const {
+    // Edges of a live edge index answer from their records, so long loops
+    // need no table of their own.
+    if (const ListNode* n = IndexedEdgeNode(e)) return n;
     if (!built) {
       built = true;
       size_t total = 0;

@@ -403,6 +403,11 @@ ScopedEdgeIndex::~ScopedEdgeIndex() {
   delete scope;
 }
 
+ListNode* IndexedEdgeNode(const KernelEdge* e) {
+  EdgePlace place;
+  return e && TablePlace(e, &place) ? place.node : nullptr;
+}
+
 ListNode* FindEdgeNode(const KernelEdge* e) {
   if (!e || !e->loop) return nullptr;
   EdgePlace place;
@@ -930,9 +935,13 @@ bool NearestPointOnLoopIndexed(const LoopNearestIndex* index, const Point2* p, K
   return true;
 }
 
-bool LoopIndexHasEndWithin(const LoopNearestIndex* index, const Point2* p, double r) {
-  if (!index || !p || index->nodes.empty() || !(r > 0)) return false;
-  const double r2 = r * r;
+namespace {
+
+// The leaves of the tree whose boxes lie nearer p than r (squared r2), left
+// child first, so the edges come in loop order; visit(node) answers true to
+// stop the walk, and the walk answers whether it was stopped.
+template <typename Visit>
+[[gnu::always_inline]] inline bool WalkLeavesWithin(const LoopNearestIndex* index, const Point2* p, double r2, Visit&& visit) {
   int32_t stack[128];
   int32_t top = 0;
   stack[top++] = 0;
@@ -944,13 +953,24 @@ bool LoopIndexHasEndWithin(const LoopNearestIndex* index, const Point2* p, doubl
       stack[top++] = n.left;
       continue;
     }
+    if (visit(n)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool LoopIndexHasEndWithin(const LoopNearestIndex* index, const Point2* p, double r) {
+  if (!index || !p || index->nodes.empty() || !(r > 0)) return false;
+  const double r2 = r * r;
+  return WalkLeavesWithin(index, p, r2, [index, p, r2](const LoopNearestIndex::Node& n) {
     for (int32_t i = n.first; i < n.last; ++i) {
       const EdgeEnds& x = index->ends[static_cast<size_t>(i)];
       if (x.has_start && Point2DistanceSquared(&x.start_point, p) < r2) return true;
       if (x.has_end && Point2DistanceSquared(&x.end_point, p) < r2) return true;
     }
-  }
-  return false;
+    return false;
+  });
 }
 
 void LoopIndexEdgesNear(const LoopNearestIndex* index, const Point2* p, double r, std::vector<int32_t>* places) {
@@ -958,21 +978,11 @@ void LoopIndexEdgesNear(const LoopNearestIndex* index, const Point2* p, double r
   places->clear();
   if (!index || !p || index->nodes.empty() || !(r > 0)) return;
   const double r2 = r * r;
-  int32_t stack[128];
-  int32_t top = 0;
-  stack[top++] = 0;
-  // Left child last onto the stack, so the places come out in loop order.
-  while (top > 0) {
-    const LoopNearestIndex::Node& n = index->nodes[static_cast<size_t>(stack[--top])];
-    if (!(BoxDistanceSquared(n.box, p) < r2)) continue;
-    if (n.left >= 0) {
-      stack[top++] = n.right;
-      stack[top++] = n.left;
-      continue;
-    }
+  WalkLeavesWithin(index, p, r2, [index, p, r2, places](const LoopNearestIndex::Node& n) {
     for (int32_t i = n.first; i < n.last; ++i)
       if (BoxDistanceSquared(index->boxes[static_cast<size_t>(i)], p) < r2) places->push_back(i);
-  }
+    return false;
+  });
 }
 
 KernelEdge* LoopIndexEdge(const LoopNearestIndex* index, int32_t place) {

@@ -214,6 +214,8 @@ int PointInProfiles(const KernelList* profiles, const Point2* p);
 
 /// The node holding the edge in its loop's edge list, or null.
 ListNode* FindEdgeNode(const KernelEdge* e);
+/// The node of e from a live ScopedEdgeIndex; null when no scope holds it.
+ListNode* IndexedEdgeNode(const KernelEdge* e);
 /// While alive, FindEdgeNode (and so PrevEdge, NextEdge and the stretch
 /// copies) answers from a table over the edges of the loops instead of
 /// walking the loop, for work that does not add, remove or reorder edges of

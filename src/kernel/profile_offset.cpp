@@ -15,6 +15,7 @@
 #include "kernel/loop_pieces.h"
 #include "kernel/offset_trim.h"
 #include "kernel/offset_transitions.h"
+#include "kernel/raw_loop_joins.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
@@ -124,6 +125,9 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
   bool ok = copy_distances && loop_distances && out && pieces && nearer;
   if (ok) {
     offs = OffsetClosedLoopDirect(source, d, table);
+    // Fewer raw loops for the trimming: those whose offsets cross just past
+    // a right corner are joined there when that changes no result.
+    if (offs) JoinRawLoopsAtRightCorners(offs, d);
     if (!offs) {
       KernelList* copies = OffsetLoopEdges(source, d, table ? table->entries : nullptr, copy_distances);
       KernelList* raw = copies ? LinkOffsetEdges(source, copies, d, copy_distances, loop_distances) : nullptr;
