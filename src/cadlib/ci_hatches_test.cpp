@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,37 @@ TEST(HatchPatterns, AngleScaleAndFillStyles) {
   EXPECT_EQ(g.GetHatchName(), "SOLID");
   g.SetHatchName("ANSI31");
   EXPECT_EQ(g.GetHatchName(), "ANSI31");
+}
+
+// A family's dashes run from its base point along its angle: at 180
+// degrees the dash of 3 lies on the left of each gap, at 0 on the right.
+TEST(HatchPatterns, DashesFollowTheDirectionOfTheirFamily) {
+  struct Case {
+    double angle;
+    std::vector<std::pair<double, double>> dashes;
+  } cases[] = {
+      {0, {{0, 3}, {4, 7}, {8, 10}}},
+      {180, {{1, 4}, {5, 8}, {9, 10}}},
+  };
+  for (const Case& c : cases) {
+    TciDXFConverter conv;
+    TciCADHatch h;
+    AddRectangle(h, 0, 0.5, 10, 1.5);  // one line of the family, at Y 1
+    Family(h, c.angle, {0, 0, 0}, {0, 1, 0}, {3, -1});
+    h.Loaded(&conv);
+    std::vector<std::pair<double, double>> got;
+    const auto& s = h.Strokes();
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+      EXPECT_NEAR(s[i].Y, 1, 1e-9);
+      got.emplace_back(std::min(s[i].X, s[i + 1].X), std::max(s[i].X, s[i + 1].X));
+    }
+    std::sort(got.begin(), got.end());
+    ASSERT_EQ(got.size(), c.dashes.size()) << c.angle;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].first, c.dashes[i].first, 1e-9) << c.angle << " dash " << i;
+      EXPECT_NEAR(got[i].second, c.dashes[i].second, 1e-9) << c.angle << " dash " << i;
+    }
+  }
 }
 
 TEST(Hatches, StrokesStayInsideTheirBoundaries) {

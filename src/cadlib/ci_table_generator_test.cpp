@@ -42,6 +42,23 @@ struct TTable {
   }
 };
 
+// A cell asked for outside the grid is the nearest cell of the grid, so
+// a reader that writes past the last column or row changes the last cell.
+TEST(TableEntities, CellsAskedForOutsideTheGridAreTheNearestCell) {
+  TTable tb(3, 3);
+  tb.t->GetCell(2, 0)->Text = "top right";
+  tb.t->GetCell(0, 2)->Text = "bottom left";
+  EXPECT_EQ(tb.t->GetCell(5, 0)->Text, "top right");
+  EXPECT_EQ(tb.t->GetCell(-1, 9)->Text, "bottom left");
+  EXPECT_EQ(tb.t->GetCell(5, 0), tb.t->GetCell(2, 0));
+  EXPECT_EQ(tb.t->CellCount(), 9);  // no cell made outside
+  EXPECT_EQ(tb.t->FindCell(5, 0), nullptr);
+  TciDXFAcadTable empty;
+  empty.SetNumCols(2);
+  EXPECT_EQ(empty.GetCell(0, 0), nullptr);  // no rows
+  EXPECT_EQ(empty.CellCount(), 0);
+}
+
 TEST(TableBlocks, EqualBordersRunTheWholeTableAndMergedCellsBreakTheirLine) {
   {
     TTable tb;
