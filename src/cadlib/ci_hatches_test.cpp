@@ -313,6 +313,38 @@ TEST(Hatches, PolygonsGradientsAndMatrices) {
   m.Loaded(&conv);
   EXPECT_TRUE(m.GetSolidFill());
   EXPECT_NEAR(m.GetBox().Left, 10, 1e-12);
+  // The offset moves the loops before the extrusion turns them: seen from
+  // below, X runs the other way, so the square lands at -11..-10.
+  m.SetExtrusion({0, 0, -1});
+  m.Loaded(&conv);
+  EXPECT_NEAR(m.GetBox().Left, -11, 1e-12);
+  EXPECT_NEAR(m.GetBox().Right, -10, 1e-12);
+
+  // Walked without a matrix of its own, a polygon leaves the walk's record
+  // as it was; with an elevation it hands its matrix to what it calls.
+  TciCADIterate rec;
+  rec.ScaleX = rec.ScaleY = 2;
+  conv.Params = &rec;
+  TciCADCurvePolygon flat;
+  AddRectangle(flat, 0, 0, 1, 1);
+  flat.Loaded(&conv);
+  double seenScale = -1, seenZ = -1;
+  auto look = [&](TciDXFEntity*) {
+    seenScale = rec.ScaleX;
+    seenZ = FPointXMat({0, 0, 0}, rec.Matrix).Z;
+    return 0;
+  };
+  flat.Invoke(&conv, look, nullptr);
+  EXPECT_EQ(seenScale, 2);
+  EXPECT_EQ(seenZ, 0);
+  flat.SetElevation({0, 0, 5});
+  flat.Loaded(&conv);
+  flat.Invoke(&conv, look, nullptr);
+  EXPECT_EQ(seenScale, 0);  // to be worked out again under the new matrix
+  EXPECT_NEAR(seenZ, 5, 1e-12);
+  EXPECT_EQ(rec.ScaleX, 2);  // put back
+  EXPECT_EQ(FPointXMat({0, 0, 0}, rec.Matrix).Z, 0);
+  conv.Params = nullptr;
 }
 
 }  // namespace
