@@ -294,7 +294,12 @@ TEST(HatchXml, EveryKindOfEdgeAndAreaComesBack) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->GetGradientType(), gtCylinder);
   EXPECT_FALSE(g->Unshifted);
-  ASSERT_NE(dynamic_cast<TciCADMPolygon*>(areas[0x33]), nullptr);
+  auto* m = dynamic_cast<TciCADMPolygon*>(areas[0x33]);
+  ASSERT_NE(m, nullptr);  // a solid MPOLYGON stays one
+  EXPECT_TRUE(m->GetSolidFill());
+  EXPECT_EQ(m->FillColor.Color, 4u);
+  EXPECT_EQ(m->Offset.X, 1);
+  EXPECT_EQ(m->Offset.Y, 2);
   auto* w = dynamic_cast<TciCADWipeout*>(areas[0x34]);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->PolyPoints.size(), 3u);
