@@ -304,32 +304,18 @@ void TciCADHatchPatternData::HatchLine(const std::vector<double>& dashes, TFPoin
     out.push_back({E.X, E.Y, 0});
     return;
   }
-  double A = S.X != E.X ? std::atan((E.Y - S.Y) / (E.X - S.X)) : M_PI / 2;
-  auto move = [&](double dist, bool down) {
-    double sgn = down ? -1 : 1;
-    if (std::fabs(A - M_PI / 2) <= 1e-6) {
-      B.Y += sgn * dist;
-    } else if (std::tan(A) >= 0) {
-      B.X += sgn * dist * std::cos(A);
-      B.Y += sgn * dist * std::sin(A);
-    } else {
-      B.X -= sgn * dist * std::cos(A);
-      B.Y -= sgn * dist * std::sin(A);
-    }
-  };
-  if (std::fabs(B.Y - S.Y) <= 1e-6 && std::fabs(B.Y - E.Y) <= 1e-6) {
-    const TFPoint& low = S.X <= E.X ? S : E;
-    double d = Len2D(B, low);
-    if (B.X > S.X || B.Y > E.Y) B.X -= (std::floor(d / L) + 1) * L;
-    else B.X += std::floor(d / L) * L;
-  } else {
-    const TFPoint& low = S.Y <= E.Y ? S : E;
-    double d = Len2D(B, low);
-    if (B.Y > S.Y || B.Y > E.Y) move((std::floor(d / L) + 1) * L, true);
-    else move(std::floor(d / L) * L, false);
-  }
-  if (Len2D(B, S) > Len2D(B, E)) std::swap(S, E);
-  double d = Len2D(S, B);
+  // The pattern runs from the low end of the piece (the smaller X on a
+  // level piece, else the smaller Y); its phase there is the distance from
+  // the base point along the piece, in whole pattern lengths dropped. It
+  // is taken from the projection on the piece: moving the base by whole
+  // lengths and comparing coordinates lost whole lines to rounding (a
+  // base a hair above a level piece was moved the wrong way, and nothing
+  // was drawn).
+  const bool level = std::fabs(B.Y - S.Y) <= 1e-6 && std::fabs(B.Y - E.Y) <= 1e-6;
+  if (level ? E.X < S.X : E.Y < S.Y) std::swap(S, E);
+  double d = std::fmod(((S.X - B.X) * (E.X - S.X) + (S.Y - B.Y) * (E.Y - S.Y)) / len, L);
+  if (d < 0) d += L;
+  if (!(d < L)) d = 0;  // a whole length by rounding
   auto at = [&](double t) {
     out.push_back({S.X + (E.X - S.X) * t / len, S.Y + (E.Y - S.Y) * t / len, 0});
   };
