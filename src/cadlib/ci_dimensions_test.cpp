@@ -527,6 +527,25 @@ TEST(DimensionBlocks, ADimensionWhoseBlockIsMissingGetsOneWhenRead) {
   EXPECT_GE(box.Top, 20);
 }
 
+// DSTYLE overrides as values of the dimension's style: an arrow size is a
+// size whatever its sign; line weights in hundredths of a millimetre,
+// the "by" values kept.
+TEST(DimensionBlocks, OverridesBecomeTheValuesOfTheActualStyle) {
+  TDrawing dr;
+  TciDXFDimension* d = dr.Add(0);
+  d->DStyle = {{40, 2.5}, {41, -0.18}, {73, 1}, {174, 1}, {371, 50}};
+  std::unique_ptr<TciDXFDimensionProperties> p(DimensionActualStyle(d, &dr.conv));
+  ASSERT_NE(p, nullptr);
+  EXPECT_DOUBLE_EQ(p->GetScale(), 2.5);
+  EXPECT_DOUBLE_EQ(p->GetASZ(), 0.18);
+  EXPECT_TRUE(p->GetDIMTIH());
+  EXPECT_EQ(p->GetTIX(), 1);
+  EXPECT_DOUBLE_EQ(p->GetLWD(), 0.5);
+  d->DStyle = {{371, -2}};
+  p.reset(DimensionActualStyle(d, &dr.conv));
+  EXPECT_DOUBLE_EQ(p->GetLWD(), -2);
+}
+
 // A dimension that names no style is in the drawing's current one.
 TEST(DimensionBlocks, ADimensionWithoutAStyleTakesTheDrawingsCurrentOne) {
   const std::string text =
