@@ -237,9 +237,14 @@ TciHatchStyle TciCADHatchPatternData::ParseLines(std::vector<TFPoint>& out, cons
   TList crossings;
   for (const TciHatchPatternData& r0 : Patterns) {
     TciHatchPatternData r = r0;
-    // A pattern running backwards reads its dashes backwards.
-    double e = std::floor(r.LineAngle / 360);
-    if (r.Dashed && r.LineAngle - 360 * e >= 180) std::reverse(r.Lines.begin(), r.Lines.end());
+    // `HatchLine` runs a piece's dashes from its low end (the left end of
+    // a level piece, else the lower one); a family running the other way
+    // reads its dashes backwards. Which way is decided per piece by the
+    // same test, not by the angle alone (at 180 degrees and over): a
+    // family a hair off level, at 179.99999 degrees, runs to the left
+    // along its level pieces all the same.
+    const double th = r.LineAngle * M_PI / 180;
+    const std::vector<double> backwards(r.Lines.rbegin(), r.Lines.rend());
     double dashLength = 0;
     if (r.Dashed)
       for (double d : r.Lines) dashLength += std::fabs(d);
@@ -279,7 +284,9 @@ TciHatchStyle TciCADHatchPatternData::ParseLines(std::vector<TFPoint>& out, cons
     for (const GenLine& p : pieces) {
       if (r.Dashed && r.Lines.size() > 1) {
         scratch.clear();
-        HatchLine(r.Lines, p.P1, p.P2, p.Base, scratch);
+        const bool level = std::fabs(p.Base.Y - p.P1.Y) <= 1e-6 && std::fabs(p.Base.Y - p.P2.Y) <= 1e-6;
+        const bool back = level ? std::cos(th) < 0 : std::sin(th) < 0;
+        HatchLine(back ? backwards : r.Lines, p.P1, p.P2, p.Base, scratch);
         limits.CheckTime();
         limits.Charge(24 * int64_t(scratch.size()));
         out.insert(out.end(), scratch.begin(), scratch.end());

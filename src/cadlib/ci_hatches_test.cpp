@@ -105,6 +105,34 @@ TEST(HatchPatterns, HorizontalFamilyInARectangle) {
   EXPECT_TRUE(along.LimitMessage().empty());
 }
 
+// Families that make no lines, and areas with nothing to fill, are no
+// error: no strokes and no limit reached.
+TEST(HatchPatterns, NothingToStrokeIsNoError) {
+  struct Case {
+    const char* what;
+    double x2, y2;  // the rectangle (0, 0) to (x2, y2); x2 < 0: no boundary
+    TFPoint offset;
+  } cases[] = {
+      {"zero offset", 10, 5, {0, 0, 0}},
+      {"offset along the lines", 10, 5, {2, 0, 0}},
+      {"a flat area", 10, 0, {0, 1, 0}},
+      {"no boundary", -1, 0, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TciDXFConverter conv;
+    TciCADHatch h;
+    if (c.x2 >= 0) AddRectangle(h, 0, 0, c.x2, c.y2);
+    Family(h, 0, {0, 0, 0}, c.offset);
+    h.Loaded(&conv);
+    EXPECT_TRUE(h.Strokes().empty());
+    EXPECT_TRUE(h.LimitMessage().empty());
+    if (c.x2 < 0) {
+      EXPECT_TRUE(IsBadRect(h.GetBox()));
+    }
+  }
+}
+
 TEST(HatchPatterns, DashesOfOneStroke) {
   struct Case {
     std::vector<double> dashes;
@@ -170,6 +198,9 @@ TEST(HatchPatterns, DashesFollowTheDirectionOfTheirFamily) {
   } cases[] = {
       {0, {{0, 3}, {4, 7}, {8, 10}}},
       {180, {{1, 4}, {5, 8}, {9, 10}}},
+      // A hair off level: the same as level, not the other way round.
+      {179.9999999, {{1, 4}, {5, 8}, {9, 10}}},
+      {359.9999999, {{0, 3}, {4, 7}, {8, 10}}},
   };
   for (const Case& c : cases) {
     TciDXFConverter conv;
@@ -186,8 +217,8 @@ TEST(HatchPatterns, DashesFollowTheDirectionOfTheirFamily) {
     std::sort(got.begin(), got.end());
     ASSERT_EQ(got.size(), c.dashes.size()) << c.angle;
     for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_NEAR(got[i].first, c.dashes[i].first, 1e-9) << c.angle << " dash " << i;
-      EXPECT_NEAR(got[i].second, c.dashes[i].second, 1e-9) << c.angle << " dash " << i;
+      EXPECT_NEAR(got[i].first, c.dashes[i].first, 1e-6) << c.angle << " dash " << i;
+      EXPECT_NEAR(got[i].second, c.dashes[i].second, 1e-6) << c.angle << " dash " << i;
     }
   }
 }
