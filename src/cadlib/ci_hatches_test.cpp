@@ -346,6 +346,28 @@ TEST(Hatches, EveryLineOfAFamilyIsStrokedAlongItsWholeInside) {
     }
 }
 
+// Lines through the corners of a diamond: through the left and right
+// corners the line is inside from one to the other; at the top and the
+// bottom corner it only touches the area and gets no stroke.
+TEST(Hatches, LinesThroughCornersOfTheBoundary) {
+  TciDXFConverter conv;
+  TciCADHatch h;
+  h.AddBoundaryList(1).PolyPoints = {{0, 5}, {5, 0}, {10, 5}, {5, 10}};
+  Family(h, 0, {0, 0, 0}, {0, 1, 0});
+  h.Loaded(&conv);
+  std::map<long, double> stroked;
+  const auto& s = h.Strokes();
+  for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+    ASSERT_NEAR(s[i].Y, std::round(s[i].Y), 1e-9);
+    const double len = std::fabs(s[i + 1].X - s[i].X);
+    if (len > 1e-9) stroked[std::lround(s[i].Y)] += len;
+  }
+  std::map<long, double> want;
+  for (long y = 1; y <= 9; ++y) want[y] = 10 - 2 * std::abs(double(y) - 5);
+  ASSERT_EQ(stroked.size(), want.size());
+  for (const auto& [y, len] : want) EXPECT_NEAR(stroked[y], len, 1e-9) << "y " << y;
+}
+
 // Dashes keep the rhythm of their family from its base point along its
 // angle: a point well inside a stroke lies in a dash of the pattern, and
 // a point inside the area where the pattern has a dash lies on a stroke.
