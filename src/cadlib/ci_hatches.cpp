@@ -286,7 +286,18 @@ TciHatchStyle TciCADHatchPatternData::ParseLines(std::vector<TFPoint>& out, cons
         scratch.clear();
         const bool level = std::fabs(p.Base.Y - p.P1.Y) <= 1e-6 && std::fabs(p.Base.Y - p.P2.Y) <= 1e-6;
         const bool back = level ? std::cos(th) < 0 : std::sin(th) < 0;
-        HatchLine(back ? backwards : r.Lines, p.P1, p.P2, p.Base, scratch);
+        // The steps along the dash list count as work with the edge visits.
+        double budget = cnstWorkLimit - work;
+        if (workLeft) budget = std::min(budget, *workLeft);
+        const double before = budget;
+        try {
+          HatchLine(back ? backwards : r.Lines, p.P1, p.P2, p.Base, scratch, &budget);
+        } catch (const EciLimitTimeUsesException&) {
+          if (workLeft) *workLeft = 0;
+          throw;
+        }
+        work += before - budget;
+        if (workLeft) *workLeft -= before - budget;
         limits.CheckTime();
         limits.Charge(24 * int64_t(scratch.size()));
         out.insert(out.end(), scratch.begin(), scratch.end());
@@ -301,7 +312,7 @@ TciHatchStyle TciCADHatchPatternData::ParseLines(std::vector<TFPoint>& out, cons
 }
 
 void TciCADHatchPatternData::HatchLine(const std::vector<double>& dashes, TFPoint S, TFPoint E,
-                                       TFPoint B, std::vector<TFPoint>& out) {
+                                       TFPoint B, std::vector<TFPoint>& out, double* work) {
   std::size_t n = dashes.size() & ~std::size_t(1);
   double L = 0;
   for (std::size_t j = 0; j < n; ++j) L += std::fabs(dashes[j]);
@@ -324,9 +335,13 @@ void TciCADHatchPatternData::HatchLine(const std::vector<double>& dashes, TFPoin
   if (d < 0) d += L;
   if (!(d < L)) d = 0;  // a whole length by rounding
   auto at = [&](double t) {
+    if (out.size() >= cnstMaxOutputPoints) throw EciLimitMemoryUsesException();
     out.push_back({S.X + (E.X - S.X) * t / len, S.Y + (E.Y - S.Y) * t / len, 0});
   };
-  auto next = [&](std::size_t j) { return j + 1 < n ? j + 1 : 0; };
+  auto next = [&](std::size_t j) {
+    if (work && --*work < 0) throw EciLimitTimeUsesException();
+    return j + 1 < n ? j + 1 : 0;
+  };
   auto same = [&](std::size_t j) { return dashes[j] * dashes[next(j)] > 0; };
   double t = 0;
   std::size_t j = 0;
@@ -337,6 +352,7 @@ void TciCADHatchPatternData::HatchLine(const std::vector<double>& dashes, TFPoin
     double sum = 0;
     std::size_t k = 0;
     for (; k < n; ++k) {
+      if (work && --*work < 0) throw EciLimitTimeUsesException();
       sum += std::fabs(dashes[k]);
       if (sum >= d) break;
     }

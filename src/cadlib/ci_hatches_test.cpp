@@ -460,6 +460,23 @@ TEST(Hatches, HugeBoundaryAndDensePatternsStopCleanly) {
   dense.Loaded(&conv);
   EXPECT_TRUE(dense.Strokes().empty());
   EXPECT_EQ(dense.LimitMessage(), "Hatch Memory Limit");
+
+  // A dash list of two million entries: alternating, one stroke would
+  // hold a hundred million points; all dashes, as many steps without a
+  // point (the drawing's budget made small to find that out quickly).
+  for (bool alternate : {true, false}) {
+    SCOPED_TRACE(alternate);
+    TciDXFConverter own;
+    own.HatchWorkLeft = 1e7;
+    TciCADHatch longList;
+    AddRectangle(longList, 0, 0, 100, 100);
+    std::vector<double> dashes(2000000, 1e-6);
+    for (std::size_t i = 1; alternate && i < dashes.size(); i += 2) dashes[i] = -1e-6;
+    Family(longList, 0, {0, 0, 0}, {0, 1, 0}, dashes);
+    longList.Loaded(&own);
+    EXPECT_TRUE(longList.Strokes().empty());
+    EXPECT_EQ(longList.LimitMessage(), alternate ? "Hatch Memory Limit" : "Hatch Time Limit");
+  }
 }
 
 TEST(Hatches, PolygonsGradientsAndMatrices) {
