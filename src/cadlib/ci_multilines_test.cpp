@@ -128,6 +128,42 @@ TEST(Multilines, PiecesAndVertexLists) {
   EXPECT_EQ(f.m->GetStyle(), nullptr);
 }
 
+// A style of many elements shared by many multilines whose vertices give
+// values for the first element only: one polyline each, and no time
+// spent on the elements nothing gives points to.
+TEST(Multilines, ElementsWithoutValuesMakeNothing) {
+  TciDXFConverter c;
+  auto* style = new TciMLineStyle;
+  style->SetName("MANY");
+  c.Objects()->FindEntByName("MLINESTYLES")->AddEntity(style);
+  for (int k = 0; k < 200000; ++k) style->NewEntry(k, MakeColorCAD(acIndexColor, 1), nullptr);
+  std::vector<TciCADMLine*> lines;
+  for (int i = 0; i < 2000; ++i) {
+    auto* m = new TciCADMLine;
+    m->SetStyle(style);
+    c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(m);
+    for (double x : {0.0, 10.0}) {
+      auto* v = new TciMVertex;
+      v->Point = {x, double(i), 0};
+      v->Direction = {1, 0, 0};
+      v->Miter = {0, 1, 0};
+      v->NewList();
+      v->Add(0);
+      v->Add(0);
+      m->AddEntity(v);
+    }
+    m->Loaded(&c);
+    lines.push_back(m);
+  }
+  for (TciCADMLine* m : {lines.front(), lines.back()}) {
+    ASSERT_EQ(m->OwnBlock()->GetCount(), 1);
+    auto* p = dynamic_cast<TciDXFPolyline*>(m->OwnBlock()->GetEntity(0));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetCount(), 2);
+    EXPECT_EQ(p->GetVertex(1)->Point.X, 10);
+  }
+}
+
 // Each MLINE of the sample drawings, scanned here from its groups: every
 // element begins at its vertex plus the miter times the element's first
 // parameter (the file's parameters are in drawing units already). The
