@@ -293,7 +293,7 @@ TciHatchStyle TciCADHatchPatternData::ParseLines(std::vector<TFPoint>& out, cons
         try {
           HatchLine(back ? backwards : r.Lines, p.P1, p.P2, p.Base, scratch, &budget);
         } catch (const EciLimitTimeUsesException&) {
-          if (workLeft) *workLeft = 0;
+          if (workLeft) *workLeft = std::max(0.0, *workLeft - (before - budget));
           throw;
         }
         work += before - budget;
