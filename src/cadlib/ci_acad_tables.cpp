@@ -28,24 +28,39 @@ int CellBorderBit(int property, int border) {
   return edge < 0 || property < 0 || property > 2 ? 0 : 0x40 << (4 * property + edge);
 }
 
-double TciDXFAcadTable::GetRowHeight(int row) const {
-  return row >= 0 && std::size_t(row) < rowHeights_.size() ? rowHeights_[std::size_t(row)] : 0;
+namespace {
+
+// The size of slot i: 0 before the first; past the sizes given, the last
+// one, or the default while none is given.
+double SizeAt(const std::vector<double>& sizes, int i, double fallback) {
+  if (i < 0) return 0;
+  if (sizes.empty()) return fallback;
+  return std::size_t(i) < sizes.size() ? sizes[std::size_t(i)] : sizes.back();
 }
 
-double TciDXFAcadTable::GetColWidth(int col) const {
-  return col >= 0 && std::size_t(col) < colWidths_.size() ? colWidths_[std::size_t(col)] : 0;
+// Stores a size; the slots between keep the size they answered before.
+void StoreSize(std::vector<double>& sizes, int i, double v, double fallback) {
+  if (sizes.size() <= std::size_t(i)) sizes.resize(std::size_t(i) + 1, SizeAt(sizes, int(sizes.size()), fallback));
+  sizes[std::size_t(i)] = v;
 }
+
+}  // namespace
+
+double TciDXFAcadTable::DefaultRowHeight() const {
+  const TciDXFConverter* c = GetConverter();
+  return (c ? c->HeadVars.TextSize : cnstDefHeadVarStruct().TextSize) + 0.12;
+}
+
+double TciDXFAcadTable::GetRowHeight(int row) const { return SizeAt(rowHeights_, row, DefaultRowHeight()); }
+
+double TciDXFAcadTable::GetColWidth(int col) const { return SizeAt(colWidths_, col, 10 * DefaultRowHeight()); }
 
 void TciDXFAcadTable::SetRowHeight(int row, double h) {
-  if (row < 0 || row >= rows_) return;
-  if (rowHeights_.size() <= std::size_t(row)) rowHeights_.resize(std::size_t(row) + 1, 0.0);
-  rowHeights_[std::size_t(row)] = h;
+  if (row >= 0 && row < rows_) StoreSize(rowHeights_, row, h, DefaultRowHeight());
 }
 
 void TciDXFAcadTable::SetColWidth(int col, double w) {
-  if (col < 0 || col >= cols_) return;
-  if (colWidths_.size() <= std::size_t(col)) colWidths_.resize(std::size_t(col) + 1, 0.0);
-  colWidths_[std::size_t(col)] = w;
+  if (col >= 0 && col < cols_) StoreSize(colWidths_, col, w, 10 * DefaultRowHeight());
 }
 
 TciAcadTableCell* TciDXFAcadTable::GetCell(int col, int row) {

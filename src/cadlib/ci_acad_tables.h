@@ -72,9 +72,12 @@ class TciDXFAcadTable : public TciDXFInsert {
   /// Negative counts are taken as 0.
   void SetNumRows(int n) { rows_ = n > 0 ? n : 0; }
   void SetNumCols(int n) { cols_ = n > 0 ? n : 0; }
-  /// The row's height (0 when not given).
+  /// The row's height: 0 before the first row; past the heights given,
+  /// the last one; without any, the header's text size and 0.12 (the
+  /// library's text size without a drawing). A column is ten times that.
   double GetRowHeight(int row) const;
   double GetColWidth(int col) const;
+  double DefaultRowHeight() const;
   /// Ignored outside the grid.
   void SetRowHeight(int row, double h);
   void SetColWidth(int col, double w);

@@ -66,7 +66,7 @@ void ApplyOverride(TciDXFDimensionProperties* p, TciDXFConverter* conv, int code
   const auto color = [](double c) { return MakeColorCAD(acIndexColor, uint32_t(int32_t(c))); };
   switch (code) {
     case 40: p->SetScale(v); break;
-    case 41: p->SetASZ(v); break;
+    case 41: p->SetASZ(std::fabs(v)); break;  // a size: the sign means nothing
     case 42: p->SetEXO(v); break;
     case 44: p->SetEXE(v); break;
     case 73: p->SetDIMTIH(on); break;

@@ -525,6 +525,43 @@ TEST(DimensionBlocks, ADimensionWhoseBlockIsMissingGetsOneWhenRead) {
   EXPECT_GE(box.Top, 20);
 }
 
+// DSTYLE overrides as values of the dimension's style: an arrow size is a
+// size whatever its sign; line weights in hundredths of a millimetre,
+// the "by" values kept.
+TEST(DimensionBlocks, OverridesBecomeTheValuesOfTheActualStyle) {
+  TDrawing dr;
+  TciDXFDimension* d = dr.Add(0);
+  d->DStyle = {{40, 2.5}, {41, -0.18}, {73, 1}, {174, 1}, {371, 50}};
+  std::unique_ptr<TciDXFDimensionProperties> p(DimensionActualStyle(d, &dr.conv));
+  ASSERT_NE(p, nullptr);
+  EXPECT_DOUBLE_EQ(p->GetScale(), 2.5);
+  EXPECT_DOUBLE_EQ(p->GetASZ(), 0.18);
+  EXPECT_TRUE(p->GetDIMTIH());
+  EXPECT_EQ(p->GetTIX(), 1);
+  EXPECT_DOUBLE_EQ(p->GetLWD(), 0.5);
+  d->DStyle = {{371, -2}};
+  p.reset(DimensionActualStyle(d, &dr.conv));
+  EXPECT_DOUBLE_EQ(p->GetLWD(), -2);
+}
+
+// A dimension that names no style is in the drawing's current one.
+TEST(DimensionBlocks, ADimensionWithoutAStyleTakesTheDrawingsCurrentOne) {
+  const std::string text =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DIMSTYLE\n2\nWIDE\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nDIMSTYLE\n0\nDIMSTYLE\n2\nSTANDARD\n70\n0\n"
+      "0\nDIMSTYLE\n2\nWIDE\n70\n0\n41\n5\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nDIMENSION\n5\n40\n10\n100\n20\n20\n11\n50\n21\n20\n13\n0\n23\n0\n14\n100\n24\n0\n70\n0\n"
+      "0\nDIMENSION\n5\n41\n3\nSTANDARD\n10\n100\n20\n20\n11\n50\n21\n20\n13\n0\n23\n0\n14\n100\n24\n0\n70\n0\n"
+      "0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, text);
+  auto dims = Of<TciDXFDimension>(conv.GetLayout(0)->GetPaperSpaceBlock());
+  ASSERT_EQ(dims.size(), 2u);
+  EXPECT_EQ(dims[0]->DimStyleName, "WIDE");
+  EXPECT_EQ(dims[1]->DimStyleName, "STANDARD");
+}
+
 // ---------------------------------------------------------------------------
 // Multiple inserts and ACIS bodies from DXF.
 

@@ -284,6 +284,51 @@ TEST(DwgSynthetic, HatchPolylinePathsAndAcisBlocks) {
   EXPECT_TRUE(solid->ProprietaryData.empty());
 }
 
+// A hatch whose path announces ten million edges, or more paths than its
+// data could hold, fails the drawing with the reader's message for the
+// entity, at once and without making room for what it announces; a
+// hatch of the same kind with its edges there reads.
+TEST(DwgSynthetic, HatchCountsBeyondTheirDataFailTheDrawingCleanly) {
+  struct TCase {
+    const char* what;
+    int32_t paths, edges;
+  } cases[] = {{"ten million edges", 1, 10000000}, {"a million paths", 1000000, 3},
+               {"negative edges", 1, -4}, {"three edges", 1, 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = DwgFile({{501, [&](TBitWriter& w) {
+                                         w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true), w.B(false);
+                                         w.BL(c.paths);
+                                         w.BL(1);  // an edge path
+                                         w.BL(c.edges);
+                                         const double pts[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 0}};
+                                         for (int k = 0; k < 3; ++k)
+                                           w.RC(1), w.P2RD(pts[k][0], pts[k][1]), w.P2RD(pts[k + 1][0], pts[k + 1][1]);
+                                         w.BL(0);           // boundary objects
+                                         w.BS(0), w.BS(1);  // style, pattern type
+                                         w.BL(0);           // seed points
+                                       }}});
+    TciDXFConverter conv;
+    if (c.edges == 3 && c.paths == 1) {
+      LoadDWG(conv, file);
+      TciDXFEntity* model = conv.Blocks()->FindEntByName("*MODEL_SPACE");
+      ASSERT_NE(model, nullptr);
+      ASSERT_EQ(model->GetCount(), 1);
+      auto* poly = dynamic_cast<TciCADCurvePolygon*>(model->GetEntity(0));
+      ASSERT_NE(poly, nullptr);
+      ASSERT_EQ(poly->Boundaries.size(), 1u);
+      EXPECT_EQ(poly->Boundaries[0].Edges.size(), 3u);
+      continue;
+    }
+    try {
+      LoadDWG(conv, file);
+      ADD_FAILURE() << "read";
+    } catch (const EdwgError& e) {
+      EXPECT_STREQ(e.what(), "EdwgError: Entity handle = $20.");
+    }
+  }
+}
+
 // A hatch's spline edge comes as one: degree, flags, knots, control
 // points with their weights; the pattern's strokes stay inside the arch
 // the rational quadratic (weights 1, 1, 1) draws, y = 2x(1 - x/10).

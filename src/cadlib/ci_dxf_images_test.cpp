@@ -3,14 +3,19 @@
 // corners and bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_images.h"
+#include "cadlib/ci_wipeouts.h"
 
 namespace cadlib {
 namespace {
@@ -28,6 +33,93 @@ TciDXFImageEnt* FirstImage(TciDXFConverter& conv) {
   for (int i = 0; i < model->GetCount(); ++i)
     if (auto* im = dynamic_cast<TciDXFImageEnt*>(model->GetEntity(i))) return im;
   return nullptr;
+}
+
+// The images and wipeouts of the sample drawings are placed as their
+// groups, scanned here, say: corner, pixel vectors, size and clip outline.
+TEST(DxfImages, SampleImagesAndWipeoutsArePlacedAsTheirGroupsSay) {
+  if (!fs::exists(dwgtest::CorpusDir())) GTEST_SKIP() << "no samples";
+  struct Frame {
+    std::string kind;
+    double g[14] = {};  // 10 20 30 11 21 31 12 22 32 13 23 33 71 91
+    std::vector<std::pair<double, double>> clip;
+  };
+  const int codes[14] = {10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33, 71, 91};
+  std::map<std::string, int> seen;
+  for (const auto& entry : fs::recursive_directory_iterator(dwgtest::CorpusDir())) {
+    if (entry.path().extension() != ".dxf") continue;
+    const std::string data = dwgtest::ReadAll(entry.path());
+    if (data.find("IMAGE") == std::string::npos && data.find("WIPEOUT") == std::string::npos) continue;
+    SCOPED_TRACE(entry.path().string());
+    std::map<uint64_t, Frame> scanned;
+    std::istringstream in(data);
+    std::string code, value, section;
+    Frame cur;
+    uint64_t handle = 0;
+    bool inFrame = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+      if (!value.empty() && value.back() == '\r') value.pop_back();
+      const int c = std::stoi(code);
+      const std::string t = value.substr(std::min(value.find_first_not_of(' '), value.size()));
+      if (c == 0) {
+        if (inFrame && handle) scanned[handle] = cur;
+        inFrame = (section == "ENTITIES" || section == "BLOCKS") && (t == "IMAGE" || t == "WIPEOUT");
+        cur = Frame();
+        cur.kind = t;
+        handle = 0;
+        if (t == "ENDSEC") section.clear();
+        continue;
+      }
+      if (c == 2 && cur.kind == "SECTION") section = t;
+      if (!inFrame) continue;
+      if (c == 5) handle = std::stoull(t, nullptr, 16);
+      for (int k = 0; k < 14; ++k)
+        if (c == codes[k]) cur.g[k] = std::stod(t);
+      if (c == 14) cur.clip.emplace_back(std::stod(t), 0);
+      if (c == 24 && !cur.clip.empty()) cur.clip.back().second = std::stod(t);
+    }
+    if (scanned.empty()) continue;
+    TciDXFConverter conv;
+    LoadDXF(conv, data);
+    std::map<uint64_t, TciDXFEntity*> read;
+    TciDXFSection* blocks = conv.Blocks();
+    for (int b = 0; b < blocks->GetCount(); ++b)
+      for (int i = 0; i < blocks->GetEntity(b)->GetCount(); ++i) {
+        TciDXFEntity* e = blocks->GetEntity(b)->GetEntity(i);
+        if (dynamic_cast<TciDXFImageEnt*>(e) || dynamic_cast<TciCADWipeout*>(e)) read[e->GetHandle()] = e;
+      }
+    for (const auto& [h, f] : scanned) {
+      SCOPED_TRACE(h);
+      ASSERT_TRUE(read.count(h));
+      auto check = [&](const auto* x) {
+        const TFPoint got[4] = {x->Point, x->UVector, x->VVector, x->Size};
+        for (int k = 0; k < 4; ++k) {
+          EXPECT_EQ(got[k].X, f.g[3 * k]) << codes[3 * k];
+          EXPECT_EQ(got[k].Y, f.g[3 * k + 1]) << codes[3 * k + 1];
+          EXPECT_EQ(got[k].Z, f.g[3 * k + 2]) << codes[3 * k + 2];
+        }
+        EXPECT_EQ(x->ClipType, int(f.g[12]));
+        ASSERT_EQ(x->ClipVertices.size(), f.clip.size());
+        EXPECT_EQ(int(f.clip.size()), int(f.g[13]));
+        for (std::size_t i = 0; i < f.clip.size(); ++i) {
+          EXPECT_EQ(x->ClipVertices[i].X, f.clip[i].first) << i;
+          EXPECT_EQ(x->ClipVertices[i].Y, f.clip[i].second) << i;
+        }
+      };
+      if (f.kind == "IMAGE") {
+        auto* im = dynamic_cast<TciDXFImageEnt*>(read[h]);
+        ASSERT_NE(im, nullptr);
+        check(im);
+      } else {
+        auto* w = dynamic_cast<TciCADWipeout*>(read[h]);
+        ASSERT_NE(w, nullptr);
+        check(w);
+      }
+      ++seen[f.kind];
+    }
+  }
+  EXPECT_GE(seen["IMAGE"], 6);
+  EXPECT_GE(seen["WIPEOUT"], 3);
 }
 
 // The definition comes after the image (OBJECTS follow ENTITIES) and is

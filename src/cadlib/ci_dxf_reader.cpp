@@ -1582,7 +1582,8 @@ class TdxfDimension : public TdxfEntity {
     d->TextRotation = Real(53);
     d->RotationAngle = Real(50);
     d->Text = strings[1];
-    d->DimStyleName = Trim(strings[3]);
+    // Without a style of its own: the drawing's current one.
+    d->DimStyleName = Trim(strings[3]).empty() ? R().Converter()->HeadVars.DimStyle : Trim(strings[3]);
     d->DStyle = std::move(dstyle);
   }
 };

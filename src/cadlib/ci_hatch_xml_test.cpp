@@ -2,6 +2,7 @@
 // areas and wipeouts: written, read back, written again; bad values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,109 @@ std::map<uint64_t, TciDXFEntity*> Areas(TciDXFConverter& conv) {
     }
   }
   return out;
+}
+
+// The hatches of the sample drawings, scanned here from their groups:
+// the number of paths (91), each path's kind (92 bit 2: a polyline) and
+// count of edges or vertices (93), and the pattern families (53 angle,
+// 43/44 base point, 45/46 offset, 49 dashes) as the file gives them.
+TEST(HatchXml, SampleHatchesHaveThePathsAndFamiliesTheirGroupsGive) {
+  const fs::path dir = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf";
+  if (!fs::exists(dir)) GTEST_SKIP() << "no samples";
+  struct Family {
+    double g[5] = {};  // 53 43 44 45 46
+    std::vector<double> dashes;
+  };
+  struct Scanned {
+    bool solid = false;
+    std::vector<std::pair<bool, int>> paths;  // polyline, count
+    int pathCount = 0;
+    std::vector<Family> families;
+  };
+  int hatches = 0, families = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.path().extension() != ".dxf") continue;
+    const std::string data = ReadAll(entry.path());
+    if (data.find("HATCH") == std::string::npos) continue;
+    SCOPED_TRACE(entry.path().string());
+    std::map<uint64_t, Scanned> scanned;
+    std::istringstream in(data);
+    std::string code, value, section, kind;
+    Scanned cur;
+    uint64_t handle = 0;
+    bool inHatch = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+      if (!value.empty() && value.back() == '\r') value.pop_back();
+      const int c = std::stoi(code);
+      const std::string t = value.substr(std::min(value.find_first_not_of(' '), value.size()));
+      if (c == 0) {
+        if (inHatch && handle) scanned[handle] = cur;
+        kind = t;
+        inHatch = (section == "ENTITIES" || section == "BLOCKS") && t == "HATCH";
+        cur = Scanned();
+        handle = 0;
+        if (t == "ENDSEC") section.clear();
+        continue;
+      }
+      if (c == 2 && kind == "SECTION") section = t;
+      if (!inHatch) continue;
+      switch (c) {
+        case 5: handle = std::stoull(t, nullptr, 16); break;
+        case 70: cur.solid = std::stoi(t) & 1; break;
+        case 91: cur.pathCount = std::stoi(t); break;
+        case 92: cur.paths.emplace_back(std::stoi(t) & 2, 0); break;
+        case 93:
+          if (!cur.paths.empty()) cur.paths.back().second = std::stoi(t);
+          break;
+        case 53: cur.families.emplace_back(), cur.families.back().g[0] = std::stod(t); break;
+        case 43: case 44: case 45: case 46:
+          if (!cur.families.empty()) cur.families.back().g[c - 42] = std::stod(t);
+          break;
+        case 49:
+          if (!cur.families.empty()) cur.families.back().dashes.push_back(std::stod(t));
+          break;
+        default: break;
+      }
+    }
+    if (scanned.empty()) continue;
+    TciDXFConverter conv;
+    LoadDXF(conv, data);
+    const auto areas = Areas(conv);
+    for (const auto& [h, want] : scanned) {
+      SCOPED_TRACE(h);
+      ASSERT_TRUE(areas.count(h));
+      auto* poly = dynamic_cast<TciCADCurvePolygon*>(areas.at(h));
+      ASSERT_NE(poly, nullptr);
+      EXPECT_EQ(int(want.paths.size()), want.pathCount);
+      ASSERT_EQ(poly->Boundaries.size(), want.paths.size());
+      for (std::size_t i = 0; i < want.paths.size(); ++i) {
+        const TciBoundaryPath& p = poly->Boundaries[i];
+        const int count = int(want.paths[i].first ? p.PolyPoints.size() : p.Edges.size());
+        EXPECT_EQ(count, want.paths[i].second) << "path " << i;
+        if (want.paths[i].second > 0) {
+          EXPECT_EQ(p.IsPolyline(), want.paths[i].first) << "path " << i;
+        }
+      }
+      auto* hatch = dynamic_cast<TciCADHatch*>(poly);
+      EXPECT_EQ(hatch == nullptr, want.solid);
+      if (!hatch) continue;
+      ASSERT_EQ(hatch->PatternData.Patterns.size(), want.families.size());
+      for (std::size_t i = 0; i < want.families.size(); ++i) {
+        const TciHatchPatternData& r = hatch->PatternData.Patterns[i];
+        const Family& f = want.families[i];
+        EXPECT_EQ(r.LineAngle, f.g[0]) << i;
+        EXPECT_EQ(r.BasePoint.X, f.g[1]) << i;
+        EXPECT_EQ(r.BasePoint.Y, f.g[2]) << i;
+        EXPECT_EQ(r.Offset.X, f.g[3]) << i;
+        EXPECT_EQ(r.Offset.Y, f.g[4]) << i;
+        EXPECT_EQ(r.Lines, f.dashes) << i;
+        ++families;
+      }
+      ++hatches;
+    }
+  }
+  EXPECT_GE(hatches, 12);  // the samples hold twelve
+  EXPECT_GT(families, 10);
 }
 
 // A hatch bounded by a spline edge (the parabola-like arch from (0, 0)
@@ -308,7 +412,12 @@ TEST(HatchXml, EveryKindOfEdgeAndAreaComesBack) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->GetGradientType(), gtCylinder);
   EXPECT_FALSE(g->Unshifted);
-  ASSERT_NE(dynamic_cast<TciCADMPolygon*>(areas[0x33]), nullptr);
+  auto* m = dynamic_cast<TciCADMPolygon*>(areas[0x33]);
+  ASSERT_NE(m, nullptr);  // a solid MPOLYGON stays one
+  EXPECT_TRUE(m->GetSolidFill());
+  EXPECT_EQ(m->FillColor.Color, 4u);
+  EXPECT_EQ(m->Offset.X, 1);
+  EXPECT_EQ(m->Offset.Y, 2);
   auto* w = dynamic_cast<TciCADWipeout*>(areas[0x34]);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->PolyPoints.size(), 3u);

@@ -235,9 +235,14 @@ TciHatchStyle TciCADHatchPatternData::ParseLines(std::vector<TFPoint>& out, cons
   TList crossings;
   for (const TciHatchPatternData& r0 : Patterns) {
     TciHatchPatternData r = r0;
-    // A pattern running backwards reads its dashes backwards.
-    double e = std::floor(r.LineAngle / 360);
-    if (r.Dashed && r.LineAngle - 360 * e >= 180) std::reverse(r.Lines.begin(), r.Lines.end());
+    // `HatchLine` runs a piece's dashes from its low end (the left end of
+    // a level piece, else the lower one); a family running the other way
+    // reads its dashes backwards. Which way is decided per piece by the
+    // same test, not by the angle alone (at 180 degrees and over): a
+    // family a hair off level, at 179.99999 degrees, runs to the left
+    // along its level pieces all the same.
+    const double th = r.LineAngle * M_PI / 180;
+    const std::vector<double> backwards(r.Lines.rbegin(), r.Lines.rend());
     double dashLength = 0;
     if (r.Dashed)
       for (double d : r.Lines) dashLength += std::fabs(d);
@@ -277,7 +282,20 @@ TciHatchStyle TciCADHatchPatternData::ParseLines(std::vector<TFPoint>& out, cons
     for (const GenLine& p : pieces) {
       if (r.Dashed && r.Lines.size() > 1) {
         scratch.clear();
-        HatchLine(r.Lines, p.P1, p.P2, p.Base, scratch);
+        const bool level = std::fabs(p.Base.Y - p.P1.Y) <= 1e-6 && std::fabs(p.Base.Y - p.P2.Y) <= 1e-6;
+        const bool back = level ? std::cos(th) < 0 : std::sin(th) < 0;
+        // The steps along the dash list count as work with the edge visits.
+        double budget = cnstWorkLimit - work;
+        if (workLeft) budget = std::min(budget, *workLeft);
+        const double before = budget;
+        try {
+          HatchLine(back ? backwards : r.Lines, p.P1, p.P2, p.Base, scratch, &budget);
+        } catch (const EciLimitTimeUsesException&) {
+          if (workLeft) *workLeft = std::max(0.0, *workLeft - (before - budget));
+          throw;
+        }
+        work += before - budget;
+        if (workLeft) *workLeft -= before - budget;
         limits.CheckTime();
         limits.Charge(24 * int64_t(scratch.size()));
         out.insert(out.end(), scratch.begin(), scratch.end());
@@ -292,7 +310,7 @@ TciHatchStyle TciCADHatchPatternData::ParseLines(std::vector<TFPoint>& out, cons
 }
 
 void TciCADHatchPatternData::HatchLine(const std::vector<double>& dashes, TFPoint S, TFPoint E,
-                                       TFPoint B, std::vector<TFPoint>& out) {
+                                       TFPoint B, std::vector<TFPoint>& out, double* work) {
   std::size_t n = dashes.size() & ~std::size_t(1);
   double L = 0;
   for (std::size_t j = 0; j < n; ++j) L += std::fabs(dashes[j]);
@@ -302,36 +320,26 @@ void TciCADHatchPatternData::HatchLine(const std::vector<double>& dashes, TFPoin
     out.push_back({E.X, E.Y, 0});
     return;
   }
-  double A = S.X != E.X ? std::atan((E.Y - S.Y) / (E.X - S.X)) : M_PI / 2;
-  auto move = [&](double dist, bool down) {
-    double sgn = down ? -1 : 1;
-    if (std::fabs(A - M_PI / 2) <= 1e-6) {
-      B.Y += sgn * dist;
-    } else if (std::tan(A) >= 0) {
-      B.X += sgn * dist * std::cos(A);
-      B.Y += sgn * dist * std::sin(A);
-    } else {
-      B.X -= sgn * dist * std::cos(A);
-      B.Y -= sgn * dist * std::sin(A);
-    }
-  };
-  if (std::fabs(B.Y - S.Y) <= 1e-6 && std::fabs(B.Y - E.Y) <= 1e-6) {
-    const TFPoint& low = S.X <= E.X ? S : E;
-    double d = Len2D(B, low);
-    if (B.X > S.X || B.Y > E.Y) B.X -= (std::floor(d / L) + 1) * L;
-    else B.X += std::floor(d / L) * L;
-  } else {
-    const TFPoint& low = S.Y <= E.Y ? S : E;
-    double d = Len2D(B, low);
-    if (B.Y > S.Y || B.Y > E.Y) move((std::floor(d / L) + 1) * L, true);
-    else move(std::floor(d / L) * L, false);
-  }
-  if (Len2D(B, S) > Len2D(B, E)) std::swap(S, E);
-  double d = Len2D(S, B);
+  // The pattern runs from the low end of the piece (the smaller X on a
+  // level piece, else the smaller Y); its phase there is the distance from
+  // the base point along the piece, in whole pattern lengths dropped. It
+  // is taken from the projection on the piece: moving the base by whole
+  // lengths and comparing coordinates lost whole lines to rounding (a
+  // base a hair above a level piece was moved the wrong way, and nothing
+  // was drawn).
+  const bool level = std::fabs(B.Y - S.Y) <= 1e-6 && std::fabs(B.Y - E.Y) <= 1e-6;
+  if (level ? E.X < S.X : E.Y < S.Y) std::swap(S, E);
+  double d = std::fmod(((S.X - B.X) * (E.X - S.X) + (S.Y - B.Y) * (E.Y - S.Y)) / len, L);
+  if (d < 0) d += L;
+  if (!(d < L)) d = 0;  // a whole length by rounding
   auto at = [&](double t) {
+    if (out.size() >= cnstMaxOutputPoints) throw EciLimitMemoryUsesException();
     out.push_back({S.X + (E.X - S.X) * t / len, S.Y + (E.Y - S.Y) * t / len, 0});
   };
-  auto next = [&](std::size_t j) { return j + 1 < n ? j + 1 : 0; };
+  auto next = [&](std::size_t j) {
+    if (work && --*work < 0) throw EciLimitTimeUsesException();
+    return j + 1 < n ? j + 1 : 0;
+  };
   auto same = [&](std::size_t j) { return dashes[j] * dashes[next(j)] > 0; };
   double t = 0;
   std::size_t j = 0;
@@ -342,6 +350,7 @@ void TciCADHatchPatternData::HatchLine(const std::vector<double>& dashes, TFPoin
     double sum = 0;
     std::size_t k = 0;
     for (; k < n; ++k) {
+      if (work && --*work < 0) throw EciLimitTimeUsesException();
       sum += std::fabs(dashes[k]);
       if (sum >= d) break;
     }

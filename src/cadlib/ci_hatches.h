@@ -81,9 +81,12 @@ class TciCADHatchPatternData {
   TciHatchStyle ParseLines(std::vector<TFPoint>& out, const TList& polygons, const TFRect& box,
                            TciHatchStyle style, double* workLeft = nullptr) const;
   /// The dash points of one stroke from start to finish for the line
-  /// through base.
+  /// through base. With `work`, each step along the dash list spends one
+  /// of it and the time limit is raised when it runs out; more points than
+  /// `cnstMaxOutputPoints` raise the memory limit (a long dash list would
+  /// otherwise give billions of points or steps for one stroke).
   static void HatchLine(const std::vector<double>& dashes, TFPoint start, TFPoint finish,
-                        TFPoint base, std::vector<TFPoint>& out);
+                        TFPoint base, std::vector<TFPoint>& out, double* work = nullptr);
 
   /// Memory limit of one stroke generation, in counted bytes.
   static constexpr int64_t cnstMemoryLimit = 33554432;

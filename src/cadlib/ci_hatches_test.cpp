@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,34 @@ TEST(HatchPatterns, HorizontalFamilyInARectangle) {
   EXPECT_TRUE(along.LimitMessage().empty());
 }
 
+// Families that make no lines, and areas with nothing to fill, are no
+// error: no strokes and no limit reached.
+TEST(HatchPatterns, NothingToStrokeIsNoError) {
+  struct Case {
+    const char* what;
+    double x2, y2;  // the rectangle (0, 0) to (x2, y2); x2 < 0: no boundary
+    TFPoint offset;
+  } cases[] = {
+      {"zero offset", 10, 5, {0, 0, 0}},
+      {"offset along the lines", 10, 5, {2, 0, 0}},
+      {"a flat area", 10, 0, {0, 1, 0}},
+      {"no boundary", -1, 0, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TciDXFConverter conv;
+    TciCADHatch h;
+    if (c.x2 >= 0) AddRectangle(h, 0, 0, c.x2, c.y2);
+    Family(h, 0, {0, 0, 0}, c.offset);
+    h.Loaded(&conv);
+    EXPECT_TRUE(h.Strokes().empty());
+    EXPECT_TRUE(h.LimitMessage().empty());
+    if (c.x2 < 0) {
+      EXPECT_TRUE(IsBadRect(h.GetBox()));
+    }
+  }
+}
+
 TEST(HatchPatterns, DashesOfOneStroke) {
   struct Case {
     std::vector<double> dashes;
@@ -168,6 +199,40 @@ TEST(HatchPatterns, AngleScaleAndFillStyles) {
   EXPECT_EQ(g.GetHatchName(), "ANSI31");
 }
 
+// A family's dashes run from its base point along its angle: at 180
+// degrees the dash of 3 lies on the left of each gap, at 0 on the right.
+TEST(HatchPatterns, DashesFollowTheDirectionOfTheirFamily) {
+  struct Case {
+    double angle;
+    std::vector<std::pair<double, double>> dashes;
+  } cases[] = {
+      {0, {{0, 3}, {4, 7}, {8, 10}}},
+      {180, {{1, 4}, {5, 8}, {9, 10}}},
+      // A hair off level: the same as level, not the other way round.
+      {179.9999999, {{1, 4}, {5, 8}, {9, 10}}},
+      {359.9999999, {{0, 3}, {4, 7}, {8, 10}}},
+  };
+  for (const Case& c : cases) {
+    TciDXFConverter conv;
+    TciCADHatch h;
+    AddRectangle(h, 0, 0.5, 10, 1.5);  // one line of the family, at Y 1
+    Family(h, c.angle, {0, 0, 0}, {0, 1, 0}, {3, -1});
+    h.Loaded(&conv);
+    std::vector<std::pair<double, double>> got;
+    const auto& s = h.Strokes();
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+      EXPECT_NEAR(s[i].Y, 1, 1e-9);
+      got.emplace_back(std::min(s[i].X, s[i + 1].X), std::max(s[i].X, s[i + 1].X));
+    }
+    std::sort(got.begin(), got.end());
+    ASSERT_EQ(got.size(), c.dashes.size()) << c.angle;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].first, c.dashes[i].first, 1e-6) << c.angle << " dash " << i;
+      EXPECT_NEAR(got[i].second, c.dashes[i].second, 1e-6) << c.angle << " dash " << i;
+    }
+  }
+}
+
 TEST(Hatches, StrokesStayInsideTheirBoundaries) {
   TciDXFConverter conv;
   // An outer rectangle with a round island (a polyline path of two bulges).
@@ -212,6 +277,169 @@ TEST(Hatches, StrokesStayInsideTheirBoundaries) {
   for (const TFPoint& q : curved.Strokes()) EXPECT_LE(q.Y, 2.5 + 1e-9);
 }
 
+// The inside length of every line of a solid family, worked out here
+// (crossings with the loops, paired by the even-odd rule), equals the
+// length of the strokes on that line: no line of the family is missed
+// and no inside piece is left out.
+struct TShape {
+  const char* name;
+  std::vector<std::vector<TF2DPoint>> loops;
+};
+
+const std::vector<TShape>& Shapes() {
+  static const std::vector<TShape> shapes = {
+      {"rectangle", {{{0, 0}, {10, 0}, {10, 6}, {0, 6}}}},
+      {"triangle", {{{-3, -2}, {9, 1}, {2, 8}}}},
+      {"frame with a hole", {{{0, 0}, {12, 0}, {12, 9}, {0, 9}}, {{3, 2}, {8, 3}, {7, 7}, {2, 6}}}},
+      {"bow tie", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}},
+  };
+  return shapes;
+}
+
+const double kAngles[] = {0, 17, 45, 90, 120, 180, 233, 300};
+
+TEST(Hatches, EveryLineOfAFamilyIsStrokedAlongItsWholeInside) {
+  for (const TShape& shape : Shapes())
+    for (double angle : kAngles) {
+      SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(angle));
+      TciDXFConverter conv;
+      TciCADHatch h;
+      for (const auto& loop : shape.loops) h.AddBoundaryList(1).PolyPoints = loop;
+      const double a = angle * M_PI / 180;
+      const double dx = std::cos(a), dy = std::sin(a), nx = -dy, ny = dx;
+      // Lines 0.37 apart, the offset also sliding along them.
+      const TFPoint base{0.113, 0.071, 0};
+      const TFPoint offset{0.37 * nx + 0.21 * dx, 0.37 * ny + 0.21 * dy, 0};
+      Family(h, angle, base, offset);
+      h.Loaded(&conv);
+      const double c0 = nx * base.X + ny * base.Y, step = nx * offset.X + ny * offset.Y;
+
+      std::map<long, double> stroked;
+      const auto& s = h.Strokes();
+      for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+        const double c = nx * s[i].X + ny * s[i].Y, k = (c - c0) / step;
+        ASSERT_NEAR(k, std::round(k), 1e-6) << "a stroke off the family's lines";
+        ASSERT_NEAR(nx * s[i + 1].X + ny * s[i + 1].Y, c, 1e-6) << "a stroke across the lines";
+        stroked[std::lround(k)] += std::hypot(s[i + 1].X - s[i].X, s[i + 1].Y - s[i].Y);
+      }
+      std::map<long, double> inside;
+      double lo = 1e300, hi = -1e300;
+      for (const auto& loop : shape.loops)
+        for (const TF2DPoint& p : loop) {
+          lo = std::min(lo, (nx * p.X + ny * p.Y - c0) / step);
+          hi = std::max(hi, (nx * p.X + ny * p.Y - c0) / step);
+        }
+      for (long k = long(std::ceil(std::min(lo, hi))); k <= long(std::floor(std::max(lo, hi))); ++k) {
+        const double c = c0 + k * step;
+        std::vector<double> ts;
+        for (const auto& loop : shape.loops)
+          for (std::size_t i = 0; i < loop.size(); ++i) {
+            const TF2DPoint &p = loop[i], &q = loop[(i + 1) % loop.size()];
+            const double sp = nx * p.X + ny * p.Y - c, sq = nx * q.X + ny * q.Y - c;
+            if ((sp > 0) == (sq > 0)) continue;
+            const double f = sp / (sp - sq);
+            ts.push_back(dx * (p.X + f * (q.X - p.X)) + dy * (p.Y + f * (q.Y - p.Y)));
+          }
+        std::sort(ts.begin(), ts.end());
+        double len = 0;
+        for (std::size_t i = 0; i + 1 < ts.size(); i += 2) len += ts[i + 1] - ts[i];
+        if (len > 1e-9) inside[k] = len;
+      }
+      ASSERT_FALSE(inside.empty());
+      EXPECT_EQ(stroked.size(), inside.size());
+      for (const auto& [k, len] : inside) EXPECT_NEAR(stroked[k], len, 1e-6) << "line " << k;
+    }
+}
+
+// Lines through the corners of a diamond: through the left and right
+// corners the line is inside from one to the other; at the top and the
+// bottom corner it only touches the area and gets no stroke.
+TEST(Hatches, LinesThroughCornersOfTheBoundary) {
+  TciDXFConverter conv;
+  TciCADHatch h;
+  h.AddBoundaryList(1).PolyPoints = {{0, 5}, {5, 0}, {10, 5}, {5, 10}};
+  Family(h, 0, {0, 0, 0}, {0, 1, 0});
+  h.Loaded(&conv);
+  std::map<long, double> stroked;
+  const auto& s = h.Strokes();
+  for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+    ASSERT_NEAR(s[i].Y, std::round(s[i].Y), 1e-9);
+    const double len = std::fabs(s[i + 1].X - s[i].X);
+    if (len > 1e-9) stroked[std::lround(s[i].Y)] += len;
+  }
+  std::map<long, double> want;
+  for (long y = 1; y <= 9; ++y) want[y] = 10 - 2 * std::abs(double(y) - 5);
+  ASSERT_EQ(stroked.size(), want.size());
+  for (const auto& [y, len] : want) EXPECT_NEAR(stroked[y], len, 1e-9) << "y " << y;
+}
+
+// Dashes keep the rhythm of their family from its base point along its
+// angle: a point well inside a stroke lies in a dash of the pattern, and
+// a point inside the area where the pattern has a dash lies on a stroke.
+TEST(Hatches, DashesKeepTheirRhythmFromTheBasePoint) {
+  const std::vector<double> dashes = {0.8, -0.3, 0.25, -0.2};  // 1.55 long
+  const double period = 1.55;
+  auto inDash = [&](double phase, double margin) {  // -1 gap, 1 dash, 0 near an end
+    const double ends[] = {0, 0.8, 1.1, 1.35, 1.55};
+    for (double e : ends)
+      if (std::fabs(phase - e) < margin) return 0;
+    return (phase < 0.8 || (phase > 1.1 && phase < 1.35)) ? 1 : -1;
+  };
+  for (const TShape& shape : Shapes())
+    for (double angle : kAngles) {
+      SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(angle));
+      TciDXFConverter conv;
+      TciCADHatch h;
+      for (const auto& loop : shape.loops) h.AddBoundaryList(1).PolyPoints = loop;
+      const double a = angle * M_PI / 180;
+      const double dx = std::cos(a), dy = std::sin(a), nx = -dy, ny = dx;
+      const TFPoint base{0.313, -0.171, 0};
+      const TFPoint offset{0.53 * nx + 0.41 * dx, 0.53 * ny + 0.41 * dy, 0};
+      Family(h, angle, base, offset, dashes);
+      h.Loaded(&conv);
+      const double c0 = nx * base.X + ny * base.Y, step = nx * offset.X + ny * offset.Y;
+      auto phaseOf = [&](double x, double y) {
+        const double k = std::round((nx * x + ny * y - c0) / step);
+        const double tb = dx * (base.X + k * offset.X) + dy * (base.Y + k * offset.Y);
+        double ph = std::fmod(dx * x + dy * y - tb, period);
+        return ph < 0 ? ph + period : ph;
+      };
+      const auto& s = h.Strokes();
+      ASSERT_GT(s.size(), 20u);
+      const auto loops = shape.loops;
+      for (std::size_t i = 0; i + 1 < s.size(); i += 2)
+        for (int q = 1; q < 10; ++q) {
+          const double x = s[i].X + (s[i + 1].X - s[i].X) * q / 10, y = s[i].Y + (s[i + 1].Y - s[i].Y) * q / 10;
+          EXPECT_NE(inDash(phaseOf(x, y), 1e-6), -1) << "stroke " << i / 2 << " in a gap at (" << x << ", " << y << ")";
+        }
+      // Points of the lines inside the area, away from the boundary and
+      // from the ends of dashes, where the pattern has a dash.
+      auto onStroke = [&](double x, double y) {
+        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+          const double ax = s[i].X, ay = s[i].Y, bx = s[i + 1].X, by = s[i + 1].Y;
+          const double l2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
+          if (l2 == 0) continue;
+          const double t = ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / l2;
+          if (t >= 0 && t <= 1 && std::hypot(ax + t * (bx - ax) - x, ay + t * (by - ay) - y) < 1e-6) return true;
+        }
+        return false;
+      };
+      int checked = 0;
+      for (double gx = -4; gx <= 13; gx += 0.173)
+        for (double gy = -3; gy <= 11; gy += 0.61) {
+          // The point of the nearest family line below (gx, gy).
+          const double k = std::round((nx * gx + ny * gy - c0) / step);
+          const double off = c0 + k * step - (nx * gx + ny * gy);
+          const double x = gx + off * nx, y = gy + off * ny;
+          if (!InsideEvenOdd(loops, x, y) || DistanceToLoops(loops, x, y) < 1e-3) continue;
+          if (inDash(phaseOf(x, y), 1e-3) != 1) continue;
+          EXPECT_TRUE(onStroke(x, y)) << "no stroke at (" << x << ", " << y << ")";
+          ++checked;
+        }
+      EXPECT_GT(checked, 50);
+    }
+}
+
 TEST(Hatches, HugeBoundaryAndDensePatternsStopCleanly) {
   TciDXFConverter conv;
   TciCADHatch huge;
@@ -236,6 +464,23 @@ TEST(Hatches, HugeBoundaryAndDensePatternsStopCleanly) {
   dense.Loaded(&conv);
   EXPECT_TRUE(dense.Strokes().empty());
   EXPECT_EQ(dense.LimitMessage(), "Hatch Memory Limit");
+
+  // A dash list of two million entries: alternating, one stroke would
+  // hold a hundred million points; all dashes, as many steps without a
+  // point (the drawing's budget made small to find that out quickly).
+  for (bool alternate : {true, false}) {
+    SCOPED_TRACE(alternate);
+    TciDXFConverter own;
+    own.HatchWorkLeft = 1e7;
+    TciCADHatch longList;
+    AddRectangle(longList, 0, 0, 100, 100);
+    std::vector<double> dashes(2000000, 1e-6);
+    for (std::size_t i = 1; alternate && i < dashes.size(); i += 2) dashes[i] = -1e-6;
+    Family(longList, 0, {0, 0, 0}, {0, 1, 0}, dashes);
+    longList.Loaded(&own);
+    EXPECT_TRUE(longList.Strokes().empty());
+    EXPECT_EQ(longList.LimitMessage(), alternate ? "Hatch Memory Limit" : "Hatch Time Limit");
+  }
 }
 
 TEST(Hatches, PolygonsGradientsAndMatrices) {
@@ -284,6 +529,38 @@ TEST(Hatches, PolygonsGradientsAndMatrices) {
   m.Loaded(&conv);
   EXPECT_TRUE(m.GetSolidFill());
   EXPECT_NEAR(m.GetBox().Left, 10, 1e-12);
+  // The offset moves the loops before the extrusion turns them: seen from
+  // below, X runs the other way, so the square lands at -11..-10.
+  m.SetExtrusion({0, 0, -1});
+  m.Loaded(&conv);
+  EXPECT_NEAR(m.GetBox().Left, -11, 1e-12);
+  EXPECT_NEAR(m.GetBox().Right, -10, 1e-12);
+
+  // Walked without a matrix of its own, a polygon leaves the walk's record
+  // as it was; with an elevation it hands its matrix to what it calls.
+  TciCADIterate rec;
+  rec.ScaleX = rec.ScaleY = 2;
+  conv.Params = &rec;
+  TciCADCurvePolygon flat;
+  AddRectangle(flat, 0, 0, 1, 1);
+  flat.Loaded(&conv);
+  double seenScale = -1, seenZ = -1;
+  auto look = [&](TciDXFEntity*) {
+    seenScale = rec.ScaleX;
+    seenZ = FPointXMat({0, 0, 0}, rec.Matrix).Z;
+    return 0;
+  };
+  flat.Invoke(&conv, look, nullptr);
+  EXPECT_EQ(seenScale, 2);
+  EXPECT_EQ(seenZ, 0);
+  flat.SetElevation({0, 0, 5});
+  flat.Loaded(&conv);
+  flat.Invoke(&conv, look, nullptr);
+  EXPECT_EQ(seenScale, 0);  // to be worked out again under the new matrix
+  EXPECT_NEAR(seenZ, 5, 1e-12);
+  EXPECT_EQ(rec.ScaleX, 2);  // put back
+  EXPECT_EQ(FPointXMat({0, 0, 0}, rec.Matrix).Z, 0);
+  conv.Params = nullptr;
 }
 
 }  // namespace

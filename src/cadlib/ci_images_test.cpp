@@ -77,6 +77,28 @@ TEST(RasterImages, DefinitionsPicturesAndReferences) {
   EXPECT_EQ(GetExportImageIndex(a, 0, true), 2);
 }
 
+// A drawing made elsewhere names its pictures by folders this machine
+// does not have; the picture beside the drawing (the current folder) is
+// taken by its bare name.
+TEST(RasterImages, APictureIsFoundByItsBareNameInTheCurrentFolder) {
+  TempDir tmp;
+  platform::Bitmap bmp(3, 2);
+  ASSERT_TRUE(bmp.SaveToFile(tmp.path / "plan.bmp"));
+  struct Chdir {
+    fs::path old = fs::current_path();
+    explicit Chdir(const fs::path& to) { fs::current_path(to); }
+    ~Chdir() { fs::current_path(old); }
+  } here(tmp.path);
+  TciDXFConverter c;
+  for (const char* name : {"C:\\Drawings\\site\\plan.bmp", "/no/such/folder/plan.bmp", "plan.bmp"}) {
+    SCOPED_TRACE(name);
+    TciDXFImageDef* def = AddDef(c, name, name);
+    EXPECT_EQ(def->GetSize().X, 3);
+    EXPECT_EQ(def->GetSize().Y, 2);
+  }
+  EXPECT_EQ(AddDef(c, "OTHER", "/no/such/folder/other.bmp")->Picture(), nullptr);
+}
+
 TEST(RasterImages, OutlineAndRotation) {
   TciDXFImageEnt w;
   w.Size = {10, 5, 0};

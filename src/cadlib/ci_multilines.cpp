@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <vector>
 
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_model_text.h"
@@ -176,8 +178,17 @@ void TciCADMLine::LoadedInternal(TciDXFConverter* conv) {
   TciDXFBlock* b = block_.get();
   b->SetConverter(conv);
   b->Clear(true);
-  TciDXFPolyline* cur = nullptr;
-  auto start = [&](const TciMLineEntry* entry) {
+  // The pieces of each element, walked vertex by vertex over the lists the
+  // vertices give (so the work follows the file's values, not elements
+  // times vertices: a style of many elements shared by many multilines
+  // would otherwise make millions of empty polylines), then added in the
+  // order of the elements.
+  std::map<int, std::vector<TciDXFPolyline*>> pieces;
+  std::map<int, TciDXFPolyline*> open;
+  auto piece = [&](int k) {
+    TciDXFPolyline*& cur = open[k];
+    if (cur) return cur;
+    const TciMLineEntry* entry = style_->GetEntry(k);
     cur = new TciDXFPolyline;
     cur->SetColorCAD(entry->GetColorCAD());
     cur->SetLineType(entry->GetLineType());
@@ -186,30 +197,28 @@ void TciCADMLine::LoadedInternal(TciDXFConverter* conv) {
     cur->SetLineTypeScale(ltscale_);
     cur->SetLineWeight(weight_);
     cur->SetFlags((GetClosed() ? plClosed : 0) | plLineGen | pl3DPolyline);
-    b->AddEntity(cur);
+    pieces[k].push_back(cur);
+    return cur;
   };
-  auto finish = [&] {
-    if (cur) cur->Loaded(conv);
-    cur = nullptr;
-  };
-  for (int k = 0; k < style_->GetCount(); ++k) {
-    const TciMLineEntry* entry = style_->GetEntry(k);
-    start(entry);
-    for (const TciMVertex* v : vertices_) {
-      int n = v->GetPCount(k) - 1;
-      TFPoint p0{v->Point.X + v->GetParam(k, 0) * v->Miter.X, v->Point.Y + v->GetParam(k, 0) * v->Miter.Y,
-                 v->Point.Z + v->GetParam(k, 0) * v->Miter.Z};
+  const int elements = style_->GetCount();
+  for (const TciMVertex* v : vertices_) {
+    const int lists = std::min(v->GetParamsCount(), elements);
+    for (int k = 0; k < lists; ++k) {
+      const int n = v->GetPCount(k) - 1;
+      const TFPoint p0{v->Point.X + v->GetParam(k, 0) * v->Miter.X, v->Point.Y + v->GetParam(k, 0) * v->Miter.Y,
+                       v->Point.Z + v->GetParam(k, 0) * v->Miter.Z};
       for (int i = 1; i <= n; ++i) {
-        double d = v->GetParam(k, i);
-        cur->AddVertex({p0.X + d * v->Direction.X, p0.Y + d * v->Direction.Y, p0.Z + d * v->Direction.Z});
-        if (i != n && i % 2 == 0) {
-          finish();
-          start(entry);
-        }
+        const double d = v->GetParam(k, i);
+        piece(k)->AddVertex({p0.X + d * v->Direction.X, p0.Y + d * v->Direction.Y, p0.Z + d * v->Direction.Z});
+        if (i != n && i % 2 == 0) open[k] = nullptr;  // a break: the element goes on in a new piece
       }
     }
-    finish();
   }
+  for (auto& [k, list] : pieces)
+    for (TciDXFPolyline* p : list) {
+      b->AddEntity(p);
+      p->Loaded(conv);
+    }
   if (style_->GetFill()) {
     auto* fill = new TciCADPolyPolygon;
     fill->SetColorCAD(style_->FillColor);

@@ -318,6 +318,39 @@ TEST(ProxyGraphics, DxfProxyEntitiesShowTheirGraphics) {
   EXPECT_EQ(lines, 1);
 }
 
+// A proxy without graphics stays in the drawing, empty, with its own
+// layer and colour; one whose graphics stop short keeps what they gave.
+TEST(ProxyGraphics, DxfProxiesWithoutOrWithCutGraphics) {
+  Stream s;
+  s.Begin(6).Int(2).Pt(0, 0).Pt(4, 3).End();
+  s.Begin(6).Int(2).Pt(1, 1).Pt(5, 5).End();
+  std::string data = s.Data();
+  std::string hex;
+  static const char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : data.substr(0, data.size() - 20)) (hex += kHex[c >> 4]) += kHex[c & 15];
+  const std::string dxf = "0\nSECTION\n2\nENTITIES\n"
+                          "0\nACAD_PROXY_ENTITY\n5\n2A\n8\nWALL\n62\n3\n90\n498\n"
+                          "0\nACAD_PROXY_ENTITY\n5\n2B\n8\n0\n90\n498\n92\n" +
+                          std::to_string(data.size()) + "\n310\n" + hex + "\n0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, dxf);
+  std::map<uint64_t, TciDXFProxy*> proxies;
+  TciDXFSection* blocks = conv.Blocks();
+  for (int b = 0; b < blocks->GetCount(); ++b)
+    for (int i = 0; i < blocks->GetEntity(b)->GetCount(); ++i)
+      if (auto* p = dynamic_cast<TciDXFProxy*>(blocks->GetEntity(b)->GetEntity(i))) proxies[p->GetHandle()] = p;
+  ASSERT_EQ(proxies.size(), 2u);
+  const TciDXFProxy* bare = proxies[0x2A];
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->GetCount(), 0);
+  EXPECT_EQ(bare->GetLayer()->GetName(), "WALL");
+  EXPECT_EQ(bare->GetColorCAD().Color, 3u);
+  const TciDXFProxy* cut = proxies[0x2B];
+  ASSERT_NE(cut, nullptr);
+  ASSERT_EQ(cut->GetCount(), 1);  // the first line whole, the second cut off
+  EXPECT_DOUBLE_EQ(dynamic_cast<const TciDXFLine*>(cut->GetEntity(0))->Point1.X, 4);
+}
+
 // The proxies of a DWG and of the DXF of the same drawing decode alike.
 TEST(ProxyGraphics, DwgProxiesMatchTheirDxfTwins) {
   const auto dwg = dwgtest::CorpusDir() / "2013" / "gh109_1.dwg";

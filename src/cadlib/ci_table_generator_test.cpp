@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,70 @@ struct TTable {
     return out;
   }
 };
+
+// A cell asked for outside the grid is the nearest cell of the grid, so
+// a reader that writes past the last column or row changes the last cell.
+TEST(TableEntities, CellsAskedForOutsideTheGridAreTheNearestCell) {
+  TTable tb(3, 3);
+  tb.t->GetCell(2, 0)->Text = "top right";
+  tb.t->GetCell(0, 2)->Text = "bottom left";
+  EXPECT_EQ(tb.t->GetCell(5, 0)->Text, "top right");
+  EXPECT_EQ(tb.t->GetCell(-1, 9)->Text, "bottom left");
+  EXPECT_EQ(tb.t->GetCell(5, 0), tb.t->GetCell(2, 0));
+  EXPECT_EQ(tb.t->CellCount(), 9);  // no cell made outside
+  EXPECT_EQ(tb.t->FindCell(5, 0), nullptr);
+  TciDXFAcadTable empty;
+  empty.SetNumCols(2);
+  EXPECT_EQ(empty.GetCell(0, 0), nullptr);  // no rows
+  EXPECT_EQ(empty.CellCount(), 0);
+}
+
+// Rows past the heights a file gives are as high as the last one; a
+// table that gives no widths has columns of ten default row heights (the
+// drawing's text size and 0.12), so its block is no grid of lines on top
+// of each other.
+TEST(TableEntities, SizesPastThoseGivenAndTheBlockTheyMake) {
+  const char* text =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$TEXTSIZE\n40\n0.38\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nACAD_TABLE\n8\n0\n10\n0\n20\n0\n30\n0\n100\nAcDbTable\n"
+      "91\n3\n92\n2\n141\n1.5\n171\n1\n171\n1\n0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, text);
+  TciDXFAcadTable* t = nullptr;
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  for (int i = 0; i < model->GetCount() && !t; ++i) t = dynamic_cast<TciDXFAcadTable*>(model->GetEntity(i));
+  ASSERT_NE(t, nullptr);
+  EXPECT_DOUBLE_EQ(t->GetRowHeight(0), 1.5);
+  EXPECT_DOUBLE_EQ(t->GetRowHeight(2), 1.5);
+  EXPECT_EQ(t->GetRowHeight(-1), 0);
+  EXPECT_DOUBLE_EQ(t->GetColWidth(1), 5);
+  ASSERT_NE(t->GetBlock(), nullptr);
+  double left = 1e9, right = -1e9, top = -1e9, bottom = 1e9;
+  for (int i = 0; i < t->GetBlock()->GetCount(); ++i)
+    if (auto* l = dynamic_cast<TciDXFLine*>(t->GetBlock()->GetEntity(i)))
+      for (const TFPoint& p : {l->Point, l->Point1}) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+        top = std::max(top, p.Y);
+        bottom = std::min(bottom, p.Y);
+      }
+  EXPECT_DOUBLE_EQ(left, 0);
+  EXPECT_DOUBLE_EQ(right, 10);
+  EXPECT_DOUBLE_EQ(top, 0);
+  EXPECT_DOUBLE_EQ(bottom, -4.5);
+
+  // Without a drawing: the library's text size 0.18; a height stored past
+  // the end leaves the rows between as they were.
+  TciDXFAcadTable bare;
+  bare.SetNumRows(4);
+  bare.SetNumCols(1);
+  EXPECT_NEAR(bare.GetRowHeight(3), 0.30, 1e-12);
+  EXPECT_NEAR(bare.GetColWidth(0), 3.0, 1e-12);
+  bare.SetRowHeight(2, 7);
+  EXPECT_NEAR(bare.GetRowHeight(0), 0.30, 1e-12);
+  EXPECT_NEAR(bare.GetRowHeight(1), 0.30, 1e-12);
+  EXPECT_EQ(bare.GetRowHeight(3), 7);
+}
 
 TEST(TableBlocks, EqualBordersRunTheWholeTableAndMergedCellsBreakTheirLine) {
   {

@@ -90,5 +90,65 @@ TEST(CiWipeout, TheSelectionMatrixGetsTheFrameOnly) {
   EXPECT_EQ(at(10, 7), nullptr);
 }
 
+TEST(CiWipeout, OutlineFromPixelCornersAndSizesByTheVectors) {
+  TciCADWipeout fresh;
+  EXPECT_EQ(fresh.GetWidth(), 1);
+  EXPECT_EQ(fresh.GetHeight(), 1);
+  fresh.LoadedInternal(nullptr);
+  EXPECT_TRUE(fresh.PolyPoints.empty());
+
+  // Pixel corners (-0.5, -0.5) and (9.5, 4.5) of a 10 x 5 picture, rows
+  // counted from the top: the whole placed rectangle, top left first.
+  TciCADWipeout rect;
+  rect.ClipType = 1;
+  rect.Size = {10, 5, 1};
+  rect.ClipVertices = {{-0.5, -0.5}, {9.5, 4.5}};
+  rect.LoadedInternal(nullptr);
+  ASSERT_EQ(rect.PolyPoints.size(), 4u);
+  const double corners[4][2] = {{0, 5}, {10, 5}, {10, 0}, {0, 0}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(rect.PolyPoints[i].X, corners[i][0]) << i;
+    EXPECT_DOUBLE_EQ(rect.PolyPoints[i].Y, corners[i][1]) << i;
+  }
+  // One clip point: no rectangle, a one-point polygon.
+  rect.ClipVertices.resize(1);
+  rect.LoadedInternal(nullptr);
+  EXPECT_TRUE(rect.PolyPoints.empty());
+  rect.ClipType = 2;
+  rect.LoadedInternal(nullptr);
+  EXPECT_EQ(rect.PolyPoints.size(), 1u);
+
+  TciCADWipeout w;
+  w.Point = {1, 1, 0};
+  w.UVector = {2, 0, 0};
+  w.VVector = {0, 2, 0};
+  w.Size = {3, 4, 1};
+  const TFPoint p1 = w.GetPoint1(), p2 = w.GetPoint2(), p3 = w.GetPoint3();
+  EXPECT_EQ(p1.X, 7);
+  EXPECT_EQ(p1.Y, 1);
+  EXPECT_EQ(p2.X, 1);
+  EXPECT_EQ(p2.Y, 9);
+  EXPECT_EQ(p3.X, 7);
+  EXPECT_EQ(p3.Y, 9);
+  // Width 6 to 12: both vectors double, so the height doubles too.
+  w.SetWidth(12);
+  EXPECT_DOUBLE_EQ(w.GetWidth(), 12);
+  EXPECT_DOUBLE_EQ(w.GetHeight(), 16);
+  w.ChangeSizes(-0.5);  // the sign is dropped
+  EXPECT_DOUBLE_EQ(w.UVector.X, 2);
+  EXPECT_DOUBLE_EQ(w.VVector.Y, 2);
+  w.ChangeSizes(0);
+  EXPECT_DOUBLE_EQ(w.GetWidth(), 6);
+  w.SetHeight(4);
+  EXPECT_DOUBLE_EQ(w.GetHeight(), 4);
+  EXPECT_DOUBLE_EQ(w.GetWidth(), 3);
+  // Without a width there is nothing to scale: the vectors stay finite.
+  TciCADWipeout flat;
+  flat.UVector = {0, 0, 1};
+  flat.SetWidth(5);
+  EXPECT_EQ(flat.GetWidth(), 0);
+  EXPECT_EQ(flat.VVector.Y, 1);
+}
+
 }  // namespace
 }  // namespace cadlib

@@ -29,8 +29,10 @@ void TciCADWipeout::LoadedInternal(TciDXFConverter* conv) {
   if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
   PolyPoints.clear();
   // Pixel centres; rows are counted from the top.
-  auto at = [&](double x, double y) { return Along(Point, UVector, x + 0.5, VVector, Size.Y - 0.5 - y); };
-  if (ClipType == 1 && ClipVertices.size() >= 2) {
+  auto at = [&](double x, double y) { return GetPointInternal(x + 0.5, Size.Y - 0.5 - y); };
+  if (ClipType == 1) {
+    // Two opposite corners; one alone makes no rectangle.
+    if (ClipVertices.size() < 2) return;
     const TF2DPoint &a = ClipVertices[0], &b = ClipVertices[1];
     PolyPoints = {at(a.X, a.Y), at(b.X, a.Y), at(b.X, b.Y), at(a.X, b.Y)};
     return;
@@ -43,12 +45,32 @@ void TciCADWipeout::LoadedInternal(TciDXFConverter* conv) {
 
 std::vector<TFPoint> TciCADWipeout::Area() const {
   if (PolyPoints.size() >= 3) return PolyPoints;
-  return {Point, Along(Point, UVector, Size.X, VVector, 0), Along(Point, UVector, Size.X, VVector, Size.Y),
-          Along(Point, UVector, 0, VVector, Size.Y)};
+  return {Point, GetPoint1(), GetPoint3(), GetPoint2()};
 }
 
 double TciCADWipeout::GetWidth() const { return std::hypot(UVector.X, UVector.Y) * Size.X; }
 double TciCADWipeout::GetHeight() const { return std::hypot(VVector.X, VVector.Y) * Size.Y; }
+
+TFPoint TciCADWipeout::GetPointInternal(double a, double b) const { return Along(Point, UVector, a, VVector, b); }
+
+void TciCADWipeout::ChangeSizes(double f) {
+  f = std::fabs(f);
+  if (f == 0 || !std::isfinite(f)) return;
+  UVector.X *= f;
+  UVector.Y *= f;
+  VVector.X *= f;
+  VVector.Y *= f;
+}
+
+void TciCADWipeout::SetWidth(double w) {
+  const double now = GetWidth();
+  if (now != 0) ChangeSizes(w / now);
+}
+
+void TciCADWipeout::SetHeight(double h) {
+  const double now = GetHeight();
+  if (now != 0) ChangeSizes(h / now);
+}
 
 int TciCADWipeout::ToXMLNode(TciNode* node, uint32_t modes) {
   int n = TciCADBasePolyline::ToXMLNode(node, modes);

@@ -31,6 +31,20 @@ class TciCADWipeout : public TciCADBasePolyline {
   std::vector<TFPoint> Area() const;
   double GetWidth() const;
   double GetHeight() const;
+  /// Point + a pixels along U + b pixels along V.
+  TFPoint GetPointInternal(double a, double b) const;
+  /// The corners after Point: the width along U, the height along V,
+  /// both.
+  TFPoint GetPoint1() const { return GetPointInternal(Size.X, 0); }
+  TFPoint GetPoint2() const { return GetPointInternal(0, Size.Y); }
+  TFPoint GetPoint3() const { return GetPointInternal(Size.X, Size.Y); }
+  /// Scales the X and Y parts of U and V by |f| (nothing for 0): the
+  /// pixel keeps its aspect.
+  void ChangeSizes(double f);
+  /// Scale U and V together to the width or height asked for; nothing
+  /// while the wipeout has no width or height to scale.
+  void SetWidth(double w);
+  void SetHeight(double h);
   /// "UVector", "VVector", "Size", "Width" and "Height" (these two not
   /// read back); the clip outline as "Mode" (its kind), "ClippingOn" and
   /// "Vertexes".
