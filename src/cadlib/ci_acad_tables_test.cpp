@@ -232,5 +232,125 @@ TEST(TableEditing, TheBlockDrawnAfterAnEditCoversTheGrownRange) {
   EXPECT_EQ(found, 1);
 }
 
+// A 2 x 3 grid in a table style: data rows give text height 0.2,
+// alignment 2, text colour 1 and an inside level border of colour 5.
+struct TStyled : TGrid {
+  TciDXFAcadTableStyle* style = new TciDXFAcadTableStyle;
+  explicit TStyled(bool styled) : TGrid(2, 3) {
+    auto* styles = new TciDXFDictionary;
+    styles->SetName("TABLESTYLES");
+    conv.Objects()->AddEntity(styles);
+    style->SetHandle(0x87);
+    styles->AddEntity(style);
+    if (styled) t->TableStyleHandle = 0x87;
+    TciAcadTableCellStyle& d = style->GetCellStyle(cttData);
+    d.TextHeight = 0.2;
+    d.CellAlignment = 2;
+    d.TextColor = MakeColorCAD(acIndexColor, 1);
+    d.Borders[1].Color = MakeColorCAD(acIndexColor, 5);
+  }
+};
+
+// The kind of a cell: made by its row; with a table style the row it is
+// in now decides, whatever the cell was made as.
+TEST(TableCells, KindsByRowAndByStyle) {
+  TStyled plain(false), styled(true);
+  EXPECT_EQ(plain.t->GetCell(5, 0), plain.t->GetCell(1, 0));
+  EXPECT_EQ(plain.t->GetCell(5, 0)->CellType, cttTitle);
+  for (TStyled* g : {&plain, &styled}) {
+    EXPECT_EQ(g->t->GetCellType(0, 0), cttTitle);
+    EXPECT_EQ(g->t->GetCellType(0, 1), cttHeader);
+    EXPECT_EQ(g->t->GetCellType(0, 2), cttData);
+    EXPECT_EQ(g->t->GetCellType(9, 9), cttData);  // limited to the grid
+    ASSERT_TRUE(g->t->InsertRow(0));               // the title moves to row 1
+  }
+  EXPECT_EQ(plain.t->GetCellType(0, 1), cttTitle);
+  EXPECT_EQ(styled.t->GetCellType(0, 1), cttHeader);
+  styled.t->GetCell(0, 1)->CellType = cttData;
+  EXPECT_EQ(styled.t->GetCellType(0, 1), cttHeader);
+}
+
+// Setters mark a value as the cell's own unless the table style gives the
+// cell the same there; without a style every value set is the cell's.
+TEST(TableCells, SettersMarkOnlyWhatDiffersFromTheStyle) {
+  struct Case {
+    const char* name;
+    std::function<void(TciDXFAcadTable&)> set;
+    uint8_t propInit;  // PropInit bits expected, with and without a style
+    uint8_t propInitPlain;
+    int own, ownPlain;  // OwnValues bits expected
+    int flags;          // Flags with the style
+  };
+  const int topColour = CellBorderBit(0, 5), topWeight = CellBorderBit(1, 5);
+  const Case cases[] = {
+      {"alignment as the style", [](TciDXFAcadTable& t) { t.SetCellAlignment(0, 2, 2); }, 0, cpAlignment, 0, 0, 0},
+      {"alignment of its own", [](TciDXFAcadTable& t) { t.SetCellAlignment(0, 2, 9); }, cpAlignment, cpAlignment, 0,
+       0, 0},
+      {"text colour as the style",
+       [](TciDXFAcadTable& t) { t.SetCellTextColor(0, 2, MakeColorCAD(acIndexColor, 1)); }, 0, cpTextColor, 0, 0, 0},
+      {"fill colour 7: background off",
+       [](TciDXFAcadTable& t) { t.SetCellFillColor(0, 2, MakeColorCAD(acIndexColor, 7)); }, 0, cpFillColor, 0, 0,
+       0},
+      {"fill colour 3: background on",
+       [](TciDXFAcadTable& t) { t.SetCellFillColor(0, 2, MakeColorCAD(acIndexColor, 3)); },
+       cpFillColor | cpBkColorOn, cpFillColor | cpBkColorOn, 0, 0, 0},
+      {"text height as the style", [](TciDXFAcadTable& t) { t.SetCellTextHeight(0, 2, 0.2); }, 0, 0, 0, 0x20, 0},
+      {"text height of its own", [](TciDXFAcadTable& t) { t.SetCellTextHeight(0, 2, 0.4); }, 0, 0, 0x20, 0x20, 0},
+      {"top border colour as the style's inside border",
+       [](TciDXFAcadTable& t) { t.SetCellBorderColor(0, 2, 5, MakeColorCAD(acIndexColor, 5)); }, 0, 0, 0,
+       topColour, 0},
+      {"top border colour set back to the style's",
+       [](TciDXFAcadTable& t) {
+         t.SetCellBorderColor(0, 2, 5, MakeColorCAD(acIndexColor, 3));
+         t.SetCellBorderColor(0, 2, 5, MakeColorCAD(acIndexColor, 5));
+       },
+       0, 0, 0, topColour, 0},
+      {"top border colour as the style, its weight not",
+       [](TciDXFAcadTable& t) {
+         t.SetCellBorderLineWeight(0, 2, 5, 0.5);
+         t.SetCellBorderColor(0, 2, 5, MakeColorCAD(acIndexColor, 5));
+       },
+       0, 0, topWeight, topColour | topWeight, 1},
+      {"bottom border hidden", [](TciDXFAcadTable& t) { t.SetCellBorderVisible(0, 2, 2, false); }, 0, 0,
+       CellBorderBit(2, 2), CellBorderBit(2, 2), 4},
+      {"borders 0 and 3 and past 5 carry no marks",
+       [](TciDXFAcadTable& t) {
+         t.SetCellBorderVisible(0, 2, 0, false);
+         t.SetCellBorderColor(0, 2, 3, MakeColorCAD(acIndexColor, 2));
+         t.SetCellBorderColor(0, 2, 6, MakeColorCAD(acIndexColor, 2));
+         t.SetCellBorderColor(0, 2, -1, MakeColorCAD(acIndexColor, 2));
+       },
+       0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool styled : {true, false}) {
+      SCOPED_TRACE(styled ? "styled" : "plain");
+      TStyled g(styled);
+      c.set(*g.t);
+      const TciAcadTableCell* k = g.t->FindCell(0, 2);
+      ASSERT_NE(k, nullptr);
+      EXPECT_EQ(int(k->PropInit), int(styled ? c.propInit : c.propInitPlain));
+      EXPECT_EQ(k->OwnValues, styled ? c.own : c.ownPlain);
+      if (styled) {
+        EXPECT_EQ(k->Flags, c.flags);
+      }
+    }
+  }
+  // The values are stored whether marked or not.
+  TStyled g(true);
+  g.t->SetCellFillColor(1, 2, MakeColorCAD(acIndexColor, 7));
+  EXPECT_FALSE(g.t->GetCell(1, 2)->BkColorOn);
+  g.t->SetCellFillColor(1, 2, MakeColorCAD(acIndexColor, 1));
+  EXPECT_TRUE(g.t->GetCell(1, 2)->BkColorOn);
+  EXPECT_EQ(g.t->GetCell(1, 2)->FillColor.Color, 1u);
+  g.t->SetCellBorderVisible(0, 0, 0, false);
+  EXPECT_FALSE(g.t->GetCell(0, 0)->Borders[0].Visible);
+  TciDXFAcadTable empty;  // no grid: nothing to set, no crash
+  empty.SetCellTextHeight(0, 0, 1);
+  empty.SetCellBorderColor(0, 0, 5, MakeColorCAD(acIndexColor, 1));
+  EXPECT_EQ(empty.CellCount(), 0);
+}
+
 }  // namespace
 }  // namespace cadlib
