@@ -439,6 +439,7 @@ void WriteCell(TciNode* node, int row, int col, const TciAcadTableCell& c) {
   node->AddAttribNV("FillColor", ColorToText(c.FillColor));
   node->AddAttribNV("BkColorOn", BoolText(c.BkColorOn));
   node->AddAttribNV("IsText", BoolText(c.IsText));
+  node->AddAttribNV("CellType", std::to_string(int(c.CellType)));
   node->AddAttribNV("Flags", std::to_string(c.Flags));
   node->AddAttribNV("MergedValue", std::to_string(c.MergedValue));
   node->AddAttribNV("MergedWidth", std::to_string(c.MergedWidth));
@@ -474,6 +475,11 @@ bool ReadCellAttribute(TciAcadTableCell& c, const std::string& n, const std::str
   else if (n == "FillColor") return TextToColor(v, c.FillColor);
   else if (n == "BkColorOn") return TextBool(v, c.BkColorOn);
   else if (n == "IsText") return TextBool(v, c.IsText);
+  else if (n == "CellType") {
+    int t;
+    if (!TextInt(v, cttData, cttHeader, t)) return false;
+    c.CellType = TciAcadTableCellType(t);
+  }
   else if (n == "Flags") return TextInt(v, INT_MIN, INT_MAX, c.Flags);
   else if (n == "MergedValue") return TextInt(v, INT_MIN, INT_MAX, c.MergedValue);
   else if (n == "MergedWidth") return TextInt(v, INT_MIN, INT_MAX, c.MergedWidth);
@@ -557,6 +563,7 @@ int TciDXFAcadTable::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bo
         cells_.count({row, col}))
       return 1;
     TciAcadTableCell cell;
+    cell.CellType = row == 0 ? cttTitle : row == 1 ? cttHeader : cttData;  // as made by its row
     for (int i = 0; i < node->GetAttributeNodesCount(); ++i) {
       TciNodeSample* a = node->GetAttribNode(i);
       if (a == ra || a == ca) continue;

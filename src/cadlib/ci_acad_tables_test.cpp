@@ -9,6 +9,7 @@
 #include "cadlib/ci_table_generator.h"
 #include "cadlib/ci_table_styles.h"
 #include "cadlib/ci_texts.h"
+#include "cadlib/ci_xml.h"
 
 namespace cadlib {
 namespace {
@@ -230,6 +231,40 @@ TEST(TableEditing, TheBlockDrawnAfterAnEditCoversTheGrownRange) {
       EXPECT_NEAR(m->Width, 5.0 - 2 * g.t->HorzCellMargin, 1e-9);
     }
   EXPECT_EQ(found, 1);
+}
+
+// An edited table saved as XML comes back with its grid, merged range and
+// the kind each cell was made as.
+TEST(TableEditing, AnEditedTableComesBackFromXml) {
+  TGrid g(3, 3);
+  ASSERT_TRUE(g.t->MergeCells(1, 1, 1, 1));
+  ASSERT_TRUE(g.t->InsertRow(0));  // the title cells now stand in row 1
+  ASSERT_TRUE(g.t->DeleteCol(0));
+  TciDXFConverter back;
+  TciNode report;
+  ASSERT_TRUE(back.LoadFromXML(g.conv.SaveToXML(), &report));
+  TciDXFAcadTable* t = nullptr;
+  TciDXFEntity* paper = back.GetLayout(0)->GetPaperSpaceBlock();
+  for (int i = 0; paper && i < paper->GetCount() && !t; ++i) t = dynamic_cast<TciDXFAcadTable*>(paper->GetEntity(i));
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetNumRows(), 4);
+  ASSERT_EQ(t->GetNumCols(), 2);
+  TGrid copy(0, 0);
+  copy.t->Resize(2, 4);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 2; ++c)
+      if (const TciAcadTableCell* k = t->FindCell(c, r)) {
+        copy.t->GetCell(c, r)->Text = k->Text;
+        EXPECT_EQ(k->CellType, g.t->FindCell(c, r)->CellType) << c << "," << r;
+      }
+  EXPECT_EQ(copy.Texts(), g.Texts());
+  EXPECT_EQ(g.t->GetCellType(0, 1), cttTitle);
+  EXPECT_EQ(t->GetCellType(0, 1), cttTitle);
+  ASSERT_EQ(t->MergedRanges().size(), 1u);
+  EXPECT_EQ(t->MergedRanges()[0].Left, 0);
+  EXPECT_EQ(t->MergedRanges()[0].Top, 2);
+  EXPECT_EQ(t->MergedRanges()[0].Right, 1);
+  EXPECT_EQ(t->MergedRanges()[0].Bottom, 3);
 }
 
 // A 2 x 3 grid in a table style: data rows give text height 0.2,
