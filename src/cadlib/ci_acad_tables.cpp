@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "cadlib/ci_colors.h"
 #include "cadlib/ci_model_text.h"
+#include "cadlib/ci_table_generator.h"
+#include "cadlib/ci_table_styles.h"
 #include "cadlib/ci_xml.h"
 
 namespace cadlib {
@@ -67,12 +70,310 @@ TciAcadTableCell* TciDXFAcadTable::GetCell(int col, int row) {
   if (rows_ <= 0 || cols_ <= 0) return nullptr;
   col = std::clamp(col, 0, cols_ - 1);
   row = std::clamp(row, 0, rows_ - 1);
-  return &cells_[{row, col}];
+  auto [it, made] = cells_.try_emplace({row, col});
+  if (made) it->second.CellType = row == 0 ? cttTitle : row == 1 ? cttHeader : cttData;
+  return &it->second;
 }
 
 const TciAcadTableCell* TciDXFAcadTable::FindCell(int col, int row) const {
   auto it = cells_.find({row, col});
   return it == cells_.end() ? nullptr : &it->second;
+}
+
+// ---- Editing the grid ----
+
+std::vector<TciCellRange> TciDXFAcadTable::MergedRanges() const {
+  // As the block is drawn: a cell inside an earlier range is no base.
+  std::vector<TciCellRange> out;
+  auto inside = [&out](int r, int c) {
+    for (const TciCellRange& g : out)
+      if (c >= g.Left && c <= g.Right && r >= g.Top && r <= g.Bottom) return true;
+    return false;
+  };
+  for (const auto& [at, k] : cells_) {
+    const int r = at.first, c = at.second;
+    if (r >= rows_ || c >= cols_) continue;
+    const long long w = std::max(k.MergedWidth, 1), h = std::max(k.MergedHeight, 1);
+    if ((w == 1 && h == 1) || inside(r, c)) continue;
+    out.push_back({c, r, int(std::min(cols_ - 1LL, c + w - 1)), int(std::min(rows_ - 1LL, r + h - 1))});
+  }
+  return out;
+}
+
+bool TciDXFAcadTable::GetBaseCellRange(int col, int row, TciCellRange& range) const {
+  if (rows_ <= 0 || cols_ <= 0) return false;
+  col = std::clamp(col, 0, cols_ - 1);
+  row = std::clamp(row, 0, rows_ - 1);
+  range = {col, row, col, row};
+  for (const TciCellRange& g : MergedRanges())
+    if (col >= g.Left && col <= g.Right && row >= g.Top && row <= g.Bottom) {
+      range = g;
+      break;
+    }
+  return true;
+}
+
+TciAcadTableCell* TciDXFAcadTable::GetBaseCell(int col, int row) {
+  TciCellRange g;
+  return GetBaseCellRange(col, row, g) ? GetCell(g.Left, g.Top) : nullptr;
+}
+
+bool TciDXFAcadTable::GetCellOffsets(int col, int row, int& colOffset, int& rowOffset) const {
+  TciCellRange g;
+  if (!GetBaseCellRange(col, row, g)) return false;
+  colOffset = g.Right - std::clamp(col, 0, cols_ - 1);
+  rowOffset = g.Bottom - std::clamp(row, 0, rows_ - 1);
+  return true;
+}
+
+void TciDXFAcadTable::ApplyRange(const TciCellRange& g) {
+  // Member cells not made yet stay unmade: a missing cell is a plain one
+  // and the base's size covers it.
+  for (auto& [at, k] : cells_) {
+    const int r = at.first, c = at.second;
+    if (r < g.Top || r > g.Bottom || c < g.Left || c > g.Right) continue;
+    k.MergedValue = r == g.Top && c == g.Left ? 0 : 1;
+    k.MergedWidth = k.MergedHeight = 1;
+  }
+  TciAcadTableCell* base = GetCell(g.Left, g.Top);
+  base->MergedValue = 0;
+  base->MergedWidth = g.Right - g.Left + 1;
+  base->MergedHeight = g.Bottom - g.Top + 1;
+}
+
+bool TciDXFAcadTable::MergeCells(int col, int row, int extraRows, int extraCols) {
+  if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return false;
+  const TciCellRange g{col, row, int(std::min(cols_ - 1LL, col + std::max(extraCols, 0) * 1LL)),
+                       int(std::min(rows_ - 1LL, row + std::max(extraRows, 0) * 1LL))};
+  for (const TciCellRange& o : MergedRanges())
+    if (o.Left <= g.Right && g.Left <= o.Right && o.Top <= g.Bottom && g.Top <= o.Bottom)
+      ApplyRange({o.Left, o.Top, o.Left, o.Top});
+  ApplyRange(g);
+  return true;
+}
+
+bool TciDXFAcadTable::SplitCells(int col, int row) {
+  TciCellRange g;
+  if (col < 0 || row < 0 || col >= cols_ || row >= rows_ || !GetBaseCellRange(col, row, g)) return false;
+  if (g.Left == g.Right && g.Top == g.Bottom) return false;
+  ApplyRange({g.Left, g.Top, g.Left, g.Top});
+  return true;
+}
+
+bool TciDXFAcadTable::InsertSlot(bool isRow, int at) {
+  int& count = isRow ? rows_ : cols_;
+  if (at < 0 || at > count || count == INT_MAX) return false;
+  std::vector<TciCellRange> ranges = MergedRanges();
+  std::map<std::pair<int, int>, TciAcadTableCell> moved;
+  for (auto& [key, k] : cells_) {
+    std::pair<int, int> to = key;
+    int& v = isRow ? to.first : to.second;
+    if (v >= at) ++v;
+    moved.emplace(to, std::move(k));
+  }
+  cells_.swap(moved);
+  std::vector<double>& sizes = isRow ? rowHeights_ : colWidths_;
+  if (std::size_t(at) < sizes.size()) {
+    const double size = sizes[std::size_t(at)];
+    sizes.insert(sizes.begin() + at, size);
+  }
+  ++count;
+  for (TciCellRange& g : ranges) {
+    int& lo = isRow ? g.Top : g.Left;
+    int& hi = isRow ? g.Bottom : g.Right;
+    if (lo >= at) ++lo, ++hi;
+    else if (hi >= at) ++hi;
+    ApplyRange(g);
+  }
+  return true;
+}
+
+bool TciDXFAcadTable::InsertRow(int row) { return InsertSlot(true, row); }
+bool TciDXFAcadTable::InsertCol(int col) { return InsertSlot(false, col); }
+int TciDXFAcadTable::AddRow() { return InsertSlot(true, rows_) ? rows_ - 1 : -1; }
+int TciDXFAcadTable::AddCol() { return InsertSlot(false, cols_) ? cols_ - 1 : -1; }
+
+bool TciDXFAcadTable::DeleteSpan(bool isRow, int first, int last) {
+  int& count = isRow ? rows_ : cols_;
+  first = std::max(first, 0);
+  last = std::min(last, count - 1);
+  if (first > last) return false;
+  const int n = last - first + 1;
+  std::vector<TciCellRange> ranges = MergedRanges();
+  std::vector<TciCellRange> kept;
+  for (const TciCellRange& g : ranges) {
+    const int lo = isRow ? g.Top : g.Left, hi = isRow ? g.Bottom : g.Right;
+    if (lo >= first && hi <= last) continue;  // gone with its rows
+    if (lo >= first && lo <= last) {
+      // The range's first row goes: its base cell, with the range's
+      // contents, takes the place of the first member that stays.
+      std::pair<int, int> from{g.Top, g.Left}, to = from;
+      (isRow ? to.first : to.second) = last + 1;
+      auto node = cells_.extract(from);
+      cells_.erase(to);
+      node.key() = to;
+      cells_.insert(std::move(node));
+    }
+    const int overlap = std::max(0, std::min(hi, last) - std::max(lo, first) + 1);
+    const int newLo = lo < first ? lo : lo > last ? lo - n : first;
+    TciCellRange r = g;
+    (isRow ? r.Top : r.Left) = newLo;
+    (isRow ? r.Bottom : r.Right) = newLo + (hi - lo + 1 - overlap) - 1;
+    kept.push_back(r);
+  }
+  std::map<std::pair<int, int>, TciAcadTableCell> moved;
+  for (auto& [key, k] : cells_) {
+    std::pair<int, int> to = key;
+    int& v = isRow ? to.first : to.second;
+    if (v >= first && v <= last) continue;
+    if (v > last) v -= n;
+    moved.emplace(to, std::move(k));
+  }
+  cells_.swap(moved);
+  std::vector<double>& sizes = isRow ? rowHeights_ : colWidths_;
+  if (std::size_t(first) < sizes.size()) {
+    // Rows past the sizes given answer the last one: when it goes and
+    // rows stay after the ones removed, it stays the last one.
+    const double lastSize = sizes.back();
+    const bool tookLast = std::size_t(last) >= sizes.size() - 1;
+    sizes.erase(sizes.begin() + first, sizes.begin() + std::min<std::size_t>(std::size_t(last) + 1, sizes.size()));
+    if (tookLast && last < count - 1) sizes.push_back(lastSize);
+  }
+  count -= n;
+  for (const TciCellRange& g : kept) ApplyRange(g);
+  return true;
+}
+
+void TciDXFAcadTable::Resize(int cols, int rows) {
+  rows = std::max(rows, 0);
+  cols = std::max(cols, 0);
+  // Rows and columns added at the end have no cells yet and answer the
+  // last size: only the count changes.
+  if (rows < rows_) DeleteRows(rows, rows_ - 1);
+  rows_ = rows;
+  if (cols < cols_) DeleteCols(cols, cols_ - 1);
+  cols_ = cols;
+}
+
+// ---- Cell kinds and values set against the table style ----
+
+TciAcadTableCellType TciDXFAcadTable::GetCellType(int col, int row) const {
+  if (rows_ > 0 && cols_ > 0) {
+    col = std::clamp(col, 0, cols_ - 1);
+    row = std::clamp(row, 0, rows_ - 1);
+  }
+  const TciAcadTableCell* k = FindCell(col, row);
+  if (!k || TableStyleOf(this, GetConverter())) return row == 0 ? cttTitle : row == 1 ? cttHeader : cttData;
+  return k->CellType;
+}
+
+TciAcadTableCell* TciDXFAcadTable::CellAndStyled(int& col, int& row, TciAcadTableCell& styled) {
+  TciAcadTableCell* k = GetCell(col, row);
+  if (!k) return nullptr;
+  col = std::clamp(col, 0, cols_ - 1);
+  row = std::clamp(row, 0, rows_ - 1);
+  TciCellRange g;
+  GetBaseCellRange(col, row, g);
+  // A blank cell as the style shows it there; without a style it keeps
+  // the blank cell's values, which the setters do not compare with.
+  styled = StyledCell(*this, TciAcadTableCell{}, col, row, g.Right, g.Bottom, TableStyleOf(this, GetConverter()));
+  return k;
+}
+
+namespace {
+
+void MarkOwn(uint8_t& bits, uint8_t bit, bool ownValue) {
+  bits = uint8_t(ownValue ? bits | bit : bits & ~bit);
+}
+
+}  // namespace
+
+void TciDXFAcadTable::SetCellAlignment(int col, int row, int alignment) {
+  TciAcadTableCell s;
+  TciAcadTableCell* k = CellAndStyled(col, row, s);
+  if (!k) return;
+  k->Alignment = alignment;
+  MarkOwn(k->PropInit, cpAlignment, !TableStyleOf(this, GetConverter()) || s.Alignment != alignment);
+}
+
+void TciDXFAcadTable::SetCellTextStyle(int col, int row, const std::string& style) {
+  TciAcadTableCell s;
+  TciAcadTableCell* k = CellAndStyled(col, row, s);
+  if (!k) return;
+  k->TextStyle = style;
+  MarkOwn(k->PropInit, cpTextStyle, !TableStyleOf(this, GetConverter()) || !modeltext::SameText(s.TextStyle, style));
+}
+
+void TciDXFAcadTable::SetCellTextColor(int col, int row, const TciColorCAD& color) {
+  TciAcadTableCell s;
+  TciAcadTableCell* k = CellAndStyled(col, row, s);
+  if (!k) return;
+  k->TextColor = color;
+  MarkOwn(k->PropInit, cpTextColor, !TableStyleOf(this, GetConverter()) || !IsColorCADEqual(s.TextColor, color));
+}
+
+void TciDXFAcadTable::SetCellFillColor(int col, int row, const TciColorCAD& color) {
+  TciAcadTableCell s;
+  TciAcadTableCell* k = CellAndStyled(col, row, s);
+  if (!k) return;
+  k->FillColor = color;
+  MarkOwn(k->PropInit, cpFillColor, !TableStyleOf(this, GetConverter()) || !IsColorCADEqual(s.FillColor, color));
+  SetCellBkColorOn(col, row, !IsColorCADEqual(color, MakeColorCAD(acIndexColor, 7)));
+}
+
+void TciDXFAcadTable::SetCellBkColorOn(int col, int row, bool on) {
+  TciAcadTableCell s;
+  TciAcadTableCell* k = CellAndStyled(col, row, s);
+  if (!k) return;
+  k->BkColorOn = on;
+  // Without a style the background is off unless the cell turns it on.
+  MarkOwn(k->PropInit, cpBkColorOn, s.BkColorOn != on);
+}
+
+void TciDXFAcadTable::SetCellTextHeight(int col, int row, double height) {
+  TciAcadTableCell s;
+  TciAcadTableCell* k = CellAndStyled(col, row, s);
+  if (!k) return;
+  k->TextHeight = height;
+  if (!TableStyleOf(this, GetConverter()) || s.TextHeight != height) k->OwnValues |= 0x20;
+  else k->OwnValues &= ~0x20;
+}
+
+void TciDXFAcadTable::SetBorderValue(int col, int row, int border, int property, const TciCellBorderParam& value) {
+  TciAcadTableCell s;
+  TciAcadTableCell* k = border >= 0 && border <= 5 ? CellAndStyled(col, row, s) : nullptr;
+  if (!k) return;
+  TciCellBorderParam& b = k->Borders[std::size_t(border)];
+  const TciCellBorderParam& sb = s.Borders[std::size_t(border)];
+  bool same = false;
+  if (property == 0) b.Color = value.Color, same = IsColorCADEqual(sb.Color, value.Color);
+  if (property == 1) b.LineWeight = value.LineWeight, same = sb.LineWeight == value.LineWeight;
+  if (property == 2) b.Visible = value.Visible, same = sb.Visible == value.Visible;
+  const int bit = CellBorderBit(property, border);
+  if (!bit) return;  // borders 0 and 3 are no edges
+  if (!TableStyleOf(this, GetConverter()) || !same) k->OwnValues |= bit;
+  else k->OwnValues &= ~bit;
+  const int all = CellBorderBit(0, border) | CellBorderBit(1, border) | CellBorderBit(2, border);
+  const int flag = border == 5 ? 1 : border == 1 ? 2 : border == 2 ? 4 : 8;
+  k->Flags = k->OwnValues & all ? k->Flags | flag : k->Flags & ~flag;
+}
+
+void TciDXFAcadTable::SetCellBorderColor(int col, int row, int border, const TciColorCAD& color) {
+  TciCellBorderParam v;
+  v.Color = color;
+  SetBorderValue(col, row, border, 0, v);
+}
+
+void TciDXFAcadTable::SetCellBorderLineWeight(int col, int row, int border, double weight) {
+  TciCellBorderParam v;
+  v.LineWeight = weight;
+  SetBorderValue(col, row, border, 1, v);
+}
+
+void TciDXFAcadTable::SetCellBorderVisible(int col, int row, int border, bool visible) {
+  TciCellBorderParam v;
+  v.Visible = visible;
+  SetBorderValue(col, row, border, 2, v);
 }
 
 // ---- XML ----
@@ -138,6 +439,7 @@ void WriteCell(TciNode* node, int row, int col, const TciAcadTableCell& c) {
   node->AddAttribNV("FillColor", ColorToText(c.FillColor));
   node->AddAttribNV("BkColorOn", BoolText(c.BkColorOn));
   node->AddAttribNV("IsText", BoolText(c.IsText));
+  node->AddAttribNV("CellType", std::to_string(int(c.CellType)));
   node->AddAttribNV("Flags", std::to_string(c.Flags));
   node->AddAttribNV("MergedValue", std::to_string(c.MergedValue));
   node->AddAttribNV("MergedWidth", std::to_string(c.MergedWidth));
@@ -173,6 +475,11 @@ bool ReadCellAttribute(TciAcadTableCell& c, const std::string& n, const std::str
   else if (n == "FillColor") return TextToColor(v, c.FillColor);
   else if (n == "BkColorOn") return TextBool(v, c.BkColorOn);
   else if (n == "IsText") return TextBool(v, c.IsText);
+  else if (n == "CellType") {
+    int t;
+    if (!TextInt(v, cttData, cttHeader, t)) return false;
+    c.CellType = TciAcadTableCellType(t);
+  }
   else if (n == "Flags") return TextInt(v, INT_MIN, INT_MAX, c.Flags);
   else if (n == "MergedValue") return TextInt(v, INT_MIN, INT_MAX, c.MergedValue);
   else if (n == "MergedWidth") return TextInt(v, INT_MIN, INT_MAX, c.MergedWidth);
@@ -256,6 +563,7 @@ int TciDXFAcadTable::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bo
         cells_.count({row, col}))
       return 1;
     TciAcadTableCell cell;
+    cell.CellType = row == 0 ? cttTitle : row == 1 ? cttHeader : cttData;  // as made by its row
     for (int i = 0; i < node->GetAttributeNodesCount(); ++i) {
       TciNodeSample* a = node->GetAttribNode(i);
       if (a == ra || a == ca) continue;

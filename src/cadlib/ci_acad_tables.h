@@ -20,6 +20,15 @@ struct TciCellBorderParam {
   bool Visible = true;
 };
 
+/// The kind of row a cell belongs to; the table style has a cell style
+/// for each.
+enum TciAcadTableCellType : uint8_t { cttData = 0, cttTitle = 1, cttHeader = 2 };
+
+/// A rectangle of cell indexes (columns Left..Right, rows Top..Bottom).
+struct TciCellRange {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
 struct TciAcadTableCell {
   std::string Text;
   std::string TextStyle;
@@ -32,6 +41,11 @@ struct TciAcadTableCell {
   std::array<TciCellBorderParam, 6> Borders{};
   /// A text cell (171 = 1); else a block cell.
   bool IsText = true;
+  /// The kind the cell was made as (by its row then); a table with a
+  /// style answers by the row the cell is in now (`GetCellType`).
+  TciAcadTableCellType CellType = cttData;
+  /// 1 top, 2 right, 4 bottom, 8 left: set while the cell gives that
+  /// border a value of its own (kept by the border setters).
   int Flags = 0;
   int MergedValue = 0, MergedWidth = 0, MergedHeight = 0;
   bool AutoFit = false;
@@ -69,9 +83,10 @@ class TciDXFAcadTable : public TciDXFInsert {
   TClass ClassType() const override { return StaticClass(); }
   int GetNumRows() const { return rows_; }
   int GetNumCols() const { return cols_; }
-  /// Negative counts are taken as 0.
-  void SetNumRows(int n) { rows_ = n > 0 ? n : 0; }
-  void SetNumCols(int n) { cols_ = n > 0 ? n : 0; }
+  /// Negative counts are taken as 0; rows and columns cut off take
+  /// their cells with them (`Resize`).
+  void SetNumRows(int n) { Resize(cols_, n); }
+  void SetNumCols(int n) { Resize(n, rows_); }
   /// The row's height: 0 before the first row; past the heights given,
   /// the last one; without any, the header's text size and 0.12 (the
   /// library's text size without a drawing). A column is ten times that.
@@ -88,6 +103,70 @@ class TciDXFAcadTable : public TciDXFInsert {
   /// The cell if it was made, else null (no limiting).
   const TciAcadTableCell* FindCell(int col, int row) const;
   int CellCount() const { return int(cells_.size()); }
+
+  // ---- Editing the grid ----
+  /// A new row (column) of no cells before `row` (0..NumRows, NumRows
+  /// adds one at the end), as high (wide) as the one it pushes on. A
+  /// merged range it falls inside (after the range's first row) grows by
+  /// it; ranges at or after it move on. False, changing nothing, outside
+  /// 0..NumRows.
+  bool InsertRow(int row);
+  bool InsertCol(int col);
+  /// Adds a row (column) at the end: its index.
+  int AddRow();
+  int AddCol();
+  /// Removes the rows (columns) first..last with their cells and sizes;
+  /// the part outside the grid is ignored (false when nothing is left to
+  /// remove). A merged range loses the rows it had there; one whose first
+  /// row goes keeps its base cell (its contents) at its new first row,
+  /// and one that is left a single cell becomes a plain cell.
+  bool DeleteRow(int row) { return DeleteRows(row, row); }
+  bool DeleteCol(int col) { return DeleteCols(col, col); }
+  bool DeleteRows(int first, int last) { return DeleteSpan(true, first, last); }
+  bool DeleteCols(int first, int last) { return DeleteSpan(false, first, last); }
+  /// Rows first, then columns: cut off at the end or added at the end.
+  void Resize(int cols, int rows);
+  /// Merges the range from (col, row) over `extraRows` more rows and
+  /// `extraCols` more columns (negative counts as 0, cut at the grid's
+  /// edge): (col, row) becomes its base cell, the others its members.
+  /// Ranges it overlaps are split first. False outside the grid.
+  bool MergeCells(int col, int row, int extraRows, int extraCols);
+  /// Every cell of the merged range holding (col, row) becomes a plain
+  /// cell. False when the cell is outside the grid or in no range.
+  bool SplitCells(int col, int row);
+  /// The merged range holding (col, row), the cell itself when in none
+  /// (indexes limited to the grid as `GetCell`); false for an empty grid.
+  bool GetBaseCellRange(int col, int row, TciCellRange& range) const;
+  /// The top-left cell of the range holding (col, row).
+  TciAcadTableCell* GetBaseCell(int col, int row);
+  /// The distances from (col, row) to the right and bottom edges of its
+  /// merged range (0, 0 for a cell in none).
+  bool GetCellOffsets(int col, int row, int& colOffset, int& rowOffset) const;
+  /// The merged ranges of more than one cell, base cells in row order
+  /// (a range is cut at the grid's edge).
+  std::vector<TciCellRange> MergedRanges() const;
+
+  // ---- Cell kinds and values set against the table style ----
+  /// With a table style (found by `TableStyleHandle`) row 0 is a title,
+  /// row 1 a header and the others data, whatever the cell was made as;
+  /// without one the cell's stored kind (a cell not made yet answers the
+  /// kind it would be made with).
+  TciAcadTableCellType GetCellType(int col, int row) const;
+  /// The setters store the value in the cell and mark it as the cell's
+  /// own; a value equal to what the table style gives the cell there
+  /// leaves it unmarked, so it follows the style. A fill colour also sets
+  /// the background (off for colour 7, on otherwise). Borders 0 and 3 are
+  /// no edges and only store. Indexes are limited to the grid; nothing
+  /// happens for an empty grid or a border outside 0..5.
+  void SetCellAlignment(int col, int row, int alignment);
+  void SetCellTextStyle(int col, int row, const std::string& style);
+  void SetCellTextColor(int col, int row, const TciColorCAD& color);
+  void SetCellFillColor(int col, int row, const TciColorCAD& color);
+  void SetCellBkColorOn(int col, int row, bool on);
+  void SetCellTextHeight(int col, int row, double height);
+  void SetCellBorderColor(int col, int row, int border, const TciColorCAD& color);
+  void SetCellBorderLineWeight(int col, int row, int border, double weight);
+  void SetCellBorderVisible(int col, int row, int border, bool visible);
   /// The table's flags (90), override flags (93-96), the direction of its
   /// rows (11), margins and title/header suppression of its own style.
   int TableFlags = 0;
@@ -110,6 +189,14 @@ class TciDXFAcadTable : public TciDXFInsert {
                   TciNode* report) override;
 
  private:
+  bool InsertSlot(bool isRow, int at);
+  bool DeleteSpan(bool isRow, int first, int last);
+  void ApplyRange(const TciCellRange& g);
+  /// The cell at the limited place with what the style gives it there
+  /// (a blank cell in the style); null for an empty grid.
+  TciAcadTableCell* CellAndStyled(int& col, int& row, TciAcadTableCell& styled);
+  void SetBorderValue(int col, int row, int border, int property, const TciCellBorderParam& value);
+
   int rows_ = 0, cols_ = 0;
   std::vector<double> rowHeights_, colWidths_;
   std::map<std::pair<int, int>, TciAcadTableCell> cells_;  // (row, column)

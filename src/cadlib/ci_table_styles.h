@@ -13,8 +13,6 @@ namespace cadlib {
 
 class TciDXFStyle;
 
-enum TciAcadTableCellType : uint8_t { cttData = 0, cttTitle = 1, cttHeader = 2 };
-
 /// The look of one kind of cell.
 struct TciAcadTableCellStyle {
   /// A text style of the drawing, counted: it stays while a cell style
