@@ -317,7 +317,7 @@ TEST(DwgSynthetic, HatchCountsBeyondTheirDataFailTheDrawingCleanly) {
       auto* poly = dynamic_cast<TciCADCurvePolygon*>(model->GetEntity(0));
       ASSERT_NE(poly, nullptr);
       ASSERT_EQ(poly->Boundaries.size(), 1u);
-      EXPECT_EQ(poly->Boundaries[0].Edges.size(), 3u);
+      EXPECT_EQ(poly->Boundaries[0]->GetCount(), 3);
       continue;
     }
     try {

@@ -114,11 +114,13 @@ TEST(HatchXml, SampleHatchesHaveThePathsAndFamiliesTheirGroupsGive) {
       EXPECT_EQ(int(want.paths.size()), want.pathCount);
       ASSERT_EQ(poly->Boundaries.size(), want.paths.size());
       for (std::size_t i = 0; i < want.paths.size(); ++i) {
-        const TciBoundaryPath& p = poly->Boundaries[i];
-        const int count = int(want.paths[i].first ? p.PolyPoints.size() : p.Edges.size());
+        const Tci2DBoundaryList& p = *poly->Boundaries[i];
+        // A polyline path is a path of one polyline edge.
+        auto* polyline = p.GetCount() == 1 ? dynamic_cast<const Tci2DPolyline*>(p.GetItem(0)) : nullptr;
+        const int count = want.paths[i].first ? (polyline ? polyline->GetVertexesCount() : 0) : p.GetCount();
         EXPECT_EQ(count, want.paths[i].second) << "path " << i;
         if (want.paths[i].second > 0) {
-          EXPECT_EQ(p.IsPolyline(), want.paths[i].first) << "path " << i;
+          EXPECT_EQ(polyline != nullptr, want.paths[i].first) << "path " << i;
         }
       }
       auto* hatch = dynamic_cast<TciCADHatch*>(poly);

@@ -304,7 +304,7 @@ TEST(Hatches, EveryLineOfAFamilyIsStrokedAlongItsWholeInside) {
       SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(angle));
       TciDXFConverter conv;
       TciCADHatch h;
-      for (const auto& loop : shape.loops) h.AddBoundaryList(1).PolyPoints = loop;
+      for (const auto& loop : shape.loops) AddPolylinePath(h, 1, loop);
       const double a = angle * M_PI / 180;
       const double dx = std::cos(a), dy = std::sin(a), nx = -dy, ny = dx;
       // Lines 0.37 apart, the offset also sliding along them.
@@ -357,7 +357,7 @@ TEST(Hatches, EveryLineOfAFamilyIsStrokedAlongItsWholeInside) {
 TEST(Hatches, LinesThroughCornersOfTheBoundary) {
   TciDXFConverter conv;
   TciCADHatch h;
-  h.AddBoundaryList(1).PolyPoints = {{0, 5}, {5, 0}, {10, 5}, {5, 10}};
+  AddPolylinePath(h, 1, {{0, 5}, {5, 0}, {10, 5}, {5, 10}});
   Family(h, 0, {0, 0, 0}, {0, 1, 0});
   h.Loaded(&conv);
   std::map<long, double> stroked;
@@ -390,7 +390,7 @@ TEST(Hatches, DashesKeepTheirRhythmFromTheBasePoint) {
       SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(angle));
       TciDXFConverter conv;
       TciCADHatch h;
-      for (const auto& loop : shape.loops) h.AddBoundaryList(1).PolyPoints = loop;
+      for (const auto& loop : shape.loops) AddPolylinePath(h, 1, loop);
       const double a = angle * M_PI / 180;
       const double dx = std::cos(a), dy = std::sin(a), nx = -dy, ny = dx;
       const TFPoint base{0.313, -0.171, 0};
