@@ -9,6 +9,7 @@
 
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_splines.h"
 
 namespace cadlib {
 namespace {
@@ -528,6 +529,59 @@ TEST(BoundaryFromEntities, CopiesTakeThePathsThatHaveEdges) {
   dst.ClearBoundaries(true);
   EXPECT_TRUE(dst.Boundaries.empty());
   EXPECT_EQ(src.Boundaries.size(), 3u);
+}
+
+TEST(BoundaryFromEntities, EllipsesAndSplines) {
+  Drawing d;
+  auto* el = d.Add(new TciDXFEllipse);
+  el->Point = {1, 2, 0};
+  el->RadPt = {0, 4, 0};
+  el->Ratio = 0.5;
+  el->StartAngle = 30;
+  el->EndAngle = 200;
+  el->Loaded(&d.conv);
+  // Through control points: a spline edge of the same degree, control
+  // points and knots.
+  auto* byControls = d.Add(new TciDXFSpline);
+  byControls->Degree = 2;
+  byControls->Controls = {{0, 0, 0}, {1, 2, 0}, {3, 0, 0}};
+  byControls->Knots = {0, 0, 0, 1, 1, 1};
+  byControls->Loaded(&d.conv);
+  // Through fit points: its outline's segments, one more when closed.
+  auto* byFit = d.Add(new TciDXFSpline);
+  byFit->Fit = {{0, 0, 0}, {1, 1, 0}, {3, 0, 0}, {4, 2, 0}};
+  byFit->Loaded(&d.conv);
+  const int outline = int(byFit->PolyPoints.size());
+  ASSERT_GE(outline, 3);
+
+  TciCADHatch h;
+  h.GenerateListOfBoundaries({el, byControls, nullptr, byFit}, false);
+  ASSERT_EQ(h.Boundaries.size(), 2u);
+  ASSERT_EQ(h.Boundaries[0]->GetCount(), 2);
+  auto* e = dynamic_cast<Tci2DEllipse*>(h.Boundaries[0]->GetItem(0));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->CenterPoint.Y, 2);
+  EXPECT_EQ(e->MajorPoint.Y, 4);
+  EXPECT_EQ(e->Radius, 0.5);
+  EXPECT_EQ(e->StartParam, 30);
+  EXPECT_EQ(e->EndParam, 200);
+  EXPECT_TRUE(e->GetCounterClockWise());
+  EXPECT_FALSE(e->GetIsAngleInParam());  // already parameters
+  auto* s = dynamic_cast<Tci2DSpline*>(h.Boundaries[0]->GetItem(1));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetDegree(), 2);
+  EXPECT_EQ(s->GetControlsCount(), 3);
+  EXPECT_EQ(s->GetControl(1).Y, 2);
+  EXPECT_EQ(s->GetKnotsCount(), 6);
+  EXPECT_EQ(s->GetKnot(3), 1);
+  EXPECT_EQ(h.Boundaries[1]->GetCount(), outline - 1);
+  EXPECT_EQ(h.Boundaries[1]->GetItem(0)->GetEdgeType(), 1);
+
+  byFit->SetFlags(1);  // closed: a path of its own, with the closing line
+  h.GenerateListOfBoundaries({byFit}, false);
+  ASSERT_EQ(h.Boundaries.size(), 1u);
+  ASSERT_EQ(h.Boundaries[0]->GetCount(), outline);
+  EXPECT_EQ(h.Boundaries[0]->Last()->GetEndPoint().X, byFit->PolyPoints.back().X);
 }
 
 }  // namespace
