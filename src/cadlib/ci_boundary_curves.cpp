@@ -397,6 +397,18 @@ void Tci2DBoundaryList::AssignBoundary(const Tci2DBoundaryList& source) {
     if (e) edges_.push_back(e->Clone());
 }
 
+void Tci2DBoundaryList::AssignBoundary(const std::vector<const Tci2DCurve*>& edges) {
+  // Copied before the own edges go: the list may name some of them.
+  std::vector<std::unique_ptr<Tci2DCurve>> copies;
+  copies.reserve(edges.size());
+  for (const Tci2DCurve* e : edges)
+    if (e) copies.push_back(e->Clone());
+  edges_.swap(copies);
+  Flags = 0;
+}
+
+void Tci2DBoundaryList::SetCount(int n) { edges_.resize(std::size_t(std::max(n, 0))); }
+
 bool Tci2DBoundaryList::IsBoundaryEqual(const Tci2DBoundaryList& other) const {
   if (Flags != other.Flags || edges_.size() != other.edges_.size()) return false;
   std::vector<bool> used(other.edges_.size(), false);

@@ -282,8 +282,13 @@ class Tci2DBoundaryList : public TciListObject {
   /// Makes this path exactly the edges source[index .. index + count - 1],
   /// taken out of the source (which keeps its other edges in order).
   void MoveFrom(Tci2DBoundaryList& source, int index, int count);
+  /// Makes the path n entries long: new entries are empty (`Pack` drops
+  /// them); edges beyond n are freed, as the path owns them.
+  void SetCount(int n);
   /// Copies of the source's edges (each of its own class) and its flags.
   void AssignBoundary(const Tci2DBoundaryList& source);
+  /// Copies of the listed edges (empty entries skipped); flags 0.
+  void AssignBoundary(const std::vector<const Tci2DCurve*>& edges);
   /// The same flags and matching edges, in any order.
   bool IsBoundaryEqual(const Tci2DBoundaryList& other) const;
   bool IsTextBox() const { return Flags & 8; }

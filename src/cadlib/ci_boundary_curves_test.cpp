@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cadlib/ci_hatches.h"
+#include "cadlib/ci_polylines.h"
+#include "cadlib/ci_splines.h"
 
 namespace cadlib {
 namespace {
@@ -159,6 +161,12 @@ TEST(BoundaryCurves, SplineEdgesFollowTheirControlPoints) {
   EXPECT_EQ(c.GetWeight(0), 0);  // no weights
 }
 
+void AddLineTo(Tci2DBoundaryList& path, TF2DPoint a, TF2DPoint b) {
+  auto* l = path.Add(std::make_unique<Tci2DLine>());
+  l->StartPoint = a;
+  l->EndPoint = b;
+}
+
 TEST(BoundaryCurves, CopiesComparisonsAndPaths) {
   Tci2DBoundaryList a;
   a.Flags = 2;
@@ -201,6 +209,38 @@ TEST(BoundaryCurves, CopiesComparisonsAndPaths) {
   EXPECT_EQ(a.GetCount(), 2);
   a.Clear();
   EXPECT_EQ(a.GetCount(), 0);
+}
+
+TEST(BoundaryCurves, PathsFromPlainEdgeListsAndTheirLength) {
+  Tci2DLine line;
+  line.StartPoint = {1, 2};
+  line.EndPoint = {3, 4};
+  std::unique_ptr<Tci2DArc> arc = MakeArc(0, 90, true);
+  Tci2DBoundaryList p;
+  p.Flags = 7;
+  AddLineTo(p, {9, 9}, {8, 8});
+  // A plain list: copies of its edges (empty entries skipped), flags 0.
+  p.AssignBoundary(std::vector<const Tci2DCurve*>{&line, nullptr, arc.get()});
+  EXPECT_EQ(p.Flags, 0u);
+  ASSERT_EQ(p.GetCount(), 2);
+  EXPECT_NE(p.GetItem(0), &line);
+  EXPECT_TRUE(p.GetItem(0)->IsEdgeEqual(line));
+  EXPECT_TRUE(p.GetItem(1)->IsEdgeEqual(*arc));
+  // A list naming the path's own edges is copied before they go.
+  p.AssignBoundary(std::vector<const Tci2DCurve*>{p.GetItem(1)});
+  ASSERT_EQ(p.GetCount(), 1);
+  EXPECT_TRUE(p.GetItem(0)->IsEdgeEqual(*arc));
+
+  // Growing adds empty entries that packing drops; shrinking frees.
+  p.SetCount(3);
+  EXPECT_EQ(p.GetCount(), 3);
+  EXPECT_EQ(p.GetItem(2), nullptr);
+  p.Pack();
+  EXPECT_EQ(p.GetCount(), 1);
+  p.SetCount(0);
+  EXPECT_EQ(p.GetCount(), 0);
+  p.SetCount(-1);
+  EXPECT_EQ(p.GetCount(), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -312,6 +352,236 @@ TEST(BoundaryLoops, PathFlagsChooseThePathsThatMakeLoops) {
     EXPECT_EQ(h.PolygonCount(), c.hatch ? 1 : 0) << c.flags;
     EXPECT_EQ(s.PolygonCount(), c.solid ? 1 : 0) << c.flags;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Paths made from drawing entities.
+
+// Entities owned by a drawing's paper space, loaded.
+struct Drawing {
+  TciDXFConverter conv;
+  template <class T>
+  T* Add(T* e) {
+    conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(e);
+    return e;
+  }
+  TciDXFPolyline* Polyline(std::vector<TFPoint> pts, bool closed, std::vector<double> bulges = {}) {
+    auto* p = Add(new TciDXFPolyline);
+    for (std::size_t i = 0; i < pts.size(); ++i) p->AddVertex(pts[i], i < bulges.size() ? bulges[i] : 0);
+    p->SetClosed(closed);
+    p->Loaded(&conv);
+    return p;
+  }
+  TciDXFArc* Arc(TFPoint c, double r, double start, double end) {
+    auto* a = Add(new TciDXFArc);
+    a->Point = c;
+    a->SetRadius(r);
+    a->StartAngle = start;
+    a->EndAngle = end;
+    a->Loaded(&conv);
+    return a;
+  }
+};
+
+TEST(BoundaryFromEntities, PolylinesMakePolylinePathsOrOpenSegments) {
+  Drawing d;
+  TciDXFPolyline* a = d.Polyline({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}}, false);
+  TciDXFPolyline* b = d.Polyline({{5, 5, 0}, {6, 5, 0}, {6, 7, 0}}, false);
+  const std::vector<TciDXFEntity*> list{a, b};
+
+  // A list of polylines only: each its own path, closed or not.
+  TciCADHatch h;
+  TFRect box = h.GenerateListOfBoundaries(list, false);
+  ASSERT_EQ(h.Boundaries.size(), 2u);
+  for (const auto& path : h.Boundaries) {
+    EXPECT_EQ(path->Flags, 7u);
+    ASSERT_EQ(path->GetCount(), 1);
+    auto* edge = dynamic_cast<Tci2DPolyline*>(path->GetItem(0));
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->GetVertexesCount(), 3);
+    EXPECT_TRUE(edge->GetClosed());
+  }
+  EXPECT_EQ(box.Left, 0);
+  EXPECT_EQ(box.Bottom, 0);
+  EXPECT_EQ(box.Right, 6);
+  EXPECT_EQ(box.Top, 7);
+
+  // Kept open: their segments go into one open path, and the old paths go.
+  box = h.GenerateListOfBoundaries(list, true);
+  ASSERT_EQ(h.Boundaries.size(), 1u);
+  EXPECT_EQ(h.Boundaries[0]->Flags, 1u);
+  ASSERT_EQ(h.Boundaries[0]->GetCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(h.Boundaries[0]->GetItem(i)->GetEdgeType(), 1) << i;
+  EXPECT_EQ(h.Boundaries[0]->GetItem(3)->GetEndPoint().Y, 7);
+  EXPECT_EQ(box.Right, 6);
+
+  // With a line in the list it is no longer a list of polylines: the open
+  // polyline's segments join the line's open path.
+  auto* line = d.Add(new TciDXFLine);
+  line->Point = {2, 1, 0};
+  line->Point1 = {0, 0, 0};
+  line->Loaded(&d.conv);
+  h.GenerateListOfBoundaries({a, line}, false);
+  ASSERT_EQ(h.Boundaries.size(), 1u);
+  EXPECT_EQ(h.Boundaries[0]->GetCount(), 3);
+  // ... which then make the one triangle loop.
+  TciDXFConverter conv;
+  h.Loaded(&conv);
+  ASSERT_EQ(h.PolygonCount(), 1);
+  EXPECT_EQ(h.Polygon(0)->Count(), 4);
+}
+
+TEST(BoundaryFromEntities, PolylinePathsCloseUnlessTheirEndsMeet) {
+  Drawing d;
+  // The last vertex repeats the first: not marked closed. A vertex that
+  // repeats the one before is dropped with its bulge.
+  TciDXFPolyline* back = d.Polyline({{0, 0, 0}, {4, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 0, 0}}, true,
+                                    {0, 0.5, 0.25, 0, 0});
+  TciDXFPolyline* open = d.Polyline({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, true, {0, 0.5});
+  struct Case {
+    TciDXFPolyline* p;
+    int vertices;
+    bool closed;
+    double bulge1;
+  } cases[] = {{back, 4, false, 0.5}, {open, 3, true, 0.5}};
+  for (const Case& c : cases) {
+    TciCADCurvePolygon area;
+    area.GenerateListOfBoundaries({c.p}, true);
+    ASSERT_EQ(area.Boundaries.size(), 1u);
+    EXPECT_EQ(area.Boundaries[0]->Flags, 7u);
+    auto* edge = dynamic_cast<Tci2DPolyline*>(area.Boundaries[0]->GetItem(0));
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->GetVertexesCount(), c.vertices);
+    EXPECT_EQ(edge->GetClosed(), c.closed);
+    EXPECT_EQ(edge->GetBulge(0), 0);
+    EXPECT_EQ(edge->GetBulge(1), c.bulge1);
+    EXPECT_EQ(edge->GetBulge(2), 0);
+  }
+}
+
+TEST(BoundaryFromEntities, OpenPiecesShareAPathUntilAnEmptyEntry) {
+  Drawing d;
+  TciDXFArc* a1 = d.Arc({0, 0, 0}, 1, 0, 90);
+  TciDXFArc* a2 = d.Arc({0, 0, 0}, 2, 90, 180);
+  TciDXFArc* full = d.Arc({5, 0, 0}, 1, 45, 45);
+  auto* circle = d.Add(new TciDXFCircle);
+  circle->Point = {10, 10, 0};
+  circle->SetRadius(3);
+  circle->Loaded(&d.conv);
+  auto* point = d.Add(new TciDXFPoint);
+  point->Point = {100, 100, 0};
+
+  TciCADHatch h;
+  h.GenerateListOfBoundaries({a1, a2}, false);
+  ASSERT_EQ(h.Boundaries.size(), 1u);
+  EXPECT_EQ(h.Boundaries[0]->GetCount(), 2);
+
+  // The empty entry ends the open path; a closed arc and a circle get
+  // paths of their own in between; the point is passed over.
+  const TFRect box = h.GenerateListOfBoundaries({a1, circle, full, nullptr, point, a2}, false);
+  ASSERT_EQ(h.Boundaries.size(), 4u);
+  for (const auto& path : h.Boundaries) {
+    EXPECT_EQ(path->Flags, 1u);
+    ASSERT_EQ(path->GetCount(), 1);
+  }
+  auto arcOf = [&](int i) { return dynamic_cast<Tci2DArc*>(h.Boundaries[std::size_t(i)]->GetItem(0)); };
+  for (int i = 0; i < 4; ++i) ASSERT_NE(arcOf(i), nullptr) << i;
+  EXPECT_EQ(arcOf(0)->Radius, 1);
+  EXPECT_EQ(arcOf(0)->EndParam, 90);
+  // The circle: a full counter-clockwise arc from 0 to 360.
+  EXPECT_EQ(arcOf(1)->Radius, 3);
+  EXPECT_EQ(arcOf(1)->CenterPoint.X, 10);
+  EXPECT_EQ(arcOf(1)->StartParam, 0);
+  EXPECT_EQ(arcOf(1)->EndParam, 360);
+  EXPECT_TRUE(arcOf(1)->GetCounterClockWise());
+  EXPECT_EQ(arcOf(2)->CenterPoint.X, 5);
+  EXPECT_EQ(arcOf(3)->Radius, 2);
+  EXPECT_TRUE(arcOf(3)->GetCounterClockWise());
+  // The point's box is not in the answer.
+  EXPECT_NEAR(box.Left, -2, 1e-9);
+  EXPECT_NEAR(box.Right, 13, 1e-9);
+  EXPECT_NEAR(box.Top, 13, 1e-9);
+
+  // Nothing usable: no paths, a bad box.
+  EXPECT_TRUE(IsBadRect(h.GenerateListOfBoundaries({point, nullptr}, false)));
+  EXPECT_TRUE(h.Boundaries.empty());
+}
+
+TEST(BoundaryFromEntities, CopiesTakeThePathsThatHaveEdges) {
+  TciCADHatch src;
+  Tci2DBoundaryList* p = src.AddBoundaryList(5);
+  AddLine(p, {0, 0}, {1, 0});
+  src.AddBoundaryList(2);  // empty: not copied
+  AddLine(src.AddBoundaryList(16), {3, 3}, {4, 4});
+
+  TciCADCurvePolygon dst;
+  AddLine(dst.AddBoundaryList(1), {9, 9}, {8, 8});
+  dst.CopyBoundaries(src);  // the own path stays
+  ASSERT_EQ(dst.Boundaries.size(), 3u);
+  EXPECT_EQ(dst.Boundaries[1]->Flags, 5u);
+  EXPECT_EQ(dst.Boundaries[2]->Flags, 16u);
+  EXPECT_TRUE(dst.Boundaries[2]->IsBoundaryEqual(*src.Boundaries[2]));
+  EXPECT_NE(dst.Boundaries[2]->GetItem(0), src.Boundaries[2]->GetItem(0));
+  // From itself: each path once more.
+  dst.CopyBoundaries(dst);
+  EXPECT_EQ(dst.Boundaries.size(), 6u);
+  EXPECT_TRUE(dst.Boundaries[5]->IsBoundaryEqual(*dst.Boundaries[2]));
+  dst.ClearBoundaries(true);
+  EXPECT_TRUE(dst.Boundaries.empty());
+  EXPECT_EQ(src.Boundaries.size(), 3u);
+}
+
+TEST(BoundaryFromEntities, EllipsesAndSplines) {
+  Drawing d;
+  auto* el = d.Add(new TciDXFEllipse);
+  el->Point = {1, 2, 0};
+  el->RadPt = {0, 4, 0};
+  el->Ratio = 0.5;
+  el->StartAngle = 30;
+  el->EndAngle = 200;
+  el->Loaded(&d.conv);
+  // Through control points: a spline edge of the same degree, control
+  // points and knots.
+  auto* byControls = d.Add(new TciDXFSpline);
+  byControls->Degree = 2;
+  byControls->Controls = {{0, 0, 0}, {1, 2, 0}, {3, 0, 0}};
+  byControls->Knots = {0, 0, 0, 1, 1, 1};
+  byControls->Loaded(&d.conv);
+  // Through fit points: its outline's segments, one more when closed.
+  auto* byFit = d.Add(new TciDXFSpline);
+  byFit->Fit = {{0, 0, 0}, {1, 1, 0}, {3, 0, 0}, {4, 2, 0}};
+  byFit->Loaded(&d.conv);
+  const int outline = int(byFit->PolyPoints.size());
+  ASSERT_GE(outline, 3);
+
+  TciCADHatch h;
+  h.GenerateListOfBoundaries({el, byControls, nullptr, byFit}, false);
+  ASSERT_EQ(h.Boundaries.size(), 2u);
+  ASSERT_EQ(h.Boundaries[0]->GetCount(), 2);
+  auto* e = dynamic_cast<Tci2DEllipse*>(h.Boundaries[0]->GetItem(0));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->CenterPoint.Y, 2);
+  EXPECT_EQ(e->MajorPoint.Y, 4);
+  EXPECT_EQ(e->Radius, 0.5);
+  EXPECT_EQ(e->StartParam, 30);
+  EXPECT_EQ(e->EndParam, 200);
+  EXPECT_TRUE(e->GetCounterClockWise());
+  EXPECT_FALSE(e->GetIsAngleInParam());  // already parameters
+  auto* s = dynamic_cast<Tci2DSpline*>(h.Boundaries[0]->GetItem(1));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetDegree(), 2);
+  EXPECT_EQ(s->GetControlsCount(), 3);
+  EXPECT_EQ(s->GetControl(1).Y, 2);
+  EXPECT_EQ(s->GetKnotsCount(), 6);
+  EXPECT_EQ(s->GetKnot(3), 1);
+  EXPECT_EQ(h.Boundaries[1]->GetCount(), outline - 1);
+  EXPECT_EQ(h.Boundaries[1]->GetItem(0)->GetEdgeType(), 1);
+
+  byFit->SetFlags(1);  // closed: a path of its own, with the closing line
+  h.GenerateListOfBoundaries({byFit}, false);
+  ASSERT_EQ(h.Boundaries.size(), 1u);
+  ASSERT_EQ(h.Boundaries[0]->GetCount(), outline);
+  EXPECT_EQ(h.Boundaries[0]->Last()->GetEndPoint().X, byFit->PolyPoints.back().X);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_hatch_clip.h"
 #include "cadlib/ci_model_text.h"
+#include "cadlib/ci_polylines.h"
+#include "cadlib/ci_splines.h"
 #include "cadlib/ci_vector.h"
 
 namespace cadlib {
@@ -476,6 +478,122 @@ Tci2DBoundaryList* TciCADCurvePolygon::AddBoundaryList(uint32_t flags) {
   Boundaries.push_back(std::make_unique<Tci2DBoundaryList>());
   Boundaries.back()->Flags = flags;
   return Boundaries.back().get();
+}
+
+void TciCADCurvePolygon::ClearBoundaries(bool clearCapacity) {
+  Boundaries.clear();
+  if (clearCapacity) Boundaries.shrink_to_fit();
+}
+
+void TciCADCurvePolygon::CopyBoundaries(const TciCADCurvePolygon& source) {
+  // By index over the count at the start: the source may be this polygon.
+  const std::size_t n = source.Boundaries.size();
+  Boundaries.reserve(Boundaries.size() + n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Tci2DBoundaryList* path = source.Boundaries[i].get();
+    if (!path || path->GetCount() == 0) continue;
+    auto copy = std::make_unique<Tci2DBoundaryList>();
+    copy->AssignBoundary(*path);
+    Boundaries.push_back(std::move(copy));
+  }
+}
+
+namespace {
+bool SameF2D(const TF2DPoint& a, const TF2DPoint& b) {
+  return std::fabs(a.X - b.X) <= 1e-9 && std::fabs(a.Y - b.Y) <= 1e-9;
+}
+
+// An arc edge, counter-clockwise, of a circle, arc or ellipse entity.
+template <class T>
+std::unique_ptr<T> ArcEdge(const TciDXFCircle& c, double start, double end) {
+  auto a = std::make_unique<T>();
+  a->CenterPoint = {c.Point.X, c.Point.Y};
+  a->Radius = c.GetRadius();
+  a->StartParam = start;
+  a->EndParam = end;
+  a->SetCounterClockWise(true);
+  return a;
+}
+}  // namespace
+
+TFRect TciCADCurvePolygon::GenerateListOfBoundaries(const std::vector<TciDXFEntity*>& entities,
+                                                    bool keepOpenPolylines) {
+  ClearBoundaries(false);
+  Boundaries.reserve(entities.size());
+  TFRect box = BadRect();
+  Tci2DBoundaryList* open = nullptr;
+  auto openPath = [&]() {
+    if (!open) open = AddBoundaryList(1);
+    return open;
+  };
+  bool polylinesOnly = true;
+  for (const TciDXFEntity* e : entities)
+    if (e && e->GetEntType() != ekPolyline && e->GetEntType() != ekLWPolyline) polylinesOnly = false;
+  auto addLine = [](Tci2DBoundaryList* path, const TF2DPoint& a, const TF2DPoint& b) {
+    auto* l = path->Add(std::make_unique<Tci2DLine>());
+    l->StartPoint = a;
+    l->EndPoint = b;
+  };
+  for (TciDXFEntity* e : entities) {
+    if (!e) {
+      open = nullptr;
+      continue;
+    }
+    bool used = true;
+    if (auto* line = dynamic_cast<TciDXFLine*>(e); line && e->GetEntType() == ekLine) {
+      addLine(openPath(), {line->Point.X, line->Point.Y}, {line->Point1.X, line->Point1.Y});
+    } else if (auto* el = dynamic_cast<TciDXFEllipse*>(e); el && e->GetEntType() == ekEllipse) {
+      Tci2DBoundaryList* path = el->GetClosed() ? AddBoundaryList(1) : openPath();
+      auto edge = ArcEdge<Tci2DEllipse>(*el, el->StartAngle, el->EndAngle);
+      edge->Radius = el->Ratio;
+      edge->MajorPoint = {el->RadPt.X, el->RadPt.Y};
+      edge->SetIsAngleInParam(false);
+      path->Add(std::move(edge));
+    } else if (auto* arc = dynamic_cast<TciDXFArc*>(e); arc && e->GetEntType() == ekArc) {
+      Tci2DBoundaryList* path = arc->GetClosed() ? AddBoundaryList(1) : openPath();
+      path->Add(ArcEdge<Tci2DArc>(*arc, arc->StartAngle, arc->EndAngle));
+    } else if (auto* circle = dynamic_cast<TciDXFCircle*>(e); circle && e->GetEntType() == ekCircle) {
+      AddBoundaryList(1)->Add(ArcEdge<Tci2DArc>(*circle, 0, 360));
+    } else if (auto* pl = dynamic_cast<TciDXFPolyline*>(e);
+               pl && (e->GetEntType() == ekPolyline || e->GetEntType() == ekLWPolyline)) {
+      if ((polylinesOnly && !keepOpenPolylines) || pl->GetClosed()) {
+        auto* edge = AddBoundaryList(7)->Add(std::make_unique<Tci2DPolyline>());
+        for (int i = 0; i < pl->GetCount(); ++i) {
+          const TciDXFVertex* v = pl->GetVertex(i);
+          if (!v) continue;
+          const TF2DPoint q{v->Point.X, v->Point.Y};
+          if (edge->GetVertexesCount() > 0 && SameF2D(q, edge->GetVertex(edge->GetVertexesCount() - 1)))
+            continue;
+          edge->AddVertex(q);
+          if (std::fabs(v->GetBulge()) > 1e-6) edge->AddBulge(v->GetBulge());
+        }
+        edge->SetClosed(!SameF2D(edge->GetVertex(edge->GetVertexesCount() - 1), edge->GetVertex(0)));
+      } else {
+        const std::vector<TFPoint>& pts = pl->PolyPoints;
+        used = pts.size() >= 2;
+        for (std::size_t i = 1; i < pts.size(); ++i)
+          if (std::fabs(pts[i].X - pts[i - 1].X) >= 1e-9 || std::fabs(pts[i].Y - pts[i - 1].Y) >= 1e-9)
+            addLine(openPath(), {pts[i - 1].X, pts[i - 1].Y}, {pts[i].X, pts[i].Y});
+      }
+    } else if (auto* sp = dynamic_cast<TciDXFSpline*>(e); sp && e->GetEntType() == ekSpline) {
+      Tci2DBoundaryList* path = sp->GetClosed() ? AddBoundaryList(1) : openPath();
+      const std::vector<TFPoint>& pts = sp->PolyPoints;
+      if (sp->GetIsByAngles() && pts.size() >= 3) {
+        for (std::size_t i = 1; i < pts.size(); ++i)
+          addLine(path, {pts[i - 1].X, pts[i - 1].Y}, {pts[i].X, pts[i].Y});
+        if (sp->GetClosed()) addLine(path, {pts.front().X, pts.front().Y}, {pts.back().X, pts.back().Y});
+      } else {
+        auto* edge = path->Add(std::make_unique<Tci2DSpline>());
+        edge->SetDegree(sp->Degree);
+        for (const TFPoint& c : sp->Controls) edge->AddControl({c.X, c.Y});
+        for (float k : sp->Knots) edge->AddKnot(k);
+      }
+    } else {
+      used = false;
+    }
+    if (used) box = Union(box, e->GetBox());
+  }
+  return box;
 }
 
 bool TciCADCurvePolygon::CanUseBoundaryList(const Tci2DBoundaryList& path, bool solidFill) {

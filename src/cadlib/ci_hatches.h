@@ -185,6 +185,20 @@ class TciCADCurvePolygon : public TciCADGradientPolygon {
   std::vector<std::unique_ptr<Tci2DBoundaryList>> Boundaries;
   /// Appends an empty path with these flags.
   Tci2DBoundaryList* AddBoundaryList(uint32_t flags);
+  /// Frees every path; with clearCapacity the list gives back its memory.
+  void ClearBoundaries(bool clearCapacity);
+  /// Appends copies of the source's paths that have edges (empty ones are
+  /// skipped); the own paths stay.
+  void CopyBoundaries(const TciCADCurvePolygon& source);
+  /// Replaces the paths by paths made from drawing entities: lines, open
+  /// arcs, elliptic arcs, splines and open polylines' segments go into an
+  /// open path (flags 1) that an empty entry ends; circles and closed
+  /// arcs, ellipses and splines get a path each (flags 1); a closed
+  /// polyline, or any polyline of a list of polylines only unless
+  /// keepOpenPolylines, gets a polyline path (flags 7). Other entities
+  /// are passed over. The answer is the union of the used entities' boxes.
+  TFRect GenerateListOfBoundaries(const std::vector<TciDXFEntity*>& entities,
+                                  bool keepOpenPolylines);
   /// A path makes a loop unless it is empty, has flag 128, or, for a
   /// solid fill, has flags of 32 and above without flag 4.
   static bool CanUseBoundaryList(const Tci2DBoundaryList& path, bool solidFill);
