@@ -235,6 +235,45 @@ TEST(DimensionXml, OverridesTravelUnderTheVariablesNames) {
   EXPECT_EQ(s->GetDIMBLK()->GetName(), "_DOT");
 }
 
+// Overrides made by the dimension's setters are written and read back
+// like those of a file.
+TEST(DimensionXml, OverridesOfTheSettersTravelToo) {
+  TciDXFConverter c;
+  auto* d = new TciDXFDimension;
+  d->SetConverter(&c);
+  d->DefPoint = {10, 5, 0};
+  d->DefPoint4 = {10, 0, 0};
+  c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(d);
+  d->SetArrowSize(2.5);
+  d->SetDimArrowType1(6);
+  d->SetTextAlign(2);
+  c.Loads(d);
+  TciNode root;
+  TciNode* node = d->ToXML(&root, 0);
+  TciNodeSample* props = node->GetChildByName("Properties");
+  ASSERT_NE(props, nullptr);
+  TciNodeSample* asz = props->GetAttributeByName("DimAsz");
+  ASSERT_NE(asz, nullptr);
+  EXPECT_EQ(asz->GetValueAsStr(), "2.5");
+  TciNodeSample* blk1 = props->GetAttributeByName("DimBlk1");
+  ASSERT_NE(blk1, nullptr);
+  EXPECT_EQ(blk1->GetValueAsStr(), "_OPEN");
+
+  TciDXFConverter back;
+  TciNode report;
+  ASSERT_TRUE(back.LoadFromXML(c.SaveToXML(), &report));
+  EXPECT_EQ(report.GetChildNodeCount(), 0);
+  back.LinkDataBase();
+  const auto dims = All<TciDXFDimension>(back);
+  ASSERT_EQ(dims.size(), 1u);
+  TciDXFDimension& y = *dims[0];
+  EXPECT_DOUBLE_EQ(y.GetArrowSize(), 2.5);
+  EXPECT_TRUE(y.GetDIMSAH());
+  EXPECT_EQ(y.GetDimArrowType1(), 6);
+  EXPECT_EQ(y.GetDimArrowType2(), 0);
+  EXPECT_EQ(y.GetTextAlign(), 2);
+}
+
 TEST(DimensionXml, MalformedValuesAreReportedNotFatal) {
   // Each text is a drawing with one bad value: the entity is not read
   // (answer 1 stops it), the rest of the drawing loads, nothing crashes.

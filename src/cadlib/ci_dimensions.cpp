@@ -98,7 +98,16 @@ void ApplyOverride(TciDXFDimensionProperties* p, TciDXFConverter* conv, int code
                                  : code == 342 ? vnDIMBLK
                                  : code == 343 ? vnDIMBLK1
                                                : vnDIMBLK2;
-      if (b) p->SetBlocks(slot, b);
+      // Handle 0 is "no block"; a handle the drawing does not hold
+      // changes nothing.
+      if (b || v == 0) p->SetBlocks(slot, b);
+      break;
+    }
+    case 340: {
+      // The text style by its handle; 0 for none.
+      TciDXFTable* styles = conv && v >= 1 && v <= 1.8e19 ? conv->Table("STYLE", false) : nullptr;
+      auto* st = styles ? dynamic_cast<TciDXFStyle*>(styles->FindEntByHandle(uint64_t(v), false)) : nullptr;
+      if (st || v == 0) p->SetTXSTY(st);
       break;
     }
     default: break;
@@ -556,11 +565,11 @@ namespace {
 /// The effective style; with `create` false nothing is added to the
 /// drawing (a missing STANDARD leaves the library's defaults).
 TciDXFDimensionProperties* ActualStyle(TciDXFDimension* d, TciDXFConverter* conv, bool create) {
-  if (!d || !conv) return nullptr;
+  if (!d) return nullptr;
   TciDXFDimensionStyle* style = nullptr;
-  TciDXFTable* t = conv->Table("DIMSTYLE", false);
+  TciDXFTable* t = conv ? conv->Table("DIMSTYLE", false) : nullptr;
   if (t) style = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName(d->DimStyleName));
-  if (!style && create) style = conv->DimensionStyleByName("STANDARD");
+  if (!style && create && conv) style = conv->DimensionStyleByName("STANDARD");
   if (!style && t) style = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName("STANDARD"));
   auto* p = new TciDXFDimensionProperties;
   p->SetConverter(conv);
@@ -911,6 +920,202 @@ void TciDXFDimension::Link(TciDXFConverter* conv) {
     }
   }
   arrowNames_.clear();
+}
+
+// ---- Variables ----
+//
+// The overrides stay the DSTYLE pairs the readers give (the form XML keeps
+// in their order); a getter asks the style those pairs make, a setter
+// writes a pair.
+
+namespace {
+
+using TActual = std::unique_ptr<TciDXFDimensionProperties>;
+
+TActual Actual(TciDXFDimension* d) { return TActual(ActualStyle(d, d->GetConverter(), false)); }
+
+void DropOverride(std::vector<std::pair<int, double>>& list, int code) {
+  list.erase(std::remove_if(list.begin(), list.end(), [code](const auto& o) { return o.first == code; }),
+             list.end());
+}
+
+int ArrowCode(TciDimNameVal slot) {
+  return slot == vnDIMBLK ? 342 : slot == vnDIMBLK1 ? 343 : slot == vnDIMBLK2 ? 344 : 341;
+}
+
+/// The DSTYLE value naming an entity: its handle, given one when it has
+/// none; 0 for none.
+double HandleValue(TciDXFConverter* conv, TciDXFEntity* e) {
+  if (!e) return 0;
+  if (e->GetHandle() == 0 && conv) conv->SetHandle(e);
+  return double(e->GetHandle());
+}
+
+/// `GetArrowType` of a byte: 255 stays, 0..20 are kinds, the rest is 0.
+uint8_t ArrowKindOfByte(uint8_t b) { return b == 255 || b <= 20 ? b : 0; }
+
+/// The DSTYLE codes with a variable of their own.
+bool NamedCode(int code) {
+  static const int named[] = {40,  41,  42,  44,  73,  74,  75,  76,  77,  140, 141, 144, 147, 173, 174,
+                              176, 177, 178, 271, 281, 282, 340, 341, 342, 343, 344, 371, 372};
+  return std::find(std::begin(named), std::end(named), code) != std::end(named);
+}
+
+/// The arrow block of a slot with DIMBLK's as fallback (the slot alone for
+/// DIMBLK itself).
+TciDXFBlock* ArrowBlock(TciDXFDimension* d, TciDimNameVal slot) {
+  TActual a = Actual(d);
+  switch (slot) {
+    case vnDIMBLK: return a->GetDIMBLK();
+    case vnDIMBLK1: return a->GetDIMBLK1();
+    case vnDIMBLK2: return a->GetDIMBLK2();
+    default: return a->GetDIMLDRBLK();
+  }
+}
+
+void SetArrowBlock(TciDXFDimension* d, TciDimNameVal slot, TciDXFBlock* b) {
+  SetOverride(d->DStyle, ArrowCode(slot), HandleValue(d->GetConverter(), b ? b->GetBlockRecord() : nullptr));
+}
+
+void SetArrowKind(TciDXFDimension* d, TciDimNameVal slot, uint8_t kind) {
+  if (kind == 255) {
+    DropOverride(d->DStyle, ArrowCode(slot));
+    return;
+  }
+  TciDXFConverter* conv = d->GetConverter();
+  if (kind == 19 || !conv) return;
+  // The style's own machinery finds or makes the block of the kind.
+  TActual a = Actual(d);
+  a->SetArrowTypeEx(kind, slot);
+  if (TciDXFBlock* b = a->GetBlocks(slot)) SetArrowBlock(d, slot, b);
+}
+
+}  // namespace
+
+#define CI_DIM_DOUBLE(Get, Set, Var, Code)                         \
+  double TciDXFDimension::Get() { return Actual(this)->Var(); }   \
+  void TciDXFDimension::Set(double v) { SetOverride(DStyle, Code, v); }
+CI_DIM_DOUBLE(GetArrowSize, SetArrowSize, GetASZ, 41)
+CI_DIM_DOUBLE(GetExtLineExt, SetExtLineExt, GetEXE, 44)
+CI_DIM_DOUBLE(GetExtLineOffset, SetExtLineOffset, GetEXO, 42)
+CI_DIM_DOUBLE(GetTextOffset, SetTextOffset, GetGAP, 147)
+CI_DIM_DOUBLE(GetTextHeight, SetTextHeight, GetTXT, 140)
+CI_DIM_DOUBLE(GetMeasurementsScale, SetMeasurementsScale, GetLFAC, 144)
+#undef CI_DIM_DOUBLE
+
+#define CI_DIM_INT(Get, Set, Var, Code)                            \
+  int32_t TciDXFDimension::Get() { return Actual(this)->Var(); }  \
+  void TciDXFDimension::Set(int32_t v) { SetOverride(DStyle, Code, v); }
+CI_DIM_INT(GetPrecision, SetPrecision, GetDEC, 271)
+CI_DIM_INT(GetForceText, SetForceText, GetTIX, 174)
+CI_DIM_INT(GetTextPosVert, SetTextPosVert, GetTAD, 77)
+#undef CI_DIM_INT
+
+bool TciDXFDimension::GetDIMSAH() { return Actual(this)->GetDIMSAH(); }
+void TciDXFDimension::SetDIMSAH(bool v) { SetOverride(DStyle, 173, v ? 1 : 0); }
+bool TciDXFDimension::GetDIMSD1() { return Actual(this)->GetDIMSD1(); }
+void TciDXFDimension::SetDIMSD1(bool v) { SetOverride(DStyle, 281, v ? 1 : 0); }
+bool TciDXFDimension::GetDIMSD2() { return Actual(this)->GetDIMSD2(); }
+void TciDXFDimension::SetDIMSD2(bool v) { SetOverride(DStyle, 282, v ? 1 : 0); }
+bool TciDXFDimension::GetDIMSE1() { return Actual(this)->GetDIMSE1(); }
+void TciDXFDimension::SetDIMSE1(bool v) { SetOverride(DStyle, 75, v ? 1 : 0); }
+bool TciDXFDimension::GetDIMSE2() { return Actual(this)->GetDIMSE2(); }
+void TciDXFDimension::SetDIMSE2(bool v) { SetOverride(DStyle, 76, v ? 1 : 0); }
+bool TciDXFDimension::GetDIMTIH() { return Actual(this)->GetDIMTIH(); }
+void TciDXFDimension::SetDIMTIH(bool v) { SetOverride(DStyle, 73, v ? 1 : 0); }
+bool TciDXFDimension::GetDIMTOH() { return Actual(this)->GetDIMTOH(); }
+void TciDXFDimension::SetDIMTOH(bool v) { SetOverride(DStyle, 74, v ? 1 : 0); }
+
+int TciDXFDimension::GetTextAlign() { return Actual(this)->GetTextAlign(); }
+void TciDXFDimension::SetTextAlign(int t) {
+  const bool split = t == 1 || t == 2;
+  SetDIMTIH(!split);
+  SetDIMTOH(!split || t == 2);
+}
+
+TciDXFStyle* TciDXFDimension::GetTextStyle() { return Actual(this)->GetTXSTY(); }
+void TciDXFDimension::SetTextStyle(TciDXFStyle* s) { SetOverride(DStyle, 340, HandleValue(GetConverter(), s)); }
+
+TciColorCAD TciDXFDimension::GetDIMCLRD() { return Actual(this)->GetCLRD(); }
+void TciDXFDimension::SetDIMCLRD(const TciColorCAD& c) { SetOverride(DStyle, 176, ConvertColorCADToIndexColor(c, false)); }
+TciColorCAD TciDXFDimension::GetDIMCLRE() { return Actual(this)->GetCLRE(); }
+void TciDXFDimension::SetDIMCLRE(const TciColorCAD& c) { SetOverride(DStyle, 177, ConvertColorCADToIndexColor(c, false)); }
+TciColorCAD TciDXFDimension::GetDIMCLRT() { return Actual(this)->GetCLRT(); }
+void TciDXFDimension::SetDIMCLRT(const TciColorCAD& c) { SetOverride(DStyle, 178, ConvertColorCADToIndexColor(c, false)); }
+
+double TciDXFDimension::GetDIMLWD() { return Actual(this)->GetLWD(); }
+void TciDXFDimension::SetDIMLWD(double mm) { SetOverride(DStyle, 371, ConvertLineWeightToDXF(mm)); }
+double TciDXFDimension::GetDIMLWE() { return Actual(this)->GetLWE(); }
+void TciDXFDimension::SetDIMLWE(double mm) { SetOverride(DStyle, 372, ConvertLineWeightToDXF(mm)); }
+
+TciDXFBlock* TciDXFDimension::GetDIMBLK() { return ArrowBlock(this, vnDIMBLK); }
+void TciDXFDimension::SetDIMBLK(TciDXFBlock* b) { SetArrowBlock(this, vnDIMBLK, b); }
+TciDXFBlock* TciDXFDimension::GetDIMBLK1() { return ArrowBlock(this, vnDIMBLK1); }
+void TciDXFDimension::SetDIMBLK1(TciDXFBlock* b) { SetArrowBlock(this, vnDIMBLK1, b); }
+TciDXFBlock* TciDXFDimension::GetDIMBLK2() { return ArrowBlock(this, vnDIMBLK2); }
+void TciDXFDimension::SetDIMBLK2(TciDXFBlock* b) { SetArrowBlock(this, vnDIMBLK2, b); }
+TciDXFBlock* TciDXFDimension::GetDIMLDRBLK() { return ArrowBlock(this, vnDIMLRBLK); }
+void TciDXFDimension::SetDIMLDRBLK(TciDXFBlock* b) { SetArrowBlock(this, vnDIMLRBLK, b); }
+
+uint8_t TciDXFDimension::GetDIMBLKT() { return Actual(this)->GetDIMBLKT(); }
+void TciDXFDimension::SetDIMBLKT(uint8_t kind) { SetArrowKind(this, vnDIMBLK, kind); }
+uint8_t TciDXFDimension::GetDIMBLK1T() { return Actual(this)->GetDIMBLK1T(); }
+void TciDXFDimension::SetDIMBLK1T(uint8_t kind) { SetArrowKind(this, vnDIMBLK1, kind); }
+uint8_t TciDXFDimension::GetDIMBLK2T() { return Actual(this)->GetDIMBLK2T(); }
+void TciDXFDimension::SetDIMBLK2T(uint8_t kind) { SetArrowKind(this, vnDIMBLK2, kind); }
+uint8_t TciDXFDimension::GetDIMLDRBLKT() { return Actual(this)->GetDIMLDRBLKT(); }
+void TciDXFDimension::SetDIMLDRBLKT(uint8_t kind) { SetArrowKind(this, vnDIMLRBLK, kind); }
+uint8_t TciDXFDimension::GetDimArrowType1() { return Actual(this)->GetDimArrowType1(); }
+uint8_t TciDXFDimension::GetDimArrowType2() { return Actual(this)->GetDimArrowType2(); }
+
+void TciDXFDimension::SetDimArrowType1(uint8_t kind) {
+  if (!GetDIMSAH()) SetDIMBLK2T(GetDIMBLKT());
+  SetDIMSAH(true);
+  SetDIMBLK1T(kind);
+  if (GetDIMBLK1T() == 0) SetDIMBLKT(0);
+}
+
+void TciDXFDimension::SetDimArrowType2(uint8_t kind) {
+  if (!GetDIMSAH()) SetDIMBLK1T(GetDIMBLKT());
+  SetDIMSAH(true);
+  SetDIMBLK2T(kind);
+  if (GetDIMBLK2T() == 0) SetDIMBLKT(0);
+}
+
+void TciDXFDimension::SetArrowType(uint8_t b) { SetDIMBLKT(ArrowKindOfByte(b)); }
+void TciDXFDimension::SetArrowType1(uint8_t b) { SetDimArrowType1(ArrowKindOfByte(b)); }
+void TciDXFDimension::SetArrowType2(uint8_t b) { SetDimArrowType2(ArrowKindOfByte(b)); }
+void TciDXFDimension::SetArrowTypeL(uint8_t b) { SetDIMLDRBLKT(ArrowKindOfByte(b)); }
+
+void TciDXFDimension::SetStyle(TciDXFDimensionStyle* style) {
+  DimStyleName = style ? style->GetName() : std::string();
+  DStyle.clear();
+  arrowNames_.clear();
+}
+
+bool TciDXFDimension::GetExtData(TciCADExtendedData& data) {
+  if (DStyle.empty()) return false;
+  TActual a = Actual(this);
+  const bool unnamed = std::any_of(DStyle.begin(), DStyle.end(), [](const auto& o) { return !NamedCode(o.first); });
+  if (a->GetPropertiesInit() == 0 && !unnamed) return false;
+  data.AddString(1001, "ACAD", 1001);
+  data.AddString(1000, "DSTYLE", 1000);
+  data.AddString(1002, "{", 1002);
+  a->GetExtData(data);
+  // Codes this library has no variable for go on as the file gave them,
+  // typed by their group: reals, handles, else integers.
+  for (const auto& [code, value] : DStyle) {
+    if (NamedCode(code)) continue;
+    data.AddInt16(1070, int16_t(code), 1070);
+    if ((code >= 40 && code <= 59) || (code >= 140 && code <= 149))
+      data.AddDouble(1040, value, 1040);
+    else if (code >= 340 && code <= 349)
+      data.AddInt64(1005, value >= 1 && value <= 9.2e18 ? int64_t(value) : 0, 1005);
+    else
+      data.AddInt16(1070, int16_t(std::clamp(value, -32768.0, 32767.0)), 1070);
+  }
+  data.AddString(1002, "}", 1002);
+  return true;
 }
 
 void RegisterDimensionClasses() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cadlib/ci_acis.h"
+#include "cadlib/ci_colors.h"
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_inserts.h"
@@ -560,6 +561,270 @@ TEST(DimensionBlocks, ADimensionWithoutAStyleTakesTheDrawingsCurrentOne) {
   ASSERT_EQ(dims.size(), 2u);
   EXPECT_EQ(dims[0]->DimStyleName, "WIDE");
   EXPECT_EQ(dims[1]->DimStyleName, "STANDARD");
+}
+
+// ---------------------------------------------------------------------------
+// The dimension's own variables: the override or else the style's value.
+
+// The DSTYLE pairs of a dimension's extended data, framed as the drawing
+// formats frame them; fails when the frame is not there.
+std::vector<std::pair<int, double>> DStylePairs(TciDXFDimension* d, bool* written = nullptr) {
+  TciCADExtendedData data;
+  const bool ok = d->GetExtData(data);
+  if (written) *written = ok;
+  std::vector<std::pair<int, double>> pairs;
+  const int n = data.GetDataCount();
+  if (n == 0) return pairs;
+  EXPECT_GE(n, 4);
+  EXPECT_EQ(data.GetDataString(0), "ACAD");
+  EXPECT_EQ(data.GetDataString(1), "DSTYLE");
+  EXPECT_EQ(data.GetDataString(2), "{");
+  EXPECT_EQ(data.GetDataString(n - 1), "}");
+  for (int i = 3; i + 1 < n - 1; i += 2) {
+    EXPECT_EQ(data.GetDataCode(i), 1070);
+    const int code = data.GetDataInt16(i);
+    double v = 0;
+    switch (data.GetDataType(i + 1)) {
+      case edtDouble: v = data.GetDataDouble(i + 1); break;
+      case edtInt64: v = double(data.GetDataInt64(i + 1)); break;
+      default: v = data.GetDataInt16(i + 1); break;
+    }
+    pairs.emplace_back(code, v);
+  }
+  return pairs;
+}
+
+// Each variable: the style answers until the dimension overrides it; the
+// setter makes one DSTYLE pair (in the file's units) that the extended
+// data, the XML overrides and the generator's style all take, also when
+// the value is the style's own.
+TEST(DimensionVariables, ASetterMakesOneOverrideAndTheGetterAnswersIt) {
+  struct TCase {
+    const char* name;
+    int code;
+    double styleValue, newValue, dstyleValue;
+    void (*setStyle)(TciDXFDimensionStyle*, double);
+    double (*get)(TciDXFDimension*);
+    void (*set)(TciDXFDimension*, double);
+  };
+  const TCase cases[] = {
+      {"arrow size", 41, 2.5, 1, 1, [](TciDXFDimensionStyle* s, double v) { s->SetASZ(v); },
+       [](TciDXFDimension* d) { return d->GetArrowSize(); }, [](TciDXFDimension* d, double v) { d->SetArrowSize(v); }},
+      {"extension", 44, 0.18, 0.5, 0.5, [](TciDXFDimensionStyle* s, double v) { s->SetEXE(v); },
+       [](TciDXFDimension* d) { return d->GetExtLineExt(); }, [](TciDXFDimension* d, double v) { d->SetExtLineExt(v); }},
+      {"offset", 42, 0.0625, 2, 2, [](TciDXFDimensionStyle* s, double v) { s->SetEXO(v); },
+       [](TciDXFDimension* d) { return d->GetExtLineOffset(); },
+       [](TciDXFDimension* d, double v) { d->SetExtLineOffset(v); }},
+      {"gap", 147, 0.0625, 0.25, 0.25, [](TciDXFDimensionStyle* s, double v) { s->SetGAP(v); },
+       [](TciDXFDimension* d) { return d->GetTextOffset(); }, [](TciDXFDimension* d, double v) { d->SetTextOffset(v); }},
+      {"text height", 140, 0.18, 3.5, 3.5, [](TciDXFDimensionStyle* s, double v) { s->SetTXT(v); },
+       [](TciDXFDimension* d) { return d->GetTextHeight(); }, [](TciDXFDimension* d, double v) { d->SetTextHeight(v); }},
+      {"factor", 144, 1, 25.4, 25.4, [](TciDXFDimensionStyle* s, double v) { s->SetLFAC(v); },
+       [](TciDXFDimension* d) { return d->GetMeasurementsScale(); },
+       [](TciDXFDimension* d, double v) { d->SetMeasurementsScale(v); }},
+      {"decimals", 271, 4, 2, 2, [](TciDXFDimensionStyle* s, double v) { s->SetDEC(int32_t(v)); },
+       [](TciDXFDimension* d) { return double(d->GetPrecision()); },
+       [](TciDXFDimension* d, double v) { d->SetPrecision(int32_t(v)); }},
+      {"text inside", 174, 0, 1, 1, [](TciDXFDimensionStyle* s, double v) { s->SetTIX(int32_t(v)); },
+       [](TciDXFDimension* d) { return double(d->GetForceText()); },
+       [](TciDXFDimension* d, double v) { d->SetForceText(int32_t(v)); }},
+      {"text above", 77, 0, 1, 1, [](TciDXFDimensionStyle* s, double v) { s->SetTAD(int32_t(v)); },
+       [](TciDXFDimension* d) { return double(d->GetTextPosVert()); },
+       [](TciDXFDimension* d, double v) { d->SetTextPosVert(int32_t(v)); }},
+      {"suppress line 1", 281, 0, 1, 1, [](TciDXFDimensionStyle* s, double v) { s->SetDIMSD1(v != 0); },
+       [](TciDXFDimension* d) { return double(d->GetDIMSD1()); }, [](TciDXFDimension* d, double v) { d->SetDIMSD1(v != 0); }},
+      {"suppress extension 2", 76, 1, 0, 0, [](TciDXFDimensionStyle* s, double v) { s->SetDIMSE2(v != 0); },
+       [](TciDXFDimension* d) { return double(d->GetDIMSE2()); }, [](TciDXFDimension* d, double v) { d->SetDIMSE2(v != 0); }},
+      {"text colour", 178, 0, 1, 1,
+       [](TciDXFDimensionStyle* s, double v) { s->SetCLRT(MakeColorCAD(acIndexColor, uint32_t(v))); },
+       [](TciDXFDimension* d) { return double(ConvertColorCADToIndexColor(d->GetDIMCLRT(), false)); },
+       [](TciDXFDimension* d, double v) { d->SetDIMCLRT(MakeColorCAD(acIndexColor, uint32_t(v))); }},
+      // Weights: millimetres here, hundredths in the DSTYLE data.
+      {"line weight", 371, -1, 0.35, 35, [](TciDXFDimensionStyle* s, double v) { s->SetLWD(v); },
+       [](TciDXFDimension* d) { return d->GetDIMLWD(); }, [](TciDXFDimension* d, double v) { d->SetDIMLWD(v); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool sameAsStyle : {false, true}) {
+      SCOPED_TRACE(sameAsStyle ? "the style's value" : "a value of its own");
+      TDrawing dr;
+      TciDXFDimensionStyle* style = dr.conv.DimensionStyleByName("STANDARD");
+      c.setStyle(style, c.styleValue);
+      TciDXFDimension* d = dr.Add(0);
+      EXPECT_DOUBLE_EQ(c.get(d), c.styleValue);
+      bool written = true;
+      EXPECT_TRUE(DStylePairs(d, &written).empty());
+      EXPECT_FALSE(written);
+
+      const double v = sameAsStyle ? c.styleValue : c.newValue;
+      c.set(d, v);
+      c.set(d, v);  // a second time changes the pair, adds none
+      EXPECT_DOUBLE_EQ(c.get(d), v);
+      // The style keeps its value: the override is the dimension's alone.
+      TciDXFDimension* other = dr.Add(0);
+      EXPECT_DOUBLE_EQ(c.get(other), c.styleValue);
+
+      const double dstyle = sameAsStyle ? c.styleValue : c.dstyleValue;
+      ASSERT_EQ(d->DStyle.size(), 1u);
+      EXPECT_EQ(d->DStyle[0].first, c.code);
+      EXPECT_DOUBLE_EQ(d->DStyle[0].second, dstyle);
+      const auto pairs = DStylePairs(d, &written);
+      EXPECT_TRUE(written);
+      ASSERT_EQ(pairs.size(), 1u);
+      EXPECT_EQ(pairs[0].first, c.code);
+      EXPECT_DOUBLE_EQ(pairs[0].second, dstyle);
+    }
+  }
+}
+
+// The extended data holds the named overrides in the drawing formats'
+// order, then codes the library has no variable for, as the file gave
+// them; those change no variable.
+TEST(DimensionVariables, ExtendedDataOrderAndCodesWithoutAVariable) {
+  TDrawing dr;
+  dr.conv.DimensionStyleByName("STANDARD")->SetTXT(2.5);
+  TciDXFDimension* d = dr.Add(0);
+  d->DStyle = {{146, 0.75}, {147, 0.5}, {288, 1}, {40, 2}, {9999, 3}};
+  EXPECT_DOUBLE_EQ(d->GetTextHeight(), 2.5);
+  EXPECT_DOUBLE_EQ(d->GetTextOffset(), 0.5);
+  const std::vector<std::pair<int, double>> expected = {{40, 2}, {147, 0.5}, {146, 0.75}, {288, 1}, {9999, 3}};
+  EXPECT_EQ(DStylePairs(d), expected);
+  // Only codes without a variable still make DSTYLE data.
+  d->DStyle = {{146, 0.75}};
+  bool written = false;
+  EXPECT_EQ(DStylePairs(d, &written), (std::vector<std::pair<int, double>>{{146, 0.75}}));
+  EXPECT_TRUE(written);
+}
+
+TEST(DimensionVariables, TextAlignmentThroughTheTwoSwitches) {
+  const struct {
+    int set, read;
+    bool tih, toh;
+  } cases[] = {{0, 0, true, true}, {1, 1, false, false}, {2, 2, false, true}, {5, 0, true, true}, {-1, 0, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    TDrawing dr;
+    TciDXFDimension* d = dr.Add(0);
+    d->SetTextAlign(c.set);
+    EXPECT_EQ(d->GetTextAlign(), c.read);
+    EXPECT_EQ(d->GetDIMTIH(), c.tih);
+    EXPECT_EQ(d->GetDIMTOH(), c.toh);
+  }
+}
+
+// The names of the arrow blocks a generated block inserts, in order.
+std::vector<std::string> GeneratedArrows(TciDXFDimension* d, TciDXFConverter* conv) {
+  std::vector<std::string> names;
+  if (!GenerateDimensionBlock(d, conv)) return names;
+  for (TciDXFInsert* i : Of<TciDXFInsert>(d->GetBlock()))
+    if (i->GetBlock() && i->GetBlock()->GetName().rfind('_', 0) == 0) names.push_back(i->GetBlock()->GetName());
+  return names;
+}
+
+// Arrow kinds set on the dimension: the first alone, then the second,
+// alike or different; the generator draws what the getters answer.
+TEST(DimensionVariables, ArrowKindsOfTheTwoHeads) {
+  const struct {
+    uint8_t styleKind, first, second;
+    const char *block1, *block2;
+  } cases[] = {
+      {3, 6, 6, "_OPEN", "_OPEN"},  // alike
+      {3, 6, 2, "_OPEN", "_CLOSED"},  // different
+      {3, 0, 0, "_CLOSEDFILLED", "_CLOSEDFILLED"},
+      {0, 5, 3, "_OBLIQUE", "_DOT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
+    TDrawing dr;
+    TciDXFDimensionStyle* style = dr.conv.DimensionStyleByName("STANDARD");
+    style->SetDIMBLKT(c.styleKind);
+    TciDXFDimension* d = dr.Add(0);
+    EXPECT_EQ(d->GetDimArrowType1(), c.styleKind);
+    d->SetDimArrowType1(c.first);
+    d->SetDimArrowType2(c.second);
+    EXPECT_TRUE(d->GetDIMSAH());
+    EXPECT_EQ(d->GetDimArrowType1(), c.first);
+    EXPECT_EQ(d->GetDimArrowType2(), c.second);
+    EXPECT_EQ(d->GetArrowType1(), c.first);
+    EXPECT_EQ(d->GetArrowType2(), c.second);
+    // The style is not touched.
+    EXPECT_EQ(style->GetDIMBLKT(), c.styleKind);
+    EXPECT_FALSE(style->GetDIMSAH());
+    const std::vector<std::string> expected = {c.block1, c.block2};
+    EXPECT_EQ(GeneratedArrows(d, &dr.conv), expected);
+    // The arrow overrides travel as block-record handles.
+    for (const auto& [code, value] : DStylePairs(d)) {
+      if (code >= 342 && code <= 344) {
+        EXPECT_GT(value, 0) << code;
+      }
+    }
+  }
+}
+
+// The first arrow set to closed filled on a dimension without separate
+// heads: the second keeps the old DIMBLK kind, DIMBLK becomes 0.
+TEST(DimensionVariables, FirstArrowAloneKeepsTheOldKindForTheSecond) {
+  TDrawing dr;
+  dr.conv.DimensionStyleByName("STANDARD")->SetDIMBLKT(3);
+  TciDXFDimension* d = dr.Add(0);
+  ASSERT_FALSE(d->GetDIMSAH());
+  d->SetDimArrowType1(0);
+  EXPECT_TRUE(d->GetDIMSAH());
+  EXPECT_EQ(d->GetDIMBLK1T(), 0);
+  EXPECT_EQ(d->GetDIMBLK2T(), 3);
+  EXPECT_EQ(d->GetDIMBLKT(), 0);
+  ASSERT_NE(d->GetDIMBLK2(), nullptr);
+  EXPECT_EQ(d->GetDIMBLK2()->GetName(), "_DOT");
+}
+
+// Kind 255 drops an arrow override; a new style drops every override;
+// arrow kinds need the drawing to find their blocks in.
+TEST(DimensionVariables, ClearingOverrides) {
+  TDrawing dr;
+  TciDXFDimension* d = dr.Add(0);
+  d->SetDIMBLKT(6);
+  d->SetArrowSize(4);
+  EXPECT_EQ(d->GetDIMBLKT(), 6);
+  ASSERT_NE(dr.conv.BlockByName("_OPEN"), nullptr);
+  d->SetDIMBLKT(255);
+  EXPECT_EQ(d->GetDIMBLKT(), 0);
+  EXPECT_EQ(DStylePairs(d), (std::vector<std::pair<int, double>>{{41, 4}}));
+  // Byte 30 is no kind: it sets kind 0, the closed filled block.
+  d->SetArrowType(30);
+  ASSERT_NE(d->GetDIMBLK(), nullptr);
+  EXPECT_EQ(d->GetDIMBLK()->GetName(), "_CLOSEDFILLED");
+
+  TciDXFDimensionStyle* wide = dr.conv.DimensionStyleByName("WIDE");
+  wide->SetASZ(7);
+  d->SetStyle(wide);
+  EXPECT_EQ(d->DimStyleName, "WIDE");
+  EXPECT_TRUE(d->DStyle.empty());
+  EXPECT_DOUBLE_EQ(d->GetArrowSize(), 7);
+
+  // Without a converter a kind has no block to name: nothing changes.
+  TciDXFDimension loose;
+  loose.SetDIMBLKT(6);
+  EXPECT_TRUE(loose.DStyle.empty());
+  EXPECT_EQ(loose.GetDIMBLKT(), 0);
+  loose.SetArrowSize(3);
+  EXPECT_DOUBLE_EQ(loose.GetArrowSize(), 3);
+}
+
+// The text style override names the style by handle; the generator's
+// style takes it.
+TEST(DimensionVariables, TextStyleByHandle) {
+  TDrawing dr;
+  TciDXFStyle* narrow = dr.conv.StyleByName("NARROW");
+  ASSERT_NE(narrow, nullptr);
+  TciDXFDimension* d = dr.Add(0);
+  d->SetTextStyle(narrow);
+  EXPECT_NE(narrow->GetHandle(), 0u);
+  EXPECT_EQ(d->GetTextStyle(), narrow);
+  std::unique_ptr<TciDXFDimensionProperties> p(DimensionActualStyle(d, &dr.conv));
+  EXPECT_EQ(p->GetTXSTY(), narrow);
+  EXPECT_EQ(DStylePairs(d), (std::vector<std::pair<int, double>>{{340, double(narrow->GetHandle())}}));
+  d->SetTextStyle(nullptr);
+  EXPECT_EQ(d->GetTextStyle(), nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -298,6 +298,109 @@ class TciDXFDimension : public TciDXFInsert {
   /// name (their records get a handle when they have none).
   void Link(TciDXFConverter* conv) override;
 
+  // The dimension variables (ci_dimensions.cpp). A getter answers the
+  // dimension's override or else its style's value; a setter makes the
+  // override (a DSTYLE pair, changed in place when there is one), also
+  // when the value equals the style's.
+  double GetArrowSize();
+  void SetArrowSize(double v);
+  double GetExtLineExt();
+  void SetExtLineExt(double v);
+  double GetExtLineOffset();
+  void SetExtLineOffset(double v);
+  double GetTextOffset();
+  void SetTextOffset(double v);
+  double GetTextHeight();
+  void SetTextHeight(double v);
+  double GetMeasurementsScale();
+  void SetMeasurementsScale(double v);
+  int32_t GetPrecision();
+  void SetPrecision(int32_t v);
+  int32_t GetForceText();
+  void SetForceText(int32_t v);
+  int32_t GetTextPosVert();
+  void SetTextPosVert(int32_t v);
+  /// 0 when DIMTIH, else 2 when DIMTOH, else 1; setting 1 or 2 turns
+  /// DIMTIH off and DIMTOH on for 2, any other value turns both on.
+  int GetTextAlign();
+  void SetTextAlign(int t);
+  /// The text style (DSTYLE 340, by handle; null sets "no text style").
+  TciDXFStyle* GetTextStyle();
+  void SetTextStyle(TciDXFStyle* s);
+  /// Colours as index colours (DSTYLE keeps no other).
+  TciColorCAD GetDIMCLRD();
+  void SetDIMCLRD(const TciColorCAD& c);
+  TciColorCAD GetDIMCLRE();
+  void SetDIMCLRE(const TciColorCAD& c);
+  TciColorCAD GetDIMCLRT();
+  void SetDIMCLRT(const TciColorCAD& c);
+  /// Line weights in millimetres (negative: by layer, by block, default).
+  double GetDIMLWD();
+  void SetDIMLWD(double mm);
+  double GetDIMLWE();
+  void SetDIMLWE(double mm);
+  bool GetDIMSAH();
+  void SetDIMSAH(bool v);
+  bool GetDIMSD1();
+  void SetDIMSD1(bool v);
+  bool GetDIMSD2();
+  void SetDIMSD2(bool v);
+  bool GetDIMSE1();
+  void SetDIMSE1(bool v);
+  bool GetDIMSE2();
+  void SetDIMSE2(bool v);
+  bool GetDIMTIH();
+  void SetDIMTIH(bool v);
+  bool GetDIMTOH();
+  void SetDIMTOH(bool v);
+  /// Arrow blocks (DSTYLE 342, 343, 344, 341 by the handle of the block's
+  /// record; a record without handle gets one). DIMBLK1, DIMBLK2 and
+  /// DIMLDRBLK read DIMBLK's block when they have none.
+  TciDXFBlock* GetDIMBLK();
+  void SetDIMBLK(TciDXFBlock* b);
+  TciDXFBlock* GetDIMBLK1();
+  void SetDIMBLK1(TciDXFBlock* b);
+  TciDXFBlock* GetDIMBLK2();
+  void SetDIMBLK2(TciDXFBlock* b);
+  TciDXFBlock* GetDIMLDRBLK();
+  void SetDIMLDRBLK(TciDXFBlock* b);
+  /// Arrow kinds: a kind takes the block of its name from the drawing,
+  /// made with the built-in arrow when missing (nothing without a
+  /// converter); 255 drops the override; 19 (a user's block) names no
+  /// block and changes nothing.
+  uint8_t GetDIMBLKT();
+  void SetDIMBLKT(uint8_t kind);
+  uint8_t GetDIMBLK1T();
+  void SetDIMBLK1T(uint8_t kind);
+  uint8_t GetDIMBLK2T();
+  void SetDIMBLK2T(uint8_t kind);
+  uint8_t GetDIMLDRBLKT();
+  void SetDIMLDRBLKT(uint8_t kind);
+  /// The kinds the two arrow heads are drawn with (DIMSAH chooses DIMBLK1
+  /// and DIMBLK2 over DIMBLK).
+  uint8_t GetDimArrowType1();
+  uint8_t GetDimArrowType2();
+  /// The first (second) arrow alone: turns DIMSAH on, the other arrow
+  /// keeping DIMBLK's kind when DIMSAH was off; DIMBLK's kind becomes 0
+  /// when the arrow set reads kind 0.
+  void SetDimArrowType1(uint8_t kind);
+  void SetDimArrowType2(uint8_t kind);
+  /// The kinds as bytes (-1 and 0..20; anything else sets kind 0).
+  uint8_t GetArrowType() { return GetDIMBLKT(); }
+  uint8_t GetArrowType1() { return GetDimArrowType1(); }
+  uint8_t GetArrowType2() { return GetDimArrowType2(); }
+  uint8_t GetArrowTypeL() { return GetDIMLDRBLKT(); }
+  void SetArrowType(uint8_t b);
+  void SetArrowType1(uint8_t b);
+  void SetArrowType2(uint8_t b);
+  void SetArrowTypeL(uint8_t b);
+  /// Takes the style's name and drops every override.
+  void SetStyle(TciDXFDimensionStyle* style);
+  /// The overrides as "ACAD" DSTYLE extended data: the named variables in
+  /// the drawing format's order, then the codes without a name in their
+  /// order; false, adding nothing, without overrides.
+  bool GetExtData(TciCADExtendedData& data);
+
  private:
   /// Arrow overrides read by block name, by DSTYLE code.
   std::vector<std::pair<int, std::string>> arrowNames_;
