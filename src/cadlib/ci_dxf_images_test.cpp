@@ -88,7 +88,9 @@ TEST(DxfImages, SampleImagesAndWipeoutsArePlacedAsTheirGroupsSay) {
         TciDXFEntity* e = blocks->GetEntity(b)->GetEntity(i);
         if (dynamic_cast<TciDXFImageEnt*>(e) || dynamic_cast<TciCADWipeout*>(e)) read[e->GetHandle()] = e;
       }
-    for (const auto& [h, f] : scanned) {
+    for (const auto& entry : scanned) {
+      const auto& h = entry.first;
+      const auto& f = entry.second;  // a plain reference: the lambda below captures it
       SCOPED_TRACE(h);
       ASSERT_TRUE(read.count(h));
       auto check = [&](const auto* x) {
