@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -174,6 +175,38 @@ int CrossEdgesWith(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generi
   ListForEach(scratch, FreeIntersectionRecord);
   ListClear(scratch);
   return count;
+}
+
+// The places 0..count-1 ordered by key(place), a double (an LSD radix sort
+// of its bits mapped to an unsigned order, eight bits a pass; passes whose
+// digit is the same for all are skipped). Equal keys keep their places'
+// order.
+template <typename Key>
+void SortByStart(size_t count, Key key, KernelArray<uint32_t>* order) {
+  KernelArray<uint64_t> bits(count), bits2(count);
+  KernelArray<uint32_t> other(count);
+  order->resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const double v = key(i);
+    uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    // Negative numbers reversed below the positive ones.
+    bits[i] = (u >> 63) ? ~u : (u | (uint64_t{1} << 63));
+    (*order)[i] = static_cast<uint32_t>(i);
+  }
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t histogram[257] = {};
+    for (size_t i = 0; i < count; ++i) ++histogram[((bits[i] >> shift) & 0xff) + 1];
+    if (count == 0 || histogram[((bits[0] >> shift) & 0xff) + 1] == count) continue;
+    for (size_t d = 0; d < 256; ++d) histogram[d + 1] += histogram[d];
+    for (size_t i = 0; i < count; ++i) {
+      const size_t to = histogram[(bits[i] >> shift) & 0xff]++;
+      bits2[to] = bits[i];
+      other[to] = (*order)[i];
+    }
+    bits.swap(bits2);
+    order->swap(other);
+  }
 }
 
 bool EdgeBoxesMeet(const KernelEdge* a, const KernelEdge* b) { return BoxesOverlap(&a->curve->box, &b->curve->box); }
@@ -369,10 +402,15 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
   if (!self)
     for (size_t k = 0; k < eb.size(); ++k)
       items.push_back({eb[k]->curve->box.xmin - pad, eb[k]->curve->box.xmax + pad, static_cast<uint32_t>(k), true});
-  std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) { return x.lo < y.lo; });
+  // The sweep finds every pair whose x-ranges overlap whatever the order of
+  // equal starts, and the pairs are put in order afterwards: the items are
+  // sorted by start with a radix sort of its bits.
+  KernelArray<uint32_t> order;
+  SortByStart(items.size(), [&items](size_t i) { return items[i].lo; }, &order);
   KernelArray<std::pair<uint32_t, uint32_t>> pairs;
   KernelArray<const Item*> active;
-  for (const Item& it : items) {
+  for (uint32_t at : order) {
+    const Item& it = items[at];
     size_t w = 0;
     for (const Item* o : active)
       if (o->hi >= it.lo) active[w++] = o;
@@ -390,8 +428,20 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
   }
   if (self)
     for (uint32_t i = 0; i < ea.size(); ++i) pairs.emplace_back(i, i);
-  std::sort(pairs.begin(), pairs.end());
-  for (const auto& [i, k] : pairs) total += CrossEdgesWith(ea[i], eb[k], end_flags, 0, scratch, &index);
+  // In the plain double loop's order: grouped by the first edge (a counting
+  // sort), each group, a handful of edges, sorted by the second.
+  KernelArray<uint32_t> start(ea.size() + 1, 0), second(pairs.size());
+  for (const auto& pr : pairs) ++start[pr.first + 1];
+  for (size_t i = 0; i < ea.size(); ++i) start[i + 1] += start[i];
+  {
+    KernelArray<uint32_t> fill(start.begin(), start.end() - 1);
+    for (const auto& pr : pairs) second[fill[pr.first]++] = pr.second;
+  }
+  for (uint32_t i = 0; i < ea.size(); ++i) {
+    const auto first = second.begin() + start[i], last = second.begin() + start[i + 1];
+    std::sort(first, last);
+    for (auto it = first; it != last; ++it) total += CrossEdgesWith(ea[i], eb[*it], end_flags, 0, scratch, &index);
+  }
   return total;
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "kernel/cross_marks.h"
+#include "kernel/curve_box.h"
 #include "kernel/test_shapes.h"
 
 namespace kernel {
@@ -83,6 +85,78 @@ TEST(CrossLoopList, PairSearchGivesTheMarksOfThePlainDoubleLoop) {
 
   for (KernelLoop* l : plain) FreeLoop(l);
   ListDestroyWith(list, FreeLoopData);
+}
+
+
+// Long loops (a self-crossing star round the origin, so starts of both
+// signs, and a comb whose teeth share their x, so many equal starts) find
+// their edge pairs by a sweep over x; the marks must be exactly those of
+// crossing every pair of edges whose boxes meet in the plain double-loop
+// order, for two loops and for a loop with itself.
+TEST(CrossLoops, EdgePairSweepGivesTheMarksOfThePlainDoubleLoop) {
+  const ScopedBaseTolerance tolerance(1e-9);
+  auto star = []() {
+    test::Points pts;
+    // A {7/3} star, each side cut into 20 edges.
+    for (int i = 0; i < 7; ++i) {
+      const double a0 = 2 * kPi * 3 * i / 7, a1 = 2 * kPi * 3 * (i + 1) / 7;
+      for (int k = 0; k < 20; ++k) {
+        const double f = k / 20.0;
+        pts.push_back({(1 - f) * 10 * std::cos(a0) + f * 10 * std::cos(a1),
+                       (1 - f) * 10 * std::sin(a0) + f * 10 * std::sin(a1)});
+      }
+    }
+    return PolygonLoop(pts);
+  };
+  auto comb = []() {
+    test::Points pts;
+    for (int i = 0; i < 40; ++i) {
+      const double x = -12 + 0.6 * i;
+      pts.push_back({x, -12});
+      pts.push_back({x, 12});
+      pts.push_back({x + 0.3, 12});
+      pts.push_back({x + 0.3, -12});
+    }
+    pts.push_back({12, -13});
+    pts.push_back({-12, -13});
+    return PolygonLoop(pts);
+  };
+  for (bool self : {false, true}) {
+    KernelLoop* a = star();
+    KernelLoop* b = self ? a : comb();
+    KernelLoop* pa = star();
+    KernelLoop* pb = self ? pa : comb();
+    ASSERT_GE(int64_t{ListCount(a->edges)} * ListCount(b->edges), 4096);
+    KernelList* scratch = ListCreate();
+    CrossLoops(a, b, 0, 0, scratch);
+    for (ListNode* n = ListFirst(pa->edges); n; n = n->next)
+      for (ListNode* m = self ? n : ListFirst(pb->edges); m; m = m->next) {
+        auto* e = static_cast<KernelEdge*>(n->data);
+        auto* f = static_cast<KernelEdge*>(m->data);
+        if (BoxesOverlap(&e->curve->box, &f->curve->box)) CrossEdges(e, f, 0, 0, scratch);
+      }
+    ListDestroy(scratch);
+    const auto fast = MarksOf({a, b}), plain = MarksOf({pa, pb});
+    size_t total = 0;
+    for (size_t i = 0; i < 2; ++i) {
+      ASSERT_EQ(fast[i].size(), plain[i].size()) << self << " loop " << i;
+      for (size_t j = 0; j < fast[i].size(); ++j) {
+        EXPECT_EQ(fast[i][j].x, plain[i][j].x);
+        EXPECT_EQ(fast[i][j].y, plain[i][j].y);
+        EXPECT_EQ(fast[i][j].flags, plain[i][j].flags);
+        EXPECT_EQ(fast[i][j].has_partner, plain[i][j].has_partner);
+      }
+      total += fast[i].size();
+    }
+    // The star crosses itself, and the comb's teeth cross the star.
+    EXPECT_GT(total, self ? 14u : 100u) << self;
+    FreeLoop(a);
+    FreeLoop(pa);
+    if (!self) {
+      FreeLoop(b);
+      FreeLoop(pb);
+    }
+  }
 }
 
 }  // namespace
