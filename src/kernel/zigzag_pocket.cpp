@@ -138,19 +138,49 @@ void SplitSidesAtRows(KernelLoop* cell, std::vector<Row>* rows) {
   }
 }
 
-// The bridges the cell's first and last rows ran along (they keep a hair
-// off them) are beside cut material now: each gets the side mark a join
-// beginning at its end would give, and so its twin in the cell beyond.
-void MarkBridgesAlongRows(const KernelLoop* cell, const std::vector<Row>& rows) {
-  if (rows.empty()) return;
-  const double lo = rows.front().left.point.y, hi = rows.back().left.point.y;
-  const double reach = 2 * std::max(lo - cell->box.ymin, cell->box.ymax - hi) + CoarseTolerance();
+// How far the outermost rows keep off the cell's bottom and top at most;
+// a row that near a horizontal edge runs along it.
+double AlongReach() { return 101 * CoarseTolerance(); }
+
+// The edges of the cell that lie along the row-parallel line at height y:
+// bridges and row-parallel boundary edges.
+std::vector<KernelEdge*> EdgesAlongLine(const KernelLoop* cell, double y) {
+  std::vector<KernelEdge*> out;
   for (ListNode* n = ListFirst(cell->edges); n; n = n->next) {
     KernelEdge* e = EdgeOf(n);
     Point2 a;
-    if (!(e->flags & kCellBridge) || !EdgeStartPoint(e, &a)) continue;
-    if (std::fabs(a.y - lo) <= reach || std::fabs(a.y - hi) <= reach) MarkSectionStartSide(e);
+    if (((e->flags & kCellBridge) || IsRowParallelEdge(e)) && EdgeStartPoint(e, &a) &&
+        std::fabs(a.y - y) <= AlongReach())
+      out.push_back(e);
   }
+  return out;
+}
+
+// The bridges the cell's first and last rows ran along (they keep a hair
+// off them) are cut now: each is marked used with its twin, so that the
+// cell beyond lays no row along it and no walk cuts it again.
+void MarkBridgesAlongRows(const KernelLoop* cell, const std::vector<Row>& rows) {
+  if (rows.empty()) return;
+  for (const double y : {rows.front().left.point.y, rows.back().left.point.y})
+    for (KernelEdge* e : EdgesAlongLine(cell, y))
+      MarkEdgeUsed(e);
+}
+
+// A row along the cell's bottom (or top) is left out when every edge
+// there is already cut (bridges cut by the neighbour's rows, or cut on
+// entry): the row would run along that line a second time. One row at
+// least stays.
+void DropRowsAlongCutLines(const KernelLoop* cell, std::vector<Row>* rows) {
+  auto cut = [cell](double y) {
+    const std::vector<KernelEdge*> along = EdgesAlongLine(cell, y);
+    for (const KernelEdge* e : along)
+      if (!(e->flags & kEdgeSectionUsed)) return false;
+    return !along.empty();
+  };
+  if (rows->size() >= 2 && rows->front().left.point.y - cell->box.ymin <= AlongReach() && cut(cell->box.ymin))
+    rows->erase(rows->begin());
+  if (rows->size() >= 2 && cell->box.ymax - rows->back().left.point.y <= AlongReach() && cut(cell->box.ymax))
+    rows->pop_back();
 }
 
 // Back-and-forth rows from the chosen corner, joined along the cell's
@@ -564,7 +594,7 @@ KernelEdge* NearestMarkedBridge(const std::vector<KernelLoop*>& uncut, const std
     if (!usable[i]) continue;
     for (ListNode* n = ListFirst(uncut[i]->edges); n; n = n->next) {
       KernelEdge* e = EdgeOf(n);
-      if (!(e->flags & kMarks) || !(e->flags & kCellBridge)) continue;
+      if (!(e->flags & kMarks) || !((e->flags & kCellBridge) || IsRowParallelEdge(e))) continue;
       Point2 a, b;
       if (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b)) continue;
       const double da = Point2Distance(&p, &a), db = Point2Distance(&p, &b);
@@ -576,6 +606,35 @@ KernelEdge* NearestMarkedBridge(const std::vector<KernelLoop*>& uncut, const std
     }
   }
   return best;
+}
+
+// Whether the edge lies on the cell's top: a top bridge, or a row-parallel
+// boundary edge running -x (the cell is counter-clockwise).
+bool IsCellTopEdge(const KernelEdge* e) {
+  if (e->flags & (kCellBridgeTop | kCellBridgeBottom)) return (e->flags & kCellBridgeTop) != 0;
+  Point2 a, b;
+  return EdgeStartPoint(e, &a) && EdgeEndPoint(e, &b) && b.x < a.x;
+}
+
+// The sense a cell entered at e is cut in: 0 from e's end along the
+// cell's loop order, 1 from e's start against it; -1 open. First e's
+// section-side marks when exactly one is set (an edge already cut counts
+// as carrying both): the start-side mark says a section ended at e's start,
+// so e is cut from there and the way goes on from its end (0); the
+// end-side mark the other way round (1). Then the sense carried over the
+// bridge e was reached by, then e's entry-end marks (at its start 1, at
+// its end 0).
+int CellStartSense(const KernelEdge* e, int carried) {
+  const uint32_t sides = e->flags & (kEdgeSectionStartSide | kEdgeSectionEndSide);
+  if (!(e->flags & kEdgeSectionUsed)) {
+    if (sides == kEdgeSectionStartSide) return 0;
+    if (sides == kEdgeSectionEndSide) return 1;
+  }
+  if ((e->flags & kCellEntry) && carried >= 0) return carried;
+  const uint32_t ends = e->flags & (kCellEntryAtStart | kCellEntryAtEnd);
+  if (ends == kCellEntryAtStart) return 1;
+  if (ends == kCellEntryAtEnd) return 0;
+  return -1;
 }
 
 }  // namespace
@@ -756,6 +815,10 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
     for (ListNode* n = ListFirst(cell->edges); n; n = n->next)
       EdgeOf(n)->flags &= ~(kCellEntry | kCellEntryAtStart | kCellEntryAtEnd);
   const KernelLoop* last = nullptr;
+  // The sense carried over a bridge into the cell beyond (the sense the
+  // last cell was left in); -1 open.
+  int carried = -1;
+  const KernelEdge* handed = nullptr;  // the twin of the bridge the last cell was left by
   // A cell left by a bridge is entered next at the bridge's twin, where the
   // tool stands; otherwise neighbours of the cell just cut first, then the
   // nearest corner (without a tool position, the lowest cell from its lower
@@ -763,6 +826,7 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
   while (chains && edges && !todo.empty()) {
     size_t pick = 0;
     bool top = false, right = false, found = false, best_neighbour = false;
+    int sense = -1;
     double best = 0;
     const Point2* target = have_current ? &current : (entry_cell ? &entry : nullptr);
     KernelEdge* entered = nullptr;
@@ -772,19 +836,20 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       entered = e;
       pick = i;
       found = true;
-      // Through its bottom the rows go up. The entry end gives the sense:
-      // from the bridge's end the boundary is followed in loop order, from
-      // its start against it, to the first row's crossing on that side
-      // (the bottom bridge runs +x, the top one -x). Without one mark
-      // alone, the side nearer the tool.
-      top = (e->flags & kCellBridgeTop) != 0;
-      const uint32_t ends = e->flags & (kCellEntryAtStart | kCellEntryAtEnd);
-      if (ends == kCellEntryAtStart || ends == kCellEntryAtEnd) {
-        right = ends == kCellEntryAtStart ? top : !top;
-      } else {
-        const Row& first = top ? rows[i].back() : rows[i].front();
-        right = std::fabs(first.right.point.x - current.x) < std::fabs(first.left.point.x - current.x);
+      // Through its bottom the rows go up (a row-parallel boundary edge
+      // runs -x on the cell's top, +x on its bottom).
+      top = IsCellTopEdge(e);
+      sense = CellStartSense(e, e == handed ? carried : -1);
+      if (sense < 0) {
+        // Open: from the end nearer the tool.
+        Point2 a{0, 0}, b{0, 0};
+        EdgeStartPoint(e, &a);
+        EdgeEndPoint(e, &b);
+        sense = have_current && Point2Distance(&current, &b) < Point2Distance(&current, &a) ? 0 : 1;
       }
+      // Sense 1 goes from the edge's start against the loop, sense 0 from
+      // its end along it, to the first row's crossing on that side.
+      right = sense == 1 ? top : !top;
     }
     for (size_t i = 0; i < todo.size() && !entered; ++i) {
       if (rows[i].empty()) continue;
@@ -810,29 +875,41 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
     KernelLoop* cell = todo[pick];
     std::vector<Row> r = rows[pick];
     if (!r.empty() && wide[pick]) {
+      // An entry edge not cut yet (a bridge or a row-parallel boundary
+      // edge) is cut first, from its other end; the row along it is then
+      // left out with the others along cut lines.
+      const bool cut_entry = entered && !(entered->flags & kEdgeSectionUsed) &&
+                             ((entered->flags & kCellBridge) || IsRowParallelEdge(entered));
+      if (cut_entry) MarkEdgeUsed(entered);
+      DropRowsAlongCutLines(cell, &r);
       // The number of rows made odd or even so that the last row ends on
       // the side from which the bridge the cell is left by lies nearer.
       const bool ends_right = r.size() % 2 == 0 ? right : !right;
       if (ExitSideIsOther(cell, r, top, ends_right, todo)) {
         const int32_t n = ZigzagRowCount(cell->box.ymax - cell->box.ymin, s, -1);
         std::vector<Row> other;
-        if (n > 0 && CellRows(cell, s, &other, n % 2 == 1 ? 0 : 1) && !other.empty() &&
-            other.size() % 2 != r.size() % 2)
-          r = other;
+        if (n > 0 && CellRows(cell, s, &other, n % 2 == 1 ? 0 : 1) && !other.empty()) {
+          DropRowsAlongCutLines(cell, &other);
+          if (other.size() % 2 != r.size() % 2) r = other;
+        }
       }
       SplitSidesAtRows(cell, &r);
       const Crossing& first = top ? (right ? r.back().right : r.back().left) : (right ? r.front().right : r.front().left);
       if (entered) {
-        // Along the cell's boundary from the bridge's end to the first row.
-        const bool at_start = (entered->flags & kCellEntryAtStart) != 0;
-        Point2 at{0, 0};
+        // Along the cell's boundary from the entry edge's end to the first
+        // row (after the edge itself when it was not cut yet).
+        const bool at_start = sense == 1;
+        Point2 at{0, 0}, begin{0, 0};
         (at_start ? EdgeStartPoint : EdgeEndPoint)(entered, &at);
-        if (have_current && !SamePoint(current, at)) {
+        begin = at;
+        if (cut_entry) (at_start ? EdgeEndPoint : EdgeStartPoint)(entered, &begin);
+        if (have_current && !SamePoint(current, begin)) {
           // Led here from afar: a straight cut when short and inside, else
           // a new chain.
-          if (Point2Distance(&current, &at) <= s && SegmentInside(p, current, at)) AppendLine(current, at, edges);
+          if (Point2Distance(&current, &begin) <= s && SegmentInside(p, current, begin)) AppendLine(current, begin, edges);
           else CloseChain(chains, &edges);
         }
+        if (cut_entry) AppendLine(begin, at, edges);
         current = at;
         const Crossing from{current, entered, at_start ? EdgeStartParam(entered) : EdgeEndParam(entered)};
         AppendCellSide(from, first, right != top, edges, 0);
@@ -845,7 +922,6 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       }
       Crossing end{};
       CutCell(r, top, right, edges, &current, &end);
-      MarkBridgesAlongRows(cell, r);
       have_current = true;
       // Left by the bridge on the far side that the boundary reaches first
       // going on from the last row, into the twin's cell.
@@ -875,7 +951,11 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
         (forward ? EdgeStartPoint : EdgeEndPoint)(exit, &current);
         twin->flags |= kCellEntry;
         MarkEntryEnd(twin, !forward);
+        handed = twin;
+        carried = forward ? 0 : 1;
       } else {
+        handed = nullptr;
+        carried = -1;
         // No bridge leads on: the end nearest the tool of the bridges beside
         // cut material (used or side-marked) in the cells not cut yet, from
         // afar too; the cell is entered there, its sense taken from that end.
@@ -890,6 +970,9 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
           e->flags = (e->flags & ~(kCellEntryAtStart | kCellEntryAtEnd)) | kCellEntry |
                      (at_start ? kCellEntryAtStart : kCellEntryAtEnd);
       }
+      // The lines the first and last rows ran along are cut now (after the
+      // searches above, which stop at cut edges).
+      MarkBridgesAlongRows(cell, r);
       todo.insert(todo.begin() + static_cast<std::ptrdiff_t>(pick), cell);
     } else if (!r.empty()) {
       // Not one segment wide: every row on its own.
@@ -900,6 +983,8 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
         current = row.right.point;
       }
       have_current = true;
+      handed = nullptr;
+      carried = -1;
     }
     last = cell;
     entry_cell = nullptr;
