@@ -183,6 +183,40 @@ void DropRowsAlongCutLines(const KernelLoop* cell, std::vector<Row>* rows) {
     rows->pop_back();
 }
 
+// The edges the way into a cell entered at the cut edge e walks along the
+// line of its first row (its top when `top`) before leaving it, going on
+// from e along the loop (forward) or back against it: all of them not cut
+// yet, and the rest of the line cut. Empty when the way in does not cover
+// what is left of the line.
+std::vector<KernelEdge*> EntryLineWalk(const KernelLoop* cell, const KernelEdge* e, bool forward, bool top) {
+  const std::vector<KernelEdge*> along = EdgesAlongLine(cell, top ? cell->box.ymax : cell->box.ymin);
+  auto on_line = [&along](const KernelEdge* f) { return std::find(along.begin(), along.end(), f) != along.end(); };
+  ListNode* n = ListFind(cell->edges, e);
+  if (!n || !on_line(e)) return {};
+  std::vector<KernelEdge*> walk;
+  for (int32_t i = ListCount(cell->edges) - 1; i > 0; --i) {
+    n = forward ? (n->next ? n->next : ListFirst(cell->edges)) : (n->prev ? n->prev : ListLast(cell->edges));
+    KernelEdge* f = EdgeOf(n);
+    if (!on_line(f)) break;
+    if (f->flags & kEdgeSectionUsed) return {};
+    walk.push_back(f);
+  }
+  for (const KernelEdge* f : along)
+    if (f != e && !(f->flags & kEdgeSectionUsed) && std::find(walk.begin(), walk.end(), f) == walk.end()) return {};
+  return walk;
+}
+
+// Leaves out the first row of a cell entered at a cut edge when the way
+// in walks along what is left of that row's line; true when it did.
+bool DropEntryLineRow(const KernelLoop* cell, const std::vector<KernelEdge*>& walk, bool top, std::vector<Row>* rows) {
+  if (walk.empty() || rows->size() < 2) return false;
+  const double y = top ? cell->box.ymax : cell->box.ymin;
+  if (std::fabs((top ? rows->back() : rows->front()).left.point.y - y) > AlongReach()) return false;
+  if (top) rows->pop_back();
+  else rows->erase(rows->begin());
+  return true;
+}
+
 // Back-and-forth rows from the chosen corner, joined along the cell's
 // sides. The cell is counter-clockwise: its right side runs up in loop
 // order, its left side down. The last row's end is the crossing *last.
@@ -532,11 +566,13 @@ KernelEdge* CellEntryEdge(const KernelLoop* cell) {
 // Whether the last row should end on the other side than `ends_right`: the
 // bridge on the far side into a cell not cut yet lies nearer the other end
 // of the last row (along the boundary from there).
+bool IsCellTopEdge(const KernelEdge* e);
+
 bool ExitSideIsOther(const KernelLoop* cell, const std::vector<Row>& rows, bool top, bool ends_right,
-                     const std::vector<KernelLoop*>& uncut) {
+                     const std::vector<KernelLoop*>& uncut, double step) {
   const Row& last = top ? rows.front() : rows.back();
   double reach[2] = {0, 0};
-  bool has[2] = {false, false};
+  bool has[2] = {false, false}, walks[2] = {false, false};
   for (int side = 0; side < 2; ++side) {
     const bool at_right = side == 1;
     const Crossing& c = at_right ? last.right : last.left;
@@ -546,9 +582,17 @@ bool ExitSideIsOther(const KernelLoop* cell, const std::vector<Row>& rows, bool 
     if (!e || !(forward ? EdgeStartPoint : EdgeEndPoint)(e, &q)) continue;
     reach[side] = Point2Distance(&c.point, &q);
     has[side] = true;
+    // Whether the cell beyond, entered at that end of the twin, walks
+    // along what is left of its first row's line rather than cutting a
+    // row along the bridge again.
+    if (const KernelEdge* twin = e->paired) walks[side] = !EntryLineWalk(twin->loop, twin, forward, IsCellTopEdge(twin)).empty();
   }
   const int now = ends_right ? 1 : 0, other = 1 - now;
-  return has[other] && (!has[now] || reach[other] < reach[now] - CoarseTolerance());
+  if (!has[other]) return false;
+  if (!has[now] || reach[other] < reach[now] - CoarseTolerance()) return true;
+  // Within a step-over as near: the end from which the cell beyond is
+  // entered along its line.
+  return walks[other] && !walks[now] && reach[other] <= reach[now] + step;
 }
 
 bool Uncut(const std::vector<KernelLoop*>& uncut, const KernelLoop* cell) {
@@ -882,14 +926,22 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
                              ((entered->flags & kCellBridge) || IsRowParallelEdge(entered));
       if (cut_entry) MarkEdgeUsed(entered);
       DropRowsAlongCutLines(cell, &r);
+      // The way in goes on from the entry edge (along the loop from its
+      // end, against it from its start) to the first row on the far side;
+      // when it walks along the rest of that row's line, cut but for that,
+      // the row is left out.
+      std::vector<KernelEdge*> walk;
+      if (entered && (entered->flags & kEdgeSectionUsed)) walk = EntryLineWalk(cell, entered, sense == 0, top);
+      if (!DropEntryLineRow(cell, walk, top, &r)) walk.clear();
       // The number of rows made odd or even so that the last row ends on
       // the side from which the bridge the cell is left by lies nearer.
       const bool ends_right = r.size() % 2 == 0 ? right : !right;
-      if (ExitSideIsOther(cell, r, top, ends_right, todo)) {
+      if (ExitSideIsOther(cell, r, top, ends_right, todo, s)) {
         const int32_t n = ZigzagRowCount(cell->box.ymax - cell->box.ymin, s, -1);
         std::vector<Row> other;
         if (n > 0 && CellRows(cell, s, &other, n % 2 == 1 ? 0 : 1) && !other.empty()) {
           DropRowsAlongCutLines(cell, &other);
+          if (!walk.empty()) DropEntryLineRow(cell, walk, top, &other);
           if (other.size() % 2 != r.size() % 2) r = other;
         }
       }
@@ -913,6 +965,7 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
         current = at;
         const Crossing from{current, entered, at_start ? EdgeStartParam(entered) : EdgeEndParam(entered)};
         AppendCellSide(from, first, right != top, edges, 0);
+        for (KernelEdge* f : walk) MarkEdgeUsed(f);
       } else if (have_current && !SamePoint(current, first.point) &&
                  !(Point2Distance(&current, &first.point) <= s &&
                    (lead_in ? SegmentWithin(p, current, first.point) : SegmentInside(p, current, first.point)))) {

@@ -573,6 +573,7 @@ TEST(ZigzagPocket, BridgeLinesCutOnce) {
       const double twice = LengthCutTwice(path, nullptr, 1e-5, &whole);
       EXPECT_LT(whole, 0.8) << "a row along a line cut before";
       EXPECT_LT(twice, 80) << "cut twice";
+      fprintf(stderr, "CUTTWICE %s %g: %g\n", shape.name, degrees, twice);  // TMP
       FreeToolPath(path);
       FreePocketParams(params);
       ListDestroyWith(centres, FreeProfileData);
