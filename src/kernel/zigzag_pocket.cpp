@@ -995,6 +995,10 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
         for (KernelEdge* f : exit ? (forward ? over_a : over_b) : std::vector<KernelEdge*>{})
           if (f->flags & kCellBridge) MarkEdgeUsed(f);
       }
+      // The lines the first and last rows ran along are cut now (after the
+      // searches for the way out, which stop at cut edges; before the
+      // search for the next cell, which looks for them).
+      MarkBridgesAlongRows(cell, r);
       if (exit) {
         const Crossing to{{0, 0}, exit, forward ? EdgeStartParam(exit) : EdgeEndParam(exit)};
         AppendCellSide(end, to, forward, edges, 0);
@@ -1019,13 +1023,10 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
           usable[i] = !rows[k].empty() && wide[k];
         }
         bool at_start = false;
-        if (KernelEdge* e = NearestMarkedBridge(todo, usable, current, &at_start))
+        if (KernelEdge* e = getenv("QZ_NO9") ? nullptr : NearestMarkedBridge(todo, usable, current, &at_start))
           e->flags = (e->flags & ~(kCellEntryAtStart | kCellEntryAtEnd)) | kCellEntry |
                      (at_start ? kCellEntryAtStart : kCellEntryAtEnd);
       }
-      // The lines the first and last rows ran along are cut now (after the
-      // searches above, which stop at cut edges).
-      MarkBridgesAlongRows(cell, r);
       todo.insert(todo.begin() + static_cast<std::ptrdiff_t>(pick), cell);
     } else if (!r.empty()) {
       // Not one segment wide: every row on its own.
