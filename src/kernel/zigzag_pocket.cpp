@@ -1023,7 +1023,7 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
           usable[i] = !rows[k].empty() && wide[k];
         }
         bool at_start = false;
-        if (KernelEdge* e = getenv("QZ_NO9") ? nullptr : NearestMarkedBridge(todo, usable, current, &at_start))
+        if (KernelEdge* e = NearestMarkedBridge(todo, usable, current, &at_start))
           e->flags = (e->flags & ~(kCellEntryAtStart | kCellEntryAtEnd)) | kCellEntry |
                      (at_start ? kCellEntryAtStart : kCellEntryAtEnd);
       }
