@@ -660,27 +660,6 @@ bool IsCellTopEdge(const KernelEdge* e) {
   return EdgeStartPoint(e, &a) && EdgeEndPoint(e, &b) && b.x < a.x;
 }
 
-// The sense a cell entered at e is cut in: 0 from e's end along the
-// cell's loop order, 1 from e's start against it; -1 open. First e's
-// section-side marks when exactly one is set (an edge already cut counts
-// as carrying both): the start-side mark says a section ended at e's start,
-// so e is cut from there and the way goes on from its end (0); the
-// end-side mark the other way round (1). Then the sense carried over the
-// bridge e was reached by, then e's entry-end marks (at its start 1, at
-// its end 0).
-int CellStartSense(const KernelEdge* e, int carried) {
-  const uint32_t sides = e->flags & (kEdgeSectionStartSide | kEdgeSectionEndSide);
-  if (!(e->flags & kEdgeSectionUsed)) {
-    if (sides == kEdgeSectionStartSide) return 0;
-    if (sides == kEdgeSectionEndSide) return 1;
-  }
-  if ((e->flags & kCellEntry) && carried >= 0) return carried;
-  const uint32_t ends = e->flags & (kCellEntryAtStart | kCellEntryAtEnd);
-  if (ends == kCellEntryAtStart) return 1;
-  if (ends == kCellEntryAtEnd) return 0;
-  return -1;
-}
-
 }  // namespace
 
 bool IsRowParallelEdge(const KernelEdge* e) {
@@ -700,6 +679,19 @@ void MarkEdgeUsed(KernelEdge* e) {
     if (before != x && side(before)) before->flags |= kEdgeSectionEndSide;
     if (after != x && side(after)) after->flags |= kEdgeSectionStartSide;
   }
+}
+
+int CellStartSide(const KernelEdge* e, int carried) {
+  const uint32_t sides = e->flags & (kEdgeSectionStartSide | kEdgeSectionEndSide);
+  if (!(e->flags & kEdgeSectionUsed)) {
+    if (sides == kEdgeSectionStartSide) return 0;
+    if (sides == kEdgeSectionEndSide) return 1;
+  }
+  if ((e->flags & kCellEntry) && carried >= 0) return carried;
+  const uint32_t ends = e->flags & (kCellEntryAtStart | kCellEntryAtEnd);
+  if (ends == kCellEntryAtStart) return 1;
+  if (ends == kCellEntryAtEnd) return 0;
+  return -1;
 }
 
 void MarkEntryEnd(KernelEdge* e, bool at_start) {
@@ -883,7 +875,7 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       // Through its bottom the rows go up (a row-parallel boundary edge
       // runs -x on the cell's top, +x on its bottom).
       top = IsCellTopEdge(e);
-      sense = CellStartSense(e, e == handed ? carried : -1);
+      sense = CellStartSide(e, e == handed ? carried : -1);
       if (sense < 0) {
         // Open: from the end nearer the tool.
         Point2 a{0, 0}, b{0, 0};

@@ -536,9 +536,10 @@ TEST(ZigzagPocket, WalksNeverCutAlongCutBoundary) {
 // bridge used with its twin, and the cell beyond lays no row along it. The
 // length cut twice is measured from the path's geometry (rows a hair off
 // a bridge count as on it). With rows on both sides of every bridge it
-// came to 56 to 152 for the shapes with bridges, a whole row at a time;
-// now to 11 to 76, where the rows cross cut bridges on lines they share
-// with boundary not cut yet (above the island, the steps).
+// came to 56 to 152 for the shapes with bridges, whole rows at a time.
+// What is left is a row that crosses a cut bridge on a line it shares
+// with boundary not cut yet (above the island, at the steps), reached
+// from the bridge's far end.
 TEST(ZigzagPocket, BridgeLinesCutOnce) {
   ScopedBaseTolerance tol(1e-9);
   const struct {
@@ -565,15 +566,12 @@ TEST(ZigzagPocket, BridgeLinesCutOnce) {
       ToolPath* path = NewToolPath();
       ASSERT_EQ(ZigzagPocket(centres, params, path), 1);
       test::ExpectPocketCleared(drawn, path, 1, 0.8);
-      // Rows a hair apart count as one line. Where a cell's outermost row
-      // runs along a line partly cut (a cut bridge beside boundary not cut
-      // yet, as above an island) it crosses the cut part again on its way;
-      // no row runs along cut lines only.
+      // Rows a hair apart count as one line; no row runs along cut lines
+      // only.
       double whole = 0;
       const double twice = LengthCutTwice(path, nullptr, 1e-5, &whole);
       EXPECT_LT(whole, 0.8) << "a row along a line cut before";
-      EXPECT_LT(twice, 80) << "cut twice";
-      fprintf(stderr, "CUTTWICE %s %g: %g\n", shape.name, degrees, twice);  // TMP
+      EXPECT_LT(twice, 30) << "more than the cut part of one line crossed again";
       FreeToolPath(path);
       FreePocketParams(params);
       ListDestroyWith(centres, FreeProfileData);
@@ -726,6 +724,38 @@ TEST(ZigzagTraversal, UsedAndEntryEndMarks) {
     MarkEntryEnd(cells.eb[0], s.at_start);
     EXPECT_EQ(cells.eb[0]->flags & (kCellEntryAtStart | kCellEntryAtEnd), s.b_mark);
     EXPECT_EQ(cells.ea[3]->flags & (kCellEntryAtStart | kCellEntryAtEnd), s.a_mark);
+  }
+}
+
+// The sense a cell is cut in from its entry edge: an edge not cut yet
+// with one section-side mark is cut from the end the mark names (a
+// section ended at its start: cut from the start, on from its end, 0); a
+// cut edge counts as carrying both, and the sense carried over the bridge
+// decides for an entry edge; then the entry end (at the start 1, at the
+// end 0); else open.
+TEST(ZigzagTraversal, StartSideFromMarks) {
+  const uint32_t start_side = kEdgeSectionStartSide, end_side = kEdgeSectionEndSide, used = kEdgeSectionUsed;
+  const struct {
+    const char* name;
+    uint32_t flags;
+    int carried, sense;
+  } cases[] = {
+      {"start-side mark", start_side, -1, 0},
+      {"end-side mark", end_side, -1, 1},
+      {"start-side mark over a carried sense", start_side | kCellEntry, 1, 0},
+      {"cut edge: the carried sense", start_side | used | kCellEntry, 1, 1},
+      {"both marks: the carried sense", start_side | end_side | kCellEntry, 0, 0},
+      {"carried sense only for an entry edge", used | kCellEntryAtEnd, 1, 0},
+      {"cut, entered at its start", used | kCellEntry | kCellEntryAtStart, -1, 1},
+      {"cut, entered at its end", used | kCellEntry | kCellEntryAtEnd, -1, 0},
+      {"both entry ends", used | kCellEntryAtStart | kCellEntryAtEnd, -1, -1},
+      {"no marks", 0, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoCells cells;
+    cells.eb[0]->flags = kCellBridge | kCellBridgeBottom | c.flags;
+    EXPECT_EQ(CellStartSide(cells.eb[0], c.carried), c.sense);
   }
 }
 
