@@ -589,10 +589,11 @@ bool ExitSideIsOther(const KernelLoop* cell, const std::vector<Row>& rows, bool 
   }
   const int now = ends_right ? 1 : 0, other = 1 - now;
   if (!has[other]) return false;
-  if (!has[now] || reach[other] < reach[now] - CoarseTolerance()) return true;
+  if (!has[now]) return true;
   // Within a step-over as near: the end from which the cell beyond is
-  // entered along its line.
-  return walks[other] && !walks[now] && reach[other] <= reach[now] + step;
+  // entered along its line; else the nearer end.
+  if (walks[other] != walks[now] && std::fabs(reach[other] - reach[now]) <= step) return walks[other];
+  return reach[other] < reach[now] - CoarseTolerance();
 }
 
 bool Uncut(const std::vector<KernelLoop*>& uncut, const KernelLoop* cell) {

@@ -482,7 +482,7 @@ double LengthCutTwice(const ToolPath* path, const KernelProfile* centres, double
         reach = std::max(reach, v);
       }
       twice += here;
-      if (whole && here >= len - 1e-6) *whole = std::max(*whole, len);
+      if (whole && here >= 0.99 * len) *whole = std::max(*whole, len);
       done.push_back(p);
     }
   }
@@ -536,10 +536,10 @@ TEST(ZigzagPocket, WalksNeverCutAlongCutBoundary) {
 // bridge used with its twin, and the cell beyond lays no row along it. The
 // length cut twice is measured from the path's geometry (rows a hair off
 // a bridge count as on it). With rows on both sides of every bridge it
-// came to 56 to 152 for the shapes with bridges, whole rows at a time.
-// What is left is a row that crosses a cut bridge on a line it shares
-// with boundary not cut yet (above the island, at the steps), reached
-// from the bridge's far end.
+// came to 56 to 152 for the shapes with bridges. On a line a cut bridge
+// shares with boundary not cut yet (above the island, at the steps) the
+// cell beyond is entered at the bridge's inner end and walks along the
+// rest of the line instead of cutting a row over the bridge again.
 TEST(ZigzagPocket, BridgeLinesCutOnce) {
   ScopedBaseTolerance tol(1e-9);
   const struct {
@@ -571,7 +571,7 @@ TEST(ZigzagPocket, BridgeLinesCutOnce) {
       double whole = 0;
       const double twice = LengthCutTwice(path, nullptr, 1e-5, &whole);
       EXPECT_LT(whole, 0.8) << "a row along a line cut before";
-      EXPECT_LT(twice, 30) << "more than the cut part of one line crossed again";
+      EXPECT_LT(twice, 1e-6);
       FreeToolPath(path);
       FreePocketParams(params);
       ListDestroyWith(centres, FreeProfileData);
