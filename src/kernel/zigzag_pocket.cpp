@@ -156,9 +156,10 @@ std::vector<KernelEdge*> EdgesAlongLine(const KernelLoop* cell, double y) {
   return out;
 }
 
-// The bridges the cell's first and last rows ran along (they keep a hair
-// off them) are cut now: each is marked used with its twin, so that the
-// cell beyond lays no row along it and no walk cuts it again.
+// The bridges (and flat boundary edges) the cell's first and last rows ran
+// along (they keep a hair off them) are cut now: each is marked used, a
+// bridge with its twin, so that the cell beyond lays no row along it and
+// no walk cuts it again.
 void MarkBridgesAlongRows(const KernelLoop* cell, const std::vector<Row>& rows) {
   if (rows.empty()) return;
   for (const double y : {rows.front().left.point.y, rows.back().left.point.y})
@@ -563,11 +564,13 @@ KernelEdge* CellEntryEdge(const KernelLoop* cell) {
   return nullptr;
 }
 
-// Whether the last row should end on the other side than `ends_right`: the
-// bridge on the far side into a cell not cut yet lies nearer the other end
-// of the last row (along the boundary from there).
 bool IsCellTopEdge(const KernelEdge* e);
 
+// Whether the last row should end on the other side than `ends_right`: the
+// bridge on the far side into a cell not cut yet lies nearer the other end
+// of the last row (along the boundary from there), or, with both ends
+// within a step-over, only from the other end is the cell beyond entered
+// along the rest of its first row's line.
 bool ExitSideIsOther(const KernelLoop* cell, const std::vector<Row>& rows, bool top, bool ends_right,
                      const std::vector<KernelLoop*>& uncut, double step) {
   const Row& last = top ? rows.front() : rows.back();
@@ -585,7 +588,8 @@ bool ExitSideIsOther(const KernelLoop* cell, const std::vector<Row>& rows, bool 
     // Whether the cell beyond, entered at that end of the twin, walks
     // along what is left of its first row's line rather than cutting a
     // row along the bridge again.
-    if (const KernelEdge* twin = e->paired) walks[side] = !EntryLineWalk(twin->loop, twin, forward, IsCellTopEdge(twin)).empty();
+    if (const KernelEdge* twin = e->paired)
+      walks[side] = !EntryLineWalk(twin->loop, twin, forward, IsCellTopEdge(twin)).empty();
   }
   const int now = ends_right ? 1 : 0, other = 1 - now;
   if (!has[other]) return false;
@@ -951,8 +955,10 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
         if (have_current && !SamePoint(current, begin)) {
           // Led here from afar: a straight cut when short and inside, else
           // a new chain.
-          if (Point2Distance(&current, &begin) <= s && SegmentInside(p, current, begin)) AppendLine(current, begin, edges);
-          else CloseChain(chains, &edges);
+          if (Point2Distance(&current, &begin) <= s && SegmentInside(p, current, begin))
+            AppendLine(current, begin, edges);
+          else
+            CloseChain(chains, &edges);
         }
         if (cut_entry) AppendLine(begin, at, edges);
         current = at;
