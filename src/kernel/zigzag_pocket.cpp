@@ -105,6 +105,18 @@ void AppendLine(const Point2& a, const Point2& b, KernelList* chain) {
 void SplitSidesAtRows(KernelLoop* cell, std::vector<Row>* rows) {
   std::vector<Crossing*> all;
   for (Row& r : *rows) all.push_back(&r.left), all.push_back(&r.right);
+  // A crossing at the end of a side edge is moved to the start of the next
+  // edge first, so that it is split with that edge's crossings (moved while
+  // that edge is split, it would keep the edge's record, which the splits
+  // leave with the edge's last piece).
+  for (Crossing* c : all) {
+    KernelEdge* e = c->edge;
+    if (!e || e->loop != cell || (e->flags & kCellBridge)) continue;
+    if (std::fabs(c->param.t - EdgeEndParam(e).t) <= BaseTolerance()) {
+      c->edge = NextEdge(e);
+      c->param = EdgeStartParam(c->edge);
+    }
+  }
   // How far along its edge, in the edge's running sense.
   auto along = [](const Crossing* c) {
     const double s = EdgeStartParam(c->edge).t, e = EdgeEndParam(c->edge).t;
