@@ -105,6 +105,18 @@ void AppendLine(const Point2& a, const Point2& b, KernelList* chain) {
 void SplitSidesAtRows(KernelLoop* cell, std::vector<Row>* rows) {
   std::vector<Crossing*> all;
   for (Row& r : *rows) all.push_back(&r.left), all.push_back(&r.right);
+  // A crossing at the end of a side edge is moved to the start of the next
+  // edge first, so that it is split with that edge's crossings (moved while
+  // that edge is split, it would keep the edge's record, which the splits
+  // leave with the edge's last piece).
+  for (Crossing* c : all) {
+    KernelEdge* e = c->edge;
+    if (!e || e->loop != cell || (e->flags & kCellBridge)) continue;
+    if (std::fabs(c->param.t - EdgeEndParam(e).t) <= BaseTolerance()) {
+      c->edge = NextEdge(e);
+      c->param = EdgeStartParam(c->edge);
+    }
+  }
   // How far along its edge, in the edge's running sense.
   auto along = [](const Crossing* c) {
     const double s = EdgeStartParam(c->edge).t, e = EdgeEndParam(c->edge).t;
@@ -138,19 +150,84 @@ void SplitSidesAtRows(KernelLoop* cell, std::vector<Row>* rows) {
   }
 }
 
-// The bridges the cell's first and last rows ran along (they keep a hair
-// off them) are beside cut material now: each gets the side mark a join
-// beginning at its end would give, and so its twin in the cell beyond.
-void MarkBridgesAlongRows(const KernelLoop* cell, const std::vector<Row>& rows) {
-  if (rows.empty()) return;
-  const double lo = rows.front().left.point.y, hi = rows.back().left.point.y;
-  const double reach = 2 * std::max(lo - cell->box.ymin, cell->box.ymax - hi) + CoarseTolerance();
+// How far the outermost rows keep off the cell's bottom and top at most;
+// a row that near a horizontal edge runs along it.
+double AlongReach() { return 101 * CoarseTolerance(); }
+
+// The edges of the cell that lie along the row-parallel line at height y:
+// bridges and row-parallel boundary edges.
+std::vector<KernelEdge*> EdgesAlongLine(const KernelLoop* cell, double y) {
+  std::vector<KernelEdge*> out;
   for (ListNode* n = ListFirst(cell->edges); n; n = n->next) {
     KernelEdge* e = EdgeOf(n);
     Point2 a;
-    if (!(e->flags & kCellBridge) || !EdgeStartPoint(e, &a)) continue;
-    if (std::fabs(a.y - lo) <= reach || std::fabs(a.y - hi) <= reach) MarkSectionStartSide(e);
+    if (((e->flags & kCellBridge) || IsRowParallelEdge(e)) && EdgeStartPoint(e, &a) &&
+        std::fabs(a.y - y) <= AlongReach())
+      out.push_back(e);
   }
+  return out;
+}
+
+// The bridges (and flat boundary edges) the cell's first and last rows ran
+// along (they keep a hair off them) are cut now: each is marked used, a
+// bridge with its twin, so that the cell beyond lays no row along it and
+// no walk cuts it again.
+void MarkBridgesAlongRows(const KernelLoop* cell, const std::vector<Row>& rows) {
+  if (rows.empty()) return;
+  for (const double y : {rows.front().left.point.y, rows.back().left.point.y})
+    for (KernelEdge* e : EdgesAlongLine(cell, y))
+      MarkEdgeUsed(e);
+}
+
+// A row along the cell's bottom (or top) is left out when every edge
+// there is already cut (bridges cut by the neighbour's rows, or cut on
+// entry): the row would run along that line a second time. One row at
+// least stays.
+void DropRowsAlongCutLines(const KernelLoop* cell, std::vector<Row>* rows) {
+  auto cut = [cell](double y) {
+    const std::vector<KernelEdge*> along = EdgesAlongLine(cell, y);
+    for (const KernelEdge* e : along)
+      if (!(e->flags & kEdgeSectionUsed)) return false;
+    return !along.empty();
+  };
+  if (rows->size() >= 2 && rows->front().left.point.y - cell->box.ymin <= AlongReach() && cut(cell->box.ymin))
+    rows->erase(rows->begin());
+  if (rows->size() >= 2 && cell->box.ymax - rows->back().left.point.y <= AlongReach() && cut(cell->box.ymax))
+    rows->pop_back();
+}
+
+// The edges the way into a cell entered at the cut edge e walks along the
+// line of its first row (its top when `top`) before leaving it, going on
+// from e along the loop (forward) or back against it: all of them not cut
+// yet, and the rest of the line cut. Empty when the way in does not cover
+// what is left of the line.
+std::vector<KernelEdge*> EntryLineWalk(const KernelLoop* cell, const KernelEdge* e, bool forward, bool top) {
+  const std::vector<KernelEdge*> along = EdgesAlongLine(cell, top ? cell->box.ymax : cell->box.ymin);
+  auto on_line = [&along](const KernelEdge* f) { return std::find(along.begin(), along.end(), f) != along.end(); };
+  ListNode* n = ListFind(cell->edges, e);
+  if (!n || !on_line(e)) return {};
+  std::vector<KernelEdge*> walk;
+  for (int32_t i = ListCount(cell->edges) - 1; i > 0; --i) {
+    n = forward ? (n->next ? n->next : ListFirst(cell->edges)) : (n->prev ? n->prev : ListLast(cell->edges));
+    KernelEdge* f = EdgeOf(n);
+    if (!on_line(f)) break;
+    if (f->flags & kEdgeSectionUsed) return {};
+    walk.push_back(f);
+  }
+  for (const KernelEdge* f : along)
+    if (f != e && !(f->flags & kEdgeSectionUsed) && std::find(walk.begin(), walk.end(), f) == walk.end()) return {};
+  return walk;
+}
+
+// Leaves out the first row of a cell entered at a cut edge when the way
+// in walks along what is left of that row's line; true when it did.
+bool DropEntryLineRow(const KernelLoop* cell, const std::vector<KernelEdge*>& walk, bool top, std::vector<Row>* rows) {
+  if (walk.empty() || rows->size() < 2) return false;
+  const double y = top ? cell->box.ymax : cell->box.ymin;
+  if (std::fabs((top ? rows->back() : rows->front()).left.point.y - y) > AlongReach()) return false;
+  if (top) rows->pop_back();
+  else rows->erase(rows->begin());
+  return true;
 }
 
 // Back-and-forth rows from the chosen corner, joined along the cell's
@@ -499,14 +576,18 @@ KernelEdge* CellEntryEdge(const KernelLoop* cell) {
   return nullptr;
 }
 
+bool IsCellTopEdge(const KernelEdge* e);
+
 // Whether the last row should end on the other side than `ends_right`: the
 // bridge on the far side into a cell not cut yet lies nearer the other end
-// of the last row (along the boundary from there).
+// of the last row (along the boundary from there), or, with both ends
+// within a step-over, only from the other end is the cell beyond entered
+// along the rest of its first row's line.
 bool ExitSideIsOther(const KernelLoop* cell, const std::vector<Row>& rows, bool top, bool ends_right,
-                     const std::vector<KernelLoop*>& uncut) {
+                     const std::vector<KernelLoop*>& uncut, double step) {
   const Row& last = top ? rows.front() : rows.back();
   double reach[2] = {0, 0};
-  bool has[2] = {false, false};
+  bool has[2] = {false, false}, walks[2] = {false, false};
   for (int side = 0; side < 2; ++side) {
     const bool at_right = side == 1;
     const Crossing& c = at_right ? last.right : last.left;
@@ -516,9 +597,19 @@ bool ExitSideIsOther(const KernelLoop* cell, const std::vector<Row>& rows, bool 
     if (!e || !(forward ? EdgeStartPoint : EdgeEndPoint)(e, &q)) continue;
     reach[side] = Point2Distance(&c.point, &q);
     has[side] = true;
+    // Whether the cell beyond, entered at that end of the twin, walks
+    // along what is left of its first row's line rather than cutting a
+    // row along the bridge again.
+    if (const KernelEdge* twin = e->paired)
+      walks[side] = !EntryLineWalk(twin->loop, twin, forward, IsCellTopEdge(twin)).empty();
   }
   const int now = ends_right ? 1 : 0, other = 1 - now;
-  return has[other] && (!has[now] || reach[other] < reach[now] - CoarseTolerance());
+  if (!has[other]) return false;
+  if (!has[now]) return true;
+  // Within a step-over as near: the end from which the cell beyond is
+  // entered along its line; else the nearer end.
+  if (walks[other] != walks[now] && std::fabs(reach[other] - reach[now]) <= step) return walks[other];
+  return reach[other] < reach[now] - CoarseTolerance();
 }
 
 bool Uncut(const std::vector<KernelLoop*>& uncut, const KernelLoop* cell) {
@@ -564,7 +655,7 @@ KernelEdge* NearestMarkedBridge(const std::vector<KernelLoop*>& uncut, const std
     if (!usable[i]) continue;
     for (ListNode* n = ListFirst(uncut[i]->edges); n; n = n->next) {
       KernelEdge* e = EdgeOf(n);
-      if (!(e->flags & kMarks) || !(e->flags & kCellBridge)) continue;
+      if (!(e->flags & kMarks) || !((e->flags & kCellBridge) || IsRowParallelEdge(e))) continue;
       Point2 a, b;
       if (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b)) continue;
       const double da = Point2Distance(&p, &a), db = Point2Distance(&p, &b);
@@ -576,6 +667,14 @@ KernelEdge* NearestMarkedBridge(const std::vector<KernelLoop*>& uncut, const std
     }
   }
   return best;
+}
+
+// Whether the edge lies on the cell's top: a top bridge, or a row-parallel
+// boundary edge running -x (the cell is counter-clockwise).
+bool IsCellTopEdge(const KernelEdge* e) {
+  if (e->flags & (kCellBridgeTop | kCellBridgeBottom)) return (e->flags & kCellBridgeTop) != 0;
+  Point2 a, b;
+  return EdgeStartPoint(e, &a) && EdgeEndPoint(e, &b) && b.x < a.x;
 }
 
 }  // namespace
@@ -597,6 +696,19 @@ void MarkEdgeUsed(KernelEdge* e) {
     if (before != x && side(before)) before->flags |= kEdgeSectionEndSide;
     if (after != x && side(after)) after->flags |= kEdgeSectionStartSide;
   }
+}
+
+int CellStartSide(const KernelEdge* e, int carried) {
+  const uint32_t sides = e->flags & (kEdgeSectionStartSide | kEdgeSectionEndSide);
+  if (!(e->flags & kEdgeSectionUsed)) {
+    if (sides == kEdgeSectionStartSide) return 0;
+    if (sides == kEdgeSectionEndSide) return 1;
+  }
+  if ((e->flags & kCellEntry) && carried >= 0) return carried;
+  const uint32_t ends = e->flags & (kCellEntryAtStart | kCellEntryAtEnd);
+  if (ends == kCellEntryAtStart) return 1;
+  if (ends == kCellEntryAtEnd) return 0;
+  return -1;
 }
 
 void MarkEntryEnd(KernelEdge* e, bool at_start) {
@@ -756,6 +868,10 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
     for (ListNode* n = ListFirst(cell->edges); n; n = n->next)
       EdgeOf(n)->flags &= ~(kCellEntry | kCellEntryAtStart | kCellEntryAtEnd);
   const KernelLoop* last = nullptr;
+  // The sense carried over a bridge into the cell beyond (the sense the
+  // last cell was left in); -1 open.
+  int carried = -1;
+  const KernelEdge* handed = nullptr;  // the twin of the bridge the last cell was left by
   // A cell left by a bridge is entered next at the bridge's twin, where the
   // tool stands; otherwise neighbours of the cell just cut first, then the
   // nearest corner (without a tool position, the lowest cell from its lower
@@ -763,6 +879,7 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
   while (chains && edges && !todo.empty()) {
     size_t pick = 0;
     bool top = false, right = false, found = false, best_neighbour = false;
+    int sense = -1;
     double best = 0;
     const Point2* target = have_current ? &current : (entry_cell ? &entry : nullptr);
     KernelEdge* entered = nullptr;
@@ -772,19 +889,20 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       entered = e;
       pick = i;
       found = true;
-      // Through its bottom the rows go up. The entry end gives the sense:
-      // from the bridge's end the boundary is followed in loop order, from
-      // its start against it, to the first row's crossing on that side
-      // (the bottom bridge runs +x, the top one -x). Without one mark
-      // alone, the side nearer the tool.
-      top = (e->flags & kCellBridgeTop) != 0;
-      const uint32_t ends = e->flags & (kCellEntryAtStart | kCellEntryAtEnd);
-      if (ends == kCellEntryAtStart || ends == kCellEntryAtEnd) {
-        right = ends == kCellEntryAtStart ? top : !top;
-      } else {
-        const Row& first = top ? rows[i].back() : rows[i].front();
-        right = std::fabs(first.right.point.x - current.x) < std::fabs(first.left.point.x - current.x);
+      // Through its bottom the rows go up (a row-parallel boundary edge
+      // runs -x on the cell's top, +x on its bottom).
+      top = IsCellTopEdge(e);
+      sense = CellStartSide(e, e == handed ? carried : -1);
+      if (sense < 0) {
+        // Open: from the end nearer the tool.
+        Point2 a{0, 0}, b{0, 0};
+        EdgeStartPoint(e, &a);
+        EdgeEndPoint(e, &b);
+        sense = have_current && Point2Distance(&current, &b) < Point2Distance(&current, &a) ? 0 : 1;
       }
+      // Sense 1 goes from the edge's start against the loop, sense 0 from
+      // its end along it, to the first row's crossing on that side.
+      right = sense == 1 ? top : !top;
     }
     for (size_t i = 0; i < todo.size() && !entered; ++i) {
       if (rows[i].empty()) continue;
@@ -810,32 +928,55 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
     KernelLoop* cell = todo[pick];
     std::vector<Row> r = rows[pick];
     if (!r.empty() && wide[pick]) {
+      // An entry edge not cut yet (a bridge or a row-parallel boundary
+      // edge) is cut first, from its other end; the row along it is then
+      // left out with the others along cut lines.
+      const bool cut_entry = entered && !(entered->flags & kEdgeSectionUsed) &&
+                             ((entered->flags & kCellBridge) || IsRowParallelEdge(entered));
+      if (cut_entry) MarkEdgeUsed(entered);
+      DropRowsAlongCutLines(cell, &r);
+      // The way in goes on from the entry edge (along the loop from its
+      // end, against it from its start) to the first row on the far side;
+      // when it walks along the rest of that row's line, cut but for that,
+      // the row is left out.
+      std::vector<KernelEdge*> walk;
+      if (entered && (entered->flags & kEdgeSectionUsed)) walk = EntryLineWalk(cell, entered, sense == 0, top);
+      if (!DropEntryLineRow(cell, walk, top, &r)) walk.clear();
       // The number of rows made odd or even so that the last row ends on
       // the side from which the bridge the cell is left by lies nearer.
       const bool ends_right = r.size() % 2 == 0 ? right : !right;
-      if (ExitSideIsOther(cell, r, top, ends_right, todo)) {
+      if (ExitSideIsOther(cell, r, top, ends_right, todo, s)) {
         const int32_t n = ZigzagRowCount(cell->box.ymax - cell->box.ymin, s, -1);
         std::vector<Row> other;
-        if (n > 0 && CellRows(cell, s, &other, n % 2 == 1 ? 0 : 1) && !other.empty() &&
-            other.size() % 2 != r.size() % 2)
-          r = other;
+        if (n > 0 && CellRows(cell, s, &other, n % 2 == 1 ? 0 : 1) && !other.empty()) {
+          DropRowsAlongCutLines(cell, &other);
+          if (!walk.empty()) DropEntryLineRow(cell, walk, top, &other);
+          if (other.size() % 2 != r.size() % 2) r = other;
+        }
       }
       SplitSidesAtRows(cell, &r);
       const Crossing& first = top ? (right ? r.back().right : r.back().left) : (right ? r.front().right : r.front().left);
       if (entered) {
-        // Along the cell's boundary from the bridge's end to the first row.
-        const bool at_start = (entered->flags & kCellEntryAtStart) != 0;
-        Point2 at{0, 0};
+        // Along the cell's boundary from the entry edge's end to the first
+        // row (after the edge itself when it was not cut yet).
+        const bool at_start = sense == 1;
+        Point2 at{0, 0}, begin{0, 0};
         (at_start ? EdgeStartPoint : EdgeEndPoint)(entered, &at);
-        if (have_current && !SamePoint(current, at)) {
+        begin = at;
+        if (cut_entry) (at_start ? EdgeEndPoint : EdgeStartPoint)(entered, &begin);
+        if (have_current && !SamePoint(current, begin)) {
           // Led here from afar: a straight cut when short and inside, else
           // a new chain.
-          if (Point2Distance(&current, &at) <= s && SegmentInside(p, current, at)) AppendLine(current, at, edges);
-          else CloseChain(chains, &edges);
+          if (Point2Distance(&current, &begin) <= s && SegmentInside(p, current, begin))
+            AppendLine(current, begin, edges);
+          else
+            CloseChain(chains, &edges);
         }
+        if (cut_entry) AppendLine(begin, at, edges);
         current = at;
         const Crossing from{current, entered, at_start ? EdgeStartParam(entered) : EdgeEndParam(entered)};
         AppendCellSide(from, first, right != top, edges, 0);
+        for (KernelEdge* f : walk) MarkEdgeUsed(f);
       } else if (have_current && !SamePoint(current, first.point) &&
                  !(Point2Distance(&current, &first.point) <= s &&
                    (lead_in ? SegmentWithin(p, current, first.point) : SegmentInside(p, current, first.point)))) {
@@ -845,7 +986,6 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       }
       Crossing end{};
       CutCell(r, top, right, edges, &current, &end);
-      MarkBridgesAlongRows(cell, r);
       have_current = true;
       // Left by the bridge on the far side that the boundary reaches first
       // going on from the last row, into the twin's cell.
@@ -866,6 +1006,10 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
         for (KernelEdge* f : exit ? (forward ? over_a : over_b) : std::vector<KernelEdge*>{})
           if (f->flags & kCellBridge) MarkEdgeUsed(f);
       }
+      // The lines the first and last rows ran along are cut now (after the
+      // searches for the way out, which stop at cut edges; before the
+      // search for the next cell, which looks for them).
+      MarkBridgesAlongRows(cell, r);
       if (exit) {
         const Crossing to{{0, 0}, exit, forward ? EdgeStartParam(exit) : EdgeEndParam(exit)};
         AppendCellSide(end, to, forward, edges, 0);
@@ -875,7 +1019,11 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
         (forward ? EdgeStartPoint : EdgeEndPoint)(exit, &current);
         twin->flags |= kCellEntry;
         MarkEntryEnd(twin, !forward);
+        handed = twin;
+        carried = forward ? 0 : 1;
       } else {
+        handed = nullptr;
+        carried = -1;
         // No bridge leads on: the end nearest the tool of the bridges beside
         // cut material (used or side-marked) in the cells not cut yet, from
         // afar too; the cell is entered there, its sense taken from that end.
@@ -900,6 +1048,8 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
         current = row.right.point;
       }
       have_current = true;
+      handed = nullptr;
+      carried = -1;
     }
     last = cell;
     entry_cell = nullptr;

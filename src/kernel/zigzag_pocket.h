@@ -35,6 +35,15 @@ void MarkEdgeUsed(KernelEdge* e);
 /// The cell is to be entered at the edge's start (or end): setting one mark
 /// clears the other, and the twin gets the opposite one.
 void MarkEntryEnd(KernelEdge* e, bool at_start);
+/// The sense a cell entered at e is cut in: 0 from e's end along the
+/// cell's loop order, 1 from e's start against it, -1 open. First e's
+/// section-side marks when exactly one is set and e is not cut yet (the
+/// start-side mark: a section ended at e's start, so e is cut from there
+/// and the way goes on from its end, 0; the end-side mark 1); a cut edge
+/// counts as carrying both. Then, for an entry edge (kCellEntry), the
+/// sense carried over the bridge it was reached by (`carried`, -1 for
+/// none). Then e's entry-end marks: at its start 1, at its end 0.
+int CellStartSide(const KernelEdge* e, int carried);
 /// The bridge a cell is left by: from `from` (the edge of the last row's
 /// end) along the cell's boundary in loop order (forward) or against it,
 /// the first bridge on the far side (top when `up`, else bottom) whose

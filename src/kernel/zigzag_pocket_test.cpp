@@ -438,10 +438,13 @@ TEST(ZigzagChains, CellsEnteredAcrossTheirBridges) {
   }
 }
 
-// The length of boundary the path cuts along a second time: the line edges
-// of its chains that lie on the boundary of `centres` (the tool-centre
-// region), each measured against the boundary edges cut before it.
-double BoundaryCutTwice(const ToolPath* path, const KernelProfile* centres) {
+// The length the path cuts along a second time: every line edge of its
+// chains measured against the line edges cut before it that lie within
+// `near` of its line, as merged stretches along it. With `centres` only
+// the edges on that boundary (the tool-centre region) count, both ways.
+// *whole (may be null) gets the longest edge that was cut before over all
+// its length.
+double LengthCutTwice(const ToolPath* path, const KernelProfile* centres, double near, double* whole = nullptr) {
   struct Piece {
     Point2 a, b;
   };
@@ -454,8 +457,8 @@ double BoundaryCutTwice(const ToolPath* path, const KernelProfile* centres) {
       Piece p;
       if (e->curve->kind != kCurveLine || !EdgeStartPoint(e, &p.a) || !EdgeEndPoint(e, &p.b)) continue;
       const Point2 mid{(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2};
-      if (test::DistanceToProfile(centres, p.a) > 1e-9 || test::DistanceToProfile(centres, p.b) > 1e-9 ||
-          test::DistanceToProfile(centres, mid) > 1e-9)
+      if (centres && (test::DistanceToProfile(centres, p.a) > near || test::DistanceToProfile(centres, p.b) > near ||
+                      test::DistanceToProfile(centres, mid) > near))
         continue;
       const double len = Point2Distance(&p.a, &p.b);
       if (len < 1e-12) continue;
@@ -465,7 +468,7 @@ double BoundaryCutTwice(const ToolPath* path, const KernelProfile* centres) {
       std::vector<std::pair<double, double>> over;
       for (const Piece& q : done) {
         auto off = [&](const Point2& x) { return std::fabs((x.x - p.a.x) * uy - (x.y - p.a.y) * ux); };
-        if (off(q.a) > 1e-9 || off(q.b) > 1e-9) continue;
+        if (off(q.a) > near || off(q.b) > near) continue;
         double u = (q.a.x - p.a.x) * ux + (q.a.y - p.a.y) * uy, v = (q.b.x - p.a.x) * ux + (q.b.y - p.a.y) * uy;
         if (u > v) std::swap(u, v);
         u = std::max(u, 0.0);
@@ -473,15 +476,21 @@ double BoundaryCutTwice(const ToolPath* path, const KernelProfile* centres) {
         if (v > u) over.push_back({u, v});
       }
       std::sort(over.begin(), over.end());
-      double reach = 0;
+      double reach = 0, here = 0;
       for (const auto& [u, v] : over) {
-        twice += std::max(0.0, v - std::max(u, reach));
+        here += std::max(0.0, v - std::max(u, reach));
         reach = std::max(reach, v);
       }
+      twice += here;
+      if (whole && here >= 0.99 * len) *whole = std::max(*whole, len);
       done.push_back(p);
     }
   }
   return twice;
+}
+
+double BoundaryCutTwice(const ToolPath* path, const KernelProfile* centres) {
+  return LengthCutTwice(path, centres, 1e-9);
 }
 
 // A wall the rows cross part way (slanted, stepped, or a long straight
@@ -522,6 +531,55 @@ TEST(ZigzagPocket, WalksNeverCutAlongCutBoundary) {
   }
 }
 
+// Rows of neighbouring cells never both run along the bridge between
+// them: the first cell's outermost row cuts the bridge line and marks the
+// bridge used with its twin, and the cell beyond lays no row along it. The
+// length cut twice is measured from the path's geometry (rows a hair off
+// a bridge count as on it). With rows on both sides of every bridge it
+// came to 56 to 152 for the shapes with bridges. On a line a cut bridge
+// shares with boundary not cut yet (above the island, at the steps) the
+// cell beyond is entered at the bridge's inner end and walks along the
+// rest of the line instead of cutting a row over the bridge again.
+TEST(ZigzagPocket, BridgeLinesCutOnce) {
+  ScopedBaseTolerance tol(1e-9);
+  const struct {
+    const char* name;
+    std::vector<test::Points> loops;
+  } shapes[] = {
+      {"rectangle", {Rect(0, 0, 60, 40)}},
+      {"rectangle, square island", {Rect(0, 0, 60, 40), Rect(20, 10, 40, 30, false)}},
+      {"trapezoid, square island", {{{0, 0}, {60, 0}, {50, 40}, {10, 40}}, Rect(20, 10, 40, 30, false)}},
+      {"diamond, diamond island", {{{30, 0}, {60, 20}, {30, 40}, {0, 20}}, {{30, 15}, {25, 20}, {30, 25}, {35, 20}}}},
+      {"stepped wall, square island",
+       {{{0, 0}, {60, 0}, {60, 10}, {64, 10}, {64, 20}, {68, 20}, {68, 40}, {0, 40}}, Rect(20, 10, 40, 30, false)}},
+      {"u shape", {test::UShape()}},
+  };
+  for (const auto& shape : shapes) {
+    for (const double degrees : {0.0, 30.0}) {
+      SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(degrees));
+      std::vector<KernelLoop*> loops;
+      for (const test::Points& l : shape.loops) loops.push_back(PolygonLoop(l));
+      KernelProfile* drawn = ProfileOf(loops);
+      KernelList* centres = OffsetProfile(drawn, -1, nullptr, nullptr);
+      ASSERT_EQ(ListCount(centres), 1);
+      PocketParams* params = SetPocketAngle(SetPocketStep(SetPocketToolRadius(nullptr, 1), 0.8), degrees * kPi / 180);
+      ToolPath* path = NewToolPath();
+      ASSERT_EQ(ZigzagPocket(centres, params, path), 1);
+      test::ExpectPocketCleared(drawn, path, 1, 0.8);
+      // Rows a hair apart count as one line; no row runs along cut lines
+      // only.
+      double whole = 0;
+      const double twice = LengthCutTwice(path, nullptr, 1e-5, &whole);
+      EXPECT_LT(whole, 0.8) << "a row along a line cut before";
+      EXPECT_LT(twice, 1e-6);
+      FreeToolPath(path);
+      FreePocketParams(params);
+      ListDestroyWith(centres, FreeProfileData);
+      FreeProfile(drawn);
+    }
+  }
+}
+
 // A cell whose boundary walk finds no bridge on leads the tool to the
 // cell, not cut yet, with the bridge end nearest it among the bridges
 // beside material already cut (the cut cells' first and last rows ran
@@ -529,9 +587,11 @@ TEST(ZigzagPocket, WalksNeverCutAlongCutBoundary) {
 // with the right arm, which ends at the top; the left arm is then entered
 // at the foot of its bridge by the notch, (10, 10), not at its top. In
 // the dumbbell the bottom of the right square, the bar's band and the
-// upper left square come first, ending at (20, 20); then the lower left
-// square from the end of its bridge under the bar (20, 8), then the upper
-// right square from the start of its bridge over the bar (30, 12).
+// upper left square come first (the square without a row along the band's
+// top, which the band's last row cut), ending at (0, 20); then the lower
+// left square from the nearer end of its bridge under the band, (0, 8),
+// then the upper right square from the start of its bridge over the bar
+// (30, 12).
 TEST(ZigzagChains, CellLeftOverEnteredAtTheNearestBridgeBesideCutCells) {
   ScopedBaseTolerance tol(1e-9);
   const struct {
@@ -540,7 +600,7 @@ TEST(ZigzagChains, CellLeftOverEnteredAtTheNearestBridgeBesideCutCells) {
     std::vector<Point2> later_starts;  // where the second and later chains begin
   } cases[] = {
       {"u", test::UShape(), {{10, 10}}},
-      {"dumbbell", test::Dumbbell(), {{20, 8}, {30, 12}}},
+      {"dumbbell", test::Dumbbell(), {{0, 8}, {30, 12}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -664,6 +724,38 @@ TEST(ZigzagTraversal, UsedAndEntryEndMarks) {
     MarkEntryEnd(cells.eb[0], s.at_start);
     EXPECT_EQ(cells.eb[0]->flags & (kCellEntryAtStart | kCellEntryAtEnd), s.b_mark);
     EXPECT_EQ(cells.ea[3]->flags & (kCellEntryAtStart | kCellEntryAtEnd), s.a_mark);
+  }
+}
+
+// The sense a cell is cut in from its entry edge: an edge not cut yet
+// with one section-side mark is cut from the end the mark names (a
+// section ended at its start: cut from the start, on from its end, 0); a
+// cut edge counts as carrying both, and the sense carried over the bridge
+// decides for an entry edge; then the entry end (at the start 1, at the
+// end 0); else open.
+TEST(ZigzagTraversal, StartSideFromMarks) {
+  const uint32_t start_side = kEdgeSectionStartSide, end_side = kEdgeSectionEndSide, used = kEdgeSectionUsed;
+  const struct {
+    const char* name;
+    uint32_t flags;
+    int carried, sense;
+  } cases[] = {
+      {"start-side mark", start_side, -1, 0},
+      {"end-side mark", end_side, -1, 1},
+      {"start-side mark over a carried sense", start_side | kCellEntry, 1, 0},
+      {"cut edge: the carried sense", start_side | used | kCellEntry, 1, 1},
+      {"both marks: the carried sense", start_side | end_side | kCellEntry, 0, 0},
+      {"carried sense only for an entry edge", used | kCellEntryAtEnd, 1, 0},
+      {"cut, entered at its start", used | kCellEntry | kCellEntryAtStart, -1, 1},
+      {"cut, entered at its end", used | kCellEntry | kCellEntryAtEnd, -1, 0},
+      {"both entry ends", used | kCellEntryAtStart | kCellEntryAtEnd, -1, -1},
+      {"no marks", 0, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoCells cells;
+    cells.eb[0]->flags = kCellBridge | kCellBridgeBottom | c.flags;
+    EXPECT_EQ(CellStartSide(cells.eb[0], c.carried), c.sense);
   }
 }
 
