@@ -50,6 +50,17 @@ struct TGrid {
   }
 };
 
+// The drawing saved as XML and read into `back`: its first table of paper
+// space, or null.
+TciDXFAcadTable* ThroughXml(TciDXFConverter& from, TciDXFConverter& back) {
+  TciNode report;
+  if (!back.LoadFromXML(from.SaveToXML(), &report)) return nullptr;
+  TciDXFEntity* paper = back.GetLayout(0)->GetPaperSpaceBlock();
+  for (int i = 0; paper && i < paper->GetCount(); ++i)
+    if (auto* t = dynamic_cast<TciDXFAcadTable*>(paper->GetEntity(i))) return t;
+  return nullptr;
+}
+
 using TEdit = std::function<bool(TciDXFAcadTable&)>;
 
 // Rows and columns put in or taken out move the cells after them with
@@ -242,11 +253,7 @@ TEST(TableEditing, AnEditedTableComesBackFromXml) {
   ASSERT_TRUE(g.t->InsertRow(0));  // the title cells now stand in row 1
   ASSERT_TRUE(g.t->DeleteCol(0));
   TciDXFConverter back;
-  TciNode report;
-  ASSERT_TRUE(back.LoadFromXML(g.conv.SaveToXML(), &report));
-  TciDXFAcadTable* t = nullptr;
-  TciDXFEntity* paper = back.GetLayout(0)->GetPaperSpaceBlock();
-  for (int i = 0; paper && i < paper->GetCount() && !t; ++i) t = dynamic_cast<TciDXFAcadTable*>(paper->GetEntity(i));
+  TciDXFAcadTable* t = ThroughXml(g.conv, back);
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->GetNumRows(), 4);
   ASSERT_EQ(t->GetNumCols(), 2);
@@ -417,11 +424,7 @@ TEST(TableCells, DataAndUnitTypesOfTheCellElseOfItsStyle) {
   EXPECT_EQ(empty.GetCellDataType(0, 0), 0);
 
   TciDXFConverter back;
-  TciNode report;
-  ASSERT_TRUE(back.LoadFromXML(styled.conv.SaveToXML(), &report));
-  TciDXFAcadTable* t = nullptr;
-  TciDXFEntity* paper = back.GetLayout(0)->GetPaperSpaceBlock();
-  for (int i = 0; paper && i < paper->GetCount() && !t; ++i) t = dynamic_cast<TciDXFAcadTable*>(paper->GetEntity(i));
+  TciDXFAcadTable* t = ThroughXml(styled.conv, back);
   ASSERT_NE(t, nullptr);
   const TciAcadTableCell* k = t->FindCell(1, 2);
   ASSERT_NE(k, nullptr);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,22 @@ TEST(DwgFields, FieldsEqualThoseOfTheDxfTwin) {
   EXPECT_EQ(withChildren, 2);
 }
 
+// A binary DXF file whose ENTITIES section holds the table handed on as
+// an ACAD_TABLE (handle 100); the caller adds what follows the section.
+TDxfGroups TableFile(const TDwgTable& t, const std::function<std::string(uint64_t)>& styleName) {
+  TDxfGroups g;
+  g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
+  g.Str(0, "SECTION");
+  g.Str(2, "ENTITIES");
+  g.Str(0, "ACAD_TABLE");
+  g.Handle(5, 0x100);
+  g.Str(8, "0");
+  g.Point(10, {0, 0, 0});
+  EmitDwgTable(g, t, styleName);
+  g.Str(0, "ENDSEC");
+  return g;
+}
+
 struct TReader {
   std::string bytes;
   TdwgBits b;
@@ -409,16 +426,7 @@ TEST(DwgTables, CellOverridesAndBlockCellsAreRead) {
   EXPECT_EQ(t.VertMargin, 0.09);
 
   // Handed on as DXF groups, the model gets what a DXF table gives.
-  TDxfGroups g;
-  g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
-  g.Str(0, "SECTION");
-  g.Str(2, "ENTITIES");
-  g.Str(0, "ACAD_TABLE");
-  g.Handle(5, 0x100);
-  g.Str(8, "0");
-  g.Point(10, {0, 0, 0});
-  EmitDwgTable(g, t, [](uint64_t h) { return h == 0x44 ? std::string("NOTES") : std::string(); });
-  g.Str(0, "ENDSEC");
+  TDxfGroups g = TableFile(t, [](uint64_t h) { return h == 0x44 ? std::string("NOTES") : std::string(); });
   g.Str(0, "EOF");
   TciDXFConverter conv;
   LoadDXF(conv, g.buf);
@@ -507,16 +515,7 @@ TEST(DwgFields, ACellWithAFieldShowsTheCachedValue) {
   inner.Value.Type = 4;
   inner.Value.Text = "plan.dwg";
   inner.ValueText = "plan.dwg";
-  TDxfGroups g;
-  g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
-  g.Str(0, "SECTION");
-  g.Str(2, "ENTITIES");
-  g.Str(0, "ACAD_TABLE");
-  g.Handle(5, 0x100);
-  g.Str(8, "0");
-  g.Point(10, {0, 0, 0});
-  EmitDwgTable(g, t, [](uint64_t) { return std::string(); });
-  g.Str(0, "ENDSEC");
+  TDxfGroups g = TableFile(t, [](uint64_t) { return std::string(); });
   g.Str(0, "SECTION");
   g.Str(2, "OBJECTS");
   EmitDwgField(g, 0x50, outer);
@@ -803,16 +802,7 @@ TEST(DwgTables, CellValuesOf2007GiveTheirDataType) {
   ASSERT_EQ(t.Cells.size(), 2u);
   EXPECT_EQ(t.Cells[0].DataType, 2);
   EXPECT_EQ(t.Cells[0].UnitType, 1);
-  TDxfGroups g;
-  g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
-  g.Str(0, "SECTION");
-  g.Str(2, "ENTITIES");
-  g.Str(0, "ACAD_TABLE");
-  g.Handle(5, 0x100);
-  g.Str(8, "0");
-  g.Point(10, {0, 0, 0});
-  EmitDwgTable(g, t, [](uint64_t) { return std::string(); });
-  g.Str(0, "ENDSEC");
+  TDxfGroups g = TableFile(t, [](uint64_t) { return std::string(); });
   g.Str(0, "EOF");
   TciDXFConverter conv;
   LoadDXF(conv, g.buf);

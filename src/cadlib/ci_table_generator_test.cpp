@@ -359,6 +359,16 @@ std::string Group(const TGroups& g, int code) {
   return std::string();
 }
 
+// Reads a DXF file into `conv`: its first table of model space, or null.
+TciDXFAcadTable* LoadFirstTable(TciDXFConverter& conv, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  LoadDXF(conv, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  TciDXFEntity* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  for (int i = 0; model && i < model->GetCount(); ++i)
+    if (auto* t = dynamic_cast<TciDXFAcadTable*>(model->GetEntity(i))) return t;
+  return nullptr;
+}
+
 TEST(TableBlocks, SampleTableRegeneratedInItsStyleMatchesTheStoredBlock) {
   // 2000/TS1.dxf: the table's cells give no heights or alignments of their
   // own; its stored block ("*T8") shows them in the style "Standard". The
@@ -369,12 +379,8 @@ TEST(TableBlocks, SampleTableRegeneratedInItsStyleMatchesTheStoredBlock) {
   for (const TGroups& g : ScanEntities(file, "MTEXT"))
     if (Group(g, 330) == "237") stored[Group(g, 1)] = g;
   ASSERT_EQ(stored.size(), 2u);
-  std::ifstream in(file, std::ios::binary);
   TciDXFConverter conv;
-  LoadDXF(conv, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-  TciDXFAcadTable* t = nullptr;
-  for (int i = 0; !t && i < conv.GetLayout(0)->GetPaperSpaceBlock()->GetCount(); ++i)
-    t = dynamic_cast<TciDXFAcadTable*>(conv.GetLayout(0)->GetPaperSpaceBlock()->GetEntity(i));
+  TciDXFAcadTable* t = LoadFirstTable(conv, file);
   ASSERT_TRUE(t);
   ASSERT_TRUE(t->SetBlock(nullptr));
   ASSERT_NE(GenerateTableBlock(t, &conv), nullptr);
@@ -403,12 +409,8 @@ TEST(TableBlocks, OneCellsTextMatchesTheSamplesStoredBlocks) {
     const std::string file = (std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / name).string();
     if (!std::filesystem::exists(file)) continue;
     SCOPED_TRACE(name);
-    std::ifstream in(file, std::ios::binary);
     TciDXFConverter conv;
-    LoadDXF(conv, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    TciDXFAcadTable* t = nullptr;
-    for (int i = 0; !t && i < conv.GetLayout(0)->GetPaperSpaceBlock()->GetCount(); ++i)
-      t = dynamic_cast<TciDXFAcadTable*>(conv.GetLayout(0)->GetPaperSpaceBlock()->GetEntity(i));
+    TciDXFAcadTable* t = LoadFirstTable(conv, file);
     ASSERT_TRUE(t);
     std::map<std::string, TGroups> stored;  // the MTEXTs of the table's block record, by text
     for (const TGroups& g : ScanEntities(file, "MTEXT"))
