@@ -287,7 +287,7 @@ TciAcadTableCellType TciDXFAcadTable::GetCellType(int col, int row) const {
     row = std::clamp(row, 0, rows_ - 1);
   }
   const TciAcadTableCell* k = FindCell(col, row);
-  if (!k || TableStyleOf(this, GetConverter())) return row == 0 ? cttTitle : row == 1 ? cttHeader : cttData;
+  if (!k || GetStyle()) return row == 0 ? cttTitle : row == 1 ? cttHeader : cttData;
   return k->CellType;
 }
 
