@@ -7,6 +7,7 @@
 
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_model_text.h"
+#include "cadlib/ci_styles.h"
 #include "cadlib/ci_table_generator.h"
 #include "cadlib/ci_table_styles.h"
 #include "cadlib/ci_xml.h"
@@ -45,6 +46,17 @@ double SizeAt(const std::vector<double>& sizes, int i, double fallback) {
 void StoreSize(std::vector<double>& sizes, int i, double v, double fallback) {
   if (sizes.size() <= std::size_t(i)) sizes.resize(std::size_t(i) + 1, SizeAt(sizes, int(sizes.size()), fallback));
   sizes[std::size_t(i)] = v;
+}
+
+// The sum of the sizes of slots 0..i-1, without walking the slots past the
+// sizes given (a grid may have far more of them).
+double SizesBefore(const std::vector<double>& sizes, int i, double fallback) {
+  if (i <= 0) return 0;
+  if (sizes.empty()) return fallback * i;
+  const std::size_t n = std::min(std::size_t(i), sizes.size());
+  double sum = 0;
+  for (std::size_t k = 0; k < n; ++k) sum += sizes[k];
+  return sum + double(std::size_t(i) - n) * sizes.back();
 }
 
 }  // namespace
@@ -116,6 +128,18 @@ bool TciDXFAcadTable::GetBaseCellRange(int col, int row, TciCellRange& range) co
 TciAcadTableCell* TciDXFAcadTable::GetBaseCell(int col, int row) {
   TciCellRange g;
   return GetBaseCellRange(col, row, g) ? GetCell(g.Left, g.Top) : nullptr;
+}
+
+TFRect TciDXFAcadTable::GetMergedRect(int col, int row) const {
+  TFRect box;
+  TciCellRange g;
+  if (!GetBaseCellRange(col, row, g)) return box;
+  const double h = DefaultRowHeight();
+  box.Left = SizesBefore(colWidths_, g.Left, 10 * h);
+  box.Right = SizesBefore(colWidths_, g.Right + 1, 10 * h);
+  box.Top = -SizesBefore(rowHeights_, g.Top, h);
+  box.Bottom = -SizesBefore(rowHeights_, g.Bottom + 1, h);
+  return box;
 }
 
 bool TciDXFAcadTable::GetCellOffsets(int col, int row, int& colOffset, int& rowOffset) const {
@@ -263,11 +287,11 @@ TciAcadTableCellType TciDXFAcadTable::GetCellType(int col, int row) const {
     row = std::clamp(row, 0, rows_ - 1);
   }
   const TciAcadTableCell* k = FindCell(col, row);
-  if (!k || TableStyleOf(this, GetConverter())) return row == 0 ? cttTitle : row == 1 ? cttHeader : cttData;
+  if (!k || GetStyle()) return row == 0 ? cttTitle : row == 1 ? cttHeader : cttData;
   return k->CellType;
 }
 
-TciAcadTableCell* TciDXFAcadTable::CellAndStyled(int& col, int& row, TciAcadTableCell& styled) {
+TciAcadTableCell* TciDXFAcadTable::CellAndStyled(int& col, int& row, TciAcadTableCell& styled, bool& hasStyle) {
   TciAcadTableCell* k = GetCell(col, row);
   if (!k) return nullptr;
   col = std::clamp(col, 0, cols_ - 1);
@@ -275,73 +299,93 @@ TciAcadTableCell* TciDXFAcadTable::CellAndStyled(int& col, int& row, TciAcadTabl
   TciCellRange g;
   GetBaseCellRange(col, row, g);
   // A blank cell as the style shows it there; without a style it keeps
-  // the blank cell's values, which the setters do not compare with.
-  styled = StyledCell(*this, TciAcadTableCell{}, col, row, g.Right, g.Bottom, TableStyleOf(this, GetConverter()));
+  // the blank cell's values.
+  const TciDXFAcadTableStyle* style = GetStyle();
+  hasStyle = style != nullptr;
+  styled = StyledCell(*this, TciAcadTableCell{}, col, row, g.Right, g.Bottom, style);
   return k;
+}
+
+TciAcadTableCell TciDXFAcadTable::GetStyledCell(int col, int row) const {
+  TciCellRange g;
+  if (!GetBaseCellRange(col, row, g)) return TciAcadTableCell{};
+  col = std::clamp(col, 0, cols_ - 1);
+  row = std::clamp(row, 0, rows_ - 1);
+  const TciAcadTableCell* k = FindCell(col, row);
+  TciAcadTableCell blank;
+  blank.CellType = row == 0 ? cttTitle : row == 1 ? cttHeader : cttData;
+  return StyledCell(*this, k ? *k : blank, col, row, g.Right, g.Bottom, GetStyle());
 }
 
 namespace {
 
-void MarkOwn(uint8_t& bits, uint8_t bit, bool ownValue) {
-  bits = uint8_t(ownValue ? bits | bit : bits & ~bit);
+// Marks a value as the cell's own, or as the style's.
+template <class Bits>
+void MarkOwn(Bits& bits, Bits bit, bool ownValue) {
+  bits = Bits(ownValue ? bits | bit : bits & ~bit);
 }
+
+const auto kEqual = [](const auto& a, const auto& b) { return a == b; };
+const auto kSameColor = [](const TciColorCAD& a, const TciColorCAD& b) { return IsColorCADEqual(a, b); };
 
 }  // namespace
 
-void TciDXFAcadTable::SetCellAlignment(int col, int row, int alignment) {
+template <class V, class Same>
+TciAcadTableCell* TciDXFAcadTable::SetOwnProperty(int col, int row, uint8_t bit, V TciAcadTableCell::*field,
+                                                  const V& v, Same same, bool ownWithoutStyle) {
   TciAcadTableCell s;
-  TciAcadTableCell* k = CellAndStyled(col, row, s);
-  if (!k) return;
-  k->Alignment = alignment;
-  MarkOwn(k->PropInit, cpAlignment, !TableStyleOf(this, GetConverter()) || s.Alignment != alignment);
+  bool styled = false;
+  TciAcadTableCell* k = CellAndStyled(col, row, s, styled);
+  if (!k) return nullptr;
+  k->*field = v;
+  MarkOwn(k->PropInit, bit, (!styled && ownWithoutStyle) || !same(s.*field, v));
+  return k;
+}
+
+void TciDXFAcadTable::SetCellAlignment(int col, int row, int alignment) {
+  SetOwnProperty(col, row, cpAlignment, &TciAcadTableCell::Alignment, alignment, kEqual);
 }
 
 void TciDXFAcadTable::SetCellTextStyle(int col, int row, const std::string& style) {
-  TciAcadTableCell s;
-  TciAcadTableCell* k = CellAndStyled(col, row, s);
-  if (!k) return;
-  k->TextStyle = style;
-  MarkOwn(k->PropInit, cpTextStyle, !TableStyleOf(this, GetConverter()) || !modeltext::SameText(s.TextStyle, style));
+  SetOwnProperty(col, row, cpTextStyle, &TciAcadTableCell::TextStyle, style,
+                 [](const std::string& a, const std::string& b) { return modeltext::SameText(a, b); });
 }
 
 void TciDXFAcadTable::SetCellTextColor(int col, int row, const TciColorCAD& color) {
-  TciAcadTableCell s;
-  TciAcadTableCell* k = CellAndStyled(col, row, s);
-  if (!k) return;
-  k->TextColor = color;
-  MarkOwn(k->PropInit, cpTextColor, !TableStyleOf(this, GetConverter()) || !IsColorCADEqual(s.TextColor, color));
+  SetOwnProperty(col, row, cpTextColor, &TciAcadTableCell::TextColor, color, kSameColor);
+}
+
+void TciDXFAcadTable::SetCellDataType(int col, int row, int type) {
+  SetOwnProperty(col, row, cpDataType, &TciAcadTableCell::DataType, type, kEqual);
+}
+
+void TciDXFAcadTable::SetCellUnitType(int col, int row, int type) {
+  SetOwnProperty(col, row, cpUnitType, &TciAcadTableCell::UnitType, type, kEqual);
 }
 
 void TciDXFAcadTable::SetCellFillColor(int col, int row, const TciColorCAD& color) {
-  TciAcadTableCell s;
-  TciAcadTableCell* k = CellAndStyled(col, row, s);
-  if (!k) return;
-  k->FillColor = color;
-  MarkOwn(k->PropInit, cpFillColor, !TableStyleOf(this, GetConverter()) || !IsColorCADEqual(s.FillColor, color));
-  SetCellBkColorOn(col, row, !IsColorCADEqual(color, MakeColorCAD(acIndexColor, 7)));
+  if (SetOwnProperty(col, row, cpFillColor, &TciAcadTableCell::FillColor, color, kSameColor))
+    SetCellBkColorOn(col, row, !IsColorCADEqual(color, MakeColorCAD(acIndexColor, 7)));
 }
 
 void TciDXFAcadTable::SetCellBkColorOn(int col, int row, bool on) {
-  TciAcadTableCell s;
-  TciAcadTableCell* k = CellAndStyled(col, row, s);
-  if (!k) return;
-  k->BkColorOn = on;
   // Without a style the background is off unless the cell turns it on.
-  MarkOwn(k->PropInit, cpBkColorOn, s.BkColorOn != on);
+  SetOwnProperty(col, row, cpBkColorOn, &TciAcadTableCell::BkColorOn, on, kEqual, false);
 }
 
 void TciDXFAcadTable::SetCellTextHeight(int col, int row, double height) {
   TciAcadTableCell s;
-  TciAcadTableCell* k = CellAndStyled(col, row, s);
+  bool styled = false;
+  TciAcadTableCell* k = CellAndStyled(col, row, s, styled);
   if (!k) return;
   k->TextHeight = height;
-  if (!TableStyleOf(this, GetConverter()) || s.TextHeight != height) k->OwnValues |= 0x20;
-  else k->OwnValues &= ~0x20;
+  MarkOwn(k->OwnValues, 0x20, !styled || s.TextHeight != height);
 }
 
 void TciDXFAcadTable::SetBorderValue(int col, int row, int border, int property, const TciCellBorderParam& value) {
   TciAcadTableCell s;
-  TciAcadTableCell* k = border >= 0 && border <= 5 ? CellAndStyled(col, row, s) : nullptr;
+  bool styled = false;
+  TciAcadTableCell* k = border >= 0 && border <= 5 ? CellAndStyled(col, row, s, styled) : nullptr;
   if (!k) return;
   TciCellBorderParam& b = k->Borders[std::size_t(border)];
   const TciCellBorderParam& sb = s.Borders[std::size_t(border)];
@@ -351,11 +395,10 @@ void TciDXFAcadTable::SetBorderValue(int col, int row, int border, int property,
   if (property == 2) b.Visible = value.Visible, same = sb.Visible == value.Visible;
   const int bit = CellBorderBit(property, border);
   if (!bit) return;  // borders 0 and 3 are no edges
-  if (!TableStyleOf(this, GetConverter()) || !same) k->OwnValues |= bit;
-  else k->OwnValues &= ~bit;
+  MarkOwn(k->OwnValues, bit, !styled || !same);
   const int all = CellBorderBit(0, border) | CellBorderBit(1, border) | CellBorderBit(2, border);
   const int flag = border == 5 ? 1 : border == 1 ? 2 : border == 2 ? 4 : 8;
-  k->Flags = k->OwnValues & all ? k->Flags | flag : k->Flags & ~flag;
+  MarkOwn(k->Flags, flag, (k->OwnValues & all) != 0);
 }
 
 void TciDXFAcadTable::SetCellBorderColor(int col, int row, int border, const TciColorCAD& color) {
@@ -374,6 +417,76 @@ void TciDXFAcadTable::SetCellBorderVisible(int col, int row, int border, bool vi
   TciCellBorderParam v;
   v.Visible = visible;
   SetBorderValue(col, row, border, 2, v);
+}
+
+// ---- Style and copies ----
+
+TciDXFAcadTableStyle* TciDXFAcadTable::GetStyle() const { return TableStyleOf(this, GetConverter()); }
+
+void TciDXFAcadTable::PassDownTextStyles(const TciDXFAcadTableStyle& style) {
+  for (auto& [at, k] : cells_) {
+    if (k.PropInit & cpTextStyle) continue;
+    const TciAcadTableCellStyle& s = style.GetCellStyle(at.first == 0 ? cttTitle : at.first == 1 ? cttHeader : cttData);
+    if (s.TextStyle) k.TextStyle = s.TextStyle->GetName();
+  }
+}
+
+void TciDXFAcadTable::SetStyle(TciDXFAcadTableStyle* style) {
+  TableStyleHandle = style ? style->GetHandle() : 0;
+  if (style) PassDownTextStyles(*style);
+}
+
+void TciDXFAcadTable::SetCell(int col, int row, const TciAcadTableCell& cell) {
+  const TciAcadTableCell copy = cell;  // `cell` may be the one replaced
+  TciAcadTableCell* k = GetCell(col, row);
+  if (!k) return;
+  const TciAcadTableCellType kind = k->CellType;
+  *k = copy;
+  k->CellType = kind;
+}
+
+void TciDXFAcadTable::AssignEntity(const TciDXFAcadTable& source) {
+  if (&source == this) return;
+  SetColorCAD(source.GetColorCAD());
+  SetLayer(source.GetLayer());
+  SetLineType(source.GetLineType());
+  SetLineWeight(source.GetLineWeight());
+  SetFlags(source.GetFlags());
+  Point = source.Point;
+  Scale = source.Scale;
+  Angle = source.Angle;
+  SetExtrusion(source.GetExtrusion());
+  // A block read from a file draws the same cells: it is shared. A
+  // generated one belongs to its table: the copy keeps a generated block of
+  // its own, or none, to be generated for its cells.
+  TciDXFBlock* block = IsTableBlockInternal(&source) ? nullptr : source.GetBlock();
+  if (!(block && SetBlock(block)) && !IsTableBlockInternal(this)) SetBlock(nullptr);
+  TableFlags = source.TableFlags;
+  OverrideFlags = source.OverrideFlags;
+  Direction = source.Direction;
+  HorzCellMargin = source.HorzCellMargin;
+  VertCellMargin = source.VertCellMargin;
+  OwnMargins = source.OwnMargins;
+  FlowDirection = source.FlowDirection;
+  TitleSuppressed = source.TitleSuppressed;
+  HeaderSuppressed = source.HeaderSuppressed;
+  TableStyleHandle = source.TableStyleHandle;
+  BlockRecordHandle = source.BlockRecordHandle;
+  rows_ = source.rows_;
+  cols_ = source.cols_;
+  rowHeights_ = source.rowHeights_;
+  colWidths_ = source.colWidths_;
+  // The cells whole, the kind each was made as among them.
+  cells_ = source.cells_;
+}
+
+TciDXFMText* TciDXFAcadTable::GenerateMText(TciDXFConverter* conv, int col, int row) {
+  return GenerateCellText(this, conv, col, row);
+}
+
+void TciDXFAcadTable::LoadedInternal(TciDXFConverter* conv) {
+  TciDXFInsert::LoadedInternal(conv);
+  if (const TciDXFAcadTableStyle* style = TableStyleOf(this, conv)) PassDownTextStyles(*style);
 }
 
 // ---- XML ----
@@ -438,6 +551,8 @@ void WriteCell(TciNode* node, int row, int col, const TciAcadTableCell& c) {
   node->AddAttribNV("TextColor", ColorToText(c.TextColor));
   node->AddAttribNV("FillColor", ColorToText(c.FillColor));
   node->AddAttribNV("BkColorOn", BoolText(c.BkColorOn));
+  node->AddAttribNV("DataType", std::to_string(c.DataType));
+  node->AddAttribNV("UnitType", std::to_string(c.UnitType));
   node->AddAttribNV("IsText", BoolText(c.IsText));
   node->AddAttribNV("CellType", std::to_string(int(c.CellType)));
   node->AddAttribNV("Flags", std::to_string(c.Flags));
@@ -474,6 +589,8 @@ bool ReadCellAttribute(TciAcadTableCell& c, const std::string& n, const std::str
   else if (n == "TextColor") return TextToColor(v, c.TextColor);
   else if (n == "FillColor") return TextToColor(v, c.FillColor);
   else if (n == "BkColorOn") return TextBool(v, c.BkColorOn);
+  else if (n == "DataType") return TextInt(v, INT_MIN, INT_MAX, c.DataType);
+  else if (n == "UnitType") return TextInt(v, INT_MIN, INT_MAX, c.UnitType);
   else if (n == "IsText") return TextBool(v, c.IsText);
   else if (n == "CellType") {
     int t;

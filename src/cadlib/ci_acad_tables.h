@@ -38,6 +38,11 @@ struct TciAcadTableCell {
   TciColorCAD TextColor = MakeColorCAD(acIndexColor, 0);
   TciColorCAD FillColor = MakeColorCAD(acIndexColor, 7);
   bool BkColorOn = false;
+  /// The kind of the cell's value (0 none, 1 integer, 2 real, 4 text, 8
+  /// date, 16 2D point, 32 3D point, 64 object, 128 bytes, 512 general) and
+  /// its unit (0 none, 1 distance, 2 angle, 4 area, 8 volume, 16 currency,
+  /// 32 percentage), as the cell's value or its table style gives them.
+  int DataType = 0, UnitType = 0;
   std::array<TciCellBorderParam, 6> Borders{};
   /// A text cell (171 = 1); else a block cell.
   bool IsText = true;
@@ -76,6 +81,9 @@ enum : uint8_t {
 /// colour, 1 line weight, 2 visibility; border 5 top, 1 right, 2 bottom,
 /// 4 left (0 for the others).
 int CellBorderBit(int property, int border);
+
+class TciDXFAcadTableStyle;
+class TciDXFMText;
 
 class TciDXFAcadTable : public TciDXFInsert {
  public:
@@ -139,6 +147,10 @@ class TciDXFAcadTable : public TciDXFInsert {
   bool GetBaseCellRange(int col, int row, TciCellRange& range) const;
   /// The top-left cell of the range holding (col, row).
   TciAcadTableCell* GetBaseCell(int col, int row);
+  /// The box of the range holding (col, row) in the table's block (X to
+  /// the right from the left edge, Y downward negative from the top edge);
+  /// an empty box for an empty grid.
+  TFRect GetMergedRect(int col, int row) const;
   /// The distances from (col, row) to the right and bottom edges of its
   /// merged range (0, 0 for a cell in none).
   bool GetCellOffsets(int col, int row, int& colOffset, int& rowOffset) const;
@@ -167,6 +179,44 @@ class TciDXFAcadTable : public TciDXFInsert {
   void SetCellBorderColor(int col, int row, int border, const TciColorCAD& color);
   void SetCellBorderLineWeight(int col, int row, int border, double weight);
   void SetCellBorderVisible(int col, int row, int border, bool visible);
+  void SetCellDataType(int col, int row, int type);
+  void SetCellUnitType(int col, int row, int type);
+  /// The cell at (col, row) as the table shows it (`StyledCell`): what it
+  /// gives itself, the rest from the table style of its row. A cell of a
+  /// merged range answers with the range's borders on its outer edges.
+  /// Indexes are limited to the grid; a blank cell for an empty grid.
+  TciAcadTableCell GetStyledCell(int col, int row) const;
+  int GetCellDataType(int col, int row) const { return GetStyledCell(col, row).DataType; }
+  int GetCellUnitType(int col, int row) const { return GetStyledCell(col, row).UnitType; }
+  std::string GetCellTextStyle(int col, int row) const { return GetStyledCell(col, row).TextStyle; }
+
+  // ---- Style and copies ----
+  /// The table style in use (found by `TableStyleHandle`), or null.
+  TciDXFAcadTableStyle* GetStyle() const;
+  /// Uses `style` (null: none). Every cell made that gives no text style
+  /// of its own stores the text style of the style's cell style for its
+  /// row (left unmarked, so the style still decides), so that the cells
+  /// keep their text style where the style is not found.
+  void SetStyle(TciDXFAcadTableStyle* style);
+  /// The cell at (col, row), limited to the grid, takes the values of
+  /// `cell` (its kind stays that of its place). Nothing for an empty grid.
+  void SetCell(int col, int row, const TciAcadTableCell& cell);
+  /// A copy of `source`: the insert's place, scale, angle, extrusion and
+  /// common properties, the table's own values, style, grid, sizes and
+  /// cells. A block generated for the source ("*TciTbl...") is not shared:
+  /// the copy draws a block of its own. Nothing when `source` is this table.
+  void AssignEntity(const TciDXFAcadTable& source);
+  /// The multi-line text of the cell at (col, row) (of the base cell of
+  /// the merged range holding it) as the table's block places it: in the
+  /// range's box less the margins, with the cell's look and its field's
+  /// shown value; an empty text for a cell without one. Made and loaded in
+  /// `conv` but put nowhere: the caller owns it. Indexes are limited to the
+  /// grid; null for an empty grid or without a drawing.
+  TciDXFMText* GenerateMText(TciDXFConverter* conv, int col, int row);
+  /// The insert's loading; then the text styles of the table style found
+  /// are passed to the cells as `SetStyle` does.
+  void LoadedInternal(TciDXFConverter* conv) override;
+
   /// The table's flags (90), override flags (93-96), the direction of its
   /// rows (11), margins and title/header suppression of its own style.
   int TableFlags = 0;
@@ -193,8 +243,17 @@ class TciDXFAcadTable : public TciDXFInsert {
   bool DeleteSpan(bool isRow, int first, int last);
   void ApplyRange(const TciCellRange& g);
   /// The cell at the limited place with what the style gives it there
-  /// (a blank cell in the style); null for an empty grid.
-  TciAcadTableCell* CellAndStyled(int& col, int& row, TciAcadTableCell& styled);
+  /// (a blank cell in the style) and whether there is a style; null for an
+  /// empty grid.
+  TciAcadTableCell* CellAndStyled(int& col, int& row, TciAcadTableCell& styled, bool& hasStyle);
+  /// Stores `v` in the cell's `field` and marks it as the cell's own
+  /// (`bit` of PropInit) unless the style gives the same there (`same`);
+  /// without a style it is the cell's own when `ownWithoutStyle`, else
+  /// when it differs from a blank cell's.
+  template <class V, class Same>
+  TciAcadTableCell* SetOwnProperty(int col, int row, uint8_t bit, V TciAcadTableCell::*field, const V& v,
+                                   Same same, bool ownWithoutStyle = true);
+  void PassDownTextStyles(const TciDXFAcadTableStyle& style);
   void SetBorderValue(int col, int row, int border, int property, const TciCellBorderParam& value);
 
   int rows_ = 0, cols_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,17 @@ struct TGrid {
     return out;
   }
 };
+
+// The drawing saved as XML and read into `back`: its first table of paper
+// space, or null.
+TciDXFAcadTable* ThroughXml(TciDXFConverter& from, TciDXFConverter& back) {
+  TciNode report;
+  if (!back.LoadFromXML(from.SaveToXML(), &report)) return nullptr;
+  TciDXFEntity* paper = back.GetLayout(0)->GetPaperSpaceBlock();
+  for (int i = 0; paper && i < paper->GetCount(); ++i)
+    if (auto* t = dynamic_cast<TciDXFAcadTable*>(paper->GetEntity(i))) return t;
+  return nullptr;
+}
 
 using TEdit = std::function<bool(TciDXFAcadTable&)>;
 
@@ -241,11 +253,7 @@ TEST(TableEditing, AnEditedTableComesBackFromXml) {
   ASSERT_TRUE(g.t->InsertRow(0));  // the title cells now stand in row 1
   ASSERT_TRUE(g.t->DeleteCol(0));
   TciDXFConverter back;
-  TciNode report;
-  ASSERT_TRUE(back.LoadFromXML(g.conv.SaveToXML(), &report));
-  TciDXFAcadTable* t = nullptr;
-  TciDXFEntity* paper = back.GetLayout(0)->GetPaperSpaceBlock();
-  for (int i = 0; paper && i < paper->GetCount() && !t; ++i) t = dynamic_cast<TciDXFAcadTable*>(paper->GetEntity(i));
+  TciDXFAcadTable* t = ThroughXml(g.conv, back);
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->GetNumRows(), 4);
   ASSERT_EQ(t->GetNumCols(), 2);
@@ -283,6 +291,8 @@ struct TStyled : TGrid {
     d.CellAlignment = 2;
     d.TextColor = MakeColorCAD(acIndexColor, 1);
     d.Borders[1].Color = MakeColorCAD(acIndexColor, 5);
+    d.DataType = 512;  // general
+    d.UnitType = 1;    // distance
   }
 };
 
@@ -348,6 +358,13 @@ TEST(TableCells, SettersMarkOnlyWhatDiffersFromTheStyle) {
        0, 0, topWeight, topColour | topWeight, 1},
       {"bottom border hidden", [](TciDXFAcadTable& t) { t.SetCellBorderVisible(0, 2, 2, false); }, 0, 0,
        CellBorderBit(2, 2), CellBorderBit(2, 2), 4},
+      {"data type as the style", [](TciDXFAcadTable& t) { t.SetCellDataType(0, 2, 512); }, 0, cpDataType, 0, 0,
+       0},
+      {"data type of its own", [](TciDXFAcadTable& t) { t.SetCellDataType(0, 2, 2); }, cpDataType, cpDataType, 0, 0,
+       0},
+      {"unit type as the style", [](TciDXFAcadTable& t) { t.SetCellUnitType(0, 2, 1); }, 0, cpUnitType, 0, 0, 0},
+      {"unit type of its own", [](TciDXFAcadTable& t) { t.SetCellUnitType(0, 2, 2); }, cpUnitType, cpUnitType, 0, 0,
+       0},
       {"borders 0 and 3 and past 5 carry no marks",
        [](TciDXFAcadTable& t) {
          t.SetCellBorderVisible(0, 2, 0, false);
@@ -385,6 +402,139 @@ TEST(TableCells, SettersMarkOnlyWhatDiffersFromTheStyle) {
   empty.SetCellTextHeight(0, 0, 1);
   empty.SetCellBorderColor(0, 0, 5, MakeColorCAD(acIndexColor, 1));
   EXPECT_EQ(empty.CellCount(), 0);
+}
+
+// A cell answers the data and unit type it gives itself, else the one the
+// style gives its row; without a style what it holds. Both travel through
+// XML.
+TEST(TableCells, DataAndUnitTypesOfTheCellElseOfItsStyle) {
+  TStyled styled(true), plain(false);
+  for (TStyled* g : {&styled, &plain}) {
+    g->t->SetCellDataType(1, 2, 4);  // text
+    g->t->SetCellUnitType(1, 2, 2);  // angle
+  }
+  EXPECT_EQ(styled.t->GetCellDataType(0, 2), 512);
+  EXPECT_EQ(styled.t->GetCellUnitType(0, 2), 1);
+  EXPECT_EQ(styled.t->GetCellDataType(0, 0), 0);  // the title style gives none
+  EXPECT_EQ(styled.t->GetCellDataType(1, 2), 4);
+  EXPECT_EQ(styled.t->GetCellUnitType(9, 9), 2);  // limited to the grid
+  EXPECT_EQ(plain.t->GetCellDataType(0, 2), 0);
+  EXPECT_EQ(plain.t->GetCellDataType(1, 2), 4);
+  TciDXFAcadTable empty;
+  EXPECT_EQ(empty.GetCellDataType(0, 0), 0);
+
+  TciDXFConverter back;
+  TciDXFAcadTable* t = ThroughXml(styled.conv, back);
+  ASSERT_NE(t, nullptr);
+  const TciAcadTableCell* k = t->FindCell(1, 2);
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->DataType, 4);
+  EXPECT_EQ(k->UnitType, 2);
+  EXPECT_EQ(k->PropInit & (cpDataType | cpUnitType), cpDataType | cpUnitType);
+  EXPECT_EQ(t->GetCellDataType(0, 2), 512);  // the style came back too
+}
+
+// A table style's text styles reach the cells that give none of their
+// own, so that they keep them where the style is not found.
+TEST(TableCells, TheStylesTextStylesPassToCellsWithoutTheirOwn) {
+  TStyled g(false);
+  g.style->SetCellTextStyle(cttData, g.conv.StyleByName("NOTES"));
+  g.style->SetCellTextStyle(cttTitle, g.conv.StyleByName("TITLES"));
+  g.t->SetCellTextStyle(1, 2, "MINE");
+  g.t->SetStyle(g.style);
+  EXPECT_EQ(g.t->TableStyleHandle, 0x87u);
+  EXPECT_EQ(g.t->GetCell(0, 0)->TextStyle, "TITLES");
+  EXPECT_EQ(g.t->GetCell(0, 2)->TextStyle, "NOTES");
+  EXPECT_EQ(g.t->GetCell(0, 1)->TextStyle, "");  // the header style has none
+  EXPECT_EQ(g.t->GetCell(1, 2)->TextStyle, "MINE");
+  EXPECT_EQ(g.t->GetCell(0, 2)->PropInit & cpTextStyle, 0);  // still the style's
+  // The style decides while it is found; the cells keep its text style
+  // without it.
+  g.style->SetCellTextStyle(cttData, g.conv.StyleByName("OTHER"));
+  EXPECT_EQ(g.t->GetCellTextStyle(0, 2), "OTHER");
+  EXPECT_EQ(g.t->GetCellTextStyle(1, 2), "MINE");
+  g.t->SetStyle(nullptr);
+  EXPECT_EQ(g.t->TableStyleHandle, 0u);
+  EXPECT_EQ(g.t->GetCellTextStyle(0, 2), "NOTES");
+  // Loading passes them down as well.
+  g.t->TableStyleHandle = 0x87;
+  g.conv.Loads(g.t);
+  EXPECT_EQ(g.t->GetCell(0, 2)->TextStyle, "OTHER");
+}
+
+// A cell set from another takes its values, not its kind; the cell may be
+// the one it replaces, and places outside the grid are limited to it.
+TEST(TableCells, SetCellCopiesTheValuesOfAnotherCell) {
+  TGrid g(3, 3);
+  TciAcadTableCell* from = g.t->GetCell(2, 2);
+  from->Text = "copied";
+  from->AttdefValue = "tag";
+  from->MergedWidth = 2;
+  from->PropInit = cpAlignment;
+  from->Alignment = 7;
+  from->Borders[5].Visible = false;
+  g.t->SetCell(0, 0, *from);
+  const TciAcadTableCell* k = g.t->FindCell(0, 0);
+  EXPECT_EQ(k->Text, "copied");
+  EXPECT_EQ(k->AttdefValue, "tag");
+  EXPECT_EQ(k->MergedWidth, 2);
+  EXPECT_EQ(k->Alignment, 7);
+  EXPECT_FALSE(k->Borders[5].Visible);
+  EXPECT_EQ(k->CellType, cttTitle);  // the kind of its place
+  ASSERT_FALSE(g.t->MergedRanges().empty());
+  EXPECT_EQ(g.t->MergedRanges()[0].Right, 1);  // (0, 0) now spans two columns
+  g.t->SetCell(0, 0, *g.t->GetCell(0, 0));  // itself
+  EXPECT_EQ(g.t->FindCell(0, 0)->Text, "copied");
+  g.t->SetCell(7, -3, *from);  // (2, 0)
+  EXPECT_EQ(g.t->FindCell(2, 0)->Text, "copied");
+  EXPECT_EQ(g.t->CellCount(), 9);
+  TciDXFAcadTable empty;
+  empty.SetCell(0, 0, *from);
+  EXPECT_EQ(empty.CellCount(), 0);
+}
+
+// A copy of a table holds what its XML form holds; a block generated for
+// the source stays the source's, a block of the file is shared.
+TEST(TableCells, AssignEntityCopiesTheWholeTable) {
+  TStyled g(true);
+  ASSERT_TRUE(g.t->MergeCells(0, 1, 1, 1));
+  ASSERT_TRUE(g.t->InsertRow(0));  // cells whose kind is not their row's
+  g.t->SetCellTextColor(1, 3, MakeColorCAD(acIndexColor, 6));
+  g.t->SetCellDataType(0, 3, 2);
+  g.t->HorzCellMargin = 0.3;
+  g.t->OwnMargins = 1;
+  g.t->TitleSuppressed = true;
+  g.t->Point = {5, 6, 0};
+  g.t->SetAngle(30);
+  ASSERT_NE(GenerateTableBlock(g.t, &g.conv), nullptr);
+  auto xml = [](TciDXFAcadTable& t) {
+    TciNode root;
+    std::string out;
+    t.ToXML(&root, 0)->SaveToStream(out);
+    return std::regex_replace(out, std::regex(" Handle=\"[^\"]*\""), "");
+  };
+  auto* copy = new TciDXFAcadTable;
+  copy->SetConverter(&g.conv);
+  g.conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(copy);
+  copy->Resize(9, 9);
+  copy->GetCell(8, 8)->Text = "gone";
+  copy->AssignEntity(*g.t);
+  EXPECT_EQ(copy->GetBlock(), nullptr);
+  copy->SetBlock(g.t->GetBlock());
+  EXPECT_EQ(xml(*copy), xml(*g.t));
+  EXPECT_EQ(copy->GetCellType(0, 1), g.t->GetCellType(0, 1));
+  EXPECT_EQ(copy->GetCellDataType(0, 3), 2);
+
+  g.t->AssignEntity(*g.t);  // itself: nothing changes
+  EXPECT_EQ(xml(*copy), xml(*g.t));
+
+  TciDXFBlock* stored = g.conv.AddBlock("*T1");
+  TciDXFAcadTable fromFile;
+  ASSERT_TRUE(fromFile.SetBlock(stored));
+  copy->AssignEntity(fromFile);
+  EXPECT_EQ(copy->GetBlock(), stored);
+  EXPECT_EQ(copy->GetNumRows(), 0);
+  EXPECT_EQ(copy->CellCount(), 0);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ void ReadDwgValue(TdwgBits& b, const TDwgText& text, TciDWGVersion v, TDwgValue&
     default: throw EdwgError("Bad value type");
   }
   if (v >= acR2007) {
-    b.BL();  // unit
+    out.Unit = b.BL();
     text();  // format
     out.Shown = text();
   }
@@ -170,6 +170,9 @@ void ReadDwgTableData(TdwgBits& b, const TDwgText& text, TciDWGVersion v, TDwgTa
       TDwgValue value;
       ReadDwgValue(b, text, v, value);
       if (c.Type == 1) c.Text = value.Type == 4 ? value.Text : value.Shown;
+      c.HasValue = true;
+      c.DataType = value.Type;
+      c.UnitType = value.Unit;
     }
   }
   if (b.B()) {
@@ -254,6 +257,14 @@ void EmitDwgTable(TDxfGroups& g, const TDwgTable& t, const std::function<std::st
       }
     }
     if (c.Field) g.Handle(344, c.Field);
+    if (c.HasValue) {
+      // The value's kind and unit, as a DXF file's value block gives them
+      // (its text went with the cell's).
+      g.Str(301, "CELL_VALUE");
+      g.I32(90, c.DataType);
+      g.I32(94, c.UnitType);
+      g.Str(304, "ACVALUE_END");
+    }
     if (!c.HasOverride) continue;
     const int32_t f = c.Override;
     if (f & 0x01) g.I16(170, c.Alignment);
@@ -385,8 +396,8 @@ void ReadDwgTableStyle(TdwgBits& b, const TDwgText& text, TciDWGVersion v, TDwgT
       c.BorderColor[i] = ReadCmc(b, text, v);
     }
     if (v == acR2007) {
-      b.BS();  // data type
-      b.BS();  // unit type
+      c.DataType = b.BS();
+      c.UnitType = b.BS();
     }
   }
   s.Read = true;
@@ -418,6 +429,8 @@ void EmitDwgTableStyle(TDxfGroups& g, uint64_t handle, const TDwgTableStyle& s,
     g.I16(62, c.TextColor);
     g.I16(63, c.FillColor);
     g.I16(283, c.BkColorOn ? 1 : 0);
+    g.I32(90, c.DataType);
+    g.I32(91, c.UnitType);
     for (int i = 0; i < 6; ++i) {
       g.I16(274 + i, c.BorderWeight[i]);
       g.I16(284 + i, c.BorderVisible[i] ? 1 : 0);

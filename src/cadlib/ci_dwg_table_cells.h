@@ -21,6 +21,7 @@ using TDwgText = std::function<std::string()>;
 /// and, from 2007 on, the text it shows.
 struct TDwgValue {
   int32_t Type = 0;
+  int32_t Unit = 0;  // from 2007 on (0 none, 1 distance, 2 angle ...)
   int32_t Long = 0;
   double Real = 0;
   std::string Text, Bytes, Shown;
@@ -40,6 +41,9 @@ struct TDwgTableCell {
   std::vector<std::string> AttdefTexts;
   std::vector<uint64_t> Attdefs;
   uint64_t Block = 0, Field = 0, TextStyle = 0;
+  /// From 2007 on the cell has a value: its data type and unit.
+  bool HasValue = false;
+  int32_t DataType = 0, UnitType = 0;
   bool HasOverride = false;
   int32_t Override = 0;
   int VirtualEdge = 0;
@@ -118,6 +122,7 @@ struct TDwgTableStyle {
     int BorderWeight[6] = {-2, -2, -2, -2, -2, -2};
     bool BorderVisible[6] = {true, true, true, true, true, true};
     int BorderColor[6] = {};
+    int DataType = 0, UnitType = 0;  // from 2007 on
     uint64_t TextStyle = 0;
   } Cells[3];
 };

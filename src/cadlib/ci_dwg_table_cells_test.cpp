@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,11 @@ std::vector<TciDXFAcadTable*> Tables(TciDXFConverter& conv) {
   return out;
 }
 
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 void ExpectSameCell(const TciAcadTableCell& a, const TciAcadTableCell& b) {
   EXPECT_EQ(a.Text, b.Text);
   EXPECT_EQ(a.IsText, b.IsText);
@@ -47,7 +54,7 @@ void ExpectSameCell(const TciAcadTableCell& a, const TciAcadTableCell& b) {
   EXPECT_EQ(a.OverrideFlag, b.OverrideFlag);
   EXPECT_EQ(a.VirtualEdge, b.VirtualEdge);
   EXPECT_EQ(a.Alignment, b.Alignment);
-  EXPECT_EQ(a.TextStyle, b.TextStyle);
+  EXPECT_EQ(Upper(a.TextStyle), Upper(b.TextStyle));  // (R13 files keep names in capitals)
   EXPECT_NEAR(a.TextHeight, b.TextHeight, 1e-12);
   EXPECT_EQ(a.TextColor.Color, b.TextColor.Color);
   EXPECT_EQ(a.FillColor.Color, b.FillColor.Color);
@@ -160,11 +167,6 @@ TEST(DxfTables, CellsOfLaterReleasesEqualThoseOf2000) {
     ++compared;
   }
   if (compared == 0) GTEST_SKIP() << "no DXF samples with tables";
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::vector<TciDXFAcadTableStyle*> TableStyles(TciDXFConverter& conv) {
@@ -293,6 +295,22 @@ TEST(DwgFields, FieldsEqualThoseOfTheDxfTwin) {
   EXPECT_EQ(withChildren, 2);
 }
 
+// A binary DXF file whose ENTITIES section holds the table handed on as
+// an ACAD_TABLE (handle 100); the caller adds what follows the section.
+TDxfGroups TableFile(const TDwgTable& t, const std::function<std::string(uint64_t)>& styleName) {
+  TDxfGroups g;
+  g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
+  g.Str(0, "SECTION");
+  g.Str(2, "ENTITIES");
+  g.Str(0, "ACAD_TABLE");
+  g.Handle(5, 0x100);
+  g.Str(8, "0");
+  g.Point(10, {0, 0, 0});
+  EmitDwgTable(g, t, styleName);
+  g.Str(0, "ENDSEC");
+  return g;
+}
+
 struct TReader {
   std::string bytes;
   TdwgBits b;
@@ -408,16 +426,7 @@ TEST(DwgTables, CellOverridesAndBlockCellsAreRead) {
   EXPECT_EQ(t.VertMargin, 0.09);
 
   // Handed on as DXF groups, the model gets what a DXF table gives.
-  TDxfGroups g;
-  g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
-  g.Str(0, "SECTION");
-  g.Str(2, "ENTITIES");
-  g.Str(0, "ACAD_TABLE");
-  g.Handle(5, 0x100);
-  g.Str(8, "0");
-  g.Point(10, {0, 0, 0});
-  EmitDwgTable(g, t, [](uint64_t h) { return h == 0x44 ? std::string("NOTES") : std::string(); });
-  g.Str(0, "ENDSEC");
+  TDxfGroups g = TableFile(t, [](uint64_t h) { return h == 0x44 ? std::string("NOTES") : std::string(); });
   g.Str(0, "EOF");
   TciDXFConverter conv;
   LoadDXF(conv, g.buf);
@@ -506,16 +515,7 @@ TEST(DwgFields, ACellWithAFieldShowsTheCachedValue) {
   inner.Value.Type = 4;
   inner.Value.Text = "plan.dwg";
   inner.ValueText = "plan.dwg";
-  TDxfGroups g;
-  g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
-  g.Str(0, "SECTION");
-  g.Str(2, "ENTITIES");
-  g.Str(0, "ACAD_TABLE");
-  g.Handle(5, 0x100);
-  g.Str(8, "0");
-  g.Point(10, {0, 0, 0});
-  EmitDwgTable(g, t, [](uint64_t) { return std::string(); });
-  g.Str(0, "ENDSEC");
+  TDxfGroups g = TableFile(t, [](uint64_t) { return std::string(); });
   g.Str(0, "SECTION");
   g.Str(2, "OBJECTS");
   EmitDwgField(g, 0x50, outer);
@@ -545,6 +545,7 @@ TEST(DwgFields, ACellWithAFieldShowsTheCachedValue) {
 // a flags word with a true colour), signed and plain border weights, the
 // text styles by handle. A 2010 style keeps the defaults.
 TEST(DwgTableStyles, StyleMadeBitByBitReachesTheDrawing) {
+  const int kDataTypes[3] = {512, 4, 2};  // general, text, real
   for (TciDWGVersion v : {acR2000, acR2007, acR2010}) {
     SCOPED_TRACE(int(v));
     dwgtest::TBitWriter w;
@@ -585,7 +586,7 @@ TEST(DwgTableStyles, StyleMadeBitByBitReachesTheDrawing) {
           else if (v < acR2004 && e == 3) color(0, 0xC1000000u); // by block
           else color(e + 1, 0xC3000000u | uint32_t(e + 1));
         }
-        if (v == acR2007) w.BS(0), w.BS(0);
+        if (v == acR2007) w.BS(kDataTypes[cell]), w.BS(cell);
       }
       w.BS(0x1234);  // what follows is not read
       TReader r(w);
@@ -663,6 +664,8 @@ TEST(DwgTableStyles, StyleMadeBitByBitReachesTheDrawing) {
       EXPECT_EQ(c.Borders[0].Color.Color, 1u);
       EXPECT_EQ(c.Borders[1].Color.Color, v < acR2004 ? 6u : 2u);
       EXPECT_EQ(c.Borders[3].Color.Color, v < acR2004 ? 0u : 4u);
+      EXPECT_EQ(c.DataType, v == acR2007 ? kDataTypes[cell] : 0);
+      EXPECT_EQ(c.UnitType, v == acR2007 ? cell : 0);
     }
   }
 }
@@ -712,6 +715,109 @@ TEST(DwgTables, CountsBeyondTheDataFail) {
   TDwgField field;
   EXPECT_THROW(ReadDwgField(fr.b, fr.Text(), acR2000, 64, field), EdwgError);
   EXPECT_TRUE(field.Children.empty());
+}
+
+// The kind (90) and unit (94) of each cell value of the first ACAD_TABLE
+// of a DXF file, in the file's order (row by row).
+std::vector<std::pair<int, int>> CellValueKinds(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::pair<int, int>> out;
+  std::string code, value;
+  int inTable = 0;  // 0 before, 1 in, 2 after
+  bool inValue = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    const int c = std::stoi(code);
+    if (c == 0) inTable = inTable == 0 && value == "ACAD_TABLE" ? 1 : inTable == 1 ? 2 : inTable;
+    if (inTable != 1) continue;
+    if (c == 301 && value == "CELL_VALUE") inValue = true, out.emplace_back(0, 0);
+    else if (inValue && c == 90) out.back().first = std::stoi(value);
+    else if (inValue && c == 94) out.back().second = std::stoi(value);
+    else if (c == 304) inValue = false;
+  }
+  return out;
+}
+
+// Cells of 2007 and later hold a value whose kind and unit become the
+// cell's; an empty value (kind 0) leaves them to the table style, whose
+// cell styles give "general" (512) in these samples. 2000 files give
+// neither.
+TEST(DxfTables, CellValuesGiveTheirDataType) {
+  int compared = 0;
+  for (const char* name : {"example_2007.dxf", "example_2018.dxf", "2018/TS1.dxf", "example_2000.dxf"}) {
+    const fs::path file = CorpusDir() / name;
+    if (!fs::exists(file)) continue;
+    SCOPED_TRACE(name);
+    const auto kinds = CellValueKinds(file);
+    TciDXFConverter conv;
+    LoadDXF(conv, ReadAll(file));
+    const auto tables = Tables(conv);
+    ASSERT_EQ(tables.size(), 1u);
+    const TciDXFAcadTable& t = *tables[0];
+    ASSERT_NE(t.GetStyle(), nullptr);
+    const bool values = !kinds.empty();
+    if (values) {
+      ASSERT_EQ(kinds.size(), std::size_t(t.GetNumRows() * t.GetNumCols()));
+    }
+    int own = 0;
+    for (int r = 0; r < t.GetNumRows(); ++r)
+      for (int c = 0; c < t.GetNumCols(); ++c) {
+        SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+        const auto [kind, unit] = values ? kinds[std::size_t(r * t.GetNumCols() + c)] : std::pair{0, 0};
+        own += kind != 0;
+        EXPECT_EQ(t.GetCellDataType(c, r), kind != 0 ? kind : values ? 512 : 0);
+        EXPECT_EQ(t.GetCellUnitType(c, r), unit);
+        EXPECT_EQ((t.FindCell(c, r)->PropInit & cpDataType) != 0, kind != 0);
+      }
+    EXPECT_EQ(own > 0, values);
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "no DXF samples with tables";
+}
+
+// A 2007 cell's value: its kind and unit reach the cell through the DXF
+// groups the table is handed on as.
+TEST(DwgTables, CellValuesOf2007GiveTheirDataType) {
+  dwgtest::TBitWriter w;
+  TableHead(w);
+  auto value = [&w](int type, const char* shown) {
+    w.B(false);   // no overrides
+    w.BL(0);      // the cell's value flags
+    w.BL(0);      // the value's flags
+    w.BL(type);
+    if (type == 2) w.BD(1.5);
+    else w.TV(shown);
+    w.BL(type == 2 ? 1 : 0);  // unit: distance, none
+    w.TV("");                 // format
+    w.TV(shown);
+  };
+  CellHead(w, 1, 1);
+  value(2, "1.50");
+  CellHead(w, 1, 1);
+  value(4, "word");
+  for (int i = 0; i < 4; ++i) w.B(false);
+  TReader r(w);
+  TDwgTable t;
+  ReadDwgTableData(r.b, r.Text(), acR2007, t);
+  ASSERT_EQ(t.Cells.size(), 2u);
+  EXPECT_EQ(t.Cells[0].DataType, 2);
+  EXPECT_EQ(t.Cells[0].UnitType, 1);
+  TDxfGroups g = TableFile(t, [](uint64_t) { return std::string(); });
+  g.Str(0, "EOF");
+  TciDXFConverter conv;
+  LoadDXF(conv, g.buf);
+  const auto tables = Tables(conv);
+  ASSERT_EQ(tables.size(), 1u);
+  const TciAcadTableCell* a = tables[0]->FindCell(0, 0);
+  const TciAcadTableCell* b = tables[0]->FindCell(1, 0);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->Text, "1.50");
+  EXPECT_EQ(a->DataType, 2);
+  EXPECT_EQ(a->UnitType, 1);
+  EXPECT_EQ(b->Text, "word");
+  EXPECT_EQ(b->DataType, 4);
+  EXPECT_EQ(b->UnitType, 0);
+  EXPECT_EQ(tables[0]->TableFlags, 22);  // the value's groups stay in the value
 }
 
 }  // namespace

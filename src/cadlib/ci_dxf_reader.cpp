@@ -1926,21 +1926,30 @@ class TdxfAcadTable : public TdxfInsert {
     // A cell's value (2007 and later: from "CELL_VALUE" to "ACVALUE_END")
     // has groups of its own that name other things outside it (90 the
     // table's flags, 140 the text height ...). A text cell without a text
-    // of its own takes the value's text, or the text the value shows.
+    // of its own takes the value's text, or the text the value shows. A
+    // value of a kind (90 not 0) gives the cell its data type and unit (94);
+    // an empty one leaves both to the table style.
     if (c == 301 && R().GetString() == "CELL_VALUE") {
       inValue_ = true;
-      valueType_ = 0;
+      valueType_ = valueUnit_ = 0;
       valueText_.clear();
       shownText_.clear();
       return;
     }
     if (inValue_) {
       if (c == 90) valueType_ = R().GetInt();
+      else if (c == 94) valueUnit_ = R().GetInt();
       else if (c == 1 || c == 2 || c == 3) valueText_ += R().GetString();
       else if (c == 302) shownText_ += R().GetString();
       else if (c == 304) {
         inValue_ = false;
-        if ((k = cell()) && k->IsText && k->Text.empty()) k->Text = valueType_ == 4 ? valueText_ : shownText_;
+        if (!(k = cell())) return;
+        if (k->IsText && k->Text.empty()) k->Text = valueType_ == 4 ? valueText_ : shownText_;
+        if (valueType_ != 0) {
+          k->DataType = valueType_;
+          k->UnitType = valueUnit_;
+          k->PropInit |= cpDataType | cpUnitType;
+        }
       }
       return;
     }
@@ -2027,7 +2036,7 @@ class TdxfAcadTable : public TdxfInsert {
  private:
   int col_ = 0, row_ = 0;
   bool widthsDone_ = false, subclass_ = false, inValue_ = false;
-  int valueType_ = 0;
+  int valueType_ = 0, valueUnit_ = 0;
   std::string valueText_, shownText_;
 };
 

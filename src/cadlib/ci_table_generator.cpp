@@ -20,6 +20,48 @@ bool SameBorder(const TciCellBorderParam& a, const TciCellBorderParam& b) {
          a.Color.Color == b.Color.Color;
 }
 
+// The margins of the cells' boxes: the table's own, else its style's.
+void CellMargins(const TciDXFAcadTable& t, const TciDXFAcadTableStyle* style, double& h, double& v) {
+  h = style && !(t.OwnMargins & 1) ? style->HorzCellMargin : t.HorzCellMargin;
+  v = style && !(t.OwnMargins & 2) ? style->VertCellMargin : t.VertCellMargin;
+}
+
+// What a cell shows, `text` starting as its own: 1 its field's value (the
+// cached value of the child the field names, or its own text without one),
+// 0 its own text (no field, or a handle naming none), -1 nothing (a field
+// whose code names no child by "_FldIdx").
+int ShownText(const TciDXFFieldList* fields, const TciAcadTableCell& k, std::string& text) {
+  text = k.Text;
+  const TciDXFField* f = k.FieldHandle != 0 && fields ? fields->FindField(k.FieldHandle) : nullptr;
+  if (!f) return 0;
+  if (f->FieldCode.find("_FldIdx") == std::string::npos) return -1;
+  std::string shown;
+  if (FieldDisplayText(*f, shown)) text = shown;
+  return 1;
+}
+
+/// The text of a cell: in the cell's box less the margins, its attachment
+/// on the box's point of the same name.
+TciDXFMText* CellText(const TciAcadTableCell& k, const std::string& text, const TFRect& cell, double hMargin,
+                      double vMargin, TciDXFConverter* conv) {
+  auto* m = new TciDXFMText;
+  m->SetConverter(conv);
+  m->Text = text;
+  m->Height = k.TextHeight;
+  m->StyleName = k.TextStyle;
+  m->SetColorCAD(k.TextColor);
+  m->Rotation = k.Rotation;
+  const int a = k.Alignment >= 1 && k.Alignment <= 9 ? k.Alignment : 1;
+  m->Attach = uint8_t(a);
+  const double left = cell.Left + hMargin, right = cell.Right - hMargin;
+  const double top = cell.Top - vMargin, bottom = cell.Bottom + vMargin;
+  m->Width = std::max(right - left, 0.0);
+  const int column = (a - 1) % 3, row = (a - 1) / 3;
+  m->Point = {column == 0 ? left : column == 1 ? (left + right) / 2 : right,
+              row == 0 ? top : row == 1 ? (top + bottom) / 2 : bottom, 0};
+  return m;
+}
+
 /// One generation: the grid's base cells and the block being filled.
 class TGenerator {
  public:
@@ -43,10 +85,7 @@ class TGenerator {
       }
     // Each base cell as the table shows it, in its table style.
     const TciDXFAcadTableStyle* style = TableStyleOf(t, conv);
-    hMargin_ = t->HorzCellMargin;
-    vMargin_ = t->VertCellMargin;
-    if (style && !(t->OwnMargins & 1)) hMargin_ = style->HorzCellMargin;
-    if (style && !(t->OwnMargins & 2)) vMargin_ = style->VertCellMargin;
+    CellMargins(*t, style, hMargin_, vMargin_);
     styled_.resize(owner_.size());
     static const TciAcadTableCell kNone;
     for (int r = 0; r < rows_; ++r)
@@ -76,19 +115,10 @@ class TGenerator {
           s->SetColorCAD(k->FillColor);
           fills.push_back(s);
         }
-        if (k->FieldHandle != 0 && fields_) {
-          // A cell's field shows the cached value of the child it names.
-          const TciDXFField* f = fields_->FindField(k->FieldHandle);
-          std::string shown;
-          if (f && f->FieldCode.find("_FldIdx") != std::string::npos) {
-            TciAcadTableCell cell = *k;
-            if (FieldDisplayText(*f, shown)) cell.Text = shown;
-            texts.push_back(CellText(cell, box));
-            continue;
-          }
-          if (f) continue;
-        }
-        if (k->IsText && !k->Text.empty()) texts.push_back(CellText(*k, box));
+        std::string text;
+        const int shown = ShownText(fields_, *k, text);
+        if (shown > 0 || (shown == 0 && k->IsText && !k->Text.empty()))
+          texts.push_back(CellText(*k, text, box, hMargin_, vMargin_, conv_));
       }
     Borders(true, borders);
     Borders(false, borders);
@@ -125,26 +155,6 @@ class TGenerator {
     box.Top = y_[std::size_t(r)];
     box.Bottom = y_[std::size_t(r2) + 1];
     return box;
-  }
-
-  /// The text of a cell: in the cell's box less the margins, its
-  /// attachment on the box's point of the same name.
-  TciDXFEntity* CellText(const TciAcadTableCell& k, const TFRect& cell) {
-    auto* m = Make<TciDXFMText>();
-    m->Text = k.Text;
-    m->Height = k.TextHeight;
-    m->StyleName = k.TextStyle;
-    m->SetColorCAD(k.TextColor);
-    m->Rotation = k.Rotation;
-    const int a = k.Alignment >= 1 && k.Alignment <= 9 ? k.Alignment : 1;
-    m->Attach = uint8_t(a);
-    const double left = cell.Left + hMargin_, right = cell.Right - hMargin_;
-    const double top = cell.Top - vMargin_, bottom = cell.Bottom + vMargin_;
-    m->Width = std::max(right - left, 0.0);
-    const int column = (a - 1) % 3, row = (a - 1) / 3;
-    m->Point = {column == 0 ? left : column == 1 ? (left + right) / 2 : right,
-                row == 0 ? top : row == 1 ? (top + bottom) / 2 : bottom, 0};
-    return m;
   }
 
   /// The border one grid line takes between the cells before and after
@@ -256,9 +266,13 @@ TciAcadTableCell StyledCell(const TciDXFAcadTable& t, const TciAcadTableCell& ce
   const uint8_t own = cell.PropInit;
   if (!(own & cpAlignment)) k.Alignment = s.CellAlignment;
   if (!(own & cpBkColorOn)) k.BkColorOn = s.BkColorOn;
-  if (!(own & cpTextStyle)) k.TextStyle = s.TextStyle ? s.TextStyle->GetName() : std::string();
+  // A cell style without a text style leaves the cell the one it holds
+  // (the one passed down to it, `SetStyle`).
+  if (!(own & cpTextStyle) && s.TextStyle) k.TextStyle = s.TextStyle->GetName();
   if (!(own & cpTextColor)) k.TextColor = s.TextColor;
   if (!(own & cpFillColor)) k.FillColor = s.FillColor;
+  if (!(own & cpDataType)) k.DataType = s.DataType;
+  if (!(own & cpUnitType)) k.UnitType = s.UnitType;
   if (!(cell.OwnValues & 0x20)) k.TextHeight = s.TextHeight;
   // The style's borders: 0 top, 1 inside level, 2 bottom, 3 left, 4 inside
   // upright, 5 right (the order of its groups).
@@ -303,6 +317,23 @@ TciDXFBlock* GenerateTableBlock(TciDXFAcadTable* t, TciDXFConverter* conv) {
   conv->LoadBlock(block);
   conv->Loads(t);
   return block;
+}
+
+TciDXFMText* GenerateCellText(TciDXFAcadTable* t, TciDXFConverter* conv, int col, int row) {
+  TciCellRange g;
+  if (!t || !conv || !t->GetBaseCellRange(col, row, g)) return nullptr;
+  const TciDXFAcadTableStyle* style = TableStyleOf(t, conv);
+  const TciAcadTableCell* k = t->FindCell(g.Left, g.Top);
+  const TciAcadTableCell cell = StyledCell(*t, k ? *k : TciAcadTableCell{}, g.Left, g.Top, g.Right, g.Bottom, style);
+  // A field that names no child leaves the block without the cell's text;
+  // asked for, the cell gives its own.
+  std::string text;
+  ShownText(FindFieldList(conv), cell, text);
+  double h = 0, v = 0;
+  CellMargins(*t, style, h, v);
+  TciDXFMText* m = CellText(cell, text, t->GetMergedRect(g.Left, g.Top), h, v, conv);
+  conv->Loads(m);
+  return m;
 }
 
 int GenerateMissingTableBlocks(TciDXFConverter* conv) {

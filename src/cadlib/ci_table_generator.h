@@ -29,6 +29,9 @@ bool IsTableBlockInternal(const TciDXFAcadTable* t);
 /// changing nothing, for a table whose block came from its file.
 TciDXFBlock* GenerateTableBlock(TciDXFAcadTable* t, TciDXFConverter* conv);
 
+/// The text of one cell as the block shows it (`TciDXFAcadTable::GenerateMText`).
+TciDXFMText* GenerateCellText(TciDXFAcadTable* t, TciDXFConverter* conv, int col, int row);
+
 /// Every table of the drawing's blocks without a block gets a generated
 /// one; the answer is the number generated.
 int GenerateMissingTableBlocks(TciDXFConverter* conv);

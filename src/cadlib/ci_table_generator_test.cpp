@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -357,6 +359,16 @@ std::string Group(const TGroups& g, int code) {
   return std::string();
 }
 
+// Reads a DXF file into `conv`: its first table of model space, or null.
+TciDXFAcadTable* LoadFirstTable(TciDXFConverter& conv, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  LoadDXF(conv, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  TciDXFEntity* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  for (int i = 0; model && i < model->GetCount(); ++i)
+    if (auto* t = dynamic_cast<TciDXFAcadTable*>(model->GetEntity(i))) return t;
+  return nullptr;
+}
+
 TEST(TableBlocks, SampleTableRegeneratedInItsStyleMatchesTheStoredBlock) {
   // 2000/TS1.dxf: the table's cells give no heights or alignments of their
   // own; its stored block ("*T8") shows them in the style "Standard". The
@@ -367,12 +379,8 @@ TEST(TableBlocks, SampleTableRegeneratedInItsStyleMatchesTheStoredBlock) {
   for (const TGroups& g : ScanEntities(file, "MTEXT"))
     if (Group(g, 330) == "237") stored[Group(g, 1)] = g;
   ASSERT_EQ(stored.size(), 2u);
-  std::ifstream in(file, std::ios::binary);
   TciDXFConverter conv;
-  LoadDXF(conv, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-  TciDXFAcadTable* t = nullptr;
-  for (int i = 0; !t && i < conv.GetLayout(0)->GetPaperSpaceBlock()->GetCount(); ++i)
-    t = dynamic_cast<TciDXFAcadTable*>(conv.GetLayout(0)->GetPaperSpaceBlock()->GetEntity(i));
+  TciDXFAcadTable* t = LoadFirstTable(conv, file);
   ASSERT_TRUE(t);
   ASSERT_TRUE(t->SetBlock(nullptr));
   ASSERT_NE(GenerateTableBlock(t, &conv), nullptr);
@@ -390,6 +398,96 @@ TEST(TableBlocks, SampleTableRegeneratedInItsStyleMatchesTheStoredBlock) {
     EXPECT_NEAR(m->Width, std::stod(Group(g, 41)), 1e-9);
     EXPECT_EQ(m->Attach, std::stoi(Group(g, 71)));
   }
+}
+
+// One cell's text made on its own is the text the samples' stored table
+// blocks hold for that cell: place, height, width and attachment.
+TEST(TableBlocks, OneCellsTextMatchesTheSamplesStoredBlocks) {
+  const char* kFiles[] = {"2000/TS1.dxf", "2018/TS1.dxf", "example_2000.dxf", "example_2007.dxf"};
+  int compared = 0;
+  for (const char* name : kFiles) {
+    const std::string file = (std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / name).string();
+    if (!std::filesystem::exists(file)) continue;
+    SCOPED_TRACE(name);
+    TciDXFConverter conv;
+    TciDXFAcadTable* t = LoadFirstTable(conv, file);
+    ASSERT_TRUE(t);
+    std::map<std::string, TGroups> stored;  // the MTEXTs of the table's block record, by text
+    for (const TGroups& g : ScanEntities(file, "MTEXT"))
+      if (std::stoull(Group(g, 330), nullptr, 16) == t->BlockRecordHandle) stored[Group(g, 1)] = g;
+    ASSERT_FALSE(stored.empty());
+    std::map<std::string, std::unique_ptr<TciDXFMText>> made;
+    for (int r = 0; r < t->GetNumRows(); ++r)
+      for (int c = 0; c < t->GetNumCols(); ++c) {
+        std::unique_ptr<TciDXFMText> m(t->GenerateMText(&conv, c, r));
+        ASSERT_TRUE(m);
+        if (!m->Text.empty()) made[m->Text] = std::move(m);
+      }
+    ASSERT_EQ(made.size(), stored.size());
+    for (const auto& [text, g] : stored) {
+      SCOPED_TRACE(text);
+      ASSERT_TRUE(made.count(text));
+      const TciDXFMText& m = *made[text];
+      EXPECT_NEAR(m.Point.X, std::stod(Group(g, 10)), 1e-9);
+      EXPECT_NEAR(m.Point.Y, std::stod(Group(g, 20)), 1e-9);
+      EXPECT_NEAR(m.Height, std::stod(Group(g, 40)), 1e-9);
+      EXPECT_NEAR(m.Width, std::stod(Group(g, 41)), 1e-9);
+      EXPECT_EQ(m.Attach, std::stoi(Group(g, 71)));
+    }
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "no DXF samples with table blocks";
+}
+
+// One cell's text is the one the generated block shows for it, a member of
+// a merged range giving its range's; indexes outside the grid, huge grids
+// and missing drawings neither crash nor hang.
+TEST(TableBlocks, OneCellsTextIsTheOneTheBlockShows) {
+  TStyledTable tb;
+  tb.t->GetCell(1, 0)->Text = "member";
+  ASSERT_TRUE(tb.t->MergeCells(0, 0, 0, 1));
+  tb.t->GetCell(1, 2)->Text = "own";
+  tb.t->SetCellTextHeight(1, 2, 0.9);
+  tb.t->SetCellAlignment(1, 2, 9);
+  ASSERT_NE(GenerateTableBlock(tb.t, &tb.conv), nullptr);
+  auto block = tb.Texts();
+  struct Case {
+    int col, row;
+    const char* text;
+  };
+  const Case cases[] = {{0, 0, "r0"}, {1, 0, "r0"}, {0, 2, "r2"}, {1, 2, "own"}, {9, -4, "r0"}, {-1, 99, "r2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
+    std::unique_ptr<TciDXFMText> m(tb.t->GenerateMText(&tb.conv, c.col, c.row));
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(block.count(c.text));
+    const TciDXFMText& b = *block[c.text];
+    EXPECT_EQ(m->Text, b.Text);
+    EXPECT_NEAR(m->Point.X, b.Point.X, 1e-12);
+    EXPECT_NEAR(m->Point.Y, b.Point.Y, 1e-12);
+    EXPECT_EQ(m->Height, b.Height);
+    EXPECT_EQ(m->Width, b.Width);
+    EXPECT_EQ(m->Attach, b.Attach);
+    EXPECT_EQ(m->GetColorCAD().Color, b.GetColorCAD().Color);
+    EXPECT_EQ(m->GetOwner(), nullptr);  // put nowhere
+  }
+  // A cell without a text still gets one, empty, in its box.
+  std::unique_ptr<TciDXFMText> blank(tb.t->GenerateMText(&tb.conv, 1, 1));
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank->Text, "");
+  EXPECT_DOUBLE_EQ(blank->Width, 6 - 2 * 0.5);
+  EXPECT_EQ(tb.t->GenerateMText(nullptr, 0, 0), nullptr);
+  TciDXFAcadTable empty;
+  EXPECT_EQ(empty.GenerateMText(&tb.conv, 0, 0), nullptr);
+  // The last cell of a grid of 2^31 - 1 columns and rows: its box is
+  // summed from the sizes given, not column by column.
+  TTable huge(2, 2);
+  huge.t->SetNumCols(INT_MAX);
+  huge.t->SetNumRows(INT_MAX);
+  std::unique_ptr<TciDXFMText> far(huge.t->GenerateMText(&huge.conv, INT_MAX, INT_MAX));
+  ASSERT_TRUE(far);
+  EXPECT_DOUBLE_EQ(far->Width, 6 - 2 * huge.t->HorzCellMargin);
+  EXPECT_NEAR(far->Point.X, 4 + 6.0 * (INT_MAX - 2) + huge.t->HorzCellMargin, 1e-3);  // columns 0 .. 2^31 - 3 before it
 }
 
 }  // namespace
