@@ -94,6 +94,31 @@ void CommitCross(TMDIChild& w, const tgDPoint& c, double half, int lineType) {
   CommitGroup(w, p, 2, lineType);
 }
 
+// The centre-line commands' first step: asks for their number, offering the last one.
+void AskCentreLineValue(TMDIChild& w, int prompt, double last) {
+  ShowPrompt(w, prompt);
+  SetInputMode(w, 0, IF_NUMBER);
+  SetRepeatValue(true, last);
+  Step() = 1;
+}
+
+// The typed number's size into `value` when it lies within [lo, hi]; otherwise a beep
+// (no typed number) or the range message, and false.
+bool TakeCentreLineValue(TMDIChild& w, int event, double lo, double hi, int outOfRange,
+                         const char* outOfRangeText, double& value) {
+  if (event != CE_VALUE) {
+    platform::Beep();
+    return false;
+  }
+  const double n = std::fabs(w.InputNumber);
+  if (n < lo || n > hi) {
+    ShowDrawError(outOfRange, outOfRangeText);
+    return false;
+  }
+  value = n;
+  return true;
+}
+
 }  // namespace
 
 void ApplyHorizontalVertical(double sx, double sy, double& qx, double& qy) {
@@ -282,28 +307,17 @@ void CentreLineCommand(TMDIChild& w, int event) {
   tgDPoint c{};
   switch (Step()) {
     case 0:
-      ShowPrompt(w, kAskCentreLineLength);
-      SetInputMode(w, 0, IF_NUMBER);
-      SetRepeatValue(true, g_centre_line_length);
-      Step() = 1;
+      AskCentreLineValue(w, kAskCentreLineLength, g_centre_line_length);
       return;
-    case 1: {
-      if (event != CE_VALUE) {
-        platform::Beep();
+    case 1:
+      if (!TakeCentreLineValue(w, event, 1.0, 10000.0, kMsgCentreLineLengthOutOfRange,
+                               "長さの値が範囲外です。", g_centre_line_length))
         return;
-      }
-      const double n = std::fabs(w.InputNumber);
-      if (n < 1.0 || n > 10000.0) {
-        ShowDrawError(kMsgCentreLineLengthOutOfRange, "長さの値が範囲外です。");
-        return;
-      }
-      g_centre_line_length = n;
       ShowPrompt(w, kAskCentreLineCentre);
       SetInputMode(w, kPointPickMask, kPointInputFlags);
       SetRepeatValue(false, 0);
       Step() = 2;
       return;
-    }
     case 2:
       if (!TakePoint(w, event, c)) return;
       CommitCross(w, c, g_centre_line_length / 2, CurrentLineType());
@@ -316,28 +330,17 @@ void CentreLineCommand(TMDIChild& w, int event) {
 void CircleCentreLinesCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      ShowPrompt(w, kAskCentreLinesFactor);
-      SetInputMode(w, 0, IF_NUMBER);
-      SetRepeatValue(true, g_centre_line_factor);
-      Step() = 1;
+      AskCentreLineValue(w, kAskCentreLinesFactor, g_centre_line_factor);
       return;
-    case 1: {
-      if (event != CE_VALUE) {
-        platform::Beep();
+    case 1:
+      if (!TakeCentreLineValue(w, event, 1.0, 10.0, kMsgCentreLinesFactorOutOfRange,
+                               "係数値が範囲外です。", g_centre_line_factor))
         return;
-      }
-      const double n = std::fabs(w.InputNumber);
-      if (n < 1.0 || n > 10.0) {
-        ShowDrawError(kMsgCentreLinesFactorOutOfRange, "係数値が範囲外です。");
-        return;
-      }
-      g_centre_line_factor = n;
       ShowPrompt(w, kPickCentreLinesCircle);
       SetInputMode(w, PM_CIRCLE | PM_ARC, 0);
       SetRepeatValue(false, 0);
       Step() = 2;
       return;
-    }
     case 2: {
       const tgDrawBase* el = event == CE_PICK ? PickedElement(w) : nullptr;
       if (el == nullptr || (el->Kind != EK_CIRCLE && el->Kind != EK_ARC)) {

@@ -74,6 +74,17 @@ tgDrawBase* Picked(TMDIChild& w, int event) {
   return nullptr;
 }
 
+// The picked note (one line or several) for a pick step. Another element shows `notNote`
+// and gives null, as do the events Picked() beeps at.
+const tgDrawBase* PickedNote(TMDIChild& w, int event, int notNote, const char* notNoteText) {
+  const tgDrawBase* e = Picked(w, event);
+  if (e && e->Kind != EK_TEXT && e->Kind != EK_MULTI_TEXT) {
+    ShowDrawError(notNote, notNoteText);
+    return nullptr;
+  }
+  return e;
+}
+
 // A change: one undo step, erased, changed by `change`, drawn again.
 template <class Change>
 void ChangeElement(TMDIChild& w, int index, Change change) {
@@ -326,12 +337,7 @@ void ChangeNoteSizeCommand(TMDIChild& w, int event) {
     Step() = 1;
     return;
   }
-  const tgDrawBase* e = Picked(w, event);
-  if (!e) return;
-  if (e->Kind != EK_TEXT && e->Kind != EK_MULTI_TEXT) {
-    ShowDrawError(kMsgResizeNoteOnly, "文字サイズ変更できるのは注記のみです。");
-    return;
-  }
+  if (!PickedNote(w, event, kMsgResizeNoteOnly, "文字サイズ変更できるのは注記のみです。")) return;
   const double size = BoxSize();
   ChangeElement(w, w.PickState, [size](tgDrawBase& n) {
     if (n.Kind == EK_TEXT)
@@ -442,12 +448,7 @@ void ChangeNoteFontCommand(TMDIChild& w, int event) {
     Step() = 1;
     return;
   }
-  const tgDrawBase* e = Picked(w, event);
-  if (!e) return;
-  if (e->Kind != EK_TEXT && e->Kind != EK_MULTI_TEXT) {
-    ShowDrawError(kMsgFontNoteOnly, "フォントが変更できるのは注記のみです。");
-    return;
-  }
+  if (!PickedNote(w, event, kMsgFontNoteOnly, "フォントが変更できるのは注記のみです。")) return;
   const std::string font = MainState().FontComboBoxValue;
   ChangeElement(w, w.PickState, [&](tgDrawBase& n) { n.Str2 = w.AppendString(font); });
 }

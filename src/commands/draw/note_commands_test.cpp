@@ -108,6 +108,24 @@ TEST_F(Notes, SizeAngleFontAndTextChangesOfPickedNotes) {
   EXPECT_EQ(doc().UndoStepNo, steps - 1);
 }
 
+TEST_F(Notes, SizeAndFontChangesRefuseOtherElements) {
+  AddLine(0, 0, 1, 1);
+  const struct {
+    int command;
+    const char* message;
+  } cases[] = {{5090, "文字サイズ変更できるのは注記のみです。"},
+               {5140, "フォントが変更できるのは注記のみです。"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Start(c.command);
+    const int steps = doc().UndoStepNo;
+    Pick(0, 0.5, 0.5);
+    EXPECT_EQ(Messages().back(), c.message);
+    EXPECT_EQ(doc().UndoStepNo, steps);
+    EXPECT_EQ(Step(), 1);
+  }
+}
+
 TEST_F(Notes, AllSizesOnTheCurrentPageOnlyAfterYes) {
   const int a = Note(0, 0, "A");
   MainControls()->TextSizeCombo->SetText("9");

@@ -270,6 +270,28 @@ void Register(TMDIChild& w) {
   CommandStep(w, CE_START);
 }
 
+// The first step of the commands that work on every symbol of a picked one's name: that
+// name becomes the current symbol name and the other symbol's name is asked with `prompt`.
+// False after the beep of a pick that is no symbol.
+bool TakeSourceSymbol(TMDIChild& w, int event, int prompt) {
+  const int index = PickedSymbol(w, event);
+  if (index < 0) return false;
+  CurrentSymbolName() = w.ElementString(w.Elements[static_cast<std::size_t>(index)].Str1);
+  AskSymbolName(w, prompt);
+  return true;
+}
+
+// TakeSymbolName() for a symbol file that must be there; a missing one shows `notFound`
+// and gives nothing.
+std::optional<std::string> TakeExistingSymbolName(TMDIChild& w, int event, int notFound) {
+  std::optional<std::string> name = TakeSymbolName(w, event);
+  if (name && !SymbolFileExists(*name)) {
+    ShowDrawError(notFound, "指定シンボルが検索できません。");
+    return std::nullopt;
+  }
+  return name;
+}
+
 }  // namespace
 
 double& SymbolPlaceAngle() { return g_place_angle; }
@@ -453,21 +475,13 @@ void PlaceSymbolAtSymbolCommand(TMDIChild& w, int event) {
       SetInputMode(w, kSymbolPick, IF_NUMBER);
       Step() = 1;
       return;
-    case 1: {
-      const int index = PickedSymbol(w, event);
-      if (index < 0) return;
-      CurrentSymbolName() = w.ElementString(w.Elements[static_cast<std::size_t>(index)].Str1);
-      AskSymbolName(w, kAskSymbolNameAtSymbol);
+    case 1:
+      if (!TakeSourceSymbol(w, event, kAskSymbolNameAtSymbol)) return;
       Step() = 2;
       return;
-    }
     case 2: {
-      const std::optional<std::string> name = TakeSymbolName(w, event);
+      const std::optional<std::string> name = TakeExistingSymbolName(w, event, kMsgAtSymbolNotFound);
       if (!name) return;
-      if (!SymbolFileExists(*name)) {
-        ShowDrawError(kMsgAtSymbolNotFound, "指定シンボルが検索できません。");
-        return;
-      }
       const std::string source = CurrentSymbolName();
       const int existing = w.ElementCount;
       int placed = 0;
@@ -495,21 +509,13 @@ void ReplaceSymbolCommand(TMDIChild& w, int event) {
       SetInputMode(w, kLayerSymbolPick, 0);
       Step() = 1;
       return;
-    case 1: {
-      const int index = PickedSymbol(w, event);
-      if (index < 0) return;
-      CurrentSymbolName() = w.ElementString(w.Elements[static_cast<std::size_t>(index)].Str1);
-      AskSymbolName(w, kAskReplacementSymbolName);
+    case 1:
+      if (!TakeSourceSymbol(w, event, kAskReplacementSymbolName)) return;
       Step() = 2;
       return;
-    }
     case 2: {
-      const std::optional<std::string> name = TakeSymbolName(w, event);
+      const std::optional<std::string> name = TakeExistingSymbolName(w, event, kMsgReplacementNotFound);
       if (!name) return;
-      if (!SymbolFileExists(*name)) {
-        ShowDrawError(kMsgReplacementNotFound, "指定シンボルが検索できません。");
-        return;
-      }
       const std::string source = CurrentSymbolName();
       bool any = false, recorded = false;
       for (int i = 0; i < w.ElementCount; ++i) {

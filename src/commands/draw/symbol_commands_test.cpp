@@ -226,6 +226,29 @@ TEST_F(Symbols, PlacedAtSymbolsOfANameAndReplaced) {
   EXPECT_EQ(doc().ElementString(el(b).Str1), "BOLT.QS7");
 }
 
+TEST_F(Symbols, AtSymbolAndReplaceWantASymbolPickAndAnExistingName) {
+  const int bolt = Place(0, 0);
+  AddLine(50, 50, 60, 50);
+  const int line = Count() - 1;
+  for (int command : {3050, 3060}) {
+    SCOPED_TRACE(command);
+    Start(command);
+    const int beeps = Beeps();
+    Pick(line, 55, 50);  // a line is no symbol
+    EXPECT_EQ(Beeps(), beeps + 1);
+    EXPECT_EQ(Step(), 1);
+    Pick(bolt, 0, 0);
+    EXPECT_EQ(Step(), 2);
+    const std::size_t messages = Messages().size();
+    TypeText("NONE");
+    ASSERT_EQ(Messages().size(), messages + 1);
+    EXPECT_EQ(Messages().back(), "指定シンボルが検索できません。");
+    EXPECT_EQ(Step(), 2);
+  }
+  EXPECT_EQ(Count(), line + 1);  // nothing placed or replaced
+  EXPECT_EQ(doc().ElementString(el(bolt).Str1), "BOLT.QS7");
+}
+
 TEST_F(Symbols, ExplodedIntoItsElementsTurnedAndScaled) {
   doc().Pages[0].DimScale = 2;
   const int s = Place(100, 50, 90);

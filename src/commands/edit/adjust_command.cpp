@@ -45,10 +45,6 @@ tgDPoint& g_p1 = EditState().adjust.g_p1;
 tgDPoint& g_p2 = EditState().adjust.g_p2;
 Reference& g_reference = EditState().adjust.g_reference;
 
-bool IsCurve(const tgDrawBase* e) {
-  return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
-}
-
 Reference FromElement(const tgDrawBase& e) {
   Reference ref;
   if (e.Kind == EK_LINE) {
@@ -207,10 +203,7 @@ void AdjustCommand(TMDIChild& window, int event) {
       Step() = 1;
       return;
     case 1:
-      if (event != CE_PICK || !IsCurve(ElementAt(window, window.PickState))) {
-        platform::Beep();
-        return;
-      }
+      if (!TakeCurvePick(window, event)) return;
       g_element = window.PickState;
       g_p1 = window.InputPoint;
       window.SkipElement = g_element;
@@ -279,10 +272,7 @@ void MultiAdjustCommand(TMDIChild& window, int event) {
       return;
     }
     case 2:
-      if (event != CE_PICK || !IsCurve(ElementAt(window, window.PickState))) {
-        platform::Beep();
-        return;
-      }
+      if (!TakeCurvePick(window, event)) return;
       g_element = window.PickState;
       g_p1 = window.InputPoint;
       AdjustElement(window, kMultiAdjustOpening);

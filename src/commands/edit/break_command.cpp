@@ -29,10 +29,6 @@ inline constexpr std::uint32_t kReferenceMask = 0x100000F;
 int& g_element = EditState().breaking.g_element;
 tgDPoint& g_pick = EditState().breaking.g_pick;
 
-bool IsCurve(const tgDrawBase* e) {
-  return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
-}
-
 // The reference: a line (x1, y1)-(x2, y2), or a circle (cx, cy, r).
 struct Reference {
   bool line = true;
@@ -142,10 +138,7 @@ void BreakCommand(TMDIChild& window, int event) {
       Step() = 1;
       return;
     case 1:
-      if (event != CE_PICK || !IsCurve(ElementAt(window, window.PickState))) {
-        platform::Beep();
-        return;
-      }
+      if (!TakeCurvePick(window, event)) return;
       g_element = window.PickState;
       g_pick = window.InputPoint;
       ShowPrompt(window, kPickBreakReference);

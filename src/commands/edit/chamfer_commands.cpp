@@ -68,10 +68,6 @@ Picked& g_e2 = EditState().chamfer.g_e2;
 ChamferCandidateList& g_chamfers = EditState().chamfer.g_chamfers;
 TangentCentreList& g_centres = EditState().chamfer.g_centres;
 
-bool IsCurve(const tgDrawBase* e) {
-  return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
-}
-
 bool InRange(double v) { return v >= kCornerSizeMin && v <= kCornerSizeMax; }
 
 std::string GeneralNumber(double v) {

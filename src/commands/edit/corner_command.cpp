@@ -29,10 +29,6 @@ inline constexpr std::uint32_t kCornerPickMask = 0x800000E;
 int& g_first = EditState().corner.g_first;
 tgDPoint& g_firstPick = EditState().corner.g_firstPick;
 
-bool IsCurve(const tgDrawBase* e) {
-  return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
-}
-
 // Intersections of two lines, circles or arcs (circles and arcs full, lines
 // infinite); returns their number.
 int Intersect(const tgDrawBase& a, const tgDrawBase& b, tgDPoint& p1, tgDPoint& p2) {
@@ -73,10 +69,7 @@ void CornerCommand(TMDIChild& window, int event) {
       Step() = 1;
       return;
     case 1:
-      if (event != CE_PICK || !IsCurve(ElementAt(window, window.PickState))) {
-        platform::Beep();
-        return;
-      }
+      if (!TakeCurvePick(window, event)) return;
       g_first = window.PickState;
       g_firstPick = window.InputPoint;
       ShowPrompt(window, kPickCornerElement2);

@@ -68,6 +68,23 @@ TEST_F(TrimTest, CornerThatChangesNothingRecordsNothing) {
   EXPECT_EQ(Undos(), 0);
 }
 
+TEST_F(TrimTest, AdjustBreakAndCornerTakeOnlyALineCircleOrArcFirst) {
+  const int text = Text(10, 10);
+  const int line = Line(0, 0, 100, 0);
+  for (int command : {6000, 6020, kCorner}) {  // adjust, break, corner
+    SCOPED_TRACE(command);
+    Start(command);
+    const int beeps = Beeps();
+    Pick(text, 10, 10);
+    EXPECT_EQ(Beeps(), beeps + 1);
+    EXPECT_EQ(Step(), 1);
+    Pick(line, 50, 0);
+    EXPECT_EQ(Beeps(), beeps + 1);
+    EXPECT_EQ(Step(), 2);
+  }
+  EXPECT_TRUE(UndoOps().empty());
+}
+
 TEST_F(TrimTest, CornerWithoutIntersectionSaysSoAndStartsOver) {
   const int a = Line(0, 0, 100, 0);
   const int b = Line(0, 10, 100, 10);

@@ -22,6 +22,16 @@ tgDrawBase* ElementAt(TMDIChild& window, int index) {
   return &window.Elements[static_cast<std::size_t>(index)];
 }
 
+bool IsCurve(const tgDrawBase* e) {
+  return e != nullptr && (e->Kind == EK_LINE || e->Kind == EK_CIRCLE || e->Kind == EK_ARC);
+}
+
+bool TakeCurvePick(TMDIChild& window, int event) {
+  if (event == CE_PICK && IsCurve(ElementAt(window, window.PickState))) return true;
+  platform::Beep();
+  return false;
+}
+
 bool OnShownLayer(const TMDIChild& window, const tgDrawBase& e) {
   if (e.Page < 0 || static_cast<std::size_t>(e.Page) >= window.Pages.size()) return false;
   const auto& layers = window.Pages[static_cast<std::size_t>(e.Page)].Layers;

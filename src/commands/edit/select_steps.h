@@ -1,5 +1,5 @@
 #pragma once
-// Step helpers shared by the selection, delete and attribute commands.
+// Step helpers shared by the selection, delete, attribute and corner-editing commands.
 #include <cstdint>
 
 #include "document/element_records.h"
@@ -28,6 +28,11 @@ void RedrawAs(TMDIChild& window, int index, int colour, bool highlight = false);
 void ShowBusy(TMDIChild& window, bool busy);
 /// The element, or null when `index` names none.
 tgDrawBase* ElementAt(TMDIChild& window, int index);
+/// A line, circle or arc (false for null).
+bool IsCurve(const tgDrawBase* e);
+/// A pick step that wants a line, circle or arc: true when `event` picked one;
+/// any other event or element beeps and gives false.
+bool TakeCurvePick(TMDIChild& window, int event);
 /// Whether the element's layer on its page is shown.
 bool OnShownLayer(const TMDIChild& window, const tgDrawBase& e);
 /// Live and on the current page (and the current layer when `layerToo`).
