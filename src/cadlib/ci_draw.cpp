@@ -1780,31 +1780,50 @@ class Drawer {
     Path(scratch_);
   }
 
+  // The picture, or its reduced copy when the image shows at a quarter of
+  // its pixel size or less (an eighth with crmDoubleCache) along both
+  // edges. Measuring needs no copy.
+  const platform::Bitmap& Raster(TciDXFImageEnt* im, const platform::Bitmap& pic) {
+    const TciCachingRasterMode mode = pic_.CachingRasterMode;
+    if ((mode != crmCache && mode != crmDoubleCache) || dev_.Measuring()) return pic;
+    const TciDevPoint o = xf_(im->Point), a = xf_(im->Point1()), b = xf_(im->Point2());
+    const double d1 = std::hypot(a.X - o.X, a.Y - o.Y), d3 = std::hypot(b.X - o.X, b.Y - o.Y);
+    const double w = pic.Width(), h = pic.Height();
+    int kind = 0;
+    if (mode == crmDoubleCache && d1 <= w / 8 && d3 <= h / 8)
+      kind = 8;
+    else if (d1 <= w / 4 && d3 <= h / 4)
+      kind = 4;
+    const platform::Bitmap* little = kind ? im->LittleFor(kind) : nullptr;
+    return little && !little->Empty() ? *little : pic;
+  }
+
   void DrawImage(TciDXFImageEnt* im) {
-    const auto& pic = im->Picture();
+    const auto& shown = im->Picture();
     const TFPoint p = im->Point, u = im->UVector, v = im->VVector;
     const double w = im->Size.X, h = im->Size.Y;
     const TciDevPoint o = xf_(p), ou = xf_({p.X + u.X, p.Y + u.Y, p.Z + u.Z}),
                       ov = xf_({p.X + v.X, p.Y + v.Y, p.Z + v.Z});
-    if (!pic || pic->Empty()) {
+    if (!shown || shown->Empty()) {
       // No picture: its frame.
       const TFPoint c1 = im->Point1(), c2 = im->Point2(), c3 = im->Point3();
       dev_.Polyline({xf_(p), xf_(c1), xf_(c3), xf_(c2), xf_(p)});
       return;
     }
+    const platform::Bitmap& pic = Raster(im, *shown);
     // One picture pixel spans (Size / picture size) entity pixels; rows of
     // the picture run top-down, the V vector upwards.
-    const double sx = w / pic->Width(), sy = h / pic->Height();
+    const double sx = w / pic.Width(), sy = h / pic.Height();
     const TciDevPoint du{(ou.X - o.X) * sx, (ou.Y - o.Y) * sx};
     const TciDevPoint dvUp{(ov.X - o.X) * sy, (ov.Y - o.Y) * sy};
-    const TciDevPoint top{o.X + dvUp.X * pic->Height(), o.Y + dvUp.Y * pic->Height()};
+    const TciDevPoint top{o.X + dvUp.X * pic.Height(), o.Y + dvUp.Y * pic.Height()};
     const TciDevPoint dv{-dvUp.X, -dvUp.Y};
     std::vector<TciDevPoint> clip;
     if (im->ClippingOn && im->PolyPoints.size() >= 3)
       for (const TFPoint& q : im->PolyPoints) clip.push_back(xf_(q));
     // The device's pixel centres sample the picture: shift by half a pixel.
     const TciDevPoint origin{top.X - 0.5, top.Y - 0.5};
-    dev_.StretchImage(pic->Bits(), pic->Width(), pic->Height(), origin, du, dv, im->GetTransparency(),
+    dev_.StretchImage(pic.Bits(), pic.Width(), pic.Height(), origin, du, dv, im->GetTransparency(),
                       WinColorToPixel(im->TransparentColor), clip.empty() ? nullptr : &clip);
   }
 

@@ -220,6 +220,10 @@ class TciCADPicture {
   /// to a drawing being drawn draws nothing.
   static constexpr int cnstMaxXRefDepth = 8;
   bool ShowImages = true;
+  /// Raster images shown at a quarter of their pixel size or less (an
+  /// eighth with `crmDoubleCache`) are drawn from their reduced copy
+  /// (`TciDXFImageEnt::LittleFor`); `crmNone` draws the whole picture.
+  TciCachingRasterMode CachingRasterMode = TciCachingRasterMode(bCachingRasterMode);
   bool FillAreas = true;
 
   // The page of a layout (its page set-up): shown under the drawing when

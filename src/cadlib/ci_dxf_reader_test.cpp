@@ -715,11 +715,14 @@ TEST(DxfKinds, ShapesTolerancesWipeoutsAndTables) {
   EXPECT_NEAR(tol->GetBox().Bottom, 5, 1e-9);
   EXPECT_GT(tol->GetBox().Top, 5 + 4 * 0.18);
 
-  // The outline from the pixel square: U two units right, V three up.
+  // The outline from the pixel square: U two units right, V three up;
+  // every clip point in turn, the repeated closing one too.
   auto* w = dynamic_cast<TciCADWipeout*>(model->GetEntity(2));
   ASSERT_TRUE(w);
   EXPECT_EQ(KindOf(w), "WIPEOUT");
-  ASSERT_EQ(w->PolyPoints.size(), 4u);
+  ASSERT_EQ(w->PolyPoints.size(), 5u);
+  EXPECT_EQ(w->PolyPoints[4].X, w->PolyPoints[0].X);
+  EXPECT_EQ(w->PolyPoints[4].Y, w->PolyPoints[0].Y);
   EXPECT_EQ(w->PolyPoints[0].X, 1);
   EXPECT_EQ(w->PolyPoints[0].Y, 4);
   EXPECT_EQ(w->PolyPoints[2].X, 3);

@@ -1,12 +1,15 @@
 #include "cadlib/ci_images.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 
+#include "cadlib/ci_model_routines.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_vector.h"
+#include "cadlib/ci_wipeouts.h"
 #include "cadlib/ci_xml.h"
 
 namespace cadlib {
@@ -112,17 +115,49 @@ TFPoint TciDXFImageEnt::Point3() const {
   return Add(Add(Point, Mul(UVector, Size.X)), Mul(VVector, Size.Y));
 }
 
+void TciDXFImageEnt::SetPicture(std::shared_ptr<platform::Bitmap> picture) {
+  picture_ = std::move(picture);
+  FreeLittle();
+}
+
+void TciDXFImageEnt::FreeLittle() {
+  little_.reset();
+  littleKind_ = 0;
+}
+
 void TciDXFImageEnt::SetImageDef(TciDXFImageDef* def) {
-  picture_.reset();
+  SetPicture(nullptr);
   if (def_) def_->RemoveReference(this);
   def_ = def;
   if (!def) return;
   def->AddReference(this);
-  if (def->Picture() && !def->Picture()->Empty()) picture_ = def->Picture();
+  if (def->Picture() && !def->Picture()->Empty()) SetPicture(def->Picture());
 }
 
 void TciDXFImageEnt::SetImage(const platform::Bitmap& image) {
-  picture_ = std::make_shared<platform::Bitmap>(image);
+  SetPicture(std::make_shared<platform::Bitmap>(image));
+}
+
+void TciDXFImageEnt::CreateImgLittle(int kind) {
+  FreeLittle();
+  if (!picture_ || picture_->Empty()) return;
+  const int w = picture_->Width(), h = picture_->Height();
+  // Up to about 20.1 million pixels the picture is drawn as it is.
+  if (double(w) * double(h) / 16777216.0 <= 1.2) return;
+  if (picture_->Monochrome()) {
+    if (kind != 4 && kind != 8) return;
+    little_ = std::make_unique<platform::Bitmap>(kind == 4 ? ReduceBitmap4(*picture_) : ReduceBitmap8(*picture_));
+    littleKind_ = kind;
+    return;
+  }
+  const int m = std::max(w, h);
+  little_ = std::make_unique<platform::Bitmap>(
+      ReduceBitmapTo(*picture_, int(int64_t(w) * 4096 / m), int(int64_t(h) * 4096 / m)));
+}
+
+const platform::Bitmap* TciDXFImageEnt::LittleFor(int kind) {
+  if (!little_ || (littleKind_ != 0 && littleKind_ != kind)) CreateImgLittle(kind);
+  return little_.get();
 }
 
 std::string TciDXFImageEnt::GetImageName() const {
@@ -138,8 +173,9 @@ bool TciDXFImageEnt::DoRotate(TciDXFConverter* conv, double angle) {
   if (m < 0) m += 360;
   int a = int(std::lround(m)) / 90 * 90;
   if (a == 0) return false;
-  if (!HasOwnPicture() && picture_) picture_ = std::make_shared<platform::Bitmap>(*picture_);
+  if (!HasOwnPicture() && picture_) SetPicture(std::make_shared<platform::Bitmap>(*picture_));
   int oldWidth = picture_ ? picture_->Width() : 0;
+  if (little_) *little_ = RotateQuarters(*little_, a / 90);
   if (picture_) *picture_ = RotateQuarters(*picture_, a / 90);
   TFPoint p1 = Point1(), p2 = Point2();
   TFPoint c0{(p1.X + p2.X) / 2, (p1.Y + p2.Y) / 2, (p1.Z + p2.Z) / 2};
@@ -162,7 +198,7 @@ bool TciDXFImageEnt::DoRotate(TciDXFConverter* conv, double angle) {
 void TciDXFImageEnt::RemoveReferenceNotification(TciDXFEntity* e) {
   if (e == def_) {
     def_ = nullptr;
-    picture_.reset();
+    SetPicture(nullptr);
   }
 }
 
@@ -182,22 +218,10 @@ void TciDXFImageEnt::Link(TciDXFConverter* conv) {
 
 void TciDXFImageEnt::LoadedInternal(TciDXFConverter* conv) {
   TciDXFObjectEntity::LoadedInternal(conv);
+  FreeLittle();
   if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
   if (!picture_ && def_ && def_->Picture() && !def_->Picture()->Empty()) SetImageDef(def_);
-  // The clip outline through pixel centres, rows counted from the top;
-  // closed by the entity's nature, not by a repeated point.
-  PolyPoints.clear();
-  auto at = [&](double x, double y) {
-    return Add(Add(Point, Mul(UVector, x + 0.5)), Mul(VVector, Size.Y - 0.5 - y));
-  };
-  if (ClipType == 1) {
-    if (ClipVertices.size() >= 2) {
-      const TF2DPoint &a = ClipVertices[0], &b = ClipVertices[1];
-      PolyPoints = {at(a.X, a.Y), at(b.X, a.Y), at(b.X, b.Y), at(a.X, b.Y)};
-    }
-  } else {
-    for (const TF2DPoint& v : ClipVertices) PolyPoints.push_back(at(v.X, v.Y));
-  }
+  PolyPoints = ClipOutline(Point, UVector, VVector, Size.Y, ClipType, ClipVertices);
 }
 
 TFRect TciDXFImageEnt::GetBox() const {
@@ -234,7 +258,7 @@ int TciDXFImageEnt::FromXMLNode(const TciXMLType& type, TciNodeSample* node, boo
   if (name == "FileName") {
     auto pic = std::make_shared<platform::Bitmap>();
     if (LoadPictureFromDisk(*pic, v)) {
-      picture_ = pic;
+      SetPicture(pic);
       Size = {double(pic->Width()), double(pic->Height()), 0};
     }
     return 0;

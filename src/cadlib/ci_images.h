@@ -89,13 +89,30 @@ class TciDXFImageEnt : public TciCADBasePolyline {
   /// The kind name, with "w x h" of the picture when there is one.
   std::string GetImageName() const;
   /// Turns the image by a multiple of 90 degrees about its centre (the
-  /// angle rounded and cut down to one); false for less than 90.
+  /// angle rounded and cut down to one); false for less than 90. The
+  /// reduced copy turns with the picture.
   bool DoRotate(TciDXFConverter* conv, double angle);
+
+  /// Remakes the reduced copy the drawing uses when the image shows at a
+  /// quarter (kind 4) or an eighth (kind 8) of its pixel size or less.
+  /// Pictures of up to 1.2 * 2^24 pixels get none. A one-bit picture is
+  /// reduced by the kind (`ReduceBitmap4`, `ReduceBitmap8`), and any other
+  /// kind makes none for it; other pictures are reduced to 4096 pixels on
+  /// their long side whatever the kind.
+  void CreateImgLittle(int kind);
+  /// The reduced copy, or null.
+  const platform::Bitmap* ImgLittle() const { return little_.get(); }
+  /// 4 or 8 for a one-bit picture's copy; 0 otherwise.
+  int LittleKind() const { return littleKind_; }
+  /// The copy for drawing at 1/kind of the pixel size, made when there is
+  /// none yet or a one-bit picture's copy is of the other kind; null when
+  /// the picture gets none.
+  const platform::Bitmap* LittleFor(int kind);
 
   void RemoveReferenceNotification(TciDXFEntity* e) override;
   void Link(TciDXFConverter* conv) override;
-  /// Takes the definition's picture when it has none yet; the outline is
-  /// the clip boundary through pixel centres (rows from the top).
+  /// Lets the reduced copy go, takes the definition's picture when it has
+  /// none yet; the outline is the clip boundary (`ClipOutline`).
   void LoadedInternal(TciDXFConverter* conv) override;
   TFRect GetBox() const override;
   int ToXMLNode(TciNode* node, uint32_t modes) override;
@@ -103,9 +120,13 @@ class TciDXFImageEnt : public TciCADBasePolyline {
                   TciNode* report) override;
 
  private:
+  void SetPicture(std::shared_ptr<platform::Bitmap> picture);
+  void FreeLittle();
   TciDXFImageDef* def_ = nullptr;
   std::string defName_;
   std::shared_ptr<platform::Bitmap> picture_;
+  std::unique_ptr<platform::Bitmap> little_;
+  int littleKind_ = 0;
 };
 
 /// 0 with a definition; else 1 for mode -1, or when both edges run along

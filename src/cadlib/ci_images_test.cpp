@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "cadlib/ci_draw.h"
 
 namespace cadlib {
 namespace {
@@ -132,6 +135,119 @@ TEST(RasterImages, OutlineAndRotation) {
   TFPoint p1 = r.Point1(), p2 = r.Point2();
   EXPECT_NEAR((p1.X + p2.X) / 2, 3, 1e-12);  // the centre stays
   EXPECT_NEAR((p1.Y + p2.Y) / 2, 2, 1e-12);
+}
+
+// A picture in black and white squares of one pixel (two colours of a
+// palette for a one-bit picture).
+platform::Bitmap Checker(int w, int h, platform::TPixelFormat format = platform::TPixelFormat::pf24bit) {
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(std::size_t(w) * std::size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels.push_back((x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+  platform::Bitmap b;
+  std::vector<platform::TColor> palette;
+  if (format == platform::TPixelFormat::pf1bit) palette = {0x000000, 0xFFFFFF};
+  b.Assign(w, h, format, std::move(pixels), palette);
+  return b;
+}
+
+TEST(RasterImages, VeryLargePicturesGetAReducedCopy) {
+  // Up to 1.2 * 2^24 = 20,132,659.2 pixels the picture is drawn as it is.
+  TciDXFImageEnt e;
+  e.SetImage(Checker(4500, 4473));
+  e.CreateImgLittle(4);
+  EXPECT_EQ(e.ImgLittle(), nullptr);
+  EXPECT_EQ(e.LittleFor(4), nullptr);
+
+  // About 24 million pixels: 4096 on the long side whatever the kind, and
+  // the copy is kept while it serves.
+  e.SetImage(Checker(6000, 4000));
+  for (int kind : {4, 8}) {
+    e.CreateImgLittle(kind);
+    ASSERT_NE(e.ImgLittle(), nullptr) << kind;
+    EXPECT_EQ(e.ImgLittle()->Width(), 4096);
+    EXPECT_EQ(e.ImgLittle()->Height(), 2730);
+    EXPECT_EQ(e.ImgLittle()->PixelFormat(), platform::TPixelFormat::pf24bit);
+    EXPECT_EQ(e.LittleKind(), 0);
+  }
+  const platform::Bitmap* copy = e.LittleFor(4);
+  EXPECT_EQ(e.LittleFor(8), copy);
+  // A quarter turn turns the copy with the picture.
+  e.Size = {6000, 4000, 0};
+  ASSERT_TRUE(e.DoRotate(nullptr, 90));
+  ASSERT_NE(e.ImgLittle(), nullptr);
+  EXPECT_EQ(e.ImgLittle()->Width(), 2730);
+  EXPECT_EQ(e.ImgLittle()->Height(), 4096);
+  // A new load or a new picture lets the copy go.
+  e.LoadedInternal(nullptr);
+  EXPECT_EQ(e.ImgLittle(), nullptr);
+  e.LittleFor(4);
+  e.SetImage(platform::Bitmap(2, 2));
+  EXPECT_EQ(e.ImgLittle(), nullptr);
+
+  // One bit: reduced by the kind, one bit still (5050 x 250 is held to
+  // 4096 on the long side, the short side in proportion); a copy of the
+  // other kind is made anew; other kinds make none.
+  TciDXFImageEnt mono;
+  mono.SetImage(Checker(20200, 1000, platform::TPixelFormat::pf1bit));
+  struct Case {
+    int kind, w, h;
+  } cases[] = {{4, 4096, 202}, {8, 2525, 125}, {4, 4096, 202}};
+  for (const Case& c : cases) {
+    const platform::Bitmap* little = mono.LittleFor(c.kind);
+    ASSERT_NE(little, nullptr) << c.kind;
+    EXPECT_EQ(mono.LittleFor(c.kind), little);
+    EXPECT_EQ(mono.LittleKind(), c.kind);
+    EXPECT_EQ(little->Width(), c.w);
+    EXPECT_EQ(little->Height(), c.h);
+    EXPECT_EQ(little->PixelFormat(), platform::TPixelFormat::pf1bit);
+  }
+  mono.CreateImgLittle(2);
+  EXPECT_EQ(mono.ImgLittle(), nullptr);
+  EXPECT_EQ(mono.LittleKind(), 0);
+}
+
+// Grey device pixels: the picture only has black and white ones, the
+// copy averages them.
+int GreyPixels(const TciRasterDevice& d) {
+  int n = 0;
+  for (uint32_t p : d.Pixels()) {
+    const uint32_t r = (p >> 16) & 0xFF;
+    n += r > 0x20 && r < 0xE0;
+  }
+  return n;
+}
+
+TEST(RasterImages, AnImageShownSmallIsDrawnFromItsReducedCopy) {
+  TciDXFConverter c;
+  auto* e = new TciDXFImageEnt;
+  e->SetImage(Checker(6000, 4000));
+  e->Size = {6000, 4000, 0};
+  c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(e);
+  e->Loaded(&c);
+  struct Case {
+    TciCachingRasterMode mode;
+    int devW, devH;
+    bool copy;
+  } cases[] = {
+      {crmCache, 300, 200, true},       // a twentieth of the picture's size
+      {crmNone, 300, 200, false},       // the whole picture
+      {crmDoubleCache, 300, 200, true},
+      {crmCache, 2400, 1600, false},    // larger than a quarter
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(int(k.mode));
+    e->LoadedInternal(&c);  // no copy yet
+    TciCADPicture pic(&c);
+    pic.CachingRasterMode = k.mode;
+    TciRasterDevice dev(k.devW, k.devH);
+    pic.DrawFitted(dev);
+    EXPECT_EQ(e->ImgLittle() != nullptr, k.copy);
+    if (k.copy)
+      EXPECT_GT(GreyPixels(dev), k.devW * k.devH / 4);
+    else
+      EXPECT_EQ(GreyPixels(dev), 0);
+  }
 }
 
 TEST(OleFrames, KeptAndDrawnAsTheirFrame) {

@@ -12,10 +12,15 @@ namespace cadlib {
 /// x as a single, held to +-3.4e38.
 float ConvertDoubleToSingle(double x);
 /// The picture reduced by 4 or 8 in both directions (at least one pixel,
-/// at most 4096 on the long side, proportions kept), each pixel the mean
-/// of the pixels it covers.
+/// at most 4096 on the long side, proportions kept), as `ReduceBitmapTo`
+/// makes it.
 platform::Bitmap ReduceBitmap4(const platform::Bitmap& picture);
 platform::Bitmap ReduceBitmap8(const platform::Bitmap& picture);
+/// The picture stretched over width x height pixels (at least 1 each),
+/// each pixel the mean of the picture's pixels it covers; the pixel
+/// format is kept, and an indexed picture's pixels take the nearest of its
+/// own palette colours.
+platform::Bitmap ReduceBitmapTo(const platform::Bitmap& picture, int width, int height);
 /// Top-left (0, 1, 0), bottom-right (1, 0, 0).
 TFRect UnitRect();
 /// A direction pointing left turned by 180 degrees (mode above 0); 0 for

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace cadlib {
 namespace {
 
@@ -40,24 +42,61 @@ TEST(ModelRoutines, TextMacros) {
   EXPECT_EQ(ApplyTextMacros("company"), "company");
 }
 
-TEST(ModelRoutines, ReducedPictures) {
-  platform::Bitmap small(20, 5);
-  platform::Bitmap r8 = ReduceBitmap8(small);
-  EXPECT_EQ(r8.Width(), 2);
-  EXPECT_EQ(r8.Height(), 1);
-  // 5000 x 100 after the division: held to 4096 on the long side.
-  platform::Bitmap wide(20000, 400);
-  platform::Bitmap r4 = ReduceBitmap4(wide);
-  EXPECT_EQ(r4.Width(), 4096);
-  EXPECT_EQ(r4.Height(), 81);
-  // Each pixel is the mean of what it covers.
-  platform::Bitmap half(8, 4);
+TEST(ModelRoutines, ReducedPictureSizes) {
+  struct Case {
+    int w, h, by, ew, eh;
+  } cases[] = {
+      {20, 5, 8, 2, 1},          // 5 / 8 is 0: raised to 1
+      {5, 3, 8, 1, 1},
+      {3, 40, 4, 1, 10},
+      {20000, 400, 4, 4096, 81},  // 5000 x 100: held to 4096 on the long side
+      {400, 20000, 4, 81, 4096},
+      {20000, 4, 4, 4096, 1},     // 5000 x 1, then 4096 x 0: raised to 1
+  };
+  for (const Case& c : cases) {
+    platform::Bitmap b = (c.by == 4 ? ReduceBitmap4 : ReduceBitmap8)(platform::Bitmap(c.w, c.h));
+    EXPECT_EQ(b.Width(), c.ew) << c.w << " x " << c.h << " / " << c.by;
+    EXPECT_EQ(b.Height(), c.eh) << c.w << " x " << c.h << " / " << c.by;
+  }
+}
+
+TEST(ModelRoutines, ReducedPicturesAverageThePixelsTheyCover) {
+  // 8 x 4 by 4: two pixels of 4 x 4 each. The left block's red runs 0,
+  // 16, ... 240 (mean 120); its green is 255 on the top two rows (mean
+  // 127.5, cut to 127); one blue 3 (mean 0.1875, cut to 0).
+  platform::Bitmap p(8, 4);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) half.SetPixel(x, y, 0x000000);
-  platform::Bitmap q = ReduceBitmap4(half);
+    for (int x = 0; x < 8; ++x)
+      p.SetPixel(x, y, x < 4 ? platform::TColor(16 * (4 * y + x)) | (y < 2 ? 0xFF00 : 0) : 0x302010);
+  p.SetPixel(3, 3, p.GetPixel(3, 3) | 0x030000);
+  platform::Bitmap q = ReduceBitmap4(p);
   ASSERT_EQ(q.Width(), 2);
-  EXPECT_EQ(q.GetPixel(0, 0), platform::TColor(0));
-  EXPECT_EQ(q.GetPixel(1, 0), platform::TColor(0xFFFFFF));
+  ASSERT_EQ(q.Height(), 1);
+  EXPECT_EQ(q.GetPixel(0, 0), platform::TColor(0x007F78));
+  EXPECT_EQ(q.GetPixel(1, 0), platform::TColor(0x302010));
+
+  // 10 x 3 by 4 is 2 x 1: the picture is stretched over the copy, each
+  // pixel covering five columns; one black column in the left five.
+  platform::Bitmap s(10, 3);
+  for (int y = 0; y < 3; ++y) s.SetPixel(4, y, 0);
+  platform::Bitmap t = ReduceBitmap4(s);
+  EXPECT_EQ(t.GetPixel(0, 0), platform::TColor(0xCCCCCC));  // 255 * 4 / 5
+  EXPECT_EQ(t.GetPixel(1, 0), platform::TColor(0xFFFFFF));
+
+  // A one-bit picture in red and yellow stays one bit in those colours:
+  // each mean takes the nearer one.
+  const platform::TColor red = 0x0000FF, yellow = 0x00FFFF;
+  std::vector<std::uint32_t> pixels(8 * 4, platform::ColorToPixel(red));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      if ((x < 4) == (y > 0)) pixels[std::size_t(y * 8 + x)] = platform::ColorToPixel(yellow);
+  platform::Bitmap mono;
+  mono.Assign(8, 4, platform::TPixelFormat::pf1bit, pixels, {red, yellow});
+  platform::Bitmap m = ReduceBitmap4(mono);
+  EXPECT_EQ(m.PixelFormat(), platform::TPixelFormat::pf1bit);
+  EXPECT_EQ(m.Palette(), (std::vector<platform::TColor>{red, yellow}));
+  EXPECT_EQ(m.GetPixel(0, 0), yellow);  // three quarters yellow
+  EXPECT_EQ(m.GetPixel(1, 0), red);     // a quarter yellow
 }
 
 }  // namespace

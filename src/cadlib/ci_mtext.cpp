@@ -425,8 +425,8 @@ std::string MTextPlainText(const std::vector<TciMTextRun>& runs) {
 
 double FoldObliqueAngle(double degrees) {
   if (!std::isfinite(degrees)) return 0;
-  const double a = degrees - 180 * std::floor(degrees / 180);
-  return a == 90 || a >= 180 ? 0 : a;
+  const float a = float(degrees - 180 * std::floor(degrees / 180));
+  return a >= 0 && a < 180 && a != 90 ? a : 0;
 }
 
 }  // namespace cadlib

@@ -89,8 +89,9 @@ class TciMTextParser {
 std::string MTextPlainText(const std::vector<TciMTextRun>& runs);
 
 /// An oblique angle as texts keep it: A - 180 x floor(A / 180), in
-/// [0, 180) (the shear repeats every half turn), and 0 for 90 (a shear
-/// without end).
+/// [0, 180) (the shear repeats every half turn), held to single
+/// precision; 0 for 90 (a shear without end), also when only the rounding
+/// makes it 90 or 180, and for angles that are not finite.
 double FoldObliqueAngle(double degrees);
 
 /// A code point as UTF-8.

@@ -40,6 +40,7 @@ TEST(MTextCodes, RunsAndFormats) {
       {"\\Hbad;a", 2, 0, 1},    {"\\Q100;a", 2, 100, 1},  {"\\Q400;a", 2, 40, 1},
       {"\\Q-30;a", 2, 150, 1},  {"\\W0.8;a", 2, 0, 0.8},  {"\\W;a", 2, 0, 1},
       {"\\T1.5;a", 2, 0, 1},    {"\\Q90;a", 2, 0, 1},    {"\\Q-90;a", 2, 0, 1},
+      {"\\Q30.1;a", 2, double(30.1f), 1},
   };
   for (const Case& c : cases) {
     auto runs = Parse(c.text);

@@ -140,7 +140,7 @@ class TProxyDecoder {
     if (!stack_.empty()) height *= stack_.back().ScaleY;
     t->Height = height;
     t->XScale = r_.ReadDouble();
-    t->Oblique = r_.ReadDouble() * 180 / kPi;
+    t->SetOblique(r_.ReadDouble() * 180 / kPi);
     std::string font;
     if (type == 11 || type == 38) {
       t->Rotation = double(float(std::fmod(t->Rotation + Direction(Point()), 360.0)));

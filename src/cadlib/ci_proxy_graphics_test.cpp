@@ -22,6 +22,8 @@
 namespace cadlib {
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // A graphics stream made record by record.
 class Stream {
  public:
@@ -232,6 +234,23 @@ TEST(ProxyGraphics, TextsOfBothCharacterForms) {
   EXPECT_EQ(d.At<TciDXFText>(1)->Text, "abc");
   EXPECT_EQ(d.At<TciDXFText>(2)->Text, "abcd");
   EXPECT_EQ(d.attributes[2].FontName, "txt.shx");
+}
+
+TEST(ProxyGraphics, TextObliqueAnglesFoldAsTextsFoldThem) {
+  // Radians in the stream; a quarter or three quarters of a turn is no
+  // shear (not one without end), -30 degrees is 150, and the angle is
+  // kept in single precision.
+  struct Case {
+    double radians, kept;
+  } cases[] = {{kPi / 2, 0}, {3 * kPi / 2, 0}, {-kPi / 6, 150}, {0.3, double(float(0.3 * 180 / kPi))}};
+  for (const Case& c : cases) {
+    Stream s;
+    s.Begin(36).Pt(0, 0).Pt(0, 0, 1).Pt(1, 0).Real(1).Real(1).Real(c.radians).Short(0x41).Short(0).End();
+    Decoded d(s.Data());
+    auto* t = d.At<TciDXFText>(0);
+    ASSERT_NE(t, nullptr) << c.radians;
+    EXPECT_DOUBLE_EQ(t->Oblique, c.kept) << c.radians;
+  }
 }
 
 TEST(ProxyGraphics, DamagedStreamsEndWithoutReadingPastTheData) {

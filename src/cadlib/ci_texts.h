@@ -32,8 +32,8 @@ class TciDXFText : public TciDXFCustomVertex {
   double Rotation = 0;  // degrees
   double XScale = 1;
   double Oblique = 0;   // degrees
-  /// `Oblique` := the angle folded into [0, 180), 90 giving 0
-  /// (`FoldObliqueAngle`).
+  /// `Oblique` := the angle folded into [0, 180) in single precision, 90
+  /// giving 0 (`FoldObliqueAngle`).
   void SetOblique(double degrees) { Oblique = FoldObliqueAngle(degrees); }
   /// 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit.
   uint8_t HAlign = 0;

@@ -119,7 +119,10 @@ TEST(Texts, ObliqueAnglesFoldIntoHalfATurnAndNinetyIsNone) {
   // end. The setter, the XML reader and the DXF reader fold alike.
   struct Case {
     double given, kept;
-  } cases[] = {{-30, 150}, {90, 0}, {270, 0}, {100, 100}, {15, 15}, {0, 0}, {-180, 0}, {455, 95}};
+  } cases[] = {{-30, 150}, {90, 0}, {270, 0}, {100, 100}, {15, 15}, {0, 0}, {-180, 0}, {455, 95},
+               // Kept in single precision; what only rounds to 90 or 180
+               // is no shear either.
+               {30.1, double(30.1f)}, {90.000000001, 0}, {179.9999999999, 0}};
   for (const Case& c : cases) {
     TciDXFText t;
     t.SetOblique(c.given);

@@ -59,7 +59,9 @@ enum TciPlotRotation : uint8_t { prNoRotation, pr90DegreesCounterCW, prUpsideDow
 enum TciParamType : uint8_t {
   ptUndefined, ptObject, ptList, ptPoint, ptDistance, ptAngle, ptKey, ptRect, ptAreaCalc
 };
-enum TciCachingRasterMode : uint8_t { crmNone = 0, crmCache = 1 };
+/// Reduced copies of raster images for drawing them small: none, for a
+/// quarter of their size, or for a quarter or an eighth.
+enum TciCachingRasterMode : uint8_t { crmNone = 0, crmCache = 1, crmDoubleCache = 2 };
 /// Arrow kinds 0..20; 255 means no arrow kind.
 using TciDimArrowType = uint8_t;
 /// Set of measure-polyline options: bit i is the option of ordinal i (0..7).

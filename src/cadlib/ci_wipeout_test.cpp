@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_images.h"
 #include "cadlib/ci_selection.h"
 
 namespace cadlib {
@@ -88,6 +90,28 @@ TEST(CiWipeout, TheSelectionMatrixGetsTheFrameOnly) {
   EXPECT_EQ(at(10, 0), wipeout);
   EXPECT_EQ(at(10, 5), line);  // the area hides the line's picture, not its pick
   EXPECT_EQ(at(10, 7), nullptr);
+}
+
+TEST(CiWipeout, APolygonKeepsEveryClipPointAsAnImageDoes) {
+  // Clip polygons as drawings keep them: the first point repeated at the
+  // end. Wipeouts and images give the same outline, every point in turn.
+  const std::vector<TF2DPoint> clip = {{-0.5, -0.5}, {9.5, -0.5}, {4.5, 4.5}, {-0.5, -0.5}};
+  TciCADWipeout w;
+  TciDXFImageEnt im;
+  w.ClipType = im.ClipType = 2;
+  w.Size = im.Size = {10, 5, 1};
+  w.ClipVertices = im.ClipVertices = clip;
+  w.LoadedInternal(nullptr);
+  im.LoadedInternal(nullptr);
+  const double expect[4][2] = {{0, 5}, {10, 5}, {5, 0}, {0, 5}};
+  ASSERT_EQ(w.PolyPoints.size(), 4u);
+  ASSERT_EQ(im.PolyPoints.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(w.PolyPoints[i].X, expect[i][0]) << i;
+    EXPECT_DOUBLE_EQ(w.PolyPoints[i].Y, expect[i][1]) << i;
+    EXPECT_DOUBLE_EQ(im.PolyPoints[i].X, expect[i][0]) << i;
+    EXPECT_DOUBLE_EQ(im.PolyPoints[i].Y, expect[i][1]) << i;
+  }
 }
 
 TEST(CiWipeout, OutlineFromPixelCornersAndSizesByTheVectors) {

@@ -24,23 +24,26 @@ TFPoint Along(const TFPoint& p, const TFPoint& u, double a, const TFPoint& v, do
 
 TClass TciCADWipeout::StaticClass() { return &kWipeout; }
 
+std::vector<TFPoint> ClipOutline(const TFPoint& point, const TFPoint& u, const TFPoint& v, double height,
+                                 uint8_t kind, const std::vector<TF2DPoint>& clip) {
+  // Pixel centres; rows are counted from the top.
+  auto at = [&](const TF2DPoint& c) { return Along(point, u, c.X + 0.5, v, height - 0.5 - c.Y); };
+  if (kind != 1) {
+    std::vector<TFPoint> out;
+    out.reserve(clip.size());
+    for (const TF2DPoint& c : clip) out.push_back(at(c));
+    return out;
+  }
+  // Two opposite corners; one alone makes no rectangle.
+  if (clip.size() < 2) return {};
+  const TF2DPoint &a = clip[0], &b = clip[1];
+  return {at(a), at({b.X, a.Y}), at(b), at({a.X, b.Y})};
+}
+
 void TciCADWipeout::LoadedInternal(TciDXFConverter* conv) {
   TciDXFObjectEntity::LoadedInternal(conv);
   if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
-  PolyPoints.clear();
-  // Pixel centres; rows are counted from the top.
-  auto at = [&](double x, double y) { return GetPointInternal(x + 0.5, Size.Y - 0.5 - y); };
-  if (ClipType == 1) {
-    // Two opposite corners; one alone makes no rectangle.
-    if (ClipVertices.size() < 2) return;
-    const TF2DPoint &a = ClipVertices[0], &b = ClipVertices[1];
-    PolyPoints = {at(a.X, a.Y), at(b.X, a.Y), at(b.X, b.Y), at(a.X, b.Y)};
-    return;
-  }
-  for (const TF2DPoint& v : ClipVertices) PolyPoints.push_back(at(v.X, v.Y));
-  if (PolyPoints.size() > 1 && PolyPoints.front().X == PolyPoints.back().X &&
-      PolyPoints.front().Y == PolyPoints.back().Y && PolyPoints.front().Z == PolyPoints.back().Z)
-    PolyPoints.pop_back();
+  PolyPoints = ClipOutline(Point, UVector, VVector, Size.Y, ClipType, ClipVertices);
 }
 
 std::vector<TFPoint> TciCADWipeout::Area() const {

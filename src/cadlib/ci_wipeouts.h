@@ -24,8 +24,7 @@ class TciCADWipeout : public TciCADBasePolyline {
   bool ClippingOn = false;
   /// The outline in pixel coordinates (X right, Y down from the top row).
   std::vector<TF2DPoint> ClipVertices;
-  /// The outline into `PolyPoints`: a rectangle's four corners, or the
-  /// polygon's points without a repeated last one; none without points.
+  /// The outline into `PolyPoints` (`ClipOutline`).
   void LoadedInternal(TciDXFConverter* conv) override;
   /// The area drawn: the outline, else the whole placed rectangle.
   std::vector<TFPoint> Area() const;
@@ -52,6 +51,16 @@ class TciCADWipeout : public TciCADBasePolyline {
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
 };
+
+/// The outline of a clip boundary given in pixel coordinates (X right,
+/// Y down from the top row) of a picture `height` pixels high placed at
+/// `point` by a vector per pixel along its width (`u`) and its height
+/// (`v`), through pixel centres: for kind 1 the rectangle of the first two
+/// points (none with fewer), corner by corner; for any other kind every
+/// point in order, a repeated closing point kept as the boundary gives it.
+/// The outline is closed by its nature, never by a point added here.
+std::vector<TFPoint> ClipOutline(const TFPoint& point, const TFPoint& u, const TFPoint& v, double height,
+                                 uint8_t kind, const std::vector<TF2DPoint>& clip);
 
 /// Makes the wipeout known to the drawing's XML reading.
 void RegisterWipeoutClasses();
