@@ -323,21 +323,29 @@ void TciDXFDimensionStyle::SetArrowTypeEx(uint8_t kind, TciDimNameVal name) {
   SetArrowTypeEx(GetNameByArrowType(GetArrowType(kind)), name, kind);
 }
 
+namespace {
+
+/// The drawing's block of this name, made with the built-in arrow of the
+/// kind (of the name's kind for 255) when missing; null without one.
+TciDXFBlock* ArrowBlockByName(TciDXFConverter* conv, const std::string& n, uint8_t kind) {
+  if (!conv || n.empty()) return nullptr;
+  TciDXFBlock* b = conv->BlockByName(n);
+  if (b) return b;
+  b = conv->AddBlock(n);
+  if (!b) return nullptr;
+  if (kind == cnstArrowNotSet) kind = GetArrowTypeByName(n, 0);
+  FillArrowBlock(conv, b, kind);
+  conv->Loads(b);
+  return b;
+}
+
+}  // namespace
+
 void TciDXFDimensionStyle::SetArrowTypeEx(const std::string& blockName, TciDimNameVal name,
                                           uint8_t kind) {
   std::string n = blockName;
   if (n.empty() && kind != cnstArrowNotSet) n = GetNameByArrowType(GetArrowType(kind));
-  TciDXFConverter* conv = GetConverter();
-  if (!conv || n.empty()) return;
-  TciDXFBlock* b = conv->BlockByName(n);
-  if (!b) {
-    b = conv->AddBlock(n);
-    if (!b) return;
-    if (kind == cnstArrowNotSet) kind = GetArrowTypeByName(n, 0);
-    FillArrowBlock(conv, b, kind);
-    conv->Loads(b);
-  }
-  SetBlocks(name, b);
+  if (TciDXFBlock* b = ArrowBlockByName(GetConverter(), n, kind)) SetBlocks(name, b);
 }
 
 void TciDXFDimensionStyle::SetDimArrowType1(uint8_t kind) {
@@ -499,9 +507,10 @@ void TciDXFDimensionStyle::Link(TciDXFConverter* conv) {
   for (TciDimNameVal n : order) {
     std::string& bn = blockNames_[std::size_t(SlotOf(n))];
     if (bn.empty()) continue;
-    if (TciDXFBlock* b = conv->BlockByName(bn)) SetBlocksInternal(n, b);
-    else SetArrowTypeEx(bn, n, cnstArrowNotSet);
-    bn.clear();
+    // Into this object's own slot: linking overrides nothing.
+    std::string name;
+    name.swap(bn);
+    if (TciDXFBlock* b = ArrowBlockByName(conv, name, cnstArrowNotSet)) SetBlocksInternal(n, b);
   }
 }
 
