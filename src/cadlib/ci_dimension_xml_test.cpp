@@ -14,6 +14,7 @@
 
 #include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_block_records.h"
+#include "cadlib/ci_colors.h"
 #include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
@@ -159,14 +160,13 @@ TEST(DimensionXml, DimensionsComeBackFieldByField) {
       EXPECT_EQ(y.TextRotation, x.TextRotation) << what;
       EXPECT_EQ(y.RotationAngle, x.RotationAngle) << what;
       EXPECT_EQ(y.DimStyleName, x.DimStyleName) << what;
-      // Overrides: the same variables and values in the same order (arrow
-      // blocks by the block they name: records have no handles in XML).
-      std::vector<std::pair<int, double>> xs, ys;
-      for (const auto& o : x.DStyle)
-        if (o.first < 341 || o.first > 344) xs.push_back(o);
-      for (const auto& o : y.DStyle)
-        if (o.first < 341 || o.first > 344) ys.push_back(o);
-      EXPECT_EQ(ys, xs) << what;
+      // Overrides: the same variables overridden, the same codes without
+      // a variable kept.
+      auto overridden = [](TciDXFDimension* d) {
+        return d->GetProperties() ? d->GetProperties()->GetPropertiesInit() : 0u;
+      };
+      EXPECT_EQ(overridden(b[i]), overridden(a[i])) << what;
+      EXPECT_EQ(y.UnnamedDStyle, x.UnnamedDStyle) << what;
       ASSERT_EQ(y.GetBlock() != nullptr, x.GetBlock() != nullptr) << what;
       if (x.GetBlock()) {
         EXPECT_EQ(y.GetBlock()->GetName(), x.GetBlock()->GetName()) << what;
@@ -180,17 +180,44 @@ TEST(DimensionXml, DimensionsComeBackFieldByField) {
       EXPECT_EQ(sy->GetTAD(), sx->GetTAD()) << what;
       EXPECT_EQ(sy->GetDEC(), sx->GetDEC()) << what;
       EXPECT_EQ(sy->GetDIMBLKT(), sx->GetDIMBLKT()) << what;
+      EXPECT_EQ(sy->GetScale(), sx->GetScale()) << what;
+      EXPECT_EQ(sy->GetTXT(), sx->GetTXT()) << what;
+      EXPECT_EQ(sy->GetLWD(), sx->GetLWD()) << what;
+      EXPECT_EQ(sy->GetCLRT().Color, sx->GetCLRT().Color) << what;
+      EXPECT_EQ(sy->GetCLRD().Color, sx->GetCLRD().Color) << what;
+      const TciDXFBlock *ax = sx->GetDIMBLK1(), *ay = sy->GetDIMBLK1();
+      ASSERT_EQ(ay != nullptr, ax != nullptr) << what;
+      if (ax) {
+        EXPECT_EQ(ay->GetName(), ax->GetName()) << what;
+      }
+      const TciDXFStyle *tx = sx->GetTXSTY(), *ty = sy->GetTXSTY();
+      ASSERT_EQ(ty != nullptr, tx != nullptr) << what;
+      if (tx) {
+        EXPECT_EQ(ty->GetName(), tx->GetName()) << what;
+      }
       ++compared;
     }
   }
   if (compared == 0) GTEST_SKIP() << "no DXF samples";
 }
 
+/// The drawing saved to XML and read back into `back` (linked, nothing
+/// reported): its one dimension, null when there is not exactly one.
+TciDXFDimension* ReadBackTheDimension(TciDXFConverter& c, TciDXFConverter& back) {
+  TciNode report;
+  EXPECT_TRUE(back.LoadFromXML(c.SaveToXML(), &report));
+  EXPECT_EQ(report.GetChildNodeCount(), 0);
+  back.LinkDataBase();
+  const auto dims = All<TciDXFDimension>(back);
+  EXPECT_EQ(dims.size(), 1u);
+  return dims.size() == 1 ? dims[0] : nullptr;
+}
+
 TEST(DimensionXml, OverridesTravelUnderTheVariablesNames) {
-  // DSTYLE overrides of a hand-made dimension: the named variables as
-  // attributes of "Properties" (colours as colours, weights in mm, arrow
-  // blocks by name), the others as code=value pairs, with the bare codes
-  // of the named ones that follow them, so that the order comes back.
+  // DSTYLE overrides of a hand-made dimension: the overridden variables as
+  // attributes of "Properties" (colours as colours, a true colour kept,
+  // weights in mm, arrow blocks by name), the codes without a variable as
+  // code=value pairs.
   TciDXFConverter c;
   TciDXFBlock* arrow = c.BlockByName("_DOT") ? c.BlockByName("_DOT") : c.AddBlock("_DOT");
   ASSERT_NE(arrow, nullptr);
@@ -200,7 +227,9 @@ TEST(DimensionXml, OverridesTravelUnderTheVariablesNames) {
   d->DefPoint = {1, 2, 0};
   d->DefPoint3 = {0, 0, 0};
   d->DefPoint4 = {10, 0, 0};
-  d->DStyle = {{41, 2.5}, {288, 1}, {178, 1}, {371, 35}, {279, 2}, {342, double(arrow->GetBlockRecord()->GetHandle())}};
+  d->ApplyDStyle({{41, 2.5}, {288, 1}, {178, 1}, {371, 35}, {279, 2}, {342, double(arrow->GetBlockRecord()->GetHandle())}});
+  const TciColorCAD orange = MakeColorCAD(acRGBColor, 0xFF8000);
+  d->SetDIMCLRD(orange);
   c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(d);
   c.Loads(d);
   TciNode root;
@@ -215,24 +244,24 @@ TEST(DimensionXml, OverridesTravelUnderTheVariablesNames) {
   EXPECT_EQ(attr("DimClrT"), "1");
   EXPECT_DOUBLE_EQ(std::stod(attr("DimLwD")), 0.35);
   EXPECT_EQ(attr("DimBlk"), "_DOT");
-  EXPECT_EQ(attr("DStyle"), "288=1; 178; 371; 279=2; 342");
+  EXPECT_EQ(attr("DStyle"), "288=1; 279=2");
+  EXPECT_EQ(attr("DimGap"), "<none>");  // the style's, not overridden
   EXPECT_EQ(node->GetAttributeByName("ArrowSize")->GetValueAsStr(), "2.5");
   EXPECT_EQ(node->GetAttributeByName("ArrowType")->GetValueAsStr(), "3");
 
   TciDXFConverter back;
-  TciNode report;
-  ASSERT_TRUE(back.LoadFromXML(c.SaveToXML(), &report));
-  EXPECT_EQ(report.GetChildNodeCount(), 0);
-  back.LinkDataBase();
-  const auto dims = All<TciDXFDimension>(back);
-  ASSERT_EQ(dims.size(), 1u);
-  const TciDXFDimension& y = *dims[0];
-  ExpectPoint(y.DefPoint4, {10, 0, 0}, "14");
-  const double record = double(back.BlockByName("_DOT")->GetBlockRecord()->GetHandle());
-  EXPECT_EQ(y.DStyle, (std::vector<std::pair<int, double>>{{41, 2.5}, {288, 1}, {178, 1}, {371, 35}, {279, 2}, {342, record}}));
-  std::unique_ptr<TciDXFDimensionProperties> s(DimensionActualStyle(dims[0], &back));
-  ASSERT_NE(s->GetDIMBLK(), nullptr);
-  EXPECT_EQ(s->GetDIMBLK()->GetName(), "_DOT");
+  TciDXFDimension* y = ReadBackTheDimension(c, back);
+  ASSERT_NE(y, nullptr);
+  ExpectPoint(y->DefPoint4, {10, 0, 0}, "14");
+  EXPECT_EQ(y->UnnamedDStyle, (std::vector<std::pair<int, double>>{{288, 1}, {279, 2}}));
+  EXPECT_DOUBLE_EQ(y->GetArrowSize(), 2.5);
+  EXPECT_DOUBLE_EQ(y->GetDIMLWD(), 0.35);
+  EXPECT_EQ(y->GetDIMCLRT().Color, 1u);
+  EXPECT_EQ(y->GetDIMCLRD().Active, acRGBColor);
+  EXPECT_EQ(y->GetDIMCLRD().Color, orange.Color);
+  ASSERT_NE(y->GetDIMBLK(), nullptr);
+  EXPECT_EQ(y->GetDIMBLK()->GetName(), "_DOT");
+  EXPECT_EQ(y->GetProperties()->GetPropertiesInit(), d->GetProperties()->GetPropertiesInit());
 }
 
 // Overrides made by the dimension's setters are written and read back
@@ -260,18 +289,75 @@ TEST(DimensionXml, OverridesOfTheSettersTravelToo) {
   EXPECT_EQ(blk1->GetValueAsStr(), "_OPEN");
 
   TciDXFConverter back;
-  TciNode report;
-  ASSERT_TRUE(back.LoadFromXML(c.SaveToXML(), &report));
-  EXPECT_EQ(report.GetChildNodeCount(), 0);
-  back.LinkDataBase();
-  const auto dims = All<TciDXFDimension>(back);
-  ASSERT_EQ(dims.size(), 1u);
-  TciDXFDimension& y = *dims[0];
-  EXPECT_DOUBLE_EQ(y.GetArrowSize(), 2.5);
-  EXPECT_TRUE(y.GetDIMSAH());
-  EXPECT_EQ(y.GetDimArrowType1(), 6);
-  EXPECT_EQ(y.GetDimArrowType2(), 0);
-  EXPECT_EQ(y.GetTextAlign(), 2);
+  TciDXFDimension* y = ReadBackTheDimension(c, back);
+  ASSERT_NE(y, nullptr);
+  EXPECT_DOUBLE_EQ(y->GetArrowSize(), 2.5);
+  EXPECT_TRUE(y->GetDIMSAH());
+  EXPECT_EQ(y->GetDimArrowType1(), 6);
+  EXPECT_EQ(y->GetDimArrowType2(), 0);
+  EXPECT_EQ(y->GetTextAlign(), 2);
+}
+
+// "ArrowType" and "ArrowSize" outside "Properties": a kind or size other
+// than the style's becomes an override (the kind's block is the drawing's
+// own, read after the dimension, when it has one; else one made with the
+// built-in arrow); with a "Properties" child they are only checked, the
+// child giving the overrides; kinds outside -1..20 are ignored.
+TEST(DimensionXml, ArrowKindAndSizeAttributesCount) {
+  const struct {
+    const char *type, *size;
+    bool child;
+    int kind;
+    double readSize;
+    const char* block;  // of DIMBLK, "" for none
+    int entities;       // of that block
+  } cases[] = {
+      {"3", "0.18", false, 3, 0.18, "_DOT", 1},
+      {"6", "2.5", false, 6, 2.5, "_OPEN", 3},
+      {"21", "0.18", false, 0, 0.18, "", 0},
+      {"-1", "0.18", false, 0, 0.18, "", 0},
+      {"3", "2.5", true, 0, 0.18, "", 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.type) + " " + k.size + (k.child ? " with Properties" : ""));
+    // A drawing whose own "_DOT" block (one line) follows the model space.
+    TciDXFConverter src;
+    TciDXFBlock* dot = src.AddBlock("_DOT");
+    ASSERT_NE(dot, nullptr);
+    auto* line = new TciDXFLine;
+    line->Point1 = {1, 0, 0};
+    dot->AddEntity(line);
+    auto* d = new TciDXFDimension;
+    d->SetConverter(&src);
+    src.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(d);
+    if (k.child) d->SetTextOffset(0.5);
+    std::string text = src.SaveToXML();
+    // The dimension's two attributes take the case's values.
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"ArrowType", k.type},
+                                      std::pair<std::string, std::string>{"ArrowSize", k.size}}) {
+      const std::size_t at = text.find(name + "=\"");
+      ASSERT_NE(at, std::string::npos) << name;
+      const std::size_t from = at + name.size() + 2;
+      text.replace(from, text.find('"', from) - from, value);
+    }
+    TciDXFConverter c;
+    TciNode report;
+    ASSERT_TRUE(c.LoadFromXML(text, &report));
+    EXPECT_EQ(report.GetChildNodeCount(), 0);
+    c.LinkDataBase();
+    const auto dims = All<TciDXFDimension>(c);
+    ASSERT_EQ(dims.size(), 1u);
+    EXPECT_EQ(dims[0]->GetDIMBLKT(), k.kind);
+    EXPECT_DOUBLE_EQ(dims[0]->GetArrowSize(), k.readSize);
+    if (*k.block) {
+      ASSERT_NE(dims[0]->GetDIMBLK(), nullptr);
+      EXPECT_EQ(dims[0]->GetDIMBLK()->GetName(), k.block);
+      EXPECT_EQ(dims[0]->GetDIMBLK()->GetCount(), k.entities);
+    }
+    int dots = 0;
+    for (int i = 0; i < c.Blocks()->GetCount(); ++i) dots += c.Blocks()->GetEntity(i)->GetName() == "_DOT";
+    EXPECT_EQ(dots, 1);
+  }
 }
 
 TEST(DimensionXml, MalformedValuesAreReportedNotFatal) {
@@ -284,7 +370,7 @@ TEST(DimensionXml, MalformedValuesAreReportedNotFatal) {
       {R"(<cstDimension DefPoint="1,x,0"/>)"},
       {R"(<cstDimension><Properties DimAsz="big"/></cstDimension>)"},
       {R"(<cstDimension><Properties DStyle="288"/></cstDimension>)"},
-      {R"(<cstDimension><Properties DStyle="288=1; 41" DimAsz="2"/></cstDimension>)"},
+      {R"(<cstDimension><Properties DStyle="288=1; 0=2"/></cstDimension>)"},
       {R"(<cstDimension><Properties DimAsz="2" DStyle="41; x"/></cstDimension>)"},
       {R"(<cstDimension><Properties DimClrD="RGB(1,2"/></cstDimension>)"},
       {R"(<cstDimension ActualMeasurement="1e999"/>)"},
@@ -320,7 +406,9 @@ TEST(DimensionXml, MalformedValuesAreReportedNotFatal) {
                             &report));
   const auto dims = All<TciDXFDimension>(c);
   ASSERT_EQ(dims.size(), 1u);
-  EXPECT_EQ(dims[0]->DStyle, (std::vector<std::pair<int, double>>{{147, 0.5}}));
+  ASSERT_NE(dims[0]->GetProperties(), nullptr);
+  EXPECT_EQ(dims[0]->GetProperties()->GetPropertiesInit(), 1u << vnDIMGAP);
+  EXPECT_DOUBLE_EQ(dims[0]->GetTextOffset(), 0.5);
   std::string reported;
   std::function<void(TciNodeSample*)> walk = [&](TciNodeSample* n) {
     if (n->GetName() == "Unsupported") reported += n->GetAttributeByName("Attribute") ? "A" : "C";
@@ -328,6 +416,17 @@ TEST(DimensionXml, MalformedValuesAreReportedNotFatal) {
   };
   walk(&report);
   EXPECT_EQ(reported, "A");
+  // The older form's bare codes (marks of order) in "DStyle" are passed
+  // over.
+  TciDXFConverter older;
+  TciNode none;
+  ASSERT_TRUE(older.LoadFromXML(
+      "<Drawing><cstDimension><Properties DimGap=\"0.5\" DStyle=\"288=1; 147\"/></cstDimension></Drawing>", &none));
+  EXPECT_EQ(none.GetChildNodeCount(), 0);
+  const auto read = All<TciDXFDimension>(older);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0]->UnnamedDStyle, (std::vector<std::pair<int, double>>{{288, 1}}));
+  EXPECT_DOUBLE_EQ(read[0]->GetTextOffset(), 0.5);
 }
 
 TEST(SplineXml, ListsComeBackFieldByField) {

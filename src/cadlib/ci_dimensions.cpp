@@ -45,13 +45,19 @@ double Degrees(const TFPoint& v) {
 
 bool NameHasInternalMark(const std::string& name) { return name.find("ciDim") != std::string::npos; }
 
+/// The block record of this handle; null for none.
+TciDXFEntity* RecordByHandle(TciDXFConverter* conv, double handle) {
+  if (!conv || !(handle >= 1) || handle > 1.8e19) return nullptr;
+  TciDXFBlockRecords* recs = conv->BlockRecords(false);
+  return recs ? recs->FindEntByHandle(uint64_t(handle), false) : nullptr;
+}
+
 /// The block whose record has this handle: among the records, else
 /// among the blocks (a drawing without BLOCK_RECORD table); null for none.
 TciDXFBlock* BlockByRecordHandle(TciDXFConverter* conv, double handle) {
   if (!conv || !(handle >= 1) || handle > 1.8e19) return nullptr;
   const uint64_t h = uint64_t(handle);
-  if (TciDXFBlockRecords* recs = conv->BlockRecords(false))
-    if (TciDXFEntity* r = recs->FindEntByHandle(h, false)) return conv->BlockByName(r->GetName());
+  if (TciDXFEntity* r = RecordByHandle(conv, handle)) return conv->BlockByName(r->GetName());
   TciDXFSection* blocks = conv->Blocks();
   for (int i = 0; blocks && i < blocks->GetCount(); ++i)
     if (auto* b = dynamic_cast<TciDXFBlock*>(blocks->GetEntity(i)); b && b->GetBlockRecord()->GetHandle() == h)
@@ -98,9 +104,11 @@ void ApplyOverride(TciDXFDimensionProperties* p, TciDXFConverter* conv, int code
                                  : code == 342 ? vnDIMBLK
                                  : code == 343 ? vnDIMBLK1
                                                : vnDIMBLK2;
-      // Handle 0 is "no block"; a handle the drawing does not hold
-      // changes nothing.
+      // Handle 0 is "no block"; a record whose block is not read yet is
+      // linked by name once the drawing is; a handle the drawing does not
+      // hold changes nothing.
       if (b || v == 0) p->SetBlocks(slot, b);
+      else if (TciDXFEntity* r = RecordByHandle(conv, v)) p->SetBlockName(slot, r->GetName());
       break;
     }
     case 340: {
@@ -562,26 +570,34 @@ std::string GetInternalBlockName(TciDXFConverter* conv) {
 
 namespace {
 
-/// The effective style; with `create` false nothing is added to the
-/// drawing (a missing STANDARD leaves the library's defaults).
-TciDXFDimensionProperties* ActualStyle(TciDXFDimension* d, TciDXFConverter* conv, bool create) {
-  if (!d) return nullptr;
+/// The style a dimension names (STANDARD when it names none, or none the
+/// drawing holds); with `create` a missing STANDARD is made.
+TciDXFDimensionStyle* NamedStyle(const TciDXFDimension* d, TciDXFConverter* conv, bool create) {
   TciDXFDimensionStyle* style = nullptr;
   TciDXFTable* t = conv ? conv->Table("DIMSTYLE", false) : nullptr;
   if (t) style = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName(d->DimStyleName));
   if (!style && create && conv) style = conv->DimensionStyleByName("STANDARD");
   if (!style && t) style = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName("STANDARD"));
-  auto* p = new TciDXFDimensionProperties;
-  p->SetConverter(conv);
-  p->SetOwnerStyle(style);
-  for (const auto& [code, value] : d->DStyle) ApplyOverride(p, conv, code, value);
-  return p;
+  return style;
+}
+
+/// What a dimension answers: its effective style, else the library's
+/// defaults (nothing is added to the drawing to answer).
+TciDXFDimensionStyle* Effective(TciDXFDimension* d) {
+  if (TciDXFDimensionStyle* s = d->GetEffectiveStyle()) return s;
+  static TciDXFDimensionStyle defaults;
+  return &defaults;
 }
 
 }  // namespace
 
 TciDXFDimensionProperties* DimensionActualStyle(TciDXFDimension* d, TciDXFConverter* conv) {
-  return ActualStyle(d, conv, true);
+  if (!d) return nullptr;
+  auto* p = new TciDXFDimensionProperties;
+  p->SetConverter(conv);
+  if (TciDXFDimensionProperties* own = d->GetProperties()) p->AssignEntity(*own);
+  else p->SetOwnerStyle(NamedStyle(d, conv, true));
+  return p;
 }
 
 std::string DimensionText(const TciDXFDimension* d, TciDXFDimensionStyle* style, double length) {
@@ -614,8 +630,11 @@ bool GenerateDimensionBlock(TciDXFDimension* d, TciDXFConverter* conv, const Tci
   }
   block->SetFlags(1);
   block->BasePoint = {0, 0, 0};
-  std::unique_ptr<TciDXFDimensionProperties> style(DimensionActualStyle(d, conv));
-  TGenerator(d, conv, block, style.get(), measure).Run();
+  // A dimension without overrides draws with its style (STANDARD, made
+  // when missing, for none); the library's defaults without either.
+  TciDXFDimensionStyle* style = d->GetProperties() ? d->GetProperties() : NamedStyle(d, conv, true);
+  if (!style) style = Effective(d);
+  TGenerator(d, conv, block, style, measure).Run();
   conv->LoadBlock(block);
   d->Point = {0, 0, 0};
   conv->Loads(d);
@@ -642,144 +661,146 @@ int RegenerateInternalDimensionBlocks(TciDXFConverter* conv, const TciRunMeasure
   return n;
 }
 
-// ---- XML ----
+// ---- Overrides ----
+//
+// The override properties are the one place of a dimension's overridden
+// variables; the dimension's style is the one its name gives, and the
+// properties answer from it (their owner follows the name).
 
 namespace {
 
-/// How an override's DSTYLE value reads as an attribute of "Properties".
-enum TOverrideKind { okDouble, okInt, okBool, okColor, okWeight, okArrow };
-struct TOverrideAttr {
-  int Code;
-  const char* Name;
-  TOverrideKind Kind;
-};
-const TOverrideAttr kOverrideAttrs[] = {
-    {41, "DimAsz", okDouble},    {173, "DimSah", okBool},    {141, "DimCen", okDouble},
-    {176, "DimClrD", okColor},   {177, "DimClrE", okColor},  {178, "DimClrT", okColor},
-    {281, "DimSD1", okBool},     {282, "DimSD2", okBool},    {75, "DimSE1", okBool},
-    {76, "DimSE2", okBool},      {271, "DimDec", okInt},     {44, "DimExe", okDouble},
-    {42, "DimExo", okDouble},    {147, "DimGap", okDouble},  {144, "DimLFac", okDouble},
-    {371, "DimLwD", okWeight},   {372, "DimLwE", okWeight},  {40, "DimScale", okDouble},
-    {77, "DimTad", okInt},       {73, "DimTih", okBool},     {174, "DimTix", okInt},
-    {74, "DimToh", okBool},      {140, "DimTxt", okDouble},  {342, "DimBlk", okArrow},
-    {343, "DimBlk1", okArrow},   {344, "DimBlk2", okArrow},  {341, "DimRBlk", okArrow},
-};
-
-const TOverrideAttr* OverrideByCode(int code) {
-  for (const TOverrideAttr& a : kOverrideAttrs)
-    if (a.Code == code) return &a;
-  return nullptr;
-}
-
-const TOverrideAttr* OverrideByName(const std::string& name) {
-  for (const TOverrideAttr& a : kOverrideAttrs)
-    if (modeltext::SameText(a.Name, name)) return &a;
-  return nullptr;
-}
-
-/// The name of the block whose record has this handle ("" when none).
-std::string ArrowBlockName(TciDXFConverter* conv, double handle) {
-  TciDXFBlock* b = BlockByRecordHandle(conv, handle);
-  return b ? b->GetName() : std::string();
-}
-
-std::string OverrideText(const TOverrideAttr& a, double v) {
-  using namespace modeltext;
-  switch (a.Kind) {
-    case okInt: return std::to_string(long(v));
-    case okBool: return v != 0 ? "1" : "0";
-    case okColor: return ColorToText(MakeColorCAD(acIndexColor, uint32_t(int32_t(v))));
-    case okWeight: return DoubleText(v > 0 ? v / 100.0 : v);
-    default: return DoubleText(v);
-  }
-}
-
-bool OverrideValue(const TOverrideAttr& a, const std::string& text, double& v) {
-  using namespace modeltext;
-  switch (a.Kind) {
-    case okInt: {
-      char* end = nullptr;
-      const long n = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end || n < -2147483647L - 1 || n > 2147483647L) return false;
-      v = double(n);
-      return true;
-    }
-    case okBool:
-      if (text != "0" && text != "1") return false;
-      v = text == "1" ? 1 : 0;
-      return true;
-    case okColor: {
-      TciColorCAD c;
-      if (!TextToColor(text, c)) return false;
-      v = c.Active == acIndexColor ? double(int32_t(c.Color)) : double(ConvertColorCADToIndexColor(c, true));
-      return true;
-    }
-    case okWeight: {
-      double mm;
-      if (!TextDouble(text, mm)) return false;
-      v = mm > 0 ? std::round(mm * 100) : mm;
-      return true;
-    }
-    default: return TextDouble(text, v);
-  }
-}
-
-void SetOverride(std::vector<std::pair<int, double>>& list, int code, double v) {
-  for (auto& [c, value] : list)
-    if (c == code) {
-      value = v;
-      return;
-    }
-  list.emplace_back(code, v);
+/// The DSTYLE codes with a variable of their own.
+bool NamedCode(int code) {
+  static const int named[] = {40,  41,  42,  44,  73,  74,  75,  76,  77,  140, 141, 144, 147, 173, 174,
+                              176, 177, 178, 271, 281, 282, 340, 341, 342, 343, 344, 371, 372};
+  return std::find(std::begin(named), std::end(named), code) != std::end(named);
 }
 
 }  // namespace
+
+TciDXFDimension::TciDXFDimension() = default;
+TciDXFDimension::~TciDXFDimension() = default;
+
+TciDXFDimensionProperties* TciDXFDimension::BoundProperties() {
+  if (!props_) return nullptr;
+  TciDXFDimensionStyle* style = NamedStyle(this, GetConverter(), false);
+  if (style && props_->GetOwnerStyle() != style) props_->SetOwnerReference(style);
+  return props_.get();
+}
+
+TciDXFDimensionProperties* TciDXFDimension::GetProperties() { return BoundProperties(); }
+
+TciDXFDimensionProperties* TciDXFDimension::GetActualDimStyle() {
+  if (!props_) {
+    props_ = std::make_unique<TciDXFDimensionProperties>();
+    props_->SetConverter(GetConverter());
+    props_->SetOwnerStyle(NamedStyle(this, GetConverter(), false));
+  }
+  return BoundProperties();
+}
+
+TciDXFDimensionStyle* TciDXFDimension::GetEffectiveStyle() {
+  if (TciDXFDimensionProperties* p = BoundProperties()) return p;
+  return NamedStyle(this, GetConverter(), false);
+}
+
+void TciDXFDimension::CopyProperties(TciDXFDimension* other) {
+  if (other == this) return;
+  TciDXFDimensionProperties* source = other ? other->GetProperties() : nullptr;
+  props_.reset();
+  UnnamedDStyle = other ? other->UnnamedDStyle : std::vector<std::pair<int, double>>{};
+  if (!source) return;
+  props_ = std::make_unique<TciDXFDimensionProperties>();
+  props_->SetConverter(GetConverter());
+  props_->AssignEntity(*source);
+  // This dimension's style answers for what is not overridden.
+  BoundProperties();
+}
+
+void TciDXFDimension::ApplyDStyle(const std::vector<std::pair<int, double>>& pairs) {
+  for (const auto& [code, value] : pairs) {
+    if (NamedCode(code)) ApplyOverride(GetActualDimStyle(), GetConverter(), code, value);
+    else UnnamedDStyle.emplace_back(code, value);
+  }
+}
+
+void TciDXFDimension::SetStyle(TciDXFDimensionStyle* style) {
+  DimStyleName = style ? style->GetName() : std::string();
+  if (props_) props_->SetOwnerStyle(style);
+  UnnamedDStyle.clear();
+}
+
+void TciDXFDimension::SetConverter(TciDXFConverter* c) {
+  TciDXFInsert::SetConverter(c);
+  if (props_) props_->SetConverter(c);
+}
+
+void TciDXFDimension::Link(TciDXFConverter* conv) {
+  TciDXFInsert::Link(conv);
+  if (!props_ || !conv) return;
+  props_->SetConverter(conv);
+  props_->Link(conv);
+  BoundProperties();
+}
+
+bool TciDXFDimension::GetExtData(TciCADExtendedData& data) {
+  TciDXFDimensionProperties* p = GetProperties();
+  const bool named = p && p->GetPropertiesInit() != 0;
+  if (!named && UnnamedDStyle.empty()) return false;
+  if (named) {
+    // The records and styles the data names by handle get one when they
+    // have none.
+    TciDXFConverter* conv = GetConverter();
+    auto give = [conv](TciDXFEntity* e) {
+      if (e && conv && e->GetHandle() == 0) conv->SetHandle(e);
+    };
+    for (TciDimNameVal n : {vnDIMBLK, vnDIMBLK1, vnDIMBLK2, vnDIMLRBLK})
+      if (TciDXFBlock* b = p->GetBlocks(n)) give(b->GetBlockRecord());
+    give(p->GetTXSTY());
+  }
+  data.AddString(1001, "ACAD", 1001);
+  data.AddString(1000, "DSTYLE", 1000);
+  data.AddString(1002, "{", 1002);
+  if (named) p->GetExtData(data);
+  // Codes this library has no variable for go on as the file gave them,
+  // typed by their group: reals, handles, else integers.
+  for (const auto& [code, value] : UnnamedDStyle) {
+    data.AddInt16(1070, int16_t(code), 1070);
+    if ((code >= 40 && code <= 59) || (code >= 140 && code <= 149))
+      data.AddDouble(1040, value, 1040);
+    else if (code >= 340 && code <= 349)
+      data.AddInt64(1005, value >= 1 && value <= 9.2e18 ? int64_t(value) : 0, 1005);
+    else
+      data.AddInt16(1070, int16_t(std::clamp(value, -32768.0, 32767.0)), 1070);
+  }
+  data.AddString(1002, "}", 1002);
+  return true;
+}
+
+// ---- XML ----
 
 int TciDXFDimension::ToXMLNode(TciNode* node, uint32_t modes) {
   using namespace modeltext;
   int n = TciDXFInsert::ToXMLNode(node, modes);
   const bool help = modes & xmCallHelp;
-  TciDXFConverter* conv = GetConverter();
   node->AddAttribNV("DimStyle", help ? std::string() : DimStyleName);
   ++n;
-  if (!DStyle.empty() || !arrowNames_.empty() || help) {
-    // The overrides under the dimension variables' names (arrow blocks by
-    // name); DSTYLE codes without a name of their own as "code=value" pairs
-    // in "DStyle". A named override that follows one without a name is
-    // also listed there by its bare code, at its place, so that the
-    // overrides read back in their order.
+  TciDXFDimensionProperties* p = GetProperties();
+  if ((p && p->GetPropertiesInit() != 0) || !UnnamedDStyle.empty() || help) {
+    // The overridden variables under the style's names; DSTYLE codes
+    // without a variable as "code=value" pairs in "DStyle".
     TciNode* props = node->AddChildNV("Properties", "");
+    if (p) p->ToXMLAsProperties(props, modes);
     std::string rest;
-    auto list = [&rest](const std::string& item) { rest += (rest.empty() ? "" : "; ") + item; };
-    for (const auto& [code, value] : DStyle) {
-      const TOverrideAttr* a = OverrideByCode(code);
-      if (!a) {
-        list(std::to_string(code) + "=" + DoubleText(value));
-        continue;
-      }
-      if (props->HasAttribute(a->Name)) continue;
-      std::string text;
-      if (a->Kind != okArrow) {
-        text = OverrideText(*a, value);
-      } else {
-        text = ArrowBlockName(conv, value);
-        for (const auto& [c, name] : arrowNames_)
-          if (c == code && text.empty()) text = name;
-        if (text.empty()) continue;
-      }
-      props->AddAttribNV(a->Name, text);
-      if (!rest.empty()) list(std::to_string(code));
-    }
-    for (const auto& [code, name] : arrowNames_)
-      if (const TOverrideAttr* a = OverrideByCode(code); a && !props->HasAttribute(a->Name))
-        props->AddAttribNV(a->Name, name);
+    for (const auto& [code, value] : UnnamedDStyle)
+      rest += (rest.empty() ? "" : "; ") + std::to_string(code) + "=" + DoubleText(value);
     if (!rest.empty() || help) props->AddAttribNV("DStyle", rest);
     ++n;
   }
   const std::pair<const char*, const TFPoint*> points[] = {
       {"DefPoint", &DefPoint},        {"LinDefPoint1", &DefPoint3}, {"LinDefPoint2", &DefPoint4},
       {"MiddlePoint", &TextPoint},    {"ArcDefPoint", &DefPoint6},  {"RadDefPoint", &DefPoint5}};
-  for (const auto& [pn, p] : points) node->AddAttribNV(pn, help ? std::string() : PointText(*p));
+  for (const auto& [pn, pt] : points) node->AddAttribNV(pn, help ? std::string() : PointText(*pt));
   node->AddAttribNV("Text", Text);
   node->AddAttribNV("ActualMeasurement", DoubleText(Measurement));
   node->AddAttribNV("TextRotation", DoubleText(TextRotation));
@@ -787,13 +808,46 @@ int TciDXFDimension::ToXMLNode(TciNode* node, uint32_t modes) {
   n += int(std::size(points)) + 4;
   // The arrow kind and size the dimension draws with (its style and
   // overrides); nothing is added to the drawing to answer them.
-  std::unique_ptr<TciDXFDimensionProperties> actual(ActualStyle(this, conv, false));
-  TciDimStyle defaults;
-  const uint8_t kind = actual ? actual->GetDIMBLKT() : uint8_t(defaults.Blk);
-  const double size = actual ? actual->GetASZ() : defaults.Asz;
-  node->AddAttribNV("ArrowType", std::to_string(int(GetArrowByte(kind))));
-  node->AddAttribNV("ArrowSize", DoubleText(size));
+  node->AddAttribNV("ArrowType", std::to_string(int(GetArrowByte(Effective(this)->GetDIMBLKT()))));
+  node->AddAttribNV("ArrowSize", DoubleText(Effective(this)->GetASZ()));
   return n + 2;
+}
+
+namespace {
+
+/// "code=value" pairs separated by ";" (the codes without a variable, and
+/// any other); a bare code of a variable (an older form's mark of order)
+/// is passed over. False for a wrong item.
+bool ReadDStyleList(const std::string& text, std::vector<std::pair<int, double>>& pairs) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(';', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(at, end - at);
+    const std::size_t eq = item.find('=');
+    char* stop = nullptr;
+    const std::string codeText = item.substr(0, eq);
+    const long code = std::strtol(codeText.c_str(), &stop, 10);
+    if (codeText.find_first_not_of(' ') == std::string::npos || *stop || code < 1 || code > 32767) return false;
+    if (eq == std::string::npos) {
+      if (!NamedCode(int(code))) return false;
+    } else {
+      double value;
+      if (!modeltext::TextDouble(item.substr(eq + 1), value)) return false;
+      pairs.emplace_back(int(code), value);
+    }
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+int TciDXFDimension::FromXML(TciNode* source, TciNode* report) {
+  propertiesFollow_ = source && source->GetChildByName("Properties");
+  const int r = TciDXFInsert::FromXML(source, report);
+  propertiesFollow_ = false;
+  return r;
 }
 
 int TciDXFDimension::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
@@ -804,74 +858,33 @@ int TciDXFDimension::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bo
   const std::string name = GetXMLIdName(type.Id), v = AttrText(node);
   if (isChild) {
     if (name != "Properties") return -1;
-    std::vector<std::pair<int, double>> read;
-    std::vector<std::pair<int, std::string>> arrows;
-    TciDXFConverter* conv = GetConverter();
+    // The child gives the overrides exactly.
+    TciDXFDimensionProperties* p = GetActualDimStyle();
+    p->SetOwnerStyle(NamedStyle(this, GetConverter(), false));
+    UnnamedDStyle.clear();
+    std::vector<std::pair<int, double>> listed;
     for (int i = 0; i < node->GetAttributeNodesCount(); ++i) {
       TciNodeSample* a = node->GetAttribNode(i);
-      const std::string an = a->GetName(), av = AttrText(a);
-      if (an == "Name") continue;
-      if (const TOverrideAttr* o = OverrideByName(an)) {
-        if (o->Kind == okArrow) {
-          // Linked by name once the whole drawing is read.
-          if (av.empty()) continue;
-          arrows.emplace_back(o->Code, av);
-          SetOverride(read, o->Code, 0);
-          continue;
-        }
-        double value;
-        if (!OverrideValue(*o, av, value)) return 1;
-        SetOverride(read, o->Code, value);
-        continue;
-      }
+      const std::string an = a->GetName();
       if (an == "DStyle") {
-        // "code=value" pairs separated by ";"; a bare code moves an
-        // override read before it (a named one) to this place.
-        std::size_t at = 0;
-        while (at < av.size()) {
-          std::size_t end = av.find(';', at);
-          if (end == std::string::npos) end = av.size();
-          const std::string item = av.substr(at, end - at);
-          const std::size_t eq = item.find('=');
-          char* stop = nullptr;
-          const std::string codeText = item.substr(0, eq);
-          const long code = std::strtol(codeText.c_str(), &stop, 10);
-          if (codeText.find_first_not_of(' ') == std::string::npos || *stop || code < 1 || code > 32767) return 1;
-          if (eq == std::string::npos) {
-            auto it = std::find_if(read.begin(), read.end(), [code](const auto& o) { return o.first == code; });
-            if (it == read.end()) return 1;
-            const std::pair<int, double> moved = *it;
-            read.erase(it);
-            read.push_back(moved);
-          } else {
-            double value;
-            if (!TextDouble(item.substr(eq + 1), value)) return 1;
-            SetOverride(read, int(code), value);
-          }
-          at = end + 1;
-        }
+        if (!ReadDStyleList(AttrText(a), listed)) return 1;
         continue;
       }
-      if (an == "DIMTXSTY") {
-        // A text style by name: its handle, as the DSTYLE data gives it.
-        TciDXFTable* t = conv ? conv->Table("STYLE", false) : nullptr;
-        if (TciDXFEntity* st = t ? t->FindEntByName(av) : nullptr) SetOverride(read, 340, double(st->GetHandle()));
-        continue;
-      }
-      // The record's variables that are no overrides.
-      if (an == "DimAlt" || an == "DimAltF" || an == "DimAPost" || an == "DimPost") continue;
-      TciListObject::AddErrorUnsupported(report, false, a);
+      const TciXMLType t = GetXMLType(an);
+      const int got = t.Id == xmlUndefined ? -1 : p->FromXMLNode(t, a, false, report);
+      if (got == 1) return 1;
+      if (got == -1) TciListObject::AddErrorUnsupported(report, false, a);
     }
-    DStyle = std::move(read);
-    arrowNames_ = std::move(arrows);
+    ApplyDStyle(listed);
     return 0;
   }
   const std::pair<const char*, TFPoint*> points[] = {
       {"DefPoint", &DefPoint},     {"LinDefPoint1", &DefPoint3}, {"LinDefPoint2", &DefPoint4},
       {"MiddlePoint", &TextPoint}, {"ArcDefPoint", &DefPoint6},  {"RadDefPoint", &DefPoint5}};
-  for (const auto& [pn, p] : points)
-    if (name == pn) return modeltext::TextPoint(v, *p) ? 0 : 1;
+  for (const auto& [pn, pt] : points)
+    if (name == pn) return modeltext::TextPoint(v, *pt) ? 0 : 1;
   if (name == "DimStyle") {
+    // The overrides stay; they answer from this style from now on.
     DimStyleName = v;
     return 0;
   }
@@ -885,188 +898,97 @@ int TciDXFDimension::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bo
                                               : nullptr;
   if (value) return TextDouble(v, *value) ? 0 : 1;
   if (name == "ArrowSize") {
-    // Taken as an override when it differs from what the style gives (the
-    // overrides' own "DimAsz", read after it, wins).
+    // An override when it differs from what the dimension gives, unless
+    // a "Properties" child gives the overrides.
     double size;
     if (!TextDouble(v, size)) return 1;
-    std::unique_ptr<TciDXFDimensionProperties> actual(ActualStyle(this, GetConverter(), false));
-    const double current = actual ? actual->GetASZ() : TciDimStyle{}.Asz;
-    if (std::fabs(size) != current) SetOverride(DStyle, 41, std::fabs(size));
+    if (!propertiesFollow_ && std::fabs(size) != Effective(this)->GetASZ())
+      GetActualDimStyle()->SetASZ(std::fabs(size));
     return 0;
   }
   if (name == "ArrowType") {
-    // Answered from the style and the arrow overrides; a value outside
-    // -1..20 is ignored, as any other.
+    // A kind (-1 for "not set") that differs from the one the dimension
+    // gives becomes DIMBLK's override, unless a "Properties" child gives
+    // the overrides; other numbers are ignored. Its block is linked by
+    // name once the drawing is read (the drawing's own may follow).
     char* end = nullptr;
-    std::strtol(v.c_str(), &end, 10);
-    return v.empty() || *end ? 1 : 0;
+    const long k = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end) return 1;
+    if (propertiesFollow_ || k < -1 || k > 20) return 0;
+    const uint8_t kind = cadlib::GetArrowType(uint8_t(k));
+    if (kind == GetArrowByte(Effective(this)->GetDIMBLKT())) return 0;
+    if (kind == cnstArrowNotSet || kind == 19) SetDIMBLKT(kind);
+    else GetActualDimStyle()->SetBlockName(vnDIMBLK, GetNameByArrowType(kind));
+    return 0;
   }
   return -1;
 }
 
-void TciDXFDimension::Link(TciDXFConverter* conv) {
-  TciDXFInsert::Link(conv);
-  if (arrowNames_.empty() || !conv) return;
-  for (const auto& [code, name] : arrowNames_) {
-    TciDXFBlock* b = conv->BlockByName(name);
-    TciDXFBlockRecord* rec = b ? b->GetBlockRecord() : nullptr;
-    if (rec && rec->GetHandle() == 0) conv->SetHandle(rec);
-    if (rec && rec->GetHandle() != 0) {
-      SetOverride(DStyle, code, double(rec->GetHandle()));
-    } else {
-      const int gone = code;
-      DStyle.erase(std::remove_if(DStyle.begin(), DStyle.end(), [gone](const auto& o) { return o.first == gone; }),
-                   DStyle.end());
-    }
-  }
-  arrowNames_.clear();
-}
-
 // ---- Variables ----
 //
-// The overrides stay the DSTYLE pairs the readers give (the form XML keeps
-// in their order); a getter asks the style those pairs make, a setter
-// writes a pair.
+// Each variable is read from what the dimension draws with (its
+// overrides, else its style) and written as an override.
+
+#define CI_DIM_VAR(Type, SetType, Get, Set, StyleGet, StyleSet)              \
+  Type TciDXFDimension::Get() { return Effective(this)->StyleGet(); }         \
+  void TciDXFDimension::Set(SetType v) { GetActualDimStyle()->StyleSet(v); }
+CI_DIM_VAR(double, double, GetArrowSize, SetArrowSize, GetASZ, SetASZ)
+CI_DIM_VAR(double, double, GetExtLineExt, SetExtLineExt, GetEXE, SetEXE)
+CI_DIM_VAR(double, double, GetExtLineOffset, SetExtLineOffset, GetEXO, SetEXO)
+CI_DIM_VAR(double, double, GetTextOffset, SetTextOffset, GetGAP, SetGAP)
+CI_DIM_VAR(double, double, GetTextHeight, SetTextHeight, GetTXT, SetTXT)
+CI_DIM_VAR(double, double, GetMeasurementsScale, SetMeasurementsScale, GetLFAC, SetLFAC)
+CI_DIM_VAR(int32_t, int32_t, GetPrecision, SetPrecision, GetDEC, SetDEC)
+CI_DIM_VAR(int32_t, int32_t, GetForceText, SetForceText, GetTIX, SetTIX)
+CI_DIM_VAR(int32_t, int32_t, GetTextPosVert, SetTextPosVert, GetTAD, SetTAD)
+CI_DIM_VAR(int, int, GetTextAlign, SetTextAlign, GetTextAlign, SetTextAlign)
+CI_DIM_VAR(TciDXFStyle*, TciDXFStyle*, GetTextStyle, SetTextStyle, GetTXSTY, SetTXSTY)
+CI_DIM_VAR(TciColorCAD, const TciColorCAD&, GetDIMCLRD, SetDIMCLRD, GetCLRD, SetCLRD)
+CI_DIM_VAR(TciColorCAD, const TciColorCAD&, GetDIMCLRE, SetDIMCLRE, GetCLRE, SetCLRE)
+CI_DIM_VAR(TciColorCAD, const TciColorCAD&, GetDIMCLRT, SetDIMCLRT, GetCLRT, SetCLRT)
+CI_DIM_VAR(double, double, GetDIMLWD, SetDIMLWD, GetLWD, SetLWD)
+CI_DIM_VAR(double, double, GetDIMLWE, SetDIMLWE, GetLWE, SetLWE)
+CI_DIM_VAR(bool, bool, GetDIMSAH, SetDIMSAH, GetDIMSAH, SetDIMSAH)
+CI_DIM_VAR(bool, bool, GetDIMSD1, SetDIMSD1, GetDIMSD1, SetDIMSD1)
+CI_DIM_VAR(bool, bool, GetDIMSD2, SetDIMSD2, GetDIMSD2, SetDIMSD2)
+CI_DIM_VAR(bool, bool, GetDIMSE1, SetDIMSE1, GetDIMSE1, SetDIMSE1)
+CI_DIM_VAR(bool, bool, GetDIMSE2, SetDIMSE2, GetDIMSE2, SetDIMSE2)
+CI_DIM_VAR(bool, bool, GetDIMTIH, SetDIMTIH, GetDIMTIH, SetDIMTIH)
+CI_DIM_VAR(bool, bool, GetDIMTOH, SetDIMTOH, GetDIMTOH, SetDIMTOH)
+CI_DIM_VAR(TciDXFBlock*, TciDXFBlock*, GetDIMBLK, SetDIMBLK, GetDIMBLK, SetDIMBLK)
+CI_DIM_VAR(TciDXFBlock*, TciDXFBlock*, GetDIMBLK1, SetDIMBLK1, GetDIMBLK1, SetDIMBLK1)
+CI_DIM_VAR(TciDXFBlock*, TciDXFBlock*, GetDIMBLK2, SetDIMBLK2, GetDIMBLK2, SetDIMBLK2)
+CI_DIM_VAR(TciDXFBlock*, TciDXFBlock*, GetDIMLDRBLK, SetDIMLDRBLK, GetDIMLDRBLK, SetDIMLDRBLK)
+#undef CI_DIM_VAR
 
 namespace {
 
-using TActual = std::unique_ptr<TciDXFDimensionProperties>;
-
-TActual Actual(TciDXFDimension* d) { return TActual(ActualStyle(d, d->GetConverter(), false)); }
-
-void DropOverride(std::vector<std::pair<int, double>>& list, int code) {
-  list.erase(std::remove_if(list.begin(), list.end(), [code](const auto& o) { return o.first == code; }),
-             list.end());
-}
-
-int ArrowCode(TciDimNameVal slot) {
-  return slot == vnDIMBLK ? 342 : slot == vnDIMBLK1 ? 343 : slot == vnDIMBLK2 ? 344 : 341;
-}
-
-/// The DSTYLE value naming an entity: its handle, given one when it has
-/// none; 0 for none.
-double HandleValue(TciDXFConverter* conv, TciDXFEntity* e) {
-  if (!e) return 0;
-  if (e->GetHandle() == 0 && conv) conv->SetHandle(e);
-  return double(e->GetHandle());
-}
-
-/// `GetArrowType` of a byte: 255 stays, 0..20 are kinds, the rest is 0.
-uint8_t ArrowKindOfByte(uint8_t b) { return b == 255 || b <= 20 ? b : 0; }
-
-/// The DSTYLE codes with a variable of their own.
-bool NamedCode(int code) {
-  static const int named[] = {40,  41,  42,  44,  73,  74,  75,  76,  77,  140, 141, 144, 147, 173, 174,
-                              176, 177, 178, 271, 281, 282, 340, 341, 342, 343, 344, 371, 372};
-  return std::find(std::begin(named), std::end(named), code) != std::end(named);
-}
-
-/// The arrow block of a slot with DIMBLK's as fallback (the slot alone for
-/// DIMBLK itself).
-TciDXFBlock* ArrowBlock(TciDXFDimension* d, TciDimNameVal slot) {
-  TActual a = Actual(d);
-  switch (slot) {
-    case vnDIMBLK: return a->GetDIMBLK();
-    case vnDIMBLK1: return a->GetDIMBLK1();
-    case vnDIMBLK2: return a->GetDIMBLK2();
-    default: return a->GetDIMLDRBLK();
-  }
-}
-
-void SetArrowBlock(TciDXFDimension* d, TciDimNameVal slot, TciDXFBlock* b) {
-  SetOverride(d->DStyle, ArrowCode(slot), HandleValue(d->GetConverter(), b ? b->GetBlockRecord() : nullptr));
-}
-
+/// An arrow kind as an override: the block of its name (made with the
+/// built-in arrow when missing); 255 drops the override; 19 (a user's
+/// block) names no block and changes nothing, nor does a kind without the
+/// drawing to find its block in.
 void SetArrowKind(TciDXFDimension* d, TciDimNameVal slot, uint8_t kind) {
-  if (kind == 255) {
-    DropOverride(d->DStyle, ArrowCode(slot));
+  if (kind == cnstArrowNotSet) {
+    if (TciDXFDimensionProperties* p = d->GetProperties()) p->DropOverride(slot);
     return;
   }
-  TciDXFConverter* conv = d->GetConverter();
-  if (kind == 19 || !conv) return;
-  // The style's own machinery finds or makes the block of the kind.
-  TActual a = Actual(d);
-  a->SetArrowTypeEx(kind, slot);
-  if (TciDXFBlock* b = a->GetBlocks(slot)) SetArrowBlock(d, slot, b);
+  if (kind == 19 || !d->GetConverter()) return;
+  d->GetActualDimStyle()->SetArrowTypeEx(kind, slot);
 }
 
 }  // namespace
 
-#define CI_DIM_DOUBLE(Get, Set, Var, Code)                         \
-  double TciDXFDimension::Get() { return Actual(this)->Var(); }   \
-  void TciDXFDimension::Set(double v) { SetOverride(DStyle, Code, v); }
-CI_DIM_DOUBLE(GetArrowSize, SetArrowSize, GetASZ, 41)
-CI_DIM_DOUBLE(GetExtLineExt, SetExtLineExt, GetEXE, 44)
-CI_DIM_DOUBLE(GetExtLineOffset, SetExtLineOffset, GetEXO, 42)
-CI_DIM_DOUBLE(GetTextOffset, SetTextOffset, GetGAP, 147)
-CI_DIM_DOUBLE(GetTextHeight, SetTextHeight, GetTXT, 140)
-CI_DIM_DOUBLE(GetMeasurementsScale, SetMeasurementsScale, GetLFAC, 144)
-#undef CI_DIM_DOUBLE
+#define CI_DIM_KIND(Get, Set, Slot)                                            \
+  uint8_t TciDXFDimension::Get() { return Effective(this)->Get(); }           \
+  void TciDXFDimension::Set(uint8_t kind) { SetArrowKind(this, Slot, kind); }
+CI_DIM_KIND(GetDIMBLKT, SetDIMBLKT, vnDIMBLK)
+CI_DIM_KIND(GetDIMBLK1T, SetDIMBLK1T, vnDIMBLK1)
+CI_DIM_KIND(GetDIMBLK2T, SetDIMBLK2T, vnDIMBLK2)
+CI_DIM_KIND(GetDIMLDRBLKT, SetDIMLDRBLKT, vnDIMLRBLK)
+#undef CI_DIM_KIND
 
-#define CI_DIM_INT(Get, Set, Var, Code)                            \
-  int32_t TciDXFDimension::Get() { return Actual(this)->Var(); }  \
-  void TciDXFDimension::Set(int32_t v) { SetOverride(DStyle, Code, v); }
-CI_DIM_INT(GetPrecision, SetPrecision, GetDEC, 271)
-CI_DIM_INT(GetForceText, SetForceText, GetTIX, 174)
-CI_DIM_INT(GetTextPosVert, SetTextPosVert, GetTAD, 77)
-#undef CI_DIM_INT
-
-bool TciDXFDimension::GetDIMSAH() { return Actual(this)->GetDIMSAH(); }
-void TciDXFDimension::SetDIMSAH(bool v) { SetOverride(DStyle, 173, v ? 1 : 0); }
-bool TciDXFDimension::GetDIMSD1() { return Actual(this)->GetDIMSD1(); }
-void TciDXFDimension::SetDIMSD1(bool v) { SetOverride(DStyle, 281, v ? 1 : 0); }
-bool TciDXFDimension::GetDIMSD2() { return Actual(this)->GetDIMSD2(); }
-void TciDXFDimension::SetDIMSD2(bool v) { SetOverride(DStyle, 282, v ? 1 : 0); }
-bool TciDXFDimension::GetDIMSE1() { return Actual(this)->GetDIMSE1(); }
-void TciDXFDimension::SetDIMSE1(bool v) { SetOverride(DStyle, 75, v ? 1 : 0); }
-bool TciDXFDimension::GetDIMSE2() { return Actual(this)->GetDIMSE2(); }
-void TciDXFDimension::SetDIMSE2(bool v) { SetOverride(DStyle, 76, v ? 1 : 0); }
-bool TciDXFDimension::GetDIMTIH() { return Actual(this)->GetDIMTIH(); }
-void TciDXFDimension::SetDIMTIH(bool v) { SetOverride(DStyle, 73, v ? 1 : 0); }
-bool TciDXFDimension::GetDIMTOH() { return Actual(this)->GetDIMTOH(); }
-void TciDXFDimension::SetDIMTOH(bool v) { SetOverride(DStyle, 74, v ? 1 : 0); }
-
-int TciDXFDimension::GetTextAlign() { return Actual(this)->GetTextAlign(); }
-void TciDXFDimension::SetTextAlign(int t) {
-  const bool split = t == 1 || t == 2;
-  SetDIMTIH(!split);
-  SetDIMTOH(!split || t == 2);
-}
-
-TciDXFStyle* TciDXFDimension::GetTextStyle() { return Actual(this)->GetTXSTY(); }
-void TciDXFDimension::SetTextStyle(TciDXFStyle* s) { SetOverride(DStyle, 340, HandleValue(GetConverter(), s)); }
-
-TciColorCAD TciDXFDimension::GetDIMCLRD() { return Actual(this)->GetCLRD(); }
-void TciDXFDimension::SetDIMCLRD(const TciColorCAD& c) { SetOverride(DStyle, 176, ConvertColorCADToIndexColor(c, false)); }
-TciColorCAD TciDXFDimension::GetDIMCLRE() { return Actual(this)->GetCLRE(); }
-void TciDXFDimension::SetDIMCLRE(const TciColorCAD& c) { SetOverride(DStyle, 177, ConvertColorCADToIndexColor(c, false)); }
-TciColorCAD TciDXFDimension::GetDIMCLRT() { return Actual(this)->GetCLRT(); }
-void TciDXFDimension::SetDIMCLRT(const TciColorCAD& c) { SetOverride(DStyle, 178, ConvertColorCADToIndexColor(c, false)); }
-
-double TciDXFDimension::GetDIMLWD() { return Actual(this)->GetLWD(); }
-void TciDXFDimension::SetDIMLWD(double mm) { SetOverride(DStyle, 371, ConvertLineWeightToDXF(mm)); }
-double TciDXFDimension::GetDIMLWE() { return Actual(this)->GetLWE(); }
-void TciDXFDimension::SetDIMLWE(double mm) { SetOverride(DStyle, 372, ConvertLineWeightToDXF(mm)); }
-
-TciDXFBlock* TciDXFDimension::GetDIMBLK() { return ArrowBlock(this, vnDIMBLK); }
-void TciDXFDimension::SetDIMBLK(TciDXFBlock* b) { SetArrowBlock(this, vnDIMBLK, b); }
-TciDXFBlock* TciDXFDimension::GetDIMBLK1() { return ArrowBlock(this, vnDIMBLK1); }
-void TciDXFDimension::SetDIMBLK1(TciDXFBlock* b) { SetArrowBlock(this, vnDIMBLK1, b); }
-TciDXFBlock* TciDXFDimension::GetDIMBLK2() { return ArrowBlock(this, vnDIMBLK2); }
-void TciDXFDimension::SetDIMBLK2(TciDXFBlock* b) { SetArrowBlock(this, vnDIMBLK2, b); }
-TciDXFBlock* TciDXFDimension::GetDIMLDRBLK() { return ArrowBlock(this, vnDIMLRBLK); }
-void TciDXFDimension::SetDIMLDRBLK(TciDXFBlock* b) { SetArrowBlock(this, vnDIMLRBLK, b); }
-
-uint8_t TciDXFDimension::GetDIMBLKT() { return Actual(this)->GetDIMBLKT(); }
-void TciDXFDimension::SetDIMBLKT(uint8_t kind) { SetArrowKind(this, vnDIMBLK, kind); }
-uint8_t TciDXFDimension::GetDIMBLK1T() { return Actual(this)->GetDIMBLK1T(); }
-void TciDXFDimension::SetDIMBLK1T(uint8_t kind) { SetArrowKind(this, vnDIMBLK1, kind); }
-uint8_t TciDXFDimension::GetDIMBLK2T() { return Actual(this)->GetDIMBLK2T(); }
-void TciDXFDimension::SetDIMBLK2T(uint8_t kind) { SetArrowKind(this, vnDIMBLK2, kind); }
-uint8_t TciDXFDimension::GetDIMLDRBLKT() { return Actual(this)->GetDIMLDRBLKT(); }
-void TciDXFDimension::SetDIMLDRBLKT(uint8_t kind) { SetArrowKind(this, vnDIMLRBLK, kind); }
-uint8_t TciDXFDimension::GetDimArrowType1() { return Actual(this)->GetDimArrowType1(); }
-uint8_t TciDXFDimension::GetDimArrowType2() { return Actual(this)->GetDimArrowType2(); }
+uint8_t TciDXFDimension::GetDimArrowType1() { return Effective(this)->GetDimArrowType1(); }
+uint8_t TciDXFDimension::GetDimArrowType2() { return Effective(this)->GetDimArrowType2(); }
 
 void TciDXFDimension::SetDimArrowType1(uint8_t kind) {
   if (!GetDIMSAH()) SetDIMBLK2T(GetDIMBLKT());
@@ -1082,41 +1004,10 @@ void TciDXFDimension::SetDimArrowType2(uint8_t kind) {
   if (GetDIMBLK2T() == 0) SetDIMBLKT(0);
 }
 
-void TciDXFDimension::SetArrowType(uint8_t b) { SetDIMBLKT(ArrowKindOfByte(b)); }
-void TciDXFDimension::SetArrowType1(uint8_t b) { SetDimArrowType1(ArrowKindOfByte(b)); }
-void TciDXFDimension::SetArrowType2(uint8_t b) { SetDimArrowType2(ArrowKindOfByte(b)); }
-void TciDXFDimension::SetArrowTypeL(uint8_t b) { SetDIMLDRBLKT(ArrowKindOfByte(b)); }
-
-void TciDXFDimension::SetStyle(TciDXFDimensionStyle* style) {
-  DimStyleName = style ? style->GetName() : std::string();
-  DStyle.clear();
-  arrowNames_.clear();
-}
-
-bool TciDXFDimension::GetExtData(TciCADExtendedData& data) {
-  if (DStyle.empty()) return false;
-  TActual a = Actual(this);
-  const bool unnamed = std::any_of(DStyle.begin(), DStyle.end(), [](const auto& o) { return !NamedCode(o.first); });
-  if (a->GetPropertiesInit() == 0 && !unnamed) return false;
-  data.AddString(1001, "ACAD", 1001);
-  data.AddString(1000, "DSTYLE", 1000);
-  data.AddString(1002, "{", 1002);
-  a->GetExtData(data);
-  // Codes this library has no variable for go on as the file gave them,
-  // typed by their group: reals, handles, else integers.
-  for (const auto& [code, value] : DStyle) {
-    if (NamedCode(code)) continue;
-    data.AddInt16(1070, int16_t(code), 1070);
-    if ((code >= 40 && code <= 59) || (code >= 140 && code <= 149))
-      data.AddDouble(1040, value, 1040);
-    else if (code >= 340 && code <= 349)
-      data.AddInt64(1005, value >= 1 && value <= 9.2e18 ? int64_t(value) : 0, 1005);
-    else
-      data.AddInt16(1070, int16_t(std::clamp(value, -32768.0, 32767.0)), 1070);
-  }
-  data.AddString(1002, "}", 1002);
-  return true;
-}
+void TciDXFDimension::SetArrowType(uint8_t b) { SetDIMBLKT(cadlib::GetArrowType(b)); }
+void TciDXFDimension::SetArrowType1(uint8_t b) { SetDimArrowType1(cadlib::GetArrowType(b)); }
+void TciDXFDimension::SetArrowType2(uint8_t b) { SetDimArrowType2(cadlib::GetArrowType(b)); }
+void TciDXFDimension::SetArrowTypeL(uint8_t b) { SetDIMLDRBLKT(cadlib::GetArrowType(b)); }
 
 void RegisterDimensionClasses() {
   static std::once_flag once;

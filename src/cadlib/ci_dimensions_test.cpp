@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -150,7 +151,7 @@ TEST(DimensionBlocks, TextOverrideSuppressionAndKindsThatAreNotGenerated) {
     // half and the arrow on that side.
     TDrawing dr;
     TciDXFDimension* d = dr.Add(0);
-    d->DStyle = {{75, 1}, {281, 1}};
+    d->ApplyDStyle({{75, 1}, {281, 1}});
     ASSERT_TRUE(GenerateDimensionBlock(d, &dr.conv));
     TciDXFBlock* b = d->GetBlock();
     EXPECT_FALSE(HasLine(b, {100, 0.0625, 0}, {100, 20.18, 0}, 1e-9));
@@ -447,7 +448,7 @@ TEST(DimensionBlocks, RegeneratedBlocksMatchTheStoredBlocksOfTheSamples) {
       copy->RotationAngle = d->RotationAngle;
       copy->Text = d->Text;
       copy->DimStyleName = d->DimStyleName;
-      copy->DStyle = d->DStyle;
+      copy->CopyProperties(d);
       ASSERT_TRUE(GenerateDimensionBlock(copy.get(), &conv));
       TciDXFBlock* made = copy->GetBlock();
       const double tol = 1e-6;
@@ -532,7 +533,7 @@ TEST(DimensionBlocks, ADimensionWhoseBlockIsMissingGetsOneWhenRead) {
 TEST(DimensionBlocks, OverridesBecomeTheValuesOfTheActualStyle) {
   TDrawing dr;
   TciDXFDimension* d = dr.Add(0);
-  d->DStyle = {{40, 2.5}, {41, -0.18}, {73, 1}, {174, 1}, {371, 50}};
+  d->ApplyDStyle({{40, 2.5}, {41, -0.18}, {73, 1}, {174, 1}, {371, 50}});
   std::unique_ptr<TciDXFDimensionProperties> p(DimensionActualStyle(d, &dr.conv));
   ASSERT_NE(p, nullptr);
   EXPECT_DOUBLE_EQ(p->GetScale(), 2.5);
@@ -540,7 +541,7 @@ TEST(DimensionBlocks, OverridesBecomeTheValuesOfTheActualStyle) {
   EXPECT_TRUE(p->GetDIMTIH());
   EXPECT_EQ(p->GetTIX(), 1);
   EXPECT_DOUBLE_EQ(p->GetLWD(), 0.5);
-  d->DStyle = {{371, -2}};
+  d->ApplyDStyle({{371, -2}});
   p.reset(DimensionActualStyle(d, &dr.conv));
   EXPECT_DOUBLE_EQ(p->GetLWD(), -2);
 }
@@ -665,9 +666,8 @@ TEST(DimensionVariables, ASetterMakesOneOverrideAndTheGetterAnswersIt) {
       EXPECT_DOUBLE_EQ(c.get(other), c.styleValue);
 
       const double dstyle = sameAsStyle ? c.styleValue : c.dstyleValue;
-      ASSERT_EQ(d->DStyle.size(), 1u);
-      EXPECT_EQ(d->DStyle[0].first, c.code);
-      EXPECT_DOUBLE_EQ(d->DStyle[0].second, dstyle);
+      ASSERT_NE(d->GetProperties(), nullptr);
+      EXPECT_EQ(std::bitset<32>(d->GetProperties()->GetPropertiesInit()).count(), 1u);
       const auto pairs = DStylePairs(d, &written);
       EXPECT_TRUE(written);
       ASSERT_EQ(pairs.size(), 1u);
@@ -684,16 +684,96 @@ TEST(DimensionVariables, ExtendedDataOrderAndCodesWithoutAVariable) {
   TDrawing dr;
   dr.conv.DimensionStyleByName("STANDARD")->SetTXT(2.5);
   TciDXFDimension* d = dr.Add(0);
-  d->DStyle = {{146, 0.75}, {147, 0.5}, {288, 1}, {40, 2}, {9999, 3}};
+  d->ApplyDStyle({{146, 0.75}, {147, 0.5}, {288, 1}, {40, 2}, {9999, 3}});
   EXPECT_DOUBLE_EQ(d->GetTextHeight(), 2.5);
   EXPECT_DOUBLE_EQ(d->GetTextOffset(), 0.5);
   const std::vector<std::pair<int, double>> expected = {{40, 2}, {147, 0.5}, {146, 0.75}, {288, 1}, {9999, 3}};
   EXPECT_EQ(DStylePairs(d), expected);
   // Only codes without a variable still make DSTYLE data.
-  d->DStyle = {{146, 0.75}};
+  TciDXFDimension* e = dr.Add(0);
+  e->ApplyDStyle({{146, 0.75}});
+  EXPECT_EQ(e->GetProperties(), nullptr);
   bool written = false;
-  EXPECT_EQ(DStylePairs(d, &written), (std::vector<std::pair<int, double>>{{146, 0.75}}));
+  EXPECT_EQ(DStylePairs(e, &written), (std::vector<std::pair<int, double>>{{146, 0.75}}));
   EXPECT_TRUE(written);
+}
+
+// The override properties: made by the first setter, answering from the
+// style the dimension names (also when the name changes), the style
+// keeping its own values; copies answer from their own style.
+TEST(DimensionProperties, OverridesAnswerFromTheNamedStyle) {
+  TDrawing dr;
+  TciDXFDimensionStyle* wide = dr.conv.DimensionStyleByName("WIDE");
+  wide->SetASZ(2.5);
+  wide->SetGAP(0.3);
+  TciDXFDimensionStyle* narrow = dr.conv.DimensionStyleByName("NARROW");
+  narrow->SetASZ(0.5);
+  narrow->SetGAP(0.1);
+  TciDXFDimension* d = dr.Add(0);
+  d->DimStyleName = "WIDE";
+  EXPECT_EQ(d->GetProperties(), nullptr);
+  EXPECT_DOUBLE_EQ(d->GetArrowSize(), 2.5);
+  d->SetArrowSize(1);
+  TciDXFDimensionProperties* p = d->GetProperties();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(d->GetActualDimStyle(), p);
+  EXPECT_EQ(p->GetOwnerStyle(), wide);
+  EXPECT_EQ(p->GetPropertiesInit(), 1u << vnDIMASZ);
+  EXPECT_DOUBLE_EQ(d->GetArrowSize(), 1);
+  EXPECT_DOUBLE_EQ(wide->GetASZ(), 2.5);
+  EXPECT_EQ(DStylePairs(d), (std::vector<std::pair<int, double>>{{41, 1.0}}));
+
+  // Another style by name: the override stays, the rest is that style's,
+  // changes of it included.
+  d->DimStyleName = "NARROW";
+  EXPECT_DOUBLE_EQ(d->GetArrowSize(), 1);
+  EXPECT_DOUBLE_EQ(d->GetTextOffset(), 0.1);
+  EXPECT_EQ(d->GetProperties()->GetOwnerStyle(), narrow);
+  narrow->SetGAP(0.2);
+  EXPECT_DOUBLE_EQ(d->GetTextOffset(), 0.2);
+
+  // A copy in WIDE: the same overrides, the rest from WIDE; the copy's
+  // properties are its own.
+  TciDXFDimension* e = dr.Add(0);
+  e->DimStyleName = "WIDE";
+  e->CopyProperties(d);
+  ASSERT_NE(e->GetProperties(), nullptr);
+  EXPECT_NE(e->GetProperties(), d->GetProperties());
+  EXPECT_EQ(e->GetProperties()->GetOwnerStyle(), wide);
+  EXPECT_DOUBLE_EQ(e->GetArrowSize(), 1);
+  EXPECT_DOUBLE_EQ(e->GetTextOffset(), 0.3);
+  e->SetArrowSize(4);
+  EXPECT_DOUBLE_EQ(d->GetArrowSize(), 1);
+  // A copy of a dimension without overrides has none.
+  e->CopyProperties(dr.Add(0));
+  EXPECT_EQ(e->GetProperties(), nullptr);
+  EXPECT_DOUBLE_EQ(e->GetArrowSize(), 2.5);
+
+  // A style set drops every override.
+  d->SetStyle(wide);
+  EXPECT_DOUBLE_EQ(d->GetArrowSize(), 2.5);
+  bool written = true;
+  EXPECT_TRUE(DStylePairs(d, &written).empty());
+  EXPECT_FALSE(written);
+}
+
+// A true colour stays a true colour on the dimension and in the block it
+// draws; the DSTYLE data, which holds index colours only, writes the
+// nearest index colour.
+TEST(DimensionProperties, TrueColoursStayTrueColours) {
+  TDrawing dr;
+  TciDXFDimension* d = dr.Add(0);
+  const TciColorCAD rgb = MakeColorCAD(acRGBColor, 0x2080C0);
+  d->SetDIMCLRT(rgb);
+  EXPECT_EQ(d->GetDIMCLRT().Active, acRGBColor);
+  EXPECT_EQ(d->GetDIMCLRT().Color, 0x2080C0u);
+  EXPECT_EQ(DStylePairs(d), (std::vector<std::pair<int, double>>{
+                                {178, double(ConvertColorCADToIndexColor(rgb, false))}}));
+  ASSERT_TRUE(GenerateDimensionBlock(d, &dr.conv));
+  const auto texts = Of<TciDXFText>(d->GetBlock());
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->GetColorCAD().Active, acRGBColor);
+  EXPECT_EQ(texts[0]->GetColorCAD().Color, 0x2080C0u);
 }
 
 TEST(DimensionVariables, TextAlignmentThroughTheTwoSwitches) {
@@ -798,13 +878,13 @@ TEST(DimensionVariables, ClearingOverrides) {
   wide->SetASZ(7);
   d->SetStyle(wide);
   EXPECT_EQ(d->DimStyleName, "WIDE");
-  EXPECT_TRUE(d->DStyle.empty());
+  EXPECT_EQ(d->GetProperties()->GetPropertiesInit(), 0u);
   EXPECT_DOUBLE_EQ(d->GetArrowSize(), 7);
 
   // Without a converter a kind has no block to name: nothing changes.
   TciDXFDimension loose;
   loose.SetDIMBLKT(6);
-  EXPECT_TRUE(loose.DStyle.empty());
+  EXPECT_EQ(loose.GetProperties(), nullptr);
   EXPECT_EQ(loose.GetDIMBLKT(), 0);
   loose.SetArrowSize(3);
   EXPECT_DOUBLE_EQ(loose.GetArrowSize(), 3);
@@ -818,11 +898,13 @@ TEST(DimensionVariables, TextStyleByHandle) {
   ASSERT_NE(narrow, nullptr);
   TciDXFDimension* d = dr.Add(0);
   d->SetTextStyle(narrow);
-  EXPECT_NE(narrow->GetHandle(), 0u);
   EXPECT_EQ(d->GetTextStyle(), narrow);
   std::unique_ptr<TciDXFDimensionProperties> p(DimensionActualStyle(d, &dr.conv));
   EXPECT_EQ(p->GetTXSTY(), narrow);
-  EXPECT_EQ(DStylePairs(d), (std::vector<std::pair<int, double>>{{340, double(narrow->GetHandle())}}));
+  // The style gets a handle to be named by when it has none.
+  const auto pairs = DStylePairs(d);
+  EXPECT_NE(narrow->GetHandle(), 0u);
+  EXPECT_EQ(pairs, (std::vector<std::pair<int, double>>{{340, double(narrow->GetHandle())}}));
   d->SetTextStyle(nullptr);
   EXPECT_EQ(d->GetTextStyle(), nullptr);
 }

@@ -18,6 +18,7 @@
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_device.h"
 #include "cadlib/ci_draw.h"
+#include "cadlib/ci_ext_data.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
@@ -102,7 +103,30 @@ std::map<uint64_t, T*> ByHandle(TciDXFConverter& conv) {
   return out;
 }
 
-// Dimensions keep their overrides as read, in the file's order: from DXF
+// The DSTYLE pairs a dimension's extended data holds, by code (a code the
+// data gives twice counts once, as the last value).
+TPairs WrittenPairs(TciDXFDimension* d) {
+  TciCADExtendedData data;
+  std::map<int, double> byCode;
+  if (d->GetExtData(data))
+    for (int i = 3; i + 2 < data.GetDataCount(); i += 2) {
+      const int code = data.GetDataInt16(i);
+      switch (data.GetDataType(i + 1)) {
+        case edtDouble: byCode[code] = data.GetDataDouble(i + 1); break;
+        case edtInt64: byCode[code] = double(data.GetDataInt64(i + 1)); break;
+        default: byCode[code] = data.GetDataInt16(i + 1); break;
+      }
+    }
+  return TPairs(byCode.begin(), byCode.end());
+}
+
+TPairs ByCode(const TPairs& pairs) {
+  std::map<int, double> byCode;
+  for (const auto& [code, value] : pairs) byCode[code] = value;
+  return TPairs(byCode.begin(), byCode.end());
+}
+
+// Dimensions keep every override they read and write it back: from DXF
 // files, and from DWG files, whose extended data holds the same items.
 TEST(DStyleData, DimensionOverridesEqualAScanOfTheFile) {
   const std::pair<const char*, const char*> kFiles[] = {
@@ -125,10 +149,11 @@ TEST(DStyleData, DimensionOverridesEqualAScanOfTheFile) {
       SCOPED_TRACE(handle);
       auto it = dims.find(handle);
       ASSERT_NE(it, dims.end());
-      ASSERT_EQ(it->second->DStyle.size(), pairs.size());
-      for (std::size_t k = 0; k < pairs.size(); ++k) {
-        EXPECT_EQ(it->second->DStyle[k].first, pairs[k].first) << k;
-        EXPECT_NEAR(it->second->DStyle[k].second, pairs[k].second, 1e-12) << k;
+      const TPairs written = WrittenPairs(it->second), expected = ByCode(pairs);
+      ASSERT_EQ(written.size(), expected.size());
+      for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(written[k].first, expected[k].first) << k;
+        EXPECT_NEAR(written[k].second, expected[k].second, 1e-12) << written[k].first;
       }
       ++compared;
       dwgs += dwg;
@@ -136,7 +161,7 @@ TEST(DStyleData, DimensionOverridesEqualAScanOfTheFile) {
     // Dimensions without DSTYLE data keep none.
     for (const auto& [handle, d] : dims)
       if (!scan.dstyle.count(handle)) {
-        EXPECT_TRUE(d->DStyle.empty()) << handle;
+        EXPECT_TRUE(WrittenPairs(d).empty()) << handle;
       }
   }
   if (compared == 0) GTEST_SKIP() << "no samples with DSTYLE data";
@@ -453,7 +478,8 @@ TEST(DStyleData, OverridesEndAtTheClosingBrace) {
                       after + " 0 ENDSEC 0 EOF"));
   const auto dims = ByHandle<TciDXFDimension>(dim);
   ASSERT_TRUE(dims.count(0x40));
-  EXPECT_EQ(dims.at(0x40)->DStyle, (TPairs{{41, 2.0}, {77, 1.0}}));
+  EXPECT_EQ(WrittenPairs(dims.at(0x40)), (TPairs{{41, 2.0}, {77, 1.0}}));
+  EXPECT_EQ(dims.at(0x40)->GetTextPosVert(), 1);
 }
 
 }  // namespace

@@ -1584,7 +1584,10 @@ class TdxfDimension : public TdxfEntity {
     d->Text = strings[1];
     // Without a style of its own: the drawing's current one.
     d->DimStyleName = Trim(strings[3]).empty() ? R().Converter()->HeadVars.DimStyle : Trim(strings[3]);
-    d->DStyle = std::move(dstyle);
+    // The overrides answer from that style; their text style and arrow
+    // blocks are the drawing's.
+    d->SetConverter(R().Converter());
+    d->ApplyDStyle(dstyle);
   }
 };
 

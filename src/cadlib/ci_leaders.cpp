@@ -14,20 +14,6 @@ using namespace modeltext;
 namespace {
 const TClassInfo kLeader{"TciDXFLeader", TciDXFSpline::StaticClass()};
 
-/// The override bit of a dimension-style attribute (-1 for none).
-int OverrideBit(const std::string& name) {
-  static const std::pair<const char*, TciDimNameVal> kBits[] = {
-      {"DimAsz", vnDIMASZ},   {"DimSah", vnDIMSAH},     {"DimCen", vnDIMCEN},   {"DimClrD", vnDIMCLRD},
-      {"DimClrE", vnDIMCLRE}, {"DimClrT", vnDIMCLRT},   {"DimSD1", vnDIMSD1},   {"DimSD2", vnDIMSD2},
-      {"DimSE1", vnDIMSE1},   {"DimSE2", vnDIMSE2},     {"DimDec", vnDIMDEC},   {"DimExe", vnDIMEXE},
-      {"DimExo", vnDIMEXO},   {"DimGap", vnDIMGAP},     {"DimLFac", vnDIMLFAC}, {"DimLwD", vnDIMLWD},
-      {"DimLwE", vnDIMLWE},   {"DimScale", vnDIMSCALE}, {"DimTad", vnDIMTAD},   {"DimTih", vnDIMTIH},
-      {"DimTix", vnDIMTIX},   {"DimToh", vnDIMTOH},     {"DimTxt", vnDIMTXT},   {"DimBlk", vnDIMBLK},
-      {"DimBlk1", vnDIMBLK1}, {"DimBlk2", vnDIMBLK2},   {"DimRBlk", vnDIMLRBLK}, {"DIMTXSTY", vnDIMTXSTY}};
-  for (const auto& [n, bit] : kBits)
-    if (name == n) return int(bit);
-  return -1;
-}
 }  // namespace
 
 TClass TciDXFLeader::StaticClass() { return &kLeader; }
@@ -48,6 +34,18 @@ TciDXFDimensionProperties* TciDXFLeader::GetActualDimStyle() {
     props_->SetOwnerStyle(style_);
   }
   return props_.get();
+}
+
+void TciDXFLeader::CopyProperties(TciDXFLeader* other) {
+  if (other == this) return;
+  TciDXFDimensionProperties* source = other ? other->GetProperties() : nullptr;
+  if (!source) {
+    props_.reset();
+    return;
+  }
+  GetActualDimStyle()->AssignEntity(*source);
+  props_->SetOwnerReference(style_);
+  arrow_->SetBlock(nullptr);
 }
 
 void TciDXFLeader::SetArrowSize(double x) {
@@ -224,16 +222,8 @@ int TciDXFLeader::ToXMLNode(TciNode* node, uint32_t modes) {
   // style's names (the others follow the style).
   // Always written (empty without overrides): read back, it gives the
   // overrides exactly, whatever the attributes above answer.
-  const uint32_t init = props_ ? props_->GetPropertiesInit() : 0;
   TciNode* props = node->AddChildNV("Properties", "");
-  if (!props_) return n + 1;
-  TciNode all;
-  props_->ToXMLNode(&all, modes);
-  for (int i = 0; i < all.GetAttributeNodesCount(); ++i) {
-    TciNodeSample* a = all.GetAttribNode(i);
-    const int bit = OverrideBit(a->GetName());
-    if (bit >= 0 && ((init >> bit) & 1)) props->AddAttribNV(a->GetName(), AttrText(a));
-  }
+  if (props_) props_->ToXMLAsProperties(props, modes);
   return n + 1;
 }
 

@@ -33,6 +33,9 @@ class TciDXFLeader : public TciDXFSpline {
   TciDXFDimensionProperties* GetProperties() const { return props_.get(); }
   /// The overrides, made on first use with the style as owner.
   TciDXFDimensionProperties* GetActualDimStyle();
+  /// This leader's overrides become a copy of `other`'s (none when it has
+  /// none), answering from this leader's style.
+  void CopyProperties(TciDXFLeader* other);
   double GetArrowSize() { return GetActualDimStyle()->GetASZ(); }
   double GetArrowScale() { return GetActualDimStyle()->GetScale(); }
   /// |x|, and the arrow scale back to 1.

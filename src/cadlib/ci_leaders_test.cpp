@@ -97,6 +97,31 @@ TEST(Leaders, OverridesKnotsAndXml) {
   EXPECT_EQ(b->GetDimStyle()->GetName(), "STANDARD");
 }
 
+// A leader's overrides copied to another: the same overrides, the rest
+// from the other leader's style; a leader without overrides gives none.
+TEST(Leaders, CopiedOverridesAnswerFromTheirOwnStyle) {
+  TciDXFConverter c;
+  TciDXFDimensionStyle* wide = c.DimensionStyleByName("WIDE");
+  wide->SetASZ(2.5);
+  wide->SetGAP(0.3);
+  TciDXFDimensionStyle* narrow = c.DimensionStyleByName("NARROW");
+  narrow->SetGAP(0.1);
+  TciDXFLeader* a = AddLeader(c, {{0, 0, 0}, {10, 0, 0}});
+  a->SetDimStyle(wide);
+  a->SetArrowSize(1);
+  TciDXFLeader* b = AddLeader(c, {{0, 0, 0}, {10, 0, 0}});
+  b->SetDimStyle(narrow);
+  b->CopyProperties(a);
+  ASSERT_NE(b->GetProperties(), nullptr);
+  EXPECT_NE(b->GetProperties(), a->GetProperties());
+  EXPECT_EQ(b->GetProperties()->GetOwnerStyle(), narrow);
+  EXPECT_EQ(b->GetProperties()->GetPropertiesInit(), a->GetProperties()->GetPropertiesInit());
+  EXPECT_DOUBLE_EQ(b->GetArrowSize(), 1);
+  EXPECT_DOUBLE_EQ(b->GetActualDimStyle()->GetGAP(), 0.1);
+  b->CopyProperties(AddLeader(c, {{0, 0, 0}, {1, 0, 0}}));
+  EXPECT_EQ(b->GetProperties(), nullptr);
+}
+
 TEST(Leaders, HookLineAndAStyleThatGoes) {
   TciDXFConverter c;
   TciDXFLeader* l = AddLeader(c, {{0, 0, 0}, {5, 5, 0}});

@@ -323,21 +323,29 @@ void TciDXFDimensionStyle::SetArrowTypeEx(uint8_t kind, TciDimNameVal name) {
   SetArrowTypeEx(GetNameByArrowType(GetArrowType(kind)), name, kind);
 }
 
+namespace {
+
+/// The drawing's block of this name, made with the built-in arrow of the
+/// kind (of the name's kind for 255) when missing; null without one.
+TciDXFBlock* ArrowBlockByName(TciDXFConverter* conv, const std::string& n, uint8_t kind) {
+  if (!conv || n.empty()) return nullptr;
+  TciDXFBlock* b = conv->BlockByName(n);
+  if (b) return b;
+  b = conv->AddBlock(n);
+  if (!b) return nullptr;
+  if (kind == cnstArrowNotSet) kind = GetArrowTypeByName(n, 0);
+  FillArrowBlock(conv, b, kind);
+  conv->Loads(b);
+  return b;
+}
+
+}  // namespace
+
 void TciDXFDimensionStyle::SetArrowTypeEx(const std::string& blockName, TciDimNameVal name,
                                           uint8_t kind) {
   std::string n = blockName;
   if (n.empty() && kind != cnstArrowNotSet) n = GetNameByArrowType(GetArrowType(kind));
-  TciDXFConverter* conv = GetConverter();
-  if (!conv || n.empty()) return;
-  TciDXFBlock* b = conv->BlockByName(n);
-  if (!b) {
-    b = conv->AddBlock(n);
-    if (!b) return;
-    if (kind == cnstArrowNotSet) kind = GetArrowTypeByName(n, 0);
-    FillArrowBlock(conv, b, kind);
-    conv->Loads(b);
-  }
-  SetBlocks(name, b);
+  if (TciDXFBlock* b = ArrowBlockByName(GetConverter(), n, kind)) SetBlocks(name, b);
 }
 
 void TciDXFDimensionStyle::SetDimArrowType1(uint8_t kind) {
@@ -413,6 +421,61 @@ void TciDXFDimensionStyle::AssignEntity(const TciDXFDimensionStyle& s) {
   for (int k = 0; k < 4; ++k) SetBlocksInternal(TciDimNameVal(k + 1), s.blocks_[std::size_t(k)]);
   Props = s.Props;
   SetTextStyleInternal(s.txsty_);
+  // Names read from XML and not linked yet go with the values.
+  blockNames_ = s.blockNames_;
+  txstyName_ = s.txstyName_;
+}
+
+void TciDXFDimensionStyle::SetBlockName(TciDimNameVal name, const std::string& blockName) {
+  const int slot = SlotOf(name);
+  if (slot < 0) return;
+  TciDXFDimensionStyle* actual = GetActualStyle(name, true);
+  // Linked once the whole drawing is read; the kind byte now.
+  actual->blockNames_[std::size_t(slot)] = Upper(blockName);
+  actual->KindByte(name) = int8_t(GetArrowTypeByName(blockName, cnstArrowNotSet));
+}
+
+void TciDXFDimensionStyle::CopyVariable(const TciDXFDimensionStyle& s, TciDimNameVal name) {
+  TciDimStyle& d = Props;
+  const TciDimStyle& f = s.Props;
+  switch (name) {
+    case vnDIMASZ: d.Asz = f.Asz; break;
+    case vnDIMBLK:
+    case vnDIMBLK1:
+    case vnDIMBLK2:
+    case vnDIMLRBLK:
+      SetBlocksInternal(name, s.blocks_[std::size_t(SlotOf(name))]);
+      KindByte(name) = s.KindByte(name);
+      blockNames_[std::size_t(SlotOf(name))] = s.blockNames_[std::size_t(SlotOf(name))];
+      break;
+    case vnDIMSD1: d.SD1 = f.SD1; break;
+    case vnDIMSD2: d.SD2 = f.SD2; break;
+    case vnDIMSE1: d.SE1 = f.SE1; break;
+    case vnDIMSE2: d.SE2 = f.SE2; break;
+    case vnDIMCLRD: d.ClrD = f.ClrD; break;
+    case vnDIMCLRE: d.ClrE = f.ClrE; break;
+    case vnDIMCLRT: d.ClrT = f.ClrT; break;
+    case vnDIMLWD: d.LwD = f.LwD; break;
+    case vnDIMLWE: d.LwE = f.LwE; break;
+    case vnDIMTIX: d.Tix = f.Tix; break;
+    case vnDIMLFAC: d.LFac = f.LFac; break;
+    case vnDIMDEC: d.Dec = f.Dec; break;
+    case vnDIMTXT: d.Txt = f.Txt; break;
+    case vnDIMTAD: d.Tad = f.Tad; break;
+    case vnDIMCEN: d.Cen = f.Cen; break;
+    case vnDIMTXSTY:
+      SetTextStyleInternal(s.txsty_);
+      txstyName_ = s.txstyName_;
+      break;
+    case vnDIMGAP: d.Gap = f.Gap; break;
+    case vnDIMEXE: d.Exe = f.Exe; break;
+    case vnDIMEXO: d.Exo = f.Exo; break;
+    case vnDIMTIH: d.Tih = f.Tih; break;
+    case vnDIMTOH: d.Toh = f.Toh; break;
+    case vnDIMSCALE: d.Scale = f.Scale; break;
+    case vnDIMSAH: d.Sah = f.Sah; break;
+    default: break;  // DIMENBL and DIMTXTALIGN hold no value
+  }
 }
 
 void TciDXFDimensionStyle::RemoveReferenceNotification(TciDXFEntity* e) {
@@ -444,9 +507,10 @@ void TciDXFDimensionStyle::Link(TciDXFConverter* conv) {
   for (TciDimNameVal n : order) {
     std::string& bn = blockNames_[std::size_t(SlotOf(n))];
     if (bn.empty()) continue;
-    if (TciDXFBlock* b = conv->BlockByName(bn)) SetBlocksInternal(n, b);
-    else SetArrowTypeEx(bn, n, cnstArrowNotSet);
-    bn.clear();
+    // Into this object's own slot: linking overrides nothing.
+    std::string name;
+    name.swap(bn);
+    if (TciDXFBlock* b = ArrowBlockByName(conv, name, cnstArrowNotSet)) SetBlocksInternal(n, b);
   }
 }
 
@@ -478,9 +542,7 @@ int TciDXFDimensionStyle::FromXMLNode(const TciXMLType& type, TciNodeSample* nod
         SetBlocks(n, nullptr);
         KindByte(n) = int8_t(cnstArrowNotSet);
       } else {
-        // Linked once the whole drawing is read; the kind byte now.
-        blockNames_[std::size_t(k)] = Upper(v);
-        GetActualStyle(n, true)->KindByte(n) = int8_t(GetArrowTypeByName(v, cnstArrowNotSet));
+        SetBlockName(n, v);
       }
       return 0;
     }
@@ -525,6 +587,27 @@ void TciDXFDimensionProperties::SetOwnerStyle(TciDXFDimensionStyle* style) {
   TciDXFDimensionStyle::AssignEntity(*style);
   init_ = 0;
   SetSharedRef(owner_, style, this);
+}
+
+void TciDXFDimensionProperties::SetOwnerReference(TciDXFDimensionStyle* style) {
+  if (style == this) style = nullptr;
+  if (style == owner_) return;
+  if (style) {
+    const uint32_t init = init_;
+    TciDXFDimensionProperties kept;
+    kept.TciDXFDimensionStyle::AssignEntity(*this);
+    TciDXFDimensionStyle::AssignEntity(*style);
+    for (int n = 0; n < 32; ++n)
+      if (init & (1u << n)) CopyVariable(kept, TciDimNameVal(n));
+    init_ = init;
+  }
+  SetSharedRef<TciDXFDimensionStyle>(owner_, style, this);
+}
+
+void TciDXFDimensionProperties::DropOverride(TciDimNameVal name) {
+  if (name >= 32) return;
+  init_ &= ~(1u << name);
+  if (owner_) CopyVariable(*owner_->GetActualStyle(name, false), name);
 }
 
 void TciDXFDimensionProperties::AssignEntity(const TciDXFDimensionStyle& source) {
@@ -605,6 +688,30 @@ int TciDXFDimensionProperties::FromXMLNode(const TciXMLType& type, TciNodeSample
     for (const DimVar& dv : kDimVars)
       if (name == dv.Name && dv.Bit >= 0) init_ |= 1u << dv.Bit;
   return r;
+}
+
+int TciDXFDimensionProperties::OverrideBit(const std::string& attribute) {
+  for (const DimVar& dv : kDimVars)
+    if (attribute == dv.Name) return dv.Bit;
+  for (int k = 0; k < 4; ++k)
+    if (attribute == kArrowAttr[k]) return k + 1;
+  return attribute == "DIMTXSTY" ? int(vnDIMTXSTY) : -1;
+}
+
+int TciDXFDimensionProperties::ToXMLAsProperties(TciNode* node, uint32_t modes) {
+  // The style's form of every variable would make each one an override
+  // when read back: only the overridden ones are written.
+  TciNode all;
+  ToXMLNode(&all, modes);
+  int n = 0;
+  for (int i = 0; i < all.GetAttributeNodesCount(); ++i) {
+    TciNodeSample* a = all.GetAttribNode(i);
+    const int bit = OverrideBit(a->GetName());
+    if (bit < 0 || !((init_ >> bit) & 1)) continue;
+    node->AddAttribNV(a->GetName(), AttrText(a));
+    ++n;
+  }
+  return n;
 }
 
 // ---- arrow blocks ----

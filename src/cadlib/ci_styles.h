@@ -170,6 +170,10 @@ class TciDXFDimensionStyle : public TciDXFPenTableItem, public TciReferrers {
   /// Every slot holding `from` takes `to`; true when any did.
   bool ReplaceBlock(TciDXFBlock* from, TciDXFBlock* to);
 
+  /// The slot (1..4) of the actual style takes the block of this name once
+  /// the drawing is linked (`Link`; the block may not be read yet); the
+  /// kind byte is the name's kind now.
+  void SetBlockName(TciDimNameVal name, const std::string& blockName);
   /// True while the slot (1..4) names a block read from XML that is not
   /// linked yet.
   bool HasPendingBlock(TciDimNameVal name) const {
@@ -196,6 +200,8 @@ class TciDXFDimensionStyle : public TciDXFPenTableItem, public TciReferrers {
   void SetBlocksInternal(TciDimNameVal name, TciDXFBlock* b);
   void SetTextStyleInternal(TciDXFStyle* s);
   void ClearLinks();
+  /// One variable (with its pending link) copied from another style.
+  void CopyVariable(const TciDXFDimensionStyle& source, TciDimNameVal name);
   /// The kind byte of slot 1..4 in the record.
   int8_t& KindByte(TciDimNameVal name);
   int8_t KindByte(TciDimNameVal name) const;
@@ -219,13 +225,27 @@ class TciDXFDimensionProperties : public TciDXFDimensionStyle {
   /// Copies the style's values and answers from it from now on; clears
   /// every override.
   void SetOwnerStyle(TciDXFDimensionStyle* style) override;
+  /// Answers from `style` from now on, keeping every override: the
+  /// variables not overridden take the style's values (null keeps them
+  /// and drops the owner).
+  void SetOwnerReference(TciDXFDimensionStyle* style);
   void AssignEntity(const TciDXFDimensionStyle& source) override;
+  /// The variable is no longer overridden: it answers from the owner
+  /// again (its own value becomes the owner's).
+  void DropOverride(TciDimNameVal name);
   void RemoveReferenceNotification(TciDXFEntity* e) override;
   /// The overrides as DSTYLE extended data; false, adding nothing, when
   /// there are none.
   bool GetExtData(TciCADExtendedData& data);
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+  /// The overridden variables as attributes of `node`, under the style's
+  /// names (arrow blocks and text style by name); the answer is their
+  /// number. Read back with `FromXMLNode`, they are the overrides again.
+  int ToXMLAsProperties(TciNode* node, uint32_t modes);
+  /// The override bit of a style attribute ("DimAsz" ... "DIMTXSTY"), -1
+  /// for an attribute that overrides nothing.
+  static int OverrideBit(const std::string& attribute);
 
  private:
   TciDXFDimensionStyle* owner_ = nullptr;

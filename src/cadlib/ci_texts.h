@@ -16,6 +16,7 @@ namespace cadlib {
 class TciDXFStyle;
 class TciDXFMText;
 class TciDXFDimensionStyle;
+class TciDXFDimensionProperties;
 class TciCADExtendedData;
 
 /// A single-line text: its start point (`Point`), second alignment point,
@@ -284,19 +285,46 @@ class TciDXFDimension : public TciDXFInsert {
   double Measurement = 0;
   std::string Text;
   double TextRotation = 0, RotationAngle = 0;
+  /// The dimension style by name (empty: STANDARD). The overrides answer
+  /// from the style of this name whenever they are asked.
   std::string DimStyleName;
-  /// DSTYLE overrides as read: variable code and value (handles of arrow
-  /// blocks as numbers).
-  std::vector<std::pair<int, double>> DStyle;
+  /// The DSTYLE codes that name no variable here (DIMTFAC ...): code and
+  /// value as the file gave them, written back after the overrides.
+  std::vector<std::pair<int, double>> UnnamedDStyle;
+
+  TciDXFDimension();
+  ~TciDXFDimension() override;
+  TciDXFDimension(const TciDXFDimension&) = delete;
+  TciDXFDimension& operator=(const TciDXFDimension&) = delete;
+
+  /// The override properties, null while the dimension has none; they
+  /// answer from the style `DimStyleName` names.
+  TciDXFDimensionProperties* GetProperties();
+  /// The override properties, made on first use with the style as owner.
+  TciDXFDimensionProperties* GetActualDimStyle();
+  /// This dimension's overrides become a copy of `other`'s (none when it
+  /// has none), answering from this dimension's style.
+  void CopyProperties(TciDXFDimension* other);
+  /// DSTYLE pairs as a drawing file gives them (code, then value; handles
+  /// as numbers): the codes of a variable become overrides, the others go
+  /// to `UnnamedDStyle`.
+  void ApplyDStyle(const std::vector<std::pair<int, double>>& pairs);
+  /// The style the dimension is drawn with: its override properties, else
+  /// its style, else STANDARD; null when the drawing has neither.
+  TciDXFDimensionStyle* GetEffectiveStyle();
 
   // XML (ci_dimensions.cpp): the insert's attributes, the style, the
   // overrides as a "Properties" child, the points and values.
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
-  /// The insert's link, then the arrow blocks the overrides read from XML
-  /// name (their records get a handle when they have none).
+  /// With a "Properties" child the arrow size and kind attributes are only
+  /// checked: the child gives the overrides.
+  int FromXML(TciNode* source, TciNode* report) override;
+  /// The insert's link, then the overrides' (arrow blocks and text style
+  /// read by name).
   void Link(TciDXFConverter* conv) override;
+  void SetConverter(TciDXFConverter* c) override;
 
   // The dimension variables (ci_dimensions.cpp). A getter answers the
   // dimension's override or else its style's value; a setter makes the
@@ -327,7 +355,7 @@ class TciDXFDimension : public TciDXFInsert {
   /// The text style (DSTYLE 340, by handle; null sets "no text style").
   TciDXFStyle* GetTextStyle();
   void SetTextStyle(TciDXFStyle* s);
-  /// Colours as index colours (DSTYLE keeps no other).
+  /// Colours as set (DSTYLE data writes them as index colours).
   TciColorCAD GetDIMCLRD();
   void SetDIMCLRD(const TciColorCAD& c);
   TciColorCAD GetDIMCLRE();
@@ -354,8 +382,8 @@ class TciDXFDimension : public TciDXFInsert {
   bool GetDIMTOH();
   void SetDIMTOH(bool v);
   /// Arrow blocks (DSTYLE 342, 343, 344, 341 by the handle of the block's
-  /// record; a record without handle gets one). DIMBLK1, DIMBLK2 and
-  /// DIMLDRBLK read DIMBLK's block when they have none.
+  /// record). DIMBLK1, DIMBLK2 and DIMLDRBLK read DIMBLK's block when
+  /// they have none.
   TciDXFBlock* GetDIMBLK();
   void SetDIMBLK(TciDXFBlock* b);
   TciDXFBlock* GetDIMBLK1();
@@ -402,8 +430,11 @@ class TciDXFDimension : public TciDXFInsert {
   bool GetExtData(TciCADExtendedData& data);
 
  private:
-  /// Arrow overrides read by block name, by DSTYLE code.
-  std::vector<std::pair<int, std::string>> arrowNames_;
+  /// The properties, their owner first made the style `DimStyleName`
+  /// names when it is another.
+  TciDXFDimensionProperties* BoundProperties();
+  std::unique_ptr<TciDXFDimensionProperties> props_;
+  bool propertiesFollow_ = false;
 };
 
 }  // namespace cadlib
