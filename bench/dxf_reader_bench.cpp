@@ -63,9 +63,8 @@ std::string MillionLines() {
   return t;
 }
 
-void BM_LoadMillionLines(benchmark::State& state) {
-  const std::string text = MillionLines();
-  bench::HeapPeakReset();
+// Each iteration reads the text into a new drawing (freed untimed).
+void LoadEachIteration(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     auto conv = std::make_unique<cadlib::TciDXFConverter>();
     cadlib::LoadDXF(*conv, text);
@@ -74,6 +73,12 @@ void BM_LoadMillionLines(benchmark::State& state) {
     conv.reset();
     state.ResumeTiming();
   }
+}
+
+void BM_LoadMillionLines(benchmark::State& state) {
+  const std::string text = MillionLines();
+  bench::HeapPeakReset();
+  LoadEachIteration(state, text);
   state.counters["file_MB"] = bench::Megabytes(text.size());
   state.counters["heap_peak_MB"] = bench::Megabytes(bench::HeapPeakBytes());
   state.counters["rss_peak_MB"] = PeakResidentMegabytes();
@@ -99,14 +104,7 @@ std::string LongSplineHatch(int n) {
 
 void BM_LoadHatchWithLongSplineEdge(benchmark::State& state) {
   const std::string text = LongSplineHatch(int(state.range(0)));
-  for (auto _ : state) {
-    auto conv = std::make_unique<cadlib::TciDXFConverter>();
-    cadlib::LoadDXF(*conv, text);
-    benchmark::DoNotOptimize(conv->LayoutsCount());
-    state.PauseTiming();
-    conv.reset();
-    state.ResumeTiming();
-  }
+  LoadEachIteration(state, text);
 }
 BENCHMARK(BM_LoadHatchWithLongSplineEdge)->Arg(5000)->Unit(benchmark::kMillisecond);
 
