@@ -70,6 +70,8 @@ class TciCADBoundaryData : public TciDXFEntity {
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   /// A "Boundary" element appends a path.
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild, TciNode* report) override;
+  /// It has no children: a "SubEntities" list is reported, not read.
+  int FromXMLSubEntities(TciNodeSample*, TciNode*) override { return -1; }
 };
 
 }  // namespace cadlib

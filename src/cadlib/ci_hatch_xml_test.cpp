@@ -561,6 +561,16 @@ TEST(HatchXml, BoundaryDataIsAChildElementOfItsPolygon) {
   ASSERT_EQ(back.GetBoundaryDataCount(), 2);
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(back.GetBoundaryData(i)->IsBoundaryEqual(*h.GetBoundaryData(i))) << i;
 
+  // It has no children: entities listed in it are reported, not made.
+  TciNode* extra = static_cast<TciNode*>(node->GetChildByName("Boundaries"))->AddChildNV("SubEntities", "");
+  extra->AddChildNV("cstLine", "");
+  TciNode report;
+  ASSERT_EQ(back.FromXML(node, &report), 0);
+  EXPECT_EQ(back.GetBoundaryDataCount(), 2);
+  std::string r;
+  report.SaveToStream(r);
+  EXPECT_NE(r.find("SubEntities"), std::string::npos) << r;
+
   // The help form shows one empty path.
   TciNode help;
   TciNodeSample* shown = h.ToXML(&help, xmCallHelp)->GetChildByName("Boundaries");
