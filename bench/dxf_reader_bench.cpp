@@ -63,9 +63,8 @@ std::string MillionLines() {
   return t;
 }
 
-void BM_LoadMillionLines(benchmark::State& state) {
-  const std::string text = MillionLines();
-  bench::HeapPeakReset();
+// Each iteration reads the text into a new drawing (freed untimed).
+void LoadEachIteration(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     auto conv = std::make_unique<cadlib::TciDXFConverter>();
     cadlib::LoadDXF(*conv, text);
@@ -74,11 +73,40 @@ void BM_LoadMillionLines(benchmark::State& state) {
     conv.reset();
     state.ResumeTiming();
   }
+}
+
+void BM_LoadMillionLines(benchmark::State& state) {
+  const std::string text = MillionLines();
+  bench::HeapPeakReset();
+  LoadEachIteration(state, text);
   state.counters["file_MB"] = bench::Megabytes(text.size());
   state.counters["heap_peak_MB"] = bench::Megabytes(bench::HeapPeakBytes());
   state.counters["rss_peak_MB"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_LoadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A solid hatch bounded by one degree-2 spline edge of n control points
+// (a zigzag, its knots 0 0 0 1 2 ... n-2 n-2 n-2) and a line back: the
+// flattening evaluates 25 points per knot interval.
+std::string LongSplineHatch(int n) {
+  std::string t = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                  "0\nSECTION\n2\nENTITIES\n0\nHATCH\n5\n2A\n8\n0\n100\nAcDbHatch\n10\n0\n20\n0\n30\n0\n"
+                  "210\n0\n220\n0\n230\n1\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n1\n93\n2\n72\n4\n94\n2\n73\n0\n74\n0\n";
+  t += "95\n" + std::to_string(n + 3) + "\n96\n" + std::to_string(n) + "\n";
+  for (int i = 0; i < 3; ++i) t += "40\n0\n";
+  for (int i = 1; i <= n - 3; ++i) t += "40\n" + std::to_string(i) + "\n";
+  for (int i = 0; i < 3; ++i) t += "40\n" + std::to_string(n - 2) + "\n";
+  for (int i = 0; i < n; ++i) t += "10\n" + std::to_string(i) + "\n20\n" + std::to_string(i % 2) + "\n";
+  t += "72\n1\n10\n" + std::to_string(n - 1) + "\n20\n" + std::to_string((n - 1) % 2) +
+       "\n11\n0\n21\n0\n97\n0\n75\n0\n76\n1\n98\n0\n0\nENDSEC\n0\nEOF\n";
+  return t;
+}
+
+void BM_LoadHatchWithLongSplineEdge(benchmark::State& state) {
+  const std::string text = LongSplineHatch(int(state.range(0)));
+  LoadEachIteration(state, text);
+}
+BENCHMARK(BM_LoadHatchWithLongSplineEdge)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cadlib/ci_boundary_data.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_splines.h"
@@ -289,10 +290,10 @@ TEST(BoundaryLoops, EdgesAreChainedEndToEnd) {
   AddLine(p, {10, 1}, {10, 0});
   two.Loaded(&conv);
   ASSERT_EQ(two.PolygonCount(), 2);
-  ASSERT_EQ(two.Boundaries.size(), 2u);
-  EXPECT_EQ(two.Boundaries[1]->Flags, 5u);
-  EXPECT_EQ(two.Boundaries[0]->GetCount(), 3);
-  EXPECT_EQ(two.Boundaries[1]->GetCount(), 3);
+  ASSERT_EQ(two.GetBoundaryDataCount(), 2);
+  EXPECT_EQ(two.GetBoundaryData(1)->Flags, 5u);
+  EXPECT_EQ(two.GetBoundaryData(0)->GetCount(), 3);
+  EXPECT_EQ(two.GetBoundaryData(1)->GetCount(), 3);
   for (int i = 0; i < 2; ++i) {
     const std::vector<TF2DPoint> loop = LoopOf(two, i);
     EXPECT_EQ(loop.size(), 4u) << i;
@@ -309,7 +310,7 @@ TEST(BoundaryLoops, EdgesAreChainedEndToEnd) {
     h.Loaded(&conv);
     const int loops = gap < 0.005 ? 1 : 2;
     EXPECT_EQ(h.PolygonCount(), loops) << gap;
-    EXPECT_EQ(int(h.Boundaries.size()), loops) << gap;
+    EXPECT_EQ(h.GetBoundaryDataCount(), loops) << gap;
   }
 }
 
@@ -327,7 +328,7 @@ TEST(BoundaryLoops, EdgesThatNeverMeetAreNotSearchedForEndlessly) {
   EXPECT_LT(h.PolygonCount(), n / 2);
   int points = 0, edges = 0;
   for (int i = 0; i < h.PolygonCount(); ++i) points += h.Polygon(i)->Count();
-  for (const auto& path : h.Boundaries) edges += path->GetCount();
+  for (const auto& path : h.BoundaryData()->Boundaries) edges += path->GetCount();
   EXPECT_EQ(edges, n);
   // Two points per dash, and each loop closed once.
   EXPECT_EQ(points, 2 * n + h.PolygonCount());
@@ -392,8 +393,8 @@ TEST(BoundaryFromEntities, PolylinesMakePolylinePathsOrOpenSegments) {
   // A list of polylines only: each its own path, closed or not.
   TciCADHatch h;
   TFRect box = h.GenerateListOfBoundaries(list, false);
-  ASSERT_EQ(h.Boundaries.size(), 2u);
-  for (const auto& path : h.Boundaries) {
+  ASSERT_EQ(h.GetBoundaryDataCount(), 2);
+  for (const auto& path : h.BoundaryData()->Boundaries) {
     EXPECT_EQ(path->Flags, 7u);
     ASSERT_EQ(path->GetCount(), 1);
     auto* edge = dynamic_cast<Tci2DPolyline*>(path->GetItem(0));
@@ -408,11 +409,11 @@ TEST(BoundaryFromEntities, PolylinesMakePolylinePathsOrOpenSegments) {
 
   // Kept open: their segments go into one open path, and the old paths go.
   box = h.GenerateListOfBoundaries(list, true);
-  ASSERT_EQ(h.Boundaries.size(), 1u);
-  EXPECT_EQ(h.Boundaries[0]->Flags, 1u);
-  ASSERT_EQ(h.Boundaries[0]->GetCount(), 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(h.Boundaries[0]->GetItem(i)->GetEdgeType(), 1) << i;
-  EXPECT_EQ(h.Boundaries[0]->GetItem(3)->GetEndPoint().Y, 7);
+  ASSERT_EQ(h.GetBoundaryDataCount(), 1);
+  EXPECT_EQ(h.GetBoundaryData(0)->Flags, 1u);
+  ASSERT_EQ(h.GetBoundaryData(0)->GetCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(h.GetBoundaryData(0)->GetItem(i)->GetEdgeType(), 1) << i;
+  EXPECT_EQ(h.GetBoundaryData(0)->GetItem(3)->GetEndPoint().Y, 7);
   EXPECT_EQ(box.Right, 6);
 
   // With a line in the list it is no longer a list of polylines: the open
@@ -422,8 +423,8 @@ TEST(BoundaryFromEntities, PolylinesMakePolylinePathsOrOpenSegments) {
   line->Point1 = {0, 0, 0};
   line->Loaded(&d.conv);
   h.GenerateListOfBoundaries({a, line}, false);
-  ASSERT_EQ(h.Boundaries.size(), 1u);
-  EXPECT_EQ(h.Boundaries[0]->GetCount(), 3);
+  ASSERT_EQ(h.GetBoundaryDataCount(), 1);
+  EXPECT_EQ(h.GetBoundaryData(0)->GetCount(), 3);
   // ... which then make the one triangle loop.
   TciDXFConverter conv;
   h.Loaded(&conv);
@@ -447,9 +448,9 @@ TEST(BoundaryFromEntities, PolylinePathsCloseUnlessTheirEndsMeet) {
   for (const Case& c : cases) {
     TciCADCurvePolygon area;
     area.GenerateListOfBoundaries({c.p}, true);
-    ASSERT_EQ(area.Boundaries.size(), 1u);
-    EXPECT_EQ(area.Boundaries[0]->Flags, 7u);
-    auto* edge = dynamic_cast<Tci2DPolyline*>(area.Boundaries[0]->GetItem(0));
+    ASSERT_EQ(area.GetBoundaryDataCount(), 1);
+    EXPECT_EQ(area.GetBoundaryData(0)->Flags, 7u);
+    auto* edge = dynamic_cast<Tci2DPolyline*>(area.GetBoundaryData(0)->GetItem(0));
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(edge->GetVertexesCount(), c.vertices);
     EXPECT_EQ(edge->GetClosed(), c.closed);
@@ -473,18 +474,18 @@ TEST(BoundaryFromEntities, OpenPiecesShareAPathUntilAnEmptyEntry) {
 
   TciCADHatch h;
   h.GenerateListOfBoundaries({a1, a2}, false);
-  ASSERT_EQ(h.Boundaries.size(), 1u);
-  EXPECT_EQ(h.Boundaries[0]->GetCount(), 2);
+  ASSERT_EQ(h.GetBoundaryDataCount(), 1);
+  EXPECT_EQ(h.GetBoundaryData(0)->GetCount(), 2);
 
   // The empty entry ends the open path; a closed arc and a circle get
   // paths of their own in between; the point is passed over.
   const TFRect box = h.GenerateListOfBoundaries({a1, circle, full, nullptr, point, a2}, false);
-  ASSERT_EQ(h.Boundaries.size(), 4u);
-  for (const auto& path : h.Boundaries) {
+  ASSERT_EQ(h.GetBoundaryDataCount(), 4);
+  for (const auto& path : h.BoundaryData()->Boundaries) {
     EXPECT_EQ(path->Flags, 1u);
     ASSERT_EQ(path->GetCount(), 1);
   }
-  auto arcOf = [&](int i) { return dynamic_cast<Tci2DArc*>(h.Boundaries[std::size_t(i)]->GetItem(0)); };
+  auto arcOf = [&](int i) { return dynamic_cast<Tci2DArc*>(h.GetBoundaryData(i)->GetItem(0)); };
   for (int i = 0; i < 4; ++i) ASSERT_NE(arcOf(i), nullptr) << i;
   EXPECT_EQ(arcOf(0)->Radius, 1);
   EXPECT_EQ(arcOf(0)->EndParam, 90);
@@ -504,31 +505,90 @@ TEST(BoundaryFromEntities, OpenPiecesShareAPathUntilAnEmptyEntry) {
 
   // Nothing usable: no paths, a bad box.
   EXPECT_TRUE(IsBadRect(h.GenerateListOfBoundaries({point, nullptr}, false)));
-  EXPECT_TRUE(h.Boundaries.empty());
+  EXPECT_EQ(h.GetBoundaryDataCount(), 0);
 }
 
-TEST(BoundaryFromEntities, CopiesTakeThePathsThatHaveEdges) {
+TEST(BoundaryData, CopiesTakeThePathsThatHaveEdges) {
   TciCADHatch src;
   Tci2DBoundaryList* p = src.AddBoundaryList(5);
   AddLine(p, {0, 0}, {1, 0});
   src.AddBoundaryList(2);  // empty: not copied
   AddLine(src.AddBoundaryList(16), {3, 3}, {4, 4});
+  const TciCADBoundaryData& from = *src.BoundaryData();
 
-  TciCADCurvePolygon dst;
+  TciCADBoundaryData dst;
   AddLine(dst.AddBoundaryList(1), {9, 9}, {8, 8});
-  dst.CopyBoundaries(src);  // the own path stays
-  ASSERT_EQ(dst.Boundaries.size(), 3u);
+  dst.CopyBoundaries(from);  // the own path stays
+  ASSERT_EQ(dst.BoundariesCount(), 3);
   EXPECT_EQ(dst.Boundaries[1]->Flags, 5u);
   EXPECT_EQ(dst.Boundaries[2]->Flags, 16u);
-  EXPECT_TRUE(dst.Boundaries[2]->IsBoundaryEqual(*src.Boundaries[2]));
-  EXPECT_NE(dst.Boundaries[2]->GetItem(0), src.Boundaries[2]->GetItem(0));
+  EXPECT_TRUE(dst.Boundaries[2]->IsBoundaryEqual(*src.GetBoundaryData(2)));
+  EXPECT_NE(dst.Boundaries[2]->GetItem(0), src.GetBoundaryData(2)->GetItem(0));
   // From itself: each path once more.
   dst.CopyBoundaries(dst);
-  EXPECT_EQ(dst.Boundaries.size(), 6u);
+  EXPECT_EQ(dst.BoundariesCount(), 6);
   EXPECT_TRUE(dst.Boundaries[5]->IsBoundaryEqual(*dst.Boundaries[2]));
-  dst.ClearBoundaries(true);
+
+  // Assigned, the paths are replaced by copies of the source's; assigned
+  // from itself or from another kind of entity, they stay.
+  dst.AssignEntity(from);
+  ASSERT_EQ(dst.BoundariesCount(), 2);
+  EXPECT_TRUE(dst.Boundaries[0]->IsBoundaryEqual(*src.GetBoundaryData(0)));
+  EXPECT_TRUE(dst.Boundaries[1]->IsBoundaryEqual(*src.GetBoundaryData(2)));
+  dst.AssignEntity(dst);
+  EXPECT_EQ(dst.BoundariesCount(), 2);
+  TciDXFLine line;
+  dst.AssignEntity(line);
+  EXPECT_EQ(dst.BoundariesCount(), 2);
+  dst.ClearReferences();
   EXPECT_TRUE(dst.Boundaries.empty());
-  EXPECT_EQ(src.Boundaries.size(), 3u);
+
+  // A polygon's copy frees its own paths first; from itself it keeps them.
+  TciCADCurvePolygon area;
+  AddLine(area.AddBoundaryList(1), {9, 9}, {8, 8});
+  area.CopyBoundaryData(src);
+  ASSERT_EQ(area.GetBoundaryDataCount(), 2);
+  EXPECT_TRUE(area.GetBoundaryData(1)->IsBoundaryEqual(*src.GetBoundaryData(2)));
+  EXPECT_EQ(area.GetBoundaryDataLast(), area.GetBoundaryData(1));
+  EXPECT_EQ(area.GetBoundaryData(2), nullptr);
+  EXPECT_EQ(area.GetBoundaryData(-1), nullptr);
+  area.CopyBoundaryData(area);
+  EXPECT_EQ(area.GetBoundaryDataCount(), 2);
+  area.ClearBoundaryData();
+  EXPECT_EQ(area.GetBoundaryDataCount(), 0);
+  EXPECT_EQ(area.GetBoundaryDataLast(), nullptr);
+  EXPECT_EQ(src.GetBoundaryDataCount(), 3);
+}
+
+TEST(BoundaryData, APolygonTakesBoundaryDataOfferedAsAChild) {
+  TciDXFConverter conv;
+  TciCADHatch h;
+  AddLine(h.AddBoundaryList(1), {5, 5}, {6, 6});
+  // Boundary data made apart, with a triangle, takes the place of the
+  // polygon's own (which goes) and makes its loop.
+  auto* data = new TciCADBoundaryData;
+  Tci2DBoundaryList* p = data->AddBoundaryList(1);
+  AddLine(p, {0, 0}, {1, 0});
+  AddLine(p, {1, 0}, {0, 1});
+  AddLine(p, {0, 1}, {0, 0});
+  EXPECT_TRUE(h.InsertEntity(0, data));
+  EXPECT_EQ(h.BoundaryData(), data);
+  ASSERT_EQ(h.GetBoundaryDataCount(), 1);
+  EXPECT_EQ(h.GetBoundaryData(0)->GetCount(), 3);
+  h.Loaded(&conv);
+  ASSERT_EQ(h.PolygonCount(), 1);
+  EXPECT_EQ(h.Polygon(0)->Count(), 4);
+  // The one it holds, offered again, stays; anything else is refused and
+  // stays the caller's.
+  EXPECT_TRUE(h.InsertEntity(0, data));
+  EXPECT_EQ(h.BoundaryData(), data);
+  EXPECT_EQ(h.GetBoundaryDataCount(), 1);
+  TciDXFLine line;
+  EXPECT_FALSE(h.InsertEntity(0, &line));
+  EXPECT_FALSE(h.InsertEntity(0, nullptr));
+  EXPECT_EQ(h.BoundaryData(), data);
+  // It is no child of the walk.
+  EXPECT_EQ(h.GetCount(), 0);
 }
 
 TEST(BoundaryFromEntities, EllipsesAndSplines) {
@@ -556,9 +616,9 @@ TEST(BoundaryFromEntities, EllipsesAndSplines) {
 
   TciCADHatch h;
   h.GenerateListOfBoundaries({el, byControls, nullptr, byFit}, false);
-  ASSERT_EQ(h.Boundaries.size(), 2u);
-  ASSERT_EQ(h.Boundaries[0]->GetCount(), 2);
-  auto* e = dynamic_cast<Tci2DEllipse*>(h.Boundaries[0]->GetItem(0));
+  ASSERT_EQ(h.GetBoundaryDataCount(), 2);
+  ASSERT_EQ(h.GetBoundaryData(0)->GetCount(), 2);
+  auto* e = dynamic_cast<Tci2DEllipse*>(h.GetBoundaryData(0)->GetItem(0));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->CenterPoint.Y, 2);
   EXPECT_EQ(e->MajorPoint.Y, 4);
@@ -567,21 +627,21 @@ TEST(BoundaryFromEntities, EllipsesAndSplines) {
   EXPECT_EQ(e->EndParam, 200);
   EXPECT_TRUE(e->GetCounterClockWise());
   EXPECT_FALSE(e->GetIsAngleInParam());  // already parameters
-  auto* s = dynamic_cast<Tci2DSpline*>(h.Boundaries[0]->GetItem(1));
+  auto* s = dynamic_cast<Tci2DSpline*>(h.GetBoundaryData(0)->GetItem(1));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetDegree(), 2);
   EXPECT_EQ(s->GetControlsCount(), 3);
   EXPECT_EQ(s->GetControl(1).Y, 2);
   EXPECT_EQ(s->GetKnotsCount(), 6);
   EXPECT_EQ(s->GetKnot(3), 1);
-  EXPECT_EQ(h.Boundaries[1]->GetCount(), outline - 1);
-  EXPECT_EQ(h.Boundaries[1]->GetItem(0)->GetEdgeType(), 1);
+  EXPECT_EQ(h.GetBoundaryData(1)->GetCount(), outline - 1);
+  EXPECT_EQ(h.GetBoundaryData(1)->GetItem(0)->GetEdgeType(), 1);
 
   byFit->SetFlags(1);  // closed: a path of its own, with the closing line
   h.GenerateListOfBoundaries({byFit}, false);
-  ASSERT_EQ(h.Boundaries.size(), 1u);
-  ASSERT_EQ(h.Boundaries[0]->GetCount(), outline);
-  EXPECT_EQ(h.Boundaries[0]->Last()->GetEndPoint().X, byFit->PolyPoints.back().X);
+  ASSERT_EQ(h.GetBoundaryDataCount(), 1);
+  ASSERT_EQ(h.GetBoundaryData(0)->GetCount(), outline);
+  EXPECT_EQ(h.GetBoundaryData(0)->Last()->GetEndPoint().X, byFit->PolyPoints.back().X);
 }
 
 }  // namespace

@@ -59,16 +59,48 @@ void Basis(const TciSingleList& knots, int p, int span, double t, double* out) {
   for (int k = 0; k <= p; ++k) out[k] = T[p][k];
 }
 
-bool BSplinePoint(const IciArrayFPoint& controls, const TciSingleList& knots,
-                  const TciSingleList* weights, int p, double t, TFPoint& out) {
-  int span = 0;
-  for (int n = knots.Count() - 2; n >= 1; --n) {
-    double a = knots.GetItem(n), b = knots.GetItem(n + 1);
-    if (a < b && a <= t && t <= b) {
-      span = n;
-      break;
-    }
+// The knot span of a parameter: the last non-empty interval
+// knots[n] .. knots[n + 1] (n from 1 on) that holds it, 0 when none does.
+// The points of a curve come in parameter order, so the search goes on
+// from the span found last: for a non-decreasing knot vector it moves a
+// step or two, where a search from the end would walk the whole vector
+// for every point. Other knot vectors are searched from the end.
+class TKnotSpans {
+ public:
+  explicit TKnotSpans(const TciSingleList& knots) : knots_(knots) {
+    for (int n = 0; n + 1 < knots.Count(); ++n)
+      if (!(Knot(n) <= Knot(n + 1))) {
+        sorted_ = false;
+        return;
+      }
+    for (int n = 1; n + 1 < knots.Count(); ++n)
+      if (Knot(n) < Knot(n + 1)) starts_.push_back(n);
   }
+  int Find(double t) {
+    if (!sorted_) {
+      for (int n = knots_.Count() - 2; n >= 1; --n)
+        if (Knot(n) < Knot(n + 1) && Knot(n) <= t && t <= Knot(n + 1)) return n;
+      return 0;
+    }
+    if (starts_.empty()) return 0;
+    // The last interval starting at or before t; its starts increase.
+    while (at_ + 1 < starts_.size() && Knot(starts_[at_ + 1]) <= t) ++at_;
+    while (at_ > 0 && !(Knot(starts_[at_]) <= t)) --at_;
+    const int n = starts_[at_];
+    return Knot(n) <= t && t <= Knot(n + 1) ? n : 0;
+  }
+
+ private:
+  double Knot(int i) const { return knots_.GetItem(i); }
+  const TciSingleList& knots_;
+  bool sorted_ = true;
+  std::vector<int> starts_;
+  std::size_t at_ = 0;
+};
+
+bool BSplinePoint(const IciArrayFPoint& controls, const TciSingleList& knots,
+                  const TciSingleList* weights, int p, double t, TKnotSpans& spans, TFPoint& out) {
+  int span = spans.Find(t);
   if (span < p) span = p;
   std::vector<TFPoint> q(std::size_t(p) + 1);
   for (int k = 0; k <= p; ++k) {
@@ -237,13 +269,14 @@ void TciGeneratorShapeEdge::CreateBSpline(const IciArrayFPoint& controls, const 
   if (degree == 3 || degree >= 10 || degree < 1) return;
   std::lock_guard<std::recursive_mutex> guard(lock_);
   bool failed = false;
+  TKnotSpans spans(knots);
   for (int i = 0; i + 1 < knots.Count(); ++i) {
     double t0 = knots.GetItem(i);
     double step = (double(knots.GetItem(i + 1)) - t0) / splineParts_;
     if (step == 0) continue;
     for (uint32_t j = 0; j <= splineParts_; ++j) {
       TFPoint p;
-      if (BSplinePoint(controls, knots, weights, degree, t0 + j * step, p)) AddPoint(p);
+      if (BSplinePoint(controls, knots, weights, degree, t0 + j * step, spans, p)) AddPoint(p);
       else failed = true;
     }
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace cadlib {
 namespace {
@@ -132,6 +133,69 @@ TEST(CurvePoints, SplinesMatchTheirClosedForms) {
   g.CreateSplineByKnots(three, k3, 1.0 / 24);
   ASSERT_EQ(out.Count(), 2);
   EXPECT_EQ(out.GetItem(1).X, 2);
+}
+
+// A B-spline point straight from the definition: the last non-empty
+// knot interval (from the second knot on) that holds t, and the
+// Cox-de Boor basis over it.
+TFPoint DefinitionPoint(const std::vector<double>& u, const std::vector<TFPoint>& c, int p, double t) {
+  int span = 0;
+  for (int n = int(u.size()) - 2; n >= 1 && span == 0; --n)
+    if (u[n] < u[n + 1] && u[n] <= t && t <= u[n + 1]) span = n;
+  span = std::max(span, p);
+  // Degree 0 on the span alone (closed at its top end), raised to p.
+  std::vector<double> N(u.size(), 0.0);
+  N[std::size_t(span)] = 1;
+  for (int d = 1; d <= p; ++d)
+    for (int k = span - d; k <= span; ++k) {
+      double v = 0;
+      if (k >= 0 && u[k + d] != u[k]) v += (t - u[k]) / (u[k + d] - u[k]) * N[k];
+      if (k + 1 < int(u.size()) && u[k + d + 1] != u[k + 1]) v += (u[k + d + 1] - t) / (u[k + d + 1] - u[k + 1]) * N[k + 1];
+      if (k >= 0) N[k] = v;
+    }
+  TFPoint r{};
+  for (int k = span - p; k <= span; ++k) {
+    r.X += N[k] * c[std::size_t(k)].X;
+    r.Y += N[k] * c[std::size_t(k)].Y;
+  }
+  return r;
+}
+
+// Every point of a long B-spline, its knot vector with double and triple
+// inner knots (the curve breaks at a triple knot of a quadratic), lies
+// where the definition puts it at its parameter.
+TEST(CurvePoints, LongBSplinesFollowTheirKnots) {
+  for (int p : {1, 2, 4}) {
+    SCOPED_TRACE(p);
+    std::vector<double> u(std::size_t(p) + 1, 0.0);
+    for (int i = 1; i <= 300; ++i) {
+      const int times = i % 37 == 0 ? p + 1 : i % 11 == 0 ? 2 : 1;
+      for (int k = 0; k < times; ++k) u.push_back(i);
+    }
+    for (int k = 0; k < p; ++k) u.push_back(u.back());
+    std::vector<TFPoint> c;
+    for (std::size_t i = 0; i + std::size_t(p) + 1 < u.size(); ++i) c.push_back({double(i), double(i * 7 % 5), 0});
+    TciSingleList knots;
+    for (double k : u) knots.Add(float(k));
+    TFPointList controls, out;
+    for (const TFPoint& q : c) controls.Add(q);
+    TciGeneratorShapeEdge g;
+    g.SetBaseList(&out);
+    g.CreateBSpline(controls, knots, nullptr, p);
+    const int parts = int(g.NumberSplinePart());
+    int at = 0;
+    for (std::size_t i = 0; i + 1 < u.size(); ++i) {
+      if (u[i + 1] == u[i]) continue;
+      for (int j = 0; j <= parts; ++j, ++at) {
+        ASSERT_LT(at, out.Count());
+        const double t = u[i] + j * ((u[i + 1] - u[i]) / parts);
+        const TFPoint want = DefinitionPoint(u, c, p, t);
+        ASSERT_NEAR(out.GetItem(at).X, want.X, 1e-9) << "t " << t;
+        ASSERT_NEAR(out.GetItem(at).Y, want.Y, 1e-9) << "t " << t;
+      }
+    }
+    EXPECT_EQ(at, out.Count());
+  }
 }
 
 TEST(CurvePoints, QuadraticSegmentsAndTargets) {

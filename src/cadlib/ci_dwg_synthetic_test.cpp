@@ -219,9 +219,9 @@ TEST(DwgSynthetic, MPolygonsPathsFillAndOffset) {
     EXPECT_EQ(m->FillColor.Color, MakeColorCAD(acIndexColor, 3).Color);
     EXPECT_EQ(m->Offset.X, 4);
     EXPECT_EQ(m->Offset.Y, 5);
-    ASSERT_EQ(m->Boundaries.size(), 1u);
-    ASSERT_EQ(m->Boundaries[0]->GetCount(), 1);
-    auto* p = dynamic_cast<Tci2DPolyline*>(m->Boundaries[0]->GetItem(0));
+    ASSERT_EQ(m->GetBoundaryDataCount(), 1);
+    ASSERT_EQ(m->GetBoundaryData(0)->GetCount(), 1);
+    auto* p = dynamic_cast<Tci2DPolyline*>(m->GetBoundaryData(0)->GetItem(0));
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->GetVertexesCount(), 3);
     EXPECT_EQ(p->GetVertex(2).X, 10);
@@ -270,8 +270,8 @@ TEST(DwgSynthetic, HatchPolylinePathsAndAcisBlocks) {
   ASSERT_EQ(ents.size(), 3u);
   auto* poly = dynamic_cast<TciCADCurvePolygon*>(ents[0]);
   ASSERT_NE(poly, nullptr) << ents[0]->EntName();
-  ASSERT_EQ(poly->Boundaries.size(), 1u);
-  auto* path = dynamic_cast<Tci2DPolyline*>(poly->Boundaries[0]->GetItem(0));
+  ASSERT_EQ(poly->GetBoundaryDataCount(), 1);
+  auto* path = dynamic_cast<Tci2DPolyline*>(poly->GetBoundaryData(0)->GetItem(0));
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->GetVertexesCount(), 3);
   EXPECT_FALSE(path->GetHasBulge());
@@ -316,8 +316,8 @@ TEST(DwgSynthetic, HatchCountsBeyondTheirDataFailTheDrawingCleanly) {
       ASSERT_EQ(model->GetCount(), 1);
       auto* poly = dynamic_cast<TciCADCurvePolygon*>(model->GetEntity(0));
       ASSERT_NE(poly, nullptr);
-      ASSERT_EQ(poly->Boundaries.size(), 1u);
-      EXPECT_EQ(poly->Boundaries[0]->GetCount(), 3);
+      ASSERT_EQ(poly->GetBoundaryDataCount(), 1);
+      EXPECT_EQ(poly->GetBoundaryData(0)->GetCount(), 3);
       continue;
     }
     try {
@@ -352,9 +352,9 @@ TEST(DwgSynthetic, HatchSplineEdgesKeepTheirData) {
   ASSERT_EQ(loaded.ents.size(), 1u);
   auto* h = dynamic_cast<TciCADHatch*>(loaded.ents[0]);
   ASSERT_NE(h, nullptr) << loaded.ents[0]->EntName();
-  ASSERT_EQ(h->Boundaries.size(), 1u);
-  ASSERT_EQ(h->Boundaries[0]->GetCount(), 2);
-  auto* s = dynamic_cast<Tci2DSpline*>(h->Boundaries[0]->GetItem(0));
+  ASSERT_EQ(h->GetBoundaryDataCount(), 1);
+  ASSERT_EQ(h->GetBoundaryData(0)->GetCount(), 2);
+  auto* s = dynamic_cast<Tci2DSpline*>(h->GetBoundaryData(0)->GetItem(0));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetDegree(), 2);
   EXPECT_TRUE(s->GetRational());

@@ -1618,7 +1618,7 @@ class TdxfHatch : public TdxfEntity {
   TciCADHatch* Hatch() const { return dynamic_cast<TciCADHatch*>(entity); }
   Tci2DBoundaryList* Path() const {
     TciCADCurvePolygon* p = Poly();
-    return p && path >= 0 && path < int(p->Boundaries.size()) ? p->Boundaries[std::size_t(path)].get() : nullptr;
+    return p ? p->GetBoundaryData(path) : nullptr;
   }
   // The edge being read, of its kind.
   template <class T>
@@ -1756,7 +1756,7 @@ class TdxfHatch : public TdxfEntity {
         FinishSpline();
         if (!p) {
           poly->AddBoundaryList(uint32_t(pathFlags));
-          path = int(poly->Boundaries.size()) - 1;
+          path = poly->GetBoundaryDataCount() - 1;
           p = Path();
         }
         if (IsMPolygon() || (pathFlags & 2)) {
@@ -1871,7 +1871,8 @@ class TdxfHatch : public TdxfEntity {
     solid->SetFlags(h->GetFlags());
     solid->SetElevation(elevationPoint);
     solid->SetExtrusion(extrusion);
-    solid->Boundaries = std::move(h->Boundaries);
+    // The paths move over rather than being copied.
+    std::swap(solid->BoundaryData()->Boundaries, h->BoundaryData()->Boundaries);
     solid->Unshifted = h->Unshifted;
     solid->SetGradientAngle(h->GetGradientAngle());
     solid->SetGradientColorCAD(0, h->GetGradientColorCAD(0));

@@ -521,16 +521,16 @@ TEST(DxfKinds, HatchPathsPatternAndSolidFill) {
   auto* h = dynamic_cast<TciCADHatch*>(model->GetEntity(0));
   ASSERT_TRUE(h);
   EXPECT_EQ(h->GetHatchName(), "ANSI31");
-  ASSERT_EQ(h->Boundaries.size(), 2u);
-  ASSERT_EQ(h->Boundaries[0]->GetCount(), 1);
-  auto* poly = dynamic_cast<Tci2DPolyline*>(h->Boundaries[0]->GetItem(0));
+  ASSERT_EQ(h->GetBoundaryDataCount(), 2);
+  ASSERT_EQ(h->GetBoundaryData(0)->GetCount(), 1);
+  auto* poly = dynamic_cast<Tci2DPolyline*>(h->GetBoundaryData(0)->GetItem(0));
   ASSERT_NE(poly, nullptr);
   ASSERT_EQ(poly->GetVertexesCount(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(poly->GetBulge(i), i == 2 ? 0.5 : 0) << i;
   EXPECT_EQ(poly->GetVertex(2).X, 10);
   EXPECT_EQ(poly->GetVertex(2).Y, 10);
   EXPECT_TRUE(poly->GetClosed());
-  const Tci2DBoundaryList& edges = *h->Boundaries[1];
+  const Tci2DBoundaryList& edges = *h->GetBoundaryData(1);
   ASSERT_EQ(edges.GetCount(), 2);
   auto* line = dynamic_cast<Tci2DLine*>(edges.GetItem(0));
   ASSERT_NE(line, nullptr);
@@ -556,8 +556,8 @@ TEST(DxfKinds, HatchPathsPatternAndSolidFill) {
   ASSERT_TRUE(s);
   EXPECT_FALSE(dynamic_cast<TciCADHatch*>(s));
   EXPECT_EQ(s->GetLayer()->GetName(), "S");
-  ASSERT_EQ(s->Boundaries.size(), 1u);
-  EXPECT_EQ(s->Boundaries[0]->GetCount(), 3);
+  ASSERT_EQ(s->GetBoundaryDataCount(), 1);
+  EXPECT_EQ(s->GetBoundaryData(0)->GetCount(), 3);
   EXPECT_NEAR(s->GetGradientAngle(), 90, 1e-9);
   // 63 5, then 421 into slot 0 (RGB, blue in the file's BGR order), 63 3
   // into slot 2 (dropped), 421 into slot 1.

@@ -54,9 +54,9 @@ TEST(FlatEntities, PartsOnDemand) {
   ASSERT_TRUE(h.GroupFill(&c));
   auto* m = dynamic_cast<TciCADMPolygon*>(h.GroupEntity(0));
   ASSERT_NE(m, nullptr);
-  ASSERT_EQ(m->Boundaries.size(), 1u);
-  ASSERT_EQ(m->Boundaries[0]->GetCount(), 4);
-  auto* closing = dynamic_cast<Tci2DLine*>(m->Boundaries[0]->GetItem(3));
+  ASSERT_EQ(m->GetBoundaryDataCount(), 1);
+  ASSERT_EQ(m->GetBoundaryData(0)->GetCount(), 4);
+  auto* closing = dynamic_cast<Tci2DLine*>(m->GetBoundaryData(0)->GetItem(3));
   ASSERT_NE(closing, nullptr);
   EXPECT_EQ(closing->EndPoint.X, 0);  // closes back to the first point
   EXPECT_EQ(closing->StartPoint.Y, 4);

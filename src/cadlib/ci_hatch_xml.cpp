@@ -156,50 +156,28 @@ bool VertexesFromXML(TciNodeSample* node, std::vector<TF2DPoint>& points, std::v
 
 // ---- boundary paths ----
 
-void BoundariesToXML(TciNode* node, const std::vector<std::unique_ptr<Tci2DBoundaryList>>& paths,
-                     uint32_t modes) {
-  TciNode* all = node->AddChildNV("Boundaries", "");
-  if (modes & xmCallHelp) {
-    all->AddChildNV("Boundary", "");
-    return;
-  }
-  for (const auto& p : paths) {
-    if (!p) continue;
-    TciNode* b = all->AddChildNV("Boundary", "");
-    b->AddAttribNV("Flags", std::to_string(p->Flags));
-    for (int i = 0; i < p->GetCount(); ++i) p->GetItem(i)->ToXML(b, modes);
-  }
-}
-
-bool BoundariesFromXML(TciNodeSample* node, std::vector<std::unique_ptr<Tci2DBoundaryList>>& paths,
-                       TciNode* report) {
-  paths.clear();
-  return ReadItems(node, report, [&](const std::string& name, TciNodeSample* n, bool child) {
-    if (!child || !SameText(name, "Boundary")) return itUnknown;
-    paths.push_back(std::make_unique<Tci2DBoundaryList>());
-    Tci2DBoundaryList& path = *paths.back();
-    bool read = ReadItems(n, report, [&](const std::string& en, TciNodeSample* e, bool echild) {
-      if (!echild) {
-        if (!SameText(en, "Flags")) return itUnknown;
-        long f;
-        if (!TextInt(AttrText(e), 0, 0x7FFFFFFF, f)) return itBad;
-        path.Flags = uint32_t(f);
-        return itHandled;
-      }
-      // The edge of the class its element names.
-      const TClass cls = GetClassByXMLName(en);
-      const TciObjectFactory make = cls && IsClass(cls, Tci2DCurve::StaticClass()) ? GetClassFactory(cls) : nullptr;
-      if (!make) return itUnknown;
-      std::unique_ptr<TciObject> made(make());
-      auto* edge = dynamic_cast<Tci2DCurve*>(made.get());
-      if (!edge) return itUnknown;
-      made.release();
-      Tci2DCurve* added = path.Add(std::unique_ptr<Tci2DCurve>(edge));
-      // An arc without "Clockwise" runs counter-clockwise.
-      if (auto* arc = dynamic_cast<Tci2DArc*>(added)) arc->SetCounterClockWise(true);
-      return Ok(EdgeFromXML(*added, e, report));
-    });
-    return Ok(read);
+// One path's element: its "Flags" and an element per edge, each read
+// into the edge class registered under its name.
+bool BoundaryFromXML(TciNodeSample* node, Tci2DBoundaryList& path, TciNode* report) {
+  return ReadItems(node, report, [&](const std::string& en, TciNodeSample* e, bool echild) {
+    if (!echild) {
+      if (!SameText(en, "Flags")) return itUnknown;
+      long f;
+      if (!TextInt(AttrText(e), 0, 0x7FFFFFFF, f)) return itBad;
+      path.Flags = uint32_t(f);
+      return itHandled;
+    }
+    const TClass cls = GetClassByXMLName(en);
+    const TciObjectFactory make = cls && IsClass(cls, Tci2DCurve::StaticClass()) ? GetClassFactory(cls) : nullptr;
+    if (!make) return itUnknown;
+    std::unique_ptr<TciObject> made(make());
+    auto* edge = dynamic_cast<Tci2DCurve*>(made.get());
+    if (!edge) return itUnknown;
+    made.release();
+    Tci2DCurve* added = path.Add(std::unique_ptr<Tci2DCurve>(edge));
+    // An arc without "Clockwise" runs counter-clockwise.
+    if (auto* arc = dynamic_cast<Tci2DArc*>(added)) arc->SetCounterClockWise(true);
+    return Ok(EdgeFromXML(*added, e, report));
   });
 }
 
@@ -442,6 +420,32 @@ int Tci2DSpline::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool i
   return -1;
 }
 
+// ---- boundary data ----
+
+int TciCADBoundaryData::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFEntity::ToXMLNode(node, modes);
+  if (modes & xmCallHelp) {
+    node->AddChildNV("Boundary", "");
+    return n + 1;
+  }
+  for (const auto& p : Boundaries) {
+    if (!p) continue;
+    TciNode* b = node->AddChildNV("Boundary", "");
+    b->AddAttribNV("Flags", std::to_string(p->Flags));
+    for (int i = 0; i < p->GetCount(); ++i) p->GetItem(i)->ToXML(b, modes);
+    ++n;
+  }
+  return n;
+}
+
+int TciCADBoundaryData::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                                    TciNode* report) {
+  int r = TciDXFEntity::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  if (!isChild || GetXMLIdName(type.Id) != std::string("Boundary")) return -1;
+  return Answer(BoundaryFromXML(node, *AddBoundaryList(1), report));
+}
+
 // ---- polygons ----
 
 int TciCADPolyPolygon::ToXMLNode(TciNode* node, uint32_t modes) {
@@ -539,7 +543,9 @@ int TciCADCurvePolygon::ToXMLNode(TciNode* node, uint32_t modes) {
   node->AddAttribNV("Elevation", PointText(elevation_));
   node->AddAttribNV("Extrusion", PointText(extrusion_));
   node->AddAttribNV("Offset", PointText(GetOffset()));
-  if (!Boundaries.empty() || (modes & xmCallHelp)) BoundariesToXML(node, Boundaries, modes);
+  // Written only when there are paths, as earlier builds did: without
+  // them the polygon writes its loops.
+  if (HasBoundaries() || (modes & xmCallHelp)) BoundaryData()->ToXML(node, modes);
   return n + 4;
 }
 
@@ -564,7 +570,10 @@ int TciCADCurvePolygon::FromXMLNode(const TciXMLType& type, TciNodeSample* node,
     if (auto* m = dynamic_cast<TciCADMPolygon*>(this)) m->Offset = {p.X, p.Y};
     return 0;
   }
-  if (isChild && name == "Boundaries") return Answer(BoundariesFromXML(node, Boundaries, report));
+  if (isChild && name == "Boundaries") {
+    ClearBoundaryData();
+    return BoundaryData()->FromXML(static_cast<TciNode*>(node), report) == 0 ? 0 : 1;
+  }
   return -1;
 }
 

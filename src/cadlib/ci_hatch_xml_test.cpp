@@ -112,9 +112,9 @@ TEST(HatchXml, SampleHatchesHaveThePathsAndFamiliesTheirGroupsGive) {
       auto* poly = dynamic_cast<TciCADCurvePolygon*>(areas.at(h));
       ASSERT_NE(poly, nullptr);
       EXPECT_EQ(int(want.paths.size()), want.pathCount);
-      ASSERT_EQ(poly->Boundaries.size(), want.paths.size());
+      ASSERT_EQ(std::size_t(poly->GetBoundaryDataCount()), want.paths.size());
       for (std::size_t i = 0; i < want.paths.size(); ++i) {
-        const Tci2DBoundaryList& p = *poly->Boundaries[i];
+        const Tci2DBoundaryList& p = *poly->GetBoundaryData(i);
         // A polyline path is a path holding one polyline edge.
         const auto* pl = p.GetCount() == 1 ? dynamic_cast<const Tci2DPolyline*>(p.GetItem(0)) : nullptr;
         const int count = pl ? pl->GetVertexesCount() : p.GetCount();
@@ -187,8 +187,8 @@ TEST(HatchSplineEdges, ReadFromDxfAndStrokesStayInsideTheArch) {
     ASSERT_EQ(areas.count(0x2A), 1u);
     auto* h = dynamic_cast<TciCADHatch*>(areas[0x2A]);
     ASSERT_NE(h, nullptr);
-    ASSERT_EQ(h->Boundaries.size(), 1u);
-    const Tci2DBoundaryList& edges = *h->Boundaries[0];
+    ASSERT_EQ(h->GetBoundaryDataCount(), 1);
+    const Tci2DBoundaryList& edges = *h->GetBoundaryData(0);
     ASSERT_EQ(edges.GetCount(), 2);
     auto* s = dynamic_cast<Tci2DSpline*>(edges.GetItem(0));
     ASSERT_NE(s, nullptr);
@@ -290,9 +290,9 @@ void ExpectSameArea(TciDXFEntity* x, TciDXFEntity* y) {
   auto* c = dynamic_cast<TciCADCurvePolygon*>(x);
   if (!c) return;
   auto* d = static_cast<TciCADCurvePolygon*>(y);
-  ASSERT_EQ(c->Boundaries.size(), d->Boundaries.size()) << what;
-  for (std::size_t i = 0; i < c->Boundaries.size(); ++i)
-    EXPECT_TRUE(c->Boundaries[i]->IsBoundaryEqual(*d->Boundaries[i])) << what << " path " << i;
+  ASSERT_EQ(c->GetBoundaryDataCount(), d->GetBoundaryDataCount()) << what;
+  for (int i = 0; i < c->GetBoundaryDataCount(); ++i)
+    EXPECT_TRUE(c->GetBoundaryData(i)->IsBoundaryEqual(*d->GetBoundaryData(i))) << what << " path " << i;
   ExpectSamePoints({c->GetElevation(), c->GetExtrusion()}, {d->GetElevation(), d->GetExtrusion()}, what);
   auto* h = dynamic_cast<TciCADHatch*>(x);
   if (!h) return;
@@ -397,18 +397,18 @@ TEST(HatchXml, EveryKindOfEdgeAndAreaComesBack) {
   ASSERT_EQ(areas.size(), 4u);
   auto* h = dynamic_cast<TciCADHatch*>(areas[0x31]);
   ASSERT_NE(h, nullptr);
-  ASSERT_EQ(h->Boundaries.size(), 2u);
-  ASSERT_EQ(h->Boundaries[0]->GetCount(), 4);
-  auto* arc = dynamic_cast<Tci2DArc*>(h->Boundaries[0]->GetItem(1));
+  ASSERT_EQ(h->GetBoundaryDataCount(), 2);
+  ASSERT_EQ(h->GetBoundaryData(0)->GetCount(), 4);
+  auto* arc = dynamic_cast<Tci2DArc*>(h->GetBoundaryData(0)->GetItem(1));
   ASSERT_NE(arc, nullptr);
   EXPECT_FALSE(arc->GetCounterClockWise());
-  auto* spline = dynamic_cast<Tci2DSpline*>(h->Boundaries[0]->GetItem(3));
+  auto* spline = dynamic_cast<Tci2DSpline*>(h->GetBoundaryData(0)->GetItem(3));
   ASSERT_NE(spline, nullptr);
   EXPECT_EQ(spline->GetFitPointsCount(), 2);
   ASSERT_TRUE(spline->GetHasTangents());
   EXPECT_EQ(spline->GetStartTangent().Y, -0.5);
   EXPECT_EQ(spline->GetEndTangent().Y, -0.25);
-  EXPECT_EQ(h->Boundaries[1]->GetItem(0)->GetEdgeType(), 0);
+  EXPECT_EQ(h->GetBoundaryData(1)->GetItem(0)->GetEdgeType(), 0);
   ASSERT_FALSE(h->Strokes().empty());
   auto* g = dynamic_cast<TciCADCurvePolygon*>(areas[0x32]);
   ASSERT_NE(g, nullptr);
@@ -521,11 +521,69 @@ TEST(HatchXml, BadValuesAreReportedAndDropTheirEntity) {
   ASSERT_TRUE(alien.LoadFromXML(other, &alienReport));
   auto* h = dynamic_cast<TciCADHatch*>(Areas(alien)[0x31]);
   ASSERT_NE(h, nullptr);
-  ASSERT_EQ(h->Boundaries.size(), 2u);
-  EXPECT_EQ(h->Boundaries[0]->GetCount(), 3);
+  ASSERT_EQ(h->GetBoundaryDataCount(), 2);
+  EXPECT_EQ(h->GetBoundaryData(0)->GetCount(), 3);
   r.clear();
   alienReport.SaveToStream(r);
   EXPECT_NE(r.find("cstLine"), std::string::npos) << r;
+}
+
+// The boundary data is its polygon's "Boundaries" element, laid out as
+// earlier builds wrote it: no attributes of its own, a "Boundary" per
+// path. Read into a polygon, it replaces the paths the polygon held.
+TEST(HatchXml, BoundaryDataIsAChildElementOfItsPolygon) {
+  TciCADHatch h;
+  Tci2DBoundaryList* p = h.AddBoundaryList(5);
+  auto* line = p->Add(std::make_unique<Tci2DLine>());
+  line->EndPoint = {1, 0};
+  auto* arc = p->Add(std::make_unique<Tci2DArc>());
+  arc->Radius = 1;
+  arc->EndParam = 90;
+  arc->SetCounterClockWise(true);
+  h.AddBoundaryList(7)->Add(std::make_unique<Tci2DPolyline>())->AddVertex({2, 2});
+  TciNode root;
+  TciNode* node = h.ToXML(&root, 0);
+  TciNodeSample* data = node->GetChildByName("Boundaries");
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetAttributeNodesCount(), 0);
+  ASSERT_EQ(data->GetChildNodeCount(), 2);
+  TciNodeSample* first = data->GetChildNode(0);
+  EXPECT_EQ(first->GetName(), "Boundary");
+  ASSERT_NE(first->GetAttributeByName("Flags"), nullptr);
+  EXPECT_EQ(modeltext::AttrText(first->GetAttributeByName("Flags")), "5");
+  ASSERT_EQ(first->GetChildNodeCount(), 2);
+  EXPECT_EQ(first->GetChildNode(0)->GetName(), "csthLine");
+  EXPECT_EQ(first->GetChildNode(1)->GetName(), "csthArc");
+
+  TciCADHatch back;
+  back.AddBoundaryList(1)->Add(std::make_unique<Tci2DLine>());
+  ASSERT_EQ(back.FromXML(node, nullptr), 0);
+  ASSERT_EQ(back.GetBoundaryDataCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(back.GetBoundaryData(i)->IsBoundaryEqual(*h.GetBoundaryData(i))) << i;
+
+  // It has no children: entities listed in it are reported, not made.
+  TciNode* extra = static_cast<TciNode*>(node->GetChildByName("Boundaries"))->AddChildNV("SubEntities", "");
+  extra->AddChildNV("cstLine", "");
+  TciNode report;
+  ASSERT_EQ(back.FromXML(node, &report), 0);
+  EXPECT_EQ(back.GetBoundaryDataCount(), 2);
+  std::string r;
+  report.SaveToStream(r);
+  EXPECT_NE(r.find("SubEntities"), std::string::npos) << r;
+
+  // The help form shows one empty path.
+  TciNode help;
+  TciNodeSample* shown = h.ToXML(&help, xmCallHelp)->GetChildByName("Boundaries");
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->GetChildNodeCount(), 1);
+  EXPECT_EQ(shown->GetChildNode(0)->GetName(), "Boundary");
+  EXPECT_FALSE(shown->GetChildNode(0)->HasAttributeNodes());
+  EXPECT_FALSE(shown->GetChildNode(0)->HasChildNodes());
+
+  // Without paths a polygon writes no boundary data (its loops instead).
+  TciCADCurvePolygon empty;
+  TciNode none;
+  EXPECT_EQ(empty.ToXML(&none, 0)->GetChildByName("Boundaries"), nullptr);
 }
 
 TEST(HatchXml, TheFuzzSeedReadsEveryArea) {
@@ -543,9 +601,9 @@ TEST(HatchXml, TheFuzzSeedReadsEveryArea) {
   ASSERT_EQ(areas.size(), 5u);
   auto* h = dynamic_cast<TciCADHatch*>(areas[0x31]);
   ASSERT_NE(h, nullptr);
-  ASSERT_EQ(h->Boundaries.size(), 2u);
-  ASSERT_EQ(h->Boundaries[0]->GetCount(), 4);
-  auto* s = dynamic_cast<Tci2DSpline*>(h->Boundaries[0]->GetItem(3));
+  ASSERT_EQ(h->GetBoundaryDataCount(), 2);
+  ASSERT_EQ(h->GetBoundaryData(0)->GetCount(), 4);
+  auto* s = dynamic_cast<Tci2DSpline*>(h->GetBoundaryData(0)->GetItem(3));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->Weights(), (std::vector<double>{1, 0.5, 2, 1}));
   ASSERT_EQ(s->GetFitPointsCount(), 2);  // read from items as well
@@ -553,7 +611,7 @@ TEST(HatchXml, TheFuzzSeedReadsEveryArea) {
   ASSERT_TRUE(s->GetHasTangents());
   EXPECT_EQ(s->GetStartTangent().X, -1);  // a point without Z reads too
   EXPECT_EQ(s->GetEndTangent().Y, -0.25);
-  auto* poly = dynamic_cast<Tci2DPolyline*>(h->Boundaries[1]->GetItem(0));
+  auto* poly = dynamic_cast<Tci2DPolyline*>(h->GetBoundaryData(1)->GetItem(0));
   ASSERT_NE(poly, nullptr);
   ASSERT_EQ(poly->GetVertexesCount(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(poly->GetBulge(i), i == 0 ? 0.5 : 0) << i;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cadlib/ci_boundary_curves.h"
+#include "cadlib/ci_boundary_data.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_object.h"
 #include "cadlib/ci_typed_lists.h"
@@ -133,6 +134,8 @@ class TciCADPolyPolygon : public TciDXFObjectEntity {
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
   virtual void SetSolidFill(bool) {}
+  /// Frees the boundary paths (none here).
+  virtual void ClearBoundaryData() {}
   /// Loops are built from boundary paths (none here: the loops are kept).
   virtual bool HasBoundaries() const { return false; }
 
@@ -180,33 +183,31 @@ class TciCADCurvePolygon : public TciCADGradientPolygon {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
+  /// Made with empty boundary data of its own.
+  TciCADCurvePolygon();
+  ~TciCADCurvePolygon() override;
   TciEntityKind GetEntType() const override { return ekCurvePolygon; }
-  /// The boundary paths, owned, in order.
-  std::vector<std::unique_ptr<Tci2DBoundaryList>> Boundaries;
-  /// Appends an empty path with these flags.
+  /// The boundary data, owned; there always is one.
+  TciCADBoundaryData* BoundaryData() const { return data_.get(); }
+  /// Appends an empty path with these flags to the boundary data.
   Tci2DBoundaryList* AddBoundaryList(uint32_t flags);
-  /// Frees every path; with clearCapacity the list gives back its memory.
-  void ClearBoundaries(bool clearCapacity);
-  /// Appends copies of the source's paths that have edges (empty ones are
-  /// skipped); the own paths stay.
-  void CopyBoundaries(const TciCADCurvePolygon& source);
-  /// Replaces the paths by paths made from drawing entities: lines, open
-  /// arcs, elliptic arcs, splines and open polylines' segments go into an
-  /// open path (flags 1) that an empty entry ends; circles and closed
-  /// arcs, ellipses and splines get a path each (flags 1); a closed
-  /// polyline, or any polyline of a list of polylines only unless
-  /// keepOpenPolylines, gets a polyline path (flags 7). Other entities
-  /// are passed over. The answer is the union of the used entities' boxes.
+  /// The path at the index; nil beyond the paths.
+  Tci2DBoundaryList* GetBoundaryData(int index) const;
+  int GetBoundaryDataCount() const;
+  /// The last path; nil when there is none.
+  Tci2DBoundaryList* GetBoundaryDataLast() const;
+  /// The own paths freed, then copies of the source's paths that have
+  /// edges (from itself: nothing changes).
+  void CopyBoundaryData(const TciCADCurvePolygon& source);
+  /// Frees the paths.
+  void ClearBoundaryData() override;
+  /// The boundary data's: paths made from drawing entities.
   TFRect GenerateListOfBoundaries(const std::vector<TciDXFEntity*>& entities,
                                   bool keepOpenPolylines);
-  /// A path makes a loop unless it is empty, has flag 128, or, for a
-  /// solid fill, has flags of 32 and above without flag 4.
-  static bool CanUseBoundaryList(const Tci2DBoundaryList& path, bool solidFill);
-  /// The edge after `from` whose start or end lies nearest `point`,
-  /// closer than `tolerance`; -1 when none. `forward`: its start was the
-  /// nearer end. `visited`, when given, grows by the edges looked at.
-  static int GetIndexOfNeighbour(const Tci2DBoundaryList& path, const TF2DPoint& point, int from,
-                                 double tolerance, bool& forward, double* visited = nullptr);
+  /// Boundary data offered as a child takes the place of the held one,
+  /// which is freed; the answer: whether the entity is now the polygon's
+  /// (then owned by it). Anything else is refused.
+  bool InsertEntity(int index, TciDXFEntity* entity) override;
   TFPoint GetElevation() const { return elevation_; }
   /// Keeps only Z.
   void SetElevation(const TFPoint& p) { elevation_ = {0, 0, p.Z}; }
@@ -218,7 +219,7 @@ class TciCADCurvePolygon : public TciCADGradientPolygon {
   /// Walks with the polygon's matrix composed into the record.
   int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
              const TciCADEntityProc& finish) override;
-  bool HasBoundaries() const override { return !Boundaries.empty(); }
+  bool HasBoundaries() const override;
   virtual TFPoint GetOffset() const { return {0, 0, 0}; }
   /// "Elevation", "Extrusion", "Offset" and the paths ("Boundaries").
   int ToXMLNode(TciNode* node, uint32_t modes) override;
@@ -227,14 +228,18 @@ class TciCADCurvePolygon : public TciCADGradientPolygon {
 
  protected:
   void CalcFMatrix() override;
-  /// The loops from the paths: every edge flattened, the edges of a path
-  /// chained end to end (turned where they run the other way; a path
-  /// whose edges make several chains is split), one loop per usable path.
+  /// The boundary data's loops, one per usable path; a polygon without
+  /// paths keeps the loops it has.
   void MakeBorderPolylines(TciDXFConverter* conv) override;
+  /// An added child that is boundary data replaces the held one.
+  virtual void ListNotify(TciDXFEntity* item, bool added);
   TFRect BoxTransformation(TciDXFConverter* conv, const TFRect& box) const override;
   TFPoint elevation_;
   TFPoint extrusion_{0, 0, 1};
   TFMatrix matrix_ = cnstIdentityMat;
+
+ private:
+  std::unique_ptr<TciCADBoundaryData> data_;
 };
 
 class TciCADHatch : public TciCADCurvePolygon {

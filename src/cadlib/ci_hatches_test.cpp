@@ -298,7 +298,21 @@ const std::vector<TShape>& Shapes() {
 
 const double kAngles[] = {0, 17, 45, 90, 120, 180, 233, 300};
 
-TEST(Hatches, EveryLineOfAFamilyIsStrokedAlongItsWholeInside) {
+// One family of a hatch: along and across its lines, its base point and
+// offset, and where its lines lie (line k where the coordinate across
+// is c0 + k * step).
+struct TFamilyFrame {
+  double dx, dy, nx, ny;
+  TFPoint base, offset;
+  double c0, step;
+};
+
+// Every shape at every angle: a hatch of the shape's loops with one
+// family from `base`, its lines `spacing` apart and the offset also
+// sliding `slide` along them, loaded and handed to `check`.
+template <class F>
+void ForEachShapeAndAngle(const TFPoint& base, double spacing, double slide, const std::vector<double>& dashes,
+                          F&& check) {
   for (const TShape& shape : Shapes())
     for (double angle : kAngles) {
       SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(angle));
@@ -306,49 +320,60 @@ TEST(Hatches, EveryLineOfAFamilyIsStrokedAlongItsWholeInside) {
       TciCADHatch h;
       for (const auto& loop : shape.loops) AddPolylinePath(h, 1, loop);
       const double a = angle * M_PI / 180;
-      const double dx = std::cos(a), dy = std::sin(a), nx = -dy, ny = dx;
-      // Lines 0.37 apart, the offset also sliding along them.
-      const TFPoint base{0.113, 0.071, 0};
-      const TFPoint offset{0.37 * nx + 0.21 * dx, 0.37 * ny + 0.21 * dy, 0};
-      Family(h, angle, base, offset);
+      TFamilyFrame f;
+      f.dx = std::cos(a);
+      f.dy = std::sin(a);
+      f.nx = -f.dy;
+      f.ny = f.dx;
+      f.base = base;
+      f.offset = {spacing * f.nx + slide * f.dx, spacing * f.ny + slide * f.dy, 0};
+      Family(h, angle, f.base, f.offset, dashes);
       h.Loaded(&conv);
-      const double c0 = nx * base.X + ny * base.Y, step = nx * offset.X + ny * offset.Y;
-
-      std::map<long, double> stroked;
-      const auto& s = h.Strokes();
-      for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-        const double c = nx * s[i].X + ny * s[i].Y, k = (c - c0) / step;
-        ASSERT_NEAR(k, std::round(k), 1e-6) << "a stroke off the family's lines";
-        ASSERT_NEAR(nx * s[i + 1].X + ny * s[i + 1].Y, c, 1e-6) << "a stroke across the lines";
-        stroked[std::lround(k)] += std::hypot(s[i + 1].X - s[i].X, s[i + 1].Y - s[i].Y);
-      }
-      std::map<long, double> inside;
-      double lo = 1e300, hi = -1e300;
-      for (const auto& loop : shape.loops)
-        for (const TF2DPoint& p : loop) {
-          lo = std::min(lo, (nx * p.X + ny * p.Y - c0) / step);
-          hi = std::max(hi, (nx * p.X + ny * p.Y - c0) / step);
-        }
-      for (long k = long(std::ceil(std::min(lo, hi))); k <= long(std::floor(std::max(lo, hi))); ++k) {
-        const double c = c0 + k * step;
-        std::vector<double> ts;
-        for (const auto& loop : shape.loops)
-          for (std::size_t i = 0; i < loop.size(); ++i) {
-            const TF2DPoint &p = loop[i], &q = loop[(i + 1) % loop.size()];
-            const double sp = nx * p.X + ny * p.Y - c, sq = nx * q.X + ny * q.Y - c;
-            if ((sp > 0) == (sq > 0)) continue;
-            const double f = sp / (sp - sq);
-            ts.push_back(dx * (p.X + f * (q.X - p.X)) + dy * (p.Y + f * (q.Y - p.Y)));
-          }
-        std::sort(ts.begin(), ts.end());
-        double len = 0;
-        for (std::size_t i = 0; i + 1 < ts.size(); i += 2) len += ts[i + 1] - ts[i];
-        if (len > 1e-9) inside[k] = len;
-      }
-      ASSERT_FALSE(inside.empty());
-      EXPECT_EQ(stroked.size(), inside.size());
-      for (const auto& [k, len] : inside) EXPECT_NEAR(stroked[k], len, 1e-6) << "line " << k;
+      f.c0 = f.nx * base.X + f.ny * base.Y;
+      f.step = f.nx * f.offset.X + f.ny * f.offset.Y;
+      check(shape, h, f);
     }
+}
+
+TEST(Hatches, EveryLineOfAFamilyIsStrokedAlongItsWholeInside) {
+  ForEachShapeAndAngle({0.113, 0.071, 0}, 0.37, 0.21, {}, [](const TShape& shape, const TciCADHatch& h,
+                                                              const TFamilyFrame& fam) {
+    const double dx = fam.dx, dy = fam.dy, nx = fam.nx, ny = fam.ny, c0 = fam.c0, step = fam.step;
+    std::map<long, double> stroked;
+    const auto& s = h.Strokes();
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+      const double c = nx * s[i].X + ny * s[i].Y, k = (c - c0) / step;
+      ASSERT_NEAR(k, std::round(k), 1e-6) << "a stroke off the family's lines";
+      ASSERT_NEAR(nx * s[i + 1].X + ny * s[i + 1].Y, c, 1e-6) << "a stroke across the lines";
+      stroked[std::lround(k)] += std::hypot(s[i + 1].X - s[i].X, s[i + 1].Y - s[i].Y);
+    }
+    std::map<long, double> inside;
+    double lo = 1e300, hi = -1e300;
+    for (const auto& loop : shape.loops)
+      for (const TF2DPoint& p : loop) {
+        lo = std::min(lo, (nx * p.X + ny * p.Y - c0) / step);
+        hi = std::max(hi, (nx * p.X + ny * p.Y - c0) / step);
+      }
+    for (long k = long(std::ceil(std::min(lo, hi))); k <= long(std::floor(std::max(lo, hi))); ++k) {
+      const double c = c0 + k * step;
+      std::vector<double> ts;
+      for (const auto& loop : shape.loops)
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+          const TF2DPoint &p = loop[i], &q = loop[(i + 1) % loop.size()];
+          const double sp = nx * p.X + ny * p.Y - c, sq = nx * q.X + ny * q.Y - c;
+          if ((sp > 0) == (sq > 0)) continue;
+          const double f = sp / (sp - sq);
+          ts.push_back(dx * (p.X + f * (q.X - p.X)) + dy * (p.Y + f * (q.Y - p.Y)));
+        }
+      std::sort(ts.begin(), ts.end());
+      double len = 0;
+      for (std::size_t i = 0; i + 1 < ts.size(); i += 2) len += ts[i + 1] - ts[i];
+      if (len > 1e-9) inside[k] = len;
+    }
+    ASSERT_FALSE(inside.empty());
+    EXPECT_EQ(stroked.size(), inside.size());
+    for (const auto& [k, len] : inside) EXPECT_NEAR(stroked[k], len, 1e-6) << "line " << k;
+  });
 }
 
 // Lines through the corners of a diamond: through the left and right
@@ -385,59 +410,50 @@ TEST(Hatches, DashesKeepTheirRhythmFromTheBasePoint) {
       if (std::fabs(phase - e) < margin) return 0;
     return (phase < 0.8 || (phase > 1.1 && phase < 1.35)) ? 1 : -1;
   };
-  for (const TShape& shape : Shapes())
-    for (double angle : kAngles) {
-      SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(angle));
-      TciDXFConverter conv;
-      TciCADHatch h;
-      for (const auto& loop : shape.loops) AddPolylinePath(h, 1, loop);
-      const double a = angle * M_PI / 180;
-      const double dx = std::cos(a), dy = std::sin(a), nx = -dy, ny = dx;
-      const TFPoint base{0.313, -0.171, 0};
-      const TFPoint offset{0.53 * nx + 0.41 * dx, 0.53 * ny + 0.41 * dy, 0};
-      Family(h, angle, base, offset, dashes);
-      h.Loaded(&conv);
-      const double c0 = nx * base.X + ny * base.Y, step = nx * offset.X + ny * offset.Y;
-      auto phaseOf = [&](double x, double y) {
-        const double k = std::round((nx * x + ny * y - c0) / step);
-        const double tb = dx * (base.X + k * offset.X) + dy * (base.Y + k * offset.Y);
-        double ph = std::fmod(dx * x + dy * y - tb, period);
-        return ph < 0 ? ph + period : ph;
-      };
-      const auto& s = h.Strokes();
-      ASSERT_GT(s.size(), 20u);
-      const auto loops = shape.loops;
-      for (std::size_t i = 0; i + 1 < s.size(); i += 2)
-        for (int q = 1; q < 10; ++q) {
-          const double x = s[i].X + (s[i + 1].X - s[i].X) * q / 10, y = s[i].Y + (s[i + 1].Y - s[i].Y) * q / 10;
-          EXPECT_NE(inDash(phaseOf(x, y), 1e-6), -1) << "stroke " << i / 2 << " in a gap at (" << x << ", " << y << ")";
-        }
-      // Points of the lines inside the area, away from the boundary and
-      // from the ends of dashes, where the pattern has a dash.
-      auto onStroke = [&](double x, double y) {
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-          const double ax = s[i].X, ay = s[i].Y, bx = s[i + 1].X, by = s[i + 1].Y;
-          const double l2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
-          if (l2 == 0) continue;
-          const double t = ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / l2;
-          if (t >= 0 && t <= 1 && std::hypot(ax + t * (bx - ax) - x, ay + t * (by - ay) - y) < 1e-6) return true;
-        }
-        return false;
-      };
-      int checked = 0;
-      for (double gx = -4; gx <= 13; gx += 0.173)
-        for (double gy = -3; gy <= 11; gy += 0.61) {
-          // The point of the nearest family line below (gx, gy).
-          const double k = std::round((nx * gx + ny * gy - c0) / step);
-          const double off = c0 + k * step - (nx * gx + ny * gy);
-          const double x = gx + off * nx, y = gy + off * ny;
-          if (!InsideEvenOdd(loops, x, y) || DistanceToLoops(loops, x, y) < 1e-3) continue;
-          if (inDash(phaseOf(x, y), 1e-3) != 1) continue;
-          EXPECT_TRUE(onStroke(x, y)) << "no stroke at (" << x << ", " << y << ")";
-          ++checked;
-        }
-      EXPECT_GT(checked, 50);
-    }
+  ForEachShapeAndAngle({0.313, -0.171, 0}, 0.53, 0.41, dashes, [&](const TShape& shape, const TciCADHatch& h,
+                                                                  const TFamilyFrame& fam) {
+    const double dx = fam.dx, dy = fam.dy, nx = fam.nx, ny = fam.ny, c0 = fam.c0, step = fam.step;
+    const TFPoint base = fam.base, offset = fam.offset;
+    auto phaseOf = [&](double x, double y) {
+      const double k = std::round((nx * x + ny * y - c0) / step);
+      const double tb = dx * (base.X + k * offset.X) + dy * (base.Y + k * offset.Y);
+      double ph = std::fmod(dx * x + dy * y - tb, period);
+      return ph < 0 ? ph + period : ph;
+    };
+    const auto& s = h.Strokes();
+    ASSERT_GT(s.size(), 20u);
+    const auto loops = shape.loops;
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2)
+      for (int q = 1; q < 10; ++q) {
+        const double x = s[i].X + (s[i + 1].X - s[i].X) * q / 10, y = s[i].Y + (s[i + 1].Y - s[i].Y) * q / 10;
+        EXPECT_NE(inDash(phaseOf(x, y), 1e-6), -1) << "stroke " << i / 2 << " in a gap at (" << x << ", " << y << ")";
+      }
+    // Points of the lines inside the area, away from the boundary and
+    // from the ends of dashes, where the pattern has a dash.
+    auto onStroke = [&](double x, double y) {
+      for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+        const double ax = s[i].X, ay = s[i].Y, bx = s[i + 1].X, by = s[i + 1].Y;
+        const double l2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
+        if (l2 == 0) continue;
+        const double t = ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / l2;
+        if (t >= 0 && t <= 1 && std::hypot(ax + t * (bx - ax) - x, ay + t * (by - ay) - y) < 1e-6) return true;
+      }
+      return false;
+    };
+    int checked = 0;
+    for (double gx = -4; gx <= 13; gx += 0.173)
+      for (double gy = -3; gy <= 11; gy += 0.61) {
+        // The point of the nearest family line below (gx, gy).
+        const double k = std::round((nx * gx + ny * gy - c0) / step);
+        const double off = c0 + k * step - (nx * gx + ny * gy);
+        const double x = gx + off * nx, y = gy + off * ny;
+        if (!InsideEvenOdd(loops, x, y) || DistanceToLoops(loops, x, y) < 1e-3) continue;
+        if (inDash(phaseOf(x, y), 1e-3) != 1) continue;
+        EXPECT_TRUE(onStroke(x, y)) << "no stroke at (" << x << ", " << y << ")";
+        ++checked;
+      }
+    EXPECT_GT(checked, 50);
+  });
 }
 
 TEST(Hatches, HugeBoundaryAndDensePatternsStopCleanly) {
