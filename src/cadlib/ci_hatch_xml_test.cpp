@@ -532,6 +532,7 @@ TEST(HatchXml, BadValuesAreReportedAndDropTheirEntity) {
 // earlier builds wrote it: no attributes of its own, a "Boundary" per
 // path. Read into a polygon, it replaces the paths the polygon held.
 TEST(HatchXml, BoundaryDataIsAChildElementOfItsPolygon) {
+  RegisterHatchClasses();  // no model is made here, so the edge classes are registered by hand
   TciCADHatch h;
   Tci2DBoundaryList* p = h.AddBoundaryList(5);
   auto* line = p->Add(std::make_unique<Tci2DLine>());
