@@ -1,5 +1,6 @@
 // The panel's own DXF reader: $EXTMIN, the LAYER table, BLOCKS and the
 // common 2D entities of a text DXF file, flattened into the panel's store.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <limits>
@@ -13,6 +14,7 @@
 
 #include "files/cadpanel/cad_panel.h"
 #include "platform/binary_stream.h"
+#include "platform/code_page.h"
 #include "platform/mapped_file.h"
 #include "platform/text_cp932.h"
 
@@ -238,6 +240,18 @@ std::string ReplaceDxfTextCodes(std::string s) {
   return s;
 }
 
+/// A text of a DXF file of 2007 or later (UTF-8) in page 932, "?" for what
+/// 932 lacks; bytes that are no UTF-8 stay as they are.
+std::string Utf8TextToCp932(std::string_view t) {
+  if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(t);
+  std::u16string wide;
+  std::string out;
+  if (!platform::CodePageToUtf16(t, 65001, wide, true) || !platform::Utf16ToCodePage(wide, 932, out, false))
+    return std::string(t);
+  return out;
+}
+
 /// Reduces an angle pair (radians) as the bulge arcs and the panel need it.
 void NormaliseAnglePair(double& s, double& e) {
   if (s > e) {
@@ -355,16 +369,21 @@ class DxfLoader {
 
  private:
   bool IsEndSec(const Pair& p) const { return p.code == 0 && p.value == "ENDSEC"; }
+  /// A name or text value in page 932.
+  std::string Text(const Pair& p) const { return utf8_ ? Utf8TextToCp932(p.value) : std::string(p.value); }
 
   void Header() {
     Pair p;
-    bool inExtMin = false;
+    bool inExtMin = false, inVersion = false;
     while (in_.Next(p)) {
       if (IsEndSec(p)) return;
       if (p.code == 9) {
         inExtMin = p.value == "$EXTMIN";
+        inVersion = p.value == "$ACADVER";
         continue;
       }
+      // From 2007 (AC1021) on, the texts of a DXF file are UTF-8.
+      if (inVersion && p.code == 1) utf8_ = p.value.size() == 6 && p.value.substr(0, 2) == "AC" && p.value >= "AC1021";
       if (p.code == 0) inExtMin = false;
       if (!inExtMin) continue;
       if (p.code == 10) panel_.ExtMinX = Num(p);
@@ -381,7 +400,7 @@ class DxfLoader {
       Pair* q = nullptr;
       while (in_.Peek(q) && q->code != 0) {
         in_.Next(p);
-        if (p.code == 2) layer.name = std::string(p.value);
+        if (p.code == 2) layer.name = Text(p);
         else if (p.code == 6) layer.lineType = DxfLineTypeCode(std::string(p.value));
         else if (p.code == 62) layer.color = DxfColorToPanelColor(Int(p));
       }
@@ -409,10 +428,10 @@ class DxfLoader {
     while (in_.Peek(q) && q->code != 0) {
       in_.Next(p);
       switch (p.code) {
-        case 1: e.text = p.value; break;
-        case 2: e.blockName = p.value; break;
+        case 1: e.text = Text(p); break;
+        case 2: e.blockName = Text(p); break;
         case 6: e.lineType = DxfLineTypeCode(std::string(p.value)); break;
-        case 8: e.layer = p.value; break;
+        case 8: e.layer = Text(p); break;
         case 10: case 11: case 12: case 13: {
           const double v = Num(p);
           if (e.pointList) {
@@ -810,6 +829,7 @@ class DxfLoader {
 
   TCADPanel& panel_;
   PairReader in_;
+  bool utf8_ = false;  // the file is of 2007 or later
   std::vector<TDxfLayer> layers_;
   std::vector<TBlocks> blocks_;
   std::unordered_map<std::string, std::vector<std::size_t>> blockIndex_;

@@ -158,6 +158,47 @@ TEST(PanelDxfReader, PolylinesBulgesAndFlags) {
   EXPECT_NEAR(std::sin((s + e) / 2), 1, 1e-12);  // the arc runs over the top
 }
 
+// Files of 2007 (AC1021) and later hold their texts and names in UTF-8;
+// earlier ones in their code page, kept as they are.
+TEST(PanelDxfReader, TextsOfNewerFilesAreReadAsUtf8) {
+  const std::string day = "\xE9\x9A\x94\xE6\x97\xA5";  // UTF-8 of a word in page 932
+  const std::string simplified = "\xE9\x97\xB4";          // a character page 932 lacks
+  const std::string notUtf8 = "\x8A\x75";                    // page-932 bytes
+  struct Case {
+    const char* version;
+    std::string text;
+    std::string layer;
+    std::string wantText;
+    std::string wantLayer;
+  } cases[] = {
+      {"AC1021", day + "1", day, platform::Jp("隔日1"), platform::Jp("隔日")},
+      {"AC1027", "x" + simplified, "L", "x?", "L"},
+      {"AC1032", notUtf8, notUtf8, notUtf8, notUtf8},  // no UTF-8: the bytes stay
+      {"AC1018", day + "1", day, day + "1", day},      // before 2007: the bytes stay
+      {"", day, day, day, day},                        // no version: the bytes stay
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    Groups header;
+    if (*c.version) header = {{9, "$ACADVER"}, {1, c.version}};
+    Loaded l;
+    Load(l, Dxf(Cat({Section("HEADER", header),
+                     Section("TABLES", {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, c.layer}, {62, "3"},
+                                        {0, "ENDTAB"}}),
+                     Section("ENTITIES", {{0, "TEXT"}, {8, c.layer}, {10, "1"}, {20, "2"}, {40, "3"}, {1, c.text}}),
+                     {{0, "EOF"}}})));
+    ASSERT_EQ(l.error, "");
+    double x, y, a, h;
+    std::string t;
+    ASSERT_TRUE(l.panel.GetText(0, x, y, a, h, t));
+    EXPECT_EQ(t, c.wantText);
+    EXPECT_EQ(l.panel.Entity(0).Color, 3);  // the layer's colour: its name matched
+    bool found = false;
+    for (int i = 0; i < 8 && !found; ++i) found = l.panel.GetLayerName(i) == c.wantLayer;
+    EXPECT_TRUE(found);
+  }
+}
+
 TEST(PanelDxfReader, TextsAndTheirCodes) {
   Loaded l;
   Load(l, Dxf(Cat({Section("ENTITIES",
