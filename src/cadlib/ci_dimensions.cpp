@@ -730,6 +730,18 @@ void TciDXFDimension::SetStyle(TciDXFDimensionStyle* style) {
   UnnamedDStyle.clear();
 }
 
+TciDXFEntity* TciDXFDimension::GetAssociatedObject() const {
+  TciDXFConverter* conv = assoc_ ? GetConverter() : nullptr;
+  // The register of handles is rebuilt after any entity of the drawing
+  // went, so a freed entity cannot be found there.
+  return conv && conv->FindObjByHandle(assocHandle_) == assoc_ ? assoc_ : nullptr;
+}
+
+void TciDXFDimension::SetAssociatedObject(TciDXFEntity* e) {
+  assoc_ = e;
+  assocHandle_ = e ? e->GetHandle() : 0;
+}
+
 void TciDXFDimension::SetConverter(TciDXFConverter* c) {
   TciDXFInsert::SetConverter(c);
   if (props_) props_->SetConverter(c);

@@ -1559,7 +1559,11 @@ class TdxfDimension : public TdxfEntity {
     switch (R().Code()) {
       case 1070:
       case 1071: dstyle.emplace_back(variable, double(R().GetInt())); break;
-      case 1040: dstyle.emplace_back(variable, R().GetFloat()); break;
+      // The text height and the length factor are taken without sign.
+      case 1040:
+        dstyle.emplace_back(variable, variable == 140 || variable == 144 ? std::fabs(R().GetFloat())
+                                                                         : R().GetFloat());
+        break;
       case 1005: dstyle.emplace_back(variable, double(uint64_t(R().GetHandle()))); break;
       default: break;
     }
@@ -2281,6 +2285,37 @@ class TdxfSortEntsTable : public TdxfObject {
   }
 };
 
+// DIMASSOC: links a dimension (its last owner handle; the first is its
+// dictionary) to the entity it measures (the last 331 handle). It comes
+// after the entities, so both are read; it makes no entity of its own.
+class TdxfDimAssoc : public TdxfObject {
+ public:
+  std::vector<uint64_t> objectHandles;
+  void ReadProperty() override {
+    if (R().Code() == 331 && !inBraces) objectHandles.push_back(uint64_t(R().GetHandle()));
+    else TdxfObject::ReadProperty();
+  }
+  void Commit() override {
+    TdxfObject::Commit();
+    if (ownerHandles.empty() || objectHandles.empty()) return;
+    if (ownerHandles.back() == 0 || objectHandles.back() == 0) return;
+    auto* d = dynamic_cast<TciDXFDimension*>(Find(ownerHandles.back()));
+    if (d) d->SetAssociatedObject(Find(objectHandles.back()));
+  }
+
+ private:
+  // In the blocks in their order, then among the objects.
+  TciDXFEntity* Find(uint64_t h) const {
+    TciDXFConverter* conv = R().Converter();
+    if (TciDXFSection* blocks = conv->Blocks())
+      for (int i = 0; i < blocks->GetCount(); ++i)
+        if (TciDXFEntity* b = blocks->GetEntity(i))
+          if (TciDXFEntity* e = b->FindEntByHandle(h, false)) return e;
+    TciDXFSection* objects = conv->Objects();
+    return objects ? objects->FindEntByHandle(h, false) : nullptr;
+  }
+};
+
 // FIELD: the groups go to the field's own reader; the object ids are the
 // 331 handles.
 class TdxfField : public TdxfObject {
@@ -2566,6 +2601,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"FIELDLIST", {&Make<TdxfFieldList>, &MakeEntity<TciDXFFieldList>}},
       {"TABLESTYLE", {&Make<TdxfAcadTableStyle>, &MakeEntity<TciDXFAcadTableStyle>}},
       {"DBCOLOR", {&Make<TdxfDbColor>, &MakeEntity<TciDXFPenTableItem>}},
+      {"DIMASSOC", {&Make<TdxfDimAssoc>, nullptr}},
   };
   return table;
 }

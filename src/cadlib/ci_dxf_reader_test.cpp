@@ -675,6 +675,86 @@ TEST(DxfKinds, TextsAttributesMultiLineTextsAndDimensions) {
   EXPECT_EQ(walked["TEXT"], 1);
 }
 
+// A line (A1) and a dimension (B2) in the model, a line (E5) in a block,
+// then the given DIMASSOC objects; the dictionary D4 owns them.
+std::string DimAssocFile(const std::string& assocs) {
+  return Groups(
+      "0 SECTION 2 BLOCKS 0 BLOCK 2 B 10 0 20 0 0 LINE 5 E5 10 0 20 0 11 1 21 1 0 ENDBLK 0 ENDSEC "
+      "0 SECTION 2 ENTITIES 0 LINE 5 A1 10 0 20 0 11 10 21 0 "
+      "0 DIMENSION 5 B2 2 *D1 10 0 20 5 13 0 23 0 14 10 24 0 70 32 42 10 0 ENDSEC "
+      "0 SECTION 2 OBJECTS 0 DICTIONARY 5 D4 3 ACAD_DIMASSOC " + assocs + " 0 ENDSEC 0 EOF");
+}
+
+std::string DimAssoc(const std::string& owners, const std::string& objects) {
+  return "0 DIMASSOC 5 C3 102 {ACAD_REACTORS 330 D4 102 } 330 D4 100 AcDbDimAssoc " + owners +
+         " 90 1 70 0 71 0 1 AcDbOsnapPointRef 72 1 " + objects + " 73 2 91 0 40 0.5";
+}
+
+TEST(DxfKinds, DimAssocLinksADimensionToTheEntityItMeasures) {
+  const std::string link = DimAssoc("330 B2", "331 A1");
+  struct Case {
+    const char* what;
+    std::string assocs;
+    const char* expected;  // the handle of the linked entity, "" for none
+  } cases[] = {
+      {"linked", link, "A1"},
+      {"the last of several 331 handles", DimAssoc("330 B2", "331 FF 331 A1"), "A1"},
+      {"an entity in a block", DimAssoc("330 B2", "331 E5"), "E5"},
+      {"no 331 handle", DimAssoc("330 B2", ""), ""},
+      {"only the dictionary as owner", DimAssoc("", "331 A1"), ""},
+      {"first object not a dimension", DimAssoc("330 A1", "331 B2"), ""},
+      {"owner handle 0 keeps the link", link + " " + DimAssoc("330 B2 330 0", "331 E5"), "A1"},
+      {"331 handle 0 keeps the link", link + " " + DimAssoc("330 B2", "331 0"), "A1"},
+      {"a handle not found drops it", link + " " + DimAssoc("330 B2", "331 FFFF"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TciDXFConverter conv;
+    LoadDXF(conv, DimAssocFile(c.assocs));
+    TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+    ASSERT_EQ(model->GetCount(), 2);
+    auto* d = dynamic_cast<TciDXFDimension*>(model->GetEntity(1));
+    ASSERT_TRUE(d);
+    TciDXFEntity* e = d->GetAssociatedObject();
+    if (*c.expected == 0) {
+      EXPECT_EQ(e, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(dynamic_cast<TciDXFLine*>(e));
+    EXPECT_EQ(e->GetHandle(), std::stoull(c.expected, nullptr, 16));
+  }
+}
+
+TEST(DxfKinds, ARemovedAssociatedEntityIsNoLongerAnswered) {
+  TciDXFConverter conv;
+  LoadDXF(conv, DimAssocFile(DimAssoc("330 B2", "331 A1")));
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  auto* d = dynamic_cast<TciDXFDimension*>(model->GetEntity(1));
+  ASSERT_TRUE(d);
+  TciDXFEntity* line = model->GetEntity(0);
+  ASSERT_EQ(d->GetAssociatedObject(), line);
+  ASSERT_TRUE(model->RemoveEntity(line));
+  EXPECT_EQ(d->GetAssociatedObject(), nullptr);  // taken out, not yet freed
+  delete line;
+  EXPECT_EQ(d->GetAssociatedObject(), nullptr);
+}
+
+TEST(DxfKinds, DimensionOverridesOfTextHeightAndLengthFactorTakeNoSign) {
+  TciDXFConverter conv;
+  LoadDXF(conv, EntitiesFile("", "0 DIMENSION 2 *D1 70 32 1001 ACAD 1000 DSTYLE 1002 { "
+                                 "1070 140 1040 -0.25 1070 144 1040 -2 1070 41 1040 -0.18 "
+                                 "1070 147 1040 -0.5 1002 }"));
+  auto* d = dynamic_cast<TciDXFDimension*>(conv.GetLayout(0)->GetPaperSpaceBlock()->GetEntity(0));
+  ASSERT_TRUE(d);
+  TciDXFDimensionProperties* p = d->GetProperties();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->GetTXT(), 0.25);
+  EXPECT_EQ(p->GetLFAC(), 2);
+  EXPECT_EQ(p->GetASZ(), 0.18);
+  EXPECT_EQ(p->GetGAP(), -0.5);  // a negative gap is a frame around the text: kept
+}
+
 TEST(DxfKinds, ShapesTolerancesWipeoutsAndTables) {
   const std::string entities =
       "0 SHAPE 8 S 10 1 20 2 40 3 41 0.5 50 45 51 10 2 BOX "
@@ -1338,6 +1418,64 @@ TEST(DxfCorpus, TableGridsAndCellTextsAgreeWithAScanOfTheirGroups) {
     tables += int(read.size());
   }
   EXPECT_GT(tables, 0);
+}
+
+// Each DIMASSOC whose last owner handle names a dimension links it to the
+// entity of its last 331 handle, as a scan of the groups finds them; the
+// entity is looked up among the children of the blocks and of the
+// objects, so a vertex of a polyline is not found and gives no link.
+TEST(DxfCorpus, DimAssocLinksAgreeWithAScanOfTheirGroups) {
+  std::vector<fs::path> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no DXF samples";
+  int links = 0;
+  for (const fs::path& path : files) {
+    const std::string data = ReadAll(path);
+    const bool binary = data.compare(0, 18, "AutoCAD Binary DXF") == 0;
+    const std::vector<Group> groups = binary ? ScanBinary(data) : ScanText(data);
+    std::set<uint64_t> dimensions, subentities;
+    std::map<uint64_t, uint64_t> expected;  // dimension -> entity
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      if (groups[i].code != 0) continue;
+      const std::string& kind = groups[i].value;
+      if ((kind == "VERTEX" || kind == "ATTRIB" || kind == "SEQEND") && i + 1 < groups.size() &&
+          groups[i + 1].code == 5)
+        subentities.insert(std::stoull(groups[i + 1].value, nullptr, 16));
+      const bool dim = kind == "DIMENSION", assoc = kind == "DIMASSOC";
+      if (!dim && !assoc) continue;
+      uint64_t owner = 0, object = 0;
+      bool braces = false;
+      for (std::size_t j = i + 1; j < groups.size() && groups[j].code != 0; ++j) {
+        const Group& g = groups[j];
+        if (g.code == 102) braces = !braces;
+        else if (g.code == 5 && dim) dimensions.insert(std::stoull(g.value, nullptr, 16));
+        else if (g.code == 330 && !braces) owner = std::stoull(g.value, nullptr, 16);
+        else if (g.code == 331 && !braces) object = std::stoull(g.value, nullptr, 16);
+      }
+      if (assoc && owner && object) expected[owner] = object;
+    }
+    if (expected.empty()) continue;
+    SCOPED_TRACE(path.string());
+    TciDXFConverter conv;
+    try {
+      LoadDXF(conv, data);
+    } catch (const EdxfReadError&) {
+      continue;  // the first corpus test checks how
+    }
+    for (const auto& link : expected) {
+      if (!dimensions.count(link.first)) continue;
+      auto* d = dynamic_cast<TciDXFDimension*>(conv.FindObjByHandle(link.first));
+      ASSERT_TRUE(d) << std::hex << link.first;
+      TciDXFEntity* e = d->GetAssociatedObject();
+      if (subentities.count(link.second)) {
+        EXPECT_EQ(e, nullptr) << std::hex << link.first;
+        continue;
+      }
+      ASSERT_TRUE(e) << std::hex << link.first;
+      EXPECT_EQ(e->GetHandle(), link.second);
+      ++links;
+    }
+  }
+  if (links == 0) GTEST_SKIP() << "no DIMASSOC objects in the samples";
 }
 
 TEST(DxfCorpus, HatchStrokesStayInsideAndDimensionsFindTheirBlocks) {

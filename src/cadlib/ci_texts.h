@@ -429,12 +429,23 @@ class TciDXFDimension : public TciDXFInsert {
   /// order; false, adding nothing, without overrides.
   bool GetExtData(TciCADExtendedData& data);
 
+  /// The entity the dimension measures (a DXF file links them by a
+  /// DIMASSOC object); not owned. It is kept with the handle it had when
+  /// set and answered only while the dimension's drawing still holds that
+  /// entity under that handle: an entity removed or freed afterwards (or
+  /// given another handle) is never answered. Null without a converter.
+  TciDXFEntity* GetAssociatedObject() const;
+  void SetAssociatedObject(TciDXFEntity* e);
+
  private:
   /// The properties, their owner first made the style `DimStyleName`
   /// names when it is another.
   TciDXFDimensionProperties* BoundProperties();
   std::unique_ptr<TciDXFDimensionProperties> props_;
   bool propertiesFollow_ = false;
+  // Compared only, never followed, until the drawing confirms it.
+  TciDXFEntity* assoc_ = nullptr;
+  uint64_t assocHandle_ = 0;
 };
 
 }  // namespace cadlib
