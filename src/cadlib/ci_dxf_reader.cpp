@@ -2306,12 +2306,8 @@ class TdxfDimAssoc : public TdxfObject {
  private:
   // In the blocks in their order, then among the objects.
   TciDXFEntity* Find(uint64_t h) const {
-    TciDXFConverter* conv = R().Converter();
-    if (TciDXFSection* blocks = conv->Blocks())
-      for (int i = 0; i < blocks->GetCount(); ++i)
-        if (TciDXFEntity* b = blocks->GetEntity(i))
-          if (TciDXFEntity* e = b->FindEntByHandle(h, false)) return e;
-    TciDXFSection* objects = conv->Objects();
+    if (TciDXFEntity* e = R().BlockEntityByHandle(h)) return e;
+    TciDXFSection* objects = R().Converter()->Objects();
     return objects ? objects->FindEntByHandle(h, false) : nullptr;
   }
 };
@@ -2484,6 +2480,7 @@ class TdxfMain : public TdxfEntity {
   void ReadChildren() override {
     while (!R().AtEnd()) {
       std::string v = Trim(R().GetString());
+      R().ForgetBlockEntities();  // only association objects ask, and within one section
       if (v == "SECTION") {
         R().ReadGroup();
         if (R().Code() == 2 && !R().AtEnd()) ReadChild(R().GetString());
@@ -2906,6 +2903,21 @@ TciDXFLineType* TdxfReader::LineTypeByName(const std::string& name, TciDXFEntity
 
 TciDXFBlock* TdxfReader::BlockRecordByName(const std::string& name) const {
   return conv_->BlockByName(name);
+}
+
+TciDXFEntity* TdxfReader::BlockEntityByHandle(uint64_t handle) {
+  if (!blockEntitiesIndexed_) {
+    // One pass instead of a walk over every block per look-up: a drawing
+    // with many associative dimensions would otherwise load in quadratic time.
+    blockEntitiesIndexed_ = true;
+    if (TciDXFSection* blocks = conv_->Blocks())
+      for (int i = 0; i < blocks->GetCount(); ++i)
+        if (TciDXFEntity* b = blocks->GetEntity(i))
+          for (int k = b->GetCount() - 1; k >= 0; --k)
+            if (TciDXFEntity* e = b->GetEntity(k)) blockEntities_.emplace(e->GetHandle(), e);
+  }
+  const auto it = blockEntities_.find(handle);
+  return it == blockEntities_.end() ? nullptr : it->second;
 }
 
 TciDXFBlock* TdxfReader::BlockRecordByHandle(uint64_t handle) const {

@@ -109,6 +109,14 @@ class TdxfReader {
   TciDXFBlock* BlockRecordByHandle(uint64_t handle) const;
   void AddBlockRecord(uint64_t handle, TciDXFBlock* block) { records_[handle] = block; }
   void RegisterSpaceBlock(TciDXFBlock* block);
+  /// The entity of the blocks (in their order; the last of a block with the
+  /// handle) with the handle, or null. The index is made at the first call,
+  /// after the blocks and entities are read: association objects follow them.
+  TciDXFEntity* BlockEntityByHandle(uint64_t handle);
+  void ForgetBlockEntities() {
+    blockEntities_.clear();
+    blockEntitiesIndexed_ = false;
+  }
   std::vector<TciDXFBlock*>& SpaceBlocks() { return spaceBlocks_; }
   /// A LAYOUT object: its name, tab order and owning block record.
   struct TLayoutInfo {
@@ -166,6 +174,8 @@ class TdxfReader {
   std::unique_ptr<TdxfMain> main_;
   std::vector<TciDXFBlock*> spaceBlocks_;
   std::unordered_map<uint64_t, TciDXFBlock*> records_;
+  std::unordered_map<uint64_t, TciDXFEntity*> blockEntities_;
+  bool blockEntitiesIndexed_ = false;
   std::vector<TLayoutInfo> layouts_;
   std::vector<TPendingArrow> arrows_;
   std::unordered_map<std::string, std::unique_ptr<TciDXFLayer>> placeholders_;
