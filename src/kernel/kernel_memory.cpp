@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +15,11 @@ namespace kernel {
 // are carved from large blocks (chunks) mapped with huge pages (the first
 // touch of each small page was what such runs spent most of their time on)
 // and recycled through free lists per chunk and size class. Larger blocks
-// go to malloc. Every block carries a 16-byte header naming its class and
-// chunk, so KernelFree and KernelRealloc know where a block came from.
+// go to malloc. Every block carries an 8-byte header naming its class and
+// chunk, so KernelFree and KernelRealloc know where a block came from, and
+// the classes step by 8 bytes: a list node (24 bytes) takes 32, an edge or
+// a curve (80) 88. Carved blocks are 8-byte aligned (no kernel record needs
+// more), large ones 16.
 //
 // A block is taken from the lowest chunk that has a freed block of its class
 // or room left, and a chunk whose last block is freed is carved again from
@@ -30,12 +34,14 @@ namespace kernel {
 // caught.
 namespace {
 
-constexpr size_t kHeader = 16;
-constexpr size_t kClassStep = 16;
-constexpr size_t kClassCount = 32;                  // payloads up to 512 bytes
+constexpr size_t kHeader = 8;
+constexpr size_t kClassStep = 8;
+constexpr size_t kClassCount = 64;                  // payloads up to 512 bytes
 constexpr uint32_t kLargeClass = 0xFFFFFFFFu;
+constexpr size_t kLargeHead = 16;                   // malloc'd blocks stay 16-byte aligned
 constexpr size_t kChunkBytes = size_t{4} << 20;
 constexpr size_t kKeptChunks = 8;
+constexpr size_t kHugePage = size_t{2} << 20;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kCarve = false;
@@ -52,7 +58,6 @@ constexpr bool kCarve = true;
 struct Header {
   uint32_t size_class;
   uint32_t chunk;
-  uint64_t unused;
 };
 static_assert(sizeof(Header) == kHeader);
 
@@ -100,13 +105,36 @@ void ResetChunk(Carver& k, size_t i) {
   for (size_t c = 0; c < kClassCount; ++c) MarkOpen(k, c, i);
 }
 
+// A mapping of bytes (a multiple of the huge page) that starts on a huge
+// page, so that all of it can be paged in by the huge page; null when memory
+// runs out.
+void* MapHuge(size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  if (reinterpret_cast<uintptr_t>(p) % kHugePage != 0) {
+    // Not aligned by the system: map a huge page more and trim both ends.
+    munmap(p, bytes);
+    if (bytes + kHugePage < bytes) return nullptr;
+    p = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    char* const raw = static_cast<char*>(p);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
+    char* const start = raw + (kHugePage - at % kHugePage) % kHugePage;
+    if (start > raw) munmap(raw, static_cast<size_t>(start - raw));
+    char* const end = start + bytes;
+    if (end < raw + bytes + kHugePage) munmap(end, static_cast<size_t>(raw + bytes + kHugePage - end));
+    p = start;
+  }
+#ifdef MADV_HUGEPAGE
+  madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return p;
+}
+
 bool NewChunk(Carver& k) {
   if (k.chunks.size() >= 0xFFFFFFFFu) return false;
-  void* p = mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return false;
-#ifdef MADV_HUGEPAGE
-  madvise(p, kChunkBytes, MADV_HUGEPAGE);
-#endif
+  void* p = MapHuge(kChunkBytes);
+  if (!p) return false;
   Chunk ch{};
   ch.base = ch.cursor = static_cast<char*>(p);
   k.chunks.push_back(ch);
@@ -209,11 +237,15 @@ inline void* CarveBlock(size_t size) {
 }
 
 void* LargeBlock(size_t size) {
-  auto* base = static_cast<char*>(std::malloc(size + kHeader));
+  if (size + kLargeHead < size) return nullptr;
+  auto* base = static_cast<char*>(std::malloc(size + kLargeHead));
   if (!base) return nullptr;
-  reinterpret_cast<Header*>(base)->size_class = kLargeClass;
-  return base + kHeader;
+  reinterpret_cast<Header*>(base + kLargeHead - kHeader)->size_class = kLargeClass;
+  return base + kLargeHead;
 }
+
+// The malloc'd block under a large block.
+void* LargeBase(void* block) { return static_cast<char*>(block) - kLargeHead; }
 
 Header* HeaderOf(void* block) { return reinterpret_cast<Header*>(static_cast<char*>(block) - kHeader); }
 
@@ -237,11 +269,12 @@ void* KernelRealloc(void* block, size_t size) {
       void* fresh = CarveBlock(size);
       if (!fresh) return nullptr;
       std::memcpy(fresh, block, size);
-      std::free(h);
+      std::free(LargeBase(block));
       return fresh;
     }
-    auto* base = static_cast<char*>(std::realloc(h, size + kHeader));
-    return base ? base + kHeader : nullptr;
+    if (size + kLargeHead < size) return nullptr;
+    auto* base = static_cast<char*>(std::realloc(LargeBase(block), size + kLargeHead));
+    return base ? base + kLargeHead : nullptr;
   }
   const size_t have = (h->size_class + 1) * kClassStep;
   if (size <= have && ClassOf(size) == h->size_class) return block;
@@ -260,7 +293,7 @@ void KernelFree(void* block) {
   if (!block) return;
   Header* h = HeaderOf(block);
   if (h->size_class == kLargeClass) {
-    std::free(h);
+    std::free(LargeBase(block));
     return;
   }
   Carver& k = TheCarver();
@@ -282,94 +315,144 @@ void KernelFree(void* block) {
 
 namespace {
 
-constexpr size_t kArrayMapFrom = size_t{1} << 20;
-constexpr size_t kHugePage = size_t{2} << 20;
+// Working arrays from 64 KiB up are cut from regions mapped with huge pages
+// (8 MiB, or the array's size rounded up to the huge page when larger), in
+// steps of 4 KiB: the first free range that holds the array, regions in the
+// order they were mapped and ranges in address order; freed ranges are
+// joined with their free neighbours. An offset makes the same arrays in the
+// same order on every call, so a repeated call finds them where the last
+// one had them, paged in already, and the arrays of one stage reuse the
+// memory of those an earlier stage freed. Smaller arrays are malloc's.
+// A region nothing is cut from any more is kept while the kept ones come
+// to no more than 256 MiB, and once no kernel block is left, the first of
+// them up to 16 MiB (the few chunks of the carver stay for the same
+// reason): the arrays of an offset of ten thousand edges then find their
+// memory paged in even when every record was freed between the calls.
+constexpr size_t kArrayArenaFrom = size_t{64} << 10;
+constexpr size_t kArrayGrain = size_t{4} << 10;
+constexpr size_t kRegionBytes = size_t{8} << 20;
 constexpr size_t kKeptArrayBytes = size_t{256} << 20;
+constexpr size_t kIdleArrayBytes = size_t{16} << 20;
 
-size_t ArrayMapBytes(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+size_t RoundUp(size_t bytes, size_t step) { return (bytes + step - 1) / step * step; }
 
-// Mappings of working arrays: those in use with their sizes, and those
-// freed and kept for the next array (an offset makes its arrays afresh on
-// every call, and a fresh mapping is paged in again; a kept one is not).
-struct ArrayMap {
-  void* base;
-  size_t bytes;
+struct FreeRange {
+  size_t offset, bytes;
 };
-struct ArrayMaps {
-  std::vector<ArrayMap> used, kept;
-  size_t kept_bytes = 0;
+struct ArrayRegion {
+  char* base;
+  size_t bytes;
+  size_t used;                  // bytes handed out
+  std::vector<FreeRange> free;  // in address order, no two adjacent
+};
+struct ArrayArena {
+  std::vector<ArrayRegion> regions;  // in the order they were mapped
+  size_t idle_bytes = 0;             // of the regions nothing is cut from
 };
 // Never destroyed: working arrays held by static objects of other files are
 // freed at exit, in no set order with this file's statics.
-ArrayMaps& TheArrays() {
-  static ArrayMaps* const maps = new ArrayMaps;
-  return *maps;
+ArrayArena& TheArrays() {
+  static ArrayArena* const arena = new ArrayArena;
+  return *arena;
 }
 
+// The first free range of the region that holds n bytes, cut from its start.
+char* CutFromRegion(ArrayArena& a, ArrayRegion& r, size_t n) {
+  for (size_t i = 0; i < r.free.size(); ++i) {
+    FreeRange& f = r.free[i];
+    if (f.bytes < n) continue;
+    char* const p = r.base + f.offset;
+    if (f.bytes == n) {
+      r.free.erase(r.free.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      f.offset += n;
+      f.bytes -= n;
+    }
+    if (r.used == 0) a.idle_bytes -= r.bytes;
+    r.used += n;
+    return p;
+  }
+  return nullptr;
+}
+
+void GiveToRegion(ArrayRegion& r, size_t offset, size_t n) {
+  std::vector<FreeRange>& f = r.free;
+  size_t i = 0;
+  while (i < f.size() && f[i].offset < offset) ++i;
+  const bool joins_before = i > 0 && f[i - 1].offset + f[i - 1].bytes == offset;
+  const bool joins_after = i < f.size() && offset + n == f[i].offset;
+  if (joins_before && joins_after) {
+    f[i - 1].bytes += n + f[i].bytes;
+    f.erase(f.begin() + static_cast<std::ptrdiff_t>(i));
+  } else if (joins_before) {
+    f[i - 1].bytes += n;
+  } else if (joins_after) {
+    f[i].offset = offset;
+    f[i].bytes += n;
+  } else {
+    f.insert(f.begin() + static_cast<std::ptrdiff_t>(i), FreeRange{offset, n});
+  }
+  r.used -= n;
+}
+
+void UnmapRegion(ArrayArena& a, size_t i) {
+  ArrayRegion& r = a.regions[i];
+  if (r.used == 0) a.idle_bytes -= r.bytes;
+  munmap(r.base, r.bytes);
+  a.regions.erase(a.regions.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+// No kernel block is left: the idle regions beyond the first 16 MiB go.
 void DropKeptArrays() {
-  ArrayMaps& a = TheArrays();
-  for (const ArrayMap& m : a.kept) munmap(m.base, m.bytes);
-  a.kept.clear();
-  a.kept_bytes = 0;
+  ArrayArena& a = TheArrays();
+  size_t kept = 0;
+  for (size_t i = 0; i < a.regions.size();) {
+    if (a.regions[i].used == 0) {
+      if (kept + a.regions[i].bytes > kIdleArrayBytes) {
+        UnmapRegion(a, i);
+        continue;
+      }
+      kept += a.regions[i].bytes;
+    }
+    ++i;
+  }
 }
 
 }  // namespace
 
 void* KernelAllocArray(size_t bytes) {
-  if (!kCarve || bytes < kArrayMapFrom) return std::malloc(bytes ? bytes : 1);
-  const size_t mapped = ArrayMapBytes(bytes);
-  if (mapped < bytes) return nullptr;
-  // The smallest kept mapping that holds the array without wasting more
-  // than its own size.
-  ArrayMaps& a = TheArrays();
-  size_t best = a.kept.size();
-  for (size_t i = 0; i < a.kept.size(); ++i)
-    if (a.kept[i].bytes >= mapped && a.kept[i].bytes <= 2 * mapped &&
-        (best == a.kept.size() || a.kept[i].bytes < a.kept[best].bytes))
-      best = i;
-  ArrayMap m{nullptr, mapped};
-  if (best < a.kept.size()) {
-    m = a.kept[best];
-    a.kept_bytes -= m.bytes;
-    a.kept.erase(a.kept.begin() + static_cast<std::ptrdiff_t>(best));
-  } else {
-    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-#ifdef MADV_HUGEPAGE
-    madvise(p, mapped, MADV_HUGEPAGE);
-#endif
-    m.base = p;
-  }
-  a.used.push_back(m);
-  return m.base;
+  if (!kCarve || bytes < kArrayArenaFrom) return std::malloc(bytes ? bytes : 1);
+  if (bytes > static_cast<size_t>(-1) - kRegionBytes) return nullptr;
+  const size_t n = RoundUp(bytes, kArrayGrain);
+  ArrayArena& a = TheArrays();
+  for (ArrayRegion& r : a.regions)
+    if (char* p = CutFromRegion(a, r, n)) return p;
+  const size_t region = std::max(kRegionBytes, RoundUp(n, kHugePage));
+  void* base = MapHuge(region);
+  if (!base) return nullptr;
+  a.regions.push_back({static_cast<char*>(base), region, 0, {FreeRange{0, region}}});
+  a.idle_bytes += region;
+  return CutFromRegion(a, a.regions.back(), n);
 }
 
 void KernelFreeArray(void* block, size_t bytes) {
   if (!block) return;
-  if (!kCarve || bytes < kArrayMapFrom) {
+  if (!kCarve || bytes < kArrayArenaFrom) {
     std::free(block);
     return;
   }
-  ArrayMaps& a = TheArrays();
-  ArrayMap m{block, ArrayMapBytes(bytes)};
-  for (size_t i = a.used.size(); i-- > 0;)
-    if (a.used[i].base == block) {
-      m = a.used[i];
-      a.used.erase(a.used.begin() + static_cast<std::ptrdiff_t>(i));
-      break;
+  ArrayArena& a = TheArrays();
+  auto* const p = static_cast<char*>(block);
+  for (size_t i = 0; i < a.regions.size(); ++i) {
+    ArrayRegion& r = a.regions[i];
+    if (p < r.base || p >= r.base + r.bytes) continue;
+    GiveToRegion(r, static_cast<size_t>(p - r.base), RoundUp(bytes, kArrayGrain));
+    if (r.used == 0) {
+      a.idle_bytes += r.bytes;
+      if (a.idle_bytes > kKeptArrayBytes) UnmapRegion(a, i);
     }
-  // Kept while they fit, the oldest going first.
-  while (!a.kept.empty() && a.kept_bytes + m.bytes > kKeptArrayBytes) {
-    munmap(a.kept.front().base, a.kept.front().bytes);
-    a.kept_bytes -= a.kept.front().bytes;
-    a.kept.erase(a.kept.begin());
-  }
-  if (m.bytes > kKeptArrayBytes) {
-    munmap(m.base, m.bytes);
     return;
   }
-  a.kept.push_back(m);
-  a.kept_bytes += m.bytes;
 }
 
 void KernelNoOp() {}

@@ -9,7 +9,8 @@
 
 namespace kernel {
 
-/// malloc; a size of 0 allocates 32 bytes. Null when memory runs out.
+/// malloc (blocks up to 512 bytes are 8-byte aligned, larger ones 16); a
+/// size of 0 allocates 32 bytes. Null when memory runs out.
 void* KernelAlloc(size_t size);
 /// realloc; null when memory runs out (the old block stays valid).
 void* KernelRealloc(void* block, size_t size);
@@ -19,10 +20,11 @@ void KernelNoOp();
 /// checker, so that it sees each block on its own).
 bool KernelCarvesChunks();
 
-/// Memory for a working array (see KernelArray): from 1 MiB up it is a
-/// mapping of its own with huge pages, below that malloc's. Freed mappings
-/// are kept (up to 256 MiB) for the next arrays until no kernel block is
-/// left. Null when memory runs out. Free with the same size.
+/// Memory for a working array (see KernelArray): from 64 KiB up it is cut
+/// from kept regions mapped with huge pages, below that malloc's. Regions
+/// nothing is cut from are kept (up to 256 MiB, and the first 16 MiB of them
+/// once no kernel block is left). Null when memory runs out. Free with the
+/// same size.
 void* KernelAllocArray(size_t bytes);
 void KernelFreeArray(void* block, size_t bytes);
 

@@ -73,6 +73,8 @@ TEST(KernelMemory, FreedRunsAreCarvedAgainInOrder) {
   constexpr size_t kCount = 300000;
   std::vector<char*> run(kCount);
   for (char*& b : run) ASSERT_NE(b = static_cast<char*>(KernelAlloc(48)), nullptr);
+  const std::ptrdiff_t stride = run[1] - run[0];  // a block and its header, carved side by side
+  ASSERT_GE(stride, 48);
   const char* highest = *std::max_element(run.begin(), run.end());
   // Freed in a scrambled order (a fixed permutation).
   std::vector<size_t> order(kCount);
@@ -81,7 +83,7 @@ TEST(KernelMemory, FreedRunsAreCarvedAgainInOrder) {
   for (char*& b : run) ASSERT_NE(b = static_cast<char*>(KernelAlloc(48)), nullptr);
   size_t adjacent = 0;
   for (size_t i = 1; i < kCount; ++i)
-    if (run[i] - run[i - 1] == 64) ++adjacent;
+    if (run[i] - run[i - 1] == stride) ++adjacent;
   EXPECT_GT(adjacent, kCount / 2);
   EXPECT_LE(*std::max_element(run.begin(), run.end()), highest);
   for (char* b : run) KernelFree(b);
