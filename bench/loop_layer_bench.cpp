@@ -97,11 +97,17 @@ BENCHMARK(BM_OffsetLoop)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// One offset of a million edges, the process's first when this row runs
-// alone (--benchmark_filter=FirstCall): its memory is new, where the rows
+// One offset, the process's first when a row runs alone (for instance
+// --benchmark_filter=FirstCall/10000/30): its memory is new, where the rows
 // above reuse what their earlier calls left.
 void BM_OffsetLoopFirstCall(benchmark::State& state) { BM_OffsetLoop(state); }
-BENCHMARK(BM_OffsetLoopFirstCall)->Args({1000000, 2})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OffsetLoopFirstCall)
+    ->Args({10000, 2})
+    ->Args({10000, 30})
+    ->Args({10000, -30})
+    ->Args({1000000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_ClipperOffset(benchmark::State& state) {
   const double d = static_cast<double>(state.range(1));

@@ -12,14 +12,17 @@ namespace kernel {
 
 // Kernel records are small and come by the million: an offset of a large
 // loop makes edges, curves, list nodes and marks for every source edge. They
-// are carved from large blocks (chunks) mapped with huge pages (the first
-// touch of each small page was what such runs spent most of their time on)
-// and recycled through free lists per chunk and size class. Larger blocks
-// go to malloc. Every block carries an 8-byte header naming its class and
-// chunk, so KernelFree and KernelRealloc know where a block came from, and
-// the classes step by 8 bytes: a list node (24 bytes) takes 32, an edge or
-// a curve (80) 88. Carved blocks are 8-byte aligned (no kernel record needs
-// more), large ones 16.
+// are carved from large blocks (chunks, 4 MiB on a 4 MiB boundary) mapped
+// with huge pages (the first touch of each small page was what such runs
+// spent most of their time on) and recycled through free lists per chunk
+// and size class. Larger blocks go to malloc. A chunk is cut into spans of
+// 64 KiB, each carved for one size class (classes step by 8 bytes, so a
+// list node of 24 bytes takes 24 and an edge or curve of 80 takes 80): a
+// block carries no header, its chunk is found from its address in a small
+// table and its class from its span. A header of 16 bytes, as blocks had
+// before, was a fifth of the memory of a large offset, and every byte of
+// it was paged in fresh by the first call. Carved blocks are 8-byte
+// aligned (no kernel record needs more).
 //
 // A block is taken from the lowest chunk that has a freed block of its class
 // or room left, and a chunk whose last block is freed is carved again from
@@ -34,14 +37,16 @@ namespace kernel {
 // caught.
 namespace {
 
-constexpr size_t kHeader = 8;
 constexpr size_t kClassStep = 8;
-constexpr size_t kClassCount = 64;                  // payloads up to 512 bytes
-constexpr uint32_t kLargeClass = 0xFFFFFFFFu;
-constexpr size_t kLargeHead = 16;                   // malloc'd blocks stay 16-byte aligned
-constexpr size_t kChunkBytes = size_t{4} << 20;
+constexpr size_t kClassCount = 64;  // payloads up to 512 bytes
+constexpr size_t kChunkShift = 22;
+constexpr size_t kChunkBytes = size_t{1} << kChunkShift;
+constexpr size_t kSpanShift = 16;
+constexpr size_t kSpanBytes = size_t{1} << kSpanShift;
+constexpr size_t kSpans = kChunkBytes / kSpanBytes;
 constexpr size_t kKeptChunks = 8;
 constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kNoChunk = static_cast<size_t>(-1);
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kCarve = false;
@@ -55,25 +60,35 @@ constexpr bool kCarve = true;
 constexpr bool kCarve = true;
 #endif
 
-struct Header {
-  uint32_t size_class;
-  uint32_t chunk;
-};
-static_assert(sizeof(Header) == kHeader);
-
 struct FreeBlock {
   FreeBlock* next;
 };
 
+// The blocks of one class in one chunk: freed ones, and the room left in the
+// span the class carves now.
+struct ClassRun {
+  FreeBlock* free;
+  char* cursor;
+  char* end;
+};
+
 struct Chunk {
   char* base;
-  char* cursor;
   size_t live;
-  FreeBlock* free_lists[kClassCount];
+  size_t next_span;  // spans below are carved for a class
+  uint8_t span_class[kSpans];
+  ClassRun runs[kClassCount];
+};
+
+// Chunk number by chunk base (address >> kChunkShift), open addressing.
+struct ChunkSlot {
+  uintptr_t key;  // 0 for an empty slot (no chunk starts below 4 MiB)
+  size_t chunk;
 };
 
 struct Carver {
   std::vector<Chunk> chunks;
+  std::vector<ChunkSlot> table;  // a power of two, at most a quarter full
   // Per class, bit i of word i / 64: chunk i may have a block of the class
   // (a freed one or room). Cleared when a look finds neither.
   std::vector<uint64_t> open[kClassCount];
@@ -87,8 +102,32 @@ constinit Carver g_carver;
 
 inline Carver& TheCarver() { return g_carver; }
 
-size_t ClassOf(size_t size) { return (size + kClassStep - 1) / kClassStep - 1; }
-size_t ClassBytes(size_t c) { return kHeader + (c + 1) * kClassStep; }
+inline size_t ClassOf(size_t size) { return (size + kClassStep - 1) / kClassStep - 1; }
+inline size_t ClassBytes(size_t c) { return (c + 1) * kClassStep; }
+
+// The chunk holding the block, or kNoChunk for a block of malloc's.
+inline size_t ChunkOf(const Carver& k, const void* block) {
+  if (k.table.empty()) return kNoChunk;
+  const uintptr_t key = reinterpret_cast<uintptr_t>(block) >> kChunkShift;
+  const size_t mask = k.table.size() - 1;
+  for (size_t s = static_cast<size_t>(key) & mask;; s = (s + 1) & mask) {
+    const ChunkSlot& slot = k.table[s];
+    if (slot.key == key) return slot.chunk;
+    if (slot.key == 0) return kNoChunk;
+  }
+}
+
+void FillTable(Carver& k) {
+  size_t size = 64;
+  while (size < 4 * k.chunks.size()) size *= 2;
+  k.table.assign(size, ChunkSlot{0, 0});
+  for (size_t i = 0; i < k.chunks.size(); ++i) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(k.chunks[i].base) >> kChunkShift;
+    size_t s = static_cast<size_t>(key) & (size - 1);
+    while (k.table[s].key != 0) s = (s + 1) & (size - 1);
+    k.table[s] = {key, i};
+  }
+}
 
 void MarkOpen(Carver& k, size_t c, size_t chunk) {
   const size_t w = chunk / 64;
@@ -99,30 +138,30 @@ void MarkOpen(Carver& k, size_t c, size_t chunk) {
 // A chunk without live blocks is carved again from its start.
 void ResetChunk(Carver& k, size_t i) {
   Chunk& ch = k.chunks[i];
-  ch.cursor = ch.base;
   ch.live = 0;
-  for (FreeBlock*& f : ch.free_lists) f = nullptr;
+  ch.next_span = 0;
+  for (ClassRun& r : ch.runs) r = ClassRun{nullptr, nullptr, nullptr};
   for (size_t c = 0; c < kClassCount; ++c) MarkOpen(k, c, i);
 }
 
-// A mapping of bytes (a multiple of the huge page) that starts on a huge
-// page, so that all of it can be paged in by the huge page; null when memory
-// runs out.
-void* MapHuge(size_t bytes) {
+// A mapping of bytes (a multiple of the huge page) that starts on a
+// boundary of align (the huge page or a multiple of it), so that all of it
+// can be paged in by the huge page; null when memory runs out.
+void* MapHuge(size_t bytes, size_t align) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
-  if (reinterpret_cast<uintptr_t>(p) % kHugePage != 0) {
-    // Not aligned by the system: map a huge page more and trim both ends.
+  if (reinterpret_cast<uintptr_t>(p) % align != 0) {
+    // Not aligned by the system: map align more and trim both ends.
     munmap(p, bytes);
-    if (bytes + kHugePage < bytes) return nullptr;
-    p = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes + align < bytes) return nullptr;
+    p = mmap(nullptr, bytes + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
     char* const raw = static_cast<char*>(p);
     const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
-    char* const start = raw + (kHugePage - at % kHugePage) % kHugePage;
+    char* const start = raw + (align - at % align) % align;
     if (start > raw) munmap(raw, static_cast<size_t>(start - raw));
     char* const end = start + bytes;
-    if (end < raw + bytes + kHugePage) munmap(end, static_cast<size_t>(raw + bytes + kHugePage - end));
+    if (end < raw + bytes + align) munmap(end, static_cast<size_t>(raw + bytes + align - end));
     p = start;
   }
 #ifdef MADV_HUGEPAGE
@@ -133,11 +172,12 @@ void* MapHuge(size_t bytes) {
 
 bool NewChunk(Carver& k) {
   if (k.chunks.size() >= 0xFFFFFFFFu) return false;
-  void* p = MapHuge(kChunkBytes);
+  void* p = MapHuge(kChunkBytes, kChunkBytes);
   if (!p) return false;
   Chunk ch{};
-  ch.base = ch.cursor = static_cast<char*>(p);
+  ch.base = static_cast<char*>(p);
   k.chunks.push_back(ch);
+  FillTable(k);
   const size_t words = (k.chunks.size() + 63) / 64;
   for (auto& bits : k.open) bits.resize(words, 0);
   ResetChunk(k, k.chunks.size() - 1);
@@ -155,58 +195,67 @@ void ReleaseChunks(Carver& k) {
     munmap(k.chunks.back().base, kChunkBytes);
     k.chunks.pop_back();
   }
+  FillTable(k);
   const size_t words = (k.chunks.size() + 63) / 64;
   for (auto& bits : k.open) bits.assign(words, 0);
   for (size_t& w : k.first_word) w = 0;
   for (size_t i = 0; i < k.chunks.size(); ++i) ResetChunk(k, i);
 }
 
-// The block's header written and the counts raised.
-inline void* TakeBlock(Carver& k, char* base, size_t c, size_t i) {
-  auto* h = reinterpret_cast<Header*>(base);
-  h->size_class = static_cast<uint32_t>(c);
-  h->chunk = static_cast<uint32_t>(i);
+inline void* TakeBlock(Carver& k, void* block, size_t i) {
   ++k.chunks[i].live;
   ++k.live;
-  return base + kHeader;
+  return block;
 }
 
-// The search below from its first step on (a chunk found empty for the
-// class clears its bit, a new chunk may be mapped).
+// A block of the class from the chunk's run: a freed one, or the next in its
+// span.
+inline void* TakeFromRun(Carver& k, size_t c, size_t i) {
+  ClassRun& r = k.chunks[i].runs[c];
+  if (FreeBlock* f = r.free) {
+    r.free = f->next;
+    // The next take of this class reads that block's link: fetch it now.
+    if (f->next) __builtin_prefetch(f->next, 1);
+    return TakeBlock(k, f, i);
+  }
+  const size_t bytes = ClassBytes(c);
+  if (static_cast<size_t>(r.end - r.cursor) >= bytes) {
+    char* const b = r.cursor;
+    r.cursor += bytes;
+    return TakeBlock(k, b, i);
+  }
+  return nullptr;
+}
+
+// The chunk's next span given to the class; false when all are given.
+bool OpenSpan(Chunk& ch, size_t c) {
+  if (ch.next_span >= kSpans) return false;
+  ch.span_class[ch.next_span] = static_cast<uint8_t>(c);
+  ch.runs[c].cursor = ch.base + ch.next_span * kSpanBytes;
+  ch.runs[c].end = ch.runs[c].cursor + kSpanBytes;
+  ++ch.next_span;
+  return true;
+}
+
+// The search below from its first step on (a chunk found full for the class
+// clears its bit, a new chunk may be mapped).
 __attribute__((noinline)) void* CarveBlockSearch(size_t size) {
   Carver& k = TheCarver();
-  const size_t c = ClassOf(size), bytes = ClassBytes(c);
+  const size_t c = ClassOf(size);
   std::vector<uint64_t>& bits = k.open[c];
-  char* base = nullptr;
-  size_t i = 0;
-  for (size_t w = k.first_word[c]; w < bits.size() && !base; ++w) {
+  for (size_t w = k.first_word[c]; w < bits.size(); ++w) {
     while (bits[w]) {
-      i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits[w]));
-      Chunk& ch = k.chunks[i];
-      if (FreeBlock* f = ch.free_lists[c]) {
-        ch.free_lists[c] = f->next;
-        // The next take of this class reads that block's link: fetch it now.
-        if (f->next) __builtin_prefetch(f->next, 1);
-        base = reinterpret_cast<char*>(f) - kHeader;
-        break;
-      }
-      if (static_cast<size_t>(ch.base + kChunkBytes - ch.cursor) >= bytes) {
-        base = ch.cursor;
-        ch.cursor += bytes;
-        break;
-      }
+      const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits[w]));
+      if (void* b = TakeFromRun(k, c, i)) return b;
+      if (OpenSpan(k.chunks[i], c)) return TakeFromRun(k, c, i);
       bits[w] &= ~(uint64_t{1} << (i % 64));
     }
-    if (!base) k.first_word[c] = w + 1;
+    k.first_word[c] = w + 1;
   }
-  if (!base) {
-    if (!NewChunk(k)) return nullptr;
-    i = k.chunks.size() - 1;
-    Chunk& ch = k.chunks[i];
-    base = ch.cursor;
-    ch.cursor += bytes;
-  }
-  return TakeBlock(k, base, c, i);
+  if (!NewChunk(k)) return nullptr;
+  const size_t i = k.chunks.size() - 1;
+  OpenSpan(k.chunks[i], c);
+  return TakeFromRun(k, c, i);
 }
 
 // A block from the lowest chunk that has a freed block of the class or room
@@ -220,34 +269,14 @@ inline void* CarveBlock(size_t size) {
   const std::vector<uint64_t>& bits = k.open[c];
   if (w < bits.size() && bits[w]) {
     const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits[w]));
-    Chunk& ch = k.chunks[i];
-    if (FreeBlock* f = ch.free_lists[c]) {
-      ch.free_lists[c] = f->next;
-      if (f->next) __builtin_prefetch(f->next, 1);
-      return TakeBlock(k, reinterpret_cast<char*>(f) - kHeader, c, i);
-    }
-    const size_t bytes = ClassBytes(c);
-    if (static_cast<size_t>(ch.base + kChunkBytes - ch.cursor) >= bytes) {
-      char* base = ch.cursor;
-      ch.cursor += bytes;
-      return TakeBlock(k, base, c, i);
-    }
+    if (void* b = TakeFromRun(k, c, i)) return b;
   }
   return CarveBlockSearch(size);
 }
 
-void* LargeBlock(size_t size) {
-  if (size + kLargeHead < size) return nullptr;
-  auto* base = static_cast<char*>(std::malloc(size + kLargeHead));
-  if (!base) return nullptr;
-  reinterpret_cast<Header*>(base + kLargeHead - kHeader)->size_class = kLargeClass;
-  return base + kLargeHead;
+inline size_t ClassOfBlock(const Chunk& ch, const void* block) {
+  return ch.span_class[static_cast<size_t>(static_cast<const char*>(block) - ch.base) >> kSpanShift];
 }
-
-// The malloc'd block under a large block.
-void* LargeBase(void* block) { return static_cast<char*>(block) - kLargeHead; }
-
-Header* HeaderOf(void* block) { return reinterpret_cast<Header*>(static_cast<char*>(block) - kHeader); }
 
 }  // namespace
 
@@ -256,28 +285,28 @@ bool KernelCarvesChunks() { return kCarve; }
 void* KernelAlloc(size_t size) {
   if (size == 0) size = 32;
   if (!kCarve) return std::malloc(size);
-  return size <= kClassCount * kClassStep ? CarveBlock(size) : LargeBlock(size);
+  return size <= kClassCount * kClassStep ? CarveBlock(size) : std::malloc(size);
 }
 
 void* KernelRealloc(void* block, size_t size) {
   if (size == 0) size = 32;
   if (!kCarve) return std::realloc(block, size);
   if (!block) return KernelAlloc(size);
-  Header* h = HeaderOf(block);
-  if (h->size_class == kLargeClass) {
+  Carver& k = TheCarver();
+  const size_t i = ChunkOf(k, block);
+  if (i == kNoChunk) {
     if (size <= kClassCount * kClassStep) {
       void* fresh = CarveBlock(size);
       if (!fresh) return nullptr;
       std::memcpy(fresh, block, size);
-      std::free(LargeBase(block));
+      std::free(block);
       return fresh;
     }
-    if (size + kLargeHead < size) return nullptr;
-    auto* base = static_cast<char*>(std::realloc(LargeBase(block), size + kLargeHead));
-    return base ? base + kLargeHead : nullptr;
+    return std::realloc(block, size);
   }
-  const size_t have = (h->size_class + 1) * kClassStep;
-  if (size <= have && ClassOf(size) == h->size_class) return block;
+  const size_t c = ClassOfBlock(k.chunks[i], block);
+  const size_t have = ClassBytes(c);
+  if (size <= have && ClassOf(size) == c) return block;
   void* fresh = KernelAlloc(size);
   if (!fresh) return nullptr;
   std::memcpy(fresh, block, size < have ? size : have);
@@ -291,13 +320,12 @@ void KernelFree(void* block) {
     return;
   }
   if (!block) return;
-  Header* h = HeaderOf(block);
-  if (h->size_class == kLargeClass) {
-    std::free(LargeBase(block));
+  Carver& k = TheCarver();
+  const size_t i = ChunkOf(k, block);
+  if (i == kNoChunk) {
+    std::free(block);
     return;
   }
-  Carver& k = TheCarver();
-  const size_t i = h->chunk, c = h->size_class;
   Chunk& ch = k.chunks[i];
   if (--k.live == 0) {
     ReleaseChunks(k);
@@ -307,9 +335,10 @@ void KernelFree(void* block) {
     ResetChunk(k, i);
     return;
   }
+  const size_t c = ClassOfBlock(ch, block);
   auto* f = static_cast<FreeBlock*>(block);
-  f->next = ch.free_lists[c];
-  ch.free_lists[c] = f;
+  f->next = ch.runs[c].free;
+  ch.runs[c].free = f;
   MarkOpen(k, c, i);
 }
 
@@ -428,7 +457,7 @@ void* KernelAllocArray(size_t bytes) {
   for (ArrayRegion& r : a.regions)
     if (char* p = CutFromRegion(a, r, n)) return p;
   const size_t region = std::max(kRegionBytes, RoundUp(n, kHugePage));
-  void* base = MapHuge(region);
+  void* base = MapHuge(region, kHugePage);
   if (!base) return nullptr;
   a.regions.push_back({static_cast<char*>(base), region, 0, {FreeRange{0, region}}});
   a.idle_bytes += region;
