@@ -63,6 +63,52 @@ TEST(KernelMemory, ManySmallBlocksStayApartAndAreReused) {
   for (unsigned* b : blocks) KernelFree(b);
 }
 
+// Blocks of every class (1 to 512 bytes, each class carved in spans of its
+// own) and blocks of malloc's beside them keep their contents through frees
+// and reallocations from one class to another.
+TEST(KernelMemory, BlocksOfEveryClassKeepTheirContents) {
+  struct Block {
+    unsigned char* p;
+    size_t size;
+  };
+  std::vector<Block> blocks;
+  auto fill = [](const Block& b, size_t seed) {
+    for (size_t k = 0; k < b.size; ++k) b.p[k] = static_cast<unsigned char>(seed + k);
+  };
+  auto check = [](const Block& b, size_t seed) {
+    for (size_t k = 0; k < b.size; ++k)
+      if (b.p[k] != static_cast<unsigned char>(seed + k)) return false;
+    return true;
+  };
+  for (size_t i = 0; i < 60000; ++i) {
+    const size_t size = i % 7 == 6 ? 513 + i % 900 : 1 + (i * 37) % 512;
+    Block b{static_cast<unsigned char*>(KernelAlloc(size)), size};
+    ASSERT_NE(b.p, nullptr);
+    fill(b, i);
+    blocks.push_back(b);
+  }
+  for (size_t i = 0; i < blocks.size(); ++i) ASSERT_TRUE(check(blocks[i], i)) << i;
+  for (size_t i = 0; i < blocks.size(); i += 3) {
+    KernelFree(blocks[i].p);
+    blocks[i].p = nullptr;
+  }
+  for (size_t i = 1; i < blocks.size(); i += 3) {
+    const size_t size = 1 + (i * 53) % 700;
+    auto* p = static_cast<unsigned char*>(KernelRealloc(blocks[i].p, size));
+    ASSERT_NE(p, nullptr);
+    const size_t kept = std::min(size, blocks[i].size);
+    for (size_t k = 0; k < kept; ++k) ASSERT_EQ(p[k], static_cast<unsigned char>(i + k)) << i;
+    blocks[i] = {p, size};
+    fill(blocks[i], i * 3);
+  }
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i].p) {
+      ASSERT_TRUE(check(blocks[i], i % 3 == 1 ? i * 3 : i)) << i;
+    }
+  }
+  for (const Block& b : blocks) KernelFree(b.p);
+}
+
 // A run that frees its records in any order and makes as many again (while
 // older blocks stay alive) gets the same memory back, in address order: a
 // later run must not find its records scattered by the frees of the last.
@@ -114,6 +160,44 @@ TEST(KernelMemory, WorkingArraysKeepTheirContentsAcrossTheMappingSize) {
   std::memset(q, 0x33, size_t{3} << 20);
   KernelFreeArray(q, size_t{3} << 20);
   KernelFreeArray(nullptr, 10);
+}
+
+// Working arrays cut side by side keep their contents, and two neighbours
+// freed in either order join, so that an array of both their sizes takes
+// their place again.
+TEST(KernelMemory, WorkingArraysSideBySideJoinWhenFreed) {
+  constexpr size_t kBytes = size_t{256} << 10;
+  std::vector<unsigned char*> arrays;
+  for (int i = 0; i < 4; ++i) {
+    auto* p = static_cast<unsigned char*>(KernelAllocArray(kBytes));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0x10 + i, kBytes);
+    arrays.push_back(p);
+  }
+  for (int i = 0; i < 4; ++i)
+    for (size_t k = 0; k < kBytes; k += 4096) ASSERT_EQ(arrays[i][k], 0x10 + i) << i;
+  // Free ranges are cut in address order, so the second and third are
+  // neighbours unless the second took the last of a range other arrays of
+  // this process left.
+  const bool neighbours = KernelCarvesChunks() && arrays[2] == arrays[1] + kBytes;
+  for (int later_first = 0; later_first < 2; ++later_first) {
+    KernelFreeArray(arrays[later_first ? 2 : 1], kBytes);
+    KernelFreeArray(arrays[later_first ? 1 : 2], kBytes);
+    auto* both = static_cast<unsigned char*>(KernelAllocArray(2 * kBytes));
+    ASSERT_NE(both, nullptr);
+    if (neighbours) {
+      EXPECT_EQ(both, arrays[1]) << later_first;
+    }
+    std::memset(both, 0x77, 2 * kBytes);
+    KernelFreeArray(both, 2 * kBytes);
+    for (int i = 1; i <= 2; ++i) ASSERT_NE(arrays[i] = static_cast<unsigned char*>(KernelAllocArray(kBytes)), nullptr);
+  }
+  KernelFreeArray(arrays[1], kBytes);
+  KernelFreeArray(arrays[2], kBytes);
+  EXPECT_EQ(arrays[0][kBytes - 1], 0x10);
+  EXPECT_EQ(arrays[3][0], 0x13);
+  KernelFreeArray(arrays[0], kBytes);
+  KernelFreeArray(arrays[3], kBytes);
 }
 
 TEST(RecordPool, WithoutSlotsEveryTakeAllocates) {
