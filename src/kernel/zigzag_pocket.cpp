@@ -179,42 +179,24 @@ void MarkBridgesAlongRows(const KernelLoop* cell, const std::vector<Row>& rows) 
       MarkEdgeUsed(e);
 }
 
-// The edges along the lines the cell's first and last rows run along, with
-// the bridges' twins: cut once the cell is (`MarkBridgesAlongRows`).
-std::vector<const KernelEdge*> EdgesAlongRows(const KernelLoop* cell, const std::vector<Row>& rows) {
-  std::vector<const KernelEdge*> out;
-  if (rows.empty()) return out;
-  for (const double y : {rows.front().left.point.y, rows.back().left.point.y})
-    for (const KernelEdge* e : EdgesAlongLine(cell, y)) {
-      out.push_back(e);
-      if (e->paired) out.push_back(e->paired);
-    }
-  return out;
-}
-
-// Whether a cell not cut yet needs no row of its own: every row it would
-// lay runs along its bottom or top line (it is less than a step-over high)
-// and every edge along those lines is cut, or is about to be (`pending`).
-// Its rows would only cut those lines again.
-bool ClearedAlongLines(const KernelLoop* cell, const std::vector<Row>& rows,
-                       const std::vector<const KernelEdge*>& pending) {
-  // The rows first (most cells have rows between their lines), then the
-  // lines' edges.
-  if (rows.empty() || rows.size() > 2) return false;
+// The edges along the lines of a cell less than a step-over high: every
+// row it lays runs along its bottom or top line. Empty for any other cell,
+// and for one with no edge along a row's line.
+std::vector<KernelEdge*> ThinCellLines(const KernelLoop* cell, const std::vector<Row>& rows) {
+  std::vector<KernelEdge*> out;
+  if (rows.empty() || rows.size() > 2) return out;
   for (const Row& r : rows) {
     const double y = r.left.point.y;
-    if (y - cell->box.ymin > AlongReach() && cell->box.ymax - y > AlongReach()) return false;
+    if (y - cell->box.ymin > AlongReach() && cell->box.ymax - y > AlongReach()) return {};
   }
   for (const Row& r : rows) {
     const double y = r.left.point.y;
     const std::vector<KernelEdge*> along =
         EdgesAlongLine(cell, y - cell->box.ymin <= AlongReach() ? cell->box.ymin : cell->box.ymax);
-    if (along.empty()) return false;
-    for (const KernelEdge* e : along)
-      if (!(e->flags & kEdgeSectionUsed) && std::find(pending.begin(), pending.end(), e) == pending.end())
-        return false;
+    if (along.empty()) return {};
+    out.insert(out.end(), along.begin(), along.end());
   }
-  return true;
+  return out;
 }
 
 // A row along the cell's bottom (or top) is left out when every edge
@@ -656,19 +638,32 @@ bool Uncut(const std::vector<KernelLoop*>& uncut, const KernelLoop* cell) {
   return std::find(uncut.begin(), uncut.end(), cell) != uncut.end();
 }
 
-// The cells of `todo` (their rows in `rows`, failed cuts not `wide`) other
-// than `cell` that are still to be cut once `cell` is cut with the rows
-// `r`, and those that its rows leave with nothing to cut (`cleared`).
-void CellsLeftToCut(const std::vector<KernelLoop*>& todo, const std::vector<std::vector<Row>>& rows,
+// The cells of `todo` other than `cell` that are still to be cut once
+// `cell` is cut with the rows `r`, and those that need no row of their own
+// then (`cleared`): cells less than a step-over high (`lines`, their
+// `ThinCellLines`; failed cuts not `wide`) whose every edge along their
+// lines is cut, or is the twin of a bridge along `cell`'s first or last
+// row (cut with it, `MarkBridgesAlongRows`). Their rows would only cut
+// those lines again.
+void CellsLeftToCut(const std::vector<KernelLoop*>& todo, const std::vector<std::vector<KernelEdge*>>& lines,
                     const std::vector<bool>& wide, const KernelLoop* cell, const std::vector<Row>& r,
                     std::vector<KernelLoop*>* left, std::vector<KernelLoop*>* cleared) {
-  const std::vector<const KernelEdge*> pending = EdgesAlongRows(cell, r);
+  auto cut_now = [&](const KernelEdge* e) {
+    Point2 a;
+    if (r.empty() || !e->paired || e->paired->loop != cell || !EdgeStartPoint(e, &a)) return false;
+    return std::fabs(a.y - r.front().left.point.y) <= AlongReach() ||
+           std::fabs(a.y - r.back().left.point.y) <= AlongReach();
+  };
   left->clear();
   cleared->clear();
   for (size_t i = 0; i < todo.size(); ++i) {
     if (todo[i] == cell) continue;
-    if (wide[i] && ClearedAlongLines(todo[i], rows[i], pending)) cleared->push_back(todo[i]);
-    else left->push_back(todo[i]);
+    bool clear = wide[i] && !lines[i].empty();
+    for (const KernelEdge* e : lines[i]) {
+      if (!clear) break;
+      clear = (e->flags & kEdgeSectionUsed) || cut_now(e);
+    }
+    (clear ? cleared : left)->push_back(todo[i]);
   }
 }
 
@@ -911,10 +906,12 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
   std::vector<KernelLoop*> todo;
   std::vector<std::vector<Row>> rows;
   std::vector<bool> wide;
+  std::vector<std::vector<KernelEdge*>> lines;  // of the cells less than a step-over high
   for (ListNode* n = ListFirst(cells); n; n = n->next) {
     todo.push_back(LoopOf(n));
     rows.emplace_back();
     wide.push_back(CellRows(LoopOf(n), s, &rows.back()));
+    lines.push_back(ThinCellLines(LoopOf(n), rows.back()));
   }
   // An entry cell without rows gives the start up.
   for (size_t i = 0; entry_cell && i < todo.size(); ++i)
@@ -1003,7 +1000,7 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       // the side from which the bridge the cell is left by lies nearer.
       const bool ends_right = r.size() % 2 == 0 ? right : !right;
       // Cells this one's rows leave with nothing to cut are no way out.
-      CellsLeftToCut(todo, rows, wide, cell, r, &left, &cleared);
+      CellsLeftToCut(todo, lines, wide, cell, r, &left, &cleared);
       if (!r.empty() && ExitSideIsOther(cell, r, top, ends_right, left, s)) {
         const int32_t n = ZigzagRowCount(cell->box.ymax - cell->box.ymin, s, -1);
         std::vector<Row> other;
@@ -1059,7 +1056,7 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       // Left by the bridge on the far side that the boundary reaches first
       // going on from the last row, into the twin's cell, among the cells
       // that have something left to cut once this one is.
-      CellsLeftToCut(todo, rows, wide, cell, r, &left, &cleared);
+      CellsLeftToCut(todo, lines, wide, cell, r, &left, &cleared);
       todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(pick));
       // Without rows the tool goes on along the loop the way it walked in.
       bool forward = r.empty() ? sense == 0 : SamePoint(end.point, (top ? r.front() : r.back()).right.point) != top;
@@ -1128,12 +1125,14 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
     todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(pick));
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(pick));
     wide.erase(wide.begin() + static_cast<std::ptrdiff_t>(pick));
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(pick));
     // The cells the rows left with nothing to cut count as cut.
     for (size_t i = todo.size(); i-- > 0;)
       if (Uncut(cleared, todo[i])) {
         todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(i));
         rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
         wide.erase(wide.begin() + static_cast<std::ptrdiff_t>(i));
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
       }
   }
   if (chains && edges) CloseChain(chains, &edges);
