@@ -179,6 +179,26 @@ void MarkBridgesAlongRows(const KernelLoop* cell, const std::vector<Row>& rows) 
       MarkEdgeUsed(e);
 }
 
+// The edges along the lines of a cell less than a step-over high: every
+// row it lays runs along its bottom or top line. Empty for any other cell,
+// and for one with no edge along a row's line.
+std::vector<KernelEdge*> ThinCellLines(const KernelLoop* cell, const std::vector<Row>& rows) {
+  std::vector<KernelEdge*> out;
+  if (rows.empty() || rows.size() > 2) return out;
+  for (const Row& r : rows) {
+    const double y = r.left.point.y;
+    if (y - cell->box.ymin > AlongReach() && cell->box.ymax - y > AlongReach()) return {};
+  }
+  for (const Row& r : rows) {
+    const double y = r.left.point.y;
+    const std::vector<KernelEdge*> along =
+        EdgesAlongLine(cell, y - cell->box.ymin <= AlongReach() ? cell->box.ymin : cell->box.ymax);
+    if (along.empty()) return {};
+    out.insert(out.end(), along.begin(), along.end());
+  }
+  return out;
+}
+
 // A row along the cell's bottom (or top) is left out when every edge
 // there is already cut (bridges cut by the neighbour's rows, or cut on
 // entry): the row would run along that line a second time. One row at
@@ -220,9 +240,11 @@ std::vector<KernelEdge*> EntryLineWalk(const KernelLoop* cell, const KernelEdge*
 }
 
 // Leaves out the first row of a cell entered at a cut edge when the way
-// in walks along what is left of that row's line; true when it did.
+// in walks along what is left of that row's line; true when it did. That
+// row may be the only one left (the others ran along cut lines): the way
+// in then cuts all the cell still needs.
 bool DropEntryLineRow(const KernelLoop* cell, const std::vector<KernelEdge*>& walk, bool top, std::vector<Row>* rows) {
-  if (walk.empty() || rows->size() < 2) return false;
+  if (walk.empty() || rows->empty()) return false;
   const double y = top ? cell->box.ymax : cell->box.ymin;
   if (std::fabs((top ? rows->back() : rows->front()).left.point.y - y) > AlongReach()) return false;
   if (top) rows->pop_back();
@@ -616,6 +638,35 @@ bool Uncut(const std::vector<KernelLoop*>& uncut, const KernelLoop* cell) {
   return std::find(uncut.begin(), uncut.end(), cell) != uncut.end();
 }
 
+// The cells of `todo` other than `cell` that are still to be cut once
+// `cell` is cut with the rows `r`, and those that need no row of their own
+// then (`cleared`): cells less than a step-over high (`lines`, their
+// `ThinCellLines`; failed cuts not `wide`) whose every edge along their
+// lines is cut, or is the twin of a bridge along `cell`'s first or last
+// row (cut with it, `MarkBridgesAlongRows`). Their rows would only cut
+// those lines again.
+void CellsLeftToCut(const std::vector<KernelLoop*>& todo, const std::vector<std::vector<KernelEdge*>>& lines,
+                    const std::vector<bool>& wide, const KernelLoop* cell, const std::vector<Row>& r,
+                    std::vector<KernelLoop*>* left, std::vector<KernelLoop*>* cleared) {
+  auto cut_now = [&](const KernelEdge* e) {
+    Point2 a;
+    if (r.empty() || !e->paired || e->paired->loop != cell || !EdgeStartPoint(e, &a)) return false;
+    return std::fabs(a.y - r.front().left.point.y) <= AlongReach() ||
+           std::fabs(a.y - r.back().left.point.y) <= AlongReach();
+  };
+  left->clear();
+  cleared->clear();
+  for (size_t i = 0; i < todo.size(); ++i) {
+    if (todo[i] == cell) continue;
+    bool clear = wide[i] && !lines[i].empty();
+    for (const KernelEdge* e : lines[i]) {
+      if (!clear) break;
+      clear = (e->flags & kEdgeSectionUsed) || cut_now(e);
+    }
+    (clear ? cleared : left)->push_back(todo[i]);
+  }
+}
+
 // The walk along the boundary after the last row: from the last row's end,
 // along the cell's boundary in the given sense over edges the rows have
 // not used (row-parallel edges and bridges included; bridges into cells
@@ -855,10 +906,12 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
   std::vector<KernelLoop*> todo;
   std::vector<std::vector<Row>> rows;
   std::vector<bool> wide;
+  std::vector<std::vector<KernelEdge*>> lines;  // of the cells less than a step-over high
   for (ListNode* n = ListFirst(cells); n; n = n->next) {
     todo.push_back(LoopOf(n));
     rows.emplace_back();
     wide.push_back(CellRows(LoopOf(n), s, &rows.back()));
+    lines.push_back(ThinCellLines(LoopOf(n), rows.back()));
   }
   // An entry cell without rows gives the start up.
   for (size_t i = 0; entry_cell && i < todo.size(); ++i)
@@ -927,6 +980,7 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
     }
     KernelLoop* cell = todo[pick];
     std::vector<Row> r = rows[pick];
+    std::vector<KernelLoop*> left, cleared;
     if (!r.empty() && wide[pick]) {
       // An entry edge not cut yet (a bridge or a row-parallel boundary
       // edge) is cut first, from its other end; the row along it is then
@@ -945,17 +999,28 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       // The number of rows made odd or even so that the last row ends on
       // the side from which the bridge the cell is left by lies nearer.
       const bool ends_right = r.size() % 2 == 0 ? right : !right;
-      if (ExitSideIsOther(cell, r, top, ends_right, todo, s)) {
+      // Cells this one's rows leave with nothing to cut are no way out.
+      CellsLeftToCut(todo, lines, wide, cell, r, &left, &cleared);
+      if (!r.empty() && ExitSideIsOther(cell, r, top, ends_right, left, s)) {
         const int32_t n = ZigzagRowCount(cell->box.ymax - cell->box.ymin, s, -1);
         std::vector<Row> other;
         if (n > 0 && CellRows(cell, s, &other, n % 2 == 1 ? 0 : 1) && !other.empty()) {
           DropRowsAlongCutLines(cell, &other);
           if (!walk.empty()) DropEntryLineRow(cell, walk, top, &other);
-          if (other.size() % 2 != r.size() % 2) r = other;
+          if (!other.empty() && other.size() % 2 != r.size() % 2) r = other;
         }
       }
       SplitSidesAtRows(cell, &r);
-      const Crossing& first = top ? (right ? r.back().right : r.back().left) : (right ? r.front().right : r.front().left);
+      // The first row's crossing on the entry side; with no row left, the
+      // far end of the walk along the line.
+      Crossing first{};
+      if (!r.empty()) {
+        first = top ? (right ? r.back().right : r.back().left) : (right ? r.front().right : r.front().left);
+      } else {
+        KernelEdge* w = walk.back();
+        first = {{0, 0}, w, sense == 0 ? EdgeEndParam(w) : EdgeStartParam(w)};
+        (sense == 0 ? EdgeEndPoint : EdgeStartPoint)(w, &first.point);
+      }
       if (entered) {
         // Along the cell's boundary from the entry edge's end to the first
         // row (after the edge itself when it was not cut yet).
@@ -984,22 +1049,25 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
       } else if (have_current) {
         AppendLine(current, first.point, edges);
       }
-      Crossing end{};
+      Crossing end = first;
+      if (r.empty()) current = first.point;
       CutCell(r, top, right, edges, &current, &end);
       have_current = true;
       // Left by the bridge on the far side that the boundary reaches first
-      // going on from the last row, into the twin's cell.
+      // going on from the last row, into the twin's cell, among the cells
+      // that have something left to cut once this one is.
+      CellsLeftToCut(todo, lines, wide, cell, r, &left, &cleared);
       todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(pick));
-      const bool at_right = SamePoint(end.point, (top ? r.front() : r.back()).right.point);
-      bool forward = at_right != top;
-      KernelEdge* exit = ZigzagExitBridge(cell, end.edge, forward, !top, todo);
+      // Without rows the tool goes on along the loop the way it walked in.
+      bool forward = r.empty() ? sense == 0 : SamePoint(end.point, (top ? r.front() : r.back()).right.point) != top;
+      KernelEdge* exit = ZigzagExitBridge(cell, end.edge, forward, !top, left);
       if (!exit) {
         // Else along the boundary beyond the last row, either way, to the
         // nearer bridge into a cell not cut yet.
         double ahead = 0, back = 0;
         std::vector<KernelEdge*> over_a, over_b;
-        KernelEdge* a = WalkToBridge(cell, end, true, todo, &ahead, &over_a);
-        KernelEdge* b = WalkToBridge(cell, end, false, todo, &back, &over_b);
+        KernelEdge* a = WalkToBridge(cell, end, true, left, &ahead, &over_a);
+        KernelEdge* b = WalkToBridge(cell, end, false, left, &back, &over_b);
         if (a && (!b || ahead <= back)) exit = a, forward = true;
         else if (b) exit = b, forward = false;
         // The bridges into cut cells on the way are cut along now.
@@ -1031,7 +1099,7 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
         std::vector<bool> usable(todo.size());
         for (size_t i = 0; i < todo.size(); ++i) {
           const size_t k = i < pick ? i : i + 1;
-          usable[i] = !rows[k].empty() && wide[k];
+          usable[i] = !rows[k].empty() && wide[k] && !Uncut(cleared, todo[i]);
         }
         bool at_start = false;
         if (KernelEdge* e = NearestMarkedBridge(todo, usable, current, &at_start))
@@ -1057,6 +1125,15 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
     todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(pick));
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(pick));
     wide.erase(wide.begin() + static_cast<std::ptrdiff_t>(pick));
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(pick));
+    // The cells the rows left with nothing to cut count as cut.
+    for (size_t i = todo.size(); i-- > 0;)
+      if (Uncut(cleared, todo[i])) {
+        todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(i));
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+        wide.erase(wide.begin() + static_cast<std::ptrdiff_t>(i));
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+      }
   }
   if (chains && edges) CloseChain(chains, &edges);
   ListDestroyWith(edges, FreeEdgeData);

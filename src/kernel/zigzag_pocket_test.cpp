@@ -493,24 +493,37 @@ double BoundaryCutTwice(const ToolPath* path, const KernelProfile* centres) {
   return LengthCutTwice(path, centres, 1e-9);
 }
 
-// A wall the rows cross part way (slanted, stepped, or a long straight
-// side split between cells) is marked used where the joins between rows
-// ran along it, so the walk after a cell's last row never cuts along
-// boundary already cut; the pocket is still cleared without gouges or
-// ribs. Before, the cell above an island walked down its whole side.
-TEST(ZigzagPocket, WalksNeverCutAlongCutBoundary) {
-  ScopedBaseTolerance tol(1e-9);
-  const struct {
-    const char* name;
-    std::vector<test::Points> loops;
-  } shapes[] = {
+struct PocketShape {
+  const char* name;
+  std::vector<test::Points> loops;
+};
+
+// Shapes with islands, steps and notches that split the pocket into cells
+// side by side and one above the other.
+std::vector<PocketShape> CellShapes() {
+  return {
+      {"rectangle", {Rect(0, 0, 60, 40)}},
       {"rectangle, square island", {Rect(0, 0, 60, 40), Rect(20, 10, 40, 30, false)}},
       {"trapezoid, square island", {{{0, 0}, {60, 0}, {50, 40}, {10, 40}}, Rect(20, 10, 40, 30, false)}},
       {"diamond, diamond island", {{{30, 0}, {60, 20}, {30, 40}, {0, 20}}, {{30, 15}, {25, 20}, {30, 25}, {35, 20}}}},
       {"stepped wall, square island",
        {{{0, 0}, {60, 0}, {60, 10}, {64, 10}, {64, 20}, {68, 20}, {68, 40}, {0, 40}}, Rect(20, 10, 40, 30, false)}},
+      {"u shape", {test::UShape()}},
+      // The islands' bottoms lie 0.3 apart, less than a step-over: between
+      // the tool-centre lines under them a cell one step-over or less high
+      // is left, whose rows could only run along lines cut already.
+      {"two islands, bottoms 0.3 apart",
+       {Rect(0, 0, 60, 40), Rect(10, 10.3, 20, 20, false), Rect(40, 10, 50, 20, false)}},
   };
-  for (const auto& shape : shapes) {
+}
+
+// The zigzag pocket of every shape (tool radius 1, step-over 0.8, rows at 0
+// and 30 degrees) is held to the pocket checks and to `check`, given the
+// path and the tool-centre profile.
+void CheckZigzagPockets(const std::vector<PocketShape>& shapes,
+                        void (*check)(const ToolPath* path, const KernelProfile* centres)) {
+  ScopedBaseTolerance tol(1e-9);
+  for (const PocketShape& shape : shapes) {
     for (const double degrees : {0.0, 30.0}) {
       SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(degrees));
       std::vector<KernelLoop*> loops;
@@ -522,13 +535,24 @@ TEST(ZigzagPocket, WalksNeverCutAlongCutBoundary) {
       ToolPath* path = NewToolPath();
       ASSERT_EQ(ZigzagPocket(centres, params, path), 1);
       test::ExpectPocketCleared(drawn, path, 1, 0.8);
-      EXPECT_LT(BoundaryCutTwice(path, static_cast<const KernelProfile*>(ListFirstData(centres))), 1e-6);
+      check(path, static_cast<const KernelProfile*>(ListFirstData(centres)));
       FreeToolPath(path);
       FreePocketParams(params);
       ListDestroyWith(centres, FreeProfileData);
       FreeProfile(drawn);
     }
   }
+}
+
+// A wall the rows cross part way (slanted, stepped, or a long straight
+// side split between cells) is marked used where the joins between rows
+// ran along it, so the walk after a cell's last row never cuts along
+// boundary already cut; the pocket is still cleared without gouges or
+// ribs. Before, the cell above an island walked down its whole side.
+TEST(ZigzagPocket, WalksNeverCutAlongCutBoundary) {
+  CheckZigzagPockets(CellShapes(), [](const ToolPath* path, const KernelProfile* centres) {
+    EXPECT_LT(BoundaryCutTwice(path, centres), 1e-6);
+  });
 }
 
 // Rows of neighbouring cells never both run along the bridge between
@@ -539,45 +563,20 @@ TEST(ZigzagPocket, WalksNeverCutAlongCutBoundary) {
 // came to 56 to 152 for the shapes with bridges. On a line a cut bridge
 // shares with boundary not cut yet (above the island, at the steps) the
 // cell beyond is entered at the bridge's inner end and walks along the
-// rest of the line instead of cutting a row over the bridge again.
+// rest of the line instead of cutting a row over the bridge again. A cell
+// less than a step-over high between lines cut already lays no row: the
+// way in cuts what is left of its line (38 cut twice between the two
+// islands at 0 degrees), or, when nothing is left, it is never entered
+// and the cell before ends its last row at the other bridge (21 at 30).
 TEST(ZigzagPocket, BridgeLinesCutOnce) {
-  ScopedBaseTolerance tol(1e-9);
-  const struct {
-    const char* name;
-    std::vector<test::Points> loops;
-  } shapes[] = {
-      {"rectangle", {Rect(0, 0, 60, 40)}},
-      {"rectangle, square island", {Rect(0, 0, 60, 40), Rect(20, 10, 40, 30, false)}},
-      {"trapezoid, square island", {{{0, 0}, {60, 0}, {50, 40}, {10, 40}}, Rect(20, 10, 40, 30, false)}},
-      {"diamond, diamond island", {{{30, 0}, {60, 20}, {30, 40}, {0, 20}}, {{30, 15}, {25, 20}, {30, 25}, {35, 20}}}},
-      {"stepped wall, square island",
-       {{{0, 0}, {60, 0}, {60, 10}, {64, 10}, {64, 20}, {68, 20}, {68, 40}, {0, 40}}, Rect(20, 10, 40, 30, false)}},
-      {"u shape", {test::UShape()}},
-  };
-  for (const auto& shape : shapes) {
-    for (const double degrees : {0.0, 30.0}) {
-      SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(degrees));
-      std::vector<KernelLoop*> loops;
-      for (const test::Points& l : shape.loops) loops.push_back(PolygonLoop(l));
-      KernelProfile* drawn = ProfileOf(loops);
-      KernelList* centres = OffsetProfile(drawn, -1, nullptr, nullptr);
-      ASSERT_EQ(ListCount(centres), 1);
-      PocketParams* params = SetPocketAngle(SetPocketStep(SetPocketToolRadius(nullptr, 1), 0.8), degrees * kPi / 180);
-      ToolPath* path = NewToolPath();
-      ASSERT_EQ(ZigzagPocket(centres, params, path), 1);
-      test::ExpectPocketCleared(drawn, path, 1, 0.8);
-      // Rows a hair apart count as one line; no row runs along cut lines
-      // only.
-      double whole = 0;
-      const double twice = LengthCutTwice(path, nullptr, 1e-5, &whole);
-      EXPECT_LT(whole, 0.8) << "a row along a line cut before";
-      EXPECT_LT(twice, 1e-6);
-      FreeToolPath(path);
-      FreePocketParams(params);
-      ListDestroyWith(centres, FreeProfileData);
-      FreeProfile(drawn);
-    }
-  }
+  CheckZigzagPockets(CellShapes(), [](const ToolPath* path, const KernelProfile*) {
+    // Rows a hair apart count as one line; no row runs along cut lines
+    // only.
+    double whole = 0;
+    const double twice = LengthCutTwice(path, nullptr, 1e-5, &whole);
+    EXPECT_LT(whole, 0.8) << "a row along a line cut before";
+    EXPECT_LT(twice, 1e-6);
+  });
 }
 
 // A cell whose boundary walk finds no bridge on leads the tool to the
