@@ -217,10 +217,10 @@ bool SegmentFindPoint(const BulgeSegment* s, const Point2* p, double tolerance, 
   return true;
 }
 
-int SegmentAxisExtremes(const BulgeSegment* s, int axis, double out[2]) {
-  Point2 t0, t1;
-  SegmentStartTangent(s, &t0);
-  SegmentEndTangent(s, &t1);
+namespace {
+
+// The extremes along an axis given the end tangents.
+int AxisExtremesWith(const BulgeSegment* s, const Point2& t0, const Point2& t1, int axis, double out[2]) {
   const Point2 d{s->ex - s->sx, s->ey - s->sy};
   auto pick = [axis](const Point2& v) { return axis == 0 ? v.x : v.y; };
   double roots[2];
@@ -231,6 +231,15 @@ int SegmentAxisExtremes(const BulgeSegment* s, int axis, double out[2]) {
   for (int i = 0; i < n; ++i)
     if (roots[i] >= -base && roots[i] <= 1 + base) out[count++] = roots[i];
   return count;
+}
+
+}  // namespace
+
+int SegmentAxisExtremes(const BulgeSegment* s, int axis, double out[2]) {
+  Point2 t0, t1;
+  SegmentStartTangent(s, &t0);
+  SegmentEndTangent(s, &t1);
+  return AxisExtremesWith(s, t0, t1, axis, out);
 }
 
 CurveBox* SegmentBox(const BulgeSegment* s, double t0, double t1, CurveBox* box) {
@@ -250,9 +259,13 @@ CurveBox* SegmentBoxRange(const BulgeSegment* s, double t0, double t1, CurveBox*
   BoxAddPoint(box, &p);
   if (IsStraight(s)) return box;
   const double base = BaseTolerance();
+  // Both axes read the same end tangents.
+  Point2 s0, s1;
+  SegmentStartTangent(s, &s0);
+  SegmentEndTangent(s, &s1);
   for (int axis = 0; axis < 2; ++axis) {
     double ts[2];
-    const int n = SegmentAxisExtremes(s, axis, ts);
+    const int n = AxisExtremesWith(s, s0, s1, axis, ts);
     for (int i = 0; i < n; ++i) {
       if (ts[i] >= t0 - base && ts[i] <= t1 + base) {
         SegmentPointAt(s, ts[i], &p, nullptr);

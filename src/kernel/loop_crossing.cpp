@@ -228,9 +228,32 @@ struct CrossScratch {
   KernelArray<std::pair<int64_t, int64_t>> corner;
   KernelArray<std::pair<size_t, size_t>> pairs;
   KernelArray<size_t> start, partner, fill;
-  KernelArray<uint64_t> keys;
+  KernelArray<uint64_t> keys, keys2;
 };
 CrossScratch g_cross;
+
+// Distinct keys sorted, a long list by an LSD radix sort of the bits they
+// use (eleven a pass): distinct keys have one order, whichever sort makes it.
+void SortDistinctKeys(KernelArray<uint64_t>& keys, KernelArray<uint64_t>& other) {
+  const size_t n = keys.size();
+  if (n < 1024) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  uint64_t all = 0;
+  for (uint64_t k : keys) all |= k;
+  const int bits = all ? 64 - __builtin_clzll(static_cast<unsigned long long>(all)) : 0;
+  other.resize(n);
+  constexpr int kDigit = 11;
+  constexpr size_t kBuckets = size_t{1} << kDigit;
+  for (int shift = 0; shift < bits; shift += kDigit) {
+    size_t histogram[kBuckets + 1] = {};
+    for (uint64_t k : keys) ++histogram[((k >> shift) & (kBuckets - 1)) + 1];
+    for (size_t b = 0; b < kBuckets; ++b) histogram[b + 1] += histogram[b];
+    for (uint64_t k : keys) other[histogram[(k >> shift) & (kBuckets - 1)]++] = k;
+    keys.swap(other);
+  }
+}
 
 // The grid entries sorted by cell (x, then y), then by loop. Where the
 // cells' range and the loop count fit, each entry is one 64-bit key (the
@@ -262,7 +285,7 @@ void SortGridEntries(KernelArray<GridEntry>& entries, KernelArray<uint64_t>& key
     const uint64_t cell = static_cast<uint64_t>(e.cx - x0) * ny + static_cast<uint64_t>(e.cy - y0);
     keys[k] = (cell << index_bits) | static_cast<uint64_t>(e.index);
   }
-  std::sort(keys.begin(), keys.end());
+  SortDistinctKeys(keys, g_cross.keys2);
   const uint64_t mask = (uint64_t{1} << index_bits) - 1;
   for (size_t k = 0; k < entries.size(); ++k) {
     const uint64_t cell = keys[k] >> index_bits;
@@ -274,17 +297,19 @@ void SortGridEntries(KernelArray<GridEntry>& entries, KernelArray<uint64_t>& key
 // The pairs (i <= k) of loops whose boxes, each grown by pad, overlap in x
 // and in y; with include_self also (i, i). Each loop is entered in the cells
 // of a grid that its grown box covers; loops covering very many cells are
-// tested against every other loop instead. The pairs come out sorted and
-// without repeats.
-void FindMeetingBoxes(const KernelArray<ListNode*>& nodes, double pad, uint8_t include_self,
+// tested against every other loop instead. Loops whose entry in skip (null
+// for none) is set take no part: a pair with one of them is never crossed.
+void FindMeetingBoxes(const KernelArray<ListNode*>& nodes, double pad, uint8_t include_self, const uint8_t* skip,
                       KernelArray<std::pair<size_t, size_t>>* pairs) {
   const size_t count = nodes.size();
   KernelArray<CurveBox>& boxes = g_cross.boxes;
   boxes.resize(count);
   double span = 0;
   size_t finite = 0;
+  auto skipped = [skip](size_t i) { return skip && skip[i]; };
   for (size_t i = 0; i < count; ++i) {
     boxes[i] = static_cast<KernelLoop*>(nodes[i]->data)->box;
+    if (skipped(i)) continue;
     const double w = boxes[i].xmax - boxes[i].xmin, h = boxes[i].ymax - boxes[i].ymin;
     if (std::isfinite(w) && std::isfinite(h)) {
       span += std::max(w, h) + 2 * pad;
@@ -297,7 +322,8 @@ void FindMeetingBoxes(const KernelArray<ListNode*>& nodes, double pad, uint8_t i
     return a.xmax + pad >= b.xmin && b.xmax + pad >= a.xmin && a.ymax + pad >= b.ymin && b.ymax + pad >= a.ymin;
   };
   if (include_self)
-    for (size_t i = 0; i < count; ++i) pairs->emplace_back(i, i);
+    for (size_t i = 0; i < count; ++i)
+      if (!skipped(i)) pairs->emplace_back(i, i);
   const double cell = finite ? std::max(span / static_cast<double>(finite), 1e-300) : 1;
   constexpr int64_t kMaxCells = 64;
   using Entry = GridEntry;
@@ -311,6 +337,7 @@ void FindMeetingBoxes(const KernelArray<ListNode*>& nodes, double pad, uint8_t i
   corner.assign(count, {0, 0});
   entries.reserve(count * 4);
   for (size_t i = 0; i < count; ++i) {
+    if (skipped(i)) continue;
     const CurveBox& b = boxes[i];
     const double x0 = std::floor((b.xmin - pad) / cell), x1 = std::floor((b.xmax + pad) / cell);
     const double y0 = std::floor((b.ymin - pad) / cell), y1 = std::floor((b.ymax + pad) / cell);
@@ -338,7 +365,7 @@ void FindMeetingBoxes(const KernelArray<ListNode*>& nodes, double pad, uint8_t i
   }
   for (size_t w : wide)
     for (size_t k = 0; k < count; ++k)
-      if (k != w && meet(w, k)) pairs->emplace_back(std::min(w, k), std::max(w, k));
+      if (k != w && !skipped(k) && meet(w, k)) pairs->emplace_back(std::min(w, k), std::max(w, k));
 }
 
 }  // namespace
@@ -503,7 +530,8 @@ void CrossLoopListSkipping(KernelList* loops, uint8_t include_self, uint8_t clos
     // and their continuation: room for that up front, so that the list is
     // not copied as it grows.
     pairs.reserve(4 * count + 1);
-    FindMeetingBoxes(nodes, GetModelSizeFactor() * CoarseTolerance() + 2 * CoarseTolerance(), include_self, &pairs);
+    FindMeetingBoxes(nodes, GetModelSizeFactor() * CoarseTolerance() + 2 * CoarseTolerance(), include_self, skip,
+                     &pairs);
     // The continuation and closing pairs always get their turn.
     for (size_t i = 0; i + 1 < count; ++i) pairs.emplace_back(i, i + 1);
     if (count > 1) pairs.emplace_back(0, count - 1);

@@ -37,54 +37,73 @@ std::vector<std::vector<MarkSeen>> MarksOf(const std::vector<KernelLoop*>& loops
 // A row of overlapping squares, a few far-off ones that meet nothing, one
 // long thin loop that spans the whole row (it covers many cells of the pair
 // search) and one that only touches a square at a corner.
-std::vector<KernelLoop*> Scene() {
+std::vector<KernelLoop*> Scene(int squares = 90, double side = 2) {
   std::vector<KernelLoop*> loops;
-  for (int i = 0; i < 90; ++i) {
+  for (int i = 0; i < squares; ++i) {
     const double x = 1.5 * i, y = (i % 3) * 0.7;
-    loops.push_back(PolygonLoop(Rect(x, y, x + 2, y + 2)));
+    loops.push_back(PolygonLoop(Rect(x, y, x + side, y + side)));
   }
   for (int i = 0; i < 5; ++i) loops.push_back(PolygonLoop(Rect(1000 + 10 * i, 500, 1003 + 10 * i, 503)));
-  loops.push_back(PolygonLoop(Rect(-1, 1.2, 900, 1.4)));
+  loops.push_back(PolygonLoop(Rect(-1, 1.2, 1.5 * squares + 765, 1.4)));
   loops.push_back(PolygonLoop(Rect(3.5, 2.7, 5, 4)));  // corner on corner of the third square
   return loops;
 }
 
 // With more than 64 loops the crossing of a loop list finds the loop pairs
 // through a grid; the marks must be exactly those of crossing every pair in
-// the plain double-loop order.
+// the plain double-loop order. With 700 wider squares (each meets the next
+// three, so the grid finds pairs the continuation pairs do not give) the
+// grid's cells are many (their keys go through the radix sort); loops set
+// aside (every seventh) are crossed with none.
 TEST(CrossLoopList, PairSearchGivesTheMarksOfThePlainDoubleLoop) {
   const ScopedBaseTolerance tolerance(1e-9);
-  std::vector<KernelLoop*> fast = Scene(), plain = Scene();
-  KernelList* list = ListCreate();
-  for (KernelLoop* l : fast) ListAppend(list, l);
-  CrossLoopList(list, 1, 0);
+  for (const int squares : {90, 700}) {
+    const double side = squares > 90 ? 5.5 : 2;
+    for (const bool skipping : {false, true}) {
+      SCOPED_TRACE(testing::Message() << squares << " squares, skipping " << skipping);
+      std::vector<KernelLoop*> fast = Scene(squares, side), plain = Scene(squares, side);
+      std::vector<uint8_t> skip(fast.size(), 0);
+      if (skipping)
+        for (size_t i = 3; i < skip.size(); i += 7) skip[i] = 1;
+      KernelList* list = ListCreate();
+      for (KernelLoop* l : fast) ListAppend(list, l);
+      if (skipping) CrossLoopListSkipping(list, 1, 0, skip.data());
+      else CrossLoopList(list, 1, 0);
 
-  KernelList* scratch = ListCreate();
-  for (size_t i = 0; i < plain.size(); ++i)
-    for (size_t k = i; k < plain.size(); ++k)
-      CrossLoops(plain[i], plain[k], k == i + 1 ? kLoopsContinue : 0, 0, scratch);
-  ListDestroy(scratch);
+      KernelList* scratch = ListCreate();
+      for (size_t i = 0; i < plain.size(); ++i)
+        for (size_t k = i; k < plain.size(); ++k)
+          if (!skip[i] && !skip[k]) CrossLoops(plain[i], plain[k], k == i + 1 ? kLoopsContinue : 0, 0, scratch);
+      ListDestroy(scratch);
 
-  const auto a = MarksOf(fast), b = MarksOf(plain);
-  size_t total = 0;
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i) {
-    ASSERT_EQ(a[i].size(), b[i].size()) << "loop " << i;
-    for (size_t j = 0; j < a[i].size(); ++j) {
-      EXPECT_EQ(a[i][j].x, b[i][j].x);
-      EXPECT_EQ(a[i][j].y, b[i][j].y);
-      EXPECT_EQ(a[i][j].flags, b[i][j].flags);
-      EXPECT_EQ(a[i][j].has_partner, b[i][j].has_partner);
+      const auto a = MarksOf(fast), b = MarksOf(plain);
+      size_t total = 0;
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].size(), b[i].size()) << "loop " << i;
+        for (size_t j = 0; j < a[i].size(); ++j) {
+          EXPECT_EQ(a[i][j].x, b[i][j].x);
+          EXPECT_EQ(a[i][j].y, b[i][j].y);
+          EXPECT_EQ(a[i][j].flags, b[i][j].flags);
+          EXPECT_EQ(a[i][j].has_partner, b[i][j].has_partner);
+        }
+        if (skip[i]) {
+          EXPECT_TRUE(a[i].empty()) << "loop " << i;
+        }
+        total += a[i].size();
+      }
+      // The scene does cross: neighbouring squares, and the long loop every square.
+      EXPECT_GT(total, 4u * static_cast<size_t>(squares));
+      EXPECT_TRUE(a[static_cast<size_t>(squares)].empty());  // a far-off square meets nothing
+      // The square touching a corner of the third (with the narrow squares).
+      if (side == 2) {
+        EXPECT_FALSE(a.back().empty());
+      }
+
+      for (KernelLoop* l : plain) FreeLoop(l);
+      ListDestroyWith(list, FreeLoopData);
     }
-    total += a[i].size();
   }
-  // The scene does cross: neighbouring squares, and the long loop every square.
-  EXPECT_GT(total, 400u);
-  EXPECT_TRUE(a[90].empty());  // a far-off square meets nothing
-  EXPECT_FALSE(a.back().empty());
-
-  for (KernelLoop* l : plain) FreeLoop(l);
-  ListDestroyWith(list, FreeLoopData);
 }
 
 

@@ -831,19 +831,25 @@ constexpr int32_t kLeafEdges = 4;
 int32_t BuildNearestNode(LoopNearestIndex* index, int32_t first, int32_t last) {
   const int32_t id = static_cast<int32_t>(index->nodes.size());
   index->nodes.push_back({});
-  CurveBox box = index->boxes[static_cast<size_t>(first)];
-  for (int32_t i = first + 1; i < last; ++i) {
-    const CurveBox& b = index->boxes[static_cast<size_t>(i)];
-    box.xmin = std::min(box.xmin, b.xmin);
-    box.ymin = std::min(box.ymin, b.ymin);
-    box.xmax = std::max(box.xmax, b.xmax);
-    box.ymax = std::max(box.ymax, b.ymax);
-  }
+  auto add = [](CurveBox* box, const CurveBox& b) {
+    box->xmin = std::min(box->xmin, b.xmin);
+    box->ymin = std::min(box->ymin, b.ymin);
+    box->xmax = std::max(box->xmax, b.xmax);
+    box->ymax = std::max(box->ymax, b.ymax);
+  };
+  // A leaf takes its edges' boxes, an inner node its children's (the same
+  // box: minima and maxima are exact whatever their grouping).
+  CurveBox box;
   int32_t left = -1, right = -1;
   if (last - first > kLeafEdges) {
     const int32_t mid = first + (last - first) / 2;
     left = BuildNearestNode(index, first, mid);
     right = BuildNearestNode(index, mid, last);
+    box = index->nodes[static_cast<size_t>(left)].box;
+    add(&box, index->nodes[static_cast<size_t>(right)].box);
+  } else {
+    box = index->boxes[static_cast<size_t>(first)];
+    for (int32_t i = first + 1; i < last; ++i) add(&box, index->boxes[static_cast<size_t>(i)]);
   }
   LoopNearestIndex::Node& n = index->nodes[static_cast<size_t>(id)];
   n.box = box;

@@ -223,7 +223,8 @@ void MarkLoopStart(KernelLoop* source, double d, const OffsetTable* table, Kerne
   const double base = BaseTolerance();
   CrossMark* f = loop->marks ? MarkOf(ListFirst(loop->marks)) : nullptr;
   if (f && f->edge == e && std::fabs(f->param.t - EdgeStartParam(e).t) <= base) return;
-  const KernelEdge* before = PrevEdge(e);
+  // The edge before is looked up only for a mark that may lie at its end.
+  const KernelEdge* before = f && f->edge != e ? PrevEdge(e) : nullptr;
   if (f && before && f->edge == before && std::fabs(f->param.t - EdgeEndParam(before).t) <= base) {
     f->edge = e;
     f->param.t = EdgeStartParam(e).t;
@@ -245,7 +246,7 @@ void MarkLoopEnd(KernelLoop* source, double d, const OffsetTable* table, KernelL
   const double base = BaseTolerance();
   CrossMark* l = loop->marks ? MarkOf(ListLast(loop->marks)) : nullptr;
   if (l && l->edge == e && std::fabs(l->param.t - EdgeEndParam(e).t) <= base) return;
-  const KernelEdge* after = NextEdge(e);
+  const KernelEdge* after = l && l->edge != e ? NextEdge(e) : nullptr;
   if (l && after && l->edge == after && std::fabs(l->param.t - EdgeStartParam(after).t) <= base) {
     l->edge = e;
     l->param.t = EdgeEndParam(e).t;
