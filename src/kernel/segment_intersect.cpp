@@ -50,31 +50,31 @@ CurveBox PaddedBox(const BulgeSegment* s) {
 
 // Pairs (i, j) of segments whose padded boxes overlap, in (i, j) order, so
 // that the results come out exactly as from the plain double loop.
-std::vector<std::pair<int32_t, int32_t>> CandidatePairs(const PcurvePiece* a, const PcurvePiece* b, bool self) {
-  std::vector<std::pair<int32_t, int32_t>> pairs;
+KernelArray<std::pair<int32_t, int32_t>> CandidatePairs(const PcurvePiece* a, const PcurvePiece* b, bool self) {
+  KernelArray<std::pair<int32_t, int32_t>> pairs;
   const int32_t na = a->count - 1, nb = b->count - 1;
   if (na <= 0 || nb <= 0) return pairs;
-  std::vector<CurveBox> ba(static_cast<size_t>(na)), bb;
+  KernelArray<CurveBox> ba(static_cast<size_t>(na)), bb;
   for (int32_t i = 0; i < na; ++i) ba[static_cast<size_t>(i)] = PaddedBox(PcurveSegment(a, i));
   if (!self) {
     bb.resize(static_cast<size_t>(nb));
     for (int32_t j = 0; j < nb; ++j) bb[static_cast<size_t>(j)] = PaddedBox(PcurveSegment(b, j));
   }
-  const std::vector<CurveBox>& rb = self ? ba : bb;
+  const KernelArray<CurveBox>& rb = self ? ba : bb;
   // Sweep over x: events sorted by xmin.
   struct Ev {
     double xmin;
     int32_t index;
     bool from_a;
   };
-  std::vector<Ev> ev;
+  KernelArray<Ev> ev;
   ev.reserve(static_cast<size_t>(na + (self ? 0 : nb)));
   for (int32_t i = 0; i < na; ++i) ev.push_back({ba[static_cast<size_t>(i)].xmin, i, true});
   if (!self)
     for (int32_t j = 0; j < nb; ++j) ev.push_back({bb[static_cast<size_t>(j)].xmin, j, false});
   std::sort(ev.begin(), ev.end(), [](const Ev& x, const Ev& y) { return x.xmin < y.xmin; });
   std::vector<int32_t> active_a, active_b;
-  auto prune = [](std::vector<int32_t>& act, const std::vector<CurveBox>& boxes, double x) {
+  auto prune = [](std::vector<int32_t>& act, const KernelArray<CurveBox>& boxes, double x) {
     size_t k = 0;
     for (int32_t idx : act)
       if (boxes[static_cast<size_t>(idx)].xmax >= x) act[k++] = idx;
