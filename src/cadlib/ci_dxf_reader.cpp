@@ -1867,12 +1867,7 @@ class TdxfHatch : public TdxfEntity {
     // A solid fill: a curve polygon takes the hatch's place.
     auto* solid = new TciCADCurvePolygon;
     solid->SetHandle(h->GetHandle());
-    solid->SetLayer(h->GetLayer());
-    solid->SetLineType(h->GetLineType());
-    solid->SetLineTypeScale(h->GetLineTypeScale());
-    solid->SetColorCAD(h->GetColorCAD());
-    solid->SetLineWeight(h->GetLineWeight());
-    solid->SetFlags(h->GetFlags());
+    solid->AssignCommonProperties(*h);
     solid->SetElevation(elevationPoint);
     solid->SetExtrusion(extrusion);
     // The paths move over rather than being copied.
