@@ -447,11 +447,7 @@ void TciDXFAcadTable::SetCell(int col, int row, const TciAcadTableCell& cell) {
 
 void TciDXFAcadTable::AssignEntity(const TciDXFAcadTable& source) {
   if (&source == this) return;
-  SetColorCAD(source.GetColorCAD());
-  SetLayer(source.GetLayer());
-  SetLineType(source.GetLineType());
-  SetLineWeight(source.GetLineWeight());
-  SetFlags(source.GetFlags());
+  AssignCommonProperties(source);
   Point = source.Point;
   Scale = source.Scale;
   Angle = source.Angle;

@@ -1410,10 +1410,27 @@ class TdxfLeader : public TdxfSpline {
   }
 };
 
-// Texts: TEXT, ATTDEF and ATTRIB.
-class TdxfText : public TdxfEntity {
+// What a text and a shape are placed by: the point, the extrusion, the
+// height (40), the width factor (41, 1 when not given), the rotation (50)
+// and the oblique angle (51).
+class TdxfPlacedLikeText : public TdxfEntity {
  public:
-  TdxfText() { reals[1] = 1; }  // 41 width factor
+  TdxfPlacedLikeText() { reals[1] = 1; }  // 41 width factor
+
+ protected:
+  void CommitPlacement(TciDXFText* t) {
+    t->SetPoint(points[0]);
+    t->SetExtrusion(extrusion);
+    t->Height = Real(40);
+    t->XScale = Real(41);
+    t->Rotation = Real(50);
+    t->SetOblique(Real(51));
+  }
+};
+
+// Texts: TEXT, ATTDEF and ATTRIB.
+class TdxfText : public TdxfPlacedLikeText {
+ public:
   bool point1Given = false;
   void ReadProperty() override {
     TdxfEntity::ReadProperty();
@@ -1430,12 +1447,7 @@ class TdxfText : public TdxfEntity {
     TdxfEntity::Commit();
     auto* t = dynamic_cast<TciDXFText*>(entity);
     if (!t) return;
-    t->SetPoint(points[0]);
-    t->SetExtrusion(extrusion);
-    t->Height = Real(40);
-    t->XScale = Real(41);
-    t->Rotation = Real(50);
-    t->SetOblique(Real(51));
+    CommitPlacement(t);
     t->Generation = uint8_t(Int(71));
     t->HAlign = uint8_t(Int(72));
     t->Text = strings[1];
@@ -1456,19 +1468,13 @@ class TdxfText : public TdxfEntity {
 };
 
 // SHAPE: a shape of a shape file by name, placed like a text.
-class TdxfShape : public TdxfEntity {
+class TdxfShape : public TdxfPlacedLikeText {
  public:
-  TdxfShape() { reals[1] = 1; }  // 41 width factor
   void Commit() override {
     TdxfEntity::Commit();
     auto* t = dynamic_cast<TciDXFShape*>(entity);
     if (!t) return;
-    t->SetPoint(points[0]);
-    t->SetExtrusion(extrusion);
-    t->Height = Real(40);
-    t->XScale = Real(41);
-    t->Rotation = Real(50);
-    t->SetOblique(Real(51));
+    CommitPlacement(t);
     t->ShapeName = Trim(strings[2]);
   }
 };
@@ -1867,12 +1873,7 @@ class TdxfHatch : public TdxfEntity {
     // A solid fill: a curve polygon takes the hatch's place.
     auto* solid = new TciCADCurvePolygon;
     solid->SetHandle(h->GetHandle());
-    solid->SetLayer(h->GetLayer());
-    solid->SetLineType(h->GetLineType());
-    solid->SetLineTypeScale(h->GetLineTypeScale());
-    solid->SetColorCAD(h->GetColorCAD());
-    solid->SetLineWeight(h->GetLineWeight());
-    solid->SetFlags(h->GetFlags());
+    solid->AssignCommonProperties(*h);
     solid->SetElevation(elevationPoint);
     solid->SetExtrusion(extrusion);
     // The paths move over rather than being copied.
@@ -2652,6 +2653,38 @@ std::unique_ptr<TdxfObject> TdxfMain::CreateChild(const std::string& name) {
 // ---------------------------------------------------------------------------
 // The group readers.
 
+namespace {
+
+// Stand-ins something still holds (an entity outside the tree) are freed by
+// their last holder.
+template <class T>
+void ReleaseStandIns(std::unordered_map<std::string, std::unique_ptr<T>>& standIns) {
+  for (auto& entry : standIns) ReleaseEntry(entry.second.release());
+  standIns.clear();
+}
+
+// Every entity of the drawing that refers to a stand-in takes the entry of
+// that name `find` gives (nil when there is none); then the stand-ins go.
+template <class T>
+void ReplaceStandIns(TciDXFConverter* conv, std::unordered_map<std::string, std::unique_ptr<T>>& standIns,
+                     T* (TciDXFConverter::*find)(const std::string&), T* (TciDXFEntity::*get)() const,
+                     void (TciDXFEntity::*set)(T*)) {
+  std::unordered_map<const T*, T*> real;
+  for (auto& [key, p] : standIns) real[p.get()] = (conv->*find)(p->GetName());
+  std::vector<TciDXFEntity*> stack{conv};
+  while (!stack.empty()) {
+    TciDXFEntity* e = stack.back();
+    stack.pop_back();
+    auto it = real.find((e->*get)());
+    if (it != real.end()) (e->*set)(it->second);
+    for (int i = e->GetCount() - 1; i >= 0; --i)
+      if (TciDXFEntity* k = e->GetEntity(i)) stack.push_back(k);
+  }
+  ReleaseStandIns(standIns);
+}
+
+}  // namespace
+
 TdxfReader::TdxfReader(TciDXFConverter* conv) : conv_(conv), main_(std::make_unique<TdxfMain>()) {
   main_->SetReader(this);
   main_->entity = conv;
@@ -2661,7 +2694,7 @@ TdxfReader::TdxfReader(TciDXFConverter* conv) : conv_(conv), main_(std::make_uni
 
 TdxfReader::~TdxfReader() {
   DropPlaceholders();
-  for (auto& entry : ltypePlaceholders_) ReleaseEntry(entry.second.release());
+  ReleaseStandIns(ltypePlaceholders_);
 }
 
 void TdxfReader::SetData(const char* begin, const char* end) {
@@ -2679,19 +2712,22 @@ void TdxfReader::SkipLine() {
   while (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n') ++pos_;
 }
 
+bool TdxfReader::EndNumber() {
+  if (pos_ >= end_ || *pos_ == '\r' || *pos_ == '\n') return true;
+  if (*pos_ == ' ') {
+    SkipSpaces();
+    return true;
+  }
+  SkipLine();
+  return false;
+}
+
 int32_t TdxfReader::ParseInt() {
   uint32_t v = 0;
   bool neg = false;
   if (pos_ < end_ && (*pos_ == '-' || *pos_ == '+')) neg = *pos_++ == '-';
   while (pos_ < end_ && *pos_ >= '0' && *pos_ <= '9') v = v * 10 + uint32_t(*pos_++ - '0');
-  if (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n') {
-    if (*pos_ == ' ') {
-      SkipSpaces();
-    } else {
-      v = 0;
-      SkipLine();
-    }
-  }
+  if (!EndNumber()) v = 0;
   if (neg) v = 0u - v;
   return int32_t(v);
 }
@@ -2711,7 +2747,6 @@ double TdxfReader::ParseFloat() {
     ++intDigits;
   }
   if (intDigits == 0) put('0');
-  bool complete = false;
   std::size_t mantissaEnd = n;
   if (pos_ < end_ && (*pos_ == '.' || *pos_ == ',')) {
     while (pos_ < end_ && !(*pos_ >= '0' && *pos_ <= '9') && *pos_ != '\r' && *pos_ != '\n' &&
@@ -2732,11 +2767,7 @@ double TdxfReader::ParseFloat() {
     }
     if (digits == 0) put('0');
   }
-  if (pos_ >= end_ || *pos_ == '\r' || *pos_ == '\n') complete = true;
-  else if (*pos_ == ' ') {
-    SkipSpaces();
-    complete = true;
-  }
+  const bool complete = EndNumber();
   double v = 0;
   if (complete) {
     std::from_chars(buf, buf + n, v);
@@ -2748,7 +2779,6 @@ double TdxfReader::ParseFloat() {
     for (std::size_t i = 0; i < mantissaEnd; ++i)
       if (buf[i] != '.') digits[k++] = buf[i];
     std::from_chars(digits, digits + k, v);
-    SkipLine();
   }
   return v;
 }
@@ -2756,14 +2786,7 @@ double TdxfReader::ParseFloat() {
 uint64_t TdxfReader::ParseHex() {
   uint64_t v = 0;
   while (pos_ < end_ && IsHexDigit(*pos_)) v = (v << 4) | uint64_t(HexValue(*pos_++));
-  if (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n') {
-    if (*pos_ == ' ') {
-      SkipSpaces();
-    } else {
-      v = 0;
-      SkipLine();
-    }
-  }
+  if (!EndNumber()) v = 0;
   return v;
 }
 
@@ -2939,45 +2962,19 @@ void TdxfReader::ResolvePending() {
   if (placeholders_.empty()) return;
   // Layers named by entities but missing from the LAYER table are made,
   // so that the entities keep the name they were drawn on.
-  std::unordered_map<const TciDXFLayer*, TciDXFLayer*> real;
-  for (auto& [key, p] : placeholders_) real[p.get()] = conv_->LayerByName(p->GetName());
-  std::vector<TciDXFEntity*> stack{conv_};
-  while (!stack.empty()) {
-    TciDXFEntity* e = stack.back();
-    stack.pop_back();
-    auto it = real.find(e->GetLayer());
-    if (it != real.end()) e->SetLayer(it->second);
-    for (int i = e->GetCount() - 1; i >= 0; --i)
-      if (TciDXFEntity* k = e->GetEntity(i)) stack.push_back(k);
-  }
+  ReplaceStandIns(conv_, placeholders_, &TciDXFConverter::LayerByName, &TciDXFEntity::GetLayer,
+                  &TciDXFEntity::SetLayer);
   layerCache_.clear();
-  DropPlaceholders();
 }
 
 void TdxfReader::ResolvePendingLineTypes() {
   ltypeCache_.clear();
   if (ltypePlaceholders_.empty()) return;
-  std::unordered_map<const TciDXFLineType*, TciDXFLineType*> real;
-  for (auto& [key, p] : ltypePlaceholders_) real[p.get()] = conv_->LTypeByName(p->GetName());
-  std::vector<TciDXFEntity*> stack{conv_};
-  while (!stack.empty()) {
-    TciDXFEntity* e = stack.back();
-    stack.pop_back();
-    auto it = real.find(e->GetLineType());
-    if (it != real.end()) e->SetLineType(it->second);
-    for (int i = e->GetCount() - 1; i >= 0; --i)
-      if (TciDXFEntity* k = e->GetEntity(i)) stack.push_back(k);
-  }
-  for (auto& entry : ltypePlaceholders_) ReleaseEntry(entry.second.release());
-  ltypePlaceholders_.clear();
+  ReplaceStandIns(conv_, ltypePlaceholders_, &TciDXFConverter::LTypeByName, &TciDXFEntity::GetLineType,
+                  &TciDXFEntity::SetLineType);
 }
 
-void TdxfReader::DropPlaceholders() {
-  // A stand-in something still holds (an entity outside the tree) is freed
-  // by its last holder.
-  for (auto& entry : placeholders_) ReleaseEntry(entry.second.release());
-  placeholders_.clear();
-}
+void TdxfReader::DropPlaceholders() { ReleaseStandIns(placeholders_); }
 
 namespace {
 void MoveToFront(TciDXFGroup* g, const std::vector<std::string>& names) {

@@ -157,6 +157,10 @@ class TdxfReader {
   uint64_t ParseHex();
   void SkipLine();
   void SkipSpaces();
+  /// After a number: the end of the line, or spaces (passed over), end it
+  /// (true); anything else spoils it and the rest of the line is passed
+  /// over (false).
+  bool EndNumber();
 
   TciDXFConverter* conv_;
   int32_t code_ = 0;

@@ -102,6 +102,34 @@ TEST(DxfGroups, TextValuesAsTheirKindsAndAsText) {
   }
 }
 
+// What follows the digits of a number: spaces end it, anything else spoils
+// it (an integer or handle reads 0, a real the digits read so far without
+// sign or scale); either way the whole line is the value's text and the
+// next group reads whole.
+TEST(DxfGroups, WhatFollowsTheDigitsOfANumber) {
+  struct Case {
+    const char* value;
+    int code;
+    double number;
+  };
+  const Case cases[] = {
+      {"12  ", 70, 12},      {"-12x y", 70, 0},  {"2.5 ", 40, 2.5},   {"-2.5x y", 40, 25},
+      {"1e2 ", 40, 100},     {"1AF ", 5, 0x1AF}, {"1AFz y", 5, 0},    {"7", 70, 7},
+  };
+  for (const Case& c : cases) {
+    GroupProbe p(std::to_string(c.code) + "\n" + c.value + "\n8\nL\n0\nEOF\n");
+    p.R().ReadGroup();
+    ASSERT_EQ(p.R().Code(), c.code) << c.value;
+    if (c.code == 70) EXPECT_EQ(p.R().GetInt(), int(c.number)) << c.value;
+    else if (c.code == 40) EXPECT_DOUBLE_EQ(p.R().GetFloat(), c.number) << c.value;
+    else EXPECT_EQ(p.R().GetHandle(), uint64_t(c.number)) << c.value;
+    EXPECT_EQ(p.R().GetString(), c.value);
+    p.R().ReadGroup();
+    EXPECT_EQ(p.R().Code(), 8) << c.value;
+    EXPECT_EQ(p.R().GetString(), "L") << c.value;
+  }
+}
+
 TEST(DxfGroups, EndOfDataAndBlankLines) {
   {
     GroupProbe p("999\nEOF\n1\n EOF\n0\nSECTION\n");
@@ -753,6 +781,24 @@ TEST(DxfKinds, DimensionOverridesOfTextHeightAndLengthFactorTakeNoSign) {
   EXPECT_EQ(p->GetLFAC(), 2);
   EXPECT_EQ(p->GetASZ(), 0.18);
   EXPECT_EQ(p->GetGAP(), -0.5);  // a negative gap is a frame around the text: kept
+}
+
+// Texts and shapes are placed alike: without a width factor (41) theirs is 1.
+TEST(DxfKinds, TextsAndShapesWithoutAWidthFactorHaveOne) {
+  TciDXFConverter conv;
+  LoadDXF(conv, EntitiesFile("", "0 TEXT 10 1 20 2 40 3 50 30 51 5 1 A 0 SHAPE 10 1 20 2 40 3 50 30 51 5 2 BOX "
+                                 "0 ATTDEF 10 1 20 2 40 3 50 30 51 5 1 V 2 TAG 3 P"));
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    auto* t = dynamic_cast<TciDXFText*>(model->GetEntity(i));
+    ASSERT_TRUE(t) << i;
+    EXPECT_EQ(t->XScale, 1) << i;
+    EXPECT_EQ(t->Point.Y, 2) << i;
+    EXPECT_EQ(t->Height, 3) << i;
+    EXPECT_EQ(t->Rotation, 30) << i;
+    EXPECT_EQ(t->Oblique, 5) << i;
+  }
 }
 
 TEST(DxfKinds, ShapesTolerancesWipeoutsAndTables) {

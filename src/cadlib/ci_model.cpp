@@ -475,6 +475,15 @@ void TciDXFObjectEntity::SetLayer(TciDXFLayer* l) { layer_.Set(l, l); }
 
 void TciDXFObjectEntity::SetLineType(TciDXFLineType* l) { ltype_.Set(l, l); }
 
+void TciDXFObjectEntity::AssignCommonProperties(const TciDXFEntity& source) {
+  SetColorCAD(source.GetColorCAD());
+  SetLayer(source.GetLayer());
+  SetLineType(source.GetLineType());
+  SetLineWeight(source.GetLineWeight());
+  SetLineTypeScale(source.GetLineTypeScale());
+  SetFlags(source.GetFlags());
+}
+
 TciLines* TciDXFObjectEntity::GetLines() const {
   // "BYBLOCK" answers its own empty pattern; the walk's record carries the
   // block's pattern for the callers that resolve it.

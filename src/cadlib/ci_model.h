@@ -202,6 +202,10 @@ class TciDXFObjectEntity : public TciDXFEntity {
   void SetFlags(int32_t f) override { flags_ = f; }
   uint8_t GetInternalFlags() const override { return internalFlags_; }
   void SetInternalFlags(uint8_t f) override { internalFlags_ = f; }
+  /// The attributes every entity keeps, taken from `source`: colour, layer,
+  /// line type, line weight, line-type scale and flags. The handle, the
+  /// owner and the internal flags stay this entity's own.
+  void AssignCommonProperties(const TciDXFEntity& source);
   /// The line type's pattern unless it is "BYLAYER", else the layer's,
   /// else the solid default.
   TciLines* GetLines() const override;

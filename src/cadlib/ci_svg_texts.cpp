@@ -20,14 +20,6 @@ bool IsIdentity(const TFMatrix& m) {
   return true;
 }
 
-void CopyCommon(const TciDXFEntity& from, TciDXFEntity& to) {
-  to.SetColorCAD(from.GetColorCAD());
-  to.SetLayer(from.GetLayer());
-  to.SetLineType(from.GetLineType());
-  to.SetLineWeight(from.GetLineWeight());
-  to.SetFlags(from.GetFlags());
-}
-
 void CopyText(const TciDXFText& from, TciDXFText& to) {
   to.Point = from.Point;
   to.Point1 = from.Point1;
@@ -57,7 +49,7 @@ void TciSVGInsert::SetInitMatrix(const TFMatrix& m) {
 }
 
 void TciSVGInsert::AssignEntity(const TciSVGInsert& source) {
-  CopyCommon(source, *this);
+  AssignCommonProperties(source);
   Point = source.Point;
   Scale = source.Scale;
   Angle = source.Angle;
@@ -110,7 +102,7 @@ void TciSVGMText::DoDelayedLoad(TciDXFConverter* conv) {
 
 TciDXFEntity* CopyEntity(const TciDXFEntity* e, TciDXFConverter* conv) {
   if (!e) return nullptr;
-  TciDXFEntity* copy = nullptr;
+  TciDXFObjectEntity* copy = nullptr;
   const TClass cls = e->ClassType();
   if (auto* t = dynamic_cast<const TciDXFText*>(e)) {
     TciDXFText* c = nullptr;
@@ -167,20 +159,20 @@ TciDXFEntity* CopyEntity(const TciDXFEntity* e, TciDXFConverter* conv) {
     const TciObjectFactory factory = GetClassFactory(cls);
     if (!factory) return nullptr;
     TciObject* made = factory();
-    copy = dynamic_cast<TciDXFEntity*>(made);
-    if (!copy) {
+    auto* other = dynamic_cast<TciDXFEntity*>(made);
+    if (!other) {
       delete made;
       return nullptr;
     }
-    copy->SetConverter(conv);
+    other->SetConverter(conv);
     TciNode root;
     TciNode* node = const_cast<TciDXFEntity*>(e)->ToXML(&root, 0);
-    copy->FromXML(node, nullptr);
-    copy->Link(conv);
-    return copy;
+    other->FromXML(node, nullptr);
+    other->Link(conv);
+    return other;
   }
   copy->SetConverter(conv);
-  CopyCommon(*e, *copy);
+  copy->AssignCommonProperties(*e);
   return copy;
 }
 

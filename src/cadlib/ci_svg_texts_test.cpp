@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "cadlib/ci_acad_tables.h"
 #include "cadlib/ci_texts.h"
+#include "cadlib/ci_viewports.h"
 
 namespace cadlib {
 namespace {
@@ -113,6 +118,53 @@ TEST(SVGMText, OwnsItsBlockAndCopiesTheEntitiesOfAnother) {
   EXPECT_EQ(target.CopyItems(empty), 0);
   EXPECT_EQ(b->GetCount(), 0);
   EXPECT_FALSE(target.NeedsDelayedLoad());
+}
+
+// Every way of copying an entity takes the attributes all entities keep, the
+// line-type scale among them (as the XML form does).
+TEST(CopyEntity, EveryCopyKeepsTheCommonAttributes) {
+  TciDXFConverter conv;
+  TciDXFLayer* layer = conv.LayerByName("WALLS");
+  TciDXFLineType* dashed = conv.AddLineType("DASHED", {0.5, -0.25});
+  auto dress = [&](TciDXFObjectEntity& e) {
+    e.SetColorCAD(MakeColorCAD(acIndexColor, 3));
+    e.SetLayer(layer);
+    e.SetLineType(dashed);
+    e.SetLineWeight(0.35);
+    e.SetLineTypeScale(2.5);
+    e.SetFlags(4);
+  };
+  auto expectDressed = [&](const TciDXFEntity* e, const char* what) {
+    ASSERT_NE(e, nullptr) << what;
+    EXPECT_EQ(e->GetColorCAD().Active, acIndexColor) << what;
+    EXPECT_EQ(e->GetColorCAD().Color, 3u) << what;
+    EXPECT_EQ(e->GetLayer(), layer) << what;
+    EXPECT_EQ(e->GetLineType(), dashed) << what;
+    EXPECT_EQ(e->GetLineWeight(), 0.35) << what;
+    EXPECT_EQ(e->GetLineTypeScale(), 2.5) << what;
+    EXPECT_EQ(e->GetFlags(), 4) << what;
+  };
+  std::vector<std::unique_ptr<TciDXFObjectEntity>> sources;
+  sources.push_back(std::make_unique<TciDXFText>());
+  sources.push_back(std::make_unique<TciDXFAttdef>());
+  sources.push_back(std::make_unique<TciDXFMText>());
+  sources.push_back(std::make_unique<TciDXFTolerance>());
+  sources.push_back(std::make_unique<TciSVGInsert>());
+  sources.push_back(std::make_unique<TciDXFLine>());  // through its XML form
+  for (const auto& source : sources) {
+    source->SetConverter(&conv);
+    dress(*source);
+    std::unique_ptr<TciDXFEntity> copy(CopyEntity(source.get(), &conv));
+    expectDressed(copy.get(), source->ClassType()->Name);
+  }
+  TciDXFAcadTable table, tableCopy;
+  dress(table);
+  tableCopy.AssignEntity(table);
+  expectDressed(&tableCopy, "table");
+  TciDXFViewport viewport, viewportCopy;
+  dress(viewport);
+  viewportCopy.AssignEntity(viewport);
+  expectDressed(&viewportCopy, "viewport");
 }
 
 }  // namespace

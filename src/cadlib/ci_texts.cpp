@@ -310,11 +310,7 @@ double TciDXFTolerance::LayoutHeight() const {
 }
 
 void TciDXFTolerance::AssignEntity(const TciDXFTolerance& source) {
-  SetColorCAD(source.GetColorCAD());
-  SetLayer(source.GetLayer());
-  SetLineType(source.GetLineType());
-  SetLineWeight(source.GetLineWeight());
-  SetFlags(source.GetFlags());
+  AssignCommonProperties(source);
   Point = source.Point;
   Height = source.Height;
   Width = source.Width;

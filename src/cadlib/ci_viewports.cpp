@@ -216,12 +216,7 @@ void TciDXFViewport::LoadedInternal(TciDXFConverter* conv) {
 }
 
 void TciDXFViewport::AssignEntity(const TciDXFViewport& src) {
-  layer_ = src.layer_;
-  ltype_ = src.ltype_;
-  color_ = src.color_;
-  weight_ = src.weight_;
-  ltscale_ = src.ltscale_;
-  flags_ = src.flags_;
+  AssignCommonProperties(src);
   handle_ = src.handle_;
   Point = src.Point;
   PSpaceCenter = src.PSpaceCenter;

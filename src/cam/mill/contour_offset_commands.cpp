@@ -4,6 +4,7 @@
 
 #include "appstate/main_window_state.h"
 #include "appstate/window_seams.h"
+#include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
@@ -141,16 +142,7 @@ bool CommonSteps(TMDIChild& w, int event, int pickPrompt, int amountPrompt, bool
       step = 1;
       return true;
     case 1:
-      if (event != CE_PICK || !PickedElement(w)) {
-        platform::Beep();
-        return true;
-      }
-      if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 0, 0) == 0) return true;
-      SetInputMode(w, 0, 0);
-      w.ContourMode = 1;
-      w.PickState = -1;
-      step = 2;
-      ClickWindow(w, 0, 0);
+      SearchFromPick(w, event, 0, 2);
       return true;
     case 2:
       if (event == CE_CONTOUR_STOPPED) {

@@ -392,12 +392,7 @@ bool ToolDepthDialogSteps(TMDIChild& w, int event, int kind, void (*elementPromp
         return true;
       }
       cam.Depth = std::fabs(n);
-      TMillInfoDlg dlg;
-      dlg.Prepare(cam.ToolIndex, cam.Depth, kind);
-      if (dlg.ShowModal() != platform::mrOk) {
-        CommandStep(w, CE_START);
-        return true;
-      }
+      if (!MillDialogAccepted(w, kind)) return true;
       elementPrompt(w);
       step = 3;
       return true;
@@ -456,11 +451,7 @@ void ContourCommandSteps(TMDIChild& w, int event, bool comp) {
       CamToLeft = MillToLeftSwitch();
       if (StartContourSearch(w, st.Element, st.Ax, st.Ay, 0, 0) != 1) return;
       EraseRubberBand(w);
-      SetInputMode(w, 0, 0);
-      w.ContourMode = 1;
-      w.PickState = -1;
-      step = 5;
-      ClickWindow(w, 0, 0);
+      AwaitContourSearch(w, 5);
       return;
     }
     case 5:
@@ -505,21 +496,6 @@ void OpenPointPrompt(TMDIChild& w, int id, const char* text) {
   RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START);
 }
 
-// Starts the contour search from the picked element (force-left, the pick
-// side on the chain's left) and hands over to step 4.
-void SearchFromPick(TMDIChild& w, int event) {
-  if (event != CE_PICK || !PickedElement(w)) {
-    platform::Beep();
-    return;
-  }
-  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) == 0) return;
-  SetInputMode(w, 0, 0);
-  w.ContourMode = 1;
-  w.PickState = -1;
-  MainState().CurrentStep = 4;
-  ClickWindow(w, 0, 0);
-}
-
 // The search of an open contour ended: a closed chain is refused and
 // another element asked for, an open one asks for its start point.
 void OpenContourSearchEnded(TMDIChild& w, int event) {
@@ -544,6 +520,31 @@ void OpenContourSearchEnded(TMDIChild& w, int event) {
 
 }  // namespace
 
+void AwaitContourSearch(TMDIChild& w, int next) {
+  SetInputMode(w, 0, 0);
+  w.ContourMode = 1;
+  w.PickState = -1;
+  MainState().CurrentStep = next;
+  ClickWindow(w, 0, 0);
+}
+
+void SearchFromPick(TMDIChild& w, int event, int forceLeft, int next) {
+  if (event != CE_PICK || !PickedElement(w)) {
+    platform::Beep();
+    return;
+  }
+  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, forceLeft, 0) == 0) return;
+  AwaitContourSearch(w, next);
+}
+
+bool MillDialogAccepted(TMDIChild& w, int kind) {
+  TMillInfoDlg dlg;
+  dlg.Prepare(MillCam().ToolIndex, MillCam().Depth, kind);
+  if (dlg.ShowModal() == platform::mrOk) return true;
+  CommandStep(w, CE_START);
+  return false;
+}
+
 bool InMillJob(TMDIChild& w) {
   if (CamJob().CamMode == 2) return true;
   platform::Beep();
@@ -559,7 +560,7 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
   if (!InMillJob(w)) return;
   if (ToolDepthDialogSteps(w, event, 0, OpenElementPrompt)) return;
   switch (step) {
-    case 3: SearchFromPick(w, event); return;
+    case 3: SearchFromPick(w, event, 1, 4); return;
     case 4: OpenContourSearchEnded(w, event); return;
     case 5:
       if (!TakeCamPoint(w, event, st.Ax, st.Ay)) return;
@@ -571,8 +572,6 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
       if (!TakeCamPoint(w, event, ex, ey)) return;
       EraseRubberBand(w);
       const std::vector<tgCont> original = WorkContour(w);
-      double c0x = 0, c0y = 0, u = 0;
-      ContourElementEnds(original.front(), c0x, c0y, u, u);
       std::vector<tgCont> path = original;
       const double d = MillCam().ToolDiameter / 2 + MillCam().Info.Thick;
       if (!MoveContourLeft(path, d)) {
@@ -582,7 +581,7 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
         return;
       }
       JoinMovedContour(path, original, false, true);
-      if (PointDistance(st.Ax, st.Ay, c0x, c0y) > PointDistance(ex, ey, c0x, c0y)) ReverseContour(path);
+      if (RunsBackwards(original, st.Ax, st.Ay, ex, ey)) ReverseContour(path);
       AddCamStage(w);
       GenerateMillOpenContourPath(w, path, st.Ax, st.Ay, ex, ey);
       SetCamStage(w, StageName(0x320860, "開輪郭 深さ "), ex, ey, ex, ey);
@@ -624,7 +623,7 @@ void MillOpenContourCompCommand(TMDIChild& w, int event) {
   if (ToolDepthDialogSteps(w, event, 1, OpenElementPrompt)) return;
   const double r = MillCam().ToolDiameter / 2;
   switch (step) {
-    case 3: SearchFromPick(w, event); return;
+    case 3: SearchFromPick(w, event, 1, 4); return;
     case 4: OpenContourSearchEnded(w, event); return;
     case 5: {
       double x = 0, y = 0;
@@ -671,7 +670,7 @@ void MillLineCommand(TMDIChild& w, int event) {
   if (!InMillJob(w)) return;
   if (ToolDepthDialogSteps(w, event, 1, LineElementPrompt)) return;
   switch (step) {
-    case 3: SearchFromPick(w, event); return;
+    case 3: SearchFromPick(w, event, 1, 4); return;
     case 4:
       if (event == CE_CONTOUR_CLOSED || event == CE_CONTOUR_OPEN) {
         w.ContourMode = 0;

@@ -72,6 +72,18 @@ bool InMillJob(TMDIChild& window);
 /// event was one of these steps.
 bool ToolDepthDialogSteps(TMDIChild& window, int event, int kind, void (*elementPrompt)(TMDIChild&));
 
+/// The milling-operation dialog of `kind` for the chosen tool and depth:
+/// true on OK; cancelled, the command starts over and false.
+bool MillDialogAccepted(TMDIChild& window, int kind);
+
+/// A contour search has started: no input while it runs, and its end (closed,
+/// open or stopped) comes back to the command as step `next`.
+void AwaitContourSearch(TMDIChild& window, int next);
+/// A step that picks the element a contour search starts from (`forceLeft`
+/// as StartContourSearch takes it); the search's end comes back as step
+/// `next`. Anything but a pick of an element beeps.
+void SearchFromPick(TMDIChild& window, int event, int forceLeft, int next);
+
 /// The tool number step: a typed number 1-1024 whose record has a diameter
 /// of 0.1 to 300 becomes the chosen tool (MillCam); else the message of
 /// `badNumberId` or `badDiameterId` (or a beep for another event) and false.

@@ -54,6 +54,50 @@ void LeadArcAngles(double p1x, double p1y, double ax, double ay, double bx, doub
   NormalizeArcAngles(a1, a2);
 }
 
+// The lead arcs of a closed pass from A to its start S: centre P1 a quarter
+// of the way from A to S, radius 0.75 |AS|, in from Q and out to Q2, 30
+// degrees to either side of S, turning towards the tool's side.
+struct LeadArcs {
+  LeadArcs(double ax, double ay, double sx, double sy, bool toLeft) : sx(sx), sy(sy), toLeft(toLeft) {
+    double ux = 0, uy = 0;
+    const double len = UnitVector(ax, ay, sx, sy, ux, uy);
+    const double nx = -uy, ny = ux;
+    p1x = ax + 0.25 * len * ux;
+    p1y = ay + 0.25 * len * uy;
+    lr = 0.75 * len;
+    const double h = 0.375 * len;
+    const double p2x = p1x + std::sqrt(3.0) * h * ux, p2y = p1y + std::sqrt(3.0) * h * uy;
+    qx = toLeft ? p2x - h * nx : p2x + h * nx;
+    qy = toLeft ? p2y - h * ny : p2y + h * ny;
+    q2x = toLeft ? p2x + h * nx : p2x - h * nx;
+    q2y = toLeft ? p2y + h * ny : p2y - h * ny;
+  }
+  /// The sense of both arcs: G03 (3) on the left, G02 (2) on the right.
+  int Type() const { return toLeft ? 3 : 2; }
+  /// The words of the arc in from Q to S, and its angles.
+  std::string In(const MillPost& post, double& a1, double& a2) const { return Arc(post, qx, qy, sx, sy, a1, a2); }
+  /// The words of the arc out from S to Q2, and its angles.
+  std::string Out(const MillPost& post, double& a1, double& a2) const {
+    return Arc(post, sx, sy, q2x, q2y, a1, a2);
+  }
+
+  double sx, sy;
+  bool toLeft;
+  double p1x = 0, p1y = 0, lr = 0, qx = 0, qy = 0, q2x = 0, q2y = 0;
+
+ private:
+  // Round P1 from (fx, fy) to (tx, ty): R or I and J as the post writes arcs.
+  std::string Arc(const MillPost& post, double fx, double fy, double tx, double ty, double& a1, double& a2) const {
+    if (toLeft)
+      LeadArcAngles(p1x, p1y, fx, fy, tx, ty, a1, a2);
+    else
+      LeadArcAngles(p1x, p1y, tx, ty, fx, fy, a1, a2);
+    std::string words = (toLeft ? "G03" : "G02") + NcWordX(tx) + NcWordY(ty);
+    words += post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - fx) + NcWordJ(p1y - fy);
+    return words;
+  }
+};
+
 }  // namespace
 
 MillCamState& MillCam() {
@@ -103,13 +147,31 @@ void WriteMillOpeningBlock(TMDIChild& w, double ax, double ay, bool rapidZLine) 
   if (rapidZLine) Line(w, '$', NcWordZ(cam.Info.RapidZ));
 }
 
-void WriteMillClosingBlock(TMDIChild& w) {
+void WriteMillClosingBlock(TMDIChild& w, double toolX, double toolY) {
   const MillPost& post = MillPostImage();
   Line(w, '$', "G00" + NcWordZ(post.InitZ()));
   for (int i = 0; i < 5; ++i) {
     const std::string d = post.ParmD(i);
     if (d.size() >= 3) Line(w, '}', d);
   }
+  CamJob().ToolX = toolX;
+  CamJob().ToolY = toolY;
+}
+
+bool LastDepthPass(double z, const MillInfoValues& info) {
+  return z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005;
+}
+
+bool PassLimitReached(int& count) {
+  if (++count <= 1000) return false;
+  ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+  return true;
+}
+
+bool RunsBackwards(const std::vector<tgCont>& chain, double sx, double sy, double ex, double ey) {
+  double c0x = 0, c0y = 0, u = 0;
+  ContourElementEnds(chain.front(), c0x, c0y, u, u);
+  return PointDistance(sx, sy, c0x, c0y) > PointDistance(ex, ey, c0x, c0y);
 }
 
 void ContourElementEnds(const tgCont& e, double& x1, double& y1, double& x2, double& y2) {
@@ -194,47 +256,29 @@ bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, doubl
   WriteMillOpeningBlock(w, ax, ay);
   const int feed = post.Feed(cam.ToolIndex, cam.Material);
 
-  double ux = 0, uy = 0;
-  const double len = UnitVector(ax, ay, sx, sy, ux, uy);
-  const double nx = -uy, ny = ux;
-  const double p1x = ax + 0.25 * len * ux, p1y = ay + 0.25 * len * uy;
-  const double lr = 0.75 * len, h = 0.375 * len;
-  const double p2x = p1x + std::sqrt(3.0) * h * ux, p2y = p1y + std::sqrt(3.0) * h * uy;
-  const double qx = toLeft ? p2x - h * nx : p2x + h * nx, qy = toLeft ? p2y - h * ny : p2y + h * ny;
-  const double q2x = toLeft ? p2x + h * nx : p2x - h * nx, q2y = toLeft ? p2y + h * ny : p2y - h * ny;
-  const char* leadG = toLeft ? "G03" : "G02";
-  const int leadType = toLeft ? 3 : 2;
+  const LeadArcs lead(ax, ay, sx, sy, toLeft);
 
-  int count = 0;
   double z = info.StartZ;
-  bool first = true;
-  bool limited = false;
-  for (;;) {
+  const bool complete = CutDepthPasses([&](bool first) {
     z -= info.ZStep;
     if (z < info.EndZ) z = info.EndZ;
     Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
     int motion = 1;
     const std::string on = std::string(cam.G41 ? "G41" : "G42");
     const std::string dWord = comp ? NcWordInt("D", post.DCode(cam.ToolIndex)) : "";
-    const bool arcIn = cam.Approach != MillApproach::kLine && (!comp || lr > Radius());
+    const bool arcIn = cam.Approach != MillApproach::kLine && (!comp || lead.lr > Radius());
     if (!arcIn) {
       Line(w, '$', (comp ? on : "") + NcWordX(sx) + NcWordY(sy) + dWord + NcWordInt("F", feed));
       if (!comp || first) AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, sx, sy, 0, 0);
       ToolCircle(w, sx, sy);
     } else {
-      Line(w, '$', (comp ? on : "G01") + NcWordX(qx) + NcWordY(qy) + dWord + NcWordInt("F", feed));
-      AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, qx, qy, 0, 0);
+      Line(w, '$', (comp ? on : "G01") + NcWordX(lead.qx) + NcWordY(lead.qy) + dWord + NcWordInt("F", feed));
+      AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, lead.qx, lead.qy, 0, 0);
       double a1 = 0, a2 = 0;
-      if (toLeft)
-        LeadArcAngles(p1x, p1y, qx, qy, sx, sy, a1, a2);
-      else
-        LeadArcAngles(p1x, p1y, sx, sy, qx, qy, a1, a2);
-      std::string words = leadG + NcWordX(sx) + NcWordY(sy);
-      words += post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - qx) + NcWordJ(p1y - qy);
-      Line(w, '$', words);
-      if (!comp || first) AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
-      ToolCircle(w, qx, qy);
-      motion = leadType;
+      Line(w, '$', lead.In(post, a1, a2));
+      if (!comp || first) AddCamPathSegment(w, lead.Type(), kPen, lead.p1x, lead.p1y, lead.lr, a1, a2, 0);
+      ToolCircle(w, lead.qx, lead.qy);
+      motion = lead.Type();
     }
     double cx = sx, cy = sy;
     if (fullCircle) {
@@ -247,39 +291,25 @@ bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, doubl
       for (const tgCont& e : path)
         if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
     }
-    const bool arcOut = cam.Approach == MillApproach::kArcInOut && (!comp || lr > Radius());
+    const bool arcOut = cam.Approach == MillApproach::kArcInOut && (!comp || lead.lr > Radius());
     if (!arcOut) {
       const std::string g = comp ? (motion == 1 ? "G40" : "G40G01") : (motion == 1 ? "" : "G01");
       Line(w, '$', g + NcWordX(ax) + NcWordY(ay));
       if (first) AddCamPathSegment(w, 1, comp ? 11 : kPen, cx, cy, ax, ay, 0, 0);
     } else {
       double a1 = 0, a2 = 0;
-      if (toLeft)
-        LeadArcAngles(p1x, p1y, sx, sy, q2x, q2y, a1, a2);
-      else
-        LeadArcAngles(p1x, p1y, q2x, q2y, sx, sy, a1, a2);
-      std::string words = leadG + NcWordX(q2x) + NcWordY(q2y);
-      words += post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - sx) + NcWordJ(p1y - sy);
-      Line(w, '$', words);
+      Line(w, '$', lead.Out(post, a1, a2));
       Line(w, '$', comp ? "G40G01" + NcWordX(ax) + NcWordY(ay) : "G01" + NcWordX(ax) + NcWordY(ay) + NcWordInt("F", feed));
       if (first) {
-        AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
-        AddCamPathSegment(w, 1, comp ? 11 : kPen, q2x, q2y, ax, ay, 0, 0);
-        ToolCircle(w, q2x, q2y);
+        AddCamPathSegment(w, lead.Type(), kPen, lead.p1x, lead.p1y, lead.lr, a1, a2, 0);
+        AddCamPathSegment(w, 1, comp ? 11 : kPen, lead.q2x, lead.q2y, ax, ay, 0, 0);
+        ToolCircle(w, lead.q2x, lead.q2y);
       }
     }
-    first = false;
-    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
-    if (++count > 1000) {
-      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
-      limited = true;
-      break;
-    }
-  }
-  WriteMillClosingBlock(w);
-  CamJob().ToolX = ax;
-  CamJob().ToolY = ay;
-  return !limited;
+    return !LastDepthPass(z, info);
+  });
+  WriteMillClosingBlock(w, ax, ay);
+  return complete;
 }
 
 }  // namespace
@@ -317,11 +347,8 @@ bool OpenContourPasses(TMDIChild& w, const std::vector<tgCont>& path, double ax,
   const int feed = post.Feed(cam.ToolIndex, cam.Material);
   const std::string on = comp ? (cam.G41 ? "G41" : "G42") : "";
   const std::string dWord = comp ? NcWordInt("D", post.DCode(cam.ToolIndex)) : "";
-  int count = 0;
   double z = info.StartZ;
-  bool first = true;
-  bool limited = false;
-  for (;;) {
+  const bool complete = CutDepthPasses([&](bool first) {
     Line(w, '$', NcWordZ(info.RapidZ));
     z -= info.ZStep;
     if (std::round(z * 10000) <= std::round(info.EndZ * 10000)) z = info.EndZ;
@@ -337,21 +364,14 @@ bool OpenContourPasses(TMDIChild& w, const std::vector<tgCont>& path, double ax,
       ToolCircle(w, ex, ey);
       AddCamPathSegment(w, 1, comp ? 11 : kPen, cx, cy, ex, ey, 0, 0);
     }
-    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
+    if (LastDepthPass(z, info)) return false;
     Line(w, '$', "G00" + NcWordZ(post.InitZ()));
     Line(w, '$', NcWordX(ax) + NcWordY(ay));
     if (first) AddCamPathSegment(w, 0, kPen, ex, ey, ax, ay, 0, 0);
-    first = false;
-    if (++count > 1000) {
-      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
-      limited = true;
-      break;
-    }
-  }
-  WriteMillClosingBlock(w);
-  CamJob().ToolX = ex;
-  CamJob().ToolY = ey;
-  return !limited;
+    return true;
+  });
+  WriteMillClosingBlock(w, ex, ey);
+  return complete;
 }
 
 }  // namespace
@@ -597,11 +617,8 @@ bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool cl
   ContourElementEnds(path.back(), unused, unused, ex, ey);
   WriteMillOpeningBlock(w, sx, sy);
   const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
-  int count = 0;
   double z = info.StartZ;
-  bool first = true;
-  bool limited = false;
-  for (;;) {
+  const bool complete = CutDepthPasses([&](bool first) {
     z -= info.ZStep;
     if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) z = info.EndZ;
     Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
@@ -609,24 +626,17 @@ bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool cl
     double cx = sx, cy = sy;
     for (std::size_t i = 0; i < path.size(); ++i)
       if (WriteEntry(w, path[i], motion, cx, cy, first, i == 0 ? feed : "") && first) ToolCircle(w, cx, cy);
-    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
+    if (LastDepthPass(z, info)) return false;
     if (!closed) {
       Line(w, '$', "G00" + NcWordZ(post.InitZ()));
       Line(w, '$', NcWordX(sx) + NcWordY(sy));
       if (first) AddCamPathSegment(w, 0, kPen, ex, ey, sx, sy, 0, 0);
       Line(w, '$', NcWordZ(info.RapidZ));
     }
-    first = false;
-    if (++count > 1000) {
-      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
-      limited = true;
-      break;
-    }
-  }
-  WriteMillClosingBlock(w);
-  CamJob().ToolX = ex;
-  CamJob().ToolY = ey;
-  return !limited;
+    return true;
+  });
+  WriteMillClosingBlock(w, ex, ey);
+  return complete;
 }
 
 }  // namespace qz
@@ -642,8 +652,6 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
   WriteMillOpeningBlock(w, ax, ay, false);
   Line(w, '$', NcWordZ(post.ApHight()));
   const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
-  const char* leadG = toLeft ? "G03" : "G02";
-  const int leadType = toLeft ? 3 : 2;
   bool ok = true;
   for (const tgHole& level : levels) {
     contour = start;
@@ -656,29 +664,19 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
     ContourElementEnds(contour.front(), sx, sy, u, u);
     Line(w, '$', "G01" + NcWordZ(level.Y) + NcWordInt("F", cam.Info.ZFeed));
     int motion = 1;
-    double ux = 0, uy = 0;
-    const double len = UnitVector(ax, ay, sx, sy, ux, uy);
-    const double nx = -uy, ny = ux;
-    const double p1x = ax + 0.25 * len * ux, p1y = ay + 0.25 * len * uy;
-    const double lr = 0.75 * len, h = 0.375 * len;
-    const double p2x = p1x + std::sqrt(3.0) * h * ux, p2y = p1y + std::sqrt(3.0) * h * uy;
-    const double qx = toLeft ? p2x - h * nx : p2x + h * nx, qy = toLeft ? p2y - h * ny : p2y + h * ny;
-    const double q2x = toLeft ? p2x + h * nx : p2x - h * nx, q2y = toLeft ? p2y + h * ny : p2y - h * ny;
+    const LeadArcs lead(ax, ay, sx, sy, toLeft);
     if (cam.Approach == MillApproach::kLine) {
       Line(w, '$', NcWordX(sx) + NcWordY(sy) + feed);
       AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
       ToolCircle(w, sx, sy);
     } else {
-      Line(w, '$', "G01" + NcWordX(qx) + NcWordY(qy) + feed);
-      AddCamPathSegment(w, 1, kPen, ax, ay, qx, qy, 0, 0);
+      Line(w, '$', "G01" + NcWordX(lead.qx) + NcWordY(lead.qy) + feed);
+      AddCamPathSegment(w, 1, kPen, ax, ay, lead.qx, lead.qy, 0, 0);
       double a1 = 0, a2 = 0;
-      if (toLeft) LeadArcAngles(p1x, p1y, qx, qy, sx, sy, a1, a2);
-      else LeadArcAngles(p1x, p1y, sx, sy, qx, qy, a1, a2);
-      Line(w, '$', leadG + NcWordX(sx) + NcWordY(sy) +
-                       (post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - qx) + NcWordJ(p1y - qy)));
-      AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
-      ToolCircle(w, qx, qy);
-      motion = leadType;
+      Line(w, '$', lead.In(post, a1, a2));
+      AddCamPathSegment(w, lead.Type(), kPen, lead.p1x, lead.p1y, lead.lr, a1, a2, 0);
+      ToolCircle(w, lead.qx, lead.qy);
+      motion = lead.Type();
     }
     double cx = sx, cy = sy;
     for (const tgCont& e : contour) {
@@ -690,19 +688,14 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
       AddCamPathSegment(w, 1, kPen, cx, cy, ax, ay, 0, 0);
     } else {
       double a1 = 0, a2 = 0;
-      if (toLeft) LeadArcAngles(p1x, p1y, sx, sy, q2x, q2y, a1, a2);
-      else LeadArcAngles(p1x, p1y, q2x, q2y, sx, sy, a1, a2);
-      Line(w, '$', leadG + NcWordX(q2x) + NcWordY(q2y) +
-                       (post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - sx) + NcWordJ(p1y - sy)));
-      AddCamPathSegment(w, leadType, kPen, p1x, p1y, lr, a1, a2, 0);
+      Line(w, '$', lead.Out(post, a1, a2));
+      AddCamPathSegment(w, lead.Type(), kPen, lead.p1x, lead.p1y, lead.lr, a1, a2, 0);
       Line(w, '$', "G01" + NcWordX(ax) + NcWordY(ay) + feed);
-      AddCamPathSegment(w, 1, kPen, q2x, q2y, ax, ay, 0, 0);
-      ToolCircle(w, q2x, q2y);
+      AddCamPathSegment(w, 1, kPen, lead.q2x, lead.q2y, ax, ay, 0, 0);
+      ToolCircle(w, lead.q2x, lead.q2y);
     }
   }
-  WriteMillClosingBlock(w);
-  CamJob().ToolX = ax;
-  CamJob().ToolY = ay;
+  WriteMillClosingBlock(w, ax, ay);
   return ok;
 }
 
@@ -760,9 +753,7 @@ bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const
     if (first) AddCamPathSegment(w, 0, kPen, ex0, ey0, sx0, sy0, 0, 0);
     first = false;
   }
-  WriteMillClosingBlock(w);
-  CamJob().ToolX = ex0;
-  CamJob().ToolY = ey0;
+  WriteMillClosingBlock(w, ex0, ey0);
   return ok;
 }
 

@@ -50,7 +50,23 @@ MillCamState& MillCam();
 std::string MillLinePrefix();
 /// Opening block at A (rapid display from the tool position, tool circle at A).
 void WriteMillOpeningBlock(TMDIChild& window, double ax, double ay, bool rapidZLine = true);
-void WriteMillClosingBlock(TMDIChild& window);
+/// Closing block; the tool stays at (toolX, toolY) for the next stage.
+void WriteMillClosingBlock(TMDIChild& window, double toolX, double toolY);
+/// The depth passes' last: z at the end depth, or within 0.00005 of it.
+bool LastDepthPass(double z, const MillInfoValues& info);
+/// Counts one more pass; past 1000 it says "ステップ回数が多すぎます。" and
+/// answers true: the passes stop there.
+bool PassLimitReached(int& count);
+/// The depth passes of a stage: `pass(first)` cuts one (`first` for the
+/// first) and answers whether another follows; past 1000 passes the limit
+/// stops them. False when the limit stopped them.
+template <class Pass>
+bool CutDepthPasses(Pass pass) {
+  int count = 0;
+  for (bool first = true; pass(first); first = false)
+    if (PassLimitReached(count)) return false;
+  return true;
+}
 
 /// -r when |end - start| > pi, else r: the sign of an R word.
 double SignedArcRadius(double r, double start, double end);
@@ -121,6 +137,9 @@ void SplitContourAtPoint(std::vector<tgCont>& path, double x, double y);
 bool ApproachPointFits(const tgDrawBase& element, double x, double y);
 /// Start and end point of an entry in its direction of travel.
 void ContourElementEnds(const tgCont& e, double& x1, double& y1, double& x2, double& y2);
+/// True when E lies nearer the chain's first point than S does: a path from
+/// S to E runs the chain the other way.
+bool RunsBackwards(const std::vector<tgCont>& chain, double sx, double sy, double ex, double ey);
 
 /// Replaces a closed chain (starting at its split point) by the path of a
 /// tool centre d beside it, on its left when `toLeft`, in the same travel

@@ -239,9 +239,7 @@ void GenerateHoleStage(TMDIChild& w, const std::vector<tgHole>& holes) {
     AddCamPathSegment(w, 20, kPen, holes[i].X, holes[i].Y, r, 0, kTwoPi, 0);
   }
   Line(w, '$', "G80");
-  WriteMillClosingBlock(w);
-  CamJob().ToolX = holes.back().X;
-  CamJob().ToolY = holes.back().Y;
+  WriteMillClosingBlock(w, holes.back().X, holes.back().Y);
 }
 
 // 9101: hole positions one by one (a circle or arc gives its centre, any

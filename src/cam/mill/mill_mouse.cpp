@@ -145,10 +145,8 @@ void GenerateMillPointsPath(TMDIChild& w) {
   const tgHole s = points.front(), e = points.back();
   WriteMillOpeningBlock(w, s.X, s.Y);
   const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
-  int count = 0;
   double z = info.StartZ;
-  bool first = true;
-  for (;;) {
+  CutDepthPasses([&](bool first) {
     z -= info.ZStep;
     if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) z = info.EndZ;
     Line(w, "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
@@ -162,19 +160,13 @@ void GenerateMillPointsPath(TMDIChild& w) {
       motion = g;
       if (first) AddCamPathSegment(w, b.Flag ? 1000 : 1001, kPen, a.X, a.Y, b.X, b.Y, r, 0);
     }
-    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
+    if (LastDepthPass(z, info)) return false;
     Line(w, "G00" + NcWordZ(post.InitZ()));
     Line(w, NcWordX(s.X) + NcWordY(s.Y));
     if (first) AddCamPathSegment(w, 0, kPen, e.X, e.Y, s.X, s.Y, 0, 0);
-    first = false;
-    if (++count > 1000) {
-      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
-      break;
-    }
-  }
-  WriteMillClosingBlock(w);
-  CamJob().ToolX = e.X;
-  CamJob().ToolY = e.Y;
+    return true;
+  });
+  WriteMillClosingBlock(w, e.X, e.Y);
 }
 
 void MillMouseCommand(TMDIChild& w, int event) {

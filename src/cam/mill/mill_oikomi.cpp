@@ -67,22 +67,15 @@ double EntryDistance(const tgCont& e, double px, double py) {
 template <class Rings>
 void Passes(TMDIChild& w, double ax, double ay, Rings rings) {
   const MillInfoValues& info = MillCam().Info;
-  int count = 0;
   double z = info.StartZ;
-  bool first = true;
-  for (;;) {
+  CutDepthPasses([&](bool first) {
     z -= info.ZStep;
     if (z < info.EndZ) z = info.EndZ;
     Line(w, "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
     rings(first);
     Line(w, "G01" + NcWordX(ax) + NcWordY(ay));
-    first = false;
-    if (z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005) break;
-    if (++count > 1000) {
-      ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
-      break;
-    }
-  }
+    return !LastDepthPass(z, info);
+  });
 }
 
 std::string FeedWord() {
@@ -146,9 +139,7 @@ bool GenerateOikomiCirclePath(TMDIChild& w, double cx, double cy, double rc, dou
       ly = qy;
     }
   });
-  WriteMillClosingBlock(w);
-  CamJob().ToolX = ax;
-  CamJob().ToolY = ay;
+  WriteMillClosingBlock(w, ax, ay);
   return true;
 }
 
@@ -213,9 +204,7 @@ bool GenerateOikomiShapePath(TMDIChild& w, std::vector<tgCont>& contour, double 
       }
     }
   });
-  WriteMillClosingBlock(w);
-  CamJob().ToolX = ax;
-  CamJob().ToolY = ay;
+  WriteMillClosingBlock(w, ax, ay);
   return true;
 }
 
@@ -273,11 +262,7 @@ void MillOikomiCommand(TMDIChild& w, int event) {
       CamToLeft = MillToLeftButtonDown();
       if (StartContourSearch(w, st.Element, x, y, 0, 1) == 0) return;
       EraseRubberBand(w);
-      SetInputMode(w, 0, 0);
-      w.ContourMode = 1;
-      w.PickState = -1;
-      step = 7;
-      ClickWindow(w, 0, 0);
+      AwaitContourSearch(w, 7);
       return;
     }
     case 7:

@@ -393,9 +393,7 @@ bool GeneratePocketPath(TMDIChild& w, double& px, double& py, bool contourParall
       break;
     }
   }
-  WriteMillClosingBlock(w);
-  CamJob().ToolX = px;
-  CamJob().ToolY = py;
+  WriteMillClosingBlock(w, px, py);
   FreeToolPath(path);
   return true;
 }
@@ -450,9 +448,7 @@ bool GenerateConcentricPocketPath(TMDIChild& w, double sx, double sy) {
       break;
     }
   }
-  WriteMillClosingBlock(w);
-  CamJob().ToolX = sx;
-  CamJob().ToolY = sy;
+  WriteMillClosingBlock(w, sx, sy);
   return true;
 }
 
@@ -545,11 +541,7 @@ void PickStep(TMDIChild& w, int event) {
     return;
   }
   if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 0, 0) == 0) return;
-  SetInputMode(w, 0, 0);
-  w.ContourMode = 1;
-  w.PickState = -1;
-  MainState().CurrentStep = 4;
-  ClickWindow(w, 0, 0);
+  AwaitContourSearch(w, 4);
 }
 
 void SearchStep(TMDIChild& w, int event) {

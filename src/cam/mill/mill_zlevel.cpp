@@ -82,16 +82,6 @@ void ApproachPrompt(TMDIChild& w) {
   RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START | RB_DRAW);
 }
 
-// Starts the search from `element` and hands over to `next`.
-void Search(TMDIChild& w, int element, double x, double y, int next) {
-  if (StartContourSearch(w, element, x, y, 0, 0) == 0) return;
-  SetInputMode(w, 0, 0);
-  w.ContourMode = 1;
-  w.PickState = -1;
-  MainState().CurrentStep = next;
-  ClickWindow(w, 0, 0);
-}
-
 }  // namespace
 
 bool CheckZLevelSection(TMDIChild& w, const std::vector<tgCont>& section, double zStep, std::vector<tgHole>& levels) {
@@ -178,18 +168,7 @@ void MillPartialZLevelCommand(TMDIChild& w, int event) {
   if (ToolAndDialogSteps(w, event)) return;
   switch (step) {
     case 2:
-    case 4:
-      if (event != CE_PICK || !PickedElement(w)) {
-        platform::Beep();
-        return;
-      }
-      if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) == 0) return;
-      SetInputMode(w, 0, 0);
-      w.ContourMode = 1;
-      w.PickState = -1;
-      step = step == 2 ? 3 : 5;
-      ClickWindow(w, 0, 0);
-      return;
+    case 4: SearchFromPick(w, event, 1, step == 2 ? 3 : 5); return;
     case 3: SectionSearchEnded(w, event, PartialContourPrompt); return;
     case 5:
       w.ContourMode = 0;
@@ -220,9 +199,7 @@ void MillPartialZLevelCommand(TMDIChild& w, int event) {
       if (!TakeCamPoint(w, event, ex, ey)) return;
       EraseRubberBand(w);
       std::vector<tgCont>& contour = WorkContour(w);
-      double p0x = 0, p0y = 0, u = 0;
-      ContourElementEnds(contour.front(), p0x, p0y, u, u);
-      const bool reverse = PointDistance(st.Sx, st.Sy, p0x, p0y) > PointDistance(ex, ey, p0x, p0y);
+      const bool reverse = RunsBackwards(contour, st.Sx, st.Sy, ex, ey);
       AddCamStage(w);
       const bool ok = GeneratePartialZLevelPath(w, contour, CamJob().Holes, st.Sx, st.Sy, ex, ey, reverse);
       SetCamStage(w, ok ? GetLangText(0x320600, Jp("部分等高線")) : GetLangText(0x320670, Jp("部分等高線 失敗")),
@@ -239,7 +216,6 @@ void MillPartialZLevelCommand(TMDIChild& w, int event) {
 namespace {
 bool ToolAndDialogSteps(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
-  MillCamState& cam = MillCam();
   switch (step) {
     case 0:
       CamJob().ToolX = CamJob().OriginX;
@@ -254,13 +230,7 @@ bool ToolAndDialogSteps(TMDIChild& w, int event) {
     case 1: {
       if (!TakeToolNumber(w, event, 0x320530, 0x320520)) return true;
       FillInputList(IL_EMPTY);
-      TMillInfoDlg dlg;
-      dlg.Prepare(cam.ToolIndex, cam.Depth, 4);
-      if (dlg.ShowModal() != platform::mrOk) {
-        CommandStep(w, CE_START);
-        return true;
-      }
-      SectionPrompt(w);
+      if (MillDialogAccepted(w, 4)) SectionPrompt(w);
       return true;
     }
     default: return false;
@@ -275,13 +245,7 @@ void MillZLevelCommand(TMDIChild& w, int event) {
   if (!InMillJob(w)) return;
   if (ToolAndDialogSteps(w, event)) return;
   switch (step) {
-    case 2:
-      if (event != CE_PICK || !PickedElement(w)) {
-        platform::Beep();
-        return;
-      }
-      Search(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 3);
-      return;
+    case 2: SearchFromPick(w, event, 0, 3); return;
     case 3: SectionSearchEnded(w, event, StartContourPrompt); return;
     case 4:
       if (event != CE_PICK || !PickedElement(w)) {
@@ -316,7 +280,8 @@ void MillZLevelCommand(TMDIChild& w, int event) {
       st.Ay = y;
       CamToLeft = MillToLeftButtonDown();
       EraseRubberBand(w);
-      Search(w, st.Element, x, y, 6);
+      if (StartContourSearch(w, st.Element, x, y, 0, 0) == 0) return;
+      AwaitContourSearch(w, 6);
       return;
     }
     case 6:
