@@ -159,9 +159,27 @@ int CrossEdgesWith(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generi
     adjacent = 1;
     if (eb->corner == kCornerRight) no_overlap = 1;
   }
+  uint8_t state = 0;
+  if (!generic && !ListFirst(scratch)) {
+    // Lines and arcs (the usual case) give their contacts in an array, with
+    // no list records to make and free.
+    CurveIntersection found[4];
+    int count = IntersectCurvesToRecords(ea->curve, eb->curve, adjacent, no_overlap, found);
+    if (count >= 0) {
+      const int n = count;
+      for (int i = 0; i < n; ++i) {
+        if (found[i].code == -2 && i + 1 < n) {
+          AddOverlapMarks(ea, eb, &found[i], &found[i + 1], &count);
+          ++i;
+          continue;
+        }
+        state = MarkIntersectionWith(ea, eb, &found[i], end_flags, generic, &count, state, index);
+      }
+      return count;
+    }
+  }
   int count = generic ? IntersectCurveGeometry(ea->curve, eb->curve, scratch)
                       : IntersectCurves(ea->curve, eb->curve, adjacent, no_overlap, scratch);
-  uint8_t state = 0;
   for (ListNode* n = ListFirst(scratch); n; n = n->next) {
     const auto* r = static_cast<const CurveIntersection*>(n->data);
     if (!r) continue;
