@@ -229,6 +229,10 @@ void SortByStart(size_t count, Key key, KernelArray<uint32_t>* order) {
 
 bool EdgeBoxesMeet(const KernelEdge* a, const KernelEdge* b) { return BoxesOverlap(&a->curve->box, &b->curve->box); }
 
+// An edge paired with itself gives no contact when its curve is a line or
+// an arc (neither meets itself): the pair is not tried.
+bool MayMeetItself(const KernelEdge* e) { return e->curve->kind != kCurveLine && e->curve->kind != kCurveArc; }
+
 struct GridEntry {
   int64_t cx, cy;
   size_t index;
@@ -427,7 +431,7 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
   if (generic || static_cast<int64_t>(ListCount(a->edges)) * ListCount(b->edges) < 4096) {
     for (ListNode* n = ListFirst(a->edges); n; n = n->next)
       for (ListNode* m = self ? n : ListFirst(b->edges); m; m = m->next)
-        if (generic || EdgeBoxesMeet(EdgeOf(n), EdgeOf(m)))
+        if (generic || (EdgeBoxesMeet(EdgeOf(n), EdgeOf(m)) && (m != n || MayMeetItself(EdgeOf(n)))))
           total += CrossEdgesWith(EdgeOf(n), EdgeOf(m), end_flags, generic, scratch, &index);
     return total;
   }
@@ -472,7 +476,8 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
     active.push_back(&it);
   }
   if (self)
-    for (uint32_t i = 0; i < ea.size(); ++i) pairs.emplace_back(i, i);
+    for (uint32_t i = 0; i < ea.size(); ++i)
+      if (MayMeetItself(ea[i])) pairs.emplace_back(i, i);
   // In the plain double loop's order: grouped by the first edge (a counting
   // sort), each group, a handful of edges, sorted by the second.
   KernelArray<uint32_t> start(ea.size() + 1, 0), second(pairs.size());
