@@ -7,12 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/arc_record.h"
+#include "kernel/bulge_segment.h"
 #include "kernel/cross_marks.h"
 #include "kernel/curve_box.h"
 #include "kernel/curve_intersect.h"
 #include "kernel/curve_pair_intersect.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/kernel_memory.h"
+#include "kernel/line_record.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
@@ -68,10 +71,27 @@ bool IsLast(const KernelEdge* e) { return e->loop && LoopLastEdge(e->loop) == e;
 
 bool Near(double a, double b) { return std::fabs(a - b) <= BaseTolerance(); }
 
+// The edge's tangent as EdgeTangentAt gives it, read straight from a line's
+// record or, inside its segment, an arc's segment (the same formulas without
+// the general evaluation's calls).
+bool TangentAt(const KernelEdge* e, const CurveParam* p, Point2* out) {
+  const KernelCurve* c = e->curve;
+  if (c && c->geometry && c->kind == kCurveLine) {
+    const auto* l = static_cast<const LineRecord*>(c->geometry);
+    *out = {l->ex - l->sx, l->ey - l->sy};
+  } else if (c && c->geometry && c->kind == kCurveArc && p->t > 0 && p->t <= 1) {
+    SegmentPointAt(&static_cast<const ArcRecord*>(c->geometry)->segment, p->t, nullptr, out);
+  } else {
+    return EdgeTangentAt(e, p, out);
+  }
+  if (e->direction == -1) VectorNegate(out, out);
+  return true;
+}
+
 int CrossingKind(const KernelEdge* ea, const KernelEdge* eb, const CurveIntersection* r) {
   if (r->code != 1 || r->marker != 0) return 1;
   Point2 ta, tb;
-  if (!EdgeTangentAt(ea, &r->first, &ta) || !EdgeTangentAt(eb, &r->second, &tb)) return 1;
+  if (!TangentAt(ea, &r->first, &ta) || !TangentAt(eb, &r->second, &tb)) return 1;
   if (!VectorNormalizeTaxicab(&ta, &ta) || !VectorNormalizeTaxicab(&tb, &tb)) return 1;
   const double cross = ta.x * tb.y - ta.y * tb.x, base = BaseTolerance();
   if (cross > base) return 16;
