@@ -292,17 +292,26 @@ int IntersectCurvesToRecords(const KernelCurve* c1, const KernelCurve* c2, uint8
                              CurveIntersection* out) {
   if (!c1 || !c2 || !out) return 0;
   if (!IsLineOrArcCurve(c1) || !IsLineOrArcCurve(c2)) return -1;
+  if (!BoxesOverlap(&c1->box, &c2->box)) return 0;
+  return IntersectMeetingCurvesToRecords(c1, c2, adjacent, no_overlap, out);
+}
+
+int IntersectMeetingCurvesToRecords(const KernelCurve* c1, const KernelCurve* c2, uint8_t adjacent,
+                                    uint8_t no_overlap, CurveIntersection* out) {
+  if (!c1 || !c2 || !out) return 0;
+  if (!IsLineOrArcCurve(c1) || !IsLineOrArcCurve(c2)) return -1;
   // A line or an arc does not meet itself.
-  if (c1 == c2 || !BoxesOverlap(&c1->box, &c2->box)) return 0;
+  if (c1 == c2) return 0;
   double t1[4], t2[4];
   Point2 pts[4];
   int32_t codes[4];
   const int n = IntersectLineArcCurves(c1, c2, adjacent, no_overlap, t1, t2, pts, codes);
   int count = 0;
   for (int i = 0; i < n; ++i) {
+    // An arc's parameter carries its whole part (SetParamSegmentIndex).
     CurveParam p1{t1[i], 1}, p2{t2[i], 1};
-    if (c1->kind == kCurveArc) SetParamSegmentIndex(&p1);
-    if (c2->kind == kCurveArc) SetParamSegmentIndex(&p2);
+    if (c1->kind == kCurveArc) p1.j = static_cast<int32_t>(std::trunc(p1.t));
+    if (c2->kind == kCurveArc) p2.j = static_cast<int32_t>(std::trunc(p2.t));
     // The repeats the list would merge are merged here, the last kept record
     // tried first.
     bool merged = false;

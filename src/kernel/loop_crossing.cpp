@@ -66,8 +66,15 @@ struct NodeIndex {
 KernelEdge* NextOf(const KernelEdge* e, const NodeIndex* index) { return index ? index->Next(e) : NextEdge(e); }
 KernelEdge* PrevOf(const KernelEdge* e, const NodeIndex* index) { return index ? index->Prev(e) : PrevEdge(e); }
 
-bool IsFirst(const KernelEdge* e) { return e->loop && LoopFirstEdge(e->loop) == e; }
-bool IsLast(const KernelEdge* e) { return e->loop && LoopLastEdge(e->loop) == e; }
+// Whether the edge is its loop's first (last), read from the list's ends.
+bool IsFirst(const KernelEdge* e) {
+  const KernelList* edges = e->loop ? e->loop->edges : nullptr;
+  return edges && edges->first && edges->first->data == e;
+}
+bool IsLast(const KernelEdge* e) {
+  const KernelList* edges = e->loop ? e->loop->edges : nullptr;
+  return edges && edges->last && edges->last->data == e;
+}
 
 bool Near(double a, double b) { return std::fabs(a - b) <= BaseTolerance(); }
 
@@ -168,8 +175,9 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
   return next_state;
 }
 
+// boxes_met: the edges' curve boxes are known to meet (BoxesOverlap).
 int CrossEdgesWith(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generic, KernelList* scratch,
-                   const NodeIndex* index) {
+                   const NodeIndex* index, bool boxes_met = false) {
   uint8_t adjacent = 0, no_overlap = 0;
   if ((end_flags & kLoopsContinue) && IsLast(ea) && IsFirst(eb)) {
     adjacent = 1;
@@ -184,7 +192,8 @@ int CrossEdgesWith(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generi
     // Lines and arcs (the usual case) give their contacts in an array, with
     // no list records to make and free.
     CurveIntersection found[4];
-    int count = IntersectCurvesToRecords(ea->curve, eb->curve, adjacent, no_overlap, found);
+    int count = boxes_met ? IntersectMeetingCurvesToRecords(ea->curve, eb->curve, adjacent, no_overlap, found)
+                          : IntersectCurvesToRecords(ea->curve, eb->curve, adjacent, no_overlap, found);
     if (count >= 0) {
       const int n = count;
       for (int i = 0; i < n; ++i) {
@@ -452,7 +461,7 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
     for (ListNode* n = ListFirst(a->edges); n; n = n->next)
       for (ListNode* m = self ? n : ListFirst(b->edges); m; m = m->next)
         if (generic || (EdgeBoxesMeet(EdgeOf(n), EdgeOf(m)) && (m != n || MayMeetItself(EdgeOf(n)))))
-          total += CrossEdgesWith(EdgeOf(n), EdgeOf(m), end_flags, generic, scratch, &index);
+          total += CrossEdgesWith(EdgeOf(n), EdgeOf(m), end_flags, generic, scratch, &index, !generic);
     return total;
   }
   KernelArray<KernelEdge*> ea, eb;
@@ -510,7 +519,9 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
   for (uint32_t i = 0; i < ea.size(); ++i) {
     const auto first = second.begin() + start[i], last = second.begin() + start[i + 1];
     std::sort(first, last);
-    for (auto it = first; it != last; ++it) total += CrossEdgesWith(ea[i], eb[*it], end_flags, 0, scratch, &index);
+    // Every pair but an edge's with itself was found by its boxes meeting.
+    for (auto it = first; it != last; ++it)
+      total += CrossEdgesWith(ea[i], eb[*it], end_flags, 0, scratch, &index, !self || *it != i);
   }
   return total;
 }
