@@ -223,11 +223,21 @@ namespace {
 int AxisExtremesWith(const BulgeSegment* s, const Point2& t0, const Point2& t1, int axis, double out[2]) {
   const Point2 d{s->ex - s->sx, s->ey - s->sy};
   auto pick = [axis](const Point2& v) { return axis == 0 ? v.x : v.y; };
+  const double b0 = pick(t0), b1 = pick(d), b2 = pick(t1);
+  const double base = BaseTolerance();
+  // The quadratic with these Bernstein coefficients is at least half the
+  // smaller end one over [0, 1] when the middle one has their sign. With both
+  // ends beyond 1e5 tolerances of the coefficients' sum it stays that far
+  // from zero over the range widened by the tolerance, and its roots lie
+  // farther out than the solver's round-off (at worst about 1e-16 over the
+  // tolerance) can move them, so the solver gives no root that is kept.
+  // Most short arcs turn through no axis direction.
+  const double least = 1e5 * base * (std::fabs(b0) + std::fabs(b1) + std::fabs(b2));
+  if ((b0 > least && b2 > least && b1 >= 0) || (b0 < -least && b2 < -least && b1 <= 0)) return 0;
   double roots[2];
   int32_t flags[2];
-  const int n = SolveBernsteinQuadratic(pick(t0), pick(d), pick(t1), roots, flags);
+  const int n = SolveBernsteinQuadratic(b0, b1, b2, roots, flags);
   int count = 0;
-  const double base = BaseTolerance();
   for (int i = 0; i < n; ++i)
     if (roots[i] >= -base && roots[i] <= 1 + base) out[count++] = roots[i];
   return count;

@@ -227,5 +227,28 @@ TEST(BulgeSegment, BoxHoldsTheArcTop) {
   EXPECT_LT(b.ymax, 1);
 }
 
+// Arcs whose end runs just short of, onto or just past the top of their
+// circle (where the y extreme lies): the box holds every point of the arc
+// and reaches its highest one, whether or not an extreme is inside.
+TEST(BulgeSegment, BoxNearAnAxisDirectionAtAnEnd) {
+  for (const double tilt : {-1e-3, -1e-7, -1e-12, 0.0, 1e-12, 1e-7, 1e-3}) {
+    for (const int sense : {1, -1}) {
+      const double a0 = kPi / 2 - sense * 0.5, a1 = kPi / 2 + sense * tilt;
+      const BulgeSegment s{std::cos(a0), std::sin(a0), std::tan((a1 - a0) / 4), std::cos(a1), std::sin(a1)};
+      CurveBox b;
+      SegmentBox(&s, 0, 1, &b);
+      const double top = tilt >= 0 ? 1.0 : std::sin(a1);
+      EXPECT_NEAR(b.ymax, top, 1e-12) << tilt << " " << sense;
+      for (int i = 0; i <= 64; ++i) {
+        Point2 p;
+        SegmentPointAt(&s, i / 64.0, &p, nullptr);
+        EXPECT_LE(p.y, b.ymax + 1e-15);
+        EXPECT_GE(p.x, b.xmin - 1e-15);
+        EXPECT_LE(p.x, b.xmax + 1e-15);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kernel

@@ -66,25 +66,29 @@ int DropClosing(const KernelCurve* c, int side, KernelList* list, int n) {
 
 }  // namespace
 
+bool MergeIntersectionRecord(CurveIntersection* r, const CurveParam* p1, const CurveParam* p2, const Point2* point,
+                             double distance, int32_t code) {
+  const double base = BaseTolerance();
+  const int32_t m = code > r->code ? code : r->code;
+  const double tol = m < 2 ? base : (m == 2 ? std::sqrt(base) : std::pow(base, 1.0 / m));
+  if (std::fabs(r->first.t - p1->t) > tol || std::fabs(r->second.t - p2->t) > tol) return false;
+  if ((code < 0 && r->code > 0) || distance < r->distance) {
+    r->first = *p1;
+    r->second = *p2;
+    r->x = point->x;
+    r->y = point->y;
+    r->distance = distance;
+    r->code = code;
+  }
+  return true;
+}
+
 bool AddIntersectionRecord(KernelList* list, const CurveParam* p1, const CurveParam* p2, const Point2* point,
                            double distance, int32_t code, uint8_t marker) {
   if (!list) return false;
-  const double base = BaseTolerance();
   for (ListNode* n = ListLast(list); n; n = n->prev) {
     CurveIntersection* r = RecordOf(n);
-    if (!r) continue;
-    const int32_t m = code > r->code ? code : r->code;
-    const double tol = m < 2 ? base : (m == 2 ? std::sqrt(base) : std::pow(base, 1.0 / m));
-    if (std::fabs(r->first.t - p1->t) > tol || std::fabs(r->second.t - p2->t) > tol) continue;
-    if ((code < 0 && r->code > 0) || distance < r->distance) {
-      r->first = *p1;
-      r->second = *p2;
-      r->x = point->x;
-      r->y = point->y;
-      r->distance = distance;
-      r->code = code;
-    }
-    return false;
+    if (r && MergeIntersectionRecord(r, p1, p2, point, distance, code)) return false;
   }
   CurveIntersection* r = NewIntersectionRecord();
   if (!r) return false;

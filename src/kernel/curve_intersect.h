@@ -24,6 +24,11 @@ int CurveSelfIntersections(const KernelCurve* c, KernelList* list);
 int OverlapLineCurves(const KernelCurve* a, const KernelCurve* b, KernelList* list);
 /// Contact records of two arc curves on one circle.
 int OverlapArcCurves(const KernelCurve* a, const KernelCurve* b, KernelList* list);
+/// Whether (p1, p2) repeats the record r (both parameters within a tolerance
+/// that grows with the contact multiplicity); a repeat overwrites r when it
+/// is the better meeting.
+bool MergeIntersectionRecord(CurveIntersection* r, const CurveParam* p1, const CurveParam* p2, const Point2* point,
+                             double distance, int32_t code);
 /// Appends a record unless it repeats a listed one (both parameters within a
 /// tolerance that grows with the contact multiplicity); a repeat may be
 /// overwritten by the better meeting. True when a record was appended.

@@ -238,6 +238,36 @@ int IntersectArcRanges(const ArcRecord* a1, double a, double b, const ArcRecord*
   return KeepInRanges(n, a, b, c, d, t1, t2, pts, codes);
 }
 
+namespace {
+
+// The contacts of two line or arc curves in the four arrays; -1 for a pair
+// that involves another kind of curve.
+int IntersectLineArcCurves(const KernelCurve* c1, const KernelCurve* c2, uint8_t adjacent, uint8_t no_overlap,
+                           double* t1, double* t2, Point2* pts, int32_t* codes) {
+  const uint8_t k1 = c1->kind, k2 = c2->kind;
+  if (k1 == kCurveLine && k2 == kCurveLine)
+    return IntersectLineRanges(static_cast<const LineRecord*>(c1->geometry), c1->start.t, c1->end.t,
+                               static_cast<const LineRecord*>(c2->geometry), c2->start.t, c2->end.t, adjacent,
+                               no_overlap, t1, t2, pts, codes);
+  if (k1 == kCurveLine && k2 == kCurveArc)
+    return IntersectLineArcRanges(static_cast<const LineRecord*>(c1->geometry), c1->start.t, c1->end.t,
+                                  static_cast<const ArcRecord*>(c2->geometry), c2->start.t, c2->end.t, adjacent, t1,
+                                  t2, pts, codes);
+  if (k1 == kCurveArc && k2 == kCurveLine)
+    return IntersectLineArcRanges(static_cast<const LineRecord*>(c2->geometry), c2->start.t, c2->end.t,
+                                  static_cast<const ArcRecord*>(c1->geometry), c1->start.t, c1->end.t, adjacent, t2,
+                                  t1, pts, codes);
+  if (k1 == kCurveArc && k2 == kCurveArc)
+    return IntersectArcRanges(static_cast<const ArcRecord*>(c1->geometry), c1->start.t, c1->end.t,
+                              static_cast<const ArcRecord*>(c2->geometry), c2->start.t, c2->end.t, adjacent,
+                              no_overlap, t1, t2, pts, codes);
+  return -1;
+}
+
+bool IsLineOrArcCurve(const KernelCurve* c) { return c->kind == kCurveLine || c->kind == kCurveArc; }
+
+}  // namespace
+
 int IntersectCurves(const KernelCurve* c1, const KernelCurve* c2, uint8_t adjacent, uint8_t no_overlap,
                     KernelList* list) {
   if (!c1 || !c2 || !list) return 0;
@@ -246,33 +276,49 @@ int IntersectCurves(const KernelCurve* c1, const KernelCurve* c2, uint8_t adjace
   double t1[4], t2[4];
   Point2 pts[4];
   int32_t codes[4];
-  int n = 0;
-  const uint8_t k1 = c1->kind, k2 = c2->kind;
-  if (k1 == kCurveLine && k2 == kCurveLine) {
-    n = IntersectLineRanges(static_cast<const LineRecord*>(c1->geometry), c1->start.t, c1->end.t,
-                            static_cast<const LineRecord*>(c2->geometry), c2->start.t, c2->end.t, adjacent,
-                            no_overlap, t1, t2, pts, codes);
-  } else if (k1 == kCurveLine && k2 == kCurveArc) {
-    n = IntersectLineArcRanges(static_cast<const LineRecord*>(c1->geometry), c1->start.t, c1->end.t,
-                               static_cast<const ArcRecord*>(c2->geometry), c2->start.t, c2->end.t, adjacent, t1, t2,
-                               pts, codes);
-  } else if (k1 == kCurveArc && k2 == kCurveLine) {
-    n = IntersectLineArcRanges(static_cast<const LineRecord*>(c2->geometry), c2->start.t, c2->end.t,
-                               static_cast<const ArcRecord*>(c1->geometry), c1->start.t, c1->end.t, adjacent, t2, t1,
-                               pts, codes);
-  } else if (k1 == kCurveArc && k2 == kCurveArc) {
-    n = IntersectArcRanges(static_cast<const ArcRecord*>(c1->geometry), c1->start.t, c1->end.t,
-                           static_cast<const ArcRecord*>(c2->geometry), c2->start.t, c2->end.t, adjacent, no_overlap,
-                           t1, t2, pts, codes);
-  } else {
-    return IntersectCurvesGeneric(c1, c2, list);
-  }
+  const int n = IntersectLineArcCurves(c1, c2, adjacent, no_overlap, t1, t2, pts, codes);
+  if (n < 0) return IntersectCurvesGeneric(c1, c2, list);
   int count = 0;
   for (int i = 0; i < n; ++i) {
     CurveParam p1{t1[i], 1}, p2{t2[i], 1};
-    if (k1 == kCurveArc) SetParamSegmentIndex(&p1);
-    if (k2 == kCurveArc) SetParamSegmentIndex(&p2);
+    if (c1->kind == kCurveArc) SetParamSegmentIndex(&p1);
+    if (c2->kind == kCurveArc) SetParamSegmentIndex(&p2);
     if (AddIntersectionRecord(list, &p1, &p2, &pts[i], 0.0, codes[i], 0)) ++count;
+  }
+  return count;
+}
+
+int IntersectCurvesToRecords(const KernelCurve* c1, const KernelCurve* c2, uint8_t adjacent, uint8_t no_overlap,
+                             CurveIntersection* out) {
+  if (!c1 || !c2 || !out) return 0;
+  if (!IsLineOrArcCurve(c1) || !IsLineOrArcCurve(c2)) return -1;
+  if (!BoxesOverlap(&c1->box, &c2->box)) return 0;
+  return IntersectMeetingCurvesToRecords(c1, c2, adjacent, no_overlap, out);
+}
+
+int IntersectMeetingCurvesToRecords(const KernelCurve* c1, const KernelCurve* c2, uint8_t adjacent,
+                                    uint8_t no_overlap, CurveIntersection* out) {
+  if (!c1 || !c2 || !out) return 0;
+  if (!IsLineOrArcCurve(c1) || !IsLineOrArcCurve(c2)) return -1;
+  // A line or an arc does not meet itself.
+  if (c1 == c2) return 0;
+  double t1[4], t2[4];
+  Point2 pts[4];
+  int32_t codes[4];
+  const int n = IntersectLineArcCurves(c1, c2, adjacent, no_overlap, t1, t2, pts, codes);
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    // An arc's parameter carries its whole part (SetParamSegmentIndex).
+    CurveParam p1{t1[i], 1}, p2{t2[i], 1};
+    if (c1->kind == kCurveArc) p1.j = static_cast<int32_t>(std::trunc(p1.t));
+    if (c2->kind == kCurveArc) p2.j = static_cast<int32_t>(std::trunc(p2.t));
+    // The repeats the list would merge are merged here, the last kept record
+    // tried first.
+    bool merged = false;
+    for (int k = count - 1; k >= 0 && !merged; --k)
+      merged = MergeIntersectionRecord(&out[k], &p1, &p2, &pts[i], 0.0, codes[i]);
+    if (merged) continue;
+    out[count++] = {pts[i].x, pts[i].y, 0.0, p1, p2, codes[i], 0};
   }
   return count;
 }

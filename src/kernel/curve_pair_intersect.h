@@ -17,6 +17,14 @@ namespace kernel {
 /// search for shared stretches off.
 int IntersectCurves(const KernelCurve* c1, const KernelCurve* c2, uint8_t adjacent, uint8_t no_overlap,
                     KernelList* list);
+/// The same contacts as IntersectCurves gives an empty list, for two line or
+/// arc curves, in out (room for 4) instead of a list; -1 when either curve
+/// is of another kind (the list form serves those).
+int IntersectCurvesToRecords(const KernelCurve* c1, const KernelCurve* c2, uint8_t adjacent, uint8_t no_overlap,
+                             CurveIntersection* out);
+/// The same for curves whose boxes are known to meet (BoxesOverlap).
+int IntersectMeetingCurvesToRecords(const KernelCurve* c1, const KernelCurve* c2, uint8_t adjacent,
+                                    uint8_t no_overlap, CurveIntersection* out);
 /// Two line pieces; 0..2 results in the four arrays (points may be null).
 int IntersectLineRanges(const LineRecord* l1, double a, double b, const LineRecord* l2, double c, double d,
                         uint8_t adjacent, uint8_t no_overlap, double* t1, double* t2, Point2* points,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/curve_eval.h"
 #include "kernel/curve_intersect.h"
@@ -181,6 +182,50 @@ TEST_F(CurvePairIntersect, ArcEndingAtTheSeamGetsParameterTwo) {
   ASSERT_EQ(IntersectCurveGeometry(circle, line, list_), 1);
   EXPECT_DOUBLE_EQ(Rec(0)->first.t, 2.0);
   for (KernelCurve* k : {circle, line}) FreeCurve(k);
+}
+
+// The array form used by the loop crossing gives what the list form gives an
+// empty list, over every ordered pair of a set of lines and arcs that cross,
+// touch, share stretches, meet at the seam of a circle and meet themselves.
+TEST_F(CurvePairIntersect, RecordsFormMatchesTheListForm) {
+  const Point2 o{0, 0}, p1{1, 0}, p2{0, 1}, p3{-1, 0}, t0{-5, 1}, t1{5, 1}, l0{-5, -0.5}, l1{5, -0.5}, s0{1, -1},
+      s1{1, 1}, c0{-2, 0}, c1{2, 0}, m0{-1, 0}, m1{3, 0};
+  const double b = std::tan(kPi / 8);
+  std::vector<KernelCurve*> curves = {NewCircleCurve(&o, 1),           NewArcCurveByBulge(&p1, &p2, b),
+                                      NewArcCurveByBulge(&p2, &p3, b), NewArcCurveByBulge(&p1, &p2, b),
+                                      NewLineCurve(&t0, &t1),          NewLineCurve(&l0, &l1),
+                                      NewLineCurve(&s0, &s1),          NewLineCurve(&c0, &c1),
+                                      NewLineCurve(&m0, &m1)};
+  const Point2 square[5] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  KernelCurve* polyline = NewPcurveCurveFromPoints(square, 5);
+  int contacts = 0;
+  for (KernelCurve* a : curves)
+    for (KernelCurve* c : curves)
+      for (uint8_t no_overlap = 0; no_overlap < 2; ++no_overlap) {
+        CurveIntersection found[4];
+        const int n = IntersectCurvesToRecords(a, c, 0, no_overlap, found);
+        ASSERT_EQ(n, IntersectCurves(a, c, 0, no_overlap, list_));
+        ASSERT_EQ(ListCount(list_), n);
+        for (int i = 0; i < n; ++i) {
+          EXPECT_EQ(found[i].x, Rec(i)->x);
+          EXPECT_EQ(found[i].y, Rec(i)->y);
+          EXPECT_EQ(found[i].first.t, Rec(i)->first.t);
+          EXPECT_EQ(found[i].first.j, Rec(i)->first.j);
+          EXPECT_EQ(found[i].second.t, Rec(i)->second.t);
+          EXPECT_EQ(found[i].second.j, Rec(i)->second.j);
+          EXPECT_EQ(found[i].code, Rec(i)->code);
+          EXPECT_EQ(found[i].marker, Rec(i)->marker);
+        }
+        contacts += n;
+        ListForEach(list_, FreeIntersectionRecord);
+        ListClear(list_);
+      }
+  EXPECT_GT(contacts, 40);
+  CurveIntersection found[4];
+  EXPECT_EQ(IntersectCurvesToRecords(polyline, curves[4], 0, 0, found), -1);
+  EXPECT_EQ(IntersectCurvesToRecords(curves[4], polyline, 0, 0, found), -1);
+  curves.push_back(polyline);
+  for (KernelCurve* k : curves) FreeCurve(k);
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/arc_record.h"
+#include "kernel/bulge_segment.h"
 #include "kernel/cross_marks.h"
 #include "kernel/curve_box.h"
 #include "kernel/curve_intersect.h"
 #include "kernel/curve_pair_intersect.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/kernel_memory.h"
+#include "kernel/line_record.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
@@ -63,15 +66,39 @@ struct NodeIndex {
 KernelEdge* NextOf(const KernelEdge* e, const NodeIndex* index) { return index ? index->Next(e) : NextEdge(e); }
 KernelEdge* PrevOf(const KernelEdge* e, const NodeIndex* index) { return index ? index->Prev(e) : PrevEdge(e); }
 
-bool IsFirst(const KernelEdge* e) { return e->loop && LoopFirstEdge(e->loop) == e; }
-bool IsLast(const KernelEdge* e) { return e->loop && LoopLastEdge(e->loop) == e; }
+// Whether the edge is its loop's first (last), read from the list's ends.
+bool IsFirst(const KernelEdge* e) {
+  const KernelList* edges = e->loop ? e->loop->edges : nullptr;
+  return edges && edges->first && edges->first->data == e;
+}
+bool IsLast(const KernelEdge* e) {
+  const KernelList* edges = e->loop ? e->loop->edges : nullptr;
+  return edges && edges->last && edges->last->data == e;
+}
 
 bool Near(double a, double b) { return std::fabs(a - b) <= BaseTolerance(); }
+
+// The edge's tangent as EdgeTangentAt gives it, read straight from a line's
+// record or, inside its segment, an arc's segment (the same formulas without
+// the general evaluation's calls).
+bool TangentAt(const KernelEdge* e, const CurveParam* p, Point2* out) {
+  const KernelCurve* c = e->curve;
+  if (c && c->geometry && c->kind == kCurveLine) {
+    const auto* l = static_cast<const LineRecord*>(c->geometry);
+    *out = {l->ex - l->sx, l->ey - l->sy};
+  } else if (c && c->geometry && c->kind == kCurveArc && p->t > 0 && p->t <= 1) {
+    SegmentPointAt(&static_cast<const ArcRecord*>(c->geometry)->segment, p->t, nullptr, out);
+  } else {
+    return EdgeTangentAt(e, p, out);
+  }
+  if (e->direction == -1) VectorNegate(out, out);
+  return true;
+}
 
 int CrossingKind(const KernelEdge* ea, const KernelEdge* eb, const CurveIntersection* r) {
   if (r->code != 1 || r->marker != 0) return 1;
   Point2 ta, tb;
-  if (!EdgeTangentAt(ea, &r->first, &ta) || !EdgeTangentAt(eb, &r->second, &tb)) return 1;
+  if (!TangentAt(ea, &r->first, &ta) || !TangentAt(eb, &r->second, &tb)) return 1;
   if (!VectorNormalizeTaxicab(&ta, &ta) || !VectorNormalizeTaxicab(&tb, &tb)) return 1;
   const double cross = ta.x * tb.y - ta.y * tb.x, base = BaseTolerance();
   if (cross > base) return 16;
@@ -148,8 +175,9 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
   return next_state;
 }
 
+// boxes_met: the edges' curve boxes are known to meet (BoxesOverlap).
 int CrossEdgesWith(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generic, KernelList* scratch,
-                   const NodeIndex* index) {
+                   const NodeIndex* index, bool boxes_met = false) {
   uint8_t adjacent = 0, no_overlap = 0;
   if ((end_flags & kLoopsContinue) && IsLast(ea) && IsFirst(eb)) {
     adjacent = 1;
@@ -159,9 +187,28 @@ int CrossEdgesWith(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generi
     adjacent = 1;
     if (eb->corner == kCornerRight) no_overlap = 1;
   }
+  uint8_t state = 0;
+  if (!generic && !ListFirst(scratch)) {
+    // Lines and arcs (the usual case) give their contacts in an array, with
+    // no list records to make and free.
+    CurveIntersection found[4];
+    int count = boxes_met ? IntersectMeetingCurvesToRecords(ea->curve, eb->curve, adjacent, no_overlap, found)
+                          : IntersectCurvesToRecords(ea->curve, eb->curve, adjacent, no_overlap, found);
+    if (count >= 0) {
+      const int n = count;
+      for (int i = 0; i < n; ++i) {
+        if (found[i].code == -2 && i + 1 < n) {
+          AddOverlapMarks(ea, eb, &found[i], &found[i + 1], &count);
+          ++i;
+          continue;
+        }
+        state = MarkIntersectionWith(ea, eb, &found[i], end_flags, generic, &count, state, index);
+      }
+      return count;
+    }
+  }
   int count = generic ? IntersectCurveGeometry(ea->curve, eb->curve, scratch)
                       : IntersectCurves(ea->curve, eb->curve, adjacent, no_overlap, scratch);
-  uint8_t state = 0;
   for (ListNode* n = ListFirst(scratch); n; n = n->next) {
     const auto* r = static_cast<const CurveIntersection*>(n->data);
     if (!r) continue;
@@ -210,6 +257,10 @@ void SortByStart(size_t count, Key key, KernelArray<uint32_t>* order) {
 }
 
 bool EdgeBoxesMeet(const KernelEdge* a, const KernelEdge* b) { return BoxesOverlap(&a->curve->box, &b->curve->box); }
+
+// An edge paired with itself gives no contact when its curve is a line or
+// an arc (neither meets itself): the pair is not tried.
+bool MayMeetItself(const KernelEdge* e) { return e->curve->kind != kCurveLine && e->curve->kind != kCurveArc; }
 
 struct GridEntry {
   int64_t cx, cy;
@@ -409,8 +460,8 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
   if (generic || static_cast<int64_t>(ListCount(a->edges)) * ListCount(b->edges) < 4096) {
     for (ListNode* n = ListFirst(a->edges); n; n = n->next)
       for (ListNode* m = self ? n : ListFirst(b->edges); m; m = m->next)
-        if (generic || EdgeBoxesMeet(EdgeOf(n), EdgeOf(m)))
-          total += CrossEdgesWith(EdgeOf(n), EdgeOf(m), end_flags, generic, scratch, &index);
+        if (generic || (EdgeBoxesMeet(EdgeOf(n), EdgeOf(m)) && (m != n || MayMeetItself(EdgeOf(n)))))
+          total += CrossEdgesWith(EdgeOf(n), EdgeOf(m), end_flags, generic, scratch, &index, !generic);
     return total;
   }
   KernelArray<KernelEdge*> ea, eb;
@@ -454,7 +505,8 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
     active.push_back(&it);
   }
   if (self)
-    for (uint32_t i = 0; i < ea.size(); ++i) pairs.emplace_back(i, i);
+    for (uint32_t i = 0; i < ea.size(); ++i)
+      if (MayMeetItself(ea[i])) pairs.emplace_back(i, i);
   // In the plain double loop's order: grouped by the first edge (a counting
   // sort), each group, a handful of edges, sorted by the second.
   KernelArray<uint32_t> start(ea.size() + 1, 0), second(pairs.size());
@@ -467,7 +519,9 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
   for (uint32_t i = 0; i < ea.size(); ++i) {
     const auto first = second.begin() + start[i], last = second.begin() + start[i + 1];
     std::sort(first, last);
-    for (auto it = first; it != last; ++it) total += CrossEdgesWith(ea[i], eb[*it], end_flags, 0, scratch, &index);
+    // Every pair but an edge's with itself was found by its boxes meeting.
+    for (auto it = first; it != last; ++it)
+      total += CrossEdgesWith(ea[i], eb[*it], end_flags, 0, scratch, &index, !self || *it != i);
   }
   return total;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "kernel/curve_box.h"
 #include "kernel/curve_eval.h"
@@ -159,6 +160,28 @@ bool PointInBand(const Point2& q, const Piece& f, double d, double margin) {
   return std::fabs(std::hypot(v.x, v.y) - f.radius) <= d - margin;
 }
 
+// A quick necessary test for PointInBand(q, f, d, margin) where f is the
+// source of a line edge (PieceOfEdge, then SourcePieceOf): q's foot lies
+// within the offset line's length by the slack. f is the offset moved along
+// its normal, so the foot of q along either is the same and so is the
+// length, up to the round-off of working f and the edge's ends out (a few
+// units in the last place of the coordinates and the distance), which the
+// slack (a millionth of those sizes, besides the band's margin) covers. A
+// corner whose end point fails it is refused before its pieces are made.
+bool FootMayBeOnLineSource(const Point2& q, const KernelEdge* edge, double d, double margin) {
+  const auto* l = static_cast<const LineRecord*>(edge->curve->geometry);
+  if (!l) return true;
+  double t0 = edge->curve->start.t, t1 = edge->curve->end.t;
+  if (edge->direction == -1) std::swap(t0, t1);
+  const Point2 a{l->sx + t0 * (l->ex - l->sx), l->sy + t0 * (l->ey - l->sy)};
+  const Point2 ab{(t1 - t0) * (l->ex - l->sx), (t1 - t0) * (l->ey - l->sy)}, v{q.x - a.x, q.y - a.y};
+  const double len = std::sqrt(VectorDot(&ab, &ab));
+  if (!(len > 0) || !std::isfinite(len)) return true;
+  const double size = std::fabs(q.x) + std::fabs(q.y) + std::fabs(a.x) + std::fabs(a.y) + len + d;
+  const double slack = margin + 1e-6 * size, foot = VectorDot(&v, &ab) / len;
+  return foot >= -slack && foot <= len + slack;
+}
+
 // Whether every point of t (a piece starting at the joint) but the joint lies
 // in the band of the source piece f: the points whose foot on f's line lies
 // within f and that lie nearer its line than d (a line), or the points of
@@ -223,13 +246,15 @@ bool JoinAtCorner(KernelLoop* a, KernelLoop* b, double d, double margin, KernelL
   // source records may name edges of an earlier loop, since freed), and
   // must meet.
   // The far ends of the parts to be cut off lie in the other edge's band
-  // (the end of the first tried before its source is worked out).
+  // (the end of the first tried before its source is worked out, and along
+  // a line edge its foot on the line before any piece is made).
   Piece pe, pf, e, f;
   Point2 end_e;
-  if (!PieceOfEdge(of, &pf) || !SourcePieceOf(pf, d, margin, &f) || !EdgeEndPoint(oe, &end_e) ||
-      !PointInBand(end_e, f, d, margin))
+  if (!EdgeEndPoint(oe, &end_e) || (of->curve->kind == kCurveLine && !FootMayBeOnLineSource(end_e, of, d, margin)) ||
+      !PieceOfEdge(of, &pf) || !SourcePieceOf(pf, d, margin, &f) || !PointInBand(end_e, f, d, margin))
     return false;
-  if (!PieceOfEdge(oe, &pe) || !SourcePieceOf(pe, d, margin, &e) || Point2Distance(&e.b, &f.a) > CoarseTolerance() ||
+  if ((oe->curve->kind == kCurveLine && !FootMayBeOnLineSource(pf.a, oe, d, margin)) || !PieceOfEdge(oe, &pe) ||
+      !SourcePieceOf(pe, d, margin, &e) || Point2Distance(&e.b, &f.a) > CoarseTolerance() ||
       !PointInBand(pf.a, e, d, margin))
     return false;
   IntersectCurves(oe->curve, of->curve, 1, 1, scratch);
