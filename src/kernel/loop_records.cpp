@@ -1,8 +1,9 @@
 #include "kernel/loop_records.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -1093,35 +1094,74 @@ bool StrictlyAfter(const CrossMark* q, int32_t iq, const CrossMark* m, int32_t i
   return iq > im;
 }
 
+// Where a mark goes among a loop's marks: before the first of them that lies
+// strictly after it (each(fn) hands fn the marks in order until fn answers
+// true), found answers whether there is one; last is the last mark, null
+// for none.
+template <typename Each>
+[[gnu::always_inline]] inline bool PlaceMarkAmong(const KernelLoop* loop, const CrossMark* mark, const CrossMark* last,
+                                                  Each&& each) {
+  if (!last) return false;
+  // Fast path: a mark on the last mark's edge at or beyond it goes to the end.
+  if (last->edge == mark->edge) {
+    const double s = mark->edge->direction == -1 ? -1 : 1;
+    if ((mark->param.t - last->param.t) * s >= -BaseTolerance() && last->edge != LoopFirstEdge(loop)) return false;
+  }
+  // Marks on the mark's own edge are ordered by their parameters: the edge
+  // positions are looked up only past them.
+  std::optional<EdgeIndex> index;
+  int32_t count = 0, im = 0;
+  // Marks in a row often share an edge: its position is looked up once.
+  const KernelEdge* seen = nullptr;
+  int32_t iseen = 0;
+  bool found = false;
+  each([&](const CrossMark* q) {
+    if (q->edge != mark->edge) {
+      if (!index) {
+        index.emplace(loop);
+        count = ListCount(loop->edges);
+        im = index->Of(mark->edge);
+      }
+      if (q->edge != seen) {
+        seen = q->edge;
+        iseen = index->Of(seen);
+      }
+    }
+    found = StrictlyAfter(q, iseen, mark, im, count);
+    return found;
+  });
+  return found;
+}
+
 }  // namespace
 
 ListNode* InsertMarkInOrder(KernelLoop* loop, CrossMark* mark) {
   if (!loop || !mark) return nullptr;
   if (!loop->marks && !(loop->marks = ListCreate())) return nullptr;
   ListNode* last = ListLast(loop->marks);
-  if (!last) return ListAppend(loop->marks, mark);
-  // Fast path: a mark on the last mark's edge at or beyond it goes to the end.
-  const CrossMark* lm = static_cast<const CrossMark*>(last->data);
-  if (lm->edge == mark->edge) {
-    const double s = mark->edge->direction == -1 ? -1 : 1;
-    if ((mark->param.t - lm->param.t) * s >= -BaseTolerance() && lm->edge != LoopFirstEdge(loop))
-      return ListAppend(loop->marks, mark);
-  }
-  const EdgeIndex index(loop);
-  const int32_t count = ListCount(loop->edges);
-  const int32_t im = index.Of(mark->edge);
-  // Marks in a row often share an edge: its position is looked up once.
-  const KernelEdge* seen = mark->edge;
-  int32_t iseen = im;
-  for (ListNode* n = ListFirst(loop->marks); n; n = n->next) {
-    const CrossMark* q = static_cast<const CrossMark*>(n->data);
-    if (q->edge != seen) {
-      seen = q->edge;
-      iseen = index.Of(seen);
-    }
-    if (StrictlyAfter(q, iseen, mark, im, count)) return ListInsertBefore(loop->marks, n, mark);
-  }
-  return ListAppend(loop->marks, mark);
+  ListNode* at = nullptr;
+  const bool before = PlaceMarkAmong(loop, mark, last ? static_cast<const CrossMark*>(last->data) : nullptr,
+                                     [&loop, &at](auto&& fn) {
+                                       for (ListNode* n = ListFirst(loop->marks); n; n = n->next)
+                                         if (fn(static_cast<const CrossMark*>(n->data))) {
+                                           at = n;
+                                           return;
+                                         }
+                                     });
+  return before ? ListInsertBefore(loop->marks, at, mark) : ListAppend(loop->marks, mark);
+}
+
+size_t MarkPlaceInOrder(const KernelLoop* loop, const CrossMark* mark, const CrossMark* const* marks, size_t count) {
+  if (!loop || !mark) return count;
+  size_t at = count;
+  const bool before = PlaceMarkAmong(loop, mark, count ? marks[count - 1] : nullptr, [marks, count, &at](auto&& fn) {
+    for (size_t i = 0; i < count; ++i)
+      if (fn(marks[i])) {
+        at = i;
+        return;
+      }
+  });
+  return before ? at : count;
 }
 
 void DropLoopMarks(KernelLoop* loop) {

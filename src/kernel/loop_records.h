@@ -234,6 +234,10 @@ class ScopedEdgeIndex {
 
 // Marks on loops.
 ListNode* InsertMarkInOrder(KernelLoop* loop, CrossMark* mark);
+/// The place InsertMarkInOrder gives a mark when the loop's marks are
+/// marks[0, count) in order: the index of the mark it goes before, count
+/// when it goes after them all.
+size_t MarkPlaceInOrder(const KernelLoop* loop, const CrossMark* mark, const CrossMark* const* marks, size_t count);
 void DropLoopMarks(KernelLoop* loop);
 void RemoveMarkPair(CrossMark* mark);
 CrossMark* NextMarkAlongLoop(const CrossMark* mark);
