@@ -547,8 +547,8 @@ bool CloseLoopWithin(KernelLoop* loop, double distance) {
 namespace {
 
 // The stretch's edges appended to out: a piece of an edge is a trimmed copy;
-// an edge run over whole is a copy too, or with take its curve itself (the
-// same range set again, so the result is that of the copy).
+// an edge run over whole is a copy too, or with take the edge itself with
+// its curve (the same range set again, and the fields a copy would have).
 bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, uint32_t mark_flags,
                   bool take, bool take_first, bool take_last, KernelList* out) {
   if (!ea || !eb || !ea->loop || !out) return true;
@@ -578,23 +578,39 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
       const double lo = s < t ? s : t, hi = s < t ? t : s;
       if (hi - lo > base) {
         KernelCurve* c = nullptr;
+        KernelEdge* k = nullptr;
         const bool whole = !first && !last;
         if (e->curve && ((take && whole) || (!whole && (!first || take_first) && (!last || take_last)))) {
           c = SetCurveRangeT(e->curve, lo, hi);
-          e->curve = nullptr;
+          // The edge itself goes to the stretch, as its copy would (its
+          // place in the loop is emptied for the loop's freeing).
+          if (c && e->source && !e->borrowed) {
+            node->data = nullptr;
+            k = e;
+            k->loop = nullptr;
+            k->paired = nullptr;
+            k->index_node = nullptr;
+            k->index_ordinal = 0;
+            k->index_scope = 0;
+            if (last) k->corner = 0;
+          } else {
+            e->curve = nullptr;
+          }
         } else {
           c = CopyCurveBetweenT(e->curve, lo, hi);
         }
-        KernelEdge* k = c ? NewEdge(nullptr, c, e->direction) : nullptr;
         if (!k) {
-          if (c) FreeCurve(c);
-          return false;
+          k = c ? NewEdge(nullptr, c, e->direction) : nullptr;
+          if (!k) {
+            if (c) FreeCurve(c);
+            return false;
+          }
+          k->source = e->source ? e->source : const_cast<KernelEdge*>(e);
+          k->flags = e->flags;
+          k->corner = last ? 0 : e->corner;
+          k->extra[0] = e->extra[0];
+          k->extra[1] = e->extra[1];
         }
-        k->source = e->source ? e->source : const_cast<KernelEdge*>(e);
-        k->flags = e->flags;
-        k->corner = last ? 0 : e->corner;
-        k->extra[0] = e->extra[0];
-        k->extra[1] = e->extra[1];
         if (!ListAppend(out, k)) {
           FreeEdge(k);
           return false;

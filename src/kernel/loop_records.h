@@ -145,13 +145,16 @@ bool CloseLoopWithin(KernelLoop* loop, double distance);
 /// Appends trimmed copies of A's loop from (a on A) to (b on B).
 bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b,
                         uint32_t mark_flags, KernelList* out);
-/// As AppendStretchEdges, but the edges the stretch runs over whole hand
-/// their curves over instead of being copied (their curve becomes null):
-/// for a loop that is freed afterwards and whose stretches do not overlap.
-/// With take_first (take_last) the stretch's first (last) edge hands over
-/// its curve too, its range set to the part the stretch covers: for an edge
-/// no other stretch starts or ends on (never for a stretch that goes round
-/// its loop back onto its own first edge).
+/// As AppendStretchEdges, but the edges the stretch runs over whole go to
+/// out themselves instead of being copied (with the fields a copy would
+/// have; their places in the loop's edge list are left null, or, for an
+/// edge without source or with a borrowed curve, the copy takes the curve
+/// and the edge's curve becomes null): for a loop that is only freed
+/// afterwards and whose stretches do not overlap. With take_first
+/// (take_last) the stretch's first (last) edge goes too, its range set to
+/// the part the stretch covers: for an edge no other stretch starts or ends
+/// on (never for a stretch that goes round its loop back onto its own first
+/// edge).
 bool TakeStretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, KernelList* out,
                       bool take_first = false, bool take_last = false);
 /// Sum of the edges' swept areas about the box centre; positive
