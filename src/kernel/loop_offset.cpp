@@ -350,20 +350,18 @@ void FinishRawLoop(KernelLoop* k, KernelList* n, bool good, KernelList* result) 
       if (!run) break;
       const bool last = TakeEdgeRun(n, CoarseTolerance(), run);
       if (!last) {
-        KernelLoop* part = NewLoop(nullptr, run);
+        KernelLoop* part = NewLoopClosingWithin(nullptr, run, close);
         if (!part) {
           ListDestroyWith(run, FreeEdgeData);
           continue;
         }
         part->parent = k;
-        CloseLoopWithin(part, close);
         ListAppend(result, part);
       } else {
         k->edges = run;
         for (ListNode* e = ListFirst(run); e; e = e->next) EdgeOf(e)->loop = k;
         UpdateLoopBox(k);
-        LoopIsClosed(k);
-        CloseLoopWithin(k, close);
+        SettleLoopClosure(k, close);
         ListAppend(result, k);
       }
     }

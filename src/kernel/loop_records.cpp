@@ -124,7 +124,10 @@ void FreeEdgeData(void* e) { FreeEdge(static_cast<KernelEdge*>(e)); }
 
 int32_t EdgeLiveCount() { return g_live_edges; }
 
-KernelLoop* NewLoop(void* owner, KernelList* edges) {
+namespace {
+
+// NewLoop; with close (a distance) its closing settled by SettleLoopClosure.
+KernelLoop* MakeLoop(void* owner, KernelList* edges, const double* close) {
   auto* l = static_cast<KernelLoop*>(KernelAlloc(sizeof(KernelLoop)));
   if (!l) return nullptr;
   if (!edges) edges = ListCreate();
@@ -142,9 +145,22 @@ KernelLoop* NewLoop(void* owner, KernelList* edges) {
   for (ListNode* n = ListFirst(edges); n; n = n->next)
     if (n->data) EdgeOf(n)->loop = l;
   UpdateLoopBox(l);
-  if (ListCount(edges) > 0) LoopIsClosed(l);
+  if (ListCount(edges) > 0) {
+    if (close) SettleLoopClosure(l, *close);
+    else LoopIsClosed(l);
+  } else if (close) {
+    CloseLoopWithin(l, *close);
+  }
   ++g_live_loops;
   return l;
+}
+
+}  // namespace
+
+KernelLoop* NewLoop(void* owner, KernelList* edges) { return MakeLoop(owner, edges, nullptr); }
+
+KernelLoop* NewLoopClosingWithin(void* owner, KernelList* edges, double distance) {
+  return MakeLoop(owner, edges, &distance);
 }
 
 void FreeLoop(KernelLoop* loop) {
@@ -530,11 +546,11 @@ bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out) {
   return ListCount(edges) == 0;
 }
 
-bool CloseLoopWithin(KernelLoop* loop, double distance) {
-  if (!loop || ListCount(loop->edges) == 0 || loop->closed) return true;
-  Point2 a, b;
-  if (!LoopStartPoint(loop, &a) || !LoopEndPoint(loop, &b)) return loop->closed != 0;
-  if (Point2Distance(&a, &b) > distance) return loop->closed != 0;
+namespace {
+
+// CloseLoopWithin for an open loop whose ends a and b are worked out.
+bool CloseLoopEnds(KernelLoop* loop, double distance, const Point2* a, const Point2* b) {
+  if (Point2Distance(a, b) > distance) return loop->closed != 0;
   KernelEdge* last = LoopLastEdge(loop);
   KernelEdge* first = LoopFirstEdge(loop);
   if (JoinCurveEnds(last->curve, last->direction, first->curve, first->direction)) {
@@ -542,6 +558,23 @@ bool CloseLoopWithin(KernelLoop* loop, double distance) {
     UpdateLoopBox(loop);
   }
   return loop->closed != 0;
+}
+
+}  // namespace
+
+bool CloseLoopWithin(KernelLoop* loop, double distance) {
+  if (!loop || ListCount(loop->edges) == 0 || loop->closed) return true;
+  Point2 a, b;
+  if (!LoopStartPoint(loop, &a) || !LoopEndPoint(loop, &b)) return loop->closed != 0;
+  return CloseLoopEnds(loop, distance, &a, &b);
+}
+
+bool SettleLoopClosure(KernelLoop* loop, double distance) {
+  Point2 a, b;
+  if (!loop || !LoopStartPoint(loop, &a) || !LoopEndPoint(loop, &b)) return CloseLoopWithin(loop, distance);
+  loop->closed = Point2Equal(&a, &b) ? 1 : 0;
+  if (loop->closed) return true;
+  return CloseLoopEnds(loop, distance, &a, &b);
 }
 
 namespace {

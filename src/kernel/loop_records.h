@@ -142,6 +142,10 @@ ListNode* AddEdgeToLoop(KernelLoop* loop, KernelEdge* e, uint8_t at_front);
 bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out);
 /// Joins an open loop whose ends lie within distance; the closed flag.
 bool CloseLoopWithin(KernelLoop* loop, double distance);
+/// LoopIsClosed, then CloseLoopWithin: the loop's ends are worked out once.
+bool SettleLoopClosure(KernelLoop* loop, double distance);
+/// NewLoop, then CloseLoopWithin (the ends worked out once).
+KernelLoop* NewLoopClosingWithin(void* owner, KernelList* edges, double distance);
 /// Appends trimmed copies of A's loop from (a on A) to (b on B).
 bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b,
                         uint32_t mark_flags, KernelList* out);

@@ -39,6 +39,36 @@ TEST_P(ClosingGap, DecidesTheClosedFlag) {
 INSTANTIATE_TEST_SUITE_P(Gaps, ClosingGap, ::testing::Values(std::pair{0.5, 1}, std::pair{2.0, 0}),
                          [](const auto& info) { return info.param.second ? "HalfCoarseCloses" : "TwiceCoarseOpen"; });
 
+// Settling a loop's closing at once (its ends worked out one time) does what
+// the closed test and then the closing within a distance do: ends within
+// the coarse tolerance close as they are, a gap within the distance is
+// joined, a wider one stays open.
+TEST(LoopRecords, SettledClosingIsTheClosedTestThenTheClosingWithin) {
+  const double close = 10 * CoarseTolerance();
+  for (const double gap : {0.5 * CoarseTolerance(), 5 * CoarseTolerance(), 20 * CoarseTolerance()}) {
+    const test::Points pts{{0, 0}, {10, 0}, {10, 10}, {gap, 0}};
+    KernelLoop* stepwise = PolygonLoop(pts, false);
+    LoopIsClosed(stepwise);
+    CloseLoopWithin(stepwise, close);
+    KernelLoop* settled = PolygonLoop(pts, false);
+    SettleLoopClosure(settled, close);
+    KernelLoop* made = PolygonLoop(pts, false);
+    KernelList* edges = made->edges;
+    made->edges = ListCreate();
+    KernelLoop* closing = NewLoopClosingWithin(nullptr, edges, close);
+    EXPECT_EQ(stepwise->closed, gap < 10 * CoarseTolerance() ? 1 : 0) << gap;
+    for (const KernelLoop* l : {settled, closing}) {
+      EXPECT_EQ(l->closed, stepwise->closed) << gap;
+      Point2 a, b, c, d;
+      ASSERT_TRUE(LoopStartPoint(stepwise, &a) && LoopStartPoint(l, &b));
+      ASSERT_TRUE(LoopEndPoint(stepwise, &c) && LoopEndPoint(l, &d));
+      EXPECT_TRUE(a.x == b.x && a.y == b.y && c.x == d.x && c.y == d.y) << gap;
+      EXPECT_TRUE(stepwise->box.xmin == l->box.xmin && stepwise->box.xmax == l->box.xmax) << gap;
+    }
+    for (KernelLoop* l : {stepwise, settled, made, closing}) FreeLoop(l);
+  }
+}
+
 TEST(LoopRecords, CopiesPointToTheFirstSource) {
   KernelLoop* loop = PolygonLoop(Rect(0, 0, 1, 1));
   KernelEdge* e = LoopFirstEdge(loop);
