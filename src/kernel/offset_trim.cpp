@@ -386,6 +386,16 @@ bool KeepTrimmedStretch(const CrossMark* a, const CrossMark* b) {
   return (b->flags & kMarkBeforeRight) != 0;
 }
 
+// Room for end marks held instead of made, left unwritten until they are.
+struct HeldEnds {
+  explicit HeldEnds(size_t n) : count(n), marks(KernelArrayAllocator<CrossMark>().allocate(n)) {}
+  ~HeldEnds() { KernelArrayAllocator<CrossMark>().deallocate(marks, count); }
+  HeldEnds(const HeldEnds&) = delete;
+  HeldEnds& operator=(const HeldEnds&) = delete;
+  size_t count;
+  CrossMark* marks;
+};
+
 // MarkLoopStart and MarkLoopEnd with defer for a loop whose marks in order
 // are marks[from, end): the end marks are not made but held in *start and
 // *end and placed among the marks as InsertMarkInOrder would.
@@ -413,6 +423,9 @@ void HoldLoopEnds(KernelLoop* loop, KernelArray<CrossMark*>* marks, size_t from,
 // its partner, but the mark after one whose partner it is is passed over
 // in that run. partner and alive are scratch.
 size_t KeepPurged(CrossMark** marks, size_t count, KernelArray<CrossMark*>* partner, KernelArray<uint8_t>* alive) {
+  bool any = false;
+  for (size_t i = 0; i < count && !any; ++i) any = (marks[i]->flags & kMarkDiscard) != 0;
+  if (!any) return count;
   partner->resize(count);
   alive->assign(count, 1);
   for (size_t i = 0; i < count; ++i) (*partner)[i] = marks[i]->partner;
@@ -478,10 +491,10 @@ void TrimOffsetLoopsForAssembly(KernelLoop* source, double d, const OffsetTable*
       }
     }
     // Every loop's marks, loop after loop (loop i's from from[i]); the end
-    // marks are held in ends (2i and 2i + 1), which never grows.
+    // marks are held in ends (2i and 2i + 1), written only when made.
     KernelArray<CrossMark*> marks;
     KernelArray<size_t> from(count + 1, 0);
-    KernelArray<CrossMark> ends(2 * count);
+    const HeldEnds ends(2 * count);
     size_t i = 0;
     for (ListNode* n = ListFirst(loops); n; n = n->next, ++i) {
       from[i] = marks.size();
@@ -489,7 +502,7 @@ void TrimOffsetLoopsForAssembly(KernelLoop* source, double d, const OffsetTable*
       KernelLoop* loop = LoopOf(n);
       ClassifyOffsetMarks(source, loop, d, table);
       for (ListNode* m = ListFirst(loop->marks); m; m = m->next) marks.push_back(MarkOf(m));
-      HoldLoopEnds(loop, &marks, from[i], &ends[2 * i], &ends[2 * i + 1]);
+      HoldLoopEnds(loop, &marks, from[i], &ends.marks[2 * i], &ends.marks[2 * i + 1]);
     }
     from[count] = marks.size();
     const PendingTests pending{source, d, table};
