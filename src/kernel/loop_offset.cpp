@@ -279,26 +279,37 @@ namespace {
 bool OffsetEdgeWith(KernelEdge* e, double d, const OffsetTable* table, KernelList* out, KernelList* scratch) {
   if (!e || !e->curve) return false;
   const double signed_d = e->direction == -1 ? -d : d;
-  const int status = OffsetCurveByTable(e->curve, signed_d, table, scratch);
+  const uint8_t kind = e->curve->kind;
+  // A line, an arc, or a corner kept round gives one curve or none: it
+  // goes to its edge without passing through the list.
+  KernelCurve* one = nullptr;
+  int status;
+  if (kind == kCurveLine || kind == kCurveArc || (kind == kCurveCorner && !(table && table->corner_mode))) {
+    one = NewOffsetCurve(e->curve, signed_d);
+    status = one ? 1 : 0;
+  } else {
+    status = OffsetCurveByTable(e->curve, signed_d, table, scratch);
+  }
   KernelEdge* last = nullptr;
   bool ok = status == 1;
-  for (ListNode* n = ListFirst(scratch); n; n = n->next) {
-    auto* c = static_cast<KernelCurve*>(n->data);
+  auto add = [e, out, &last, &ok](KernelCurve* c) {
     KernelEdge* k = NewEdge(nullptr, c, e->direction);
     if (!k) {
       FreeCurve(c);
       ok = false;
-      continue;
+      return;
     }
     k->flags |= e->flags;
     k->source = e->source ? e->source : e;
     if (!ListAppend(out, k)) {
       FreeEdge(k);
       ok = false;
-      continue;
+      return;
     }
     last = k;
-  }
+  };
+  if (one) add(one);
+  for (ListNode* n = ListFirst(scratch); n; n = n->next) add(static_cast<KernelCurve*>(n->data));
   if (status == 1 && last) last->corner = e->corner;
   ListClear(scratch);
   return ok && last != nullptr;
