@@ -173,17 +173,20 @@ uint8_t ClassifyCorner(KernelEdge* e, KernelEdge* f, Point2* tin, Point2* tout) 
   return code;
 }
 
-KernelEdge* NewCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout) {
+namespace {
+
+// The corner edge between e and f (see NewCornerEdge) written to k, its
+// curve owned by k; false when the curve cannot be made.
+bool MakeCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout, KernelEdge* k) {
   Point2 a, b, p;
-  if (!EdgeEndPoint(e, &a) || !EdgeStartPoint(f, &b)) return nullptr;
+  if (!EdgeEndPoint(e, &a) || !EdgeStartPoint(f, &b)) return false;
   Point2Midpoint(&a, &b, &p);
   KernelCurve* c = NewCornerCurve(&p, tin, tout);
-  if (!c) return nullptr;
-  KernelEdge* k = NewEdge(e->loop, c, 1);
-  if (!k) {
-    FreeCurve(c);
-    return nullptr;
-  }
+  if (!c) return false;
+  *k = KernelEdge{};
+  k->loop = e->loop;
+  k->curve = c;
+  k->direction = 1;
   k->corner = kCornerSmooth;
   // The corner edge lives only until it is offset: its offsets name the
   // edge the corner turns onto (the source edge of a copy), which outlives
@@ -191,6 +194,22 @@ KernelEdge* NewCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2
   k->source = f->source ? f->source : const_cast<KernelEdge*>(f);
   if ((e->flags & 1) && (f->flags & 1)) k->flags = 1;
   else if ((e->flags & 2) || (f->flags & 2)) k->flags = 2;
+  return true;
+}
+
+}  // namespace
+
+KernelEdge* NewCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout) {
+  KernelEdge made;
+  if (!MakeCornerEdge(e, f, tin, tout, &made)) return nullptr;
+  KernelEdge* k = NewEdge(made.loop, made.curve, 1);
+  if (!k) {
+    FreeCurve(made.curve);
+    return nullptr;
+  }
+  k->corner = made.corner;
+  k->source = made.source;
+  k->flags = made.flags;
   return k;
 }
 
@@ -456,15 +475,17 @@ KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable
     // A left joint's corner edge follows the edge in the same raw loop (the
     // stages leave it out when it cannot be made); only the closing joint
     // keeps its left code on the edge.
-    KernelEdge* corner = nullptr;
+    // The corner edge lives on the stack: it is only offset.
+    KernelEdge corner;
+    bool has_corner = false;
     if (e->corner == kCornerLeft) {
-      corner = NewCornerEdge(e, f, &tin, &tout);
+      has_corner = MakeCornerEdge(e, f, &tin, &tout, &corner);
       if (!closing) e->corner = kCornerSmooth;
     }
     offset(e);
-    if (corner) {
-      offset(corner);
-      FreeEdge(corner);
+    if (has_corner) {
+      offset(&corner);
+      FreeCurve(corner.curve);
     }
     if (!closing && e->corner == kCornerRight) {
       finish();

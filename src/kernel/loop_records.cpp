@@ -1131,7 +1131,8 @@ bool AtEnd(const KernelEdge* e, double t) { return std::fabs(t - EdgeEndParam(e)
 bool AtStart(const KernelEdge* e, double t) { return std::fabs(t - EdgeStartParam(e).t) <= CoarseTolerance(); }
 
 // Is q strictly after m along the loop?
-bool StrictlyAfter(const CrossMark* q, int32_t iq, const CrossMark* m, int32_t im, int32_t count) {
+[[gnu::always_inline]] inline bool StrictlyAfter(const CrossMark* q, int32_t iq, const CrossMark* m, int32_t im,
+                                                int32_t count) {
   if (q->edge == m->edge) {
     const double s = m->edge->direction == -1 ? -1 : 1;
     return (q->param.t - m->param.t) * s > BaseTolerance();
