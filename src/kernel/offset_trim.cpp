@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "kernel/cross_marks.h"
 #include "kernel/curve_query.h"
