@@ -378,9 +378,10 @@ void FinishRawLoop(KernelLoop* k, KernelList* n, bool good, KernelList* result) 
     while (ListCount(n) > 0) {
       KernelList* run = ListCreate();
       if (!run) break;
-      const bool last = TakeEdgeRun(n, CoarseTolerance(), run);
+      Point2 start, end;
+      const bool last = TakeEdgeRun(n, CoarseTolerance(), run, &start, &end);
       if (!last) {
-        KernelLoop* part = NewLoopClosingWithin(nullptr, run, close);
+        KernelLoop* part = NewLoopClosingWithin(nullptr, run, close, &start, &end);
         if (!part) {
           ListDestroyWith(run, FreeEdgeData);
           continue;
@@ -391,7 +392,7 @@ void FinishRawLoop(KernelLoop* k, KernelList* n, bool good, KernelList* result) 
         k->edges = run;
         for (ListNode* e = ListFirst(run); e; e = e->next) EdgeOf(e)->loop = k;
         UpdateLoopBox(k);
-        SettleLoopClosure(k, close);
+        SettleLoopClosure(k, close, &start, &end);
         ListAppend(result, k);
       }
     }

@@ -126,8 +126,10 @@ int32_t EdgeLiveCount() { return g_live_edges; }
 
 namespace {
 
-// NewLoop; with close (a distance) its closing settled by SettleLoopClosure.
-KernelLoop* MakeLoop(void* owner, KernelList* edges, const double* close) {
+// NewLoop; with close (a distance) its closing settled by SettleLoopClosure
+// (with the ends start and end).
+KernelLoop* MakeLoop(void* owner, KernelList* edges, const double* close, const Point2* start = nullptr,
+                     const Point2* end = nullptr) {
   auto* l = static_cast<KernelLoop*>(KernelAlloc(sizeof(KernelLoop)));
   if (!l) return nullptr;
   if (!edges) edges = ListCreate();
@@ -146,7 +148,7 @@ KernelLoop* MakeLoop(void* owner, KernelList* edges, const double* close) {
     if (n->data) EdgeOf(n)->loop = l;
   UpdateLoopBox(l);
   if (ListCount(edges) > 0) {
-    if (close) SettleLoopClosure(l, *close);
+    if (close) SettleLoopClosure(l, *close, start, end);
     else LoopIsClosed(l);
   } else if (close) {
     CloseLoopWithin(l, *close);
@@ -159,8 +161,9 @@ KernelLoop* MakeLoop(void* owner, KernelList* edges, const double* close) {
 
 KernelLoop* NewLoop(void* owner, KernelList* edges) { return MakeLoop(owner, edges, nullptr); }
 
-KernelLoop* NewLoopClosingWithin(void* owner, KernelList* edges, double distance) {
-  return MakeLoop(owner, edges, &distance);
+KernelLoop* NewLoopClosingWithin(void* owner, KernelList* edges, double distance, const Point2* start,
+                                 const Point2* end) {
+  return MakeLoop(owner, edges, &distance, start, end);
 }
 
 void FreeLoop(KernelLoop* loop) {
@@ -487,7 +490,9 @@ ListNode* AddEdgeToLoop(KernelLoop* loop, KernelEdge* e, uint8_t at_front) {
   return n;
 }
 
-bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out) {
+bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out, Point2* start, Point2* end) {
+  if (start) *start = {std::nan(""), std::nan("")};
+  if (end) *end = {std::nan(""), std::nan("")};
   if (!edges || !out) return true;
   ListNode* first = ListFirst(edges);
   if (!first) return true;
@@ -515,9 +520,11 @@ bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out) {
     ends[k].ok = EdgeStartPoint(EdgeOf(n), &ends[k].s) && EdgeEndPoint(EdgeOf(n), &ends[k].e);
   }
   size_t left = count;
-  while (left > 0) {
-    Point2 rs, re;
-    if (!EdgeStartPoint(EdgeOf(ListFirst(out)), &rs) || !EdgeEndPoint(EdgeOf(ListLast(out)), &re)) break;
+  // The run's ends, carried along as edges join it (an edge turned round
+  // has its ends swapped, worked out the same way).
+  Point2 rs, re;
+  const bool ends_ok = EdgeStartPoint(EdgeOf(ListFirst(out)), &rs) && EdgeEndPoint(EdgeOf(ListLast(out)), &re);
+  while (left > 0 && ends_ok) {
     Ends* best = nullptr;
     double best_d = 0;
     bool reverse = false, front = false;
@@ -539,10 +546,14 @@ bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out) {
     KernelEdge* e = EdgeOf(best->node);
     if (reverse) e->direction = -e->direction;
     ListPush(out, e, front ? 1 : 0);
+    if (front) rs = reverse ? best->e : best->s;
+    else re = reverse ? best->s : best->e;
     ListRemoveNode(edges, best->node);
     best->node = nullptr;
     --left;
   }
+  if (ends_ok && start) *start = rs;
+  if (ends_ok && end) *end = re;
   return ListCount(edges) == 0;
 }
 
@@ -569,9 +580,15 @@ bool CloseLoopWithin(KernelLoop* loop, double distance) {
   return CloseLoopEnds(loop, distance, &a, &b);
 }
 
-bool SettleLoopClosure(KernelLoop* loop, double distance) {
+bool SettleLoopClosure(KernelLoop* loop, double distance, const Point2* start, const Point2* end) {
   Point2 a, b;
-  if (!loop || !LoopStartPoint(loop, &a) || !LoopEndPoint(loop, &b)) return CloseLoopWithin(loop, distance);
+  const bool given = start && end && !std::isnan(start->x) && !std::isnan(end->x);
+  if (given) {
+    a = *start;
+    b = *end;
+  }
+  if (!loop || (!given && (!LoopStartPoint(loop, &a) || !LoopEndPoint(loop, &b))))
+    return CloseLoopWithin(loop, distance);
   loop->closed = Point2Equal(&a, &b) ? 1 : 0;
   if (loop->closed) return true;
   return CloseLoopEnds(loop, distance, &a, &b);

@@ -138,14 +138,22 @@ KernelEdge* LastEdgeWithout(const KernelLoop* loop, uint32_t mask);
 void UpdateLoopBox(KernelLoop* loop);
 ListNode* AddEdgeToLoop(KernelLoop* loop, KernelEdge* e, uint8_t at_front);
 /// Moves a run of edges chaining end to start (within max(tolerance,
-/// coarse)) from edges to out; true when edges became empty.
-bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out);
+/// coarse)) from edges to out; true when edges became empty. start and end
+/// (when given) get out's start and end points as LoopStartPoint and
+/// LoopEndPoint give them, NaN when they cannot be worked out.
+bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out, Point2* start = nullptr,
+                 Point2* end = nullptr);
 /// Joins an open loop whose ends lie within distance; the closed flag.
 bool CloseLoopWithin(KernelLoop* loop, double distance);
-/// LoopIsClosed, then CloseLoopWithin: the loop's ends are worked out once.
-bool SettleLoopClosure(KernelLoop* loop, double distance);
-/// NewLoop, then CloseLoopWithin (the ends worked out once).
-KernelLoop* NewLoopClosingWithin(void* owner, KernelList* edges, double distance);
+/// LoopIsClosed, then CloseLoopWithin: the loop's ends are worked out once,
+/// or taken from start and end when both are given (as TakeEdgeRun gives
+/// them; NaN ones are worked out).
+bool SettleLoopClosure(KernelLoop* loop, double distance, const Point2* start = nullptr,
+                       const Point2* end = nullptr);
+/// NewLoop, then CloseLoopWithin (the ends worked out once, or given as to
+/// SettleLoopClosure).
+KernelLoop* NewLoopClosingWithin(void* owner, KernelList* edges, double distance, const Point2* start = nullptr,
+                                 const Point2* end = nullptr);
 /// Appends trimmed copies of A's loop from (a on A) to (b on B).
 bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b,
                         uint32_t mark_flags, KernelList* out);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kernel/kernel_curve.h"
 #include "kernel/profile_offset.h"
 #include "kernel/test_shapes.h"
@@ -67,6 +69,37 @@ TEST(LoopRecords, SettledClosingIsTheClosedTestThenTheClosingWithin) {
     }
     for (KernelLoop* l : {stepwise, settled, made, closing}) FreeLoop(l);
   }
+}
+
+// A run taken from edges out of order (some turned round, some joining at
+// the front) chains end to start, stops at a gap, and reports the ends the
+// loop of its edges has, to the bit.
+TEST(LoopRecords, EdgeRunsChainAndReportTheirEnds) {
+  const std::vector<Point2> pts{{0, 0}, {10, 0}, {20, 5}, {30, 0}, {40, 5}};
+  auto line = [&pts](size_t i, bool turned) {
+    const Point2& a = pts[turned ? i + 1 : i];
+    const Point2& b = pts[turned ? i : i + 1];
+    return NewEdge(nullptr, i % 2 ? NewArcCurveByBulge(&a, &b, 0.2) : NewLineCurve(&a, &b), 1);
+  };
+  KernelList* edges = ListCreate();
+  ListAppend(edges, line(1, false));
+  ListAppend(edges, line(3, true));
+  ListAppend(edges, line(0, false));
+  ListAppend(edges, line(2, true));
+  const Point2 far{100, 100}, farther{110, 100};
+  ListAppend(edges, NewEdge(nullptr, NewLineCurve(&far, &farther), 1));
+  KernelList* run = ListCreate();
+  Point2 start, end;
+  EXPECT_FALSE(TakeEdgeRun(edges, CoarseTolerance(), run, &start, &end));
+  EXPECT_EQ(ListCount(run), 4);
+  EXPECT_EQ(ListCount(edges), 1);
+  KernelLoop* loop = NewLoop(nullptr, run);
+  Point2 s, e;
+  ASSERT_TRUE(LoopStartPoint(loop, &s) && LoopEndPoint(loop, &e));
+  EXPECT_TRUE(start.x == s.x && start.y == s.y && end.x == e.x && end.y == e.y);
+  EXPECT_TRUE(Point2Equal(&s, &pts.front()) || Point2Equal(&s, &pts.back()));
+  FreeLoop(loop);
+  ListDestroyWith(edges, FreeEdgeData);
 }
 
 TEST(LoopRecords, CopiesPointToTheFirstSource) {
