@@ -173,17 +173,20 @@ uint8_t ClassifyCorner(KernelEdge* e, KernelEdge* f, Point2* tin, Point2* tout) 
   return code;
 }
 
-KernelEdge* NewCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout) {
+namespace {
+
+// The corner edge between e and f (see NewCornerEdge) written to k, its
+// curve owned by k; false when the curve cannot be made.
+bool MakeCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout, KernelEdge* k) {
   Point2 a, b, p;
-  if (!EdgeEndPoint(e, &a) || !EdgeStartPoint(f, &b)) return nullptr;
+  if (!EdgeEndPoint(e, &a) || !EdgeStartPoint(f, &b)) return false;
   Point2Midpoint(&a, &b, &p);
   KernelCurve* c = NewCornerCurve(&p, tin, tout);
-  if (!c) return nullptr;
-  KernelEdge* k = NewEdge(e->loop, c, 1);
-  if (!k) {
-    FreeCurve(c);
-    return nullptr;
-  }
+  if (!c) return false;
+  *k = KernelEdge{};
+  k->loop = e->loop;
+  k->curve = c;
+  k->direction = 1;
   k->corner = kCornerSmooth;
   // The corner edge lives only until it is offset: its offsets name the
   // edge the corner turns onto (the source edge of a copy), which outlives
@@ -191,6 +194,22 @@ KernelEdge* NewCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2
   k->source = f->source ? f->source : const_cast<KernelEdge*>(f);
   if ((e->flags & 1) && (f->flags & 1)) k->flags = 1;
   else if ((e->flags & 2) || (f->flags & 2)) k->flags = 2;
+  return true;
+}
+
+}  // namespace
+
+KernelEdge* NewCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout) {
+  KernelEdge made;
+  if (!MakeCornerEdge(e, f, tin, tout, &made)) return nullptr;
+  KernelEdge* k = NewEdge(made.loop, made.curve, 1);
+  if (!k) {
+    FreeCurve(made.curve);
+    return nullptr;
+  }
+  k->corner = made.corner;
+  k->source = made.source;
+  k->flags = made.flags;
   return k;
 }
 
@@ -279,26 +298,37 @@ namespace {
 bool OffsetEdgeWith(KernelEdge* e, double d, const OffsetTable* table, KernelList* out, KernelList* scratch) {
   if (!e || !e->curve) return false;
   const double signed_d = e->direction == -1 ? -d : d;
-  const int status = OffsetCurveByTable(e->curve, signed_d, table, scratch);
+  const uint8_t kind = e->curve->kind;
+  // A line, an arc, or a corner kept round gives one curve or none: it
+  // goes to its edge without passing through the list.
+  KernelCurve* one = nullptr;
+  int status;
+  if (kind == kCurveLine || kind == kCurveArc || (kind == kCurveCorner && !(table && table->corner_mode))) {
+    one = NewOffsetCurve(e->curve, signed_d);
+    status = one ? 1 : 0;
+  } else {
+    status = OffsetCurveByTable(e->curve, signed_d, table, scratch);
+  }
   KernelEdge* last = nullptr;
   bool ok = status == 1;
-  for (ListNode* n = ListFirst(scratch); n; n = n->next) {
-    auto* c = static_cast<KernelCurve*>(n->data);
+  auto add = [e, out, &last, &ok](KernelCurve* c) {
     KernelEdge* k = NewEdge(nullptr, c, e->direction);
     if (!k) {
       FreeCurve(c);
       ok = false;
-      continue;
+      return;
     }
     k->flags |= e->flags;
     k->source = e->source ? e->source : e;
     if (!ListAppend(out, k)) {
       FreeEdge(k);
       ok = false;
-      continue;
+      return;
     }
     last = k;
-  }
+  };
+  if (one) add(one);
+  for (ListNode* n = ListFirst(scratch); n; n = n->next) add(static_cast<KernelCurve*>(n->data));
   if (status == 1 && last) last->corner = e->corner;
   ListClear(scratch);
   return ok && last != nullptr;
@@ -348,22 +378,21 @@ void FinishRawLoop(KernelLoop* k, KernelList* n, bool good, KernelList* result) 
     while (ListCount(n) > 0) {
       KernelList* run = ListCreate();
       if (!run) break;
-      const bool last = TakeEdgeRun(n, CoarseTolerance(), run);
+      Point2 start, end;
+      const bool last = TakeEdgeRun(n, CoarseTolerance(), run, &start, &end);
       if (!last) {
-        KernelLoop* part = NewLoop(nullptr, run);
+        KernelLoop* part = NewLoopClosingWithin(nullptr, run, close, &start, &end);
         if (!part) {
           ListDestroyWith(run, FreeEdgeData);
           continue;
         }
         part->parent = k;
-        CloseLoopWithin(part, close);
         ListAppend(result, part);
       } else {
         k->edges = run;
         for (ListNode* e = ListFirst(run); e; e = e->next) EdgeOf(e)->loop = k;
         UpdateLoopBox(k);
-        LoopIsClosed(k);
-        CloseLoopWithin(k, close);
+        SettleLoopClosure(k, close, &start, &end);
         ListAppend(result, k);
       }
     }
@@ -447,15 +476,17 @@ KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable
     // A left joint's corner edge follows the edge in the same raw loop (the
     // stages leave it out when it cannot be made); only the closing joint
     // keeps its left code on the edge.
-    KernelEdge* corner = nullptr;
+    // The corner edge lives on the stack: it is only offset.
+    KernelEdge corner;
+    bool has_corner = false;
     if (e->corner == kCornerLeft) {
-      corner = NewCornerEdge(e, f, &tin, &tout);
+      has_corner = MakeCornerEdge(e, f, &tin, &tout, &corner);
       if (!closing) e->corner = kCornerSmooth;
     }
     offset(e);
-    if (corner) {
-      offset(corner);
-      FreeEdge(corner);
+    if (has_corner) {
+      offset(&corner);
+      FreeCurve(corner.curve);
     }
     if (!closing && e->corner == kCornerRight) {
       finish();

@@ -41,16 +41,22 @@ bool PieceRuleUnion(const CrossMark* a, const CrossMark* b) {
          (Has(a, 2) && Has(b, 256));
 }
 
+LoopPiece LoopPieceOf(const CrossMark* a, const CrossMark* b) {
+  LoopPiece p;
+  p.start_edge = a->edge;
+  p.start = a->param;
+  p.end_edge = b->edge;
+  p.end = b->param;
+  p.start_point = p.end_point = {0, 0};
+  EdgePointAt(p.start_edge, &p.start, &p.start_point);
+  EdgePointAt(p.end_edge, &p.end, &p.end_point);
+  return p;
+}
+
 LoopPiece* NewLoopPiece(const CrossMark* a, const CrossMark* b) {
   auto* p = static_cast<LoopPiece*>(KernelAlloc(sizeof(LoopPiece)));
   if (!p) return nullptr;
-  p->start_edge = a->edge;
-  p->start = a->param;
-  p->end_edge = b->edge;
-  p->end = b->param;
-  p->start_point = p->end_point = {0, 0};
-  EdgePointAt(p->start_edge, &p->start, &p->start_point);
-  EdgePointAt(p->end_edge, &p->end, &p->end_point);
+  *p = LoopPieceOf(a, b);
   ++g_live_pieces;
   return p;
 }
@@ -137,10 +143,11 @@ namespace {
 class PieceStartIndex {
  public:
   // The start points are copied: pieces are freed as the chaining uses them.
-  explicit PieceStartIndex(const KernelArray<LoopPiece*>& pieces) : alive_(pieces.size(), true) {
-    for (const LoopPiece* piece : pieces) starts_.push_back(piece->start_point);
-    order_.resize(pieces.size());
-    for (size_t i = 0; i < pieces.size(); ++i) order_[i] = static_cast<int32_t>(i);
+  PieceStartIndex(const LoopPiece* const* pieces, size_t count) : alive_(count, true) {
+    starts_.reserve(count);
+    for (size_t i = 0; i < count; ++i) starts_.push_back(pieces[i]->start_point);
+    order_.resize(count);
+    for (size_t i = 0; i < count; ++i) order_[i] = static_cast<int32_t>(i);
     std::sort(order_.begin(), order_.end(), [this](int32_t a, int32_t b) { return X(a) < X(b); });
   }
   void Remove(int32_t i) { alive_[static_cast<size_t>(i)] = false; }
@@ -174,34 +181,18 @@ class PieceStartIndex {
 
 namespace {
 
-KernelList* Assemble(KernelList* pieces, KernelList* out, bool take) {
-  if (!out && !(out = ListCreate())) return nullptr;
-  KernelArray<LoopPiece*> all;
-  all.reserve(static_cast<size_t>(ListCount(pieces)));
-  for (ListNode* n = ListFirst(pieces); n; n = n->next) all.push_back(PieceOf(n));
-  ListClear(pieces);
-  PieceStartIndex index(all);
-  // With take, an edge that only one piece starts or ends on (counted once
-  // when the piece starts and ends on it) gives that piece its curve too.
-  KernelArray<const KernelEdge*> ends;
-  if (take) {
-    ends.reserve(2 * all.size());
-    for (const LoopPiece* piece : all) {
-      ends.push_back(piece->start_edge);
-      if (piece->end_edge != piece->start_edge) ends.push_back(piece->end_edge);
-    }
-    std::sort(ends.begin(), ends.end());
-  }
-  auto alone = [&ends](const KernelEdge* e) {
-    const auto range = std::equal_range(ends.begin(), ends.end(), e);
-    return range.second - range.first == 1;
-  };
+// The chaining of the pieces all[0, count) into loops appended to out:
+// append(i, edges) gives piece i's edges, done(i) is told when piece i is
+// used up; the pieces not used up stay alive in the index.
+template <typename Append, typename Done>
+void ChainPieces(const LoopPiece* const* all, size_t count, PieceStartIndex& index, KernelList* out, Append&& append,
+                 Done&& done) {
   const double accept = GetModelSizeFactor() * CoarseTolerance(), snap = CoarseTolerance() * 0.1;
   size_t first = 0;
   // Every step uses up one piece.
   while (true) {
-    while (first < all.size() && !index.Alive(first)) ++first;
-    if (first >= all.size()) break;
+    while (first < count && !index.Alive(first)) ++first;
+    if (first >= count) break;
     KernelList* c = ListCreate();
     if (!c) break;
     const Point2 s = all[first]->start_point;
@@ -209,14 +200,10 @@ KernelList* Assemble(KernelList* pieces, KernelList* out, bool take) {
     int32_t i = static_cast<int32_t>(first);
     bool closed = false;
     while (i >= 0) {
-      LoopPiece* piece = all[static_cast<size_t>(i)];
-      if (take)
-        TakeStretchEdges(piece->start_edge, &piece->start, piece->end_edge, &piece->end, c, alone(piece->start_edge),
-                         alone(piece->end_edge));
-      else AppendPieceEdges(piece, c);
-      const Point2 x = piece->end_point;
+      append(static_cast<size_t>(i), c);
+      const Point2 x = all[static_cast<size_t>(i)]->end_point;
       index.Remove(i);
-      FreeLoopPiece(piece);
+      done(static_cast<size_t>(i));
       if (ListCount(c) > 0 && Point2Distance(&x, &s) <= accept) {
         closed = true;
         break;
@@ -239,17 +226,43 @@ KernelList* Assemble(KernelList* pieces, KernelList* out, bool take) {
     }
     if (!ListAppend(out, loop)) FreeLoop(loop);
   }
+}
+
+}  // namespace
+
+KernelList* AssembleLoops(KernelList* pieces, KernelList* out) {
+  if (!out && !(out = ListCreate())) return nullptr;
+  KernelArray<LoopPiece*> all;
+  all.reserve(static_cast<size_t>(ListCount(pieces)));
+  for (ListNode* n = ListFirst(pieces); n; n = n->next) all.push_back(PieceOf(n));
+  ListClear(pieces);
+  PieceStartIndex index(all.data(), all.size());
+  ChainPieces(
+      all.data(), all.size(), index, out, [&all](size_t i, KernelList* c) { AppendPieceEdges(all[i], c); },
+      [&all](size_t i) { FreeLoopPiece(all[i]); });
   // Pieces not used stay with the caller, in their order.
   for (size_t i = 0; i < all.size(); ++i)
     if (index.Alive(i) && !ListAppend(pieces, all[i])) FreeLoopPiece(all[i]);
   return out;
 }
 
-}  // namespace
-
-KernelList* AssembleLoops(KernelList* pieces, KernelList* out) { return Assemble(pieces, out, false); }
-
-KernelList* AssembleLoopsTaking(KernelList* pieces, KernelList* out) { return Assemble(pieces, out, true); }
+KernelList* AssembleTakenPieces(KernelArray<TakenPiece>* pieces, KernelList* out) {
+  if (!out && !(out = ListCreate())) return nullptr;
+  if (!pieces) return out;
+  KernelArray<const LoopPiece*> all(pieces->size());
+  for (size_t i = 0; i < pieces->size(); ++i) all[i] = &(*pieces)[i].piece;
+  PieceStartIndex index(all.data(), all.size());
+  ChainPieces(
+      all.data(), all.size(), index, out,
+      [pieces](size_t i, KernelList* c) {
+        TakenPiece& t = (*pieces)[i];
+        TakeStretchEdges(t.piece.start_edge, &t.piece.start, t.piece.end_edge, &t.piece.end, c, t.take_first,
+                         t.take_last);
+      },
+      [](size_t) {});
+  pieces->clear();
+  return out;
+}
 
 int PieceMidPoint(const LoopPiece* piece, Point2* out) {
   if (piece->start_edge == piece->end_edge) return EdgePointBetween(piece->start_edge, &piece->start, &piece->end, out);

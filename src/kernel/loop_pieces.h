@@ -7,6 +7,7 @@
 #include "kernel/cross_marks.h"
 #include "kernel/curve_records.h"
 #include "kernel/kernel_list.h"
+#include "kernel/kernel_memory.h"
 #include "kernel/loop_records.h"
 
 namespace kernel {
@@ -26,6 +27,17 @@ bool PieceRuleLeft(const CrossMark* a, const CrossMark* b);
 bool PieceRuleLeftOrSame(const CrossMark* a, const CrossMark* b);
 bool PieceRuleUnion(const CrossMark* a, const CrossMark* b);
 
+/// A kept stretch held by value (AssembleTakenPieces), with whether its first
+/// and last edges give their curves to the new loop: those that no other
+/// piece starts or ends on.
+struct TakenPiece {
+  LoopPiece piece;
+  bool take_first;
+  bool take_last;
+};
+
+/// The stretch from mark a to mark b, its end points worked out.
+LoopPiece LoopPieceOf(const CrossMark* a, const CrossMark* b);
 /// Null when memory runs out.
 LoopPiece* NewLoopPiece(const CrossMark* a, const CrossMark* b);
 void FreeLoopPiece(void* piece);
@@ -36,12 +48,13 @@ ListNode* NearestPieceStart(const KernelList* pieces, const Point2* p, double ac
 bool AppendPieceEdges(const LoopPiece* piece, KernelList* edges);
 KernelLoop* ChainNextLoop(KernelList* pieces);
 KernelList* AssembleLoops(KernelList* pieces, KernelList* out);
-/// As AssembleLoops, but the edges the pieces run over whole give their
-/// curves to the new loops (TakeStretchEdges), and so do the first and last
-/// edges that no other piece starts or ends on (their ranges set to the
+/// As AssembleLoops over pieces held by value, but the edges the pieces run
+/// over whole go to the new loops themselves (TakeStretchEdges), and so do
+/// the first and last edges a piece may take (their ranges set to the
 /// piece's part): for pieces that do not overlap, of loops only freed
-/// afterwards.
-KernelList* AssembleLoopsTaking(KernelList* pieces, KernelList* out);
+/// afterwards. The pieces are used up (those a chain that gathers no edge
+/// leaves are dropped).
+KernelList* AssembleTakenPieces(KernelArray<TakenPiece>* pieces, KernelList* out);
 int PieceMidPoint(const LoopPiece* piece, Point2* out);
 bool PieceOutsideIslands(const LoopPiece* piece, const KernelList* loops);
 void DropPiecesInsideIslands(const KernelList* loops, KernelList* pieces);

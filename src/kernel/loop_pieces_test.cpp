@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "kernel/cross_marks.h"
+#include "kernel/curve_eval.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/loop_crossing.h"
 #include "kernel/mark_sides.h"
+#include "kernel/profile_offset.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
@@ -182,6 +185,99 @@ TEST_F(LoopPieces, MarkLoopEndsWithoutProfilePairsTheEnds) {
   EXPECT_FALSE(ProbeBeforeMark(ListFirst(open->marks), &x));
   EXPECT_TRUE(ProbeAfterMark(ListFirst(open->marks), &x));
   FreeLoop(open);
+}
+
+// Pieces held by value give the loops the copying assembly gives; the
+// edges they run over whole, and the first (last) edges they may take, are
+// the raw loop's own records, whose places are left empty for its freeing.
+TEST_F(LoopPieces, TakenPiecesMoveTheirEdgesAndGiveTheCopiedLoops) {
+  // Lines and arcs; the raw loops are copies, so their edges name a source.
+  KernelList* edges = ListCreate();
+  const std::vector<Point2> pts{{0, 0}, {10, 0}, {20, 5}, {30, 0}, {40, 5}, {50, 0}, {60, 5}};
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    KernelCurve* c = i % 2 ? NewArcCurveByBulge(&pts[i], &pts[i + 1], 0.3) : NewLineCurve(&pts[i], &pts[i + 1]);
+    KernelEdge* e = NewEdge(nullptr, c, i == 3 ? -1 : 1);
+    if (i == 3) ReverseCurve(c);
+    e->corner = kCornerSmooth;
+    e->flags = 1;
+    ListAppend(edges, e);
+  }
+  KernelLoop* source = NewLoop(nullptr, edges);
+  KernelLoop* copied = CopyLoop(source);
+  KernelLoop* taken = CopyLoop(source);
+  // Two pieces on edges 0-2 and 2-5 (edge 2 is shared, so neither takes it).
+  struct Span {
+    int first;
+    double s;
+    int last;
+    double t;
+    bool take_first, take_last;
+  };
+  const Span spans[] = {{0, 0.25, 2, 0.5, true, false}, {2, 0.75, 5, 0.5, false, true}};
+  auto at = [](const KernelLoop* l, int i, double f) {
+    const KernelEdge* e = EdgeAt(l, i);
+    const CurveParam s = EdgeStartParam(e), t = EdgeEndParam(e);
+    CurveParam q{s.t + f * (t.t - s.t), 0};
+    return *NormaliseEdgeParam(e, &q);
+  };
+  KernelList* pieces = ListCreate();
+  KernelArray<TakenPiece> held;
+  for (const Span& x : spans) {
+    CrossMark a{}, b{};
+    a.edge = EdgeAt(copied, x.first);
+    a.param = at(copied, x.first, x.s);
+    b.edge = EdgeAt(copied, x.last);
+    b.param = at(copied, x.last, x.t);
+    ListAppend(pieces, NewLoopPiece(&a, &b));
+    a.edge = EdgeAt(taken, x.first);
+    b.edge = EdgeAt(taken, x.last);
+    held.push_back({LoopPieceOf(&a, &b), x.take_first, x.take_last});
+  }
+  std::vector<const KernelEdge*> raw;
+  for (int i = 0; i < 6; ++i) raw.push_back(EdgeAt(taken, i));
+  KernelList* a = AssembleLoops(pieces, nullptr);
+  KernelList* b = AssembleTakenPieces(&held, nullptr);
+  EXPECT_TRUE(held.empty());
+  ASSERT_EQ(ListCount(a), 2);
+  ASSERT_EQ(ListCount(b), 2);
+  std::vector<const KernelEdge*> out;
+  for (ListNode *la = ListFirst(a), *lb = ListFirst(b); la; la = la->next, lb = lb->next) {
+    const auto* x = static_cast<const KernelLoop*>(la->data);
+    const auto* y = static_cast<const KernelLoop*>(lb->data);
+    ASSERT_EQ(ListCount(x->edges), ListCount(y->edges));
+    for (ListNode *ea = ListFirst(x->edges), *eb = ListFirst(y->edges); ea; ea = ea->next, eb = eb->next) {
+      const auto* e = static_cast<const KernelEdge*>(ea->data);
+      const auto* f = static_cast<const KernelEdge*>(eb->data);
+      Point2 p, q, r, s;
+      EdgeStartPoint(e, &p);
+      EdgeStartPoint(f, &q);
+      EdgeEndPoint(e, &r);
+      EdgeEndPoint(f, &s);
+      EXPECT_TRUE(p.x == q.x && p.y == q.y && r.x == s.x && r.y == s.y);
+      EXPECT_EQ(e->curve->start.t, f->curve->start.t);
+      EXPECT_EQ(e->curve->end.t, f->curve->end.t);
+      EXPECT_EQ(e->curve->box.xmax, f->curve->box.xmax);
+      EXPECT_EQ(e->direction, f->direction);
+      EXPECT_EQ(e->flags, f->flags);
+      EXPECT_EQ(e->corner, f->corner);
+      EXPECT_EQ(e->source, f->source);
+      EXPECT_EQ(f->loop, y);
+      out.push_back(f);
+    }
+  }
+  // Moved: edges 0 and 1 of the first piece, 3, 4 and 5 of the second;
+  // edge 2, which both share, is copied twice.
+  const std::vector<const KernelEdge*> expected{raw[0], raw[1], nullptr, nullptr, raw[3], raw[4], raw[5]};
+  ASSERT_EQ(out.size(), expected.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (expected[i]) EXPECT_EQ(out[i], expected[i]) << i;
+    else EXPECT_TRUE(std::find(raw.begin(), raw.end(), out[i]) == raw.end()) << i;
+  }
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(EdgeAt(taken, i) == nullptr, i != 2) << i;
+  ListDestroyWith(a, FreeLoopData);
+  ListDestroyWith(b, FreeLoopData);
+  ListDestroyWith(pieces, FreeLoopPiece);
+  for (KernelLoop* l : {source, copied, taken}) FreeLoop(l);
 }
 
 TEST_F(LoopPieces, IndexedNearestPointsAgreeWithTheFullSearch) {

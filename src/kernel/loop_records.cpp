@@ -1,8 +1,9 @@
 #include "kernel/loop_records.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -123,7 +124,12 @@ void FreeEdgeData(void* e) { FreeEdge(static_cast<KernelEdge*>(e)); }
 
 int32_t EdgeLiveCount() { return g_live_edges; }
 
-KernelLoop* NewLoop(void* owner, KernelList* edges) {
+namespace {
+
+// NewLoop; with close (a distance) its closing settled by SettleLoopClosure
+// (with the ends start and end).
+KernelLoop* MakeLoop(void* owner, KernelList* edges, const double* close, const Point2* start = nullptr,
+                     const Point2* end = nullptr) {
   auto* l = static_cast<KernelLoop*>(KernelAlloc(sizeof(KernelLoop)));
   if (!l) return nullptr;
   if (!edges) edges = ListCreate();
@@ -141,9 +147,23 @@ KernelLoop* NewLoop(void* owner, KernelList* edges) {
   for (ListNode* n = ListFirst(edges); n; n = n->next)
     if (n->data) EdgeOf(n)->loop = l;
   UpdateLoopBox(l);
-  if (ListCount(edges) > 0) LoopIsClosed(l);
+  if (ListCount(edges) > 0) {
+    if (close) SettleLoopClosure(l, *close, start, end);
+    else LoopIsClosed(l);
+  } else if (close) {
+    CloseLoopWithin(l, *close);
+  }
   ++g_live_loops;
   return l;
+}
+
+}  // namespace
+
+KernelLoop* NewLoop(void* owner, KernelList* edges) { return MakeLoop(owner, edges, nullptr); }
+
+KernelLoop* NewLoopClosingWithin(void* owner, KernelList* edges, double distance, const Point2* start,
+                                 const Point2* end) {
+  return MakeLoop(owner, edges, &distance, start, end);
 }
 
 void FreeLoop(KernelLoop* loop) {
@@ -470,7 +490,9 @@ ListNode* AddEdgeToLoop(KernelLoop* loop, KernelEdge* e, uint8_t at_front) {
   return n;
 }
 
-bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out) {
+bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out, Point2* start, Point2* end) {
+  if (start) *start = {std::nan(""), std::nan("")};
+  if (end) *end = {std::nan(""), std::nan("")};
   if (!edges || !out) return true;
   ListNode* first = ListFirst(edges);
   if (!first) return true;
@@ -498,9 +520,11 @@ bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out) {
     ends[k].ok = EdgeStartPoint(EdgeOf(n), &ends[k].s) && EdgeEndPoint(EdgeOf(n), &ends[k].e);
   }
   size_t left = count;
-  while (left > 0) {
-    Point2 rs, re;
-    if (!EdgeStartPoint(EdgeOf(ListFirst(out)), &rs) || !EdgeEndPoint(EdgeOf(ListLast(out)), &re)) break;
+  // The run's ends, carried along as edges join it (an edge turned round
+  // has its ends swapped, worked out the same way).
+  Point2 rs, re;
+  const bool ends_ok = EdgeStartPoint(EdgeOf(ListFirst(out)), &rs) && EdgeEndPoint(EdgeOf(ListLast(out)), &re);
+  while (left > 0 && ends_ok) {
     Ends* best = nullptr;
     double best_d = 0;
     bool reverse = false, front = false;
@@ -522,18 +546,22 @@ bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out) {
     KernelEdge* e = EdgeOf(best->node);
     if (reverse) e->direction = -e->direction;
     ListPush(out, e, front ? 1 : 0);
+    if (front) rs = reverse ? best->e : best->s;
+    else re = reverse ? best->s : best->e;
     ListRemoveNode(edges, best->node);
     best->node = nullptr;
     --left;
   }
+  if (ends_ok && start) *start = rs;
+  if (ends_ok && end) *end = re;
   return ListCount(edges) == 0;
 }
 
-bool CloseLoopWithin(KernelLoop* loop, double distance) {
-  if (!loop || ListCount(loop->edges) == 0 || loop->closed) return true;
-  Point2 a, b;
-  if (!LoopStartPoint(loop, &a) || !LoopEndPoint(loop, &b)) return loop->closed != 0;
-  if (Point2Distance(&a, &b) > distance) return loop->closed != 0;
+namespace {
+
+// CloseLoopWithin for an open loop whose ends a and b are worked out.
+bool CloseLoopEnds(KernelLoop* loop, double distance, const Point2* a, const Point2* b) {
+  if (Point2Distance(a, b) > distance) return loop->closed != 0;
   KernelEdge* last = LoopLastEdge(loop);
   KernelEdge* first = LoopFirstEdge(loop);
   if (JoinCurveEnds(last->curve, last->direction, first->curve, first->direction)) {
@@ -543,11 +571,34 @@ bool CloseLoopWithin(KernelLoop* loop, double distance) {
   return loop->closed != 0;
 }
 
+}  // namespace
+
+bool CloseLoopWithin(KernelLoop* loop, double distance) {
+  if (!loop || ListCount(loop->edges) == 0 || loop->closed) return true;
+  Point2 a, b;
+  if (!LoopStartPoint(loop, &a) || !LoopEndPoint(loop, &b)) return loop->closed != 0;
+  return CloseLoopEnds(loop, distance, &a, &b);
+}
+
+bool SettleLoopClosure(KernelLoop* loop, double distance, const Point2* start, const Point2* end) {
+  Point2 a, b;
+  const bool given = start && end && !std::isnan(start->x) && !std::isnan(end->x);
+  if (given) {
+    a = *start;
+    b = *end;
+  }
+  if (!loop || (!given && (!LoopStartPoint(loop, &a) || !LoopEndPoint(loop, &b))))
+    return CloseLoopWithin(loop, distance);
+  loop->closed = Point2Equal(&a, &b) ? 1 : 0;
+  if (loop->closed) return true;
+  return CloseLoopEnds(loop, distance, &a, &b);
+}
+
 namespace {
 
 // The stretch's edges appended to out: a piece of an edge is a trimmed copy;
-// an edge run over whole is a copy too, or with take its curve itself (the
-// same range set again, so the result is that of the copy).
+// an edge run over whole is a copy too, or with take the edge itself with
+// its curve (the same range set again, and the fields a copy would have).
 bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, uint32_t mark_flags,
                   bool take, bool take_first, bool take_last, KernelList* out) {
   if (!ea || !eb || !ea->loop || !out) return true;
@@ -577,23 +628,39 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
       const double lo = s < t ? s : t, hi = s < t ? t : s;
       if (hi - lo > base) {
         KernelCurve* c = nullptr;
+        KernelEdge* k = nullptr;
         const bool whole = !first && !last;
         if (e->curve && ((take && whole) || (!whole && (!first || take_first) && (!last || take_last)))) {
           c = SetCurveRangeT(e->curve, lo, hi);
-          e->curve = nullptr;
+          // The edge itself goes to the stretch, as its copy would (its
+          // place in the loop is emptied for the loop's freeing).
+          if (c && e->source && !e->borrowed) {
+            node->data = nullptr;
+            k = e;
+            k->loop = nullptr;
+            k->paired = nullptr;
+            k->index_node = nullptr;
+            k->index_ordinal = 0;
+            k->index_scope = 0;
+            if (last) k->corner = 0;
+          } else {
+            e->curve = nullptr;
+          }
         } else {
           c = CopyCurveBetweenT(e->curve, lo, hi);
         }
-        KernelEdge* k = c ? NewEdge(nullptr, c, e->direction) : nullptr;
         if (!k) {
-          if (c) FreeCurve(c);
-          return false;
+          k = c ? NewEdge(nullptr, c, e->direction) : nullptr;
+          if (!k) {
+            if (c) FreeCurve(c);
+            return false;
+          }
+          k->source = e->source ? e->source : const_cast<KernelEdge*>(e);
+          k->flags = e->flags;
+          k->corner = last ? 0 : e->corner;
+          k->extra[0] = e->extra[0];
+          k->extra[1] = e->extra[1];
         }
-        k->source = e->source ? e->source : const_cast<KernelEdge*>(e);
-        k->flags = e->flags;
-        k->corner = last ? 0 : e->corner;
-        k->extra[0] = e->extra[0];
-        k->extra[1] = e->extra[1];
         if (!ListAppend(out, k)) {
           FreeEdge(k);
           return false;
@@ -1081,7 +1148,8 @@ bool AtEnd(const KernelEdge* e, double t) { return std::fabs(t - EdgeEndParam(e)
 bool AtStart(const KernelEdge* e, double t) { return std::fabs(t - EdgeStartParam(e).t) <= CoarseTolerance(); }
 
 // Is q strictly after m along the loop?
-bool StrictlyAfter(const CrossMark* q, int32_t iq, const CrossMark* m, int32_t im, int32_t count) {
+[[gnu::always_inline]] inline bool StrictlyAfter(const CrossMark* q, int32_t iq, const CrossMark* m, int32_t im,
+                                                int32_t count) {
   if (q->edge == m->edge) {
     const double s = m->edge->direction == -1 ? -1 : 1;
     return (q->param.t - m->param.t) * s > BaseTolerance();
@@ -1093,35 +1161,74 @@ bool StrictlyAfter(const CrossMark* q, int32_t iq, const CrossMark* m, int32_t i
   return iq > im;
 }
 
+// Where a mark goes among a loop's marks: before the first of them that lies
+// strictly after it (each(fn) hands fn the marks in order until fn answers
+// true), found answers whether there is one; last is the last mark, null
+// for none.
+template <typename Each>
+[[gnu::always_inline]] inline bool PlaceMarkAmong(const KernelLoop* loop, const CrossMark* mark, const CrossMark* last,
+                                                  Each&& each) {
+  if (!last) return false;
+  // Fast path: a mark on the last mark's edge at or beyond it goes to the end.
+  if (last->edge == mark->edge) {
+    const double s = mark->edge->direction == -1 ? -1 : 1;
+    if ((mark->param.t - last->param.t) * s >= -BaseTolerance() && last->edge != LoopFirstEdge(loop)) return false;
+  }
+  // Marks on the mark's own edge are ordered by their parameters: the edge
+  // positions are looked up only past them.
+  std::optional<EdgeIndex> index;
+  int32_t count = 0, im = 0;
+  // Marks in a row often share an edge: its position is looked up once.
+  const KernelEdge* seen = nullptr;
+  int32_t iseen = 0;
+  bool found = false;
+  each([&](const CrossMark* q) {
+    if (q->edge != mark->edge) {
+      if (!index) {
+        index.emplace(loop);
+        count = ListCount(loop->edges);
+        im = index->Of(mark->edge);
+      }
+      if (q->edge != seen) {
+        seen = q->edge;
+        iseen = index->Of(seen);
+      }
+    }
+    found = StrictlyAfter(q, iseen, mark, im, count);
+    return found;
+  });
+  return found;
+}
+
 }  // namespace
 
 ListNode* InsertMarkInOrder(KernelLoop* loop, CrossMark* mark) {
   if (!loop || !mark) return nullptr;
   if (!loop->marks && !(loop->marks = ListCreate())) return nullptr;
   ListNode* last = ListLast(loop->marks);
-  if (!last) return ListAppend(loop->marks, mark);
-  // Fast path: a mark on the last mark's edge at or beyond it goes to the end.
-  const CrossMark* lm = static_cast<const CrossMark*>(last->data);
-  if (lm->edge == mark->edge) {
-    const double s = mark->edge->direction == -1 ? -1 : 1;
-    if ((mark->param.t - lm->param.t) * s >= -BaseTolerance() && lm->edge != LoopFirstEdge(loop))
-      return ListAppend(loop->marks, mark);
-  }
-  const EdgeIndex index(loop);
-  const int32_t count = ListCount(loop->edges);
-  const int32_t im = index.Of(mark->edge);
-  // Marks in a row often share an edge: its position is looked up once.
-  const KernelEdge* seen = mark->edge;
-  int32_t iseen = im;
-  for (ListNode* n = ListFirst(loop->marks); n; n = n->next) {
-    const CrossMark* q = static_cast<const CrossMark*>(n->data);
-    if (q->edge != seen) {
-      seen = q->edge;
-      iseen = index.Of(seen);
-    }
-    if (StrictlyAfter(q, iseen, mark, im, count)) return ListInsertBefore(loop->marks, n, mark);
-  }
-  return ListAppend(loop->marks, mark);
+  ListNode* at = nullptr;
+  const bool before = PlaceMarkAmong(loop, mark, last ? static_cast<const CrossMark*>(last->data) : nullptr,
+                                     [&loop, &at](auto&& fn) {
+                                       for (ListNode* n = ListFirst(loop->marks); n; n = n->next)
+                                         if (fn(static_cast<const CrossMark*>(n->data))) {
+                                           at = n;
+                                           return;
+                                         }
+                                     });
+  return before ? ListInsertBefore(loop->marks, at, mark) : ListAppend(loop->marks, mark);
+}
+
+size_t MarkPlaceInOrder(const KernelLoop* loop, const CrossMark* mark, const CrossMark* const* marks, size_t count) {
+  if (!loop || !mark) return count;
+  size_t at = count;
+  const bool before = PlaceMarkAmong(loop, mark, count ? marks[count - 1] : nullptr, [marks, count, &at](auto&& fn) {
+    for (size_t i = 0; i < count; ++i)
+      if (fn(marks[i])) {
+        at = i;
+        return;
+      }
+  });
+  return before ? at : count;
 }
 
 void DropLoopMarks(KernelLoop* loop) {

@@ -138,20 +138,35 @@ KernelEdge* LastEdgeWithout(const KernelLoop* loop, uint32_t mask);
 void UpdateLoopBox(KernelLoop* loop);
 ListNode* AddEdgeToLoop(KernelLoop* loop, KernelEdge* e, uint8_t at_front);
 /// Moves a run of edges chaining end to start (within max(tolerance,
-/// coarse)) from edges to out; true when edges became empty.
-bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out);
+/// coarse)) from edges to out; true when edges became empty. start and end
+/// (when given) get out's start and end points as LoopStartPoint and
+/// LoopEndPoint give them, NaN when they cannot be worked out.
+bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out, Point2* start = nullptr,
+                 Point2* end = nullptr);
 /// Joins an open loop whose ends lie within distance; the closed flag.
 bool CloseLoopWithin(KernelLoop* loop, double distance);
+/// LoopIsClosed, then CloseLoopWithin: the loop's ends are worked out once,
+/// or taken from start and end when both are given (as TakeEdgeRun gives
+/// them; NaN ones are worked out).
+bool SettleLoopClosure(KernelLoop* loop, double distance, const Point2* start = nullptr,
+                       const Point2* end = nullptr);
+/// NewLoop, then CloseLoopWithin (the ends worked out once, or given as to
+/// SettleLoopClosure).
+KernelLoop* NewLoopClosingWithin(void* owner, KernelList* edges, double distance, const Point2* start = nullptr,
+                                 const Point2* end = nullptr);
 /// Appends trimmed copies of A's loop from (a on A) to (b on B).
 bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b,
                         uint32_t mark_flags, KernelList* out);
-/// As AppendStretchEdges, but the edges the stretch runs over whole hand
-/// their curves over instead of being copied (their curve becomes null):
-/// for a loop that is freed afterwards and whose stretches do not overlap.
-/// With take_first (take_last) the stretch's first (last) edge hands over
-/// its curve too, its range set to the part the stretch covers: for an edge
-/// no other stretch starts or ends on (never for a stretch that goes round
-/// its loop back onto its own first edge).
+/// As AppendStretchEdges, but the edges the stretch runs over whole go to
+/// out themselves instead of being copied (with the fields a copy would
+/// have; their places in the loop's edge list are left null, or, for an
+/// edge without source or with a borrowed curve, the copy takes the curve
+/// and the edge's curve becomes null): for a loop that is only freed
+/// afterwards and whose stretches do not overlap. With take_first
+/// (take_last) the stretch's first (last) edge goes too, its range set to
+/// the part the stretch covers: for an edge no other stretch starts or ends
+/// on (never for a stretch that goes round its loop back onto its own first
+/// edge).
 bool TakeStretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, const CurveParam* b, KernelList* out,
                       bool take_first = false, bool take_last = false);
 /// Sum of the edges' swept areas about the box centre; positive
@@ -234,6 +249,10 @@ class ScopedEdgeIndex {
 
 // Marks on loops.
 ListNode* InsertMarkInOrder(KernelLoop* loop, CrossMark* mark);
+/// The place InsertMarkInOrder gives a mark when the loop's marks are
+/// marks[0, count) in order: the index of the mark it goes before, count
+/// when it goes after them all.
+size_t MarkPlaceInOrder(const KernelLoop* loop, const CrossMark* mark, const CrossMark* const* marks, size_t count);
 void DropLoopMarks(KernelLoop* loop);
 void RemoveMarkPair(CrossMark* mark);
 CrossMark* NextMarkAlongLoop(const CrossMark* mark);

@@ -217,22 +217,51 @@ namespace {
 constexpr uint32_t kStartUntested = 1u << 16;
 constexpr uint32_t kEndUntested = 1u << 17;
 
-void MarkLoopStart(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop, bool defer) {
-  KernelEdge* e = FirstEdgeWithout(loop, kEdgeFirstCap);
-  if (!e) return;
+// What the start mark of a loop whose first mark is f (null for none) comes
+// to: nothing when f lies at the start of the first edge (not a cap) or is
+// moved there from the end of the edge before; else a new mark at *e, *q,
+// *p (answered true).
+bool LoopStartMark(const KernelLoop* loop, CrossMark* f, KernelEdge** e, CurveParam* q, Point2* p) {
+  KernelEdge* first = FirstEdgeWithout(loop, kEdgeFirstCap);
+  if (!first) return false;
   const double base = BaseTolerance();
-  CrossMark* f = loop->marks ? MarkOf(ListFirst(loop->marks)) : nullptr;
-  if (f && f->edge == e && std::fabs(f->param.t - EdgeStartParam(e).t) <= base) return;
+  if (f && f->edge == first && std::fabs(f->param.t - EdgeStartParam(first).t) <= base) return false;
   // The edge before is looked up only for a mark that may lie at its end.
-  const KernelEdge* before = f && f->edge != e ? PrevEdge(e) : nullptr;
+  const KernelEdge* before = f && f->edge != first ? PrevEdge(first) : nullptr;
   if (f && before && f->edge == before && std::fabs(f->param.t - EdgeEndParam(before).t) <= base) {
-    f->edge = e;
-    f->param.t = EdgeStartParam(e).t;
-    return;
+    f->edge = first;
+    f->param.t = EdgeStartParam(first).t;
+    return false;
   }
+  if (!EdgeStartPoint(first, p)) return false;
+  *e = first;
+  *q = EdgeStartParam(first);
+  return true;
+}
+
+// The same for the end mark, l the loop's last mark.
+bool LoopEndMark(const KernelLoop* loop, CrossMark* l, KernelEdge** e, CurveParam* q, Point2* p) {
+  KernelEdge* last = LastEdgeWithout(loop, kEdgeFirstCap);
+  if (!last) return false;
+  const double base = BaseTolerance();
+  if (l && l->edge == last && std::fabs(l->param.t - EdgeEndParam(last).t) <= base) return false;
+  const KernelEdge* after = l && l->edge != last ? NextEdge(last) : nullptr;
+  if (l && after && l->edge == after && std::fabs(l->param.t - EdgeStartParam(after).t) <= base) {
+    l->edge = last;
+    l->param.t = EdgeEndParam(last).t;
+    return false;
+  }
+  if (!EdgeEndPoint(last, p)) return false;
+  *e = last;
+  *q = EdgeEndParam(last);
+  return true;
+}
+
+void MarkLoopStart(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop, bool defer) {
+  KernelEdge* e = nullptr;
+  CurveParam q;
   Point2 p;
-  if (!EdgeStartPoint(e, &p)) return;
-  const CurveParam q = EdgeStartParam(e);
+  if (!LoopStartMark(loop, loop->marks ? MarkOf(ListFirst(loop->marks)) : nullptr, &e, &q, &p)) return;
   if (defer) {
     if (CrossMark* m = AddCrossMark(e, &q, nullptr, nullptr, 0, &p)) m->flags = kStartUntested;
     return;
@@ -241,20 +270,10 @@ void MarkLoopStart(KernelLoop* source, double d, const OffsetTable* table, Kerne
 }
 
 void MarkLoopEnd(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop, bool defer) {
-  KernelEdge* e = LastEdgeWithout(loop, kEdgeFirstCap);
-  if (!e) return;
-  const double base = BaseTolerance();
-  CrossMark* l = loop->marks ? MarkOf(ListLast(loop->marks)) : nullptr;
-  if (l && l->edge == e && std::fabs(l->param.t - EdgeEndParam(e).t) <= base) return;
-  const KernelEdge* after = l && l->edge != e ? NextEdge(e) : nullptr;
-  if (l && after && l->edge == after && std::fabs(l->param.t - EdgeStartParam(after).t) <= base) {
-    l->edge = e;
-    l->param.t = EdgeEndParam(e).t;
-    return;
-  }
+  KernelEdge* e = nullptr;
+  CurveParam q;
   Point2 p;
-  if (!EdgeEndPoint(e, &p)) return;
-  const CurveParam q = EdgeEndParam(e);
+  if (!LoopEndMark(loop, loop->marks ? MarkOf(ListLast(loop->marks)) : nullptr, &e, &q, &p)) return;
   if (defer) {
     if (CrossMark* m = AddCrossMark(e, &q, nullptr, nullptr, 0, &p)) m->flags = kEndUntested;
     return;
@@ -366,7 +385,162 @@ bool KeepTrimmedStretch(const CrossMark* a, const CrossMark* b) {
   return (b->flags & kMarkBeforeRight) != 0;
 }
 
+// Room for end marks held instead of made, left unwritten until they are.
+struct HeldEnds {
+  explicit HeldEnds(size_t n) : count(n), marks(KernelArrayAllocator<CrossMark>().allocate(n)) {}
+  ~HeldEnds() { KernelArrayAllocator<CrossMark>().deallocate(marks, count); }
+  HeldEnds(const HeldEnds&) = delete;
+  HeldEnds& operator=(const HeldEnds&) = delete;
+  size_t count;
+  CrossMark* marks;
+};
+
+// MarkLoopStart and MarkLoopEnd with defer for a loop whose marks in order
+// are marks[from, end): the end marks are not made but held in *start and
+// *end and placed among the marks as InsertMarkInOrder would.
+void HoldLoopEnds(KernelLoop* loop, KernelArray<CrossMark*>* marks, size_t from, CrossMark* start, CrossMark* end) {
+  auto place = [loop, marks, from](CrossMark* m) {
+    const size_t at = MarkPlaceInOrder(loop, m, marks->data() + from, marks->size() - from);
+    marks->insert(marks->begin() + static_cast<std::ptrdiff_t>(from + at), m);
+  };
+  KernelEdge* e = nullptr;
+  CurveParam q;
+  Point2 p;
+  if (LoopStartMark(loop, marks->size() > from ? (*marks)[from] : nullptr, &e, &q, &p)) {
+    *start = CrossMark{p.x, p.y, nullptr, e, q, kStartUntested, -1};
+    place(start);
+  }
+  if (LoopEndMark(loop, marks->size() > from ? marks->back() : nullptr, &e, &q, &p)) {
+    *end = CrossMark{p.x, p.y, nullptr, e, q, kEndUntested, -1};
+    place(end);
+  }
+}
+
+// The marks[0, count) that PurgeDiscardedMarks(loop, 0) run twice (after
+// the trimming and before the pieces are collected) leaves, moved to the
+// front in order; answers how many. A discarded mark goes, unlinked from
+// its partner, but the mark after one whose partner it is is passed over
+// in that run. partner and alive are scratch.
+size_t KeepPurged(CrossMark** marks, size_t count, KernelArray<CrossMark*>* partner, KernelArray<uint8_t>* alive) {
+  bool any = false;
+  for (size_t i = 0; i < count && !any; ++i) any = (marks[i]->flags & kMarkDiscard) != 0;
+  if (!any) return count;
+  partner->resize(count);
+  alive->assign(count, 1);
+  for (size_t i = 0; i < count; ++i) (*partner)[i] = marks[i]->partner;
+  auto next_alive = [alive, count](size_t i) {
+    while (i < count && !(*alive)[i]) ++i;
+    return i;
+  };
+  for (int run = 0; run < 2; ++run) {
+    size_t i = next_alive(0);
+    while (i < count) {
+      size_t next = next_alive(i + 1);
+      if (next < count && (*partner)[i] == marks[next]) next = next_alive(next + 1);
+      if (marks[i]->flags & kMarkDiscard) {
+        (*alive)[i] = 0;
+        if (const CrossMark* other = (*partner)[i]) {
+          for (size_t k = 0; k < count; ++k)
+            if (marks[k] == other) (*partner)[k] = nullptr;
+        }
+        (*partner)[i] = nullptr;
+      }
+      i = next;
+    }
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i)
+    if ((*alive)[i]) marks[kept++] = marks[i];
+  return kept;
+}
+
+// The kept stretches between the marks[0, count) of one raw loop, appended
+// to pieces: each takes the curve of its first (last) edge when no other
+// stretch of the loop starts or ends there (an edge belongs to one loop).
+void CollectHeldPieces(CrossMark* const* marks, size_t count, KernelArray<TakenPiece>* pieces) {
+  const size_t first = pieces->size();
+  for (size_t i = 0; i + 1 < count; ++i)
+    if (KeepTrimmedStretch(marks[i], marks[i + 1])) pieces->push_back({LoopPieceOf(marks[i], marks[i + 1]), true, true});
+  for (size_t i = first; i < pieces->size(); ++i) {
+    TakenPiece& a = (*pieces)[i];
+    for (size_t k = first; k < pieces->size(); ++k) {
+      if (k == i) continue;
+      const LoopPiece& b = (*pieces)[k].piece;
+      if (a.piece.start_edge == b.start_edge || a.piece.start_edge == b.end_edge) a.take_first = false;
+      if (a.piece.end_edge == b.start_edge || a.piece.end_edge == b.end_edge) a.take_last = false;
+    }
+  }
+}
+
 }  // namespace
+
+void TrimOffsetLoopsForAssembly(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops,
+                                KernelArray<TakenPiece>* pieces, KernelList* whole, KernelList* nearer) {
+  const size_t count = static_cast<size_t>(ListCount(loops));
+  // The loops left with fewer than two marks, in order.
+  KernelArray<const KernelLoop*> uncut;
+  {
+    const ScopedSourceIndex index(source);
+    KernelArray<uint8_t> skip;
+    const bool skipping = nearer && LoopsNearerThanDistance(source, d, table, loops, &skip);
+    CrossLoopListSkipping(loops, 1, source && source->closed ? 1 : 0, skipping ? skip.data() : nullptr);
+    for (ListNode* n = ListFirst(loops); n; n = n->next) {
+      // Each pass that reports a change removes marks, so this ends.
+      while (!DropMarksNearJoints(LoopOf(n))) {
+      }
+    }
+    // Every loop's marks, loop after loop (loop i's from from[i]); the end
+    // marks are held in ends (2i and 2i + 1), written only when made.
+    KernelArray<CrossMark*> marks;
+    KernelArray<size_t> from(count + 1, 0);
+    const HeldEnds ends(2 * count);
+    size_t i = 0;
+    for (ListNode* n = ListFirst(loops); n; n = n->next, ++i) {
+      from[i] = marks.size();
+      if (skipping && skip[i]) continue;
+      KernelLoop* loop = LoopOf(n);
+      ClassifyOffsetMarks(source, loop, d, table);
+      for (ListNode* m = ListFirst(loop->marks); m; m = m->next) marks.push_back(MarkOf(m));
+      HoldLoopEnds(loop, &marks, from[i], &ends.marks[2 * i], &ends.marks[2 * i + 1]);
+    }
+    from[count] = marks.size();
+    const PendingTests pending{source, d, table};
+    const PendingTests* previous = g_pending;
+    g_pending = &pending;
+    KernelArray<CrossMark*> partner;
+    KernelArray<uint8_t> alive;
+    i = 0;
+    for (ListNode* n = ListFirst(loops); n; ++i) {
+      ListNode* next = n->next;
+      if (skipping && skip[i]) {
+        if (ListAppend(nearer, n->data)) ListRemoveNode(loops, n);
+      } else {
+        const size_t kept = KeepPurged(marks.data() + from[i], from[i + 1] - from[i], &partner, &alive);
+        CollectHeldPieces(marks.data() + from[i], kept, pieces);
+        if (kept < 2) uncut.push_back(LoopOf(n));
+      }
+      n = next;
+    }
+    g_pending = previous;
+  }
+  // A raw loop that no mark cuts is kept whole when it lies on the offset
+  // (tested as after a trimming, without the tree over the source).
+  if (!whole) return;
+  size_t k = 0;
+  for (ListNode* n = ListFirst(loops); n && k < uncut.size();) {
+    ListNode* next = n->next;
+    KernelLoop* l = LoopOf(n);
+    Point2 s;
+    if (l == uncut[k]) {
+      ++k;
+      if (LoopStartPoint(l, &s) && PointOnOffset(source, d, table, &s) == 1) {
+        DropLoopMarks(l);
+        if (ListAppend(whole, l)) ListRemoveNode(loops, n);
+      }
+    }
+    n = next;
+  }
+}
 
 void MarkOffsetLoopStart(KernelLoop* source, double d, const OffsetTable* table, KernelLoop* loop) {
   MarkLoopStart(source, d, table, loop, false);

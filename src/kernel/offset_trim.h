@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kernel/kernel_list.h"
+#include "kernel/loop_pieces.h"
 #include "kernel/loop_records.h"
 
 namespace kernel {
@@ -21,6 +22,14 @@ void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, Ker
 /// afterwards.
 void TrimOffsetLoopsToPieces(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops,
                              KernelList* pieces, KernelList* nearer = nullptr);
+/// The same for the offset's assembly: the pieces are held by value, with
+/// whether each may take the curves of its first and last edges (no other
+/// piece starts or ends on them), and the end marks are not made; a loop
+/// left with fewer than two marks that starts on the offset is moved to
+/// `whole` (its marks dropped). The marks left on the other loops are for
+/// freeing.
+void TrimOffsetLoopsForAssembly(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops,
+                                KernelArray<TakenPiece>* pieces, KernelList* whole, KernelList* nearer);
 void ClassifyOffsetMarks(KernelLoop* source, KernelLoop* loop, double d, const OffsetTable* table);
 void ClassifyOffsetMark(ListNode* node, KernelLoop* source, double d, const OffsetTable* table);
 /// 0 off, 1 on, 3 undecided.

@@ -226,55 +226,118 @@ KernelList* RawOffsetLoops(KernelLoop* source, double d, const OffsetTable* tabl
 
 // The trimming that makes the end marks' on-offset tests only where a kept
 // stretch turns on them gives the pieces of the trimming that makes them all
-// (closed and open loops, caps included, several distances and corner modes).
+// (closed and open loops, caps included, several distances and corner
+// modes), and so does the offset's trimming that holds the end marks
+// instead of making them; that one also keeps whole the loops with fewer
+// than two marks that start on the offset, and lets a piece take the curve
+// of its first (last) edge only when no other piece starts or ends there.
 TEST(OffsetTrim, WaitingEndTestsGiveThePiecesOfTheFullTrimming) {
   const ScopedBaseTolerance tolerance(1e-9);
   std::vector<KernelLoop*> sources{LineArcLoop(300, 40, 5, 7), PolygonLoop(test::Wavy(400), false),
-                                   PolygonLoop(test::Dumbbell(), false), PolygonLoop(test::UShape())};
+                                   PolygonLoop(test::Dumbbell(), false), PolygonLoop(test::UShape()),
+                                   PolygonLoop(test::Rect(0, 0, 40, 30, true)),
+                                   PolygonLoop(test::Rect(0, 0, 40, 30, false))};
   auto keep = [](const CrossMark* a, const CrossMark* b) {
     return (a->flags & kMarkAfterRight) && (b->flags & kMarkBeforeRight) &&
            !(a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= BaseTolerance());
   };
-  int pieces_seen = 0;
+  int pieces_seen = 0, whole_seen = 0;
   for (KernelLoop* source : sources) {
     for (double d : {0.5, 2.0, 6.0}) {
       for (uint8_t mode : {0, 1}) {
         OffsetTable* table = mode ? SetOffsetCornerMode(nullptr, mode) : nullptr;
         KernelList* full = RawOffsetLoops(source, d, table);
         KernelList* waiting = RawOffsetLoops(source, d, table);
-        ASSERT_TRUE(full && waiting);
+        KernelList* held = RawOffsetLoops(source, d, table);
+        ASSERT_TRUE(full && waiting && held);
         KernelList* a = ListCreate();
         KernelList* b = ListCreate();
+        KernelArray<TakenPiece> c;
+        KernelList* whole = ListCreate();
+        // The loops the full trimming leaves with fewer than two marks and
+        // that start on the offset, by their places.
+        std::vector<int> uncut;
         TrimOffsetLoops(source, d, table, full);
         {
           const ScopedEdgeIndex edges(full);
           CollectPiecesOfList(full, keep, a);
         }
+        int k = 0;
+        for (ListNode* l = ListFirst(full); l; l = l->next, ++k) {
+          const auto* loop = static_cast<const KernelLoop*>(l->data);
+          Point2 s;
+          if (ListCount(loop->marks) < 2 && LoopStartPoint(loop, &s) && PointOnOffset(source, d, table, &s) == 1)
+            uncut.push_back(k);
+        }
         {
           const ScopedEdgeIndex edges(waiting);
           TrimOffsetLoopsToPieces(source, d, table, waiting, b);
         }
+        const std::vector<const void*> held_order = [held] {
+          std::vector<const void*> order;
+          for (ListNode* l = ListFirst(held); l; l = l->next) order.push_back(l->data);
+          return order;
+        }();
+        {
+          const ScopedEdgeIndex edges(held);
+          TrimOffsetLoopsForAssembly(source, d, table, held, &c, whole, nullptr);
+        }
+        // Places among the held loops as they were before some were kept whole.
+        auto held_place = [&held_order](const KernelEdge* e) {
+          const auto loop = std::find(held_order.begin(), held_order.end(), e->loop);
+          int k = 0;
+          for (ListNode* n = ListFirst(e->loop->edges); n && n->data != e; n = n->next) ++k;
+          return std::make_pair(static_cast<int>(loop - held_order.begin()), k);
+        };
+        auto same = [](const LoopPiece* p, const LoopPiece* q) {
+          return p->start.t == q->start.t && p->end.t == q->end.t && p->start_point.x == q->start_point.x &&
+                 p->start_point.y == q->start_point.y && p->end_point.x == q->end_point.x &&
+                 p->end_point.y == q->end_point.y;
+        };
         ASSERT_EQ(ListCount(a), ListCount(b));
-        for (ListNode *x = ListFirst(a), *y = ListFirst(b); x; x = x->next, y = y->next) {
+        ASSERT_EQ(static_cast<size_t>(ListCount(a)), c.size());
+        size_t i = 0;
+        for (ListNode *x = ListFirst(a), *y = ListFirst(b); x; x = x->next, y = y->next, ++i) {
           const auto* pa = static_cast<const LoopPiece*>(x->data);
           const auto* pb = static_cast<const LoopPiece*>(y->data);
+          const LoopPiece* pc = &c[i].piece;
           EXPECT_EQ(PlaceOf(full, pa->start_edge), PlaceOf(waiting, pb->start_edge));
           EXPECT_EQ(PlaceOf(full, pa->end_edge), PlaceOf(waiting, pb->end_edge));
-          EXPECT_EQ(pa->start.t, pb->start.t);
-          EXPECT_EQ(pa->end.t, pb->end.t);
-          EXPECT_TRUE(pa->start_point.x == pb->start_point.x && pa->start_point.y == pb->start_point.y);
-          EXPECT_TRUE(pa->end_point.x == pb->end_point.x && pa->end_point.y == pb->end_point.y);
+          EXPECT_EQ(PlaceOf(full, pa->start_edge), held_place(pc->start_edge));
+          EXPECT_EQ(PlaceOf(full, pa->end_edge), held_place(pc->end_edge));
+          EXPECT_TRUE(same(pa, pb));
+          EXPECT_TRUE(same(pa, pc));
+          bool first_shared = false, last_shared = false;
+          for (size_t j = 0; j < c.size(); ++j) {
+            if (j == i) continue;
+            const LoopPiece& o = c[j].piece;
+            first_shared |= o.start_edge == c[i].piece.start_edge || o.end_edge == c[i].piece.start_edge;
+            last_shared |= o.start_edge == c[i].piece.end_edge || o.end_edge == c[i].piece.end_edge;
+          }
+          EXPECT_EQ(c[i].take_first, !first_shared);
+          EXPECT_EQ(c[i].take_last, !last_shared);
           ++pieces_seen;
         }
+        std::vector<int> kept;
+        for (ListNode* l = ListFirst(whole); l; l = l->next) {
+          EXPECT_EQ(static_cast<const KernelLoop*>(l->data)->marks, nullptr);
+          kept.push_back(static_cast<int>(std::find(held_order.begin(), held_order.end(), l->data) - held_order.begin()));
+        }
+        EXPECT_EQ(kept, uncut);
+        EXPECT_EQ(ListCount(held) + ListCount(whole), ListCount(full));
+        whole_seen += static_cast<int>(kept.size());
         ListDestroyWith(a, FreeLoopPiece);
         ListDestroyWith(b, FreeLoopPiece);
         ListDestroyWith(full, FreeLoopData);
         ListDestroyWith(waiting, FreeLoopData);
+        ListDestroyWith(held, FreeLoopData);
+        ListDestroyWith(whole, FreeLoopData);
         FreeOffsetOptions(table);
       }
     }
   }
   EXPECT_GT(pieces_seen, 1000);
+  EXPECT_GT(whole_seen, 0);
   for (KernelLoop* l : sources) FreeLoop(l);
 }
 

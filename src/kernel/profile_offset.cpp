@@ -119,10 +119,9 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
   KernelList* copy_distances = ListCreate();
   KernelList* loop_distances = ListCreate();
   KernelList* out = ListCreate();
-  KernelList* pieces = ListCreate();
   KernelList* nearer = ListCreate();
   KernelList* offs = nullptr;
-  bool ok = copy_distances && loop_distances && out && pieces && nearer;
+  bool ok = copy_distances && loop_distances && out && nearer;
   if (ok) {
     offs = OffsetClosedLoopDirect(source, d, table);
     // Fewer raw loops for the trimming: those whose offsets cross just past
@@ -140,26 +139,16 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
     // One edge index serves the trimming and the piece chaining: neither
     // changes the raw loops' edge lists.
     const ScopedEdgeIndex edges(offs);
-    TrimOffsetLoopsToPieces(source, d, table, offs, pieces, nearer);
-    // A raw loop that no mark cut is kept whole when it lies on the offset.
-    ListNode* n = ListFirst(offs);
-    while (n) {
-      ListNode* next = n->next;
-      KernelLoop* l = LoopOf(n);
-      Point2 s;
-      if (ListCount(l->marks) < 2 && LoopStartPoint(l, &s) && PointOnOffset(source, d, table, &s) == 1) {
-        DropLoopMarks(l);
-        if (ListAppend(out, l)) ListRemoveNode(offs, n);
-      }
-      n = next;
-    }
+    // A raw loop that no mark cuts goes to out whole when it lies on the offset.
+    KernelArray<TakenPiece> pieces;
+    TrimOffsetLoopsForAssembly(source, d, table, offs, &pieces, out, nearer);
     // The pieces hold their edges and places: the marks are done with, and
     // their memory goes to the assembled loops (a large offset's marks
     // would otherwise stay until the raw loops are freed, and the result
     // be paged into new memory).
     for (ListNode* m = ListFirst(offs); m; m = m->next) DropLoopMarks(LoopOf(m));
-    // The raw loops are freed next, so their whole edges give up their curves.
-    AssembleLoopsTaking(pieces, out);
+    // The raw loops are freed next, so their whole edges go to the new loops.
+    AssembleTakenPieces(&pieces, out);
     if (table && ListCount(table->entries) > 0) {
       if (transitions) AddOffsetTransitions(source, d, table, out, false);
       else if (RunsOnAtTwoDistances(source, d, table)) AddOffsetTransitions(source, d, table, out, true);
@@ -167,7 +156,6 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
   }
   ListDestroyWith(offs, FreeLoopData);
   ListDestroyWith(nearer, FreeLoopData);
-  ListDestroyWith(pieces, FreeLoopPiece);
   ListDestroyWith(copy_distances, FreeDistanceEntry);
   ListDestroyWith(loop_distances, FreeDistanceEntry);
   if (!ok) {
