@@ -79,3 +79,13 @@ function(qz_glob_sources out_src out_tests)
   set(${out_src} ${_src} PARENT_SCOPE)
   set(${out_tests} ${_tests} PARENT_SCOPE)
 endfunction()
+
+# qz_link_kernel_lto(<target>)
+# Links the geometry kernel into <target> with link-time optimisation where
+# the build makes it (QZ_KERNEL_LTO, see the top CMakeLists.txt).
+function(qz_link_kernel_lto name)
+  if(QZ_KERNEL_LTO AND TARGET ${name})
+    set_target_properties(${name} PROPERTIES QZ_KERNEL_LTO ON)
+    target_link_options(${name} PRIVATE -flto=auto)
+  endif()
+endfunction()
