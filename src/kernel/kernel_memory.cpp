@@ -37,71 +37,24 @@ namespace kernel {
 // caught.
 namespace {
 
-constexpr size_t kClassStep = 8;
-constexpr size_t kClassCount = 64;  // payloads up to 512 bytes
-constexpr size_t kChunkShift = 22;
+using namespace memory_detail;
+
 constexpr size_t kChunkBytes = size_t{1} << kChunkShift;
-constexpr size_t kSpanShift = 16;
 constexpr size_t kSpanBytes = size_t{1} << kSpanShift;
-constexpr size_t kSpans = kChunkBytes / kSpanBytes;
 constexpr size_t kKeptChunks = 8;
 constexpr size_t kHugePage = size_t{2} << 20;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCarve = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kCarve = false;
-#else
-constexpr bool kCarve = true;
-#endif
-#else
-constexpr bool kCarve = true;
-#endif
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-// The blocks of one class in one chunk: freed ones, and the room left in the
-// span the class carves now.
-struct ClassRun {
-  FreeBlock* free;
-  char* cursor;
-  char* end;
-};
-
-struct Chunk {
-  char* base;
-  size_t number;     // place in Carver::chunks (lowest first)
-  size_t live;
-  size_t next_span;  // spans below are carved for a class
-  uint8_t span_class[kSpans];
-  ClassRun runs[kClassCount];
-};
-
-// The chunk of an address in two steps: the top table by address >> 34 (a
-// slot for every 16 GiB of a 47-bit address space, 64 KiB of zeros until
-// used) leads to a leaf of 4096 slots, one per 4 MiB. A leaf is made for
-// the first chunk mapped in its range and kept.
-constexpr size_t kLeafBits = 12;
-constexpr size_t kLeafSlots = size_t{1} << kLeafBits;
-constexpr size_t kTopShift = kChunkShift + kLeafBits;
-constexpr size_t kTopSlots = size_t{1} << (47 - kTopShift);
-
+// The rest of the carver's state (the part the common paths read is
+// memory_detail::g_blocks).
 struct Carver {
-  Chunk** top[kTopSlots];
   std::vector<Chunk*> chunks;
   // Per class, bit i of word i / 64: chunk i may have a block of the class
   // (a freed one or room). Cleared when a look finds neither. A class's bit
-  // is set whenever its run in that chunk holds a freed block.
+  // is set whenever its run in that chunk holds a freed block, and
+  // g_blocks.lowest has the chunk of its lowest bit.
   std::vector<uint64_t> open[kClassCount];
   // Per class, the first word that may have a bit set.
   size_t first_word[kClassCount];
-  // Per class, the chunk of its lowest bit (null when none is set): the
-  // chunk the next block of the class is looked for in first.
-  Chunk* lowest[kClassCount];
-  size_t live;
 };
 
 // Constant-initialised, so that no call pays for a first-use guard.
@@ -109,36 +62,23 @@ constinit Carver g_carver{};
 
 inline Carver& TheCarver() { return g_carver; }
 
-inline size_t ClassOf(size_t size) { return (size + kClassStep - 1) / kClassStep - 1; }
-inline size_t ClassBytes(size_t c) { return (c + 1) * kClassStep; }
-
-// The chunk holding the block, or null for a block of malloc's.
-inline Chunk* ChunkOf(const Carver& k, const void* block) {
-  const uintptr_t at = reinterpret_cast<uintptr_t>(block);
-  const uintptr_t t = at >> kTopShift;
-  if (t >= kTopSlots) return nullptr;
-  Chunk* const* leaf = k.top[t];
-  if (!leaf) return nullptr;
-  return leaf[(at >> kChunkShift) & (kLeafSlots - 1)];
-}
-
 // Enters the chunk at its address; false when no leaf can be made or the
 // address lies beyond the table.
-bool EnterChunk(Carver& k, Chunk* ch) {
+bool EnterChunk(Chunk* ch) {
   const uintptr_t at = reinterpret_cast<uintptr_t>(ch->base);
   const uintptr_t t = at >> kTopShift;
   if (t >= kTopSlots) return false;
-  if (!k.top[t]) {
-    k.top[t] = static_cast<Chunk**>(std::calloc(kLeafSlots, sizeof(Chunk*)));
-    if (!k.top[t]) return false;
+  if (!g_blocks.top[t]) {
+    g_blocks.top[t] = static_cast<Chunk**>(std::calloc(kLeafSlots, sizeof(Chunk*)));
+    if (!g_blocks.top[t]) return false;
   }
-  k.top[t][(at >> kChunkShift) & (kLeafSlots - 1)] = ch;
+  g_blocks.top[t][(at >> kChunkShift) & (kLeafSlots - 1)] = ch;
   return true;
 }
 
-void LeaveChunk(Carver& k, const Chunk* ch) {
+void LeaveChunk(const Chunk* ch) {
   const uintptr_t at = reinterpret_cast<uintptr_t>(ch->base);
-  k.top[at >> kTopShift][(at >> kChunkShift) & (kLeafSlots - 1)] = nullptr;
+  g_blocks.top[at >> kTopShift][(at >> kChunkShift) & (kLeafSlots - 1)] = nullptr;
 }
 
 void MarkOpen(Carver& k, size_t c, Chunk* ch) {
@@ -146,12 +86,8 @@ void MarkOpen(Carver& k, size_t c, Chunk* ch) {
   const size_t w = i / 64;
   k.open[c][w] |= uint64_t{1} << (i % 64);
   if (w < k.first_word[c]) k.first_word[c] = w;
-  if (!k.lowest[c] || i < k.lowest[c]->number) k.lowest[c] = ch;
+  if (!g_blocks.lowest[c] || i < g_blocks.lowest[c]->number) g_blocks.lowest[c] = ch;
 }
-
-// The first freed block of a class in a chunk (the run held none, so the
-// class's bit may be clear).
-__attribute__((noinline)) void MarkFirstFreed(size_t c, Chunk* ch) { MarkOpen(TheCarver(), c, ch); }
 
 // A chunk without live blocks is carved again from its start.
 void ResetChunk(Carver& k, Chunk* ch) {
@@ -195,7 +131,7 @@ bool NewChunk(Carver& k) {
     ch->base = static_cast<char*>(p);
     ch->number = k.chunks.size();
   }
-  if (!ch || !EnterChunk(k, ch)) {
+  if (!ch || !EnterChunk(ch)) {
     std::free(ch);
     munmap(p, kChunkBytes);
     return false;
@@ -216,7 +152,7 @@ __attribute__((noinline)) void ReleaseChunks(Carver& k) {
   DropKeptArrays();
   while (k.chunks.size() > kKeptChunks) {
     Chunk* const ch = k.chunks.back();
-    LeaveChunk(k, ch);
+    LeaveChunk(ch);
     munmap(ch->base, kChunkBytes);
     std::free(ch);
     k.chunks.pop_back();
@@ -224,39 +160,8 @@ __attribute__((noinline)) void ReleaseChunks(Carver& k) {
   const size_t words = (k.chunks.size() + 63) / 64;
   for (auto& bits : k.open) bits.assign(words, 0);
   for (size_t& w : k.first_word) w = 0;
-  for (Chunk*& l : k.lowest) l = nullptr;
+  for (Chunk*& l : g_blocks.lowest) l = nullptr;
   for (Chunk* ch : k.chunks) ResetChunk(k, ch);
-}
-
-// The last live block of a chunk, or of the carver, is freed.
-__attribute__((noinline)) void FreeLast(Carver& k, Chunk* ch) {
-  if (k.live == 0) ReleaseChunks(k);
-  else ResetChunk(k, ch);
-}
-
-inline void* TakeBlock(Carver& k, void* block, Chunk* ch) {
-  ++ch->live;
-  ++k.live;
-  return block;
-}
-
-// A block of the class from the chunk's run: a freed one, or the next in its
-// span.
-inline void* TakeFromRun(Carver& k, size_t c, Chunk* ch) {
-  ClassRun& r = ch->runs[c];
-  if (FreeBlock* f = r.free) {
-    r.free = f->next;
-    // The next take of this class reads that block's link: fetch it now.
-    if (f->next) __builtin_prefetch(f->next, 1);
-    return TakeBlock(k, f, ch);
-  }
-  const size_t bytes = ClassBytes(c);
-  if (static_cast<size_t>(r.end - r.cursor) >= bytes) {
-    char* const b = r.cursor;
-    r.cursor += bytes;
-    return TakeBlock(k, b, ch);
-  }
-  return nullptr;
 }
 
 // The chunk's next span given to the class; false when all are given.
@@ -269,65 +174,61 @@ bool OpenSpan(Chunk& ch, size_t c) {
   return true;
 }
 
-// The search below from its first step on (a chunk found full for the class
-// clears its bit, a new chunk may be mapped). The chunk a block is found in
-// has the class's lowest bit.
-__attribute__((noinline)) void* CarveBlockSearch(size_t c) {
+}  // namespace
+
+// Constant-initialised, so that no call pays for a first-use guard.
+constinit Blocks memory_detail::g_blocks{};
+
+// The first freed block of a class in a chunk (the run held none, so the
+// class's bit may be clear).
+void memory_detail::MarkFirstFreed(size_t c, Chunk* ch) { MarkOpen(TheCarver(), c, ch); }
+
+// The search for a block of the class when the chunk of its lowest bit has
+// none: the chunks from there up (a chunk found full for the class clears
+// its bit), else a new chunk. The chunk a block is found in has the class's
+// lowest bit.
+void* memory_detail::CarveBlockSearch(size_t c) {
   Carver& k = TheCarver();
   std::vector<uint64_t>& bits = k.open[c];
   for (size_t w = k.first_word[c]; w < bits.size(); ++w) {
     while (bits[w]) {
       const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits[w]));
       Chunk* const ch = k.chunks[i];
-      k.lowest[c] = ch;
-      if (void* b = TakeFromRun(k, c, ch)) return b;
-      if (OpenSpan(*ch, c)) return TakeFromRun(k, c, ch);
+      g_blocks.lowest[c] = ch;
+      if (void* b = TakeFromRun(c, ch)) return b;
+      if (OpenSpan(*ch, c)) return TakeFromRun(c, ch);
       bits[w] &= ~(uint64_t{1} << (i % 64));
     }
     k.first_word[c] = w + 1;
   }
-  k.lowest[c] = nullptr;
+  g_blocks.lowest[c] = nullptr;
   if (!NewChunk(k)) return nullptr;
   Chunk* const ch = k.chunks.back();
   OpenSpan(*ch, c);
-  return TakeFromRun(k, c, ch);
+  return TakeFromRun(c, ch);
 }
 
-// A block from the lowest chunk that has a freed block of the class or room
-// for one. The chunk of the class's lowest bit nearly always has one: that
-// step is made here, inline, and the search is called only when it fails,
-// so the same block is taken as by the search alone.
-inline void* CarveBlock(size_t size) {
-  Carver& k = TheCarver();
-  const size_t c = ClassOf(size);
-  if (Chunk* const ch = k.lowest[c])
-    if (void* b = TakeFromRun(k, c, ch)) return b;
-  return CarveBlockSearch(c);
+// The last live block of a chunk, or of the carver, is freed.
+void memory_detail::FreeLast(Chunk* ch) {
+  if (g_blocks.live == 0) ReleaseChunks(TheCarver());
+  else ResetChunk(TheCarver(), ch);
 }
 
-inline size_t ClassOfBlock(const Chunk& ch, const void* block) {
-  return ch.span_class[(reinterpret_cast<uintptr_t>(block) >> kSpanShift) & (kSpans - 1)];
+void* memory_detail::AllocElse(size_t size) {
+  if (size == 0) return KernelAlloc(32);
+  return std::malloc(size);
 }
-
-}  // namespace
 
 bool KernelCarvesChunks() { return kCarve; }
-
-void* KernelAlloc(size_t size) {
-  if (size == 0) size = 32;
-  if (!kCarve) return std::malloc(size);
-  return size <= kClassCount * kClassStep ? CarveBlock(size) : std::malloc(size);
-}
 
 void* KernelRealloc(void* block, size_t size) {
   if (size == 0) size = 32;
   if (!kCarve) return std::realloc(block, size);
   if (!block) return KernelAlloc(size);
-  Carver& k = TheCarver();
-  Chunk* const ch = ChunkOf(k, block);
+  Chunk* const ch = ChunkOf(block);
   if (!ch) {
     if (size <= kClassCount * kClassStep) {
-      void* fresh = CarveBlock(size);
+      void* fresh = KernelAlloc(size);
       if (!fresh) return nullptr;
       std::memcpy(fresh, block, size);
       std::free(block);
@@ -343,30 +244,6 @@ void* KernelRealloc(void* block, size_t size) {
   std::memcpy(fresh, block, size < have ? size : have);
   KernelFree(block);
   return fresh;
-}
-
-void KernelFree(void* block) {
-  if (!kCarve) {
-    std::free(block);
-    return;
-  }
-  Carver& k = TheCarver();
-  Chunk* const ch = ChunkOf(k, block);
-  if (!ch) {
-    std::free(block);  // null too
-    return;
-  }
-  if (--k.live == 0 || --ch->live == 0) {
-    FreeLast(k, ch);
-    return;
-  }
-  const size_t c = ClassOfBlock(*ch, block);
-  ClassRun& r = ch->runs[c];
-  FreeBlock* const head = r.free;
-  auto* f = static_cast<FreeBlock*>(block);
-  f->next = head;
-  r.free = f;
-  if (!head) MarkFirstFreed(c, ch);
 }
 
 namespace {
@@ -530,7 +407,7 @@ void PoolRelease(void*** slots, int32_t n, PoolCleanup cleanup) {
   *slots = nullptr;
 }
 
-void* PoolTake(void*** slots, int32_t slot_count, int32_t* live_count, size_t size) {
+void* PoolTakeParked(void*** slots, int32_t slot_count, int32_t* live_count, size_t size) {
   // A failed slot array only turns recycling off; taking still works.
   if (*live_count == 0 && *slots == nullptr) *slots = PoolNewSlots(slot_count);
   ++*live_count;
@@ -548,7 +425,7 @@ void* PoolTake(void*** slots, int32_t slot_count, int32_t* live_count, size_t si
   return r;
 }
 
-void PoolGive(void* record, void*** slots, int32_t slot_count, int32_t* live_count, PoolCleanup cleanup) {
+void PoolGiveBack(void* record, void*** slots, int32_t slot_count, int32_t* live_count, PoolCleanup cleanup) {
   if (record == nullptr) return;
   if (cleanup) cleanup(record);
   --*live_count;
