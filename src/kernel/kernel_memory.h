@@ -20,7 +20,7 @@ constexpr size_t kClassCount = 64;  // payloads up to 512 bytes
 constexpr size_t kChunkShift = 22;  // chunks of 4 MiB on a 4 MiB boundary
 constexpr size_t kSpanShift = 16;   // spans of 64 KiB, one class each
 constexpr size_t kSpans = size_t{1} << (kChunkShift - kSpanShift);
-constexpr size_t kLeafBits = 12;
+constexpr size_t kLeafBits = 9;
 constexpr size_t kLeafSlots = size_t{1} << kLeafBits;
 constexpr size_t kTopShift = kChunkShift + kLeafBits;
 constexpr size_t kTopSlots = size_t{1} << (47 - kTopShift);
@@ -59,14 +59,14 @@ struct Chunk {
 };
 
 struct Blocks {
-  // The chunk of an address in two steps: this table by address >> 34 (a
-  // slot for every 16 GiB of a 47-bit address space, zeros until used)
-  // leads to a leaf of 4096 slots, one per 4 MiB.
-  Chunk** top[kTopSlots];
   // Per class, the chunk of the class's lowest open bit (null when none is
   // set): the chunk the next block of the class is looked for in first.
   Chunk* lowest[kClassCount];
   size_t live;  // carved blocks
+  // The chunk of an address in two steps: this table by address >> 31 (a
+  // slot for every 2 GiB of a 47-bit address space, zeros until used)
+  // leads to a leaf of 512 slots, one per 4 MiB.
+  Chunk** top[kTopSlots];
 };
 extern Blocks g_blocks;
 
