@@ -20,6 +20,17 @@ void Unlink(KernelList* list, ListNode* node) {
 
 // Ensures a target exists (a new list for null).
 KernelList* TargetOrNew(KernelList* target) { return target ? target : ListCreate(); }
+
+inline ListNode* NewNode() {
+  auto* n = static_cast<ListNode*>(KernelAlloc(sizeof(ListNode)));
+  if (n) ++g_live_nodes;
+  return n;
+}
+
+inline void FreeNode(ListNode* node) {
+  KernelFree(node);
+  --g_live_nodes;
+}
 }  // namespace
 
 int32_t ListLiveHeaders() { return g_live_headers; }
@@ -34,16 +45,10 @@ KernelList* ListCreate() {
   return l;
 }
 
-ListNode* ListNewNode() {
-  auto* n = static_cast<ListNode*>(KernelAlloc(sizeof(ListNode)));
-  if (n) ++g_live_nodes;
-  return n;
-}
+ListNode* ListNewNode() { return NewNode(); }
 
 void ListFreeNode(ListNode* node) {
-  if (!node) return;
-  KernelFree(node);
-  --g_live_nodes;
+  if (node) FreeNode(node);
 }
 
 void ListClear(KernelList* list) {
@@ -51,7 +56,7 @@ void ListClear(KernelList* list) {
   ListNode* n = list->first;
   while (n) {
     ListNode* next = n->next;
-    ListFreeNode(n);
+    FreeNode(n);
     n = next;
   }
   list->first = list->last = nullptr;
@@ -86,11 +91,29 @@ ListNode* ListPrevCyclic(const ListNode* node, const KernelList* list) {
   return node->prev ? node->prev : ListLast(list);
 }
 
-ListNode* ListAppend(KernelList* list, void* data) { return ListInsertBefore(list, nullptr, data); }
+namespace {
+inline void LinkLast(KernelList* list, ListNode* n) {
+  n->next = nullptr;
+  n->prev = list->last;
+  if (list->last) list->last->next = n;
+  else list->first = n;
+  list->last = n;
+}
+}  // namespace
+
+ListNode* ListAppend(KernelList* list, void* data) {
+  if (!list) return nullptr;
+  ListNode* n = NewNode();
+  if (!n) return nullptr;
+  n->data = data;
+  LinkLast(list, n);
+  ++list->count;
+  return n;
+}
 
 ListNode* ListInsertAfter(KernelList* list, ListNode* node, void* data) {
   if (!list) return nullptr;
-  ListNode* n = ListNewNode();
+  ListNode* n = NewNode();
   if (!n) return nullptr;
   n->data = data;
   if (!node) {
@@ -112,15 +135,11 @@ ListNode* ListInsertAfter(KernelList* list, ListNode* node, void* data) {
 
 ListNode* ListInsertBefore(KernelList* list, ListNode* node, void* data) {
   if (!list) return nullptr;
-  ListNode* n = ListNewNode();
+  ListNode* n = NewNode();
   if (!n) return nullptr;
   n->data = data;
   if (!node) {
-    n->next = nullptr;
-    n->prev = list->last;
-    if (list->last) list->last->next = n;
-    else list->first = n;
-    list->last = n;
+    LinkLast(list, n);
   } else {
     n->next = node;
     n->prev = node->prev;
@@ -148,7 +167,7 @@ ListNode* ListInsertSorted(KernelList* list, void* data, ListOrder order) {
 void ListRemoveNode(KernelList* list, ListNode* node) {
   if (!list || !node) return;
   Unlink(list, node);
-  ListFreeNode(node);
+  FreeNode(node);
 }
 
 void ListRemoveFirst(KernelList* list) {

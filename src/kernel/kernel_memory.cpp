@@ -18,8 +18,8 @@ namespace kernel {
 // and size class. Larger blocks go to malloc. A chunk is cut into spans of
 // 64 KiB, each carved for one size class (classes step by 8 bytes, so a
 // list node of 24 bytes takes 24 and an edge or curve of 80 takes 80): a
-// block carries no header, its chunk is found from its address in a small
-// table and its class from its span. A header of 16 bytes, as blocks had
+// block carries no header, its chunk is found from its address in a
+// two-step table (no search) and its class from its span. A header of 16 bytes, as blocks had
 // before, was a fifth of the memory of a large offset, and every byte of
 // it was paged in fresh by the first call. Carved blocks are 8-byte
 // aligned (no kernel record needs more).
@@ -37,111 +37,64 @@ namespace kernel {
 // caught.
 namespace {
 
-constexpr size_t kClassStep = 8;
-constexpr size_t kClassCount = 64;  // payloads up to 512 bytes
-constexpr size_t kChunkShift = 22;
+using namespace memory_detail;
+
 constexpr size_t kChunkBytes = size_t{1} << kChunkShift;
-constexpr size_t kSpanShift = 16;
 constexpr size_t kSpanBytes = size_t{1} << kSpanShift;
-constexpr size_t kSpans = kChunkBytes / kSpanBytes;
 constexpr size_t kKeptChunks = 8;
 constexpr size_t kHugePage = size_t{2} << 20;
-constexpr size_t kNoChunk = static_cast<size_t>(-1);
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCarve = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kCarve = false;
-#else
-constexpr bool kCarve = true;
-#endif
-#else
-constexpr bool kCarve = true;
-#endif
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-// The blocks of one class in one chunk: freed ones, and the room left in the
-// span the class carves now.
-struct ClassRun {
-  FreeBlock* free;
-  char* cursor;
-  char* end;
-};
-
-struct Chunk {
-  char* base;
-  size_t live;
-  size_t next_span;  // spans below are carved for a class
-  uint8_t span_class[kSpans];
-  ClassRun runs[kClassCount];
-};
-
-// Chunk number by chunk base (address >> kChunkShift), open addressing.
-struct ChunkSlot {
-  uintptr_t key;  // 0 for an empty slot (no chunk starts below 4 MiB)
-  size_t chunk;
-};
-
+// The rest of the carver's state (the part the common paths read is
+// memory_detail::g_blocks).
 struct Carver {
-  std::vector<Chunk> chunks;
-  std::vector<ChunkSlot> table;  // a power of two, at most a quarter full
+  std::vector<Chunk*> chunks;
   // Per class, bit i of word i / 64: chunk i may have a block of the class
-  // (a freed one or room). Cleared when a look finds neither.
+  // (a freed one or room). Cleared when a look finds neither. A class's bit
+  // is set whenever its run in that chunk holds a freed block, and
+  // g_blocks.lowest has the chunk of its lowest bit.
   std::vector<uint64_t> open[kClassCount];
   // Per class, the first word that may have a bit set.
-  size_t first_word[kClassCount] = {};
-  size_t live = 0;
+  size_t first_word[kClassCount];
 };
 
 // Constant-initialised, so that no call pays for a first-use guard.
-constinit Carver g_carver;
+constinit Carver g_carver{};
 
 inline Carver& TheCarver() { return g_carver; }
 
-inline size_t ClassOf(size_t size) { return (size + kClassStep - 1) / kClassStep - 1; }
-inline size_t ClassBytes(size_t c) { return (c + 1) * kClassStep; }
-
-// The chunk holding the block, or kNoChunk for a block of malloc's.
-inline size_t ChunkOf(const Carver& k, const void* block) {
-  if (k.table.empty()) return kNoChunk;
-  const uintptr_t key = reinterpret_cast<uintptr_t>(block) >> kChunkShift;
-  const size_t mask = k.table.size() - 1;
-  for (size_t s = static_cast<size_t>(key) & mask;; s = (s + 1) & mask) {
-    const ChunkSlot& slot = k.table[s];
-    if (slot.key == key) return slot.chunk;
-    if (slot.key == 0) return kNoChunk;
+// Enters the chunk at its address; false when no leaf can be made or the
+// address lies beyond the table.
+bool EnterChunk(Chunk* ch) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(ch->base);
+  const uintptr_t t = at >> kTopShift;
+  if (t >= kTopSlots) return false;
+  if (!g_blocks.top[t]) {
+    g_blocks.top[t] = static_cast<Chunk**>(std::calloc(kLeafSlots, sizeof(Chunk*)));
+    if (!g_blocks.top[t]) return false;
   }
+  g_blocks.top[t][(at >> kChunkShift) & (kLeafSlots - 1)] = ch;
+  return true;
 }
 
-void FillTable(Carver& k) {
-  size_t size = 64;
-  while (size < 4 * k.chunks.size()) size *= 2;
-  k.table.assign(size, ChunkSlot{0, 0});
-  for (size_t i = 0; i < k.chunks.size(); ++i) {
-    const uintptr_t key = reinterpret_cast<uintptr_t>(k.chunks[i].base) >> kChunkShift;
-    size_t s = static_cast<size_t>(key) & (size - 1);
-    while (k.table[s].key != 0) s = (s + 1) & (size - 1);
-    k.table[s] = {key, i};
-  }
+void LeaveChunk(const Chunk* ch) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(ch->base);
+  g_blocks.top[at >> kTopShift][(at >> kChunkShift) & (kLeafSlots - 1)] = nullptr;
 }
 
-void MarkOpen(Carver& k, size_t c, size_t chunk) {
-  const size_t w = chunk / 64;
-  k.open[c][w] |= uint64_t{1} << (chunk % 64);
+void MarkOpen(Carver& k, size_t c, Chunk* ch) {
+  const size_t i = ch->number;
+  const size_t w = i / 64;
+  k.open[c][w] |= uint64_t{1} << (i % 64);
   if (w < k.first_word[c]) k.first_word[c] = w;
+  if (!g_blocks.lowest[c] || i < g_blocks.lowest[c]->number) g_blocks.lowest[c] = ch;
 }
 
 // A chunk without live blocks is carved again from its start.
-void ResetChunk(Carver& k, size_t i) {
-  Chunk& ch = k.chunks[i];
-  ch.live = 0;
-  ch.next_span = 0;
-  for (ClassRun& r : ch.runs) r = ClassRun{nullptr, nullptr, nullptr};
-  for (size_t c = 0; c < kClassCount; ++c) MarkOpen(k, c, i);
+void ResetChunk(Carver& k, Chunk* ch) {
+  ch->live = 0;
+  ch->next_span = 0;
+  for (ClassRun& r : ch->runs) r = ClassRun{nullptr, nullptr, nullptr};
+  for (size_t c = 0; c < kClassCount; ++c) MarkOpen(k, c, ch);
 }
 
 // A mapping of bytes (a multiple of the huge page) that starts on a
@@ -171,16 +124,22 @@ void* MapHuge(size_t bytes, size_t align) {
 }
 
 bool NewChunk(Carver& k) {
-  if (k.chunks.size() >= 0xFFFFFFFFu) return false;
   void* p = MapHuge(kChunkBytes, kChunkBytes);
   if (!p) return false;
-  Chunk ch{};
-  ch.base = static_cast<char*>(p);
+  auto* ch = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk)));
+  if (ch) {
+    ch->base = static_cast<char*>(p);
+    ch->number = k.chunks.size();
+  }
+  if (!ch || !EnterChunk(ch)) {
+    std::free(ch);
+    munmap(p, kChunkBytes);
+    return false;
+  }
   k.chunks.push_back(ch);
-  FillTable(k);
   const size_t words = (k.chunks.size() + 63) / 64;
   for (auto& bits : k.open) bits.resize(words, 0);
-  ResetChunk(k, k.chunks.size() - 1);
+  ResetChunk(k, ch);
   return true;
 }
 
@@ -189,42 +148,20 @@ bool NewChunk(Carver& k) {
 // kept mappings of working arrays.
 void DropKeptArrays();
 
-void ReleaseChunks(Carver& k) {
+__attribute__((noinline)) void ReleaseChunks(Carver& k) {
   DropKeptArrays();
   while (k.chunks.size() > kKeptChunks) {
-    munmap(k.chunks.back().base, kChunkBytes);
+    Chunk* const ch = k.chunks.back();
+    LeaveChunk(ch);
+    munmap(ch->base, kChunkBytes);
+    std::free(ch);
     k.chunks.pop_back();
   }
-  FillTable(k);
   const size_t words = (k.chunks.size() + 63) / 64;
   for (auto& bits : k.open) bits.assign(words, 0);
   for (size_t& w : k.first_word) w = 0;
-  for (size_t i = 0; i < k.chunks.size(); ++i) ResetChunk(k, i);
-}
-
-inline void* TakeBlock(Carver& k, void* block, size_t i) {
-  ++k.chunks[i].live;
-  ++k.live;
-  return block;
-}
-
-// A block of the class from the chunk's run: a freed one, or the next in its
-// span.
-inline void* TakeFromRun(Carver& k, size_t c, size_t i) {
-  ClassRun& r = k.chunks[i].runs[c];
-  if (FreeBlock* f = r.free) {
-    r.free = f->next;
-    // The next take of this class reads that block's link: fetch it now.
-    if (f->next) __builtin_prefetch(f->next, 1);
-    return TakeBlock(k, f, i);
-  }
-  const size_t bytes = ClassBytes(c);
-  if (static_cast<size_t>(r.end - r.cursor) >= bytes) {
-    char* const b = r.cursor;
-    r.cursor += bytes;
-    return TakeBlock(k, b, i);
-  }
-  return nullptr;
+  for (Chunk*& l : g_blocks.lowest) l = nullptr;
+  for (Chunk* ch : k.chunks) ResetChunk(k, ch);
 }
 
 // The chunk's next span given to the class; false when all are given.
@@ -237,66 +174,61 @@ bool OpenSpan(Chunk& ch, size_t c) {
   return true;
 }
 
-// The search below from its first step on (a chunk found full for the class
-// clears its bit, a new chunk may be mapped).
-__attribute__((noinline)) void* CarveBlockSearch(size_t size) {
+}  // namespace
+
+// Constant-initialised, so that no call pays for a first-use guard.
+constinit Blocks memory_detail::g_blocks{};
+
+// The first freed block of a class in a chunk (the run held none, so the
+// class's bit may be clear).
+void memory_detail::MarkFirstFreed(size_t c, Chunk* ch) { MarkOpen(TheCarver(), c, ch); }
+
+// The search for a block of the class when the chunk of its lowest bit has
+// none: the chunks from there up (a chunk found full for the class clears
+// its bit), else a new chunk. The chunk a block is found in has the class's
+// lowest bit.
+void* memory_detail::CarveBlockSearch(size_t c) {
   Carver& k = TheCarver();
-  const size_t c = ClassOf(size);
   std::vector<uint64_t>& bits = k.open[c];
   for (size_t w = k.first_word[c]; w < bits.size(); ++w) {
     while (bits[w]) {
       const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits[w]));
-      if (void* b = TakeFromRun(k, c, i)) return b;
-      if (OpenSpan(k.chunks[i], c)) return TakeFromRun(k, c, i);
+      Chunk* const ch = k.chunks[i];
+      g_blocks.lowest[c] = ch;
+      if (void* b = TakeFromRun(c, ch)) return b;
+      if (OpenSpan(*ch, c)) return TakeFromRun(c, ch);
       bits[w] &= ~(uint64_t{1} << (i % 64));
     }
     k.first_word[c] = w + 1;
   }
+  g_blocks.lowest[c] = nullptr;
   if (!NewChunk(k)) return nullptr;
-  const size_t i = k.chunks.size() - 1;
-  OpenSpan(k.chunks[i], c);
-  return TakeFromRun(k, c, i);
+  Chunk* const ch = k.chunks.back();
+  OpenSpan(*ch, c);
+  return TakeFromRun(c, ch);
 }
 
-// A block from the lowest chunk that has a freed block of the class or room
-// for one. The first chunk the search looks at nearly always has one: that
-// step is made here, inline, and the search is called only when it fails,
-// so the same block is taken as by the search alone.
-inline void* CarveBlock(size_t size) {
-  Carver& k = TheCarver();
-  const size_t c = ClassOf(size);
-  const size_t w = k.first_word[c];
-  const std::vector<uint64_t>& bits = k.open[c];
-  if (w < bits.size() && bits[w]) {
-    const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits[w]));
-    if (void* b = TakeFromRun(k, c, i)) return b;
-  }
-  return CarveBlockSearch(size);
+// The last live block of a chunk, or of the carver, is freed.
+void memory_detail::FreeLast(Chunk* ch) {
+  if (g_blocks.live == 0) ReleaseChunks(TheCarver());
+  else ResetChunk(TheCarver(), ch);
 }
 
-inline size_t ClassOfBlock(const Chunk& ch, const void* block) {
-  return ch.span_class[static_cast<size_t>(static_cast<const char*>(block) - ch.base) >> kSpanShift];
+void* memory_detail::AllocElse(size_t size) {
+  if (size == 0) return KernelAlloc(32);
+  return std::malloc(size);
 }
-
-}  // namespace
 
 bool KernelCarvesChunks() { return kCarve; }
-
-void* KernelAlloc(size_t size) {
-  if (size == 0) size = 32;
-  if (!kCarve) return std::malloc(size);
-  return size <= kClassCount * kClassStep ? CarveBlock(size) : std::malloc(size);
-}
 
 void* KernelRealloc(void* block, size_t size) {
   if (size == 0) size = 32;
   if (!kCarve) return std::realloc(block, size);
   if (!block) return KernelAlloc(size);
-  Carver& k = TheCarver();
-  const size_t i = ChunkOf(k, block);
-  if (i == kNoChunk) {
+  Chunk* const ch = ChunkOf(block);
+  if (!ch) {
     if (size <= kClassCount * kClassStep) {
-      void* fresh = CarveBlock(size);
+      void* fresh = KernelAlloc(size);
       if (!fresh) return nullptr;
       std::memcpy(fresh, block, size);
       std::free(block);
@@ -304,7 +236,7 @@ void* KernelRealloc(void* block, size_t size) {
     }
     return std::realloc(block, size);
   }
-  const size_t c = ClassOfBlock(k.chunks[i], block);
+  const size_t c = ClassOfBlock(*ch, block);
   const size_t have = ClassBytes(c);
   if (size <= have && ClassOf(size) == c) return block;
   void* fresh = KernelAlloc(size);
@@ -312,34 +244,6 @@ void* KernelRealloc(void* block, size_t size) {
   std::memcpy(fresh, block, size < have ? size : have);
   KernelFree(block);
   return fresh;
-}
-
-void KernelFree(void* block) {
-  if (!kCarve) {
-    std::free(block);
-    return;
-  }
-  if (!block) return;
-  Carver& k = TheCarver();
-  const size_t i = ChunkOf(k, block);
-  if (i == kNoChunk) {
-    std::free(block);
-    return;
-  }
-  Chunk& ch = k.chunks[i];
-  if (--k.live == 0) {
-    ReleaseChunks(k);
-    return;
-  }
-  if (--ch.live == 0) {
-    ResetChunk(k, i);
-    return;
-  }
-  const size_t c = ClassOfBlock(ch, block);
-  auto* f = static_cast<FreeBlock*>(block);
-  f->next = ch.runs[c].free;
-  ch.runs[c].free = f;
-  MarkOpen(k, c, i);
 }
 
 namespace {
@@ -503,7 +407,7 @@ void PoolRelease(void*** slots, int32_t n, PoolCleanup cleanup) {
   *slots = nullptr;
 }
 
-void* PoolTake(void*** slots, int32_t slot_count, int32_t* live_count, size_t size) {
+void* PoolTakeParked(void*** slots, int32_t slot_count, int32_t* live_count, size_t size) {
   // A failed slot array only turns recycling off; taking still works.
   if (*live_count == 0 && *slots == nullptr) *slots = PoolNewSlots(slot_count);
   ++*live_count;
@@ -521,7 +425,7 @@ void* PoolTake(void*** slots, int32_t slot_count, int32_t* live_count, size_t si
   return r;
 }
 
-void PoolGive(void* record, void*** slots, int32_t slot_count, int32_t* live_count, PoolCleanup cleanup) {
+void PoolGiveBack(void* record, void*** slots, int32_t slot_count, int32_t* live_count, PoolCleanup cleanup) {
   if (record == nullptr) return;
   if (cleanup) cleanup(record);
   --*live_count;

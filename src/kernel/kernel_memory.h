@@ -4,17 +4,160 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
 namespace kernel {
 
+namespace memory_detail {
+
+// The carver's state that allocation and freeing read on their common path
+// (kernel_memory.cpp has the rest and describes the scheme): it sits here so
+// that those paths are inline in their callers.
+constexpr size_t kClassStep = 8;
+constexpr size_t kClassCount = 64;  // payloads up to 512 bytes
+constexpr size_t kChunkShift = 22;  // chunks of 4 MiB on a 4 MiB boundary
+constexpr size_t kSpanShift = 16;   // spans of 64 KiB, one class each
+constexpr size_t kSpans = size_t{1} << (kChunkShift - kSpanShift);
+constexpr size_t kLeafBits = 9;
+constexpr size_t kLeafSlots = size_t{1} << kLeafBits;
+constexpr size_t kTopShift = kChunkShift + kLeafBits;
+constexpr size_t kTopSlots = size_t{1} << (47 - kTopShift);
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCarve = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCarve = false;
+#else
+constexpr bool kCarve = true;
+#endif
+#else
+constexpr bool kCarve = true;
+#endif
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// The blocks of one class in one chunk: freed ones, and the room left in the
+// span the class carves now.
+struct ClassRun {
+  FreeBlock* free;
+  char* cursor;
+  char* end;
+};
+
+struct Chunk {
+  char* base;
+  size_t number;     // place among the chunks (lowest first)
+  size_t live;
+  size_t next_span;  // spans below are carved for a class
+  uint8_t span_class[kSpans];
+  ClassRun runs[kClassCount];
+};
+
+struct Blocks {
+  // Per class, the chunk of the class's lowest open bit (null when none is
+  // set): the chunk the next block of the class is looked for in first.
+  Chunk* lowest[kClassCount];
+  size_t live;  // carved blocks
+  // The chunk of an address in two steps: this table by address >> 31 (a
+  // slot for every 2 GiB of a 47-bit address space, zeros until used)
+  // leads to a leaf of 512 slots, one per 4 MiB.
+  Chunk** top[kTopSlots];
+};
+extern Blocks g_blocks;
+
+inline size_t ClassOf(size_t size) { return (size + kClassStep - 1) / kClassStep - 1; }
+inline size_t ClassBytes(size_t c) { return (c + 1) * kClassStep; }
+
+// The chunk holding the block, or null for a block of malloc's.
+inline Chunk* ChunkOf(const void* block) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t t = at >> kTopShift;
+  if (t >= kTopSlots) return nullptr;
+  Chunk* const* leaf = g_blocks.top[t];
+  if (!leaf) return nullptr;
+  return leaf[(at >> kChunkShift) & (kLeafSlots - 1)];
+}
+
+inline size_t ClassOfBlock(const Chunk& ch, const void* block) {
+  return ch.span_class[(reinterpret_cast<uintptr_t>(block) >> kSpanShift) & (kSpans - 1)];
+}
+
+// A block of the class from the chunk's run (a freed one, or the next in its
+// span), or null.
+inline void* TakeFromRun(size_t c, Chunk* ch) {
+  ClassRun& r = ch->runs[c];
+  if (FreeBlock* f = r.free) {
+    r.free = f->next;
+    // The next take of this class reads that block's link: fetch it now.
+    if (f->next) __builtin_prefetch(f->next, 1);
+    ++ch->live;
+    ++g_blocks.live;
+    return f;
+  }
+  const size_t bytes = ClassBytes(c);
+  if (static_cast<size_t>(r.end - r.cursor) >= bytes) {
+    char* const b = r.cursor;
+    r.cursor += bytes;
+    ++ch->live;
+    ++g_blocks.live;
+    return b;
+  }
+  return nullptr;
+}
+
+// The rare steps, out of line.
+void* CarveBlockSearch(size_t c);
+void* AllocElse(size_t size);
+void FreeLast(Chunk* ch);
+void MarkFirstFreed(size_t c, Chunk* ch);
+
+}  // namespace memory_detail
+
 /// malloc (blocks up to 512 bytes are 8-byte aligned, larger ones 16); a
 /// size of 0 allocates 32 bytes. Null when memory runs out.
-void* KernelAlloc(size_t size);
+///
+/// A block up to 512 bytes comes from the lowest chunk that has a freed
+/// block of its class or room for one. The chunk of the class's lowest bit
+/// nearly always has one: that step is made here, and the search is called
+/// only when it fails, so the same block is taken as by the search alone.
+inline void* KernelAlloc(size_t size) {
+  using namespace memory_detail;
+  if (!kCarve || size == 0 || size > kClassCount * kClassStep) return AllocElse(size);
+  const size_t c = ClassOf(size);
+  if (Chunk* const ch = g_blocks.lowest[c])
+    if (void* b = TakeFromRun(c, ch)) return b;
+  return CarveBlockSearch(c);
+}
+
 /// realloc; null when memory runs out (the old block stays valid).
 void* KernelRealloc(void* block, size_t size);
-void KernelFree(void* block);
+
+inline void KernelFree(void* block) {
+  using namespace memory_detail;
+  Chunk* const ch = kCarve ? ChunkOf(block) : nullptr;
+  if (!ch) {
+    std::free(block);  // null too
+    return;
+  }
+  if (--g_blocks.live == 0 || --ch->live == 0) {
+    FreeLast(ch);
+    return;
+  }
+  const size_t c = ClassOfBlock(*ch, block);
+  ClassRun& r = ch->runs[c];
+  FreeBlock* const head = r.free;
+  auto* f = static_cast<FreeBlock*>(block);
+  f->next = head;
+  r.free = f;
+  // A class's open bit is set whenever its run holds a freed block.
+  if (!head) MarkFirstFreed(c, ch);
+}
+
 void KernelNoOp();
 /// False where every block comes from malloc itself (under the address
 /// checker, so that it sees each block on its own).
@@ -59,10 +202,30 @@ using PoolCleanup = void (*)(void* record);
 void** PoolNewSlots(int32_t n);
 /// Cleans up and frees every parked record, frees the array, nulls *slots.
 void PoolRelease(void*** slots, int32_t n, PoolCleanup cleanup);
+/// PoolTake and PoolGive for a pool with slots (and PoolGive's rare cases).
+void* PoolTakeParked(void*** slots, int32_t slot_count, int32_t* live_count, size_t size);
+void PoolGiveBack(void* record, void*** slots, int32_t slot_count, int32_t* live_count, PoolCleanup cleanup);
+
 /// A parked record when there is one, else a new allocation of size bytes.
-void* PoolTake(void*** slots, int32_t slot_count, int32_t* live_count, size_t size);
+inline void* PoolTake(void*** slots, int32_t slot_count, int32_t* live_count, size_t size) {
+  if (slot_count != 0) return PoolTakeParked(slots, slot_count, live_count, size);
+  void* r = KernelAlloc(size);  // a pool without slots parks nothing
+  if (r) ++*live_count;
+  return r;
+}
 /// Gives a record back (clean-up first); nothing for null.
-void PoolGive(void* record, void*** slots, int32_t slot_count, int32_t* live_count, PoolCleanup cleanup);
+inline void PoolGive(void* record, void*** slots, int32_t slot_count, int32_t* live_count, PoolCleanup cleanup) {
+  if (slot_count != 0 || !record) {
+    PoolGiveBack(record, slots, slot_count, live_count, cleanup);
+    return;
+  }
+  if (cleanup) cleanup(record);
+  if (--*live_count <= 0) {
+    *live_count = 0;
+    PoolRelease(slots, 0, nullptr);
+  }
+  KernelFree(record);
+}
 
 /// One pool's state bundled (slots, slot count, live count).
 struct RecordPool {
