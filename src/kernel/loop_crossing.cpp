@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,8 +28,10 @@ KernelEdge* EdgeOf(const ListNode* n) { return static_cast<KernelEdge*>(n->data)
 // without walking long edge lists. The table is made on the first look-up
 // and only for loops long enough for a walk to cost more than the table.
 struct NodeIndex {
+  using Map = std::unordered_map<const KernelEdge*, const ListNode*>;
   const KernelLoop* loops[2] = {nullptr, nullptr};
-  mutable std::unordered_map<const KernelEdge*, const ListNode*> node;
+  // Made only when asked for (most loop pairs never ask).
+  mutable std::unique_ptr<Map> node;
   mutable bool built = false;
   void Add(const KernelLoop* loop) { loops[loops[0] ? 1 : 0] = loop; }
   const ListNode* Find(const KernelEdge* e) const {
@@ -40,14 +43,15 @@ struct NodeIndex {
       size_t total = 0;
       for (const KernelLoop* l : loops) total += l ? static_cast<size_t>(ListCount(l->edges)) : 0;
       if (total > 32) {
-        node.reserve(total);
+        node = std::make_unique<Map>();
+        node->reserve(total);
         for (const KernelLoop* l : loops)
-          for (ListNode* n = l ? ListFirst(l->edges) : nullptr; n; n = n->next) node.emplace(EdgeOf(n), n);
+          for (ListNode* n = l ? ListFirst(l->edges) : nullptr; n; n = n->next) node->emplace(EdgeOf(n), n);
       }
     }
-    if (node.empty()) return nullptr;
-    auto it = node.find(e);
-    return it == node.end() ? nullptr : it->second;
+    if (!node || node->empty()) return nullptr;
+    auto it = node->find(e);
+    return it == node->end() ? nullptr : it->second;
   }
   KernelEdge* Next(const KernelEdge* e) const {
     const ListNode* n = Find(e);
@@ -256,7 +260,16 @@ void SortByStart(size_t count, Key key, KernelArray<uint32_t>* order) {
   }
 }
 
-bool EdgeBoxesMeet(const KernelEdge* a, const KernelEdge* b) { return BoxesOverlap(&a->curve->box, &b->curve->box); }
+// BoxesOverlapBy, inline: the crossing tries it for every pair of edges
+// of loops whose boxes meet.
+inline bool BoxesWithin(const CurveBox& a, const CurveBox& b, double m) {
+  return !(b.xmin - m > a.xmax) && !(a.xmin - m > b.xmax) && !(b.ymin - m > a.ymax) && !(a.ymin - m > b.ymax);
+}
+
+// BoxesOverlap of the edges' curves.
+bool EdgeBoxesMeet(const KernelEdge* a, const KernelEdge* b) {
+  return BoxesWithin(a->curve->box, b->curve->box, CoarseTolerance());
+}
 
 // An edge paired with itself gives no contact when its curve is a line or
 // an arc (neither meets itself): the pair is not tried.
@@ -447,7 +460,8 @@ int CrossEdges(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generic, K
 
 int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, KernelList* scratch) {
   if (!a || !b || !scratch) return 0;
-  if (!BoxesOverlapWithin(&a->box, &b->box, GetModelSizeFactor() * CoarseTolerance())) return 0;
+  // BoxesOverlapWithin by the model size factor's reach.
+  if (!BoxesWithin(a->box, b->box, GetModelSizeFactor() * CoarseTolerance() + CoarseTolerance())) return 0;
   NodeIndex index;
   index.Add(a);
   if (b != a) index.Add(b);
@@ -460,7 +474,7 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
   if (generic || static_cast<int64_t>(ListCount(a->edges)) * ListCount(b->edges) < 4096) {
     for (ListNode* n = ListFirst(a->edges); n; n = n->next)
       for (ListNode* m = self ? n : ListFirst(b->edges); m; m = m->next)
-        if (generic || (EdgeBoxesMeet(EdgeOf(n), EdgeOf(m)) && (m != n || MayMeetItself(EdgeOf(n)))))
+        if (generic || ((m != n || MayMeetItself(EdgeOf(n))) && EdgeBoxesMeet(EdgeOf(n), EdgeOf(m))))
           total += CrossEdgesWith(EdgeOf(n), EdgeOf(m), end_flags, generic, scratch, &index, !generic);
     return total;
   }
