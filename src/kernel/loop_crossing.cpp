@@ -99,6 +99,26 @@ bool TangentAt(const KernelEdge* e, const CurveParam* p, Point2* out) {
   return true;
 }
 
+// The edge's start (end) point as EdgeStartPoint (EdgeEndPoint) gives it,
+// read straight from a line's record or an arc's segment (the same formulas
+// without the general evaluation's calls).
+bool EdgeEndPointAt(const KernelEdge* e, bool start, Point2* out) {
+  const KernelCurve* c = e->curve;
+  if (!c) return false;
+  const double t = (start == (e->direction != -1) ? c->start : c->end).t;
+  if (c->geometry && c->kind == kCurveLine) {
+    const auto* l = static_cast<const LineRecord*>(c->geometry);
+    const Point2 ls{l->sx, l->sy}, le{l->ex, l->ey};
+    Point2Lerp(&ls, &le, t, out);
+    return true;
+  }
+  if (c->geometry && c->kind == kCurveArc && !static_cast<const ArcRecord*>(c->geometry)->zero_radius && t <= 1) {
+    SegmentPointAt(&static_cast<const ArcRecord*>(c->geometry)->segment, t > 0 ? t : 0, out, nullptr);
+    return true;
+  }
+  return start ? EdgeStartPoint(e, out) : EdgeEndPoint(e, out);
+}
+
 int CrossingKind(const KernelEdge* ea, const KernelEdge* eb, const CurveIntersection* r) {
   if (r->code != 1 || r->marker != 0) return 1;
   Point2 ta, tb;
@@ -134,11 +154,11 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
   // matters (the ends of the loops).
   auto at_start = [&p](const KernelEdge* e) {
     Point2 q{0, 0};
-    return EdgeStartPoint(e, &q) && Point2Equal(&p, &q);
+    return EdgeEndPointAt(e, true, &q) && Point2Equal(&p, &q);
   };
   auto at_finish = [&p](const KernelEdge* e) {
     Point2 q{0, 0};
-    return EdgeEndPoint(e, &q) && Point2Equal(&p, &q);
+    return EdgeEndPointAt(e, false, &q) && Point2Equal(&p, &q);
   };
   const bool first_a = IsFirst(ea), last_a = IsLast(ea), first_b = IsFirst(eb), last_b = IsLast(eb);
   auto continues = [&]() {
