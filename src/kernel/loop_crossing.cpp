@@ -478,10 +478,17 @@ int CrossEdges(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generic, K
   return CrossEdgesWith(ea, eb, end_flags, generic, scratch, nullptr);
 }
 
-int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, KernelList* scratch) {
-  if (!a || !b || !scratch) return 0;
-  // BoxesOverlapWithin by the model size factor's reach.
-  if (!BoxesWithin(a->box, b->box, GetModelSizeFactor() * CoarseTolerance() + CoarseTolerance())) return 0;
+namespace {
+
+// The reach within which two loops' boxes must meet for their edges to be
+// paired (BoxesOverlapWithin by the model size factor).
+double LoopReach() { return GetModelSizeFactor() * CoarseTolerance() + CoarseTolerance(); }
+
+// CrossLoops with the reach worked out by the caller (the list crossing
+// does it once for all its pairs).
+[[gnu::always_inline]] inline int CrossLoopsWithin(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic,
+                                                   KernelList* scratch, double reach) {
+  if (!BoxesWithin(a->box, b->box, reach)) return 0;
   NodeIndex index;
   index.Add(a);
   if (b != a) index.Add(b);
@@ -560,6 +567,13 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
   return total;
 }
 
+}  // namespace
+
+int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, KernelList* scratch) {
+  if (!a || !b || !scratch) return 0;
+  return CrossLoopsWithin(a, b, end_flags, generic, scratch, LoopReach());
+}
+
 void CrossProfiles(KernelProfile* a, KernelProfile* b) {
   if (!a || !b) return;
   KernelList* scratch = ListCreate();
@@ -588,6 +602,7 @@ void CrossLoopListSkipping(KernelList* loops, uint8_t include_self, uint8_t clos
   nodes.clear();
   for (ListNode* n = ListFirst(loops); n; n = n->next) nodes.push_back(n);
   const size_t count = nodes.size();
+  const double reach = LoopReach();
   auto cross = [&](size_t i, size_t k) {
     if (skip && (skip[i] || skip[k])) return;
     ListNode* n1 = nodes[i];
@@ -603,7 +618,7 @@ void CrossLoopListSkipping(KernelList* loops, uint8_t include_self, uint8_t clos
         if (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && Point2Equal(&s, &e)) flags |= kLoopsClose;
       }
     }
-    CrossLoops(a, b, flags, 0, scratch);
+    if (a && b) CrossLoopsWithin(a, b, flags, 0, scratch, reach);
   };
   if (count <= 64) {
     for (size_t i = 0; i < count; ++i)
