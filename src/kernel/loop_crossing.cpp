@@ -252,8 +252,10 @@ int CrossEdgesWith(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generi
 // of its bits mapped to an unsigned order, eight bits a pass; passes whose
 // digit is the same for all are skipped). Equal keys keep their places'
 // order.
+// from_bit: the lowest bit that may differ between keys (the others are
+// zero in every key).
 template <typename Key>
-void SortByStart(size_t count, Key key, KernelArray<uint32_t>* order) {
+void SortByStart(size_t count, Key key, KernelArray<uint32_t>* order, int from_bit = 0) {
   KernelArray<uint64_t> bits(count), bits2(count);
   KernelArray<uint32_t> other(count);
   order->resize(count);
@@ -265,7 +267,7 @@ void SortByStart(size_t count, Key key, KernelArray<uint32_t>* order) {
     bits[i] = (u >> 63) ? ~u : (u | (uint64_t{1} << 63));
     (*order)[i] = static_cast<uint32_t>(i);
   }
-  for (int shift = 0; shift < 64; shift += 8) {
+  for (int shift = from_bit; shift < 64; shift += 8) {
     size_t histogram[257] = {};
     for (size_t i = 0; i < count; ++i) ++histogram[((bits[i] >> shift) & 0xff) + 1];
     if (count == 0 || histogram[((bits[0] >> shift) & 0xff) + 1] == count) continue;
@@ -278,6 +280,18 @@ void SortByStart(size_t count, Key key, KernelArray<uint32_t>* order) {
     bits.swap(bits2);
     order->swap(other);
   }
+}
+
+// v rounded down to the top 32 bits of its order-preserving bit pattern (as
+// SortByStart maps it); v is not a NaN.
+double RoundedDown(double v) {
+  uint64_t u;
+  std::memcpy(&u, &v, sizeof u);
+  uint64_t b = (u >> 63) ? ~u : (u | (uint64_t{1} << 63));
+  b &= ~uint64_t{0xffffffff};
+  u = (b >> 63) ? (b & ~(uint64_t{1} << 63)) : ~b;
+  std::memcpy(&v, &u, sizeof v);
+  return v;
 }
 
 // BoxesOverlapBy, inline: the crossing tries it for every pair of edges
@@ -484,6 +498,8 @@ namespace {
 // paired (BoxesOverlapWithin by the model size factor).
 double LoopReach() { return GetModelSizeFactor() * CoarseTolerance() + CoarseTolerance(); }
 
+int CrossLongLoops(KernelLoop* a, KernelLoop* b, int end_flags, KernelList* scratch, const NodeIndex* index_of);
+
 // CrossLoops with the reach worked out by the caller (the list crossing
 // does it once for all its pairs).
 [[gnu::always_inline]] inline int CrossLoopsWithin(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic,
@@ -505,6 +521,19 @@ double LoopReach() { return GetModelSizeFactor() * CoarseTolerance() + CoarseTol
           total += CrossEdgesWith(EdgeOf(n), EdgeOf(m), end_flags, generic, scratch, &index, !generic);
     return total;
   }
+  return CrossLongLoops(a, b, end_flags, scratch, &index);
+}
+
+}  // namespace
+
+namespace {
+
+// The pairs of edges of two long loops (or one crossed with itself) whose
+// boxes meet, crossed in the order of the plain double loop.
+[[gnu::noinline]] int CrossLongLoops(KernelLoop* a, KernelLoop* b, int end_flags, KernelList* scratch,
+                                     const NodeIndex* index_of) {
+  const bool self = a == b;
+  int total = 0;
   KernelArray<KernelEdge*> ea, eb;
   for (ListNode* n = ListFirst(a->edges); n; n = n->next) ea.push_back(EdgeOf(n));
   for (ListNode* n = ListFirst(b->edges); n; n = n->next) eb.push_back(EdgeOf(n));
@@ -523,9 +552,18 @@ double LoopReach() { return GetModelSizeFactor() * CoarseTolerance() + CoarseTol
       items.push_back({eb[k]->curve->box.xmin - pad, eb[k]->curve->box.xmax + pad, static_cast<uint32_t>(k), true});
   // The sweep finds every pair whose x-ranges overlap whatever the order of
   // equal starts, and the pairs are put in order afterwards: the items are
-  // sorted by start with a radix sort of its bits.
+  // sorted by start with a radix sort of its bits. The starts are first
+  // rounded down to their top 32 bits (a relative step of about a millionth),
+  // so that half the passes do: an item is dropped from the sweep only when
+  // it ends before a rounded start, which lies at or before every later
+  // item's start, so no overlapping pair is missed; the pairs found besides
+  // fail the box test that every pair takes.
+  bool finite = true;
+  for (const Item& it : items) finite = finite && !std::isnan(it.lo);
+  if (finite)
+    for (Item& it : items) it.lo = RoundedDown(it.lo);
   KernelArray<uint32_t> order;
-  SortByStart(items.size(), [&items](size_t i) { return items[i].lo; }, &order);
+  SortByStart(items.size(), [&items](size_t i) { return items[i].lo; }, &order, finite ? 32 : 0);
   KernelArray<std::pair<uint32_t, uint32_t>> pairs;
   KernelArray<const Item*> active;
   for (uint32_t at : order) {
@@ -533,7 +571,7 @@ double LoopReach() { return GetModelSizeFactor() * CoarseTolerance() + CoarseTol
     size_t w = 0;
     for (const Item* o : active)
       if (o->hi >= it.lo) active[w++] = o;
-    active.resize(w);
+    active.erase(active.begin() + static_cast<std::ptrdiff_t>(w), active.end());
     for (const Item* o : active) {
       if (self) {
         const uint32_t i = std::min(o->index, it.index), k = std::max(o->index, it.index);
@@ -562,7 +600,7 @@ double LoopReach() { return GetModelSizeFactor() * CoarseTolerance() + CoarseTol
     std::sort(first, last);
     // Every pair but an edge's with itself was found by its boxes meeting.
     for (auto it = first; it != last; ++it)
-      total += CrossEdgesWith(ea[i], eb[*it], end_flags, 0, scratch, &index, !self || *it != i);
+      total += CrossEdgesWith(ea[i], eb[*it], end_flags, 0, scratch, index_of, !self || *it != i);
   }
   return total;
 }
