@@ -34,7 +34,11 @@ struct NodeIndex {
   mutable std::unique_ptr<Map> node;
   mutable bool built = false;
   void Add(const KernelLoop* loop) { loops[loops[0] ? 1 : 0] = loop; }
+  // The node of one edge, known to the caller (see CrossLongLoops).
+  const KernelEdge* hint_edge = nullptr;
+  const ListNode* hint_node = nullptr;
   const ListNode* Find(const KernelEdge* e) const {
+    if (e == hint_edge) return hint_node;
     // Edges of a live edge index answer from their records, so long loops
     // need no table of their own.
     if (const ListNode* n = IndexedEdgeNode(e)) return n;
@@ -102,10 +106,15 @@ bool TangentAt(const KernelEdge* e, const CurveParam* p, Point2* out) {
 // The edge's start (end) point as EdgeStartPoint (EdgeEndPoint) gives it,
 // read straight from a line's record or an arc's segment (the same formulas
 // without the general evaluation's calls).
+// EdgeStartParam(e).t (EdgeEndParam(e).t), inline; e has a curve.
+double EdgeEndT(const KernelEdge* e, bool start) {
+  return (start == (e->direction != -1) ? e->curve->start : e->curve->end).t;
+}
+
 bool EdgeEndPointAt(const KernelEdge* e, bool start, Point2* out) {
   const KernelCurve* c = e->curve;
   if (!c) return false;
-  const double t = (start == (e->direction != -1) ? c->start : c->end).t;
+  const double t = EdgeEndT(e, start);
   if (c->geometry && c->kind == kCurveLine) {
     const auto* l = static_cast<const LineRecord*>(c->geometry);
     const Point2 ls{l->sx, l->sy}, le{l->ex, l->ey};
@@ -136,11 +145,11 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
   const CurveParam& p2 = r->second;
   const double base = BaseTolerance();
   if (ea->loop && ea->loop == eb->loop) {
-    if (Near(p1.t, EdgeEndParam(ea).t) && Near(p2.t, EdgeStartParam(eb).t) && NextOf(ea, index) == eb) {
+    if (Near(p1.t, EdgeEndT(ea, false)) && Near(p2.t, EdgeEndT(eb, true)) && NextOf(ea, index) == eb) {
       --*count;
       return 0;
     }
-    if (Near(p1.t, EdgeStartParam(ea).t) && Near(p2.t, EdgeEndParam(eb).t) && PrevOf(ea, index) == eb) {
+    if (Near(p1.t, EdgeEndT(ea, true)) && Near(p2.t, EdgeEndT(eb, false)) && PrevOf(ea, index) == eb) {
       --*count;
       return 0;
     }
@@ -498,7 +507,7 @@ namespace {
 // paired (BoxesOverlapWithin by the model size factor).
 double LoopReach() { return GetModelSizeFactor() * CoarseTolerance() + CoarseTolerance(); }
 
-int CrossLongLoops(KernelLoop* a, KernelLoop* b, int end_flags, KernelList* scratch, const NodeIndex* index_of);
+int CrossLongLoops(KernelLoop* a, KernelLoop* b, int end_flags, KernelList* scratch, NodeIndex* index_of);
 
 // CrossLoops with the reach worked out by the caller (the list crossing
 // does it once for all its pairs).
@@ -531,11 +540,15 @@ namespace {
 // The pairs of edges of two long loops (or one crossed with itself) whose
 // boxes meet, crossed in the order of the plain double loop.
 [[gnu::noinline]] int CrossLongLoops(KernelLoop* a, KernelLoop* b, int end_flags, KernelList* scratch,
-                                     const NodeIndex* index_of) {
+                                     NodeIndex* index_of) {
   const bool self = a == b;
   int total = 0;
   KernelArray<KernelEdge*> ea, eb;
-  for (ListNode* n = ListFirst(a->edges); n; n = n->next) ea.push_back(EdgeOf(n));
+  KernelArray<const ListNode*> na;
+  for (ListNode* n = ListFirst(a->edges); n; n = n->next) {
+    ea.push_back(EdgeOf(n));
+    na.push_back(n);
+  }
   for (ListNode* n = ListFirst(b->edges); n; n = n->next) eb.push_back(EdgeOf(n));
   struct Item {
     double lo, hi;
@@ -596,6 +609,10 @@ namespace {
     for (const auto& pr : pairs) second[fill[pr.first]++] = pr.second;
   }
   for (uint32_t i = 0; i < ea.size(); ++i) {
+    // The node of the first edge of these pairs, as Find would give it (the
+    // loops are long enough for it to find every edge's node).
+    index_of->hint_edge = ea[i];
+    index_of->hint_node = na[i];
     const auto first = second.begin() + start[i], last = second.begin() + start[i + 1];
     std::sort(first, last);
     // Every pair but an edge's with itself was found by its boxes meeting.
