@@ -195,13 +195,12 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
   } else {
     // Only a pair that may continue or close the other asks where the point
     // lies: for any other the kind is the crossing's either way.
-    const bool joins =
-        ((end_flags & kLoopsContinue) && last_a && first_b) || ((end_flags & kLoopsClose) && first_a && last_b);
-    const bool ends_a = first_a || last_a, ends_b = first_b || last_b;
-    if (!joins || !ends_a || !ends_b || !(at_start(ea) || at_finish(ea) || at_start(eb) || at_finish(eb)))
-      kind = CrossingKind(ea, eb, r);
-    else if (continues()) kind = 4;
-    else if (closes()) kind = 16;
+    // Only the two ends a join would meet at are compared with the point:
+    // a point at any other end leaves the kind the crossing's.
+    const bool may_continue = (end_flags & kLoopsContinue) && last_a && first_b;
+    const bool may_close = (end_flags & kLoopsClose) && first_a && last_b;
+    if (may_continue && (at_finish(ea) || at_start(eb))) kind = 4;
+    else if (may_close && (at_start(ea) || at_finish(eb))) kind = 16;
     else kind = CrossingKind(ea, eb, r);
   }
   AddCrossMark(ea, &p1, eb, &p2, kind, &p);
