@@ -282,17 +282,16 @@ void CleanProfileMarksOnce(KernelProfile* profile) {
 
 bool MarksNearJoint(const CrossMark* a, const CrossMark* b, double d) {
   if (!a || !b || !a->edge || !b->edge || a->edge->loop != b->edge->loop || !a->edge->loop) return false;
+  // Marks apart (nearly all) are answered before the edges' nodes are
+  // looked up; marks on one edge are not at a joint.
+  const Point2 pa{a->x, a->y}, pb{b->x, b->y};
+  if (!(Point2Distance(&pa, &pb) < d) || a->edge == b->edge) return false;
   const ListNode* na = EdgeNode(a->edge);
   const ListNode* nb = EdgeNode(b->edge);
   if (!na || !nb) return false;
-  const Point2 pa{a->x, a->y}, pb{b->x, b->y};
   Point2 end;
-  if (na->next == nb) {
-    return Point2Distance(&pa, &pb) < d && EdgeEndPoint(a->edge, &end) && Point2Distance(&pa, &end) < d;
-  }
-  if (nb->next == na) {
-    return Point2Distance(&pa, &pb) < d && EdgeEndPoint(b->edge, &end) && Point2Distance(&pa, &end) < d;
-  }
+  if (na->next == nb) return EdgeEndPoint(a->edge, &end) && Point2Distance(&pa, &end) < d;
+  if (nb->next == na) return EdgeEndPoint(b->edge, &end) && Point2Distance(&pa, &end) < d;
   return false;
 }
 

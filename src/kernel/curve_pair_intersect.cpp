@@ -28,7 +28,7 @@ bool InWidened(double t, double lo, double hi) {
 }
 
 // Keeps the results inside both widened ranges, compacted in place.
-int KeepInRanges(int n, double a, double b, double c, double d, double* t1, double* t2, Point2* pts,
+[[gnu::always_inline]] inline int KeepInRanges(int n, double a, double b, double c, double d, double* t1, double* t2, Point2* pts,
                  int32_t* codes) {
   int kept = 0;
   for (int i = 0; i < n; ++i) {
@@ -158,8 +158,14 @@ int IntersectLineRanges(const LineRecord* l1, double a, double b, const LineReco
   return 1;
 }
 
-int IntersectLineArcRanges(const LineRecord* l, double a, double b, const ArcRecord* arc, double c, double d,
-                           uint8_t /*adjacent*/, double* tl, double* ta, Point2* points, int32_t* codes) {
+namespace {
+
+// The bodies of the line-arc and arc-arc piece tests, inline in the crossing's
+// array form (a pair of edges tried there costs a few hundred instructions,
+// and every call level between it and the solver was a tenth of that).
+[[gnu::always_inline]] inline int LineArcRangesInline(const LineRecord* l, double a, double b, const ArcRecord* arc,
+                                                      double c, double d, double* tl, double* ta, Point2* points,
+                                                      int32_t* codes) {
   const double base = BaseTolerance();
   Point2 tmp[4];
   Point2* pts = points ? points : tmp;
@@ -171,6 +177,29 @@ int IntersectLineArcRanges(const LineRecord* l, double a, double b, const ArcRec
   }
   if (n <= 0) return 0;
   return KeepInRanges(n, a, b, c, d, tl, ta, pts, codes);
+}
+
+[[gnu::always_inline]] inline int ArcRangesInline(const ArcRecord* a1, double a, double b, const ArcRecord* a2,
+                                                  double c, double d, uint8_t no_overlap, double* t1, double* t2,
+                                                  Point2* points, int32_t* codes) {
+  const double base = BaseTolerance();
+  Point2 tmp[4];
+  Point2* pts = points ? points : tmp;
+  int n;
+  if (a >= -base && b <= 1 + base && c >= -base && d <= 1 + base)
+    n = IntersectSegments(&a1->segment, &a2->segment, t1, t2, pts, codes);
+  else
+    n = IntersectArcs(a1, a2, t1, t2, pts, codes, nullptr);
+  if (!no_overlap && n < 0) return OverlapCircleArcs(a1, a, b, a2, c, d, t1, t2, pts, codes);
+  if (n <= 0) return 0;
+  return KeepInRanges(n, a, b, c, d, t1, t2, pts, codes);
+}
+
+}  // namespace
+
+int IntersectLineArcRanges(const LineRecord* l, double a, double b, const ArcRecord* arc, double c, double d,
+                           uint8_t /*adjacent*/, double* tl, double* ta, Point2* points, int32_t* codes) {
+  return LineArcRangesInline(l, a, b, arc, c, d, tl, ta, points, codes);
 }
 
 bool IsNewEndContact(const double* t1, const double* t2, int32_t code, int k) {
@@ -225,42 +254,33 @@ int OverlapCircleArcs(const ArcRecord* a1, double a, double b, const ArcRecord* 
 int IntersectArcRanges(const ArcRecord* a1, double a, double b, const ArcRecord* a2, double c, double d,
                        uint8_t /*adjacent*/, uint8_t no_overlap, double* t1, double* t2, Point2* points,
                        int32_t* codes) {
-  const double base = BaseTolerance();
-  Point2 tmp[4];
-  Point2* pts = points ? points : tmp;
-  int n;
-  if (a >= -base && b <= 1 + base && c >= -base && d <= 1 + base)
-    n = IntersectSegments(&a1->segment, &a2->segment, t1, t2, pts, codes);
-  else
-    n = IntersectArcs(a1, a2, t1, t2, pts, codes, nullptr);
-  if (!no_overlap && n < 0) return OverlapCircleArcs(a1, a, b, a2, c, d, t1, t2, pts, codes);
-  if (n <= 0) return 0;
-  return KeepInRanges(n, a, b, c, d, t1, t2, pts, codes);
+  return ArcRangesInline(a1, a, b, a2, c, d, no_overlap, t1, t2, points, codes);
 }
 
 namespace {
 
 // The contacts of two line or arc curves in the four arrays; -1 for a pair
 // that involves another kind of curve.
-int IntersectLineArcCurves(const KernelCurve* c1, const KernelCurve* c2, uint8_t adjacent, uint8_t no_overlap,
-                           double* t1, double* t2, Point2* pts, int32_t* codes) {
+[[gnu::always_inline]] inline int IntersectLineArcCurves(const KernelCurve* c1, const KernelCurve* c2,
+                                                         uint8_t adjacent, uint8_t no_overlap, double* t1, double* t2,
+                                                         Point2* pts, int32_t* codes) {
   const uint8_t k1 = c1->kind, k2 = c2->kind;
   if (k1 == kCurveLine && k2 == kCurveLine)
     return IntersectLineRanges(static_cast<const LineRecord*>(c1->geometry), c1->start.t, c1->end.t,
                                static_cast<const LineRecord*>(c2->geometry), c2->start.t, c2->end.t, adjacent,
                                no_overlap, t1, t2, pts, codes);
   if (k1 == kCurveLine && k2 == kCurveArc)
-    return IntersectLineArcRanges(static_cast<const LineRecord*>(c1->geometry), c1->start.t, c1->end.t,
-                                  static_cast<const ArcRecord*>(c2->geometry), c2->start.t, c2->end.t, adjacent, t1,
-                                  t2, pts, codes);
+    return LineArcRangesInline(static_cast<const LineRecord*>(c1->geometry), c1->start.t, c1->end.t,
+                               static_cast<const ArcRecord*>(c2->geometry), c2->start.t, c2->end.t, t1, t2, pts,
+                               codes);
   if (k1 == kCurveArc && k2 == kCurveLine)
-    return IntersectLineArcRanges(static_cast<const LineRecord*>(c2->geometry), c2->start.t, c2->end.t,
-                                  static_cast<const ArcRecord*>(c1->geometry), c1->start.t, c1->end.t, adjacent, t2,
-                                  t1, pts, codes);
+    return LineArcRangesInline(static_cast<const LineRecord*>(c2->geometry), c2->start.t, c2->end.t,
+                               static_cast<const ArcRecord*>(c1->geometry), c1->start.t, c1->end.t, t2, t1, pts,
+                               codes);
   if (k1 == kCurveArc && k2 == kCurveArc)
-    return IntersectArcRanges(static_cast<const ArcRecord*>(c1->geometry), c1->start.t, c1->end.t,
-                              static_cast<const ArcRecord*>(c2->geometry), c2->start.t, c2->end.t, adjacent,
-                              no_overlap, t1, t2, pts, codes);
+    return ArcRangesInline(static_cast<const ArcRecord*>(c1->geometry), c1->start.t, c1->end.t,
+                           static_cast<const ArcRecord*>(c2->geometry), c2->start.t, c2->end.t, no_overlap, t1, t2,
+                           pts, codes);
   return -1;
 }
 
@@ -308,10 +328,11 @@ int IntersectMeetingCurvesToRecords(const KernelCurve* c1, const KernelCurve* c2
   const int n = IntersectLineArcCurves(c1, c2, adjacent, no_overlap, t1, t2, pts, codes);
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    // An arc's parameter carries its whole part (SetParamSegmentIndex).
+    // An arc's parameter carries its whole part (SetParamSegmentIndex; the
+    // conversion truncates as trunc does).
     CurveParam p1{t1[i], 1}, p2{t2[i], 1};
-    if (c1->kind == kCurveArc) p1.j = static_cast<int32_t>(std::trunc(p1.t));
-    if (c2->kind == kCurveArc) p2.j = static_cast<int32_t>(std::trunc(p2.t));
+    if (c1->kind == kCurveArc) p1.j = static_cast<int32_t>(p1.t);
+    if (c2->kind == kCurveArc) p2.j = static_cast<int32_t>(p2.t);
     // The repeats the list would merge are merged here, the last kept record
     // tried first.
     bool merged = false;

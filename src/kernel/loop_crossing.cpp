@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,11 +28,17 @@ KernelEdge* EdgeOf(const ListNode* n) { return static_cast<KernelEdge*>(n->data)
 // without walking long edge lists. The table is made on the first look-up
 // and only for loops long enough for a walk to cost more than the table.
 struct NodeIndex {
+  using Map = std::unordered_map<const KernelEdge*, const ListNode*>;
   const KernelLoop* loops[2] = {nullptr, nullptr};
-  mutable std::unordered_map<const KernelEdge*, const ListNode*> node;
+  // Made only when asked for (most loop pairs never ask).
+  mutable std::unique_ptr<Map> node;
   mutable bool built = false;
   void Add(const KernelLoop* loop) { loops[loops[0] ? 1 : 0] = loop; }
+  // The node of one edge, known to the caller (see CrossLongLoops).
+  const KernelEdge* hint_edge = nullptr;
+  const ListNode* hint_node = nullptr;
   const ListNode* Find(const KernelEdge* e) const {
+    if (e == hint_edge) return hint_node;
     // Edges of a live edge index answer from their records, so long loops
     // need no table of their own.
     if (const ListNode* n = IndexedEdgeNode(e)) return n;
@@ -40,14 +47,15 @@ struct NodeIndex {
       size_t total = 0;
       for (const KernelLoop* l : loops) total += l ? static_cast<size_t>(ListCount(l->edges)) : 0;
       if (total > 32) {
-        node.reserve(total);
+        node = std::make_unique<Map>();
+        node->reserve(total);
         for (const KernelLoop* l : loops)
-          for (ListNode* n = l ? ListFirst(l->edges) : nullptr; n; n = n->next) node.emplace(EdgeOf(n), n);
+          for (ListNode* n = l ? ListFirst(l->edges) : nullptr; n; n = n->next) node->emplace(EdgeOf(n), n);
       }
     }
-    if (node.empty()) return nullptr;
-    auto it = node.find(e);
-    return it == node.end() ? nullptr : it->second;
+    if (!node || node->empty()) return nullptr;
+    auto it = node->find(e);
+    return it == node->end() ? nullptr : it->second;
   }
   KernelEdge* Next(const KernelEdge* e) const {
     const ListNode* n = Find(e);
@@ -95,6 +103,31 @@ bool TangentAt(const KernelEdge* e, const CurveParam* p, Point2* out) {
   return true;
 }
 
+// The edge's start (end) point as EdgeStartPoint (EdgeEndPoint) gives it,
+// read straight from a line's record or an arc's segment (the same formulas
+// without the general evaluation's calls).
+// EdgeStartParam(e).t (EdgeEndParam(e).t), inline; e has a curve.
+double EdgeEndT(const KernelEdge* e, bool start) {
+  return (start == (e->direction != -1) ? e->curve->start : e->curve->end).t;
+}
+
+bool EdgeEndPointAt(const KernelEdge* e, bool start, Point2* out) {
+  const KernelCurve* c = e->curve;
+  if (!c) return false;
+  const double t = EdgeEndT(e, start);
+  if (c->geometry && c->kind == kCurveLine) {
+    const auto* l = static_cast<const LineRecord*>(c->geometry);
+    const Point2 ls{l->sx, l->sy}, le{l->ex, l->ey};
+    Point2Lerp(&ls, &le, t, out);
+    return true;
+  }
+  if (c->geometry && c->kind == kCurveArc && !static_cast<const ArcRecord*>(c->geometry)->zero_radius && t <= 1) {
+    SegmentPointAt(&static_cast<const ArcRecord*>(c->geometry)->segment, t > 0 ? t : 0, out, nullptr);
+    return true;
+  }
+  return start ? EdgeStartPoint(e, out) : EdgeEndPoint(e, out);
+}
+
 int CrossingKind(const KernelEdge* ea, const KernelEdge* eb, const CurveIntersection* r) {
   if (r->code != 1 || r->marker != 0) return 1;
   Point2 ta, tb;
@@ -112,11 +145,11 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
   const CurveParam& p2 = r->second;
   const double base = BaseTolerance();
   if (ea->loop && ea->loop == eb->loop) {
-    if (Near(p1.t, EdgeEndParam(ea).t) && Near(p2.t, EdgeStartParam(eb).t) && NextOf(ea, index) == eb) {
+    if (Near(p1.t, EdgeEndT(ea, false)) && Near(p2.t, EdgeEndT(eb, true)) && NextOf(ea, index) == eb) {
       --*count;
       return 0;
     }
-    if (Near(p1.t, EdgeStartParam(ea).t) && Near(p2.t, EdgeEndParam(eb).t) && PrevOf(ea, index) == eb) {
+    if (Near(p1.t, EdgeEndT(ea, true)) && Near(p2.t, EdgeEndT(eb, false)) && PrevOf(ea, index) == eb) {
       --*count;
       return 0;
     }
@@ -130,11 +163,11 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
   // matters (the ends of the loops).
   auto at_start = [&p](const KernelEdge* e) {
     Point2 q{0, 0};
-    return EdgeStartPoint(e, &q) && Point2Equal(&p, &q);
+    return EdgeEndPointAt(e, true, &q) && Point2Equal(&p, &q);
   };
   auto at_finish = [&p](const KernelEdge* e) {
     Point2 q{0, 0};
-    return EdgeEndPoint(e, &q) && Point2Equal(&p, &q);
+    return EdgeEndPointAt(e, false, &q) && Point2Equal(&p, &q);
   };
   const bool first_a = IsFirst(ea), last_a = IsLast(ea), first_b = IsFirst(eb), last_b = IsLast(eb);
   auto continues = [&]() {
@@ -162,13 +195,12 @@ uint8_t MarkIntersectionWith(KernelEdge* ea, KernelEdge* eb, const CurveIntersec
   } else {
     // Only a pair that may continue or close the other asks where the point
     // lies: for any other the kind is the crossing's either way.
-    const bool joins =
-        ((end_flags & kLoopsContinue) && last_a && first_b) || ((end_flags & kLoopsClose) && first_a && last_b);
-    const bool ends_a = first_a || last_a, ends_b = first_b || last_b;
-    if (!joins || !ends_a || !ends_b || !(at_start(ea) || at_finish(ea) || at_start(eb) || at_finish(eb)))
-      kind = CrossingKind(ea, eb, r);
-    else if (continues()) kind = 4;
-    else if (closes()) kind = 16;
+    // Only the two ends a join would meet at are compared with the point:
+    // a point at any other end leaves the kind the crossing's.
+    const bool may_continue = (end_flags & kLoopsContinue) && last_a && first_b;
+    const bool may_close = (end_flags & kLoopsClose) && first_a && last_b;
+    if (may_continue && (at_finish(ea) || at_start(eb))) kind = 4;
+    else if (may_close && (at_start(ea) || at_finish(eb))) kind = 16;
     else kind = CrossingKind(ea, eb, r);
   }
   AddCrossMark(ea, &p1, eb, &p2, kind, &p);
@@ -228,8 +260,10 @@ int CrossEdgesWith(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generi
 // of its bits mapped to an unsigned order, eight bits a pass; passes whose
 // digit is the same for all are skipped). Equal keys keep their places'
 // order.
+// from_bit: the lowest bit that may differ between keys (the others are
+// zero in every key).
 template <typename Key>
-void SortByStart(size_t count, Key key, KernelArray<uint32_t>* order) {
+void SortByStart(size_t count, Key key, KernelArray<uint32_t>* order, int from_bit = 0) {
   KernelArray<uint64_t> bits(count), bits2(count);
   KernelArray<uint32_t> other(count);
   order->resize(count);
@@ -241,7 +275,7 @@ void SortByStart(size_t count, Key key, KernelArray<uint32_t>* order) {
     bits[i] = (u >> 63) ? ~u : (u | (uint64_t{1} << 63));
     (*order)[i] = static_cast<uint32_t>(i);
   }
-  for (int shift = 0; shift < 64; shift += 8) {
+  for (int shift = from_bit; shift < 64; shift += 8) {
     size_t histogram[257] = {};
     for (size_t i = 0; i < count; ++i) ++histogram[((bits[i] >> shift) & 0xff) + 1];
     if (count == 0 || histogram[((bits[0] >> shift) & 0xff) + 1] == count) continue;
@@ -256,7 +290,28 @@ void SortByStart(size_t count, Key key, KernelArray<uint32_t>* order) {
   }
 }
 
-bool EdgeBoxesMeet(const KernelEdge* a, const KernelEdge* b) { return BoxesOverlap(&a->curve->box, &b->curve->box); }
+// v rounded down to the top 32 bits of its order-preserving bit pattern (as
+// SortByStart maps it); v is not a NaN.
+double RoundedDown(double v) {
+  uint64_t u;
+  std::memcpy(&u, &v, sizeof u);
+  uint64_t b = (u >> 63) ? ~u : (u | (uint64_t{1} << 63));
+  b &= ~uint64_t{0xffffffff};
+  u = (b >> 63) ? (b & ~(uint64_t{1} << 63)) : ~b;
+  std::memcpy(&v, &u, sizeof v);
+  return v;
+}
+
+// BoxesOverlapBy, inline: the crossing tries it for every pair of edges
+// of loops whose boxes meet.
+inline bool BoxesWithin(const CurveBox& a, const CurveBox& b, double m) {
+  return !(b.xmin - m > a.xmax) && !(a.xmin - m > b.xmax) && !(b.ymin - m > a.ymax) && !(a.ymin - m > b.ymax);
+}
+
+// BoxesOverlap of the edges' curves.
+bool EdgeBoxesMeet(const KernelEdge* a, const KernelEdge* b) {
+  return BoxesWithin(a->curve->box, b->curve->box, CoarseTolerance());
+}
 
 // An edge paired with itself gives no contact when its curve is a line or
 // an arc (neither meets itself): the pair is not tried.
@@ -445,9 +500,19 @@ int CrossEdges(KernelEdge* ea, KernelEdge* eb, int end_flags, uint8_t generic, K
   return CrossEdgesWith(ea, eb, end_flags, generic, scratch, nullptr);
 }
 
-int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, KernelList* scratch) {
-  if (!a || !b || !scratch) return 0;
-  if (!BoxesOverlapWithin(&a->box, &b->box, GetModelSizeFactor() * CoarseTolerance())) return 0;
+namespace {
+
+// The reach within which two loops' boxes must meet for their edges to be
+// paired (BoxesOverlapWithin by the model size factor).
+double LoopReach() { return GetModelSizeFactor() * CoarseTolerance() + CoarseTolerance(); }
+
+int CrossLongLoops(KernelLoop* a, KernelLoop* b, int end_flags, KernelList* scratch, NodeIndex* index_of);
+
+// CrossLoops with the reach worked out by the caller (the list crossing
+// does it once for all its pairs).
+[[gnu::always_inline]] inline int CrossLoopsWithin(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic,
+                                                   KernelList* scratch, double reach) {
+  if (!BoxesWithin(a->box, b->box, reach)) return 0;
   NodeIndex index;
   index.Add(a);
   if (b != a) index.Add(b);
@@ -460,12 +525,29 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
   if (generic || static_cast<int64_t>(ListCount(a->edges)) * ListCount(b->edges) < 4096) {
     for (ListNode* n = ListFirst(a->edges); n; n = n->next)
       for (ListNode* m = self ? n : ListFirst(b->edges); m; m = m->next)
-        if (generic || (EdgeBoxesMeet(EdgeOf(n), EdgeOf(m)) && (m != n || MayMeetItself(EdgeOf(n)))))
+        if (generic || ((m != n || MayMeetItself(EdgeOf(n))) && EdgeBoxesMeet(EdgeOf(n), EdgeOf(m))))
           total += CrossEdgesWith(EdgeOf(n), EdgeOf(m), end_flags, generic, scratch, &index, !generic);
     return total;
   }
+  return CrossLongLoops(a, b, end_flags, scratch, &index);
+}
+
+}  // namespace
+
+namespace {
+
+// The pairs of edges of two long loops (or one crossed with itself) whose
+// boxes meet, crossed in the order of the plain double loop.
+[[gnu::noinline]] int CrossLongLoops(KernelLoop* a, KernelLoop* b, int end_flags, KernelList* scratch,
+                                     NodeIndex* index_of) {
+  const bool self = a == b;
+  int total = 0;
   KernelArray<KernelEdge*> ea, eb;
-  for (ListNode* n = ListFirst(a->edges); n; n = n->next) ea.push_back(EdgeOf(n));
+  KernelArray<const ListNode*> na;
+  for (ListNode* n = ListFirst(a->edges); n; n = n->next) {
+    ea.push_back(EdgeOf(n));
+    na.push_back(n);
+  }
   for (ListNode* n = ListFirst(b->edges); n; n = n->next) eb.push_back(EdgeOf(n));
   struct Item {
     double lo, hi;
@@ -482,9 +564,18 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
       items.push_back({eb[k]->curve->box.xmin - pad, eb[k]->curve->box.xmax + pad, static_cast<uint32_t>(k), true});
   // The sweep finds every pair whose x-ranges overlap whatever the order of
   // equal starts, and the pairs are put in order afterwards: the items are
-  // sorted by start with a radix sort of its bits.
+  // sorted by start with a radix sort of its bits. The starts are first
+  // rounded down to their top 32 bits (a relative step of about a millionth),
+  // so that half the passes do: an item is dropped from the sweep only when
+  // it ends before a rounded start, which lies at or before every later
+  // item's start, so no overlapping pair is missed; the pairs found besides
+  // fail the box test that every pair takes.
+  bool finite = true;
+  for (const Item& it : items) finite = finite && !std::isnan(it.lo);
+  if (finite)
+    for (Item& it : items) it.lo = RoundedDown(it.lo);
   KernelArray<uint32_t> order;
-  SortByStart(items.size(), [&items](size_t i) { return items[i].lo; }, &order);
+  SortByStart(items.size(), [&items](size_t i) { return items[i].lo; }, &order, finite ? 32 : 0);
   KernelArray<std::pair<uint32_t, uint32_t>> pairs;
   KernelArray<const Item*> active;
   for (uint32_t at : order) {
@@ -492,7 +583,7 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
     size_t w = 0;
     for (const Item* o : active)
       if (o->hi >= it.lo) active[w++] = o;
-    active.resize(w);
+    active.erase(active.begin() + static_cast<std::ptrdiff_t>(w), active.end());
     for (const Item* o : active) {
       if (self) {
         const uint32_t i = std::min(o->index, it.index), k = std::max(o->index, it.index);
@@ -517,13 +608,24 @@ int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, Ker
     for (const auto& pr : pairs) second[fill[pr.first]++] = pr.second;
   }
   for (uint32_t i = 0; i < ea.size(); ++i) {
+    // The node of the first edge of these pairs, as Find would give it (the
+    // loops are long enough for it to find every edge's node).
+    index_of->hint_edge = ea[i];
+    index_of->hint_node = na[i];
     const auto first = second.begin() + start[i], last = second.begin() + start[i + 1];
     std::sort(first, last);
     // Every pair but an edge's with itself was found by its boxes meeting.
     for (auto it = first; it != last; ++it)
-      total += CrossEdgesWith(ea[i], eb[*it], end_flags, 0, scratch, &index, !self || *it != i);
+      total += CrossEdgesWith(ea[i], eb[*it], end_flags, 0, scratch, index_of, !self || *it != i);
   }
   return total;
+}
+
+}  // namespace
+
+int CrossLoops(KernelLoop* a, KernelLoop* b, int end_flags, uint8_t generic, KernelList* scratch) {
+  if (!a || !b || !scratch) return 0;
+  return CrossLoopsWithin(a, b, end_flags, generic, scratch, LoopReach());
 }
 
 void CrossProfiles(KernelProfile* a, KernelProfile* b) {
@@ -554,6 +656,7 @@ void CrossLoopListSkipping(KernelList* loops, uint8_t include_self, uint8_t clos
   nodes.clear();
   for (ListNode* n = ListFirst(loops); n; n = n->next) nodes.push_back(n);
   const size_t count = nodes.size();
+  const double reach = LoopReach();
   auto cross = [&](size_t i, size_t k) {
     if (skip && (skip[i] || skip[k])) return;
     ListNode* n1 = nodes[i];
@@ -569,7 +672,7 @@ void CrossLoopListSkipping(KernelList* loops, uint8_t include_self, uint8_t clos
         if (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && Point2Equal(&s, &e)) flags |= kLoopsClose;
       }
     }
-    CrossLoops(a, b, flags, 0, scratch);
+    if (a && b) CrossLoopsWithin(a, b, flags, 0, scratch, reach);
   };
   if (count <= 64) {
     for (size_t i = 0; i < count; ++i)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "kernel/cross_marks.h"
@@ -108,10 +109,12 @@ TEST(CrossLoopList, PairSearchGivesTheMarksOfThePlainDoubleLoop) {
 
 
 // Long loops (a self-crossing star round the origin, so starts of both
-// signs, and a comb whose teeth share their x, so many equal starts) find
-// their edge pairs by a sweep over x; the marks must be exactly those of
-// crossing every pair of edges whose boxes meet in the plain double-loop
-// order, for two loops and for a loop with itself.
+// signs; a comb whose teeth share their x, so many equal starts; and two
+// fine combs far from the origin, whose starts differ by less than the
+// sweep's rounding of them) find their edge pairs by a sweep over x; the
+// marks must be exactly those of crossing every pair of edges whose boxes
+// meet in the plain double-loop order, for two loops and for a loop with
+// itself.
 TEST(CrossLoops, EdgePairSweepGivesTheMarksOfThePlainDoubleLoop) {
   const ScopedBaseTolerance tolerance(1e-9);
   auto star = []() {
@@ -127,24 +130,38 @@ TEST(CrossLoops, EdgePairSweepGivesTheMarksOfThePlainDoubleLoop) {
     }
     return PolygonLoop(pts);
   };
-  auto comb = []() {
+  // Forty teeth from x0, pitch apart and half a pitch wide, raised by dy.
+  auto comb = [](double x0, double pitch, double dy) {
     test::Points pts;
     for (int i = 0; i < 40; ++i) {
-      const double x = -12 + 0.6 * i;
-      pts.push_back({x, -12});
-      pts.push_back({x, 12});
-      pts.push_back({x + 0.3, 12});
-      pts.push_back({x + 0.3, -12});
+      const double x = x0 + pitch * i;
+      pts.push_back({x, -12 + dy});
+      pts.push_back({x, 12 + dy});
+      pts.push_back({x + pitch / 2, 12 + dy});
+      pts.push_back({x + pitch / 2, -12 + dy});
     }
-    pts.push_back({12, -13});
-    pts.push_back({-12, -13});
+    pts.push_back({x0 + pitch * 40, -13 + dy});
+    pts.push_back({x0, -13 + dy});
     return PolygonLoop(pts);
   };
-  for (bool self : {false, true}) {
-    KernelLoop* a = star();
-    KernelLoop* b = self ? a : comb();
-    KernelLoop* pa = star();
-    KernelLoop* pb = self ? pa : comb();
+  struct Case {
+    std::function<KernelLoop*()> first, second;  // second null: the first with itself
+    size_t min_marks;
+  };
+  const Case cases[] = {
+      // The comb's teeth cross the star.
+      {star, [&comb]() { return comb(-12, 0.6, 0); }, 100},
+      // The star crosses itself.
+      {star, nullptr, 14},
+      // Each fine tooth's top crosses a tooth of the other comb.
+      {[&comb]() { return comb(1000, 2e-4, 0); }, [&comb]() { return comb(1000 + 0.5e-4, 2e-4, 1); }, 80},
+  };
+  for (const Case& c : cases) {
+    const bool self = !c.second;
+    KernelLoop* a = c.first();
+    KernelLoop* b = self ? a : c.second();
+    KernelLoop* pa = c.first();
+    KernelLoop* pb = self ? pa : c.second();
     ASSERT_GE(int64_t{ListCount(a->edges)} * ListCount(b->edges), 4096);
     KernelList* scratch = ListCreate();
     CrossLoops(a, b, 0, 0, scratch);
@@ -158,7 +175,7 @@ TEST(CrossLoops, EdgePairSweepGivesTheMarksOfThePlainDoubleLoop) {
     const auto fast = MarksOf({a, b}), plain = MarksOf({pa, pb});
     size_t total = 0;
     for (size_t i = 0; i < 2; ++i) {
-      ASSERT_EQ(fast[i].size(), plain[i].size()) << self << " loop " << i;
+      ASSERT_EQ(fast[i].size(), plain[i].size()) << c.min_marks << " loop " << i;
       for (size_t j = 0; j < fast[i].size(); ++j) {
         EXPECT_EQ(fast[i][j].x, plain[i][j].x);
         EXPECT_EQ(fast[i][j].y, plain[i][j].y);
@@ -167,8 +184,7 @@ TEST(CrossLoops, EdgePairSweepGivesTheMarksOfThePlainDoubleLoop) {
       }
       total += fast[i].size();
     }
-    // The star crosses itself, and the comb's teeth cross the star.
-    EXPECT_GT(total, self ? 14u : 100u) << self;
+    EXPECT_GT(total, c.min_marks);
     FreeLoop(a);
     FreeLoop(pa);
     if (!self) {

@@ -1144,16 +1144,41 @@ class EdgeIndex {
   std::unordered_map<const KernelEdge*, int32_t> index_;
 };
 
+// Edge positions for ordering one mark: the loop's first and last edge (all
+// the edges of the short loops most marks sit on) are read from the list's
+// ends, the others from an EdgeIndex made when first asked.
+class MarkOrdinals {
+ public:
+  explicit MarkOrdinals(const KernelLoop* loop)
+      : loop_(loop),
+        first_(EdgeOf(ListFirst(loop->edges))),
+        last_(EdgeOf(ListLast(loop->edges))),
+        count_(ListCount(loop->edges)) {}
+  int32_t Count() const { return count_; }
+  const KernelEdge* First() const { return first_; }
+  int32_t Of(const KernelEdge* e) {
+    if (e == first_) return 0;
+    if (e == last_) return count_ - 1;
+    if (!index_) index_.emplace(loop_);
+    return index_->Of(e);
+  }
+
+ private:
+  const KernelLoop* loop_;
+  const KernelEdge* first_;
+  const KernelEdge* last_;
+  int32_t count_;
+  std::optional<EdgeIndex> index_;
+};
+
 bool AtEnd(const KernelEdge* e, double t) { return std::fabs(t - EdgeEndParam(e).t) <= CoarseTolerance(); }
 bool AtStart(const KernelEdge* e, double t) { return std::fabs(t - EdgeStartParam(e).t) <= CoarseTolerance(); }
 
 // Is q strictly after m along the loop?
+// (s is the sense of m's edge, -1 or 1, and base the base tolerance.)
 [[gnu::always_inline]] inline bool StrictlyAfter(const CrossMark* q, int32_t iq, const CrossMark* m, int32_t im,
-                                                int32_t count) {
-  if (q->edge == m->edge) {
-    const double s = m->edge->direction == -1 ? -1 : 1;
-    return (q->param.t - m->param.t) * s > BaseTolerance();
-  }
+                                                int32_t count, double s, double base) {
+  if (q->edge == m->edge) return (q->param.t - m->param.t) * s > base;
   const bool next = iq == im + 1 || (im == count - 1 && iq == 0 && m->edge->loop->closed);
   const bool prev = im == iq + 1 || (iq == count - 1 && im == 0 && m->edge->loop->closed);
   if (next && AtEnd(m->edge, m->param.t) && AtStart(q->edge, q->param.t)) return false;
@@ -1169,32 +1194,31 @@ template <typename Each>
 [[gnu::always_inline]] inline bool PlaceMarkAmong(const KernelLoop* loop, const CrossMark* mark, const CrossMark* last,
                                                   Each&& each) {
   if (!last) return false;
+  MarkOrdinals ordinals(loop);
+  const double s = mark->edge->direction == -1 ? -1 : 1, base = BaseTolerance();
   // Fast path: a mark on the last mark's edge at or beyond it goes to the end.
-  if (last->edge == mark->edge) {
-    const double s = mark->edge->direction == -1 ? -1 : 1;
-    if ((mark->param.t - last->param.t) * s >= -BaseTolerance() && last->edge != LoopFirstEdge(loop)) return false;
-  }
+  if (last->edge == mark->edge && (mark->param.t - last->param.t) * s >= -base && last->edge != ordinals.First())
+    return false;
   // Marks on the mark's own edge are ordered by their parameters: the edge
   // positions are looked up only past them.
-  std::optional<EdgeIndex> index;
-  int32_t count = 0, im = 0;
+  bool looked_up = false;
+  int32_t im = 0;
   // Marks in a row often share an edge: its position is looked up once.
   const KernelEdge* seen = nullptr;
   int32_t iseen = 0;
   bool found = false;
   each([&](const CrossMark* q) {
     if (q->edge != mark->edge) {
-      if (!index) {
-        index.emplace(loop);
-        count = ListCount(loop->edges);
-        im = index->Of(mark->edge);
+      if (!looked_up) {
+        looked_up = true;
+        im = ordinals.Of(mark->edge);
       }
       if (q->edge != seen) {
         seen = q->edge;
-        iseen = index->Of(seen);
+        iseen = ordinals.Of(seen);
       }
     }
-    found = StrictlyAfter(q, iseen, mark, im, count);
+    found = StrictlyAfter(q, iseen, mark, im, ordinals.Count(), s, base);
     return found;
   });
   return found;

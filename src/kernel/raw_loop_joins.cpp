@@ -257,19 +257,20 @@ bool JoinAtCorner(KernelLoop* a, KernelLoop* b, double d, double margin, KernelL
       !SourcePieceOf(pe, d, margin, &e) || Point2Distance(&e.b, &f.a) > CoarseTolerance() ||
       !PointInBand(pf.a, e, d, margin))
     return false;
-  IntersectCurves(oe->curve, of->curve, 1, 1, scratch);
-  const auto* x = ListCount(scratch) == 1 ? static_cast<const CurveIntersection*>(ListFirstData(scratch)) : nullptr;
-  bool ok = x && x->code == 1;
-  CurveParam qe{}, qf{};
-  Point2 p{0, 0};
-  if (ok) {
-    qe = x->first;
-    qf = x->second;
-    p = {x->x, x->y};
+  // Line and arc curves give their contacts in an array; others in the list.
+  CurveIntersection found[4];
+  int n = IntersectCurvesToRecords(oe->curve, of->curve, 1, 1, found);
+  if (n < 0) {
+    IntersectCurves(oe->curve, of->curve, 1, 1, scratch);
+    n = ListCount(scratch);
+    if (n == 1) found[0] = *static_cast<const CurveIntersection*>(ListFirstData(scratch));
+    ListForEach(scratch, FreeIntersectionRecord);
+    ListClear(scratch);
   }
-  ListForEach(scratch, FreeIntersectionRecord);
-  ListClear(scratch);
-  if (!ok) return false;
+  const CurveIntersection* x = n == 1 ? &found[0] : nullptr;
+  if (!x || x->code != 1) return false;
+  const CurveParam qe = x->first, qf = x->second;
+  const Point2 p{x->x, x->y};
   KernelCurve* ce = oe->curve;
   KernelCurve* cf = of->curve;
   if (!(qe.t > ce->start.t && qe.t < ce->end.t && qf.t > cf->start.t && qf.t < cf->end.t)) return false;
