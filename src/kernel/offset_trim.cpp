@@ -199,6 +199,14 @@ void ClassifyOffsetMark(ListNode* node, KernelLoop* source, double d, const Offs
     DiscardMark(m, 1);
     return;
   }
+  // A crossing's sense has already classed both sides (the usual case):
+  // the classes stand, only the unclassified bit goes.
+  const uint32_t f = m->flags;
+  if ((f & (kMarkBeforeLeft | kMarkBeforeRight)) && (f & (kMarkAfterLeft | kMarkAfterRight))) {
+    m->flags = f & ~kMarkUnclassified;
+    if (((f & kMarkBeforeLeft) != 0) == ((f & kMarkAfterLeft) != 0)) DiscardMark(m, 1);
+    return;
+  }
   const int a = OffsetBeforeClass(node, source, d, table);
   const int b = OffsetAfterClass(node, source, d, table);
   if ((a == 0 && b == 0) || (a == 1 && b == 1)) DiscardMark(m, 1);
