@@ -282,10 +282,15 @@ void CleanProfileMarksOnce(KernelProfile* profile) {
 
 bool MarksNearJoint(const CrossMark* a, const CrossMark* b, double d) {
   if (!a || !b || !a->edge || !b->edge || a->edge->loop != b->edge->loop || !a->edge->loop) return false;
+  // Only marks on two edges, nearer each other than d, can be: the
+  // distance is at least either coordinate's difference, which is cheap
+  // to test before the edges' places are looked up.
+  if (a->edge == b->edge) return false;
+  const Point2 pa{a->x, a->y}, pb{b->x, b->y};
+  if (!(std::fabs(pa.x - pb.x) < d && std::fabs(pa.y - pb.y) < d)) return false;
   const ListNode* na = EdgeNode(a->edge);
   const ListNode* nb = EdgeNode(b->edge);
   if (!na || !nb) return false;
-  const Point2 pa{a->x, a->y}, pb{b->x, b->y};
   Point2 end;
   if (na->next == nb) {
     return Point2Distance(&pa, &pb) < d && EdgeEndPoint(a->edge, &end) && Point2Distance(&pa, &end) < d;
