@@ -224,21 +224,6 @@ bool EdgePointTangentAt(const KernelEdge* e, const CurveParam* p, Point2* point,
   return true;
 }
 
-CurveParam EdgeStartParam(const KernelEdge* e) { return e->direction == -1 ? e->curve->end : e->curve->start; }
-CurveParam EdgeEndParam(const KernelEdge* e) { return e->direction == -1 ? e->curve->start : e->curve->end; }
-
-bool EdgeStartPoint(const KernelEdge* e, Point2* out) {
-  if (!e || !e->curve) return false;
-  const CurveParam p = EdgeStartParam(e);
-  return CurvePointAt(e->curve, &p, out);
-}
-
-bool EdgeEndPoint(const KernelEdge* e, Point2* out) {
-  if (!e || !e->curve) return false;
-  const CurveParam p = EdgeEndParam(e);
-  return CurvePointAt(e->curve, &p, out);
-}
-
 bool EdgeStartTangent(const KernelEdge* e, Point2* out) {
   if (!e || !e->curve) return false;
   const CurveParam p = EdgeStartParam(e);

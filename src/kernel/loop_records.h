@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernel/curve_eval.h"
 #include "kernel/curve_records.h"
 #include "kernel/kernel_list.h"
 #include "kernel/point2.h"
@@ -110,10 +111,16 @@ int EdgePointAt(const KernelEdge* e, const CurveParam* p, Point2* out);
 bool EdgeTangentAt(const KernelEdge* e, const CurveParam* p, Point2* out);
 bool EdgePointTangentAt(const KernelEdge* e, const CurveParam* p, Point2* point, Point2* tangent);
 /// The curve's start parameter for direction +1, its end otherwise.
-CurveParam EdgeStartParam(const KernelEdge* e);
-CurveParam EdgeEndParam(const KernelEdge* e);
-bool EdgeStartPoint(const KernelEdge* e, Point2* out);
-bool EdgeEndPoint(const KernelEdge* e, Point2* out);
+inline CurveParam EdgeStartParam(const KernelEdge* e) { return e->direction == -1 ? e->curve->end : e->curve->start; }
+inline CurveParam EdgeEndParam(const KernelEdge* e) { return e->direction == -1 ? e->curve->start : e->curve->end; }
+inline bool EdgeStartPoint(const KernelEdge* e, Point2* out) {
+  if (!e || !e->curve) return false;
+  return CurvePointAt(e->curve, e->direction == -1 ? &e->curve->end : &e->curve->start, out);
+}
+inline bool EdgeEndPoint(const KernelEdge* e, Point2* out) {
+  if (!e || !e->curve) return false;
+  return CurvePointAt(e->curve, e->direction == -1 ? &e->curve->start : &e->curve->end, out);
+}
 bool EdgeStartTangent(const KernelEdge* e, Point2* out);
 bool EdgeEndTangent(const KernelEdge* e, Point2* out);
 bool EdgeStartPointTangent(const KernelEdge* e, Point2* point, Point2* tangent);
