@@ -212,6 +212,8 @@ bool CoincidencePass(KernelLoop* loop, bool skip_discarded) {
     CrossMark* a = MarkOf(n);
     CrossMark* b = MarkOf(n->next);
     if (skip_discarded && (a->flags & kMarkDiscard)) continue;
+    // Marks apart by more than the tolerance in x or y do not coincide.
+    if (std::fabs(a->x - b->x) > CoarseTolerance() || std::fabs(a->y - b->y) > CoarseTolerance()) continue;
     if (!MarksCoincide(a, b)) continue;
     const int which = MarkToDiscard(a, b);
     if (which == 1) {
@@ -305,8 +307,13 @@ bool DropMarksNearJoints(KernelLoop* loop) {
   if (!loop || !loop->marks) return true;
   const double d = 10 * BaseTolerance();
   const int32_t before = ListCount(loop->marks);
-  for (ListNode* n = ListFirst(loop->marks); n && n->next; n = n->next)
-    if (MarksNearJoint(MarkOf(n), MarkOf(n->next), d)) DiscardMark(MarkOf(n), 1);
+  for (ListNode* n = ListFirst(loop->marks); n && n->next; n = n->next) {
+    const CrossMark* a = MarkOf(n);
+    const CrossMark* b = MarkOf(n->next);
+    // The quick refusals of MarksNearJoint, without the call.
+    if (a && b && (a->edge == b->edge || !(std::fabs(a->x - b->x) < d && std::fabs(a->y - b->y) < d))) continue;
+    if (MarksNearJoint(a, b, d)) DiscardMark(MarkOf(n), 1);
+  }
   if (!CoincidencePass(loop, true)) PurgeDiscardedMarks(loop, 0);
   return ListCount(loop->marks) >= before;
 }
