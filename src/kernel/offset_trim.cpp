@@ -179,9 +179,31 @@ int OffsetAfterClass(ListNode* node, KernelLoop* source, double d, const OffsetT
   return r;
 }
 
+namespace {
+
+// ClassifyOffsetMark for a mark whose crossing's sense has classed both of
+// its sides (the usual case): the classes stand, only the unclassified bit
+// goes, and the mark is discarded when both sides agree. False (nothing
+// done) for any other mark.
+inline bool KeepCrossingClasses(CrossMark* m) {
+  const uint32_t f = m->flags;
+  if ((f & (kMarkDiscard | kMarkShared)) || !(f & (kMarkBeforeLeft | kMarkBeforeRight)) ||
+      !(f & (kMarkAfterLeft | kMarkAfterRight)))
+    return false;
+  // A closed loop's only mark goes whatever its classes.
+  const KernelLoop* loop = m->edge ? m->edge->loop : nullptr;
+  if (loop && loop->closed && ListCount(loop->marks) == 1) return false;
+  m->flags = f & ~kMarkUnclassified;
+  if (((f & kMarkBeforeLeft) != 0) == ((f & kMarkAfterLeft) != 0)) DiscardMark(m, 1);
+  return true;
+}
+
+}  // namespace
+
 void ClassifyOffsetMark(ListNode* node, KernelLoop* source, double d, const OffsetTable* table) {
   CrossMark* m = MarkOf(node);
   if (!m || (m->flags & kMarkDiscard)) return;
+  if (KeepCrossingClasses(m)) return;
   if (m->flags & (kMarkAfterSame | kMarkBeforeSame)) {
     if (m->partner) m->partner->flags = (m->flags & kMarkAfterSame) ? kMarkAfterOpposite : kMarkBeforeOpposite;
     return;
@@ -199,14 +221,6 @@ void ClassifyOffsetMark(ListNode* node, KernelLoop* source, double d, const Offs
     DiscardMark(m, 1);
     return;
   }
-  // A crossing's sense has already classed both sides (the usual case):
-  // the classes stand, only the unclassified bit goes.
-  const uint32_t f = m->flags;
-  if ((f & (kMarkBeforeLeft | kMarkBeforeRight)) && (f & (kMarkAfterLeft | kMarkAfterRight))) {
-    m->flags = f & ~kMarkUnclassified;
-    if (((f & kMarkBeforeLeft) != 0) == ((f & kMarkAfterLeft) != 0)) DiscardMark(m, 1);
-    return;
-  }
   const int a = OffsetBeforeClass(node, source, d, table);
   const int b = OffsetAfterClass(node, source, d, table);
   if ((a == 0 && b == 0) || (a == 1 && b == 1)) DiscardMark(m, 1);
@@ -214,7 +228,10 @@ void ClassifyOffsetMark(ListNode* node, KernelLoop* source, double d, const Offs
 
 void ClassifyOffsetMarks(KernelLoop* source, KernelLoop* loop, double d, const OffsetTable* table) {
   if (!loop || !loop->marks) return;
-  for (ListNode* n = ListFirst(loop->marks); n; n = n->next) ClassifyOffsetMark(n, source, d, table);
+  for (ListNode* n = ListFirst(loop->marks); n; n = n->next) {
+    CrossMark* m = MarkOf(n);
+    if (!m || !KeepCrossingClasses(m)) ClassifyOffsetMark(n, source, d, table);
+  }
 }
 
 namespace {
@@ -370,7 +387,7 @@ const PendingTests* g_pending = nullptr;
 
 // A waiting end mark gets the bits its test gives (those of the mark kinds
 // 16 or 8 at a start, 4 or 2 at an end).
-void ResolveMark(CrossMark* m) {
+[[gnu::noinline]] void ResolveMark(CrossMark* m) {
   if (!(m->flags & (kStartUntested | kEndUntested)) || !g_pending) return;
   const Point2 p{m->x, m->y};
   const bool on = PointOnOffset(g_pending->source, g_pending->d, g_pending->table, &p) == 1;
@@ -380,7 +397,7 @@ void ResolveMark(CrossMark* m) {
 
 // The trimmed stretches of the raw offsets: from a mark whose stretch after
 // lies on the offset to the next mark whose stretch before does.
-bool KeepTrimmedStretch(const CrossMark* a, const CrossMark* b) {
+[[gnu::always_inline]] inline bool KeepTrimmedStretch(const CrossMark* a, const CrossMark* b) {
   if (a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= BaseTolerance()) return false;
   // A mark that has its bits decides first, so that a waiting test is made
   // only when the answer turns on it.
