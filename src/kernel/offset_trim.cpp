@@ -420,12 +420,33 @@ struct HeldEnds {
   CrossMark* marks;
 };
 
+// MarkPlaceInOrder(loop, m, marks, count) where the answer lies among marks
+// on m's own edge (a loop's end marks nearly always): the last mark sends m
+// to the end when it lies on m's edge, not the loop's first, and m is not
+// before it; else m goes before the first mark beyond it by more than the
+// tolerance, found before any mark on another edge (those need the edges'
+// places: the full walk answers then).
+size_t PlaceAmongOwnEdge(const KernelLoop* loop, const CrossMark* m, CrossMark* const* marks, size_t count) {
+  if (count == 0) return count;
+  const double base = BaseTolerance();
+  const double s = m->edge->direction == -1 ? -1 : 1;
+  const CrossMark* last = marks[count - 1];
+  if (last->edge == m->edge && (m->param.t - last->param.t) * s >= -base && last->edge != ListFirstData(loop->edges))
+    return count;
+  for (size_t i = 0; i < count; ++i) {
+    const CrossMark* q = marks[i];
+    if (q->edge != m->edge) return MarkPlaceInOrder(loop, m, marks, count);
+    if ((q->param.t - m->param.t) * s > base) return i;
+  }
+  return count;
+}
+
 // MarkLoopStart and MarkLoopEnd with defer for a loop whose marks in order
 // are marks[from, end): the end marks are not made but held in *start and
 // *end and placed among the marks as InsertMarkInOrder would.
 void HoldLoopEnds(KernelLoop* loop, KernelArray<CrossMark*>* marks, size_t from, CrossMark* start, CrossMark* end) {
   auto place = [loop, marks, from](CrossMark* m) {
-    const size_t at = MarkPlaceInOrder(loop, m, marks->data() + from, marks->size() - from);
+    const size_t at = PlaceAmongOwnEdge(loop, m, marks->data() + from, marks->size() - from);
     marks->insert(marks->begin() + static_cast<std::ptrdiff_t>(from + at), m);
   };
   KernelEdge* e = nullptr;
