@@ -273,7 +273,9 @@ TEST_F(LoopPieces, TakenPiecesMoveTheirEdgesAndGiveTheCopiedLoops) {
     if (expected[i]) EXPECT_EQ(out[i], expected[i]) << i;
     else EXPECT_TRUE(std::find(raw.begin(), raw.end(), out[i]) == raw.end()) << i;
   }
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(EdgeAt(taken, i) == nullptr, i != 2) << i;
+  // The taken edges left the raw loop with their list nodes; edge 2 stays.
+  ASSERT_EQ(ListCount(taken->edges), 1);
+  EXPECT_EQ(EdgeAt(taken, 0), raw[2]);
   ListDestroyWith(a, FreeLoopData);
   ListDestroyWith(b, FreeLoopData);
   ListDestroyWith(pieces, FreeLoopPiece);

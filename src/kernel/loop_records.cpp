@@ -642,6 +642,7 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
   const int32_t total = ListCount(loop->edges);
   for (int32_t step = 0; node && step <= total; ++step) {
     KernelEdge* e = EdgeOf(node);
+    ListNode* const after = node->next;
     const bool first = step == 0;
     const bool last = (e == eb) && (single || !first);
     if (mark_flags && (e->flags & mark_flags) && !first) ok = false;
@@ -655,10 +656,9 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
         const bool whole = !first && !last;
         if (e->curve && ((take && whole) || (!whole && (!first || take_first) && (!last || take_last)))) {
           c = SetCurveRangeT(e->curve, lo, hi);
-          // The edge itself goes to the stretch, as its copy would (its
-          // place in the loop is emptied for the loop's freeing).
+          // The edge itself goes to the stretch, as its copy would, with
+          // its list node (no other stretch comes by it).
           if (c && e->source && !e->borrowed) {
-            node->data = nullptr;
             k = e;
             k->loop = nullptr;
             k->paired = nullptr;
@@ -672,7 +672,9 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
         } else {
           c = CopyCurveBetweenT(e->curve, lo, hi);
         }
-        if (!k) {
+        if (k == e) {
+          MoveListNode(loop->edges, node, out, false);
+        } else {
           k = c ? NewEdge(nullptr, c, e->direction) : nullptr;
           if (!k) {
             if (c) FreeCurve(c);
@@ -683,15 +685,15 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
           k->corner = last ? 0 : e->corner;
           k->extra[0] = e->extra[0];
           k->extra[1] = e->extra[1];
-        }
-        if (!ListAppend(out, k)) {
-          FreeEdge(k);
-          return false;
+          if (!ListAppend(out, k)) {
+            FreeEdge(k);
+            return false;
+          }
         }
       }
     }
     if (last) break;
-    node = node->next ? node->next : (loop->closed ? ListFirst(loop->edges) : nullptr);
+    node = after ? after : (loop->closed ? ListFirst(loop->edges) : nullptr);
   }
   return ok;
 }

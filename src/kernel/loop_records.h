@@ -166,7 +166,7 @@ bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelE
                         uint32_t mark_flags, KernelList* out);
 /// As AppendStretchEdges, but the edges the stretch runs over whole go to
 /// out themselves instead of being copied (with the fields a copy would
-/// have; their places in the loop's edge list are left null, or, for an
+/// have; their list nodes move from the loop's edge list to out, or, for an
 /// edge without source or with a borrowed curve, the copy takes the curve
 /// and the edge's curve becomes null): for a loop that is only freed
 /// afterwards and whose stretches do not overlap. With take_first
