@@ -437,18 +437,6 @@ KernelEdge* NextEdge(const KernelEdge* e) {
   return LoopIsClosed(e->loop) ? LoopFirstEdge(e->loop) : nullptr;
 }
 
-KernelEdge* FirstEdgeWithout(const KernelLoop* loop, uint32_t mask) {
-  for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next)
-    if (!(EdgeOf(n)->flags & mask)) return EdgeOf(n);
-  return nullptr;
-}
-
-KernelEdge* LastEdgeWithout(const KernelLoop* loop, uint32_t mask) {
-  for (ListNode* n = loop ? ListLast(loop->edges) : nullptr; n; n = n->prev)
-    if (!(EdgeOf(n)->flags & mask)) return EdgeOf(n);
-  return nullptr;
-}
-
 void UpdateLoopBox(KernelLoop* loop) {
   if (!loop || ListCount(loop->edges) == 0) return;
   bool first = true;

@@ -140,8 +140,17 @@ KernelEdge* LoopLastEdge(const KernelLoop* loop);
 /// Neighbours in the loop (cyclic for a closed loop); null at an open end.
 KernelEdge* PrevEdge(const KernelEdge* e);
 KernelEdge* NextEdge(const KernelEdge* e);
-KernelEdge* FirstEdgeWithout(const KernelLoop* loop, uint32_t mask);
-KernelEdge* LastEdgeWithout(const KernelLoop* loop, uint32_t mask);
+/// The first (last) edge none of whose flags are in mask, or null.
+inline KernelEdge* FirstEdgeWithout(const KernelLoop* loop, uint32_t mask) {
+  for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next)
+    if (!(static_cast<KernelEdge*>(n->data)->flags & mask)) return static_cast<KernelEdge*>(n->data);
+  return nullptr;
+}
+inline KernelEdge* LastEdgeWithout(const KernelLoop* loop, uint32_t mask) {
+  for (ListNode* n = loop ? ListLast(loop->edges) : nullptr; n; n = n->prev)
+    if (!(static_cast<KernelEdge*>(n->data)->flags & mask)) return static_cast<KernelEdge*>(n->data);
+  return nullptr;
+}
 void UpdateLoopBox(KernelLoop* loop);
 ListNode* AddEdgeToLoop(KernelLoop* loop, KernelEdge* e, uint8_t at_front);
 /// Moves a run of edges chaining end to start (within max(tolerance,

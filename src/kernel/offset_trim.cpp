@@ -241,11 +241,27 @@ namespace {
 // stretch); resolved they get the bits the test would have given them.
 constexpr uint32_t kStartUntested = 1u << 16;
 constexpr uint32_t kEndUntested = 1u << 17;
+// A held end mark whose point is not worked out yet: it is its edge's
+// point at the mark's parameter (the edge's end parameter).
+constexpr uint32_t kPointPending = 1u << 18;
+
+// The edge's point at its start (end) into *p, or, for a null p, only
+// whether it can be worked out: a line or an arc always gives its points,
+// so the point of a held end mark waits until its test asks for it.
+bool EdgeEndsPoint(const KernelEdge* e, bool at_end, Point2* p) {
+  if (!p) {
+    const KernelCurve* c = e ? e->curve : nullptr;
+    if (c && c->geometry && (c->kind == kCurveLine || c->kind == kCurveArc)) return true;
+    Point2 scratch;
+    return at_end ? EdgeEndPoint(e, &scratch) : EdgeStartPoint(e, &scratch);
+  }
+  return at_end ? EdgeEndPoint(e, p) : EdgeStartPoint(e, p);
+}
 
 // What the start mark of a loop whose first mark is f (null for none) comes
 // to: nothing when f lies at the start of the first edge (not a cap) or is
 // moved there from the end of the edge before; else a new mark at *e, *q,
-// *p (answered true).
+// *p (answered true; p may be null, see EdgeEndsPoint).
 bool LoopStartMark(const KernelLoop* loop, CrossMark* f, KernelEdge** e, CurveParam* q, Point2* p) {
   KernelEdge* first = FirstEdgeWithout(loop, kEdgeFirstCap);
   if (!first) return false;
@@ -258,7 +274,7 @@ bool LoopStartMark(const KernelLoop* loop, CrossMark* f, KernelEdge** e, CurvePa
     f->param.t = EdgeStartParam(first).t;
     return false;
   }
-  if (!EdgeStartPoint(first, p)) return false;
+  if (!EdgeEndsPoint(first, false, p)) return false;
   *e = first;
   *q = EdgeStartParam(first);
   return true;
@@ -276,7 +292,7 @@ bool LoopEndMark(const KernelLoop* loop, CrossMark* l, KernelEdge** e, CurvePara
     l->param.t = EdgeEndParam(last).t;
     return false;
   }
-  if (!EdgeEndPoint(last, p)) return false;
+  if (!EdgeEndsPoint(last, true, p)) return false;
   *e = last;
   *q = EdgeEndParam(last);
   return true;
@@ -389,6 +405,13 @@ const PendingTests* g_pending = nullptr;
 // 16 or 8 at a start, 4 or 2 at an end).
 [[gnu::noinline]] void ResolveMark(CrossMark* m) {
   if (!(m->flags & (kStartUntested | kEndUntested)) || !g_pending) return;
+  if (m->flags & kPointPending) {
+    Point2 x;
+    EdgePointAt(m->edge, &m->param, &x);
+    m->x = x.x;
+    m->y = x.y;
+    m->flags &= ~kPointPending;
+  }
   const Point2 p{m->x, m->y};
   const bool on = PointOnOffset(g_pending->source, g_pending->d, g_pending->table, &p) == 1;
   const bool start = (m->flags & kStartUntested) != 0;
@@ -451,13 +474,13 @@ void HoldLoopEnds(KernelLoop* loop, KernelArray<CrossMark*>* marks, size_t from,
   };
   KernelEdge* e = nullptr;
   CurveParam q;
-  Point2 p;
-  if (LoopStartMark(loop, marks->size() > from ? (*marks)[from] : nullptr, &e, &q, &p)) {
-    *start = CrossMark{p.x, p.y, nullptr, e, q, kStartUntested, -1};
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  if (LoopStartMark(loop, marks->size() > from ? (*marks)[from] : nullptr, &e, &q, nullptr)) {
+    *start = CrossMark{kNan, kNan, nullptr, e, q, kStartUntested | kPointPending, -1};
     place(start);
   }
-  if (LoopEndMark(loop, marks->size() > from ? marks->back() : nullptr, &e, &q, &p)) {
-    *end = CrossMark{p.x, p.y, nullptr, e, q, kEndUntested, -1};
+  if (LoopEndMark(loop, marks->size() > from ? marks->back() : nullptr, &e, &q, nullptr)) {
+    *end = CrossMark{kNan, kNan, nullptr, e, q, kEndUntested | kPointPending, -1};
     place(end);
   }
 }
