@@ -212,6 +212,8 @@ bool CoincidencePass(KernelLoop* loop, bool skip_discarded) {
     CrossMark* a = MarkOf(n);
     CrossMark* b = MarkOf(n->next);
     if (skip_discarded && (a->flags & kMarkDiscard)) continue;
+    // Marks apart by more than the tolerance in x or y do not coincide.
+    if (std::fabs(a->x - b->x) > CoarseTolerance() || std::fabs(a->y - b->y) > CoarseTolerance()) continue;
     if (!MarksCoincide(a, b)) continue;
     const int which = MarkToDiscard(a, b);
     if (which == 1) {
@@ -282,10 +284,13 @@ void CleanProfileMarksOnce(KernelProfile* profile) {
 
 bool MarksNearJoint(const CrossMark* a, const CrossMark* b, double d) {
   if (!a || !b || !a->edge || !b->edge || a->edge->loop != b->edge->loop || !a->edge->loop) return false;
-  // Marks apart (nearly all) are answered before the edges' nodes are
-  // looked up; marks on one edge are not at a joint.
+  // Only marks on two edges, nearer each other than d, can be: the
+  // distance is at least either coordinate's difference, which is cheap
+  // to test before the distance itself and the edges' places.
+  if (a->edge == b->edge) return false;
   const Point2 pa{a->x, a->y}, pb{b->x, b->y};
-  if (!(Point2Distance(&pa, &pb) < d) || a->edge == b->edge) return false;
+  if (!(std::fabs(pa.x - pb.x) < d && std::fabs(pa.y - pb.y) < d)) return false;
+  if (!(Point2Distance(&pa, &pb) < d)) return false;
   const ListNode* na = EdgeNode(a->edge);
   const ListNode* nb = EdgeNode(b->edge);
   if (!na || !nb) return false;
@@ -299,8 +304,13 @@ bool DropMarksNearJoints(KernelLoop* loop) {
   if (!loop || !loop->marks) return true;
   const double d = 10 * BaseTolerance();
   const int32_t before = ListCount(loop->marks);
-  for (ListNode* n = ListFirst(loop->marks); n && n->next; n = n->next)
-    if (MarksNearJoint(MarkOf(n), MarkOf(n->next), d)) DiscardMark(MarkOf(n), 1);
+  for (ListNode* n = ListFirst(loop->marks); n && n->next; n = n->next) {
+    const CrossMark* a = MarkOf(n);
+    const CrossMark* b = MarkOf(n->next);
+    // The quick refusals of MarksNearJoint, without the call.
+    if (a && b && (a->edge == b->edge || !(std::fabs(a->x - b->x) < d && std::fabs(a->y - b->y) < d))) continue;
+    if (MarksNearJoint(a, b, d)) DiscardMark(MarkOf(n), 1);
+  }
   if (!CoincidencePass(loop, true)) PurgeDiscardedMarks(loop, 0);
   return ListCount(loop->marks) >= before;
 }

@@ -139,31 +139,33 @@ namespace {
 // Piece starts sorted by x, for the chaining's nearest-start look-ups: the
 // answer is the one NearestPieceStart gives on the pieces still in play (the
 // first in list order closer than the snap distance, else the nearest within
-// the accept distance, the first of equal ones).
+// the accept distance, the first of equal ones). Neither answer turns on the
+// order of equal x, so the starts are sorted by x alone.
 class PieceStartIndex {
  public:
   // The start points are copied: pieces are freed as the chaining uses them.
-  PieceStartIndex(const LoopPiece* const* pieces, size_t count) : alive_(count, true) {
-    starts_.reserve(count);
-    for (size_t i = 0; i < count; ++i) starts_.push_back(pieces[i]->start_point);
-    order_.resize(count);
-    for (size_t i = 0; i < count; ++i) order_[i] = static_cast<int32_t>(i);
-    std::sort(order_.begin(), order_.end(), [this](int32_t a, int32_t b) { return X(a) < X(b); });
+  PieceStartIndex(const LoopPiece* const* pieces, size_t count) : alive_(count, 1) {
+    starts_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const Point2& p = pieces[i]->start_point;
+      starts_[i] = {p.x, p.y, static_cast<int32_t>(i)};
+      if (std::isnan(p.x)) ordered_ = false;
+    }
+    std::sort(starts_.begin(), starts_.end(), [](const Start& a, const Start& b) { return a.x < b.x; });
   }
-  void Remove(int32_t i) { alive_[static_cast<size_t>(i)] = false; }
-  bool Alive(size_t i) const { return alive_[i]; }
+  void Remove(int32_t i) { alive_[static_cast<size_t>(i)] = 0; }
+  bool Alive(size_t i) const { return alive_[i] != 0; }
   int32_t Nearest(const Point2* p, double accept, double snap) const {
-    auto lo = std::lower_bound(order_.begin(), order_.end(), p->x - accept,
-                               [this](int32_t i, double x) { return X(i) < x; });
     int32_t best = -1, snapped = -1;
     double best_d = 0;
-    for (auto it = lo; it != order_.end() && X(*it) <= p->x + accept; ++it) {
-      const size_t i = static_cast<size_t>(*it);
-      if (!alive_[i]) continue;
-      const double d = Point2Distance(p, &starts_[i]);
-      if (d < snap && (snapped < 0 || *it < snapped)) snapped = *it;
-      if (d <= accept && (best < 0 || d < best_d || (d == best_d && *it < best))) {
-        best = *it;
+    for (size_t k = FirstNotBelow(p->x - accept); k < starts_.size() && starts_[k].x <= p->x + accept; ++k) {
+      const Start& s = starts_[k];
+      if (!alive_[static_cast<size_t>(s.i)]) continue;
+      const Point2 q{s.x, s.y};
+      const double d = Point2Distance(p, &q);
+      if (d < snap && (snapped < 0 || s.i < snapped)) snapped = s.i;
+      if (d <= accept && (best < 0 || d < best_d || (d == best_d && s.i < best))) {
+        best = s.i;
         best_d = d;
       }
     }
@@ -171,10 +173,70 @@ class PieceStartIndex {
   }
 
  private:
-  double X(int32_t i) const { return starts_[static_cast<size_t>(i)].x; }
-  KernelArray<Point2> starts_;
-  KernelArray<int32_t> order_;
-  std::vector<bool> alive_;
+  struct Start {
+    double x, y;
+    int32_t i;
+  };
+  // The first start whose x is not below x (std::lower_bound's answer). The
+  // chaining's look-ups run along the loops, so each is searched from the
+  // last one's answer outwards, in steps that double, then halved down.
+  size_t FirstNotBelow(double x) const {
+    const size_t n = starts_.size();
+    auto below = [this, x](size_t k) { return starts_[k].x < x; };
+    if (!ordered_) {
+      return static_cast<size_t>(std::lower_bound(starts_.begin(), starts_.end(), x,
+                                                  [](const Start& s, double v) { return s.x < v; }) -
+                                 starts_.begin());
+    }
+    // The answer lies in (lo, hi]: lo = -1 or below(lo), hi = n or !below(hi).
+    size_t h = hint_ < n ? hint_ : n;
+    std::ptrdiff_t lo, hi;
+    if (h < n && below(h)) {
+      lo = static_cast<std::ptrdiff_t>(h);
+      size_t step = 1;
+      while (true) {
+        const size_t k = h + step;
+        if (k >= n) {
+          hi = static_cast<std::ptrdiff_t>(n);
+          break;
+        }
+        if (!below(k)) {
+          hi = static_cast<std::ptrdiff_t>(k);
+          break;
+        }
+        lo = static_cast<std::ptrdiff_t>(k);
+        step *= 2;
+      }
+    } else {
+      hi = static_cast<std::ptrdiff_t>(h);
+      size_t step = 1;
+      while (true) {
+        if (step > h) {
+          lo = -1;
+          break;
+        }
+        const size_t k = h - step;
+        if (below(k)) {
+          lo = static_cast<std::ptrdiff_t>(k);
+          break;
+        }
+        hi = static_cast<std::ptrdiff_t>(k);
+        step *= 2;
+      }
+    }
+    while (hi - lo > 1) {
+      const std::ptrdiff_t mid = lo + (hi - lo) / 2;
+      if (below(static_cast<size_t>(mid))) lo = mid;
+      else hi = mid;
+    }
+    hint_ = static_cast<size_t>(hi);
+    return hint_;
+  }
+
+  KernelArray<Start> starts_;
+  KernelArray<uint8_t> alive_;
+  bool ordered_ = true;
+  mutable size_t hint_ = 0;
 };
 
 }  // namespace

@@ -273,11 +273,76 @@ TEST_F(LoopPieces, TakenPiecesMoveTheirEdgesAndGiveTheCopiedLoops) {
     if (expected[i]) EXPECT_EQ(out[i], expected[i]) << i;
     else EXPECT_TRUE(std::find(raw.begin(), raw.end(), out[i]) == raw.end()) << i;
   }
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(EdgeAt(taken, i) == nullptr, i != 2) << i;
+  // The taken edges left the raw loop with their list nodes; edge 2 stays.
+  ASSERT_EQ(ListCount(taken->edges), 1);
+  EXPECT_EQ(EdgeAt(taken, 0), raw[2]);
   ListDestroyWith(a, FreeLoopData);
   ListDestroyWith(b, FreeLoopData);
   ListDestroyWith(pieces, FreeLoopPiece);
   for (KernelLoop* l : {source, copied, taken}) FreeLoop(l);
+}
+
+// The assembly finds each next piece through the starts sorted by x, each
+// search starting from the last one's answer; the plain chaining
+// (ChainNextLoop) looks at every piece left. A walk that goes round a star
+// polygon and then round the polygon itself starts two pieces at every
+// vertex (the tie goes to the piece first in the list), and the pieces are
+// shuffled, so the searches jump both ways along x.
+TEST_F(LoopPieces, ChainingThroughTheSortedStartsAgreesWithThePlainSearch) {
+  const int n = 101;
+  std::vector<Point2> corners;
+  for (int i = 0; i < n; ++i) corners.push_back({100 * std::cos(kTwoPi * i / n), 100 * std::sin(kTwoPi * i / n)});
+  std::vector<Point2> walk;
+  for (int i = 0; i <= n; ++i) walk.push_back(corners[static_cast<size_t>(37 * i % n)]);
+  for (int i = 1; i <= n; ++i) walk.push_back(corners[static_cast<size_t>(i % n)]);
+  KernelLoop* path = PolygonLoop(walk, false);
+  const int count = ListCount(path->edges);
+  std::vector<int> order(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
+  uint32_t seed = 12345;
+  for (size_t i = order.size() - 1; i > 0; --i) {
+    seed = seed * 1664525u + 1013904223u;
+    std::swap(order[i], order[(seed >> 8) % (i + 1)]);
+  }
+  KernelList* plain = ListCreate();
+  KernelList* sorted = ListCreate();
+  for (int i : order) {
+    CrossMark a{}, b{};
+    a.edge = b.edge = EdgeAt(path, i);
+    a.param = EdgeStartParam(a.edge);
+    b.param = EdgeEndParam(b.edge);
+    ListAppend(plain, NewLoopPiece(&a, &b));
+    ListAppend(sorted, NewLoopPiece(&a, &b));
+  }
+  KernelList* assembled = AssembleLoops(sorted, nullptr);
+  // The assembly drops closed loops of no area; so does the reference.
+  std::vector<KernelLoop*> chained;
+  while (KernelLoop* l = ChainNextLoop(plain)) {
+    if (l->closed && std::fabs(LoopSignedArea(l)) <= CoarseTolerance()) FreeLoop(l);
+    else chained.push_back(l);
+  }
+  EXPECT_EQ(ListCount(plain), 0);
+  EXPECT_EQ(ListCount(sorted), 0);
+  ASSERT_EQ(static_cast<size_t>(ListCount(assembled)), chained.size());
+  ASSERT_GT(chained.size(), 1u);
+  size_t i = 0;
+  for (ListNode* n = ListFirst(assembled); n; n = n->next, ++i) {
+    const auto* x = static_cast<const KernelLoop*>(n->data);
+    const KernelLoop* y = chained[i];
+    ASSERT_EQ(ListCount(x->edges), ListCount(y->edges)) << i;
+    EXPECT_EQ(x->closed, y->closed) << i;
+    for (ListNode *ea = ListFirst(x->edges), *eb = ListFirst(y->edges); ea; ea = ea->next, eb = eb->next) {
+      Point2 p, q;
+      ASSERT_TRUE(EdgeStartPoint(static_cast<const KernelEdge*>(ea->data), &p));
+      ASSERT_TRUE(EdgeStartPoint(static_cast<const KernelEdge*>(eb->data), &q));
+      EXPECT_TRUE(p.x == q.x && p.y == q.y) << i;
+    }
+  }
+  for (KernelLoop* l : chained) FreeLoop(l);
+  ListDestroyWith(assembled, FreeLoopData);
+  ListDestroy(plain);
+  ListDestroy(sorted);
+  FreeLoop(path);
 }
 
 TEST_F(LoopPieces, IndexedNearestPointsAgreeWithTheFullSearch) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <optional>
 #include <unordered_map>
@@ -223,21 +224,6 @@ bool EdgePointTangentAt(const KernelEdge* e, const CurveParam* p, Point2* point,
   return true;
 }
 
-CurveParam EdgeStartParam(const KernelEdge* e) { return e->direction == -1 ? e->curve->end : e->curve->start; }
-CurveParam EdgeEndParam(const KernelEdge* e) { return e->direction == -1 ? e->curve->start : e->curve->end; }
-
-bool EdgeStartPoint(const KernelEdge* e, Point2* out) {
-  if (!e || !e->curve) return false;
-  const CurveParam p = EdgeStartParam(e);
-  return CurvePointAt(e->curve, &p, out);
-}
-
-bool EdgeEndPoint(const KernelEdge* e, Point2* out) {
-  if (!e || !e->curve) return false;
-  const CurveParam p = EdgeEndParam(e);
-  return CurvePointAt(e->curve, &p, out);
-}
-
 bool EdgeStartTangent(const KernelEdge* e, Point2* out) {
   if (!e || !e->curve) return false;
   const CurveParam p = EdgeStartParam(e);
@@ -451,18 +437,6 @@ KernelEdge* NextEdge(const KernelEdge* e) {
   return LoopIsClosed(e->loop) ? LoopFirstEdge(e->loop) : nullptr;
 }
 
-KernelEdge* FirstEdgeWithout(const KernelLoop* loop, uint32_t mask) {
-  for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next)
-    if (!(EdgeOf(n)->flags & mask)) return EdgeOf(n);
-  return nullptr;
-}
-
-KernelEdge* LastEdgeWithout(const KernelLoop* loop, uint32_t mask) {
-  for (ListNode* n = loop ? ListLast(loop->edges) : nullptr; n; n = n->prev)
-    if (!(EdgeOf(n)->flags & mask)) return EdgeOf(n);
-  return nullptr;
-}
-
 void UpdateLoopBox(KernelLoop* loop) {
   if (!loop || ListCount(loop->edges) == 0) return;
   bool first = true;
@@ -490,17 +464,46 @@ ListNode* AddEdgeToLoop(KernelLoop* loop, KernelEdge* e, uint8_t at_front) {
   return n;
 }
 
+namespace {
+
+// Moves a node from one list to the front or the back of another: the
+// node is neither freed nor made again.
+void MoveListNode(KernelList* from, ListNode* node, KernelList* to, bool front) {
+  if (node->prev) node->prev->next = node->next;
+  else from->first = node->next;
+  if (node->next) node->next->prev = node->prev;
+  else from->last = node->prev;
+  --from->count;
+  if (front) {
+    node->prev = nullptr;
+    node->next = to->first;
+    if (to->first) to->first->prev = node;
+    else to->last = node;
+    to->first = node;
+  } else {
+    node->next = nullptr;
+    node->prev = to->last;
+    if (to->last) to->last->next = node;
+    else to->first = node;
+    to->last = node;
+  }
+  ++to->count;
+}
+
+}  // namespace
+
 bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out, Point2* start, Point2* end) {
-  if (start) *start = {std::nan(""), std::nan("")};
-  if (end) *end = {std::nan(""), std::nan("")};
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  if (start) *start = {kNan, kNan};
+  if (end) *end = {kNan, kNan};
   if (!edges || !out) return true;
   ListNode* first = ListFirst(edges);
   if (!first) return true;
-  ListAppend(out, first->data);
-  ListRemoveNode(edges, first);
+  const bool out_empty = ListCount(out) == 0;
   const double limit = tolerance > CoarseTolerance() ? tolerance : CoarseTolerance();
-  // The ends of the edges left, worked out once: an edge keeps its sense
-  // until it is taken, and the search below went over them on every step.
+  // The ends of the edges (the first one's too), worked out once: an edge
+  // keeps its sense until it is taken, and the search below went over them
+  // on every step.
   struct Ends {
     ListNode* node;
     Point2 s, e;
@@ -515,20 +518,29 @@ bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out, Point2* s
     ends = many.data();
   }
   size_t k = 0;
-  for (ListNode* n = ListFirst(edges); n; n = n->next, ++k) {
+  for (ListNode* n = first; n; n = n->next, ++k) {
     ends[k].node = n;
     ends[k].ok = EdgeStartPoint(EdgeOf(n), &ends[k].s) && EdgeEndPoint(EdgeOf(n), &ends[k].e);
   }
-  size_t left = count;
+  MoveListNode(edges, first, out, false);
+  ends[0].node = nullptr;
+  size_t left = count - 1;
   // The run's ends, carried along as edges join it (an edge turned round
   // has its ends swapped, worked out the same way).
   Point2 rs, re;
-  const bool ends_ok = EdgeStartPoint(EdgeOf(ListFirst(out)), &rs) && EdgeEndPoint(EdgeOf(ListLast(out)), &re);
+  bool ends_ok;
+  if (out_empty) {
+    rs = ends[0].s;
+    re = ends[0].e;
+    ends_ok = ends[0].ok;
+  } else {
+    ends_ok = EdgeStartPoint(EdgeOf(ListFirst(out)), &rs) && EdgeEndPoint(EdgeOf(ListLast(out)), &re);
+  }
   while (left > 0 && ends_ok) {
     Ends* best = nullptr;
     double best_d = 0;
     bool reverse = false, front = false;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 1; i < count; ++i) {
       Ends& x = ends[i];
       if (!x.node || !x.ok) continue;
       const double d[4] = {Point2Distance(&x.s, &re), Point2Distance(&x.e, &re), Point2Distance(&x.e, &rs),
@@ -545,10 +557,9 @@ bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out, Point2* s
     if (!best || best_d > limit) break;
     KernelEdge* e = EdgeOf(best->node);
     if (reverse) e->direction = -e->direction;
-    ListPush(out, e, front ? 1 : 0);
+    MoveListNode(edges, best->node, out, front);
     if (front) rs = reverse ? best->e : best->s;
     else re = reverse ? best->s : best->e;
-    ListRemoveNode(edges, best->node);
     best->node = nullptr;
     --left;
   }
@@ -619,6 +630,7 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
   const int32_t total = ListCount(loop->edges);
   for (int32_t step = 0; node && step <= total; ++step) {
     KernelEdge* e = EdgeOf(node);
+    ListNode* const after = node->next;
     const bool first = step == 0;
     const bool last = (e == eb) && (single || !first);
     if (mark_flags && (e->flags & mark_flags) && !first) ok = false;
@@ -632,10 +644,9 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
         const bool whole = !first && !last;
         if (e->curve && ((take && whole) || (!whole && (!first || take_first) && (!last || take_last)))) {
           c = SetCurveRangeT(e->curve, lo, hi);
-          // The edge itself goes to the stretch, as its copy would (its
-          // place in the loop is emptied for the loop's freeing).
+          // The edge itself goes to the stretch, as its copy would, with
+          // its list node (no other stretch comes by it).
           if (c && e->source && !e->borrowed) {
-            node->data = nullptr;
             k = e;
             k->loop = nullptr;
             k->paired = nullptr;
@@ -649,7 +660,9 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
         } else {
           c = CopyCurveBetweenT(e->curve, lo, hi);
         }
-        if (!k) {
+        if (k == e) {
+          MoveListNode(loop->edges, node, out, false);
+        } else {
           k = c ? NewEdge(nullptr, c, e->direction) : nullptr;
           if (!k) {
             if (c) FreeCurve(c);
@@ -660,15 +673,15 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
           k->corner = last ? 0 : e->corner;
           k->extra[0] = e->extra[0];
           k->extra[1] = e->extra[1];
-        }
-        if (!ListAppend(out, k)) {
-          FreeEdge(k);
-          return false;
+          if (!ListAppend(out, k)) {
+            FreeEdge(k);
+            return false;
+          }
         }
       }
     }
     if (last) break;
-    node = node->next ? node->next : (loop->closed ? ListFirst(loop->edges) : nullptr);
+    node = after ? after : (loop->closed ? ListFirst(loop->edges) : nullptr);
   }
   return ok;
 }

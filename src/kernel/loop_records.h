@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernel/curve_eval.h"
 #include "kernel/curve_records.h"
 #include "kernel/kernel_list.h"
 #include "kernel/point2.h"
@@ -110,10 +111,16 @@ int EdgePointAt(const KernelEdge* e, const CurveParam* p, Point2* out);
 bool EdgeTangentAt(const KernelEdge* e, const CurveParam* p, Point2* out);
 bool EdgePointTangentAt(const KernelEdge* e, const CurveParam* p, Point2* point, Point2* tangent);
 /// The curve's start parameter for direction +1, its end otherwise.
-CurveParam EdgeStartParam(const KernelEdge* e);
-CurveParam EdgeEndParam(const KernelEdge* e);
-bool EdgeStartPoint(const KernelEdge* e, Point2* out);
-bool EdgeEndPoint(const KernelEdge* e, Point2* out);
+inline CurveParam EdgeStartParam(const KernelEdge* e) { return e->direction == -1 ? e->curve->end : e->curve->start; }
+inline CurveParam EdgeEndParam(const KernelEdge* e) { return e->direction == -1 ? e->curve->start : e->curve->end; }
+inline bool EdgeStartPoint(const KernelEdge* e, Point2* out) {
+  if (!e || !e->curve) return false;
+  return CurvePointAt(e->curve, e->direction == -1 ? &e->curve->end : &e->curve->start, out);
+}
+inline bool EdgeEndPoint(const KernelEdge* e, Point2* out) {
+  if (!e || !e->curve) return false;
+  return CurvePointAt(e->curve, e->direction == -1 ? &e->curve->start : &e->curve->end, out);
+}
 bool EdgeStartTangent(const KernelEdge* e, Point2* out);
 bool EdgeEndTangent(const KernelEdge* e, Point2* out);
 bool EdgeStartPointTangent(const KernelEdge* e, Point2* point, Point2* tangent);
@@ -133,8 +140,17 @@ KernelEdge* LoopLastEdge(const KernelLoop* loop);
 /// Neighbours in the loop (cyclic for a closed loop); null at an open end.
 KernelEdge* PrevEdge(const KernelEdge* e);
 KernelEdge* NextEdge(const KernelEdge* e);
-KernelEdge* FirstEdgeWithout(const KernelLoop* loop, uint32_t mask);
-KernelEdge* LastEdgeWithout(const KernelLoop* loop, uint32_t mask);
+/// The first (last) edge none of whose flags are in mask, or null.
+inline KernelEdge* FirstEdgeWithout(const KernelLoop* loop, uint32_t mask) {
+  for (ListNode* n = loop ? ListFirst(loop->edges) : nullptr; n; n = n->next)
+    if (!(static_cast<KernelEdge*>(n->data)->flags & mask)) return static_cast<KernelEdge*>(n->data);
+  return nullptr;
+}
+inline KernelEdge* LastEdgeWithout(const KernelLoop* loop, uint32_t mask) {
+  for (ListNode* n = loop ? ListLast(loop->edges) : nullptr; n; n = n->prev)
+    if (!(static_cast<KernelEdge*>(n->data)->flags & mask)) return static_cast<KernelEdge*>(n->data);
+  return nullptr;
+}
 void UpdateLoopBox(KernelLoop* loop);
 ListNode* AddEdgeToLoop(KernelLoop* loop, KernelEdge* e, uint8_t at_front);
 /// Moves a run of edges chaining end to start (within max(tolerance,
@@ -159,7 +175,7 @@ bool AppendStretchEdges(const KernelEdge* ea, const CurveParam* a, const KernelE
                         uint32_t mark_flags, KernelList* out);
 /// As AppendStretchEdges, but the edges the stretch runs over whole go to
 /// out themselves instead of being copied (with the fields a copy would
-/// have; their places in the loop's edge list are left null, or, for an
+/// have; their list nodes move from the loop's edge list to out, or, for an
 /// edge without source or with a borrowed curve, the copy takes the curve
 /// and the edge's curve becomes null): for a loop that is only freed
 /// afterwards and whose stretches do not overlap. With take_first

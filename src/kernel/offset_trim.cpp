@@ -179,9 +179,31 @@ int OffsetAfterClass(ListNode* node, KernelLoop* source, double d, const OffsetT
   return r;
 }
 
+namespace {
+
+// ClassifyOffsetMark for a mark whose crossing's sense has classed both of
+// its sides (the usual case): the classes stand, only the unclassified bit
+// goes, and the mark is discarded when both sides agree. False (nothing
+// done) for any other mark.
+inline bool KeepCrossingClasses(CrossMark* m) {
+  const uint32_t f = m->flags;
+  if ((f & (kMarkDiscard | kMarkShared)) || !(f & (kMarkBeforeLeft | kMarkBeforeRight)) ||
+      !(f & (kMarkAfterLeft | kMarkAfterRight)))
+    return false;
+  // A closed loop's only mark goes whatever its classes.
+  const KernelLoop* loop = m->edge ? m->edge->loop : nullptr;
+  if (loop && loop->closed && ListCount(loop->marks) == 1) return false;
+  m->flags = f & ~kMarkUnclassified;
+  if (((f & kMarkBeforeLeft) != 0) == ((f & kMarkAfterLeft) != 0)) DiscardMark(m, 1);
+  return true;
+}
+
+}  // namespace
+
 void ClassifyOffsetMark(ListNode* node, KernelLoop* source, double d, const OffsetTable* table) {
   CrossMark* m = MarkOf(node);
   if (!m || (m->flags & kMarkDiscard)) return;
+  if (KeepCrossingClasses(m)) return;
   if (m->flags & (kMarkAfterSame | kMarkBeforeSame)) {
     if (m->partner) m->partner->flags = (m->flags & kMarkAfterSame) ? kMarkAfterOpposite : kMarkBeforeOpposite;
     return;
@@ -206,7 +228,10 @@ void ClassifyOffsetMark(ListNode* node, KernelLoop* source, double d, const Offs
 
 void ClassifyOffsetMarks(KernelLoop* source, KernelLoop* loop, double d, const OffsetTable* table) {
   if (!loop || !loop->marks) return;
-  for (ListNode* n = ListFirst(loop->marks); n; n = n->next) ClassifyOffsetMark(n, source, d, table);
+  for (ListNode* n = ListFirst(loop->marks); n; n = n->next) {
+    CrossMark* m = MarkOf(n);
+    if (!m || !KeepCrossingClasses(m)) ClassifyOffsetMark(n, source, d, table);
+  }
 }
 
 namespace {
@@ -216,11 +241,27 @@ namespace {
 // stretch); resolved they get the bits the test would have given them.
 constexpr uint32_t kStartUntested = 1u << 16;
 constexpr uint32_t kEndUntested = 1u << 17;
+// A held end mark whose point is not worked out yet: it is its edge's
+// point at the mark's parameter (the edge's end parameter).
+constexpr uint32_t kPointPending = 1u << 18;
+
+// The edge's point at its start (end) into *p, or, for a null p, only
+// whether it can be worked out: a line or an arc always gives its points,
+// so the point of a held end mark waits until its test asks for it.
+bool EdgeEndsPoint(const KernelEdge* e, bool at_end, Point2* p) {
+  if (!p) {
+    const KernelCurve* c = e ? e->curve : nullptr;
+    if (c && c->geometry && (c->kind == kCurveLine || c->kind == kCurveArc)) return true;
+    Point2 scratch;
+    return at_end ? EdgeEndPoint(e, &scratch) : EdgeStartPoint(e, &scratch);
+  }
+  return at_end ? EdgeEndPoint(e, p) : EdgeStartPoint(e, p);
+}
 
 // What the start mark of a loop whose first mark is f (null for none) comes
 // to: nothing when f lies at the start of the first edge (not a cap) or is
 // moved there from the end of the edge before; else a new mark at *e, *q,
-// *p (answered true).
+// *p (answered true; p may be null, see EdgeEndsPoint).
 bool LoopStartMark(const KernelLoop* loop, CrossMark* f, KernelEdge** e, CurveParam* q, Point2* p) {
   KernelEdge* first = FirstEdgeWithout(loop, kEdgeFirstCap);
   if (!first) return false;
@@ -233,7 +274,7 @@ bool LoopStartMark(const KernelLoop* loop, CrossMark* f, KernelEdge** e, CurvePa
     f->param.t = EdgeStartParam(first).t;
     return false;
   }
-  if (!EdgeStartPoint(first, p)) return false;
+  if (!EdgeEndsPoint(first, false, p)) return false;
   *e = first;
   *q = EdgeStartParam(first);
   return true;
@@ -251,7 +292,7 @@ bool LoopEndMark(const KernelLoop* loop, CrossMark* l, KernelEdge** e, CurvePara
     l->param.t = EdgeEndParam(last).t;
     return false;
   }
-  if (!EdgeEndPoint(last, p)) return false;
+  if (!EdgeEndsPoint(last, true, p)) return false;
   *e = last;
   *q = EdgeEndParam(last);
   return true;
@@ -362,8 +403,15 @@ const PendingTests* g_pending = nullptr;
 
 // A waiting end mark gets the bits its test gives (those of the mark kinds
 // 16 or 8 at a start, 4 or 2 at an end).
-void ResolveMark(CrossMark* m) {
+[[gnu::noinline]] void ResolveMark(CrossMark* m) {
   if (!(m->flags & (kStartUntested | kEndUntested)) || !g_pending) return;
+  if (m->flags & kPointPending) {
+    Point2 x;
+    EdgePointAt(m->edge, &m->param, &x);
+    m->x = x.x;
+    m->y = x.y;
+    m->flags &= ~kPointPending;
+  }
   const Point2 p{m->x, m->y};
   const bool on = PointOnOffset(g_pending->source, g_pending->d, g_pending->table, &p) == 1;
   const bool start = (m->flags & kStartUntested) != 0;
@@ -372,7 +420,7 @@ void ResolveMark(CrossMark* m) {
 
 // The trimmed stretches of the raw offsets: from a mark whose stretch after
 // lies on the offset to the next mark whose stretch before does.
-bool KeepTrimmedStretch(const CrossMark* a, const CrossMark* b) {
+[[gnu::always_inline]] inline bool KeepTrimmedStretch(const CrossMark* a, const CrossMark* b) {
   if (a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= BaseTolerance()) return false;
   // A mark that has its bits decides first, so that a waiting test is made
   // only when the answer turns on it.
@@ -395,23 +443,44 @@ struct HeldEnds {
   CrossMark* marks;
 };
 
+// MarkPlaceInOrder(loop, m, marks, count) where the answer lies among marks
+// on m's own edge (a loop's end marks nearly always): the last mark sends m
+// to the end when it lies on m's edge, not the loop's first, and m is not
+// before it; else m goes before the first mark beyond it by more than the
+// tolerance, found before any mark on another edge (those need the edges'
+// places: the full walk answers then).
+size_t PlaceAmongOwnEdge(const KernelLoop* loop, const CrossMark* m, CrossMark* const* marks, size_t count) {
+  if (count == 0) return count;
+  const double base = BaseTolerance();
+  const double s = m->edge->direction == -1 ? -1 : 1;
+  const CrossMark* last = marks[count - 1];
+  if (last->edge == m->edge && (m->param.t - last->param.t) * s >= -base && last->edge != ListFirstData(loop->edges))
+    return count;
+  for (size_t i = 0; i < count; ++i) {
+    const CrossMark* q = marks[i];
+    if (q->edge != m->edge) return MarkPlaceInOrder(loop, m, marks, count);
+    if ((q->param.t - m->param.t) * s > base) return i;
+  }
+  return count;
+}
+
 // MarkLoopStart and MarkLoopEnd with defer for a loop whose marks in order
 // are marks[from, end): the end marks are not made but held in *start and
 // *end and placed among the marks as InsertMarkInOrder would.
 void HoldLoopEnds(KernelLoop* loop, KernelArray<CrossMark*>* marks, size_t from, CrossMark* start, CrossMark* end) {
   auto place = [loop, marks, from](CrossMark* m) {
-    const size_t at = MarkPlaceInOrder(loop, m, marks->data() + from, marks->size() - from);
+    const size_t at = PlaceAmongOwnEdge(loop, m, marks->data() + from, marks->size() - from);
     marks->insert(marks->begin() + static_cast<std::ptrdiff_t>(from + at), m);
   };
   KernelEdge* e = nullptr;
   CurveParam q;
-  Point2 p;
-  if (LoopStartMark(loop, marks->size() > from ? (*marks)[from] : nullptr, &e, &q, &p)) {
-    *start = CrossMark{p.x, p.y, nullptr, e, q, kStartUntested, -1};
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  if (LoopStartMark(loop, marks->size() > from ? (*marks)[from] : nullptr, &e, &q, nullptr)) {
+    *start = CrossMark{kNan, kNan, nullptr, e, q, kStartUntested | kPointPending, -1};
     place(start);
   }
-  if (LoopEndMark(loop, marks->size() > from ? marks->back() : nullptr, &e, &q, &p)) {
-    *end = CrossMark{p.x, p.y, nullptr, e, q, kEndUntested, -1};
+  if (LoopEndMark(loop, marks->size() > from ? marks->back() : nullptr, &e, &q, nullptr)) {
+    *end = CrossMark{kNan, kNan, nullptr, e, q, kEndUntested | kPointPending, -1};
     place(end);
   }
 }

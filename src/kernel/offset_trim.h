@@ -10,6 +10,7 @@
 namespace kernel {
 
 void TrimOffsetLoops(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops);
+/// Used only by tests now, as the reference for TrimOffsetLoopsForAssembly.
 /// The trimming followed by the collection of the stretches on the offset
 /// (from a mark whose stretch after lies on the offset to the next mark
 /// whose stretch before does) into pieces, for a caller that holds a

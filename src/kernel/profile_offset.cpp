@@ -136,8 +136,10 @@ KernelList* OffsetPositive(KernelLoop* source, double d, const OffsetTable* tabl
     ok = offs != nullptr;
   }
   if (ok) {
-    // One edge index serves the trimming and the piece chaining: neither
-    // changes the raw loops' edge lists.
+    // One edge index serves the trimming and the piece chaining: the
+    // trimming leaves the raw loops' edge lists alone, and the chaining
+    // takes out only the nodes of edges it takes (no other stretch comes by
+    // them).
     const ScopedEdgeIndex edges(offs);
     // A raw loop that no mark cuts goes to out whole when it lies on the offset.
     KernelArray<TakenPiece> pieces;
