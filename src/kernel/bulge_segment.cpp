@@ -36,13 +36,7 @@ Geo GeoWithChord(const BulgeSegment* seg) {
 bool IsStraight(const BulgeSegment* s) { return std::fabs(4 * s->bulge) <= BaseTolerance(); }
 }  // namespace
 
-bool SegmentPointAt(const BulgeSegment* seg, double t, Point2* point, Point2* tangent) {
-  // The ends, as the formula gives them there (weights 1 and 0, divided by
-  // 1): most look-ups are of edge ends.
-  if (!tangent && (t == 0 || t == 1) && std::isfinite(seg->bulge)) {
-    if (point) MakePoint2(t == 0 ? seg->sx : seg->ex, t == 0 ? seg->sy : seg->ey, point);
-    return true;
-  }
+bool SegmentPointAtFormula(const BulgeSegment* seg, double t, Point2* point, Point2* tangent) {
   const Geo q = GeoOf(seg);
   const double A = (1 - t) * (1 - t), B = t * t, m = 2 * t * (1 - t);
   const double w = A + B + m * q.g;

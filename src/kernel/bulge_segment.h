@@ -4,6 +4,8 @@
 // t = 0.5 at the arc's middle; 1..2 runs on along the rest of the circle.
 #pragma once
 
+#include <cmath>
+
 #include "kernel/affine_transform.h"
 #include "kernel/curve_records.h"
 #include "kernel/derivatives.h"
@@ -21,7 +23,17 @@ inline Point2 SegmentStart(const BulgeSegment* s) { return {s->sx, s->sy}; }
 inline Point2 SegmentEnd(const BulgeSegment* s) { return {s->ex, s->ey}; }
 
 // Evaluation and measures.
-bool SegmentPointAt(const BulgeSegment* s, double t, Point2* point, Point2* tangent);
+/// The general formula; SegmentPointAt answers the ends' points itself.
+bool SegmentPointAtFormula(const BulgeSegment* s, double t, Point2* point, Point2* tangent);
+/// The ends' points are read from the record (the formula gives exactly
+/// them there: weights 1 and 0, divided by 1); most look-ups are of ends.
+inline bool SegmentPointAt(const BulgeSegment* s, double t, Point2* point, Point2* tangent) {
+  if (!tangent && (t == 0 || t == 1) && std::isfinite(s->bulge)) {
+    if (point) MakePoint2(t == 0 ? s->sx : s->ex, t == 0 ? s->sy : s->ey, point);
+    return true;
+  }
+  return SegmentPointAtFormula(s, t, point, tangent);
+}
 int SegmentEvaluate(const BulgeSegment* s, double t, int n, Point2* out);
 bool SegmentDerivatives(const BulgeSegment* s, double t, int n, Point2* out);
 void SegmentHomogeneous(const BulgeSegment* s, Homogeneous out[3]);

@@ -189,7 +189,6 @@ bool CurveEvaluate(const KernelCurve* c, const CurveParam* p, Point2* point, Poi
   }
 }
 
-bool CurvePointAt(const KernelCurve* c, const CurveParam* p, Point2* out) { return CurveDerivatives(c, p, 0, out); }
 bool CurveTangentAt(const KernelCurve* c, const CurveParam* p, Point2* out) { return CurveEvaluate(c, p, nullptr, out); }
 
 double CurveTangentAngleAt(const KernelCurve* c, const CurveParam* p) {
