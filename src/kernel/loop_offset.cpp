@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/corner_point.h"
 #include "kernel/curve_box.h"
 #include "kernel/curve_eval.h"
 #include "kernel/kernel_curve.h"
@@ -175,13 +176,26 @@ uint8_t ClassifyCorner(KernelEdge* e, KernelEdge* f, Point2* tin, Point2* tout) 
 
 namespace {
 
-// The corner edge between e and f (see NewCornerEdge) written to k, its
-// curve owned by k; false when the curve cannot be made.
-bool MakeCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout, KernelEdge* k) {
+// The corner edge between e and f (see NewCornerEdge) written to k; false
+// when the curve cannot be made. Its curve is made in curve and point when
+// they are given (caller storage, as NewCornerCurve fills it: nothing to
+// free), else taken from the kernel memory and owned by k.
+bool MakeCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout, KernelEdge* k,
+                    KernelCurve* curve = nullptr, CornerPoint* point = nullptr) {
   Point2 a, b, p;
   if (!EdgeEndPoint(e, &a) || !EdgeStartPoint(f, &b)) return false;
   Point2Midpoint(&a, &b, &p);
-  KernelCurve* c = NewCornerCurve(&p, tin, tout);
+  KernelCurve* c = curve;
+  if (c && point) {
+    *point = {p, *tin, *tout};
+    c->kind = kCurveCorner;
+    c->geometry = point;
+    c->start = {0, 0};
+    c->end = {1, 0};
+    BoxFromPoint(&c->box, &p);
+  } else {
+    c = NewCornerCurve(&p, tin, tout);
+  }
   if (!c) return false;
   *k = KernelEdge{};
   k->loop = e->loop;
@@ -476,18 +490,17 @@ KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable
     // A left joint's corner edge follows the edge in the same raw loop (the
     // stages leave it out when it cannot be made); only the closing joint
     // keeps its left code on the edge.
-    // The corner edge lives on the stack: it is only offset.
+    // The corner edge and its curve live on the stack: they are only offset.
     KernelEdge corner;
+    KernelCurve corner_curve;
+    CornerPoint corner_point;
     bool has_corner = false;
     if (e->corner == kCornerLeft) {
-      has_corner = MakeCornerEdge(e, f, &tin, &tout, &corner);
+      has_corner = MakeCornerEdge(e, f, &tin, &tout, &corner, &corner_curve, &corner_point);
       if (!closing) e->corner = kCornerSmooth;
     }
     offset(e);
-    if (has_corner) {
-      offset(&corner);
-      FreeCurve(corner.curve);
-    }
+    if (has_corner) offset(&corner);
     if (!closing && e->corner == kCornerRight) {
       finish();
       ok = start(loop);
