@@ -317,7 +317,8 @@ bool OffsetEdgeWith(KernelEdge* e, double d, const OffsetTable* table, KernelLis
   // goes to its edge without passing through the list.
   KernelCurve* one = nullptr;
   int status;
-  if (kind == kCurveLine || kind == kCurveArc || (kind == kCurveCorner && !(table && table->corner_mode))) {
+  const bool direct = kind == kCurveLine || kind == kCurveArc || (kind == kCurveCorner && !(table && table->corner_mode));
+  if (direct) {
     one = NewOffsetCurve(e->curve, signed_d);
     status = one ? 1 : 0;
   } else {
@@ -341,10 +342,13 @@ bool OffsetEdgeWith(KernelEdge* e, double d, const OffsetTable* table, KernelLis
     }
     last = k;
   };
-  if (one) add(one);
-  for (ListNode* n = ListFirst(scratch); n; n = n->next) add(static_cast<KernelCurve*>(n->data));
+  if (direct) {
+    if (one) add(one);
+  } else {
+    for (ListNode* n = ListFirst(scratch); n; n = n->next) add(static_cast<KernelCurve*>(n->data));
+    ListClear(scratch);
+  }
   if (status == 1 && last) last->corner = e->corner;
-  ListClear(scratch);
   return ok && last != nullptr;
 }
 
@@ -455,10 +459,15 @@ KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable
   KernelList* n = nullptr;
   bool good = true, all = true, ok = true;
   auto start = [&](KernelLoop* parent) {
-    k = NewLoop(nullptr, nullptr);
-    n = k ? ListCreate() : nullptr;
-    if (!n) return false;
-    ListDestroy(k->edges);
+    // The loop is made over the (empty) list of its offset edges and holds
+    // none until it is finished.
+    n = ListCreate();
+    k = n ? NewLoop(nullptr, n) : nullptr;
+    if (!k) {
+      ListDestroy(n);
+      n = nullptr;
+      return false;
+    }
     k->edges = nullptr;
     k->parent = parent;
     all = true;
