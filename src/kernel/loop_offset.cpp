@@ -15,6 +15,22 @@ KernelEdge* EdgeOf(const ListNode* n) { return n ? static_cast<KernelEdge*>(n->d
 
 bool SameDistance(double a, double b) { return std::fabs(a - b) <= CoarseTolerance(); }
 
+// EdgeEndTangent, EdgeStartTangent, EdgeEndPoint and EdgeStartPoint of an
+// edge with a curve, inline for the walk over a whole loop.
+CurveParam EndParamOf(const KernelEdge* e, bool at_end) {
+  return (e->direction == -1) == at_end ? e->curve->start : e->curve->end;
+}
+
+void TangentAtEnd(const KernelEdge* e, bool at_end, Point2* out) {
+  const CurveParam p = EndParamOf(e, at_end);
+  if (CurveTangentAt(e->curve, &p, out) && e->direction == -1) VectorNegate(out, out);
+}
+
+bool PointAtEnd(const KernelEdge* e, bool at_end, Point2* out) {
+  const CurveParam p = EndParamOf(e, at_end);
+  return CurvePointAt(e->curve, &p, out);
+}
+
 // A half-turn cap at p: from -v to v (at the start) or from v to -v (at the end).
 KernelEdge* NewCap(const Point2* p, const Point2* in, const Point2* out, uint32_t flag) {
   KernelCurve* c = NewCornerCurve(p, in, out);
@@ -147,8 +163,8 @@ uint8_t ClassifyCorner(KernelEdge* e, KernelEdge* f, Point2* tin, Point2* tout) 
     return kCornerSmooth;
   }
   Point2 a{0, 0}, b{0, 0};
-  EdgeEndTangent(e, &a);
-  EdgeStartTangent(f, &b);
+  TangentAtEnd(e, true, &a);
+  TangentAtEnd(f, false, &b);
   VectorNormalize(&a, &a);
   VectorNormalize(&b, &b);
   const double cross = a.x * b.y - a.y * b.x, dot = VectorDot(&a, &b), base = BaseTolerance();
@@ -183,7 +199,7 @@ namespace {
 bool MakeCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout, KernelEdge* k,
                     KernelCurve* curve = nullptr, CornerPoint* point = nullptr) {
   Point2 a, b, p;
-  if (!EdgeEndPoint(e, &a) || !EdgeStartPoint(f, &b)) return false;
+  if (!e->curve || !f->curve || !PointAtEnd(e, true, &a) || !PointAtEnd(f, false, &b)) return false;
   Point2Midpoint(&a, &b, &p);
   KernelCurve* c = curve;
   if (c && point) {
