@@ -36,13 +36,7 @@ Geo GeoWithChord(const BulgeSegment* seg) {
 bool IsStraight(const BulgeSegment* s) { return std::fabs(4 * s->bulge) <= BaseTolerance(); }
 }  // namespace
 
-bool SegmentPointAt(const BulgeSegment* seg, double t, Point2* point, Point2* tangent) {
-  // The ends, as the formula gives them there (weights 1 and 0, divided by
-  // 1): most look-ups are of edge ends.
-  if (!tangent && (t == 0 || t == 1) && std::isfinite(seg->bulge)) {
-    if (point) MakePoint2(t == 0 ? seg->sx : seg->ex, t == 0 ? seg->sy : seg->ey, point);
-    return true;
-  }
+bool SegmentPointAtFormula(const BulgeSegment* seg, double t, Point2* point, Point2* tangent) {
   const Geo q = GeoOf(seg);
   const double A = (1 - t) * (1 - t), B = t * t, m = 2 * t * (1 - t);
   const double w = A + B + m * q.g;
@@ -220,7 +214,7 @@ bool SegmentFindPoint(const BulgeSegment* s, const Point2* p, double tolerance, 
 namespace {
 
 // The extremes along an axis given the end tangents.
-int AxisExtremesWith(const BulgeSegment* s, const Point2& t0, const Point2& t1, int axis, double out[2]) {
+[[gnu::always_inline]] inline int AxisExtremesWith(const BulgeSegment* s, const Point2& t0, const Point2& t1, int axis, double out[2]) {
   const Point2 d{s->ex - s->sx, s->ey - s->sy};
   auto pick = [axis](const Point2& v) { return axis == 0 ? v.x : v.y; };
   const double b0 = pick(t0), b1 = pick(d), b2 = pick(t1);
@@ -269,10 +263,11 @@ CurveBox* SegmentBoxRange(const BulgeSegment* s, double t0, double t1, CurveBox*
   BoxAddPoint(box, &p);
   if (IsStraight(s)) return box;
   const double base = BaseTolerance();
-  // Both axes read the same end tangents.
-  Point2 s0, s1;
-  SegmentStartTangent(s, &s0);
-  SegmentEndTangent(s, &s1);
+  // Both axes read the same end tangents, worked out from one set of the
+  // bulge's terms (as SegmentStartTangent and SegmentEndTangent do).
+  const Geo q = GeoOf(s);
+  const Point2 s0{q.g * q.dx + q.s * q.dy, q.g * q.dy - q.s * q.dx};
+  const Point2 s1{q.g * q.dx - q.s * q.dy, q.g * q.dy + q.s * q.dx};
   for (int axis = 0; axis < 2; ++axis) {
     double ts[2];
     const int n = AxisExtremesWith(s, s0, s1, axis, ts);

@@ -4,6 +4,8 @@
 // t = 0.5 at the arc's middle; 1..2 runs on along the rest of the circle.
 #pragma once
 
+#include <cmath>
+
 #include "kernel/affine_transform.h"
 #include "kernel/curve_records.h"
 #include "kernel/derivatives.h"
@@ -21,7 +23,25 @@ inline Point2 SegmentStart(const BulgeSegment* s) { return {s->sx, s->sy}; }
 inline Point2 SegmentEnd(const BulgeSegment* s) { return {s->ex, s->ey}; }
 
 // Evaluation and measures.
-bool SegmentPointAt(const BulgeSegment* s, double t, Point2* point, Point2* tangent);
+/// The general formula; SegmentPointAt answers the ends' points itself.
+bool SegmentPointAtFormula(const BulgeSegment* s, double t, Point2* point, Point2* tangent);
+/// At the ends the formula's weights are 1 and 0 and it divides by 1: the
+/// point is the record's end and the tangent the end tangent's terms (the
+/// same products and sums), worked out here; most look-ups are of ends.
+inline bool SegmentPointAt(const BulgeSegment* s, double t, Point2* point, Point2* tangent) {
+  if ((t == 0 || t == 1) && std::isfinite(s->bulge)) {
+    const bool at_start = t == 0;
+    if (point) MakePoint2(at_start ? s->sx : s->ex, at_start ? s->sy : s->ey, point);
+    if (tangent) {
+      const double b = s->bulge, k = 2 * b / (1 + b * b), g = 1 - b * k;
+      const double dx = s->ex - s->sx, dy = s->ey - s->sy;
+      if (at_start) MakePoint2(dx * g + k * dy, dy * g - k * dx, tangent);
+      else MakePoint2(dx * g - k * dy, dy * g + k * dx, tangent);
+    }
+    return true;
+  }
+  return SegmentPointAtFormula(s, t, point, tangent);
+}
 int SegmentEvaluate(const BulgeSegment* s, double t, int n, Point2* out);
 bool SegmentDerivatives(const BulgeSegment* s, double t, int n, Point2* out);
 void SegmentHomogeneous(const BulgeSegment* s, Homogeneous out[3]);

@@ -21,27 +21,6 @@ CurveBox* NewBox(const Point2* min_corner, const Point2* max_corner) {
 
 void FreeBox(CurveBox* box) { KernelFree(box); }
 
-CurveBox* BoxFromPoint(CurveBox* box, const Point2* p) {
-  *box = {p->x, p->y, p->x, p->y};
-  return box;
-}
-
-CurveBox* BoxAddPoint(CurveBox* box, const Point2* p) {
-  if (p->x < box->xmin) box->xmin = p->x;
-  else if (p->x > box->xmax) box->xmax = p->x;
-  if (p->y < box->ymin) box->ymin = p->y;
-  else if (p->y > box->ymax) box->ymax = p->y;
-  return box;
-}
-
-CurveBox* BoxAddBox(CurveBox* box, const CurveBox* o) {
-  if (o->xmin < box->xmin) box->xmin = o->xmin;
-  if (o->xmax > box->xmax) box->xmax = o->xmax;
-  if (o->ymin < box->ymin) box->ymin = o->ymin;
-  if (o->ymax > box->ymax) box->ymax = o->ymax;
-  return box;
-}
-
 CurveBox* BoxUnion(const CurveBox* a, const CurveBox* b, CurveBox* out) {
   const CurveBox r{std::fmin(a->xmin, b->xmin), std::fmin(a->ymin, b->ymin), std::fmax(a->xmax, b->xmax),
                    std::fmax(a->ymax, b->ymax)};
@@ -85,20 +64,6 @@ double BoxHalfPerimeter(const CurveBox* b) {
 
 double BoxWidth(const CurveBox* b) { return std::fabs(b->xmax - b->xmin); }
 double BoxHeight(const CurveBox* b) { return std::fabs(b->ymax - b->ymin); }
-
-bool BoxesOverlapBy(const CurveBox* a, const CurveBox* b, double m) {
-  if (b->xmin - m > a->xmax) return false;
-  if (a->xmin - m > b->xmax) return false;
-  if (b->ymin - m > a->ymax) return false;
-  if (a->ymin - m > b->ymax) return false;
-  return true;
-}
-
-bool BoxesOverlap(const CurveBox* a, const CurveBox* b) { return BoxesOverlapBy(a, b, CoarseTolerance()); }
-
-bool BoxesOverlapWithin(const CurveBox* a, const CurveBox* b, double d) {
-  return BoxesOverlapBy(a, b, d + CoarseTolerance());
-}
 
 int BoxContainsPoint(const CurveBox* b, const Point2* p, double m) {
   return (b->xmin - m <= p->x && p->x <= b->xmax + m && b->ymin - m <= p->y && p->y <= b->ymax + m) ? 1 : 0;

@@ -10,9 +10,27 @@ namespace kernel {
 
 CurveBox* NewBox(const Point2* min_corner, const Point2* max_corner);
 void FreeBox(CurveBox* box);
-CurveBox* BoxFromPoint(CurveBox* box, const Point2* p);
-CurveBox* BoxAddPoint(CurveBox* box, const Point2* p);
-CurveBox* BoxAddBox(CurveBox* box, const CurveBox* other);
+// The small ones are inline: every curve box and box test goes through them.
+inline CurveBox* BoxFromPoint(CurveBox* box, const Point2* p) {
+  *box = {p->x, p->y, p->x, p->y};
+  return box;
+}
+
+inline CurveBox* BoxAddPoint(CurveBox* box, const Point2* p) {
+  if (p->x < box->xmin) box->xmin = p->x;
+  else if (p->x > box->xmax) box->xmax = p->x;
+  if (p->y < box->ymin) box->ymin = p->y;
+  else if (p->y > box->ymax) box->ymax = p->y;
+  return box;
+}
+
+inline CurveBox* BoxAddBox(CurveBox* box, const CurveBox* o) {
+  if (o->xmin < box->xmin) box->xmin = o->xmin;
+  if (o->xmax > box->xmax) box->xmax = o->xmax;
+  if (o->ymin < box->ymin) box->ymin = o->ymin;
+  if (o->ymax > box->ymax) box->ymax = o->ymax;
+  return box;
+}
 CurveBox* BoxUnion(const CurveBox* a, const CurveBox* b, CurveBox* out);
 CurveBox* CopyBox(const CurveBox* source, CurveBox* destination);
 CurveBox* InflateBox(CurveBox* box, double distance);
@@ -24,9 +42,17 @@ double BoxHalfPerimeter(const CurveBox* box);
 double BoxWidth(const CurveBox* box);
 double BoxHeight(const CurveBox* box);
 /// Touching boxes, or boxes apart by exactly the margin, overlap.
-bool BoxesOverlapBy(const CurveBox* a, const CurveBox* b, double margin);
-bool BoxesOverlap(const CurveBox* a, const CurveBox* b);
-bool BoxesOverlapWithin(const CurveBox* a, const CurveBox* b, double distance);
+inline bool BoxesOverlapBy(const CurveBox* a, const CurveBox* b, double m) {
+  if (b->xmin - m > a->xmax) return false;
+  if (a->xmin - m > b->xmax) return false;
+  if (b->ymin - m > a->ymax) return false;
+  if (a->ymin - m > b->ymax) return false;
+  return true;
+}
+inline bool BoxesOverlap(const CurveBox* a, const CurveBox* b) { return BoxesOverlapBy(a, b, CoarseTolerance()); }
+inline bool BoxesOverlapWithin(const CurveBox* a, const CurveBox* b, double distance) {
+  return BoxesOverlapBy(a, b, distance + CoarseTolerance());
+}
 int BoxContainsPoint(const CurveBox* box, const Point2* p, double margin);
 /// Box of a list of KernelCurve; false (box untouched) for an empty list.
 bool CurveListBox(const KernelList* curves, CurveBox* box);

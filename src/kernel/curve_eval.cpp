@@ -178,7 +178,7 @@ bool CurveDerivatives(const KernelCurve* c, const CurveParam* p, int order, Poin
   }
 }
 
-bool CurveEvaluate(const KernelCurve* c, const CurveParam* p, Point2* point, Point2* tangent) {
+bool CurveEvaluateRecord(const KernelCurve* c, const CurveParam* p, Point2* point, Point2* tangent) {
   if (!c || !c->geometry) return false;
   switch (c->kind) {
     case kCurveLine: LinePointAt(Line(c), p->t, point, tangent); return true;
@@ -189,8 +189,6 @@ bool CurveEvaluate(const KernelCurve* c, const CurveParam* p, Point2* point, Poi
   }
 }
 
-bool CurvePointAt(const KernelCurve* c, const CurveParam* p, Point2* out) { return CurveDerivatives(c, p, 0, out); }
-bool CurveTangentAt(const KernelCurve* c, const CurveParam* p, Point2* out) { return CurveEvaluate(c, p, nullptr, out); }
 
 double CurveTangentAngleAt(const KernelCurve* c, const CurveParam* p) {
   Point2 t;

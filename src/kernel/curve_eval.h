@@ -2,7 +2,9 @@
 // evaluation, closedness, reversal and copying. Dispatch on the kind byte.
 #pragma once
 
+#include "kernel/arc_record.h"
 #include "kernel/curve_records.h"
+#include "kernel/line_record.h"
 #include "kernel/point2.h"
 
 namespace kernel {
@@ -30,9 +32,48 @@ KernelCurve* ReverseCurve(KernelCurve* c);
 void UpdateCurveBox(KernelCurve* c);
 
 bool CurveDerivatives(const KernelCurve* c, const CurveParam* p, int order, Point2* out);
-bool CurveEvaluate(const KernelCurve* c, const CurveParam* p, Point2* point, Point2* tangent);
-bool CurvePointAt(const KernelCurve* c, const CurveParam* p, Point2* out);
-bool CurveTangentAt(const KernelCurve* c, const CurveParam* p, Point2* out);
+/// Point and tangent (either optional) by the kind's evaluation; CurveEvaluate
+/// answers a line and an arc's first segment inline.
+bool CurveEvaluateRecord(const KernelCurve* c, const CurveParam* p, Point2* point, Point2* tangent);
+inline bool CurveEvaluate(const KernelCurve* c, const CurveParam* p, Point2* point, Point2* tangent) {
+  if (c && c->geometry) {
+    if (c->kind == kCurveLine) {
+      const auto* l = static_cast<const LineRecord*>(c->geometry);
+      const Point2 s{l->sx, l->sy}, e{l->ex, l->ey};
+      if (point) Point2Lerp(&s, &e, p->t, point);
+      if (tangent) MakePoint2(l->ex - l->sx, l->ey - l->sy, tangent);
+      return true;
+    }
+    if (c->kind == kCurveArc) {
+      const auto* a = static_cast<const ArcRecord*>(c->geometry);
+      const double t = p->t > 0 ? p->t : 0.0;  // NaN evaluates at 0, as ArcPointAt clamps
+      if (!a->zero_radius && t <= 1) return SegmentPointAt(&a->segment, t, point, tangent);
+    }
+  }
+  return CurveEvaluateRecord(c, p, point, tangent);
+}
+/// The point of a line or of an arc's first segment, inline (the point
+/// look-ups of edge ends are the most frequent evaluation); the same
+/// formulas as CurveDerivatives of order 0.
+inline bool CurvePointAt(const KernelCurve* c, const CurveParam* p, Point2* out) {
+  if (c && c->geometry) {
+    if (c->kind == kCurveLine) {
+      const auto* l = static_cast<const LineRecord*>(c->geometry);
+      const Point2 s{l->sx, l->sy}, e{l->ex, l->ey};
+      Point2Lerp(&s, &e, p->t, out);
+      return true;
+    }
+    if (c->kind == kCurveArc) {
+      const auto* a = static_cast<const ArcRecord*>(c->geometry);
+      const double t = p->t > 0 ? p->t : 0.0;  // NaN evaluates at 0, as ArcDerivatives clamps
+      if (!a->zero_radius && t <= 1) return SegmentPointAt(&a->segment, t, out, nullptr);
+    }
+  }
+  return CurveDerivatives(c, p, 0, out);
+}
+inline bool CurveTangentAt(const KernelCurve* c, const CurveParam* p, Point2* out) {
+  return CurveEvaluate(c, p, nullptr, out);
+}
 double CurveTangentAngleAt(const KernelCurve* c, const CurveParam* p);
 bool CurveStartPoint(const KernelCurve* c, Point2* out);
 bool CurveEndPoint(const KernelCurve* c, Point2* out);

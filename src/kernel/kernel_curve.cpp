@@ -324,6 +324,25 @@ KernelCurve* NewOffsetCurve(const KernelCurve* c, double d) {
     ListDestroyWith(list, FreeCurveData);
     return nullptr;
   }
+  if (c->kind == kCurveArc && c->geometry) {
+    // The offset arc is worked out before any record is taken: an arc
+    // tighter than the distance gives none (as OffsetCurveInto answers),
+    // and that is a frequent case in a whole loop's offset.
+    ArcRecord o;
+    if (!OffsetArc(Arc(c), d, &o) || ArcIsPoint(&o)) return nullptr;
+    KernelCurve* r = NewArcKindCurve();
+    ArcRecord* a = r ? TakeArcRecord() : nullptr;
+    if (!a) {
+      FreeCurve(r);
+      return nullptr;
+    }
+    *a = o;
+    r->geometry = a;
+    r->start = c->start;
+    r->end = c->end;
+    ArcBox(a, r->start.t, r->end.t, &r->box);
+    return r;
+  }
   KernelCurve* r = NewEmptyCurve();
   if (!r) return nullptr;
   if (!OffsetCurveInto(c, d, r)) {

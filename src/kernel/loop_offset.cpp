@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/corner_point.h"
 #include "kernel/curve_box.h"
 #include "kernel/curve_eval.h"
 #include "kernel/kernel_curve.h"
@@ -13,6 +14,22 @@ namespace {
 KernelEdge* EdgeOf(const ListNode* n) { return n ? static_cast<KernelEdge*>(n->data) : nullptr; }
 
 bool SameDistance(double a, double b) { return std::fabs(a - b) <= CoarseTolerance(); }
+
+// EdgeEndTangent, EdgeStartTangent, EdgeEndPoint and EdgeStartPoint of an
+// edge with a curve, inline for the walk over a whole loop.
+CurveParam EndParamOf(const KernelEdge* e, bool at_end) {
+  return (e->direction == -1) == at_end ? e->curve->start : e->curve->end;
+}
+
+void TangentAtEnd(const KernelEdge* e, bool at_end, Point2* out) {
+  const CurveParam p = EndParamOf(e, at_end);
+  if (CurveTangentAt(e->curve, &p, out) && e->direction == -1) VectorNegate(out, out);
+}
+
+bool PointAtEnd(const KernelEdge* e, bool at_end, Point2* out) {
+  const CurveParam p = EndParamOf(e, at_end);
+  return CurvePointAt(e->curve, &p, out);
+}
 
 // A half-turn cap at p: from -v to v (at the start) or from v to -v (at the end).
 KernelEdge* NewCap(const Point2* p, const Point2* in, const Point2* out, uint32_t flag) {
@@ -146,8 +163,8 @@ uint8_t ClassifyCorner(KernelEdge* e, KernelEdge* f, Point2* tin, Point2* tout) 
     return kCornerSmooth;
   }
   Point2 a{0, 0}, b{0, 0};
-  EdgeEndTangent(e, &a);
-  EdgeStartTangent(f, &b);
+  TangentAtEnd(e, true, &a);
+  TangentAtEnd(f, false, &b);
   VectorNormalize(&a, &a);
   VectorNormalize(&b, &b);
   const double cross = a.x * b.y - a.y * b.x, dot = VectorDot(&a, &b), base = BaseTolerance();
@@ -175,13 +192,26 @@ uint8_t ClassifyCorner(KernelEdge* e, KernelEdge* f, Point2* tin, Point2* tout) 
 
 namespace {
 
-// The corner edge between e and f (see NewCornerEdge) written to k, its
-// curve owned by k; false when the curve cannot be made.
-bool MakeCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout, KernelEdge* k) {
+// The corner edge between e and f (see NewCornerEdge) written to k; false
+// when the curve cannot be made. Its curve is made in curve and point when
+// they are given (caller storage, as NewCornerCurve fills it: nothing to
+// free), else taken from the kernel memory and owned by k.
+bool MakeCornerEdge(const KernelEdge* e, const KernelEdge* f, const Point2* tin, const Point2* tout, KernelEdge* k,
+                    KernelCurve* curve = nullptr, CornerPoint* point = nullptr) {
   Point2 a, b, p;
-  if (!EdgeEndPoint(e, &a) || !EdgeStartPoint(f, &b)) return false;
+  if (!e->curve || !f->curve || !PointAtEnd(e, true, &a) || !PointAtEnd(f, false, &b)) return false;
   Point2Midpoint(&a, &b, &p);
-  KernelCurve* c = NewCornerCurve(&p, tin, tout);
+  KernelCurve* c = curve;
+  if (c && point) {
+    *point = {p, *tin, *tout};
+    c->kind = kCurveCorner;
+    c->geometry = point;
+    c->start = {0, 0};
+    c->end = {1, 0};
+    BoxFromPoint(&c->box, &p);
+  } else {
+    c = NewCornerCurve(&p, tin, tout);
+  }
   if (!c) return false;
   *k = KernelEdge{};
   k->loop = e->loop;
@@ -303,7 +333,8 @@ bool OffsetEdgeWith(KernelEdge* e, double d, const OffsetTable* table, KernelLis
   // goes to its edge without passing through the list.
   KernelCurve* one = nullptr;
   int status;
-  if (kind == kCurveLine || kind == kCurveArc || (kind == kCurveCorner && !(table && table->corner_mode))) {
+  const bool direct = kind == kCurveLine || kind == kCurveArc || (kind == kCurveCorner && !(table && table->corner_mode));
+  if (direct) {
     one = NewOffsetCurve(e->curve, signed_d);
     status = one ? 1 : 0;
   } else {
@@ -327,10 +358,13 @@ bool OffsetEdgeWith(KernelEdge* e, double d, const OffsetTable* table, KernelLis
     }
     last = k;
   };
-  if (one) add(one);
-  for (ListNode* n = ListFirst(scratch); n; n = n->next) add(static_cast<KernelCurve*>(n->data));
+  if (direct) {
+    if (one) add(one);
+  } else {
+    for (ListNode* n = ListFirst(scratch); n; n = n->next) add(static_cast<KernelCurve*>(n->data));
+    ListClear(scratch);
+  }
   if (status == 1 && last) last->corner = e->corner;
-  ListClear(scratch);
   return ok && last != nullptr;
 }
 
@@ -441,10 +475,15 @@ KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable
   KernelList* n = nullptr;
   bool good = true, all = true, ok = true;
   auto start = [&](KernelLoop* parent) {
-    k = NewLoop(nullptr, nullptr);
-    n = k ? ListCreate() : nullptr;
-    if (!n) return false;
-    ListDestroy(k->edges);
+    // The loop is made over the (empty) list of its offset edges and holds
+    // none until it is finished.
+    n = ListCreate();
+    k = n ? NewLoop(nullptr, n) : nullptr;
+    if (!k) {
+      ListDestroy(n);
+      n = nullptr;
+      return false;
+    }
     k->edges = nullptr;
     k->parent = parent;
     all = true;
@@ -476,18 +515,17 @@ KernelList* OffsetClosedLoopDirect(KernelLoop* loop, double d, const OffsetTable
     // A left joint's corner edge follows the edge in the same raw loop (the
     // stages leave it out when it cannot be made); only the closing joint
     // keeps its left code on the edge.
-    // The corner edge lives on the stack: it is only offset.
+    // The corner edge and its curve live on the stack: they are only offset.
     KernelEdge corner;
+    KernelCurve corner_curve;
+    CornerPoint corner_point;
     bool has_corner = false;
     if (e->corner == kCornerLeft) {
-      has_corner = MakeCornerEdge(e, f, &tin, &tout, &corner);
+      has_corner = MakeCornerEdge(e, f, &tin, &tout, &corner, &corner_curve, &corner_point);
       if (!closing) e->corner = kCornerSmooth;
     }
     offset(e);
-    if (has_corner) {
-      offset(&corner);
-      FreeCurve(corner.curve);
-    }
+    if (has_corner) offset(&corner);
     if (!closing && e->corner == kCornerRight) {
       finish();
       ok = start(loop);

@@ -104,8 +104,10 @@ inline bool Point2Equal(const Point2* p, const Point2* q) {
 inline int VectorNormalize(const Point2* v, Point2* out) {
   const double s = std::fabs(v->x) + std::fabs(v->y);
   if (s <= BaseTolerance()) return 0;
+  // x and y lie within [-1, 1] and one of them beyond a half, so the square
+  // root of the squares is safe from overflow and underflow here.
   const double x = v->x / s, y = v->y / s;
-  const double l = std::hypot(x, y);
+  const double l = std::sqrt(x * x + y * y);
   MakePoint2(x / l, y / l, out);
   return 1;
 }

@@ -51,6 +51,24 @@ bool PieceOfEdge(const KernelEdge* e, Piece* p) {
   return e->direction == -1 ? MakePiece(t, s, -bulge, p) : MakePiece(s, t, bulge, p);
 }
 
+// The start (in the edge's sense) of PieceOfEdge's piece, worked out as it
+// does (the curve's range ends as CurveSubRangeEnds gives them), without the
+// piece; false where that takes the rest of an arc's circle or the arc
+// stands for a point (no piece is made there either way).
+bool PieceStartOf(const KernelEdge* e, Point2* out) {
+  const KernelCurve* c = e->curve;
+  const double t = e->direction == -1 ? c->end.t : c->start.t;
+  if (c->kind == kCurveLine) {
+    LinePointAt(static_cast<const LineRecord*>(c->geometry), t, out, nullptr);
+    return true;
+  }
+  if (c->kind != kCurveArc) return false;
+  const auto* a = static_cast<const ArcRecord*>(c->geometry);
+  if (a->zero_radius || !(c->end.t <= 1 + BaseTolerance())) return false;
+  SegmentPointAt(&a->segment, t, out, nullptr);
+  return true;
+}
+
 // The source piece an offset piece (to the right by d) was made from: a line
 // moved back along its normal, an arc about the same centre with the
 // radius less d (turning left) or more d (turning right). A corner's arc
@@ -248,12 +266,18 @@ bool JoinAtCorner(KernelLoop* a, KernelLoop* b, double d, double margin, KernelL
   // The far ends of the parts to be cut off lie in the other edge's band
   // (the end of the first tried before its source is worked out, and along
   // a line edge its foot on the line before any piece is made).
+  // The start of the edge after the corner is tried along a line edge
+  // before it too, as it comes out of PieceOfEdge (the tests are pure, so
+  // their order changes no answer).
   Piece pe, pf, e, f;
-  Point2 end_e;
+  Point2 end_e, start_f;
+  const bool start_tried = oe->curve->kind == kCurveLine && PieceStartOf(of, &start_f);
   if (!EdgeEndPoint(oe, &end_e) || (of->curve->kind == kCurveLine && !FootMayBeOnLineSource(end_e, of, d, margin)) ||
-      !PieceOfEdge(of, &pf) || !SourcePieceOf(pf, d, margin, &f) || !PointInBand(end_e, f, d, margin))
+      (start_tried && !FootMayBeOnLineSource(start_f, oe, d, margin)) || !PieceOfEdge(of, &pf) ||
+      !SourcePieceOf(pf, d, margin, &f) || !PointInBand(end_e, f, d, margin))
     return false;
-  if ((oe->curve->kind == kCurveLine && !FootMayBeOnLineSource(pf.a, oe, d, margin)) || !PieceOfEdge(oe, &pe) ||
+  if ((oe->curve->kind == kCurveLine && !start_tried && !FootMayBeOnLineSource(pf.a, oe, d, margin)) ||
+      !PieceOfEdge(oe, &pe) ||
       !SourcePieceOf(pe, d, margin, &e) || Point2Distance(&e.b, &f.a) > CoarseTolerance() ||
       !PointInBand(pf.a, e, d, margin))
     return false;
