@@ -341,7 +341,7 @@ void MarkBoundarySides(KernelLoop* cell) {
   for (ListNode* n = cell ? ListFirst(cell->edges) : nullptr; n; n = n->next) {
     KernelEdge* e = EdgeOf(n);
     if (!(e->flags & kCellBridge)) continue;
-    Point2 a, b;
+    Point2 a{}, b{};
     EdgeStartPoint(e, &a);
     EdgeEndPoint(e, &b);
     e->flags = (e->flags & ~(kCellBridgeBottom | kCellBridgeTop)) | kCellBridge |
