@@ -31,6 +31,13 @@ namespace kernel {
 // order again: with one free list over all chunks, repeated offsets took
 // their records from wherever the last ones had been freed, scattered
 // further with every run, and each run was slower than the one before.
+// The same holds within a chunk: freed blocks and live counts are kept per
+// span, a class takes its blocks from one span at a time (the lowest of its
+// spans with freed blocks, else an empty one), and a span whose last block
+// is freed is empty again, carved from its start by the next class that
+// needs a span. An offset of a loop that stays alive shares its chunk with
+// the loop's records; with free lists per chunk, each repeat took the
+// records of that chunk in the order the last one had freed them.
 // When the last small block is freed, all but a few chunks go back to the
 // system. Like the record pools, this runs on one thread at a time. Under
 // AddressSanitizer every block is a plain malloc so that misuse is still
