@@ -215,6 +215,9 @@ bool OpenSpan(Chunk& ch, size_t c) {
   } else if (ch.next_span < kSpans) {
     s = ch.next_span++;
   } else {
+    // The class's bit in the chunk is cleared: a run with a span always
+    // has its chunk's bit set.
+    r = ClassRun{kSpans, nullptr, nullptr};
     return false;
   }
   ch.span_class[s] = static_cast<uint8_t>(c);
@@ -228,7 +231,8 @@ bool OpenSpan(Chunk& ch, size_t c) {
 // Constant-initialised, so that no call pays for a first-use guard.
 constinit Blocks memory_detail::g_blocks{};
 
-// The first freed block of a span (the class's bit may be clear).
+// The first freed block of a span other than its run's (the class's bit
+// may be clear).
 void memory_detail::MarkFirstFreed(Chunk* ch, size_t span) {
   const size_t c = ch->span_class[span];
   ch->freed_spans[c] |= uint64_t{1} << span;

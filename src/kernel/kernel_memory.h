@@ -164,8 +164,9 @@ inline void KernelFree(void* block) {
   auto* f = static_cast<FreeBlock*>(block);
   f->next = head;
   ch->span_free[s] = f;
-  // A class's open bit is set whenever a span of it holds a freed block.
-  if (!head) MarkFirstFreed(ch, s);
+  // A class's open bit is set whenever a span of it holds a freed block (the
+  // span its run takes from has the bit already, and is looked at first).
+  if (!head && ch->runs[ch->span_class[s]].span != s) MarkFirstFreed(ch, s);
 }
 
 void KernelNoOp();
