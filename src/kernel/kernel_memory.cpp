@@ -31,6 +31,13 @@ namespace kernel {
 // order again: with one free list over all chunks, repeated offsets took
 // their records from wherever the last ones had been freed, scattered
 // further with every run, and each run was slower than the one before.
+// The same holds within a chunk: freed blocks and live counts are kept per
+// span, a class takes its blocks from one span at a time (the lowest of its
+// spans with freed blocks, else an empty one), and a span whose last block
+// is freed is empty again, carved from its start by the next class that
+// needs a span. An offset of a loop that stays alive shares its chunk with
+// the loop's records; with free lists per chunk, each repeat took the
+// records of that chunk in the order the last one had freed them.
 // When the last small block is freed, all but a few chunks go back to the
 // system. Like the record pools, this runs on one thread at a time. Under
 // AddressSanitizer every block is a plain malloc so that misuse is still
@@ -91,10 +98,33 @@ void MarkOpen(Carver& k, size_t c, Chunk* ch) {
 
 // A chunk without live blocks is carved again from its start.
 void ResetChunk(Carver& k, Chunk* ch) {
-  ch->live = 0;
   ch->next_span = 0;
-  for (ClassRun& r : ch->runs) r = ClassRun{nullptr, nullptr, nullptr};
+  ch->idle_spans = 0;
+  for (uint32_t& n : ch->span_live) n = 0;
+  for (FreeBlock*& f : ch->span_free) f = nullptr;
+  for (uint64_t& m : ch->freed_spans) m = 0;
+  for (ClassRun& r : ch->runs) r = ClassRun{kSpans, nullptr, nullptr};
   for (size_t c = 0; c < kClassCount; ++c) MarkOpen(k, c, ch);
+}
+
+// The last live block of a span is freed while its chunk holds others: the
+// span's freed blocks are dropped and the span waits, empty, for the next
+// class that needs one, to be carved from its start.
+void IdleSpan(Carver& k, Chunk* ch, size_t s) {
+  const size_t c = ch->span_class[s];
+  ch->span_free[s] = nullptr;
+  ch->freed_spans[c] &= ~(uint64_t{1} << s);
+  ClassRun& r = ch->runs[c];
+  if (r.span == s) r = ClassRun{kSpans, nullptr, nullptr};
+  ch->idle_spans |= uint64_t{1} << s;
+  if (static_cast<size_t>(__builtin_popcountll(ch->idle_spans)) == ch->next_span) {
+    ResetChunk(k, ch);
+    return;
+  }
+  // A chunk with all its spans given had its bits cleared for the classes
+  // it held no block of; it has room for every class again.
+  if (ch->next_span == kSpans)
+    for (size_t cl = 0; cl < kClassCount; ++cl) MarkOpen(k, cl, ch);
 }
 
 // A mapping of bytes (a multiple of the huge page) that starts on a
@@ -164,13 +194,35 @@ __attribute__((noinline)) void ReleaseChunks(Carver& k) {
   for (Chunk* ch : k.chunks) ResetChunk(k, ch);
 }
 
-// The chunk's next span given to the class; false when all are given.
+// The run's span has neither a freed block nor room: the run moves to the
+// lowest other span of the class with freed blocks, else to an empty span
+// (the lowest idle one, else the chunk's next); false when there is none.
 bool OpenSpan(Chunk& ch, size_t c) {
-  if (ch.next_span >= kSpans) return false;
-  ch.span_class[ch.next_span] = static_cast<uint8_t>(c);
-  ch.runs[c].cursor = ch.base + ch.next_span * kSpanBytes;
-  ch.runs[c].end = ch.runs[c].cursor + kSpanBytes;
-  ++ch.next_span;
+  ClassRun& r = ch.runs[c];
+  if (r.span < kSpans) ch.freed_spans[c] &= ~(uint64_t{1} << r.span);
+  for (uint64_t& m = ch.freed_spans[c]; m != 0;) {
+    const size_t s = static_cast<size_t>(__builtin_ctzll(m));
+    if (ch.span_free[s]) {
+      r = ClassRun{s, nullptr, nullptr};
+      return true;
+    }
+    m &= ~(uint64_t{1} << s);
+  }
+  size_t s;
+  if (ch.idle_spans != 0) {
+    s = static_cast<size_t>(__builtin_ctzll(ch.idle_spans));
+    ch.idle_spans &= ~(uint64_t{1} << s);
+  } else if (ch.next_span < kSpans) {
+    s = ch.next_span++;
+  } else {
+    // The class's bit in the chunk is cleared: a run with a span always
+    // has its chunk's bit set.
+    r = ClassRun{kSpans, nullptr, nullptr};
+    return false;
+  }
+  ch.span_class[s] = static_cast<uint8_t>(c);
+  char* const start = ch.base + s * kSpanBytes;
+  r = ClassRun{s, start, start + kSpanBytes};
   return true;
 }
 
@@ -179,9 +231,13 @@ bool OpenSpan(Chunk& ch, size_t c) {
 // Constant-initialised, so that no call pays for a first-use guard.
 constinit Blocks memory_detail::g_blocks{};
 
-// The first freed block of a class in a chunk (the run held none, so the
-// class's bit may be clear).
-void memory_detail::MarkFirstFreed(size_t c, Chunk* ch) { MarkOpen(TheCarver(), c, ch); }
+// The first freed block of a span other than its run's (the class's bit
+// may be clear).
+void memory_detail::MarkFirstFreed(Chunk* ch, size_t span) {
+  const size_t c = ch->span_class[span];
+  ch->freed_spans[c] |= uint64_t{1} << span;
+  MarkOpen(TheCarver(), c, ch);
+}
 
 // The search for a block of the class when the chunk of its lowest bit has
 // none: the chunks from there up (a chunk found full for the class clears
@@ -208,10 +264,10 @@ void* memory_detail::CarveBlockSearch(size_t c) {
   return TakeFromRun(c, ch);
 }
 
-// The last live block of a chunk, or of the carver, is freed.
-void memory_detail::FreeLast(Chunk* ch) {
+// The last live block of a span, or of the carver, is freed.
+void memory_detail::FreeLast(Chunk* ch, size_t span) {
   if (g_blocks.live == 0) ReleaseChunks(TheCarver());
-  else ResetChunk(TheCarver(), ch);
+  else IdleSpan(TheCarver(), ch, span);
 }
 
 void* memory_detail::AllocElse(size_t size) {

@@ -41,20 +41,28 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
-// The blocks of one class in one chunk: freed ones, and the room left in the
-// span the class carves now.
+// The span a class takes its blocks from in one chunk, and the room left
+// in it. A run without a span has span kSpans, whose free list is always
+// empty.
 struct ClassRun {
-  FreeBlock* free;
+  size_t span;
   char* cursor;
   char* end;
 };
 
+// Blocks are counted and freed per span, so that a span whose blocks are
+// all freed is carved again from its start even while other spans of its
+// chunk hold live blocks: repeated runs then take their blocks in the same
+// order, and not in the order an earlier run happened to free them.
 struct Chunk {
   char* base;
-  size_t number;     // place among the chunks (lowest first)
-  size_t live;
-  size_t next_span;  // spans below are carved for a class
+  size_t number;        // place among the chunks (lowest first)
+  size_t next_span;     // spans below are carved for a class
+  uint64_t idle_spans;  // spans below next_span without live blocks
   uint8_t span_class[kSpans];
+  uint32_t span_live[kSpans + 1];
+  FreeBlock* span_free[kSpans + 1];
+  uint64_t freed_spans[kClassCount];  // per class, spans with freed blocks
   ClassRun runs[kClassCount];
 };
 
@@ -83,19 +91,22 @@ inline Chunk* ChunkOf(const void* block) {
   return leaf[(at >> kChunkShift) & (kLeafSlots - 1)];
 }
 
-inline size_t ClassOfBlock(const Chunk& ch, const void* block) {
-  return ch.span_class[(reinterpret_cast<uintptr_t>(block) >> kSpanShift) & (kSpans - 1)];
+inline size_t SpanOfBlock(const void* block) {
+  return (reinterpret_cast<uintptr_t>(block) >> kSpanShift) & (kSpans - 1);
 }
 
-// A block of the class from the chunk's run (a freed one, or the next in its
-// span), or null.
+inline size_t ClassOfBlock(const Chunk& ch, const void* block) { return ch.span_class[SpanOfBlock(block)]; }
+
+// A block of the class from the run's span (a freed one, or the next in
+// the span), or null.
 inline void* TakeFromRun(size_t c, Chunk* ch) {
   ClassRun& r = ch->runs[c];
-  if (FreeBlock* f = r.free) {
-    r.free = f->next;
+  const size_t s = r.span;
+  if (FreeBlock* f = ch->span_free[s]) {
+    ch->span_free[s] = f->next;
     // The next take of this class reads that block's link: fetch it now.
     if (f->next) __builtin_prefetch(f->next, 1);
-    ++ch->live;
+    ++ch->span_live[s];
     ++g_blocks.live;
     return f;
   }
@@ -103,7 +114,7 @@ inline void* TakeFromRun(size_t c, Chunk* ch) {
   if (static_cast<size_t>(r.end - r.cursor) >= bytes) {
     char* const b = r.cursor;
     r.cursor += bytes;
-    ++ch->live;
+    ++ch->span_live[s];
     ++g_blocks.live;
     return b;
   }
@@ -113,8 +124,8 @@ inline void* TakeFromRun(size_t c, Chunk* ch) {
 // The rare steps, out of line.
 void* CarveBlockSearch(size_t c);
 void* AllocElse(size_t size);
-void FreeLast(Chunk* ch);
-void MarkFirstFreed(size_t c, Chunk* ch);
+void FreeLast(Chunk* ch, size_t span);
+void MarkFirstFreed(Chunk* ch, size_t span);
 
 }  // namespace memory_detail
 
@@ -144,18 +155,18 @@ inline void KernelFree(void* block) {
     std::free(block);  // null too
     return;
   }
-  if (--g_blocks.live == 0 || --ch->live == 0) {
-    FreeLast(ch);
+  const size_t s = SpanOfBlock(block);
+  if (--g_blocks.live == 0 || --ch->span_live[s] == 0) {
+    FreeLast(ch, s);
     return;
   }
-  const size_t c = ClassOfBlock(*ch, block);
-  ClassRun& r = ch->runs[c];
-  FreeBlock* const head = r.free;
+  FreeBlock* const head = ch->span_free[s];
   auto* f = static_cast<FreeBlock*>(block);
   f->next = head;
-  r.free = f;
-  // A class's open bit is set whenever its run holds a freed block.
-  if (!head) MarkFirstFreed(c, ch);
+  ch->span_free[s] = f;
+  // A class's open bit is set whenever a span of it holds a freed block (the
+  // span its run takes from has the bit already, and is looked at first).
+  if (!head && ch->runs[ch->span_class[s]].span != s) MarkFirstFreed(ch, s);
 }
 
 void KernelNoOp();

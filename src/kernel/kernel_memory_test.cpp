@@ -136,6 +136,26 @@ TEST(KernelMemory, FreedRunsAreCarvedAgainInOrder) {
   KernelFree(keep);
 }
 
+// The same within one chunk: a run that shares its chunk with a block that
+// stays alive, freed in a scrambled order, is carved again side by side (only
+// the span the kept block sits in hands back its blocks in freeing order).
+TEST(KernelMemory, FreedRunsBesideLiveBlocksOfTheirChunkAreCarvedAgainInOrder) {
+  if (!KernelCarvesChunks()) GTEST_SKIP() << "blocks come from malloc under the address checker";
+  void* keep = KernelAlloc(56);
+  ASSERT_NE(keep, nullptr);
+  constexpr size_t kCount = 30000;  // 1.7 MB: less than a chunk
+  std::vector<char*> run(kCount);
+  for (int round = 0; round < 3; ++round) {
+    for (char*& b : run) ASSERT_NE(b = static_cast<char*>(KernelAlloc(56)), nullptr);
+    size_t adjacent = 0;
+    for (size_t i = 1; i < kCount; ++i)
+      if (run[i] - run[i - 1] == 56) ++adjacent;
+    EXPECT_GT(adjacent, kCount * 9 / 10) << round;
+    for (size_t i = 0; i < kCount; ++i) KernelFree(run[(i * 7919) % kCount]);
+  }
+  KernelFree(keep);
+}
+
 // Working arrays keep their contents as they grow past the size from which
 // they get mappings of their own, and shrink and free without harm.
 TEST(KernelMemory, WorkingArraysKeepTheirContentsAcrossTheMappingSize) {
