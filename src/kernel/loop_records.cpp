@@ -540,15 +540,22 @@ bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out, Point2* s
     Ends* best = nullptr;
     double best_d = 0;
     bool reverse = false, front = false;
-    for (size_t i = 1; i < count; ++i) {
+    // Once a nearest is known, a pair whose x or y gap alone is beyond the
+    // limit is passed over: its distance is at least that gap, so it could
+    // only win a step that ends the run anyway. Nothing beats a distance of
+    // zero, so the search stops there.
+    for (size_t i = 1; i < count && !(best && best_d == 0); ++i) {
       Ends& x = ends[i];
       if (!x.node || !x.ok) continue;
-      const double d[4] = {Point2Distance(&x.s, &re), Point2Distance(&x.e, &re), Point2Distance(&x.e, &rs),
-                           Point2Distance(&x.s, &rs)};
+      const Point2* const pairs[4][2] = {{&x.s, &re}, {&x.e, &re}, {&x.e, &rs}, {&x.s, &rs}};
       for (int j = 0; j < 4; ++j) {
-        if (!best || d[j] < best_d) {
+        const Point2* p = pairs[j][0];
+        const Point2* q = pairs[j][1];
+        if (best && (std::fabs(p->x - q->x) > limit || std::fabs(p->y - q->y) > limit)) continue;
+        const double d = Point2Distance(p, q);
+        if (!best || d < best_d) {
           best = &x;
-          best_d = d[j];
+          best_d = d;
           reverse = j == 1 || j == 3;
           front = j >= 2;
         }
