@@ -99,6 +99,13 @@ inline void LinkLast(KernelList* list, ListNode* n) {
   else list->first = n;
   list->last = n;
 }
+inline void LinkFirst(KernelList* list, ListNode* n) {
+  n->prev = nullptr;
+  n->next = list->first;
+  if (list->first) list->first->prev = n;
+  else list->last = n;
+  list->first = n;
+}
 }  // namespace
 
 ListNode* ListAppend(KernelList* list, void* data) {
@@ -117,11 +124,7 @@ ListNode* ListInsertAfter(KernelList* list, ListNode* node, void* data) {
   if (!n) return nullptr;
   n->data = data;
   if (!node) {
-    n->prev = nullptr;
-    n->next = list->first;
-    if (list->first) list->first->prev = n;
-    else list->last = n;
-    list->first = n;
+    LinkFirst(list, n);
   } else {
     n->prev = node;
     n->next = node->next;
@@ -410,24 +413,19 @@ KernelList* ListRotateTo(KernelList* list, ListNode* node) {
 
 void ListMoveToFront(KernelList* list, ListNode* node) {
   if (!list || !node || list->first == node) return;
-  Unlink(list, node);
-  node->next = list->first;
-  node->prev = nullptr;
-  if (list->first) list->first->prev = node;
-  else list->last = node;
-  list->first = node;
-  ++list->count;
+  ListMoveNode(list, node, list, true);
 }
 
 void ListMoveToBack(KernelList* list, ListNode* node) {
   if (!list || !node || list->last == node) return;
-  Unlink(list, node);
-  node->prev = list->last;
-  node->next = nullptr;
-  if (list->last) list->last->next = node;
-  else list->first = node;
-  list->last = node;
-  ++list->count;
+  ListMoveNode(list, node, list, false);
+}
+
+void ListMoveNode(KernelList* from, ListNode* node, KernelList* to, bool front) {
+  Unlink(from, node);
+  if (front) LinkFirst(to, node);
+  else LinkLast(to, node);
+  ++to->count;
 }
 
 void ListSwapData(ListNode* a, ListNode* b) {

@@ -98,6 +98,9 @@ KernelList* ListReverse(KernelList* list);
 KernelList* ListRotateTo(KernelList* list, ListNode* node);
 void ListMoveToFront(KernelList* list, ListNode* node);
 void ListMoveToBack(KernelList* list, ListNode* node);
+/// Moves node (of from) to the front or the back of to (which may be from):
+/// the node is neither freed nor made again. Neither list may be null.
+void ListMoveNode(KernelList* from, ListNode* node, KernelList* to, bool front);
 void ListSwapData(ListNode* a, ListNode* b);
 /// Exchanging sort of the data (nodes stay); at most count - 1 passes.
 KernelList* ListSort(KernelList* list, ListOrder order);

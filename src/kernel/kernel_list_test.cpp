@@ -94,6 +94,24 @@ TEST(KernelList, ReverseRotateMoveConcat) {
   ListDestroy(empty);
 }
 
+TEST(KernelList, MoveNodeBetweenListsKeepsTheNode) {
+  KernelList* a = Make({1, 2, 3});
+  KernelList* b = ListCreate();
+  ListNode* middle = ListFirst(a)->next;
+  ListMoveNode(a, middle, b, false);  // into an empty list
+  EXPECT_EQ(Values(a), (std::vector<intptr_t>{1, 3}));
+  EXPECT_EQ(Values(b), (std::vector<intptr_t>{2}));
+  EXPECT_EQ(ListFirst(b), middle);
+  ListMoveNode(a, ListLast(a), b, true);
+  ListMoveNode(a, ListFirst(a), b, false);  // the last node leaves a empty
+  EXPECT_EQ(Values(a), (std::vector<intptr_t>{}));
+  EXPECT_EQ(Values(b), (std::vector<intptr_t>{3, 2, 1}));
+  ListMoveNode(b, ListFirst(b), b, false);  // within one list
+  EXPECT_EQ(Values(b), (std::vector<intptr_t>{2, 1, 3}));
+  ListDestroy(a);
+  ListDestroy(b);
+}
+
 TEST(KernelList, SortedInsertSortAndMerge) {
   struct Case {
     intptr_t value;

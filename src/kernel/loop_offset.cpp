@@ -408,6 +408,14 @@ void FinishRawLoop(KernelLoop* k, KernelList* n, bool good, KernelList* result) 
     UpdateLoopBox(k);
     LoopIsClosed(k);
     ListAppend(result, k);
+  } else if (ListCount(n) == 1) {
+    // A lone edge is a run by itself: the list is kept and the ends are
+    // worked out by the closure test.
+    k->edges = n;
+    EdgeOf(ListFirst(n))->loop = k;
+    UpdateLoopBox(k);
+    SettleLoopClosure(k, close);
+    ListAppend(result, k);
   } else {
     while (ListCount(n) > 0) {
       KernelList* run = ListCreate();

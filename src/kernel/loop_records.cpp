@@ -464,34 +464,6 @@ ListNode* AddEdgeToLoop(KernelLoop* loop, KernelEdge* e, uint8_t at_front) {
   return n;
 }
 
-namespace {
-
-// Moves a node from one list to the front or the back of another: the
-// node is neither freed nor made again.
-void MoveListNode(KernelList* from, ListNode* node, KernelList* to, bool front) {
-  if (node->prev) node->prev->next = node->next;
-  else from->first = node->next;
-  if (node->next) node->next->prev = node->prev;
-  else from->last = node->prev;
-  --from->count;
-  if (front) {
-    node->prev = nullptr;
-    node->next = to->first;
-    if (to->first) to->first->prev = node;
-    else to->last = node;
-    to->first = node;
-  } else {
-    node->next = nullptr;
-    node->prev = to->last;
-    if (to->last) to->last->next = node;
-    else to->first = node;
-    to->last = node;
-  }
-  ++to->count;
-}
-
-}  // namespace
-
 bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out, Point2* start, Point2* end) {
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   if (start) *start = {kNan, kNan};
@@ -522,7 +494,7 @@ bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out, Point2* s
     ends[k].node = n;
     ends[k].ok = EdgeStartPoint(EdgeOf(n), &ends[k].s) && EdgeEndPoint(EdgeOf(n), &ends[k].e);
   }
-  MoveListNode(edges, first, out, false);
+  ListMoveNode(edges, first, out, false);
   ends[0].node = nullptr;
   size_t left = count - 1;
   // The run's ends, carried along as edges join it (an edge turned round
@@ -540,15 +512,22 @@ bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out, Point2* s
     Ends* best = nullptr;
     double best_d = 0;
     bool reverse = false, front = false;
-    for (size_t i = 1; i < count; ++i) {
+    // Once a nearest is known, a pair whose x or y gap alone is beyond the
+    // limit is passed over: its distance is at least that gap, so it could
+    // only win a step that ends the run anyway. Nothing beats a distance of
+    // zero, so the search stops there.
+    for (size_t i = 1; i < count && !(best && best_d == 0); ++i) {
       Ends& x = ends[i];
       if (!x.node || !x.ok) continue;
-      const double d[4] = {Point2Distance(&x.s, &re), Point2Distance(&x.e, &re), Point2Distance(&x.e, &rs),
-                           Point2Distance(&x.s, &rs)};
+      const Point2* const pairs[4][2] = {{&x.s, &re}, {&x.e, &re}, {&x.e, &rs}, {&x.s, &rs}};
       for (int j = 0; j < 4; ++j) {
-        if (!best || d[j] < best_d) {
+        const Point2* p = pairs[j][0];
+        const Point2* q = pairs[j][1];
+        if (best && (std::fabs(p->x - q->x) > limit || std::fabs(p->y - q->y) > limit)) continue;
+        const double d = Point2Distance(p, q);
+        if (!best || d < best_d) {
           best = &x;
-          best_d = d[j];
+          best_d = d;
           reverse = j == 1 || j == 3;
           front = j >= 2;
         }
@@ -557,7 +536,7 @@ bool TakeEdgeRun(KernelList* edges, double tolerance, KernelList* out, Point2* s
     if (!best || best_d > limit) break;
     KernelEdge* e = EdgeOf(best->node);
     if (reverse) e->direction = -e->direction;
-    MoveListNode(edges, best->node, out, front);
+    ListMoveNode(edges, best->node, out, front);
     if (front) rs = reverse ? best->e : best->s;
     else re = reverse ? best->s : best->e;
     best->node = nullptr;
@@ -661,7 +640,7 @@ bool StretchEdges(KernelEdge* ea, const CurveParam* a, const KernelEdge* eb, con
           c = CopyCurveBetweenT(e->curve, lo, hi);
         }
         if (k == e) {
-          MoveListNode(loop->edges, node, out, false);
+          ListMoveNode(loop->edges, node, out, false);
         } else {
           k = c ? NewEdge(nullptr, c, e->direction) : nullptr;
           if (!k) {
