@@ -19,6 +19,7 @@
 
 #include "platform/application.h"
 #include "platform/form.h"
+#include "platform/menus.h"
 #include "platform/page_control.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/widgetset.h"
@@ -180,6 +181,68 @@ TEST_F(ToolBarFit, OverflowMenuClicksTheButtonItHides) {
   EXPECT_FALSE(pen->Overflowed());
   EXPECT_TRUE(WidgetOf(*pen)->isVisibleTo(WidgetOf(*pen)->parentWidget()));
 }
+
+// During a MILL or CUT job, every button of its panel in the narrow tool
+// panel is in sight at 1280 x 1024 (ミル終了 and ヘリカル切り込み among
+// them): the panel's bar takes the rows it needs, and the stage list
+// starts below them.
+struct JobPanel {
+  const char* go;
+  const char* tab;
+  const char* bar;
+  const char* grid;
+  std::vector<const char*> mustShow;
+};
+
+class JobPanelFit : public ToolBarFit, public ::testing::WithParamInterface<JobPanel> {};
+
+TEST_P(JobPanelFit, EveryButtonOfTheJobPanelIsInSight) {
+  const JobPanel& job = GetParam();
+  auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcFileNewItem"));
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  Pump();
+  platform::ToolButton* go = form().Controls->Button(job.go);
+  ASSERT_NE(go, nullptr);
+  go->Click();
+  Pump();
+  auto* tab = dynamic_cast<platform::TabSheet*>(form().FindComponent(job.tab));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(tab->TabVisible()) << "the job started";
+  form().ToolPanelTabs->SetActivePage(tab);
+  Pump();
+  auto* bar = dynamic_cast<platform::ToolBar*>(form().FindComponent(job.bar));
+  ASSERT_NE(bar, nullptr);
+  std::vector<platform::ToolButton*> buttons;
+  CollectButtons(*bar, buttons);
+  ASSERT_GT(buttons.size(), 8u);
+  for (platform::ToolButton* b : buttons) {
+    SCOPED_TRACE(b->Name());
+    EXPECT_FALSE(b->Overflowed());
+    QWidget* w = WidgetOf(*b);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    std::string where;
+    EXPECT_TRUE(WhollyInside(w, MainWindow(), where)) << where;
+    EXPECT_LE(w->y() + w->height(), WidgetOf(*bar)->height()) << "inside its bar";
+  }
+  for (const char* name : job.mustShow) {
+    auto* b = dynamic_cast<platform::ToolButton*>(form().FindComponent(name));
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(b->Parent(), bar) << name;
+  }
+  EXPECT_FALSE(Chevron(WidgetOf(*bar))->isVisible());
+  // The stage list is below the buttons, not under them.
+  auto* grid = dynamic_cast<platform::Control*>(form().FindComponent(job.grid));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_GE(WidgetOf(*grid)->y(), WidgetOf(*bar)->y() + WidgetOf(*bar)->height());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MillAndCut, JobPanelFit,
+    ::testing::Values(JobPanel{"millGoButton", "MillTab", "MillTabToolBar", "MillGrid", {"millStopButton", "HelicalButton"}},
+                      JobPanel{"cutGoButton", "CutTab", "CutTabToolBar", "CutGrid", {"cutStopButton"}}),
+    [](const ::testing::TestParamInfo<JobPanel>& info) { return std::string(info.param.tab); });
 
 }  // namespace
 }  // namespace qz

@@ -26,4 +26,8 @@ std::vector<std::string> EditorLines() {
 
 std::string EditorFileName() { return EditorSeams().FileName ? EditorSeams().FileName() : std::string(); }
 
+void SetEditorFileName(const std::string& fileName) {
+  if (EditorSeams().SetFileName) EditorSeams().SetFileName(fileName);
+}
+
 }  // namespace qz

@@ -20,6 +20,8 @@ struct EditorSeam {
   std::function<std::vector<std::string>()> Lines;
   /// The editor's file (the path its status bar shows).
   std::function<std::string()> FileName;
+  /// Names the editor's file (what its status bar shows and Save writes to).
+  std::function<void(const std::string& fileName)> SetFileName;
 };
 
 /// The one editor seam of the program.
@@ -35,5 +37,7 @@ void ShowEditorTab();
 std::vector<std::string> EditorLines();
 /// The editor's file; "" without an editor.
 std::string EditorFileName();
+/// The editor's file := `fileName` (its text kept); nothing without an editor.
+void SetEditorFileName(const std::string& fileName);
 
 }  // namespace qz

@@ -1,5 +1,6 @@
 #include "cam/nc_program_file.h"
 
+#include "appstate/editor_seam.h"
 #include "cam/cam_job.h"
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
@@ -15,6 +16,8 @@ bool WriteNcProgram(TMDIChild& w, const std::string& path, const std::vector<std
   for (const std::string& l : lines) text += l + "\r\n";
   if (!platform::SaveFileBytes(path, text)) return false;
   if (w.Hooks.SetEditorLines) w.Hooks.SetEditorLines(lines);
+  // The editor now holds the program just written: it names that file.
+  SetEditorFileName(path);
   if (w.Hooks.ShowEditorTab) w.Hooks.ShowEditorTab();
   SetCamMode(0);
   RepaintPage(w, false);

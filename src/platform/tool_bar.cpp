@@ -30,8 +30,14 @@ void ToolBar::SetShowCaptions(bool v) {
   SyncPeer();
 }
 
+void ToolBar::SetWrapable(bool v) {
+  if (v == wrapable_) return;
+  wrapable_ = v;
+  ArrangeButtons();
+}
+
 void ToolBar::ArrangeButtons() {
-  int x = 0;
+  int x = 0, y = 0;
   for (Control* c : Children()) {
     if (!c->Visible()) continue;
     auto* b = dynamic_cast<ToolButton*>(c);
@@ -39,13 +45,19 @@ void ToolBar::ArrangeButtons() {
     int w = sep ? 8 : (c->Width() > 0 && !b ? c->Width() : button_width_);
     if (b && !sep && b->Style() == ToolButtonStyle::tbsDropDown) w += 12;
     if (b && !sep && c->Width() > w) w = c->Width();
-    c->SetBounds(x, 0, w, button_height_);
+    if (wrapable_ && Width() > 0 && x > 0 && x + w > Width()) {
+      x = 0;
+      y += button_height_;
+    }
+    c->SetBounds(x, y, w, button_height_);
     x += w;
   }
+  if (wrapable_ && auto_size_ && Width() > 0 && Height() != y + button_height_)
+    Control::SetBounds(Left(), Top(), Width(), y + button_height_);
   // What does not fit goes behind the overflow button; a bar never sized
-  // (width 0) keeps everything.
+  // (width 0) keeps everything, a wrapping one has a row for it.
   std::vector<ToolButton*> overflow;
-  const bool tight = Width() > 0 && x > Width();
+  const bool tight = !wrapable_ && Width() > 0 && x > Width();
   const int room = Width() - kOverflowButtonWidth;
   bool out = false;
   for (Control* c : Children()) {

@@ -29,11 +29,16 @@ class ToolBar : public Control {
   void SetShowCaptions(bool v);
   bool AutoSize() const { return auto_size_; }
   void SetAutoSize(bool v) { auto_size_ = v; }
+  /// A wrapping bar puts the buttons that do not fit on a row onto the next
+  /// row (and, auto-sized, grows to hold the rows) instead of overflowing
+  /// them.
+  bool Wrapable() const { return wrapable_; }
+  void SetWrapable(bool v);
   /// Lays the buttons out left to right in creation order. On a bar that
   /// is too narrow for all of them, the tool buttons from the first one
   /// that does not fit on (beside an overflow button at the right end) are
   /// overflowed: hidden from the bar and reached through the overflow
-  /// button's menu.
+  /// button's menu; a wrapping bar starts a new row instead.
   void ArrangeButtons();
   /// Re-arranges when the width changes, so a docked bar follows its parent.
   void SetBounds(int left, int top, int width, int height) override;
@@ -49,7 +54,7 @@ class ToolBar : public Control {
   std::vector<ToolButton*> overflow_;
   ImageList* images_ = nullptr;
   int button_width_ = 23, button_height_ = 22;
-  bool show_captions_ = false, auto_size_ = true;
+  bool show_captions_ = false, auto_size_ = true, wrapable_ = false;
 };
 
 class ToolButton : public Control {

@@ -1,5 +1,6 @@
 #include "render/page_repaint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -75,6 +76,106 @@ void DrawFrameItems(TMDIChild& w, const tgPage& page, int colour,
       default: break;
     }
   }
+}
+
+// The screen box of an element whose kind has a simple outline (points,
+// lines, circles, arcs, ellipses), the pen's width added; false for kinds
+// whose drawing reaches further (texts, dimensions, symbols, curves, ...).
+bool SimpleScreenBox(const TMDIChild& w, const tgDrawBase& e, platform::TRect& box) {
+  double x1, y1, x2, y2;
+  switch (e.Kind) {
+    case EK_POINT: x1 = x2 = e.Point.X; y1 = y2 = e.Point.Y; break;
+    case EK_LINE:
+      x1 = std::min(e.Line.X1, e.Line.X2); x2 = std::max(e.Line.X1, e.Line.X2);
+      y1 = std::min(e.Line.Y1, e.Line.Y2); y2 = std::max(e.Line.Y1, e.Line.Y2);
+      break;
+    case EK_CIRCLE:
+    case EK_ARC:
+      x1 = e.Arc.Cx - e.Arc.R; x2 = e.Arc.Cx + e.Arc.R;
+      y1 = e.Arc.Cy - e.Arc.R; y2 = e.Arc.Cy + e.Arc.R;
+      break;
+    case EK_ELLIPSE: {
+      const double r = std::max(std::abs(e.Ellipse.LengthX), std::abs(e.Ellipse.LengthY));
+      x1 = e.Ellipse.Cx - r; x2 = e.Ellipse.Cx + r;
+      y1 = e.Ellipse.Cy - r; y2 = e.Ellipse.Cy + r;
+      break;
+    }
+    default: return false;
+  }
+  const ScreenPoint a = WorldToScreenExact(w, x1, y2), b = WorldToScreenExact(w, x2, y1);
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return false;
+  // A point's mark and the highlight rim reach a few pixels past the outline.
+  const double rim = 8.0 + std::max(0, int(e.Width));
+  const double limit = 1e9;
+  box = {static_cast<int>(std::clamp(std::floor(std::min(a.x, b.x) - rim), -limit, limit)),
+         static_cast<int>(std::clamp(std::floor(std::min(a.y, b.y) - rim), -limit, limit)),
+         static_cast<int>(std::clamp(std::ceil(std::max(a.x, b.x) + rim), -limit, limit)),
+         static_cast<int>(std::clamp(std::ceil(std::max(a.y, b.y) + rim), -limit, limit))};
+  return true;
+}
+
+bool Overlap(const platform::TRect& a, const platform::TRect& b) {
+  return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+}
+
+// The elements of the page as a repaint draws them: first the other layers
+// of the current page and the other shown pages, then the current layer
+// over everything else. With `within`, only those whose box meets it (and
+// those of kinds without a simple box).
+void DrawPageElements(TMDIChild& window, const tgPage* page, const platform::TRect* within) {
+  ScreenSwitches& sw = MainScreenSwitches();
+  auto outside = [&](const tgDrawBase& e) {
+    platform::TRect box;
+    return within && SimpleScreenBox(window, e, box) && !Overlap(box, *within);
+  };
+  const int count = window.ElementCount;
+  const int under_edit = window.MovingElement;
+  // First pass: other layers of the current page and the other shown pages.
+  for (int i = 0; i < count; ++i) {
+    tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted) continue;
+    if (Hidden(e)) {
+      e.Shown = 0;
+      continue;
+    }
+    if (outside(e)) continue;
+    int colour;
+    if (e.Page == window.CurrentPage) {
+      if (e.Layer == window.CurrentLayer || !page || !LayerShown(*page, e.Layer) ||
+          i == under_edit)
+        continue;
+      colour = sw.BackLayerColour ? int(e.Color) : int(PAL_BACK_PAGE);
+      if (e.Trapped) colour = PAL_TRAP;
+    } else {
+      if (e.Page < 0 || e.Page >= static_cast<int>(window.Pages.size()) ||
+          !window.Pages[static_cast<std::size_t>(e.Page)].Shown)
+        continue;
+      colour = sw.BackPageColour ? int(e.Color) : int(PAL_BACK_PAGE);
+    }
+    SetDrawPen(window, colour, e.LineType, e.Width);
+    const int shown = DrawElementShape(window, e);
+    if (shown < 0)
+      ReportUnknownKind();
+    else
+      e.Shown = static_cast<std::uint8_t>(shown);
+  }
+  // Second pass: the current layer, drawn over everything else.
+  for (int i = 0; i < count; ++i) {
+    tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || e.Page != window.CurrentPage || e.Layer != window.CurrentLayer) continue;
+    if (Hidden(e)) {
+      e.Shown = 0;
+      continue;
+    }
+    if (i == under_edit || outside(e)) continue;
+    SetDrawPen(window, e.Trapped ? int(PAL_TRAP) : int(e.Color), e.LineType, e.Width);
+    const int shown = DrawElementShape(window, e);
+    if (shown < 0)
+      ReportUnknownKind();
+    else
+      e.Shown = static_cast<std::uint8_t>(shown);
+  }
+
 }
 
 }  // namespace
@@ -175,52 +276,7 @@ void RepaintPage(TMDIChild& window, bool straight) {
   if (sw.GridShown) DrawGrid(window);
   DrawPageFrame(window, PAL_TITLE);
 
-  const int count = window.ElementCount;
-  const int under_edit = window.MovingElement;
-  // First pass: other layers of the current page and the other shown pages.
-  for (int i = 0; i < count; ++i) {
-    tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted) continue;
-    if (Hidden(e)) {
-      e.Shown = 0;
-      continue;
-    }
-    int colour;
-    if (e.Page == window.CurrentPage) {
-      if (e.Layer == window.CurrentLayer || !page || !LayerShown(*page, e.Layer) ||
-          i == under_edit)
-        continue;
-      colour = sw.BackLayerColour ? int(e.Color) : int(PAL_BACK_PAGE);
-      if (e.Trapped) colour = PAL_TRAP;
-    } else {
-      if (e.Page < 0 || e.Page >= static_cast<int>(window.Pages.size()) ||
-          !window.Pages[static_cast<std::size_t>(e.Page)].Shown)
-        continue;
-      colour = sw.BackPageColour ? int(e.Color) : int(PAL_BACK_PAGE);
-    }
-    SetDrawPen(window, colour, e.LineType, e.Width);
-    const int shown = DrawElementShape(window, e);
-    if (shown < 0)
-      ReportUnknownKind();
-    else
-      e.Shown = static_cast<std::uint8_t>(shown);
-  }
-  // Second pass: the current layer, drawn over everything else.
-  for (int i = 0; i < count; ++i) {
-    tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != window.CurrentPage || e.Layer != window.CurrentLayer) continue;
-    if (Hidden(e)) {
-      e.Shown = 0;
-      continue;
-    }
-    if (i == under_edit) continue;
-    SetDrawPen(window, e.Trapped ? int(PAL_TRAP) : int(e.Color), e.LineType, e.Width);
-    const int shown = DrawElementShape(window, e);
-    if (shown < 0)
-      ReportUnknownKind();
-    else
-      e.Shown = static_cast<std::uint8_t>(shown);
-  }
+  DrawPageElements(window, page, nullptr);
 
   if (window.TempPreviewCount != 0) DrawTempPreview(window);
   if (window.ContourMode != 0 && r.Hooks.HighlightContour) r.Hooks.HighlightContour(window);
@@ -244,6 +300,33 @@ void RepaintPage(TMDIChild& window, bool straight) {
   // moves over a drawing window are ignored until a repaint has run.
   MainState().ScreenResized = 0;
   if (r.Hooks.DrawCrossHair) r.Hooks.DrawCrossHair(window, 0, -1, -1);
+}
+
+void RedrawUnder(TMDIChild& window, const std::vector<int>& erased) {
+  ScreenRenderer& r = RendererOf(window);
+  if (!r.Canvas) return;
+  platform::TRect under{0, 0, 0, 0};
+  bool any = false, whole = false;
+  for (int i : erased) {
+    if (i < 0 || i >= window.ElementCount) continue;
+    platform::TRect box;
+    if (!SimpleScreenBox(window, window.Elements[static_cast<std::size_t>(i)], box)) {
+      whole = true;
+      break;
+    }
+    under = any ? platform::TRect{std::min(under.Left, box.Left), std::min(under.Top, box.Top),
+                                  std::max(under.Right, box.Right), std::max(under.Bottom, box.Bottom)}
+                : box;
+    any = true;
+  }
+  if (!any && !whole) return;
+  platform::Canvas& c = *r.Canvas;
+  c.Pen.Mode = platform::TPenMode::pmCopy;
+  if (MainScreenSwitches().GridShown) DrawGrid(window);
+  DrawPageFrame(window, PAL_TITLE);
+  DrawPageElements(window, CurrentPageOf(window), whole ? nullptr : &under);
+  if (window.UserOriginOn) DrawUserOrigin(window, true);
+  c.Pen.Mode = platform::TPenMode::pmCopy;
 }
 
 void CentreOnPoint(TMDIChild& window, double x, double y) {

@@ -5,6 +5,8 @@
 // machining display and the running command's rubber band. Also the view
 // changes that precede a repaint (CentreOnPoint; ZoomToFit and PaperSize
 // are in document/page_view.h).
+#include <vector>
+
 #include "document/page_view.h"
 
 namespace qz {
@@ -15,6 +17,11 @@ struct tgPage;
 /// Paints the current page: straight = true on the window's own canvas,
 /// false into the off-screen image, then copied to the window.
 void RepaintPage(TMDIChild& window, bool straight);
+/// After elements were erased (drawn in the background colour): draws again,
+/// on the window, the grid, the paper and title frame and the elements that
+/// lay under their boxes, so that nothing they crossed is left with a gap.
+/// Elements of kinds without a simple outline make it every element.
+void RedrawUnder(TMDIChild& window, const std::vector<int>& erased);
 /// Grid dots of the window's grid pitch; none below 3 pixels pitch.
 void DrawGrid(TMDIChild& window);
 /// Paper outline (when the settings show it) and the page's title frame.

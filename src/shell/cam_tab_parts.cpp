@@ -174,6 +174,9 @@ platform::Control* MakeJobTab(TMainForm& form, const char* name, const char* cap
   buttons->SetParent(tab);
   buttons->SetAlign(platform::Align::alTop);
   buttons->SetButtonSize(23, 24);
+  // The tool panel is narrow: the buttons take as many rows as they need,
+  // so that every one of them is in sight.
+  buttons->SetWrapable(true);
   return buttons;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/keys.h"
 #include "platform/list_controls.h"
 #include "platform/menus.h"
+#include "platform/string_grid.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
 #include "render/view_transform.h"
@@ -37,6 +38,7 @@ constexpr int kLineTab = 1;
 constexpr int kDimTab = 4;
 constexpr int kTextTab = 5;
 constexpr int kEditTab = 7;
+constexpr int kMoveTab = 8;
 
 class DrawingScenarios : public testing_support::ProgramWindowTest {
  protected:
@@ -172,6 +174,40 @@ TEST_F(DrawingScenarios, LineByTwoClicksAndByTypedCoordinates) {
   EXPECT_EQ(controls().InputComboBox->Text(), "");
 }
 
+// Offset picks its element with a click while 自動点認識 is on (the
+// default): the line under the mouse is highlighted and the click adds its
+// copy at the typed distance, on the side clicked.
+TEST_F(DrawingScenarios, OffsetPicksByAClickWithAutomaticPointSnapOn) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  ASSERT_TRUE(Button("AutoPointButton").Down()) << "自動点認識 is on by default";
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 80, 150);
+  ClickAt(w, 380, 150);
+  ASSERT_EQ(doc.ElementCount, 1);
+  const LineBody line = doc.Elements[0].Line;
+
+  StartCommand(kMoveTab, "OffsetButton");
+  ClickInputBox();
+  Type("5");
+  Enter();
+  ASSERT_EQ(doc.ElementCount, 1);
+  MoveTo(w, 200, 148);
+  EXPECT_EQ(doc.PickState, 0) << "the line under the mouse is highlighted";
+  ClickAt(w, 200, 148);
+  ASSERT_EQ(doc.ElementCount, 2) << "the click adds the offset copy";
+  const tgDrawBase& copy = doc.Elements[1];
+  ASSERT_EQ(copy.Kind, EK_LINE);
+  const double side = ScreenToWorldSnapped(doc, 200, 148).y - line.Y1;
+  EXPECT_NEAR(copy.Line.Y1 - line.Y1, side > 0 ? 5.0 : -5.0, 1e-9);
+  EXPECT_NEAR(copy.Line.Y2 - line.Y2, side > 0 ? 5.0 : -5.0, 1e-9);
+  EXPECT_DOUBLE_EQ(copy.Line.X1, line.X1);
+  EXPECT_DOUBLE_EQ(copy.Line.X2, line.X2);
+  // The command stays for the next pick.
+  ClickAt(w, 200, 148);
+  EXPECT_EQ(doc.ElementCount, 3);
+}
+
 // The point-list commands count their points in the status line from two
 // language texts around the number; a missing text would show as "***".
 TEST_F(DrawingScenarios, PointListCommandsCountTheirPointsInTheStatusLine) {
@@ -239,6 +275,52 @@ TEST_F(DrawingScenarios, DeletedLineLeavesTheBackingImageAtOnce) {
   EXPECT_EQ(InkAlong(w, a, b), 0) << "the erase shows without a repaint";
 }
 
+// Erasing a line that crossed another leaves no gap in the one that stays,
+// by a click and by a box alike.
+TEST_F(DrawingScenarios, ErasingALineLeavesNoGapInTheLineItCrossed) {
+  for (bool byBox : {false, true}) {
+    SCOPED_TRACE(byBox ? "box delete" : "delete");
+    TDrawingWindow& w = NewDrawing();
+    TMDIChild& doc = w.Document();
+    StartCommand(kLineTab, "LineButton");
+    ClickAt(w, 80, 150);
+    ClickAt(w, 380, 150);
+    StartCommand(kLineTab, "LineButton");
+    ClickAt(w, 230, 60);
+    ClickAt(w, 230, 260);
+    ASSERT_EQ(doc.ElementCount, 2);
+    const platform::TPoint a = ScreenOf(w, doc.Elements[0].Line.X1, doc.Elements[0].Line.Y1);
+    const platform::TPoint cross = ScreenOf(w, doc.Elements[1].Line.X1, doc.Elements[0].Line.Y1);
+    platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
+    const platform::TColor background = canvas.GetPixel(2, w.PaintBox1->Height() - 3);
+    auto gap = [&] {
+      int blank = 0;
+      for (int x = cross.x - 4; x <= cross.x + 4; ++x)
+        if (canvas.GetPixel(x, a.y) == background) ++blank;
+      return blank;
+    };
+    ASSERT_EQ(gap(), 0) << "the horizontal line is drawn through the crossing";
+
+    if (byBox) {
+      StartCommand(kEditTab, "BoxDeleteButton");
+      ClickAt(w, 200, 40);
+      ClickAt(w, 260, 280);
+      ClickAt(w, 200, 300);  // yes: the click answers the question
+    } else {
+      StartCommand(kEditTab, "DeleteButton");
+      ClickAt(w, cross.x, 90);
+    }
+    ASSERT_TRUE(doc.Elements[1].Deleted);
+    ASSERT_FALSE(doc.Elements[0].Deleted);
+    EXPECT_EQ(gap(), 0) << "the erase cut the line it crossed";
+    // Of the erased line nothing is left away from the crossing.
+    EXPECT_EQ(canvas.GetPixel(cross.x, 100), background);
+    EXPECT_EQ(canvas.GetPixel(cross.x, 220), background);
+    responder().QueueAnswer(platform::IDNO);  // not saved
+    Choose("FileCloseItem");
+  }
+}
+
 TEST_F(DrawingScenarios, HighlightTakenAwayLeavesTheLineAsItWasDrawn) {
   TDrawingWindow& w = NewDrawing();
   TMDIChild& doc = w.Document();
@@ -280,6 +362,37 @@ TEST_F(DrawingScenarios, StatusBarIsEmptiedWhenTheLastDrawingCloses) {
   Choose("FileCloseItem");
   ASSERT_EQ(ActiveDrawingWindow(), nullptr);
   for (int panel : {1, 7, 8, 9, 10, 11}) EXPECT_EQ(Panel(panel), "") << "panel " << panel;
+}
+
+// Closing one of two drawings (maximised, the changed one not saved)
+// leaves the page and layer panel listing the drawing that stays, not the
+// closed one.
+TEST_F(DrawingScenarios, PagePanelListsTheDrawingThatStaysAfterAClose) {
+  for (bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised" : "normal");
+    TDrawingWindow& first = NewDrawing();
+    if (maximised) first.SetWindowState(platform::WindowState::wsMaximized);
+    TDrawingWindow& second = NewDrawing();
+    if (maximised) second.SetWindowState(platform::WindowState::wsMaximized);
+    ASSERT_EQ(&Active(), &second);
+    TMDIChild& doc = second.Document();
+    doc.AddPage("Second1");
+    doc.AddPage("Second2");
+    doc.Modified = 1;
+    doc.RefreshPageGrid();
+    platform::StringGrid& grid = *form().PageGrid;
+    ASSERT_EQ(grid.RowCount(), 3);
+
+    responder().QueueAnswer(platform::IDNO);
+    Choose("FileCloseItem");
+    ASSERT_EQ(ActiveDrawingWindow(), &first.Document());
+    EXPECT_EQ(grid.RowCount(), first.Document().PageCount());
+    for (int row = 0; row < grid.RowCount(); ++row)
+      EXPECT_EQ(grid.Cells(1, row), first.Document().Pages[static_cast<std::size_t>(row)].Name) << row;
+    EXPECT_EQ(Panel(9), "L" + std::string(6, ' ') + "0") << "the element count of the drawing that stays";
+    Choose("FileCloseItem");
+    ASSERT_EQ(ActiveDrawingWindow(), nullptr);
+  }
 }
 
 // ---- recent files and files the program cannot open

@@ -365,6 +365,7 @@ void InstallEditorTab(TMainForm& form) {
     return e ? e->Lines() : std::vector<std::string>{};
   };
   seam.FileName = [f] { return EditorStatusText(*f); };
+  seam.SetFileName = [f](const std::string& fileName) { SetStatusText(*f, fileName); };
 }
 
 }  // namespace qz

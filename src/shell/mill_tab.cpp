@@ -219,10 +219,16 @@ void InstallMillTab(TMainForm& form) {
 
   CamTab().StagesChanged = [&form] { FillStageGrid(form); };
   CamTab().ShowInfoLines = [&form](const std::vector<std::string>& lines) { ShowInfo(form, lines); };
-  CamTab().SetCamMode = [&form](int mode) {
+  CamTab().SetCamMode = [&form, shown = 0](int mode) mutable {
     SwitchTabs(form, mode);
     RefreshWorkOffsetImages(form);
     if (mode == 2) ReadApproach(form);
+    // A job that ended leaves no machining command behind: the window goes
+    // back to the line command with its own prompt, not the last stage's.
+    const bool ended = shown != 0 && mode == 0;
+    shown = mode;
+    const int command = form.CurrentCommand;
+    if (ended && command >= 9000 && command < 9200 && form.Controls) form.StartFirstCommand();
   };
   CamTab().MillPostPath = [&form] { return ChosenPostPath(form, "millPostCombo"); };
   CamTab().MillMaterial = [&form] {

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "appstate/editor_seam.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
@@ -158,6 +159,13 @@ TEST_F(MillWindow, AClosedContourBecomesAToolPathAndAnNcProgramInAFileAndTheEdit
   for (std::string l; std::getline(in, l);) file.push_back(l.substr(0, l.find('\r')));
   EXPECT_EQ(file, editor);
   EXPECT_TRUE(shown);
+  // The editor names the program it shows, and the job's last prompt does
+  // not stay: the window is back at the line command, as at start.
+  EXPECT_EQ(EditorFileName(), path);
+  const std::string afterStop = Prompt();
+  EXPECT_EQ(form().CurrentCommand, 1000);
+  StartCommand(kLineTab, "LineButton");
+  EXPECT_EQ(afterStop, Prompt());
   ASSERT_GT(file.size(), 10u);
   EXPECT_EQ(file.front(), "%");
   EXPECT_EQ(file.back(), "%");

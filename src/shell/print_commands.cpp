@@ -37,6 +37,9 @@ std::string Lang(int id) { return GetLangText(MainForm, id); }
 // "ＱＺＣＡＤ( " and " )" of the print job title, CP932.
 const char kJobTitleHead[] = "\x82\x70\x82\x79\x82\x62\x82\x60\x82\x63( ";
 
+// The grey ground around the previewed sheet and the sheet's shadow, in pixels.
+constexpr int kPaperMargin = 10, kPaperShadow = 4;
+
 }  // namespace
 
 PrintSettings CurrentPrintSettings() {
@@ -85,9 +88,7 @@ TPrintForm::TPrintForm(platform::Component* owner) : platform::Form(owner) {
   PrintPreview->OnResize = [this](platform::Component*) {
     if (Zoom == 0 && !Busy && !Sheets.empty()) BuildPreview();
   };
-  PrintPreview->OnPaint = [this](platform::Component*) {
-    if (platform::Canvas* c = PrintPreview->GetCanvas(); c && !preview_.Empty()) c->Draw(0, 0, preview_);
-  };
+  PrintPreview->OnPaint = [this](platform::Component*) { PaintPreview(); };
   ThumbnailPreview->OnPaint = [this](platform::Component*) { PaintThumbnails(); };
   // A click on a thumbnail shows its sheet.
   ThumbnailPreview->OnMouseDown = [this](platform::Component*, platform::MouseButton button, platform::ShiftState,
@@ -239,7 +240,8 @@ void TPrintForm::BuildPreview() {
   // fitted into the preview area.
   double scale = Zoom * 0.01 * 96.0 / 254.0;
   if (Zoom == 0) {
-    const int w = std::max(PrintPreview->Width(), 100), h = std::max(PrintPreview->Height(), 100);
+    const int w = std::max(PrintPreview->Width() - 2 * kPaperMargin, 100);
+    const int h = std::max(PrintPreview->Height() - 2 * kPaperMargin, 100);
     scale = std::min(static_cast<double>(w) / sheet_.cx, static_cast<double>(h) / sheet_.cy);
   }
   const int pw = std::max(1, static_cast<int>(sheet_.cx * scale)), ph = std::max(1, static_cast<int>(sheet_.cy * scale));
@@ -247,6 +249,34 @@ void TPrintForm::BuildPreview() {
   const int sheet = ShownSheet;
   platform::DrawScaled(preview_, 254, scale, [this, sheet](platform::Canvas& c) { RenderSheet(c, sheet); });
   PrintPreview->Repaint();
+}
+
+platform::TRect TPrintForm::PaperRect() const {
+  if (preview_.Empty()) return {};
+  const int left = std::max(kPaperMargin, (PrintPreview->Width() - preview_.Width()) / 2);
+  const int top = std::max(kPaperMargin, (PrintPreview->Height() - preview_.Height()) / 2);
+  return {left, top, left + preview_.Width(), top + preview_.Height()};
+}
+
+void TPrintForm::PaintPreview() {
+  platform::Canvas* c = PrintPreview->GetCanvas();
+  if (!c) return;
+  c->Pen.Mode = platform::TPenMode::pmCopy;
+  c->Brush.Style = platform::TBrushStyle::bsSolid;
+  c->Brush.Color = platform::clGray;
+  c->FillRect({0, 0, PrintPreview->Width(), PrintPreview->Height()});
+  if (preview_.Empty()) return;
+  const platform::TRect r = PaperRect();
+  c->Brush.Color = 0x404040;  // the shadow
+  c->FillRect({r.Left + kPaperShadow, r.Top + kPaperShadow, r.Right + kPaperShadow, r.Bottom + kPaperShadow});
+  c->Draw(r.Left, r.Top, preview_);
+  // The paper's edge, just outside the sheet.
+  c->Pen.Style = platform::TPenStyle::psSolid;
+  c->Pen.Width = 1;
+  c->Pen.Color = platform::clBlack;
+  c->Brush.Style = platform::TBrushStyle::bsClear;
+  c->Rectangle(r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1);
+  c->Brush.Style = platform::TBrushStyle::bsSolid;
 }
 
 namespace {
@@ -396,6 +426,11 @@ void TPrintForm::ShowPrinterStatus() {
         name = p.name;
         break;
       }
+  if (!described) {
+    // No printer to ask: the paper the page was set up with.
+    static const char* const kPaperNames[] = {"A0", "A1", "A2", "A3", "A4"};
+    if (paper_ >= 0 && paper_ <= 4) name = kPaperNames[paper_];
+  }
   if (name.empty()) {
     name = Lang(0x14110);
     StatusBar->Panels()[3]->SetText(Lang(0x14120));

@@ -77,11 +77,16 @@ class TPrintForm : public platform::Form {
   platform::TRect ThumbnailRect(int index) const;
   /// The thumbnail at a point of the strip, or -1.
   int ThumbnailAt(int x, int y) const;
+  /// Where the shown sheet is drawn in the preview area (inside its edge).
+  platform::TRect PaperRect() const;
 
  private:
   void BuildPreview();
   void BuildThumbnails();
   void PaintThumbnails();
+  /// The preview area: the sheet on a grey ground, framed by its edge with a
+  /// shadow, so that the paper shows where it ends.
+  void PaintPreview();
   TMDIChild* window_ = nullptr;
   std::vector<platform::Bitmap> thumbs_;
   std::vector<std::string> thumb_names_;

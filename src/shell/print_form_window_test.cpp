@@ -8,6 +8,7 @@
 #include "document/mdi_child.h"
 #include "platform/actions.h"
 #include "platform/application.h"
+#include "platform/canvas.h"
 #include "platform/menus.h"
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
@@ -95,6 +96,46 @@ TEST_F(PrintFormWindowTest, StatusBarNamesPrinterPaperAndOrientation) {
     EXPECT_EQ(shown.panels[1], c.name);
     EXPECT_EQ(shown.panels[2], "縦");
     EXPECT_EQ(shown.panels[3], c.panel3);
+  }
+}
+
+// Without a printer the preview names the paper the page was set up with
+// and shows the sheet with its edge: white paper, framed, on a grey ground.
+TEST_F(PrintFormWindowTest, WithoutAPrinterThePaperAndItsEdgeAreShown) {
+  responder().printer_available = false;
+  for (int paper : {3, 4}) {
+    SCOPED_TRACE(paper);
+    dynamic_cast<platform::Action*>(form().FindComponent("AcFileNew"))->Execute();
+    platform::Application::ProcessMessages();
+    TMDIChild* doc = ActiveDrawingWindow();
+    ASSERT_NE(doc, nullptr);
+    doc->Pages[0].Paper = static_cast<std::uint8_t>(paper);
+    std::string name;
+    int edges = 0, whiteInside = 0, greyOutside = 0;
+    responder().QueueModal([&](platform::Form& f) {
+      auto& pf = dynamic_cast<TPrintForm&>(f);
+      name = Utf8(pf.StatusBar->Panels()[1]->Text());
+      pf.PrintPreview->Repaint();
+      platform::Canvas* c = pf.PrintPreview->GetCanvas();
+      const platform::TRect r = pf.PaperRect();
+      if (!c || r.Right <= r.Left) return platform::mrCancel;
+      // Across the middle of the sheet: ground, edge, paper, edge, ground.
+      const int y = (r.Top + r.Bottom) / 2, x = (r.Left + r.Right) / 2;
+      for (auto [px, py] : {std::pair{r.Left - 1, y}, {r.Right, y}, {x, r.Top - 1}, {x, r.Bottom}})
+        edges += c->GetPixel(px, py) == platform::clBlack;
+      for (auto [px, py] : {std::pair{r.Left + 3, y}, {r.Right - 4, y}, {x, r.Top + 3}})
+        whiteInside += (c->GetPixel(px, py) & 0xFFFFFF) == 0xFFFFFF;
+      for (auto [px, py] : {std::pair{r.Left - 5, y}, {x, r.Top - 5}})
+        greyOutside += c->GetPixel(px, py) == platform::clGray;
+      return platform::mrCancel;
+    });
+    auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcPrintItem"));
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    EXPECT_EQ(name, paper == 3 ? "A3" : "A4");
+    EXPECT_EQ(edges, 4) << "the sheet's edge on all four sides";
+    EXPECT_EQ(whiteInside, 3);
+    EXPECT_EQ(greyOutside, 2);
   }
 }
 

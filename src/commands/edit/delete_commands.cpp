@@ -1,6 +1,7 @@
 #include "commands/edit/delete_commands.h"
 
 #include <utility>
+#include <vector>
 
 #include "commands/command_protocol.h"
 #include "commands/edit/delete_window_hits.h"
@@ -48,6 +49,7 @@ void DeleteCommand(TMDIChild& window, int event) {
   if (window.PushUndo(UO_DELETED, index)) window.EndUndoStep();
   e->Deleted = 1;
   RedrawAs(window, index, kEraseColour);
+  if (window.Hooks.RedrawUnder) window.Hooks.RedrawUnder(window, {index});
   Restart(window);
 }
 
@@ -102,12 +104,15 @@ void BoxDeleteCommand(TMDIChild& window, int event) {
       if (event == CE_YES) {
         ShowBusy(window, true);
         bool recorded = false;
+        std::vector<int> erased;
         for (int i = 0; i < window.ElementCount; ++i) {
           if (window.Elements[static_cast<std::size_t>(i)].WorkMark == 0) continue;
           RedrawAs(window, i, kEraseColour);
           if (window.PushUndo(UO_BATCH_DELETED, i)) recorded = true;
           window.Elements[static_cast<std::size_t>(i)].Deleted = 1;
+          erased.push_back(i);
         }
+        if (window.Hooks.RedrawUnder) window.Hooks.RedrawUnder(window, erased);
         ShowBusy(window, false);
         if (recorded) window.EndUndoStep();
         Restart(window);

@@ -48,7 +48,7 @@ void TakeDistance(TMDIChild& w) {
   OffsetDistance = v;
   ShowStatusText(w, GetLangText(kPickOffsetElement) +
                         GeneralNumber(v));
-  SetInputMode(w, kOffsetPickKinds, IF_SNAP | IF_NUMBER);
+  SetInputMode(w, kOffsetPickKinds, IF_NUMBER);
   SetRepeatValue(false, 0.0);
   Step() = 2;
 }

@@ -99,6 +99,9 @@ std::unique_ptr<ControlAdapter> MakeSplitterAdapter(Control& c, QWidget* parent)
 std::unique_ptr<ControlAdapter> MakeToolBarAdapter(Control& c, QWidget* parent);
 std::unique_ptr<ControlAdapter> MakeToolButtonAdapter(Control& c, QWidget* parent);
 std::unique_ptr<ControlAdapter> MakeStatusBarAdapter(Control& c, QWidget* parent);
+/// Flashes the status bars of the active window (of every shown window when
+/// none is active): the sight that goes with the beep.
+void FlashStatusBars();
 std::unique_ptr<ControlAdapter> MakePageControlAdapter(Control& c, QWidget* parent);
 std::unique_ptr<ControlAdapter> MakeTabSheetAdapter(Control& c, QWidget* parent);
 std::unique_ptr<ControlAdapter> MakeStringGridAdapter(Control& c, QWidget* parent);

@@ -202,7 +202,10 @@ int QtDialogBackend::ShowMessageBox(const MessageBoxRequest& r) {
   return def;
 }
 
-void QtDialogBackend::Beep() { QApplication::beep(); }
+void QtDialogBackend::Beep() {
+  QApplication::beep();
+  FlashStatusBars();
+}
 
 int QtDialogBackend::ShowModal(Form& form) { return RunModal(form); }
 

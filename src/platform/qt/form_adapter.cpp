@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -58,6 +59,21 @@ class ClientWidget : public QWidget {
     if (!sizing && (width() != form_.ClientWidth() || height() != form_.ClientHeight()))
       form_.SetClientSize(width(), height());
   }
+  /// After the window manager moved a window that is neither maximised nor
+  /// minimised: the form takes its place (the frame's top-left corner).
+  void UserMoved(QPoint at) {
+    if (sizing || (at.x() == form_.Left() && at.y() == form_.Top())) return;
+    form_.SetBounds(at.x(), at.y(), form_.ClientWidth(), form_.ClientHeight());
+  }
+  /// The window's state as the window manager (or the user through it) set
+  /// it: the form takes it.
+  void UserChangedState(Qt::WindowStates now) {
+    if (sizing || (now & Qt::WindowFullScreen) || form_.FullScreen()) return;
+    WindowState s = WindowState::wsNormal;
+    if (now & Qt::WindowMinimized) s = WindowState::wsMinimized;
+    else if (now & Qt::WindowMaximized) s = WindowState::wsMaximized;
+    if (s != form_.GetWindowState()) form_.SetWindowState(s);
+  }
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
@@ -100,6 +116,12 @@ class ClientWidget : public QWidget {
   Form& form_;
 };
 
+// A window that is neither maximised, minimised nor full-screen: the only
+// kind whose place and size are the form's own.
+bool Plain(const QWidget& w) {
+  return (w.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) == 0;
+}
+
 // Top-level windows hand the close box to the form (which may refuse).
 template <class Base>
 class FormWindow : public Base {
@@ -112,12 +134,22 @@ class FormWindow : public Base {
     // Only the window system's resizes are the user's; ours follow the form.
     if (e->spontaneous() && client) client->UserResized();
   }
+  void moveEvent(QMoveEvent* e) override {
+    Base::moveEvent(e);
+    // A window moved by the window manager stays where it was put: the form
+    // learns its place, so that the next sync does not move it back (our
+    // own moves set `sizing`). The place of a maximised or minimised window
+    // is not its own.
+    if (client && this->isWindow() && this->isVisible() && Plain(*this)) client->UserMoved(this->pos());
+  }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     form_.Close();
   }
   void changeEvent(QEvent* e) override {
     Base::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && this->isWindow() && client)
+      client->UserChangedState(this->windowState());
     // A form hosted inside another form's control is not activated by the
     // window it sits in.
     if (e->type() == QEvent::ActivationChange && this->isWindow() && this->isActiveWindow()) form_.Activate();
@@ -203,8 +235,22 @@ class FormAdapter : public ControlAdapter {
       }
       w->blockSignals(blocked);
     } else {
+      // A top-level window's state changes only when the program changed the
+      // form's; one the window manager set (the user maximised or restored
+      // it) has already come back to the form. A maximised, minimised or
+      // full-screen window keeps the place and size the window system gave
+      // it; so does one the program has just restored, whose normal bounds
+      // the window system brings back and reports.
+      const bool asked = state != applied_state_;
+      const bool restored = asked && applied_state_ != Qt::WindowNoState && state == Qt::WindowNoState;
+      applied_state_ = state;
+      if (!f.Parent() && asked && (w->windowState() & ~Qt::WindowActive) != state && w->isVisible())
+        w->setWindowState(state | (w->windowState() & Qt::WindowActive));
+      // (A hidden window's place and size are those it gets back when it is
+      // restored after being shown maximised.)
+      const bool own_bounds = f.Parent() || !w->isVisible() || (Plain(*w) && !restored);
       QSize want(f.ClientWidth(), f.ClientHeight());
-      if (client_->size() != want) {
+      if (own_bounds && client_->size() != want) {
         client_->sizing = true;
         if (auto* mw = dynamic_cast<QMainWindow*>(w)) {
           int extra_h = mw->menuWidget() ? mw->menuWidget()->sizeHint().height() : 0;
@@ -219,9 +265,11 @@ class FormAdapter : public ControlAdapter {
         PlaceHosted(f, *w);
       } else {
         if (!w->isWindow()) Unhost(*w);
-        if (f.Left() || f.Top()) w->move(f.Left(), f.Top());
-        if ((w->windowState() & ~Qt::WindowActive) != state && w->isVisible())
-          w->setWindowState(state | (w->windowState() & Qt::WindowActive));
+        if (own_bounds && (f.Left() || f.Top()) && w->pos() != QPoint(f.Left(), f.Top())) {
+          client_->sizing = true;
+          w->move(f.Left(), f.Top());
+          client_->sizing = false;
+        }
       }
     }
     if (client_->mdi) ShowActiveChild(f);
@@ -320,6 +368,7 @@ class FormAdapter : public ControlAdapter {
   }
 
   ClientWidget* client_;
+  Qt::WindowStates applied_state_ = Qt::WindowNoState;  // a top-level window's, as last asked
   WindowState shown_state_ = WindowState::wsNormal;
   TRect normal_;
   bool has_normal_ = false;

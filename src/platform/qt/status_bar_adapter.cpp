@@ -1,6 +1,10 @@
+#include <QApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <vector>
 
 #include "platform/qt/adapter.h"
 #include "platform/status_bar.h"
@@ -11,12 +15,23 @@ namespace {
 // Draws the panels from the component (it keeps no copy of its own).
 class StatusBarWidget : public QWidget {
  public:
-  StatusBarWidget(StatusBar& bar, QWidget* parent) : QWidget(parent), bar_(bar) {}
+  StatusBarWidget(StatusBar& bar, QWidget* parent) : QWidget(parent), bar_(bar) {
+    flash_timer_.setSingleShot(true);
+    QObject::connect(&flash_timer_, &QTimer::timeout, this, [this] { update(); });
+  }
+  /// Shows the bar in the highlight colours for a moment.
+  void Flash() {
+    flash_timer_.start(kFlashMs);
+    repaint();
+  }
+  bool Flashing() const { return flash_timer_.isActive(); }
+  static constexpr int kFlashMs = 250;
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Window));
-    p.setPen(palette().color(QPalette::WindowText));
+    const bool flash = Flashing();
+    p.fillRect(rect(), palette().color(flash ? QPalette::Highlight : QPalette::Window));
+    p.setPen(palette().color(flash ? QPalette::HighlightedText : QPalette::WindowText));
     if (bar_.SimplePanel()) {
       p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, ToQ(bar_.SimpleText()));
       return;
@@ -28,7 +43,7 @@ class StatusBarWidget : public QWidget {
       QRect r(x, 1, w - 2, height() - 2);
       p.setPen(palette().color(QPalette::Mid));
       p.drawRect(r);
-      p.setPen(palette().color(QPalette::WindowText));
+      p.setPen(palette().color(flash ? QPalette::HighlightedText : QPalette::WindowText));
       int align = panel->Alignment() == TextAlignment::taCenter ? Qt::AlignHCenter
                   : panel->Alignment() == TextAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
       p.drawText(r.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, ToQ(panel->Text()));
@@ -37,6 +52,7 @@ class StatusBarWidget : public QWidget {
   }
  private:
   StatusBar& bar_;
+  QTimer flash_timer_;
 };
 
 class StatusBarAdapter : public ControlAdapter {
@@ -59,6 +75,19 @@ class StatusBarAdapter : public ControlAdapter {
 
 std::unique_ptr<ControlAdapter> MakeStatusBarAdapter(Control& c, QWidget* parent) {
   return std::make_unique<StatusBarAdapter>(c, parent);
+}
+
+void FlashStatusBars() {
+  // The status bars of the active window, else of every shown window: a
+  // desktop without a bell still shows that something was refused.
+  QWidget* active = QApplication::activeWindow();
+  std::vector<StatusBarWidget*> shown, of_active;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* bar = dynamic_cast<StatusBarWidget*>(w); bar && bar->isVisible()) {
+      shown.push_back(bar);
+      if (bar->window() == active) of_active.push_back(bar);
+    }
+  for (StatusBarWidget* bar : of_active.empty() ? shown : of_active) bar->Flash();
 }
 
 }  // namespace platform::qt

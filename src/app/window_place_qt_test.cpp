@@ -1,0 +1,184 @@
+// The main window as the window manager leaves it: moved, maximised and
+// restored by the user, and where it comes back after a restart; a
+// maximised drawing window follows the main window's size; a refusal is
+// seen on the status bar as well as heard. The window
+// manager's part is played on the offscreen platform by moving the window
+// and changing its state as a window manager does (scripts/xvfb-smoke
+// repeats it under openbox).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QThread>
+
+#include <string>
+
+#include "document/mdi_child.h"
+#include "platform/ini_file.h"
+#include "platform/graphic_controls.h"
+#include "platform/menus.h"
+#include "platform/page_control.h"
+#include "platform/status_bar.h"
+#include "platform/tool_bar.h"
+#include "shell/command_actions.h"
+#include "shell/drawing_window.h"
+#include "shell/main_form.h"
+#include "app/qt_program_window_test.h"
+
+namespace qz {
+namespace {
+
+class WindowPlace : public testing_support::QtProgramWindowTest {
+ protected:
+  // The next action of the user: File > 新規作成 (a new drawing window).
+  void NewDrawing() {
+    auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcFileNewItem"));
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    Pump();
+  }
+  QMdiArea* MdiArea() { return MainWindow()->findChild<QMdiArea*>(); }
+};
+
+// Moved by the user, the window stays where it was put through the next
+// actions; maximised, it stays maximised and in place; the place is kept
+// while it is maximised and it comes back there when restored.
+TEST_F(WindowPlace, MovedOrMaximisedWindowStaysThroughTheNextActions) {
+  QMainWindow* mw = MainWindow();
+  ASSERT_NE(mw, nullptr);
+  ASSERT_TRUE(mw->isVisible());
+  const QPoint moved = mw->pos() + QPoint(37, 23);
+  mw->move(moved);  // the window manager moves it
+  Pump();
+  ASSERT_EQ(mw->pos(), moved);
+  EXPECT_EQ(form().Left(), moved.x());
+  EXPECT_EQ(form().Top(), moved.y());
+  NewDrawing();
+  EXPECT_EQ(mw->pos(), moved) << "the new drawing moved the window back";
+  form().SetCaption(form().Caption() + " ");  // any change of the form syncs it
+  Pump();
+  EXPECT_EQ(mw->pos(), moved);
+
+  mw->setWindowState(Qt::WindowMaximized);  // the user maximises it
+  Pump();
+  ASSERT_TRUE(mw->isMaximized());
+  EXPECT_EQ(form().GetWindowState(), platform::WindowState::wsMaximized);
+  const QRect maximised = mw->geometry();
+  NewDrawing();
+  EXPECT_TRUE(mw->isMaximized()) << "the new drawing restored the window";
+  EXPECT_EQ(mw->geometry(), maximised);
+  EXPECT_EQ(form().ClientWidth(), mw->centralWidget()->width()) << "the form has the maximised size";
+  EXPECT_EQ(form().Left(), moved.x()) << "the place to restore to is kept";
+
+  mw->setWindowState(Qt::WindowNoState);  // and restores it
+  Pump();
+  EXPECT_FALSE(mw->isMaximized());
+  EXPECT_EQ(form().GetWindowState(), platform::WindowState::wsNormal);
+  EXPECT_EQ(mw->pos(), moved);
+  EXPECT_LT(form().ClientWidth(), maximised.width());
+}
+
+// The place the user left the window at is written on the way out and taken
+// at the next start; a window left maximised starts maximised and restores
+// to that place.
+TEST_F(WindowPlace, RestartedWindowIsWhereTheUserLeftIt) {
+  QMainWindow* mw = MainWindow();
+  const QPoint moved = mw->pos() + QPoint(-41, 29);
+  mw->move(moved);
+  Pump();
+  Restart();
+  Pump();
+  {
+    platform::TIniFile ini(Path("QZCAD8.ini"));
+    EXPECT_EQ(ini.ReadInteger("MainWindow", "Left", -1), moved.x());
+    EXPECT_EQ(ini.ReadInteger("MainWindow", "Top", -1), moved.y());
+  }
+  mw = MainWindow();
+  EXPECT_EQ(mw->pos(), moved);
+  EXPECT_FALSE(mw->isMaximized());
+
+  mw->setWindowState(Qt::WindowMaximized);
+  Pump();
+  Restart();
+  Pump();
+  mw = MainWindow();
+  EXPECT_TRUE(mw->isMaximized());
+  EXPECT_EQ(form().GetWindowState(), platform::WindowState::wsMaximized);
+  mw->setWindowState(Qt::WindowNoState);
+  Pump();
+  EXPECT_EQ(mw->pos(), moved);
+}
+
+// A maximised drawing window fills the client area after the main window
+// was resized (here: maximised), so 全体表示 fits the window the user sees.
+TEST_F(WindowPlace, MaximisedDrawingWindowFollowsTheMainWindowsSize) {
+  NewDrawing();
+  TDrawingWindow* w = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(w, nullptr);
+  auto* sub = dynamic_cast<QMdiSubWindow*>(ws_->WindowOf(*w));
+  ASSERT_NE(sub, nullptr);
+  sub->showMaximized();  // the drawing window's maximise button
+  Pump();
+  ASSERT_EQ(w->GetWindowState(), platform::WindowState::wsMaximized);
+  const int before = w->ClientWidth();
+
+  QMainWindow* mw = MainWindow();
+  mw->setWindowState(Qt::WindowMaximized);
+  Pump();
+  mw->setWindowState(Qt::WindowNoState);
+  mw->setWindowState(Qt::WindowMaximized);
+  Pump();
+  ASSERT_TRUE(mw->isMaximized());
+  ASSERT_NE(MdiArea()->viewport()->width(), 0);
+  QWidget* box = WidgetOf(*w->PaintBox1);
+  EXPECT_EQ(box->width(), w->PaintBox1->Width());
+  EXPECT_EQ(w->ClientWidth(), sub->widget()->width()) << "was " << before;
+  EXPECT_EQ(w->ClientHeight(), sub->widget()->height());
+  // The view centre (what 全体表示 fits to) is the middle of what is shown.
+  EXPECT_EQ(w->Document().ViewCentre[0], w->PaintBox1->Width() / 2);
+  EXPECT_EQ(w->Document().ViewCentre[1], w->PaintBox1->Height() / 2);
+  EXPECT_EQ(w->PaintBox1->Width(), box->width());
+  EXPECT_EQ(w->PaintBox1->Height(), box->height());
+}
+
+// A refusal is seen as well as heard: the click of the delete command on
+// empty paper beeps, and the status bar shows the highlight colour for a
+// moment, then its own again.
+TEST_F(WindowPlace, RefusalFlashesTheStatusBar) {
+  NewDrawing();
+  TDrawingWindow* w = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(w, nullptr);
+  QWidget* bar = WidgetOf(*form().Controls->StatusBar);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible());
+  const QPoint probe(bar->width() - 6, bar->height() / 2);
+  auto colourNow = [&] { return bar->grab().toImage().pixelColor(probe); };
+  const QColor plain = colourNow();
+  ASSERT_NE(plain, bar->palette().color(QPalette::Highlight)) << "the highlight must differ to be seen";
+
+  form().Controls->CommandPanel->ClickTab(7);
+  platform::ToolButton* del = form().Controls->Button("DeleteButton");
+  ASSERT_NE(del, nullptr);
+  del->Click();
+  Pump();
+  platform::Control& box = *w->PaintBox1;
+  box.MouseMove(0, 30, box.Height() - 30);
+  box.MouseDown(platform::MouseButton::mbLeft, platform::ssLeft, 30, box.Height() - 30);
+  box.MouseUp(platform::MouseButton::mbLeft, 0, 30, box.Height() - 30);
+  EXPECT_EQ(colourNow(), bar->palette().color(QPalette::Highlight)) << "the refusal flashes the status bar";
+
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 1000 && colourNow() != plain) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(20);
+  }
+  EXPECT_EQ(colourNow(), plain) << "the flash ends by itself";
+}
+
+}  // namespace
+}  // namespace qz
