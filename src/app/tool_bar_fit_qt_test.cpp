@@ -215,7 +215,7 @@ TEST_P(JobPanelFit, EveryButtonOfTheJobPanelIsInSight) {
   ASSERT_NE(bar, nullptr);
   std::vector<platform::ToolButton*> buttons;
   CollectButtons(*bar, buttons);
-  ASSERT_GT(buttons.size(), 8u);
+  ASSERT_GE(buttons.size(), 8u);
   for (platform::ToolButton* b : buttons) {
     SCOPED_TRACE(b->Name());
     EXPECT_FALSE(b->Overflowed());

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPixmap>
 #include <QThread>
 
 #include <string>
@@ -63,6 +64,7 @@ TEST_F(WindowPlace, MovedOrMaximisedWindowStaysThroughTheNextActions) {
   Pump();
   EXPECT_EQ(mw->pos(), moved);
 
+  const int normalWidth = form().ClientWidth();
   mw->setWindowState(Qt::WindowMaximized);  // the user maximises it
   Pump();
   ASSERT_TRUE(mw->isMaximized());
@@ -79,7 +81,7 @@ TEST_F(WindowPlace, MovedOrMaximisedWindowStaysThroughTheNextActions) {
   EXPECT_FALSE(mw->isMaximized());
   EXPECT_EQ(form().GetWindowState(), platform::WindowState::wsNormal);
   EXPECT_EQ(mw->pos(), moved);
-  EXPECT_LT(form().ClientWidth(), maximised.width());
+  EXPECT_EQ(form().ClientWidth(), normalWidth) << "the form has its own size again";
 }
 
 // The place the user left the window at is written on the way out and taken
@@ -127,10 +129,7 @@ TEST_F(WindowPlace, MaximisedDrawingWindowFollowsTheMainWindowsSize) {
   const int before = w->ClientWidth();
 
   QMainWindow* mw = MainWindow();
-  mw->setWindowState(Qt::WindowMaximized);
-  Pump();
-  mw->setWindowState(Qt::WindowNoState);
-  mw->setWindowState(Qt::WindowMaximized);
+  mw->setWindowState(Qt::WindowMaximized);  // the main window changes its size
   Pump();
   ASSERT_TRUE(mw->isMaximized());
   ASSERT_NE(MdiArea()->viewport()->width(), 0);

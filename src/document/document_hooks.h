@@ -35,9 +35,6 @@ struct DocumentHooks {
   // -- rendering
   /// Draws element `index` in palette colour `colour` (17 erases).
   std::function<void(TMDIChild&, int index, int colour, int highlight)> RedrawElement;
-  /// Draws again what lay under erased elements (their indices), so that
-  /// the elements they crossed show whole.
-  std::function<void(TMDIChild&, const std::vector<int>& erased)> RedrawUnder;
   /// Repaints the current page: flag 0 through the off-screen image, 1 on the window.
   std::function<void(TMDIChild&, int flag)> RepaintPage;
   /// Draws a freshly added element with its own pen (its kind's drawing

@@ -53,7 +53,6 @@ ScreenRenderer::ScreenRenderer(TMDIChild& window, platform::Canvas& windowCanvas
     RedrawElement(w, index, colour, highlight != 0);
   };
   window.Hooks.RepaintPage = [](TMDIChild& w, int flag) { RepaintPage(w, flag != 0); };
-  window.Hooks.RedrawUnder = [](TMDIChild& w, const std::vector<int>& erased) { RedrawUnder(w, erased); };
   window.Hooks.DrawNewElement = [](TMDIChild& w, int index) {
     if (index < 0 || index >= w.ElementCount) return false;
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(index)];
@@ -79,7 +78,6 @@ ScreenRenderer::~ScreenRenderer() {
   if (it != reg.attached.end() && it->second == this) reg.attached.erase(it);
   Window.Hooks.RedrawElement = nullptr;
   Window.Hooks.RepaintPage = nullptr;
-  Window.Hooks.RedrawUnder = nullptr;
   Window.Hooks.DrawNewElement = nullptr;
 }
 

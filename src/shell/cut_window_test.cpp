@@ -13,11 +13,13 @@
 #include <iterator>
 #include <set>
 
+#include "appstate/editor_seam.h"
 #include "cam/cam_job.h"
 #include "cam/cut/cut_commands.h"
 #include "cam/cut/cut_contour.h"
 #include "cam/cut/cut_post.h"
 #include "cam/cut/wire_backplot_test_support.h"
+#include "commands/command_protocol.h"
 #include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
@@ -125,6 +127,15 @@ class CutWindow : public testing_support::DrawWindowTest {
     }
     EXPECT_EQ(file, editor);
     EXPECT_TRUE(shown);
+    // The ended job leaves neither its prompt nor its command: the window
+    // is back at the line command (whose restart, as at the end of a
+    // script, asks for a point, not for a CUT job), and the editor names
+    // the program it shows.
+    EXPECT_EQ(form().CurrentCommand, 1000);
+    EXPECT_NE(Prompt(), Jp("カット開始をして下さい"));
+    CommandStep(doc, CE_START);
+    EXPECT_NE(Prompt(), Jp("カット開始をして下さい"));
+    EXPECT_EQ(EditorFileName(), Path(name));
     return file;
   }
   // Checks the wire-centre path of a program: offset back by the wire

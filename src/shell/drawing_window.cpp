@@ -332,6 +332,12 @@ void TDrawingWindow::FormClose() {
     // position, element and group counts and the highlighted element.
     for (int panel : {1, 7, 8, 9, 10, 11}) SetPanelText(panel, "");
   }
+  // The drawing window that takes over from this one, when this one was
+  // active, is a change of drawing, not a return to the same one: its
+  // activation fills the page and layer panel and the status bar with its
+  // own drawing, though it may be the window deactivated last.
+  if (MainForm && frame && frame->ActiveMDIChild() == this && frame->MDIChildCount() > 1)
+    MainForm->LastDeactivatedChild = nullptr;
   document_->ClearUndo();
   if (MainWindowControls* c = MainControls()) c->RemoveChild(document_.get());
 }

@@ -32,8 +32,34 @@ namespace qz {
 namespace {
 // The ini section of the main window's place on the screen.
 constexpr const char* kWindowSection = "MainWindow";
-}  // namespace
 
+// The window comes back where the user left it: its place and size of the
+// last run (while they still meet the screen) and whether it was maximised.
+void RestoreWindowPlace(TMainForm& form, const platform::TIniFile& ini) {
+  if (!ini.ValueExists(kWindowSection, "Left")) return;
+  const int left = ini.ReadInteger(kWindowSection, "Left", 0), top = ini.ReadInteger(kWindowSection, "Top", 0);
+  const int width = ini.ReadInteger(kWindowSection, "Width", form.ClientWidth());
+  const int height = ini.ReadInteger(kWindowSection, "Height", form.ClientHeight());
+  const int screenWidth = platform::Screen::Width(), screenHeight = platform::Screen::Height();
+  if (width < 200 || height < 150 || width > 4 * screenWidth || height > 4 * screenHeight) return;
+  if (left + width < 50 || top + height < 50 || left > screenWidth - 50 || top > screenHeight - 50) return;
+  form.SetPosition(platform::FormPosition::poDesigned);
+  form.SetBounds(left, top, width, height);
+  if (ini.ReadBool(kWindowSection, "Maximized", false)) form.SetWindowState(platform::WindowState::wsMaximized);
+}
+
+void SaveWindowPlace(TMainForm& form, platform::TIniFile& ini) {
+  const bool maximised = form.GetWindowState() == platform::WindowState::wsMaximized;
+  ini.WriteBool(kWindowSection, "Maximized", maximised);
+  if (form.GetWindowState() == platform::WindowState::wsMinimized) return;
+  ini.WriteInteger(kWindowSection, "Left", form.Left());
+  ini.WriteInteger(kWindowSection, "Top", form.Top());
+  if (maximised) return;  // the size of a maximised window is the screen's
+  ini.WriteInteger(kWindowSection, "Width", form.ClientWidth());
+  ini.WriteInteger(kWindowSection, "Height", form.ClientHeight());
+}
+
+}  // namespace
 
 namespace {
 
@@ -123,7 +149,7 @@ void TMainForm::InitFromProgramFolder() {
       b->SetDown(ini.ReadBool("CONFIG", "ShowCrossCursor", false));
     if (auto* b = ButtonOf(*this, "KbdShortCutButton"))
       b->SetDown(ini.ReadBool("CONFIG", "KbdShortCcut", false));
-    RestoreWindowPlace(ini);
+    RestoreWindowPlace(*this, ini);
   }
   TitleText = GetLangText(this, 16);
   MRUFiles.LoadFromIni(IniPath, "FileHistory");
@@ -298,32 +324,6 @@ void TMainForm::FormResize() {
   ScreenResized = 1;
 }
 
-// The window comes back where the user left it: its place and size of the
-// last run (while they still meet the screen) and whether it was maximised.
-void TMainForm::RestoreWindowPlace(const platform::TIniFile& ini) {
-  if (!ini.ValueExists(kWindowSection, "Left")) return;
-  const int left = ini.ReadInteger(kWindowSection, "Left", 0), top = ini.ReadInteger(kWindowSection, "Top", 0);
-  const int width = ini.ReadInteger(kWindowSection, "Width", ClientWidth());
-  const int height = ini.ReadInteger(kWindowSection, "Height", ClientHeight());
-  const int screenWidth = platform::Screen::Width(), screenHeight = platform::Screen::Height();
-  if (width < 200 || height < 150 || width > 4 * screenWidth || height > 4 * screenHeight) return;
-  if (left + width < 50 || top + height < 50 || left > screenWidth - 50 || top > screenHeight - 50) return;
-  SetPosition(platform::FormPosition::poDesigned);
-  SetBounds(left, top, width, height);
-  if (ini.ReadBool(kWindowSection, "Maximized", false)) SetWindowState(platform::WindowState::wsMaximized);
-}
-
-void TMainForm::SaveWindowPlace(platform::TIniFile& ini) {
-  const bool maximised = GetWindowState() == platform::WindowState::wsMaximized;
-  ini.WriteBool(kWindowSection, "Maximized", maximised);
-  if (GetWindowState() == platform::WindowState::wsMinimized) return;
-  ini.WriteInteger(kWindowSection, "Left", Left());
-  ini.WriteInteger(kWindowSection, "Top", Top());
-  if (maximised) return;  // the size of a maximised window is the screen's
-  ini.WriteInteger(kWindowSection, "Width", ClientWidth());
-  ini.WriteInteger(kWindowSection, "Height", ClientHeight());
-}
-
 void TMainForm::FormDestroy() {
   destroyed_ = true;
   if (!window_built_) {
@@ -337,7 +337,7 @@ void TMainForm::FormDestroy() {
     ini.WriteInteger("CONFIG", "ToolPanelWidth", ToolPanel->Width());
     WriteShellSettings(*this, ini);
     ini.WriteInteger("CONFIG", "ShellTreeheight", RzSizePanel3->Height());
-    SaveWindowPlace(ini);
+    SaveWindowPlace(*this, ini);
     RemoveQuickButtons();
     SaveOnDestroy();
     if (!platform::SaveFileBytes(ProgramFolder + "Fusen.txt", FusenMemo->AllText()))

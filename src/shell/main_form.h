@@ -34,7 +34,6 @@ class PageControl;
 class Panel;
 class StringGrid;
 class TabSheet;
-class TIniFile;
 class ToolBar;
 class ToolButton;
 }  // namespace platform
@@ -95,11 +94,6 @@ class TMainForm : public platform::Form, public MainWindowState {
   /// the sticky note to "Fusen.txt"; without it, the recent files only.
   /// The destructor runs it once when the window was shown.
   void FormDestroy();
-  /// The main window's place, size and maximised state of the last run,
-  /// from section "MainWindow" (a place off the screen is not taken), and
-  /// back to it on the way out.
-  void RestoreWindowPlace(const platform::TIniFile& ini);
-  void SaveWindowPlace(platform::TIniFile& ini);
   /// The recent files to section "FileHistory".
   void SaveOnDestroy();
   /// A file handed over by a second copy (kind 1 = open this path, up to a

@@ -228,7 +228,11 @@ void InstallMillTab(TMainForm& form) {
     const bool ended = shown != 0 && mode == 0;
     shown = mode;
     const int command = form.CurrentCommand;
-    if (ended && command >= 9000 && command < 9200 && form.Controls) form.StartFirstCommand();
+    if (ended && command >= 9000 && command < 9200 && form.Controls)
+      if (platform::ToolButton* line = form.Controls->Button("LineButton")) {
+        form.Controls->CommandPanel->SetActivePageIndex(1);
+        line->Click();
+      }
   };
   CamTab().MillPostPath = [&form] { return ChosenPostPath(form, "millPostCombo"); };
   CamTab().MillMaterial = [&form] {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "document/mdi_child.h"
 #include "platform/actions.h"
@@ -121,12 +122,13 @@ TEST_F(PrintFormWindowTest, WithoutAPrinterThePaperAndItsEdgeAreShown) {
       if (!c || r.Right <= r.Left) return platform::mrCancel;
       // Across the middle of the sheet: ground, edge, paper, edge, ground.
       const int y = (r.Top + r.Bottom) / 2, x = (r.Left + r.Right) / 2;
-      for (auto [px, py] : {std::pair{r.Left - 1, y}, {r.Right, y}, {x, r.Top - 1}, {x, r.Bottom}})
-        edges += c->GetPixel(px, py) == platform::clBlack;
-      for (auto [px, py] : {std::pair{r.Left + 3, y}, {r.Right - 4, y}, {x, r.Top + 3}})
-        whiteInside += (c->GetPixel(px, py) & 0xFFFFFF) == 0xFFFFFF;
-      for (auto [px, py] : {std::pair{r.Left - 5, y}, {x, r.Top - 5}})
-        greyOutside += c->GetPixel(px, py) == platform::clGray;
+      using P = std::pair<int, int>;
+      for (const P& p : {P{r.Left - 1, y}, P{r.Right, y}, P{x, r.Top - 1}, P{x, r.Bottom}})
+        edges += c->GetPixel(p.first, p.second) == platform::clBlack;
+      for (const P& p : {P{r.Left + 3, y}, P{r.Right - 4, y}, P{x, r.Top + 3}})
+        whiteInside += (c->GetPixel(p.first, p.second) & 0xFFFFFF) == 0xFFFFFF;
+      for (const P& p : {P{r.Left - 5, y}, P{x, r.Top - 5}})
+        greyOutside += c->GetPixel(p.first, p.second) == platform::clGray;
       return platform::mrCancel;
     });
     auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcPrintItem"));

@@ -10,6 +10,7 @@
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
+#include "render/page_repaint.h"
 #include "render/rubber_band.h"
 #include "appstate/main_window_state.h"
 #include "commands/edit/edit_command_state.h"
@@ -49,7 +50,7 @@ void DeleteCommand(TMDIChild& window, int event) {
   if (window.PushUndo(UO_DELETED, index)) window.EndUndoStep();
   e->Deleted = 1;
   RedrawAs(window, index, kEraseColour);
-  if (window.Hooks.RedrawUnder) window.Hooks.RedrawUnder(window, {index});
+  RedrawUnder(window, {index});
   Restart(window);
 }
 
@@ -112,7 +113,7 @@ void BoxDeleteCommand(TMDIChild& window, int event) {
           window.Elements[static_cast<std::size_t>(i)].Deleted = 1;
           erased.push_back(i);
         }
-        if (window.Hooks.RedrawUnder) window.Hooks.RedrawUnder(window, erased);
+        RedrawUnder(window, erased);
         ShowBusy(window, false);
         if (recorded) window.EndUndoStep();
         Restart(window);

@@ -53,11 +53,28 @@ class ClientWidget : public QWidget {
       }
     }
     mdi->setGeometry(l, t, std::max(0, r - l), std::max(0, b - t));
+    // A maximised child fills the area; its form takes the new size.
+    for (QMdiSubWindow* sub : mdi->subWindowList()) {
+      if (!sub->isMaximized() || !sub->isVisible()) continue;
+      if (sub->geometry() != mdi->viewport()->rect()) sub->setGeometry(mdi->viewport()->rect());
+      if (sub->layout()) sub->layout()->activate();
+      if (auto* child = dynamic_cast<ClientWidget*>(sub->widget())) child->FollowMaximised();
+    }
+  }
+  /// A maximised MDI child: the form takes the size of the client area.
+  void FollowMaximised() {
+    if (form_.GetWindowState() == WindowState::wsMaximized && !sizing &&
+        (width() != form_.ClientWidth() || height() != form_.ClientHeight()))
+      form_.SetClientSize(width(), height());
   }
   /// After the user resized the window: the form takes the new client size.
   void UserResized() {
-    if (!sizing && (width() != form_.ClientWidth() || height() != form_.ClientHeight()))
+    if (!sizing && (width() != form_.ClientWidth() || height() != form_.ClientHeight())) {
       form_.SetClientSize(width(), height());
+      // The form has docked its controls anew only after it synced: the MDI
+      // area takes what they leave now.
+      PlaceMdiArea();
+    }
   }
   /// After the window manager moved a window that is neither maximised nor
   /// minimised: the form takes its place (the frame's top-left corner).
@@ -78,6 +95,13 @@ class ClientWidget : public QWidget {
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     PlaceMdiArea();
+    if (mdi) {
+      // Once the form has docked its controls for the new size.
+      QPointer<ClientWidget> self(this);
+      QTimer::singleShot(0, this, [self] {
+        if (self) self->PlaceMdiArea();
+      });
+    }
     if (form_.GetFormStyle() == FormStyle::fsMDIChild && form_.GetWindowState() != WindowState::wsNormal) {
       // A maximised child fills the client area: the form takes that size
       // (its restored bounds are kept by the adapter). A minimised one is
