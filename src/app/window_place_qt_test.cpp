@@ -43,6 +43,9 @@ class WindowPlace : public testing_support::QtProgramWindowTest {
     Pump();
   }
   QMdiArea* MdiArea() { return MainWindow()->findChild<QMdiArea*>(); }
+  // The window's place as the form keeps it: the top-left corner inside the
+  // frame.
+  static QPoint Place(QWidget* w) { return w->geometry().topLeft(); }
 };
 
 // Moved by the user, the window stays where it was put through the next
@@ -52,17 +55,17 @@ TEST_F(WindowPlace, MovedOrMaximisedWindowStaysThroughTheNextActions) {
   QMainWindow* mw = MainWindow();
   ASSERT_NE(mw, nullptr);
   ASSERT_TRUE(mw->isVisible());
-  const QPoint moved = mw->pos() + QPoint(37, 23);
-  mw->move(moved);  // the window manager moves it
+  const QPoint moved = Place(mw) + QPoint(37, 23);
+  mw->move(mw->pos() + QPoint(37, 23));  // the window manager moves it
   Pump();
-  ASSERT_EQ(mw->pos(), moved);
+  ASSERT_EQ(Place(mw), moved);
   EXPECT_EQ(form().Left(), moved.x());
   EXPECT_EQ(form().Top(), moved.y());
   NewDrawing();
-  EXPECT_EQ(mw->pos(), moved) << "the new drawing moved the window back";
+  EXPECT_EQ(Place(mw), moved) << "the new drawing moved the window back";
   form().SetCaption(form().Caption() + " ");  // any change of the form syncs it
   Pump();
-  EXPECT_EQ(mw->pos(), moved);
+  EXPECT_EQ(Place(mw), moved);
 
   const int normalWidth = form().ClientWidth();
   mw->setWindowState(Qt::WindowMaximized);  // the user maximises it
@@ -80,7 +83,7 @@ TEST_F(WindowPlace, MovedOrMaximisedWindowStaysThroughTheNextActions) {
   Pump();
   EXPECT_FALSE(mw->isMaximized());
   EXPECT_EQ(form().GetWindowState(), platform::WindowState::wsNormal);
-  EXPECT_EQ(mw->pos(), moved);
+  EXPECT_EQ(Place(mw), moved);
   EXPECT_EQ(form().ClientWidth(), normalWidth) << "the form has its own size again";
 }
 
@@ -89,8 +92,8 @@ TEST_F(WindowPlace, MovedOrMaximisedWindowStaysThroughTheNextActions) {
 // to that place.
 TEST_F(WindowPlace, RestartedWindowIsWhereTheUserLeftIt) {
   QMainWindow* mw = MainWindow();
-  const QPoint moved = mw->pos() + QPoint(-41, 29);
-  mw->move(moved);
+  const QPoint moved = Place(mw) + QPoint(-41, 29);
+  mw->move(mw->pos() + QPoint(-41, 29));
   Pump();
   Restart();
   Pump();
@@ -100,7 +103,7 @@ TEST_F(WindowPlace, RestartedWindowIsWhereTheUserLeftIt) {
     EXPECT_EQ(ini.ReadInteger("MainWindow", "Top", -1), moved.y());
   }
   mw = MainWindow();
-  EXPECT_EQ(mw->pos(), moved);
+  EXPECT_EQ(Place(mw), moved);
   EXPECT_FALSE(mw->isMaximized());
 
   mw->setWindowState(Qt::WindowMaximized);
@@ -112,7 +115,7 @@ TEST_F(WindowPlace, RestartedWindowIsWhereTheUserLeftIt) {
   EXPECT_EQ(form().GetWindowState(), platform::WindowState::wsMaximized);
   mw->setWindowState(Qt::WindowNoState);
   Pump();
-  EXPECT_EQ(mw->pos(), moved);
+  EXPECT_EQ(Place(mw), moved);
 }
 
 // A maximised drawing window fills the client area after the main window

@@ -77,7 +77,7 @@ class ClientWidget : public QWidget {
     }
   }
   /// After the window manager moved a window that is neither maximised nor
-  /// minimised: the form takes its place (the frame's top-left corner).
+  /// minimised: the form takes its place (the top-left corner inside the frame).
   void UserMoved(QPoint at) {
     if (sizing || (at.x() == form_.Left() && at.y() == form_.Top())) return;
     form_.SetBounds(at.x(), at.y(), form_.ClientWidth(), form_.ClientHeight());
@@ -164,7 +164,7 @@ class FormWindow : public Base {
     // learns its place, so that the next sync does not move it back (our
     // own moves set `sizing`). The place of a maximised or minimised window
     // is not its own.
-    if (client && this->isWindow() && this->isVisible() && Plain(*this)) client->UserMoved(this->pos());
+    if (client && this->isWindow() && this->isVisible() && Plain(*this)) client->UserMoved(this->geometry().topLeft());
   }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
@@ -289,9 +289,12 @@ class FormAdapter : public ControlAdapter {
         PlaceHosted(f, *w);
       } else {
         if (!w->isWindow()) Unhost(*w);
-        if (own_bounds && (f.Left() || f.Top()) && w->pos() != QPoint(f.Left(), f.Top())) {
+        // The place is the window's own (without the frame): a frame whose
+        // size the window system tells only after the window is shown must
+        // not shift it from run to run.
+        if (own_bounds && (f.Left() || f.Top()) && w->geometry().topLeft() != QPoint(f.Left(), f.Top())) {
           client_->sizing = true;
-          w->move(f.Left(), f.Top());
+          w->setGeometry(QRect(QPoint(f.Left(), f.Top()), w->size()));
           client_->sizing = false;
         }
       }
