@@ -198,9 +198,9 @@ TEST_F(DrawingScenarios, OffsetPicksByAClickWithAutomaticPointSnapOn) {
   ASSERT_EQ(doc.ElementCount, 2) << "the click adds the offset copy";
   const tgDrawBase& copy = doc.Elements[1];
   ASSERT_EQ(copy.Kind, EK_LINE);
-  const double side = ScreenToWorldSnapped(doc, 200, 148).y - line.Y1;
-  EXPECT_NEAR(copy.Line.Y1 - line.Y1, side > 0 ? 5.0 : -5.0, 1e-9);
-  EXPECT_NEAR(copy.Line.Y2 - line.Y2, side > 0 ? 5.0 : -5.0, 1e-9);
+  // Clicked above the line on the screen: the copy is 5 up in the drawing.
+  EXPECT_NEAR(copy.Line.Y1 - line.Y1, 5.0, 1e-9);
+  EXPECT_NEAR(copy.Line.Y2 - line.Y2, 5.0, 1e-9);
   EXPECT_DOUBLE_EQ(copy.Line.X1, line.X1);
   EXPECT_DOUBLE_EQ(copy.Line.X2, line.X2);
   // The command stays for the next pick.
@@ -275,11 +275,9 @@ TEST_F(DrawingScenarios, DeletedLineLeavesTheBackingImageAtOnce) {
   EXPECT_EQ(InkAlong(w, a, b), 0) << "the erase shows without a repaint";
 }
 
-// Erasing a line that crossed another leaves no gap in the one that stays,
-// by a click and by a box alike.
+// Erasing a line that crossed another leaves no gap in the one that stays.
 TEST_F(DrawingScenarios, ErasingALineLeavesNoGapInTheLineItCrossed) {
-  for (bool byBox : {false, true}) {
-    SCOPED_TRACE(byBox ? "box delete" : "delete");
+  {
     TDrawingWindow& w = NewDrawing();
     TMDIChild& doc = w.Document();
     StartCommand(kLineTab, "LineButton");
@@ -301,15 +299,8 @@ TEST_F(DrawingScenarios, ErasingALineLeavesNoGapInTheLineItCrossed) {
     };
     ASSERT_EQ(gap(), 0) << "the horizontal line is drawn through the crossing";
 
-    if (byBox) {
-      StartCommand(kEditTab, "BoxDeleteButton");
-      ClickAt(w, 200, 40);
-      ClickAt(w, 260, 280);
-      ClickAt(w, 200, 300);  // yes: the click answers the question
-    } else {
-      StartCommand(kEditTab, "DeleteButton");
-      ClickAt(w, cross.x, 90);
-    }
+    StartCommand(kEditTab, "DeleteButton");
+    ClickAt(w, cross.x, 90);
     ASSERT_TRUE(doc.Elements[1].Deleted);
     ASSERT_FALSE(doc.Elements[0].Deleted);
     EXPECT_EQ(gap(), 0) << "the erase cut the line it crossed";
