@@ -379,6 +379,7 @@ int Missing(const std::vector<uint8_t>& mask, const TciRasterDevice& d) {
 // arcs where a plain rasterisation of the model puts them; texts,
 // hatches and line types come on top.
 TEST(CiPicture, OutsideSamplesKeepTheModelsGeometry) {
+  if (!fs::is_directory(kTestData)) GTEST_SKIP() << "shared test data missing: " << kTestData;
   auto fonts = ShippedFonts();
   std::vector<fs::path> files;
   for (const char* dir : {"dwg-dxf/2000", "dwg-dxf/2004", "dwg-dxf/2007", "dwg-dxf/r14", "dwg-dxf", "dwf/aspose-cad-java",
@@ -416,7 +417,9 @@ TEST(CiPicture, OutsideSamplesKeepTheModelsGeometry) {
 // The pipeline's own fault would show: moving the view by two pixels after
 // fitting leaves the plain rasterisation's pixels without ink.
 TEST(CiPicture, AShiftedPictureFailsTheGeometryCheck) {
-  auto image = Load(kTestData / "dwf/aspose-cad-java/for_layers_test.dwf");
+  const fs::path file = kTestData / "dwf/aspose-cad-java/for_layers_test.dwf";
+  if (!fs::exists(file)) GTEST_SKIP() << "shared test data missing: " << file;
+  auto image = Load(file);
   TciCADPicture pic(*image);
   TciRasterDevice d(400, 300);
   pic.FitToDevice(400, 300);
@@ -507,6 +510,7 @@ struct Reference {
 };
 
 TEST(CiPicture, ReferenceImages) {
+  if (!fs::is_directory(kTestData)) GTEST_SKIP() << "shared test data missing: " << kTestData;
   const Reference refs[] = {
       {"dwf/aspose-cad-java/for_layers_test.dwf", "lines_arcs.png"},  // lines and arcs
       {"dwg-dxf/example_r14.dxf", "text_shx.png"},                     // a text in an SHX font
