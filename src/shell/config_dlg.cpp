@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "platform/ini_file.h"
+#include "platform/list_controls.h"
 #include "platform/paths.h"
 #include "platform/special_folders.h"
 #include "platform/text_cp932.h"
@@ -492,7 +493,15 @@ void TConfigDlg::LoadSettings() {
   // THICKS
   ThickList = ReadList(ini, "THICKS", "ThickCount", "Thick", 9,
                        {std::begin(kDefaultThicks), std::end(kDefaultThicks)});
-  if (MainForm) MainForm->millWorkHeightComboItems = ThickList;
+  if (MainForm) {
+    MainForm->millWorkHeightComboItems = ThickList;
+    if (auto* combo = dynamic_cast<platform::ComboBox*>(MainForm->FindComponent("millWorkHeightCombo"))) {
+      const std::string text = combo->Text();
+      combo->Items().Clear();
+      for (const std::string& t : ThickList) combo->Items().Add(t);
+      combo->SetText(text);
+    }
+  }
 
   // The fields shown in the controls.
   GridEdit = FormatGeneral(RangeOrDefault(GridPitch, 0.001, 1000, 10.0));

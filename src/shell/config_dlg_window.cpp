@@ -562,7 +562,7 @@ void ConfigDlgWindow::Build() {
   OkButton->SetCaption("OK");
   OkButton->OnClick = [this](Component*) { OkButtonClick(); };
   CancelButton = make(new Button(this), this, "CancelButton", 512, 436, 80, 26);
-  CancelButton->SetCaption("Cancel");
+  CancelButton->SetCaption(OwnLangText(0xF10000, "キャンセル"));
   CancelButton->SetModalResult(mrCancel);
   CancelButton->SetDefault(true);
   CancelButton->SetCancel(true);

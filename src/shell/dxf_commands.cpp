@@ -21,6 +21,7 @@
 #include "shell/drawing_window.h"
 #include "shell/file_commands.h"
 #include "appstate/language_table.h"
+#include "cadlib/ci_dwf_package.h"
 #include "appstate/main_window_state.h"
 #include "shell/main_form.h"
 #include "appstate/text_utils.h"
@@ -160,13 +161,28 @@ void DXFReadItemClick(TMainForm& form) {
   ImportPanelByMethod(form, path, r, useLayers);
 }
 
+namespace {
+
+// The CAD library's reasons in the window's language where they concern the
+// user's file; other texts stay as the library gives them.
+std::string CadErrorText(const std::string& what) {
+  if (what == "There are no W2D files in this DWF package")
+    return OwnLangText(0xF10100, "このDWFパッケージには図面（W2D/W3D）がありません（XPSのページだけのDWFxは読めません）。");
+  if (what == cadlib::kDWFNoDirectoryText || what == "Cannot unpack stream")
+    return OwnLangText(0xF10110, "DWFファイルが壊れています（ZIPの目次が見つかりません。途中で切れたファイルかもしれません）。");
+  if (what == "Invalid DWF data") return OwnLangText(0xF10120, "DWFファイルのデータが壊れています（図面を展開できません）。");
+  return what;
+}
+
+}  // namespace
+
 void OpenCadFile(TMainForm& form, const std::string& path, bool useLayers) {
   // The file is read first: a file the library cannot read opens nothing.
   std::unique_ptr<cadlib::TciCADImage> image;
   try {
     image = LoadCadImage(path);
   } catch (const std::exception& e) {
-    ShowErrorText(path + "\n" + e.what());
+    ShowErrorText(path + "\n" + CadErrorText(e.what()));
     return;
   }
   if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
@@ -205,7 +221,7 @@ void CadLibraryReadClick(TMainForm& form, const std::string& title, const char* 
   try {
     image = LoadCadImage(path);
   } catch (const std::exception& e) {
-    ShowErrorText(path + "\n" + e.what());
+    ShowErrorText(path + "\n" + CadErrorText(e.what()));
     return;
   }
   dialog.InitialDir = FolderOf(path);

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "appstate/language_table.h"
 #include "appstate/window_seams.h"
+#include "platform/paths.h"
 #include "platform/std_controls.h"
 #include "platform/tool_bar.h"
 #include "shell/main_form.h"
@@ -23,12 +25,22 @@ platform::Edit* Field(int i) {
 void InstallFinishMarkFields(TMainForm& form) {
   auto* bar = dynamic_cast<platform::Control*>(form.FindComponent("MarkTabToolBar"));
   const int widths[3] = {120, 60, 60};
+  // Each text has its clear button beside it.
+  const char* const clearButtons[3] = {"SiageTextButton", "SiageLoButton", "SiageHiButton"};
   for (int i = 0; i < 3; ++i) {
     auto* edit = new platform::Edit(&form);
     edit->SetName(kFields[i]);
     edit->SetWidth(widths[i]);
     edit->SetHeight(22);
     if (bar) edit->SetParent(bar);
+    auto* clear = new platform::ToolButton(&form);
+    clear->SetName(clearButtons[i]);
+    const std::string text = GetLangText(0x160430);
+    clear->SetHint(text);
+    clear->SetCaption(platform::FileExists(form.ProgramFolder + "Icons/" + clearButtons[i] + ".svg") ? std::string()
+                                                                                                      : text);
+    if (bar) clear->SetParent(bar);
+    clear->OnClick = [edit](platform::Component*) { edit->SetText(""); };
   }
   MainWindowSeams& seams = WindowSeams();
   seams.FinishTexts = [] {

@@ -254,6 +254,8 @@ TEST_F(PrintCommandsTest, PdfItemWritesTheFileAndOpensItOrReportsWhy) {
   responder().QueueDialogText(pdf);
   Pick("PDFItem");
   ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  // A save dialog: a name that does not exist yet can be given.
+  EXPECT_EQ(responder().file_dialogs[0].kind, platform::FileDialogRequest::Save);
   EXPECT_EQ(responder().file_dialogs[0].file_name, "P1");
   EXPECT_EQ(responder().file_dialogs[0].filter, "Adobe PDF (*.PDF)|*.PDF");
   std::string bytes;
@@ -277,6 +279,28 @@ TEST_F(PrintCommandsTest, PdfItemWritesTheFileAndOpensItOrReportsWhy) {
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_NE(responder().shown[0].text.find(GetLangText(MainForm, 0x141F0)), std::string::npos);
   EXPECT_EQ(opened.size(), 1u);
+}
+
+// The preview's 保存 > PDF保存 asks for a new file with a save dialog and
+// writes the shown sheet there.
+TEST_F(PrintCommandsTest, PreviewPdfItemSavesTheSheetUnderANewName) {
+  Drawing();
+  const std::string pdf = Path("sheet.pdf");
+  ASSERT_FALSE(std::filesystem::exists(pdf));
+  responder().QueueDialogText(pdf);
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("MetaFileItem"))->Click();
+    return platform::mrCancel;
+  });
+  Pick("AcPrintItem");
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  EXPECT_EQ(responder().file_dialogs[0].kind, platform::FileDialogRequest::Save);
+  std::string bytes;
+  ASSERT_TRUE(platform::LoadFileBytes(pdf, bytes));
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps; the PDF is not read back";
+  const std::string text = Capture("pdftotext -enc UTF-8 '" + pdf + "' -");
+  EXPECT_NE(text.find("図面番号"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TProjectionDlg::TProjectionDlg(platform::Component* owner) : platform::Form(owne
   OkBtn->SetCaption("OK");
   OkBtn->SetTabStop(false);
   CancelBtn = Make<platform::Button>(this, "CancelBtn", 104, 241, 80, 24);
-  CancelBtn->SetCaption("Cancel");
+  CancelBtn->SetCaption(OwnLangText(0xF10000, "キャンセル"));
   CancelBtn->SetTabStop(false);
   CancelBtn->SetDefault(true);
   CancelBtn->SetCancel(true);

@@ -68,7 +68,7 @@ TTtTextDlg::TTtTextDlg(platform::Component* owner) : platform::Form(owner) {
   OKBtn->SetCaption("OK");
   OKBtn->SetDefault(true);
   CancelBtn = Make<platform::Button>(this, "CancelBtn", 495, 224, 75, 25);
-  CancelBtn->SetCaption("Cancel");
+  CancelBtn->SetCaption(OwnLangText(0xF10000, "キャンセル"));
   CancelBtn->SetCancel(true);
   CancelBtn->SetModalResult(platform::mrCancel);
   // The panel starts from the bars' positions.
