@@ -1,5 +1,6 @@
 // Language table lookup and loading (MainWindowState::LoadLanguageFile).
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 
 #include <fstream>
 #include <iterator>

@@ -17,10 +17,6 @@ std::string GetLangText(const MainWindowState* form, int id, std::string_view fa
 const char* GetLangTextPtr(const MainWindowState* form, int id, std::string_view fallback = {});
 /// The same lookups in the installed main window's table ("***" without one).
 std::string GetLangText(int id, std::string_view fallback = {});
-/// A text of the program's own (ids from 0xF10000 on): the language file's
-/// entry, else `utf8` in CP932, so that a window built without the file
-/// still reads Japanese.
-std::string OwnLangText(int id, std::string_view utf8);
 const char* GetLangTextPtr(int id, std::string_view fallback = {});
 
 }  // namespace qz

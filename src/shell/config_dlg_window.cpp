@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
 #include "platform/common_dialogs.h"

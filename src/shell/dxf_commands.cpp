@@ -21,6 +21,7 @@
 #include "shell/drawing_window.h"
 #include "shell/file_commands.h"
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "cadlib/ci_dwf_package.h"
 #include "appstate/main_window_state.h"
 #include "shell/main_form.h"

@@ -5,7 +5,7 @@
 
 #include "appstate/language_table.h"
 #include "appstate/window_seams.h"
-#include "platform/paths.h"
+#include "shell/button_pictures.h"
 #include "platform/std_controls.h"
 #include "platform/tool_bar.h"
 #include "shell/main_form.h"
@@ -35,10 +35,9 @@ void InstallFinishMarkFields(TMainForm& form) {
     if (bar) edit->SetParent(bar);
     auto* clear = new platform::ToolButton(&form);
     clear->SetName(clearButtons[i]);
-    const std::string text = GetLangText(0x160430);
-    clear->SetHint(text);
-    clear->SetCaption(platform::FileExists(form.ProgramFolder + "Icons/" + clearButtons[i] + ".svg") ? std::string()
-                                                                                                      : text);
+    // Its picture comes with the others' (ShowFinishClearCaptions names
+    // the ones left without).
+    clear->SetHint(GetLangText(0x160430));
     if (bar) clear->SetParent(bar);
     clear->OnClick = [edit](platform::Component*) { edit->SetText(""); };
   }
@@ -53,6 +52,12 @@ void InstallFinishMarkFields(TMainForm& form) {
     for (int i = 0; i < 3 && i < static_cast<int>(texts.size()); ++i)
       if (platform::Edit* e = Field(i)) e->SetText(texts[static_cast<std::size_t>(i)]);
   };
+}
+
+void ShowFinishClearCaptions(TMainForm& form) {
+  for (const char* name : {"SiageTextButton", "SiageLoButton", "SiageHiButton"})
+    if (auto* b = dynamic_cast<platform::ToolButton*>(form.FindComponent(name)); b && !ShowsPicture(*b))
+      b->SetCaption(b->Hint());
 }
 
 }  // namespace qz

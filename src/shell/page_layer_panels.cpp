@@ -28,6 +28,7 @@
 #include "shell/command_actions.h"
 #include "shell/drawing_window.h"
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "shell/main_form.h"
 
 namespace qz {

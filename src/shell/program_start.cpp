@@ -97,6 +97,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   main.ProgramFolder = programFolder;
   main.InitFromProgramFolder();
   InstallButtonPictures(main, programFolder + "Icons/");
+  ShowFinishClearCaptions(main);
   // The small dialogs take their texts from the language file when made.
   InstallSmallDialogs(main);
   InstallScriptWindow(main);
@@ -104,6 +105,10 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   InstallToolDialogs(main);
   platform::Application::SetMainForm(&main);
   program->config_->FormCreate();
+  // The command box keeps the desktop's input method off when the settings
+  // say so (read once, at start).
+  if (main.Controls && main.Controls->InputComboBox)
+    main.Controls->InputComboBox->SetInputMethodOff(program->config_->ImeOffCheck);
   InstallFontComboBox(main);
   InstallMillTab(main);
   InstallCutTab(main);

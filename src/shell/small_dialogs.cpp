@@ -9,6 +9,7 @@
 
 #include "appstate/dialog_seams.h"
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/text_utils.h"
 #include "document/drawing_spec.h"
 #include "document/mdi_child.h"

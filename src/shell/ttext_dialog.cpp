@@ -3,6 +3,7 @@
 #include <string>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/text_utils.h"
 #include "commands/tools/tool_numbers.h"
 #include "platform/code_page.h"

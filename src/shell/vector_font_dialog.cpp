@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/main_window_state.h"
 #include "appstate/settings_state.h"
 #include "appstate/text_utils.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "appstate/window_seams.h"

@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -29,6 +31,15 @@ class ComboBoxAdapter : public ControlAdapter {
     bool editable = cb.Style() == ComboStyle::csDropDown || cb.Style() == ComboStyle::csSimple;
     w->setEditable(editable);
     w->setMaxVisibleItems(cb.DropDownCount());
+    // No input method: the desktop's IME gets no preedit from this box.
+    const bool im = !cb.InputMethodOff();
+    QLineEdit* line = w->lineEdit();
+    if (w->testAttribute(Qt::WA_InputMethodEnabled) != im ||
+        (line && line->testAttribute(Qt::WA_InputMethodEnabled) != im)) {
+      w->setAttribute(Qt::WA_InputMethodEnabled, im);
+      if (line) line->setAttribute(Qt::WA_InputMethodEnabled, im);
+      if (w->hasFocus() || (line && line->hasFocus())) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    }
     bool same = w->count() == cb.Items().Count();
     for (int i = 0; same && i < w->count(); ++i) same = w->itemText(i) == ToQ(cb.Items()[i]);
     if (!same) {
