@@ -281,6 +281,27 @@ TEST_F(PrintCommandsTest, PdfItemWritesTheFileAndOpensItOrReportsWhy) {
   EXPECT_EQ(opened.size(), 1u);
 }
 
+// Tools > PDF作成 embeds the font the screen draws with: poppler reads the
+// Japanese text and its spaces back as they were typed.
+TEST_F(PrintCommandsTest, PdfItemEmbedsTheFontAndTextReadsBack) {
+  TMDIChild& w = Drawing();
+  w.AddText(0, 20, 150, 0, 5, platform::Utf8ToCp932("部品 A 12 個"), "", 0, 0);
+  const std::string pdf = Path("fonts.pdf");
+  responder().QueueDialogText(pdf);
+  Pick("PDFItem");
+  ASSERT_TRUE(std::filesystem::exists(Path("fonts.PDF")));
+  if (!HavePoppler() || std::system("command -v pdffonts >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps";
+  const std::string fonts = Capture("pdffonts '" + Path("fonts.PDF") + "'");
+  // One font, a TrueType font embedded whole or in part ("emb" yes).
+  EXPECT_NE(fonts.find("TrueType"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find(" yes "), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find(" no  "), std::string::npos) << fonts;
+  const std::string text = Capture("pdftotext -enc UTF-8 '" + Path("fonts.PDF") + "' -");
+  EXPECT_NE(text.find("図面番号"), std::string::npos) << text;
+  EXPECT_NE(text.find("部品 A 12 個"), std::string::npos) << text;
+}
+
 // The preview's 保存 > PDF保存 asks for a new file with a save dialog and
 // writes the shown sheet there.
 TEST_F(PrintCommandsTest, PreviewPdfItemSavesTheSheetUnderANewName) {
