@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
+#include <vector>
 
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
@@ -293,10 +296,19 @@ TEST_F(PrintCommandsTest, PdfItemEmbedsTheFontAndTextReadsBack) {
   if (!HavePoppler() || std::system("command -v pdffonts >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps";
   const std::string fonts = Capture("pdffonts '" + Path("fonts.PDF") + "'");
-  // One font, a TrueType font embedded whole or in part ("emb" yes).
-  EXPECT_NE(fonts.find("TrueType"), std::string::npos) << fonts;
-  EXPECT_NE(fonts.find(" yes "), std::string::npos) << fonts;
-  EXPECT_EQ(fonts.find(" no  "), std::string::npos) << fonts;
+  // Every font is embedded: the "emb" column (fifth from the end) says yes.
+  std::istringstream rows(fonts);
+  std::string row;
+  int listed = 0;
+  for (int n = 0; std::getline(rows, row); ++n) {
+    if (n < 2) continue;  // the heading and its rule
+    std::istringstream cells(row);
+    std::vector<std::string> c{std::istream_iterator<std::string>(cells), std::istream_iterator<std::string>()};
+    ASSERT_GE(c.size(), 6u) << row;
+    EXPECT_EQ(c[c.size() - 5], "yes") << row;
+    ++listed;
+  }
+  EXPECT_GE(listed, 1) << fonts;
   const std::string text = Capture("pdftotext -enc UTF-8 '" + Path("fonts.PDF") + "' -");
   EXPECT_NE(text.find("図面番号"), std::string::npos) << text;
   EXPECT_NE(text.find("部品 A 12 個"), std::string::npos) << text;
