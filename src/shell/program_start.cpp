@@ -27,6 +27,8 @@
 #include "shell/editor_tab.h"
 #include "shell/info_report_sink.h"
 #include "shell/desk_calculator.h"
+#include "platform/list_controls.h"
+#include "shell/command_actions.h"
 #include "shell/finish_mark_fields.h"
 #include "shell/symbol_input.h"
 #include "shell/main_form.h"

@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   // Command tabs.
   platform::PageControl* tabs = form.Controls->CommandPanel;
   for (int i = 0; i < tabs->PageCount(); ++i) {
-    platform::Control* page = tabs->Pages(i);
+    platform::TabSheet* page = tabs->Pages(i);
     if (!page->TabVisible() || !page->Enabled()) continue;
     tabs->SetActivePage(page);
     std::vector<platform::ToolButton*> buttons;
