@@ -6,16 +6,16 @@ var
 begin
   InitDlg;
   AddLabel(10, 12, 150, 20, '線種（0～5）');
-  AddEdit(0, 170, 10, 60, 22, '0');
+  AddEdit(1, 170, 10, 60, 22, '0');
   AddLabel(10, 42, 150, 20, 'ペン番号（1～16）');
-  AddEdit(1, 170, 40, 60, 22, '1');
+  AddEdit(2, 170, 40, 60, 22, '1');
   AddLabel(10, 72, 150, 20, '線幅（0～3）');
-  AddEdit(2, 170, 70, 60, 22, '0');
+  AddEdit(3, 170, 70, 60, 22, '0');
   if not ShowDlg(250, 140, '属性変更') then
     exit;
-  lt := StrToInt(GetDlgText(0));
-  pen := StrToInt(GetDlgText(1));
-  w := StrToInt(GetDlgText(2));
+  lt := StrToInt(GetDlgText(1));
+  pen := StrToInt(GetDlgText(2));
+  w := StrToInt(GetDlgText(3));
   if (lt < 0) or (lt > 5) or (pen < 1) or (pen > 16) or (w < 0) or (w > 3) then
   begin
     Message('属性の値がおかしい。');

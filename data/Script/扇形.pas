@@ -6,22 +6,22 @@ var
 begin
   InitDlg;
   AddLabel(10, 12, 120, 20, '中心 X');
-  AddEdit(0, 140, 10, 100, 22, '0');
+  AddEdit(1, 140, 10, 100, 22, '0');
   AddLabel(10, 42, 120, 20, '中心 Y');
-  AddEdit(1, 140, 40, 100, 22, '0');
+  AddEdit(2, 140, 40, 100, 22, '0');
   AddLabel(10, 72, 120, 20, '半径');
-  AddEdit(2, 140, 70, 100, 22, '40');
+  AddEdit(3, 140, 70, 100, 22, '40');
   AddLabel(10, 102, 120, 20, '開始角');
-  AddEdit(3, 140, 100, 100, 22, '0');
+  AddEdit(4, 140, 100, 100, 22, '0');
   AddLabel(10, 132, 120, 20, '終了角');
-  AddEdit(4, 140, 130, 100, 22, '60');
+  AddEdit(5, 140, 130, 100, 22, '60');
   if not ShowDlg(260, 200, '扇形') then
     exit;
-  cx := StrToFloat(GetDlgText(0));
-  cy := StrToFloat(GetDlgText(1));
-  r := StrToFloat(GetDlgText(2));
-  sa := StrToFloat(GetDlgText(3));
-  ea := StrToFloat(GetDlgText(4));
+  cx := StrToFloat(GetDlgText(1));
+  cy := StrToFloat(GetDlgText(2));
+  r := StrToFloat(GetDlgText(3));
+  sa := StrToFloat(GetDlgText(4));
+  ea := StrToFloat(GetDlgText(5));
   if r <= 0 then
   begin
     Message('半径の値がおかしい。');

@@ -7,22 +7,22 @@ var
 begin
   InitDlg;
   AddLabel(10, 12, 120, 20, 'íÜêS X');
-  AddEdit(0, 140, 10, 100, 22, '0');
+  AddEdit(1, 140, 10, 100, 22, '0');
   AddLabel(10, 42, 120, 20, 'íÜêS Y');
-  AddEdit(1, 140, 40, 100, 22, '0');
+  AddEdit(2, 140, 40, 100, 22, '0');
   AddLabel(10, 72, 120, 20, 'äpêîÅi3Å`100Åj');
-  AddEdit(2, 140, 70, 100, 22, '6');
+  AddEdit(3, 140, 70, 100, 22, '6');
   AddLabel(10, 102, 120, 20, 'äOê⁄â~ÇÃîºåa');
-  AddEdit(3, 140, 100, 100, 22, '30');
+  AddEdit(4, 140, 100, 100, 22, '30');
   AddLabel(10, 132, 120, 20, 'í∏ì_ÇÃäpìx');
-  AddEdit(4, 140, 130, 100, 22, '90');
+  AddEdit(5, 140, 130, 100, 22, '90');
   if not ShowDlg(260, 200, 'ê≥ëΩäp') then
     exit;
-  cx := StrToFloat(GetDlgText(0));
-  cy := StrToFloat(GetDlgText(1));
-  n := StrToInt(GetDlgText(2));
-  r := StrToFloat(GetDlgText(3));
-  a0 := StrToFloat(GetDlgText(4));
+  cx := StrToFloat(GetDlgText(1));
+  cy := StrToFloat(GetDlgText(2));
+  n := StrToInt(GetDlgText(3));
+  r := StrToFloat(GetDlgText(4));
+  a0 := StrToFloat(GetDlgText(5));
   if (n < 3) or (n > 100) or (r <= 0) then
   begin
     Message('äpêîÇ©îºåaÇÃílÇ™Ç®Ç©ÇµÇ¢ÅB');

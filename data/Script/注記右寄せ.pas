@@ -7,19 +7,19 @@ var
 begin
   InitDlg;
   AddLabel(10, 12, 120, 20, '文字列');
-  AddEdit(0, 140, 10, 160, 22, '');
+  AddEdit(1, 140, 10, 160, 22, '');
   AddLabel(10, 42, 120, 20, '右端 X');
-  AddEdit(1, 140, 40, 100, 22, '100');
+  AddEdit(2, 140, 40, 100, 22, '100');
   AddLabel(10, 72, 120, 20, '右端 Y');
-  AddEdit(2, 140, 70, 100, 22, '10');
+  AddEdit(3, 140, 70, 100, 22, '10');
   AddLabel(10, 102, 120, 20, '文字高さ');
-  AddEdit(3, 140, 100, 100, 22, '3.5');
+  AddEdit(4, 140, 100, 100, 22, '3.5');
   if not ShowDlg(320, 170, '注記右寄せ') then
     exit;
-  s := GetDlgText(0);
-  x := StrToFloat(GetDlgText(1));
-  y := StrToFloat(GetDlgText(2));
-  size := StrToFloat(GetDlgText(3));
+  s := GetDlgText(1);
+  x := StrToFloat(GetDlgText(2));
+  y := StrToFloat(GetDlgText(3));
+  size := StrToFloat(GetDlgText(4));
   if (Length(s) = 0) or (size <= 0) then
   begin
     Message('文字列か文字高さがおかしい。');

@@ -6,22 +6,22 @@ var
 begin
   InitDlg;
   AddLabel(10, 12, 120, 20, '中心 X');
-  AddEdit(0, 140, 10, 100, 22, '0');
+  AddEdit(1, 140, 10, 100, 22, '0');
   AddLabel(10, 42, 120, 20, '中心 Y');
-  AddEdit(1, 140, 40, 100, 22, '0');
+  AddEdit(2, 140, 40, 100, 22, '0');
   AddLabel(10, 72, 120, 20, '長さ（中心間）');
-  AddEdit(2, 140, 70, 100, 22, '40');
+  AddEdit(3, 140, 70, 100, 22, '40');
   AddLabel(10, 102, 120, 20, '幅');
-  AddEdit(3, 140, 100, 100, 22, '10');
+  AddEdit(4, 140, 100, 100, 22, '10');
   AddLabel(10, 132, 120, 20, '角度');
-  AddEdit(4, 140, 130, 100, 22, '0');
+  AddEdit(5, 140, 130, 100, 22, '0');
   if not ShowDlg(260, 200, '長穴') then
     exit;
-  cx := StrToFloat(GetDlgText(0));
-  cy := StrToFloat(GetDlgText(1));
-  len := StrToFloat(GetDlgText(2));
-  w := StrToFloat(GetDlgText(3));
-  a := StrToFloat(GetDlgText(4));
+  cx := StrToFloat(GetDlgText(1));
+  cy := StrToFloat(GetDlgText(2));
+  len := StrToFloat(GetDlgText(3));
+  w := StrToFloat(GetDlgText(4));
+  a := StrToFloat(GetDlgText(5));
   if (w <= 0) or (len < 0) then
   begin
     Message('長さと幅の値がおかしい。');

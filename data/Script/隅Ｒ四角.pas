@@ -6,22 +6,22 @@ var
 begin
   InitDlg;
   AddLabel(10, 12, 120, 20, 'ç∂â∫ X');
-  AddEdit(0, 140, 10, 100, 22, '0');
+  AddEdit(1, 140, 10, 100, 22, '0');
   AddLabel(10, 42, 120, 20, 'ç∂â∫ Y');
-  AddEdit(1, 140, 40, 100, 22, '0');
+  AddEdit(2, 140, 40, 100, 22, '0');
   AddLabel(10, 72, 120, 20, 'ïù');
-  AddEdit(2, 140, 70, 100, 22, '60');
+  AddEdit(3, 140, 70, 100, 22, '60');
   AddLabel(10, 102, 120, 20, 'çÇÇ≥');
-  AddEdit(3, 140, 100, 100, 22, '40');
+  AddEdit(4, 140, 100, 100, 22, '40');
   AddLabel(10, 132, 120, 20, 'ã˜Çq');
-  AddEdit(4, 140, 130, 100, 22, '5');
+  AddEdit(5, 140, 130, 100, 22, '5');
   if not ShowDlg(260, 200, 'ã˜Çqéläp') then
     exit;
-  x := StrToFloat(GetDlgText(0));
-  y := StrToFloat(GetDlgText(1));
-  w := StrToFloat(GetDlgText(2));
-  h := StrToFloat(GetDlgText(3));
-  r := StrToFloat(GetDlgText(4));
+  x := StrToFloat(GetDlgText(1));
+  y := StrToFloat(GetDlgText(2));
+  w := StrToFloat(GetDlgText(3));
+  h := StrToFloat(GetDlgText(4));
+  r := StrToFloat(GetDlgText(5));
   if (w <= 0) or (h <= 0) or (r <= 0) or (2 * r > w) or (2 * r > h) then
   begin
     Message('ïùÅAçÇÇ≥ÅAã˜ÇqÇÃílÇ™Ç®Ç©ÇµÇ¢ÅB');

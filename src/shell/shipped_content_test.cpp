@@ -134,7 +134,7 @@ TEST_F(FirstStart, TheAttributeScriptsChangeTheMarkedElementsOnly) {
   EXPECT_EQ(doc.Elements[static_cast<std::size_t>(c)].LineType, 0);
   // The attributes: pen 5, width 2 through the user dialog.
   responder().QueueModal([](platform::Form& f) {
-    // The script's edits 1 and 2 (pen, width).
+    // The script's edits 2 and 3 (pen, width).
     dynamic_cast<platform::Edit*>(f.FindComponent("Edit2"))->SetText("5");
     dynamic_cast<platform::Edit*>(f.FindComponent("Edit3"))->SetText("2");
     return platform::mrOk;
@@ -153,7 +153,7 @@ TEST_F(FirstStart, TheTextAndPageScriptsWork) {
   TMDIChild& doc = NewDrawing();
   // A right-aligned note: its right end at (100, 10) for 3.5 high text.
   responder().QueueModal([](platform::Form& f) {
-    dynamic_cast<platform::Edit*>(f.FindComponent("Edit1"))->SetText("A-100");  // the script's edit 0
+    dynamic_cast<platform::Edit*>(f.FindComponent("Edit1"))->SetText("A-100");  // the script's edit 1
     return platform::mrOk;
   });
   platform::ToolButton* note = ScriptButton("注記右寄せ.pas");
