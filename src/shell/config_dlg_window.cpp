@@ -2,6 +2,8 @@
 // handlers of its buttons.
 #include "shell/config_dlg_window.h"
 
+#include "shell/button_pictures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -934,6 +936,9 @@ void MakeScriptButtons(TMainForm& form, const TConfigDlg& store) {
     b->SetBounds(b->Left(), b->Top(), 31, 30);
     b->SetCaption(path);
     b->SetHint(platform::ChangeFileExt(platform::ExtractFileName(path), ""));
+    // The bar shows the button's picture; its caption (the path) stays what
+    // the click runs.
+    SetScriptButtonPicture(form, *b, form.ProgramFolder + "Icons/");
     b->OnClick = [](platform::Component* s) {
       if (ScriptButtonHook()) ScriptButtonHook()(*static_cast<platform::ToolButton*>(s));
       else platform::Beep();

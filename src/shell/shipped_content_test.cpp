@@ -18,6 +18,7 @@
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
+#include "shell/button_pictures.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/editor_tab.h"
@@ -51,7 +52,7 @@ class FirstStart : public testing_support::ProgramWindowTest {
   // The quick script button of the list entry that ends in `file`.
   platform::ToolButton* ScriptButton(const std::string& file) {
     for (std::size_t i = 0; i < ConfigDlg->ScriptList.size() && i < form().ScriptButtons.size(); ++i)
-      if (platform::ExtractFileName(platform::FromNativePath(ConfigDlg->ScriptList[i])) == Jp(file))
+      if (platform::ExtractFileName(ConfigDlg->ScriptList[i]) == Jp(file))
         return form().ScriptButtons[i];
     return nullptr;
   }
@@ -73,7 +74,12 @@ TEST_F(FirstStart, EveryDefaultScriptIsShippedAndHasItsButton) {
     SCOPED_TRACE(platform::Cp932ToUtf8(ConfigDlg->ScriptList[i]));
     EXPECT_TRUE(platform::FileExists(ConfigDlg->ScriptList[i]));
     ASSERT_LT(i, form().ScriptButtons.size());
-    EXPECT_NE(form().ScriptButtons[i], nullptr);
+    platform::ToolButton* b = form().ScriptButtons[i];
+    ASSERT_NE(b, nullptr);
+    // The bar shows a picture and the script's name as the tooltip, not
+    // the path cut to the button's width.
+    EXPECT_TRUE(ShowsPicture(*b));
+    EXPECT_EQ(b->Hint() + ".pas", platform::ExtractFileName(ConfigDlg->ScriptList[i]));
   }
 }
 
