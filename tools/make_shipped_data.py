@@ -118,6 +118,65 @@ FRAMES = {
 }
 
 
+def symbol_picture(items, size=24):
+    """The quick button's picture of a symbol: its lines and arcs fitted into
+    a size x size bitmap (24-bit BMP, white face, black strokes); texts as a
+    short bar at their place."""
+    pts = []
+    for it in items:
+        kind, d = it[0], it[1]
+        if kind == LINE:
+            pts += [(d[0], d[1]), (d[2], d[3])]
+        elif kind in (CIRCLE, ARC):
+            pts += [(d[0] - d[2], d[1] - d[2]), (d[0] + d[2], d[1] + d[2])]
+        elif kind == TEXT:
+            pts += [(d[0], d[1]), (d[0] + 0.6 * d[3] * len(it[2]), d[1] + d[3])]
+    x0, x1 = min(p[0] for p in pts), max(p[0] for p in pts)
+    y0, y1 = min(p[1] for p in pts), max(p[1] for p in pts)
+    scale = (size - 5) / max(x1 - x0, y1 - y0, 1e-9)
+    ox = (size - (x1 - x0) * scale) / 2
+    oy = (size - (y1 - y0) * scale) / 2
+    ink = set()
+
+    def plot(x, y):
+        px = int(round(ox + (x - x0) * scale))
+        py = int(round(oy + (y - y0) * scale))
+        if 0 <= px < size and 0 <= py < size:
+            ink.add((px, size - 1 - py))
+
+    def seg(ax, ay, bx, by):
+        n = max(2, int(math.hypot(bx - ax, by - ay) * scale * 3))
+        for k in range(n + 1):
+            t = k / n
+            plot(ax + (bx - ax) * t, ay + (by - ay) * t)
+
+    for it in items:
+        kind, d = it[0], it[1]
+        if kind == LINE:
+            seg(d[0], d[1], d[2], d[3])
+        elif kind in (CIRCLE, ARC):
+            a0, a1 = (0.0, 2 * math.pi) if kind == CIRCLE else (d[3], d[4])
+            if a1 < a0:
+                a1 += 2 * math.pi
+            n = 48
+            for k in range(n):
+                t0, t1 = a0 + (a1 - a0) * k / n, a0 + (a1 - a0) * (k + 1) / n
+                seg(d[0] + d[2] * math.cos(t0), d[1] + d[2] * math.sin(t0),
+                    d[0] + d[2] * math.cos(t1), d[1] + d[2] * math.sin(t1))
+        elif kind == TEXT:
+            seg(d[0], d[1] + d[3] / 2, d[0] + 0.6 * d[3] * len(it[2]), d[1] + d[3] / 2)
+    row = size * 3
+    pad = (4 - row % 4) % 4
+    pixels = b""
+    for y in range(size - 1, -1, -1):  # bottom-up rows
+        for x in range(size):
+            pixels += b"\x20\x20\x20" if (x, y) in ink else b"\xff\xff\xff"
+        pixels += b"\0" * pad
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, size, size, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return header + info + pixels
+
+
 def write(folder, magic, items_by_name, record):
     os.makedirs(folder, exist_ok=True)
     for name, items in items_by_name.items():
@@ -130,4 +189,8 @@ def write(folder, magic, items_by_name, record):
 
 if __name__ == "__main__":
     write(os.path.join(ROOT, "SYMBOL"), b"QZSYMBOL V7\0", SYMBOLS, symbol_record)
+    # Each quick symbol's button picture beside it (<name>.BMP).
+    for name, items in SYMBOLS.items():
+        with open(os.path.join(ROOT, "SYMBOL", name[:-4] + ".BMP"), "wb") as f:
+            f.write(symbol_picture(items))
     write(os.path.join(ROOT, "TITLE"), b"QZTITLE V8\0", FRAMES, frame_record)

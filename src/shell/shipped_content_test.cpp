@@ -197,6 +197,12 @@ TEST_F(FirstStart, TheDefaultQuickSymbolsAndTitleFramesAreThereAndRead) {
   }
   ASSERT_NE(form().QuickSymbolToolBar, nullptr);
   EXPECT_EQ(form().QuickSymbolToolBar->ControlCount(), 9) << "one quick button per default symbol";
+  // Each shows its symbol's picture, not its path.
+  for (std::size_t i = 0; i < 9; ++i) {
+    platform::ToolButton* b = form().QuickSymbolButtons[i];
+    ASSERT_NE(b, nullptr) << i;
+    EXPECT_TRUE(ShowsPicture(*b)) << b->Hint();
+  }
 
   form().FillFrameList();
   ASSERT_NE(form().WakuNameCombo, nullptr);
