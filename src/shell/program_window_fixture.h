@@ -28,13 +28,12 @@ class ProgramWindowTest : public ::testing::Test {
     const std::filesystem::path built(QZ_PROGRAM_DIR);
     ASSERT_TRUE(std::filesystem::exists(built / "Lang" / "Japanese.txt"))
         << "the program folder is built with the program (target program_folder)";
-    for (const char* folder : {"Lang", "Fonts", "Post", "MAC", "Script", "Icons", "SYMBOL", "TITLE", "Help"}) {
+    for (const char* folder : {"Lang", "Fonts", "Post", "MAC", "Script", "Icons"}) {
       std::error_code ec;
       if (std::filesystem::exists(built / folder))
         std::filesystem::copy(built / folder, dir_ / folder, std::filesystem::copy_options::recursive, ec);
       ASSERT_FALSE(ec) << folder << ": " << ec.message();
     }
-    if (std::filesystem::exists(built / "QZCAD8.html")) std::filesystem::copy_file(built / "QZCAD8.html", dir_ / "QZCAD8.html");
     BeforeStart();
     Start();
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ using platform::Jp;
 
 class FirstStart : public testing_support::ProgramWindowTest {
  protected:
+  // The shipped folders the shared fixture does not copy: quick symbols,
+  // title frames and the help.
+  void BeforeStart() override {
+    const std::filesystem::path built(QZ_PROGRAM_DIR);
+    for (const char* folder : {"SYMBOL", "TITLE", "Help"}) {
+      std::error_code ec;
+      if (std::filesystem::exists(built / folder))
+        std::filesystem::copy(built / folder, dir_ / folder, std::filesystem::copy_options::recursive, ec);
+      ASSERT_FALSE(ec) << folder << ": " << ec.message();
+    }
+    if (std::filesystem::exists(built / "QZCAD8.html")) std::filesystem::copy_file(built / "QZCAD8.html", dir_ / "QZCAD8.html");
+  }
   TMDIChild& NewDrawing() {
     platform::ToolButton* b = form().Controls->Button("FileNewButton");
     EXPECT_NE(b, nullptr);

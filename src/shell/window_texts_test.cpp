@@ -38,6 +38,18 @@ using platform::Cp932ToUtf8;
 
 class WindowTexts : public testing_support::ProgramWindowTest {
  protected:
+  // The shipped folders the shared fixture does not copy: quick symbols,
+  // title frames and the help.
+  void BeforeStart() override {
+    const std::filesystem::path built(QZ_PROGRAM_DIR);
+    for (const char* folder : {"SYMBOL", "TITLE", "Help"}) {
+      std::error_code ec;
+      if (std::filesystem::exists(built / folder))
+        std::filesystem::copy(built / folder, dir_ / folder, std::filesystem::copy_options::recursive, ec);
+      ASSERT_FALSE(ec) << folder << ": " << ec.message();
+    }
+    if (std::filesystem::exists(built / "QZCAD8.html")) std::filesystem::copy_file(built / "QZCAD8.html", dir_ / "QZCAD8.html");
+  }
   template <typename T>
   T* Find(const char* name) {
     platform::Component* c = form().FindComponent(name);
