@@ -32,12 +32,6 @@ void ComboBox::SetStyle(ComboStyle s) {
   SyncPeer();
 }
 
-void ComboBox::SetInputMethodOff(bool off) {
-  if (off == input_method_off_) return;
-  input_method_off_ = off;
-  SyncPeer();
-}
-
 void ComboBox::SetDropDownCount(int n) {
   if (n == drop_down_count_) return;
   drop_down_count_ = std::max(1, n);

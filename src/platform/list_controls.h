@@ -30,10 +30,6 @@ class ComboBox : public Control {
   /// Images drawn before the items (item k shows image k), or null.
   ImageList* Images() const { return images_; }
   void SetImages(ImageList* images);
-  /// Whether typing goes past the desktop's input method (IME): with it on,
-  /// keys reach the box as plain keys (the command box's ImeOff setting).
-  bool InputMethodOff() const { return input_method_off_; }
-  void SetInputMethodOff(bool off);
   /// The user picks item i: ItemIndex, Text, OnChange, OnSelect.
   void Select(int i);
   /// The user types a text (editable styles): Text, ItemIndex of the equal
@@ -47,7 +43,6 @@ class ComboBox : public Control {
   ComboStyle style_ = ComboStyle::csDropDown;
   int drop_down_count_ = 8;
   ImageList* images_ = nullptr;
-  bool input_method_off_ = false;
 };
 
 // A list of items; a click on an item selects it and fires OnClick.

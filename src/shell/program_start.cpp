@@ -27,6 +27,7 @@
 #include "shell/editor_tab.h"
 #include "shell/info_report_sink.h"
 #include "shell/desk_calculator.h"
+#include "platform/input_method.h"
 #include "platform/list_controls.h"
 #include "shell/command_actions.h"
 #include "shell/finish_mark_fields.h"
@@ -110,7 +111,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   // The command box keeps the desktop's input method off when the settings
   // say so (read once, at start).
   if (main.Controls && main.Controls->InputComboBox)
-    main.Controls->InputComboBox->SetInputMethodOff(program->config_->ImeOffCheck);
+    platform::SetInputMethodOff(*main.Controls->InputComboBox, program->config_->ImeOffCheck);
   InstallFontComboBox(main);
   InstallMillTab(main);
   InstallCutTab(main);

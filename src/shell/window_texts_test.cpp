@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "platform/help.h"
+#include "platform/input_method.h"
 #include "platform/list_controls.h"
 #include "platform/menus.h"
 #include "platform/std_controls.h"
@@ -161,7 +162,7 @@ TEST_F(WindowTexts, FinishMarkTextsHaveClearButtonsAndTheMillTabItsThicknessList
 TEST_F(WindowTexts, TheCommandBoxKeepsTheInputMethodOffByDefault) {
   ASSERT_NE(form().Controls, nullptr);
   EXPECT_TRUE(ConfigDlg->ImeOffCheck);
-  EXPECT_TRUE(form().Controls->InputComboBox->InputMethodOff());
+  EXPECT_TRUE(platform::InputMethodOff(*form().Controls->InputComboBox));
 }
 
 class ImeOnSetting : public testing_support::ProgramWindowTest {
@@ -172,7 +173,7 @@ class ImeOnSetting : public testing_support::ProgramWindowTest {
 TEST_F(ImeOnSetting, LeavesTheInputMethodAlone) {
   ASSERT_NE(form().Controls, nullptr);
   EXPECT_FALSE(ConfigDlg->ImeOffCheck);
-  EXPECT_FALSE(form().Controls->InputComboBox->InputMethodOff());
+  EXPECT_FALSE(platform::InputMethodOff(*form().Controls->InputComboBox));
 }
 
 TEST_F(WindowTexts, HelpMenuOpensTheShippedHelpWhosePagesAndLinksAllExist) {

@@ -7,6 +7,7 @@
 //   helpmake <built program folder> <output data folder>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -88,11 +89,11 @@ std::string PromptOf(TMainForm& form, platform::ToolButton& b) {
   if (!w || !b.Enabled()) return {};
   platform::StatusBar* bar = form.Controls ? form.Controls->StatusBar : nullptr;
   if (!bar) return {};
-  bar->Panels()[0]->SetText("");
+  bar->Panels()[1]->SetText("");
   platform::HeadlessResponder().Reset();
   b.Click();
   platform::Application::ProcessMessages();
-  std::string prompt = bar->Panels()[0]->Text();
+  std::string prompt = bar->Panels()[1]->Text();
   platform::HeadlessResponder().Reset();
   if (auto* a = dynamic_cast<platform::Action*>(form.FindComponent("AcEscape"))) a->Execute();
   return platform::Cp932ToUtf8(prompt);
@@ -133,40 +134,45 @@ int main(int argc, char** argv) {
     index += "<li><a href=\"Help/menu-" + m.Name() + ".html\">" + Esc(title) + "</a></li>\n";
   }
   index += "</ul>\n<h2>コマンドタブ</h2>\n<ul>\n";
-  // Command tabs.
-  platform::PageControl* tabs = form.Controls->CommandPanel;
-  for (int i = 0; i < tabs->PageCount(); ++i) {
-    platform::TabSheet* page = tabs->Pages(i);
-    if (!page->TabVisible() || !page->Enabled()) continue;
-    tabs->SetActivePage(page);
-    std::vector<platform::ToolButton*> buttons;
-    std::vector<platform::Control*> todo{page};
-    while (!todo.empty()) {
-      platform::Control* c = todo.back();
-      todo.pop_back();
-      for (int k = c->ControlCount() - 1; k >= 0; --k) {
-        platform::Control* child = c->Controls(k);
-        if (auto* b = dynamic_cast<platform::ToolButton*>(child)) {
-          if (b->Visible() && b->Style() != platform::ToolButtonStyle::tbsSeparator &&
-              b->Style() != platform::ToolButtonStyle::tbsDivider && !b->Hint().empty())
-            buttons.push_back(b);
-        } else {
-          todo.push_back(child);
+  // Command tabs (each command's first prompt), then the tool panel's tabs.
+  auto tabPages = [&](platform::PageControl* tabs, bool prompts) {
+    if (!tabs) return;
+    for (int i = 0; i < tabs->PageCount(); ++i) {
+      platform::TabSheet* page = tabs->Pages(i);
+      if (!page->TabVisible()) continue;
+      if (page->Enabled()) tabs->SetActivePage(page);
+      std::vector<platform::ToolButton*> buttons;
+      std::function<void(platform::Control&)> walk = [&](platform::Control& c) {
+        for (int k = 0; k < c.ControlCount(); ++k) {
+          platform::Control* child = c.Controls(k);
+          if (auto* b = dynamic_cast<platform::ToolButton*>(child)) {
+            if (b->Visible() && b->Style() != platform::ToolButtonStyle::tbsSeparator &&
+                b->Style() != platform::ToolButtonStyle::tbsDivider && !b->Hint().empty())
+              buttons.push_back(b);
+          } else {
+            walk(*child);
+          }
         }
+      };
+      walk(*page);
+      std::string rows;
+      for (platform::ToolButton* b : buttons) {
+        platform::ShortCut key = b->GetAction() ? b->GetAction()->GetShortCut() : 0;
+        const std::string hint = platform::Cp932ToUtf8(b->Hint());
+        rows += "<tr><td>" + Esc(hint.substr(0, hint.find('|'))) + "</td><td>" + Key(key) + "</td>";
+        if (prompts) rows += "<td>" + Esc(PromptOf(form, *b)) + "</td>";
+        rows += "</tr>\n";
       }
+      const std::string title = Shown(page->Caption()) + " タブ";
+      WritePage(out / "Help" / ("tab-" + page->Name() + ".html"), title,
+                std::string("<table>\n<tr><th>ボタン</th><th>キー</th>") + (prompts ? "<th>最初の案内</th>" : "") +
+                    "</tr>\n" + rows + "</table>\n");
+      index += "<li><a href=\"Help/tab-" + page->Name() + ".html\">" + Esc(title) + "</a></li>\n";
     }
-    std::string rows;
-    for (platform::ToolButton* b : buttons) {
-      platform::ShortCut key = b->GetAction() ? b->GetAction()->GetShortCut() : 0;
-      const std::string hint = platform::Cp932ToUtf8(b->Hint());
-      rows += "<tr><td>" + Esc(hint.substr(0, hint.find('|'))) + "</td><td>" + Key(key) + "</td><td>" +
-              Esc(PromptOf(form, *b)) + "</td></tr>\n";
-    }
-    const std::string title = Shown(page->Caption()) + " タブ";
-    WritePage(out / "Help" / ("tab-" + page->Name() + ".html"), title,
-              "<table>\n<tr><th>ボタン</th><th>キー</th><th>最初の案内</th></tr>\n" + rows + "</table>\n");
-    index += "<li><a href=\"Help/tab-" + page->Name() + ".html\">" + Esc(title) + "</a></li>\n";
-  }
+  };
+  tabPages(form.Controls->CommandPanel, true);
+  index += "</ul>\n<h2>ツールパネル</h2>\n<ul>\n";
+  tabPages(form.ToolPanelTabs, false);
   index += "</ul>\n";
   {
     std::ofstream o(out / "QZCAD8.html", std::ios::binary);

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "platform/bitmap.h"
+#include "platform/input_method.h"
 #include "platform/list_controls.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/bitmap_image.h"
@@ -32,7 +33,7 @@ class ComboBoxAdapter : public ControlAdapter {
     w->setEditable(editable);
     w->setMaxVisibleItems(cb.DropDownCount());
     // No input method: the desktop's IME gets no preedit from this box.
-    const bool im = !cb.InputMethodOff();
+    const bool im = !InputMethodOff(cb);
     QLineEdit* line = w->lineEdit();
     if (w->testAttribute(Qt::WA_InputMethodEnabled) != im ||
         (line && line->testAttribute(Qt::WA_InputMethodEnabled) != im)) {
