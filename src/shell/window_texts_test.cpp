@@ -226,7 +226,7 @@ TEST_F(WindowTexts, HelpMenuOpensTheShippedHelpWhosePagesAndLinksAllExist) {
   }
   EXPECT_GE(menus, 5);
   EXPECT_GE(pages.size(), static_cast<std::size_t>(menus + 10)) << "the index, the menus and the command tabs";
-  EXPECT_NE(all.find("2点線"), std::string::npos) << "a command tab's button";
+  EXPECT_NE(all.find("始点を入力して下さい"), std::string::npos) << "a command's first prompt";
 }
 
 }  // namespace
