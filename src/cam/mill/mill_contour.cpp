@@ -7,7 +7,9 @@
 #include "cam/cam_job.h"
 #include "cam/mill/contour_offset_commands.h"
 #include "cam/mill/mill_post.h"
+#include "cam/mill/open_chain_offset.h"
 #include "cam/nc_words.h"
+#include "commands/contour/machining_side.h"
 #include "commands/draw_steps.h"
 #include "document/element_records.h"
 #include "document/geometry.h"
@@ -703,19 +705,6 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
 
 namespace qz {
 
-namespace {
-// An open chain moved d to the left of its travel (right for d < 0), the
-// joints rounded where it turns away from the offset side.
-bool OffsetOpenChain(std::vector<tgCont>& chain, double d) {
-  if (d < 0) ReverseContour(chain);
-  const std::vector<tgCont> original = chain;
-  const bool ok = MoveContourLeft(chain, std::fabs(d));
-  if (ok) JoinMovedContour(chain, original, false, true);
-  if (d < 0) ReverseContour(chain);
-  return ok;
-}
-}  // namespace
-
 bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
                                double sx0, double sy0, double ex0, double ey0, bool reverse) {
   const MillPost& post = MillPostImage();
@@ -729,7 +718,6 @@ bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const
   for (const tgHole& level : levels) {
     contour = start;
     if (std::fabs(level.X) > 0.00005 && !OffsetOpenChain(contour, level.X)) {
-      ShowDrawError(0x3207C0, "工具が干渉します。");
       ok = false;
       break;
     }
