@@ -129,7 +129,8 @@ std::pair<double, double> CheckMilledContour(const std::vector<tgCont>& chain, c
   std::vector<testing::PathPiece> path;
   for (const auto& m : plot.Moves) {
     if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0) continue;
-    if ((m.X1 == ax && m.Y1 == ay) || (m.X2 == ax && m.Y2 == ay)) continue;
+    // The lead-in and lead-out, from and to A (as the program rounds it).
+    if (std::hypot(m.X1 - ax, m.Y1 - ay) < 0.001 || std::hypot(m.X2 - ax, m.Y2 - ay) < 0.001) continue;
     path.push_back({m.G >= 2, m.X1, m.Y1, m.X2, m.Y2, m.Cx, m.Cy, m.G == 3});
   }
   // The NC words carry three decimals: the centre may stray half a thousandth.
@@ -465,14 +466,15 @@ int RunCommandLine(int argc, char** argv) {
     } else if (!MillChain(w, ax, ay)) {
       continue;
     }
-    double nearest = -1, farthest = -1;
-    if (op == "contour") std::tie(nearest, farthest) = CheckMilledContour(WorkContour(w), ExpandMillProgram(), ax, ay);
     if (!WriteMillProgram(w, out)) {
       std::fprintf(stderr, "%s: cannot write\n", out.c_str());
       return 1;
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %zu lines, %.1f ms\n", out.c_str(), ExpandMillProgram().size(), ms);
+    // The independent check, after the timing.
+    double nearest = -1, farthest = -1;
+    if (op == "contour") std::tie(nearest, farthest) = CheckMilledContour(WorkContour(w), ExpandMillProgram(), ax, ay);
     if (nearest >= 0)
       std::printf("tool centre from the contour: nearest %.4f, farthest %.4f (radius %g; lines only)\n", nearest,
                   farthest, tool / 2);

@@ -1447,7 +1447,8 @@ TEST_F(MillWindow, AnOpenChainTheToolCannotPassIsRefusedAndOneItFitsIsMilledClea
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   Backplot plot;
   std::vector<std::string> words;
-  for (const std::string& l : StageWords(0)) words.push_back(l.substr(1));
+  for (const std::string& l : StageWords(0))
+    if (!l.empty() && l[0] == '$') words.push_back(l.substr(1));
   plot.Run(words);
   ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
   std::vector<testing::PathPiece> path;

@@ -72,12 +72,15 @@ std::vector<P> Samples(const PathPiece& c, double step, double chord) {
 
 double Orient(P a, P b, P c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
 
-// Proper crossing of two segments: each one's ends strictly on both sides
-// of the other (touching and overlapping do not count).
+// Two segments cross or touch: each one's ends not both on one side of
+// the other (a crossing through a sample point counts); segments in line
+// with each other do not.
 bool Cross(P a, P b, P c, P d) {
   const double eps = 1e-12;
-  const double o1 = Orient(a, b, c), o2 = Orient(a, b, d), o3 = Orient(c, d, a), o4 = Orient(c, d, b);
-  return ((o1 > eps && o2 < -eps) || (o1 < -eps && o2 > eps)) && ((o3 > eps && o4 < -eps) || (o3 < -eps && o4 > eps));
+  auto sign = [&](double o) { return o > eps ? 1 : (o < -eps ? -1 : 0); };
+  const int o1 = sign(Orient(a, b, c)), o2 = sign(Orient(a, b, d)), o3 = sign(Orient(c, d, a)), o4 = sign(Orient(c, d, b));
+  if (o1 == 0 && o2 == 0) return false;
+  return o1 * o2 <= 0 && o3 * o4 <= 0;
 }
 
 }  // namespace

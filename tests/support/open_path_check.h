@@ -24,7 +24,7 @@ struct OpenPathReport {
   double Nearest = 0;       ///< the smallest distance of a path point from the chain
   double Farthest = 0;      ///< the largest one
   std::string NearestAt;    ///< "x,y" of the nearest point
-  bool Crosses = false;     ///< two pieces of the path cross (not at a shared end)
+  bool Crosses = false;     ///< the path crosses or touches itself (not at a shared end)
   std::string CrossingAt;   ///< "x,y" of a crossing
   bool StartsLeft = false;  ///< the path's first point lies left of the chain's first piece
 };

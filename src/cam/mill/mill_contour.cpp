@@ -219,6 +219,14 @@ bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& 
   if (e.Kind != 2 && e.Kind != 3) return false;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   ContourElementEnds(e, x1, y1, x2, y2);
+  // An arc shorter than the program's last digit (the offset rounds a joint
+  // of two nearly straight neighbours with one) would be written with its
+  // end equal to its start, which a control cuts as a whole circle.
+  if (std::fabs(e.G[4] - e.G[3]) < 3.0 && NcWordX(x2) == NcWordX(cx) && NcWordY(y2) == NcWordY(cy)) {
+    cx = x2;
+    cy = y2;
+    return true;
+  }
   std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
   words += NcWordX(x2) + NcWordY(y2);
   words += post.ROut() ? NcWordR(SignedArcRadius(e.G[2], e.G[3], e.G[4])) : NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);

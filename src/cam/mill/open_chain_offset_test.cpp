@@ -198,7 +198,7 @@ TEST(OpenPathCheck, FindsAGougeAndACrossing) {
   EXPECT_TRUE(testing::CheckOpenPath(u, crossed).Crosses);
   // An arc piece: a quarter circle about the chain's corner keeps 2 from it.
   const std::vector<PathPiece> corner = {{false, 0, 0, 10, 0}};
-  const std::vector<PathPiece> round = {{true, 12, 0, 10, 2, 10, 0, true}};
+  const std::vector<PathPiece> round = {{true, 10, 2, 12, 0, 10, 0, false}};
   const OpenPathReport a = testing::CheckOpenPath(corner, round);
   EXPECT_NEAR(a.Nearest, 2, 1e-9);
   EXPECT_NEAR(a.Farthest, 2, 1e-9);
