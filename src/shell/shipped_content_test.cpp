@@ -15,6 +15,8 @@
 #include "files/title_frame_file.h"
 #include "platform/dialogs.h"
 #include "platform/list_controls.h"
+#include "platform/std_controls.h"
+#include "platform/text_editor.h"
 #include "platform/paths.h"
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
