@@ -50,6 +50,7 @@ class FirstStart : public testing_support::ProgramWindowTest {
   }
   TMDIChild& NewDrawing() {
     platform::ToolButton* b = form().Controls->Button("FileNewButton");
+    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent("FileNewButton"));
     EXPECT_NE(b, nullptr);
     if (b) b->Click();
     TMDIChild* doc = ActiveDrawingWindow();
