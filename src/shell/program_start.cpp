@@ -10,7 +10,7 @@
 #include "commands/dimension/install_measure_commands.h"
 #include "commands/draw/install_draw_commands.h"
 #include "commands/draw/install_ellipse_curve_commands.h"
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
 #include "commands/edit/frame_capture_commands.h"
 #include "commands/edit/install_fillet_commands.h"
 #include "commands/edit/install_scale_stretch_commands.h"

@@ -16,9 +16,11 @@
 #include "cam/mill/mill_holes.h"
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
+#include "cam/mill/open_chain_offset.h"
 #include "cam/nc_program_file.h"
 #include "cam/nc_words.h"
 #include "commands/command_protocol.h"
+#include "commands/contour/machining_side.h"
 #include "commands/edit/temporary_commands.h"
 #include "commands/command_seams.h"
 #include "commands/command_table.h"
@@ -454,7 +456,7 @@ void ContourCommandSteps(TMDIChild& w, int event, bool comp) {
       // The side buttons decide the travel direction: the tool runs on the
       // left (or right) of it, on the side of A.
       CamToLeft = MillToLeftSwitch();
-      if (StartContourSearch(w, st.Element, st.Ax, st.Ay, 0, 0) != 1) return;
+      if (StartContourSearch(w, st.Element, st.Ax, st.Ay, MachiningSearchSide(false), false) != 1) return;
       EraseRubberBand(w);
       AwaitContourSearch(w, 5);
       return;
@@ -538,7 +540,7 @@ void SearchFromPick(TMDIChild& w, int event, int forceLeft, int next) {
     platform::Beep();
     return;
   }
-  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, forceLeft, 0) == 0) return;
+  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, MachiningSearchSide(forceLeft != 0), false) == 0) return;
   AwaitContourSearch(w, next);
 }
 
@@ -579,13 +581,11 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
       const std::vector<tgCont> original = WorkContour(w);
       std::vector<tgCont> path = original;
       const double d = MillCam().ToolDiameter / 2 + MillCam().Info.Thick;
-      if (!MoveContourLeft(path, d)) {
-        ShowDrawError(0x3207C0, "工具が干渉します。");
+      if (!OffsetOpenChain(path, d)) {
         OpenElementPrompt(w);
         step = 3;
         return;
       }
-      JoinMovedContour(path, original, false, true);
       if (RunsBackwards(original, st.Ax, st.Ay, ex, ey)) ReverseContour(path);
       AddCamStage(w);
       GenerateMillOpenContourPath(w, path, st.Ax, st.Ay, ex, ey);
