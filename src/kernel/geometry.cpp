@@ -10,6 +10,7 @@
 #include "kernel/kernel_curve.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/pocket.h"
+#include "kernel/pocket_rest.h"
 #include "kernel/profile_booleans.h"
 #include "kernel/profile_offset.h"
 #include "kernel/tolerances.h"
@@ -391,8 +392,47 @@ double PocketTolerance(const Region& region, double tolerance) {
   return std::max(tolerance, 1.6 * std::numeric_limits<double>::epsilon() * size);
 }
 
+namespace {
+
+// The passes after the rings or rows that leave nothing the tool reaches
+// (pocket_rest.h), put before the path's closing retract and rapid.
+bool AddRestPasses(const Region& region, const PocketSettings& settings, const GeometryTolerance& tolerance,
+                   std::vector<PocketMove>* moves) {
+  std::vector<Region> centres;
+  if (!ShrinkRegions({region}, settings.tool_radius + settings.allowance, &centres, tolerance)) return false;
+  std::vector<Contour> rings;
+  if (settings.style == PocketStyle::kZigzag) {
+    for (const Region& r : centres) {
+      rings.push_back(r.outer);
+      for (const Contour& c : r.islands) rings.push_back(c);
+    }
+  } else if (!RestRings(centres, settings.step, settings.tool_radius, &rings, tolerance)) {
+    return false;
+  }
+  if (rings.empty()) return true;
+  double lx = 0, ly = 0;
+  while (!moves->empty() && (moves->back().kind == PocketMoveKind::kRetract ||
+                             (moves->back().kind == PocketMoveKind::kRapid && !moves->back().has_to))) {
+    lx = moves->back().x0, ly = moves->back().y0;
+    moves->pop_back();
+  }
+  for (const Contour& ring : rings) AppendRingMoves(ring, moves);
+  const ContourVertex& end = rings.back().front();
+  lx = end.x, ly = end.y;
+  PocketMove up;
+  up.kind = PocketMoveKind::kRetract;
+  up.x0 = lx, up.y0 = ly, up.has_from = true;
+  moves->push_back(up);
+  up.kind = PocketMoveKind::kRapid;
+  moves->push_back(up);
+  return true;
+}
+
+}  // namespace
+
 PocketResult PocketRegion(const Region& region, const PocketSettings& settings, const GeometryTolerance& tolerance) {
-  if (!std::isfinite(settings.tool_radius) || settings.tool_radius < 0 || !std::isfinite(settings.step) ||
+  if (!std::isfinite(settings.tool_radius) || settings.tool_radius < 0 || !std::isfinite(settings.allowance) ||
+      settings.allowance < 0 || !std::isfinite(settings.step) ||
       settings.step <= 0 || !std::isfinite(settings.angle) ||
       (settings.has_start && (!std::isfinite(settings.start_x) || !std::isfinite(settings.start_y))))
     return {GeometryStatus::kBadNumber, {}};
@@ -404,8 +444,9 @@ PocketResult PocketRegion(const Region& region, const PocketSettings& settings, 
   // The tool-centre region: a kernel offset to the right of a
   // counter-clockwise outer loop grows it, so the radius goes in negated.
   ProfileListPtr centres;
-  if (settings.tool_radius > 0) {
-    centres.reset(OffsetProfile(profile.get(), -settings.tool_radius, nullptr, nullptr));
+  const double keep = settings.tool_radius + settings.allowance;
+  if (keep > 0) {
+    centres.reset(OffsetProfile(profile.get(), -keep, nullptr, nullptr));
   } else {
     KernelList* l = ListCreate();
     KernelProfile* c = CopyProfile(profile.get());
@@ -463,6 +504,8 @@ PocketResult PocketRegion(const Region& region, const PocketSettings& settings, 
   }
   FreeToolPath(path);
   FreePocketParams(params);
+  if (result.status == GeometryStatus::kOk && !result.moves.empty() && !AddRestPasses(region, settings, tolerance, &result.moves))
+    result = {GeometryStatus::kFailed, {}};
   return result;
 }
 
