@@ -7,6 +7,7 @@
 
 #include "kernel/curve_eval.h"
 #include "kernel/curve_pair_intersect.h"
+#include "kernel/curve_query.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/pocket.h"
@@ -106,37 +107,26 @@ bool AppendEdgeVertices(const KernelEdge* e, Contour* out) {
     return true;
   }
   if (e->curve->kind != kCurveArc) return false;
-  auto bulge_of = [e](double t0, double t1, double* bulge) {
-    CurveParam a{t0, 0}, m{0.5 * (t0 + t1), 0}, b{t1, 0};
-    NormaliseEdgeParam(e, &a);
-    NormaliseEdgeParam(e, &m);
-    NormaliseEdgeParam(e, &b);
-    Point2 pa, pm, pb;
-    if (!EdgePointAt(e, &a, &pa) || !EdgePointAt(e, &m, &pm) || !EdgePointAt(e, &b, &pb)) return false;
-    const double cx = pb.x - pa.x, cy = pb.y - pa.y, c2 = cx * cx + cy * cy;
-    if (c2 <= 0) return false;
-    const double cross = cx * (pm.y - pa.y) - cy * (pm.x - pa.x);
-    // Sagitta h over chord c gives the bulge 2h/c; the arc bulges to the
-    // right of its chord when it runs counter-clockwise.
-    const double h = std::fabs(cross) / std::sqrt(c2);
-    const double half = std::sqrt(c2) / 2;
-    // tan(theta/4) from the half chord and the sagitta.
-    *bulge = (cross < 0 ? 1 : -1) * h / half;
-    return true;
-  };
-  double b = 0;
-  if (bulge_of(s.t, t.t, &b) && std::fabs(b) <= 1) {
-    out->push_back({ps.x, ps.y, b});
+  // The sweep from the centre and the running sense: an arc's parameter
+  // need not run with the angle, so a point at the middle parameter is not
+  // the middle of the arc, and a bulge taken from it bends the arc off its
+  // circle.
+  Point2 c, tangent;
+  double r = 0;
+  if (!ArcCurveCentre(e->curve, &c) || !ArcCurveRadius(e->curve, &r) || !EdgeStartTangent(e, &tangent)) return false;
+  const bool ccw = (ps.x - c.x) * tangent.y - (ps.y - c.y) * tangent.x > 0;
+  const double a0 = std::atan2(ps.y - c.y, ps.x - c.x), a1 = std::atan2(pt.y - c.y, pt.x - c.x);
+  double sweep = std::fmod(ccw ? a1 - a0 : a0 - a1, 2 * kPi);
+  if (sweep < 0) sweep += 2 * kPi;
+  if (sweep < 1e-12) sweep = 2 * kPi;  // a whole circle
+  const double sign = ccw ? 1 : -1;
+  if (sweep <= kPi) {
+    out->push_back({ps.x, ps.y, sign * std::tan(sweep / 4)});
     return true;
   }
-  const double mid = 0.5 * (s.t + t.t);
-  double b1 = 0, b2 = 0;
-  CurveParam m{mid, 0};
-  NormaliseEdgeParam(e, &m);
-  Point2 pm;
-  if (!bulge_of(s.t, mid, &b1) || !bulge_of(mid, t.t, &b2) || !EdgePointAt(e, &m, &pm)) return false;
-  out->push_back({ps.x, ps.y, b1});
-  out->push_back({pm.x, pm.y, b2});
+  const double am = a0 + sign * sweep / 2;
+  out->push_back({ps.x, ps.y, sign * std::tan(sweep / 8)});
+  out->push_back({c.x + r * std::cos(am), c.y + r * std::sin(am), sign * std::tan(sweep / 8)});
   return true;
 }
 
@@ -400,14 +390,20 @@ bool AddRestPasses(const Region& region, const PocketSettings& settings, const G
                    std::vector<PocketMove>* moves) {
   std::vector<Region> centres;
   if (!ShrinkRegions({region}, settings.tool_radius + settings.allowance, &centres, tolerance)) return false;
+  // A path of the passes that crosses a boundary is not cut at all: the
+  // rings and rows below clear the pocket alone.
+  if (!KeepPathInside(centres, moves)) moves->clear();
   std::vector<Contour> rings;
-  if (settings.style == PocketStyle::kZigzag) {
-    for (const Region& r : centres) {
-      rings.push_back(r.outer);
-      for (const Contour& c : r.islands) rings.push_back(c);
-    }
-  } else if (!RestRings(centres, settings.step, settings.tool_radius, &rings, tolerance)) {
-    return false;
+  // Rings between the rings; should a boolean fail here, the rows at the
+  // end still find what is left.
+  if (settings.style == PocketStyle::kContourParallel &&
+      !RestRings(centres, settings.step, settings.tool_radius, &rings, tolerance))
+    rings.clear();
+  // Last, the boundary of the tool-centre region all round: the wall and
+  // every island get their ring whatever the passes before left out.
+  for (const Region& r : centres) {
+    rings.push_back(r.outer);
+    for (const Contour& c : r.islands) rings.push_back(c);
   }
   if (rings.empty()) return true;
   double lx = 0, ly = 0;
@@ -425,6 +421,7 @@ bool AddRestPasses(const Region& region, const PocketSettings& settings, const G
   moves->push_back(up);
   up.kind = PocketMoveKind::kRapid;
   moves->push_back(up);
+  AppendRowRestCuts(centres, settings.step, settings.tool_radius, settings.angle, moves);
   return true;
 }
 
@@ -474,8 +471,9 @@ PocketResult PocketRegion(const Region& region, const PocketSettings& settings, 
   const int r = settings.style == PocketStyle::kZigzag ? ZigzagPocket(centres.get(), params, path)
                                                        : ContourParallelPocket(centres.get(), params, path);
   PocketResult result;
-  if (r <= 0) result.status = GeometryStatus::kFailed;
-  for (ListNode* n = r > 0 ? ListFirst(path->commands) : nullptr; n; n = n->next) {
+  // A pass that fails leaves the pocket to the rings and rows that follow.
+  const bool passed = r > 0;
+  for (ListNode* n = passed ? ListFirst(path->commands) : nullptr; n; n = n->next) {
     const auto* c = static_cast<const PathCommand*>(n->data);
     PocketMove m;
     if (c->kind == kPathCut) {
@@ -504,7 +502,7 @@ PocketResult PocketRegion(const Region& region, const PocketSettings& settings, 
   }
   FreeToolPath(path);
   FreePocketParams(params);
-  if (result.status == GeometryStatus::kOk && !result.moves.empty() && !AddRestPasses(region, settings, tolerance, &result.moves))
+  if (result.status == GeometryStatus::kOk && !AddRestPasses(region, settings, tolerance, &result.moves))
     result = {GeometryStatus::kFailed, {}};
   return result;
 }

@@ -5,6 +5,9 @@
 
 namespace kernel {
 
+// Retract, rapid and plunge to (x, y) unless the tool stands there.
+void BringToolTo(double x, double y, std::vector<PocketMove>* moves);
+
 namespace {
 
 // Pieces of material below this area (mm² at the pocket's scale) are the
@@ -136,37 +139,255 @@ bool RestRings(const std::vector<Region>& centres, double step, double reach, st
   }
 }
 
+namespace {
+
+struct Seg {
+  double x0, y0, x1, y1;
+};
+
+// The pieces of a chain as segments, arcs as chords no farther than `sag`
+// from them.
+void ChainSegments(const Contour& chain, bool closed, double sag, std::vector<Seg>* out) {
+  const size_t n = chain.size();
+  const size_t pieces = closed ? n : (n > 0 ? n - 1 : 0);
+  for (size_t i = 0; i < pieces; ++i) {
+    const ContourVertex& a = chain[i];
+    const ContourVertex& b = chain[(i + 1) % n];
+    if (a.bulge == 0) {
+      out->push_back({a.x, a.y, b.x, b.y});
+      continue;
+    }
+    const double dx = b.x - a.x, dy = b.y - a.y, c = std::hypot(dx, dy);
+    if (c == 0) continue;
+    const double theta = 4 * std::atan(a.bulge), k = 0.5 / std::tan(theta / 2);
+    const double cx = (a.x + b.x) / 2 - dy * k, cy = (a.y + b.y) / 2 + dx * k, r = std::hypot(a.x - cx, a.y - cy);
+    const double step = r > sag ? 2 * std::acos(1 - sag / r) : 0.5;
+    const int m = std::max(1, static_cast<int>(std::ceil(std::fabs(theta) / std::max(step, 1e-4))));
+    const double a0 = std::atan2(a.y - cy, a.x - cx);
+    double px = a.x, py = a.y;
+    for (int j = 1; j <= m; ++j) {
+      const double t = a0 + theta * j / m;
+      const double qx = j == m ? b.x : cx + r * std::cos(t), qy = j == m ? b.y : cy + r * std::sin(t);
+      out->push_back({px, py, qx, qy});
+      px = qx, py = qy;
+    }
+  }
+}
+
+double SegDistance(const Seg& s, double x, double y) {
+  const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, l2 = dx * dx + dy * dy;
+  double t = l2 > 0 ? ((x - s.x0) * dx + (y - s.y0) * dy) / l2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(x - s.x0 - t * dx, y - s.y0 - t * dy);
+}
+
+}  // namespace
+
+bool KeepPathInside(const std::vector<Region>& centres, std::vector<PocketMove>* moves) {
+  std::vector<Seg> walls;
+  for (const Region& r : centres) {
+    ChainSegments(r.outer, true, 1e-4, &walls);
+    for (const Contour& c : r.islands) ChainSegments(c, true, 1e-4, &walls);
+  }
+  if (walls.empty()) return true;
+  double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
+  for (const Seg& g : walls)
+    bx0 = std::min({bx0, g.x0, g.x1}), bx1 = std::max({bx1, g.x0, g.x1}), by0 = std::min({by0, g.y0, g.y1}),
+    by1 = std::max({by1, g.y0, g.y1});
+  const double size = std::max({bx1 - bx0, by1 - by0, 1e-9});
+  const int n = 256;
+  const double cell = size / n * 1.0001;
+  std::vector<std::vector<int>> grid(static_cast<size_t>(n) * n);
+  auto at = [&](double v, double lo) { return std::clamp(static_cast<int>((v - lo) / cell), 0, n - 1); };
+  for (size_t k = 0; k < walls.size(); ++k) {
+    const Seg& g = walls[k];
+    for (int j = at(std::min(g.y0, g.y1), by0); j <= at(std::max(g.y0, g.y1), by0); ++j)
+      for (int i = at(std::min(g.x0, g.x1), bx0); i <= at(std::max(g.x0, g.x1), bx0); ++i)
+        grid[static_cast<size_t>(j) * n + i].push_back(static_cast<int>(k));
+  }
+  const double tiny = 1e-9 * size;
+  // Whether a..b crosses a wall piece properly, away from its own ends.
+  auto crosses = [&](double ax, double ay, double bx, double by) {
+    const double len = std::hypot(bx - ax, by - ay);
+    if (len < 1e-6) return false;
+    for (int j = at(std::min(ay, by), by0); j <= at(std::max(ay, by), by0); ++j)
+      for (int i = at(std::min(ax, bx), bx0); i <= at(std::max(ax, bx), bx0); ++i)
+        for (int k : grid[static_cast<size_t>(j) * n + i]) {
+          const Seg& g = walls[static_cast<size_t>(k)];
+          const double d1 = (bx - ax) * (g.y0 - ay) - (by - ay) * (g.x0 - ax);
+          const double d2 = (bx - ax) * (g.y1 - ay) - (by - ay) * (g.x1 - ax);
+          const double d3 = (g.x1 - g.x0) * (ay - g.y0) - (g.y1 - g.y0) * (ax - g.x0);
+          const double d4 = (g.x1 - g.x0) * (by - g.y0) - (g.y1 - g.y0) * (bx - g.x0);
+          const double e = tiny * len;
+          if (!((d1 > e && d2 < -e) || (d1 < -e && d2 > e))) continue;
+          if (!((d3 > e && d4 < -e) || (d3 < -e && d4 > e))) continue;
+          const double t = d3 / (d3 - d4);
+          if (t * len > 1e-4 && (1 - t) * len > 1e-4) return true;
+        }
+    return false;
+  };
+  std::vector<PocketMove> out;
+  out.reserve(moves->size());
+  for (PocketMove& m : *moves) {
+    if (m.kind == PocketMoveKind::kCut) {
+      for (size_t i = 0; i + 1 < m.path.size(); ++i)
+        if (m.path[i].bulge == 0 && crosses(m.path[i].x, m.path[i].y, m.path[i + 1].x, m.path[i + 1].y)) return false;
+    } else if (m.kind == PocketMoveKind::kFeed && m.has_from && m.has_to && crosses(m.x0, m.y0, m.x1, m.y1)) {
+      PocketMove up;
+      up.kind = PocketMoveKind::kRetract;
+      up.x0 = m.x0, up.y0 = m.y0, up.has_from = true;
+      out.push_back(up);
+      PocketMove rapid = m;
+      rapid.kind = PocketMoveKind::kRapid;
+      out.push_back(rapid);
+      PocketMove down;
+      down.kind = PocketMoveKind::kPlunge;
+      down.x0 = m.x1, down.y0 = m.y1, down.has_from = true;
+      out.push_back(down);
+      continue;
+    }
+    out.push_back(std::move(m));
+  }
+  *moves = std::move(out);
+  return true;
+}
+
+void AppendRowRestCuts(const std::vector<Region>& centres, double step, double reach, double angle,
+                       std::vector<PocketMove>* moves) {
+  if (!(reach > 0) || !(step > 0) || centres.empty()) return;
+  const double co = std::cos(angle), si = std::sin(angle);
+  // Into the rows' frame (rows along x) and back.
+  auto in = [&](double x, double y, double* u, double* v) { *u = x * co + y * si, *v = -x * si + y * co; };
+  auto out = [&](double u, double v, double* x, double* y) { *x = u * co - v * si, *y = u * si + v * co; };
+  const double eps = 0.1 * reach;
+  const double rowGap = std::min(step, 1.8 * reach);
+  // The cuts so far, in the rows' frame, hashed into square cells.
+  std::vector<Seg> cuts;
+  for (const PocketMove& m : *moves) {
+    if (m.kind == PocketMoveKind::kCut) ChainSegments(m.path, false, eps / 20, &cuts);
+    else if (m.kind == PocketMoveKind::kFeed) cuts.push_back({m.x0, m.y0, m.x1, m.y1});
+  }
+  for (Seg& c : cuts) {
+    in(c.x0, c.y0, &c.x0, &c.y0);
+    in(c.x1, c.y1, &c.x1, &c.y1);
+  }
+  double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
+  std::vector<std::vector<Seg>> regionSegs;
+  for (const Region& r : centres) {
+    std::vector<Seg> segs;
+    ChainSegments(r.outer, true, 1e-5, &segs);
+    for (const Contour& c : r.islands) ChainSegments(c, true, 1e-5, &segs);
+    for (Seg& g : segs) {
+      in(g.x0, g.y0, &g.x0, &g.y0);
+      in(g.x1, g.y1, &g.x1, &g.y1);
+      bx0 = std::min({bx0, g.x0, g.x1}), bx1 = std::max({bx1, g.x0, g.x1});
+      by0 = std::min({by0, g.y0, g.y1}), by1 = std::max({by1, g.y0, g.y1});
+    }
+    regionSegs.push_back(std::move(segs));
+  }
+  if (bx0 > bx1) return;
+  const double cell = std::max(eps, (std::max(bx1 - bx0, by1 - by0)) / 2048);
+  const int nx = static_cast<int>((bx1 - bx0) / cell) + 3, ny = static_cast<int>((by1 - by0) / cell) + 3;
+  std::vector<std::vector<int>> grid(static_cast<size_t>(nx) * ny);
+  auto cellOf = [&](double v, double lo, int n) { return std::clamp(static_cast<int>(std::floor((v - lo) / cell)) + 1, 0, n - 1); };
+  for (size_t k = 0; k < cuts.size(); ++k) {
+    const Seg& c = cuts[k];
+    const int i0 = cellOf(std::min(c.x0, c.x1) - eps, bx0, nx), i1 = cellOf(std::max(c.x0, c.x1) + eps, bx0, nx);
+    const int j0 = cellOf(std::min(c.y0, c.y1) - eps, by0, ny), j1 = cellOf(std::max(c.y0, c.y1) + eps, by0, ny);
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i) grid[static_cast<size_t>(j) * nx + i].push_back(static_cast<int>(k));
+  }
+  auto covered = [&](double u, double v) {
+    for (int k : grid[static_cast<size_t>(cellOf(v, by0, ny)) * nx + cellOf(u, bx0, nx)])
+      if (SegDistance(cuts[static_cast<size_t>(k)], u, v) <= eps / 2) return true;
+    return false;
+  };
+  std::vector<Contour> extra;
+  for (const std::vector<Seg>& segs : regionSegs) {
+    double lo = 1e300, hi = -1e300;
+    for (const Seg& g : segs) lo = std::min({lo, g.y0, g.y1}), hi = std::max({hi, g.y0, g.y1});
+    const int rows = std::max(1, static_cast<int>(std::ceil((hi - lo) / rowGap)));
+    const double h = (hi - lo) / rows;
+    for (int j = 0; j < rows; ++j) {
+      const double v = lo + (j + 0.5) * h;
+      std::vector<double> xs;
+      for (const Seg& g : segs)
+        if ((g.y0 <= v && v < g.y1) || (g.y1 <= v && v < g.y0))
+          xs.push_back(g.x0 + (v - g.y0) * (g.x1 - g.x0) / (g.y1 - g.y0));
+      std::sort(xs.begin(), xs.end());
+      for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+        const double a = xs[k], b = xs[k + 1];
+        const int samples = std::max(1, static_cast<int>(std::ceil((b - a) / eps)));
+        int first = -1;
+        for (int q = 0; q <= samples + 1; ++q) {
+          const bool open = q <= samples && !covered(a + (b - a) * q / samples, v);
+          if (open && first < 0) first = q;
+          if (open || first < 0) continue;
+          // Samples first..q-1 are left: cut from a sample before to one after.
+          const double u0 = a + (b - a) * std::max(0, first - 1) / samples;
+          const double u1 = a + (b - a) * std::min(samples, q) / samples;
+          Contour piece(2);
+          out(u0, v, &piece[0].x, &piece[0].y);
+          out(u1, v, &piece[1].x, &piece[1].y);
+          extra.push_back(piece);
+          first = -1;
+        }
+      }
+    }
+  }
+  if (extra.empty()) return;
+  // Before the closing retract and rapid.
+  std::vector<PocketMove> tail;
+  while (!moves->empty() && (moves->back().kind == PocketMoveKind::kRetract ||
+                             (moves->back().kind == PocketMoveKind::kRapid && !moves->back().has_to))) {
+    tail.insert(tail.begin(), moves->back());
+    moves->pop_back();
+  }
+  for (const Contour& piece : extra) {
+    BringToolTo(piece[0].x, piece[0].y, moves);
+    PocketMove cut;
+    cut.kind = PocketMoveKind::kCut;
+    cut.path = piece;
+    moves->push_back(std::move(cut));
+  }
+  const ContourVertex& end = extra.back().back();
+  for (PocketMove& m : tail) m.x0 = end.x, m.y0 = end.y, m.has_from = true;
+  moves->insert(moves->end(), tail.begin(), tail.end());
+}
+
+void BringToolTo(double x, double y, std::vector<PocketMove>* moves) {
+  double lx = 0, ly = 0;
+  bool known = false, down = false;
+  for (auto it = moves->rbegin(); it != moves->rend() && !known; ++it) {
+    known = true;
+    down = it->kind != PocketMoveKind::kRetract && it->kind != PocketMoveKind::kRapid;
+    if (it->kind == PocketMoveKind::kCut && !it->path.empty()) lx = it->path.back().x, ly = it->path.back().y;
+    else if (it->kind == PocketMoveKind::kFeed || (it->kind == PocketMoveKind::kRapid && it->has_to)) lx = it->x1, ly = it->y1;
+    else if (it->has_from) lx = it->x0, ly = it->y0;
+    else known = false;
+  }
+  if (known && down && lx == x && ly == y) return;
+  if (known && down) {
+    PocketMove up;
+    up.kind = PocketMoveKind::kRetract;
+    up.x0 = lx, up.y0 = ly, up.has_from = true;
+    moves->push_back(up);
+  }
+  PocketMove rapid;
+  rapid.kind = PocketMoveKind::kRapid;
+  rapid.x0 = lx, rapid.y0 = ly, rapid.has_from = known;
+  rapid.x1 = x, rapid.y1 = y, rapid.has_to = true;
+  moves->push_back(rapid);
+  PocketMove plunge;
+  plunge.kind = PocketMoveKind::kPlunge;
+  plunge.x0 = x, plunge.y0 = y, plunge.has_from = true;
+  moves->push_back(plunge);
+}
+
 void AppendRingMoves(const Contour& ring, std::vector<PocketMove>* moves) {
   if (ring.size() < 2) return;
   const ContourVertex& p = ring.front();
-  double lx = 0, ly = 0;
-  bool known = false;
-  for (auto it = moves->rbegin(); it != moves->rend() && !known; ++it) {
-    if (it->kind == PocketMoveKind::kCut && !it->path.empty()) {
-      lx = it->path.back().x, ly = it->path.back().y, known = true;
-    } else if (it->kind == PocketMoveKind::kFeed) {
-      lx = it->x1, ly = it->y1, known = true;
-    } else if (it->kind == PocketMoveKind::kPlunge || it->kind == PocketMoveKind::kRetract) {
-      lx = it->x0, ly = it->y0, known = true;
-    } else if (it->kind == PocketMoveKind::kRapid && it->has_to) {
-      lx = it->x1, ly = it->y1, known = true;
-    }
-  }
-  if (!known || lx != p.x || ly != p.y) {
-    PocketMove up;
-    up.kind = PocketMoveKind::kRetract;
-    up.x0 = lx, up.y0 = ly, up.has_from = known;
-    if (known) moves->push_back(up);
-    PocketMove rapid;
-    rapid.kind = PocketMoveKind::kRapid;
-    rapid.x0 = lx, rapid.y0 = ly, rapid.has_from = known;
-    rapid.x1 = p.x, rapid.y1 = p.y, rapid.has_to = true;
-    moves->push_back(rapid);
-    PocketMove down;
-    down.kind = PocketMoveKind::kPlunge;
-    down.x0 = p.x, down.y0 = p.y, down.has_from = true;
-    moves->push_back(down);
-  }
+  BringToolTo(p.x, p.y, moves);
   PocketMove cut;
   cut.kind = PocketMoveKind::kCut;
   cut.path = ring;

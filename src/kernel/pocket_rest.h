@@ -33,6 +33,23 @@ double RegionsArea(const std::vector<Region>& regions);
 bool RestRings(const std::vector<Region>& centres, double step, double reach, std::vector<Contour>* rings,
                const GeometryTolerance& tolerance);
 
+/// The last check of a pocket path: rows across the centre regions (turned
+/// by `angle`), no more than `step` and 1.8 times `reach` apart; every part
+/// of a row that no cut of the moves passes within a tenth of `reach` is
+/// cut as a move of its own. With a ring along every boundary of the
+/// centre regions among the moves, every point the tool can reach is then
+/// within `reach` of a cut: between two rows, or a row and the boundary,
+/// the nearer lies within 0.9 `reach`.
+void AppendRowRestCuts(const std::vector<Region>& centres, double step, double reach, double angle,
+                       std::vector<PocketMove>* moves);
+
+/// Checks the straight moves of a pocket path against the centre regions'
+/// boundaries: a feed link that leaves the regions (across a corner of an
+/// island's clearance, say) becomes a retract, a rapid and a plunge. False
+/// when a straight piece of a cut crosses a boundary: the path cannot be
+/// used.
+bool KeepPathInside(const std::vector<Region>& centres, std::vector<PocketMove>* moves);
+
 /// Appends one closed ring as a cut to the moves: retract, rapid and plunge
 /// at its first vertex when the tool stands elsewhere.
 void AppendRingMoves(const Contour& ring, std::vector<PocketMove>* moves);
