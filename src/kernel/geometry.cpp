@@ -466,7 +466,13 @@ PocketResult PocketRegion(const Region& region, const PocketSettings& settings, 
   }
   if (settings.has_start) {
     const Point2 start{settings.start_x, settings.start_y};
-    SetPocketStartPoint(params, &start);
+    // Zigzag rows would be led in from a start point outside the
+    // tool-centre region, through the wall or an island: such a point is
+    // not given to them.
+    bool inside = settings.style != PocketStyle::kZigzag;
+    for (ListNode* n = ListFirst(centres.get()); n && !inside; n = n->next)
+      inside = PointInProfile(static_cast<const KernelProfile*>(n->data), &start) == 0;
+    if (inside) SetPocketStartPoint(params, &start);
   }
   const int r = settings.style == PocketStyle::kZigzag ? ZigzagPocket(centres.get(), params, path)
                                                        : ContourParallelPocket(centres.get(), params, path);
