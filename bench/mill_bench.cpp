@@ -68,6 +68,8 @@ void PrepareTool(double diameter, double depth, double step) {
   CamJob().Format = post.Format();
 }
 
+testing_support::ResidualReport CheckPocketProgram(const std::vector<std::string>& program, double depth);
+
 // Mills a closed chain already in the window's working contour; false when
 // the tool does not fit.
 bool MillChain(TMDIChild& w, double ax, double ay, bool toLeft = true) {

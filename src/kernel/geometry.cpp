@@ -386,8 +386,9 @@ namespace {
 
 // The passes after the rings or rows that leave nothing the tool reaches
 // (pocket_rest.h), put before the path's closing retract and rapid.
-bool AddRestPasses(const Region& region, const PocketSettings& settings, const GeometryTolerance& tolerance,
+bool AddRestPasses(const Region& region, const PocketSettings& settings, const GeometryTolerance& given,
                    std::vector<PocketMove>* moves) {
+  const GeometryTolerance tolerance{PocketTolerance(region, given.distance)};
   std::vector<Region> centres;
   if (!ShrinkRegions({region}, settings.tool_radius + settings.allowance, &centres, tolerance)) return false;
   // A path of the passes that crosses a boundary is not cut at all: the

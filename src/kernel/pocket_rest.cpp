@@ -181,6 +181,74 @@ double SegDistance(const Seg& s, double x, double y) {
   return std::hypot(x - s.x0 - t * dx, y - s.y0 - t * dy);
 }
 
+// A y-monotone piece of a boundary in the rows' frame: a line, or an arc
+// within one half of its circle (side +1 right of the centre, -1 left).
+struct RowPiece {
+  double y0, y1;  // the lower and upper end
+  double x0 = 0, x1 = 0;  // a line's x at y0 and y1
+  double cx = 0, cy = 0, r = 0;
+  int side = 0;  // 0 a line
+};
+
+// Where the row at v crosses the piece, counting each end once (the lower
+// end in, the upper out).
+bool RowCrossing(const RowPiece& p, double v, double* x) {
+  if (!(p.y0 <= v && v < p.y1)) return false;
+  if (p.side == 0) {
+    *x = p.x0 + (v - p.y0) * (p.x1 - p.x0) / (p.y1 - p.y0);
+  } else {
+    const double dy = v - p.cy;
+    *x = p.cx + p.side * std::sqrt(std::max(0.0, p.r * p.r - dy * dy));
+  }
+  return true;
+}
+
+// The loop's pieces in the rows' frame (`in` turns a point into it).
+template <class Turn>
+void RowPieces(const Contour& loop, Turn in, std::vector<RowPiece>* out) {
+  const size_t n = loop.size();
+  for (size_t i = 0; i < n; ++i) {
+    const ContourVertex& a = loop[i];
+    const ContourVertex& b = loop[(i + 1) % n];
+    double ax, ay, bx, by;
+    in(a.x, a.y, &ax, &ay);
+    in(b.x, b.y, &bx, &by);
+    if (a.bulge == 0) {
+      if (ay == by) continue;
+      RowPiece p;
+      p.y0 = std::min(ay, by), p.y1 = std::max(ay, by);
+      p.x0 = ay < by ? ax : bx, p.x1 = ay < by ? bx : ax;
+      out->push_back(p);
+      continue;
+    }
+    const double dx = bx - ax, dy = by - ay;
+    if (dx == 0 && dy == 0) continue;
+    const double theta = 4 * std::atan(a.bulge), k = 0.5 / std::tan(theta / 2);
+    const double cx = (ax + bx) / 2 - dy * k, cy = (ay + by) / 2 + dx * k, r = std::hypot(ax - cx, ay - cy);
+    // Split where the arc turns in y: at the angles pi/2 + j pi.
+    const double t0 = std::atan2(ay - cy, ax - cx);
+    std::vector<double> cuts{0};
+    const double pi = 3.141592653589793;
+    for (int j = -4; j <= 4; ++j) {
+      const double t = pi / 2 + j * pi;
+      const double f = (t - t0) / theta;
+      if (f > 1e-12 && f < 1 - 1e-12) cuts.push_back(f);
+    }
+    cuts.push_back(1);
+    std::sort(cuts.begin(), cuts.end());
+    for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+      const double ta = t0 + theta * cuts[c], tb = t0 + theta * cuts[c + 1], tm = (ta + tb) / 2;
+      const double ya = c == 0 ? ay : cy + r * std::sin(ta), yb = c + 2 == cuts.size() ? by : cy + r * std::sin(tb);
+      if (ya == yb) continue;
+      RowPiece p;
+      p.y0 = std::min(ya, yb), p.y1 = std::max(ya, yb);
+      p.cx = cx, p.cy = cy, p.r = r;
+      p.side = std::cos(tm) >= 0 ? 1 : -1;
+      out->push_back(p);
+    }
+  }
+}
+
 }  // namespace
 
 bool KeepPathInside(const std::vector<Region>& centres, std::vector<PocketMove>* moves) {
@@ -272,57 +340,72 @@ void AppendRowRestCuts(const std::vector<Region>& centres, double step, double r
     in(c.x1, c.y1, &c.x1, &c.y1);
   }
   double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
-  std::vector<std::vector<Seg>> regionSegs;
+  std::vector<std::vector<RowPiece>> regionPieces;
   for (const Region& r : centres) {
+    std::vector<RowPiece> pieces;
+    RowPieces(r.outer, in, &pieces);
+    for (const Contour& c : r.islands) RowPieces(c, in, &pieces);
     std::vector<Seg> segs;
-    ChainSegments(r.outer, true, 1e-5, &segs);
-    for (const Contour& c : r.islands) ChainSegments(c, true, 1e-5, &segs);
+    ChainSegments(r.outer, false, 1e-3, &segs);
     for (Seg& g : segs) {
       in(g.x0, g.y0, &g.x0, &g.y0);
-      in(g.x1, g.y1, &g.x1, &g.y1);
-      bx0 = std::min({bx0, g.x0, g.x1}), bx1 = std::max({bx1, g.x0, g.x1});
-      by0 = std::min({by0, g.y0, g.y1}), by1 = std::max({by1, g.y0, g.y1});
+      bx0 = std::min(bx0, g.x0 - 1), bx1 = std::max(bx1, g.x0 + 1);
+      by0 = std::min(by0, g.y0 - 1), by1 = std::max(by1, g.y0 + 1);
     }
-    regionSegs.push_back(std::move(segs));
+    regionPieces.push_back(std::move(pieces));
   }
   if (bx0 > bx1) return;
-  const double cell = std::max(eps, (std::max(bx1 - bx0, by1 - by0)) / 2048);
+  // Cuts hashed into cells of about the reach, each in every cell its box
+  // grown by the reach meets: a point's own cell lists every cut that
+  // comes within the reach of it.
+  const double cell = std::max(reach, std::max(bx1 - bx0, by1 - by0) / 1024);
   const int nx = static_cast<int>((bx1 - bx0) / cell) + 3, ny = static_cast<int>((by1 - by0) / cell) + 3;
   std::vector<std::vector<int>> grid(static_cast<size_t>(nx) * ny);
   auto cellOf = [&](double v, double lo, int n) { return std::clamp(static_cast<int>(std::floor((v - lo) / cell)) + 1, 0, n - 1); };
   for (size_t k = 0; k < cuts.size(); ++k) {
     const Seg& c = cuts[k];
-    const int i0 = cellOf(std::min(c.x0, c.x1) - eps, bx0, nx), i1 = cellOf(std::max(c.x0, c.x1) + eps, bx0, nx);
-    const int j0 = cellOf(std::min(c.y0, c.y1) - eps, by0, ny), j1 = cellOf(std::max(c.y0, c.y1) + eps, by0, ny);
+    const int i0 = cellOf(std::min(c.x0, c.x1) - reach, bx0, nx), i1 = cellOf(std::max(c.x0, c.x1) + reach, bx0, nx);
+    const int j0 = cellOf(std::min(c.y0, c.y1) - reach, by0, ny), j1 = cellOf(std::max(c.y0, c.y1) + reach, by0, ny);
     for (int j = j0; j <= j1; ++j)
       for (int i = i0; i <= i1; ++i) grid[static_cast<size_t>(j) * nx + i].push_back(static_cast<int>(k));
   }
-  auto covered = [&](double u, double v) {
+  // A point is reached when a cut passes within the reach less the
+  // sampling's slack.
+  auto reached = [&](double u, double v) {
     for (int k : grid[static_cast<size_t>(cellOf(v, by0, ny)) * nx + cellOf(u, bx0, nx)])
-      if (SegDistance(cuts[static_cast<size_t>(k)], u, v) <= eps / 2) return true;
+      if (SegDistance(cuts[static_cast<size_t>(k)], u, v) <= reach - eps) return true;
     return false;
   };
   std::vector<Contour> extra;
-  for (const std::vector<Seg>& segs : regionSegs) {
+  for (const std::vector<RowPiece>& pieces : regionPieces) {
     double lo = 1e300, hi = -1e300;
-    for (const Seg& g : segs) lo = std::min({lo, g.y0, g.y1}), hi = std::max({hi, g.y0, g.y1});
+    for (const RowPiece& g : pieces) lo = std::min(lo, g.y0), hi = std::max(hi, g.y1);
+    if (lo >= hi) continue;
     const int rows = std::max(1, static_cast<int>(std::ceil((hi - lo) / rowGap)));
     const double h = (hi - lo) / rows;
     for (int j = 0; j < rows; ++j) {
       const double v = lo + (j + 0.5) * h;
       std::vector<double> xs;
-      for (const Seg& g : segs)
-        if ((g.y0 <= v && v < g.y1) || (g.y1 <= v && v < g.y0))
-          xs.push_back(g.x0 + (v - g.y0) * (g.x1 - g.x0) / (g.y1 - g.y0));
+      double x = 0;
+      for (const RowPiece& g : pieces)
+        if (RowCrossing(g, v, &x)) xs.push_back(x);
       std::sort(xs.begin(), xs.end());
       for (size_t k = 0; k + 1 < xs.size(); k += 2) {
         const double a = xs[k], b = xs[k + 1];
         const int samples = std::max(1, static_cast<int>(std::ceil((b - a) / eps)));
+        const int sticks = std::max(1, static_cast<int>(std::ceil(h / eps)));
+        // The stick of centre points across the row at u, h/2 up and down
+        // (points outside the regions are reached by the boundary ring).
+        auto open = [&](double u) {
+          for (int q = 0; q <= sticks; ++q)
+            if (!reached(u, v - h / 2 + h * q / sticks)) return true;
+          return false;
+        };
         int first = -1;
         for (int q = 0; q <= samples + 1; ++q) {
-          const bool open = q <= samples && !covered(a + (b - a) * q / samples, v);
-          if (open && first < 0) first = q;
-          if (open || first < 0) continue;
+          const bool left = q <= samples && open(a + (b - a) * q / samples);
+          if (left && first < 0) first = q;
+          if (left || first < 0) continue;
           // Samples first..q-1 are left: cut from a sample before to one after.
           const double u0 = a + (b - a) * std::max(0, first - 1) / samples;
           const double u1 = a + (b - a) * std::min(samples, q) / samples;
