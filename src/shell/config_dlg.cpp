@@ -467,6 +467,7 @@ void TConfigDlg::LoadSettings() {
   std::vector<std::string> scripts;
   for (const char* rel : kDefaultScripts) scripts.push_back(programFolder + platform::Jp(rel));
   ScriptList = ReadList(ini, "SCRIPT", "ScriptCount", "Script", 9, scripts);
+  ScriptMemoryLimit = std::max(ini.ReadInteger("SCRIPT", "ScriptMemoryLimit", 0), 0);
 
   // CONVERT
   s = "CONVERT";
@@ -679,6 +680,7 @@ bool TConfigDlg::OkButtonClick() {
   w.Bool(s, "FinePass", FinePassCheck);
   w.Bool(s, "SpecComment", SpecCommentCheck);
   w.Int("SCRIPT", "ScriptCount", static_cast<int32_t>(ScriptList.size()));
+  w.Int("SCRIPT", "ScriptMemoryLimit", ScriptMemoryLimit);
 
   w.List("THICKS", "ThickCount", "Thick", ThickList);
 
