@@ -51,23 +51,30 @@ const char* kAddScript =
     "    n := n + i;\n"
     "  if n = 0 then RaiseError(1, 'no sum');\n"
     "end.";
-// The python loops time themselves (processor time of the loop alone, so
-// that the interpreter's start does not count) and print the seconds.
+// The python loops run in a function (as its locals, the way python is
+// fast) and time themselves (processor time of the loop alone, so that the
+// interpreter's start does not count), printing the seconds.
 const char* kAppendPython =
     "import time\n"
+    "def run():\n"
+    "    s = ''\n"
+    "    for i in range(1, 1000001):\n"
+    "        s = s + 'x'\n"
+    "    return len(s)\n"
     "t0 = time.process_time()\n"
-    "s = ''\n"
-    "for i in range(1, 1000001):\n"
-    "    s = s + 'x'\n"
+    "n = run()\n"
     "t = time.process_time() - t0\n"
-    "assert len(s) == 1000000\n"
+    "assert n == 1000000\n"
     "print(t)\n";
 const char* kAddPython =
     "import time\n"
+    "def run():\n"
+    "    n = 0\n"
+    "    for i in range(1, 10000001):\n"
+    "        n = n + i\n"
+    "    return n\n"
     "t0 = time.process_time()\n"
-    "n = 0\n"
-    "for i in range(1, 10000001):\n"
-    "    n = n + i\n"
+    "n = run()\n"
     "t = time.process_time() - t0\n"
     "assert n != 0\n"
     "print(t)\n";

@@ -581,6 +581,11 @@ class HostileScripts : public ScriptHostTest {
     std::filesystem::create_directories(root() / "outside");
     keptProgram_ = MainState().ProgramFolder;
     MainState().ProgramFolder = (root() / "prog").string() + "/";
+    // The program's texts, for the messages the refusals give.
+    std::filesystem::create_directories(root() / "prog" / "Lang");
+    std::filesystem::copy_file(std::filesystem::path(QZ_PROGRAM_DIR) / "Lang" / "Japanese.txt",
+                               root() / "prog" / "Lang" / "Japanese.txt");
+    MainState().LoadLanguageFile();
     ConfigDlg->Ro7Folder = (root() / "drawings").string();
     ConfigDlg->ScriptMemoryLimit = 64;  // MB
     const std::string pictures = std::string(QZ_SOURCE_DIR) + "/src/platform/testdata/pictures/";
