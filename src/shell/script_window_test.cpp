@@ -637,7 +637,7 @@ TEST_F(ScriptWindow, RunFromTheOpenEditorRunsTheScriptAndItsMessageStays) {
   ShowScriptTab();
   const std::string text = "program M;\r\nbegin\r\n  Line(0, 0, 10, 0);\r\n  Message('" + Jp("穴あけ完了") + "');\r\nend.\r\n";
   InEditor([&](TScriptDlg& dlg) {
-    dlg.Edit->SetText(text);
+    dlg.Edit->SetAllText(text);
     platform::MenuItem& run = Item(dlg, "RunItem");
     EXPECT_EQ(run.GetShortCut(), platform::VK_F9);
     run.Click();
@@ -650,7 +650,7 @@ TEST_F(ScriptWindow, RunFromTheOpenEditorRunsTheScriptAndItsMessageStays) {
   // A script with an error opens the editor again, the caret at the error.
   responder().modal_forms.clear();
   InEditor([&](TScriptDlg& dlg) {
-    dlg.Edit->SetText("program E;\r\nbegin\r\n  x := 1;\r\nend.\r\n");
+    dlg.Edit->SetAllText("program E;\r\nbegin\r\n  x := 1;\r\nend.\r\n");
     Item(dlg, "RunItem").Click();
   });
   EXPECT_NE(RunStatus(), "Normal End");
