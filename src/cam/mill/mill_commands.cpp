@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "appstate/window_seams.h"
@@ -42,14 +43,17 @@ using platform::Jp;
 
 namespace {
 
+// The tool record's letters carry their meaning beside them (texts of the
+// program's own, OwnId); the others are the dialog's fixed labels.
 struct FieldSpec {
   const char* Name;
   const char* Label;
+  int OwnId = 0;
 };
 constexpr FieldSpec kFields[] = {
-    {"EditT", "T"},          {"EditH", "H"},
-    {"EditD", "D"},          {"EditM", "M"},
-    {"EditS", "S"},          {"EditF", "F"},
+    {"EditT", "T 工具番号", 0xF10200},       {"EditH", "H 工具長補正番号", 0xF10210},
+    {"EditD", "D 工具径補正番号", 0xF10220}, {"EditM", "M Ｍコード", 0xF10230},
+    {"EditS", "S 主軸回転数", 0xF10240},     {"EditF", "F 切削送り", 0xF10250},
     {"EditRapidZ", "(R) Ｒ点"}, {"EditStartZ", "(SZ) 開始Ｚ"},
     {"EditThick", "(C) 仕上げ代"}, {"EditZStep", "(S) Ｚステップ"},
     {"EditEndZ", "(EZ) 終了Ｚ"}, {"EditXYStep", "XYステップ"},
@@ -237,8 +241,9 @@ TMillInfoDlg::TMillInfoDlg(platform::Component* owner) : Form(owner) {
   for (const FieldSpec& f : kFields) {
     auto* label = new platform::Label(this);
     label->SetParent(this);
-    label->SetCaption(Jp(f.Label));
-    label->SetBounds(8, y + 3, 150, 20);
+    label->SetName(std::string("Label") + (f.Name + 4));
+    label->SetCaption(f.OwnId ? OwnLangText(f.OwnId, f.Label) : Jp(f.Label));
+    label->SetBounds(8, y + 3, 158, 20);
     auto* edit = new platform::Edit(this);
     edit->SetName(f.Name);
     edit->SetParent(this);
