@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "appstate/main_window_state.h"
 #include "cadlib/ci_code_pages.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_hatches.h"
@@ -524,6 +525,10 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
   if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(false);
   if (doc.Hooks.CommandStep) doc.Hooks.CommandStep(doc, -1);
+  // What was read stays; the user is told the file is damaged (objects
+  // that fail their CRC, sections that fail their checksum).
+  if (image.Comment.rfind("DWG FILE DAMAGED", 0) == 0)
+    platform::MessageBox(path + "\n" + image.Comment, MainState().TitleText, platform::MB_ICONWARNING);
 }
 
 void ImportCadImage(TMDIChild& doc, const std::string& path, bool useLayers,

@@ -65,7 +65,7 @@ TEST_F(DxfWriterTest, FileLayoutTablesAndCodes) {
   settings_.WriteTitle = false;
   const std::string t = DxfFileText(doc(), settings_);
   EXPECT_EQ(t.rfind("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1006\r\n"
-                    "  0\r\nENDSEC\r\n", 0),
+                    "  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n  0\r\nENDSEC\r\n", 0),
             0u);
   EXPECT_NE(t.find("  0\r\nTABLE\r\n  2\r\nLTYPE\r\n 70\r\n     9\r\n"), std::string::npos);
   EXPECT_NE(t.find("  0\r\nLTYPE\r\n  2\r\nDIVIDE\r\n 70\r\n    64\r\n  3\r\n"
