@@ -2,6 +2,7 @@
 //
 //   mill_bench                      the benchmarks (Google Benchmark)
 //   mill_bench DRAWING OUT.nc --op contour|pocket|zlevel --tool D --depth Z --step S [--post FILE]
+//              [--xy-step F] [--zigzag]
 //   mill_bench DRAWING OUT.nc --op wirecut [--offset W] [--approach A] [--post FILE.cp8]
 //
 // The command-line run does what the MILL tab does on a drawing (.ra8 or
@@ -11,7 +12,11 @@
 // approach point lies one tool diameter left of the middle of the contour's
 // first element. pocket: the contour-parallel pocket of all closed contours
 // and circles: the largest is the wall, the others islands; the XY step is
-// 0.6 D and the start point the middle of the wall's box. zlevel: Z-level
+// F D (0.6 D unless --xy-step says otherwise; --zigzag for zigzag rows) and
+// the start point the middle of the wall's box. The pocket run then checks
+// its program with the residual-material check of the tests (material the
+// tool could reach but did not, and cuts outside the wall or into an
+// island) and prints both beside the time. zlevel: Z-level
 // milling of the first closed contour with a vertical tool-centre section
 // at offset 0 from Z 0 down to the depth, levels a step apart.
 #include <benchmark/benchmark.h>
@@ -30,12 +35,17 @@
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
-#include "commands/edit/contour_search.h"
+#include "cam/mill/nc_backplot_test_support.h"
+#include "commands/command_protocol.h"
+#include "commands/contour/contour_search.h"
+#include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 #include "files/cad_import.h"
 #include "files/drawing_file_v8.h"
 #include "platform/recording_canvas.h"
 #include "render/render_state.h"
+#include "support/open_path_check.h"
+#include "support/residual_check.h"
 
 namespace {
 
@@ -61,6 +71,8 @@ void PrepareTool(double diameter, double depth, double step) {
   cam.Info = MillInfoValues{"1", 3, 0, 0, step, -depth, 1, 100};
   CamJob().Format = post.Format();
 }
+
+testing_support::ResidualReport CheckPocketProgram(const std::vector<std::string>& program, double depth);
 
 // Mills a closed chain already in the window's working contour; false when
 // the tool does not fit.
@@ -95,6 +107,45 @@ void StarChain(TMDIChild& w, int edges) {
   }
 }
 
+// A closed polygon of `edges` lines about (cx, cy) drawn as elements of
+// the window, wavy so that no two edges are in line.
+void DrawRing(TMDIChild& w, int edges, double cx, double cy, double radius) {
+  auto at = [&](int i) {
+    const double a = 6.283185307179586 * i / edges, r = radius * (1 + 0.03 * std::sin(7 * a));
+    return std::pair<double, double>{cx + r * std::cos(a), cy + r * std::sin(a)};
+  };
+  for (int i = 0; i < edges; ++i) {
+    const auto [x1, y1] = at(i);
+    const auto [x2, y2] = at((i + 1) % edges);
+    w.AddLine(1, 0, 1, x1, y1, x2, y2, 0);
+  }
+}
+
+// The independent check of a milled closed contour: every cutting move at
+// depth other than the lead-in and lead-out (from and to the approach point
+// A) keeps the tool radius from the chain. Returns the nearest and farthest
+// distance of the tool centre from the chain.
+std::pair<double, double> CheckMilledContour(const std::vector<tgCont>& chain, const std::vector<std::string>& program,
+                                             double ax, double ay) {
+  std::vector<testing::PathPiece> pieces;
+  for (const tgCont& e : chain) {
+    if (e.Kind != 1) continue;
+    pieces.push_back({false, e.G[0], e.G[1], e.G[2], e.G[3]});
+  }
+  testing_support::Backplot plot;
+  plot.Run(program);
+  std::vector<testing::PathPiece> path;
+  for (const auto& m : plot.Moves) {
+    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0) continue;
+    // The lead-in and lead-out, from and to A (as the program rounds it).
+    if (std::hypot(m.X1 - ax, m.Y1 - ay) < 0.001 || std::hypot(m.X2 - ax, m.Y2 - ay) < 0.001) continue;
+    path.push_back({m.G >= 2, m.X1, m.Y1, m.X2, m.Y2, m.Cx, m.Cy, m.G == 3});
+  }
+  // The NC words carry three decimals: the centre may stray half a thousandth.
+  const testing::OpenPathReport r = testing::CheckOpenPath(pieces, path, 0.5);
+  return {r.Nearest, r.Farthest};
+}
+
 void BM_ContourOf1000Edges(benchmark::State& state) {
   Window win;
   MillPostImage() = MakeDefaultMillPost();
@@ -114,6 +165,64 @@ void BM_ContourOf1000Edges(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ContourOf1000Edges)->Unit(benchmark::kMillisecond);
+
+// The contour search in a drawing of 100,000 lines (25 closed rings of
+// 4,000): from one picked line round its ring.
+void BM_ContourSearchIn100000Lines(benchmark::State& state) {
+  Window win;
+  for (int k = 0; k < 25; ++k) DrawRing(win.window, 4000, 1000.0 * (k % 5), 1000.0 * (k / 5), 400);
+  const tgDrawBase& e = win.window.Elements[12 * 4000];
+  const double mx = (e.Line.X1 + e.Line.X2) / 2, my = (e.Line.Y1 + e.Line.Y2) / 2;
+  for (auto _ : state) {
+    if (StartContourSearch(win.window, 12 * 4000, mx, my, PickedSide::kLeft, false) != 1 ||
+        FollowContour(win.window) != 20) {
+      state.SkipWithError("the ring did not close");
+      break;
+    }
+  }
+  state.counters["entries"] = static_cast<double>(WorkContour(win.window).size());
+}
+BENCHMARK(BM_ContourSearchIn100000Lines)->Unit(benchmark::kMillisecond);
+
+// Search and milling of the longest closed contour the search takes (4,998
+// lines) in a drawing of 10,000 lines, and the search of a 10,000-line ring,
+// which ends at the entry limit with its message. The milled program is
+// checked once, apart from the timing, by the independent reading.
+void BM_SearchAndMillClosedContour(benchmark::State& state) {
+  const int edges = static_cast<int>(state.range(0));
+  Window win;
+  TMDIChild& w = win.window;
+  DrawRing(w, edges, 0, 0, 300);
+  if (edges < 10000) DrawRing(w, 10000 - edges, 2000, 0, 300);
+  MillPostImage() = MakeDefaultMillPost();
+  PrepareTool(10, 5, 5);
+  SetCamMode(2);
+  const tgDrawBase& e = w.Elements[0];
+  const double l = std::hypot(e.Line.X2 - e.Line.X1, e.Line.Y2 - e.Line.Y1);
+  const double nx = -(e.Line.Y2 - e.Line.Y1) / l, ny = (e.Line.X2 - e.Line.X1) / l;
+  // Inside the ring, 20 mm from the middle of its first line.
+  const double ax = (e.Line.X1 + e.Line.X2) / 2 + 20 * nx, ay = (e.Line.Y1 + e.Line.Y2) / 2 + 20 * ny;
+  int result = 0;
+  for (auto _ : state) {
+    ClearCamStages();
+    result = StartContourSearch(w, 0, ax, ay, MachiningSearchSide(true), false) == 1 ? FollowContour(w) : -1;
+    if (result != 20) continue;
+    if (!MillChain(w, ax, ay)) {
+      state.SkipWithError("the offset failed");
+      break;
+    }
+    benchmark::DoNotOptimize(ExpandMillProgram());
+  }
+  state.counters["closed"] = result == 20;
+  if (result == 20) {
+    const auto [nearest, farthest] = CheckMilledContour(WorkContour(w), ExpandMillProgram(), ax, ay);
+    state.counters["nearest"] = nearest;
+    state.counters["farthest"] = farthest;
+    if (nearest < 5 - 0.001) state.SkipWithError("the path comes nearer than the tool radius");
+  }
+  SetCamMode(0);
+}
+BENCHMARK(BM_SearchAndMillClosedContour)->Arg(4998)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteMillionLineProgram(benchmark::State& state) {
   Window win;
@@ -172,6 +281,15 @@ void BM_PocketOf1000EdgesWith10Islands(benchmark::State& state) {
     lines = CamJob().Stages.back().Lines.size();
   }
   state.counters["nc_lines"] = static_cast<double>(lines);
+  // The last run's program through the residual check (not timed).
+  std::vector<std::string> program;
+  for (const std::string& l : CamJob().Stages.back().Lines)
+    if (l.size() > 6 && l[5] != 'T') program.push_back(l.substr(6));
+  const testing_support::ResidualReport report = CheckPocketProgram(program, 5);
+  state.counters["residual_mm2"] = report.residual_area;
+  state.counters["gouge_mm"] = report.gouge;
+  if (report.largest_patch > 0.05 || report.gouge > 0.01)
+    state.SkipWithError(testing_support::DescribeResidual(report).c_str());
 }
 BENCHMARK(BM_PocketOf1000EdgesWith10Islands)->Unit(benchmark::kMillisecond);
 
@@ -193,15 +311,62 @@ void BM_ZigzagPocketOf1000EdgesWith10Islands(benchmark::State& state) {
     lines = CamJob().Stages.back().Lines.size();
   }
   state.counters["nc_lines"] = static_cast<double>(lines);
+  // The last run's program through the residual check (not timed).
+  std::vector<std::string> program;
+  for (const std::string& l : CamJob().Stages.back().Lines)
+    if (l.size() > 6 && l[5] != 'T') program.push_back(l.substr(6));
+  const testing_support::ResidualReport report = CheckPocketProgram(program, 5);
+  state.counters["residual_mm2"] = report.residual_area;
+  state.counters["gouge_mm"] = report.gouge;
+  if (report.largest_patch > 0.05 || report.gouge > 0.01)
+    state.SkipWithError(testing_support::DescribeResidual(report).c_str());
 }
 BENCHMARK(BM_ZigzagPocketOf1000EdgesWith10Islands)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_WriteMillionLineProgram)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A chain of the contour search as a loop of the residual check.
+testing_support::CheckLoop CheckLoopOf(const std::vector<tgCont>& chain) {
+  testing_support::CheckLoop loop;
+  for (const tgCont& c : chain) {
+    if (c.Kind == 0) {
+      loop.push_back({c.G[0] + c.G[2], c.G[1], 1});
+      loop.push_back({c.G[0] - c.G[2], c.G[1], 1});
+    } else if (c.Kind == 1) {
+      loop.push_back({c.G[0], c.G[1], 0});
+    } else if (c.Kind == 2 || c.Kind == 3) {
+      double sweep = std::fmod(c.G[4] - c.G[3], 6.283185307179586);
+      if (sweep <= 0) sweep += 6.283185307179586;
+      const double a = c.Kind == 3 ? c.G[3] : c.G[4];
+      loop.push_back({c.G[0] + c.G[2] * std::cos(a), c.G[1] + c.G[2] * std::sin(a),
+                      (c.Kind == 3 ? 1 : -1) * std::tan(sweep / 4)});
+    }
+  }
+  return loop;
+}
+
+// The residual check of the program against the pocket of WorkContour2().
+testing_support::ResidualReport CheckPocketProgram(const std::vector<std::string>& program, double depth) {
+  const PocketContour& pc = WorkContour2();
+  testing_support::CheckRegion region;
+  for (std::size_t k = 0; k < pc.ChainStarts.size(); ++k) {
+    const std::size_t to = k + 1 < pc.ChainStarts.size() ? pc.ChainStarts[k + 1] : pc.Entries.size();
+    const std::vector<tgCont> chain(pc.Entries.begin() + static_cast<std::ptrdiff_t>(pc.ChainStarts[k]),
+                                    pc.Entries.begin() + static_cast<std::ptrdiff_t>(to));
+    if (k == 0) region.wall = CheckLoopOf(chain);
+    else region.islands.push_back(CheckLoopOf(chain));
+  }
+  testing_support::ResidualOptions o;
+  o.tool_radius = MillCam().ToolDiameter / 2;
+  o.allowance = MillCam().Info.Thick;
+  o.cut_z = -depth;
+  return testing_support::CheckResidual(program, region, o);
+}
+
 // Every closed chain and circle of the drawing, the largest box first.
-int PocketCommandLine(TMDIChild& w, const std::string& out, double tool,
-                      std::chrono::steady_clock::time_point start) {
-  MillCam().Info.XYStep = 0.6 * tool;
+int PocketCommandLine(TMDIChild& w, const std::string& out, double tool, double stepFactor, bool zigzag,
+                      double depth, std::chrono::steady_clock::time_point start) {
+  MillCam().Info.XYStep = stepFactor * tool;
   std::vector<std::vector<tgCont>> chains;
   std::vector<bool> used(static_cast<std::size_t>(w.ElementCount), false);
   for (int i = 0; i < w.ElementCount; ++i) {
@@ -219,7 +384,7 @@ int PocketCommandLine(TMDIChild& w, const std::string& out, double tool,
     if (e.Kind != EK_LINE && e.Kind != EK_ARC) continue;
     const double px = e.Kind == EK_LINE ? (e.Line.X1 + e.Line.X2) / 2 : e.Arc.Cx + e.Arc.R * std::cos(e.Arc.StartAngle);
     const double py = e.Kind == EK_LINE ? (e.Line.Y1 + e.Line.Y2) / 2 : e.Arc.Cy + e.Arc.R * std::sin(e.Arc.StartAngle);
-    if (StartContourSearch(w, i, px, py, 0, 0) != 1 || FollowContour(w) != 20) continue;
+    if (StartContourSearch(w, i, px, py, MachiningSearchSide(false), false) != 1 || FollowContour(w) != 20) continue;
     chains.push_back(WorkContour(w));
     for (const tgCont& c : chains.back())
       if (c.Element >= 0 && c.Element < w.ElementCount) used[static_cast<std::size_t>(c.Element)] = true;
@@ -266,26 +431,40 @@ int PocketCommandLine(TMDIChild& w, const std::string& out, double tool,
   }
   AddCamStage(w);
   double x = (wallBox[0] + wallBox[2]) / 2, y = (wallBox[1] + wallBox[3]) / 2;
-  if (!GeneratePocketPath(w, x, y, true)) {
+  if (!GeneratePocketPath(w, x, y, !zigzag)) {
     std::fprintf(stderr, "the pocket could not be computed\n");
     return 1;
   }
   SetCamStage(w, "pocket", x, y, x, y);
+  const std::vector<std::string> program = ExpandMillProgram();
   if (!WriteMillProgram(w, out)) {
     std::fprintf(stderr, "%s: cannot write\n", out.c_str());
     return 1;
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%s: %zu lines, %.1f ms\n", out.c_str(), ExpandMillProgram().size(), ms);
-  return 0;
+  const auto checkStart = std::chrono::steady_clock::now();
+  const testing_support::ResidualReport report = CheckPocketProgram(program, depth);
+  const double checkMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - checkStart).count();
+  std::printf("%s: %zu lines, %.1f ms; %s (checked in %.0f ms)\n", out.c_str(), program.size(), ms,
+              testing_support::DescribeResidual(report).c_str(), checkMs);
+  return report.largest_patch > 0.05 || report.gouge > 0.01 || !report.errors.empty() ? 3 : 0;
 }
 
 int RunCommandLine(int argc, char** argv) {
   std::string drawing = argv[1], out = argv[2], op = "contour", post;
-  double tool = 10, depth = 5, step = 2, offset = -1, approach = 5;
-  for (int i = 3; i + 1 < argc; i += 2) {
+  double tool = 10, depth = 5, step = 2, offset = -1, approach = 5, xyStep = 0.6;
+  bool zigzag = false;
+  for (int i = 3; i < argc; i += 2) {
     const std::string key = argv[i];
+    if (key == "--zigzag") {
+      zigzag = true;
+      --i;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (key == "--op") op = argv[i + 1];
+    else if (key == "--xy-step") xyStep = std::atof(argv[i + 1]);
     else if (key == "--tool") tool = std::atof(argv[i + 1]);
     else if (key == "--depth") depth = std::atof(argv[i + 1]);
     else if (key == "--step") step = std::atof(argv[i + 1]);
@@ -298,7 +477,8 @@ int RunCommandLine(int argc, char** argv) {
     std::fprintf(stderr, "--op %s: contour, pocket, zlevel or wirecut\n", op.c_str());
     return 2;
   }
-  if (!(tool >= 0.1 && tool <= 300) || !(depth >= 0 && depth <= 1000) || !(step >= 0.001)) {
+  if (!(tool >= 0.1 && tool <= 300) || !(depth >= 0 && depth <= 1000) || !(step >= 0.001) ||
+      !(xyStep >= 0.01 && xyStep <= 1)) {
     std::fprintf(stderr, "bad tool, depth or step\n");
     return 2;
   }
@@ -322,7 +502,7 @@ int RunCommandLine(int argc, char** argv) {
   PrepareTool(tool, depth, step);
   ClearCamStages();
   SetCamMode(2);
-  if (op == "pocket") return PocketCommandLine(w, out, tool, start);
+  if (op == "pocket") return PocketCommandLine(w, out, tool, xyStep, zigzag, depth, start);
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
     if (e.Deleted || (e.Kind != EK_LINE && e.Kind != EK_ARC)) continue;
@@ -341,7 +521,15 @@ int RunCommandLine(int argc, char** argv) {
       ty = std::cos(a);
     }
     const double ax = mx - ty * tool, ay = my + tx * tool;
-    if (StartContourSearch(w, i, ax, ay, 1, 0) != 1 || FollowContour(w) != 20) continue;
+    if (StartContourSearch(w, i, ax, ay, MachiningSearchSide(true), false) != 1) continue;
+    const int found = FollowContour(w);
+    if (found == CE_CONTOUR_STOPPED) {
+      // The chain ran into the entry limit: every other element of it would
+      // run into it again.
+      std::fprintf(stderr, "%s: a contour of more than %zu elements\n", drawing.c_str(), WorkContour(w).size());
+      return 1;
+    }
+    if (found != 20) continue;
     if (op == "zlevel") {
       tgCont section;
       section.Kind = 1;
@@ -363,6 +551,12 @@ int RunCommandLine(int argc, char** argv) {
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %zu lines, %.1f ms\n", out.c_str(), ExpandMillProgram().size(), ms);
+    // The independent check, after the timing.
+    double nearest = -1, farthest = -1;
+    if (op == "contour") std::tie(nearest, farthest) = CheckMilledContour(WorkContour(w), ExpandMillProgram(), ax, ay);
+    if (nearest >= 0)
+      std::printf("tool centre from the contour: nearest %.4f, farthest %.4f (radius %g; lines only)\n", nearest,
+                  farthest, tool / 2);
     return 0;
   }
   std::fprintf(stderr, "%s: no closed contour the tool fits\n", drawing.c_str());

@@ -262,7 +262,8 @@ TEST_F(DxfWriterTest, LibreCadConvertsWhatWeWriteToPdf) {
   std::string bytes;
   ASSERT_TRUE(platform::LoadFileBytes(pdf, bytes));
   EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
-  if (platform::FindProgram("pdftoppm").empty()) return;
+  if (platform::FindProgram("pdftoppm").empty())
+    GTEST_SKIP() << "pdftoppm missing (poppler-utils): the PDF was written but its ink is not checked";
   ASSERT_TRUE(platform::RunProgram({"pdftoppm", "-r", "30", "-gray", "-singlefile", pdf, Path("lc")}).ok);
   std::string pgm;
   ASSERT_TRUE(platform::LoadFileBytes(Path("lc.pgm"), pgm));

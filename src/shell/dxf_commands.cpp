@@ -21,6 +21,8 @@
 #include "shell/drawing_window.h"
 #include "shell/file_commands.h"
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
+#include "cadlib/ci_dwf_package.h"
 #include "appstate/main_window_state.h"
 #include "shell/main_form.h"
 #include "appstate/text_utils.h"
@@ -160,13 +162,28 @@ void DXFReadItemClick(TMainForm& form) {
   ImportPanelByMethod(form, path, r, useLayers);
 }
 
+namespace {
+
+// The CAD library's reasons in the window's language where they concern the
+// user's file; other texts stay as the library gives them.
+std::string CadErrorText(const std::string& what) {
+  if (what == "There are no W2D files in this DWF package")
+    return OwnLangText(0xF10100, "このDWFパッケージには図面（W2D/W3D）がありません（XPSのページだけのDWFxは読めません）。");
+  if (what == cadlib::kDWFNoDirectoryText || what == "Cannot unpack stream")
+    return OwnLangText(0xF10110, "DWFファイルが壊れています（ZIPの目次が見つかりません。途中で切れたファイルかもしれません）。");
+  if (what == "Invalid DWF data") return OwnLangText(0xF10120, "DWFファイルのデータが壊れています（図面を展開できません）。");
+  return what;
+}
+
+}  // namespace
+
 void OpenCadFile(TMainForm& form, const std::string& path, bool useLayers) {
   // The file is read first: a file the library cannot read opens nothing.
   std::unique_ptr<cadlib::TciCADImage> image;
   try {
     image = LoadCadImage(path);
   } catch (const std::exception& e) {
-    ShowErrorText(path + "\n" + e.what());
+    ShowErrorText(path + "\n" + CadErrorText(e.what()));
     return;
   }
   if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
@@ -205,7 +222,7 @@ void CadLibraryReadClick(TMainForm& form, const std::string& title, const char* 
   try {
     image = LoadCadImage(path);
   } catch (const std::exception& e) {
-    ShowErrorText(path + "\n" + e.what());
+    ShowErrorText(path + "\n" + CadErrorText(e.what()));
     return;
   }
   dialog.InitialDir = FolderOf(path);
@@ -247,8 +264,21 @@ void DXFWriteItemClick(TMainForm& form) {
     return;
   }
   platform::SaveDialog& dialog = SaveDialogOf(form);
+  // The drawing's own name, and the page's after it when it has several
+  // pages (a single page's name is mostly the default "Page0").
   const auto page = static_cast<std::size_t>(doc->CurrentPage);
-  dialog.FileName = CleanFileName(page < doc->Pages.size() ? doc->Pages[page].Name : "");
+  std::string name = platform::ChangeFileExt(platform::ExtractFileName(doc->Caption), "");
+  if (name.empty()) name = CleanFileName(page < doc->Pages.size() ? doc->Pages[page].Name : "");
+  else if (doc->Pages.size() > 1 && page < doc->Pages.size()) name += "_" + CleanFileName(doc->Pages[page].Name);
+  dialog.FileName = name + ".DXF";
+  // The folder of the last DXF written, at first the configured DXF folder
+  // (made when it is not there yet); the save dialog is shared with the
+  // drawings, which start in theirs.
+  static std::string lastFolder;
+  if (ConfigDlg && !ConfigDlg->DxfFolder.empty()) platform::ForceDirectories(ConfigDlg->DxfFolder);
+  if (lastFolder.empty() || !platform::DirectoryExists(lastFolder))
+    lastFolder = ConfigDlg ? ConfigDlg->DxfFolder : std::string();
+  dialog.InitialDir = lastFolder;
   dialog.Filter = platform::Jp("AutoCad DXF Format(*.DXF)|*.DXF");
   dialog.DefaultExt = "DXF";
   if (!dialog.Execute()) return;
@@ -265,7 +295,7 @@ void DXFWriteItemClick(TMainForm& form) {
   }
   if (!ExportDxf(*doc, path, settings))
     ShowErrorText(path + "\n" + platform::Jp("保存に失敗しました！"));
-  dialog.InitialDir = FolderOf(path);
+  lastFolder = FolderOf(path);
 }
 
 }  // namespace qz

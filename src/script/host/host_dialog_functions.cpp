@@ -1,10 +1,12 @@
 // The user-dialog functions of scripts (CallDialogFunction).
+#include <algorithm>
 #include <memory>
 
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
 #include "platform/picture_file.h"
@@ -20,7 +22,13 @@ using script::TScPasScript;
 using script::TScVariant;
 using script::TVariableList;
 
-int CallDialogFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList* params, TScVariant* res) {
+namespace {
+// The tick box and its gap before the text, with room for the desktop's
+// styles (which draw a larger box than the classic 13 pixels).
+constexpr int kCheckBoxBesideText = 26;
+}  // namespace
+
+int CallDialogFunction(TScPasScript* sender, void* id, TProcedure* proc, TVariableList* params, TScVariant* res) {
   using namespace hostargs;
   ScriptHost& host = ScriptHost::Of(id);
   ScriptUserDialog& dlg = host.UserDialog();
@@ -32,7 +40,10 @@ int CallDialogFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList*
     for (auto* l : dlg.Labels) l->SetCaption(std::string());
     dlg.HideAll();
   } else if (name == "SHOWDLG") {
-    script::SetBoolean(res, dlg.ShowDialog(I(0), I(1), Str(params, 2)));
+    const int result = dlg.ShowDialog(I(0), I(1), Str(params, 2));
+    if (result == platform::mrAbort) host.Stop();
+    if (host.StopRequested()) return script::kStopCode;
+    script::SetBoolean(res, result == platform::mrOk);
   } else if (name == "ADDLABEL") {
     ++host.DlgLabelCount;
     if (host.DlgLabelCount >= 1 && host.DlgLabelCount <= 20) {
@@ -62,7 +73,13 @@ int CallDialogFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList*
     if (no >= 1 && no <= 10) {
       platform::CheckBox* c = dlg.CheckBoxes[static_cast<std::size_t>(no - 1)];
       const std::string text = Str(params, 4);
-      c->SetBounds(I(1), I(2), 7 * static_cast<int>(text.size()) + 17, c->Height());
+      // As wide as the text in the box's font, beside the tick box.
+      platform::Bitmap probe(1, 1);
+      platform::Canvas& canvas = probe.GetCanvas();
+      canvas.Font.Name = c->Font().Name;
+      canvas.Font.SetSize(c->Font().Size > 0 ? c->Font().Size : 9);
+      const int textWidth = std::max(canvas.TextWidth(text), 7 * static_cast<int>(text.size()));
+      c->SetBounds(I(1), I(2), textWidth + kCheckBoxBesideText, c->Height());
       c->SetChecked(Bool(params, 3));
       c->SetCaption(text);
       c->SetVisible(true);
@@ -71,12 +88,17 @@ int CallDialogFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList*
     const std::int32_t no = I(0);
     script::SetBoolean(res, no >= 1 && no <= 10 && dlg.CheckBoxes[static_cast<std::size_t>(no - 1)]->Checked());
   } else if (name == "ADDIMAGE") {
+    // The name is relative to the program's Script folder and may not
+    // leave the allowed folders.
     const std::string path = ProgramPath("Script\\") + Str(params, 2);
+    int code = 0;
+    if (!host.ReadablePath(sender, path, code)) return code;
     std::string probe;
     if (!platform::LoadFileBytes(path, probe)) {
-      platform::MessageBox(path + " Not Found", GetLangText(16, platform::Jp("システムメッセージ")),
-                           platform::MB_OK | platform::MB_ICONSTOP);
-      return 0;
+      bool stop = false;
+      host.Box(path + " Not Found", GetLangText(16, platform::Jp("システムメッセージ")),
+               platform::MB_OK | platform::MB_ICONSTOP, stop);
+      return stop ? script::kStopCode : 0;
     }
     ++host.DlgImageCount;
     if (host.DlgImageCount >= 1 && host.DlgImageCount <= 10) {

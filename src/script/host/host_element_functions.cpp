@@ -10,7 +10,8 @@
 #include "appstate/main_window_state.h"
 #include "cam/cam_job.h"
 #include "commands/command_protocol.h"
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
+#include "commands/contour/machining_side.h"
 #include "commands/snapping.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
@@ -75,20 +76,6 @@ bool WaitFor(ScriptHost& host, std::uint32_t mask, std::uint32_t flags, F accept
 
 void ElementGeometry(const tgDrawBase& e, double v[5]) {
   for (int i = 0; i < 5; ++i) v[i] = e.D[i];
-}
-
-bool InputBox(const std::string& prompt, std::string& value) {
-  platform::InputQueryRequest q;
-  q.caption = ScripterTitle();
-  q.prompt = prompt;
-  q.value.clear();
-  if (!platform::CurrentDialogBackend().RunInputQuery(q)) return false;
-  value = q.value;
-  return true;
-}
-
-int MessageBoxOk(const std::string& text, const std::string& caption, unsigned flags) {
-  return platform::MessageBox(text, caption, flags);
 }
 
 // A decimal integer of the whole text (blanks around it allowed).
@@ -180,18 +167,23 @@ int CallElementFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList
 
   // ---- messages and boxes
   if (name == "MESSAGE") {
-    if (TMDIChild* w = host.Window()) ShowStatusText(*w, Str(params, 0));
+    host.LastMessage = Str(params, 0);
+    if (TMDIChild* w = host.Window()) ShowStatusText(*w, host.LastMessage);
     return 0;
   }
   if (name == "MSGBOX" || name == "OKMSGBOX") {
     const unsigned flags = name == "MSGBOX" ? platform::MB_OKCANCEL : platform::MB_OK;
-    script::SetBoolean(res, MessageBoxOk(Str(params, 0), ScripterTitle(), flags) == platform::IDOK ||
-                                (name == "OKMSGBOX"));
+    bool stop = false;
+    const int answer = host.Box(Str(params, 0), ScripterTitle(), flags, stop);
+    if (stop) return kStop;
+    script::SetBoolean(res, answer == platform::IDOK || (name == "OKMSGBOX"));
     return 0;
   }
   if (name == "INPUTINT" || name == "INPUTFLOAT" || name == "INPUTSTR") {
     std::string text;
-    bool ok = InputBox(Str(params, 0), text);
+    bool stop = false;
+    bool ok = host.InputBox(Str(params, 0), text, stop);
+    if (stop) return kStop;
     if (ok) {
       if (name == "INPUTINT") {
         std::int32_t v = 0;
@@ -208,17 +200,14 @@ int CallElementFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList
     script::SetBoolean(res, ok);
     return 0;
   }
-  if (name == "DEBINT") {
-    MessageBoxOk(std::to_string(I(0)), "Int Variable Watch", platform::MB_OK);
-    return 0;
-  }
-  if (name == "DEBFLOAT") {
-    MessageBoxOk(script::FloatToStrGeneral(static_cast<long double>(R(0))), "Float Variable Watch", platform::MB_OK);
-    return 0;
-  }
-  if (name == "DEBSTR") {
-    MessageBoxOk(Str(params, 0), "String Variable Watch", platform::MB_OK);
-    return 0;
+  if (name == "DEBINT" || name == "DEBFLOAT" || name == "DEBSTR") {
+    bool stop = false;
+    if (name == "DEBINT") host.Box(std::to_string(I(0)), "Int Variable Watch", platform::MB_OK, stop);
+    else if (name == "DEBFLOAT")
+      host.Box(script::FloatToStrGeneral(static_cast<long double>(R(0))), "Float Variable Watch", platform::MB_OK,
+               stop);
+    else host.Box(Str(params, 0), "String Variable Watch", platform::MB_OK, stop);
+    return stop ? kStop : 0;
   }
   if (name == "GETSYSLINETYPE") {
     script::SetInteger(res, main.ChosenLineType);
@@ -367,7 +356,7 @@ int CallElementFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList
         contour.assign(1, c);
         SetInt(params, 0, 1);
         result = 3;
-      } else if (StartContourSearch(*w, picked, w->InputPoint.x, w->InputPoint.y, 0, 0) == 1) {
+      } else if (StartContourSearch(*w, picked, w->InputPoint.x, w->InputPoint.y, MachiningSearchSide(false), false) == 1) {
         SetInputMode(*w, 0, 0, 0, 0, 0, 0);
         w->ContourMode = 1;
         w->PickState = -1;
