@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <memory>
 #include <numbers>
 
 #include "cadlib/ci_code_pages.h"
@@ -9,6 +11,7 @@
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_shape_outline.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_text_measure.h"
@@ -494,6 +497,26 @@ std::unique_ptr<cadlib::TciCADImage> LoadCadImage(const std::string& path) {
   std::unique_ptr<cadlib::TciCADImage> image = cadlib::CreateCADImageFor(path);
   image->LoadFromFile(path);
   return image;
+}
+
+std::shared_ptr<const cadlib::TciCADImage> ReadCadImage(const std::string& path, std::string& error) {
+  error.clear();
+  try {
+    return LoadCadImage(path);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  return nullptr;
+}
+
+cadlib::TciSHXFontList* CadImportFonts(const std::string& folder) {
+  static std::unique_ptr<cadlib::TciSHXFontList> fonts;
+  static std::string loaded;
+  if (!fonts || loaded != folder) {
+    fonts = std::make_unique<cadlib::TciSHXFontList>(folder, "simplex.shx");
+    loaded = folder;
+  }
+  return fonts.get();
 }
 
 void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std::string& path,
