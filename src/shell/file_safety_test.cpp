@@ -507,6 +507,7 @@ TEST_F(FileSafetyTest, AFullFileSystemLeavesTheOldFileAndTheDrawingAsTheyWere) {
 TEST_F(FileSafetyTest, AFailedBackupOnAFullDiskIsSaidOnceWithoutABoxAndTheWorkGoesOn) {
   for (int i = 0; i < 400; ++i) work_->AddLine(1, 0, 1, i, 0, i, 30, 0);
   config_->AutoSaveThreshold = 3;
+  form().MessageTable.push_back({0x4F090, "backup failed"});
   const State before = Capture();
   responder().shown.clear();
   const pid_t child = ::fork();
@@ -520,7 +521,7 @@ TEST_F(FileSafetyTest, AFailedBackupOnAFullDiskIsSaidOnceWithoutABoxAndTheWorkGo
     int faults = 0;
     if (!responder().shown.empty()) faults |= 1;
     const std::string status = form().Controls->StatusBar->Panels()[1]->Text();
-    if (status != platform::Jp("自動バックアップに失敗しました。")) faults |= 2;
+    if (status != "backup failed") faults |= 2;
     if (!(Capture() == before)) faults |= 4;
     ::_exit(faults);
   }

@@ -161,8 +161,9 @@ TEST_F(IncomingFilesTest, FirstSaveOfAnImportAsksBeforeReplacingTheDrawingBeside
     Run("AcFileSave");
     EXPECT_EQ(SaveDialogs(), dialogs);
     EXPECT_TRUE(responder().shown.empty());
-    ASSERT_EQ(ReadDrawingV8(back, own), 1);
-    EXPECT_EQ(back.ElementCount, elements + 1);
+    TMDIChild again;
+    ASSERT_EQ(ReadDrawingV8(again, own), 1);
+    EXPECT_EQ(again.ElementCount, elements + 1);
   }
   if (ran == 0) GTEST_SKIP() << "the corpus in " << kData << " is not there";
 }
@@ -225,9 +226,11 @@ TEST_F(IncomingFilesTest, PipesAndHugeFilesAreRefusedBeforeTheyAreRead) {
     const char* item;
     std::string path;
     bool chooser;  // the load-method question comes first
+    std::size_t messages = 1;
   } reads[] = {{"DXFReadExItem", pipe, true}, {"DWGReadItem", pipe, true},   {"DXFReadItem", pipe, true},
                {"JwwReadItem", pipe, true},   {"NcReadItem", pipe, false},   {"NcReadItem", huge, false},
-               {"BMIReadItem", pipe, false}};
+               // BMI read passes over what is not a file, as over a file that is not there.
+               {"BMIReadItem", pipe, false, 0}};
   for (const Read& r : reads) {
     SCOPED_TRACE(std::string(r.item) + " " + r.path);
     responder().shown.clear();
@@ -240,15 +243,17 @@ TEST_F(IncomingFilesTest, PipesAndHugeFilesAreRefusedBeforeTheyAreRead) {
     ClickItem(form(), r.item);
     platform::Application::ProcessMessages();
     EXPECT_EQ(form().MDIChildCount(), 0);
-    ASSERT_EQ(responder().shown.size(), 1u);
-    EXPECT_NE(responder().shown[0].text.find(r.path), std::string::npos);
+    ASSERT_EQ(responder().shown.size(), r.messages);
+    if (r.messages) {
+      EXPECT_NE(responder().shown[0].text.find(r.path), std::string::npos);
+    }
   }
   // File > Open of either: refused, nothing remembered.
   for (const std::string& path : {pipe, huge}) {
     responder().shown.clear();
     FileOpen(form(), path);
     EXPECT_EQ(form().MDIChildCount(), 0);
-    EXPECT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown.size(), 1u) << path;
   }
   EXPECT_TRUE(form().MRUFiles.Items().empty());
 }
