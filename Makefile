@@ -5,8 +5,9 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
 FUZZ_BUILD ?= build-fuzz
-# Seed of `make test-shuffle`; printed, so a failing order can be run again.
-SEED ?= 1
+# Seed of `make test-shuffle` (1 to 99999); a new one each run unless given,
+# and printed, so a failing order can be run again.
+SEED ?=
 
 ASAN_BUILD ?= build-asan
 # Sanitizer settings for `make test-asan`: any report fails the test, leaks
@@ -34,11 +35,12 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Every test program run whole with its cases in random order (the seed is
-# printed; `make test-shuffle SEED=N` repeats an order), so a case that leans on
+# Every test program run whole with its cases in random order (a new seed
+# each run, printed; `make test-shuffle SEED=N` repeats an order), so a case that leans on
 # another one's leftovers shows. `make test` runs each case on its own.
 test-shuffle: build
 	@cd $(BUILD)/tests && seed=$(SEED) && \
+	if [ -z "$$seed" ]; then seed=$$(( $$(od -An -N4 -tu4 /dev/urandom) % 99999 + 1 )); fi && \
 	echo "test-shuffle: GTEST_RANDOM_SEED=$$seed" && \
 	ls | grep '_tests$$' | xargs -P $(JOBS) -I{} sh -c \
 	  'QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED='$$seed' ./{} --gtest_brief=1 >{}.shuffle.log 2>&1 \
@@ -52,6 +54,7 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
 
+# The benchmark programs are not in the default build: this builds and runs them.
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench
 

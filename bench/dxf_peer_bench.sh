@@ -9,8 +9,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${1:-$root/build}
 shared=$root/../shared/testdata/dwg-dxf
-work=${TMPDIR:-/tmp}/qz_dxf_peer_bench
-mkdir -p "$work"
+# Everything goes to a scratch folder removed at the end: LibreCAD 2.2's -o
+# takes no value and writes the PDF beside its input, so it converts a copy.
+work=$(mktemp -d "${TMPDIR:-/tmp}/qz-dxf-peer-bench-XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
 /usr/bin/python3 "$here/make_dxf_samples.py" "$work" || { echo "dxf_peer_bench: ezdxf is needed (python3-ezdxf)"; exit 1; }
 
 files="$shared/example_2000.dxf $work/lines_100k.dxf $work/mixed_100k.dxf $work/lines_1m.dxf"
@@ -27,7 +29,9 @@ for f in $files; do
   measure "QZCAD8 open" "$build/bench/open_bench" "$f"
   measure "QZCAD8 open + PDF" "$build/bench/pdf_bench" "$f" "$work/qz.pdf"
   if command -v librecad >/dev/null; then
-    measure "LibreCAD dxf2pdf" env QT_QPA_PLATFORM=offscreen timeout 120 librecad dxf2pdf -a -o "$work/lc.pdf" "$f"
+    mkdir -p "$work/lc" && cp "$f" "$work/lc/in.dxf"
+    measure "LibreCAD dxf2pdf" env QT_QPA_PLATFORM=offscreen timeout 120 librecad dxf2pdf -a "$work/lc/in.dxf"
+    rm -rf "$work/lc"
   else
     echo "  LibreCAD dxf2pdf           not installed (Debian package librecad)"
   fi

@@ -30,12 +30,16 @@
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
-#include "commands/edit/contour_search.h"
+#include "cam/mill/nc_backplot_test_support.h"
+#include "commands/command_protocol.h"
+#include "commands/contour/contour_search.h"
+#include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 #include "files/cad_import.h"
 #include "files/drawing_file_v8.h"
 #include "platform/recording_canvas.h"
 #include "render/render_state.h"
+#include "support/open_path_check.h"
 
 namespace {
 
@@ -95,6 +99,45 @@ void StarChain(TMDIChild& w, int edges) {
   }
 }
 
+// A closed polygon of `edges` lines about (cx, cy) drawn as elements of
+// the window, wavy so that no two edges are in line.
+void DrawRing(TMDIChild& w, int edges, double cx, double cy, double radius) {
+  auto at = [&](int i) {
+    const double a = 6.283185307179586 * i / edges, r = radius * (1 + 0.03 * std::sin(7 * a));
+    return std::pair<double, double>{cx + r * std::cos(a), cy + r * std::sin(a)};
+  };
+  for (int i = 0; i < edges; ++i) {
+    const auto [x1, y1] = at(i);
+    const auto [x2, y2] = at((i + 1) % edges);
+    w.AddLine(1, 0, 1, x1, y1, x2, y2, 0);
+  }
+}
+
+// The independent check of a milled closed contour: every cutting move at
+// depth other than the lead-in and lead-out (from and to the approach point
+// A) keeps the tool radius from the chain. Returns the nearest and farthest
+// distance of the tool centre from the chain.
+std::pair<double, double> CheckMilledContour(const std::vector<tgCont>& chain, const std::vector<std::string>& program,
+                                             double ax, double ay) {
+  std::vector<testing::PathPiece> pieces;
+  for (const tgCont& e : chain) {
+    if (e.Kind != 1) continue;
+    pieces.push_back({false, e.G[0], e.G[1], e.G[2], e.G[3]});
+  }
+  testing_support::Backplot plot;
+  plot.Run(program);
+  std::vector<testing::PathPiece> path;
+  for (const auto& m : plot.Moves) {
+    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0) continue;
+    // The lead-in and lead-out, from and to A (as the program rounds it).
+    if (std::hypot(m.X1 - ax, m.Y1 - ay) < 0.001 || std::hypot(m.X2 - ax, m.Y2 - ay) < 0.001) continue;
+    path.push_back({m.G >= 2, m.X1, m.Y1, m.X2, m.Y2, m.Cx, m.Cy, m.G == 3});
+  }
+  // The NC words carry three decimals: the centre may stray half a thousandth.
+  const testing::OpenPathReport r = testing::CheckOpenPath(pieces, path, 0.5);
+  return {r.Nearest, r.Farthest};
+}
+
 void BM_ContourOf1000Edges(benchmark::State& state) {
   Window win;
   MillPostImage() = MakeDefaultMillPost();
@@ -114,6 +157,64 @@ void BM_ContourOf1000Edges(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ContourOf1000Edges)->Unit(benchmark::kMillisecond);
+
+// The contour search in a drawing of 100,000 lines (25 closed rings of
+// 4,000): from one picked line round its ring.
+void BM_ContourSearchIn100000Lines(benchmark::State& state) {
+  Window win;
+  for (int k = 0; k < 25; ++k) DrawRing(win.window, 4000, 1000.0 * (k % 5), 1000.0 * (k / 5), 400);
+  const tgDrawBase& e = win.window.Elements[12 * 4000];
+  const double mx = (e.Line.X1 + e.Line.X2) / 2, my = (e.Line.Y1 + e.Line.Y2) / 2;
+  for (auto _ : state) {
+    if (StartContourSearch(win.window, 12 * 4000, mx, my, PickedSide::kLeft, false) != 1 ||
+        FollowContour(win.window) != 20) {
+      state.SkipWithError("the ring did not close");
+      break;
+    }
+  }
+  state.counters["entries"] = static_cast<double>(WorkContour(win.window).size());
+}
+BENCHMARK(BM_ContourSearchIn100000Lines)->Unit(benchmark::kMillisecond);
+
+// Search and milling of the longest closed contour the search takes (4,998
+// lines) in a drawing of 10,000 lines, and the search of a 10,000-line ring,
+// which ends at the entry limit with its message. The milled program is
+// checked once, apart from the timing, by the independent reading.
+void BM_SearchAndMillClosedContour(benchmark::State& state) {
+  const int edges = static_cast<int>(state.range(0));
+  Window win;
+  TMDIChild& w = win.window;
+  DrawRing(w, edges, 0, 0, 300);
+  if (edges < 10000) DrawRing(w, 10000 - edges, 2000, 0, 300);
+  MillPostImage() = MakeDefaultMillPost();
+  PrepareTool(10, 5, 5);
+  SetCamMode(2);
+  const tgDrawBase& e = w.Elements[0];
+  const double l = std::hypot(e.Line.X2 - e.Line.X1, e.Line.Y2 - e.Line.Y1);
+  const double nx = -(e.Line.Y2 - e.Line.Y1) / l, ny = (e.Line.X2 - e.Line.X1) / l;
+  // Inside the ring, 20 mm from the middle of its first line.
+  const double ax = (e.Line.X1 + e.Line.X2) / 2 + 20 * nx, ay = (e.Line.Y1 + e.Line.Y2) / 2 + 20 * ny;
+  int result = 0;
+  for (auto _ : state) {
+    ClearCamStages();
+    result = StartContourSearch(w, 0, ax, ay, MachiningSearchSide(true), false) == 1 ? FollowContour(w) : -1;
+    if (result != 20) continue;
+    if (!MillChain(w, ax, ay)) {
+      state.SkipWithError("the offset failed");
+      break;
+    }
+    benchmark::DoNotOptimize(ExpandMillProgram());
+  }
+  state.counters["closed"] = result == 20;
+  if (result == 20) {
+    const auto [nearest, farthest] = CheckMilledContour(WorkContour(w), ExpandMillProgram(), ax, ay);
+    state.counters["nearest"] = nearest;
+    state.counters["farthest"] = farthest;
+    if (nearest < 5 - 0.001) state.SkipWithError("the path comes nearer than the tool radius");
+  }
+  SetCamMode(0);
+}
+BENCHMARK(BM_SearchAndMillClosedContour)->Arg(4998)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteMillionLineProgram(benchmark::State& state) {
   Window win;
@@ -219,7 +320,7 @@ int PocketCommandLine(TMDIChild& w, const std::string& out, double tool,
     if (e.Kind != EK_LINE && e.Kind != EK_ARC) continue;
     const double px = e.Kind == EK_LINE ? (e.Line.X1 + e.Line.X2) / 2 : e.Arc.Cx + e.Arc.R * std::cos(e.Arc.StartAngle);
     const double py = e.Kind == EK_LINE ? (e.Line.Y1 + e.Line.Y2) / 2 : e.Arc.Cy + e.Arc.R * std::sin(e.Arc.StartAngle);
-    if (StartContourSearch(w, i, px, py, 0, 0) != 1 || FollowContour(w) != 20) continue;
+    if (StartContourSearch(w, i, px, py, MachiningSearchSide(false), false) != 1 || FollowContour(w) != 20) continue;
     chains.push_back(WorkContour(w));
     for (const tgCont& c : chains.back())
       if (c.Element >= 0 && c.Element < w.ElementCount) used[static_cast<std::size_t>(c.Element)] = true;
@@ -341,7 +442,15 @@ int RunCommandLine(int argc, char** argv) {
       ty = std::cos(a);
     }
     const double ax = mx - ty * tool, ay = my + tx * tool;
-    if (StartContourSearch(w, i, ax, ay, 1, 0) != 1 || FollowContour(w) != 20) continue;
+    if (StartContourSearch(w, i, ax, ay, MachiningSearchSide(true), false) != 1) continue;
+    const int found = FollowContour(w);
+    if (found == CE_CONTOUR_STOPPED) {
+      // The chain ran into the entry limit: every other element of it would
+      // run into it again.
+      std::fprintf(stderr, "%s: a contour of more than %zu elements\n", drawing.c_str(), WorkContour(w).size());
+      return 1;
+    }
+    if (found != 20) continue;
     if (op == "zlevel") {
       tgCont section;
       section.Kind = 1;
@@ -363,6 +472,12 @@ int RunCommandLine(int argc, char** argv) {
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %zu lines, %.1f ms\n", out.c_str(), ExpandMillProgram().size(), ms);
+    // The independent check, after the timing.
+    double nearest = -1, farthest = -1;
+    if (op == "contour") std::tie(nearest, farthest) = CheckMilledContour(WorkContour(w), ExpandMillProgram(), ax, ay);
+    if (nearest >= 0)
+      std::printf("tool centre from the contour: nearest %.4f, farthest %.4f (radius %g; lines only)\n", nearest,
+                  farthest, tool / 2);
     return 0;
   }
   std::fprintf(stderr, "%s: no closed contour the tool fits\n", drawing.c_str());

@@ -13,7 +13,9 @@ add_custom_command(
   VERBATIM)
 file(GLOB_RECURSE QZ_DATA_FILES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/data/Post/* ${CMAKE_SOURCE_DIR}/data/MAC/* ${CMAKE_SOURCE_DIR}/data/Script/*
-  ${CMAKE_SOURCE_DIR}/data/Fonts/* ${CMAKE_SOURCE_DIR}/data/Icons/*)
+  ${CMAKE_SOURCE_DIR}/data/Fonts/* ${CMAKE_SOURCE_DIR}/data/Icons/*
+  ${CMAKE_SOURCE_DIR}/data/SYMBOL/* ${CMAKE_SOURCE_DIR}/data/TITLE/*
+  ${CMAKE_SOURCE_DIR}/data/Help/* ${CMAKE_SOURCE_DIR}/data/QZCAD8.html)
 set(QZ_DATA_OUTPUTS)
 foreach(f ${QZ_DATA_FILES})
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/data ${f})

@@ -34,14 +34,16 @@ function(qz_add_test name)
 endfunction()
 
 # qz_add_bench(<name> SOURCES <files...> LIBS <targets...>)
-# Google Benchmark programs; `make bench` builds and runs them all.
+# Google Benchmark programs; `make bench` builds and runs them all. They are
+# not part of the default build (nor of `make test`): build one with
+# `cmake --build build --target <name>`.
 function(qz_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT QZ_BUILD_BENCH)
     return()
   endif()
   find_package(benchmark REQUIRED)
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   set_property(GLOBAL APPEND PROPERTY QZ_BENCHES ${name})

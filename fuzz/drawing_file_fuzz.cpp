@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "scratch_folder.h"
 #include "document/mdi_child.h"
 #include "files/drawing_file_v4.h"
 #include "files/drawing_file_v7.h"
@@ -15,10 +16,7 @@
 #include "platform/dialogs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static std::string dir = [] {
-    char tmpl[] = "/tmp/qz-drawing-fuzz-XXXXXX";
-    return std::string(::mkdtemp(tmpl));
-  }();
+  static const std::string dir = fuzz_support::MakeScratchFolder("qz-drawing-fuzz");
   if (size == 0) return 0;
   static const char* const kMagics[] = {"QZDRAW V8", "QZDRAW V7", "QZDRAW V4", "QZDRAW V8"};
   const int which = data[0] & 3;

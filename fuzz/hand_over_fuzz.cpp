@@ -12,15 +12,15 @@
 #include <cstring>
 #include <string>
 
+#include "scratch_folder.h"
 #include "platform/single_instance.h"
 
 namespace {
 
 platform::SingleInstance& Listener() {
   static platform::SingleInstance* first = [] {
-    char tmpl[] = "/tmp/qzfuzz-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    auto* si = new platform::SingleInstance("QZCAD8", tmpl);
+    const std::string folder = fuzz_support::MakeScratchFolder("qz-hand-over-fuzz");
+    auto* si = new platform::SingleInstance("QZCAD8", folder);
     if (si->Start() != platform::InstanceRole::kFirst) std::abort();
     si->OnHandOver = [](const platform::HandOverMessage& m) {
       if (m.data.size() > platform::SingleInstance::kMaxHandOver) std::abort();

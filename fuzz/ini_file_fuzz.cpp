@@ -7,13 +7,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "scratch_folder.h"
 #include "platform/ini_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static std::string dir = [] {
-    char tmpl[] = "/tmp/qz-ini-fuzz-XXXXXX";
-    return std::string(::mkdtemp(tmpl));
-  }();
+  static const std::string dir = fuzz_support::MakeScratchFolder("qz-ini-fuzz");
   std::string path = dir + "/fuzz.ini";
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "scratch_folder.h"
 #include "platform/dialogs.h"
 #include "appstate/language_table.h"
 #include "shell/main_form.h"
@@ -15,9 +16,7 @@ namespace {
 
 const std::string& ProgramFolder() {
   static const std::string folder = [] {
-    char tmpl[] = "/tmp/qzlangfuzz-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    std::string f = std::string(tmpl) + "/";
+    std::string f = fuzz_support::MakeScratchFolder("qz-language-fuzz") + "/";
     if (system(("mkdir -p '" + f + "Lang'").c_str()) != 0) std::abort();
     return f;
   }();

@@ -9,12 +9,13 @@
 
 #include <unistd.h>
 
+#include "scratch_folder.h"
 #include "cadlib/ci_shx.h"
 
 namespace {
 
 const std::string& FontFile() {
-  static const std::string file = "/tmp/qz_shx_fuzz_" + std::to_string(::getpid()) + ".shx";
+  static const std::string file = fuzz_support::MakeScratchFolder("qz-shx-fuzz") + "/font.shx";
   return file;
 }
 

@@ -6,10 +6,11 @@
 
 #include <unistd.h>
 
+#include "scratch_folder.h"
 #include "cadlib/ci_ttf_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string file = "/tmp/qz_ttf_name_fuzz_" + std::to_string(::getpid()) + ".ttf";
+  static const std::string file = fuzz_support::MakeScratchFolder("qz-ttf-name-fuzz") + "/font.ttf";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

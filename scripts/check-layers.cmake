@@ -1,10 +1,12 @@
 # Fails when an include line under src/ points up the layers:
 #   platform -> kernel, cadlib -> appstate -> document -> files -> render
-#   -> commands (draw, edit, dimension) -> cam, script -> shell -> app
+#   -> commands (draw, edit, dimension) -> cam -> script -> shell -> app
 # The kernel uses std only, the CAD import library only the platform layer,
 # and only the entry point uses the Qt widgetset (platform/qt).
 # Test sources and test fixtures are exempt: a test links the layers above
 # its folder when it drives the real main window.
+# It also fails when a folder listed in a foreach(dir ...) of the top
+# CMakeLists.txt has no CMakeLists.txt of its own.
 # Run: cmake -DSOURCE_DIR=<checkout> -P scripts/check-layers.cmake
 if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
@@ -21,7 +23,7 @@ set(allow_document ${allow_appstate} appstate)
 set(allow_files ${allow_document} document)
 set(allow_render ${allow_files} files)
 set(allow_commands ${allow_render} render)
-set(allow_cam ${allow_commands} commands script)
+set(allow_cam ${allow_commands} commands)
 set(allow_script ${allow_commands} commands cam)
 set(allow_shell ${allow_commands} commands cam script)
 set(allow_app ${allow_shell} shell platform/qt)
@@ -62,6 +64,29 @@ foreach(rel IN LISTS sources)
   endforeach()
 endforeach()
 
+# Folders the top CMakeLists.txt lists for add_subdirectory.
+set(missing "")
+if(EXISTS "${SOURCE_DIR}/CMakeLists.txt")
+  file(READ "${SOURCE_DIR}/CMakeLists.txt" top)
+  string(REGEX MATCHALL "foreach\\(dir[^)]*\\)" lists "${top}")
+  foreach(list IN LISTS lists)
+    string(REGEX REPLACE "^foreach\\(dir|\\)$" "" list "${list}")
+    string(REGEX REPLACE "[ \t\r\n]+" ";" dirs "${list}")
+    foreach(dir IN LISTS dirs)
+      if(dir AND NOT EXISTS "${SOURCE_DIR}/${dir}/CMakeLists.txt")
+        string(APPEND missing "  ${dir}\n")
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
+set(report "")
 if(failures)
-  message(FATAL_ERROR "Include lines that point up the layers:\n${failures}")
+  string(APPEND report "Include lines that point up the layers:\n${failures}")
+endif()
+if(missing)
+  string(APPEND report "Folders listed in CMakeLists.txt without a CMakeLists.txt:\n${missing}")
+endif()
+if(report)
+  message(FATAL_ERROR "${report}")
 endif()

@@ -388,6 +388,11 @@ P.update({
     "cutUpDownButton": WIRE + ";K r;L 6 2 18 22",
     "cutDeleteButton": WIRE + ";K r;W 2;L 4 4 20 20;L 20 4 4 20",
     "cutStopButton": WIRE + ";K r;F 14 14 8 8",
+    # A quick script button without a picture of its own: a page of script.
+    "QuickScriptButton": "K g;W 1.2;R 5 2 14 20;K b;W 1.6;L 8 7 16 7;L 8 11 16 11;L 8 15 13 15;K r;V 14 18 21 18",
+    # The option codes of the post (M01, M00 ...), by number.
+    "cutOp1Button": "K g;W 1.2;R 2 5 20 14;K r;T 4 16 8 OP1",
+    "cutOp2Button": "K g;W 1.2;R 2 5 20 14;K r;T 4 16 8 OP2",
     "cutOufukuButton": "K k;L 3 10 21 10;K r;V 3 14 21 14;V 21 18 3 18",
     "millPostButton": MILL + ";K r;T 13 9 6 POST",
     "ZlevelButton": MILL + ";K r;M 20 3 20 15",

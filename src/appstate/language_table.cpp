@@ -1,5 +1,6 @@
 // Language table lookup and loading (MainWindowState::LoadLanguageFile).
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 
 #include <fstream>
 #include <iterator>
@@ -7,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/text_cp932.h"
 #include "appstate/main_window_state.h"
 
 namespace qz {
@@ -68,6 +70,11 @@ const char* GetLangTextPtr(const MainWindowState* form, int id, std::string_view
 
 std::string GetLangText(int id, std::string_view fallback) {
   return GetLangText(InstalledMainState, id, fallback);
+}
+
+std::string OwnLangText(int id, std::string_view utf8) {
+  const auto* entry = FindEntry(InstalledMainState, id);
+  return entry ? entry->Text : platform::Utf8ToCp932(std::string(utf8));
 }
 
 const char* GetLangTextPtr(int id, std::string_view fallback) {

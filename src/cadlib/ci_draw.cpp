@@ -1845,7 +1845,14 @@ class Drawer {
     const std::string key = font + "|" + big + "|" + (vertical ? "V" : "H");
     auto it = styles_.find(key);
     if (it != styles_.end()) return it->second;
-    TciTextStyle* st = list->AddStyle("QZPIC" + std::to_string(styles_.size()), font, big, vertical, false, false, 0, 1);
+    // The font list outlives the drawing (a preview repaints with the same
+    // list): the style an earlier drawing made for this key is used again,
+    // so repainting adds nothing to the list.
+    const std::string name = "QZPIC " + key;
+    TciStringList& known = list->GetStyles();
+    for (int i = 0; i < known.Count(); ++i)
+      if (known.Get(i) == name) return styles_[key] = static_cast<TciTextStyle*>(known.Object(i));
+    TciTextStyle* st = list->AddStyle(name, font, big, vertical, false, false, 0, 1);
     styles_[key] = st;
     return st;
   }

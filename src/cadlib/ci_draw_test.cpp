@@ -379,6 +379,7 @@ int Missing(const std::vector<uint8_t>& mask, const TciRasterDevice& d) {
 // arcs where a plain rasterisation of the model puts them; texts,
 // hatches and line types come on top.
 TEST(CiPicture, OutsideSamplesKeepTheModelsGeometry) {
+  if (!fs::is_directory(kTestData)) GTEST_SKIP() << "shared test data missing: " << kTestData;
   auto fonts = ShippedFonts();
   std::vector<fs::path> files;
   for (const char* dir : {"dwg-dxf/2000", "dwg-dxf/2004", "dwg-dxf/2007", "dwg-dxf/r14", "dwg-dxf", "dwf/aspose-cad-java",
@@ -416,7 +417,9 @@ TEST(CiPicture, OutsideSamplesKeepTheModelsGeometry) {
 // The pipeline's own fault would show: moving the view by two pixels after
 // fitting leaves the plain rasterisation's pixels without ink.
 TEST(CiPicture, AShiftedPictureFailsTheGeometryCheck) {
-  auto image = Load(kTestData / "dwf/aspose-cad-java/for_layers_test.dwf");
+  const fs::path file = kTestData / "dwf/aspose-cad-java/for_layers_test.dwf";
+  if (!fs::exists(file)) GTEST_SKIP() << "shared test data missing: " << file;
+  auto image = Load(file);
   TciCADPicture pic(*image);
   TciRasterDevice d(400, 300);
   pic.FitToDevice(400, 300);
@@ -499,6 +502,33 @@ TEST(CiPicture, JapaneseTextOfATrueTypeStyleShowsItsCharacters) {
   EXPECT_GT(stroked, 100);
 }
 
+// The font list outlives the pictures drawn with it (a preview repaints the
+// same list many times): drawing texts again, from the same picture or a
+// new one, adds no styles to it and draws the same pixels.
+TEST(CiPicture, RepaintingTextsAddsNothingToTheFontList) {
+  const std::string dxf =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n"
+      "0\nSTYLE\n2\nA\n70\n0\n40\n0\n41\n1\n50\n0\n71\n0\n42\n2.5\n3\ntxt.shx\n4\n\n"
+      "0\nSTYLE\n2\nB\n70\n0\n40\n0\n41\n1\n50\n0\n71\n0\n42\n2.5\n3\narial.ttf\n4\n\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n10\n1\nABC\n7\nA\n"
+      "0\nTEXT\n8\n0\n10\n0\n20\n20\n30\n0\n40\n10\n1\nDEF\n7\nB\n0\nENDSEC\n0\nEOF\n";
+  auto fonts = ShippedFonts();
+  TciCADdxfImage image;
+  image.LoadFromStream(dxf);
+  TciCADPicture pic(image, fonts.get());
+  TciRasterDevice d(200, 100);
+  pic.DrawFitted(d);
+  const int styles = fonts->GetStyles().Count();
+  const std::vector<uint32_t> first = d.Pixels();
+  ASSERT_GT(Ink(d), 50);
+  for (int i = 0; i < 3; ++i) pic.DrawFitted(d);
+  TciCADPicture again(image, fonts.get());
+  again.DrawFitted(d);
+  EXPECT_EQ(fonts->GetStyles().Count(), styles);
+  EXPECT_EQ(d.Pixels(), first);
+}
+
 // Reference images a person has looked at: five samples as a user sees
 // them, kept as PNG. Set QZ_PICTURE_UPDATE=1 to write them again.
 struct Reference {
@@ -507,6 +537,7 @@ struct Reference {
 };
 
 TEST(CiPicture, ReferenceImages) {
+  if (!fs::is_directory(kTestData)) GTEST_SKIP() << "shared test data missing: " << kTestData;
   const Reference refs[] = {
       {"dwf/aspose-cad-java/for_layers_test.dwf", "lines_arcs.png"},  // lines and arcs
       {"dwg-dxf/example_r14.dxf", "text_shx.png"},                     // a text in an SHX font

@@ -285,8 +285,10 @@ TEST(CiPictureViewports, ThePageSetUpGivesTheExtentsOnlyWhenUsed) {
 // shows the model has ink inside its frame.
 TEST(CiPictureViewports, SamplesOpeningOnPaperShowTheirModelInTheirWindows) {
   namespace fs = std::filesystem;
+  const fs::path corpus = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "shared test data missing: " << corpus;
   int windows = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf")) {
+  for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".dwg" && ext != ".dxf") continue;
     std::unique_ptr<TciCADImage> image;

@@ -10,7 +10,9 @@ std::vector<TciDWFSheet> ReadDWFSheets(const std::string& data, std::string& err
   zip.LoadFromStream(data);
   const std::vector<TciEPlotSection>& sections = zip.GetEPlotSections();
   if (sections.empty()) {
-    error = "There are no W2D files in this DWF package";
+    // A cut-off or damaged file has no directory at all; a whole package
+    // without sheets (a DWFx of XPS pages only) has one.
+    error = zip.Count() == 0 ? kDWFNoDirectoryText : "There are no W2D files in this DWF package";
     return {};
   }
   std::vector<TciDWFSheet> sheets;

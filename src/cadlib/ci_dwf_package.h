@@ -13,10 +13,14 @@ struct TciDWFSheet {
   std::string Stream;  // the inflated bytes
 };
 
+/// The error of a package whose ZIP directory is missing (a file cut short
+/// or no archive at all).
+inline constexpr const char* kDWFNoDirectoryText = "The DWF package has no ZIP directory (damaged or cut short)";
+
 /// Reads the package's sheets in manifest order. EciUnzipFile "Cannot
 /// unpack stream" when the directory cannot be read; no sheets and
-/// `error` "There are no W2D files in this DWF package" when there is no
-/// sheet, "Invalid DWF data" when one cannot be extracted.
+/// `error` kDWFNoDirectoryText when there is no directory, "There are no W2D
+/// files in this DWF package" when a whole package lists no sheet, "Invalid DWF data" when one cannot be extracted.
 std::vector<TciDWFSheet> ReadDWFSheets(const std::string& data, std::string& error);
 
 }  // namespace cadlib

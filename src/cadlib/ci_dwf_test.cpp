@@ -221,7 +221,8 @@ TEST(DWFImage, EverySamplePackageAndStreamLoadsOrFailsWithItsMessage) {
       {"aspose-cad-java/for_layers_test.dwf", 3, nullptr},
       {"aspose-cad-java/site.dwf", 1, nullptr},
       {"aspose-cad-java/Tyrannosaurus.dwfx", 0, "There are no W2D files in this DWF package"},
-      {"aspose-cad-java/Line_dxf_content_misnamed.dwf", 0, "There are no W2D files in this DWF package"},
+      // No ZIP directory (python's zipfile agrees: "File is not a zip file").
+      {"aspose-cad-java/Line_dxf_content_misnamed.dwf", 0, kDWFNoDirectoryText},
       {"dwf-toolkit-samples/IRD_Addition_11sheets_v0600.dwf", 11, nullptr},
       {"dwf-toolkit-samples/content_v0620.dwf", 1, nullptr},
       {"dwf-toolkit-samples/3DPublishOut_v0601.dwf", 1, nullptr},
@@ -229,7 +230,7 @@ TEST(DWFImage, EverySamplePackageAndStreamLoadsOrFailsWithItsMessage) {
       {"dwf-toolkit-samples/Arbor_Press_3D_v0601.dwf", 1, nullptr},
       {"ezdxf/underlay.dwf", 1, nullptr},
       {"ezdwf-fuzz/inspect_dwfx_visual-image-font.dwfx", 0, "There are no W2D files in this DWF package"},
-      {"ezdwf-fuzz/inspect_dwfx_truncated_zip", 0, "There are no W2D files in this DWF package"},
+      {"ezdwf-fuzz/inspect_dwfx_truncated_zip", 0, kDWFNoDirectoryText},
       {"zs-dwftoolkit/plot_1_A3+0.5.dwf", 1, nullptr},
       {"zs-dwftoolkit/plot_2_A1.dwf", 1, nullptr},
       {"zs-dwftoolkit/plot_4_A3.dwf", 1, nullptr},

@@ -46,21 +46,50 @@ std::string FramedObject(const std::string& bytes, bool badCrc = false) {
   return object + char(crc & 0xFF) + char(crc >> 8);
 }
 
+// A signed modular char of a difference that may be negative.
+std::string SignedMC(int64_t v) {
+  std::string s = MC(uint64_t(v < 0 ? -v : v), true);
+  if (v < 0) s.back() = char(s.back() | 0x40);
+  return s;
+}
+
+// The handle map: (handle, offset) pairs in rising handle order, `perPage`
+// pairs a page (each page counts from handle 0 and offset 0 again), then
+// the closing page of size 2.
+std::string HandleMap(const std::vector<std::pair<uint64_t, std::size_t>>& entries, std::size_t perPage) {
+  std::string out;
+  for (std::size_t first = 0; first < entries.size(); first += perPage) {
+    std::string map;
+    uint64_t lastHandle = 0;
+    int64_t lastOffset = 0;
+    for (std::size_t i = first; i < entries.size() && i < first + perPage; ++i) {
+      map += MC(entries[i].first - lastHandle, false);
+      map += SignedMC(int64_t(entries[i].second) - lastOffset);
+      lastHandle = entries[i].first;
+      lastOffset = int64_t(entries[i].second);
+    }
+    const std::size_t pageSize = map.size() + 2;
+    out += std::string{char(pageSize >> 8), char(pageSize & 0xFF)} + map + std::string(2, '\0');
+  }
+  return out + std::string{0, 2};
+}
+
 // The handle map's one page: object i has handle 0x20 + i and lies at
 // offsets[i] of the object data.
 std::string HandleMapPage(const std::vector<std::size_t>& offsets) {
-  std::string map;
-  uint64_t lastHandle = 0, lastOffset = 0;
-  for (std::size_t i = 0; i < offsets.size(); ++i) {
-    map += MC(0x20 + i - lastHandle, false);
-    map += MC(offsets[i] - lastOffset, true);
-    lastHandle = 0x20 + i;
-    lastOffset = offsets[i];
-  }
-  const std::size_t pageSize = map.size() + 2;
-  std::string page{char(pageSize >> 8), char(pageSize & 0xFF)};
-  return page + map + std::string(2, '\0') + std::string{0, 2};
+  std::vector<std::pair<uint64_t, std::size_t>> entries;
+  for (std::size_t i = 0; i < offsets.size(); ++i) entries.emplace_back(0x20 + i, offsets[i]);
+  return HandleMap(entries, entries.size() + 1);
 }
+
+// Where the objects of a synthetic file go: their handles (0x20 on when
+// empty), the order they are stored in (as given when empty) and the
+// pairs per map page.
+struct TMapLayout {
+  std::vector<uint64_t> handles;
+  std::vector<std::size_t> storeOrder;
+  std::size_t perPage = 1000;
+};
 
 struct TObject {
   int type;
@@ -99,7 +128,8 @@ struct TEed {
 // A file of the release given (R14 or R2000) with the classes ("MPOLYGON"
 // as class 500, "HATCH" 501, "ACAD_TABLE" 502, "DBCOLOR" 503), an object
 // map and the entities (handles 0x20 on), each on layer handle 0x10.
-std::string DwgFile(const std::vector<TObject>& objects, const std::string& version = "AC1015") {
+std::string DwgFile(const std::vector<TObject>& objects, const std::string& version = "AC1015",
+                    const TMapLayout& layout = {}) {
   const bool r14 = version == "AC1014";
   std::string file = version + std::string(0x13 - 6, '\0');
   file += char(30), file += char(0);  // code page
@@ -128,13 +158,17 @@ std::string DwgFile(const std::vector<TObject>& objects, const std::string& vers
   putRecord(0, 1, file.size(), classes.size());
   file += classes;
   // The objects, then the map.
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
+  auto handleOf = [&](std::size_t i) { return layout.handles.empty() ? 0x20 + i : layout.handles[i]; };
+  std::vector<std::size_t> order = layout.storeOrder;
+  if (order.empty())
+    for (std::size_t i = 0; i < objects.size(); ++i) order.push_back(i);
+  std::vector<std::pair<uint64_t, std::size_t>> entries;
+  for (std::size_t i : order) {
     auto body = [&](uint32_t handleStart) {
       TBitWriter w;
       w.BS(objects[i].type);
       if (!r14) w.RL(handleStart);
-      w.H(0, 0x20 + i);
+      w.H(0, handleOf(i));
       if (const std::string& eed = objects[i].eed; !eed.empty()) {
         w.BS(int(eed.size())), w.H(5, 0x20);
         for (char ch : eed) w.RC(uint8_t(ch));
@@ -158,10 +192,11 @@ std::string DwgFile(const std::vector<TObject>& objects, const std::string& vers
     if (!objects[i].owner) w.H(5, 0x10);  // layer
     if (objects[i].handles) objects[i].handles(w);
     const std::string bytes = w.Bytes();
-    offsets.push_back(file.size());
+    entries.emplace_back(handleOf(i), file.size());
     file += FramedObject(bytes, objects[i].badCrc);
   }
-  const std::string page = HandleMapPage(offsets);
+  std::sort(entries.begin(), entries.end());
+  const std::string page = HandleMap(entries, layout.perPage);
   putRecord(1, 2, file.size(), page.size());
   file += page;
   return file;
@@ -740,6 +775,56 @@ TEST(DwgSynthetic, R14LeadersTakeTheArrowSizeAndGapOfTheirRecord) {
     ASSERT_EQ(l->Controls.size(), 3u);
     EXPECT_DOUBLE_EQ(l->Controls.back().X, c.lastX);
     EXPECT_DOUBLE_EQ(l->Controls.back().Y, 5);
+  }
+}
+
+}  // namespace
+}  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+// R14 object maps as other programs write them: handles with gaps (erased
+// objects leave theirs unused), objects stored in another order than their
+// handles (offsets that step back), and maps of several pages. Every line
+// arrives, and nothing is reported.
+TEST(DwgSynthetic, R14ObjectMapsWithGapsOtherOrdersAndPagesReadWhole) {
+  auto line = [](double x) {
+    return TObject{19, [x](TBitWriter& w) {
+                     w.B(true);                  // Z is zero
+                     w.RD(x), w.BB(3), w.RD(x + 1);
+                     w.RD(0), w.BB(3), w.RD(1);
+                     w.B(true), w.B(true);       // no thickness, extrusion 0,0,1
+                   }};
+  };
+  struct Case {
+    const char* what;
+    std::size_t count;
+    TMapLayout layout;
+  };
+  const Case kCases[] = {
+      {"handles with gaps", 3, {{0x20, 0x24F, 0x1000A}, {}, 1000}},
+      {"erased objects between", 4, {{0x20, 0x21, 0x23, 0x26}, {}, 1000}},
+      {"stored in another order", 4, {{0x20, 0x21, 0x22, 0x24F}, {3, 1, 0, 2}, 1000}},
+      {"a map of several pages", 5, {{0x20, 0x30, 0x24F, 0x250, 0x4000}, {4, 3, 2, 1, 0}, 2}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TObject> objects;
+    for (std::size_t i = 0; i < c.count; ++i) objects.push_back(line(10.0 * double(i)));
+    const std::string file = DwgFile(objects, "AC1014", c.layout);
+    TciCADdwgImage image;
+    ASSERT_NO_THROW(image.LoadFromStream(file));
+    EXPECT_EQ(image.Comment, "");
+    TciDXFEntity* model = image.Converter()->Blocks()->FindEntByName("*MODEL_SPACE");
+    ASSERT_NE(model, nullptr);
+    std::vector<double> xs;
+    for (int i = 0; i < model->GetCount(); ++i)
+      if (auto* l = dynamic_cast<TciDXFLine*>(model->GetEntity(i))) xs.push_back(l->Point.X);
+    std::sort(xs.begin(), xs.end());
+    std::vector<double> expected;
+    for (std::size_t i = 0; i < c.count; ++i) expected.push_back(10.0 * double(i));
+    EXPECT_EQ(xs, expected);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -81,7 +82,7 @@ struct TKinds {
     auto set = [this](int a, int b, uint8_t k) {
       for (int c = a; c <= b; ++c) Kind[std::size_t(c - kMinCode)] = k;
     };
-    set(60, 79, 1); set(90, 99, 1); set(170, 179, 1); set(270, 290, 1); set(370, 389, 1);
+    set(60, 79, 1); set(90, 99, 1); set(160, 169, 1); set(170, 179, 1); set(270, 290, 1); set(370, 389, 1);
     set(400, 409, 1); set(420, 429, 1); set(440, 459, 1); set(1060, 1071, 1);
     set(10, 59, 2); set(110, 149, 2); set(210, 239, 2); set(460, 469, 2); set(1010, 1059, 2);
     set(0, 4, 4); set(6, 9, 4); set(100, 100, 4); set(102, 102, 4); set(300, 309, 4);
@@ -94,7 +95,8 @@ struct TKinds {
 };
 constexpr TKinds kValueKind;
 
-// Binary value kinds: 1 text, 2 double, 3 int16, 4 int32, 5 byte, 6 chunk.
+// Binary value kinds: 1 text, 2 double, 3 int16, 4 int32, 5 byte, 6 chunk,
+// 7 int64.
 uint8_t BinaryKind(int c) {
   // Texts and handles; among them the colour-book names (430) the DWG
   // reader hands on with entities of a colour-book colour.
@@ -107,8 +109,9 @@ uint8_t BinaryKind(int c) {
       (c >= 460 && c <= 469) || (c >= 1010 && c <= 1059))
     return 2;
   if ((c >= 60 && c <= 79) || (c >= 170 && c <= 179) || (c >= 270 && c <= 289) ||
-      (c >= 370 && c <= 389) || (c >= 1060 && c <= 1070))
+      (c >= 370 && c <= 389) || (c >= 400 && c <= 409) || (c >= 1060 && c <= 1070))
     return 3;
+  if (c >= 160 && c <= 169) return 7;
   if ((c >= 90 && c <= 99) || (c >= 420 && c <= 429) || (c >= 440 && c <= 459) || c == 1071)
     return 4;
   if ((c >= 255 && c <= 257) || (c >= 290 && c <= 299) || c == 512) return 5;
@@ -3194,6 +3197,14 @@ void TdxfBinReader::ReadGroup() {
     case 5:
       if (need(1)) int_ = int32_t(le(1));
       break;
+    case 7:
+      // A 64-bit number: its text, and as an integer within 32 bits.
+      if (need(8)) {
+        const int64_t v = int64_t(le(8));
+        value_ = std::to_string(v);
+        int_ = int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+      }
+      break;
     case 6: {
       if (!need(1)) break;
       std::size_t n = std::size_t(le(1));
@@ -3215,7 +3226,7 @@ void TdxfBinReader::ReadGroup() {
       throw std::runtime_error(buf);
     }
   }
-  if (valueLength_ < 0 && BinaryKind(code_) != 6) value_.clear();
+  if (valueLength_ < 0 && BinaryKind(code_) != 6 && BinaryKind(code_) != 7) value_.clear();
 }
 
 int64_t TdxfBinReader::GetHandle() {

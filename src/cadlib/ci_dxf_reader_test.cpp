@@ -1105,8 +1105,8 @@ std::vector<Group> ScanBinary(const std::string& data) {
     }
     auto in = [&](int a, int b) { return code >= a && code <= b; };
     std::string v;
-    if (in(0, 9) || in(100, 109) || in(300, 309) || in(320, 369) || code == 390 ||
-        code == 470 || in(1000, 1003) || in(1005, 1009)) {
+    if (in(0, 9) || in(100, 109) || in(300, 309) || in(320, 369) || in(390, 399) || in(410, 419) ||
+        in(430, 439) || in(470, 481) || code == 999 || in(1000, 1003) || in(1005, 1009)) {
       std::size_t z = data.find('\0', p);
       if (z == std::string::npos) break;
       v = data.substr(p, z - p);
@@ -1118,7 +1118,13 @@ std::vector<Group> ScanBinary(const std::string& data) {
       std::snprintf(buf, sizeof buf, "%.17g", d);
       v = buf;
       p += 8;
-    } else if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(1060, 1070)) {
+    } else if (in(160, 169)) {
+      int64_t i;
+      std::memcpy(&i, data.data() + p, 8);
+      v = std::to_string(i);
+      p += 8;
+    } else if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) ||
+               in(1060, 1070)) {
       int16_t i;
       std::memcpy(&i, data.data() + p, 2);
       v = std::to_string(i);
@@ -1674,26 +1680,31 @@ TEST(DxfHandles, AFilesObjectsMayUseTheFirstHandles) {
   EXPECT_EQ(back.GetLayout(0)->GetName(), "Model");
 }
 
+// The 2018 pair holds 64-bit integers (codes 160 to 169) that older
+// binary readers refuse.
 TEST(DxfCorpus, TextAndBinaryExampleGiveTheSameModel) {
-  fs::path text = CorpusDir() / "example_2000.dxf", bin = CorpusDir() / "example_2000.dxfb";
-  if (!fs::exists(text) || !fs::exists(bin)) GTEST_SKIP() << "no example_2000 samples";
-  // The two files were saved apart: their handle seeds differ, while the
-  // drawing's own objects keep their handles.
-  TciDXFConverter a, b;
-  std::string ta = ReadAll(text), tb = ReadAll(bin);
-  LoadDXF(a, ta);
-  LoadDXF(b, tb);
-  const uint64_t seed = std::min(ScanGroups(ScanText(ta)).HandSeed, ScanGroups(ScanBinary(tb)).HandSeed);
-  EXPECT_GT(seed, 0x100u);
-  std::ostringstream da, db;
-  Dump(&a, da, 0, seed);
-  Dump(&b, db, 0, seed);
-  EXPECT_GT(da.str().size(), 10000u);
-  EXPECT_EQ(da.str(), db.str());
-  EXPECT_EQ(a.HeadVars.Version, b.HeadVars.Version);
-  // The text file writes 16 digits: the last bit may differ.
-  EXPECT_NEAR(a.HeadVars.ExtMin.X, b.HeadVars.ExtMin.X, 1e-12 * std::fabs(b.HeadVars.ExtMin.X));
-  EXPECT_NEAR(a.HeadVars.ExtMax.Y, b.HeadVars.ExtMax.Y, 1e-12 * std::fabs(b.HeadVars.ExtMax.Y));
+  for (const char* name : {"example_2000", "example_2018"}) {
+    SCOPED_TRACE(name);
+    fs::path text = CorpusDir() / (std::string(name) + ".dxf"), bin = CorpusDir() / (std::string(name) + ".dxfb");
+    if (!fs::exists(text) || !fs::exists(bin)) GTEST_SKIP() << "no " << name << " samples";
+    // The two files were saved apart: their handle seeds differ, while the
+    // drawing's own objects keep their handles.
+    TciDXFConverter a, b;
+    std::string ta = ReadAll(text), tb = ReadAll(bin);
+    LoadDXF(a, ta);
+    ASSERT_NO_THROW(LoadDXF(b, tb));
+    const uint64_t seed = std::min(ScanGroups(ScanText(ta)).HandSeed, ScanGroups(ScanBinary(tb)).HandSeed);
+    EXPECT_GT(seed, 0x100u);
+    std::ostringstream da, db;
+    Dump(&a, da, 0, seed);
+    Dump(&b, db, 0, seed);
+    EXPECT_GT(da.str().size(), 10000u);
+    EXPECT_EQ(da.str(), db.str());
+    EXPECT_EQ(a.HeadVars.Version, b.HeadVars.Version);
+    // The text file writes 16 digits: the last bit may differ.
+    EXPECT_NEAR(a.HeadVars.ExtMin.X, b.HeadVars.ExtMin.X, 1e-12 * std::fabs(b.HeadVars.ExtMin.X));
+    EXPECT_NEAR(a.HeadVars.ExtMax.Y, b.HeadVars.ExtMax.Y, 1e-12 * std::fabs(b.HeadVars.ExtMax.Y));
+  }
 }
 
 // A file without an LTYPE table (an R12 file may have only entities): the

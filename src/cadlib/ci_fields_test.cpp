@@ -237,7 +237,9 @@ TEST(DxfFields, FieldListTakesItsFieldsAndChildrenAreLinked) {
 TEST(DxfFields, FieldsOfTheSampleDrawing) {
   // 2000/TS1.dxf: two attribute fields ("%<\_FldIdx 0>%"), each with one
   // sheet-number child whose cached value is "####".
-  std::ifstream in(fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "2000" / "TS1.dxf", std::ios::binary);
+  const fs::path file = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "2000" / "TS1.dxf";
+  if (!fs::exists(file)) GTEST_SKIP() << "shared test data missing: " << file;
+  std::ifstream in(file, std::ios::binary);
   ASSERT_TRUE(in);
   TciDXFConverter conv;
   LoadDXF(conv, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));

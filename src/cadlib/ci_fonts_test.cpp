@@ -68,7 +68,8 @@ TEST(CiShellApi, SpecialFolders) {
   }
   // Folders the platform has no counterpart for come from the registry,
   // with a separator added; a number outside the table is not looked up.
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   MapRegistry reg;
   reg.values["Programs"] = dir.string();
   reg.values["Desktop"] = dir.string();
@@ -229,7 +230,8 @@ std::string Utf16Be(std::u16string_view u) {
 }
 
 TEST(CiTtfTable, NamingTableFullName) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   struct Case {
     const char* what;
     std::string content;

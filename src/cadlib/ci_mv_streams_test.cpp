@@ -30,7 +30,8 @@ TEST(CiMvStreams, MemoryStreamReadsWritesAndSeeks) {
 
 // The mapped file ends at the stream's size however far the mapping grew.
 TEST(CiMvStreams, FileMapStreamCreatesGrowsAndKeepsTheFileSize) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   const std::string file = (dir / "map.bin").string();
   std::string big(200000, 'x');
   {
@@ -71,7 +72,8 @@ TEST(CiMvStreams, FileMapStreamCreatesGrowsAndKeepsTheFileSize) {
 }
 
 TEST(CiMvStreams, FileMapStreamErrors) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   try {
     TFileMapStream s((dir / "missing.bin").string(), fmOpenRead);
     FAIL() << "opened a missing file";

@@ -1,5 +1,6 @@
 #include "cadlib/ci_shx_paths.h"
 #include "cadlib/ci_shx_text.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,19 +43,18 @@ class FakeRegistry : public IciRegistry {
 class CiShxPaths : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("qz_shx_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
+    root_ = scratch_.path();
     for (const char* d : {"A", "B", "Empty", "TV/Support", "TV/Fonts"}) fs::create_directories(root_ / d);
     for (const char* f : {"A/txt.shx", "B/ROMANS.SHX", "TV/Support/x.shx", "TV/Fonts/y.shx", "Empty/readme.txt"})
       std::ofstream(root_ / f) << "x";
     saved_ = sSHXSearchPaths;
   }
   void TearDown() override {
-    fs::remove_all(root_);
     sSHXSearchPaths = saved_;
     Win32MajorVersion = Win32MinorVersion = 0;
   }
   std::string Dir(const char* d) const { return (root_ / d).string(); }
+  qz::testing::ScratchFolder scratch_{"shx"};
   fs::path root_;
   std::string saved_;
 };

@@ -216,7 +216,8 @@ TEST(CiShxFiles, BigFontRangesSlotsAndPairs) {
 // Files that are not fonts, or are cut short, fail cleanly: Load is false
 // (or the header is simply not recognised) and nothing can be looked up.
 TEST(CiShxFiles, MalformedFilesFailCleanly) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   // A small valid text font to cut and damage.
   auto good = MakeFont(dir, {{'A', Bytes({0x14, 0x10, 0})}, {'B', Bytes({0x24, 0})}});
   std::string bytes;
@@ -261,7 +262,8 @@ TEST(CiShxFiles, MalformedFilesFailCleanly) {
 // A file that fails to read is marked missing; it stays missing (even once
 // repaired) until the caches are refreshed.
 TEST(CiShxFiles, ExistenceCachesHoldUntilRefreshed) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   const std::string file = (dir / "later.shx").string();
   TciSHXFont font(file);
   EXPECT_FALSE(font.Load());
@@ -279,7 +281,8 @@ TEST(CiShxFiles, ExistenceCachesHoldUntilRefreshed) {
 // the file was found; a file renamed since (here only its case, which the
 // program's lookup ignores) is looked up again.
 TEST(CiShxFiles, GlyphsReadAfterTheFileWasRenamed) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   auto font = MakeFont(dir, {{'A', Bytes({0x24, 0})}, {'B', Bytes({0x14, 0x20, 0})}});
   TList list;
   double ax = 0, ay = 0;
@@ -296,7 +299,8 @@ TEST(CiShxFiles, GlyphsReadAfterTheFileWasRenamed) {
 // SaveAs then Load gives the same codes, lengths and definitions, for a
 // sample font and for a made one.
 TEST(CiShxFiles, SaveAsRoundTrip) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   std::vector<fs::path> sources;
   if (fs::exists(kShxData)) sources.push_back(kShxData / "shxparser-corpus/shapes-1.0/ROMNSIMP.SHX");
   auto made = MakeFont(dir, {{'A', Bytes({1, 0x14, 2, 0x20, 0})}, {300, Bytes({0x12, 0})}});
@@ -323,7 +327,8 @@ TEST(CiShxFiles, SaveAsRoundTrip) {
 
 // The interpreter on small definitions, with the points it must produce.
 TEST(CiShxInterpreter, CommandTable) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   const double s2 = std::sqrt(0.5);
   struct Case {
     const char* what;
@@ -380,7 +385,8 @@ TEST(CiShxInterpreter, CommandTable) {
 }
 
 TEST(CiShxInterpreter, CacheExtentsScaleAndSubshapes) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   auto font = MakeFont(dir, {
                                 {'A', Bytes({0x24, 2, 0x40, 0})},         // (0,0)-(0,2), advance (4,2)
                                 {'B', Bytes({2, 0x40, 0})},               // nothing drawn
@@ -452,7 +458,8 @@ TEST(CiShxInterpreter, CacheExtentsScaleAndSubshapes) {
 // Subshapes called many times over, level upon level, would multiply into
 // billions of points: such a shape fails at once.
 TEST(CiShxInterpreter, SubshapeFanOutIsBounded) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   std::vector<uint8_t> calls, inner;
   for (int i = 0; i < 400; ++i) {
     calls.push_back(7);
@@ -474,7 +481,8 @@ TEST(CiShxInterpreter, SubshapeFanOutIsBounded) {
 }
 
 TEST(CiShxInterpreter, UnderlineOverlineAndScaledSymbols) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   auto font = MakeFont(dir, {{'A', Bytes({0x24, 2, 0xC0, 0x2C, 0})}});  // advance 12, above 10
   TList list;
   double ax = 0, ay = 0;
@@ -505,7 +513,8 @@ TEST(CiShxInterpreter, UnderlineOverlineAndScaledSymbols) {
 // quantisation step, however long the polyline; a largest step of 254 is
 // first scaled up by 127.
 TEST(CiShxWriter, ConvertPolyToShapeRoundTrip) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   struct Case {
     const char* what;
     std::vector<P> points;
@@ -593,7 +602,8 @@ TEST(CiShxFonts, ShippedSimplexMatchesHershey) {
     }
   }
   // Regenerated from the package, the font is byte for byte the shipped one.
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   TciSHXFont again("");
   shxmake::HersheyToFont(glyphs, "simplex", again);
   ASSERT_TRUE(again.SaveAs((dir / "simplex.shx").string()));

@@ -64,7 +64,8 @@ void WriteBigFont(const fs::path& file, const std::map<int, std::vector<uint8_t>
 
 
 TEST(CiShxFontList, SearchPathSubstitutionAndMissingFonts) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   fs::create_directories(dir / "fonts");
   WriteFont(dir / "fonts/romans.shx", {{'A', Bytes({0x14, 0})}});
   WriteFont(dir / "fonts/txt.shx", {{'A', Bytes({0x24, 0})}});
@@ -106,7 +107,8 @@ TEST(CiShxFontList, SearchPathSubstitutionAndMissingFonts) {
 }
 
 TEST(CiShxFontList, ShapeStylesAndFindShape) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   WriteFont(dir / "shapes.shx", {{2, Bytes({0x14, 0})}, {7, Bytes({0x10, 0})}}, false);
   TciSHXFontList list(dir.string(), "simplex.shx");
   list.AddStyle("", "shapes.shx", "", false, false, false, 0, 1);
@@ -170,7 +172,7 @@ TEST(CiShxFontList, BuiltInSubstitutionsReachTheShippedFonts) {
 class ShxTextLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = TestFolder();
+    dir_ = scratch_.path();
     // 'A': ink x 0..3, advance 4;  'B': ink x 0..6 (past its advance 5);
     // ' ': advance 3;  '?': ink 0..2 at y 0..4, advance 3;  'g': ink down to -2;
     // 'V': vertical advance -10.
@@ -191,6 +193,7 @@ class ShxTextLayout : public ::testing::Test {
     EXPECT_TRUE(GetSHXTextBoxFromStyle(list_.get(), style, text, u"", 0, 0, bits, p));
     return p;
   }
+  qz::testing::ScratchFolder scratch_{"shx"};
   fs::path dir_;
   std::unique_ptr<TciSHXFontList> list_;
   TciTextStyle* style_ = nullptr;
@@ -312,7 +315,8 @@ TEST_F(ShxTextLayout, DrawingByStyleNameAndFontName) {
 // Extended big fonts place a subshape at an origin (7, 0, code, x, y,
 // width, height); a shape fanning out over many such calls fails.
 TEST(CiShxText, ExtendedBigFontSubshapes) {
-  const fs::path dir = TestFolder();
+  const qz::testing::ScratchFolder scratch("shx");
+  const fs::path dir = scratch.path();
   std::vector<uint8_t> fan, inner;
   for (int i = 0; i < 8000; ++i) {
     for (int b : {7, 0, 0x81, 0x43, 0, 0, 10, 10}) fan.push_back(uint8_t(b));

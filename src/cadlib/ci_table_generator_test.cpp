@@ -375,6 +375,7 @@ TEST(TableBlocks, SampleTableRegeneratedInItsStyleMatchesTheStoredBlock) {
   // table made again without that block puts its texts where the stored
   // block has them.
   const std::string file = (std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "2000" / "TS1.dxf").string();
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "shared test data missing: " << file;
   std::map<std::string, TGroups> stored;  // by text: the MTEXTs owned by the table's block record (237)
   for (const TGroups& g : ScanEntities(file, "MTEXT"))
     if (Group(g, 330) == "237") stored[Group(g, 1)] = g;

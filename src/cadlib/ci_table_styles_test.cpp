@@ -65,7 +65,9 @@ TEST(DxfTableStyles, ThreeCellStylesInOrderAndGroupsBeforeTheFirst) {
 TEST(DxfTableStyles, SampleDrawingStyleOfItsTable) {
   // 2000/TS1.dxf: the table (342 = 87) uses "Standard": margins 0.06,
   // data and header height 0.18, title 0.25 centred (170 = 5).
-  std::ifstream in(std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "2000" / "TS1.dxf", std::ios::binary);
+  const std::filesystem::path file = std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "2000" / "TS1.dxf";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "shared test data missing: " << file;
+  std::ifstream in(file, std::ios::binary);
   ASSERT_TRUE(in);
   TciDXFConverter conv;
   LoadDXF(conv, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));

@@ -150,6 +150,7 @@ TEST(TextFields, AttributeDefinitionsOfTheSampleDrawingFindTheirFields) {
   // to a text field and its child's cached value; followed here through
   // the file's own groups.
   const std::string file = (std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "2000" / "TS1.dxf").string();
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "shared test data missing: " << file;
   const auto objects = ScanObjects(file);
   std::map<uint64_t, std::pair<uint64_t, std::string>> expected;  // attdef -> field, shown
   for (const auto& [h, o] : objects) {

@@ -194,8 +194,15 @@ bool TciFontMeasurer::MeasureSHX(const std::string& font, const std::u16string& 
   if (platform::ExtractFileExt(file).empty()) file += ".shx";
   auto it = styles_.find(Upper(file));
   if (it == styles_.end()) {
-    TciTextStyle* st = fonts_->AddStyle("QZMEASURE" + std::to_string(styles_.size()), file, "", false, false,
-                                        false, 0, 1);
+    // The font list outlives the measurer: the style an earlier measurer
+    // made for this font is used again, so the list does not grow with
+    // every drawing read.
+    const std::string name = "QZMEASURE " + Upper(file);
+    TciTextStyle* st = nullptr;
+    TciStringList& known = fonts_->GetStyles();
+    for (int i = 0; i < known.Count() && !st; ++i)
+      if (known.Get(i) == name) st = static_cast<TciTextStyle*>(known.Object(i));
+    if (!st) st = fonts_->AddStyle(name, file, "", false, false, false, 0, 1);
     it = styles_.emplace(Upper(file), st).first;
   }
   if (!it->second) return false;

@@ -6,7 +6,10 @@
 #include <memory>
 #include <numbers>
 
+#include "appstate/main_window_state.h"
+#include "appstate/own_texts.h"
 #include "cadlib/ci_code_pages.h"
+#include "cadlib/ci_dwf_package.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_model.h"
@@ -499,12 +502,27 @@ std::unique_ptr<cadlib::TciCADImage> LoadCadImage(const std::string& path) {
   return image;
 }
 
+namespace {
+
+// The CAD library's reasons in the window's language where they concern the
+// user's file; other texts stay as the library gives them.
+std::string CadErrorText(const std::string& what) {
+  if (what == "There are no W2D files in this DWF package")
+    return OwnLangText(0xF10100, "このDWFパッケージには図面（W2D/W3D）がありません（XPSのページだけのDWFxは読めません）。");
+  if (what == cadlib::kDWFNoDirectoryText || what == "Cannot unpack stream")
+    return OwnLangText(0xF10110, "DWFファイルが壊れています（ZIPの目次が見つかりません。途中で切れたファイルかもしれません）。");
+  if (what == "Invalid DWF data") return OwnLangText(0xF10120, "DWFファイルのデータが壊れています（図面を展開できません）。");
+  return what;
+}
+
+}  // namespace
+
 std::shared_ptr<const cadlib::TciCADImage> ReadCadImage(const std::string& path, std::string& error) {
   error.clear();
   try {
     return LoadCadImage(path);
   } catch (const std::exception& e) {
-    error = e.what();
+    error = CadErrorText(e.what());
   }
   return nullptr;
 }
@@ -547,6 +565,10 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
   if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(false);
   if (doc.Hooks.CommandStep) doc.Hooks.CommandStep(doc, -1);
+  // What was read stays; the user is told the file is damaged (objects
+  // that fail their CRC, sections that fail their checksum).
+  if (image.Comment.rfind("DWG FILE DAMAGED", 0) == 0)
+    platform::MessageBox(path + "\n" + image.Comment, MainState().TitleText, platform::MB_ICONWARNING);
 }
 
 void ImportCadImage(TMDIChild& doc, const std::string& path, bool useLayers,

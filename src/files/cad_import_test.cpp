@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -16,6 +20,7 @@
 #include "cadlib/ci_shx_text.h"
 #include "document/element_records.h"
 #include "files/files_test_fixture.h"
+#include "platform/dialogs.h"
 #include "platform/text_cp932.h"
 
 namespace qz {
@@ -434,6 +439,124 @@ TEST_F(CadImportTest, ShapesComeInAsTheStrokesOfTheirShapeFiles) {
   }
   EXPECT_GT(side[0], 0);
   EXPECT_NEAR(side[1], 2 * side[0], 1e-6);
+}
+
+
+// Every corpus DWG of R13 to 2013 with a DXF twin (the same drawing saved
+// by the same program) gives the same elements kind by kind through its own
+// reader: arcs as arcs, circles as circles, none flattened into lines.
+TEST_F(CadImportTest, DwgAndItsDxfTwinImportTheSameKinds) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf";
+  if (!fs::exists(dir)) GTEST_SKIP() << "outside test files missing: " << dir;
+  std::vector<fs::path> pairs;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const fs::path& p = entry.path();
+    if (p.extension() != ".dwg" || !fs::exists(fs::path(p).replace_extension(".dxf"))) continue;
+    std::string version(6, '\0');
+    std::ifstream(p, std::ios::binary).read(version.data(), 6);
+    if (version >= "AC1012" && version <= "AC1027") pairs.push_back(p);
+  }
+  ASSERT_FALSE(pairs.empty());
+  std::sort(pairs.begin(), pairs.end());
+  PanelImportSettings s;
+  s.AutoPenLine = 9;
+  s.FontName = "Font";
+  auto kinds = [&](const fs::path& file) {
+    auto doc = NewWindow();
+    ImportCadImage(*doc, file.string(), false, s);
+    std::map<int, int> k;
+    for (const tgDrawBase* e : Live(*doc)) ++k[e->Kind];
+    return k;
+  };
+  // Pairs that still differ, by what differs; every other pair must match,
+  // so a kind newly dropped by either road fails here.
+  const std::map<std::string, const char*> stillDiffer = {
+      {"2000/Leader.dwg", "a DWG leader brings a text and hook lines its DXF twin has not"},
+      {"2004/Leader.dwg", "as 2000/Leader.dwg"},
+      {"2007/Leader.dwg", "as 2000/Leader.dwg"},
+      {"2010/Leader.dwg", "as 2000/Leader.dwg"},
+      {"2013/Leader.dwg", "as 2000/Leader.dwg"},
+      {"2004/Surface.dwg", "surfaces are not read from DXF"},
+      {"2007/Helix.dwg", "a helix is not drawn from DXF"},
+      {"example_r13.dwg", "points, arcs and texts differ by a few"},
+  };
+  int compared = 0;
+  for (const fs::path& dwg : pairs) {
+    SCOPED_TRACE(dwg.string());
+    const auto known = stillDiffer.find(fs::relative(dwg, dir).generic_string());
+    const auto fromDwg = kinds(dwg), fromDxf = kinds(fs::path(dwg).replace_extension(".dxf"));
+    // Element kind -> count, every kind the import makes.
+    if (known == stillDiffer.end()) {
+      EXPECT_EQ(fromDwg, fromDxf);
+      ++compared;
+    } else if (fromDwg == fromDxf) {
+      ADD_FAILURE() << "now imports alike: take it off the list (" << known->second << ")";
+    }
+  }
+  EXPECT_GE(compared, 20);
+}
+
+// A DWG object whose CRC does not match is read all the same; the import
+// keeps every element and tells the user the file is damaged.
+TEST_F(CadImportTest, ADamagedDwgImportsWhatItHoldsAndSaysSo) {
+  const std::string source = QZ_SHARED_TESTDATA "/dwg-dxf/2000/Arc.dwg";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "outside test file missing: " << source;
+  std::string file;
+  {
+    std::ifstream in(source, std::ios::binary);
+    file.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto u8 = [&](std::size_t at) { return std::size_t(static_cast<unsigned char>(file.at(at))); };
+  auto le32 = [&](std::size_t at) { return u8(at) | u8(at + 1) << 8 | u8(at + 2) << 16 | u8(at + 3) << 24; };
+  // The locator record of the object map (number 2), then the map's first
+  // page: pairs of a handle step and an offset step.
+  std::size_t mapAt = 0;
+  for (std::size_t r = 0, n = le32(0x15); r < n; ++r)
+    if (u8(0x19 + 9 * r) == 2) mapAt = le32(0x19 + 9 * r + 1);
+  ASSERT_GT(mapAt, 0u);
+  std::size_t at = mapAt + 2, objectAt = 0;
+  auto modular = [&](bool isSigned) {
+    std::size_t v = 0;
+    int shift = 0;
+    for (;;) {
+      const std::size_t b = u8(at++);
+      if (b & 0x80) {
+        v |= (b & 0x7F) << shift;
+        shift += 7;
+        continue;
+      }
+      v |= (b & (isSigned ? 0x3F : 0x7F)) << shift;
+      return isSigned && (b & 0x40) ? -std::ptrdiff_t(v) : std::ptrdiff_t(v);
+    }
+  };
+  for (int k = 0; k < 5; ++k) {  // the fifth object of the file
+    modular(false);
+    objectAt = std::size_t(std::ptrdiff_t(objectAt) + modular(true));
+  }
+  // The object: its size (a modular short), its data, its CRC.
+  const std::size_t size = u8(objectAt) | u8(objectAt + 1) << 8;
+  ASSERT_LT(size, 0x8000u);
+  file[objectAt + 2 + size] = char(file[objectAt + 2 + size] ^ 0x5A);
+  const std::string damaged = Path("damaged.dwg");
+  Put(damaged, file);
+
+  PanelImportSettings s;
+  s.AutoPenLine = 9;
+  s.FontName = "Font";
+  auto& responder = platform::HeadlessResponder();
+  responder.Reset();
+  auto whole = NewWindow();
+  ImportCadImage(*whole, source, false, s);
+  EXPECT_TRUE(responder.shown.empty());
+  auto doc = NewWindow();
+  ImportCadImage(*doc, damaged, false, s);
+  ASSERT_EQ(responder.shown.size(), 1u);
+  EXPECT_NE(responder.shown[0].text.find("DWG FILE DAMAGED: 1 OBJECT FAILS ITS CRC"), std::string::npos)
+      << responder.shown[0].text;
+  EXPECT_EQ(Live(*doc).size(), Live(*whole).size());
+  EXPECT_GT(Live(*doc).size(), 0u);
+  responder.Reset();
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ std::string FindHelpFile(const std::string& program_folder) {
   return {};
 }
 
+std::function<std::string(const std::string&)>& HelpDocumentOpener() {
+  static std::function<std::string(const std::string&)> opener;
+  return opener;
+}
+
 HelpResult OpenHelp(const std::string& program_folder,
                     const std::function<std::string(const std::string&)>& open_document) {
   HelpResult result;
@@ -48,6 +53,8 @@ HelpResult OpenHelp(const std::string& program_folder,
   }
   if (open_document) {
     result.message = open_document(result.path);
+  } else if (HelpDocumentOpener()) {
+    result.message = HelpDocumentOpener()(result.path);
   } else {
     const ProcessResult opened = OpenDocument(result.path);
     if (!opened.ok) result.message = opened.message.empty() ? "The help file could not be opened." : opened.message;

@@ -23,8 +23,12 @@ struct HelpResult {
 /// names matched without regard to case. Empty when none exists.
 std::string FindHelpFile(const std::string& program_folder);
 
-/// Opens the help file with `open_document` (platform::OpenDocument when
-/// empty). The function receives the path and returns an error message,
+/// The opener OpenHelp uses when it is given none, while set (tests record
+/// the call here instead of starting the desktop's browser).
+std::function<std::string(const std::string&)>& HelpDocumentOpener();
+
+/// Opens the help file with `open_document` (HelpDocumentOpener, else
+/// platform::OpenDocument, when empty). The function receives the path and returns an error message,
 /// empty on success.
 HelpResult OpenHelp(const std::string& program_folder,
                     const std::function<std::string(const std::string&)>& open_document = {});

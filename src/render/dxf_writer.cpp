@@ -194,6 +194,10 @@ void WriteTables(DxfOut& o, const tgPage& page) {
   o.Pair(2, "HEADER");
   o.Pair(9, "$ACADVER");
   o.Pair(1, "AC1006");
+  // Texts are written as stored (Shift-JIS); without the code page other
+  // readers take them for their own default page and garble them.
+  o.Pair(9, "$DWGCODEPAGE");
+  o.Pair(3, "ANSI_932");
   o.Pair(0, "ENDSEC");
   o.Pair(0, "SECTION");
   o.Pair(2, "TABLES");

@@ -65,7 +65,7 @@ TEST_F(DxfWriterTest, FileLayoutTablesAndCodes) {
   settings_.WriteTitle = false;
   const std::string t = DxfFileText(doc(), settings_);
   EXPECT_EQ(t.rfind("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1006\r\n"
-                    "  0\r\nENDSEC\r\n", 0),
+                    "  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n  0\r\nENDSEC\r\n", 0),
             0u);
   EXPECT_NE(t.find("  0\r\nTABLE\r\n  2\r\nLTYPE\r\n 70\r\n     9\r\n"), std::string::npos);
   EXPECT_NE(t.find("  0\r\nLTYPE\r\n  2\r\nDIVIDE\r\n 70\r\n    64\r\n  3\r\n"
@@ -262,7 +262,8 @@ TEST_F(DxfWriterTest, LibreCadConvertsWhatWeWriteToPdf) {
   std::string bytes;
   ASSERT_TRUE(platform::LoadFileBytes(pdf, bytes));
   EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
-  if (platform::FindProgram("pdftoppm").empty()) return;
+  if (platform::FindProgram("pdftoppm").empty())
+    GTEST_SKIP() << "pdftoppm missing (poppler-utils): the PDF was written but its ink is not checked";
   ASSERT_TRUE(platform::RunProgram({"pdftoppm", "-r", "30", "-gray", "-singlefile", pdf, Path("lc")}).ok);
   std::string pgm;
   ASSERT_TRUE(platform::LoadFileBytes(Path("lc.pgm"), pgm));

@@ -2,6 +2,7 @@
 
 #include <hpdf.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -11,7 +12,9 @@
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
 #include "platform/jpeg_codec.h"
+#include "platform/font_map.h"
 #include "platform/paths.h"
+#include "platform/text_cp932.h"
 #include "render/display_list.h"
 #include "render/element_expansions.h"
 #include "document/curve_spans.h"
@@ -43,7 +46,11 @@ class PdfWriter {
   HPDF_Doc doc = nullptr;
   HPDF_Page page = nullptr;
   HPDF_Font font = nullptr;
+  bool utf8 = false;  // an embedded TrueType font takes its text in UTF-8
   double mmPerPoint = kPointMm;
+
+  // Text in the font's encoding.
+  std::string Encoded(const std::string& cp932) const { return utf8 ? platform::Cp932ToUtf8(cp932) : cp932; }
 
   const tgPage& Page() const { return w_.Pages[static_cast<std::size_t>(w_.CurrentPage)]; }
   double S() const { return Page().DrawScale; }
@@ -234,7 +241,7 @@ class PdfWriter {
                             static_cast<HPDF_REAL>(-k * std::sin(angle)), static_cast<HPDF_REAL>(k * std::cos(angle)),
                             static_cast<HPDF_REAL>(X), static_cast<HPDF_REAL>(Y));
     const std::string bytes(text);
-    HPDF_Page_ShowText(page, bytes.c_str());
+    HPDF_Page_ShowText(page, Encoded(bytes).c_str());
     HPDF_Page_EndText(page);
     if (Tracing()) Trace("text " + bytes);
   }
@@ -262,7 +269,7 @@ class PdfWriter {
         HPDF_Page_SetTextMatrix(page, static_cast<HPDF_REAL>(k), 0, 0, static_cast<HPDF_REAL>(k),
                                 static_cast<HPDF_REAL>(X + shift),
                                 static_cast<HPDF_REAL>(Y - (i + 1) * sz));
-        HPDF_Page_ShowText(page, ln.c_str());
+        HPDF_Page_ShowText(page, Encoded(ln).c_str());
         HPDF_Page_EndText(page);
         if (Tracing()) Trace("text " + ln);
       }
@@ -425,6 +432,32 @@ const char* PdfFontFor(std::string_view face) {
   return proportional ? "MS-PGothic" : "MS-Gothic";
 }
 
+namespace {
+
+HPDF_Font EmbedFont(HPDF_Doc doc, std::string_view face) {
+  // The font the screen and the preview draw with: the installed font that
+  // stands for the settings' face, embedded whole, so that every reader
+  // shows the same glyphs (spaces included).
+  const platform::ResolvedFont resolved =
+      platform::ResolveFontName(face.empty() ? platform::Jp("ＭＳ ゴシック") : std::string(face));
+  if (!resolved.found) return nullptr;
+  std::string ext = resolved.file.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".ttf" && ext != ".ttc") return nullptr;  // the PDF library embeds TrueType only
+  if (HPDF_UseUTFEncodings(doc) != HPDF_OK) {
+    HPDF_ResetError(doc);
+    return nullptr;
+  }
+  const std::string file = resolved.file.string();
+  const char* name = ext == ".ttc" ? HPDF_LoadTTFontFromFile2(doc, file.c_str(), static_cast<HPDF_UINT>(resolved.face_index), HPDF_TRUE)
+                                   : HPDF_LoadTTFontFromFile(doc, file.c_str(), HPDF_TRUE);
+  HPDF_Font font = name ? HPDF_GetFont(doc, name, "UTF-8") : nullptr;
+  if (!font) HPDF_ResetError(doc);
+  return font;
+}
+
+}  // namespace
+
 PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSettings& settings,
                          std::vector<std::string>* trace, bool compress) {
   PdfExportResult result;
@@ -448,7 +481,9 @@ PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSe
   wr.mmPerPoint = kPointMm * kFactor[paper];
   bool ok = HPDF_UseJPEncodings(wr.doc) == HPDF_OK && HPDF_UseJPFonts(wr.doc) == HPDF_OK &&
             HPDF_SetCompressionMode(wr.doc, compress ? HPDF_COMP_ALL : HPDF_COMP_NONE) == HPDF_OK;
-  if (ok) wr.font = HPDF_GetFont(wr.doc, PdfFontFor(settings.Font), "90ms-RKSJ-H");
+  if (ok) wr.font = EmbedFont(wr.doc, settings.Font);
+  wr.utf8 = wr.font != nullptr;
+  if (ok && !wr.font) wr.font = HPDF_GetFont(wr.doc, PdfFontFor(settings.Font), "90ms-RKSJ-H");
   if (ok && wr.font) wr.page = HPDF_AddPage(wr.doc);
   if (!ok || !wr.font || !wr.page) {
     result.error = "the Japanese PDF font could not be set up";

@@ -16,6 +16,7 @@
 #include "render/file_cache.h"
 #include "render/screen_pen.h"
 #include "shell/config_dlg.h"
+#include "support/scratch_folder.h"
 
 namespace qz::testing {
 namespace {
@@ -60,10 +61,7 @@ class SymbolBytes {
 class SymbolExpansionTest : public ExpansionTest {
  protected:
   SymbolExpansionTest() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("qz_symbols_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
+    folder_ = scratch_.path();
     config_ = std::make_unique<TConfigDlg>();
     config_->SymbolFolder = folder_.string();
     config_->ArrowLen = 2.5;
@@ -76,7 +74,6 @@ class SymbolExpansionTest : public ExpansionTest {
   ~SymbolExpansionTest() override {
     ConfigDlg = nullptr;
     ClearFileCache();
-    std::filesystem::remove_all(folder_);
   }
 
   void Write(const std::string& name, const SymbolBytes& s) {
@@ -84,6 +81,7 @@ class SymbolExpansionTest : public ExpansionTest {
   }
   std::string PathText(const std::string& name) const { return folder_.string() + "\\" + name; }
 
+  ScratchFolder scratch_{"symbols"};
   std::filesystem::path folder_;
   std::unique_ptr<TConfigDlg> config_;
 };

@@ -11,6 +11,7 @@
 #include "platform/control.h"
 #include "platform/page_control.h"
 #include "platform/paths.h"
+#include "platform/picture_file.h"
 #include "platform/svg_picture.h"
 #include "platform/tool_bar.h"
 #include "shell/command_actions.h"
@@ -132,6 +133,27 @@ int InstallButtonPictures(TMainForm& form, const std::string& iconFolder) {
     }
   }
   return count;
+}
+
+bool SetScriptButtonPicture(TMainForm& form, platform::ToolButton& b, const std::string& iconFolder) {
+  platform::Bitmap picture;
+  const std::string bmp = platform::ChangeFileExt(b.Caption(), ".bmp");
+  std::string svg;
+  const bool read = (platform::FileExists(bmp) && platform::ReadPictureFile(bmp, picture)) ||
+                    (platform::LoadFileBytes(iconFolder + "QuickScriptButton.svg", svg) &&
+                     platform::RenderSvgPicture(svg, 24, 24, kFace, picture));
+  if (!read || picture.Empty()) return false;
+  auto* owned = dynamic_cast<ButtonPictureLists*>(form.FindComponent("ButtonPictureLists"));
+  if (!owned) {
+    owned = new ButtonPictureLists(&form);
+    owned->SetName("ButtonPictureLists");
+  }
+  auto list = std::make_unique<platform::ImageList>(picture.Width(), picture.Height());
+  list->Add(picture);
+  b.SetImages(list.get());
+  b.SetImageIndex(0);
+  owned->Lists.push_back(std::move(list));
+  return true;
 }
 
 }  // namespace qz

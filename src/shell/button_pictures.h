@@ -20,6 +20,11 @@ class TMainForm;
 /// the number of buttons that got one.
 int InstallButtonPictures(TMainForm& form, const std::string& iconFolder);
 
+/// Gives a quick script button (caption: the script's path) its picture: the
+/// ".bmp" beside the script when there is one, else the program's script
+/// picture (Icons/QuickScriptButton.svg); false when neither could be read.
+bool SetScriptButtonPicture(TMainForm& form, platform::ToolButton& b, const std::string& iconFolder);
+
 /// Whether the button shows a picture (it then needs no text).
 bool ShowsPicture(const platform::ToolButton& b);
 

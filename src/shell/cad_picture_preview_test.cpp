@@ -68,7 +68,8 @@ TEST_F(CadPicturePreviewTest, DwgAndDwfFilesPreviewThroughTheLibraryPicture) {
   const fs::path dwg = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf/sample_2000.dwg";
   const fs::path text = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf/2000/Text.dwg";
   const fs::path dwf = fs::path(QZ_SHARED_TESTDATA) / "dwf/aspose-cad-java/for_layers_test.dwf";
-  ASSERT_TRUE(fs::exists(dwg) && fs::exists(dwf) && fs::exists(text));
+  for (const fs::path& f : {dwg, text, dwf})
+    if (!fs::exists(f)) GTEST_SKIP() << "shared test data missing: " << f;
   // A copy with capitals, and a damaged file of each kind.
   fs::copy_file(dwf, Path("LAYERS.DWF"));
   std::ofstream(Path("broken.dwg")) << "AC1015 but nothing after it";
@@ -115,7 +116,7 @@ TEST_F(CadPicturePreviewTest, DwgAndDwfFilesPreviewThroughTheLibraryPicture) {
 // (the same picture drawn by the library in the test, pixel for pixel).
 TEST_F(CadPicturePreviewTest, APaperLayoutPreviewsItsSheetWithTheModelInItsWindows) {
   const fs::path dwg = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf/2013/gh44-error.dwg";
-  ASSERT_TRUE(fs::exists(dwg));
+  if (!fs::exists(dwg)) GTEST_SKIP() << "shared test data missing: " << dwg;
   MoveOver({dwg.string()});
   const auto& shots = responder().side_previews;
   ASSERT_EQ(1u, shots.size());

@@ -136,7 +136,9 @@ platform::ToolButton* MakeCamTabButton(TMainForm& form, platform::Control* paren
   auto* b = new platform::ToolButton(&form);
   b->SetName(name);
   b->SetParent(parent);
-  const std::string text = GetLangText(hintId, Jp(hint));
+  // A button without a text id (G41, G42) keeps its own text: id 0 is the
+  // program's title in the language file.
+  const std::string text = hintId != 0 ? GetLangText(hintId, Jp(hint)) : Jp(hint);
   b->SetHint(text);
   // A button with a picture in the program folder shows it (installed
   // with the others at start-up) instead of its text.

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "platform/ini_file.h"
+#include "platform/list_controls.h"
 #include "platform/paths.h"
 #include "platform/special_folders.h"
 #include "platform/text_cp932.h"
@@ -34,10 +35,12 @@ constexpr int32_t kFixedPens[16] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00
 
 const char* const kDefaultSymbols[9] = {"S.QS7",   "1M.QS7",   "2M.QS7",   "3M.QS7",  "3MG.QS7",
                                         "RaS.QS7", "Ra25.QS7", "Ra63.QS7", "Ra16.QS7"};
-const char* const kDefaultScripts[9] = {
+const char* const kDefaultScripts[12] = {
     "Script\\長穴.pas",   "Script\\隅Ｒ四角.pas", "Script\\正多角.pas",
     "Script\\扇形.pas",   "Script\\輪郭線種変更.pas", "Script\\属性変更.pas",
-    "Script\\注記右寄せ.pas", "Script\\PageList.pas", "Script\\gotoPage.pas"};
+    "Script\\注記右寄せ.pas", "Script\\PageList.pas", "Script\\gotoPage.pas",
+    // The examples shipped beside them are on the list too.
+    "Script\\BoltCircle.pas", "Script\\StarGear.pas", "Script\\HoleList.pas"};
 const char* const kDefaultThicks[9] = {"10.0", "20.0", "30.0", "40.0", "50.0",
                                        "60.0", "70.0", "90.0", "100.0"};
 
@@ -466,7 +469,10 @@ void TConfigDlg::LoadSettings() {
   TextAnglQueryCheck = ini.ReadBool("TEXT", "TextAnglQuery", false);
   std::vector<std::string> scripts;
   for (const char* rel : kDefaultScripts) scripts.push_back(programFolder + platform::Jp(rel));
-  ScriptList = ReadList(ini, "SCRIPT", "ScriptCount", "Script", 9, scripts);
+  // The examples after the nine stand on the list of a first start only: a
+  // list the user saved keeps its empty lines.
+  if (ini.ReadInteger("SCRIPT", "ScriptCount", -1) >= 0) scripts.resize(9);
+  ScriptList = ReadList(ini, "SCRIPT", "ScriptCount", "Script", static_cast<int>(std::size(kDefaultScripts)), scripts);
 
   // CONVERT
   s = "CONVERT";
@@ -492,7 +498,15 @@ void TConfigDlg::LoadSettings() {
   // THICKS
   ThickList = ReadList(ini, "THICKS", "ThickCount", "Thick", 9,
                        {std::begin(kDefaultThicks), std::end(kDefaultThicks)});
-  if (MainForm) MainForm->millWorkHeightComboItems = ThickList;
+  if (MainForm) {
+    MainForm->millWorkHeightComboItems = ThickList;
+    if (auto* combo = dynamic_cast<platform::ComboBox*>(MainForm->FindComponent("millWorkHeightCombo"))) {
+      const std::string text = combo->Text();
+      combo->Items().Clear();
+      for (const std::string& t : ThickList) combo->Items().Add(t);
+      combo->SetText(text);
+    }
+  }
 
   // The fields shown in the controls.
   GridEdit = FormatGeneral(RangeOrDefault(GridPitch, 0.001, 1000, 10.0));

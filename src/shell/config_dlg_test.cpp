@@ -42,7 +42,8 @@ TEST_F(Settings, NoIniGivesEveryDefault) {
                 pf + Jp("Script\\正多角.pas"), pf + Jp("Script\\扇形.pas"),
                 pf + Jp("Script\\輪郭線種変更.pas"), pf + Jp("Script\\属性変更.pas"),
                 pf + Jp("Script\\注記右寄せ.pas"), pf + "Script\\PageList.pas",
-                pf + "Script\\gotoPage.pas"}));
+                pf + "Script\\gotoPage.pas", pf + "Script\\BoltCircle.pas", pf + "Script\\StarGear.pas",
+                pf + "Script\\HoleList.pas"}));
   // No 80 mm entry.
   EXPECT_EQ(dlg_.ThickList, (std::vector<std::string>{"10.0", "20.0", "30.0", "40.0", "50.0",
                                                       "60.0", "70.0", "90.0", "100.0"}));

@@ -2,12 +2,15 @@
 // handlers of its buttons.
 #include "shell/config_dlg_window.h"
 
+#include "shell/button_pictures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
 #include "platform/common_dialogs.h"
@@ -562,7 +565,7 @@ void ConfigDlgWindow::Build() {
   OkButton->SetCaption("OK");
   OkButton->OnClick = [this](Component*) { OkButtonClick(); };
   CancelButton = make(new Button(this), this, "CancelButton", 512, 436, 80, 26);
-  CancelButton->SetCaption("Cancel");
+  CancelButton->SetCaption(OwnLangText(0xF10000, "キャンセル"));
   CancelButton->SetModalResult(mrCancel);
   CancelButton->SetDefault(true);
   CancelButton->SetCancel(true);
@@ -933,6 +936,9 @@ void MakeScriptButtons(TMainForm& form, const TConfigDlg& store) {
     b->SetBounds(b->Left(), b->Top(), 31, 30);
     b->SetCaption(path);
     b->SetHint(platform::ChangeFileExt(platform::ExtractFileName(path), ""));
+    // The bar shows the button's picture; its caption (the path) stays what
+    // the click runs.
+    SetScriptButtonPicture(form, *b, form.ProgramFolder + "Icons/");
     b->OnClick = [](platform::Component* s) {
       if (ScriptButtonHook()) ScriptButtonHook()(*static_cast<platform::ToolButton*>(s));
       else platform::Beep();

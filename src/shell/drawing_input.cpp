@@ -7,7 +7,7 @@
 #include "cam/cam_job.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
 #include "commands/picking.h"
 #include "commands/snapping.h"
 #include "document/mdi_child.h"

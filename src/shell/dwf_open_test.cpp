@@ -16,6 +16,7 @@
 #include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/menus.h"
+#include "platform/text_cp932.h"
 #include "shell/command_actions.h"
 #include "shell/drawing_window.h"
 #include "shell/program_window_fixture.h"
@@ -94,9 +95,9 @@ TEST_F(DwfOpenTest, ConvertMenuDwfReadAndFilesThatCannotBeRead) {
   struct Case {
     std::string path;
     std::string words;
-  } cases[] = {{cut, "There are no W2D files in this DWF package"},
+  } cases[] = {{cut, platform::Utf8ToCp932("DWFファイルが壊れています")},
                {kDwf + "aspose-cad-java/Line_dxf_content_misnamed.dwf",
-                "There are no W2D files in this DWF package"}};
+                platform::Utf8ToCp932("DWFファイルが壊れています")}};
   for (const Case& c : cases) {
     if (!fs::exists(c.path)) continue;
     SCOPED_TRACE(c.path);
@@ -146,8 +147,10 @@ TEST_F(DwfOpenTest, OpenDialogOffersDwfAndDwfxAndADwfxPackageOpens) {
   FileOpen(form(), xpsOnly);
   EXPECT_EQ(form().MDIChildCount(), 1);
   ASSERT_EQ(responder().shown.size(), 1u);
-  EXPECT_NE(responder().shown[0].text.find("There are no W2D files in this DWF package"), std::string::npos)
-      << responder().shown[0].text;
+  // Said in Japanese, and not as a damaged file.
+  EXPECT_NE(responder().shown[0].text.find(platform::Utf8ToCp932("図面（W2D/W3D）がありません")), std::string::npos)
+      << platform::Cp932ToUtf8(responder().shown[0].text);
+  EXPECT_EQ(responder().shown[0].text.find(platform::Utf8ToCp932("壊れて")), std::string::npos);
   EXPECT_EQ(form().MRUFiles.Count(), 1);
 }
 

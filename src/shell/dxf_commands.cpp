@@ -156,8 +156,21 @@ void DXFWriteItemClick(TMainForm& form) {
     return;
   }
   platform::SaveDialog& dialog = SaveDialogOf(form);
+  // The drawing's own name, and the page's after it when it has several
+  // pages (a single page's name is mostly the default "Page0").
   const auto page = static_cast<std::size_t>(doc->CurrentPage);
-  dialog.FileName = CleanFileName(page < doc->Pages.size() ? doc->Pages[page].Name : "");
+  std::string name = platform::ChangeFileExt(platform::ExtractFileName(doc->Caption), "");
+  if (name.empty()) name = CleanFileName(page < doc->Pages.size() ? doc->Pages[page].Name : "");
+  else if (doc->Pages.size() > 1 && page < doc->Pages.size()) name += "_" + CleanFileName(doc->Pages[page].Name);
+  dialog.FileName = name + ".DXF";
+  // The folder of the last DXF written, at first the configured DXF folder
+  // (made when it is not there yet); the save dialog is shared with the
+  // drawings, which start in theirs.
+  static std::string lastFolder;
+  if (ConfigDlg && !ConfigDlg->DxfFolder.empty()) platform::ForceDirectories(ConfigDlg->DxfFolder);
+  if (lastFolder.empty() || !platform::DirectoryExists(lastFolder))
+    lastFolder = ConfigDlg ? ConfigDlg->DxfFolder : std::string();
+  dialog.InitialDir = lastFolder;
   dialog.Filter = platform::Jp("AutoCad DXF Format(*.DXF)|*.DXF");
   dialog.DefaultExt = "DXF";
   if (!dialog.Execute()) return;
@@ -174,7 +187,7 @@ void DXFWriteItemClick(TMainForm& form) {
   }
   if (!ExportDxf(*doc, path, settings))
     ShowErrorText(path + "\n" + platform::Jp("保存に失敗しました！"));
-  dialog.InitialDir = FolderOf(path);
+  lastFolder = FolderOf(path);
 }
 
 }  // namespace qz

@@ -33,6 +33,8 @@ TEST_F(ImageWindow, InsertedMovedResizedSavedReopenedAndDrawn) {
 
   // pal8.bmp: 127 x 64 pixels at 2835 pixels per metre (72 DPI).
   const std::string picture = kImages + "bmp/bmpsuite-good/pal8.bmp";
+  if (!std::filesystem::exists(picture) || !std::filesystem::exists(kImages + "jpeg/libjpeg-turbo/testorig.jpg"))
+    GTEST_SKIP() << "shared test data missing: " << kImages;
   responder().QueueDialogText(picture);
   Type("10,20");
   ASSERT_EQ(doc.ElementCount, 1);

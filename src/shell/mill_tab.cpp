@@ -61,7 +61,7 @@ void SwitchTabs(TMainForm& form, int mode) {
     tab->SetTabVisible(mode == 2);
     if (mode == 2 && form.ToolPanelTabs) form.ToolPanelTabs->SetActivePage(tab);
   }
-  for (const char* name : {"millPostCombo", "millMaterialCombo", "millPostButton"})
+  for (const char* name : {"millPostCombo", "millMaterialCombo", "millWorkHeightCombo", "millPostButton"})
     if (auto* ctl = FindNamed<platform::Control>(form, name)) ctl->SetEnabled(mode != 2);
   if (platform::ToolButton* go = c->Button("millGoButton")) go->SetEnabled(mode != 2);
 }
@@ -109,6 +109,17 @@ void InstallMillTab(TMainForm& form) {
   if (bar)
     MakeCamTabButton(form, bar, "millPostButton", 0x310000, "ミルポスト編集")->OnClick =
         [&form](platform::Component*) { EditMillPost(form); };
+  // The material thickness, chosen from the settings' list (THICKS) or typed.
+  if (bar) {
+    auto* thick = new platform::ComboBox(&form);
+    thick->SetName("millWorkHeightCombo");
+    thick->SetStyle(platform::ComboStyle::csDropDown);
+    thick->SetWidth(64);
+    thick->SetHint(GetLangText(0x310030, Jp("材料厚み")));
+    thick->SetParent(bar);
+    for (const std::string& t : form.millWorkHeightComboItems) thick->Items().Add(t);
+    thick->SetText("30");
+  }
 
   // Reference Z of milling (0 to -2000), kept from job to job.
   if (bar) {

@@ -15,6 +15,7 @@
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
+#include "commands/contour/machining_side.h"
 #include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
@@ -33,6 +34,7 @@
 #include "shell/drawing_window.h"
 #include "shell/main_form.h"
 #include "shell/draw_window_fixture.h"
+#include "support/open_path_check.h"
 
 namespace qz {
 namespace {
@@ -1389,6 +1391,116 @@ TEST_F(MillJob, PartialZLevelMillingCutsTheOpenChainFromStartToEndAtEveryLevel) 
   plot.Run(WriteProgram("partial.nc"));
   ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
   EXPECT_EQ(Depths(plot), (std::set<double>{0, -5, -10}));
+}
+
+
+// The pieces of an open chain or path for the independent path check, each
+// turned to start where the one before ended.
+std::vector<testing::PathPiece> ChainPieces(const std::vector<const tgDrawBase*>& elements) {
+  std::vector<testing::PathPiece> out;
+  for (const tgDrawBase* e : elements) {
+    testing::PathPiece p;
+    if (e->Kind == EK_LINE) {
+      p = {false, e->Line.X1, e->Line.Y1, e->Line.X2, e->Line.Y2};
+    } else {
+      const ArcBody& a = e->Arc;
+      p = {true, a.Cx + a.R * std::cos(a.StartAngle), a.Cy + a.R * std::sin(a.StartAngle),
+           a.Cx + a.R * std::cos(a.EndAngle), a.Cy + a.R * std::sin(a.EndAngle), a.Cx, a.Cy, true};
+    }
+    if (!out.empty() && std::hypot(p.X2 - out.back().X2, p.Y2 - out.back().Y2) <
+                            std::hypot(p.X1 - out.back().X2, p.Y1 - out.back().Y2)) {
+      std::swap(p.X1, p.X2);
+      std::swap(p.Y1, p.Y2);
+      p.Ccw = !p.Ccw;
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
+// Open-contour milling of a U 10 mm wide: a 12 mm tool cannot pass between
+// its walls and is refused with the offset's message, no stage made; an
+// 8 mm tool runs 4 mm from every wall without crossing its own path.
+TEST_F(MillWindow, AnOpenChainTheToolCannotPassIsRefusedAndOneItFitsIsMilledClear) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 20, 0, 0, 1);
+  doc.AddLine(1, 0, 1, 0, 0, 10, 0, 1);
+  doc.AddLine(1, 0, 1, 10, 0, 10, 20, 1);
+  Surface().Repaint();
+  const std::vector<testing::PathPiece> u =
+      ChainPieces({&doc.Elements[0], &doc.Elements[1], &doc.Elements[2]});
+  Begin("millOpenContButton", "12", "5", {{"EditZStep", "5"}});
+  ClickAt(1, 10);  // the left wall, from inside
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("-5,25");
+  responder().shown.clear();
+  Type("15,25");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭オフセットに失敗しました。")), std::string::npos);
+  EXPECT_TRUE(CamJob().Stages.empty());
+  EXPECT_EQ(Prompt(), Jp("開輪郭要素を選択して下さい"));
+
+  Command("millOpenContButton", "8", "5", {{"EditZStep", "5"}});
+  ClickAt(1, 10);
+  Type("-5,25");
+  Type("15,25");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  Backplot plot;
+  std::vector<std::string> words;
+  for (const std::string& l : StageWords(0))
+    if (!l.empty() && l[0] == '$') words.push_back(l.substr(1));
+  plot.Run(words);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  std::vector<testing::PathPiece> path;
+  for (const auto& m : plot.Moves) {
+    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0) continue;
+    if ((m.X1 == -5 && m.Y1 == 25) || (m.X2 == 15 && m.Y2 == 25)) continue;  // lead-in and lead-out
+    path.push_back({m.G >= 2, m.X1, m.Y1, m.X2, m.Y2, m.Cx, m.Cy, m.G == 3});
+  }
+  ASSERT_FALSE(path.empty());
+  const testing::OpenPathReport r = testing::CheckOpenPath(u, path);
+  EXPECT_GE(r.Nearest, 4 - 0.001) << r.NearestAt;
+  EXPECT_LE(r.Farthest, 4 + 0.001);
+  EXPECT_FALSE(r.Crosses) << r.CrossingAt;
+  EXPECT_TRUE(r.StartsLeft);
+}
+
+// 7160 on an open hairpin 4 mm wide: an offset of 3 inside cannot be made
+// and adds nothing; 1.5 adds a copy 1.5 from the hairpin everywhere. A
+// chain of one line is refused with the offset's own text.
+TEST_F(MillWindow, ContourOffsetOfAnOpenChainKeepsItsDistanceOrAddsNothing) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 20, 0, 2, 1);
+  doc.AddArc(1, 0, 1, 2, 2, 2, 3.141592653589793, 2 * 3.141592653589793, 1);
+  doc.AddLine(1, 0, 1, 4, 2, 4, 20, 1);
+  doc.AddLine(1, 0, 1, 50, 0, 60, 0, 1);
+  Surface().Repaint();
+  const std::vector<testing::PathPiece> hairpin =
+      ChainPieces({&doc.Elements[0], &doc.Elements[1], &doc.Elements[2]});
+  Button("ContOffsetButton").Click();
+  ClickAt(1, 10);
+  EXPECT_EQ(Prompt(), Jp("オフセット量を入力して下さい"));
+  responder().shown.clear();
+  const int before = doc.ElementCount;
+  Type("3");
+  EXPECT_EQ(doc.ElementCount, before);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭オフセットに失敗しました。")), std::string::npos);
+
+  ClickAt(1, 10);
+  Type("1.5");
+  std::vector<const tgDrawBase*> added;
+  for (int i = before; i < doc.ElementCount; ++i) added.push_back(&doc.Elements[static_cast<std::size_t>(i)]);
+  ASSERT_GE(added.size(), 3u);
+  const testing::OpenPathReport r = testing::CheckOpenPath(hairpin, ChainPieces(added));
+  EXPECT_GE(r.Nearest, 1.5 - 1e-6) << r.NearestAt;
+  EXPECT_LE(r.Farthest, 1.5 + 1e-6);
+  EXPECT_FALSE(r.Crosses) << r.CrossingAt;
+
+  responder().shown.clear();
+  ClickAt(55, 1);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, Jp("輪郭を構成するには、2本以上の連続要素が必要です。"));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "shell/command_actions.h"
 #include "shell/drawing_window.h"
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "shell/main_form.h"
 
 namespace qz {
@@ -617,12 +618,13 @@ void InstallPageLayerPanels(TMainForm& form) {
   if (info) info->SetHeight(216);
 
   // Information panel fields.
-  auto radio = [&](const char* name, std::initializer_list<const char*> items, int columns, int index, int y) {
+  // Items in CP932.
+  auto radio = [&](const char* name, std::initializer_list<std::string> items, int columns, int index, int y) {
     auto* r = Named<platform::RadioGroup>(form, name);
     if (!r) {
       r = new platform::RadioGroup(&form);
       r->SetName(name);
-      for (const char* item : items) r->Items().Add(platform::Jp(item));
+      for (const std::string& item : items) r->Items().Add(item);
       r->SetColumns(columns);
       r->SetItemIndex(index);
       r->SetBounds(4, y, 256, 36);
@@ -631,7 +633,7 @@ void InstallPageLayerPanels(TMainForm& form) {
     r->OnClick = [f](platform::Component*) { WakuNameComboChange(*f); };
   };
   radio("PaperSizeRadio", {"A0", "A1", "A2", "A3", "A4"}, 5, 4, 4);
-  radio("PaperDirctionRadio", {"Landscape 　　", "Portrait"}, 2, 1, 42);
+  radio("PaperDirctionRadio", {OwnLangText(0xF10010, "横　　"), OwnLangText(0xF10020, "縦")}, 2, 1, 42);
   if (form.WakuNameCombo) {
     form.WakuNameCombo->SetBounds(4, 82, 180, 22);
     form.WakuNameCombo->OnChange = [f](platform::Component*) { WakuNameComboChange(*f); };

@@ -358,6 +358,7 @@ void TPrintForm::ClipItemClick() {
 void TPrintForm::MetaFileItemClick() {
   if (Sheets.empty()) return;
   platform::FileDialogRequest request;
+  request.kind = platform::FileDialogRequest::Save;
   request.filter = "PDF (*.pdf)|*.pdf";
   request.default_ext = "pdf";
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
@@ -450,6 +451,7 @@ void AcPDFExecute(TMainForm&) {
     return;
   }
   platform::FileDialogRequest request;
+  request.kind = platform::FileDialogRequest::Save;
   request.filter = "Adobe PDF (*.PDF)|*.PDF";
   request.default_ext = "PDF";
   request.file_name = CleanFileName(window->Pages[static_cast<std::size_t>(window->CurrentPage)].Name);

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
+#include <vector>
 
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
@@ -254,6 +257,8 @@ TEST_F(PrintCommandsTest, PdfItemWritesTheFileAndOpensItOrReportsWhy) {
   responder().QueueDialogText(pdf);
   Pick("PDFItem");
   ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  // A save dialog: a name that does not exist yet can be given.
+  EXPECT_EQ(responder().file_dialogs[0].kind, platform::FileDialogRequest::Save);
   EXPECT_EQ(responder().file_dialogs[0].file_name, "P1");
   EXPECT_EQ(responder().file_dialogs[0].filter, "Adobe PDF (*.PDF)|*.PDF");
   std::string bytes;
@@ -277,6 +282,58 @@ TEST_F(PrintCommandsTest, PdfItemWritesTheFileAndOpensItOrReportsWhy) {
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_NE(responder().shown[0].text.find(GetLangText(MainForm, 0x141F0)), std::string::npos);
   EXPECT_EQ(opened.size(), 1u);
+}
+
+// Tools > PDF作成 embeds the font the screen draws with: poppler reads the
+// Japanese text and its spaces back as they were typed.
+TEST_F(PrintCommandsTest, PdfItemEmbedsTheFontAndTextReadsBack) {
+  TMDIChild& w = Drawing();
+  w.AddText(0, 20, 150, 0, 5, platform::Utf8ToCp932("部品 A 12 個"), "", 0, 0);
+  const std::string pdf = Path("fonts.pdf");
+  responder().QueueDialogText(pdf);
+  Pick("PDFItem");
+  ASSERT_TRUE(std::filesystem::exists(Path("fonts.PDF")));
+  if (!HavePoppler() || std::system("command -v pdffonts >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps";
+  const std::string fonts = Capture("pdffonts '" + Path("fonts.PDF") + "'");
+  // Every font is embedded: the "emb" column (fifth from the end) says yes.
+  std::istringstream rows(fonts);
+  std::string row;
+  int listed = 0;
+  for (int n = 0; std::getline(rows, row); ++n) {
+    if (n < 2) continue;  // the heading and its rule
+    std::istringstream cells(row);
+    std::vector<std::string> c{std::istream_iterator<std::string>(cells), std::istream_iterator<std::string>()};
+    ASSERT_GE(c.size(), 6u) << row;
+    EXPECT_EQ(c[c.size() - 5], "yes") << row;
+    ++listed;
+  }
+  EXPECT_GE(listed, 1) << fonts;
+  const std::string text = Capture("pdftotext -enc UTF-8 '" + Path("fonts.PDF") + "' -");
+  EXPECT_NE(text.find("図面番号"), std::string::npos) << text;
+  EXPECT_NE(text.find("部品 A 12 個"), std::string::npos) << text;
+}
+
+// The preview's 保存 > PDF保存 asks for a new file with a save dialog and
+// writes the shown sheet there.
+TEST_F(PrintCommandsTest, PreviewPdfItemSavesTheSheetUnderANewName) {
+  Drawing();
+  const std::string pdf = Path("sheet.pdf");
+  ASSERT_FALSE(std::filesystem::exists(pdf));
+  responder().QueueDialogText(pdf);
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("MetaFileItem"))->Click();
+    return platform::mrCancel;
+  });
+  Pick("AcPrintItem");
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  EXPECT_EQ(responder().file_dialogs[0].kind, platform::FileDialogRequest::Save);
+  std::string bytes;
+  ASSERT_TRUE(platform::LoadFileBytes(pdf, bytes));
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps; the PDF is not read back";
+  const std::string text = Capture("pdftotext -enc UTF-8 '" + pdf + "' -");
+  EXPECT_NE(text.find("図面番号"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "commands/dimension/install_measure_commands.h"
 #include "commands/draw/install_draw_commands.h"
 #include "commands/draw/install_ellipse_curve_commands.h"
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
 #include "commands/edit/frame_capture_commands.h"
 #include "commands/edit/install_fillet_commands.h"
 #include "commands/edit/install_scale_stretch_commands.h"
@@ -27,6 +27,9 @@
 #include "shell/editor_tab.h"
 #include "shell/info_report_sink.h"
 #include "shell/desk_calculator.h"
+#include "platform/input_method.h"
+#include "platform/list_controls.h"
+#include "shell/command_actions.h"
 #include "shell/finish_mark_fields.h"
 #include "shell/symbol_input.h"
 #include "shell/main_form.h"
@@ -97,6 +100,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   main.ProgramFolder = programFolder;
   main.InitFromProgramFolder();
   InstallButtonPictures(main, programFolder + "Icons/");
+  ShowFinishClearCaptions(main);
   // The small dialogs take their texts from the language file when made.
   InstallSmallDialogs(main);
   InstallScriptWindow(main);
@@ -104,6 +108,10 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   InstallToolDialogs(main);
   platform::Application::SetMainForm(&main);
   program->config_->FormCreate();
+  // The command box keeps the desktop's input method off when the settings
+  // say so (read once, at start).
+  if (main.Controls && main.Controls->InputComboBox)
+    platform::SetInputMethodOff(*main.Controls->InputComboBox, program->config_->ImeOffCheck);
   InstallFontComboBox(main);
   InstallMillTab(main);
   InstallCutTab(main);

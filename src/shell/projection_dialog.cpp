@@ -5,6 +5,7 @@
 #include <string>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "document/mdi_child.h"
@@ -71,7 +72,7 @@ TProjectionDlg::TProjectionDlg(platform::Component* owner) : platform::Form(owne
   OkBtn->SetCaption("OK");
   OkBtn->SetTabStop(false);
   CancelBtn = Make<platform::Button>(this, "CancelBtn", 104, 241, 80, 24);
-  CancelBtn->SetCaption("Cancel");
+  CancelBtn->SetCaption(OwnLangText(0xF10000, "キャンセル"));
   CancelBtn->SetTabStop(false);
   CancelBtn->SetDefault(true);
   CancelBtn->SetCancel(true);

@@ -9,6 +9,7 @@
 
 #include "appstate/dialog_seams.h"
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/text_utils.h"
 #include "document/drawing_spec.h"
 #include "document/mdi_child.h"
@@ -113,12 +114,12 @@ TSpecDlg::TSpecDlg(platform::Component* owner) : platform::Form(owner) {
   MakeDate = Make<platform::Edit>(this, "MakeDate", 80, 66, 100, 22);
   MakeDate->SetEditMask("####/##/##;1;_");
   MakeDateNow = Make<platform::Button>(this, "MakeDateNow", 186, 66, 60, 22);
-  MakeDateNow->SetCaption("Today");
+  MakeDateNow->SetCaption(OwnLangText(0xF10040, "今日"));
   UpdateLabel = MakeLabel(this, "UpdateLabel", 12, 98);
   UpDate = Make<platform::Edit>(this, "UpDate", 80, 94, 100, 22);
   UpDate->SetEditMask("####/##/##;1;_");
   UpDateNow = Make<platform::Button>(this, "UpDateNow", 186, 94, 60, 22);
-  UpDateNow->SetCaption("Today");
+  UpDateNow->SetCaption(OwnLangText(0xF10040, "今日"));
   MemoLabel = MakeLabel(this, "MemoLabel", 12, 126);
   Memo = Make<platform::Memo>(this, "Memo", 80, 122, 326, 160);
   Memo->SetWordWrap(false);
@@ -127,7 +128,7 @@ TSpecDlg::TSpecDlg(platform::Component* owner) : platform::Form(owner) {
   BitBtn2->SetCaption("OK");
   BitBtn2->SetDefault(true);
   BitBtn1 = Make<platform::Button>(this, "BitBtn1", 331, 294, 75, 25);
-  BitBtn1->SetCaption("Cancel");
+  BitBtn1->SetCaption(OwnLangText(0xF10000, "キャンセル"));
   BitBtn1->SetCancel(true);
   BitBtn1->SetModalResult(platform::mrCancel);
   MakeDateNow->OnClick = [this](platform::Component*) { MakeDateNowClick(); };
@@ -246,12 +247,13 @@ void TAnglCalcDlg::Edit1Change() {
 
 TMultiTextDlg::TMultiTextDlg(platform::Component* owner) : platform::Form(owner) {
   SetName("MultiTextDlg");
-  SetCaption("Multi Text Dialog");
+  SetCaption(OwnLangText(0xF10050, "複数行文字"));
   SetPosition(platform::FormPosition::poScreenCenter);
   SetClientSize(420, 300);
   auto* bar = Make<platform::ToolBar>(this, "ToolBar1", 8, 8, 100, 26);
   const char* const names[] = {"SpeedButton1", "SpeedButton2", "SpeedButton3"};
-  const char* const hints[] = {"Left", "Center", "Right"};
+  const std::string hints[] = {OwnLangText(0xF10070, "左寄せ"), OwnLangText(0xF10080, "中央"),
+                               OwnLangText(0xF10090, "右寄せ")};
   platform::ToolButton** buttons[] = {&SpeedButton1, &SpeedButton2, &SpeedButton3};
   for (int i = 0; i < 3; ++i) {
     auto* b = new platform::ToolButton(this);
@@ -269,13 +271,13 @@ TMultiTextDlg::TMultiTextDlg(platform::Component* owner) : platform::Form(owner)
   Memo->SetWordWrap(false);
   Memo->SetScrollBars(platform::ScrollStyle::ssBoth);
   ClearButton = Make<platform::Button>(this, "ClearButton", 8, 264, 75, 25);
-  ClearButton->SetCaption("Clear");
+  ClearButton->SetCaption(OwnLangText(0xF10060, "消去"));
   ClearButton->OnClick = [this](platform::Component*) { ClearButtonClick(); };
   OkButton = Make<platform::Button>(this, "OkButton", 256, 264, 75, 25);
   OkButton->SetCaption("OK");
   OkButton->SetModalResult(platform::mrOk);
   CancelButton = Make<platform::Button>(this, "CancelButton", 337, 264, 75, 25);
-  CancelButton->SetCaption("Cancel");
+  CancelButton->SetCaption(OwnLangText(0xF10000, "キャンセル"));
   CancelButton->SetCancel(true);
   CancelButton->SetModalResult(platform::mrCancel);
   OnShow = [this](platform::Component*) { FormShow(); };
@@ -297,7 +299,7 @@ namespace {
 void FillAbout(TMainForm& form, TAboutDlg& about) {
   about.SetCaption(form.TitleText);
   about.ProgramLabel->SetCaption(form.TitleText);
-  about.VersionLabel->SetCaption("Version " + form.VersionText);
+  about.VersionLabel->SetCaption(OwnLangText(0xF10030, "バージョン") + " " + form.VersionText);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/text_utils.h"
 #include "commands/tools/tool_numbers.h"
 #include "platform/code_page.h"
@@ -68,7 +69,7 @@ TTtTextDlg::TTtTextDlg(platform::Component* owner) : platform::Form(owner) {
   OKBtn->SetCaption("OK");
   OKBtn->SetDefault(true);
   CancelBtn = Make<platform::Button>(this, "CancelBtn", 495, 224, 75, 25);
-  CancelBtn->SetCaption("Cancel");
+  CancelBtn->SetCaption(OwnLangText(0xF10000, "キャンセル"));
   CancelBtn->SetCancel(true);
   CancelBtn->SetModalResult(platform::mrCancel);
   // The panel starts from the bars' positions.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/main_window_state.h"
 #include "appstate/settings_state.h"
 #include "appstate/text_utils.h"
@@ -95,7 +96,7 @@ TVectorFontDlg::TVectorFontDlg(platform::Component* owner) : platform::Form(owne
   OkButton->SetCaption("OK");
   OkButton->SetDefault(true);
   Button2 = Make<platform::Button>(this, this, "Button2", 555, 384, 75, 25);
-  Button2->SetCaption("Cancel");
+  Button2->SetCaption(OwnLangText(0xF10000, "キャンセル"));
   Button2->SetCancel(true);
   Button2->SetModalResult(platform::mrCancel);
 

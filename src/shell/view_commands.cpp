@@ -347,6 +347,10 @@ void InputBoxPasteClick(TMainForm& form) {
 
 // ---- file button of the command input
 
+namespace {
+constexpr int kRegisterTitleFrameCommand = 6170;
+}  // namespace
+
 void CommonDlgButtonClick(TMainForm& form) {
   TMDIChild* w = ActiveDrawingWindow();
   if (!w) {
@@ -360,6 +364,14 @@ void CommonDlgButtonClick(TMainForm& form) {
     chosen = dialog.FileName;
   } else if (w->InputFlags & IF_SAVE_FILE) {
     platform::SaveDialog& dialog = SaveDialogOf(form);
+    if (MainState().CurrentCommand == kRegisterTitleFrameCommand && ConfigDlg) {
+      // A title frame goes to the frame folder as a .WK8 file.
+      platform::ForceDirectories(ConfigDlg->TitleFolder);
+      dialog.InitialDir = ConfigDlg->TitleFolder;
+      dialog.Filter = GetLangText(0x172120);
+      dialog.DefaultExt = "WK8";
+      dialog.FileName.clear();
+    }
     if (!dialog.Execute()) return;
     chosen = dialog.FileName;
   } else {

@@ -14,6 +14,7 @@
 #include "cam/cut/cut_post.h"
 #include "cam/mill/mill_contour.h"
 #include "commands/command_protocol.h"
+#include "commands/contour/machining_side.h"
 #include "commands/edit/temporary_commands.h"
 #include "commands/command_seams.h"
 #include "commands/command_table.h"
@@ -140,7 +141,7 @@ namespace {
 void SearchFrom(TMDIChild& w, int element, int next) {
   const ContourStepState& st = Step9001();
   CamToLeft = CutCam().ToLeft;
-  if (StartContourSearch(w, element, st.Ax, st.Ay, 0, 0) != 1) return;
+  if (StartContourSearch(w, element, st.Ax, st.Ay, MachiningSearchSide(false), false) != 1) return;
   SetInputMode(w, 0, 0);
   w.ContourMode = 1;
   w.PickState = -1;
@@ -578,7 +579,7 @@ void OpenSteps(TMDIChild& w, int event, OpenKind kind) {
         step = 3;
         return;
       }
-      if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 1, 0) != 1) return;
+      if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, MachiningSearchSide(true), false) != 1) return;
       SetInputMode(w, 0, 0);
       w.ContourMode = 1;
       w.PickState = -1;

@@ -12,6 +12,7 @@
 #include "cam/mill/mill_contour.h"
 #include "cam/nc_program_file.h"
 #include "cam/nc_words.h"
+#include "commands/contour/machining_side.h"
 #include "document/element_records.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
@@ -676,7 +677,7 @@ int RunWireCutOnDrawing(const std::string& drawing, const std::string& out, doub
     }
     const double ax = mx - ty * approach, ay = my + tx * approach;
     CamToLeft = true;
-    if (StartContourSearch(w, i, ax, ay, 1, 0) != 1 || FollowContour(w) != 20) continue;
+    if (StartContourSearch(w, i, ax, ay, MachiningSearchSide(true), false) != 1 || FollowContour(w) != 20) continue;
     std::vector<tgCont> path = WorkContour(w);
     SplitContourAtPoint(path, ax, ay);
     AddCamStage(w);

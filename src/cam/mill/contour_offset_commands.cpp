@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 #include "appstate/window_seams.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
+#include "cam/mill/open_chain_offset.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/draw_steps.h"
@@ -151,7 +153,11 @@ bool CommonSteps(TMDIChild& w, int event, int pickPrompt, int amountPrompt, bool
         w.ContourMode = 0;
         OffsetStep().Closed = event == CE_CONTOUR_CLOSED;
         if (WorkContour(w).size() < 2) {
-          ShowDrawError(corner ? 0x181930 : 0, "輪郭を構成するには、2本以上の連続要素が必要です。");
+          // 7160 hears it from the offset, which has no text id for it.
+          if (corner)
+            ShowDrawError(0x181930, "輪郭を構成するには、2本以上の連続要素が必要です。");
+          else
+            ShowErrorText(Jp("輪郭を構成するには、2本以上の連続要素が必要です。"));
           Restart(w);
           return true;
         }
@@ -261,10 +267,10 @@ void ContourOffsetCommand(TMDIChild& w, int event) {
     }
   } else {
     std::vector<tgCont> moved = chain;
-    if (MoveContourLeft(moved, v)) {
-      JoinMovedContour(moved, chain, false, true);
-      if (moved.size() > 1) added = AddEntries(w, moved);
-    }
+    if (ChainCrossesItself(chain))
+      crossing = true;
+    else if (OffsetOpenChain(moved, v) && moved.size() > 1)
+      added = AddEntries(w, moved);
   }
   if (crossing) ShowDrawError(0x181850, "輪郭が交差しています。");
   if (added > 0) w.EndUndoStep();

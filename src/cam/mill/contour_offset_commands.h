@@ -5,7 +5,7 @@
 // elements at their intersections (sharp corners).
 #include <vector>
 
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
 
 namespace qz {
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "appstate/window_seams.h"
@@ -15,9 +16,11 @@
 #include "cam/mill/mill_holes.h"
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
+#include "cam/mill/open_chain_offset.h"
 #include "cam/nc_program_file.h"
 #include "cam/nc_words.h"
 #include "commands/command_protocol.h"
+#include "commands/contour/machining_side.h"
 #include "commands/edit/temporary_commands.h"
 #include "commands/command_seams.h"
 #include "commands/command_table.h"
@@ -40,14 +43,17 @@ using platform::Jp;
 
 namespace {
 
+// The tool record's letters carry their meaning beside them (texts of the
+// program's own, OwnId); the others are the dialog's fixed labels.
 struct FieldSpec {
   const char* Name;
   const char* Label;
+  int OwnId = 0;
 };
 constexpr FieldSpec kFields[] = {
-    {"EditT", "T"},          {"EditH", "H"},
-    {"EditD", "D"},          {"EditM", "M"},
-    {"EditS", "S"},          {"EditF", "F"},
+    {"EditT", "T 工具番号", 0xF10200},       {"EditH", "H 工具長補正番号", 0xF10210},
+    {"EditD", "D 工具径補正番号", 0xF10220}, {"EditM", "M Ｍコード", 0xF10230},
+    {"EditS", "S 主軸回転数", 0xF10240},     {"EditF", "F 切削送り", 0xF10250},
     {"EditRapidZ", "(R) Ｒ点"}, {"EditStartZ", "(SZ) 開始Ｚ"},
     {"EditThick", "(C) 仕上げ代"}, {"EditZStep", "(S) Ｚステップ"},
     {"EditEndZ", "(EZ) 終了Ｚ"}, {"EditXYStep", "XYステップ"},
@@ -235,8 +241,9 @@ TMillInfoDlg::TMillInfoDlg(platform::Component* owner) : Form(owner) {
   for (const FieldSpec& f : kFields) {
     auto* label = new platform::Label(this);
     label->SetParent(this);
-    label->SetCaption(Jp(f.Label));
-    label->SetBounds(8, y + 3, 150, 20);
+    label->SetName(std::string("Label") + (f.Name + 4));
+    label->SetCaption(f.OwnId ? OwnLangText(f.OwnId, f.Label) : Jp(f.Label));
+    label->SetBounds(8, y + 3, 158, 20);
     auto* edit = new platform::Edit(this);
     edit->SetName(f.Name);
     edit->SetParent(this);
@@ -449,7 +456,7 @@ void ContourCommandSteps(TMDIChild& w, int event, bool comp) {
       // The side buttons decide the travel direction: the tool runs on the
       // left (or right) of it, on the side of A.
       CamToLeft = MillToLeftSwitch();
-      if (StartContourSearch(w, st.Element, st.Ax, st.Ay, 0, 0) != 1) return;
+      if (StartContourSearch(w, st.Element, st.Ax, st.Ay, MachiningSearchSide(false), false) != 1) return;
       EraseRubberBand(w);
       AwaitContourSearch(w, 5);
       return;
@@ -533,7 +540,7 @@ void SearchFromPick(TMDIChild& w, int event, int forceLeft, int next) {
     platform::Beep();
     return;
   }
-  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, forceLeft, 0) == 0) return;
+  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, MachiningSearchSide(forceLeft != 0), false) == 0) return;
   AwaitContourSearch(w, next);
 }
 
@@ -574,13 +581,11 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
       const std::vector<tgCont> original = WorkContour(w);
       std::vector<tgCont> path = original;
       const double d = MillCam().ToolDiameter / 2 + MillCam().Info.Thick;
-      if (!MoveContourLeft(path, d)) {
-        ShowDrawError(0x3207C0, "工具が干渉します。");
+      if (!OffsetOpenChain(path, d)) {
         OpenElementPrompt(w);
         step = 3;
         return;
       }
-      JoinMovedContour(path, original, false, true);
       if (RunsBackwards(original, st.Ax, st.Ay, ex, ey)) ReverseContour(path);
       AddCamStage(w);
       GenerateMillOpenContourPath(w, path, st.Ax, st.Ay, ex, ey);

@@ -7,7 +7,9 @@
 #include "cam/cam_job.h"
 #include "cam/mill/contour_offset_commands.h"
 #include "cam/mill/mill_post.h"
+#include "cam/mill/open_chain_offset.h"
 #include "cam/nc_words.h"
+#include "commands/contour/machining_side.h"
 #include "commands/draw_steps.h"
 #include "document/element_records.h"
 #include "document/geometry.h"
@@ -217,6 +219,14 @@ bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& 
   if (e.Kind != 2 && e.Kind != 3) return false;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   ContourElementEnds(e, x1, y1, x2, y2);
+  // An arc shorter than the program's last digit (the offset rounds a joint
+  // of two nearly straight neighbours with one) would be written with its
+  // end equal to its start, which a control cuts as a whole circle.
+  if (std::fabs(e.G[4] - e.G[3]) < 3.0 && NcWordX(x2) == NcWordX(cx) && NcWordY(y2) == NcWordY(cy)) {
+    cx = x2;
+    cy = y2;
+    return true;
+  }
   std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
   words += NcWordX(x2) + NcWordY(y2);
   words += post.ROut() ? NcWordR(SignedArcRadius(e.G[2], e.G[3], e.G[4])) : NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
@@ -703,19 +713,6 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
 
 namespace qz {
 
-namespace {
-// An open chain moved d to the left of its travel (right for d < 0), the
-// joints rounded where it turns away from the offset side.
-bool OffsetOpenChain(std::vector<tgCont>& chain, double d) {
-  if (d < 0) ReverseContour(chain);
-  const std::vector<tgCont> original = chain;
-  const bool ok = MoveContourLeft(chain, std::fabs(d));
-  if (ok) JoinMovedContour(chain, original, false, true);
-  if (d < 0) ReverseContour(chain);
-  return ok;
-}
-}  // namespace
-
 bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
                                double sx0, double sy0, double ex0, double ey0, bool reverse) {
   const MillPost& post = MillPostImage();
@@ -729,7 +726,6 @@ bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const
   for (const tgHole& level : levels) {
     contour = start;
     if (std::fabs(level.X) > 0.00005 && !OffsetOpenChain(contour, level.X)) {
-      ShowDrawError(0x3207C0, "工具が干渉します。");
       ok = false;
       break;
     }

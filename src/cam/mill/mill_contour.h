@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
 
 namespace qz {
 

@@ -12,6 +12,7 @@
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_post.h"
+#include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 

@@ -16,6 +16,7 @@
 #include "cam/nc_words.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
+#include "commands/contour/machining_side.h"
 #include "commands/draw_steps.h"
 #include "commands/snapping.h"
 #include "document/element_records.h"
@@ -260,7 +261,7 @@ void MillOikomiCommand(TMDIChild& w, int event) {
         return;
       }
       CamToLeft = MillToLeftButtonDown();
-      if (StartContourSearch(w, st.Element, x, y, 0, 1) == 0) return;
+      if (StartContourSearch(w, st.Element, x, y, MachiningSearchSide(false), true) == 0) return;
       EraseRubberBand(w);
       AwaitContourSearch(w, 7);
       return;

@@ -16,6 +16,7 @@
 #include "cam/nc_words.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
+#include "commands/contour/machining_side.h"
 #include "commands/draw_steps.h"
 #include "commands/snapping.h"
 #include "document/element_records.h"
@@ -540,7 +541,7 @@ void PickStep(TMDIChild& w, int event) {
     Collected(w);
     return;
   }
-  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 0, 0) == 0) return;
+  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, MachiningSearchSide(false), false) == 0) return;
   AwaitContourSearch(w, 4);
 }
 

@@ -5,7 +5,7 @@
 // into stage NC lines level by level.
 #include <vector>
 
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
 
 namespace kernel {
 struct ToolPath;

@@ -14,6 +14,7 @@
 #include "cam/mill/mill_post.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
+#include "commands/contour/machining_side.h"
 #include "commands/draw_steps.h"
 #include "commands/snapping.h"
 #include "document/element_records.h"
@@ -280,7 +281,7 @@ void MillZLevelCommand(TMDIChild& w, int event) {
       st.Ay = y;
       CamToLeft = MillToLeftButtonDown();
       EraseRubberBand(w);
-      if (StartContourSearch(w, st.Element, x, y, 0, 0) == 0) return;
+      if (StartContourSearch(w, st.Element, x, y, MachiningSearchSide(false), false) == 0) return;
       AwaitContourSearch(w, 6);
       return;
     }

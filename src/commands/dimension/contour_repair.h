@@ -4,7 +4,7 @@
 // moving both ends of each junction to where the two lines or circles meet.
 #include <vector>
 
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
 #include "document/element_records.h"
 
 namespace qz {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "commands/command_prompts.h"
@@ -172,7 +173,7 @@ TDimEditDlg::TDimEditDlg() {
   BrokenButton = Make<platform::Button>(f, "BrokenButton", 240, 260, 60, 24, GetLangText(kTextExplode));
   OkBtn = Make<platform::Button>(f, "OkBtn", 304, 260, 60, 24, "OK");
   OkBtn->SetDefault(true);
-  CancelBtn = Make<platform::Button>(f, "CancelBtn", 368, 260, 65, 24, "Cancel");
+  CancelBtn = Make<platform::Button>(f, "CancelBtn", 368, 260, 65, 24, OwnLangText(0xF10000, "キャンセル"));
   CancelBtn->SetCancel(true);
   CancelBtn->SetModalResult(platform::mrCancel);
   for (platform::Button* b : {Conv60, OutAdd, PieAdd, PCDAdd, PulusMinusAdd, SankakuAdd, SikakuAdd, MulAdd, DoAdd,

@@ -10,6 +10,7 @@
 #include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
+#include "commands/contour/machining_side.h"
 #include "commands/dimension/measure_report.h"
 #include "commands/draw_steps.h"
 #include "document/geometry.h"
@@ -243,7 +244,7 @@ bool BeginContourSearch(TMDIChild& w, int event) {
     platform::Beep();
     return false;
   }
-  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, 0, 0) == 0) return false;
+  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, MachiningSearchSide(false), false) == 0) return false;
   SetInputMode(w, 0, 0);
   w.ContourMode = 1;
   w.PickState = -1;

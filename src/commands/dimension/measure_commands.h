@@ -4,7 +4,7 @@
 // Their results go to the information editor (measure_report.h).
 #include <vector>
 
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
 #include "document/element_records.h"
 
 namespace qz {

@@ -30,6 +30,7 @@ enum : int {
   kPickTangentCircle3Element3 = 0x120230,
   kMsgAllLinesParallel = 0x120240,
   kMsgParallelLinesTooClose = 0x120250,
+  kMsgTangentSearchFailed = 0x120270,
   kMsgTangentCircleNotComputable = 0x120280,
   kPickTangentCircle3 = 0x120290,
 };
@@ -301,8 +302,10 @@ bool SameCircle(double x1, double y1, double r1, double x2, double y2, double r2
          std::fabs(r1 - r2) < kSameCircle;
 }
 
-// The solver from a grid of starting parameters on the three curves.
-void SearchCandidates(const kernel::TangentCurve (&curves)[3], TangentCentreList& list) {
+// The solver from a grid of starting parameters on the three curves; false
+// when the search fails (the carried circle left the finite numbers, after
+// which no later start can recover).
+bool SearchCandidates(const kernel::TangentCurve (&curves)[3], TangentCentreList& list) {
   double r = 10, x = 0, y = 0;
   constexpr int kSteps = 21;
   for (int i = 0; i < kSteps; ++i)
@@ -312,7 +315,8 @@ void SearchCandidates(const kernel::TangentCurve (&curves)[3], TangentCentreList
         int status = 0;
         kernel::SolveTangentCircle(curves[0], curves[1], curves[2], r, x, y, t1, t2, t3, 0.00001,
                                    status);
-        if (status != kernel::kTangentOnCurves || !std::isfinite(r + x + y)) continue;
+        if (!std::isfinite(r + x + y)) return false;
+        if (status != kernel::kTangentOnCurves) continue;
         bool known = list.count >= TangentCentreList::kCapacity;
         for (const kernel::TangentCurve& c : curves)
           known = known || (c.type == 1 && SameCircle(c.arc.centre[0], c.arc.centre[1],
@@ -323,6 +327,7 @@ void SearchCandidates(const kernel::TangentCurve (&curves)[3], TangentCentreList
         }
         if (!known) Append(list, x, y, r);
       }
+  return true;
 }
 
 }  // namespace
@@ -463,7 +468,7 @@ void TangentCircle3Command(TMDIChild& w, int event) {
         if (!ThreeLines(w, g_three)) return void(CommandStep(w, CE_START));
       } else {
         const kernel::TangentCurve curves[3] = {CurveOf(w, 0), CurveOf(w, 1), CurveOf(w, 2)};
-        SearchCandidates(curves, g_three);
+        if (!SearchCandidates(curves, g_three)) return Restart(w, kMsgTangentSearchFailed, "接円計算で失敗しました");
         if (g_three.count == 0) return Restart(w, kMsgTangentCircleNotComputable, "接円が計算できません");
       }
       OfferCandidates(w, g_three, kPickTangentCircle3);

@@ -62,6 +62,7 @@ TEST(PictureInfo, ResolutionAndSizeFromTheHeaderOrTheDecodedJpeg) {
 }
 
 TEST(PictureInfo, OutsideSampleFiles) {
+  if (!std::filesystem::is_directory(kImages)) GTEST_SKIP() << "shared test data missing: " << kImages;
   struct Case {
     const char* file;
     int dpi, width, height;

@@ -154,6 +154,7 @@ void RegisterTitleFrame(TMDIChild& w, int event) {
     path = Settings().TitleFolderPath(w.InputText) + ".WK8";
   } else if (event == CE_FILE && !w.InputText.empty()) {
     path = w.InputText;
+    if (platform::ExtractFileExt(path).empty()) path += ".WK8";
   } else {
     platform::Beep();
     return;

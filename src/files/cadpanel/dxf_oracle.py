@@ -7,6 +7,10 @@
                                  "unreadable" for a file ezdxf cannot read
   dxf_oracle.py audit FILE OUT   reads FILE strictly and audits it; writes
                                  "errors N" and one line per entity
+  dxf_oracle.py texts FILE OUT   reads FILE strictly; writes (UTF-8)
+                                 "encoding NAME", then each layer name as
+                                 "layer NAME" and each TEXT value as
+                                 "text VALUE", as ezdxf decodes them
 
 Exit status 3 when ezdxf cannot read the file at all.
 """
@@ -78,10 +82,27 @@ def audit(path, out):
                 f.write(f"{t} {layer}\n")
 
 
+def texts(path, out):
+    try:
+        doc = ezdxf.readfile(path)
+    except Exception as exc:  # noqa: BLE001
+        with open(out, "w", encoding="utf-8") as f:
+            f.write(f"unreadable {exc}\n")
+        sys.exit(3)
+    with open(out, "w", encoding="utf-8", errors="backslashreplace") as f:
+        f.write(f"encoding {doc.encoding}\n")
+        for layer in doc.layers:
+            f.write(f"layer {layer.dxf.name}\n")
+        for e in doc.modelspace().query("TEXT"):
+            f.write(f"text {e.dxf.text}\n")
+
+
 if __name__ == "__main__":
     if len(sys.argv) >= 3 and sys.argv[1] == "count":
         count(sys.argv[2], sys.argv[3:])
     elif len(sys.argv) == 4 and sys.argv[1] == "audit":
         audit(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 4 and sys.argv[1] == "texts":
+        texts(sys.argv[2], sys.argv[3])
     else:
         sys.exit(2)

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cadlib/ci_unicode.h"
 #include "files/cadpanel/cad_panel.h"
 #include "platform/binary_stream.h"
 #include "platform/code_page.h"
@@ -252,6 +253,18 @@ std::string Utf8TextToCp932(std::string_view t) {
   return out;
 }
 
+/// A text of an older DXF file in the page its header names, in page 932
+/// ("?" for what 932 lacks); bytes of a page the system does not know stay.
+std::string PageTextToCp932(std::string_view t, int codePage) {
+  if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(t);
+  std::u16string wide;
+  std::string out;
+  if (!platform::CodePageToUtf16(t, codePage, wide, false) || !platform::Utf16ToCodePage(wide, 932, out, false))
+    return std::string(t);
+  return out;
+}
+
 /// Reduces an angle pair (radians) as the bulge arcs and the panel need it.
 void NormaliseAnglePair(double& s, double& e) {
   if (s > e) {
@@ -373,18 +386,24 @@ class DxfLoader {
  private:
   bool IsEndSec(const Pair& p) const { return p.code == 0 && p.value == "ENDSEC"; }
   /// A name or text value in page 932.
-  std::string Text(const Pair& p) const { return utf8_ ? Utf8TextToCp932(p.value) : std::string(p.value); }
+  std::string Text(const Pair& p) const {
+    if (utf8_) return Utf8TextToCp932(p.value);
+    return codePage_ == 0 || codePage_ == 932 ? std::string(p.value) : PageTextToCp932(p.value, codePage_);
+  }
 
   void Header() {
     Pair p;
-    bool inExtMin = false, inVersion = false;
+    bool inExtMin = false, inVersion = false, inCodePage = false;
     while (in_.Next(p)) {
       if (IsEndSec(p)) return;
       if (p.code == 9) {
         inExtMin = p.value == "$EXTMIN";
         inVersion = p.value == "$ACADVER";
+        inCodePage = p.value == "$DWGCODEPAGE";
         continue;
       }
+      // Before 2007 the texts are in the page the header names.
+      if (inCodePage && p.code == 3) codePage_ = cadlib::GetDWGCodePageByName(std::string(p.value));
       // From 2007 (AC1021) on, the texts of a DXF file are UTF-8.
       if (inVersion && p.code == 1) utf8_ = p.value.size() == 6 && p.value.substr(0, 2) == "AC" && p.value >= "AC1021";
       if (p.code == 0) inExtMin = false;
@@ -833,6 +852,7 @@ class DxfLoader {
   TCADPanel& panel_;
   PairReader in_;
   bool utf8_ = false;  // the file is of 2007 or later
+  int codePage_ = 0;   // $DWGCODEPAGE of an older file; 0 when not named
   std::vector<TDxfLayer> layers_;
   std::vector<TBlocks> blocks_;
   std::unordered_map<std::string, std::vector<std::size_t>> blockIndex_;

@@ -159,7 +159,8 @@ TEST(PanelDxfReader, PolylinesBulgesAndFlags) {
 }
 
 // Files of 2007 (AC1021) and later hold their texts and names in UTF-8;
-// earlier ones in their code page, kept as they are.
+// earlier ones in the code page their header names ($DWGCODEPAGE), kept as
+// they are when it names none or page 932.
 TEST(PanelDxfReader, TextsOfNewerFilesAreReadAsUtf8) {
   const std::string day = "\xE9\x9A\x94\xE6\x97\xA5";  // UTF-8 of a word in page 932
   const std::string simplified = "\xE9\x97\xB4";          // a character page 932 lacks
@@ -170,7 +171,12 @@ TEST(PanelDxfReader, TextsOfNewerFilesAreReadAsUtf8) {
     std::string layer;
     std::string wantText;
     std::string wantLayer;
+    const char* codePage = "";
   } cases[] = {
+      {"AC1015", "90\xB0", "\xB1L", platform::Jp("90°"), platform::Jp("±L"), "ANSI_1252"},
+      {"AC1009", "\xE1ngulo", "L", platform::Jp("?ngulo"), "L", "ANSI_1252"},  // á: not in page 932
+      {"AC1006", day + "1", day, day + "1", day, "ANSI_932"},
+      {"AC1015", "\xFA\xF3", "L", platform::Jp("ъу"), "L", "ANSI_1251"},
       {"AC1021", day + "1", day, platform::Jp("隔日1"), platform::Jp("隔日")},
       {"AC1027", "x" + simplified, "L", "x?", "L"},
       {"AC1032", notUtf8, notUtf8, notUtf8, notUtf8},  // no UTF-8: the bytes stay
@@ -181,6 +187,7 @@ TEST(PanelDxfReader, TextsOfNewerFilesAreReadAsUtf8) {
     SCOPED_TRACE(c.version);
     Groups header;
     if (*c.version) header = {{9, "$ACADVER"}, {1, c.version}};
+    if (*c.codePage) header.push_back({9, "$DWGCODEPAGE"}), header.push_back({3, c.codePage});
     Loaded l;
     Load(l, Dxf(Cat({Section("HEADER", header),
                      Section("TABLES", {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, c.layer}, {62, "3"},

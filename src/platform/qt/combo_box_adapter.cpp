@@ -1,9 +1,12 @@
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 
 #include "platform/bitmap.h"
+#include "platform/input_method.h"
 #include "platform/list_controls.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/bitmap_image.h"
@@ -29,6 +32,15 @@ class ComboBoxAdapter : public ControlAdapter {
     bool editable = cb.Style() == ComboStyle::csDropDown || cb.Style() == ComboStyle::csSimple;
     w->setEditable(editable);
     w->setMaxVisibleItems(cb.DropDownCount());
+    // No input method: the desktop's IME gets no preedit from this box.
+    const bool im = !InputMethodOff(cb);
+    QLineEdit* line = w->lineEdit();
+    if (w->testAttribute(Qt::WA_InputMethodEnabled) != im ||
+        (line && line->testAttribute(Qt::WA_InputMethodEnabled) != im)) {
+      w->setAttribute(Qt::WA_InputMethodEnabled, im);
+      if (line) line->setAttribute(Qt::WA_InputMethodEnabled, im);
+      if (w->hasFocus() || (line && line->hasFocus())) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    }
     bool same = w->count() == cb.Items().Count();
     for (int i = 0; same && i < w->count(); ++i) same = w->itemText(i) == ToQ(cb.Items()[i]);
     if (!same) {

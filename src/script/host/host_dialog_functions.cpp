@@ -1,10 +1,12 @@
 // The user-dialog functions of scripts (CallDialogFunction).
+#include <algorithm>
 #include <memory>
 
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
 #include "platform/picture_file.h"
@@ -19,6 +21,12 @@ using script::TProcedure;
 using script::TScPasScript;
 using script::TScVariant;
 using script::TVariableList;
+
+namespace {
+// The tick box and its gap before the text, with room for the desktop's
+// styles (which draw a larger box than the classic 13 pixels).
+constexpr int kCheckBoxBesideText = 26;
+}  // namespace
 
 int CallDialogFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList* params, TScVariant* res) {
   using namespace hostargs;
@@ -62,7 +70,13 @@ int CallDialogFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList*
     if (no >= 1 && no <= 10) {
       platform::CheckBox* c = dlg.CheckBoxes[static_cast<std::size_t>(no - 1)];
       const std::string text = Str(params, 4);
-      c->SetBounds(I(1), I(2), 7 * static_cast<int>(text.size()) + 17, c->Height());
+      // As wide as the text in the box's font, beside the tick box.
+      platform::Bitmap probe(1, 1);
+      platform::Canvas& canvas = probe.GetCanvas();
+      canvas.Font.Name = c->Font().Name;
+      canvas.Font.SetSize(c->Font().Size > 0 ? c->Font().Size : 9);
+      const int textWidth = std::max(canvas.TextWidth(text), 7 * static_cast<int>(text.size()));
+      c->SetBounds(I(1), I(2), textWidth + kCheckBoxBesideText, c->Height());
       c->SetChecked(Bool(params, 3));
       c->SetCaption(text);
       c->SetVisible(true);

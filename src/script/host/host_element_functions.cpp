@@ -10,7 +10,8 @@
 #include "appstate/main_window_state.h"
 #include "cam/cam_job.h"
 #include "commands/command_protocol.h"
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
+#include "commands/contour/machining_side.h"
 #include "commands/snapping.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
@@ -367,7 +368,7 @@ int CallElementFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList
         contour.assign(1, c);
         SetInt(params, 0, 1);
         result = 3;
-      } else if (StartContourSearch(*w, picked, w->InputPoint.x, w->InputPoint.y, 0, 0) == 1) {
+      } else if (StartContourSearch(*w, picked, w->InputPoint.x, w->InputPoint.y, MachiningSearchSide(false), false) == 1) {
         SetInputMode(*w, 0, 0, 0, 0, 0, 0);
         w->ContourMode = 1;
         w->PickState = -1;

@@ -10,7 +10,7 @@
 
 #include "appstate/main_window_state.h"
 #include "cam/cam_job.h"
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
 #include "document/document_test_fixture.h"
 #include "platform/containers.h"
 #include "platform/graphic_controls.h"

@@ -1,11 +1,14 @@
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <numbers>
 
 #include "commands/command_test_fixture.h"
+#include "platform/dialogs.h"
 
 namespace qz::testing {
 namespace {
@@ -24,7 +27,7 @@ class ContourSearch : public CommandTest {
   }
   /// Starts at `element` picked at (x, y) and follows as a command would.
   int Run(int element, double x, double y) {
-    if (StartContourSearch(doc(), element, x, y, 0, 0) != 1) return -100;
+    if (StartContourSearch(doc(), element, x, y, PickedSide::kLeft, false) != 1) return -100;
     doc().ContourMode = 1;
     return ContourSearchStep(doc(), x, y);
   }
@@ -64,7 +67,7 @@ TEST_F(ContourSearch, ThePickSideDecidesTheDirectionOfLinesAndArcs) {
   EXPECT_EQ(Chain()[0].Kind, 3);
   Run(arc, 50 + 10 * std::cos(kPi / 4), 50 + 10 * std::sin(kPi / 4) + 1);  // outside
   EXPECT_EQ(Chain()[0].Kind, 2);
-  EXPECT_EQ(StartContourSearch(doc(), AddCircle(0, 50, 5), 0, 50, 0, 0), -1);
+  EXPECT_EQ(StartContourSearch(doc(), AddCircle(0, 50, 5), 0, 50, PickedSide::kLeft, false), -1);
 }
 
 TEST_F(ContourSearch, AGapOfHalfAThousandthDoesNotConnectButALittleLessDoes) {
@@ -110,11 +113,79 @@ TEST_F(ContourSearch, FollowingWithoutQuestionsStopsAtABranch) {
   AddLine(0, 0, 10, 0);
   AddLine(10, 0, 10, 10);
   AddLine(10, 0, 20, 0);
-  ASSERT_EQ(StartContourSearch(doc(), 0, 5, 1, 0, 0), 1);
+  ASSERT_EQ(StartContourSearch(doc(), 0, 5, 1, PickedSide::kLeft, false), 1);
   doc().ContourMode = 1;
   EXPECT_EQ(FollowContour(doc()), CE_CONTOUR_OPEN);
   EXPECT_EQ(doc().ContourMode, 1);  // left as it was
   EXPECT_EQ(Chain().size(), 1u);
+}
+
+
+TEST_F(ContourSearch, TheRightSideTurnsTheFirstElementTheOtherWay) {
+  AddLine(0, 0, 10, 0);
+  ASSERT_EQ(StartContourSearch(doc(), 0, 5, 1, PickedSide::kRight, false), 1);  // picked on its left
+  EXPECT_EQ(Chain()[0].G[0], 10);
+  EXPECT_EQ(Chain()[0].G[2], 0);
+}
+
+// A ring of 3,000 lines whose elements are stored in shuffled order and
+// each the other way round every second time: the chain closes with every
+// line once, each entry starting where the one before ended.
+TEST_F(ContourSearch, AShuffledRingClosesWithEveryLineOnce) {
+  constexpr int kEdges = 3000;
+  std::vector<int> order(kEdges);
+  for (int i = 0; i < kEdges; ++i) order[static_cast<std::size_t>(i)] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  auto at = [](int i) {
+    const double a = 2 * kPi * i / kEdges;
+    return std::pair<double, double>{100 * std::cos(a), 100 * std::sin(a)};
+  };
+  int first = -1;
+  for (int k : order) {
+    const auto [x1, y1] = at(k);
+    const auto [x2, y2] = at((k + 1) % kEdges);
+    const int e = k % 2 ? AddLine(x2, y2, x1, y1) : AddLine(x1, y1, x2, y2);
+    if (k == 0) first = e;
+  }
+  EXPECT_EQ(Run(first, 50, 0.1), CE_CONTOUR_CLOSED);
+  ASSERT_EQ(Chain().size(), static_cast<std::size_t>(kEdges));
+  std::vector<int> seen;
+  for (std::size_t i = 0; i < Chain().size(); ++i) {
+    const tgCont& a = Chain()[i];
+    const tgCont& b = Chain()[(i + 1) % Chain().size()];
+    ASSERT_LT(std::hypot(a.G[2] - b.G[0], a.G[3] - b.G[1]), 0.0005) << i;
+    seen.push_back(a.Element);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+}
+
+// Nine lines leaving one point: only the first eight in element order are
+// offered, so a click right on the ninth takes one of the others.
+TEST_F(ContourSearch, OnlyTheFirstEightCandidatesAtAPointAreOffered) {
+  AddLine(-10, 0, 0, 0);
+  std::vector<int> spokes;
+  for (int k = 0; k < 9; ++k) {
+    const double a = -kPi / 2 + kPi * k / 8.5;
+    spokes.push_back(AddLine(0, 0, 10 * std::cos(a), 10 * std::sin(a)));
+  }
+  EXPECT_EQ(Run(0, -5, 1), 22);
+  const double a9 = -kPi / 2 + kPi * 8 / 8.5;
+  ContourSearchStep(doc(), 9 * std::cos(a9), 9 * std::sin(a9));
+  ASSERT_GE(Chain().size(), 2u);
+  EXPECT_NE(Chain()[1].Element, spokes[8]);
+  EXPECT_EQ(Chain()[1].Element, spokes[7]);  // the nearest of the eight offered
+}
+
+// An open chain of 5,100 lines stops at 4,999 entries with the message
+// and the stopped event; the entries found stay.
+TEST_F(ContourSearch, AChainAtTheEntryLimitStopsWithItsMessage) {
+  for (int i = 0; i < 5100; ++i) AddLine(i, (i % 2) * 3.0, i + 1, ((i + 1) % 2) * 3.0);
+  const std::size_t shown = platform::HeadlessResponder().shown.size();
+  EXPECT_EQ(Run(0, 0, 3), CE_CONTOUR_STOPPED);
+  EXPECT_EQ(Chain().size(), 4999u);
+  ASSERT_EQ(platform::HeadlessResponder().shown.size(), shown + 1);
+  EXPECT_EQ(platform::HeadlessResponder().shown.back().text, "too many");
 }
 
 }  // namespace

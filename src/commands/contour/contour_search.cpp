@@ -1,15 +1,19 @@
-#include "commands/edit/contour_search.h"
+#include "commands/contour/contour_search.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <new>
+#include <unordered_map>
 
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/draw_steps.h"
+#include "commands/contour/machining_side.h"
 #include "commands/edit/copy_contour_command.h"
 #include "document/mdi_child.h"
 #include "platform/text_cp932.h"
@@ -18,7 +22,6 @@
 
 namespace qz {
 
-bool CamToLeft = true;
 double RepairTolerance = 0.1;
 
 namespace {
@@ -42,8 +45,72 @@ struct Route {
   double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 };
 
+// The candidates by the cells of their end points, the cells as wide as the
+// search tolerance: every end point nearer than the tolerance to a point lies
+// in the point's cell or one of the eight around it. End points too far out
+// for a cell number share one cell that every look-up reads.
+class EndIndex {
+ public:
+  void Build(const std::vector<Route>& candidates, double tolerance) {
+    Cells.clear();
+    Cell = tolerance;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      const Route& r = candidates[i];
+      const std::uint64_t a = Key(r.X1, r.Y1), b = Key(r.X2, r.Y2);
+      Cells[a].push_back(static_cast<int>(i));
+      if (b != a) Cells[b].push_back(static_cast<int>(i));
+    }
+  }
+  bool BuiltFor(double tolerance) const { return Cell == tolerance; }
+  void Clear() {
+    Cells.clear();
+    Cell = -1;
+  }
+  // The candidates with an end point in the cells about (x, y), in
+  // candidate order.
+  void Near(double x, double y, std::vector<int>& out) const {
+    out.clear();
+    const std::uint64_t centre = Key(x, y);
+    if (centre == kFarCell) {
+      // Beyond the numbered cells: only the far cell can hold a match.
+      Add(kFarCell, out);
+    } else {
+      const auto cx = static_cast<std::int64_t>(centre >> 32) - kBias;
+      const auto cy = static_cast<std::int64_t>(centre & 0xffffffffu) - kBias;
+      for (std::int64_t dx = -1; dx <= 1; ++dx)
+        for (std::int64_t dy = -1; dy <= 1; ++dy) Add(Pack(cx + dx, cy + dy), out);
+      Add(kFarCell, out);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+ private:
+  static constexpr std::int64_t kBias = std::int64_t{1} << 30;
+  static constexpr std::uint64_t kFarCell = std::numeric_limits<std::uint64_t>::max();
+
+  static std::uint64_t Pack(std::int64_t ix, std::int64_t iy) {
+    return (static_cast<std::uint64_t>(ix + kBias) << 32) | static_cast<std::uint64_t>(iy + kBias);
+  }
+  std::uint64_t Key(double x, double y) const {
+    const double fx = std::floor(x / Cell), fy = std::floor(y / Cell);
+    const double limit = static_cast<double>(kBias - 2);
+    if (!(std::fabs(fx) < limit) || !(std::fabs(fy) < limit)) return kFarCell;
+    return Pack(static_cast<std::int64_t>(fx), static_cast<std::int64_t>(fy));
+  }
+  void Add(std::uint64_t key, std::vector<int>& out) const {
+    const auto it = Cells.find(key);
+    if (it != Cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+  }
+
+  double Cell = -1;
+  std::unordered_map<std::uint64_t, std::vector<int>> Cells;
+};
+
 struct SearchState {
   std::vector<Route> Candidates;
+  EndIndex Index;
+  std::vector<int> Nearby;
   Route Chosen;
   int BranchCount = 0;
   int Branches[kMaxBranches] = {};
@@ -191,11 +258,17 @@ int AppendChosen(TMDIChild& w) {
   return r == 0 ? CE_CONTOUR_STOPPED : CE_CONTOUR_CLOSED;
 }
 
-// The candidates matching the chain's end (at most 8), each marked found.
+// The candidates matching the chain's end (at most 8, the first in element
+// order), each marked found. Only the candidates whose end points share a
+// cell of the index with the chain's end are looked at.
 void GatherBranches() {
   SearchState& s = State();
   s.BranchCount = 0;
-  for (std::size_t i = 0; i < s.Candidates.size() && s.BranchCount < kMaxBranches; ++i) {
+  if (!(s.Tolerance > 0)) return;
+  if (!s.Index.BuiltFor(s.Tolerance)) s.Index.Build(s.Candidates, s.Tolerance);
+  s.Index.Near(s.EndX, s.EndY, s.Nearby);
+  for (std::size_t k = 0; k < s.Nearby.size() && s.BranchCount < kMaxBranches; ++k) {
+    const std::size_t i = static_cast<std::size_t>(s.Nearby[k]);
     Route& r = s.Candidates[i];
     if (r.Kind < 0) continue;
     if (Distance(s.EndX, s.EndY, r.X1, r.Y1) < s.Tolerance ||
@@ -239,18 +312,18 @@ void ForgetWorkContour(const TMDIChild& window) {
   if (State().Window == &window) State() = SearchState{};
 }
 
-int StartContourSearch(TMDIChild& w, int element, double x, double y, int forceLeft, int notes) {
+int StartContourSearch(TMDIChild& w, int element, double x, double y, PickedSide side, bool notes) {
   if (element < 0 || element >= w.ElementCount) return 0;
   const tgDrawBase& e = w.Elements[static_cast<std::size_t>(element)];
   if (e.Kind == EK_CIRCLE) return -1;
   if (e.Kind != EK_LINE && e.Kind != EK_ARC) return 0;
   SearchState& s = State();
-  s.Notes = notes != 0;
+  s.Notes = notes;
   s.Window = &w;
   s.BranchCount = 0;
+  s.Index.Clear();
   Busy(w, true);
-  if (forceLeft) CamToLeft = true;
-  const bool leftWanted = CurrentCamMode() == 0 || CamToLeft;
+  const bool leftWanted = side == PickedSide::kLeft;
 
   tgCont first;
   first.Element = element;
@@ -358,7 +431,7 @@ void InstallContourSearch() {
   };
   ContourCopySearch& copy = ContourCopySeam();
   copy.Start = [](TMDIChild& w, int element, double x, double y, int forceLeft, int notes) {
-    return StartContourSearch(w, element, x, y, forceLeft, notes);
+    return StartContourSearch(w, element, x, y, MachiningSearchSide(forceLeft != 0), notes != 0);
   };
   copy.ContourElements = [](const TMDIChild& w) {
     std::vector<int> elements;

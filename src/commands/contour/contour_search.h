@@ -27,17 +27,19 @@ std::vector<tgCont>& WorkContour(const TMDIChild& window);
 /// Forgets the working contour of a window that closes.
 void ForgetWorkContour(const TMDIChild& window);
 
-/// Whether new chains keep the picked side on the tool's left (CUT and MILL
-/// mode set it from their side buttons; without a machining job it is true).
-extern bool CamToLeft;
-
 /// The joining tolerance of the contour repair (command 8050), which the
 /// search uses while that command runs (0.1 at start-up).
 extern double RepairTolerance;
 
-/// Starts a chain at `element` picked at (x, y): 1 started, -1 a circle
-/// (nothing changed), 0 out of memory.
-int StartContourSearch(TMDIChild& window, int element, double x, double y, int forceLeft, int notes);
+/// Which side of the travel the picked side of the first element lies on.
+enum class PickedSide { kLeft, kRight };
+
+/// Starts a chain at `element` picked at (x, y), the first element turned
+/// so that the pick lies on `side` of its travel; with `notes`, lines of the
+/// chain get the leader note found on them. 1 started, -1 a circle
+/// (nothing changed), 0 out of memory. The candidates are indexed by their
+/// end points, so each step looks only at those near the chain's end.
+int StartContourSearch(TMDIChild& window, int element, double x, double y, PickedSide side, bool notes);
 /// One interactive step (ContourMode 1 or 2; a click at (x, y) drawing
 /// coordinates chooses a branch): 20 closed, 21 open, 22 branch (the user
 /// picks), 9999 stopped.

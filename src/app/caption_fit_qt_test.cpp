@@ -1,0 +1,153 @@
+// Every caption fits its control: the main window (each command tab and tool
+// panel tab shown in turn) and every form the program makes, built on the
+// Qt widgetset with the font bundled with the tests, have no label, button,
+// check box or radio button whose text is wider than the control shows.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/qt_program_window_test.h"
+#include "platform/form.h"
+#include "platform/page_control.h"
+#include "platform/text_cp932.h"
+#include "shell/config_dlg.h"
+#include "shell/config_dlg_window.h"
+#include "shell/main_form.h"
+#include "support/bundled_font.h"
+
+namespace qz {
+namespace {
+
+class CaptionFit : public testing_support::QtProgramWindowTest {
+ protected:
+  CaptionFit() : QtProgramWindowTest(1280, 1024) {}
+
+  void BeforeStart() override {
+    QtProgramWindowTest::BeforeStart();
+    font_ = std::make_unique<testing::BundledFont>();
+    QFont f(QString::fromStdString(font_->Family()));
+    f.setPointSize(9);
+    QApplication::setFont(f);
+  }
+  void TearDown() override {
+    QtProgramWindowTest::TearDown();
+    font_.reset();
+  }
+
+  // The text as drawn: "&&" is an ampersand, a single "&" marks the key.
+  static QString Shown(QString t) {
+    t.replace("&&", QChar(0x1));
+    t.remove('&');
+    t.replace(QChar(0x1), "&");
+    return t;
+  }
+  static int TextWidth(const QWidget& w, const QString& text) {
+    QFontMetrics fm(w.font());
+    int widest = 0;
+    for (const QString& line : Shown(text).split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+  }
+
+  // The room a control's decoration takes beside its text.
+  static int Decoration(const QWidget& w) {
+    const QStyle* s = w.style();
+    if (qobject_cast<const QCheckBox*>(&w))
+      return s->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &w) +
+             s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, &w);
+    if (qobject_cast<const QRadioButton*>(&w))
+      return s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &w) +
+             s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, &w);
+    if (qobject_cast<const QPushButton*>(&w)) return 6;
+    if (qobject_cast<const QToolButton*>(&w)) return 4;
+    return 0;
+  }
+
+  // Lists every visible captioned control of `top` whose text is cut.
+  static void CheckWidgets(QWidget* top, const std::string& where, std::vector<std::string>& cut) {
+    std::vector<QWidget*> all{top};
+    for (QWidget* w : top->findChildren<QWidget*>()) all.push_back(w);
+    for (QWidget* w : all) {
+      if (!w->isVisibleTo(top) && w != top) continue;
+      QString text;
+      if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->wordWrap() || !l->pixmap().isNull()) continue;
+        text = l->text();
+      } else if (auto* t = qobject_cast<QToolButton*>(w)) {
+        if (t->toolButtonStyle() == Qt::ToolButtonIconOnly || (!t->icon().isNull() && t->toolButtonStyle() != Qt::ToolButtonTextOnly))
+          continue;
+        text = t->text();
+      } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        text = b->text();
+      } else {
+        continue;
+      }
+      if (text.trimmed().isEmpty() || w->width() <= 0) continue;
+      const int need = TextWidth(*w, text) + Decoration(*w);
+      if (need > w->width())
+        cut.push_back(where + " / " + w->objectName().toStdString() + " \"" + Shown(text).toStdString() +
+                      "\": needs " + std::to_string(need) + " px, has " + std::to_string(w->width()));
+    }
+  }
+
+  // Every form the program owns, the main window's own forms first.
+  static void CollectForms(platform::Component& c, std::vector<platform::Form*>& out, std::set<platform::Component*>& seen) {
+    if (!seen.insert(&c).second) return;
+    if (auto* f = dynamic_cast<platform::Form*>(&c)) out.push_back(f);
+    for (int i = 0; i < c.ComponentCount(); ++i) CollectForms(*c.Components(i), out, seen);
+  }
+
+  std::unique_ptr<testing::BundledFont> font_;
+};
+
+TEST_F(CaptionFit, NoCaptionIsWiderThanItsControl) {
+  ASSERT_FALSE(font_->Family().empty());
+  Pump();
+  std::vector<std::string> cut;
+  // The main window with each command tab and each tool panel tab.
+  QWidget* top = MainWindow();
+  ASSERT_NE(top, nullptr);
+  for (platform::PageControl* tabs : {form().Controls->CommandPanel, form().ToolPanelTabs}) {
+    if (!tabs) continue;
+    for (int i = 0; i < tabs->PageCount(); ++i) {
+      if (!tabs->Pages(i)->TabVisible()) continue;
+      tabs->SetActivePage(tabs->Pages(i));
+      Pump();
+      CheckWidgets(top, "main window, tab " + tabs->Pages(i)->Name(), cut);
+    }
+  }
+  // Every other form, built as it shows.
+  std::vector<platform::Form*> forms;
+  std::set<platform::Component*> seen;
+  CollectForms(form(), forms, seen);
+  // The settings dialog is made when it is opened.
+  ASSERT_NE(ConfigDlg, nullptr);
+  ConfigDlgWindow settings(*ConfigDlg);
+  CollectForms(settings, forms, seen);
+  EXPECT_GT(forms.size(), 15u);
+  for (platform::Form* f : forms) {
+    if (f == &form()) continue;
+    QWidget* w = ws_->WindowOf(*f);
+    if (!w) continue;
+    Pump();
+    CheckWidgets(w, f->Name(), cut);
+  }
+  std::string list;
+  for (const std::string& c : cut) list += "\n  " + c;
+  EXPECT_TRUE(cut.empty()) << cut.size() << " captions are cut:" << list;
+}
+
+}  // namespace
+}  // namespace qz

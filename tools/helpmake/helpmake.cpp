@@ -1,0 +1,184 @@
+// Writes the program's help (data/QZCAD8.html and data/Help/*.html) from the
+// main window itself: the program is started headless on the built program
+// folder, and each menu and each command tab becomes a page that lists its
+// entries with the texts, keys and first prompts the window shows. Run by
+// hand through tools/make-help; the output is committed.
+//
+//   helpmake <built program folder> <output data folder>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/mdi_child.h"
+#include "platform/actions.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/keys.h"
+#include "platform/menus.h"
+#include "platform/page_control.h"
+#include "platform/status_bar.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "shell/command_actions.h"
+#include "shell/main_form.h"
+#include "shell/program_start.h"
+
+namespace fs = std::filesystem;
+using namespace qz;
+
+namespace {
+
+std::string Esc(const std::string& utf8) {
+  std::string out;
+  for (char c : utf8) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else out += c;
+  }
+  return out;
+}
+
+// A caption as shown: "&&" an ampersand, the "&" before the access key dropped.
+std::string Shown(const std::string& cp932) {
+  std::string out;
+  for (std::size_t i = 0; i < cp932.size(); ++i) {
+    if (cp932[i] == '&' && i + 1 < cp932.size() && cp932[i + 1] == '&') {
+      out += '&';
+      ++i;
+    } else if (cp932[i] != '&') {
+      out += cp932[i];
+    }
+  }
+  return platform::Cp932ToUtf8(out);
+}
+
+std::string Key(platform::ShortCut s) { return s ? Esc(platform::ShortCutToText(s)) : std::string(); }
+
+const char* kStyle =
+    "<style>body{font-family:sans-serif;max-width:60em;margin:1em auto;line-height:1.5}"
+    "table{border-collapse:collapse;width:100%}td,th{border:1px solid #bbb;padding:.2em .5em;text-align:left}"
+    "th{background:#eee}nav a{margin-right:1em}</style>";
+
+void WritePage(const fs::path& file, const std::string& title, const std::string& body) {
+  std::ofstream out(file, std::ios::binary);
+  out << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"UTF-8\">\n<title>" << Esc(title)
+      << " - QZCAD8 ヘルプ</title>\n"
+      << kStyle << "\n</head>\n<body>\n<nav><a href=\"../QZCAD8.html\">目次</a></nav>\n<h1>" << Esc(title) << "</h1>\n"
+      << body << "</body>\n</html>\n";
+}
+
+void MenuRows(const platform::MenuItem& item, int depth, std::string& rows) {
+  for (int i = 0; i < item.Count(); ++i) {
+    const platform::MenuItem& sub = *item.Items(i);
+    if (!sub.Visible() || sub.Caption() == "-" || sub.Caption().empty()) continue;
+    platform::ShortCut key = sub.GetShortCut();
+    if (!key && sub.GetAction()) key = sub.GetAction()->GetShortCut();
+    rows += "<tr><td>" + std::string(static_cast<std::size_t>(depth) * 2, ' ') + (depth ? "└ " : "") +
+            Esc(Shown(sub.Caption())) + "</td><td>" + Key(key) + "</td></tr>\n";
+    MenuRows(sub, depth + 1, rows);
+  }
+}
+
+// The first prompt a command shows on a fresh drawing, then Esc.
+std::string PromptOf(TMainForm& form, platform::ToolButton& b) {
+  TMDIChild* w = ActiveDrawingWindow();
+  if (!w || !b.Enabled()) return {};
+  platform::StatusBar* bar = form.Controls ? form.Controls->StatusBar : nullptr;
+  if (!bar) return {};
+  bar->Panels()[1]->SetText("");
+  platform::HeadlessResponder().Reset();
+  b.Click();
+  platform::Application::ProcessMessages();
+  std::string prompt = bar->Panels()[1]->Text();
+  platform::HeadlessResponder().Reset();
+  if (auto* a = dynamic_cast<platform::Action*>(form.FindComponent("AcEscape"))) a->Execute();
+  return platform::Cp932ToUtf8(prompt);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: helpmake <built program folder> <output data folder>\n");
+    return 2;
+  }
+  std::string programFolder = argv[1];
+  if (programFolder.back() != '/') programFolder += '/';
+  const fs::path out = argv[2];
+  fs::create_directories(out / "Help");
+  auto program = StartProgramWindow(programFolder, {});
+  TMainForm& form = program->Main();
+  form.ShowForm();
+  if (auto* a = dynamic_cast<platform::Action*>(form.FindComponent("AcFileNew"))) a->Execute();
+  platform::Application::ProcessMessages();
+
+  std::string index =
+      "<p>QZCAD8 は機械図面を描き、輪郭や穴から NC プログラムを作る 2 次元 CAD/CAM です。"
+      "各ページにはメニューとコマンドタブの項目を、画面に出る名前、キー、最初の案内のとおりに載せています。</p>\n"
+      "<p>コマンドはタブのボタン、メニュー、キーで始め、ステータスバーの案内に従って図面上でクリックするか"
+      "入力ボックスに値を入れて Enter で進めます。Esc でコマンドをやめます。</p>\n<h2>メニュー</h2>\n<ul>\n";
+  // Menus.
+  const platform::MenuItem& root = *form.MainMenu1->Items();
+  for (int i = 0; i < root.Count(); ++i) {
+    const platform::MenuItem& m = *root.Items(i);
+    if (!m.Visible() || m.Name().empty()) continue;
+    std::string rows;
+    MenuRows(m, 0, rows);
+    const std::string title = Shown(m.Caption()) + " メニュー";
+    WritePage(out / "Help" / ("menu-" + m.Name() + ".html"), title,
+              "<table>\n<tr><th>項目</th><th>キー</th></tr>\n" + rows + "</table>\n");
+    index += "<li><a href=\"Help/menu-" + m.Name() + ".html\">" + Esc(title) + "</a></li>\n";
+  }
+  index += "</ul>\n<h2>コマンドタブ</h2>\n<ul>\n";
+  // Command tabs (each command's first prompt), then the tool panel's tabs.
+  auto tabPages = [&](platform::PageControl* tabs, bool prompts) {
+    if (!tabs) return;
+    for (int i = 0; i < tabs->PageCount(); ++i) {
+      platform::TabSheet* page = tabs->Pages(i);
+      if (!page->TabVisible()) continue;
+      if (page->Enabled()) tabs->SetActivePage(page);
+      std::vector<platform::ToolButton*> buttons;
+      std::function<void(platform::Control&)> walk = [&](platform::Control& c) {
+        for (int k = 0; k < c.ControlCount(); ++k) {
+          platform::Control* child = c.Controls(k);
+          if (auto* b = dynamic_cast<platform::ToolButton*>(child)) {
+            if (b->Visible() && b->Style() != platform::ToolButtonStyle::tbsSeparator &&
+                b->Style() != platform::ToolButtonStyle::tbsDivider && !b->Hint().empty())
+              buttons.push_back(b);
+          } else {
+            walk(*child);
+          }
+        }
+      };
+      walk(*page);
+      std::string rows;
+      for (platform::ToolButton* b : buttons) {
+        platform::ShortCut key = b->GetAction() ? b->GetAction()->GetShortCut() : 0;
+        const std::string hint = platform::Cp932ToUtf8(b->Hint());
+        rows += "<tr><td>" + Esc(hint.substr(0, hint.find('|'))) + "</td><td>" + Key(key) + "</td>";
+        if (prompts) rows += "<td>" + Esc(PromptOf(form, *b)) + "</td>";
+        rows += "</tr>\n";
+      }
+      const std::string title = Shown(page->Caption()) + " タブ";
+      WritePage(out / "Help" / ("tab-" + page->Name() + ".html"), title,
+                std::string("<table>\n<tr><th>ボタン</th><th>キー</th>") + (prompts ? "<th>最初の案内</th>" : "") +
+                    "</tr>\n" + rows + "</table>\n");
+      index += "<li><a href=\"Help/tab-" + page->Name() + ".html\">" + Esc(title) + "</a></li>\n";
+    }
+  };
+  tabPages(form.Controls->CommandPanel, true);
+  index += "</ul>\n<h2>ツールパネル</h2>\n<ul>\n";
+  tabPages(form.ToolPanelTabs, false);
+  index += "</ul>\n";
+  {
+    std::ofstream o(out / "QZCAD8.html", std::ios::binary);
+    o << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"UTF-8\">\n<title>QZCAD8 ヘルプ</title>\n"
+      << kStyle << "\n</head>\n<body>\n<h1>QZCAD8 ヘルプ</h1>\n" << index << "</body>\n</html>\n";
+  }
+  program.reset();
+  return 0;
+}
