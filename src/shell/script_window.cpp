@@ -3,6 +3,7 @@
 #include "shell/script_window.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "appstate/editor_seam.h"
 #include "appstate/language_table.h"
@@ -320,7 +321,11 @@ bool TScriptDlg::ExecuteScript() {
 void TScriptDlg::StopScript() { host_->Stop(); }
 
 bool TScriptDlg::LoadScript(const std::string& path) {
-  if (!Edit->LoadFromFile(path)) {
+  // Only a regular file is read: a pipe or a device would hold the window
+  // until something writes to it.
+  std::error_code ec;
+  const bool regular = std::filesystem::is_regular_file(std::filesystem::path(platform::ResolvePath(path)), ec);
+  if (!regular || !Edit->LoadFromFile(path)) {
     platform::MessageBox(path + " Not Found", main_.TitleText, platform::MB_OK | platform::MB_ICONSTOP);
     return false;
   }
