@@ -2,6 +2,7 @@
 //
 //   mill_bench                      the benchmarks (Google Benchmark)
 //   mill_bench DRAWING OUT.nc --op contour|pocket|zlevel --tool D --depth Z --step S [--post FILE]
+//              [--xy-step F] [--zigzag]
 //   mill_bench DRAWING OUT.nc --op wirecut [--offset W] [--approach A] [--post FILE.cp8]
 //
 // The command-line run does what the MILL tab does on a drawing (.ra8 or
@@ -11,7 +12,11 @@
 // approach point lies one tool diameter left of the middle of the contour's
 // first element. pocket: the contour-parallel pocket of all closed contours
 // and circles: the largest is the wall, the others islands; the XY step is
-// 0.6 D and the start point the middle of the wall's box. zlevel: Z-level
+// F D (0.6 D unless --xy-step says otherwise; --zigzag for zigzag rows) and
+// the start point the middle of the wall's box. The pocket run then checks
+// its program with the residual-material check of the tests (material the
+// tool could reach but did not, and cuts outside the wall or into an
+// island) and prints both beside the time. zlevel: Z-level
 // milling of the first closed contour with a vertical tool-centre section
 // at offset 0 from Z 0 down to the depth, levels a step apart.
 #include <benchmark/benchmark.h>
@@ -40,6 +45,7 @@
 #include "platform/recording_canvas.h"
 #include "render/render_state.h"
 #include "support/open_path_check.h"
+#include "support/residual_check.h"
 
 namespace {
 
@@ -65,6 +71,8 @@ void PrepareTool(double diameter, double depth, double step) {
   cam.Info = MillInfoValues{"1", 3, 0, 0, step, -depth, 1, 100};
   CamJob().Format = post.Format();
 }
+
+testing_support::ResidualReport CheckPocketProgram(const std::vector<std::string>& program, double depth);
 
 // Mills a closed chain already in the window's working contour; false when
 // the tool does not fit.
@@ -273,6 +281,15 @@ void BM_PocketOf1000EdgesWith10Islands(benchmark::State& state) {
     lines = CamJob().Stages.back().Lines.size();
   }
   state.counters["nc_lines"] = static_cast<double>(lines);
+  // The last run's program through the residual check (not timed).
+  std::vector<std::string> program;
+  for (const std::string& l : CamJob().Stages.back().Lines)
+    if (l.size() > 6 && l[5] != 'T') program.push_back(l.substr(6));
+  const testing_support::ResidualReport report = CheckPocketProgram(program, 5);
+  state.counters["residual_mm2"] = report.residual_area;
+  state.counters["gouge_mm"] = report.gouge;
+  if (report.largest_patch > 0.05 || report.gouge > 0.01)
+    state.SkipWithError(testing_support::DescribeResidual(report).c_str());
 }
 BENCHMARK(BM_PocketOf1000EdgesWith10Islands)->Unit(benchmark::kMillisecond);
 
@@ -294,15 +311,62 @@ void BM_ZigzagPocketOf1000EdgesWith10Islands(benchmark::State& state) {
     lines = CamJob().Stages.back().Lines.size();
   }
   state.counters["nc_lines"] = static_cast<double>(lines);
+  // The last run's program through the residual check (not timed).
+  std::vector<std::string> program;
+  for (const std::string& l : CamJob().Stages.back().Lines)
+    if (l.size() > 6 && l[5] != 'T') program.push_back(l.substr(6));
+  const testing_support::ResidualReport report = CheckPocketProgram(program, 5);
+  state.counters["residual_mm2"] = report.residual_area;
+  state.counters["gouge_mm"] = report.gouge;
+  if (report.largest_patch > 0.05 || report.gouge > 0.01)
+    state.SkipWithError(testing_support::DescribeResidual(report).c_str());
 }
 BENCHMARK(BM_ZigzagPocketOf1000EdgesWith10Islands)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_WriteMillionLineProgram)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A chain of the contour search as a loop of the residual check.
+testing_support::CheckLoop CheckLoopOf(const std::vector<tgCont>& chain) {
+  testing_support::CheckLoop loop;
+  for (const tgCont& c : chain) {
+    if (c.Kind == 0) {
+      loop.push_back({c.G[0] + c.G[2], c.G[1], 1});
+      loop.push_back({c.G[0] - c.G[2], c.G[1], 1});
+    } else if (c.Kind == 1) {
+      loop.push_back({c.G[0], c.G[1], 0});
+    } else if (c.Kind == 2 || c.Kind == 3) {
+      double sweep = std::fmod(c.G[4] - c.G[3], 6.283185307179586);
+      if (sweep <= 0) sweep += 6.283185307179586;
+      const double a = c.Kind == 3 ? c.G[3] : c.G[4];
+      loop.push_back({c.G[0] + c.G[2] * std::cos(a), c.G[1] + c.G[2] * std::sin(a),
+                      (c.Kind == 3 ? 1 : -1) * std::tan(sweep / 4)});
+    }
+  }
+  return loop;
+}
+
+// The residual check of the program against the pocket of WorkContour2().
+testing_support::ResidualReport CheckPocketProgram(const std::vector<std::string>& program, double depth) {
+  const PocketContour& pc = WorkContour2();
+  testing_support::CheckRegion region;
+  for (std::size_t k = 0; k < pc.ChainStarts.size(); ++k) {
+    const std::size_t to = k + 1 < pc.ChainStarts.size() ? pc.ChainStarts[k + 1] : pc.Entries.size();
+    const std::vector<tgCont> chain(pc.Entries.begin() + static_cast<std::ptrdiff_t>(pc.ChainStarts[k]),
+                                    pc.Entries.begin() + static_cast<std::ptrdiff_t>(to));
+    if (k == 0) region.wall = CheckLoopOf(chain);
+    else region.islands.push_back(CheckLoopOf(chain));
+  }
+  testing_support::ResidualOptions o;
+  o.tool_radius = MillCam().ToolDiameter / 2;
+  o.allowance = MillCam().Info.Thick;
+  o.cut_z = -depth;
+  return testing_support::CheckResidual(program, region, o);
+}
+
 // Every closed chain and circle of the drawing, the largest box first.
-int PocketCommandLine(TMDIChild& w, const std::string& out, double tool,
-                      std::chrono::steady_clock::time_point start) {
-  MillCam().Info.XYStep = 0.6 * tool;
+int PocketCommandLine(TMDIChild& w, const std::string& out, double tool, double stepFactor, bool zigzag,
+                      double depth, std::chrono::steady_clock::time_point start) {
+  MillCam().Info.XYStep = stepFactor * tool;
   std::vector<std::vector<tgCont>> chains;
   std::vector<bool> used(static_cast<std::size_t>(w.ElementCount), false);
   for (int i = 0; i < w.ElementCount; ++i) {
@@ -367,26 +431,40 @@ int PocketCommandLine(TMDIChild& w, const std::string& out, double tool,
   }
   AddCamStage(w);
   double x = (wallBox[0] + wallBox[2]) / 2, y = (wallBox[1] + wallBox[3]) / 2;
-  if (!GeneratePocketPath(w, x, y, true)) {
+  if (!GeneratePocketPath(w, x, y, !zigzag)) {
     std::fprintf(stderr, "the pocket could not be computed\n");
     return 1;
   }
   SetCamStage(w, "pocket", x, y, x, y);
+  const std::vector<std::string> program = ExpandMillProgram();
   if (!WriteMillProgram(w, out)) {
     std::fprintf(stderr, "%s: cannot write\n", out.c_str());
     return 1;
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%s: %zu lines, %.1f ms\n", out.c_str(), ExpandMillProgram().size(), ms);
-  return 0;
+  const auto checkStart = std::chrono::steady_clock::now();
+  const testing_support::ResidualReport report = CheckPocketProgram(program, depth);
+  const double checkMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - checkStart).count();
+  std::printf("%s: %zu lines, %.1f ms; %s (checked in %.0f ms)\n", out.c_str(), program.size(), ms,
+              testing_support::DescribeResidual(report).c_str(), checkMs);
+  return report.largest_patch > 0.05 || report.gouge > 0.01 || !report.errors.empty() ? 3 : 0;
 }
 
 int RunCommandLine(int argc, char** argv) {
   std::string drawing = argv[1], out = argv[2], op = "contour", post;
-  double tool = 10, depth = 5, step = 2, offset = -1, approach = 5;
-  for (int i = 3; i + 1 < argc; i += 2) {
+  double tool = 10, depth = 5, step = 2, offset = -1, approach = 5, xyStep = 0.6;
+  bool zigzag = false;
+  for (int i = 3; i < argc; i += 2) {
     const std::string key = argv[i];
+    if (key == "--zigzag") {
+      zigzag = true;
+      --i;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (key == "--op") op = argv[i + 1];
+    else if (key == "--xy-step") xyStep = std::atof(argv[i + 1]);
     else if (key == "--tool") tool = std::atof(argv[i + 1]);
     else if (key == "--depth") depth = std::atof(argv[i + 1]);
     else if (key == "--step") step = std::atof(argv[i + 1]);
@@ -399,7 +477,8 @@ int RunCommandLine(int argc, char** argv) {
     std::fprintf(stderr, "--op %s: contour, pocket, zlevel or wirecut\n", op.c_str());
     return 2;
   }
-  if (!(tool >= 0.1 && tool <= 300) || !(depth >= 0 && depth <= 1000) || !(step >= 0.001)) {
+  if (!(tool >= 0.1 && tool <= 300) || !(depth >= 0 && depth <= 1000) || !(step >= 0.001) ||
+      !(xyStep >= 0.01 && xyStep <= 1)) {
     std::fprintf(stderr, "bad tool, depth or step\n");
     return 2;
   }
@@ -423,7 +502,7 @@ int RunCommandLine(int argc, char** argv) {
   PrepareTool(tool, depth, step);
   ClearCamStages();
   SetCamMode(2);
-  if (op == "pocket") return PocketCommandLine(w, out, tool, start);
+  if (op == "pocket") return PocketCommandLine(w, out, tool, xyStep, zigzag, depth, start);
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
     if (e.Deleted || (e.Kind != EK_LINE && e.Kind != EK_ARC)) continue;

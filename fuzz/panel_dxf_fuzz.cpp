@@ -1,19 +1,49 @@
 // Feeds arbitrary bytes to the CAD preview panel's DXF reader, twice into
-// the same panel (the reader adds to what the panel holds), and reads every
-// entity back.
+// the same panel (the reader adds to what the panel holds), the second time
+// as a file (which must end with its EOF group), and reads every entity
+// back.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "files/cadpanel/cad_panel.h"
+#include "scratch_folder.h"
+
+namespace {
+
+const std::string& Folder();
+void RemoveFolder() { ::rmdir(Folder().c_str()); }
+
+// The scratch folder of the run; it goes when the run ends (registered
+// after the name is made, so the name outlives the removal).
+const std::string& Folder() {
+  static const std::string folder = fuzz_support::MakeScratchFolder("qz-panel-dxf-fuzz") + "/";
+  static const bool cleanup = std::atexit(&RemoveFolder) == 0;
+  (void)cleanup;
+  return folder;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qz::TCADPanel panel;
   std::string error;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   panel.LoadDxfBytes(bytes, error);
-  panel.LoadDxfBytes(bytes, error);
+  const std::string path = Folder() + "in.dxf";
+  {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  const std::string first = error;
+  panel.LoadDxf(path, error);
+  std::remove(path.c_str());
+  // A file is read as its bytes are, and fails where they fail or at its end.
+  if (!first.empty() && error != first) std::abort();
   for (int i = 0; i < panel.GetEntityCount(); ++i) {
     qz::PanelEntityAttr at;
     panel.GetEntityAttr(i, at);

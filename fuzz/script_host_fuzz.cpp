@@ -2,11 +2,13 @@
 // SYSTEM unit's functions run against a drawing (with a step limit, and a
 // stop request after a number of message pumps so that waiting functions
 // and Delay end), and every line goes through the script highlighter. The
-// functions that write files are taken out of the unit first.
+// functions that write files are taken out of the unit first, and a run may
+// take at most 256 MB (well inside the fuzzer's own memory limit).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "appstate/settings_state.h"
 #include "document/mdi_child.h"
 #include "platform/text_editor.h"
 #include "script/host/script_highlighter.h"
@@ -14,6 +16,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  static qz::SettingsState settings = [] {
+    qz::SettingsState s = qz::Settings();
+    s.ScriptMemoryLimit = 256;
+    return s;
+  }();
+  qz::InstalledSettings = &settings;
   qz::TMDIChild window;
   platform::TextEditor editor(nullptr);
   qz::ScriptHost host;

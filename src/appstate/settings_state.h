@@ -90,6 +90,9 @@ struct SettingsState {
   // ---- SYMBOL, TEXT, SCRIPT, THICKS (list editors) --------------------------
   std::vector<std::string> SymbolList, QuickText, ScriptList, ThickList;
   bool TextAnglQueryCheck = false;
+  /// Most memory one script run may take, in MB (SCRIPT/ScriptMemoryLimit);
+  /// 0: a quarter of the machine's memory.
+  int32_t ScriptMemoryLimit = 0;
   // ---- CONVERT ------------------------------------------------------------
   bool Do4DimSingleCheck = false, Do4TextSingleCheck = false, Do4AutoColorCheck = true,
        ReadLayerOpenCheck = true, DxfWriteTitleCheck = true, DxfEllipseToLineCheck = true;

@@ -215,6 +215,7 @@ TEST(DStyleData, DwgLeadersTakeTheOverridesOfTheirTwins) {
 // their dimension arrow (5, 6, 7) in the DSTYLE data: the DWG file and its
 // DXF twin both get the block of that arrow kind.
 TEST(DStyleData, LeaderArrowNamesGiveTheBlocksOfTheirKind) {
+  if (!fs::is_directory(CorpusDir())) GTEST_SKIP() << "shared test data missing: " << CorpusDir();
   int compared = 0, dwgs = 0, fromDwg = 0;
   for (const fs::path& dir : fs::directory_iterator(CorpusDir())) {
     const fs::path dxf = dir / "Leader.dxf", dwg = dir / "Leader.dwg";

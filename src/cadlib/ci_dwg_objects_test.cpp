@@ -431,6 +431,7 @@ TEST(DwgObjects, PaperLayoutsKeepTheirOwnBlocksAndViewports) {
 // (71) and units (72) as the twin DXF gives them, found by a scan of its
 // OBJECTS section.
 TEST(DwgObjects, ImageSettingsAsTheDxfTwinHasThem) {
+  if (!fs::is_directory(CorpusDir())) GTEST_SKIP() << "shared test data missing: " << CorpusDir();
   int checked = 0;
   for (const auto& entry : fs::recursive_directory_iterator(CorpusDir())) {
     const fs::path dwg = entry.path();

@@ -790,11 +790,10 @@ namespace {
 // arrives, and nothing is reported.
 TEST(DwgSynthetic, R14ObjectMapsWithGapsOtherOrdersAndPagesReadWhole) {
   auto line = [](double x) {
+    // An R13/R14 line: both ends in full, the thickness, the extrusion.
     return TObject{19, [x](TBitWriter& w) {
-                     w.B(true);                  // Z is zero
-                     w.RD(x), w.BB(3), w.RD(x + 1);
-                     w.RD(0), w.BB(3), w.RD(1);
-                     w.B(true), w.B(true);       // no thickness, extrusion 0,0,1
+                     w.P3BD(x, 0, 0), w.P3BD(x + 1, 1, 0);
+                     w.BD(0), w.P3BD(0, 0, 1);
                    }};
   };
   struct Case {

@@ -7,6 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/events.h"
 #include "platform/paths.h"
+#include "platform/text_cp932.h"
 #include "render/render_state.h"
 #include "render/rubber_band.h"
 #include "appstate/window_seams.h"
@@ -31,7 +32,10 @@ void WriteBackup(TMDIChild& window) {
   // An unnamed drawing has no file name to back up under.
   if (name.empty() || !Seams().WriteDrawing) return;
   platform::ForceDirectories(BackupFolder());
-  Seams().WriteDrawing(window, BackupPath(window), true);
+  // A backup that fails (a full disk) is said in the status bar, once for
+  // each attempt; the user's work goes on.
+  if (!Seams().WriteDrawing(window, BackupPath(window), true))
+    SetPanelText(window, 1, GetLangText(0x4F090, platform::Jp("自動バックアップに失敗しました。")));
 }
 
 }  // namespace

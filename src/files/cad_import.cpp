@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <memory>
 #include <numbers>
 
 #include "appstate/main_window_state.h"
+#include "appstate/own_texts.h"
 #include "cadlib/ci_code_pages.h"
+#include "cadlib/ci_dwf_package.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_shape_outline.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_text_measure.h"
@@ -495,6 +500,41 @@ std::unique_ptr<cadlib::TciCADImage> LoadCadImage(const std::string& path) {
   std::unique_ptr<cadlib::TciCADImage> image = cadlib::CreateCADImageFor(path);
   image->LoadFromFile(path);
   return image;
+}
+
+namespace {
+
+// The CAD library's reasons in the window's language where they concern the
+// user's file; other texts stay as the library gives them.
+std::string CadErrorText(const std::string& what) {
+  if (what == "There are no W2D files in this DWF package")
+    return OwnLangText(0xF10100, "このDWFパッケージには図面（W2D/W3D）がありません（XPSのページだけのDWFxは読めません）。");
+  if (what == cadlib::kDWFNoDirectoryText || what == "Cannot unpack stream")
+    return OwnLangText(0xF10110, "DWFファイルが壊れています（ZIPの目次が見つかりません。途中で切れたファイルかもしれません）。");
+  if (what == "Invalid DWF data") return OwnLangText(0xF10120, "DWFファイルのデータが壊れています（図面を展開できません）。");
+  return what;
+}
+
+}  // namespace
+
+std::shared_ptr<const cadlib::TciCADImage> ReadCadImage(const std::string& path, std::string& error) {
+  error.clear();
+  try {
+    return LoadCadImage(path);
+  } catch (const std::exception& e) {
+    error = CadErrorText(e.what());
+  }
+  return nullptr;
+}
+
+cadlib::TciSHXFontList* CadImportFonts(const std::string& folder) {
+  static std::unique_ptr<cadlib::TciSHXFontList> fonts;
+  static std::string loaded;
+  if (!fonts || loaded != folder) {
+    fonts = std::make_unique<cadlib::TciSHXFontList>(folder, "simplex.shx");
+    loaded = folder;
+  }
+  return fonts.get();
 }
 
 void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std::string& path,

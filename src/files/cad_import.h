@@ -11,6 +11,7 @@
 
 namespace cadlib {
 class TciCADImage;
+class TciSHXFontList;
 }
 
 namespace qz {
@@ -21,6 +22,16 @@ class TMDIChild;
 /// Raises the library's error (an unknown extension, an unreadable or
 /// damaged file); nothing of any drawing is touched.
 std::unique_ptr<cadlib::TciCADImage> LoadCadImage(const std::string& path);
+
+/// Loads a file as LoadCadImage does, for a holder that knows nothing of
+/// the library: the library's error comes back in `error` and the image is
+/// then null; the image frees itself by the library's own code.
+std::shared_ptr<const cadlib::TciCADImage> ReadCadImage(const std::string& path, std::string& error);
+
+/// The SHX fonts of `folder` that texts read through the library are
+/// measured with, as the previews measure them: loaded as they are first
+/// asked for, loaded again when the folder changed.
+cadlib::TciSHXFontList* CadImportFonts(const std::string& folder);
 
 /// Imports a loaded drawing into the current page of `doc`: names the page
 /// after the file (with its extension), takes the file's layers when

@@ -9,6 +9,7 @@
 #include "files/native_records.h"
 #include "platform/atomic_file.h"
 #include "platform/binary_stream.h"
+#include "platform/safe_save.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
@@ -158,7 +159,9 @@ void FormatNativeDrawing(const TMDIChild& doc, NativeVersion version, platform::
 }
 
 int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup) {
-  if (SaveTargetRefused(path)) return 0;
+  // A backup that cannot be written is told by its caller, without a box.
+  if (backup ? platform::CheckSaveTarget(path) != platform::SaveProblem::kNone : SaveTargetRefused(path))
+    return 0;
   SetBusy(doc, true);
   // The bytes stream into a temporary file beside the target, a chunk at a
   // time, which replaces the target only when all of them are written.
@@ -171,7 +174,7 @@ int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion vers
   }
   SetBusy(doc, false);
   if (!saved) {
-    ShowErrorText(platform::Jp("保存に失敗しました！"));
+    if (!backup) ShowErrorText(platform::Jp("保存に失敗しました！"));
     return 0;
   }
   doc.Header.Version = 7;

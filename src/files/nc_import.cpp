@@ -175,13 +175,24 @@ NcImportResult ReadNcText(TMDIChild& doc, std::string_view text) {
   NcReaderState st;
   NcMover mover(doc, st);
   std::size_t at = 0;
+  bool started = false, framed = false, closed = false;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(at, end - at);
     at = end + 1;
     ++result.Lines;
-    if (line.find('%') != std::string_view::npos) continue;
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (line.find('%') != std::string_view::npos) {
+      // A program between two "%" lines is whole only with the second.
+      if (first != std::string_view::npos && line[first] == '%') {
+        if (!started) framed = true;
+        else if (framed) closed = true;
+      }
+      started = true;
+      continue;
+    }
+    if (first != std::string_view::npos) started = true;
     if (const auto paren = line.find('('); paren != std::string_view::npos)
       line = line.substr(0, paren);
     SplitNcWords(st, line);
@@ -192,6 +203,7 @@ NcImportResult ReadNcText(TMDIChild& doc, std::string_view text) {
       st.arcError = false;
     }
   }
+  result.CutShort = framed && !closed;
   return result;
 }
 

@@ -16,6 +16,9 @@ struct NcImportResult {
   bool Opened = false;     // false: the file could not be read ("ＮＣファイルがオープンできません")
   std::int64_t Lines = 0;  // lines read
   std::int64_t ArcErrors = 0;  // circular moves whose R is too small for their two points
+  /// The program opens with a "%" line (a tape's start) and ends before the
+  /// closing "%": the file was cut short. What was read stays.
+  bool CutShort = false;
 };
 
 /// Reads the program at `path` (a CP932 path) into `doc`. Does not fit the

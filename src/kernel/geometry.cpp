@@ -7,9 +7,11 @@
 
 #include "kernel/curve_eval.h"
 #include "kernel/curve_pair_intersect.h"
+#include "kernel/curve_query.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/pocket.h"
+#include "kernel/pocket_rest.h"
 #include "kernel/profile_booleans.h"
 #include "kernel/profile_offset.h"
 #include "kernel/tolerances.h"
@@ -105,37 +107,26 @@ bool AppendEdgeVertices(const KernelEdge* e, Contour* out) {
     return true;
   }
   if (e->curve->kind != kCurveArc) return false;
-  auto bulge_of = [e](double t0, double t1, double* bulge) {
-    CurveParam a{t0, 0}, m{0.5 * (t0 + t1), 0}, b{t1, 0};
-    NormaliseEdgeParam(e, &a);
-    NormaliseEdgeParam(e, &m);
-    NormaliseEdgeParam(e, &b);
-    Point2 pa, pm, pb;
-    if (!EdgePointAt(e, &a, &pa) || !EdgePointAt(e, &m, &pm) || !EdgePointAt(e, &b, &pb)) return false;
-    const double cx = pb.x - pa.x, cy = pb.y - pa.y, c2 = cx * cx + cy * cy;
-    if (c2 <= 0) return false;
-    const double cross = cx * (pm.y - pa.y) - cy * (pm.x - pa.x);
-    // Sagitta h over chord c gives the bulge 2h/c; the arc bulges to the
-    // right of its chord when it runs counter-clockwise.
-    const double h = std::fabs(cross) / std::sqrt(c2);
-    const double half = std::sqrt(c2) / 2;
-    // tan(theta/4) from the half chord and the sagitta.
-    *bulge = (cross < 0 ? 1 : -1) * h / half;
-    return true;
-  };
-  double b = 0;
-  if (bulge_of(s.t, t.t, &b) && std::fabs(b) <= 1) {
-    out->push_back({ps.x, ps.y, b});
+  // The sweep from the centre and the running sense: an arc's parameter
+  // need not run with the angle, so a point at the middle parameter is not
+  // the middle of the arc, and a bulge taken from it bends the arc off its
+  // circle.
+  Point2 c, tangent;
+  double r = 0;
+  if (!ArcCurveCentre(e->curve, &c) || !ArcCurveRadius(e->curve, &r) || !EdgeStartTangent(e, &tangent)) return false;
+  const bool ccw = (ps.x - c.x) * tangent.y - (ps.y - c.y) * tangent.x > 0;
+  const double a0 = std::atan2(ps.y - c.y, ps.x - c.x), a1 = std::atan2(pt.y - c.y, pt.x - c.x);
+  double sweep = std::fmod(ccw ? a1 - a0 : a0 - a1, 2 * kPi);
+  if (sweep < 0) sweep += 2 * kPi;
+  if (sweep < 1e-12) sweep = 2 * kPi;  // a whole circle
+  const double sign = ccw ? 1 : -1;
+  if (sweep <= kPi) {
+    out->push_back({ps.x, ps.y, sign * std::tan(sweep / 4)});
     return true;
   }
-  const double mid = 0.5 * (s.t + t.t);
-  double b1 = 0, b2 = 0;
-  CurveParam m{mid, 0};
-  NormaliseEdgeParam(e, &m);
-  Point2 pm;
-  if (!bulge_of(s.t, mid, &b1) || !bulge_of(mid, t.t, &b2) || !EdgePointAt(e, &m, &pm)) return false;
-  out->push_back({ps.x, ps.y, b1});
-  out->push_back({pm.x, pm.y, b2});
+  const double am = a0 + sign * sweep / 2;
+  out->push_back({ps.x, ps.y, sign * std::tan(sweep / 8)});
+  out->push_back({c.x + r * std::cos(am), c.y + r * std::sin(am), sign * std::tan(sweep / 8)});
   return true;
 }
 
@@ -391,8 +382,55 @@ double PocketTolerance(const Region& region, double tolerance) {
   return std::max(tolerance, 1.6 * std::numeric_limits<double>::epsilon() * size);
 }
 
+namespace {
+
+// The passes after the rings or rows that leave nothing the tool reaches
+// (pocket_rest.h), put before the path's closing retract and rapid.
+bool AddRestPasses(const Region& region, const PocketSettings& settings, const GeometryTolerance& given,
+                   std::vector<PocketMove>* moves) {
+  const GeometryTolerance tolerance{PocketTolerance(region, given.distance)};
+  std::vector<Region> centres;
+  if (!ShrinkRegions({region}, settings.tool_radius + settings.allowance, &centres, tolerance)) return false;
+  // A path of the passes that crosses a boundary is not cut at all: the
+  // rings and rows below clear the pocket alone.
+  if (!KeepPathInside(centres, moves)) moves->clear();
+  std::vector<Contour> rings;
+  // Rings between the rings; should a boolean fail here, the rows at the
+  // end still find what is left.
+  if (settings.style == PocketStyle::kContourParallel &&
+      !RestRings(centres, settings.step, settings.tool_radius, &rings, tolerance))
+    rings.clear();
+  // Last, the boundary of the tool-centre region all round: the wall and
+  // every island get their ring whatever the passes before left out.
+  for (const Region& r : centres) {
+    rings.push_back(r.outer);
+    for (const Contour& c : r.islands) rings.push_back(c);
+  }
+  if (rings.empty()) return true;
+  double lx = 0, ly = 0;
+  while (!moves->empty() && (moves->back().kind == PocketMoveKind::kRetract ||
+                             (moves->back().kind == PocketMoveKind::kRapid && !moves->back().has_to))) {
+    lx = moves->back().x0, ly = moves->back().y0;
+    moves->pop_back();
+  }
+  for (const Contour& ring : rings) AppendRingMoves(ring, moves);
+  const ContourVertex& end = rings.back().front();
+  lx = end.x, ly = end.y;
+  PocketMove up;
+  up.kind = PocketMoveKind::kRetract;
+  up.x0 = lx, up.y0 = ly, up.has_from = true;
+  moves->push_back(up);
+  up.kind = PocketMoveKind::kRapid;
+  moves->push_back(up);
+  AppendRowRestCuts(centres, settings.step, settings.tool_radius, settings.angle, moves);
+  return true;
+}
+
+}  // namespace
+
 PocketResult PocketRegion(const Region& region, const PocketSettings& settings, const GeometryTolerance& tolerance) {
-  if (!std::isfinite(settings.tool_radius) || settings.tool_radius < 0 || !std::isfinite(settings.step) ||
+  if (!std::isfinite(settings.tool_radius) || settings.tool_radius < 0 || !std::isfinite(settings.allowance) ||
+      settings.allowance < 0 || !std::isfinite(settings.step) ||
       settings.step <= 0 || !std::isfinite(settings.angle) ||
       (settings.has_start && (!std::isfinite(settings.start_x) || !std::isfinite(settings.start_y))))
     return {GeometryStatus::kBadNumber, {}};
@@ -404,8 +442,9 @@ PocketResult PocketRegion(const Region& region, const PocketSettings& settings, 
   // The tool-centre region: a kernel offset to the right of a
   // counter-clockwise outer loop grows it, so the radius goes in negated.
   ProfileListPtr centres;
-  if (settings.tool_radius > 0) {
-    centres.reset(OffsetProfile(profile.get(), -settings.tool_radius, nullptr, nullptr));
+  const double keep = settings.tool_radius + settings.allowance;
+  if (keep > 0) {
+    centres.reset(OffsetProfile(profile.get(), -keep, nullptr, nullptr));
   } else {
     KernelList* l = ListCreate();
     KernelProfile* c = CopyProfile(profile.get());
@@ -428,13 +467,20 @@ PocketResult PocketRegion(const Region& region, const PocketSettings& settings, 
   }
   if (settings.has_start) {
     const Point2 start{settings.start_x, settings.start_y};
-    SetPocketStartPoint(params, &start);
+    // Zigzag rows would be led in from a start point outside the
+    // tool-centre region, through the wall or an island: such a point is
+    // not given to them.
+    bool inside = settings.style != PocketStyle::kZigzag;
+    for (ListNode* n = ListFirst(centres.get()); n && !inside; n = n->next)
+      inside = PointInProfile(static_cast<const KernelProfile*>(n->data), &start) == 0;
+    if (inside) SetPocketStartPoint(params, &start);
   }
   const int r = settings.style == PocketStyle::kZigzag ? ZigzagPocket(centres.get(), params, path)
                                                        : ContourParallelPocket(centres.get(), params, path);
   PocketResult result;
-  if (r <= 0) result.status = GeometryStatus::kFailed;
-  for (ListNode* n = r > 0 ? ListFirst(path->commands) : nullptr; n; n = n->next) {
+  // A pass that fails leaves the pocket to the rings and rows that follow.
+  const bool passed = r > 0;
+  for (ListNode* n = passed ? ListFirst(path->commands) : nullptr; n; n = n->next) {
     const auto* c = static_cast<const PathCommand*>(n->data);
     PocketMove m;
     if (c->kind == kPathCut) {
@@ -463,6 +509,8 @@ PocketResult PocketRegion(const Region& region, const PocketSettings& settings, 
   }
   FreeToolPath(path);
   FreePocketParams(params);
+  if (result.status == GeometryStatus::kOk && !AddRestPasses(region, settings, tolerance, &result.moves))
+    result = {GeometryStatus::kFailed, {}};
   return result;
 }
 

@@ -108,11 +108,12 @@ enum class PocketStyle : int32_t { kContourParallel = 0, kZigzag = 1 };
 struct PocketSettings {
   PocketStyle style = PocketStyle::kContourParallel;
   double tool_radius = 0;  // the tool keeps this distance from the boundary and the islands
-  double step = 0;         // step-over between neighbouring passes
+  double step = 0;         // largest step-over between neighbouring passes
   double angle = 0;        // zigzag row angle, radians
   bool has_start = false;  // the path begins at (start_x, start_y) where it can
   double start_x = 0;
   double start_y = 0;
+  double allowance = 0;  // the tool keeps this much more from the walls: material left for a finishing cut
 };
 
 enum class PocketMoveKind : int32_t {
@@ -139,10 +140,14 @@ struct PocketResult {
 };
 
 /// The tool path clearing the drawn region: the tool-centre region (the
-/// region shrunk by the tool radius) cleared by rings or zigzag rows one
-/// step-over apart, ending with a retract and a rapid. No moves when the
-/// tool does not fit. Status: the input checks, kBadNumber for a radius that
-/// is negative or not finite or a step-over that is not positive, or
+/// region shrunk by the tool radius and the allowance) cleared by rings or
+/// zigzag rows one step-over apart, ending with a retract and a rapid. The
+/// step-over is an upper bound: where the rings lie farther apart than the
+/// tool reaches, rings between them follow the others, and zigzag rows end
+/// with a ring along every boundary of the tool-centre region, so no
+/// material the tool can reach is left. No moves when the tool does not
+/// fit. Status: the input checks, kBadNumber for a radius or allowance
+/// that is negative or not finite or a step-over that is not positive, or
 /// kFailed.
 PocketResult PocketRegion(const Region& region, const PocketSettings& settings,
                           const GeometryTolerance& tolerance = {});

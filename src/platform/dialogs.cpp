@@ -205,6 +205,10 @@ bool TestResponder::RunInputQuery(InputQueryRequest& request) {
   input_queries.push_back(request);
   DialogAnswer a;
   if (!TakeAnswer(dialog_answers, a)) return false;
+  if (a.abort && !request.abort_caption.empty()) {
+    request.aborted = true;
+    return false;
+  }
   if (!a.keep_value) request.value = a.text.substr(0, 255);
   return true;
 }
@@ -225,7 +229,13 @@ DialogBackend& CurrentDialogBackend() {
 }
 
 int MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
-  return CurrentDialogBackend().ShowMessageBox({std::string(text), std::string(caption), flags});
+  return CurrentDialogBackend().ShowMessageBox({std::string(text), std::string(caption), flags, {}});
+}
+
+int MessageBoxWithAbort(std::string_view text, std::string_view caption, unsigned flags,
+                        std::string_view abortCaption) {
+  MessageBoxRequest r{std::string(text), std::string(caption), flags, std::string(abortCaption)};
+  return CurrentDialogBackend().ShowMessageBox(r);
 }
 
 void Beep() { CurrentDialogBackend().Beep(); }

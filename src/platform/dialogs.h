@@ -49,6 +49,9 @@ struct MessageBoxRequest {
   std::string text;
   std::string caption;
   unsigned flags = MB_OK;
+  /// When not empty, the box has one more button with this caption, which
+  /// answers IDABORT (a running script's boxes offer to stop it so).
+  std::string abort_caption;
 };
 
 /// The answer a box gets when nobody chooses: its default button
@@ -184,6 +187,10 @@ struct InputQueryRequest {
   std::string value;  ///< in and out (at most 255 bytes)
   bool placed = false;
   TPoint position;     ///< screen point of the top-left corner when placed
+  /// When not empty, the box has one more button with this caption; pressing
+  /// it cancels the query and sets `aborted`.
+  std::string abort_caption;
+  bool aborted = false;  ///< out
 };
 
 // What answers message boxes, modal forms and common dialogs, and plays beeps.
@@ -220,6 +227,8 @@ class DialogBackend {
 /// `check` answer colour, font and task dialogs.
 struct DialogAnswer {
   bool ok = true;
+  /// An input query answered with its abort button (when it has one).
+  bool abort = false;
   std::string text;
   int index = 0;
   std::uint32_t color = 0;
@@ -320,6 +329,9 @@ TestResponder& HeadlessResponder();
 
 /// Show a message box (CP932 texts) and return the answer (IDOK, IDYES, ...).
 int MessageBox(std::string_view text, std::string_view caption, unsigned flags);
+/// The same with one more button of `abortCaption`, which answers IDABORT.
+int MessageBoxWithAbort(std::string_view text, std::string_view caption, unsigned flags,
+                        std::string_view abortCaption);
 /// The system's beep.
 void Beep();
 

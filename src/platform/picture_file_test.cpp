@@ -46,8 +46,13 @@ TEST(PictureFile, EachFormatGivesThePixelsOfTheSamePictureAsBmp) {
       {"twosizes.ico", Fixture("icon48.bmp"), 0},  // the largest image of the icon
       {"half.png", Fixture("half_on_face.bmp"), 1},  // laid over the dialog face
   };
+  std::string missing;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.File);
+    if (!std::filesystem::exists(c.Truth)) {
+      missing += " " + c.Truth;
+      continue;
+    }
     Bitmap truth, read;
     ASSERT_TRUE(truth.LoadFromFile(c.Truth));
     std::string error;
@@ -56,6 +61,7 @@ TEST(PictureFile, EachFormatGivesThePixelsOfTheSamePictureAsBmp) {
     ASSERT_EQ(read.Height(), truth.Height());
     EXPECT_LE(MaxChannelDifference(read, truth), c.Tolerance);
   }
+  if (!missing.empty()) GTEST_SKIP() << "shared test data missing:" << missing;
 }
 
 TEST(PictureFile, TheExtensionChoosesTheReaderNotTheContent) {

@@ -473,6 +473,7 @@ void TConfigDlg::LoadSettings() {
   // list the user saved keeps its empty lines.
   if (ini.ReadInteger("SCRIPT", "ScriptCount", -1) >= 0) scripts.resize(9);
   ScriptList = ReadList(ini, "SCRIPT", "ScriptCount", "Script", static_cast<int>(std::size(kDefaultScripts)), scripts);
+  ScriptMemoryLimit = std::max(ini.ReadInteger("SCRIPT", "ScriptMemoryLimit", 0), 0);
 
   // CONVERT
   s = "CONVERT";
@@ -693,6 +694,7 @@ bool TConfigDlg::OkButtonClick() {
   w.Bool(s, "FinePass", FinePassCheck);
   w.Bool(s, "SpecComment", SpecCommentCheck);
   w.Int("SCRIPT", "ScriptCount", static_cast<int32_t>(ScriptList.size()));
+  w.Int("SCRIPT", "ScriptMemoryLimit", ScriptMemoryLimit);
 
   w.List("THICKS", "ThickCount", "Thick", ThickList);
 

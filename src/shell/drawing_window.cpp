@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
 #include "platform/menus.h"
+#include "platform/paths.h"
 #include "platform/text_cp932.h"
 #include "platform/status_bar.h"
 #include "platform/string_grid.h"
@@ -25,6 +26,7 @@
 #include "render/render_state.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
+#include "shell/file_commands.h"
 #include "appstate/language_table.h"
 #include "shell/main_form.h"
 #include "shell/page_layer_panels.h"
@@ -314,7 +316,11 @@ void TDrawingWindow::FormCloseQuery(bool& canClose) {
   } else if (answer == platform::IDYES) {
     // A drawing that could not be written stays open, so nothing is lost;
     // the writer has said why.
-    const bool written = Seams().WriteDrawing && Seams().WriteDrawing(w, w.Caption, false);
+    // A drawing from another format that would replace a file of its name
+    // asks for a name first (SaveDrawingWindow).
+    const bool written = NeverSavedImport && MainForm && platform::FileExists(w.Caption)
+                             ? SaveDrawingWindowAs(*MainForm, *this)
+                             : Seams().WriteDrawing && Seams().WriteDrawing(w, w.Caption, false);
     canClose = written;
   }
 }

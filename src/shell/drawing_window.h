@@ -60,6 +60,10 @@ class TDrawingWindow : public platform::Form {
   /// DrawingPath(path).
   void SetPath(const std::string& path);
 
+  /// The drawing came from another format and has not been saved since:
+  /// its caption names a file it was never written to.
+  bool NeverSavedImport = false;
+
  private:
   /// Follows the paint box's canvas (the widgetset replaces the headless one).
   void UseCurrentCanvas();

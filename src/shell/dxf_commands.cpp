@@ -1,10 +1,5 @@
 #include "shell/dxf_commands.h"
 
-#include <exception>
-#include <memory>
-
-#include "cadlib/ci_dxf_reader.h"
-#include "cadlib/ci_shx_text.h"
 #include "document/mdi_child.h"
 #include "files/cad_import.h"
 #include "files/cadpanel/cad_panel.h"
@@ -20,9 +15,8 @@
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
 #include "shell/file_commands.h"
+#include "shell/incoming_files.h"
 #include "appstate/language_table.h"
-#include "appstate/own_texts.h"
-#include "cadlib/ci_dwf_package.h"
 #include "appstate/main_window_state.h"
 #include "shell/main_form.h"
 #include "appstate/text_utils.h"
@@ -47,27 +41,9 @@ Dialog& SharedDialog(TMainForm& form, const char* name, bool* made = nullptr) {
 
 }  // namespace
 
-namespace {
-
-// The fonts texts read through the CAD library are measured with, as the
-// previews measure them (loaded as they are first asked for; made again
-// when the program folder moved).
-cadlib::TciSHXFontList* ImportFonts() {
-  static std::unique_ptr<cadlib::TciSHXFontList> fonts;
-  static std::string folder;
-  const std::string now = ProgramPath("Fonts");
-  if (!fonts || folder != now) {
-    fonts = std::make_unique<cadlib::TciSHXFontList>(now, "simplex.shx");
-    folder = now;
-  }
-  return fonts.get();
-}
-
-}  // namespace
-
 PanelImportSettings PanelImportSettingsOf(const TMainForm& form) {
   PanelImportSettings s;
-  s.Fonts = ImportFonts();
+  s.Fonts = CadImportFonts(ProgramPath("Fonts"));
   if (ConfigDlg) {
     s.BlackConvert = ConfigDlg->BlackConvert != 0;
     s.WhiteConvert = ConfigDlg->WhiteConvert != 0;
@@ -76,21 +52,6 @@ PanelImportSettings PanelImportSettingsOf(const TMainForm& form) {
   s.FontName = form.FontComboBoxValue;
   s.FitView = [](TMDIChild& doc) { ZoomToFit(doc); };
   return s;
-}
-
-void ImportPanelByMethod(TMainForm& form, const std::string& path, int method, bool useLayers) {
-  TMDIChild* doc = ActiveDrawingWindow();
-  if (method == 100 || !doc) {
-    if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
-    doc = ActiveDrawingWindow();
-    if (!doc) return;
-  } else {
-    doc->CurrentPage = doc->AddPage(platform::ExtractFileName(path));
-    doc->CurrentLayer = 0;
-  }
-  ImportPanelEntities(*doc, MainCadPanel(), path, useLayers, PanelImportSettingsOf(form));
-  doc->ClearUndo();
-  doc->Modified = 1;
 }
 
 bool ReadIntoPanel(const std::string& path, PanelLoader load) {
@@ -104,25 +65,9 @@ bool ReadIntoPanel(const std::string& path, PanelLoader load) {
   return false;
 }
 
-void OpenPanelFile(TMainForm& form, const std::string& path, bool useLayers, PanelLoader load) {
-  if (!ReadIntoPanel(path, load)) return;
-  if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
-  TMDIChild* doc = ActiveDrawingWindow();
-  if (!doc) return;
-  ImportPanelEntities(*doc, MainCadPanel(), path, useLayers, PanelImportSettingsOf(form));
-  form.MRUFiles.AddFile(path);
-  RefreshRecentFilesMenu(form);
-  doc->ClearUndo();
-  doc->Modified = 1;
-}
-
 TCADPanel& MainCadPanel() {
   static TCADPanel panel;
   return panel;
-}
-
-void OpenDxfFile(TMainForm& form, const std::string& path, bool useLayers) {
-  OpenPanelFile(form, path, useLayers, &TCADPanel::LoadDxf);
 }
 
 int ChooseLoadMethod(TMainForm& form, const std::string& kind, bool& useLayers) {
@@ -158,42 +103,8 @@ void DXFReadItemClick(TMainForm& form) {
   const int r = ChooseLoadMethod(form, "DXF", useLayers);
   dialog.InitialDir = FolderOf(path);
   if (r == 102) return;
-  if (!ReadIntoPanel(path, &TCADPanel::LoadDxf)) return;  // the page and its layers change only after a good read
-  ImportPanelByMethod(form, path, r, useLayers);
-}
-
-namespace {
-
-// The CAD library's reasons in the window's language where they concern the
-// user's file; other texts stay as the library gives them.
-std::string CadErrorText(const std::string& what) {
-  if (what == "There are no W2D files in this DWF package")
-    return OwnLangText(0xF10100, "このDWFパッケージには図面（W2D/W3D）がありません（XPSのページだけのDWFxは読めません）。");
-  if (what == cadlib::kDWFNoDirectoryText || what == "Cannot unpack stream")
-    return OwnLangText(0xF10110, "DWFファイルが壊れています（ZIPの目次が見つかりません。途中で切れたファイルかもしれません）。");
-  if (what == "Invalid DWF data") return OwnLangText(0xF10120, "DWFファイルのデータが壊れています（図面を展開できません）。");
-  return what;
-}
-
-}  // namespace
-
-void OpenCadFile(TMainForm& form, const std::string& path, bool useLayers) {
-  // The file is read first: a file the library cannot read opens nothing.
-  std::unique_ptr<cadlib::TciCADImage> image;
-  try {
-    image = LoadCadImage(path);
-  } catch (const std::exception& e) {
-    ShowErrorText(path + "\n" + CadErrorText(e.what()));
-    return;
-  }
-  if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
-  TMDIChild* doc = ActiveDrawingWindow();
-  if (!doc) return;
-  ImportCadImage(*doc, *image, path, useLayers, PanelImportSettingsOf(form));
-  form.MRUFiles.AddFile(path);
-  RefreshRecentFilesMenu(form);
-  doc->ClearUndo();
-  doc->Modified = 1;
+  // The page and its layers change only after a good read.
+  ImportIncoming(form, path, kDxfPanelReader, r, useLayers, false);
 }
 
 namespace {
@@ -218,26 +129,7 @@ void CadLibraryReadClick(TMainForm& form, const std::string& title, const char* 
     return;
   }
   // Read before any window or page changes: after an error all stays.
-  std::unique_ptr<cadlib::TciCADImage> image;
-  try {
-    image = LoadCadImage(path);
-  } catch (const std::exception& e) {
-    ShowErrorText(path + "\n" + CadErrorText(e.what()));
-    return;
-  }
-  dialog.InitialDir = FolderOf(path);
-  TMDIChild* doc = ActiveDrawingWindow();
-  if (r == 100 || !doc) {
-    if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return;
-    doc = ActiveDrawingWindow();
-    if (!doc) return;
-  } else {
-    doc->CurrentPage = doc->AddPage(platform::ExtractFileName(path));
-    doc->CurrentLayer = 0;
-  }
-  ImportCadImage(*doc, *image, path, useLayers, PanelImportSettingsOf(form));
-  doc->ClearUndo();
-  doc->Modified = 1;
+  if (ImportIncoming(form, path, kCadLibraryReader, r, useLayers, false)) dialog.InitialDir = FolderOf(path);
 }
 
 }  // namespace

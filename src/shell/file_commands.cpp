@@ -31,6 +31,7 @@
 #include "appstate/text_utils.h"
 #include "shell/dxf_commands.h"
 #include "shell/foreign_commands.h"
+#include "shell/incoming_files.h"
 #include "shell/main_form.h"
 
 namespace qz {
@@ -102,23 +103,10 @@ int WriteV4(TMDIChild& doc, std::string_view path) { return WriteDrawingV4(doc, 
 void Remember(TMainForm& form, const std::string& path) { form.MRUFiles.AddFile(DrawingPath(path)); }
 
 // The extensions OpenDrawingFile reads (upper case, with the dot).
-bool OpensExtension(const std::string& upperExt) {
-  return upperExt == ".RA8" || upperExt == ".RO7" || upperExt == ".DO4" || upperExt == ".DXF" ||
-         upperExt == ".DWG" || upperExt == ".DWF" || upperExt == ".DWFX" || upperExt == ".JWW" || upperExt == ".JWS" || upperExt == ".SFC" || upperExt == ".NC" ||
-         upperExt == ".NCD";
-}
+bool OpensExtension(const std::string& upperExt) { return IncomingFormatOf(upperExt) != nullptr; }
 
-// Formats that OpenDrawingFile is meant to take but has no reader for yet.
-bool AwaitsReader(const std::string& /*upperExt*/) {
-  return false;
-}
-
-void ShowCannotOpen(const std::string& path, const std::string& upperExt) {
-  const std::string reason =
-      AwaitsReader(upperExt)
-          ? platform::Jp("この形式 (") + upperExt.substr(1) + platform::Jp(") のファイルはまだ読み込めません。")
-          : platform::Jp("この種類のファイルは開けません。");
-  ShowErrorText(path + "\n" + reason);
+void ShowCannotOpen(const std::string& path) {
+  ShowErrorText(path + "\n" + platform::Jp("この種類のファイルは開けません。"));
 }
 
 std::vector<std::string> SplitAt(const std::string& text, char separator) {
@@ -159,33 +147,25 @@ bool ReadLayerOpenNow() {
 
 bool OpensFile(const std::string& path) {
   const std::string ext = UpperExtension(path);
-  return OpensExtension(ext) && !AwaitsReader(ext);
+  return OpensExtension(ext);
 }
 
 void OpenDrawingFile(TMainForm& form, const std::string& path) {
   const std::string ext = UpperExtension(path);
-  int (*read)(TMDIChild&, std::string_view) = nullptr;
-  if (ext == ".RA8") read = &ReadDrawingV8;
-  if (ext == ".RO7") read = &ReadDrawingV7;
-  if (ext == ".DO4") read = &ReadDrawingV4;
-  if (ext == ".DXF") {
-    OpenDxfFile(form, path, ReadLayerOpenNow());
+  const IncomingFormat* format = IncomingFormatOf(ext);
+  if (!format) {
+    ShowCannotOpen(path);
     return;
   }
-  if (ext == ".DWG" || ext == ".DWF" || ext == ".DWFX") {
-    OpenCadFile(form, path, ReadLayerOpenNow());
-    return;
-  }
-  if (OpenForeignFile(form, path, ext)) return;
-  if (!read) {
-    ShowCannotOpen(path, ext);
+  if (format->Foreign) {
+    ImportIntoNewDrawing(form, path, *format->Foreign, format->LayersBySetting && ReadLayerOpenNow(), true);
     return;
   }
   if (!NewChildWindow(path)) return;
   TDrawingWindow* window = ActiveWindow();
   if (!window) return;
   TMDIChild& doc = window->Document();
-  if (!read(doc, path)) {
+  if (!format->ReadNative(doc, path)) {
     // The reader has said why. The window goes again, so that no save can
     // write over the file that could not be read; it goes without the
     // close question (nothing in it to save, and no second message while
@@ -196,7 +176,7 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
     return;
   }
   Remember(form, path);
-  if (ext == ".DO4") {
+  if (format->Upgraded) {
     doc.ClearUndo();
     doc.Modified = 1;
   }
@@ -297,15 +277,27 @@ void AcFileAddUpdate(TMainForm& form) {
     a->SetEnabled(ActiveDrawingWindow() != nullptr);
 }
 
+bool SaveDrawingWindow(TMainForm& form, TDrawingWindow& window) {
+  TMDIChild& doc = window.Document();
+  const std::string caption = doc.Caption;
+  // A drawing that came from another format names a file it was never
+  // written to: a file of that name (in any case, as the writer finds it)
+  // is another drawing, replaced only when the user says so.
+  if (window.NeverSavedImport && platform::FileExists(caption)) return SaveDrawingWindowAs(form, window);
+  // Only a file that was written goes into the recent files.
+  if (!WriteDrawingV8(doc, caption)) return false;
+  window.NeverSavedImport = false;
+  Remember(form, caption);
+  return true;
+}
+
 void AcFileSaveExecute(TMainForm& form) {
-  TMDIChild* doc = ActiveDrawingWindow();
-  if (!doc) {
+  TDrawingWindow* window = ActiveWindow();
+  if (!window) {
     platform::Beep();
     return;
   }
-  const std::string caption = doc->Caption;
-  // Only a file that was written goes into the recent files.
-  if (WriteDrawingV8(*doc, caption)) Remember(form, caption);
+  SaveDrawingWindow(form, *window);
 }
 
 void AcFileSaveUpdate(TMainForm& form) {
@@ -315,30 +307,36 @@ void AcFileSaveUpdate(TMainForm& form) {
   }
 }
 
+bool SaveDrawingWindowAs(TMainForm& form, TDrawingWindow& window) {
+  TMDIChild& doc = window.Document();
+  platform::SaveDialog& dialog = SaveDialogOf(form);
+  dialog.FileName = platform::ExtractFileName(doc.Caption);
+  dialog.InitialDir = form.DrawFolder;
+  dialog.Filter = GetLangText(&form, 0x20020, platform::Jp("ＱＺＣＡＤVer8形式 (*.ra8)|*.ra8"));
+  dialog.DefaultExt = "ra8";
+  if (!dialog.Execute()) return false;
+  const std::string path = dialog.FileName;
+  // A target that cannot be written is refused before the replace question.
+  if (SaveTargetRefused(path)) return false;
+  if (!MayReplace(form, path, "\n" + GetLangText(&form, 0x20050, platform::Jp("上書きしますか？"))))
+    return false;
+  // A failed write has said why; the window keeps its name, so nothing
+  // points at a file that was not written.
+  if (!WriteDrawingV8(doc, path)) return false;
+  window.SetPath(path);
+  window.NeverSavedImport = false;
+  Remember(form, path);
+  form.DrawFolder = FolderOf(path);
+  return true;
+}
+
 void AcFileSaveAsExecute(TMainForm& form) {
   TDrawingWindow* window = ActiveWindow();
   if (!window) {
     platform::Beep();
     return;
   }
-  TMDIChild& doc = window->Document();
-  platform::SaveDialog& dialog = SaveDialogOf(form);
-  dialog.FileName = platform::ExtractFileName(doc.Caption);
-  dialog.InitialDir = form.DrawFolder;
-  dialog.Filter = GetLangText(&form, 0x20020, platform::Jp("ＱＺＣＡＤVer8形式 (*.ra8)|*.ra8"));
-  dialog.DefaultExt = "ra8";
-  if (!dialog.Execute()) return;
-  const std::string path = dialog.FileName;
-  // A target that cannot be written is refused before the replace question.
-  if (SaveTargetRefused(path)) return;
-  if (!MayReplace(form, path, "\n" + GetLangText(&form, 0x20050, platform::Jp("上書きしますか？"))))
-    return;
-  // A failed write has said why; the window keeps its name, so nothing
-  // points at a file that was not written.
-  if (!WriteDrawingV8(doc, path)) return;
-  window->SetPath(path);
-  Remember(form, path);
-  form.DrawFolder = FolderOf(path);
+  SaveDrawingWindowAs(form, *window);
 }
 
 void AcFileCloseExecute(TMainForm& form) {

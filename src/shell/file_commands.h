@@ -13,15 +13,17 @@ class SaveDialog;
 
 namespace qz {
 
+class TDrawingWindow;
 class TMainForm;
 
-/// Opens `path` as a drawing by its extension (case-insensitive): ".RA8",
-/// ".RO7" and ".DO4" in a new drawing window through the native readers.
-/// Every other extension, a path without one, and the foreign formats whose
-/// importers are not part of the program yet are refused with a message
-/// that names the file and the reason. A reader that fails closes the
-/// window made for it (the reader has said why). Only a file that opened
-/// goes into the recent files.
+/// Opens `path` as a drawing by its extension (case-insensitive), by the
+/// table of shell/incoming_files: ".RA8", ".RO7" and ".DO4" in a new
+/// drawing window through the native readers, the foreign formats through
+/// their reader into a new window named after the file with ".RA8".
+/// Every other extension and a path without one are refused with a
+/// message that names the file and the reason. A native reader that fails
+/// closes the window made for it (the reader has said why). Only a file
+/// that opened goes into the recent files.
 void OpenDrawingFile(TMainForm& form, const std::string& path);
 /// Whether OpenDrawingFile reads files of `path`'s kind (by extension).
 bool OpensFile(const std::string& path);
@@ -50,12 +52,20 @@ void AcFileOpenExecute(TMainForm& form);
 void AcFileAddExecute(TMainForm& form);
 /// Enabled while a drawing window is open.
 void AcFileAddUpdate(TMainForm& form);
-/// Save: writes the active drawing to its caption (beeps with none).
+/// Writes the window's drawing to its caption and puts that into the
+/// recent files. A drawing that came from another format and was never
+/// saved goes through SaveDrawingWindowAs when a file of its name is
+/// there, so that no other drawing is replaced unasked. True when written.
+bool SaveDrawingWindow(TMainForm& form, TDrawingWindow& window);
+/// Asks for a name (SaveDialog, the caption's file name proposed), asks
+/// before replacing a file, writes version 8 and takes the name as the
+/// caption. True when written.
+bool SaveDrawingWindowAs(TMainForm& form, TDrawingWindow& window);
+/// Save: SaveDrawingWindow of the active drawing window (beeps with none).
 void AcFileSaveExecute(TMainForm& form);
 /// Enabled while a drawing window is open and modified.
 void AcFileSaveUpdate(TMainForm& form);
-/// Save as: asks for a name (SaveDialog), asks before replacing a file,
-/// writes version 8 and takes the name as the caption.
+/// Save as: SaveDrawingWindowAs of the active drawing window.
 void AcFileSaveAsExecute(TMainForm& form);
 /// Close: closes the active drawing window (beeps with none).
 void AcFileCloseExecute(TMainForm& form);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "files/drawing_file_v4.h"
 #include "files/drawing_file_v7.h"
@@ -27,6 +28,7 @@
 #include "platform/menus.h"
 #include "platform/text_cp932.h"
 #include "shell/built_main_window_fixture.h"
+#include "shell/command_actions.h"
 #include "shell/file_commands.h"
 
 namespace qz {
@@ -500,6 +502,37 @@ TEST_F(FileSafetyTest, AFullFileSystemLeavesTheOldFileAndTheDrawingAsTheyWere) {
     EXPECT_TRUE(ReadBytes(target) == old) << "the old file as it was";
     EXPECT_TRUE(StrayTemporaries().empty());
   }
+}
+
+TEST_F(FileSafetyTest, AFailedBackupOnAFullDiskIsSaidOnceWithoutABoxAndTheWorkGoesOn) {
+  for (int i = 0; i < 400; ++i) work_->AddLine(1, 0, 1, i, 0, i, 30, 0);
+  config_->AutoSaveThreshold = 3;
+  form().MessageTable.push_back({0x4F090, "backup failed"});
+  const State before = Capture();
+  responder().shown.clear();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit budget{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &budget);
+    // Four steps of the running command: the fourth writes the backup.
+    for (int i = 0; i < 4; ++i) CommandStep(*work_, 0);
+    int faults = 0;
+    if (!responder().shown.empty()) faults |= 1;
+    const std::string status = form().Controls->StatusBar->Panels()[1]->Text();
+    if (status != "backup failed") faults |= 2;
+    if (!(Capture() == before)) faults |= 4;
+    ::_exit(faults);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  const int faults = WEXITSTATUS(status);
+  EXPECT_EQ(faults & 1, 0) << "no message box for a failed backup";
+  EXPECT_EQ(faults & 2, 0) << "the status bar says the backup failed";
+  EXPECT_EQ(faults & 4, 0) << "drawing, caption, undo and recent files as they were";
+  EXPECT_TRUE(StrayTemporaries().empty());
 }
 
 }  // namespace

@@ -1,19 +1,12 @@
 #pragma once
-// The main window's imports of JWW drawings and parts, SXF (.sfc) drawings,
-// BMI data files and NC programs: opening such a file by name (File > Open, recent files,
-// the command line) and the convert menu's read commands.
+// The convert menu's reads of JWW drawings and parts, SXF (.sfc) drawings,
+// BMI data files and NC programs (opening them by name goes through
+// shell/incoming_files).
 #include <string>
 
 namespace qz {
 
 class TMainForm;
-
-/// Opens `path` and returns true when its upper-case extension `ext` is
-/// ".JWW", ".JWS", ".SFC", ".NC" or ".NCD"; false leaves the file to the
-/// other readers (BMI files come only from their menu command). A file
-/// that cannot be read shows the reader's error text once and opens no
-/// window; the drawings already open stay as they were.
-bool OpenForeignFile(TMainForm& form, const std::string& path, const std::string& ext);
 
 /// Convert > JWW read: asks for a file, the load method, then imports.
 void JwwReadItemClick(TMainForm& form);

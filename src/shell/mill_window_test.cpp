@@ -36,6 +36,7 @@
 #include "shell/main_form.h"
 #include "shell/draw_window_fixture.h"
 #include "support/open_path_check.h"
+#include "support/residual_check.h"
 
 namespace qz {
 namespace {
@@ -976,6 +977,21 @@ TEST_F(MillJob, PocketsStayInsideTheWallAndOutsideTheIslandsAtEveryLevel) {
       EXPECT_GE(nearestIsland, 5 - 0.001);
       EXPECT_LE(nearestIsland, 5 + 0.001);
     }
+    // At the full depth nothing the tool reaches is left standing (the
+    // step of 6 is more than the tool's radius), and nothing outside the
+    // plate or inside the circle is cut.
+    testing_support::CheckRegion plate{{{0, 0, 0}, {100, 0, 0}, {100, 40, std::tan(3.141592653589793 / 8)},
+                                        {80, 60, 0}, {0, 60, 0}},
+                                       {}};
+    if (stage == 1) plate.islands.push_back({{48, 30, 1}, {32, 30, 1}});
+    testing_support::ResidualOptions tool;
+    tool.tool_radius = 5;
+    tool.cut_z = -5;
+    const testing_support::ResidualReport residue =
+        testing_support::CheckResidual(programs[static_cast<std::size_t>(stage)], plate, tool);
+    EXPECT_TRUE(residue.errors.empty());
+    EXPECT_LE(residue.largest_patch, 0.05) << testing_support::DescribeResidual(residue);
+    EXPECT_LE(residue.gouge, 0.01) << testing_support::DescribeResidual(residue);
   }
   // The whole program reads back too.
   Backplot all;

@@ -3,6 +3,7 @@
 #include "shell/script_window.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "appstate/editor_seam.h"
 #include "appstate/language_table.h"
@@ -227,6 +228,9 @@ void TScriptDlg::BuildMenu() {
   item(menu, file, "SaveItem", 0x1A1020, "上書き保存(&S)", scCtrl | 'S', [this] { SaveItemClick(); });
   item(menu, file, "SaveAsItem", 0x1A1030, "名前を付けて保存(&A)", 0, [this] { SaveAsItemClick(); });
   item(menu, file, "PrintItem", 0x1A1040, "印刷(&P)", 0, [this] { PrintItemClick(); });
+  // F9 here does what it does in the main window: the editor closes and the
+  // script runs against the active drawing (an error opens the editor again).
+  item(menu, file, "RunItem", 0x1A1060, "実行(&R)", platform::VK_F9, [this] { RunFromEditor(); });
   item(menu, file, "ExitItem", 0x1A1050, "閉じる(&C)", platform::VK_F8, [this] {
     if (Modal()) SetModalResult(platform::mrCancel);
     else Close();
@@ -293,6 +297,9 @@ bool TScriptDlg::ExecuteScript() {
     w->RefreshPageGrid();
     w->RefreshLayerGrid();
     CommandStep(*w, CE_START);
+    // The last Message of the run stays in view (the restarted command
+    // would put its own prompt there).
+    if (!host_->LastMessage.empty()) ShowStatusText(*w, host_->LastMessage);
   }
   if (code == 0 && !host_->AbnormalEnd) {
     StatusBar1->SetSimpleText("Normal End");
@@ -314,7 +321,11 @@ bool TScriptDlg::ExecuteScript() {
 void TScriptDlg::StopScript() { host_->Stop(); }
 
 bool TScriptDlg::LoadScript(const std::string& path) {
-  if (!Edit->LoadFromFile(path)) {
+  // Only a regular file is read: a pipe or a device would hold the window
+  // until something writes to it.
+  std::error_code ec;
+  const bool regular = std::filesystem::is_regular_file(std::filesystem::path(platform::ResolvePath(path)), ec);
+  if (!regular || !Edit->LoadFromFile(path)) {
     platform::MessageBox(path + " Not Found", main_.TitleText, platform::MB_OK | platform::MB_ICONSTOP);
     return false;
   }
@@ -408,7 +419,26 @@ void TScriptDlg::DoReplaceText() {
 void TScriptDlg::WheelScroll(int wheelDelta) { Edit->ScrollLines(wheelDelta > 0 ? -1 : 1); }
 
 void TScriptDlg::ShowEditor() {
-  ShowModal();
+  for (;;) {
+    runAfterClose_ = false;
+    ShowModal();
+    if (!runAfterClose_) return;
+    runAfterClose_ = false;
+    if (ExecuteScript()) return;
+  }
+}
+
+void TScriptDlg::RunFromEditor() {
+  if (Running() || !ActiveDrawingWindow()) {
+    platform::Beep();
+    return;
+  }
+  if (Modal()) {
+    runAfterClose_ = true;
+    SetModalResult(platform::mrOk);
+    return;
+  }
+  if (!ExecuteScript()) ShowEditor();
 }
 
 void ScriptButtonClick(TMainForm& main, platform::ToolButton& button) {

@@ -67,14 +67,18 @@ class TScriptDlg : public platform::Form {
   /// The wheel scrolls the editor one line: up for a distance above 0,
   /// down otherwise.
   void WheelScroll(int wheelDelta);
-  /// The editor window shown modally (Close or F8 ends it).
+  /// The editor window shown modally (Close or F8 ends it; its Run item
+  /// closes it and runs the script, and an error shows it again).
   void ShowEditor();
+  /// The editor's Run item (F9).
+  void RunFromEditor();
 
  private:
   void BuildMenu();
   TMainForm& main_;
   std::unique_ptr<ScriptHost> host_;
   std::unique_ptr<ScriptHighlighter> highlighter_;
+  bool runAfterClose_ = false;
 };
 
 /// The one script editor window of the program (null before the start-up

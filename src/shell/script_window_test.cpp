@@ -629,5 +629,34 @@ TEST_F(QuickScriptButtons, AClickLoadsAndRunsTheScript) {
   EXPECT_EQ(doc->ElementCount, 25);
 }
 
+// With the editor window open (it is modal, so the main window's Run cannot
+// be reached), its Run item (F9) closes it and runs the script; the text of
+// the script's last Message stays in the status bar after the run.
+TEST_F(ScriptWindow, RunFromTheOpenEditorRunsTheScriptAndItsMessageStays) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  const std::string text = "program M;\r\nbegin\r\n  Line(0, 0, 10, 0);\r\n  Message('" + Jp("穴あけ完了") + "');\r\nend.\r\n";
+  InEditor([&](TScriptDlg& dlg) {
+    dlg.Edit->SetAllText(text);
+    platform::MenuItem& run = Item(dlg, "RunItem");
+    EXPECT_EQ(run.GetShortCut(), platform::VK_F9);
+    run.Click();
+    EXPECT_NE(dlg.ModalResult(), platform::mrNone) << "the editor closes for the run";
+  });
+  EXPECT_EQ(RunStatus(), "Normal End");
+  EXPECT_EQ(Live(doc), 1) << "the script ran against the drawing";
+  ASSERT_GE(controls().StatusBar->Panels().Count(), 2);
+  EXPECT_EQ(controls().StatusBar->Panels()[1]->Text(), Jp("穴あけ完了"));
+  // A script with an error opens the editor again, the caret at the error.
+  responder().modal_forms.clear();
+  InEditor([&](TScriptDlg& dlg) {
+    dlg.Edit->SetAllText("program E;\r\nbegin\r\n  x := 1;\r\nend.\r\n");
+    Item(dlg, "RunItem").Click();
+  });
+  EXPECT_NE(RunStatus(), "Normal End");
+  ASSERT_EQ(responder().modal_forms.size(), 2u) << "shown, run, shown again for the error";
+  EXPECT_EQ(ScriptDlg->Edit->SelStart(), static_cast<int>(std::string("program E;\r\nbegin\r\n  ").size()));
+}
+
 }  // namespace
 }  // namespace qz

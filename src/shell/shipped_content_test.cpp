@@ -15,6 +15,8 @@
 #include "files/title_frame_file.h"
 #include "platform/dialogs.h"
 #include "platform/list_controls.h"
+#include "platform/std_controls.h"
+#include "platform/text_editor.h"
 #include "platform/paths.h"
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
@@ -48,6 +50,7 @@ class FirstStart : public testing_support::ProgramWindowTest {
   }
   TMDIChild& NewDrawing() {
     platform::ToolButton* b = form().Controls->Button("FileNewButton");
+    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent("FileNewButton"));
     EXPECT_NE(b, nullptr);
     if (b) b->Click();
     TMDIChild* doc = ActiveDrawingWindow();

@@ -220,8 +220,9 @@ TEST_F(WindowTexts, HelpMenuOpensTheShippedHelpWhosePagesAndLinksAllExist) {
     for (int k = 0; k < m.Count(); ++k) {
       std::string caption = Cp932ToUtf8(m.Items(k)->Caption());
       caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
-      if (m.Items(k)->Visible() && caption != "-" && !caption.empty())
+      if (m.Items(k)->Visible() && caption != "-" && !caption.empty()) {
         EXPECT_NE(all.find(caption), std::string::npos) << caption;
+      }
     }
   }
   EXPECT_GE(menus, 5);

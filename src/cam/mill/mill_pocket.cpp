@@ -22,17 +22,7 @@
 #include "document/element_records.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
-#include "kernel/arc_junctions.h"
-#include "kernel/curve_query.h"
-#include "kernel/kernel_curve.h"
-#include "kernel/kernel_list.h"
-#include "kernel/loop_orientation.h"
-#include "kernel/loop_records.h"
-#include "kernel/pocket.h"
-#include "kernel/profile_offset.h"
-#include "kernel/tolerances.h"
-#include "kernel/tool_path.h"
-#include "kernel/zigzag_pocket.h"
+#include "kernel/geometry.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
 #include "render/page_repaint.h"
@@ -66,78 +56,47 @@ double MinimumMove() {
   }
 }
 
-// A kernel loop over one closed chain of WorkContour2, counter-clockwise
-// for the boundary and clockwise for an island. Null when it cannot be made.
-kernel::KernelLoop* LoopOfChain(const std::vector<tgCont>& entries, std::size_t from, std::size_t to, bool outer) {
-  using namespace kernel;
-  KernelList* edges = ListCreate();
-  if (!edges) return nullptr;
-  bool ok = true;
-  auto add = [&](KernelCurve* c, int direction) {
-    KernelEdge* e = c ? NewEdge(nullptr, c, direction) : nullptr;
-    if (!e || !ListAppend(edges, e)) {
-      if (e) FreeEdge(e);
-      else if (c) FreeCurve(c);
-      ok = false;
-    }
-  };
-  for (std::size_t i = from; i < to && ok; ++i) {
+// One closed chain of WorkContour2 as a contour: every entry's start point
+// with the bulge of the piece from it; a circle two half circles.
+kernel::Contour ContourOfChain(const std::vector<tgCont>& entries, std::size_t from, std::size_t to) {
+  kernel::Contour c;
+  for (std::size_t i = from; i < to; ++i) {
     const tgCont& t = entries[i];
-    const Point2 c{t.G[0], t.G[1]};
     if (t.Kind == 0) {
-      add(NewArcCurve(&c, t.G[2], 0, kPi, 1), 1);
-      add(NewArcCurve(&c, t.G[2], kPi, kPi, 1), 1);
+      c.push_back({t.G[0] + t.G[2], t.G[1], 1});
+      c.push_back({t.G[0] - t.G[2], t.G[1], 1});
     } else if (t.Kind == 1) {
-      const Point2 s{t.G[0], t.G[1]}, e{t.G[2], t.G[3]};
-      add(NewLineCurve(&s, &e), 1);
+      c.push_back({t.G[0], t.G[1], 0});
     } else if (t.Kind == 2 || t.Kind == 3) {
       double sweep = std::fmod(t.G[4] - t.G[3], kTwoPi);
       if (sweep <= 0) sweep += kTwoPi;
-      add(NewArcCurve(&c, t.G[2], t.G[3], sweep, 1), t.Kind == 3 ? 1 : -1);
+      // Counter-clockwise from the start angle, or clockwise from the end angle.
+      const double a = t.Kind == 3 ? t.G[3] : t.G[4];
+      const double bulge = std::tan(sweep / 4) * (t.Kind == 3 ? 1 : -1);
+      const double x = t.G[0] + t.G[2] * std::cos(a), y = t.G[1] + t.G[2] * std::sin(a);
+      if (sweep > kPi) {
+        const double m = a + (t.Kind == 3 ? sweep / 2 : -sweep / 2);
+        const double half = std::tan(sweep / 8) * (t.Kind == 3 ? 1 : -1);
+        c.push_back({x, y, half});
+        c.push_back({t.G[0] + t.G[2] * std::cos(m), t.G[1] + t.G[2] * std::sin(m), half});
+      } else {
+        c.push_back({x, y, bulge});
+      }
     }
   }
-  KernelLoop* loop = ok && ListCount(edges) > 0 ? NewLoop(nullptr, edges) : nullptr;
-  if (!loop) {
-    ListDestroyWith(edges, FreeEdgeData);
-    return nullptr;
-  }
-  SetLoopOrientation(loop, outer);
-  return loop;
+  return c;
 }
 
-// The tool-centre profiles of the pocket: the chains nested into profiles
-// and offset inwards by `offset`. Null when nothing remains.
-kernel::KernelList* PocketProfiles(const PocketContour& pc, double offset) {
-  using namespace kernel;
-  KernelList* loops = ListCreate();
-  if (!loops) return nullptr;
+// The pocket as drawn: the first chain the wall, the others islands.
+kernel::Region RegionOfPocket(const PocketContour& pc) {
+  kernel::Region r;
   for (std::size_t k = 0; k < pc.ChainStarts.size(); ++k) {
     const std::size_t from = pc.ChainStarts[k];
     const std::size_t to = k + 1 < pc.ChainStarts.size() ? pc.ChainStarts[k + 1] : pc.Entries.size();
-    KernelLoop* l = LoopOfChain(pc.Entries, from, to, k == 0);
-    if (!l || !l->closed || !ListAppend(loops, l)) {
-      if (l) FreeLoop(l);
-      ListDestroyWith(loops, FreeLoopData);
-      return nullptr;
-    }
+    if (k == 0) r.outer = ContourOfChain(pc.Entries, from, to);
+    else r.islands.push_back(ContourOfChain(pc.Entries, from, to));
   }
-  KernelList* built = BuildProfilesFromLoops(loops, nullptr);
-  ListDestroy(loops);
-  if (!built) return nullptr;
-  if (ListCount(built) == 0) {
-    ListDestroy(built);
-    return nullptr;
-  }
-  LinkProfileEdges(built);
-  KernelList* out = ListCreate();
-  for (ListNode* n = ListFirst(built); n && out; n = n->next)
-    OffsetProfile(static_cast<KernelProfile*>(n->data), -std::fabs(offset), nullptr, out);
-  ListDestroyWith(built, FreeProfileData);
-  if (out && ListCount(out) == 0) {
-    ListDestroy(out);
-    out = nullptr;
-  }
-  return out;
+  return r;
 }
 
 // The pocket writer's modal state for one level.
@@ -186,15 +145,14 @@ void WriteArc(TMDIChild& w, NcState& s, double cx, double cy, double r, double e
   s.Y = ey;
 }
 
-void WriteCut(TMDIChild& w, NcState& s, const kernel::KernelLoop* chain, bool draw) {
-  using namespace kernel;
+// A cut along an open chain of pieces (the last vertex the end point).
+void WriteCut(TMDIChild& w, NcState& s, const kernel::Contour& chain, bool draw) {
   const double minMove = MinimumMove();
   const double tr = MillCam().ToolDiameter / 2;
-  for (ListNode* n = ListFirst(chain->edges); n; n = n->next) {
-    const auto* e = static_cast<const KernelEdge*>(n->data);
-    Point2 a, b;
-    if (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b)) continue;
-    if (e->curve->kind == kCurveLine) {
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    const kernel::ContourVertex& a = chain[i];
+    const kernel::ContourVertex& b = chain[i + 1];
+    if (a.bulge == 0) {
       if (PointDistance(s.X, s.Y, b.x, b.y) <= minMove) continue;
       Line(w, '$', Code(s, 1) + NcWordX(b.x) + NcWordY(b.y) + ToolFeed(s));
       if (draw) AddCamPathSegment(w, 101, kPen, a.x, a.y, b.x, b.y, 0, tr);
@@ -202,22 +160,31 @@ void WriteCut(TMDIChild& w, NcState& s, const kernel::KernelLoop* chain, bool dr
       s.Y = b.y;
       continue;
     }
-    Point2 c, t;
-    double r = 0;
-    if (!ArcCurveCentre(e->curve, &c) || !ArcCurveRadius(e->curve, &r) || !EdgeStartTangent(e, &t)) continue;
-    const bool ccw = (a.x - c.x) * t.y - (a.y - c.y) * t.x > 0;
-    double a0 = Angle(c.x, c.y, a.x, a.y), a1 = Angle(c.x, c.y, b.x, b.y);
-    double sweep = ccw ? a1 - a0 : a0 - a1;
-    if (sweep <= 1e-9) sweep += kTwoPi;
+    const double dx = b.x - a.x, dy = b.y - a.y, chord = std::hypot(dx, dy);
+    if (chord <= 0) continue;
+    const double sweep = 4 * std::atan(std::fabs(a.bulge));
+    const double k = 0.5 / std::tan(4 * std::atan(a.bulge) / 2);
+    const double cx = (a.x + b.x) / 2 - dy * k, cy = (a.y + b.y) / 2 + dx * k;
+    const double r = std::hypot(a.x - cx, a.y - cy);
+    const bool ccw = a.bulge > 0;
     if (PointDistance(s.X, s.Y, b.x, b.y) <= minMove && sweep < kPi) continue;
     // A half circle or more goes out in two blocks: no whole circle with an
     // unmoved end point and no R word that could mean either arc.
     if (sweep > kPi - 1e-9) {
-      const double am = a0 + (ccw ? sweep / 2 : -sweep / 2);
-      WriteArc(w, s, c.x, c.y, r, c.x + r * std::cos(am), c.y + r * std::sin(am), ccw, draw);
+      const double am = Angle(cx, cy, a.x, a.y) + (ccw ? sweep / 2 : -sweep / 2);
+      WriteArc(w, s, cx, cy, r, cx + r * std::cos(am), cy + r * std::sin(am), ccw, draw);
     }
-    WriteArc(w, s, c.x, c.y, r, b.x, b.y, ccw, draw);
+    WriteArc(w, s, cx, cy, r, b.x, b.y, ccw, draw);
   }
+}
+
+// The chain run the other way: the points in reverse, each piece's bulge
+// negated.
+kernel::Contour ReversedChain(const kernel::Contour& chain) {
+  kernel::Contour r(chain.rbegin(), chain.rend());
+  for (std::size_t i = 0; i + 1 < r.size(); ++i) r[i].bulge = -chain[chain.size() - 2 - i].bulge;
+  if (!r.empty()) r.back().bulge = 0;
+  return r;
 }
 
 }  // namespace
@@ -227,24 +194,19 @@ PocketContour& WorkContour2() {
   return c;
 }
 
-bool ToolPathFirstPoint(const kernel::ToolPath* path, double& x, double& y) {
-  using namespace kernel;
-  if (!path) return false;
-  for (ListNode* n = ListFirst(path->commands); n; n = n->next) {
-    const auto* c = static_cast<const PathCommand*>(n->data);
-    if (c->kind != kPathPlunge) continue;
-    const auto* p = static_cast<const PathPoints*>(c->data);
-    if (!p->first_given) continue;
-    x = p->first.x;
-    y = p->first.y;
+bool PocketFirstPoint(const std::vector<kernel::PocketMove>& moves, double& x, double& y) {
+  for (const kernel::PocketMove& m : moves) {
+    if (m.kind != kernel::PocketMoveKind::kPlunge || !m.has_from) continue;
+    x = m.x0;
+    y = m.y0;
     return true;
   }
   return false;
 }
 
-void WritePocketPathNc(TMDIChild& w, const kernel::ToolPath* path, double ax, double ay, double previous,
-                       double level, bool contourParallel, bool draw) {
-  using namespace kernel;
+void WritePocketPathNc(TMDIChild& w, const std::vector<kernel::PocketMove>& moves, double ax, double ay,
+                       double previous, double level, bool contourParallel, bool draw) {
+  using kernel::PocketMoveKind;
   MillCamState& cam = MillCam();
   NcState s;
   s.X = ax;
@@ -252,42 +214,39 @@ void WritePocketPathNc(TMDIChild& w, const kernel::ToolPath* path, double ax, do
   const double minMove = MinimumMove();
   const double tr = cam.ToolDiameter / 2;
   const std::string zFeed = NcWordInt("F", cam.Info.ZFeed);
-  for (ListNode* n = path ? ListFirst(path->commands) : nullptr; n; n = n->next) {
-    const auto* c = static_cast<const PathCommand*>(n->data);
-    if (c->kind == kPathCut) {
-      WriteCut(w, s, static_cast<const KernelLoop*>(c->data), draw);
-      continue;
-    }
-    const auto* p = static_cast<const PathPoints*>(c->data);
-    switch (c->kind) {
-      case kPathRetract:
-        if (!p->first_given) break;
+  for (const kernel::PocketMove& m : moves) {
+    switch (m.kind) {
+      case PocketMoveKind::kCut:
+        WriteCut(w, s, m.path, draw);
+        break;
+      case PocketMoveKind::kRetract:
+        if (!m.has_from) break;
         Line(w, '$', "G00" + NcWordZ(cam.Info.RapidZ));
-        s.X = p->first.x;
-        s.Y = p->first.y;
+        s.X = m.x0;
+        s.Y = m.y0;
         s.Motion = 0;
         break;
-      case kPathRapid:
-        if (!p->first_given || !p->second_given) break;
-        Line(w, '$', NcWordX(p->second.x) + NcWordY(p->second.y));
-        if (draw) AddCamPathSegment(w, 0, kPen, p->first.x, p->first.y, p->second.x, p->second.y, 0, 0);
-        s.X = p->second.x;
-        s.Y = p->second.y;
+      case PocketMoveKind::kRapid:
+        if (!m.has_from || !m.has_to) break;
+        Line(w, '$', NcWordX(m.x1) + NcWordY(m.y1));
+        if (draw) AddCamPathSegment(w, 0, kPen, m.x0, m.y0, m.x1, m.y1, 0, 0);
+        s.X = m.x1;
+        s.Y = m.y1;
         if (contourParallel) {
           Line(w, '$', Code(s, 1) + NcWordZ(level) + zFeed);
           s.NeedF = true;
         }
         break;
-      case kPathLink:
-        if (!p->second_given || PointDistance(s.X, s.Y, p->second.x, p->second.y) <= minMove) break;
-        Line(w, '$', Code(s, 1) + NcWordX(p->second.x) + NcWordY(p->second.y) + ToolFeed(s));
-        if (draw) AddCamPathSegment(w, 1, kPen, p->first.x, p->first.y, p->second.x, p->second.y, 0, 0);
-        s.X = p->second.x;
-        s.Y = p->second.y;
+      case PocketMoveKind::kFeed:
+        if (!m.has_to || PointDistance(s.X, s.Y, m.x1, m.y1) <= minMove) break;
+        Line(w, '$', Code(s, 1) + NcWordX(m.x1) + NcWordY(m.y1) + ToolFeed(s));
+        if (draw) AddCamPathSegment(w, 1, kPen, m.x0, m.y0, m.x1, m.y1, 0, 0);
+        s.X = m.x1;
+        s.Y = m.y1;
         break;
-      case kPathPlunge: {
-        if (!p->first_given) break;
-        const double px = p->first.x, py = p->first.y;
+      case PocketMoveKind::kPlunge: {
+        if (!m.has_from) break;
+        const double px = m.x0, py = m.y0;
         if (s.Helix && CamTab().HelicalDown && CamTab().HelicalDown()) {
           if (cam.HelicalFactor < 0.5) cam.HelicalFactor = 1.0;
           if (cam.HelicalFactor > 5) cam.HelicalFactor = 5.0;
@@ -324,59 +283,43 @@ void WritePocketPathNc(TMDIChild& w, const kernel::ToolPath* path, double ax, do
 }
 
 bool GeneratePocketPath(TMDIChild& w, double& px, double& py, bool contourParallel) {
-  using namespace kernel;
   MillCamState& cam = MillCam();
-  const ScopedBaseTolerance tolerance(1e-5);
-  const double radius = cam.ToolDiameter / 2;
-  KernelList* profiles = PocketProfiles(WorkContour2(), radius + cam.Info.Thick);
-  if (!profiles) {
+  kernel::PocketSettings settings;
+  settings.style = contourParallel ? kernel::PocketStyle::kContourParallel : kernel::PocketStyle::kZigzag;
+  settings.tool_radius = cam.ToolDiameter / 2;
+  settings.allowance = cam.Info.Thick;
+  settings.step = cam.Info.XYStep;
+  settings.angle = contourParallel ? 0 : 0.012345 * kPi / 180;
+  settings.has_start = true;
+  settings.start_x = px;
+  settings.start_y = py;
+  kernel::PocketResult pocket;
+  try {
+    pocket = kernel::PocketRegion(RegionOfPocket(WorkContour2()), settings, kernel::GeometryTolerance{1e-5});
+  } catch (const std::exception&) {
+    ShowDrawError(0x321403, "パス計算中にエラーが発生しました。");
+    return false;
+  }
+  if (pocket.status == kernel::GeometryStatus::kFailed || pocket.status == kernel::GeometryStatus::kBadNumber) {
+    ShowDrawError(0x321402, "パス計算に失敗しました。");
+    return false;
+  }
+  if (pocket.status != kernel::GeometryStatus::kOk || pocket.moves.empty()) {
+    // A contour the kernel does not take, or one the tool does not fit in.
     ShowDrawError(0x321401, "輪郭の精度が低すぎます。");
     return false;
   }
-  ToolPath* path = nullptr;
-  int result = 0;
-  bool thrown = false;
-  try {
-    PocketParams* params = NewPocketParams();
-    const Point2 start{px, py};
-    SetPocketStartPoint(params, &start);
-    SetPocketStep(params, cam.Info.XYStep);
-    SetPocketAngle(params, 0);
-    SetPocketToolRadius(params, radius);
-    SetPocketEntryMode(params, 1);
-    SetPocketSecondFlag(params, 1);
-    SetPocketUseRadius(params, 0);
-    path = NewToolPath();
-    if (params && path) {
-      if (contourParallel) {
-        result = ContourParallelPocket(profiles, params, path);
-      } else {
-        SetPocketAngle(params, 0.012345 * kPi / 180);
-        result = ZigzagPocket(profiles, params, path);
-      }
-    }
-    FreePocketParams(params);
-  } catch (const std::exception&) {
-    thrown = true;
-  }
-  ListDestroyWith(profiles, FreeProfileData);
-  if (thrown || result != 1) {
-    if (thrown) ShowDrawError(0x321403, "パス計算中にエラーが発生しました。");
-    else ShowDrawError(0x321402, "パス計算に失敗しました。");
-    FreeToolPath(path);
-    return false;
-  }
+  std::vector<kernel::PocketMove>& path = pocket.moves;
   if (contourParallel) {
     // Rings are cut the other way round; a chain that does not close keeps
     // its way, so it still begins where the tool was brought.
-    for (ListNode* n = ListFirst(path->commands); n; n = n->next) {
-      const auto* c = static_cast<const PathCommand*>(n->data);
-      if (c->kind != kPathCut) continue;
-      auto* chain = static_cast<KernelLoop*>(c->data);
-      if (chain->closed) ReversePathChain(chain);
+    for (kernel::PocketMove& m : path) {
+      if (m.kind != kernel::PocketMoveKind::kCut || m.path.size() < 2) continue;
+      const kernel::ContourVertex &f = m.path.front(), &l = m.path.back();
+      if (PointDistance(f.x, f.y, l.x, l.y) <= 1e-7) m.path = ReversedChain(m.path);
     }
   }
-  ToolPathFirstPoint(path, px, py);
+  PocketFirstPoint(path, px, py);
   WriteMillOpeningBlock(w, px, py);
   const MillInfoValues& info = cam.Info;
   double previous = info.StartZ, level = info.StartZ;
@@ -395,7 +338,6 @@ bool GeneratePocketPath(TMDIChild& w, double& px, double& py, bool contourParall
     }
   }
   WriteMillClosingBlock(w, px, py);
-  FreeToolPath(path);
   return true;
 }
 

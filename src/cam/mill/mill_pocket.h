@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "commands/contour/contour_search.h"
+#include "kernel/geometry.h"
 
-namespace kernel {
-struct ToolPath;
-}
 
 namespace qz {
 
@@ -31,11 +29,12 @@ bool GeneratePocketPath(TMDIChild& window, double& px, double& py, bool contourP
 /// The ring between the first two entries of WorkContour2(), concentric
 /// circles, cleared by whole circles stepping outwards.
 bool GenerateConcentricPocketPath(TMDIChild& window, double sx, double sy);
-/// One depth level of `path`: NC lines, and display segments when `draw`.
-void WritePocketPathNc(TMDIChild& window, const kernel::ToolPath* path, double ax, double ay, double previous,
-                       double level, bool contourParallel, bool draw);
-/// The first plunge point of the path; false when it has none.
-bool ToolPathFirstPoint(const kernel::ToolPath* path, double& x, double& y);
+/// One depth level of the pocket's moves: NC lines, and display segments
+/// when `draw`.
+void WritePocketPathNc(TMDIChild& window, const std::vector<kernel::PocketMove>& moves, double ax, double ay,
+                       double previous, double level, bool contourParallel, bool draw);
+/// The first plunge point of the moves; false when they have none.
+bool PocketFirstPoint(const std::vector<kernel::PocketMove>& moves, double& x, double& y);
 
 void MillPocketCommand(TMDIChild& window, int event);
 void MillIslandPocketCommand(TMDIChild& window, int event);

@@ -95,6 +95,7 @@ TEST_P(OpenChainOffset, KeepsTheRadiusAndDoesNotCrossOrIsRefused) {
   const std::vector<tgCont> chain = c.chain();
   std::vector<tgCont> path = chain;
   const OpenOffsetResult r = OffsetOpenChainQuiet(path, c.d);
+  RecordProperty("refused", r != OpenOffsetResult::kDone ? "yes" : "no");  // for the cases that may go either way
   if (r != OpenOffsetResult::kDone) {
     EXPECT_NE(c.want, Want::kPath) << "refused (" << static_cast<int>(r) << ")";
     EXPECT_TRUE(r == OpenOffsetResult::kToolCannotPass || r == OpenOffsetResult::kFailed) << static_cast<int>(r);

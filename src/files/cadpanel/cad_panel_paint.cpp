@@ -23,6 +23,13 @@ int Nearest(double v) {
   return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5);
 }
 
+/// A screen coordinate as a pixel: truncated toward zero, held within int
+/// range; a coordinate that is not a number (a damaged file's) is 0.
+int Pixel(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
+
 platform::TColor PanelPenColor(int n) {
   static const std::uint32_t rgb[17] = {
       0x000000, 0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
@@ -90,8 +97,8 @@ class ClipPen {
       }
     }
     if (c1 | c2) return false;
-    c_.MoveTo(static_cast<int>(x1), static_cast<int>(y1));
-    c_.LineTo(static_cast<int>(x2), static_cast<int>(y2));
+    c_.MoveTo(Pixel(x1), Pixel(y1));
+    c_.LineTo(Pixel(x2), Pixel(y2));
     return true;
   }
 
@@ -309,10 +316,10 @@ class AnnotationPainter {
         const TDPoint q[4] = {c1, t, c2, c1};
         for (int k = 0; k < 4; ++k) Screen(q[k], x[k], y[k]);
         if (pen_.Code(x[0], y[0]) & pen_.Code(x[1], y[1]) & pen_.Code(x[2], y[2])) break;
-        const platform::TPoint pts[4] = {{static_cast<int>(x[0]), static_cast<int>(y[0])},
-                                         {static_cast<int>(x[1]), static_cast<int>(y[1])},
-                                         {static_cast<int>(x[2]), static_cast<int>(y[2])},
-                                         {static_cast<int>(x[3]), static_cast<int>(y[3])}};
+        const platform::TPoint pts[4] = {{Pixel(x[0]), Pixel(y[0])},
+                                         {Pixel(x[1]), Pixel(y[1])},
+                                         {Pixel(x[2]), Pixel(y[2])},
+                                         {Pixel(x[3]), Pixel(y[3])}};
         c_.Polygon(pts);
         break;
       }
@@ -541,8 +548,8 @@ void TCADPanel::Paint(platform::Canvas& c) {
   if (ShowGrid) {
     const double pitch = 10.0 / Scale;
     double xl, yt, xr, yb;
-    ScreenToGrid(static_cast<int>(clip_[0]), static_cast<int>(clip_[1]), xl, yt);
-    ScreenToGrid(static_cast<int>(clip_[2]), static_cast<int>(clip_[3]), xr, yb);
+    ScreenToGrid(Pixel(clip_[0]), Pixel(clip_[1]), xl, yt);
+    ScreenToGrid(Pixel(clip_[2]), Pixel(clip_[3]), xr, yb);
     c.Pen.Style = TPenStyle::psSolid;
     c.Pen.Color = static_cast<platform::TColor>(GridColor);
     c.Pen.Width = 1;
@@ -608,7 +615,7 @@ void TCADPanel::Paint(platform::Canvas& c) {
       case PK_POINT: {
         px(PointAt(e.P[0]), ax, ay);
         if (pen.Code(ax, ay)) break;
-        const int x = static_cast<int>(ax), y = static_cast<int>(ay);
+        const int x = Pixel(ax), y = Pixel(ay);
         c.MoveTo(x - 1, y + 1);
         c.LineTo(x - 1, y - 1);
         c.LineTo(x + 1, y - 1);
@@ -668,7 +675,7 @@ void TCADPanel::Paint(platform::Canvas& c) {
           const int code = pen.Code(sx, sy);
           codes &= code;
           inside |= code == 0;
-          pts.push_back({static_cast<int>(sx), static_cast<int>(sy)});
+          pts.push_back({Pixel(sx), Pixel(sy)});
         };
         if (e.Kind == PK_SOLID)
           for (int q = 0; q < 4; ++q) add(PointAt(e.P[q]));

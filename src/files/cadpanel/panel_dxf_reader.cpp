@@ -366,19 +366,22 @@ class DxfLoader {
  public:
   DxfLoader(TCADPanel& panel, std::string_view bytes) : panel_(panel), in_(bytes) {}
 
-  void Run() {
+  /// Reads up to the EOF group; false when the bytes ended before it.
+  bool Run() {
     panel_.ExtMinX = 0.0;
     panel_.ExtMinY = 0.0;
     Pair p;
     while (in_.Next(p)) {
-      if (p.code == 0 && p.value == "EOF") return;
+      if (p.code == 0 && p.value == "EOF") return true;
       if (p.code != 2) continue;
       if (p.value == "HEADER") Header();
       else if (p.value == "TABLES") Tables();
       else if (p.value == "BLOCKS") Blocks();
       else if (p.value == "ENTITIES") Entities();
     }
+    return false;
   }
+  long Lines() const { return in_.Lines(); }
 
  private:
   bool IsEndSec(const Pair& p) const { return p.code == 0 && p.value == "ENDSEC"; }
@@ -859,14 +862,25 @@ class DxfLoader {
 
 }  // namespace
 
-void TCADPanel::LoadDxfBytes(std::string_view bytes, std::string& errorText) {
+namespace {
+
+// With `wholeFile` the bytes are a file, which ends with its EOF group: a
+// file cut short fails on the line it lacks. Otherwise they may be a piece
+// of a drawing, and their end is its end.
+void LoadDxfInto(TCADPanel& panel, std::string_view bytes, std::string& errorText, bool wholeFile) {
   errorText.clear();
-  DxfLoader loader(*this, bytes);
+  DxfLoader loader(panel, bytes);
   try {
-    loader.Run();
+    if (!loader.Run() && wholeFile) throw SyntaxError{loader.Lines() + 1};
   } catch (const SyntaxError& e) {
     errorText = "DXF Syntax Error Line is : " + std::to_string(e.line);
   }
+}
+
+}  // namespace
+
+void TCADPanel::LoadDxfBytes(std::string_view bytes, std::string& errorText) {
+  LoadDxfInto(*this, bytes, errorText, false);
 }
 
 void TCADPanel::LoadDxf(const std::string& fileName, std::string& errorText) {
@@ -877,7 +891,7 @@ void TCADPanel::LoadDxf(const std::string& fileName, std::string& errorText) {
     errorText = fileName + "Is Not Found...";
     return;
   }
-  LoadDxfBytes(file.Bytes(), errorText);
+  LoadDxfInto(*this, file.Bytes(), errorText, true);
 }
 
 }  // namespace qz

@@ -6,6 +6,7 @@
 // with the empty name.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -271,7 +272,9 @@ void LoadNativeDrawingPreview(TCADPanel& panel, const std::string& fileName, Nat
     rec.Kind = static_cast<std::uint8_t>(elementKind);
     if (ReadElementBody(in, scratch, rec, options) != BodyResult::Ok) return;
     if (elementPage != 0) continue;
-    AddPreviewElement(panel, scratch, rec, lineType, width, colour + 1, strings, page.DimScale);
+    // A damaged file's colour may be any number: the pen after the last is none.
+    const int pen = colour < std::numeric_limits<std::int32_t>::max() ? colour + 1 : 0;
+    AddPreviewElement(panel, scratch, rec, lineType, width, pen, strings, page.DimScale);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "files/files_test_fixture.h"
 #include "files/native_records.h"
 #include "platform/binary_stream.h"
+#include "platform/recording_canvas.h"
 
 namespace qz {
 namespace {
@@ -181,6 +182,33 @@ TEST_F(PanelPreviewTest, FramesByVersionAndMissingFrames) {
     panel_.LoadRa8Preview(Path("d.ra8"), error_);
     EXPECT_EQ(c.entities, panel_.GetEntityCount());
     EXPECT_EQ(3, Attr(panel_.GetEntityCount() - 1).Color);
+  }
+}
+
+TEST_F(PanelPreviewTest, DamagedValuesAreReadAndPaintedWithoutOverflow) {
+  // A damaged drawing: a colour at the top of its range, coordinates that
+  // are not numbers or beyond any screen. Selecting the file in the open
+  // dialog reads and paints it.
+  const double nan = std::nan("");
+  const std::string bytes = Element(1, {0, 0, 5, 5}, 0x7FFFFFFF) + Element(1, {nan, 0, 5, nan}) +
+                            Element(0, {nan, nan}) + Element(1, {-1e300, 0, 1e300, 5}) +
+                            Element(1, {0, 0, 10, 10}, 2);
+  Put(Path("damaged.ra8"), Container(bytes, ""));
+  panel_.LoadRa8Preview(Path("damaged.ra8"), error_);
+  // The reader may pass over what it cannot place; the first and the last
+  // lines are sound.
+  const int count = panel_.GetEntityCount();
+  ASSERT_GE(count, 2);
+  EXPECT_EQ(0, Attr(0).Color);  // no pen after the last: none
+  EXPECT_EQ(3, Attr(count - 1).Color);
+  for (const bool fit : {false, true}) {
+    panel_.Resize(300, 200);
+    if (fit) panel_.FitToExtents();
+    platform::RecordingCanvas canvas(300, 200);
+    panel_.Paint(canvas);
+    // The paint reaches its end; under the sanitizers (make test-asan) a
+    // cast of a coordinate that is not a number, or an overflow, fails it.
+    EXPECT_FALSE(canvas.Calls().empty());
   }
 }
 

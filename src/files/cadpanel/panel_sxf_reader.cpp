@@ -1,6 +1,7 @@
 // The panel's SXF reader: the feature-comment form (.sfc) of an SXF
 // drawing, read twice: layers and composite figures first, then the
 // features, placed by the composite figure they belong to.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -394,6 +395,24 @@ void TCADPanel::LoadSxfBytes(std::string_view bytes, std::string& errorText) {
   DimScale = 1.0;
 }
 
+namespace {
+
+// A feature file ends with the exchange file's closing line; a file whose
+// last line is another was cut short. Gives the number of its lines.
+bool EndsWhole(std::string_view bytes, long& lines) {
+  lines = static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n'));
+  if (!bytes.empty() && bytes.back() != '\n') ++lines;
+  const std::size_t last = bytes.find_last_not_of(" \t\r\n\x1a");
+  if (last == std::string_view::npos) return false;
+  const std::size_t start = bytes.find_last_of('\n', last);
+  std::string_view line = bytes.substr(start == std::string_view::npos ? 0 : start + 1);
+  line = line.substr(0, last + 1 - (start == std::string_view::npos ? 0 : start + 1));
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  return line == "END-ISO-10303-21;";
+}
+
+}  // namespace
+
 void TCADPanel::LoadSxf(const std::string& fileName, std::string& errorText) {
   std::string bytes;
   if (!platform::LoadFileBytes(fileName, bytes)) {
@@ -401,6 +420,10 @@ void TCADPanel::LoadSxf(const std::string& fileName, std::string& errorText) {
     return;
   }
   LoadSxfBytes(bytes, errorText);
+  long lines = 0;
+  // A file cut short fails on the line it lacks; what was read stays.
+  if (errorText.empty() && !EndsWhole(bytes, lines))
+    errorText = "SXF Syntax Error Line is : " + std::to_string(lines + 1);
 }
 
 }  // namespace qz

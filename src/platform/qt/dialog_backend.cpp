@@ -7,6 +7,7 @@
 #include <cmath>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -193,7 +194,19 @@ int QtDialogBackend::ShowMessageBox(const MessageBoxRequest& r) {
   int def = DefaultAnswer(r.flags);
   for (const B& b : buttons)
     if (b.id == def) box.setDefaultButton(b.qt);
+  QAbstractButton* abort = nullptr;
+  if (!r.abort_caption.empty()) {
+    // Esc and the close box keep their meaning (Cancel, else the default);
+    // only a click on the extra button answers IDABORT.
+    abort = box.addButton(ToQ(r.abort_caption), QMessageBox::ActionRole);
+    int escape = def;
+    for (const B& b : buttons)
+      if (b.id == IDCANCEL) escape = IDCANCEL;
+    for (const B& b : buttons)
+      if (b.id == escape) box.setEscapeButton(b.qt);
+  }
   int pressed = box.exec();
+  if (abort && box.clickedButton() == abort) return IDABORT;
   for (const B& b : buttons)
     if (b.qt == pressed) return b.id;
   // The close box: Cancel where there is one, else the default.
@@ -339,6 +352,16 @@ bool QtDialogBackend::RunInputQuery(InputQueryRequest& r) {
     probe.SetBounds(0, 0, dlg.width(), dlg.height());
     probe.PlaceAt(r.position);
     dlg.move(probe.Left(), probe.Top());
+  }
+  if (!r.abort_caption.empty()) {
+    // One more button beside OK and Cancel, which rejects the box as aborted.
+    if (auto* box = dlg.findChild<QDialogButtonBox*>()) {
+      QPushButton* abort = box->addButton(ToQ(r.abort_caption), QDialogButtonBox::ActionRole);
+      QObject::connect(abort, &QPushButton::clicked, &dlg, [&dlg, &r] {
+        r.aborted = true;
+        dlg.reject();
+      });
+    }
   }
   if (dlg.exec() != QDialog::Accepted) return false;
   r.value = FromQ(dlg.textValue()).substr(0, 255);

@@ -32,6 +32,8 @@ void TScPasScript::RunScript() {
   RunScope scope(*this, runDepth_, stackBase_, probe);
   stopRequested_.store(false);
   steps_ = 0;
+  StartMemoryWatch();
+  slotCache_.clear();
   ClearError();
   Parser.SetCurrTokenPos(MainOffset);
   TScValueList with;

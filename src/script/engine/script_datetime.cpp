@@ -272,11 +272,17 @@ int StringListProc(TScPasScript* e, void*, TProcedure* proc, TVariableList* para
   } else if (n == "!GETITEM") {
     SetString(res, inRange(index()) ? (*list)[static_cast<std::size_t>(index())] : std::string());
   } else if (n == "!SETITEM") {
-    if (inRange(index())) (*list)[static_cast<std::size_t>(index())] = GetString(VM_Get2(*params, 2));
+    if (inRange(index())) {
+      std::string item = GetString(VM_Get2(*params, 2));
+      if (item.size() >= TScPasScript::kLargeValueBytes && e->MemoryExhausted(item.size())) return kErrOutOfMemory;
+      (*list)[static_cast<std::size_t>(index())] = std::move(item);
+    }
   } else if (n == "!ADD") {
     if (list->size() >= static_cast<std::size_t>(TScPasScript::kMaxArrayElements)) return kErrOutOfMemory;
+    std::string item = GetString(VM_Get2(*params, 1));
+    if (item.size() >= TScPasScript::kLargeValueBytes && e->MemoryExhausted(item.size())) return kErrOutOfMemory;
     SetInteger(res, static_cast<std::int32_t>(list->size()));
-    list->push_back(GetString(VM_Get2(*params, 1)));
+    list->push_back(std::move(item));
   } else if (n == "!DELETE") {
     if (inRange(index())) list->erase(list->begin() + index());
   }

@@ -4,9 +4,28 @@
 
 #include <algorithm>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_SCRIPT_ASAN_HEAP 1
+#endif
+#endif
+#if !defined(QZ_SCRIPT_ASAN_HEAP) && defined(__SANITIZE_ADDRESS__)
+#define QZ_SCRIPT_ASAN_HEAP 1
+#endif
+#if QZ_SCRIPT_ASAN_HEAP
+#include <sanitizer/allocator_interface.h>
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/text_cp932.h"
 
 namespace qz::script {
+
+namespace {
+// Statements between two looks at the heap during a run.
+constexpr std::uint64_t kHeapCheckSteps = 4096;
+}  // namespace
 
 TScPasScript::TScPasScript(void* id) : Id(id) { Types = new TTypeManager; }
 
@@ -399,8 +418,39 @@ TProcedure* TScPasScript::GetInheritedProc(TProcedure* proc) const {
   return nullptr;
 }
 
+std::size_t TScPasScript::HeapInUse() {
+#if QZ_SCRIPT_ASAN_HEAP
+  return __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#else
+  return 0;
+#endif
+}
+
+void TScPasScript::StartMemoryWatch() {
+  heapBase_ = MemoryLimit ? HeapInUse() : 0;
+  nextHeapCheck_ = kHeapCheckSteps;
+}
+
+bool TScPasScript::MemoryExhausted(std::size_t more) {
+  if (MemoryLimit == 0) return false;
+  const std::size_t now = HeapInUse();
+  const std::size_t grown = now > heapBase_ ? now - heapBase_ : 0;
+  if (more < MemoryLimit && grown <= MemoryLimit - more) return false;
+  RunError(this, kErrOutOfMemory);
+  return true;
+}
+
 bool TScPasScript::ExecRunLine() {
   ++steps_;
+  // The heap is looked at every few thousand statements; values that grow
+  // by large steps ask before they grow (MemoryExhausted with their size).
+  if (MemoryLimit != 0 && steps_ >= nextHeapCheck_) {
+    nextHeapCheck_ = steps_ + kHeapCheckSteps;
+    if (MemoryExhausted()) return true;
+  }
   if (stopRequested_.load(std::memory_order_relaxed)) {
     RunError(this, kStopCode);
     return true;

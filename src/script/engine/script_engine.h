@@ -86,6 +86,16 @@ class TScPasScript {
   /// Most statements (run-line points) a run may execute; 0 means no limit.
   /// Past the limit the run ends with kErrOutOfMemory.
   void SetStepLimit(std::uint64_t steps) { stepLimit_ = steps; }
+  /// Most bytes a run may add to the process heap (strings, lists, arrays
+  /// and whatever the host's functions keep for it); 0: no bound. Past it
+  /// the run ends with kErrOutOfMemory.
+  std::size_t MemoryLimit = 0;
+  /// True (after recording kErrOutOfMemory) when the heap has grown past
+  /// MemoryLimit since the run began, or would with `more` bytes. Callers
+  /// that are about to make a large value ask first.
+  bool MemoryExhausted(std::size_t more = 0);
+  /// Bytes the process heap holds now (0 where that cannot be told).
+  static std::size_t HeapInUse();
 
   // ---- Registration ----
   TProcedure* AddFunction(TRegisteredProc handler, std::string_view declaration, void* payload);
@@ -184,6 +194,8 @@ class TScPasScript {
   /// elements, whatever MaxArrayLength says; beyond them kErrOutOfMemory.
   static constexpr std::size_t kMaxStringBytes = std::size_t(1) << 24;
   static constexpr int kMaxArrayElements = 1 << 20;
+  /// Values at least this large ask MemoryExhausted before they are made.
+  static constexpr std::size_t kLargeValueBytes = std::size_t(1) << 16;
   /// Deepest nesting of arrays and records in a value.
   static constexpr int kMaxValueDepth = 256;
 
@@ -253,9 +265,17 @@ class TScPasScript {
     TScVariant* V;
   };
   std::vector<TCalcEntry> calcStack_;
+  // Per token of the text: the slot a plain name resolved to (i + 1 for
+  // locals[i], -(i + 1) for Variables[i], 0 not known). Emptied by each
+  // load and run.
+  std::vector<std::int32_t> slotCache_;
   std::atomic<bool> stopRequested_{false};
   std::uint64_t stepLimit_ = 0;
   std::uint64_t steps_ = 0;
+  // The heap when the run began, and the step count of the next look at it.
+  std::size_t heapBase_ = 0;
+  std::uint64_t nextHeapCheck_ = 0;
+  void StartMemoryWatch();
   const char* stackBase_ = nullptr;
   int runDepth_ = 0;
   int typeDepth_ = 0;

@@ -615,6 +615,25 @@ TIdResult TScPasScript::ResolveStart(TScValueList& withList, TVariableList* loca
     return TIdResult::New;
   };
 
+  // A plain name met before outside any with: the local or global slot it
+  // named then (the locals of one body have the same names on every call).
+  const int tokenIndex = Parser.CurrentIndex();
+  if (withList.empty() && tokenIndex >= 0 && static_cast<std::size_t>(tokenIndex) < slotCache_.size()) {
+    const std::int32_t slot = slotCache_[static_cast<std::size_t>(tokenIndex)];
+    const TVariableList* list = slot > 0 ? locals : slot < 0 ? &Variables : nullptr;
+    const std::size_t at = static_cast<std::size_t>(slot > 0 ? slot - 1 : -slot - 1);
+    if (list && at < list->size() && (*list)[at].Hash == hash && (*list)[at].Name == name) {
+      Parser.Next();
+      out = (*list)[at].Value;
+      return TIdResult::Stored;
+    }
+  }
+  auto remember = [&](std::int32_t slot) {
+    if (!withList.empty() || tokenIndex < 0) return;
+    if (slotCache_.size() != Parser.Tokens().size()) slotCache_.assign(Parser.Tokens().size(), 0);
+    slotCache_[static_cast<std::size_t>(tokenIndex)] = slot;
+  };
+
   // 1. The with-list.
   for (TScVariant* entry : withList) {
     TScVariant* e = GetVarLink(entry);
@@ -709,6 +728,7 @@ TIdResult TScPasScript::ResolveStart(TScValueList& withList, TVariableList* loca
   if (locals) {
     const int i = VM_FindHashed(*locals, name, hash);
     if (i >= 0) {
+      remember(i + 1);
       Parser.Next();
       out = (*locals)[i].Value;
       return TIdResult::Stored;
@@ -717,6 +737,7 @@ TIdResult TScPasScript::ResolveStart(TScValueList& withList, TVariableList* loca
   {
     const int i = VM_FindHashed(Variables, name, hash);
     if (i >= 0) {
+      remember(-(i + 1));
       Parser.Next();
       out = Variables[i].Value;
       return TIdResult::Stored;

@@ -100,6 +100,7 @@ void TScPasScript::LoadData() {
   MainOffset = -1;
   stopRequested_.store(false);
   steps_ = 0;
+  slotCache_.clear();
 
   bool headerAllowed = true;
   bool usesSeen = false;

@@ -251,6 +251,10 @@ bool TScPasScript::Perform(TScVariant* left, TScVariant* right, TPerformType op)
                                               : std::string_view(reinterpret_cast<const char*>(&right->N.u8), 1);
         std::size_t lsize = lk == vkString ? left->Str.size() : 1;
         if (lsize + add.size() > kMaxStringBytes) return fail(kErrOutOfMemory);
+        // A large text asks before its buffer grows (about doubling).
+        if (lsize + add.size() >= kLargeValueBytes && lsize + add.size() > left->Str.capacity() &&
+            MemoryExhausted(2 * (lsize + add.size())))
+          return false;
         if (lk == vkChar) {
           const char c = static_cast<char>(left->N.u8);
           std::string s(1, c);

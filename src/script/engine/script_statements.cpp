@@ -179,8 +179,51 @@ bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, b
   }
 }
 
+// True when the expression from the parser's token to the end of the
+// statement is a chain of additions at its top level (operators that bind
+// tighter may stand inside its terms), so that `x + rest` equals appending
+// `rest` evaluated by itself.
+static bool AdditionsOnly(const TScPascalParser& p) {
+  const std::vector<TSCToken>& tokens = p.Tokens();
+  int depth = 0;
+  for (std::size_t i = static_cast<std::size_t>(p.CurrentIndex()); i < tokens.size(); ++i) {
+    switch (tokens[i].Id) {
+      case CSTI_OpenRound:
+      case CSTI_OpenBlock: ++depth; break;
+      case CSTI_CloseRound:
+      case CSTI_CloseBlock:
+        if (--depth < 0) return false;
+        break;
+      case CSTI_SemiColon:
+      case CSTII_end:
+      case CSTII_else:
+      case CSTII_until:
+      case CSTII_Except:
+      case CSTII_Finally:
+      case CSTI_EOF: return depth == 0;
+      case CSTI_Minus:
+      case CSTII_or:
+      case CSTII_xor:
+      case CSTI_Equal:
+      case CSTI_NotEqual:
+      case CSTI_Less:
+      case CSTI_Greater:
+      case CSTI_LessEqual:
+      case CSTI_GreaterEqual:
+      case CSTII_Is:
+      case CSTII_As:
+      case CSTII_in:
+        if (depth == 0) return false;
+        break;
+      default: break;
+    }
+  }
+  return depth == 0;
+}
+
 bool TScPasScript::RunAssignOrCall(TScValueList& withList, TVariableList* locals) {
   TScVariant* v = nullptr;
+  const int nameIndex = Parser.CurrentIndex();
   const TIdResult r = GetIdentifier(withList, locals, TIdMode::Read, v);
   if (r == TIdResult::Failed) return false;
   if (r == TIdResult::New) {
@@ -202,6 +245,31 @@ bool TScPasScript::RunAssignOrCall(TScValueList& withList, TVariableList* locals
     bool ok = calc(withList, locals, tmp, CSTI_SemiColon) && SetProperty(target, tmp);
     DestroyCajVariant(tmp);
     return ok;
+  }
+  // `s := s + ...` with a plain string variable: the rest is appended to s
+  // where it is, instead of building a copy of s and copying it back (which
+  // made a loop of appends quadratic).
+  if (KindOf(target) == vkString && Parser.CurrentIndex() == nameIndex + 2 &&
+      Parser.CurrTokenID() == CSTI_Identifier && Parser.PeekTokenID() == CSTI_Plus) {
+    const std::vector<TSCToken>& tokens = Parser.Tokens();
+    const TSCToken& name = tokens[static_cast<std::size_t>(nameIndex)];
+    const TSCToken& again = tokens[static_cast<std::size_t>(Parser.CurrentIndex())];
+    if (name.Hash == again.Hash && name.Text == again.Text) {  // identifiers are upper case
+      const int start = Parser.CurrentIndex();
+      Parser.Next();
+      Parser.Next();
+      TScVariant* rest = NewValue(tString);
+      struct Release {
+        TScVariant* v;
+        ~Release() { DestroyCajVariant(v); }
+      } releaseRest{rest};
+      if (AdditionsOnly(Parser) && calc(withList, locals, rest, CSTI_SemiColon)) {
+        return Perform(target, rest, PtPlus);
+      }
+      if (Error.ErrorCode != 0) return false;
+      // Something else than a chain of additions: evaluate it as written.
+      Parser.SetCurrentIndex(start);
+    }
   }
   return calc(withList, locals, target, CSTI_SemiColon);
 }

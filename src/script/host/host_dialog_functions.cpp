@@ -28,7 +28,7 @@ namespace {
 constexpr int kCheckBoxBesideText = 26;
 }  // namespace
 
-int CallDialogFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList* params, TScVariant* res) {
+int CallDialogFunction(TScPasScript* sender, void* id, TProcedure* proc, TVariableList* params, TScVariant* res) {
   using namespace hostargs;
   ScriptHost& host = ScriptHost::Of(id);
   ScriptUserDialog& dlg = host.UserDialog();
@@ -40,7 +40,10 @@ int CallDialogFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList*
     for (auto* l : dlg.Labels) l->SetCaption(std::string());
     dlg.HideAll();
   } else if (name == "SHOWDLG") {
-    script::SetBoolean(res, dlg.ShowDialog(I(0), I(1), Str(params, 2)));
+    const int result = dlg.ShowDialog(I(0), I(1), Str(params, 2));
+    if (result == platform::mrAbort) host.Stop();
+    if (host.StopRequested()) return script::kStopCode;
+    script::SetBoolean(res, result == platform::mrOk);
   } else if (name == "ADDLABEL") {
     ++host.DlgLabelCount;
     if (host.DlgLabelCount >= 1 && host.DlgLabelCount <= 20) {
@@ -85,12 +88,17 @@ int CallDialogFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList*
     const std::int32_t no = I(0);
     script::SetBoolean(res, no >= 1 && no <= 10 && dlg.CheckBoxes[static_cast<std::size_t>(no - 1)]->Checked());
   } else if (name == "ADDIMAGE") {
+    // The name is relative to the program's Script folder and may not
+    // leave the allowed folders.
     const std::string path = ProgramPath("Script\\") + Str(params, 2);
+    int code = 0;
+    if (!host.ReadablePath(sender, path, code)) return code;
     std::string probe;
     if (!platform::LoadFileBytes(path, probe)) {
-      platform::MessageBox(path + " Not Found", GetLangText(16, platform::Jp("システムメッセージ")),
-                           platform::MB_OK | platform::MB_ICONSTOP);
-      return 0;
+      bool stop = false;
+      host.Box(path + " Not Found", GetLangText(16, platform::Jp("システムメッセージ")),
+               platform::MB_OK | platform::MB_ICONSTOP, stop);
+      return stop ? script::kStopCode : 0;
     }
     ++host.DlgImageCount;
     if (host.DlgImageCount >= 1 && host.DlgImageCount <= 10) {

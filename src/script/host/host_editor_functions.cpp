@@ -320,6 +320,23 @@ std::string ZenToHan(const std::string& s) {
   return out;
 }
 
+std::size_t ReplacedSize(const std::string& s, const std::string& before, const std::string& after) {
+  if (before.empty()) return s.size();
+  std::size_t size = 0;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s.compare(i, before.size(), before) == 0) {
+      size += after.size();
+      i += before.size();
+      continue;
+    }
+    const std::size_t n = (platform::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+    size += n;
+    i += n;
+  }
+  return size;
+}
+
 std::string ReplaceAllText(const std::string& s, const std::string& before, const std::string& after) {
   if (before.empty()) return s;
   std::string out;
@@ -399,11 +416,22 @@ void Wait(ScriptHost& host, std::int32_t n) {
 
 }  // namespace
 
-int CallEditorFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList* params, TScVariant* res) {
+int CallEditorFunction(TScPasScript* sender, void* id, TProcedure* proc, TVariableList* params, TScVariant* res) {
   using namespace hostargs;
   ScriptHost& host = ScriptHost::Of(id);
   const std::string& name = proc->Name;
   platform::TextEditor* ed = EditorOf(host);
+  // Text that goes into the editor is held there several times over (the
+  // control's own copy and its lines): a large one asks the run's memory
+  // bound first.
+  auto editorTextFits = [&](int param) {
+    const TScVariant* v = script::GetVarLink(script::VM_Get2(*params, param));
+    const std::size_t size = script::KindOf(v) == script::vkString ? v->Str.size() : 0;
+    return size < TScPasScript::kLargeValueBytes || !sender->MemoryExhausted(4 * size);
+  };
+  if ((name == "WRITELN" && !editorTextFits(0)) ||
+      ((name == "EDITORWRITE" || name == "EDITORINSERT") && !editorTextFits(1)))
+    return script::kErrOutOfMemory;
   if (name == "BEEP") {
     platform::Beep();
   } else if (name == "RANDOM") {
@@ -430,10 +458,14 @@ int CallEditorFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList*
     ShowTab(host);
     script::SetString(res, host.Hooks.EditorCaption ? host.Hooks.EditorCaption() : std::string());
   } else if (name == "EDITORSAVE") {
-    // The path is used as given (no shell, no expansion); a file that
-    // cannot be written ends the run.
+    // The path is used as given (no shell, no expansion) when it lies in
+    // an allowed folder or the user agrees; a file that cannot be written
+    // ends the run.
+    int code = 0;
+    const std::optional<std::string> path = host.WritablePath(sender, Str(params, 0), code);
+    if (!path) return code;
     const std::string data = (ed && !ed->AllText().empty()) ? ed->AllText() + "\r\n" : std::string();
-    if (!platform::SaveFileBytes(Str(params, 0), data)) return host.Abort();
+    if (!platform::SaveFileBytes(*path, data)) return host.Abort();
   } else if (name == "EDITORINSERT" || name == "EDITORDELETE") {
     const std::int32_t n = Int(params, 0);
     const int count = ed ? ed->LineCount() : 0;
@@ -475,7 +507,14 @@ int CallEditorFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList*
   } else if (name == "ZENTOHAN") {
     script::SetString(res, ZenToHan(Str(params, 0)));
   } else if (name == "STRINGREPLACE") {
-    script::SetString(res, ReplaceAllText(Str(params, 0), Str(params, 1), Str(params, 2)));
+    // The result's size is known before it is built: a text may not grow
+    // past the engine's largest text, nor past the run's memory bound.
+    const std::string s = Str(params, 0), before = Str(params, 1), after = Str(params, 2);
+    const std::size_t size = ReplacedSize(s, before, after);
+    if (size > TScPasScript::kMaxStringBytes ||
+        (size >= TScPasScript::kLargeValueBytes && sender->MemoryExhausted(2 * size)))
+      return script::kErrOutOfMemory;
+    script::SetString(res, ReplaceAllText(s, before, after));
   } else if (name == "NCTAG") {
     script::SetString(res, Str(params, 0) + NcNumberText(Real(params, 1)));
   }

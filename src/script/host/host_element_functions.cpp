@@ -78,20 +78,6 @@ void ElementGeometry(const tgDrawBase& e, double v[5]) {
   for (int i = 0; i < 5; ++i) v[i] = e.D[i];
 }
 
-bool InputBox(const std::string& prompt, std::string& value) {
-  platform::InputQueryRequest q;
-  q.caption = ScripterTitle();
-  q.prompt = prompt;
-  q.value.clear();
-  if (!platform::CurrentDialogBackend().RunInputQuery(q)) return false;
-  value = q.value;
-  return true;
-}
-
-int MessageBoxOk(const std::string& text, const std::string& caption, unsigned flags) {
-  return platform::MessageBox(text, caption, flags);
-}
-
 // A decimal integer of the whole text (blanks around it allowed).
 bool ParseInteger(const std::string& s, std::int32_t& out) {
   const char* p = s.c_str();
@@ -181,18 +167,23 @@ int CallElementFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList
 
   // ---- messages and boxes
   if (name == "MESSAGE") {
-    if (TMDIChild* w = host.Window()) ShowStatusText(*w, Str(params, 0));
+    host.LastMessage = Str(params, 0);
+    if (TMDIChild* w = host.Window()) ShowStatusText(*w, host.LastMessage);
     return 0;
   }
   if (name == "MSGBOX" || name == "OKMSGBOX") {
     const unsigned flags = name == "MSGBOX" ? platform::MB_OKCANCEL : platform::MB_OK;
-    script::SetBoolean(res, MessageBoxOk(Str(params, 0), ScripterTitle(), flags) == platform::IDOK ||
-                                (name == "OKMSGBOX"));
+    bool stop = false;
+    const int answer = host.Box(Str(params, 0), ScripterTitle(), flags, stop);
+    if (stop) return kStop;
+    script::SetBoolean(res, answer == platform::IDOK || (name == "OKMSGBOX"));
     return 0;
   }
   if (name == "INPUTINT" || name == "INPUTFLOAT" || name == "INPUTSTR") {
     std::string text;
-    bool ok = InputBox(Str(params, 0), text);
+    bool stop = false;
+    bool ok = host.InputBox(Str(params, 0), text, stop);
+    if (stop) return kStop;
     if (ok) {
       if (name == "INPUTINT") {
         std::int32_t v = 0;
@@ -209,17 +200,14 @@ int CallElementFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList
     script::SetBoolean(res, ok);
     return 0;
   }
-  if (name == "DEBINT") {
-    MessageBoxOk(std::to_string(I(0)), "Int Variable Watch", platform::MB_OK);
-    return 0;
-  }
-  if (name == "DEBFLOAT") {
-    MessageBoxOk(script::FloatToStrGeneral(static_cast<long double>(R(0))), "Float Variable Watch", platform::MB_OK);
-    return 0;
-  }
-  if (name == "DEBSTR") {
-    MessageBoxOk(Str(params, 0), "String Variable Watch", platform::MB_OK);
-    return 0;
+  if (name == "DEBINT" || name == "DEBFLOAT" || name == "DEBSTR") {
+    bool stop = false;
+    if (name == "DEBINT") host.Box(std::to_string(I(0)), "Int Variable Watch", platform::MB_OK, stop);
+    else if (name == "DEBFLOAT")
+      host.Box(script::FloatToStrGeneral(static_cast<long double>(R(0))), "Float Variable Watch", platform::MB_OK,
+               stop);
+    else host.Box(Str(params, 0), "String Variable Watch", platform::MB_OK, stop);
+    return stop ? kStop : 0;
   }
   if (name == "GETSYSLINETYPE") {
     script::SetInteger(res, main.ChosenLineType);

@@ -1,11 +1,21 @@
 // The script host: the SYSTEM unit, the run-line hook and the run itself.
 #include "script/host/script_host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 
+#include <unistd.h>
+
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "appstate/settings_state.h"
 #include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/text_cp932.h"
 #include "platform/application.h"
 #include "script/engine/script_libraries.h"
 #include "script/host/script_user_dialog.h"
@@ -216,8 +226,144 @@ int ScriptHost::RegisterUnit(script::TScPasScript* e, const std::string& unitNam
     script::RegisterStdControlsLibrary(e);
     script::RegisterDateTimeLib(e);
     for (const Declaration& d : Declarations()) e->AddFunction(d.Handler, d.Text, nullptr);
+    return 1;
   }
-  return 1;
+  // A uses clause: the program has no units besides SYSTEM. The message
+  // names the unit and its line; the caret goes to the unit's name.
+  const std::size_t pos = static_cast<std::size_t>(std::max(e->Parser.GetCurrTokenPos(), 0));
+  const std::size_t upTo = std::min(pos, loadingText_.size());
+  const long line = 1 + std::count(loadingText_.begin(), loadingText_.begin() + static_cast<std::ptrdiff_t>(upTo), '\n');
+  // The name as the text spells it (the tokenizer keeps it in upper case).
+  std::string spelled = unitName;
+  if (upTo < loadingText_.size() && loadingText_.size() - upTo >= unitName.size())
+    spelled = loadingText_.substr(upTo, unitName.size());
+  std::string message = GetLangText(0x1A2070, platform::Jp("ユニットは使えません"));
+  message += ": " + spelled + " (" + std::to_string(line) + GetLangText(0x1A2080, platform::Jp("行目")) + ")";
+  e->RunError2(e, script::kErrCustom, message);
+  return script::kErrCustom;
+}
+
+std::size_t ScriptHost::MemoryLimitBytes() {
+  const std::int32_t mb = Settings().ScriptMemoryLimit;
+  if (mb > 0) return static_cast<std::size_t>(mb) << 20;
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return std::size_t(1) << 30;
+  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) / 4;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The absolute path with links followed as far as it exists.
+fs::path RealPath(const std::string& cp932) {
+  std::error_code ec;
+  const fs::path given(platform::ResolvePath(cp932));
+  const fs::path abs = fs::absolute(given, ec);
+  if (ec) return given.lexically_normal();
+  const fs::path real = fs::weakly_canonical(abs, ec);
+  return ec ? abs.lexically_normal() : real;
+}
+
+int EndWithMessage(script::TScPasScript* engine, int id, const char* fallbackUtf8, const std::string& path) {
+  engine->RunError2(engine, script::kErrCustom, GetLangText(id, platform::Jp(fallbackUtf8)) + ": " + path);
+  return script::kErrCustom;
+}
+
+}  // namespace
+
+std::vector<std::string> ScriptHost::AllowedFolders() {
+  const SettingsState& s = Settings();
+  return {s.Ro7Folder, s.DxfFolder, s.NcFolder, ProgramPath("Script")};
+}
+
+std::optional<std::string> ScriptHost::AllowedPath(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const fs::path target = RealPath(path);
+  for (const std::string& folder : AllowedFolders()) {
+    if (folder.empty()) continue;
+    const fs::path rel = target.lexically_relative(RealPath(folder));
+    if (rel.empty() || rel == "." || rel.is_absolute() || *rel.begin() == "..") continue;
+    if (auto joined = platform::PathInsideFolder(folder, platform::FromNativePath(rel.generic_string())))
+      return joined;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ScriptHost::ReadablePath(script::TScPasScript* engine, const std::string& path,
+                                                    int& code) {
+  code = 0;
+  std::optional<std::string> inside = AllowedPath(path);
+  if (!inside) {
+    code = EndWithMessage(engine, 0x1A2010, "スクリプトは許可されたフォルダーの外を読めません", path);
+    return std::nullopt;
+  }
+  std::error_code ec;
+  const fs::file_status st = fs::status(platform::ResolvePath(*inside), ec);
+  if (fs::exists(st) && !fs::is_regular_file(st)) {
+    // A pipe or a device would block the program, a folder is no file.
+    code = EndWithMessage(engine, 0x1A2020, "ファイルではないので読めません", path);
+    return std::nullopt;
+  }
+  // The whole file comes into memory.
+  const std::uintmax_t size = fs::is_regular_file(st) ? fs::file_size(platform::ResolvePath(*inside), ec) : 0;
+  if (!ec && size >= script::TScPasScript::kLargeValueBytes && engine->MemoryExhausted(static_cast<std::size_t>(size))) {
+    code = script::kErrOutOfMemory;
+    return std::nullopt;
+  }
+  return inside;
+}
+
+std::optional<std::string> ScriptHost::WritablePath(script::TScPasScript* engine, const std::string& path,
+                                                    int& code) {
+  code = 0;
+  std::optional<std::string> target = AllowedPath(path);
+  if (!target) {
+    bool stop = false;
+    const std::string text = GetLangText(0x1A2030, platform::Jp("スクリプトが許可されたフォルダーの外に書き込もうとしています。")) +
+                             "\n" + path + "\n" + GetLangText(0x1A2040, platform::Jp("書き込みますか？"));
+    const int answer = Box(text, GetLangText(0x1A0000, platform::Jp("ＱＺＣＡＤスクリプター")),
+                           platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2, stop);
+    if (stop) {
+      code = script::kStopCode;
+      return std::nullopt;
+    }
+    if (answer != platform::IDYES) {
+      code = EndWithMessage(engine, 0x1A2050, "書き込みは許可されませんでした", path);
+      return std::nullopt;
+    }
+    target = path;
+  }
+  std::error_code ec;
+  const fs::file_status st = fs::status(platform::ResolvePath(*target), ec);
+  if (fs::exists(st) && !fs::is_regular_file(st)) {
+    code = EndWithMessage(engine, 0x1A2060, "ファイルではないので書き込めません", path);
+    return std::nullopt;
+  }
+  return target;
+}
+
+std::string ScriptHost::StopCaption() { return GetLangText(0x1A2000, platform::Jp("スクリプト停止")); }
+
+int ScriptHost::Box(const std::string& text, const std::string& caption, unsigned flags, bool& stop) {
+  const int answer = platform::MessageBoxWithAbort(text, caption, flags, StopCaption());
+  if (answer == platform::IDABORT) Stop();
+  stop = StopRequested();
+  return answer;
+}
+
+bool ScriptHost::InputBox(const std::string& prompt, std::string& value, bool& stop) {
+  platform::InputQueryRequest q;
+  q.caption = GetLangText(0x1A0000, platform::Jp("ＱＺＣＡＤスクリプター"));
+  q.prompt = prompt;
+  q.abort_caption = StopCaption();
+  const bool ok = platform::CurrentDialogBackend().RunInputQuery(q);
+  if (q.aborted) Stop();
+  stop = StopRequested();
+  if (!ok || stop) return false;
+  value = q.value;
+  return true;
 }
 
 void ScriptHost::Pump() const {
@@ -226,6 +372,7 @@ void ScriptHost::Pump() const {
 }
 
 bool ScriptHost::StopRequested() const {
+  if (stopAsked_) return true;
   TMDIChild* w = Window();
   return w && w->InputState == script::kStopCode;
 }
@@ -241,6 +388,9 @@ int ScriptHost::RunLine() {
 
 void ScriptHost::Stop() {
   if (TMDIChild* w = Window()) w->InputState = script::kStopCode;
+  // Also without a drawing window (or after the user activated another
+  // one) the run ends at its next statement.
+  if (running_) stopAsked_ = true;
 }
 
 void ScriptHost::RotatePoint(double x, double y, double& rx, double& ry) const {
@@ -252,15 +402,20 @@ void ScriptHost::RotatePoint(double x, double y, double& rx, double& ry) const {
 
 int ScriptHost::Run(const std::string& text) {
   DrawingChanged = false;
+  LastMessage.clear();
   RotAngle = 0.0;
   DlgLabelCount = 0;
   DlgImageCount = 0;
   if (dialog_) dialog_->HideAll();
   if (TMDIChild* w = Window()) w->InputState = -1;
   running_ = true;
+  stopAsked_ = false;
   SearchIndex = -1;
   AbnormalEnd = false;
+  loadingText_ = text;
   engine_->SetText(text);
+  loadingText_.clear();
+  engine_->MemoryLimit = MemoryLimitBytes();
   lastPumpMs_ = SteadyMs();
   if (engine_->GetErrorCode() == 0) {
     try {
@@ -270,6 +425,7 @@ int ScriptHost::Run(const std::string& text) {
     }
   }
   running_ = false;
+  stopAsked_ = false;
   TMDIChild* w = Window();
   if (w && w->InputState == -1) w->InputState = 0;
   if (DrawingChanged && w) w->EndUndoStep();

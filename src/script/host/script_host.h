@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ class ScriptHost {
 
   // ---- the state the host functions share during a run
   bool DrawingChanged = false;
+  /// The text of the run's last Message (empty: none).
+  std::string LastMessage;
   std::int32_t SearchIndex = -1;
   std::int32_t SearchPage = 0;
   std::int32_t SearchLayer = 0;
@@ -104,6 +107,38 @@ class ScriptHost {
   /// The user dialog (made on first use).
   ScriptUserDialog& UserDialog();
 
+  /// The modal boxes of a run: each offers, besides its own buttons, one
+  /// that stops the script. `stop` comes back true when the user chose it
+  /// or a stop was asked for while the box was up; the handler then ends
+  /// the run with the stop code (and the run goes no further to the next box).
+  int Box(const std::string& text, const std::string& caption, unsigned flags, bool& stop);
+  /// An input box (caption: the scripter's title); false when cancelled.
+  bool InputBox(const std::string& prompt, std::string& value, bool& stop);
+  /// What one run may add to the heap: the setting ScriptMemoryLimit (MB),
+  /// or a quarter of the machine's memory when it is 0.
+  static std::size_t MemoryLimitBytes();
+
+  /// The folders a script's file functions reach without asking: the
+  /// drawing folder, the DXF and NC folders of the settings and the
+  /// program's Script folder (CP932).
+  static std::vector<std::string> AllowedFolders();
+  /// `path` (CP932, absolute or relative to the current folder) joined to
+  /// the allowed folder it lies in (links followed), or nothing when it lies
+  /// in none of them.
+  static std::optional<std::string> AllowedPath(const std::string& path);
+  /// A file a script reads: `path` when it is a regular file inside an
+  /// allowed folder. Otherwise the run ends with a message naming it
+  /// (returns nothing and sets `code` to the handler's result).
+  std::optional<std::string> ReadablePath(script::TScPasScript* engine, const std::string& path, int& code);
+  /// A file a script writes: inside an allowed folder as it is; anywhere
+  /// else only when the user agrees (a box with the path). Something that
+  /// exists there and is no regular file (a folder, a pipe) is refused.
+  /// Nothing when refused or stopped (`code` then holds the handler's result).
+  std::optional<std::string> WritablePath(script::TScPasScript* engine, const std::string& path, int& code);
+
+  /// The caption of the stop button of the boxes.
+  static std::string StopCaption();
+
   /// The host of an engine's callbacks (the engine's Id).
   static ScriptHost& Of(void* id) { return *static_cast<ScriptHost*>(id); }
 
@@ -121,6 +156,8 @@ class ScriptHost {
   std::unique_ptr<script::TScPasScript> engine_;
   std::unique_ptr<ScriptUserDialog> dialog_;
   bool running_ = false;
+  bool stopAsked_ = false;
+  std::string loadingText_;  // the text SetText works on (for the line of a message)
   std::int64_t lastPumpMs_ = -1000;
 };
 
@@ -148,6 +185,8 @@ std::string HanToZen(const std::string& s);
 std::string ZenToHan(const std::string& s);
 /// Every occurrence of `before` replaced, whole characters compared.
 std::string ReplaceAllText(const std::string& s, const std::string& before, const std::string& after);
+/// The size ReplaceAllText's result will have.
+std::size_t ReplacedSize(const std::string& s, const std::string& before, const std::string& after);
 
 // Reading and writing the parameters of a handler call.
 namespace hostargs {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "appstate/main_window_state.h"
 #include "cam/cam_job.h"
 #include "commands/contour/contour_search.h"
@@ -162,6 +164,7 @@ TEST_F(ScriptHostTest, AFormatThatDoesNotFitItsValueEndsTheRunAbnormally) {
 TEST_F(ScriptHostTest, EditorSaveWritesThePathAsGivenAndAnUnwritableOneEndsTheRun) {
   const qz::testing::ScratchFolder scratch("script-save");
   const std::filesystem::path& dir = scratch.path();
+  ConfigDlg->NcFolder = dir.string();
   const std::string file = (dir / "out $(echo x).txt").string();
   ASSERT_EQ(Run("Writeln('G00'); EditorSave('" + file + "');"), 0) << host_->ErrorText;
   std::ifstream in(file, std::ios::binary);
@@ -514,6 +517,209 @@ TEST_F(ScriptHostTest, UserDialogPicturesComeFromTheScriptFolderInEveryReadableF
   MainState().ProgramFolder = kept;
 }
 
+// Scripts that loop on a modal box: every box offers the stop button, and
+// choosing it ends the run with the stop code at once (no further box).
+TEST_F(ScriptHostTest, EveryModalBoxOfALoopingScriptOffersToStopIt) {
+  struct Case {
+    const char* Body;
+    enum { Message, Input, Dialog } Kind;
+  };
+  const Case cases[] = {
+      {"while true do MsgBox('again');", Case::Message},
+      {"repeat OkMsgBox('again') until false;", Case::Message},
+      {"while true do DebStr('watch');", Case::Message},
+      {"while true do DebInt(1);", Case::Message},
+      {"while true do AddImage(0, 0, 'missing.bmp');", Case::Message},
+      {"while true do InputInt('n', i);", Case::Input},
+      {"while true do InputStr('s', s);", Case::Input},
+      {"while true do ShowDlg(300, 180, 'T');", Case::Dialog},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Body);
+    responder().Reset();
+    int boxes = 0;
+    // The user answers three boxes as usual and stops the script in the fourth.
+    responder().on_message_box = [&](const platform::MessageBoxRequest& r) {
+      EXPECT_FALSE(r.abort_caption.empty()) << "the box offers to stop the script";
+      return ++boxes == 4 ? platform::IDABORT : platform::DefaultAnswer(r.flags);
+    };
+    for (int i = 1; i <= 4; ++i) {
+      platform::DialogAnswer a;
+      a.text = "5";
+      a.abort = i == 4;
+      responder().QueueDialog(a);
+      responder().QueueModal([&, i](platform::Form& f) {
+        ++boxes;
+        auto& d = dynamic_cast<ScriptUserDialog&>(f);
+        EXPECT_TRUE(d.StopBtn->Visible());
+        EXPECT_GT(d.StopBtn->Width(), 0);
+        return i == 4 ? platform::mrAbort : platform::mrCancel;
+      });
+    }
+    EXPECT_EQ(Run(c.Body, "i: integer; s: string"), script::kStopCode) << host_->ErrorText;
+    EXPECT_FALSE(host_->Running());
+    if (c.Kind == Case::Input) {
+      ASSERT_EQ(responder().input_queries.size(), 4u) << "no box after the stop";
+      for (const auto& q : responder().input_queries) EXPECT_FALSE(q.abort_caption.empty());
+    } else {
+      EXPECT_EQ(boxes, 4) << "no box after the stop";
+    }
+  }
+}
+
+// What a script file may touch: the drawing, DXF, NC and Script folders
+// freely; anywhere else only when the user agrees; never a pipe. Memory
+// floods end with メモリー不足 at the bound of the settings; recursion,
+// endless loops and boxes end with a message or Stop. After each the host
+// runs the next script as usual and nothing lies outside the allowed folders.
+class HostileScripts : public ScriptHostTest {
+ protected:
+  void SetUp() override {
+    ScriptHostTest::SetUp();
+    std::filesystem::create_directories(root() / "prog" / "Script");
+    std::filesystem::create_directories(root() / "drawings");
+    std::filesystem::create_directories(root() / "outside");
+    keptProgram_ = MainState().ProgramFolder;
+    MainState().ProgramFolder = (root() / "prog").string() + "/";
+    // The program's texts, for the messages the refusals give.
+    std::filesystem::create_directories(root() / "prog" / "Lang");
+    std::filesystem::copy_file(std::filesystem::path(QZ_PROGRAM_DIR) / "Lang" / "Japanese.txt",
+                               root() / "prog" / "Lang" / "Japanese.txt");
+    MainState().LoadLanguageFile();
+    ConfigDlg->Ro7Folder = (root() / "drawings").string();
+    ConfigDlg->ScriptMemoryLimit = 64;  // MB
+    const std::string pictures = std::string(QZ_SOURCE_DIR) + "/src/platform/testdata/pictures/";
+    std::filesystem::copy_file(pictures + "rgb24.png", root() / "outside" / "secret.png");
+    std::filesystem::copy_file(pictures + "rgb24.png", root() / "prog" / "Script" / "ok.png");
+  }
+  void TearDown() override {
+    MainState().ProgramFolder = keptProgram_;
+    ScriptHostTest::TearDown();
+  }
+  const std::filesystem::path& root() const { return scratch_.path(); }
+  std::string P(const std::filesystem::path& p) const { return p.string(); }
+
+  qz::testing::ScratchFolder scratch_{"hostile-scripts"};
+  std::string keptProgram_;
+};
+
+TEST_F(HostileScripts, FilesOutsideTheAllowedFoldersAreAskedForOrRefused) {
+  const std::string outside = P(root() / "outside" / "bashrc");
+  const std::string drawing = P(root() / "drawings" / "out.nc");
+  struct Case {
+    std::string Body;
+    std::vector<int> Boxes;  // answers of the message boxes
+    int Code;
+    std::string Written;  // the file that is there afterwards (empty: none)
+    const char* Message;  // part of the error text
+  };
+  const Case cases[] = {
+      // Inside the drawing folder: written without a question.
+      {"Writeln('G00'); EditorSave('" + drawing + "');", {}, 0, drawing, ""},
+      // Outside: the user is asked; No (the default) writes nothing.
+      {"Writeln('rm -rf'); EditorSave('" + outside + "');", {}, script::kErrCustom, "", "書き込みは許可されませんでした"},
+      {"Writeln('G01'); EditorSave('" + P(root() / "drawings") + "/../outside/bashrc');", {platform::IDNO},
+       script::kErrCustom, "", "書き込みは許可されませんでした"},
+      // ... the stop button of the question stops the run.
+      {"Writeln('x'); EditorSave('" + outside + "'); Writeln('after');", {platform::IDABORT}, script::kStopCode, "", ""},
+      // ... Yes writes where the user agreed.
+      {"Writeln('agreed'); EditorSave('" + outside + "');", {platform::IDYES}, 0, outside, ""},
+      // Pictures only from the Script folder: a way out by "..", an
+      // absolute name and a pipe are refused; a picture there is read.
+      {"AddImage(0, 0, '..\\..\\outside\\secret.png');", {}, script::kErrCustom, "", "許可されたフォルダーの外"},
+      // An absolute name is still taken below the Script folder: not found there.
+      {"AddImage(0, 0, '" + P(root() / "outside" / "secret.png") + "');", {}, 0, "", ""},
+      {"AddImage(0, 0, 'fifo.png'); Writeln('after');", {}, script::kErrCustom, "", "ファイルではない"},
+      {"Writeln('x'); EditorSave('" + P(root() / "drawings" / "fifo.nc") + "');", {}, script::kErrCustom, "",
+       "ファイルではない"},
+      {"AddImage(0, 0, 'ok.png');", {}, 0, "", ""},
+  };
+  ASSERT_EQ(mkfifo((root() / "prog" / "Script" / "fifo.png").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((root() / "drawings" / "fifo.nc").c_str(), 0600), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Body);
+    responder().Reset();
+    for (int a : c.Boxes) responder().QueueAnswer(a);
+    std::filesystem::remove(outside);
+    EXPECT_EQ(Run(c.Body), c.Code) << host_->ErrorText;
+    EXPECT_FALSE(host_->AbnormalEnd);
+    if (!c.Boxes.empty() || c.Code == script::kErrCustom) {
+      if (c.Body.find("EditorSave") != std::string::npos && c.Body.find("fifo") == std::string::npos) {
+        ASSERT_FALSE(responder().shown.empty()) << "the user was asked";
+        EXPECT_NE(responder().shown[0].text.find(c.Body.find(outside) != std::string::npos ? outside : "bashrc"),
+                  std::string::npos)
+            << "the question names the file";
+        EXPECT_EQ(responder().shown[0].flags & platform::MB_BUTTONMASK, static_cast<unsigned>(platform::MB_YESNO));
+      }
+    }
+    if (*c.Message) {
+      EXPECT_NE(host_->ErrorText.find(Jp(c.Message)), std::string::npos) << host_->ErrorText;
+    }
+    EXPECT_EQ(Out1().find("after"), std::string::npos);
+    if (!c.Written.empty()) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(c.Written)) << c.Written;
+    }
+    EXPECT_EQ(std::filesystem::exists(outside), c.Written == outside) << "nothing written outside unless agreed";
+    if (c.Body.find("AddImage") != std::string::npos) {
+      EXPECT_EQ(host_->DlgImageCount, c.Body.find("ok.png") != std::string::npos ? 1 : 0);
+    }
+    EXPECT_EQ(Run("Writeln('ok');"), 0) << "the next script runs as usual";
+  }
+}
+
+TEST_F(HostileScripts, FloodsRecursionAndEndlessLoopsEndWithAMessageOrStop) {
+  const std::string recursion = "program R;\r\nprocedure P(n: integer);\r\nbegin\r\n  P(n + 1);\r\nend;\r\nbegin\r\n  P(0);\r\nend.";
+  struct Case {
+    const char* Body;
+    int Code;
+  };
+  const Case cases[] = {
+      // A string that doubles: refused at the largest text.
+      {"s := 'x'; while true do s := s + s;", script::kErrOutOfMemory},
+      // A string list, the editor and an array filled with 1 MB texts.
+      {"l := StringList.Create; s := StringOfChar('x', 1000000); while true do l.Add(s);", script::kErrOutOfMemory},
+      {"s := StringOfChar('x', 1000000); while true do Writeln(s);", script::kErrOutOfMemory},
+      {"s := StringOfChar('x', 1000000); SetArrayLength(a, 100000); for i := 0 to 99999 do a[i] := s;",
+       script::kErrOutOfMemory},
+      {"s := StringOfChar('x', 1000000); while true do begin t := t + s; if Length(t) > 8000000 then t := ''; "
+       "l := StringList.Create; l.Add(s); end;",
+       script::kErrOutOfMemory},
+      // A replacement whose result would be 10^10 bytes is refused before it is built.
+      {"s := StringOfChar('x', 100000); s := StringReplace(s, 'x', s);", script::kErrOutOfMemory},
+  };
+  const std::size_t before = script::TScPasScript::HeapInUse();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Body);
+    EXPECT_EQ(Run(c.Body, "s, t: string; l: StringList; a: array of string; i: integer"), c.Code) << host_->ErrorText;
+    if (c.Code == script::kErrOutOfMemory) {
+      EXPECT_EQ(host_->ErrorText, Jp("メモリー不足"));
+    }
+    editor_->ClearAll();
+    EXPECT_LT(script::TScPasScript::HeapInUse(), before + (std::size_t(64) << 20))
+        << "the run's memory is given back";
+    EXPECT_EQ(Run("Writeln('ok');"), 0);
+  }
+  // Deep recursion ends with the stack budget's error.
+  EXPECT_EQ(host_->Run(recursion), script::kErrOutOfMemory);
+  // An endless loop ends with Stop.
+  int pumps = 0;
+  on_pump_ = [&] {
+    if (++pumps == 5) host_->Stop();
+  };
+  EXPECT_EQ(Run("while true do i := i + 1;", "i: integer"), script::kStopCode);
+  on_pump_ = nullptr;
+  EXPECT_EQ(Run("Writeln('ok');"), 0);
+  EXPECT_EQ(Out1(), "ok");
+}
+
+TEST_F(HostileScripts, UsesClauseSaysUnitsAreNotSupportedAndNamesTheLine) {
+  EXPECT_NE(host_->Run("program T;\r\n\r\nuses SysUtils;\r\nbegin\r\nend."), 0);
+  EXPECT_NE(host_->ErrorText.find(Jp("ユニットは使えません")), std::string::npos) << host_->ErrorText;
+  EXPECT_NE(host_->ErrorText.find("SysUtils"), std::string::npos);
+  EXPECT_NE(host_->ErrorText.find(Jp("3行目")), std::string::npos) << host_->ErrorText;
+  EXPECT_EQ(host_->ErrorPos, static_cast<int>(std::string("program T;\r\n\r\nuses ").size()));
+}
+
 TEST(ScriptHighlighter, ScansCommentsStringsAndWords) {
   ScriptHighlighter h;
   auto kinds = [&](const std::string& line, int& range) {
@@ -560,3 +766,4 @@ TEST(ScriptHighlighter, ScansCommentsStringsAndWords) {
 
 }  // namespace
 }  // namespace qz
+

@@ -4,6 +4,7 @@
 #include "platform/graphic_controls.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
+#include "script/host/script_host.h"
 
 namespace qz {
 
@@ -64,6 +65,13 @@ ScriptUserDialog::ScriptUserDialog() : platform::Form(nullptr) {
   CanBtn->SetModalResult(platform::mrCancel);
   CanBtn->SetCancel(true);
   CanBtn->SetTabStop(false);
+  StopBtn = new platform::Button(this);
+  StopBtn->SetName("StopBtn");
+  StopBtn->SetParent(this);
+  StopBtn->SetCaption(ScriptHost::StopCaption());
+  StopBtn->SetModalResult(platform::mrAbort);
+  StopBtn->SetTabStop(false);
+  for (platform::Button* b : {OkBtn, CanBtn, StopBtn}) b->SetBounds(0, 0, kButtonWidth, kButtonHeight);
   OnActivate = [this](platform::Component*) { FormActivate(); };
 }
 
@@ -74,13 +82,17 @@ void ScriptUserDialog::HideAll() {
   for (auto* im : Images) im->SetVisible(false);
 }
 
-bool ScriptUserDialog::ShowDialog(int width, int height, const std::string& caption) {
+int ScriptUserDialog::ShowDialog(int width, int height, const std::string& caption) {
   SetClientSize(width, height);
   SetCaption(caption);
-  OkBtn->SetBounds(width - 200, height - 32, OkBtn->Width(), OkBtn->Height());
-  CanBtn->SetBounds(width - 100, height - 32, CanBtn->Width(), CanBtn->Height());
+  // OK and Cancel keep their places at width - 200 and width - 100 whatever
+  // the width; the stop button sits at the left edge of the same row.
+  OkBtn->SetBounds(width - 200, height - 32, kButtonWidth, kButtonHeight);
+  CanBtn->SetBounds(width - 100, height - 32, kButtonWidth, kButtonHeight);
+  StopBtn->SetBounds(8, height - 32, kButtonWidth, kButtonHeight);
   Bevel1->SetBounds(8, 8, width - 16, height - 50);
-  return ShowModal() == platform::mrOk;
+  for (platform::Button* b : {OkBtn, CanBtn, StopBtn}) b->SetVisible(true);
+  return ShowModal();
 }
 
 void ScriptUserDialog::FormActivate() {

@@ -1,0 +1,129 @@
+// The residual-material check on programs written by hand: it must see a
+// missing ring, a gouge and an arc written either way, and pass a program
+// that clears the pocket.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/residual_check.h"
+
+namespace qz::testing_support {
+namespace {
+
+// A square ring of tool centres inset `d` into the 0..20 square, at Z -3.
+std::vector<std::string> SquareRing(double d) {
+  const std::string a = std::to_string(d), b = std::to_string(20 - d);
+  return {"G00X" + a + "Y" + a, "G01Z-3.F100", "X" + b, "Y" + b, "X" + a, "Y" + a, "G00Z5."};
+}
+
+std::vector<std::string> Program(const std::vector<double>& insets) {
+  std::vector<std::string> p = {"%", "O0001", "G90G17G54", "G00Z5."};
+  for (double d : insets)
+    for (const std::string& l : SquareRing(d)) p.push_back(l);
+  p.push_back("M30");
+  return p;
+}
+
+const CheckRegion kSquare{{{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}}, {}};
+
+ResidualOptions Tool(double radius) {
+  ResidualOptions o;
+  o.tool_radius = radius;
+  o.cut_z = -3;
+  return o;
+}
+
+TEST(ResidualCheck, RingsThatClearTheSquarePassAndAMissingRingLeavesABand) {
+  // D4: rings at 2, 5 and 8 reach every point of the square the tool can.
+  const ResidualReport full = CheckResidual(Program({2, 5, 8}), kSquare, Tool(2));
+  EXPECT_TRUE(full.errors.empty());
+  EXPECT_EQ(full.cutting_moves, 12);
+  EXPECT_TRUE(full.patches.empty()) << DescribeResidual(full);
+  EXPECT_LT(full.gouge, 1e-6);
+  // The corners the tool cannot reach are not counted: the reachable area
+  // is the square less four corners of (1 - pi / 4) R squared.
+  EXPECT_NEAR(full.reachable_area, 400 - 4 * (4 - 3.14159265 * 4 / 4) - 4 * 0.05 * 20, 4 * 0.05 * 20 + 1);
+
+  // Without the ring at 5 a band at 4..6 stays, 8 mm by 2 mm on each side
+  // at least.
+  const ResidualReport missing = CheckResidual(Program({2, 8}), kSquare, Tool(2));
+  ASSERT_FALSE(missing.patches.empty());
+  EXPECT_GT(missing.residual_area, 4 * 8 * 1.5) << DescribeResidual(missing);
+  EXPECT_LT(missing.gouge, 1e-6);
+
+  // The rings above the cutting depth remove nothing.
+  ResidualOptions deeper = Tool(2);
+  deeper.cut_z = -4;
+  EXPECT_GT(CheckResidual(Program({2, 5, 8}), kSquare, deeper).residual_area, 300);
+}
+
+TEST(ResidualCheck, ACentreNearerTheWallThanTheRadiusIsAGougeOfTheDifference) {
+  const ResidualReport r = CheckResidual(Program({1.5, 5, 8}), kSquare, Tool(2));
+  EXPECT_NEAR(r.gouge, 0.5, 0.003);
+  // Into an island: a 4 mm square island in the middle, the ring at 8 runs
+  // 0 mm from it.
+  CheckRegion withIsland = kSquare;
+  withIsland.islands.push_back({{8, 8, 0}, {8, 12, 0}, {12, 12, 0}, {12, 8, 0}});
+  EXPECT_NEAR(CheckResidual(Program({2, 5, 8}), withIsland, Tool(2)).gouge, 2, 0.003);
+  // With an allowance of 0.5 the ring at 2 leaves the wall's 0.5 uncut, and
+  // that is no residue.
+  ResidualOptions allowance = Tool(2);
+  allowance.allowance = 0.5;
+  const ResidualReport left = CheckResidual(Program({2.5, 5.5, 8}), kSquare, allowance);
+  EXPECT_TRUE(left.patches.empty()) << DescribeResidual(left);
+  EXPECT_LT(left.gouge, 1e-6);
+}
+
+// A round pocket of radius 10 cleared by circles of centre radius 8, 5 and
+// 2 with a D4: the circles written with I/J, with R (two halves each, one
+// as the longer arc with a negative R) and clockwise; the same check.
+TEST(ResidualCheck, ArcsWrittenWithIJOrRSweepTheSameMaterial) {
+  const CheckRegion round{{{-10, 0, 1}, {10, 0, 1}}, {}};
+  auto circles = [](int style) {
+    std::vector<std::string> p = {"G90G00Z5."};
+    for (double r : {8.0, 5.0, 2.0}) {
+      const std::string s = std::to_string(r), m = std::to_string(-r);
+      p.push_back("G00X" + s + "Y0");
+      p.push_back("G01Z-3.");
+      if (style == 0) p.push_back("G03X" + s + "Y0I" + m + "J0");  // a whole circle
+      if (style == 1) {
+        p.push_back("G03X0Y" + s + "R" + s);
+        p.push_back("X" + s + "Y0R" + m);  // three quarters: the longer arc
+      }
+      if (style == 2) {
+        p.push_back("G02X" + m + "Y0I" + m + "J0");
+        p.push_back("X" + s + "Y0I" + s + "J0");
+      }
+      p.push_back("G00Z5.");
+    }
+    return p;
+  };
+  for (int style = 0; style < 3; ++style) {
+    SCOPED_TRACE(style);
+    const ResidualReport r = CheckResidual(circles(style), round, Tool(2));
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_TRUE(r.patches.empty()) << DescribeResidual(r);
+    EXPECT_LT(r.gouge, 0.003);
+  }
+  // The R arc taken the short way round leaves the quarter it skips.
+  std::vector<std::string> shortWay = circles(1);
+  for (std::string& l : shortWay)
+    if (l.rfind("X8.000000Y0R", 0) == 0) l = "X8.000000Y0R8.000000";
+  const ResidualReport r = CheckResidual(shortWay, round, Tool(2));
+  EXPECT_GT(r.residual_area, 5) << DescribeResidual(r);
+}
+
+TEST(ResidualCheck, IncrementalMovesAndUnreadableWords) {
+  std::vector<std::string> p = {"G90G00X2.Y2.Z5.", "G01Z-3.", "G91X16.", "Y16.", "X-16.", "Y-16.", "G90G00Z5."};
+  const ResidualReport r = CheckResidual(p, kSquare, Tool(2));
+  EXPECT_EQ(r.cutting_moves, 4);
+  // The ring at 2 alone leaves the middle.
+  EXPECT_GT(r.residual_area, 100);
+  EXPECT_LT(r.gouge, 1e-6);
+  p.push_back("X#1");
+  EXPECT_FALSE(CheckResidual(p, kSquare, Tool(2)).errors.empty());
+}
+
+}  // namespace
+}  // namespace qz::testing_support

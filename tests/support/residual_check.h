@@ -1,0 +1,67 @@
+#pragma once
+// An independent check of a pocket's NC program: which material a tool of
+// the given radius could reach inside the drawn region but the program
+// leaves standing, and how deep it cuts outside the region.
+//
+// It reads the program's words itself (G00-G03, G90/G91, X Y Z, I J or R)
+// and works on a grid of its own: the region is filled row by row from the
+// drawn pieces, the tool-centre region is every cell at least the tool
+// radius (plus the allowance) from the boundary, the reachable material is
+// that region grown by the tool radius, and every cutting move below the
+// cutting depth sweeps the tool disc over the cells. The distances that
+// decide a gouge are computed from the drawn pieces, not from the grid.
+// Nothing here is shared with the generators or the geometry kernel.
+#include <string>
+#include <vector>
+
+namespace qz::testing_support {
+
+/// One vertex of a drawn loop and the piece to the next vertex: bulge 0 a
+/// line, otherwise tan(sweep / 4), positive counter-clockwise.
+struct CheckVertex {
+  double x = 0, y = 0, bulge = 0;
+};
+using CheckLoop = std::vector<CheckVertex>;
+
+/// The pocket as drawn: the wall and the islands, each a closed loop running
+/// either way.
+struct CheckRegion {
+  CheckLoop wall;
+  std::vector<CheckLoop> islands;
+};
+
+struct ResidualOptions {
+  double tool_radius = 0;
+  double allowance = 0;     // material the program is meant to leave on the wall and the islands
+  double cut_z = 0;         // moves at or below this Z remove the material checked for residue
+  double surface_z = 0;     // moves below this Z are checked for gouges
+  double cell = 0.05;       // grid spacing
+  int min_patch_cells = 3;  // smaller uncut patches are the grid's rounding
+};
+
+struct ResidualPatch {
+  double area = 0;  // mm²
+  double x = 0, y = 0;  // one cell of the patch
+  int cells = 0;
+};
+
+struct ResidualReport {
+  std::vector<std::string> errors;   // words the reader could not take
+  std::vector<ResidualPatch> patches;  // uncut reachable patches, largest first
+  double residual_area = 0;          // sum of the patches
+  double largest_patch = 0;
+  double gouge = 0;                  // deepest cut outside the region (0 for none)
+  double gouge_x = 0, gouge_y = 0;   // where the tool centre stood for it
+  double reachable_area = 0;         // the reachable material, for scale
+  int cutting_moves = 0;             // moves at the cutting depth
+};
+
+/// Checks the program (one block a line; '%', 'O' and '(' lines and unknown
+/// words other than motion are skipped).
+ResidualReport CheckResidual(const std::vector<std::string>& program, const CheckRegion& region,
+                             const ResidualOptions& options);
+
+/// A short text of the report for test messages and the benchmark.
+std::string DescribeResidual(const ResidualReport& report);
+
+}  // namespace qz::testing_support
