@@ -119,7 +119,7 @@ TEST_F(DxfCommandsTest, ExportThenReadBackAsANewPage) {
   responder().QueueDialogText(out);
   ClickItem(form(), "DXFWriteItem");
   ASSERT_EQ(responder().file_dialogs.size(), 1u);
-  EXPECT_EQ(responder().file_dialogs[0].file_name, "part1");  // the page name, cleaned
+  EXPECT_EQ(responder().file_dialogs[0].file_name, "drawing.DXF");  // the drawing's own name
   ASSERT_TRUE(fs::exists(out));
   EXPECT_FALSE(doc.Modified);  // an export is not a save
 

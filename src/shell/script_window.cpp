@@ -323,9 +323,7 @@ void TScriptDlg::StopScript() { host_->Stop(); }
 bool TScriptDlg::LoadScript(const std::string& path) {
   // Only a regular file is read: a pipe or a device would hold the window
   // until something writes to it.
-  std::error_code ec;
-  const bool regular = std::filesystem::is_regular_file(std::filesystem::path(platform::ResolvePath(path)), ec);
-  if (!regular || !Edit->LoadFromFile(path)) {
+  if (!platform::FileExists(path) || !Edit->LoadFromFile(platform::ResolvePath(path))) {
     platform::MessageBox(path + " Not Found", main_.TitleText, platform::MB_OK | platform::MB_ICONSTOP);
     return false;
   }

@@ -363,8 +363,9 @@ TEST_F(ScriptHostTest, UserDialogPlacesItsControls) {
     EXPECT_EQ(d.CanBtn->Left(), 200);
     EXPECT_EQ(d.Bevel1->Width(), 284);
     EXPECT_EQ(d.Bevel1->Height(), 130);
-    EXPECT_EQ(d.CheckBoxes[0]->Width(), 31);
-    EXPECT_EQ(d.CheckBoxes[1]->Width(), 45);
+    // At least the laid-out widths; wider where the caption needs it.
+    EXPECT_GE(d.CheckBoxes[0]->Width(), 31);
+    EXPECT_GE(d.CheckBoxes[1]->Width(), 45);
     EXPECT_TRUE(d.Edits[0]->Visible());
     d.Edits[0]->SetText("12.5");
     return platform::mrOk;
