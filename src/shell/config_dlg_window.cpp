@@ -927,6 +927,12 @@ void AddConstructionLineImage(TMainForm& form, std::int32_t color) {
 void MakeScriptButtons(TMainForm& form, const TConfigDlg& store) {
   auto* bar = dynamic_cast<platform::ToolBar*>(FindMainComponent(form, "ScriptsToolBar"));
   if (!bar) return;
+  // The buttons of the previous list go first, so a line whose file is gone
+  // leaves no button behind.
+  for (platform::ToolButton*& old : form.ScriptButtons) {
+    delete old;
+    old = nullptr;
+  }
   const size_t n = std::min<size_t>(store.ScriptList.size(), 50);
   for (size_t i = 0; i < n && i < form.ScriptButtons.size(); ++i) {
     const std::string& path = store.ScriptList[i];

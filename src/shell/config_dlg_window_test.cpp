@@ -392,7 +392,6 @@ TEST_F(SettingsDialogTest, TheConstructionLineImageIsTwoRowsOfItsColour) {
 }
 
 TEST_F(SettingsDialogTest, ScriptLinesNamingMissingFilesGetNoButton) {
-  GTEST_SKIP() << "known fault: a script line naming a missing file still gets a button";
   auto* bar = new platform::ToolBar(&form());
   bar->SetName("ScriptsToolBar");
   std::ofstream(dir_ / "Script" / "a.pas") << "begin end.";
