@@ -33,6 +33,8 @@ TEST(ScriptTokens, LexicalRules) {
        {{CSTI_HexInt, "$1F"}, {CSTI_NotEqual, ""}, {CSTI_LessEqual, ""}, {CSTI_GreaterEqual, ""},
         {CSTI_AddressOf, ""}, {CSTI_Dereference, ""}, {CSTI_EOF, ""}}},
       {"'\x93\xfa\x96\x7b'", {{CSTI_String, "'\x93\xfa\x96\x7b'"}, {CSTI_EOF, ""}}},
+      // マ (83 7D) in a comment: its second byte is not the comment's end.
+      {"{\x83\x7d\x81\x5b\x83\x4e} x", {{CSTI_Identifier, "X"}, {CSTI_EOF, ""}}},
   };
   for (const TokenCase& c : cases) {
     SCOPED_TRACE(c.Text);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text_cp932.h"
 #include "script/engine/script_values.h"
 
 namespace qz::script {
@@ -108,12 +109,14 @@ bool ScanToken(const char* s, std::size_t n, std::size_t p, std::uint8_t& id, st
     }
     case '{': {
       std::size_t q = p + 1;
+      // A Japanese character's second byte may be '}' (マ is 0x83 0x7D): a
+      // lead byte takes the next byte with it.
       while (at(q) != '}') {
         if (at(q) == 0) {
           err = iCommentError;
           return false;
         }
-        ++q;
+        q += platform::IsLeadByte(at(q)) && at(q + 1) != 0 ? 2 : 1;
       }
       id = CSTIINT_Comment;
       len = q + 1 - p;
