@@ -283,6 +283,13 @@ void TMainForm::FillFrameList() {
 
 void TMainForm::MakeQuickSymbolButtons() {
   if (!ConfigDlg || !QuickSymbolToolBar) return;
+  // The buttons of an earlier call go first: settings read again must not
+  // add a second row of the same symbols.
+  for (platform::ToolButton*& old : QuickSymbolButtons) {
+    delete old;
+    old = nullptr;
+  }
+  QuickSymbolImageList.Clear();
   const int n = std::min<int>(static_cast<int>(ConfigDlg->SymbolList.size()), 32);
   for (int i = n - 1; i >= 0; --i) {
     const std::string path = ConfigDlg->SymbolFolderPath(ConfigDlg->SymbolList[static_cast<std::size_t>(i)]);

@@ -203,16 +203,20 @@ TEST_F(FirstStart, TheTextAndPageScriptsWork) {
 }
 
 TEST_F(FirstStart, TheDefaultQuickSymbolsAndTitleFramesAreThereAndRead) {
-  GTEST_SKIP() << "known fault: the symbol reader refuses the shipped quick symbols";
   ASSERT_EQ(ConfigDlg->SymbolList.size(), 9u);
   for (const std::string& name : ConfigDlg->SymbolList) {
     SCOPED_TRACE(name);
     std::vector<SymbolItem> items;
-    ASSERT_TRUE(ReadSymbolFile(ConfigDlg->SymbolFolderPath(name), items));
+    ASSERT_TRUE(ReadSymbolFile(name, items));
     EXPECT_GE(items.size(), 2u);
   }
   ASSERT_NE(form().QuickSymbolToolBar, nullptr);
-  EXPECT_EQ(form().QuickSymbolToolBar->ControlCount(), 9) << "one quick button per default symbol";
+  // The symbols tab's bar holds the tab's commands, then a button per symbol.
+  int onBar = 0;
+  for (int i = 0; i < form().QuickSymbolToolBar->ControlCount(); ++i)
+    for (platform::ToolButton* b : form().QuickSymbolButtons)
+      if (b && form().QuickSymbolToolBar->Controls(i) == b) ++onBar;
+  EXPECT_EQ(onBar, 9) << "one quick button per default symbol";
   // Each shows its symbol's picture, not its path.
   for (std::size_t i = 0; i < 9; ++i) {
     platform::ToolButton* b = form().QuickSymbolButtons[i];
@@ -227,7 +231,7 @@ TEST_F(FirstStart, TheDefaultQuickSymbolsAndTitleFramesAreThereAndRead) {
   for (int i = 0; i < frames.Count(); ++i) {
     SCOPED_TRACE(platform::Cp932ToUtf8(frames[i]));
     std::vector<TitleFrameItem> items;
-    ASSERT_TRUE(ReadTitleFrame(ConfigDlg->TitleFolderPath(frames[i]), items));
+    ASSERT_TRUE(ReadTitleFrame(frames[i], items));
     int texts = 0;
     for (const TitleFrameItem& it : items) texts += it.Kind == EK_TEXT;
     EXPECT_GE(texts, 4);
