@@ -250,7 +250,7 @@ TMultiTextDlg::TMultiTextDlg(platform::Component* owner) : platform::Form(owner)
   SetCaption(OwnLangText(0xF10050, "複数行文字"));
   SetPosition(platform::FormPosition::poScreenCenter);
   SetClientSize(420, 300);
-  auto* bar = Make<platform::ToolBar>(this, "ToolBar1", 8, 8, 100, 26);
+  auto* bar = Make<platform::ToolBar>(this, "ToolBar1", 8, 8, 140, 26);
   const char* const names[] = {"SpeedButton1", "SpeedButton2", "SpeedButton3"};
   const std::string hints[] = {OwnLangText(0xF10070, "左寄せ"), OwnLangText(0xF10080, "中央"),
                                OwnLangText(0xF10090, "右寄せ")};
@@ -261,6 +261,7 @@ TMultiTextDlg::TMultiTextDlg(platform::Component* owner) : platform::Form(owner)
     b->SetParent(bar);
     b->SetHint(hints[i]);
     b->SetCaption(hints[i]);
+    b->SetWidth(44);  // the caption in full
     b->SetTag(i);
     b->SetGroupIndex(1);
     b->SetStyle(platform::ToolButtonStyle::tbsCheck);

@@ -109,7 +109,7 @@ TTraceDlg::TTraceDlg(platform::Component* owner) : platform::Form(owner) {
   SendButton->SetCaption(platform::Jp("CADへ転送"));
   ProgressBar = Make<platform::ProgressBar>(this, BottomPanel, "ProgressBar", 672, 12, 30, 16);
   ProgressBar->SetEnabled(false);
-  CloseButton = Make<platform::Button>(this, BottomPanel, "CloseButton", 706, 8, 62, 25);
+  CloseButton = Make<platform::Button>(this, BottomPanel, "CloseButton", 704, 8, 66, 25);
   CloseButton->SetCaption(platform::Jp("CADに戻る"));
   CloseButton->SetDefault(true);
   CloseButton->SetCancel(true);
