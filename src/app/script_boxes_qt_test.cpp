@@ -129,7 +129,6 @@ TEST_F(ScriptBoxesQt, UserDialogButtonsAreSeenAndClickedWithTheirResults) {
 }
 
 TEST_F(ScriptBoxesQt, ALoopOfMessageOrInputBoxesIsStoppedFromTheBox) {
-  GTEST_SKIP() << "known fault: under the Qt widgetset the test waits for a box that does not come";
   const QString stop = platform::qt::ToQ(ScriptHost::StopCaption());
   struct Case {
     const char* Body;

@@ -355,6 +355,8 @@ bool QtDialogBackend::RunInputQuery(InputQueryRequest& r) {
   }
   if (!r.abort_caption.empty()) {
     // One more button beside OK and Cancel, which rejects the box as aborted.
+    // The dialog lays out its buttons when it is first measured.
+    (void)dlg.sizeHint();
     if (auto* box = dlg.findChild<QDialogButtonBox*>()) {
       QPushButton* abort = box->addButton(ToQ(r.abort_caption), QDialogButtonBox::ActionRole);
       QObject::connect(abort, &QPushButton::clicked, &dlg, [&dlg, &r] {
