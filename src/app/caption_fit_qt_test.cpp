@@ -23,6 +23,7 @@
 #include "platform/form.h"
 #include "platform/page_control.h"
 #include "platform/text_cp932.h"
+#include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/config_dlg_window.h"
 #include "shell/main_form.h"
