@@ -17,8 +17,10 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
 constexpr double kMmPerPixel = 0.28;
 
-/// The integer nearest to v, halves away from zero (held within int range).
+/// The integer nearest to v, halves away from zero (held within int range;
+/// a value that is not a number, a damaged file's, is 0).
 int Nearest(double v) {
+  if (!(v == v)) return 0;
   v = std::clamp(v, -1e9, 1e9);
   return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5);
 }
