@@ -41,6 +41,10 @@ int TciDXFBlockRecord::ToXMLNode(TciNode* node, uint32_t modes) {
   return node->RemoveAttributeByName("Layer", true) ? n - 1 : n;
 }
 
+int TciDXFBlockRecord::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
+  return block_ ? block_->FromXMLSubEntities(node, report) : 0;
+}
+
 int TciDXFBlockRecord::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                                    TciNode* report) {
   int r = TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);

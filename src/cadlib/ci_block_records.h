@@ -19,8 +19,13 @@ class TciDXFBlockRecord : public TciDXFObjectEntity {
   void SetName(const std::string& n) override { if (block_) block_->SetName(n); }
   TciDXFConverter* GetConverter() const override;
   /// The block's entities are reached through the block only (walks of
-  /// the tree would otherwise meet them twice): a record has no children.
-  bool InsertEntity(int i, TciDXFEntity* e) override { return block_ && block_->InsertEntity(i, e); }
+  /// the tree would otherwise meet them twice): a record has no children
+  /// and takes none. An entity handed to the record stays with the caller
+  /// (a record that passed it on to its block while answering for its own
+  /// empty list let the XML reader free an entity the block still held).
+  bool InsertEntity(int, TciDXFEntity*) override { return false; }
+  /// Entities written under a record are read into its block.
+  int FromXMLSubEntities(TciNodeSample* node, TciNode* report) override;
   /// "Name" (the block's) first, then the object entity's attributes
   /// (the record's handle among them) without "Layer".
   int ToXMLNode(TciNode* node, uint32_t modes) override;

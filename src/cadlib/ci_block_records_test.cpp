@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -277,6 +279,68 @@ TEST(BlockRecordsXml, ARecordNamingNoBlockMakesItAndOneWithoutNameIsReported) {
   std::string reported;
   report.SaveToStream(reported);
   EXPECT_NE(reported.find("Unsupported"), std::string::npos) << reported;
+}
+
+/// Every entity the tree holds, with how many lists hold it.
+std::map<const TciDXFEntity*, int> Holders(TciDXFConverter& c) {
+  std::map<const TciDXFEntity*, int> held;
+  std::vector<TciDXFEntity*> stack{&c};
+  while (!stack.empty()) {
+    TciDXFEntity* e = stack.back();
+    stack.pop_back();
+    if (dynamic_cast<TciDXFBlockRecords*>(e)) continue;  // a view of BLOCKS
+    for (int i = 0; i < e->GetCount(); ++i)
+      if (TciDXFEntity* child = e->GetEntity(i); child && ++held[child] == 1) stack.push_back(child);
+  }
+  return held;
+}
+
+TEST(BlockRecordsXml, EntitiesUnderARecordGoToItsBlockOnceAndARecordTakesNoneItself) {
+  TciDXFConverter c;
+  c.InitializeSectionsBegin();
+  TciDXFBlock* door = c.AddBlock("Door");
+  // Handed to a record, an entity stays with the caller: the block does
+  // not hold it behind the record's back.
+  TciDXFLine line;
+  EXPECT_LT(door->GetBlockRecord()->AddEntity(&line), 0);
+  EXPECT_EQ(door->GetCount(), 0);
+  // Written under the record, a line and a named item (a section): they
+  // are read into the block, each held once.
+  std::string xml = c.SaveToXML();
+  const std::string record = "<cstBlockRecord Name=\"Door\"";
+  const std::size_t at = xml.find(record);
+  ASSERT_NE(at, std::string::npos) << xml;
+  const std::size_t end = xml.find("/>", at);
+  xml.replace(end, 2,
+              "><SubEntities><cstLine Point=\"0,0,0\" Point1=\"5,0,0\"/>"
+              "<cstSection Name=\"EXTRA\"/></SubEntities></cstBlockRecord>");
+  TciDXFConverter back;
+  ASSERT_TRUE(back.LoadFromXML(xml, nullptr)) << xml;
+  TciDXFBlock* b = back.BlockByName("Door");
+  ASSERT_NE(b, nullptr);
+  ASSERT_GE(b->GetCount(), 1);
+  EXPECT_EQ(b->GetEntity(0)->GetEntType(), ekLine);
+  for (const auto& [e, n] : Holders(back)) EXPECT_EQ(n, 1) << e->ClassName();
+}
+
+// A damaged drawing text (a fuzzer's find): a section written under a
+// block record was freed while the block held it twice, and linking the
+// drawing then called into the freed entity.
+TEST(BlockRecordsXml, DamagedTextWithASectionUnderARecordLinksWithoutFreedEntities) {
+  std::ifstream in(fs::path(QZ_SOURCE_DIR) / "src/cadlib/testdata/model_xml/dangling-entity.xml", std::ios::binary);
+  ASSERT_TRUE(in) << "fixture missing";
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TciDXFConverter c;
+  TciNode report;
+  ASSERT_TRUE(c.LoadFromXML(text, &report));
+  for (const auto& [e, n] : Holders(c)) EXPECT_EQ(n, 1) << e->ClassName();
+  c.LinkDataBase();
+  c.LoadDataBase();
+  c.SetLoading(false);
+  for (int i = 0; i < c.LayoutsCount(); ++i) (void)c.IteratedExtents(i);
+  TciDXFConverter again;
+  EXPECT_TRUE(again.LoadFromXML(c.SaveToXML(), nullptr));
+  for (const auto& [e, n] : Holders(again)) EXPECT_EQ(n, 1) << e->ClassName();
 }
 
 }  // namespace
