@@ -22,6 +22,7 @@
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_predicates.h"
 #include "cadlib/ci_selection.h"
+#include "cadlib/ci_shape_outline.h"
 #include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_style_fills.h"
@@ -497,6 +498,16 @@ void TciCADPicture::RotateImageEnt() {
   iterator.Iterate(this);
 }
 
+double TciCADPicture::ApplyLineWeightFactor(double mm) const {
+  const double w = mm * GetLineWeightFactor();
+  return w > cnstMaxLineWeight ? cnstMaxLineWeight : w;
+}
+
+double TciCADPicture::GetEntLineWeight(const TciDXFEntity* e, const TciDXFInsert* insert) const {
+  const double px = ApplyLineWeightFactor(EntLineWeight(e, insert)) * PixelsPerMillimetre;
+  return px > 0 && !IsZero(px) ? px : nullWidth_;
+}
+
 uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert) const {
   return DrawColor(e, insert, e->GetColor());
 }
@@ -634,18 +645,55 @@ class Drawer {
   // misses the device.
   bool Visible(const TFRect& box) const {
     if (IsBadRect(box) || dev_.Measuring()) return true;
-    double l = 1e300, r = -1e300, t = 1e300, b = -1e300;
+    double l, t, r, b;
+    DeviceBox(box, l, t, r, b);
+    return !(r < cl_ || l > cr_ || b < ct_ || t > cb_);
+  }
+
+  // The device box of a world box's eight corners under the walk's matrix.
+  void DeviceBox(const TFRect& box, double& l, double& t, double& r, double& b) const {
+    l = t = 1e300, r = b = -1e300;
     for (int i = 0; i < 8; ++i) {
       const TFPoint p{(i & 1) ? box.Right : box.Left, (i & 2) ? box.Top : box.Bottom, (i & 4) ? box.Z2 : box.Z1};
       const TciDevPoint q = xf_(p);
       l = std::min(l, q.X), r = std::max(r, q.X), t = std::min(t, q.Y), b = std::max(b, q.Y);
     }
-    return !(r < cl_ || l > cr_ || b < ct_ || t > cb_);
   }
 
-  bool LayerShown(const TciDXFEntity* e) const {
+  // The layer rule: a frozen layer (or one frozen in the window being
+  // drawn) hides everything on it; a switched-off layer hides its
+  // entities, but an insert on it still shows what its block puts on
+  // other layers (`lenient`): what its block puts on layer 0 takes the
+  // insert's layer and stays hidden.
+  bool LayerShown(const TciDXFEntity* e, bool lenient = false) const {
     const TciDXFLayer* l = EntLayer(e, rec_.Insert);
-    return !l || (l->GetVisible() && !l->GetFrozen() && !l->FrozenInViewport);
+    if (!l) return true;
+    if (l->GetFrozen() || l->FrozenInViewport) return false;
+    return l->GetVisible() || (lenient && e->IsInsert());
+  }
+
+  // An entity shown smaller than a pixel and a half each way: one pixel
+  // at its box's top-left in its colour, none when the last such pixel
+  // was the same place and colour. False when the entity is drawn in full.
+  bool OnePixel(TciDXFEntity* e) {
+    if (dev_.Measuring() || tiling_ || snapOnly_ || !e->IsOnePixelOptimisationValid()) return false;
+    const TFRect box = e->GetBox();
+    if (IsBadRect(box)) return false;
+    double l, t, r, b;
+    DeviceBox(box, l, t, r, b);
+    if (!(r - l < 1.5 && b - t < 1.5)) return false;
+    const uint32_t color = pic_.DrawColor(e, rec_.Insert);
+    const int x = int(std::floor(l + 0.5)), y = int(std::floor(t + 0.5));
+    ++drawn;
+    if (pic_.LastPixelValid && pic_.LastPixelX == x && pic_.LastPixelY == y && pic_.LastPixelColor == color)
+      return true;
+    pic_.LastPixelValid = true;
+    pic_.LastPixelX = x, pic_.LastPixelY = y, pic_.LastPixelColor = color;
+    if (pic_.SelectionMatrix && !vp_) pic_.SelectionMatrix->AddElement(e, teEntity);
+    dev_.Pixel(x, y, WinColorToPixel(color));
+    if (snapping_ && e->GetEntType() == ekPoint) SnapPoints(e);
+    if (pic_.OnEntity) pic_.OnEntity(e, rec_);
+    return true;
   }
 
   int Entity(TciDXFEntity* e) {
@@ -653,7 +701,7 @@ class Drawer {
     // While a window is measured only its frame counts: the model beyond
     // it is cut away.
     if (vp_ && dev_.Measuring()) return 0;
-    if (!e->GetVisibility() || !LayerShown(e)) return 0;
+    if (!e->GetVisibility() || !LayerShown(e, true)) return 0;
     xf_ = Xf::From(Compose(rec_.Matrix, view_));
     if (e->IsInsert()) {
       if (!pic_.DimensionsVisible && e->GetEntType() == ekDimension) return 0;
@@ -671,12 +719,12 @@ class Drawer {
       SnapPoints(e);
       return 0;
     }
+    if (OnePixel(e)) return 0;
     const uint32_t color = pic_.DrawColor(e, rec_.Insert);
     pixel_ = WinColorToPixel(color);
     int width = 1;
     if (pic_.ShowLineWeight) {
-      const double w = EntLineWeight(e, rec_.Insert);
-      const double px = w * pic_.LineWeightScale * pic_.PixelsPerMillimetre;
+      const double px = pic_.LineWeightScale * pic_.GetEntLineWeight(e, rec_.Insert);
       // A line of no weight (the default weights included) takes the
       // null width.
       width = px > 0 && std::lround(px) > 0 ? int(std::lround(std::min(px, 1e4))) : std::max(1, pic_.GetNullWidth());
@@ -1013,6 +1061,7 @@ class Drawer {
 
   void SetPattern(const TciDXFEntity* e) {
     dashes_.clear();
+    marks_ = nullptr;
     const TciDXFLineType* lt = e->GetLineType();
     const TciLines* lines = e->GetLines();
     if (lt && Upper(lt->GetName()) == "BYBLOCK" && rec_.Lines) lines = rec_.Lines;
@@ -1024,6 +1073,72 @@ class Drawer {
     if (!(total > 1.5) || !std::isfinite(total)) return;
     for (double v : lines->Elements) dashes_.push_back(v * std::fabs(k));
     dashTotal_ = total;
+    marks_ = lines->Marks.empty() ? nullptr : &MarkOutlines(*lines);
+    markScale_ = std::fabs(k);
+  }
+
+  // The outlines of a pattern's text and shape marks by dash element, in
+  // pattern units about each mark's place on the line (made once per
+  // pattern and drawing).
+  using Outlines = std::vector<std::vector<TFPoint>>;
+  struct MarkOutline {
+    bool Absolute;
+    Outlines Lines;
+  };
+  const std::multimap<std::size_t, MarkOutline>& MarkOutlines(const TciLines& lines) {
+    auto [at, added] = markCache_.try_emplace(&lines);
+    if (!added) return at->second;
+    TciSHXFontList* fonts = pic_.Fonts();
+    for (const TciLines::TMark& m : lines.Marks) {
+      if (!fonts || !(m.Scale > 0) || m.Index >= lines.Elements.size()) continue;
+      Outlines out;
+      if (m.Flags & 4) {
+        TciDXFShape sh;
+        sh.Point = {m.XOffset, m.YOffset, 0};
+        sh.Height = m.Scale;
+        sh.Rotation = m.Rotation;
+        sh.ShapeNumber = m.ShapeNumber;
+        out = ShapeOutline(fonts, conv_, sh);
+      } else if ((m.Flags & 2) && !m.Text.empty()) {
+        auto* style = dynamic_cast<TciDXFStyle*>(conv_->FindObjByHandle(m.StyleHandle));
+        const std::string font = style ? style->GetPrimaryFontName() : std::string(sDefaultSHXFont);
+        TList pts;
+        TciFontParams params;
+        if (DrawSHXText(fonts, font, m.Text, u"", 0, false, false, &pts, 0, params)) {
+          const double a = m.Rotation * kPi / 180, ca = std::cos(a), sa = std::sin(a);
+          for (const std::vector<TF2DPoint>& line : SHXPointsToLines(pts)) {
+            if (line.size() < 2) continue;
+            out.emplace_back();
+            for (const TF2DPoint& q : line) {
+              const double u = q.X * m.Scale, v = q.Y * m.Scale;
+              out.back().push_back({m.XOffset + u * ca - v * sa, m.YOffset + u * sa + v * ca, 0});
+            }
+          }
+        }
+        ClearRecordList(&pts);
+      }
+      if (!out.empty()) at->second.insert({m.Index, MarkOutline{(m.Flags & 1) != 0, std::move(out)}});
+    }
+    return at->second;
+  }
+
+  // The marks of dash element k at the device point, the line running
+  // along (ux, uy) on the device.
+  void DrawMarks(std::size_t k, const TciDevPoint& at, double ux, double uy) {
+    if (!marks_) return;
+    auto [from, to] = marks_->equal_range(k);
+    for (auto it = from; it != to; ++it) {
+      // The device's Y runs down: the line's angle in the drawing is that
+      // of (ux, -uy).
+      const double ca = it->second.Absolute ? 1 : ux, sa = it->second.Absolute ? 0 : -uy;
+      for (const std::vector<TFPoint>& line : it->second.Lines) {
+        std::vector<TciDevPoint> q;
+        q.reserve(line.size());
+        for (const TFPoint& p : line)
+          q.push_back({at.X + markScale_ * (ca * p.X - sa * p.Y), at.Y - markScale_ * (sa * p.X + ca * p.Y)});
+        dev_.Polyline(q);
+      }
+    }
   }
 
   // A device polyline with the entity's pattern.
@@ -1051,6 +1166,8 @@ class Drawer {
       while (seg > 0) {
         if (left <= 0) {
           if (dashes_[k] == 0) dev_.Pixel(a.X, a.Y);
+          // A text or shape stands where its element ends.
+          DrawMarks(k, a, ux, uy);
           k = (k + 1) % dashes_.size();
           left = std::fabs(dashes_[k]);
           on = dashes_[k] >= 0;
@@ -2209,6 +2326,9 @@ class Drawer {
   double cl_ = 0, ct_ = 0, cr_ = 0, cb_ = 0;
   std::vector<double> dashes_;
   double dashTotal_ = 0;
+  std::map<const TciLines*, std::multimap<std::size_t, MarkOutline>> markCache_;
+  const std::multimap<std::size_t, MarkOutline>* marks_ = nullptr;
+  double markScale_ = 1;
   std::vector<TciDevPoint> scratch_;
   std::vector<TFPoint> points_;
   std::map<std::string, TciTextStyle*> styles_;
@@ -2347,6 +2467,9 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   // Round a page shown lies grey.
   device.Fill(WinColorToPixel(GetIsCurLayoutShowPlot() ? 0xC0C0C0 : BackgroundColor));
   drawn_ = 0;
+  // The one-pixel shortcut compares with the last pixel of this drawing
+  // only: the device was just filled.
+  LastPixelValid = false;
   // The snap matrix follows the device: its points are those of this
   // drawing.
   visibleW_ = std::max(1, device.Width());

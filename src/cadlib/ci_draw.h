@@ -101,7 +101,7 @@ class TciCADPicture {
   /// The drawing of a loaded picture class (not owned), texts drawn with
   /// the fonts (not owned; may be nil).
   explicit TciCADPicture(const TciCADImage& image, TciSHXFontList* fonts = nullptr);
-  ~TciCADPicture();
+  virtual ~TciCADPicture();
   TciCADPicture(const TciCADPicture&) = delete;
   TciCADPicture& operator=(const TciCADPicture&) = delete;
 
@@ -168,6 +168,24 @@ class TciCADPicture {
   double PixelsPerMillimetre = 96 / 25.4;
   /// Line weights are multiplied by it.
   double LineWeightScale = 1.0;
+  /// The widest line drawn, in millimetres.
+  static constexpr double cnstMaxLineWeight = 8.875;
+  /// Factor applied to every line weight (`fLineWeightFactor`).
+  virtual double GetLineWeightFactor() const { return fLineWeightFactor; }
+  /// A line weight (millimetres) times the factor, at most
+  /// `cnstMaxLineWeight`.
+  virtual double ApplyLineWeightFactor(double mm) const;
+  /// The pen width in pixels of the entity's effective line weight (at
+  /// `PixelsPerMillimetre`, before `LineWeightScale`); the null width for
+  /// none.
+  double GetEntLineWeight(const TciDXFEntity* e, const TciDXFInsert* insert) const;
+
+  /// The last pixel the one-pixel shortcut drew in this drawing (an entity
+  /// shown smaller than 1.5 pixels each way is drawn as one pixel; the
+  /// same pixel in the same colour is not drawn twice in a row).
+  bool LastPixelValid = false;
+  int LastPixelX = 0, LastPixelY = 0;
+  uint32_t LastPixelColor = 0;
 
   /// The pen width (pixels) of lines without a line weight of their own
   /// (0: one pixel), kept as a number and read rounded.

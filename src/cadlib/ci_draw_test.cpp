@@ -299,11 +299,27 @@ std::vector<uint8_t> PlainRaster(const TciCADPicture& pic, int w, int h, int& ma
   pic.CurrentLayout()->Iterate(
       conv,
       [&](TciDXFEntity* e) {
+        // Inserts are expanded whatever their layer: an insert on a
+        // switched-off layer still shows what its block puts on visible
+        // layers, and what it puts on layer 0 takes the insert's.
         const TciDXFLayer* l = EntLayer(e, rec.Insert);
         if (l && (!l->GetVisible() || l->GetFrozen())) return 0;
         const TciDXFLineType* lt = e->GetLineType();
         if (!e->GetLines()->IsSolid() || (lt && lt->GetName() == "BYBLOCK" && rec.Lines && !rec.Lines->IsSolid()))
           return 0;  // dashed: the picture leaves gaps on purpose
+        // Shown smaller than a pixel and a half each way, an entity is one
+        // pixel at its box's top-left corner.
+        if (const TFRect b = e->GetBox(); !IsBadRect(b) && e->IsOnePixelOptimisationValid()) {
+          double l = 1e300, r = -1e300, t = 1e300, bt = -1e300;
+          for (int i = 0; i < 8; ++i) {
+            const TciDevPoint q = dev({(i & 1) ? b.Right : b.Left, (i & 2) ? b.Top : b.Bottom, (i & 4) ? b.Z2 : b.Z1});
+            l = std::min(l, q.X), r = std::max(r, q.X), t = std::min(t, q.Y), bt = std::max(bt, q.Y);
+          }
+          if (r - l < 1.5 && bt - t < 1.5) {
+            mark({std::floor(l + 0.5), std::floor(t + 0.5)});
+            return 0;
+          }
+        }
         if (auto* line = dynamic_cast<TciDXFLine*>(e); line && e->GetEntType() == ekLine) {
           seg(dev(line->Point), dev(line->Point1));
         } else if (e->GetEntType() == ekCircle || e->GetEntType() == ekArc) {

@@ -194,6 +194,8 @@ class TDwgDecoder {
  public:
   TDwgDecoder(const std::string& file, TciDWGVersion v) : file_(file), ver_(v) {}
   std::string Run();
+  /// Told every 64th object with the objects read and their number.
+  std::function<void(int64_t done, int64_t total)> OnObject;
 
  private:
   bool R2000() const { return ver_ >= acR2000; }
@@ -2923,7 +2925,10 @@ std::string TDwgDecoder::Run() {
   // At most one entity per object (and an object takes more than 16
   // bytes): the list is not moved while it grows.
   entities_.reserve(std::min(map_.size(), sections_[3].Size / 16));
+  int64_t done = 0;
+  const int64_t total = int64_t(map_.size());
   for (const auto& [handle, offset] : map_) {
+    if (OnObject && (++done & 0x3F) == 0) OnObject(done, total);
     try {
       ReadObject(handle, offset);
     } catch (const EdwgError&) {
@@ -3305,7 +3310,8 @@ std::string TDwgDecoder::Emit() {
 namespace {
 
 // The binary DXF of a DWG file; `note` receives what a damaged file says.
-std::string DecodeDwg(const std::string& data, std::string* note) {
+std::string DecodeDwg(const std::string& data, std::string* note,
+                      std::function<void(int64_t, int64_t)> onObject = nullptr) {
   if (IsDwgR1(data)) return DwgR1ToBinaryDxf(data);
   TciDWGVersion v = acR2000;
   const int status = GetDWGVersion(data.substr(0, 6), v);
@@ -3315,6 +3321,7 @@ std::string DecodeDwg(const std::string& data, std::string* note) {
     throw EdwgError(std::string(head) + " \"" + id + "\"");
   }
   TDwgDecoder decoder(data, v);
+  decoder.OnObject = std::move(onObject);
   std::string dxf = decoder.Run();
   if (note) *note = decoder.DamageNote();
   return dxf;
@@ -3327,15 +3334,22 @@ std::string DwgToBinaryDxf(const std::string& data) { return DecodeDwg(data, nul
 void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* comment) {
   if (comment) comment->clear();
   if (data.empty()) return;
+  // The read position: decoding the objects is the first half of the
+  // reading, the groups they give the second.
+  constexpr int64_t kHalf = 1 << 20;
+  conv.BeginRead(2 * kHalf);
+  struct End {
+    TciDXFConverter& c;
+    ~End() { c.EndRead(); }
+  } end{conv};
   std::string note;
-  const std::string dxf = DecodeDwg(data, &note);
-  LoadDXF(conv, dxf, comment, true);
+  const std::string dxf = DecodeDwg(data, &note, [&conv](int64_t done, int64_t total) {
+    conv.ReadAt(total > 0 ? int64_t(double(done) / double(total) * double(kHalf)) : 0);
+  });
+  LoadDXF(conv, dxf, comment, true, kHalf, kHalf);
   if (comment && !note.empty()) *comment = note;
 }
 
-void TciCADdwgImage::LoadFromStream(const std::string& data) {
-  conv_ = std::make_unique<TciDXFConverter>();
-  LoadDWG(*conv_, data, &Comment);
-}
+void TciCADdwgImage::LoadFromStream(const std::string& data) { LoadDWG(NewConverter(), data, &Comment); }
 
 }  // namespace cadlib

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -537,9 +538,52 @@ class TdxfLType : public TdxfPenTableItem {
  public:
   void ReadProperty() override {
     TdxfPenTableItem::ReadProperty();
-    if (R().Code() == 49)
-      if (auto* lt = dynamic_cast<TciDXFLineType*>(entity))
-        lt->Lines().Elements.push_back(R().GetFloat());
+    auto* lt = dynamic_cast<TciDXFLineType*>(entity);
+    if (!lt) return;
+    TciLines& lines = lt->Lines();
+    const int c = R().Code();
+    if (c == 49) {
+      lines.Elements.push_back(R().GetFloat());
+      return;
+    }
+    // The text or shape of the last dash element (a complex line type).
+    if (lines.Elements.empty() || (c != 74 && lines.Marks.empty())) return;
+    switch (c) {
+      case 74: {
+        const int flags = R().GetInt() & 7;
+        if (flags & 6) lines.LastMark().Flags = uint8_t(flags);
+        break;
+      }
+      case 75:
+        if (Mark(lines)) Mark(lines)->ShapeNumber = uint16_t(R().GetInt());
+        break;
+      case 340:
+        if (Mark(lines)) Mark(lines)->StyleHandle = uint64_t(R().GetHandle());
+        break;
+      case 46:
+        if (Mark(lines)) Mark(lines)->Scale = R().GetFloat();
+        break;
+      case 50:
+        if (Mark(lines)) Mark(lines)->Rotation = R().GetFloat();
+        break;
+      case 44:
+        if (Mark(lines)) Mark(lines)->XOffset = R().GetFloat();
+        break;
+      case 45:
+        if (Mark(lines)) Mark(lines)->YOffset = R().GetFloat();
+        break;
+      case 9:
+        if (Mark(lines)) Mark(lines)->Text = R().GetString();
+        break;
+      default: break;
+    }
+  }
+
+ private:
+  // The mark of the last dash element when its flags made one.
+  static TciLines::TMark* Mark(TciLines& lines) {
+    if (lines.Marks.empty() || lines.Marks.back().Index + 1 != lines.Elements.size()) return nullptr;
+    return &lines.Marks.back();
   }
 };
 
@@ -2793,7 +2837,14 @@ uint64_t TdxfReader::ParseHex() {
   return v;
 }
 
+void TdxfReader::TellPosition() {
+  const int64_t size = end_ - begin_, done = pos_ - begin_;
+  if (ProgressSpan <= 0) conv_->ReadAt(ProgressBase + done);
+  else if (size > 0) conv_->ReadAt(ProgressBase + int64_t(double(done) / double(size) * double(ProgressSpan)));
+}
+
 void TdxfReader::ReadGroup() {
+  CountGroup();
   SkipSpaces();
   code_ = ParseInt();
   if (pos_ < end_ && *pos_ == '\r') ++pos_;
@@ -3146,6 +3197,7 @@ TdxfBinReader::TdxfBinReader(TciDXFConverter* conv, int codeWidth)
     : TdxfReader(conv), width_(codeWidth == 2 ? 2 : 1) {}
 
 void TdxfBinReader::ReadGroup() {
+  CountGroup();
   code_ = 0;
   int_ = 0;
   real_ = 0;
@@ -3238,7 +3290,8 @@ int64_t TdxfBinReader::GetHandle() {
 
 // ---------------------------------------------------------------------------
 
-void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment, bool dwgSource) {
+void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment, bool dwgSource,
+             int64_t progressBase, int64_t progressSpan) {
   std::size_t pos = 0;
   int width = 1;
   std::unique_ptr<dxf::TdxfReader> reader;
@@ -3246,6 +3299,19 @@ void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* commen
   else reader = std::make_unique<dxf::TdxfReader>(&conv);
   reader->DwgSource = dwgSource;
   reader->SetData(data.data() + pos, data.data() + data.size());
+  // A reading of its own is told from start to end; one that is a part
+  // of a larger reading (a DWG file's) moves that reading's position.
+  const bool own = progressSpan <= 0;
+  reader->ProgressBase = progressBase;
+  reader->ProgressSpan = own ? 0 : progressSpan;
+  if (own) conv.BeginRead(int64_t(data.size() - pos));
+  struct End {
+    TciDXFConverter& c;
+    bool own;
+    ~End() {
+      if (own) c.EndRead();
+    }
+  } end{conv, own};
   struct Comment {
     dxf::TdxfReader& r;
     std::string* out;
@@ -3258,6 +3324,51 @@ void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* commen
 
 TciCADImage::TciCADImage() : conv_(std::make_unique<TciDXFConverter>()) {}
 TciCADImage::~TciCADImage() = default;
+
+TciDXFConverter& TciCADImage::NewConverter() {
+  conv_ = std::make_unique<TciDXFConverter>();
+  conv_->OnBeginRead = [this] { BeginRead(); };
+  conv_->OnRead = [this] { DoRead(); };
+  conv_->OnEndRead = [this] { EndRead(); };
+  return *conv_;
+}
+
+void TciCADImage::EndRead() {
+  if (!OnProgress) return;
+  DoProgress(psEnding);
+  ProgressMessage = sLoadEntities;
+}
+
+namespace {
+int Percent(int64_t done, int64_t total) {
+  if (total <= 0) return 0;
+  return int(std::clamp<int64_t>(int64_t(double(done) * 100.0 / double(total)), 0, 100));
+}
+}  // namespace
+
+void TciCADImage::DoProgress(TciProgressStage stage) {
+  if (OnProgress) Progress(stage, Percent(conv_->ReadPosition, conv_->ReadCount), ProgressMessage);
+}
+
+void TciCADImage::DoOnProgress(TciProgressStage stage, int64_t done, int64_t total) {
+  Progress(stage, Percent(done, total), std::string());
+}
+
+void TciCADImage::Progress(TciProgressStage stage, int percent, const std::string& message) {
+  if (!ProgressEnabled) return;
+  uint32_t t;
+  if (TickCount) {
+    t = TickCount();
+  } else {
+    using namespace std::chrono;
+    t = uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
+  t &= ~uint32_t(0xFF);
+  if (stage == psRunning && progressTicked_ && t == lastProgressTick_) return;
+  lastProgressTick_ = t;
+  progressTicked_ = true;
+  if (OnProgress) OnProgress(*this, stage, percent, message);
+}
 
 TciDXFLayout* TciCADImage::CurrentLayout() const {
   int i = conv_->HeadVars.TileMode == 0 && conv_->LayoutsCount() > 1 ? 1 : 0;
@@ -3285,8 +3396,7 @@ void TciCADImage::LoadFromFile(const std::string& path) {
 }
 
 void TciCADdxfImage::LoadFromStream(const std::string& data) {
-  conv_ = std::make_unique<TciDXFConverter>();
-  LoadDXF(*conv_, data, &Comment);
+  LoadDXF(NewConverter(), data, &Comment);
 }
 
 std::unique_ptr<TciCADImage> CreateCADImageFor(const std::string& path) {

@@ -8,6 +8,7 @@
 // is already the three-single point record of the base types.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -97,6 +98,10 @@ class TdxfReader {
   TciDXFConverter* Converter() const { return conv_; }
   /// The groups come from a DWG file.
   bool DwgSource = false;
+  /// The converter's read position while the groups are read: `ProgressBase`
+  /// plus the part of `ProgressSpan` read (with no span: the bytes read,
+  /// of a count the caller gave `BeginRead`).
+  int64_t ProgressBase = 0, ProgressSpan = 0;
 
   /// The whole load into the converter (which should be new).
   void Read();
@@ -162,7 +167,14 @@ class TdxfReader {
   /// over (false).
   bool EndNumber();
 
+  /// Every 1024th group tells the converter how far the reading is.
+  void CountGroup() {
+    if ((++groups_ & 0x3FF) == 0) TellPosition();
+  }
+  void TellPosition();
+
   TciDXFConverter* conv_;
+  uint32_t groups_ = 0;
   int32_t code_ = 0;
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
@@ -209,8 +221,15 @@ class TdxfBinReader : public TdxfReader {
 /// EdxfReadError; the converter then keeps what was read.
 /// With `dwgSource` the groups come from a DWG file (its polylines are
 /// made as `TciDWGPolyline`).
+/// The converter's read notifications tell the reading from start to end
+/// in bytes; with a `progressSpan` the reading is a part of the caller's
+/// (which tells its start and end) and moves the converter's position
+/// from `progressBase` by the span.
 void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment = nullptr,
-             bool dwgSource = false);
+             bool dwgSource = false, int64_t progressBase = 0, int64_t progressSpan = 0);
+
+/// The stages of a progress notification.
+enum TciProgressStage : uint8_t { psStarting, psRunning, psEnding };
 
 /// A loaded CAD drawing: its converter and its current layout.
 class TciCADImage {
@@ -229,8 +248,39 @@ class TciCADImage {
   /// The file last read by `LoadFromFile`.
   std::string FileName;
 
+  // Loading progress: the reader's notifications become progress
+  // notifications of the picture, the percentage read with
+  // `ProgressMessage`.
+  using TciProgressEvent =
+      std::function<void(TciCADImage& sender, TciProgressStage stage, int percent, const std::string& message)>;
+  TciProgressEvent OnProgress;
+  /// Notifications are passed on.
+  bool ProgressEnabled = true;
+  /// Given with every notification from the reading (empty while it reads,
+  /// `sLoadEntities` after its end).
+  std::string ProgressMessage;
+  /// Passes a notification on when `ProgressEnabled`; running ones at most
+  /// once per 256 ms window of the tick counter.
+  void Progress(TciProgressStage stage, int percent, const std::string& message);
+  /// A notification of the converter's read position (of its count).
+  void DoProgress(TciProgressStage stage);
+  /// A notification of done of total, with no message.
+  void DoOnProgress(TciProgressStage stage, int64_t done, int64_t total);
+  /// The tick counter in milliseconds (a steady clock; tests set their own).
+  std::function<uint32_t()> TickCount;
+
  protected:
+  /// A new converter for a reading, its read notifications pointed at
+  /// `BeginRead`, `DoRead` and `EndRead`.
+  TciDXFConverter& NewConverter();
+  void BeginRead() { DoProgress(psStarting); }
+  void DoRead() { DoProgress(psRunning); }
+  void EndRead();
   std::unique_ptr<TciDXFConverter> conv_;
+
+ private:
+  uint32_t lastProgressTick_ = 0;
+  bool progressTicked_ = false;
 };
 
 class TciCADdxfImage : public TciCADImage {

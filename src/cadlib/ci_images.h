@@ -55,6 +55,8 @@ class TciDXFImageEnt : public TciCADBasePolyline {
   TciDXFImageEnt(const TciDXFImageEnt&) = delete;
   TciDXFImageEnt& operator=(const TciDXFImageEnt&) = delete;
   TciEntityKind GetEntType() const override { return ekImage; }
+  /// A picture is always drawn as a picture.
+  bool IsOnePixelOptimisationValid() const override { return false; }
 
   TFPoint UVector{1, 0, 0}, VVector{0, 1, 0};
   TFPoint Size{1, 1, 1};

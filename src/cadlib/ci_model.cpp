@@ -215,6 +215,15 @@ bool IsLayer0(const TciDXFLayer* l) { return l && l->GetName() == "0"; }
 
 }  // namespace
 
+TciLines::TMark& TciLines::LastMark() {
+  const std::size_t i = Elements.empty() ? 0 : Elements.size() - 1;
+  if (Marks.empty() || Marks.back().Index != i) {
+    Marks.emplace_back();
+    Marks.back().Index = i;
+  }
+  return Marks.back();
+}
+
 double TciLines::PatternLength() const {
   double s = 0;
   for (double d : Elements) s += std::fabs(d);
@@ -733,7 +742,7 @@ int TciDXFLayer::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool i
 }
 
 void TciDXFLineType::LoadedInternal(TciDXFConverter*) {
-  if (Upper(item_.Name) == "CONTINUOUS") lines_.Elements.clear();
+  if (Upper(item_.Name) == "CONTINUOUS") lines_.Elements.clear(), lines_.Marks.clear();
 }
 
 int TciDXFLineType::ToXMLNode(TciNode* node, uint32_t modes) {
@@ -2163,6 +2172,22 @@ TFRect TciDXFConverter::IteratedExtents(int layout) {
   return box;
 }
 
+void TciDXFConverter::BeginRead(int64_t count) {
+  ReadCount = count > 0 ? count : 0;
+  ReadPosition = 0;
+  if (OnBeginRead) OnBeginRead();
+}
+
+void TciDXFConverter::ReadAt(int64_t position) {
+  ReadPosition = std::clamp<int64_t>(position, 0, ReadCount);
+  if (OnRead) OnRead();
+}
+
+void TciDXFConverter::EndRead() {
+  ReadPosition = ReadCount;
+  if (OnEndRead) OnEndRead();
+}
+
 void TciDXFConverter::LinkAll() {
   std::vector<TciDXFEntity*> stack{this};
   while (!stack.empty()) {
@@ -2560,6 +2585,26 @@ bool TciDXFConverter::SortEntitiesInZDepth() {
 }
 
 int GenerateLineTypes(TciDXFConverter* conv, const std::string& prefix) {
+  return GenerateLineTypesEx(conv, prefix, false);
+}
+
+namespace {
+
+// One element of a built-in complex line type: a dash, or a shape of
+// "ciShapes.shx" (scale, offsets, rotation, dash), before the factor 0.03.
+struct TBuiltInElement {
+  double Dash;
+  uint16_t Shape = 0;
+  double Scale = 0, X = 0, Y = 0, Rotation = 0;
+};
+
+TBuiltInElement S(uint16_t n, double scale, double x, double y, double rotation, double dash) {
+  return {dash, n, scale, x, y, rotation};
+}
+
+}  // namespace
+
+int GenerateLineTypesEx(TciDXFConverter* conv, const std::string& prefix, bool complex) {
   if (!conv) return 0;
   static const struct {
     const char* name;
@@ -2579,6 +2624,86 @@ int GenerateLineTypes(TciDXFConverter* conv, const std::string& prefix) {
     std::string name = prefix + t.name;
     if (conv->LTypeByName(name)) continue;
     if (conv->AddLineType(name, t.dashes)) ++added;
+  }
+  if (!complex) return added;
+  static const char kShapes[] = "ciShapes.shx";
+  TciDXFStyle* style = conv->StyleByPrimaryFont(kShapes);
+  if (!style) {
+    style = new TciDXFStyle;
+    style->SetFlags(1);  // a shape file
+    style->SetPrimaryFont(kShapes);
+    style->SetConverter(conv);
+    TciDXFTable* st = conv->Table("STYLE", true);
+    bool in = st && st->InsertEntity(st->GetCount(), style);
+    // A table of a read drawing takes named entries only: the style then
+    // goes by the shape file's name.
+    if (st && !in) {
+      style->SetName("CISHAPES");
+      in = st->InsertEntity(st->GetCount(), style);
+    }
+    if (!in) {
+      delete style;
+      return added;
+    }
+    conv->Loads(style);
+  }
+  // The line types find their style by its handle.
+  if (style->GetHandle() == 0) conv->SetHandle(style);
+  const std::vector<TBuiltInElement> d3{{15}, {-0.01}, {15}, {-0.01}, {15}, {-0.01}};
+  const std::vector<TBuiltInElement> s3{{22}, {-0.01}, {22}, {-0.01}, {22}, {-0.01}};
+  auto join = [](std::vector<TBuiltInElement> a, std::initializer_list<TBuiltInElement> b) {
+    a.insert(a.end(), b);
+    return a;
+  };
+  const std::pair<const char*, std::vector<TBuiltInElement>> kComplex[] = {
+      {"BETON", {{120}, S(2, 5, -18.05, -10, 0, -0.01), {-0.1}}},
+      {"DEREV", join(d3, {{15}, S(2, 7, -18.05, -14, 0, -0.01), {-0.01}})},
+      {"ELcable", {{6}, S(3, 5, 4, -5, 90, -8), {-1}, S(3, 5, -4, 5, 270, 25), {-8}, {25}}},
+      {"VELcable",
+       {{8}, S(3, 5, 4, -5, 90, -8), S(3, 5, 4, -5, 90, -5), {-1}, S(3, 5, -4, 5, 270, 25),
+        S(3, 5, -4, 5, 270, -5), {-8}, {25}}},
+      {"TFcable", {{8.1}, S(5, 2, 16.55, 0, 0, -8.05), {-1.04}, {25.1}}},
+      {"KAMEN", {{90}, S(4, 9, 0, 0, 0, -0.01), {-18}}},
+      {"KAMDER",
+       {{20}, S(4, 9, 0, 0, 0, -0.01), {-18}, {40}, S(2, 5, -7.05, -10, 0, -0.01), {40},
+        S(2, 5, -7.05, -10, 0, -0.01), {-0.01}}},
+      {"KAMSET", {{40}, S(4, 9, 0, 0, 0, -0.01), {-18}, {90}, S(11, 4, -55.01, 8, 0, -1), {-0.01}}},
+      {"KOLPROV", {{60}, S(10, 4, 0, -8, 0, -20), {-20}}},
+      {"MET", {{80}, S(5, 8, 0, 0, 0, -0.01), {-16}}},
+      {"METSET", {{40}, S(5, 9, 0, 0, 0, -0.01), {-18}, {90}, S(11, 4, -55.01, 8, 0, -1), {-0.01}}},
+      {"OTKOS", {{24}, S(9, 6, -8.005, -36, 0, -0.01), {-0.1}}},
+      {"SETKA", join(s3, {{22}, S(11, 4, -76.01, 8, 0, -0.01), {-0.01}})},
+      {"OBR", {{30}, S(13, 5, 1, 0, 0, -0.01), {-0.1}}},
+      {"STRELA", {{250}, S(8, 5, 1, 0, 0, -1), {-50}}},
+      {"STRELA10", {{50}, S(8, 5, 1, 0, 0, -1), {-50}, {150}, {-0.1}, {150}, {-0.1}}},
+      {"LVoltageTL", {S(13, 8.333, -16.667, -8.333, 90, 100), S(13, 8.333, 16.667, 8.333, 270, 1533.333)}},
+      {"HVoltageTL",
+       {S(13, 8.333, -16.667, -8.333, 90, 100), S(13, 8.333, -16.667, -8.333, 90, 25),
+        S(13, 8.333, 16.667, 8.333, 270, 1483.333), S(13, 8.333, 16.667, 8.333, 270, 25)}},
+  };
+  constexpr double k = 0.03;
+  for (const auto& [name, elements] : kComplex) {
+    if (conv->LTypeByName(name)) continue;
+    auto* lt = new TciDXFLineType;
+    lt->SetName(name);
+    TciLines& lines = lt->Lines();
+    for (const TBuiltInElement& e : elements) {
+      lines.Elements.push_back(e.Dash * k);
+      if (e.Shape == 0) continue;
+      TciLines::TMark& m = lines.LastMark();
+      m.Flags = 4;
+      m.ShapeNumber = e.Shape;
+      m.Scale = e.Scale * k;
+      m.XOffset = e.X * k;
+      m.YOffset = e.Y * k;
+      m.Rotation = e.Rotation;
+      m.StyleHandle = style->GetHandle();
+    }
+    lt->SetConverter(conv);
+    TciDXFTable* t = conv->Table("LTYPE", true);
+    t->InsertEntity(t->GetCount(), lt);
+    conv->Loads(lt);
+    ++added;
   }
   return added;
 }

@@ -36,6 +36,23 @@ class TciNodeSample;
 class TciLines {
  public:
   std::vector<double> Elements;
+  /// A text or shape drawn as its outline where dash element `Index` of
+  /// the pattern ends, moved by the offsets (pattern units) and turned
+  /// with the line (or by `Rotation` alone when absolute).
+  struct TMark {
+    std::size_t Index = 0;
+    /// 1 the rotation is absolute, 2 a text, 4 a shape.
+    uint8_t Flags = 0;
+    uint16_t ShapeNumber = 0;
+    std::string Text;
+    double Scale = 0, Rotation = 0, XOffset = 0, YOffset = 0;  // Rotation in degrees
+    /// The handle of the text style (a shape file for shapes), looked up
+    /// when drawn: a style that goes leaves nothing to dangle.
+    uint64_t StyleHandle = 0;
+  };
+  std::vector<TMark> Marks;
+  /// The mark of the last dash element (made when it has none yet).
+  TMark& LastMark();
   bool IsSolid() const { return Elements.size() < 2; }
   double PatternLength() const;
 };
@@ -121,6 +138,9 @@ class TciDXFEntity : public TciListObject {
   virtual TciLines* GetLines() const { return DefaultLines(); }
   virtual TciEntityKind GetEntType() const { return ekEntity; }
   virtual bool IsInsert() const { return false; }
+  /// Whether the picture may draw the entity as one pixel when it shows
+  /// it smaller than a pixel and a half each way.
+  virtual bool IsOnePixelOptimisationValid() const { return true; }
 
   // Children.
   virtual int GetCount() const { return 0; }
@@ -209,6 +229,11 @@ class TciDXFObjectEntity : public TciDXFEntity {
   /// The line type's pattern unless it is "BYLAYER", else the layer's,
   /// else the solid default.
   TciLines* GetLines() const override;
+  /// Not with a dashed pattern (its gaps would fill the pixel).
+  bool IsOnePixelOptimisationValid() const override {
+    const TciLines* l = GetLines();
+    return !l || l->IsSolid();
+  }
   /// Without a line type, the converter's "BYLAYER" one.
   void LoadedInternal(TciDXFConverter* conv) override;
   int ToXMLNode(TciNode* node, uint32_t modes) override;
@@ -1090,6 +1115,17 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// Parts of a circle; 0 takes the library's setting.
   int CircleParts = 0;
 
+  // Read notifications: a reader tells `OnBeginRead` once before it
+  // reads, `OnRead` as it goes (`ReadPosition` of `ReadCount`, in units
+  // of its own) and `OnEndRead` once when it is done, also after a
+  // failure.
+  std::function<void()> OnBeginRead, OnRead, OnEndRead;
+  int64_t ReadPosition = 0, ReadCount = 0;
+  void BeginRead(int64_t count);
+  /// Sets the position (kept within the count) and tells `OnRead`.
+  void ReadAt(int64_t position);
+  void EndRead();
+
   // Loading and linking after a reader filled the drawing.
   TConvStatus Status = stDefault;
   /// Loading starts (stLoading) or ends (stDefault, then the standard
@@ -1223,6 +1259,11 @@ int CompareEntitiesByZ(const TciDXFEntity* e1, const TciDXFEntity* e2);
 /// "ISO dash" ... "ISO dash long gaps"), each named prefix + name; existing
 /// ones are kept. The answer is the number added.
 int GenerateLineTypes(TciDXFConverter* conv, const std::string& prefix = "");
+/// The eight simple types (named prefix + name) and, with `complex`, the
+/// eighteen that place shapes of "ciShapes.shx" along the line ("BETON"
+/// ... "HVoltageTL", plain names), through a shape style of that file
+/// (the drawing's own when it has one). The answer is the number added.
+int GenerateLineTypesEx(TciDXFConverter* conv, const std::string& prefix, bool complex);
 
 /// Registers the model classes with the XML class registry (idempotent).
 void RegisterModelClasses();

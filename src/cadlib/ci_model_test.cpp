@@ -10,6 +10,7 @@
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_styles.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_xml.h"
 
@@ -1235,6 +1236,69 @@ TEST(Model, BuiltInSimpleLineTypes) {
   EXPECT_NE(c.LTypeByName("X_CONTINUOUS"), nullptr);
   EXPECT_NE(c.LTypeByName("X_ISO dash long gaps"), nullptr);
   EXPECT_EQ(c.Table("LTYPE", false)->GetCount(), 16);
+}
+
+TEST(Model, BuiltInComplexLineTypesPlaceShapesOfTheShapeFile) {
+  TciDXFConverter c;
+  EXPECT_EQ(GenerateLineTypesEx(&c, "X_", true), 8 + 18);
+  EXPECT_EQ(GenerateLineTypesEx(&c, "X_", true), 0);  // every name is there already
+  // The simple ones take the prefix, the complex ones keep their names.
+  EXPECT_NE(c.LTypeByName("X_CONTINUOUS"), nullptr);
+  EXPECT_EQ(c.LTypeByName("CONTINUOUS"), nullptr);
+  for (const char* name : {"BETON", "DEREV", "ELcable", "VELcable", "TFcable", "KAMEN", "KAMDER", "KAMSET",
+                           "KOLPROV", "MET", "METSET", "OTKOS", "SETKA", "OBR", "STRELA", "STRELA10",
+                           "LVoltageTL", "HVoltageTL"})
+    EXPECT_NE(c.LTypeByName(name), nullptr) << name;
+  EXPECT_TRUE(c.LTypeByName("X_CONTINUOUS")->GetLines()->IsSolid());
+  EXPECT_TRUE(c.LTypeByName("X_CONTINUOUS")->GetLines()->Marks.empty());
+  // One shape style of the program's shape file, found again by the
+  // second call.
+  TciDXFStyle* style = c.StyleByPrimaryFont("ciShapes.shx");
+  ASSERT_NE(style, nullptr);
+  EXPECT_TRUE(style->IsShapeFile());
+  int shapeStyles = 0;
+  TciDXFTable* styles = c.Table("STYLE", false);
+  for (int i = 0; i < styles->GetCount(); ++i)
+    if (auto* st = dynamic_cast<TciDXFStyle*>(styles->GetEntity(i)); st && st->GetPrimaryFont() == "ciShapes.shx")
+      ++shapeStyles;
+  EXPECT_EQ(shapeStyles, 1);
+  // "BETON": 120; S 2 (5, -18.05, -10, 0, -0.01); -0.1, each length times 0.03.
+  const TciLines* beton = c.LTypeByName("BETON")->GetLines();
+  ASSERT_EQ(beton->Elements.size(), 3u);
+  EXPECT_NEAR(beton->Elements[0], 3.6, 1e-12);
+  EXPECT_NEAR(beton->Elements[1], -0.0003, 1e-12);
+  EXPECT_NEAR(beton->Elements[2], -0.003, 1e-12);
+  ASSERT_EQ(beton->Marks.size(), 1u);
+  const TciLines::TMark& m = beton->Marks[0];
+  EXPECT_EQ(m.Index, 1u);
+  EXPECT_EQ(m.Flags, 4);
+  EXPECT_EQ(m.ShapeNumber, 2);
+  EXPECT_NEAR(m.Scale, 0.15, 1e-12);
+  EXPECT_NEAR(m.XOffset, -0.5415, 1e-12);
+  EXPECT_NEAR(m.YOffset, -0.3, 1e-12);
+  EXPECT_EQ(m.Rotation, 0);
+  EXPECT_EQ(m.StyleHandle, style->GetHandle());
+  // "HVoltageTL": four shapes, each its own element, rotations unchanged.
+  const TciLines* hv = c.LTypeByName("HVoltageTL")->GetLines();
+  ASSERT_EQ(hv->Elements.size(), 4u);
+  ASSERT_EQ(hv->Marks.size(), 4u);
+  EXPECT_NEAR(hv->Elements[2], 1483.333 * 0.03, 1e-9);
+  EXPECT_EQ(hv->Marks[2].Index, 2u);
+  EXPECT_EQ(hv->Marks[2].Rotation, 270);
+  // A drawing with a shape style of that file already gets no second one.
+  TciDXFConverter d;
+  GenerateLineTypesEx(&d, "", true);
+  TciDXFConverter e;
+  auto* own = new TciDXFStyle;
+  own->SetName("SHAPES");
+  own->SetFlags(1);
+  own->SetPrimaryFont("ciShapes.shx");
+  e.Table("STYLE", true)->AddEntity(own);
+  e.Loads(own);
+  const int before = e.Table("STYLE", false)->GetCount();
+  GenerateLineTypesEx(&e, "", true);
+  EXPECT_EQ(e.Table("STYLE", false)->GetCount(), before);
+  EXPECT_EQ(e.LTypeByName("MET")->GetLines()->Marks[0].StyleHandle, own->GetHandle());
 }
 
 TEST(Model, SavedHandleSlots) {

@@ -26,6 +26,10 @@ class TciDXFText : public TciDXFCustomVertex {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TciEntityKind GetEntType() const override { return ekText; }
+  /// An empty or squeezed-flat text leaves nothing, not even a pixel; an
+  /// unmeasured text's box is only its point, which says nothing of its
+  /// size.
+  bool IsOnePixelOptimisationValid() const override { return measured_ && !Text.empty() && XScale != 0; }
   /// Unset while X and Y are those of `cnstFPointIllegal`.
   TFPoint Point1 = cnstFPointIllegal;
   bool HasPoint1() const;
@@ -160,6 +164,8 @@ class TciDXFMText : public TciDXFCustomVertex {
   /// attachment point.
   void Layout(const TciMTextFormat& base, const TciRunMeasurer& measure);
   bool IsLaidOut() const { return laidOut_; }
+  /// Only once laid out has the box the text's size.
+  bool IsOnePixelOptimisationValid() const override { return laidOut_; }
   const TciMTextLayout& GetLayout() const { return layout_; }
   /// The text's own frame (X along its direction, the insertion point at
   /// the origin) into world coordinates.

@@ -15,6 +15,8 @@ class TciCADWipeout : public TciCADBasePolyline {
   TClass ClassType() const override { return StaticClass(); }
   TciCADWipeout() { flags_ = 7; }
   TciEntityKind GetEntType() const override { return ekWipeout; }
+  /// Placed like an image, drawn like one.
+  bool IsOnePixelOptimisationValid() const override { return false; }
   bool GetClosed() const override { return true; }
   // The lower-left corner is the vertex's Point.
   TFPoint UVector{1, 0, 0}, VVector{0, 1, 0};

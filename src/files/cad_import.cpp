@@ -8,6 +8,7 @@
 
 #include "appstate/main_window_state.h"
 #include "appstate/own_texts.h"
+#include "appstate/window_seams.h"
 #include "cadlib/ci_code_pages.h"
 #include "cadlib/ci_dwf_package.h"
 #include "cadlib/ci_dxf_reader.h"
@@ -25,6 +26,7 @@
 #include "files/import_layers.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
+#include "platform/paint_messages.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
 
@@ -496,8 +498,31 @@ std::string ReplaceCadTextCodes(std::string text) {
   return text;
 }
 
+namespace {
+
+// The status bar's prompt panel shows how far the reading of a drawing has
+// come, and is emptied when it is done.
+void ShowLoadingProgress(cadlib::TciCADImage& image) {
+  image.OnProgress = [](cadlib::TciCADImage&, cadlib::TciProgressStage, int percent, const std::string&) {
+    MainWindowSeams& seams = WindowSeams();
+    if (!seams.SetStatusText) return;
+    seams.SetStatusText(1, OwnLangText(0xF10130, "図面を読み込んでいます") + " " + std::to_string(percent) + "%");
+    platform::ProcessPaintMessages();
+  };
+}
+
+}  // namespace
+
 std::unique_ptr<cadlib::TciCADImage> LoadCadImage(const std::string& path) {
   std::unique_ptr<cadlib::TciCADImage> image = cadlib::CreateCADImageFor(path);
+  ShowLoadingProgress(*image);
+  struct Done {
+    cadlib::TciCADImage& image;
+    ~Done() {
+      image.OnProgress = nullptr;
+      if (WindowSeams().SetStatusText) WindowSeams().SetStatusText(1, "");
+    }
+  } done{*image};
   image->LoadFromFile(path);
   return image;
 }

@@ -4,10 +4,12 @@
 // library (Convert > DXF rescue read), is the expectation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "document/element_records.h"
 #include "document/mdi_child.h"
@@ -16,6 +18,8 @@
 #include "platform/canvas.h"
 #include "platform/graphic_controls.h"
 #include "platform/menus.h"
+#include "platform/status_bar.h"
+#include "platform/text_cp932.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
@@ -113,6 +117,36 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
   }
   if (opened == 0) GTEST_SKIP() << "outside test files missing";
   EXPECT_GE(form().MRUFiles.Count(), 1);
+}
+
+// While a DWG file is read, the status bar's prompt panel says so with
+// the percentage read: it starts at 0 %, reaches 100 % and is emptied once
+// the drawing is open.
+TEST_F(DwgOpenTest, FileOpenShowsTheReadingsProgressInTheStatusBar) {
+  const std::string dwg = kCorpus + "2004/material.dwg";
+  if (!fs::exists(dwg)) GTEST_SKIP() << "outside test file missing: " << dwg;
+  MainWindowControls* c = MainControls();
+  ASSERT_NE(c, nullptr);
+  platform::StatusPanel* prompt = c->StatusBar->Panels()[1];
+  std::vector<std::string> shown;
+  auto keep = c->StatusBar->invalidate_hook;
+  c->StatusBar->invalidate_hook = [&] {
+    if (shown.empty() || shown.back() != prompt->Text()) shown.push_back(prompt->Text());
+    if (keep) keep();
+  };
+  const int before = form().MDIChildCount();
+  FileOpen(form(), dwg);
+  c->StatusBar->invalidate_hook = keep;
+  ASSERT_EQ(form().MDIChildCount(), before + 1);
+  const std::string reading = platform::Jp("図面を読み込んでいます");
+  std::vector<int> percents;
+  for (const std::string& t : shown)
+    if (t.rfind(reading + " ", 0) == 0) percents.push_back(std::stoi(t.substr(reading.size() + 1)));
+  ASSERT_GE(percents.size(), 2u) << "progress shown";
+  EXPECT_EQ(percents.front(), 0);
+  EXPECT_EQ(percents.back(), 100);
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_EQ(prompt->Text(), "");
 }
 
 TEST_F(DwgOpenTest, EachReleaseFolderOpensItsLineDrawing) {

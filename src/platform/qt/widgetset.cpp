@@ -12,6 +12,7 @@
 #include "platform/form.h"
 #include "platform/graphic_controls.h"
 #include "platform/menus.h"
+#include "platform/paint_messages.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/clipboard_backend.h"
 #include "platform/qt/dialog_backend.h"
@@ -67,6 +68,10 @@ class Hooks : public WidgetsetHooks {
     // Show what was drawn on drawing surfaces outside their paint events.
     ShowPaintBoxDrawing();
   }
+  void ProcessPaintEvents() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ShowPaintBoxDrawing();
+  }
   void CursorChanged(int cursor) override {
     if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
     if (cursor != crDefault) QGuiApplication::setOverrideCursor(ToQCursor(cursor));
@@ -109,12 +114,14 @@ Widgetset::Widgetset(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   if (!QApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
   if (QScreen* s = QGuiApplication::primaryScreen()) Screen::SetSize(s->geometry().width(), s->geometry().height());
   Application::SetWidgetset(&impl_->hooks);
+  SetPaintMessagePump([this] { impl_->hooks.ProcessPaintEvents(); });
   SetDialogBackend(&impl_->dialogs);
   SetClipboardBackend(&impl_->clipboard);
 }
 
 Widgetset::~Widgetset() {
   Application::SetWidgetset(nullptr);
+  SetPaintMessagePump(nullptr);
   SetDialogBackend(nullptr);
   SetClipboardBackend(nullptr);
 }
