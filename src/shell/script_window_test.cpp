@@ -385,6 +385,44 @@ TEST_F(ScriptWindow, WaitingFunctionsTakeTheUsersClicksInTheDrawing) {
   EXPECT_TRUE(autoPointWasDown);
 }
 
+TEST_F(ScriptWindow, AClickBeforeTheScriptAsksIsNoAnswerToItsPick) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 100, 0, 1);
+  doc.AddLine(1, 0, 1, 0, 50, 100, 50, 1);
+  ShowScriptTab();
+  Load(WriteScript("early.pas", "program Early;\r\nvar k: integer;\r\n  x1, y1, x2, y2: double;\r\nbegin\r\n"
+                                "  InitEditor('EARLY');\r\n  OkMsgBox('busy');\r\n"
+                                "  k := GetLineInfo(x1, y1, x2, y2);\r\n"
+                                "  Writeln(IntToStr(k) + ' ' + FloatToStr(y1));\r\nend.\r\n"));
+  platform::Control& surface = *DrawingWindowOf(doc)->PaintBox1;
+  auto clickAt = [&](double x, double y) {
+    const ScreenPoint p = WorldToScreen(doc, x, y);
+    const int px = static_cast<int>(std::lround(p.x)), py = static_cast<int>(std::lround(p.y));
+    surface.MouseMove(0, px - 1, py);
+    surface.MouseMove(0, px, py);
+    surface.MouseDown(platform::MouseButton::mbLeft, 0, px, py);
+    surface.MouseUp(platform::MouseButton::mbLeft, 0, px, py);
+  };
+  // While the script is busy with its box the user clicks the first line;
+  // the click is still queued when the script starts to wait for a line.
+  // Only the click made while it waits (the second line) answers.
+  responder().on_message_box = [&](const platform::MessageBoxRequest&) {
+    platform::Application::QueueCall([&] { clickAt(50, 0); });
+    return platform::IDOK;
+  };
+  bool asked = false;
+  WhenReady([&] { return ScriptDlg->Running() && doc.InputState == -1 && doc.PickMask == 2; },
+            [&] {
+              asked = true;
+              clickAt(50, 50);
+            });
+  Button("ScriptRunButton").Click();
+  responder().on_message_box = nullptr;
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(RunStatus(), "Normal End");
+  EXPECT_EQ(EditorOf(form())->Lines(), (std::vector<std::string>{"1 50"}));
+}
+
 TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {
   TMDIChild& doc = NewDrawing();
   ShowScriptTab();

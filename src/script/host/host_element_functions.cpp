@@ -56,18 +56,24 @@ void ChangeElement(ScriptHost& host, TMDIChild& w, std::int32_t id, F change) {
 // The waiting protocol: input word -1, the input mode, then the messages
 // pumped until `accept` takes the word (returns true) or a stop request
 // comes (returns false).
+//
+// Only a wait sets the word to -1; the rest of a run keeps it at 0 (see
+// ScriptHost::Run). Clicks and typed values that reached the program before
+// this wait began (still queued while a host call kept the script busy) are
+// let through first, while the word is not -1, so that none of them answers
+// a question the script had not asked yet; the word is then set to -1.
 template <class F>
 bool WaitFor(ScriptHost& host, std::uint32_t mask, std::uint32_t flags, F accept) {
+  host.Pump();
   TMDIChild* w = host.Window();
-  if (!w) return false;
+  if (!w || host.StopRequested()) return false;
   w->InputState = -1;
   SetInputMode(*w, mask, flags, 0, 0, 0, 0);
   for (;;) {
     host.Pump();
     w = host.Window();
-    if (!w) return false;
+    if (!w || host.StopRequested()) return false;
     const int state = w->InputState;
-    if (state == kStop) return false;
     if (state != -1 && accept(*w, state)) return true;
     // Nothing yet: give the processor back for a moment.
     if (w->InputState == -1) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -407,7 +407,9 @@ int ScriptHost::Run(const std::string& text) {
   DlgLabelCount = 0;
   DlgImageCount = 0;
   if (dialog_) dialog_->HideAll();
-  if (TMDIChild* w = Window()) w->InputState = -1;
+  // -1 means "a wait is asking"; a run that waits for nothing keeps 0, so
+  // that a click during the run is no answer to a later wait.
+  if (TMDIChild* w = Window()) w->InputState = 0;
   running_ = true;
   stopAsked_ = false;
   SearchIndex = -1;

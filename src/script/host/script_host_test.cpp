@@ -445,12 +445,6 @@ TEST_F(ScriptHostTest, MessageAndInputBoxesAnswerAsTheUserClosesThem) {
 }
 
 TEST_F(ScriptHostTest, PicksAnswerHitAndGetArcInfoWithTheElementsValues) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "known fault: under AddressSanitizer the run pumps outside its pick waits and this test's pick feeder "
-                  "spends the last pick there, so GetArcInfo waits for ever";
-#endif
-#endif
   const int point = doc().AddPoint(1, 3, 4, 1);
   const int text = doc().AddText(1, 10, 20, M_PI / 6, 2.5, Jp("文字"), "", 0, 1);
   const int arc = doc().AddArc(1, 0, 1, 5, 6, 7, 0, M_PI / 2, 1);
