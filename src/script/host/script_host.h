@@ -58,7 +58,8 @@ class ScriptHost {
 
   /// Loads `text` and, when it loads, runs it: rotation angle, dialog
   /// counters and search position start afresh, the active window's input
-  /// word is -1 while the run lasts, and every element the run adds forms
+  /// word is 0 while the run lasts (-1 only while a waiting function asks),
+  /// and every element the run adds forms
   /// one undo step. Returns the engine's error code (0 normal end, 255
   /// stopped by the user). The engine is cleaned up afterwards except for
   /// an error, whose position the caller reads first (then Cleanup).
