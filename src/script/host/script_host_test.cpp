@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -70,6 +71,23 @@ class ScriptHostTest : public DocumentTest {
   int tab_shown_ = 0;
   std::function<void()> on_pump_;
 };
+
+// Every declaration of the SYSTEM unit has a handler of its own, and a
+// script reaches each of them by its name.
+TEST_F(ScriptHostTest, EveryDeclarationHasItsOwnHandler) {
+  const auto& table = ScriptHost::Declarations();
+  ASSERT_EQ(table.size(), 133u);
+  std::set<ScriptHandler> handlers;
+  for (const ScriptHost::Declaration& d : table) handlers.insert(d.Handler);
+  EXPECT_EQ(handlers.size(), table.size());
+  // A few through a run: their results show they came to their own code.
+  ASSERT_EQ(Run("Writeln(IntToStr(GetMax)); Writeln(FloatToStr(DegToRad(180) - RadToDeg(0)));"
+                "Writeln(HanToZen('1') + ZenToHan(HanToZen('2')));"),
+            0)
+      << host_->ErrorText;
+  EXPECT_EQ(Out(), (std::vector<std::string>{std::to_string(doc().ElementCount), "3.14159265358979",
+                                             Jp("１") + "2"}));
+}
 
 TEST_F(ScriptHostTest, TextAndMathFunctionsAnswerTheirEdgeCases) {
   struct Case {
