@@ -390,10 +390,9 @@ TEST_F(ScriptWindow, AClickBeforeTheScriptAsksIsNoAnswerToItsPick) {
   doc.AddLine(1, 0, 1, 0, 0, 100, 0, 1);
   doc.AddLine(1, 0, 1, 0, 50, 100, 50, 1);
   ShowScriptTab();
-  Load(WriteScript("early.pas", "program Early;\r\nvar k: integer;\r\n  x1, y1, x2, y2: double;\r\nbegin\r\n"
-                                "  InitEditor('EARLY');\r\n  OkMsgBox('busy');\r\n"
-                                "  k := GetLineInfo(x1, y1, x2, y2);\r\n"
-                                "  Writeln(IntToStr(k) + ' ' + FloatToStr(y1));\r\nend.\r\n"));
+  Load(WriteScript("early.pas", "program Early;\r\nvar i, j: integer;\r\n  x1, y1, x2, y2: double;\r\nbegin\r\n"
+                                "  InitEditor('EARLY');\r\n  for i := 1 to 1000000 do j := j + 1;\r\n"
+                                "  if GetLineInfo(x1, y1, x2, y2) >= 0 then Writeln(FloatToStr(y1));\r\nend.\r\n"));
   platform::Control& surface = *DrawingWindowOf(doc)->PaintBox1;
   auto clickAt = [&](double x, double y) {
     const ScreenPoint p = WorldToScreen(doc, x, y);
@@ -403,13 +402,17 @@ TEST_F(ScriptWindow, AClickBeforeTheScriptAsksIsNoAnswerToItsPick) {
     surface.MouseDown(platform::MouseButton::mbLeft, 0, px, py);
     surface.MouseUp(platform::MouseButton::mbLeft, 0, px, py);
   };
-  // While the script is busy with its box the user clicks the first line;
-  // the click is still queued when the script starts to wait for a line.
-  // Only the click made while it waits (the second line) answers.
-  responder().on_message_box = [&](const platform::MessageBoxRequest&) {
-    platform::Application::QueueCall([&] { clickAt(50, 0); });
-    return platform::IDOK;
-  };
+  // While the script counts (waiting for nothing: the input word is 0) the
+  // user clicks the first line; later the script asks for a line and the
+  // user clicks the second. Only that click answers.
+  bool clickedEarly = false;
+  int earlyWord = 0;
+  WhenReady([&] { return ScriptDlg->Running() && doc.InputState == 0 && doc.PickMask != 2; },
+            [&] {
+              clickedEarly = true;
+              clickAt(50, 0);
+              earlyWord = doc.InputState;
+            });
   bool asked = false;
   WhenReady([&] { return ScriptDlg->Running() && doc.InputState == -1 && doc.PickMask == 2; },
             [&] {
@@ -417,10 +420,11 @@ TEST_F(ScriptWindow, AClickBeforeTheScriptAsksIsNoAnswerToItsPick) {
               clickAt(50, 50);
             });
   Button("ScriptRunButton").Click();
-  responder().on_message_box = nullptr;
+  EXPECT_TRUE(clickedEarly) << "the run waits for nothing while it counts";
+  EXPECT_TRUE(earlyWord >= 2 && earlyWord <= 4) << earlyWord << ": the window took the early click as the script's input";
   EXPECT_TRUE(asked);
   EXPECT_EQ(RunStatus(), "Normal End");
-  EXPECT_EQ(EditorOf(form())->Lines(), (std::vector<std::string>{"1 50"}));
+  EXPECT_EQ(EditorOf(form())->Lines(), (std::vector<std::string>{"50"}));
 }
 
 TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {

@@ -495,6 +495,42 @@ TEST_F(ScriptHostTest, PicksAnswerHitAndGetArcInfoWithTheElementsValues) {
   EXPECT_EQ(doc().PickMask, 12u) << "GetArcInfo picks circles and arcs";
 }
 
+// A click that reached the program before a wait began (here: made while
+// the script's box was up, delivered by the next pump, as the drawing
+// window stores a click during a run) is no answer to that wait; only the
+// click made while the wait asks is.
+TEST_F(ScriptHostTest, AClickQueuedBeforeAWaitIsNoAnswerToIt) {
+  const int early = doc().AddLine(1, 0, 1, 0, 0, 100, 0, 1);
+  const int asked = doc().AddLine(1, 0, 1, 0, 50, 100, 50, 1);
+  bool queued = false;
+  int waitsAnswered = 0;
+  responder().on_message_box = [&](const platform::MessageBoxRequest&) {
+    queued = true;
+    return platform::IDOK;
+  };
+  on_pump_ = [&] {
+    if (queued) {
+      queued = false;
+      doc().PickState = early;
+      doc().InputState = 4;
+    } else if (doc().InputState == -1) {
+      ++waitsAnswered;
+      doc().PickState = asked;
+      doc().InputState = 4;
+    }
+  };
+  // One expression (both operands are evaluated): no statement, and so no
+  // pump of the run, lies between the box and the wait.
+  ASSERT_EQ(Run("if OkMsgBox('busy') and (GetLineInfo(x1, y1, x2, y2) = " + std::to_string(asked) +
+                    ") then Writeln(FloatToStr(y1)) else Writeln('another line: ' + FloatToStr(y1));",
+                "x1, y1, x2, y2: double"),
+            0)
+      << host_->ErrorText;
+  responder().on_message_box = nullptr;
+  EXPECT_EQ(Out1(), "50");
+  EXPECT_EQ(waitsAnswered, 1);
+}
+
 TEST_F(ScriptHostTest, UserDialogPicturesComeFromTheScriptFolderInEveryReadableFormat) {
   // A program folder whose Script folder holds pictures written by another
   // program, and one that is no picture.
