@@ -11,6 +11,13 @@
                                  "encoding NAME", then each layer name as
                                  "layer NAME" and each TEXT value as
                                  "text VALUE", as ezdxf decodes them
+  dxf_oracle.py kinds OUT FILE... the entities of every block (model and
+                                 paper spaces included) per kind, with the
+                                 attributes of inserts as ATTRIB and the
+                                 vertices of polylines as VERTEX: "block
+                                 NAME" before each block's "KIND N" lines,
+                                 "file PATH" before each file's blocks and
+                                 "unreadable" for a file ezdxf cannot read
   dxf_oracle.py colours TABLE OUT FILE...
                                  "file PATH" before each file's lines
                                  ("unreadable" for a file ezdxf cannot
@@ -112,6 +119,29 @@ def texts(path, out):
             f.write(f"layer {layer.dxf.name}\n")
         for e in doc.modelspace().query("TEXT"):
             f.write(f"text {e.dxf.text}\n")
+
+
+def kinds(out, paths):
+    with open(out, "w") as f:
+        for path in paths:
+            f.write(f"file {path}\n")
+            try:
+                doc = ezdxf.readfile(path)
+            except Exception:  # noqa: BLE001 - only a file ezdxf reads as it is
+                f.write("unreadable 1\n")
+                continue
+            for block in doc.blocks:
+                counts = {}
+                for e in block:
+                    t = e.dxftype()
+                    counts[t] = counts.get(t, 0) + 1
+                    if t == "INSERT":
+                        counts["ATTRIB"] = counts.get("ATTRIB", 0) + len(e.attribs)
+                    elif t == "POLYLINE":
+                        counts["VERTEX"] = counts.get("VERTEX", 0) + len(e.vertices)
+                f.write(f"block {block.name}\n")
+                for k, v in sorted(counts.items()):
+                    f.write(f"{k} {v}\n")
 
 
 # The DXF reader's colour numbers (pen + 1) of the DXF colour numbers;
@@ -241,6 +271,8 @@ if __name__ == "__main__":
         audit(sys.argv[2], sys.argv[3])
     elif len(sys.argv) == 4 and sys.argv[1] == "texts":
         texts(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) >= 3 and sys.argv[1] == "kinds":
+        kinds(sys.argv[2], sys.argv[3:])
     elif len(sys.argv) >= 4 and sys.argv[1] == "colours" and sys.argv[2] in ("aci", "rgb"):
         colours(sys.argv[2], sys.argv[3], sys.argv[4:])
     else:
