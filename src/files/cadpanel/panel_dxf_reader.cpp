@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <charconv>
 #include <limits>
-#include <optional>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -170,8 +169,10 @@ constexpr int kForeground = 7;  // what shows where no colour applies
 struct TBlocks {
   std::uint8_t kind = 0;  // 0 point, 1 line, 2 circle, 3 arc, 5 solid, 6 hatch pt, 7 spline pt, 14 text
   int lineType = 0;
-  int aci = kByLayer;  // the entity's own colour number, resolved where it is placed
-  std::string layer;   // the entity's own layer
+  // The colour number as far as the block alone decides it: by layer on
+  // layer "0" (kByLayer) and by block (kByBlock) are left to the insert
+  // that places the block; -1 for a layer missing from the table.
+  int aci = kByLayer;
   std::string block;
   std::string text;
   double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -455,21 +456,36 @@ class DxfLoader {
   /// The block reference (INSERT or DIMENSION) whose block is being
   /// placed: its own colour resolved and its layer.
   struct Owner {
-    int aci = kForeground;  // -1: its layer is not in the table
-    std::string layer;
+    int aci = kForeground;       // -1: its layer is not in the table
+    int layerAci = kForeground;  // its layer's colour, -1 when not in the table
   };
+
+  int LayerAciOf(const std::string& layer) const {
+    const TDxfLayer* l = FindLayer(layer);
+    return l ? l->aci : -1;
+  }
 
   /// The colour number an entity shows: by layer takes its layer's, layer
   /// "0" inside a block standing for the owner's layer; by block takes the
   /// owner's (the foreground outside a block). -1 when the layer it takes
   /// its colour from is not in the table.
   int ResolveAci(int aci, const std::string& layer, const Owner* owner) const {
-    if (aci == kByLayer) {
-      const TDxfLayer* l = FindLayer(owner && layer == "0" ? owner->layer : layer);
-      return l ? l->aci : -1;
-    }
+    if (aci == kByLayer) return owner && layer == "0" ? owner->layerAci : LayerAciOf(layer);
     if (aci == kByBlock) return owner ? owner->aci : kForeground;
     return aci >= 1 && aci <= 255 ? aci : kForeground;
+  }
+
+  /// What a block record keeps of its colour (TBlocks::aci).
+  int RecordAci(const EntityValues& e) const {
+    if ((e.aci == kByLayer && e.layer == "0") || e.aci == kByBlock) return e.aci;
+    return ResolveAci(e.aci, e.layer, nullptr);
+  }
+
+  /// A record's colour under the insert or dimension that places it.
+  static int PlacedAci(int recordAci, const Owner& owner) {
+    if (recordAci == kByLayer) return owner.layerAci;
+    if (recordAci == kByBlock) return owner.aci;
+    return recordAci;
   }
 
   /// The panel's colour number of a resolved colour number (0 for none).
@@ -592,20 +608,21 @@ class DxfLoader {
   void Entities() {
     Pair p;
     // The attributes that follow an insert belong to it.
-    std::optional<Owner> insert;
+    Owner insert;
+    bool afterInsert = false;
     while (in_.Next(p)) {
       if (IsEndSec(p)) return;
       if (p.code != 0) continue;
       EntityValues e = ReadWhole(p.value);
-      if (e.name == "ATTRIB" && insert) e.color = PanelColor(ResolveAci(e.aci, e.layer, &*insert));
+      if (e.name == "ATTRIB" && afterInsert) e.color = PanelColor(ResolveAci(e.aci, e.layer, &insert));
       if (e.name == "INSERT") insert = OwnerOf(e);
-      else if (e.name != "ATTRIB") insert.reset();
+      if (e.name != "ATTRIB") afterInsert = e.name == "INSERT";
       if (e.paperSpace) continue;
       AddEntity(e);
     }
   }
 
-  Owner OwnerOf(const EntityValues& e) const { return {ResolveAci(e.aci, e.layer, nullptr), e.layer}; }
+  Owner OwnerOf(const EntityValues& e) const { return {ResolveAci(e.aci, e.layer, nullptr), LayerAciOf(e.layer)}; }
 
   void AddEntity(EntityValues& e) {
     TCADPanel& pn = panel_;
@@ -685,7 +702,7 @@ class DxfLoader {
     const Placement at;
     for (std::size_t k = 0; k < recs->size(); ++k) {
       const TBlocks& r = blocks_[(*recs)[k]];
-      Emit(r, PanelColor(ResolveAci(r.aci, r.layer, &owner)), e.layer, at, *recs, k);
+      Emit(r, PanelColor(PlacedAci(r.aci, owner)), e.layer, at, *recs, k);
     }
   }
 
@@ -718,7 +735,7 @@ class DxfLoader {
     const Owner owner = OwnerOf(e);
     for (std::size_t k = 0; k < recs->size(); ++k) {
       const TBlocks& r = blocks_[(*recs)[k]];
-      Emit(r, PanelColor(ResolveAci(r.aci, r.layer, &owner)), e.layer, at, *recs, k);
+      Emit(r, PanelColor(PlacedAci(r.aci, owner)), e.layer, at, *recs, k);
     }
   }
 
@@ -837,8 +854,7 @@ class DxfLoader {
   void BlockRecords(const EntityValues& e, const std::string& block, double bx, double by) {
     TBlocks r;
     r.lineType = e.lineType;
-    r.aci = e.aci;
-    r.layer = e.layer;
+    r.aci = RecordAci(e);
     r.block = block;
     const std::string& n = e.name;
     auto rec = [&](std::uint8_t kind, std::initializer_list<double> vals) {
