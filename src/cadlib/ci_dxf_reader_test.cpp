@@ -431,6 +431,46 @@ TEST(DxfLoad, TwoLayoutObjectsOfOneBlockKeepEveryLayoutOnce) {
   EXPECT_EQ(blocks.size(), 3u);
 }
 
+// The layout an image shows: paper when TILEMODE is 0, and also when the
+// model holds nothing while paper does (an R12 DWG does not give its
+// TILEMODE; r11/ACEB10.dwg is laid out on paper alone).
+TEST(DxfLoad, TheShownLayoutIsPaperWhenTheDrawingIsLaidOutOnPaper) {
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  const std::string paperLine = "0\nLINE\n67\n1\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  auto header = [](const char* tileMode) {
+    return std::string("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n") +
+           (*tileMode ? std::string("9\n$TILEMODE\n70\n") + tileMode + "\n" : "") + "0\nENDSEC\n";
+  };
+  struct Case {
+    const char* name;
+    const char* tileMode;  // "" for none
+    std::string entities;
+    int shown;  // layout index
+  };
+  const Case cases[] = {
+      {"model and paper, tiled", "1", line + paperLine, 0},
+      {"model and paper, on paper", "0", line + paperLine, 1},
+      {"paper alone, tiled", "1", paperLine, 1},
+      {"paper alone, no TILEMODE", "", paperLine, 1},
+      {"nothing at all", "", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TciCADdxfImage image;
+    image.LoadFromStream(header(c.tileMode) + "0\nSECTION\n2\nENTITIES\n" + c.entities + "0\nENDSEC\n0\nEOF\n");
+    ASSERT_GE(image.Converter()->LayoutsCount(), 2);
+    EXPECT_EQ(image.CurrentLayout(), image.Converter()->GetLayout(c.shown));
+  }
+  const fs::path aceb = CorpusDir() / "r11" / "ACEB10.dwg";
+  if (!fs::exists(aceb)) GTEST_SKIP() << "outside test file missing: " << aceb;
+  auto image = CreateCADImageFor(aceb.string());
+  image->LoadFromFile(aceb.string());
+  ASSERT_GE(image->Converter()->LayoutsCount(), 2);
+  EXPECT_EQ(image->Converter()->GetLayout(0)->GetPaperSpaceBlock()->GetCount(), 0);
+  EXPECT_EQ(image->CurrentLayout(), image->Converter()->GetLayout(1));
+  EXPECT_GT(image->CurrentLayout()->GetPaperSpaceBlock()->GetCount(), 100);
+}
+
 TEST(DxfLoad, CutFilesAndDeepNestingEndCleanly) {
   std::string text = "0\nSECTION\n2\nENTITIES\n";
   for (int i = 0; i < 5000; ++i) text += "0\nPOLYLINE\n66\n1\n";

@@ -571,6 +571,21 @@ TEST_F(CadImportTest, DwgAndDxfTwinShowTheColoursAnIndependentReaderResolves) {
   EXPECT_GT(linesMatched, 1000);
 }
 
+// An R11 drawing laid out on paper alone (its model space is empty) comes
+// in from its paper layout instead of as an empty page.
+TEST_F(CadImportTest, AnR11DrawingLaidOutOnPaperImportsItsPaperLayout) {
+  const std::string file = QZ_SHARED_TESTDATA "/dwg-dxf/r11/ACEB10.dwg";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "outside test file missing: " << file;
+  auto doc = NewWindow();
+  PanelImportSettings s;
+  s.FontName = "Font";
+  ImportCadImage(*doc, file, false, s);
+  std::map<int, int> kinds;
+  for (const tgDrawBase* e : Live(*doc)) ++kinds[e->Kind];
+  EXPECT_GT(kinds[EK_LINE], 50);
+  EXPECT_GT(kinds[EK_TEXT], 5);
+}
+
 // A DWG object whose CRC does not match is read all the same; the import
 // keeps every element and tells the user the file is damaged.
 TEST_F(CadImportTest, ADamagedDwgImportsWhatItHoldsAndSaysSo) {
