@@ -576,14 +576,17 @@ TEST_F(CadImportTest, DwgAndDxfTwinShowTheColoursAnIndependentReaderResolves) {
 TEST_F(CadImportTest, AnR11DrawingLaidOutOnPaperImportsItsPaperLayout) {
   const std::string file = QZ_SHARED_TESTDATA "/dwg-dxf/r11/ACEB10.dwg";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "outside test file missing: " << file;
-  auto doc = NewWindow();
-  PanelImportSettings s;
-  s.FontName = "Font";
-  ImportCadImage(*doc, file, false, s);
-  std::map<int, int> kinds;
-  for (const tgDrawBase* e : Live(*doc)) ++kinds[e->Kind];
-  EXPECT_GT(kinds[EK_LINE], 50);
-  EXPECT_GT(kinds[EK_TEXT], 5);
+  for (const bool useLayers : {false, true}) {
+    SCOPED_TRACE(useLayers ? "with layers" : "without layers");
+    auto doc = NewWindow();
+    PanelImportSettings s;
+    s.FontName = "Font";
+    ImportCadImage(*doc, file, useLayers, s);
+    std::map<int, int> kinds;
+    for (const tgDrawBase* e : Live(*doc)) ++kinds[e->Kind];
+    EXPECT_GT(kinds[EK_LINE], 50);
+    EXPECT_GT(kinds[EK_TEXT], 5);
+  }
 }
 
 // A DWG object whose CRC does not match is read all the same; the import
