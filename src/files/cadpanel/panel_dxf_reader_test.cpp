@@ -16,6 +16,7 @@
 #include "platform/shell_open.h"
 #include "platform/text_cp932.h"
 #include "support/colour_oracle.h"
+#include "support/scratch_folder.h"
 
 namespace qz {
 namespace {
@@ -329,9 +330,8 @@ std::string OraclePython() {
 /// ezdxf's counts per file (an empty map for a file it cannot read).
 std::map<std::string, std::map<std::string, long>> OracleCounts(
     const std::vector<std::string>& files) {
-  const std::string out = (fs::temp_directory_path() /
-                           ("qz_dxf_oracle_" + std::to_string(::getpid()) + ".txt"))
-                              .string();
+  const testing::ScratchFolder scratch("dxf-oracle");
+  const std::string out = (scratch / "counts.txt").string();
   std::vector<std::string> argv{OraclePython(),
                                 QZ_SOURCE_DIR "/src/files/cadpanel/dxf_oracle.py", "count", out};
   argv.insert(argv.end(), files.begin(), files.end());
@@ -351,7 +351,6 @@ std::map<std::string, std::map<std::string, long>> OracleCounts(
     long v = 0;
     if (ls >> k >> v && k != "unreadable") all[current][k] = v;
   }
-  fs::remove(out);
   return all;
 }
 
