@@ -120,7 +120,7 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
 }
 
 // While a DWG file is read, the status bar's prompt panel says so with
-// the percentage read: it starts at 0 %, reaches 100 % and is emptied once
+// the percentage read: it starts at 0 % and reaches 100 %, and goes once
 // the drawing is open.
 TEST_F(DwgOpenTest, FileOpenShowsTheReadingsProgressInTheStatusBar) {
   const std::string dwg = kCorpus + "2004/material.dwg";
@@ -146,7 +146,9 @@ TEST_F(DwgOpenTest, FileOpenShowsTheReadingsProgressInTheStatusBar) {
   EXPECT_EQ(percents.front(), 0);
   EXPECT_EQ(percents.back(), 100);
   EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
-  EXPECT_EQ(prompt->Text(), "");
+  // Once the drawing is open the reading's text does not stay (the
+  // command's prompt takes the panel again).
+  EXPECT_EQ(prompt->Text().find(reading), std::string::npos) << prompt->Text();
 }
 
 TEST_F(DwgOpenTest, EachReleaseFolderOpensItsLineDrawing) {
