@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "kernel/boundary_hits.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/kernel_memory.h"
 #include "kernel/loop_measures.h"
@@ -33,7 +34,41 @@ struct RingWalk {
   ToolPath* path;
   double d1;
   double d2;
+  const KernelProfile* profile;  // the tool-centre region the rings fill
 };
+
+// Whether a feed link from q to p stays in the tool-centre region: q inside
+// it or on its boundary, and the straight line crossing none of its loops
+// away from its two ends. The point one step-over beside a ring start is
+// where the ring before it runs only where the rings are true offsets of
+// each other; where a ring bends round an island's clearance, or the ring
+// before it was the island's, that point can lie within the island.
+bool LinkStaysInside(const KernelProfile* profile, const Point2& q, const Point2& p) {
+  if (!profile) return true;
+  const int side = PointInProfile(profile, &q);
+  if (side != 0 && side != 2) return false;
+  const Point2 mid{(q.x + p.x) / 2, (q.y + p.y) / 2};
+  const int mid_side = PointInProfile(profile, &mid);
+  if (mid_side != 0 && mid_side != 2) return false;
+  KernelCurve* line = NewLineCurve(&q, &p);
+  KernelList* hits = line ? ListCreate() : nullptr;
+  if (!hits) {
+    if (line) FreeCurve(line);
+    return false;
+  }
+  LoopListCurveHits(profile->loops, line, 0, hits);
+  const double tc = CoarseTolerance();
+  bool inside = true;
+  for (ListNode* n = ListFirst(hits); n && inside; n = ListNext(n)) {
+    const CurveIntersection* h = static_cast<const HitPair*>(ListNodeData(n))->hit;
+    if (!h || !IsCrossingCode(h->code)) continue;
+    const Point2 at{h->x, h->y};
+    if (Point2Distance(&at, &q) > tc && Point2Distance(&at, &p) > tc) inside = false;
+  }
+  ListDestroyWith(hits, FreeHitPair);
+  FreeCurve(line);
+  return inside;
+}
 
 void LinkToRing(const RingWalk& w, const Point2* p, const Point2* tangent, int side, bool direct) {
   Point2 last;
@@ -53,6 +88,13 @@ void LinkToRing(const RingWalk& w, const Point2* p, const Point2* tangent, int s
   if (!direct && dist > w.d1 + tc && tangent && VectorNormalize(tangent, &t)) {
     const double k = side == 1 ? w.d1 : -w.d1;
     const Point2 q{p->x + k * t.y, p->y - k * t.x};
+    if (!LinkStaysInside(w.profile, q, *p)) {
+      // No room beside the start: enter the ring at its start.
+      AddPointCommand(w.path, 0, kPathRetract, &last, nullptr);
+      AddPointCommand(w.path, 0, kPathRapid, &last, p);
+      AddPointCommand(w.path, 0, kPathReplunge, p, nullptr);
+      return;
+    }
     AddPointCommand(w.path, 0, kPathRetract, &last, nullptr);
     AddPointCommand(w.path, 0, kPathRapid, &last, &q);
     AddPointCommand(w.path, 0, kPathReplunge, &q, nullptr);
@@ -128,6 +170,7 @@ void CutExtraLoop(const RingWalk& w, const KernelList* rings, const KernelLoop* 
   if (!NearestLoop(rings, &s, 1, nullptr, nullptr, &d) || Point2Distance(&d, &s) > w.d1) {
     d = VectorNormalize(&t, &u) ? Point2{s.x - w.d1 * u.x, s.y - w.d1 * u.y} : s;
   }
+  if (!LinkStaysInside(w.profile, d, s)) d = s;
   AddPointCommand(w.path, 0, kPathRapid, has_last ? &last : nullptr, &d);
   AddPointCommand(w.path, 0, kPathReplunge, &d, nullptr);
   if (!Point2Equal(&d, &s)) AddPointCommand(w.path, 0, kPathLink, &d, &s);
@@ -266,11 +309,12 @@ int ContourParallelPocket(const KernelList* profiles, PocketParams* params, Tool
   // With the residual option the corners are judged by the tool radius,
   // and rings may step by as little as half of it.
   const bool residual = (params->option_bits & 1) && params->tool_radius > CoarseTolerance();
-  const RingWalk walk{path, s, residual ? params->tool_radius : s};
+  RingWalk walk{path, s, residual ? params->tool_radius : s, nullptr};
   const double least_step = std::min(s, 0.5 * params->tool_radius);
   int result = 1;
   for (ListNode* n = ListFirst(profiles); n; n = ListNext(n)) {
     auto* profile = static_cast<const KernelProfile*>(ListNodeData(n));
+    walk.profile = profile;
     if (given) {
       const int side = PointInProfile(profile, &params->start);
       if (side != 0 && side != 2) given = 0, entry = 1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/kernel_curve.h"
+#include "kernel/loop_orientation.h"
 #include "kernel/profile_offset.h"
 #include "kernel/pocket_checks.h"
 #include "kernel/test_shapes.h"
@@ -266,6 +267,46 @@ TEST_P(ContourPocketShapes, ClearsWithoutGougeOrRibs) {
     ListDestroyWith(centres, FreeProfileData);
     FreeProfile(drawn);
   }
+}
+
+// A wavy wall with three round islands near it, tool radius 5, step-over
+// 6: a ring that starts just past where the ring before it bent round an
+// island's clearance. The point one step-over beside that start lies within
+// the island; the ring is entered at its start instead, and every plunge
+// and feed link keeps the tool radius from the wall and the islands.
+TEST(ContourPocket, ARingIsNotEnteredFromWithinAnIsland) {
+  ScopedBaseTolerance tol(1e-5);
+  test::Points wall;
+  for (int i = 0; i < 60; ++i) {
+    const double a = 2 * kPi * i / 60, r = 100 + 3 * std::sin(7 * a);
+    wall.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  std::vector<KernelLoop*> loops{PolygonLoop(wall)};
+  for (int i : {-1, 0, 1}) {
+    KernelLoop* island = test::CircleLoop({55 * std::cos(2 * kPi * i / 10), 55 * std::sin(2 * kPi * i / 10)}, 8);
+    SetLoopOrientation(island, false);
+    loops.push_back(island);
+  }
+  KernelProfile* drawn = ProfileOf(loops);
+  const double r = 5, s = 6;
+  KernelList* centres = OffsetProfile(drawn, -r, nullptr, nullptr);
+  ASSERT_NE(centres, nullptr);
+  const Point2 start{0, 0};
+  PocketParams* params = SetPocketStartPoint(SetPocketStep(SetPocketToolRadius(nullptr, r), s), &start);
+  ToolPath* path = NewToolPath();
+  ASSERT_EQ(ContourParallelPocket(centres, params, path), 1);
+  const test::PathCheck c = test::Walk(path, s / 4);
+  double nearest = 1e300;
+  for (const Point2& q : c.starts) nearest = std::min(nearest, DistanceToProfile(drawn, q));
+  for (const Point2& q : c.links) nearest = std::min(nearest, DistanceToProfile(drawn, q));
+  EXPECT_GE(nearest, r - 1e-6) << "a plunge or a link comes nearer than the tool radius to the wall or an island";
+  int replunges = 0;
+  for (PathCommand* cmd : Commands(path)) replunges += cmd->kind == kPathReplunge;
+  EXPECT_GT(replunges, 0);
+  FreeToolPath(path);
+  FreePocketParams(params);
+  ListDestroyWith(centres, FreeProfileData);
+  FreeProfile(drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ContourPocketShapes,

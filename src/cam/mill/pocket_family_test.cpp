@@ -115,6 +115,8 @@ struct Case {
   Shape shape;
   double diameter, step;  // step as a fraction of the diameter
   bool contourParallel;
+  bool hasStart = false;  // the start point (else 5 + D, 5 + D)
+  double startX = 0, startY = 0;
 };
 
 std::string Name(const Case& c) {
@@ -155,7 +157,7 @@ class PocketFamily : public ::testing::Test {
     ClearCamStages();
     SetCamMode(2);
     AddCamStage(window_);
-    double x = 5 + c.diameter, y = 5 + c.diameter;
+    double x = c.hasStart ? c.startX : 5 + c.diameter, y = c.hasStart ? c.startY : 5 + c.diameter;
     *made = GeneratePocketPath(window_, x, y, c.contourParallel);
     std::vector<std::string> lines;
     for (const std::string& l : CamJob().Stages.back().Lines)
@@ -223,6 +225,21 @@ TEST_F(PocketFamily, TheRoundedRectangleLeavesNoFinAndNoRibBesideItsIslands) {
   for (double d : {4.0, 6.0, 10.0})
     for (const auto& islands : IslandSets(d / 2))
       for (bool cp : {true, false}) Check({{"rounded rectangle", RoundedRect(0, 0, 90, 56, 12), islands}, d, 0.6, cp});
+}
+
+// A ring that starts where the ring before it bent round an island's
+// clearance: the point one step-over beside its start lies within the
+// island, and entering the ring from there cut into it.
+TEST_F(PocketFamily, ARingStartBesideAnIslandIsNotEnteredThroughTheIsland) {
+  CheckLoop wall;
+  for (int i = 0; i < 60; ++i) {
+    const double a = 2 * kPi * i / 60, r = 100 + 3 * std::sin(7 * a);
+    wall.push_back({r * std::cos(a), r * std::sin(a), 0});
+  }
+  std::vector<CheckLoop> islands;
+  for (int i : {-1, 0, 1}) islands.push_back(Circle(55 * std::cos(2 * kPi * i / 10), 55 * std::sin(2 * kPi * i / 10), 8));
+  Case c{{"wavy wall, ten islands", wall, islands}, 10, 0.6, true, true, 0, 0};
+  Check(c);
 }
 
 }  // namespace
