@@ -9,6 +9,8 @@
 #include "kernel/kernel_curve.h"
 #include "kernel/kernel_memory.h"
 #include "kernel/loop_measures.h"
+#include "kernel/loose_curves.h"
+#include "kernel/offset_options.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/profile_offset.h"
 #include "kernel/tolerances.h"
@@ -17,11 +19,23 @@ namespace kernel {
 
 PocketParams* NewPocketParams() {
   auto* p = static_cast<PocketParams*>(KernelAlloc(sizeof(PocketParams)));
-  if (p) *p = PocketParams{0, 0, 0, {0, 0}, 0, 0, 1, 1};
+  if (!p) return nullptr;
+  *p = PocketParams{};
+  p->second_flag = 1;
+  p->option_bits = 1;
+  p->option_g = 1;
+  p->option_i = 1;
+  p->point_j_mode = 1;
+  p->tolerance = GetJoinFactor() * CoarseTolerance();
   return p;
 }
 
-void FreePocketParams(PocketParams* params) { KernelFree(params); }
+void FreePocketParams(PocketParams* params) {
+  if (!params) return;
+  ListDestroyWith(params->curves, FreeCurveData);
+  ListDestroyWith(params->overrides, FreeDistanceEntry);
+  KernelFree(params);
+}
 
 namespace {
 
@@ -288,6 +302,124 @@ PocketParams* AddPocketOptionBits(PocketParams* p, uint32_t bits) {
   if ((p = Ensure(p))) p->option_bits |= bits;
   return p;
 }
+PocketParams* SetPocketLeadOption(PocketParams* p, uint8_t value) {
+  if ((p = Ensure(p))) p->lead_option = value;
+  return p;
+}
+uint8_t GetPocketLeadOption(const PocketParams* p) { return p ? *reinterpret_cast<const uint8_t*>(p) : 0; }
+
+namespace {
+
+double* DistanceField(PocketParams* p, char which) {
+  switch (which) {
+    case 'A': return &p->distance_a;
+    case 'B': return &p->distance_b;
+    case 'C': return &p->distance_c;
+    case 'D': return &p->distance_d;
+    case 'E': return &p->distance_e;
+    case 'M': return &p->distance_m;
+    case 'N': return &p->distance_n;
+    case 'P': return &p->distance_p;
+    default: return nullptr;
+  }
+}
+
+uint8_t* OptionByteField(PocketParams* p, char which) {
+  switch (which) {
+    case 'F': return &p->option_f;
+    case 'G': return &p->option_g;
+    case 'H': return &p->option_h;
+    case 'L': return &p->option_l;
+    case 'O': return &p->option_o;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+PocketParams* SetPocketDistance(PocketParams* p, char which, double value) {
+  if ((p = Ensure(p)))
+    if (double* f = DistanceField(p, which)) *f = value;
+  return p;
+}
+double GetPocketDistance(const PocketParams* p, char which) {
+  const double* f = p ? DistanceField(const_cast<PocketParams*>(p), which) : nullptr;
+  return f ? *f : 0;
+}
+PocketParams* SetPocketOptionByte(PocketParams* p, char which, uint8_t value) {
+  if ((p = Ensure(p)))
+    if (uint8_t* f = OptionByteField(p, which)) *f = value;
+  return p;
+}
+uint8_t GetPocketOptionByte(const PocketParams* p, char which) {
+  const uint8_t* f = p ? OptionByteField(const_cast<PocketParams*>(p), which) : nullptr;
+  return f ? *f : 0;
+}
+PocketParams* SetPocketOptionO(PocketParams* p, uint8_t value) { return SetPocketOptionByte(p, 'O', value); }
+PocketParams* SetPocketOptionI(PocketParams* p, int32_t value) {
+  if ((p = Ensure(p))) p->option_i = value;
+  return p;
+}
+int32_t GetPocketOptionI(const PocketParams* p) { return p ? p->option_i : 0; }
+PocketParams* SetPocketOptionQ(PocketParams* p, int32_t value) {
+  if ((p = Ensure(p))) p->option_q = value;
+  return p;
+}
+PocketParams* SetPocketPointJ(PocketParams* p, const Point2* point) {
+  if ((p = Ensure(p)) && point) p->point_j = *point, p->point_j_mode = 3;
+  return p;
+}
+PocketParams* SetPocketPointJMode(PocketParams* p, uint8_t mode) {
+  if ((p = Ensure(p))) p->point_j_mode = mode;
+  return p;
+}
+int GetPocketPointJ(const PocketParams* p, Point2* out) {
+  if (!p) return 0;
+  if (out) *out = p->point_j;
+  return p->point_j_mode == 3;
+}
+PocketParams* SetPocketPointK(PocketParams* p, const Point2* point) {
+  if ((p = Ensure(p)) && point) p->point_k = *point, p->point_k_given = 1;
+  return p;
+}
+int GetPocketPointK(const PocketParams* p, Point2* out) {
+  if (!p) return 0;
+  if (out) *out = p->point_k;
+  return p->point_k_given;
+}
+ListNode* AddPocketOverride(PocketParams* p, void* key, const Point2* point, double distance) {
+  return p ? AddOffsetOverrideTo(key, point, distance, &p->overrides) : nullptr;
+}
+PocketParams* MovePocketOverrides(PocketParams* p, KernelList* list) {
+  if (!p) return nullptr;
+  if (!list || !ListFirst(list)) return p;
+  if (!p->overrides && !(p->overrides = ListCreate())) return nullptr;
+  ListConcat(p->overrides, list);
+  return p;
+}
+KernelList* GetPocketOverrides(const PocketParams* p) { return p ? p->overrides : nullptr; }
+PocketParams* AddPocketCurve(PocketParams* p, const KernelCurve* curve) {
+  if (!(p = Ensure(p)) || !curve) return p;
+  if (!p->curves && !(p->curves = ListCreate())) return nullptr;
+  KernelCurve* copy = CopyCurve(curve);
+  if (!copy || !ListAppend(p->curves, copy)) {
+    if (copy) FreeCurve(copy);
+    return nullptr;
+  }
+  return p;
+}
+PocketParams* AddPocketCurves(PocketParams* p, const KernelList* curves) {
+  if (!(p = Ensure(p))) return nullptr;
+  for (ListNode* n = ListFirst(curves); n; n = ListNext(n))
+    if (!AddPocketCurve(p, static_cast<const KernelCurve*>(ListNodeData(n)))) return nullptr;
+  return p;
+}
+KernelList* GetPocketCurves(const PocketParams* p) { return p ? p->curves : nullptr; }
+PocketParams* SetPocketTolerance(PocketParams* p, double tolerance) {
+  if ((p = Ensure(p))) p->tolerance = tolerance;
+  return p;
+}
+double GetPocketTolerance(const PocketParams* p) { return p ? p->tolerance : 0; }
 double GetPocketToolRadius(const PocketParams* p) { return p ? p->tool_radius : 0; }
 double GetPocketStep(const PocketParams* p) { return p ? p->step : 0; }
 double GetPocketAngle(const PocketParams* p) { return p ? p->angle : 0; }
