@@ -294,6 +294,7 @@ void BM_PocketOf1000EdgesWith10Islands(benchmark::State& state) {
   const testing_support::ResidualReport report = CheckPocketProgram(program, 5);
   state.counters["residual_mm2"] = report.residual_area;
   state.counters["gouge_mm"] = report.gouge;
+  state.counters["cut_mm"] = report.cut_length;
   if (report.largest_patch > 0.05 || report.gouge > 0.01)
     state.SkipWithError(testing_support::DescribeResidual(report).c_str());
 }
@@ -324,6 +325,7 @@ void BM_ZigzagPocketOf1000EdgesWith10Islands(benchmark::State& state) {
   const testing_support::ResidualReport report = CheckPocketProgram(program, 5);
   state.counters["residual_mm2"] = report.residual_area;
   state.counters["gouge_mm"] = report.gouge;
+  state.counters["cut_mm"] = report.cut_length;
   if (report.largest_patch > 0.05 || report.gouge > 0.01)
     state.SkipWithError(testing_support::DescribeResidual(report).c_str());
 }
@@ -452,8 +454,8 @@ int PocketCommandLine(TMDIChild& w, const std::string& out, double tool, double 
   const testing_support::ResidualReport report = CheckPocketProgram(program, depth);
   const double checkMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - checkStart).count();
-  std::printf("%s: %zu lines, %.1f ms; %s (checked in %.0f ms)\n", out.c_str(), program.size(), ms,
-              testing_support::DescribeResidual(report).c_str(), checkMs);
+  std::printf("%s: %zu lines, %.1f ms; %s; cut length %.0f mm at depth (checked in %.0f ms)\n", out.c_str(),
+              program.size(), ms, testing_support::DescribeResidual(report).c_str(), report.cut_length, checkMs);
   return report.largest_patch > 0.05 || report.gouge > 0.01 || !report.errors.empty() ? 3 : 0;
 }
 
@@ -576,7 +578,7 @@ int FamilyCommandLine(int keep, int phase) {
   CamJob().Format = MillPostImage().Format();
   Window win;
   int failed = 0, refused = 0, count = 0;
-  double millMs = 0, checkMs = 0, worstPatch = 0, worstGouge = 0;
+  double millMs = 0, checkMs = 0, worstPatch = 0, worstGouge = 0, length = 0;
   for (const Case& c : Family(keep, phase)) {
     ++count;
     bool made = false;
@@ -589,6 +591,7 @@ int FamilyCommandLine(int keep, int phase) {
     millMs += ms;
     checkMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
     refused += !made;
+    length += r.cut_length;
     worstPatch = std::max(worstPatch, r.largest_patch);
     worstGouge = std::max(worstGouge, r.gouge);
     if (!CasePasses(r, made)) {
@@ -598,9 +601,9 @@ int FamilyCommandLine(int keep, int phase) {
       std::fflush(stdout);
     }
   }
-  std::printf("%d cases, %d failed, %d refused; largest patch %.3f mm2, deepest gouge %.4f mm; milled in %.0f ms, "
-              "checked in %.0f ms\n",
-              count, failed, refused, worstPatch, worstGouge, millMs, checkMs);
+  std::printf("%d cases, %d failed, %d refused; largest patch %.3f mm2, deepest gouge %.4f mm; cut length %.0f mm; "
+              "milled in %.0f ms, checked in %.0f ms\n",
+              count, failed, refused, worstPatch, worstGouge, length, millMs, checkMs);
   return failed ? 3 : 0;
 }
 
