@@ -394,14 +394,12 @@ bool AddRestPasses(const Region& region, const PocketSettings& settings, const G
   // A path of the passes that crosses a boundary is not cut at all: the
   // rings and rows below clear the pocket alone.
   if (!KeepPathInside(centres, moves)) moves->clear();
-  std::vector<Contour> rings, parts;
-  // Rings between the rings, or their parts that pass what is left; should
-  // a boolean fail here, the rows at the end still find what is left.
+  std::vector<Contour> rings;
+  // Rings between the rings; should a boolean fail here, the rows at the
+  // end still find what is left.
   if (settings.style == PocketStyle::kContourParallel &&
-      !RestRings(centres, settings.step, settings.tool_radius, &rings, tolerance, &parts)) {
+      !RestRings(centres, settings.step, settings.tool_radius, &rings, tolerance))
     rings.clear();
-    parts.clear();
-  }
   // Last, the boundary of the tool-centre region all round: the wall and
   // every island get their ring whatever the passes before left out.
   for (const Region& r : centres) {
@@ -415,7 +413,6 @@ bool AddRestPasses(const Region& region, const PocketSettings& settings, const G
     lx = moves->back().x0, ly = moves->back().y0;
     moves->pop_back();
   }
-  for (const Contour& part : parts) AppendChainMoves(part, moves);
   for (const Contour& ring : rings) AppendRingMoves(ring, moves);
   const ContourVertex& end = rings.back().front();
   lx = end.x, ly = end.y;

@@ -90,197 +90,6 @@ double RegionsArea(const std::vector<Region>& regions) {
   return a;
 }
 
-namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-// A place on a closed contour: the piece leaving vertex `piece`, and the
-// fraction of it (of its length for a line, its sweep for an arc).
-struct Place {
-  size_t piece = 0;
-  double f = 0;
-};
-
-bool operator<(const Place& a, const Place& b) { return a.piece < b.piece || (a.piece == b.piece && a.f < b.f); }
-
-// The centre and the signed sweep of an arc piece from a to b.
-void ArcOf(const ContourVertex& a, const ContourVertex& b, double* cx, double* cy, double* sweep) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  *sweep = 4 * std::atan(a.bulge);
-  const double k = 0.5 / std::tan(*sweep / 2);
-  *cx = (a.x + b.x) / 2 - dy * k, *cy = (a.y + b.y) / 2 + dx * k;
-}
-
-// The fraction of the piece a..b nearest the point (x, y).
-double FractionAt(const ContourVertex& a, const ContourVertex& b, double x, double y) {
-  if (a.bulge == 0) {
-    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-    return l2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / l2, 0.0, 1.0) : 0;
-  }
-  double cx, cy, sweep;
-  ArcOf(a, b, &cx, &cy, &sweep);
-  const double a0 = std::atan2(a.y - cy, a.x - cx);
-  double d = std::atan2(y - cy, x - cx) - a0;
-  // Into the sweep's sense, 0 to 2 pi.
-  if (sweep < 0) d = -d;
-  d = std::fmod(d, 2 * kPi);
-  if (d < 0) d += 2 * kPi;
-  // Past the end: the nearer end.
-  if (d > std::fabs(sweep)) return d - std::fabs(sweep) < 2 * kPi - d ? 1 : 0;
-  return d / std::fabs(sweep);
-}
-
-// The point at fraction f of the piece a..b.
-ContourVertex PointAt(const ContourVertex& a, const ContourVertex& b, double f) {
-  if (a.bulge == 0) return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, 0};
-  double cx, cy, sweep;
-  ArcOf(a, b, &cx, &cy, &sweep);
-  const double r = std::hypot(a.x - cx, a.y - cy), t = std::atan2(a.y - cy, a.x - cx) + sweep * f;
-  return {cx + r * std::cos(t), cy + r * std::sin(t), 0};
-}
-
-// The bulge of the part f0..f1 of a piece of the given bulge.
-double PartBulge(double bulge, double f0, double f1) {
-  return bulge == 0 ? 0 : std::tan(std::atan(bulge) * (f1 - f0));
-}
-
-double PieceLength(const ContourVertex& a, const ContourVertex& b) {
-  const double c = std::hypot(b.x - a.x, b.y - a.y);
-  if (a.bulge == 0 || c == 0) return c;
-  const double sweep = 4 * std::atan(std::fabs(a.bulge));
-  return c * sweep / (2 * std::sin(sweep / 2));
-}
-
-// The open chain along the closed contour from place s to place e (on
-// past the last vertex when e comes before s).
-Contour Stretch(const Contour& c, Place s, Place e) {
-  const size_t n = c.size();
-  Contour out;
-  Place at = s;
-  ContourVertex p = PointAt(c[at.piece], c[(at.piece + 1) % n], at.f);
-  for (size_t guard = 0; guard <= n + 1; ++guard) {
-    const ContourVertex& a = c[at.piece];
-    const ContourVertex& b = c[(at.piece + 1) % n];
-    const bool last = at.piece == e.piece && (guard > 0 || !(e < s)) && e.f >= at.f;
-    const double f1 = last ? e.f : 1;
-    p.bulge = PartBulge(a.bulge, at.f, f1);
-    out.push_back(p);
-    if (last) {
-      ContourVertex end = PointAt(a, b, e.f);
-      end.bulge = 0;
-      out.push_back(end);
-      return out;
-    }
-    at = {(at.piece + 1) % n, 0};
-    p = c[at.piece];
-  }
-  return out;
-}
-
-// The parts of the closed contour `c` that pass through any of the
-// regions: open chains (two less than `join` apart along `c` run on as
-// one: a jump between them costs more), or `c` itself when it lies in them
-// all round or nearly so. False when an intersection fails.
-bool PartsInside(const Contour& c, const std::vector<Region>& regions, double join, std::vector<Contour>* whole,
-                 std::vector<Contour>* parts, const GeometryTolerance& tolerance) {
-  const size_t n = c.size();
-  if (n < 2) return true;
-  std::vector<Place> cuts;
-  const Box cb = BoxOf(c);
-  for (const Region& r : regions) {
-    if (!Overlap(cb, BoxOf(r.outer))) continue;
-    std::vector<const Contour*> loops{&r.outer};
-    for (const Contour& i : r.islands) loops.push_back(&i);
-    for (const Contour* l : loops) {
-      ContactsResult hits = IntersectContours(c, *l, tolerance);
-      if (hits.status != GeometryStatus::kOk) return false;
-      for (const ContourContact& h : hits.contacts) {
-        const size_t i = static_cast<size_t>(h.piece_a) % n;
-        cuts.push_back({i, FractionAt(c[i], c[(i + 1) % n], h.x, h.y)});
-      }
-    }
-  }
-  auto inside = [&](const ContourVertex& p) {
-    for (const Region& r : regions) {
-      PlaceResult q = ClassifyPoint(r, p.x, p.y, tolerance);
-      if (q.status == GeometryStatus::kOk && q.place != PointPlace::kOutside) return true;
-    }
-    return false;
-  };
-  if (cuts.size() < 2) {
-    // Crossed nowhere, or touched once: all in or all out; judged away
-    // from the touching place.
-    const size_t i = cuts.empty() ? 0 : (cuts[0].piece + n / 2) % n;
-    if (inside(PointAt(c[i], c[(i + 1) % n], 0.5))) whole->push_back(c);
-    return true;
-  }
-  std::sort(cuts.begin(), cuts.end());
-  // The stretches between neighbouring cuts, each kept when its middle
-  // lies in a region; kept neighbours run on as one.
-  double total = 0, kept = 0;
-  for (size_t i = 0; i < n; ++i) total += PieceLength(c[i], c[(i + 1) % n]);
-  struct Span {
-    Place s, e;
-  };
-  std::vector<Span> spans;
-  const size_t m = cuts.size();
-  for (size_t k = 0; k < m; ++k) {
-    const Place s = cuts[k], e = cuts[(k + 1) % m];
-    const Contour piece = Stretch(c, s, e);
-    if (piece.size() < 2) continue;
-    double len = 0;
-    for (size_t i = 0; i + 1 < piece.size(); ++i) len += PieceLength(piece[i], piece[i + 1]);
-    if (len < 1e-9) continue;
-    // The stretch's middle by length.
-    double half = len / 2;
-    ContourVertex mid = piece[0];
-    for (size_t i = 0; i + 1 < piece.size(); ++i) {
-      const double l = PieceLength(piece[i], piece[i + 1]);
-      if (half <= l) {
-        mid = PointAt(piece[i], piece[i + 1], l > 0 ? half / l : 0);
-        break;
-      }
-      half -= l;
-    }
-    if (!inside(mid)) continue;
-    kept += len;
-    if (!spans.empty() && spans.back().e.piece == s.piece && spans.back().e.f == s.f) spans.back().e = e;
-    else spans.push_back({s, e});
-  }
-  // Places as lengths along c.
-  std::vector<double> at(n + 1, 0);
-  for (size_t i = 0; i < n; ++i) at[i + 1] = at[i] + PieceLength(c[i], c[(i + 1) % n]);
-  auto along = [&](const Place& p) { return at[p.piece] + p.f * (at[p.piece + 1] - at[p.piece]); };
-  auto gap = [&](const Place& e, const Place& s) {
-    double g = along(s) - along(e);
-    if (g < 0) g += total;
-    return g;
-  };
-  for (size_t k = 0; k + 1 < spans.size();) {
-    if (gap(spans[k].e, spans[k + 1].s) < join) {
-      kept += gap(spans[k].e, spans[k + 1].s);
-      spans[k].e = spans[k + 1].e;
-      spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(k) + 1);
-    } else {
-      ++k;
-    }
-  }
-  if (spans.size() > 1 && gap(spans.back().e, spans.front().s) < join) {
-    kept += gap(spans.back().e, spans.front().s);
-    spans.front().s = spans.back().s;
-    spans.pop_back();
-  }
-  if (kept > 0.9 * total || (spans.size() == 1 && spans[0].s.piece == spans[0].e.piece &&
-                             spans[0].s.f == spans[0].e.f)) {
-    if (kept > 0) whole->push_back(c);
-    return true;
-  }
-  for (const Span& sp : spans) parts->push_back(Stretch(c, sp.s, sp.e));
-  return true;
-}
-
-}  // namespace
-
 // Rings r of the tool-centre region at depth t are cut: the tool removes
 // every centre point of depth t..t+reach from inside r, since the nearest
 // point of r is exactly that far. Between rings at k*step and (k+1)*step,
@@ -289,38 +98,23 @@ bool PartsInside(const Contour& c, const std::vector<Region>& regions, double jo
 // `reach` apart in between reach all of it, from inside again; only the
 // pieces of those rings' regions that hold such points are needed.
 bool RestRings(const std::vector<Region>& centres, double step, double reach, std::vector<Contour>* rings,
-               const GeometryTolerance& tolerance, std::vector<Contour>* parts) {
+               const GeometryTolerance& tolerance) {
   rings->clear();
-  if (parts) parts->clear();
   if (!(step > reach) || !(reach > 0)) return true;
   const int between = std::max(1, static_cast<int>(std::ceil(step / reach - 1e-9)) - 1);
-  // Cut in parts, the rings between are all that passes what is left; the
-  // last check of the path (AppendRowRestCuts) counts a point reached only
-  // within nine tenths of the reach, so what is left is judged so too.
-  const double sure = parts ? 0.9 * reach : reach;
   for (int k = 0;; ++k) {
     std::vector<Region> deep, next, grown, left;
-    if (!ShrinkRegions(centres, k * step + sure, &deep, tolerance)) return false;
+    if (!ShrinkRegions(centres, k * step + reach, &deep, tolerance)) return false;
     if (deep.empty()) return true;  // the ring at k*step reaches the rest, and deeper rings are none
     if (!ShrinkRegions(centres, (k + 1) * step, &next, tolerance)) return false;
     for (const Region& r : next) {
-      RegionsResult g = OffsetRegion(r, sure, true, tolerance);
+      RegionsResult g = OffsetRegion(r, reach, true, tolerance);
       if (g.status != GeometryStatus::kOk) return false;
       for (Region& p : g.regions) grown.push_back(std::move(p));
     }
     if (!SubtractRegions(deep, grown, &left, tolerance)) return false;
     left.erase(std::remove_if(left.begin(), left.end(), [](const Region& r) { return RegionArea(r) < kLeftArea; }),
                left.end());
-    // Where only spots are left, the rings between need only pass them:
-    // their parts within the reach of what is left (and a margin).
-    std::vector<Region> spots;
-    if (parts) {
-      for (const Region& u : left) {
-        RegionsResult g = OffsetRegion(u, 1.05 * reach + 1e-3 * step, true, tolerance);
-        if (g.status != GeometryStatus::kOk) return false;
-        for (Region& p : g.regions) spots.push_back(std::move(p));
-      }
-    }
     for (int j = 1; j <= between && !left.empty(); ++j) {
       std::vector<Region> middle;
       if (!ShrinkRegions(centres, k * step + j * step / (between + 1), &middle, tolerance)) return false;
@@ -337,13 +131,6 @@ bool RestRings(const std::vector<Region>& centres, double step, double reach, st
           }
         }
         if (!needed) continue;
-        if (parts) {
-          const double join = 2 * reach + step;
-          if (!PartsInside(m.outer, spots, join, rings, parts, tolerance)) return false;
-          for (const Contour& c : m.islands)
-            if (!PartsInside(c, spots, join, rings, parts, tolerance)) return false;
-          continue;
-        }
         rings->push_back(m.outer);
         for (const Contour& c : m.islands) rings->push_back(c);
       }
@@ -717,16 +504,6 @@ void BringToolTo(double x, double y, std::vector<PocketMove>* moves) {
   plunge.kind = PocketMoveKind::kPlunge;
   plunge.x0 = x, plunge.y0 = y, plunge.has_from = true;
   moves->push_back(plunge);
-}
-
-void AppendChainMoves(const Contour& chain, std::vector<PocketMove>* moves) {
-  if (chain.size() < 2) return;
-  BringToolTo(chain.front().x, chain.front().y, moves);
-  PocketMove cut;
-  cut.kind = PocketMoveKind::kCut;
-  cut.path = chain;
-  cut.path.back().bulge = 0;
-  moves->push_back(std::move(cut));
 }
 
 void AppendRingMoves(const Contour& ring, std::vector<PocketMove>* moves) {

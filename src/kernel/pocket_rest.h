@@ -29,13 +29,9 @@ double RegionsArea(const std::vector<Region>& regions);
 /// its rings `step` apart for a tool that reaches `reach` from its centre:
 /// the boundaries of the centre regions shrunk to the depths between two
 /// rings, only of the pieces that hold material no ring reaches, each ring
-/// a closed contour. With `parts`, a ring needed only at spots is cut
-/// there alone: its stretches within a little more than the reach of what
-/// is left go to `parts` as open chains (the whole ring stays in `rings`
-/// when it passes such spots nearly all round). False when an offset, a
-/// boolean or an intersection fails.
+/// a closed contour. False when an offset or a boolean fails.
 bool RestRings(const std::vector<Region>& centres, double step, double reach, std::vector<Contour>* rings,
-               const GeometryTolerance& tolerance, std::vector<Contour>* parts = nullptr);
+               const GeometryTolerance& tolerance);
 
 /// The last check of a pocket path: rows across the centre regions (turned
 /// by `angle`), no more than `step` and 1.8 times `reach` apart; every part
@@ -53,10 +49,6 @@ void AppendRowRestCuts(const std::vector<Region>& centres, double step, double r
 /// cut, straight or arc, leaves the regions, or the tool plunges outside
 /// them: the path cannot be used.
 bool KeepPathInside(const std::vector<Region>& centres, std::vector<PocketMove>* moves);
-
-/// Appends an open chain as a cut to the moves: retract, rapid and plunge
-/// at its first vertex when the tool stands elsewhere.
-void AppendChainMoves(const Contour& chain, std::vector<PocketMove>* moves);
 
 /// Appends one closed ring as a cut to the moves: retract, rapid and plunge
 /// at its first vertex when the tool stands elsewhere.

@@ -66,40 +66,6 @@ TEST(PocketRest, ARingIsEnteredWhereTheToolStandsOrAfterAJump) {
   EXPECT_EQ(moves[5].x1, 5);
 }
 
-// A long strip of tool centres round a small square island, rings 5 apart
-// for a tool reaching 3. The rings between asked for in parts: open
-// chains, together shorter than the whole rings (judged with nine tenths
-// of the reach, as the path's last check does, they are needed in more
-// places than whole rings judged with the whole reach).
-TEST(PocketRest, RingsBetweenAreCutOnlyWhereTheyPassWhatIsLeft) {
-  Region r{{{-40, -15, 0}, {40, -15, 0}, {40, 15, 0}, {-40, 15, 0}}, {{{-2, -2, 0}, {-2, 2, 0}, {2, 2, 0}, {2, -2, 0}}}};
-  auto length = [](const Contour& c, bool closed) {
-    double l = 0;
-    for (size_t i = 0; i + (closed ? 0 : 1) < c.size(); ++i) {
-      const ContourVertex& a = c[i];
-      const ContourVertex& b = c[(i + 1) % c.size()];
-      const double chord = std::hypot(b.x - a.x, b.y - a.y), sweep = 4 * std::atan(std::fabs(a.bulge));
-      l += a.bulge == 0 ? chord : chord * sweep / (2 * std::sin(sweep / 2));
-    }
-    return l;
-  };
-  std::vector<Contour> whole;
-  ASSERT_TRUE(RestRings({r}, 5, 3, &whole, {}));
-  double wholeLength = 0;
-  for (const Contour& c : whole) wholeLength += length(c, true);
-  std::vector<Contour> rings, parts;
-  ASSERT_TRUE(RestRings({r}, 5, 3, &rings, {}, &parts));
-  ASSERT_GE(parts.size(), 2u);
-  double cut = 0;
-  for (const Contour& c : rings) cut += length(c, true);
-  for (const Contour& p : parts) {
-    ASSERT_GE(p.size(), 2u);
-    EXPECT_EQ(p.back().bulge, 0);
-    cut += length(p, false);
-  }
-  EXPECT_LT(cut, 0.95 * wholeLength);
-}
-
 // A quarter arc 8 wide bulging up, its middle at y = top.
 Contour QuarterArcUpTo(double top) {
   const double b = std::tan(3.141592653589793 / 8), y = top - 4 * b;
