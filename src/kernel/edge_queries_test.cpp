@@ -156,5 +156,17 @@ TEST(EdgeQueries, LoopStartsMiddlesFlagsBoxesAndOrder) {
   ListDestroyWith(loops, FreeLoopData);
 }
 
+// The edge after the last: none on an open loop, the first on a closed one.
+TEST(EdgeQueries, TheEdgeAfterTheLastIsTheFirstOnlyOnAClosedLoop) {
+  KernelLoop* open = PolygonLoop(Rect(0, 0, 10, 10), false);
+  KernelLoop* closed = PolygonLoop(Rect(0, 0, 10, 10));
+  EXPECT_EQ(NextEdge(LoopLastEdge(open)), nullptr);
+  EXPECT_EQ(PrevEdge(LoopFirstEdge(open)), nullptr);
+  EXPECT_EQ(NextEdge(LoopLastEdge(closed)), LoopFirstEdge(closed));
+  EXPECT_EQ(PrevEdge(LoopFirstEdge(closed)), LoopLastEdge(closed));
+  FreeLoop(open);
+  FreeLoop(closed);
+}
+
 }  // namespace
 }  // namespace kernel

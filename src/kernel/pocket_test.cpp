@@ -388,9 +388,21 @@ TEST(ContourPocket, ARingIsNotEnteredFromWithinAnIsland) {
   for (const Point2& q : c.starts) nearest = std::min(nearest, DistanceToProfile(drawn, q));
   for (const Point2& q : c.links) nearest = std::min(nearest, DistanceToProfile(drawn, q));
   EXPECT_GE(nearest, r - 1e-6) << "a plunge or a link comes nearer than the tool radius to the wall or an island";
-  int replunges = 0;
-  for (PathCommand* cmd : Commands(path)) replunges += cmd->kind == kPathReplunge;
-  EXPECT_GT(replunges, 0);
+  // Elsewhere a ring is still entered from one step-over beside its start:
+  // a re-entry plunge and a feed link of the step-over into the start.
+  const std::vector<PathCommand*> cmds = Commands(path);
+  int beside = 0, atStart = 0;
+  for (size_t i = 0; i + 1 < cmds.size(); ++i) {
+    if (cmds[i]->kind != kPathReplunge) continue;
+    if (cmds[i + 1]->kind == kPathLink) {
+      const Point2 a = Pts(cmds[i + 1])->first, b = Pts(cmds[i + 1])->second;
+      beside += std::fabs(Point2Distance(&a, &b) - s) < 1e-6;
+    } else {
+      ++atStart;
+    }
+  }
+  EXPECT_GT(beside, 0);
+  EXPECT_GT(atStart, 0) << "the ring beside the island is entered at its start";
   FreeToolPath(path);
   FreePocketParams(params);
   ListDestroyWith(centres, FreeProfileData);
