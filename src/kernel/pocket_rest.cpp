@@ -274,6 +274,20 @@ bool KeepPathInside(const std::vector<Region>& centres, std::vector<PocketMove>*
         grid[static_cast<size_t>(j) * n + i].push_back(static_cast<int>(k));
   }
   const double tiny = 1e-9 * size;
+  // Whether a wall piece passes within d of the point.
+  auto onWall = [&](double x, double y, double d) {
+    for (int j = at(y - d, by0); j <= at(y + d, by0); ++j)
+      for (int i = at(x - d, bx0); i <= at(x + d, bx0); ++i)
+        for (int k : grid[static_cast<size_t>(j) * n + i])
+          if (SegDistance(walls[static_cast<size_t>(k)], x, y) <= d) return true;
+    return false;
+  };
+  // A move that ends on a round boundary ends on the arc, up to the
+  // sagitta of 1e-4 beyond the chords the walls are made of: it crosses
+  // a chord that near its end (farther the flatter it meets it). Such a
+  // crossing, within 2e-3 of an end lying on a wall, is no crossing: the
+  // move goes no deeper past the boundary than that.
+  const double endNear = 2e-3, endOn = 2e-4;
   // Whether a..b crosses a wall piece properly, away from its own ends.
   auto crosses = [&](double ax, double ay, double bx, double by) {
     const double len = std::hypot(bx - ax, by - ay);
@@ -290,7 +304,11 @@ bool KeepPathInside(const std::vector<Region>& centres, std::vector<PocketMove>*
           if (!((d1 > e && d2 < -e) || (d1 < -e && d2 > e))) continue;
           if (!((d3 > e && d4 < -e) || (d3 < -e && d4 > e))) continue;
           const double t = d3 / (d3 - d4);
-          if (t * len > 1e-4 && (1 - t) * len > 1e-4) return true;
+          const double da = t * len, db = (1 - t) * len;
+          if (da <= 1e-4 || db <= 1e-4) continue;
+          if (da <= endNear && onWall(ax, ay, endOn)) continue;
+          if (db <= endNear && onWall(bx, by, endOn)) continue;
+          return true;
         }
     return false;
   };
@@ -299,10 +317,7 @@ bool KeepPathInside(const std::vector<Region>& centres, std::vector<PocketMove>*
   // a ray to the right crosses (each counted in the cell of its crossing).
   const double slack = std::max(1e-4, 1e-7 * size);
   auto inside = [&](double x, double y) {
-    for (int j = at(y - slack, by0); j <= at(y + slack, by0); ++j)
-      for (int i = at(x - slack, bx0); i <= at(x + slack, bx0); ++i)
-        for (int k : grid[static_cast<size_t>(j) * n + i])
-          if (SegDistance(walls[static_cast<size_t>(k)], x, y) <= slack) return true;
+    if (onWall(x, y, slack)) return true;
     if (x < bx0 || x > bx1 || y < by0 || y > by1) return false;
     const int j = at(y, by0);
     bool odd = false;
