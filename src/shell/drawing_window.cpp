@@ -14,6 +14,7 @@
 #include "shell/drawing_input.h"
 #include "commands/picking.h"
 #include "document/mdi_child.h"
+#include "document/page_view.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
@@ -278,6 +279,9 @@ void TDrawingWindow::FormResize() {
   w.ViewCentre = {RoundHalf(width), RoundHalf(height)};
   input_->ClientWidth = width;
   input_->ClientHeight = height;
+  // A drawing read before the window manager gave the window its size
+  // (or fitted at another size) is fitted to the size it has now.
+  RefitToNewSize(w);
   PaintBox1->Invalidate();
   if (MainForm) MainForm->ScreenResized = 1;
 }

@@ -50,7 +50,7 @@ PanelImportSettings PanelImportSettingsOf(const TMainForm& form) {
     s.AutoPenLine = ConfigDlg->AutoPenLine;
   }
   s.FontName = form.FontComboBoxValue;
-  s.FitView = [](TMDIChild& doc) { ZoomToFit(doc); };
+  s.FitView = [](TMDIChild& doc) { ZoomToImportedDrawing(doc); };
   return s;
 }
 
