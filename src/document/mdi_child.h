@@ -148,15 +148,6 @@ class TMDIChild {
   std::uint32_t InputFlags = 0;
   tgDPoint PickRefPoint{};
   double Scale = 1.0;
-  /// The view the last fit gave and what it fitted: while the view is
-  /// still that one, a new window size fits it again (a window is sized
-  /// by the window manager after a drawing was read into it).
-  struct FittedView {
-    bool Valid = false;
-    bool ElementsOnly = false;
-    std::array<std::int32_t, 2> Offset{};
-    double Scale = 0.0;
-  } LastFit;
   double Grid = 0.0;
   std::int32_t CurrentPage = 0;
   std::int32_t CurrentLayer = 0;

@@ -1,6 +1,7 @@
 // The page view helpers the file readers need: paper sizes and fitting
 // the current page into its window.
 #include "document/page_view.h"
+#include "document/imported_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,9 +175,7 @@ bool Fit(TMDIChild& window, bool elementsOnly) {
     ew = std::max(ew, least);
     eh = std::max(eh, least);
   }
-  // A window that has no size yet cannot be fitted now: the view follows
-  // the fit once it has one.
-  window.LastFit = {true, elementsOnly, window.ViewOffset, window.Scale};
+  // A window that has no size yet cannot be fitted.
   if (!(wm > 0) || !(hm > 0) || !(ew > 0) || !(eh > 0)) return true;
   double zoom = (eh / hm >= ew / wm) ? hm / eh * 0.98 : wm / ew * 0.98;
   // Extents wider than the smallest zoom the view keeps show as much of
@@ -188,7 +187,6 @@ bool Fit(TMDIChild& window, bool elementsOnly) {
   window.ViewOffset[0] = Trunc(-cx * zoom * kPixelsPerMm);
   window.ViewOffset[1] = Trunc(cy * zoom * kPixelsPerMm - 2);
   window.Scale = zoom;
-  window.LastFit = {true, elementsOnly, window.ViewOffset, window.Scale};
   window.ShowScale();
   return true;
 }
@@ -199,14 +197,6 @@ void ZoomToFit(TMDIChild& window) { Fit(window, false); }
 
 void ZoomToImportedDrawing(TMDIChild& window) {
   if (!Fit(window, true)) Fit(window, false);
-}
-
-bool RefitToNewSize(TMDIChild& window) {
-  const TMDIChild::FittedView& f = window.LastFit;
-  if (!f.Valid || f.Offset != window.ViewOffset || f.Scale != window.Scale) return false;
-  if (f.ElementsOnly) ZoomToImportedDrawing(window);
-  else ZoomToFit(window);
-  return true;
 }
 
 }  // namespace qz

@@ -18,15 +18,6 @@ int Trunc(double v);
 /// Fits the current page's paper and the elements of its shown layers into
 /// the window with a 2 % margin. The caller repaints.
 void ZoomToFit(TMDIChild& window);
-/// The view after a drawing was imported: fits the extents of the current
-/// page's shown elements alone, so that a drawing far from the page's
-/// paper or much smaller than it fills the window; ZoomToFit when the
-/// page has nothing to fit. The caller repaints.
-void ZoomToImportedDrawing(TMDIChild& window);
-/// After the window's client area changed size: a view that is still the
-/// last fit's is fitted again for the new size (a fit made before the
-/// window had its size, or while it had another). True when it refitted.
-bool RefitToNewSize(TMDIChild& window);
 /// Paper width and height of a page in millimetres (orientation applied);
 /// `margin` adds the 2.5 mm of ZoomToFit.
 void PaperSize(const tgPage& page, bool margin, double& width, double& height);

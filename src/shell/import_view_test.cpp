@@ -252,5 +252,114 @@ TEST_F(ImportViewTest, DxfOpensInViewOfTheExtentsEzdxfComputes) {
   }
 }
 
+// ---- the PDF of an imported drawing
+
+// A gray PGM image as pdftoppm writes it.
+struct Gray {
+  int width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  bool Ink(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height &&
+           pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] < 160;
+  }
+};
+
+Gray ReadPgm(const std::string& path) {
+  Gray g;
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> g.width >> g.height >> maxval;
+  in.get();
+  if (magic != "P5" || g.width <= 0 || g.height <= 0) return Gray{};
+  g.pixels.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+  in.read(reinterpret_cast<char*>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
+  return g;
+}
+
+// Tools > PDF作成 of example_2000.dxf with the page's paper laid on the
+// middle of the block that is inserted 3,256 times its size, at 1:10: its
+// lines reach hundreds of thousands of points beyond the sheet. Where the
+// lines of the page cross the sheet (worked out here by plain geometry),
+// poppler's rendering of the PDF has ink.
+TEST_F(ImportViewTest, PdfOfAHugeImportedDrawingShowsItsLinesWhereTheyCrossTheSheet) {
+  const std::string dxf = kCorpus + "dwg-dxf/example_2000.dxf";
+  if (!fs::exists(dxf)) GTEST_SKIP() << "outside test files missing";
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps";
+  FileOpen(form(), dxf);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  tgPage& page = doc->Pages[static_cast<std::size_t>(doc->CurrentPage)];
+  page.Paper = 4;  // A4 portrait, 1:10
+  page.Orientation = 1;
+  page.DrawScale = 0.1;
+  // The longest line of the page: the paper's centre on its middle.
+  const tgDrawBase* longest = nullptr;
+  double length = 0;
+  for (int i = 0; i < doc->ElementCount; ++i) {
+    const tgDrawBase& e = doc->Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || e.Kind != EK_LINE) continue;
+    const double l = std::hypot(e.Line.X2 - e.Line.X1, e.Line.Y2 - e.Line.Y1);
+    if (l > length) length = l, longest = &e;
+  }
+  ASSERT_NE(longest, nullptr);
+  ASSERT_GT(length, 1e6) << "the inserted block's lines";
+  page.FrameX = (longest->Line.X1 + longest->Line.X2) / 2 - 1050;
+  page.FrameY = (longest->Line.Y1 + longest->Line.Y2) / 2 - 1485;
+
+  qz::testing::ScratchFolder scratch("pdfview");
+  const std::string pdf = (scratch / "huge").string();
+  std::vector<std::string> opened;
+  PdfViewerOpener() = [&](const std::string& path) { opened.push_back(path); };
+  responder().QueueDialogText(pdf);
+  auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("PDFItem"));
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  ASSERT_EQ(opened.size(), 1u) << (responder().shown.empty() ? "" : responder().shown[0].text);
+  const int dpi = 30;
+  const std::string cmd = "pdftoppm -gray -aa no -aaVector no -r " + std::to_string(dpi) + " -singlefile '" + opened[0] + "' '" +
+                          (scratch / "page").string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const Gray image = ReadPgm((scratch / "page.pgm").string());
+  ASSERT_GT(image.width, 0);
+
+  // Every line of the page, sampled where it lies on the sheet.
+  const double k = page.DrawScale / 25.4 * dpi;  // pixels per drawing millimetre
+  int samples = 0, inked = 0;
+  for (int i = 0; i < doc->ElementCount; ++i) {
+    const tgDrawBase& e = doc->Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || e.Kind != EK_LINE || e.Page != doc->CurrentPage) continue;
+    const double x1 = (e.Line.X1 - page.FrameX) * k, y1 = image.height - (e.Line.Y1 - page.FrameY) * k;
+    const double x2 = (e.Line.X2 - page.FrameX) * k, y2 = image.height - (e.Line.Y2 - page.FrameY) * k;
+    // The part of the line on the sheet, three pixels in from its edges.
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - 3, image.width - 4 - x1, y1 - 3, image.height - 4 - y1};
+    for (int m = 0; m < 4; ++m) {
+      if (p[m] == 0) {
+        if (q[m] < 0) t0 = 2;
+        continue;
+      }
+      if (p[m] < 0) t0 = std::max(t0, q[m] / p[m]);
+      else t1 = std::min(t1, q[m] / p[m]);
+    }
+    if (!(t0 < t1)) continue;
+    const int steps = 200;
+    for (int j = 0; j <= steps; ++j) {
+      const double t = t0 + (t1 - t0) * j / steps;
+      const double x = x1 + dx * t, y = y1 + dy * t;
+      ++samples;
+      bool ink = false;
+      for (int dy = -2; dy <= 2 && !ink; ++dy)
+        for (int dx = -2; dx <= 2 && !ink; ++dx) ink = image.Ink(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
+      inked += ink;
+    }
+  }
+  ASSERT_GE(samples, 20) << "a line crosses the sheet";
+  EXPECT_GE(inked, samples * 95 / 100) << inked << " of " << samples << " points of the lines have ink";
+}
+
 }  // namespace
 }  // namespace qz
