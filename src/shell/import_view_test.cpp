@@ -254,13 +254,14 @@ TEST_F(ImportViewTest, DxfOpensInViewOfTheExtentsEzdxfComputes) {
 
 // ---- the PDF of an imported drawing
 
-// A gray PGM image as pdftoppm writes it.
+// A gray PGM image as pdftoppm writes it; anything darker than the paper
+// is ink (the printer draws in the palette's first colour, a grey).
 struct Gray {
   int width = 0, height = 0;
   std::vector<unsigned char> pixels;
   bool Ink(int x, int y) const {
     return x >= 0 && y >= 0 && x < width && y < height &&
-           pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] < 160;
+           pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] < 250;
   }
 };
 
@@ -277,11 +278,12 @@ Gray ReadPgm(const std::string& path) {
   return g;
 }
 
-// Tools > PDF作成 of example_2000.dxf with the page's paper laid on the
-// middle of the block that is inserted 3,256 times its size, at 1:10: its
-// lines reach hundreds of thousands of points beyond the sheet. Where the
-// lines of the page cross the sheet (worked out here by plain geometry),
-// poppler's rendering of the PDF has ink.
+// Tools > PDF作成 and the print of example_2000.dxf with the page's paper
+// laid on the middle of the block that is inserted 3,256 times its size,
+// at 1:10: its lines reach hundreds of thousands of points beyond the
+// sheet. Where the lines of the page cross the sheet (worked out here by
+// plain geometry), poppler's rendering of the PDF and of the printed
+// sheet has ink.
 TEST_F(ImportViewTest, PdfOfAHugeImportedDrawingShowsItsLinesWhereTheyCrossTheSheet) {
   const std::string dxf = kCorpus + "dwg-dxf/example_2000.dxf";
   if (!fs::exists(dxf)) GTEST_SKIP() << "outside test files missing";
@@ -317,48 +319,65 @@ TEST_F(ImportViewTest, PdfOfAHugeImportedDrawingShowsItsLinesWhereTheyCrossTheSh
   ASSERT_NE(item, nullptr);
   item->Click();
   ASSERT_EQ(opened.size(), 1u) << (responder().shown.empty() ? "" : responder().shown[0].text);
-  const int dpi = 30;
-  const std::string cmd = "pdftoppm -gray -aa no -aaVector no -r " + std::to_string(dpi) + " -singlefile '" + opened[0] + "' '" +
-                          (scratch / "page").string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  const Gray image = ReadPgm((scratch / "page.pgm").string());
-  ASSERT_GT(image.width, 0);
-
-  // Every line of the page, sampled where it lies on the sheet.
-  const double k = page.DrawScale / 25.4 * dpi;  // pixels per drawing millimetre
-  int samples = 0, inked = 0;
-  for (int i = 0; i < doc->ElementCount; ++i) {
-    const tgDrawBase& e = doc->Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Kind != EK_LINE || e.Page != doc->CurrentPage) continue;
-    const double x1 = (e.Line.X1 - page.FrameX) * k, y1 = image.height - (e.Line.Y1 - page.FrameY) * k;
-    const double x2 = (e.Line.X2 - page.FrameX) * k, y2 = image.height - (e.Line.Y2 - page.FrameY) * k;
-    // The part of the line on the sheet, three pixels in from its edges.
-    double t0 = 0, t1 = 1;
-    const double dx = x2 - x1, dy = y2 - y1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1 - 3, image.width - 4 - x1, y1 - 3, image.height - 4 - y1};
-    for (int m = 0; m < 4; ++m) {
-      if (p[m] == 0) {
-        if (q[m] < 0) t0 = 2;
-        continue;
+  // The lines of the page, sampled where they lie on the sheet of a PDF
+  // that poppler renders: each sample has ink near it.
+  auto expectLinesInked = [&](const std::string& file, const std::string& stem) {
+    SCOPED_TRACE(stem);
+    const int dpi = 30;
+    const std::string cmd = "pdftoppm -gray -aa no -aaVector no -r " + std::to_string(dpi) + " -singlefile '" +
+                            file + "' '" + (scratch / stem).string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const Gray image = ReadPgm((scratch / (stem + ".pgm")).string());
+    ASSERT_GT(image.width, 0);
+    const double k = page.DrawScale / 25.4 * dpi;  // pixels per drawing millimetre
+    int samples = 0, inked = 0;
+    for (int i = 0; i < doc->ElementCount; ++i) {
+      const tgDrawBase& e = doc->Elements[static_cast<std::size_t>(i)];
+      if (e.Deleted || e.Kind != EK_LINE || e.Page != doc->CurrentPage) continue;
+      const double x1 = (e.Line.X1 - page.FrameX) * k, y1 = image.height - (e.Line.Y1 - page.FrameY) * k;
+      const double x2 = (e.Line.X2 - page.FrameX) * k, y2 = image.height - (e.Line.Y2 - page.FrameY) * k;
+      // The part of the line on the sheet, three pixels in from its edges.
+      double t0 = 0, t1 = 1;
+      const double dx = x2 - x1, dy = y2 - y1;
+      const double p[4] = {-dx, dx, -dy, dy};
+      const double q[4] = {x1 - 3, image.width - 4 - x1, y1 - 3, image.height - 4 - y1};
+      for (int m = 0; m < 4; ++m) {
+        if (p[m] == 0) {
+          if (q[m] < 0) t0 = 2;
+          continue;
+        }
+        if (p[m] < 0) t0 = std::max(t0, q[m] / p[m]);
+        else t1 = std::min(t1, q[m] / p[m]);
       }
-      if (p[m] < 0) t0 = std::max(t0, q[m] / p[m]);
-      else t1 = std::min(t1, q[m] / p[m]);
+      if (!(t0 < t1)) continue;
+      const int steps = 200;
+      for (int j = 0; j <= steps; ++j) {
+        const double t = t0 + (t1 - t0) * j / steps;
+        const double x = x1 + dx * t, y = y1 + dy * t;
+        ++samples;
+        bool ink = false;
+        for (int oy = -2; oy <= 2 && !ink; ++oy)
+          for (int ox = -2; ox <= 2 && !ink; ++ox) ink = image.Ink(static_cast<int>(x) + ox, static_cast<int>(y) + oy);
+        inked += ink;
+      }
     }
-    if (!(t0 < t1)) continue;
-    const int steps = 200;
-    for (int j = 0; j <= steps; ++j) {
-      const double t = t0 + (t1 - t0) * j / steps;
-      const double x = x1 + dx * t, y = y1 + dy * t;
-      ++samples;
-      bool ink = false;
-      for (int dy = -2; dy <= 2 && !ink; ++dy)
-        for (int dx = -2; dx <= 2 && !ink; ++dx) ink = image.Ink(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
-      inked += ink;
-    }
-  }
-  ASSERT_GE(samples, 20) << "a line crosses the sheet";
-  EXPECT_GE(inked, samples * 95 / 100) << inked << " of " << samples << " points of the lines have ink";
+    ASSERT_GE(samples, 20) << "a line crosses the sheet";
+    EXPECT_GE(inked, samples * 95 / 100) << inked << " of " << samples << " points of the lines have ink";
+  };
+  expectLinesInked(opened[0], "pdf");
+
+  // The same sheet printed through the preview (the printer writes a PDF).
+  const std::string printed = (scratch / "printed.pdf").string();
+  responder().print_pdf_file = printed;
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintItem"))->Click();
+    return platform::mrNone;
+  });
+  auto* print = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcPrintItem"));
+  ASSERT_NE(print, nullptr);
+  print->Click();
+  ASSERT_TRUE(fs::exists(printed));
+  expectLinesInked(printed, "print");
 }
 
 }  // namespace
