@@ -12,6 +12,11 @@ namespace {
 
 constexpr int kEraseColour = 17;  // the background colour of the palette
 
+// A step of more entries than this is shown by one repaint of the page
+// instead of a redraw of each element (which costs more than the repaint
+// past a few thousand, and leaves the elements under an erased one cut).
+constexpr std::size_t kRedrawEachUpTo = 4096;
+
 // The operation that reverses `op` in the other list.
 std::uint8_t ReverseOp(std::uint8_t op) {
   switch (op) {
@@ -88,72 +93,114 @@ void TMDIChild::ReplayStep(bool undo) {
     return;
   }
 
-  // The last closed step with entries; entries of a step still open lie
-  // after it and stay where they are.
-  std::int32_t first = 0, end = 0;
+  // The runs of the last closed step with entries; entries of a step still
+  // open lie after it and stay where they are.
+  std::size_t first = 0, end = 0;
   for (;;) {
     const std::int32_t target = fromStepNo - 1;
-    end = fromCount;
-    while (end > 0 && from[static_cast<std::size_t>(end - 1)].Step > target) --end;
+    end = from.RunCount();
+    while (end > 0 && from.RunAt(end - 1).Step > target) --end;
     first = end;
-    while (first > 0 && from[static_cast<std::size_t>(first - 1)].Step == target) --first;
+    while (first > 0 && from.RunAt(first - 1).Step == target) --first;
     if (first < end) break;
     --fromStepNo;  // an empty step: skip it
     if (fromStepNo == 0) return;
   }
 
+  std::size_t entries = 0;
+  for (std::size_t r = first; r < end; ++r) entries += static_cast<std::size_t>(from.RunAt(r).Count);
+  const bool repaintWhole = entries > kRedrawEachUpTo && Hooks.RepaintPage;
+  auto redraw = [&](std::int32_t index, int colour) {
+    if (!repaintWhole) CallRedraw(index, colour);
+  };
+
   // Later entries of a step may name an element an earlier one named too:
   // reversing them last-first restores the oldest image.
   bool recorded = false;
-  for (std::int32_t j = end - 1; j >= first; --j) {
-    const UndoEntryView entry = from[static_cast<std::size_t>(j)];
-    const std::int32_t index = entry.Index;
-    if (index < 0 || index >= ElementCount) continue;
-    tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
-    switch (entry.Op) {
-      case UO_ADDED:
-      case UO_BATCH_ADDED:
-        e.Deleted = 1;
-        CallRedraw(index, kEraseColour);
-        break;
-      case UO_DELETED:
-      case UO_BATCH_DELETED:
-        // The whole image from before the deletion comes back, trap mark
-        // included (deleting the trapped elements clears their marks); an
-        // undone addition was only marked deleted.
-        if (from.HasImage(static_cast<std::size_t>(j))) e = entry.Image;
-        e.Deleted = 0;
-        CallRedraw(index, e.Color);
-        break;
-      case UO_CHANGED:
-      case UO_BATCH_CHANGED:
-        break;
-      default:
+  for (std::size_t r = end; r-- > first;) {
+    const UndoEntryList::Run run = from.RunAt(r);
+    const bool hasImage = run.Image >= 0;
+    if (!hasImage && (run.Op == UO_ADDED || run.Op == UO_BATCH_ADDED || run.Op == UO_DELETED ||
+                      run.Op == UO_BATCH_DELETED)) {
+      // Only the deleted flags change: the run goes over whole, its
+      // reversal is one run too.
+      const std::uint8_t deleted = (run.Op == UO_ADDED || run.Op == UO_BATCH_ADDED) ? 1 : 0;
+      const std::int32_t lastIndex = run.IndexAt(run.Count - 1);
+      if (std::min(run.Index, lastIndex) >= 0 && std::max(run.Index, lastIndex) < ElementCount) {
+        for (std::int32_t k = run.Count - 1; k >= 0; --k) {
+          const std::int32_t index = run.IndexAt(k);
+          tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
+          e.Deleted = deleted;
+          redraw(index, deleted ? kEraseColour : e.Color);
+          PickGrid.MarkChanged(index);
+        }
+        to.PushRun(toStepNo, ReverseOp(run.Op), lastIndex, run.Count,
+                   static_cast<std::int8_t>(-run.Dir));
+        recorded = true;
         continue;
+      }
+      for (std::int32_t k = run.Count - 1; k >= 0; --k) {
+        const std::int32_t index = run.IndexAt(k);
+        if (index < 0 || index >= ElementCount) continue;
+        tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
+        e.Deleted = deleted;
+        redraw(index, deleted ? kEraseColour : e.Color);
+        to.Push(toStepNo, ReverseOp(run.Op), index, nullptr);
+        PickGrid.MarkChanged(index);
+        recorded = true;
+      }
+      continue;
     }
-    if (entry.Op == UO_CHANGED || entry.Op == UO_BATCH_CHANGED) {
-      recorded |= PushEntry(to, toCount, toStepNo, entry.Op, index, e);
-      CallRedraw(index, kEraseColour);
-      e = entry.Image;
-      CallRedraw(index, e.Color);
-    } else if (KeepsImage(entry.Op)) {
-      recorded |= PushEntry(to, toCount, toStepNo, ReverseOp(entry.Op), index, e);
-    } else {
-      // The deletion that takes an addition back keeps the index alone.
-      to.Push(toStepNo, ReverseOp(entry.Op), index, nullptr);
-      toCount = static_cast<std::int32_t>(to.size());
-      PickGrid.MarkChanged(index);
-      recorded = true;
+    for (std::int32_t k = run.Count - 1; k >= 0; --k) {
+      const std::int32_t index = run.IndexAt(k);
+      if (index < 0 || index >= ElementCount) continue;
+      tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
+      switch (run.Op) {
+        case UO_ADDED:
+        case UO_BATCH_ADDED:
+          e.Deleted = 1;
+          redraw(index, kEraseColour);
+          break;
+        case UO_DELETED:
+        case UO_BATCH_DELETED:
+          // The whole image from before the deletion comes back, trap mark
+          // included (deleting the trapped elements clears their marks); an
+          // undone addition was only marked deleted.
+          if (hasImage) e = from.ImageAt(run, k);
+          e.Deleted = 0;
+          redraw(index, e.Color);
+          break;
+        case UO_CHANGED:
+        case UO_BATCH_CHANGED:
+          break;
+        default:
+          continue;
+      }
+      if (run.Op == UO_CHANGED || run.Op == UO_BATCH_CHANGED) {
+        recorded |= PushEntry(to, toCount, toStepNo, run.Op, index, e);
+        redraw(index, kEraseColour);
+        e = from.ImageAt(run, k);
+        redraw(index, e.Color);
+      } else if (KeepsImage(run.Op)) {
+        recorded |= PushEntry(to, toCount, toStepNo, ReverseOp(run.Op), index, e);
+      } else {
+        // The deletion that takes an addition back keeps the index alone.
+        to.Push(toStepNo, ReverseOp(run.Op), index, nullptr);
+        PickGrid.MarkChanged(index);
+        recorded = true;
+      }
     }
   }
+  toCount = static_cast<std::int32_t>(to.size());
 
-  // Remove the step's entries, keeping any open-step entries after them.
-  from.Erase(static_cast<std::size_t>(first), static_cast<std::size_t>(end));
+  // Remove the step's runs, keeping any open-step entries after them.
+  from.EraseRuns(first, end);
   fromCount = static_cast<std::int32_t>(from.size());
   --fromStepNo;
   if (recorded) ++toStepNo;
 
   Modified = 1;
+  if (repaintWhole) Hooks.RepaintPage(*this, 0);
   CallCommandStep(-1);
 }
 

@@ -3,8 +3,15 @@
 // index; only an entry that restores an element's record keeps a copy of it
 // (deletions and changes). Additions, and the entries that take an undone
 // addition back, keep the index alone: undoing an addition marks the
-// element deleted and redoing it marks it live again. So a batch of a
-// million additions is undone and redone without copying a record.
+// element deleted and redoing it marks it live again.
+//
+// Entries are kept as runs: entries of one step and operation whose element
+// indices follow each other (up or down) and whose copies, if they have
+// any, lie in consecutive slots share one run. A batch of a million
+// additions is then one run, and undo and redo find a step's bounds by
+// looking at a few runs instead of a million entries. The list still reads
+// as entries: size() and operator[] count and show each one.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -26,19 +33,41 @@ struct UndoEntryView {
 
 class UndoEntryList {
  public:
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  /// A run of entries: entry k (0 ≤ k < Count) names element
+  /// Index + Dir·k and, when Image ≥ 0, has its copy in slot Image + k.
+  struct Run {
+    std::int32_t Step;
+    std::int32_t Index;
+    std::int32_t Image;  // first slot of the copies, or -1
+    std::int32_t Count;
+    std::size_t Start;   // entry number of the run's first entry
+    std::int8_t Dir;     // +1 or -1
+    std::uint8_t Op;
+    std::int32_t IndexAt(std::int32_t k) const { return Index + Dir * k; }
+  };
+
+  /// Entries held.
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   UndoEntryView operator[](std::size_t i) const {
-    const Entry& e = entries_[i];
-    return {e.Step, e.Op, e.Index,
-            e.Image >= 0 ? images_[static_cast<std::size_t>(e.Image)] : kNoImage};
+    const Run& r = runs_[RunOf(i)];
+    const auto k = static_cast<std::int32_t>(i - r.Start);
+    return {r.Step, r.Op, r.IndexAt(k), r.Image >= 0 ? ImageAt(r, k) : kNoImage};
   }
   /// Whether entry i keeps a copy of the record.
-  bool HasImage(std::size_t i) const { return entries_[i].Image >= 0; }
+  bool HasImage(std::size_t i) const { return runs_[RunOf(i)].Image >= 0; }
+
+  std::size_t RunCount() const { return runs_.size(); }
+  const Run& RunAt(std::size_t r) const { return runs_[r]; }
+  /// The copy of entry k of run r (the run must keep copies).
+  const tgDrawBase& ImageAt(const Run& r, std::int32_t k) const {
+    return images_[static_cast<std::size_t>(r.Image + k)];
+  }
 
   /// Empties the list; like a vector it keeps the room it had.
   void clear() {
-    entries_.clear();
+    runs_.clear();
+    size_ = 0;
     imageCount_ = 0;
   }
   /// Appends an entry; `image` null keeps the index alone.
@@ -50,37 +79,82 @@ class UndoEntryList {
       slot = static_cast<std::int32_t>(imageCount_);
       images_[imageCount_++] = *image;
     }
-    entries_.push_back({step, index, slot, op});
-  }
-  /// Removes entries [first, end); the later ones move down in order.
-  void Erase(std::size_t first, std::size_t end) {
-    std::size_t write = imageCount_;
-    for (std::size_t i = first; i < end; ++i) {
-      if (entries_[i].Image >= 0) {
-        write = static_cast<std::size_t>(entries_[i].Image);
-        break;
+    ++size_;
+    if (!runs_.empty()) {
+      Run& last = runs_.back();
+      const bool sameKind = last.Step == step && last.Op == op && (slot < 0) == (last.Image < 0) &&
+                            (slot < 0 || slot == last.Image + last.Count);
+      if (sameKind && last.Count < kMaxRun) {
+        if (index == last.IndexAt(last.Count)) {
+          ++last.Count;
+          return;
+        }
+        if (last.Count == 1 && (index == last.Index + 1 || index == last.Index - 1)) {
+          last.Dir = static_cast<std::int8_t>(index - last.Index);
+          ++last.Count;
+          return;
+        }
       }
     }
-    // Images lie in entry order: the later entries' copies move down too.
-    for (std::size_t i = end; i < entries_.size() && write < imageCount_; ++i) {
-      if (entries_[i].Image < 0) continue;
-      images_[write] = images_[static_cast<std::size_t>(entries_[i].Image)];
-      entries_[i].Image = static_cast<std::int32_t>(write++);
+    runs_.push_back({step, index, slot, 1, size_ - 1, 1, op});
+  }
+  /// Appends `count` entries without copies naming index, index + dir, …
+  /// (dir +1 or -1): as many Push calls would, in one.
+  void PushRun(std::int32_t step, std::uint8_t op, std::int32_t index, std::int32_t count,
+               std::int8_t dir) {
+    if (count <= 0) return;
+    if (count == 1) {
+      Push(step, op, index, nullptr);
+      return;
+    }
+    if (!runs_.empty()) {
+      Run& last = runs_.back();
+      if (last.Step == step && last.Op == op && last.Image < 0 && last.Count < kMaxRun - count &&
+          (last.Count == 1 || last.Dir == dir) && index == last.Index + (last.Count == 1 ? dir : last.Dir * last.Count)) {
+        last.Dir = dir;
+        last.Count += count;
+        size_ += static_cast<std::size_t>(count);
+        return;
+      }
+    }
+    runs_.push_back({step, index, -1, count, size_, dir, op});
+    size_ += static_cast<std::size_t>(count);
+  }
+  /// Removes runs [first, end); the later ones move down in order.
+  void EraseRuns(std::size_t first, std::size_t end) {
+    if (first >= end) return;
+    std::size_t write = imageCount_;
+    std::size_t removed = 0;
+    for (std::size_t r = first; r < end; ++r) {
+      removed += static_cast<std::size_t>(runs_[r].Count);
+      if (runs_[r].Image >= 0 && write == imageCount_) write = static_cast<std::size_t>(runs_[r].Image);
+    }
+    // Copies lie in entry order: the later runs' copies move down too.
+    for (std::size_t r = end; r < runs_.size(); ++r) {
+      Run& run = runs_[r];
+      run.Start -= removed;
+      if (run.Image < 0 || write >= imageCount_) continue;
+      for (std::int32_t k = 0; k < run.Count; ++k)
+        images_[write + static_cast<std::size_t>(k)] = images_[static_cast<std::size_t>(run.Image + k)];
+      run.Image = static_cast<std::int32_t>(write);
+      write += static_cast<std::size_t>(run.Count);
     }
     if (write < imageCount_) imageCount_ = write;
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first),
-                   entries_.begin() + static_cast<std::ptrdiff_t>(end));
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first),
+                runs_.begin() + static_cast<std::ptrdiff_t>(end));
+    size_ -= removed;
   }
 
  private:
-  struct Entry {
-    std::int32_t Step;
-    std::int32_t Index;
-    std::int32_t Image;  // slot in images_, or -1
-    std::uint8_t Op;
-  };
+  static constexpr std::int32_t kMaxRun = 0x3FFFFFFF;
+  std::size_t RunOf(std::size_t i) const {
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), i,
+                               [](std::size_t v, const Run& r) { return v < r.Start; });
+    return static_cast<std::size_t>(it - runs_.begin()) - 1;
+  }
   static inline const tgDrawBase kNoImage{};
-  std::vector<Entry> entries_;
+  std::vector<Run> runs_;
+  std::size_t size_ = 0;
   ChunkedArray<tgDrawBase, 4096> images_;
   std::size_t imageCount_ = 0;
 };

@@ -205,5 +205,99 @@ TEST_F(Undo, PushUndoDataRecordsTheGivenImage) {
   EXPECT_EQ(el(i).Line.X2, 5);
 }
 
+
+// The list keeps entries as runs; read back entry by entry it must show
+// exactly what was pushed, in order, also after a step's runs are removed
+// from its middle (copies of the later runs move down).
+TEST(UndoEntryListRuns, ReadsBackEveryEntryAsPushed) {
+  struct Pushed {
+    std::int32_t step;
+    std::uint8_t op;
+    std::int32_t index;
+    int image;  // X1 of the copy, or -1 for none
+  };
+  const std::vector<Pushed> pushes = {
+      {0, UO_BATCH_ADDED, 4, -1}, {0, UO_BATCH_ADDED, 5, -1}, {0, UO_BATCH_ADDED, 6, -1},
+      {0, UO_BATCH_ADDED, 9, -1},  // a gap starts a new run
+      {0, UO_BATCH_ADDED, 8, -1}, {0, UO_BATCH_ADDED, 7, -1},  // downwards
+      {0, UO_BATCH_CHANGED, 1, 11}, {0, UO_BATCH_CHANGED, 2, 12}, {0, UO_BATCH_CHANGED, 3, 13},
+      {1, UO_BATCH_CHANGED, 4, 14},  // a new step
+      {1, UO_BATCH_DELETED, 3, 15}, {1, UO_BATCH_DELETED, 2, 16},
+      {1, UO_BATCH_DELETED, 1, -1},  // no copy: a run of its own
+      {1, UO_ADDED, 0, -1}, {2, UO_ADDED, 1, -1}, {2, UO_ADDED, 2, -1},
+      {3, UO_BATCH_CHANGED, 2, 17}, {3, UO_BATCH_CHANGED, 3, 18}};
+  UndoEntryList list;
+  for (const Pushed& p : pushes) {
+    tgDrawBase image{};
+    image.Line.X1 = p.image;
+    list.Push(p.step, p.op, p.index, p.image >= 0 ? &image : nullptr);
+  }
+  EXPECT_LT(list.RunCount(), pushes.size());
+  auto check = [&](const std::vector<Pushed>& want) {
+    ASSERT_EQ(list.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const UndoEntryView v = list[i];
+      EXPECT_EQ(v.Step, want[i].step) << i;
+      EXPECT_EQ(v.Op, want[i].op) << i;
+      EXPECT_EQ(v.Index, want[i].index) << i;
+      EXPECT_EQ(list.HasImage(i), want[i].image >= 0) << i;
+      if (want[i].image >= 0) {
+        EXPECT_EQ(v.Image.Line.X1, want[i].image) << i;
+      }
+    }
+  };
+  check(pushes);
+
+  // Remove step 1's runs.
+  std::size_t first = 0;
+  while (list.RunAt(first).Step < 1) ++first;
+  std::size_t end = first;
+  while (end < list.RunCount() && list.RunAt(end).Step == 1) ++end;
+  list.EraseRuns(first, end);
+  std::vector<Pushed> left;
+  for (const Pushed& p : pushes)
+    if (p.step != 1) left.push_back(p);
+  check(left);
+
+  // A push after the removal goes on from the right copy slot.
+  tgDrawBase image{};
+  image.Line.X1 = 19;
+  list.Push(3, UO_BATCH_CHANGED, 4, &image);
+  left.push_back({3, UO_BATCH_CHANGED, 4, 19});
+  check(left);
+}
+
+TEST_F(Undo, ALargeStepRepaintsThePageOnceInsteadOfEachElement) {
+  constexpr int kCount = 10000;
+  for (int k = 0; k < kCount; ++k) {
+    const int i = doc().AddPoint(0, k, 0, 0);
+    ASSERT_TRUE(doc().PushUndo(UO_BATCH_ADDED, i));
+  }
+  doc().EndUndoStep();
+  // Changes in the same batch size, recorded in reverse order.
+  for (int k = kCount - 1; k >= 0; --k) {
+    ASSERT_TRUE(doc().PushUndo(UO_BATCH_CHANGED, k));
+    el(k).Point.X = -k;
+  }
+  doc().EndUndoStep();
+  const auto moved = Snapshot(doc());
+  redraws.clear();
+  repaints.clear();
+
+  doc().UndoStep();
+  for (int k = 0; k < kCount; ++k) ASSERT_EQ(el(k).Point.X, k) << k;
+  doc().UndoStep();
+  for (int k = 0; k < kCount; ++k) ASSERT_EQ(el(k).Deleted, 1) << k;
+  EXPECT_TRUE(redraws.empty());
+  EXPECT_EQ(repaints.size(), 2u);
+
+  doc().RedoStep();
+  doc().RedoStep();
+  EXPECT_EQ(Snapshot(doc()), moved);
+  EXPECT_EQ(doc().UndoCount, 2 * kCount);
+  EXPECT_EQ(doc().RedoCount, 0);
+  EXPECT_TRUE(redraws.empty());
+}
+
 }  // namespace
 }  // namespace qz
