@@ -4,12 +4,16 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
-FUZZ_BUILD ?= build-fuzz
 # Seed of `make test-shuffle` (1 to 99999); a new one each run unless given,
 # and printed, so a failing order can be run again.
 SEED ?=
 
 ASAN_BUILD ?= build-asan
+# The fuzz targets are built in the sanitizer build folder (the same clang
+# configuration serves both; `make fuzz` alone builds only the targets).
+FUZZ_BUILD ?= $(ASAN_BUILD)
+SAN_CONFIGURE = CC=clang CXX=clang++ cmake -S . -B $(1) -G Ninja -DQZ_SANITIZE=ON \
+                -DQZ_BUILD_FUZZ=ON -DQZ_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 # Sanitizer settings for `make test-asan`: any report fails the test, leaks
 # included (tests/support/lsan.supp lists what libraries keep for good).
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
@@ -47,10 +51,10 @@ test-shuffle: build
 	   && echo "{}: passed" || { tail -60 {}.shuffle.log; echo "{}: FAILED with GTEST_RANDOM_SEED='$$seed'"; exit 255; }'
 
 # The whole unit suite built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang) in its own build folder. The fuzz targets are built there too, so
-# CI fuzzes with the same build: `make fuzz FUZZ_BUILD=$(ASAN_BUILD)`.
+# (clang) in its own build folder. The fuzz targets are built there too
+# (`make fuzz`), so one clang build serves both.
 test-asan: deps
-	@if [ ! -f $(ASAN_BUILD)/build.ninja ]; then CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja -DQZ_SANITIZE=ON -DQZ_BUILD_FUZZ=ON -DQZ_BUILD_BENCH=OFF $(CMAKE_FLAGS); fi
+	@if [ ! -f $(ASAN_BUILD)/build.ninja ]; then $(call SAN_CONFIGURE,$(ASAN_BUILD)); fi
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
 
@@ -59,7 +63,7 @@ bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench
 
 fuzz: deps
-	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQZ_BUILD_FUZZ=ON -DQZ_BUILD_BENCH=OFF; fi
+	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then $(call SAN_CONFIGURE,$(FUZZ_BUILD)); fi
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzzers $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 

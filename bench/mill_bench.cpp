@@ -4,6 +4,7 @@
 //   mill_bench DRAWING OUT.nc --op contour|pocket|zlevel --tool D --depth Z --step S [--post FILE]
 //              [--xy-step F] [--zigzag]
 //   mill_bench DRAWING OUT.nc --op wirecut [--offset W] [--approach A] [--post FILE.cp8]
+//   mill_bench --family [KEEP PHASE]
 //
 // The command-line run does what the MILL tab does on a drawing (.ra8 or
 // .dxf) and writes the NC program to OUT.nc; it prints the wall time.
@@ -19,6 +20,10 @@
 // island) and prints both beside the time. zlevel: Z-level
 // milling of the first closed contour with a vertical tool-centre section
 // at offset 0 from Z 0 down to the depth, levels a step apart.
+// --family: the whole generated pocket family of the tests (every KEEP-th
+// case from PHASE on, all of them by default), each through the residual
+// check; prints every case that fails, the counts and the times, and exits
+// 3 when any fails.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,6 +41,7 @@
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
+#include "cam/mill/pocket_family_test_support.h"
 #include "commands/command_protocol.h"
 #include "commands/contour/contour_search.h"
 #include "commands/contour/machining_side.h"
@@ -288,6 +294,7 @@ void BM_PocketOf1000EdgesWith10Islands(benchmark::State& state) {
   const testing_support::ResidualReport report = CheckPocketProgram(program, 5);
   state.counters["residual_mm2"] = report.residual_area;
   state.counters["gouge_mm"] = report.gouge;
+  state.counters["cut_mm"] = report.cut_length;
   if (report.largest_patch > 0.05 || report.gouge > 0.01)
     state.SkipWithError(testing_support::DescribeResidual(report).c_str());
 }
@@ -318,6 +325,7 @@ void BM_ZigzagPocketOf1000EdgesWith10Islands(benchmark::State& state) {
   const testing_support::ResidualReport report = CheckPocketProgram(program, 5);
   state.counters["residual_mm2"] = report.residual_area;
   state.counters["gouge_mm"] = report.gouge;
+  state.counters["cut_mm"] = report.cut_length;
   if (report.largest_patch > 0.05 || report.gouge > 0.01)
     state.SkipWithError(testing_support::DescribeResidual(report).c_str());
 }
@@ -446,8 +454,8 @@ int PocketCommandLine(TMDIChild& w, const std::string& out, double tool, double 
   const testing_support::ResidualReport report = CheckPocketProgram(program, depth);
   const double checkMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - checkStart).count();
-  std::printf("%s: %zu lines, %.1f ms; %s (checked in %.0f ms)\n", out.c_str(), program.size(), ms,
-              testing_support::DescribeResidual(report).c_str(), checkMs);
+  std::printf("%s: %zu lines, %.1f ms; %s; cut length %.0f mm at depth (checked in %.0f ms)\n", out.c_str(),
+              program.size(), ms, testing_support::DescribeResidual(report).c_str(), report.cut_length, checkMs);
   return report.largest_patch > 0.05 || report.gouge > 0.01 || !report.errors.empty() ? 3 : 0;
 }
 
@@ -563,9 +571,47 @@ int RunCommandLine(int argc, char** argv) {
   return 1;
 }
 
+// The pocket family, every `keep`-th case from `phase` on.
+int FamilyCommandLine(int keep, int phase) {
+  using namespace pocket_family;
+  MillPostImage() = MakeDefaultMillPost();
+  CamJob().Format = MillPostImage().Format();
+  Window win;
+  int failed = 0, refused = 0, count = 0;
+  double millMs = 0, checkMs = 0, worstPatch = 0, worstGouge = 0, length = 0;
+  for (const Case& c : Family(keep, phase)) {
+    ++count;
+    bool made = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::vector<std::string> program = Mill(win.window, c, &made);
+    const auto t1 = std::chrono::steady_clock::now();
+    const testing_support::ResidualReport r = CheckCase(c, program);
+    const auto t2 = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    millMs += ms;
+    checkMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    refused += !made;
+    length += r.cut_length;
+    worstPatch = std::max(worstPatch, r.largest_patch);
+    worstGouge = std::max(worstGouge, r.gouge);
+    if (!CasePasses(r, made)) {
+      ++failed;
+      std::printf("FAIL %s%s: %s (%.1f ms)\n", Name(c).c_str(), made ? "" : " (refused)",
+                  testing_support::DescribeResidual(r).c_str(), ms);
+      std::fflush(stdout);
+    }
+  }
+  std::printf("%d cases, %d failed, %d refused; largest patch %.3f mm2, deepest gouge %.4f mm; cut length %.0f mm; "
+              "milled in %.0f ms, checked in %.0f ms\n",
+              count, failed, refused, worstPatch, worstGouge, length, millMs, checkMs);
+  return failed ? 3 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--family") == 0)
+    return FamilyCommandLine(argc >= 4 ? std::max(1, std::atoi(argv[2])) : 1, argc >= 4 ? std::atoi(argv[3]) : 0);
   if (argc >= 3 && argv[1][0] != '-') return RunCommandLine(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

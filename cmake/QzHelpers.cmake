@@ -19,6 +19,13 @@ function(qz_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qz_test_main GTest::gtest GTest::gmock)
+  # Test sources are half of the build's compile time, most of it spent
+  # optimising assertion macros: in the optimised builds they compile at
+  # -O1 with line tables only (a cadlib test: 13 s at -O2 -g, 8 s here); the
+  # code under test keeps the build's own flags.
+  if(NOT QZ_SANITIZE AND NOT QZ_BUILD_FUZZ)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1 -g1>)
+  endif()
   target_compile_definitions(${name} PRIVATE
     QZ_SHARED_TESTDATA="${QZ_SHARED_TESTDATA}"
     QZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

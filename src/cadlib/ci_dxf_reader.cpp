@@ -3260,8 +3260,16 @@ TciCADImage::TciCADImage() : conv_(std::make_unique<TciDXFConverter>()) {}
 TciCADImage::~TciCADImage() = default;
 
 TciDXFLayout* TciCADImage::CurrentLayout() const {
-  int i = conv_->HeadVars.TileMode == 0 && conv_->LayoutsCount() > 1 ? 1 : 0;
-  return conv_->GetLayout(i);
+  if (conv_->LayoutsCount() < 2) return conv_->GetLayout(0);
+  if (conv_->HeadVars.TileMode == 0) return conv_->GetLayout(1);
+  // A drawing laid out on paper alone (an R12 DWG does not give its
+  // TILEMODE) shows its first paper layout rather than an empty model.
+  auto count = [](TciDXFLayout* l) {
+    TciDXFBlock* b = l ? l->GetPaperSpaceBlock() : nullptr;
+    return b ? b->GetCount() : 0;
+  };
+  if (count(conv_->GetLayout(0)) == 0 && count(conv_->GetLayout(1)) > 0) return conv_->GetLayout(1);
+  return conv_->GetLayout(0);
 }
 
 void TciCADImage::LoadFromFile(const std::string& path) {

@@ -32,6 +32,8 @@
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_wipeouts.h"
+#include "platform/shell_open.h"
+#include "support/scratch_folder.h"
 
 namespace cadlib {
 namespace {
@@ -427,6 +429,46 @@ TEST(DxfLoad, TwoLayoutObjectsOfOneBlockKeepEveryLayoutOnce) {
   }
   EXPECT_EQ(seen.size(), 3u);
   EXPECT_EQ(blocks.size(), 3u);
+}
+
+// The layout an image shows: paper when TILEMODE is 0, and also when the
+// model holds nothing while paper does (an R12 DWG does not give its
+// TILEMODE; r11/ACEB10.dwg is laid out on paper alone).
+TEST(DxfLoad, TheShownLayoutIsPaperWhenTheDrawingIsLaidOutOnPaper) {
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  const std::string paperLine = "0\nLINE\n67\n1\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  auto header = [](const char* tileMode) {
+    return std::string("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n") +
+           (*tileMode ? std::string("9\n$TILEMODE\n70\n") + tileMode + "\n" : "") + "0\nENDSEC\n";
+  };
+  struct Case {
+    const char* name;
+    const char* tileMode;  // "" for none
+    std::string entities;
+    int shown;  // layout index
+  };
+  const Case cases[] = {
+      {"model and paper, tiled", "1", line + paperLine, 0},
+      {"model and paper, on paper", "0", line + paperLine, 1},
+      {"paper alone, tiled", "1", paperLine, 1},
+      {"paper alone, no TILEMODE", "", paperLine, 1},
+      {"nothing at all", "", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TciCADdxfImage image;
+    image.LoadFromStream(header(c.tileMode) + "0\nSECTION\n2\nENTITIES\n" + c.entities + "0\nENDSEC\n0\nEOF\n");
+    ASSERT_GE(image.Converter()->LayoutsCount(), 2);
+    EXPECT_EQ(image.CurrentLayout(), image.Converter()->GetLayout(c.shown));
+  }
+  const fs::path aceb = CorpusDir() / "r11" / "ACEB10.dwg";
+  if (!fs::exists(aceb)) GTEST_SKIP() << "outside test file missing: " << aceb;
+  auto image = CreateCADImageFor(aceb.string());
+  image->LoadFromFile(aceb.string());
+  ASSERT_GE(image->Converter()->LayoutsCount(), 2);
+  EXPECT_EQ(image->Converter()->GetLayout(0)->GetPaperSpaceBlock()->GetCount(), 0);
+  EXPECT_EQ(image->CurrentLayout(), image->Converter()->GetLayout(1));
+  EXPECT_GT(image->CurrentLayout()->GetPaperSpaceBlock()->GetCount(), 100);
 }
 
 TEST(DxfLoad, CutFilesAndDeepNestingEndCleanly) {
@@ -1405,6 +1447,126 @@ TEST(DxfCorpus, EveryFileLoadsAndAgreesWithAScanOfItsGroups) {
     }
   }
   EXPECT_GT(loaded, 0);
+}
+
+// ezdxf's entities per block and kind (dxf_oracle.py "kinds"): file ->
+// block name -> kind -> count; empty when python3-ezdxf is missing, a file
+// ezdxf cannot read left out.
+using BlockKinds = std::map<std::string, std::map<std::string, int>>;
+std::map<std::string, BlockKinds> EzdxfKinds(const std::vector<std::string>& files, bool& available) {
+  std::map<std::string, BlockKinds> all;
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  available = !py.empty() && platform::RunProgram({py, "-c", "import ezdxf"}).ok;
+  if (!available) return all;
+  const qz::testing::ScratchFolder scratch("dxf-kinds");
+  const std::string out = (scratch / "kinds.txt").string();
+  std::vector<std::string> argv{py, QZ_SOURCE_DIR "/src/files/cadpanel/dxf_oracle.py", "kinds", out};
+  argv.insert(argv.end(), files.begin(), files.end());
+  const auto r = platform::RunProgram(argv, 600000);
+  EXPECT_TRUE(r.ok) << r.message;
+  std::ifstream in(out);
+  std::string line, current, block;
+  bool readable = false;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string k, v;
+    ls >> k >> v;
+    if (k == "file") {
+      current = line.substr(5);
+      readable = true;
+      all[current];
+    } else if (k == "unreadable") {
+      readable = false;
+      all.erase(current);
+    } else if (k == "block") {
+      block = line.substr(6);
+    } else if (readable) {
+      all[current][block][k] = std::stoi(v);
+    }
+  }
+  return all;
+}
+
+// The kinds the reader does not read, and why; every other kind ezdxf finds
+// in a corpus file must come out of the reader as often as ezdxf counts it,
+// so that a kind newly dropped, or a new kind in the corpus that is neither
+// read nor listed here, fails.
+const std::map<std::string, const char*>& KindsNotRead() {
+  static const std::map<std::string, const char*> k = {
+      {"MULTILEADER", "multi-leaders (2007 on) have no model class; their context data is passed over"},
+      {"RAY", "construction lines without an end are not kept by the model"},
+      {"XLINE", "construction lines without an end are not kept by the model"},
+      {"ARC_DIMENSION", "arc-length dimensions (2007 on) are no dimension kind of the model"},
+      {"LIGHT", "lights are 3D rendering objects, nothing the drawing shows"},
+      {"PDFUNDERLAY", "underlays name outside files the library does not read"},
+      {"DWFUNDERLAY", "underlays name outside files the library does not read"},
+      {"DGNUNDERLAY", "underlays name outside files the library does not read"},
+      {"SECTIONOBJECT", "section planes are 3D modelling objects"},
+      {"EXTRUDEDSURFACE", "procedural surfaces (2007 on): only SURFACE and PLANESURFACE are kept"},
+      {"LOFTEDSURFACE", "procedural surfaces (2007 on): only SURFACE and PLANESURFACE are kept"},
+      {"REVOLVEDSURFACE", "procedural surfaces (2007 on): only SURFACE and PLANESURFACE are kept"},
+      {"SWEPTSURFACE", "procedural surfaces (2007 on): only SURFACE and PLANESURFACE are kept"},
+      {"NURBSURFACE", "procedural surfaces (2007 on): only SURFACE and PLANESURFACE are kept"},
+      {"REPEAT", "R1 repetition groups are expanded by nobody; the repeated entities are read"},
+      {"ENDREP", "the end of an R1 repetition group"},
+  };
+  return k;
+}
+
+TEST(DxfCorpus, EveryKindAnIndependentReaderSeesIsReadOrListedAsNotRead) {
+  std::vector<std::string> files;
+  for (const fs::path& p : CorpusFiles()) files.push_back(p.string());
+  if (files.empty()) GTEST_SKIP() << "no DXF samples";
+  bool available = false;
+  const auto ezdxf = EzdxfKinds(files, available);
+  if (!available) GTEST_SKIP() << "python3-ezdxf missing";
+  std::map<std::string, int> seen;  // kind -> files ezdxf finds it in
+  std::map<std::string, std::map<std::string, int>> models;  // file -> the reader's counts
+  int compared = 0;
+  std::map<std::string, std::map<std::string, int>> found;  // file -> ezdxf's counts
+  for (const auto& [file, blocks] : ezdxf) {
+    SCOPED_TRACE(file);
+    const std::string data = ReadAll(file);
+    const bool binary = data.compare(0, 18, "AutoCAD Binary DXF") == 0;
+    Scan s = ScanGroups(binary ? ScanBinary(data) : ScanText(data));
+    TciDXFConverter conv;
+    try {
+      LoadDXF(conv, data);
+    } catch (const EdxfReadError&) {
+      continue;  // the first corpus test checks which files may fail
+    }
+    ++compared;
+    const std::map<std::string, int>& model = models[file] = ModelCounts(conv, s.Tables["BLOCK"]);
+    // The arrow-head blocks ezdxf makes for styles that name them are not
+    // the file's (the reader's own are left out alike).
+    std::map<std::string, int>& kinds = found[file];
+    for (const auto& [block, counts] : blocks) {
+      if (IsArrowBlockName(block) && !s.Tables["BLOCK"].count(Upper(block))) continue;
+      for (const auto& [kind, count] : counts) kinds[kind == "3DLINE" ? "LINE" : kind] += count;
+    }
+    for (const auto& [kind, count] : kinds) {
+      ++seen[kind];
+      if (KindsNotRead().count(kind)) continue;
+      const auto it = model.find(kind);
+      EXPECT_EQ(it == model.end() ? 0 : it->second, count) << kind;
+    }
+  }
+  EXPECT_GT(compared, 40);
+  // A listed kind the corpus no longer holds is still listed on purpose
+  // (the corpus may grow); a listed kind ezdxf counts but the reader now
+  // reads in full should leave the list.
+  for (const auto& [kind, why] : KindsNotRead()) {
+    if (!seen.count(kind)) continue;
+    bool readEverywhere = true;
+    for (const auto& [file, model] : models) {
+      const auto& kinds = found.at(file);
+      const auto k = kinds.find(kind);
+      if (k == kinds.end()) continue;
+      const auto m = model.find(kind);
+      if (m == model.end() || m->second != k->second) readEverywhere = false;
+    }
+    EXPECT_FALSE(readEverywhere) << kind << " is read now: take it off the list (" << why << ")";
+  }
 }
 
 // The grid of each ACAD_TABLE: rows and columns, and the cells' texts

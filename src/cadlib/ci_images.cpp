@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <vector>
 
 #include "cadlib/ci_model_routines.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_wipeouts.h"
 #include "cadlib/ci_xml.h"
+#include "platform/picture_file.h"
 
 namespace cadlib {
 
@@ -58,7 +62,19 @@ bool LoadPictureFromDisk(platform::Bitmap& picture, const std::string& fileName)
     std::size_t slash = fileName.find_last_of("\\/");
     p = fs::path(slash == std::string::npos ? fileName : fileName.substr(slash + 1));
   }
-  if (fs::is_regular_file(p, ec)) picture.LoadFromFile(p);
+  if (!fs::is_regular_file(p, ec)) return !picture.Empty();
+  // The picture registry chooses the reader by the extension (BMP, JPEG,
+  // PNG, GIF, TIFF, ICO); a file of another extension is read as the BMP or
+  // JPEG its bytes show. A file that does not read leaves the picture as it was.
+  const std::string ext = p.extension().string();
+  if (!platform::IsPictureFileExtension(ext)) {
+    picture.LoadFromFile(p);
+    return !picture.Empty();
+  }
+  std::ifstream in(p, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return !picture.Empty();
+  platform::ReadPictureBytes(ext, bytes, picture, nullptr, platform::kMaxDrawingPicturePixels);
   return !picture.Empty();
 }
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cadlib/ci_draw.h"
+#include "support/scratch_folder.h"
 
 namespace cadlib {
 namespace {
@@ -100,6 +104,40 @@ TEST(RasterImages, APictureIsFoundByItsBareNameInTheCurrentFolder) {
     EXPECT_EQ(def->GetSize().Y, 2);
   }
   EXPECT_EQ(AddDef(c, "OTHER", "/no/such/folder/other.bmp")->Picture(), nullptr);
+}
+
+// The picture registry reads the formats drawings refer to besides BMP and
+// JPEG: PNG, GIF and TIFF (pictures made by another program from the BMP
+// suite's picture); a damaged file leaves the definition without a picture.
+TEST(RasterImages, PngGifAndTiffPicturesLoadAndDamagedOnesStayEmpty) {
+  const fs::path pictures = fs::path(QZ_SOURCE_DIR) / "src/platform/testdata/pictures";
+  const qz::testing::ScratchFolder scratch("ci-images");
+  TciDXFConverter c;
+  for (const char* name : {"rgb24.png", "pal8.gif", "rgb24.tif", "pal8.tif"}) {
+    SCOPED_TRACE(name);
+    // Upper-case copies: the extension is compared without regard to case.
+    std::string upper = name;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    fs::copy_file(pictures / name, scratch / upper);
+    TciDXFImageDef* def = AddDef(c, name, (scratch / upper).string());
+    ASSERT_NE(def->Picture(), nullptr);
+    EXPECT_EQ(def->GetSize().X, 127);
+    EXPECT_EQ(def->GetSize().Y, 64);
+    const fs::path truth = fs::path(QZ_SHARED_TESTDATA) / "images/bmp/bmpsuite-good" /
+                           (std::string(name).substr(0, std::string(name).find('.')) + ".bmp");
+    if (fs::exists(truth)) {
+      platform::Bitmap bmp;
+      ASSERT_TRUE(bmp.LoadFromFile(truth));
+      for (int y = 0; y < 64; y += 9)
+        for (int x = 0; x < 127; x += 7) ASSERT_EQ(def->Picture()->GetPixel(x, y), bmp.GetPixel(x, y)) << x << "," << y;
+    }
+    // Cut to half: no picture, no error out of the load.
+    std::ifstream in(pictures / name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const fs::path cut = scratch / (std::string("cut_") + name);
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    EXPECT_EQ(AddDef(c, std::string("cut ") + name, cut.string())->Picture(), nullptr);
+  }
 }
 
 TEST(RasterImages, OutlineAndRotation) {

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "files/files_test_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
+#include "support/colour_oracle.h"
 
 namespace qz {
 namespace {
@@ -495,6 +497,96 @@ TEST_F(CadImportTest, DwgAndItsDxfTwinImportTheSameKinds) {
     }
   }
   EXPECT_GE(compared, 20);
+}
+
+// Every corpus DWG with a DXF twin, and the twin itself read through the
+// library, give each element the pen of the colour ezdxf resolves for the
+// twin's entity at its place (by layer, by block, layer 0 in nested
+// blocks), through the import's colour table.
+TEST_F(CadImportTest, DwgAndDxfTwinShowTheColoursAnIndependentReaderResolves) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf";
+  if (!fs::exists(dir)) GTEST_SKIP() << "outside test files missing: " << dir;
+  std::vector<std::string> twins;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const fs::path& p = entry.path();
+    if (p.extension() == ".dwg" && fs::exists(fs::path(p).replace_extension(".dxf")))
+      twins.push_back(fs::path(p).replace_extension(".dxf").string());
+  }
+  std::sort(twins.begin(), twins.end());
+  bool available = false;
+  const auto oracle = testing::RunColourOracle("rgb", twins, available);
+  if (!available) GTEST_SKIP() << "python3-ezdxf missing";
+  PanelImportSettings s;
+  s.AutoPenLine = 9;
+  s.FontName = "Font";
+  // Lines are counted apart: the library flattens curves into line pieces
+  // that ezdxf keeps whole.
+  long keyed = 0, matched = 0, linesMatched = 0;
+  for (const std::string& twin : twins) {
+    const auto it = oracle.find(twin);
+    if (it == oracle.end()) continue;
+    for (const std::string& file : {fs::path(twin).replace_extension(".dwg").string(), twin}) {
+      SCOPED_TRACE(file);
+      auto doc = NewWindow();
+      try {
+        ImportCadImage(*doc, file, false, s);
+      } catch (const std::exception&) {
+        continue;  // releases the reader refuses are judged elsewhere
+      }
+      int wrong = 0;
+      for (const tgDrawBase* e : Live(*doc)) {
+        std::string kind;
+        double x = 0, y = 0;
+        switch (e->Kind) {
+          case EK_POINT: kind = "point", x = e->Point.X, y = e->Point.Y; break;
+          case EK_LINE:
+            kind = "line", x = (e->Line.X1 + e->Line.X2) / 2, y = (e->Line.Y1 + e->Line.Y2) / 2;
+            break;
+          case EK_CIRCLE: kind = "circle", x = e->Arc.Cx, y = e->Arc.Cy; break;
+          case EK_ARC: kind = "arc", x = e->Arc.Cx, y = e->Arc.Cy; break;
+          case EK_ELLIPSE: kind = "ellipse", x = e->Ellipse.Cx, y = e->Ellipse.Cy; break;
+          case EK_TEXT: kind = "text", x = e->Text.X, y = e->Text.Y; break;
+          default: continue;
+        }
+        std::set<int> pens = it->second.PensAt(kind, x, y);
+        if (kind != "line") {
+          ++keyed;
+          matched += !pens.empty();
+        } else {
+          linesMatched += !pens.empty();
+        }
+        if (pens.empty()) continue;  // ezdxf has nothing of this kind there
+        if (pens.erase(-1)) pens.insert(s.AutoPenLine);
+        if (!pens.count(e->Color) && ++wrong <= 5)
+          ADD_FAILURE() << kind << " at " << x << ", " << y << ": pen " << int(e->Color)
+                        << ", ezdxf resolves pen " << *pens.begin();
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  std::cerr << "colours compared: " << matched << " of " << keyed << " points, circles, arcs, ellipses and texts, "
+            << linesMatched << " lines\n";
+  EXPECT_GT(matched, keyed * 8 / 10);
+  EXPECT_GT(linesMatched, 1000);
+}
+
+// An R11 drawing laid out on paper alone (its model space is empty) comes
+// in from its paper layout instead of as an empty page.
+TEST_F(CadImportTest, AnR11DrawingLaidOutOnPaperImportsItsPaperLayout) {
+  const std::string file = QZ_SHARED_TESTDATA "/dwg-dxf/r11/ACEB10.dwg";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "outside test file missing: " << file;
+  for (const bool useLayers : {false, true}) {
+    SCOPED_TRACE(useLayers ? "with layers" : "without layers");
+    auto doc = NewWindow();
+    PanelImportSettings s;
+    s.FontName = "Font";
+    ImportCadImage(*doc, file, useLayers, s);
+    std::map<int, int> kinds;
+    for (const tgDrawBase* e : Live(*doc)) ++kinds[e->Kind];
+    EXPECT_GT(kinds[EK_LINE], 50);
+    EXPECT_GT(kinds[EK_TEXT], 5);
+  }
 }
 
 // A DWG object whose CRC does not match is read all the same; the import

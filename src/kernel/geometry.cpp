@@ -457,8 +457,17 @@ PocketResult PocketRegion(const Region& region, const PocketSettings& settings, 
   }
   if (!centres) return {GeometryStatus::kFailed, {}};
   if (ListCount(centres.get()) == 0) return {};
-  PocketParams* params = SetPocketAngle(SetPocketStep(SetPocketToolRadius(nullptr, settings.tool_radius), settings.step),
-                                        settings.angle);
+  // The record as the milling command fills it: entry option and second
+  // option 1, the use-radius option off (the clean-up of corners is left
+  // to the rest passes below, which judge by the tool's reach).
+  PocketParams* params = SetPocketUseRadius(
+      SetPocketSecondFlag(
+          SetPocketEntryMode(
+              SetPocketAngle(SetPocketStep(SetPocketToolRadius(nullptr, settings.tool_radius), settings.step),
+                             settings.angle),
+              1),
+          1),
+      0);
   ToolPath* path = NewToolPath();
   if (!params || !path) {
     FreePocketParams(params);

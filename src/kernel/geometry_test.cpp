@@ -194,9 +194,9 @@ TEST(Geometry, PocketOfAHugeSquareDoesNotDependOnTheTolerance) {
   // a jump) and the boundary ring closes the path.
   EXPECT_GE(plunges, 1);
   EXPECT_LE(plunges, 110);
-  // (5e6 - 2.5e4) / 5e4 rings round the centre, four corner cuts and the
-  // last stretch each, the innermost a point.
-  EXPECT_GE(cuts, 4 * 99);
+  // (5e6 - 2.5e4) / 5e4 rings round the centre, each one cut (the pocket
+  // leaves the corners to the rings between), the innermost a point.
+  EXPECT_GE(cuts, 99);
   for (const double tolerance : {1e-10, 1e-11, 1e-12}) {
     const PocketResult p = PocketRegion(r, settings, GeometryTolerance{tolerance});
     ASSERT_EQ(p.status, GeometryStatus::kOk);

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 
+#include "kernel/boundary_hits.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/kernel_memory.h"
 #include "kernel/loop_measures.h"
+#include "kernel/loose_curves.h"
+#include "kernel/offset_options.h"
 #include "kernel/loop_orientation.h"
 #include "kernel/profile_offset.h"
 #include "kernel/tolerances.h"
@@ -16,11 +19,23 @@ namespace kernel {
 
 PocketParams* NewPocketParams() {
   auto* p = static_cast<PocketParams*>(KernelAlloc(sizeof(PocketParams)));
-  if (p) *p = PocketParams{0, 0, 0, {0, 0}, 0, 0, 1, 1};
+  if (!p) return nullptr;
+  *p = PocketParams{};
+  p->second_flag = 1;
+  p->option_bits = 1;
+  p->option_g = 1;
+  p->option_i = 1;
+  p->point_j_mode = 1;
+  p->tolerance = GetJoinFactor() * CoarseTolerance();
   return p;
 }
 
-void FreePocketParams(PocketParams* params) { KernelFree(params); }
+void FreePocketParams(PocketParams* params) {
+  if (!params) return;
+  ListDestroyWith(params->curves, FreeCurveData);
+  ListDestroyWith(params->overrides, FreeDistanceEntry);
+  KernelFree(params);
+}
 
 namespace {
 
@@ -33,7 +48,41 @@ struct RingWalk {
   ToolPath* path;
   double d1;
   double d2;
+  const KernelProfile* profile;  // the tool-centre region the rings fill
 };
+
+// Whether a feed link from q to p stays in the tool-centre region: q inside
+// it or on its boundary, and the straight line crossing none of its loops
+// away from its two ends. The point one step-over beside a ring start is
+// where the ring before it runs only where the rings are true offsets of
+// each other; where a ring bends round an island's clearance, or the ring
+// before it was the island's, that point can lie within the island.
+bool LinkStaysInside(const KernelProfile* profile, const Point2& q, const Point2& p) {
+  if (!profile) return true;
+  const int side = PointInProfile(profile, &q);
+  if (side != 0 && side != 2) return false;
+  const Point2 mid{(q.x + p.x) / 2, (q.y + p.y) / 2};
+  const int mid_side = PointInProfile(profile, &mid);
+  if (mid_side != 0 && mid_side != 2) return false;
+  KernelCurve* line = NewLineCurve(&q, &p);
+  KernelList* hits = line ? ListCreate() : nullptr;
+  if (!hits) {
+    if (line) FreeCurve(line);
+    return false;
+  }
+  LoopListCurveHits(profile->loops, line, 0, hits);
+  const double tc = CoarseTolerance();
+  bool inside = true;
+  for (ListNode* n = ListFirst(hits); n && inside; n = ListNext(n)) {
+    const CurveIntersection* h = static_cast<const HitPair*>(ListNodeData(n))->hit;
+    if (!h || !IsCrossingCode(h->code)) continue;
+    const Point2 at{h->x, h->y};
+    if (Point2Distance(&at, &q) > tc && Point2Distance(&at, &p) > tc) inside = false;
+  }
+  ListDestroyWith(hits, FreeHitPair);
+  FreeCurve(line);
+  return inside;
+}
 
 void LinkToRing(const RingWalk& w, const Point2* p, const Point2* tangent, int side, bool direct) {
   Point2 last;
@@ -53,6 +102,13 @@ void LinkToRing(const RingWalk& w, const Point2* p, const Point2* tangent, int s
   if (!direct && dist > w.d1 + tc && tangent && VectorNormalize(tangent, &t)) {
     const double k = side == 1 ? w.d1 : -w.d1;
     const Point2 q{p->x + k * t.y, p->y - k * t.x};
+    if (!LinkStaysInside(w.profile, q, *p)) {
+      // No room beside the start: enter the ring at its start.
+      AddPointCommand(w.path, 0, kPathRetract, &last, nullptr);
+      AddPointCommand(w.path, 0, kPathRapid, &last, p);
+      AddPointCommand(w.path, 0, kPathReplunge, p, nullptr);
+      return;
+    }
     AddPointCommand(w.path, 0, kPathRetract, &last, nullptr);
     AddPointCommand(w.path, 0, kPathRapid, &last, &q);
     AddPointCommand(w.path, 0, kPathReplunge, &q, nullptr);
@@ -128,6 +184,7 @@ void CutExtraLoop(const RingWalk& w, const KernelList* rings, const KernelLoop* 
   if (!NearestLoop(rings, &s, 1, nullptr, nullptr, &d) || Point2Distance(&d, &s) > w.d1) {
     d = VectorNormalize(&t, &u) ? Point2{s.x - w.d1 * u.x, s.y - w.d1 * u.y} : s;
   }
+  if (!LinkStaysInside(w.profile, d, s)) d = s;
   AddPointCommand(w.path, 0, kPathRapid, has_last ? &last : nullptr, &d);
   AddPointCommand(w.path, 0, kPathReplunge, &d, nullptr);
   if (!Point2Equal(&d, &s)) AddPointCommand(w.path, 0, kPathLink, &d, &s);
@@ -245,6 +302,124 @@ PocketParams* AddPocketOptionBits(PocketParams* p, uint32_t bits) {
   if ((p = Ensure(p))) p->option_bits |= bits;
   return p;
 }
+PocketParams* SetPocketLeadOption(PocketParams* p, uint8_t value) {
+  if ((p = Ensure(p))) p->lead_option = value;
+  return p;
+}
+uint8_t GetPocketLeadOption(const PocketParams* p) { return p ? *reinterpret_cast<const uint8_t*>(p) : 0; }
+
+namespace {
+
+double* DistanceField(PocketParams* p, char which) {
+  switch (which) {
+    case 'A': return &p->distance_a;
+    case 'B': return &p->distance_b;
+    case 'C': return &p->distance_c;
+    case 'D': return &p->distance_d;
+    case 'E': return &p->distance_e;
+    case 'M': return &p->distance_m;
+    case 'N': return &p->distance_n;
+    case 'P': return &p->distance_p;
+    default: return nullptr;
+  }
+}
+
+uint8_t* OptionByteField(PocketParams* p, char which) {
+  switch (which) {
+    case 'F': return &p->option_f;
+    case 'G': return &p->option_g;
+    case 'H': return &p->option_h;
+    case 'L': return &p->option_l;
+    case 'O': return &p->option_o;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+PocketParams* SetPocketDistance(PocketParams* p, char which, double value) {
+  if ((p = Ensure(p)))
+    if (double* f = DistanceField(p, which)) *f = value;
+  return p;
+}
+double GetPocketDistance(const PocketParams* p, char which) {
+  const double* f = p ? DistanceField(const_cast<PocketParams*>(p), which) : nullptr;
+  return f ? *f : 0;
+}
+PocketParams* SetPocketOptionByte(PocketParams* p, char which, uint8_t value) {
+  if ((p = Ensure(p)))
+    if (uint8_t* f = OptionByteField(p, which)) *f = value;
+  return p;
+}
+uint8_t GetPocketOptionByte(const PocketParams* p, char which) {
+  const uint8_t* f = p ? OptionByteField(const_cast<PocketParams*>(p), which) : nullptr;
+  return f ? *f : 0;
+}
+PocketParams* SetPocketOptionO(PocketParams* p, uint8_t value) { return SetPocketOptionByte(p, 'O', value); }
+PocketParams* SetPocketOptionI(PocketParams* p, int32_t value) {
+  if ((p = Ensure(p))) p->option_i = value;
+  return p;
+}
+int32_t GetPocketOptionI(const PocketParams* p) { return p ? p->option_i : 0; }
+PocketParams* SetPocketOptionQ(PocketParams* p, int32_t value) {
+  if ((p = Ensure(p))) p->option_q = value;
+  return p;
+}
+PocketParams* SetPocketPointJ(PocketParams* p, const Point2* point) {
+  if ((p = Ensure(p)) && point) p->point_j = *point, p->point_j_mode = 3;
+  return p;
+}
+PocketParams* SetPocketPointJMode(PocketParams* p, uint8_t mode) {
+  if ((p = Ensure(p))) p->point_j_mode = mode;
+  return p;
+}
+int GetPocketPointJ(const PocketParams* p, Point2* out) {
+  if (!p) return 0;
+  if (out) *out = p->point_j;
+  return p->point_j_mode == 3;
+}
+PocketParams* SetPocketPointK(PocketParams* p, const Point2* point) {
+  if ((p = Ensure(p)) && point) p->point_k = *point, p->point_k_given = 1;
+  return p;
+}
+int GetPocketPointK(const PocketParams* p, Point2* out) {
+  if (!p) return 0;
+  if (out) *out = p->point_k;
+  return p->point_k_given;
+}
+ListNode* AddPocketOverride(PocketParams* p, void* key, const Point2* point, double distance) {
+  return p ? AddOffsetOverrideTo(key, point, distance, &p->overrides) : nullptr;
+}
+PocketParams* MovePocketOverrides(PocketParams* p, KernelList* list) {
+  if (!p) return nullptr;
+  if (!list || !ListFirst(list)) return p;
+  if (!p->overrides && !(p->overrides = ListCreate())) return nullptr;
+  ListConcat(p->overrides, list);
+  return p;
+}
+KernelList* GetPocketOverrides(const PocketParams* p) { return p ? p->overrides : nullptr; }
+PocketParams* AddPocketCurve(PocketParams* p, const KernelCurve* curve) {
+  if (!(p = Ensure(p)) || !curve) return p;
+  if (!p->curves && !(p->curves = ListCreate())) return nullptr;
+  KernelCurve* copy = CopyCurve(curve);
+  if (!copy || !ListAppend(p->curves, copy)) {
+    if (copy) FreeCurve(copy);
+    return nullptr;
+  }
+  return p;
+}
+PocketParams* AddPocketCurves(PocketParams* p, const KernelList* curves) {
+  if (!(p = Ensure(p))) return nullptr;
+  for (ListNode* n = ListFirst(curves); n; n = ListNext(n))
+    if (!AddPocketCurve(p, static_cast<const KernelCurve*>(ListNodeData(n)))) return nullptr;
+  return p;
+}
+KernelList* GetPocketCurves(const PocketParams* p) { return p ? p->curves : nullptr; }
+PocketParams* SetPocketTolerance(PocketParams* p, double tolerance) {
+  if ((p = Ensure(p))) p->tolerance = tolerance;
+  return p;
+}
+double GetPocketTolerance(const PocketParams* p) { return p ? p->tolerance : 0; }
 double GetPocketToolRadius(const PocketParams* p) { return p ? p->tool_radius : 0; }
 double GetPocketStep(const PocketParams* p) { return p ? p->step : 0; }
 double GetPocketAngle(const PocketParams* p) { return p ? p->angle : 0; }
@@ -266,11 +441,12 @@ int ContourParallelPocket(const KernelList* profiles, PocketParams* params, Tool
   // With the residual option the corners are judged by the tool radius,
   // and rings may step by as little as half of it.
   const bool residual = (params->option_bits & 1) && params->tool_radius > CoarseTolerance();
-  const RingWalk walk{path, s, residual ? params->tool_radius : s};
+  RingWalk walk{path, s, residual ? params->tool_radius : s, nullptr};
   const double least_step = std::min(s, 0.5 * params->tool_radius);
   int result = 1;
   for (ListNode* n = ListFirst(profiles); n; n = ListNext(n)) {
     auto* profile = static_cast<const KernelProfile*>(ListNodeData(n));
+    walk.profile = profile;
     if (given) {
       const int side = PointInProfile(profile, &params->start);
       if (side != 0 && side != 2) given = 0, entry = 1;

@@ -274,6 +274,20 @@ bool KeepPathInside(const std::vector<Region>& centres, std::vector<PocketMove>*
         grid[static_cast<size_t>(j) * n + i].push_back(static_cast<int>(k));
   }
   const double tiny = 1e-9 * size;
+  // Whether a wall piece passes within d of the point.
+  auto onWall = [&](double x, double y, double d) {
+    for (int j = at(y - d, by0); j <= at(y + d, by0); ++j)
+      for (int i = at(x - d, bx0); i <= at(x + d, bx0); ++i)
+        for (int k : grid[static_cast<size_t>(j) * n + i])
+          if (SegDistance(walls[static_cast<size_t>(k)], x, y) <= d) return true;
+    return false;
+  };
+  // A move that ends on a round boundary ends on the arc, up to the
+  // sagitta of 1e-4 beyond the chords the walls are made of: it crosses
+  // a chord that near its end (farther the flatter it meets it). Such a
+  // crossing, within 2e-3 of an end lying on a wall, is no crossing: the
+  // move goes no deeper past the boundary than that.
+  const double endNear = 2e-3, endOn = 2e-4;
   // Whether a..b crosses a wall piece properly, away from its own ends.
   auto crosses = [&](double ax, double ay, double bx, double by) {
     const double len = std::hypot(bx - ax, by - ay);
@@ -290,16 +304,56 @@ bool KeepPathInside(const std::vector<Region>& centres, std::vector<PocketMove>*
           if (!((d1 > e && d2 < -e) || (d1 < -e && d2 > e))) continue;
           if (!((d3 > e && d4 < -e) || (d3 < -e && d4 > e))) continue;
           const double t = d3 / (d3 - d4);
-          if (t * len > 1e-4 && (1 - t) * len > 1e-4) return true;
+          const double da = t * len, db = (1 - t) * len;
+          if (da <= 1e-4 || db <= 1e-4) continue;
+          if (da <= endNear && onWall(ax, ay, endOn)) continue;
+          if (db <= endNear && onWall(bx, by, endOn)) continue;
+          return true;
         }
     return false;
   };
+  // Whether the point lies in the regions or within `slack` of their
+  // boundary: a wall piece that near, else the parity of the wall pieces
+  // a ray to the right crosses (each counted in the cell of its crossing).
+  const double slack = std::max(1e-4, 1e-7 * size);
+  auto inside = [&](double x, double y) {
+    if (onWall(x, y, slack)) return true;
+    if (x < bx0 || x > bx1 || y < by0 || y > by1) return false;
+    const int j = at(y, by0);
+    bool odd = false;
+    for (int i = at(x, bx0); i < n; ++i)
+      for (int k : grid[static_cast<size_t>(j) * n + i]) {
+        const Seg& g = walls[static_cast<size_t>(k)];
+        if ((g.y0 > y) == (g.y1 > y)) continue;
+        const double xc = g.x0 + (y - g.y0) * (g.x1 - g.x0) / (g.y1 - g.y0);
+        if (xc > x && at(xc, bx0) == i) odd = !odd;
+      }
+    return odd;
+  };
   std::vector<PocketMove> out;
   out.reserve(moves->size());
+  std::vector<Seg> arc;
   for (PocketMove& m : *moves) {
     if (m.kind == PocketMoveKind::kCut) {
-      for (size_t i = 0; i + 1 < m.path.size(); ++i)
-        if (m.path[i].bulge == 0 && crosses(m.path[i].x, m.path[i].y, m.path[i + 1].x, m.path[i + 1].y)) return false;
+      for (size_t i = 0; i + 1 < m.path.size(); ++i) {
+        const ContourVertex& a = m.path[i];
+        const ContourVertex& b = m.path[i + 1];
+        if (a.bulge == 0) {
+          if (crosses(a.x, a.y, b.x, b.y)) return false;
+          continue;
+        }
+        // An arc: its points a chord's sagitta apart, each in the regions.
+        // Between two such points the arc cannot pass beyond a boundary
+        // by more than the sagitta: the regions' boundaries bend no
+        // tighter than the tool where they turn into the regions.
+        arc.clear();
+        ChainSegments(Contour{a, {b.x, b.y, 0}}, false, std::min(1e-4, slack), &arc);
+        if (!inside(a.x, a.y)) return false;
+        for (const Seg& g : arc)
+          if (!inside(g.x1, g.y1)) return false;
+      }
+    } else if (m.kind == PocketMoveKind::kPlunge && m.has_from && !inside(m.x0, m.y0)) {
+      return false;
     } else if (m.kind == PocketMoveKind::kFeed && m.has_from && m.has_to && crosses(m.x0, m.y0, m.x1, m.y1)) {
       PocketMove up;
       up.kind = PocketMoveKind::kRetract;

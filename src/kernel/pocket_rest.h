@@ -43,11 +43,11 @@ bool RestRings(const std::vector<Region>& centres, double step, double reach, st
 void AppendRowRestCuts(const std::vector<Region>& centres, double step, double reach, double angle,
                        std::vector<PocketMove>* moves);
 
-/// Checks the straight moves of a pocket path against the centre regions'
-/// boundaries: a feed link that leaves the regions (across a corner of an
-/// island's clearance, say) becomes a retract, a rapid and a plunge. False
-/// when a straight piece of a cut crosses a boundary: the path cannot be
-/// used.
+/// Checks a pocket path against the centre regions' boundaries: a feed
+/// link that leaves the regions (across a corner of an island's clearance,
+/// say) becomes a retract, a rapid and a plunge. False when a piece of a
+/// cut, straight or arc, leaves the regions, or the tool plunges outside
+/// them: the path cannot be used.
 bool KeepPathInside(const std::vector<Region>& centres, std::vector<PocketMove>* moves);
 
 /// Appends one closed ring as a cut to the moves: retract, rapid and plunge

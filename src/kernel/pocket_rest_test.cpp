@@ -66,5 +66,76 @@ TEST(PocketRest, ARingIsEnteredWhereTheToolStandsOrAfterAJump) {
   EXPECT_EQ(moves[5].x1, 5);
 }
 
+// A quarter arc 8 wide bulging up, its middle at y = top.
+Contour QuarterArcUpTo(double top) {
+  const double b = std::tan(3.141592653589793 / 8), y = top - 4 * b;
+  return {{-4, y, -b}, {4, y, 0}};
+}
+
+// A straight cut ending at distance `to` from the centre of a circle of
+// radius 10, on the ray halfway between two chord vertices of the guard's
+// walls, meeting the circle at `degrees` to its tangent.
+Contour RowTo(double to, double degrees) {
+  const double pi = 3.141592653589793;
+  const int m = static_cast<int>(std::ceil(pi / (2 * std::acos(1 - 1e-4 / 10))));
+  const double phi = pi * (m / 8 + 0.5) / m, a = degrees * pi / 180;
+  const double ex = to * std::cos(phi), ey = to * std::sin(phi);
+  const double dx = -std::sin(phi) * std::cos(a) - std::cos(phi) * std::sin(a);
+  const double dy = std::cos(phi) * std::cos(a) - std::sin(phi) * std::sin(a);
+  return {{ex + 5 * dx, ey + 5 * dy, 0}, {ex, ey, 0}};
+}
+
+// The last guard of a path: a cut, straight or arc, or a plunge that leaves
+// the tool-centre regions makes the path unusable; a feed link that leaves
+// them becomes a jump; pieces along a boundary, arcs on a round boundary
+// included, stay.
+TEST(PocketRest, APathThatLeavesTheCentreRegionsIsRefusedArcsAndPlungesIncluded) {
+  const Region square = Square(10);
+  const Region round{{{10, 0, 1}, {-10, 0, 1}}, {}};
+  auto cut = [](Contour path) {
+    PocketMove m;
+    m.kind = PocketMoveKind::kCut;
+    m.path = std::move(path);
+    return m;
+  };
+  auto plunge = [](double x, double y) {
+    PocketMove m;
+    m.kind = PocketMoveKind::kPlunge;
+    m.x0 = x, m.y0 = y, m.has_from = true;
+    return m;
+  };
+  struct Row {
+    const char* name;
+    Region region;
+    std::vector<PocketMove> moves;
+    bool usable;
+  };
+  const std::vector<Row> rows = {
+      // Left of its way (+x) the arc bulges to y = 8 + 4: past the wall.
+      {"arc bulging out", square, {plunge(-8, 8), cut({{-8, 8, -0.5}, {8, 8, 0}})}, false},
+      {"arc bulging in", square, {plunge(-8, 8), cut({{-8, 8, 0.5}, {8, 8, 0}})}, true},
+      // Quarter arcs with both ends inside whose middles come to 0.05 from
+      // the wall, or 0.05 past it.
+      {"arc near the wall", square, {cut(QuarterArcUpTo(9.95))}, true},
+      {"arc just past the wall", square, {cut(QuarterArcUpTo(10.05))}, false},
+      {"straight cut out", square, {cut({{0, 0, 0}, {0, 12, 0}})}, false},
+      {"plunge outside", square, {plunge(11, 0)}, false},
+      {"plunge on the wall", square, {plunge(10, 0)}, true},
+      {"plunge beside an island", {Square(10).outer, {{{-2, -2, 0}, {-2, 2, 0}, {2, 2, 0}, {2, -2, 0}}}}, {plunge(0, 1)}, false},
+      {"ring along a round wall", round, {plunge(10, 0), cut({{10, 0, 1}, {-10, 0, 1}, {10, 0, 0}})}, true},
+      {"arc past a round wall", round, {plunge(9, 0), cut({{9, 0, 1}, {0, 9, 0}})}, false},
+      // A row ending on the round wall, met at 20 degrees, halfway between
+      // two vertices of the chords the check makes of the wall (a sagitta
+      // of 1e-4): it is not cut off, nor is one that goes on 0.01 past.
+      {"row ending on a round wall", round, {cut(RowTo(10, 20))}, true},
+      {"row ending past a round wall", round, {cut(RowTo(10.01, 20))}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<PocketMove> moves = row.moves;
+    EXPECT_EQ(KeepPathInside({row.region}, &moves), row.usable);
+  }
+}
+
 }  // namespace
 }  // namespace kernel

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "kernel/kernel_curve.h"
+#include "kernel/loop_orientation.h"
+#include "kernel/loose_curves.h"
+#include "kernel/offset_options.h"
 #include "kernel/profile_offset.h"
 #include "kernel/pocket_checks.h"
 #include "kernel/test_shapes.h"
@@ -110,6 +113,92 @@ TEST(PocketParams, SettersFromNullAndFlags) {
   EXPECT_EQ(out.x, 3);
   FreePocketParams(p);
   FreePocketParams(d);
+}
+
+// The defaults of every field, the tolerance taken from the join factor
+// and the coarse tolerance when the record is made.
+TEST(PocketParams, DefaultsOfEveryField) {
+  ScopedBaseTolerance tol(1e-6);
+  PocketParams* p = NewPocketParams();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(GetPocketLeadOption(p), 0);
+  for (char c : {'A', 'B', 'C', 'D', 'E', 'M', 'N', 'P'}) EXPECT_EQ(GetPocketDistance(p, c), 0) << c;
+  const std::pair<char, int> bytes[] = {{'F', 0}, {'G', 1}, {'H', 0}, {'L', 0}, {'O', 0}};
+  for (const auto& [c, v] : bytes) EXPECT_EQ(GetPocketOptionByte(p, c), v) << c;
+  EXPECT_EQ(GetPocketOptionI(p), 1);
+  EXPECT_EQ(p->option_q, 0);
+  EXPECT_EQ(p->point_j_mode, 1);
+  EXPECT_EQ(GetPocketPointJ(p, nullptr), 0);
+  EXPECT_EQ(GetPocketPointK(p, nullptr), 0);
+  EXPECT_EQ(GetPocketOverrides(p), nullptr);
+  EXPECT_EQ(GetPocketCurves(p), nullptr);
+  EXPECT_EQ(GetPocketEntryMode(p), 0);
+  EXPECT_EQ(GetPocketSecondFlag(p), 1);
+  EXPECT_EQ(GetPocketOptionBits(p), 1u);
+  EXPECT_DOUBLE_EQ(GetPocketTolerance(p), GetJoinFactor() * CoarseTolerance());
+  FreePocketParams(p);
+  EXPECT_EQ(GetPocketDistance(nullptr, 'A'), 0);
+  EXPECT_EQ(GetPocketTolerance(nullptr), 0);
+}
+
+// The fields no pass reads, each through its setter (chained from null)
+// and its getter; the record's curves and overrides are its own.
+TEST(PocketParams, TheOtherFieldsTheirPointsAndLists) {
+  const int32_t curves_before = CurvePoolLiveCount();
+  PocketParams* p = SetPocketDistance(SetPocketLeadOption(nullptr, 7), 'C', 2.5);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(GetPocketLeadOption(p), 7);
+  EXPECT_EQ(GetPocketDistance(p, 'C'), 2.5);
+  EXPECT_EQ(GetPocketDistance(p, 'B'), 0);
+  SetPocketDistance(p, 'Z', 9);  // no such field: nothing changes
+  for (char c : {'A', 'B', 'D', 'E', 'M', 'N', 'P'}) EXPECT_EQ(GetPocketDistance(p, c), 0) << c;
+  SetPocketOptionByte(p, 'H', 4);
+  SetPocketOptionO(p, 5);
+  SetPocketOptionI(p, -3);
+  SetPocketOptionQ(p, 11);
+  EXPECT_EQ(GetPocketOptionByte(p, 'H'), 4);
+  EXPECT_EQ(GetPocketOptionByte(p, 'O'), 5);
+  EXPECT_EQ(GetPocketOptionI(p), -3);
+  EXPECT_EQ(p->option_q, 11);
+  // Point J sets its mode to 3; the mode has its own setter.
+  const Point2 j{1, 2}, k{3, 4};
+  SetPocketPointJ(p, &j);
+  Point2 out{0, 0};
+  EXPECT_EQ(GetPocketPointJ(p, &out), 1);
+  EXPECT_EQ(out.x, 1);
+  SetPocketPointJMode(p, 2);
+  EXPECT_EQ(GetPocketPointJ(p, &out), 0);
+  SetPocketPointK(p, &k);
+  EXPECT_EQ(GetPocketPointK(p, &out), 1);
+  EXPECT_EQ(out.y, 4);
+  // Overrides: added to a list made on the way; another list's entries
+  // moved to its end, that list left empty.
+  EXPECT_NE(AddPocketOverride(p, nullptr, &j, 0.5), nullptr);
+  KernelList* more = ListCreate();
+  AddOffsetOverride(nullptr, &k, 0.7, more);
+  EXPECT_EQ(MovePocketOverrides(p, more), p);
+  EXPECT_EQ(ListCount(more), 0);
+  ASSERT_EQ(ListCount(GetPocketOverrides(p)), 2);
+  EXPECT_EQ(static_cast<DistanceEntry*>(ListNodeData(ListLast(GetPocketOverrides(p))))->distance, 0.7);
+  ListDestroy(more);
+  EXPECT_EQ(AddPocketOverride(nullptr, nullptr, &j, 1), nullptr);
+  EXPECT_EQ(MovePocketOverrides(nullptr, nullptr), nullptr);
+  // Curves are copied in, and freed with the record.
+  const Point2 a{0, 0}, b{5, 0};
+  KernelCurve* line = NewLineCurve(&a, &b);
+  KernelList* two = ListCreate();
+  ListAppend(two, NewLineCurve(&b, &a));
+  ListAppend(two, NewLineCurve(&a, &k));
+  AddPocketCurves(AddPocketCurve(p, line), two);
+  ASSERT_EQ(ListCount(GetPocketCurves(p)), 3);
+  EXPECT_NE(ListFirstData(GetPocketCurves(p)), line);
+  FreeCurve(line);
+  ListDestroyWith(two, FreeCurveData);
+  EXPECT_EQ(CurvePoolLiveCount(), curves_before + 3);
+  SetPocketTolerance(p, 0.25);
+  EXPECT_EQ(GetPocketTolerance(p), 0.25);
+  FreePocketParams(p);
+  EXPECT_EQ(CurvePoolLiveCount(), curves_before);
 }
 
 // ---- ring tree ----
@@ -266,6 +355,58 @@ TEST_P(ContourPocketShapes, ClearsWithoutGougeOrRibs) {
     ListDestroyWith(centres, FreeProfileData);
     FreeProfile(drawn);
   }
+}
+
+// A wavy wall with three round islands near it, tool radius 5, step-over
+// 6: a ring that starts just past where the ring before it bent round an
+// island's clearance. The point one step-over beside that start lies within
+// the island; the ring is entered at its start instead, and every plunge
+// and feed link keeps the tool radius from the wall and the islands.
+TEST(ContourPocket, ARingIsNotEnteredFromWithinAnIsland) {
+  ScopedBaseTolerance tol(1e-5);
+  test::Points wall;
+  for (int i = 0; i < 60; ++i) {
+    const double a = 2 * kPi * i / 60, r = 100 + 3 * std::sin(7 * a);
+    wall.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  std::vector<KernelLoop*> loops{PolygonLoop(wall)};
+  for (int i : {-1, 0, 1}) {
+    KernelLoop* island = test::CircleLoop({55 * std::cos(2 * kPi * i / 10), 55 * std::sin(2 * kPi * i / 10)}, 8);
+    SetLoopOrientation(island, false);
+    loops.push_back(island);
+  }
+  KernelProfile* drawn = ProfileOf(loops);
+  const double r = 5, s = 6;
+  KernelList* centres = OffsetProfile(drawn, -r, nullptr, nullptr);
+  ASSERT_NE(centres, nullptr);
+  const Point2 start{0, 0};
+  PocketParams* params = SetPocketStartPoint(SetPocketStep(SetPocketToolRadius(nullptr, r), s), &start);
+  ToolPath* path = NewToolPath();
+  ASSERT_EQ(ContourParallelPocket(centres, params, path), 1);
+  const test::PathCheck c = test::Walk(path, s / 4);
+  double nearest = 1e300;
+  for (const Point2& q : c.starts) nearest = std::min(nearest, DistanceToProfile(drawn, q));
+  for (const Point2& q : c.links) nearest = std::min(nearest, DistanceToProfile(drawn, q));
+  EXPECT_GE(nearest, r - 1e-6) << "a plunge or a link comes nearer than the tool radius to the wall or an island";
+  // Elsewhere a ring is still entered from one step-over beside its start:
+  // a re-entry plunge and a feed link of the step-over into the start.
+  const std::vector<PathCommand*> cmds = Commands(path);
+  int beside = 0, atStart = 0;
+  for (size_t i = 0; i + 1 < cmds.size(); ++i) {
+    if (cmds[i]->kind != kPathReplunge) continue;
+    if (cmds[i + 1]->kind == kPathLink) {
+      const Point2 a = Pts(cmds[i + 1])->first, b = Pts(cmds[i + 1])->second;
+      beside += std::fabs(Point2Distance(&a, &b) - s) < 1e-6;
+    } else {
+      ++atStart;
+    }
+  }
+  EXPECT_GT(beside, 0);
+  EXPECT_GT(atStart, 0) << "the ring beside the island is entered at its start";
+  FreeToolPath(path);
+  FreePocketParams(params);
+  ListDestroyWith(centres, FreeProfileData);
+  FreeProfile(drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ContourPocketShapes,

@@ -30,6 +30,7 @@ const char* LibraryFormat(const std::string& ext) {
   if (ext == "png") return "png";
   if (ext == "gif") return "gif";
   if (ext == "ico") return "ico";
+  if (ext == "tif" || ext == "tiff") return "tiff";
   return nullptr;
 }
 
@@ -56,11 +57,55 @@ bool PngChunksWithinData(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+// Whether a GIF file's blocks lead to its trailer within the data. The
+// library's reader decodes a file cut inside its image data as a whole
+// picture, the missing rows left empty.
+bool GifReachesTrailer(std::span<const std::uint8_t> b) {
+  constexpr std::size_t kHeader = 6, kScreen = 7, kImageDescriptor = 9;
+  std::size_t at = kHeader + kScreen;
+  if (b.size() < at) return false;
+  auto table = [](std::uint8_t flags) -> std::size_t { return (flags & 0x80) ? 3u << ((flags & 7) + 1) : 0; };
+  at += table(b[10]);
+  // Sub-blocks: a length byte, that many bytes, up to a length of 0.
+  auto subBlocks = [&]() {
+    while (at < b.size()) {
+      const std::size_t n = b[at++];
+      if (n == 0) return true;
+      if (n > b.size() - at) return false;
+      at += n;
+    }
+    return false;
+  };
+  while (at < b.size()) {
+    const std::uint8_t kind = b[at++];
+    if (kind == 0x3B) return true;
+    if (kind == 0x21) {
+      if (at >= b.size()) return false;
+      ++at;  // the extension's label
+      if (!subBlocks()) return false;
+    } else if (kind == 0x2C) {
+      if (b.size() - at < kImageDescriptor) return false;
+      const std::uint8_t flags = b[at + 8];
+      at += kImageDescriptor;
+      const std::size_t local = table(flags);
+      if (b.size() - at < local + 1) return false;
+      at += local + 1;  // the local table and the LZW code size
+      if (!subBlocks()) return false;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
 // Decodes through the library's reader, the format fixed by the extension
 // (never guessed from the content), the size checked before any pixel is
 // decoded.
-bool ReadWithLibrary(const char* format, std::span<const std::uint8_t> bytes, Bitmap& out, std::string* error) {
+bool ReadWithLibrary(const char* format, std::span<const std::uint8_t> bytes, Bitmap& out, std::string* error,
+                     std::int64_t maxPixels) {
   if (std::string_view(format) == "png" && !PngChunksWithinData(bytes))
+    return Fail(error, "The picture file is damaged");
+  if (std::string_view(format) == "gif" && !GifReachesTrailer(bytes))
     return Fail(error, "The picture file is damaged");
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                             static_cast<qsizetype>(bytes.size()));
@@ -82,14 +127,17 @@ bool ReadWithLibrary(const char* format, std::span<const std::uint8_t> bytes, Bi
     }
     if (!reader.jumpToImage(best) && best != 0) return Fail(error, "Not a picture of this kind");
   }
+  // A format without a reader on this system says so.
+  if (!reader.canRead() && reader.error() == QImageReader::UnsupportedFormatError)
+    return Fail(error, std::string("No reader for pictures of the format ") + format);
   const QSize size = reader.size();
   if (size.isValid() &&
-      static_cast<std::int64_t>(size.width()) * size.height() > kMaxPicturePixels)
+      static_cast<std::int64_t>(size.width()) * size.height() > maxPixels)
     return Fail(error, "The picture is too large");
   QImage image;
   if (!reader.read(&image) || image.isNull())
     return Fail(error, "Not a picture of this kind: " + reader.errorString().toStdString());
-  if (static_cast<std::int64_t>(image.width()) * image.height() > kMaxPicturePixels)
+  if (static_cast<std::int64_t>(image.width()) * image.height() > maxPixels)
     return Fail(error, "The picture is too large");
   image = image.convertToFormat(QImage::Format_ARGB32);
   const int w = image.width(), h = image.height();
@@ -121,13 +169,13 @@ bool IsPictureFileExtension(std::string_view extension) {
 }
 
 bool ReadPictureBytes(std::string_view extension, std::span<const std::uint8_t> bytes, Bitmap& out,
-                      std::string* error) {
+                      std::string* error, std::int64_t maxPixels) {
   const std::string e = LowerExtension(extension);
   Bitmap read;
   bool ok = false;
   if (e == "bmp") ok = ReadBmp(bytes, read, error);
   else if (e == "jpg" || e == "jpeg") ok = ReadJpeg(bytes, read, error);
-  else if (const char* format = LibraryFormat(e)) ok = ReadWithLibrary(format, bytes, read, error);
+  else if (const char* format = LibraryFormat(e)) ok = ReadWithLibrary(format, bytes, read, error, maxPixels);
   else return Fail(error, "Unknown picture format ." + e);
   if (!ok) return false;
   if (read.Empty()) return Fail(error, "The picture is empty");

@@ -1,8 +1,8 @@
 #pragma once
 // Picture files by their extension, as the program's picture registry reads
 // them: BMP and JPEG through the program's own codecs, PNG, GIF (the first
-// frame) and ICO (the largest image) through the image readers of the
-// window system's library. Transparent pixels are laid over the dialog face
+// frame), TIFF (the first page) and ICO (the largest image) through the image
+// readers of the window system's library. Transparent pixels are laid over the dialog face
 // colour, as a picture control shows them.
 #include <cstdint>
 #include <span>
@@ -18,15 +18,19 @@ constexpr TColor kPictureFaceColor = 0xF0F0F0;
 /// Pictures with more pixels than this are refused (a dialog picture of
 /// 64 MB is already far beyond any use).
 constexpr std::int64_t kMaxPicturePixels = 16 * 1024 * 1024;
+/// The limit for the pictures of drawings (raster images of CAD files),
+/// that of the program's own BMP and JPEG codecs.
+constexpr std::int64_t kMaxDrawingPicturePixels = 64 * 1024 * 1024;
 
 /// Whether the extension (".png", "PNG" and so on, any case) names a format
 /// ReadPictureBytes reads.
 bool IsPictureFileExtension(std::string_view extension);
 /// Decodes `bytes` as the format the extension names into `out` (24 bits);
 /// false with `error` set for an unknown extension, damaged data, an empty
-/// or an oversized picture (`out` is then unchanged).
+/// or a picture of more than `maxPixels` pixels read through the library
+/// (`out` is then unchanged).
 bool ReadPictureBytes(std::string_view extension, std::span<const std::uint8_t> bytes, Bitmap& out,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, std::int64_t maxPixels = kMaxPicturePixels);
 /// The same for the file at `path` (a system path as LoadFileBytes takes
 /// it: CP932, either separator, names matched without regard to case), the
 /// format by its extension.

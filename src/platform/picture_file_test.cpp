@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "support/scratch_folder.h"
@@ -45,6 +47,8 @@ TEST(PictureFile, EachFormatGivesThePixelsOfTheSamePictureAsBmp) {
       {"pal8.gif", Suite("pal8.bmp"), 0},
       {"twosizes.ico", Fixture("icon48.bmp"), 0},  // the largest image of the icon
       {"half.png", Fixture("half_on_face.bmp"), 1},  // laid over the dialog face
+      {"rgb24.tif", Suite("rgb24.bmp"), 0},            // LZW-compressed RGB
+      {"pal8.tif", Suite("pal8.bmp"), 0},              // uncompressed, with a palette
   };
   std::string missing;
   for (const Case& c : cases) {
@@ -74,7 +78,7 @@ TEST(PictureFile, TheExtensionChoosesTheReaderNotTheContent) {
   Bitmap out(3, 2);
   std::string error;
   // A PNG named .gif or .bmp is no picture of that kind; the bitmap stays.
-  for (const char* name : {"png.gif", "png.bmp", "png.jpg"}) {
+  for (const char* name : {"png.gif", "png.bmp", "png.jpg", "png.tif"}) {
     EXPECT_FALSE(ReadPictureFile(copy(Fixture("rgb24.png"), name), out, &error)) << name;
     EXPECT_EQ(out.Width(), 3) << name;
   }
@@ -82,13 +86,14 @@ TEST(PictureFile, TheExtensionChoosesTheReaderNotTheContent) {
   EXPECT_TRUE(ReadPictureFile(copy(Fixture("rgb24.png"), "UPPER.PNG"), out, &error)) << error;
   EXPECT_EQ(out.Width(), 127);
   Bitmap keep(3, 2);
-  EXPECT_FALSE(ReadPictureFile(copy(Fixture("rgb24.png"), "picture.tif"), keep, &error));
-  EXPECT_NE(error.find(".tif"), std::string::npos);
+  EXPECT_FALSE(ReadPictureFile(copy(Fixture("rgb24.png"), "picture.tga"), keep, &error));
+  EXPECT_NE(error.find(".tga"), std::string::npos);
   EXPECT_FALSE(ReadPictureFile(copy(Fixture("rgb24.png"), "noextension"), keep, &error));
   EXPECT_FALSE(ReadPictureFile((dir / "missing.png").string(), keep, &error));
   EXPECT_EQ(keep.Width(), 3);
-  for (const char* e : {".bmp", "JPG", ".jpeg", ".png", ".Gif", "ico"}) EXPECT_TRUE(IsPictureFileExtension(e)) << e;
-  for (const char* e : {"", ".", ".tif", ".wmf", ".pngx"}) EXPECT_FALSE(IsPictureFileExtension(e)) << e;
+  for (const char* e : {".bmp", "JPG", ".jpeg", ".png", ".Gif", "ico", ".tif", ".TIFF"})
+    EXPECT_TRUE(IsPictureFileExtension(e)) << e;
+  for (const char* e : {"", ".", ".tga", ".wmf", ".pngx"}) EXPECT_FALSE(IsPictureFileExtension(e)) << e;
 }
 
 TEST(PictureFile, DamagedAndOversizedPicturesAreRefused) {
@@ -120,6 +125,31 @@ TEST(PictureFile, DamagedAndOversizedPicturesAreRefused) {
   error.clear();
   EXPECT_FALSE(ReadPictureBytes(".png", overlong, out, &error));
   EXPECT_EQ(error, "The picture file is damaged");
+  // TIFF and GIF files cut short, or holding only their headers, are refused
+  // with the reader's reason; the bitmap stays as it was.
+  for (const char* name : {"rgb24.tif", "pal8.tif", "pal8.gif"}) {
+    SCOPED_TRACE(name);
+    std::ifstream f(Fixture(name), std::ios::binary);
+    const std::vector<std::uint8_t> whole((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string ext = std::string(name).substr(std::string(name).rfind('.'));
+    for (std::size_t keepBytes : {whole.size() / 3, std::size_t(16), std::size_t(4)}) {
+      Bitmap untouched(3, 2);
+      std::string why;
+      EXPECT_FALSE(ReadPictureBytes(ext, std::span(whole.data(), keepBytes), untouched, &why)) << keepBytes;
+      EXPECT_FALSE(why.empty());
+      EXPECT_EQ(untouched.Width(), 3);
+    }
+  }
+  // The limit is the caller's: a drawing's picture may be larger than a
+  // dialog's.
+  {
+    std::ifstream f(Fixture("rgb24.tif"), std::ios::binary);
+    const std::vector<std::uint8_t> tif((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    Bitmap small;
+    EXPECT_FALSE(ReadPictureBytes(".tif", tif, small, &error, 127 * 64 - 1));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    EXPECT_TRUE(ReadPictureBytes(".tif", tif, small, &error, 127 * 64)) << error;
+  }
   // Bytes after the end chunk are not looked at.
   std::vector<std::uint8_t> trailing = png;
   trailing.insert(trailing.end(), chunk, chunk + sizeof chunk);

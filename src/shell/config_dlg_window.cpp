@@ -154,6 +154,8 @@ const CaptionRow kCaptions[] = {
     {0x13B10, "TextAnglQueryCheck", "注記の配置時に角度を問い合わせる"},
     {0x13C00, "ScriptTab", "スクリプト"},
     {0x13C10, "ScriptFileInsertButton", "参照"},
+    {0x13C20, "ScriptMemoryLimitLabel", "１回の実行で使えるメモリー (MB)"},
+    {0x13C30, "ScriptMemoryWornLabel", "※0 は物理メモリーの1/4"},
     {0x13D00, "CompatibilityTab", "互換"},
     {0x13D10, "Do4DimSingleCheck", "寸法線の文字を半角に変換する"},
     {0x13D20, "Do4TextSingleCheck", "注記の英数字を半角に変換する"},
@@ -516,8 +518,13 @@ void ConfigDlgWindow::Build() {
 
   // --- スクリプト
   TabSheet* script = tab("ScriptTab");
-  listEditor(script, "ScriptList", 12, 12, 440, 330);
+  listEditor(script, "ScriptList", 12, 12, 440, 296);
   button(script, "ScriptFileInsertButton", 464, 12, 100, 26, [this] { ScriptFileInsertButtonClick(); });
+  label(script, "ScriptMemoryLimitLabel", 12, 324);
+  auto* memory = make(new SpinEdit(this), script, "ScriptMemoryLimitSpinEdit", 250, 320, 100, 22);
+  memory->SetMinValue(0);
+  memory->SetMaxValue(1 << 20);
+  label(script, "ScriptMemoryWornLabel", 360, 324);
 
   // --- 互換
   TabSheet* compat = tab("CompatibilityTab");
@@ -741,6 +748,7 @@ void ConfigDlgWindow::ShowSettings() {
   lang->SetItemIndex(it == s.LangComboItems.end() ? -1 : static_cast<int>(it - s.LangComboItems.begin()));
   if (lang->ItemIndex() < 0) lang->SetText(s.LangCombo);
   Find<platform::SpinEdit>("MovieTimeRzSpinEdit")->SetValue(static_cast<int>(s.MovieTimeRzSpinEdit));
+  Find<platform::SpinEdit>("ScriptMemoryLimitSpinEdit")->SetValue(static_cast<int>(s.ScriptMemoryLimit));
 }
 
 void ConfigDlgWindow::TakeSettings(SettingsState& s) const {
@@ -758,6 +766,7 @@ void ConfigDlgWindow::TakeSettings(SettingsState& s) const {
     if (auto* p = Find<platform::Panel>(kColorPanels[i])) s.*kColorFields[i] = static_cast<std::int32_t>(p->Color() & 0xFFFFFF);
   s.LangCombo = Find<platform::ComboBox>("LangCombo")->Text();
   s.MovieTimeRzSpinEdit = Find<platform::SpinEdit>("MovieTimeRzSpinEdit")->Value();
+  s.ScriptMemoryLimit = Find<platform::SpinEdit>("ScriptMemoryLimitSpinEdit")->Value();
 }
 
 platform::TabSheet* ConfigDlgWindow::TabOf(const platform::Control& control) const {

@@ -30,6 +30,7 @@
 #include "shell/drawing_window.h"
 #include "shell/main_form.h"
 #include "shell/program_window_fixture.h"
+#include "script/host/script_host.h"
 
 namespace qz {
 namespace {
@@ -410,6 +411,51 @@ TEST_F(SettingsDialogTest, ScriptLinesNamingMissingFilesGetNoButton) {
   form().ScriptButtons[2]->Click();
   ScriptButtonHook() = nullptr;
   EXPECT_EQ(ran, Path("Script/c.pas"));
+}
+
+// The memory bound of a script run is set on the script tab: the number
+// typed there goes to SCRIPT/ScriptMemoryLimit and is the bound of the
+// next run; 0 is a quarter of the machine's memory.
+TEST_F(SettingsDialogTest, TheScriptTabSetsTheMemoryBoundOfARun) {
+  auto setLimit = [&](int mb, int shown) {
+    EXPECT_EQ(OpenSettings([&](ConfigDlgWindow& d) {
+                auto* spin = d.Find<platform::SpinEdit>("ScriptMemoryLimitSpinEdit");
+                EXPECT_NE(spin, nullptr);
+                if (!spin) return platform::mrCancel;
+                platform::Control* tab = spin->Parent();
+                while (tab && !dynamic_cast<platform::TabSheet*>(tab)) tab = tab->Parent();
+                EXPECT_EQ(tab, d.Find<platform::TabSheet>("ScriptTab"));
+                EXPECT_TRUE(spin->Visible());
+                EXPECT_GT(spin->Width(), 0);
+                EXPECT_GT(spin->Height(), 0);
+                EXPECT_LE(spin->Top() + spin->Height(), d.PageControl1->Height());
+                EXPECT_EQ(spin->Value(), shown) << "the file's value is shown";
+                EXPECT_EQ(d.Find<platform::Control>("ScriptMemoryLimitLabel")->Caption(),
+                          Jp("１回の実行で使えるメモリー (MB)"));
+                spin->SetValue(mb);
+                d.OkButton->Click();
+                return platform::mrNone;
+              }),
+              platform::mrOk);
+  };
+  setLimit(512, 0);
+  platform::TIniFile ini(form().IniPath);
+  EXPECT_EQ(ini.ReadInteger("SCRIPT", "ScriptMemoryLimit", -1), 512);
+  EXPECT_EQ(ScriptHost::MemoryLimitBytes(), std::size_t(512) << 20);
+
+  setLimit(0, 512);
+  platform::TIniFile again(form().IniPath);
+  EXPECT_EQ(again.ReadInteger("SCRIPT", "ScriptMemoryLimit", -1), 0);
+  // A quarter of the memory the system reports (MemTotal leaves out what
+  // the kernel keeps, so within a tenth).
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  double kb = 0;
+  while (meminfo >> key >> kb && key != "MemTotal:") meminfo.ignore(256, '\n');
+  if (key == "MemTotal:") {
+    const double quarter = kb * 1024 / 4;
+    EXPECT_NEAR(static_cast<double>(ScriptHost::MemoryLimitBytes()), quarter, quarter / 10);
+  }
 }
 
 // The batch conversions of the Tools menu: the notice, the folder chooser

@@ -154,6 +154,22 @@ TEST_F(DwgOpenTest, FileOpenOfAFirstReleaseDrawing) {
   EXPECT_GT(Ink(*DrawingWindowOf(*doc)), 10) << "the elements are drawn";
 }
 
+// An R11 drawing laid out on paper alone (r11/ACEB10.dwg: a title sheet
+// with its viewport, nothing in model space) opens with its paper layout.
+TEST_F(DwgOpenTest, FileOpenOfADrawingLaidOutOnPaper) {
+  const std::string dwg = kCorpus + "r11/ACEB10.dwg";
+  if (!fs::exists(dwg)) GTEST_SKIP() << "outside test files missing";
+  FileOpen(form(), dwg);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+  auto kinds = ElementKinds(*doc);
+  EXPECT_GT(kinds[EK_LINE], 50);
+  EXPECT_GT(kinds[EK_TEXT], 5);
+  EXPECT_GT(Ink(*DrawingWindowOf(*doc)), 10) << "the elements are drawn";
+}
+
 TEST_F(DwgOpenTest, ConvertMenuDwgReadImportsIntoANewPage) {
   const std::string first = kCorpus + "2000/entities-2d.dwg";
   const std::string second = kCorpus + "2004/circle.dwg";

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "document/element_records.h"
@@ -93,6 +94,30 @@ TEST_F(DxfCommandsTest, FileOpenImportsAnOutsideDxfIntoANewDrawing) {
   EXPECT_GE(kinds[EK_ELLIPSE], want.at("ELLIPSE"));
   // The file's layers became page layers.
   EXPECT_GT(doc->Pages[0].Layers.size(), 1u);
+}
+
+// example_2000.dxf draws in its layers' colours (yellow "Tavolo 2", cyan
+// "Tavolo 3", white "0"), as LibreCAD and ezdxf show it: by-layer and
+// by-block colours reach the page's pens.
+TEST_F(DxfCommandsTest, FileOpenGivesEachLayerItsColour) {
+  const std::string file = QZ_SHARED_TESTDATA "/dwg-dxf/example_2000.dxf";
+  if (!fs::exists(file)) GTEST_SKIP() << "outside test file missing: " << file;
+  config_->ReadLayerOpen = 1;
+  config_->AutoPenLine = 9;
+  FileOpen(form(), file);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  std::map<std::string, std::map<int, long>> pens;  // layer name -> pen -> elements
+  for (int i = 0; i < doc->ElementCount; ++i) {
+    const auto& e = doc->Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || e.Page != 0) continue;
+    ++pens[doc->Pages[0].Layers[static_cast<std::size_t>(e.Layer)].Name][e.Color];
+  }
+  std::map<std::string, std::set<int>> got;
+  for (const auto& [layer, byPen] : pens)
+    for (const auto& [pen, n] : byPen) got[layer].insert(pen);
+  const std::map<std::string, std::set<int>> want = {{"0", {7}}, {"Tavolo 2", {4}}, {"Tavolo 3", {6}}};
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(DxfCommandsTest, ADamagedDxfShowsTheReadersErrorAndOpensNothing) {

@@ -956,6 +956,20 @@ TEST_F(MillJob, PocketsStayInsideTheWallAndOutsideTheIslandsAtEveryLevel) {
     return lines;
   };
   const std::vector<std::vector<std::string>> programs = {stageProgram(0), stageProgram(1), stageProgram(2)};
+  // The start point given is where each pocket plunges first: the first
+  // position of its program, followed by the feed down.
+  const std::pair<const char*, int> starts[] = {{"X50.0Y30.0", 0}, {"X10.0Y30.0", 1}, {"X10.0Y10.0", 2}};
+  for (const auto& [start, stage] : starts) {
+    const std::vector<std::string>& lines = programs[static_cast<std::size_t>(stage)];
+    const auto first = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find('X') != std::string::npos; });
+    ASSERT_NE(first, lines.end());
+    EXPECT_NE(first->find(start), std::string::npos) << *first;
+    const auto down = std::find_if(first + 1, lines.end(),
+                                   [](const std::string& l) { return l.find('Z') != std::string::npos; });
+    ASSERT_NE(down, lines.end());
+    EXPECT_EQ(down->find('X'), std::string::npos) << "the first feed goes straight down: " << *down;
+  }
   for (int stage = 0; stage < 3; ++stage) {
     SCOPED_TRACE(stage);
     Backplot plot;

@@ -385,6 +385,48 @@ TEST_F(ScriptWindow, WaitingFunctionsTakeTheUsersClicksInTheDrawing) {
   EXPECT_TRUE(autoPointWasDown);
 }
 
+TEST_F(ScriptWindow, AClickBeforeTheScriptAsksIsNoAnswerToItsPick) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 100, 0, 1);
+  doc.AddLine(1, 0, 1, 0, 50, 100, 50, 1);
+  ShowScriptTab();
+  Load(WriteScript("early.pas", "program Early;\r\nvar i, j: integer;\r\n  x1, y1, x2, y2: double;\r\nbegin\r\n"
+                                "  InitEditor('EARLY');\r\n  for i := 1 to 1000000 do j := j + 1;\r\n"
+                                "  if GetLineInfo(x1, y1, x2, y2) >= 0 then Writeln(FloatToStr(y1));\r\nend.\r\n"));
+  platform::Control& surface = *DrawingWindowOf(doc)->PaintBox1;
+  auto clickAt = [&](double x, double y) {
+    const ScreenPoint p = WorldToScreen(doc, x, y);
+    const int px = static_cast<int>(std::lround(p.x)), py = static_cast<int>(std::lround(p.y));
+    surface.MouseMove(0, px - 1, py);
+    surface.MouseMove(0, px, py);
+    surface.MouseDown(platform::MouseButton::mbLeft, 0, px, py);
+    surface.MouseUp(platform::MouseButton::mbLeft, 0, px, py);
+  };
+  // While the script counts (waiting for nothing: the input word is 0) the
+  // user clicks the first line; later the script asks for a line and the
+  // user clicks the second. Only that click answers.
+  bool clickedEarly = false;
+  int earlyWord = 0;
+  WhenReady([&] { return ScriptDlg->Running() && doc.InputState == 0 && doc.PickMask != 2; },
+            [&] {
+              clickedEarly = true;
+              clickAt(50, 0);
+              earlyWord = doc.InputState;
+            });
+  bool asked = false;
+  WhenReady([&] { return ScriptDlg->Running() && doc.InputState == -1 && doc.PickMask == 2; },
+            [&] {
+              asked = true;
+              clickAt(50, 50);
+            });
+  Button("ScriptRunButton").Click();
+  EXPECT_TRUE(clickedEarly) << "the run waits for nothing while it counts";
+  EXPECT_TRUE(earlyWord >= 2 && earlyWord <= 4) << earlyWord << ": the window took the early click as the script's input";
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(RunStatus(), "Normal End");
+  EXPECT_EQ(EditorOf(form())->Lines(), (std::vector<std::string>{"50"}));
+}
+
 TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {
   TMDIChild& doc = NewDrawing();
   ShowScriptTab();

@@ -436,7 +436,10 @@ ResidualReport CheckResidual(const std::vector<std::string>& program, const Chec
     if (std::max(m.z0, m.z1) > o.cut_z + 1e-6) continue;
     ++report.cutting_moves;
     const std::vector<Pt> pts = MovePoints(m);
-    for (std::size_t k = 1; k < pts.size(); ++k) sweepSegment(pts[k - 1], pts[k]);
+    for (std::size_t k = 1; k < pts.size(); ++k) {
+      sweepSegment(pts[k - 1], pts[k]);
+      report.cut_length += std::hypot(pts[k].x - pts[k - 1].x, pts[k].y - pts[k - 1].y);
+    }
   }
 
   // Uncut reachable patches.

@@ -54,6 +54,7 @@ struct ResidualReport {
   double gouge_x = 0, gouge_y = 0;   // where the tool centre stood for it
   double reachable_area = 0;         // the reachable material, for scale
   int cutting_moves = 0;             // moves at the cutting depth
+  double cut_length = 0;             // their length in the plane (arcs by their chords)
 };
 
 /// Checks the program (one block a line; '%', 'O' and '(' lines and unknown

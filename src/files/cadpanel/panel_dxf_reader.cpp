@@ -157,14 +157,22 @@ int Int(const Pair& p) {
 
 struct TDxfLayer {
   int lineType = 0;
-  int color = 0;
+  int aci = 7;  // the layer's colour number (1-255), also when the layer is off
   std::string name;
 };
+
+// Colour numbers with a meaning of their own.
+constexpr int kByBlock = 0;
+constexpr int kByLayer = 256;
+constexpr int kForeground = 7;  // what shows where no colour applies
 
 struct TBlocks {
   std::uint8_t kind = 0;  // 0 point, 1 line, 2 circle, 3 arc, 5 solid, 6 hatch pt, 7 spline pt, 14 text
   int lineType = 0;
-  int color = 0;
+  // The colour number as far as the block alone decides it: by layer on
+  // layer "0" (kByLayer) and by block (kByBlock) are left to the insert
+  // that places the block; -1 for a layer missing from the table.
+  int aci = kByLayer;
   std::string block;
   std::string text;
   double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -345,7 +353,8 @@ struct EntityValues {
   }
   int lineType = 5;
   int width = 1;
-  int color = -1;
+  int aci = kByLayer;  // group 62; by layer when absent
+  int color = -1;      // the panel's colour number once resolved
   std::string layer;
   std::string text;
   std::string blockName;
@@ -424,23 +433,70 @@ class DxfLoader {
         in_.Next(p);
         if (p.code == 2) layer.name = Text(p);
         else if (p.code == 6) layer.lineType = DxfLineTypeCode(std::string(p.value));
-        else if (p.code == 62) layer.color = DxfColorToPanelColor(Int(p));
+        else if (p.code == 62) layer.aci = LayerAci(Int(p));
       }
       panel_.FindOrAddLayer(layer.name);
       layers_.push_back(std::move(layer));
     }
   }
 
+  /// A layer's colour: a negative number is a layer turned off, which
+  /// keeps its colour; numbers outside 1-255 give the foreground.
+  static int LayerAci(int c) {
+    if (c < 0 && c > -256) c = -c;
+    return c >= 1 && c <= 255 ? c : kForeground;
+  }
+
+  const TDxfLayer* FindLayer(const std::string& name) const {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
+      if (it->name == name) return &*it;
+    return nullptr;
+  }
+
+  /// The block reference (INSERT or DIMENSION) whose block is being
+  /// placed: its own colour resolved and its layer.
+  struct Owner {
+    int aci = kForeground;       // -1: its layer is not in the table
+    int layerAci = kForeground;  // its layer's colour, -1 when not in the table
+  };
+
+  int LayerAciOf(const std::string& layer) const {
+    const TDxfLayer* l = FindLayer(layer);
+    return l ? l->aci : -1;
+  }
+
+  /// The colour number an entity shows: by layer takes its layer's, layer
+  /// "0" inside a block standing for the owner's layer; by block takes the
+  /// owner's (the foreground outside a block). -1 when the layer it takes
+  /// its colour from is not in the table.
+  int ResolveAci(int aci, const std::string& layer, const Owner* owner) const {
+    if (aci == kByLayer) return owner && layer == "0" ? owner->layerAci : LayerAciOf(layer);
+    if (aci == kByBlock) return owner ? owner->aci : kForeground;
+    return aci >= 1 && aci <= 255 ? aci : kForeground;
+  }
+
+  /// What a block record keeps of its colour (TBlocks::aci).
+  int RecordAci(const EntityValues& e) const {
+    if ((e.aci == kByLayer && e.layer == "0") || e.aci == kByBlock) return e.aci;
+    return ResolveAci(e.aci, e.layer, nullptr);
+  }
+
+  /// A record's colour under the insert or dimension that places it.
+  static int PlacedAci(int recordAci, const Owner& owner) {
+    if (recordAci == kByLayer) return owner.layerAci;
+    if (recordAci == kByBlock) return owner.aci;
+    return recordAci;
+  }
+
+  /// The panel's colour number of a resolved colour number (0 for none).
+  static int PanelColor(int aci) { return aci < 0 ? 0 : DxfColorToPanelColor(aci); }
+
   void ResolveByLayer(EntityValues& e) const {
-    const bool needLt = e.lineType == 5, needColor = e.color < 0;
-    if (needLt) e.lineType = 0;
-    if (needColor) e.color = 0;
-    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
-      if (it->name != e.layer) continue;
-      if (needLt) e.lineType = it->lineType;
-      if (needColor) e.color = it->color;
-      break;
+    if (e.lineType == 5) {
+      const TDxfLayer* l = FindLayer(e.layer);
+      e.lineType = l ? l->lineType : 0;
     }
+    e.color = PanelColor(ResolveAci(e.aci, e.layer, nullptr));
   }
 
   /// Reads the groups of one entity (up to the next group 0).
@@ -501,7 +557,7 @@ class DxfLoader {
           break;
         case 50: e.a1 = Num(p); break;
         case 51: e.a2 = Num(p); break;
-        case 62: e.color = DxfColorToPanelColor(Int(p)); break;
+        case 62: e.aci = Int(p); break;
         case 67: if (Int(p) == 1) e.paperSpace = true; break;
         case 70: e.flags = Int(p); break;
         default: break;
@@ -551,14 +607,22 @@ class DxfLoader {
 
   void Entities() {
     Pair p;
+    // The attributes that follow an insert belong to it.
+    Owner insert;
+    bool afterInsert = false;
     while (in_.Next(p)) {
       if (IsEndSec(p)) return;
       if (p.code != 0) continue;
       EntityValues e = ReadWhole(p.value);
+      if (e.name == "ATTRIB" && afterInsert) e.color = PanelColor(ResolveAci(e.aci, e.layer, &insert));
+      if (e.name == "INSERT") insert = OwnerOf(e);
+      if (e.name != "ATTRIB") afterInsert = e.name == "INSERT";
       if (e.paperSpace) continue;
       AddEntity(e);
     }
   }
+
+  Owner OwnerOf(const EntityValues& e) const { return {ResolveAci(e.aci, e.layer, nullptr), LayerAciOf(e.layer)}; }
 
   void AddEntity(EntityValues& e) {
     TCADPanel& pn = panel_;
@@ -629,19 +693,16 @@ class DxfLoader {
     return it == blockIndex_.end() ? nullptr : &it->second;
   }
 
+  /// A dimension's block is placed as it stands; its entities take their
+  /// colours as those of a block reference do.
   void PlaceDimension(const EntityValues& e) {
     const auto* recs = FindBlock(e.blockName);
     if (!recs) return;
-    int layerColor = 0;
-    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
-      if (it->name == e.layer) {
-        layerColor = it->color;
-        break;
-      }
+    const Owner owner = OwnerOf(e);
     const Placement at;
     for (std::size_t k = 0; k < recs->size(); ++k) {
       const TBlocks& r = blocks_[(*recs)[k]];
-      Emit(r, r.color == 0 ? layerColor : e.color, e.layer, at, *recs, k);
+      Emit(r, PanelColor(PlacedAci(r.aci, owner)), e.layer, at, *recs, k);
     }
   }
 
@@ -671,9 +732,10 @@ class DxfLoader {
     at.sx = e.sx;
     at.sy = e.sy;
     at.alpha = e.a1 * kDeg;
+    const Owner owner = OwnerOf(e);
     for (std::size_t k = 0; k < recs->size(); ++k) {
       const TBlocks& r = blocks_[(*recs)[k]];
-      Emit(r, r.color, e.layer, at, *recs, k);
+      Emit(r, PanelColor(PlacedAci(r.aci, owner)), e.layer, at, *recs, k);
     }
   }
 
@@ -792,7 +854,7 @@ class DxfLoader {
   void BlockRecords(const EntityValues& e, const std::string& block, double bx, double by) {
     TBlocks r;
     r.lineType = e.lineType;
-    r.color = e.color;
+    r.aci = RecordAci(e);
     r.block = block;
     const std::string& n = e.name;
     auto rec = [&](std::uint8_t kind, std::initializer_list<double> vals) {

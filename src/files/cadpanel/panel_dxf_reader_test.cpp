@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "files/cadpanel/cad_panel.h"
 #include "platform/shell_open.h"
 #include "platform/text_cp932.h"
+#include "support/colour_oracle.h"
+#include "support/scratch_folder.h"
 
 namespace qz {
 namespace {
@@ -103,7 +106,7 @@ TEST(PanelDxfReader, EntitiesLayersAndResolution) {
   EXPECT_EQ(byLayer.Color, 2);     // DXF red
   const auto& explicitByLayer = l.panel.Entity(1);
   EXPECT_EQ(explicitByLayer.LineType, 0);  // "BYLAYER" names no dash
-  EXPECT_EQ(explicitByLayer.Color, 1);     // 256 maps to black
+  EXPECT_EQ(explicitByLayer.Color, 2);     // 256 is by layer too
   double x1, y1, x2, y2;
   ASSERT_TRUE(l.panel.GetLine(2, x1, y1, x2, y2));
   EXPECT_EQ(y1, 3);  // 67 = 0 is model space and stays
@@ -327,9 +330,8 @@ std::string OraclePython() {
 /// ezdxf's counts per file (an empty map for a file it cannot read).
 std::map<std::string, std::map<std::string, long>> OracleCounts(
     const std::vector<std::string>& files) {
-  const std::string out = (fs::temp_directory_path() /
-                           ("qz_dxf_oracle_" + std::to_string(::getpid()) + ".txt"))
-                              .string();
+  const testing::ScratchFolder scratch("dxf-oracle");
+  const std::string out = (scratch / "counts.txt").string();
   std::vector<std::string> argv{OraclePython(),
                                 QZ_SOURCE_DIR "/src/files/cadpanel/dxf_oracle.py", "count", out};
   argv.insert(argv.end(), files.begin(), files.end());
@@ -349,7 +351,6 @@ std::map<std::string, std::map<std::string, long>> OracleCounts(
     long v = 0;
     if (ls >> k >> v && k != "unreadable") all[current][k] = v;
   }
-  fs::remove(out);
   return all;
 }
 
@@ -401,6 +402,129 @@ TEST(PanelDxfReader, OutsideFilesLoadAndKeepWhatAnIndependentReaderFinds) {
   if (oracle) {
     EXPECT_GT(compared, 10);
   }
+}
+
+
+// ---- colours
+
+TEST(PanelDxfReader, ColoursResolveByLayerAndByBlockAsDxfDefinesThem) {
+  // Layer W red, L2 green, OFF cyan but turned off (negative), 0 white.
+  const Groups tables = Section(
+      "TABLES", {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "W"}, {62, "1"},
+                 {0, "LAYER"}, {2, "L2"}, {62, "3"}, {0, "LAYER"}, {2, "OFF"}, {62, "-4"},
+                 {0, "LAYER"}, {2, "0"}, {62, "7"}, {0, "ENDTAB"}});
+  // Block B: a line by block, a line by layer on layer 0, a line by layer
+  // on L2, a blue line of its own.
+  const Groups blocks = Section(
+      "BLOCKS", {{0, "BLOCK"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"},
+                 {0, "LINE"}, {8, "0"}, {62, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                 {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "1"}, {11, "1"}, {21, "1"},
+                 {0, "LINE"}, {8, "L2"}, {62, "256"}, {10, "0"}, {20, "2"}, {11, "1"}, {21, "2"},
+                 {0, "LINE"}, {8, "0"}, {62, "5"}, {10, "0"}, {20, "3"}, {11, "1"}, {21, "3"},
+                 {0, "ENDBLK"}});
+  struct Case {
+    const char* name;
+    Groups entities;
+    std::vector<int> colors;  // panel colour numbers, pen + 1
+  };
+  const Case cases[] = {
+      {"by layer, written and left out", {{0, "LINE"}, {8, "W"}, {62, "256"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                                          {0, "LINE"}, {8, "W"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}},
+       {2, 2}},
+      {"a layer turned off keeps its colour", {{0, "CIRCLE"}, {8, "OFF"}, {10, "0"}, {20, "0"}, {40, "1"}}, {7}},
+      {"by block outside a block is the foreground", {{0, "POINT"}, {8, "W"}, {62, "0"}, {10, "0"}, {20, "0"}}, {8}},
+      {"insert by layer on W", {{0, "INSERT"}, {8, "W"}, {2, "B"}, {10, "5"}, {20, "5"}}, {2, 2, 3, 4}},
+      {"insert yellow on L2", {{0, "INSERT"}, {8, "L2"}, {62, "2"}, {2, "B"}, {10, "5"}, {20, "5"}}, {5, 3, 3, 4}},
+      {"insert by block is the foreground", {{0, "INSERT"}, {8, "W"}, {62, "0"}, {2, "B"}, {10, "5"}, {20, "5"}},
+       {8, 2, 3, 4}},
+      {"dimension magenta on W", {{0, "DIMENSION"}, {8, "W"}, {62, "6"}, {2, "B"}}, {6, 2, 3, 4}},
+      {"attributes of an insert take its colour", {{0, "INSERT"}, {8, "L2"}, {62, "1"}, {66, "1"}, {2, "NONE"},
+                                                   {0, "ATTRIB"}, {8, "0"}, {62, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "A"},
+                                                   {0, "ATTRIB"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "B"},
+                                                   {0, "SEQEND"}, {8, "L2"},
+                                                   {0, "TEXT"}, {8, "0"}, {62, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "C"}},
+       {2, 3, 8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l;
+    Load(l, Dxf(Cat({tables, blocks, Section("ENTITIES", c.entities), {{0, "EOF"}}})));
+    ASSERT_EQ(l.error, "");
+    std::vector<int> colors;
+    for (int i = 0; i < l.panel.GetEntityCount(); ++i) colors.push_back(l.panel.Entity(i).Color);
+    EXPECT_EQ(colors, c.colors);
+  }
+}
+
+// The pen of an entity of the panel, where the oracle has its kind.
+bool OracleKey(const TCADPanel& p, int i, std::string& kind, double& x, double& y) {
+  double a, b, c, d, e, f;
+  std::string t;
+  TDPoint q[4];
+  switch (p.Entity(i).Kind) {
+    case PK_POINT: kind = "point"; return p.GetPoint(i, x, y);
+    case PK_LINE:
+      kind = "line";
+      if (!p.GetLine(i, a, b, c, d)) return false;
+      x = (a + c) / 2;
+      y = (b + d) / 2;
+      return true;
+    case PK_CIRCLE: kind = "circle"; return p.GetCircle(i, x, y, a);
+    case PK_ARC: kind = "arc"; return p.GetArc(i, x, y, a, b, c);
+    case PK_ELLIPSE: kind = "ellipse"; return p.GetEllipse(i, x, y, a, b, c, d, e);
+    case PK_TEXT: kind = "text"; return p.GetText(i, x, y, a, b, t);
+    case PK_SOLID:
+      kind = "solid";
+      if (!p.GetSolid(i, q)) return false;
+      x = (q[0].X + q[1].X + q[2].X + q[3].X) / 4;
+      y = (q[0].Y + q[1].Y + q[2].Y + q[3].Y) / 4;
+      (void)f;
+      return true;
+    default: return false;
+  }
+}
+
+TEST(PanelDxfReader, OutsideFilesShowTheColoursAnIndependentReaderResolves) {
+  const fs::path root = QZ_SHARED_TESTDATA "/dwg-dxf";
+  if (!fs::exists(root)) GTEST_SKIP() << "outside test files missing: " << root;
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.path().extension() == ".dxf") files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  bool available = false;
+  const auto oracle = testing::RunColourOracle("aci", files, available);
+  if (!available) GTEST_SKIP() << "python3-ezdxf missing";
+  long keyed = 0, matched = 0;
+  for (const auto& file : files) {
+    const auto it = oracle.find(file);
+    if (it == oracle.end()) continue;
+    SCOPED_TRACE(file);
+    TCADPanel panel;
+    std::string error;
+    panel.LoadDxf(file, error);
+    if (!error.empty()) continue;  // the corpus test above judges refusals
+    int wrong = 0;
+    for (int i = 0; i < panel.GetEntityCount(); ++i) {
+      std::string kind;
+      double x = 0, y = 0;
+      if (!OracleKey(panel, i, kind, x, y)) continue;
+      ++keyed;
+      const std::set<int> pens = it->second.PensAt(kind, x, y);
+      if (pens.empty()) continue;  // ezdxf has nothing of this kind there
+      ++matched;
+      const int color = panel.Entity(i).Color;
+      const int pen = color >= 1 && color <= 16 ? color - 1 : -1;
+      if (!pens.count(pen) && ++wrong <= 5) {
+        ADD_FAILURE() << kind << " at " << x << ", " << y << " on layer "
+                      << panel.GetLayerName(panel.Entity(i).Layer) << ": pen " << pen
+                      << ", ezdxf resolves pen " << *pens.begin();
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  // Most of what the panel holds must really have been compared.
+  std::cerr << "colours compared: " << matched << " of " << keyed << " entities\n";
+  EXPECT_GT(matched, keyed * 9 / 10);
 }
 
 }  // namespace

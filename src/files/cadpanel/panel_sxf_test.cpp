@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -173,6 +175,48 @@ TEST(SxfReader, OutsideSamplesHoldTheReadmeFacts) {
       EXPECT_LE(maxX, f.sheetW + 50);
       EXPECT_LE(maxY, f.sheetH + 50);
     }
+  }
+}
+
+
+// The colour numbers of features are those of the SXF standard's predefined
+// colours, whose names a file declares (pre_defined_colour_feature); the
+// program's pens 0-15 carry the same colours in the same order. Every
+// entity of the samples must show a colour its file declares.
+TEST(SxfReader, OutsideSamplesShowTheColoursTheyDeclare) {
+  const fs::path root = fs::path(QZ_SHARED_TESTDATA) / "sxf";
+  if (!fs::exists(root / "README.md")) GTEST_SKIP() << "outside test files missing: " << root;
+  // The SXF predefined colours by number, 1 first.
+  const char* const sxfColours[16] = {"black",     "red",       "green",   "blue",
+                                      "yellow",    "magenta",   "cyan",    "white",
+                                      "deeppink",  "brown",     "orange",  "lightgreen",
+                                      "lightblue", "lavender",  "lightgray", "darkgray"};
+  for (const char* file : {"ezsxf/D0LS004Z.SFC", "ais-survey-tool/sample.sfc"}) {
+    SCOPED_TRACE(file);
+    std::ifstream in(root / file, std::ios::binary);
+    std::set<std::string> declared;
+    const std::string key = "pre_defined_colour_feature(";
+    for (std::string line; std::getline(in, line);) {
+      const auto at = line.find(key);
+      if (at == std::string::npos) continue;
+      std::string name;
+      for (char c : line.substr(at + key.size()))
+        if (std::isalpha(static_cast<unsigned char>(c))) name += c;
+        else if (c == ')') break;
+      declared.insert(name);
+    }
+    ASSERT_FALSE(declared.empty());
+    TCADPanel p;
+    std::string err;
+    p.LoadSxf(platform::Utf8ToCp932((root / file).string()), err);
+    ASSERT_EQ(err, "");
+    std::map<std::string, long> shown;
+    for (int i = 0; i < p.GetEntityCount(); ++i) {
+      const int pen = p.Entity(i).Color - 1;  // the import's pen (Color 0: AutoPenLine)
+      if (pen >= 0 && pen < 16) ++shown[sxfColours[pen]];
+    }
+    for (const auto& [name, count] : shown) EXPECT_TRUE(declared.count(name)) << name << " x " << count;
+    EXPECT_EQ(shown.size(), declared.size());
   }
 }
 

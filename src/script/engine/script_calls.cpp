@@ -34,6 +34,8 @@ void TScPasScript::RunScript() {
   steps_ = 0;
   StartMemoryWatch();
   slotCache_.clear();
+  exprCache_.clear();
+  compiled_.clear();
   ClearError();
   Parser.SetCurrTokenPos(MainOffset);
   TScValueList with;

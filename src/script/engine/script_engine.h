@@ -90,6 +90,9 @@ class TScPasScript {
   /// and whatever the host's functions keep for it); 0: no bound. Past it
   /// the run ends with kErrOutOfMemory.
   std::size_t MemoryLimit = 0;
+  /// Compile plain-variable expressions when first met (see calc); off,
+  /// every expression walks its tokens (for comparing the two).
+  bool CompileExpressions = true;
   /// True (after recording kErrOutOfMemory) when the heap has grown past
   /// MemoryLimit since the run began, or would with `more` bytes. Callers
   /// that are about to make a large value ask first.
@@ -265,6 +268,48 @@ class TScPasScript {
     TScVariant* V;
   };
   std::vector<TCalcEntry> calcStack_;
+
+  // Expressions made only of plain variables (integer, real and boolean),
+  // number literals, brackets, prefixes and operators are compiled when calc
+  // first meets them (per token of their start) into the operand and
+  // operator list calc would build, with the variables resolved to their
+  // slots; later evaluations skip the token walk and the name lookups and
+  // work on scratch values instead of new ones (script_compiled.cpp).
+  struct TCompiledOperand {
+    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group } From = Slot;
+    std::uint8_t PrefixCount = 0;
+    std::uint8_t Prefixes[4] = {};
+    std::int32_t SlotIndex = 0;  // as slotCache_: i + 1 locals[i], -(i + 1) Variables[i]
+    std::int32_t NameToken = 0;  // the variable's token, to check the slot's name
+    std::int32_t GroupIndex = -1;
+    long double Number = 0;
+    // The list and value the slot held when its name was last checked.
+    mutable const TVariableList* SeenList = nullptr;
+    mutable const TScVariant* SeenValue = nullptr;
+  };
+  struct TCompiledExpr {
+    std::vector<TCompiledOperand> Operands;
+    std::vector<TPerformType> Ops;  // Ops[k] stands between operands k and k + 1
+    std::vector<std::uint8_t> Levels;
+    std::uint8_t StopToken = 0;
+    bool HasDivide = false;  // a '/' at the top level
+    std::int32_t EndIndex = -1;  // token where the expression ends
+    int ScratchNeed = 0;         // scratch values used, groups included
+    // For `name := expression`: the target as SeenList/SeenValue above.
+    mutable const TVariableList* TargetList = nullptr;
+    mutable const TScVariant* TargetValue = nullptr;
+  };
+  enum class TFastCalc : std::uint8_t { Done, Failed, NotHandled };
+  TFastCalc CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken);
+  TFastCalc AssignCompiled(TVariableList* locals);
+  int CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth);
+  // Evaluates compiled expression `e` into scratch_[base] (literals typed by
+  // `destType`); NotHandled when a variable has a kind it leaves to calc.
+  TFastCalc EvalCompiled(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, int base);
+  std::vector<std::int32_t> exprCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
+  std::vector<TCompiledExpr> compiled_;
+  std::vector<TScVariant> scratch_;
+  static constexpr int kMaxCompiledOperands = 64;
   // Per token of the text: the slot a plain name resolved to (i + 1 for
   // locals[i], -(i + 1) for Variables[i], 0 not known). Emptied by each
   // load and run.

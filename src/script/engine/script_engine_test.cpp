@@ -661,5 +661,53 @@ TEST(ScriptNames, HandlerSuccessClearsAnEarlierErrorAndUnitsRunInTheirEngine) {
   EXPECT_EQ(GetInteger(unit->GetVariable("counter")), 5);
 }
 
+
+// Expressions of plain variables are compiled when first met; the compiled
+// evaluation must give what walking the tokens gives, errors and their
+// positions included. Each program runs both ways.
+TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
+  const char* programs[] = {
+      // widths wrap at the left operand, literals take the destination's type
+      "var b: Byte; w: Word; s: SmallInt; t: ShortInt; c: Cardinal; i: Integer;"
+      "begin b := 250; w := 65530; s := 32760; t := 120; c := 5; i := 0;"
+      " for i := 1 to 12 do b := b + 1; for i := 1 to 12 do w := w + i; for i := 1 to 12 do s := s + i;"
+      " for i := 1 to 12 do t := t + 2; for i := 1 to 3 do c := c - 7;"
+      " WriteLn(IntToStr(b) + ' ' + IntToStr(w) + ' ' + IntToStr(s) + ' ' + IntToStr(t) + ' ' + IntToStr(c)); end.",
+      // reals of every width, integers turned real by '/', brackets
+      "var x: Double; f: Single; e: Extended; i, n: Integer;"
+      "begin x := 0; f := 0; e := 0; n := 3;"
+      " for i := 1 to 9 do x := x + i / 7 + (n - i) * 0.1; for i := 1 to 9 do f := f + 1 / 3;"
+      " for i := 1 to 9 do e := (e + i) / (n / 2) - -1.25; x := x + (n / 4) * 2;"
+      " WriteLn(FloatToStr(x) + ' ' + FloatToStr(f) + ' ' + FloatToStr(e)); end.",
+      // booleans, comparisons and bit operators
+      "var p, q: Boolean; i, n: Integer;"
+      "begin p := False; q := True; n := 0;"
+      " for i := 1 to 9 do p := not p and q or (i > 5); for i := 1 to 9 do q := (i mod 2 = 0) = q;"
+      " for i := 1 to 9 do n := n + (i shl 3) - (i shr 1) + (i and 6) - (i or 1) + (i xor 3) + -i div 2;"
+      " if p then n := n + 1000; if q then n := n + 2000; WriteLn(IntToStr(n)); end.",
+      // var parameters (references), locals of recursive calls, globals
+      "var g: Integer;"
+      "procedure Add(var t: Integer; k: Integer); var j: Integer; begin for j := 1 to k do t := t + j * g; end;"
+      "function Deep(k: Integer): Integer; var h: Integer; begin h := k * 3 + g;"
+      " if k > 0 then h := h + Deep(k - 1); Result := h; end;"
+      "var n: Integer; begin g := 2; n := 0; Add(n, 5); Add(n, 3); WriteLn(IntToStr(n) + ' ' + IntToStr(Deep(5))); end.",
+      // run-time errors: division by zero and kinds that do not meet
+      "var i, n: Integer; begin n := 0; for i := 3 downto 0 do n := n + 12 div i; end.",
+      "var i, n: Integer; x: Double; begin x := 1; for i := 1 to 3 do n := n + x; end.",
+      "var i: Integer; p: Boolean; begin for i := 1 to 3 do p := i + p; end.",
+      "var i: Integer; x: Double; begin for i := 0 to 2 do x := 1 / i; end.",
+  };
+  for (const char* text : programs) {
+    SCOPED_TRACE(text);
+    TestHost walked;
+    walked.Engine.CompileExpressions = false;
+    TestHost compiled;
+    const int code = walked.Run(text);
+    EXPECT_EQ(compiled.Run(text), code);
+    EXPECT_EQ(compiled.Output, walked.Output);
+    EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+  }
+}
+
 }  // namespace
 }  // namespace qz::script

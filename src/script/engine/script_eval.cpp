@@ -4,55 +4,13 @@
 #include <cstdlib>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_syntax.h"
 
 namespace qz::script {
 
 namespace {
 
 constexpr std::ptrdiff_t kStackBudget = 3 * 1024 * 1024;
-
-bool IsGeneralEnd(std::uint8_t t) {
-  switch (t) {
-    case CSTI_SemiColon:
-    case CSTI_Comma:
-    case CSTI_CloseRound:
-    case CSTII_do:
-    case CSTII_downto:
-    case CSTII_else:
-    case CSTII_end:
-    case CSTII_to:
-    case CSTII_until:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Infix operator of a token and its level (0 when none).
-int OperatorOf(std::uint8_t t, TPerformType& op) {
-  switch (t) {
-    case CSTI_Multiply: op = PtMul; return 1;
-    case CSTI_Divide: op = ptDiv; return 1;
-    case CSTII_div: op = PtIntDiv; return 1;
-    case CSTII_mod: op = PtIntMod; return 1;
-    case CSTII_and: op = PtAnd; return 1;
-    case CSTII_shl: op = PtShl; return 1;
-    case CSTII_shr: op = PtShr; return 1;
-    case CSTII_As: op = ptAs; return 1;
-    case CSTI_Plus: op = PtPlus; return 2;
-    case CSTI_Minus: op = ptMinus; return 2;
-    case CSTII_or: op = ptOr; return 2;
-    case CSTII_xor: op = ptXor; return 2;
-    case CSTI_Equal: op = PtEqual; return 3;
-    case CSTI_NotEqual: op = PtNotEqual; return 3;
-    case CSTI_Greater: op = PtGreater; return 3;
-    case CSTI_GreaterEqual: op = PtGreaterEqual; return 3;
-    case CSTI_Less: op = PtLess; return 3;
-    case CSTI_LessEqual: op = PtLessEqual; return 3;
-    case CSTII_Is: op = ptIs; return 3;
-    default: return 0;
-  }
-}
 
 // The character code of a #nn or #$hh token, modulo 256; 0 when it does not convert.
 std::uint8_t CharLiteral(const std::string& text) {
@@ -88,6 +46,10 @@ bool TScPasScript::StackExhausted() {
 bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVariant* dest, std::uint8_t stopToken) {
   if (StackExhausted()) return false;
   dest = GetVarLink(dest);
+  if (withList.empty()) {
+    const TFastCalc fast = CalcCompiled(locals, dest, stopToken);
+    if (fast != TFastCalc::NotHandled) return fast == TFastCalc::Done;
+  }
   // The operand list lives on a stack shared by nested calls: this call's
   // entries are those from `base` on.
   std::vector<TCalcEntry>& stack = calcStack_;

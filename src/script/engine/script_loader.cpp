@@ -101,6 +101,8 @@ void TScPasScript::LoadData() {
   stopRequested_.store(false);
   steps_ = 0;
   slotCache_.clear();
+  exprCache_.clear();
+  compiled_.clear();
 
   bool headerAllowed = true;
   bool usesSeen = false;

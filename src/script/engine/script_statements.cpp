@@ -222,6 +222,10 @@ static bool AdditionsOnly(const TScPascalParser& p) {
 }
 
 bool TScPasScript::RunAssignOrCall(TScValueList& withList, TVariableList* locals) {
+  if (withList.empty()) {
+    const TFastCalc fast = AssignCompiled(locals);
+    if (fast != TFastCalc::NotHandled) return fast == TFastCalc::Done;
+  }
   TScVariant* v = nullptr;
   const int nameIndex = Parser.CurrentIndex();
   const TIdResult r = GetIdentifier(withList, locals, TIdMode::Read, v);
@@ -416,6 +420,10 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   var->Flags |= 1;
   bool ok = true;
   const std::int64_t step = dir == CSTII_to ? 1 : -1;
+  // A body that is one assignment runs without the block around it: what
+  // RunBegin would do for it is done here (its run line, the statement,
+  // and the tokens that may end a single statement).
+  const bool oneAssignment = Parser.CurrTokenID() == CSTI_Identifier && Parser.PeekTokenID() == CSTI_Assignment;
   if ((step > 0 && to >= from) || (step < 0 && from >= to)) {
     for (std::int64_t i = from;; i += step) {
       if (ExecRunLine()) {
@@ -423,6 +431,21 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         break;
       }
       SetInteger(var, static_cast<std::int32_t>(i));
+      if (oneAssignment && BeginNesting < MaxBeginNesting && Error.ErrorCode == 0) {
+        if (ExecRunLine() || !RunAssignOrCall(withList, locals)) {
+          ok = false;
+          break;
+        }
+        const std::uint8_t end = Parser.CurrTokenID();
+        if (end != CSTI_SemiColon && end != CSTII_end && end != CSTII_else && end != CSTII_until) {
+          RunError(this, end == CSTII_Except || end == CSTII_Finally ? 26 : 12);
+          ok = false;
+          break;
+        }
+        Parser.SetCurrentIndex(body);
+        if (i == to) break;
+        continue;
+      }
       if (!RunBegin(withList, locals, false)) {
         ok = false;
         break;

@@ -1,4 +1,4 @@
-// The editor, text and system functions of scripts (CallEditorFunction):
+// The editor, text and system functions of scripts (one function per declaration):
 // the editor tab as the scripts' output text, formatting, NC words, width
 // conversion, replacement, random numbers, the pause, Inc and Dec.
 #include <chrono>
@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
 #include "platform/text_editor.h"
+#include "script/host/host_functions.h"
 #include "script/host/script_host.h"
 
 namespace qz {
@@ -416,109 +417,243 @@ void Wait(ScriptHost& host, std::int32_t n) {
 
 }  // namespace
 
-int CallEditorFunction(TScPasScript* sender, void* id, TProcedure* proc, TVariableList* params, TScVariant* res) {
-  using namespace hostargs;
-  ScriptHost& host = ScriptHost::Of(id);
-  const std::string& name = proc->Name;
+namespace hostfn {
+
+using namespace hostargs;
+
+namespace {
+
+// Text that goes into the editor is held there several times over (the
+// control's own copy and its lines): a large one asks the run's memory
+// bound first.
+bool EditorTextFits(const HostCall& c, int param) {
+  const TScVariant* v = script::GetVarLink(script::VM_Get2(*c.params, param));
+  const std::size_t size = script::KindOf(v) == script::vkString ? v->Str.size() : 0;
+  return size < TScPasScript::kLargeValueBytes || !c.sender->MemoryExhausted(4 * size);
+}
+
+}  // namespace
+
+int Beep(const HostCall&) {
+  platform::Beep();
+  return 0;
+}
+
+int Random(const HostCall& c) {
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  script::SetInteger(res, ScriptRandom(Int(params, 0)));
+  return 0;
+}
+
+int Randomize(const HostCall&) {
+  ScriptRandomize();
+  return 0;
+}
+
+int InitEditor(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
   platform::TextEditor* ed = EditorOf(host);
-  // Text that goes into the editor is held there several times over (the
-  // control's own copy and its lines): a large one asks the run's memory
-  // bound first.
-  auto editorTextFits = [&](int param) {
-    const TScVariant* v = script::GetVarLink(script::VM_Get2(*params, param));
-    const std::size_t size = script::KindOf(v) == script::vkString ? v->Str.size() : 0;
-    return size < TScPasScript::kLargeValueBytes || !sender->MemoryExhausted(4 * size);
-  };
-  if ((name == "WRITELN" && !editorTextFits(0)) ||
-      ((name == "EDITORWRITE" || name == "EDITORINSERT") && !editorTextFits(1)))
-    return script::kErrOutOfMemory;
-  if (name == "BEEP") {
+  ShowTab(host);
+  if (host.Hooks.SetEditorCaption) host.Hooks.SetEditorCaption(Str(params, 0));
+  ClearCompletely(ed);
+  return 0;
+}
+
+// Readln, EditorRead.
+int ReadEditorLine(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  platform::TextEditor* ed = EditorOf(host);
+  script::SetString(res, ReadLine(ed, Int(params, 0)));
+  return 0;
+}
+
+int Readln(const HostCall& c) { return ReadEditorLine(c); }
+int EditorRead(const HostCall& c) { return ReadEditorLine(c); }
+
+int Writeln(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  platform::TextEditor* ed = EditorOf(host);
+  if (!EditorTextFits(c, 0)) return script::kErrOutOfMemory;
+  if (ed) ed->AddLine(Str(params, 0));
+  return 0;
+}
+
+int EditorLength(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TScVariant* res = c.res;
+  platform::TextEditor* ed = EditorOf(host);
+  script::SetInteger(res, ed ? ed->LineCount() : 0);
+  return 0;
+}
+
+int EditorCrear(const HostCall& c) {
+  ScriptHost& host = c.host;
+  platform::TextEditor* ed = EditorOf(host);
+  ShowTab(host);
+  ClearCompletely(ed);
+  return 0;
+}
+
+int EditorSetCaption(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  ShowTab(host);
+  if (host.Hooks.SetEditorCaption) host.Hooks.SetEditorCaption(Str(params, 0));
+  return 0;
+}
+
+int EditorGetCaption(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TScVariant* res = c.res;
+  ShowTab(host);
+  script::SetString(res, host.Hooks.EditorCaption ? host.Hooks.EditorCaption() : std::string());
+  return 0;
+}
+
+int EditorSave(const HostCall& c) {
+  TScPasScript* sender = c.sender;
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  platform::TextEditor* ed = EditorOf(host);
+  // The path is used as given (no shell, no expansion) when it lies in
+  // an allowed folder or the user agrees; a file that cannot be written
+  // ends the run.
+  int code = 0;
+  const std::optional<std::string> path = host.WritablePath(sender, Str(params, 0), code);
+  if (!path) return code;
+  const std::string data = (ed && !ed->AllText().empty()) ? ed->AllText() + "\r\n" : std::string();
+  if (!platform::SaveFileBytes(*path, data)) return host.Abort();
+  return 0;
+}
+
+// EditorInsert, EditorDelete.
+int InsertOrDeleteLine(const HostCall& c, std::string_view name) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  platform::TextEditor* ed = EditorOf(host);
+  if (name == "EDITORINSERT" && !EditorTextFits(c, 1)) return script::kErrOutOfMemory;
+  const std::int32_t n = Int(params, 0);
+  const int count = ed ? ed->LineCount() : 0;
+  if (n < 1 || n >= count) {
     platform::Beep();
-  } else if (name == "RANDOM") {
-    script::SetInteger(res, ScriptRandom(Int(params, 0)));
-  } else if (name == "RANDOMIZE") {
-    ScriptRandomize();
-  } else if (name == "INITEDITOR") {
-    ShowTab(host);
-    if (host.Hooks.SetEditorCaption) host.Hooks.SetEditorCaption(Str(params, 0));
-    ClearCompletely(ed);
-  } else if (name == "READLN" || name == "EDITORREAD") {
-    script::SetString(res, ReadLine(ed, Int(params, 0)));
-  } else if (name == "WRITELN") {
-    if (ed) ed->AddLine(Str(params, 0));
-  } else if (name == "EDITORLENGTH") {
-    script::SetInteger(res, ed ? ed->LineCount() : 0);
-  } else if (name == "EDITORCREAR") {
-    ShowTab(host);
-    ClearCompletely(ed);
-  } else if (name == "EDITORSETCAPTION") {
-    ShowTab(host);
-    if (host.Hooks.SetEditorCaption) host.Hooks.SetEditorCaption(Str(params, 0));
-  } else if (name == "EDITORGETCAPTION") {
-    ShowTab(host);
-    script::SetString(res, host.Hooks.EditorCaption ? host.Hooks.EditorCaption() : std::string());
-  } else if (name == "EDITORSAVE") {
-    // The path is used as given (no shell, no expansion) when it lies in
-    // an allowed folder or the user agrees; a file that cannot be written
-    // ends the run.
-    int code = 0;
-    const std::optional<std::string> path = host.WritablePath(sender, Str(params, 0), code);
-    if (!path) return code;
-    const std::string data = (ed && !ed->AllText().empty()) ? ed->AllText() + "\r\n" : std::string();
-    if (!platform::SaveFileBytes(*path, data)) return host.Abort();
-  } else if (name == "EDITORINSERT" || name == "EDITORDELETE") {
-    const std::int32_t n = Int(params, 0);
-    const int count = ed ? ed->LineCount() : 0;
-    if (n < 1 || n >= count) {
-      platform::Beep();
-    } else if (name == "EDITORINSERT") {
-      const std::size_t at = LineStartOffset(ed->AllText(), n - 1);
-      ed->SetSelStart(static_cast<int>(at));
-      ed->SetSelText(Str(params, 1) + "\r\n");
-    } else {
-      const std::size_t start = LineStartOffset(ed->AllText(), n - 1);
-      const std::size_t next = LineStartOffset(ed->AllText(), n);
-      ed->SetSelection(static_cast<int>(start), static_cast<int>(next));
-      ed->SetSelText(std::string());
-    }
-  } else if (name == "EDITORWRITE") {
-    const std::int32_t n = Int(params, 0);
-    if (ed && n >= 1 && n <= ed->LineCount()) {
-      ed->SetSelection(static_cast<int>(LineStartOffset(ed->AllText(), n - 1)),
-                       static_cast<int>(LineEndOffset(ed->AllText(), n - 1)));
-      ed->SetSelText(Str(params, 1));
-    }
-  } else if (name == "INC") {
-    SetInt(params, 0, static_cast<std::int32_t>(static_cast<std::uint32_t>(Int(params, 0)) + 1u));
-  } else if (name == "DEC") {
-    SetInt(params, 0, static_cast<std::int32_t>(static_cast<std::uint32_t>(Int(params, 0)) - 1u));
-  } else if (name == "DELAY") {
-    Wait(host, Int(params, 0));
-  } else if (name == "INTTOSTRF") {
-    std::string out;
-    if (!FormatOneInteger(Str(params, 0), Int(params, 1), out)) return host.Abort();
-    script::SetString(res, out);
-  } else if (name == "FLOATTOSTRF") {
-    std::string out;
-    if (!FormatOneFloat(Str(params, 0), Real(params, 1), out)) return host.Abort();
-    script::SetString(res, out);
-  } else if (name == "HANTOZEN") {
-    script::SetString(res, HanToZen(Str(params, 0)));
-  } else if (name == "ZENTOHAN") {
-    script::SetString(res, ZenToHan(Str(params, 0)));
-  } else if (name == "STRINGREPLACE") {
-    // The result's size is known before it is built: a text may not grow
-    // past the engine's largest text, nor past the run's memory bound.
-    const std::string s = Str(params, 0), before = Str(params, 1), after = Str(params, 2);
-    const std::size_t size = ReplacedSize(s, before, after);
-    if (size > TScPasScript::kMaxStringBytes ||
-        (size >= TScPasScript::kLargeValueBytes && sender->MemoryExhausted(2 * size)))
-      return script::kErrOutOfMemory;
-    script::SetString(res, ReplaceAllText(s, before, after));
-  } else if (name == "NCTAG") {
-    script::SetString(res, Str(params, 0) + NcNumberText(Real(params, 1)));
+  } else if (name == "EDITORINSERT") {
+    const std::size_t at = LineStartOffset(ed->AllText(), n - 1);
+    ed->SetSelStart(static_cast<int>(at));
+    ed->SetSelText(Str(params, 1) + "\r\n");
+  } else {
+    const std::size_t start = LineStartOffset(ed->AllText(), n - 1);
+    const std::size_t next = LineStartOffset(ed->AllText(), n);
+    ed->SetSelection(static_cast<int>(start), static_cast<int>(next));
+    ed->SetSelText(std::string());
   }
   return 0;
 }
+
+int EditorInsert(const HostCall& c) { return InsertOrDeleteLine(c, "EDITORINSERT"); }
+int EditorDelete(const HostCall& c) { return InsertOrDeleteLine(c, "EDITORDELETE"); }
+
+int EditorWrite(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  platform::TextEditor* ed = EditorOf(host);
+  if (!EditorTextFits(c, 1)) return script::kErrOutOfMemory;
+  const std::int32_t n = Int(params, 0);
+  if (ed && n >= 1 && n <= ed->LineCount()) {
+    ed->SetSelection(static_cast<int>(LineStartOffset(ed->AllText(), n - 1)),
+                     static_cast<int>(LineEndOffset(ed->AllText(), n - 1)));
+    ed->SetSelText(Str(params, 1));
+  }
+  return 0;
+}
+
+int Inc(const HostCall& c) {
+  TVariableList* params = c.params;
+  SetInt(params, 0, static_cast<std::int32_t>(static_cast<std::uint32_t>(Int(params, 0)) + 1u));
+  return 0;
+}
+
+int Dec(const HostCall& c) {
+  TVariableList* params = c.params;
+  SetInt(params, 0, static_cast<std::int32_t>(static_cast<std::uint32_t>(Int(params, 0)) - 1u));
+  return 0;
+}
+
+int Delay(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  Wait(host, Int(params, 0));
+  return 0;
+}
+
+int IntToStrF(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  std::string out;
+  if (!FormatOneInteger(Str(params, 0), Int(params, 1), out)) return host.Abort();
+  script::SetString(res, out);
+  return 0;
+}
+
+int FloatToStrF(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  std::string out;
+  if (!FormatOneFloat(Str(params, 0), Real(params, 1), out)) return host.Abort();
+  script::SetString(res, out);
+  return 0;
+}
+
+int HanToZen(const HostCall& c) {
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  script::SetString(res, qz::HanToZen(Str(params, 0)));
+  return 0;
+}
+
+int ZenToHan(const HostCall& c) {
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  script::SetString(res, qz::ZenToHan(Str(params, 0)));
+  return 0;
+}
+
+int StringReplace(const HostCall& c) {
+  TScPasScript* sender = c.sender;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  // The result's size is known before it is built: a text may not grow
+  // past the engine's largest text, nor past the run's memory bound.
+  const std::string s = Str(params, 0), before = Str(params, 1), after = Str(params, 2);
+  const std::size_t size = ReplacedSize(s, before, after);
+  if (size > TScPasScript::kMaxStringBytes ||
+      (size >= TScPasScript::kLargeValueBytes && sender->MemoryExhausted(2 * size)))
+    return script::kErrOutOfMemory;
+  script::SetString(res, ReplaceAllText(s, before, after));
+  return 0;
+}
+
+int NcTag(const HostCall& c) {
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  script::SetString(res, Str(params, 0) + NcNumberText(Real(params, 1)));
+  return 0;
+}
+
+// The script language has no notion of a numeric character here: always false.
+int IsNumeric(const HostCall&) { return 0; }
+
+// StrToFloat: the standard library's function of this name is registered
+// before the SYSTEM declarations and is the one scripts reach; this one
+// answers 0.
+int StrToFloat(const HostCall&) { return 0; }
+
+}  // namespace hostfn
 
 }  // namespace qz

@@ -1,4 +1,4 @@
-// The element functions of scripts (CallElementFunction): messages and input
+// The element functions of scripts (one function per declaration): messages and input
 // boxes, waiting for a point, a number or a pick in the drawing window,
 // element access and search, contours and holes.
 #include <chrono>
@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
 #include "script/engine/script_text.h"
+#include "script/host/host_functions.h"
 #include "script/host/script_host.h"
 
 namespace qz {
@@ -56,18 +57,24 @@ void ChangeElement(ScriptHost& host, TMDIChild& w, std::int32_t id, F change) {
 // The waiting protocol: input word -1, the input mode, then the messages
 // pumped until `accept` takes the word (returns true) or a stop request
 // comes (returns false).
+//
+// Only a wait sets the word to -1; the rest of a run keeps it at 0 (see
+// ScriptHost::Run). Clicks and typed values that reached the program before
+// this wait began (still queued while a host call kept the script busy) are
+// let through first, while the word is not -1, so that none of them answers
+// a question the script had not asked yet; the word is then set to -1.
 template <class F>
 bool WaitFor(ScriptHost& host, std::uint32_t mask, std::uint32_t flags, F accept) {
+  host.Pump();
   TMDIChild* w = host.Window();
-  if (!w) return false;
+  if (!w || host.StopRequested()) return false;
   w->InputState = -1;
   SetInputMode(*w, mask, flags, 0, 0, 0, 0);
   for (;;) {
     host.Pump();
     w = host.Window();
-    if (!w) return false;
+    if (!w || host.StopRequested()) return false;
     const int state = w->InputState;
-    if (state == kStop) return false;
     if (state != -1 && accept(*w, state)) return true;
     // Nothing yet: give the processor back for a moment.
     if (w->InputState == -1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -157,353 +164,591 @@ std::vector<tgHole> ScanHoles(TMDIChild& w, std::int32_t sort) {
 
 }  // namespace
 
-int CallElementFunction(TScPasScript*, void* id, TProcedure* proc, TVariableList* params, TScVariant* res) {
-  using namespace hostargs;
-  ScriptHost& host = ScriptHost::Of(id);
-  const std::string& name = proc->Name;
-  MainWindowState& main = MainState();
+namespace hostfn {
+
+using namespace hostargs;
+
+// ---- messages and boxes
+int Message(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  host.LastMessage = Str(params, 0);
+  if (TMDIChild* w = host.Window()) ShowStatusText(*w, host.LastMessage);
+  return 0;
+}
+
+// MsgBox, OkMsgBox.
+int MessageBoxes(const HostCall& c, std::string_view name) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  const unsigned flags = name == "MSGBOX" ? platform::MB_OKCANCEL : platform::MB_OK;
+  bool stop = false;
+  const int answer = host.Box(Str(params, 0), ScripterTitle(), flags, stop);
+  if (stop) return kStop;
+  script::SetBoolean(res, answer == platform::IDOK || (name == "OKMSGBOX"));
+  return 0;
+}
+
+int MsgBox(const HostCall& c) { return MessageBoxes(c, "MSGBOX"); }
+int OkMsgBox(const HostCall& c) { return MessageBoxes(c, "OKMSGBOX"); }
+
+// InputInt, InputFloat, InputStr.
+int InputBoxes(const HostCall& c, std::string_view name) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  std::string text;
+  bool stop = false;
+  bool ok = host.InputBox(Str(params, 0), text, stop);
+  if (stop) return kStop;
+  if (ok) {
+    if (name == "INPUTINT") {
+      std::int32_t v = 0;
+      ok = text.empty() || ParseInteger(text, v);
+      if (ok) SetInt(params, 1, v);
+    } else if (name == "INPUTFLOAT") {
+      long double v = 0;
+      ok = script::StrToFloatStrict(text, v);
+      if (ok) SetReal(params, 1, static_cast<double>(v));
+    } else {
+      SetStr(params, 1, text);
+    }
+  }
+  script::SetBoolean(res, ok);
+  return 0;
+}
+
+int InputInt(const HostCall& c) { return InputBoxes(c, "INPUTINT"); }
+int InputFloat(const HostCall& c) { return InputBoxes(c, "INPUTFLOAT"); }
+int InputStr(const HostCall& c) { return InputBoxes(c, "INPUTSTR"); }
+
+// DebInt, DebFloat, DebStr.
+int WatchBoxes(const HostCall& c, std::string_view name) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
   auto I = [&](int i) { return Int(params, i); };
   auto R = [&](int i) { return Real(params, i); };
+  bool stop = false;
+  if (name == "DEBINT") host.Box(std::to_string(I(0)), "Int Variable Watch", platform::MB_OK, stop);
+  else if (name == "DEBFLOAT")
+    host.Box(script::FloatToStrGeneral(static_cast<long double>(R(0))), "Float Variable Watch", platform::MB_OK,
+             stop);
+  else host.Box(Str(params, 0), "String Variable Watch", platform::MB_OK, stop);
+  return stop ? kStop : 0;
+}
 
-  // ---- messages and boxes
-  if (name == "MESSAGE") {
-    host.LastMessage = Str(params, 0);
-    if (TMDIChild* w = host.Window()) ShowStatusText(*w, host.LastMessage);
-    return 0;
-  }
-  if (name == "MSGBOX" || name == "OKMSGBOX") {
-    const unsigned flags = name == "MSGBOX" ? platform::MB_OKCANCEL : platform::MB_OK;
-    bool stop = false;
-    const int answer = host.Box(Str(params, 0), ScripterTitle(), flags, stop);
-    if (stop) return kStop;
-    script::SetBoolean(res, answer == platform::IDOK || (name == "OKMSGBOX"));
-    return 0;
-  }
-  if (name == "INPUTINT" || name == "INPUTFLOAT" || name == "INPUTSTR") {
-    std::string text;
-    bool stop = false;
-    bool ok = host.InputBox(Str(params, 0), text, stop);
-    if (stop) return kStop;
-    if (ok) {
-      if (name == "INPUTINT") {
-        std::int32_t v = 0;
-        ok = text.empty() || ParseInteger(text, v);
-        if (ok) SetInt(params, 1, v);
-      } else if (name == "INPUTFLOAT") {
-        long double v = 0;
-        ok = script::StrToFloatStrict(text, v);
-        if (ok) SetReal(params, 1, static_cast<double>(v));
-      } else {
-        SetStr(params, 1, text);
-      }
-    }
-    script::SetBoolean(res, ok);
-    return 0;
-  }
-  if (name == "DEBINT" || name == "DEBFLOAT" || name == "DEBSTR") {
-    bool stop = false;
-    if (name == "DEBINT") host.Box(std::to_string(I(0)), "Int Variable Watch", platform::MB_OK, stop);
-    else if (name == "DEBFLOAT")
-      host.Box(script::FloatToStrGeneral(static_cast<long double>(R(0))), "Float Variable Watch", platform::MB_OK,
-               stop);
-    else host.Box(Str(params, 0), "String Variable Watch", platform::MB_OK, stop);
-    return stop ? kStop : 0;
-  }
-  if (name == "GETSYSLINETYPE") {
-    script::SetInteger(res, main.ChosenLineType);
-    return 0;
-  }
-  if (name == "GETSYSLINEWIDTH") {
-    script::SetInteger(res, main.ChosenWidth);
-    return 0;
-  }
-  if (name == "GETSYSPENNO") {
-    script::SetInteger(res, main.ChosenColor + 1);
-    return 0;
-  }
-  if (name == "HOLEINFO") {
-    const std::int32_t i = I(0);
-    const auto& holes = CamJob().Holes;
-    if (i >= 0 && i < static_cast<std::int32_t>(holes.size())) {
-      SetReal(params, 1, holes[static_cast<std::size_t>(i)].X);
-      SetReal(params, 2, holes[static_cast<std::size_t>(i)].Y);
-      SetReal(params, 3, holes[static_cast<std::size_t>(i)].Extra);
-    }
-    return 0;
-  }
-  if (name == "CONTINFO") {
-    const std::int32_t no = I(0);
-    std::int32_t result = -1;
-    if (TMDIChild* w = host.Window()) {
-      const std::vector<tgCont>& c = WorkContour(*w);
-      if (no >= 0 && no < static_cast<std::int32_t>(c.size())) {
-        const tgCont& e = c[static_cast<std::size_t>(no)];
-        SetInt(params, 1, e.Kind);
-        for (int k = 0; k < 5; ++k) {
-          double v = e.G[k];
-          if (e.Kind > 1 && k >= 3) v = RadToDeg(v);
-          SetReal(params, 2 + k, v);
-        }
-        result = e.Element;
-      }
-    }
-    script::SetInteger(res, result);
-    return 0;
-  }
+int DebInt(const HostCall& c) { return WatchBoxes(c, "DEBINT"); }
+int DebFloat(const HostCall& c) { return WatchBoxes(c, "DEBFLOAT"); }
+int DebStr(const HostCall& c) { return WatchBoxes(c, "DEBSTR"); }
 
-  // ---- waiting for the user
-  if (name == "GETPOS") {
-    double x = 0, y = 0;
-    const bool ok = WaitFor(host, 0x3F, 0x11, [&](TMDIChild& w, int s) {
-      if (s >= 1 && s <= 3) {
-        x = w.InputPoint.x;
-        y = w.InputPoint.y;
-        return true;
-      }
-      if (s == 4) {
-        x = w.InputPoint.x;
-        y = w.InputPoint.y;
-        SnapToPickedElement(w, x, y);
-        return true;
-      }
-      return false;
-    });
-    if (ok) {
-      SetReal(params, 0, x);
-      SetReal(params, 1, y);
-    }
-    script::SetBoolean(res, ok);
-    return 0;
-  }
-  if (name == "GETREAL") {
-    double v = 0;
-    const bool ok = WaitFor(host, 0, 8, [&](TMDIChild& w, int s) {
-      if (s == 1) {
-        v = w.InputNumber;
-        return true;
-      }
-      platform::Beep();
-      w.InputState = -1;
-      return false;
-    });
-    if (ok) SetReal(params, 0, v);
-    script::SetBoolean(res, ok);
-    return 0;
-  }
-  if (name == "GETMOUSEPOS") {
-    if (TMDIChild* w = host.Window()) {
-      SetReal(params, 0, w->InputPoint.x);
-      SetReal(params, 1, w->InputPoint.y);
-    }
-    return 0;
-  }
-  if (name == "HIT" || name == "GETLINEINFO" || name == "GETARCINFO") {
-    const std::uint32_t mask = name == "HIT" ? 0xFFFF : name == "GETLINEINFO" ? 2 : 12;
-    std::int32_t picked = -1;
-    WaitFor(host, mask, 0, [&](TMDIChild& w, int s) {
-      if (s != 4 || !ValidIndex(w, w.PickState)) return false;
-      picked = w.PickState;
-      return true;
-    });
-    TMDIChild* w = host.Window();
-    if (picked >= 0 && w) {
-      const tgDrawBase& e = Element(*w, picked);
-      double v[5];
-      ElementGeometry(e, v);
-      if (name == "HIT") {
-        SetInt(params, 0, e.Kind);
-        int n = 5;
-        if (e.Kind == EK_POINT) n = 2;
-        else if (e.Kind == EK_LINE || e.Kind == EK_TEXT) n = 4;
-        else if (e.Kind == EK_CIRCLE) n = 3;
-        if (e.Kind != EK_POINT && e.Kind != EK_LINE && e.Kind != EK_TEXT && e.Kind != EK_CIRCLE) {
-          v[3] *= kRadToDeg;
-          v[4] *= kRadToDeg;
-        }
-        for (int k = 0; k < n; ++k) SetReal(params, 1 + k, v[k]);
-      } else if (name == "GETLINEINFO") {
-        for (int k = 0; k < 4; ++k) SetReal(params, k, v[k]);
-      } else {
-        for (int k = 0; k < 3; ++k) SetReal(params, k, v[k]);
-        SetReal(params, 3, RadToDeg(v[3]));
-        SetReal(params, 4, RadToDeg(v[4]));
-      }
-    }
-    script::SetInteger(res, picked);
-    return 0;
-  }
-  if (name == "CONTSEEK") {
-    std::int32_t picked = -1;
-    WaitFor(host, 14, 0, [&](TMDIChild& w, int s) {
-      if (s != 4 || !ValidIndex(w, w.PickState)) return false;
-      picked = w.PickState;
-      return true;
-    });
-    TMDIChild* w = host.Window();
-    int result = 0;
-    if (picked >= 0 && w) {
-      const tgDrawBase& e = Element(*w, picked);
-      std::vector<tgCont>& contour = WorkContour(*w);
-      if (e.Kind == EK_CIRCLE) {
-        tgCont c;
-        c.Element = picked;
-        c.Kind = 4;
-        c.G[0] = e.Arc.Cx;
-        c.G[1] = e.Arc.Cy;
-        c.G[2] = e.Arc.R;
-        c.G[3] = 0;
-        c.G[4] = 2 * M_PI;
-        contour.assign(1, c);
-        SetInt(params, 0, 1);
-        result = 3;
-      } else if (StartContourSearch(*w, picked, w->InputPoint.x, w->InputPoint.y, MachiningSearchSide(false), false) == 1) {
-        SetInputMode(*w, 0, 0, 0, 0, 0, 0);
-        w->ContourMode = 1;
-        w->PickState = -1;
-        const int answer = FollowContour(*w);
-        result = answer == 20 ? 2 : answer == 21 ? 1 : 0;
-        SetInt(params, 0, static_cast<std::int32_t>(WorkContour(*w).size()));
-      }
-    }
-    script::SetInteger(res, result);
-    return 0;
-  }
+int GetSysLineType(const HostCall& c) {
+  TScVariant* res = c.res;
+  MainWindowState& main = MainState();
+  script::SetInteger(res, main.ChosenLineType);
+  return 0;
+}
 
-  TMDIChild* window = host.Window();
-  if (!window) {
-    if (name == "FINDFIRST" || name == "FINDNEXT" || name == "FINDTRAPFIRST" || name == "FINDTRAPNEXT")
-      script::SetInteger(res, -1);
-    return 0;
-  }
-  TMDIChild& w = *window;
+int GetSysLineWidth(const HostCall& c) {
+  TScVariant* res = c.res;
+  MainWindowState& main = MainState();
+  script::SetInteger(res, main.ChosenWidth);
+  return 0;
+}
 
-  // ---- attributes of single lines, circles and arcs
-  auto lineLike = [&](std::int32_t i) { return ValidIndex(w, i) && Element(w, i).Kind >= 1 && Element(w, i).Kind <= 3; };
-  if (name == "GETLINETYPE" || name == "GETLINEWIDTH" || name == "GETPENNO") {
-    const std::int32_t i = I(0);
-    if (lineLike(i)) {
-      const tgDrawBase& e = Element(w, i);
-      script::SetInteger(res, name == "GETLINETYPE" ? e.LineType : name == "GETLINEWIDTH" ? e.Width : e.Color + 1);
-    }
-  } else if (name == "SETLINETYPE" || name == "SETLINEWIDTH" || name == "SETPENNO") {
-    const std::int32_t i = I(0), v = I(1);
-    const bool fits = name == "SETLINETYPE" ? (v >= 0 && v <= 6) : name == "SETLINEWIDTH" ? (v >= 1 && v <= 3)
-                                                                                          : (v >= 1 && v <= 16);
-    if (lineLike(i) && fits)
-      ChangeElement(host, w, i, [&](tgDrawBase& e) {
-        if (name == "SETLINETYPE") e.LineType = static_cast<std::uint8_t>(v);
-        else if (name == "SETLINEWIDTH") e.Width = static_cast<std::uint8_t>(v);
-        else e.Color = static_cast<std::uint8_t>(v - 1);
-      });
-  } else if (name == "GETMAX") {
-    script::SetInteger(res, w.ElementCount);
-  } else if (name == "HOT") {
-    if (ValidIndex(w, I(0))) Redraw(w, I(0), 21);
-  } else if (name == "SETTRAP") {
-    const std::int32_t i = I(0);
-    if (ValidIndex(w, i)) {
-      Element(w, i).Trapped = 1;
-      Redraw(w, i, 20);
-    }
-  } else if (name == "FINDFIRST" || name == "FINDTRAPFIRST") {
-    host.SearchPage = w.CurrentPage;
-    host.SearchLayer = w.CurrentLayer;
-    script::SetInteger(res, Search(host, w, 0, name == "FINDTRAPFIRST"));
-  } else if (name == "FINDNEXT" || name == "FINDTRAPNEXT") {
-    script::SetInteger(res, Search(host, w, host.SearchIndex + 1, name == "FINDTRAPNEXT"));
-  } else if (name == "GETENTITIE") {
-    const std::int32_t i = I(0);
-    bool ok = ValidIndex(w, i) && !Element(w, i).Deleted;
-    if (ok) {
-      const tgDrawBase& e = Element(w, i);
-      double v[5];
-      ElementGeometry(e, v);
-      if (e.Kind == EK_CIRCLE || e.Kind == EK_ARC) {
-        v[3] = RadToDeg(v[3]);
-        v[4] = RadToDeg(v[4]);
-      } else if (e.Kind == EK_TEXT) {
-        v[2] = RadToDeg(v[2]);
-      }
-      SetInt(params, 1, e.Kind);
-      SetInt(params, 2, e.LineType);
-      SetInt(params, 3, e.Color + 1);
-      SetInt(params, 4, e.Width);
-      for (int k = 0; k < 5; ++k) SetReal(params, 5 + k, v[k]);
-    }
-    script::SetBoolean(res, ok);
-  } else if (name == "GETPAGELAYER") {
-    const std::int32_t i = I(0);
-    const bool ok = ValidIndex(w, i) && !Element(w, i).Deleted;
-    if (ok) {
-      SetInt(params, 1, Element(w, i).Page);
-      SetInt(params, 2, Element(w, i).Layer);
-    }
-    script::SetBoolean(res, ok);
-  } else if (name == "GETPAGENAME") {
-    if (w.CurrentPage >= 0 && w.CurrentPage < w.PageCount())
-      script::SetString(res, w.Pages[static_cast<std::size_t>(w.CurrentPage)].Name);
-  } else if (name == "GETLAYERNAME") {
-    if (w.CurrentPage >= 0 && w.CurrentPage < w.PageCount() && w.CurrentLayer >= 0 && w.CurrentLayer < w.LayerCount())
-      script::SetString(
-          res, w.Pages[static_cast<std::size_t>(w.CurrentPage)].Layers[static_cast<std::size_t>(w.CurrentLayer)].Name);
-  } else if (name == "SETENTITIE") {
-    const std::int32_t i = I(0);
-    const std::int32_t lt = std::abs(I(1)), colour = std::abs(I(2)), width = std::abs(I(3));
-    bool ok = ValidIndex(w, i) && Element(w, i).Kind <= 3 && lt <= 5 && colour >= 1 && colour <= 16 && width <= 3;
-    if (ok) {
-      double v[5] = {R(4), R(5), R(6), R(7), R(8)};
-      ChangeElement(host, w, i, [&](tgDrawBase& e) {
-        e.LineType = static_cast<std::uint8_t>(lt);
-        e.Color = static_cast<std::uint8_t>(colour - 1);
-        e.Width = static_cast<std::uint8_t>(width);
-        if (e.Kind == EK_CIRCLE || e.Kind == EK_ARC) {
-          v[3] *= kDegToRad;
-          v[4] *= kDegToRad;
-        }
-        for (int k = 0; k < 5; ++k) e.D[k] = v[k];
-      });
-    }
-    script::SetBoolean(res, ok);
-  } else if (name == "SETATTRIB") {
-    const std::int32_t i = I(0);
-    const std::int32_t lt = std::abs(I(1)), colour = std::abs(I(2)), width = std::abs(I(3));
-    const bool ok = ValidIndex(w, i) && Element(w, i).Kind <= 38 && lt <= 6 && colour >= 1 && colour <= 16 && width <= 3;
-    if (ok) {
-      ChangeElement(host, w, i, [&](tgDrawBase& e) {
-        e.LineType = static_cast<std::uint8_t>(e.Kind >= 16 ? 0 : lt);
-        e.Color = static_cast<std::uint8_t>(colour - 1);
-        e.Width = static_cast<std::uint8_t>(width);
-      });
-      w.Modified = 1;
-    }
-    script::SetBoolean(res, ok);
-  } else if (name == "GETTEXT") {
-    const std::int32_t i = I(0);
-    if (ValidIndex(w, i)) script::SetString(res, w.ElementString(Element(w, i).Str1));
-  } else if (name == "PUTTEXT") {
-    const std::int32_t i = I(0);
-    const bool ok = ValidIndex(w, i) && Element(w, i).Kind == EK_TEXT;
-    if (ok) {
-      // A new table entry, so that undoing the run gives the old text back.
-      const std::int32_t s = w.AppendString(Str(params, 1));
-      ChangeElement(host, w, i, [&](tgDrawBase& e) { e.Str1 = s; });
-      w.Modified = 1;
-    }
-    script::SetBoolean(res, ok);
-  } else if (name == "PUTTEXTSIZE") {
-    const std::int32_t i = I(0);
-    const double size = R(1);
-    const bool ok = ValidIndex(w, i) && Element(w, i).Kind == EK_TEXT && size >= 0.01 && size <= 100;
-    if (ok) {
-      ChangeElement(host, w, i, [&](tgDrawBase& e) { e.Text.Size = size; });
-      w.Modified = 1;
-    }
-    script::SetBoolean(res, ok);
-  } else if (name == "SCANHOLE") {
-    CamJob().Holes = ScanHoles(w, I(0));
-    script::SetInteger(res, static_cast<std::int32_t>(CamJob().Holes.size()));
+int GetSysPenNo(const HostCall& c) {
+  TScVariant* res = c.res;
+  MainWindowState& main = MainState();
+  script::SetInteger(res, main.ChosenColor + 1);
+  return 0;
+}
+
+int HoleInfo(const HostCall& c) {
+  TVariableList* params = c.params;
+  auto I = [&](int i) { return Int(params, i); };
+  const std::int32_t i = I(0);
+  const auto& holes = CamJob().Holes;
+  if (i >= 0 && i < static_cast<std::int32_t>(holes.size())) {
+    SetReal(params, 1, holes[static_cast<std::size_t>(i)].X);
+    SetReal(params, 2, holes[static_cast<std::size_t>(i)].Y);
+    SetReal(params, 3, holes[static_cast<std::size_t>(i)].Extra);
   }
   return 0;
 }
+
+int ContInfo(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  auto I = [&](int i) { return Int(params, i); };
+  const std::int32_t no = I(0);
+  std::int32_t result = -1;
+  if (TMDIChild* w = host.Window()) {
+    const std::vector<tgCont>& c = WorkContour(*w);
+    if (no >= 0 && no < static_cast<std::int32_t>(c.size())) {
+      const tgCont& e = c[static_cast<std::size_t>(no)];
+      SetInt(params, 1, e.Kind);
+      for (int k = 0; k < 5; ++k) {
+        double v = e.G[k];
+        if (e.Kind > 1 && k >= 3) v = qz::RadToDeg(v);
+        SetReal(params, 2 + k, v);
+      }
+      result = e.Element;
+    }
+  }
+  script::SetInteger(res, result);
+  return 0;
+}
+
+// ---- waiting for the user
+int GetPos(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  double x = 0, y = 0;
+  const bool ok = WaitFor(host, 0x3F, 0x11, [&](TMDIChild& w, int s) {
+    if (s >= 1 && s <= 3) {
+      x = w.InputPoint.x;
+      y = w.InputPoint.y;
+      return true;
+    }
+    if (s == 4) {
+      x = w.InputPoint.x;
+      y = w.InputPoint.y;
+      SnapToPickedElement(w, x, y);
+      return true;
+    }
+    return false;
+  });
+  if (ok) {
+    SetReal(params, 0, x);
+    SetReal(params, 1, y);
+  }
+  script::SetBoolean(res, ok);
+  return 0;
+}
+
+int GetReal(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  double v = 0;
+  const bool ok = WaitFor(host, 0, 8, [&](TMDIChild& w, int s) {
+    if (s == 1) {
+      v = w.InputNumber;
+      return true;
+    }
+    platform::Beep();
+    w.InputState = -1;
+    return false;
+  });
+  if (ok) SetReal(params, 0, v);
+  script::SetBoolean(res, ok);
+  return 0;
+}
+
+int GetMousePos(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  if (TMDIChild* w = host.Window()) {
+    SetReal(params, 0, w->InputPoint.x);
+    SetReal(params, 1, w->InputPoint.y);
+  }
+  return 0;
+}
+
+// Hit, GetLineInfo, GetArcInfo.
+int PickElement(const HostCall& c, std::string_view name) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  const std::uint32_t mask = name == "HIT" ? 0xFFFF : name == "GETLINEINFO" ? 2 : 12;
+  std::int32_t picked = -1;
+  WaitFor(host, mask, 0, [&](TMDIChild& w, int s) {
+    if (s != 4 || !ValidIndex(w, w.PickState)) return false;
+    picked = w.PickState;
+    return true;
+  });
+  TMDIChild* w = host.Window();
+  if (picked >= 0 && w) {
+    const tgDrawBase& e = Element(*w, picked);
+    double v[5];
+    ElementGeometry(e, v);
+    if (name == "HIT") {
+      SetInt(params, 0, e.Kind);
+      int n = 5;
+      if (e.Kind == EK_POINT) n = 2;
+      else if (e.Kind == EK_LINE || e.Kind == EK_TEXT) n = 4;
+      else if (e.Kind == EK_CIRCLE) n = 3;
+      if (e.Kind != EK_POINT && e.Kind != EK_LINE && e.Kind != EK_TEXT && e.Kind != EK_CIRCLE) {
+        v[3] *= kRadToDeg;
+        v[4] *= kRadToDeg;
+      }
+      for (int k = 0; k < n; ++k) SetReal(params, 1 + k, v[k]);
+    } else if (name == "GETLINEINFO") {
+      for (int k = 0; k < 4; ++k) SetReal(params, k, v[k]);
+    } else {
+      for (int k = 0; k < 3; ++k) SetReal(params, k, v[k]);
+      SetReal(params, 3, qz::RadToDeg(v[3]));
+      SetReal(params, 4, qz::RadToDeg(v[4]));
+    }
+  }
+  script::SetInteger(res, picked);
+  return 0;
+}
+
+int Hit(const HostCall& c) { return PickElement(c, "HIT"); }
+int GetLineInfo(const HostCall& c) { return PickElement(c, "GETLINEINFO"); }
+int GetArcInfo(const HostCall& c) { return PickElement(c, "GETARCINFO"); }
+
+int ContSeek(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  std::int32_t picked = -1;
+  WaitFor(host, 14, 0, [&](TMDIChild& w, int s) {
+    if (s != 4 || !ValidIndex(w, w.PickState)) return false;
+    picked = w.PickState;
+    return true;
+  });
+  TMDIChild* w = host.Window();
+  int result = 0;
+  if (picked >= 0 && w) {
+    const tgDrawBase& e = Element(*w, picked);
+    std::vector<tgCont>& contour = WorkContour(*w);
+    if (e.Kind == EK_CIRCLE) {
+      tgCont c;
+      c.Element = picked;
+      c.Kind = 4;
+      c.G[0] = e.Arc.Cx;
+      c.G[1] = e.Arc.Cy;
+      c.G[2] = e.Arc.R;
+      c.G[3] = 0;
+      c.G[4] = 2 * M_PI;
+      contour.assign(1, c);
+      SetInt(params, 0, 1);
+      result = 3;
+    } else if (StartContourSearch(*w, picked, w->InputPoint.x, w->InputPoint.y, MachiningSearchSide(false), false) == 1) {
+      SetInputMode(*w, 0, 0, 0, 0, 0, 0);
+      w->ContourMode = 1;
+      w->PickState = -1;
+      const int answer = FollowContour(*w);
+      result = answer == 20 ? 2 : answer == 21 ? 1 : 0;
+      SetInt(params, 0, static_cast<std::int32_t>(WorkContour(*w).size()));
+    }
+  }
+  script::SetInteger(res, result);
+  return 0;
+}
+
+// GetLineType, GetLineWidth, GetPenNo.
+int LineAttribute(const HostCall& c, std::string_view name) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  auto I = [&](int i) { return Int(params, i); };
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  auto lineLike = [&](std::int32_t i) { return ValidIndex(w, i) && Element(w, i).Kind >= 1 && Element(w, i).Kind <= 3; };
+  const std::int32_t i = I(0);
+  if (lineLike(i)) {
+    const tgDrawBase& e = Element(w, i);
+    script::SetInteger(res, name == "GETLINETYPE" ? e.LineType : name == "GETLINEWIDTH" ? e.Width : e.Color + 1);
+  }
+  return 0;
+}
+
+int GetLineType(const HostCall& c) { return LineAttribute(c, "GETLINETYPE"); }
+int GetLineWidth(const HostCall& c) { return LineAttribute(c, "GETLINEWIDTH"); }
+int GetPenNo(const HostCall& c) { return LineAttribute(c, "GETPENNO"); }
+
+// SetLineType, SetLineWidth, SetPenNo.
+int SetLineAttribute(const HostCall& c, std::string_view name) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  auto I = [&](int i) { return Int(params, i); };
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  auto lineLike = [&](std::int32_t i) { return ValidIndex(w, i) && Element(w, i).Kind >= 1 && Element(w, i).Kind <= 3; };
+  const std::int32_t i = I(0), v = I(1);
+  const bool fits = name == "SETLINETYPE" ? (v >= 0 && v <= 6) : name == "SETLINEWIDTH" ? (v >= 1 && v <= 3)
+                                                                                        : (v >= 1 && v <= 16);
+  if (lineLike(i) && fits)
+    ChangeElement(host, w, i, [&](tgDrawBase& e) {
+      if (name == "SETLINETYPE") e.LineType = static_cast<std::uint8_t>(v);
+      else if (name == "SETLINEWIDTH") e.Width = static_cast<std::uint8_t>(v);
+      else e.Color = static_cast<std::uint8_t>(v - 1);
+    });
+  return 0;
+}
+
+int SetLineType(const HostCall& c) { return SetLineAttribute(c, "SETLINETYPE"); }
+int SetLineWidth(const HostCall& c) { return SetLineAttribute(c, "SETLINEWIDTH"); }
+int SetPenNo(const HostCall& c) { return SetLineAttribute(c, "SETPENNO"); }
+
+int GetMax(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TScVariant* res = c.res;
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  script::SetInteger(res, w.ElementCount);
+  return 0;
+}
+
+int Hot(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  auto I = [&](int i) { return Int(params, i); };
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  if (ValidIndex(w, I(0))) Redraw(w, I(0), 21);
+  return 0;
+}
+
+int SetTrap(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  auto I = [&](int i) { return Int(params, i); };
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  const std::int32_t i = I(0);
+  if (ValidIndex(w, i)) {
+    Element(w, i).Trapped = 1;
+    Redraw(w, i, 20);
+  }
+  return 0;
+}
+
+// FindFirst, FindTrapFirst.
+int FindFirstElement(const HostCall& c, std::string_view name) {
+  ScriptHost& host = c.host;
+  TScVariant* res = c.res;
+  TMDIChild* window = host.Window();
+  if (!window) {  // without a drawing the adders (and searches) refuse
+    script::SetInteger(res, -1);
+    return 0;
+  }
+  TMDIChild& w = *window;
+  host.SearchPage = w.CurrentPage;
+  host.SearchLayer = w.CurrentLayer;
+  script::SetInteger(res, Search(host, w, 0, name == "FINDTRAPFIRST"));
+  return 0;
+}
+
+int FindFirst(const HostCall& c) { return FindFirstElement(c, "FINDFIRST"); }
+int FindTrapFirst(const HostCall& c) { return FindFirstElement(c, "FINDTRAPFIRST"); }
+
+// FindNext, FindTrapNext.
+int FindNextElement(const HostCall& c, std::string_view name) {
+  ScriptHost& host = c.host;
+  TScVariant* res = c.res;
+  TMDIChild* window = host.Window();
+  if (!window) {  // without a drawing the adders (and searches) refuse
+    script::SetInteger(res, -1);
+    return 0;
+  }
+  TMDIChild& w = *window;
+  script::SetInteger(res, Search(host, w, host.SearchIndex + 1, name == "FINDTRAPNEXT"));
+  return 0;
+}
+
+int FindNext(const HostCall& c) { return FindNextElement(c, "FINDNEXT"); }
+int FindTrapNext(const HostCall& c) { return FindNextElement(c, "FINDTRAPNEXT"); }
+
+int GetEntitie(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  auto I = [&](int i) { return Int(params, i); };
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  const std::int32_t i = I(0);
+  bool ok = ValidIndex(w, i) && !Element(w, i).Deleted;
+  if (ok) {
+    const tgDrawBase& e = Element(w, i);
+    double v[5];
+    ElementGeometry(e, v);
+    if (e.Kind == EK_CIRCLE || e.Kind == EK_ARC) {
+      v[3] = qz::RadToDeg(v[3]);
+      v[4] = qz::RadToDeg(v[4]);
+    } else if (e.Kind == EK_TEXT) {
+      v[2] = qz::RadToDeg(v[2]);
+    }
+    SetInt(params, 1, e.Kind);
+    SetInt(params, 2, e.LineType);
+    SetInt(params, 3, e.Color + 1);
+    SetInt(params, 4, e.Width);
+    for (int k = 0; k < 5; ++k) SetReal(params, 5 + k, v[k]);
+  }
+  script::SetBoolean(res, ok);
+  return 0;
+}
+
+int GetPageLayer(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  auto I = [&](int i) { return Int(params, i); };
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  const std::int32_t i = I(0);
+  const bool ok = ValidIndex(w, i) && !Element(w, i).Deleted;
+  if (ok) {
+    SetInt(params, 1, Element(w, i).Page);
+    SetInt(params, 2, Element(w, i).Layer);
+  }
+  script::SetBoolean(res, ok);
+  return 0;
+}
+
+int GetPageName(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TScVariant* res = c.res;
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  if (w.CurrentPage >= 0 && w.CurrentPage < w.PageCount())
+    script::SetString(res, w.Pages[static_cast<std::size_t>(w.CurrentPage)].Name);
+  return 0;
+}
+
+int GetLayerName(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TScVariant* res = c.res;
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  if (w.CurrentPage >= 0 && w.CurrentPage < w.PageCount() && w.CurrentLayer >= 0 && w.CurrentLayer < w.LayerCount())
+    script::SetString(
+        res, w.Pages[static_cast<std::size_t>(w.CurrentPage)].Layers[static_cast<std::size_t>(w.CurrentLayer)].Name);
+  return 0;
+}
+
+int SetEntitie(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  auto I = [&](int i) { return Int(params, i); };
+  auto R = [&](int i) { return Real(params, i); };
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  const std::int32_t i = I(0);
+  const std::int32_t lt = std::abs(I(1)), colour = std::abs(I(2)), width = std::abs(I(3));
+  bool ok = ValidIndex(w, i) && Element(w, i).Kind <= 3 && lt <= 5 && colour >= 1 && colour <= 16 && width <= 3;
+  if (ok) {
+    double v[5] = {R(4), R(5), R(6), R(7), R(8)};
+    ChangeElement(host, w, i, [&](tgDrawBase& e) {
+      e.LineType = static_cast<std::uint8_t>(lt);
+      e.Color = static_cast<std::uint8_t>(colour - 1);
+      e.Width = static_cast<std::uint8_t>(width);
+      if (e.Kind == EK_CIRCLE || e.Kind == EK_ARC) {
+        v[3] *= kDegToRad;
+        v[4] *= kDegToRad;
+      }
+      for (int k = 0; k < 5; ++k) e.D[k] = v[k];
+    });
+  }
+  script::SetBoolean(res, ok);
+  return 0;
+}
+
+int SetAttrib(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  auto I = [&](int i) { return Int(params, i); };
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  const std::int32_t i = I(0);
+  const std::int32_t lt = std::abs(I(1)), colour = std::abs(I(2)), width = std::abs(I(3));
+  const bool ok = ValidIndex(w, i) && Element(w, i).Kind <= 38 && lt <= 6 && colour >= 1 && colour <= 16 && width <= 3;
+  if (ok) {
+    ChangeElement(host, w, i, [&](tgDrawBase& e) {
+      e.LineType = static_cast<std::uint8_t>(e.Kind >= 16 ? 0 : lt);
+      e.Color = static_cast<std::uint8_t>(colour - 1);
+      e.Width = static_cast<std::uint8_t>(width);
+    });
+    w.Modified = 1;
+  }
+  script::SetBoolean(res, ok);
+  return 0;
+}
+
+int GetText(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  auto I = [&](int i) { return Int(params, i); };
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  const std::int32_t i = I(0);
+  if (ValidIndex(w, i)) script::SetString(res, w.ElementString(Element(w, i).Str1));
+  return 0;
+}
+
+int PutText(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  auto I = [&](int i) { return Int(params, i); };
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  const std::int32_t i = I(0);
+  const bool ok = ValidIndex(w, i) && Element(w, i).Kind == EK_TEXT;
+  if (ok) {
+    // A new table entry, so that undoing the run gives the old text back.
+    const std::int32_t s = w.AppendString(Str(params, 1));
+    ChangeElement(host, w, i, [&](tgDrawBase& e) { e.Str1 = s; });
+    w.Modified = 1;
+  }
+  script::SetBoolean(res, ok);
+  return 0;
+}
+
+int PutTextSize(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  auto I = [&](int i) { return Int(params, i); };
+  auto R = [&](int i) { return Real(params, i); };
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  const std::int32_t i = I(0);
+  const double size = R(1);
+  const bool ok = ValidIndex(w, i) && Element(w, i).Kind == EK_TEXT && size >= 0.01 && size <= 100;
+  if (ok) {
+    ChangeElement(host, w, i, [&](tgDrawBase& e) { e.Text.Size = size; });
+    w.Modified = 1;
+  }
+  script::SetBoolean(res, ok);
+  return 0;
+}
+
+int ScanHole(const HostCall& c) {
+  ScriptHost& host = c.host;
+  TVariableList* params = c.params;
+  TScVariant* res = c.res;
+  auto I = [&](int i) { return Int(params, i); };
+  TMDIChild* window = host.Window();
+  if (!window) return 0;  // without a drawing the readers give zero
+  TMDIChild& w = *window;
+  CamJob().Holes = ScanHoles(w, I(0));
+  script::SetInteger(res, static_cast<std::int32_t>(CamJob().Holes.size()));
+  return 0;
+}
+
+}  // namespace hostfn
 
 }  // namespace qz

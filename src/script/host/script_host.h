@@ -58,7 +58,8 @@ class ScriptHost {
 
   /// Loads `text` and, when it loads, runs it: rotation angle, dialog
   /// counters and search position start afresh, the active window's input
-  /// word is -1 while the run lasts, and every element the run adds forms
+  /// word is 0 while the run lasts (-1 only while a waiting function asks),
+  /// and every element the run adds forms
   /// one undo step. Returns the engine's error code (0 normal end, 255
   /// stopped by the user). The engine is cleaned up afterwards except for
   /// an error, whose position the caller reads first (then Cleanup).
@@ -142,8 +143,8 @@ class ScriptHost {
   /// The host of an engine's callbacks (the engine's Id).
   static ScriptHost& Of(void* id) { return *static_cast<ScriptHost*>(id); }
 
-  /// The 133 declarations of the SYSTEM unit with their handlers, in
-  /// registration order.
+  /// The 133 declarations of the SYSTEM unit, each with its own handler
+  /// (HostEntry of its function in host_functions.h), in registration order.
   struct Declaration {
     const char* Text;
     ScriptHandler Handler;
@@ -161,17 +162,26 @@ class ScriptHost {
   std::int64_t lastPumpMs_ = -1000;
 };
 
-// The five handlers (one per group of functions).
-int CallEditorFunction(script::TScPasScript* sender, void* id, script::TProcedure* proc,
-                       script::TVariableList* params, script::TScVariant* res);
-int CallMathFunction(script::TScPasScript* sender, void* id, script::TProcedure* proc,
-                     script::TVariableList* params, script::TScVariant* res);
-int CallDrawFunction(script::TScPasScript* sender, void* id, script::TProcedure* proc,
-                     script::TVariableList* params, script::TScVariant* res);
-int CallElementFunction(script::TScPasScript* sender, void* id, script::TProcedure* proc,
-                        script::TVariableList* params, script::TScVariant* res);
-int CallDialogFunction(script::TScPasScript* sender, void* id, script::TProcedure* proc,
-                       script::TVariableList* params, script::TScVariant* res);
+/// One call of a SYSTEM function: the calling engine, the host, the
+/// procedure (its declaration), the parameters and the result (nullptr for a
+/// procedure).
+struct HostCall {
+  script::TScPasScript* sender;
+  ScriptHost& host;
+  script::TProcedure* proc;
+  script::TVariableList* params;
+  script::TScVariant* res;
+};
+/// A SYSTEM function: the error code of the call (0 for success).
+using HostFunction = int (*)(const HostCall& call);
+
+/// The engine's handler of one declaration: calls F with the host of the
+/// engine's Id.
+template <HostFunction F>
+int HostEntry(script::TScPasScript* sender, void* id, script::TProcedure* proc, script::TVariableList* params,
+              script::TScVariant* res) {
+  return F(HostCall{sender, ScriptHost::Of(id), proc, params, res});
+}
 
 /// NcTag's number: v to three decimals, trailing zeros cut, at least one decimal.
 std::string NcNumberText(double v);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -70,6 +71,23 @@ class ScriptHostTest : public DocumentTest {
   int tab_shown_ = 0;
   std::function<void()> on_pump_;
 };
+
+// Every declaration of the SYSTEM unit has a handler of its own, and a
+// script reaches each of them by its name.
+TEST_F(ScriptHostTest, EveryDeclarationHasItsOwnHandler) {
+  const auto& table = ScriptHost::Declarations();
+  ASSERT_EQ(table.size(), 133u);
+  std::set<ScriptHandler> handlers;
+  for (const ScriptHost::Declaration& d : table) handlers.insert(d.Handler);
+  EXPECT_EQ(handlers.size(), table.size());
+  // A few through a run: their results show they came to their own code.
+  ASSERT_EQ(Run("Writeln(IntToStr(GetMax)); Writeln(FloatToStr(DegToRad(180) - RadToDeg(0)));"
+                "Writeln(HanToZen('1') + ZenToHan(HanToZen('2')));"),
+            0)
+      << host_->ErrorText;
+  EXPECT_EQ(Out(), (std::vector<std::string>{std::to_string(doc().ElementCount), "3.14159265358979",
+                                             Jp("１") + "2"}));
+}
 
 TEST_F(ScriptHostTest, TextAndMathFunctionsAnswerTheirEdgeCases) {
   struct Case {
@@ -445,12 +463,6 @@ TEST_F(ScriptHostTest, MessageAndInputBoxesAnswerAsTheUserClosesThem) {
 }
 
 TEST_F(ScriptHostTest, PicksAnswerHitAndGetArcInfoWithTheElementsValues) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "known fault: under AddressSanitizer the run pumps outside its pick waits and this test's pick feeder "
-                  "spends the last pick there, so GetArcInfo waits for ever";
-#endif
-#endif
   const int point = doc().AddPoint(1, 3, 4, 1);
   const int text = doc().AddText(1, 10, 20, M_PI / 6, 2.5, Jp("文字"), "", 0, 1);
   const int arc = doc().AddArc(1, 0, 1, 5, 6, 7, 0, M_PI / 2, 1);
@@ -481,6 +493,42 @@ TEST_F(ScriptHostTest, PicksAnswerHitAndGetArcInfoWithTheElementsValues) {
                        std::to_string(arc) + " 3 5 6 7 0 90",  // an arc's angles in degrees
                        std::to_string(circle) + " 0 360"}));
   EXPECT_EQ(doc().PickMask, 12u) << "GetArcInfo picks circles and arcs";
+}
+
+// A click that reached the program before a wait began (here: made while
+// the script's box was up, delivered by the next pump, as the drawing
+// window stores a click during a run) is no answer to that wait; only the
+// click made while the wait asks is.
+TEST_F(ScriptHostTest, AClickQueuedBeforeAWaitIsNoAnswerToIt) {
+  const int early = doc().AddLine(1, 0, 1, 0, 0, 100, 0, 1);
+  const int asked = doc().AddLine(1, 0, 1, 0, 50, 100, 50, 1);
+  bool queued = false;
+  int waitsAnswered = 0;
+  responder().on_message_box = [&](const platform::MessageBoxRequest&) {
+    queued = true;
+    return platform::IDOK;
+  };
+  on_pump_ = [&] {
+    if (queued) {
+      queued = false;
+      doc().PickState = early;
+      doc().InputState = 4;
+    } else if (doc().InputState == -1) {
+      ++waitsAnswered;
+      doc().PickState = asked;
+      doc().InputState = 4;
+    }
+  };
+  // One expression (both operands are evaluated): no statement, and so no
+  // pump of the run, lies between the box and the wait.
+  ASSERT_EQ(Run("if OkMsgBox('busy') and (GetLineInfo(x1, y1, x2, y2) = " + std::to_string(asked) +
+                    ") then Writeln(FloatToStr(y1)) else Writeln('another line: ' + FloatToStr(y1));",
+                "x1, y1, x2, y2: double"),
+            0)
+      << host_->ErrorText;
+  responder().on_message_box = nullptr;
+  EXPECT_EQ(Out1(), "50");
+  EXPECT_EQ(waitsAnswered, 1);
 }
 
 TEST_F(ScriptHostTest, UserDialogPicturesComeFromTheScriptFolderInEveryReadableFormat) {
