@@ -1,6 +1,7 @@
 // The page view helpers the file readers need: paper sizes and fitting
 // the current page into its window.
 #include "document/page_view.h"
+#include "document/imported_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,8 @@ constexpr double kPaper[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}
 constexpr double kFitMargin = 2.5;
 // The smallest zoom a fit gives (the view history restores no smaller one).
 constexpr double kMinFitZoom = 0.00005;
+// The largest zoom the view takes.
+constexpr double kMaxFitZoom = 10000.0;
 
 // A page's drawing scale, with 1 standing in for a value that cannot divide.
 double DrawScaleOf(const tgPage& page) { return page.DrawScale > 0 ? page.DrawScale : 1.0; }
@@ -77,14 +80,19 @@ void PaperSize(const tgPage& page, bool margin, double& width, double& height) {
   if (page.Orientation != 0) std::swap(width, height);
 }
 
-void ZoomToFit(TMDIChild& window) {
+namespace {
+
+// Fits the view to the current page: its paper with the elements, or the
+// elements alone (false when there are none to fit).
+bool Fit(TMDIChild& window, bool elementsOnly) {
   const tgPage* page = CurrentPageOf(window);
-  if (!page) return;
+  if (!page) return false;
   const double s = DrawScaleOf(*page);
   double pw, ph;
   PaperSize(*page, true, pw, ph);
   double xmin = page->FrameX, ymin = page->FrameY;
   double xmax = page->FrameX + pw / s, ymax = page->FrameY + ph / s;
+  if (elementsOnly) xmin = ymin = HUGE_VAL, xmax = ymax = -HUGE_VAL;
   auto widen = [&](double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     xmin = std::min(xmin, x), xmax = std::max(xmax, x);
@@ -156,21 +164,39 @@ void ZoomToFit(TMDIChild& window) {
       default: break;
     }
   }
+  if (!(xmax >= xmin) || !(ymax >= ymin)) return false;  // nothing to fit
   const double wm = (window.ClipRect[2] - window.ClipRect[0]) * 0.28;
   const double hm = (window.ClipRect[3] - 0.0) * 0.28;
-  const double ew = xmax - xmin, eh = ymax - ymin;
+  double ew = xmax - xmin, eh = ymax - ymin;
+  // Elements on one line, or one point: the box gets a hundredth of its
+  // length, and at least a tenth of a millimetre, across.
+  if (elementsOnly) {
+    const double least = std::max(std::max(ew, eh) * 0.01, 0.1);
+    ew = std::max(ew, least);
+    eh = std::max(eh, least);
+  }
   // A window that has no size yet cannot be fitted.
-  if (!(wm > 0) || !(hm > 0) || !(ew > 0) || !(eh > 0)) return;
+  if (!(wm > 0) || !(hm > 0) || !(ew > 0) || !(eh > 0)) return true;
   double zoom = (eh / hm >= ew / wm) ? hm / eh * 0.98 : wm / ew * 0.98;
   // Extents wider than the smallest zoom the view keeps show as much of
   // them as it can, still centred: the offsets follow the zoom stored.
   if (zoom < kMinFitZoom) zoom = kMinFitZoom;
+  if (zoom > kMaxFitZoom) zoom = kMaxFitZoom;
   const double cx = xmin + (xmax - xmin) * 0.5;
   const double cy = ymin + (ymax - ymin) * 0.5;
   window.ViewOffset[0] = Trunc(-cx * zoom * kPixelsPerMm);
   window.ViewOffset[1] = Trunc(cy * zoom * kPixelsPerMm - 2);
   window.Scale = zoom;
   window.ShowScale();
+  return true;
+}
+
+}  // namespace
+
+void ZoomToFit(TMDIChild& window) { Fit(window, false); }
+
+void ZoomToImportedDrawing(TMDIChild& window) {
+  if (!Fit(window, true)) Fit(window, false);
 }
 
 }  // namespace qz

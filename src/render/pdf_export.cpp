@@ -2,6 +2,7 @@
 
 #include <hpdf.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -88,10 +89,73 @@ class PdfWriter {
     }
   }
 
+  // The page in points, widened by a margin: what lies beyond is clipped
+  // away before it reaches the PDF library, which holds every coordinate
+  // within +-32,767 and would bend lines that reach further.
+  double clipW = 842, clipH = 1191;
+  static constexpr double kClipMargin = 20;
+  // A circle or arc whose points reach beyond this is drawn by chords.
+  static constexpr double kFarPoints = 30000;
+
+  // Cuts a segment in points to the page (Liang-Barsky); false when none
+  // of it is on the page.
+  bool ClipToPage(double& X1, double& Y1, double& X2, double& Y2) const {
+    if (!std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(X2) || !std::isfinite(Y2)) return false;
+    const double dx = X2 - X1, dy = Y2 - Y1;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {X1 + kClipMargin, clipW + kClipMargin - X1, Y1 + kClipMargin, clipH + kClipMargin - Y1};
+    for (int i = 0; i < 4; ++i) {
+      if (p[i] == 0) {
+        if (q[i] < 0) return false;
+        continue;
+      }
+      const double t = q[i] / p[i];
+      if (p[i] < 0) t0 = std::max(t0, t);
+      else t1 = std::min(t1, t);
+      if (t0 > t1) return false;
+    }
+    const double x0 = X1, y0 = Y1;
+    X1 = x0 + t0 * dx, Y1 = y0 + t0 * dy;
+    X2 = x0 + t1 * dx, Y2 = y0 + t1 * dy;
+    return true;
+  }
+
+  // Whether the box of a circle in points meets the clipped page.
+  bool CircleMeetsPage(double X, double Y, double r) const {
+    return X + r >= -kClipMargin && X - r <= clipW + kClipMargin && Y + r >= -kClipMargin &&
+           Y - r <= clipH + kClipMargin;
+  }
+  bool Far(double X, double Y, double r) const {
+    return std::fabs(X) + r > kFarPoints || std::fabs(Y) + r > kFarPoints;
+  }
+
+  // An arc in points by chords a tenth of a point from the curve, each cut
+  // to the page; a1, a2 in the PDF library's degrees (clockwise from the
+  // top).
+  void ArcChords(double X, double Y, double r, double a1, double a2) {
+    const double d = 2 * std::acos(std::max(-1.0, 1 - 0.1 / r));
+    const double span = (a2 - a1) * kPi / 180;
+    const long long n = std::clamp(static_cast<long long>(std::ceil(span / d)), 1LL, 2000000LL);
+    const double b = a1 * kPi / 180;
+    double px = X + r * std::sin(b), py = Y + r * std::cos(b);
+    for (long long i = 1; i <= n; ++i) {
+      const double t = b + span * static_cast<double>(i) / static_cast<double>(n);
+      const double x = X + r * std::sin(t), y = Y + r * std::cos(t);
+      SegmentPoints(px, py, x, y);
+      px = x, py = y;
+    }
+  }
+
   void Segment(double x1, double y1, double x2, double y2) {
     double X1, Y1, X2, Y2;
     ToPdf(x1, y1, X1, Y1);
     ToPdf(x2, y2, X2, Y2);
+    SegmentPoints(X1, Y1, X2, Y2);
+  }
+
+  void SegmentPoints(double X1, double Y1, double X2, double Y2) {
+    if (!ClipToPage(X1, Y1, X2, Y2)) return;
     if (std::hypot(X2 - X1, Y2 - Y1) < 0.1) return;
     HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(X1), static_cast<HPDF_REAL>(Y1));
     HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(X2), static_cast<HPDF_REAL>(Y2));
@@ -112,7 +176,11 @@ class PdfWriter {
     double X, Y;
     ToPdf(cx, cy, X, Y);
     const double rr = r * S() / mmPerPoint;
-    if (!(rr > 0) || !std::isfinite(rr)) return;
+    if (!(rr > 0) || !std::isfinite(rr) || !CircleMeetsPage(X, Y, rr)) return;
+    if (Far(X, Y, rr)) {
+      ArcChords(X, Y, rr, 0, 360);
+      return;
+    }
     if (fill) HPDF_Page_SetRGBFill(page, 0, 0, 0);
     Arc(X, Y, rr, 0, 180);
     Arc(X, Y, rr, 180, 360);
@@ -130,8 +198,13 @@ class PdfWriter {
     ToPdf(cx, cy, X, Y);
     const double rr = r * S() / mmPerPoint;
     if (!(rr > 0) || !std::isfinite(rr) || !std::isfinite(sa) || !std::isfinite(ea)) return;
+    if (!CircleMeetsPage(X, Y, rr)) return;
     double a1 = 90 - ea * 180 / kPi, a2 = 90 - sa * 180 / kPi;
     if (a2 < a1) a2 += 360 * std::ceil((a1 - a2) / 360);
+    if (Far(X, Y, rr)) {
+      ArcChords(X, Y, rr, a1, std::min(a2, a1 + 360));
+      return;
+    }
     if (a2 - a1 >= 360) {
       Arc(X, Y, rr, 0, 180);
       Arc(X, Y, rr, 180, 360);
@@ -151,6 +224,10 @@ class PdfWriter {
     double X[3], Y[3];
     for (int k = 0; k < 3; ++k) ToPdf(d[static_cast<std::size_t>(2 * k)], d[static_cast<std::size_t>(2 * k + 1)], X[k], Y[k]);
     if (std::hypot(X[1] - X[0], Y[1] - Y[0]) < 0.1) return;
+    // A head beyond the page is left out (its corners would be held at
+    // the PDF library's limit and draw a wrong triangle).
+    for (int k = 0; k < 3; ++k)
+      if (!CircleMeetsPage(X[k], Y[k], 0) || Far(X[k], Y[k], 0)) return;
     HPDF_Page_SetRGBFill(page, 0, 0, 0);
     HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(X[0]), static_cast<HPDF_REAL>(Y[0]));
     for (int k : {1, 2, 0}) HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(X[k]), static_cast<HPDF_REAL>(Y[k]));
@@ -491,6 +568,8 @@ PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSe
   }
   const HPDF_PageDirection dir = page.Orientation == 0 ? HPDF_PAGE_LANDSCAPE : HPDF_PAGE_PORTRAIT;
   HPDF_Page_SetSize(wr.page, paper == 4 ? HPDF_PAGE_SIZE_A4 : HPDF_PAGE_SIZE_A3, dir);
+  wr.clipW = HPDF_Page_GetWidth(wr.page);
+  wr.clipH = HPDF_Page_GetHeight(wr.page);
   wr.TitleFrame();
   wr.Elements();
   if (HPDF_GetError(wr.doc) != HPDF_OK) {

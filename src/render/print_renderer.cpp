@@ -136,11 +136,36 @@ bool PrintRenderer::PrintPolyStep(double X, double Y, bool start) {
     line_.MoveTo(Trunc(X), Trunc(Y));
   }
   const int c1 = PrintOutcode(lastX_, lastY_), c2 = PrintOutcode(X, Y);
+  double x1 = lastX_, y1 = lastY_, x2 = X, y2 = Y;
   lastX_ = X;
   lastY_ = Y;
   if (c1 & c2) {
     line_.MoveTo(Trunc(X), Trunc(Y));
     return false;
+  }
+  if ((c1 | c2) != 0) {
+    // A step reaching beyond the sheet is cut to it (Liang-Barsky), so that
+    // no coordinate far outside the page reaches the device.
+    const double dx = x2 - x1, dy = y2 - y1;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - ClipLeft, ClipRight - x1, y1 - ClipTop, ClipBottom - y1};
+    for (int i = 0; i < 4; ++i) {
+      if (p[i] == 0) {
+        if (q[i] < 0) t0 = 2;
+        continue;
+      }
+      const double t = q[i] / p[i];
+      if (p[i] < 0) t0 = std::max(t0, t);
+      else t1 = std::min(t1, t);
+    }
+    if (!(t0 <= t1)) {
+      line_.MoveTo(Trunc(X), Trunc(Y));
+      return false;
+    }
+    if (c1 != 0) line_.MoveTo(Trunc(x1 + t0 * dx), Trunc(y1 + t0 * dy));
+    line_.LineTo(Trunc(x1 + t1 * dx), Trunc(y1 + t1 * dy));
+    return true;
   }
   line_.LineTo(Trunc(X), Trunc(Y));
   return true;

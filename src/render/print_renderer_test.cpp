@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <numbers>
 
 #include "document/mdi_child.h"
@@ -101,6 +103,25 @@ TEST_F(PrintRendererTest, CircleChordsFollowTheRadius) {
   // The last chord ends at angle 2 pi, the start point.
   EXPECT_EQ(Only(calls, "LineTo").back(), "LineTo 1016,1970");
   EXPECT_EQ(Only(calls, "MoveTo").front(), "MoveTo 1016,1970");
+}
+
+// A circle kilometres across whose rim crosses the sheet: its chords are
+// cut to the sheet, so no position far beyond the page reaches the device,
+// and the part on the sheet is drawn.
+TEST_F(PrintRendererTest, ChordsOfAHugeCircleAreCutToTheSheet) {
+  window.AddCircle(0, 0, 1, 200, -1e6 + 150, 1e6, 0);  // its top passes y = 150 mm
+  const auto calls = Print();
+  int drawn = 0;
+  for (const std::string& c : calls) {
+    if (c.rfind("MoveTo ", 0) != 0 && c.rfind("LineTo ", 0) != 0) continue;
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(c.c_str() + 7, "%d,%d", &x, &y), 2) << c;
+    if (c[0] == 'L') {
+      ++drawn;
+      EXPECT_TRUE(x >= 0 && x <= 4200 && y >= 0 && y <= 2970) << c;
+    }
+  }
+  EXPECT_GE(drawn, 2) << "the rim across the sheet is drawn";
 }
 
 TEST_F(PrintRendererTest, LinesAreClippedAtTheSheetEdgeAndHiddenKindsSkipped) {

@@ -312,6 +312,48 @@ TEST_F(DrawingScenarios, ErasingALineLeavesNoGapInTheLineItCrossed) {
   }
 }
 
+// Erasing by a box redraws what lay under the erased elements: a line of
+// another layer that crossed the erased one keeps no gap.
+TEST_F(DrawingScenarios, BoxDeleteLeavesNoGapInTheLineThatStays) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 80, 150);
+  ClickAt(w, 380, 150);
+  // The box delete takes the current layer's elements: the second line
+  // goes on layer 1.
+  responder().QueueDialogText("Upper");
+  auto* addLayer = dynamic_cast<platform::ToolButton*>(form().FindComponent("LayerAddButton"));
+  ASSERT_NE(addLayer, nullptr);
+  addLayer->Click();
+  ASSERT_EQ(doc.CurrentLayer, 1);
+  StartCommand(kLineTab, "LineButton");
+  ClickAt(w, 230, 60);
+  ClickAt(w, 230, 260);
+  ASSERT_EQ(doc.ElementCount, 2);
+  const platform::TPoint a = ScreenOf(w, doc.Elements[0].Line.X1, doc.Elements[0].Line.Y1);
+  const platform::TPoint cross = ScreenOf(w, doc.Elements[1].Line.X1, doc.Elements[0].Line.Y1);
+  platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
+  const platform::TColor background = canvas.GetPixel(2, w.PaintBox1->Height() - 3);
+  auto gap = [&] {
+    int blank = 0;
+    for (int x = cross.x - 4; x <= cross.x + 4; ++x)
+      if (canvas.GetPixel(x, a.y) == background) ++blank;
+    return blank;
+  };
+  ASSERT_EQ(gap(), 0);
+
+  // A box round the vertical line only, then the confirming click.
+  StartCommand(kEditTab, "BoxDeleteButton");
+  ClickAt(w, cross.x - 30, 35);
+  ClickAt(w, cross.x + 30, 290);
+  ClickAt(w, 420, 300);
+  ASSERT_TRUE(doc.Elements[1].Deleted);
+  ASSERT_FALSE(doc.Elements[0].Deleted);
+  EXPECT_EQ(gap(), 0) << "the box delete cut the line it crossed";
+  EXPECT_EQ(canvas.GetPixel(cross.x, 100), background) << "the erased line is gone";
+}
+
 TEST_F(DrawingScenarios, HighlightTakenAwayLeavesTheLineAsItWasDrawn) {
   TDrawingWindow& w = NewDrawing();
   TMDIChild& doc = w.Document();

@@ -3,8 +3,10 @@
 #include "shell/drawing_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "appstate/editor_seam.h"
@@ -14,6 +16,7 @@
 #include "shell/drawing_input.h"
 #include "commands/picking.h"
 #include "document/mdi_child.h"
+#include "document/imported_view.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
@@ -27,6 +30,7 @@
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/file_commands.h"
+#include "shell/import_fit.h"
 #include "appstate/language_table.h"
 #include "shell/main_form.h"
 #include "shell/page_layer_panels.h"
@@ -111,7 +115,22 @@ DocumentHooks MainWindowHooks() {
 
 int RoundHalf(int pixels) { return static_cast<int>(std::lround(pixels * 0.5)); }
 
+// The view an import gave each drawing window, while the window lives.
+struct ImportFit {
+  std::array<std::int32_t, 2> Offset{};
+  double Scale = 0;
+};
+std::map<const TMDIChild*, ImportFit>& ImportFits() {
+  static std::map<const TMDIChild*, ImportFit> fits;
+  return fits;
+}
+
 }  // namespace
+
+void FitImportedDrawing(TMDIChild& doc) {
+  ZoomToImportedDrawing(doc);
+  if (DrawingWindowOf(doc)) ImportFits()[&doc] = {doc.ViewOffset, doc.Scale};
+}
 
 TDrawingWindow::TDrawingWindow(platform::Component* owner)
     : platform::Form(owner),
@@ -194,6 +213,7 @@ TDrawingWindow::TDrawingWindow(platform::Component* owner)
 }
 
 TDrawingWindow::~TDrawingWindow() {
+  ImportFits().erase(document_.get());
   auto& open = OpenWindows();
   open.erase(std::remove(open.begin(), open.end(), this), open.end());
   if (MainWindowControls* c = MainControls()) c->RemoveChild(document_.get());
@@ -278,6 +298,11 @@ void TDrawingWindow::FormResize() {
   w.ViewCentre = {RoundHalf(width), RoundHalf(height)};
   input_->ClientWidth = width;
   input_->ClientHeight = height;
+  // A drawing read before the window manager gave the window its size
+  // (or fitted at another size) is fitted to the size it has now.
+  const auto fit = ImportFits().find(&w);
+  if (fit != ImportFits().end() && fit->second.Offset == w.ViewOffset && fit->second.Scale == w.Scale)
+    FitImportedDrawing(w);
   PaintBox1->Invalidate();
   if (MainForm) MainForm->ScreenResized = 1;
 }

@@ -15,6 +15,7 @@
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
 #include "shell/file_commands.h"
+#include "shell/import_fit.h"
 #include "shell/incoming_files.h"
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
@@ -50,7 +51,7 @@ PanelImportSettings PanelImportSettingsOf(const TMainForm& form) {
     s.AutoPenLine = ConfigDlg->AutoPenLine;
   }
   s.FontName = form.FontComboBoxValue;
-  s.FitView = [](TMDIChild& doc) { ZoomToFit(doc); };
+  s.FitView = [](TMDIChild& doc) { FitImportedDrawing(doc); };
   return s;
 }
 

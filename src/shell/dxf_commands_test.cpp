@@ -181,6 +181,29 @@ TEST_F(DxfCommandsTest, ExportThenReadBackAsANewPage) {
   EXPECT_NEAR(back[3]->Text.Size, 3, 1e-9);
 }
 
+// The export's save dialog starts in the configured DXF folder, made when
+// it is not there yet, and proposes the drawing's name with the page's
+// after it when the drawing has several pages (never a bare "Page0").
+TEST_F(DxfCommandsTest, ExportStartsInTheConfiguredFolderItMakesWithTheDrawingsName) {
+  config_->DxfFolder = Path("exchange/dxf");
+  ASSERT_FALSE(fs::exists(config_->DxfFolder));
+  TMDIChild& doc = OpenWindow(Path("bracket.ra8"));
+  doc.AddLine(1, 0, 1, 0, 0, 40, 30, 0);
+  doc.Pages.push_back(doc.Pages[0]);
+  doc.Pages[1].Name = "side/view";
+  doc.CurrentPage = 1;
+  responder().QueueDialogCancel();
+  ClickItem(form(), "DXFWriteItem");
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  EXPECT_EQ(responder().file_dialogs[0].kind, platform::FileDialogRequest::Save);
+  EXPECT_EQ(responder().file_dialogs[0].initial_dir, config_->DxfFolder);
+  EXPECT_TRUE(fs::is_directory(config_->DxfFolder)) << "the configured folder is made";
+  const std::string proposed = responder().file_dialogs[0].file_name;
+  EXPECT_EQ(proposed.rfind("bracket_side", 0), 0u) << proposed;
+  EXPECT_EQ(proposed.find('/'), std::string::npos) << proposed;
+  EXPECT_EQ(proposed.substr(proposed.size() - 4), ".DXF");
+}
+
 TEST_F(DxfCommandsTest, CancelledChooserReadsNothingAndNoDrawingExportOnlyBeeps) {
   const std::string path = Path("a.dxf");
   std::ofstream(path, std::ios::binary) << "  0\nEOF\n";

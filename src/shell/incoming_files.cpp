@@ -26,6 +26,7 @@
 #include "shell/drawing_window.h"
 #include "shell/dxf_commands.h"
 #include "shell/file_commands.h"
+#include "shell/import_fit.h"
 #include "shell/main_form.h"
 
 namespace qz {
@@ -74,7 +75,7 @@ bool ReadNc(TMainForm&, const std::string& path, IncomingData& data) {
 
 bool ImportNc(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data, bool) {
   const NcImportResult r = ReadNcText(doc, data.Bytes);
-  ZoomToFit(doc);
+  FitImportedDrawing(doc);
   if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
   // One message for the whole program, however many arcs failed.
   if (r.ArcErrors > 0) platform::MessageBox(platform::Jp("円弧半径異常"), form.TitleText, platform::MB_OK);
@@ -101,7 +102,7 @@ bool ImportBmi(TMainForm& form, TMDIChild& doc, const std::string& path, Incomin
   }
   s.FontName = form.FontComboBoxValue;
   ReadBmiText(doc, data.Bytes, s);
-  ZoomToFit(doc);
+  FitImportedDrawing(doc);
   if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
   // The next CAD open dialog starts in the file's folder.
   std::string folder = platform::ExtractFilePath(path);

@@ -3,12 +3,14 @@
 // paper as the printer calls it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "document/mdi_child.h"
 #include "platform/actions.h"
 #include "platform/application.h"
+#include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/graphic_controls.h"
 #include "platform/menus.h"
@@ -124,6 +126,58 @@ TEST_F(PrintFormWindowTest, WithoutAPrinterThePaperOfThePageIsNamed) {
     item->Click();
     EXPECT_EQ(name, paper == 3 ? "A3" : "A4");
     EXPECT_EQ(panel3, paper == 3 ? "297x420" : "210x297");
+  }
+}
+
+// Without a printer the preview still shows the sheet of the page's paper
+// with its edge: a black frame just outside the sheet, in the proportions
+// of the paper, on the grey of the preview area.
+TEST_F(PrintFormWindowTest, WithoutAPrinterThePreviewShowsThePapersEdge) {
+  responder().printer_available = false;
+  for (int paper : {3, 4}) {
+    SCOPED_TRACE(paper);
+    dynamic_cast<platform::Action*>(form().FindComponent("AcFileNew"))->Execute();
+    platform::Application::ProcessMessages();
+    TMDIChild* doc = ActiveDrawingWindow();
+    ASSERT_NE(doc, nullptr);
+    doc->Pages[0].Paper = static_cast<std::uint8_t>(paper);
+    doc->Pages[0].Orientation = 0;  // landscape
+    platform::TRect r{};
+    int edge = 0, edgePixels = 0, outsideBlack = 0;
+    responder().QueueModal([&](platform::Form& f) {
+      auto& pf = dynamic_cast<TPrintForm&>(f);
+      // The preview paints on a surface of its size, as a window would show it.
+      platform::Bitmap surface(std::max(pf.PrintPreview->Width(), 1), std::max(pf.PrintPreview->Height(), 1),
+                               platform::TPixelFormat::pf32bit);
+      const bool own = pf.PrintPreview->GetCanvas() == nullptr;
+      if (own) pf.PrintPreview->SetCanvas(&surface.GetCanvas());
+      pf.PrintPreview->Repaint();
+      platform::Application::ProcessMessages();
+      platform::Canvas* c = pf.PrintPreview->GetCanvas();
+      r = pf.PaperRect();
+      auto black = [&](int x, int y) { return c->GetPixel(x, y) == platform::clBlack; };
+      for (int x = r.Left + 2; x < r.Right - 2; x += 7) {
+        edgePixels += 2;
+        edge += black(x, r.Top - 1) + black(x, r.Bottom);
+        outsideBlack += black(x, r.Top - 4);
+      }
+      for (int y = r.Top + 2; y < r.Bottom - 2; y += 7) {
+        edgePixels += 2;
+        edge += black(r.Left - 1, y) + black(r.Right, y);
+        outsideBlack += black(r.Left - 4, y);
+      }
+      if (own) pf.PrintPreview->SetCanvas(nullptr);  // the surface goes with this call
+      return platform::mrCancel;
+    });
+    auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcPrintItem"));
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    ASSERT_GT(r.Right - r.Left, 50) << "a sheet is shown";
+    EXPECT_NEAR(static_cast<double>(r.Bottom - r.Top) / (r.Right - r.Left), paper == 3 ? 297.0 / 420 : 210.0 / 297,
+                0.02);
+    EXPECT_GT(edgePixels, 20);
+    EXPECT_EQ(edge, edgePixels) << "the paper's edge all round";
+    EXPECT_EQ(outsideBlack, 0) << "grey beyond the edge";
   }
 }
 

@@ -381,6 +381,35 @@ TEST_F(TemporaryCommandsWindow, TheFrameMovesToAPointAndThePageIsRegisteredAsAFr
   EXPECT_EQ(bytes.size(), 11u + 56u);  // the one line
 }
 
+// The frame registration's name can be chosen with the input box's file
+// button: the save dialog opens in the frame folder (made when missing),
+// with the frame filter and extension, and the frame lands there.
+TEST_F(TemporaryCommandsWindow, TheFileButtonSavesAFrameIntoTheFrameFolder) {
+  NewDrawing();
+  Type("0,0");
+  Type("30,0");
+  Key(platform::VK_ESCAPE);
+  const std::string folder = program_->Config().TitleFolder;
+  std::filesystem::remove_all(platform::ToNativePath(folder));
+  Button("TitleSaveButton").Click();
+  responder().file_dialogs.clear();
+  responder().QueueDialogText(folder + "/PICKED");
+  Button("CommonDlgButton").Click();
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  const platform::FileDialogRequest& d = responder().file_dialogs[0];
+  EXPECT_EQ(d.kind, platform::FileDialogRequest::Save);
+  EXPECT_EQ(d.initial_dir, folder);
+  EXPECT_EQ(d.default_ext, "WK8");
+  EXPECT_EQ(d.filter, Jp("ＱＺＣＡＤ図枠形式 (*.WK8)|*.WK8"));
+  EXPECT_EQ(d.file_name, "") << "no name of an earlier dialog is proposed";
+  EXPECT_TRUE(std::filesystem::is_directory(platform::ToNativePath(folder)));
+  const std::string path = folder + "/PICKED.WK8";
+  ASSERT_TRUE(platform::FileExists(path)) << path;
+  std::ifstream in(platform::ToNativePath(path), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes.substr(0, 11), std::string("QZTITLE V8\0", 11));
+}
+
 TEST_F(TemporaryCommandsWindow, PickAttributesTakesLineTypeWidthAndColourFromAPickedLine) {
   TMDIChild& doc = NewDrawing();
   Button("DashDotButton").Click();

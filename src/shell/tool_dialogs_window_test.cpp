@@ -440,5 +440,56 @@ TEST_F(ToolDialogsWindow, DialogControlsDoNotShadowTheMainWindowsOwn) {
   }
 }
 
+// The previews of ベクトル文字, 袋文字作成 and 投影変換 zoom with the wheel
+// about the pointer and pan while the middle button is held, as the open
+// dialog's preview does.
+TEST_F(ToolDialogsWindow, PreviewsZoomWithTheWheelAndPanWithTheMiddleButton) {
+  TMDIChild& doc = NewDrawing();
+  Type("10,0");
+  Type("20,5");
+  form().Controls->InputComboBox->KeyDown(platform::VK_ESCAPE, 0);
+  ASSERT_EQ(Live(doc, EK_LINE).size(), 1u);
+  auto zoomAndPan = [&](platform::Form& f) {
+    auto* view = In<TCADPanelView>(f, "CADPanel");
+    ASSERT_NE(view, nullptr);
+    const TCADPanel& panel = view->Panel;
+    ASSERT_GT(panel.GetEntityCount(), 0);
+    const int cx = view->Width() / 2, cy = view->Height() / 2;
+    view->MouseMove(0, cx, cy);
+    const double scale = panel.Scale;
+    view->MouseWheel(0, 120, view->ClientToScreen({cx, cy}));
+    EXPECT_NEAR(panel.Scale, scale * 1.5, scale * 1e-9) << "one notch zooms in once";
+    view->MouseWheel(0, -120, view->ClientToScreen({cx, cy}));
+    EXPECT_NEAR(panel.Scale, scale, scale * 1e-9);
+    double x0, y0;
+    panel.ScreenToWorld(cx, cy, x0, y0);
+    view->MouseDown(platform::MouseButton::mbMiddle, 0, cx, cy);
+    view->MouseMove(0, cx + 30, cy + 20);
+    view->MouseUp(platform::MouseButton::mbMiddle, 0, cx + 30, cy + 20);
+    double x1, y1;
+    panel.ScreenToWorld(cx + 30, cy + 20, x1, y1);
+    EXPECT_NEAR(x1, x0, 0.28 / panel.Scale) << "the drawing followed the pointer";
+    EXPECT_NEAR(y1, y0, 0.28 / panel.Scale);
+    EXPECT_FALSE(panel.Panning);
+  };
+  responder().QueueModal([&](platform::Form& f) {
+    In<platform::Button>(f, "DrawLineButton")->Click();
+    zoomAndPan(f);
+    return platform::mrCancel;
+  });
+  Choose("VectorFontItem");
+  responder().QueueModal([&](platform::Form& f) {
+    zoomAndPan(f);
+    return platform::mrCancel;
+  });
+  Choose("TTypeItem");
+  responder().QueueModal([&](platform::Form& f) {
+    zoomAndPan(f);
+    return platform::mrCancel;
+  });
+  Choose("ProjectionItem");
+  EXPECT_EQ(responder().modal_forms.size(), 3u);
+}
+
 }  // namespace
 }  // namespace qz
