@@ -24,7 +24,11 @@ function(qz_add_test name)
   # -O1 with line tables only (a cadlib test: 13 s at -O2 -g, 8 s here); the
   # code under test keeps the build's own flags.
   if(NOT QZ_SANITIZE AND NOT QZ_BUILD_FUZZ)
-    target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1 -g1>)
+    if(QZ_DEBUG_INFO)
+      target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1 -g1>)
+    else()
+      target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+    endif()
   endif()
   target_compile_definitions(${name} PRIVATE
     QZ_SHARED_TESTDATA="${QZ_SHARED_TESTDATA}"
