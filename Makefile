@@ -9,9 +9,11 @@ FUZZ_SECONDS ?= 30
 SEED ?=
 
 ASAN_BUILD ?= build-asan
-# The fuzz targets are built in the sanitizer build folder (the same clang
-# configuration serves both; `make fuzz` alone builds only the targets).
-FUZZ_BUILD ?= $(ASAN_BUILD)
+# `make fuzz` builds only the fuzz targets (and the libraries they link),
+# with AddressSanitizer, in a folder of their own; `make fuzz
+# FUZZ_BUILD=$(ASAN_BUILD)` after `make test-asan` fuzzes with that build
+# (UndefinedBehaviorSanitizer too) instead of compiling again.
+FUZZ_BUILD ?= build-fuzz
 SAN_CONFIGURE = CC=clang CXX=clang++ cmake -S . -B $(1) -G Ninja -DQZ_SANITIZE=ON \
                 -DQZ_BUILD_FUZZ=ON -DQZ_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 # Sanitizer settings for `make test-asan`: any report fails the test, leaks
@@ -51,8 +53,8 @@ test-shuffle: build
 	   && echo "{}: passed" || { tail -60 {}.shuffle.log; echo "{}: FAILED with GTEST_RANDOM_SEED='$$seed'"; exit 255; }'
 
 # The whole unit suite built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang) in its own build folder. The fuzz targets are built there too
-# (`make fuzz`), so one clang build serves both.
+# (clang) in its own build folder. The fuzz targets are built there too, so
+# `make fuzz FUZZ_BUILD=$(ASAN_BUILD)` afterwards needs no second clang build.
 test-asan: deps
 	@if [ ! -f $(ASAN_BUILD)/build.ninja ]; then $(call SAN_CONFIGURE,$(ASAN_BUILD)); fi
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -63,7 +65,7 @@ bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench
 
 fuzz: deps
-	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then $(call SAN_CONFIGURE,$(FUZZ_BUILD)); fi
+	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQZ_BUILD_FUZZ=ON -DQZ_BUILD_BENCH=OFF $(CMAKE_FLAGS); fi
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzzers $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
