@@ -35,6 +35,7 @@
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_viewports.h"
 #include "platform/bitmap.h"
+#include "platform/vector_picture.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
 
@@ -830,7 +831,9 @@ class Drawer {
       if (sel->ViewPortMode == vmFill) {
         // The area goes into the matrix only.
         std::vector<uint32_t> keep = dev_.Pixels();
+        dev_.PauseVector();
         dev_.PolyPolygon(pts, counts, true);
+        dev_.ResumeVector();
         dev_.Pixels().swap(keep);
       }
     }
@@ -839,7 +842,9 @@ class Drawer {
     if (!clip && vp->GetVisibleBoundary()) dev_.Polyline(pts);
     else if (sel && sel->ViewPortMode == vmEdge) {
       std::vector<uint32_t> keep = dev_.Pixels();
+      dev_.PauseVector();
       dev_.Polyline(pts);
+      dev_.ResumeVector();
       dev_.Pixels().swap(keep);
     }
     if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(vp, rec_);
@@ -1603,15 +1608,25 @@ class Drawer {
       keep.insert(keep.end(), px.begin() + (long(y) * w + x0), px.begin() + (long(y) * w + x1 + 1));
     constexpr uint32_t kMarker = 0xFE01FE02;
     dev_.SetBrush(kMarker);
+    dev_.PauseVector();
     dev_.PolyPolygon(pts, counts, true);
+    dev_.ResumeVector();
     dev_.SetBrush(pixel_);
+    const bool recording = dev_.Recording();
+    std::vector<uint8_t> painted(recording ? keep.size() : 0);
     std::size_t k = 0;
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x, ++k) {
         uint32_t& p = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
         if (p != kMarker || keep[k] == kMarker) continue;
         p = paint(x, y, keep[k]);
+        if (recording) painted[k] = 1;
       }
+    // A vector picture keeps what was painted as an image of its pixels.
+    if (recording)
+      dev_.RecordPixels(x0, y0, x1, y1, [&](int x, int y, uint32_t) {
+        return painted[std::size_t(y - y0) * std::size_t(x1 - x0 + 1) + std::size_t(x - x0)] != 0;
+      });
   }
 
   // ---- style fills ----
@@ -1823,9 +1838,19 @@ class Drawer {
     dev_.SetClip(px0, py0, px1, py1);
     cl_ = px0 - 2, ct_ = py0 - 2, cr_ = px1 + 2, cb_ = py1 + 2;
     ++tiling_;
+    // The tiles reach a vector picture through the area's pixels below.
+    dev_.PauseVector();
     struct Back {
       Drawer& d;
-      ~Back() { --d.tiling_; }
+      bool paused = true;
+      void Resume() {
+        if (paused) d.dev_.ResumeVector();
+        paused = false;
+      }
+      ~Back() {
+        --d.tiling_;
+        Resume();
+      }
     } back{*this};
     for (int row = 0; row <= int(rows); ++row)
       for (int column = 0; column <= int(cols); ++column) {
@@ -1852,6 +1877,7 @@ class Drawer {
                 row);
     }
     if (!vp_) dev_.SetSelection(pic_.SelectionMatrix);
+    back.Resume();
     PaintArea(all, counts, [&](int x, int y, uint32_t) {
       return tiles[std::size_t(y - py0) * std::size_t(px1 - px0 + 1) + std::size_t(x - px0)];
     });
@@ -2474,7 +2500,9 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   // drawing.
   visibleW_ = std::max(1, device.Width());
   visibleH_ = std::max(1, device.Height());
-  if (snap_->Width() != visibleW_ || snap_->Height() != visibleH_) SetupSnapMatrix();
+  // An export keeps no snap points (its snap matrix is a stand-in).
+  if (exporting_) snap_->Resize(1, 1);
+  else if (snap_->Width() != visibleW_ || snap_->Height() != visibleH_) SetupSnapMatrix();
   else snap_->Clear();
   LastSnapPoint = {1.7e308, 1.7e308, 0};
   if (!conv_ || !layout_) return;
@@ -2640,6 +2668,149 @@ TFRect TciCADPicture::MeasureLayout() {
 void TciCADPicture::DrawFitted(TciRasterDevice& device) {
   FitToDevice(device.Width(), device.Height());
   Draw(device);
+}
+
+std::unique_ptr<platform::VectorPicture> TciCADPicture::DrawToVector(int width, int height) {
+  if (!conv_ || !layout_ || width <= 0 || height <= 0) return nullptr;
+  auto out = std::make_unique<platform::VectorPicture>(width, height);
+  TciRasterDevice device;
+  if (int64_t(width) * int64_t(height) <= cnstMaxVectorRaster) device.Resize(width, height);
+  else device.ResizeWithoutRaster(width, height);
+  // What the screen keeps of its own drawing stays untouched.
+  const TciView view = View;
+  TciSelectionMatrix* const selection = SelectionMatrix;
+  auto onEntity = std::move(OnEntity);
+  std::unique_ptr<TciSnapMatrix> snap = std::make_unique<TciSnapMatrix>();
+  snap_.swap(snap);
+  const int vw = visibleW_, vh = visibleH_;
+  const TFPoint lastSnap = LastSnapPoint;
+  struct Back {
+    TciCADPicture& p;
+    TciView view;
+    TciSelectionMatrix* selection;
+    std::function<void(TciDXFEntity*, const TciCADIterate&)> onEntity;
+    std::unique_ptr<TciSnapMatrix> snap;
+    int vw, vh;
+    TFPoint lastSnap;
+    ~Back() {
+      p.View = view;
+      p.SelectionMatrix = selection;
+      p.OnEntity = std::move(onEntity);
+      p.snap_.swap(snap);
+      p.visibleW_ = vw, p.visibleH_ = vh;
+      p.LastSnapPoint = lastSnap;
+    }
+  } back{*this, view, selection, std::move(onEntity), std::move(snap), vw, vh, lastSnap};
+  SelectionMatrix = nullptr;
+  OnEntity = nullptr;
+  const uint32_t mask = snapMask_;
+  snapMask_ = 0;
+  exporting_ = true;
+  struct Mode {
+    TciCADPicture& p;
+    uint32_t mask;
+    ~Mode() {
+      p.snapMask_ = mask;
+      p.exporting_ = false;
+    }
+  } mode{*this, mask};
+  device.SetVector(out.get());
+  DrawFitted(device);
+  device.SetVector(nullptr);
+  return out;
+}
+
+std::unique_ptr<platform::VectorPicture> TciCADPicture::ExportToMetafile(int size) {
+  const double s = std::min(size, cnstMaxExportSize);
+  const double r = double(GetWidth()) / double(GetHeight());
+  if (r > 1) return ExportToMetafile(int(s), int(std::lround(s / r)));
+  return ExportToMetafile(int(std::lround(r * s)), int(s));
+}
+
+std::unique_ptr<platform::VectorPicture> TciCADPicture::ExportToMetafile(int width, int height) {
+  if (!conv_ || !layout_) return nullptr;
+  // The screen's millimetres per pixel, the same both ways here.
+  const double mmpp = 1.0 / PixelsPerMillimetre;
+  const int most = int(std::lround(mmpp * 3276500));
+  if (width > most || height > most) {
+    const double ratio = height == 0 ? 1.0 : double(width) / double(height);
+    if (width >= height) {
+      width = most;
+      height = int(std::lround(most / ratio));
+    } else {
+      height = most;
+      width = int(std::lround(most * ratio));
+    }
+  }
+  if (width <= 0 || height <= 0) return nullptr;
+  auto out = DrawToVector(std::max(1, int(std::lround(width / (mmpp * 100)))),
+                          std::max(1, int(std::lround(height / (mmpp * 100)))));
+  if (out) out->WidthMM = width / 100.0, out->HeightMM = height / 100.0;
+  return out;
+}
+
+double TciCADPicture::RoundExportUnits(double u) {
+  if (!(u > 0) || !std::isfinite(u)) return 1;
+  // The next power of ten above the leading digit: the decimal text's
+  // leading zeros followed by a one, times ten.
+  double p = std::pow(10.0, std::floor(std::log10(u)));
+  if (p * 10 <= u) p *= 10;  // log10 rounded down a power
+  else if (p > u) p /= 10;
+  return p * 10;
+}
+
+std::unique_ptr<platform::VectorPicture> TciCADPicture::ExportToMetafile(double& x, double& y,
+                                                                           double& unitsPerPixel) {
+  if (!conv_ || !layout_) return nullptr;
+  const bool withoutBorder = IsWithoutBorder;
+  const TFMatrix rotation = GetRealImageMatrix();
+  struct Back {
+    TciCADPicture& p;
+    bool withoutBorder;
+    TFMatrix rotation;
+    ~Back() {
+      p.IsWithoutBorder = withoutBorder;
+      p.RotationOf(p.layout_) = rotation;
+      p.GetExtents();
+    }
+  } back{*this, withoutBorder, rotation};
+  IsWithoutBorder = true;
+  GetExtents();
+  const double w = AbsWidth(), h = AbsHeight();
+  const double u = RoundExportUnits(std::max(w, h) / 32765);
+  int pw, ph;
+  if (w >= h) {
+    pw = std::max(1, int(std::lround(w / u)));
+    ph = std::max(1, int(std::lround(pw * (w > 0 ? h / w : 1))));
+  } else {
+    ph = std::max(1, int(std::lround(h / u)));
+    pw = std::max(1, int(std::lround(ph * (h > 0 ? w / h : 1))));
+  }
+  TFRect box = extents_;
+  x = double(std::lround(box.Left / u));
+  y = double(std::lround(box.Top / u));
+  unitsPerPixel = u;
+  auto out = DrawToVector(pw, ph);
+  if (out) out->WidthMM = pw * 25.4 / 96, out->HeightMM = ph * 25.4 / 96;
+  return out;
+}
+
+bool TciCADPicture::ExportToSvg(const std::string& utf8Path, int width, int height, std::string* error) {
+  auto v = DrawToVector(width, height);
+  if (!v) {
+    if (error) *error = "no drawing to export";
+    return false;
+  }
+  return v->SaveSvg(utf8Path, error);
+}
+
+bool TciCADPicture::ExportToPdf(const std::string& utf8Path, int width, int height, std::string* error) {
+  auto v = DrawToVector(width, height);
+  if (!v) {
+    if (error) *error = "no drawing to export";
+    return false;
+  }
+  return v->SavePdf(utf8Path, error);
 }
 
 }  // namespace cadlib

@@ -22,6 +22,7 @@
 
 namespace platform {
 class Bitmap;
+class VectorPicture;
 }
 
 namespace cadlib {
@@ -313,6 +314,38 @@ class TciCADPicture {
   /// picture without a layout empties the bitmap.
   void AssignTo(platform::Bitmap& bitmap);
   static constexpr int cnstMaxAssignSide = 4096;
+  // Vector export: the current layout as strokes, fills and images in a
+  // `platform::VectorPicture`, which writes it as SVG or PDF. Pixels that
+  // only per-pixel painting gives (gradients, pattern fills) go as images
+  // of those pixels. The view, the selection and the snap points of the
+  // picture stay as they were.
+  /// The layout fitted into width x height pixels; nil without a layout.
+  std::unique_ptr<platform::VectorPicture> DrawToVector(int width, int height);
+  /// The longer side `size` hundredths of a millimetre (at most
+  /// `cnstMaxExportSize`), the other by the picture's aspect.
+  std::unique_ptr<platform::VectorPicture> ExportToMetafile(int size);
+  /// A page of width x height hundredths of a millimetre, drawn at the
+  /// screen's pixels (`PixelsPerMillimetre`); neither side beyond what
+  /// 32765 pixels cover (the larger side set to it, the aspect kept).
+  std::unique_ptr<platform::VectorPicture> ExportToMetafile(int width, int height);
+  /// At a round scale: one pixel is `unitsPerPixel` drawing units (a power
+  /// of ten, so that the longer side is at most 32765 pixels), the box's
+  /// left and top at (`x`, `y`) pixels. Drawn without border; the border
+  /// setting and the view rotation come back afterwards.
+  std::unique_ptr<platform::VectorPicture> ExportToMetafile(double& x, double& y, double& unitsPerPixel);
+  static constexpr int cnstMaxExportSize = 3276700;
+  /// The power of ten a round-scale export takes for the drawing units per
+  /// pixel `u` (3.45 gives 10, 0.00345 gives 0.01, 1 gives 10).
+  static double RoundExportUnits(double u);
+  /// `DrawToVector` written as an SVG or PDF file (UTF-8 path); false with
+  /// `error` set when there is no layout or the file cannot be written.
+  bool ExportToSvg(const std::string& utf8Path, int width, int height, std::string* error = nullptr);
+  bool ExportToPdf(const std::string& utf8Path, int width, int height, std::string* error = nullptr);
+  /// A vector picture at most this many pixels in area keeps a raster
+  /// while it is drawn (per-pixel painting needs one); larger ones are
+  /// drawn as shapes only.
+  static constexpr int64_t cnstMaxVectorRaster = int64_t(1) << 24;
+
   /// One tile of a pattern fill: the pattern's entities (walked in the
   /// drawing) stretched from their container box onto the whole device, by
   /// a picture of its own on a white background.
@@ -364,6 +397,7 @@ class TciCADPicture {
   TFRect drawingBox_ = BadRect();
   int drawn_ = 0;
   uint32_t snapMask_ = 0;
+  bool exporting_ = false;
   int8_t millimetres_ = -1;
   double nullWidth_ = 0;
   std::unique_ptr<TciSnapMatrix> snap_;
