@@ -599,7 +599,7 @@ std::unique_ptr<TciDXFViewport> TciCADPicture::CreateDefaultViewPort(uint64_t ha
     ph = turned.Top - turned.Bottom;
     p = {(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2, (box.Z1 + box.Z2) / 2};
     const double w = visibleW_, h = visibleH_;
-    if (layout_ == model && w != 0 && h != 0) {
+    if (layout_ == model && visibleSet_ && w != 0 && h != 0) {
       // The model box on the device (Y up as the drawing's), and the
       // drawing point under the middle of the visible area.
       double l = 1e300, b = 1e300, r = -1e300, t = -1e300;
@@ -610,7 +610,9 @@ std::unique_ptr<TciDXFViewport> TciCADPicture::CreateDefaultViewPort(uint64_t ha
       if (r - l != 0 && t - b != 0) {
         pw *= w / (r - l);
         ph *= h / (t - b);
-        p = GetCADCoords((w / 2 - l) / (r - l), 1 - (h / 2 - b) / (t - b));
+        // Device points are pixel centres: the middle lies half a pixel
+        // before w / 2.
+        p = GetCADCoords((w / 2 - 0.5 - l) / (r - l), 1 - (h / 2 - 0.5 - b) / (t - b));
       }
     }
   }
@@ -1092,8 +1094,15 @@ class Drawer {
   bool DrawXRef(TciDXFInsert* insert) {
     TciDXFConverter* xc = pic_.XRefConverter(insert->GetBlock(), conv_);
     if (!xc) return false;
-    if (xrefFiles_.empty()) xrefFiles_.push_back(pic_.XRefFile(pic_.Converter()));
-    const std::string file = pic_.XRefFile(xc);
+    // Drawings are told apart by their files; one read from no file (the
+    // picture's own, or one added to it) by itself.
+    auto key = [this](const TciDXFConverter* c) {
+      std::string f = pic_.XRefFile(c);
+      if (f.empty()) f = "\x01" + std::to_string(reinterpret_cast<std::uintptr_t>(c));
+      return f;
+    };
+    if (xrefFiles_.empty()) xrefFiles_.push_back(key(pic_.Converter()));
+    const std::string file = key(xc);
     // A reference back to a drawing on the way here, or too deep: nothing.
     if (xc == conv_ || int(xrefFiles_.size()) > TciCADPicture::cnstMaxXRefDepth ||
         std::find(xrefFiles_.begin(), xrefFiles_.end(), file) != xrefFiles_.end())
@@ -2802,6 +2811,7 @@ void TciCADPicture::SetVisibleArea(int width, int height) {
   width = std::max(1, width), height = std::max(1, height);
   if (width != visibleW_ && height != visibleH_) SetupSnapMatrix();
   visibleW_ = width, visibleH_ = height;
+  visibleSet_ = true;
 }
 
 void TciCADPicture::SetupSnapMatrix() { snap_->Resize(visibleW_, visibleH_); }
@@ -2838,6 +2848,7 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   // drawing.
   visibleW_ = std::max(1, device.Width());
   visibleH_ = std::max(1, device.Height());
+  visibleSet_ = true;
   // An export keeps no snap points (its snap matrix is a stand-in).
   if (exporting_) snap_->Resize(1, 1);
   else if (snap_->Width() != visibleW_ || snap_->Height() != visibleH_) SetupSnapMatrix();
@@ -3021,6 +3032,7 @@ std::unique_ptr<platform::VectorPicture> TciCADPicture::DrawToVector(int width, 
   std::unique_ptr<TciSnapMatrix> snap = std::make_unique<TciSnapMatrix>();
   snap_.swap(snap);
   const int vw = visibleW_, vh = visibleH_;
+  const bool visibleSet = visibleSet_;
   const TFPoint lastSnap = LastSnapPoint;
   struct Back {
     TciCADPicture& p;
@@ -3029,6 +3041,7 @@ std::unique_ptr<platform::VectorPicture> TciCADPicture::DrawToVector(int width, 
     std::function<void(TciDXFEntity*, const TciCADIterate&)> onEntity;
     std::unique_ptr<TciSnapMatrix> snap;
     int vw, vh;
+    bool visibleSet;
     TFPoint lastSnap;
     ~Back() {
       p.View = view;
@@ -3036,9 +3049,10 @@ std::unique_ptr<platform::VectorPicture> TciCADPicture::DrawToVector(int width, 
       p.OnEntity = std::move(onEntity);
       p.snap_.swap(snap);
       p.visibleW_ = vw, p.visibleH_ = vh;
+      p.visibleSet_ = visibleSet;
       p.LastSnapPoint = lastSnap;
     }
-  } back{*this, view, selection, std::move(onEntity), std::move(snap), vw, vh, lastSnap};
+  } back{*this, view, selection, std::move(onEntity), std::move(snap), vw, vh, visibleSet, lastSnap};
   SelectionMatrix = nullptr;
   OnEntity = nullptr;
   const uint32_t mask = snapMask_;

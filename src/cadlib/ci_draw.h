@@ -483,6 +483,7 @@ class TciCADPicture {
   uint32_t snapMask_ = 0;
   bool exporting_ = false;
   int rotateNesting_ = 0;
+  bool visibleSet_ = false;  ///< a drawing or `SetVisibleArea` gave the visible area
   std::optional<TFRect> clippingRect_;
   int8_t millimetres_ = -1;
   double nullWidth_ = 0;
