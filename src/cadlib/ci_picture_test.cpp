@@ -14,6 +14,7 @@
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_graphics.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_viewports.h"
 #include "support/scratch_folder.h"
@@ -368,6 +369,81 @@ TEST(CiPictureVariants, VectorAndWithHandles) {
   TciImageWithHandles handles(*image);
   EXPECT_NE(line->GetHandle(), 0u);
   EXPECT_NE(line->GetHandle(), model->GetEntity(0)->GetHandle());
+}
+
+TEST(CiPictureGraphics, AVectorPictureDrawnBackGivesItsRaster) {
+  // Everything the device records, drawn back at the same size, gives the
+  // same pixels.
+  platform::VectorPicture v;
+  TciRasterDevice d(120, 90);
+  d.SetVector(&v);
+  d.Fill(kWhite);
+  d.SetPen(0xFF102030, 1);
+  d.Line(3, 4, 110, 80);
+  const std::vector<TciDevPoint> pl{{10, 80}, {30, 20}, {60, 70}, {100, 5}};
+  d.Polyline(pl);
+  d.SetPen(0xFF00A000, 3);
+  d.Line(5, 60, 115, 60);
+  d.SetBrush(0xFFC00000);
+  const std::vector<TciDevPoint> ring{{20, 20}, {70, 20}, {70, 70}, {20, 70}, {35, 35}, {55, 35}, {55, 55}, {35, 55}};
+  d.PolyPolygon(ring, {4, 4}, true);
+  d.SetClipRegion(ring, {4, 4});
+  d.SetBrush(0xFF0000FF);
+  d.FillRect(0, 0, 119, 50);
+  d.ResetClipRegion();
+  d.SetClip(80, 10, 115, 40);
+  std::vector<uint32_t> img(6 * 4, 0xFF00FFFF);
+  img[5] = 0xFFFFFFFF;
+  d.StretchImage(img.data(), 6, 4, {70.5, 5.5}, {7, 1}, {-1, 6}, true, 0xFFFFFF);
+  d.ResetClip();
+  d.Pixel(2, 88);
+  d.SetVector(nullptr);
+  TciRasterDevice back(120, 90);
+  DrawVectorPicture(v, back);
+  EXPECT_EQ(back.Pixels(), d.Pixels());
+}
+
+TEST(CiPictureGraphics, CopiesAndSizes) {
+  // A vector picture of 10000 x 5000 pixels with its diagonal: as a bitmap
+  // 4096 x 2048, the diagonal through the middle.
+  platform::VectorPicture v(10000, 5000);
+  v.Clear(0xFFFFFFFF);
+  const platform::VectorPoint diagonal[2] = {{0, 0}, {9999, 4999}};
+  v.Stroke(diagonal, 2, 0xFF000000, 1);
+  const TciGraphic g = v;
+  EXPECT_EQ(GraphicWidth(g), 10000);
+  auto bm = CreateCopyGraphicAsBitmap(g, true);
+  ASSERT_TRUE(bm);
+  const auto& plain = std::get<platform::Bitmap>(*bm);
+  EXPECT_EQ(plain.Width(), 4096);
+  EXPECT_EQ(plain.Height(), 2048);
+  bool ink = false;
+  for (int dx = -1; dx <= 1; ++dx) ink = ink || plain.GetPixel(2048 + dx, 1024) != platform::clWhite;
+  EXPECT_TRUE(ink);
+  EXPECT_EQ(plain.GetPixel(2048, 100), platform::clWhite);
+  auto lib = CreateCopyGraphicAsBitmap(g, false);
+  ASSERT_TRUE(lib);
+  EXPECT_EQ(std::get<TciBitmap>(*lib).GetWidth(), 4096);
+  // A copy of a library bitmap shares its pixels; a bitmap copies its own.
+  auto copy = CreateCopyGraphic(*lib);
+  EXPECT_TRUE(std::get<TciBitmap>(*copy).IsShared());
+  auto again = CreateCopyGraphic(*bm);
+  EXPECT_EQ(std::get<platform::Bitmap>(*again).GetPixel(2048, 1024), plain.GetPixel(2048, 1024));
+  // Sizes: a bitmap keeps the pixels that fit, a vector picture takes the
+  // size as its page, and one graphic takes another's.
+  TciGraphic small = platform::Bitmap(4, 3);
+  std::get<platform::Bitmap>(small).SetPixel(1, 1, 0x0000FF);
+  SetSizeGraphic(small, 8, 2);
+  EXPECT_EQ(GraphicWidth(small), 8);
+  EXPECT_EQ(GraphicHeight(small), 2);
+  EXPECT_EQ(std::get<platform::Bitmap>(small).GetPixel(1, 1), 0x0000FFu);
+  TciGraphic page = v;
+  SetSizeGraphic(page, small);
+  EXPECT_EQ(GraphicWidth(page), 8);
+  EXPECT_EQ(GraphicHeight(page), 2);
+  EXPECT_EQ(std::get<platform::VectorPicture>(page).Width, 10000);  // its shapes stay as drawn
+  // An empty graphic has no bitmap copy.
+  EXPECT_FALSE(CreateCopyGraphicAsBitmap(TciGraphic(platform::Bitmap()), true));
 }
 
 }  // namespace
