@@ -768,6 +768,12 @@ void TciCADPicture::SetClippingRectExt(const TFRect& w) {
 
 // ---- the view rotation ----
 
+bool TciCADPicture::CheckOrthoRaster(double angle) const {
+  if (IsRotated || !std::isfinite(angle)) return false;
+  const double quarters = std::trunc(std::nearbyint(angle) / 90);
+  return IsEqual(angle, 90 * quarters, 1e-9);
+}
+
 bool IsDrawGDI(double& a, double& b) {
   if (ciIsZero(a)) a = 0;
   if (ciIsZero(b - 90)) b = 90;

@@ -454,6 +454,12 @@ class TciCADPicture {
   /// Default page set-ups (this picture makes none).
   virtual void SetDefaultPlotSettings(bool /*always*/) {}
 
+  /// Whether a raster image turned by the angle (degrees) is drawn as an
+  /// upright picture: never under a free rotation of the view
+  /// (`IsRotated`), else when the angle is a whole quarter turn (within
+  /// 1e-9).
+  bool CheckOrthoRaster(double angle) const;
+
   /// Bracket every change of a layout's view rotation (nested brackets
   /// count); when the outermost one closes the extents are measured again
   /// for the new rotation. Descendants may replace them (calling these).

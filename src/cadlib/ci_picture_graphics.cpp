@@ -77,6 +77,40 @@ void SetSizeGraphic(TciGraphic& g, const TciGraphic& source) {
   SetSizeGraphic(g, GraphicWidth(source), GraphicHeight(source));
 }
 
+void RotateBitmap(platform::Bitmap& bitmap, double angle) {
+  bitmap.SetPixelFormat(platform::TPixelFormat::pf24bit);
+  if (!std::isfinite(angle)) return;
+  double a = std::fmod(angle, 360.0);
+  if (a < 0) a += 360;
+  const int turn = int(std::trunc(a));
+  if (turn != 90 && turn != 180 && turn != 270) return;
+  const int w = bitmap.Width(), h = bitmap.Height();
+  if (w <= 0 || h <= 0) return;
+  const int nw = turn == 180 ? w : h, nh = turn == 180 ? h : w;
+  platform::Bitmap out(nw, nh, platform::TPixelFormat::pf24bit);
+  for (int y = 0; y < nh; ++y)
+    for (int x = 0; x < nw; ++x) {
+      int sx, sy;
+      if (turn == 90) sx = y, sy = h - 1 - x;
+      else if (turn == 270) sx = w - 1 - y, sy = x;
+      else sx = w - 1 - x, sy = h - 1 - y;
+      out.SetPixel(x, y, bitmap.GetPixel(sx, sy));
+    }
+  bitmap = std::move(out);
+}
+
+void RotatePicture(TciGraphic& g, double angle) {
+  if (auto* t = std::get_if<TciBitmap>(&g)) {
+    t->Rotate(int(std::lround(angle)));
+  } else if (auto* b = std::get_if<platform::Bitmap>(&g)) {
+    // Turned as a library bitmap, as the picture keeps turned images.
+    TciBitmap turned;
+    turned.AssignBM(*b);
+    turned.Rotate(int(std::lround(angle)));
+    g = std::move(turned);
+  }
+}
+
 void DrawVectorPicture(const platform::VectorPicture& v, TciRasterDevice& dev) {
   if (v.Width <= 0 || v.Height <= 0 || dev.Width() <= 0 || dev.Height() <= 0) return;
   const double sx = double(dev.Width()) / v.Width, sy = double(dev.Height()) / v.Height;

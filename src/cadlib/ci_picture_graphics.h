@@ -37,6 +37,15 @@ void SetSizeGraphic(TciGraphic& g, int width, int height);
 void SetSizeGraphic(TciGraphic& g, const TciGraphic& source);
 void SetSizeBmp(platform::Bitmap& bitmap, int width, int height);
 
+/// Turns the bitmap by the angle (degrees, brought into 0 .. 360) by
+/// whole quarter turns of its integer part (90, 180, 270; clockwise on
+/// the screen for 90); any other angle leaves the pixels. The bitmap
+/// becomes 24 bits a pixel either way.
+void RotateBitmap(platform::Bitmap& bitmap, double angle);
+/// A graphic turned the same way: a library bitmap by its quarter turns,
+/// a platform bitmap through `RotateBitmap`; a vector picture is left.
+void RotatePicture(TciGraphic& g, double angle);
+
 /// The vector picture stretched over the whole device (its strokes, fills,
 /// images and clips scaled; pen widths scaled, at least one pixel).
 void DrawVectorPicture(const platform::VectorPicture& picture, TciRasterDevice& device);

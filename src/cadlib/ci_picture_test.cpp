@@ -446,5 +446,57 @@ TEST(CiPictureGraphics, CopiesAndSizes) {
   EXPECT_FALSE(CreateCopyGraphicAsBitmap(TciGraphic(platform::Bitmap()), true));
 }
 
+TEST(CiPictureGraphics, BitmapsTurnByQuarterTurns) {
+  // 3 x 2 pixels, each its own colour: p(x, y) = 10 y + x + 1.
+  auto source = [] {
+    platform::Bitmap b(3, 2, platform::TPixelFormat::pf32bit);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) b.SetPixel(x, y, platform::TColor(10 * y + x + 1));
+    return b;
+  };
+  const struct {
+    double angle;
+    int w, h;
+    // The source pixel of the new top-left and top-right pixels.
+    int topLeft, topRight;
+  } cases[] = {
+      {90, 2, 3, 11, 1},     // clockwise: the bottom-left comes to the top-left
+      {450, 2, 3, 11, 1},    // a full turn more
+      {90.7, 2, 3, 11, 1},   // whole degrees count
+      {180, 3, 2, 13, 11},
+      {270, 2, 3, 3, 13},
+      {-90, 2, 3, 3, 13},
+      {45, 3, 2, 1, 3},      // pixels as they were
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    platform::Bitmap b = source();
+    RotateBitmap(b, c.angle);
+    EXPECT_EQ(b.PixelFormat(), platform::TPixelFormat::pf24bit);
+    ASSERT_EQ(b.Width(), c.w);
+    ASSERT_EQ(b.Height(), c.h);
+    EXPECT_EQ(b.GetPixel(0, 0), platform::TColor(c.topLeft));
+    EXPECT_EQ(b.GetPixel(c.w - 1, 0), platform::TColor(c.topRight));
+  }
+  // A platform bitmap in a graphic becomes a turned library bitmap.
+  TciGraphic g = source();
+  RotatePicture(g, 90);
+  ASSERT_TRUE(std::holds_alternative<TciBitmap>(g));
+  EXPECT_EQ(GraphicWidth(g), 2);
+  EXPECT_EQ(GraphicHeight(g), 3);
+}
+
+TEST(CiPictureGraphics, UprightRasterImagesAreWholeQuarterTurns) {
+  auto image = Dxf(Lines({{0, 0, 20, 10}}));
+  TciCADPicture pic(*image);
+  const struct {
+    double angle;
+    bool upright;
+  } cases[] = {{180.0000000001, true}, {45, false}, {-90, true}, {0, true}, {89.9, false}, {360, true}};
+  for (const auto& c : cases) EXPECT_EQ(pic.CheckOrthoRaster(c.angle), c.upright) << c.angle;
+  pic.Rotate(axisZ, 30);
+  EXPECT_FALSE(pic.CheckOrthoRaster(90));
+}
+
 }  // namespace
 }  // namespace cadlib
