@@ -16,6 +16,8 @@
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_png_test_support.h"
 #include "cadlib/ci_shx_text.h"
+#include "cadlib/ci_viewport_test_support.h"
+#include "cadlib/ci_dictionaries.h"
 #include "platform/vector_picture.h"
 #include "support/scratch_folder.h"
 
@@ -296,6 +298,60 @@ TEST(CiVectorExport, RoundScaleUnitsArePowersOfTen) {
   ASSERT_TRUE(pic.ExportToMetafile(x, y, u));
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 3; ++c) EXPECT_EQ(pic.GetRealImageMatrix().M[r][c], turned.M[r][c]);
+}
+
+// A sheet drawn through its page set-up: the paper's line cut at the
+// margins, and a window showing a long model line cut to its rectangle.
+// The clips reach the files: their pixels are the picture's, and beyond
+// the margins and the window there is no ink in them.
+TEST(CiVectorExport, ThePageAndItsWindowsClipTheFiles) {
+  REQUIRE_TOOL("rsvg-convert");
+  REQUIRE_TOOL("pdftoppm");
+  qz::testing::ScratchFolder dir("vector");
+  testing::PaperDrawing d;
+  d.AddLine(d.paper, {-100, 60, 0}, {300, 60, 0});
+  d.AddLine(d.model, {-500, 0, 0}, {500, 0, 0});
+  auto* sheet = d.AddViewport(d.paper, 0x20);
+  sheet->PSpaceCenter = {90, 40, 0};
+  sheet->PSpaceWidth = 200, sheet->PSpaceHeight = 100;
+  auto* window = d.AddViewport(d.paper, 0x30);
+  window->PSpaceCenter = {100, 30, 0};
+  window->PSpaceWidth = 60, window->PSpaceHeight = 30;
+  window->MSpaceCenter = {0, 0, 0};
+  window->MSpaceHeight = 30;
+  d.conv.Loads(window);
+  d.conv.Loads(sheet);
+  TciPlotSettingsData& ps = d.layout->GetPlotSettings()->GetPlotData();
+  ps.PaperSizeWH = {200, 100};
+  ps.MarginLeft = ps.MarginTop = ps.MarginRight = ps.MarginBottom = 10;
+  TciCADPicture pic(&d.conv);
+  pic.UsePlotSetting = true;
+  pic.SetCurrentLayout(d.layout);
+  constexpr int W = 400, H = 200;
+  TciRasterDevice own(W, H);
+  pic.DrawFitted(own);
+  ASSERT_TRUE(pic.ExportToSvg((dir / "sheet.svg").string(), W, H));
+  ASSERT_TRUE(pic.ExportToPdf((dir / "sheet.pdf").string(), W, H));
+  for (const std::string& out : {std::string("sheet.svg"), std::string("sheet.pdf")}) {
+    SCOPED_TRACE(out);
+    testing::PngImage png;
+    ASSERT_TRUE(Rasterise(dir / out, W, H, dir / (out + ".png"), png));
+    ExpectSameInk(own.Pixels(), png, W, H);
+    auto ink = [&](double x, double y) {
+      const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+      const int px = int(std::lround(p.X)), py = int(std::lround(p.Y));
+      for (int dy = -2; dy <= 2; ++dy) {
+        if (py + dy < 0 || py + dy >= H || px < 0 || px >= W) continue;
+        const uint32_t c = png.Pixels[std::size_t(py + dy) * W + std::size_t(px)];
+        if (255 - std::min({(c >> 16) & 0xFFu, (c >> 8) & 0xFFu, c & 0xFFu}) > 12) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(ink(100, 60));   // the paper's line inside the margins
+    EXPECT_FALSE(ink(185, 60));  // beyond the right margin
+    EXPECT_TRUE(ink(100, 30));   // the model line in the window
+    EXPECT_FALSE(ink(20, 30));   // left of the window
+  }
 }
 
 }  // namespace
