@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_bitmap.h"
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_png_test_support.h"
@@ -158,6 +159,15 @@ TEST(CiVectorExport, DevicePrimitivesMatchTheirRaster) {
          d.SetPen(kBlack);
          for (int y = 0; y < H; y += 6) d.Line(0, y, W - 1, y + 20);
          d.ResetClip();
+       }},
+      {"bit block of a library bitmap",
+       [](TciRasterDevice& d) {
+         platform::Bitmap b(6, 4);
+         for (int y = 0; y < 4; ++y)
+           for (int x = 0; x < 6; ++x) b.SetPixel(x, y, (x + y) % 2 ? 0x0000C0 : 0xC0C000);
+         TciBitmap bm;
+         bm.AssignBM(b);
+         bm.Draw(d, {30, 20, 90, 60});
        }},
       {"image with a transparent colour",
        [&](TciRasterDevice& d) {
