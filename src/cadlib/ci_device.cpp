@@ -259,8 +259,8 @@ void TciRasterDevice::Span(int y, double xa, double xb, uint32_t c) {
     for (int x = x0; x <= x1; ++x) Put(x, y, c);
     return;
   }
-  uint32_t* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
   if (pixels_.empty()) return;
+  uint32_t* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
   std::fill(row + x0, row + x1 + 1, c);
   pixelsSet_ += x1 - x0 + 1;
   if (sel_)
