@@ -666,6 +666,76 @@ TEST(DwgSynthetic, EntitiesOf2004TakeTheirColourBookColour) {
   EXPECT_EQ(book->GetColorCAD().Color, pantone.Color);
 }
 
+// The binary ACIS data of a 3D solid as the DWG reader hands it on: the
+// runs of groups 310 of each 3DSOLID, joined.
+std::vector<std::string> HandedSab(const std::string& dxb) {
+  TciDXFConverter conv;
+  dxf::TdxfBinReader r(&conv, 2);
+  r.SetData(dxb.data() + 22, dxb.data() + dxb.size());
+  std::vector<std::string> out;
+  bool solid = false;
+  while (!r.AtEnd()) {
+    r.ReadGroup();
+    if (r.Code() == 0) {
+      solid = r.GetString() == "3DSOLID";
+      if (solid) out.emplace_back();
+    } else if (solid && r.Code() == 310) {
+      const std::string& hex = r.GetString();
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.back() += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+  }
+  return out;
+}
+
+// Binary ACIS data (the chunk form) is read 1024 bytes at a time up to its
+// end mark and cut right before it, also when the mark lies across two
+// chunks or is the plain text one; without a mark the reading stops at the
+// object's end and keeps what it read. The block form (text) is not
+// disturbed by a '^' or a tab.
+TEST(DwgSynthetic, SolidsKeepTheirAcisDataUpToTheEndMark) {
+  const std::string mark("End\x0E\x02of\x0E\x04" "ACIS\x0D\x04" "data", 19);
+  auto data = [](std::size_t n) {
+    std::string d = "ACIS BinaryFile";
+    for (std::size_t i = d.size(); i < n; ++i) d += char('a' + i % 26);
+    return d;
+  };
+  struct Case {
+    const char* what;
+    std::string payload, tail;
+  } cases[] = {
+      {"mark across the first two chunks", data(1024 - 7), mark + "after the mark"},
+      {"mark in the first chunk", data(300), mark + std::string(900, 'x')},
+      {"text mark in the third chunk", data(2100), "End-of-ACIS-data" + std::string(10, 'y')},
+      {"no mark", data(1500), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = c.payload + c.tail;
+    const std::string file = DwgFile({{38, [&](TBitWriter& w) {
+                                         w.BB(0);  // the chunk form
+                                         w.BS(1);  // version
+                                         for (char ch : bytes) w.RC(uint8_t(ch));
+                                       }}});
+    const auto sab = HandedSab(DwgToBinaryDxf(file));
+    ASSERT_EQ(sab.size(), 1u);
+    EXPECT_EQ(sab[0], c.payload);
+  }
+  // Text blocks: a tab becomes a blank, '^' is followed by one.
+  const std::string file = DwgFile({{38, [](TBitWriter& w) {
+                                       w.BB(1);  // the block form
+                                       w.BS(1);
+                                       w.BL(5);
+                                       for (char ch : std::string("ab\t^d")) w.RC(uint8_t(ch));
+                                       w.BL(0);
+                                     }}});
+  const TLoaded loaded(file);
+  ASSERT_EQ(loaded.ents.size(), 1u);
+  auto* solid = dynamic_cast<TciDXF3dSolid*>(loaded.ents[0]);
+  ASSERT_NE(solid, nullptr);
+  ASSERT_EQ(solid->ProprietaryData.size(), 1u);
+  EXPECT_EQ(solid->ProprietaryData[0], "ab ^ d");
+}
+
 // Colour-book colours (class DBCOLOR): before 2004 the colour is an index;
 // they stay among the drawing's objects.
 TEST(DwgSynthetic, ColourBookColoursAreObjectsOfTheDrawing) {

@@ -1152,20 +1152,35 @@ TciDXFEntity* MakeMeshProxy() {
   return p;
 }
 
-// REGION, BODY and 3DSOLID: the ACIS data, scrambled, a group 1 per line
-// and groups 3 going on with a long one.
+// REGION, BODY, 3DSOLID, SURFACE and PLANESURFACE: the ACIS data,
+// scrambled, a group 1 per line and groups 3 going on with a long one (a
+// line ending in "|" is complete: a 3 after it starts a new one); binary
+// ACIS data (SAB) comes in groups 310, as the DWG reader hands it on.
 class TdxfAcis : public TdxfEntity {
  public:
   std::vector<std::string> lines;
+  std::string binary;
   void ReadProperty() override {
     const int c = R().Code();
-    if (c == 1) lines.push_back(R().GetString());
-    else if (c == 3 && !lines.empty()) lines.back() += R().GetString();
-    else TdxfEntity::ReadProperty();
+    if (c == 1) {
+      lines.push_back(R().GetString());
+    } else if (c == 3) {
+      if (!lines.empty() && !lines.back().empty() && lines.back().back() != '|')
+        lines.back() += R().GetString();
+      else
+        lines.push_back(R().GetString());
+    } else if (c == 310) {
+      binary += HexToBinary(R().GetString());
+    } else {
+      TdxfEntity::ReadProperty();
+    }
   }
   void Commit() override {
     TdxfEntity::Commit();
-    if (auto* a = dynamic_cast<TciDXFACISEntity*>(entity)) a->SetProprietaryData(lines);
+    auto* a = dynamic_cast<TciDXFACISEntity*>(entity);
+    if (!a) return;
+    if (lines.empty() && IsSatBinaryFile(binary)) a->LoadFromStream(binary, false);
+    else a->SetProprietaryData(lines);
   }
 };
 
@@ -1266,6 +1281,44 @@ class TdxfSpline : public TdxfEntity {
     FinishCommit(*s);
   }
   virtual void FinishCommit(TciDXFSpline& s) { s.Degree = uint8_t(Int(71)); }
+};
+
+// HELIX: a spline part (read as a spline's), then from "AcDbHelix" on the
+// helix's own groups: 10 the axis base point, 11 the start point, 40 the
+// radius, 41 the turns, 42 the turn height, 290 the handedness (0: left,
+// turning clockwise). Points of the helix part are no spline points.
+class TdxfHelix : public TdxfSpline {
+ public:
+  bool helixPart = false;
+  void ReadProperty() override {
+    const int c = R().Code();
+    auto* h = dynamic_cast<TciCADHelix*>(entity);
+    if (!helixPart && c == 100 && R().GetString() == "AcDbHelix") {
+      if (h) {
+        FlushControl(*h);
+        FlushFit(*h);
+      }
+      helixPart = true;
+      return;
+    }
+    if (!helixPart || !h) {
+      TdxfSpline::ReadProperty();
+      return;
+    }
+    controlPending = fitPending = false;
+    if (c == 40) h->Radius = R().GetFloat();
+    else if (c == 290) h->Clockwise = R().GetInt() == 0;
+    else TdxfEntity::ReadProperty();
+  }
+  void Commit() override {
+    TdxfSpline::Commit();
+    auto* h = dynamic_cast<TciCADHelix*>(entity);
+    if (!h) return;
+    h->SetPoint(points[0]);
+    h->Start = points[1];
+    h->Turns = Real(41);
+    h->TurnHeight = Real(42);
+  }
 };
 
 // The DSTYLE overrides in an entity's "ACAD" extended data: after 1000
@@ -2607,7 +2660,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"VERTEX", {&Make<TdxfVertex>, &MakeEntity<TciDXFVertex>}},
       {"LWPOLYLINE", {&Make<TdxfLWPline>, &MakeEntity<TciDXFLWPolyline>}},
       {"SPLINE", {&Make<TdxfSpline>, &MakeEntity<TciDXFSpline>}},
-      {"HELIX", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"HELIX", {&Make<TdxfHelix>, &MakeEntity<TciCADHelix>}},
       {"LEADER", {&Make<TdxfLeader>, &MakeEntity<TciDXFLeader>}},
       {"MLINE", {&Make<TdxfMLine>, &MakeEntity<TciCADMLine>}},
       {"HATCH", {&Make<TdxfHatch>, &MakeEntity<TciCADHatch>}},
@@ -2629,8 +2682,8 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"REGION", {&Make<TdxfAcis>, &MakeEntity<TciDXFRegion>}},
       {"3DSOLID", {&Make<TdxfAcis>, &MakeEntity<TciDXF3dSolid>}},
       {"BODY", {&Make<TdxfAcis>, &MakeEntity<TciDXFBody>}},
-      {"SURFACE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"PLANESURFACE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"SURFACE", {&Make<TdxfAcis>, &MakeEntity<TciDXFRegion>}},
+      {"PLANESURFACE", {&Make<TdxfAcis>, &MakeEntity<TciDXFRegion>}},
       {"ACAD_PROXY_ENTITY", {&Make<TdxfProxy>, &MakeProxy}},
       {"MESH", {&Make<TdxfProxy>, &MakeMeshProxy}},
       {"LAYOUT", {&Make<TdxfLayoutObj>, nullptr}},
