@@ -664,5 +664,44 @@ TEST(ACISSolids, SolidsOfA2007DwgReadAsAnIndependentReaderReadsTheirData) {
   EXPECT_GT(wires, 58);
 }
 
+// Solids, regions and surfaces of DXF files (text ACIS data, scrambled;
+// from 2013 the data lies apart and is not read): every entity that ezdxf
+// reads bodies from gives the same bodies, faces and coedges here, with
+// the same edge end points.
+TEST(ACISSolids, DxfSolidsAndSurfacesReadAsAnIndependentReaderReadsThem) {
+  if (!fs::is_directory(DxfDir())) GTEST_SKIP() << "outside samples not found";
+  int compared = 0;
+  // (The ACIS text of the R13, R14, 2007 and 2010 samples is of releases
+  // this ezdxf does not parse.)
+  for (const char* f : {"2004/Surface.dxf", "example_2000.dxf", "example_2004.dxf", "2000/TS1.dxf"}) {
+    SCOPED_TRACE(f);
+    bool available = false;
+    const std::vector<OracleSolid> oracle = AcisOracle("dxf", DxfDir() / f, available);
+    if (!available) GTEST_SKIP() << "python3-ezdxf with ezdxf.acis missing";
+    TciDXFConverter conv;
+    LoadDXF(conv, ReadFileBytes(DxfDir() / f));
+    std::multiset<std::string> want, got;
+    std::vector<EdgeEnds> wantEdges, gotEdges;
+    for (const OracleSolid& o : oracle) {
+      if (!o.Readable) continue;  // a kind this reader keeps apart (the procedural surfaces)
+      want.insert(o.Kind + " " + std::to_string(o.Bodies) + "/" + std::to_string(o.Faces) + "/" +
+                  std::to_string(o.Coedges));
+      wantEdges.insert(wantEdges.end(), o.Edges.begin(), o.Edges.end());
+    }
+    for (TciDXFACISEntity* e : AcisEntities(conv)) {
+      const OracleSolid b = Built(*e);
+      const std::string kind = !e->DxfName.empty() ? e->DxfName : e->EntName();
+      got.insert(kind + " " + std::to_string(b.Bodies) + "/" + std::to_string(b.Faces) + "/" +
+                 std::to_string(b.Coedges));
+      gotEdges.insert(gotEdges.end(), b.Edges.begin(), b.Edges.end());
+    }
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(got, want);
+    ExpectSameEdges(wantEdges, gotEdges, 1e-6);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 4);
+}
+
 }  // namespace
 }  // namespace cadlib

@@ -195,6 +195,12 @@ class TDwgDecoder {
  public:
   TDwgDecoder(const std::string& file, TciDWGVersion v) : file_(file), ver_(v) {}
   std::string Run();
+  /// 2013 files: the data-storage section as the container holds it.
+  std::string DataStorage() {
+    if (!R2013()) return {};
+    Read2004Sections();
+    return rebuilt_[6];
+  }
   /// Told every 64th object with the objects read and their number.
   std::function<void(int64_t done, int64_t total)> OnObject;
 
@@ -3401,6 +3407,12 @@ std::string DecodeDwg(const std::string& data, std::string* note,
 }  // namespace
 
 std::string DwgToBinaryDxf(const std::string& data) { return DecodeDwg(data, nullptr); }
+
+std::string DwgDataStorageSection(const std::string& data) {
+  TciDWGVersion v = acR2000;
+  if (IsDwgR1(data) || GetDWGVersion(data.substr(0, 6), v) != 0) return {};
+  return TDwgDecoder(data, v).DataStorage();
+}
 
 void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* comment) {
   if (comment) comment->clear();

@@ -1286,7 +1286,8 @@ class TdxfSpline : public TdxfEntity {
 // HELIX: a spline part (read as a spline's), then from "AcDbHelix" on the
 // helix's own groups: 10 the axis base point, 11 the start point, 40 the
 // radius, 41 the turns, 42 the turn height, 290 the handedness (0: left,
-// turning clockwise). Points of the helix part are no spline points.
+// turning clockwise); 12, the axis vector, is passed over (the helix turns
+// about the Z axis). Points of the helix part are no spline points.
 class TdxfHelix : public TdxfSpline {
  public:
   bool helixPart = false;
@@ -1308,7 +1309,9 @@ class TdxfHelix : public TdxfSpline {
     controlPending = fitPending = false;
     if (c == 40) h->Radius = R().GetFloat();
     else if (c == 290) h->Clockwise = R().GetInt() == 0;
-    else TdxfEntity::ReadProperty();
+    // The axis vector (12): not the spline's start tangent, which the
+    // outline would otherwise leave along the axis.
+    else if (c != 12 && c != 22 && c != 32) TdxfEntity::ReadProperty();
   }
   void Commit() override {
     TdxfSpline::Commit();
@@ -2617,6 +2620,17 @@ template <class T>
 TciDXFEntity* MakeEntity() {
   return new T;
 }
+// Surfaces are regions that keep the kind the file gave them.
+TciDXFEntity* MakeSurface() {
+  auto* r = new TciDXFRegion;
+  r->DxfName = "SURFACE";
+  return r;
+}
+TciDXFEntity* MakePlaneSurface() {
+  auto* r = new TciDXFRegion;
+  r->DxfName = "PLANESURFACE";
+  return r;
+}
 template <TTerminator T>
 std::unique_ptr<TdxfObject> MakeTerminator() {
   return std::make_unique<TdxfTerminator>(T);
@@ -2682,8 +2696,8 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"REGION", {&Make<TdxfAcis>, &MakeEntity<TciDXFRegion>}},
       {"3DSOLID", {&Make<TdxfAcis>, &MakeEntity<TciDXF3dSolid>}},
       {"BODY", {&Make<TdxfAcis>, &MakeEntity<TciDXFBody>}},
-      {"SURFACE", {&Make<TdxfAcis>, &MakeEntity<TciDXFRegion>}},
-      {"PLANESURFACE", {&Make<TdxfAcis>, &MakeEntity<TciDXFRegion>}},
+      {"SURFACE", {&Make<TdxfAcis>, &MakeSurface}},
+      {"PLANESURFACE", {&Make<TdxfAcis>, &MakePlaneSurface}},
       {"ACAD_PROXY_ENTITY", {&Make<TdxfProxy>, &MakeProxy}},
       {"MESH", {&Make<TdxfProxy>, &MakeMeshProxy}},
       {"LAYOUT", {&Make<TdxfLayoutObj>, nullptr}},

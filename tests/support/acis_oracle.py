@@ -146,7 +146,7 @@ def helix(path, out):
             continue
         d = e.dxf
         b, s, a = d.axis_base_point, d.start_point, d.axis_vector
-        out.write("helix %.12g %.12g %.12g %.12g %.12g %.12g %.12g %.12g %.12g %.12g %.12g %.12g %d\n" % (
+        out.write("helix %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %d\n" % (
             b.x, b.y, b.z, s.x, s.y, s.z, a.x, a.y, a.z, d.radius, d.turns, d.turn_height, d.handedness))
 
 
