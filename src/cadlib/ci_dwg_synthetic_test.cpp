@@ -536,7 +536,8 @@ std::string DataPage(uint64_t address, uint32_t section, const std::string& data
 
 // A 2004 file ("AC1018") of the class "DBCOLOR" (500), the objects
 // (handles 0x20 on, written as in the older files) and their map.
-std::string R2004File(const std::vector<TObject>& objects) {
+std::string R2004File(const std::vector<TObject>& objects, const std::string& version = "AC1018",
+                      const std::vector<std::pair<std::string, std::string>>& more = {}) {
   TBitWriter c;
   c.BS(500), c.RC(0), c.RC(0), c.B(false);
   c.BS(500), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbColor"), c.TV("DBCOLOR"), c.B(false), c.BS(0x1F3);
@@ -568,9 +569,10 @@ std::string R2004File(const std::vector<TObject>& objects) {
   }
   const std::string handles = HandleMapPage(offsets);
 
-  // Pages 1 to 3 hold the sections, 4 the section map, 5 the page map.
-  const std::vector<std::pair<std::string, const std::string*>> sections = {
+  // Pages 1 to n hold the sections, n + 1 the section map, n + 2 the page map.
+  std::vector<std::pair<std::string, const std::string*>> sections = {
       {"AcDb:Classes", &classes}, {"AcDb:Handles", &handles}, {"AcDb:AcDbObjects", &objs}};
+  for (const auto& [name, data] : more) sections.emplace_back(name, &data);
   std::string body;
   std::string sectionMap = Le32s(uint32_t(sections.size())) + std::string(16, '\0');
   std::vector<uint32_t> sizes;
@@ -596,9 +598,9 @@ std::string R2004File(const std::vector<TObject>& objects) {
   std::string head(0x6C, '\0');
   head.replace(0, 11, "AcFssFcAJMB");
   head.replace(0x54, 8, Le64s(pageMapAt - 0x100));
-  head.replace(0x5C, 4, Le32s(4));
+  head.replace(0x5C, 4, Le32s(uint32_t(sections.size() + 1)));  // the section map's page
   head.replace(0x68, 4, Le32s(CRC32(head.data(), 0, head.size())));
-  std::string file = "AC1018" + std::string(0x80 - 6, '\0');
+  std::string file = version + std::string(0x80 - 6, '\0');
   file[19] = char(30);
   uint32_t r = 1;
   for (int i = 0; i < 0x6C; ++i) {
@@ -607,6 +609,24 @@ std::string R2004File(const std::vector<TObject>& objects) {
   }
   file.resize(0x100, '\0');
   return file + body;
+}
+
+// The data-storage section is kept from 2013 files only, under its exact
+// name; 2010 files and other names leave it out.
+TEST(DwgSynthetic, TheDataStorageSectionIsKeptFrom2013FilesOnly) {
+  const std::string store = "segments of the data store";
+  struct Case {
+    const char* version;
+    const char* name;
+    std::string want;
+  } cases[] = {{"AC1027", "AcDb:AcDsPrototype_1b", store},
+               {"AC1024", "AcDb:AcDsPrototype_1b", ""},
+               {"AC1027", "AcDb:AcDsPrototype_1c", ""},
+               {"AC1018", "AcDb:AcDsPrototype_1b", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + c.name);
+    EXPECT_EQ(DwgDataStorageSection(R2004File({}, c.version, {{c.name, store}})), c.want);
+  }
 }
 
 // From 2004 an entity refers to its colour-book colour by handle (colour
