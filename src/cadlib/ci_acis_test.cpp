@@ -665,15 +665,18 @@ TEST(ACISSolids, SolidsOfA2007DwgReadAsAnIndependentReaderReadsTheirData) {
 }
 
 // Solids, regions and surfaces of DXF files (text ACIS data, scrambled;
-// from 2013 the data lies apart and is not read): every entity that ezdxf
+// from 2013 binary data in a section of its own): every entity that ezdxf
 // reads bodies from gives the same bodies, faces and coedges here, with
 // the same edge end points.
 TEST(ACISSolids, DxfSolidsAndSurfacesReadAsAnIndependentReaderReadsThem) {
   if (!fs::is_directory(DxfDir())) GTEST_SKIP() << "outside samples not found";
   int compared = 0;
   // (The ACIS text of the R13, R14, 2007 and 2010 samples is of releases
-  // this ezdxf does not parse.)
-  for (const char* f : {"2004/Surface.dxf", "example_2000.dxf", "example_2004.dxf", "2000/TS1.dxf"}) {
+  // this ezdxf does not parse.) From 2013 the binary data lies in the
+  // ACDSDATA section, found by the entities' handles; the 2018 samples'
+  // data is of the newer "ASM BinaryFile" form this reader does not read.
+  for (const char* f : {"2004/Surface.dxf", "example_2000.dxf", "example_2004.dxf", "2000/TS1.dxf",
+                        "example_2013.dxf"}) {
     SCOPED_TRACE(f);
     bool available = false;
     const std::vector<OracleSolid> oracle = AcisOracle("dxf", DxfDir() / f, available);
@@ -700,7 +703,7 @@ TEST(ACISSolids, DxfSolidsAndSurfacesReadAsAnIndependentReaderReadsThem) {
     ExpectSameEdges(wantEdges, gotEdges, 1e-6);
     ++compared;
   }
-  EXPECT_EQ(compared, 4);
+  EXPECT_EQ(compared, 5);
 }
 
 }  // namespace

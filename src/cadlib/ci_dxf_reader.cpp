@@ -2558,6 +2558,30 @@ class TdxfBlocks : public TdxfCustomSection {
   }
 };
 
+// ACDSDATA (2013 and later): the binary ACIS data of solids, regions and
+// surfaces kept apart from their entities. A record names its entity by
+// handle (320 behind "AcDbDs::ID") and holds the data in groups 310
+// behind "ASM_Data"; an ACIS entity without data of its own takes it.
+class TdxfAcDsRecord : public TdxfObject {
+ public:
+  uint64_t target = 0;
+  std::string data;
+  void ReadProperty() override {
+    const int c = R().Code();
+    if (c == 2) field_ = Trim(R().GetString());
+    else if (c == 320 && field_ == "AcDbDs::ID") target = uint64_t(R().GetHandle());
+    else if (c == 310 && field_ == "ASM_Data") data += HexToBinary(R().GetString());
+  }
+  void Commit() override {
+    if (!target || !IsSatBinaryFile(data)) return;
+    auto* acis = dynamic_cast<TciDXFACISEntity*>(R().Converter()->FindObjByHandle(target));
+    if (acis && acis->ProprietaryData.empty()) acis->LoadFromStream(data, false);
+  }
+
+ private:
+  std::string field_;
+};
+
 class TdxfEntities : public TdxfCustomSection {
  public:
   bool AddChild(TdxfObject& child) override {
@@ -2650,6 +2674,8 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"ENTITIES", {&Make<TdxfEntities>, nullptr}},
       {"OBJECTS", {&Make<TdxfObjects>, nullptr}},
       {"THUMBNAILIMAGE", {&Make<TdxfCustomSection>, nullptr}},
+      {"ACDSDATA", {&Make<TdxfCustomSection>, nullptr}},
+      {"ACDSRECORD", {&Make<TdxfAcDsRecord>, nullptr}},
       {"TABLE", {&Make<TdxfTable>, nullptr}},
       {"LTYPE", {&Make<TdxfLType>, &MakeEntity<TciDXFLineType>}},
       {"LAYER", {&Make<TdxfLayer>, &MakeEntity<TciDXFLayer>}},
