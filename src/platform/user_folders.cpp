@@ -156,8 +156,9 @@ bool CopyShippedFolders(std::string_view from, std::string_view to, std::span<co
   return ok;
 }
 
-std::string MapStoredPath(std::string_view path, std::string_view program, std::string_view user) {
-  if (user.empty() || path.empty()) return std::string(path);
+namespace {
+
+std::string MovedPath(std::string_view path, std::string_view program, std::string_view user) {
   const std::vector<std::string> parts = Components(path);
   const bool trailing = EndsWithSeparator(path);
   if (IsDrivePath(path)) {
@@ -172,6 +173,17 @@ std::string MapStoredPath(std::string_view path, std::string_view program, std::
     if (parts[i] != base[i]) return std::string(path);
   if (!IsUserFolderName(parts[base.size()])) return std::string(path);
   return JoinFrom(user, parts, base.size(), trailing);
+}
+
+}  // namespace
+
+std::string MapStoredPath(std::string_view path, std::string_view program, std::string_view user) {
+  if (user.empty() || path.empty()) return std::string(path);
+  std::string moved = MovedPath(path, program, user);
+  // A path that stays where it was keeps its spelling ("\" or "/").
+  if (Components(moved) == Components(path) && (moved.front() == '/') == (path.front() == '/' || path.front() == '\\'))
+    return std::string(path);
+  return moved;
 }
 
 }  // namespace platform

@@ -74,6 +74,10 @@ TEST(UserFolders, MapStoredPathMovesProgramFolderPathsToTheUser) {
       {"E:\\\x83\x5C\x83\x74\x83\x67", "/home/u/Documents/QZCAD8/\x83\x5C\x83\x74\x83\x67"},
   };
   for (const Case& c : cases) EXPECT_EQ(MapStoredPath(c.stored, program, user), c.mapped) << c.stored;
+  // A program kept in one folder (the user folder is the program folder):
+  // the paths stay as they were written.
+  EXPECT_EQ(MapStoredPath("/opt/qz/Script\\a.pas", program, program), "/opt/qz/Script\\a.pas");
+  EXPECT_EQ(MapStoredPath("/opt/qz\\DRAW", program, "/opt/qz"), "/opt/qz\\DRAW");
   // Without a user folder nothing moves.
   EXPECT_EQ(MapStoredPath("/opt/qz/DRAW", program, ""), "/opt/qz/DRAW");
   EXPECT_EQ(MapStoredPath("", program, user), "");
