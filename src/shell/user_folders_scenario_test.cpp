@@ -206,6 +206,7 @@ TEST_F(UserFolders, StoredProgramFolderPathsResolveToTheUsersFolder) {
     ini.WriteString("FOLDER", "Ro7Folder", "C:\\Program Files\\QZCAD8\\DRAW");
     ini.WriteString("FOLDER", "SymbolFolder", shipped_.string() + "/SYMBOL");
     ini.WriteString("FOLDER", "TitleFolder", "/elsewhere/frames");
+    ini.WriteString("FOLDER", "ShellHomeFolder", "C:\\");
     ini.WriteString("CAM", "NcFolder", "D:\\NC");
     ini.WriteInteger("SCRIPT", "ScriptCount", 1);
     ini.WriteString("SCRIPT", "Script0", shipped_.string() + "/Script/" + Jp("扇形.pas"));
@@ -215,6 +216,7 @@ TEST_F(UserFolders, StoredProgramFolderPathsResolveToTheUsersFolder) {
   EXPECT_EQ(ConfigDlg->SymbolFolder, docs_.string() + "/SYMBOL");
   EXPECT_EQ(ConfigDlg->TitleFolder, "/elsewhere/frames") << "a folder of the user's own choice stays";
   EXPECT_EQ(ConfigDlg->NcFolder, docs_.string() + "/NC");
+  EXPECT_EQ(ConfigDlg->ShellHomeFolder, home_.string() + "/") << "a drive's root is the home here";
   ASSERT_EQ(ConfigDlg->ScriptList.size(), 1u);
   EXPECT_EQ(ConfigDlg->ScriptList[0], docs_.string() + "/Script/" + Jp("扇形.pas"));
   EXPECT_TRUE(fs::exists(docs_ / "Script" / fs::path(std::string("扇形.pas"))));
