@@ -23,6 +23,7 @@
 #include "platform/qt/widgetset.h"
 #include "platform/single_instance.h"
 #include "platform/text_cp932.h"
+#include "platform/user_folders.h"
 #include "appstate/language_table.h"
 #include "shell/main_form.h"
 #include "shell/program_start.h"
@@ -54,10 +55,13 @@ void ComeToFront(platform::qt::Widgetset& ws, qz::TMainForm& form) {
 }
 
 int Run(int argc, char** argv) {
-  const std::string folder = platform::ExecutableFolder();
+  // The shipped data beside the executable (or in share/qzcad8 of an
+  // installed program); the settings, notes and drawings in the user's
+  // XDG folders.
+  const platform::ProgramFolders folders = platform::LocateProgramFolders(platform::ExecutableFolder());
   bool banMultiBoot = false;
   {
-    platform::TIniFile ini(folder + "QZCAD8.ini");
+    platform::TIniFile ini((folders.config.empty() ? folders.program : folders.config) + "QZCAD8.ini");
     banMultiBoot = ini.ReadBool("CONFIG", "BanMultiBoot", false);
   }
 
@@ -80,7 +84,7 @@ int Run(int argc, char** argv) {
   platform::qt::Widgetset ws(argc, argv);
   platform::Application::SetTitle(platform::Jp("ＱＺＣＡＤ Ver8"));
 
-  std::unique_ptr<qz::ProgramWindow> program = qz::StartProgramWindow(platform::ExecutableFolder(), Arguments(argc, argv));
+  std::unique_ptr<qz::ProgramWindow> program = qz::StartProgramWindow(folders, Arguments(argc, argv));
   qz::TMainForm& mainForm = program->Main();
   // Qt's own dialogs and buttons speak the language of the language file.
   platform::qt::InstallQtTranslations(platform::qt::QtLanguageOf(qz::GetLangText(&mainForm, 0x90)));
