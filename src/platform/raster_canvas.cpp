@@ -415,6 +415,24 @@ std::int64_t RasterLine(const Pixels& px, TPoint a, TPoint b, const TPen& pen, s
   const std::int64_t along = x_major ? major_step : std::int64_t(major_step) * px.stride;
   const std::int64_t across = x_major ? std::int64_t(minor_step) * px.stride : minor_step;
   const std::int64_t twice_minor = 2 * minor;
+  const std::int64_t minor_end = x_major ? b.y : b.x;
+  const auto inside_minor = [&](std::int64_t v) {
+    return static_cast<std::uint64_t>(v) < static_cast<std::uint64_t>(minor_limit);
+  };
+  if (pattern.period == 1 && lo == 0 && hi == steps - 1 && inside_minor(m) && inside_minor(minor_end)) {
+    // A solid line wholly inside the image (the minor coordinate runs
+    // between its ends): no pattern or bounds to look at per pixel.
+    for (std::int64_t i = 0; i < steps; ++i) {
+      rop.Apply(px.bits[index]);
+      index += along;
+      rem += twice_minor;
+      if (rem >= den) {
+        rem -= den;
+        index += across;
+      }
+    }
+    return phase + steps;
+  }
   for (std::int64_t i = lo; i <= hi; ++i) {
     if (pattern.on[at] && static_cast<std::uint64_t>(m) < static_cast<std::uint64_t>(minor_limit))
       rop.Apply(px.bits[index]);
