@@ -65,9 +65,35 @@ void BM_ReadMillionLines(benchmark::State& state) {
   state.counters["heap_peak_MB"] = bench::Megabytes(bench::HeapPeakBytes());
   state.counters["over_drawing_MB"] = bench::Megabytes(overDrawing);
   state.counters["rss_peak_MB"] = PeakResidentMegabytes();
+  // Mean time of a read against the goal of 250 ms (below 1 meets it).
+  state.counters["goal_ratio"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) / 0.250, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   std::remove(BenchPath().c_str());
 }
 BENCHMARK(BM_ReadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reads of 10k, 100k and 1M lines, for the growth of the read time with
+// the drawing (time per line should stay level).
+void BM_ReadLines(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  {
+    auto doc = std::make_unique<qz::TMDIChild>();
+    for (int i = 0; i < n; ++i) doc->AddLine(1, 0, 1, i, 0, i, 10, 0);
+    qz::WriteDrawingV8(*doc, BenchPath());
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<qz::TMDIChild>();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(qz::ReadDrawingV8(*doc, BenchPath()));
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  std::remove(BenchPath().c_str());
+}
+BENCHMARK(BM_ReadLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
