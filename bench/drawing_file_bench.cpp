@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -51,12 +52,15 @@ void BM_ReadMillionLines(benchmark::State& state) {
     qz::WriteDrawingV8(*doc, BenchPath());
   }
   std::size_t overDrawing = 0;
+  double seconds = 0;
   bench::HeapPeakReset();
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = std::make_unique<qz::TMDIChild>();
     state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(qz::ReadDrawingV8(*doc, BenchPath()));
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.PauseTiming();
     overDrawing = std::max(overDrawing, bench::HeapPeakBytes() - bench::HeapBytes());
     doc.reset();
@@ -66,8 +70,7 @@ void BM_ReadMillionLines(benchmark::State& state) {
   state.counters["over_drawing_MB"] = bench::Megabytes(overDrawing);
   state.counters["rss_peak_MB"] = PeakResidentMegabytes();
   // Mean time of a read against the goal of 250 ms (below 1 meets it).
-  state.counters["goal_ratio"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) / 0.250, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["goal_ratio"] = seconds / static_cast<double>(state.iterations()) / 0.250;
   std::remove(BenchPath().c_str());
 }
 BENCHMARK(BM_ReadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
