@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "document/geometry.h"
 #include "document/mdi_child.h"
@@ -223,6 +224,13 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
   // per run; rounding cannot build up over a turn's 2,880 steps to anything
   // near a pixel.
   const double cs = chord.cs, ss = chord.ss;
+  // A thin solid pen copying onto the canvas draws a run's chords as one
+  // polyline: the same pixels (each chord leaves out its end pixel, which
+  // the next one starts on) for one canvas call instead of one a chord.
+  const bool polyline = window.PenLineType == 0 && window.PenWidth == 1 &&
+                        canvas.Pen.Style == platform::TPenStyle::psSolid && canvas.Pen.Width <= 1 &&
+                        canvas.Pen.Mode == platform::TPenMode::pmCopy;
+  std::vector<platform::TPoint>& points = r.ChordPoints;
   for (int k = 0; k < run_count; ++k) {
     const int first = runs[2 * k], last = runs[2 * k + 1];
     double ca = cos_s, sa = sin_s;
@@ -231,15 +239,28 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
       sa = std::sin(s + step * (first - 1));
     }
     PenMoveTo(window, cx + R * ca, cy - R * sa);  // (sx, sy) for the first chord
+    if (polyline) {
+      points.clear();
+      points.push_back(canvas.PenPos());
+    }
     for (int i = first; i <= last; ++i) {
-      if (i > n) {
-        PenLineTo(window, ex, ey);
-        break;
+      double x = ex, y = ey;
+      if (i <= n) {
+        const double c = ca * cs - sa * ss;
+        sa = sa * cs + ca * ss;
+        ca = c;
+        x = cx + R * ca;
+        y = cy - R * sa;
       }
-      const double c = ca * cs - sa * ss;
-      sa = sa * cs + ca * ss;
-      ca = c;
-      PenLineTo(window, cx + R * ca, cy - R * sa);
+      if (polyline)
+        points.push_back({Trunc(x), Trunc(y)});
+      else
+        PenLineTo(window, x, y);
+      if (i > n) break;
+    }
+    if (polyline) {
+      canvas.Polyline(points);
+      canvas.MoveTo(points.back().x, points.back().y);
     }
   }
   return true;
