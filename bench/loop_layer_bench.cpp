@@ -5,7 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "kernel/kernel_curve.h"
 #include "kernel/profile_booleans.h"
@@ -73,18 +77,28 @@ ClipperLib::Path PathOf(const std::vector<Vertex>& v) {
   return path;
 }
 
+long MinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
 // Arguments: edge count, distance.
 void BM_OffsetLoop(benchmark::State& state) {
   const ScopedBaseTolerance tolerance(1e-9);
   const double d = static_cast<double>(state.range(1));
   KernelLoop* source = LoopOf(Wavy(static_cast<int>(state.range(0))));
   int loops = 0;
+  const long faults = MinorFaults();
   for (auto _ : state) {
     KernelList* out = OffsetLoop(source, d, nullptr, nullptr);
     loops = ListCount(out);
     ListDestroyWith(out, FreeLoopData);
   }
   state.counters["loops"] = loops;
+  // Pages the calls touched for the first time (each a fault).
+  state.counters["page_faults"] =
+      static_cast<double>(MinorFaults() - faults) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
   FreeLoop(source);
 }
 BENCHMARK(BM_OffsetLoop)
