@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "kernel/kernel_curve.h"
+#include "kernel/kernel_memory.h"
 #include "kernel/profile_booleans.h"
 #include "kernel/profile_offset.h"
 #include "kernel/tolerances.h"
@@ -115,6 +116,19 @@ BENCHMARK(BM_OffsetLoop)
 // --benchmark_filter=FirstCall/10000/30): its memory is new, where the rows
 // above reuse what their earlier calls left.
 void BM_OffsetLoopFirstCall(benchmark::State& state) { BM_OffsetLoop(state); }
+// The same first call after PrepareKernelMemory, as the program runs it on
+// a thread of its own at start-up (here it has finished before the call).
+void BM_OffsetLoopFirstCallPrepared(benchmark::State& state) {
+  PrepareKernelMemory();
+  BM_OffsetLoop(state);
+}
+BENCHMARK(BM_OffsetLoopFirstCallPrepared)
+    ->Args({10000, 2})
+    ->Args({10000, 30})
+    ->Args({10000, -30})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 BENCHMARK(BM_OffsetLoopFirstCall)
     ->Args({10000, 2})
     ->Args({10000, 30})

@@ -1,6 +1,9 @@
 // QZCAD8 entry point: the single-instance rule with the hand-over to the
 // copy already running, then the Qt widgetset, the main window and the
 // settings store, and the message loop until the main window closes.
+// The kernel's header comes before Qt's: Qt defines `slots` as a macro.
+#include "kernel/kernel_memory.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/application.h"
@@ -106,6 +110,9 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   platform::PrepareHeap();
+  // The geometry kernel's first memory is paged in while the window starts,
+  // not by the first offset the user asks for.
+  std::thread(kernel::PrepareKernelMemory).detach();
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
