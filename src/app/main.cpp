@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -110,9 +111,12 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   platform::PrepareHeap();
-  // The geometry kernel's first memory is paged in while the window starts,
-  // not by the first offset the user asks for.
-  std::thread(kernel::PrepareKernelMemory).detach();
+  // The geometry kernel's first memory is paged in a second after the start
+  // (out of the start-up's way), not by the first offset the user asks for.
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kernel::PrepareKernelMemory();
+  }).detach();
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
