@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -91,12 +92,20 @@ void BM_OffsetLoop(benchmark::State& state) {
   KernelLoop* source = LoopOf(Wavy(static_cast<int>(state.range(0))));
   int loops = 0;
   const long faults = MinorFaults();
+  double seconds = 0;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     KernelList* out = OffsetLoop(source, d, nullptr, nullptr);
     loops = ListCount(out);
     ListDestroyWith(out, FreeLoopData);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   state.counters["loops"] = loops;
+  // Mean time over the goal (10,000 edges under 20 ms at any distance, a
+  // million under 3 s); below 1 meets it.
+  const double goal = state.range(0) <= 10000 ? 0.020 : state.range(0) >= 1000000 ? 3.0 : 0;
+  if (goal > 0 && state.iterations() > 0)
+    state.counters["goal_ratio"] = seconds / static_cast<double>(state.iterations()) / goal;
   // Pages the calls touched for the first time (each a fault).
   state.counters["page_faults"] =
       static_cast<double>(MinorFaults() - faults) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
