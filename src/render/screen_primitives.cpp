@@ -216,7 +216,7 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
   int runs[2 * kMaxArcRuns];
   int run_count = 0;
   const bool inside = cx - R >= clip[0] && cx + R <= clip[2] && cy - R >= clip[1] && cy + R <= clip[3];
-  if (inside || !(e - s <= kTwoPi + 1e-9))
+  if (inside || !(e > s && e - s <= kTwoPi + 1e-9))  // a reversed range is one chord across
     runs[0] = 1, runs[1] = n + 1, run_count = 1;
   else
     run_count = VisibleChordRuns(cx, cy, R, clip, s, step, n, runs);

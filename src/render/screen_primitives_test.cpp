@@ -105,6 +105,21 @@ TEST_F(ScreenPrimitivesTest, ChordEndsOfALargeArcLieWhereTheirAnglesSayAndOnlyTh
   EXPECT_LT(std::stoi(lines.back().substr(7)), 0);
 }
 
+TEST_F(ScreenPrimitivesTest, ReversedRangeIsOneChordEvenWhenItsEndsLieOutsideTheView) {
+  // End before start: one chord from the start to the end, here from left
+  // of the view to right of it across the middle.
+  SetDrawPen(window, 0, 0, 2);
+  canvas.Clear();
+  const double deg = kPi / 180;
+  ASSERT_TRUE(DrawArc(window, 0, 0, 600, 170 * deg, 10 * deg));
+  const auto calls = Take();
+  ASSERT_EQ(Count(calls, "LineTo"), 1);
+  const auto x = [&](double a) { return static_cast<int>(500.5 + 600 * std::cos(a * deg)); };
+  EXPECT_LT(x(170), 0);
+  EXPECT_GT(x(10), 1000);
+  EXPECT_EQ(Only(calls, "LineTo")[0].rfind("LineTo " + std::to_string(x(10)) + ",", 0), 0u);
+}
+
 TEST_F(ScreenPrimitivesTest, ArcRangeBeyondOneTurnDrawsOneTurnOfChordsAndTheEnd) {
   // Screen radius 100 px with a wide pen: two-degree chords, 180 to a turn.
   SetDrawPen(window, 0, 0, 2);
