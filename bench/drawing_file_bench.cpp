@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -26,7 +27,16 @@ double PeakResidentMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-std::string BenchPath() { return "/tmp/qz_drawing_bench_" + std::to_string(::getpid()) + ".ra8"; }
+// QZ_DRAWING_BENCH_FILE names the file to write and read instead of a
+// scratch one, and keeps it (for open_bench, which reads it with the
+// program's heap preparation).
+std::string BenchPath() {
+  if (const char* kept = std::getenv("QZ_DRAWING_BENCH_FILE")) return kept;
+  return "/tmp/qz_drawing_bench_" + std::to_string(::getpid()) + ".ra8";
+}
+void RemoveBenchFile() {
+  if (!std::getenv("QZ_DRAWING_BENCH_FILE")) std::remove(BenchPath().c_str());
+}
 
 std::unique_ptr<qz::TMDIChild> MillionLines() {
   auto doc = std::make_unique<qz::TMDIChild>();
@@ -42,7 +52,7 @@ void BM_WriteMillionLines(benchmark::State& state) {
   state.counters["heap_peak_MB"] = bench::Megabytes(bench::HeapPeakBytes());
   state.counters["over_drawing_MB"] = bench::Megabytes(bench::HeapPeakBytes() - drawing);
   state.counters["rss_peak_MB"] = PeakResidentMegabytes();
-  std::remove(BenchPath().c_str());
+  RemoveBenchFile();
 }
 BENCHMARK(BM_WriteMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -71,7 +81,7 @@ void BM_ReadMillionLines(benchmark::State& state) {
   state.counters["rss_peak_MB"] = PeakResidentMegabytes();
   // Mean time of a read against the goal of 250 ms (below 1 meets it).
   state.counters["goal_ratio"] = seconds / static_cast<double>(state.iterations()) / 0.250;
-  std::remove(BenchPath().c_str());
+  RemoveBenchFile();
 }
 BENCHMARK(BM_ReadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -94,7 +104,7 @@ void BM_ReadLines(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
-  std::remove(BenchPath().c_str());
+  RemoveBenchFile();
 }
 BENCHMARK(BM_ReadLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
