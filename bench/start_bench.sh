@@ -7,7 +7,8 @@
 # scratch folder first (the program writes its settings and folders there).
 # A run ends when the program's window is shown and its threads have used no
 # CPU for 0.4 s; the figure is the time of the last CPU use after the start
-# (wall) and the CPU time used until then, from /proc/PID/task/*/schedstat.
+# (wall) and the CPU time used until then, from /proc/PID/task/*/schedstat
+# (without the kernel-memory thread, which is not start-up work).
 # Prints per folder and case the median, minimum and maximum over the runs.
 set -u
 runs=${1:?runs}; shift
@@ -25,10 +26,14 @@ for f in "$@"; do
   k=$((k + 1))
 done
 
-cpu_ns() {  # CPU nanoseconds of every thread of process $1
-  local sum=0 t v
-  for t in /proc/"$1"/task/*/schedstat; do
-    read -r v _ < "$t" 2>/dev/null && sum=$((sum + v))
+cpu_ns() {  # CPU nanoseconds of the threads of process $1
+  # The thread that pages in the geometry kernel's memory a second after
+  # the start is not part of the start-up; it is left out.
+  local sum=0 t v name
+  for t in /proc/"$1"/task/*; do
+    read -r name < "$t/comm" 2>/dev/null
+    [ "$name" = "qz-kernel-mem" ] && continue
+    read -r v _ < "$t/schedstat" 2>/dev/null && sum=$((sum + v))
   done
   echo "$sum"
 }

@@ -4,6 +4,8 @@
 // The kernel's header comes before Qt's: Qt defines `slots` as a macro.
 #include "kernel/kernel_memory.h"
 
+#include <pthread.h>
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
   // The geometry kernel's first memory is paged in a second after the start
   // (out of the start-up's way), not by the first offset the user asks for.
   std::thread([] {
+    pthread_setname_np(pthread_self(), "qz-kernel-mem");  // bench/start_bench.sh leaves it out
     std::this_thread::sleep_for(std::chrono::seconds(1));
     kernel::PrepareKernelMemory();
   }).detach();
