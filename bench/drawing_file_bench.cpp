@@ -16,6 +16,7 @@
 #include "document/mdi_child.h"
 #include "files/drawing_file_v8.h"
 #include "heap_peak.h"
+#include "platform/heap_setup.h"
 
 namespace {
 
@@ -110,4 +111,16 @@ BENCHMARK(BM_ReadLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The heap readied as the program readies it (huge pages, freed memory
+// kept): without it most of a large read is the first touch of the element
+// store's small pages, and a small read, whose store memory comes back
+// warm from the last iteration, grows to a large one by far more than its
+// element count.
+int main(int argc, char** argv) {
+  platform::PrepareHeap();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
