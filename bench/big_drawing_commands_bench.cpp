@@ -82,13 +82,18 @@ void ResetResidentPeak() {
 
 struct Times {
   double wall = 0, cpu = 0;
+  double repaint = 0;  // wall time of the page repaints within
 };
+
+// Wall time spent in page repaints since the program started.
+double g_repaintSeconds = 0;
 
 template <typename F>
 Times Timed(F&& f) {
   const double w0 = Now(CLOCK_MONOTONIC), c0 = Now(CLOCK_PROCESS_CPUTIME_ID);
+  const double r0 = g_repaintSeconds;
   f();
-  return {Now(CLOCK_MONOTONIC) - w0, Now(CLOCK_PROCESS_CPUTIME_ID) - c0};
+  return {Now(CLOCK_MONOTONIC) - w0, Now(CLOCK_PROCESS_CPUTIME_ID) - c0, g_repaintSeconds - r0};
 }
 
 // A reproducible pseudo-random sequence (xorshift).
@@ -140,6 +145,12 @@ struct Session {
     doc = std::make_unique<qz::TMDIChild>(hooks);
     controls->AddChild(doc.get());
     renderer = std::make_unique<qz::ScreenRenderer>(*doc, windowImage.GetCanvas(), &offscreen);
+    // The renderer's page repaint, timed.
+    doc->Hooks.RepaintPage = [repaint = doc->Hooks.RepaintPage](qz::TMDIChild& w, int flag) {
+      const double t0 = Now(CLOCK_MONOTONIC);
+      repaint(w, flag);
+      g_repaintSeconds += Now(CLOCK_MONOTONIC) - t0;
+    };
     input = std::make_unique<qz::DrawingInput>(*doc);
     const double before = ResidentMB();
     Generate(*doc, count);
@@ -173,6 +184,7 @@ constexpr double kGoals[kOps] = {0.5, 1.0, 0.5, 0.5};
 
 struct Run {
   Times t[kOps];
+  Times repaint;  // one page repaint of the loaded drawing, for reference
   double drawingMB = 0, peakMB = 0;
   int trapped = 0;
 };
@@ -204,6 +216,7 @@ Run RunInProcess(int count) {
   Run run;
   Session s(count);
   run.drawingMB = s.drawingMB;
+  run.repaint = Timed([&] { qz::RepaintPage(*s.doc, false); });
   ResetResidentPeak();
   const double loaded = ResidentMB();
 
@@ -249,18 +262,31 @@ int main(int argc, char** argv) {
   for (int n = largest; n >= largest / 8; n /= 2) sizes.insert(sizes.begin(), n);
   std::vector<std::vector<double>> wall(sizes.size(), std::vector<double>(kOps));
   std::vector<std::vector<double>> cpu(sizes.size(), std::vector<double>(kOps));
+  std::vector<std::vector<double>> rest(sizes.size(), std::vector<double>(kOps));  // wall - repaint
   std::vector<double> drawing(sizes.size()), peak(sizes.size());
 
-  std::printf("%-10s %-11s %12s %12s\n", "elements", "operation", "wall s", "cpu s");
+  std::printf("%-10s %-11s %12s %12s %12s\n", "elements", "operation", "wall s", "cpu s",
+              "repaint s");
   for (std::size_t k = 0; k < sizes.size(); ++k) {
     std::vector<Run> all;
     for (int r = 0; r < runs; ++r) all.push_back(RunOnce(sizes[k]));
     for (int op = 0; op < kOps; ++op) {
-      std::vector<double> w, c;
-      for (const Run& run : all) w.push_back(run.t[op].wall), c.push_back(run.t[op].cpu);
+      std::vector<double> w, c, rp;
+      for (const Run& run : all)
+        w.push_back(run.t[op].wall), c.push_back(run.t[op].cpu), rp.push_back(run.t[op].repaint);
       wall[k][static_cast<std::size_t>(op)] = Median(w);
       cpu[k][static_cast<std::size_t>(op)] = Median(c);
-      std::printf("%-10d %-11s %12.4f %12.4f\n", sizes[k], kOpNames[op], Median(w), Median(c));
+      std::vector<double> r;
+      for (const Run& run : all) r.push_back(run.t[op].wall - run.t[op].repaint);
+      rest[k][static_cast<std::size_t>(op)] = Median(r);
+      std::printf("%-10d %-11s %12.4f %12.4f %12.4f\n", sizes[k], kOpNames[op], Median(w), Median(c),
+                  Median(rp));
+    }
+    {
+      std::vector<double> w, c;
+      for (const Run& run : all) w.push_back(run.repaint.wall), c.push_back(run.repaint.cpu);
+      std::printf("%-10d %-11s %12.4f %12.4f  (one page repaint of the loaded drawing)\n", sizes[k],
+                  "repaint", Median(w), Median(c));
     }
     std::vector<double> d, p;
     for (const Run& run : all) d.push_back(run.drawingMB), p.push_back(run.peakMB);
@@ -272,12 +298,13 @@ int main(int argc, char** argv) {
 
   const std::size_t last = sizes.size() - 1;
   const double span = std::log(static_cast<double>(sizes[last]) / sizes[0]);
-  std::printf("\n%-11s %9s %9s %9s %9s\n", "operation", "exponent", "wall s", "goal s", "ratio");
+  std::printf("\n%-11s %9s %9s %9s %9s %14s %9s\n", "operation", "exponent", "wall s", "goal s",
+              "ratio", "w/o repaint s", "ratio");
   for (int op = 0; op < kOps; ++op) {
     const auto o = static_cast<std::size_t>(op);
     const double exponent = std::log(wall[last][o] / wall[0][o]) / span;
-    std::printf("%-11s %9.2f %9.4f %9.2f %9.3f\n", kOpNames[op], exponent, wall[last][o], kGoals[op],
-                wall[last][o] / kGoals[op]);
+    std::printf("%-11s %9.2f %9.4f %9.2f %9.3f %14.4f %9.3f\n", kOpNames[op], exponent, wall[last][o],
+                kGoals[op], wall[last][o] / kGoals[op], rest[last][o], rest[last][o] / kGoals[op]);
   }
   const double heapRatio = (drawing[last] + peak[last]) / drawing[last];
   std::printf("%-11s %9s %8.1fMB %8.1fx %9.3f  (drawing + peak over the drawing, goal < 2x)\n",

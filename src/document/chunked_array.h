@@ -47,6 +47,10 @@ class ChunkedArray {
     return true;
   }
 
+  /// Exchanges chunk `i` of this array with chunk `j` of `other` (both
+  /// must exist): a chunk's records change arrays without being copied.
+  void SwapChunk(std::size_t i, ChunkedArray& other, std::size_t j) { chunks_[i].swap(other.chunks_[j]); }
+
   /// Gives back every chunk (length 0).
   void Clear() {
     chunks_.clear();
