@@ -186,6 +186,7 @@ struct Run {
   Times t[kOps];
   Times repaint;  // one page repaint of the loaded drawing, for reference
   double drawingMB = 0, peakMB = 0;
+  double processMB = 0;  // the whole process with the drawing loaded
   int trapped = 0;
 };
 Run RunInProcess(int count);
@@ -219,6 +220,7 @@ Run RunInProcess(int count) {
   run.repaint = Timed([&] { qz::RepaintPage(*s.doc, false); });
   ResetResidentPeak();
   const double loaded = ResidentMB();
+  run.processMB = loaded;
 
   // Select all: the window trap over the whole sheet.
   run.t[0] = Timed([&] {
@@ -263,7 +265,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<double>> wall(sizes.size(), std::vector<double>(kOps));
   std::vector<std::vector<double>> cpu(sizes.size(), std::vector<double>(kOps));
   std::vector<std::vector<double>> rest(sizes.size(), std::vector<double>(kOps));  // wall - repaint
-  std::vector<double> drawing(sizes.size()), peak(sizes.size());
+  std::vector<double> drawing(sizes.size()), peak(sizes.size()), process(sizes.size());
 
   std::printf("%-10s %-11s %12s %12s %12s\n", "elements", "operation", "wall s", "cpu s",
               "repaint s");
@@ -288,12 +290,15 @@ int main(int argc, char** argv) {
       std::printf("%-10d %-11s %12.4f %12.4f  (one page repaint of the loaded drawing)\n", sizes[k],
                   "repaint", Median(w), Median(c));
     }
-    std::vector<double> d, p;
-    for (const Run& run : all) d.push_back(run.drawingMB), p.push_back(run.peakMB);
+    std::vector<double> d, p, q;
+    for (const Run& run : all) d.push_back(run.drawingMB), p.push_back(run.peakMB), q.push_back(run.processMB);
     drawing[k] = Median(d);
     peak[k] = Median(p);
-    std::printf("%-10d %-11s drawing %.1f MB, peak above it %.1f MB (%.2f x)\n", sizes[k], "memory",
-                drawing[k], peak[k], peak[k] / drawing[k]);
+    process[k] = Median(q);
+    std::printf("%-10d %-11s drawing %.1f MB, peak above it %.1f MB (%.2f x); process %.1f MB, "
+                "at its peak %.1f MB (%.2f x)\n",
+                sizes[k], "memory", drawing[k], peak[k], peak[k] / drawing[k], process[k],
+                process[k] + peak[k], (process[k] + peak[k]) / process[k]);
   }
 
   const std::size_t last = sizes.size() - 1;
@@ -309,5 +314,8 @@ int main(int argc, char** argv) {
   const double heapRatio = (drawing[last] + peak[last]) / drawing[last];
   std::printf("%-11s %9s %8.1fMB %8.1fx %9.3f  (drawing + peak over the drawing, goal < 2x)\n",
               "memory", "", drawing[last] + peak[last], 2.0, heapRatio / 2.0);
+  std::printf("%-11s %9s %8.1fMB %8.1fx %9.3f  (process at its peak over the process with the drawing)\n",
+              "process", "", process[last] + peak[last], 2.0,
+              (process[last] + peak[last]) / process[last] / 2.0);
   return 0;
 }

@@ -205,7 +205,8 @@ class UndoEntryList {
   static inline const tgDrawBase kNoImage{};
   std::vector<Run> runs_;
   std::size_t size_ = 0;
-  ChunkedArray<tgDrawBase, 4096> images_;
+  // Every slot is written before it is read: no clearing of fresh chunks.
+  ChunkedArray<tgDrawBase, 4096, false> images_;
   std::size_t imageCount_ = 0;
 };
 
