@@ -270,7 +270,8 @@ uint32_t RasterOp(uint32_t index, uint32_t s, uint32_t d) {
 }  // namespace
 
 void TciBitmap::Draw(TciRasterDevice& dev, const TRect& r) const {
-  if (GetEmpty() || image_->Pixels.empty()) return;
+  // A device without pixels (a vector picture only) takes no bit blocks.
+  if (GetEmpty() || image_->Pixels.empty() || !dev.HasRaster()) return;
   const int64_t w = width_, h = height_;
   const int64_t rw = int64_t(r.Right) - r.Left, rh = int64_t(r.Bottom) - r.Top;
   if (rw == 0 || rh == 0) return;
@@ -308,6 +309,9 @@ void TciBitmap::Draw(TciRasterDevice& dev, const TRect& r) const {
       d = rop_ == cnstSrcCopy ? s : 0xFF000000u | (RasterOp(index, s, d) & 0xFFFFFF);
     }
   }
+  // A vector picture keeps the block as the pixels it left.
+  if (y0 < y1 && x0 < x1)
+    dev.RecordPixels(int(x0), int(y0), int(x1 - 1), int(y1 - 1), [](int, int, uint32_t) { return true; });
 }
 
 std::string TciBitmap::SaveToStream() const {

@@ -5,6 +5,7 @@
 
 #include "cadlib/ci_selection.h"
 #include "platform/bitmap.h"
+#include "platform/vector_picture.h"
 
 namespace cadlib {
 
@@ -15,6 +16,8 @@ namespace {
 constexpr double kGuard = 4.0;
 
 int RoundPx(double v) { return int(std::floor(v + 0.5)); }
+
+platform::VectorPoint VP(const TciDevPoint& p) { return {p.X, p.Y}; }
 
 }  // namespace
 
@@ -63,7 +66,50 @@ void TciRasterDevice::Resize(int width, int height, uint32_t background) {
   ResetClipRegion();
 }
 
-void TciRasterDevice::Fill(uint32_t pixel) { std::fill(pixels_.begin(), pixels_.end(), pixel); }
+void TciRasterDevice::ResizeWithoutRaster(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  pixels_.clear();
+  pixels_.shrink_to_fit();
+  ResetClip();
+  ResetClipRegion();
+}
+
+void TciRasterDevice::Fill(uint32_t pixel) {
+  std::fill(pixels_.begin(), pixels_.end(), pixel);
+  if (vector_ && !measuring_) {
+    vector_->Width = width_, vector_->Height = height_;
+    vector_->Clear(pixel);
+    clipChanged_ = true;
+  }
+}
+
+void TciRasterDevice::SetVector(platform::VectorPicture* picture) {
+  vector_ = picture;
+  clipChanged_ = true;
+  if (vector_) vector_->Width = width_, vector_->Height = height_;
+}
+
+void TciRasterDevice::SyncVectorClip() {
+  if (!clipChanged_) return;
+  clipChanged_ = false;
+  platform::VectorClip c;
+  c.Left = cl_, c.Top = ct_, c.Right = cr_, c.Bottom = cb_;
+  if (masked_) {
+    c.Points.reserve(regionPts_.size());
+    for (const TciDevPoint& p : regionPts_) c.Points.push_back(VP(p));
+    c.Counts = regionCounts_;
+    // No loop with an area lets nothing through.
+    if (c.Counts.empty()) c.Right = c.Left - 1;
+  }
+  vector_->UseClip(c);
+}
+
+void TciRasterDevice::RecordImage(int w, int h, std::vector<uint32_t> argb, const TciDevPoint& origin,
+                                  const TciDevPoint& du, const TciDevPoint& dv) {
+  SyncVectorClip();
+  vector_->Image(w, h, std::move(argb), VP(origin), VP(du), VP(dv));
+}
 
 uint32_t TciRasterDevice::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
@@ -75,6 +121,7 @@ void TciRasterDevice::SetClip(int left, int top, int right, int bottom) {
   ct_ = std::max(top, 0);
   cr_ = std::min(right, width_ - 1);
   cb_ = std::min(bottom, height_ - 1);
+  clipChanged_ = true;
 }
 
 void TciRasterDevice::ResetClip() { SetClip(0, 0, width_ - 1, height_ - 1); }
@@ -119,10 +166,20 @@ void TciRasterDevice::Pixel(double x, double y, uint32_t pixel) {
   }
   if (!std::isfinite(x) || !std::isfinite(y)) return;
   if (x < cl_ - kGuard || x > cr_ + kGuard || y < ct_ - kGuard || y > cb_ + kGuard) return;
-  Stamp(RoundPx(x), RoundPx(y), pixel ? pixel : pen_);
+  const uint32_t c = pixel ? pixel : pen_;
+  if (Recording()) {
+    // The pixel (or the pen's dot) as a square of its own.
+    SyncVectorClip();
+    const double h = penWidth_ <= 1 ? 0.5 : penWidth_ / 2.0;
+    const double px = RoundPx(x), py = RoundPx(y);
+    vector_->Fill({{px - h, py - h}, {px + h, py - h}, {px + h, py + h}, {px - h, py + h}}, {4}, c, true);
+  }
+  Stamp(RoundPx(x), RoundPx(y), c);
 }
 
-void TciRasterDevice::Line(double x1, double y1, double x2, double y2) {
+void TciRasterDevice::Line(double x1, double y1, double x2, double y2) { Line(x1, y1, x2, y2, true); }
+
+void TciRasterDevice::Line(double x1, double y1, double x2, double y2, bool record) {
   if (measuring_) {
     Grow(x1, y1);
     Grow(x2, y2);
@@ -132,6 +189,12 @@ void TciRasterDevice::Line(double x1, double y1, double x2, double y2) {
   const double g = kGuard + penWidth_;
   if (!ClipSegment(x1, y1, x2, y2, cl_ - g, ct_ - g, cr_ + g, cb_ + g)) return;
   ++lines_;
+  if (record && Recording()) {
+    SyncVectorClip();
+    const platform::VectorPoint seg[2] = {{x1, y1}, {x2, y2}};
+    vector_->Stroke(seg, 2, pen_, penWidth_);
+  }
+  if (pixels_.empty()) return;
   int ax = RoundPx(x1), ay = RoundPx(y1);
   const int bx = RoundPx(x2), by = RoundPx(y2);
   const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
@@ -158,7 +221,22 @@ void TciRasterDevice::Polyline(const TciDevPoint* pts, int count) {
     Pixel(pts[0].X, pts[0].Y);
     return;
   }
-  for (int i = 1; i < count; ++i) Line(pts[i - 1].X, pts[i - 1].Y, pts[i].X, pts[i].Y);
+  bool whole = false;
+  if (Recording()) {
+    // A polyline near the device is kept whole (its joins stay joins);
+    // one reaching far out goes segment by segment, each cut at the edge.
+    const double mx = std::max(width_, height_) + 64.0;
+    whole = true;
+    for (int i = 0; i < count && whole; ++i)
+      whole = pts[i].X > -mx && pts[i].X < width_ + mx && pts[i].Y > -mx && pts[i].Y < height_ + mx;
+    if (whole) {
+      SyncVectorClip();
+      std::vector<platform::VectorPoint> v(static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) v[std::size_t(i)] = VP(pts[i]);
+      vector_->Stroke(v.data(), count, pen_, penWidth_);
+    }
+  }
+  for (int i = 1; i < count; ++i) Line(pts[i - 1].X, pts[i - 1].Y, pts[i].X, pts[i].Y, !whole);
 }
 
 void TciRasterDevice::PolyPolyline(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {
@@ -181,6 +259,7 @@ void TciRasterDevice::Span(int y, double xa, double xb, uint32_t c) {
     for (int x = x0; x <= x1; ++x) Put(x, y, c);
     return;
   }
+  if (pixels_.empty()) return;
   uint32_t* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
   std::fill(row + x0, row + x1 + 1, c);
   pixelsSet_ += x1 - x0 + 1;
@@ -248,12 +327,24 @@ void TciRasterDevice::PolyPolygon(const std::vector<TciDevPoint>& pts, const std
     for (const TciDevPoint& p : pts) Grow(p.X, p.Y);
     return;
   }
+  if (Recording()) {
+    SyncVectorClip();
+    std::vector<platform::VectorPoint> v;
+    v.reserve(pts.size());
+    for (const TciDevPoint& p : pts) v.push_back(VP(p));
+    vector_->Fill(v, counts, brush_, alternate);
+  }
+  if (pixels_.empty()) return;
   Scan(pts, counts, alternate, ct_, cb_, [this](int y, double xa, double xb) { Span(y, xa, xb, brush_); });
 }
 
 void TciRasterDevice::SetClipRegion(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {
-  mask_.assign(std::size_t(width_) * std::size_t(height_), 0);
   masked_ = true;
+  clipChanged_ = true;
+  regionPts_ = pts;
+  regionCounts_ = counts;
+  if (pixels_.empty()) return;
+  mask_.assign(std::size_t(width_) * std::size_t(height_), 0);
   Scan(pts, counts, true, 0, height_ - 1, [this](int y, double xa, double xb) {
     const int x0 = std::max(int(std::max(-1e9, std::ceil(xa))), 0);
     const int x1 = std::min(int(std::min(1e9, std::ceil(xb))) - 1, width_ - 1);
@@ -265,11 +356,20 @@ void TciRasterDevice::SetClipRegion(const std::vector<TciDevPoint>& pts, const s
 
 void TciRasterDevice::ResetClipRegion() {
   masked_ = false;
+  clipChanged_ = true;
+  regionPts_.clear();
+  regionCounts_.clear();
   mask_.clear();
   mask_.shrink_to_fit();
 }
 
 void TciRasterDevice::FillRect(int left, int top, int right, int bottom) {
+  if (Recording() && left <= right && top <= bottom) {
+    SyncVectorClip();
+    const double l = std::max(left, cl_) - 0.5, t = std::max(top, ct_) - 0.5, r = std::min(right, cr_) + 0.5,
+                 b = std::min(bottom, cb_) + 0.5;
+    if (l < r && t < b) vector_->Fill({{l, t}, {r, t}, {r, b}, {l, b}}, {4}, brush_, true);
+  }
   for (int y = std::max(top, ct_); y <= std::min(bottom, cb_); ++y) Span(y, left, right + 1, brush_);
 }
 
@@ -286,6 +386,27 @@ void TciRasterDevice::StretchImage(const uint32_t* image, int iw, int ih, const 
   }
   const double det = du.X * dv.Y - du.Y * dv.X;
   if (std::fabs(det) < 1e-12 || !std::isfinite(det)) return;
+  if (Recording() && std::size_t(iw) * std::size_t(ih) <= (std::size_t(1) << 26)) {
+    std::vector<uint32_t> argb(image, image + std::size_t(iw) * std::size_t(ih));
+    for (uint32_t& p : argb) p = transparent && (p & 0xFFFFFF) == (key & 0xFFFFFF) ? 0 : (p | 0xFF000000u);
+    if (clip && clip->size() >= 3 && !masked_) {
+      // The image's own outline clips it.
+      std::vector<TciDevPoint> keepPts = regionPts_;
+      std::vector<int> keepCounts = regionCounts_;
+      masked_ = true;
+      regionPts_ = *clip;
+      regionCounts_ = {int(clip->size())};
+      clipChanged_ = true;
+      RecordImage(iw, ih, std::move(argb), origin, du, dv);
+      masked_ = false;
+      regionPts_ = std::move(keepPts);
+      regionCounts_ = std::move(keepCounts);
+      clipChanged_ = true;
+    } else {
+      RecordImage(iw, ih, std::move(argb), origin, du, dv);
+    }
+  }
+  if (pixels_.empty()) return;
   // The device box of the four corners.
   const TciDevPoint c[4] = {origin,
                             {origin.X + du.X * iw, origin.Y + du.Y * iw},

@@ -14,6 +14,7 @@
 
 namespace platform {
 class Bitmap;
+class VectorPicture;
 }
 
 namespace cadlib {
@@ -98,6 +99,27 @@ class TciRasterDevice {
   /// The measured box; false when nothing was given.
   bool EndMeasure(double& left, double& top, double& right, double& bottom);
 
+  /// Vector recording: while a picture is given (not owned), every
+  /// primitive drawn is also kept there as a stroke, fill or image under
+  /// the device's clip, in device pixels; `Fill` starts it afresh. Nil
+  /// ends it.
+  void SetVector(platform::VectorPicture* picture);
+  platform::VectorPicture* Vector() const { return vector_; }
+  /// While paused (counted), nothing is recorded: for pixels drawn only to
+  /// be read back or put back.
+  void PauseVector() { ++vectorPause_; }
+  void ResumeVector() { --vectorPause_; }
+  bool Recording() const { return vector_ && vectorPause_ == 0 && !measuring_; }
+  /// Records the device pixels of the box (inclusive) for which `take`
+  /// holds as an image (the others transparent): what per-pixel painting
+  /// left on the raster.
+  template <class Take>
+  void RecordPixels(int left, int top, int right, int bottom, Take take);
+  /// A device of that size without pixels: the primitives are only
+  /// recorded (a vector picture too large for a raster).
+  void ResizeWithoutRaster(int width, int height);
+  bool HasRaster() const { return !pixels_.empty(); }
+
   /// Counts of the primitives sent (for tests and the benchmark).
   int64_t LinesDrawn() const { return lines_; }
   int64_t PixelsSet() const { return pixelsSet_; }
@@ -107,7 +129,7 @@ class TciRasterDevice {
 
  private:
   void Put(int x, int y, uint32_t c) {
-    if (x < cl_ || x > cr_ || y < ct_ || y > cb_) return;
+    if (x < cl_ || x > cr_ || y < ct_ || y > cb_ || pixels_.empty()) return;
     const std::size_t at = std::size_t(y) * std::size_t(width_) + std::size_t(x);
     if (masked_ && !mask_[at]) return;
     pixels_[at] = c;
@@ -117,6 +139,16 @@ class TciRasterDevice {
   void Select(int x, int y);
   TciSelectionMatrix* sel_ = nullptr;
   void Stamp(int x, int y, uint32_t c);
+  void Line(double x1, double y1, double x2, double y2, bool record);
+  /// Puts the device's clip into the vector picture when it changed.
+  void SyncVectorClip();
+  void RecordImage(int w, int h, std::vector<uint32_t> argb, const TciDevPoint& origin, const TciDevPoint& du,
+                   const TciDevPoint& dv);
+  platform::VectorPicture* vector_ = nullptr;
+  int vectorPause_ = 0;
+  bool clipChanged_ = true;
+  std::vector<TciDevPoint> regionPts_;
+  std::vector<int> regionCounts_;
   void Span(int y, double xa, double xb, uint32_t c);
   /// Calls span(y, xa, xb) for the rows y0..y1 of the loops' inside.
   template <class F>
@@ -140,6 +172,25 @@ class TciRasterDevice {
   bool measuring_ = false;
   double mx0_ = 0, my0_ = 0, mx1_ = 0, my1_ = 0;
 };
+
+template <class Take>
+void TciRasterDevice::RecordPixels(int left, int top, int right, int bottom, Take take) {
+  if (!Recording() || pixels_.empty()) return;
+  left = left < 0 ? 0 : left, top = top < 0 ? 0 : top;
+  right = right >= width_ ? width_ - 1 : right, bottom = bottom >= height_ ? height_ - 1 : bottom;
+  if (left > right || top > bottom) return;
+  const int w = right - left + 1, h = bottom - top + 1;
+  std::vector<uint32_t> img(std::size_t(w) * std::size_t(h), 0);
+  bool any = false;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      const uint32_t p = pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
+      if (!take(x, y, p)) continue;
+      img[std::size_t(y - top) * std::size_t(w) + std::size_t(x - left)] = p | 0xFF000000u;
+      any = true;
+    }
+  if (any) RecordImage(w, h, std::move(img), {left - 0.5, top - 0.5}, {1, 0}, {0, 1});
+}
 
 /// A Windows colour (0x00BBGGRR) as a pixel word and back.
 constexpr uint32_t WinColorToPixel(uint32_t c) {

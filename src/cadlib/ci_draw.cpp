@@ -35,6 +35,7 @@
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_viewports.h"
 #include "platform/bitmap.h"
+#include "platform/vector_picture.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
 
@@ -229,8 +230,23 @@ TciCADPicture::TciCADPicture(const TciCADImage& image, TciSHXFontList* fonts) : 
 
 // The drawings read for external references, by their files (canonical
 // paths): nil for a file that could not be read.
+namespace {
+
+TciDXFVport* ActiveVPort(TciDXFConverter* conv) {
+  TciDXFTable* t = conv ? conv->Table("VPORT", false) : nullptr;
+  if (!t) return nullptr;
+  for (int i = 0; i < t->GetCount(); ++i)
+    if (auto* v = dynamic_cast<TciDXFVport*>(t->GetEntity(i)); v && Upper(v->GetName()) == "*ACTIVE") return v;
+  return nullptr;
+}
+
+}  // namespace
+
 struct TciCADPicture::TXRefs {
   std::map<std::string, std::unique_ptr<TciCADImage>> images;
+  /// Drawings added with `AddXRef`, by their block.
+  std::map<const TciDXFBlock*, TciDXFConverter*> added;
+  std::vector<std::unique_ptr<TciCADImage>> addedImages;
   std::map<std::string, TciDXFConverter*> byFile;
   std::map<const TciDXFConverter*, std::string> fileOf;
 };
@@ -266,7 +282,13 @@ std::string TciCADPicture::XRefFile(const TciDXFConverter* conv) const {
 
 TciDXFConverter* TciCADPicture::XRefConverter(const TciDXFBlock* block, const TciDXFConverter* owner) const {
   namespace fs = std::filesystem;
-  if (!block || !block->IsBlockByXRef() || block->GetXrefPath().empty()) return nullptr;
+  if (!block || !block->IsBlockByXRef()) return nullptr;
+  // A drawing added to this picture draws from its own image.
+  if (xrefs_) {
+    auto added = xrefs_->added.find(block);
+    if (added != xrefs_->added.end()) return added->second;
+  }
+  if (block->GetXrefPath().empty()) return nullptr;
   const std::string ownerFile = XRefFile(owner);
   if (ownerFile.empty()) return nullptr;
   if (!xrefs_) xrefs_ = std::make_unique<TXRefs>();
@@ -354,11 +376,13 @@ TFRect TciCADPicture::GetDrawingExtents() const {
 }
 
 double TciCADPicture::AbsWidth() const {
+  if (!UsePlotSetting && clippingRect_) return std::fabs(clippingRect_->Right - clippingRect_->Left);
   const TFRect e = UsePlotSetting ? GetDrawingExtents() : extents_;
   return e.Right - e.Left;
 }
 
 double TciCADPicture::AbsHeight() const {
+  if (!UsePlotSetting && clippingRect_) return std::fabs(clippingRect_->Bottom - clippingRect_->Top);
   const TFRect e = UsePlotSetting ? GetDrawingExtents() : extents_;
   return e.Top - e.Bottom;
 }
@@ -433,9 +457,322 @@ int TciCADPicture::GetHeight() const {
   return h == 0 ? 1 : h;
 }
 
-void TciCADPicture::FitToDevice(int width, int height) { View.Fit(GetDrawingExtents(), 0, 0, width, height); }
+void TciCADPicture::FitToDevice(int width, int height) {
+  TFRect box = GetDrawingExtents();
+  if (clippingRect_) {
+    // The window, offsets from the top-left corner with Y downward.
+    const TFRect& c = *clippingRect_;
+    const TFRect e = box;
+    box.Left = e.Left + std::min(c.Left, c.Right);
+    box.Right = e.Left + std::max(c.Left, c.Right);
+    box.Top = e.Top - std::min(c.Top, c.Bottom);
+    box.Bottom = e.Top - std::max(c.Top, c.Bottom);
+  }
+  View.Fit(box, 0, 0, width, height);
+}
+
+// ---- positions on the picture ----
+
+bool TciCADPicture::CoordinateBorderCorrect(double& x, double& y) const {
+  if (IsWithoutBorder) return true;
+  const double s = BorderSize;
+  if (BorderType == btRatio) {
+    x = (2 * s + 1) * x - s;
+    y = (2 * s + 1) * y - s;
+    return true;
+  }
+  const TFRect e = GetDrawingExtents();
+  const double w = (e.Right - e.Left) - 2 * s, h = (e.Top - e.Bottom) - 2 * s;
+  if (w != 0) {
+    const double a = s / w;
+    x = (2 * a + 1) * x - a;
+  }
+  if (h != 0) {
+    const double b = s / h;
+    y = (2 * b + 1) * y - b;
+  }
+  return w != 0 && h != 0;
+}
+
+void TciCADPicture::FillBoxForCoordsCalc(int mode, TFRect& box) const {
+  const TFRect b = layout_ ? LayoutExtents(conv_, layout_) : BadRect();
+  box = b;
+  if (mode == 1) {
+    box.Left = b.Z1, box.Right = b.Z2, box.Top = b.Top, box.Bottom = b.Bottom, box.Z1 = b.Left, box.Z2 = b.Right;
+  } else if (mode == 2) {
+    box.Left = b.Left, box.Right = b.Right, box.Top = b.Z2, box.Bottom = b.Z1, box.Z1 = b.Bottom, box.Z2 = b.Top;
+  }
+}
+
+bool TciCADPicture::CalcCADCoordsParameters(TciCalcCoordsStruct& c) const {
+  TFRect b;
+  FillBoxForCoordsCalc(0, b);
+  if (IsBadRect(b)) return false;
+  double x = c.RelX, y = c.RelY;
+  if (!CoordinateBorderCorrect(x, y)) return false;
+  const TFMatrix r = GetRealImageMatrix();
+  TFMatrix w = r;
+  int mode = 0;
+  if (std::fabs(std::fabs(r.M[1][2]) - 1) < 1e-6) {
+    mode = 2;
+    FillBoxForCoordsCalc(2, b);
+    w.M[0][0] = r.M[0][0], w.M[0][1] = r.M[0][1], w.M[0][2] = 0;
+    w.M[1][0] = r.M[2][0], w.M[1][1] = r.M[2][1], w.M[1][2] = 0;
+    w.M[2][0] = w.M[2][1] = w.M[2][2] = 0;
+  } else if (std::fabs(std::fabs(r.M[0][2]) - 1) < 1e-6) {
+    mode = 1;
+    FillBoxForCoordsCalc(1, b);
+    w.M[0][0] = r.M[2][0], w.M[0][1] = r.M[2][1], w.M[0][2] = 0;
+    w.M[1][0] = r.M[1][0], w.M[1][1] = r.M[1][1], w.M[1][2] = 0;
+    w.M[2][0] = w.M[2][1] = w.M[2][2] = 0;
+  }
+  const double bw = b.Right - b.Left, bh = b.Top - b.Bottom;
+  const double pw = std::fabs(bw * w.M[0][0]) + std::fabs(bh * w.M[1][0]);
+  const double ph = std::fabs(bh * w.M[1][1]) + std::fabs(bw * w.M[0][1]);
+  if (pw == 0 || ph == 0) return false;
+  const double dz = b.Z2 - b.Z1;
+  const double cx = std::fabs(dz * w.M[2][0]), cy = std::fabs(dz * w.M[2][1]);
+  const double ox = b.Z1 * w.M[2][0] / (pw + cx), oy = b.Z1 * w.M[2][1] / (ph + cy);
+  c.X = w.M[2][0] > 0 ? pw * ((x + ox) * (cx + pw) / pw - 0.5)
+                      : pw * ((x - cx / (cx + pw) + ox) * (cx + pw) / pw - 0.5);
+  c.Y = w.M[2][1] > 0 ? ph * ((y + oy) * (cy + ph) / ph - 0.5)
+                      : ph * ((y - cy / (cy + ph) + oy) * (cy + ph) / ph - 0.5);
+  c.Matrix = w;
+  c.Mode = mode;
+  c.Center = {(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2, 0};
+  return std::isfinite(c.X) && std::isfinite(c.Y);
+}
+
+TFPoint TciCADPicture::GetCADCoords(double x, double y) const {
+  TciCalcCoordsStruct c;
+  c.RelX = x, c.RelY = y;
+  if (!CalcCADCoordsParameters(c)) return {0, 0, 0};
+  // The view ray through the point meets the plane through the origin
+  // that the view looks at.
+  const TFPoint p{c.X, c.Y, 0}, d{0, 0, -1};
+  const TFPoint n = FPointXMat({0, 0, 1}, c.Matrix);
+  const double sd = double(ScalarMultiplyVectors(n, d));
+  const double t = sd != 0 ? double(ScalarMultiplyVectors(n, {-p.X, -p.Y, -p.Z})) / sd : 0;
+  const TFPoint q{p.X + t * d.X, p.Y + t * d.Y, p.Z + t * d.Z};
+  TFMatrix back = c.Matrix;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) back.M[i][j] = c.Matrix.M[j][i];
+  const TFPoint r = FPointXMat(q, back);
+  if (c.Mode == 1) return {0, r.Y + c.Center.Y, r.X + c.Center.X};
+  if (c.Mode == 2) return {r.X + c.Center.X, 0, r.Y + c.Center.Y};
+  return {r.X + c.Center.X, r.Y + c.Center.Y, 0};
+}
+
+TFPoint TciCADPicture::GetCADCoordsUCS(double x, double y) const {
+  TFPoint p = GetCADCoords(x, y);
+  TransformToUCS(p);
+  return p;
+}
+
+// ---- default views ----
+
+void TciCADPicture::SetDefaultViewPort() {
+  if (!conv_ || conv_->LayoutsCount() == 0) return;
+  TciDXFLayout* model = conv_->GetLayout(0);
+  TFMatrix m = cnstIdentityMat;
+  if (TciDXFVport* v = ActiveVPort(conv_)) m = GetViewTwistMatrix(v->GetViewDirection(), v->ViewTwistAngle);
+  DoBeforeRotate();
+  RotationOf(model) = m;
+  DoAfterRotate();
+}
+
+std::unique_ptr<TciDXFViewport> TciCADPicture::CreateDefaultViewPort(uint64_t handle) const {
+  auto vp = std::make_unique<TciDXFViewport>();
+  vp->SetHandle(handle);
+  TciDXFLayout* model = conv_ && conv_->LayoutsCount() > 0 ? conv_->GetLayout(0) : nullptr;
+  TFMatrix m = cnstIdentityMat;
+  if (model) {
+    auto r = rotations_.find(model);
+    if (r != rotations_.end()) m = r->second;
+  }
+  const TFRect box = model ? LayoutExtents(conv_, model) : BadRect();
+  TFPoint p{0, 0, 0};
+  double pw = 1, ph = 1;
+  if (!IsBadRect(box)) {
+    const TFRect turned = CornersBox(box, m);
+    pw = turned.Right - turned.Left;
+    ph = turned.Top - turned.Bottom;
+    p = {(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2, (box.Z1 + box.Z2) / 2};
+    const double w = visibleW_, h = visibleH_;
+    if (layout_ == model && visibleSet_ && w != 0 && h != 0) {
+      // The model box on the device (Y up as the drawing's), and the
+      // drawing point under the middle of the visible area.
+      double l = 1e300, b = 1e300, r = -1e300, t = -1e300;
+      for (const TFPoint& c : {TFPoint{turned.Left, turned.Top, 0}, TFPoint{turned.Right, turned.Bottom, 0}}) {
+        const TciDevPoint d = View.ToDevice(c);
+        l = std::min(l, d.X), r = std::max(r, d.X), b = std::min(b, d.Y), t = std::max(t, d.Y);
+      }
+      if (r - l != 0 && t - b != 0) {
+        pw *= w / (r - l);
+        ph *= h / (t - b);
+        // Device points are pixel centres: the middle lies half a pixel
+        // before w / 2.
+        p = GetCADCoords((w / 2 - 0.5 - l) / (r - l), 1 - (h / 2 - 0.5 - b) / (t - b));
+      }
+    }
+  }
+  if (ph == 0) ph = 1;
+  if (pw == 0) pw = 1;
+  vp->PSpaceWidth = pw;
+  vp->PSpaceHeight = ph;
+  vp->PSpaceCenter = vp->MSpaceCenter = FPointXMat(p, m);
+  vp->ViewTarget = {0, 0, 0};
+  vp->ViewDirection = {m.M[0][2], m.M[1][2], m.M[2][2]};
+  // The twist: the new axes of the direction turned by the view.
+  TFPoint ax, ay, az;
+  DoNewAutoCADAxes(vp->ViewDirection, ax, ay, az);
+  const TFPoint x = FPointXMat(ax, m);
+  double twist;
+  if (x.X >= 1) twist = 0;
+  else if (x.X <= -1) twist = 180;
+  else twist = std::acos(x.X) * 180 / kPi;
+  if (x.Y < 0) twist = -twist;
+  vp->ViewTwistAngle = float(twist);
+  vp->FrontClipPlane = vp->BackClipPlane = 0;
+  vp->MSpaceHeight = vp->PSpaceHeight;
+  return vp;
+}
+
+std::unique_ptr<TciDXFVport> TciCADPicture::CreateDefaultVPort(uint64_t handle) const {
+  auto v = std::make_unique<TciDXFVport>();
+  v->SetName("*ACTIVE");
+  v->SetHandle(handle);
+  const std::unique_ptr<TciDXFViewport> vp = CreateDefaultViewPort(0);
+  v->ViewHeight = vp->PSpaceHeight;
+  v->ViewAspectRatio = vp->PSpaceHeight == 0 ? 1 : vp->PSpaceWidth / vp->PSpaceHeight;
+  v->ViewCenterPoint = vp->MSpaceCenter;
+  v->ViewTarget = vp->ViewTarget;
+  v->SetViewDirection(vp->ViewDirection);
+  v->ViewTwistAngle = vp->ViewTwistAngle;
+  v->CircleZoomPercent = 100;
+  v->UCSOrigin = {0, 0, 0};
+  v->UCSXDir = {1, 0, 0};
+  v->UCSYDir = {0, 1, 0};
+  return v;
+}
+
+void TciCADPicture::SetDefaultViewModePlotSettings() {
+  ShowPlotSetting = true;
+  ShowPlotMargins = true;
+  ShowPlotForModel = false;
+}
+
+TciVectorImage::TciVectorImage(const TciCADImage& image, TciSHXFontList* fonts) : TciCADPicture(image, fonts) {
+  if (Converter()) Converter()->FreeEntitiesWithGeneratedHandles();
+}
+
+void TciVectorImage::SetDefaultPlotSettings(bool always) {
+  TciDXFConverter* conv = Converter();
+  if (!conv) return;
+  for (int i = 0; i < conv->LayoutsCount(); ++i) {
+    TciDXFLayout* l = conv->GetLayout(i);
+    TciDXFPlotSettings* ps = l ? l->GetPlotSettings() : nullptr;
+    if (!ps) continue;
+    const TF2DPoint paper = ps->GetPlotData().PaperSizeWH;
+    if (always || paper.X * paper.Y == 0) ps->SetDefaultValueByExtents(LayoutExtents(conv, l));
+  }
+}
+
+void TciVectorImage::SetDefaultViewModePlotSettings() {
+  ShowPlotSetting = false;
+  ShowPlotForModel = true;
+  ShowPlotMargins = true;
+}
+
+TciImageWithHandles::TciImageWithHandles(const TciCADImage& image, TciSHXFontList* fonts)
+    : TciCADPicture(image, fonts) {
+  if (Converter()) Converter()->CheckEqualHandles(nullptr);
+}
+
+// ---- external references added ----
+
+TciDXFInsert* TciCADPicture::AddXRef(std::unique_ptr<TciCADImage> image, const std::string& name,
+                                     const TFPoint& point, const TFPoint& scale, double angle,
+                                     const TFPoint& extrusion, TciDXFLayout* layout) {
+  if (!conv_ || name.empty()) return nullptr;
+  // The block is named as the file without folder and extension.
+  std::string stem = name;
+  if (const std::size_t slash = stem.find_last_of("/\\"); slash != std::string::npos) stem.erase(0, slash + 1);
+  if (const std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0) stem.erase(dot);
+  if (stem.empty()) return nullptr;
+  TciDXFBlock* block = conv_->BlockByName(stem);
+  if (block) block->Clear(true);
+  else block = conv_->AddBlock(stem);
+  if (!block) return nullptr;
+  TciDXFLayer* layer = conv_->LayerByName(conv_->HeadVars.CLayer.empty() ? "0" : conv_->HeadVars.CLayer);
+  block->SetLayer(layer);
+  block->SetXrefPath(name);
+  block->SetFlags(4);
+  block->Loaded(conv_);
+  if (!layout) layout = conv_->LayoutsCount() > 0 ? conv_->GetLayout(0) : nullptr;
+  TciDXFBlock* space = layout ? layout->GetPaperSpaceBlock() : nullptr;
+  if (!space) return nullptr;
+  auto* insert = new TciDXFInsert;
+  if (!insert->SetBlock(block)) {
+    delete insert;
+    return nullptr;
+  }
+  insert->SetLayer(layer);
+  insert->Point = point;
+  insert->Scale = scale;
+  insert->SetAngle(angle);
+  insert->SetExtrusion(extrusion);
+  if (space->AddEntity(insert) < 0) {
+    delete insert;
+    return nullptr;
+  }
+  insert->Loaded(conv_);
+  if (!xrefs_) xrefs_ = std::make_unique<TXRefs>();
+  if (image && image->Converter()) {
+    TciDXFConverter* c = image->Converter();
+    if (fonts_) MeasureTexts(c, fonts_);
+    xrefs_->added[block] = c;
+    if (!image->FileName.empty()) xrefs_->fileOf[c] = CanonicalFile(image->FileName);
+    xrefs_->addedImages.push_back(std::move(image));
+  } else {
+    xrefs_->added.erase(block);
+  }
+  GetExtents();
+  return insert;
+}
+
+TciDXFInsert* TciCADPicture::AddScaledDXF(std::unique_ptr<TciCADImage> image, const std::string& name,
+                                          const TFPoint& scale, const TFPoint& point, const TFPoint& extrusion) {
+  return AddXRef(std::move(image), name, point, scale, 0, extrusion, nullptr);
+}
+
+TciDXFInsert* TciCADPicture::AddScaledDXFEx(std::unique_ptr<TciCADImage> image, const std::string& name,
+                                            double scale, const TFPoint& point, const TFPoint& extrusion) {
+  return AddXRef(std::move(image), name, point, {scale, scale, scale}, 0, extrusion, layout_);
+}
+
+void TciCADPicture::SetClippingRect(const std::optional<TFRect>& rect) {
+  clippingRect_ = rect;
+  if (clippingRect_) clippingRect_->Z1 = clippingRect_->Z2 = 0;
+  ResetExtents();
+}
+
+void TciCADPicture::SetClippingRectExt(const TFRect& w) {
+  // One drawing unit to one device unit, the extents onto (left, bottom) -
+  // (right, top) with Y downward: offsets from the extents' top-left.
+  const TFRect e = GetDrawingExtents();
+  const double top = std::max(w.Top, w.Bottom), bottom = std::min(w.Top, w.Bottom);
+  SetClippingRect(TFRect{std::min(w.Left, w.Right) - e.Left, e.Top - top, 0, std::max(w.Left, w.Right) - e.Left,
+                         e.Top - bottom, 0});
+}
 
 // ---- the view rotation ----
+
+bool TciCADPicture::CheckOrthoRaster(double angle) const {
+  if (IsRotated || !std::isfinite(angle)) return false;
+  const double quarters = std::trunc(std::nearbyint(angle) / 90);
+  return IsEqual(angle, 90 * quarters, 1e-9);
+}
 
 bool IsDrawGDI(double& a, double& b) {
   if (ciIsZero(a)) a = 0;
@@ -464,18 +801,28 @@ void TciCADPicture::Rotate(TciAxes axis, double angle) {
   const double a = angle - 360 * std::trunc(angle / 360);
   if ((axis != axisZ && a != 0) || (axis == axisZ && std::llround(std::fabs(a)) % 90 != 0)) IsRotated = true;
   if (!layout_) return;
+  DoBeforeRotate();
   TFMatrix& rot = RotationOf(layout_);
   rot = FMatXMat(rot, BuildRotMatrix(axis, angle * kPi / 180, 1e-15));
+  DoAfterRotate();
   if (axis == axisZ) RotationAngle += a;
-  GetExtents();
+}
+
+void TciCADPicture::DoAfterRotate() {
+  if (rotateNesting_ > 0) --rotateNesting_;
+  if (rotateNesting_ == 0) GetExtents();
 }
 
 void TciCADPicture::RotToView(TciDXFViewDirection view) {
   if (view == vdDefault) IsRotated = false;
   if (!layout_) return;
-  // The drawing keeps no view twist of its own here: every base is the
-  // identity.
-  RotationOf(layout_) = cnstIdentityMat;
+  // The drawing's own view is that of its active viewport record.
+  TFMatrix base = cnstIdentityMat;
+  if (view == vdDefault)
+    if (TciDXFVport* v = ActiveVPort(conv_)) base = GetViewTwistMatrix(v->GetViewDirection(), v->ViewTwistAngle);
+  DoBeforeRotate();
+  RotationOf(layout_) = base;
+  DoAfterRotate();
   constexpr double kIso = -54.735610317245345688;
   switch (view) {
     case vdBottom: Rotate(axisY, 180); break;
@@ -753,8 +1100,15 @@ class Drawer {
   bool DrawXRef(TciDXFInsert* insert) {
     TciDXFConverter* xc = pic_.XRefConverter(insert->GetBlock(), conv_);
     if (!xc) return false;
-    if (xrefFiles_.empty()) xrefFiles_.push_back(pic_.XRefFile(pic_.Converter()));
-    const std::string file = pic_.XRefFile(xc);
+    // Drawings are told apart by their files; one read from no file (the
+    // picture's own, or one added to it) by itself.
+    auto key = [this](const TciDXFConverter* c) {
+      std::string f = pic_.XRefFile(c);
+      if (f.empty()) f = "\x01" + std::to_string(reinterpret_cast<std::uintptr_t>(c));
+      return f;
+    };
+    if (xrefFiles_.empty()) xrefFiles_.push_back(key(pic_.Converter()));
+    const std::string file = key(xc);
     // A reference back to a drawing on the way here, or too deep: nothing.
     if (xc == conv_ || int(xrefFiles_.size()) > TciCADPicture::cnstMaxXRefDepth ||
         std::find(xrefFiles_.begin(), xrefFiles_.end(), file) != xrefFiles_.end())
@@ -830,7 +1184,9 @@ class Drawer {
       if (sel->ViewPortMode == vmFill) {
         // The area goes into the matrix only.
         std::vector<uint32_t> keep = dev_.Pixels();
+        dev_.PauseVector();
         dev_.PolyPolygon(pts, counts, true);
+        dev_.ResumeVector();
         dev_.Pixels().swap(keep);
       }
     }
@@ -839,7 +1195,9 @@ class Drawer {
     if (!clip && vp->GetVisibleBoundary()) dev_.Polyline(pts);
     else if (sel && sel->ViewPortMode == vmEdge) {
       std::vector<uint32_t> keep = dev_.Pixels();
+      dev_.PauseVector();
       dev_.Polyline(pts);
+      dev_.ResumeVector();
       dev_.Pixels().swap(keep);
     }
     if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(vp, rec_);
@@ -1603,15 +1961,25 @@ class Drawer {
       keep.insert(keep.end(), px.begin() + (long(y) * w + x0), px.begin() + (long(y) * w + x1 + 1));
     constexpr uint32_t kMarker = 0xFE01FE02;
     dev_.SetBrush(kMarker);
+    dev_.PauseVector();
     dev_.PolyPolygon(pts, counts, true);
+    dev_.ResumeVector();
     dev_.SetBrush(pixel_);
+    const bool recording = dev_.Recording();
+    std::vector<uint8_t> painted(recording ? keep.size() : 0);
     std::size_t k = 0;
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x, ++k) {
         uint32_t& p = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
         if (p != kMarker || keep[k] == kMarker) continue;
         p = paint(x, y, keep[k]);
+        if (recording) painted[k] = 1;
       }
+    // A vector picture keeps what was painted as an image of its pixels.
+    if (recording)
+      dev_.RecordPixels(x0, y0, x1, y1, [&](int x, int y, uint32_t) {
+        return painted[std::size_t(y - y0) * std::size_t(x1 - x0 + 1) + std::size_t(x - x0)] != 0;
+      });
   }
 
   // ---- style fills ----
@@ -1823,9 +2191,19 @@ class Drawer {
     dev_.SetClip(px0, py0, px1, py1);
     cl_ = px0 - 2, ct_ = py0 - 2, cr_ = px1 + 2, cb_ = py1 + 2;
     ++tiling_;
+    // The tiles reach a vector picture through the area's pixels below.
+    dev_.PauseVector();
     struct Back {
       Drawer& d;
-      ~Back() { --d.tiling_; }
+      bool paused = true;
+      void Resume() {
+        if (paused) d.dev_.ResumeVector();
+        paused = false;
+      }
+      ~Back() {
+        --d.tiling_;
+        Resume();
+      }
     } back{*this};
     for (int row = 0; row <= int(rows); ++row)
       for (int column = 0; column <= int(cols); ++column) {
@@ -1852,6 +2230,7 @@ class Drawer {
                 row);
     }
     if (!vp_) dev_.SetSelection(pic_.SelectionMatrix);
+    back.Resume();
     PaintArea(all, counts, [&](int x, int y, uint32_t) {
       return tiles[std::size_t(y - py0) * std::size_t(px1 - px0 + 1) + std::size_t(x - px0)];
     });
@@ -2438,6 +2817,7 @@ void TciCADPicture::SetVisibleArea(int width, int height) {
   width = std::max(1, width), height = std::max(1, height);
   if (width != visibleW_ && height != visibleH_) SetupSnapMatrix();
   visibleW_ = width, visibleH_ = height;
+  visibleSet_ = true;
 }
 
 void TciCADPicture::SetupSnapMatrix() { snap_->Resize(visibleW_, visibleH_); }
@@ -2474,7 +2854,10 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   // drawing.
   visibleW_ = std::max(1, device.Width());
   visibleH_ = std::max(1, device.Height());
-  if (snap_->Width() != visibleW_ || snap_->Height() != visibleH_) SetupSnapMatrix();
+  visibleSet_ = true;
+  // An export keeps no snap points (its snap matrix is a stand-in).
+  if (exporting_) snap_->Resize(1, 1);
+  else if (snap_->Width() != visibleW_ || snap_->Height() != visibleH_) SetupSnapMatrix();
   else snap_->Clear();
   LastSnapPoint = {1.7e308, 1.7e308, 0};
   if (!conv_ || !layout_) return;
@@ -2640,6 +3023,152 @@ TFRect TciCADPicture::MeasureLayout() {
 void TciCADPicture::DrawFitted(TciRasterDevice& device) {
   FitToDevice(device.Width(), device.Height());
   Draw(device);
+}
+
+std::unique_ptr<platform::VectorPicture> TciCADPicture::DrawToVector(int width, int height) {
+  if (!conv_ || !layout_ || width <= 0 || height <= 0) return nullptr;
+  auto out = std::make_unique<platform::VectorPicture>(width, height);
+  TciRasterDevice device;
+  if (int64_t(width) * int64_t(height) <= cnstMaxVectorRaster) device.Resize(width, height);
+  else device.ResizeWithoutRaster(width, height);
+  // What the screen keeps of its own drawing stays untouched.
+  const TciView view = View;
+  TciSelectionMatrix* const selection = SelectionMatrix;
+  auto onEntity = std::move(OnEntity);
+  std::unique_ptr<TciSnapMatrix> snap = std::make_unique<TciSnapMatrix>();
+  snap_.swap(snap);
+  const int vw = visibleW_, vh = visibleH_;
+  const bool visibleSet = visibleSet_;
+  const TFPoint lastSnap = LastSnapPoint;
+  struct Back {
+    TciCADPicture& p;
+    TciView view;
+    TciSelectionMatrix* selection;
+    std::function<void(TciDXFEntity*, const TciCADIterate&)> onEntity;
+    std::unique_ptr<TciSnapMatrix> snap;
+    int vw, vh;
+    bool visibleSet;
+    TFPoint lastSnap;
+    ~Back() {
+      p.View = view;
+      p.SelectionMatrix = selection;
+      p.OnEntity = std::move(onEntity);
+      p.snap_.swap(snap);
+      p.visibleW_ = vw, p.visibleH_ = vh;
+      p.visibleSet_ = visibleSet;
+      p.LastSnapPoint = lastSnap;
+    }
+  } back{*this, view, selection, std::move(onEntity), std::move(snap), vw, vh, visibleSet, lastSnap};
+  SelectionMatrix = nullptr;
+  OnEntity = nullptr;
+  const uint32_t mask = snapMask_;
+  snapMask_ = 0;
+  exporting_ = true;
+  struct Mode {
+    TciCADPicture& p;
+    uint32_t mask;
+    ~Mode() {
+      p.snapMask_ = mask;
+      p.exporting_ = false;
+    }
+  } mode{*this, mask};
+  device.SetVector(out.get());
+  DrawFitted(device);
+  device.SetVector(nullptr);
+  return out;
+}
+
+std::unique_ptr<platform::VectorPicture> TciCADPicture::ExportToMetafile(int size) {
+  const double s = std::min(size, cnstMaxExportSize);
+  const double r = double(GetWidth()) / double(GetHeight());
+  if (r > 1) return ExportToMetafile(int(s), int(std::lround(s / r)));
+  return ExportToMetafile(int(std::lround(r * s)), int(s));
+}
+
+std::unique_ptr<platform::VectorPicture> TciCADPicture::ExportToMetafile(int width, int height) {
+  if (!conv_ || !layout_) return nullptr;
+  // The screen's millimetres per pixel, the same both ways here.
+  const double mmpp = 1.0 / PixelsPerMillimetre;
+  const int most = int(std::lround(mmpp * 3276500));
+  if (width > most || height > most) {
+    const double ratio = height == 0 ? 1.0 : double(width) / double(height);
+    if (width >= height) {
+      width = most;
+      height = int(std::lround(most / ratio));
+    } else {
+      height = most;
+      width = int(std::lround(most * ratio));
+    }
+  }
+  if (width <= 0 || height <= 0) return nullptr;
+  auto out = DrawToVector(std::max(1, int(std::lround(width / (mmpp * 100)))),
+                          std::max(1, int(std::lround(height / (mmpp * 100)))));
+  if (out) out->WidthMM = width / 100.0, out->HeightMM = height / 100.0;
+  return out;
+}
+
+double TciCADPicture::RoundExportUnits(double u) {
+  if (!(u > 0) || !std::isfinite(u)) return 1;
+  // The next power of ten above the leading digit: the decimal text's
+  // leading zeros followed by a one, times ten.
+  double p = std::pow(10.0, std::floor(std::log10(u)));
+  if (p * 10 <= u) p *= 10;  // log10 rounded down a power
+  else if (p > u) p /= 10;
+  return p * 10;
+}
+
+std::unique_ptr<platform::VectorPicture> TciCADPicture::ExportToMetafile(double& x, double& y,
+                                                                           double& unitsPerPixel) {
+  if (!conv_ || !layout_) return nullptr;
+  const bool withoutBorder = IsWithoutBorder;
+  const TFMatrix rotation = GetRealImageMatrix();
+  struct Back {
+    TciCADPicture& p;
+    bool withoutBorder;
+    TFMatrix rotation;
+    ~Back() {
+      p.IsWithoutBorder = withoutBorder;
+      p.RotationOf(p.layout_) = rotation;
+      p.GetExtents();
+    }
+  } back{*this, withoutBorder, rotation};
+  IsWithoutBorder = true;
+  GetExtents();
+  const double w = AbsWidth(), h = AbsHeight();
+  const double u = RoundExportUnits(std::max(w, h) / 32765);
+  int pw, ph;
+  if (w >= h) {
+    pw = std::max(1, int(std::lround(w / u)));
+    ph = std::max(1, int(std::lround(pw * (w > 0 ? h / w : 1))));
+  } else {
+    ph = std::max(1, int(std::lround(h / u)));
+    pw = std::max(1, int(std::lround(ph * (h > 0 ? w / h : 1))));
+  }
+  TFRect box = extents_;
+  x = double(std::lround(box.Left / u));
+  y = double(std::lround(box.Top / u));
+  unitsPerPixel = u;
+  auto out = DrawToVector(pw, ph);
+  if (out) out->WidthMM = pw * 25.4 / 96, out->HeightMM = ph * 25.4 / 96;
+  return out;
+}
+
+bool TciCADPicture::ExportToSvg(const std::string& utf8Path, int width, int height, std::string* error) {
+  auto v = DrawToVector(width, height);
+  if (!v) {
+    if (error) *error = "no drawing to export";
+    return false;
+  }
+  return v->SaveSvg(utf8Path, error);
+}
+
+bool TciCADPicture::ExportToPdf(const std::string& utf8Path, int width, int height, std::string* error) {
+  auto v = DrawToVector(width, height);
+  if (!v) {
+    if (error) *error = "no drawing to export";
+    return false;
+  }
+  return v->SavePdf(utf8Path, error);
 }
 
 }  // namespace cadlib

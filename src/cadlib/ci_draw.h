@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,15 @@
 
 namespace platform {
 class Bitmap;
+class VectorPicture;
 }
 
 namespace cadlib {
 
 class TciCADImage;
 class TciCADStylePattern;
+class TciDXFViewport;
+class TciDXFVport;
 class TciSHXFontList;
 class TciSelectionMatrix;
 class TciSnapMatrix;
@@ -82,6 +86,15 @@ enum TciExternalFilesMode : uint32_t {
   efAddXRef = 0x2,
   efAddImageDef = 0x4,
   efConvertXrefInFullPath = 0x8
+};
+
+/// What `CalcCADCoordsParameters` prepares for `GetCADCoords`.
+struct TciCalcCoordsStruct {
+  double RelX = 0, RelY = 0;  ///< the position, fractions of the picture
+  double X = 0, Y = 0;        ///< the point in the view plane
+  TFMatrix Matrix{};          ///< the view rotation taken for the mode
+  int Mode = 0;               ///< 0 plain, 1 looking along X, 2 along Y
+  TFPoint Center{};           ///< the middle of the layout's box
 };
 
 /// Whether an image whose edges run at these angles (degrees) is upright
@@ -299,7 +312,66 @@ class TciCADPicture {
   /// The entity whose points are being recorded.
   TciDXFEntity* SnapEntity = nullptr;
 
-  /// Fits the extents into a device of that size.
+  // Positions on the picture and the drawing.
+  /// Removes the border from fractions of the picture's width and height
+  /// (relative Y grows upward); false for a global border that leaves no
+  /// inner size.
+  bool CoordinateBorderCorrect(double& x, double& y) const;
+  /// The current layout's box with its axes turned for the mode: 0 as it
+  /// is, 1 looking along X (Z and X change places), 2 along Y (Z and Y).
+  virtual void FillBoxForCoordsCalc(int mode, TFRect& box) const;
+  /// Prepares `GetCADCoords` for the position in `coords`; false without
+  /// a box or an inner size.
+  bool CalcCADCoordsParameters(TciCalcCoordsStruct& coords) const;
+  /// The drawing point under the position (fractions of the picture's
+  /// width and height, Y upward) in the plane through the origin that the
+  /// view looks at; the zero point when it cannot be computed.
+  TFPoint GetCADCoords(double x, double y) const;
+  /// The same in the drawing's user coordinates.
+  TFPoint GetCADCoordsUCS(double x, double y) const;
+
+  // A window of the picture: only it is shown, fitted into the device.
+  /// Offsets from the top-left corner of the extents (X right, Y down, in
+  /// drawing units); none shows the whole picture.
+  void SetClippingRect(const std::optional<TFRect>& rect);
+  const std::optional<TFRect>& GetRealClip() const { return clippingRect_; }
+  /// The window given in drawing coordinates (left, top, right, bottom).
+  void SetClippingRectExt(const TFRect& window);
+
+  // The drawing's default views.
+  /// The model layout's view becomes the drawing's own: the direction and
+  /// twist of its active viewport ("*ACTIVE" of VPORT; the identity
+  /// without one).
+  void SetDefaultViewPort();
+  /// A viewport entity (not added to the drawing) showing the view of the
+  /// model as the picture shows it: the model's box under its rotation,
+  /// centred on the drawing point under the middle of the visible area
+  /// when the model is shown, its view direction and twist from the
+  /// rotation.
+  std::unique_ptr<TciDXFViewport> CreateDefaultViewPort(uint64_t handle) const;
+  /// A "*ACTIVE" viewport record of that view.
+  std::unique_ptr<TciDXFVport> CreateDefaultVPort(uint64_t handle) const;
+
+  // External references added to the drawing.
+  /// Adds the drawing of `image` (taken over) as an external reference: a
+  /// block named as the file without folder and extension (one of that
+  /// name is reused, emptied), flagged as a reference (4) with `name` as
+  /// its path, inserted at `point` with the scale, rotation (degrees) and
+  /// extrusion on the current layer ($CLAYER), into the layout's space
+  /// block (the model's when nil). The picture draws the reference from
+  /// `image`. The extents are measured again. The insert, or nil without a
+  /// drawing or a name.
+  TciDXFInsert* AddXRef(std::unique_ptr<TciCADImage> image, const std::string& name, const TFPoint& point,
+                        const TFPoint& scale, double angle, const TFPoint& extrusion, TciDXFLayout* layout);
+  /// Into the model, scaled by `scale` each way.
+  TciDXFInsert* AddScaledDXF(std::unique_ptr<TciCADImage> image, const std::string& name, const TFPoint& scale,
+                             const TFPoint& point, const TFPoint& extrusion);
+  /// Into the current layout, scaled by the factor.
+  TciDXFInsert* AddScaledDXFEx(std::unique_ptr<TciCADImage> image, const std::string& name, double scale,
+                               const TFPoint& point, const TFPoint& extrusion);
+
+  /// Fits the extents into a device of that size (the window of
+  /// `GetRealClip` when there is one).
   void FitToDevice(int width, int height);
   /// Fills the device with the background and draws the layout under the
   /// current view.
@@ -313,6 +385,38 @@ class TciCADPicture {
   /// picture without a layout empties the bitmap.
   void AssignTo(platform::Bitmap& bitmap);
   static constexpr int cnstMaxAssignSide = 4096;
+  // Vector export: the current layout as strokes, fills and images in a
+  // `platform::VectorPicture`, which writes it as SVG or PDF. Pixels that
+  // only per-pixel painting gives (gradients, pattern fills) go as images
+  // of those pixels. The view, the selection and the snap points of the
+  // picture stay as they were.
+  /// The layout fitted into width x height pixels; nil without a layout.
+  std::unique_ptr<platform::VectorPicture> DrawToVector(int width, int height);
+  /// The longer side `size` hundredths of a millimetre (at most
+  /// `cnstMaxExportSize`), the other by the picture's aspect.
+  std::unique_ptr<platform::VectorPicture> ExportToMetafile(int size);
+  /// A page of width x height hundredths of a millimetre, drawn at the
+  /// screen's pixels (`PixelsPerMillimetre`); neither side beyond what
+  /// 32765 pixels cover (the larger side set to it, the aspect kept).
+  std::unique_ptr<platform::VectorPicture> ExportToMetafile(int width, int height);
+  /// At a round scale: one pixel is `unitsPerPixel` drawing units (a power
+  /// of ten, so that the longer side is at most 32765 pixels), the box's
+  /// left and top at (`x`, `y`) pixels. Drawn without border; the border
+  /// setting and the view rotation come back afterwards.
+  std::unique_ptr<platform::VectorPicture> ExportToMetafile(double& x, double& y, double& unitsPerPixel);
+  static constexpr int cnstMaxExportSize = 3276700;
+  /// The power of ten a round-scale export takes for the drawing units per
+  /// pixel `u` (3.45 gives 10, 0.00345 gives 0.01, 1 gives 10).
+  static double RoundExportUnits(double u);
+  /// `DrawToVector` written as an SVG or PDF file (UTF-8 path); false with
+  /// `error` set when there is no layout or the file cannot be written.
+  bool ExportToSvg(const std::string& utf8Path, int width, int height, std::string* error = nullptr);
+  bool ExportToPdf(const std::string& utf8Path, int width, int height, std::string* error = nullptr);
+  /// A vector picture at most this many pixels in area keeps a raster
+  /// while it is drawn (per-pixel painting needs one); larger ones are
+  /// drawn as shapes only.
+  static constexpr int64_t cnstMaxVectorRaster = int64_t(1) << 24;
+
   /// One tile of a pattern fill: the pattern's entities (walked in the
   /// drawing) stretched from their container box onto the whole device, by
   /// a picture of its own on a white background.
@@ -344,6 +448,25 @@ class TciCADPicture {
   /// Turns the raster images the view shows turned by a quarter so that
   /// they stand upright in it (the layout walk of `TciRotateImage`).
   void RotateImageEnt();
+  /// Page display for viewing: the page set-up and its margins shown, not
+  /// for the model.
+  virtual void SetDefaultViewModePlotSettings();
+  /// Default page set-ups (this picture makes none).
+  virtual void SetDefaultPlotSettings(bool /*always*/) {}
+
+  /// Whether a raster image turned by the angle (degrees) is drawn as an
+  /// upright picture: never under a free rotation of the view
+  /// (`IsRotated`), else when the angle is a whole quarter turn (within
+  /// 1e-9).
+  bool CheckOrthoRaster(double angle) const;
+
+  /// Bracket every change of a layout's view rotation (nested brackets
+  /// count); when the outermost one closes the extents are measured again
+  /// for the new rotation. Descendants may replace them (calling these).
+  virtual void DoBeforeRotate() { ++rotateNesting_; }
+  virtual void DoAfterRotate();
+  /// The nesting of open rotation brackets.
+  int RotateNesting() const { return rotateNesting_; }
   /// A rotation other than quarter turns about the screen axis was made
   /// since the view was last reset.
   bool IsRotated = false;
@@ -364,12 +487,38 @@ class TciCADPicture {
   TFRect drawingBox_ = BadRect();
   int drawn_ = 0;
   uint32_t snapMask_ = 0;
+  bool exporting_ = false;
+  int rotateNesting_ = 0;
+  bool visibleSet_ = false;  ///< a drawing or `SetVisibleArea` gave the visible area
+  std::optional<TFRect> clippingRect_;
   int8_t millimetres_ = -1;
   double nullWidth_ = 0;
   std::unique_ptr<TciSnapMatrix> snap_;
   struct TXRefs;
   mutable std::unique_ptr<TXRefs> xrefs_;
   int visibleW_ = 1, visibleH_ = 1;
+};
+
+/// A picture that takes line weights as the drawing gives them (factor 1,
+/// no cap) and gives the drawing's entities waiting for a generated handle
+/// their handles at once.
+class TciVectorImage : public TciCADPicture {
+ public:
+  explicit TciVectorImage(const TciCADImage& image, TciSHXFontList* fonts = nullptr);
+  double GetLineWeightFactor() const override { return 1.0; }
+  double ApplyLineWeightFactor(double mm) const override { return mm; }
+  /// Every layout's page set-up, in layout order, gets default values from
+  /// the layout's box when `always`, or when its paper has no area.
+  void SetDefaultPlotSettings(bool always) override;
+  /// The page with its margins shown, the model's too, without the page
+  /// set-up of paper layouts.
+  void SetDefaultViewModePlotSettings() override;
+};
+
+/// A picture whose drawing gives every entity without a handle one.
+class TciImageWithHandles : public TciCADPicture {
+ public:
+  explicit TciImageWithHandles(const TciCADImage& image, TciSHXFontList* fonts = nullptr);
 };
 
 }  // namespace cadlib

@@ -39,6 +39,10 @@ class TR12Decoder {
     Table(h);  // text styles
     const TTable ltypes = Table(h);
     if (blkEnd == 0) blkEnd = int32_t(std::min<std::size_t>(d_.size(), INT32_MAX));
+    // A file that ends before its entity or block section does was cut
+    // short: what could be read of it would pass for the whole drawing.
+    if (int64_t(entEnd) > int64_t(d_.size()) || int64_t(blkEnd) > int64_t(d_.size()))
+      throw EdwgError("DWG section lies outside the file");
     nameLen_ = ver_ == acR12 ? 34 : 32;
 
     // The tables: names and the values the model keeps.

@@ -44,6 +44,7 @@
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_viewports.h"
 #include "cadlib/ci_wipeouts.h"
+#include "platform/safe_save.h"
 
 namespace cadlib {
 
@@ -3399,8 +3400,37 @@ void TciCADImage::LoadFromFile(const std::string& path) {
   }
   in.clear();
   data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  KeepSource(data);
   LoadFromStream(data);
   FileName = path;
+}
+
+void TciCADImage::LoadFromStream(TStream& stream) {
+  const int64_t at = stream.Position();
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    const int32_t n = stream.Read(buf, int32_t(sizeof buf));
+    if (n <= 0) break;
+    data.append(buf, std::size_t(n));
+  }
+  stream.Seek(at, soBeginning);
+  KeepSource(data);
+  LoadFromStream(data);
+}
+
+void TciCADImage::SaveToStream(TStream& stream) const {
+  std::size_t done = 0;
+  while (done < sourceCopy_.size()) {
+    const int32_t n = stream.Write(sourceCopy_.data() + done,
+                                   int32_t(std::min<std::size_t>(sourceCopy_.size() - done, 1u << 30)));
+    if (n <= 0) break;
+    done += std::size_t(n);
+  }
+}
+
+bool TciCADImage::SaveToFile(const std::string& path) const {
+  return platform::WriteFileAtomically(path, sourceCopy_);
 }
 
 void TciCADdxfImage::LoadFromStream(const std::string& data) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cadlib/ci_model.h"
+#include "cadlib/ci_stream.h"
 #include "cadlib/ci_tables.h"
 
 namespace cadlib {
@@ -243,7 +244,20 @@ class TciCADImage {
   TciDXFLayout* CurrentLayout() const;
   /// Loads the whole data; raises on a file that cannot be read.
   virtual void LoadFromStream(const std::string& data) = 0;
+  /// Loads the bytes from the stream's position to its end; the stream is
+  /// put back where it was. With `KeepOriginal` they are kept.
+  void LoadFromStream(TStream& stream);
+  /// Loads the file; with `KeepOriginal` its bytes are kept.
   void LoadFromFile(const std::string& path);
+  /// The bytes of the last load while `KeepOriginal` was set (else empty).
+  const std::string& SourceCopy() const { return sourceCopy_; }
+  /// Writes the kept bytes of the source (nothing when none were kept:
+  /// there is no writer of the CAD formats, saving gives back what was
+  /// loaded).
+  void SaveToStream(TStream& stream) const;
+  /// The same into a file (replaced as a whole); false when it cannot be
+  /// written.
+  bool SaveToFile(const std::string& path) const;
   std::string Comment;
   /// The file last read by `LoadFromFile`.
   std::string FileName;
@@ -279,12 +293,16 @@ class TciCADImage {
   std::unique_ptr<TciDXFConverter> conv_;
 
  private:
+  /// Keeps the bytes when `KeepOriginal` is set; else drops any kept.
+  void KeepSource(const std::string& data) { sourceCopy_ = KeepOriginal ? data : std::string(); }
+  std::string sourceCopy_;
   uint32_t lastProgressTick_ = 0;
   bool progressTicked_ = false;
 };
 
 class TciCADdxfImage : public TciCADImage {
  public:
+  using TciCADImage::LoadFromStream;
   void LoadFromStream(const std::string& data) override;
 };
 

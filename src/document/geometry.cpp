@@ -248,6 +248,17 @@ void ArcEndPoints(double cx, double cy, double r, double startAngle, double endA
   ey = cy + r * std::sin(endAngle);
 }
 
+double AddTurnsUpTo(double v, double least, double turn, bool strict) {
+  const auto below = [&](double x) { return strict ? x <= least : x < least; };
+  if (!std::isfinite(v) || !std::isfinite(least) || !(turn > 0) || !below(v)) return v;
+  const double k = std::ceil((least - v) / turn);
+  double r = v + k * turn;
+  // Rounding may leave the sum a turn short of the bound or a turn past it.
+  if (below(r)) r += turn;
+  else if (k >= 1 && !below(r - turn)) r -= turn;
+  return r;
+}
+
 void NormalizeArcAngles(double& s, double& e) {
   // Angles beyond any sensible range would loop for ages; they are no arc.
   if (!std::isfinite(s) || !std::isfinite(e)) return;

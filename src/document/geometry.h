@@ -77,6 +77,11 @@ void ArcEndPoints(double cx, double cy, double r, double startAngle, double endA
                   double& sy, double& ex, double& ey);
 /// Brings an arc's angles into their stored form (start below end, within about one turn).
 void NormalizeArcAngles(double& startAngle, double& endAngle);
+/// `v` plus the fewest whole turns that bring it to `least` or above (above
+/// it when `strict`): what `while (v < least) v += turn` ends at, in one step.
+/// A value or bound that is not finite comes back unchanged (the loop would
+/// not end on it; nor on a value so large that a turn no longer changes it).
+double AddTurnsUpTo(double v, double least, double turn, bool strict = false);
 /// Direction centre->p strictly inside the arc's range.
 bool AngleInArc(double cx, double cy, double startAngle, double endAngle, double px, double py);
 /// As AngleInArc, and not within 0.1 degree of either end.

@@ -166,6 +166,33 @@ TEST(Geometry, NormalizeArcAnglesTable) {
   EXPECT_EQ(e, 1);
 }
 
+// The one-step form agrees with the loop it replaces wherever the loop ends,
+// and returns at once where the loop would not.
+TEST(Geometry, AddTurnsUpToIsTheLoopInOneStep) {
+  const auto loop = [](double v, double least, double turn, bool strict) {
+    while (strict ? v <= least : v < least) v += turn;
+    return v;
+  };
+  const double values[] = {-1000.5, -kTwoPi, -1e-15, 0, 1e-15, 3, kTwoPi, 7, 123.25};
+  const double bounds[] = {-7, -kTwoPi, 0, 0.5, kTwoPi, 40};
+  for (double v : values)
+    for (double least : bounds)
+      for (bool strict : {false, true}) {
+        const double want = loop(v, least, kTwoPi, strict);
+        const double got = AddTurnsUpTo(v, least, kTwoPi, strict);
+        EXPECT_NEAR(got, want, 1e-9) << v << " " << least << " " << strict;
+        EXPECT_TRUE(strict ? got > least : got >= least) << v << " " << least;
+      }
+  EXPECT_EQ(AddTurnsUpTo(360, 0, 360, true), 360);
+  EXPECT_EQ(AddTurnsUpTo(0, 0, 360, true), 360) << "strict: equal is a turn short";
+  // Where the loop never ends: a value no turn changes is brought up all
+  // the same; values or bounds that are no number come back as they are.
+  EXPECT_GE(AddTurnsUpTo(-1e300, 0, kTwoPi), 0);
+  EXPECT_EQ(AddTurnsUpTo(-INFINITY, 0, kTwoPi), -INFINITY);
+  EXPECT_TRUE(std::isnan(AddTurnsUpTo(NAN, 0, kTwoPi)));
+  EXPECT_EQ(AddTurnsUpTo(1, INFINITY, kTwoPi), 1);
+}
+
 TEST(Geometry, ArcRangeTestsAcrossThePositiveXAxis) {
   const double s = 3 * kHalfPi, e = kHalfPi;  // the right half, crossing +x
   EXPECT_TRUE(AngleInArc(0, 0, s, e, 1, 0));

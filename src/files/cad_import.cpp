@@ -245,9 +245,14 @@ class CadImporter {
       const Vec p{px.X - c.X, px.Y - c.Y}, q{py.X - c.X, py.Y - c.Y};
       if (auto* arc = dynamic_cast<TciDXFArc*>(e)) {
         double sa = arc->StartAngle, ea = arc->EndAngle;
-        while (sa > 360 || ea > 360) {
-          sa -= 360;
-          ea -= 360;
+        // Angles that are no number or too large for a turn to change them
+        // are a damaged arc, not one to count turns off for ever.
+        if (!std::isfinite(sa) || !std::isfinite(ea) || std::fabs(sa) > 1e12 || std::fabs(ea) > 1e12)
+          return;
+        if (const double over = std::max(sa, ea) - 360; over > 0) {
+          const double turns = std::ceil(over / 360);
+          sa -= turns * 360;
+          ea -= turns * 360;
         }
         if (sa > ea) sa -= 360;
         Curve(FromConjugate({c.X, c.Y}, p, q, sa * kPi / 180, ea * kPi / 180), false);

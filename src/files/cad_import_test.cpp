@@ -573,6 +573,24 @@ TEST_F(CadImportTest, DwgAndDxfTwinShowTheColoursAnIndependentReaderResolves) {
 
 // An R11 drawing laid out on paper alone (its model space is empty) comes
 // in from its paper layout instead of as an empty page.
+// A damaged file may hold an arc whose angles no turn can change (found in
+// a damaged R11 drawing): the import passes over it instead of counting
+// turns off for ever, and the arcs beside it come in as they are.
+TEST_F(CadImportTest, ArcsWhoseAnglesNoTurnCanChangeDoNotStopTheImport) {
+  auto doc = Import(Drawing("",
+                            "0\nARC\n8\nA\n10\n0\n20\n0\n40\n3\n50\n-1e300\n51\n10\n"
+                            "0\nARC\n8\nA\n10\n0\n20\n0\n40\n3\n50\n20\n51\n1e300\n"
+                            "0\nARC\n8\nA\n10\n0\n20\n0\n40\n3\n50\n1e17\n51\n1e17\n"
+                            "0\nARC\n8\nA\n10\n5\n20\n0\n40\n2\n50\n730\n51\n740\n"));
+  const auto e = Live(*doc);
+  ASSERT_FALSE(e.empty());
+  const tgDrawBase* last = e.back();
+  ASSERT_EQ(last->Kind, EK_ARC);
+  EXPECT_NEAR(last->Arc.Cx, 5, 1e-12);
+  EXPECT_NEAR(std::remainder(last->Arc.StartAngle - 10 * kPi / 180, 2 * kPi), 0, 1e-9);
+  EXPECT_NEAR(last->Arc.EndAngle - last->Arc.StartAngle, 10 * kPi / 180, 1e-9);
+}
+
 TEST_F(CadImportTest, AnR11DrawingLaidOutOnPaperImportsItsPaperLayout) {
   const std::string file = QZ_SHARED_TESTDATA "/dwg-dxf/r11/ACEB10.dwg";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "outside test file missing: " << file;

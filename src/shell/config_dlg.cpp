@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "document/geometry.h"
 #include "files/symbol_file.h"
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
@@ -314,7 +315,7 @@ void DrawSymbolPreview(const std::vector<SymbolItem>& items, const std::array<in
       c.LineTo(px(it.D[2]), py(it.D[3]));
     } else if (it.Kind == 2 || it.Kind == 3) {
       double a = it.Kind == 2 ? 0 : it.D[3], b = it.Kind == 2 ? 2 * kPi : it.D[4];
-      while (b <= a) b += 2 * kPi;
+      b = AddTurnsUpTo(b, a, 2 * kPi, /*strict=*/true);
       const int steps = 32;
       c.MoveTo(px(it.D[0] + it.D[2] * std::cos(a)), py(it.D[1] + it.D[2] * std::sin(a)));
       for (int k = 1; k <= steps; ++k) {

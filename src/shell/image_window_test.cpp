@@ -3,6 +3,8 @@
 // in the open dialog; then the drawing saved, opened again and painted.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -30,6 +32,24 @@ TEST_F(ImageWindow, InsertedMovedResizedSavedReopenedAndDrawn) {
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(responder().shown[0].text, Jp("画像ファイルを読み込めません。"));
   EXPECT_EQ(doc.ElementCount, 0);
+  // A BMP whose headers are whole but whose rows end early (8 x 8 pixels of
+  // 24 bits, 192 bytes of rows, 100 there) is damaged: the same message.
+  {
+    std::string b(54 + 100, '\0');
+    const std::uint32_t fields[][2] = {{2, 54 + 192}, {10, 54}, {14, 40}, {18, 8}, {22, 8}, {38, 3780}};
+    b[0] = 'B', b[1] = 'M', b[26] = 1, b[28] = 24;
+    for (const auto& f : fields)
+      for (int k = 0; k < 4; ++k) b[f[0] + k] = static_cast<char>((f[1] >> (8 * k)) & 0xFF);
+    const std::string cut = Path("cut.bmp");
+    std::FILE* f = std::fopen(cut.c_str(), "wb");
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+    responder().QueueDialogText(cut);
+    Type("0,0");
+    ASSERT_EQ(responder().shown.size(), 2u);
+    EXPECT_EQ(responder().shown[1].text, Jp("画像ファイルを読み込めません。"));
+    EXPECT_EQ(doc.ElementCount, 0);
+  }
 
   // pal8.bmp: 127 x 64 pixels at 2835 pixels per metre (72 DPI).
   const std::string picture = kImages + "bmp/bmpsuite-good/pal8.bmp";

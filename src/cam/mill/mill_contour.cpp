@@ -447,9 +447,9 @@ kernel::Contour ToContour(const std::vector<tgCont>& path) {
     ContourElementEnds(e, x1, y1, x2, y2);
     double bulge = 0;
     if (e.Kind != 1) {
-      double sweep = e.G[4] - e.G[3];
-      while (sweep <= 0) sweep += kTwoPi;
-      while (sweep > kTwoPi) sweep -= kTwoPi;
+      // The sweep within (0, one turn].
+      double sweep = std::fmod(e.G[4] - e.G[3], kTwoPi);
+      if (sweep <= 0) sweep += kTwoPi;
       bulge = std::tan(sweep / 4) * (e.Kind == 2 ? -1 : 1);
     }
     c.push_back({x1, y1, bulge});

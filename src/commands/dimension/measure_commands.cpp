@@ -375,7 +375,7 @@ bool PointInWorkContour(const std::vector<tgCont>& contour, double x, double y) 
         const double px = p[2 * i], py = p[2 * i + 1];
         if (py <= y || py > y + 1000) continue;
         double a = std::atan2(py - c.G[1], px - c.G[0]);
-        while (a < c.G[3]) a += 2 * kHalfTurn;
+        a = AddTurnsUpTo(a, c.G[3], 2 * kHalfTurn);
         if (a <= c.G[4]) ++crossings;
       }
     }

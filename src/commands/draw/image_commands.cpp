@@ -17,6 +17,7 @@
 #include "document/undo_records.h"
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
+#include "platform/bmp_codec.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/jpeg_codec.h"
@@ -164,6 +165,12 @@ bool PictureInfoFromBytes(std::string_view path, std::string_view bytes, Picture
       const double dpi = I32(bytes, 38) * 0.001 * 25.4;
       got.Dpi = dpi < 10 || dpi > 10000 ? 96 : static_cast<std::int32_t>(dpi);
     }
+    // The headers give the size; the pixels must be there as well, or the
+    // picture would be drawn from pixels the file does not hold.
+    platform::Bitmap picture;
+    if (!platform::ReadBmp(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                           picture, nullptr))
+      return false;
   } else if (ext == ".JPG" || ext == ".JPEG") {
     platform::Bitmap picture;
     std::string error;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -18,14 +19,20 @@ using testing::DrawTest;
 
 const std::string kImages = std::string(QZ_SHARED_TESTDATA) + "/images/";
 
-// A BMP file's two headers (no pixels needed to read the size).
-std::string BmpHeaders(std::int32_t width, std::int32_t height, std::int32_t ppm) {
-  std::string b(54, '\0');
+// A 24-bit BMP file: its two headers and its rows of black pixels.
+std::string BmpFile(std::int32_t width, std::int32_t height, std::int32_t ppm) {
+  const std::size_t stride = (static_cast<std::size_t>(std::max(width, 0)) * 3 + 3) / 4 * 4;
+  const std::size_t rows = static_cast<std::size_t>(height < 0 ? -std::int64_t(height) : height);
+  std::string b(54 + stride * rows, '\0');
   b[0] = 'B', b[1] = 'M';
   auto put = [&b](std::size_t at, std::int32_t v) { std::memcpy(&b[at], &v, 4); };  // little-endian
+  put(2, static_cast<std::int32_t>(b.size()));
+  put(10, 54);
   put(14, 40);
   put(18, width);
   put(22, height);
+  b[26] = 1;   // planes
+  b[28] = 24;  // bits per pixel
   put(38, ppm);
   put(42, ppm);
   return b;
@@ -39,16 +46,20 @@ TEST(PictureInfo, ResolutionAndSizeFromTheHeaderOrTheDecodedJpeg) {
     int dpi, width, height;
   };
   const Case cases[] = {
-      {"a.bmp", BmpHeaders(960, 480, 3780), true, 96, 960, 480},
-      {"a.BmP", BmpHeaders(10, 20, 2835), true, 72, 10, 20},
-      {"a.bmp", BmpHeaders(10, 20, 0), true, 96, 10, 20},
-      {"a.bmp", BmpHeaders(10, 20, 400000), true, 96, 10, 20},  // 10160 DPI
-      {"a.bmp", BmpHeaders(1, 1, 3780), true, 96, 1, 1},
-      {"a.bmp", BmpHeaders(60000, 1, 3780), true, 96, 60000, 1},
-      {"a.bmp", BmpHeaders(7, -5, 3780), true, 96, 7, 5},  // top-down
-      {"a.bmp", BmpHeaders(0, 5, 3780), false, 0, 0, 0},
-      {"a.bmp", BmpHeaders(5, 5, 3780).substr(0, 53), false, 0, 0, 0},
-      {"a.png", BmpHeaders(5, 5, 3780), false, 0, 0, 0},
+      {"a.bmp", BmpFile(960, 480, 3780), true, 96, 960, 480},
+      {"a.BmP", BmpFile(10, 20, 2835), true, 72, 10, 20},
+      {"a.bmp", BmpFile(10, 20, 0), true, 96, 10, 20},
+      {"a.bmp", BmpFile(10, 20, 400000), true, 96, 10, 20},  // 10160 DPI
+      {"a.bmp", BmpFile(1, 1, 3780), true, 96, 1, 1},
+      {"a.bmp", BmpFile(60000, 1, 3780), true, 96, 60000, 1},
+      {"a.bmp", BmpFile(7, -5, 3780), true, 96, 7, 5},  // top-down
+      {"a.bmp", BmpFile(0, 5, 3780), false, 0, 0, 0},
+      {"a.bmp", BmpFile(5, 5, 3780).substr(0, 53), false, 0, 0, 0},
+      // Headers intact, pixels cut short: damaged, not a picture of invented pixels.
+      {"a.bmp", BmpFile(5, 5, 3780).substr(0, 54), false, 0, 0, 0},
+      {"a.bmp", BmpFile(5, 5, 3780).substr(0, 54 + 16 * 5 - 1), false, 0, 0, 0},
+      {"a.bmp", BmpFile(5, -5, 3780).substr(0, 54 + 16 * 2), false, 0, 0, 0},
+      {"a.png", BmpFile(5, 5, 3780), false, 0, 0, 0},
       {"a.jpg", "not a picture", false, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -84,6 +95,8 @@ TEST(PictureInfo, OutsideSampleFiles) {
   }
   PictureInfo info;
   EXPECT_FALSE(ReadPictureInfo(kImages + "no such.bmp", info));
+  // The suite's file that ends 800 bytes into its pixel rows, headers whole.
+  EXPECT_FALSE(ReadPictureInfo(kImages + "bmp/bmpsuite-bad/shortfile.bmp", info));
 }
 
 class Images : public DrawTest {
@@ -102,7 +115,7 @@ class Images : public DrawTest {
   }
   std::string Bmp(const std::string& name, std::int32_t w, std::int32_t h, std::int32_t ppm) {
     const std::string path = (folder_ / name).string();
-    std::ofstream(path, std::ios::binary) << BmpHeaders(w, h, ppm);
+    std::ofstream(path, std::ios::binary) << BmpFile(w, h, ppm);
     return path;
   }
   int Insert(double x, double y, const std::string& path) {
@@ -135,7 +148,9 @@ TEST_F(Images, InsertedAtItsResolutionOrRefused) {
   std::filesystem::resize_file(folder_ / "short.bmp", 20);
   Insert(0, 0, (folder_ / "short.bmp").string());
   Insert(0, 0, (folder_ / "missing.jpg").string());
-  EXPECT_EQ(static_cast<int>(responder().shown.size()), shown + 2);  // once each
+  std::filesystem::resize_file(folder_ / "big.bmp", 54 + 2880 * 200);  // cut inside its rows
+  Insert(0, 0, big);
+  EXPECT_EQ(static_cast<int>(responder().shown.size()), shown + 3);  // once each
   EXPECT_EQ(Messages().back(), "画像ファイルを読み込めません。");
   const int beeps = Beeps();
   Insert(0, 0, (folder_ / "picture.png").string());

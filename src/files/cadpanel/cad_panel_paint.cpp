@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/geometry.h"
 #include "files/cadpanel/cad_panel.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -13,8 +14,6 @@
 namespace qz {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
 constexpr double kMmPerPixel = 0.28;
 
 /// The integer nearest to v, halves away from zero (held within int range;
@@ -395,7 +394,7 @@ class AnnotationPainter {
     const TDPoint t2{c.X + r * std::cos(end), c.Y + r * std::sin(end)};
     double phi = std::atan2(p.Y - c.Y, p.X - c.X);
     double span = end - start;
-    while (span < 0) span += kTwoPi;
+    span = AddTurnsUpTo(span, 0, kTwoPi);
     const double rel = std::remainder(phi - start, kTwoPi);
     const bool inside = (rel < 0 ? rel + kTwoPi : rel) <= span;
     const TDPoint cw1{std::sin(start), -std::cos(start)}, ccw2{-std::sin(end), std::cos(end)};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cadlib/ci_unicode.h"
+#include "document/geometry.h"
 #include "files/cadpanel/cad_panel.h"
 #include "platform/binary_stream.h"
 #include "platform/code_page.h"
@@ -767,7 +768,7 @@ class DxfLoader {
           double ns = at.Angle(s), ne = at.Angle(en);
           if (at.Mirrored()) std::swap(ns, ne);
           if (ns < 0) ns += kTwoPi;
-          while (ne < ns) ne += kTwoPi;
+          ne = AddTurnsUpTo(ne, ns, kTwoPi);
           if (sweep >= kTwoPi - 1e-12) ne = ns + sweep;
           s = ns;
           en = ne;
