@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the W2D stream reader, as a bare stream and as a
-// classic single-stream DWF, and to the DWF picture class as a package.
+// Feeds arbitrary bytes to the W2D stream reader, as a bare stream (its
+// entities then taken to the stream's units) and as a classic
+// single-stream DWF, and to the DWF picture class as a package.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cadlib::TciDXFConverter conv;
     cadlib::Tw2dParser parser;
     parser.LoadFromStream(&conv, "(W2D V06.00)" + bytes);
+    parser.ApplyUnits();
   } catch (const std::exception&) {
   }
   try {

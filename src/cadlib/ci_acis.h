@@ -182,6 +182,9 @@ class TciDXFACISEntity : public TciDXFGroup {
   char Terminator = '#';
   /// Set by a load of a whole SAT or SAB stream as such.
   bool StandAlone = false;
+  /// The kind the drawing gave a surface read as a region ("SURFACE",
+  /// "PLANESURFACE"); empty for the entity's own kind.
+  std::string DxfName;
   /// SAB is converted to SAT; other bytes are SAT text. Empty data leaves
   /// the lines as they were.
   void LoadFromStream(const std::string& data, bool standAlone);

@@ -6,16 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
+#include <sstream>
 
+#include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_vector.h"
+#include "platform/shell_open.h"
+#include "support/scratch_folder.h"
 
 namespace cadlib {
 namespace {
@@ -492,6 +498,212 @@ TEST(ACISSolids, BinaryAndTextFormsOfTheSameBodiesGiveTheSameModel) {
   ASSERT_EQ(fromText.size(), 3u);
   EXPECT_EQ(fromText, fromBinary);
   for (const auto& s : fromText) EXPECT_GT(std::count(s.begin(), s.end(), '\n'), 4);
+}
+
+
+// ---- ezdxf's reading of the same ACIS data (tests/support/acis_oracle.py)
+
+using EdgeEnds = std::array<TFPoint, 2>;
+
+struct OracleSolid {
+  std::string Kind;
+  bool Readable = true;
+  std::string Why;  // when not readable
+  int Bodies = 0, Faces = 0, Coedges = 0;
+  std::vector<EdgeEnds> Edges;  // the end points of each coedge's edge
+};
+
+// Every edge of `want` has an edge of `got` with the same end points (in
+// either order, within `tol`), one for one; the unmatched ones are counted
+// and the first told.
+void ExpectSameEdges(const std::vector<EdgeEnds>& want, const std::vector<EdgeEnds>& got, double tol) {
+  auto near = [&](const TFPoint& a, const TFPoint& b) {
+    return std::fabs(a.X - b.X) <= tol && std::fabs(a.Y - b.Y) <= tol && std::fabs(a.Z - b.Z) <= tol;
+  };
+  std::vector<bool> used(got.size(), false);
+  int missing = 0;
+  std::string first;
+  for (const EdgeEnds& w : want) {
+    bool found = false;
+    for (std::size_t i = 0; i < got.size() && !found; ++i) {
+      if (used[i]) continue;
+      const EdgeEnds& g = got[i];
+      if ((near(w[0], g[0]) && near(w[1], g[1])) || (near(w[0], g[1]) && near(w[1], g[0]))) used[i] = found = true;
+    }
+    if (!found && missing++ == 0) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "%.6f %.6f %.6f - %.6f %.6f %.6f", w[0].X, w[0].Y, w[0].Z, w[1].X, w[1].Y,
+                    w[1].Z);
+      first = buf;
+    }
+  }
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_EQ(missing, 0) << "edges without their like, the first " << first;
+}
+
+std::vector<OracleSolid> AcisOracle(const std::string& mode, const fs::path& file, bool& available) {
+  std::vector<OracleSolid> all;
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  available = !py.empty() && platform::RunProgram({py, "-c", "import ezdxf.acis.api"}).ok;
+  if (!available) return all;
+  const qz::testing::ScratchFolder scratch("acis-oracle");
+  const std::string out = (scratch / "acis.txt").string();
+  const auto r = platform::RunProgram(
+      {py, QZ_SOURCE_DIR "/tests/support/acis_oracle.py", mode, file.string(), out}, 600000);
+  EXPECT_TRUE(r.ok) << r.message;
+  std::ifstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream ls(line);
+    std::string tag;
+    ls >> tag;
+    if (tag == "entity") {
+      OracleSolid s;
+      std::string b;
+      ls >> s.Kind >> b;
+      s.Readable = b != "unreadable";
+      if (!s.Readable) std::getline(ls, s.Why);
+      if (s.Readable) {
+        s.Bodies = std::stoi(b);
+        ls >> s.Faces >> s.Coedges;
+      }
+      all.push_back(s);
+    } else if (tag == "coedge" && !all.empty()) {
+      TFPoint a, b;
+      ls >> a.X >> a.Y >> a.Z >> b.X >> b.Y >> b.Z;
+      all.back().Edges.push_back({a, b});
+    }
+  }
+  return all;
+}
+
+// The same record of a solid as this reader built it: every face, every
+// coedge's edge by its end points.
+OracleSolid Built(const TciDXFACISEntity& e) {
+  OracleSolid s;
+  s.Kind = e.EntName();
+  if (!e.Root()) return s;
+  for (const auto& body : e.Root()->Bodies) {
+    ++s.Bodies;
+    for (int l = 0; l < body->Count(); ++l)
+      for (int sh = 0; sh < body->Child<TciBrepLump>(l)->Count(); ++sh) {
+        auto* shell = body->Child<TciBrepLump>(l)->Child<TciBrepShell>(sh);
+        for (int f = 0; f < shell->Count(); ++f) {
+          auto* face = shell->Child<TciBrepFace>(f);
+          ++s.Faces;
+          for (int lo = 0; lo < face->Count(); ++lo)
+            for (int ce = 0; ce < face->Child<TciBrepLoop>(lo)->Count(); ++ce) {
+              auto* coedge = face->Child<TciBrepLoop>(lo)->Child<TciBrepCoEdge>(ce);
+              ++s.Coedges;
+              if (coedge->Count() == 0) continue;
+              auto* edge = coedge->Child<TciBrepEdge>(0);
+              s.Edges.push_back({edge->StartPoint, edge->EndPoint});
+            }
+        }
+      }
+  }
+  return s;
+}
+
+std::string ReadFileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<TciDXFACISEntity*> AcisEntities(TciDXFConverter& conv) {
+  std::vector<TciDXFACISEntity*> out;
+  for (int b = 0; b < conv.Blocks()->GetCount(); ++b) {
+    TciDXFEntity* block = conv.Blocks()->GetEntity(b);
+    for (int i = 0; i < block->GetCount(); ++i)
+      if (auto* a = dynamic_cast<TciDXFACISEntity*>(block->GetEntity(i))) out.push_back(a);
+  }
+  return out;
+}
+
+// The solids of a 2007 DWG keep their binary ACIS data (chunks of 1024
+// bytes up to the end mark): every solid reads into the bodies, faces and
+// edges ezdxf's own ACIS reader finds in the data the DWG reader hands on,
+// edge by edge, and shows as the wireframe of its edges.
+TEST(ACISSolids, SolidsOfA2007DwgReadAsAnIndependentReaderReadsTheirData) {
+  const fs::path file = DxfDir() / "2007" / "ATMOS-DC22S.dwg";
+  if (!fs::exists(file)) GTEST_SKIP() << "outside sample missing: " << file;
+  const std::string data = ReadFileBytes(file);
+  const qz::testing::ScratchFolder scratch("acis-dwg");
+  const fs::path handed = scratch / "handed.dxb";
+  {
+    std::ofstream out(handed, std::ios::binary);
+    const std::string dxb = DwgToBinaryDxf(data);
+    out.write(dxb.data(), std::streamsize(dxb.size()));
+  }
+  bool available = false;
+  std::vector<OracleSolid> oracle = AcisOracle("binary", handed, available);
+  if (!available) GTEST_SKIP() << "python3-ezdxf with ezdxf.acis missing";
+
+  TciDXFConverter conv;
+  LoadDWG(conv, data);
+  std::vector<TciDXFACISEntity*> solids = AcisEntities(conv);
+  ASSERT_EQ(solids.size(), oracle.size());
+  // The count of the drawing's solids.
+  EXPECT_EQ(oracle.size(), 58u);
+  std::multiset<std::string> want, got;
+  int wires = 0;
+  for (const OracleSolid& o : oracle) {
+    ASSERT_TRUE(o.Readable) << o.Kind << o.Why;
+    EXPECT_GT(o.Faces, 0);
+    want.insert(std::to_string(o.Bodies) + "/" + std::to_string(o.Faces) + "/" + std::to_string(o.Coedges));
+  }
+  std::vector<EdgeEnds> wantEdges, gotEdges;
+  for (const OracleSolid& o : oracle) wantEdges.insert(wantEdges.end(), o.Edges.begin(), o.Edges.end());
+  for (TciDXFACISEntity* e : solids) {
+    const OracleSolid b = Built(*e);
+    got.insert(std::to_string(b.Bodies) + "/" + std::to_string(b.Faces) + "/" + std::to_string(b.Coedges));
+    gotEdges.insert(gotEdges.end(), b.Edges.begin(), b.Edges.end());
+    wires += e->GetCount();
+  }
+  EXPECT_EQ(got, want);
+  ExpectSameEdges(wantEdges, gotEdges, 1e-6);
+  EXPECT_GT(wires, 58);
+}
+
+// Solids, regions and surfaces of DXF files (text ACIS data, scrambled;
+// from 2013 binary data in a section of its own): every entity that ezdxf
+// reads bodies from gives the same bodies, faces and coedges here, with
+// the same edge end points.
+TEST(ACISSolids, DxfSolidsAndSurfacesReadAsAnIndependentReaderReadsThem) {
+  if (!fs::is_directory(DxfDir())) GTEST_SKIP() << "outside samples not found";
+  int compared = 0;
+  // (The ACIS text of the R13, R14, 2007 and 2010 samples is of releases
+  // this ezdxf does not parse.) From 2013 the binary data lies in the
+  // ACDSDATA section, found by the entities' handles; the 2018 samples'
+  // data is of the newer "ASM BinaryFile" form this reader does not read.
+  for (const char* f : {"2004/Surface.dxf", "example_2000.dxf", "example_2004.dxf", "2000/TS1.dxf",
+                        "example_2013.dxf"}) {
+    SCOPED_TRACE(f);
+    bool available = false;
+    const std::vector<OracleSolid> oracle = AcisOracle("dxf", DxfDir() / f, available);
+    if (!available) GTEST_SKIP() << "python3-ezdxf with ezdxf.acis missing";
+    TciDXFConverter conv;
+    LoadDXF(conv, ReadFileBytes(DxfDir() / f));
+    std::multiset<std::string> want, got;
+    std::vector<EdgeEnds> wantEdges, gotEdges;
+    for (const OracleSolid& o : oracle) {
+      if (!o.Readable) continue;  // a kind this reader keeps apart (the procedural surfaces)
+      want.insert(o.Kind + " " + std::to_string(o.Bodies) + "/" + std::to_string(o.Faces) + "/" +
+                  std::to_string(o.Coedges));
+      wantEdges.insert(wantEdges.end(), o.Edges.begin(), o.Edges.end());
+    }
+    for (TciDXFACISEntity* e : AcisEntities(conv)) {
+      const OracleSolid b = Built(*e);
+      const std::string kind = !e->DxfName.empty() ? e->DxfName : e->EntName();
+      got.insert(kind + " " + std::to_string(b.Bodies) + "/" + std::to_string(b.Faces) + "/" +
+                 std::to_string(b.Coedges));
+      gotEdges.insert(gotEdges.end(), b.Edges.begin(), b.Edges.end());
+    }
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(got, want);
+    ExpectSameEdges(wantEdges, gotEdges, 1e-6);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 5);
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ void TciDWFImage::ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std:
     std::vector<std::string>& messages;
     // What was read before an error stays in the layout.
     ~Move() {
+      p.ApplyUnits();
       MoveEntities(p, l->GetConverter(), l->GetPaperSpaceBlock(), std::size_t(-1));
       messages.insert(messages.end(), p.Messages().begin(), p.Messages().end());
     }
@@ -127,6 +128,7 @@ void TciW2DImage::LoadFromStream(const std::string& data) {
   Tw2dParser parser;
   parser.SetState(&state);
   parser.LoadFromStream(conv_.get(), data);
+  parser.ApplyUnits();
   MoveEntities(parser, conv_.get(), conv_->GetLayout(0)->GetPaperSpaceBlock(), kMaxEntities);
   Messages = parser.Messages();
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_texts.h"
+#include "cadlib/ci_w2d.h"
 
 namespace cadlib {
 namespace {
@@ -333,17 +335,65 @@ TEST(DWFImage, BinaryStreamsAgreeWithAnOpcodeScan) {
   EXPECT_GE(binary, 19);
 }
 
+// The drawing's units a sheet states: its first "(Units 'name' ((a b ..)(c d
+// ..)(..)(e f ..)))" outside any other opcode, which takes the drawing's
+// (x, y) to the logical (x a + y c + e, x b + y d + f). False when the
+// head of the stream has none.
+struct SheetUnits {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  // A logical point in the drawing's units.
+  void Back(double X, double Y, double& x, double& y) const {
+    const double det = a * d - b * c;
+    x = ((X - e) * d - (Y - f) * c) / det;
+    y = ((Y - f) * a - (X - e) * b) / det;
+  }
+};
+bool UnitsOf(const std::string& head, SheetUnits& u) {
+  const std::string n = R"(\s*([-+.\deE]+))";
+  const std::regex units(R"(\(Units\s*'[^']*'\s*\(\()" + n + n + R"([^)]*\)\s*\()" + n + n +
+                         R"([^)]*\)\s*\([^)]*\)\s*\()" + n + n);
+  for (auto it = std::sregex_iterator(head.begin(), head.end(), units); it != std::sregex_iterator(); ++it) {
+    // Top level: the parentheses before it balance (quoted texts aside).
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i < std::size_t(it->position()); ++i) {
+      const char ch = head[i];
+      if (quote) {
+        if (ch == quote) quote = 0;
+      } else if (ch == '\'' && i > 0 && (head[i - 1] == ' ' || head[i - 1] == '(')) {
+        quote = ch;
+      } else if (ch == '(') {
+        ++depth;
+      } else if (ch == ')') {
+        --depth;
+      }
+    }
+    if (depth != 0) continue;
+    const std::smatch& m = *it;
+    u = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5]), std::stod(m[6])};
+    return true;
+  }
+  return false;
+}
+
 TEST(DWFImage, EntitiesLieInsideTheViewOfTheirSheet) {
   SKIP_WITHOUT_TESTDATA();
-  // "(View x1,y1 x2,y2)": the sheet's view in its own coordinates.
+  // "(View x1,y1 x2,y2)": the sheet's view in its own coordinates, taken
+  // to the drawing's units by the sheet's own units.
   const std::regex view(R"(\(View (-?\d+),(-?\d+) (-?\d+),(-?\d+)\))");
-  int checked = 0;
+  int checked = 0, withUnits = 0;
   for (const Sheet& s : W2DSheets()) {
     std::smatch m;
     std::string head = s.stream.substr(0, 4096);
     if (!std::regex_search(head, m, view)) continue;
     SCOPED_TRACE(s.name);
-    const double x1 = std::stod(m[1]), y1 = std::stod(m[2]), x2 = std::stod(m[3]), y2 = std::stod(m[4]);
+    SheetUnits u;
+    if (UnitsOf(head, u)) ++withUnits;
+    double x1, y1, x2, y2;
+    u.Back(std::stod(m[1]), std::stod(m[2]), x1, y1);
+    u.Back(std::stod(m[3]), std::stod(m[4]), x2, y2);
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
     TciW2DImage image;
     image.LoadFromStream(s.stream);
     TFRect box = image.Converter()->IteratedExtents(0);
@@ -357,6 +407,7 @@ TEST(DWFImage, EntitiesLieInsideTheViewOfTheirSheet) {
     ++checked;
   }
   EXPECT_GE(checked, 15);
+  EXPECT_GE(withUnits, 10);
 }
 
 TEST(DWFImage, AsciiStreamAgreesWithItsText) {
@@ -402,24 +453,47 @@ TEST(DWFImage, SmallSheetByHand) {
   // an arc about (1520, 2026) of radius 96 from 90 to 90 degrees: a circle;
   //   10 05 | e9ff 0201 | cd01 18ff | ...
   // a polyline of five points, the first at (1520 - 23, 2026 + 258).
-  TciW2DImage image;
-  image.LoadFromFile((DwfDir() / "streams/for_layers_test_layer_sheet.w2d").string());
-  TciDXFBlock* space = image.Converter()->GetLayout(0)->GetPaperSpaceBlock();
-  ASSERT_EQ(space->GetCount(), 3);
-  auto* arc = dynamic_cast<TciDXFArc*>(space->GetEntity(0));
+  // Its units, "(Units '' ((0.64487939997 0 0 0)(0 0.64489040246 0 0)(0 0 1
+  // 0)(22.175166982 1084.6712716 0 1)))", take these logical coordinates
+  // to the drawing's: (X - 22.175166982) / 0.64487939997 and so on.
+  const std::string bytes = ReadAll(DwfDir() / "streams/for_layers_test_layer_sheet.w2d");
+  TciDXFConverter conv;
+  Tw2dParser parser;
+  TciW2DState state;
+  parser.SetState(&state);
+  parser.LoadFromStream(&conv, bytes);
+  const auto& logical = parser.GetEntitiesList();
+  ASSERT_EQ(logical.size(), 3u);
+  auto* arc = dynamic_cast<TciDXFArc*>(logical[0].get());
   ASSERT_NE(arc, nullptr);
   EXPECT_EQ(arc->Point.X, 1520);
   EXPECT_EQ(arc->Point.Y, 2026);
   EXPECT_EQ(arc->GetRadius(), 96);
   EXPECT_EQ(arc->StartAngle, 90);
   EXPECT_EQ(arc->EndAngle, 450);
-  auto* pl = dynamic_cast<TciDXFPolyline*>(space->GetEntity(1));
+  auto* pl = dynamic_cast<TciDXFPolyline*>(logical[1].get());
   ASSERT_NE(pl, nullptr);
   ASSERT_EQ(pl->GetCount(), 5);
   EXPECT_EQ(pl->GetVertex(0)->Point.X, 1497);
   EXPECT_EQ(pl->GetVertex(0)->Point.Y, 2284);
   EXPECT_EQ(pl->GetVertex(1)->Point.X, 1497 + 461);
   EXPECT_EQ(pl->GetVertex(1)->Point.Y, 2284 - 232);
+
+  TciW2DImage image;
+  image.LoadFromStream(bytes);
+  TciDXFBlock* space = image.Converter()->GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(space->GetCount(), 3);
+  const double sx = 0.64487939997, sy = 0.64489040246, tx = 22.175166982, ty = 1084.6712716;
+  auto* drawn = dynamic_cast<TciDXFArc*>(space->GetEntity(0));
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_NEAR(drawn->Point.X, (1520 - tx) / sx, 1e-9);
+  EXPECT_NEAR(drawn->Point.Y, (2026 - ty) / sy, 1e-9);
+  EXPECT_NEAR(drawn->GetRadius(), 96 / std::sqrt(sx * sy), 1e-9);
+  EXPECT_EQ(drawn->StartAngle, 90);
+  auto* line = dynamic_cast<TciDXFPolyline*>(space->GetEntity(1));
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(line->GetVertex(1)->Point.X, (1497 + 461 - tx) / sx, 1e-9);
+  EXPECT_NEAR(line->GetVertex(1)->Point.Y, (2284 - 232 - ty) / sy, 1e-9);
 }
 
 TEST(DWFImage, DamagedPackagesFailCleanly) {

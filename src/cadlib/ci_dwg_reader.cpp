@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cadlib/ci_book_colors.h"
+#include "cadlib/ci_data_seg_file.h"
 #include "cadlib/ci_dwg_dictionaries.h"
 #include "cadlib/ci_dwg_fit_spline.h"
 #include "cadlib/ci_dwg_groups.h"
@@ -194,6 +195,12 @@ class TDwgDecoder {
  public:
   TDwgDecoder(const std::string& file, TciDWGVersion v) : file_(file), ver_(v) {}
   std::string Run();
+  /// 2013 files: the data-storage section as the container holds it.
+  std::string DataStorage() {
+    if (!R2013()) return {};
+    Read2004Sections();
+    return rebuilt_[6];
+  }
   /// Told every 64th object with the objects read and their number.
   std::function<void(int64_t done, int64_t total)> OnObject;
 
@@ -219,6 +226,7 @@ class TDwgDecoder {
     TdwgBits s;       // texts (R2007 and later)
     uint64_t handle = 0;
     uint64_t start = 0, end = 0;  // the object's data, in bits
+    uint64_t handlesAt = 0;       // R13-R2004: where the handle references begin (0: not known)
     int type = 0;
     int reactors = 0;
     bool xdicMissing = false;
@@ -239,6 +247,7 @@ class TDwgDecoder {
     o.h.R2000Forms = o.b.R2000Forms;
     o.h.SetEnd(o.end);
     o.h.SetPosition(std::min(o.end, o.start + bits));
+    o.handlesAt = o.h.Position();
   }
   void ObjectCommon(TObj& o);
   // 2010 and later, in the header and in dimension styles: the text
@@ -276,6 +285,9 @@ class TDwgDecoder {
   int maint_ = 0;
   TSpan sections_[8];
   std::string rebuilt_[8];
+  // The data-storage section of 2013 files, read (none when absent or
+  // damaged).
+  std::unique_ptr<TciSegmentedFile> prototype_;
   std::unordered_map<int, std::string> classes_;
   std::set<int> entityClasses_;  // class numbers of entity classes
   std::vector<std::pair<uint64_t, uint64_t>> map_;  // handle, offset
@@ -312,6 +324,7 @@ class TDwgDecoder {
   int objectsRead_ = 0;
   int badCrcs_ = 0;  // objects whose CRC does not match
   std::vector<std::string> damagedSections_;  // sections left out for a damaged page
+  bool damagedStore_ = false;                 // the data-storage section does not read
   // Shape files, opened for the first shape that names one.
   std::unique_ptr<TciSHXFontList> shapeFonts_;
   std::map<uint64_t, TciSHXFont*> shapeFontOf_;  // by style; null: not found
@@ -323,6 +336,7 @@ class TDwgDecoder {
   std::string DamageNote() const {
     std::string note;
     for (const std::string& s : damagedSections_) note += (note.empty() ? "" : "; ") + s + " FAILS ITS CHECKSUM";
+    if (damagedStore_) note += (note.empty() ? "" : "; ") + std::string("AcDb:AcDsPrototype_1b IS DAMAGED");
     if (badCrcs_ > 0)
       note += (note.empty() ? "" : "; ") + std::to_string(badCrcs_) +
               (badCrcs_ == 1 ? " OBJECT FAILS ITS CRC" : " OBJECTS FAIL THEIR CRC");
@@ -464,6 +478,9 @@ void TDwgDecoder::Read2004Sections() {
     else if (name == "AcDb:Classes") index = 1;
     else if (name == "AcDb:Handles") index = 2;
     else if (name == "AcDb:AcDbObjects") index = 3;
+    // 2013 files keep the binary data of their solids in the data-storage
+    // section.
+    else if (name == "AcDb:AcDsPrototype_1b" && R2013()) index = 6;
     if (index >= 0 && encrypted == 1) throw EdwgError("Encrypted DWG files cannot be read");
     if (index >= 0 && maxSize <= 0x100000 && sectionSize <= uint64_t(fileSize) * 64) {
       std::string& out = rebuilt_[index];
@@ -488,7 +505,8 @@ void TDwgDecoder::Read2004Sections() {
           for (int j = 0; j < 4; ++j) plain[4 * w + j] = uint8_t(ph[w] >> (8 * j));
         std::memset(plain + 24, 0, 4);
         if (ph[0] != 0x4163043Bu || ph[7] != dataSum || ph[6] != PageChecksum(dataSum, plain, 32)) {
-          if (index >= 2) throw EdwgError("DWG file section " + name + " is damaged: a page fails its checksum");
+          if (index == 2 || index == 3)
+            throw EdwgError("DWG file section " + name + " is damaged: a page fails its checksum");
           damagedSections_.push_back(name);
           out.clear();
           break;
@@ -1720,21 +1738,70 @@ void EmitAcisLines(TGroups& g, const std::string& sat) {
   }
 }
 
-// Regions, 3D solids and bodies: their ACIS data as the lines of text the
-// DXF form of the drawing carries (still in the file's character form).
-// 2013 files keep the data in a section of their own, not read here.
+// Binary ACIS data as groups 310, at most 255 bytes each.
+void EmitAcisBinary(TGroups& g, const std::string& sab) {
+  for (std::size_t at = 0; at < sab.size(); at += 255) g.Binary(310, sab.substr(at, 255));
+}
+
+// The end mark of binary ACIS data (its three words as SAB writes them),
+// and the same mark as text.
+const std::string kSabEndMark("End\x0E\x02of\x0E\x04"
+                              "ACIS\x0D\x04"
+                              "data",
+                              19);
+
+// Binary ACIS data in chunks of 1024 bytes up to its end mark, which is
+// cut off with what follows it; a mark split between two chunks is found
+// too. The reading stops at the end of the object's data, keeping what was
+// read, when no mark comes.
+std::string ReadSabChunks(TdwgBits& b) {
+  std::string sab;
+  std::size_t from = 0;
+  for (;;) {
+    const uint64_t left = b.Remaining() / 8;
+    if (left == 0) break;
+    const std::size_t n = std::size_t(std::min<uint64_t>(1024, left));
+    for (std::size_t i = 0; i < n; ++i) sab += char(b.RC());
+    std::size_t p = sab.find(kSabEndMark, from);
+    if (p == std::string::npos) p = sab.find("End-of-ACIS-data", from);
+    if (p != std::string::npos) {
+      sab.resize(p);
+      break;
+    }
+    if (sab.size() > 19) from = sab.size() - 20;
+  }
+  return sab;
+}
+
+// Regions, 3D solids and bodies: their ACIS data as the DXF form of the
+// drawing carries it: text as lines (still in the file's character form),
+// binary data (SAB) as groups 310. 2013 files keep the data in the
+// data-storage section, found by the object's handle.
 void TDwgDecoder::ReadAcis(TObj& o, TEntity& e) {
   TdwgBits& b = o.b;
   TGroups& g = e.Body;
   const bool blockForm = b.BB() != 0;
   g.I16(70, 1);
-  if (R2013()) return;
+  if (R2013()) {
+    if (!prototype_) return;
+    const int index = prototype_->IndexOf(o.handle);
+    TciDataSegmentEntry entry;
+    prototype_->GetDataEntry(index, entry);
+    if (entry.DataType == etACISBin && entry.Data && entry.DataSize > 0)
+      EmitAcisBinary(g, std::string(reinterpret_cast<const char*>(entry.Data), std::size_t(entry.DataSize)));
+    return;
+  }
   std::string sat;
   const int version = b.BS();
   if (version != 1 && version != 2) return;  // no ACIS data
-  // The binary form (SAB, blocks of 1024 bytes) has no text lines to
-  // carry; such a solid keeps its place without its data.
-  if (!blockForm) return;
+  if (!blockForm) {
+    // Before 2007 the handle references follow the data in the same
+    // stream: the data end where they begin.
+    if (!R2007() && o.handlesAt > b.Position() && o.handlesAt < b.Position() + b.Remaining())
+      b.SetEnd(o.handlesAt);
+    EmitAcisBinary(g, ReadSabChunks(b));
+    return;
+  }
   {
     for (;;) {
       const int32_t size = b.BL();
@@ -2918,6 +2985,16 @@ std::string TDwgDecoder::Run() {
   if (!sections_[2].Data || !sections_[3].Data) throw EdwgError("DWG file has no objects");
   if (sections_[1].Data) ReadClasses(sections_[1]);
   if (sections_[0].Data) ReadHeader(sections_[0]);
+  if (R2013() && sections_[6].Data) {
+    prototype_ = std::make_unique<TciSegmentedFile>(nullptr, sections_[6].Size, sections_[6].Data);
+    try {
+      prototype_->ReadFile();
+    } catch (const TciDataSegFileError&) {
+      // The solids of a damaged data store show nothing; the drawing says so.
+      prototype_.reset();
+      damagedStore_ = true;
+    }
+  }
   // R13-R2000: the measurement system is the 32-bit value of record 4.
   if (ver_ <= acR2000 && sections_[4].Data && sections_[4].Size >= 4)
     measurement_ = Le32(sections_[4].Data) != 0 ? 1 : 0;
@@ -3330,6 +3407,12 @@ std::string DecodeDwg(const std::string& data, std::string* note,
 }  // namespace
 
 std::string DwgToBinaryDxf(const std::string& data) { return DecodeDwg(data, nullptr); }
+
+std::string DwgDataStorageSection(const std::string& data) {
+  TciDWGVersion v = acR2000;
+  if (IsDwgR1(data) || GetDWGVersion(data.substr(0, 6), v) != 0) return {};
+  return TDwgDecoder(data, v).DataStorage();
+}
 
 void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* comment) {
   if (comment) comment->clear();

@@ -20,6 +20,12 @@ namespace cadlib {
 /// failed ("EdwgError: Entity handle = $2F3.").
 std::string DwgToBinaryDxf(const std::string& data);
 
+/// The data-storage section ("AcDb:AcDsPrototype_1b") of a 2013 file as
+/// its container holds it (read by `TciSegmentedFile`); empty for other
+/// releases and files without one. Raises EdwgError for a damaged
+/// container.
+std::string DwgDataStorageSection(const std::string& data);
+
 /// The colour word of an entity of a 2004 or later file: its index, a
 /// true colour (RGB; -1 for none) and whether the handle of a colour-book
 /// colour (DBCOLOR) follows among the entity's handles.

@@ -1,3 +1,4 @@
+#include "cadlib/ci_acis.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_viewports.h"
@@ -323,6 +324,7 @@ const std::set<std::string> kReadKinds = {"LINE", "CIRCLE", "ARC", "ELLIPSE", "P
 
 std::string KindOf(TciDXFEntity* e) {
   if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
+  if (auto* a = dynamic_cast<TciDXFACISEntity*>(e); a && !a->DxfName.empty()) return a->DxfName;
   if (e->EntName() == "IMAGEENT") return "IMAGE";
   if (e->EntName() == "ACADTABLE") return "ACAD_TABLE";
   return e->EntName();

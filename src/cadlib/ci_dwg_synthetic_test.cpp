@@ -536,7 +536,8 @@ std::string DataPage(uint64_t address, uint32_t section, const std::string& data
 
 // A 2004 file ("AC1018") of the class "DBCOLOR" (500), the objects
 // (handles 0x20 on, written as in the older files) and their map.
-std::string R2004File(const std::vector<TObject>& objects) {
+std::string R2004File(const std::vector<TObject>& objects, const std::string& version = "AC1018",
+                      const std::vector<std::pair<std::string, std::string>>& more = {}) {
   TBitWriter c;
   c.BS(500), c.RC(0), c.RC(0), c.B(false);
   c.BS(500), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbColor"), c.TV("DBCOLOR"), c.B(false), c.BS(0x1F3);
@@ -568,9 +569,10 @@ std::string R2004File(const std::vector<TObject>& objects) {
   }
   const std::string handles = HandleMapPage(offsets);
 
-  // Pages 1 to 3 hold the sections, 4 the section map, 5 the page map.
-  const std::vector<std::pair<std::string, const std::string*>> sections = {
+  // Pages 1 to n hold the sections, n + 1 the section map, n + 2 the page map.
+  std::vector<std::pair<std::string, const std::string*>> sections = {
       {"AcDb:Classes", &classes}, {"AcDb:Handles", &handles}, {"AcDb:AcDbObjects", &objs}};
+  for (const auto& [name, data] : more) sections.emplace_back(name, &data);
   std::string body;
   std::string sectionMap = Le32s(uint32_t(sections.size())) + std::string(16, '\0');
   std::vector<uint32_t> sizes;
@@ -596,9 +598,9 @@ std::string R2004File(const std::vector<TObject>& objects) {
   std::string head(0x6C, '\0');
   head.replace(0, 11, "AcFssFcAJMB");
   head.replace(0x54, 8, Le64s(pageMapAt - 0x100));
-  head.replace(0x5C, 4, Le32s(4));
+  head.replace(0x5C, 4, Le32s(uint32_t(sections.size() + 1)));  // the section map's page
   head.replace(0x68, 4, Le32s(CRC32(head.data(), 0, head.size())));
-  std::string file = "AC1018" + std::string(0x80 - 6, '\0');
+  std::string file = version + std::string(0x80 - 6, '\0');
   file[19] = char(30);
   uint32_t r = 1;
   for (int i = 0; i < 0x6C; ++i) {
@@ -607,6 +609,24 @@ std::string R2004File(const std::vector<TObject>& objects) {
   }
   file.resize(0x100, '\0');
   return file + body;
+}
+
+// The data-storage section is kept from 2013 files only, under its exact
+// name; 2010 files and other names leave it out.
+TEST(DwgSynthetic, TheDataStorageSectionIsKeptFrom2013FilesOnly) {
+  const std::string store = "segments of the data store";
+  struct Case {
+    const char* version;
+    const char* name;
+    std::string want;
+  } cases[] = {{"AC1027", "AcDb:AcDsPrototype_1b", store},
+               {"AC1024", "AcDb:AcDsPrototype_1b", ""},
+               {"AC1027", "AcDb:AcDsPrototype_1c", ""},
+               {"AC1018", "AcDb:AcDsPrototype_1b", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + c.name);
+    EXPECT_EQ(DwgDataStorageSection(R2004File({}, c.version, {{c.name, store}})), c.want);
+  }
 }
 
 // From 2004 an entity refers to its colour-book colour by handle (colour
@@ -664,6 +684,76 @@ TEST(DwgSynthetic, EntitiesOf2004TakeTheirColourBookColour) {
   ASSERT_NE(book, nullptr);
   EXPECT_EQ(book->GetHandle(), 0x20u);
   EXPECT_EQ(book->GetColorCAD().Color, pantone.Color);
+}
+
+// The binary ACIS data of a 3D solid as the DWG reader hands it on: the
+// runs of groups 310 of each 3DSOLID, joined.
+std::vector<std::string> HandedSab(const std::string& dxb) {
+  TciDXFConverter conv;
+  dxf::TdxfBinReader r(&conv, 2);
+  r.SetData(dxb.data() + 22, dxb.data() + dxb.size());
+  std::vector<std::string> out;
+  bool solid = false;
+  while (!r.AtEnd()) {
+    r.ReadGroup();
+    if (r.Code() == 0) {
+      solid = r.GetString() == "3DSOLID";
+      if (solid) out.emplace_back();
+    } else if (solid && r.Code() == 310) {
+      const std::string& hex = r.GetString();
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.back() += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+  }
+  return out;
+}
+
+// Binary ACIS data (the chunk form) is read 1024 bytes at a time up to its
+// end mark and cut right before it, also when the mark lies across two
+// chunks or is the plain text one; without a mark the reading stops at the
+// object's end and keeps what it read. The block form (text) is not
+// disturbed by a '^' or a tab.
+TEST(DwgSynthetic, SolidsKeepTheirAcisDataUpToTheEndMark) {
+  const std::string mark("End\x0E\x02of\x0E\x04" "ACIS\x0D\x04" "data", 19);
+  auto data = [](std::size_t n) {
+    std::string d = "ACIS BinaryFile";
+    for (std::size_t i = d.size(); i < n; ++i) d += char('a' + i % 26);
+    return d;
+  };
+  struct Case {
+    const char* what;
+    std::string payload, tail;
+  } cases[] = {
+      {"mark across the first two chunks", data(1024 - 7), mark + "after the mark"},
+      {"mark in the first chunk", data(300), mark + std::string(900, 'x')},
+      {"text mark in the third chunk", data(2100), "End-of-ACIS-data" + std::string(10, 'y')},
+      {"no mark", data(1500), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = c.payload + c.tail;
+    const std::string file = DwgFile({{38, [&](TBitWriter& w) {
+                                         w.BB(0);  // the chunk form
+                                         w.BS(1);  // version
+                                         for (char ch : bytes) w.RC(uint8_t(ch));
+                                       }}});
+    const auto sab = HandedSab(DwgToBinaryDxf(file));
+    ASSERT_EQ(sab.size(), 1u);
+    EXPECT_EQ(sab[0], c.payload);
+  }
+  // Text blocks: a tab becomes a blank, '^' is followed by one.
+  const std::string file = DwgFile({{38, [](TBitWriter& w) {
+                                       w.BB(1);  // the block form
+                                       w.BS(1);
+                                       w.BL(5);
+                                       for (char ch : std::string("ab\t^d")) w.RC(uint8_t(ch));
+                                       w.BL(0);
+                                     }}});
+  const TLoaded loaded(file);
+  ASSERT_EQ(loaded.ents.size(), 1u);
+  auto* solid = dynamic_cast<TciDXF3dSolid*>(loaded.ents[0]);
+  ASSERT_NE(solid, nullptr);
+  ASSERT_EQ(solid->ProprietaryData.size(), 1u);
+  EXPECT_EQ(solid->ProprietaryData[0], "ab ^ d");
 }
 
 // Colour-book colours (class DBCOLOR): before 2004 the colour is an index;

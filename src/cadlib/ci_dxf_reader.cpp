@@ -1153,20 +1153,35 @@ TciDXFEntity* MakeMeshProxy() {
   return p;
 }
 
-// REGION, BODY and 3DSOLID: the ACIS data, scrambled, a group 1 per line
-// and groups 3 going on with a long one.
+// REGION, BODY, 3DSOLID, SURFACE and PLANESURFACE: the ACIS data,
+// scrambled, a group 1 per line and groups 3 going on with a long one (a
+// line ending in "|" is complete: a 3 after it starts a new one); binary
+// ACIS data (SAB) comes in groups 310, as the DWG reader hands it on.
 class TdxfAcis : public TdxfEntity {
  public:
   std::vector<std::string> lines;
+  std::string binary;
   void ReadProperty() override {
     const int c = R().Code();
-    if (c == 1) lines.push_back(R().GetString());
-    else if (c == 3 && !lines.empty()) lines.back() += R().GetString();
-    else TdxfEntity::ReadProperty();
+    if (c == 1) {
+      lines.push_back(R().GetString());
+    } else if (c == 3) {
+      if (!lines.empty() && !lines.back().empty() && lines.back().back() != '|')
+        lines.back() += R().GetString();
+      else
+        lines.push_back(R().GetString());
+    } else if (c == 310) {
+      binary += HexToBinary(R().GetString());
+    } else {
+      TdxfEntity::ReadProperty();
+    }
   }
   void Commit() override {
     TdxfEntity::Commit();
-    if (auto* a = dynamic_cast<TciDXFACISEntity*>(entity)) a->SetProprietaryData(lines);
+    auto* a = dynamic_cast<TciDXFACISEntity*>(entity);
+    if (!a) return;
+    if (lines.empty() && IsSatBinaryFile(binary)) a->LoadFromStream(binary, false);
+    else a->SetProprietaryData(lines);
   }
 };
 
@@ -1267,6 +1282,47 @@ class TdxfSpline : public TdxfEntity {
     FinishCommit(*s);
   }
   virtual void FinishCommit(TciDXFSpline& s) { s.Degree = uint8_t(Int(71)); }
+};
+
+// HELIX: a spline part (read as a spline's), then from "AcDbHelix" on the
+// helix's own groups: 10 the axis base point, 11 the start point, 40 the
+// radius, 41 the turns, 42 the turn height, 290 the handedness (0: left,
+// turning clockwise); 12, the axis vector, is passed over (the helix turns
+// about the Z axis). Points of the helix part are no spline points.
+class TdxfHelix : public TdxfSpline {
+ public:
+  bool helixPart = false;
+  void ReadProperty() override {
+    const int c = R().Code();
+    auto* h = dynamic_cast<TciCADHelix*>(entity);
+    if (!helixPart && c == 100 && R().GetString() == "AcDbHelix") {
+      if (h) {
+        FlushControl(*h);
+        FlushFit(*h);
+      }
+      helixPart = true;
+      return;
+    }
+    if (!helixPart || !h) {
+      TdxfSpline::ReadProperty();
+      return;
+    }
+    controlPending = fitPending = false;
+    if (c == 40) h->Radius = R().GetFloat();
+    else if (c == 290) h->Clockwise = R().GetInt() == 0;
+    // The axis vector (12): not the spline's start tangent, which the
+    // outline would otherwise leave along the axis.
+    else if (c != 12 && c != 22 && c != 32) TdxfEntity::ReadProperty();
+  }
+  void Commit() override {
+    TdxfSpline::Commit();
+    auto* h = dynamic_cast<TciCADHelix*>(entity);
+    if (!h) return;
+    h->SetPoint(points[0]);
+    h->Start = points[1];
+    h->Turns = Real(41);
+    h->TurnHeight = Real(42);
+  }
 };
 
 // The DSTYLE overrides in an entity's "ACAD" extended data: after 1000
@@ -2503,6 +2559,30 @@ class TdxfBlocks : public TdxfCustomSection {
   }
 };
 
+// ACDSDATA (2013 and later): the binary ACIS data of solids, regions and
+// surfaces kept apart from their entities. A record names its entity by
+// handle (320 behind "AcDbDs::ID") and holds the data in groups 310
+// behind "ASM_Data"; an ACIS entity without data of its own takes it.
+class TdxfAcDsRecord : public TdxfObject {
+ public:
+  uint64_t target = 0;
+  std::string data;
+  void ReadProperty() override {
+    const int c = R().Code();
+    if (c == 2) field_ = Trim(R().GetString());
+    else if (c == 320 && field_ == "AcDbDs::ID") target = uint64_t(R().GetHandle());
+    else if (c == 310 && field_ == "ASM_Data") data += HexToBinary(R().GetString());
+  }
+  void Commit() override {
+    if (!target || !IsSatBinaryFile(data)) return;
+    auto* acis = dynamic_cast<TciDXFACISEntity*>(R().Converter()->FindObjByHandle(target));
+    if (acis && acis->ProprietaryData.empty()) acis->LoadFromStream(data, false);
+  }
+
+ private:
+  std::string field_;
+};
+
 class TdxfEntities : public TdxfCustomSection {
  public:
   bool AddChild(TdxfObject& child) override {
@@ -2565,6 +2645,17 @@ template <class T>
 TciDXFEntity* MakeEntity() {
   return new T;
 }
+// Surfaces are regions that keep the kind the file gave them.
+TciDXFEntity* MakeSurface() {
+  auto* r = new TciDXFRegion;
+  r->DxfName = "SURFACE";
+  return r;
+}
+TciDXFEntity* MakePlaneSurface() {
+  auto* r = new TciDXFRegion;
+  r->DxfName = "PLANESURFACE";
+  return r;
+}
 template <TTerminator T>
 std::unique_ptr<TdxfObject> MakeTerminator() {
   return std::make_unique<TdxfTerminator>(T);
@@ -2584,6 +2675,8 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"ENTITIES", {&Make<TdxfEntities>, nullptr}},
       {"OBJECTS", {&Make<TdxfObjects>, nullptr}},
       {"THUMBNAILIMAGE", {&Make<TdxfCustomSection>, nullptr}},
+      {"ACDSDATA", {&Make<TdxfCustomSection>, nullptr}},
+      {"ACDSRECORD", {&Make<TdxfAcDsRecord>, nullptr}},
       {"TABLE", {&Make<TdxfTable>, nullptr}},
       {"LTYPE", {&Make<TdxfLType>, &MakeEntity<TciDXFLineType>}},
       {"LAYER", {&Make<TdxfLayer>, &MakeEntity<TciDXFLayer>}},
@@ -2608,7 +2701,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"VERTEX", {&Make<TdxfVertex>, &MakeEntity<TciDXFVertex>}},
       {"LWPOLYLINE", {&Make<TdxfLWPline>, &MakeEntity<TciDXFLWPolyline>}},
       {"SPLINE", {&Make<TdxfSpline>, &MakeEntity<TciDXFSpline>}},
-      {"HELIX", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"HELIX", {&Make<TdxfHelix>, &MakeEntity<TciCADHelix>}},
       {"LEADER", {&Make<TdxfLeader>, &MakeEntity<TciDXFLeader>}},
       {"MLINE", {&Make<TdxfMLine>, &MakeEntity<TciCADMLine>}},
       {"HATCH", {&Make<TdxfHatch>, &MakeEntity<TciCADHatch>}},
@@ -2630,8 +2723,8 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"REGION", {&Make<TdxfAcis>, &MakeEntity<TciDXFRegion>}},
       {"3DSOLID", {&Make<TdxfAcis>, &MakeEntity<TciDXF3dSolid>}},
       {"BODY", {&Make<TdxfAcis>, &MakeEntity<TciDXFBody>}},
-      {"SURFACE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
-      {"PLANESURFACE", {&Make<TdxfStored>, &MakeEntity<TciDXFStoredEntity>}},
+      {"SURFACE", {&Make<TdxfAcis>, &MakeSurface}},
+      {"PLANESURFACE", {&Make<TdxfAcis>, &MakePlaneSurface}},
       {"ACAD_PROXY_ENTITY", {&Make<TdxfProxy>, &MakeProxy}},
       {"MESH", {&Make<TdxfProxy>, &MakeMeshProxy}},
       {"LAYOUT", {&Make<TdxfLayoutObj>, nullptr}},

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cadlib/ci_acis.h"
 #include "cadlib/ci_boxes.h"
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_dwg_codes.h"
@@ -26,6 +27,7 @@
 #include "cadlib/ci_multilines.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_proxy_graphics.h"
+#include "cadlib/ci_splines.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_tables.h"
 #include "cadlib/ci_text_measure.h"
@@ -250,6 +252,7 @@ TEST(DxfLoad, TheDecimalSeparatorComesBackAfterAFailedAndAGoodLoad) {
 std::string KindOf(TciDXFEntity* e) {
   if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
   if (auto* p = dynamic_cast<TciDXFProxy*>(e)) return p->DxfName;
+  if (auto* a = dynamic_cast<TciDXFACISEntity*>(e); a && !a->DxfName.empty()) return a->DxfName;
   const std::string n = e->EntName();
   if (n == "IMAGEENT") return "IMAGE";
   if (n == "ACADTABLE") return "ACAD_TABLE";
@@ -1914,6 +1917,133 @@ TEST(DxfReader, EntitiesOfAFileWithoutLineTypesTakeTheStandardOnes) {
   EXPECT_TRUE(line->GetLines()->IsSolid());
 }
 
+
+// ---- helices
+
+// A helix as ezdxf reads it (tests/support/acis_oracle.py "helix").
+struct OracleHelix {
+  TFPoint Base, Start, Axis;
+  double Radius = 0, Turns = 0, TurnHeight = 0;
+  int Handedness = 1;  // 1 right (counter-clockwise seen from the axis' tip), 0 left
+};
+
+std::vector<OracleHelix> EzdxfHelices(const fs::path& file, bool& available) {
+  std::vector<OracleHelix> out;
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  available = !py.empty() && platform::RunProgram({py, "-c", "import ezdxf"}).ok;
+  if (!available) return out;
+  const qz::testing::ScratchFolder scratch("dxf-helix");
+  const std::string result = (scratch / "helix.txt").string();
+  const auto r = platform::RunProgram({py, QZ_SOURCE_DIR "/tests/support/acis_oracle.py", "helix", file.string(), result});
+  EXPECT_TRUE(r.ok) << r.message;
+  std::ifstream in(result);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream ls(line);
+    std::string tag;
+    OracleHelix h;
+    if (ls >> tag >> h.Base.X >> h.Base.Y >> h.Base.Z >> h.Start.X >> h.Start.Y >> h.Start.Z >> h.Axis.X >> h.Axis.Y >>
+        h.Axis.Z >> h.Radius >> h.Turns >> h.TurnHeight >> h.Handedness)
+      out.push_back(h);
+  }
+  return out;
+}
+
+// A DXF helix reads into a helix with ezdxf's parameters, and its outline
+// follows the spiral the parameters define: the radius growing evenly from
+// the start point's to the end radius over the turns, the height by the
+// turn height per turn, turning the way the handedness says, from the
+// start point to the end after the last turn.
+TEST(DxfHelix, OutlineFollowsTheSpiralOfItsParameters) {
+  const fs::path file = CorpusDir() / "2007" / "Helix.dxf";
+  if (!fs::exists(file)) GTEST_SKIP() << "outside sample missing: " << file;
+  bool available = false;
+  const std::vector<OracleHelix> oracle = EzdxfHelices(file, available);
+  if (!available) GTEST_SKIP() << "python3-ezdxf missing";
+  ASSERT_EQ(oracle.size(), 1u);
+  const OracleHelix& o = oracle[0];
+  ASSERT_EQ(o.Axis.Z, 1);  // the sample's axis is the Z axis
+
+  TciDXFConverter conv;
+  LoadDXF(conv, ReadAll(file));
+  std::vector<TciCADHelix*> helices;
+  TciDXFEntity* model = conv.Blocks()->FindEntByName("*MODEL_SPACE");
+  for (int i = 0; model && i < model->GetCount(); ++i)
+    if (auto* h = dynamic_cast<TciCADHelix*>(model->GetEntity(i))) helices.push_back(h);
+  ASSERT_EQ(helices.size(), 1u);
+  const TciCADHelix& h = *helices[0];
+  EXPECT_NEAR(h.Point.X, o.Base.X, 1e-9);
+  EXPECT_NEAR(h.Point.Y, o.Base.Y, 1e-9);
+  EXPECT_NEAR(h.Start.X, o.Start.X, 1e-9);
+  EXPECT_NEAR(h.Start.Y, o.Start.Y, 1e-9);
+  EXPECT_NEAR(h.Radius, o.Radius, 1e-12);
+  EXPECT_NEAR(h.Turns, o.Turns, 1e-12);
+  EXPECT_NEAR(h.TurnHeight, o.TurnHeight, 1e-12);
+  EXPECT_EQ(h.Clockwise, o.Handedness == 0);
+
+  // The spiral: at turn t (0 to Turns) the angle a0 + 2 pi t (against the
+  // clock for a right-handed helix), the radius r0 + (R - r0) t / Turns,
+  // the height z0 + TurnHeight t.
+  const double dx = o.Start.X - o.Base.X, dy = o.Start.Y - o.Base.Y;
+  const double r0 = std::hypot(dx, dy), a0 = std::atan2(dy, dx);
+  const double turn = o.Handedness == 0 ? -1 : 1;
+  const auto& pts = h.PolyPoints;
+  ASSERT_GT(pts.size(), std::size_t(16 * o.Turns));
+  double t = 0, previous = a0;
+  for (const TFPoint& p : pts) {
+    const double a = std::atan2(p.Y - o.Base.Y, p.X - o.Base.X);
+    t += turn * std::remainder(a - previous, 2 * M_PI) / (2 * M_PI);
+    previous = a;
+    const double r = r0 + (o.Radius - r0) * t / o.Turns;
+    // The outline is a cubic through 16 points a turn: between them it
+    // stays within half the rise of a sixteenth of a turn of the spiral,
+    // and within half the gap of a sixteenth's chord at the end radius.
+    EXPECT_NEAR(std::hypot(p.X - o.Base.X, p.Y - o.Base.Y), r, 0.5 * o.Radius * (1 - std::cos(M_PI / 16)))
+        << "turn " << t;
+    EXPECT_NEAR(p.Z, o.Start.Z + o.TurnHeight * t, 0.5 * o.TurnHeight / 16) << "turn " << t;
+    EXPECT_GE(t, -1e-9);
+  }
+  EXPECT_NEAR(pts.front().X, o.Start.X, 1e-9);
+  EXPECT_NEAR(pts.front().Y, o.Start.Y, 1e-9);
+  EXPECT_NEAR(t, o.Turns, 1e-9);
+}
+
+// Groups of the spline part are a spline's; from "AcDbHelix" on, 10 is the
+// axis point, 11 the start point, 40 the radius, 41 the turns, 42 the turn
+// height and 290 the handedness; the helix's own points are not taken as
+// spline points.
+TEST(DxfHelix, HelixGroupsAfterTheSplinePart) {
+  const std::string dxf =
+      "0\nSECTION\n2\nENTITIES\n0\nHELIX\n8\n0\n100\nAcDbEntity\n100\nAcDbSpline\n70\n0\n71\n3\n"
+      "72\n0\n73\n1\n74\n0\n10\n99\n20\n99\n30\n0\n"
+      "100\nAcDbHelix\n90\n29\n91\n63\n10\n1\n20\n2\n30\n0\n11\n4\n21\n2\n31\n0\n12\n0\n22\n0\n32\n1\n"
+      "40\n3\n41\n2\n42\n0.5\n290\n0\n280\n1\n0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, dxf);
+  TciDXFEntity* model = conv.Blocks()->FindEntByName("*MODEL_SPACE");
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->GetCount(), 1);
+  auto* h = dynamic_cast<TciCADHelix*>(model->GetEntity(0));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->Point.X, 1);
+  EXPECT_EQ(h->Point.Y, 2);
+  EXPECT_EQ(h->Start.X, 4);
+  EXPECT_EQ(h->Radius, 3);
+  EXPECT_EQ(h->Turns, 2);
+  EXPECT_EQ(h->TurnHeight, 0.5);
+  EXPECT_TRUE(h->Clockwise);
+  // Two turns of radius 3 about (1, 2), clockwise: no point of the outline
+  // is the spline part's (99, 99).
+  const auto& pts = h->PolyPoints;
+  ASSERT_GT(pts.size(), 32u);
+  for (const TFPoint& p : pts) EXPECT_NEAR(std::hypot(p.X - 1, p.Y - 2), 3, 0.5 * 3 * (1 - std::cos(M_PI / 16)));
+  EXPECT_NEAR(pts.back().X, 4, 1e-9);
+  EXPECT_NEAR(pts.back().Z, 1, 1e-9);
+  // Clockwise: every step turns the other way than the angles count.
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const double cross = (pts[i - 1].X - 1) * (pts[i].Y - 2) - (pts[i - 1].Y - 2) * (pts[i].X - 1);
+    EXPECT_LT(cross, 0) << i;
+  }
+}
 
 }  // namespace
 }  // namespace cadlib

@@ -3,7 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "cadlib/ci_angles.h"
@@ -858,11 +860,111 @@ void Tw2dParser::ExecuteExtASCII() {
       SetColorMap(std::move(map));
       break;
     }
+    case 63:  // Units
+      if (depth_ == 1 && !hasUnits_) ReadUnits();
+      break;
     case 26: GetTextValue(); break;  // FillPattern
     case 43: s.LineWeight = int32_t(std::lround(GetIntSkipWhiteSpace() * 0.0004)); break;
     default: break;
   }
   SkipExtASCII();
+}
+
+// "(Units 'name' ((a b c d)(e f g h)(i j k l)(m n o p)))": the matrix
+// takes the drawing's units (row vectors) to the logical coordinates of the
+// stream. Only its plane part is kept; a matrix that cannot be inverted,
+// or one cut short, is not taken. The operands are read from a copy of
+// the position: the opcode is then passed over as any other.
+void Tw2dParser::ReadUnits() {
+  const int64_t at = pos_;
+  struct Back {
+    int64_t& pos;
+    int64_t at;
+    ~Back() { pos = at; }
+  } back{pos_, at};
+  SkipWhiteSpace();
+  const uint8_t quote = GetPDataValue();
+  GetTextValue();  // the units' name
+  if ((quote == '\'' || quote == '"') && GetPDataValue() == quote) ++pos_;  // its closing quote
+  double m[16];
+  for (double& v : m) {
+    while (pos_ < size_ && (IsWhite(GetPDataValue()) || GetPDataValue() == '(' || GetPDataValue() == ')')) ++pos_;
+    char buf[64];
+    std::size_t n = 0;
+    while (pos_ < size_ && n + 1 < sizeof buf) {
+      const uint8_t b = GetPDataValue();
+      if (!(std::isdigit(b) || b == '-' || b == '+' || b == '.' || b == 'e' || b == 'E')) break;
+      buf[n++] = char(b);
+      ++pos_;
+    }
+    buf[n] = '\0';
+    char* end = nullptr;
+    v = std::strtod(buf, &end);
+    if (n == 0 || end != buf + n || !std::isfinite(v)) return;
+  }
+  const double det = m[0] * m[5] - m[1] * m[4];
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
+  units_[0][0] = m[0], units_[0][1] = m[1];
+  units_[1][0] = m[4], units_[1][1] = m[5];
+  unitsShift_[0] = m[12], unitsShift_[1] = m[13];
+  hasUnits_ = true;
+}
+
+bool Tw2dParser::Units(double matrix[2][2], double shift[2]) const {
+  if (!hasUnits_) return false;
+  for (int i = 0; i < 2; ++i) {
+    shift[i] = unitsShift_[i];
+    for (int k = 0; k < 2; ++k) matrix[i][k] = units_[i][k];
+  }
+  return true;
+}
+
+// Logical coordinates back to the drawing's units: points through the
+// inverse of the matrix, lengths by its mean scale, angles less the turn
+// of its X axis.
+void Tw2dParser::ApplyUnits() {
+  if (!hasUnits_ || unitsApplied_) return;
+  unitsApplied_ = true;
+  const double a = units_[0][0], b = units_[0][1], c = units_[1][0], d = units_[1][1];
+  const double det = a * d - b * c;
+  const double scale = std::sqrt(std::fabs(det));
+  const double turn = std::atan2(b, a) * 180 / M_PI;
+  auto point = [&](TFPoint& p) {
+    const double x = p.X - unitsShift_[0], y = p.Y - unitsShift_[1];
+    p.X = (x * d - y * c) / det;
+    p.Y = (y * a - x * b) / det;
+  };
+  auto vector = [&](TFPoint& v) {
+    const double x = v.X, y = v.Y;
+    v.X = (x * d - y * c) / det;
+    v.Y = (y * a - x * b) / det;
+  };
+  for (auto& owned : entities_) {
+    TciDXFEntity* e = owned.get();
+    if (auto* l = dynamic_cast<TciDXFLine*>(e)) {
+      point(l->Point);
+      point(l->Point1);
+    } else if (auto* p = dynamic_cast<TciDXFPolyline*>(e)) {
+      for (int i = 0; i < p->GetCount(); ++i)
+        if (auto* v = dynamic_cast<TciDXFVertex*>(p->GetEntity(i))) point(v->Point);
+    } else if (auto* el = dynamic_cast<TciDXFEllipse*>(e)) {
+      point(el->Point);
+      vector(el->RadPt);
+      el->SetRadius(el->GetRadius() / scale);
+    } else if (auto* ar = dynamic_cast<TciDXFArc*>(e)) {
+      point(ar->Point);
+      ar->SetRadius(ar->GetRadius() / scale);
+      ar->StartAngle -= turn;
+      ar->EndAngle -= turn;
+    } else if (auto* ci = dynamic_cast<TciDXFCircle*>(e)) {
+      point(ci->Point);
+      ci->SetRadius(ci->GetRadius() / scale);
+    } else if (auto* t = dynamic_cast<TciDXFText*>(e)) {
+      point(t->Point);
+      t->Height /= scale;
+      t->Rotation -= turn;
+    }
+  }
 }
 
 void Tw2dParser::ExecuteExtBinary() {

@@ -93,6 +93,10 @@ class TwxdParser : public TObject {
   ProgressEvent OnProgress;
   /// The drawing state; a parser without one given uses its own.
   void SetState(TciW2DState* state) { state_ = state ? state : &ownState_; }
+  /// Takes the entities made so far from the stream's logical coordinates
+  /// into the drawing's units, when the stream gave them (W2D: its first
+  /// "Units" outside a viewport). Done once.
+  virtual void ApplyUnits() {}
 
   // Byte readers: beyond the window they read zero and never fail.
   uint8_t GetByte();
@@ -198,6 +202,19 @@ class Tw2dParser : public TwxdParser {
   std::vector<uint8_t> colorMap_;
   const uint8_t* currentMap_ = nullptr;
   int mapSize_ = 256;
+  // The drawing's units: logical = (x, y) * Units + UnitsShift, from the
+  // stream's first "Units" outside a viewport.
+  void ReadUnits();
+  bool hasUnits_ = false, unitsApplied_ = false;
+  double units_[2][2] = {{1, 0}, {0, 1}};
+  double unitsShift_[2] = {0, 0};
+
+ public:
+  void ApplyUnits() override;
+  /// The units read (false when the stream gave none).
+  bool Units(double matrix[2][2], double shift[2]) const;
+
+ private:
   int depth_ = 0;        // nested extended ASCII opcodes
   int blockDepth_ = 0;   // nested compressed blocks
   std::size_t expanded_ = 0;  // bytes produced by compressed blocks

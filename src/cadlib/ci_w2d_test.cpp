@@ -334,5 +334,52 @@ TEST(W2DCompressed, ZlibBlocks) {
   EXPECT_EQ(q.parser.Messages().at(0), "compressed block with preset dictionary not supported");
 }
 
+// The stream's first "Units" outside a viewport takes its logical
+// coordinates back to the drawing's units: points through the inverse of
+// the matrix, radii and text heights by its scale, angles less its turn.
+// A viewport's own units and a second "Units" change nothing; a matrix
+// that cannot be inverted or is cut short is not taken.
+TEST(W2DStream, UnitsTakeLogicalCoordinatesToTheDrawingsUnits) {
+  const std::string units = "(Units 'mm' ((2 0 0 0)(0 2 0 0)(-0 0 1 0)(100 50 0 1)))";
+  const std::string viewport = "(Viewport '' (Contour 1 4 0,0 9,0 9,9 0,9) (Units '' ((10 0 0 0)(0 10 0 0)(0 0 1 0)(0 0 0 1))))";
+  struct Case {
+    const char* what;
+    std::string head;
+    double x1, y1, x2, y2, radius;
+  } cases[] = {
+      {"units", units, 1, 1, 2, 2, 5},
+      {"a viewport's units first", viewport + units, 1, 1, 2, 2, 5},
+      {"a second units", units + "(Units '' ((4 0 0 0)(0 4 0 0)(0 0 1 0)(0 0 0 1)))", 1, 1, 2, 2, 5},
+      {"no units", "", 102, 52, 104, 54, 10},
+      {"a flat matrix", "(Units '' ((2 0 0 0)(4 0 0 0)(0 0 1 0)(100 50 0 1)))", 102, 52, 104, 54, 10},
+      {"cut short", "(Units '' ((2 0 0 0)(0 2)))", 102, 52, 104, 54, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parsed p(W2D{}.raw(c.head).raw("L 102,52 104,54 R 100,50 10").end().s);
+    p.parser.ApplyUnits();
+    p.parser.ApplyUnits();  // once only
+    ASSERT_EQ(p.Ents().size(), 2u);
+    auto* l = p.At<TciDXFLine>(0);
+    ASSERT_NE(l, nullptr);
+    EXPECT_DOUBLE_EQ(l->Point.X, c.x1);
+    EXPECT_DOUBLE_EQ(l->Point.Y, c.y1);
+    EXPECT_DOUBLE_EQ(l->Point1.X, c.x2);
+    EXPECT_DOUBLE_EQ(l->Point1.Y, c.y2);
+    auto* circle = p.At<TciDXFCircle>(1);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_DOUBLE_EQ(circle->GetRadius(), c.radius);
+  }
+  // A turned matrix (the drawing's X axis along the logical Y axis): an
+  // arc's angles turn back with it.
+  Parsed turned(W2D{}.raw("(Units '' ((0 1 0 0)(-1 0 0 0)(0 0 1 0)(0 0 0 1)))L 0,3 0,5").end().s);
+  turned.parser.ApplyUnits();
+  auto* l = turned.At<TciDXFLine>(0);
+  ASSERT_NE(l, nullptr);
+  EXPECT_NEAR(l->Point.X, 3, 1e-12);
+  EXPECT_NEAR(l->Point.Y, 0, 1e-12);
+  EXPECT_NEAR(l->Point1.X, 5, 1e-12);
+}
+
 }  // namespace
 }  // namespace cadlib

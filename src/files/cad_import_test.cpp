@@ -22,6 +22,7 @@
 #include "document/element_records.h"
 #include "files/files_test_fixture.h"
 #include "platform/dialogs.h"
+#include "platform/shell_open.h"
 #include "platform/text_cp932.h"
 #include "support/colour_oracle.h"
 
@@ -444,6 +445,105 @@ TEST_F(CadImportTest, ShapesComeInAsTheStrokesOfTheirShapeFiles) {
 }
 
 
+// The 3D solids of a 2007 DWG (binary ACIS data) arrive as the edges of
+// their faces: every vertex ezdxf's ACIS reader finds in the solids' data,
+// seen from above, is an end of an imported line, arc or ellipse, or (the
+// vertex of a closed edge) lies on an imported circle or whole ellipse.
+TEST_F(CadImportTest, SolidsOfA2007DwgArriveAsTheEdgesOfTheirFaces) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "2007" / "ATMOS-DC22S.dwg";
+  if (!fs::exists(file)) GTEST_SKIP() << "outside sample missing: " << file;
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  if (py.empty() || !platform::RunProgram({py, "-c", "import ezdxf.acis.api"}).ok)
+    GTEST_SKIP() << "python3-ezdxf with ezdxf.acis missing";
+  std::ifstream in(file, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), {});
+  Put(Path("handed.dxb"), cadlib::DwgToBinaryDxf(data));
+  const auto r = platform::RunProgram(
+      {py, QZ_SOURCE_DIR "/tests/support/acis_oracle.py", "binary", Path("handed.dxb"), Path("acis.txt")}, 600000);
+  ASSERT_TRUE(r.ok) << r.message;
+  std::vector<std::pair<double, double>> vertices, closedAt;
+  int solids = 0, coedges = 0;
+  std::istringstream oracle(Bytes(Path("acis.txt")));
+  for (std::string line; std::getline(oracle, line);) {
+    std::istringstream ls(line);
+    std::string tag, kind;
+    ls >> tag;
+    if (tag == "entity") {
+      int bodies = 0, faces = 0, n = 0;
+      ASSERT_TRUE(ls >> kind >> bodies >> faces >> n) << line;
+      ++solids;
+      coedges += n;
+    } else if (tag == "coedge") {
+      double x1, y1, z1, x2, y2, z2;
+      ls >> x1 >> y1 >> z1 >> x2 >> y2 >> z2;
+      if (x1 == x2 && y1 == y2 && z1 == z2) {
+        closedAt.emplace_back(x1, y1);  // a closed edge: a circle or an ellipse
+      } else {
+        vertices.emplace_back(x1, y1);
+        vertices.emplace_back(x2, y2);
+      }
+    }
+  }
+  ASSERT_EQ(solids, 58);
+
+  auto doc = NewWindow();
+  PanelImportSettings s;
+  s.AutoPenLine = 9;
+  s.FontName = "Font";
+  ImportCadImage(*doc, file.string(), false, s);
+  std::vector<std::pair<double, double>> ends;
+  std::vector<const tgDrawBase*> closed;  // circles and whole ellipses
+  for (const tgDrawBase* e : Live(*doc)) {
+    if (e->Kind == EK_CIRCLE ||
+        (e->Kind == EK_ELLIPSE && std::fabs(e->Ellipse.EndParam - e->Ellipse.StartParam - 2 * kPi) < 1e-9))
+      closed.push_back(e);
+    if (e->Kind == EK_LINE) {
+      ends.emplace_back(e->Line.X1, e->Line.Y1);
+      ends.emplace_back(e->Line.X2, e->Line.Y2);
+    } else if (e->Kind == EK_ARC) {
+      for (double a : {e->Arc.StartAngle, e->Arc.EndAngle})
+        ends.emplace_back(e->Arc.Cx + e->Arc.R * std::cos(a), e->Arc.Cy + e->Arc.R * std::sin(a));
+    } else if (e->Kind == EK_ELLIPSE) {
+      const auto& el = e->Ellipse;
+      for (double t : {el.StartParam, el.EndParam}) {
+        const double x = el.LengthX / 2 * std::cos(t), y = el.LengthY / 2 * std::sin(t);
+        ends.emplace_back(el.Cx + x * std::cos(el.Rotation) - y * std::sin(el.Rotation),
+                          el.Cy + x * std::sin(el.Rotation) + y * std::cos(el.Rotation));
+      }
+    }
+  }
+  EXPECT_GE(int(Live(*doc).size()), coedges / 2);
+  std::sort(ends.begin(), ends.end());
+  int missing = 0;
+  for (const auto& [x, y] : vertices) {
+    auto it = std::lower_bound(ends.begin(), ends.end(), std::make_pair(x - 1e-6, -1e300));
+    bool found = false;
+    for (; it != ends.end() && it->first <= x + 1e-6 && !found; ++it) found = std::fabs(it->second - y) <= 1e-6;
+    if (!found && missing++ < 3) ADD_FAILURE() << "no element ends at " << x << " " << y;
+  }
+  EXPECT_EQ(missing, 0);
+  // A closed edge's vertex lies on an imported circle or whole ellipse
+  // (one seen edge on is a flat ellipse).
+  auto on = [](const tgDrawBase* e, double x, double y) {
+    if (e->Kind == EK_CIRCLE) return std::fabs(std::hypot(x - e->Arc.Cx, y - e->Arc.Cy) - e->Arc.R) <= 1e-6;
+    const auto& el = e->Ellipse;
+    const double dx = x - el.Cx, dy = y - el.Cy;
+    const double u = dx * std::cos(el.Rotation) + dy * std::sin(el.Rotation);
+    const double v = -dx * std::sin(el.Rotation) + dy * std::cos(el.Rotation);
+    const double a = el.LengthX / 2, b = el.LengthY / 2;
+    if (b < 1e-9) return std::fabs(v) <= 1e-6 && std::fabs(u) <= a + 1e-6;
+    return std::fabs(std::hypot(u / a, v / b) - 1) <= 1e-6;
+  };
+  ASSERT_FALSE(closedAt.empty());
+  for (const auto& [x, y] : closedAt) {
+    bool found = false;
+    for (std::size_t c = 0; c < closed.size() && !found; ++c) found = on(closed[c], x, y);
+    if (!found && missing++ < 3) ADD_FAILURE() << "no circle or ellipse passes " << x << " " << y;
+  }
+  EXPECT_EQ(missing, 0);
+}
+
 // Every corpus DWG of R13 to 2013 with a DXF twin (the same drawing saved
 // by the same program) gives the same elements kind by kind through its own
 // reader: arcs as arcs, circles as circles, none flattened into lines.
@@ -479,8 +579,8 @@ TEST_F(CadImportTest, DwgAndItsDxfTwinImportTheSameKinds) {
       {"2007/Leader.dwg", "as 2000/Leader.dwg"},
       {"2010/Leader.dwg", "as 2000/Leader.dwg"},
       {"2013/Leader.dwg", "as 2000/Leader.dwg"},
-      {"2004/Surface.dwg", "surfaces are not read from DXF"},
-      {"2007/Helix.dwg", "a helix is not drawn from DXF"},
+      {"2004/Surface.dwg", "the DWG shows all five surfaces by their proxy graphics, the DXF only the plane one (by its ACIS data)"},
+      {"2007/Helix.dwg", "the DWG's helix comes as its proxy graphics, the DXF's is drawn from its parameters"},
       {"example_r13.dwg", "points, arcs and texts differ by a few"},
   };
   int compared = 0;

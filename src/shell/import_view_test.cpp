@@ -12,11 +12,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_dwf_package.h"
 #include "document/element_records.h"
 #include "document/mdi_child.h"
 #include "platform/application.h"
@@ -212,6 +215,47 @@ TEST_F(ImportViewTest, EveryFormatOpensInViewOfTheWindowItIsShownIn) {
     ++opened;
   }
   if (opened == 0) GTEST_SKIP() << "outside test files missing";
+}
+
+// A DWF plot comes in at its drawing's units: the site plan of site.dwf
+// (1,200 logical units an inch, its drawing at about a millimetre of paper
+// a unit) is as large as the paper its plot states, not the 2^31 logical
+// units its stream counts in. The plot and the units are read here from
+// the stream's own "(PlotInfo show <angle> <units> <width> <height> ...
+// ((<paper units a logical unit> ...". and "(Units '' ((<logical units a
+// drawing unit> ...".
+TEST_F(ImportViewTest, ADwfPlotComesInAtThePaperSizeItStates) {
+  const std::string path = kCorpus + "dwf/aspose-cad-java/site.dwf";
+  if (!fs::exists(path)) GTEST_SKIP() << "outside test file missing: " << path;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::string error;
+  const auto sheets = cadlib::ReadDWFSheets(bytes, error);
+  ASSERT_EQ(sheets.size(), 1u) << error;
+  const std::string head = sheets[0].Stream.substr(0, 4096);
+  std::smatch plot, units;
+  const std::string n = R"(\s*([-+.\deE]+))";
+  ASSERT_TRUE(std::regex_search(head, plot, std::regex(R"(\(PlotInfo\s+\w+)" + n + R"(\s+(\w+))" + n + n + n + n + n + n +
+                                                   R"(\s*\(\()" + n)));
+  ASSERT_TRUE(std::regex_search(head, units, std::regex(R"(\(Units\s*'[^']*'\s*\(\()" + n + n + R"([^)]*\)\s*\()" + n + n)));
+  ASSERT_EQ(plot.str(2), "mm");
+  const double paperW = std::stod(plot[3]), paperH = std::stod(plot[4]), paperPerLogical = std::stod(plot[9]);
+  // Paper millimetres a drawing unit.
+  const double mmX = std::stod(units[1]) * paperPerLogical, mmY = std::stod(units[4]) * paperPerLogical;
+
+  FileOpen(form(), path);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  const Box drawing = ElementPoints(*doc);
+  ASSERT_FALSE(drawing.Empty());
+  SCOPED_TRACE(Text(drawing));
+  // The plot fills most of its paper and stays on it.
+  EXPECT_LE(drawing.W() * mmX, paperW);
+  EXPECT_LE(drawing.H() * mmY, paperH);
+  EXPECT_GE(drawing.W() * mmX, 0.8 * paperW);
+  EXPECT_GE(drawing.H() * mmY, 0.8 * paperH);
+  Resize(*doc, 900, 700);
+  ExpectInView(*doc, drawing);
 }
 
 // DXF drawings against ezdxf's extents: File > Open and the convert menu's
