@@ -15,7 +15,14 @@
 #include <memory>
 #include <string>
 
-#include "commands/command_globals_test_support.h"
+#include "shell/program_state.h"
+#include "commands/command_state.h"
+#include "commands/command_table.h"
+#include "commands/dimension/dim_values.h"
+#include "commands/dimension/dimension_command_state.h"
+#include "commands/draw/draw_command_state.h"
+#include "commands/edit/edit_command_state.h"
+#include "render/render_state.h"
 #include "document/mdi_child.h"
 #include "platform/application.h"
 #include "platform/graphic_controls.h"
@@ -52,7 +59,7 @@ class RunningProgram {
       if (std::filesystem::exists(built / folder))
         std::filesystem::copy(built / folder, dir_ / folder, std::filesystem::copy_options::recursive, ec);
     }
-    qz::testing::ResetCommandGlobals();
+    qz::ResetProgramState();
     platform::Application::Reset();
     program_ = qz::StartProgramWindow(dir_.string() + "/", {});
     qz::TMainForm& form = program_->Main();
@@ -77,7 +84,7 @@ class RunningProgram {
   ~RunningProgram() {
     program_.reset();
     qz::MainSeams() = qz::MainFormSeams{};
-    qz::testing::ResetCommandGlobals();
+    qz::ResetProgramState();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

@@ -90,8 +90,6 @@ void ShowErrorText(std::string_view text) {
                        platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
-int GetComCtlVersion() { return 400; }
-
 void ReplaceAllInBuffer(std::string& buffer, std::string_view pattern,
                         std::string_view replacement) {
   if (pattern.empty()) return;

@@ -20,13 +20,6 @@ void ShowErrorMessage(int id, std::string_view fallback = {});
 /// The same with a literal text.
 void ShowErrorText(std::string_view text);
 
-// ---- System ---------------------------------------------------------------
-
-/// Version of the Windows common-controls library as major*100 + minor; this
-/// platform has none, which the function answers with 400 as for a library
-/// that cannot be loaded.
-int GetComCtlVersion();
-
 // ---- Text -----------------------------------------------------------------
 
 /// Replaces every occurrence of `pattern` by `replacement`, searching again

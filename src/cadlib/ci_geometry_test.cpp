@@ -65,11 +65,6 @@ TEST(CiPredicates, LinesColoursListsAndTexts) {
   EXPECT_EQ(IntToRomanNumerals(0, false), "0");
   EXPECT_EQ(IntToRomanNumerals(4000, false), "IV M ");
   EXPECT_EQ(IntToRomanNumerals(4001, true), "IV M I");
-  cnstMeshBuilderDllPath.clear();
-  InitDefMeshBuilderDllPath("C:\\Prog\\App\\Bin\\", "nowhere\\");
-  EXPECT_EQ(cnstMeshBuilderDllPath, "");
-  InitDefMeshBuilderDllPath("C:\\Prog\\App\\Bin\\", "app\\");
-  EXPECT_EQ(cnstMeshBuilderDllPath, "C:\\PROG\\ExternalLib\\OpenCascade\\win32\\vc9\\bin\\");
 }
 
 TEST(CiLocation, PointClassifyAgainstASegment) {

@@ -1,7 +1,6 @@
 #include "cadlib/ci_papers.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -153,20 +152,6 @@ std::string GetUniqFileName(const std::string& name) {
     const std::string candidate = name.substr(0, cut) + " (" + std::to_string(k) + ")" + name.substr(cut);
     if (!Exists(candidate)) return candidate;
   }
-}
-
-bool HasAccessByWrite(const std::string& folder) {
-  std::string f = folder;
-  if (f.empty() || (f.back() != '\\' && f.back() != '/')) f += '\\';
-  const std::filesystem::path file(platform::ResolvePath(f + "testfile.tmp"));
-  bool ok = false;
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    ok = bool(out) && bool(out.write("", 0));
-  }
-  std::error_code ec;
-  const bool removed = std::filesystem::remove(file, ec);
-  return ok && removed;
 }
 
 // ---- sizes ----
@@ -325,16 +310,6 @@ std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStream(std::span<const uin
   std::error_code ec;
   std::filesystem::remove(fileName, ec);
   return result;
-}
-
-std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStreamSafe(std::span<const uint8_t> bytes,
-                                                                 const std::string& prefix, const std::string& ext) {
-  std::string folder = GetTempDir();
-  if (folder.empty() || !HasAccessByWrite(folder)) return nullptr;
-  if (folder.back() != '/') folder += '/';
-  char id[32];
-  std::snprintf(id, sizeof id, "%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(bytes.data())));
-  return OpenPictureByMemmoryStream(bytes, folder + prefix + id + "." + ext);
 }
 
 }  // namespace cadlib

@@ -61,8 +61,6 @@ std::string GetExportExt(TciExportFormat format);
 /// The name itself when no such file exists, else the name with " (K)"
 /// before its last four characters for the first free K = 1, 2, ...
 std::string GetUniqFileName(const std::string& name);
-/// True when "testfile.tmp" can be made in the folder and deleted again.
-bool HasAccessByWrite(const std::string& folder);
 
 // ---- sizes ----
 
@@ -81,11 +79,6 @@ TciPixelFormat GetGraphicPixelFormat(const platform::Bitmap& bitmap);
 /// be read. The file is deleted in every case.
 std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStream(std::span<const uint8_t> bytes,
                                                              const std::string& fileName);
-/// The same through a file in the temporary folder named prefix + the
-/// bytes' address in hexadecimal + "." + ext; nil when that folder is
-/// missing or cannot be written.
-std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStreamSafe(std::span<const uint8_t> bytes,
-                                                                 const std::string& prefix, const std::string& ext);
 
 /// The larger of a and b becomes max, the other keeps the proportion (the
 /// double form is ci_vector's); computed in doubles and rounded.

@@ -57,9 +57,6 @@ TEST(CiPapers, UniqueNamesAndWritableFolders) {
   EXPECT_EQ(GetUniqFileName(name), (dir / "drawing (1).dxf").string());
   std::ofstream((dir / "drawing (1).dxf").string()) << "x";
   EXPECT_EQ(GetUniqFileName(name), (dir / "drawing (2).dxf").string());
-  EXPECT_TRUE(HasAccessByWrite(dir.string()));
-  EXPECT_FALSE(fs::exists(dir / "testfile.tmp"));
-  EXPECT_FALSE(HasAccessByWrite((dir / "missing" / "deeper").string()));
   fs::remove_all(dir);
 }
 
@@ -123,10 +120,6 @@ TEST(CiPapers, PicturesFromMemoryGoThroughAFileThatIsDeletedAgain) {
   EXPECT_EQ(OpenPictureByMemmoryStream(bytes, (dir / "missing" / "p.bmp").string()), nullptr);
   EXPECT_TRUE(fs::is_empty(dir));
   fs::remove_all(dir);
-
-  read = OpenPictureByMemmoryStreamSafe(bytes, "qzpic", "bmp");
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(read->Width(), direct.Width());
 }
 
 TEST(CiPapers, PaperTableAndFitScale) {

@@ -12,7 +12,6 @@
 namespace cadlib {
 
 const char sSatBinFileBeginIndent[] = "ACIS BinaryFile";
-std::string cnstMeshBuilderDllPath;
 
 bool ciIsZero(double x) { return std::fabs(x) < 1e-9; }
 bool IsRange(double v, double r) { return std::fabs(v) < r; }
@@ -199,13 +198,6 @@ std::string IntToRomanNumerals(int value, bool groupThousands) {
   if (value < 0) value = 0;  // negative values have no numeral
   if (!groupThousands && value < 4000) return RomanPlain(value);
   return RomanGrouped(value);
-}
-void InitDefMeshBuilderDllPath(const std::string& path, const std::string& marker) {
-  std::string up = UpperAscii(path), m = UpperAscii(marker);
-  if (up.empty()) return;
-  std::size_t pos = up.find(m);
-  if (m.empty() || pos == std::string::npos) return;
-  cnstMeshBuilderDllPath = up.substr(0, pos) + "ExternalLib\\OpenCascade\\win32\\vc9\\bin\\";
 }
 
 }  // namespace cadlib

@@ -16,7 +16,6 @@ class TciList;
 struct TciInt64 { uint32_t Lo = 0, Hi = 0; };
 constexpr int cnstAddressHi = 29;
 extern const char sSatBinFileBeginIndent[];  // "ACIS BinaryFile"
-extern std::string cnstMeshBuilderDllPath;
 
 bool ciIsZero(double x);
 bool IsRange(double v, double r);
@@ -67,6 +66,5 @@ bool IsSatBinaryFile(const void* buffer, std::size_t size);
 void AssignListToPos(const TList* source, TList* dest, int position);
 void LoadListNils(TList* list);
 std::string IntToRomanNumerals(int value, bool groupThousands);
-void InitDefMeshBuilderDllPath(const std::string& path, const std::string& marker);
 
 }  // namespace cadlib

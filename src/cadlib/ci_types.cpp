@@ -65,15 +65,11 @@ bool KeepOriginal = false;
 bool CADPreview = false;
 bool bSearchSHXPaths = true;
 bool bUseSHXFonts = true;
-bool bUseGDIPlusForRastImgRotate = true;
 int bCachingRasterMode = crmCache;
 std::string sDefaultSHXFont = "simplex.shx";
 std::string sSHXSearchPaths;
 std::string sLayerPathEvacuation;
-bool cnstMeshBuilderNotUsing = false;
-bool cnstMeshBuilderDllExistsTestWas = false;
 TRect ciClientRect;
-TRect ciClientRectForSnap;
 
 // ---- makers ----
 TFPoint MakeFPoint(double x, double y, double z) { return {x, y, z}; }

@@ -173,15 +173,11 @@ extern bool KeepOriginal;
 extern bool CADPreview;
 extern bool bSearchSHXPaths;
 extern bool bUseSHXFonts;
-extern bool bUseGDIPlusForRastImgRotate;
 extern int bCachingRasterMode;            // crmCache
 extern std::string sDefaultSHXFont;       // "simplex.shx"
 extern std::string sSHXSearchPaths;       // folders separated by ";"
 extern std::string sLayerPathEvacuation;
-extern bool cnstMeshBuilderNotUsing;
-extern bool cnstMeshBuilderDllExistsTestWas;
 extern TRect ciClientRect;
-extern TRect ciClientRectForSnap;
 
 // ---- makers ----
 TFPoint MakeFPoint(double x, double y, double z = 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cam/cam_state.h"
 #include "document/mdi_child.h"
 #include "render/page_repaint.h"
 #include "render/render_state.h"
@@ -16,10 +17,7 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr int kHighlightPen = PAL_HIT;
 }  // namespace
 
-CamJobState& CamJob() {
-  static CamJobState job;
-  return job;
-}
+CamJobState& CamJob() { return CamRun().job; }
 
 CamTabHooks& CamTab() {
   static CamTabHooks hooks;

@@ -11,7 +11,13 @@
 
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
-#include "commands/command_globals_test_support.h"
+#include "shell/program_state.h"
+#include "commands/command_state.h"
+#include "commands/dimension/dim_values.h"
+#include "commands/dimension/dimension_command_state.h"
+#include "commands/draw/draw_command_state.h"
+#include "commands/edit/edit_command_state.h"
+#include "render/render_state.h"
 #include "commands/command_table.h"
 #include "shell/drawing_input.h"
 #include "document/mdi_child.h"
@@ -108,7 +114,7 @@ inline void TestDeleteCommand(TMDIChild& w, int event) {
 class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetCommandGlobals();
+    ResetProgramState();
     main_ = std::make_unique<TMainForm>();
     config_ = std::make_unique<TConfigDlg>();
     config_->GridPitch = 1.0;
@@ -148,7 +154,7 @@ class CommandTest : public ::testing::Test {
     Seams() = CommandSeams{};
     MainForm = nullptr;
     ConfigDlg = nullptr;
-    ResetCommandGlobals();
+    ResetProgramState();
   }
 
   DocumentHooks Hooks() {

@@ -5,7 +5,6 @@
 
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "platform/text_cp932.h"
 #include "appstate/settings_state.h"
 #include "appstate/main_window_state.h"
 
@@ -50,21 +49,6 @@ std::int32_t TMDIChild::AppendString(std::string_view text) {
 std::string TMDIChild::ElementString(std::int32_t index) const {
   if (index < 0 || index >= StringCount) return {};
   return Strings[static_cast<std::size_t>(index)];
-}
-
-const char* TMDIChild::ElementStringPtr(std::int32_t index) const {
-  // One buffer for all calls, as callers expect; the stored name keeps its case.
-  static std::string buffer;
-  buffer = ElementString(index);
-  for (std::size_t i = 0; i < buffer.size(); ++i) {
-    const auto c = static_cast<unsigned char>(buffer[i]);
-    if (platform::IsLeadByte(c)) {
-      ++i;  // the second byte of a double-byte character
-    } else if (c >= 'a' && c <= 'z') {
-      buffer[i] = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return buffer.c_str();
 }
 
 std::int32_t TMDIChild::DefaultLinePen() const { return PenOrSetting(&SettingsState::AutoPenLine); }

@@ -71,16 +71,6 @@ TEST_F(ElementStore, StringTable) {
   EXPECT_EQ(responder().shown.back().text, "Failed to acquire memory for the DB.");
 }
 
-TEST_F(ElementStore, ElementStringPtrComparesOnACopy) {
-  // "sym" + a double-byte character whose second byte is a lower-case letter.
-  const std::string name = std::string("sym") + "\x83\x61" + "b.qs7";
-  const int index = doc().AppendString(name);
-  const std::string upper = doc().ElementStringPtr(index);
-  EXPECT_EQ(upper, std::string("SYM") + "\x83\x61" + "B.QS7");
-  EXPECT_EQ(doc().ElementString(index), name) << "the stored name keeps its case";
-  EXPECT_STREQ(doc().ElementStringPtr(-1), "");
-}
-
 TEST_F(ElementStore, DefaultPensFollowTheChosenColourOrTheSettings) {
   main_->ChosenColor = -1;
   EXPECT_EQ(doc().DefaultLinePen(), 0);

@@ -161,9 +161,6 @@ class TMDIChild {
   std::int32_t AppendString(std::string_view text);
   /// A copy of a table entry; -1 (or any index outside the table) gives "".
   std::string ElementString(std::int32_t index) const;
-  /// The entry in upper case (single-byte letters only) in a buffer shared
-  /// by all calls, overwritten by the next; the table entry is unchanged.
-  const char* ElementStringPtr(std::int32_t index) const;
   /// Pens for new elements: the main window's colour unless AUTO, else the setting.
   std::int32_t DefaultLinePen() const;
   std::int32_t DefaultDimPen() const;

@@ -9,7 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "commands/command_globals_test_support.h"
+#include "shell/program_state.h"
+#include "commands/command_state.h"
+#include "commands/command_table.h"
+#include "commands/dimension/dim_values.h"
+#include "commands/dimension/dimension_command_state.h"
+#include "commands/draw/draw_command_state.h"
+#include "commands/edit/edit_command_state.h"
+#include "render/render_state.h"
 #include "document/mdi_child.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -26,7 +33,7 @@ class BuiltMainWindowTest : public ::testing::Test {
     std::string templ = (std::filesystem::temp_directory_path() / "qzpanelsXXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir_ = templ;
-    qz::testing::ResetCommandGlobals();
+    qz::ResetProgramState();
     platform::Application::Reset();
     main_ = std::make_unique<TMainForm>();
     MainForm = main_.get();
@@ -48,7 +55,7 @@ class BuiltMainWindowTest : public ::testing::Test {
     ConfigDlg = nullptr;
     config_.reset();
     MainForm = nullptr;
-    qz::testing::ResetCommandGlobals();
+    qz::ResetProgramState();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

@@ -25,7 +25,7 @@ using platform::MouseButton;
 class DrawingWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qz::testing::ResetCommandGlobals();
+    qz::ResetProgramState();
     platform::Application::Reset();
     main_ = std::make_unique<TMainForm>();
     MainForm = main_.get();
@@ -49,7 +49,7 @@ class DrawingWindowTest : public ::testing::Test {
     SetStateFunction(1000, nullptr);
     Seams() = CommandSeams{};
     main_.reset();  // frees the drawing windows still open
-    qz::testing::ResetCommandGlobals();
+    qz::ResetProgramState();
     ConfigDlg = nullptr;
     config_.reset();
     MainForm = nullptr;

@@ -16,6 +16,7 @@
 #include "shell/drawing_window.h"
 #include "shell/file_commands.h"
 #include "shell/import_fit.h"
+#include "shell/shell_state.h"
 #include "shell/incoming_files.h"
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
@@ -167,7 +168,7 @@ void DXFWriteItemClick(TMainForm& form) {
   // The folder of the last DXF written, at first the configured DXF folder
   // (made when it is not there yet); the save dialog is shared with the
   // drawings, which start in theirs.
-  static std::string lastFolder;
+  std::string& lastFolder = ShellRun().dxfExport.lastFolder;
   if (ConfigDlg && !ConfigDlg->DxfFolder.empty()) platform::ForceDirectories(ConfigDlg->DxfFolder);
   if (lastFolder.empty() || !platform::DirectoryExists(lastFolder))
     lastFolder = ConfigDlg ? ConfigDlg->DxfFolder : std::string();

@@ -8,7 +8,13 @@
 
 #include "cam/cam_job.h"
 #include "cam/mill/mill_contour.h"
-#include "commands/command_globals_test_support.h"
+#include "shell/program_state.h"
+#include "commands/command_state.h"
+#include "commands/dimension/dim_values.h"
+#include "commands/dimension/dimension_command_state.h"
+#include "commands/draw/draw_command_state.h"
+#include "commands/edit/edit_command_state.h"
+#include "render/render_state.h"
 #include "commands/command_protocol.h"
 #include "commands/command_table.h"
 #include "commands/edit/temporary_commands.h"
@@ -44,7 +50,7 @@ class MainWindowStart : public testing_support::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
-    qz::testing::ResetCommandGlobals();
+    qz::ResetProgramState();
     platform::Application::Reset();
     WriteFile("Lang/Japanese.txt",
               "000000 QZCAD\n000010 Title\n000100 Point\n110000 Line|two points\n"
@@ -58,7 +64,7 @@ class MainWindowStart : public testing_support::ProgramFolderTest {
     main_.reset();
     ConfigDlg = nullptr;
     config_.reset();
-    qz::testing::ResetCommandGlobals();
+    qz::ResetProgramState();
     ProgramFolderTest::TearDown();
   }
   // The program's start: the form, its create handler, the settings, show.

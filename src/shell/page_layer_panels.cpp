@@ -30,16 +30,17 @@
 #include "appstate/language_table.h"
 #include "appstate/own_texts.h"
 #include "shell/main_form.h"
+#include "shell/shell_state.h"
 
 namespace qz {
 
-std::int32_t GridDragRow = -1;
+std::int32_t& GridDragRow = ShellRun().panels.GridDragRow;
 
 namespace {
 
 // Shift state of the last mouse press on each grid (the click event has none).
-platform::ShiftState g_page_press_shift = 0;
-platform::ShiftState g_layer_press_shift = 0;
+platform::ShiftState& g_page_press_shift = ShellRun().panels.g_page_press_shift;
+platform::ShiftState& g_layer_press_shift = ShellRun().panels.g_layer_press_shift;
 
 template <typename T>
 T* Named(TMainForm& form, const char* name) {

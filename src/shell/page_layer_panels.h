@@ -19,7 +19,7 @@ struct PagePanelValues;
 
 /// The grid row where a drag of the page or layer grid began (a Shift-click
 /// on the index column); -1 after a refused drop.
-extern std::int32_t GridDragRow;
+extern std::int32_t& GridDragRow;
 
 /// The page grid's cursor while the page-settings copy mode is on.
 inline constexpr int kPageEnvCursor = 13;

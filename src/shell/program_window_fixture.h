@@ -11,7 +11,14 @@
 #include <memory>
 #include <string>
 
-#include "commands/command_globals_test_support.h"
+#include "shell/program_state.h"
+#include "commands/command_state.h"
+#include "commands/command_table.h"
+#include "commands/dimension/dim_values.h"
+#include "commands/dimension/dimension_command_state.h"
+#include "commands/draw/draw_command_state.h"
+#include "commands/edit/edit_command_state.h"
+#include "render/render_state.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "shell/main_form.h"
@@ -40,7 +47,7 @@ class ProgramWindowTest : public ::testing::Test {
   void TearDown() override {
     program_.reset();
     MainSeams() = MainFormSeams{};
-    qz::testing::ResetCommandGlobals();
+    qz::ResetProgramState();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -58,7 +65,7 @@ class ProgramWindowTest : public ::testing::Test {
 
   /// Starts the program in the scratch folder and shows its window.
   void Start() {
-    qz::testing::ResetCommandGlobals();
+    qz::ResetProgramState();
     platform::Application::Reset();
     program_ = StartProgramWindow(dir_.string() + "/", {});
     program_->Main().ShowForm();

@@ -32,6 +32,7 @@
 #include "platform/string_grid.h"
 #include "platform/text_cp932.h"
 #include "platform/timer.h"
+#include "shell/shell_state.h"
 #include "platform/tool_bar.h"
 #include "render/rubber_band.h"
 #include "render/view_transform.h"
@@ -47,9 +48,9 @@ namespace {
 using platform::Jp;
 
 // The box zoom's first corner in window pixels, kept between its steps.
-platform::TPoint g_box_corner{};
+platform::TPoint& g_box_corner = ShellRun().view.g_box_corner;
 // The main window's bounds before full screen: left, top, width, height.
-int g_saved_window_rect[4] = {};
+int (&g_saved_window_rect)[4] = ShellRun().view.g_saved_window_rect;
 
 void Repaint(TMDIChild& w, int flag) {
   if (w.Hooks.RepaintPage) w.Hooks.RepaintPage(w, flag);
@@ -392,13 +393,7 @@ void CommonDlgButtonClick(TMainForm& form) {
 
 namespace {
 
-struct MovieState {
-  platform::Timer* Timer = nullptr;  // the main window's MovieTimer
-  TMDIChild* Window = nullptr;       // the drawing the movie plays in, while it plays
-  std::int32_t StartLayer = 0;  // the layer current when the movie started
-  std::int32_t Layer = 0;       // the layer shown now
-};
-MovieState g_movie;
+ShellRunState::Movie& g_movie = ShellRun().movie;
 
 void SetLayerCell(TMainForm& form, std::int32_t layer, bool current) {
   if (!form.LayerGrid || layer < 0 || layer >= form.LayerGrid->RowCount()) return;
@@ -630,7 +625,7 @@ void InstallViewCommands(TMainForm& form) {
       movie->SetParent(bar);
     movie->OnClick = [f](platform::Component*) { MovieButtonClick(*f); };
   }
-  g_movie = MovieState{};
+  g_movie = ShellRunState::Movie{};
   g_movie.Timer = dynamic_cast<platform::Timer*>(form.FindComponent("MovieTimer"));
   if (!g_movie.Timer) {
     g_movie.Timer = new platform::Timer(&form);

@@ -9,6 +9,7 @@
 #include "appstate/window_seams.h"
 #include "cam/cam_input.h"
 #include "cam/cam_job.h"
+#include "cam/cam_state.h"
 #include "cam/cut/cut_contour.h"
 #include "cam/cut/core_info_dlg.h"
 #include "cam/cut/cut_post.h"
@@ -35,14 +36,8 @@ using platform::Jp;
 
 namespace {
 
-struct ContourStepState {
-  int Element = -1;
-  double Ax = 0, Ay = 0;
-};
-ContourStepState& Step9001() {
-  static ContourStepState s;
-  return s;
-}
+using ContourStepState = CamRunState::CutSteps::Contour;
+ContourStepState& Step9001() { return CamRun().cutSteps.contour; }
 
 void ElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x220110, Jp("輪郭要素を選択して下さい"));
@@ -240,10 +235,7 @@ bool InCutJob(TMDIChild& w) {
 }
 
 // The taper command: the lower shape first, then the upper one.
-std::vector<tgCont>& LowerShape() {
-  static std::vector<tgCont> lower;
-  return lower;
-}
+std::vector<tgCont>& LowerShape() { return CamRun().cutSteps.lowerShape; }
 
 void LowerPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x221110, Jp("下側形状の要素を選択して下さい"));
@@ -412,7 +404,8 @@ void CutAutoHoleCommand(TMDIChild& w, int event) {
 
 void CutSearchAreaCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
-  static double x1 = 0, y1 = 0;
+  double& x1 = CamRun().cutSteps.searchX1;
+  double& y1 = CamRun().cutSteps.searchY1;
   if (event == CE_START) step = 0;
   if (!InCutJob(w)) return;
   if (step == 0) {
@@ -478,17 +471,9 @@ namespace {
 
 // The open-contour commands: 9002 (a chain), 9003 (one element) and 9010
 // (a chain there and back).
-enum class OpenKind { kChain, kSingle, kReciprocate };
-
-struct OpenStepState {
-  OpenKind Kind = OpenKind::kChain;
-  std::vector<tgCont> Path;
-  double Ax = 0, Ay = 0;
-};
-OpenStepState& OpenStep() {
-  static OpenStepState s;
-  return s;
-}
+using OpenKind = CamRunState::CutSteps::OpenKind;
+using OpenStepState = CamRunState::CutSteps::Open;
+OpenStepState& OpenStep() { return CamRun().cutSteps.open; }
 
 void OpenElementPrompt(TMDIChild& w) {
   switch (OpenStep().Kind) {

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "cam/cam_job.h"
+#include "cam/cam_state.h"
 #include "cam/cut/cut_post.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/nc_program_file.h"
@@ -139,10 +140,7 @@ void OptionStage(TMDIChild& w, int n) {
 
 }  // namespace
 
-CutCamState& CutCam() {
-  static CutCamState state;
-  return state;
-}
+CutCamState& CutCam() { return CamRun().cut; }
 
 std::string ReplaceCutValues(const std::string& line) {
   std::string out;

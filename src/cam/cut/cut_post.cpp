@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cam/cam_state.h"
 #include "platform/binary_stream.h"
 #include "platform/text_cp932.h"
 
@@ -78,9 +79,6 @@ CutPost MakeDefaultCutPost() {
   return p;
 }
 
-CutPost& CutPostImage() {
-  static CutPost post = MakeDefaultCutPost();
-  return post;
-}
+CutPost& CutPostImage() { return CamRun().cutPost; }
 
 }  // namespace qz

@@ -5,6 +5,7 @@
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "appstate/window_seams.h"
+#include "cam/cam_state.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/open_chain_offset.h"
@@ -25,13 +26,8 @@ namespace {
 
 using platform::Jp;
 
-struct OffsetStepState {
-  bool Closed = false;
-};
-OffsetStepState& OffsetStep() {
-  static OffsetStepState s;
-  return s;
-}
+using OffsetStepState = CamRunState::MillSteps::Offset;
+OffsetStepState& OffsetStep() { return CamRun().millSteps.offset; }
 
 void Tangent(const tgCont& e, bool atEnd, double& tx, double& ty) {
   if (e.Kind == 1) {

@@ -11,6 +11,7 @@
 #include "appstate/window_seams.h"
 #include "cam/cam_input.h"
 #include "cam/cam_job.h"
+#include "cam/cam_state.h"
 #include "cam/mill/contour_offset_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_holes.h"
@@ -76,10 +77,7 @@ bool ParseDouble(const std::string& text, double& v) {
   return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(v);
 }
 
-bool& MillToLeftSwitch() {
-  static bool left = true;
-  return left;
-}
+bool& MillToLeftSwitch() { return CamRun().millSteps.toLeft; }
 bool MainToolSwitchesMillToLeft() { return MillToLeftSwitch(); }
 
 bool ParseInt(const std::string& text, int& v) {
@@ -90,15 +88,8 @@ bool ParseInt(const std::string& text, int& v) {
 }
 
 // The command's values between its steps.
-struct ContourStepState {
-  bool Comp = false;  ///< 9105: the contour itself with cutter compensation
-  int Element = -1;
-  double Ax = 0, Ay = 0;
-};
-ContourStepState& Step9104() {
-  static ContourStepState s;
-  return s;
-}
+using ContourStepState = CamRunState::MillSteps::Contour;
+ContourStepState& Step9104() { return CamRun().millSteps.contour; }
 
 void ElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320760, Jp("輪郭加工要素を選択して下さい"));
@@ -483,13 +474,8 @@ void ContourCommandSteps(TMDIChild& w, int event, bool comp) {
 
 namespace {
 
-struct OpenStepState {
-  double Ax = 0, Ay = 0;
-};
-OpenStepState& Step9112() {
-  static OpenStepState s;
-  return s;
-}
+using OpenStepState = CamRunState::MillSteps::Open;
+OpenStepState& Step9112() { return CamRun().millSteps.open; }
 
 void OpenElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320810, Jp("開輪郭要素を選択して下さい"));
@@ -604,13 +590,8 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
 
 namespace {
 
-struct OpenCompStepState {
-  double Ax = 0, Ay = 0;
-};
-OpenCompStepState& Step9106() {
-  static OpenCompStepState s;
-  return s;
-}
+using OpenCompStepState = CamRunState::MillSteps::OpenComp;
+OpenCompStepState& Step9106() { return CamRun().millSteps.openComp; }
 
 void LineElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x321110, Jp("線加工要素を選択して下さい"));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cam/cam_job.h"
+#include "cam/cam_state.h"
 #include "cam/mill/contour_offset_commands.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/open_chain_offset.h"
@@ -102,10 +103,7 @@ struct LeadArcs {
 
 }  // namespace
 
-MillCamState& MillCam() {
-  static MillCamState state;
-  return state;
-}
+MillCamState& MillCam() { return CamRun().mill; }
 
 std::string MillLinePrefix() {
   char buf[16];

@@ -9,6 +9,7 @@
 #include "appstate/text_utils.h"
 #include "appstate/window_seams.h"
 #include "cam/cam_job.h"
+#include "cam/cam_state.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
@@ -177,7 +178,8 @@ bool TakePoint(TMDIChild& w, int event, double& x, double& y) {
   return false;
 }
 
-double g_areaX = 0, g_areaY = 0;
+double& g_areaX = CamRun().millSteps.areaX;
+double& g_areaY = CamRun().millSteps.areaY;
 
 bool InSearchRange(double x, double y) {
   const auto& r = CamJob().SearchRange;

@@ -10,6 +10,7 @@
 #include "appstate/window_seams.h"
 #include "cam/cam_input.h"
 #include "cam/cam_job.h"
+#include "cam/cam_state.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
@@ -43,14 +44,8 @@ double Radius() { return MillCam().ToolDiameter / 2; }
 
 void ToolCircle(TMDIChild& w, double x, double y) { AddCamPathSegment(w, 100, kPen, x, y, Radius(), 0, kTwoPi, 0); }
 
-struct OikomiStep {
-  int Element = -1;
-  double Ax = 0, Ay = 0;
-};
-OikomiStep& Step9113() {
-  static OikomiStep s;
-  return s;
-}
+using OikomiStep = CamRunState::MillSteps::Oikomi;
+OikomiStep& Step9113() { return CamRun().millSteps.oikomi; }
 
 void ElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x321320, Jp("追い込み加工要素を選択して下さい"));

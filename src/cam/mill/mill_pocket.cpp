@@ -10,6 +10,7 @@
 #include "appstate/window_seams.h"
 #include "cam/cam_input.h"
 #include "cam/cam_job.h"
+#include "cam/cam_state.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
@@ -189,10 +190,7 @@ kernel::Contour ReversedChain(const kernel::Contour& chain) {
 
 }  // namespace
 
-PocketContour& WorkContour2() {
-  static PocketContour c;
-  return c;
-}
+PocketContour& WorkContour2() { return CamRun().millSteps.workContour2; }
 
 bool PocketFirstPoint(const std::vector<kernel::PocketMove>& moves, double& x, double& y) {
   for (const kernel::PocketMove& m : moves) {
@@ -397,10 +395,7 @@ bool GenerateConcentricPocketPath(TMDIChild& w, double sx, double sy) {
 
 namespace {
 
-bool& IslandMode() {
-  static bool island = false;
-  return island;
-}
+bool& IslandMode() { return CamRun().millSteps.island; }
 
 void PickPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x321460, Jp("ポケット加工要素を選択して下さい"));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "cam/cam_state.h"
 #include "platform/binary_stream.h"
 #include "platform/text_cp932.h"
 
@@ -192,9 +193,6 @@ std::string ToolDisplayName(const MillPost& post, int slot) {
   return prefix + post.ToolSpec(slot);
 }
 
-MillPost& MillPostImage() {
-  static MillPost post;
-  return post;
-}
+MillPost& MillPostImage() { return CamRun().millPost; }
 
 }  // namespace qz

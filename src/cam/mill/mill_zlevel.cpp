@@ -9,6 +9,7 @@
 #include "appstate/window_seams.h"
 #include "cam/cam_input.h"
 #include "cam/cam_job.h"
+#include "cam/cam_state.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
@@ -55,14 +56,8 @@ bool LevelPoint(const tgCont& e, double y, double& x) {
   return false;
 }
 
-struct ZLevelStep {
-  int Element = -1;
-  double Ax = 0, Ay = 0;
-};
-ZLevelStep& Step9120() {
-  static ZLevelStep s;
-  return s;
-}
+using ZLevelStep = CamRunState::MillSteps::ZLevel;
+ZLevelStep& Step9120() { return CamRun().millSteps.zLevel; }
 
 void SectionPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320540, Jp("工具中心経路断面を選択して下さい"));
@@ -120,13 +115,8 @@ bool CheckZLevelSection(TMDIChild& w, const std::vector<tgCont>& section, double
 
 namespace {
 
-struct PartialStep {
-  double Sx = 0, Sy = 0;
-};
-PartialStep& Step9121() {
-  static PartialStep s;
-  return s;
-}
+using PartialStep = CamRunState::MillSteps::Partial;
+PartialStep& Step9121() { return CamRun().millSteps.partial; }
 
 void PartialContourPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320610, Jp("部分等高線開始輪郭要素を選択して下さい"));

@@ -13,6 +13,7 @@
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/draw_steps.h"
+#include "commands/contour/contour_state.h"
 #include "commands/contour/machining_side.h"
 #include "commands/edit/copy_contour_command.h"
 #include "document/mdi_child.h"
@@ -22,7 +23,7 @@
 
 namespace qz {
 
-double RepairTolerance = 0.1;
+double& RepairTolerance = ContourRun().RepairTolerance;
 
 namespace {
 
@@ -126,10 +127,7 @@ SearchState& State() {
   return s;
 }
 
-std::map<const TMDIChild*, std::vector<tgCont>>& Contours() {
-  static std::map<const TMDIChild*, std::vector<tgCont>> contours;
-  return contours;
-}
+std::map<const TMDIChild*, std::vector<tgCont>>& Contours() { return ContourRun().WorkContours; }
 
 double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
@@ -304,6 +302,16 @@ int Follow(TMDIChild& w) {
 }
 
 }  // namespace
+
+ContourRunState& ContourRun() {
+  static ContourRunState state;
+  return state;
+}
+
+void ResetContourRun() {
+  ContourRun() = ContourRunState{};
+  State() = SearchState{};  // the search under way: its candidates and window
+}
 
 std::vector<tgCont>& WorkContour(const TMDIChild& window) { return Contours()[&window]; }
 

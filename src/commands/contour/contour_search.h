@@ -29,7 +29,7 @@ void ForgetWorkContour(const TMDIChild& window);
 
 /// The joining tolerance of the contour repair (command 8050), which the
 /// search uses while that command runs (0.1 at start-up).
-extern double RepairTolerance;
+extern double& RepairTolerance;
 
 /// Which side of the travel the picked side of the first element lies on.
 enum class PickedSide { kLeft, kRight };

@@ -1,10 +1,11 @@
 #include "commands/contour/machining_side.h"
 
 #include "commands/command_seams.h"
+#include "commands/contour/contour_state.h"
 
 namespace qz {
 
-bool CamToLeft = true;
+bool& CamToLeft = ContourRun().CamToLeft;
 
 PickedSide MachiningSearchSide(bool forceLeft) {
   if (forceLeft) CamToLeft = true;

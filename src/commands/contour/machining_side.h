@@ -7,7 +7,7 @@ namespace qz {
 
 /// Whether the tool lies left of the travel (CUT and MILL mode set it from
 /// their side buttons before a search; true at start-up).
-extern bool CamToLeft;
+extern bool& CamToLeft;
 
 /// The side a command asks the search for: left with `forceLeft` (which also
 /// makes CamToLeft true, as the generators that follow read it) and without

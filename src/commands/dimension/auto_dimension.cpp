@@ -9,6 +9,7 @@
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "commands/command_protocol.h"
+#include "commands/dimension/dimension_command_state.h"
 #include "commands/draw_steps.h"
 #include "commands/snapping.h"
 #include "document/geometry.h"
@@ -32,8 +33,10 @@ enum : int {
 
 constexpr std::size_t kQuadrantLimit = 100;
 
-tgDPoint gOrigin{}, gCorner1{}, gCorner2{};
-std::size_t gWidth = 0;
+tgDPoint& gOrigin = DimensionState().autoDim.gOrigin;
+tgDPoint& gCorner1 = DimensionState().autoDim.gCorner1;
+tgDPoint& gCorner2 = DimensionState().autoDim.gCorner2;
+std::size_t& gWidth = DimensionState().autoDim.gWidth;
 
 void UpdateWidth(double dx, double dy) {
   gWidth = std::max({gWidth, FormatAutoDimValue(dx, false).size(), FormatAutoDimValue(dy, false).size()});

@@ -7,6 +7,7 @@
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "commands/command_protocol.h"
+#include "commands/dimension/dimension_command_state.h"
 #include "commands/dimension/dim_values.h"
 #include "commands/draw_steps.h"
 #include "document/geometry.h"
@@ -39,13 +40,8 @@ enum : int {
 constexpr int kBackground = 17;
 
 // The reference of the alignment command (kept between its steps).
-struct AlignReference {
-  int Index = -1;
-  int Kind = 0;
-  tgDPoint A{}, B{};   // the reference line (linear, baseline and running)
-  tgDPoint Centre{};   // angular
-  double Value = 0;    // direction angle (linear) or radius (angular)
-} gReference;
+using AlignReference = DimensionCommandState::AlignReference;
+AlignReference& gReference = DimensionState().arrange.gReference;
 
 bool IsBaselineFamily(int kind) { return kind == EK_DIM_BASELINE || kind == EK_DIM_RUNNING; }
 

@@ -11,6 +11,7 @@
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/contour/machining_side.h"
+#include "commands/dimension/dimension_command_state.h"
 #include "commands/dimension/measure_report.h"
 #include "commands/draw_steps.h"
 #include "document/geometry.h"
@@ -51,13 +52,10 @@ const char* const kCrLf = "\r\n";
 // ---- distance ---------------------------------------------------------------
 
 // One input of the distance command: its class and geometry.
-struct MeasureInput {
-  int Kind = 0;  // ElementKind, 0 for a snapped point
-  tgDrawBase Element{};
-  tgDPoint Pick{};
-};
-MeasureInput gFirst, gSecond;
-int gFirstIndex = -1;
+using MeasureInput = DimensionCommandState::MeasureInput;
+MeasureInput& gFirst = DimensionState().measure.gFirst;
+MeasureInput& gSecond = DimensionState().measure.gSecond;
+int& gFirstIndex = DimensionState().measure.gFirstIndex;
 
 enum class InputClass { Point, Line, Circle };
 
@@ -211,7 +209,7 @@ bool TakeInput(TMDIChild& w, int event, MeasureInput& in) {
 
 // ---- contour commands ---------------------------------------------------------
 
-tgDPoint gCentroidPick;
+tgDPoint& gCentroidPick = DimensionState().measure.gCentroidPick;
 
 // Steps 0 and 1 of every contour command: the start element, then the search.
 void ContourPick(TMDIChild& w, int event, int prompt, int& step) {

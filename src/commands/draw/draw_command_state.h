@@ -84,6 +84,24 @@ struct DrawCommandState {
     int g_divided_element = -1;
     int g_parts = 2;
   } point;
+  /// symbol_commands.cpp
+  struct Symbol {
+    double g_place_angle = 0.0;
+    double g_scale = 1.0;
+    double g_rotation = 0.0;
+    tgDPoint g_origin{};
+    tgDPoint g_corner1{};
+    tgDPoint g_corner2{};
+  } symbol;
+  /// hatch_command.cpp: the angle and pitch offered the next time
+  struct Hatch {
+    double g_angle = 45.0;
+    double g_pitch = 10.0;
+  } hatch;
+  /// image_commands.cpp
+  struct Image {
+    tgDPoint g_insert{};
+  } image;
 };
 
 /// The one DrawCommandState of the program run.

@@ -7,6 +7,7 @@
 #include "appstate/main_window_state.h"
 #include "appstate/window_seams.h"
 #include "commands/command_protocol.h"
+#include "commands/draw/draw_command_state.h"
 #include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
@@ -38,8 +39,8 @@ constexpr int kMaxCrossings = 31;
 constexpr int kCrossingSlots = 33;
 constexpr int kMaxSegments = 1000;
 
-double g_angle = 45.0;
-double g_pitch = 10.0;
+double& g_angle = DrawState().hatch.g_angle;
+double& g_pitch = DrawState().hatch.g_pitch;
 
 bool IsBoundaryKind(int kind) { return kind == EK_LINE || kind == EK_CIRCLE || kind == EK_ARC; }
 

@@ -11,6 +11,7 @@
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
 #include "commands/command_protocol.h"
+#include "commands/draw/draw_command_state.h"
 #include "commands/draw_steps.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
@@ -51,7 +52,7 @@ constexpr int kErase = 17;
 constexpr std::size_t kBmpHeaders = 14 + 40;
 constexpr std::size_t kOs2Headers = 14 + 12;
 
-tgDPoint g_insert{};
+tgDPoint& g_insert = DrawState().image.g_insert;
 
 std::string UpperExtension(std::string_view path) {
   std::string ext = platform::ExtractFileExt(path);

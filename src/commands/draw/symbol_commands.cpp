@@ -13,6 +13,7 @@
 #include "appstate/text_utils.h"
 #include "appstate/window_seams.h"
 #include "commands/command_protocol.h"
+#include "commands/draw/draw_command_state.h"
 #include "commands/draw_steps.h"
 #include "commands/snapping.h"
 #include "document/geometry.h"
@@ -78,10 +79,12 @@ constexpr double kSampleStep = 0.087;
 constexpr int kErase = 17;
 constexpr int kHit = 21;
 
-double g_place_angle = 0.0;
-double g_scale = 1.0;
-double g_rotation = 0.0;
-tgDPoint g_origin{}, g_corner1{}, g_corner2{};
+double& g_place_angle = DrawState().symbol.g_place_angle;
+double& g_scale = DrawState().symbol.g_scale;
+double& g_rotation = DrawState().symbol.g_rotation;
+tgDPoint& g_origin = DrawState().symbol.g_origin;
+tgDPoint& g_corner1 = DrawState().symbol.g_corner1;
+tgDPoint& g_corner2 = DrawState().symbol.g_corner2;
 
 // The current symbol name, which the placing preview draws.
 std::string& CurrentSymbolName() { return PlaceSymbolName; }

@@ -189,10 +189,7 @@ bool AdjustElement(TMDIChild& window, double opening) {
 
 }  // namespace
 
-double& AdjustIncrement() {
-  static double increment = 0.0;
-  return increment;
-}
+double& AdjustIncrement() { return EditState().adjust.increment; }
 
 void AdjustCommand(TMDIChild& window, int event) {
   if (event == CE_RESTART && Step() != 0) return CommandStep(window, CE_START);

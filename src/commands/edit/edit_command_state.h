@@ -7,6 +7,7 @@
 
 #include "commands/edit/chamfer_geometry.h"
 #include "commands/edit/fillet_centres.h"
+#include "commands/edit/temporary_commands.h"
 #include "document/element_records.h"
 
 namespace qz {
@@ -27,7 +28,14 @@ struct EditCommandState {
     tgDPoint g_p1{};
     tgDPoint g_p2{};
     Reference g_reference;
+    double increment = 0.0;  // AdjustIncrement(): the step offered next time
   } adjust;
+  /// temporary_commands.cpp: the work offsets G54-G59 (WorkOffsets())
+  WorkOffsetTable workOffsets{};
+  /// frame_capture_commands.cpp: the first corner of the screen capture
+  struct Capture {
+    tgDPoint first{};
+  } capture;
   /// break_command.cpp
   struct Break {
     int g_element = -1;

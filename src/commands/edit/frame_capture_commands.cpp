@@ -14,6 +14,7 @@
 #include "commands/command_protocol.h"
 #include "commands/command_table.h"
 #include "commands/draw_steps.h"
+#include "commands/edit/edit_command_state.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "files/title_frame_file.h"
@@ -177,7 +178,7 @@ void RegisterTitleFrame(TMDIChild& w, int event) {
 }
 
 void ScreenCaptureCommand(TMDIChild& w, int event) {
-  static tgDPoint first{};
+  tgDPoint& first = EditState().capture.first;
   switch (Step()) {
     case 0:
       ShowPrompt(w, kCaptureFirstPrompt);

@@ -9,6 +9,7 @@
 #include "commands/command_protocol.h"
 #include "commands/command_table.h"
 #include "commands/draw_steps.h"
+#include "commands/edit/edit_command_state.h"
 #include "document/mdi_child.h"
 #include "files/clipboard_files.h"
 #include "platform/dialogs.h"
@@ -64,10 +65,7 @@ std::string GeneralNumber(double v) {
 
 }  // namespace
 
-WorkOffsetTable& WorkOffsets() {
-  static WorkOffsetTable table;
-  return table;
-}
+WorkOffsetTable& WorkOffsets() { return EditState().workOffsets; }
 
 void ClearWorkOffsets() {
   WorkOffsets() = WorkOffsetTable{};

@@ -34,38 +34,30 @@ namespace hostfn {
 using namespace hostargs;
 
 int InitDlg(const HostCall& c) {
-  ScriptHost& host = c.host;
-  ScriptUserDialog& dlg = host.UserDialog();
-  host.DlgLabelCount = 0;
-  host.DlgImageCount = 0;
+  ScriptUserDialog& dlg = c.host.UserDialog();
+  c.host.DlgLabelCount = 0;
+  c.host.DlgImageCount = 0;
   for (auto* l : dlg.Labels) l->SetCaption(std::string());
   dlg.HideAll();
   return 0;
 }
 
 int ShowDlg(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  ScriptUserDialog& dlg = host.UserDialog();
-  auto I = [&](int i) { return Int(params, i); };
-  const int result = dlg.ShowDialog(I(0), I(1), Str(params, 2));
-  if (result == platform::mrAbort) host.Stop();
-  if (host.StopRequested()) return script::kStopCode;
-  script::SetBoolean(res, result == platform::mrOk);
+  ScriptUserDialog& dlg = c.host.UserDialog();
+  const int result = dlg.ShowDialog(c.I(0), c.I(1), c.S(2));
+  if (result == platform::mrAbort) c.host.Stop();
+  if (c.host.StopRequested()) return script::kStopCode;
+  script::SetBoolean(c.res, result == platform::mrOk);
   return 0;
 }
 
 int AddLabel(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  ScriptUserDialog& dlg = host.UserDialog();
-  auto I = [&](int i) { return Int(params, i); };
-  ++host.DlgLabelCount;
-  if (host.DlgLabelCount >= 1 && host.DlgLabelCount <= 20) {
-    platform::Label* l = dlg.Labels[static_cast<std::size_t>(host.DlgLabelCount - 1)];
-    l->SetBounds(I(0), I(1), I(2), I(3));
-    l->SetCaption(Str(params, 4));
+  ScriptUserDialog& dlg = c.host.UserDialog();
+  ++c.host.DlgLabelCount;
+  if (c.host.DlgLabelCount >= 1 && c.host.DlgLabelCount <= 20) {
+    platform::Label* l = dlg.Labels[static_cast<std::size_t>(c.host.DlgLabelCount - 1)];
+    l->SetBounds(c.I(0), c.I(1), c.I(2), c.I(3));
+    l->SetCaption(c.S(4));
     l->SetVisible(true);
   } else {
     platform::Beep();
@@ -74,15 +66,12 @@ int AddLabel(const HostCall& c) {
 }
 
 int AddEdit(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  ScriptUserDialog& dlg = host.UserDialog();
-  auto I = [&](int i) { return Int(params, i); };
-  const std::int32_t no = I(0);
+  ScriptUserDialog& dlg = c.host.UserDialog();
+  const std::int32_t no = c.I(0);
   if (no >= 1 && no <= 20) {
     platform::Edit* e = dlg.Edits[static_cast<std::size_t>(no - 1)];
-    e->SetBounds(I(1), I(2), I(3), I(4));
-    const std::string ini = Str(params, 5);
+    e->SetBounds(c.I(1), c.I(2), c.I(3), c.I(4));
+    const std::string ini = c.S(5);
     if (!ini.empty()) e->SetText(ini);
     e->SetVisible(true);
   } else {
@@ -92,74 +81,59 @@ int AddEdit(const HostCall& c) {
 }
 
 int GetDlgText(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  ScriptUserDialog& dlg = host.UserDialog();
-  auto I = [&](int i) { return Int(params, i); };
-  const std::int32_t no = I(0);
-  if (no >= 1 && no <= 20) script::SetString(res, dlg.Edits[static_cast<std::size_t>(no - 1)]->Text());
+  ScriptUserDialog& dlg = c.host.UserDialog();
+  const std::int32_t no = c.I(0);
+  if (no >= 1 && no <= 20) script::SetString(c.res, dlg.Edits[static_cast<std::size_t>(no - 1)]->Text());
   return 0;
 }
 
 int AddCheckBox(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  ScriptUserDialog& dlg = host.UserDialog();
-  auto I = [&](int i) { return Int(params, i); };
-  const std::int32_t no = I(0);
+  ScriptUserDialog& dlg = c.host.UserDialog();
+  const std::int32_t no = c.I(0);
   if (no >= 1 && no <= 10) {
-    platform::CheckBox* c = dlg.CheckBoxes[static_cast<std::size_t>(no - 1)];
-    const std::string text = Str(params, 4);
+    platform::CheckBox* box = dlg.CheckBoxes[static_cast<std::size_t>(no - 1)];
+    const std::string text = c.S(4);
     // As wide as the text in the box's font, beside the tick box.
     platform::Bitmap probe(1, 1);
     platform::Canvas& canvas = probe.GetCanvas();
-    canvas.Font.Name = c->Font().Name;
-    canvas.Font.SetSize(c->Font().Size > 0 ? c->Font().Size : 9);
+    canvas.Font.Name = box->Font().Name;
+    canvas.Font.SetSize(box->Font().Size > 0 ? box->Font().Size : 9);
     const int textWidth = std::max(canvas.TextWidth(text), 7 * static_cast<int>(text.size()));
-    c->SetBounds(I(1), I(2), textWidth + kCheckBoxBesideText, c->Height());
-    c->SetChecked(Bool(params, 3));
-    c->SetCaption(text);
-    c->SetVisible(true);
+    box->SetBounds(c.I(1), c.I(2), textWidth + kCheckBoxBesideText, box->Height());
+    box->SetChecked(Bool(c.params, 3));
+    box->SetCaption(text);
+    box->SetVisible(true);
   }
   return 0;
 }
 
 int CheckBoxChecked(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  ScriptUserDialog& dlg = host.UserDialog();
-  auto I = [&](int i) { return Int(params, i); };
-  const std::int32_t no = I(0);
-  script::SetBoolean(res, no >= 1 && no <= 10 && dlg.CheckBoxes[static_cast<std::size_t>(no - 1)]->Checked());
+  ScriptUserDialog& dlg = c.host.UserDialog();
+  const std::int32_t no = c.I(0);
+  script::SetBoolean(c.res, no >= 1 && no <= 10 && dlg.CheckBoxes[static_cast<std::size_t>(no - 1)]->Checked());
   return 0;
 }
 
 int AddImage(const HostCall& c) {
-  TScPasScript* sender = c.sender;
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  ScriptUserDialog& dlg = host.UserDialog();
-  auto I = [&](int i) { return Int(params, i); };
+  ScriptUserDialog& dlg = c.host.UserDialog();
   // The name is relative to the user's Script folder and may not
   // leave the allowed folders.
-  const std::string path = UserPath("Script\\") + Str(params, 2);
+  const std::string path = UserPath("Script\\") + c.S(2);
   int code = 0;
-  if (!host.ReadablePath(sender, path, code)) return code;
+  if (!c.host.ReadablePath(c.sender, path, code)) return code;
   std::string probe;
   if (!platform::LoadFileBytes(path, probe)) {
     bool stop = false;
-    host.Box(path + " Not Found", GetLangText(16, platform::Jp("システムメッセージ")),
+    c.host.Box(path + " Not Found", GetLangText(16, platform::Jp("システムメッセージ")),
              platform::MB_OK | platform::MB_ICONSTOP, stop);
     return stop ? script::kStopCode : 0;
   }
-  ++host.DlgImageCount;
-  if (host.DlgImageCount >= 1 && host.DlgImageCount <= 10) {
+  ++c.host.DlgImageCount;
+  if (c.host.DlgImageCount >= 1 && c.host.DlgImageCount <= 10) {
     auto bmp = std::make_shared<platform::Bitmap>();
-    if (!platform::ReadPictureFile(path, *bmp)) return host.Abort();
-    platform::Image* im = dlg.Images[static_cast<std::size_t>(host.DlgImageCount - 1)];
-    im->SetBounds(I(0), I(1), bmp->Width(), bmp->Height());
+    if (!platform::ReadPictureFile(path, *bmp)) return c.host.Abort();
+    platform::Image* im = dlg.Images[static_cast<std::size_t>(c.host.DlgImageCount - 1)];
+    im->SetBounds(c.I(0), c.I(1), bmp->Width(), bmp->Height());
     im->SetPicture(bmp, bmp->Width(), bmp->Height());
     im->SetVisible(true);
   } else {

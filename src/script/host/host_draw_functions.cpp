@@ -70,37 +70,28 @@ using namespace hostargs;
 
 // Attribute selectors and the rotation need no drawing window.
 int LineType(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
   MainWindowState& main = MainState();
-  auto I = [&](int i) { return Int(params, i); };
-  const std::int32_t n = I(0);
+  const std::int32_t n = c.I(0);
   main.ChosenLineType = (n >= 1 && n <= 6) ? n : 0;
-  ShowAttributes(host);
+  ShowAttributes(c.host);
   return 0;
 }
 
 int LineWidth(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
   MainWindowState& main = MainState();
-  auto I = [&](int i) { return Int(params, i); };
-  const std::int32_t n = I(0);
+  const std::int32_t n = c.I(0);
   main.ChosenWidth = (n >= 1 && n <= 3) ? n : 1;
-  ShowAttributes(host);
+  ShowAttributes(c.host);
   return 0;
 }
 
 // PenNo, Color.
 int ChoosePen(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
   MainWindowState& main = MainState();
-  auto I = [&](int i) { return Int(params, i); };
-  const std::int32_t n = I(0);
+  const std::int32_t n = c.I(0);
   if (n < 0 || n > 16) return 0;
   main.ChosenColor = n - 1;
-  ShowAttributes(host);
+  ShowAttributes(c.host);
   return 0;
 }
 
@@ -108,10 +99,8 @@ int PenNo(const HostCall& c) { return ChoosePen(c); }
 int Color(const HostCall& c) { return ChoosePen(c); }
 
 int SetTextSize(const HostCall& c) {
-  TVariableList* params = c.params;
   MainWindowState& main = MainState();
-  auto R = [&](int i) { return Real(params, i); };
-  const double s = TruncTo4Decimals(R(0));
+  const double s = TruncTo4Decimals(c.R(0));
   if (s >= 0.1 && s < 1000) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", s);
@@ -121,21 +110,17 @@ int SetTextSize(const HostCall& c) {
 }
 
 int Rotation(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  auto R = [&](int i) { return Real(params, i); };
-  host.RotX = R(0);
-  host.RotY = R(1);
-  host.RotAngle = R(2) * kDegToRad;
+  c.host.RotX = c.R(0);
+  c.host.RotY = c.R(1);
+  c.host.RotAngle = c.R(2) * kDegToRad;
   return 0;
 }
 
 // GetDimParmA, GetDimParmB, GetDimParmC, GetDimParmD, GetDimParmE, GetDimParmF.
 int DimensionSetting(const HostCall& c, std::string_view name) {
-  TScVariant* res = c.res;
   const SettingsState& s = Settings();
   const double values[6] = {s.ArrowLen, s.ArrowWidth, s.DimOutLen, s.DimOverLen, s.DimSpace, s.DimTextShift};
-  script::SetReal(res, values[name.back() - 'A']);
+  script::SetReal(c.res, values[name.back() - 'A']);
   return 0;
 }
 
@@ -147,13 +132,8 @@ int GetDimParmE(const HostCall& c) { return DimensionSetting(c, "GETDIMPARME"); 
 int GetDimParmF(const HostCall& c) { return DimensionSetting(c, "GETDIMPARMF"); }
 
 int ActivePage(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TMDIChild* window = host.Window();
-  auto I = [&](int i) { return Int(params, i); };
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  const std::int32_t n = I(0);
+  TMDIChild& w = c.Drawing();
+  const std::int32_t n = c.I(0);
   while (n >= 0 && w.PageCount() <= n) w.AddPage({});
   if (n >= 0) {
     w.SetPageShown(n, 1);
@@ -161,59 +141,41 @@ int ActivePage(const HostCall& c) {
     // The layer stays valid on the new page (as the page grid's switch does).
     w.CurrentLayer = 0;
     w.ClearUndo();
-    host.DrawingChanged = false;
+    c.host.DrawingChanged = false;
   }
   Repaint(w);
   return 0;
 }
 
 int GetActivePage(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  script::SetInteger(res, w.CurrentPage);
+  TMDIChild& w = c.Drawing();
+  script::SetInteger(c.res, w.CurrentPage);
   return 0;
 }
 
 int GetPageMax(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  script::SetInteger(res, w.PageCount());
+  TMDIChild& w = c.Drawing();
+  script::SetInteger(c.res, w.PageCount());
   return 0;
 }
 
 int ActiveLayer(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TMDIChild* window = host.Window();
-  auto I = [&](int i) { return Int(params, i); };
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  const std::int32_t n = I(0);
+  TMDIChild& w = c.Drawing();
+  const std::int32_t n = c.I(0);
   while (n >= 0 && w.LayerCount() <= n) w.AddLayer({});
   if (n >= 0) {
     w.SetLayerShown(n, 1);
     w.CurrentLayer = n;
     w.ClearUndo();
-    host.DrawingChanged = false;
+    c.host.DrawingChanged = false;
   }
   Repaint(w);
   return 0;
 }
 
 int HotLayer(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TMDIChild* window = host.Window();
-  auto I = [&](int i) { return Int(params, i); };
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  const std::int32_t n = I(0);
+  TMDIChild& w = c.Drawing();
+  const std::int32_t n = c.I(0);
   if (n >= 0 && n < w.LayerCount()) {
     for (std::int32_t i = 0; i < w.LayerCount(); ++i) w.SetLayerShown(i, 0);
     w.SetLayerShown(n, 1);
@@ -225,140 +187,87 @@ int HotLayer(const HostCall& c) {
 }
 
 int GetActiveLayer(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  script::SetInteger(res, w.CurrentLayer);
+  TMDIChild& w = c.Drawing();
+  script::SetInteger(c.res, w.CurrentLayer);
   return 0;
 }
 
 int GetLayerMax(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  script::SetInteger(res, w.LayerCount());
+  TMDIChild& w = c.Drawing();
+  script::SetInteger(c.res, w.LayerCount());
   return 0;
 }
 
 int Point(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  auto R = [&](int i) { return Real(params, i); };
   auto rot = [&](double& x, double& y) {
-    if (host.RotAngle != 0) host.RotatePoint(x, y, x, y);
+    if (c.host.RotAngle != 0) c.host.RotatePoint(x, y, x, y);
   };
-  if (!window) {  // without a drawing the adders (and searches) refuse
-    script::SetInteger(res, -1);
-    return 0;
-  }
-  TMDIChild& w = *window;
-  double x = R(0), y = R(1);
+  TMDIChild& w = c.Drawing();
+  double x = c.R(0), y = c.R(1);
   rot(x, y);
-  script::SetInteger(res, Added(host, w, w.AddPoint(w.DefaultLinePen(), x, y, 1)));
+  script::SetInteger(c.res, Added(c.host, w, w.AddPoint(w.DefaultLinePen(), x, y, 1)));
   return 0;
 }
 
 int Line(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
   MainWindowState& main = MainState();
-  auto R = [&](int i) { return Real(params, i); };
   auto rot = [&](double& x, double& y) {
-    if (host.RotAngle != 0) host.RotatePoint(x, y, x, y);
+    if (c.host.RotAngle != 0) c.host.RotatePoint(x, y, x, y);
   };
-  if (!window) {  // without a drawing the adders (and searches) refuse
-    script::SetInteger(res, -1);
-    return 0;
-  }
-  TMDIChild& w = *window;
-  double x1 = R(0), y1 = R(1), x2 = R(2), y2 = R(3);
+  TMDIChild& w = c.Drawing();
+  double x1 = c.R(0), y1 = c.R(1), x2 = c.R(2), y2 = c.R(3);
   std::int32_t index = -1;
   if (PointDistance(x1, y1, x2, y2) >= 0.00005) {
     rot(x1, y1);
     rot(x2, y2);
-    index = Added(host, w,
+    index = Added(c.host, w,
                   w.AddLine(w.DefaultLinePen(), main.ChosenLineType, main.ChosenWidth, x1, y1, x2, y2, 1));
   }
-  script::SetInteger(res, index);
+  script::SetInteger(c.res, index);
   return 0;
 }
 
 int Circle(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
   MainWindowState& main = MainState();
-  auto R = [&](int i) { return Real(params, i); };
   auto rot = [&](double& x, double& y) {
-    if (host.RotAngle != 0) host.RotatePoint(x, y, x, y);
+    if (c.host.RotAngle != 0) c.host.RotatePoint(x, y, x, y);
   };
-  if (!window) {  // without a drawing the adders (and searches) refuse
-    script::SetInteger(res, -1);
-    return 0;
-  }
-  TMDIChild& w = *window;
-  double x = R(0), y = R(1);
-  const double r = R(2);
+  TMDIChild& w = c.Drawing();
+  double x = c.R(0), y = c.R(1);
+  const double r = c.R(2);
   std::int32_t index = -1;
   if (r >= 0.00005) {
     rot(x, y);
-    index = Added(host, w, w.AddCircle(w.DefaultLinePen(), main.ChosenLineType, main.ChosenWidth, x, y, r, 1));
+    index = Added(c.host, w, w.AddCircle(w.DefaultLinePen(), main.ChosenLineType, main.ChosenWidth, x, y, r, 1));
   }
-  script::SetInteger(res, index);
+  script::SetInteger(c.res, index);
   return 0;
 }
 
 int Arc(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
   MainWindowState& main = MainState();
-  auto R = [&](int i) { return Real(params, i); };
   auto rot = [&](double& x, double& y) {
-    if (host.RotAngle != 0) host.RotatePoint(x, y, x, y);
+    if (c.host.RotAngle != 0) c.host.RotatePoint(x, y, x, y);
   };
-  if (!window) {  // without a drawing the adders (and searches) refuse
-    script::SetInteger(res, -1);
-    return 0;
-  }
-  TMDIChild& w = *window;
-  double x = R(0), y = R(1);
-  const double r = R(2);
+  TMDIChild& w = c.Drawing();
+  double x = c.R(0), y = c.R(1);
+  const double r = c.R(2);
   std::int32_t index = -1;
   if (r >= 0.00005) {
     rot(x, y);
-    const double sa = R(3) * kDegToRad + host.RotAngle, ea = R(4) * kDegToRad + host.RotAngle;
-    index = Added(host, w,
+    const double sa = c.R(3) * kDegToRad + c.host.RotAngle, ea = c.R(4) * kDegToRad + c.host.RotAngle;
+    index = Added(c.host, w,
                   w.AddArc(w.DefaultLinePen(), main.ChosenLineType, main.ChosenWidth, x, y, r, sa, ea, 1));
   }
-  script::SetInteger(res, index);
+  script::SetInteger(c.res, index);
   return 0;
 }
 
 // DimHorizon, DimVertical, DimDistance.
 int LinearDimension(const HostCall& c, std::string_view name) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  auto R = [&](int i) { return Real(params, i); };
-  if (!window) {  // without a drawing the adders (and searches) refuse
-    script::SetInteger(res, -1);
-    return 0;
-  }
-  TMDIChild& w = *window;
-  const double x1 = R(0), y1 = R(1), x2 = R(2), y2 = R(3), tx = R(4), ty = R(5);
-  const std::string text = Str(params, 6);
+  TMDIChild& w = c.Drawing();
+  const double x1 = c.R(0), y1 = c.R(1), x2 = c.R(2), y2 = c.R(3), tx = c.R(4), ty = c.R(5);
+  const std::string text = c.S(6);
   double extent = 0, direction = 0;
   if (name == "DIMHORIZON") {
     extent = std::fabs(x2 - x1);
@@ -374,7 +283,7 @@ int LinearDimension(const HostCall& c, std::string_view name) {
       direction = PseudoAngleToRadian(VectorPseudoAngle(fx, fy, tx, ty));
     }
   }
-  script::SetInteger(res, extent < 0.001 ? -1 : AddDim(host, w, x1, y1, x2, y2, tx, ty, direction, text));
+  script::SetInteger(c.res, extent < 0.001 ? -1 : AddDim(c.host, w, x1, y1, x2, y2, tx, ty, direction, text));
   return 0;
 }
 
@@ -383,100 +292,69 @@ int DimVertical(const HostCall& c) { return LinearDimension(c, "DIMVERTICAL"); }
 int DimDistance(const HostCall& c) { return LinearDimension(c, "DIMDISTANCE"); }
 
 int Symbol(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  auto R = [&](int i) { return Real(params, i); };
   auto rot = [&](double& x, double& y) {
-    if (host.RotAngle != 0) host.RotatePoint(x, y, x, y);
+    if (c.host.RotAngle != 0) c.host.RotatePoint(x, y, x, y);
   };
-  if (!window) {  // without a drawing the adders (and searches) refuse
-    script::SetInteger(res, -1);
-    return 0;
-  }
-  TMDIChild& w = *window;
-  double x = R(0), y = R(1);
-  const std::string file = Str(params, 4);
+  TMDIChild& w = c.Drawing();
+  double x = c.R(0), y = c.R(1);
+  const std::string file = c.S(4);
   std::int32_t index = -1;
   if (!file.empty()) {
     rot(x, y);
-    index = Added(host, w, w.AddSymbol(x, y, R(2) * kDegToRad + host.RotAngle, R(3), file, 1));
+    index = Added(c.host, w, w.AddSymbol(x, y, c.R(2) * kDegToRad + c.host.RotAngle, c.R(3), file, 1));
   }
-  script::SetInteger(res, index);
+  script::SetInteger(c.res, index);
   return 0;
 }
 
 int Text(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
   MainWindowState& main = MainState();
-  auto R = [&](int i) { return Real(params, i); };
   auto rot = [&](double& x, double& y) {
-    if (host.RotAngle != 0) host.RotatePoint(x, y, x, y);
+    if (c.host.RotAngle != 0) c.host.RotatePoint(x, y, x, y);
   };
-  if (!window) {  // without a drawing the adders (and searches) refuse
-    script::SetInteger(res, -1);
-    return 0;
-  }
-  TMDIChild& w = *window;
-  double x = R(0), y = R(1);
-  const double size = R(3);
+  TMDIChild& w = c.Drawing();
+  double x = c.R(0), y = c.R(1);
+  const double size = c.R(3);
   std::int32_t index = -1;
   if (size >= 0.01 && size <= 100) {
     rot(x, y);
-    index = Added(host, w,
-                  w.AddText(w.DefaultTextPen(), x, y, R(2) * kDegToRad + host.RotAngle, size, Str(params, 4),
+    index = Added(c.host, w,
+                  w.AddText(w.DefaultTextPen(), x, y, c.R(2) * kDegToRad + c.host.RotAngle, size, c.S(4),
                             main.FontComboBoxValue, Slant(), 1));
   }
-  script::SetInteger(res, index);
+  script::SetInteger(c.res, index);
   return 0;
 }
 
 int ArrowText(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
   MainWindowState& main = MainState();
-  auto R = [&](int i) { return Real(params, i); };
   auto rot = [&](double& x, double& y) {
-    if (host.RotAngle != 0) host.RotatePoint(x, y, x, y);
+    if (c.host.RotAngle != 0) c.host.RotatePoint(x, y, x, y);
   };
-  if (!window) {  // without a drawing the adders (and searches) refuse
-    script::SetInteger(res, -1);
-    return 0;
-  }
-  TMDIChild& w = *window;
-  double ax = R(0), ay = R(1), tx = R(2), ty = R(3);
-  const std::string text = Str(params, 4);
+  TMDIChild& w = c.Drawing();
+  double ax = c.R(0), ay = c.R(1), tx = c.R(2), ty = c.R(3);
+  const std::string text = c.S(4);
   std::int32_t index = -1;
   if (PointDistance(ax, ay, tx, ty) >= 0.01 && !text.empty()) {
     rot(ax, ay);
     rot(tx, ty);
-    index = Added(host, w,
+    index = Added(c.host, w,
                   w.AddLeaderText(w.DefaultTextPen(), main.ChosenWidth, {ax, ay, tx, ty}, text, ArrowCode(),
                                   Slant(), 1));
   }
-  script::SetInteger(res, index);
+  script::SetInteger(c.res, index);
   return 0;
 }
 
 // GetScale, GetDimScale.
 int PageScale(const HostCall& c, std::string_view name) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
+  TMDIChild& w = c.Drawing();
   double v = 0;
   if (w.CurrentPage >= 0 && w.CurrentPage < w.PageCount()) {
     const tgPage& p = w.Pages[static_cast<std::size_t>(w.CurrentPage)];
     v = name == "GETSCALE" ? p.DrawScale : p.DimScale;
   }
-  script::SetReal(res, v);
+  script::SetReal(c.res, v);
   return 0;
 }
 
@@ -484,57 +362,39 @@ int GetScale(const HostCall& c) { return PageScale(c, "GETSCALE"); }
 int GetDimScale(const HostCall& c) { return PageScale(c, "GETDIMSCALE"); }
 
 int GetLocalX(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  script::SetReal(res, w.UserOrigin.x);
+  TMDIChild& w = c.Drawing();
+  script::SetReal(c.res, w.UserOrigin.x);
   return 0;
 }
 
 int GetLocalY(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  script::SetReal(res, w.UserOrigin.y);
+  TMDIChild& w = c.Drawing();
+  script::SetReal(c.res, w.UserOrigin.y);
   return 0;
 }
 
 int Erase(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  auto I = [&](int i) { return Int(params, i); };
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  const std::int32_t i = I(0);
+  TMDIChild& w = c.Drawing();
+  const std::int32_t i = c.I(0);
   bool ok = false;
   if (i >= 0 && i < w.ElementCount) {
     tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
     if (e.Page == w.CurrentPage && e.Kind != EK_CURVE && e.Kind != EK_HATCH) {
       // Erasing is part of the run's undo step as well.
-      if (!e.Deleted && w.PushUndo(UO_BATCH_DELETED, i)) host.DrawingChanged = true;
+      if (!e.Deleted && w.PushUndo(UO_BATCH_DELETED, i)) c.host.DrawingChanged = true;
       e.Deleted = 1;
       if (w.Hooks.RedrawElement) w.Hooks.RedrawElement(w, i, 17, 0);
       w.Modified = 1;
       ok = true;
     }
   }
-  script::SetBoolean(res, ok);
+  script::SetBoolean(c.res, ok);
   return 0;
 }
 
 int EntityCount(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  script::SetInteger(res, w.LiveElementCount());
+  TMDIChild& w = c.Drawing();
+  script::SetInteger(c.res, w.LiveElementCount());
   return 0;
 }
 

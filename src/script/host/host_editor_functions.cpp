@@ -440,9 +440,7 @@ int Beep(const HostCall&) {
 }
 
 int Random(const HostCall& c) {
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  script::SetInteger(res, ScriptRandom(Int(params, 0)));
+  script::SetInteger(c.res, ScriptRandom(c.I(0)));
   return 0;
 }
 
@@ -452,22 +450,17 @@ int Randomize(const HostCall&) {
 }
 
 int InitEditor(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  platform::TextEditor* ed = EditorOf(host);
-  ShowTab(host);
-  if (host.Hooks.SetEditorCaption) host.Hooks.SetEditorCaption(Str(params, 0));
+  platform::TextEditor* ed = EditorOf(c.host);
+  ShowTab(c.host);
+  if (c.host.Hooks.SetEditorCaption) c.host.Hooks.SetEditorCaption(c.S(0));
   ClearCompletely(ed);
   return 0;
 }
 
 // Readln, EditorRead.
 int ReadEditorLine(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  platform::TextEditor* ed = EditorOf(host);
-  script::SetString(res, ReadLine(ed, Int(params, 0)));
+  platform::TextEditor* ed = EditorOf(c.host);
+  script::SetString(c.res, ReadLine(ed, c.I(0)));
   return 0;
 }
 
@@ -475,76 +468,62 @@ int Readln(const HostCall& c) { return ReadEditorLine(c); }
 int EditorRead(const HostCall& c) { return ReadEditorLine(c); }
 
 int Writeln(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  platform::TextEditor* ed = EditorOf(host);
+  platform::TextEditor* ed = EditorOf(c.host);
   if (!EditorTextFits(c, 0)) return script::kErrOutOfMemory;
-  if (ed) ed->AddLine(Str(params, 0));
+  if (ed) ed->AddLine(c.S(0));
   return 0;
 }
 
 int EditorLength(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  platform::TextEditor* ed = EditorOf(host);
-  script::SetInteger(res, ed ? ed->LineCount() : 0);
+  platform::TextEditor* ed = EditorOf(c.host);
+  script::SetInteger(c.res, ed ? ed->LineCount() : 0);
   return 0;
 }
 
 int EditorCrear(const HostCall& c) {
-  ScriptHost& host = c.host;
-  platform::TextEditor* ed = EditorOf(host);
-  ShowTab(host);
+  platform::TextEditor* ed = EditorOf(c.host);
+  ShowTab(c.host);
   ClearCompletely(ed);
   return 0;
 }
 
 int EditorSetCaption(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  ShowTab(host);
-  if (host.Hooks.SetEditorCaption) host.Hooks.SetEditorCaption(Str(params, 0));
+  ShowTab(c.host);
+  if (c.host.Hooks.SetEditorCaption) c.host.Hooks.SetEditorCaption(c.S(0));
   return 0;
 }
 
 int EditorGetCaption(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  ShowTab(host);
-  script::SetString(res, host.Hooks.EditorCaption ? host.Hooks.EditorCaption() : std::string());
+  ShowTab(c.host);
+  script::SetString(c.res, c.host.Hooks.EditorCaption ? c.host.Hooks.EditorCaption() : std::string());
   return 0;
 }
 
 int EditorSave(const HostCall& c) {
-  TScPasScript* sender = c.sender;
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  platform::TextEditor* ed = EditorOf(host);
+  platform::TextEditor* ed = EditorOf(c.host);
   // The path is used as given (no shell, no expansion) when it lies in
   // an allowed folder or the user agrees; a file that cannot be written
   // ends the run.
   int code = 0;
-  const std::optional<std::string> path = host.WritablePath(sender, Str(params, 0), code);
+  const std::optional<std::string> path = c.host.WritablePath(c.sender, c.S(0), code);
   if (!path) return code;
   const std::string data = (ed && !ed->AllText().empty()) ? ed->AllText() + "\r\n" : std::string();
-  if (!platform::SaveFileBytes(*path, data)) return host.Abort();
+  if (!platform::SaveFileBytes(*path, data)) return c.host.Abort();
   return 0;
 }
 
 // EditorInsert, EditorDelete.
 int InsertOrDeleteLine(const HostCall& c, std::string_view name) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  platform::TextEditor* ed = EditorOf(host);
+  platform::TextEditor* ed = EditorOf(c.host);
   if (name == "EDITORINSERT" && !EditorTextFits(c, 1)) return script::kErrOutOfMemory;
-  const std::int32_t n = Int(params, 0);
+  const std::int32_t n = c.I(0);
   const int count = ed ? ed->LineCount() : 0;
   if (n < 1 || n >= count) {
     platform::Beep();
   } else if (name == "EDITORINSERT") {
     const std::size_t at = LineStartOffset(ed->AllText(), n - 1);
     ed->SetSelStart(static_cast<int>(at));
-    ed->SetSelText(Str(params, 1) + "\r\n");
+    ed->SetSelText(c.S(1) + "\r\n");
   } else {
     const std::size_t start = LineStartOffset(ed->AllText(), n - 1);
     const std::size_t next = LineStartOffset(ed->AllText(), n);
@@ -558,91 +537,70 @@ int EditorInsert(const HostCall& c) { return InsertOrDeleteLine(c, "EDITORINSERT
 int EditorDelete(const HostCall& c) { return InsertOrDeleteLine(c, "EDITORDELETE"); }
 
 int EditorWrite(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  platform::TextEditor* ed = EditorOf(host);
+  platform::TextEditor* ed = EditorOf(c.host);
   if (!EditorTextFits(c, 1)) return script::kErrOutOfMemory;
-  const std::int32_t n = Int(params, 0);
+  const std::int32_t n = c.I(0);
   if (ed && n >= 1 && n <= ed->LineCount()) {
     ed->SetSelection(static_cast<int>(LineStartOffset(ed->AllText(), n - 1)),
                      static_cast<int>(LineEndOffset(ed->AllText(), n - 1)));
-    ed->SetSelText(Str(params, 1));
+    ed->SetSelText(c.S(1));
   }
   return 0;
 }
 
 int Inc(const HostCall& c) {
-  TVariableList* params = c.params;
-  SetInt(params, 0, static_cast<std::int32_t>(static_cast<std::uint32_t>(Int(params, 0)) + 1u));
+  SetInt(c.params, 0, static_cast<std::int32_t>(static_cast<std::uint32_t>(c.I(0)) + 1u));
   return 0;
 }
 
 int Dec(const HostCall& c) {
-  TVariableList* params = c.params;
-  SetInt(params, 0, static_cast<std::int32_t>(static_cast<std::uint32_t>(Int(params, 0)) - 1u));
+  SetInt(c.params, 0, static_cast<std::int32_t>(static_cast<std::uint32_t>(c.I(0)) - 1u));
   return 0;
 }
 
 int Delay(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  Wait(host, Int(params, 0));
+  Wait(c.host, c.I(0));
   return 0;
 }
 
 int IntToStrF(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
   std::string out;
-  if (!FormatOneInteger(Str(params, 0), Int(params, 1), out)) return host.Abort();
-  script::SetString(res, out);
+  if (!FormatOneInteger(c.S(0), c.I(1), out)) return c.host.Abort();
+  script::SetString(c.res, out);
   return 0;
 }
 
 int FloatToStrF(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
   std::string out;
-  if (!FormatOneFloat(Str(params, 0), Real(params, 1), out)) return host.Abort();
-  script::SetString(res, out);
+  if (!FormatOneFloat(c.S(0), c.R(1), out)) return c.host.Abort();
+  script::SetString(c.res, out);
   return 0;
 }
 
 int HanToZen(const HostCall& c) {
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  script::SetString(res, qz::HanToZen(Str(params, 0)));
+  script::SetString(c.res, qz::HanToZen(c.S(0)));
   return 0;
 }
 
 int ZenToHan(const HostCall& c) {
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  script::SetString(res, qz::ZenToHan(Str(params, 0)));
+  script::SetString(c.res, qz::ZenToHan(c.S(0)));
   return 0;
 }
 
 int StringReplace(const HostCall& c) {
-  TScPasScript* sender = c.sender;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
   // The result's size is known before it is built: a text may not grow
   // past the engine's largest text, nor past the run's memory bound.
-  const std::string s = Str(params, 0), before = Str(params, 1), after = Str(params, 2);
+  const std::string s = c.S(0), before = c.S(1), after = c.S(2);
   const std::size_t size = ReplacedSize(s, before, after);
   if (size > TScPasScript::kMaxStringBytes ||
-      (size >= TScPasScript::kLargeValueBytes && sender->MemoryExhausted(2 * size)))
+      (size >= TScPasScript::kLargeValueBytes && c.sender->MemoryExhausted(2 * size)))
     return script::kErrOutOfMemory;
-  script::SetString(res, ReplaceAllText(s, before, after));
+  script::SetString(c.res, ReplaceAllText(s, before, after));
   return 0;
 }
 
 int NcTag(const HostCall& c) {
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  script::SetString(res, Str(params, 0) + NcNumberText(Real(params, 1)));
+  script::SetString(c.res, c.S(0) + NcNumberText(c.R(1)));
   return 0;
 }
 

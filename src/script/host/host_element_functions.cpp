@@ -170,23 +170,18 @@ using namespace hostargs;
 
 // ---- messages and boxes
 int Message(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  host.LastMessage = Str(params, 0);
-  if (TMDIChild* w = host.Window()) ShowStatusText(*w, host.LastMessage);
+  c.host.LastMessage = c.S(0);
+  if (TMDIChild* w = c.host.Window()) ShowStatusText(*w, c.host.LastMessage);
   return 0;
 }
 
 // MsgBox, OkMsgBox.
 int MessageBoxes(const HostCall& c, std::string_view name) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
   const unsigned flags = name == "MSGBOX" ? platform::MB_OKCANCEL : platform::MB_OK;
   bool stop = false;
-  const int answer = host.Box(Str(params, 0), ScripterTitle(), flags, stop);
+  const int answer = c.host.Box(c.S(0), ScripterTitle(), flags, stop);
   if (stop) return kStop;
-  script::SetBoolean(res, answer == platform::IDOK || (name == "OKMSGBOX"));
+  script::SetBoolean(c.res, answer == platform::IDOK || (name == "OKMSGBOX"));
   return 0;
 }
 
@@ -195,27 +190,24 @@ int OkMsgBox(const HostCall& c) { return MessageBoxes(c, "OKMSGBOX"); }
 
 // InputInt, InputFloat, InputStr.
 int InputBoxes(const HostCall& c, std::string_view name) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
   std::string text;
   bool stop = false;
-  bool ok = host.InputBox(Str(params, 0), text, stop);
+  bool ok = c.host.InputBox(c.S(0), text, stop);
   if (stop) return kStop;
   if (ok) {
     if (name == "INPUTINT") {
       std::int32_t v = 0;
       ok = text.empty() || ParseInteger(text, v);
-      if (ok) SetInt(params, 1, v);
+      if (ok) SetInt(c.params, 1, v);
     } else if (name == "INPUTFLOAT") {
       long double v = 0;
       ok = script::StrToFloatStrict(text, v);
-      if (ok) SetReal(params, 1, static_cast<double>(v));
+      if (ok) SetReal(c.params, 1, static_cast<double>(v));
     } else {
-      SetStr(params, 1, text);
+      SetStr(c.params, 1, text);
     }
   }
-  script::SetBoolean(res, ok);
+  script::SetBoolean(c.res, ok);
   return 0;
 }
 
@@ -225,16 +217,12 @@ int InputStr(const HostCall& c) { return InputBoxes(c, "INPUTSTR"); }
 
 // DebInt, DebFloat, DebStr.
 int WatchBoxes(const HostCall& c, std::string_view name) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  auto I = [&](int i) { return Int(params, i); };
-  auto R = [&](int i) { return Real(params, i); };
   bool stop = false;
-  if (name == "DEBINT") host.Box(std::to_string(I(0)), "Int Variable Watch", platform::MB_OK, stop);
+  if (name == "DEBINT") c.host.Box(std::to_string(c.I(0)), "Int Variable Watch", platform::MB_OK, stop);
   else if (name == "DEBFLOAT")
-    host.Box(script::FloatToStrGeneral(static_cast<long double>(R(0))), "Float Variable Watch", platform::MB_OK,
+    c.host.Box(script::FloatToStrGeneral(static_cast<long double>(c.R(0))), "Float Variable Watch", platform::MB_OK,
              stop);
-  else host.Box(Str(params, 0), "String Variable Watch", platform::MB_OK, stop);
+  else c.host.Box(c.S(0), "String Variable Watch", platform::MB_OK, stop);
   return stop ? kStop : 0;
 }
 
@@ -243,70 +231,58 @@ int DebFloat(const HostCall& c) { return WatchBoxes(c, "DEBFLOAT"); }
 int DebStr(const HostCall& c) { return WatchBoxes(c, "DEBSTR"); }
 
 int GetSysLineType(const HostCall& c) {
-  TScVariant* res = c.res;
   MainWindowState& main = MainState();
-  script::SetInteger(res, main.ChosenLineType);
+  script::SetInteger(c.res, main.ChosenLineType);
   return 0;
 }
 
 int GetSysLineWidth(const HostCall& c) {
-  TScVariant* res = c.res;
   MainWindowState& main = MainState();
-  script::SetInteger(res, main.ChosenWidth);
+  script::SetInteger(c.res, main.ChosenWidth);
   return 0;
 }
 
 int GetSysPenNo(const HostCall& c) {
-  TScVariant* res = c.res;
   MainWindowState& main = MainState();
-  script::SetInteger(res, main.ChosenColor + 1);
+  script::SetInteger(c.res, main.ChosenColor + 1);
   return 0;
 }
 
 int HoleInfo(const HostCall& c) {
-  TVariableList* params = c.params;
-  auto I = [&](int i) { return Int(params, i); };
-  const std::int32_t i = I(0);
+  const std::int32_t i = c.I(0);
   const auto& holes = CamJob().Holes;
   if (i >= 0 && i < static_cast<std::int32_t>(holes.size())) {
-    SetReal(params, 1, holes[static_cast<std::size_t>(i)].X);
-    SetReal(params, 2, holes[static_cast<std::size_t>(i)].Y);
-    SetReal(params, 3, holes[static_cast<std::size_t>(i)].Extra);
+    SetReal(c.params, 1, holes[static_cast<std::size_t>(i)].X);
+    SetReal(c.params, 2, holes[static_cast<std::size_t>(i)].Y);
+    SetReal(c.params, 3, holes[static_cast<std::size_t>(i)].Extra);
   }
   return 0;
 }
 
 int ContInfo(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  auto I = [&](int i) { return Int(params, i); };
-  const std::int32_t no = I(0);
+  const std::int32_t no = c.I(0);
   std::int32_t result = -1;
-  if (TMDIChild* w = host.Window()) {
-    const std::vector<tgCont>& c = WorkContour(*w);
-    if (no >= 0 && no < static_cast<std::int32_t>(c.size())) {
-      const tgCont& e = c[static_cast<std::size_t>(no)];
-      SetInt(params, 1, e.Kind);
+  if (TMDIChild* w = c.host.Window()) {
+    const std::vector<tgCont>& contour = WorkContour(*w);
+    if (no >= 0 && no < static_cast<std::int32_t>(contour.size())) {
+      const tgCont& e = contour[static_cast<std::size_t>(no)];
+      SetInt(c.params, 1, e.Kind);
       for (int k = 0; k < 5; ++k) {
         double v = e.G[k];
         if (e.Kind > 1 && k >= 3) v = qz::RadToDeg(v);
-        SetReal(params, 2 + k, v);
+        SetReal(c.params, 2 + k, v);
       }
       result = e.Element;
     }
   }
-  script::SetInteger(res, result);
+  script::SetInteger(c.res, result);
   return 0;
 }
 
 // ---- waiting for the user
 int GetPos(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
   double x = 0, y = 0;
-  const bool ok = WaitFor(host, 0x3F, 0x11, [&](TMDIChild& w, int s) {
+  const bool ok = WaitFor(c.host, 0x3F, 0x11, [&](TMDIChild& w, int s) {
     if (s >= 1 && s <= 3) {
       x = w.InputPoint.x;
       y = w.InputPoint.y;
@@ -321,19 +297,16 @@ int GetPos(const HostCall& c) {
     return false;
   });
   if (ok) {
-    SetReal(params, 0, x);
-    SetReal(params, 1, y);
+    SetReal(c.params, 0, x);
+    SetReal(c.params, 1, y);
   }
-  script::SetBoolean(res, ok);
+  script::SetBoolean(c.res, ok);
   return 0;
 }
 
 int GetReal(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
   double v = 0;
-  const bool ok = WaitFor(host, 0, 8, [&](TMDIChild& w, int s) {
+  const bool ok = WaitFor(c.host, 0, 8, [&](TMDIChild& w, int s) {
     if (s == 1) {
       v = w.InputNumber;
       return true;
@@ -342,40 +315,35 @@ int GetReal(const HostCall& c) {
     w.InputState = -1;
     return false;
   });
-  if (ok) SetReal(params, 0, v);
-  script::SetBoolean(res, ok);
+  if (ok) SetReal(c.params, 0, v);
+  script::SetBoolean(c.res, ok);
   return 0;
 }
 
 int GetMousePos(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  if (TMDIChild* w = host.Window()) {
-    SetReal(params, 0, w->InputPoint.x);
-    SetReal(params, 1, w->InputPoint.y);
+  if (TMDIChild* w = c.host.Window()) {
+    SetReal(c.params, 0, w->InputPoint.x);
+    SetReal(c.params, 1, w->InputPoint.y);
   }
   return 0;
 }
 
 // Hit, GetLineInfo, GetArcInfo.
 int PickElement(const HostCall& c, std::string_view name) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
   const std::uint32_t mask = name == "HIT" ? 0xFFFF : name == "GETLINEINFO" ? 2 : 12;
   std::int32_t picked = -1;
-  WaitFor(host, mask, 0, [&](TMDIChild& w, int s) {
+  WaitFor(c.host, mask, 0, [&](TMDIChild& w, int s) {
     if (s != 4 || !ValidIndex(w, w.PickState)) return false;
     picked = w.PickState;
     return true;
   });
-  TMDIChild* w = host.Window();
+  TMDIChild* w = c.host.Window();
   if (picked >= 0 && w) {
     const tgDrawBase& e = Element(*w, picked);
     double v[5];
     ElementGeometry(e, v);
     if (name == "HIT") {
-      SetInt(params, 0, e.Kind);
+      SetInt(c.params, 0, e.Kind);
       int n = 5;
       if (e.Kind == EK_POINT) n = 2;
       else if (e.Kind == EK_LINE || e.Kind == EK_TEXT) n = 4;
@@ -384,16 +352,16 @@ int PickElement(const HostCall& c, std::string_view name) {
         v[3] *= kRadToDeg;
         v[4] *= kRadToDeg;
       }
-      for (int k = 0; k < n; ++k) SetReal(params, 1 + k, v[k]);
+      for (int k = 0; k < n; ++k) SetReal(c.params, 1 + k, v[k]);
     } else if (name == "GETLINEINFO") {
-      for (int k = 0; k < 4; ++k) SetReal(params, k, v[k]);
+      for (int k = 0; k < 4; ++k) SetReal(c.params, k, v[k]);
     } else {
-      for (int k = 0; k < 3; ++k) SetReal(params, k, v[k]);
-      SetReal(params, 3, qz::RadToDeg(v[3]));
-      SetReal(params, 4, qz::RadToDeg(v[4]));
+      for (int k = 0; k < 3; ++k) SetReal(c.params, k, v[k]);
+      SetReal(c.params, 3, qz::RadToDeg(v[3]));
+      SetReal(c.params, 4, qz::RadToDeg(v[4]));
     }
   }
-  script::SetInteger(res, picked);
+  script::SetInteger(c.res, picked);
   return 0;
 }
 
@@ -402,31 +370,28 @@ int GetLineInfo(const HostCall& c) { return PickElement(c, "GETLINEINFO"); }
 int GetArcInfo(const HostCall& c) { return PickElement(c, "GETARCINFO"); }
 
 int ContSeek(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
   std::int32_t picked = -1;
-  WaitFor(host, 14, 0, [&](TMDIChild& w, int s) {
+  WaitFor(c.host, 14, 0, [&](TMDIChild& w, int s) {
     if (s != 4 || !ValidIndex(w, w.PickState)) return false;
     picked = w.PickState;
     return true;
   });
-  TMDIChild* w = host.Window();
+  TMDIChild* w = c.host.Window();
   int result = 0;
   if (picked >= 0 && w) {
     const tgDrawBase& e = Element(*w, picked);
     std::vector<tgCont>& contour = WorkContour(*w);
     if (e.Kind == EK_CIRCLE) {
-      tgCont c;
-      c.Element = picked;
-      c.Kind = 4;
-      c.G[0] = e.Arc.Cx;
-      c.G[1] = e.Arc.Cy;
-      c.G[2] = e.Arc.R;
-      c.G[3] = 0;
-      c.G[4] = 2 * M_PI;
-      contour.assign(1, c);
-      SetInt(params, 0, 1);
+      tgCont circle;
+      circle.Element = picked;
+      circle.Kind = 4;
+      circle.G[0] = e.Arc.Cx;
+      circle.G[1] = e.Arc.Cy;
+      circle.G[2] = e.Arc.R;
+      circle.G[3] = 0;
+      circle.G[4] = 2 * M_PI;
+      contour.assign(1, circle);
+      SetInt(c.params, 0, 1);
       result = 3;
     } else if (StartContourSearch(*w, picked, w->InputPoint.x, w->InputPoint.y, MachiningSearchSide(false), false) == 1) {
       SetInputMode(*w, 0, 0, 0, 0, 0, 0);
@@ -434,27 +399,21 @@ int ContSeek(const HostCall& c) {
       w->PickState = -1;
       const int answer = FollowContour(*w);
       result = answer == 20 ? 2 : answer == 21 ? 1 : 0;
-      SetInt(params, 0, static_cast<std::int32_t>(WorkContour(*w).size()));
+      SetInt(c.params, 0, static_cast<std::int32_t>(WorkContour(*w).size()));
     }
   }
-  script::SetInteger(res, result);
+  script::SetInteger(c.res, result);
   return 0;
 }
 
 // GetLineType, GetLineWidth, GetPenNo.
 int LineAttribute(const HostCall& c, std::string_view name) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  auto I = [&](int i) { return Int(params, i); };
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
+  TMDIChild& w = c.Drawing();
   auto lineLike = [&](std::int32_t i) { return ValidIndex(w, i) && Element(w, i).Kind >= 1 && Element(w, i).Kind <= 3; };
-  const std::int32_t i = I(0);
+  const std::int32_t i = c.I(0);
   if (lineLike(i)) {
     const tgDrawBase& e = Element(w, i);
-    script::SetInteger(res, name == "GETLINETYPE" ? e.LineType : name == "GETLINEWIDTH" ? e.Width : e.Color + 1);
+    script::SetInteger(c.res, name == "GETLINETYPE" ? e.LineType : name == "GETLINEWIDTH" ? e.Width : e.Color + 1);
   }
   return 0;
 }
@@ -465,18 +424,13 @@ int GetPenNo(const HostCall& c) { return LineAttribute(c, "GETPENNO"); }
 
 // SetLineType, SetLineWidth, SetPenNo.
 int SetLineAttribute(const HostCall& c, std::string_view name) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  auto I = [&](int i) { return Int(params, i); };
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
+  TMDIChild& w = c.Drawing();
   auto lineLike = [&](std::int32_t i) { return ValidIndex(w, i) && Element(w, i).Kind >= 1 && Element(w, i).Kind <= 3; };
-  const std::int32_t i = I(0), v = I(1);
+  const std::int32_t i = c.I(0), v = c.I(1);
   const bool fits = name == "SETLINETYPE" ? (v >= 0 && v <= 6) : name == "SETLINEWIDTH" ? (v >= 1 && v <= 3)
                                                                                         : (v >= 1 && v <= 16);
   if (lineLike(i) && fits)
-    ChangeElement(host, w, i, [&](tgDrawBase& e) {
+    ChangeElement(c.host, w, i, [&](tgDrawBase& e) {
       if (name == "SETLINETYPE") e.LineType = static_cast<std::uint8_t>(v);
       else if (name == "SETLINEWIDTH") e.Width = static_cast<std::uint8_t>(v);
       else e.Color = static_cast<std::uint8_t>(v - 1);
@@ -489,34 +443,20 @@ int SetLineWidth(const HostCall& c) { return SetLineAttribute(c, "SETLINEWIDTH")
 int SetPenNo(const HostCall& c) { return SetLineAttribute(c, "SETPENNO"); }
 
 int GetMax(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  script::SetInteger(res, w.ElementCount);
+  TMDIChild& w = c.Drawing();
+  script::SetInteger(c.res, w.ElementCount);
   return 0;
 }
 
 int Hot(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  auto I = [&](int i) { return Int(params, i); };
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  if (ValidIndex(w, I(0))) Redraw(w, I(0), 21);
+  TMDIChild& w = c.Drawing();
+  if (ValidIndex(w, c.I(0))) Redraw(w, c.I(0), 21);
   return 0;
 }
 
 int SetTrap(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  auto I = [&](int i) { return Int(params, i); };
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  const std::int32_t i = I(0);
+  TMDIChild& w = c.Drawing();
+  const std::int32_t i = c.I(0);
   if (ValidIndex(w, i)) {
     Element(w, i).Trapped = 1;
     Redraw(w, i, 20);
@@ -526,17 +466,10 @@ int SetTrap(const HostCall& c) {
 
 // FindFirst, FindTrapFirst.
 int FindFirstElement(const HostCall& c, std::string_view name) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) {  // without a drawing the adders (and searches) refuse
-    script::SetInteger(res, -1);
-    return 0;
-  }
-  TMDIChild& w = *window;
-  host.SearchPage = w.CurrentPage;
-  host.SearchLayer = w.CurrentLayer;
-  script::SetInteger(res, Search(host, w, 0, name == "FINDTRAPFIRST"));
+  TMDIChild& w = c.Drawing();
+  c.host.SearchPage = w.CurrentPage;
+  c.host.SearchLayer = w.CurrentLayer;
+  script::SetInteger(c.res, Search(c.host, w, 0, name == "FINDTRAPFIRST"));
   return 0;
 }
 
@@ -545,15 +478,8 @@ int FindTrapFirst(const HostCall& c) { return FindFirstElement(c, "FINDTRAPFIRST
 
 // FindNext, FindTrapNext.
 int FindNextElement(const HostCall& c, std::string_view name) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) {  // without a drawing the adders (and searches) refuse
-    script::SetInteger(res, -1);
-    return 0;
-  }
-  TMDIChild& w = *window;
-  script::SetInteger(res, Search(host, w, host.SearchIndex + 1, name == "FINDTRAPNEXT"));
+  TMDIChild& w = c.Drawing();
+  script::SetInteger(c.res, Search(c.host, w, c.host.SearchIndex + 1, name == "FINDTRAPNEXT"));
   return 0;
 }
 
@@ -561,14 +487,8 @@ int FindNext(const HostCall& c) { return FindNextElement(c, "FINDNEXT"); }
 int FindTrapNext(const HostCall& c) { return FindNextElement(c, "FINDTRAPNEXT"); }
 
 int GetEntitie(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  auto I = [&](int i) { return Int(params, i); };
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  const std::int32_t i = I(0);
+  TMDIChild& w = c.Drawing();
+  const std::int32_t i = c.I(0);
   bool ok = ValidIndex(w, i) && !Element(w, i).Deleted;
   if (ok) {
     const tgDrawBase& e = Element(w, i);
@@ -580,72 +500,51 @@ int GetEntitie(const HostCall& c) {
     } else if (e.Kind == EK_TEXT) {
       v[2] = qz::RadToDeg(v[2]);
     }
-    SetInt(params, 1, e.Kind);
-    SetInt(params, 2, e.LineType);
-    SetInt(params, 3, e.Color + 1);
-    SetInt(params, 4, e.Width);
-    for (int k = 0; k < 5; ++k) SetReal(params, 5 + k, v[k]);
+    SetInt(c.params, 1, e.Kind);
+    SetInt(c.params, 2, e.LineType);
+    SetInt(c.params, 3, e.Color + 1);
+    SetInt(c.params, 4, e.Width);
+    for (int k = 0; k < 5; ++k) SetReal(c.params, 5 + k, v[k]);
   }
-  script::SetBoolean(res, ok);
+  script::SetBoolean(c.res, ok);
   return 0;
 }
 
 int GetPageLayer(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  auto I = [&](int i) { return Int(params, i); };
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  const std::int32_t i = I(0);
+  TMDIChild& w = c.Drawing();
+  const std::int32_t i = c.I(0);
   const bool ok = ValidIndex(w, i) && !Element(w, i).Deleted;
   if (ok) {
-    SetInt(params, 1, Element(w, i).Page);
-    SetInt(params, 2, Element(w, i).Layer);
+    SetInt(c.params, 1, Element(w, i).Page);
+    SetInt(c.params, 2, Element(w, i).Layer);
   }
-  script::SetBoolean(res, ok);
+  script::SetBoolean(c.res, ok);
   return 0;
 }
 
 int GetPageName(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
+  TMDIChild& w = c.Drawing();
   if (w.CurrentPage >= 0 && w.CurrentPage < w.PageCount())
-    script::SetString(res, w.Pages[static_cast<std::size_t>(w.CurrentPage)].Name);
+    script::SetString(c.res, w.Pages[static_cast<std::size_t>(w.CurrentPage)].Name);
   return 0;
 }
 
 int GetLayerName(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TScVariant* res = c.res;
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
+  TMDIChild& w = c.Drawing();
   if (w.CurrentPage >= 0 && w.CurrentPage < w.PageCount() && w.CurrentLayer >= 0 && w.CurrentLayer < w.LayerCount())
     script::SetString(
-        res, w.Pages[static_cast<std::size_t>(w.CurrentPage)].Layers[static_cast<std::size_t>(w.CurrentLayer)].Name);
+        c.res, w.Pages[static_cast<std::size_t>(w.CurrentPage)].Layers[static_cast<std::size_t>(w.CurrentLayer)].Name);
   return 0;
 }
 
 int SetEntitie(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  auto I = [&](int i) { return Int(params, i); };
-  auto R = [&](int i) { return Real(params, i); };
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  const std::int32_t i = I(0);
-  const std::int32_t lt = std::abs(I(1)), colour = std::abs(I(2)), width = std::abs(I(3));
+  TMDIChild& w = c.Drawing();
+  const std::int32_t i = c.I(0);
+  const std::int32_t lt = std::abs(c.I(1)), colour = std::abs(c.I(2)), width = std::abs(c.I(3));
   bool ok = ValidIndex(w, i) && Element(w, i).Kind <= 3 && lt <= 5 && colour >= 1 && colour <= 16 && width <= 3;
   if (ok) {
-    double v[5] = {R(4), R(5), R(6), R(7), R(8)};
-    ChangeElement(host, w, i, [&](tgDrawBase& e) {
+    double v[5] = {c.R(4), c.R(5), c.R(6), c.R(7), c.R(8)};
+    ChangeElement(c.host, w, i, [&](tgDrawBase& e) {
       e.LineType = static_cast<std::uint8_t>(lt);
       e.Color = static_cast<std::uint8_t>(colour - 1);
       e.Width = static_cast<std::uint8_t>(width);
@@ -656,96 +555,65 @@ int SetEntitie(const HostCall& c) {
       for (int k = 0; k < 5; ++k) e.D[k] = v[k];
     });
   }
-  script::SetBoolean(res, ok);
+  script::SetBoolean(c.res, ok);
   return 0;
 }
 
 int SetAttrib(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  auto I = [&](int i) { return Int(params, i); };
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  const std::int32_t i = I(0);
-  const std::int32_t lt = std::abs(I(1)), colour = std::abs(I(2)), width = std::abs(I(3));
+  TMDIChild& w = c.Drawing();
+  const std::int32_t i = c.I(0);
+  const std::int32_t lt = std::abs(c.I(1)), colour = std::abs(c.I(2)), width = std::abs(c.I(3));
   const bool ok = ValidIndex(w, i) && Element(w, i).Kind <= 38 && lt <= 6 && colour >= 1 && colour <= 16 && width <= 3;
   if (ok) {
-    ChangeElement(host, w, i, [&](tgDrawBase& e) {
+    ChangeElement(c.host, w, i, [&](tgDrawBase& e) {
       e.LineType = static_cast<std::uint8_t>(e.Kind >= 16 ? 0 : lt);
       e.Color = static_cast<std::uint8_t>(colour - 1);
       e.Width = static_cast<std::uint8_t>(width);
     });
     w.Modified = 1;
   }
-  script::SetBoolean(res, ok);
+  script::SetBoolean(c.res, ok);
   return 0;
 }
 
 int GetText(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  auto I = [&](int i) { return Int(params, i); };
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  const std::int32_t i = I(0);
-  if (ValidIndex(w, i)) script::SetString(res, w.ElementString(Element(w, i).Str1));
+  TMDIChild& w = c.Drawing();
+  const std::int32_t i = c.I(0);
+  if (ValidIndex(w, i)) script::SetString(c.res, w.ElementString(Element(w, i).Str1));
   return 0;
 }
 
 int PutText(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  auto I = [&](int i) { return Int(params, i); };
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  const std::int32_t i = I(0);
+  TMDIChild& w = c.Drawing();
+  const std::int32_t i = c.I(0);
   const bool ok = ValidIndex(w, i) && Element(w, i).Kind == EK_TEXT;
   if (ok) {
     // A new table entry, so that undoing the run gives the old text back.
-    const std::int32_t s = w.AppendString(Str(params, 1));
-    ChangeElement(host, w, i, [&](tgDrawBase& e) { e.Str1 = s; });
+    const std::int32_t s = w.AppendString(c.S(1));
+    ChangeElement(c.host, w, i, [&](tgDrawBase& e) { e.Str1 = s; });
     w.Modified = 1;
   }
-  script::SetBoolean(res, ok);
+  script::SetBoolean(c.res, ok);
   return 0;
 }
 
 int PutTextSize(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  auto I = [&](int i) { return Int(params, i); };
-  auto R = [&](int i) { return Real(params, i); };
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  const std::int32_t i = I(0);
-  const double size = R(1);
+  TMDIChild& w = c.Drawing();
+  const std::int32_t i = c.I(0);
+  const double size = c.R(1);
   const bool ok = ValidIndex(w, i) && Element(w, i).Kind == EK_TEXT && size >= 0.01 && size <= 100;
   if (ok) {
-    ChangeElement(host, w, i, [&](tgDrawBase& e) { e.Text.Size = size; });
+    ChangeElement(c.host, w, i, [&](tgDrawBase& e) { e.Text.Size = size; });
     w.Modified = 1;
   }
-  script::SetBoolean(res, ok);
+  script::SetBoolean(c.res, ok);
   return 0;
 }
 
 int ScanHole(const HostCall& c) {
-  ScriptHost& host = c.host;
-  TVariableList* params = c.params;
-  TScVariant* res = c.res;
-  auto I = [&](int i) { return Int(params, i); };
-  TMDIChild* window = host.Window();
-  if (!window) return 0;  // without a drawing the readers give zero
-  TMDIChild& w = *window;
-  CamJob().Holes = ScanHoles(w, I(0));
-  script::SetInteger(res, static_cast<std::int32_t>(CamJob().Holes.size()));
+  TMDIChild& w = c.Drawing();
+  CamJob().Holes = ScanHoles(w, c.I(0));
+  script::SetInteger(c.res, static_cast<std::int32_t>(CamJob().Holes.size()));
   return 0;
 }
 

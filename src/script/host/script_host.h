@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_values.h"
 
 namespace platform {
 class TextEditor;
@@ -162,6 +163,17 @@ class ScriptHost {
   std::int64_t lastPumpMs_ = -1000;
 };
 
+// Reading and writing the parameters of a handler call.
+namespace hostargs {
+std::int32_t Int(script::TVariableList* params, int i);
+double Real(script::TVariableList* params, int i);
+std::string Str(script::TVariableList* params, int i);
+bool Bool(script::TVariableList* params, int i);
+void SetInt(script::TVariableList* params, int i, std::int32_t v);
+void SetReal(script::TVariableList* params, int i, double v);
+void SetStr(script::TVariableList* params, int i, const std::string& v);
+}  // namespace hostargs
+
 /// One call of a SYSTEM function: the calling engine, the host, the
 /// procedure (its declaration), the parameters and the result (nullptr for a
 /// procedure).
@@ -171,16 +183,40 @@ struct HostCall {
   script::TProcedure* proc;
   script::TVariableList* params;
   script::TScVariant* res;
+  /// The drawing window the call works on: set by HostEntry for a function
+  /// registered with a rule for calls without a drawing, null otherwise.
+  TMDIChild* window = nullptr;
+
+  /// Parameter i as an integer, a real or a string.
+  std::int32_t I(int i) const { return hostargs::Int(params, i); }
+  double R(int i) const { return hostargs::Real(params, i); }
+  std::string S(int i) const { return hostargs::Str(params, i); }
+  /// The drawing of a function registered with a NoDrawing rule other than
+  /// kRuns (HostEntry has made sure there is one).
+  TMDIChild& Drawing() const { return *window; }
 };
 /// A SYSTEM function: the error code of the call (0 for success).
 using HostFunction = int (*)(const HostCall& call);
 
+/// What a function does when no drawing window is active: runs all the same
+/// (kRuns), answers with its result untouched, zero (kGivesZero: the
+/// readers), or answers -1 (kRefuses: the adders and searches).
+enum class NoDrawing { kRuns, kGivesZero, kRefuses };
+
 /// The engine's handler of one declaration: calls F with the host of the
-/// engine's Id.
-template <HostFunction F>
+/// engine's Id, and with the active drawing when the rule asks for one.
+template <HostFunction F, NoDrawing rule = NoDrawing::kRuns>
 int HostEntry(script::TScPasScript* sender, void* id, script::TProcedure* proc, script::TVariableList* params,
               script::TScVariant* res) {
-  return F(HostCall{sender, ScriptHost::Of(id), proc, params, res});
+  HostCall call{sender, ScriptHost::Of(id), proc, params, res};
+  if constexpr (rule != NoDrawing::kRuns) {
+    call.window = call.host.Window();
+    if (!call.window) {
+      if constexpr (rule == NoDrawing::kRefuses) script::SetInteger(res, -1);
+      return 0;
+    }
+  }
+  return F(call);
 }
 
 /// NcTag's number: v to three decimals, trailing zeros cut, at least one decimal.
@@ -197,16 +233,5 @@ std::string ZenToHan(const std::string& s);
 std::string ReplaceAllText(const std::string& s, const std::string& before, const std::string& after);
 /// The size ReplaceAllText's result will have.
 std::size_t ReplacedSize(const std::string& s, const std::string& before, const std::string& after);
-
-// Reading and writing the parameters of a handler call.
-namespace hostargs {
-std::int32_t Int(script::TVariableList* params, int i);
-double Real(script::TVariableList* params, int i);
-std::string Str(script::TVariableList* params, int i);
-bool Bool(script::TVariableList* params, int i);
-void SetInt(script::TVariableList* params, int i, std::int32_t v);
-void SetReal(script::TVariableList* params, int i, double v);
-void SetStr(script::TVariableList* params, int i, const std::string& v);
-}  // namespace hostargs
 
 }  // namespace qz

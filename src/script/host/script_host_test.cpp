@@ -222,6 +222,35 @@ TEST_F(ScriptHostTest, DrawingFunctionsAddRotateAndRefuse) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(el(i).Deleted, 1);
 }
 
+// Without a drawing window the functions that read or change the drawing
+// answer with their result untouched and the adders and searches with -1;
+// the run goes on and the functions that need no drawing still work.
+TEST_F(ScriptHostTest, WithoutADrawingReadersGiveZeroAndAddersRefuse) {
+  host_->Hooks.ActiveWindow = [] { return static_cast<TMDIChild*>(nullptr); };
+  struct Case {
+    const char* expr;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"IntToStr(GetPageMax)", "0"},       {"IntToStr(GetActiveLayer)", "0"}, {"IntToStr(EntityCount)", "0"},
+      {"FloatToStr(GetScale)", "0"},       {"FloatToStr(GetLocalX)", "0"},    {"IntToStr(GetLineType(0))", "0"},
+      {"IntToStr(GetMax)", "0"},           {"'[' + GetText(0) + ']'", "[]"},  {"IntToStr(ScanHole(0))", "0"},
+      {"IntToStr(Point(1, 2))", "-1"},     {"IntToStr(Line(0, 0, 10, 0))", "-1"},
+      {"IntToStr(Circle(0, 0, 5))", "-1"}, {"IntToStr(Text(0, 0, 0, 5, 'a'))", "-1"},
+      {"IntToStr(DimHorizon(0, 0, 50, 0, 25, 10, 'T'))", "-1"},
+      {"IntToStr(FindFirst)", "-1"},       {"IntToStr(FindTrapNext)", "-1"},
+      {"FloatToStr(Abs(-2.5))", "2.5"},
+  };
+  std::string body = "ActivePage(2); HotLayer(1); SetPenNo(0, 3); Hot(0);";
+  for (const Case& c : cases) body += std::string("Writeln(") + c.expr + ");";
+  ASSERT_EQ(Run(body), 0) << host_->ErrorText;
+  const std::vector<std::string> out = Out();
+  ASSERT_EQ(out.size(), std::size(cases));
+  for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], cases[i].answer) << cases[i].expr;
+  EXPECT_EQ(doc().ElementCount, 0);
+  EXPECT_EQ(doc().PageCount(), 1);
+}
+
 TEST_F(ScriptHostTest, PagesLayersAndAttributeSelectors) {
   doc().AddLine(1, 0, 1, 0, 0, 10, 0, 1);
   doc().PushUndo(UO_ADDED, 0);

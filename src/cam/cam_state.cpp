@@ -1,0 +1,12 @@
+#include "cam/cam_state.h"
+
+namespace qz {
+
+CamRunState& CamRun() {
+  static CamRunState state;
+  return state;
+}
+
+void ResetCamRun() { CamRun() = CamRunState{}; }
+
+}  // namespace qz
