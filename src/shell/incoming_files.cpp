@@ -8,6 +8,7 @@
 #include "appstate/text_utils.h"
 #include "document/mdi_child.h"
 #include "document/page_view.h"
+#include "cadlib/ci_dxf_reader.h"
 #include "files/bmi_import.h"
 #include "files/cad_import.h"
 #include "files/cadpanel/cad_panel.h"
@@ -61,7 +62,9 @@ bool ReadCad(TMainForm&, const std::string& path, IncomingData& data) {
 bool ImportCad(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data,
                bool useLayers) {
   ImportCadImage(doc, *data.Image, path, useLayers, PanelImportSettingsOf(form));
-  return true;
+  if (!data.Image->CutShort) return true;
+  ShowCutShort(form, path);
+  return false;
 }
 
 // ---- NC programs
