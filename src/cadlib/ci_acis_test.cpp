@@ -673,10 +673,10 @@ TEST(ACISSolids, DxfSolidsAndSurfacesReadAsAnIndependentReaderReadsThem) {
   int compared = 0;
   // (The ACIS text of the R13, R14, 2007 and 2010 samples is of releases
   // this ezdxf does not parse.) From 2013 the binary data lies in the
-  // ACDSDATA section, found by the entities' handles; the 2018 samples'
-  // data is of the newer "ASM BinaryFile" form this reader does not read.
+  // ACDSDATA section, found by the entities' handles; the 2018 sample's
+  // data is of the later "ASM BinaryFile4" form, records as in 2013.
   for (const char* f : {"2004/Surface.dxf", "example_2000.dxf", "example_2004.dxf", "2000/TS1.dxf",
-                        "example_2013.dxf"}) {
+                        "example_2013.dxf", "example_2018.dxf"}) {
     SCOPED_TRACE(f);
     bool available = false;
     const std::vector<OracleSolid> oracle = AcisOracle("dxf", DxfDir() / f, available);
@@ -703,7 +703,7 @@ TEST(ACISSolids, DxfSolidsAndSurfacesReadAsAnIndependentReaderReadsThem) {
     ExpectSameEdges(wantEdges, gotEdges, 1e-6);
     ++compared;
   }
-  EXPECT_EQ(compared, 5);
+  EXPECT_EQ(compared, 6);
 }
 
 }  // namespace
