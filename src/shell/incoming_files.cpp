@@ -8,7 +8,6 @@
 #include "appstate/text_utils.h"
 #include "document/mdi_child.h"
 #include "document/page_view.h"
-#include "cadlib/ci_dxf_reader.h"
 #include "files/bmi_import.h"
 #include "files/cad_import.h"
 #include "files/cadpanel/cad_panel.h"
@@ -62,7 +61,7 @@ bool ReadCad(TMainForm&, const std::string& path, IncomingData& data) {
 bool ImportCad(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data,
                bool useLayers) {
   ImportCadImage(doc, *data.Image, path, useLayers, PanelImportSettingsOf(form));
-  if (!data.Image->CutShort) return true;
+  if (!CadImageCutShort(*data.Image)) return true;
   ShowCutShort(form, path);
   return false;
 }
