@@ -664,6 +664,36 @@ TEST(ACISSolids, SolidsOfA2007DwgReadAsAnIndependentReaderReadsTheirData) {
   EXPECT_GT(wires, 58);
 }
 
+// A DWG file's plane surfaces (objects of a class of their own) come in
+// with their modeller data as the DXF twin's do: the bodies ezdxf reads from
+// the same drawing written as DXF, edge by edge, and no proxy in their place.
+TEST(ACISSolids, PlaneSurfacesOfADwgAreThoseOfItsDxfTwin) {
+  const fs::path dwg = DxfDir() / "2004" / "Surface.dwg", dxf = DxfDir() / "2004" / "Surface.dxf";
+  if (!fs::exists(dwg) || !fs::exists(dxf)) GTEST_SKIP() << "outside samples missing";
+  bool available = false;
+  const std::vector<OracleSolid> oracle = AcisOracle("dxf", dxf, available);
+  if (!available) GTEST_SKIP() << "python3-ezdxf with ezdxf.acis missing";
+  TciDXFConverter conv;
+  LoadDWG(conv, ReadFileBytes(dwg));
+  std::multiset<std::string> want, got;
+  std::vector<EdgeEnds> wantEdges, gotEdges;
+  for (const OracleSolid& o : oracle) {
+    if (!o.Readable) continue;  // the procedural surfaces stay apart
+    want.insert(o.Kind + " " + std::to_string(o.Bodies) + "/" + std::to_string(o.Faces) + "/" +
+                std::to_string(o.Coedges));
+    wantEdges.insert(wantEdges.end(), o.Edges.begin(), o.Edges.end());
+  }
+  for (TciDXFACISEntity* e : AcisEntities(conv)) {
+    const OracleSolid b = Built(*e);
+    got.insert(e->DxfName + " " + std::to_string(b.Bodies) + "/" + std::to_string(b.Faces) + "/" +
+               std::to_string(b.Coedges));
+    gotEdges.insert(gotEdges.end(), b.Edges.begin(), b.Edges.end());
+  }
+  ASSERT_FALSE(want.empty());
+  EXPECT_EQ(got, want);
+  ExpectSameEdges(wantEdges, gotEdges, 1e-6);
+}
+
 // Solids, regions and surfaces of DXF files (text ACIS data, scrambled;
 // from 2013 binary data in a section of its own): every entity that ezdxf
 // reads bodies from gives the same bodies, faces and coedges here, with
