@@ -12,7 +12,9 @@ ASAN_BUILD ?= build-asan
 # `make fuzz` builds only the fuzz targets (and the libraries they link),
 # with AddressSanitizer, in a folder of their own; `make fuzz
 # FUZZ_BUILD=$(ASAN_BUILD)` after `make test-asan` fuzzes with that build
-# (UndefinedBehaviorSanitizer too) instead of compiling again.
+# (UndefinedBehaviorSanitizer too) instead of compiling again, and `make
+# fuzz FUZZ_BUILD=$(BUILD)` makes them from the default build's libraries
+# without coverage or sanitizers (quick to build, finds less).
 FUZZ_BUILD ?= build-fuzz
 SAN_CONFIGURE = CC=clang CXX=clang++ cmake -S . -B $(1) -G Ninja -DQZ_SANITIZE=ON \
                 -DQZ_BUILD_FUZZ=ON -DQZ_BUILD_BENCH=OFF $(CMAKE_FLAGS)

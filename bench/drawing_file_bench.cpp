@@ -6,7 +6,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "document/mdi_child.h"
 #include "files/drawing_file_v8.h"
 #include "heap_peak.h"
+#include "platform/heap_setup.h"
 
 namespace {
 
@@ -25,7 +28,16 @@ double PeakResidentMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-std::string BenchPath() { return "/tmp/qz_drawing_bench_" + std::to_string(::getpid()) + ".ra8"; }
+// QZ_DRAWING_BENCH_FILE names the file to write and read instead of a
+// scratch one, and keeps it (for open_bench, which reads it with the
+// program's heap preparation).
+std::string BenchPath() {
+  if (const char* kept = std::getenv("QZ_DRAWING_BENCH_FILE")) return kept;
+  return "/tmp/qz_drawing_bench_" + std::to_string(::getpid()) + ".ra8";
+}
+void RemoveBenchFile() {
+  if (!std::getenv("QZ_DRAWING_BENCH_FILE")) std::remove(BenchPath().c_str());
+}
 
 std::unique_ptr<qz::TMDIChild> MillionLines() {
   auto doc = std::make_unique<qz::TMDIChild>();
@@ -41,7 +53,7 @@ void BM_WriteMillionLines(benchmark::State& state) {
   state.counters["heap_peak_MB"] = bench::Megabytes(bench::HeapPeakBytes());
   state.counters["over_drawing_MB"] = bench::Megabytes(bench::HeapPeakBytes() - drawing);
   state.counters["rss_peak_MB"] = PeakResidentMegabytes();
-  std::remove(BenchPath().c_str());
+  RemoveBenchFile();
 }
 BENCHMARK(BM_WriteMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -51,12 +63,15 @@ void BM_ReadMillionLines(benchmark::State& state) {
     qz::WriteDrawingV8(*doc, BenchPath());
   }
   std::size_t overDrawing = 0;
+  double seconds = 0;
   bench::HeapPeakReset();
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = std::make_unique<qz::TMDIChild>();
     state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(qz::ReadDrawingV8(*doc, BenchPath()));
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.PauseTiming();
     overDrawing = std::max(overDrawing, bench::HeapPeakBytes() - bench::HeapBytes());
     doc.reset();
@@ -65,10 +80,47 @@ void BM_ReadMillionLines(benchmark::State& state) {
   state.counters["heap_peak_MB"] = bench::Megabytes(bench::HeapPeakBytes());
   state.counters["over_drawing_MB"] = bench::Megabytes(overDrawing);
   state.counters["rss_peak_MB"] = PeakResidentMegabytes();
-  std::remove(BenchPath().c_str());
+  // Mean time of a read against the goal of 250 ms (below 1 meets it).
+  state.counters["goal_ratio"] = seconds / static_cast<double>(state.iterations()) / 0.250;
+  RemoveBenchFile();
 }
 BENCHMARK(BM_ReadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Reads of 10k, 100k and 1M lines, for the growth of the read time with
+// the drawing (time per line should stay level).
+void BM_ReadLines(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  {
+    auto doc = std::make_unique<qz::TMDIChild>();
+    for (int i = 0; i < n; ++i) doc->AddLine(1, 0, 1, i, 0, i, 10, 0);
+    qz::WriteDrawingV8(*doc, BenchPath());
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<qz::TMDIChild>();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(qz::ReadDrawingV8(*doc, BenchPath()));
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  RemoveBenchFile();
+}
+BENCHMARK(BM_ReadLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// The heap readied as the program readies it (huge pages, freed memory
+// kept): without it most of a large read is the first touch of the element
+// store's small pages, and a small read, whose store memory comes back
+// warm from the last iteration, grows to a large one by far more than its
+// element count.
+int main(int argc, char** argv) {
+  platform::PrepareHeap();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

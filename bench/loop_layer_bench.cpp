@@ -5,9 +5,15 @@
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "kernel/kernel_curve.h"
+#include "kernel/kernel_memory.h"
 #include "kernel/profile_booleans.h"
 #include "kernel/profile_offset.h"
 #include "kernel/tolerances.h"
@@ -73,18 +79,36 @@ ClipperLib::Path PathOf(const std::vector<Vertex>& v) {
   return path;
 }
 
+long MinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
 // Arguments: edge count, distance.
 void BM_OffsetLoop(benchmark::State& state) {
   const ScopedBaseTolerance tolerance(1e-9);
   const double d = static_cast<double>(state.range(1));
   KernelLoop* source = LoopOf(Wavy(static_cast<int>(state.range(0))));
   int loops = 0;
+  const long faults = MinorFaults();
+  double seconds = 0;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     KernelList* out = OffsetLoop(source, d, nullptr, nullptr);
     loops = ListCount(out);
     ListDestroyWith(out, FreeLoopData);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   state.counters["loops"] = loops;
+  // Mean time over the goal (10,000 edges under 20 ms at any distance, a
+  // million under 3 s); below 1 meets it.
+  const double goal = state.range(0) <= 10000 ? 0.020 : state.range(0) >= 1000000 ? 3.0 : 0;
+  if (goal > 0 && state.iterations() > 0)
+    state.counters["goal_ratio"] = seconds / static_cast<double>(state.iterations()) / goal;
+  // Pages the calls touched for the first time (each a fault).
+  state.counters["page_faults"] =
+      static_cast<double>(MinorFaults() - faults) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
   FreeLoop(source);
 }
 BENCHMARK(BM_OffsetLoop)
@@ -101,6 +125,19 @@ BENCHMARK(BM_OffsetLoop)
 // --benchmark_filter=FirstCall/10000/30): its memory is new, where the rows
 // above reuse what their earlier calls left.
 void BM_OffsetLoopFirstCall(benchmark::State& state) { BM_OffsetLoop(state); }
+// The same first call after PrepareKernelMemory, as the program runs it on
+// a thread of its own at start-up (here it has finished before the call).
+void BM_OffsetLoopFirstCallPrepared(benchmark::State& state) {
+  PrepareKernelMemory();
+  BM_OffsetLoop(state);
+}
+BENCHMARK(BM_OffsetLoopFirstCallPrepared)
+    ->Args({10000, 2})
+    ->Args({10000, 30})
+    ->Args({10000, -30})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 BENCHMARK(BM_OffsetLoopFirstCall)
     ->Args({10000, 2})
     ->Args({10000, 30})

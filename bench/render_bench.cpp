@@ -4,6 +4,7 @@
 // what each kind costs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -37,7 +38,8 @@ std::unique_ptr<qz::TMDIChild> MakeDrawing(int count) {
 // Repaints the page fitted to the window; `only` 0, 1 or 2 keeps just the
 // lines, arcs or texts after the fit (the others are marked deleted), so the
 // view is the same as for the whole page.
-void Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, int only = -1) {
+// Returns the mean wall time of a repaint in seconds.
+double Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, int only = -1) {
   platform::Bitmap window_image(1920, 1080);
   platform::Bitmap offscreen(1920, 1080);
   qz::ScreenRenderer renderer(*window, window_image.GetCanvas(), &offscreen);
@@ -53,15 +55,25 @@ void Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, int
         window->Elements[static_cast<std::size_t>(i)].Deleted = 1;
     }
   }
+  double seconds = 0;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     qz::RepaintPage(*window, false);
     benchmark::DoNotOptimize(offscreen.Bits());
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   state.SetItemsProcessed(state.iterations() * count);
+  return state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
 }
 
+// Goals of a whole repaint: 100k elements under 50 ms, 1M under 400 ms.
+double GoalSeconds(int count) { return count >= 1000000 ? 0.400 : count >= 100000 ? 0.050 : 0; }
+
 void BM_RepaintPage(benchmark::State& state) {
-  Repaint(state, MakeDrawing(static_cast<int>(state.range(0))));
+  const int count = static_cast<int>(state.range(0));
+  const double mean = Repaint(state, MakeDrawing(count));
+  // Mean repaint time over its goal (below 1 meets it).
+  if (const double goal = GoalSeconds(count); goal > 0) state.counters["goal_ratio"] = mean / goal;
 }
 BENCHMARK(BM_RepaintPage)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

@@ -61,16 +61,41 @@ function(qz_add_bench name)
 endfunction()
 
 # qz_add_fuzz(<name> SOURCES <files...> LIBS <targets...>)
-# libFuzzer targets, built only with QZ_BUILD_FUZZ=ON and clang.
+# libFuzzer targets. With QZ_BUILD_FUZZ=ON (clang) every library they reach
+# is compiled with coverage and AddressSanitizer, and the targets are part of
+# the build. In any other build they are made on request (`--target
+# fuzzers`) from the build's own libraries and clang's libFuzzer runtime,
+# when it is installed: the mutation engine, time and memory limits and
+# crash inputs of libFuzzer over code without coverage or address checks.
+# That costs no second compile of the libraries (what a machine of two cores
+# can afford in CI); the instrumented build finds more.
+if(NOT QZ_BUILD_FUZZ AND NOT QZ_SANITIZE AND NOT DEFINED QZ_FUZZ_RUNTIME)
+  find_program(QZ_CLANG_FOR_RUNTIME NAMES clang++ clang)
+  set(_runtime "")
+  if(QZ_CLANG_FOR_RUNTIME)
+    execute_process(COMMAND ${QZ_CLANG_FOR_RUNTIME} -print-file-name=libclang_rt.fuzzer_no_main-x86_64.a
+                    OUTPUT_VARIABLE _runtime OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT _runtime OR NOT IS_ABSOLUTE "${_runtime}" OR NOT EXISTS "${_runtime}")
+    set(_runtime "")
+  endif()
+  set(QZ_FUZZ_RUNTIME "${_runtime}" CACHE FILEPATH "libFuzzer runtime for fuzz targets of an uninstrumented build")
+endif()
 function(qz_add_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT QZ_BUILD_FUZZ)
+  if(QZ_BUILD_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  elseif(QZ_FUZZ_RUNTIME AND NOT QZ_SANITIZE)
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/uninstrumented_coverage.cpp)
+    set_source_files_properties(${ARG_SOURCES} TARGET_DIRECTORY ${name}
+                                PROPERTIES COMPILE_OPTIONS -fsanitize-coverage=trace-cmp)
+    target_link_libraries(${name} PRIVATE ${QZ_FUZZ_RUNTIME} Threads::Threads ${CMAKE_DL_LIBS})
+  else()
     return()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY QZ_FUZZERS ${name})
 endfunction()

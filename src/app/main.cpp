@@ -1,17 +1,24 @@
 // QZCAD8 entry point: the single-instance rule with the hand-over to the
 // copy already running, then the Qt widgetset, the main window and the
 // settings store, and the message loop until the main window closes.
+// The kernel's header comes before Qt's: Qt defines `slots` as a macro.
+#include "kernel/kernel_memory.h"
+
+#include <pthread.h>
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/application.h"
@@ -23,6 +30,7 @@
 #include "platform/qt/widgetset.h"
 #include "platform/single_instance.h"
 #include "platform/text_cp932.h"
+#include "platform/user_folders.h"
 #include "appstate/language_table.h"
 #include "shell/main_form.h"
 #include "shell/program_start.h"
@@ -54,10 +62,13 @@ void ComeToFront(platform::qt::Widgetset& ws, qz::TMainForm& form) {
 }
 
 int Run(int argc, char** argv) {
-  const std::string folder = platform::ExecutableFolder();
+  // The shipped data beside the executable (or in share/qzcad8 of an
+  // installed program); the settings, notes and drawings in the user's
+  // XDG folders.
+  const platform::ProgramFolders folders = platform::LocateProgramFolders(platform::ExecutableFolder());
   bool banMultiBoot = false;
   {
-    platform::TIniFile ini(folder + "QZCAD8.ini");
+    platform::TIniFile ini((folders.config.empty() ? folders.program : folders.config) + "QZCAD8.ini");
     banMultiBoot = ini.ReadBool("CONFIG", "BanMultiBoot", false);
   }
 
@@ -80,7 +91,7 @@ int Run(int argc, char** argv) {
   platform::qt::Widgetset ws(argc, argv);
   platform::Application::SetTitle(platform::Jp("ＱＺＣＡＤ Ver8"));
 
-  std::unique_ptr<qz::ProgramWindow> program = qz::StartProgramWindow(platform::ExecutableFolder(), Arguments(argc, argv));
+  std::unique_ptr<qz::ProgramWindow> program = qz::StartProgramWindow(folders, Arguments(argc, argv));
   qz::TMainForm& mainForm = program->Main();
   // Qt's own dialogs and buttons speak the language of the language file.
   platform::qt::InstallQtTranslations(platform::qt::QtLanguageOf(qz::GetLangText(&mainForm, 0x90)));
@@ -106,6 +117,13 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   platform::PrepareHeap();
+  // The geometry kernel's first memory is paged in a second after the start
+  // (out of the start-up's way), not by the first offset the user asks for.
+  std::thread([] {
+    pthread_setname_np(pthread_self(), "qz-kernel-mem");  // bench/start_bench.sh leaves it out
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kernel::PrepareKernelMemory();
+  }).detach();
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {

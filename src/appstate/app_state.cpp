@@ -63,4 +63,16 @@ std::string ProgramPath(std::string_view name) {
   return path;
 }
 
+std::string UserPath(std::string_view name) {
+  std::string path = MainState().DocumentFolder();
+  path.append(name);
+  return path;
+}
+
+std::string DataPath(std::string_view name) {
+  std::string path = MainState().NoteFolder();
+  path.append(name);
+  return path;
+}
+
 }  // namespace qz

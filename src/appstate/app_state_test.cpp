@@ -63,6 +63,14 @@ TEST_F(AppState, AssigningAHandleInstallsTheStoreTheLowerLayersRead) {
   EXPECT_EQ(window.CurrentStep, 3);
   EXPECT_EQ(GetLangText(16), "QZ");
   EXPECT_EQ(ProgramPath("Lang"), "/p/Lang");
+  // The user's folders stand in the program folder until they are set.
+  EXPECT_EQ(UserPath("DRAW"), "/p/DRAW");
+  EXPECT_EQ(DataPath("DERO8.DAT"), "/p/DERO8.DAT");
+  window.UserFolder = "/home/u/Documents/QZCAD8/";
+  window.DataFolder = "/home/u/.local/share/QZCAD8/";
+  EXPECT_EQ(UserPath("DRAW"), "/home/u/Documents/QZCAD8/DRAW");
+  EXPECT_EQ(DataPath("DERO8.DAT"), "/home/u/.local/share/QZCAD8/DERO8.DAT");
+  EXPECT_EQ(ProgramPath("Lang"), "/p/Lang");
 
   TestSettings settings;
   settings.ArrowLen = 4.0;

@@ -27,9 +27,16 @@ class MainWindowState {
   void LoadLanguageFile();
 
   std::vector<tgMessageBuf> MessageTable;
-  std::string ProgramFolder;  // executable's folder, ends with a separator
+  std::string ProgramFolder;  // the shipped data, ends with a separator
+  // The user's folders (each ends with a separator; empty: the program
+  // folder, as a program kept in one writable folder has it): the settings
+  // (QZCAD8.ini), the sticky note and element clipboard files, and the
+  // drawings with the user's DXF, NC, symbol, frame, script and post folders.
+  std::string ConfigFolder;
+  std::string DataFolder;
+  std::string UserFolder;
   std::string TitleText;      // language text 16
-  std::string IniPath;        // ProgramFolder + "QZCAD8.ini"
+  std::string IniPath;        // SettingsFolder() + "QZCAD8.ini"
   std::string PressedButtonName;
   std::string DrawFolder;
   int32_t CurrentCommand = 0;
@@ -52,6 +59,11 @@ class MainWindowState {
   int16_t SavedCursor = 0;
   std::string FontComboBoxValue;  // base font shown
 
+  /// The folders above, the program folder standing in for an empty one.
+  const std::string& SettingsFolder() const { return ConfigFolder.empty() ? ProgramFolder : ConfigFolder; }
+  const std::string& NoteFolder() const { return DataFolder.empty() ? ProgramFolder : DataFolder; }
+  const std::string& DocumentFolder() const { return UserFolder.empty() ? ProgramFolder : UserFolder; }
+
  protected:
   MainWindowState() = default;
   ~MainWindowState() = default;
@@ -71,5 +83,9 @@ MainWindowState& MainState();
 /// MainState().ProgramFolder + name; names use "\" separators, which the
 /// platform path helpers map when the file is opened.
 std::string ProgramPath(std::string_view name);
+/// The same in the user's folder (drawings, symbols, frames, scripts, posts).
+std::string UserPath(std::string_view name);
+/// The same in the folder of the sticky note and the element clipboard files.
+std::string DataPath(std::string_view name);
 
 }  // namespace qz

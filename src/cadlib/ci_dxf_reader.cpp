@@ -314,7 +314,10 @@ class TdxfEntity : public TdxfObject {
     if (!entity) return;
     SetLayerByName(strings[8]);
     if (TciDXFLineType* lt = R().LineTypeByName(strings[6], entity)) entity->SetLineType(lt);
-    if (auto* oe = dynamic_cast<TciDXFObjectEntity*>(entity)) oe->SetLineTypeScale(Real(48));
+    if (auto* oe = dynamic_cast<TciDXFObjectEntity*>(entity)) {
+      oe->SetLineTypeScale(Real(48));
+      oe->SetVisibility(Int(60) == 0);
+    }
     TciColorCAD color = MakeColorCAD(acIndexColor, uint32_t(Int(62)));
     if (trueColor != 0x1FFFFFFF) color = MakeColorCAD(acRGBColor, trueColor);
     // The colour-book colour of the name is linked after the objects.

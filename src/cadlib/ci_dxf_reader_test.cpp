@@ -348,6 +348,26 @@ TEST(DxfLoad, EntitiesLandInTheirSpacesWithTheirValues) {
   EXPECT_EQ(CountKind(model, "VERTEX"), 1);
 }
 
+// Group 60 hides an entity; a kind's own flag 0x80 (a polyline's line-type
+// generation) does not.
+TEST(DxfLoad, GroupSixtyMarksAnEntityInvisible) {
+  const char* text =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n"
+      "0\nLINE\n60\n1\n10\n0\n20\n1\n11\n1\n21\n1\n"
+      "0\nLWPOLYLINE\n70\n128\n90\n2\n10\n0\n20\n0\n10\n1\n20\n1\n"
+      "0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, text);
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_TRUE(model);
+  ASSERT_EQ(model->GetCount(), 3);
+  EXPECT_TRUE(model->GetEntity(0)->GetVisibility());
+  EXPECT_FALSE(model->GetEntity(1)->GetVisibility());
+  EXPECT_TRUE(model->GetEntity(2)->GetVisibility());
+  EXPECT_EQ(model->GetEntity(2)->GetFlags() & 0x80, 0x80);
+}
+
 TEST(DxfLoad, HeaderVariablesAndHandles) {
   TciDXFConverter conv;
   conv.HeadVars.CodePage = 1252;

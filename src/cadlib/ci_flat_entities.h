@@ -51,7 +51,9 @@ class TciFlatEntity : public TciDXFObjectEntity {
   int GroupCount() const { return int(group_.size()); }
   TciDXFEntity* GroupEntity(int i) const { return group_[std::size_t(i)].get(); }
   /// Makes the real entities; true when the group then holds any.
-  virtual bool GroupFill(TciDXFConverter*) { return !group_.empty(); }
+  bool GroupFill(TciDXFConverter*) override { return !group_.empty(); }
+  /// Flat entities have no handle of their own.
+  bool CanHaveHandle() const override { return false; }
   void LoadedInternal(TciDXFConverter* conv) override;
 
  protected:

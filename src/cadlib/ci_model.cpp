@@ -473,7 +473,39 @@ void TciDXFEntity::EntityLoaded() {
 TClass TciDXFObjectEntity::StaticClass() { return &kObjectEntity; }
 
 TciDXFObjectEntity::~TciDXFObjectEntity() {
+  GroupClear();
   if (waitingIn_) waitingIn_->RemoveEntityFromGeneratedList(this);
+}
+
+bool TciDXFObjectEntity::GroupCreate(TciDXFConverter* conv) {
+  if (!GroupExists()) return false;
+  GroupClear();
+  addedGroup_ = std::make_unique<TciDXFGroup>();
+  // Taken now: the destructor cannot ask the entity's own class any more.
+  addedOwned_ = GroupHasAddedEntities();
+  return GroupFill(conv);
+}
+
+bool TciDXFObjectEntity::GroupFill(TciDXFConverter*) {
+  if (!addedGroup_) return false;
+  if (addedGroup_->GetCount() > 0) return true;
+  // The group refers to the children: they keep their owner.
+  for (int i = 0; i < GetCount(); ++i) {
+    TciDXFEntity* child = GetEntity(i);
+    if (child && child->GetEntType() != ekEntity && (child->GetHandle() != 0 || !child->CanHaveHandle()))
+      addedGroup_->Items().push_back(child);
+  }
+  return addedGroup_->GetCount() > 0;
+}
+
+void TciDXFObjectEntity::GroupClear() {
+  if (!addedGroup_) return;
+  std::unique_ptr<TciDXFGroup> group = std::move(addedGroup_);
+  if (addedOwned_) {
+    group->Clear(true);
+  } else {
+    group->Items().clear();  // borrowed children are not freed with it
+  }
 }
 
 TciDXFConverter* TciDXFObjectEntity::GetConverter() const {
@@ -491,6 +523,10 @@ void TciDXFObjectEntity::AssignCommonProperties(const TciDXFEntity& source) {
   SetLineWeight(source.GetLineWeight());
   SetLineTypeScale(source.GetLineTypeScale());
   SetFlags(source.GetFlags());
+  if (const auto* o = dynamic_cast<const TciDXFObjectEntity*>(&source)) {
+    entityFlags_ = o->entityFlags_;
+    capJoin_ = o->capJoin_;
+  }
 }
 
 TciLines* TciDXFObjectEntity::GetLines() const {

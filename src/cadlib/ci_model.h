@@ -23,6 +23,7 @@ class TciDXFConverter;
 class TciDXFLayer;
 class TciDXFLineType;
 class TciDXFInsert;
+class TciDXFGroup;
 class TciDXFBlock;
 class TciDXFStyle;
 class TciDXFDimensionStyle;
@@ -115,6 +116,8 @@ class TciDXFEntity : public TciListObject {
   virtual void SetConverter(TciDXFConverter*) {}
   virtual uint64_t GetHandle() const { return 0; }
   virtual void SetHandle(uint64_t) {}
+  /// Whether the entity takes a handle of its own (object entities do).
+  virtual bool CanHaveHandle() const { return false; }
   virtual std::string GetName() const { return EntName(); }
   virtual void SetName(const std::string&) {}
   virtual TciDXFLayer* GetLayer() const { return nullptr; }
@@ -222,9 +225,52 @@ class TciDXFObjectEntity : public TciDXFEntity {
   void SetFlags(int32_t f) override { flags_ = f; }
   uint8_t GetInternalFlags() const override { return internalFlags_; }
   void SetInternalFlags(uint8_t f) override { internalFlags_ = f; }
+  bool CanHaveHandle() const override { return true; }
+  /// Shown unless the file marked it invisible (DXF group 60).
+  bool GetVisibility() const override { return !(entityFlags_ & kInvisible); }
+  void SetVisibility(bool visible) {
+    entityFlags_ = visible ? entityFlags_ & ~kInvisible : entityFlags_ | kInvisible;
+  }
+  /// The line weight follows the drawing's scale.
+  bool GetLineWeightScaled() const { return (entityFlags_ & kWeightScaled) != 0; }
+  void SetLineWeightScaled(bool on) {
+    entityFlags_ = on ? entityFlags_ | kWeightScaled : entityFlags_ & ~kWeightScaled;
+  }
+  /// The entity's own flags (kInvisible, kWeightScaled); the kind's flags
+  /// read from a file (group 70) are GetFlags.
+  uint32_t GetEntityFlags() const { return entityFlags_; }
+  void SetEntityFlags(uint32_t f) { entityFlags_ = f; }
+  /// The pen's end cap (bits 8 to 11) and join (bits 12 to 15), coded as a
+  /// pen style codes them; both 0 (round) on a new entity.
+  uint32_t GetLineCap() const { return capJoin_ & 0xF00u; }
+  void SetLineCap(uint32_t v) { capJoin_ = uint16_t((capJoin_ & ~0xF00u) | (v & 0xF00u)); }
+  uint32_t GetLineJoin() const { return capJoin_ & 0xF000u; }
+  void SetLineJoin(uint32_t v) { capJoin_ = uint16_t((capJoin_ & ~0xF000u) | (v & 0xF000u)); }
+  uint16_t GetCapJoin() const { return capJoin_; }
+
+  // The added-entities group: the parts an entity is made of, gathered for
+  // export and drawing code that walks entities one by one.
+  /// Whether the entity keeps such a group (none by default).
+  virtual bool GroupExists() const { return false; }
+  /// Whether the group owns what it holds (true) or only refers to the
+  /// entity's own children (false).
+  virtual bool GroupHasAddedEntities() const { return false; }
+  TciDXFGroup* GroupGet() const { return addedGroup_.get(); }
+  /// A new empty group (the old one cleared) filled by GroupFill; false
+  /// when the entity keeps none or it stays empty.
+  bool GroupCreate(TciDXFConverter* conv);
+  /// False without a group; true at once when it already holds entities;
+  /// else every child of a kind of its own that has a handle (or cannot
+  /// have one) goes in, by reference. True when the group holds any.
+  virtual bool GroupFill(TciDXFConverter* conv);
+  /// Frees the group; what it owns goes with it, children it only refers
+  /// to stay the entity's.
+  void GroupClear();
+
   /// The attributes every entity keeps, taken from `source`: colour, layer,
-  /// line type, line weight, line-type scale and flags. The handle, the
-  /// owner and the internal flags stay this entity's own.
+  /// line type, line weight, line-type scale, flags, the entity's own flags
+  /// and the cap and join. The handle, the owner and the internal flags
+  /// stay this entity's own.
   void AssignCommonProperties(const TciDXFEntity& source);
   /// The line type's pattern unless it is "BYLAYER", else the layer's,
   /// else the solid default.
@@ -251,6 +297,14 @@ class TciDXFObjectEntity : public TciDXFEntity {
   double ltscale_ = 1.0;
   int32_t flags_ = 0;
   uint8_t internalFlags_ = 0;
+  uint32_t entityFlags_ = 0;
+  uint16_t capJoin_ = 0;
+  std::unique_ptr<TciDXFGroup> addedGroup_;
+  bool addedOwned_ = false;
+
+ public:
+  static constexpr uint32_t kWeightScaled = 0x10;
+  static constexpr uint32_t kInvisible = 0x80;
 
  private:
   friend class TciMapEntities;

@@ -9,7 +9,9 @@
 
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dictionaries.h"
+#include "cadlib/ci_flat_entities.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_proxy_graphics.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_xml.h"
@@ -1353,6 +1355,76 @@ TEST(Model, DuplicateAndMissingHandlesAreRenumbered) {
   EXPECT_EQ(m.inB->GetHandle(), seed + 2);
   EXPECT_EQ(fresh->GetHandle(), seed + 1);
   EXPECT_EQ(m.c.CheckEqualHandles(nullptr), 0);  // nothing left to do
+}
+
+// The entity's own flags, cap and join of an object entity.
+TEST(ObjectEntity, VisibilityScaledWeightCapAndJoin) {
+  TciDXFLine line;
+  line.SetFlags(0x81);  // the kind's own flags stay apart
+  line.SetLineWeightScaled(true);
+  line.SetVisibility(false);
+  EXPECT_FALSE(line.GetVisibility());
+  EXPECT_EQ(line.GetEntityFlags(), 0x90u);
+  EXPECT_EQ(line.GetFlags(), 0x81);
+  line.SetVisibility(true);
+  EXPECT_TRUE(line.GetVisibility());
+  EXPECT_TRUE(line.GetLineWeightScaled());
+  EXPECT_EQ(line.GetEntityFlags(), 0x10u);
+
+  EXPECT_EQ(line.GetCapJoin(), 0);
+  line.SetLineCap(0x200);
+  line.SetLineJoin(0x1000);
+  EXPECT_EQ(line.GetCapJoin(), 0x1200);
+  EXPECT_EQ(line.GetLineCap(), 0x200u);
+  EXPECT_EQ(line.GetLineJoin(), 0x1000u);
+  line.SetLineCap(0xF1FF);  // only bits 8 to 11 are the cap's
+  EXPECT_EQ(line.GetCapJoin(), 0x1100);
+
+  TciDXFLine copy;
+  copy.AssignCommonProperties(line);
+  EXPECT_EQ(copy.GetCapJoin(), 0x1100);
+  EXPECT_EQ(copy.GetEntityFlags(), 0x10u);
+  EXPECT_EQ(copy.GetFlags(), 0x81);
+}
+
+// The added-entities group: only where the kind keeps one, by reference to
+// the children that have a handle or cannot have one, filled once.
+TEST(ObjectEntity, AddedEntitiesGroup) {
+  TciDXFLine plain;
+  EXPECT_FALSE(plain.GroupFill(nullptr));  // no group
+  EXPECT_FALSE(plain.GroupCreate(nullptr));
+  EXPECT_EQ(plain.GroupGet(), nullptr);
+
+  TciDXFProxy proxy;
+  auto* kept = new TciDXFLine;
+  kept->SetHandle(0x2A);
+  auto* waiting = new TciDXFLine;  // may have a handle and has none yet
+  auto* flat = new TciFlatPoly;    // cannot have one
+  for (TciDXFEntity* e : std::initializer_list<TciDXFEntity*>{kept, waiting, flat})
+    ASSERT_GE(proxy.AddEntity(e), 0);
+  ASSERT_TRUE(proxy.GroupCreate(nullptr));
+  TciDXFGroup* group = proxy.GroupGet();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetCount(), 2);
+  EXPECT_EQ(group->GetEntity(0), kept);
+  EXPECT_EQ(group->GetEntity(1), flat);
+  EXPECT_EQ(kept->GetOwner(), &proxy);  // referred to, not taken
+
+  waiting->SetHandle(0x2B);
+  EXPECT_TRUE(proxy.GroupFill(nullptr));  // already filled: nothing added
+  EXPECT_EQ(group->GetCount(), 2);
+  ASSERT_TRUE(proxy.GroupCreate(nullptr));  // a new group sees it
+  EXPECT_EQ(proxy.GroupGet()->GetCount(), 3);
+
+  proxy.GroupClear();
+  EXPECT_EQ(proxy.GroupGet(), nullptr);
+  ASSERT_EQ(proxy.GetCount(), 3);  // the children stay the proxy's
+  EXPECT_EQ(proxy.GetEntity(0), kept);
+  EXPECT_EQ(kept->GetHandle(), 0x2Au);
+
+  TciDXFProxy empty;
+  EXPECT_FALSE(empty.GroupCreate(nullptr));
+  EXPECT_NE(empty.GroupGet(), nullptr);  // made, but nothing in it
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ class TciDXFProxy : public TciDXFPenLine {
   void Clear(bool free) override;
   /// The box of the children, computed on load.
   TFRect GetBox() const override { return box_; }
+  /// Its graphics gather in the added-entities group, by reference.
+  bool GroupExists() const override { return true; }
   /// The proxy itself, then each child.
   int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
              const TciCADEntityProc& finish) override;

@@ -12,8 +12,11 @@
 
 namespace qz {
 
-/// Chunked array of T, growing ChunkSize records at a time.
-template <class T, std::size_t ChunkSize = 10000>
+/// Chunked array of T, growing ChunkSize records at a time. With ZeroFill
+/// false a trivial record's chunk is left as the allocator gives it: for
+/// stores whose slots are always written before they are read (the undo
+/// lists' copies), which then cost no clearing pass over fresh memory.
+template <class T, std::size_t ChunkSize = 10000, bool ZeroFill = true>
 class ChunkedArray {
  public:
   static constexpr std::size_t kChunkSize = ChunkSize;
@@ -24,7 +27,8 @@ class ChunkedArray {
   T& operator[](std::size_t i) { return chunks_[i / ChunkSize][i % ChunkSize]; }
   const T& operator[](std::size_t i) const { return chunks_[i / ChunkSize][i % ChunkSize]; }
 
-  /// Adds one chunk of value-initialised records. False, with nothing
+  /// Adds one chunk of value-initialised records (as allocated without
+  /// ZeroFill). False, with nothing
   /// changed, when memory cannot be had or the length limit would be passed.
   bool Grow() {
     if (Length() + ChunkSize > max_length_) return false;
@@ -33,7 +37,8 @@ class ChunkedArray {
         // Value-initialised trivial records are zero bytes: the zeroed
         // pages come from the system as they are first written, instead
         // of all being written once more here.
-        std::unique_ptr<T[], Deleter> chunk(static_cast<T*>(std::calloc(ChunkSize, sizeof(T))));
+        std::unique_ptr<T[], Deleter> chunk(static_cast<T*>(
+            ZeroFill ? std::calloc(ChunkSize, sizeof(T)) : std::malloc(ChunkSize * sizeof(T))));
         if (!chunk) return false;
         chunks_.emplace_back(std::move(chunk));
       } else {
@@ -46,6 +51,10 @@ class ChunkedArray {
     ++grow_count_;
     return true;
   }
+
+  /// Exchanges chunk `i` of this array with chunk `j` of `other` (both
+  /// must exist): a chunk's records change arrays without being copied.
+  void SwapChunk(std::size_t i, ChunkedArray& other, std::size_t j) { chunks_[i].swap(other.chunks_[j]); }
 
   /// Gives back every chunk (length 0).
   void Clear() {

@@ -67,12 +67,6 @@ void WidenByArc(double cx, double cy, double r, double s, double e, double& xmin
 
 }  // namespace
 
-int Trunc(double v) {
-  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);  // the conversion truncates toward zero
-}
-
 void PaperSize(const tgPage& page, bool margin, double& width, double& height) {
   const int code = page.Paper <= 4 ? page.Paper : 4;
   width = kPaper[code][0] + (margin ? kFitMargin : 0);

@@ -12,8 +12,12 @@ inline constexpr double kPixelsPerMm = 3.5714285714285710887;
 
 /// Truncation toward zero for pixel coordinates; values far outside any
 /// screen are held to +-1e9 so that integer arithmetic on them cannot
-/// overflow, and NaN gives 0.
-int Trunc(double v);
+/// overflow, and NaN gives 0. Inline: the repaint calls it for every point.
+inline int Trunc(double v) {
+  if (!(v > -1e9)) return v != v ? 0 : -1000000000;
+  if (v > 1e9) return 1000000000;
+  return static_cast<int>(v);  // the conversion truncates toward zero
+}
 
 /// Fits the current page's paper and the elements of its shown layers into
 /// the window with a 2 % margin. The caller repaints.

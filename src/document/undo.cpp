@@ -3,7 +3,10 @@
 // end of the list, so their cost follows the size of the step, not of the
 // history.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "document/bulk_redraw.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 
@@ -11,11 +14,6 @@ namespace qz {
 namespace {
 
 constexpr int kEraseColour = 17;  // the background colour of the palette
-
-// A step of more entries than this is shown by one repaint of the page
-// instead of a redraw of each element (which costs more than the repaint
-// past a few thousand, and leaves the elements under an erased one cut).
-constexpr std::size_t kRedrawEachUpTo = 4096;
 
 // The operation that reverses `op` in the other list.
 std::uint8_t ReverseOp(std::uint8_t op) {
@@ -26,6 +24,25 @@ std::uint8_t ReverseOp(std::uint8_t op) {
     case UO_BATCH_DELETED: return UO_BATCH_ADDED;
     default: return op;
   }
+}
+
+// Whether runs [first, end) of `list` are all changes with copies of
+// elements of the store that name each element once.
+bool ChangesOnlyOnceEach(const UndoEntryList& list, std::size_t first, std::size_t end,
+                         std::int32_t elementCount) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+  spans.reserve(end - first);
+  for (std::size_t r = first; r < end; ++r) {
+    const UndoEntryList::Run& run = list.RunAt(r);
+    if ((run.Op != UO_CHANGED && run.Op != UO_BATCH_CHANGED) || run.Image < 0) return false;
+    const std::int32_t a = run.Index, b = run.IndexAt(run.Count - 1);
+    spans.emplace_back(std::min(a, b), std::max(a, b));
+    if (spans.back().first < 0 || spans.back().second >= elementCount) return false;
+  }
+  std::sort(spans.begin(), spans.end());
+  for (std::size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].first <= spans[i - 1].second) return false;
+  return true;
 }
 
 }  // namespace
@@ -109,10 +126,39 @@ void TMDIChild::ReplayStep(bool undo) {
 
   std::size_t entries = 0;
   for (std::size_t r = first; r < end; ++r) entries += static_cast<std::size_t>(from.RunAt(r).Count);
+  // A large step is shown by one repaint of the page (document/bulk_redraw.h).
   const bool repaintWhole = entries > kRedrawEachUpTo && Hooks.RepaintPage;
   auto redraw = [&](std::int32_t index, int colour) {
     if (!repaintWhole) CallRedraw(index, colour);
   };
+
+  // A large step of changes only (a move, a rotation, a change of colour)
+  // whose runs name each element once: each element and its copy trade
+  // places, and the runs go over to the other list with their copies, in
+  // the same order (no element is named twice, so the order does not
+  // matter), without a second copy of a million records.
+  if (entries > kRedrawEachUpTo && end == from.RunCount() && ChangesOnlyOnceEach(from, first, end, ElementCount)) {
+    for (std::size_t r = first; r < end; ++r) {
+      const UndoEntryList::Run& run = from.RunAt(r);
+      for (std::int32_t k = 0; k < run.Count; ++k) {
+        const std::int32_t index = run.IndexAt(k);
+        tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
+        redraw(index, kEraseColour);
+        std::swap(e, from.MutableImageAt(run, k));
+        redraw(index, e.Color);
+        PickGrid.MarkChanged(index);
+      }
+    }
+    from.MoveRunsTo(first, to, toStepNo);
+    toCount = static_cast<std::int32_t>(to.size());
+    fromCount = static_cast<std::int32_t>(from.size());
+    --fromStepNo;
+    ++toStepNo;
+    Modified = 1;
+    if (repaintWhole) Hooks.RepaintPage(*this, 0);
+    CallCommandStep(-1);
+    return;
+  }
 
   // Later entries of a step may name an element an earlier one named too:
   // reversing them last-first restores the oldest image.

@@ -54,6 +54,10 @@ class UndoEntryList {
     const auto k = static_cast<std::int32_t>(i - r.Start);
     return {r.Step, r.Op, r.IndexAt(k), r.Image >= 0 ? ImageAt(r, k) : kNoImage};
   }
+  /// The copy of entry k of run r, to be changed in place.
+  tgDrawBase& MutableImageAt(const Run& r, std::int32_t k) {
+    return images_[static_cast<std::size_t>(r.Image + k)];
+  }
   /// Whether entry i keeps a copy of the record.
   bool HasImage(std::size_t i) const { return runs_[RunOf(i)].Image >= 0; }
 
@@ -120,6 +124,52 @@ class UndoEntryList {
     runs_.push_back({step, index, -1, count, size_, dir, op});
     size_ += static_cast<std::size_t>(count);
   }
+  /// Moves the last runs, from run `first` on, to the end of `to` as step
+  /// `step`, in the same order, with their copies. Past two chunks of
+  /// copies, whole chunks change lists instead of being copied (the copies
+  /// in `to` start at the slot of the same place in a chunk, a few slots
+  /// left unused before them), so a large step goes over without a second
+  /// copy of its records.
+  void MoveRunsTo(std::size_t first, UndoEntryList& to, std::int32_t step) {
+    const std::size_t end = runs_.size();
+    if (first >= end) return;
+    constexpr std::size_t kChunk = decltype(images_)::kChunkSize;
+    std::size_t s0 = imageCount_;
+    for (std::size_t r = first; r < end; ++r)
+      if (runs_[r].Image >= 0) {
+        s0 = static_cast<std::size_t>(runs_[r].Image);
+        break;
+      }
+    const std::size_t n = imageCount_ - s0;
+    std::size_t t0 = to.imageCount_;
+    if (n >= 2 * kChunk) t0 += (s0 % kChunk + kChunk - t0 % kChunk) % kChunk;
+    while (to.images_.Length() < t0 + n)
+      if (!to.images_.Grow()) throw std::bad_alloc();
+    for (std::size_t i = 0; i < n;) {
+      const std::size_t src = s0 + i, dst = t0 + i;
+      if (src % kChunk == 0 && dst % kChunk == 0 && i + kChunk <= n) {
+        images_.SwapChunk(src / kChunk, to.images_, dst / kChunk);
+        i += kChunk;
+      } else {
+        to.images_[dst] = images_[src];
+        ++i;
+      }
+    }
+    if (n > 0) to.imageCount_ = t0 + n;
+    std::size_t moved = 0;
+    for (std::size_t r = first; r < end; ++r) {
+      Run run = runs_[r];
+      run.Step = step;
+      run.Start = to.size_;
+      if (run.Image >= 0) run.Image = static_cast<std::int32_t>(static_cast<std::size_t>(run.Image) - s0 + t0);
+      to.size_ += static_cast<std::size_t>(run.Count);
+      moved += static_cast<std::size_t>(run.Count);
+      to.runs_.push_back(run);
+    }
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first), runs_.end());
+    size_ -= moved;
+    imageCount_ = s0;
+  }
   /// Removes runs [first, end); the later ones move down in order.
   void EraseRuns(std::size_t first, std::size_t end) {
     if (first >= end) return;
@@ -155,7 +205,8 @@ class UndoEntryList {
   static inline const tgDrawBase kNoImage{};
   std::vector<Run> runs_;
   std::size_t size_ = 0;
-  ChunkedArray<tgDrawBase, 4096> images_;
+  // Every slot is written before it is read: no clearing of fresh chunks.
+  ChunkedArray<tgDrawBase, 4096, false> images_;
   std::size_t imageCount_ = 0;
 };
 

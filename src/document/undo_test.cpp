@@ -267,6 +267,95 @@ TEST(UndoEntryListRuns, ReadsBackEveryEntryAsPushed) {
   check(left);
 }
 
+// The last step's runs go over to another list with their copies: whole
+// chunks change lists past two chunks of copies, wherever the copies start
+// in a chunk on either side; both lists read back what was pushed and go
+// on from the right slot.
+TEST(UndoEntryListRuns, MovedRunsKeepTheirEntriesAndCopies) {
+  struct Case {
+    int fromBefore, toBefore, moved;
+  };
+  for (const Case c : {Case{0, 0, 3}, Case{5, 0, 9000}, Case{4095, 7, 12289}, Case{4096, 4096, 8192},
+                       Case{1, 4095, 20000}, Case{3, 9, 5000}}) {
+    SCOPED_TRACE(::testing::Message() << c.fromBefore << " " << c.toBefore << " " << c.moved);
+    UndoEntryList from, to;
+    auto push = [](UndoEntryList& list, std::int32_t step, std::int32_t index, double x) {
+      tgDrawBase image{};
+      image.Line.X1 = x;
+      list.Push(step, UO_BATCH_CHANGED, index, &image);
+    };
+    for (int k = 0; k < c.fromBefore; ++k) push(from, 0, k, 1e6 + k);
+    for (int k = 0; k < c.toBefore; ++k) push(to, 0, k, -1 - k);
+    // The moved step: runs broken every 1000 entries.
+    for (int k = 0; k < c.moved; ++k) push(from, 1, k + k / 1000, k);
+    std::size_t first = 0;
+    while (from.RunAt(first).Step < 1) ++first;
+    from.MoveRunsTo(first, to, 7);
+
+    ASSERT_EQ(from.size(), static_cast<std::size_t>(c.fromBefore));
+    ASSERT_EQ(to.size(), static_cast<std::size_t>(c.toBefore + c.moved));
+    for (int k = 0; k < c.fromBefore; ++k) ASSERT_EQ(from[static_cast<std::size_t>(k)].Image.Line.X1, 1e6 + k);
+    for (int k = 0; k < c.toBefore; ++k) ASSERT_EQ(to[static_cast<std::size_t>(k)].Image.Line.X1, -1 - k);
+    for (int k = 0; k < c.moved; ++k) {
+      const UndoEntryView v = to[static_cast<std::size_t>(c.toBefore + k)];
+      ASSERT_EQ(v.Step, 7);
+      ASSERT_EQ(v.Op, UO_BATCH_CHANGED);
+      ASSERT_EQ(v.Index, k + k / 1000);
+      ASSERT_EQ(v.Image.Line.X1, k) << k;
+    }
+    // Both lists go on from the right slot.
+    push(from, 2, 5, 42);
+    push(to, 8, 5, 43);
+    EXPECT_EQ(from[from.size() - 1].Image.Line.X1, 42);
+    EXPECT_EQ(to[to.size() - 1].Image.Line.X1, 43);
+    if (c.fromBefore > 0) {
+      EXPECT_EQ(from[0].Image.Line.X1, 1e6);
+    }
+    EXPECT_EQ(to[static_cast<std::size_t>(c.toBefore)].Image.Line.X1, 0);
+  }
+}
+
+// A large step of changes over an earlier one whose copies end inside a
+// chunk: undo and redo, several times, restore the records exactly, and the
+// earlier step is undone right after.
+TEST_F(Undo, LargeChangeStepsUndoAndRedoExactlyAgainAndAgain) {
+  constexpr int kCount = 9001;
+  for (int k = 0; k < kCount; ++k) doc().AddLine(k % 16, 0, 1, k, 0, k + 1, 1, 0);
+  doc().EndUndoStep();
+  for (int k = 0; k < 5; ++k) {
+    ASSERT_TRUE(doc().PushUndo(UO_CHANGED, k));
+    el(k).Color = 3;
+  }
+  doc().EndUndoStep();
+  const auto first = Snapshot(doc());
+  // Two runs that leave a gap.
+  for (int k = 0; k < kCount; ++k) {
+    if (k == 4000) continue;
+    ASSERT_TRUE(doc().PushUndo(UO_BATCH_CHANGED, k));
+    el(k).Line.Y1 = -k;
+    el(k).Trapped = 1;
+  }
+  doc().EndUndoStep();
+  const auto second = Snapshot(doc());
+  repaints.clear();
+  redraws.clear();
+  for (int round = 0; round < 3; ++round) {
+    doc().UndoStep();
+    ASSERT_EQ(Snapshot(doc()), first) << round;
+    doc().RedoStep();
+    ASSERT_EQ(Snapshot(doc()), second) << round;
+  }
+  EXPECT_EQ(repaints.size(), 6u);
+  EXPECT_TRUE(redraws.empty());
+  doc().UndoStep();
+  doc().UndoStep();
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(el(k).Color, k % 16);
+  EXPECT_EQ(doc().UndoStepNo, 0);
+  doc().RedoStep();
+  doc().RedoStep();
+  EXPECT_EQ(Snapshot(doc()), second);
+}
+
 TEST_F(Undo, ALargeStepRepaintsThePageOnceInsteadOfEachElement) {
   constexpr int kCount = 10000;
   for (int k = 0; k < kCount; ++k) {

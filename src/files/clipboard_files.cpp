@@ -94,8 +94,8 @@ bool ReadElementRun(platform::BinaryReader& in, TMDIChild& doc, const BodyReadOp
 
 }  // namespace
 
-std::string ClipboardFilePath() { return ProgramPath(kClipboardFileName); }
-std::string PageClipboardFilePath() { return ProgramPath(kPageClipboardFileName); }
+std::string ClipboardFilePath() { return DataPath(kClipboardFileName); }
+std::string PageClipboardFilePath() { return DataPath(kPageClipboardFileName); }
 
 int WriteClipboardFile(TMDIChild& doc, double bx, double by, bool cut) {
   std::vector<std::int32_t> taken;

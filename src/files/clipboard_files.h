@@ -1,5 +1,5 @@
 #pragma once
-// The element clipboard files in the program folder: "DERO8.DAT", a run of
+// The element clipboard files in the user's data folder (DataPath): "DERO8.DAT", a run of
 // element records relative to a base point, and "DERO8P.DAT", one page with
 // its layers and elements. They carry cut, copy and paste across drawings
 // and program runs.

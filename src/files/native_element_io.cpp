@@ -1,6 +1,7 @@
 #include "files/native_element_io.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -52,6 +53,13 @@ bool WriteFixedBody(platform::BinaryWriter& out, const tgDrawBase& rec) {
 }
 
 bool ReadFixedBody(platform::BinaryReader& in, tgDrawBase& rec, std::size_t size) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The file holds the body's fields little-endian at the record's own
+    // offsets, and bytes no field describes as they lie: on this machine
+    // the file's bytes are the body itself.
+    if (size > sizeof rec.Body || ElementFileBodySize(rec.Kind) != static_cast<int>(size)) return false;
+    return in.ReadBytes(rec.Body, size);
+  }
   std::uint8_t buf[kElementImageSize];
   if (!in.ReadBytes(buf, size)) return false;
   return GetElementFileBody(rec, buf, static_cast<int>(size));

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -153,8 +154,40 @@ void* MapHuge(size_t bytes, size_t align) {
   return p;
 }
 
+// Mappings paged in ahead of need by PrepareKernelMemory, which may run on
+// another thread: each slot is handed over whole by an atomic exchange, so
+// the allocating thread takes a slot's mapping or finds it empty, never a
+// mapping still being paged in.
+constexpr size_t kReservedChunks = 2;
+constinit std::atomic<void*> g_reserved_chunks[kReservedChunks] = {};
+constinit std::atomic<void*> g_reserved_region{nullptr};
+
+void* TakeReserved(std::atomic<void*>* slots, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (void* p = slots[i].exchange(nullptr, std::memory_order_acquire)) return p;
+  return nullptr;
+}
+
+// Maps `bytes` as MapHuge does, writes every small page once (the system
+// gives huge pages where it can, else small ones) and puts the mapping into
+// the empty slot; false when memory runs out or the slot is filled already.
+bool ReserveMapping(std::atomic<void*>& slot, size_t bytes, size_t align) {
+  if (slot.load(std::memory_order_relaxed)) return false;
+  void* p = MapHuge(bytes, align);
+  if (!p) return false;
+  auto* const c = static_cast<volatile char*>(p);
+  for (size_t at = 0; at < bytes; at += 4096) c[at] = 0;
+  void* expected = nullptr;
+  if (!slot.compare_exchange_strong(expected, p, std::memory_order_release)) {
+    munmap(p, bytes);
+    return false;
+  }
+  return true;
+}
+
 bool NewChunk(Carver& k) {
-  void* p = MapHuge(kChunkBytes, kChunkBytes);
+  void* p = TakeReserved(g_reserved_chunks, kReservedChunks);
+  if (!p) p = MapHuge(kChunkBytes, kChunkBytes);
   if (!p) return false;
   auto* ch = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk)));
   if (ch) {
@@ -417,7 +450,8 @@ void* KernelAllocArray(size_t bytes) {
   for (ArrayRegion& r : a.regions)
     if (char* p = CutFromRegion(a, r, n)) return p;
   const size_t region = std::max(kRegionBytes, RoundUp(n, kHugePage));
-  void* base = MapHuge(region, kHugePage);
+  void* base = region == kRegionBytes ? TakeReserved(&g_reserved_region, 1) : nullptr;
+  if (!base) base = MapHuge(region, kHugePage);
   if (!base) return nullptr;
   a.regions.push_back({static_cast<char*>(base), region, 0, {FreeRange{0, region}}});
   a.idle_bytes += region;
@@ -442,6 +476,12 @@ void KernelFreeArray(void* block, size_t bytes) {
     }
     return;
   }
+}
+
+void PrepareKernelMemory() {
+  if (!kCarve) return;
+  for (std::atomic<void*>& slot : g_reserved_chunks) ReserveMapping(slot, kChunkBytes, kChunkBytes);
+  ReserveMapping(g_reserved_region, kRegionBytes, kHugePage);
 }
 
 void KernelNoOp() {}

@@ -169,6 +169,15 @@ inline void KernelFree(void* block) {
   if (!head && ch->runs[ch->span_class[s]].span != s) MarkFirstFreed(ch, s);
 }
 
+/// Maps and pages in the memory a process's first offset of some 10,000
+/// edges takes (two chunks and one array region, 16 MiB), for the
+/// allocator to use when it first needs a chunk or region: the first call
+/// then no longer waits for the system to clear fresh pages (half its time
+/// on a virtual machine). Safe to run on another thread while the kernel is
+/// in use (the program starts it on one at start-up); a second call adds
+/// nothing while the first's memory is still unused.
+void PrepareKernelMemory();
+
 void KernelNoOp();
 /// False where every block comes from malloc itself (under the address
 /// checker, so that it sees each block on its own).

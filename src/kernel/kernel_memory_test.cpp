@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace kernel {
@@ -180,6 +182,49 @@ TEST(KernelMemory, WorkingArraysKeepTheirContentsAcrossTheMappingSize) {
   std::memset(q, 0x33, size_t{3} << 20);
   KernelFreeArray(q, size_t{3} << 20);
   KernelFreeArray(nullptr, 10);
+}
+
+// Memory paged in ahead on another thread while blocks and arrays are taken
+// on this one: every block and array keeps its own contents, before and
+// after the prepared chunks and region are used, and a second preparation
+// refills what the first gave away.
+TEST(KernelMemory, MemoryPreparedOnAnotherThreadServesBlocksAndArrays) {
+  constexpr size_t kBlocks = 60000;  // some 15 MiB: more than one new chunk
+  std::vector<uint64_t*> blocks;
+  std::vector<void*> arrays;
+  auto take = [&](size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const size_t size = 16 + (i * 56) % 497;  // 16 to 512 bytes
+      auto* b = static_cast<uint64_t*>(KernelAlloc(size));
+      ASSERT_NE(b, nullptr);
+      b[0] = blocks.size() * 2654435761u;
+      b[size / 8 - 1] = ~b[0];
+      blocks.push_back(b);
+      if (i % 10000 == 0) {
+        void* a = KernelAllocArray(size_t{1} << 20);
+        ASSERT_NE(a, nullptr);
+        std::memset(a, static_cast<int>(arrays.size() + 1), size_t{1} << 20);
+        arrays.push_back(a);
+      }
+    }
+  };
+  std::thread prepare(PrepareKernelMemory);
+  take(kBlocks);
+  prepare.join();
+  PrepareKernelMemory();
+  take(kBlocks);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const size_t size = 16 + ((i % kBlocks) * 56) % 497;
+    ASSERT_EQ(blocks[i][0], i * 2654435761u) << i;
+    ASSERT_EQ(blocks[i][size / 8 - 1], ~(i * 2654435761u)) << i;
+  }
+  for (size_t k = 0; k < arrays.size(); ++k) {
+    const auto* a = static_cast<const unsigned char*>(arrays[k]);
+    ASSERT_EQ(a[0], k + 1);
+    ASSERT_EQ(a[(size_t{1} << 20) - 1], k + 1);
+    KernelFreeArray(arrays[k], size_t{1} << 20);
+  }
+  for (uint64_t* b : blocks) KernelFree(b);
 }
 
 // Working arrays cut side by side keep their contents, and two neighbours

@@ -102,8 +102,18 @@ struct RasterCanvas::Target {
   std::unordered_map<std::string, TextMask> masks;
   std::size_t mask_runs = 0;
 
-  // Pixels of an ellipse outline's first quadrant (scratch of Arc).
-  std::vector<std::pair<int, int>> quadrant;
+  // The first quadrant of an ellipse outline's pixels (see EllipseRing),
+  // with its pixel counts: n in all, z on the y axis, w on the x axis.
+  struct RingQuadrant {
+    std::vector<std::pair<int, int>> q;
+    std::size_t n = 0, z = 0, w = 0;
+  };
+  // Quadrants of the box sizes drawn so far (a drawing's arcs come in few
+  // sizes), by size; past kMaxRingPixels pixels the cache starts again.
+  std::unordered_map<std::uint64_t, RingQuadrant> rings;
+  std::size_t ring_pixels = 0;
+  // Scratch quadrant of boxes too large to keep.
+  RingQuadrant quadrant;
 
   ~Target() {
     own_painter.reset();  // ends before the view it paints on goes
@@ -405,6 +415,24 @@ std::int64_t RasterLine(const Pixels& px, TPoint a, TPoint b, const TPen& pen, s
   const std::int64_t along = x_major ? major_step : std::int64_t(major_step) * px.stride;
   const std::int64_t across = x_major ? std::int64_t(minor_step) * px.stride : minor_step;
   const std::int64_t twice_minor = 2 * minor;
+  const std::int64_t minor_end = x_major ? b.y : b.x;
+  const auto inside_minor = [&](std::int64_t v) {
+    return static_cast<std::uint64_t>(v) < static_cast<std::uint64_t>(minor_limit);
+  };
+  if (pattern.period == 1 && lo == 0 && hi == steps - 1 && inside_minor(m) && inside_minor(minor_end)) {
+    // A solid line wholly inside the image (the minor coordinate runs
+    // between its ends): no pattern or bounds to look at per pixel.
+    for (std::int64_t i = 0; i < steps; ++i) {
+      rop.Apply(px.bits[index]);
+      index += along;
+      rem += twice_minor;
+      if (rem >= den) {
+        rem -= den;
+        index += across;
+      }
+    }
+    return phase + steps;
+  }
   for (std::int64_t i = lo; i <= hi; ++i) {
     if (pattern.on[at] && static_cast<std::uint64_t>(m) < static_cast<std::uint64_t>(minor_limit))
       rop.Apply(px.bits[index]);
@@ -462,6 +490,84 @@ double PseudoAngle(double x, double y) {
   return a >= 4 ? 0 : a;
 }
 
+using RingQuadrant = RasterCanvas::Target::RingQuadrant;
+
+// Works out the first quadrant of the outline below into `r`.
+void BuildRingQuadrant(std::int64_t A, std::int64_t B, RingQuadrant& r) {
+  auto& q = r.q;
+  const std::int64_t AA = A * A, BB = B * B;
+  const std::int64_t xmin = A & 1;
+  std::int64_t X = A, Y = B & 1;
+  std::int64_t F = BB * X * X + AA * Y * Y - AA * BB;  // residual at (X, Y)
+  q.resize(static_cast<std::size_t>(A / 2 + B / 2 + 4));
+  std::size_t n = 0;
+  q[n++] = {int(X), int(Y)};
+  // Steep part: one row up per step, at most one column in.
+  while (Y + 2 <= B && BB * X > AA * Y) {
+    F += AA * (4 * Y + 4);
+    Y += 2;
+    if (X - 2 >= xmin) {
+      const std::int64_t in = F + BB * (4 - 4 * X);
+      if (std::llabs(in) < std::llabs(F)) {
+        F = in;
+        X -= 2;
+      }
+    }
+    q[n++] = {int(X), int(Y)};
+  }
+  // Flat part: one column in per step, at most one row up.
+  while (X - 2 >= xmin) {
+    F += BB * (4 - 4 * X);
+    X -= 2;
+    if (Y + 2 <= B) {
+      const std::int64_t up = F + AA * (4 * Y + 4);
+      if (std::llabs(up) < std::llabs(F)) {
+        F = up;
+        Y += 2;
+      }
+    }
+    q[n++] = {int(X), int(Y)};
+  }
+  while (Y + 2 <= B) {
+    Y += 2;
+    q[n++] = {int(X), int(Y)};
+  }
+  r.n = n;
+  // Pixels on an axis belong to one quadrant only: those on the y axis
+  // (X = 0, at the quadrant's end) to the first, those on the x axis
+  // (Y = 0, at its start) to the first and second.
+  r.z = 0;
+  r.w = 0;
+  while (r.z < n && q[n - 1 - r.z].first == 0) ++r.z;
+  while (r.w < n && q[r.w].second == 0) ++r.w;
+}
+
+// Boxes up to this size (pixels) keep their quadrant for the next arc of
+// the same size; the cache holds at most kMaxRingPixels pixels.
+constexpr std::int64_t kLargestKeptRing = 2048;
+constexpr std::size_t kMaxRingPixels = std::size_t(1) << 20;
+
+// The quadrant of the outline in a box of (A + 1) × (B + 1) pixels, kept
+// for boxes of that size drawn again.
+const RingQuadrant& RingOf(RasterCanvas::Target& t, std::int64_t A, std::int64_t B) {
+  if (A > kLargestKeptRing || B > kLargestKeptRing) {
+    BuildRingQuadrant(A, B, t.quadrant);
+    return t.quadrant;
+  }
+  const std::uint64_t key = (static_cast<std::uint64_t>(A) << 32) | static_cast<std::uint64_t>(B);
+  if (auto it = t.rings.find(key); it != t.rings.end()) return it->second;
+  if (t.ring_pixels > kMaxRingPixels) {
+    t.rings.clear();
+    t.ring_pixels = 0;
+  }
+  RingQuadrant& r = t.rings[key];
+  BuildRingQuadrant(A, B, r);
+  r.q.resize(r.n);
+  r.q.shrink_to_fit();
+  t.ring_pixels += r.n;
+  return r;
+}
+
 // The outline pixels of the ellipse inscribed in a box of (A + 1) × (B + 1)
 // pixels, in coordinates doubled about the box centre with y upward: X runs
 // over -A, -A + 2, ... A, Y likewise over B. The outline is eight-connected
@@ -471,50 +577,7 @@ double PseudoAngle(double x, double y) {
 // from the east with each pixel once, is that quadrant mirrored three times.
 class EllipseRing {
  public:
-  EllipseRing(std::int64_t A, std::int64_t B, std::vector<std::pair<int, int>>& quadrant) : q_(quadrant) {
-    const std::int64_t AA = A * A, BB = B * B;
-    const std::int64_t xmin = A & 1;
-    std::int64_t X = A, Y = B & 1;
-    std::int64_t F = BB * X * X + AA * Y * Y - AA * BB;  // residual at (X, Y)
-    q_.resize(static_cast<std::size_t>(A / 2 + B / 2 + 4));
-    std::size_t n = 0;
-    q_[n++] = {int(X), int(Y)};
-    // Steep part: one row up per step, at most one column in.
-    while (Y + 2 <= B && BB * X > AA * Y) {
-      F += AA * (4 * Y + 4);
-      Y += 2;
-      if (X - 2 >= xmin) {
-        const std::int64_t in = F + BB * (4 - 4 * X);
-        if (std::llabs(in) < std::llabs(F)) {
-          F = in;
-          X -= 2;
-        }
-      }
-      q_[n++] = {int(X), int(Y)};
-    }
-    // Flat part: one column in per step, at most one row up.
-    while (X - 2 >= xmin) {
-      F += BB * (4 - 4 * X);
-      X -= 2;
-      if (Y + 2 <= B) {
-        const std::int64_t up = F + AA * (4 * Y + 4);
-        if (std::llabs(up) < std::llabs(F)) {
-          F = up;
-          Y += 2;
-        }
-      }
-      q_[n++] = {int(X), int(Y)};
-    }
-    while (Y + 2 <= B) {
-      Y += 2;
-      q_[n++] = {int(X), int(Y)};
-    }
-    n_ = n;
-    // Pixels on an axis belong to one quadrant only: those on the y axis
-    // (X = 0, at the quadrant's end) to the first, those on the x axis
-    // (Y = 0, at its start) to the first and second.
-    while (z_ < n_ && q_[n_ - 1 - z_].first == 0) ++z_;
-    while (w_ < n_ && q_[w_].second == 0) ++w_;
+  explicit EllipseRing(const RingQuadrant& r) : q_(r.q), n_(r.n), z_(r.z), w_(r.w) {
     size_ = n_ + (n_ - z_) + (n_ - w_) + (n_ - z_ - w_);
   }
 
@@ -566,7 +629,7 @@ class EllipseRing {
   }
 
  private:
-  std::vector<std::pair<int, int>>& q_;
+  const std::vector<std::pair<int, int>>& q_;
   std::size_t n_ = 0;     // pixels of the first quadrant
   std::size_t z_ = 0;     // of them on the y axis
   std::size_t w_ = 0;     // of them on the x axis
@@ -581,7 +644,7 @@ void RasterArc(const Pixels& px, RasterCanvas::Target& t, int x1, int y1, int x2
                int x4, int y4, const TPen& pen) {
   const std::int64_t A = std::int64_t(x2) - 1 - x1, B = std::int64_t(y2) - 1 - y1;
   const std::int64_t sumx = std::int64_t(x1) + x2 - 1, sumy = std::int64_t(y1) + y2 - 1;
-  const EllipseRing ring(A, B, t.quadrant);
+  const EllipseRing ring(RingOf(t, A, B));
   const std::size_t n = ring.size();
   const double start = PseudoAngle(double(2 * std::int64_t(x3) - sumx), double(sumy - 2 * std::int64_t(y3)));
   const double end = PseudoAngle(double(2 * std::int64_t(x4) - sumx), double(sumy - 2 * std::int64_t(y4)));

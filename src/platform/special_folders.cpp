@@ -88,7 +88,8 @@ std::string SpecialFolderPath(SpecialFolder folder) {
       return home;
     case SpecialFolder::kDocuments: {
       std::string dir = UserDir(home, "XDG_DOCUMENTS_DIR");
-      return dir.empty() ? home : dir;
+      if (!dir.empty()) return dir;
+      return IsFolder(home + "Documents") ? home + "Documents/" : home;
     }
     case SpecialFolder::kDesktop: {
       std::string dir = UserDir(home, "XDG_DESKTOP_DIR");
@@ -98,6 +99,8 @@ std::string SpecialFolderPath(SpecialFolder folder) {
       std::string data = EnvAbsolute("XDG_DATA_HOME");
       return data.empty() ? home + ".local/share/" : WithSlash(data);
     }
+    case SpecialFolder::kConfig:
+      return ConfigHome(home);
     case SpecialFolder::kTemp:
       break;
   }

@@ -7,9 +7,11 @@ namespace platform {
 
 enum class SpecialFolder {
   kHome,       // $HOME, or the home folder of the password database
-  kDocuments,  // XDG_DOCUMENTS_DIR of user-dirs.dirs, else the home folder
+  kDocuments,  // XDG_DOCUMENTS_DIR of user-dirs.dirs, else home + "Documents"
+               // when that folder exists, else the home folder
   kDesktop,    // XDG_DESKTOP_DIR of user-dirs.dirs, else home + "Desktop"
   kAppData,    // $XDG_DATA_HOME when absolute, else home + ".local/share"
+  kConfig,     // $XDG_CONFIG_HOME when absolute, else home + ".config"
   kTemp,       // $TMPDIR when it is an absolute folder, else "/tmp"
 };
 

@@ -64,6 +64,14 @@ TEST_F(SpecialFoldersTest, WithoutUserDirsTheDefaultsApply) {
   EXPECT_EQ(SpecialFolderPath(SpecialFolder::kAppData), "/srv/data/");
   env_.Set("XDG_DATA_HOME", "relative/data");  // not absolute: ignored
   EXPECT_EQ(SpecialFolderPath(SpecialFolder::kAppData), home_ + "/.local/share/");
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kConfig), home_ + "/.config/");
+  env_.Set("XDG_CONFIG_HOME", "/srv/config");
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kConfig), "/srv/config/");
+  env_.Set("XDG_CONFIG_HOME", "relative/config");
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kConfig), home_ + "/.config/");
+  // Without user-dirs.dirs, the home's "Documents" once it exists.
+  std::filesystem::create_directories(home_ + "/Documents");
+  EXPECT_EQ(SpecialFolderPath(SpecialFolder::kDocuments), home_ + "/Documents/");
 }
 
 TEST_F(SpecialFoldersTest, UserDirsNameDocumentsAndDesktop) {

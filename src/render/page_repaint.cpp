@@ -130,6 +130,14 @@ void DrawPageElements(TMDIChild& window, const tgPage* page, const platform::TRe
   };
   const int count = window.ElementCount;
   const int under_edit = window.MovingElement;
+  // Elements of a kind no one draws (a damaged file's) are told once a
+  // repaint, not once each: one box for the whole page, the pass goes on.
+  bool told = false;
+  auto unknown_kind = [&told] {
+    if (told) return;
+    told = true;
+    ReportUnknownKind();
+  };
   // First pass: other layers of the current page and the other shown pages.
   for (int i = 0; i < count; ++i) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
@@ -155,7 +163,7 @@ void DrawPageElements(TMDIChild& window, const tgPage* page, const platform::TRe
     SetDrawPen(window, colour, e.LineType, e.Width);
     const int shown = DrawElementShape(window, e);
     if (shown < 0)
-      ReportUnknownKind();
+      unknown_kind();
     else
       e.Shown = static_cast<std::uint8_t>(shown);
   }
@@ -171,7 +179,7 @@ void DrawPageElements(TMDIChild& window, const tgPage* page, const platform::TRe
     SetDrawPen(window, e.Trapped ? int(PAL_TRAP) : int(e.Color), e.LineType, e.Width);
     const int shown = DrawElementShape(window, e);
     if (shown < 0)
-      ReportUnknownKind();
+      unknown_kind();
     else
       e.Shown = static_cast<std::uint8_t>(shown);
   }

@@ -98,14 +98,23 @@ TEST_F(PageRepaintTest, HiddenDimensionsLoseTheirFlagOnEveryPage) {
   EXPECT_EQ(El(dim).Shown, 0);
 }
 
-TEST_F(PageRepaintTest, UnknownKindIsReportedOnEveryRepaint) {
+// Once a repaint however many such elements there are, in either pass, and
+// the elements after them are still drawn.
+TEST_F(PageRepaintTest, UnknownKindIsReportedOnceOnEveryRepaint) {
+  window.Pages.push_back(window.Pages[0]);
+  window.Pages[1].Shown = 1;
   const int odd = Line(0, 0, 0);
   El(odd).Kind = 20;
+  El(Line(0, 0, 1)).Kind = EK_FILE_ONLY_50;
+  El(Line(1, 0, 2)).Kind = 20;  // another page: the first pass
+  const int after = Line(0, 0, 3);
   RepaintPage(window, true);
   RepaintPage(window, true);
   const auto& shown = platform::HeadlessResponder().shown;
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].text, "Refresh() Erroe...");
+  EXPECT_EQ(shown[1].text, "Refresh() Erroe...");
+  EXPECT_EQ(El(after).Shown, 1);
 }
 
 // A resized window ignores mouse moves until it has been repainted; the

@@ -1,7 +1,9 @@
 #include "render/screen_primitives.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "document/geometry.h"
 #include "document/mdi_child.h"
@@ -31,6 +33,87 @@ void PassBoundary(int q, double cx, double cy, double r, double& left, double& t
   }
 }
 
+// Room for the pieces of one arc that a view box can see: the circle's cuts
+// with the box's four lines leave at most five pieces inside (the one
+// through angle 0 split in two), each met at most twice along one turn
+// from the start.
+constexpr int kMaxArcRuns = 12;
+
+// Chords 1 .. n + 1 of an arc of radius R about (cx, cy) from angle s in
+// steps of `step` (chord i ends at s + i step, the last at the arc's end):
+// writes the runs of them [first, last] that may touch the view box `clip`
+// widened by the chords' sagitta and a pixel, in order, and returns their
+// count. Chords beyond it lie entirely outside the view.
+int VisibleChordRuns(double cx, double cy, double R, const std::array<double, 4>& clip, double s,
+                     double step, int n, int* runs) {
+  const double grow = R * (1 - std::cos(step / 2)) + 2;
+  const double box[4] = {clip[0] - grow, clip[1] - grow, clip[2] + grow, clip[3] + grow};
+  // Angles where the circle crosses the box's lines, in [0, 2 pi).
+  double cuts[10];
+  int count = 0;
+  auto add = [&](double a) {
+    a = std::fmod(a, kTwoPi);
+    if (a < 0) a += kTwoPi;
+    cuts[count++] = a;
+  };
+  for (int k = 0; k < 2; ++k) {
+    const double c = (box[2 * k] - cx) / R;  // x = left, right: cos a = c
+    if (c > -1 && c < 1) add(std::acos(c)), add(-std::acos(c));
+    const double v = (cy - box[2 * k + 1]) / R;  // y = top, bottom: sin a = v
+    if (v > -1 && v < 1) add(std::asin(v)), add(kPi - std::asin(v));
+  }
+  cuts[count++] = 0;
+  cuts[count++] = kTwoPi;
+  for (int a = 1; a < count; ++a)  // a handful: insertion sort
+    for (int b = a; b > 0 && cuts[b] < cuts[b - 1]; --b) std::swap(cuts[b], cuts[b - 1]);
+  // Pieces of the circle between cuts whose middles are inside the box,
+  // as chord ranges measured from the start.
+  const double span = std::min(step * (n + 1), kTwoPi);
+  int found = 0;
+  int pieces[2 * kMaxArcRuns];
+  auto take = [&](double u0, double u1) {  // offsets from s
+    u0 = std::max(u0, 0.0);
+    u1 = std::min(u1, span);
+    if (u0 > u1 || found == kMaxArcRuns) return;
+    const int first = std::max(1, static_cast<int>(u0 / step) + 1);
+    const int last = std::min(n + 1, static_cast<int>(u1 / step) + 1);
+    if (first > last) return;
+    pieces[2 * found] = first;
+    pieces[2 * found + 1] = last;
+    ++found;
+  };
+  for (int k = 0; k + 1 < count; ++k) {
+    const double a0 = cuts[k], a1 = cuts[k + 1];
+    if (!(a1 > a0)) continue;
+    const double m = (a0 + a1) / 2;
+    const double x = cx + R * std::cos(m), y = cy - R * std::sin(m);
+    if (x < box[0] || x > box[2] || y < box[1] || y > box[3]) continue;
+    // The piece at its place after the start, and one turn earlier.
+    double u0 = std::fmod(a0 - s, kTwoPi);
+    if (u0 < 0) u0 += kTwoPi;
+    take(u0, u0 + (a1 - a0));
+    take(u0 - kTwoPi, u0 - kTwoPi + (a1 - a0));
+  }
+  // In order along the arc, overlapping or touching runs joined: no chord
+  // is drawn twice (a second stroke would undo the first with an XOR pen).
+  for (int a = 1; a < found; ++a)
+    for (int b = a; b > 0 && pieces[2 * b] < pieces[2 * b - 2]; --b) {
+      std::swap(pieces[2 * b], pieces[2 * b - 2]);
+      std::swap(pieces[2 * b + 1], pieces[2 * b - 1]);
+    }
+  int out = 0;
+  for (int a = 0; a < found; ++a) {
+    if (out > 0 && pieces[2 * a] <= runs[2 * out - 1] + 1) {
+      runs[2 * out - 1] = std::max(runs[2 * out - 1], pieces[2 * a + 1]);
+      continue;
+    }
+    runs[2 * out] = pieces[2 * a];
+    runs[2 * out + 1] = pieces[2 * a + 1];
+    ++out;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool DrawLine(TMDIChild& window, double x1, double y1, double x2, double y2) {
@@ -54,7 +137,8 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
   const double cx = c.x, cy = c.y;
   const double R = radius * window.Scale * kPixelsPerMm;
   if (!(R > 0)) return false;
-  const double sx = cx + R * std::cos(s), sy = cy - R * std::sin(s);
+  const double cos_s = std::cos(s), sin_s = std::sin(s);
+  const double sx = cx + R * cos_s, sy = cy - R * sin_s;
   const double ex = cx + R * std::cos(e), ey = cy - R * std::sin(e);
 
   double left = std::min(sx, ex), right = std::max(sx, ex);
@@ -88,8 +172,10 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
         platform::TPenStyle::psDashDot, platform::TPenStyle::psDashDotDot};
     canvas.Pen.Style = kStyles[window.PenLineType < 0 ? 0 : window.PenLineType];
     if (std::fabs(s - e) >= 0.087) {
-      canvas.Arc(Trunc(cx - R), Trunc(cy - R), Trunc(cx + R), Trunc(cy + R), Trunc(sx), Trunc(sy),
-                 Trunc(ex), Trunc(ey));
+      // The canvas's box leaves out its right and bottom edges: the pixels
+      // of cx + R and cy + R are inside it.
+      canvas.Arc(Trunc(cx - R), Trunc(cy - R), Trunc(cx + R) + 1, Trunc(cy + R) + 1, Trunc(sx),
+                 Trunc(sy), Trunc(ex), Trunc(ey));
     } else {
       PenMoveTo(window, sx, sy);
       PenLineTo(window, ex, ey);
@@ -112,30 +198,71 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
   const ChordStep& chord =
       kSteps[R < 16 ? 0 : R < 3200 ? 1 : R < 6400 ? 2 : R < 12800 ? 3 : R < 25600 ? 4 : 5];
   const double step = chord.step;
-  PenMoveTo(window, sx, sy);
-  // Angles are counted from the start rather than summed, and a step that
-  // would land on the end within rounding is left to the final stroke. The
-  // chord ends turn by the step's rotation, taken afresh from the angle every
-  // few steps so that rounding cannot build up.
-  const double cs = chord.cs, ss = chord.ss;
-  double ca = 0, sa = 0;
   // A damaged element's range may run far beyond one turn, or be infinite:
-  // the chords stop after one turn, then the end is joined.
+  // the chords stop after one turn, then the end is joined. Chord ends
+  // 1 .. n lie at s + i step (angles counted from the start rather than
+  // summed); a step that would land on the end within rounding is left to
+  // the final chord, n + 1, to the end itself.
   const int max_steps = static_cast<int>(kTwoPi / step + 0.5);
-  for (int i = 1; i <= max_steps; ++i) {
-    const double a = s + step * i;
-    if (!(a < e - 1e-9)) break;
-    if ((i & 15) == 1) {
-      ca = std::cos(a);
-      sa = std::sin(a);
-    } else {
-      const double c = ca * cs - sa * ss;
-      sa = sa * cs + ca * ss;
-      ca = c;
-    }
-    PenLineTo(window, cx + R * ca, cy - R * sa);
+  int n = 0;
+  {
+    const double span = e - 1e-9 - s;
+    if (span > 0 && span < kTwoPi + step) n = std::min(max_steps, static_cast<int>(span / step));
+    while (n > 0 && !(s + step * n < e - 1e-9)) --n;
+    while (n < max_steps && s + step * (n + 1) < e - 1e-9) ++n;
   }
-  PenLineTo(window, ex, ey);
+  // The chords that can reach the view: all, or where the circle passes the
+  // view box widened by the chord's sagitta and a pixel.
+  int runs[2 * kMaxArcRuns];
+  int run_count = 0;
+  const bool inside = cx - R >= clip[0] && cx + R <= clip[2] && cy - R >= clip[1] && cy + R <= clip[3];
+  if (inside || !(e > s && e - s <= kTwoPi + 1e-9))  // a reversed range is one chord across
+    runs[0] = 1, runs[1] = n + 1, run_count = 1;
+  else
+    run_count = VisibleChordRuns(cx, cy, R, clip, s, step, n, runs);
+  // The chord ends turn by the step's rotation from one direct evaluation
+  // per run; rounding cannot build up over a turn's 2,880 steps to anything
+  // near a pixel.
+  const double cs = chord.cs, ss = chord.ss;
+  // A thin solid pen copying onto the canvas draws a run's chords as one
+  // polyline: the same pixels (each chord leaves out its end pixel, which
+  // the next one starts on) for one canvas call instead of one a chord.
+  const bool polyline = window.PenLineType == 0 && window.PenWidth == 1 &&
+                        canvas.Pen.Style == platform::TPenStyle::psSolid && canvas.Pen.Width <= 1 &&
+                        canvas.Pen.Mode == platform::TPenMode::pmCopy;
+  std::vector<platform::TPoint>& points = r.ChordPoints;
+  for (int k = 0; k < run_count; ++k) {
+    const int first = runs[2 * k], last = runs[2 * k + 1];
+    double ca = cos_s, sa = sin_s;
+    if (first > 1) {
+      ca = std::cos(s + step * (first - 1));
+      sa = std::sin(s + step * (first - 1));
+    }
+    PenMoveTo(window, cx + R * ca, cy - R * sa);  // (sx, sy) for the first chord
+    if (polyline) {
+      points.clear();
+      points.push_back(canvas.PenPos());
+    }
+    for (int i = first; i <= last; ++i) {
+      double x = ex, y = ey;
+      if (i <= n) {
+        const double c = ca * cs - sa * ss;
+        sa = sa * cs + ca * ss;
+        ca = c;
+        x = cx + R * ca;
+        y = cy - R * sa;
+      }
+      if (polyline)
+        points.push_back({Trunc(x), Trunc(y)});
+      else
+        PenLineTo(window, x, y);
+      if (i > n) break;
+    }
+    if (polyline) {
+      canvas.Polyline(points);
+      canvas.MoveTo(points.back().x, points.back().y);
+    }
+  }
   return true;
 }
 

@@ -73,23 +73,51 @@ TEST_F(ScreenPrimitivesTest, TinyArcIsADotAndShortArcIsAChord) {
   EXPECT_EQ(Count(calls, "LineTo"), 1);
 }
 
-TEST_F(ScreenPrimitivesTest, ChordEndsOfALargeArcLieWhereTheirAnglesSay) {
-  // Screen radius 20,000 px: quarter-degree chords, 80 of them from 80 to
-  // 100 degrees, every end at trunc(centre + R (cos a, -sin a)).
+TEST_F(ScreenPrimitivesTest, ChordEndsOfALargeArcLieWhereTheirAnglesSayAndOnlyThoseNearTheViewAreDrawn) {
+  // Screen radius 20,000 px: quarter-degree chords from 80 to 100 degrees,
+  // every end at trunc(centre + R (cos a, -sin a)). The arc is 7,000 px
+  // wide; the 1,000 px view sees about three degrees of it, so one run of
+  // chords is drawn, from beyond the right edge to beyond the left one.
   SetDrawPen(window, 0, 0, 2);
   canvas.Clear();
   const double deg = kPi / 180, s = 80 * deg, e = 100 * deg;
   const double R = 20000 * window.Scale * kPixelsPerMm;
   ASSERT_TRUE(DrawArc(window, 0, -19800, 20000, s, e));
-  const auto lines = Only(Take(), "LineTo");
-  ASSERT_EQ(lines.size(), 80u);
+  const auto calls = Take();
+  const auto moves = Only(calls, "MoveTo"), lines = Only(calls, "LineTo");
+  ASSERT_EQ(moves.size(), 1u);
+  ASSERT_GE(lines.size(), 10u);
+  ASSERT_LT(lines.size(), 20u);
   const double cx = 500.5, cy = 400 + 19800 * window.Scale * kPixelsPerMm + 0.5;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const double a = s + 0.25 * deg * static_cast<double>(i);
-    const std::string want = "LineTo " + std::to_string(static_cast<int>(cx + R * std::cos(a))) + "," +
-                             std::to_string(static_cast<int>(cy - R * std::sin(a)));
-    EXPECT_EQ(lines[i - 1], want) << "chord " << i;
-  }
+  auto end = [&](int i) {
+    const double a = s + 0.25 * deg * i;
+    return std::to_string(static_cast<int>(cx + R * std::cos(a))) + "," +
+           std::to_string(static_cast<int>(cy - R * std::sin(a)));
+  };
+  int first = -1;
+  for (int i = 0; i <= 80 && first < 0; ++i)
+    if (moves[0] == "MoveTo " + end(i)) first = i;
+  ASSERT_GE(first, 0) << moves[0] << " is no chord end";
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    EXPECT_EQ(lines[k], "LineTo " + end(first + 1 + static_cast<int>(k))) << "chord " << first + 1 + k;
+  // The run starts right of the view and ends left of it.
+  EXPECT_GT(std::stoi(moves[0].substr(7)), 1000);
+  EXPECT_LT(std::stoi(lines.back().substr(7)), 0);
+}
+
+TEST_F(ScreenPrimitivesTest, ReversedRangeIsOneChordEvenWhenItsEndsLieOutsideTheView) {
+  // End before start: one chord from the start to the end, here from left
+  // of the view to right of it across the middle.
+  SetDrawPen(window, 0, 0, 2);
+  canvas.Clear();
+  const double deg = kPi / 180;
+  ASSERT_TRUE(DrawArc(window, 0, 0, 600, 170 * deg, 10 * deg));
+  const auto calls = Take();
+  ASSERT_EQ(Count(calls, "LineTo"), 1);
+  const auto x = [&](double a) { return static_cast<int>(500.5 + 600 * std::cos(a * deg)); };
+  EXPECT_LT(x(170), 0);
+  EXPECT_GT(x(10), 1000);
+  EXPECT_EQ(Only(calls, "LineTo")[0].rfind("LineTo " + std::to_string(x(10)) + ",", 0), 0u);
 }
 
 TEST_F(ScreenPrimitivesTest, ArcRangeBeyondOneTurnDrawsOneTurnOfChordsAndTheEnd) {

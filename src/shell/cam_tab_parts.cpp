@@ -182,7 +182,7 @@ platform::Control* MakeJobTab(TMainForm& form, const char* name, const char* cap
   return buttons;
 }
 
-std::string PostFolder(const TMainForm& form) { return platform::JoinPath(form.ProgramFolder, "Post"); }
+std::string PostFolder(const TMainForm& form) { return platform::JoinPath(form.DocumentFolder(), "Post"); }
 
 std::vector<std::string> PostFileNames(const TMainForm& form, const char* pattern) {
   std::vector<std::string> names = platform::FindFiles(platform::JoinPath(PostFolder(form), pattern));

@@ -44,7 +44,8 @@ void InstallPostLists(TMainForm& form, platform::Control* bar, const char* posts
 /// bar `barName` at the top; returns the bar.
 platform::Control* MakeJobTab(TMainForm& form, const char* name, const char* caption, const char* barName);
 
-/// The program folder's post folder ("Post", as shipped).
+/// The user's post folder ("Post", copied from the shipped one on the
+/// first start; the post editor writes there).
 std::string PostFolder(const TMainForm& form);
 /// The post files of `pattern` ("*.MP8") in the post folder, sorted.
 std::vector<std::string> PostFileNames(const TMainForm& form, const char* pattern);

@@ -15,6 +15,7 @@
 #include "platform/ini_file.h"
 #include "platform/list_controls.h"
 #include "platform/paths.h"
+#include "platform/user_folders.h"
 #include "platform/special_folders.h"
 #include "platform/text_cp932.h"
 #include "document/mdi_child.h"
@@ -362,6 +363,7 @@ void TConfigDlg::LoadQuickTexts() {
 void TConfigDlg::LoadSettings() {
   LoadQuickTexts();
   const std::string programFolder = ProgramFolderOfMainForm();
+  const std::string userFolder = MainForm ? MainForm->DocumentFolder() : std::string();
   platform::TIniFile ini(IniPathOfMainForm());
 
   // CONFIG
@@ -456,24 +458,34 @@ void TConfigDlg::LoadSettings() {
 
   // FOLDER
   s = "FOLDER";
-  Ro7Folder = ini.ReadString(s, "Ro7Folder", programFolder + "DRAW");
-  DxfFolder = ini.ReadString(s, "DxfFolder", programFolder + "DXF");
-  SymbolFolder = ini.ReadString(s, "SymbolFolder", programFolder + "SYMBOL");
-  TitleFolder = ini.ReadString(s, "TitleFolder", programFolder + "TITLE");
-  // The file browser's home: the user's home folder on this platform.
+  // The folders are the user's: a path in the program folder (or in a
+  // Windows install) that the settings have always stored means the user's
+  // folder of that name.
+  auto stored = [&](const char* section, const char* key, const std::string& fallback) {
+    return platform::MapStoredPath(ini.ReadString(section, key, fallback), programFolder, userFolder);
+  };
+  Ro7Folder = stored(s, "Ro7Folder", userFolder + "DRAW");
+  DxfFolder = stored(s, "DxfFolder", userFolder + "DXF");
+  SymbolFolder = stored(s, "SymbolFolder", userFolder + "SYMBOL");
+  TitleFolder = stored(s, "TitleFolder", userFolder + "TITLE");
+  // The file browser's home: the user's home folder on this platform (a
+  // drive of a Windows install too).
   std::string home = platform::FromNativePath(platform::SpecialFolderPath(platform::SpecialFolder::kHome));
-  ShellHomeFolder = ini.ReadString(s, "ShellHomeFolder", home.empty() ? "/" : home);
+  if (home.empty()) home = "/";
+  ShellHomeFolder = ini.ReadString(s, "ShellHomeFolder", home);
+  if (ShellHomeFolder.size() >= 2 && ShellHomeFolder[1] == ':') ShellHomeFolder = home;
 
   // SYMBOL, TEXT, SCRIPT
   SymbolList = ReadList(ini, "SYMBOL", "SymbolCount", "Symbol", 9,
                         {std::begin(kDefaultSymbols), std::end(kDefaultSymbols)});
   TextAnglQueryCheck = ini.ReadBool("TEXT", "TextAnglQuery", false);
   std::vector<std::string> scripts;
-  for (const char* rel : kDefaultScripts) scripts.push_back(programFolder + platform::Jp(rel));
+  for (const char* rel : kDefaultScripts) scripts.push_back(userFolder + platform::Jp(rel));
   // The examples after the nine stand on the list of a first start only: a
   // list the user saved keeps its empty lines.
   if (ini.ReadInteger("SCRIPT", "ScriptCount", -1) >= 0) scripts.resize(9);
   ScriptList = ReadList(ini, "SCRIPT", "ScriptCount", "Script", static_cast<int>(std::size(kDefaultScripts)), scripts);
+  for (std::string& script : ScriptList) script = platform::MapStoredPath(script, programFolder, userFolder);
   ScriptMemoryLimit = std::max(ini.ReadInteger("SCRIPT", "ScriptMemoryLimit", 0), 0);
 
   // CONVERT
@@ -488,7 +500,7 @@ void TConfigDlg::LoadSettings() {
 
   // CAM
   s = "CAM";
-  NcFolder = ini.ReadString(s, "NcFolder", programFolder + "NC");
+  NcFolder = stored(s, "NcFolder", userFolder + "NC");
   NcEditorLoadCheck = ini.ReadBool(s, "NcEditorLoad", true);
   NcViewExecCheck = ini.ReadBool(s, "NcViewExec", false);
   NcViewToolEdit = ini.ReadString(s, "NcViewTool", "");

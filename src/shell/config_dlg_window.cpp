@@ -874,7 +874,7 @@ void ConfigDlgWindow::SymbolSelectButtonClick() {
 }
 
 void ConfigDlgWindow::ScriptFileInsertButtonClick() {
-  scriptOpenDialog_->InitialDir = (MainForm ? MainForm->ProgramFolder : std::string()) + "Script";
+  scriptOpenDialog_->InitialDir = (MainForm ? MainForm->DocumentFolder() : std::string()) + "Script";
   if (!scriptOpenDialog_->Execute()) return;
   if (!platform::FileExists(scriptOpenDialog_->FileName)) {
     platform::MessageBox(Jp("ファイルが見つかりません。"), TitleOfMainWindow(), platform::MB_OK | platform::MB_ICONSTOP);

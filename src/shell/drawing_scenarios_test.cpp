@@ -21,6 +21,7 @@
 #include "platform/string_grid.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
+#include "render/screen_pen.h"
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
 #include "shell/drawing_input.h"
@@ -352,6 +353,80 @@ TEST_F(DrawingScenarios, BoxDeleteLeavesNoGapInTheLineThatStays) {
   ASSERT_FALSE(doc.Elements[0].Deleted);
   EXPECT_EQ(gap(), 0) << "the box delete cut the line it crossed";
   EXPECT_EQ(canvas.GetPixel(cross.x, 100), background) << "the erased line is gone";
+}
+
+// A drawing of more elements than are redrawn one by one: the window trap
+// over the whole view marks every one and shows each in the trap colour, a
+// typed move of 10,5 moves them all, Ctrl+Z and Ctrl+A undo and redo it,
+// and the backing image shows every element where it is after each.
+TEST_F(DrawingScenarios, LargeDrawingTrappedMovedUndoneAndRedoneWhole) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  // 80 x 64 short lines, 5 pixels apart.
+  for (int j = 0; j < 64; ++j)
+    for (int i = 0; i < 80; ++i) {
+      const tgDPoint a = ScreenToWorld(doc, 40 + 5 * i, 40 + 5 * j);
+      const tgDPoint b = ScreenToWorld(doc, 43 + 5 * i, 40 + 5 * j);
+      ASSERT_GE(doc.AddLine(1, 0, 1, a.x, a.y, b.x, b.y, 0), 0);
+    }
+  const int count = doc.ElementCount;
+  doc.Hooks.RepaintPage(doc, 0);
+  std::vector<tgDrawBase> placed;
+  for (int k = 0; k < count; ++k) placed.push_back(doc.Elements[static_cast<std::size_t>(k)]);
+  platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
+  const platform::TColor trap = PaletteColor(20);
+  // Elements shown in the trap colour at their middle, with (dx, dy) added
+  // (within a pixel: the way back to the screen may round the other way;
+  // the next element is 5 pixels away).
+  auto trappedInk = [&](double dx, double dy) {
+    int n = 0;
+    for (const tgDrawBase& e : placed) {
+      const platform::TPoint p =
+          ScreenOf(w, (e.Line.X1 + e.Line.X2) / 2 + dx, (e.Line.Y1 + e.Line.Y2) / 2 + dy);
+      bool shown = false;
+      for (int y = p.y - 1; y <= p.y + 1; ++y)
+        for (int x = p.x - 1; x <= p.x + 1; ++x) shown = shown || canvas.GetPixel(x, y) == trap;
+      if (shown) ++n;
+    }
+    return n;
+  };
+  ASSERT_EQ(trappedInk(0, 0), 0);
+
+  StartCommand(kMoveTab, "TrapButton");
+  ClickAt(w, 10, 10);
+  ClickAt(w, 480, 380);
+  for (int k = 0; k < count; ++k) ASSERT_EQ(doc.Elements[static_cast<std::size_t>(k)].Trapped, 1) << k;
+  EXPECT_EQ(trappedInk(0, 0), count);
+
+  StartCommand(kMoveTab, "MoveButton");
+  ClickInputBox();
+  Type("10,5");
+  Enter();
+  auto movedBy = [&](double dx, double dy) {
+    for (int k = 0; k < count; ++k) {
+      const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(k)];
+      const tgDrawBase& p = placed[static_cast<std::size_t>(k)];
+      if (e.Line.X1 != p.Line.X1 + dx || e.Line.Y1 != p.Line.Y1 + dy || e.Line.X2 != p.Line.X2 + dx ||
+          e.Line.Y2 != p.Line.Y2 + dy || e.Trapped != 1)
+        return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(movedBy(10, 5));
+  EXPECT_EQ(doc.UndoStepNo, 1);
+  const int movedInk = trappedInk(10, 5);
+  EXPECT_EQ(movedInk, count);
+
+  // Ctrl+Z and Ctrl+A (redo) on the drawing.
+  ClickAt(w, 490, 390);  // the keyboard back to the drawing; the move beeps at a free point
+  std::uint16_t key = 'Z';
+  ASSERT_TRUE(form().IsShortCut(key, platform::ssCtrl));
+  ASSERT_TRUE(movedBy(0, 0));
+  EXPECT_EQ(trappedInk(0, 0), count);
+  key = 'A';
+  ASSERT_TRUE(form().IsShortCut(key, platform::ssCtrl));
+  ASSERT_TRUE(movedBy(10, 5));
+  EXPECT_EQ(trappedInk(10, 5), count);
 }
 
 TEST_F(DrawingScenarios, HighlightTakenAwayLeavesTheLineAsItWasDrawn) {

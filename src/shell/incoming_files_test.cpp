@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <vector>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "document/mdi_child.h"
 #include "files/drawing_file_v4.h"
 #include "files/drawing_file_v7.h"
 #include "files/drawing_file_v8.h"
+#include "files/sample_drawing_test_util.h"
 #include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -428,6 +430,30 @@ TEST_F(IncomingFilesTest, EveryCutThroughTheConvertMenuReadsItWholeOrSaysItIsDam
     }
   }
   if (ran == 0) GTEST_SKIP() << "the corpus in " << kData << " is not there";
+}
+
+// A damaged drawing of our own is told once for one File > Open: here
+// records whose kind byte became one that is read but never drawn, on the
+// current layer and on another page, so both passes of the first repaint
+// meet them.
+TEST_F(IncomingFilesTest, ADamagedDrawingIsToldOnceForOneOpen) {
+  TMDIChild doc;
+  FillSampleDrawing(doc);
+  for (int page : {0, 1}) {
+    doc.CurrentPage = page;
+    for (int i = 0; i < 2; ++i) {
+      const int k = doc.AddLine(2, 0, 1, 0, i, 20, i, 0);
+      doc.Elements[static_cast<std::size_t>(k)].Kind = EK_FILE_ONLY_50;
+    }
+  }
+  doc.Pages[1].Shown = 1;
+  const std::string path = Path("damaged.ra8");
+  ASSERT_EQ(WriteDrawingV8(doc, path), 1);
+  responder().shown.clear();
+  FileOpen(form(), path);
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, "Refresh() Erroe...");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/list_controls.h"
 #include "platform/page_control.h"
 #include "platform/paths.h"
+#include "platform/user_folders.h"
 #include "platform/containers.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
@@ -134,13 +135,21 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-  ProgramFolder = platform::ExecutableFolder();
+  const platform::ProgramFolders folders = platform::LocateProgramFolders(platform::ExecutableFolder());
+  ProgramFolder = folders.program;
+  ConfigFolder = folders.config;
+  DataFolder = folders.data;
+  UserFolder = folders.documents;
   InitFromProgramFolder();
 }
 
 void TMainForm::InitFromProgramFolder() {
   for (const CursorEntry& c : kCursors) platform::Screen::SetCursorShape(c.Id, c.Name);
-  IniPath = ProgramFolder + "QZCAD8.ini";
+  // The settings and the note's folders are made before anything is read
+  // or written there; the ini file then starts empty (the defaults).
+  for (const std::string* folder : {&ConfigFolder, &DataFolder})
+    if (!folder->empty()) platform::ForceDirectories(*folder);
+  IniPath = SettingsFolder() + "QZCAD8.ini";
   platform::Application::SetHelpFile(ProgramFolder + "QZCAD8.chm");
   LoadLanguageFile();
   if (window_built_) {
@@ -163,12 +172,18 @@ void TMainForm::InitFromProgramFolder() {
 }
 
 bool TMainForm::MakeDrawFolders() {
-  if (platform::DirectoryExists(ProgramFolder + "DRAW\\BACKUP")) return true;
-  if (!platform::DirectoryExists(ProgramFolder + "DRAW") &&
-      !platform::ForceDirectories(ProgramFolder + "DRAW")) {
+  // The user's own copies of the shipped symbols, frames, scripts and
+  // posts, made on the first start (the program folder may be read only).
+  if (!UserFolder.empty() && UserFolder != ProgramFolder) {
+    platform::ForceDirectories(UserFolder);
+    platform::CopyShippedFolders(ProgramFolder, UserFolder, platform::kShippedUserFolders);
+  }
+  const std::string& folder = DocumentFolder();
+  if (platform::DirectoryExists(folder + "DRAW\\BACKUP")) return true;
+  if (!platform::DirectoryExists(folder + "DRAW") && !platform::ForceDirectories(folder + "DRAW")) {
     platform::MessageBox("Cannot create DRAW directory...", TitleText, platform::MB_OK);
   }
-  if (!platform::ForceDirectories(ProgramFolder + "DRAW\\BACKUP")) {
+  if (!platform::ForceDirectories(folder + "DRAW\\BACKUP")) {
     platform::MessageBox("Cannot create DRAW\\BACKUP directory...", TitleText, platform::MB_OK);
     return false;
   }
@@ -212,8 +227,8 @@ void TMainForm::FormShow() {
     if (platform::TabSheet* page = dynamic_cast<platform::TabSheet*>(FindMainComponent(*this, "PageTab")))
       ToolPanelTabs->SetActivePage(page);
     std::string note;
-    if (platform::FileExists(ProgramFolder + "Fusen.txt") &&
-        platform::LoadFileBytes(ProgramFolder + "Fusen.txt", note))
+    if (platform::FileExists(NoteFolder() + "Fusen.txt") &&
+        platform::LoadFileBytes(NoteFolder() + "Fusen.txt", note))
       FusenMemo->SetAllText(note);
     if (MainSeams().FillPostLists) MainSeams().FillPostLists();
     ResetWorkOffsetsAtStart(*this);
@@ -347,7 +362,7 @@ void TMainForm::FormDestroy() {
     SaveWindowPlace(*this, ini);
     RemoveQuickButtons();
     SaveOnDestroy();
-    if (!platform::SaveFileBytes(ProgramFolder + "Fusen.txt", FusenMemo->AllText()))
+    if (!platform::SaveFileBytes(NoteFolder() + "Fusen.txt", FusenMemo->AllText()))
       throw std::runtime_error("Fusen.txt");
   } catch (const std::exception&) {
     platform::MessageBox(platform::Jp("TMainForm::FormDestroy(TObject *Sender)で例外発生"), TitleText,

@@ -67,18 +67,21 @@ class TMainForm : public platform::Form, public MainWindowState {
   void BuildWindow();
   bool WindowBuilt() const { return window_built_; }
 
-  /// The create handler: ProgramFolder := the executable's folder, then
-  /// InitFromProgramFolder().
+  /// The create handler: ProgramFolder := the shipped data beside the
+  /// executable, the user's folders by the XDG rules
+  /// (platform::LocateProgramFolders), then InitFromProgramFolder().
   void FormCreate();
-  /// The create handler after ProgramFolder is set: the cursor table,
-  /// IniPath, the language table, the two switches read from CONFIG
-  /// (ShowCrossCursor, KbdShortCcut; only when the window is built),
-  /// TitleText, the recent files, the initial values and the DRAW and
-  /// DRAW\BACKUP folders (with a message when one cannot be made).
+  /// The create handler after the folders are set: the cursor table, the
+  /// settings and note folders made, IniPath (in the settings folder), the
+  /// language table, the two switches read from CONFIG (ShowCrossCursor,
+  /// KbdShortCcut; only when the window is built), TitleText, the recent
+  /// files, the initial values and the user's folders (MakeDrawFolders).
   void InitFromProgramFolder();
-  /// Makes ProgramFolder + "DRAW" and "DRAW\BACKUP" when missing; a failure
-  /// shows "Cannot create DRAW directory..." or "Cannot create DRAW\BACKUP
-  /// directory...". Returns false when a folder could not be made.
+  /// With a user folder of its own: the folder made and the shipped SYMBOL,
+  /// TITLE, Script and Post folders copied into it where it has none yet.
+  /// Then "DRAW" and "DRAW\BACKUP" in the user folder when missing; a
+  /// failure shows "Cannot create DRAW directory..." or "Cannot create
+  /// DRAW\BACKUP directory...". Returns false when a folder could not be made.
   bool MakeDrawFolders();
   /// The show handler. Without a window: EnglishUI, VersionText and
   /// Caption, the first command's numbers and DrawFolder. With the window

@@ -73,6 +73,13 @@ void InstallProgramCommands() {
 }
 
 std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFolder, std::vector<std::string> args) {
+  platform::ProgramFolders folders;
+  folders.program = programFolder;
+  return StartProgramWindow(folders, std::move(args));
+}
+
+std::unique_ptr<ProgramWindow> StartProgramWindow(const platform::ProgramFolders& folders, std::vector<std::string> args) {
+  const std::string& programFolder = folders.program;
   auto program = std::make_unique<ProgramWindow>();
   // The settings store exists before anything can read it; it loads the
   // ini file once the main window knows where that is.
@@ -98,6 +105,9 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFold
   // The work origins live for the run; none is set when the program starts.
   ClearWorkOffsets();
   main.ProgramFolder = programFolder;
+  main.ConfigFolder = folders.config;
+  main.DataFolder = folders.data;
+  main.UserFolder = folders.documents;
   main.InitFromProgramFolder();
   InstallButtonPictures(main, programFolder + "Icons/");
   ShowFinishClearCaptions(main);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/user_folders.h"
+
 namespace qz {
 
 class TConfigDlg;
@@ -27,7 +29,7 @@ class ProgramWindow {
   TConfigDlg& Config() { return *config_; }
 
  private:
-  friend std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string&, std::vector<std::string>);
+  friend std::unique_ptr<ProgramWindow> StartProgramWindow(const platform::ProgramFolders&, std::vector<std::string>);
   std::unique_ptr<TConfigDlg> config_;
   std::unique_ptr<TMainForm> main_;
 };
@@ -36,12 +38,17 @@ class ProgramWindow {
 void InstallProgramCommands();
 
 /// Builds the main window as the program starts: the settings store, the
-/// main form (with `programFolder`, which ends in "/", as its program
-/// folder and `args` as its command line), the native writer as the backup
+/// main form (with the `folders`, each ending in "/": the shipped data and
+/// the user's settings, note and document folders; `args` as its command
+/// line), the native writer as the backup
 /// writer, every command, the form resource, the main form's and the
 /// settings store's create handlers. Showing the window (the show handler)
 /// is the caller's: the widgetset does it in the program, the tests call
 /// `ShowForm`.
+std::unique_ptr<ProgramWindow> StartProgramWindow(const platform::ProgramFolders& folders, std::vector<std::string> args);
+/// The same with every folder in `programFolder`: the settings, notes and
+/// drawings are kept beside the shipped data (a program in one writable
+/// folder; the tests' scratch program folders).
 std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFolder, std::vector<std::string> args);
 
 }  // namespace qz

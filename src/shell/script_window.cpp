@@ -342,7 +342,7 @@ void TScriptDlg::OpenScriptFile() {
   }
   platform::FileDialogRequest r;
   r.kind = platform::FileDialogRequest::Open;
-  r.initial_dir = ProgramPath("Script");
+  r.initial_dir = UserPath("Script");
   r.filter = ScriptFilter();
   r.default_ext = "PAS";
   if (!platform::CurrentDialogBackend().RunFileDialog(r)) return;
@@ -361,7 +361,7 @@ void TScriptDlg::SaveItemClick() {
 void TScriptDlg::SaveAsItemClick() {
   platform::FileDialogRequest r;
   r.kind = platform::FileDialogRequest::Save;
-  r.initial_dir = ProgramPath("Script");
+  r.initial_dir = UserPath("Script");
   r.file_name = Caption();
   r.filter = ScriptFilter();
   r.default_ext = "PAS";

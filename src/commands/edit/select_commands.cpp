@@ -1,11 +1,13 @@
 #include "commands/edit/select_commands.h"
 
 #include <utility>
+#include <vector>
 
 #include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/edit/delete_window_hits.h"
 #include "commands/edit/select_steps.h"
+#include "document/bulk_redraw.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
@@ -172,18 +174,23 @@ void TrapCommand(TMDIChild& window, int event) {
       const bool ctrl = CtrlHeldAtClick(window);
       const bool dimsHidden = MainToolSwitches().DimHidden;
       const bool textsHidden = MainToolSwitches().TextHidden;
-      int count = 0;
+      // The hits are found first, so that a window over most of a large
+      // drawing shows its marks by one repaint.
+      std::vector<int> hits;
       for (int i = 0; i < window.ElementCount; ++i) {
         const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
         if (!LiveOnCurrentPage(window, e, false) || !OnShownLayer(window, e)) continue;
         if (dimsHidden && IsDimension(e.Kind)) continue;
         if (textsHidden && e.Kind >= 32 && e.Kind <= 49) continue;
         if (!ElementInWindow(window, i, l, b, r, t, WindowTestVariant::Trap)) continue;
-        SetMark(window, i, !ctrl);
-        ++count;
+        hits.push_back(i);
+      }
+      {
+        const BulkRedraw shown(window, hits.size());
+        for (const int i : hits) SetMark(window, i, !ctrl);
       }
       ShowBusy(window, false);
-      if (count == 0) platform::Beep();
+      if (hits.empty()) platform::Beep();
       Restart(window);
       return;
     }

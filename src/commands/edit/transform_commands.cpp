@@ -1,10 +1,12 @@
 #include "commands/edit/transform_commands.h"
 
 #include <cmath>
+#include <optional>
 
 #include "commands/command_protocol.h"
 #include "commands/draw_steps.h"
 #include "commands/edit/transform_scheme.h"
+#include "document/bulk_redraw.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
@@ -71,6 +73,9 @@ void CommitMove(TMDIChild& w, double dx, double dy, int copies, bool trapEveryCo
     return;
   }
   bool recorded = false;
+  // A large working set is shown by one repaint, before the command starts over.
+  std::optional<BulkRedraw> shown;
+  shown.emplace(w, set.size() * static_cast<std::size_t>(CopySwitchDown() ? copies + 1 : 1));
   if (CopySwitchDown()) {
     UntrapWorkingSet(w, set);
     double ox = 0, oy = 0;
@@ -83,6 +88,7 @@ void CommitMove(TMDIChild& w, double dx, double dy, int copies, bool trapEveryCo
     ChangeInPlace(w, set, MoveRule(dx, dy), recorded);
   }
   EndStepIfRecorded(w, recorded);
+  shown.reset();
   Restart(w);
 }
 
@@ -94,6 +100,9 @@ void CommitRotate(TMDIChild& w, int copies) {
     return;
   }
   bool recorded = false;
+  // A large working set is shown by one repaint, before the command starts over.
+  std::optional<BulkRedraw> shown;
+  shown.emplace(w, set.size() * static_cast<std::size_t>(CopySwitchDown() ? copies + 1 : 1));
   if (CopySwitchDown()) {
     UntrapWorkingSet(w, set);
     double a = 0;
@@ -105,6 +114,7 @@ void CommitRotate(TMDIChild& w, int copies) {
     ChangeInPlace(w, set, RotateRule(g_centre.x, g_centre.y, RotationAngle), recorded);
   }
   EndStepIfRecorded(w, recorded);
+  shown.reset();
   Restart(w);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/graphic_controls.h"
 #include "platform/menus.h"
 #include "platform/paint_messages.h"
+#include "platform/screen_metrics.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/clipboard_backend.h"
 #include "platform/qt/dialog_backend.h"
@@ -114,6 +115,24 @@ Widgetset::Widgetset(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   if (!QApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
   if (QScreen* s = QGuiApplication::primaryScreen()) Screen::SetSize(s->geometry().width(), s->geometry().height());
   Application::SetWidgetset(&impl_->hooks);
+  // The primary screen's metrics in device pixels; a screen that tells no
+  // physical size (virtual displays) is measured by its logical resolution.
+  SetScreenMetricsSource([] {
+    ScreenMetrics m;
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return m;
+    const double ratio = s->devicePixelRatio();
+    m.width_px = static_cast<int>(s->geometry().width() * ratio + 0.5);
+    m.height_px = static_cast<int>(s->geometry().height() * ratio + 0.5);
+    m.logical_dpi_x = static_cast<int>(s->logicalDotsPerInchX() + 0.5);
+    m.logical_dpi_y = static_cast<int>(s->logicalDotsPerInchY() + 0.5);
+    if (m.logical_dpi_x <= 0) m.logical_dpi_x = 96;
+    if (m.logical_dpi_y <= 0) m.logical_dpi_y = 96;
+    const QSizeF mm = s->physicalSize();
+    m.width_mm = mm.width() > 0 ? mm.width() : m.width_px * 25.4 / m.logical_dpi_x;
+    m.height_mm = mm.height() > 0 ? mm.height() : m.height_px * 25.4 / m.logical_dpi_y;
+    return m;
+  });
   SetPaintMessagePump([this] { impl_->hooks.ProcessPaintEvents(); });
   SetDialogBackend(&impl_->dialogs);
   SetClipboardBackend(&impl_->clipboard);
@@ -121,6 +140,7 @@ Widgetset::Widgetset(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
 
 Widgetset::~Widgetset() {
   Application::SetWidgetset(nullptr);
+  SetScreenMetricsSource(nullptr);
   SetPaintMessagePump(nullptr);
   SetDialogBackend(nullptr);
   SetClipboardBackend(nullptr);

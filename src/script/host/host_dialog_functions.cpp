@@ -142,9 +142,9 @@ int AddImage(const HostCall& c) {
   TVariableList* params = c.params;
   ScriptUserDialog& dlg = host.UserDialog();
   auto I = [&](int i) { return Int(params, i); };
-  // The name is relative to the program's Script folder and may not
+  // The name is relative to the user's Script folder and may not
   // leave the allowed folders.
-  const std::string path = ProgramPath("Script\\") + Str(params, 2);
+  const std::string path = UserPath("Script\\") + Str(params, 2);
   int code = 0;
   if (!host.ReadablePath(sender, path, code)) return code;
   std::string probe;

@@ -276,7 +276,7 @@ int EndWithMessage(script::TScPasScript* engine, int id, const char* fallbackUtf
 
 std::vector<std::string> ScriptHost::AllowedFolders() {
   const SettingsState& s = Settings();
-  return {s.Ro7Folder, s.DxfFolder, s.NcFolder, ProgramPath("Script")};
+  return {s.Ro7Folder, s.DxfFolder, s.NcFolder, UserPath("Script")};
 }
 
 std::optional<std::string> ScriptHost::AllowedPath(const std::string& path) {
