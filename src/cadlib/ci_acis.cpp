@@ -15,6 +15,9 @@ namespace cadlib {
 namespace {
 
 const char kSabSignature[] = "ACIS BinaryFile";
+// The same records as later releases write them (their header record,
+// "asmheader", before the body is also written in ACIS data of 2013).
+const char kAsmSignature[] = "ASM BinaryFile4";
 
 // The whole token as a number with the full point, whatever the locale.
 bool ToDouble(const std::string& t, double& v) {
@@ -55,9 +58,15 @@ const TClassInfo k3dSolid{"TciDXF3dSolid", &kACIS};
 // ---------------------------------------------------------------------------
 // SAB to SAT
 
+namespace {
+bool StartsWith(const std::string& data, const char* signature) {
+  const std::size_t n = std::strlen(signature);
+  return data.size() > n && data.compare(0, n, signature) == 0;
+}
+}  // namespace
+
 bool IsSatBinaryFile(const std::string& data) {
-  std::size_t n = std::strlen(kSabSignature);
-  return data.size() > n && data.compare(0, n, kSabSignature) == 0;
+  return StartsWith(data, kSabSignature) || StartsWith(data, kAsmSignature);
 }
 
 void TciSATBinToTxtConv::Init(const std::string& data) {

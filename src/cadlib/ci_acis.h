@@ -16,7 +16,8 @@ namespace cadlib {
 // ---------------------------------------------------------------------------
 // SAB to SAT
 
-/// True for data longer than and starting with "ACIS BinaryFile".
+/// True for data longer than and starting with "ACIS BinaryFile" (or
+/// "ASM BinaryFile4", the form of later releases).
 bool IsSatBinaryFile(const std::string& data);
 
 class TciSATBinToTxtConv {

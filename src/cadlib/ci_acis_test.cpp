@@ -664,6 +664,36 @@ TEST(ACISSolids, SolidsOfA2007DwgReadAsAnIndependentReaderReadsTheirData) {
   EXPECT_GT(wires, 58);
 }
 
+// A DWG file's plane surfaces (objects of a class of their own) come in
+// with their modeller data as the DXF twin's do: the bodies ezdxf reads from
+// the same drawing written as DXF, edge by edge, and no proxy in their place.
+TEST(ACISSolids, PlaneSurfacesOfADwgAreThoseOfItsDxfTwin) {
+  const fs::path dwg = DxfDir() / "2004" / "Surface.dwg", dxf = DxfDir() / "2004" / "Surface.dxf";
+  if (!fs::exists(dwg) || !fs::exists(dxf)) GTEST_SKIP() << "outside samples missing";
+  bool available = false;
+  const std::vector<OracleSolid> oracle = AcisOracle("dxf", dxf, available);
+  if (!available) GTEST_SKIP() << "python3-ezdxf with ezdxf.acis missing";
+  TciDXFConverter conv;
+  LoadDWG(conv, ReadFileBytes(dwg));
+  std::multiset<std::string> want, got;
+  std::vector<EdgeEnds> wantEdges, gotEdges;
+  for (const OracleSolid& o : oracle) {
+    if (!o.Readable) continue;  // the procedural surfaces stay apart
+    want.insert(o.Kind + " " + std::to_string(o.Bodies) + "/" + std::to_string(o.Faces) + "/" +
+                std::to_string(o.Coedges));
+    wantEdges.insert(wantEdges.end(), o.Edges.begin(), o.Edges.end());
+  }
+  for (TciDXFACISEntity* e : AcisEntities(conv)) {
+    const OracleSolid b = Built(*e);
+    got.insert(e->DxfName + " " + std::to_string(b.Bodies) + "/" + std::to_string(b.Faces) + "/" +
+               std::to_string(b.Coedges));
+    gotEdges.insert(gotEdges.end(), b.Edges.begin(), b.Edges.end());
+  }
+  ASSERT_FALSE(want.empty());
+  EXPECT_EQ(got, want);
+  ExpectSameEdges(wantEdges, gotEdges, 1e-6);
+}
+
 // Solids, regions and surfaces of DXF files (text ACIS data, scrambled;
 // from 2013 binary data in a section of its own): every entity that ezdxf
 // reads bodies from gives the same bodies, faces and coedges here, with
@@ -673,10 +703,10 @@ TEST(ACISSolids, DxfSolidsAndSurfacesReadAsAnIndependentReaderReadsThem) {
   int compared = 0;
   // (The ACIS text of the R13, R14, 2007 and 2010 samples is of releases
   // this ezdxf does not parse.) From 2013 the binary data lies in the
-  // ACDSDATA section, found by the entities' handles; the 2018 samples'
-  // data is of the newer "ASM BinaryFile" form this reader does not read.
+  // ACDSDATA section, found by the entities' handles; the 2018 sample's
+  // data is of the later "ASM BinaryFile4" form, records as in 2013.
   for (const char* f : {"2004/Surface.dxf", "example_2000.dxf", "example_2004.dxf", "2000/TS1.dxf",
-                        "example_2013.dxf"}) {
+                        "example_2013.dxf", "example_2018.dxf"}) {
     SCOPED_TRACE(f);
     bool available = false;
     const std::vector<OracleSolid> oracle = AcisOracle("dxf", DxfDir() / f, available);
@@ -703,7 +733,7 @@ TEST(ACISSolids, DxfSolidsAndSurfacesReadAsAnIndependentReaderReadsThem) {
     ExpectSameEdges(wantEdges, gotEdges, 1e-6);
     ++compared;
   }
-  EXPECT_EQ(compared, 5);
+  EXPECT_EQ(compared, 6);
 }
 
 }  // namespace

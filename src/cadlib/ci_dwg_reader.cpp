@@ -167,6 +167,8 @@ constexpr int kTableStyleCode = 1006;
 constexpr int kRasterVariablesCode = 1007;
 constexpr int kWipeoutVariablesCode = 1008;
 constexpr int kDbColorCode = 1009;
+// A plane surface: the modeller data of a region, under its own name.
+constexpr int kPlaneSurfaceCode = 1010;
 
 // The header variables the model keeps; `Reached` counts the parts of the
 // section that were read in full (a damaged section keeps what came before).
@@ -2517,6 +2519,11 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
       e.Name = type == 37 ? "REGION" : type == 38 ? "3DSOLID" : "BODY";
       ReadAcis(o, e);
       break;
+    case kPlaneSurfaceCode:
+      // The isolines' counts that follow the data are not drawn.
+      e.Name = "PLANESURFACE";
+      ReadAcis(o, e);
+      break;
     case 54:
     case 85:
       e.Name = type == 54 ? "IMAGE" : "WIPEOUT";
@@ -2583,6 +2590,7 @@ bool ReadsCode(int code) {
     case 42: case kDictionaryVarCode: case kPlotSettingsCode: case kSortEntsCode:  // dictionaries and their objects
     case kFieldCode: case kFieldListCode: case kTableStyleCode:
     case kRasterVariablesCode: case kWipeoutVariablesCode: case kDbColorCode:
+    case kPlaneSurfaceCode:
       return true;
     default:
       return false;
@@ -2649,7 +2657,8 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
         {"SORTENTSTABLE", kSortEntsCode},       {"FIELD", kFieldCode},
         {"FIELDLIST", kFieldListCode},          {"TABLESTYLE", kTableStyleCode},
         {"RASTERVARIABLES", kRasterVariablesCode},
-        {"WIPEOUTVARIABLES", kWipeoutVariablesCode}, {"DBCOLOR", kDbColorCode}};
+        {"WIPEOUTVARIABLES", kWipeoutVariablesCode}, {"DBCOLOR", kDbColorCode},
+        {"PLANESURFACE", kPlaneSurfaceCode}};
     code = 0;
     for (const auto& [name, value] : kClassCodes)
       if (c->second == name) code = value;
@@ -2686,7 +2695,8 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
   const bool isEntity = code <= 40 || code == 44 || code == 45 || code == 46 || code == 47 || code == 77 || code == 54 ||
-                        code == 74 || code == 83 || code == 84 || code == 85 || code == 87;
+                        code == 74 || code == 83 || code == 84 || code == 85 || code == 87 ||
+                        code == kPlaneSurfaceCode;
   if (ver_ <= acR14 && !isEntity) HandlesAt(o, uint32_t(b.RL()));
   o.s.R2000Forms = b.R2000Forms;
   o.type = code;

@@ -2966,6 +2966,11 @@ void TdxfReader::ReadGroup() {
   const char* e = pos_;
   while (e > valueStart_ && (e[-1] == '\r' || e[-1] == '\n')) --e;
   valueLength_ = int32_t(e - valueStart_);
+  if (code_ == 0) {
+    const char* t = e;
+    while (t > valueStart_ && (t[-1] == ' ' || t[-1] == '\t')) --t;
+    if (t - valueStart_ == 3 && std::memcmp(valueStart_, "EOF", 3) == 0) sawEndMark_ = true;
+  }
   while (pos_ < end_ && (*pos_ == '\r' || *pos_ == '\n')) {
     if (*pos_ == '\r') ++pos_;
     if (pos_ < end_ && *pos_ == '\n') ++pos_;
@@ -3376,6 +3381,7 @@ void TdxfBinReader::ReadGroup() {
     }
   }
   if (valueLength_ < 0 && BinaryKind(code_) != 6 && BinaryKind(code_) != 7) value_.clear();
+  if (code_ == 0 && valueLength_ == 3 && std::memcmp(valueStart_, "EOF", 3) == 0) sawEndMark_ = true;
 }
 
 int64_t TdxfBinReader::GetHandle() {
@@ -3387,7 +3393,7 @@ int64_t TdxfBinReader::GetHandle() {
 
 // ---------------------------------------------------------------------------
 
-void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment, bool dwgSource,
+bool LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment, bool dwgSource,
              int64_t progressBase, int64_t progressSpan) {
   std::size_t pos = 0;
   int width = 1;
@@ -3417,6 +3423,7 @@ void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* commen
     }
   } keep{*reader, comment};
   reader->Read();
+  return reader->SawEndMark();
 }
 
 TciCADImage::TciCADImage() : conv_(std::make_unique<TciDXFConverter>()) {}
@@ -3530,7 +3537,7 @@ bool TciCADImage::SaveToFile(const std::string& path) const {
 }
 
 void TciCADdxfImage::LoadFromStream(const std::string& data) {
-  LoadDXF(NewConverter(), data, &Comment);
+  CutShort = !LoadDXF(NewConverter(), data, &Comment);
 }
 
 std::unique_ptr<TciCADImage> CreateCADImageFor(const std::string& path) {

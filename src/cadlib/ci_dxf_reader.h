@@ -92,6 +92,8 @@ class TdxfReader {
   virtual int64_t GetHandle();
   /// The value is exactly "EOF", or the data has ended.
   bool AtEnd() const;
+  /// A 0-group "EOF" was read: the data did not end before its end mark.
+  bool SawEndMark() const { return sawEndMark_; }
   int LineCount() const { return lines_; }
   /// The last group-999 comment, upper case; empty without one.
   std::string GetComment() const;
@@ -187,6 +189,7 @@ class TdxfReader {
   double real_ = 0;
   uint64_t handle_ = 0;
   int lines_ = 0;
+  bool sawEndMark_ = false;
   std::vector<std::string> comments_;
   std::unique_ptr<TdxfMain> main_;
   std::vector<TciDXFBlock*> spaceBlocks_;
@@ -219,14 +222,16 @@ class TdxfBinReader : public TdxfReader {
 }  // namespace dxf
 
 /// Reads a DXF drawing, text or binary, into a new converter. Raises
-/// EdxfReadError; the converter then keeps what was read.
+/// EdxfReadError; the converter then keeps what was read. False when the
+/// data ended before its EOF group (a file cut short; what was read is
+/// kept).
 /// With `dwgSource` the groups come from a DWG file (its polylines are
 /// made as `TciDWGPolyline`).
 /// The converter's read notifications tell the reading from start to end
 /// in bytes; with a `progressSpan` the reading is a part of the caller's
 /// (which tells its start and end) and moves the converter's position
 /// from `progressBase` by the span.
-void LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment = nullptr,
+bool LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* comment = nullptr,
              bool dwgSource = false, int64_t progressBase = 0, int64_t progressSpan = 0);
 
 /// The stages of a progress notification.
@@ -261,6 +266,9 @@ class TciCADImage {
   std::string Comment;
   /// The file last read by `LoadFromFile`.
   std::string FileName;
+  /// The file ended before its end mark (a DXF file without its EOF
+  /// group): what was read is kept, but it may be only a part.
+  bool CutShort = false;
 
   // Loading progress: the reader's notifications become progress
   // notifications of the picture, the percentage read with

@@ -557,6 +557,8 @@ std::shared_ptr<const cadlib::TciCADImage> ReadCadImage(const std::string& path,
   return nullptr;
 }
 
+bool CadImageCutShort(const cadlib::TciCADImage& image) { return image.CutShort; }
+
 cadlib::TciSHXFontList* CadImportFonts(const std::string& folder) {
   static std::unique_ptr<cadlib::TciSHXFontList> fonts;
   static std::string loaded;

@@ -28,6 +28,10 @@ std::unique_ptr<cadlib::TciCADImage> LoadCadImage(const std::string& path);
 /// then null; the image frees itself by the library's own code.
 std::shared_ptr<const cadlib::TciCADImage> ReadCadImage(const std::string& path, std::string& error);
 
+/// The file ended before its end mark (a DXF file without its EOF group):
+/// the image holds what was read up to there.
+bool CadImageCutShort(const cadlib::TciCADImage& image);
+
 /// The SHX fonts of `folder` that texts read through the library are
 /// measured with, as the previews measure them: loaded as they are first
 /// asked for, loaded again when the folder changed.

@@ -61,7 +61,9 @@ bool ReadCad(TMainForm&, const std::string& path, IncomingData& data) {
 bool ImportCad(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data,
                bool useLayers) {
   ImportCadImage(doc, *data.Image, path, useLayers, PanelImportSettingsOf(form));
-  return true;
+  if (!CadImageCutShort(*data.Image)) return true;
+  ShowCutShort(form, path);
+  return false;
 }
 
 // ---- NC programs

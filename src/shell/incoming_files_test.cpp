@@ -356,6 +356,81 @@ TEST_F(IncomingFilesTest, EveryCutOfAFileReadsItWholeOrSaysItIsDamaged) {
   if (ran == 0) GTEST_SKIP() << "the corpus in " << kData << " is not there";
 }
 
+// The convert menu's reads through the CAD library (DXF rescue read of text
+// and binary DXF, DWF read of 3D packages): every cut either reads the whole
+// drawing without a word or says that the file is damaged. These commands
+// never touch the recent files. One 3D package's model comes in as no
+// element at all: the whole file says that it brought nothing, and so must
+// every cut of it.
+struct ByMenu {
+  const char* name;
+  std::string source;
+  const char* ext;   // the name the cut copies get: the readers go by it
+  const char* item;  // the convert menu's command
+  bool empty = false;  // the whole file brings no element
+};
+
+TEST_F(IncomingFilesTest, EveryCutThroughTheConvertMenuReadsItWholeOrSaysItIsDamaged) {
+  const ByMenu files[] = {
+      {"DXF text, rescue read", kData + "/dwg-dxf/2000/entities-2d.dxf", ".dxf", "DXFReadExItem"},
+      {"DXF binary 2018, rescue read", kData + "/dwg-dxf/example_2018.dxfb", ".dxf", "DXFReadExItem"},
+      {"DXF binary 2000, rescue read", kData + "/dwg-dxf/example_2000.dxfb", ".dxf", "DXFReadExItem"},
+      {"DWF 3D", kData + "/dwf/dwf-toolkit-samples/3DPublishOut_v0620.dwf", ".dwf", "DWFReadItem", true},
+      {"DWF 3D press", kData + "/dwf/dwf-toolkit-samples/Arbor_Press_3D_v0601.dwf", ".dwf", "DWFReadItem"},
+  };
+  // Convert > (command), a new drawing; the number of its elements, or -1
+  // when no window opened.
+  auto read = [&](const ByMenu& f, const std::string& path) {
+    responder().QueueDialogText(path);
+    platform::DialogAnswer chooser;
+    chooser.result = 100;
+    responder().QueueDialog(chooser);
+    const int windows = form().MDIChildCount();
+    ClickItem(form(), f.item);
+    platform::Application::ProcessMessages();
+    return form().MDIChildCount() > windows ? ActiveDrawingWindow()->ElementCount : -1;
+  };
+  int ran = 0;
+  for (const ByMenu& f : files) {
+    SCOPED_TRACE(f.name);
+    if (!fs::exists(f.source)) continue;
+    ++ran;
+    const std::string bytes = ReadBytes(f.source);
+    const std::string whole = Path(std::string("whole") + f.ext);
+    std::ofstream(whole, std::ios::binary) << bytes;
+    responder().shown.clear();
+    const int full = read(f, whole);
+    if (f.empty) {
+      ASSERT_EQ(responder().shown.size(), 1u);
+      ASSERT_NE(responder().shown[0].text.find(platform::Jp("図形がありません。")), std::string::npos);
+    } else {
+      ASSERT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+      ASSERT_GT(full, 0);
+    }
+
+    std::vector<std::size_t> cuts;
+    for (int k = 0; k <= 16; ++k) cuts.push_back(bytes.size() * static_cast<std::size_t>(k) / 17);
+    for (std::size_t back : {1, 2, 7, 40}) cuts.push_back(bytes.size() - back);
+    for (std::size_t cut : cuts) {
+      SCOPED_TRACE(cut);
+      const std::string path = Path("cut" + std::to_string(cut) + f.ext);
+      std::ofstream(path, std::ios::binary) << bytes.substr(0, cut);
+      responder().shown.clear();
+      const int got = read(f, path);
+      if (responder().shown.empty()) {
+        EXPECT_FALSE(f.empty) << "an empty drawing opened without a word";
+        EXPECT_EQ(got, full) << "read silently in part";
+      }
+    }
+    EXPECT_TRUE(form().MRUFiles.Items().empty());
+    while (form().MDIChildCount() > 0) {
+      ActiveDrawingWindow()->Modified = 0;
+      form().ActiveMDIChild()->Close();
+      platform::Application::ProcessMessages();
+    }
+  }
+  if (ran == 0) GTEST_SKIP() << "the corpus in " << kData << " is not there";
+}
 
 // A damaged drawing of our own is told once for one File > Open: here
 // records whose kind byte became one that is read but never drawn, on the
