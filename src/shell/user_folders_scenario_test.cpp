@@ -18,7 +18,7 @@
 #include <set>
 #include <string>
 
-#include "commands/command_globals_test_support.h"
+#include "shell/program_state.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
@@ -91,7 +91,7 @@ class UserFolders : public ::testing::Test {
   void TearDown() override {
     program_.reset();
     MainSeams() = MainFormSeams{};
-    qz::testing::ResetCommandGlobals();
+    qz::ResetProgramState();
     for (const auto& e : fs::recursive_directory_iterator(root_ / "usr"))
       fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
     for (const auto& [name, value] : saved_env_) {
@@ -110,7 +110,7 @@ class UserFolders : public ::testing::Test {
   // The program as the entry point starts it: the folders found from the
   // executable's folder and the environment.
   void Start() {
-    qz::testing::ResetCommandGlobals();
+    qz::ResetProgramState();
     platform::Application::Reset();
     folders_ = platform::LocateProgramFolders((root_ / "usr" / "bin").string() + "/");
     program_ = StartProgramWindow(folders_, {});
