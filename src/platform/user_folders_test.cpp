@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/text_cp932.h"
+#include "support/env_guard.h"
 #include "support/scratch_folder.h"
 
 namespace platform {
@@ -16,26 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class EnvGuard {
- public:
-  void Set(const char* name, std::optional<std::string> value) {
-    if (!saved_.count(name)) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~EnvGuard() {
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
+using qz::testing::EnvGuard;
 
 void Touch(const fs::path& p, const std::string& text = "x") {
   fs::create_directories(p.parent_path());
