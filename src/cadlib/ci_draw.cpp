@@ -1,4 +1,5 @@
 #include "cadlib/ci_draw.h"
+#include "cadlib/ci_xrefs.h"
 
 #include <algorithm>
 #include <array>
@@ -287,6 +288,16 @@ TciDXFConverter* TciCADPicture::XRefConverter(const TciDXFBlock* block, const Tc
   if (xrefs_) {
     auto added = xrefs_->added.find(block);
     if (added != xrefs_->added.end()) return added->second;
+  }
+  // The drawing the model read for the block when it loaded.
+  if (const TciDXFXref* x = block->GetXrefEntity(); x && x->XConverter()) {
+    TciDXFConverter* c = x->XConverter();
+    if (!xrefs_) xrefs_ = std::make_unique<TXRefs>();
+    if (!xrefs_->fileOf.count(c)) {
+      if (fonts_) MeasureTexts(c, fonts_);
+      xrefs_->fileOf[c] = x->FileName;
+    }
+    return c;
   }
   if (block->GetXrefPath().empty()) return nullptr;
   const std::string ownerFile = XRefFile(owner);
@@ -1045,6 +1056,8 @@ class Drawer {
 
   int Entity(TciDXFEntity* e) {
     if (e->GetEntType() == ekViewport) return Viewport(static_cast<TciDXFViewport*>(e));
+    // A reference draws nothing of its own; its drawing is walked after it.
+    if (e->GetEntType() == ekXRef) return 0;
     // While a window is measured only its frame counts: the model beyond
     // it is cut away.
     if (vp_ && dev_.Measuring()) return 0;
