@@ -123,8 +123,12 @@ TClass TciDXFXref::StaticClass() { return &kXref; }
 
 TciDXFXref::~TciDXFXref() {
   ListWith(nullptr);
-  // The referenced drawing forgets the way back before it goes.
-  if (xconv_ && xconv_->OwnerXref == this) xconv_->OwnerXref = nullptr;
+  // The referenced drawing (which a caller may hold on) forgets the way
+  // back before it goes.
+  if (xconv_ && xconv_->OwnerXref == this) {
+    xconv_->OwnerXref = nullptr;
+    xconv_->ParentConverter = nullptr;
+  }
 }
 
 void TciDXFXref::ListWith(TciDXFConverter* conv) {
@@ -374,7 +378,7 @@ TciDXFInsert* TciDXFConverter::AddXRefEx(std::shared_ptr<TciCADImage> picture, c
     if (picture && picture->Converter()) {
       x->SetPicture(picture);
       InitXRefConverter(x->XConverter(), x);
-      x->FileName = picture->FileName;
+      x->FileName = picture->FileName.empty() ? std::string() : Canonical(fs::path(picture->FileName));
     }
     x->SetName(name);
     if (block->AddEntity(x) < 0) {

@@ -48,6 +48,8 @@ class TciDXFXref : public TciDXFObjectEntity {
   /// True when a drawing was read; errors are not passed on.
   bool AddCADImage(TciDXFConverter* conv, const std::string& fileName,
                    const std::vector<std::string>* searchPaths);
+  /// No XML form: the block's path reads the drawing again.
+  TciNode* ToXML(TciNode*, uint32_t) override { return nullptr; }
   /// Listed among the references of `conv` (nil: of none).
   void ListWith(TciDXFConverter* conv);
 
