@@ -300,10 +300,10 @@ TciDXFConverter* TciCADPicture::XRefConverter(const TciDXFBlock* block, const Tc
   std::string named = block->GetXrefPath();
   std::replace(named.begin(), named.end(), '\\', '/');
   const fs::path folder = fs::path(ownerFile).parent_path();
-  fs::path candidate = fs::path(named);
-  // A path with a drive letter means nothing here.
+  // A drive letter means nothing here, and a path from the root is taken
+  // from the drawing's folder too (as the model reads it).
   const bool drive = named.size() > 1 && named[1] == ':';
-  if (drive || candidate.is_relative()) candidate = folder / (drive ? fs::path(named.substr(2)).relative_path() : candidate);
+  fs::path candidate = folder / fs::path(drive ? named.substr(2) : named).relative_path();
   if (!IsDrawingFile(candidate)) candidate = folder / fs::path(named).filename();
   if (!IsDrawingFile(candidate)) return nullptr;
   const std::string file = CanonicalFile(candidate.string());

@@ -101,15 +101,18 @@ std::string FindXRefFile(const TciDXFConverter* conv, const std::string& named,
   // A drive letter means nothing here: the rest of the path is relative.
   const bool drive = n.size() > 1 && n[1] == ':';
   if (drive) n = fs::path(n.substr(2)).relative_path().string();
-  const fs::path path(n);
+  // A path from the root is taken from the drawing's folder as well: a
+  // drawing reads no file outside the folders it is given.
+  const fs::path path = fs::path(n).relative_path();
   const fs::path shortName = path.filename();
   if (shortName.empty()) return {};
   const std::string own = conv ? conv->SourceName : std::string();
   const fs::path folder = own.empty() ? fs::path() : fs::path(own).parent_path();
   std::vector<fs::path> tries;
-  if (path.is_absolute()) tries.push_back(path);
-  else if (!own.empty()) tries.push_back(folder / path);
-  if (!own.empty()) tries.push_back(folder / shortName);
+  if (!own.empty()) {
+    tries.push_back(folder / path);
+    tries.push_back(folder / shortName);
+  }
   for (const std::string& s : searchPaths)
     if (!s.empty()) tries.push_back(fs::path(s) / shortName);
   for (const fs::path& p : tries)
@@ -209,6 +212,10 @@ bool TciDXFXref::AddCADImage(TciDXFConverter* conv, const std::string& fileName,
   auto& reg = Registry();
   auto it = reg.find(ExtensionKey(fs::path(file).extension().string()));
   if (it == reg.end()) return false;
+  // The readers hold the whole file and what they make of it: a file of
+  // gigabytes is not read.
+  std::error_code ec;
+  if (const auto size = fs::file_size(file, ec); ec || size > cnstMaxXRefFileBytes) return false;
   try {
     std::shared_ptr<TciCADImage> picture(it->second().release());
     if (!picture) return false;

@@ -3,6 +3,7 @@
 // block that holds the referenced drawing (read from its file when the
 // block loads, or handed over by code), walked under the insert of the
 // block; the insert that attaches a drawing file to a layout when loaded.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +41,8 @@ class TciDXFXref : public TciDXFObjectEntity {
   /// on the way here walks nothing.
   int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc, const TciCADEntityProc& finish) override;
   /// Reads the drawing file `fileName` names for the drawing `conv`: the
-  /// path as named (backslashes as slashes, a drive letter dropped) from
-  /// the folder of `conv`'s file, its bare name in that folder, then each
+  /// path as named (backslashes as slashes, a drive letter or root
+  /// dropped) from the folder of `conv`'s file, its bare name in that folder, then each
   /// search path (`conv`'s own when nil). A name without extension tries
   /// ".dwg", then ".dxf". Names beginning with two slashes are never
   /// found. The name becomes the file's without folder and extension.
@@ -83,5 +84,7 @@ std::string FindXRefFile(const TciDXFConverter* conv, const std::string& named,
 
 /// References inside references are read this deep.
 constexpr int cnstMaxXRefNesting = 8;
+/// A referenced file larger than this is not read.
+constexpr std::uintmax_t cnstMaxXRefFileBytes = std::uintmax_t{1} << 30;
 
 }  // namespace cadlib

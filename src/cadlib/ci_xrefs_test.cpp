@@ -162,6 +162,9 @@ TEST(CiXrefs, TheFileIsLookedForAsNamedBesideTheDrawingAndAlongTheSearchPaths) {
   EXPECT_TRUE(TciDXFConverter::HasXRefGraphicClass(".DWG"));
   EXPECT_EQ(found("sub\\b.dxf"), "sub/b.dxf");
   EXPECT_EQ(found("C:\\elsewhere\\a.dxf"), "a.dxf");
+  // A path from the root is taken from the drawing's folder as well.
+  EXPECT_EQ(found("/sub/b.dxf"), "sub/b.dxf");
+  EXPECT_EQ(found((dir / "far/c.dxf").string()), "");
   EXPECT_EQ(found("//server/share/a.dxf"), "");
   EXPECT_EQ(found("\\\\server\\share\\a.dxf"), "");
   EXPECT_EQ(found("c.dxf"), "");
