@@ -1,7 +1,6 @@
 #include "render/page_repaint.h"
 
 #include <algorithm>
-#include <sched.h>
 
 #include <cmath>
 #include <cstdint>
@@ -195,16 +194,9 @@ void DrawPageElements(TMDIChild& window, const tgPage* page, const platform::TRe
 }
 
 RepaintThreading& Threading() {
-  static RepaintThreading threading = [] {
-    RepaintThreading t;
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0
-                           ? CPU_COUNT(&cpus)
-                           : static_cast<int>(std::thread::hardware_concurrency());
-    t.threads = std::clamp(usable, 1, 8);
-    return t;
-  }();
+  // One thread unless set otherwise: the threads' gain is not yet measured
+  // on a machine whose cores are free, and on a busy one they lose.
+  static RepaintThreading threading;
   return threading;
 }
 

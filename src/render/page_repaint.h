@@ -21,8 +21,9 @@ void RepaintPage(TMDIChild& window, bool straight);
 /// How a repaint into the off-screen image shares the drawing of a large
 /// page among threads: at most `threads` (1: the page is drawn on the
 /// calling thread alone), when the page holds at least `fromElements`
-/// elements to draw. The picture is the same either way. By default as
-/// many threads as the process may run on (at most 8), from 30,000 elements.
+/// elements to draw. The picture is the same either way. By default one
+/// thread (the threads' gain is not yet shown on a machine whose cores are
+/// free); from 30,000 elements when more are set.
 struct RepaintThreading {
   int threads = 1;
   int fromElements = 30000;
