@@ -22,14 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Ink(const platform::Bitmap& b) {
+int PreviewInk(const platform::Bitmap& b) {
   int ink = 0;
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) ink += (b.GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
   return ink;
 }
 
-bool Same(const platform::Bitmap& a, const platform::Bitmap& b) {
+bool SamePreview(const platform::Bitmap& a, const platform::Bitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   for (int y = 0; y < a.Height(); ++y)
     for (int x = 0; x < a.Width(); ++x)
@@ -81,23 +81,23 @@ TEST_F(CadPicturePreviewTest, DwgAndDwfFilesPreviewThroughTheLibraryPicture) {
   const auto& shots = responder().side_previews;
   ASSERT_EQ(6u, shots.size());
   // The DWG's lines, circle and text, fitted into the pane.
-  EXPECT_GT(Ink(shots[0]), 300);
+  EXPECT_GT(PreviewInk(shots[0]), 300);
   EXPECT_GT(MiddleInk(shots[0]), 20);
   // A file the library refuses keeps the picture shown.
-  EXPECT_TRUE(Same(shots[0], shots[1]));
+  EXPECT_TRUE(SamePreview(shots[0], shots[1]));
   // The DWF sheet is another picture; its damaged namesake keeps it, the
   // capitals copy shows it again.
-  EXPECT_GT(Ink(shots[2]), 300);
-  EXPECT_FALSE(Same(shots[0], shots[2]));
-  EXPECT_TRUE(Same(shots[2], shots[3]));
-  EXPECT_TRUE(Same(shots[2], shots[4]));
+  EXPECT_GT(PreviewInk(shots[2]), 300);
+  EXPECT_FALSE(SamePreview(shots[0], shots[2]));
+  EXPECT_TRUE(SamePreview(shots[2], shots[3]));
+  EXPECT_TRUE(SamePreview(shots[2], shots[4]));
   // A drawing of one multi-line text (a TrueType style) shows its letters,
   // fitted across the pane.
   int left = shots[5].Width(), right = -1;
   for (int y = 0; y < shots[5].Height(); ++y)
     for (int x = 0; x < shots[5].Width(); ++x)
       if ((shots[5].GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF) left = std::min(left, x), right = std::max(right, x);
-  EXPECT_GT(Ink(shots[5]), 200);
+  EXPECT_GT(PreviewInk(shots[5]), 200);
   EXPECT_GT(right - left, shots[5].Width() / 2);
   // Letters, not a box standing for the text: columns between the words
   // and letters hold no ink.
@@ -131,15 +131,15 @@ TEST_F(CadPicturePreviewTest, APaperLayoutPreviewsItsSheetWithTheModelInItsWindo
   sheet.DrawFitted(device);
   platform::Bitmap expected;
   device.ToBitmap(expected);
-  EXPECT_GT(Ink(shot), 1000);
-  EXPECT_TRUE(Same(shot, expected));
+  EXPECT_GT(PreviewInk(shot), 1000);
+  EXPECT_TRUE(SamePreview(shot, expected));
   // The model layout alone is another picture: the sheet is what shows.
   cadlib::TciCADPicture model(*image, &fonts);
   model.SetCurrentLayout(image->Converter()->GetLayout(0));
   model.DrawFitted(device);
   platform::Bitmap whole;
   device.ToBitmap(whole);
-  EXPECT_FALSE(Same(shot, whole));
+  EXPECT_FALSE(SamePreview(shot, whole));
 }
 
 }  // namespace
