@@ -324,7 +324,7 @@ TEST_F(CadPicturePreviewTest, TheWheelZoomsTheMiddleButtonPansAndTheMenuFitsTheD
   EXPECT_NEAR(before.second, dragged.second, 0.02);
   const auto& shots = responder().side_previews;
   ASSERT_EQ(2u, shots.size());
-  EXPECT_FALSE(Same(shots[0], shots[1]));
+  EXPECT_FALSE(SamePreview(shots[0], shots[1]));
 
   // The menu fits the drawing again: the same picture as before the mouse.
   auto* dialog = dynamic_cast<TCADOpenDialog*>(form().FindComponent("CADOpenDialog"));
@@ -337,7 +337,7 @@ TEST_F(CadPicturePreviewTest, TheWheelZoomsTheMiddleButtonPansAndTheMenuFitsTheD
   MoveOver({dwg.string()}, {At(K::Wheel, x, y, {}, -120), At(K::Down, 10, 10, middle), At(K::Move, 90, 40),
                             At(K::Up, 90, 40, middle), fit});
   ASSERT_EQ(2u, responder().side_previews.size());
-  EXPECT_TRUE(Same(responder().side_previews[0], responder().side_previews[1]));
+  EXPECT_TRUE(SamePreview(responder().side_previews[0], responder().side_previews[1]));
 }
 
 }  // namespace
