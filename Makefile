@@ -7,6 +7,14 @@ FUZZ_SECONDS ?= 30
 # Seed of `make test-shuffle` (1 to 99999); a new one each run unless given,
 # and printed, so a failing order can be run again.
 SEED ?=
+# How `make test` runs the test programs: `cases` runs every case as a CTest
+# test of its own; `programs` runs each program whole with its cases in a
+# shuffled order (what `make test-shuffle` does) and the few tests that are
+# not test-program cases through CTest: a third of the time, the order check
+# included, for machines of few cores.
+TEST_RUN ?= cases
+# Longest run of one whole test program (seconds) before it counts as hung.
+PROGRAM_TIMEOUT ?= 1800
 
 ASAN_BUILD ?= build-asan
 # `make fuzz` builds only the fuzz targets (and the libraries they link),
@@ -41,7 +49,12 @@ run: build
 # Every test case runs as a CTest test of its own (in parallel, each with a
 # time limit); `ctest -R Suite.Case` picks one.
 test: build
+ifeq ($(TEST_RUN),programs)
+	@$(MAKE) --no-print-directory test-shuffle
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '_tests$$'
+else
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+endif
 
 # Every test program run whole with its cases in random order (a new seed
 # each run, printed; `make test-shuffle SEED=N` repeats an order), so a case that leans on
@@ -50,8 +63,8 @@ test-shuffle: build
 	@cd $(BUILD)/tests && seed=$(SEED) && \
 	if [ -z "$$seed" ]; then seed=$$(( $$(od -An -N4 -tu4 /dev/urandom) % 99999 + 1 )); fi && \
 	echo "test-shuffle: GTEST_RANDOM_SEED=$$seed" && \
-	ls | grep '_tests$$' | xargs -P $(JOBS) -I{} sh -c \
-	  'QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED='$$seed' ./{} --gtest_brief=1 >{}.shuffle.log 2>&1 \
+	ls -S | grep '_tests$$' | xargs -P $(JOBS) -I{} sh -c \
+	  'QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED='$$seed' timeout -k 10 $(PROGRAM_TIMEOUT) ./{} --gtest_brief=1 >{}.shuffle.log 2>&1 \
 	   && echo "{}: passed" || { tail -60 {}.shuffle.log; echo "{}: FAILED with GTEST_RANDOM_SEED='$$seed'"; exit 255; }'
 
 # The whole unit suite built with AddressSanitizer and UndefinedBehaviorSanitizer

@@ -20,15 +20,22 @@ function(qz_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qz_test_main GTest::gtest GTest::gmock)
   # Test sources are half of the build's compile time, most of it spent
-  # optimising assertion macros: in the optimised builds they compile at
-  # -O1 with line tables only (a cadlib test: 13 s at -O2 -g, 8 s here); the
-  # code under test keeps the build's own flags.
+  # on headers and assertion macros: in the optimised builds they compile at
+  # -Og with line tables only (a cadlib test: 13 s at -O2 -g, 8 s here), and
+  # eight sources of a test program at a time as one unit (a third less:
+  # the standard library, GoogleTest and our headers are read once for
+  # eight). File-local helpers of test sources therefore need names of their
+  # own within their test program. The code under test keeps the build's
+  # own flags.
   if(NOT QZ_SANITIZE AND NOT QZ_BUILD_FUZZ)
     if(QZ_DEBUG_INFO)
-      target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1 -g1>)
+      target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-Og -g1>)
     else()
-      target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+      target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-Og>)
     endif()
+  endif()
+  if(QZ_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QZ_UNITY_TESTS})
   endif()
   target_compile_definitions(${name} PRIVATE
     QZ_SHARED_TESTDATA="${QZ_SHARED_TESTDATA}"

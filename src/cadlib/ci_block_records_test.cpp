@@ -18,6 +18,7 @@
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_model.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_xml.h"
 
 namespace cadlib {
@@ -125,10 +126,7 @@ struct TFileScan {
   std::set<uint64_t> Handles;  // of the records
 };
 
-std::string Upper(std::string s) {
-  for (char& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
-}
+using citest::Upper;
 
 TFileScan ScanFile(const std::string& text) {
   TFileScan s;

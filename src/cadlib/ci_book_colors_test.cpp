@@ -13,6 +13,7 @@
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_model_text.h"
+#include "cadlib/ci_test_support.h"
 
 namespace cadlib {
 namespace {
@@ -60,10 +61,7 @@ struct TScan {
   std::map<std::string, std::string> named;      // entity handle -> 430
 };
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using citest::Upper;
 
 TScan Scan(const std::string& text) {
   TScan scan;

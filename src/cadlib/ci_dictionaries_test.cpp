@@ -20,6 +20,7 @@
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_tables.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_xml.h"
 
 namespace cadlib {
@@ -29,10 +30,7 @@ namespace fs = std::filesystem;
 using dwgtest::CorpusDir;
 using dwgtest::ReadAll;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using citest::Upper;
 
 // ---------------------------------------------------------------------------
 // Page set-ups.
@@ -259,11 +257,7 @@ TEST(EntityRegistry, FirstRegistrationWinsAndNamesIgnoreCase) {
 // ---------------------------------------------------------------------------
 // The OBJECTS section as the DXF reader leaves it.
 
-std::string Dxf(const std::vector<std::pair<int, std::string>>& objects) {
-  std::string s = "0\nSECTION\n2\nOBJECTS\n";
-  for (const auto& [c, v] : objects) s += std::to_string(c) + "\n" + v + "\n";
-  return s + "0\nENDSEC\n0\nEOF\n";
-}
+using citest::Dxf;
 
 using EntryList = std::vector<std::pair<std::string, uint64_t>>;
 

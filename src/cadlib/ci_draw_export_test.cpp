@@ -19,6 +19,7 @@
 #include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_viewport_test_support.h"
 #include "cadlib/ci_dictionaries.h"
+#include "cadlib/ci_test_support.h"
 #include "platform/vector_picture.h"
 #include "support/scratch_folder.h"
 
@@ -26,9 +27,9 @@ namespace cadlib {
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kTestData = fs::path(QZ_SHARED_TESTDATA);
-const fs::path kFonts = fs::path(QZ_SOURCE_DIR) / "data/Fonts";
-constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
+using citest::kTestData;
+using citest::kFonts;
+using citest::kWhite, citest::kBlack;
 
 bool HaveTool(const char* name) {
   return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -193,11 +194,7 @@ TEST(CiVectorExport, DevicePrimitivesMatchTheirRaster) {
   }
 }
 
-std::unique_ptr<TciCADImage> Load(const fs::path& p) {
-  auto image = CreateCADImageFor(p.string());
-  image->LoadFromFile(p.string());
-  return image;
-}
+using citest::Load;
 
 // The example drawing (example_r13.dwg is example_2000's drawing in the
 // corpus, which keeps no example_2000.dwg) and its DXF twin: SVG and PDF
@@ -366,3 +363,5 @@ TEST(CiVectorExport, ThePageAndItsWindowsClipTheFiles) {
 
 }  // namespace
 }  // namespace cadlib
+
+#undef REQUIRE_TOOL

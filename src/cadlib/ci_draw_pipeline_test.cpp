@@ -21,6 +21,7 @@
 #include "cadlib/ci_selection.h"
 #include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_styles.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_text_measure.h"
 #include "cadlib/ci_texts.h"
 
@@ -29,8 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-const fs::path kFonts = fs::path(QZ_SOURCE_DIR) / "data/Fonts";
+using citest::kWhite;
+using citest::kFonts;
 
 // Pixels other than the background in the square of side 2r + 1 round the
 // device point of (x, y).

@@ -14,17 +14,14 @@
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_selection.h"
+#include "cadlib/ci_test_support.h"
 
 namespace cadlib {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using citest::kPi;
 
-int Ink(const TciRasterDevice& d) {
-  int n = 0;
-  for (uint32_t p : d.Pixels()) n += p != 0xFFFFFFFFu;
-  return n;
-}
+using citest::Ink;
 
 // A circle, an arc from 10 to 100 degrees, a circle seen from below
 // (extrusion 0, 0, -1: its object centre -50 is world 50), a whole ellipse,

@@ -17,6 +17,7 @@
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_selection.h"
 #include "cadlib/ci_shx_text.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_wipeouts.h"
 #include "platform/bitmap.h"
@@ -25,18 +26,14 @@ namespace cadlib {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kPi = 3.14159265358979323846;
-constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
+using citest::kPi;
+using citest::kWhite, citest::kBlack;
 
-const fs::path kTestData = fs::path(QZ_SHARED_TESTDATA);
+using citest::kTestData;
 const fs::path kReferences = fs::path(QZ_SOURCE_DIR) / "src/cadlib/testdata/picture";
-const fs::path kFonts = fs::path(QZ_SOURCE_DIR) / "data/Fonts";
+using citest::kFonts;
 
-int Ink(const TciRasterDevice& d, uint32_t background = kWhite) {
-  int n = 0;
-  for (uint32_t p : d.Pixels()) n += p != background;
-  return n;
-}
+using citest::Ink;
 
 // ---- device ----
 
@@ -253,11 +250,7 @@ TEST(CiPicture, ExtentsIntegerSizeAndRasterCopies) {
 
 // ---- the pipeline over sample drawings ----
 
-std::unique_ptr<TciCADImage> Load(const fs::path& p) {
-  auto image = CreateCADImageFor(p.string());
-  image->LoadFromFile(p.string());
-  return image;
-}
+using citest::Load;
 
 std::unique_ptr<TciSHXFontList> ShippedFonts() {
   return std::make_unique<TciSHXFontList>(kFonts.string(), "simplex.shx");

@@ -17,13 +17,14 @@
 #include "cadlib/ci_png_test_support.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_selection.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_viewport_test_support.h"
 #include "cadlib/ci_viewports.h"
 
 namespace cadlib {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using citest::kWhite;
 
 // Model: a long line at y = 50 from x = 0 to 200, and a short line at
 // y = 60 on layer "HIDE". Paper: a line at y = 10 across the sheet, and a
@@ -57,10 +58,10 @@ struct Sheet : testing::PaperDrawing {
   }
 };
 
-struct Shot {
+struct ViewportShot {
   TciCADPicture pic;
   TciRasterDevice dev{600, 300};
-  explicit Shot(Sheet& s, TciSelectionMatrix* m = nullptr) : pic(&s.conv) {
+  explicit ViewportShot(Sheet& s, TciSelectionMatrix* m = nullptr) : pic(&s.conv) {
     pic.SetCurrentLayout(s.layout);
     pic.SelectionMatrix = m;
     pic.DrawFitted(dev);
@@ -81,7 +82,7 @@ struct Shot {
 
 TEST(CiPictureViewports, AWindowShowsTheModelCutToItsRectangleWithItsFrame) {
   Sheet s;
-  Shot shot(s);
+  ViewportShot shot(s);
   // Model (100, 50) lands on the window's centre; the long model line
   // shows inside the window only.
   EXPECT_TRUE(shot.Ink(80, 100));
@@ -119,7 +120,7 @@ TEST(CiPictureViewports, AClipBoundaryCutsTheWindowAndHidesItsFrame) {
   tri->PolyPoints = {{50, 75, 0}, {150, 75, 0}, {100, 125, 0}};
   s.paper->AddEntity(tri);
   s.window->BoundaryHandle = 0x40;
-  Shot shot(s);
+  ViewportShot shot(s);
   // Model line at paper y = 100: inside the triangle from x = 75 to 125.
   EXPECT_TRUE(shot.Ink(100, 100));
   EXPECT_TRUE(shot.Ink(85, 100));
@@ -137,7 +138,7 @@ TEST(CiPictureViewports, WindowsInTheSelectionMatrixByItsMode) {
     TciSelectionMatrix m(600, 300);
     m.ViewPortMode = mode;
     m.SetSearchMode(smPoint);
-    Shot shot(s, &m);
+    ViewportShot shot(s, &m);
     const TPoint inside = shot.At(100, 90), frame = shot.At(100, 125), line = shot.At(80, 100);
     EXPECT_EQ(m.GetElementInMatrix(frame.X, frame.Y), s.window);
     EXPECT_EQ(m.GetElementInMatrix(inside.X, inside.Y), mode == vmFill ? s.window : nullptr);

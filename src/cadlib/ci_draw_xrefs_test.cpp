@@ -17,12 +17,13 @@
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_xml.h"
 #include "cadlib/ci_png_test_support.h"
+#include "cadlib/ci_test_support.h"
 
 namespace cadlib {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using citest::kWhite;
 
 // A folder of its own for the drawings of one test, removed afterwards.
 struct Folder {

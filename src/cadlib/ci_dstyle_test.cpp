@@ -25,6 +25,7 @@
 #include "cadlib/ci_leaders.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_styles.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_texts.h"
 
 namespace cadlib {
@@ -42,10 +43,7 @@ struct TScan {
   std::map<uint64_t, std::string> blockRecords;  // names by handle
 };
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using citest::Upper;
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();

@@ -524,3 +524,5 @@ TEST(DWFImage, DamagedPackagesFailCleanly) {
 
 }  // namespace
 }  // namespace cadlib
+
+#undef SKIP_WITHOUT_TESTDATA

@@ -91,7 +91,7 @@ struct TMapLayout {
   std::size_t perPage = 1000;
 };
 
-struct TObject {
+struct SynthObject {
   int type;
   std::function<void(TBitWriter&)> data;  // behind the common entity data
   bool badCrc = false;                     // the CRC written does not match
@@ -128,7 +128,7 @@ struct TEed {
 // A file of the release given (R14 or R2000) with the classes ("MPOLYGON"
 // as class 500, "HATCH" 501, "ACAD_TABLE" 502, "DBCOLOR" 503), an object
 // map and the entities (handles 0x20 on), each on layer handle 0x10.
-std::string DwgFile(const std::vector<TObject>& objects, const std::string& version = "AC1015",
+std::string DwgFile(const std::vector<SynthObject>& objects, const std::string& version = "AC1015",
                     const TMapLayout& layout = {}) {
   const bool r14 = version == "AC1014";
   std::string file = version + std::string(0x13 - 6, '\0');
@@ -536,7 +536,7 @@ std::string DataPage(uint64_t address, uint32_t section, const std::string& data
 
 // A 2004 file ("AC1018") of the class "DBCOLOR" (500), the objects
 // (handles 0x20 on, written as in the older files) and their map.
-std::string R2004File(const std::vector<TObject>& objects, const std::string& version = "AC1018",
+std::string R2004File(const std::vector<SynthObject>& objects, const std::string& version = "AC1018",
                       const std::vector<std::pair<std::string, std::string>>& more = {}) {
   TBitWriter c;
   c.BS(500), c.RC(0), c.RC(0), c.B(false);
@@ -647,7 +647,7 @@ TEST(DwgSynthetic, EntitiesOf2004TakeTheirColourBookColour) {
       {0x8000 | 3, 0xC2405060, false, MakeColorCAD(acRGBColor, 0x605040)},
       {5, -1, false, MakeColorCAD(acIndexColor, 5)},
   };
-  std::vector<TObject> objects;
+  std::vector<SynthObject> objects;
   // 0x20: the colour-book colour: a full colour record with both names.
   objects.push_back({500,
                      [](TBitWriter& w) {
@@ -796,9 +796,9 @@ TEST(DwgSynthetic, TolerancesTakeTheirOverridesAndTheirOwnHeight) {
   for (const TCase& c : kCases) {
     SCOPED_TRACE(std::string(c.version) + " " + std::to_string(c.ownHeight));
     const bool r14 = std::string(c.version) == "AC1014";
-    const TObject appId{67, [](TBitWriter& w) { w.TV("ACAD"), w.B(false), w.BS(0), w.B(false); }, false,
+    const SynthObject appId{67, [](TBitWriter& w) { w.TV("ACAD"), w.B(false), w.BS(0), w.B(false); }, false,
                         [](TBitWriter& w) { w.H(5, 0); }, 0x30};
-    TObject tolerance{46,
+    SynthObject tolerance{46,
                       [&](TBitWriter& w) {
                         if (r14) w.BS(0), w.BD(c.ownHeight), w.BD(0.3);
                         w.P3BD(4, 5, 0), w.P3BD(1, 0, 0), w.P3BD(0, 0, 1);
@@ -840,9 +840,9 @@ TEST(DwgSynthetic, R14LeadersTakeTheArrowSizeAndGapOfTheirRecord) {
   };
   for (const TCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    const TObject appId{67, [](TBitWriter& w) { w.TV("ACAD"), w.B(false), w.BS(0), w.B(false); }, false,
+    const SynthObject appId{67, [](TBitWriter& w) { w.TV("ACAD"), w.B(false), w.BS(0), w.B(false); }, false,
                         [](TBitWriter& w) { w.H(5, 0); }, 0x30};
-    TObject leader{45,
+    SynthObject leader{45,
                    [](TBitWriter& w) {
                      w.B(false), w.BS(0), w.BS(0), w.BL(3);  // a multi-line text's leader of straight segments
                      w.P3BD(0, 0, 0), w.P3BD(5, 5, 0), w.P3BD(10, 5, 0);
@@ -881,7 +881,7 @@ namespace {
 TEST(DwgSynthetic, R14ObjectMapsWithGapsOtherOrdersAndPagesReadWhole) {
   auto line = [](double x) {
     // An R13/R14 line: both ends in full, the thickness, the extrusion.
-    return TObject{19, [x](TBitWriter& w) {
+    return SynthObject{19, [x](TBitWriter& w) {
                      w.P3BD(x, 0, 0), w.P3BD(x + 1, 1, 0);
                      w.BD(0), w.P3BD(0, 0, 1);
                    }};
@@ -899,7 +899,7 @@ TEST(DwgSynthetic, R14ObjectMapsWithGapsOtherOrdersAndPagesReadWhole) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::vector<TObject> objects;
+    std::vector<SynthObject> objects;
     for (std::size_t i = 0; i < c.count; ++i) objects.push_back(line(10.0 * double(i)));
     const std::string file = DwgFile(objects, "AC1014", c.layout);
     TciCADdwgImage image;

@@ -18,6 +18,7 @@
 #include "cadlib/ci_fields.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_table_styles.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_texts.h"
 
 namespace cadlib {
@@ -38,10 +39,7 @@ std::vector<TciDXFAcadTable*> Tables(TciDXFConverter& conv) {
   return out;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using citest::Upper;
 
 void ExpectSameCell(const TciAcadTableCell& a, const TciAcadTableCell& b) {
   EXPECT_EQ(a.Text, b.Text);

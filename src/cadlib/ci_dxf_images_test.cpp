@@ -15,6 +15,7 @@
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_images.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_wipeouts.h"
 
 namespace cadlib {
@@ -22,11 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Dxf(const std::vector<std::pair<int, std::string>>& groups) {
-  std::string s;
-  for (const auto& [c, v] : groups) s += std::to_string(c) + "\n" + v + "\n";
-  return s;
-}
+using citest::GroupsDxf;
 
 TciDXFImageEnt* FirstImage(TciDXFConverter& conv) {
   TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
@@ -129,7 +126,7 @@ TEST(DxfImages, SampleImagesAndWipeoutsArePlacedAsTheirGroupsSay) {
 TEST(DxfImages, AnImageFindsItsLaterDefinitionAndPicture) {
   const fs::path picture = fs::path(QZ_SHARED_TESTDATA) / "images/bmp/bmpsuite-good/pal8.bmp";
   if (!fs::exists(picture)) GTEST_SKIP() << "no picture";
-  const std::string text = Dxf({{0, "SECTION"}, {2, "ENTITIES"},
+  const std::string text = GroupsDxf({{0, "SECTION"}, {2, "ENTITIES"},
                                 {0, "IMAGE"}, {5, "40"}, {8, "PICS"},
                                 {10, "10"}, {20, "20"}, {30, "0"},
                                 {11, "0.5"}, {21, "0"}, {31, "0"},
@@ -171,7 +168,7 @@ TEST(DxfImages, AnImageFindsItsLaterDefinitionAndPicture) {
 }
 
 TEST(DxfImages, AMissingDefinitionOrPictureLeavesTheImageWithoutOne) {
-  const std::string text = Dxf({{0, "SECTION"}, {2, "ENTITIES"},
+  const std::string text = GroupsDxf({{0, "SECTION"}, {2, "ENTITIES"},
                                 {0, "IMAGE"}, {5, "40"}, {8, "0"}, {10, "0"}, {20, "0"},
                                 {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"}, {13, "4"}, {23, "2"},
                                 {340, "99"}, {71, "1"}, {14, "-0.5"}, {24, "-0.5"}, {14, "3.5"}, {24, "1.5"},
@@ -220,7 +217,7 @@ TEST(DxfOleFrames, CornersFromGroupsOrFromTheHeadOfTheData) {
   std::memcpy(&head[50], lower, sizeof lower);
   std::memcpy(&head[102], &tile, sizeof tile);
   head[120] = 3;
-  const std::string text = Dxf({{0, "SECTION"}, {2, "ENTITIES"},
+  const std::string text = GroupsDxf({{0, "SECTION"}, {2, "ENTITIES"},
                                 {0, "OLE2FRAME"}, {5, "50"}, {8, "0"}, {70, "2"}, {3, "Paintbrush"},
                                 {10, "10"}, {20, "40"}, {30, "0"}, {11, "30"}, {21, "25"}, {31, "0"},
                                 {71, "2"}, {72, "1"}, {90, "6"}, {310, "0102"}, {310, "D0CF11E0"}, {310, "A1B1"},

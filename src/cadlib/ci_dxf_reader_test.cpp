@@ -30,6 +30,7 @@
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_tables.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_text_measure.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
@@ -44,10 +45,7 @@ namespace fs = std::filesystem;
 using dwgtest::CorpusDir;
 using dwgtest::ReadAll;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using citest::Upper;
 
 // ---------------------------------------------------------------------------
 // The group readers.

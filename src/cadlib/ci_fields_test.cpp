@@ -12,6 +12,7 @@
 
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_table_generator.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_texts.h"
 
 namespace cadlib {
@@ -105,11 +106,7 @@ TEST(Fields, RemovedFieldLeavesTheChildrenOfTheOthersAndCopiesAreDeep) {
   delete gone;
 }
 
-std::string Dxf(const std::vector<std::pair<int, std::string>>& objects) {
-  std::string s = "0\nSECTION\n2\nOBJECTS\n";
-  for (const auto& [c, v] : objects) s += std::to_string(c) + "\n" + v + "\n";
-  return s + "0\nENDSEC\n0\nEOF\n";
-}
+using citest::Dxf;
 
 struct Item {
   int code;

@@ -478,3 +478,5 @@ TEST(CiTtf, ContainerReferencesAndLookups) {
 
 }  // namespace
 }  // namespace cadlib
+
+#undef REQUIRE_FONT

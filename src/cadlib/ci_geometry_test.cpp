@@ -8,12 +8,13 @@
 #include "cadlib/ci_circles.h"
 #include "cadlib/ci_location.h"
 #include "cadlib/ci_predicates.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_typed_lists.h"
 
 namespace cadlib {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using citest::kPi;
 
 TEST(CiPredicates, StrictAndInclusiveTolerances) {
   EXPECT_FALSE(ciIsZero(1e-9));

@@ -10,12 +10,13 @@
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_images.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_vector.h"
 
 namespace cadlib {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using citest::kWhite;
 
 // Model: a line from (1, 2) to (11, 2) and an image; paper: one line.
 struct Drawing {

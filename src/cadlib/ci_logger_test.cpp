@@ -7,13 +7,13 @@
 namespace cadlib {
 namespace {
 
-struct Recorder : TciLogger {
+struct LogRecorder : TciLogger {
   std::vector<TciLogParam> seen;
   void FileLogging(const TciLogParam& p) override { seen.push_back(p); }
 };
 
 TEST(Loggers, RegisterLogAndUnregister) {
-  Recorder a, b;
+  LogRecorder a, b;
   EXPECT_FALSE(UnRegisterLoger(&a));
   FileLoging(loOpen, nullptr, "nobody listens", 1);
 
@@ -29,7 +29,7 @@ TEST(Loggers, RegisterLogAndUnregister) {
   EXPECT_EQ(b.seen[0].Message, "file.dxf");
   EXPECT_EQ(b.seen[0].Value, 42u);
 
-  Recorder stranger;
+  LogRecorder stranger;
   EXPECT_FALSE(UnRegisterLoger(&stranger));
   EXPECT_TRUE(LoggersExist());
   EXPECT_TRUE(UnRegisterLoger(&a));

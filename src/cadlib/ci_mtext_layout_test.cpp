@@ -13,10 +13,10 @@
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
 
-using namespace cadlib;
-namespace fs = std::filesystem;
-
+namespace cadlib {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Every character one unit wide at height 1: positions follow by
 // counting.
@@ -293,3 +293,5 @@ TEST(TextMeasure, ShxFontAdvancesAreRealAndAdditive) {
   f.Font = "no-such-font";
   EXPECT_NEAR(fm.Measure(f, "abcd").Advance, abcd.Advance, 1e-9);
 }
+
+}  // namespace cadlib

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/ci_stream.h"
+
 namespace cadlib {
 
 class EStreamError : public std::runtime_error {
@@ -21,8 +23,6 @@ class EFCreateError : public EStreamError {
  public:
   using EStreamError::EStreamError;
 };
-
-enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 /// Bytes in memory with a position; the memory grows through Realloc.
 class TciMemoryStream {

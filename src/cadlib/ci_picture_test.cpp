@@ -15,6 +15,7 @@
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_picture_graphics.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_viewports.h"
 #include "support/scratch_folder.h"
@@ -23,8 +24,8 @@ namespace cadlib {
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kTestData = fs::path(QZ_SHARED_TESTDATA);
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using citest::kTestData;
+using citest::kWhite;
 
 // A DXF of lines given as x1 y1 x2 y2.
 std::string Lines(std::initializer_list<std::array<double, 4>> lines, const std::string& tables = "") {

@@ -124,7 +124,7 @@ void CheckListOfPF2DPoint(TList* dest, const TList* source) {
   CheckRecordList(dest, source, sizeof(TF2DPoint));
 }
 
-void CheckListOfObject(TList* dest, const TList* source, TciObjectFactory create, bool clearItems) {
+void CheckListOfObject(TList* dest, const TList* source, TciListObjectFactory create, bool clearItems) {
   const int want = source->Count();
   while (dest->Count() < want) dest->Add(create());
   for (int i = want; i < dest->Count(); ++i) {

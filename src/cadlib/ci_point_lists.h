@@ -64,10 +64,10 @@ void ScaleList(TFPointList* list, const TFPoint& scale);
 void CheckListOfPFPoint(TList* dest, const TList* source);
 void CheckListOfPF2DPoint(TList* dest, const TList* source);
 /// Makes a new object of some class with its default state.
-using TciObjectFactory = TObject* (*)();
+using TciListObjectFactory = TObject* (*)();
 /// The same with objects: missing ones made by `create`; surplus ones taken
 /// out, emptied first when `clearItems` and they are TLists, then destroyed.
-void CheckListOfObject(TList* dest, const TList* source, TciObjectFactory create, bool clearItems);
+void CheckListOfObject(TList* dest, const TList* source, TciListObjectFactory create, bool clearItems);
 
 // ---- notify-event lists ----
 int AddNotifyEventToList(TList* list, const TciNotifyEvent& event);

@@ -5,7 +5,7 @@
 namespace cadlib {
 namespace {
 
-void ExpectPoint(const TFPoint& p, double x, double y, double z) {
+void ExpectExactPoint(const TFPoint& p, double x, double y, double z) {
   EXPECT_EQ(p.X, x);
   EXPECT_EQ(p.Y, y);
   EXPECT_EQ(p.Z, z);
@@ -18,7 +18,7 @@ TEST(CiPointLists, AddLastUniqueComparesWithTheLastPointWithinOneBillionth) {
   EXPECT_EQ(list.Count(), 1);
   AddLastFPointUnique(&list, {1, 2, 3.1});
   ASSERT_EQ(list.Count(), 2);
-  ExpectPoint(list.GetLast(), 1, 2, 3.1);
+  ExpectExactPoint(list.GetLast(), 1, 2, 3.1);
 }
 
 TEST(CiPointLists, AddFirstUniqueComparesOnlyWithTheFirstPoint) {
@@ -29,33 +29,33 @@ TEST(CiPointLists, AddFirstUniqueComparesOnlyWithTheFirstPoint) {
   EXPECT_EQ(list.Count(), 2);
   AddFirstFPointUnique(&list, {7, 7, 0});  // equal to the last only: inserted in front
   ASSERT_EQ(list.Count(), 3);
-  ExpectPoint(list.GetFirst(), 7, 7, 0);
+  ExpectExactPoint(list.GetFirst(), 7, 7, 0);
   AddFirstF2DPointUnique(&list, {7, 7});  // widened to Z = 0, equal to the first
   AddLastF2DPointUnique(&list, {1, 2});
   ASSERT_EQ(list.Count(), 4);
-  ExpectPoint(list.GetLast(), 1, 2, 0);
+  ExpectExactPoint(list.GetLast(), 1, 2, 0);
 }
 
 TEST(CiPointLists, GettersReadRecordsListsAndTheLastPoint) {
   TList list;
-  ExpectPoint(GetLastFPoint(&list), 0, 0, 0);
+  ExpectExactPoint(GetLastFPoint(&list), 0, 0, 0);
   TFPoint* rec = AddFPointInList(&list, {1, 2, 3});
   AddFPointList(&list, {4, 5, 6});
   EXPECT_EQ(list.Get(0), rec);
-  ExpectPoint(GetPointOfPFPoint(rec), 1, 2, 3);
-  ExpectPoint(GetLastFPoint(&list), 4, 5, 6);
+  ExpectExactPoint(GetPointOfPFPoint(rec), 1, 2, 3);
+  ExpectExactPoint(GetLastFPoint(&list), 4, 5, 6);
   TF2DPoint* flat = AddF2DPointInList(&list, TFPoint{7, 8, 9});
   EXPECT_EQ(flat->X, 7);
   EXPECT_EQ(flat->Y, 8);
   ClearRecordList(&list);
 
   struct Item { int64_t head; TFPoint p; } item{42, {1.5, -2.5, 3.5}};
-  ExpectPoint(GetPointOfItem(&item), 1.5, -2.5, 3.5);
+  ExpectExactPoint(GetPointOfItem(&item), 1.5, -2.5, 3.5);
 
   TFPointList points;
   EXPECT_EQ(AddFPointInFPointList(&points, {1, 1, 1}), 0);
   EXPECT_EQ(AddFPointInFPointList(&points, {2, 2, 2}), 1);
-  ExpectPoint(GetFPointFromFPointList(&points, 1), 2, 2, 2);
+  ExpectExactPoint(GetFPointFromFPointList(&points, 1), 2, 2, 2);
   TciSingleList singles;
   EXPECT_EQ(AddItemInSingleList(&singles, 0.5f), 0);
   EXPECT_EQ(GetItemFromSingleList(&singles, 0), 0.5);
@@ -94,8 +94,8 @@ TEST(CiPointLists, ScaleListMultipliesComponentWise) {
   list.Add({1, 2, 3});
   list.Add({-1, 0.5, 0});
   ScaleList(&list, {2, 3, 4});
-  ExpectPoint(list.GetItem(0), 2, 6, 12);
-  ExpectPoint(list.GetItem(1), -2, 1.5, 0);
+  ExpectExactPoint(list.GetItem(0), 2, 6, 12);
+  ExpectExactPoint(list.GetItem(1), -2, 1.5, 0);
 }
 
 TEST(CiPointLists, CheckListOfPFPointKeepsTheFirstRecordsAndCutsTheSurplus) {

@@ -17,12 +17,13 @@
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_styles.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_texts.h"
 
 namespace cadlib {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using citest::kPi;
 
 // A graphics stream made record by record.
 class Stream {

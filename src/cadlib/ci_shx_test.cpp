@@ -615,3 +615,5 @@ TEST(CiShxFonts, ShippedSimplexMatchesHershey) {
 
 }  // namespace
 }  // namespace cadlib
+
+#undef SKIP_WITHOUT_TESTDATA

@@ -13,6 +13,7 @@
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_png_test_support.h"
 #include "cadlib/ci_style_fills.h"
+#include "cadlib/ci_test_support.h"
 
 namespace cadlib {
 namespace {
@@ -185,7 +186,7 @@ TEST(CiStyleFills, AFillKeepsACopyOfALocalStyleAndRefersToASharedOne) {
 
 // ---- drawing ----
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using citest::kWhite;
 
 // A square fill (0..100) with a square hole (30..70) in the model, the
 // device fitted to a box a little larger than the square.

@@ -516,7 +516,7 @@ TEST(TableBlocks, OneCellsTextIsTheOneTheBlockShows) {
   };
   const Case cases[] = {{0, 0, "r0"}, {1, 0, "r0"}, {0, 2, "r2"}, {1, 2, "own"}, {9, -4, "r0"}, {-1, 99, "r2"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
+    SCOPED_TRACE(::testing::Message() << c.col << "," << c.row);
     std::unique_ptr<TciDXFMText> m(tb.t->GenerateMText(&tb.conv, c.col, c.row));
     ASSERT_TRUE(m);
     ASSERT_TRUE(block.count(c.text));

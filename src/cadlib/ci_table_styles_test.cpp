@@ -12,16 +12,13 @@
 
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_styles.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_xml.h"
 
 namespace cadlib {
 namespace {
 
-std::string Dxf(const std::vector<std::pair<int, std::string>>& objects) {
-  std::string s = "0\nSECTION\n2\nOBJECTS\n";
-  for (const auto& [c, v] : objects) s += std::to_string(c) + "\n" + v + "\n";
-  return s + "0\nENDSEC\n0\nEOF\n";
-}
+using citest::Dxf;
 
 TEST(DxfTableStyles, ThreeCellStylesInOrderAndGroupsBeforeTheFirst) {
   TciDXFConverter conv;

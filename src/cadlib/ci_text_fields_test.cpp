@@ -15,6 +15,7 @@
 
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_fields.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_xml.h"
 
@@ -50,11 +51,7 @@ TEST(TextFields, CodeShowsTheCachedValuesOfTheChildrenItNames) {
 }
 
 // A DXF text of (code, value) groups.
-std::string Dxf(const std::vector<std::pair<int, std::string>>& groups) {
-  std::string out;
-  for (const auto& [c, v] : groups) out += std::to_string(c) + "\n" + v + "\n";
-  return out;
-}
+using citest::GroupsDxf;
 
 TEST(TextFields, TextsOfADrawingShowTheFieldsOfTheirExtensionDictionaries) {
   using G = std::vector<std::pair<int, std::string>>;
@@ -91,7 +88,7 @@ TEST(TextFields, TextsOfADrawingShowTheFieldsOfTheirExtensionDictionaries) {
       {0, "ENDSEC"}, {0, "EOF"}};
   groups.insert(groups.end(), objects.begin(), objects.end());
   TciDXFConverter conv;
-  LoadDXF(conv, Dxf(groups));
+  LoadDXF(conv, GroupsDxf(groups));
   std::map<uint64_t, std::pair<std::string, uint64_t>> shown;  // handle -> text, field
   TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
   for (int i = 0; i < model->GetCount(); ++i) {
@@ -106,7 +103,7 @@ TEST(TextFields, TextsOfADrawingShowTheFieldsOfTheirExtensionDictionaries) {
 }
 
 // The groups of every object of a DXF file, by handle, with its kind.
-struct TObject {
+struct ScannedObject {
   std::string Kind;
   std::vector<std::pair<int, std::string>> Groups;
   std::string First(int code) const {
@@ -122,11 +119,11 @@ struct TObject {
   }
 };
 
-std::map<std::string, TObject> ScanObjects(const std::string& file) {
+std::map<std::string, ScannedObject> ScanObjects(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
-  std::map<std::string, TObject> out;
+  std::map<std::string, ScannedObject> out;
   std::string code, value;
-  TObject cur;
+  ScannedObject cur;
   auto flush = [&] {
     const std::string h = cur.First(5);
     if (!h.empty()) out[h] = cur;
@@ -160,7 +157,7 @@ TEST(TextFields, AttributeDefinitionsOfTheSampleDrawingFindTheirFields) {
     const std::string fields = objects.at(xdict).Entry("ACAD_FIELD");
     const std::string field = fields.empty() ? "" : objects.at(fields).Entry("TEXT");
     ASSERT_TRUE(objects.count(field));
-    const TObject& f = objects.at(field);
+    const ScannedObject& f = objects.at(field);
     ASSERT_EQ(f.First(2), "%<\\_FldIdx 0>%");
     const std::string child = f.First(360);
     ASSERT_TRUE(objects.count(child));

@@ -13,14 +13,15 @@
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_shx_text.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_texts.h"
 
 namespace cadlib {
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kFonts = fs::path(QZ_SOURCE_DIR) / "data/Fonts";
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using citest::kFonts;
+using citest::kWhite;
 
 std::string Groups(const std::string& pairs) {
   std::istringstream in(pairs);

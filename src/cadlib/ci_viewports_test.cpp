@@ -13,6 +13,7 @@
 #include "cadlib/ci_dxf_reader.h"
 #include "cadlib/ci_ext_data.h"
 #include "cadlib/ci_polylines.h"
+#include "cadlib/ci_test_support.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_viewport_test_support.h"
 #include "cadlib/ci_xml.h"
@@ -215,16 +216,12 @@ TEST(Viewports, ExtendedDataOfTheView) {
   EXPECT_EQ(data.GetDataDouble(10), 50);
 }
 
-std::string Dxf(const std::vector<std::pair<int, std::string>>& groups) {
-  std::string s;
-  for (const auto& [c, v] : groups) s += std::to_string(c) + "\n" + v + "\n";
-  return s;
-}
+using citest::GroupsDxf;
 
 TEST(ViewportsDxf, TheReaderFillsTheWindowAndTheViewFromExtendedData) {
   // An old-style viewport: the view in "ACAD" extended data, a layer
   // frozen in it by name.
-  const std::string text = Dxf({{0, "SECTION"}, {2, "ENTITIES"},
+  const std::string text = GroupsDxf({{0, "SECTION"}, {2, "ENTITIES"},
                                 {0, "VIEWPORT"}, {5, "A0"}, {67, "1"}, {8, "0"},
                                 {10, "5"}, {20, "4"}, {30, "0"}, {40, "8"}, {41, "6"},
                                 {68, "2"}, {69, "2"},
@@ -263,7 +260,7 @@ TEST(ViewportsDxf, TheReaderFillsTheWindowAndTheViewFromExtendedData) {
 
 TEST(ViewportsDxf, AWindowWithoutItsViewStaysOff) {
   // Two windows besides the sheet; the second gives no view height.
-  const std::string text = Dxf({{0, "SECTION"}, {2, "ENTITIES"},
+  const std::string text = GroupsDxf({{0, "SECTION"}, {2, "ENTITIES"},
                                 {0, "VIEWPORT"}, {5, "A0"}, {67, "1"}, {10, "5"}, {20, "4"}, {40, "8"},
                                 {41, "6"}, {45, "6"}, {68, "1"}, {69, "1"},
                                 {0, "VIEWPORT"}, {5, "A1"}, {67, "1"}, {10, "5"}, {20, "4"}, {40, "4"},
@@ -286,7 +283,7 @@ TEST(ViewportsDxf, AWindowWithoutItsViewStaysOff) {
 }
 
 TEST(ViewportsDxf, VportEntriesKeepTheirView) {
-  const std::string text = Dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "VPORT"},
+  const std::string text = GroupsDxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "VPORT"},
                                 {0, "VPORT"}, {2, "*ACTIVE"}, {12, "3"}, {22, "4"}, {16, "0"},
                                 {26, "0"}, {36, "0"}, {40, "9"}, {41, "1.5"}, {51, "15"},
                                 {72, "250"}, {110, "1"}, {121, "1"}, {65, "1"},

@@ -167,10 +167,10 @@ Bytes Stream(const char* version = "11.70") {
   return b;
 }
 
-struct Parsed {
+struct W3dParsed {
   TciDXFConverter conv;
   Tw3dParser parser;
-  explicit Parsed(const std::string& data) { parser.LoadFromStream(&conv, data); }
+  explicit W3dParsed(const std::string& data) { parser.LoadFromStream(&conv, data); }
   std::vector<TciDXFEntity*> Top() {
     std::vector<TciDXFEntity*> out;
     for (auto& e : parser.GetEntitiesList()) out.push_back(e.get());
@@ -184,11 +184,11 @@ TEST(W3DStream, VersionCommentAndOperandsOfTheVersion) {
   Bytes s = Stream("11.00");
   s.b('C').pt(1, 0, 0).pt(0, 1, 0).pt(-1, 0, 0);
   s.b('l').pt(0, 0, 0).pt(5, 0, 0);
-  Parsed p(s.s);
+  W3dParsed p(s.s);
   EXPECT_EQ(p.parser.Version(), 1100);
   // A damaged banner with more digits than a version has: only the leading
   // digits that fit count.
-  EXPECT_EQ(Parsed(Stream("97.65432109876543210").s).parser.Version(), 97654321);
+  EXPECT_EQ(W3dParsed(Stream("97.65432109876543210").s).parser.Version(), 97654321);
   auto top = p.Top();
   ASSERT_EQ(top.size(), 2u);
   auto* circle = dynamic_cast<TciDXFPolyline*>(top[0]);
@@ -206,7 +206,7 @@ TEST(W3DStream, VersionCommentAndOperandsOfTheVersion) {
   Bytes t = Stream("12.15");
   t.b('c').pt(1, 0, 0).pt(0, 1, 0).pt(-1, 0, 0).b(2).pt(9, 9, 9);
   t.b('l').pt(0, 0, 0).pt(5, 0, 0);
-  Parsed q(t.s);
+  W3dParsed q(t.s);
   ASSERT_EQ(q.Top().size(), 2u);
   EXPECT_NE(dynamic_cast<TciDXFLine*>(q.Top()[1]), nullptr);
 }
@@ -221,7 +221,7 @@ TEST(W3DStream, AttributesAndSkippedOpcodes) {
   s.b('l').pt(0, 0, 0).pt(1, 2, 3);
   s.b('F').b(0x13).b(0x13).bt("romans").f(2.5f).b(0).f(30);
   s.b('x').pt(7, 8, 9).b(0).b(2).str("Hi");
-  Parsed p(s.s);
+  W3dParsed p(s.s);
   auto top = p.Top();
   ASSERT_EQ(top.size(), 2u);
   auto* line = dynamic_cast<TciDXFLine*>(top[0]);
@@ -249,7 +249,7 @@ TEST(W3DStream, SegmentsBecomeBlocksWithInserts) {
   s.b('<').bt("?Include Library/lib");
   s.b('<').bt("part one");
   s.b('<').bt("no such segment");
-  Parsed p(s.s);
+  W3dParsed p(s.s);
   EXPECT_EQ(p.parser.OpenSegments(), 0u);
   TciDXFBlock* part = p.conv.BlockByName("part$20one");
   TciDXFBlock* lib = p.conv.BlockByName("$3FInclude$20Library$2Flib");
@@ -273,7 +273,7 @@ TEST(W3DStream, SegmentsBecomeBlocksWithInserts) {
   t.b('(').bt("self").b('<').bt("self").b(')');
   // A name met again is a block of its own.
   t.b('(').bt("self").b('l').pt(0, 0, 0).pt(1, 1, 1).b(')');
-  Parsed q(t.s);
+  W3dParsed q(t.s);
   EXPECT_EQ(q.conv.BlockByName("self")->GetCount(), 0);
   ASSERT_NE(q.conv.BlockByName("self_1"), nullptr);
   EXPECT_EQ(q.conv.BlockByName("self_1")->GetCount(), 1);
@@ -291,7 +291,7 @@ TEST(W3DStream, MatrixInsideAnUnnamedSegmentMakesAShadowBlock) {
   s.b(')');
   s.b('l').pt(0, 0, 0).pt(5, 0, 0);
   s.b(')');
-  Parsed p(s.s);
+  W3dParsed p(s.s);
   EXPECT_EQ(p.parser.OpenSegments(), 0u);
   TciDXFBlock* outer = p.conv.BlockByName("outer");
   ASSERT_NE(outer, nullptr);
@@ -345,7 +345,7 @@ TEST(W3DShell, StorageForms) {
   for (int i = 0; i < 300; ++i) s.pt(float(i), 0, 0);
   s.b(2).b(0).b(0).w(2).w(1).w(299).l(0).b(0);
   s.b('l').pt(7, 7, 7).pt(8, 8, 8);
-  Parsed p(s.s);
+  W3dParsed p(s.s);
   auto top = p.Top();
   ASSERT_EQ(top.size(), 6u);
   EXPECT_NE(dynamic_cast<TciDXFLine*>(top[0]), nullptr);
@@ -371,7 +371,7 @@ TEST(W3DShell, StorageForms) {
   Bytes old = Stream("6.50");
   old.b('S').b(0x58).b(0).b(0).l(int32_t(block.size())).str(block);
   old.b('l').pt(0, 0, 0).pt(1, 0, 0);
-  Parsed q(old.s);
+  W3dParsed q(old.s);
   ASSERT_EQ(q.Top().size(), 1u);
   EXPECT_NE(dynamic_cast<TciDXFLine*>(q.Top()[0]), nullptr);
 }
@@ -384,18 +384,18 @@ TEST(W3DStream, DamageFailsCleanly) {
   // Counts far beyond the data end at the data's end.
   Bytes s = Stream();
   s.b('L').l(0x7FFFFFFF).pt(1, 1, 1);
-  Parsed p(s.s);
+  W3dParsed p(s.s);
   ASSERT_EQ(p.Top().size(), 1u);
   EXPECT_EQ(p.Top()[0]->GetCount(), 1);
   Bytes shell = Stream();
   shell.b('S').b(0x10).b(0).l(0x7FFFFFFF).pt(1, 1, 1);
-  Parsed q(shell.s);
+  W3dParsed q(shell.s);
   ASSERT_EQ(q.Top().size(), 1u);
   EXPECT_EQ(q.Top()[0]->GetCount(), 1);
   // A compressed block that is not zlib data ends the stream.
   Bytes z = Stream();
   z.b('Z').str("not zlib at all");
-  EXPECT_NO_THROW(Parsed{z.s});
+  EXPECT_NO_THROW(W3dParsed{z.s});
 }
 
 fs::path StreamsDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwf" / "streams"; }
@@ -418,7 +418,7 @@ TEST(W3DStream, SampleStreamsGiveSoundMeshes) {
                {"Arbor_Press_3D_HSF_V10.00.w3d", 1000, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    Parsed p(ReadAll(StreamsDir() / c.file));
+    W3dParsed p(ReadAll(StreamsDir() / c.file));
     EXPECT_EQ(p.parser.Version(), c.version);
     EXPECT_EQ(p.parser.OpenSegments(), c.open);
     std::vector<TciDXFPolyline*> meshes;

@@ -288,3 +288,5 @@ TEST(WideOutline, PictureFillsTheClosedBand) {
 
 }  // namespace
 }  // namespace cadlib
+
+#undef EXPECT_AT

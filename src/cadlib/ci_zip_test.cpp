@@ -263,3 +263,5 @@ TEST(ZipReader, GzipAndZlibStreams) {
 
 }  // namespace
 }  // namespace cadlib
+
+#undef SKIP_WITHOUT_TESTDATA

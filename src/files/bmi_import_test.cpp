@@ -10,11 +10,12 @@
 
 #include "document/element_records.h"
 #include "files/files_test_fixture.h"
+#include "support/test_numbers.h"
 
 namespace qz {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using qz::testing::kPi;
 
 /// An 80-column card: text placed at 1-based columns.
 std::string Card(std::initializer_list<std::pair<int, std::string>> parts) {

@@ -25,11 +25,12 @@
 #include "platform/shell_open.h"
 #include "platform/text_cp932.h"
 #include "support/colour_oracle.h"
+#include "support/test_numbers.h"
 
 namespace qz {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qz::testing::kPi;
 
 class CadImportTest : public FilesTest {
  protected:

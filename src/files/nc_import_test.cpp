@@ -14,12 +14,13 @@
 #include "document/element_records.h"
 #include "files/files_test_fixture.h"
 #include "platform/text_cp932.h"
+#include "support/test_numbers.h"
 
 namespace qz {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kPi = 3.14159265358979323846;
+using qz::testing::kPi;
 
 class NcImportTest : public FilesTest {
  protected:

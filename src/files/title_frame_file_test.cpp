@@ -10,7 +10,7 @@ namespace {
 
 using TitleFrameTest = FilesTest;
 
-platform::BinaryWriter Magic(const char* magic) {
+platform::BinaryWriter FrameMagic(const char* magic) {
   platform::BinaryWriter w;
   w.WriteBytes(magic, 10);
   w.WriteU8(0);
@@ -72,7 +72,7 @@ TEST_F(TitleFrameTest, RegisteredPageReadsBackAndPlacesOnThePage) {
 }
 
 TEST_F(TitleFrameTest, RecordRulesOfVersion8) {
-  auto w = Magic("QZTITLE V8");
+  auto w = FrameMagic("QZTITLE V8");
   RecordV8(w, 32, 0, 4, {1, 2, 0, 3, 0});  // no text: skipped, nothing after it
   RecordV8(w, 4, 0, 0, {0, 0, 0, 0, 0});   // unknown kind: skipped
   RecordV8(w, 2, 0, 0, {1, 2, 3, 9, 9});   // circle: full whatever d3, d4 hold
@@ -93,15 +93,15 @@ TEST_F(TitleFrameTest, RecordRulesOfVersion8) {
   for (std::size_t n = 0; n <= whole.size(); ++n) Parse(whole.substr(0, n), TitleFrameFormat::V8);
   // Only the magic: valid and empty.
   bool ok = false;
-  EXPECT_TRUE(Parse(Magic("QZTITLE V8").data(), TitleFrameFormat::V8, MagicCheck::Characters, &ok).empty());
+  EXPECT_TRUE(Parse(FrameMagic("QZTITLE V8").data(), TitleFrameFormat::V8, MagicCheck::Characters, &ok).empty());
   EXPECT_TRUE(ok);
 }
 
 TEST_F(TitleFrameTest, MagicRules) {
   bool ok = true;
-  Parse(Magic("QZTITLE V7").data(), TitleFrameFormat::V8, MagicCheck::Characters, &ok);
+  Parse(FrameMagic("QZTITLE V7").data(), TitleFrameFormat::V8, MagicCheck::Characters, &ok);
   EXPECT_FALSE(ok);
-  std::string noNul = Magic("QZTITLE V8").data();
+  std::string noNul = FrameMagic("QZTITLE V8").data();
   noNul[10] = 'x';
   Parse(noNul, TitleFrameFormat::V8, MagicCheck::Characters, &ok);
   EXPECT_TRUE(ok);
@@ -112,7 +112,7 @@ TEST_F(TitleFrameTest, MagicRules) {
 }
 
 TEST_F(TitleFrameTest, NamesAreResolvedInsideTheFolderOnly) {
-  Put(Path("ok.WK8"), Magic("QZTITLE V8").data());
+  Put(Path("ok.WK8"), FrameMagic("QZTITLE V8").data());
   std::vector<TitleFrameItem> items;
   EXPECT_TRUE(ReadTitleFrame("ok.WK8", items));
   EXPECT_TRUE(ReadTitleFrame("OK.wk8", items));
@@ -123,7 +123,7 @@ TEST_F(TitleFrameTest, NamesAreResolvedInsideTheFolderOnly) {
 }
 
 TEST_F(TitleFrameTest, Version7ConvertsToVersion8) {
-  auto w = Magic("QZTITLE V7");
+  auto w = FrameMagic("QZTITLE V7");
   auto rec7 = [&](std::uint8_t kind, std::int16_t len, std::initializer_list<double> d) {
     w.WriteU8(kind), w.WriteU8(5), w.WriteU8(2), w.WriteU8(3);
     w.WriteI16(len), w.WriteU8(kind == 32 ? 1 : 0), w.WriteU8(0);
@@ -157,13 +157,13 @@ TEST_F(TitleFrameTest, Version7ConvertsToVersion8) {
 // An existing ".WK8" is never replaced: its source is named, not converted;
 // a ".wk7" of another version is passed over without a word.
 TEST_F(TitleFrameTest, FolderConversionKeepsAnExistingFrame) {
-  auto w = Magic("QZTITLE V7");
+  auto w = FrameMagic("QZTITLE V7");
   w.WriteU8(1), w.WriteU8(5), w.WriteU8(2), w.WriteU8(3), w.WriteI16(0), w.WriteU8(0), w.WriteU8(0);
   for (double v : {1.0, 2.0, 3.0, 4.0, 0.0}) w.WriteDouble(v);
   Put(Path("a.wk7"), w.data());
   Put(Path("b.wk7"), w.data());
   Put(Path("b.WK8"), "mine");
-  Put(Path("c.wk7"), Magic("QZTITLE V6").data());
+  Put(Path("c.wk7"), FrameMagic("QZTITLE V6").data());
   const FolderConversion r = ConvertTitleFrameFolder(dir_.string());
   EXPECT_EQ(1, r.Converted);
   EXPECT_EQ(r.Skipped, std::vector<std::string>{"b.wk7"});
@@ -174,7 +174,7 @@ TEST_F(TitleFrameTest, FolderConversionKeepsAnExistingFrame) {
 }
 
 TEST_F(TitleFrameTest, Version4FramesForThePreview) {
-  auto w = Magic("QZTITLE V4");
+  auto w = FrameMagic("QZTITLE V4");
   auto tag = [&](std::uint8_t kind, std::uint8_t lineType) {
     const std::uint8_t t[4] = {kind, 0, lineType, 0};
     w.WriteBytes(t, 4);

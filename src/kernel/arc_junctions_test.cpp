@@ -6,6 +6,7 @@
 
 #include "kernel/curve_eval.h"
 #include "kernel/kernel_curve.h"
+#include "kernel/test_shapes.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
@@ -17,13 +18,9 @@ KernelLoop* LoopOf(std::vector<std::pair<KernelCurve*, int32_t>> pieces) {
   return NewLoop(nullptr, edges);
 }
 
-KernelEdge* Edge(const KernelLoop* loop, int i) {
-  ListNode* n = ListFirst(loop->edges);
-  while (i-- > 0) n = n->next;
-  return static_cast<KernelEdge*>(n->data);
-}
+using test::Edge;
 
-void ExpectPoint(const Point2& p, double x, double y) {
+void ExpectJunctionPoint(const Point2& p, double x, double y) {
   EXPECT_NEAR(p.x, x, 1e-9);
   EXPECT_NEAR(p.y, y, 1e-9);
 }
@@ -51,8 +48,8 @@ TEST(ArcJunctions, CornerBetweenArcsOnlyTurnsThemAlong) {
   Point2 s, e;
   ASSERT_TRUE(EdgeStartPoint(Edge(loop, 1), &s));
   ASSERT_TRUE(EdgeEndPoint(Edge(loop, 1), &e));
-  ExpectPoint(s, 0, 1);
-  ExpectPoint(e, 1, 2);
+  ExpectJunctionPoint(s, 0, 1);
+  ExpectJunctionPoint(e, 1, 2);
   FreeLoop(loop);
 }
 
@@ -64,11 +61,11 @@ TEST(ArcJunctions, TangentArcsAreRebuiltThroughTheSamePoints) {
   LinkLoopArcJunctions(loop);
   Point2 p, m, q;
   ASSERT_TRUE(EdgeEndPoint(Edge(loop, 0), &p));
-  ExpectPoint(p, 1, 1);
+  ExpectJunctionPoint(p, 1, 1);
   ASSERT_TRUE(EdgeCurveMidPoint(Edge(loop, 0), &m));
-  ExpectPoint(m, std::sqrt(0.5), 1 - std::sqrt(0.5));
+  ExpectJunctionPoint(m, std::sqrt(0.5), 1 - std::sqrt(0.5));
   ASSERT_TRUE(EdgeEndPoint(Edge(loop, 1), &q));
-  ExpectPoint(q, 2, 2);
+  ExpectJunctionPoint(q, 2, 2);
   EXPECT_EQ(Edge(loop, 0)->curve->start.t, 0);
   EXPECT_EQ(Edge(loop, 1)->curve->end.t, 1);
   FreeLoop(loop);
@@ -90,7 +87,7 @@ TEST(ArcJunctions, OnlyAClosedLoopJoinsItsLastAndFirstEdge) {
     EXPECT_EQ(Edge(loop, 0)->direction, close ? 1 : -1);
     Point2 s;
     ASSERT_TRUE(EdgeStartPoint(Edge(loop, 0), &s));
-    ExpectPoint(s, 1, 0);
+    ExpectJunctionPoint(s, 1, 0);
     FreeLoop(loop);
   }
 }
@@ -101,7 +98,7 @@ TEST(ArcJunctions, AllArcsLoop) {
   Point2 centre;
   double radius = 0;
   ASSERT_TRUE(LoopIsAllArcs(circle, &centre, &radius));
-  ExpectPoint(centre, 3, 4);
+  ExpectJunctionPoint(centre, 3, 4);
   EXPECT_NEAR(radius, 2, 1e-12);
   const Point2 a{0, 0}, b{1, 0};
   KernelLoop* line = LoopOf({{NewLineCurve(&a, &b), 1}});

@@ -17,11 +17,7 @@ using test::PolygonLoop;
 using test::ProfileOf;
 using test::Rect;
 
-KernelEdge* Edge(const KernelLoop* loop, int i) {
-  ListNode* n = ListFirst(loop->edges);
-  while (i-- > 0) n = n->next;
-  return static_cast<KernelEdge*>(n->data);
-}
+using test::Edge;
 
 struct RayRow {
   const char* name;

@@ -7,12 +7,13 @@
 #include "kernel/kernel_curve.h"
 #include "kernel/line_record.h"
 #include "kernel/pcurve_curve.h"
+#include "kernel/test_shapes.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
 namespace {
 
-const Point2 kOrigin{0, 0};
+using test::kOrigin;
 
 TEST(CurveEval, Closedness) {
   KernelCurve* c = NewCircleCurve(&kOrigin, 1);

@@ -8,12 +8,13 @@
 #include "kernel/curve_eval.h"
 #include "kernel/kernel_curve.h"
 #include "kernel/pcurve_curve.h"
+#include "kernel/test_shapes.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
 namespace {
 
-const Point2 kOrigin{0, 0};
+using test::kOrigin;
 
 TEST(CurveQuery, ArcData) {
   KernelCurve* q = NewArcCurve(&kOrigin, 3, 0, kPi / 2, 1);

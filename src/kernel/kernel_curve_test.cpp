@@ -8,6 +8,7 @@
 #include "kernel/curve_eval.h"
 #include "kernel/line_record.h"
 #include "kernel/pcurve_curve.h"
+#include "kernel/test_shapes.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
@@ -21,7 +22,7 @@ class KernelCurveTest : public ::testing::Test {
   int32_t live_ = 0;
 };
 
-const Point2 kOrigin{0, 0};
+using test::kOrigin;
 
 TEST_F(KernelCurveTest, FullCircleThresholdOnTheSweep) {
   struct Case {

@@ -14,21 +14,13 @@
 #include "kernel/loop_pieces.h"
 #include "kernel/offset_options.h"
 #include "kernel/offset_trim.h"
+#include "kernel/test_shapes.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
 namespace {
 
-// Closed or open polygon loop of line edges through the points.
-KernelLoop* PolygonLoop(const std::vector<Point2>& pts, bool close) {
-  KernelList* edges = ListCreate();
-  const size_t n = pts.size();
-  for (size_t i = 0; i + (close ? 0 : 1) < n; ++i) {
-    KernelCurve* c = NewLineCurve(&pts[i], &pts[(i + 1) % n]);
-    ListAppend(edges, NewEdge(nullptr, c, 1));
-  }
-  return NewLoop(nullptr, edges);
-}
+using test::PolygonLoop;
 
 double TotalArea(const KernelList* loops) {
   double a = 0;

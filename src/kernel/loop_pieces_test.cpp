@@ -13,20 +13,13 @@
 #include "kernel/loop_crossing.h"
 #include "kernel/mark_sides.h"
 #include "kernel/profile_offset.h"
+#include "kernel/test_shapes.h"
 #include "kernel/tolerances.h"
 
 namespace kernel {
 namespace {
 
-KernelLoop* PolygonLoop(const std::vector<Point2>& pts, bool close) {
-  KernelList* edges = ListCreate();
-  const size_t n = pts.size();
-  for (size_t i = 0; i + (close ? 0 : 1) < n; ++i) {
-    KernelCurve* c = NewLineCurve(&pts[i], &pts[(i + 1) % n]);
-    ListAppend(edges, NewEdge(nullptr, c, 1));
-  }
-  return NewLoop(nullptr, edges);
-}
+using test::PolygonLoop;
 
 KernelEdge* EdgeAt(const KernelLoop* l, int i) {
   ListNode* n = ListFirst(l->edges);

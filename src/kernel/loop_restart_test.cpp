@@ -12,11 +12,7 @@ namespace {
 using test::PolygonLoop;
 using test::Rect;
 
-KernelEdge* Edge(const KernelLoop* loop, int i) {
-  ListNode* n = ListFirst(loop->edges);
-  while (i-- > 0) n = n->next;
-  return static_cast<KernelEdge*>(n->data);
-}
+using test::Edge;
 
 // The start points of the edges in order, then the end of the last.
 test::Points Vertices(const KernelLoop* loop) {

@@ -19,11 +19,7 @@ using test::Rect;
 
 class LoopSections : public test::LiveLoopRecords {};
 
-KernelEdge* Edge(const KernelLoop* loop, int i) {
-  ListNode* n = ListFirst(loop->edges);
-  while (i-- > 0) n = n->next;
-  return static_cast<KernelEdge*>(n->data);
-}
+using test::Edge;
 
 // Start points of the listed edges, then the end of the last.
 Points Vertices(const KernelList* edges) {

@@ -15,11 +15,7 @@ namespace {
 using test::PolygonLoop;
 using test::Rect;
 
-KernelEdge* Edge(const KernelLoop* loop, int i) {
-  ListNode* n = ListFirst(loop->edges);
-  while (i-- > 0) n = n->next;
-  return static_cast<KernelEdge*>(n->data);
-}
+using test::Edge;
 
 const DistanceEntry* Entry(const KernelList* list, int i) {
   ListNode* n = ListFirst(list);

@@ -26,11 +26,7 @@ using test::Pts;
 using test::PolygonLoop;
 using test::Rect;
 
-KernelProfile* ProfileOf(const std::vector<KernelLoop*>& loops) {
-  KernelList* l = ListCreate();
-  for (KernelLoop* loop : loops) ListAppend(l, loop);
-  return NewProfile(l);
-}
+using test::ProfileOf;
 
 // ---- tool path ----
 

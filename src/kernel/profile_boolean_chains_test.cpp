@@ -152,11 +152,7 @@ ClipperLib::Paths Polygons(const KernelProfile* p, double scale) {
   return out;
 }
 
-double ClipperArea(const ClipperLib::Paths& paths, double scale) {
-  double a = 0;
-  for (const auto& p : paths) a += ClipperLib::Area(p);
-  return a / (scale * scale);
-}
+using test::ClipperArea;
 
 class ChainOracle : public ::testing::TestWithParam<int> {};
 

@@ -123,16 +123,12 @@ TEST(BooleanHealing, SquaresAHairApartAlongASide) {
   }
 }
 
-double ClipperArea(const ClipperLib::Paths& paths, double scale) {
-  double a = 0;
-  for (const auto& p : paths) a += ClipperLib::Area(p);
-  return a / (scale * scale);
-}
+using test::ClipperArea;
 
 // Each shape of the table against itself moved by (3.3, 2.1): the areas
 // are conserved, a − b is a less a ∩ b, and Clipper on the polygonised
 // shapes agrees with the union and the intersection within the chord error.
-const char* const kShapeNames[] = {"Square", "RectIsland", "Dumbbell", "UShape", "Circle", "Wavy1200"};
+using test::kShapeNames;
 
 class BooleanInvariants : public ::testing::TestWithParam<int> {};
 

@@ -230,7 +230,7 @@ TEST_P(OffsetInvariants, ClosedOrientedAtDistance) {
   FreeProfile(p);
 }
 
-const char* const kShapeNames[] = {"Square", "RectIsland", "Dumbbell", "UShape", "Circle", "Wavy1200"};
+using test::kShapeNames;
 
 // Far off, coordinates of 1e5 carry about 1.5e-11 of rounding: the base
 // tolerance follows their size, as the pocket commands set it.

@@ -23,11 +23,7 @@ class RingChains : public test::LiveLoopRecords {};
 
 KernelLoop* Square(double lo, double hi) { return PolygonLoop(Rect(lo, lo, hi, hi)); }
 
-Point2 Start(const KernelLoop* ring) {
-  Point2 p{0, 0};
-  LoopStartPoint(ring, &p);
-  return p;
-}
+using test::Start;
 
 // A region of rings 5..35 and 10..30 (squares), and a child region holding
 // one ring, the square inner..40-inner; step-over 5.

@@ -24,11 +24,7 @@ using test::Rect;
 
 class RingResidual : public test::LiveLoopRecords {};
 
-KernelProfile* ProfileOf(const std::vector<KernelLoop*>& loops) {
-  KernelList* l = ListCreate();
-  for (KernelLoop* loop : loops) ListAppend(l, loop);
-  return NewProfile(l);
-}
+using test::ProfileOf;
 
 std::vector<KernelEdge*> Edges(const KernelLoop* loop) {
   std::vector<KernelEdge*> out;

@@ -20,11 +20,7 @@ using test::Rect;
 
 class RingStarts : public test::LiveLoopRecords {};
 
-Point2 Start(const KernelLoop* ring) {
-  Point2 p{0, 0};
-  LoopStartPoint(ring, &p);
-  return p;
-}
+using test::Start;
 
 KernelEdge* EdgeNo(const KernelLoop* loop, int i) {
   ListNode* n = ListFirst(loop->edges);

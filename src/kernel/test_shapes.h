@@ -1,6 +1,7 @@
 // Shapes the loop-layer tests share: polygon and arc loops, and the shape
 // table (square, rectangle with a square island, dumbbell, U-shape, circle,
-// a 1,200-vertex wavy loop). Header only, for tests and benchmarks.
+// a 1,200-vertex wavy loop), and the edge and start point of a loop. Header
+// only, for tests and benchmarks.
 #pragma once
 
 #include <polyclipping/clipper.hpp>
@@ -19,6 +20,8 @@ namespace kernel::test {
 
 using Points = std::vector<Point2>;
 
+inline const Point2 kOrigin{0, 0};
+
 // Closed (or open) loop of line edges through the points.
 inline KernelLoop* PolygonLoop(const Points& pts, bool close = true) {
   KernelList* edges = ListCreate();
@@ -28,6 +31,20 @@ inline KernelLoop* PolygonLoop(const Points& pts, bool close = true) {
     ListAppend(edges, NewEdge(nullptr, c, 1));
   }
   return NewLoop(nullptr, edges);
+}
+
+// The loop's i-th edge (from 0).
+inline KernelEdge* Edge(const KernelLoop* loop, int i) {
+  ListNode* n = ListFirst(loop->edges);
+  while (i-- > 0) n = n->next;
+  return static_cast<KernelEdge*>(n->data);
+}
+
+// The loop's start point.
+inline Point2 Start(const KernelLoop* ring) {
+  Point2 p{0, 0};
+  LoopStartPoint(ring, &p);
+  return p;
 }
 
 inline Points Rect(double x0, double y0, double x1, double y1, bool ccw = true) {
@@ -88,6 +105,9 @@ inline std::vector<Shape> ShapeTable() {
   return s;
 }
 
+// Names of the shape table's rows, for parameterised test names.
+inline const char* const kShapeNames[] = {"Square", "RectIsland", "Dumbbell", "UShape", "Circle", "Wavy1200"};
+
 // Polygonised copy of a loop for the Clipper oracle: lines as they are, arcs
 // in chords of at most 0.1 degree, coordinates times scale.
 inline ClipperLib::Path Polygonised(const KernelLoop* loop, double scale) {
@@ -106,6 +126,13 @@ inline ClipperLib::Path Polygonised(const KernelLoop* loop, double scale) {
     }
   }
   return path;
+}
+
+/// Summed signed area of Clipper paths given times scale.
+inline double ClipperArea(const ClipperLib::Paths& paths, double scale) {
+  double a = 0;
+  for (const auto& p : paths) a += ClipperLib::Area(p);
+  return a / (scale * scale);
 }
 
 /// Summed signed area of the loops of every profile in `profiles`.

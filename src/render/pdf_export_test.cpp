@@ -289,3 +289,5 @@ TEST_F(PdfExportTest, PopplerReadsTextsLargerThanTheLibrarysFontLimitAtTheirSize
 
 }  // namespace
 }  // namespace qz
+
+#undef REQUIRE_POPPLER

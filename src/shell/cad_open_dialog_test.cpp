@@ -33,7 +33,7 @@ bool IsInk(platform::TColor c) {
   return c != 0xFFFFFF && c != 0xC0C0C0;
 }
 
-int Ink(const platform::Bitmap& b) {
+int DialogInk(const platform::Bitmap& b) {
   int ink = 0;
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) ink += IsInk(b.GetPixel(x, y));
@@ -94,7 +94,7 @@ TEST_F(CadOpenDialogTest, PreviewFollowsTheSelectionAndTheDrawingOpens) {
   // The cross fills the panel (fitted to the first page only: the far line
   // of page 2 would shrink it to a dot); both strokes pass the centre.
   const platform::Bitmap& first = shots[0];
-  EXPECT_GT(Ink(first), 300);
+  EXPECT_GT(DialogInk(first), 300);
   const int cx = first.Width() / 2, cy = first.Height() / 2;
   int centreInk = 0;
   for (int d = -3; d <= 3; ++d)
@@ -118,7 +118,7 @@ TEST_F(CadOpenDialogTest, ForeignDrawingsAndSymbolsPreviewAndCancelOpensNothing)
   OpenThrough({cross, dxf}, "");
   const auto& shots = responder().side_previews;
   ASSERT_EQ(2u, shots.size());
-  EXPECT_GT(Ink(shots[1]), 300);
+  EXPECT_GT(DialogInk(shots[1]), 300);
   EXPECT_FALSE(Same(shots[0], shots[1]));
   EXPECT_EQ(before, form().MDIChildCount());
 }
@@ -146,8 +146,8 @@ TEST_F(CadOpenDialogTest, DrawingPreviewShowsItsFrameFromTheSettingsFolder) {
   OpenThrough({Path("framed.ra8"), Path("bare.ra8")}, "");
   const auto& shots = responder().side_previews;
   ASSERT_EQ(2u, shots.size());
-  EXPECT_GT(Ink(shots[0]), 200);  // the frame, in its colour
-  EXPECT_EQ(0, Ink(shots[1]));    // nothing but the grid
+  EXPECT_GT(DialogInk(shots[0]), 200);  // the frame, in its colour
+  EXPECT_EQ(0, DialogInk(shots[1]));    // nothing but the grid
 }
 
 TEST_F(CadOpenDialogTest, ShiftHeldInvertsTheLayerSettingForOneFile) {
@@ -254,7 +254,7 @@ TEST_F(CadOpenDialogTest, VersionFourDrawingPreviewsItsFirstPage) {
   OpenThrough({Path("old.do4"), cross}, "");
   const auto& shots = responder().side_previews;
   ASSERT_EQ(2u, shots.size());
-  EXPECT_GT(Ink(shots[0]), 300);
+  EXPECT_GT(DialogInk(shots[0]), 300);
   EXPECT_TRUE(Same(shots[0], shots[1]));  // the same cross as the version-8 drawing's
 }
 

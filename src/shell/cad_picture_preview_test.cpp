@@ -29,14 +29,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Ink(const platform::Bitmap& b) {
+int PreviewInk(const platform::Bitmap& b) {
   int ink = 0;
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) ink += (b.GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
   return ink;
 }
 
-bool Same(const platform::Bitmap& a, const platform::Bitmap& b) {
+bool SamePreview(const platform::Bitmap& a, const platform::Bitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   for (int y = 0; y < a.Height(); ++y)
     for (int x = 0; x < a.Width(); ++x)
@@ -89,23 +89,23 @@ TEST_F(CadPicturePreviewTest, DwgAndDwfFilesPreviewThroughTheLibraryPicture) {
   const auto& shots = responder().side_previews;
   ASSERT_EQ(6u, shots.size());
   // The DWG's lines, circle and text, fitted into the pane.
-  EXPECT_GT(Ink(shots[0]), 300);
+  EXPECT_GT(PreviewInk(shots[0]), 300);
   EXPECT_GT(MiddleInk(shots[0]), 20);
   // A file the library refuses keeps the picture shown.
-  EXPECT_TRUE(Same(shots[0], shots[1]));
+  EXPECT_TRUE(SamePreview(shots[0], shots[1]));
   // The DWF sheet is another picture; its damaged namesake keeps it, the
   // capitals copy shows it again.
-  EXPECT_GT(Ink(shots[2]), 300);
-  EXPECT_FALSE(Same(shots[0], shots[2]));
-  EXPECT_TRUE(Same(shots[2], shots[3]));
-  EXPECT_TRUE(Same(shots[2], shots[4]));
+  EXPECT_GT(PreviewInk(shots[2]), 300);
+  EXPECT_FALSE(SamePreview(shots[0], shots[2]));
+  EXPECT_TRUE(SamePreview(shots[2], shots[3]));
+  EXPECT_TRUE(SamePreview(shots[2], shots[4]));
   // A drawing of one multi-line text (a TrueType style) shows its letters,
   // fitted across the pane.
   int left = shots[5].Width(), right = -1;
   for (int y = 0; y < shots[5].Height(); ++y)
     for (int x = 0; x < shots[5].Width(); ++x)
       if ((shots[5].GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF) left = std::min(left, x), right = std::max(right, x);
-  EXPECT_GT(Ink(shots[5]), 200);
+  EXPECT_GT(PreviewInk(shots[5]), 200);
   EXPECT_GT(right - left, shots[5].Width() / 2);
   // Letters, not a box standing for the text: columns between the words
   // and letters hold no ink.
@@ -139,27 +139,27 @@ TEST_F(CadPicturePreviewTest, APaperLayoutPreviewsItsSheetWithTheModelInItsWindo
   sheet.DrawFitted(device);
   platform::Bitmap expected;
   device.ToBitmap(expected);
-  EXPECT_GT(Ink(shot), 1000);
-  EXPECT_TRUE(Same(shot, expected));
+  EXPECT_GT(PreviewInk(shot), 1000);
+  EXPECT_TRUE(SamePreview(shot, expected));
   // The model layout alone is another picture: the sheet is what shows.
   cadlib::TciCADPicture model(*image, &fonts);
   model.SetCurrentLayout(image->Converter()->GetLayout(0));
   model.DrawFitted(device);
   platform::Bitmap whole;
   device.ToBitmap(whole);
-  EXPECT_FALSE(Same(shot, whole));
+  EXPECT_FALSE(SamePreview(shot, whole));
 }
 
 using Mouse = platform::FilePreviewPane::PaneMouse;
 
-Mouse At(Mouse::Kind kind, int x, int y, platform::MouseButton b = platform::MouseButton::mbLeft, int delta = 0) {
+Mouse PreviewAt(Mouse::Kind kind, int x, int y, platform::MouseButton b = platform::MouseButton::mbLeft, int delta = 0) {
   Mouse m;
   m.kind = kind, m.x = x, m.y = y, m.button = b, m.delta = delta;
   return m;
 }
 
 // "X12.34 Y-5.60" -> 12.34, -5.6.
-std::pair<double, double> HintXY(const std::string& hint) {
+std::pair<double, double> PreviewHintXY(const std::string& hint) {
   double x = 1e300, y = 1e300;
   EXPECT_EQ(2, std::sscanf(hint.c_str(), "X%lf Y%lf", &x, &y)) << hint;
   return {x, y};
@@ -237,7 +237,7 @@ TEST_F(CadPicturePreviewTest, TheCursorNearAnEndCentreQuadrantOrInsertionPointGi
     std::vector<Mouse> mouse;
     for (const OraclePoint& p : snaps) {
       const auto [x, y] = view.Pixel(p.x, p.y);
-      mouse.push_back(At(K::Move, x, y));
+      mouse.push_back(PreviewAt(K::Move, x, y));
     }
     int freeX = -1, freeY = -1;
     for (int y = 20; y < h - 20 && freeX < 0; y += 5)
@@ -250,11 +250,11 @@ TEST_F(CadPicturePreviewTest, TheCursorNearAnEndCentreQuadrantOrInsertionPointGi
         if (clear) freeX = x, freeY = y;
       }
     ASSERT_GE(freeX, 0);
-    mouse.push_back(At(K::Move, freeX, freeY));
+    mouse.push_back(PreviewAt(K::Move, freeX, freeY));
     const auto centre = std::find_if(snaps.begin(), snaps.end(), [](const OraclePoint& p) { return p.kind == "center"; });
     ASSERT_NE(centre, snaps.end());
     const auto [cx, cy] = view.Pixel(centre->x, centre->y);
-    mouse.push_back(At(K::Move, cx - 1, cy + 2));
+    mouse.push_back(PreviewAt(K::Move, cx - 1, cy + 2));
     responder().Reset();
     MoveOver({dwg.string()}, mouse);
 
@@ -262,18 +262,18 @@ TEST_F(CadPicturePreviewTest, TheCursorNearAnEndCentreQuadrantOrInsertionPointGi
     ASSERT_EQ(mouse.size(), hints.size());
     for (std::size_t i = 0; i < snaps.size(); ++i) {
       SCOPED_TRACE(snaps[i].kind + " " + std::to_string(snaps[i].x) + ", " + std::to_string(snaps[i].y));
-      const auto [x, y] = HintXY(hints[i]);
+      const auto [x, y] = PreviewHintXY(hints[i]);
       EXPECT_NEAR(snaps[i].x, x, 0.006);
       EXPECT_NEAR(snaps[i].y, y, 0.006);
     }
     // Away from every point: the drawing point under the cursor.
     const cadlib::TFPoint under = view.picture->View.ToWorld(freeX, freeY);
-    const auto [fx, fy] = HintXY(hints[snaps.size()]);
+    const auto [fx, fy] = PreviewHintXY(hints[snaps.size()]);
     EXPECT_NEAR(under.X, fx, 0.006);
     EXPECT_NEAR(under.Y, fy, 0.006);
     const double pixel = view.picture->View.PixelSize();
     for (const OraclePoint& p : snaps) EXPECT_GT(std::hypot(p.x - fx, p.y - fy), 10 * pixel);
-    const auto [lx, ly] = HintXY(hints.back());
+    const auto [lx, ly] = PreviewHintXY(hints.back());
     EXPECT_NEAR(centre->x, lx, 0.006);
     EXPECT_NEAR(centre->y, ly, 0.006);
 
@@ -301,13 +301,13 @@ TEST_F(CadPicturePreviewTest, TheWheelZoomsTheMiddleButtonPansAndTheMenuFitsTheD
   const auto [x, y] = view.Pixel(199.68 - 8, 24.70 + 3);
   using K = Mouse::Kind;
   const auto middle = platform::MouseButton::mbMiddle;
-  MoveOver({dwg.string()}, {At(K::Move, x, y), At(K::Wheel, x, y, {}, 120), At(K::Move, x, y), At(K::Wheel, x, y, {}, 120),
-                            At(K::Move, x, y), At(K::Down, x, y, middle), At(K::Move, x + 30, y), At(K::Up, x + 30, y, middle),
-                            At(K::Move, x, y)});
+  MoveOver({dwg.string()}, {PreviewAt(K::Move, x, y), PreviewAt(K::Wheel, x, y, {}, 120), PreviewAt(K::Move, x, y), PreviewAt(K::Wheel, x, y, {}, 120),
+                            PreviewAt(K::Move, x, y), PreviewAt(K::Down, x, y, middle), PreviewAt(K::Move, x + 30, y), PreviewAt(K::Up, x + 30, y, middle),
+                            PreviewAt(K::Move, x, y)});
   const auto& hints = responder().side_preview_hints;
   const auto& cursors = responder().side_preview_cursors;
   ASSERT_EQ(9u, hints.size());
-  const auto before = HintXY(hints[0]);
+  const auto before = PreviewHintXY(hints[0]);
   EXPECT_NEAR(199.68 - 8, before.first, 1.0);
   EXPECT_NEAR(24.70 + 3, before.second, 1.0);
   // The point under the cursor stays where it is while the wheel zooms in.
@@ -318,13 +318,13 @@ TEST_F(CadPicturePreviewTest, TheWheelZoomsTheMiddleButtonPansAndTheMenuFitsTheD
   EXPECT_EQ(platform::crSizeAll, cursors[5]);
   EXPECT_EQ(platform::crSizeAll, cursors[6]);
   EXPECT_EQ(platform::crDefault, cursors[7]);
-  const auto dragged = HintXY(hints[8]);
+  const auto dragged = PreviewHintXY(hints[8]);
   const double shift = 30 / 2.25 * view.picture->View.PixelSize();
   EXPECT_NEAR(before.first - shift, dragged.first, 0.02);
   EXPECT_NEAR(before.second, dragged.second, 0.02);
   const auto& shots = responder().side_previews;
   ASSERT_EQ(2u, shots.size());
-  EXPECT_FALSE(Same(shots[0], shots[1]));
+  EXPECT_FALSE(SamePreview(shots[0], shots[1]));
 
   // The menu fits the drawing again: the same picture as before the mouse.
   auto* dialog = dynamic_cast<TCADOpenDialog*>(form().FindComponent("CADOpenDialog"));
@@ -334,10 +334,10 @@ TEST_F(CadPicturePreviewTest, TheWheelZoomsTheMiddleButtonPansAndTheMenuFitsTheD
   Mouse fit;
   fit.kind = K::Menu;
   fit.item = 0;
-  MoveOver({dwg.string()}, {At(K::Wheel, x, y, {}, -120), At(K::Down, 10, 10, middle), At(K::Move, 90, 40),
-                            At(K::Up, 90, 40, middle), fit});
+  MoveOver({dwg.string()}, {PreviewAt(K::Wheel, x, y, {}, -120), PreviewAt(K::Down, 10, 10, middle), PreviewAt(K::Move, 90, 40),
+                            PreviewAt(K::Up, 90, 40, middle), fit});
   ASSERT_EQ(2u, responder().side_previews.size());
-  EXPECT_TRUE(Same(responder().side_previews[0], responder().side_previews[1]));
+  EXPECT_TRUE(SamePreview(responder().side_previews[0], responder().side_previews[1]));
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ namespace {
 using platform::MouseButton;
 using platform::TPoint;
 
-constexpr int kLineTab = 1;
+constexpr int kPreviewLineTab = 1;
 constexpr int kCircleTab = 2;
-constexpr int kDimTab = 4;
+constexpr int kPreviewDimTab = 4;
 
 class DimensionPreview : public testing_support::ProgramWindowTest {
  protected:
@@ -86,9 +86,9 @@ struct Case {
 
 // Each dimension command whose last step asks the position.
 TEST_F(DimensionPreview, DimensionFollowsTheCursorUntilItIsPlaced) {
-  const Shape horizontal{kLineTab, "LineButton", {{80, 300}, {380, 300}}};
-  const Shape upper{kLineTab, "LineButton", {{80, 200}, {380, 200}}};
-  const Shape slanted{kLineTab, "LineButton", {{100, 100}, {200, 200}}};
+  const Shape horizontal{kPreviewLineTab, "LineButton", {{80, 300}, {380, 300}}};
+  const Shape upper{kPreviewLineTab, "LineButton", {{80, 200}, {380, 200}}};
+  const Shape slanted{kPreviewLineTab, "LineButton", {{100, 100}, {200, 200}}};
   const Shape circle{kCircleTab, "CircleButton", {{250, 200}, {310, 200}}};
   const Case cases[] = {
       {"parallel distance", {horizontal, upper}, "DimDistanceButton", {{230, 300}, {230, 200}},
@@ -115,7 +115,7 @@ TEST_F(DimensionPreview, DimensionFollowsTheCursorUntilItIsPlaced) {
     }
     const int drawn = doc.ElementCount;
     ASSERT_EQ(drawn, static_cast<int>(c.shapes.size()));
-    StartCommand(kDimTab, c.command);
+    StartCommand(kPreviewDimTab, c.command);
     for (TPoint p : c.picks) ClickAt(w, p);
     ASSERT_EQ(doc.ElementCount, drawn) << "nothing added before the position";
 
@@ -141,15 +141,15 @@ TEST_F(DimensionPreview, DimensionFollowsTheCursorUntilItIsPlaced) {
 TEST_F(DimensionPreview, RunningDimensionShowsForThePointUnderTheCursor) {
   TDrawingWindow& w = NewDrawing();
   TMDIChild& doc = w.Document();
-  StartCommand(kLineTab, "LineButton");
+  StartCommand(kPreviewLineTab, "LineButton");
   ClickAt(w, {80, 300});
   ClickAt(w, {380, 300});
-  StartCommand(kLineTab, "LineButton");
+  StartCommand(kPreviewLineTab, "LineButton");
   ClickAt(w, {100, 100});
   ClickAt(w, {200, 200});
   ASSERT_EQ(doc.ElementCount, 2);
   // The horizontal run, chosen on the button's drop-down menu.
-  controls().CommandPanel->ClickTab(kDimTab);
+  controls().CommandPanel->ClickTab(kPreviewDimTab);
   auto* item = dynamic_cast<platform::MenuItem*>(controls().FindComponent("DimRuisinHItem"));
   ASSERT_NE(item, nullptr);
   item->Click();

@@ -198,3 +198,5 @@ TEST_F(ForeignCommandsTest, ConvertMenuImportsBmiFiles) {
 
 }  // namespace
 }  // namespace qz
+
+#undef NEED

@@ -8,11 +8,12 @@
 
 #include "commands/dimension/dimension2_test_fixture.h"
 #include "render/render_state.h"
+#include "support/test_numbers.h"
 
 namespace qz {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qz::testing::kPi;
 
 class AngleDimCommands : public testing::Dimension2Test {
  protected:

@@ -8,12 +8,13 @@
 
 #include "commands/dimension/dimension_test_fixture.h"
 #include "render/render_state.h"
+#include "support/test_numbers.h"
 
 namespace qz {
 namespace {
 
 using testing::DimensionTest;
-constexpr double kPi = std::numbers::pi;
+using qz::testing::kPi;
 
 struct FormatCase {
   const char* name;

@@ -9,11 +9,12 @@
 #include "commands/dimension/dimension_test_fixture.h"
 #include "render/view_transform.h"
 #include "render/render_state.h"
+#include "support/test_numbers.h"
 
 namespace qz {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qz::testing::kPi;
 const char* const kNoDistance = "二つの要素に距離はありません。";
 
 class LinearDimCommands : public testing::DimensionTest {

@@ -13,11 +13,12 @@
 #include "commands/dimension/element_info.h"
 #include "commands/dimension/measure_commands.h"
 #include "document/mdi_child.h"
+#include "support/test_numbers.h"
 
 namespace qz {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using qz::testing::kPi;
 
 tgCont Line(double x1, double y1, double x2, double y2) {
   tgCont c;

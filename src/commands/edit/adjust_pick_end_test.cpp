@@ -26,7 +26,7 @@ TEST_P(LineEnd, ChoosesByTheVisiblePiece) {
   }
 }
 
-const LineEndCase kLineCases[] = {
+const LineEndCase kLineEndCases[] = {
     {"VisibleNearerEnd", {0, 0}, {60, 0}, {50, 0}, true},
     {"VisibleNearerStart", {0, 0}, {60, 0}, {10, 0}, false},
     // The end lies far right; the pick next to the right border is nearer
@@ -37,7 +37,7 @@ const LineEndCase kLineCases[] = {
     {"WhollyOutsideGivesTheStart", {200, 0}, {300, 0}, {299, 0}, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pick, LineEnd, ::testing::ValuesIn(kLineCases),
+INSTANTIATE_TEST_SUITE_P(Pick, LineEnd, ::testing::ValuesIn(kLineEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ArcEndCase {
@@ -56,7 +56,7 @@ TEST_P(ArcEnd, ChoosesByTheVisiblePiece) {
             c.endMoves);
 }
 
-const ArcEndCase kArcCases[] = {
+const ArcEndCase kArcEndCases[] = {
     {"VisibleNearerEnd", 20, 0, 90, 80, true},
     {"VisibleNearerStart", 20, 0, 90, 10, false},
     // Radius 100: the top edge of the window crosses the arc from 0 to 120
@@ -67,7 +67,7 @@ const ArcEndCase kArcCases[] = {
     {"PieceAtTheRight", 100, 0, 120, 30, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pick, ArcEnd, ::testing::ValuesIn(kArcCases),
+INSTANTIATE_TEST_SUITE_P(Pick, ArcEnd, ::testing::ValuesIn(kArcEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

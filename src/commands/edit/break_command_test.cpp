@@ -11,21 +11,21 @@ namespace {
 constexpr int kBreak = 6020;
 
 // The line (0, 0)-(100, 0), element 0, broken by the reference a row gives.
-struct LineCase {
+struct BreakLineCase {
   const char* name;
   std::function<void(TrimTest&)> reference;  // gives the step-2 event
   double at;                                 // the break point on y = 0; NAN: refused
   const char* message;                       // the error shown, or ""
 };
 
-class BreakLineCases : public TrimTest, public ::testing::WithParamInterface<LineCase> {
+class BreakLineCases : public TrimTest, public ::testing::WithParamInterface<BreakLineCase> {
  public:
   using TrimTest::Click;
   using TrimTest::Pick;
 };
 
 TEST_P(BreakLineCases, SplitsOrRefuses) {
-  const LineCase& c = GetParam();
+  const BreakLineCase& c = GetParam();
   const int line = Line(0, 0, 100, 0, 3, 2, 2);
   Start(kBreak);
   EXPECT_EQ(Prompt(), "切断する要素を選択して下さい");
@@ -57,7 +57,7 @@ TEST_P(BreakLineCases, SplitsOrRefuses) {
   EXPECT_EQ(Step(), 1);
 }
 
-const LineCase kLineCases[] = {
+const BreakLineCase kBreakLineCases[] = {
     {"ReferenceLine",
      [](TrimTest& t) {
        const int r = t.Line(40, -10, 40, 10);
@@ -91,7 +91,7 @@ const LineCase kLineCases[] = {
      NAN, "この直線とは平行です。"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Break, BreakLineCases, ::testing::ValuesIn(kLineCases),
+INSTANTIATE_TEST_SUITE_P(Break, BreakLineCases, ::testing::ValuesIn(kBreakLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrimTest, BreakingCircleGivesTwoArcsAndUndoesInTwoSteps) {

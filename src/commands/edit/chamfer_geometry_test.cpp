@@ -9,7 +9,7 @@
 namespace qz::testing {
 namespace {
 
-constexpr double kTol = 1e-6;
+constexpr double kChamferTol = 1e-6;
 
 double Dist(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
@@ -77,14 +77,14 @@ TEST(ChamferCandidates, PointsLieOnTheirElementsAtTheSizeFromTheCorner) {
     ASSERT_EQ(list.count, tc.count);
     for (int i = 0; i < list.count; ++i) {
       const ChamferCandidate& k = list.items[i];
-      EXPECT_NEAR(tc.e1.DistanceTo(k.p1x, k.p1y), 0, kTol) << "candidate " << i;
-      EXPECT_NEAR(tc.e2.DistanceTo(k.p2x, k.p2y), 0, kTol) << "candidate " << i;
-      EXPECT_NEAR(k.mx, (k.p1x + k.p2x) / 2, kTol);
-      EXPECT_NEAR(k.my, (k.p1y + k.p2y) / 2, kTol);
+      EXPECT_NEAR(tc.e1.DistanceTo(k.p1x, k.p1y), 0, kChamferTol) << "candidate " << i;
+      EXPECT_NEAR(tc.e2.DistanceTo(k.p2x, k.p2y), 0, kChamferTol) << "candidate " << i;
+      EXPECT_NEAR(k.mx, (k.p1x + k.p2x) / 2, kChamferTol);
+      EXPECT_NEAR(k.my, (k.p1y + k.p2y) / 2, kChamferTol);
       bool fromACorner = false;
       for (const auto& [xx, xy] : tc.corners)
-        fromACorner |= std::fabs(Dist(xx, xy, k.p1x, k.p1y) - tc.c) < kTol &&
-                       std::fabs(Dist(xx, xy, k.p2x, k.p2y) - tc.c) < kTol;
+        fromACorner |= std::fabs(Dist(xx, xy, k.p1x, k.p1y) - tc.c) < kChamferTol &&
+                       std::fabs(Dist(xx, xy, k.p2x, k.p2y) - tc.c) < kChamferTol;
       EXPECT_TRUE(fromACorner) << "candidate " << i;
     }
   }
@@ -166,19 +166,19 @@ TEST(CornerMeetPoint, LineOrCircleWithACircle) {
     double x = -99, y = -99;
     if (tc.e1.isLine) LineCircleMeetPoint(tc.e1.line, tc.e2.circle, tc.qx, tc.qy, x, y);
     else CircleCircleMeetPoint(tc.e1.circle, tc.e2.circle, tc.qx, tc.qy, x, y);
-    EXPECT_NEAR(x, tc.x, kTol);
-    EXPECT_NEAR(y, tc.y, kTol);
+    EXPECT_NEAR(x, tc.x, kChamferTol);
+    EXPECT_NEAR(y, tc.y, kChamferTol);
   }
 }
 
 TEST(CornerMeetPoint, PointBeyondContinuesFromAThroughB) {
   double x = 0, y = 0;
   PointBeyond(0, 0, 3, 4, 5, x, y);
-  EXPECT_NEAR(x, 6, kTol);
-  EXPECT_NEAR(y, 8, kTol);
+  EXPECT_NEAR(x, 6, kChamferTol);
+  EXPECT_NEAR(y, 8, kChamferTol);
   PointBeyond(1, 1, 1, 1, 5, x, y);  // no direction: B itself
-  EXPECT_NEAR(x, 1, kTol);
-  EXPECT_NEAR(y, 1, kTol);
+  EXPECT_NEAR(x, 1, kChamferTol);
+  EXPECT_NEAR(y, 1, kChamferTol);
 }
 
 }  // namespace

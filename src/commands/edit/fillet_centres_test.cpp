@@ -10,7 +10,7 @@
 namespace qz::testing {
 namespace {
 
-constexpr double kTol = 1e-6;
+constexpr double kCentreTol = 1e-6;
 
 TEST(TangentCentres, LineLineInTheirSideOrder) {
   // Signed distances (left positive) from the first and the second line.
@@ -20,8 +20,8 @@ TEST(TangentCentres, LineLineInTheirSideOrder) {
   ASSERT_EQ(list.count, 4);
   for (int i = 0; i < 4; ++i) {
     const TangentCentre& c = list.items[static_cast<std::size_t>(i)];
-    EXPECT_NEAR(SignedLineDistance(-10, 0, 10, 0, c.x, c.y), expected[i][0], kTol) << i;
-    EXPECT_NEAR(SignedLineDistance(1, -10, 3, 10, c.x, c.y), expected[i][1], kTol) << i;
+    EXPECT_NEAR(SignedLineDistance(-10, 0, 10, 0, c.x, c.y), expected[i][0], kCentreTol) << i;
+    EXPECT_NEAR(SignedLineDistance(1, -10, 3, 10, c.x, c.y), expected[i][1], kCentreTol) << i;
   }
   TangentCentreList parallel;
   TangentCentresLineLine(0, 0, 10, 0, 0, 5, 10, 5, 2, parallel);
@@ -50,9 +50,9 @@ TEST(TangentCentres, LineCircleTouchBoth) {
     ASSERT_EQ(list.count, tc.count);
     for (int i = 0; i < list.count; ++i) {
       const TangentCentre& c = list.items[static_cast<std::size_t>(i)];
-      EXPECT_NEAR(std::fabs(c.y), tc.r, kTol) << i;
+      EXPECT_NEAR(std::fabs(c.y), tc.r, kCentreTol) << i;
       const double d = PointDistance(c.x, c.y, tc.cx, tc.cy);
-      EXPECT_TRUE(std::fabs(d - (tc.r + tc.R)) < kTol || std::fabs(d - std::fabs(tc.r - tc.R)) < kTol)
+      EXPECT_TRUE(std::fabs(d - (tc.r + tc.R)) < kCentreTol || std::fabs(d - std::fabs(tc.r - tc.R)) < kCentreTol)
           << i << " at distance " << d;
     }
   }
@@ -80,7 +80,7 @@ TEST(TangentCentres, CircleCircleTouchBoth) {
       const TangentCentre& c = list.items[static_cast<std::size_t>(i)];
       for (const auto& [ox, rr] : {std::pair{0.0, 5.0}, std::pair{tc.cx2, tc.R2}}) {
         const double d = PointDistance(c.x, c.y, ox, 0);
-        EXPECT_TRUE(std::fabs(d - (tc.r + rr)) < kTol || std::fabs(d - std::fabs(tc.r - rr)) < kTol)
+        EXPECT_TRUE(std::fabs(d - (tc.r + rr)) < kCentreTol || std::fabs(d - std::fabs(tc.r - rr)) < kCentreTol)
             << i << " at distance " << d << " from " << ox;
       }
     }

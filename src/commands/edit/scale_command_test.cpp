@@ -14,7 +14,6 @@
 namespace qz::testing {
 namespace {
 
-constexpr double kEps = 1e-9;
 
 class ScaleTest : public TransformTest {
  protected:

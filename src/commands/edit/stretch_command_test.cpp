@@ -15,7 +15,6 @@
 namespace qz::testing {
 namespace {
 
-constexpr double kEps = 1e-9;
 
 class StretchTest : public TransformTest {
  protected:

@@ -11,7 +11,6 @@
 namespace qz::testing {
 namespace {
 
-constexpr double kEps = 1e-9;
 
 class MoveTest : public TransformTest {};
 

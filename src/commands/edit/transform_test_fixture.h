@@ -14,6 +14,9 @@
 
 namespace qz::testing {
 
+// Tolerance of the transform tests' coordinates.
+inline constexpr double kEps = 1e-9;
+
 class TransformTest : public DrawTest {
  protected:
   void SetUp() override {

@@ -15,7 +15,7 @@ struct Seg {
 };
 
 // The picked line runs from (0, 0) to (100, 0) and is element 0.
-struct LineCase {
+struct TrimLineCase {
   const char* name;
   std::function<void(TrimTest&)> others;
   double pickX;
@@ -23,10 +23,10 @@ struct LineCase {
   std::vector<int> ops;       // undo operations, oldest first
 };
 
-class TrimLineCases : public TrimTest, public ::testing::WithParamInterface<LineCase> {};
+class TrimLineCases : public TrimTest, public ::testing::WithParamInterface<TrimLineCase> {};
 
 TEST_P(TrimLineCases, TrimsThePickedPiece) {
-  const LineCase& c = GetParam();
+  const TrimLineCase& c = GetParam();
   Line(0, 0, 100, 0, 3, 2, 2);
   c.others(*this);
   const int before = Count();
@@ -55,7 +55,7 @@ TEST_P(TrimLineCases, TrimsThePickedPiece) {
 
 void Vertical(TrimTest& t, double x) { t.Line(x, -10, x, 10); }
 
-const LineCase kLineCases[] = {
+const TrimLineCase kTrimLineCases[] = {
     {"NothingCrossesDeletesWhole", [](TrimTest&) {}, 50, {}, {UO_DELETED}},
     {"CrossingAtOwnEndCountsNot", [](TrimTest& t) { Vertical(t, 100); }, 50, {}, {UO_DELETED}},
     {"OneCrossingPickedBefore", [](TrimTest& t) { Vertical(t, 40); }, 10, {{40, 0, 100, 0}},
@@ -128,7 +128,7 @@ const LineCase kLineCases[] = {
      10, {}, {UO_DELETED}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Line, TrimLineCases, ::testing::ValuesIn(kLineCases),
+INSTANTIATE_TEST_SUITE_P(Line, TrimLineCases, ::testing::ValuesIn(kTrimLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Circle of radius 10 at the origin, crossed by y = 5 at 30 and 150 degrees.
@@ -182,17 +182,17 @@ TEST_F(TrimTest, CircleTouchedOnceOrNeverIsDeleted) {
 
 // Arc of radius 10 from -60 to 60 degrees, crossed by x = 8 at about +-36.87
 // degrees; the crossing below 0 is brought into the arc's own range.
-struct ArcCase {
+struct TrimArcCase {
   const char* name;
   double pickDeg;
   double startDeg, endDeg;
   double addedStartDeg, addedEndDeg;  // NAN when nothing is added
 };
 
-class TrimArcCases : public TrimTest, public ::testing::WithParamInterface<ArcCase> {};
+class TrimArcCases : public TrimTest, public ::testing::WithParamInterface<TrimArcCase> {};
 
 TEST_P(TrimArcCases, TrimsTheArc) {
-  const ArcCase& c = GetParam();
+  const TrimArcCase& c = GetParam();
   const int arc = Arc(0, 0, 10, -60, 60, 6);
   Line(8, -20, 8, 20);
   const int before = Count();
@@ -219,13 +219,13 @@ TEST_P(TrimArcCases, TrimsTheArc) {
 }
 
 // 1 and -1 stand for the crossing angles +-36.87.
-const ArcCase kArcCases[] = {
+const TrimArcCase kTrimArcCases[] = {
     {"NearStart", -50, -1, 60, NAN, NAN},
     {"NearEnd", 50, -60, 1, NAN, NAN},
     {"MiddleSplits", 0, -60, -1, 1, 60},
 };
 
-INSTANTIATE_TEST_SUITE_P(Arc, TrimArcCases, ::testing::ValuesIn(kArcCases),
+INSTANTIATE_TEST_SUITE_P(Arc, TrimArcCases, ::testing::ValuesIn(kTrimArcCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrimTest, ArcCrossedOnlyNextToItsEndIsDeleted) {

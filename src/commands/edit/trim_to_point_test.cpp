@@ -28,7 +28,7 @@ TEST_P(LineToPoint, CutsOrExtends) {
   EXPECT_TRUE(UndoOps().empty());
 }
 
-const LineToPointCase kLineCases[] = {
+const LineToPointCase kLineToPointCases[] = {
     {"InsideKeepsPickedStartSide", {30, 0}, {10, 5}, 0, 30, true},
     {"InsideKeepsPickedEndSide", {30, 0}, {60, 5}, 30, 100, true},
     {"BeyondEndExtendsEnd", {130, 0}, {10, 0}, 0, 130, true},
@@ -36,7 +36,7 @@ const LineToPointCase kLineCases[] = {
     {"EmptyResultChangesNothing", {0.00001, 0}, {-1, 5}, 0, 100, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Trim, LineToPoint, ::testing::ValuesIn(kLineCases),
+INSTANTIATE_TEST_SUITE_P(Trim, LineToPoint, ::testing::ValuesIn(kLineToPointCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ArcToPointCase {
@@ -63,14 +63,14 @@ TEST_P(ArcToPoint, CutsOrExtends) {
   EXPECT_NEAR(Deg(el(i).Arc.EndAngle), c.endDeg, 1e-6);
 }
 
-const ArcToPointCase kArcCases[] = {
+const ArcToPointCase kArcToPointCases[] = {
     {"InsideKeepsPickedStartSide", 30, 0, 10, 0, 30},
     {"InsideKeepsPickedEndSide", 30, 0, 80, 30, 90},
     {"BeyondEndExtendsEnd", 120, 100, 0, 0, 120},
     {"BeforeStartExtendsStartBelowZero", 330, -10, 0, -30, 90},
 };
 
-INSTANTIATE_TEST_SUITE_P(Trim, ArcToPoint, ::testing::ValuesIn(kArcCases),
+INSTANTIATE_TEST_SUITE_P(Trim, ArcToPoint, ::testing::ValuesIn(kArcToPointCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrimTest, CircleToPointBecomesArc) {

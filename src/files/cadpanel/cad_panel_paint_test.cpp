@@ -9,11 +9,12 @@
 #include "files/cadpanel/cad_panel.h"
 #include "platform/dialogs.h"
 #include "platform/recording_canvas.h"
+#include "support/test_numbers.h"
 
 namespace qz {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using qz::testing::kPi;
 
 class CadPanelPaintTest : public ::testing::Test {
  protected:

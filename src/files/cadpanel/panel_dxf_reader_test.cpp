@@ -17,12 +17,13 @@
 #include "platform/text_cp932.h"
 #include "support/colour_oracle.h"
 #include "support/scratch_folder.h"
+#include "support/test_numbers.h"
 
 namespace qz {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kPi = 3.14159265358979323846;
+using qz::testing::kPi;
 
 using Groups = std::vector<std::pair<int, std::string>>;
 

@@ -17,12 +17,13 @@
 #include "files/cadpanel/cad_panel.h"
 #include "files/cadpanel/jww_reader.h"
 #include "platform/text_cp932.h"
+#include "support/test_numbers.h"
 
 namespace qz {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kPi = 3.14159265358979323846;
+using qz::testing::kPi;
 
 /// Little-endian writer for made-up JWW files.
 struct Bytes {

@@ -14,12 +14,13 @@
 
 #include "files/cadpanel/cad_panel.h"
 #include "platform/text_cp932.h"
+#include "support/test_numbers.h"
 
 namespace qz {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kPi = 3.14159265358979323846;
+using qz::testing::kPi;
 
 /// A feature file: the features of a composite figure placed at (10, 0)
 /// with scale 2, then the drawing sheet's own features.
