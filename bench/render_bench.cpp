@@ -1,5 +1,6 @@
 // Full repaint of a page of lines, arcs and texts into a 1920 x 1080
-// off-screen image on the raster canvas, for 10k, 100k and 1M elements;
+// off-screen image on the raster canvas, for 10k, 100k and 1M elements
+// (after a first repaint, reported apart as first_ms);
 // and the 100k page with only the lines, the arcs or the texts left, to see
 // what each kind costs.
 #include <benchmark/benchmark.h>
@@ -55,6 +56,12 @@ double Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, i
         window->Elements[static_cast<std::size_t>(i)].Deleted = 1;
     }
   }
+  // The first repaint of a window also makes its caches (text masks, the
+  // repaint workers' images): timed apart, as the first_ms counter.
+  const auto f0 = std::chrono::steady_clock::now();
+  qz::RepaintPage(*window, false);
+  state.counters["first_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
   double seconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -76,6 +83,20 @@ void BM_RepaintPage(benchmark::State& state) {
   if (const double goal = GoalSeconds(count); goal > 0) state.counters["goal_ratio"] = mean / goal;
 }
 BENCHMARK(BM_RepaintPage)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same repaints with the drawing shared among at most `threads`
+// threads (1: on the calling thread alone), from 10,000 elements on.
+void BM_RepaintPageThreads(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const qz::RepaintThreading saved = qz::GetRepaintThreading();
+  qz::SetRepaintThreading({static_cast<int>(state.range(1)), 10000});
+  const double mean = Repaint(state, MakeDrawing(count));
+  qz::SetRepaintThreading(saved);
+  if (const double goal = GoalSeconds(count); goal > 0) state.counters["goal_ratio"] = mean / goal;
+}
+BENCHMARK(BM_RepaintPageThreads)
+    ->ArgsProduct({{100000, 1000000}, {1, 2, 4, 6}})
+    ->Unit(benchmark::kMillisecond);
 
 // The lines (0), arcs (1) or texts (2) of the 100k page alone.
 void BM_RepaintOneKind(benchmark::State& state) {

@@ -1,6 +1,9 @@
 #include "cadlib/ci_table_generator.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "cadlib/ci_fields.h"
@@ -83,18 +86,19 @@ class TGenerator {
           for (int cc = c; cc < std::min(cols_, c + w); ++cc)
             if (owner_[Index(rr, cc)] < 0) owner_[Index(rr, cc)] = int(Index(r, c));
       }
-    // Each base cell as the table shows it, in its table style.
-    const TciDXFAcadTableStyle* style = TableStyleOf(t, conv);
-    CellMargins(*t, style, hMargin_, vMargin_);
-    styled_.resize(owner_.size());
-    static const TciAcadTableCell kNone;
+    // Each base cell the table holds as the table shows it, in its table
+    // style. The cells it does not hold (most of a large grid) are each one
+    // of the few empty cells their place in the grid makes (`Empty`).
+    style_ = TableStyleOf(t, conv);
+    CellMargins(*t, style_, hMargin_, vMargin_);
     for (int r = 0; r < rows_; ++r)
       for (int c = 0; c < cols_; ++c) {
         if (owner_[Index(r, c)] != int(Index(r, c))) continue;
+        const TciAcadTableCell* k = t_->FindCell(c, r);
+        if (!k) continue;
         int r2 = r, c2 = c;
         RangeEnd(r, c, r2, c2);
-        const TciAcadTableCell* k = t_->FindCell(c, r);
-        styled_[Index(r, c)] = StyledCell(*t, k ? *k : kNone, c, r, c2, r2, style);
+        styled_.emplace(Index(r, c), StyledCell(*t, *k, c, r, c2, r2, style_));
       }
   }
 
@@ -104,7 +108,7 @@ class TGenerator {
       for (int c = 0; c < cols_; ++c) {
         if (owner_[Index(r, c)] != int(Index(r, c))) continue;
         if (!t_->FindCell(c, r)) continue;
-        const TciAcadTableCell* k = &styled_[Index(r, c)];
+        const TciAcadTableCell* k = &styled_.at(Index(r, c));
         const TFRect box = MergedRect(r, c);
         if (k->BkColorOn) {
           auto* s = Make<TciDXFSolid>();
@@ -165,7 +169,21 @@ class TGenerator {
   };
 
   const TciCellBorderParam& BorderOf(int r, int c, int which) {
-    return styled_[std::size_t(owner_[Index(r, c)])].Borders[std::size_t(which)];
+    const std::size_t base = std::size_t(owner_[Index(r, c)]);
+    const auto it = styled_.find(base);
+    const TciAcadTableCell& k = it != styled_.end() ? it->second : Empty(int(base / std::size_t(cols_)), int(base % std::size_t(cols_)));
+    return k.Borders[std::size_t(which)];
+  }
+
+  /// A cell the table does not hold, styled: it is a range of its own, and
+  /// its style depends only on its row's kind (title, header, data) and on
+  /// which edges of the grid it is at.
+  const TciAcadTableCell& Empty(int r, int c) {
+    const std::size_t kind = std::size_t(std::min(r, 2)) * 8 + (r >= rows_ - 1 ? 4 : 0) + (c <= 0 ? 2 : 0) +
+                             (c >= cols_ - 1 ? 1 : 0);
+    std::optional<TciAcadTableCell>& k = empty_[kind];
+    if (!k) k = StyledCell(*t_, TciAcadTableCell{}, c, r, c, r, style_);
+    return *k;
   }
 
   /// The lines of one direction: level (the rows' top 5 and bottom 2
@@ -233,7 +251,9 @@ class TGenerator {
   int rows_, cols_;
   std::vector<int> owner_;
   std::vector<double> x_, y_;
-  std::vector<TciAcadTableCell> styled_;  // by the index of a base cell
+  const TciDXFAcadTableStyle* style_ = nullptr;
+  std::unordered_map<std::size_t, TciAcadTableCell> styled_;  // by the index of a base cell
+  std::array<std::optional<TciAcadTableCell>, 24> empty_;     // by `Empty`'s kind of place
   double hMargin_ = 0, vMargin_ = 0;
 };
 

@@ -332,6 +332,64 @@ TEST(TableBlocks, CellsTakeTheStyleOfTheirRowWhereTheyGiveNothing) {
   }
 }
 
+// The cells a table does not hold (a grid given by its counts only) take
+// the style of their place as held ones do, and a large grid of them is
+// drawn line for line: a file of two rows and 262,144 columns and nothing
+// else once took seconds and the memory of half a million styled cells.
+TEST(TableBlocks, CellsTheTableDoesNotHoldAreStyledByTheirPlace) {
+  {
+    TStyledTable tb;
+    for (int type : {cttData, cttTitle, cttHeader}) {
+      auto& b = tb.style->GetCellStyle(type).Borders;
+      for (int i = 0; i < 6; ++i) b[std::size_t(i)].Color = MakeColorCAD(acIndexColor, uint32_t(10 + i));
+    }
+    tb.t->SetNumCols(4);  // columns 2 and 3 (6 wide, as the last given) hold no cell
+    ASSERT_EQ(tb.t->FindCell(3, 2), nullptr);
+    ASSERT_NE(GenerateTableBlock(tb.t, &tb.conv), nullptr);
+    std::map<std::pair<double, double>, std::pair<double, uint32_t>> level;  // (y, from) -> (to, colour)
+    std::map<double, uint32_t> upright;                                       // x -> colour
+    for (TciDXFLine* l : tb.Lines(true))
+      level[{l->Point.Y, std::min(l->Point.X, l->Point1.X)}] = {std::max(l->Point.X, l->Point1.X), l->GetColorCAD().Color};
+    for (TciDXFLine* l : tb.Lines(false)) {
+      EXPECT_FALSE(upright.count(l->Point.X)) << "one line a column edge: " << l->Point.X;
+      upright[l->Point.X] = l->GetColorCAD().Color;
+    }
+    using Run = std::pair<double, uint32_t>;
+    EXPECT_EQ(level.size(), 4u);
+    EXPECT_EQ(level[std::pair(0.0, 0.0)], Run(22, 10));   // top, held and empty cells alike
+    EXPECT_EQ(level[std::pair(-1.0, 0.0)], Run(22, 11));  // inside
+    EXPECT_EQ(level[std::pair(-3.0, 0.0)], Run(22, 11));
+    EXPECT_EQ(level[std::pair(-5.0, 0.0)], Run(22, 12));  // bottom
+    EXPECT_EQ(upright, (std::map<double, uint32_t>{{0, 13}, {4, 14}, {10, 14}, {16, 14}, {22, 15}}));
+  }
+  {
+    TciDXFConverter conv;
+    LoadDXF(conv, "0\nSECTION\n2\nENTITIES\n0\nACAD_TABLE\n10\n0\n20\n0\n100\nAcDbTable\n91\n2\n92\n262144\n"
+                  "141\n0.5\n142\n1\n0\nENDSEC\n0\nEOF\n");
+    auto* t = dynamic_cast<TciDXFAcadTable*>(conv.GetLayout(0)->GetPaperSpaceBlock()->GetEntity(0));
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->GetNumCols(), 262144);
+    ASSERT_EQ(t->CellCount(), 0);
+    TciDXFBlock* b = t->GetBlock();
+    ASSERT_TRUE(b);
+    int level = 0, upright = 0;
+    double right = 0;
+    for (int i = 0; i < b->GetCount(); ++i) {
+      auto* l = dynamic_cast<TciDXFLine*>(b->GetEntity(i));
+      ASSERT_TRUE(l) << i;
+      if (l->Point.Y == l->Point1.Y) {
+        ++level;
+      } else {
+        ++upright;
+        right = std::max(right, l->Point.X);
+      }
+    }
+    EXPECT_EQ(level, 3);  // the top, between the rows, the bottom: each one run
+    EXPECT_EQ(upright, 262145);
+    EXPECT_EQ(right, 262144);
+  }
+}
+
 // The groups of one entity of a DXF file, in order.
 using TGroups = std::vector<std::pair<int, std::string>>;
 

@@ -12,6 +12,10 @@
 
 namespace qz {
 
+/// Maps the pages of [p, p + bytes) for writing in one call where the
+/// system can (Linux 5.14 and later); elsewhere they come on first write.
+void PopulatePages(void* p, std::size_t bytes);
+
 /// Chunked array of T, growing ChunkSize records at a time. With ZeroFill
 /// false a trivial record's chunk is left as the allocator gives it: for
 /// stores whose slots are always written before they are read (the undo

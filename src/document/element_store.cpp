@@ -1,5 +1,9 @@
 // The element store of a drawing window: record slots, the string table,
 // default pens and the live-element count.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +13,19 @@
 #include "appstate/main_window_state.h"
 
 namespace qz {
+
+void PopulatePages(void* p, std::size_t bytes) {
+#ifndef MADV_POPULATE_WRITE
+  constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (!p || page == 0) return;
+  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
+  // Whole pages inside the block only; a system without the call leaves them to the first write.
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
 namespace {
 
 constexpr const char* kOutOfMemory = "Failed to acquire memory for the DB.";

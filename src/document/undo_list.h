@@ -78,8 +78,16 @@ class UndoEntryList {
   void Push(std::int32_t step, std::uint8_t op, std::int32_t index, const tgDrawBase* image) {
     std::int32_t slot = -1;
     if (image) {
-      // The copies grow a chunk at a time and are never moved.
-      if (imageCount_ >= images_.Length() && !images_.Grow()) throw std::bad_alloc();
+      // The copies grow a chunk at a time and are never moved. A chunk
+      // grown here is about to be filled: its pages are mapped in one
+      // call instead of one fault each (a large step's copies took most of
+      // their time in faults). Chunks grown to receive whole chunks by
+      // MoveRunsTo are not, as they are never written.
+      if (imageCount_ >= images_.Length()) {
+        if (!images_.Grow()) throw std::bad_alloc();
+        PopulatePages(&images_[imageCount_],
+                      (images_.Length() - imageCount_) * sizeof(tgDrawBase));
+      }
       slot = static_cast<std::int32_t>(imageCount_);
       images_[imageCount_++] = *image;
     }

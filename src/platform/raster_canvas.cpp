@@ -93,12 +93,15 @@ struct RasterCanvas::Target {
   TFont last_font;
   int last_font_index = -1;
   std::unordered_map<ShortKey, TextMask, ShortKeyHash> short_masks;
-  // Direct-mapped front of short_masks, by the low bits of the hash.
+  // Direct-mapped front of short_masks, by the low bits of the hash: made
+  // with the first text, large enough for the masks of a drawing whose
+  // texts take many angles (each character of each angle is a mask).
   struct RecentMask {
     ShortKey key;
     const TextMask* mask = nullptr;
   };
-  std::array<RecentMask, 1024> recent{};
+  static constexpr std::size_t kRecentMasks = 8192;
+  std::vector<RecentMask> recent;
   std::unordered_map<std::string, TextMask> masks;
   std::size_t mask_runs = 0;
 
@@ -712,7 +715,7 @@ constexpr std::size_t kMaxFonts = 2048;
 constexpr std::size_t kMaxWidths = 16384;
 
 void ClearMasks(RasterCanvas::Target& t) {
-  t.recent.fill({});
+  std::fill(t.recent.begin(), t.recent.end(), RasterCanvas::Target::RecentMask{});
   t.short_masks.clear();
   t.masks.clear();
   t.mask_runs = 0;
@@ -863,6 +866,7 @@ const TextMask& MaskOf(RasterCanvas::Target& t, FontEntry& f, int font_index, in
       bytes |= std::uint64_t(static_cast<unsigned char>(cp932[i])) << (8 * i);
     key.b = bytes << 16 | std::uint64_t(cp932.size()) << 8 | align;
     const std::size_t hash = RasterCanvas::Target::ShortKeyHash()(key);
+    if (t.recent.empty()) t.recent.resize(RasterCanvas::Target::kRecentMasks);
     auto& slot = t.recent[hash & (t.recent.size() - 1)];
     if (slot.mask && slot.key == key) return *slot.mask;
     auto it = t.short_masks.find(key);

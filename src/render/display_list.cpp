@@ -22,10 +22,11 @@ bool DrawTriangle(TMDIChild& w, const tgDrawBuf& e) {
     if (ClipOutcode(w, p[i].x, p[i].y) == 0) any_inside = true;
   }
   if (!any_inside) return false;
-  platform::Canvas& c = *RendererOf(w).Canvas;
-  c.Pen.Color = PaletteColor(w.PenColor);
+  ScreenRenderer& r = RendererOf(w);
+  platform::Canvas& c = *r.Canvas;
+  c.Pen.Color = PaletteColor(*r.PenColor);
   c.Brush.Style = platform::TBrushStyle::bsSolid;
-  c.Brush.Color = PaletteColor(e.Kind == DB_HOLLOW_TRIANGLE ? PAL_BACKGROUND : w.PenColor);
+  c.Brush.Color = PaletteColor(e.Kind == DB_HOLLOW_TRIANGLE ? PAL_BACKGROUND : *r.PenColor);
   const platform::TPoint pts[3] = {{Trunc(p[0].x), Trunc(p[0].y)},
                                    {Trunc(p[1].x), Trunc(p[1].y)},
                                    {Trunc(p[2].x), Trunc(p[2].y)}};
@@ -40,10 +41,11 @@ bool DrawDisc(TMDIChild& w, const tgDrawBuf& e) {
   if (s.x + r < w.ClipRect[0] || s.x - r > w.ClipRect[2] || s.y + r < w.ClipRect[1] ||
       s.y - r > w.ClipRect[3])
     return false;
-  platform::Canvas& c = *RendererOf(w).Canvas;
-  c.Pen.Color = PaletteColor(w.PenColor);
+  ScreenRenderer& renderer = RendererOf(w);
+  platform::Canvas& c = *renderer.Canvas;
+  c.Pen.Color = PaletteColor(*renderer.PenColor);
   c.Brush.Style = platform::TBrushStyle::bsSolid;
-  c.Brush.Color = PaletteColor(e.Kind == DB_HOLLOW_DISC ? PAL_BACKGROUND : w.PenColor);
+  c.Brush.Color = PaletteColor(e.Kind == DB_HOLLOW_DISC ? PAL_BACKGROUND : *renderer.PenColor);
   c.Ellipse(Trunc(s.x - r), Trunc(s.y - r), Trunc(s.x + r), Trunc(s.y + r));
   return true;
 }
@@ -58,9 +60,9 @@ void AddDrawBuf(TMDIChild& window, int kind, const std::array<double, 8>& d,
   if (r.DrawBufCount >= kDrawBufLimit) return;
   tgDrawBuf& e = r.DrawBuf[static_cast<std::size_t>(r.DrawBufCount)];
   e.Kind = static_cast<std::uint8_t>(kind);
-  e.Color = static_cast<std::uint8_t>(window.PenColor);
-  e.LineType = static_cast<std::uint8_t>(window.PenLineType);
-  e.Width = static_cast<std::uint8_t>(window.PenWidth);
+  e.Color = static_cast<std::uint8_t>(*r.PenColor);
+  e.LineType = static_cast<std::uint8_t>(*r.PenLineType);
+  e.Width = static_cast<std::uint8_t>(*r.PenWidth);
   e.D = d;
   if (kind > DB_ARC) {
     e.Text.assign(text);

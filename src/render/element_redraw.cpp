@@ -63,11 +63,12 @@ namespace {
 
 // The highlight pen: solid, in `colour`, one pixel wider than the element.
 void SetHighlightPen(TMDIChild& window, platform::Canvas& c, const tgDrawBase& e, int colour) {
-  window.PenColor = colour;
-  window.PenLineType = 0;
-  window.PenWidth = e.Width + 1;
+  ScreenRenderer& r = RendererOf(window);
+  *r.PenColor = colour;
+  *r.PenLineType = 0;
+  *r.PenWidth = e.Width + 1;
   c.Pen.Style = platform::TPenStyle::psSolid;
-  c.Pen.Width = window.PenWidth;
+  c.Pen.Width = *r.PenWidth;
   c.Pen.Color = PaletteColor(colour);
   c.Font.Color = c.Pen.Color;
 }

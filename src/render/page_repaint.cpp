@@ -1,14 +1,21 @@
 #include "render/page_repaint.h"
 
 #include <algorithm>
+#include <sched.h>
+
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "files/title_frame_file.h"
+#include "platform/app_fonts.h"
 #include "platform/dialogs.h"
 #include "render/dim_working_sizes.h"
 #include "render/element_redraw.h"
@@ -118,26 +125,21 @@ bool Overlap(const platform::TRect& a, const platform::TRect& b) {
   return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
 }
 
-// The elements of the page as a repaint draws them: first the other layers
-// of the current page and the other shown pages, then the current layer
-// over everything else. With `within`, only those whose box meets it (and
-// those of kinds without a simple box).
-void DrawPageElements(TMDIChild& window, const tgPage* page, const platform::TRect* within) {
-  ScreenSwitches& sw = MainScreenSwitches();
+// The elements of the page as a repaint draws them, in order: first the
+// other layers of the current page and the other shown pages, then the
+// current layer over everything else, each with the colour it is drawn in.
+// With `within`, only those whose box meets it (and those of kinds without
+// a simple box). Hidden elements are marked not shown and passed over.
+template <typename Visit>
+void ForEachInPassOrder(TMDIChild& window, const tgPage* page, const platform::TRect* within,
+                        Visit&& visit) {
+  const ScreenSwitches& sw = MainScreenSwitches();
   auto outside = [&](const tgDrawBase& e) {
     platform::TRect box;
     return within && SimpleScreenBox(window, e, box) && !Overlap(box, *within);
   };
   const int count = window.ElementCount;
   const int under_edit = window.MovingElement;
-  // Elements of a kind no one draws (a damaged file's) are told once a
-  // repaint, not once each: one box for the whole page, the pass goes on.
-  bool told = false;
-  auto unknown_kind = [&told] {
-    if (told) return;
-    told = true;
-    ReportUnknownKind();
-  };
   // First pass: other layers of the current page and the other shown pages.
   for (int i = 0; i < count; ++i) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
@@ -160,12 +162,7 @@ void DrawPageElements(TMDIChild& window, const tgPage* page, const platform::TRe
         continue;
       colour = sw.BackPageColour ? int(e.Color) : int(PAL_BACK_PAGE);
     }
-    SetDrawPen(window, colour, e.LineType, e.Width);
-    const int shown = DrawElementShape(window, e);
-    if (shown < 0)
-      unknown_kind();
-    else
-      e.Shown = static_cast<std::uint8_t>(shown);
+    if (!visit(i, e, colour)) return;
   }
   // Second pass: the current layer, drawn over everything else.
   for (int i = 0; i < count; ++i) {
@@ -176,17 +173,166 @@ void DrawPageElements(TMDIChild& window, const tgPage* page, const platform::TRe
       continue;
     }
     if (i == under_edit || outside(e)) continue;
-    SetDrawPen(window, e.Trapped ? int(PAL_TRAP) : int(e.Color), e.LineType, e.Width);
-    const int shown = DrawElementShape(window, e);
-    if (shown < 0)
-      unknown_kind();
-    else
-      e.Shown = static_cast<std::uint8_t>(shown);
+    if (!visit(i, e, e.Trapped ? int(PAL_TRAP) : int(e.Color))) return;
   }
+}
 
+void DrawPageElements(TMDIChild& window, const tgPage* page, const platform::TRect* within) {
+  // Elements of a kind no one draws (a damaged file's) are told once a
+  // repaint, not once each: one box for the whole page, the pass goes on.
+  bool told = false;
+  ForEachInPassOrder(window, page, within, [&](int, tgDrawBase& e, int colour) {
+    SetDrawPen(window, colour, e.LineType, e.Width);
+    const int shown = DrawElementShape(window, e);
+    if (shown >= 0) {
+      e.Shown = static_cast<std::uint8_t>(shown);
+    } else if (!told) {
+      told = true;
+      ReportUnknownKind();
+    }
+    return true;
+  });
+}
+
+RepaintThreading& Threading() {
+  static RepaintThreading threading = [] {
+    RepaintThreading t;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0
+                           ? CPU_COUNT(&cpus)
+                           : static_cast<int>(std::thread::hardware_concurrency());
+    t.threads = std::clamp(usable, 1, 8);
+    return t;
+  }();
+  return threading;
+}
+
+// Kinds whose screen drawing touches nothing but the renderer it is given
+// and the element (no display list, no file cache, no message): these may
+// be drawn by the repaint workers.
+bool WorkerDrawsKind(int kind) {
+  switch (kind) {
+    case EK_POINT: case EK_LINE: case EK_CIRCLE: case EK_ARC: case EK_ELLIPSE: case EK_CURVE:
+    case EK_HATCH: case EK_TEXT: case EK_MULTI_TEXT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The elements of the page drawn into `image` by several threads: each
+// draws a consecutive slice of the pass order on an image of its own
+// cleared to 0 (no drawn pixel is 0: every colour is opaque), then the
+// slices are laid over `image` in order, a later slice's pixels over an
+// earlier one's, so the picture is the one a single pass draws (drawing is
+// opaque and aliased: an element's pixels do not depend on what lies
+// under them). Taking a slice over clears its image for the next repaint. False (and
+// nothing drawn) when the page is too small to gain by it or holds kinds
+// the workers do not draw.
+bool DrawPageElementsThreaded(TMDIChild& window, const tgPage* page, platform::Bitmap& image) {
+  const RepaintThreading cfg = Threading();
+  if (cfg.threads < 2 || window.ElementCount < cfg.fromElements || image.Empty()) return false;
+  ScreenRenderer& r = RendererOf(window);
+  std::vector<std::int32_t>& order = r.PassOrder;
+  order.clear();
+  bool drawable = true;
+  ForEachInPassOrder(window, page, nullptr, [&](int i, tgDrawBase& e, int colour) {
+    if (!WorkerDrawsKind(e.Kind)) return drawable = false;
+    order.push_back(i);
+    order.push_back(colour);
+    return true;
+  });
+  const std::size_t n = order.size() / 2;
+  if (!drawable || n < static_cast<std::size_t>(cfg.fromElements)) return false;
+
+  // Texts need the program's Qt application; it is made on the first text
+  // drawn, and never on a worker's thread.
+  platform::EnsureGuiApplication();
+  const std::size_t threads = static_cast<std::size_t>(cfg.threads);
+  const int width = image.Width(), height = image.Height();
+  platform::Canvas& main = *r.Canvas;
+  std::vector<ScreenRenderer*> workers;
+  for (std::size_t t = 0; t < threads; ++t) {
+    ScreenRenderer& w = r.RepaintWorker(t, width, height);
+    w.Canvas->Pen = main.Pen;
+    w.Canvas->Brush = main.Brush;
+    w.Canvas->Font = main.Font;
+    *w.PenColor = *r.PenColor;
+    *w.PenLineType = *r.PenLineType;
+    *w.PenWidth = *r.PenWidth;
+    workers.push_back(&w);
+  }
+  auto run = [threads](const std::function<void(std::size_t)>& part) {
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(part, t);
+    part(0);
+    for (std::thread& th : pool) th.join();
+  };
+  run([&](std::size_t t) {
+    ScreenRenderer& w = *workers[t];
+    const WorkerRendererScope scope(w);
+    const std::size_t from = n * t / threads, to = n * (t + 1) / threads;
+    for (std::size_t k = from; k < to; ++k) {
+      tgDrawBase& e = window.Elements[static_cast<std::size_t>(order[2 * k])];
+      SetDrawPen(window, order[2 * k + 1], e.LineType, e.Width);
+      e.Shown = static_cast<std::uint8_t>(DrawElementShape(window, e) > 0);
+    }
+  });
+  // The slices over the image, a band of rows per thread, row by row so
+  // that the image's row stays in the cache while each slice is laid on it.
+  run([&](std::size_t t) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t y0 = static_cast<std::size_t>(height) * t / threads;
+    const std::size_t y1 = static_cast<std::size_t>(height) * (t + 1) / threads;
+    for (std::size_t y = y0; y < y1; ++y) {
+      std::uint32_t* out = image.Bits() + y * w;
+      for (ScreenRenderer* worker : workers) {
+        std::uint32_t* in = worker->OwnSurface()->Bits() + y * w;
+        // Most of a slice's image is empty: blocks of 16 pixels (a cache
+        // line) that hold nothing are passed over without a write.
+        constexpr std::size_t kBlock = 16;
+        std::size_t x = 0;
+        for (; x + kBlock <= w; x += kBlock) {
+          std::uint64_t any = 0;
+          for (std::size_t k = 0; k < kBlock; k += 2) {
+            std::uint64_t two;
+            std::memcpy(&two, in + x + k, sizeof two);
+            any |= two;
+          }
+          if (any == 0) continue;
+          for (std::size_t k = x; k < x + kBlock; ++k) {
+            const std::uint32_t v = in[k];
+            out[k] = v != 0 ? v : out[k];
+            in[k] = 0;
+          }
+        }
+        for (; x < w; ++x) {
+          const std::uint32_t v = in[x];
+          out[x] = v != 0 ? v : out[x];
+          in[x] = 0;
+        }
+      }
+    }
+  });
+  // The pen and canvas as the last element left them, as after one pass.
+  const ScreenRenderer& last = *workers.back();
+  main.Pen = last.Canvas->Pen;
+  main.Brush = last.Canvas->Brush;
+  main.Font = last.Canvas->Font;
+  *r.PenColor = *last.PenColor;
+  *r.PenLineType = *last.PenLineType;
+  *r.PenWidth = *last.PenWidth;
+  return true;
 }
 
 }  // namespace
+
+RepaintThreading GetRepaintThreading() { return Threading(); }
+void SetRepaintThreading(const RepaintThreading& threading) {
+  Threading() = {std::clamp(threading.threads, 1, 64), std::max(1, threading.fromElements)};
+}
 
 void DrawGrid(TMDIChild& window) {
   const auto& clip = window.ClipRect;
@@ -284,7 +430,7 @@ void RepaintPage(TMDIChild& window, bool straight) {
   if (sw.GridShown) DrawGrid(window);
   DrawPageFrame(window, PAL_TITLE);
 
-  DrawPageElements(window, page, nullptr);
+  if (!image || !DrawPageElementsThreaded(window, page, *image)) DrawPageElements(window, page, nullptr);
 
   if (window.TempPreviewCount != 0) DrawTempPreview(window);
   if (window.ContourMode != 0 && r.Hooks.HighlightContour) r.Hooks.HighlightContour(window);

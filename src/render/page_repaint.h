@@ -17,6 +17,18 @@ struct tgPage;
 /// Paints the current page: straight = true on the window's own canvas,
 /// false into the off-screen image, then copied to the window.
 void RepaintPage(TMDIChild& window, bool straight);
+
+/// How a repaint into the off-screen image shares the drawing of a large
+/// page among threads: at most `threads` (1: the page is drawn on the
+/// calling thread alone), when the page holds at least `fromElements`
+/// elements to draw. The picture is the same either way. By default as
+/// many threads as the process may run on (at most 8), from 30,000 elements.
+struct RepaintThreading {
+  int threads = 1;
+  int fromElements = 30000;
+};
+RepaintThreading GetRepaintThreading();
+void SetRepaintThreading(const RepaintThreading& threading);
 /// After elements were erased (drawn in the background colour): draws again,
 /// on the window, the grid, the paper and title frame and the elements that
 /// lay under their boxes, so that nothing they crossed is left with a gap.

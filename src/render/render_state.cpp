@@ -1,5 +1,6 @@
 #include "render/render_state.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "document/mdi_child.h"
@@ -24,6 +25,8 @@ struct Registry {
 constinit const TMDIChild* last_window = nullptr;
 constinit ScreenRenderer* last_renderer = nullptr;
 void ForgetLast() { last_window = nullptr, last_renderer = nullptr; }
+// A repaint worker's renderer, on the worker's thread.
+constinit thread_local ScreenRenderer* worker_renderer = nullptr;
 
 Registry& TheRegistry() {
   static Registry registry;
@@ -44,7 +47,9 @@ ToolSwitches& MainToolSwitches() {
 
 ScreenRenderer::ScreenRenderer(TMDIChild& window, platform::Canvas& windowCanvas,
                                platform::Bitmap* offscreen)
-    : Window(window), WindowCanvas(&windowCanvas), Canvas(&windowCanvas), offscreen_(offscreen) {
+    : Window(window), PenColor(&window.PenColor), PenLineType(&window.PenLineType),
+      PenWidth(&window.PenWidth), WindowCanvas(&windowCanvas), Canvas(&windowCanvas),
+      offscreen_(offscreen) {
   auto& reg = TheRegistry();
   ForgetLast();
   reg.detached.erase(&window);
@@ -64,7 +69,8 @@ ScreenRenderer::ScreenRenderer(TMDIChild& window, platform::Canvas& windowCanvas
 }
 
 ScreenRenderer::ScreenRenderer(TMDIChild& window, std::unique_ptr<platform::Bitmap> own_surface)
-    : Window(window), WindowCanvas(nullptr), Canvas(nullptr), offscreen_(nullptr),
+    : Window(window), PenColor(&window.PenColor), PenLineType(&window.PenLineType),
+      PenWidth(&window.PenWidth), WindowCanvas(nullptr), Canvas(nullptr), offscreen_(nullptr),
       own_surface_(std::move(own_surface)) {
   WindowCanvas = &own_surface_->GetCanvas();
   Canvas = WindowCanvas;
@@ -90,7 +96,31 @@ platform::Bitmap& ScreenRenderer::OffscreenImage() {
   return *own_offscreen_;
 }
 
+ScreenRenderer& ScreenRenderer::RepaintWorker(std::size_t i, int width, int height) {
+  while (workers_.size() <= i) {
+    std::unique_ptr<ScreenRenderer> worker(
+        new ScreenRenderer(Window, std::make_unique<platform::Bitmap>(width, height)));
+    worker->PenColor = &worker->own_pen_[0];
+    worker->PenLineType = &worker->own_pen_[1];
+    worker->PenWidth = &worker->own_pen_[2];
+    workers_.push_back(std::move(worker));
+  }
+  ScreenRenderer& w = *workers_[i];
+  platform::Bitmap& image = *w.own_surface_;
+  if (!w.worker_image_cleared_ || image.Width() != width || image.Height() != height) {
+    image.SetSize(width, height);
+    std::fill(image.Bits(), image.Bits() + static_cast<std::size_t>(image.Width()) * image.Height(), 0u);
+    w.worker_image_cleared_ = true;
+  }
+  return w;
+}
+
+WorkerRendererScope::WorkerRendererScope(ScreenRenderer& worker) { worker_renderer = &worker; }
+WorkerRendererScope::~WorkerRendererScope() { worker_renderer = nullptr; }
+
 ScreenRenderer& RendererOf(TMDIChild& window) {
+  if (worker_renderer && &worker_renderer->Window == &window) [[unlikely]]
+    return *worker_renderer;
   if (last_window == &window) return *last_renderer;
   auto& reg = TheRegistry();
   ScreenRenderer* found;

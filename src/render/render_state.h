@@ -98,6 +98,12 @@ class ScreenRenderer {
   ScreenRenderer& operator=(const ScreenRenderer&) = delete;
 
   TMDIChild& Window;
+  /// The drawing pen's palette colour, line type and width in pixels as
+  /// SetDrawPen chose them: the window's own fields (which the print and
+  /// PDF renderers set too), or a repaint worker's own.
+  std::int32_t* PenColor;
+  std::int32_t* PenLineType;
+  std::int32_t* PenWidth;
   /// The window's own canvas.
   platform::Canvas* WindowCanvas;
   /// The canvas every screen primitive draws on: the window's own, or the
@@ -127,10 +133,27 @@ class ScreenRenderer {
 
   RenderHooks Hooks;
 
+  /// Renderer number `i` of the repaint workers of this window, drawing
+  /// with a pen of its own on an image of its own of width x height (made
+  /// on first use, kept for the next repaint with its canvas's caches).
+  /// The image is cleared to 0 when it is made or resized; the repaint
+  /// clears what it drew as it takes it over.
+  ScreenRenderer& RepaintWorker(std::size_t i, int width, int height);
+  /// The image of a renderer that draws on one of its own (a detached
+  /// renderer or a repaint worker); null for a window's renderer.
+  platform::Bitmap* OwnSurface() { return own_surface_.get(); }
+
+  /// Scratch of a threaded repaint: the elements of the pass with their
+  /// colours, in drawing order (kept to save the allocation).
+  std::vector<std::int32_t> PassOrder;
+
  private:
   friend ScreenRenderer& RendererOf(TMDIChild& window);
   ScreenRenderer(TMDIChild& window, std::unique_ptr<platform::Bitmap> own_surface);
   platform::Bitmap* offscreen_;
+  std::int32_t own_pen_[3] = {0, 0, 1};
+  bool worker_image_cleared_ = false;
+  std::vector<std::unique_ptr<ScreenRenderer>> workers_;
   std::unique_ptr<platform::Bitmap> own_offscreen_;
   std::unique_ptr<platform::Bitmap> own_surface_;
   bool connected_ = false;
@@ -141,5 +164,15 @@ class ScreenRenderer {
 /// image of its own, which lives until a real renderer is made for it.
 ScreenRenderer& RendererOf(TMDIChild& window);
 const ScreenRenderer& RendererOf(const TMDIChild& window);
+
+/// While it lives, RendererOf(worker.Window) on this thread gives `worker`
+/// (a repaint worker drawing part of a page on a thread of its own).
+class WorkerRendererScope {
+ public:
+  explicit WorkerRendererScope(ScreenRenderer& worker);
+  ~WorkerRendererScope();
+  WorkerRendererScope(const WorkerRendererScope&) = delete;
+  WorkerRendererScope& operator=(const WorkerRendererScope&) = delete;
+};
 
 }  // namespace qz

@@ -41,8 +41,9 @@ bool DrawImageElement(TMDIChild& window, double x1, double y1, double x2, double
     DrawScreenSegment(window, s2.x, s2.y, s2.x, s1.y);
     DrawScreenSegment(window, s2.x, s1.y, s1.x, s1.y);
   };
-  platform::Canvas& c = *RendererOf(window).Canvas;
-  if (window.PenColor == PAL_BACKGROUND) {
+  ScreenRenderer& r = RendererOf(window);
+  platform::Canvas& c = *r.Canvas;
+  if (*r.PenColor == PAL_BACKGROUND) {
     c.Brush = {PaletteColor(PAL_BACKGROUND), platform::TBrushStyle::bsSolid};
     c.Rectangle(Trunc(s1.x), Trunc(s1.y), Trunc(s2.x), Trunc(s2.y));
     frame();
@@ -67,7 +68,7 @@ bool DrawImageElement(TMDIChild& window, double x1, double y1, double x2, double
                                Trunc(s2.y) + Trunc(s1.y - s2.y)};
     c.CopyRect(dest, *picture, {0, 0, pixelWidth, pixelHeight}, true);
   } else {
-    window.PenColor = 1;
+    *r.PenColor = 1;
     DrawBufText(window, x1, y1, 0, kFailureTextSize, path, false);
   }
   frame();

@@ -50,21 +50,22 @@ std::uint32_t DashMask(int lineType) {
 }
 
 void SetDrawPen(TMDIChild& window, int colour, int lineType, int width) {
-  platform::Canvas& c = *RendererOf(window).Canvas;
+  ScreenRenderer& r = RendererOf(window);
+  platform::Canvas& c = *r.Canvas;
   if (lineType == 6) {
-    window.PenColor = colour < PAL_CONSTRUCTION ? PAL_CONSTRUCTION : colour;
-    window.PenLineType = 0;
-    window.PenWidth = 1;
+    *r.PenColor = colour < PAL_CONSTRUCTION ? PAL_CONSTRUCTION : colour;
+    *r.PenLineType = 0;
+    *r.PenWidth = 1;
     c.Pen.Style = platform::TPenStyle::psSolid;
     c.Pen.Width = 1;
-    c.Pen.Color = PaletteColor(window.PenColor);
+    c.Pen.Color = PaletteColor(*r.PenColor);
     return;
   }
-  window.PenColor = colour;
-  window.PenLineType = lineType;
-  window.PenWidth = MainScreenSwitches().ThinDisplay ? 1 : width;
+  *r.PenColor = colour;
+  *r.PenLineType = lineType;
+  *r.PenWidth = MainScreenSwitches().ThinDisplay ? 1 : width;
   c.Pen.Style = lineType < 5 ? StyleOf(lineType) : platform::TPenStyle::psSolid;
-  c.Pen.Width = window.PenWidth;
+  c.Pen.Width = *r.PenWidth;
   c.Pen.Color = PaletteColor(colour);
   c.Font.Color = c.Pen.Color;
 }
@@ -80,11 +81,12 @@ void PenLineTo(TMDIChild& window, double x, double y) {
   ScreenRenderer& r = RendererOf(window);
   platform::Canvas& c = *r.Canvas;
   const int ex = Trunc(x), ey = Trunc(y);
-  if ((window.PenLineType != 5 && window.PenWidth == 1) || window.PenLineType == 0) {
+  const int line_type = *r.PenLineType;
+  if ((line_type != 5 && *r.PenWidth == 1) || line_type == 0) {
     c.LineTo(ex, ey);
     return;
   }
-  const std::uint32_t mask = DashMask(window.PenLineType);
+  const std::uint32_t mask = DashMask(line_type);
   const platform::TPoint start = c.PenPos();
   if (start.x == ex && start.y == ey) return;
   const int sx = start.x < x ? 1 : -1;
@@ -137,7 +139,7 @@ void PenLineTo(TMDIChild& window, double x, double y) {
 }
 
 bool PolylineStep(TMDIChild& window, double x, double y, bool start) {
-  static double last_x = 0, last_y = 0;
+  thread_local double last_x = 0, last_y = 0;
   if (start) {
     last_x = x;
     last_y = y;

@@ -165,12 +165,13 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
     PenLineTo(window, cx + 1, cy);
     return true;
   }
-  if (R >= 16 && R < 160 && window.PenLineType < 5 && window.PenWidth == 1 &&
+  const int line_type = *r.PenLineType;
+  if (R >= 16 && R < 160 && line_type < 5 && *r.PenWidth == 1 &&
       canvas.Pen.Mode != platform::TPenMode::pmNotXor) {
     static constexpr platform::TPenStyle kStyles[5] = {
         platform::TPenStyle::psSolid, platform::TPenStyle::psDash, platform::TPenStyle::psDot,
         platform::TPenStyle::psDashDot, platform::TPenStyle::psDashDotDot};
-    canvas.Pen.Style = kStyles[window.PenLineType < 0 ? 0 : window.PenLineType];
+    canvas.Pen.Style = kStyles[line_type < 0 ? 0 : line_type];
     if (std::fabs(s - e) >= 0.087) {
       // The canvas's box leaves out its right and bottom edges: the pixels
       // of cx + R and cy + R are inside it.
@@ -227,7 +228,7 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
   // A thin solid pen copying onto the canvas draws a run's chords as one
   // polyline: the same pixels (each chord leaves out its end pixel, which
   // the next one starts on) for one canvas call instead of one a chord.
-  const bool polyline = window.PenLineType == 0 && window.PenWidth == 1 &&
+  const bool polyline = *r.PenLineType == 0 && *r.PenWidth == 1 &&
                         canvas.Pen.Style == platform::TPenStyle::psSolid && canvas.Pen.Width <= 1 &&
                         canvas.Pen.Mode == platform::TPenMode::pmCopy;
   std::vector<platform::TPoint>& points = r.ChordPoints;
@@ -338,8 +339,9 @@ bool DrawPointMark(TMDIChild& window, double x, double y) {
   if (ClipOutcode(window, s.x, s.y) != 0) return false;
   const int size = Settings().PointSize;
   if (size < 0 || size > 2) return false;
-  platform::Canvas& c = *RendererOf(window).Canvas;
-  c.Pen.Color = PaletteColor(window.PenColor);
+  ScreenRenderer& r = RendererOf(window);
+  platform::Canvas& c = *r.Canvas;
+  c.Pen.Color = PaletteColor(*r.PenColor);
   c.Pen.Width = size + 1;
   c.Brush.Style = platform::TBrushStyle::bsClear;
   const int px = Round2(s.x), py = Round2(s.y);

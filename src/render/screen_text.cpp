@@ -51,7 +51,7 @@ struct AngleTurns {
 };
 
 const AngleTurns& TurnsOf(double a) {
-  static AngleTurns last = [] {
+  thread_local AngleTurns last = [] {
     AngleTurns t;
     t.cq = std::cos(kHalfPi);
     t.sq = std::sin(kHalfPi);
@@ -85,8 +85,9 @@ void SetFont(platform::Canvas& c, int height, int escapement, bool italic, std::
 // Font colour and background for the window's pen: erasing (colour 17)
 // paints the glyph cells with the background.
 void SetTextColours(TMDIChild& w, platform::Canvas& c) {
-  c.Font.Color = PaletteColor(w.PenColor);
-  if (w.PenColor == PAL_BACKGROUND) {
+  const int colour = *RendererOf(w).PenColor;
+  c.Font.Color = PaletteColor(colour);
+  if (colour == PAL_BACKGROUND) {
     c.Brush = {PaletteColor(PAL_BACKGROUND), platform::TBrushStyle::bsSolid};
   } else {
     c.Brush.Style = platform::TBrushStyle::bsClear;

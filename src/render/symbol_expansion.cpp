@@ -13,6 +13,7 @@
 #include "render/dim_expansion_common.h"
 #include "render/dim_working_sizes.h"
 #include "render/display_list.h"
+#include "render/render_state.h"
 #include "render/element_expansions.h"
 #include "render/file_cache.h"
 #include "render/screen_pen.h"
@@ -36,7 +37,7 @@ bool IsRoleColour(int colour) {
 
 void ExpandSymbol(TMDIChild& window, double x, double y, double angle, double scale,
                   std::string_view name, bool keepPen) {
-  const int caller_colour = window.PenColor;
+  const int caller_colour = *RendererOf(window).PenColor;
   const bool keep_colour = keepPen || IsRoleColour(caller_colour);
   ClearDrawBuf(window);
 
