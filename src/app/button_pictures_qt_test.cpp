@@ -1,8 +1,9 @@
 // The tool buttons' pictures on the Qt widgetset (offscreen): every button
 // of every command tab shows a picture of its own (not blank, no two alike)
 // and no text; the bars above keep their hints; the command tabs show
-// pictures, and buttons whose picture follows their state change it. A screenshot of the window
-// with each command tab in front is kept beside the test binary.
+// pictures, and buttons whose picture follows their state change it. When a
+// check fails, a screenshot of the window with each command tab in front is
+// kept for a look (the path is printed).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include "shell/command_actions.h"
 #include "shell/main_form.h"
 #include "app/qt_program_window_test.h"
+#include "support/failure_pictures.h"
 
 namespace qz {
 namespace {
@@ -51,6 +53,7 @@ TEST_F(ButtonPicturesQt, EveryCommandTabButtonShowsAPictureOfItsOwn) {
   platform::PageControl* tabs = form().Controls->CommandPanel;
   std::map<QByteArray, std::string> seen;
   int checked = 0;
+  testing::FailurePictures shots("button-pictures");
   for (int i = 0; i < tabs->PageCount(); ++i) {
     platform::TabSheet* sheet = tabs->Pages(i);
     SCOPED_TRACE(sheet->Name());
@@ -88,10 +91,9 @@ TEST_F(ButtonPicturesQt, EveryCommandTabButtonShowsAPictureOfItsOwn) {
       EXPECT_TRUE(fresh || it->second == owner) << "the same picture as " << it->second;
       ++checked;
     }
-    // The screenshot of this tab, kept as the test's artifact.
     const QImage shot = window->grab().toImage();
     EXPECT_FALSE(shot.isNull());
-    shot.save(QString::fromStdString("button_pictures_" + sheet->Name() + ".png"));
+    shots.Add(sheet->Name(), shot);
   }
   EXPECT_GE(checked, 100);
 }

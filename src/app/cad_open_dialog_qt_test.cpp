@@ -21,6 +21,7 @@
 #include "platform/qt/widgetset.h"
 #include "shell/main_form.h"
 #include "app/qt_program_window_test.h"
+#include "support/failure_pictures.h"
 
 namespace qz {
 namespace {
@@ -40,6 +41,7 @@ TEST_F(CadOpenDialogQt, PreviewSitsAtTheRightAndPaintsTheSelectedDrawing) {
   QRect previewRect;
   int zoomedInk = 0;
   std::string tip;
+  testing::FailurePictures shots("cad-open-dialog");
   Qt::CursorShape panning = Qt::ArrowCursor, after = Qt::SizeAllCursor;
   auto inkOf = [](QWidget* w) {
     const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -70,7 +72,7 @@ TEST_F(CadOpenDialogQt, PreviewSitsAtTheRightAndPaintsTheSelectedDrawing) {
       dialogSize = dlg->size();
       previewSize = preview->size();
       previewRect = QRect(preview->mapTo(dlg, QPoint(0, 0)), preview->size());
-      dlg->grab().save("cad_open_dialog.png");
+      shots.Add("cad_open_dialog", dlg->grab().toImage());
       ink = inkOf(preview);
       // A notch of the wheel zooms in around the cursor; a move puts the
       // cursor's coordinates into the tool tip; the middle button drags

@@ -1,5 +1,5 @@
 // The main window on the Qt widgetset (offscreen): one drawing window with a
-// line, rendered and saved as a PNG beside the other test outputs.
+// line, rendered (the picture kept for a look when a check fails).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "document/mdi_child.h"
@@ -20,6 +21,8 @@
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
 #include "shell/main_form.h"
+#include "support/failure_pictures.h"
+#include "support/scratch_folder.h"
 
 namespace qz {
 namespace {
@@ -44,17 +47,16 @@ class MainWindowQt : public ::testing::Test {
     ws_ = std::make_unique<platform::qt::Widgetset>(argc, argv);
     // A screen that holds the whole window (the offscreen one is 800 x 600).
     platform::Screen::SetSize(1600, 1000);
-    folder_ = fs::temp_directory_path() / ("qzmainwin" + std::to_string(::getpid()));
-    fs::create_directories(folder_ / "Lang");
+    folder_ = std::make_unique<testing::ScratchFolder>("mainwin");
+    fs::create_directories(*folder_ / "Lang");
     // The shipped language file, so the window shows its real texts.
-    fs::copy_file(fs::path(QZ_PROGRAM_DIR) / "Lang" / "Japanese.txt", folder_ / "Lang" / "Japanese.txt",
+    fs::copy_file(fs::path(QZ_PROGRAM_DIR) / "Lang" / "Japanese.txt", *folder_ / "Lang" / "Japanese.txt",
                   fs::copy_options::overwrite_existing);
   }
   void TearDown() override {
     ConfigDlg = nullptr;
     ws_.reset();
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
+    folder_.reset();
   }
   static void Pump() {
     for (int i = 0; i < 6; ++i) {
@@ -63,13 +65,13 @@ class MainWindowQt : public ::testing::Test {
     }
   }
   std::unique_ptr<platform::qt::Widgetset> ws_;
-  fs::path folder_;
+  std::unique_ptr<testing::ScratchFolder> folder_;
 };
 
 TEST_F(MainWindowQt, DrawingWindowWithALineRendersInsideTheMainWindow) {
   auto form = std::make_unique<TMainForm>();
   MainForm = form.get();
-  form->ProgramFolder = folder_.string() + "/";
+  form->ProgramFolder = folder_->path().string() + "/";
   form->BuildWindow();
   form->InitFromProgramFolder();
   TConfigDlg config;
@@ -95,9 +97,9 @@ TEST_F(MainWindowQt, DrawingWindowWithALineRendersInsideTheMainWindow) {
   QWidget* w = ws_->WindowOf(*form);
   ASSERT_TRUE(w->isVisible());
   const QImage shot = w->grab().toImage();
-  const fs::path out = fs::path(QZ_PROGRAM_DIR).parent_path() / "tests" / "main_window.png";
-  fs::create_directories(out.parent_path());
-  ASSERT_TRUE(shot.save(QString::fromStdString(out.string())));
+  ASSERT_FALSE(shot.isNull());
+  testing::FailurePictures shots("main-window");
+  shots.Add("main_window", shot);
   EXPECT_GT(ColoursIn(shot, shot.rect()).size(), 16u) << "blank render";
 
   // The drawing area shows the background, the page frame and the line.

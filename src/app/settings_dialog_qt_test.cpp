@@ -1,7 +1,6 @@
 // The settings dialog on the Qt widgetset (offscreen), opened from the
-// Tools menu of the real main window: its picture is kept as a test
-// artifact (tests/settings_dialog.png) and is no blank, with its OK button
-// at the bottom right; and Qt's own message-box buttons speak Japanese once
+// Tools menu of the real main window: its picture (kept for a look when a
+// check fails) is no blank, with its OK button at the bottom right; and Qt's own message-box buttons speak Japanese once
 // Qt's translations are installed.
 #include <gtest/gtest.h>
 
@@ -31,6 +30,7 @@
 #include "shell/config_dlg_window.h"
 #include "shell/main_form.h"
 #include "app/qt_program_window_test.h"
+#include "support/failure_pictures.h"
 
 namespace qz {
 namespace {
@@ -87,9 +87,8 @@ TEST_F(QtSettingsDialog, OpensFromTheToolsMenuAndItsPictureShowsOkAtTheBottomRig
   ASSERT_TRUE(shown) << "the dialog window was shown";
   EXPECT_EQ(dialog->ModalResult(), platform::mrCancel);
   ASSERT_FALSE(shot.isNull());
-  const std::filesystem::path out = std::filesystem::path(QZ_PROGRAM_DIR).parent_path() / "tests" / "settings_dialog.png";
-  std::filesystem::create_directories(out.parent_path());
-  ASSERT_TRUE(shot.save(QString::fromStdString(out.string())));
+  testing::FailurePictures shots("settings-dialog");
+  shots.Add("settings_dialog", shot);
   EXPECT_GT(ColorsIn(shot, shot.rect()).size(), 8u) << "blank render";
   // OK stands in the bottom right corner, left of Cancel, and shows itself.
   EXPECT_GT(okRect.left(), shot.width() / 2);

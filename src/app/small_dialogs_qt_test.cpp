@@ -1,7 +1,7 @@
 // The small dialogs on the Qt widgetset (offscreen), as the program makes
-// them: each is shown, its screenshot kept beside the test binary, checked
-// not to be blank, and its OK button found where the layout puts it (in the
-// lower part of the window, wholly inside it).
+// them: each is shown, its screenshot checked not to be blank (and kept for
+// a look when a check fails), and its OK button found where the layout puts
+// it (in the lower part of the window, wholly inside it).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include "platform/std_controls.h"
 #include "shell/main_form.h"
 #include "app/qt_program_window_test.h"
+#include "support/failure_pictures.h"
 
 namespace qz {
 namespace {
@@ -30,6 +31,7 @@ class SmallDialogsQt : public testing_support::QtProgramWindowTest {};
 TEST_F(SmallDialogsQt, EachDialogShowsWithItsOkButtonAtTheBottom) {
   const std::pair<const char*, const char*> dialogs[] = {
       {"AboutDlg", "OkButton"}, {"SpecDlg", "BitBtn2"}, {"AnglCalcDlg", "BitBtn2"}, {"MultiTextDlg", "OkButton"}};
+  testing::FailurePictures shots("small-dialogs");
   for (const auto& [formName, okName] : dialogs) {
     SCOPED_TRACE(formName);
     auto* dlg = dynamic_cast<platform::Form*>(form().FindComponent(formName));
@@ -40,7 +42,7 @@ TEST_F(SmallDialogsQt, EachDialogShowsWithItsOkButtonAtTheBottom) {
     ASSERT_NE(window, nullptr);
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(shot.isNull());
-    shot.save(QString("small_dialog_%1.png").arg(formName));
+    shots.Add(formName, shot);
     std::set<QRgb> colours;
     for (int y = 0; y < shot.height(); y += 2)
       for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
@@ -69,6 +71,7 @@ TEST_F(SmallDialogsQt, TheCalculatorFormIsHostedInTheInformationTab) {
   QWidget* main = ws_->WindowOf(form());
   main->resize(1600, 900);
   Pump();
+  testing::FailurePictures shots("calculator");
   auto* calc = dynamic_cast<platform::Form*>(FindMainComponent(form(), "CalcForm"));
   auto* panel = dynamic_cast<platform::Control*>(FindMainComponent(form(), "FormPanel1"));
   ASSERT_NE(calc, nullptr);
@@ -91,8 +94,8 @@ TEST_F(SmallDialogsQt, TheCalculatorFormIsHostedInTheInformationTab) {
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
   QApplication::sendEvent(window, &enter);
   Pump();
+  shots.Add("calculator_in_information_tab", window->window()->grab().toImage());
   EXPECT_EQ(dynamic_cast<platform::Label*>(FindMainComponent(form(), "LED"))->Caption(), "42");
-  window->window()->grab().save(QStringLiteral("calculator_in_information_tab.png"));
 }
 
 }  // namespace

@@ -24,33 +24,32 @@ struct CamRunState {
   MillPost millPost;                        ///< mill_post.cpp
   CutPost cutPost = MakeDefaultCutPost();   ///< cut_post.cpp
 
+  /// A contour command between its steps: the element picked and the
+  /// point it was picked at.
+  struct PickedContour {
+    int Element = -1;
+    double Ax = 0, Ay = 0;
+  };
+  /// An open-contour command between its steps: the point picked first.
+  struct PickedPoint {
+    double Ax = 0, Ay = 0;
+  };
+
   /// The MILL commands between their steps.
   struct MillSteps {
     bool toLeft = true;  ///< mill_commands.cpp: the side switch of the mouse milling
     /// mill_commands.cpp, 9104/9105: closed contour
-    struct Contour {
+    struct Contour : PickedContour {
       bool Comp = false;  ///< 9105: the contour itself with cutter compensation
-      int Element = -1;
-      double Ax = 0, Ay = 0;
     } contour;
-    /// mill_commands.cpp, 9112: open contour
-    struct Open {
-      double Ax = 0, Ay = 0;
-    } open;
-    /// mill_commands.cpp, 9106: open contour with compensation
-    struct OpenComp {
-      double Ax = 0, Ay = 0;
-    } openComp;
-    /// mill_oikomi.cpp, 9113
-    struct Oikomi {
-      int Element = -1;
-      double Ax = 0, Ay = 0;
-    } oikomi;
-    /// mill_zlevel.cpp, 9120: Z-level
-    struct ZLevel {
-      int Element = -1;
-      double Ax = 0, Ay = 0;
-    } zLevel;
+    using Open = PickedPoint;      ///< mill_commands.cpp, 9112: open contour
+    using OpenComp = PickedPoint;  ///< mill_commands.cpp, 9106: open contour with compensation
+    using Oikomi = PickedContour;  ///< mill_oikomi.cpp, 9113
+    using ZLevel = PickedContour;  ///< mill_zlevel.cpp, 9120: Z-level
+    Open open;
+    OpenComp openComp;
+    Oikomi oikomi;
+    ZLevel zLevel;
     /// mill_zlevel.cpp, 9121: partial Z-level
     struct Partial {
       double Sx = 0, Sy = 0;
@@ -68,20 +67,16 @@ struct CamRunState {
 
   /// The CUT commands between their steps.
   struct CutSteps {
-    /// cut_commands.cpp, 9001: closed contour
-    struct Contour {
-      int Element = -1;
-      double Ax = 0, Ay = 0;
-    } contour;
+    using Contour = PickedContour;  ///< cut_commands.cpp, 9001: closed contour
+    Contour contour;
     /// cut_commands.cpp: the lower shape of a taper by two shapes
     std::vector<tgCont> lowerShape;
     /// cut_commands.cpp: the open-contour commands 9002 (a chain), 9003 (one
     /// element) and 9010 (a chain there and back)
     enum class OpenKind { kChain, kSingle, kReciprocate };
-    struct Open {
+    struct Open : PickedPoint {
       OpenKind Kind = OpenKind::kChain;
       std::vector<tgCont> Path;
-      double Ax = 0, Ay = 0;
     } open;
     /// cut_commands.cpp: the first corner of the search area
     double searchX1 = 0, searchY1 = 0;

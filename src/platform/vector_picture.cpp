@@ -54,22 +54,38 @@ void Colour(std::string& out, std::uint32_t c) {
   out += buf;
 }
 
-// "M x y L x y ..." of runs of points, shifted to pixel areas; loops closed.
-void PathData(std::string& out, const std::vector<VectorPoint>& pts, const std::vector<int>& counts, bool close) {
+// Walks runs of points (counts[i] points each; a count past the end of the
+// points ends the walk) shifted to pixel areas, as the SVG text and the PDF
+// painter both draw them: `to(x, y, first)` for each point, `end()` after
+// each run.
+template <class To, class End>
+void WalkRuns(const std::vector<VectorPoint>& pts, const std::vector<int>& counts, To to, End end) {
   std::size_t at = 0;
   for (int n : counts) {
     if (n <= 0) continue;
     if (at + std::size_t(n) > pts.size()) break;
     for (int i = 0; i < n; ++i) {
       const VectorPoint& p = pts[at + std::size_t(i)];
-      out += i == 0 ? (out.empty() || out.back() == '"' ? "M" : " M") : " ";
-      Num(out, p.X + 0.5);
-      out += ' ';
-      Num(out, p.Y + 0.5);
+      to(p.X + 0.5, p.Y + 0.5, i == 0);
     }
-    if (close) out += " Z";
+    end();
     at += std::size_t(n);
   }
+}
+
+// "M x y L x y ..." of runs of points; loops closed.
+void PathData(std::string& out, const std::vector<VectorPoint>& pts, const std::vector<int>& counts, bool close) {
+  WalkRuns(
+      pts, counts,
+      [&](double x, double y, bool first) {
+        out += first ? (out.empty() || out.back() == '"' ? "M" : " M") : " ";
+        Num(out, x);
+        out += ' ';
+        Num(out, y);
+      },
+      [&] {
+        if (close) out += " Z";
+      });
 }
 
 // How many times an image is enlarged before it goes out: renderers smooth
@@ -105,19 +121,15 @@ std::string Base64Png(const VectorItem& it, int k) {
 QPainterPath Path(const std::vector<VectorPoint>& pts, const std::vector<int>& counts, bool close, bool evenOdd) {
   QPainterPath path;
   path.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
-  std::size_t at = 0;
-  for (int n : counts) {
-    if (n <= 0) continue;
-    if (at + std::size_t(n) > pts.size()) break;
-    for (int i = 0; i < n; ++i) {
-      const VectorPoint& p = pts[at + std::size_t(i)];
-      const QPointF q(p.X + 0.5, p.Y + 0.5);
-      if (i == 0) path.moveTo(q);
-      else path.lineTo(q);
-    }
-    if (close) path.closeSubpath();
-    at += std::size_t(n);
-  }
+  WalkRuns(
+      pts, counts,
+      [&](double x, double y, bool first) {
+        if (first) path.moveTo(x, y);
+        else path.lineTo(x, y);
+      },
+      [&] {
+        if (close) path.closeSubpath();
+      });
   return path;
 }
 

@@ -2,7 +2,7 @@
 // and mark kind rendered through the raster canvas and compared with a
 // reference image kept beside this test. On a mismatch the rendered image
 // (.out.png) and a difference image (.diff.png, differing pixels in red)
-// are written to the test's working folder.
+// are kept in a scratch folder named in the failure.
 #include <gtest/gtest.h>
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // End-to-end check: a small drawing rendered through the raster canvas is
 // compared with a reference image kept beside this test. On a mismatch the
 // rendered image (.out.png) and a difference image (.diff.png, differing
-// pixels in red) are written to the test's working folder.
+// pixels in red) are kept in a scratch folder named in the failure.
 #include <gtest/gtest.h>
 
 #include <QImage>

@@ -133,7 +133,7 @@ class DrawingScenarios : public testing_support::ProgramWindowTest {
   // colour, in a band 7 pixels high along a horizontal segment.
   int InkAlong(TDrawingWindow& w, platform::TPoint a, platform::TPoint b) {
     platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
-    const platform::TColor background = canvas.GetPixel(2, w.PaintBox1->Height() - 3);
+    const platform::TColor background = Background(w);
     int ink = 0;
     for (int x = a.x + 4; x <= b.x - 4; ++x)
       for (int dy = -3; dy <= 3; ++dy)
@@ -143,6 +143,30 @@ class DrawingScenarios : public testing_support::ProgramWindowTest {
   platform::TPoint ScreenOf(TDrawingWindow& w, double x, double y) {
     const ScreenPoint p = WorldToScreen(w.Document(), x, y);
     return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+  }
+  // Where a line element's start and end are on the screen.
+  platform::TPoint StartOf(TDrawingWindow& w, const tgDrawBase& e) { return ScreenOf(w, e.Line.X1, e.Line.Y1); }
+  platform::TPoint EndOf(TDrawingWindow& w, const tgDrawBase& e) { return ScreenOf(w, e.Line.X2, e.Line.Y2); }
+
+  // A line drawn as the user does: the Line command, a click at each end.
+  void DrawLine(TDrawingWindow& w, int x1, int y1, int x2, int y2) {
+    StartCommand(kLineTab, "LineButton");
+    ClickAt(w, x1, y1);
+    ClickAt(w, x2, y2);
+  }
+  // The window's background colour (a corner of the backing image).
+  static platform::TColor Background(TDrawingWindow& w) {
+    return w.PaintBox1->GetCanvas()->GetPixel(2, w.PaintBox1->Height() - 3);
+  }
+  // Pixels of the background on row y within 4 pixels of x: a gap in a
+  // line drawn along that row.
+  static int GapAt(TDrawingWindow& w, int x, int y) {
+    platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
+    const platform::TColor background = Background(w);
+    int blank = 0;
+    for (int i = x - 4; i <= x + 4; ++i)
+      if (canvas.GetPixel(i, y) == background) ++blank;
+    return blank;
   }
 };
 
@@ -182,9 +206,7 @@ TEST_F(DrawingScenarios, OffsetPicksByAClickWithAutomaticPointSnapOn) {
   TDrawingWindow& w = NewDrawing();
   TMDIChild& doc = w.Document();
   ASSERT_TRUE(Button("AutoPointButton").Down()) << "自動点認識 is on by default";
-  StartCommand(kLineTab, "LineButton");
-  ClickAt(w, 80, 150);
-  ClickAt(w, 380, 150);
+  DrawLine(w, 80, 150, 380, 150);
   ASSERT_EQ(doc.ElementCount, 1);
   const LineBody line = doc.Elements[0].Line;
 
@@ -262,12 +284,9 @@ TEST_F(DrawingScenarios, SavedDrawingReopensWithTheSameElements) {
 TEST_F(DrawingScenarios, DeletedLineLeavesTheBackingImageAtOnce) {
   TDrawingWindow& w = NewDrawing();
   TMDIChild& doc = w.Document();
-  StartCommand(kLineTab, "LineButton");
-  ClickAt(w, 80, 150);
-  ClickAt(w, 380, 150);
+  DrawLine(w, 80, 150, 380, 150);
   ASSERT_EQ(doc.ElementCount, 1);
-  const platform::TPoint a = ScreenOf(w, doc.Elements[0].Line.X1, doc.Elements[0].Line.Y1);
-  const platform::TPoint b = ScreenOf(w, doc.Elements[0].Line.X2, doc.Elements[0].Line.Y2);
+  const platform::TPoint a = StartOf(w, doc.Elements[0]), b = EndOf(w, doc.Elements[0]);
   ASSERT_GT(InkAlong(w, a, b), 80) << "the line is drawn";
 
   StartCommand(kEditTab, "DeleteButton");
@@ -278,39 +297,26 @@ TEST_F(DrawingScenarios, DeletedLineLeavesTheBackingImageAtOnce) {
 
 // Erasing a line that crossed another leaves no gap in the one that stays.
 TEST_F(DrawingScenarios, ErasingALineLeavesNoGapInTheLineItCrossed) {
-  {
-    TDrawingWindow& w = NewDrawing();
-    TMDIChild& doc = w.Document();
-    StartCommand(kLineTab, "LineButton");
-    ClickAt(w, 80, 150);
-    ClickAt(w, 380, 150);
-    StartCommand(kLineTab, "LineButton");
-    ClickAt(w, 230, 60);
-    ClickAt(w, 230, 260);
-    ASSERT_EQ(doc.ElementCount, 2);
-    const platform::TPoint a = ScreenOf(w, doc.Elements[0].Line.X1, doc.Elements[0].Line.Y1);
-    const platform::TPoint cross = ScreenOf(w, doc.Elements[1].Line.X1, doc.Elements[0].Line.Y1);
-    platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
-    const platform::TColor background = canvas.GetPixel(2, w.PaintBox1->Height() - 3);
-    auto gap = [&] {
-      int blank = 0;
-      for (int x = cross.x - 4; x <= cross.x + 4; ++x)
-        if (canvas.GetPixel(x, a.y) == background) ++blank;
-      return blank;
-    };
-    ASSERT_EQ(gap(), 0) << "the horizontal line is drawn through the crossing";
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  DrawLine(w, 80, 150, 380, 150);
+  DrawLine(w, 230, 60, 230, 260);
+  ASSERT_EQ(doc.ElementCount, 2);
+  const platform::TPoint a = StartOf(w, doc.Elements[0]);
+  const platform::TPoint cross = ScreenOf(w, doc.Elements[1].Line.X1, doc.Elements[0].Line.Y1);
+  ASSERT_EQ(GapAt(w, cross.x, a.y), 0) << "the horizontal line is drawn through the crossing";
 
-    StartCommand(kEditTab, "DeleteButton");
-    ClickAt(w, cross.x, 90);
-    ASSERT_TRUE(doc.Elements[1].Deleted);
-    ASSERT_FALSE(doc.Elements[0].Deleted);
-    EXPECT_EQ(gap(), 0) << "the erase cut the line it crossed";
-    // Of the erased line nothing is left away from the crossing.
-    EXPECT_EQ(canvas.GetPixel(cross.x, 100), background);
-    EXPECT_EQ(canvas.GetPixel(cross.x, 220), background);
-    responder().QueueAnswer(platform::IDNO);  // not saved
-    Choose("FileCloseItem");
-  }
+  StartCommand(kEditTab, "DeleteButton");
+  ClickAt(w, cross.x, 90);
+  ASSERT_TRUE(doc.Elements[1].Deleted);
+  ASSERT_FALSE(doc.Elements[0].Deleted);
+  EXPECT_EQ(GapAt(w, cross.x, a.y), 0) << "the erase cut the line it crossed";
+  // Of the erased line nothing is left away from the crossing.
+  platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
+  EXPECT_EQ(canvas.GetPixel(cross.x, 100), Background(w));
+  EXPECT_EQ(canvas.GetPixel(cross.x, 220), Background(w));
+  responder().QueueAnswer(platform::IDNO);  // not saved
+  Choose("FileCloseItem");
 }
 
 // Erasing by a box redraws what lay under the erased elements: a line of
@@ -318,9 +324,7 @@ TEST_F(DrawingScenarios, ErasingALineLeavesNoGapInTheLineItCrossed) {
 TEST_F(DrawingScenarios, BoxDeleteLeavesNoGapInTheLineThatStays) {
   TDrawingWindow& w = NewDrawing();
   TMDIChild& doc = w.Document();
-  StartCommand(kLineTab, "LineButton");
-  ClickAt(w, 80, 150);
-  ClickAt(w, 380, 150);
+  DrawLine(w, 80, 150, 380, 150);
   // The box delete takes the current layer's elements: the second line
   // goes on layer 1.
   responder().QueueDialogText("Upper");
@@ -328,21 +332,11 @@ TEST_F(DrawingScenarios, BoxDeleteLeavesNoGapInTheLineThatStays) {
   ASSERT_NE(addLayer, nullptr);
   addLayer->Click();
   ASSERT_EQ(doc.CurrentLayer, 1);
-  StartCommand(kLineTab, "LineButton");
-  ClickAt(w, 230, 60);
-  ClickAt(w, 230, 260);
+  DrawLine(w, 230, 60, 230, 260);
   ASSERT_EQ(doc.ElementCount, 2);
-  const platform::TPoint a = ScreenOf(w, doc.Elements[0].Line.X1, doc.Elements[0].Line.Y1);
+  const platform::TPoint a = StartOf(w, doc.Elements[0]);
   const platform::TPoint cross = ScreenOf(w, doc.Elements[1].Line.X1, doc.Elements[0].Line.Y1);
-  platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
-  const platform::TColor background = canvas.GetPixel(2, w.PaintBox1->Height() - 3);
-  auto gap = [&] {
-    int blank = 0;
-    for (int x = cross.x - 4; x <= cross.x + 4; ++x)
-      if (canvas.GetPixel(x, a.y) == background) ++blank;
-    return blank;
-  };
-  ASSERT_EQ(gap(), 0);
+  ASSERT_EQ(GapAt(w, cross.x, a.y), 0);
 
   // A box round the vertical line only, then the confirming click.
   StartCommand(kEditTab, "BoxDeleteButton");
@@ -351,8 +345,8 @@ TEST_F(DrawingScenarios, BoxDeleteLeavesNoGapInTheLineThatStays) {
   ClickAt(w, 420, 300);
   ASSERT_TRUE(doc.Elements[1].Deleted);
   ASSERT_FALSE(doc.Elements[0].Deleted);
-  EXPECT_EQ(gap(), 0) << "the box delete cut the line it crossed";
-  EXPECT_EQ(canvas.GetPixel(cross.x, 100), background) << "the erased line is gone";
+  EXPECT_EQ(GapAt(w, cross.x, a.y), 0) << "the box delete cut the line it crossed";
+  EXPECT_EQ(w.PaintBox1->GetCanvas()->GetPixel(cross.x, 100), Background(w)) << "the erased line is gone";
 }
 
 // A drawing of more elements than are redrawn one by one: the window trap
@@ -432,12 +426,9 @@ TEST_F(DrawingScenarios, LargeDrawingTrappedMovedUndoneAndRedoneWhole) {
 TEST_F(DrawingScenarios, HighlightTakenAwayLeavesTheLineAsItWasDrawn) {
   TDrawingWindow& w = NewDrawing();
   TMDIChild& doc = w.Document();
-  StartCommand(kLineTab, "LineButton");
-  ClickAt(w, 80, 150);
-  ClickAt(w, 380, 150);
+  DrawLine(w, 80, 150, 380, 150);
   ASSERT_EQ(doc.ElementCount, 1);
-  const platform::TPoint a = ScreenOf(w, doc.Elements[0].Line.X1, doc.Elements[0].Line.Y1);
-  const platform::TPoint b = ScreenOf(w, doc.Elements[0].Line.X2, doc.Elements[0].Line.Y2);
+  const platform::TPoint a = StartOf(w, doc.Elements[0]), b = EndOf(w, doc.Elements[0]);
   StartCommand(kEditTab, "DeleteButton");
   const int drawn = InkAlong(w, a, b);
   MoveTo(w, 200, a.y);
@@ -457,9 +448,7 @@ TEST_F(DrawingScenarios, CaptionOfANewDrawingIsTheNativePath) {
 
 TEST_F(DrawingScenarios, StatusBarIsEmptiedWhenTheLastDrawingCloses) {
   TDrawingWindow& w = NewDrawing();
-  StartCommand(kLineTab, "LineButton");
-  ClickAt(w, 100, 100);
-  ClickAt(w, 200, 100);
+  DrawLine(w, 100, 100, 200, 100);
   ASSERT_FALSE(Panel(1).empty());
   ASSERT_FALSE(Panel(7).empty());
   ASSERT_FALSE(Panel(9).empty());
@@ -646,16 +635,14 @@ TEST_F(DrawingScenarios, RightClickMenuOpensAtThePointer) {
 TEST_F(DrawingScenarios, DimensionFollowsTheCursorWhileItIsPlaced) {
   TDrawingWindow& w = NewDrawing();
   TMDIChild& doc = w.Document();
-  StartCommand(kLineTab, "LineButton");
-  ClickAt(w, 80, 250);
-  ClickAt(w, 380, 250);
+  DrawLine(w, 80, 250, 380, 250);
   ASSERT_EQ(doc.ElementCount, 1);
   StartCommand(kDimTab, "DimHorizonButton");
   ClickAt(w, 80, 250);  // the line's two ends
   ClickAt(w, 380, 250);
   ASSERT_EQ(form().CurrentStep, 3) << "the position is asked";
   platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
-  const platform::TColor background = canvas.GetPixel(2, w.PaintBox1->Height() - 3);
+  const platform::TColor background = Background(w);
   auto inkAbove = [&] {
     int ink = 0;
     for (int y = 120; y <= 215; ++y)

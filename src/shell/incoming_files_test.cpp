@@ -93,6 +93,21 @@ class IncomingFilesTest : public testing_support::ProgramWindowTest {
     platform::Application::ProcessMessages();
   }
 
+  // The first `cut` bytes of a file as a file of their own, named by the cut.
+  std::string WriteCut(const std::string& bytes, std::size_t cut, const char* ext) {
+    const std::string path = Path("cut" + std::to_string(cut) + ext);
+    std::ofstream(path, std::ios::binary) << bytes.substr(0, cut);
+    return path;
+  }
+  // Every drawing window closed unsaved, before the next file.
+  void CloseAllDrawings() {
+    while (form().MDIChildCount() > 0) {
+      ActiveDrawingWindow()->Modified = 0;
+      form().ActiveMDIChild()->Close();
+      platform::Application::ProcessMessages();
+    }
+  }
+
   int SaveDialogs() {
     int n = 0;
     for (const auto& d : responder().file_dialogs) n += d.kind == platform::FileDialogRequest::Save;
@@ -273,6 +288,15 @@ int V8(TMDIChild& d, std::string_view p) { return WriteDrawingV8(d, p); }
 int V7(TMDIChild& d, std::string_view p) { return WriteDrawingV7(d, p); }
 int V4(TMDIChild& d, std::string_view p) { return WriteDrawingV4(d, p); }
 
+// Where a file is cut short: seventeen even steps through it (the first an
+// empty file) and a few bytes before its end.
+std::vector<std::size_t> CutPoints(std::size_t size) {
+  std::vector<std::size_t> cuts;
+  for (int k = 0; k <= 16; ++k) cuts.push_back(size * static_cast<std::size_t>(k) / 17);
+  for (std::size_t back : {1, 2, 7, 40}) cuts.push_back(size - back);
+  return cuts;
+}
+
 // Every cut of a file either opens the whole drawing without a word or says
 // that the file is damaged, and then it is not among the recent files.
 TEST_F(IncomingFilesTest, EveryCutOfAFileReadsItWholeOrSaysItIsDamaged) {
@@ -322,13 +346,9 @@ TEST_F(IncomingFilesTest, EveryCutOfAFileReadsItWholeOrSaysItIsDamaged) {
     const int full = ActiveDrawingWindow()->ElementCount;
     ASSERT_GT(full, 0);
 
-    std::vector<std::size_t> cuts;
-    for (int k = 0; k <= 16; ++k) cuts.push_back(bytes.size() * static_cast<std::size_t>(k) / 17);
-    for (std::size_t back : {1, 2, 7, 40}) cuts.push_back(bytes.size() - back);
-    for (std::size_t cut : cuts) {
+    for (std::size_t cut : CutPoints(bytes.size())) {
       SCOPED_TRACE(cut);
-      const std::string path = Path("cut" + std::to_string(cut) + f.ext);
-      std::ofstream(path, std::ios::binary) << bytes.substr(0, cut);
+      const std::string path = WriteCut(bytes, cut, f.ext);
       responder().shown.clear();
       const int windows = form().MDIChildCount();
       FileOpen(form(), path);
@@ -346,12 +366,7 @@ TEST_F(IncomingFilesTest, EveryCutOfAFileReadsItWholeOrSaysItIsDamaged) {
         EXPECT_FALSE(remembered) << responder().shown[0].text;
       }
     }
-    // Windows of this file go before the next one.
-    while (form().MDIChildCount() > 0) {
-      ActiveDrawingWindow()->Modified = 0;
-      form().ActiveMDIChild()->Close();
-      platform::Application::ProcessMessages();
-    }
+    CloseAllDrawings();
   }
   if (ran == 0) GTEST_SKIP() << "the corpus in " << kData << " is not there";
 }
@@ -408,13 +423,9 @@ TEST_F(IncomingFilesTest, EveryCutThroughTheConvertMenuReadsItWholeOrSaysItIsDam
       ASSERT_GT(full, 0);
     }
 
-    std::vector<std::size_t> cuts;
-    for (int k = 0; k <= 16; ++k) cuts.push_back(bytes.size() * static_cast<std::size_t>(k) / 17);
-    for (std::size_t back : {1, 2, 7, 40}) cuts.push_back(bytes.size() - back);
-    for (std::size_t cut : cuts) {
+    for (std::size_t cut : CutPoints(bytes.size())) {
       SCOPED_TRACE(cut);
-      const std::string path = Path("cut" + std::to_string(cut) + f.ext);
-      std::ofstream(path, std::ios::binary) << bytes.substr(0, cut);
+      const std::string path = WriteCut(bytes, cut, f.ext);
       responder().shown.clear();
       const int got = read(f, path);
       if (responder().shown.empty()) {
@@ -423,11 +434,7 @@ TEST_F(IncomingFilesTest, EveryCutThroughTheConvertMenuReadsItWholeOrSaysItIsDam
       }
     }
     EXPECT_TRUE(form().MRUFiles.Items().empty());
-    while (form().MDIChildCount() > 0) {
-      ActiveDrawingWindow()->Modified = 0;
-      form().ActiveMDIChild()->Close();
-      platform::Application::ProcessMessages();
-    }
+    CloseAllDrawings();
   }
   if (ran == 0) GTEST_SKIP() << "the corpus in " << kData << " is not there";
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -38,8 +39,28 @@ class PrintFormWindowTest : public testing_support::ProgramWindowTest {
     responder().printer_description = platform::TestResponder().printer_description;
     ProgramWindowTest::TearDown();
   }
-  // Opens a new drawing of `paper`, then the print preview from the File
-  // menu; returns what the shown form held.
+  // File > New, the page set to `paper` (and `orientation`, unless -1),
+  // then the print preview from the File menu; `look` sees the shown form
+  // before it is closed. False when the drawing or the menu item is missing.
+  bool OpenPreview(int paper, int orientation, const std::function<void(TPrintForm&)>& look) {
+    dynamic_cast<platform::Action*>(form().FindComponent("AcFileNew"))->Execute();
+    platform::Application::ProcessMessages();
+    TMDIChild* doc = ActiveDrawingWindow();
+    EXPECT_NE(doc, nullptr);
+    if (!doc) return false;
+    doc->Pages[0].Paper = static_cast<std::uint8_t>(paper);
+    if (orientation >= 0) doc->Pages[0].Orientation = static_cast<std::uint8_t>(orientation);
+    responder().QueueModal([look](platform::Form& f) {
+      look(dynamic_cast<TPrintForm&>(f));
+      return platform::mrCancel;
+    });
+    auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcPrintItem"));
+    EXPECT_NE(item, nullptr);
+    if (!item) return false;
+    item->Click();
+    return true;
+  }
+  // What the preview of a portrait page of `paper` held.
   struct Shown {
     std::string caption;
     std::vector<std::string> menu;
@@ -47,24 +68,12 @@ class PrintFormWindowTest : public testing_support::ProgramWindowTest {
   };
   Shown Preview(int paper) {
     Shown shown;
-    dynamic_cast<platform::Action*>(form().FindComponent("AcFileNew"))->Execute();
-    platform::Application::ProcessMessages();
-    TMDIChild* doc = ActiveDrawingWindow();
-    EXPECT_NE(doc, nullptr);
-    if (!doc) return shown;
-    doc->Pages[0].Paper = static_cast<std::uint8_t>(paper);
-    doc->Pages[0].Orientation = 1;
-    responder().QueueModal([&shown](platform::Form& f) {
-      shown.caption = Utf8(f.Caption());
+    OpenPreview(paper, 1, [&shown](TPrintForm& form) {
+      shown.caption = Utf8(form.Caption());
       for (const char* name : {"PrintItem", "PrintSetup", "ScaleItem", "SaveItem", "ClipItem", "MetaFileItem", "CloseItem"})
-        if (auto* m = dynamic_cast<platform::MenuItem*>(f.FindComponent(name))) shown.menu.push_back(Utf8(m->Caption()));
-      auto& form = dynamic_cast<TPrintForm&>(f);
+        if (auto* m = dynamic_cast<platform::MenuItem*>(form.FindComponent(name))) shown.menu.push_back(Utf8(m->Caption()));
       for (int i = 0; i < 4; ++i) shown.panels[i] = Utf8(form.StatusBar->Panels()[i]->Text());
-      return platform::mrCancel;
     });
-    auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcPrintItem"));
-    EXPECT_NE(item, nullptr);
-    if (item) item->Click();
     return shown;
   }
 };
@@ -109,21 +118,12 @@ TEST_F(PrintFormWindowTest, WithoutAPrinterThePaperOfThePageIsNamed) {
   responder().printer_available = false;
   for (int paper : {3, 4}) {
     SCOPED_TRACE(paper);
-    dynamic_cast<platform::Action*>(form().FindComponent("AcFileNew"))->Execute();
-    platform::Application::ProcessMessages();
-    TMDIChild* doc = ActiveDrawingWindow();
-    ASSERT_NE(doc, nullptr);
-    doc->Pages[0].Paper = static_cast<std::uint8_t>(paper);
     std::string name, panel3;
-    responder().QueueModal([&](platform::Form& f) {
-      auto& pf = dynamic_cast<TPrintForm&>(f);
+    const bool opened = OpenPreview(paper, -1, [&](TPrintForm& pf) {
       name = Utf8(pf.StatusBar->Panels()[1]->Text());
       panel3 = Utf8(pf.StatusBar->Panels()[3]->Text());
-      return platform::mrCancel;
     });
-    auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcPrintItem"));
-    ASSERT_NE(item, nullptr);
-    item->Click();
+    ASSERT_TRUE(opened);
     EXPECT_EQ(name, paper == 3 ? "A3" : "A4");
     EXPECT_EQ(panel3, paper == 3 ? "297x420" : "210x297");
   }
@@ -136,16 +136,9 @@ TEST_F(PrintFormWindowTest, WithoutAPrinterThePreviewShowsThePapersEdge) {
   responder().printer_available = false;
   for (int paper : {3, 4}) {
     SCOPED_TRACE(paper);
-    dynamic_cast<platform::Action*>(form().FindComponent("AcFileNew"))->Execute();
-    platform::Application::ProcessMessages();
-    TMDIChild* doc = ActiveDrawingWindow();
-    ASSERT_NE(doc, nullptr);
-    doc->Pages[0].Paper = static_cast<std::uint8_t>(paper);
-    doc->Pages[0].Orientation = 0;  // landscape
     platform::TRect r{};
     int edge = 0, edgePixels = 0, outsideBlack = 0;
-    responder().QueueModal([&](platform::Form& f) {
-      auto& pf = dynamic_cast<TPrintForm&>(f);
+    const bool opened = OpenPreview(paper, 0 /* landscape */, [&](TPrintForm& pf) {
       // The preview paints on a surface of its size, as a window would show it.
       platform::Bitmap surface(std::max(pf.PrintPreview->Width(), 1), std::max(pf.PrintPreview->Height(), 1),
                                platform::TPixelFormat::pf32bit);
@@ -167,11 +160,8 @@ TEST_F(PrintFormWindowTest, WithoutAPrinterThePreviewShowsThePapersEdge) {
         outsideBlack += black(r.Left - 4, y);
       }
       if (own) pf.PrintPreview->SetCanvas(nullptr);  // the surface goes with this call
-      return platform::mrCancel;
     });
-    auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcPrintItem"));
-    ASSERT_NE(item, nullptr);
-    item->Click();
+    ASSERT_TRUE(opened);
     ASSERT_GT(r.Right - r.Left, 50) << "a sheet is shown";
     EXPECT_NEAR(static_cast<double>(r.Bottom - r.Top) / (r.Right - r.Left), paper == 3 ? 297.0 / 420 : 210.0 / 297,
                 0.02);

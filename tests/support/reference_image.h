@@ -10,9 +10,11 @@ namespace qz::testing {
 
 /// Expects `out` to match the PNG `reference` (colour channels within 24,
 /// at most 1 pixel in 200 differing: glyph rasterising may move a few pixels
-/// between FreeType versions). The rendered image is kept as
-/// <stem>.out.png in the working folder and, on a mismatch, the differing
-/// pixels in red as <stem>.diff.png. A missing reference fails the test;
+/// between FreeType versions). On a mismatch the rendered image
+/// (<stem>.out.png) and the differing pixels in red (<stem>.diff.png) are
+/// written into a scratch folder that stays, named in the failure; a match
+/// writes nothing. A missing reference fails the test (keeping the rendered
+/// image the same way);
 /// with QZ_UPDATE_REFERENCES=1 in the environment the reference is written
 /// from `out` instead (look at it before committing it).
 void ExpectMatchesReference(const QImage& out, const std::filesystem::path& reference);

@@ -17,7 +17,7 @@ ScratchFolder::ScratchFolder(const std::string& stem) {
 }
 
 ScratchFolder::~ScratchFolder() {
-  if (path_.empty()) return;
+  if (path_.empty() || keep_) return;
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }

@@ -4,7 +4,7 @@
 // codes and number format, and one record per material with the wire
 // offset). Fields are read and written in place at their offsets
 // (little-endian), so a file keeps every byte this program does not
-// interpret. See src/cam/README.md for the layout.
+// interpret. The layout: src/cam/post_files.md.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // header, 1024 tool records of 176 bytes and 1024 machining-process slots of
 // 568 bytes. The fields are read and written
 // in place at their offsets (little-endian), so a file keeps every byte this
-// program does not interpret. See src/cam/README.md for the layout.
+// program does not interpret. The layout: src/cam/post_files.md.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // A demo form with every control kind: it runs headless (clicks, typing,
 // choices, close query, modal result from the responder) and, with the Qt
-// widgetset, renders to a PNG in which its controls are visible.
+// widgetset, renders to a PNG (in a scratch folder) in which its controls
+// are visible.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include "platform/page_control.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/widgetset.h"
+#include "support/scratch_folder.h"
 #include "platform/status_bar.h"
 #include "platform/std_controls.h"
 #include "platform/string_grid.h"
@@ -317,11 +319,13 @@ TEST_F(DemoQt, RendersToAPngInWhichItsControlsAreVisible) {
   Pump();
   QWidget* w = ws->WindowOf(f);
   ASSERT_TRUE(w->isVisible());
-  QImage shot = w->grab().toImage();
-  ASSERT_FALSE(shot.isNull());
-  std::filesystem::path out = std::filesystem::path(QZ_PROGRAM_DIR).parent_path() / "tests" / "demo_form.png";
-  std::filesystem::create_directories(out.parent_path());
-  ASSERT_TRUE(shot.save(QString::fromStdString(out.string())));
+  const QPixmap grabbed = w->grab();
+  ASSERT_FALSE(grabbed.isNull());
+  qz::testing::ScratchFolder folder("demo-form");
+  const QString out = QString::fromStdString((folder / "demo_form.png").string());
+  ASSERT_TRUE(grabbed.save(out));
+  const QImage shot(out);
+  ASSERT_FALSE(shot.isNull()) << "the PNG does not read back";
   EXPECT_GT(ColorsIn(shot, shot.rect()).size(), 8u) << "blank render";
   // Controls show where the components put them: the OK button differs from
   // the sheet around it, and the status bar carries its text.
