@@ -3,7 +3,9 @@
 // through the shipped SHX fonts). The drawings are loaded once, outside the
 // measured loop: the figure is the drawing after load. example_2000 is
 // there as DXF (its DWG twin is not in the corpus), example_r13 and
-// sample_2000 as DWG. The vector exports draw the same 1920 x 1080 picture
+// sample_2000 as DWG. The "WithSnaps" forms draw as the open dialog's
+// preview does, with the insertion, end, centre and quadrant snap modes set,
+// so every drawing also fills the snap matrix. The vector exports draw the same 1920 x 1080 picture
 // into a vector picture and write it as SVG text or PDF (in memory).
 #include <benchmark/benchmark.h>
 
@@ -18,7 +20,7 @@
 
 namespace {
 
-void DrawSample(benchmark::State& state, const char* name) {
+void DrawSample(benchmark::State& state, const char* name, bool snaps = false) {
   const std::string path = std::string(QZ_SHARED_TESTDATA "/dwg-dxf/") + name;
   if (!std::filesystem::exists(path)) {
     state.SkipWithError("sample missing");
@@ -29,6 +31,7 @@ void DrawSample(benchmark::State& state, const char* name) {
   cadlib::TciSHXFontList fonts(QZ_SOURCE_DIR "/data/Fonts", "simplex.shx");
   cadlib::TciCADPicture picture(*image, &fonts);
   cadlib::TciRasterDevice device(1920, 1080);
+  if (snaps) picture.SetObjectSnapMask(cadlib::osInsert | cadlib::osEndPt | cadlib::osCenter | cadlib::osQuadrant);
   for (auto _ : state) {
     picture.DrawFitted(device);
     benchmark::DoNotOptimize(device.Pixels().data());
@@ -68,12 +71,14 @@ void BM_SvgHatchPlan(benchmark::State& state) { ExportSample(state, "2013/gh109_
 void BM_PdfHatchPlan(benchmark::State& state) { ExportSample(state, "2013/gh109_1.dxf", Out::kPdf); }
 void BM_DrawExampleR13Dwg(benchmark::State& state) { DrawSample(state, "example_r13.dwg"); }
 void BM_DrawSample2000Dwg(benchmark::State& state) { DrawSample(state, "sample_2000.dwg"); }
+void BM_DrawWithSnapsExampleR13Dwg(benchmark::State& state) { DrawSample(state, "example_r13.dwg", true); }
 
 }  // namespace
 
 BENCHMARK(BM_DrawExample2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawExampleR13Dwg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSample2000Dwg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawWithSnapsExampleR13Dwg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorExampleR13Dwg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgExampleR13Dwg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfExampleR13Dwg)->Unit(benchmark::kMillisecond);

@@ -28,6 +28,8 @@ TciDXFBlockRecord* TciDXFBlock::GetBlockRecord() const {
 }
 
 void TciDXFBlock::LoadedInternal(TciDXFConverter* conv) {
+  // A reference's drawing is read the first time the block loads.
+  if (!IsLoaded) LoadXref(conv);
   IsLoaded = true;
   // A block the file gave no record of (or one made before the reading,
   // whose handle went back) has its record numbered with the block, once

@@ -1,4 +1,5 @@
 #include "cadlib/ci_draw.h"
+#include "cadlib/ci_xrefs.h"
 
 #include <algorithm>
 #include <array>
@@ -244,9 +245,6 @@ TciDXFVport* ActiveVPort(TciDXFConverter* conv) {
 
 struct TciCADPicture::TXRefs {
   std::map<std::string, std::unique_ptr<TciCADImage>> images;
-  /// Drawings added with `AddXRef`, by their block.
-  std::map<const TciDXFBlock*, TciDXFConverter*> added;
-  std::vector<std::unique_ptr<TciCADImage>> addedImages;
   std::map<std::string, TciDXFConverter*> byFile;
   std::map<const TciDXFConverter*, std::string> fileOf;
 };
@@ -283,10 +281,16 @@ std::string TciCADPicture::XRefFile(const TciDXFConverter* conv) const {
 TciDXFConverter* TciCADPicture::XRefConverter(const TciDXFBlock* block, const TciDXFConverter* owner) const {
   namespace fs = std::filesystem;
   if (!block || !block->IsBlockByXRef()) return nullptr;
-  // A drawing added to this picture draws from its own image.
-  if (xrefs_) {
-    auto added = xrefs_->added.find(block);
-    if (added != xrefs_->added.end()) return added->second;
+  // The drawing the model holds for the block: read when the block loaded,
+  // or added to the picture.
+  if (const TciDXFXref* x = block->GetXrefEntity(); x && x->XConverter()) {
+    TciDXFConverter* c = x->XConverter();
+    if (!xrefs_) xrefs_ = std::make_unique<TXRefs>();
+    if (!xrefs_->fileOf.count(c)) {
+      if (fonts_) MeasureTexts(c, fonts_);
+      xrefs_->fileOf[c] = x->FileName;
+    }
+    return c;
   }
   if (block->GetXrefPath().empty()) return nullptr;
   const std::string ownerFile = XRefFile(owner);
@@ -296,10 +300,10 @@ TciDXFConverter* TciCADPicture::XRefConverter(const TciDXFBlock* block, const Tc
   std::string named = block->GetXrefPath();
   std::replace(named.begin(), named.end(), '\\', '/');
   const fs::path folder = fs::path(ownerFile).parent_path();
-  fs::path candidate = fs::path(named);
-  // A path with a drive letter means nothing here.
+  // A drive letter means nothing here, and a path from the root is taken
+  // from the drawing's folder too (as the model reads it).
   const bool drive = named.size() > 1 && named[1] == ':';
-  if (drive || candidate.is_relative()) candidate = folder / (drive ? fs::path(named.substr(2)).relative_path() : candidate);
+  fs::path candidate = folder / fs::path(drive ? named.substr(2) : named).relative_path();
   if (!IsDrawingFile(candidate)) candidate = folder / fs::path(named).filename();
   if (!IsDrawingFile(candidate)) return nullptr;
   const std::string file = CanonicalFile(candidate.string());
@@ -695,48 +699,14 @@ TciDXFInsert* TciCADPicture::AddXRef(std::unique_ptr<TciCADImage> image, const s
                                      const TFPoint& point, const TFPoint& scale, double angle,
                                      const TFPoint& extrusion, TciDXFLayout* layout) {
   if (!conv_ || name.empty()) return nullptr;
-  // The block is named as the file without folder and extension.
-  std::string stem = name;
-  if (const std::size_t slash = stem.find_last_of("/\\"); slash != std::string::npos) stem.erase(0, slash + 1);
-  if (const std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0) stem.erase(dot);
-  if (stem.empty()) return nullptr;
-  TciDXFBlock* block = conv_->BlockByName(stem);
-  if (block) block->Clear(true);
-  else block = conv_->AddBlock(stem);
-  if (!block) return nullptr;
-  TciDXFLayer* layer = conv_->LayerByName(conv_->HeadVars.CLayer.empty() ? "0" : conv_->HeadVars.CLayer);
-  block->SetLayer(layer);
-  block->SetXrefPath(name);
-  block->SetFlags(4);
-  block->Loaded(conv_);
-  if (!layout) layout = conv_->LayoutsCount() > 0 ? conv_->GetLayout(0) : nullptr;
-  TciDXFBlock* space = layout ? layout->GetPaperSpaceBlock() : nullptr;
-  if (!space) return nullptr;
-  auto* insert = new TciDXFInsert;
-  if (!insert->SetBlock(block)) {
-    delete insert;
-    return nullptr;
-  }
-  insert->SetLayer(layer);
-  insert->Point = point;
-  insert->Scale = scale;
-  insert->SetAngle(angle);
+  // The drawing model holds the added drawing in the block's reference
+  // child; the picture draws it from there.
+  std::shared_ptr<TciCADImage> picture(std::move(image));
+  if (picture && !picture->Converter()) picture.reset();
+  TciDXFInsert* insert = conv_->AddXRefEx(picture, name, point, scale, angle, layout, false);
+  if (!insert) return nullptr;
   insert->SetExtrusion(extrusion);
-  if (space->AddEntity(insert) < 0) {
-    delete insert;
-    return nullptr;
-  }
   insert->Loaded(conv_);
-  if (!xrefs_) xrefs_ = std::make_unique<TXRefs>();
-  if (image && image->Converter()) {
-    TciDXFConverter* c = image->Converter();
-    if (fonts_) MeasureTexts(c, fonts_);
-    xrefs_->added[block] = c;
-    if (!image->FileName.empty()) xrefs_->fileOf[c] = CanonicalFile(image->FileName);
-    xrefs_->addedImages.push_back(std::move(image));
-  } else {
-    xrefs_->added.erase(block);
-  }
   GetExtents();
   return insert;
 }
@@ -1053,6 +1023,8 @@ class Drawer {
 
   int Entity(TciDXFEntity* e) {
     if (e->GetEntType() == ekViewport) return Viewport(static_cast<TciDXFViewport*>(e));
+    // A reference draws nothing of its own; its drawing is walked after it.
+    if (e->GetEntType() == ekXRef) return 0;
     // While a window is measured only its frame counts: the model beyond
     // it is cut away.
     if (vp_ && dev_.Measuring()) return 0;

@@ -3431,6 +3431,11 @@ TciCADImage::~TciCADImage() = default;
 
 TciDXFConverter& TciCADImage::NewConverter() {
   conv_ = std::make_unique<TciDXFConverter>();
+  // The drawing knows its file (its references are looked for beside it)
+  // and, when it is a reference's, the drawing holding it.
+  conv_->SourceName = loadingName_;
+  conv_->ParentConverter = XRefParent;
+  conv_->OwnerXref = XRefOwner;
   conv_->OnBeginRead = [this] { BeginRead(); };
   conv_->OnRead = [this] { DoRead(); };
   conv_->OnEndRead = [this] { EndRead(); };
@@ -3504,6 +3509,11 @@ void TciCADImage::LoadFromFile(const std::string& path) {
   in.clear();
   data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   KeepSource(data);
+  loadingName_ = path;
+  struct Clear {
+    std::string& name;
+    ~Clear() { name.clear(); }
+  } clear{loadingName_};
   LoadFromStream(data);
   FileName = path;
 }

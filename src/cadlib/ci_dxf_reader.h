@@ -269,6 +269,10 @@ class TciCADImage {
   /// The file ended before its end mark (a DXF file without its EOF
   /// group): what was read is kept, but it may be only a part.
   bool CutShort = false;
+  /// Set before a reading of a referenced drawing: the drawing holding
+  /// the reference, and the reference (the new converter takes both).
+  TciDXFConverter* XRefParent = nullptr;
+  TciDXFXref* XRefOwner = nullptr;
 
   // Loading progress: the reader's notifications become progress
   // notifications of the picture, the percentage read with
@@ -301,6 +305,8 @@ class TciCADImage {
   std::unique_ptr<TciDXFConverter> conv_;
 
  private:
+  /// The file being read by `LoadFromFile` (the new converter's source).
+  std::string loadingName_;
   /// Keeps the bytes when `KeepOriginal` is set; else drops any kept.
   void KeepSource(const std::string& data) { sourceCopy_ = KeepOriginal ? data : std::string(); }
   std::string sourceCopy_;

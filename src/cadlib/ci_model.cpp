@@ -17,6 +17,8 @@
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_viewports.h"
+#include "cadlib/ci_shx_text.h"
+#include "cadlib/ci_xrefs.h"
 
 #include <cctype>
 #include <cmath>

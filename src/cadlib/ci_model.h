@@ -32,6 +32,10 @@ class TciDXFPlotSettings;
 class TciLayoutView;
 class TciNode;
 class TciNodeSample;
+class TciDXFXref;
+class TciCADImage;
+class TciSHXFontList;
+class TciDXFVport;
 
 /// A line pattern: dash lengths (positive dash, negative gap, 0 dot).
 class TciLines {
@@ -72,6 +76,8 @@ enum TciEntityKind : uint8_t {
   ekViewport,
   // Shapes, tolerance frames and wipeouts.
   ekShape, ekTolerance, ekWipeout,
+  // An external reference's drawing inside its block (ci_xrefs).
+  ekXRef,
   // The end mark of a polyline's vertices or an insert's attributes: the
   // format's own kind number.
   ekSeqEnd = 44
@@ -915,9 +921,24 @@ class TciDXFBlock : public TciDXFNamedGroup, public TciReferrers {
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+  // External references (ci_xrefs).
+  /// The reference child that holds the referenced drawing (nil without).
+  TciDXFXref* GetXrefEntity() const { return xref_; }
+  /// The path as the block names it, else its reference's.
+  std::string GetXrefPathOrEntity() const;
+  /// Empties the block and reads the referenced drawing into a new
+  /// reference child; false (and no child) when the file is not found or
+  /// cannot be read.
+  bool AddFromXrefPath(TciDXFConverter* conv);
+  /// A reference child entering becomes the block's and is listed with
+  /// the drawing; leaving, it is taken off both.
+  void ListNotify(TciDXFEntity* item, bool added) override;
 
  private:
+  /// Reads the referenced drawing when loaded (`LoadedInternal`).
+  void LoadXref(TciDXFConverter* conv);
   mutable TciDXFBlockRecord* record_ = nullptr;
+  TciDXFXref* xref_ = nullptr;
 };
 
 /// Nesting deeper than this many inserts is not walked.
@@ -1219,6 +1240,75 @@ class TciDXFConverter : public TciDXFNamedGroup {
   bool SortEntitiesInZDepth();
   /// Resolves the names read from XML into links.
   void LinkAll();
+
+  // External references (ci_xrefs).
+  /// The file the drawing was read from ("" for one read from no file):
+  /// its references are looked for beside it.
+  std::string SourceName;
+  /// The reference whose drawing this is, and the drawing holding it.
+  TciDXFXref* OwnerXref = nullptr;
+  TciDXFConverter* ParentConverter = nullptr;
+  /// The end of the chain of drawings holding this one.
+  TciDXFConverter* GetMainConverter();
+  /// The references held by this drawing's blocks (a block lists its
+  /// reference child here as it enters and takes it off as it leaves).
+  std::vector<TciDXFXref*> XRefs;
+  /// Folders searched, in order, for a referenced file not found beside
+  /// the drawing (";"-separated in text form, sorted, each once).
+  std::vector<std::string> XRefSearchPaths;
+  std::string GetXRefSearchPath() const;
+  void SetXRefSearchPath(const std::string& text);
+  /// What the references met on reading, kept by the outermost drawing:
+  /// paths whose file was found nowhere, and paths refused because they
+  /// lead back to a drawing on the way there.
+  std::vector<std::string> XRefNotFound, XRefCycles;
+  /// The references' drawings being walked; one met again walks nothing.
+  std::vector<const TciDXFConverter*> XRefWalks;
+  /// The referenced drawing's converter is told its reference and this
+  /// drawing as its parent (nothing for nil).
+  void InitXRefConverter(TciDXFConverter* xrefConv, TciDXFXref* xref);
+  /// Adds `picture`'s drawing as a reference: a block named as the file
+  /// (without folder and extension) flagged as one (4) with the file as
+  /// its path, its reference child holding the picture, and an insert of
+  /// it at the place, scale and turn (degrees) on the layer $CLAYER names,
+  /// in the layout's space block (the model's without one). The insert.
+  TciDXFInsert* AddXRef(std::shared_ptr<TciCADImage> picture, const std::string& fileName,
+                        const TFPoint& position, const TFPoint& scale, double angle, TciDXFLayout* layout);
+  /// The same, reusing (emptied) a block of that name; with `copyLayers`
+  /// the referenced drawing's layers but "0" come in as "name|layer",
+  /// marked as coming from a reference. Nil on any failure.
+  TciDXFInsert* AddXRefEx(std::shared_ptr<TciCADImage> picture, const std::string& fileName,
+                          const TFPoint& position, const TFPoint& scale, double angle, TciDXFLayout* layout,
+                          bool copyLayers);
+  /// A layout of that name (found or made) holding the picture's drawing
+  /// as a reference at the origin.
+  TciDXFLayout* AddDrawingLayout(std::shared_ptr<TciCADImage> picture, const std::string& name);
+  /// The picture class that reads referenced files of an extension
+  /// (".dwg" and ".dxf" are known from the start).
+  using TciXRefGraphicFactory = std::function<std::unique_ptr<TciCADImage>()>;
+  static void RegisterXRefGraphicClass(const std::string& extension, TciXRefGraphicFactory factory);
+  /// Removes the class registered for the extension.
+  static void UnRegisterXRefGraphicClass(const std::string& extension);
+  static bool HasXRefGraphicClass(const std::string& extension);
+  /// Loads every entity of the blocks of the kind again (`Loaded`), also
+  /// in the references' drawings.
+  void LoadsByKind(TciEntityKind kind);
+
+  // The drawing's SHX fonts and view.
+  /// The SHX font list of the drawing, made on first use from the
+  /// library's search settings (`bSearchSHXPaths`, `sSHXSearchPaths`) and
+  /// default font (`sDefaultSHXFont`).
+  TciSHXFontList* GetSHXFonts();
+  /// The active VPORT record: the one set, else "*ACTIVE" of the VPORT
+  /// table (made when missing).
+  TciDXFVport* GetActiveVPort();
+  /// Sets it (nil drops it); the view-twist matrix follows its view
+  /// direction and twist.
+  void SetActiveVPort(TciDXFVport* vport);
+  /// False without an active record; true, the record dropped, when its
+  /// view height is 0 or `size` / height is below 1e-10.
+  bool CheckActiveVPort(double size);
+  const TFMatrix& ViewTwistMatrix() const { return viewTwist_; }
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -1275,7 +1365,26 @@ class TciDXFConverter : public TciDXFNamedGroup {
   bool initializing_ = false;
   TciMapEntities map_{this};
   std::unique_ptr<TciDXFSection> xmlHeader_, xmlEntities_;
+  std::unique_ptr<TciSHXFontList> shxFonts_;
+  TciDXFVport* activeVPort_ = nullptr;
+  TFMatrix viewTwist_ = cnstIdentityMat;
 };
+
+// Reloading what uses a changed definition (ci_xrefs).
+/// The tests `ReLoadEntities` takes: an insert of the block, a text,
+/// multi-line text or dimension (through its dimension style) of the text
+/// style, a dimension of the dimension style.
+bool IsIncludeBlock(const TciDXFEntity* e, const TciDXFEntity* reference);
+bool IsIncludeStyle(const TciDXFEntity* e, const TciDXFEntity* reference);
+bool IsIncludeDimStyle(const TciDXFEntity* e, const TciDXFEntity* reference);
+using TciIncludeTest = bool (*)(const TciDXFEntity*, const TciDXFEntity*);
+/// Loads again every entity of the drawing's layouts that `test` finds
+/// using `reference`, and every insert whose block (at any depth) or
+/// attribute holds one, then the blocks that changed: the current layout
+/// first, whose reloaded entities' old and new boxes are answered (bad
+/// when nothing there was reloaded).
+TFRect ReLoadEntities(TciDXFConverter* conv, TciDXFLayout* current, const TciDXFEntity* reference,
+                      TciIncludeTest test);
 
 /// A drawing's reordering of one block: pairs of an entity handle and the
 /// handle of the entity whose place in the drawing order it takes.

@@ -21,6 +21,7 @@
 #include "cadlib/ci_text_measure.h"
 #include "cadlib/ci_texts.h"
 #include "cadlib/ci_vector.h"
+#include "cadlib/ci_xrefs.h"
 #include "document/element_records.h"
 #include "document/mdi_child.h"
 #include "files/import_layers.h"
@@ -184,6 +185,8 @@ class CadImporter {
 
   void ConvertEntity(cadlib::TciDXFEntity* e) {
     using namespace cadlib;
+    // A reference's own step: its drawing's entities follow one by one.
+    if (e->GetEntType() == ekXRef) return;
     DoScale2D(rec_);
     TciDXFLayer* layer = EntLayer(e, rec_.Insert);
     if (useLayers_ && !layer) throw std::runtime_error("entity without layer");
@@ -534,6 +537,17 @@ std::unique_ptr<cadlib::TciCADImage> LoadCadImage(const std::string& path) {
 
 namespace {
 
+// A path as the drawing names it, in the program's page.
+std::string Cp932Path(const std::string& path) { return CadTextToCp932(path, 65001); }
+
+// Texts of the drawing and of the references' drawings read with it.
+void MeasureWithReferences(cadlib::TciDXFConverter* conv, cadlib::TciSHXFontList* fonts, int depth = 0) {
+  cadlib::MeasureTexts(conv, fonts);
+  if (depth >= cadlib::cnstMaxXRefNesting) return;
+  for (cadlib::TciDXFXref* x : conv->XRefs)
+    if (x && x->XConverter() && x->XConverter() != conv) MeasureWithReferences(x->XConverter(), fonts, depth + 1);
+}
+
 // The CAD library's reasons in the window's language where they concern the
 // user's file; other texts stay as the library gives them.
 std::string CadErrorText(const std::string& what) {
@@ -583,7 +597,7 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
   doc.ImportFlag = useLayers ? 1 : 0;
   // Texts measured in their fonts: multi-line texts break at their widths,
   // tolerances get their frames, as the previews show them.
-  if (settings.Fonts && image.Converter()) cadlib::MeasureTexts(image.Converter(), settings.Fonts);
+  if (settings.Fonts && image.Converter()) MeasureWithReferences(image.Converter(), settings.Fonts);
   CadImporter(doc, useLayers, settings).Walk(image);
   if (page.Layers.empty()) {
     tgLayer layer;
@@ -601,6 +615,25 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
   // that fail their CRC, sections that fail their checksum).
   if (image.Comment.rfind("DWG FILE DAMAGED", 0) == 0)
     platform::MessageBox(path + "\n" + image.Comment, MainState().TitleText, platform::MB_ICONWARNING);
+  // References whose file was not read are told once, after the import of
+  // the rest.
+  if (const std::string told = CadXRefProblems(image); !told.empty())
+    platform::MessageBox(path + "\n" + told, MainState().TitleText, platform::MB_ICONWARNING);
+}
+
+std::string CadXRefProblems(const cadlib::TciCADImage& image) {
+  cadlib::TciDXFConverter* conv = image.Converter();
+  if (!conv) return {};
+  std::string text;
+  auto list = [&text](int id, const char* fallback, const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    if (!text.empty()) text += "\n";
+    text += OwnLangText(id, fallback);
+    for (const std::string& p : paths) text += "\n  " + Cp932Path(p);
+  };
+  list(0xF10140, "外部参照のファイルが見つからないか読めません：", conv->XRefNotFound);
+  list(0xF10150, "外部参照が自分自身を参照しているため読み込みません：", conv->XRefCycles);
+  return text;
 }
 
 void ImportCadImage(TMDIChild& doc, const std::string& path, bool useLayers,

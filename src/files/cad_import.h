@@ -51,6 +51,12 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
 void ImportCadImage(TMDIChild& doc, const std::string& path, bool useLayers,
                     const PanelImportSettings& settings);
 
+/// What the drawing's external references met on reading, for the user:
+/// the paths whose file was found nowhere or could not be read, and those
+/// refused because they lead back to a drawing on the way there ("" when
+/// all were read).
+std::string CadXRefProblems(const cadlib::TciCADImage& image);
+
 /// The pen of a colour (Windows order: red in the lowest byte) by the
 /// import's table; `autoPen` for a colour the table does not hold.
 int RgbToColorIndex(std::uint32_t color, int autoPen);

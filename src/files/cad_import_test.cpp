@@ -769,5 +769,86 @@ TEST_F(CadImportTest, ADamagedDwgImportsWhatItHoldsAndSaysSo) {
   responder.Reset();
 }
 
+// A drawing whose blocks refer to other drawing files brings each file's
+// model space under its insert, as ezdxf reads those files and moves them
+// by the insert: kind by kind, every coordinate within 1e-9. The file is
+// found beside the drawing when the folder it names is not there, or by
+// its relative path; the reference whose file is nowhere and the one that
+// leads back to the host are told in one warning, and the rest comes in.
+TEST_F(CadImportTest, ExternalReferencesBringTheirDrawingsAsEzdxfPlacesThem) {
+  namespace fs = std::filesystem;
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  if (py.empty() || !platform::RunProgram({py, "-c", "import ezdxf"}).ok) GTEST_SKIP() << "python3-ezdxf missing";
+  const std::string dir = Path("xref");
+  const std::string oracle = QZ_SOURCE_DIR "/src/files/xref_oracle.py";
+  ASSERT_TRUE(platform::RunProgram({py, oracle, "make", dir}, 120000).ok);
+  ASSERT_TRUE(platform::RunProgram({py, oracle, "expect", dir, Path("expect.txt")}, 120000).ok);
+  struct Item {
+    std::string kind;
+    std::vector<double> v;
+  };
+  std::vector<Item> expected;
+  {
+    std::istringstream in(Bytes(Path("expect.txt")));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream ls(line);
+      Item it;
+      ls >> it.kind;
+      for (double d; ls >> d;) it.v.push_back(d);
+      if (!it.kind.empty()) expected.push_back(it);
+    }
+  }
+  // The host's line, the five of ref.dxf (a polyline of two sides) and two
+  // of ref2.dxf.
+  ASSERT_EQ(expected.size(), 9u);
+
+  auto& responder = platform::HeadlessResponder();
+  responder.Reset();
+  auto doc = NewWindow();
+  PanelImportSettings s;
+  s.AutoPenLine = 9;
+  s.FontName = "Font";
+  ImportCadImage(*doc, dir + "/host.dxf", false, s);
+  ASSERT_EQ(responder.shown.size(), 1u);
+  const std::string told = responder.shown[0].text;
+  EXPECT_NE(told.find("C:\\nowhere\\gone.dxf"), std::string::npos) << told;
+  EXPECT_NE(told.find("..\\host.dxf"), std::string::npos) << told;
+  EXPECT_EQ(told.find("ref.dxf"), std::string::npos) << told;
+  responder.Reset();
+
+  auto degrees = [](double radians) { return radians * 180 / kPi; };
+  std::vector<Item> got;
+  for (const tgDrawBase* e : Live(*doc)) {
+    if (e->Kind == EK_LINE) got.push_back({"LINE", {e->Line.X1, e->Line.Y1, e->Line.X2, e->Line.Y2}});
+    else if (e->Kind == EK_CIRCLE) got.push_back({"CIRCLE", {e->Arc.Cx, e->Arc.Cy, e->Arc.R}});
+    else if (e->Kind == EK_ARC)
+      got.push_back({"ARC", {e->Arc.Cx, e->Arc.Cy, e->Arc.R, degrees(e->Arc.StartAngle), degrees(e->Arc.EndAngle)}});
+    else if (e->Kind == EK_TEXT) got.push_back({"TEXT", {e->Text.X, e->Text.Y, e->Text.Size, degrees(e->Text.Angle)}});
+    else got.push_back({"kind " + std::to_string(e->Kind), {}});
+  }
+  auto same = [](const Item& a, const Item& b) {
+    if (a.kind != b.kind || a.v.size() != b.v.size()) return false;
+    for (std::size_t i = 0; i < a.v.size(); ++i) {
+      const bool angle = (a.kind == "ARC" && i >= 3) || (a.kind == "TEXT" && i == 3);
+      const double d = angle ? std::remainder(a.v[i] - b.v[i], 360.0) : a.v[i] - b.v[i];
+      if (std::fabs(d) > 1e-9) return false;
+    }
+    return true;
+  };
+  std::map<std::string, int> kindsExpected, kindsGot;
+  for (const Item& it : expected) ++kindsExpected[it.kind];
+  for (const Item& it : got) ++kindsGot[it.kind];
+  EXPECT_EQ(kindsGot, kindsExpected);
+  std::vector<bool> used(got.size(), false);
+  for (const Item& want : expected) {
+    bool found = false;
+    for (std::size_t i = 0; i < got.size() && !found; ++i)
+      if (!used[i] && same(want, got[i])) used[i] = found = true;
+    std::ostringstream o;
+    for (double d : want.v) o << ' ' << d;
+    EXPECT_TRUE(found) << "nothing imported matches " << want.kind << o.str();
+  }
+}
+
 }  // namespace
 }  // namespace qz

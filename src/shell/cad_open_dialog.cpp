@@ -110,6 +110,20 @@ void TCADOpenDialog::PreviewPaint(platform::Canvas& canvas, int width, int heigh
 bool TCADOpenDialog::PreviewMouse(const PaneMouse& e) {
   if (!panel_) return false;
   const bool middle = e.button == platform::MouseButton::mbMiddle;
+  if (picture_) {
+    // A DWG or DWF drawing: the library's picture takes the panel's mouse.
+    switch (e.kind) {
+      case PaneMouse::Down: picture_->MouseDown(middle, e.x, e.y); return false;
+      case PaneMouse::Move: return picture_->MouseMove(e.x, e.y);
+      case PaneMouse::Up: picture_->MouseUp(middle); return false;
+      case PaneMouse::Wheel: return picture_->MouseWheel(e.delta, e.x, e.y);
+      case PaneMouse::Menu:
+        if (e.item != 0) return false;
+        picture_->FitAgain();
+        return true;
+    }
+    return false;
+  }
   switch (e.kind) {
     case PaneMouse::Down: panel_->MouseDown(middle, e.x, e.y); return false;
     case PaneMouse::Move: return panel_->MouseMove(e.x, e.y);
@@ -130,9 +144,15 @@ bool TCADOpenDialog::PreviewMouse(const PaneMouse& e) {
   return false;
 }
 
-std::string TCADOpenDialog::PreviewHint() const { return panel_ ? panel_->Hint : std::string(); }
+std::string TCADOpenDialog::PreviewHint() const {
+  if (picture_) return picture_->Hint;
+  return panel_ ? panel_->Hint : std::string();
+}
 
-int TCADOpenDialog::PreviewCursor() const { return panel_ && panel_->Panning ? platform::crSizeAll : platform::crDefault; }
+int TCADOpenDialog::PreviewCursor() const {
+  const bool panning = picture_ ? picture_->Panning : panel_ && panel_->Panning;
+  return panning ? platform::crSizeAll : platform::crDefault;
+}
 
 std::vector<std::string> TCADOpenDialog::PreviewMenu() const { return {TCADPanel::kPopupCaption}; }
 

@@ -38,7 +38,8 @@ class TCADOpenDialog : public platform::OpenDialog, public platform::FilePreview
   bool PreviewSelect(const std::string& path) override;
   void PreviewPaint(platform::Canvas& canvas, int width, int height) override;
   /// The panel's mouse: middle-button pan, wheel zoom, coordinates in the
-  /// hint, and its popup menu "AutoScale(&A)".
+  /// hint, and its popup menu "AutoScale(&A)"; the same on a DWG or DWF
+  /// picture, whose hint gives the snap point near the cursor.
   bool PreviewMouse(const PaneMouse& event) override;
   std::string PreviewHint() const override;
   int PreviewCursor() const override;

@@ -35,6 +35,18 @@
                                  import (over the standard ACI palette);
                                  -1 stands for the AutoPenLine pen
 
+  dxf_oracle.py snaps FILE OUT   the object snap points of the model
+                                 space's own lines, circles, arcs, light
+                                 polylines, inserts and multi-line texts
+                                 as ezdxf reads them,
+                                 one "KIND X Y" a line: "end" for line
+                                 ends, arc ends and polyline vertices,
+                                 "center" for circle and arc centres,
+                                 "quadrant" for the points at 0, 90, 180
+                                 and 270 degrees on a circle or within an
+                                 arc, "insert" for the insertion point of
+                                 an insert or a multi-line text
+
 Exit status 3 when ezdxf cannot read the file at all.
 """
 import math
@@ -264,6 +276,37 @@ def colours_one(table, doc):
     return rows
 
 
+def snaps(path, out):
+    doc = ezdxf.readfile(path)
+    with open(out, "w") as f:
+        def put(kind, x, y):
+            f.write(f"{kind} {x:.9f} {y:.9f}\n")
+
+        def on_arc(angle, start, end):
+            span = (end - start) % 360
+            return (angle - start) % 360 <= span
+
+        for e in doc.modelspace():
+            t = e.dxftype()
+            if t == "LINE":
+                put("end", e.dxf.start.x, e.dxf.start.y)
+                put("end", e.dxf.end.x, e.dxf.end.y)
+            elif t in ("CIRCLE", "ARC"):
+                c, r = e.dxf.center, e.dxf.radius
+                put("center", c.x, c.y)
+                for q in (0, 90, 180, 270):
+                    if t == "CIRCLE" or on_arc(q, e.dxf.start_angle, e.dxf.end_angle):
+                        put("quadrant", c.x + r * math.cos(math.radians(q)), c.y + r * math.sin(math.radians(q)))
+                if t == "ARC":
+                    for a in (e.dxf.start_angle, e.dxf.end_angle):
+                        put("end", c.x + r * math.cos(math.radians(a)), c.y + r * math.sin(math.radians(a)))
+            elif t == "LWPOLYLINE":
+                for v in e.vertices_in_wcs():
+                    put("end", v[0], v[1])
+            elif t in ("INSERT", "MTEXT"):
+                put("insert", e.dxf.insert.x, e.dxf.insert.y)
+
+
 if __name__ == "__main__":
     if len(sys.argv) >= 3 and sys.argv[1] == "count":
         count(sys.argv[2], sys.argv[3:])
@@ -275,5 +318,7 @@ if __name__ == "__main__":
         kinds(sys.argv[2], sys.argv[3:])
     elif len(sys.argv) >= 4 and sys.argv[1] == "colours" and sys.argv[2] in ("aci", "rgb"):
         colours(sys.argv[2], sys.argv[3], sys.argv[4:])
+    elif len(sys.argv) == 4 and sys.argv[1] == "snaps":
+        snaps(sys.argv[2], sys.argv[3])
     else:
         sys.exit(2)
