@@ -6,9 +6,11 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "cadlib/ci_acis_mesh.h"
 #include "cadlib/ci_angles.h"
 #include "cadlib/ci_splines.h"
 #include "cadlib/ci_vector.h"
+#include "platform/binary_stream.h"
 
 namespace cadlib {
 
@@ -235,14 +237,51 @@ void TciDXFACISEntity::LoadFromStream(const std::string& data, bool standAlone) 
   }
 }
 
+bool TciDXFACISEntity::LoadFromFile(const std::string& path) {
+  Separator = ' ';
+  Terminator = '#';
+  std::string data;
+  if (!platform::LoadFileBytes(path, data)) return false;
+  LoadFromStream(data, true);
+  return true;
+}
+
+void TciDXFACISEntity::AssignEntity(const TciDXFACISEntity& source) {
+  if (&source == this) return;
+  AssignCommonProperties(source);
+  Clear(true);
+  SetProprietaryData(source.ProprietaryData);
+  PlainText = source.PlainText;
+  StandAlone = source.StandAlone;
+  Separator = source.Separator;
+  Terminator = source.Terminator;
+  DxfName = source.DxfName;
+}
+
 void TciDXFACISEntity::SetProprietaryData(const std::vector<std::string>& lines) {
   ProprietaryData = lines;
+  meshedFaces_.clear();
   root_.reset();
 }
 
 void TciDXFACISEntity::Clear(bool free) {
   TciDXFGroup::Clear(free);
+  meshedFaces_.clear();
   root_.reset();
+}
+
+void TciDXFACISEntity::SetColorCAD(const TciColorCAD& c) {
+  TciDXFGroup::SetColorCAD(c);
+  for (int i = 0; i < GetCount(); ++i)
+    if (TciDXFEntity* e = GetEntity(i)) e->SetColorCAD(c);
+}
+
+void TciDXFRegion::LoadedInternal(TciDXFConverter* conv) {
+  ciLockCallMeshBuilder();
+  struct Unlock {
+    ~Unlock() { ciUnLockCallMeshBuilder(); }
+  } unlock;
+  TciDXFACISEntity::LoadedInternal(conv);
 }
 
 void TciDXFACISEntity::LoadedInternal(TciDXFConverter* conv) {
@@ -602,6 +641,8 @@ bool TciSATParser::Parse(TciDXFACISEntity* entity, TciBrepRoot* root) {
   shift_ = false;
   steps_ = 0;
   for (int32_t b : bodyLines_) MakeBody(b);
+  // Offered to a mesh builder; without one the wireframe stays.
+  GetMeshBrep(entity, 0.001);
   return status_;
 }
 

@@ -189,25 +189,45 @@ class TciDXFACISEntity : public TciDXFGroup {
   /// SAB is converted to SAT; other bytes are SAT text. Empty data leaves
   /// the lines as they were.
   void LoadFromStream(const std::string& data, bool standAlone);
+  /// The file's bytes as a whole stream (space and "#" as separator and
+  /// terminator); false when it cannot be read.
+  bool LoadFromFile(const std::string& path);
+  void LoadFromMemory(const void* data, std::size_t size, bool standAlone) {
+    LoadFromStream(std::string(static_cast<const char*>(data), size), standAlone);
+  }
+  /// The source's attributes, lines and their form; parsed again when
+  /// loaded.
+  void AssignEntity(const TciDXFACISEntity& source);
   /// Copies the lines and drops the parsed representation.
   void SetProprietaryData(const std::vector<std::string>& lines);
   void Clear(bool free) override;
+  /// The added-entities group refers to the wireframe (never made here).
+  bool GroupExists() const override { return true; }
   const TciBrepRoot* Root() const { return root_.get(); }
   /// Parses once (until the data is replaced), then loads the children,
   /// which take the entity's layer, colour and line weight.
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// The entity's colour, and every child's.
+  void SetColorCAD(const TciColorCAD& c) override;
+  /// The faces handed to a mesh builder, in the order they were meshed (a
+  /// face's place is its face index); empty without a mesh builder.
+  const std::vector<const TciBrepFace*>& MeshedFaces() const { return meshedFaces_; }
   /// The walk meets the wireframe: each edge entity in turn.
   int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
              const TciCADEntityProc& finish) override;
 
  private:
   std::unique_ptr<TciBrepRoot> root_;
+  std::vector<const TciBrepFace*> meshedFaces_;
 };
 
+/// A region is never meshed: it loads with the mesh builder's call lock
+/// set.
 class TciDXFRegion : public TciDXFACISEntity {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
+  void LoadedInternal(TciDXFConverter* conv) override;
 };
 class TciDXFBody : public TciDXFACISEntity {
  public:

@@ -226,6 +226,50 @@ TEST(ACISEntity, ReadsOnceUntilItsDataChanges) {
   EXPECT_EQ(solid.GetCount(), 4);
 }
 
+// A copy takes the source's lines and reads them itself; a whole SAT file
+// reads as its text; the entity's box is its wireframe's.
+TEST(ACISEntity, CopiesFilesAndBoxes) {
+  TciDXFConverter conv;
+  TciDXF3dSolid solid;
+  solid.SetProprietaryData(Square());
+  solid.PlainText = true;
+  solid.Loaded(&conv);
+  ASSERT_EQ(solid.GetCount(), 4);
+  const TFRect box = solid.GetBox();
+  EXPECT_DOUBLE_EQ(box.Left, 0);
+  EXPECT_DOUBLE_EQ(box.Right, 1);
+  EXPECT_DOUBLE_EQ(box.Bottom, 0);
+  EXPECT_DOUBLE_EQ(box.Top, 1);
+
+  TciDXF3dSolid copy;
+  copy.AssignEntity(solid);
+  EXPECT_EQ(copy.ProprietaryData, solid.ProprietaryData);
+  EXPECT_EQ(copy.Root(), nullptr);
+  copy.Loaded(&conv);
+  ASSERT_NE(copy.Root(), nullptr);
+  EXPECT_NE(copy.Root(), solid.Root());
+  EXPECT_EQ(copy.GetCount(), 4);
+
+  const qz::testing::ScratchFolder scratch("acis-file");
+  std::string text;
+  for (const auto& l : Square()) text += l + "\r\n";
+  {
+    std::ofstream out(scratch / "square.sat", std::ios::binary);
+    out << text;
+  }
+  TciDXFBody body;
+  body.Separator = '|';
+  ASSERT_TRUE(body.LoadFromFile((scratch / "square.sat").string()));
+  EXPECT_EQ(body.Separator, ' ');
+  EXPECT_TRUE(body.StandAlone);
+  EXPECT_EQ(body.ProprietaryData, Square());
+  EXPECT_FALSE(body.LoadFromFile((scratch / "missing.sat").string()));
+  EXPECT_EQ(body.ProprietaryData, Square());
+  body.LoadFromMemory(text.data(), 0, false);  // nothing: the lines stay
+  EXPECT_EQ(body.ProprietaryData, Square());
+  EXPECT_TRUE(body.StandAlone);
+}
+
 TEST(ACISEntity, DamagedDataStopsTheWalkAndKeepsWhatWasRead) {
   struct Case {
     const char* what;

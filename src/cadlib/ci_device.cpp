@@ -15,6 +15,8 @@ namespace {
 // doubles before they are rounded.
 constexpr double kGuard = 4.0;
 
+constexpr double kPi = 3.14159265358979323846;
+
 int RoundPx(double v) { return int(std::floor(v + 0.5)); }
 
 platform::VectorPoint VP(const TciDevPoint& p) { return {p.X, p.Y}; }
@@ -180,6 +182,11 @@ void TciRasterDevice::Pixel(double x, double y, uint32_t pixel) {
 void TciRasterDevice::Line(double x1, double y1, double x2, double y2) { Line(x1, y1, x2, y2, true); }
 
 void TciRasterDevice::Line(double x1, double y1, double x2, double y2, bool record) {
+  if (Geometric()) {
+    const TciDevPoint seg[2] = {{x1, y1}, {x2, y2}};
+    GeometricPolyline(seg, 2);
+    return;
+  }
   if (measuring_) {
     Grow(x1, y1);
     Grow(x2, y2);
@@ -221,6 +228,10 @@ void TciRasterDevice::Polyline(const TciDevPoint* pts, int count) {
     Pixel(pts[0].X, pts[0].Y);
     return;
   }
+  if (Geometric()) {
+    GeometricPolyline(pts, count);
+    return;
+  }
   bool whole = false;
   if (Recording()) {
     // A polyline near the device is kept whole (its joins stay joins);
@@ -237,6 +248,88 @@ void TciRasterDevice::Polyline(const TciDevPoint* pts, int count) {
     }
   }
   for (int i = 1; i < count; ++i) Line(pts[i - 1].X, pts[i - 1].Y, pts[i].X, pts[i].Y, !whole);
+}
+
+void TciRasterDevice::GeometricPolyline(const TciDevPoint* pts, int count) {
+  std::vector<TciDevPoint> p;
+  p.reserve(std::size_t(count));
+  for (int i = 0; i < count; ++i) {
+    if (!std::isfinite(pts[i].X) || !std::isfinite(pts[i].Y)) return;
+    if (p.empty() || p.back().X != pts[i].X || p.back().Y != pts[i].Y) p.push_back(pts[i]);
+  }
+  if (p.empty()) return;
+  const uint32_t cap = capJoin_ & 0xF00u, join = capJoin_ & 0xF000u;
+  const double h = penWidth_ / 2.0;
+  const double g = kGuard + penWidth_;
+  const double left = cl_ - g, top = ct_ - g, right = cr_ + g, bottom = cb_ + g;
+  // Pieces in the pen's colour, each filled on its own (so that pieces
+  // turning the other way never cancel).
+  const uint32_t brush = brush_;
+  brush_ = pen_;
+  auto piece = [this](std::initializer_list<TciDevPoint> q) { Polygon(q.begin(), int(q.size())); };
+  auto disc = [&](const TciDevPoint& c) {
+    if (c.X < left || c.X > right || c.Y < top || c.Y > bottom) return;
+    const int n = std::max(8, int(std::ceil(kPi * penWidth_)));
+    std::vector<TciDevPoint> q(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+      q[std::size_t(i)] = {c.X + h * std::cos(2 * kPi * i / n), c.Y + h * std::sin(2 * kPi * i / n)};
+    Polygon(q.data(), n);
+  };
+  if (p.size() == 1) {
+    // A dot: round, square or (flat) nothing.
+    if (cap == 0) disc(p[0]);
+    else if (cap == kCapSquare)
+      piece({{p[0].X - h, p[0].Y - h}, {p[0].X + h, p[0].Y - h}, {p[0].X + h, p[0].Y + h}, {p[0].X - h, p[0].Y + h}});
+    brush_ = brush;
+    return;
+  }
+  const std::size_t last = p.size() - 2;
+  for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+    double ax = p[i].X, ay = p[i].Y, bx = p[i + 1].X, by = p[i + 1].Y;
+    const double len = std::hypot(bx - ax, by - ay);
+    const double ux = (bx - ax) / len, uy = (by - ay) / len;
+    if (cap == kCapSquare) {
+      if (i == 0) ax -= ux * h, ay -= uy * h;
+      if (i == last) bx += ux * h, by += uy * h;
+    }
+    // Far out the segment is cut a pen's width beyond the device.
+    if (!ClipSegment(ax, ay, bx, by, left, top, right, bottom)) continue;
+    ++lines_;
+    const double nx = -uy * h, ny = ux * h;
+    piece({{ax + nx, ay + ny}, {bx + nx, by + ny}, {bx - nx, by - ny}, {ax - nx, ay - ny}});
+  }
+  if (cap == 0) disc(p.front()), disc(p.back());
+  // The joins between segments.
+  for (std::size_t i = 1; i + 1 < p.size(); ++i) {
+    const TciDevPoint& v = p[i];
+    if (v.X < left || v.X > right || v.Y < top || v.Y > bottom) continue;
+    if (join == 0) {
+      disc(v);
+      continue;
+    }
+    const double l0 = std::hypot(v.X - p[i - 1].X, v.Y - p[i - 1].Y);
+    const double l1 = std::hypot(p[i + 1].X - v.X, p[i + 1].Y - v.Y);
+    const double u0x = (v.X - p[i - 1].X) / l0, u0y = (v.Y - p[i - 1].Y) / l0;
+    const double u1x = (p[i + 1].X - v.X) / l1, u1y = (p[i + 1].Y - v.Y) / l1;
+    const double cross = u0x * u1y - u0y * u1x;
+    if (std::fabs(cross) < 1e-12) continue;  // straight on (or straight back)
+    // The outer side: right of a left turn, left of a right turn.
+    const double s = cross > 0 ? -1 : 1;
+    const TciDevPoint o0{v.X - s * u0y * h, v.Y + s * u0x * h};
+    const TciDevPoint o1{v.X - s * u1y * h, v.Y + s * u1x * h};
+    // The miter's tip lies along the bisector of the two offsets, at half
+    // the width over the cosine of half the turn.
+    const double bx = o0.X + o1.X - 2 * v.X, by = o0.Y + o1.Y - 2 * v.Y;
+    const double bl = std::hypot(bx, by);
+    const double cosHalf = bl / (2 * h);
+    if (join == kJoinMiter && cosHalf > 1 / kMiterLimit) {
+      const double m = h / cosHalf;
+      piece({v, o0, {v.X + bx / bl * m, v.Y + by / bl * m}, o1});
+    } else {
+      piece({v, o0, o1});
+    }
+  }
+  brush_ = brush;
 }
 
 void TciRasterDevice::PolyPolyline(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {

@@ -61,6 +61,15 @@ class TciRasterDevice {
   void SetPen(uint32_t pixel, int width = 1);
   uint32_t PenColor() const { return pen_; }
   int PenWidth() const { return penWidth_; }
+  /// The pen's end cap and join, coded as a pen style codes them: cap
+  /// 0x000 round, 0x100 square, 0x200 flat; join 0x0000 round, 0x1000
+  /// bevel, 0x2000 miter (cut to a bevel past ten times half the width).
+  /// Round both at first; only a pen wider than a pixel shows them. A new
+  /// pen keeps the style.
+  void SetPenStyle(uint32_t capJoin) { capJoin_ = capJoin & 0xFF00u; }
+  uint32_t PenStyle() const { return capJoin_; }
+  static constexpr uint32_t kCapSquare = 0x100, kCapFlat = 0x200, kJoinBevel = 0x1000, kJoinMiter = 0x2000;
+  static constexpr double kMiterLimit = 10;
   /// The brush of the filled primitives.
   void SetBrush(uint32_t pixel) { brush_ = pixel; }
   uint32_t BrushColor() const { return brush_; }
@@ -139,6 +148,12 @@ class TciRasterDevice {
   void Select(int x, int y);
   TciSelectionMatrix* sel_ = nullptr;
   void Stamp(int x, int y, uint32_t c);
+  /// A pen wider than a pixel with other than round ends and joins.
+  bool Geometric() const { return penWidth_ > 1 && capJoin_ != 0 && !measuring_; }
+  /// The outline of a wide pen along the points: each segment, the ends
+  /// and the joins as filled pieces in the pen's colour.
+  void GeometricPolyline(const TciDevPoint* pts, int count);
+  uint32_t capJoin_ = 0;
   void Line(double x1, double y1, double x2, double y2, bool record);
   /// Puts the device's clip into the vector picture when it changed.
   void SyncVectorClip();

@@ -947,6 +947,14 @@ class Drawer {
 
   // The pattern's entities under the matrix (pattern to drawing), as the
   // tiles of a pattern fill are drawn.
+  void RunEntity(TciDXFEntity* e, const TFMatrix& m) {
+    if (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom()) return;
+    rec_ = TciCADIterate{};
+    rec_.Matrix = m;
+    WalkScope scope(conv_, &rec_, false);
+    e->Invoke(conv_, [this](TciDXFEntity* x) { return Entity(x); }, [this](TciDXFEntity* x) { return Finish(x); });
+  }
+
   void RunPattern(TciCADStylePattern* p, const TFMatrix& m) {
     if (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom()) return;
     rec_ = TciCADIterate{};
@@ -1043,12 +1051,21 @@ class Drawer {
     pixel_ = WinColorToPixel(color);
     int width = 1;
     if (pic_.ShowLineWeight) {
-      const double px = pic_.LineWeightScale * pic_.GetEntLineWeight(e, rec_.Insert);
+      double px = pic_.LineWeightScale * pic_.GetEntLineWeight(e, rec_.Insert);
+      // A weight that follows the drawing's scale grows and shrinks with
+      // the inserts the entity is drawn through.
+      if (e->GetLineWeightScaled() && EntLineWeight(e, rec_.Insert) > 0) {
+        TciCADIterate scale = rec_;
+        scale.ScaleX = scale.ScaleY = 0;
+        DoScale2D(scale);
+        px *= std::fabs(double(scale.ScaleX));
+      }
       // A line of no weight (the default weights included) takes the
       // null width.
       width = px > 0 && std::lround(px) > 0 ? int(std::lround(std::min(px, 1e4))) : std::max(1, pic_.GetNullWidth());
     }
     dev_.SetPen(pixel_, width);
+    dev_.SetPenStyle(e->GetLineCap() | e->GetLineJoin());
     dev_.SetBrush(pixel_);
     if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_ && !tiling_) pic_.SelectionMatrix->AddElement(e, teEntity);
     SetPattern(e);
@@ -2969,6 +2986,28 @@ void TciCADPicture::DrawPatternTile(TciDXFConverter* conv, TciCADStylePattern* p
   {
     Drawer d(pic, device, conv);
     d.RunPattern(pattern, m);
+  }
+  device.SetSelection(sel);
+  device.ResetClip();
+}
+
+void TciCADPicture::DrawEntityTile(TciDXFConverter* conv, TciDXFEntity* e, const TFRect& box,
+                                   TciRasterDevice& device) {
+  if (!e || !conv || device.Width() <= 0 || device.Height() <= 0 || IsBadRect(box)) return;
+  TciCADPicture pic;
+  pic.conv_ = conv;
+  pic.View.OffsetY = device.Height();
+  const double w = box.Right - box.Left, h = box.Top - box.Bottom;
+  TFMatrix m = cnstIdentityMat;
+  m.M[0][0] = w > 0 ? device.Width() / w : 1;
+  m.M[1][1] = h > 0 ? device.Height() / h : 1;
+  m.M[3][0] = -box.Left * m.M[0][0];
+  m.M[3][1] = -box.Bottom * m.M[1][1];
+  TciSelectionMatrix* sel = device.Selection();
+  device.SetSelection(nullptr);
+  {
+    Drawer d(pic, device, conv);
+    d.RunEntity(e, m);
   }
   device.SetSelection(sel);
   device.ResetClip();

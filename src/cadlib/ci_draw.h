@@ -421,6 +421,9 @@ class TciCADPicture {
   /// drawing) stretched from their container box onto the whole device, by
   /// a picture of its own on a white background.
   static void DrawPatternTile(TciDXFConverter* conv, TciCADStylePattern* pattern, TciRasterDevice& device);
+  /// The entity drawn with its box (drawing units) stretched onto the
+  /// whole device, Y upwards.
+  static void DrawEntityTile(TciDXFConverter* conv, TciDXFEntity* e, const TFRect& box, TciRasterDevice& device);
   /// Entities sent to the device by the last Draw.
   int EntitiesDrawn() const { return drawn_; }
 

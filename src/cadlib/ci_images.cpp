@@ -11,6 +11,7 @@
 
 #include "cadlib/ci_model_routines.h"
 #include "cadlib/ci_model_text.h"
+#include "cadlib/ci_papers.h"
 #include "cadlib/ci_vector.h"
 #include "cadlib/ci_wipeouts.h"
 #include "cadlib/ci_xml.h"
@@ -280,6 +281,30 @@ int TciDXFImageEnt::FromXMLNode(const TciXMLType& type, TciNodeSample* node, boo
     return 0;
   }
   return -1;
+}
+
+int TciDXFImageEnt::GroupCountEntities() const {
+  if (!picture_ || picture_->Width() <= 0 || picture_->Height() <= 0) return 0;
+  TPoint last{}, size{};
+  GetCountBlocksForOLEExport(picture_->Width(), picture_->Height(), GetGraphicPixelFormat(*picture_), last, size);
+  return last.X < 0 || last.Y < 0 ? 0 : (last.X + 1) * (last.Y + 1);
+}
+
+bool TciDXFImageEnt::GroupExists() const {
+  return GetExportImageIndex(this, ExportIndex, ExportMode != 0) == 1 && GroupCountEntities() > 1;
+}
+
+bool TciDXFImageEnt::GroupFill(TciDXFConverter* conv) {
+  TciDXFGroup* group = GroupGet();
+  if (!group) return false;
+  if (conv)
+    for (int i = GroupCountEntities(); i > 0; --i) {
+      auto* point = new TciDXFPoint;
+      point->SetConverter(conv);
+      conv->Loads(point);
+      group->Items().push_back(point);
+    }
+  return group->GetCount() > 0;
 }
 
 int GetExportImageIndex(const TciDXFImageEnt* image, int mode, bool flag) {

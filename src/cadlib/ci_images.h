@@ -111,6 +111,18 @@ class TciDXFImageEnt : public TciCADBasePolyline {
   /// the picture gets none.
   const platform::Bitmap* LittleFor(int kind);
 
+  /// How the image is exported: the index and mode `GetExportImageIndex`
+  /// is asked with.
+  int32_t ExportIndex = -1;
+  uint8_t ExportMode = 0;
+  /// The blocks of at most 7 MiB of pixel data a picture too large for one
+  /// is exported in; 0 without a picture.
+  int GroupCountEntities() const;
+  /// An image exported in blocks keeps one point per block in its group.
+  bool GroupExists() const override;
+  bool GroupHasAddedEntities() const override { return true; }
+  bool GroupFill(TciDXFConverter* conv) override;
+
   void RemoveReferenceNotification(TciDXFEntity* e) override;
   void Link(TciDXFConverter* conv) override;
   /// Lets the reduced copy go, takes the definition's picture when it has

@@ -288,6 +288,36 @@ TEST(RasterImages, AnImageShownSmallIsDrawnFromItsReducedCopy) {
   }
 }
 
+// An image exported in blocks: 4000 x 4000 pixels of 24 bits go in 4 x 4
+// blocks of at most 7 MiB, and the group holds a point per block; a small
+// picture, or one with a definition, keeps no group.
+TEST(RasterImages, AnImageExportedInBlocksKeepsAPointPerBlock) {
+  TciDXFConverter conv;
+  TciDXFImageEnt big;
+  big.SetConverter(&conv);
+  big.SetImage(platform::Bitmap(4000, 4000));
+  EXPECT_EQ(big.GroupCountEntities(), 16);
+  EXPECT_TRUE(big.GroupExists());
+  ASSERT_TRUE(big.GroupCreate(&conv));
+  ASSERT_NE(big.GroupGet(), nullptr);
+  EXPECT_EQ(big.GroupGet()->GetCount(), 16);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(big.GroupGet()->GetEntity(i)->GetEntType(), ekPoint);
+  big.GroupClear();
+  EXPECT_EQ(big.GroupGet(), nullptr);
+  // Asked for the plain export (index -1, mode 0 are the defaults) only.
+  big.ExportIndex = 0;
+  EXPECT_FALSE(big.GroupExists());
+
+  TciDXFImageEnt small;
+  small.SetImage(platform::Bitmap(100, 100));
+  EXPECT_EQ(small.GroupCountEntities(), 1);
+  EXPECT_FALSE(small.GroupExists());
+  EXPECT_FALSE(small.GroupCreate(&conv));
+  TciDXFImageEnt none;
+  EXPECT_EQ(none.GroupCountEntities(), 0);
+  EXPECT_FALSE(none.GroupExists());
+}
+
 TEST(OleFrames, KeptAndDrawnAsTheirFrame) {
   TciDXFOle2Frame f;
   f.Point = {0, 0, 0};

@@ -472,6 +472,7 @@ void TciDXFEntity::EntityLoaded() {
 
 // ---- TciDXFObjectEntity ----
 
+
 TClass TciDXFObjectEntity::StaticClass() { return &kObjectEntity; }
 
 TciDXFObjectEntity::~TciDXFObjectEntity() {
@@ -550,8 +551,14 @@ int TciDXFObjectEntity::ToXMLNode(TciNode* node, uint32_t modes) {
     node->AddAttribNV("LineTypeScale", DoubleText(ltscale_));
     ++n;
   }
-  if (layer_.Get() || help) {
-    node->AddAttribNV("Layer", layer_.Get() && !help ? layer_.Get()->GetName() : "");
+  // The layer by its handle (by name while it has none yet). Layer "0"
+  // is written too: an entity without a layer writes none, and the two
+  // must read back apart.
+  if (help) {
+    node->AddAttribNV("Layer", "");
+    ++n;
+  } else if (TciDXFLayer* layer = layer_.Get()) {
+    node->AddAttribNV("Layer", layer->GetHandle() != 0 ? HandleText(layer->GetHandle()) : layer->GetName());
     ++n;
   }
   if (!(color_.Active == acIndexColor && color_.Color == 256) || help) {
@@ -571,7 +578,9 @@ int TciDXFObjectEntity::FromXMLNode(const TciXMLType& type, TciNodeSample* node,
       return TextDouble(v, ltscale_) ? 0 : 1;
     case 4: {  // Layer
       TciDXFConverter* c = GetConverter();
-      if (c && !v.empty()) SetLayer(c->LayerByName(v));
+      if (!c) return 0;
+      SetLayer(c->GetLayerByNode(v));
+      if (!GetLayer() && report) report->AddChildNV("Error", "")->AddAttribNV("Layer", "value error");
       return 0;
     }
     case 9:  // Color

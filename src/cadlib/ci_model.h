@@ -141,6 +141,12 @@ class TciDXFEntity : public TciListObject {
   virtual uint8_t GetInternalFlags() const { return 0; }
   virtual void SetInternalFlags(uint8_t) {}
   virtual bool GetVisibility() const { return true; }
+  /// The pen's end cap and join and whether the line weight follows the
+  /// drawing's scale: round, round and no unless an object entity says
+  /// otherwise.
+  virtual uint32_t GetLineCap() const { return 0; }
+  virtual uint32_t GetLineJoin() const { return 0; }
+  virtual bool GetLineWeightScaled() const { return false; }
   /// False on a frozen or switched-off layer.
   virtual bool GetVisible() const;
   virtual TFRect GetBox() const { return BadRect(); }
@@ -238,7 +244,7 @@ class TciDXFObjectEntity : public TciDXFEntity {
     entityFlags_ = visible ? entityFlags_ & ~kInvisible : entityFlags_ | kInvisible;
   }
   /// The line weight follows the drawing's scale.
-  bool GetLineWeightScaled() const { return (entityFlags_ & kWeightScaled) != 0; }
+  bool GetLineWeightScaled() const override { return (entityFlags_ & kWeightScaled) != 0; }
   void SetLineWeightScaled(bool on) {
     entityFlags_ = on ? entityFlags_ | kWeightScaled : entityFlags_ & ~kWeightScaled;
   }
@@ -248,9 +254,9 @@ class TciDXFObjectEntity : public TciDXFEntity {
   void SetEntityFlags(uint32_t f) { entityFlags_ = f; }
   /// The pen's end cap (bits 8 to 11) and join (bits 12 to 15), coded as a
   /// pen style codes them; both 0 (round) on a new entity.
-  uint32_t GetLineCap() const { return capJoin_ & 0xF00u; }
+  uint32_t GetLineCap() const override { return capJoin_ & 0xF00u; }
   void SetLineCap(uint32_t v) { capJoin_ = uint16_t((capJoin_ & ~0xF00u) | (v & 0xF00u)); }
-  uint32_t GetLineJoin() const { return capJoin_ & 0xF000u; }
+  uint32_t GetLineJoin() const override { return capJoin_ & 0xF000u; }
   void SetLineJoin(uint32_t v) { capJoin_ = uint16_t((capJoin_ & ~0xF000u) | (v & 0xF000u)); }
   uint16_t GetCapJoin() const { return capJoin_; }
 

@@ -143,6 +143,65 @@ TEST(LayoutXml, CorpusLayoutsKeepTheirCoordinateSystemsThroughXml) {
 }
 
 // ---------------------------------------------------------------------------
+// An entity's layer travels by handle (layer "0" too: an entity without a
+// layer writes none); a handle naming no layer is reported.
+
+// Whether a node below holds the attribute with the value.
+bool Reports(TciNode* n, const char* name, const char* value) {
+  if (n->HasAttribute(name) && n->GetAttributeByName(name)->GetValueAsStr() == value) return true;
+  for (int i = 0; i < n->GetChildNodeCount(); ++i)
+    if (auto* c = dynamic_cast<TciNode*>(n->GetChildNode(i)); c && Reports(c, name, value)) return true;
+  return false;
+}
+
+TEST(ObjectEntityXml, LayerTravelsByHandle) {
+  TciDXFConverter c;
+  TciDXFLayer* walls = c.LayerByName("WALLS");
+  TciDXFLayer* zero = c.LayerByName("0");
+  ASSERT_NE(walls->GetHandle(), 0u);
+  TciNode root;
+  TciDXFLine line;
+  line.SetConverter(&c);
+  line.SetLayer(walls);
+  TciNode* node = line.ToXML(&root, 0);
+  ASSERT_TRUE(node->HasAttribute("Layer"));
+  char handle[24];
+  std::snprintf(handle, sizeof handle, "$%llX", static_cast<unsigned long long>(walls->GetHandle()));
+  EXPECT_EQ(node->GetAttributeByName("Layer")->GetValueAsStr(), handle);
+  line.SetLayer(zero);
+  TciNode* onZero = line.ToXML(&root, 0);
+  ASSERT_TRUE(onZero->HasAttribute("Layer"));
+  std::snprintf(handle, sizeof handle, "$%llX", static_cast<unsigned long long>(zero->GetHandle()));
+  EXPECT_EQ(onZero->GetAttributeByName("Layer")->GetValueAsStr(), handle);
+  std::snprintf(handle, sizeof handle, "$%llX", static_cast<unsigned long long>(walls->GetHandle()));
+  TciDXFLine bare;
+  EXPECT_FALSE(bare.ToXML(&root, 0)->HasAttribute("Layer"));
+  TciNode* help = line.ToXML(&root, xmCallHelp);
+  ASSERT_TRUE(help->HasAttribute("Layer"));
+  EXPECT_EQ(help->GetAttributeByName("Layer")->GetValueAsStr(), "");
+
+  struct Case {
+    const char* layer;  // nullptr: no attribute
+    const char* want;   // the layer read back (nil: what loading gives)
+    bool reported;
+  } cases[] = {{handle, "WALLS", false}, {nullptr, nullptr, false}, {"WALLS", "WALLS", false}, {"$FFFFF", nullptr, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.layer ? k.layer : "(none)");
+    TciNode src;
+    src.SetFullName("Line");
+    if (k.layer) src.AddAttribNV("Layer", k.layer);
+    TciDXFLine back;
+    back.SetConverter(&c);
+    TciNode report;
+    EXPECT_EQ(back.FromXML(&src, &report), 0);
+    if (k.want) {
+      EXPECT_EQ(back.GetLayer() ? back.GetLayer()->GetName() : std::string(), k.want);
+    }
+    EXPECT_EQ(Reports(&report, "Layer", "value error"), k.reported);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The current-properties sample.
 
 TEST(EntitySampleXml, CurrentPropertiesTravelAsAttributes) {

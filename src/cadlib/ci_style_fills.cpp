@@ -6,6 +6,7 @@
 
 #include "cadlib/ci_device.h"
 #include "cadlib/ci_draw.h"
+#include "cadlib/ci_images.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_properties.h"
 #include "cadlib/ci_xml.h"
@@ -250,6 +251,53 @@ std::unique_ptr<TciRasterDevice> TciCADFill::GetBush(int width, int height) cons
   } back;
   TciCADPicture::DrawPatternTile(conv, p, *tile);
   return tile;
+}
+
+bool TciCADFill::GroupFill(TciDXFConverter* conv) {
+  TciDXFGroup* group = GroupGet();
+  if (!group) return false;
+  if (group->GetCount() > 0) return true;
+  TciDXFImageEnt* image = ConvertToImageEnt(conv);
+  if (!image) return false;
+  group->Items().push_back(image);
+  return true;
+}
+
+TciDXFImageEnt* TciCADFill::ConvertToImageEnt(TciDXFConverter* conv) {
+  if (!conv) conv = GetConverter();
+  const TFRect box = GetBox();
+  if (!conv || IsBadRect(box)) return nullptr;
+  const double w = box.Right - box.Left, h = box.Top - box.Bottom;
+  if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return nullptr;
+  // The longer side gets the picture's size, the other its share of it.
+  const int side = cnstFillImageSide;
+  const int pw = w >= h ? side : int(std::max(1.0, std::round(side * w / h)));
+  const int ph = w >= h ? int(std::max(1.0, std::round(side * h / w))) : side;
+  const bool buffer = useBuffer_;
+  useBuffer_ = false;
+  std::unique_ptr<TciDXFImageEnt> image;
+  try {
+    TciRasterDevice device(pw, ph, 0xFFFFFFFF);
+    TciCADPicture::DrawEntityTile(conv, this, box, device);
+    platform::Bitmap bitmap;
+    device.ToBitmap(bitmap);
+    image = std::make_unique<TciDXFImageEnt>();
+    image->SetConverter(conv);
+    image->SetImage(bitmap);
+    // What the fill leaves white shows what lies under it.
+    image->SetTransparency(true);
+    image->TransparentColor = GetBackground();
+    image->Size = {double(pw), double(ph), 0};
+    image->Point = {box.Left, box.Bottom, 0};
+    conv->Loads(image.get());
+    image->UVector = {w / pw, 0, 0};
+    image->VVector = {0, h / ph, 0};
+    conv->Loads(image.get());
+  } catch (const std::exception&) {
+    image.reset();
+  }
+  useBuffer_ = buffer;
+  return image.release();
 }
 
 std::unique_ptr<TciRasterDevice> TciCADFill::CreateBMPPattern(int width, int height) const {

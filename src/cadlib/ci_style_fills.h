@@ -15,6 +15,8 @@
 
 namespace cadlib {
 
+class TciDXFImageEnt;
+
 class TciRasterDevice;
 
 /// sfUserSpaceOnUse: drawing coordinates (through the style's transform);
@@ -204,6 +206,18 @@ class TciCADFill : public TciCADCurvePolygon {
   void FreeBuffer();
   /// Always white.
   static uint32_t GetBackground() { return 0xFFFFFF; }
+  /// The fill keeps its picture as an image entity in its added-entities
+  /// group, which owns it.
+  bool GroupExists() const override { return true; }
+  bool GroupHasAddedEntities() const override { return true; }
+  /// `ConvertToImageEnt` into the group; false when it gives none.
+  bool GroupFill(TciDXFConverter* conv) override;
+  /// The fill drawn into a picture of its own (white where it leaves the
+  /// paper), the longer side of its box `cnstFillImageSide` pixels, as an
+  /// image entity covering exactly the fill's box; nil for a box of no
+  /// size or without a drawing. The caller owns it.
+  TciDXFImageEnt* ConvertToImageEnt(TciDXFConverter* conv);
+  static constexpr int cnstFillImageSide = 2048;
   /// The gradient kind becomes gtOther with a style, gtNone without; then
   /// the polygon's loading.
   void LoadedInternal(TciDXFConverter* conv) override;

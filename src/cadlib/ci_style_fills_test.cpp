@@ -11,6 +11,7 @@
 
 #include "cadlib/ci_device.h"
 #include "cadlib/ci_draw.h"
+#include "cadlib/ci_images.h"
 #include "cadlib/ci_png_test_support.h"
 #include "cadlib/ci_style_fills.h"
 #include "cadlib/ci_test_support.h"
@@ -235,6 +236,58 @@ TEST(CiStyleFillPicture, LinearGradientRunsAlongItsPointsAndPadsItsEnds) {
   EXPECT_NEAR(Channel(mid, 0), 128, 8);
   EXPECT_EQ(s.At(50, 50), kWhite);    // the hole
   EXPECT_EQ(s.At(105, 50), kWhite);   // beyond the area
+}
+
+// A fill's added-entities group holds its picture: an image entity over
+// exactly the fill's box showing what the picture of the fill shows (the
+// first stop left of the gradient, the hole white and so transparent).
+TEST(CiStyleFillPicture, TheGroupHoldsTheFillAsAnImageOverItsBox) {
+  TciCADStyleGradient g;
+  g.SetLinear(true);
+  g.SetUnits(sfObjectBoundingBox);
+  g.AddStops(0x0000FF, 0);
+  g.AddStops(0xFF0000, 100);
+  g.SetPoint1({20, 0, 0});
+  g.SetPoint2({80, 0, 0});
+  FillScene s(&g, true);
+  ASSERT_TRUE(s.fill->GroupCreate(&s.conv));
+  TciDXFGroup* group = s.fill->GroupGet();
+  ASSERT_TRUE(group && group->GetCount() == 1);
+  auto* image = dynamic_cast<TciDXFImageEnt*>(group->GetEntity(0));
+  ASSERT_TRUE(image && image->Picture());
+  const platform::Bitmap& pic = *image->Picture();
+  EXPECT_EQ(pic.Width(), TciCADFill::cnstFillImageSide);
+  EXPECT_EQ(pic.Height(), TciCADFill::cnstFillImageSide);
+  const TFRect box = image->GetBox();
+  EXPECT_NEAR(box.Left, 0, 1e-9);
+  EXPECT_NEAR(box.Bottom, 0, 1e-9);
+  EXPECT_NEAR(box.Right, 100, 1e-9);
+  EXPECT_NEAR(box.Top, 100, 1e-9);
+  EXPECT_TRUE(image->GetTransparency());
+  // Drawing point (x, y) in the picture: rows from the top.
+  auto at = [&](double x, double y) {
+    return pic.GetPixel(int(x / 100 * pic.Width()), int((100 - y) / 100 * pic.Height()));
+  };
+  EXPECT_EQ(at(5, 20) & 0xFFFFFF, 0x0000FFu);   // red, the first stop
+  EXPECT_EQ(at(95, 20) & 0xFFFFFF, 0xFF0000u);  // blue, the last
+  EXPECT_EQ(at(50, 50) & 0xFFFFFF, 0xFFFFFFu);  // the hole
+  // A group that holds its picture is not filled again.
+  EXPECT_TRUE(s.fill->GroupFill(&s.conv));
+  EXPECT_EQ(group->GetCount(), 1);
+  s.fill->GroupClear();  // frees the picture's entity with it
+  EXPECT_EQ(s.fill->GroupGet(), nullptr);
+}
+
+TEST(CiStyleFills, AFillWithoutAreaMakesNoPicture) {
+  TciDXFConverter conv;
+  auto* fill = new TciCADFill;
+  auto* line = fill->AddBoundaryList(1)->Add(std::make_unique<Tci2DPolyline>());
+  line->AddVertex({0, 0});
+  line->AddVertex({50, 0});
+  conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(fill);
+  fill->Loaded(&conv);
+  EXPECT_EQ(fill->ConvertToImageEnt(&conv), nullptr);
+  EXPECT_FALSE(fill->GroupCreate(&conv));
 }
 
 TEST(CiStyleFillPicture, LinearGradientOfOnePixelFillsWithTheFirstStop) {
