@@ -54,7 +54,7 @@ std::string Trimmed(std::string s) {
 
 // The DSTYLE data of the entities of one kind in a text DXF file: inside
 // the braces, a 1070 names a variable and the next group is its value.
-TScan Scan(const std::string& text, const std::string& kind) {
+TScan ScanWritten(const std::string& text, const std::string& kind) {
   TScan scan;
   std::istringstream in(text);
   std::string codeLine, value, current;
@@ -136,7 +136,7 @@ TEST(DStyleData, DimensionOverridesEqualAScanOfTheFile) {
     const fs::path path = CorpusDir() / file, scanned = CorpusDir() / twin;
     if (!fs::exists(path) || !fs::exists(scanned)) continue;
     SCOPED_TRACE(file);
-    const TScan scan = Scan(ReadAll(scanned), "DIMENSION");
+    const TScan scan = ScanWritten(ReadAll(scanned), "DIMENSION");
     ASSERT_FALSE(scan.dstyle.empty());
     TciDXFConverter conv;
     const bool dwg = path.extension() == ".dwg";
@@ -174,7 +174,7 @@ TEST(DStyleData, DwgLeadersTakeTheOverridesOfTheirTwins) {
     const fs::path dwg = CorpusDir() / release / "Leader.dwg", dxf = CorpusDir() / release / "Leader.dxf";
     if (!fs::exists(dwg) || !fs::exists(dxf)) continue;
     SCOPED_TRACE(release);
-    const TScan scan = Scan(ReadAll(dxf), "LEADER");
+    const TScan scan = ScanWritten(ReadAll(dxf), "LEADER");
     ASSERT_EQ(scan.dstyle.size(), 1u);
     TciDXFConverter a, b;
     LoadDWG(a, ReadAll(dwg));
@@ -218,7 +218,7 @@ TEST(DStyleData, LeaderArrowNamesGiveTheBlocksOfTheirKind) {
   for (const fs::path& dir : fs::directory_iterator(CorpusDir())) {
     const fs::path dxf = dir / "Leader.dxf", dwg = dir / "Leader.dwg";
     if (!fs::exists(dxf)) continue;
-    const TScan scan = Scan(ReadAll(dxf), "LEADER");
+    const TScan scan = ScanWritten(ReadAll(dxf), "LEADER");
     if (scan.names.empty()) continue;
     SCOPED_TRACE(dir.filename().string());
     for (const fs::path& file : {dxf, dwg}) {
@@ -252,7 +252,7 @@ TEST(DStyleData, LeaderArrowNamesGiveTheBlocksOfTheirKind) {
 }
 
 // "code value code value ..." (values without blanks) as DXF lines.
-std::string Groups(const std::string& pairs) {
+std::string GroupLines(const std::string& pairs) {
   std::istringstream in(pairs);
   std::string code, value, out;
   while (in >> code >> value) out += code + "\n" + value + "\n";
@@ -260,7 +260,7 @@ std::string Groups(const std::string& pairs) {
 }
 
 std::string ToleranceFile(const std::string& dstyle, int color = 3) {
-  return Groups("0 SECTION 2 TABLES 0 TABLE 2 LAYER 0 LAYER 2 BLUE 70 0 62 5 6 CONTINUOUS 0 ENDTAB "
+  return GroupLines("0 SECTION 2 TABLES 0 TABLE 2 LAYER 0 LAYER 2 BLUE 70 0 62 5 6 CONTINUOUS 0 ENDTAB "
                 "0 TABLE 2 STYLE 0 STYLE 5 11 2 NARROW 70 0 40 0 41 0.8 3 txt 0 ENDTAB 0 ENDSEC "
                 "0 SECTION 2 ENTITIES 0 TOLERANCE 5 20 8 BLUE 62 " +
                 std::to_string(color) + " 10 0 20 0 11 1 21 0 3 STANDARD 1 %%v0.1%%vA " + dstyle +
@@ -341,7 +341,7 @@ TEST(DStyleData, ToleranceFramesAreDrawnInTheirFrameColour) {
 // (record 30) and TICK (record 31), and a leader of (0, 0) to (10, 0)
 // with the DSTYLE data given (and the leader's flags).
 std::string LeaderFile(const std::string& dstyle, const std::string& flags = "71 1 72 0 73 3") {
-  return Groups("0 SECTION 2 TABLES 0 TABLE 2 STYLE 0 STYLE 5 11 2 NARROW 70 0 40 0 41 0.8 3 txt 0 ENDTAB "
+  return GroupLines("0 SECTION 2 TABLES 0 TABLE 2 STYLE 0 STYLE 5 11 2 NARROW 70 0 40 0 41 0.8 3 txt 0 ENDTAB "
                 "0 TABLE 2 BLOCK_RECORD 0 BLOCK_RECORD 5 1F 2 *Model_Space 0 BLOCK_RECORD 5 30 2 MYARROW "
                 "0 BLOCK_RECORD 5 31 2 TICK 0 ENDTAB 0 ENDSEC "
                 "0 SECTION 2 BLOCKS 0 BLOCK 2 MYARROW 70 0 10 0 20 0 0 CIRCLE 8 0 10 0 20 0 40 0.5 0 ENDBLK "
@@ -472,7 +472,7 @@ TEST(DStyleData, OverridesEndAtTheClosingBrace) {
   }
 
   TciDXFConverter dim;
-  LoadDXF(dim, Groups("0 SECTION 2 ENTITIES 0 DIMENSION 5 40 8 0 3 STANDARD 70 0 10 5 20 3 11 5 21 4 13 0 23 0 "
+  LoadDXF(dim, GroupLines("0 SECTION 2 ENTITIES 0 DIMENSION 5 40 8 0 3 STANDARD 70 0 10 5 20 3 11 5 21 4 13 0 23 0 "
                       "14 10 24 0 1001 ACAD 1000 DSTYLE 1002 { 1070 41 1040 2.0 1070 77 1070 1 1002 }" +
                       after + " 0 ENDSEC 0 EOF"));
   const auto dims = ByHandle<TciDXFDimension>(dim);

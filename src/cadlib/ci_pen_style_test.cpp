@@ -15,12 +15,13 @@
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_test_support.h"
 #include "platform/vector_picture.h"
 
 namespace cadlib {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+using citest::kWhite;
 // The entities under test are red (colour 1); the corner points that give
 // the drawing its extents are not.
 constexpr uint32_t kRed = 0xFFFF0000u;
