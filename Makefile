@@ -32,7 +32,7 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
           LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test test-shuffle test-asan build configure deps bench fuzz clean
+.PHONY: run test test-shuffle test-asan build configure deps bench fuzz fuzz-grow clean
 
 deps:
 	@bash scripts/install-deps
@@ -83,6 +83,16 @@ fuzz: deps
 	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQZ_BUILD_FUZZ=ON -DQZ_BUILD_BENCH=OFF $(CMAKE_FLAGS); fi
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzzers $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
+
+# Runs one fuzz target long (SECONDS, 30 minutes by default) from the
+# instrumented build and merges what it found into fuzz/corpus/<target>/,
+# minimised and small: `make fuzz-grow TARGET=dxf_text_fuzz`.
+SECONDS ?= 1800
+fuzz-grow: deps
+	@if [ -z "$(TARGET)" ]; then echo "make fuzz-grow TARGET=<fuzz target> [SECONDS=1800]"; exit 2; fi
+	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQZ_BUILD_FUZZ=ON -DQZ_BUILD_BENCH=OFF $(CMAKE_FLAGS); fi
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(TARGET)
+	bash scripts/fuzz-grow $(TARGET) $(SECONDS) $(FUZZ_BUILD)/fuzz
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
