@@ -15,6 +15,7 @@
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_classes.h"
 #include "cadlib/ci_shx_text.h"
 #include "platform/vector_picture.h"
 

@@ -14,6 +14,7 @@
 #include "cadlib/ci_colors.h"
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_classes.h"
 #include "cadlib/ci_flat_entities.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_images.h"

@@ -18,6 +18,7 @@
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_classes.h"
 #include "cadlib/ci_selection.h"
 #include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_styles.h"

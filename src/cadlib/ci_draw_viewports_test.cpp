@@ -14,6 +14,7 @@
 #include "cadlib/ci_dictionaries.h"
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_classes.h"
 #include "cadlib/ci_png_test_support.h"
 #include "cadlib/ci_polylines.h"
 #include "cadlib/ci_selection.h"

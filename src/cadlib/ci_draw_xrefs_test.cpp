@@ -15,6 +15,7 @@
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_classes.h"
 #include "cadlib/ci_xml.h"
 #include "cadlib/ci_png_test_support.h"
 #include "cadlib/ci_test_support.h"

@@ -3,6 +3,7 @@
 // opcode scan written here, apart from the reader, and lie inside the view
 // each sheet declares.
 #include "cadlib/ci_dwf.h"
+#include "cadlib/ci_picture_classes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "cadlib/ci_acis.h"
+#include "cadlib/ci_picture_classes.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dwg_test_support.h"
 #include "cadlib/ci_viewports.h"

@@ -25,8 +25,6 @@
 #include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_table_generator.h"
 #include "cadlib/ci_dwg_codes.h"
-#include "cadlib/ci_dwf.h"
-#include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_images.h"
 #include "cadlib/ci_inserts.h"
@@ -3548,18 +3546,6 @@ bool TciCADImage::SaveToFile(const std::string& path) const {
 
 void TciCADdxfImage::LoadFromStream(const std::string& data) {
   CutShort = !LoadDXF(NewConverter(), data, &Comment);
-}
-
-std::unique_ptr<TciCADImage> CreateCADImageFor(const std::string& path) {
-  std::size_t dot = path.find_last_of('.');
-  std::size_t slash = path.find_last_of("/\\");
-  std::string ext =
-      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot + 1);
-  if (SameName(ext, "dxf")) return std::make_unique<TciCADdxfImage>();
-  if (SameName(ext, "dwg") || SameName(ext, "dwt")) return std::make_unique<TciCADdwgImage>();
-  if (SameName(ext, "dwf") || SameName(ext, "dwfx")) return std::make_unique<TciDWFImage>();
-  if (SameName(ext, "w2d")) return std::make_unique<TciW2DImage>();
-  throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
 }
 
 }  // namespace cadlib

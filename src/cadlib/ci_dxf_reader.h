@@ -320,8 +320,4 @@ class TciCADdxfImage : public TciCADImage {
   void LoadFromStream(const std::string& data) override;
 };
 
-/// The picture class registered for a file's extension (".dxf" in any
-/// letter case); EInvalidGraphic for any other.
-std::unique_ptr<TciCADImage> CreateCADImageFor(const std::string& path);
-
 }  // namespace cadlib

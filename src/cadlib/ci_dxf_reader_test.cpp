@@ -1,4 +1,5 @@
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_classes.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 
 #include "cadlib/ci_device.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_classes.h"
 
 namespace cadlib::citest {
 

@@ -9,6 +9,7 @@
 #include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_classes.h"
 #include "cadlib/ci_model_text.h"
 #include "cadlib/ci_shx_paths.h"
 #include "cadlib/ci_shx_text.h"

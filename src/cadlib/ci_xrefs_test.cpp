@@ -15,6 +15,7 @@
 #include "cadlib/ci_dimensions.h"
 #include "cadlib/ci_dwg_reader.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_classes.h"
 #include "cadlib/ci_shx_text.h"
 #include "cadlib/ci_styles.h"
 #include "cadlib/ci_texts.h"

@@ -12,6 +12,7 @@
 #include "cadlib/ci_code_pages.h"
 #include "cadlib/ci_dwf_package.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_classes.h"
 #include "cadlib/ci_hatches.h"
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_polylines.h"

@@ -7,6 +7,7 @@
 #include "appstate/main_window_state.h"
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_classes.h"
 #include "cadlib/ci_selection.h"
 #include "cadlib/ci_shx_text.h"
 #include "platform/bitmap.h"

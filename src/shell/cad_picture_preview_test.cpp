@@ -14,6 +14,7 @@
 
 #include "cadlib/ci_draw.h"
 #include "cadlib/ci_dxf_reader.h"
+#include "cadlib/ci_picture_classes.h"
 #include "cadlib/ci_shx_text.h"
 #include "platform/actions.h"
 #include "platform/application.h"
