@@ -969,6 +969,22 @@ struct GradientShape {
   }
 };
 
+// The device is the picture's canvas while the scope lasts; the canvas
+// before it comes back afterwards.
+class CanvasScope {
+ public:
+  CanvasScope(TciCADPicture& pic, TciRasterDevice& device) : pic_(pic), outer_(pic.Canvas()) {
+    pic.SetCanvas(&device);
+  }
+  ~CanvasScope() { pic_.SetCanvas(outer_); }
+  CanvasScope(const CanvasScope&) = delete;
+  CanvasScope& operator=(const CanvasScope&) = delete;
+
+ private:
+  TciCADPicture& pic_;
+  TciRasterDevice* outer_;
+};
+
 class Drawer {
  public:
   // With `view` the drawing goes through that matrix (world to device)
@@ -978,8 +994,7 @@ class Drawer {
          const TFMatrix* view = nullptr)
       : pic_(pic), dev_(dev), conv_(conv),
         view_(view ? *view : Compose(pic.GetRealImageMatrix(), pic.View.Matrix())), snapOnly_(snapOnly),
-        snapping_(!dev.Measuring() && !pic.IsDisableSnapMatrix()), outerCanvas_(pic.Canvas()) {
-    pic_.SetCanvas(&dev_);
+        snapping_(!dev.Measuring() && !pic.IsDisableSnapMatrix()), canvasScope_(pic, dev) {
     dev_.ResetClip();
     int l = 0, t = 0, r = dev.Width() - 1, b = dev.Height() - 1;
     if (!view) pic.View.DeviceClip(dev.Width(), dev.Height(), l, t, r, b);
@@ -988,9 +1003,6 @@ class Drawer {
       l = std::max(l, pl), t = std::max(t, pt), r = std::min(r, pr), b = std::min(b, pb);
     Clip(l, t, r, b);
   }
-  ~Drawer() { pic_.SetCanvas(outerCanvas_); }
-  Drawer(const Drawer&) = delete;
-  Drawer& operator=(const Drawer&) = delete;
 
   // Keeps the drawing inside the device rectangle (inclusive).
   void Clip(int l, int t, int r, int b) {
@@ -2745,7 +2757,7 @@ class Drawer {
   std::vector<std::string> xrefFiles_;  // the drawings being drawn, this picture's first
   bool snapOnly_;  // only the snap points are recorded, nothing drawn
   bool snapping_;  // the snap mask asks for points
-  TciRasterDevice* outerCanvas_;  // the picture's canvas before this drawing
+  CanvasScope canvasScope_;  // the device is the picture's canvas while drawing
   TciCADIterate rec_;
   Xf xf_;
   uint32_t pixel_ = 0xFF000000;
@@ -2973,11 +2985,14 @@ void TciCADPicture::DrawPaperSpace(TciRasterDevice& device) {
   if (!finite(paper) || !finite(frame) || !finite(margins)) return;
   TciSelectionMatrix* sel = device.Selection();
   device.SetSelection(nullptr);
+  CanvasScope canvas(*this, device);
+  // Every edge of the page is one pixel wide.
+  SetPenWidth(1);
   const uint32_t edge = WinColorToPixel(ContrastColor());
   auto fillPaper = [&] {
     device.SetBrush(WinColorToPixel(BackgroundColor));
     device.Polygon(paper.data(), 4, true);
-    device.SetPen(edge, 1);
+    device.SetPen(edge, device.PenWidth());
     device.Polyline(paper);
   };
   fillPaper();
@@ -2985,7 +3000,7 @@ void TciCADPicture::DrawPaperSpace(TciRasterDevice& device) {
   if (window && ShowPlotFrame) {
     device.SetBrush(WinColorToPixel(PlotWindowAreaColor));
     device.Polygon(frame.data(), 4, true);
-    device.SetPen(WinColorToPixel(0xA0A0A0), 1);
+    device.SetPen(WinColorToPixel(0xA0A0A0), device.PenWidth());
     DashedPolyline(device, frame, 1, 2);
   }
   if (window) {
@@ -2997,7 +3012,7 @@ void TciCADPicture::DrawPaperSpace(TciRasterDevice& device) {
     if (pl > fl && pr < fr && pb > fb && pt < ft) fillPaper();
   }
   if (ShowPlotMargins) {
-    device.SetPen(WinColorToPixel((BackgroundColor & 0xFFFFFF) != 0 ? 0x000000 : 0xFFFFFF), 1);
+    device.SetPen(WinColorToPixel((BackgroundColor & 0xFFFFFF) != 0 ? 0x000000 : 0xFFFFFF), device.PenWidth());
     DashedPolyline(device, margins, 6, 3);
   }
   device.SetSelection(sel);
@@ -3139,12 +3154,7 @@ const std::vector<std::array<double, 4>>& AxisLetter(char c) {
 }  // namespace
 
 void TciCADPicture::Draw3DAxes(TciRasterDevice& device) {
-  struct Back {
-    TciCADPicture& p;
-    TciRasterDevice* outer;
-    ~Back() { p.SetCanvas(outer); }
-  } back{*this, canvas_};
-  SetCanvas(&device);
+  CanvasScope canvas(*this, device);
   double larger = std::max(AbsWidth(), AbsHeight());
   if (!(larger > 0)) larger = 1;
   const double len = larger / 4;
@@ -3235,12 +3245,7 @@ std::unique_ptr<platform::VectorPicture> TciCADPicture::DrawToVector(int width, 
   DrawFitted(device);
   {
     // The hook draws on the export's device as the canvas of a drawing.
-    struct Canvas {
-      TciCADPicture& p;
-      TciRasterDevice* outer;
-      ~Canvas() { p.SetCanvas(outer); }
-    } canvas{*this, canvas_};
-    SetCanvas(&device);
+    CanvasScope canvas(*this, device);
     DoMetafileExport(device, TRect{0, 0, width, height});
   }
   device.SetVector(nullptr);
