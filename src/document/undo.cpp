@@ -144,10 +144,12 @@ void TMDIChild::ReplayStep(bool undo) {
       for (std::int32_t k = 0; k < run.Count; ++k) {
         const std::int32_t index = run.IndexAt(k);
         if (from.CoversChunk(run, k)) {
-          // Copies lined up with a chunk of the store: the chunks trade places.
-          for (std::int32_t q = 0; q < kChunk; ++q) redraw(index + q, kEraseColour);
+          // Copies lined up with a chunk of the store: the chunks trade
+          // places (the records are looked at only to be redrawn).
+          const bool each = !repaintWhole && Hooks.RedrawElement;
+          for (std::int32_t q = 0; each && q < kChunk; ++q) redraw(index + q, kEraseColour);
           from.SwapChunkWith(run, k, Elements, static_cast<std::size_t>(index / kChunk));
-          for (std::int32_t q = 0; q < kChunk; ++q)
+          for (std::int32_t q = 0; each && q < kChunk; ++q)
             redraw(index + q, Elements[static_cast<std::size_t>(index + q)].Color);
           PickGrid.MarkChangedRange(index, kChunk);
           k += kChunk - 1;
