@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/cadpanel/cad_panel.h"
+#include "platform/binary_stream.h"
 #include "platform/shell_open.h"
 #include "platform/text_cp932.h"
 #include "support/colour_oracle.h"
@@ -526,6 +527,143 @@ TEST(PanelDxfReader, OutsideFilesShowTheColoursAnIndependentReaderResolves) {
   // Most of what the panel holds must really have been compared.
   std::cerr << "colours compared: " << matched << " of " << keyed << " entities\n";
   EXPECT_GT(matched, keyed * 9 / 10);
+}
+
+// ---- external references, with ezdxf writing the drawings and placing them
+
+/// One entity as a kind and its numbers (see src/files/xref_oracle.py).
+struct Placed {
+  std::string kind;
+  std::vector<double> v;
+};
+
+std::vector<Placed> ReadPlaced(const fs::path& file) {
+  std::vector<Placed> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream ls(line);
+    Placed p;
+    ls >> p.kind;
+    for (double d; ls >> d;) p.v.push_back(d);
+    if (!p.kind.empty()) out.push_back(p);
+  }
+  return out;
+}
+
+/// The panel's entities in the oracle's terms (angles in degrees).
+std::vector<Placed> PanelPlaced(const TCADPanel& panel) {
+  auto deg = [](double r) { return r * 180 / kPi; };
+  std::vector<Placed> out;
+  for (int i = 0; i < panel.GetEntityCount(); ++i) {
+    const TDrawBase& e = panel.Entity(i);
+    const TDPoint p = panel.PointAt(e.P[0]);
+    switch (e.Kind) {
+      case PK_LINE: {
+        const TDPoint q = panel.PointAt(e.P[1]);
+        out.push_back({"LINE", {p.X, p.Y, q.X, q.Y}});
+        break;
+      }
+      case PK_CIRCLE: out.push_back({"CIRCLE", {p.X, p.Y, e.D[0]}}); break;
+      case PK_ARC: out.push_back({"ARC", {p.X, p.Y, e.D[0], deg(e.D[1]), deg(e.D[2])}}); break;
+      case PK_TEXT: out.push_back({"TEXT", {p.X, p.Y, e.D[1], deg(e.D[0])}}); break;
+      case PK_ELLIPSE: {
+        Placed el{"ELLIPSE", {p.X, p.Y, e.D[1], e.D[2], deg(e.D[0])}};
+        for (const double t : {e.D[3], (e.D[3] + e.D[4]) / 2, e.D[4]}) {
+          const double a = e.D[1] * std::cos(t), b = e.D[2] * std::sin(t);
+          el.v.push_back(p.X + a * std::cos(e.D[0]) - b * std::sin(e.D[0]));
+          el.v.push_back(p.Y + a * std::sin(e.D[0]) + b * std::cos(e.D[0]));
+        }
+        out.push_back(el);
+        break;
+      }
+      default: out.push_back({"kind " + std::to_string(e.Kind), {}});
+    }
+  }
+  return out;
+}
+
+/// Equal within 1e-9; angles as directions (an ellipse's axis either way).
+/// A whole ellipse starts anywhere: only its centre, axes and turn count.
+bool SamePlaced(const Placed& want, const Placed& got) {
+  if (want.kind != got.kind || want.v.size() != got.v.size()) return false;
+  const bool wholeEllipse = want.kind == "ELLIPSE" && std::hypot(want.v[5] - want.v[9], want.v[6] - want.v[10]) < 1e-9;
+  for (std::size_t i = 0; i < want.v.size(); ++i) {
+    if (wholeEllipse && i >= 5) break;
+    double d = want.v[i] - got.v[i];
+    if ((want.kind == "ARC" && i >= 3) || (want.kind == "TEXT" && i == 3)) d = std::remainder(d, 360.0);
+    if (want.kind == "ELLIPSE" && i == 4) d = std::remainder(d, 180.0);
+    if (std::fabs(d) > 1e-9) return false;
+  }
+  return true;
+}
+
+TEST(PanelDxfReader, ExternalReferencesBringTheirDrawingsAsEzdxfPlacesThem) {
+  const std::string py = OraclePython();
+  if (py.empty()) GTEST_SKIP() << "python3-ezdxf missing";
+  const testing::ScratchFolder scratch("panel-xref");
+  const std::string oracle = QZ_SOURCE_DIR "/src/files/xref_oracle.py";
+  ASSERT_TRUE(platform::RunProgram({py, oracle, "make", scratch.path().string()}, 120000).ok);
+  struct Case {
+    const char* host;
+    std::size_t items;
+    std::vector<std::string> notFound, refused;
+  };
+  const Case cases[] = {
+      // ref.dxf found beside the host (its named folder is not there),
+      // sub/ref2.dxf whose reference back to the host is refused, a file
+      // found nowhere: the host's line, five of ref.dxf (a polyline of two
+      // sides) and two of ref2.dxf.
+      {"host.dxf", 9, {"C:\\nowhere\\gone.dxf"}, {"..\\host.dxf"}},
+      // A base point off the origin, references two deep, one file placed
+      // twice, circles stretched into ellipses.
+      {"deep.dxf", 19, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    const fs::path out = scratch / (std::string(c.host) + ".txt");
+    ASSERT_TRUE(platform::RunProgram({py, oracle, "expect", scratch.path().string(), out.string(), c.host}, 120000).ok);
+    const std::vector<Placed> expected = ReadPlaced(out);
+    ASSERT_EQ(expected.size(), c.items);
+    TCADPanel panel;
+    std::string error;
+    panel.LoadDxf((scratch / c.host).string(), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(panel.XRefNotFound, c.notFound);
+    EXPECT_EQ(panel.XRefCycles, c.refused);
+    const std::vector<Placed> got = PanelPlaced(panel);
+    std::map<std::string, int> kindsWanted, kindsGot;
+    for (const Placed& p : expected) ++kindsWanted[p.kind];
+    for (const Placed& p : got) ++kindsGot[p.kind];
+    EXPECT_EQ(kindsGot, kindsWanted);
+    std::vector<bool> used(got.size(), false);
+    for (const Placed& want : expected) {
+      bool found = false;
+      for (std::size_t i = 0; i < got.size() && !found; ++i)
+        if (!used[i] && SamePlaced(want, got[i])) used[i] = found = true;
+      std::ostringstream o;
+      for (double d : want.v) o << ' ' << d;
+      EXPECT_TRUE(found) << "nothing read matches " << want.kind << o.str();
+    }
+  }
+
+  // Bytes without a file have no folder to find a reference in, and with
+  // references turned off no other file is opened: only the host's own
+  // line comes in either way.
+  std::string bytes;
+  ASSERT_TRUE(platform::LoadFileBytes((scratch / "host.dxf").string(), bytes));
+  TCADPanel fromBytes;
+  std::string error;
+  fromBytes.LoadDxfBytes(bytes, error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(fromBytes.GetEntityCount(), 1);
+  EXPECT_EQ(fromBytes.XRefNotFound,
+            (std::vector<std::string>{"C:\\proj\\ref.dxf", "sub\\ref2.dxf", "C:\\nowhere\\gone.dxf"}));
+  TCADPanel off;
+  off.FollowXRefs = false;
+  off.LoadDxf((scratch / "host.dxf").string(), error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(off.GetEntityCount(), 1);
+  EXPECT_TRUE(off.XRefNotFound.empty() && off.XRefCycles.empty());
 }
 
 }  // namespace
