@@ -666,5 +666,55 @@ TEST(PanelDxfReader, ExternalReferencesBringTheirDrawingsAsEzdxfPlacesThem) {
   EXPECT_TRUE(off.XRefNotFound.empty() && off.XRefCycles.empty());
 }
 
+/// A drawing of one line at height `y` with an insert at the origin of a
+/// reference to each of `refs` (the block named by the index).
+std::string XRefDrawing(int y, const std::vector<std::string>& refs) {
+  Groups blocks, inserts;
+  for (std::size_t k = 0; k < refs.size(); ++k) {
+    const std::string name = "X" + std::to_string(k);
+    blocks = Cat({blocks, {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "4"}, {10, "0"}, {20, "0"}, {1, refs[k]}, {0, "ENDBLK"}}});
+    inserts = Cat({inserts, {{0, "INSERT"}, {8, "0"}, {2, name}, {10, "0"}, {20, "0"}}});
+  }
+  const Groups line{{0, "LINE"}, {8, "0"}, {10, "0"}, {20, std::to_string(y)}, {11, "1"}, {21, std::to_string(y)}};
+  return Dxf(Cat({Section("BLOCKS", blocks), Section("ENTITIES", Cat({line, inserts})), {{0, "EOF"}}}));
+}
+
+TEST(PanelDxfReader, ReferencesNestEightDeepAndNeverLeadBack) {
+  const testing::ScratchFolder scratch("panel-xref-rules");
+  auto write = [&](const std::string& name, const std::string& text) { std::ofstream(scratch / name, std::ios::binary) << text; };
+  // d0 -> d1 -> ... -> d10: the drawing and eight levels below it come in.
+  for (int k = 0; k <= 10; ++k) write("d" + std::to_string(k) + ".dxf", XRefDrawing(k, {"d" + std::to_string(k + 1) + ".dxf"}));
+  // a -> b twice, b -> c, c -> b and c -> itself by its bare name; b -> a
+  // DWG beside it (the panel reads DXF only) and to a file of junk.
+  write("a.dxf", XRefDrawing(100, {"b.dxf", "b.dxf"}));
+  write("b.dxf", XRefDrawing(200, {"c", "x.dwg", "junk.dxf"}));
+  write("c.dxf", XRefDrawing(300, {"b.dxf", "C:\\c.dxf"}));
+  write("x.dwg", "AC1015");
+  write("junk.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot a number\n");
+  struct Case {
+    const char* host;
+    std::vector<double> lines;  // heights of the lines that come in
+    std::vector<std::string> notFound, refused;
+  } cases[] = {
+      {"d0.dxf", {0, 1, 2, 3, 4, 5, 6, 7, 8}, {}, {}},
+      {"a.dxf", {100, 200, 300, 200, 300}, {"x.dwg", "junk.dxf"}, {"b.dxf", "C:\\c.dxf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    TCADPanel panel;
+    std::string error;
+    panel.LoadDxf((scratch / c.host).string(), error);
+    EXPECT_EQ(error, "");
+    std::vector<double> lines;
+    for (int i = 0; i < panel.GetEntityCount(); ++i) {
+      double x1, y1, x2, y2;
+      if (panel.GetLine(i, x1, y1, x2, y2)) lines.push_back(y1);
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(panel.XRefNotFound, c.notFound);
+    EXPECT_EQ(panel.XRefCycles, c.refused);
+  }
+}
+
 }  // namespace
 }  // namespace qz
