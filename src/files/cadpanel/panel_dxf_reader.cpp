@@ -172,6 +172,13 @@ struct TDxfLayer {
 constexpr int kByBlock = 0;
 constexpr int kByLayer = 256;
 constexpr int kForeground = 7;  // what shows where no colour applies
+// In a referenced drawing, the colours its insert in the referring drawing
+// decides (by layer on layer "0", by block), as resolved colour numbers and
+// as the panel colour numbers the referenced drawing's own panel keeps.
+constexpr int kOfInsertLayer = -2;
+constexpr int kOfInsert = -3;
+constexpr int kPanelOfInsertLayer = 254;
+constexpr int kPanelOfInsert = 255;
 
 struct TBlocks {
   std::uint8_t kind = 0;  // 0 point, 1 line, 2 circle, 3 arc, 5 solid, 6 hatch pt, 7 spline pt, 14 text
@@ -473,16 +480,29 @@ void AddConicImage(TCADPanel& to, const TDrawBase& e, const std::string& layer, 
   to.AddEllipse(lt, w, c.X, c.Y, std::atan2(A.Y, A.X), la, lb, t0, t1, colour, layer);
 }
 
+/// The insert of a referenced drawing as its entities need it: the panel
+/// colours of its layer and of its own colour, and its layer.
+struct PlacingInsert {
+  int layerColour = 0;
+  int colour = 0;
+  const std::string& layer;
+};
+
 /// Adds the entities of `from` (a referenced drawing) to `to`, placed by
-/// `m`, each with its own colour, line type and layer.
-void AddPlaced(const TCADPanel& from, const Affine& m, TCADPanel& to) {
+/// `m`, with their line types. Entities on layer "0" go to the insert's
+/// layer and take its colours where they are by layer or by block; the
+/// others keep their own layer and colour.
+void AddPlaced(const TCADPanel& from, const Affine& m, const PlacingInsert& insert, TCADPanel& to) {
   const std::vector<std::string>& layers = from.GetLayerList();
   static const std::string noLayer;
   const std::int32_t count = from.GetEntityCount();
   for (std::int32_t i = 0; i < count; ++i) {
-    const TDrawBase& e = from.Entity(i);
-    const std::string& layer =
+    TDrawBase e = from.Entity(i);
+    const std::string& own =
         e.Layer >= 0 && static_cast<std::size_t>(e.Layer) < layers.size() ? layers[static_cast<std::size_t>(e.Layer)] : noLayer;
+    const std::string& layer = own == "0" ? insert.layer : own;
+    if (e.Color == kPanelOfInsertLayer) e.Color = static_cast<std::uint8_t>(insert.layerColour);
+    else if (e.Color == kPanelOfInsert) e.Color = static_cast<std::uint8_t>(insert.colour);
     auto at = [&](int k) { return m.Apply(from.PointAt(e.P[k])); };
     auto list = [&] {
       TArrayDPoint pts = from.PointList(e.P[0]);
@@ -644,9 +664,14 @@ class DxfLoader {
   /// "0" inside a block standing for the owner's layer; by block takes the
   /// owner's (the foreground outside a block). -1 when the layer it takes
   /// its colour from is not in the table.
+  /// Outside a block of a referenced drawing, what its insert decides is
+  /// left to it (kOfInsertLayer, kOfInsert).
   int ResolveAci(int aci, const std::string& layer, const Owner* owner) const {
-    if (aci == kByLayer) return owner && layer == "0" ? owner->layerAci : LayerAciOf(layer);
-    if (aci == kByBlock) return owner ? owner->aci : kForeground;
+    if (aci == kByLayer) {
+      if (owner && layer == "0") return owner->layerAci;
+      return nested_ && layer == "0" ? kOfInsertLayer : LayerAciOf(layer);
+    }
+    if (aci == kByBlock) return owner ? owner->aci : nested_ ? kOfInsert : kForeground;
     return aci >= 1 && aci <= 255 ? aci : kForeground;
   }
 
@@ -664,7 +689,11 @@ class DxfLoader {
   }
 
   /// The panel's colour number of a resolved colour number (0 for none).
-  static int PanelColor(int aci) { return aci < 0 ? 0 : DxfColorToPanelColor(aci); }
+  static int PanelColor(int aci) {
+    if (aci == kOfInsertLayer) return kPanelOfInsertLayer;
+    if (aci == kOfInsert) return kPanelOfInsert;
+    return aci < 0 ? 0 : DxfColorToPanelColor(aci);
+  }
 
   void ResolveByLayer(EntityValues& e) const {
     if (e.lineType == 5) {
@@ -800,7 +829,9 @@ class DxfLoader {
     }
   }
 
-  Owner OwnerOf(const EntityValues& e) const { return {ResolveAci(e.aci, e.layer, nullptr), LayerAciOf(e.layer)}; }
+  Owner OwnerOf(const EntityValues& e) const {
+    return {ResolveAci(e.aci, e.layer, nullptr), nested_ && e.layer == "0" ? kOfInsertLayer : LayerAciOf(e.layer)};
+  }
 
   void AddEntity(EntityValues& e) {
     TCADPanel& pn = panel_;
@@ -1008,7 +1039,9 @@ class DxfLoader {
     if (x.overlay && nested_) return;
     const TCADPanel* drawing = ReferencedDrawing(x.path);
     if (!drawing) return;
-    AddPlaced(*drawing, Affine::Insert(x.bx, x.by, e.x[0], e.y[0], e.sx, e.sy, e.a1 * kDeg), panel_);
+    const Owner owner = OwnerOf(e);
+    AddPlaced(*drawing, Affine::Insert(x.bx, x.by, e.x[0], e.y[0], e.sx, e.sy, e.a1 * kDeg),
+              {PanelColor(owner.layerAci), PanelColor(owner.aci), e.layer}, panel_);
   }
 
   /// The drawing of the file `named` as this drawing finds it, read once

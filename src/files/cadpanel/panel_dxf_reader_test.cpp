@@ -716,5 +716,56 @@ TEST(PanelDxfReader, ReferencesNestEightDeepAndNeverLeadBack) {
   }
 }
 
+// As the CAD library resolves entities under an insert: a referenced
+// drawing's entities on layer "0" go to the insert's layer and take its
+// layer's colour (by layer) or its own (by block), through references
+// inside references; entities on their own layers keep layer and colour.
+TEST(PanelDxfReader, ReferencedEntitiesOnLayerZeroTakeTheInsertsLayerAndColours) {
+  const testing::ScratchFolder scratch("panel-xref-colours");
+  auto write = [&](const std::string& name, const Groups& g) { std::ofstream(scratch / name, std::ios::binary) << Dxf(g); };
+  auto layers = [](const Groups& records) {
+    return Section("TABLES", Cat({{{0, "TABLE"}, {2, "LAYER"}}, records, {{0, "ENDTAB"}}}));
+  };
+  auto xref = [](const std::string& block, const std::string& path) {
+    return Section("BLOCKS", {{0, "BLOCK"}, {8, "0"}, {2, block}, {70, "4"}, {10, "0"}, {20, "0"}, {1, path}, {0, "ENDBLK"}});
+  };
+  auto line = [](const std::string& layer, const char* colour, int y) {
+    Groups g{{0, "LINE"}, {8, layer}};
+    if (colour) g.push_back({62, colour});
+    return Cat({g, {{10, "0"}, {20, std::to_string(y)}, {11, "1"}, {21, std::to_string(y)}}});
+  };
+  auto insert = [](const std::string& layer, const char* colour, const std::string& block) {
+    return Groups{{0, "INSERT"}, {8, layer}, {62, colour}, {2, block}, {10, "0"}, {20, "0"}};
+  };
+  // The referenced drawing: layer "0" by layer (y 1) and by block (y 2),
+  // its own layer R by layer (y 3), layer "0" in magenta (y 4).
+  write("ref.dxf", Cat({layers({{0, "LAYER"}, {2, "0"}, {62, "7"}, {0, "LAYER"}, {2, "R"}, {62, "5"}}),
+                        Section("ENTITIES", Cat({line("0", nullptr, 1), line("0", "0", 2), line("R", "256", 3),
+                                                 line("0", "6", 4)})),
+                        {{0, "EOF"}}}));
+  // Placed on layer H (red) in green, straight or through mid.dxf, which
+  // places it on its layer "0" by block.
+  const Groups hostLayers = layers({{0, "LAYER"}, {2, "0"}, {62, "7"}, {0, "LAYER"}, {2, "H"}, {62, "1"}});
+  write("host.dxf", Cat({hostLayers, xref("R1", "ref.dxf"), Section("ENTITIES", insert("H", "3", "R1")), {{0, "EOF"}}}));
+  write("mid.dxf", Cat({xref("R1", "ref.dxf"), Section("ENTITIES", insert("0", "0", "R1")), {{0, "EOF"}}}));
+  write("outer.dxf", Cat({hostLayers, xref("M", "mid.dxf"), Section("ENTITIES", insert("H", "3", "M")), {{0, "EOF"}}}));
+  for (const char* host : {"host.dxf", "outer.dxf"}) {
+    SCOPED_TRACE(host);
+    TCADPanel panel;
+    std::string error;
+    panel.LoadDxf((scratch / host).string(), error);
+    EXPECT_EQ(error, "");
+    std::map<int, std::pair<std::string, int>> got;  // height: layer, panel colour
+    for (int i = 0; i < panel.GetEntityCount(); ++i) {
+      double x1, y1, x2, y2;
+      if (panel.GetLine(i, x1, y1, x2, y2))
+        got[static_cast<int>(y1)] = {panel.GetLayerName(panel.Entity(i).Layer), panel.Entity(i).Color};
+    }
+    // Panel colours: red 2, green 3, blue 4, magenta 6.
+    const std::map<int, std::pair<std::string, int>> want{{1, {"H", 2}}, {2, {"H", 3}}, {3, {"R", 4}}, {4, {"H", 6}}};
+    EXPECT_EQ(got, want);
+  }
+}
+
 }  // namespace
 }  // namespace qz
