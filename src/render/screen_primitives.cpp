@@ -340,9 +340,17 @@ bool DrawEllipse(TMDIChild& window, double cx0, double cy0, double rotation, dou
   PolylineStep(window, x, y, true);
   bool drawn = false;
   const double step = 3 * kDeg;
+  // The steps turn (cos t, sin t) by the step's rotation from the start, as
+  // arcs do: one sine and cosine an ellipse instead of one a step.
+  static const double kStepCos = std::cos(step), kStepSin = std::sin(step);
+  double ct = std::cos(s), st = std::sin(s);
   // The count bound guards against a range far beyond one turn.
   for (int i = 1; i < 100000 && s + step * (i + 1) <= e + 0.00005; ++i) {
-    at(s + step * i, x, y);
+    const double t = ct * kStepCos - st * kStepSin;
+    st = st * kStepCos + ct * kStepSin;
+    ct = t;
+    x = c.x + (a * ct * cr - b * st * sr);
+    y = c.y - (a * ct * sr + b * st * cr);
     drawn = PolylineStep(window, x, y, false) || drawn;
   }
   at(e, x, y);
