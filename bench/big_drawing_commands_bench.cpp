@@ -45,6 +45,7 @@
 #include "shell/config_dlg.h"
 #include "shell/drawing_input.h"
 #include "shell/main_form.h"
+#include "support/xorshift.h"
 
 namespace {
 
@@ -96,21 +97,10 @@ Times Timed(F&& f) {
   return {Now(CLOCK_MONOTONIC) - w0, Now(CLOCK_PROCESS_CPUTIME_ID) - c0, g_repaintSeconds - r0};
 }
 
-// A reproducible pseudo-random sequence (xorshift).
-struct Random {
-  std::uint64_t s = 0x9E3779B97F4A7C15ull;
-  double Next(double lo, double hi) {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return lo + static_cast<double>(s % 1000000) / 1000000.0 * (hi - lo);
-  }
-};
-
 // Lines, arcs, circles and texts in turn over an A0 sheet.
 void Generate(qz::TMDIChild& doc, int count) {
   doc.Pages[0].Paper = 0;
-  Random r;
+  qz::testing_support::XorShift r(0x9E3779B97F4A7C15ull);
   for (int i = 0; i < count; ++i) {
     const double x = r.Next(20, 1160), y = r.Next(20, 820);
     const int colour = i % 8;

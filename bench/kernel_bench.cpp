@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "kernel/kernel_curve.h"
-#include "kernel/kernel_list.h"
-#include "kernel/loop_offset.h"
-#include "kernel/loop_records.h"
-#include "kernel/offset_trim.h"
-#include "kernel/kernel_memory.h"
-#include "kernel/pcurve_chain.h"
-#include "kernel/tolerances.h"
+#include "kernel/curve/kernel_curve.h"
+#include "kernel/base/kernel_list.h"
+#include "kernel/loop/loop_offset.h"
+#include "kernel/loop/loop_records.h"
+#include "kernel/loop/offset_trim.h"
+#include "kernel/base/kernel_memory.h"
+#include "kernel/curve/pcurve_chain.h"
+#include "kernel/base/tolerances.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "kernel/kernel_curve.h"
-#include "kernel/kernel_memory.h"
-#include "kernel/profile_booleans.h"
-#include "kernel/profile_offset.h"
-#include "kernel/tolerances.h"
+#include "kernel/curve/kernel_curve.h"
+#include "kernel/base/kernel_memory.h"
+#include "kernel/loop/profile_booleans.h"
+#include "kernel/loop/profile_offset.h"
+#include "kernel/base/tolerances.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include <cmath>
 
-#include "kernel/kernel_curve.h"
-#include "kernel/pocket.h"
-#include "kernel/profile_offset.h"
-#include "kernel/tolerances.h"
-#include "kernel/zigzag_pocket.h"
+#include "kernel/curve/kernel_curve.h"
+#include "kernel/pocket/pocket.h"
+#include "kernel/loop/profile_offset.h"
+#include "kernel/base/tolerances.h"
+#include "kernel/pocket/zigzag_pocket.h"
 
 namespace {
 

@@ -107,11 +107,16 @@ function(qz_add_fuzz name)
   set_property(GLOBAL APPEND PROPERTY QZ_FUZZERS ${name})
 endfunction()
 
-# qz_glob_sources(<out_sources> <out_tests>) over the calling folder:
-# *_test.cpp files are tests, other *.cpp files are sources. Keeps the
-# per-folder CMakeLists free of file lists that several people edit.
+# qz_glob_sources(<out_sources> <out_tests> [<subfolder>...]) over the
+# calling folder and the subfolders named: *_test.cpp files are tests, other
+# *.cpp files are sources. Keeps the per-folder CMakeLists free of file
+# lists that several people edit.
 function(qz_glob_sources out_src out_tests)
-  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${ARGN})
+    list(APPEND _patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+  endforeach()
+  file(GLOB _all CONFIGURE_DEPENDS ${_patterns})
   set(_src)
   set(_tests)
   foreach(f ${_all})

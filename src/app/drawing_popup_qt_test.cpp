@@ -21,6 +21,7 @@
 #include "shell/drawing_window.h"
 #include "shell/main_form.h"
 #include "shell/program_start.h"
+#include "support/scratch_folder.h"
 
 namespace qz {
 namespace {
@@ -37,7 +38,7 @@ class DrawingPopupQt : public ::testing::Test {
     static char* argv[] = {name, nullptr};
     ws_ = std::make_unique<platform::qt::Widgetset>(argc, argv);
     platform::Screen::SetSize(1600, 1000);
-    folder_ = fs::temp_directory_path() / ("qzpopup" + std::to_string(::getpid()));
+    folder_ = scratch_.path();
     fs::create_directories(folder_ / "Lang");
     fs::copy_file(fs::path(QZ_PROGRAM_DIR) / "Lang" / "Japanese.txt", folder_ / "Lang" / "Japanese.txt",
                   fs::copy_options::overwrite_existing);
@@ -59,8 +60,6 @@ class DrawingPopupQt : public ::testing::Test {
     program_.reset();
     MainSeams() = MainFormSeams{};
     ws_.reset();
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
   }
   static void Pump() {
     for (int i = 0; i < 6; ++i) {
@@ -79,6 +78,7 @@ class DrawingPopupQt : public ::testing::Test {
   }
 
   std::unique_ptr<platform::qt::Widgetset> ws_;
+  qz::testing::ScratchFolder scratch_{"popup"};
   fs::path folder_;
   std::unique_ptr<ProgramWindow> program_;
   TMDIChild* child_ = nullptr;

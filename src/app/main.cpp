@@ -2,7 +2,7 @@
 // copy already running, then the Qt widgetset, the main window and the
 // settings store, and the message loop until the main window closes.
 // The kernel's header comes before Qt's: Qt defines `slots` as a macro.
-#include "kernel/kernel_memory.h"
+#include "kernel/base/kernel_memory.h"
 
 #include <pthread.h>
 

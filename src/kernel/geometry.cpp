@@ -5,17 +5,17 @@
 #include <limits>
 #include <memory>
 
-#include "kernel/curve_eval.h"
-#include "kernel/curve_pair_intersect.h"
-#include "kernel/curve_query.h"
-#include "kernel/kernel_curve.h"
-#include "kernel/loop_orientation.h"
-#include "kernel/pocket.h"
+#include "kernel/curve/curve_eval.h"
+#include "kernel/curve/curve_pair_intersect.h"
+#include "kernel/curve/curve_query.h"
+#include "kernel/curve/kernel_curve.h"
+#include "kernel/loop/loop_orientation.h"
+#include "kernel/pocket/pocket.h"
 #include "kernel/pocket_rest.h"
-#include "kernel/profile_booleans.h"
-#include "kernel/profile_offset.h"
-#include "kernel/tolerances.h"
-#include "kernel/zigzag_pocket.h"
+#include "kernel/loop/profile_booleans.h"
+#include "kernel/loop/profile_offset.h"
+#include "kernel/base/tolerances.h"
+#include "kernel/pocket/zigzag_pocket.h"
 
 namespace kernel {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "kernel/tolerances.h"
+#include "kernel/base/tolerances.h"
 
 namespace kernel {
 namespace {

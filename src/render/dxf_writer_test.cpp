@@ -17,6 +17,7 @@
 #include "platform/shell_open.h"
 #include "platform/text_cp932.h"
 #include "render/render_state.h"
+#include "support/scratch_folder.h"
 
 namespace qz {
 namespace {
@@ -36,17 +37,15 @@ class DxfWriterTest : public DocumentTest {
   void SetUp() override {
     DocumentTest::SetUp();
     MainScreenSwitches() = ScreenSwitches{};
-    folder_ = fs::temp_directory_path() / ("qz_dxf_writer_" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
   }
   void TearDown() override {
     MainScreenSwitches() = ScreenSwitches{};
-    fs::remove_all(folder_);
     DocumentTest::TearDown();
   }
   std::string Path(const char* name) const { return (folder_ / name).string(); }
   DxfExportSettings settings_;
-  fs::path folder_;
+  const qz::testing::ScratchFolder scratch_{"dxf-writer"};
+  const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(DxfWriterTest, FileLayoutTablesAndCodes) {

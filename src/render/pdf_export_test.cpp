@@ -19,6 +19,7 @@
 #include "platform/bitmap.h"
 #include "platform/raster_canvas.h"
 #include "platform/text_cp932.h"
+#include "support/scratch_folder.h"
 
 namespace qz {
 namespace {
@@ -29,24 +30,21 @@ std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
 class PdfExportTest : public ::testing::Test {
  protected:
-  PdfExportTest() {
-    dir = fs::temp_directory_path() / ("qz_pdf_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
   ~PdfExportTest() override {
+    // A read-only folder a failed check left so must be writable again for
+    // the scratch folder to go.
     std::error_code ec;
-    fs::permissions(dir, fs::perms::owner_all, ec);
-    fs::remove_all(dir, ec);
+    fs::permissions(dir / "ro", fs::perms::owner_all, ec);
   }
   std::vector<std::string> Trace() {
     std::vector<std::string> trace;
     EXPECT_TRUE(WritePdf(window, (dir / "t.pdf").string(), settings, &trace).ok);
     return trace;
   }
+  const qz::testing::ScratchFolder scratch{"pdf"};
+  const fs::path dir = scratch.path();
   TMDIChild window;
   PrintSettings settings;
-  fs::path dir;
 };
 
 TEST_F(PdfExportTest, PenCirclesArcsAndTinyLines) {

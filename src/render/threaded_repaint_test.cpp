@@ -16,25 +16,15 @@
 #include "render/render_state.h"
 #include "render/view_transform.h"
 #include "support/bundled_font.h"
+#include "support/xorshift.h"
 
 namespace qz {
 namespace {
 
-// A reproducible pseudo-random sequence (xorshift).
-struct Random {
-  std::uint64_t s = 0x2545F4914F6CDD1Dull;
-  double Next(double lo, double hi) {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return lo + static_cast<double>(s % 1000000) / 1000000.0 * (hi - lo);
-  }
-};
-
 void BuildMixedDrawing(TMDIChild& w, int count) {
   w.Pages[0].Paper = 2;  // A2
   w.Pages[0].Layers.resize(2);
-  Random r;
+  testing_support::XorShift r(0x2545F4914F6CDD1Dull);
   for (int i = 0; i < count; ++i) {
     const double x = r.Next(0, 594), y = r.Next(0, 420);
     const int colour = 1 + i % 15, type = i % 7, width = 1 + i % 3;

@@ -20,12 +20,16 @@
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/main_form.h"
+#include "shell/preview_pane_test_support.h"
 #include "shell/program_window_fixture.h"
 
 namespace qz {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::PreviewAt;
+using testing_support::PreviewHintXY;
+using testing_support::SamePreview;
 
 // Pixels that are neither the white background nor the silver grid.
 bool IsInk(platform::TColor c) {
@@ -38,14 +42,6 @@ int DialogInk(const platform::Bitmap& b) {
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) ink += IsInk(b.GetPixel(x, y));
   return ink;
-}
-
-bool Same(const platform::Bitmap& a, const platform::Bitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
-  return true;
 }
 
 class CadOpenDialogTest : public testing_support::ProgramWindowTest {
@@ -102,7 +98,7 @@ TEST_F(CadOpenDialogTest, PreviewFollowsTheSelectionAndTheDrawingOpens) {
   EXPECT_GT(centreInk, 0);
   // A .dwg, a folder and a missing file leave the picture; the capitals
   // extension previews as the small one.
-  for (std::size_t i = 1; i < shots.size(); ++i) EXPECT_TRUE(Same(first, shots[i])) << i;
+  for (std::size_t i = 1; i < shots.size(); ++i) EXPECT_TRUE(SamePreview(first, shots[i])) << i;
 
   // The dialog is the main window's open dialog, and the chosen drawing opened.
   ASSERT_FALSE(responder().file_dialogs.empty());
@@ -119,7 +115,7 @@ TEST_F(CadOpenDialogTest, ForeignDrawingsAndSymbolsPreviewAndCancelOpensNothing)
   const auto& shots = responder().side_previews;
   ASSERT_EQ(2u, shots.size());
   EXPECT_GT(DialogInk(shots[1]), 300);
-  EXPECT_FALSE(Same(shots[0], shots[1]));
+  EXPECT_FALSE(SamePreview(shots[0], shots[1]));
   EXPECT_EQ(before, form().MDIChildCount());
 }
 
@@ -176,20 +172,7 @@ TEST_F(CadOpenDialogTest, ShiftHeldInvertsTheLayerSettingForOneFile) {
   }
 }
 
-using Mouse = platform::FilePreviewPane::PaneMouse;
-
-Mouse At(Mouse::Kind kind, int x, int y, platform::MouseButton b = platform::MouseButton::mbLeft, int delta = 0) {
-  Mouse m;
-  m.kind = kind, m.x = x, m.y = y, m.button = b, m.delta = delta;
-  return m;
-}
-
-// "X12.34 Y-5.60" → 12.34, -5.6.
-std::pair<double, double> HintXY(const std::string& hint) {
-  double x = 1e300, y = 1e300;
-  EXPECT_EQ(2, std::sscanf(hint.c_str(), "X%lf Y%lf", &x, &y)) << hint;
-  return {x, y};
-}
+using Mouse = testing_support::PaneMouse;
 
 TEST_F(CadOpenDialogTest, PreviewZoomsWithTheWheelPansWithTheMiddleButtonAndFitsFromItsMenu) {
   const std::string cross = CrossDrawing("cross.ra8");
@@ -198,35 +181,35 @@ TEST_F(CadOpenDialogTest, PreviewZoomsWithTheWheelPansWithTheMiddleButtonAndFits
   // The pane is 292 x 300: its view centre is (146, 152), the cross's
   // centre (the origin) 2 pixels above it.
   OpenThrough({cross}, "",
-              {At(K::Move, 146, 150), At(K::Move, 200, 120), At(K::Wheel, 200, 120, {}, 120), At(K::Move, 200, 120),
-               At(K::Move, 146, 150), At(K::Down, 100, 100, middle), At(K::Move, 130, 100), At(K::Up, 130, 100, middle),
-               At(K::Move, 146, 150)});
+              {PreviewAt(K::Move, 146, 150), PreviewAt(K::Move, 200, 120), PreviewAt(K::Wheel, 200, 120, {}, 120), PreviewAt(K::Move, 200, 120),
+               PreviewAt(K::Move, 146, 150), PreviewAt(K::Down, 100, 100, middle), PreviewAt(K::Move, 130, 100), PreviewAt(K::Up, 130, 100, middle),
+               PreviewAt(K::Move, 146, 150)});
   const auto& hints = responder().side_preview_hints;
   const auto& cursors = responder().side_preview_cursors;
   ASSERT_EQ(9u, hints.size());
   EXPECT_EQ("X0.00 Y0.00", hints[0]);
   // The point under the cursor stays where it is while the wheel zooms in.
-  const auto before = HintXY(hints[1]), after = HintXY(hints[3]);
+  const auto before = PreviewHintXY(hints[1]), after = PreviewHintXY(hints[3]);
   EXPECT_GT(before.first, 5);
   EXPECT_GT(before.second, 5);
   EXPECT_NEAR(before.first, after.first, 0.5);
   EXPECT_NEAR(before.second, after.second, 0.5);
   // ... and the rest of the drawing moved away from it: the centre is no
   // longer the origin but a third of the way towards that point.
-  const auto centre = HintXY(hints[4]);
+  const auto centre = PreviewHintXY(hints[4]);
   EXPECT_NEAR(before.first / 3, centre.first, 0.5);
   EXPECT_NEAR(before.second / 3, centre.second, 0.5);
   // The middle button drags the drawing with the four-way cursor.
   EXPECT_EQ(platform::crSizeAll, cursors[5]);
   EXPECT_EQ(platform::crSizeAll, cursors[6]);
   EXPECT_EQ(platform::crDefault, cursors[7]);
-  const auto dragged = HintXY(hints[8]);
+  const auto dragged = PreviewHintXY(hints[8]);
   EXPECT_LT(dragged.first, centre.first - 5);  // 30 pixels to the right: the centre shows a point further left
   EXPECT_NEAR(centre.second, dragged.second, 0.01);
   // Zoomed in, the cross reaches further than the fitted one.
   const auto& shots = responder().side_previews;
   ASSERT_EQ(2u, shots.size());
-  EXPECT_FALSE(Same(shots[0], shots[1]));
+  EXPECT_FALSE(SamePreview(shots[0], shots[1]));
 
   // The pane's menu holds "AutoScale(&A)", which fits the drawing again.
   auto* dialog = dynamic_cast<TCADOpenDialog*>(form().FindComponent("CADOpenDialog"));
@@ -236,9 +219,9 @@ TEST_F(CadOpenDialogTest, PreviewZoomsWithTheWheelPansWithTheMiddleButtonAndFits
   Mouse fit;
   fit.kind = K::Menu;
   fit.item = 0;
-  OpenThrough({cross}, "", {At(K::Wheel, 20, 20, {}, -120), At(K::Down, 10, 10, middle), At(K::Move, 90, 40), fit});
+  OpenThrough({cross}, "", {PreviewAt(K::Wheel, 20, 20, {}, -120), PreviewAt(K::Down, 10, 10, middle), PreviewAt(K::Move, 90, 40), fit});
   ASSERT_EQ(2u, responder().side_previews.size());
-  EXPECT_TRUE(Same(responder().side_previews[0], responder().side_previews[1]));
+  EXPECT_TRUE(SamePreview(responder().side_previews[0], responder().side_previews[1]));
 }
 
 TEST_F(CadOpenDialogTest, VersionFourDrawingPreviewsItsFirstPage) {
@@ -255,7 +238,7 @@ TEST_F(CadOpenDialogTest, VersionFourDrawingPreviewsItsFirstPage) {
   const auto& shots = responder().side_previews;
   ASSERT_EQ(2u, shots.size());
   EXPECT_GT(DialogInk(shots[0]), 300);
-  EXPECT_TRUE(Same(shots[0], shots[1]));  // the same cross as the version-8 drawing's
+  EXPECT_TRUE(SamePreview(shots[0], shots[1]));  // the same cross as the version-8 drawing's
 }
 
 }  // namespace

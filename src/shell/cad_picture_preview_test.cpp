@@ -23,26 +23,22 @@
 #include "platform/shell_open.h"
 #include "shell/cad_open_dialog.h"
 #include "shell/main_form.h"
+#include "shell/preview_pane_test_support.h"
 #include "shell/program_window_fixture.h"
 
 namespace qz {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::PreviewAt;
+using testing_support::PreviewHintXY;
+using testing_support::SamePreview;
 
 int PreviewInk(const platform::Bitmap& b) {
   int ink = 0;
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) ink += (b.GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
   return ink;
-}
-
-bool SamePreview(const platform::Bitmap& a, const platform::Bitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
-  return true;
 }
 
 // Ink in the middle third of the pane: the drawing is fitted, not a dot
@@ -151,20 +147,7 @@ TEST_F(CadPicturePreviewTest, APaperLayoutPreviewsItsSheetWithTheModelInItsWindo
   EXPECT_FALSE(SamePreview(shot, whole));
 }
 
-using Mouse = platform::FilePreviewPane::PaneMouse;
-
-Mouse PreviewAt(Mouse::Kind kind, int x, int y, platform::MouseButton b = platform::MouseButton::mbLeft, int delta = 0) {
-  Mouse m;
-  m.kind = kind, m.x = x, m.y = y, m.button = b, m.delta = delta;
-  return m;
-}
-
-// "X12.34 Y-5.60" -> 12.34, -5.6.
-std::pair<double, double> PreviewHintXY(const std::string& hint) {
-  double x = 1e300, y = 1e300;
-  EXPECT_EQ(2, std::sscanf(hint.c_str(), "X%lf Y%lf", &x, &y)) << hint;
-  return {x, y};
-}
+using Mouse = testing_support::PaneMouse;
 
 // Pixels of the drawing window's snap mark (orange) in the picture.
 int SnapMarkPixels(const platform::Bitmap& b, int x0, int y0, int x1, int y1) {

@@ -10,7 +10,7 @@
 #include "commands/draw_steps.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
-#include "kernel/tangent_circle.h"
+#include "kernel/curve/tangent_circle.h"
 #include "platform/dialogs.h"
 #include "render/rubber_band.h"
 

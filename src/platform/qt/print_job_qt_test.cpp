@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/canvas.h"
+#include "support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -33,8 +34,8 @@ TEST(PrintJobQt, QPrinterPrintsPagesOnTheJobsPaperInTenthsOfAMillimetre) {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
   }
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("qz_qprinter_" + std::to_string(::getpid()) + ".pdf")).string();
+  const ::qz::testing::ScratchFolder scratch("qprinter");
+  const std::string path = (scratch / "printed.pdf").string();
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(path));
@@ -56,14 +57,12 @@ TEST(PrintJobQt, QPrinterPrintsPagesOnTheJobsPaperInTenthsOfAMillimetre) {
   EXPECT_NEAR(seenWidth, 4200, 2);  // the canvas counts 0.1 mm
   EXPECT_EQ(seenPpi, 254);
   if (std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0) {
-    std::remove(path.c_str());
     GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps; the printed PDF is not read back";
   }
   const std::string info = Capture("pdfinfo '" + path + "'");
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   EXPECT_NE(info.find("(A3)"), std::string::npos) << info;
   EXPECT_NE(Capture("pdftotext -f 2 -l 2 '" + path + "' -").find("second sheet"), std::string::npos);
-  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+#include "kernel/curve/corner_join.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kernel/curve/arc_operations.h"
+#include "kernel/curve/curve_eval.h"
+#include "kernel/curve/kernel_curve.h"
+#include "kernel/curve/pcurve_curve.h"
+#include "kernel/base/tolerances.h"
+
+namespace kernel {
+namespace {
+
+Point2 End(const KernelCurve* c) {
+  Point2 p;
+  CurveEndPoint(c, &p);
+  return p;
+}
+Point2 Start(const KernelCurve* c) {
+  Point2 p;
+  CurveStartPoint(c, &p);
+  return p;
+}
+
+TEST(CornerJoin, TwoLinesMeetAtTheirIntersection) {
+  const Point2 a{0, 0}, b{4, 0}, c{5, 1}, d{5, 5};
+  KernelCurve* l1 = NewLineCurve(&a, &b);
+  KernelCurve* l2 = NewLineCurve(&c, &d);
+  ASSERT_EQ(JoinCurveEnds(l1, 1, l2, 1), 1);
+  EXPECT_NEAR(End(l1).x, 5, 1e-12);
+  EXPECT_NEAR(End(l1).y, 0, 1e-12);
+  EXPECT_NEAR(Start(l2).x, 5, 1e-12);
+  EXPECT_NEAR(Start(l2).y, 0, 1e-12);
+  EXPECT_DOUBLE_EQ(l1->start.t, 0);
+  EXPECT_DOUBLE_EQ(l1->end.t, 1);
+  EXPECT_NEAR(l1->box.xmax, 5, 1e-12);  // box renewed
+  FreeCurve(l1);
+  FreeCurve(l2);
+}
+
+TEST(CornerJoin, CollinearGapAndStraightBack) {
+  // First piece 3 long, gap 2, second piece 1 long: the corner lies three
+  // quarters of the way from (0, 0) to (6, 0).
+  const Point2 a{0, 0}, b{3, 0}, c{5, 0}, d{6, 0};
+  KernelCurve* l1 = NewLineCurve(&a, &b);
+  KernelCurve* l2 = NewLineCurve(&c, &d);
+  JoinCurveEnds(l1, 1, l2, 1);
+  EXPECT_NEAR(End(l1).x, 4.5, 1e-12);
+  EXPECT_NEAR(Start(l2).x, 4.5, 1e-12);
+  // A line followed by the same line run backwards: the midpoint of the joined ends.
+  const Point2 e{0, 0}, f{4, 0}, g{6, 0};
+  KernelCurve* m1 = NewLineCurve(&e, &f);
+  KernelCurve* m2 = NewLineCurve(&g, &e);
+  JoinCurveEnds(m1, 1, m2, 1);
+  EXPECT_NEAR(End(m1).x, 5, 1e-12);
+  EXPECT_NEAR(Start(m2).x, 5, 1e-12);
+  for (KernelCurve* k : {l1, l2, m1, m2}) FreeCurve(k);
+}
+
+TEST(CornerJoin, LineCrossingACircleTakesTheNearerCrossing) {
+  // The line's joined end is (-2, 0.2); the arc's joined end (1, 0): of the two
+  // crossings of the line with the circle the left one is nearer to both.
+  const Point2 a{-3, 0.2}, b{-2, 0.2}, s{1, 0}, e{-1, 0};
+  KernelCurve* l = NewLineCurve(&a, &b);
+  KernelCurve* arc = NewArcCurveByBulge(&s, &e, 1);  // upper half of the unit circle
+  ASSERT_EQ(JoinCurveEnds(l, 1, arc, 1), 1);
+  const Point2 x = End(l), y = Start(arc);
+  EXPECT_NEAR(x.x, -std::sqrt(1 - 0.04), 1e-9);
+  EXPECT_NEAR(x.y, 0.2, 1e-9);
+  EXPECT_NEAR(y.x, x.x, 1e-9);
+  EXPECT_NEAR(y.y, x.y, 1e-9);
+  // The arc keeps its fixed end and gets the range 0..1.
+  EXPECT_NEAR(End(arc).x, -1, 1e-9);
+  EXPECT_NEAR(End(arc).y, 0, 1e-9);
+  EXPECT_DOUBLE_EQ(arc->end.t, 1);
+  FreeCurve(l);
+  FreeCurve(arc);
+}
+
+TEST(CornerJoin, OtherKindsAreNotJoined) {
+  const Point2 pts[3] = {{0, 0}, {1, 0}, {1, 1}};
+  KernelCurve* pc = NewPcurveCurveFromPoints(pts, 3);
+  const Point2 a{1, 1}, b{2, 2};
+  KernelCurve* l = NewLineCurve(&a, &b);
+  EXPECT_EQ(JoinCurveEnds(pc, 1, l, 1), 0);
+  const CurveBox before = pc->box;
+  const Point2 p{5, 5};
+  SetCurveStart(pc, &p);  // only the box is renewed
+  EXPECT_EQ(pc->box.xmax, before.xmax);
+  EXPECT_NEAR(Start(pc).x, 0, 0);
+  FreeCurve(pc);
+  FreeCurve(l);
+}
+
+TEST(CornerJoin, SetCurveEndsOfLinesAndArcs) {
+  const Point2 a{0, 0}, b{10, 0}, p{2, 3};
+  KernelCurve* l = NewLineCurve(&a, &b);
+  SetCurveRangeT(l, 0.2, 0.8);
+  SetCurveStart(l, &p);
+  EXPECT_NEAR(Start(l).x, 2, 1e-12);
+  EXPECT_NEAR(Start(l).y, 3, 1e-12);
+  EXPECT_NEAR(End(l).x, 8, 1e-12);
+  const Point2 s{1, 0}, e{-1, 0}, q{0, -1.5};
+  KernelCurve* arc = NewArcCurveByBulge(&s, &e, 1);
+  SetCurveEnd(arc, &q);
+  EXPECT_NEAR(End(arc).x, 0, 1e-9);
+  EXPECT_NEAR(End(arc).y, -1.5, 1e-9);
+  EXPECT_NEAR(Start(arc).x, 1, 1e-9);
+  EXPECT_NEAR(static_cast<ArcRecord*>(arc->geometry)->segment.bulge, 1, 1e-12);  // bulge kept
+  FreeCurve(l);
+  FreeCurve(arc);
+}
+
+TEST(ArcOperations, FarthestPointsWalksAndChords) {
+  ArcRecord half;
+  const Point2 s{1, 0}, e{-1, 0}, o{0, 0}, beyond{2, 0};
+  MakeArcByBulge(&s, &e, 1, &half);
+  Point2 f;
+  ArcFarthestPoint(&half, &o, &f);
+  EXPECT_NEAR(f.x, 0, 1e-12);
+  EXPECT_NEAR(f.y, 1, 1e-12);
+  ArcFarthestPoint(&half, &beyond, &f);
+  EXPECT_NEAR(f.x, -1, 1e-12);
+  double t = 0;
+  EXPECT_EQ(ArcParamAtDistance(&half, 0.3, 0, 1, &t), 1);
+  EXPECT_NEAR(t, 0.3, 1e-12);
+  EXPECT_EQ(ArcParamAtDistance(&half, 0.5, 10, 1, &t), 0);
+  EXPECT_DOUBLE_EQ(t, 1);
+  EXPECT_EQ(ArcParamAtDistance(&half, 0, kPi / 2, 1, &t), 1);
+  EXPECT_NEAR(t, 0.5, 1e-12);
+  ArcRecord straight;
+  MakeArcByBulge(&s, &e, 0, &straight);
+  EXPECT_EQ(ArcSegmentCount(&straight, 0, 1, 0.01), 1);
+  const int coarse = ArcSegmentCount(&half, 0, 1, 0.1), fine = ArcSegmentCount(&half, 0, 1, 0.05);
+  EXPECT_GE(coarse, 2);
+  EXPECT_GT(fine, coarse);
+}
+
+TEST(ArcOperations, BiarcRadiiKeepOnlyNonNegativeSolutions) {
+  double x[2], y[2];
+  // x y - 1 = 0 and x - y = 0: x = y = 1 (the negative root is dropped).
+  ASSERT_EQ(SolveBiarcRadii(1, 0, 0, -1, 1, -1, 0, x, y), 1);
+  EXPECT_NEAR(x[0], 1, 1e-12);
+  EXPECT_NEAR(y[0], 1, 1e-12);
+  EXPECT_EQ(SolveBiarcRadii(1, 0, 0, -1, 0, 0, 0, x, y), 0);
+}
+
+TEST(ArcOperations, FitThroughPointsKeepsTheBulge) {
+  ArcRecord a;
+  const Point2 s{1, 0}, e{0, 1};
+  MakeArcByBulge(&s, &e, std::tan(kPi / 8), &a);
+  const Point2 p{2, 0}, q{0, 2};  // the same arc scaled by 2
+  ArcFitThroughPoints(&a, &p, &q, 0, 1);
+  EXPECT_NEAR(a.segment.sx, 2, 1e-12);
+  EXPECT_NEAR(a.segment.ey, 2, 1e-12);
+  Point2 m;
+  ArcPointAt(&a, 0.5, &m, nullptr);
+  EXPECT_NEAR(std::hypot(m.x, m.y), 2, 1e-12);
+}
+
+}  // namespace
+}  // namespace kernel

@@ -1,0 +1,232 @@
+#include "kernel/curve/curve_pair_intersect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kernel/curve/curve_eval.h"
+#include "kernel/curve/curve_intersect.h"
+#include "kernel/curve/kernel_curve.h"
+#include "kernel/curve/pcurve_curve.h"
+#include "kernel/base/tolerances.h"
+
+namespace kernel {
+namespace {
+
+struct Arrays {
+  double t1[4], t2[4];
+  Point2 p[4];
+  int32_t code[4];
+};
+
+class CurvePairIntersect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    curves_ = CurvePoolLiveCount();
+    list_ = ListCreate();
+  }
+  void TearDown() override {
+    ListDestroyWith(list_, FreeIntersectionRecord);
+    EXPECT_EQ(CurvePoolLiveCount(), curves_);
+  }
+  const CurveIntersection* Rec(int i) const {
+    ListNode* n = ListFirst(list_);
+    while (i-- > 0 && n) n = n->next;
+    return n ? static_cast<const CurveIntersection*>(n->data) : nullptr;
+  }
+  int32_t curves_ = 0;
+  KernelList* list_ = nullptr;
+};
+
+TEST_F(CurvePairIntersect, LinesCrossInsideAndAtRangeEnds) {
+  const Point2 a0{0, 0}, a1{10, 0}, b0{5, -5}, b1{5, 5}, c0{10, -1}, c1{10, 1}, d0{10.001, -1}, d1{10.001, 1};
+  KernelCurve* a = NewLineCurve(&a0, &a1);
+  KernelCurve* b = NewLineCurve(&b0, &b1);
+  KernelCurve* c = NewLineCurve(&c0, &c1);
+  KernelCurve* d = NewLineCurve(&d0, &d1);
+  EXPECT_EQ(IntersectCurves(a, b, 0, 0, list_), 1);
+  EXPECT_EQ(Rec(0)->code, 1);
+  EXPECT_DOUBLE_EQ(Rec(0)->first.t, 0.5);
+  EXPECT_EQ(Rec(0)->first.j, 1);
+  // At the end of the first range: found; just beyond it: nothing.
+  EXPECT_EQ(IntersectCurves(a, c, 0, 0, list_), 1);
+  EXPECT_EQ(IntersectCurves(a, d, 0, 0, list_), 0);
+  // A curve with itself: nothing for a line.
+  EXPECT_EQ(IntersectCurves(a, a, 0, 0, list_), 0);
+  for (KernelCurve* k : {a, b, c, d}) FreeCurve(k);
+}
+
+struct LineOverlapCase {
+  const char* name;
+  LineRecord l1;
+  double a, b;
+  LineRecord l2;
+  double c, d;
+  uint8_t no_overlap;
+  int count;
+  int32_t code0;
+};
+
+class LineOverlap : public ::testing::TestWithParam<LineOverlapCase> {};
+
+TEST_P(LineOverlap, ContactsOfCollinearPieces) {
+  const LineOverlapCase& k = GetParam();
+  Arrays o;
+  const int n = IntersectLineRanges(&k.l1, k.a, k.b, &k.l2, k.c, k.d, 0, k.no_overlap, o.t1, o.t2, o.p, o.code);
+  ASSERT_EQ(n, k.count) << k.name;
+  if (n > 0) {
+    EXPECT_EQ(o.code[0], k.code0) << k.name;
+  }
+  for (int i = 1; i < n; ++i) EXPECT_LE(o.t1[i - 1], o.t1[i]) << k.name << ": sorted by the first parameter";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineOverlap,
+    ::testing::Values(
+        LineOverlapCase{"parallel_apart", {0, 0, 10, 0}, 0, 1, {0, 1, 10, 1}, 0, 1, 0, 0, 0},
+        LineOverlapCase{"end_to_start", {0, 0, 10, 0}, 0, 1, {10, 0, 20, 0}, 0, 1, 0, 1, -1},
+        LineOverlapCase{"inside", {0, 0, 10, 0}, 0, 1, {2, 0, 4, 0}, 0, 1, 0, 2, -2},
+        LineOverlapCase{"overlap_with_no_overlap_flag", {0, 0, 10, 0}, 0, 1, {5, 0, 15, 0}, 0, 1, 1, 0, 0},
+        // One record, two ranges meeting at 0.5.
+        LineOverlapCase{"same_record_split", {0, 0, 10, 0}, 0, 0.5, {0, 0, 10, 0}, 0.5, 1, 0, 1, -2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CurvePairIntersect, LineTangentToArcAndArcBeyondItsSegment) {
+  const Point2 o{0, 0}, t0{-5, 1}, t1{5, 1}, l0{-5, -0.5}, l1{5, -0.5};
+  KernelCurve* circle = NewCircleCurve(&o, 1);
+  KernelCurve* tangent = NewLineCurve(&t0, &t1);
+  KernelCurve* low = NewLineCurve(&l0, &l1);
+  EXPECT_EQ(IntersectCurves(tangent, circle, 0, 0, list_), 1);
+  EXPECT_EQ(Rec(0)->code, 2);
+  ListForEach(list_, FreeIntersectionRecord);
+  ListClear(list_);
+  // The line below the centre meets the rest of the circle (parameters above 1).
+  EXPECT_EQ(IntersectCurves(circle, low, 0, 0, list_), 2);
+  EXPECT_GT(Rec(0)->first.t, 1);
+  EXPECT_EQ(Rec(0)->first.j, 1);
+  for (KernelCurve* k : {circle, tangent, low}) FreeCurve(k);
+}
+
+TEST_F(CurvePairIntersect, QuarterArcsOfOneCircle) {
+  const Point2 p1{1, 0}, p2{0, 1}, p3{-1, 0};
+  const double b = std::tan(kPi / 8);
+  KernelCurve* q1 = NewArcCurveByBulge(&p1, &p2, b);
+  KernelCurve* q2 = NewArcCurveByBulge(&p2, &p3, b);
+  KernelCurve* same = NewArcCurveByBulge(&p1, &p2, b);
+  ASSERT_EQ(IntersectCurves(q1, q2, 0, 0, list_), 1);
+  EXPECT_EQ(Rec(0)->code, -1);
+  EXPECT_NEAR(Rec(0)->x, 0, 1e-12);
+  EXPECT_NEAR(Rec(0)->y, 1, 1e-12);
+  ListForEach(list_, FreeIntersectionRecord);
+  ListClear(list_);
+  EXPECT_EQ(IntersectCurves(q1, same, 0, 0, list_), 2);
+  EXPECT_EQ(Rec(0)->code, -2);
+  EXPECT_EQ(Rec(1)->code, -2);
+  EXPECT_EQ(IntersectCurves(q1, same, 0, 1, list_), 0);
+  for (KernelCurve* k : {q1, q2, same}) FreeCurve(k);
+}
+
+TEST_F(CurvePairIntersect, AddIntersectionRecordMergesRepeatsByMultiplicity) {
+  const CurveParam p{0.5, 0}, q{0.25, 0}, near{0.5 + 1e-8, 0};
+  const Point2 x{1, 2};
+  EXPECT_TRUE(AddIntersectionRecord(list_, &p, &q, &x, 1.0, 2, 7));
+  // A touching located only to the square root of the tolerance repeats it.
+  EXPECT_FALSE(AddIntersectionRecord(list_, &near, &q, &x, 0.5, 2, 0));
+  EXPECT_EQ(ListCount(list_), 1);
+  EXPECT_DOUBLE_EQ(Rec(0)->distance, 0.5);
+  EXPECT_EQ(Rec(0)->marker, 7);
+  // Between crossings the base tolerance decides: the same difference is a new meeting.
+  const CurveParam c1{0.9, 0}, c2{0.9 + 1e-8, 0};
+  EXPECT_TRUE(AddIntersectionRecord(list_, &c1, &q, &x, 0.0, 1, 0));
+  EXPECT_TRUE(AddIntersectionRecord(list_, &c2, &q, &x, 0.0, 1, 0));
+  // A coincidence record replaces the crossing it repeats.
+  EXPECT_FALSE(AddIntersectionRecord(list_, &c2, &q, &x, 5.0, -2, 0));
+  EXPECT_EQ(Rec(2)->code, -2);
+}
+
+TEST_F(CurvePairIntersect, GenericFiltersRangesAndHandlesPolylines) {
+  const Point2 pts[5] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  KernelCurve* square = NewPcurveCurveFromPoints(pts, 5);
+  const Point2 v0{-1, 1}, v1{1, -1}, h0{-5, 5}, h1{15, 5};
+  KernelCurve* through_vertex = NewLineCurve(&v0, &v1);
+  KernelCurve* across = NewLineCurve(&h0, &h1);
+  EXPECT_EQ(IntersectCurvesGeneric(square, across, list_), 2);
+  ListForEach(list_, FreeIntersectionRecord);
+  ListClear(list_);
+  // The line through the closing vertex is met once, whichever curve comes first.
+  for (int order = 0; order < 2; ++order) {
+    const int n = order == 0 ? IntersectCurvesGeneric(square, through_vertex, list_)
+                             : IntersectCurvesGeneric(through_vertex, square, list_);
+    EXPECT_EQ(n, 1) << "order " << order;
+    ASSERT_EQ(ListCount(list_), 1);
+    EXPECT_NEAR(Rec(0)->x, 0, 1e-12);
+    EXPECT_NEAR(Rec(0)->y, 0, 1e-12);
+    ListForEach(list_, FreeIntersectionRecord);
+    ListClear(list_);
+  }
+  double ta[4], tb[4];
+  Point2 p[4];
+  int32_t codes[4];
+  uint8_t markers[4];
+  EXPECT_EQ(IntersectCurveGeometryArrays(across, across, ta, tb, p, codes, markers), -25);
+  EXPECT_EQ(IntersectCurveGeometryArrays(across, square, ta, tb, p, codes, markers), -4);
+  for (KernelCurve* k : {square, through_vertex, across}) FreeCurve(k);
+}
+
+TEST_F(CurvePairIntersect, ArcEndingAtTheSeamGetsParameterTwo) {
+  const Point2 o{0, 0}, l0{1, -1}, l1{1, 1};
+  KernelCurve* circle = NewCircleCurve(&o, 1);
+  SetCurveRangeT(circle, 1.5, 2);
+  KernelCurve* line = NewLineCurve(&l0, &l1);
+  ASSERT_EQ(IntersectCurveGeometry(circle, line, list_), 1);
+  EXPECT_DOUBLE_EQ(Rec(0)->first.t, 2.0);
+  for (KernelCurve* k : {circle, line}) FreeCurve(k);
+}
+
+// The array form used by the loop crossing gives what the list form gives an
+// empty list, over every ordered pair of a set of lines and arcs that cross,
+// touch, share stretches, meet at the seam of a circle and meet themselves.
+TEST_F(CurvePairIntersect, RecordsFormMatchesTheListForm) {
+  const Point2 o{0, 0}, p1{1, 0}, p2{0, 1}, p3{-1, 0}, t0{-5, 1}, t1{5, 1}, l0{-5, -0.5}, l1{5, -0.5}, s0{1, -1},
+      s1{1, 1}, c0{-2, 0}, c1{2, 0}, m0{-1, 0}, m1{3, 0};
+  const double b = std::tan(kPi / 8);
+  std::vector<KernelCurve*> curves = {NewCircleCurve(&o, 1),           NewArcCurveByBulge(&p1, &p2, b),
+                                      NewArcCurveByBulge(&p2, &p3, b), NewArcCurveByBulge(&p1, &p2, b),
+                                      NewLineCurve(&t0, &t1),          NewLineCurve(&l0, &l1),
+                                      NewLineCurve(&s0, &s1),          NewLineCurve(&c0, &c1),
+                                      NewLineCurve(&m0, &m1)};
+  const Point2 square[5] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  KernelCurve* polyline = NewPcurveCurveFromPoints(square, 5);
+  int contacts = 0;
+  for (KernelCurve* a : curves)
+    for (KernelCurve* c : curves)
+      for (uint8_t no_overlap = 0; no_overlap < 2; ++no_overlap) {
+        CurveIntersection found[4];
+        const int n = IntersectCurvesToRecords(a, c, 0, no_overlap, found);
+        ASSERT_EQ(n, IntersectCurves(a, c, 0, no_overlap, list_));
+        ASSERT_EQ(ListCount(list_), n);
+        for (int i = 0; i < n; ++i) {
+          EXPECT_EQ(found[i].x, Rec(i)->x);
+          EXPECT_EQ(found[i].y, Rec(i)->y);
+          EXPECT_EQ(found[i].first.t, Rec(i)->first.t);
+          EXPECT_EQ(found[i].first.j, Rec(i)->first.j);
+          EXPECT_EQ(found[i].second.t, Rec(i)->second.t);
+          EXPECT_EQ(found[i].second.j, Rec(i)->second.j);
+          EXPECT_EQ(found[i].code, Rec(i)->code);
+          EXPECT_EQ(found[i].marker, Rec(i)->marker);
+        }
+        contacts += n;
+        ListForEach(list_, FreeIntersectionRecord);
+        ListClear(list_);
+      }
+  EXPECT_GT(contacts, 40);
+  CurveIntersection found[4];
+  EXPECT_EQ(IntersectCurvesToRecords(polyline, curves[4], 0, 0, found), -1);
+  EXPECT_EQ(IntersectCurvesToRecords(curves[4], polyline, 0, 0, found), -1);
+  curves.push_back(polyline);
+  for (KernelCurve* k : curves) FreeCurve(k);
+}
+
+}  // namespace
+}  // namespace kernel

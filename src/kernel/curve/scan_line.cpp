@@ -1,0 +1,153 @@
+#include "kernel/curve/scan_line.h"
+
+#include <cmath>
+
+#include "kernel/base/kernel_memory.h"
+#include "kernel/base/tolerances.h"
+
+namespace kernel {
+namespace {
+
+int32_t g_live_hits = 0;
+
+}  // namespace
+
+ScanHit* NewScanHit() {
+  auto* h = static_cast<ScanHit*>(KernelAlloc(sizeof(ScanHit)));
+  if (h) ++g_live_hits;
+  return h;
+}
+
+ScanHit* MakeScanHit(const Point2* p, double param, int32_t index, void* owner, uint8_t interior) {
+  ScanHit* h = NewScanHit();
+  if (!h) return nullptr;
+  h->x = p->x;
+  h->y = p->y;
+  h->param = param;
+  h->index = index;
+  h->owner = owner;
+  h->interior = interior;
+  return h;
+}
+
+ListNode* AddScanHit(KernelList* list, const Point2* p, double param, int32_t index, void* owner, uint8_t interior) {
+  if (!list) return nullptr;
+  ScanHit* h = MakeScanHit(p, param, index, owner, interior);
+  if (!h) return nullptr;
+  ListNode* n = ListAppend(list, h);
+  if (!n) FreeScanHit(h);
+  return n;
+}
+
+void FreeScanHit(void* hit) {
+  if (!hit) return;
+  KernelFree(hit);
+  --g_live_hits;
+}
+
+int32_t ScanHitLiveCount() { return g_live_hits; }
+
+int LineScanLineCrossings(const LineRecord* l, double a, double b, const Point2* o, double h, double cs, double sn,
+                          void* owner, KernelList** lists, int32_t count) {
+  const double base = BaseTolerance();
+  const Point2 d{l->ex - l->sx, l->ey - l->sy};
+  const double m = d.y * cs - d.x * sn;
+  if (std::fabs(m) <= CoarseTolerance() || h <= 0 || count <= 0) return 0;
+  const double k0 = cs * (l->sy - o->y) - sn * (l->sx - o->x);
+  const double v = (k0 + m * a) / h, w = (k0 + m * b) / h;
+  double lo = m > 0 ? std::floor(v + 1 - base) : std::floor(w + 1 - base);
+  double hi = m > 0 ? std::floor(w + base) : std::floor(v + base);
+  if (lo < 0) lo = 0;
+  if (hi >= count) hi = count - 1;
+  if (hi < lo) return 0;
+  const int32_t first = static_cast<int32_t>(lo), last = static_cast<int32_t>(hi);
+  for (int32_t i = first; i <= last; ++i) {
+    // Each line from its own index, so no error accumulates along the way.
+    const double t = (h * i - k0) / m;
+    const Point2 p{l->sx + t * d.x, l->sy + t * d.y};
+    const uint8_t interior = std::fabs(t - a) > base && std::fabs(t - b) > base ? 1 : 0;
+    if (!AddScanHit(lists[i], &p, t, 1, owner, interior)) return -1;
+  }
+  return last - first + 1;
+}
+
+int ArcScanLineCrossings(const ArcRecord* arc, double t0, double t1, int32_t index, const Point2* o, double h,
+                         double cs, double sn, void* owner, KernelList** lists, int32_t count) {
+  const BulgeSegment* s = &arc->segment;
+  const double base = BaseTolerance();
+  if (std::fabs(4 * s->bulge) <= base) {
+    const LineRecord l{s->sx, s->sy, s->ex, s->ey};
+    return LineScanLineCrossings(&l, t0, t1, o, h, cs, sn, owner, lists, count);
+  }
+  if (h <= 0 || count <= 0) return 0;
+  Point2 c;
+  SegmentCentre(s, &c);
+  const double r = SegmentRadius(s);
+  const double A = (o->x - c.x) * sn - (o->y - c.y) * cs;
+  double kf = std::floor((A - r) / h), kl = std::ceil((A + r) / h);
+  if (kf < 0) kf = 0;
+  if (kl >= count) kl = count - 1;
+  int added = 0;
+  for (int32_t k = static_cast<int32_t>(kf); k <= static_cast<int32_t>(kl); ++k) {
+    const double sd = A - k * h, q = r * r - sd * sd;
+    if (q < -r * r * base) continue;
+    const bool secant = q > r * r * base;
+    const double w = secant ? std::sqrt(q) : 0.0;
+    const Point2 f{c.x + sd * sn, c.y - sd * cs};
+    const Point2 cands[2] = {{f.x + w * cs, f.y + w * sn}, {f.x - w * cs, f.y - w * sn}};
+    for (int i = 0; i < (secant ? 2 : 1); ++i) {
+      double t = 0;
+      Point2 foot;
+      if (!SegmentProjectPoint(s, &cands[i], &t, &foot)) continue;
+      uint8_t interior = 0;
+      if (secant) {
+        if (t < t0 - base || t > t1 + base) continue;
+        interior = t0 + base < t && t < t1 - base ? 1 : 0;
+      } else if (std::fabs(t - t0) > base && std::fabs(t - t1) > base) {
+        continue;
+      }
+      if (!AddScanHit(lists[k], &cands[i], index + t, index, owner, interior)) return -1;
+      ++added;
+    }
+  }
+  return added;
+}
+
+int ArcRecordScanCrossings(const ArcRecord* arc, double a, double b, const Point2* o, double h, double cs, double sn,
+                           void* owner, KernelList** lists, int32_t count) {
+  const double base = BaseTolerance();
+  if (arc->zero_radius) {
+    Point2 m;
+    ArcCentre(arc, &m);
+    if (h <= 0) return 0;
+    const double f = (o->x - m.x) * sn - (o->y - m.y) * cs;
+    const double fi = std::floor(f / h);
+    if (std::fabs(f - fi * h) <= base && fi >= 0 && fi < count) {
+      return AddScanHit(lists[static_cast<int32_t>(fi)], &m, 0, 0, owner, 0) ? 1 : -1;
+    }
+    return 0;
+  }
+  if (b <= 1 + base) return ArcScanLineCrossings(arc, a, b, 0, o, h, cs, sn, owner, lists, count);
+  BulgeSegment rest_segment;
+  if (!SegmentComplement(&arc->segment, &rest_segment)) return 0;
+  const ArcRecord rest{rest_segment, 0};
+  if (a >= 1 - base) return ArcScanLineCrossings(&rest, a - 1, b - 1, 1, o, h, cs, sn, owner, lists, count);
+  const int first = ArcScanLineCrossings(arc, a, 1, 0, o, h, cs, sn, owner, lists, count);
+  if (first < 0) return -1;
+  const int second = ArcScanLineCrossings(&rest, 0, b - 1, 1, o, h, cs, sn, owner, lists, count);
+  return second < 0 ? -1 : first + second;
+}
+
+int CurveScanLineCrossings(const KernelCurve* c, const Point2* o, double h, double cs, double sn, void* owner,
+                           KernelList** lists, int32_t count) {
+  if (!c || !c->geometry || !lists) return -1;
+  if (c->kind == kCurveLine)
+    return LineScanLineCrossings(static_cast<const LineRecord*>(c->geometry), c->start.t, c->end.t, o, h, cs, sn,
+                                 owner, lists, count);
+  if (c->kind == kCurveArc)
+    return ArcRecordScanCrossings(static_cast<const ArcRecord*>(c->geometry), c->start.t, c->end.t, o, h, cs, sn,
+                                  owner, lists, count);
+  return -1;
+}
+
+}  // namespace kernel

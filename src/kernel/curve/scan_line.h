@@ -1,0 +1,41 @@
+// Crossings of a boundary curve with a family of parallel, equally spaced
+// scan lines (zigzag pocketing), one ScanHit per crossing appended to the
+// list of its scan line.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/curve/arc_record.h"
+#include "kernel/base/curve_records.h"
+#include "kernel/base/kernel_list.h"
+#include "kernel/curve/line_record.h"
+
+namespace kernel {
+
+/// A crossing of a curve with one scan line.
+struct ScanHit {
+  double x, y;
+  double param;     // segment index + parameter for arcs, t for lines
+  int32_t index;    // 1 for lines; 0 own arc segment, 1 rest of its circle
+  void* owner;      // the caller's boundary object
+  uint8_t interior; // strictly inside the piece's range
+};
+
+/// Scan line k holds the points P with (O - P) . (sin, -cos) = k h. Hits
+/// added, -1 when a hit cannot be stored or for a kind other than line/arc.
+int CurveScanLineCrossings(const KernelCurve* c, const Point2* origin, double h, double cs, double sn, void* owner,
+                           KernelList** lists, int32_t count);
+int LineScanLineCrossings(const LineRecord* l, double a, double b, const Point2* origin, double h, double cs,
+                          double sn, void* owner, KernelList** lists, int32_t count);
+int ArcRecordScanCrossings(const ArcRecord* arc, double a, double b, const Point2* origin, double h, double cs,
+                           double sn, void* owner, KernelList** lists, int32_t count);
+int ArcScanLineCrossings(const ArcRecord* arc, double t0, double t1, int32_t index, const Point2* origin, double h,
+                         double cs, double sn, void* owner, KernelList** lists, int32_t count);
+ScanHit* NewScanHit();
+ScanHit* MakeScanHit(const Point2* p, double param, int32_t index, void* owner, uint8_t interior);
+ListNode* AddScanHit(KernelList* list, const Point2* p, double param, int32_t index, void* owner, uint8_t interior);
+void FreeScanHit(void* hit);
+/// Live ScanHit records (bookkeeping for leak checks).
+int32_t ScanHitLiveCount();
+
+}  // namespace kernel

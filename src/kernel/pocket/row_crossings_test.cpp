@@ -1,0 +1,85 @@
+#include "kernel/pocket/row_crossings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kernel/loop/test_shapes.h"
+
+namespace kernel {
+namespace {
+
+using test::PolygonLoop;
+using test::Rect;
+
+TEST(RowCrossings, RectangleRowsAtWholeSpacings) {
+  KernelLoop* rect = PolygonLoop(Rect(-5, -2.25, 5, 2.25));
+  CrossingSet* set = LoopRowCrossings(rect, nullptr, 1, 0);
+  ASSERT_NE(set, nullptr);
+  // Rows at y = -3 .. 3; those at -3 and 3 miss, -2 .. 2 give one pair each.
+  ASSERT_EQ(set->count, 10);
+  for (int i = 0; i < set->count; ++i) {
+    EXPECT_NEAR(set->points[i].y, -2 + i / 2, 1e-12) << i;
+    EXPECT_NEAR(set->points[i].x, i % 2 == 0 ? -5 : 5, 1e-12) << i;
+    Point2 on;
+    ASSERT_TRUE(EdgePointAt(set->edges[i], &set->params[i], &on));
+    EXPECT_NEAR(on.x, set->points[i].x, 1e-9) << "position and edge name the crossing";
+    EXPECT_NEAR(on.y, set->points[i].y, 1e-9);
+  }
+  ReverseCrossingSet(set);
+  EXPECT_NEAR(set->points[0].y, 2, 1e-12);
+  EXPECT_NEAR(set->points[0].x, 5, 1e-12);
+  FreeCrossingSet(set);
+  // Rows at a quarter turn run along y: pairs at y = -2.25 and 2.25.
+  set = LoopRowCrossings(rect, nullptr, 1, kPi / 2);
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->count, 18) << "x = -4 .. 4";
+  for (int i = 0; i < set->count; ++i) EXPECT_NEAR(std::fabs(set->points[i].y), 2.25, 1e-9);
+  FreeCrossingSet(set);
+  FreeLoop(rect);
+}
+
+TEST(RowCrossings, VertexTouchesAndNotches) {
+  struct Row {
+    const char* name;
+    test::Points loop;
+    Point2 origin;
+    double y;     // the row looked at
+    int crossings;
+  };
+  const Row rows[] = {
+      {"diamond_top_vertex", {{0, -2}, {2, 0}, {0, 2}, {-2, 0}}, {0, 0}, 2, 0},
+      {"diamond_middle_vertices", {{0, -2}, {2, 0}, {0, 2}, {-2, 0}}, {0, 0}, 0, 2},
+      {"u_below_notch", test::UShape(), {0, 5}, 5, 2},
+      {"u_through_arms", test::UShape(), {0, 5}, 20, 4},
+      {"u_along_notch_bottom", test::UShape(), {0, 5}, 10, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    KernelLoop* loop = PolygonLoop(r.loop);
+    CrossingSet* set = LoopRowCrossings(loop, &r.origin, 1, 0);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count % 2, 0);
+    int n = 0;
+    for (int i = 0; i < set->count; ++i) n += std::fabs(set->points[i].y - r.y) < 1e-9;
+    EXPECT_EQ(n, r.crossings);
+    for (int i = 0; i + 1 < set->count; i += 2) {
+      const Point2 m{(set->points[i].x + set->points[i + 1].x) / 2, set->points[i].y};
+      EXPECT_NE(PointInLoop(loop, &m), 1) << "pairs bound stretches inside or along the loop";
+    }
+    FreeCrossingSet(set);
+    FreeLoop(loop);
+  }
+}
+
+TEST(RowCrossings, RefusesBadSpacing) {
+  KernelLoop* sq = PolygonLoop(Rect(0, 0, 10, 10));
+  EXPECT_EQ(LoopRowCrossings(sq, nullptr, 0, 0), nullptr);
+  EXPECT_EQ(LoopRowCrossings(sq, nullptr, -1, 0), nullptr);
+  EXPECT_EQ(LoopRowCrossings(sq, nullptr, std::nan(""), 0), nullptr);
+  EXPECT_EQ(LoopRowCrossings(sq, nullptr, 1e-7, 0), nullptr) << "more than ten million rows";
+  FreeLoop(sq);
+}
+
+}  // namespace
+}  // namespace kernel

@@ -1,0 +1,60 @@
+// Zigzag cells: a profile cut by horizontal rays from the points where a
+// sweep line splits or merges its area (the tops and bottoms of islands and
+// of inward bulges) into cells whose horizontal cross-sections are single
+// segments, so that back-and-forth rows inside a cell never leave it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kernel/loop/loop_records.h"
+
+namespace kernel {
+
+/// Edge marks of cell loops: a bridge (a ray segment between two cells),
+/// running in +x (the cell's bottom) or in -x (its top).
+inline constexpr uint32_t kCellBridge = 0x200;
+inline constexpr uint32_t kCellBridgeBottom = 16;
+inline constexpr uint32_t kCellBridgeTop = 8;
+
+/// A boundary point where a horizontal sweep splits or merges the area, and
+/// where its +x ray meets the boundary.
+struct TurningEvent {
+  Point2 point;
+  Point2 hit;
+  KernelEdge* edge;
+  CurveParam param;
+  KernelEdge* hit_edge;
+  CurveParam hit_param;
+};
+
+/// The profile's split and merge points (edges of every loop whose flags
+/// share a bit with the mask, all edges for mask 0): y-extremes inside an
+/// edge with the area beyond them, and junctions that are y-extremes
+/// without a left turn. Sorted higher y first, then larger x; points within
+/// the coarse tolerance of one already found are left out.
+std::vector<TurningEvent> CollectTurningEvents(const KernelProfile* profile, uint32_t mask);
+/// The nearest place where the ray from the point at the angle meets the
+/// profile's boundary farther than the coarse tolerance from the point;
+/// false when none.
+bool ProfileRayHit(const KernelProfile* profile, const Point2* point, double angle, Point2* hit, KernelEdge** edge,
+                   CurveParam* param);
+/// Casts the +x ray of every event; keeps the events whose ray ends on the
+/// boundary away from the event, runs inside the area and does not end
+/// where the previous kept ray ended.
+void CastCellRays(const KernelProfile* profile, std::vector<TurningEvent>* events);
+/// One pass: the profile cut along the kept rays of its events into loops
+/// (counter-clockwise, bridges marked), appended to out. False, with
+/// nothing appended, when a loop is left without a ray joining it (an
+/// island no ray reaches) or memory runs out.
+bool CutIntoCells(const KernelProfile* profile, const std::vector<TurningEvent>& events, KernelList* out);
+/// Both passes: the +x rays of the profile's events, then the -x rays of
+/// every cell's own events (the cell turned half round about the centre of
+/// the outer loop's box). Null when a pass fails. The profile is not
+/// changed.
+KernelList* ZigzagCells(const KernelProfile* profile);
+/// Gives every bridge edge of the cell the mark of its sense (+x bottom,
+/// -x top).
+void MarkBoundarySides(KernelLoop* cell);
+
+}  // namespace kernel

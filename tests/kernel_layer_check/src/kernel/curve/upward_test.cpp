@@ -1,0 +1,2 @@
+// A test may build what its unit is used for.
+#include "kernel/pocket/pocket.h"
