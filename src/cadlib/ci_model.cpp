@@ -1,24 +1,8 @@
 #include "cadlib/ci_model.h"
 #include "cadlib/ci_block_records.h"
-#include "cadlib/ci_book_colors.h"
 #include "cadlib/ci_dictionaries.h"
-#include "cadlib/ci_fields.h"
-#include "cadlib/ci_dimensions.h"
-#include "cadlib/ci_images.h"
-#include "cadlib/ci_hatches.h"
-#include "cadlib/ci_wipeouts.h"
-#include "cadlib/ci_multilines.h"
-#include "cadlib/ci_table_styles.h"
-#include "cadlib/ci_splines.h"
-#include "cadlib/ci_leaders.h"
-#include "cadlib/ci_inserts.h"
-#include "cadlib/ci_model_text.h"
-#include "cadlib/ci_polylines.h"
 #include "cadlib/ci_styles.h"
-#include "cadlib/ci_texts.h"
-#include "cadlib/ci_viewports.h"
 #include "cadlib/ci_shx_text.h"
-#include "cadlib/ci_xrefs.h"
 
 #include <cctype>
 #include <cmath>
@@ -2758,8 +2742,6 @@ int GenerateLineTypesEx(TciDXFConverter* conv, const std::string& prefix, bool c
 void RegisterModelClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
-    RegisterDictionaryClasses();
-    RegisterFieldClasses();
     AddClass(TciDXFSection::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSection); });
     AddClass(TciDXFSectionTables::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSectionTables); });
     AddClass(TciDXFSectionObjects::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFSectionObjects); });
@@ -2782,19 +2764,7 @@ void RegisterModelClasses() {
     AddClass(TciDXFInsert::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFInsert); });
     AddClass(TciDXFLayout::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayout); });
   });
-  RegisterPolylineClasses();
-  RegisterStyleClasses();
-  RegisterDimensionClasses();
-  RegisterInsertClasses();
-  RegisterImageClasses();
-  RegisterHatchClasses();
-  RegisterWipeoutClasses();
-  RegisterMultilineClasses();
-  RegisterTableStyleClasses();
-  RegisterSplineClasses();
-  RegisterLeaderClasses();
-  RegisterViewportClasses();
-  RegisterTextClasses();
+  RegisterEntityKinds();
 }
 
 // ---- effective attributes ----

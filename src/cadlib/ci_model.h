@@ -1434,8 +1434,14 @@ int GenerateLineTypes(TciDXFConverter* conv, const std::string& prefix = "");
 /// (the drawing's own when it has one). The answer is the number added.
 int GenerateLineTypesEx(TciDXFConverter* conv, const std::string& prefix, bool complex);
 
-/// Registers the model classes with the XML class registry (idempotent).
+/// Registers the model classes with the XML class registry (idempotent),
+/// the entity kinds' among them.
 void RegisterModelClasses();
+/// Lets every entity kind and table entry register its classes (their
+/// makers by XML name) with the class registry; one table in
+/// ci_entity_kinds.cpp lists them, so the model itself knows none of its
+/// kinds. Idempotent.
+void RegisterEntityKinds();
 
 // Effective attributes of a visited entity.
 void DoScale2D(TciCADIterate& params);
