@@ -66,11 +66,11 @@ struct TciW2DState {
 
 /// The default colour map: 256 entries of red, green, blue, alpha.
 const std::array<uint8_t, 1024>& W2DDefaultColorMap();
-/// The history preload of the compressed blocks as far as it is known:
+/// The history preload of the compressed blocks, as far as the library carries it:
 /// 13,523 bytes of which the ranges `W2DPreloadUnknown` are zero.
 const std::string& W2DHistoryPreload();
-/// The byte ranges [first, last) of the preload whose contents are not
-/// known here.
+/// The byte ranges [first, last) of the preload that the library does not
+/// carry (zero in `W2DHistoryPreload`).
 const std::array<std::pair<int, int>, 2>& W2DPreloadUnknown();
 
 /// Common base of the W2D and W3D stream readers.

@@ -282,7 +282,7 @@ TEST(W2DCompressed, LzBlocks) {
   Parsed fromPreload(LzBlock(pre).end().s);
   ASSERT_EQ(fromPreload.Ents().size(), 1u);
   EXPECT_DOUBLE_EQ(fromPreload.At<TciDXFLine>(0)->Point.X, 5);
-  // A match into the part of the preload not known here: the block is
+  // A match into the part of the preload the library does not carry: the block is
   // skipped with its message and the stream goes on.
   std::string unknown;
   unknown.push_back(char(0x10));
