@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cadlib/ci_unicode.h"
+#include "cadlib/base/ci_unicode.h"
 #include "document/geometry.h"
 #include "files/cadpanel/cad_panel.h"
 #include "platform/binary_stream.h"
