@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the CAD preview panel's DXF reader, twice into
 // the same panel (the reader adds to what the panel holds), the second time
 // as a file (which must end with its EOF group), and reads every entity
-// back.
+// back. No other file is ever opened: the bytes have no folder for a
+// reference to be found in, and the file is read with references off (a
+// path the input names could lead anywhere from the scratch folder).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   const std::string first = error;
+  // Without a folder no reference finds its file, so none is refused as
+  // leading back.
+  if (!panel.XRefCycles.empty()) std::abort();
+  panel.FollowXRefs = false;
   panel.LoadDxf(path, error);
+  if (!panel.XRefNotFound.empty() || !panel.XRefCycles.empty()) std::abort();
   std::remove(path.c_str());
   // A file is read as its bytes are, and fails where they fail or at its end.
   if (!first.empty() && error != first) std::abort();

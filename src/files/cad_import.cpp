@@ -625,6 +625,10 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
 std::string CadXRefProblems(const cadlib::TciCADImage& image) {
   cadlib::TciDXFConverter* conv = image.Converter();
   if (!conv) return {};
+  return XRefProblemsText(conv->XRefNotFound, conv->XRefCycles);
+}
+
+std::string XRefProblemsText(const std::vector<std::string>& notFound, const std::vector<std::string>& refused) {
   std::string text;
   auto list = [&text](int id, const char* fallback, const std::vector<std::string>& paths) {
     if (paths.empty()) return;
@@ -632,8 +636,8 @@ std::string CadXRefProblems(const cadlib::TciCADImage& image) {
     text += OwnLangText(id, fallback);
     for (const std::string& p : paths) text += "\n  " + Cp932Path(p);
   };
-  list(0xF10140, "外部参照のファイルが見つからないか読めません：", conv->XRefNotFound);
-  list(0xF10150, "外部参照が自分自身を参照しているため読み込みません：", conv->XRefCycles);
+  list(0xF10140, "外部参照のファイルが見つからないか読めません：", notFound);
+  list(0xF10150, "外部参照が自分自身を参照しているため読み込みません：", refused);
   return text;
 }
 

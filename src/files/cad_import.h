@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/cadpanel/panel_import.h"
 
@@ -56,6 +57,9 @@ void ImportCadImage(TMDIChild& doc, const std::string& path, bool useLayers,
 /// refused because they lead back to a drawing on the way there ("" when
 /// all were read).
 std::string CadXRefProblems(const cadlib::TciCADImage& image);
+/// The same told of the path lists a reader keeps (the CAD panel's DXF
+/// reader): the paths as the drawing names them.
+std::string XRefProblemsText(const std::vector<std::string>& notFound, const std::vector<std::string>& refused);
 
 /// The pen of a colour (Windows order: red in the lowest byte) by the
 /// import's table; `autoPen` for a colour the table does not hold.

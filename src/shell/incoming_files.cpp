@@ -44,7 +44,12 @@ void ShowCutShort(TMainForm& form, const std::string& path) {
 // ---- through the CAD panel
 
 bool ImportPanel(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData&, bool useLayers) {
-  ImportPanelEntities(doc, MainCadPanel(), path, useLayers, PanelImportSettingsOf(form));
+  const TCADPanel& panel = MainCadPanel();
+  ImportPanelEntities(doc, panel, path, useLayers, PanelImportSettingsOf(form));
+  // References whose drawing did not come in are told once, after the rest
+  // (as the library's import tells them).
+  if (const std::string told = XRefProblemsText(panel.XRefNotFound, panel.XRefCycles); !told.empty())
+    platform::MessageBox(path + "\n" + told, form.TitleText, platform::MB_ICONWARNING);
   return true;
 }
 

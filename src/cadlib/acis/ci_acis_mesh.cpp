@@ -26,6 +26,19 @@ bool InRange(const TFPoint& p) { return std::fabs(p.X) < 9.0E9 && std::fabs(p.Y)
 
 bool IsIndexFace(const TciDXFEntity* e) { return dynamic_cast<const TciBrepIndexFace*>(e) != nullptr; }
 
+// A face entity of the body being built: the body's common properties,
+// its converter, colour ByBlock (the insert of the body colours it) and
+// the face's index.
+template <class Face>
+Face* NewIndexFace(const TciDXFEntity* target, TciDXFConverter* conv, int index) {
+  auto* face = new Face;
+  if (target) face->AssignCommonProperties(*target);
+  face->SetConverter(conv);
+  face->SetColorCAD(cnstColorCADByBlock);
+  face->FaceIndex = index;
+  return face;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -172,21 +185,12 @@ void TciCreatorEntityBase::BeginSegment(const TciColorCAD& color, int index, con
 }
 
 TciDXFEntity* TciCreatorEntityBase::CreateIndexFace(int index) {
-  auto* face = new TciBrepIndexFace;
-  if (target_) face->AssignCommonProperties(*target_);
-  face->SetConverter(conv_);
-  face->SetColorCAD(cnstColorCADByBlock);
-  face->FaceIndex = index;
-  return face;
+  return NewIndexFace<TciBrepIndexFace>(target_, conv_, index);
 }
 
 TciDXFEntity* TciSatCreatorEntity::CreateIndexFace(int index) {
-  auto* face = new TciDXFACISIndexFace;
-  if (target_) face->AssignCommonProperties(*target_);
-  face->SetConverter(conv_);
-  face->SetColorCAD(cnstColorCADByBlock);
+  auto* face = NewIndexFace<TciDXFACISIndexFace>(target_, conv_, index);
   face->AcisEntity = target_;
-  face->FaceIndex = index;
   return face;
 }
 

@@ -462,7 +462,9 @@ int TciCADPicture::GetHeight() const {
   return h == 0 ? 1 : h;
 }
 
-void TciCADPicture::FitToDevice(int width, int height) {
+void TciCADPicture::FitToDevice(int width, int height) { View.Fit(FitBox(), 0, 0, width, height); }
+
+TFRect TciCADPicture::FitBox() const {
   TFRect box = GetDrawingExtents();
   if (clippingRect_) {
     // The window, offsets from the top-left corner with Y downward.
@@ -473,7 +475,7 @@ void TciCADPicture::FitToDevice(int width, int height) {
     box.Top = e.Top - std::min(c.Top, c.Bottom);
     box.Bottom = e.Top - std::max(c.Top, c.Bottom);
   }
-  View.Fit(box, 0, 0, width, height);
+  return box;
 }
 
 // ---- positions on the picture ----
@@ -826,6 +828,51 @@ double TciCADPicture::GetEntLineWeight(const TciDXFEntity* e, const TciDXFInsert
   return px > 0 && !IsZero(px) ? px : nullWidth_;
 }
 
+void TciCADPicture::SetCanvas(TciRasterDevice* device) {
+  canvas_ = device;
+  if (device) penWidth_ = device->PenWidth();
+}
+
+void TciCADPicture::SetPenWidth(double width) {
+  // A hair above a whole number (the product of a weight and its scales)
+  // stays that number.
+  const double w = width > 0 ? std::min(width, 1e4) : 0;
+  const int whole = int(std::ceil(w - 1e-9));
+  if (whole == penWidth_) return;
+  penWidth_ = whole;
+  if (canvas_) canvas_->SetPen(canvas_->PenColor(), whole);
+}
+
+void TciCADPicture::ApplyPen(const TciDXFEntity* e, const TciDXFInsert* insert, double scaleX) {
+  if (!ShowLineWeight) {
+    SetPenWidth(0);
+    return;
+  }
+  const double px = LineWeightScale * GetEntLineWeight(e, insert);
+  if (e->GetLineWeightScaled() && EntLineWeight(e, insert) > 0) {
+    const double scaled = std::fabs(px * scaleX);
+    const long whole = std::lround(std::min(scaled, 1e4));
+    SetPenWidth(whole > 0 ? double(whole) : 1.0);
+    return;
+  }
+  SetPenWidth(px);
+}
+
+uint32_t TciCADPicture::GetGDIPlusColor(uint32_t color) const {
+  auto argb = [](uint32_t c, uint32_t alpha) { return (alpha << 24) | (WinColorToPixel(c) & 0xFFFFFF); };
+  if (color == clCADForeground || color == clCADByLayer || color == clCADByBlock) return argb(GetDrawPenColor(), 255);
+  const uint32_t alpha = 255 - (color >> 24);
+  const uint32_t rgb = color & 0xFFFFFF, back = BackgroundColor & 0xFFFFFF;
+  switch (DrawMode) {
+    case dmGray: return argb(0x808080, alpha);
+    case dmBlack:
+      if (back == 0xFFFFFF) return argb(rgb == 0xFFFFFF ? 0xFFFFFF : 0, alpha);
+      if (back == 0) return argb(rgb == 0 ? 0 : 0xFFFFFF, alpha);
+      return argb(GetDrawPenColor(), alpha);
+    default: return argb(rgb, alpha);
+  }
+}
+
 uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert) const {
   return DrawColor(e, insert, e->GetColor());
 }
@@ -922,17 +969,43 @@ struct GradientShape {
   }
 };
 
+// The device is the picture's canvas while the scope lasts; the canvas
+// before it comes back afterwards.
+class CanvasScope {
+ public:
+  CanvasScope(TciCADPicture& pic, TciRasterDevice& device) : pic_(pic), outer_(pic.Canvas()) {
+    pic.SetCanvas(&device);
+  }
+  ~CanvasScope() { pic_.SetCanvas(outer_); }
+  CanvasScope(const CanvasScope&) = delete;
+  CanvasScope& operator=(const CanvasScope&) = delete;
+
+ private:
+  TciCADPicture& pic_;
+  TciRasterDevice* outer_;
+};
+
 class Drawer {
  public:
-  Drawer(TciCADPicture& pic, TciRasterDevice& dev, TciDXFConverter* conv, bool snapOnly = false)
-      : pic_(pic), dev_(dev), conv_(conv), view_(Compose(pic.GetRealImageMatrix(), pic.View.Matrix())),
-        snapOnly_(snapOnly), snapping_(!dev.Measuring() && !pic.IsDisableSnapMatrix()) {
+  // With `view` the drawing goes through that matrix (world to device)
+  // instead of the picture's rotation and view, and only the device's
+  // edges clip.
+  Drawer(TciCADPicture& pic, TciRasterDevice& dev, TciDXFConverter* conv, bool snapOnly = false,
+         const TFMatrix* view = nullptr)
+      : pic_(pic), dev_(dev), conv_(conv),
+        view_(view ? *view : Compose(pic.GetRealImageMatrix(), pic.View.Matrix())), snapOnly_(snapOnly),
+        snapping_(!dev.Measuring() && !pic.IsDisableSnapMatrix()), canvasScope_(pic, dev) {
     dev_.ResetClip();
-    int l, t, r, b;
-    pic.View.DeviceClip(dev.Width(), dev.Height(), l, t, r, b);
+    int l = 0, t = 0, r = dev.Width() - 1, b = dev.Height() - 1;
+    if (!view) pic.View.DeviceClip(dev.Width(), dev.Height(), l, t, r, b);
     // With the page set-up's extents nothing leaves its printable area.
-    if (int pl, pt, pr, pb; !dev.Measuring() && pic.GetPlotSettingsRect(pl, pt, pr, pb))
+    if (int pl, pt, pr, pb; !view && !dev.Measuring() && pic.GetPlotSettingsRect(pl, pt, pr, pb))
       l = std::max(l, pl), t = std::max(t, pt), r = std::min(r, pr), b = std::min(b, pb);
+    Clip(l, t, r, b);
+  }
+
+  // Keeps the drawing inside the device rectangle (inclusive).
+  void Clip(int l, int t, int r, int b) {
     dev_.SetClip(l, t, r, b);
     cl_ = l - 2, ct_ = t - 2, cr_ = r + 2, cb_ = b + 2;
   }
@@ -1050,22 +1123,17 @@ class Drawer {
     if (OnePixel(e)) return 0;
     const uint32_t color = pic_.DrawColor(e, rec_.Insert);
     pixel_ = WinColorToPixel(color);
-    int width = 1;
-    if (pic_.ShowLineWeight) {
-      double px = pic_.LineWeightScale * pic_.GetEntLineWeight(e, rec_.Insert);
-      // A weight that follows the drawing's scale grows and shrinks with
-      // the inserts the entity is drawn through.
-      if (e->GetLineWeightScaled() && EntLineWeight(e, rec_.Insert) > 0) {
-        TciCADIterate scale = rec_;
-        scale.ScaleX = scale.ScaleY = 0;
-        DoScale2D(scale);
-        px *= std::fabs(double(scale.ScaleX));
-      }
-      // A line of no weight (the default weights included) takes the
-      // null width.
-      width = px > 0 && std::lround(px) > 0 ? int(std::lround(std::min(px, 1e4))) : std::max(1, pic_.GetNullWidth());
+    dev_.SetPen(pixel_, dev_.PenWidth());
+    // A weight that follows the drawing's scale grows and shrinks with the
+    // inserts the entity is drawn through.
+    double scaleX = 1;
+    if (pic_.ShowLineWeight && e->GetLineWeightScaled() && EntLineWeight(e, rec_.Insert) > 0) {
+      TciCADIterate scale = rec_;
+      scale.ScaleX = scale.ScaleY = 0;
+      DoScale2D(scale);
+      scaleX = double(scale.ScaleX);
     }
-    dev_.SetPen(pixel_, width);
+    pic_.ApplyPen(e, rec_.Insert, scaleX);
     dev_.SetPenStyle(e->GetLineCap() | e->GetLineJoin());
     dev_.SetBrush(pixel_);
     if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_ && !tiling_) pic_.SelectionMatrix->AddElement(e, teEntity);
@@ -1154,7 +1222,8 @@ class Drawer {
     xf_ = Xf::From(Compose(rec_.Matrix, view_));
     if (snapping_) SnapPoints(vp);
     pixel_ = WinColorToPixel(pic_.DrawColor(vp, rec_.Insert));
-    dev_.SetPen(pixel_, 1);
+    dev_.SetPen(pixel_, dev_.PenWidth());
+    pic_.SetPenWidth(1);
     dev_.SetBrush(pixel_);
     std::vector<TciDevPoint> pts;
     std::vector<int> counts;
@@ -1915,13 +1984,14 @@ class Drawer {
     for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
     if (!(l <= r && t <= b)) return;
     const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts, g->Unshifted);
-    PaintArea(pts, counts, [&shape, c0, c1](int x, int y, uint32_t) {
+    const TciCADPicture& pic = pic_;
+    PaintArea(pts, counts, [&shape, &pic, c0, c1](int x, int y, uint32_t) {
       const double f = std::clamp(shape.Factor(x + 0.5, y + 0.5), 0.0, 1.0);
       auto mix = [&](int shift) {
         const double a = (c0 >> shift) & 0xFF, c = (c1 >> shift) & 0xFF;
         return uint32_t(std::lround(a + (c - a) * f)) << shift;
       };
-      return WinColorToPixel(mix(0) | mix(8) | mix(16));
+      return pic.GetGDIPlusColor(mix(0) | mix(8) | mix(16));
     });
   }
 
@@ -1974,13 +2044,10 @@ class Drawer {
 
   // ---- style fills ----
 
-  // A stop colour as a device pixel: the special codes take the entity's
-  // colour.
-  uint32_t StopPixel(int32_t code) const {
-    const uint32_t c = uint32_t(code);
-    if (c == clCADByLayer || c == clCADByBlock || c == clCADForeground) return pixel_;
-    return WinColorToPixel(c & 0xFFFFFF);
-  }
+  // A stop colour as a device pixel, converted as fills convert colours
+  // (the special codes are the foreground, the draw mode applies); the
+  // device keeps no transparency.
+  uint32_t StopPixel(int32_t code) const { return pic_.GetGDIPlusColor(uint32_t(code)) | 0xFF000000u; }
 
   // The colour at a fraction of the stops (positions as fractions,
   // ascending): the ends pad, between two stops a linear blend.
@@ -2208,7 +2275,8 @@ class Drawer {
     rec_ = saved;
     xf_ = savedXf;
     pixel_ = savedPixel;
-    dev_.SetPen(pixel_, 1);
+    dev_.SetPen(pixel_, dev_.PenWidth());
+    pic_.SetPenWidth(1);
     dev_.SetBrush(pixel_);
     dev_.SetClip(clip[0], clip[1], clip[2], clip[3]);
     cl_ = cull[0], ct_ = cull[1], cr_ = cull[2], cb_ = cull[3];
@@ -2685,10 +2753,11 @@ class Drawer {
   std::array<int, 4> saved_{};
   double savedCull_[4] = {0, 0, 0, 0};
   TFMatrix view_;
-  int tiling_ = 0;
-  std::vector<std::string> xrefFiles_;  // the drawings being drawn, this picture's first  // depth of pattern tiles being drawn (nothing of them is recorded)
+  int tiling_ = 0;  // depth of pattern tiles being drawn (nothing of them is recorded)
+  std::vector<std::string> xrefFiles_;  // the drawings being drawn, this picture's first
   bool snapOnly_;  // only the snap points are recorded, nothing drawn
   bool snapping_;  // the snap mask asks for points
+  CanvasScope canvasScope_;  // the device is the picture's canvas while drawing
   TciCADIterate rec_;
   Xf xf_;
   uint32_t pixel_ = 0xFF000000;
@@ -2916,11 +2985,14 @@ void TciCADPicture::DrawPaperSpace(TciRasterDevice& device) {
   if (!finite(paper) || !finite(frame) || !finite(margins)) return;
   TciSelectionMatrix* sel = device.Selection();
   device.SetSelection(nullptr);
+  CanvasScope canvas(*this, device);
+  // Every edge of the page is one pixel wide.
+  SetPenWidth(1);
   const uint32_t edge = WinColorToPixel(ContrastColor());
   auto fillPaper = [&] {
     device.SetBrush(WinColorToPixel(BackgroundColor));
     device.Polygon(paper.data(), 4, true);
-    device.SetPen(edge, 1);
+    device.SetPen(edge, device.PenWidth());
     device.Polyline(paper);
   };
   fillPaper();
@@ -2928,7 +3000,7 @@ void TciCADPicture::DrawPaperSpace(TciRasterDevice& device) {
   if (window && ShowPlotFrame) {
     device.SetBrush(WinColorToPixel(PlotWindowAreaColor));
     device.Polygon(frame.data(), 4, true);
-    device.SetPen(WinColorToPixel(0xA0A0A0), 1);
+    device.SetPen(WinColorToPixel(0xA0A0A0), device.PenWidth());
     DashedPolyline(device, frame, 1, 2);
   }
   if (window) {
@@ -2940,7 +3012,7 @@ void TciCADPicture::DrawPaperSpace(TciRasterDevice& device) {
     if (pl > fl && pr < fr && pb > fb && pt < ft) fillPaper();
   }
   if (ShowPlotMargins) {
-    device.SetPen(WinColorToPixel((BackgroundColor & 0xFFFFFF) != 0 ? 0x000000 : 0xFFFFFF), 1);
+    device.SetPen(WinColorToPixel((BackgroundColor & 0xFFFFFF) != 0 ? 0x000000 : 0xFFFFFF), device.PenWidth());
     DashedPolyline(device, margins, 6, 3);
   }
   device.SetSelection(sel);
@@ -2967,34 +3039,22 @@ bool TciCADPicture::GetPlotSettingsRect(int& left, int& top, int& right, int& bo
 }
 
 void TciCADPicture::DrawPatternTile(TciDXFConverter* conv, TciCADStylePattern* pattern, TciRasterDevice& device) {
-  if (!pattern || !conv || device.Width() <= 0 || device.Height() <= 0) return;
-  const TFRect cb = pattern->GetContainerBox();
-  if (IsBadRect(cb)) return;
-  // One drawing unit a pixel, Y upwards from the device's bottom edge;
-  // the container box stretched onto the whole device.
-  // A picture of the drawing without its extents (not measured).
-  TciCADPicture pic;
-  pic.conv_ = conv;
-  pic.View.OffsetY = device.Height();
-  const double cw = cb.Right - cb.Left, ch = cb.Top - cb.Bottom;
-  TFMatrix m = cnstIdentityMat;
-  m.M[0][0] = cw > 0 ? device.Width() / cw : 1;
-  m.M[1][1] = ch > 0 ? device.Height() / ch : 1;
-  m.M[3][0] = -cb.Left * m.M[0][0];
-  m.M[3][1] = -cb.Bottom * m.M[1][1];
-  TciSelectionMatrix* sel = device.Selection();
-  device.SetSelection(nullptr);
-  {
-    Drawer d(pic, device, conv);
-    d.RunPattern(pattern, m);
-  }
-  device.SetSelection(sel);
-  device.ResetClip();
+  if (!pattern) return;
+  DrawTile(conv, pattern, nullptr, pattern->GetContainerBox(), device);
 }
 
 void TciCADPicture::DrawEntityTile(TciDXFConverter* conv, TciDXFEntity* e, const TFRect& box,
                                    TciRasterDevice& device) {
-  if (!e || !conv || device.Width() <= 0 || device.Height() <= 0 || IsBadRect(box)) return;
+  if (!e) return;
+  DrawTile(conv, nullptr, e, box, device);
+}
+
+void TciCADPicture::DrawTile(TciDXFConverter* conv, TciCADStylePattern* pattern, TciDXFEntity* e, const TFRect& box,
+                             TciRasterDevice& device) {
+  if (!conv || device.Width() <= 0 || device.Height() <= 0 || IsBadRect(box)) return;
+  // One drawing unit a pixel, Y upwards from the device's bottom edge;
+  // the box stretched onto the whole device. A picture of the drawing
+  // without its extents (not measured).
   TciCADPicture pic;
   pic.conv_ = conv;
   pic.View.OffsetY = device.Height();
@@ -3008,7 +3068,8 @@ void TciCADPicture::DrawEntityTile(TciDXFConverter* conv, TciDXFEntity* e, const
   device.SetSelection(nullptr);
   {
     Drawer d(pic, device, conv);
-    d.RunEntity(e, m);
+    if (pattern) d.RunPattern(pattern, m);
+    else d.RunEntity(e, m);
   }
   device.SetSelection(sel);
   device.ResetClip();
@@ -3035,6 +3096,102 @@ TFRect TciCADPicture::MeasureLayout() {
 void TciCADPicture::DrawFitted(TciRasterDevice& device) {
   FitToDevice(device.Width(), device.Height());
   Draw(device);
+}
+
+void TciCADPicture::DrawRectInt(TciRasterDevice& device, const TRect& rect, double scale) {
+  if (!conv_ || !layout_ || device.Measuring()) return;
+  // The screen's view, selection and snap points are not this drawing's.
+  struct Back {
+    TciCADPicture& p;
+    TciView view;
+    TciSelectionMatrix* selection;
+    uint32_t mask;
+    ~Back() {
+      p.View = view;
+      p.SelectionMatrix = selection;
+      p.snapMask_ = mask;
+      p.RotationAngle = 0;
+    }
+  } back{*this, View, SelectionMatrix, snapMask_};
+  SelectionMatrix = nullptr;
+  snapMask_ = 0;
+  TciSelectionMatrix* const deviceSelection = device.Selection();
+  device.SetSelection(nullptr);
+  struct Selection {
+    TciRasterDevice& d;
+    TciSelectionMatrix* m;
+    ~Selection() {
+      d.ResetClip();
+      d.SetSelection(m);
+    }
+  } selection{device, deviceSelection};
+  if (scale != -1) {
+    DrawScale = scale;
+    const TFMatrix identity = cnstIdentityMat;
+    Drawer d(*this, device, conv_, false, &identity);
+    d.Run(layout_);
+    return;
+  }
+  const int w = std::max(1, rect.Right - rect.Left), h = std::max(1, rect.Bottom - rect.Top);
+  View.Fit(FitBox(), rect.Left, rect.Top, w, h);
+  Drawer d(*this, device, conv_);
+  d.Clip(std::max(device.ClipLeft(), rect.Left), std::max(device.ClipTop(), rect.Top),
+         std::min(device.ClipRight(), rect.Left + w - 1), std::min(device.ClipBottom(), rect.Top + h - 1));
+  d.Run(layout_);
+}
+
+namespace {
+
+// The letters of the axes, strokes in a box 4 pixels wide and 6 high
+// (x right, y down from the box's top-left corner).
+const std::vector<std::array<double, 4>>& AxisLetter(char c) {
+  static const std::vector<std::array<double, 4>> x{{0, 0, 4, 6}, {0, 6, 4, 0}};
+  static const std::vector<std::array<double, 4>> y{{0, 0, 2, 3}, {4, 0, 2, 3}, {2, 3, 2, 6}};
+  static const std::vector<std::array<double, 4>> z{{0, 0, 4, 0}, {4, 0, 0, 6}, {0, 6, 4, 6}};
+  return c == 'X' ? x : c == 'Y' ? y : z;
+}
+
+}  // namespace
+
+void TciCADPicture::Draw3DAxes(TciRasterDevice& device) {
+  CanvasScope canvas(*this, device);
+  double larger = std::max(AbsWidth(), AbsHeight());
+  if (!(larger > 0)) larger = 1;
+  const double len = larger / 4;
+  // The middle of the extents, which are measured under the view's
+  // rotation; the axes are turned by it.
+  const TFPoint mid{(extents_.Left + extents_.Right) / 2, (extents_.Top + extents_.Bottom) / 2,
+                    (extents_.Z1 + extents_.Z2) / 2};
+  const TFMatrix rot = GetRealImageMatrix();
+  const TciDevPoint c = View.ToDevice(mid);
+  struct Axis {
+    TFPoint dir;
+    uint32_t color;
+    char label;
+  };
+  const Axis axes[] = {{{1, 0, 0}, 0x0000FF, 'X'}, {{0, 1, 0}, 0x8CEA44, 'Y'}, {{0, 0, 1}, 0xFF0000, 'Z'}};
+  for (const Axis& a : axes) {
+    const TFPoint d{a.dir.X * rot.M[0][0] + a.dir.Y * rot.M[1][0] + a.dir.Z * rot.M[2][0],
+                    a.dir.X * rot.M[0][1] + a.dir.Y * rot.M[1][1] + a.dir.Z * rot.M[2][1],
+                    a.dir.X * rot.M[0][2] + a.dir.Y * rot.M[1][2] + a.dir.Z * rot.M[2][2]};
+    const TciDevPoint end = View.ToDevice({mid.X + len * d.X, mid.Y + len * d.Y, mid.Z + len * d.Z});
+    device.SetPen(WinColorToPixel(a.color), device.PenWidth());
+    SetPenWidth(2);
+    device.Line(c.X, c.Y, end.X, end.Y);
+    // The label right of the end, its foot two pixels above it.
+    SetPenWidth(1);
+    const double lx = std::round(end.X) + 2, ly = std::round(end.Y) - 8;
+    for (const auto& s : AxisLetter(a.label)) device.Line(lx + s[0], ly + s[1], lx + s[2], ly + s[3]);
+  }
+  // A circle 6 pixels across round the middle.
+  device.SetPen(WinColorToPixel(0xFFFF00), device.PenWidth());
+  SetPenWidth(1);
+  std::vector<TciDevPoint> ring;
+  for (int i = 0; i <= 24; ++i) {
+    const double t = i * 2 * 3.14159265358979323846 / 24;
+    ring.push_back({c.X + 3 * std::cos(t), c.Y + 3 * std::sin(t)});
+  }
+  device.Polyline(ring);
 }
 
 std::unique_ptr<platform::VectorPicture> TciCADPicture::DrawToVector(int width, int height) {
@@ -3086,6 +3243,11 @@ std::unique_ptr<platform::VectorPicture> TciCADPicture::DrawToVector(int width, 
   } mode{*this, mask};
   device.SetVector(out.get());
   DrawFitted(device);
+  {
+    // The hook draws on the export's device as the canvas of a drawing.
+    CanvasScope canvas(*this, device);
+    DoMetafileExport(device, TRect{0, 0, width, height});
+  }
   device.SetVector(nullptr);
   return out;
 }

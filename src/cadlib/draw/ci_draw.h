@@ -205,6 +205,40 @@ class TciCADPicture {
   void SetNullWidth(int width) { nullWidth_ = width; }
   int GetNullWidth() const { return int(std::lround(nullWidth_)); }
 
+  // The pen of the current drawing. Every width the pipeline gives an
+  // entity goes through `SetPenWidth`, so the device's pen changes only
+  // when the width in whole pixels does.
+  /// The device drawn on (not owned): set by every drawing for its
+  /// duration, nil between drawings. Setting it takes its pen's width as
+  /// the current integer pen width.
+  void SetCanvas(TciRasterDevice* device);
+  TciRasterDevice* Canvas() const { return canvas_; }
+  /// The width (pixels) rounded up is the integer pen width; when it
+  /// differs from the current one it is kept and given to the canvas's
+  /// pen (which draws a width of 0 as one pixel). A width that is not a
+  /// positive number is 0; widths beyond 10000 are 10000.
+  void SetPenWidth(double width);
+  /// The current integer pen width.
+  int PenWidth() const { return penWidth_; }
+  /// The pen width of an entity from its line weight (`ShowLineWeight`
+  /// off: 0): `LineWeightScale` x `GetEntLineWeight`; a weight that
+  /// follows the drawing's scale is multiplied by the scale of the inserts
+  /// it is drawn through (`scaleX`), rounded, 1 at least. Given to
+  /// `SetPenWidth`.
+  void ApplyPen(const TciDXFEntity* e, const TciDXFInsert* insert, double scaleX = 1);
+
+  /// The colour (Windows colour) the foreground, ByLayer and ByBlock
+  /// codes are drawn in: the contrast colour of the background.
+  uint32_t GetDrawPenColor() const { return ContrastColor(); }
+  /// A colour as an ARGB word (0xAARRGGBB, the device's pixel order) for
+  /// filling: the foreground, ByLayer and ByBlock codes give
+  /// `GetDrawPenColor`; else `dmGray` gives gray (0x808080); `dmBlack` on
+  /// a white background black for every colour but white, on a black one
+  /// white for every colour but black, on any other `GetDrawPenColor`;
+  /// `dmNormal` the colour itself. Alpha is 255 minus the colour's top
+  /// byte (the special codes opaque).
+  uint32_t GetGDIPlusColor(uint32_t color) const;
+
   // The user coordinate system of the drawing ($UCSORG, $UCSXDIR,
   // $UCSYDIR; the layouts keep none of their own).
   /// Rows: the X, Y and Z axes (unit vectors, Z = X x Y) and the origin.
@@ -378,6 +412,22 @@ class TciCADPicture {
   void Draw(TciRasterDevice& device);
   /// FitToDevice, then Draw.
   void DrawFitted(TciRasterDevice& device);
+  /// Draws the current layout into the rectangle of the device (nothing
+  /// without a layout), over what the device shows. With `scale` -1 the
+  /// extents are fitted into the rectangle and drawing is kept inside it;
+  /// with any other scale (kept in `DrawScale`) drawing units are device
+  /// pixels (no view, no rotation: the identity) and only the device's
+  /// edges clip. Afterwards `RotationAngle` is 0.
+  void DrawRectInt(TciRasterDevice& device, const TRect& rect, double scale = -1);
+  /// The scale the last `DrawRectInt` was given other than -1 (-1 before).
+  double DrawScale = -1;
+  /// From the middle of the extents the three axes of the current view,
+  /// each a quarter of the larger of `AbsWidth` and `AbsHeight` long (1
+  /// when that is not positive), with a pen 2 pixels wide: X red
+  /// (0x0000FF), Y green (0x8CEA44), Z blue (0xFF0000), Windows colours;
+  /// each is labelled "X", "Y" or "Z" at its end with letters 6 pixels
+  /// high, and a cyan (0xFFFF00) circle 6 pixels across marks the middle.
+  void Draw3DAxes(TciRasterDevice& device);
   /// A raster copy in the bitmap: the bitmap keeps its own size; without
   /// one it takes the picture's (`GetWidth` x `GetHeight`, the longer side
   /// at most `cnstMaxAssignSide`), with one side 0 that side follows the
@@ -405,6 +455,14 @@ class TciCADPicture {
   /// setting and the view rotation come back afterwards.
   std::unique_ptr<platform::VectorPicture> ExportToMetafile(double& x, double& y, double& unitsPerPixel);
   static constexpr int cnstMaxExportSize = 3276700;
+  /// Called by every vector export (the `ExportToMetafile` forms,
+  /// `ExportToSvg`, `ExportToPdf`, `DrawToVector`) when the picture has
+  /// been drawn, with the device still recording into the exported
+  /// picture and the device rectangle drawn into: what a descendant draws
+  /// on the device here is exported with the drawing; an exception ends
+  /// the export (the picture's state comes back, the exception passes on).
+  /// Nothing in the base.
+  virtual void DoMetafileExport(TciRasterDevice& /*canvas*/, const TRect& /*rect*/) {}
   /// The power of ten a round-scale export takes for the drawing units per
   /// pixel `u` (3.45 gives 10, 0.00345 gives 0.01, 1 gives 10).
   static double RoundExportUnits(double u);
@@ -478,6 +536,13 @@ class TciCADPicture {
 
  private:
   TFMatrix& RotationOf(TciDXFLayout* layout);
+  /// The box `FitToDevice` fits: the extents, or the window of the
+  /// clipping rectangle.
+  TFRect FitBox() const;
+  /// A pattern's entities (`pattern`) or one entity with the box
+  /// stretched onto the whole device.
+  static void DrawTile(TciDXFConverter* conv, TciCADStylePattern* pattern, TciDXFEntity* e, const TFRect& box,
+                       TciRasterDevice& device);
   std::map<const TciDXFLayout*, TFMatrix> rotations_;
   void SetExtentsParameters(const TFRect& box);
   void ResetExtents();
@@ -496,6 +561,8 @@ class TciCADPicture {
   std::optional<TFRect> clippingRect_;
   int8_t millimetres_ = -1;
   double nullWidth_ = 0;
+  TciRasterDevice* canvas_ = nullptr;
+  int penWidth_ = 1;
   std::unique_ptr<TciSnapMatrix> snap_;
   struct TXRefs;
   mutable std::unique_ptr<TXRefs> xrefs_;

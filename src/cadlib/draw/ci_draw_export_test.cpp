@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,67 @@ std::unique_ptr<TciCADdxfImage> WideDrawing() {
   image->LoadFromStream(
       "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n200\n21\n100\n0\nENDSEC\n0\nEOF\n");
   return image;
+}
+
+// Every vector export calls the picture's export hook once the picture is
+// drawn, with the device still recording and the rectangle drawn into:
+// what the hook draws is in the file. An exception from it ends the export
+// and passes on; the picture's view comes back and no file is written.
+TEST(CiVectorExport, TheExportHookDrawsIntoTheExportedPicture) {
+  REQUIRE_TOOL("rsvg-convert");
+  qz::testing::ScratchFolder dir("vector");
+  struct Stamped : TciCADPicture {
+    using TciCADPicture::TciCADPicture;
+    int calls = 0;
+    TRect rect{};
+    bool fail = false;
+    bool onCanvas = false;
+    void DoMetafileExport(TciRasterDevice& canvas, const TRect& r) override {
+      ++calls;
+      rect = r;
+      onCanvas = Canvas() == &canvas;
+      if (fail) throw std::runtime_error("stopped");
+      canvas.SetBrush(kBlack);
+      canvas.FillRect(r.Right - 20, r.Bottom - 20, r.Right - 1, r.Bottom - 1);
+    }
+  };
+  auto image = WideDrawing();  // a line from the bottom-left corner to the top-right
+  Stamped pic(*image);
+  constexpr int W = 160, H = 80;
+  ASSERT_TRUE(pic.ExportToSvg((dir / "s.svg").string(), W, H));
+  EXPECT_EQ(pic.calls, 1);
+  EXPECT_TRUE(pic.onCanvas);
+  EXPECT_EQ(pic.rect.Left, 0);
+  EXPECT_EQ(pic.rect.Top, 0);
+  EXPECT_EQ(pic.rect.Right, W);
+  EXPECT_EQ(pic.rect.Bottom, H);
+  EXPECT_EQ(pic.Canvas(), nullptr);
+  testing::PngImage png;
+  ASSERT_TRUE(Rasterise(dir / "s.svg", W, H, dir / "s.png", png));
+  TciRasterDevice own(W, H);
+  pic.DrawFitted(own);
+  own.SetBrush(kBlack);
+  own.FillRect(W - 20, H - 20, W - 1, H - 1);
+  ExpectSameInk(own.Pixels(), png, W, H);
+  EXPECT_EQ(png.Pixels[std::size_t(H - 10) * W + (W - 10)] & 0xFFFFFF, 0u);  // the box, drawn by the hook
+  ASSERT_TRUE(pic.ExportToMetafile(10000));
+  EXPECT_EQ(pic.calls, 2);
+  double x, y, u;
+  ASSERT_TRUE(pic.ExportToMetafile(x, y, u));
+  EXPECT_EQ(pic.calls, 3);
+  pic.fail = true;
+  pic.View.Zoom(1.5, 3, 3);
+  const TciView before = pic.View;
+  EXPECT_THROW(pic.ExportToSvg((dir / "t.svg").string(), W, H), std::runtime_error);
+  EXPECT_EQ(pic.calls, 4);
+  EXPECT_FALSE(fs::exists(dir / "t.svg"));
+  EXPECT_EQ(pic.View.Scale, before.Scale);
+  EXPECT_EQ(pic.View.OffsetX, before.OffsetX);
+  EXPECT_EQ(pic.View.OffsetY, before.OffsetY);
+  EXPECT_EQ(pic.Canvas(), nullptr);
+  pic.fail = false;
+  EXPECT_TRUE(pic.ExportToPdf((dir / "t.pdf").string(), W, H));
+  EXPECT_EQ(pic.calls, 5);
 }
 
 // Sizes of the page exports (hundredths of a millimetre, screen pixels of

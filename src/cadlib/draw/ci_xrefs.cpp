@@ -96,6 +96,11 @@ void AddOnceTo(std::vector<T>& list, const T& v) {
 
 std::string FindXRefFile(const TciDXFConverter* conv, const std::string& named,
                          const std::vector<std::string>& searchPaths) {
+  return FindXRefFile(conv ? conv->SourceName : std::string(), named, searchPaths);
+}
+
+std::string FindXRefFile(const std::string& drawingFile, const std::string& named,
+                         const std::vector<std::string>& searchPaths) {
   if (named.empty() || named.rfind("//", 0) == 0 || named.rfind("\\\\", 0) == 0) return {};
   std::string n = named;
   std::replace(n.begin(), n.end(), '\\', '/');
@@ -107,7 +112,7 @@ std::string FindXRefFile(const TciDXFConverter* conv, const std::string& named,
   const fs::path path = fs::path(n).relative_path();
   const fs::path shortName = path.filename();
   if (shortName.empty()) return {};
-  const std::string own = conv ? conv->SourceName : std::string();
+  const std::string& own = drawingFile;
   const fs::path folder = own.empty() ? fs::path() : fs::path(own).parent_path();
   std::vector<fs::path> tries;
   if (!own.empty()) {

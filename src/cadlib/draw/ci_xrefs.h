@@ -81,6 +81,10 @@ class TciDXFInsertXRef : public TciDXFInsert {
 /// for it ("" when it is nowhere).
 std::string FindXRefFile(const TciDXFConverter* conv, const std::string& named,
                          const std::vector<std::string>& searchPaths);
+/// The same for a reference of the drawing file `drawingFile` ("" for a
+/// drawing that has no file: only the search paths are looked in).
+std::string FindXRefFile(const std::string& drawingFile, const std::string& named,
+                         const std::vector<std::string>& searchPaths);
 
 /// References inside references are read this deep.
 constexpr int cnstMaxXRefNesting = 8;

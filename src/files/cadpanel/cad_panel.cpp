@@ -32,6 +32,8 @@ void TCADPanel::ClearEntities() {
   texts_.clear();
   ExtMinX = 0.0;
   ExtMinY = 0.0;
+  XRefNotFound.clear();
+  XRefCycles.clear();
 }
 
 std::int32_t TCADPanel::NewEntity() {

@@ -231,8 +231,18 @@ class TCADPanel {
   /// after a complete read, otherwise the file name + "Is Not Found..." or
   /// "DXF Syntax Error Line is : " + the line number; what was read stays.
   void LoadDxf(const std::string& fileName, std::string& errorText);
-  /// The same on the bytes of a file already in memory.
+  /// The same on the bytes of a file already in memory (no folder: a
+  /// reference finds no file).
   void LoadDxfBytes(std::string_view bytes, std::string& errorText);
+  /// External references the last DXF read could not bring, as the drawing
+  /// names them: files found nowhere or not readable as a DXF drawing, and
+  /// files refused because they lead back to a drawing on the way there.
+  /// Each path once; emptied by ClearEntities and by each DXF read.
+  std::vector<std::string> XRefNotFound;
+  std::vector<std::string> XRefCycles;
+  /// Whether a DXF read opens the drawing files its references name (off
+  /// where a reader must open no file but its own).
+  bool FollowXRefs = true;
   /// Reads a JWW drawing (see panel_jww_import.cpp): lines, arcs, points and
   /// texts of the top level. `errorText` is empty after a complete read or a
   /// file that is no JWW drawing (nothing added); a damaged file gives the

@@ -7,17 +7,23 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "cadlib/base/ci_unicode.h"
+#include "cadlib/draw/ci_xrefs.h"
 #include "document/geometry.h"
 #include "files/cadpanel/cad_panel.h"
 #include "platform/binary_stream.h"
 #include "platform/code_page.h"
 #include "platform/mapped_file.h"
+#include "platform/paths.h"
 #include "platform/text_cp932.h"
 
 namespace qz {
@@ -166,6 +172,13 @@ struct TDxfLayer {
 constexpr int kByBlock = 0;
 constexpr int kByLayer = 256;
 constexpr int kForeground = 7;  // what shows where no colour applies
+// In a referenced drawing, the colours its insert in the referring drawing
+// decides (by layer on layer "0", by block), as resolved colour numbers and
+// as the panel colour numbers the referenced drawing's own panel keeps.
+constexpr int kOfInsertLayer = -2;
+constexpr int kOfInsert = -3;
+constexpr int kPanelOfInsertLayer = 254;
+constexpr int kPanelOfInsert = 255;
 
 struct TBlocks {
   std::uint8_t kind = 0;  // 0 point, 1 line, 2 circle, 3 arc, 5 solid, 6 hatch pt, 7 spline pt, 14 text
@@ -358,6 +371,7 @@ struct EntityValues {
   int color = -1;      // the panel's colour number once resolved
   std::string layer;
   std::string text;
+  std::string_view rawText;  // group 1 as the file holds it (a reference's path)
   std::string blockName;
   double x[4] = {0, 0, 0, 0};
   double y[4] = {0, 0, 0, 0};
@@ -372,9 +386,189 @@ struct EntityValues {
   TArrayDPoint fitPoints;  // spline fit points (blocks)
 };
 
+// ---- external references
+
+/// What the reads of one drawing and of the drawings its references name
+/// share: the files on the way to the drawing being read (outermost
+/// first), each referenced file's drawing once read (null: not readable),
+/// and the panel whose lists are told what was not brought.
+struct XRefReads {
+  TCADPanel* told = nullptr;
+  std::vector<std::string> chain;
+  std::map<std::string, std::shared_ptr<TCADPanel>> read;
+};
+
+void AddOnce(std::vector<std::string>& list, const std::string& v) {
+  if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
+}
+
+/// x' = a x + b y + tx, y' = c x + d y + ty.
+struct Affine {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+  /// An insert's placement of its block: the base point to the origin,
+  /// scale, turn (radians), then the insertion point.
+  static Affine Insert(double bx, double by, double ix, double iy, double sx, double sy, double alpha) {
+    const double co = std::cos(alpha), si = std::sin(alpha);
+    Affine m{sx * co, -sy * si, sx * si, sy * co, 0, 0};
+    m.tx = ix - (m.a * bx + m.b * by);
+    m.ty = iy - (m.c * bx + m.d * by);
+    return m;
+  }
+  TDPoint Apply(const TDPoint& p) const { return {a * p.X + b * p.Y + tx, c * p.X + d * p.Y + ty}; }
+  TDPoint Linear(double x, double y) const { return {a * x + b * y, c * x + d * y}; }
+  bool Mirrors() const { return a * d - b * c < 0; }
+};
+
+double Dot(const TDPoint& p, const TDPoint& q) { return p.X * q.X + p.Y * q.Y; }
+
+/// Moves `s` into [0, 2pi) and `e` by the same whole turns.
+void FirstTurn(double& s, double& e) {
+  const double k = std::floor(s / kTwoPi);
+  s -= k * kTwoPi;
+  e -= k * kTwoPi;
+}
+
+/// Adds the image under `m` of the conic c + P cos t + Q sin t, t from t0
+/// to t1 (P and Q conjugate half-diameters): a circle or arc when it stays
+/// round, else an ellipse along its own axes.
+void AddConicImage(TCADPanel& to, const TDrawBase& e, const std::string& layer, const Affine& m,
+                   const TDPoint& centre, const TDPoint& p, const TDPoint& q, double t0, double t1) {
+  const bool full = t1 - t0 >= kTwoPi - 1e-12;
+  const TDPoint c = m.Apply(centre);
+  TDPoint P = m.Linear(p.X, p.Y), Q = m.Linear(q.X, q.Y);
+  if (m.Mirrors()) {  // t -> -t keeps the conic counter-clockwise
+    Q = {-Q.X, -Q.Y};
+    const double s = t0;
+    t0 = -t1;
+    t1 = -s;
+  }
+  // The axes: the parameter where the half-diameters are perpendicular.
+  const double th = 0.5 * std::atan2(2 * Dot(P, Q), Dot(P, P) - Dot(Q, Q));
+  const double co = std::cos(th), si = std::sin(th);
+  TDPoint A{P.X * co + Q.X * si, P.Y * co + Q.Y * si};
+  TDPoint B{-P.X * si + Q.X * co, -P.Y * si + Q.Y * co};
+  t0 -= th;
+  t1 -= th;
+  double la = std::hypot(A.X, A.Y), lb = std::hypot(B.X, B.Y);
+  const int lt = e.LineType, w = e.Width, colour = e.Color;
+  if (std::fabs(la - lb) <= 1e-12 * std::max(la, lb)) {
+    if (full) {
+      to.AddCircle(lt, w, c.X, c.Y, la, colour, layer);
+      return;
+    }
+    const double base = std::atan2(A.Y, A.X);
+    double s = base + t0, en = base + t1;
+    FirstTurn(s, en);
+    to.AddArc(lt, w, c.X, c.Y, la, s, en, colour, layer);
+    return;
+  }
+  if (lb > la) {  // B is the major axis; -A follows it counter-clockwise
+    const TDPoint major = B;
+    B = {-A.X, -A.Y};
+    A = major;
+    std::swap(la, lb);
+    t0 -= kPi / 2;
+    t1 -= kPi / 2;
+  }
+  if (full) {
+    t0 = 0;
+    t1 = kTwoPi;
+  } else {
+    FirstTurn(t0, t1);
+  }
+  to.AddEllipse(lt, w, c.X, c.Y, std::atan2(A.Y, A.X), la, lb, t0, t1, colour, layer);
+}
+
+/// The insert of a referenced drawing as its entities need it: the panel
+/// colours of its layer and of its own colour, and its layer.
+struct PlacingInsert {
+  int layerColour = 0;
+  int colour = 0;
+  const std::string& layer;
+};
+
+/// Adds the entities of `from` (a referenced drawing) to `to`, placed by
+/// `m`, with their line types. Entities on layer "0" go to the insert's
+/// layer and take its colours where they are by layer or by block; the
+/// others keep their own layer and colour.
+void AddPlaced(const TCADPanel& from, const Affine& m, const PlacingInsert& insert, TCADPanel& to) {
+  const std::vector<std::string>& layers = from.GetLayerList();
+  static const std::string noLayer;
+  const std::int32_t count = from.GetEntityCount();
+  for (std::int32_t i = 0; i < count; ++i) {
+    TDrawBase e = from.Entity(i);
+    const std::string& own =
+        e.Layer >= 0 && static_cast<std::size_t>(e.Layer) < layers.size() ? layers[static_cast<std::size_t>(e.Layer)] : noLayer;
+    const std::string& layer = own == "0" ? insert.layer : own;
+    if (e.Color == kPanelOfInsertLayer) e.Color = static_cast<std::uint8_t>(insert.layerColour);
+    else if (e.Color == kPanelOfInsert) e.Color = static_cast<std::uint8_t>(insert.colour);
+    auto at = [&](int k) { return m.Apply(from.PointAt(e.P[k])); };
+    auto list = [&] {
+      TArrayDPoint pts = from.PointList(e.P[0]);
+      for (TDPoint& p : pts) p = m.Apply(p);
+      return pts;
+    };
+    switch (e.Kind) {
+      case PK_POINT: {
+        const TDPoint p = at(0);
+        to.AddPoint(e.Color, layer, p.X, p.Y);
+        break;
+      }
+      case PK_LINE: {
+        const TDPoint p = at(0), q = at(1);
+        to.AddLine(e.LineType, e.Width, p.X, p.Y, q.X, q.Y, e.Color, layer);
+        break;
+      }
+      case PK_CIRCLE:
+        AddConicImage(to, e, layer, m, from.PointAt(e.P[0]), {e.D[0], 0}, {0, e.D[0]}, 0, kTwoPi);
+        break;
+      case PK_ARC:
+        AddConicImage(to, e, layer, m, from.PointAt(e.P[0]), {e.D[0], 0}, {0, e.D[0]}, e.D[1], e.D[2]);
+        break;
+      case PK_ELLIPSE: {
+        const double co = std::cos(e.D[0]), si = std::sin(e.D[0]);
+        AddConicImage(to, e, layer, m, from.PointAt(e.P[0]), {e.D[1] * co, e.D[1] * si},
+                      {-e.D[2] * si, e.D[2] * co}, e.D[3], e.D[4]);
+        break;
+      }
+      case PK_SOLID: {
+        const TDPoint p1 = at(0), p2 = at(1), p3 = at(2), p4 = at(3);
+        to.AddSolid(e.Color, layer, p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y);
+        break;
+      }
+      case PK_POLYLINE:
+        to.AddPolyline(list(), e.Color, layer);
+        break;
+      case PK_CURVE:
+        to.AddCurve(list(), e.T[0] != 0, e.LineType, e.Width, e.Color, layer);
+        break;
+      case PK_TEXT: {
+        const TDPoint p = at(0);
+        const TDPoint run = m.Linear(std::cos(e.D[0]), std::sin(e.D[0]));
+        const TDPoint up = m.Linear(-std::sin(e.D[0]), std::cos(e.D[0]));
+        to.AddText(e.Color, from.TextOf(e), p.X, p.Y, std::atan2(run.Y, run.X), e.D[1] * std::hypot(up.X, up.Y), layer);
+        break;
+      }
+      default: break;  // the DXF reader makes no other kind
+    }
+  }
+}
+
+/// A block that stands for another drawing file.
+struct XRefBlock {
+  std::string path;  // as the file names it
+  double bx = 0, by = 0;
+  bool overlay = false;
+};
+
 class DxfLoader {
  public:
-  DxfLoader(TCADPanel& panel, std::string_view bytes) : panel_(panel), in_(bytes) {}
+  /// `xrefs` null: references are passed over. `file` is the drawing's own
+  /// file ("" for bytes without one), `nested` true for a referenced drawing.
+  DxfLoader(TCADPanel& panel, std::string_view bytes, XRefReads* xrefs = nullptr, std::string file = {},
+            bool nested = false)
+      : panel_(panel), in_(bytes), xrefs_(xrefs), file_(std::move(file)), nested_(nested) {}
 
   /// Reads up to the EOF group; false when the bytes ended before it.
   bool Run() {
@@ -470,9 +664,14 @@ class DxfLoader {
   /// "0" inside a block standing for the owner's layer; by block takes the
   /// owner's (the foreground outside a block). -1 when the layer it takes
   /// its colour from is not in the table.
+  /// Outside a block of a referenced drawing, what its insert decides is
+  /// left to it (kOfInsertLayer, kOfInsert).
   int ResolveAci(int aci, const std::string& layer, const Owner* owner) const {
-    if (aci == kByLayer) return owner && layer == "0" ? owner->layerAci : LayerAciOf(layer);
-    if (aci == kByBlock) return owner ? owner->aci : kForeground;
+    if (aci == kByLayer) {
+      if (owner && layer == "0") return owner->layerAci;
+      return nested_ && layer == "0" ? kOfInsertLayer : LayerAciOf(layer);
+    }
+    if (aci == kByBlock) return owner ? owner->aci : nested_ ? kOfInsert : kForeground;
     return aci >= 1 && aci <= 255 ? aci : kForeground;
   }
 
@@ -490,7 +689,11 @@ class DxfLoader {
   }
 
   /// The panel's colour number of a resolved colour number (0 for none).
-  static int PanelColor(int aci) { return aci < 0 ? 0 : DxfColorToPanelColor(aci); }
+  static int PanelColor(int aci) {
+    if (aci == kOfInsertLayer) return kPanelOfInsertLayer;
+    if (aci == kOfInsert) return kPanelOfInsert;
+    return aci < 0 ? 0 : DxfColorToPanelColor(aci);
+  }
 
   void ResolveByLayer(EntityValues& e) const {
     if (e.lineType == 5) {
@@ -507,7 +710,10 @@ class DxfLoader {
     while (in_.Peek(q) && q->code != 0) {
       in_.Next(p);
       switch (p.code) {
-        case 1: e.text = Text(p); break;
+        case 1:
+          e.text = Text(p);
+          e.rawText = p.value;
+          break;
         case 2: e.blockName = Text(p); break;
         case 6: e.lineType = DxfLineTypeCode(std::string(p.value)); break;
         case 8: e.layer = Text(p); break;
@@ -623,7 +829,9 @@ class DxfLoader {
     }
   }
 
-  Owner OwnerOf(const EntityValues& e) const { return {ResolveAci(e.aci, e.layer, nullptr), LayerAciOf(e.layer)}; }
+  Owner OwnerOf(const EntityValues& e) const {
+    return {ResolveAci(e.aci, e.layer, nullptr), nested_ && e.layer == "0" ? kOfInsertLayer : LayerAciOf(e.layer)};
+  }
 
   void AddEntity(EntityValues& e) {
     TCADPanel& pn = panel_;
@@ -725,6 +933,10 @@ class DxfLoader {
   };
 
   void PlaceInsert(const EntityValues& e) {
+    if (const auto x = xrefBlocks_.find(e.blockName); x != xrefBlocks_.end()) {
+      PlaceXRef(e, x->second);
+      return;
+    }
     const auto* recs = FindBlock(e.blockName);
     if (!recs) return;
     Placement at;
@@ -818,6 +1030,68 @@ class DxfLoader {
     }
   }
 
+  // ---- external references
+
+  /// The referenced drawing comes in as the insert places its block.
+  void PlaceXRef(const EntityValues& e, const XRefBlock& x) {
+    if (!xrefs_) return;
+    // An overlay is not read inside a drawing that is itself a reference.
+    if (x.overlay && nested_) return;
+    const TCADPanel* drawing = ReferencedDrawing(x.path);
+    if (!drawing) return;
+    const Owner owner = OwnerOf(e);
+    AddPlaced(*drawing, Affine::Insert(x.bx, x.by, e.x[0], e.y[0], e.sx, e.sy, e.a1 * kDeg),
+              {PanelColor(owner.layerAci), PanelColor(owner.aci), e.layer}, panel_);
+  }
+
+  /// The drawing of the file `named` as this drawing finds it, read once
+  /// for all its inserts; null (and told) when there is none to bring.
+  const TCADPanel* ReferencedDrawing(const std::string& named) {
+    XRefReads& r = *xrefs_;
+    const std::string file = cadlib::FindXRefFile(file_, named, {});
+    if (file.empty()) {
+      AddOnce(r.told->XRefNotFound, named);
+      return nullptr;
+    }
+    // A drawing never holds itself, however far down.
+    if (std::find(r.chain.begin(), r.chain.end(), file) != r.chain.end()) {
+      AddOnce(r.told->XRefCycles, named);
+      return nullptr;
+    }
+    if (r.chain.size() > static_cast<std::size_t>(cadlib::cnstMaxXRefNesting)) return nullptr;
+    auto known = r.read.find(file);
+    if (known == r.read.end()) known = r.read.emplace(file, ReadReferenced(file)).first;
+    if (!known->second) AddOnce(r.told->XRefNotFound, named);
+    return known->second.get();
+  }
+
+  /// A referenced DXF file read with its own references; null when it is
+  /// no DXF, too large, unreadable or fails its syntax (nothing of it comes
+  /// in).
+  std::shared_ptr<TCADPanel> ReadReferenced(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::string ext = fs::path(file).extension().string();
+    if (ToUpper(ext) != ".DXF") return nullptr;  // the panel reads DXF drawings only
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec || size > cadlib::cnstMaxXRefFileBytes) return nullptr;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return nullptr;
+    auto drawing = std::make_shared<TCADPanel>();
+    xrefs_->chain.push_back(file);
+    bool read = false;
+    try {
+      // A file cut short brings what it holds, as a drawing opened alone.
+      DxfLoader loader(*drawing, bytes, xrefs_, file, true);
+      loader.Run();
+      read = true;
+    } catch (const SyntaxError&) {
+    }
+    xrefs_->chain.pop_back();
+    return read ? drawing : nullptr;
+  }
+
   // ---- BLOCKS
 
   void AddRecord(TBlocks r) {
@@ -840,6 +1114,9 @@ class DxfLoader {
         block = b.blockName;
         bx = b.x[0];
         by = b.y[0];
+        // Flag 4: the block stands for the drawing file group 1 names.
+        if ((b.flags & 4) != 0 && !b.rawText.empty())
+          xrefBlocks_[block] = {std::string(b.rawText), bx, by, (b.flags & 8) != 0};
         continue;
       }
       if (p.value == "ENDBLK") {
@@ -919,6 +1196,10 @@ class DxfLoader {
   std::vector<TDxfLayer> layers_;
   std::vector<TBlocks> blocks_;
   std::unordered_map<std::string, std::vector<std::size_t>> blockIndex_;
+  std::unordered_map<std::string, XRefBlock> xrefBlocks_;
+  XRefReads* xrefs_;
+  std::string file_;
+  bool nested_;
   bool hatchDone_ = false;
   std::size_t hatchCount_ = 0;
 };
@@ -930,9 +1211,23 @@ namespace {
 // With `wholeFile` the bytes are a file, which ends with its EOF group: a
 // file cut short fails on the line it lacks. Otherwise they may be a piece
 // of a drawing, and their end is its end.
-void LoadDxfInto(TCADPanel& panel, std::string_view bytes, std::string& errorText, bool wholeFile) {
+// `file` is the drawing's own file, where its references are looked for
+// from ("" for bytes that have none).
+void LoadDxfInto(TCADPanel& panel, std::string_view bytes, std::string& errorText, bool wholeFile,
+                 const std::string& file) {
   errorText.clear();
-  DxfLoader loader(panel, bytes);
+  panel.XRefNotFound.clear();
+  panel.XRefCycles.clear();
+  XRefReads xrefs;
+  xrefs.told = &panel;
+  std::string own;
+  if (!file.empty()) {
+    std::error_code ec;
+    const std::filesystem::path c = std::filesystem::weakly_canonical(platform::ResolvePath(file), ec);
+    own = ec ? platform::ResolvePath(file) : c.string();
+    xrefs.chain.push_back(own);
+  }
+  DxfLoader loader(panel, bytes, panel.FollowXRefs ? &xrefs : nullptr, own);
   try {
     if (!loader.Run() && wholeFile) throw SyntaxError{loader.Lines() + 1};
   } catch (const SyntaxError& e) {
@@ -943,7 +1238,7 @@ void LoadDxfInto(TCADPanel& panel, std::string_view bytes, std::string& errorTex
 }  // namespace
 
 void TCADPanel::LoadDxfBytes(std::string_view bytes, std::string& errorText) {
-  LoadDxfInto(*this, bytes, errorText, false);
+  LoadDxfInto(*this, bytes, errorText, false, {});
 }
 
 void TCADPanel::LoadDxf(const std::string& fileName, std::string& errorText) {
@@ -954,7 +1249,7 @@ void TCADPanel::LoadDxf(const std::string& fileName, std::string& errorText) {
     errorText = fileName + "Is Not Found...";
     return;
   }
-  LoadDxfInto(*this, file.Bytes(), errorText, true);
+  LoadDxfInto(*this, file.Bytes(), errorText, true, fileName);
 }
 
 }  // namespace qz

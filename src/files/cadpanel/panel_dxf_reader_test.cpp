@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/cadpanel/cad_panel.h"
+#include "platform/binary_stream.h"
 #include "platform/shell_open.h"
 #include "platform/text_cp932.h"
 #include "support/colour_oracle.h"
@@ -526,6 +527,244 @@ TEST(PanelDxfReader, OutsideFilesShowTheColoursAnIndependentReaderResolves) {
   // Most of what the panel holds must really have been compared.
   std::cerr << "colours compared: " << matched << " of " << keyed << " entities\n";
   EXPECT_GT(matched, keyed * 9 / 10);
+}
+
+// ---- external references, with ezdxf writing the drawings and placing them
+
+/// One entity as a kind and its numbers (see src/files/xref_oracle.py).
+struct Placed {
+  std::string kind;
+  std::vector<double> v;
+};
+
+std::vector<Placed> ReadPlaced(const fs::path& file) {
+  std::vector<Placed> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream ls(line);
+    Placed p;
+    ls >> p.kind;
+    for (double d; ls >> d;) p.v.push_back(d);
+    if (!p.kind.empty()) out.push_back(p);
+  }
+  return out;
+}
+
+/// The panel's entities in the oracle's terms (angles in degrees).
+std::vector<Placed> PanelPlaced(const TCADPanel& panel) {
+  auto deg = [](double r) { return r * 180 / kPi; };
+  std::vector<Placed> out;
+  for (int i = 0; i < panel.GetEntityCount(); ++i) {
+    const TDrawBase& e = panel.Entity(i);
+    const TDPoint p = panel.PointAt(e.P[0]);
+    switch (e.Kind) {
+      case PK_LINE: {
+        const TDPoint q = panel.PointAt(e.P[1]);
+        out.push_back({"LINE", {p.X, p.Y, q.X, q.Y}});
+        break;
+      }
+      case PK_CIRCLE: out.push_back({"CIRCLE", {p.X, p.Y, e.D[0]}}); break;
+      case PK_ARC: out.push_back({"ARC", {p.X, p.Y, e.D[0], deg(e.D[1]), deg(e.D[2])}}); break;
+      case PK_TEXT: out.push_back({"TEXT", {p.X, p.Y, e.D[1], deg(e.D[0])}}); break;
+      case PK_ELLIPSE: {
+        Placed el{"ELLIPSE", {p.X, p.Y, e.D[1], e.D[2], deg(e.D[0])}};
+        for (const double t : {e.D[3], (e.D[3] + e.D[4]) / 2, e.D[4]}) {
+          const double a = e.D[1] * std::cos(t), b = e.D[2] * std::sin(t);
+          el.v.push_back(p.X + a * std::cos(e.D[0]) - b * std::sin(e.D[0]));
+          el.v.push_back(p.Y + a * std::sin(e.D[0]) + b * std::cos(e.D[0]));
+        }
+        out.push_back(el);
+        break;
+      }
+      default: out.push_back({"kind " + std::to_string(e.Kind), {}});
+    }
+  }
+  return out;
+}
+
+/// Equal within 1e-9; angles as directions (an ellipse's axis either way).
+/// A whole ellipse starts anywhere: only its centre, axes and turn count.
+bool SamePlaced(const Placed& want, const Placed& got) {
+  if (want.kind != got.kind || want.v.size() != got.v.size()) return false;
+  const bool wholeEllipse = want.kind == "ELLIPSE" && std::hypot(want.v[5] - want.v[9], want.v[6] - want.v[10]) < 1e-9;
+  for (std::size_t i = 0; i < want.v.size(); ++i) {
+    if (wholeEllipse && i >= 5) break;
+    double d = want.v[i] - got.v[i];
+    if ((want.kind == "ARC" && i >= 3) || (want.kind == "TEXT" && i == 3)) d = std::remainder(d, 360.0);
+    if (want.kind == "ELLIPSE" && i == 4) d = std::remainder(d, 180.0);
+    if (std::fabs(d) > 1e-9) return false;
+  }
+  return true;
+}
+
+TEST(PanelDxfReader, ExternalReferencesBringTheirDrawingsAsEzdxfPlacesThem) {
+  const std::string py = OraclePython();
+  if (py.empty()) GTEST_SKIP() << "python3-ezdxf missing";
+  const testing::ScratchFolder scratch("panel-xref");
+  const std::string oracle = QZ_SOURCE_DIR "/src/files/xref_oracle.py";
+  ASSERT_TRUE(platform::RunProgram({py, oracle, "make", scratch.path().string()}, 120000).ok);
+  struct Case {
+    const char* host;
+    std::size_t items;
+    std::vector<std::string> notFound, refused;
+  };
+  const Case cases[] = {
+      // ref.dxf found beside the host (its named folder is not there),
+      // sub/ref2.dxf whose reference back to the host is refused, a file
+      // found nowhere: the host's line, five of ref.dxf (a polyline of two
+      // sides) and two of ref2.dxf.
+      {"host.dxf", 9, {"C:\\nowhere\\gone.dxf"}, {"..\\host.dxf"}},
+      // A base point off the origin, references two deep, one file placed
+      // twice, circles stretched into ellipses.
+      {"deep.dxf", 19, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    const fs::path out = scratch / (std::string(c.host) + ".txt");
+    ASSERT_TRUE(platform::RunProgram({py, oracle, "expect", scratch.path().string(), out.string(), c.host}, 120000).ok);
+    const std::vector<Placed> expected = ReadPlaced(out);
+    ASSERT_EQ(expected.size(), c.items);
+    TCADPanel panel;
+    std::string error;
+    panel.LoadDxf((scratch / c.host).string(), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(panel.XRefNotFound, c.notFound);
+    EXPECT_EQ(panel.XRefCycles, c.refused);
+    const std::vector<Placed> got = PanelPlaced(panel);
+    std::map<std::string, int> kindsWanted, kindsGot;
+    for (const Placed& p : expected) ++kindsWanted[p.kind];
+    for (const Placed& p : got) ++kindsGot[p.kind];
+    EXPECT_EQ(kindsGot, kindsWanted);
+    std::vector<bool> used(got.size(), false);
+    for (const Placed& want : expected) {
+      bool found = false;
+      for (std::size_t i = 0; i < got.size() && !found; ++i)
+        if (!used[i] && SamePlaced(want, got[i])) used[i] = found = true;
+      std::ostringstream o;
+      for (double d : want.v) o << ' ' << d;
+      EXPECT_TRUE(found) << "nothing read matches " << want.kind << o.str();
+    }
+  }
+
+  // Bytes without a file have no folder to find a reference in, and with
+  // references turned off no other file is opened: only the host's own
+  // line comes in either way.
+  std::string bytes;
+  ASSERT_TRUE(platform::LoadFileBytes((scratch / "host.dxf").string(), bytes));
+  TCADPanel fromBytes;
+  std::string error;
+  fromBytes.LoadDxfBytes(bytes, error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(fromBytes.GetEntityCount(), 1);
+  EXPECT_EQ(fromBytes.XRefNotFound,
+            (std::vector<std::string>{"C:\\proj\\ref.dxf", "sub\\ref2.dxf", "C:\\nowhere\\gone.dxf"}));
+  TCADPanel off;
+  off.FollowXRefs = false;
+  off.LoadDxf((scratch / "host.dxf").string(), error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(off.GetEntityCount(), 1);
+  EXPECT_TRUE(off.XRefNotFound.empty() && off.XRefCycles.empty());
+}
+
+/// A drawing of one line at height `y` with an insert at the origin of a
+/// reference to each of `refs` (the block named by the index).
+std::string XRefDrawing(int y, const std::vector<std::string>& refs) {
+  Groups blocks, inserts;
+  for (std::size_t k = 0; k < refs.size(); ++k) {
+    const std::string name = "X" + std::to_string(k);
+    blocks = Cat({blocks, {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "4"}, {10, "0"}, {20, "0"}, {1, refs[k]}, {0, "ENDBLK"}}});
+    inserts = Cat({inserts, {{0, "INSERT"}, {8, "0"}, {2, name}, {10, "0"}, {20, "0"}}});
+  }
+  const Groups line{{0, "LINE"}, {8, "0"}, {10, "0"}, {20, std::to_string(y)}, {11, "1"}, {21, std::to_string(y)}};
+  return Dxf(Cat({Section("BLOCKS", blocks), Section("ENTITIES", Cat({line, inserts})), {{0, "EOF"}}}));
+}
+
+TEST(PanelDxfReader, ReferencesNestEightDeepAndNeverLeadBack) {
+  const testing::ScratchFolder scratch("panel-xref-rules");
+  auto write = [&](const std::string& name, const std::string& text) { std::ofstream(scratch / name, std::ios::binary) << text; };
+  // d0 -> d1 -> ... -> d10: the drawing and eight levels below it come in.
+  for (int k = 0; k <= 10; ++k) write("d" + std::to_string(k) + ".dxf", XRefDrawing(k, {"d" + std::to_string(k + 1) + ".dxf"}));
+  // a -> b twice, b -> c, c -> b and c -> itself by its bare name; b -> a
+  // DWG beside it (the panel reads DXF only) and to a file of junk.
+  write("a.dxf", XRefDrawing(100, {"b.dxf", "b.dxf"}));
+  write("b.dxf", XRefDrawing(200, {"c", "x.dwg", "junk.dxf"}));
+  write("c.dxf", XRefDrawing(300, {"b.dxf", "C:\\c.dxf"}));
+  write("x.dwg", "AC1015");
+  write("junk.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot a number\n");
+  struct Case {
+    const char* host;
+    std::vector<double> lines;  // heights of the lines that come in
+    std::vector<std::string> notFound, refused;
+  } cases[] = {
+      {"d0.dxf", {0, 1, 2, 3, 4, 5, 6, 7, 8}, {}, {}},
+      {"a.dxf", {100, 200, 300, 200, 300}, {"x.dwg", "junk.dxf"}, {"b.dxf", "C:\\c.dxf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    TCADPanel panel;
+    std::string error;
+    panel.LoadDxf((scratch / c.host).string(), error);
+    EXPECT_EQ(error, "");
+    std::vector<double> lines;
+    for (int i = 0; i < panel.GetEntityCount(); ++i) {
+      double x1, y1, x2, y2;
+      if (panel.GetLine(i, x1, y1, x2, y2)) lines.push_back(y1);
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(panel.XRefNotFound, c.notFound);
+    EXPECT_EQ(panel.XRefCycles, c.refused);
+  }
+}
+
+// As the CAD library resolves entities under an insert: a referenced
+// drawing's entities on layer "0" go to the insert's layer and take its
+// layer's colour (by layer) or its own (by block), through references
+// inside references; entities on their own layers keep layer and colour.
+TEST(PanelDxfReader, ReferencedEntitiesOnLayerZeroTakeTheInsertsLayerAndColours) {
+  const testing::ScratchFolder scratch("panel-xref-colours");
+  auto write = [&](const std::string& name, const Groups& g) { std::ofstream(scratch / name, std::ios::binary) << Dxf(g); };
+  auto layers = [](const Groups& records) {
+    return Section("TABLES", Cat({{{0, "TABLE"}, {2, "LAYER"}}, records, {{0, "ENDTAB"}}}));
+  };
+  auto xref = [](const std::string& block, const std::string& path) {
+    return Section("BLOCKS", {{0, "BLOCK"}, {8, "0"}, {2, block}, {70, "4"}, {10, "0"}, {20, "0"}, {1, path}, {0, "ENDBLK"}});
+  };
+  auto line = [](const std::string& layer, const char* colour, int y) {
+    Groups g{{0, "LINE"}, {8, layer}};
+    if (colour) g.push_back({62, colour});
+    return Cat({g, {{10, "0"}, {20, std::to_string(y)}, {11, "1"}, {21, std::to_string(y)}}});
+  };
+  auto insert = [](const std::string& layer, const char* colour, const std::string& block) {
+    return Groups{{0, "INSERT"}, {8, layer}, {62, colour}, {2, block}, {10, "0"}, {20, "0"}};
+  };
+  // The referenced drawing: layer "0" by layer (y 1) and by block (y 2),
+  // its own layer R by layer (y 3), layer "0" in magenta (y 4).
+  write("ref.dxf", Cat({layers({{0, "LAYER"}, {2, "0"}, {62, "7"}, {0, "LAYER"}, {2, "R"}, {62, "5"}}),
+                        Section("ENTITIES", Cat({line("0", nullptr, 1), line("0", "0", 2), line("R", "256", 3),
+                                                 line("0", "6", 4)})),
+                        {{0, "EOF"}}}));
+  // Placed on layer H (red) in green, straight or through mid.dxf, which
+  // places it on its layer "0" by block.
+  const Groups hostLayers = layers({{0, "LAYER"}, {2, "0"}, {62, "7"}, {0, "LAYER"}, {2, "H"}, {62, "1"}});
+  write("host.dxf", Cat({hostLayers, xref("R1", "ref.dxf"), Section("ENTITIES", insert("H", "3", "R1")), {{0, "EOF"}}}));
+  write("mid.dxf", Cat({xref("R1", "ref.dxf"), Section("ENTITIES", insert("0", "0", "R1")), {{0, "EOF"}}}));
+  write("outer.dxf", Cat({hostLayers, xref("M", "mid.dxf"), Section("ENTITIES", insert("H", "3", "M")), {{0, "EOF"}}}));
+  for (const char* host : {"host.dxf", "outer.dxf"}) {
+    SCOPED_TRACE(host);
+    TCADPanel panel;
+    std::string error;
+    panel.LoadDxf((scratch / host).string(), error);
+    EXPECT_EQ(error, "");
+    std::map<int, std::pair<std::string, int>> got;  // height: layer, panel colour
+    for (int i = 0; i < panel.GetEntityCount(); ++i) {
+      double x1, y1, x2, y2;
+      if (panel.GetLine(i, x1, y1, x2, y2))
+        got[static_cast<int>(y1)] = {panel.GetLayerName(panel.Entity(i).Layer), panel.Entity(i).Color};
+    }
+    // Panel colours: red 2, green 3, blue 4, magenta 6.
+    const std::map<int, std::pair<std::string, int>> want{{1, {"H", 2}}, {2, {"H", 3}}, {3, {"R", 4}}, {4, {"H", 6}}};
+    EXPECT_EQ(got, want);
+  }
 }
 
 }  // namespace
