@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -26,6 +27,12 @@ double PeakResidentMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // QZ_DRAWING_BENCH_FILE names the file to write and read instead of a
@@ -63,15 +70,17 @@ void BM_ReadMillionLines(benchmark::State& state) {
     qz::WriteDrawingV8(*doc, BenchPath());
   }
   std::size_t overDrawing = 0;
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   bench::HeapPeakReset();
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = std::make_unique<qz::TMDIChild>();
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = CpuSeconds();
     benchmark::DoNotOptimize(qz::ReadDrawingV8(*doc, BenchPath()));
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpuSeconds += CpuSeconds() - c0;
     state.PauseTiming();
     overDrawing = std::max(overDrawing, bench::HeapPeakBytes() - bench::HeapBytes());
     doc.reset();
@@ -82,6 +91,7 @@ void BM_ReadMillionLines(benchmark::State& state) {
   state.counters["rss_peak_MB"] = PeakResidentMegabytes();
   // Mean time of a read against the goal of 250 ms (below 1 meets it).
   state.counters["goal_ratio"] = seconds / static_cast<double>(state.iterations()) / 0.250;
+  state.counters["cpu_goal_ratio"] = cpuSeconds / static_cast<double>(state.iterations()) / 0.250;
   RemoveBenchFile();
 }
 BENCHMARK(BM_ReadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);

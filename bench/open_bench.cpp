@@ -1,11 +1,12 @@
 // open_bench FILE...: opens each file the way File > Open reads it (by
 // extension; DWG, DWF, DWFx and W2D through the CAD library and its import; NC programs also under the .ngc, .gcode and .tap names) into a headless drawing and prints one JSON line per file:
-// wall time, the process's peak memory so far, and the element count per
-// kind (or the reader's error text).
+// wall and CPU time, the process's peak memory so far, and the element
+// count per kind (or the reader's error text).
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <map>
 #include <memory>
@@ -42,6 +43,12 @@ std::string Json(const std::string& s) {
   return out + "\"";
 }
 
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 long PeakKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -57,6 +64,7 @@ int main(int argc, char** argv) {
     std::string ext = platform::ExtractFileExt(platform::ExtractFileName(path));
     for (auto& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = CpuMs();
     auto doc = std::make_unique<qz::TMDIChild>();
     std::string error;
     if (ext == ".DXF") {
@@ -89,6 +97,7 @@ int main(int argc, char** argv) {
     }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double cpuMs = CpuMs() - cpu0;
     std::map<int, long> kinds;
     for (int k = 0; k < doc->ElementCount; ++k)
       if (!doc->Elements[static_cast<std::size_t>(k)].Deleted)
@@ -96,8 +105,8 @@ int main(int argc, char** argv) {
     std::string counts;
     for (const auto& [k, n] : kinds)
       counts += (counts.empty() ? "" : ",") + Json(std::to_string(k)) + ":" + std::to_string(n);
-    std::printf("{\"file\":%s,\"wall_ms\":%.1f,\"peak_kb\":%ld,%s}\n", Json(argv[i]).c_str(), ms,
-                PeakKb(),
+    std::printf("{\"file\":%s,\"wall_ms\":%.1f,\"cpu_ms\":%.1f,\"peak_kb\":%ld,%s}\n",
+                Json(argv[i]).c_str(), ms, cpuMs, PeakKb(),
                 error.empty() ? ("\"elements\":{" + counts + "}").c_str()
                               : ("\"error\":" + Json(error)).c_str());
   }

@@ -2,9 +2,11 @@
 // off-screen image on the raster canvas, for 10k, 100k and 1M elements
 // (after a first repaint, reported apart as first_ms);
 // and the 100k page with only the lines, the arcs or the texts left, to see
-// what each kind costs.
+// what each kind costs; and a page of every stepped kind at sizes down to
+// under a pixel, fitted and magnified, with and without the dots.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "platform/bitmap.h"
 #include "render/page_repaint.h"
 #include "render/render_state.h"
+#include "render/screen_primitives.h"
 #include "render/view_transform.h"
 
 namespace {
@@ -36,16 +39,46 @@ std::unique_ptr<qz::TMDIChild> MakeDrawing(int count) {
   return w;
 }
 
+// A page of every stepped kind: lines, arcs, circles, ellipses, four-point
+// curves and texts, their sizes spread evenly on a log scale from 0.1 mm to
+// 20 mm, so that at the page's fit (about 1.3 pixels a millimetre) a part
+// of them is under a pixel, as in a large imported drawing seen whole.
+std::unique_ptr<qz::TMDIChild> MakeMixedDrawing(int count) {
+  auto w = std::make_unique<qz::TMDIChild>();
+  w->Pages[0].Paper = 0;
+  std::srand(54321);
+  auto rnd = [](double lo, double hi) { return lo + (hi - lo) * (std::rand() / double(RAND_MAX)); };
+  for (int i = 0; i < count; ++i) {
+    const double x = rnd(0, 1189), y = rnd(0, 841);
+    const double size = 0.1 * std::pow(200.0, rnd(0, 1));
+    switch (i % 6) {
+      case 0: w->AddLine(i % 16, 0, 1, x, y, x + size, y + rnd(-1, 1) * size, 0); break;
+      case 1: w->AddArc(i % 16, 0, 1, x, y, size / 2, rnd(0, 3), rnd(3, 6), 0); break;
+      case 2: w->AddCircle(i % 16, 0, 1, x, y, size / 2, 0); break;
+      case 3: w->AddEllipse(i % 16, 0, 1, x, y, rnd(0, 3), size, size * rnd(0.2, 1), 0, qz::kTwoPi, 0); break;
+      case 4: {
+        const qz::tgDPoint pts[4] = {{x, y}, {x + size / 3, y + size / 2}, {x + 2 * size / 3, y - size / 2}, {x + size, y}};
+        w->AddCurve(i % 16, 0, 1, pts, 4, 0, 0);
+        break;
+      }
+      default: w->AddText(i % 16, x, y, 0, std::min(size, 5.0), "QZ-12345", "", 0, 0); break;
+    }
+  }
+  return w;
+}
+
 // Repaints the page fitted to the window; `only` 0, 1 or 2 keeps just the
 // lines, arcs or texts after the fit (the others are marked deleted), so the
 // view is the same as for the whole page.
 // Returns the mean wall time of a repaint in seconds.
-double Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, int only = -1) {
+double Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, int only = -1,
+               double magnify = 1) {
   platform::Bitmap window_image(1920, 1080);
   platform::Bitmap offscreen(1920, 1080);
   qz::ScreenRenderer renderer(*window, window_image.GetCanvas(), &offscreen);
   qz::SetClientArea(*window, 1920, 1080, false);
   qz::ZoomToFit(*window);
+  if (magnify != 1) qz::SetZoomAt(*window, window->Scale * magnify);
   int count = window->ElementCount;
   if (only >= 0) {
     count = 0;
@@ -103,6 +136,20 @@ void BM_RepaintOneKind(benchmark::State& state) {
   Repaint(state, MakeDrawing(100000), static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_RepaintOneKind)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The mixed page of every stepped kind, fitted (arg 1 = 1) or magnified
+// eight times about its centre (most elements beside the view), with the
+// elements under a pixel drawn as dots (arg 2 = 1) or stepped in full (0).
+void BM_RepaintMixedKinds(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  qz::SetSmallShapesAsDots(state.range(2) != 0);
+  const double mean = Repaint(state, MakeMixedDrawing(count), -1, static_cast<double>(state.range(1)));
+  qz::SetSmallShapesAsDots(true);
+  if (const double goal = GoalSeconds(count); goal > 0) state.counters["goal_ratio"] = mean / goal;
+}
+BENCHMARK(BM_RepaintMixedKinds)
+    ->ArgsProduct({{10000, 100000, 1000000}, {1, 8}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

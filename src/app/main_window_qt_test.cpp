@@ -17,6 +17,7 @@
 #include "platform/qt/adapter.h"
 #include "platform/qt/widgetset.h"
 #include "render/page_repaint.h"
+#include "document/geometry.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
@@ -113,6 +114,81 @@ TEST_F(MainWindowQt, DrawingWindowWithALineRendersInsideTheMainWindow) {
   window->Close();
   Pump();
   EXPECT_EQ(ActiveDrawingWindow(), nullptr);
+  form.reset();
+  MainForm = nullptr;
+}
+
+
+// A page of 40,000 elements, most of them under a pixel at the fit (tiny
+// ellipses and curves among lines and circles), through the drawing
+// window: the status bar shows the count once the loop has run, and the
+// repaint shares the page among threads without changing a pixel.
+TEST_F(MainWindowQt, ALargePageOfSmallShapesShowsItsCountAndRepaintsTheSameOnThreads) {
+  auto form = std::make_unique<TMainForm>();
+  MainForm = form.get();
+  form->ProgramFolder = folder_->path().string() + "/";
+  form->BuildWindow();
+  form->InitFromProgramFolder();
+  TConfigDlg config;
+  ConfigDlg = &config;
+  config.FormCreate();
+  platform::Application::SetMainForm(form.get());
+  form->SetClientSize(1280, 860);
+  form->ShowForm();
+  Pump();
+
+  ASSERT_EQ(NewChildWindow(form->ProgramFolder + "DRAW\\large.ra8"), 1);
+  TDrawingWindow* window = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(window, nullptr);
+  window->SetBounds(0, 0, 900, 560);
+  Pump();
+  TMDIChild& doc = window->Document();
+  std::srand(777);
+  auto rnd = [](double lo, double hi) { return lo + (hi - lo) * (std::rand() / double(RAND_MAX)); };
+  for (int i = 0; i < 40000; ++i) {
+    const double x = rnd(0, 400), y = rnd(0, 280), size = rnd(0.05, 2.5);
+    switch (i % 4) {
+      case 0: ASSERT_GE(doc.AddEllipse(i % 8, 0, 1, x, y, rnd(0, 3), size, size / 2, 0, kTwoPi, 0), 0); break;
+      case 1: {
+        const tgDPoint pts[3] = {{x, y}, {x + size / 2, y + size}, {x + size, y}};
+        ASSERT_GE(doc.AddCurve(i % 8, 0, 1, pts, 3, 0, 0), 0);
+        break;
+      }
+      case 2: ASSERT_GE(doc.AddCircle(i % 8, 0, 1, x, y, size, 0), 0); break;
+      default: ASSERT_GE(doc.AddLine(i % 8, 0, 1, x, y, x + 4 * size, y + size, 0), 0); break;
+    }
+  }
+  Pump();
+  EXPECT_EQ(form->Controls->StatusBar->Panels()[9]->Text(), "L  40000");
+
+  QWidget* w = ws_->WindowOf(*form);
+  QWidget* box = platform::qt::AdapterOf(*window->PaintBox1)->Widget();
+  const QRect area(box->mapTo(w, QPoint(0, 0)), box->size());
+  auto shoot = [&] {
+    doc.Hooks.RepaintPage(doc, 0);
+    window->PaintBox1->Flush();
+    Pump();
+    return w->grab().toImage().copy(area);
+  };
+  const RepaintThreading saved = GetRepaintThreading();
+  ZoomToFit(doc);
+  SetRepaintThreading({1, 30000});
+  const QImage one = shoot();
+  SetRepaintThreading({2, 30000});
+  const QImage two = shoot();
+  SetRepaintThreading({3, 30000});
+  const QImage three = shoot();
+  SetRepaintThreading(saved);
+  testing::FailurePictures shots("large-page");
+  shots.Add("one_thread", one);
+  shots.Add("two_threads", two);
+  ASSERT_FALSE(one.isNull());
+  EXPECT_GT(ColoursIn(one, one.rect()).size(), 4u) << "blank render";
+  EXPECT_EQ(one, two);
+  EXPECT_EQ(one, three);
+
+  window->Close();
+  Pump();
   form.reset();
   MainForm = nullptr;
 }

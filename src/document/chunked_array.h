@@ -59,6 +59,15 @@ class ChunkedArray {
   /// Exchanges chunk `i` of this array with chunk `j` of `other` (both
   /// must exist): a chunk's records change arrays without being copied.
   void SwapChunk(std::size_t i, ChunkedArray& other, std::size_t j) { chunks_[i].swap(other.chunks_[j]); }
+  /// The same with an array of the same records and chunk size that
+  /// differs only in how fresh chunks are filled (both free alike).
+  template <bool OtherZeroFill>
+  void SwapChunk(std::size_t i, ChunkedArray<T, ChunkSize, OtherZeroFill>& other, std::size_t j) {
+    static_assert(kZeroBytes, "only chunks of plain records change arrays");
+    T* const mine = chunks_[i].release();
+    chunks_[i].reset(other.chunks_[j].release());
+    other.chunks_[j].reset(mine);
+  }
 
   /// Gives back every chunk (length 0).
   void Clear() {
@@ -73,6 +82,8 @@ class ChunkedArray {
   void SetMaxLength(std::size_t n) { max_length_ = n; }
 
  private:
+  template <class, std::size_t, bool>
+  friend class ChunkedArray;
   static constexpr bool kZeroBytes = std::is_trivially_default_constructible_v<T> &&
                                      std::is_trivially_destructible_v<T> &&
                                      alignof(T) <= alignof(std::max_align_t);

@@ -95,6 +95,16 @@ void ElementGrid::MarkChanged(std::int32_t index) {
   dirty_.push_back(index);
 }
 
+void ElementGrid::MarkChangedRange(std::int32_t first, std::int32_t count) {
+  if (!built_ || stale_ || count <= 0) return;
+  if (dirty_.size() + static_cast<std::size_t>(count) > static_cast<std::size_t>(count_) / 2 + 4096) {
+    stale_ = true;
+    dirty_.clear();
+    return;
+  }
+  for (std::int32_t i = 0; i < count; ++i) dirty_.push_back(first + i);
+}
+
 int ElementGrid::Column(double x) const {
   const double t = (x - ox_) * inv_;
   if (!(t > 0)) return 0;

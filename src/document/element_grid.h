@@ -30,6 +30,8 @@ class ElementGrid {
   /// Element `index` changed in place: placed anew at the next query
   /// (nothing to do before the first; past many, the next one rebuilds).
   void MarkChanged(std::int32_t index);
+  /// MarkChanged of `count` elements from `first` on.
+  void MarkChangedRange(std::int32_t first, std::int32_t count);
   /// Forgets everything; the next query builds the grid.
   void Clear();
 

@@ -1,5 +1,6 @@
 #include "document/element_records.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 
@@ -71,9 +72,15 @@ const KindLayout kLayouts[] = {
 #undef I1
 
 const KindLayout* FindLayout(int kind) {
-  for (const KindLayout& l : kLayouts)
-    if (l.kind == kind) return &l;
-  return nullptr;
+  // Looked up once per element a file holds: a table by kind number.
+  static const std::array<const KindLayout*, 256> byKind = [] {
+    std::array<const KindLayout*, 256> t{};
+    for (const KindLayout& l : kLayouts)
+      if (l.kind >= 0 && l.kind < 256 && !t[static_cast<std::size_t>(l.kind)])
+        t[static_cast<std::size_t>(l.kind)] = &l;
+    return t;
+  }();
+  return kind >= 0 && kind < 256 ? byKind[static_cast<std::size_t>(kind)] : nullptr;
 }
 
 void PutU16(std::uint8_t* out, std::uint16_t v) {

@@ -3,11 +3,15 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <unordered_map>
 #include <string>
 
 #include "document/mdi_child.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "appstate/settings_state.h"
 #include "appstate/main_window_state.h"
@@ -36,6 +40,63 @@ std::int32_t PenOrSetting(std::int32_t SettingsState::*setting) {
   return Settings().*setting;
 }
 
+
+// The element count in status panel 9 ("L" and seven places). While the
+// window system runs, the text is made once per pass of its message loop
+// (opening a drawing adds elements by the hundred thousand): the addition
+// notes the count, and a queued call shows the last one noted. The call
+// keeps the hook and the count, not the window, which may be closed
+// before it runs. A call that has not run after a second (dropped with the
+// queue) is queued again. Without a window system (tests, tools) the text
+// is made at once.
+struct PendingCount {
+  std::int32_t count = 0;
+  std::function<void(int, const std::string&)> show;
+  std::chrono::steady_clock::time_point queued;
+};
+std::unordered_map<const TMDIChild*, PendingCount>& PendingCounts() {
+  static std::unordered_map<const TMDIChild*, PendingCount> pending;
+  return pending;
+}
+
+void ShowCountText(const std::function<void(int, const std::string&)>& show, std::int32_t count) {
+  char text[32];
+  std::snprintf(text, sizeof text, "L%7d", count);
+  show(9, text);
+}
+
+void ShowElementCountSoon(const TMDIChild& window) {
+  if (!platform::Application::Widgetset()) {
+    ShowCountText(window.Hooks.SetStatusPanelText, window.ElementCount);
+    return;
+  }
+  // The entry of the window that added last, looked up again when another
+  // window adds, when its call ran, and every 4,096 additions.
+  static const TMDIChild* last = nullptr;
+  static PendingCount* last_entry = nullptr;
+  static unsigned additions = 0;
+  if (&window != last || !last_entry || (++additions & 4095u) == 0) {
+    auto [it, fresh] = PendingCounts().try_emplace(&window);
+    const auto now = std::chrono::steady_clock::now();
+    if (fresh || now - it->second.queued > std::chrono::seconds(1)) {
+      it->second.show = window.Hooks.SetStatusPanelText;
+      it->second.queued = now;
+      platform::Application::QueueCall([key = &window] {
+        auto& pending = PendingCounts();
+        const auto at = pending.find(key);
+        if (at == pending.end()) return;
+        const PendingCount shown = std::move(at->second);
+        pending.erase(at);
+        if (last == key) last = nullptr, last_entry = nullptr;
+        ShowCountText(shown.show, shown.count);
+      });
+    }
+    last = &window;
+    last_entry = &it->second;
+  }
+  last_entry->count = window.ElementCount;
+}
+
 }  // namespace
 
 std::int32_t TMDIChild::AppendElement() {
@@ -45,11 +106,7 @@ std::int32_t TMDIChild::AppendElement() {
   }
   Elements[static_cast<std::size_t>(ElementCount)] = tgDrawBase{};
   ++ElementCount;
-  if (Hooks.SetStatusPanelText) {
-    char text[32];
-    std::snprintf(text, sizeof text, "L%7d", ElementCount);
-    Hooks.SetStatusPanelText(9, text);
-  }
+  if (Hooks.SetStatusPanelText) ShowElementCountSoon(*this);
   return ElementCount - 1;
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "document/document_test_fixture.h"
+#include "platform/application.h"
 #include "platform/text_cp932.h"
 
 namespace qz {
@@ -42,6 +47,65 @@ TEST_F(ElementStore, The10001stAppendGrowsOnceAndKeepsIndices) {
   EXPECT_EQ(doc().Elements.Length(), 20000u);
   EXPECT_EQ(el(5).Color, 7);
   EXPECT_EQ(status9, "L  10001");
+}
+
+// A window system that does nothing: with one installed, additions queue
+// the count's showing for the message loop.
+class QuietWidgetset : public platform::WidgetsetHooks {
+ public:
+  void ShowForm(platform::Form&) override {}
+  void HideForm(platform::Form&) override {}
+  void ControlAdded(platform::Control&) override {}
+  void TimerChanged(platform::Timer&) override {}
+  void ProcessEvents() override {}
+  void CursorChanged(int) override {}
+  void ShowPopup(platform::PopupMenu&, int, int) override {}
+  void ShowFindDialog(platform::FindDialog&, bool) override {}
+};
+
+TEST_F(ElementStore, UnderAWindowSystemTheCountIsMadeOncePerPassOfTheMessageLoop) {
+  QuietWidgetset widgetset;
+  platform::Application::SetWidgetset(&widgetset);
+  struct Restore {
+    ~Restore() { platform::Application::SetWidgetset(nullptr); }
+  } restore;
+  int texts = 0;
+  std::string shown_first;
+  DocumentHooks h = RecordingHooks();
+  h.SetStatusPanelText = [&](int panel, const std::string& text) {
+    if (panel != 9) return;
+    if (texts++ == 0) shown_first = text;
+    status9 = text;
+  };
+  auto window = std::make_unique<TMDIChild>(h);
+  platform::Application::ProcessMessages();
+  texts = 0;
+  status9.clear();
+  // A burst of additions shows nothing until the loop runs, then the last
+  // count once.
+  for (int i = 0; i < 25000; ++i) ASSERT_EQ(window->AppendElement(), i);
+  EXPECT_EQ(texts, 0);
+  platform::Application::ProcessMessages();
+  EXPECT_EQ(status9, "L  25000");
+  EXPECT_EQ(texts, 1);
+  // The next additions show their count at the next pass; two windows
+  // adding in turn each show their own.
+  auto second = std::make_unique<TMDIChild>(h);
+  platform::Application::ProcessMessages();
+  texts = 0;
+  window->AppendElement();
+  second->AppendElement();
+  window->AppendElement();
+  platform::Application::ProcessMessages();
+  EXPECT_EQ(texts, 2);
+  EXPECT_EQ(status9, "L      1");  // the second window's call was queued last
+  EXPECT_EQ(shown_first, "L  25002");
+  // A window closed before its call runs: the call shows the count it noted
+  // without touching the window.
+  window->AppendElement();
+  window.reset();
+  platform::Application::ProcessMessages();
+  EXPECT_EQ(status9, "L  25003");
 }
 
 TEST_F(ElementStore, FailedGrowthShowsTheMessageAndChangesNothing) {

@@ -36,6 +36,8 @@ inline constexpr int kMaxCurvePoints = 100;
 inline constexpr int kTempPreviewCapacity = 8;
 /// Element and string tables grow by this many entries.
 inline constexpr std::size_t kElementGrowth = 10000;
+static_assert(kElementGrowth == UndoEntryList::kImageChunk,
+              "undo copies trade chunks with the element store");
 /// Undo and redo lists grow by this many entries.
 inline constexpr std::size_t kUndoGrowth = 1000;
 
@@ -280,6 +282,12 @@ class TMDIChild {
   void SetLayerShown(std::int32_t layer, std::uint8_t flag);
   std::int32_t LayerCount() const;
   void DeleteOrphanElements();
+  /// What makes an element an orphan: none, a page or a layer that the
+  /// drawing does not have.
+  enum class Orphan : std::uint8_t { kNone, kPage, kLayer };
+  Orphan OrphanOf(const tgDrawBase& e) const;
+  /// The message of DeleteOrphanElements for the last orphan it deleted.
+  void TellOrphansDeleted(Orphan last) const;
   /// 0 texts and annotations, 1 dimensions, 2 symbols, 3 marks.
   void DeleteElementsByClass(int elementClass);
   void ShowPageProperties();

@@ -309,29 +309,35 @@ void TMDIChild::MoveLayer(std::int32_t from, std::int32_t to) {
   Modified = 1;
 }
 
+TMDIChild::Orphan TMDIChild::OrphanOf(const tgDrawBase& e) const {
+  // Negative numbers come from files as well as numbers past the end.
+  if (e.Page < 0 || e.Page >= PageCount()) return Orphan::kPage;
+  if (e.Layer < 0 ||
+      e.Layer >= static_cast<std::int32_t>(Pages[static_cast<std::size_t>(e.Page)].Layers.size()))
+    return Orphan::kLayer;
+  return Orphan::kNone;
+}
+
+void TMDIChild::TellOrphansDeleted(Orphan last) const {
+  if (last == Orphan::kPage)
+    ShowMessage(platform::Jp("ページオーバー要素を発見しましたが削除しました。"),
+                platform::MB_ICONEXCLAMATION);
+  else if (last == Orphan::kLayer)
+    ShowMessage(platform::Jp("レイヤオーバー要素を発見しましたが削除しました。"),
+                platform::MB_ICONEXCLAMATION);
+}
+
 void TMDIChild::DeleteOrphanElements() {
-  enum { kNone, kPage, kLayer } last = kNone;
-  const std::int32_t pages = PageCount();
+  Orphan last = Orphan::kNone;
   for (std::int32_t i = 0; i < ElementCount; ++i) {
     tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
     if (e.Deleted) continue;
-    // Negative numbers come from files as well as numbers past the end.
-    if (e.Page < 0 || e.Page >= pages) {
-      e.Deleted = 1;
-      last = kPage;
-    } else if (e.Layer < 0 ||
-               e.Layer >= static_cast<std::int32_t>(
-                              Pages[static_cast<std::size_t>(e.Page)].Layers.size())) {
-      e.Deleted = 1;
-      last = kLayer;
-    }
+    const Orphan o = OrphanOf(e);
+    if (o == Orphan::kNone) continue;
+    e.Deleted = 1;
+    last = o;
   }
-  if (last == kPage)
-    ShowMessage(platform::Jp("ページオーバー要素を発見しましたが削除しました。"),
-                platform::MB_ICONEXCLAMATION);
-  else if (last == kLayer)
-    ShowMessage(platform::Jp("レイヤオーバー要素を発見しましたが削除しました。"),
-                platform::MB_ICONEXCLAMATION);
+  TellOrphansDeleted(last);
 }
 
 void TMDIChild::DeleteElementsByClass(int elementClass) {

@@ -138,10 +138,23 @@ void TMDIChild::ReplayStep(bool undo) {
   // the same order (no element is named twice, so the order does not
   // matter), without a second copy of a million records.
   if (entries > kRedrawEachUpTo && end == from.RunCount() && ChangesOnlyOnceEach(from, first, end, ElementCount)) {
+    constexpr auto kChunk = static_cast<std::int32_t>(UndoEntryList::kImageChunk);
     for (std::size_t r = first; r < end; ++r) {
       const UndoEntryList::Run& run = from.RunAt(r);
       for (std::int32_t k = 0; k < run.Count; ++k) {
         const std::int32_t index = run.IndexAt(k);
+        if (from.CoversChunk(run, k)) {
+          // Copies lined up with a chunk of the store: the chunks trade
+          // places (the records are looked at only to be redrawn).
+          const bool each = !repaintWhole && Hooks.RedrawElement;
+          for (std::int32_t q = 0; each && q < kChunk; ++q) redraw(index + q, kEraseColour);
+          from.SwapChunkWith(run, k, Elements, static_cast<std::size_t>(index / kChunk));
+          for (std::int32_t q = 0; each && q < kChunk; ++q)
+            redraw(index + q, Elements[static_cast<std::size_t>(index + q)].Color);
+          PickGrid.MarkChangedRange(index, kChunk);
+          k += kChunk - 1;
+          continue;
+        }
         tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
         redraw(index, kEraseColour);
         std::swap(e, from.MutableImageAt(run, k));

@@ -33,6 +33,11 @@ struct UndoEntryView {
 
 class UndoEntryList {
  public:
+  /// Copies per chunk: the element store's chunk size, so that a chunk of
+  /// copies that lines up with a chunk of elements can trade places with it.
+  static constexpr std::size_t kImageChunk = 10000;
+  using ImageChunks = ChunkedArray<tgDrawBase, kImageChunk, false>;
+
   /// A run of entries: entry k (0 ≤ k < Count) names element
   /// Index + Dir·k and, when Image ≥ 0, has its copy in slot Image + k.
   struct Run {
@@ -78,6 +83,18 @@ class UndoEntryList {
   void Push(std::int32_t step, std::uint8_t op, std::int32_t index, const tgDrawBase* image) {
     std::int32_t slot = -1;
     if (image) {
+      // A long run of copies of consecutive elements that reaches a chunk
+      // of the element store lines its copies up with the store's chunks
+      // (slot and index the same place in a chunk, a few slots left unused
+      // once per run): undo and redo then trade whole chunks with the store.
+      if (index % static_cast<std::int32_t>(kImageChunk) == 0 && imageCount_ % kImageChunk != 0 &&
+          !runs_.empty()) {
+        const Run& last = runs_.back();
+        if (last.Step == step && last.Op == op && last.Image >= 0 && last.Count >= kLineUpAfter &&
+            last.Dir == 1 && index == last.IndexAt(last.Count) &&
+            static_cast<std::size_t>(last.Image + last.Count) == imageCount_)
+          imageCount_ += kImageChunk - imageCount_ % kImageChunk;
+      }
       // The copies grow a chunk at a time and are never moved. A chunk
       // grown here is about to be filled: its pages are mapped in one
       // call instead of one fault each (a large step's copies took most of
@@ -178,6 +195,21 @@ class UndoEntryList {
     size_ -= moved;
     imageCount_ = s0;
   }
+  /// Whether entries k .. k + kImageChunk - 1 of run r name a whole chunk
+  /// of the element store, ascending, with their copies filling a chunk.
+  bool CoversChunk(const Run& r, std::int32_t k) const {
+    constexpr auto c = static_cast<std::int32_t>(kImageChunk);
+    return r.Image >= 0 && r.Dir == 1 && k + c <= r.Count && r.IndexAt(k) % c == 0 &&
+           (r.Image + k) % c == 0;
+  }
+  /// Trades the chunk of copies of entries k ... (CoversChunk) with chunk
+  /// `chunk` of `store`: each element and its copy change places at once.
+  template <bool ZeroFill>
+  void SwapChunkWith(const Run& r, std::int32_t k, ChunkedArray<tgDrawBase, kImageChunk, ZeroFill>& store,
+                     std::size_t chunk) {
+    images_.SwapChunk(static_cast<std::size_t>(r.Image + k) / kImageChunk, store, chunk);
+  }
+
   /// Removes runs [first, end); the later ones move down in order.
   void EraseRuns(std::size_t first, std::size_t end) {
     if (first >= end) return;
@@ -205,6 +237,8 @@ class UndoEntryList {
 
  private:
   static constexpr std::int32_t kMaxRun = 0x3FFFFFFF;
+  // Entries a run of copies has before it lines up with the store's chunks.
+  static constexpr std::int32_t kLineUpAfter = 1024;
   std::size_t RunOf(std::size_t i) const {
     auto it = std::upper_bound(runs_.begin(), runs_.end(), i,
                                [](std::size_t v, const Run& r) { return v < r.Start; });
@@ -214,7 +248,7 @@ class UndoEntryList {
   std::vector<Run> runs_;
   std::size_t size_ = 0;
   // Every slot is written before it is read: no clearing of fresh chunks.
-  ChunkedArray<tgDrawBase, 4096, false> images_;
+  ImageChunks images_;
   std::size_t imageCount_ = 0;
 };
 

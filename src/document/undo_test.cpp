@@ -356,6 +356,74 @@ TEST_F(Undo, LargeChangeStepsUndoAndRedoExactlyAgainAndAgain) {
   EXPECT_EQ(Snapshot(doc()), second);
 }
 
+// A step over several chunks of the store, recorded after a small step (so
+// its copies start at no chunk boundary) and from the middle of a chunk,
+// with smaller steps after it that take the general way: every state comes
+// back exactly, round after round, also when each element is redrawn.
+TEST_F(Undo, StepsOverManyStoreChunksUndoAndRedoExactly) {
+  constexpr int kCount = 35000;
+  for (int k = 0; k < kCount; ++k) doc().AddLine(k % 16, 0, 1, k, 0, k + 1, 1, 0);
+  doc().EndUndoStep();
+  std::vector<decltype(Snapshot(doc()))> states{Snapshot(doc())};
+  auto change = [&](int from, int to, double y) {
+    for (int k = from; k < to; ++k) {
+      ASSERT_TRUE(doc().PushUndo(UO_BATCH_CHANGED, k));
+      el(k).Line.Y1 = y + k;
+      el(k).Color = static_cast<std::uint8_t>((k + 3) % 16);
+    }
+    doc().EndUndoStep();
+    states.push_back(Snapshot(doc()));
+  };
+  change(0, 5, 100);
+  change(3000, kCount, -1);  // lines up at 10,000; 30,000 to 34,999 stay per element
+  change(9990, 30010, 7);    // the same elements again, crossing chunk boundaries
+  // A deletion and a small change: the general way, behind the large steps.
+  for (int k = 20000; k < 20003; ++k) {
+    ASSERT_TRUE(doc().PushUndo(UO_DELETED, k));
+    el(k).Deleted = 1;
+  }
+  doc().EndUndoStep();
+  states.push_back(Snapshot(doc()));
+  change(1, 4, 50);
+  const int steps = static_cast<int>(states.size()) - 1;
+
+  for (int round = 0; round < 3; ++round) {
+    if (round == 2) doc().Hooks.RepaintPage = nullptr;  // each element redrawn instead
+    for (int s = steps; s > 0; --s) {
+      redraws.clear();
+      doc().UndoStep();
+      ASSERT_EQ(Snapshot(doc()), states[static_cast<std::size_t>(s - 1)]) << round << " undo " << s;
+      if (round < 2 || s != 2) continue;
+      // Without a page repaint the largest step erased each of its
+      // elements and drew it again in its restored colour.
+      ASSERT_EQ(redraws.size(), 2u * (kCount - 3000));
+      std::vector<int> erased(kCount), drawn(kCount);
+      for (const auto& r : redraws) {
+        ASSERT_TRUE(r.index >= 3000 && r.index < kCount) << r.index;
+        if (r.colour == 17) {
+          ++erased[static_cast<std::size_t>(r.index)];
+        } else {
+          EXPECT_EQ(r.colour, el(r.index).Color) << r.index;
+          ++drawn[static_cast<std::size_t>(r.index)];
+        }
+      }
+      for (int k = 3000; k < kCount; ++k) ASSERT_TRUE(erased[k] == 1 && drawn[k] == 1) << k;
+    }
+    for (int s = 1; s <= steps; ++s) {
+      doc().RedoStep();
+      ASSERT_EQ(Snapshot(doc()), states[static_cast<std::size_t>(s)]) << round << " redo " << s;
+    }
+  }
+  // A new edit after undoing the large steps starts a fresh history that
+  // undoes to the same earlier state.
+  for (int s = steps; s > 1; --s) doc().UndoStep();
+  change(0, kCount, 9);
+  doc().UndoStep();
+  EXPECT_EQ(Snapshot(doc()), states[1]);
+  doc().UndoStep();
+  EXPECT_EQ(Snapshot(doc()), states[0]);
+}
+
 TEST_F(Undo, ALargeStepRepaintsThePageOnceInsteadOfEachElement) {
   constexpr int kCount = 10000;
   for (int k = 0; k < kCount; ++k) {

@@ -1,6 +1,8 @@
 #include "files/drawing_file_v8.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "files/files_test_fixture.h"
 #include "files/native_records.h"
@@ -263,6 +265,57 @@ TEST_F(DrawingFileV8Test, ReadConversions) {
   for (const auto& m : responder().shown)
     counted |= m.text == platform::Jp("不良要素 2個を削除しました。");
   EXPECT_TRUE(counted);
+}
+
+// Elements on a page or layer the file does not have, or out of range, are
+// deleted alike whether the drawing read into was empty (checked as read)
+// or not (checked after): the same flags and messages.
+TEST_F(DrawingFileV8Test, OrphansAndOutOfRangeElementsAreDeletedIntoAnyDrawing) {
+  auto point = [](std::int16_t page, std::int16_t layer, double x) {
+    platform::BinaryWriter w;
+    ElementHeader h;
+    h.Kind = EK_POINT;
+    h.Page = page;
+    h.Layer = layer;
+    h.Width = 1;
+    h.Color = 1;
+    h.Write(w);
+    w.WriteDouble(x);
+    w.WriteDouble(0);
+    return w.data();
+  };
+  // live, no such page, no such layer, out of range on no such page, a
+  // negative layer, live: the last orphan is one of a layer.
+  Put(Path("o.ra8"), HandMadeFile(point(0, 0, 1) + point(1, 0, 2) + point(0, 1, 3) +
+                                  point(1, 0, 2e12) + point(0, -1, 5) + point(0, 0, 6)));
+  const std::vector<std::uint8_t> deleted{0, 1, 1, 1, 1, 0};
+  const std::string layerOver = platform::Jp("レイヤオーバー要素を発見しましたが削除しました。");
+  const std::string counted = platform::Jp("不良要素 1個を削除しました。");
+  struct Case {
+    const char* name;
+    bool merge;
+    int before;  // elements in the drawing before
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"read", false, 0, {counted, layerOver}},
+      {"merge into an empty drawing", true, 0, {layerOver}},
+      {"merge into a drawing", true, 2, {layerOver}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto target = NewWindow();
+    for (int i = 0; i < c.before; ++i) target->AddPoint(1, 0, i, 0);
+    responder().shown.clear();
+    ASSERT_EQ(1, c.merge ? MergeDrawingV8(*target, Path("o.ra8")) : ReadDrawingV8(*target, Path("o.ra8")));
+    ASSERT_EQ(c.before + 6, target->ElementCount);
+    for (int i = 0; i < c.before; ++i) EXPECT_EQ(0, target->Elements[i].Deleted) << i;
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(deleted[static_cast<std::size_t>(i)], target->Elements[c.before + i].Deleted) << i;
+    std::vector<std::string> shown;
+    for (const auto& m : responder().shown) shown.push_back(m.text);
+    EXPECT_EQ(c.messages, shown);
+  }
 }
 
 TEST_F(DrawingFileV8Test, CoincidentCurvePointIsShiftedOnReadButNotOnMerge) {

@@ -259,6 +259,7 @@ class NativeReader {
 
     firstPage_ = merge_ ? doc_.PageCount() : 0;
     if (!merge_) doc_.Pages.clear();
+    checkWhileReading_ = doc_.ElementCount == 0;
     if (!ReadPages()) return Fail();
     if (!ReadElements()) return Fail();
     Finish();
@@ -319,6 +320,17 @@ class NativeReader {
       rec.Color = static_cast<std::uint8_t>(color);
       rec.LineType = static_cast<std::uint8_t>(lineType);
       rec.Width = static_cast<std::uint8_t>(width);
+      // Into an empty drawing the checks of Finish are made here, while the
+      // record is at hand, instead of two more passes over the store.
+      if (checkWhileReading_) {
+        if (OutOfRange(rec)) {
+          rec.Deleted = 1;
+          ++outOfRange_;
+        } else if (const TMDIChild::Orphan o = doc_.OrphanOf(rec); o != TMDIChild::Orphan::kNone) {
+          rec.Deleted = 1;
+          lastOrphan_ = o;
+        }
+      }
       rec.Str1 = doc_.AppendString(strings[0]);
       rec.Str2 = doc_.AppendString(strings[1]);
       rec.Str3 = doc_.AppendString(strings[2]);
@@ -332,10 +344,11 @@ class NativeReader {
     doc_.CurrentLayer = 0;
     doc_.Pages[static_cast<std::size_t>(firstPage_)].Shown = 1;
     // A merge checks the whole drawing and deletes without a word.
-    const int removed = DeleteOutOfRange(doc_, 0);
+    const int removed = checkWhileReading_ ? outOfRange_ : DeleteOutOfRange(doc_, 0);
     if (!merge_) report_.Removed = removed;
     report_.Show(tr_.unknownKindText);
-    doc_.DeleteOrphanElements();
+    if (checkWhileReading_) doc_.TellOrphansDeleted(lastOrphan_);
+    else doc_.DeleteOrphanElements();
     ZoomToFit(doc_);
     doc_.RefreshPageGrid();
     doc_.RefreshLayerGrid();
@@ -376,6 +389,11 @@ class NativeReader {
   platform::BinaryReader in_;
   std::int32_t firstPage_ = 0;
   bool outOfMemory_ = false;
+  // Set when the read starts with no elements: the out-of-range and orphan
+  // checks are made per record as it is read (counted and noted here).
+  bool checkWhileReading_ = false;
+  int outOfRange_ = 0;
+  TMDIChild::Orphan lastOrphan_ = TMDIChild::Orphan::kNone;
   ReadReport report_;
 };
 

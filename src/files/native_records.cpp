@@ -1,5 +1,6 @@
 #include "files/native_records.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/binary_stream.h"
@@ -25,6 +26,17 @@ std::string ReadField(platform::BinaryReader& in, std::size_t size) {
   const std::size_t end = std::min(raw.find('\0'), size - 1);
   raw.resize(end);
   return raw;
+}
+
+// Little-endian fields of a header read as one block.
+std::int16_t I16At(const std::uint8_t* b, std::size_t at) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)));
+}
+std::int32_t I32At(const std::uint8_t* b, std::size_t at) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) |
+                                   (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+                                   (static_cast<std::uint32_t>(b[at + 2]) << 16) |
+                                   (static_cast<std::uint32_t>(b[at + 3]) << 24));
 }
 
 }  // namespace
@@ -120,16 +132,19 @@ void ElementHeader::Write(platform::BinaryWriter& out) const {
 }
 
 ElementHeader ElementHeader::Read(platform::BinaryReader& in) {
+  // One read for the whole header (a drawing holds one per element); a
+  // short one leaves it zero and the reader failed.
+  std::uint8_t b[kSize];
+  in.ReadBytes(b, sizeof b);
   ElementHeader h;
-  h.Kind = in.ReadI16();
-  h.Page = in.ReadI16();
-  h.Layer = in.ReadI16();
-  h.Group = in.ReadI16();
-  h.LineType = in.ReadI16();
-  h.Width = in.ReadI16();
-  for (std::int16_t& len : h.Length) len = in.ReadI16();
-  in.Skip(2);
-  h.Color = in.ReadI32();
+  h.Kind = I16At(b, 0);
+  h.Page = I16At(b, 2);
+  h.Layer = I16At(b, 4);
+  h.Group = I16At(b, 6);
+  h.LineType = I16At(b, 8);
+  h.Width = I16At(b, 10);
+  for (int i = 0; i < 3; ++i) h.Length[i] = I16At(b, 12 + 2 * static_cast<std::size_t>(i));
+  h.Color = I32At(b, 20);  // after two bytes of padding
   return h;
 }
 
@@ -144,14 +159,16 @@ void ElementHeaderV7::Write(platform::BinaryWriter& out) const {
 }
 
 ElementHeaderV7 ElementHeaderV7::Read(platform::BinaryReader& in) {
+  std::uint8_t b[kSize];
+  in.ReadBytes(b, sizeof b);
   ElementHeaderV7 h;
-  h.Kind = in.ReadI16();
-  h.Page = in.ReadI16();
-  h.Layer = in.ReadI16();
-  h.LineType = in.ReadI16();
-  h.Width = in.ReadI16();
-  for (std::int16_t& len : h.Length) len = in.ReadI16();
-  h.Color = in.ReadI32();
+  h.Kind = I16At(b, 0);
+  h.Page = I16At(b, 2);
+  h.Layer = I16At(b, 4);
+  h.LineType = I16At(b, 6);
+  h.Width = I16At(b, 8);
+  for (int i = 0; i < 3; ++i) h.Length[i] = I16At(b, 10 + 2 * static_cast<std::size_t>(i));
+  h.Color = I32At(b, 16);
   return h;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -20,6 +21,43 @@ namespace {
 int Round2(double v) { return Trunc(v >= 0 ? v + 0.5 : v - 0.5); }
 
 constexpr double kDeg = kPi / 180.0;
+
+std::atomic<bool> g_small_shapes_as_dots{true};
+
+// Where a shape whose points all lie in the window box [x0, x1] x [y0, y1]
+// (pixels, under one pixel each way) can be drawn without stepping it:
+// 0 when it must be stepped, 1 when its stepping would set no pixel at all
+// (every point falls in one pixel, and a one-pixel line leaves out its end
+// pixel), 2 when one dot stands for it. Only thin copying pens that draw
+// straight through the canvas qualify, and only boxes wholly inside the
+// view, where no step is cut or left out.
+int SmallShapeForm(TMDIChild& window, double x0, double y0, double x1, double y1) {
+  if (!g_small_shapes_as_dots.load(std::memory_order_relaxed)) return 0;
+  if (!(x1 - x0 < 1 && y1 - y0 < 1)) return 0;  // also NaN
+  const auto& clip = window.ClipRect;
+  if (x0 < clip[0] || x1 > clip[2] || y0 < clip[1] || y1 > clip[3]) return 0;
+  ScreenRenderer& r = RendererOf(window);
+  const platform::Canvas& c = *r.Canvas;
+  if (*r.PenWidth != 1 || *r.PenLineType == 5 || c.Pen.Width > 1 ||
+      c.Pen.Mode != platform::TPenMode::pmCopy)
+    return 0;
+  return Trunc(x0) == Trunc(x1) && Trunc(y0) == Trunc(y1) ? 1 : 2;
+}
+
+// The dot that stands for a shape under a pixel: the pixel of its first
+// point, which its full drawing sets too (the first step leaving that pixel
+// starts on it), in the pen's first pattern pixel as that step would.
+void DrawShapeDot(TMDIChild& window, double x, double y) {
+  PenMoveTo(window, x, y);
+  RendererOf(window).Canvas->LineTo(Trunc(x) + 1, Trunc(y));
+  PenMoveTo(window, x, y);
+}
+
+// A box widened by what rounding may add to points computed inside it.
+void WidenForRounding(double& x0, double& y0, double& x1, double& y1) {
+  const double m = 1e-9 * (1 + std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)}));
+  x0 -= m, y0 -= m, x1 += m, y1 += m;
+}
 
 // The boundary angle (1: 90, 2: 180, 3: 270, 4: 0 degrees) after quadrant q
 // widens the box of a circle of radius r about (cx, cy) in window pixels.
@@ -116,6 +154,8 @@ int VisibleChordRuns(double cx, double cy, double R, const std::array<double, 4>
 
 }  // namespace
 
+void SetSmallShapesAsDots(bool on) { g_small_shapes_as_dots.store(on, std::memory_order_relaxed); }
+
 bool DrawLine(TMDIChild& window, double x1, double y1, double x2, double y2) {
   ScreenPoint a = WorldToScreen(window, x1, y1);
   ScreenPoint b = WorldToScreen(window, x2, y2);
@@ -137,6 +177,9 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
   const double cx = c.x, cy = c.y;
   const double R = radius * window.Scale * kPixelsPerMm;
   if (!(R > 0)) return false;
+  const auto& clip = window.ClipRect;
+  // A circle wholly beside the view: its arc is too, whatever its angles.
+  if (cx + R < clip[0] || cx - R > clip[2] || cy + R < clip[1] || cy - R > clip[3]) return false;
   const double cos_s = std::cos(s), sin_s = std::sin(s);
   const double sx = cx + R * cos_s, sy = cy - R * sin_s;
   const double ex = cx + R * std::cos(e), ey = cy - R * std::sin(e);
@@ -155,7 +198,6 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
       left = cx - R, right = cx + R, top = cy - R, bottom = cy + R;
     }
   }
-  const auto& clip = window.ClipRect;
   if (right < clip[0] || left > clip[2] || bottom < clip[1] || top > clip[3]) return false;
 
   ScreenRenderer& r = RendererOf(window);
@@ -278,14 +320,37 @@ bool DrawEllipse(TMDIChild& window, double cx0, double cy0, double rotation, dou
     x = c.x + (a * ct * cr - b * st * sr);
     y = c.y - (a * ct * sr + b * st * cr);
   };
+  // The whole ellipse's box holds every step of the arc.
+  const double hx = std::hypot(a * cr, b * sr), hy = std::hypot(a * sr, b * cr);
+  double x0 = c.x - hx, y0 = c.y - hy, x1 = c.x + hx, y1 = c.y + hy;
+  WidenForRounding(x0, y0, x1, y1);
+  const auto& clip = window.ClipRect;
+  // Wholly beside the view: every step would be left out on the same side.
+  if (x1 < clip[0] || x0 > clip[2] || y1 < clip[1] || y0 > clip[3]) return false;
   double x, y;
+  if (const int form = SmallShapeForm(window, x0, y0, x1, y1); form != 0) {
+    at(s, x, y);
+    if (form == 2)
+      DrawShapeDot(window, x, y);
+    else
+      PenMoveTo(window, x, y);
+    return true;
+  }
   at(s, x, y);
   PolylineStep(window, x, y, true);
   bool drawn = false;
   const double step = 3 * kDeg;
+  // The steps turn (cos t, sin t) by the step's rotation from the start, as
+  // arcs do: one sine and cosine an ellipse instead of one a step.
+  static const double kStepCos = std::cos(step), kStepSin = std::sin(step);
+  double ct = std::cos(s), st = std::sin(s);
   // The count bound guards against a range far beyond one turn.
   for (int i = 1; i < 100000 && s + step * (i + 1) <= e + 0.00005; ++i) {
-    at(s + step * i, x, y);
+    const double t = ct * kStepCos - st * kStepSin;
+    st = st * kStepCos + ct * kStepSin;
+    ct = t;
+    x = c.x + (a * ct * cr - b * st * sr);
+    y = c.y - (a * ct * sr + b * st * cr);
     drawn = PolylineStep(window, x, y, false) || drawn;
   }
   at(e, x, y);
@@ -311,15 +376,33 @@ bool DrawCurveElement(TMDIChild& window, int block, int count, bool closed) {
     if (k > n) return p[n - 1];
     return p[k - 1];
   };
+  const int spans = closed ? n : n - 1;
+  std::array<tgDPoint, 4> b[kMaxCurvePoints];
+  // Every step of a span lies in the box of its controls.
+  double x0 = p[0].x, y0 = p[0].y, x1 = x0, y1 = y0;
+  for (int j = 0; j < spans; ++j) {
+    b[j] = closed ? CurveSpanControls(q(j + 1), q(j + 2), q(j + 3), q(j + 4))
+                  : CurveSpanControls(q(j), q(j + 1), q(j + 2), q(j + 3));
+    for (const tgDPoint& v : b[j]) {
+      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+      y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+  }
+  WidenForRounding(x0, y0, x1, y1);
+  const auto& clip = window.ClipRect;
+  if (x1 < clip[0] || x0 > clip[2] || y1 < clip[1] || y0 > clip[3]) return false;
+  if (const int form = spans > 0 ? SmallShapeForm(window, x0, y0, x1, y1) : 0; form != 0) {
+    if (form == 2)
+      DrawShapeDot(window, p[0].x, p[0].y);
+    else
+      PenMoveTo(window, p[0].x, p[0].y);
+    return true;
+  }
   bool drawn = false;
   PolylineStep(window, p[0].x, p[0].y, true);
-  const int spans = closed ? n : n - 1;
   for (int j = 0; j < spans; ++j) {
-    const std::array<tgDPoint, 4> b =
-        closed ? CurveSpanControls(q(j + 1), q(j + 2), q(j + 3), q(j + 4))
-               : CurveSpanControls(q(j), q(j + 1), q(j + 2), q(j + 3));
     for (int i = 1; i <= 20; ++i) {
-      const tgDPoint v = BezierPoint(b, i * 0.05);
+      const tgDPoint v = BezierPoint(b[j], i * 0.05);
       drawn = PolylineStep(window, v.x, v.y, false) || drawn;
     }
   }

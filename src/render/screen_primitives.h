@@ -26,6 +26,9 @@ bool DrawEllipse(TMDIChild& window, double cx, double cy, double rotation, doubl
                  double minorAxis, double startAngle, double endAngle);
 /// The curve through the first `count` points of curve block `block`.
 bool DrawCurveElement(TMDIChild& window, int block, int count, bool closed);
+/// Whether ellipses and curves under a pixel each way are drawn as one dot
+/// (on unless switched off; tests and benchmarks compare both ways).
+void SetSmallShapesAsDots(bool on);
 /// Every segment of hatch block `block`.
 bool DrawHatchElement(TMDIChild& window, int block);
 /// A point element's mark in the settings' PointSize.

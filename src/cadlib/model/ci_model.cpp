@@ -2290,6 +2290,12 @@ bool TciDXFConverter::LoadFromXML(const std::string& text, TciNode* report) {
     for (int k = 0; k < LayoutsCount(); ++k)
       if (TciDXFBlock* b = GetLayout(k) ? GetLayout(k)->SpaceBlock() : nullptr) b->GetBlockRecord()->SetHandle(0);
     const bool read = FromXML(c, report) == 0;
+    if (!tables_ || !objects_ || !blocks_) {
+      // The text put a section of another name in place of one of the
+      // drawing's three: it is no drawing, and this one starts anew.
+      ClearDrawing();
+      return false;
+    }
     for (int k = 0; blocks_ && BlockRecords(false) && k < blocks_->GetCount(); ++k)
       if (auto* b = dynamic_cast<TciDXFBlock*>(blocks_->GetEntity(k)); b && b->GetBlockRecord()->GetHandle() == 0)
         SetHandle(b->GetBlockRecord());
