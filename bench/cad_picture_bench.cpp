@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "cadlib/ci_draw.h"
-#include "cadlib/ci_dxf_reader.h"
-#include "cadlib/ci_picture_classes.h"
-#include "cadlib/ci_shx_text.h"
+#include "cadlib/draw/ci_draw.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/draw/ci_picture_classes.h"
+#include "cadlib/fonts/ci_shx_text.h"
 #include "platform/vector_picture.h"
 
 namespace {

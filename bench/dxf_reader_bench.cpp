@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
 #include "heap_peak.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
 #include "document/mdi_child.h"
 #include "files/cadpanel/cad_panel.h"
 #include "files/cadpanel/panel_import.h"

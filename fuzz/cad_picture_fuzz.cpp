@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "cadlib/ci_draw.h"
-#include "cadlib/ci_dxf_reader.h"
-#include "cadlib/ci_selection.h"
-#include "cadlib/ci_shx_text.h"
-#include "cadlib/ci_snap.h"
+#include "cadlib/draw/ci_draw.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/draw/ci_selection.h"
+#include "cadlib/fonts/ci_shx_text.h"
+#include "cadlib/draw/ci_snap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static cadlib::TciSHXFontList fonts(QZ_SOURCE_DIR "/data/Fonts", "simplex.shx");

@@ -8,8 +8,8 @@
 #include <exception>
 #include <string>
 
-#include "cadlib/ci_data_seg_file.h"
-#include "cadlib/ci_dwg_reader.h"
+#include "cadlib/dwg/ci_data_seg_file.h"
+#include "cadlib/dwg/ci_dwg_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);

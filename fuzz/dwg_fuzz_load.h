@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "cadlib/ci_dwg_reader.h"
+#include "cadlib/dwg/ci_dwg_reader.h"
 
 inline int FuzzDwgLoad(const std::uint8_t* data, std::size_t size, std::initializer_list<const char*> ids) {
   if (size < 6) return 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cadlib/ci_dxf_reader.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cadlib/ci_dxf_reader.h"
-#include "cadlib/ci_text_measure.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/model/ci_text_measure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cadlib/ci_model.h"
-#include "cadlib/ci_xml.h"
+#include "cadlib/model/ci_model.h"
+#include "cadlib/xml/ci_xml.h"
 
 // A TrueType text style looks its face up in the system's font list once;
 // fontconfig keeps that list until the process ends.

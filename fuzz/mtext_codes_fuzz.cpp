@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cadlib/ci_mtext.h"
-#include "cadlib/ci_mtext_layout.h"
+#include "cadlib/model/ci_mtext.h"
+#include "cadlib/model/ci_mtext_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cadlib/ci_proxy_graphics.h"
+#include "cadlib/model/ci_proxy_graphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   cadlib::TciDXFConverter conv;

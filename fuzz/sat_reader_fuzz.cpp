@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cadlib/ci_acis.h"
+#include "cadlib/acis/ci_acis.h"
 
 namespace {
 void Load(const std::string& bytes, bool plain, bool standAlone) {

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "scratch_folder.h"
-#include "cadlib/ci_shx.h"
+#include "cadlib/fonts/ci_shx.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "scratch_folder.h"
-#include "cadlib/ci_ttf_table.h"
+#include "cadlib/fonts/ci_ttf_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string file = fuzz_support::MakeScratchFolder("qz-ttf-name-fuzz") + "/font.ttf";

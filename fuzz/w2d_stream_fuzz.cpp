@@ -6,8 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "cadlib/ci_dwf.h"
-#include "cadlib/ci_model.h"
+#include "cadlib/dwf/ci_dwf.h"
+#include "cadlib/model/ci_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);

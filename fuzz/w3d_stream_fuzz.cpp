@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cadlib/ci_model.h"
-#include "cadlib/ci_w3d.h"
+#include "cadlib/model/ci_model.h"
+#include "cadlib/dwf/ci_w3d.h"
 
 namespace {
 void Parse(const std::string& bytes) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cadlib/ci_xml.h"
+#include "cadlib/xml/ci_xml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

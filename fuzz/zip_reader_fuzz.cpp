@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cadlib/ci_zip.h"
+#include "cadlib/dwf/ci_zip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);

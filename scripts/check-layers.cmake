@@ -2,7 +2,9 @@
 #   platform -> kernel, cadlib -> appstate -> document -> files -> render
 #   -> commands (draw, edit, dimension) -> cam -> script -> shell -> app
 # The kernel uses std only, the CAD import library only the platform layer,
-# and only the entry point uses the Qt widgetset (platform/qt).
+# and only the entry point uses the Qt widgetset (platform/qt). A layer is the
+# first folder under src/ (platform/qt aside): every file below it, in
+# subfolders too (src/cadlib/dwg/..., src/kernel/...), belongs to it.
 # Test sources and test fixtures are exempt: a test links the layers above
 # its folder when it drives the real main window.
 # It also fails when a folder listed in a foreach(dir ...) of the top

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "cadlib/ci_dwg_reader.h"
-#include "cadlib/ci_dxf_reader.h"
-#include "cadlib/ci_shx_text.h"
+#include "cadlib/dwg/ci_dwg_reader.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/fonts/ci_shx_text.h"
 #include "document/element_records.h"
 #include "files/files_test_fixture.h"
 #include "platform/dialogs.h"

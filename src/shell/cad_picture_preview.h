@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "cadlib/ci_types.h"
+#include "cadlib/base/ci_types.h"
 #include "platform/bitmap.h"
 
 namespace cadlib {

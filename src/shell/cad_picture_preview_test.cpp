@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "cadlib/ci_draw.h"
-#include "cadlib/ci_dxf_reader.h"
-#include "cadlib/ci_picture_classes.h"
-#include "cadlib/ci_shx_text.h"
+#include "cadlib/draw/ci_draw.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/draw/ci_picture_classes.h"
+#include "cadlib/fonts/ci_shx_text.h"
 #include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/bitmap.h"

@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "cadlib/ci_dwf.h"
-#include "cadlib/ci_model.h"
-#include "cadlib/ci_texts.h"
+#include "cadlib/dwf/ci_dwf.h"
+#include "cadlib/model/ci_model.h"
+#include "cadlib/model/ci_texts.h"
 #include "document/element_records.h"
 #include "document/mdi_child.h"
 #include "platform/actions.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "cadlib/ci_dwf_package.h"
+#include "cadlib/dwf/ci_dwf_package.h"
 #include "document/element_records.h"
 #include "document/mdi_child.h"
 #include "platform/application.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "cadlib/ci_shx.h"
+#include "cadlib/fonts/ci_shx.h"
 
 namespace shxmake {
 

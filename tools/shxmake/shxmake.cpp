@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cadlib/ci_shx.h"
+#include "cadlib/fonts/ci_shx.h"
 #include "platform/binary_stream.h"
 #include "shx_sources.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cadlib/ci_shx.h"
+#include "cadlib/fonts/ci_shx.h"
 #include "platform/code_page.h"
 
 namespace strokefont {

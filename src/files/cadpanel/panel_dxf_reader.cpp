@@ -16,8 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cadlib/ci_unicode.h"
-#include "cadlib/ci_xrefs.h"
+#include "cadlib/base/ci_unicode.h"
+#include "cadlib/draw/ci_xrefs.h"
 #include "document/geometry.h"
 #include "files/cadpanel/cad_panel.h"
 #include "platform/binary_stream.h"

@@ -155,7 +155,7 @@ class TScPasScript {
   bool StackExhausted();
   int ParamCount(const TProcedure* p) const { return IntProcDefParam(p->Decl, -1); }
 
-  // ---- State (names as the engine's documentation uses them) ----
+  // ---- State ----
   std::vector<std::string> UsedUnits;
   bool OwnedByAttacher = false;
   std::vector<TCreatedClass*> CreatedObjects;

@@ -1,0 +1,239 @@
+#include "cadlib/base/ci_curve_points.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace cadlib {
+namespace {
+
+TFPoint Bernstein3(const TFPoint* p, double t) {
+  double s = 1 - t;
+  double w[4] = {s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t};
+  TFPoint r{};
+  for (int k = 0; k < 4; ++k) {
+    r.X += w[k] * p[k].X;
+    r.Y += w[k] * p[k].Y;
+  }
+  return r;
+}
+
+TEST(CurvePoints, PartsAndQualityAreClamped) {
+  TciGeneratorShapeEdge g;
+  EXPECT_EQ(g.NumberCirclePart(), 48u);
+  EXPECT_EQ(g.NumberSplinePart(), 24u);
+  g.SetNumberCirclePart(0);
+  EXPECT_EQ(g.NumberCirclePart(), 3u);
+  g.SetNumberCirclePart(1000);
+  EXPECT_EQ(g.NumberCirclePart(), 255u);
+  g.SetQualityApproximation(9);
+  EXPECT_EQ(g.QualityApproximation(), 6u);
+  EXPECT_TRUE(TciGeneratorShapeEdge::IsBSpline(2));
+  EXPECT_FALSE(TciGeneratorShapeEdge::IsBSpline(3));
+  EXPECT_FALSE(TciGeneratorShapeEdge::IsBSpline(10));
+}
+
+TEST(CurvePoints, Arcs) {
+  TciGeneratorShapeEdge g;
+  TFPointList pts;
+  g.SetBaseList(&pts);
+  g.CreateCircularArc({1, 2, 3}, 5, 0, 360);
+  ASSERT_EQ(pts.Count(), 49);
+  EXPECT_NEAR(pts.GetItem(0).X, 6, 1e-12);
+  EXPECT_NEAR(pts.GetItem(48).X, pts.GetItem(0).X, 1e-12);
+  EXPECT_NEAR(pts.GetItem(48).Y, pts.GetItem(0).Y, 1e-12);
+  for (int i = 0; i < pts.Count(); ++i)
+    EXPECT_NEAR(std::hypot(pts.GetItem(i).X - 1, pts.GetItem(i).Y - 2), 5, 1e-12);
+
+  pts.Clear();
+  g.CreateCircularArc({0, 0, 0}, 1, 350, 10);  // sweeps 20 degrees through 0
+  for (int i = 0; i < pts.Count(); ++i) EXPECT_GT(pts.GetItem(i).X, 0.98);
+  EXPECT_NEAR(pts.GetItem(0).Y, -std::sin(10 * M_PI / 180), 1e-12);
+
+  pts.Clear();
+  g.CreateEllipticArc({0, 0, 0}, {0, 2, 0}, 0.5, 0, 360);  // major axis along Y
+  EXPECT_NEAR(pts.GetItem(0).Y, 2, 1e-12);
+  EXPECT_NEAR(pts.GetItem(12).X, -1, 1e-12);  // a quarter turn: the minor radius
+
+  pts.Clear();
+  TciArcR a = g.CreateBulgesArc({0, 0, 0}, {2, 0, 0}, 1);
+  EXPECT_NEAR(a.Center.X, 1, 1e-12);
+  EXPECT_NEAR(a.Center.Y, 0, 1e-12);
+  EXPECT_NEAR(a.Radius, 1, 1e-12);
+  EXPECT_NEAR(a.AngleS, -180, 1e-9);
+  EXPECT_NEAR(a.AngleE, 0, 1e-9);
+  ASSERT_EQ(pts.Count(), 49);
+  EXPECT_NEAR(pts.GetItem(24).X, 1, 1e-12);
+  EXPECT_NEAR(pts.GetItem(24).Y, -1, 1e-12);  // the lower half, counter-clockwise
+  pts.Clear();
+  g.CreateBulgesArc({0, 0, 0}, {2, 0, 0}, -1);
+  EXPECT_NEAR(pts.GetItem(24).Y, 1, 1e-12);  // the upper half, clockwise
+  EXPECT_NEAR(pts.GetItem(1).X, 1 - std::cos(M_PI / 48), 1e-12);
+
+  TciGeneratorShapeEdge none;
+  none.SetListAndProc(nullptr, nullptr, nullptr);
+  EXPECT_FALSE(none.CheckParams());
+  none.CreateCircularArc({0, 0, 0}, 1, 0, 90);
+  TciArcR b = none.CreateBulgesArc({0, 0, 0}, {2, 0, 0}, 1);
+  EXPECT_NEAR(b.Radius, 1, 1e-12);  // the arc without points
+}
+
+TEST(CurvePoints, SplinesMatchTheirClosedForms) {
+  TciGeneratorShapeEdge g;
+  TFPointList out;
+  g.SetBaseList(&out);
+  TFPointList ctl;
+  for (TFPoint p : {TFPoint{0, 0, 0}, TFPoint{1, 2, 0}, TFPoint{3, 2, 0}, TFPoint{4, 0, 0}}) ctl.Add(p);
+  TFPoint cp[4] = {ctl.GetItem(0), ctl.GetItem(1), ctl.GetItem(2), ctl.GetItem(3)};
+
+  g.CreateCubicSpline(cp[0], cp[1], cp[2], cp[3]);
+  ASSERT_EQ(out.Count(), 2 + 24);
+  for (int j = 0; j < 24; ++j) {
+    TFPoint want = Bernstein3(cp, j / 24.0);
+    EXPECT_NEAR(out.GetItem(j + 1).X, want.X, 1e-9) << j;
+    EXPECT_NEAR(out.GetItem(j + 1).Y, want.Y, 1e-9) << j;
+  }
+
+  out.Clear();
+  TciSingleList knots;
+  for (float k : {0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f}) knots.Add(k);
+  g.CreateSplineByKnots(ctl, knots, 1.0 / 24);
+  ASSERT_GT(out.Count(), 20);
+  EXPECT_NEAR(out.GetItem(0).X, 0, 1e-12);
+  for (int j = 1; j + 1 < out.Count(); ++j) {
+    TFPoint want = Bernstein3(cp, (j - 1) / 24.0);
+    EXPECT_NEAR(out.GetItem(j).X, want.X, 1e-5) << j;
+    EXPECT_NEAR(out.GetItem(j).Y, want.Y, 1e-5) << j;
+  }
+  EXPECT_NEAR(out.GetLast().X, 4, 1e-12);
+
+  out.Clear();
+  g.CreateBSpline(ctl, knots, nullptr, 3);
+  EXPECT_EQ(out.Count(), 0);  // degree 3 is not a B-spline here
+
+  // A rational quadratic with the middle weight cos 45 degrees is a quarter
+  // of the unit circle.
+  TFPointList quarter;
+  for (TFPoint p : {TFPoint{1, 0, 0}, TFPoint{1, 1, 0}, TFPoint{0, 1, 0}}) quarter.Add(p);
+  TciSingleList k2, w;
+  for (float k : {0.f, 0.f, 0.f, 1.f, 1.f, 1.f}) k2.Add(k);
+  for (float v : {1.f, float(std::sqrt(0.5)), 1.f}) w.Add(v);
+  out.Clear();
+  g.CreateBSpline(quarter, k2, &w, 2);
+  ASSERT_EQ(out.Count(), 25);
+  for (int i = 0; i < out.Count(); ++i)
+    EXPECT_NEAR(std::hypot(out.GetItem(i).X, out.GetItem(i).Y), 1, 1e-6) << i;
+  EXPECT_NEAR(out.GetLast().Y, 1, 1e-6);
+
+  TFPointList three;
+  for (int i = 0; i < 3; ++i) three.Add(TFPoint{double(i), 0, 0});
+  TciSingleList k3;
+  out.Clear();
+  g.CreateSplineByKnots(three, k3, 1.0 / 24);
+  ASSERT_EQ(out.Count(), 2);
+  EXPECT_EQ(out.GetItem(1).X, 2);
+}
+
+// A B-spline point straight from the definition: the last non-empty
+// knot interval (from the second knot on) that holds t, and the
+// Cox-de Boor basis over it.
+TFPoint DefinitionPoint(const std::vector<double>& u, const std::vector<TFPoint>& c, int p, double t) {
+  int span = 0;
+  for (int n = int(u.size()) - 2; n >= 1 && span == 0; --n)
+    if (u[n] < u[n + 1] && u[n] <= t && t <= u[n + 1]) span = n;
+  span = std::max(span, p);
+  // Degree 0 on the span alone (closed at its top end), raised to p.
+  std::vector<double> N(u.size(), 0.0);
+  N[std::size_t(span)] = 1;
+  for (int d = 1; d <= p; ++d)
+    for (int k = span - d; k <= span; ++k) {
+      double v = 0;
+      if (k >= 0 && u[k + d] != u[k]) v += (t - u[k]) / (u[k + d] - u[k]) * N[k];
+      if (k + 1 < int(u.size()) && u[k + d + 1] != u[k + 1]) v += (u[k + d + 1] - t) / (u[k + d + 1] - u[k + 1]) * N[k + 1];
+      if (k >= 0) N[k] = v;
+    }
+  TFPoint r{};
+  for (int k = span - p; k <= span; ++k) {
+    r.X += N[k] * c[std::size_t(k)].X;
+    r.Y += N[k] * c[std::size_t(k)].Y;
+  }
+  return r;
+}
+
+// Every point of a long B-spline, its knot vector with double and triple
+// inner knots (the curve breaks at a triple knot of a quadratic), lies
+// where the definition puts it at its parameter.
+TEST(CurvePoints, LongBSplinesFollowTheirKnots) {
+  for (int p : {1, 2, 4}) {
+    SCOPED_TRACE(p);
+    std::vector<double> u(std::size_t(p) + 1, 0.0);
+    for (int i = 1; i <= 300; ++i) {
+      const int times = i % 37 == 0 ? p + 1 : i % 11 == 0 ? 2 : 1;
+      for (int k = 0; k < times; ++k) u.push_back(i);
+    }
+    for (int k = 0; k < p; ++k) u.push_back(u.back());
+    std::vector<TFPoint> c;
+    for (std::size_t i = 0; i + std::size_t(p) + 1 < u.size(); ++i) c.push_back({double(i), double(i * 7 % 5), 0});
+    TciSingleList knots;
+    for (double k : u) knots.Add(float(k));
+    TFPointList controls, out;
+    for (const TFPoint& q : c) controls.Add(q);
+    TciGeneratorShapeEdge g;
+    g.SetBaseList(&out);
+    g.CreateBSpline(controls, knots, nullptr, p);
+    const int parts = int(g.NumberSplinePart());
+    int at = 0;
+    for (std::size_t i = 0; i + 1 < u.size(); ++i) {
+      if (u[i + 1] == u[i]) continue;
+      for (int j = 0; j <= parts; ++j, ++at) {
+        ASSERT_LT(at, out.Count());
+        const double t = u[i] + j * ((u[i + 1] - u[i]) / parts);
+        const TFPoint want = DefinitionPoint(u, c, p, t);
+        ASSERT_NEAR(out.GetItem(at).X, want.X, 1e-9) << "t " << t;
+        ASSERT_NEAR(out.GetItem(at).Y, want.Y, 1e-9) << "t " << t;
+      }
+    }
+    EXPECT_EQ(at, out.Count());
+  }
+}
+
+TEST(CurvePoints, QuadraticSegmentsAndTargets) {
+  TciGeneratorShapeEdge g;
+  TF2DPointList flat;
+  g.SetBaseList(&flat);
+  g.CreateQuadraticSpline({0, 0, 0}, {1, 0, 0}, {2, 0, 0});
+  ASSERT_EQ(flat.Count(), 1);
+  EXPECT_EQ(flat.GetItem(0).X, 1);
+
+  flat.Clear();
+  g.SetQualityApproximation(6);
+  g.CreateQuadraticSpline({0, 0, 0}, {50, 100, 0}, {100, 0, 0});
+  int fine = flat.Count();
+  flat.Clear();
+  g.SetQualityApproximation(1);
+  g.CreateQuadraticSpline({0, 0, 0}, {50, 100, 0}, {100, 0, 0});
+  EXPECT_EQ(flat.Count(), 1);
+  EXPECT_GT(fine, 8);
+  for (int i = 0; i < flat.Count(); ++i) EXPECT_LE(flat.GetItem(i).Y, 50);
+
+  TciDoubleList numbers;
+  g.SetBaseList(&numbers);
+  g.AddPoint({1, 2, 3});
+  EXPECT_EQ(numbers.Count(), 3);
+  EXPECT_EQ(numbers.GetItem(2), 3);
+
+  TList items;
+  static int made;
+  made = 0;
+  g.SetListAndProc(&items, nullptr, [](double, double, double) -> void* {
+    ++made;
+    return nullptr;
+  });
+  g.AddPoint({0, 0, 0});
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(items.Count(), 1);
+}
+
+}  // namespace
+}  // namespace cadlib

@@ -1,0 +1,88 @@
+#include "cadlib/base/ci_edge_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace cadlib {
+namespace {
+
+struct Graph {
+  std::vector<std::unique_ptr<TciVertexPoint>> vertices;
+  std::vector<std::unique_ptr<TciEdgeLine>> edges;
+  TciVertexPoint* V(double x, double y) {
+    vertices.push_back(std::make_unique<TciVertexPoint>(TFPoint{x, y, 0}));
+    return vertices.back().get();
+  }
+  TciEdgeLine* E(TciVertexPoint* a, TciVertexPoint* b) {
+    edges.push_back(std::make_unique<TciEdgeLine>(TciLine{a->Point, b->Point}));
+    a->AddEdge(edges.back().get(), 1);
+    b->AddEdge(edges.back().get(), 2);
+    return edges.back().get();
+  }
+};
+
+TEST(EdgeGraph, SquareClosesAndDeadEndsBacktrack) {
+  Graph g;
+  auto *a = g.V(0, 0), *b = g.V(1, 0), *c = g.V(1, 1), *d = g.V(0, 1);
+  TciEdgeLine* ab = g.E(a, b);
+  TciEdgeLine* bc = g.E(b, c);
+  TciEdgeLine* cd = g.E(c, d);
+  TciEdgeLine* da = g.E(d, a);
+  auto* spur = g.V(0.5, 0.5);
+  TciEdgeLine* dangling = g.E(b, spur);  // a sharper turn at B than BC, leading nowhere
+
+  ab->CalcBypass(-1, a);
+  std::vector<TciEdgeEntity*> order = ab->GetBypassPriorityList();
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0], dangling);
+  EXPECT_EQ(order[1], bc);
+  EXPECT_NEAR(dangling->BypassAngle(), 45, 1e-9);
+  EXPECT_NEAR(bc->BypassAngle(), 90, 1e-9);
+
+  ab->CalcBypass(-1, a);
+  std::vector<TciEdgeEntity*> path;
+  ASSERT_TRUE(ab->BypassJoin(path));
+  ASSERT_EQ(path.size(), 4u);
+  EXPECT_EQ(path[0], ab);
+  EXPECT_EQ(path[1], bc);
+  EXPECT_EQ(path[2], cd);
+  EXPECT_EQ(path[3], da);
+  for (auto& e : g.edges) EXPECT_FALSE(e->Visiting());
+  EXPECT_EQ(cd->GetVertex1(), c);  // walked from C to D
+
+  std::vector<TciEdgeEntity*> none;
+  dangling->CalcBypass(-1, b);
+  EXPECT_FALSE(dangling->BypassJoin(none));
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(EdgeGraph, VerticesAndSlots) {
+  Graph g;
+  auto *a = g.V(0, 0), *b = g.V(2, 0), *lonely = g.V(5, 5);
+  TciEdgeLine* ab = g.E(a, b);
+  EXPECT_THROW(ab->GetVertex(3), std::runtime_error);
+  EXPECT_THROW(ab->GetVetrexPoints(0), std::runtime_error);
+  EXPECT_EQ(a->SelectEdgeBySecondVertex(b), ab);
+  EXPECT_EQ(a->SelectEdgeBySecondVertex(lonely), nullptr);
+  EXPECT_EQ(a->SelectEdgeBySecondVertex(a), nullptr);
+  EXPECT_EQ(a->AddEdge(ab, 1), 0);  // already there
+  EXPECT_EQ(a->GetEdgesCount(), 1);
+  TciVertexPoint same({0, 0, 1e-12});
+  EXPECT_TRUE(a->IsEqual(&same));
+  EXPECT_FALSE(a->IsEqual(b));
+  EXPECT_TRUE(ab->FastLineCrossingCheck(TciLine{{1, -1, 0}, {1, 1, 0}}));
+  EXPECT_FALSE(ab->FastLineCrossingCheck(TciLine{{3, -1, 0}, {3, 1, 0}}));
+  TciEdgeLine copy(ab->Line);
+  TciEdgeArc arc(TciArcR{{0, 0, 0}, 1, 0, 90});
+  EXPECT_TRUE(ab->IsIdentical(&copy));
+  EXPECT_FALSE(ab->IsIdentical(&arc));
+  a->DeleteEdge(ab);
+  EXPECT_EQ(ab->GetVertex(1), nullptr);
+  EXPECT_EQ(a->GetEdgesCount(), 0);
+  EXPECT_EQ(a->GetEdge(0), nullptr);
+}
+
+}  // namespace
+}  // namespace cadlib

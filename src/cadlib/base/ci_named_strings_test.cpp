@@ -1,0 +1,44 @@
+#include "cadlib/base/ci_named_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace cadlib {
+namespace {
+
+TEST(NamedStrings, SortedNameValueList) {
+  TciStringListNamed list;
+  int b = list.AddNameValue("beta", "2");
+  list.AddNameValue("alpha", "1");
+  list.AddNameValue("delta", "4");
+  EXPECT_EQ(list.AddNameValue("beta", "2"), 1);  // already there
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Get(0), "alpha=1");
+  EXPECT_EQ(list.IndexOfName("delta"), 2);
+  EXPECT_EQ(list.Value(2), "4");
+  EXPECT_EQ(list.IndexOfName("Delta"), -1);  // case-sensitive
+  EXPECT_EQ(list.IndexOfName("gamma"), -1);
+  int at = -1;
+  EXPECT_FALSE(list.FindName("charlie", at));
+  EXPECT_EQ(at, 2);  // where it would go
+  EXPECT_FALSE(list.FindName("zeta", at));
+  EXPECT_EQ(at, 3);
+}
+
+TEST(NamedStrings, RegionStack) {
+  std::vector<uintptr_t> deleted;
+  {
+    TciStackRegions stack([&](uintptr_t h) { deleted.push_back(h); });
+    EXPECT_EQ(stack.Pop(), 0u);
+    stack.Push(11);
+    stack.Push(0);
+    EXPECT_EQ(stack.Push(22), 2);
+    EXPECT_EQ(stack.Pop(), 22u);  // the caller owns it now
+  }
+  EXPECT_EQ(deleted, (std::vector<uintptr_t>{11}));  // the zero handle is not deleted
+}
+
+}  // namespace
+}  // namespace cadlib

@@ -1,0 +1,218 @@
+// The device-independent bitmap: sizes, quarter turns, mirroring, sharing,
+// platform bitmaps both ways and the BMP form.
+#include "cadlib/draw/ci_bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/bitmap.h"
+
+namespace cadlib {
+namespace {
+
+// A w x h 24-bit bitmap whose pixel (x, y) has the value x + 16 y + 1.
+TciBitmap Numbered(int w, int h) {
+  TciBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetWidth(w);
+  b.SetHeight(h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.GetScanLine(y)[3 * x] = uint8_t(x + 16 * y + 1);
+  return b;
+}
+
+int At(const TciBitmap& b, int x, int y) { return b.GetScanLine(y)[3 * x]; }
+
+TEST(CiBitmap, SizesOfRowsAndInfo) {
+  TciBitmap empty;
+  EXPECT_TRUE(empty.GetEmpty());
+  EXPECT_EQ(empty.GetROP(), 0xCC);
+  EXPECT_EQ(empty.GetScanLine(0), nullptr);
+  EXPECT_EQ(empty.SaveToStream(), "");
+  const TciBitmap b = Numbered(3, 2);
+  EXPECT_EQ(b.RowSize(), 12);
+  TciBitmap mono;
+  mono.SetPixelFormat(pf1bit);
+  mono.SetWidth(10);
+  mono.SetHeight(1);
+  EXPECT_EQ(mono.RowSize(), 4);
+  EXPECT_EQ(mono.GetInfoSize(), 48);
+  mono.SetROP(0x88);
+  EXPECT_EQ(mono.GetROPCode(), 0x008800C6u);
+}
+
+TEST(CiBitmap, QuarterTurnsAndFlips) {
+  TciBitmap b = Numbered(3, 2);
+  // Clockwise on screen: the top-left pixel goes top-right.
+  TciBitmap cw = b;
+  cw.Rotate(90);
+  ASSERT_EQ(cw.GetWidth(), 2);
+  ASSERT_EQ(cw.GetHeight(), 3);
+  EXPECT_EQ(At(cw, 1, 0), At(b, 0, 0));
+  EXPECT_EQ(At(cw, 0, 0), At(b, 0, 1));
+  EXPECT_EQ(At(cw, 0, 2), At(b, 2, 1));
+  // The copy had its own image: the original is untouched.
+  EXPECT_EQ(b.GetWidth(), 3);
+  EXPECT_EQ(At(b, 0, 0), 1);
+  TciBitmap ccw = b, minus = b;
+  ccw.Rotate(270);
+  minus.Rotate(-90);
+  EXPECT_EQ(ccw.SaveToStream(), minus.SaveToStream());
+  EXPECT_EQ(At(ccw, 0, 2), At(b, 0, 0));
+  TciBitmap half = b;
+  half.Rotate(180);
+  EXPECT_EQ(half.GetWidth(), 3);
+  EXPECT_EQ(At(half, 2, 1), At(b, 0, 0));
+  TciBitmap same = b;
+  same.Rotate(45);
+  EXPECT_EQ(same.SaveToStream(), b.SaveToStream());
+  TciBitmap four = b;
+  for (int i = 0; i < 4; ++i) four.Rotate(90);
+  EXPECT_EQ(four.SaveToStream(), b.SaveToStream());
+  // 1-bit pixels turn as well.
+  TciBitmap bits;
+  bits.SetPixelFormat(pf1bit);
+  bits.SetWidth(9);
+  bits.SetHeight(2);
+  bits.GetScanLine(0)[0] = 0x80;  // the top-left pixel
+  bits.Rotate(90);
+  EXPECT_EQ(bits.GetWidth(), 2);
+  EXPECT_EQ(bits.GetScanLine(0)[0], 0x40);  // top row, second column
+
+  TciBitmap f = Numbered(3, 2);
+  f.Flip();
+  EXPECT_EQ(At(f, 0, 0), At(b, 0, 1));
+  f.Flip();
+  EXPECT_EQ(f.SaveToStream(), b.SaveToStream());
+  // Flipping works on the pixels a copy shares; turning gives the copy
+  // its own first.
+  TciBitmap shared = f;
+  EXPECT_TRUE(shared.IsShared());
+  shared.Flip();
+  EXPECT_EQ(At(f, 0, 0), At(b, 0, 1));
+  shared.Rotate(90);
+  EXPECT_FALSE(f.IsShared());
+  EXPECT_EQ(f.GetWidth(), 3);
+}
+
+TEST(CiBitmap, BmpFormAndPlatformBitmaps) {
+  TciBitmap b = Numbered(2, 2);
+  const std::string bmp = b.SaveToStream();
+  ASSERT_EQ(bmp.size(), 70u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(uint8_t(bmp[10]), 54);
+  EXPECT_EQ(uint8_t(bmp[2]), 70);
+  // Bottom row first: the first pixel byte is the bottom-left pixel's.
+  EXPECT_EQ(uint8_t(bmp[54]), At(b, 0, 1));
+  // The platform reads the file we write.
+  platform::Bitmap p;
+  ASSERT_TRUE(p.LoadFromMemory({reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size()}));
+  EXPECT_EQ(p.Width(), 2);
+  EXPECT_EQ(p.GetPixel(1, 1) & 0xFF0000, uint32_t(At(b, 1, 1)) << 16);  // blue byte
+  // And back: a platform bitmap through the DIB gives the same pixels.
+  platform::Bitmap q(3, 2);
+  q.SetPixel(0, 0, 0x0000FF);
+  q.SetPixel(2, 1, 0x00FF00);
+  TciBitmap d;
+  d.AssignBM(q);
+  EXPECT_FALSE(d.GetEmpty());
+  EXPECT_EQ(d.GetPixelFormat(), pf24bit);
+  d.Rotate(180);
+  platform::Bitmap r;
+  d.AssignTo(r);
+  EXPECT_EQ(r.GetPixel(2, 1) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(r.GetPixel(0, 0) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(r.GetPixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
+
+  // The BMP form read back gives the same file; cut data leaves the
+  // bitmap as it was.
+  TciBitmap e;
+  ASSERT_TRUE(e.LoadFromStream(d.SaveToStream()));
+  EXPECT_EQ(e.SaveToStream(), d.SaveToStream());
+  EXPECT_FALSE(e.LoadFromStream(d.SaveToStream().substr(0, 40)));
+  EXPECT_FALSE(e.LoadFromStream(""));
+  EXPECT_EQ(e.SaveToStream(), d.SaveToStream());
+}
+
+// Drawing stretches the pixels over the rectangle, paints only inside the
+// device's clip box, and mixes by the raster operation.
+TEST(CiBitmap, DrawStretchesIntoTheRectangleWithinTheClip) {
+  platform::Bitmap q(2, 2);
+  q.SetPixel(0, 0, 0x0000FF);  // red
+  q.SetPixel(1, 0, 0x00FF00);  // green
+  q.SetPixel(0, 1, 0xFF0000);  // blue
+  TciBitmap b;
+  b.AssignBM(q);
+  constexpr uint32_t grey = 0xFF808080, red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, white = 0xFFFFFFFF;
+  TciRasterDevice d(20, 20);
+  d.Fill(grey);
+  b.Draw(d, {10, 10, 14, 14});
+  EXPECT_EQ(d.GetPixel(10, 10), red);
+  EXPECT_EQ(d.GetPixel(11, 11), red);
+  EXPECT_EQ(d.GetPixel(12, 10), green);
+  EXPECT_EQ(d.GetPixel(10, 13), blue);
+  EXPECT_EQ(d.GetPixel(13, 13), white);
+  EXPECT_EQ(d.GetPixel(9, 9), grey);
+  EXPECT_EQ(d.GetPixel(14, 14), grey);
+
+  d.Fill(grey);
+  d.SetClip(12, 0, 19, 19);
+  b.Draw(d, {10, 10, 14, 14});
+  EXPECT_EQ(d.GetPixel(11, 10), grey);
+  EXPECT_EQ(d.GetPixel(12, 10), green);
+  d.ResetClip();
+
+  // SRCAND: the source and what lay there, bit by bit.
+  d.Fill(grey);
+  b.SetROP(0x88);
+  b.Draw(d, {0, 0, 2, 2});
+  EXPECT_EQ(d.GetPixel(0, 0), 0xFF800000u);
+  EXPECT_EQ(d.GetPixel(1, 1), grey);
+  // A huge rectangle: its first pixel covers the whole device.
+  b.SetROP(0xCC);
+  b.Draw(d, {0, 0, 100000, 100000});
+  EXPECT_EQ(d.GetPixel(0, 0), red);
+  EXPECT_EQ(d.GetPixel(19, 19), red);
+  // An empty bitmap draws nothing.
+  d.Fill(grey);
+  TciBitmap().Draw(d, {0, 0, 20, 20});
+  EXPECT_EQ(d.GetPixel(5, 5), grey);
+}
+
+// The adapter turns its source into the kind an operation needs.
+TEST(CiBitmap, AdapterTurnsItsSourceAsOperationsNeed) {
+  TciBMAdapter empty;
+  EXPECT_TRUE(empty.GetEmpty());
+  EXPECT_TRUE(empty.IsCI());  // made on first use
+
+  platform::Bitmap q(3, 2);
+  q.SetPixel(0, 0, 0x0000FF);
+  TciBitmap b;
+  b.AssignBM(q);
+  b.SetROP(0x88);
+  TciBMAdapter a;
+  a.SetSource(&b);
+  EXPECT_TRUE(a.IsCI());
+  EXPECT_EQ(a.GetROP(), 0x008800C6u);
+  EXPECT_EQ(a.GetWidth(), 3);
+  // SRCCOPY: a platform bitmap of the same picture; the source is left.
+  a.SetROP(cnstSrcCopy);
+  EXPECT_TRUE(a.IsBM());
+  EXPECT_EQ(a.GetROP(), cnstSrcCopy);
+  EXPECT_EQ(a.GetBitmap().GetPixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(b.GetROPCode(), 0x008800C6u);
+  // Another operation or a turn: a TciBitmap again.
+  a.Rotate(90);
+  EXPECT_TRUE(a.IsCI());
+  EXPECT_EQ(a.GetWidth(), 2);
+  EXPECT_EQ(a.GetHeight(), 3);
+  EXPECT_EQ(a.GetBitmap().GetPixel(1, 0) & 0xFFFFFF, 0x0000FFu);  // the top-left pixel turned clockwise
+  a.SetROP(0x008800C6);
+  EXPECT_EQ(a.CI()->GetROP(), 0x88);
+  TciRasterDevice d(6, 6);
+  d.Fill(0xFF808080);
+  a.Draw(d, {0, 0, 2, 3});
+  EXPECT_EQ(d.GetPixel(1, 0), 0xFF800000u);
+}
+
+}  // namespace
+}  // namespace cadlib

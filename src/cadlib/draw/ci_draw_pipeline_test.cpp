@@ -1,0 +1,451 @@
+// The picture's drawing pipeline, entity by entity: which layers hide
+// what (an insert on a switched-off layer still shows what its block puts
+// on other layers), the widest line drawn, entities smaller than a pixel
+// and a half drawn as one pixel, and the progress notifications of
+// loading. Expectations come from the drawings' own geometry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cadlib/draw/ci_draw.h"
+#include "cadlib/dwg/ci_dwg_reader.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/draw/ci_picture_classes.h"
+#include "cadlib/draw/ci_selection.h"
+#include "cadlib/fonts/ci_shx_text.h"
+#include "cadlib/model/ci_styles.h"
+#include "cadlib/base/ci_test_support.h"
+#include "cadlib/model/ci_text_measure.h"
+#include "cadlib/model/ci_texts.h"
+
+namespace cadlib {
+namespace {
+
+namespace fs = std::filesystem;
+
+using citest::kWhite;
+using citest::kFonts;
+
+// Pixels other than the background in the square of side 2r + 1 round the
+// device point of (x, y).
+int InkNear(const TciCADPicture& pic, const TciRasterDevice& d, double x, double y, int r = 2) {
+  const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+  const int cx = int(std::lround(p.X)), cy = int(std::lround(p.Y));
+  int n = 0;
+  for (int yy = cy - r; yy <= cy + r; ++yy)
+    for (int xx = cx - r; xx <= cx + r; ++xx)
+      if (xx >= 0 && yy >= 0 && xx < d.Width() && yy < d.Height()) n += d.GetPixel(xx, yy) != kWhite;
+  return n;
+}
+
+int CountPixels(const TciRasterDevice& d, uint32_t pixel) {
+  int n = 0;
+  for (uint32_t p : d.Pixels()) n += p == pixel;
+  return n;
+}
+
+std::string Layer(const std::string& name, int color, int flags) {
+  return "0\nLAYER\n2\n" + name + "\n70\n" + std::to_string(flags) + "\n62\n" + std::to_string(color) +
+         "\n6\nCONTINUOUS\n";
+}
+
+std::string Line(const std::string& layer, double x1, double y1, double x2, double y2, int color = 256) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "0\nLINE\n8\n%s\n62\n%d\n10\n%g\n20\n%g\n30\n0\n11\n%g\n21\n%g\n31\n0\n",
+                layer.c_str(), color, x1, y1, x2, y2);
+  return buf;
+}
+
+std::string Insert(const std::string& layer, double x, double y) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "0\nINSERT\n8\n%s\n2\nB\n10\n%g\n20\n%g\n30\n0\n", layer.c_str(), x, y);
+  return buf;
+}
+
+// An insert on a switched-off layer shows what its block puts on visible
+// layers; what the block puts on layer 0 takes the insert's layer and is
+// hidden with it. A frozen layer hides an insert with all it holds, and an
+// entity on a switched-off layer is hidden.
+TEST(CiPipeline, AnInsertOnAHiddenLayerShowsItsEntitiesOnVisibleLayers) {
+  const std::string dxf =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n5\n" + Layer("0", 7, 0) + Layer("OFF", -1, 0) +
+      Layer("ON", 1, 0) + Layer("ICE", 3, 1) + Layer("DARK", -5, 0) + "0\nENDTAB\n0\nENDSEC\n" +
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n" + Line("ON", 0, 0, 10, 0) +
+      Line("0", 0, 5, 10, 5) + Line("DARK", 0, 8, 10, 8) + "0\nENDBLK\n0\nENDSEC\n" +
+      "0\nSECTION\n2\nENTITIES\n" + Insert("OFF", 0, 0) + Insert("ICE", 0, 20) + Insert("ON", 0, 40) +
+      Line("OFF", 0, 60, 10, 60) + Line("ON", 0, 70, 10, 70) + "0\nENDSEC\n0\nEOF\n";
+  TciCADdxfImage image;
+  image.LoadFromStream(dxf);
+  TciCADPicture pic(image);
+  TciRasterDevice d(200, 400);
+  pic.DrawFitted(d);
+  struct Case {
+    const char* what;
+    double y;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"insert on OFF: its line on ON", 0, true},
+      {"insert on OFF: its line on layer 0 (takes OFF)", 5, false},
+      {"insert on OFF: its line on DARK (switched off itself)", 8, false},
+      {"insert on frozen ICE: its line on ON", 20, false},
+      {"insert on frozen ICE: its line on layer 0", 25, false},
+      {"insert on ON: its line on ON", 40, true},
+      {"insert on ON: its line on layer 0 (takes ON)", 45, true},
+      {"line on OFF", 60, false},
+      {"line on ON", 70, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InkNear(pic, d, 5, c.y) > 0, c.shown) << c.what;
+}
+
+// A line weight times the factor is drawn at most 8.875 mm wide: 0.25 mm
+// at 4 pixels per millimetre is one pixel, 10 mm is 35.5 pixels (not 40).
+TEST(CiPipeline, LineWeightsAreCappedAtTheWidestLine) {
+  TciCADdxfImage image;
+  image.LoadFromStream("0\nSECTION\n2\nENTITIES\n" + Line("0", 0, 0, 100, 0) + Line("0", 0, 100, 100, 100) +
+                       "0\nENDSEC\n0\nEOF\n");
+  TciDXFBlock* model = image.CurrentLayout()->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 2);
+  TciDXFEntity* thin = model->GetEntity(0);
+  TciDXFEntity* wide = model->GetEntity(1);
+  TciCADPicture pic(image);
+  pic.PixelsPerMillimetre = 4;
+  struct Case {
+    double mm, pixels;
+  };
+  for (const Case& c : {Case{0.25, 1}, Case{2.11, 8.44}, Case{8.875, 35.5}, Case{10, 35.5}, Case{100, 35.5}}) {
+    thin->SetLineWeight(c.mm);
+    EXPECT_NEAR(pic.GetEntLineWeight(thin, nullptr), c.pixels, 1e-9) << c.mm;
+  }
+  EXPECT_DOUBLE_EQ(pic.ApplyLineWeightFactor(12), TciCADPicture::cnstMaxLineWeight);
+  // Drawn: the 10 mm line is as thick as one of 8.875 mm.
+  pic.ShowLineWeight = true;
+  // Ink across each line, in the middle of its length.
+  auto thickness = [&](double mm) {
+    wide->SetLineWeight(mm);
+    thin->SetLineWeight(0.25);
+    TciRasterDevice d(300, 300);
+    pic.DrawFitted(d);
+    auto across = [&](double y) {
+      const TciDevPoint p = pic.View.ToDevice({50, y, 0});
+      int n = 0;
+      for (int yy = int(p.Y) - 40; yy <= int(p.Y) + 40; ++yy)
+        if (yy >= 0 && yy < d.Height()) n += d.GetPixel(int(std::lround(p.X)), yy) != kWhite;
+      return n;
+    };
+    return std::pair<int, int>(across(100), across(0));
+  };
+  const auto [capped, thinAtCap] = thickness(8.875);
+  const auto [ten, thinAtTen] = thickness(10);
+  const auto [lesser, thinAtLesser] = thickness(7);
+  EXPECT_NEAR(capped, 36, 2);  // a round pen of 36 pixels
+  EXPECT_EQ(ten, capped);
+  EXPECT_LT(lesser, capped - 4);  // 28 pixels: below the cap the weight counts
+  EXPECT_LE(thinAtCap, 2);
+  EXPECT_EQ(thinAtTen, thinAtCap);
+  EXPECT_EQ(thinAtLesser, thinAtCap);
+}
+
+// A long line makes the scale (0.1 pixels per unit); the entities under
+// test sit in the middle, far from it.
+std::string Tiny(const std::string& entities) {
+  return "0\nSECTION\n2\nENTITIES\n" + Line("0", 0, 0, 1000, 0) + Line("0", 0, 1000, 1000, 1000) + entities +
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+// Entities shown smaller than a pixel and a half each way are one pixel;
+// the same pixel in the same colour twice in a row is drawn once, in
+// another colour again. The selection matrix shows which entity drew it.
+TEST(CiPipeline, EntitiesBelowAPixelAndAHalfAreOnePixel) {
+  struct Case {
+    const char* what;
+    std::string entities;
+    int red, green;  // pixels of each colour
+    int owner;       // entity (index in the model) the pixel is selected for; -1 none
+  };
+  // At 0.1 pixel per unit: 12 units are 1.2 pixels, 25 units 2.5.
+  // Boxes whose top-left corner is the same pixel: (500, 500) to the
+  // right of it.
+  const Case cases[] = {
+      {"a red line of 1.2 pixels", Line("0", 500, 500, 512, 500, 1), 1, 0, 2},
+      {"a red line of 1.2 by 1.2 pixels", Line("0", 500, 500, 512, 512, 1), 1, 0, 2},
+      {"a red line of 2.5 pixels is drawn in full", Line("0", 500, 500, 525, 500, 1), 3, 0, 2},
+      {"a red line 2.5 pixels high is drawn in full", Line("0", 500, 500, 500, 525, 1), 3, 0, 2},
+      {"red twice on one pixel: drawn once, selected for the first",
+       Line("0", 500, 500, 510, 500, 1) + Line("0", 500, 500, 505, 500, 1), 1, 0, 2},
+      {"red then green on one pixel: drawn twice, the second shows",
+       Line("0", 500, 500, 510, 500, 1) + Line("0", 500, 500, 505, 500, 3), 0, 1, 3},
+  };
+  for (const Case& c : cases) {
+    TciCADdxfImage image;
+    image.LoadFromStream(Tiny(c.entities));
+    TciCADPicture pic(image);
+    TciRasterDevice d(101, 101);
+    TciSelectionMatrix m(101, 101);
+    pic.SelectionMatrix = &m;
+    pic.DrawFitted(d);
+    EXPECT_EQ(CountPixels(d, WinColorToPixel(0x0000FF)), c.red) << c.what;
+    EXPECT_EQ(CountPixels(d, WinColorToPixel(0x00FF00)), c.green) << c.what;
+    // Which of the small entities the selection matrix names, anywhere.
+    m.SetSearchMode(smPoint);
+    TciDXFBlock* model = image.CurrentLayout()->GetPaperSpaceBlock();
+    std::set<const TciDXFEntity*> named;
+    for (int y = 0; y < 101; ++y)
+      for (int x = 0; x < 101; ++x)
+        if (auto* e = static_cast<const TciDXFEntity*>(m.GetElementInMatrix(x, y)); e && e != model->GetEntity(0) && e != model->GetEntity(1))
+          named.insert(e);
+    EXPECT_EQ(named, std::set<const TciDXFEntity*>{model->GetEntity(c.owner)}) << c.what;
+  }
+}
+
+// A dashed line and an empty or flattened text are never a pixel: their
+// gaps and their nothing stand.
+TEST(CiPipeline, DashedLinesAndEmptyTextsAreNotOnePixel) {
+  TciCADdxfImage image;
+  image.LoadFromStream(
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n1\n"
+      "0\nLTYPE\n2\nDASHED\n70\n0\n3\n__ __\n72\n65\n73\n2\n40\n0.75\n49\n0.5\n74\n0\n49\n-0.25\n74\n0\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n8\n0\n6\nDASHED\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+      "0\nENDSEC\n0\nEOF\n");
+  TciDXFBlock* model = image.CurrentLayout()->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 2);
+  ASSERT_FALSE(model->GetEntity(0)->GetLines()->IsSolid());
+  EXPECT_FALSE(model->GetEntity(0)->IsOnePixelOptimisationValid());
+  EXPECT_TRUE(model->GetEntity(1)->IsOnePixelOptimisationValid());
+  // Texts: only a measured one (its box is then its size) that shows
+  // something.
+  TciCADdxfImage texts;
+  texts.LoadFromStream(
+      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\nA\n"
+      "0\nENDSEC\n0\nEOF\n");
+  TciDXFBlock* tm = texts.CurrentLayout()->GetPaperSpaceBlock();
+  ASSERT_EQ(tm->GetCount(), 1);
+  auto* a = dynamic_cast<TciDXFText*>(tm->GetEntity(0));
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(a->IsOnePixelOptimisationValid()) << "not measured yet";
+  TciSHXFontList fonts(kFonts.string(), "simplex.shx");
+  MeasureTexts(texts.Converter(), &fonts);
+  ASSERT_TRUE(a->IsMeasured());
+  EXPECT_TRUE(a->IsOnePixelOptimisationValid());
+  a->XScale = 0;
+  EXPECT_FALSE(a->IsOnePixelOptimisationValid());
+  a->XScale = 1;
+  a->Text.clear();
+  EXPECT_FALSE(a->IsOnePixelOptimisationValid());
+}
+
+// ---- complex line types ----
+
+// Ink of the picture of a 12-unit line of the line type, and the largest
+// distance (pixels) of any ink from the line.
+struct LineInk {
+  int ink = 0;
+  double farthest = 0;
+};
+LineInk DrawLineOfType(TciDXFConverter* conv, const std::string& ltype) {
+  TciDXFEntity* line = conv->GetLayout(0)->GetPaperSpaceBlock()->GetEntity(0);
+  line->SetLineType(conv->LTypeByName(ltype));
+  TciSHXFontList fonts(kFonts.string(), "simplex.shx");
+  TciCADPicture pic(conv);
+  pic.SetFonts(&fonts);
+  TciRasterDevice d(600, 600);
+  pic.DrawFitted(d);
+  LineInk r;
+  const TciDevPoint o = pic.View.ToDevice({0, 0, 0});
+  // The short upright line at the start gives the picture its height.
+  for (int y = 0; y < d.Height(); ++y)
+    for (int x = int(o.X) + 3; x < d.Width(); ++x)
+      if (d.GetPixel(x, y) != kWhite) ++r.ink, r.farthest = std::max(r.farthest, std::fabs(y - o.Y));
+  return r;
+}
+
+// The shapes of a built-in complex line type come from the program's own
+// ciShapes.shx and stand along the line; without them only the dashes
+// are drawn.
+TEST(CiPipeline, ComplexLineTypesDrawTheirShapesAlongTheLine) {
+  // A drawing made here: a 12-unit line and a short upright one.
+  TciDXFConverter conv;
+  for (const auto& [a, b] : {std::pair<TFPoint, TFPoint>{{0, 0, 0}, {12, 0, 0}}, {{0, -3, 0}, {0, 3, 0}}}) {
+    auto* l = new TciDXFLine;
+    l->Point = a;
+    l->Point1 = b;
+    conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(l);
+    l->Loaded(&conv);
+  }
+  ASSERT_EQ(GenerateLineTypesEx(&conv, "", true), 8 + 18);
+  for (const char* name : {"MET", "KAMEN", "OBR", "ELcable"}) {
+    const LineInk with = DrawLineOfType(&conv, name);
+    TciLines& lines = conv.LTypeByName(name)->Lines();
+    const std::vector<TciLines::TMark> marks = lines.Marks;
+    lines.Marks.clear();
+    const LineInk without = DrawLineOfType(&conv, name);
+    lines.Marks = marks;
+    EXPECT_GT(with.ink, without.ink + 20) << name << ": the shapes are drawn";
+    EXPECT_LE(without.farthest, 1) << name;
+    // Off the line, and near it (the picture is 600 pixels high).
+    EXPECT_GT(with.farthest, 1) << name;
+    EXPECT_LT(with.farthest, 150) << name;
+  }
+}
+
+// A drawing read from a file gets its shape style too.
+TEST(CiPipeline, ComplexLineTypesOfAReadDrawingFindTheirShapeStyle) {
+  TciCADdxfImage image;
+  image.LoadFromStream("0\nSECTION\n2\nENTITIES\n" + Line("0", 0, 0, 12, 0) + "0\nENDSEC\n0\nEOF\n");
+  ASSERT_EQ(GenerateLineTypesEx(image.Converter(), "", true), 7 + 18);  // "CONTINUOUS" was there
+  TciDXFStyle* style = image.Converter()->StyleByPrimaryFont("ciShapes.shx");
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(image.Converter()->LTypeByName("MET")->GetLines()->Marks[0].StyleHandle, style->GetHandle());
+}
+
+// A complex line type read from a DXF file keeps its shape: number,
+// style, scale, rotation and offsets, and draws it.
+TEST(CiPipeline, ComplexLineTypeOfAFileKeepsAndDrawsItsShape) {
+  TciCADdxfImage image;
+  image.LoadFromStream(
+      "0\nSECTION\n2\nTABLES\n"
+      "0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n5\n30\n2\nSHP\n70\n1\n40\n0\n41\n1\n3\nciShapes.shx\n0\nENDTAB\n"
+      "0\nTABLE\n2\nLTYPE\n70\n1\n0\nLTYPE\n5\n40\n2\nPOLES\n70\n0\n3\n-- o --\n72\n65\n73\n3\n40\n3\n"
+      "49\n2\n74\n0\n49\n-0.5\n74\n4\n75\n5\n340\n30\n46\n0.2\n50\n15\n44\n0.1\n45\n-0.1\n49\n-0.5\n74\n0\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+      Line("0", 0, 0, 12, 0) + Line("0", 0, -3, 0, 3) + "0\nENDSEC\n0\nEOF\n");
+  TciDXFLineType* lt = image.Converter()->LTypeByName("POLES");
+  ASSERT_NE(lt, nullptr);
+  const TciLines& lines = *lt->GetLines();
+  EXPECT_EQ(lines.Elements, (std::vector<double>{2, -0.5, -0.5}));
+  ASSERT_EQ(lines.Marks.size(), 1u);
+  const TciLines::TMark& m = lines.Marks[0];
+  EXPECT_EQ(m.Index, 1u);
+  EXPECT_EQ(m.Flags, 4);
+  EXPECT_EQ(m.ShapeNumber, 5);
+  EXPECT_EQ(m.StyleHandle, 0x30u);
+  EXPECT_DOUBLE_EQ(m.Scale, 0.2);
+  EXPECT_DOUBLE_EQ(m.Rotation, 15);
+  EXPECT_DOUBLE_EQ(m.XOffset, 0.1);
+  EXPECT_DOUBLE_EQ(m.YOffset, -0.1);
+  const LineInk with = DrawLineOfType(image.Converter(), "POLES");
+  TciLines copy = lines;
+  lt->Lines().Marks.clear();
+  const LineInk without = DrawLineOfType(image.Converter(), "POLES");
+  lt->Lines() = copy;
+  EXPECT_GT(with.ink, without.ink + 20);
+}
+
+// ---- progress of loading ----
+
+struct Notification {
+  TciProgressStage stage;
+  int percent;
+  std::string message;
+};
+
+// A drawing of n lines: about eight groups a line.
+std::string ManyLines(int n) {
+  std::string s = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < n; ++i) s += Line("0", 0, i, 10, i);
+  return s + "0\nENDSEC\n0\nEOF\n";
+}
+
+void ExpectStartRunEnd(const std::vector<Notification>& got, const std::string& what) {
+  ASSERT_GE(got.size(), 3u) << what;
+  EXPECT_EQ(got.front().stage, psStarting) << what;
+  EXPECT_EQ(got.front().percent, 0) << what;
+  EXPECT_EQ(got.back().stage, psEnding) << what;
+  EXPECT_EQ(got.back().percent, 100) << what;
+  int last = 0;
+  for (std::size_t i = 1; i + 1 < got.size(); ++i) {
+    EXPECT_EQ(got[i].stage, psRunning) << what;
+    EXPECT_GE(got[i].percent, last) << what;
+    EXPECT_LE(got[i].percent, 100) << what;
+    last = got[i].percent;
+  }
+  EXPECT_GT(last, 0) << what;
+}
+
+TEST(CiProgress, LoadingNotifiesStartRunningAndEndThrottledTo256Milliseconds) {
+  const std::string dxf = ManyLines(20000);
+  // A clock that moves a window on at every reading: every running
+  // notification passes.
+  {
+    TciCADdxfImage image;
+    uint32_t now = 0;
+    image.TickCount = [&now] { return now += 256; };
+    std::vector<Notification> got;
+    image.OnProgress = [&](TciCADImage& sender, TciProgressStage stage, int percent, const std::string& message) {
+      EXPECT_EQ(&sender, &image);
+      got.push_back({stage, percent, message});
+    };
+    image.LoadFromStream(dxf);
+    ExpectStartRunEnd(got, "clock moving");
+    EXPECT_GT(got.size(), 20u);  // one every 4096 groups of some 160,000
+    for (const Notification& n : got) EXPECT_EQ(n.message, "");
+    EXPECT_EQ(image.ProgressMessage, sLoadEntities);
+    EXPECT_EQ(image.Converter()->GetLayout(0)->GetPaperSpaceBlock()->GetCount(), 20000);
+  }
+  // A clock inside one 256 ms window: no running notification passes,
+  // the start and the end do.
+  {
+    TciCADdxfImage image;
+    image.TickCount = [] { return uint32_t(0x1234500); };
+    std::vector<TciProgressStage> stages;
+    image.OnProgress = [&](TciCADImage&, TciProgressStage stage, int, const std::string&) {
+      stages.push_back(stage);
+    };
+    image.LoadFromStream(dxf);
+    EXPECT_EQ(stages, (std::vector<TciProgressStage>{psStarting, psEnding}));
+  }
+  // Switched off: nothing.
+  {
+    TciCADdxfImage image;
+    image.ProgressEnabled = false;
+    int calls = 0;
+    image.OnProgress = [&](TciCADImage&, TciProgressStage, int, const std::string&) { ++calls; };
+    image.LoadFromStream(dxf);
+    EXPECT_EQ(calls, 0);
+  }
+}
+
+TEST(CiProgress, AFailedLoadStillEnds) {
+  // A DWG file of release 2000 whose sections are not there.
+  TciCADdwgImage dwg;
+  std::vector<TciProgressStage> stages;
+  dwg.OnProgress = [&](TciCADImage&, TciProgressStage stage, int, const std::string&) { stages.push_back(stage); };
+  EXPECT_THROW(dwg.LoadFromStream("AC1015" + std::string(0x200, '\0')), std::exception);
+  ASSERT_FALSE(stages.empty());
+  EXPECT_EQ(stages.front(), psStarting);
+  EXPECT_EQ(stages.back(), psEnding);
+}
+
+TEST(CiProgress, ADwgFileNotifiesAsItsObjectsAndGroupsAreRead) {
+  const fs::path file = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf/2004/material.dwg";
+  if (!fs::exists(file)) GTEST_SKIP() << "outside samples absent: " << file;
+  auto image = CreateCADImageFor(file.string());
+  uint32_t now = 0;
+  image->TickCount = [&now] { return now += 256; };
+  std::vector<Notification> got;
+  image->OnProgress = [&](TciCADImage&, TciProgressStage stage, int percent, const std::string& message) {
+    got.push_back({stage, percent, message});
+  };
+  image->LoadFromFile(file.string());
+  ExpectStartRunEnd(got, file.string());
+  // Both halves of the reading move the position: the objects (below
+  // half way) and the groups they make (from half way on).
+  bool objects = false, groups = false;
+  for (const Notification& n : got)
+    if (n.stage == psRunning) (n.percent < 50 ? objects : groups) = true;
+  EXPECT_TRUE(objects);
+  EXPECT_TRUE(groups);
+}
+
+}  // namespace
+}  // namespace cadlib

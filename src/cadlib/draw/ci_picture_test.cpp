@@ -1,0 +1,504 @@
+// The picture's own surface: source bytes kept and saved back, drawings
+// added as external references, drawing points under positions of the
+// picture, the window of the picture, the default viewport of the view,
+// the rotation brackets and the two picture variants.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "cadlib/model/ci_dictionaries.h"
+#include "cadlib/draw/ci_draw.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/draw/ci_picture_classes.h"
+#include "cadlib/draw/ci_picture_graphics.h"
+#include "cadlib/base/ci_test_support.h"
+#include "cadlib/base/ci_vector.h"
+#include "cadlib/model/ci_viewports.h"
+#include "support/scratch_folder.h"
+
+namespace cadlib {
+namespace {
+
+namespace fs = std::filesystem;
+using citest::kTestData;
+using citest::kWhite;
+
+// A DXF of lines given as x1 y1 x2 y2.
+std::string Lines(std::initializer_list<std::array<double, 4>> lines, const std::string& tables = "") {
+  std::string s = tables + "0\nSECTION\n2\nENTITIES\n";
+  for (const auto& l : lines)
+    s += "0\nLINE\n8\n0\n10\n" + std::to_string(l[0]) + "\n20\n" + std::to_string(l[1]) + "\n11\n" +
+         std::to_string(l[2]) + "\n21\n" + std::to_string(l[3]) + "\n";
+  return s + "0\nENDSEC\n0\nEOF\n";
+}
+
+std::unique_ptr<TciCADdxfImage> Dxf(const std::string& text) {
+  auto image = std::make_unique<TciCADdxfImage>();
+  image->LoadFromStream(text);
+  return image;
+}
+
+// Sets the library switch for the time of a test.
+struct KeepOriginalOn {
+  bool was = KeepOriginal;
+  explicit KeepOriginalOn(bool on) { KeepOriginal = on; }
+  ~KeepOriginalOn() { KeepOriginal = was; }
+};
+
+TEST(CiPictureSource, KeptBytesAreWhatSavingGivesBack) {
+  const std::string dxf = Lines({{0, 0, 10, 10}});
+  const std::string prefix = "bytes before the drawing";
+  {
+    // Without the switch nothing is kept and nothing written.
+    KeepOriginalOn keep(false);
+    TciCADdxfImage image;
+    TMemoryStream in(dxf);
+    image.LoadFromStream(in);
+    EXPECT_TRUE(image.SourceCopy().empty());
+    TMemoryStream out;
+    image.SaveToStream(out);
+    EXPECT_TRUE(out.Bytes().empty());
+    ASSERT_TRUE(image.Converter());
+  }
+  {
+    // A stream read from its middle: the bytes from there on, the stream
+    // back where it was.
+    KeepOriginalOn keep(true);
+    TciCADdxfImage image;
+    TMemoryStream in(prefix + dxf);
+    in.Seek(int64_t(prefix.size()), soBeginning);
+    image.LoadFromStream(in);
+    EXPECT_EQ(in.Position(), int64_t(prefix.size()));
+    EXPECT_EQ(image.SourceCopy(), dxf);
+    TMemoryStream out;
+    image.SaveToStream(out);
+    EXPECT_EQ(out.Bytes(), dxf);
+  }
+}
+
+TEST(CiPictureSource, AFileLoadedIsSavedByteForByte) {
+  const fs::path file = kTestData / "dwg-dxf/sample_2000.dwg";
+  if (!fs::exists(file)) GTEST_SKIP() << "shared test data missing: " << file;
+  KeepOriginalOn keep(true);
+  auto image = CreateCADImageFor(file.string());
+  image->LoadFromFile(file.string());
+  qz::testing::ScratchFolder dir("source");
+  const fs::path saved = dir / "copy.dwg";
+  ASSERT_TRUE(image->SaveToFile(saved.string()));
+  std::ifstream a(file, std::ios::binary), b(saved, std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(a)), {}), copy((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_FALSE(original.empty());
+  EXPECT_EQ(copy, original);
+  // The copy reads as the same drawing.
+  auto again = CreateCADImageFor(saved.string());
+  again->LoadFromFile(saved.string());
+  EXPECT_EQ(again->CurrentLayout()->GetPaperSpaceBlock()->GetCount(),
+            image->CurrentLayout()->GetPaperSpaceBlock()->GetCount());
+  // A file that cannot be written is refused.
+  EXPECT_FALSE(image->SaveToFile((dir / "no/such/folder/x.dwg").string()));
+}
+
+// Ink within a pixel of the drawing point.
+bool InkAt(const TciCADPicture& pic, const TciRasterDevice& d, double x, double y) {
+  const TciDevPoint p = pic.View.ToDevice(pic.GetRealImagePoint({x, y, 0}));
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (d.GetPixel(int(std::lround(p.X)) + dx, int(std::lround(p.Y)) + dy) != kWhite) return true;
+  return false;
+}
+
+TEST(CiPictureXRefs, AnAddedDrawingIsDrawnUnderItsInsert) {
+  auto host = Dxf(Lines({{0, 0, 10, 0}}));
+  TciCADPicture pic(*host);
+  pic.IsWithoutBorder = true;
+  // A drawing of one upright line, added twice as large at (100, 0).
+  TciDXFInsert* insert =
+      pic.AddScaledDXF(Dxf(Lines({{0, 0, 0, 20}})), "C:\\parts\\post.dxf", {2, 2, 2}, {100, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(insert);
+  TciDXFBlock* block = insert->GetBlock();
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->GetName(), "post");
+  EXPECT_TRUE(block->IsBlockByXRef());
+  EXPECT_EQ(block->GetXrefPath(), "C:\\parts\\post.dxf");
+  // The extents take the added drawing in: up to 40 high at x = 100.
+  EXPECT_NEAR(pic.LayoutBox().Right, 100, 1e-6);
+  EXPECT_NEAR(pic.LayoutBox().Top, 40, 1e-6);
+  TciRasterDevice d(220, 100);
+  pic.DrawFitted(d);
+  EXPECT_TRUE(InkAt(pic, d, 100, 35));
+  EXPECT_TRUE(InkAt(pic, d, 5, 0));
+  EXPECT_FALSE(InkAt(pic, d, 50, 20));
+  // The same name again reuses the block; the new drawing replaces the
+  // old one there.
+  const int blocks = host->Converter()->Blocks()->GetCount();
+  TciDXFInsert* second = pic.AddScaledDXFEx(Dxf(Lines({{0, 0, 20, 0}})), "post.dxf", 1, {0, 20, 0}, {0, 0, 1});
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->GetBlock(), block);
+  EXPECT_EQ(host->Converter()->Blocks()->GetCount(), blocks);
+  pic.DrawFitted(d);
+  EXPECT_TRUE(InkAt(pic, d, 10, 20));   // the new one at (0, 20)
+  EXPECT_TRUE(InkAt(pic, d, 130, 0));   // and through the first insert
+  EXPECT_FALSE(InkAt(pic, d, 100, 35));  // the old upright line is gone
+  // Without a name nothing is added.
+  EXPECT_FALSE(pic.AddScaledDXF(Dxf(Lines({{0, 0, 1, 1}})), "", {1, 1, 1}, {}, {0, 0, 1}));
+}
+
+TEST(CiPictureCoords, PositionsOnThePictureGiveDrawingPoints) {
+  auto image = Dxf(Lines({{0, 0, 20, 10}}));
+  TciCADPicture pic(*image);
+  pic.IsWithoutBorder = true;
+  pic.GetExtents();
+  const struct {
+    double x, y;
+    TFPoint want;
+  } cases[] = {{0.5, 0.5, {10, 5, 0}}, {0, 0, {0, 0, 0}}, {1, 1, {20, 10, 0}}, {0.25, 0.9, {5, 9, 0}}};
+  for (const auto& c : cases) {
+    const TFPoint p = pic.GetCADCoords(c.x, c.y);
+    EXPECT_NEAR(p.X, c.want.X, 1e-9) << c.x << " " << c.y;
+    EXPECT_NEAR(p.Y, c.want.Y, 1e-9) << c.x << " " << c.y;
+    EXPECT_NEAR(p.Z, 0, 1e-9);
+  }
+  // With the ratio border 0.125 the position 0.1 is the box's edge.
+  pic.IsWithoutBorder = false;
+  double x = 0.1, y = 0.1;
+  ASSERT_TRUE(pic.CoordinateBorderCorrect(x, y));
+  EXPECT_NEAR(x, 0, 1e-12);
+  EXPECT_NEAR(pic.GetCADCoords(0.1, 0.9).Y, 10, 1e-9);
+  // A global border round an upright line leaves no inner width.
+  {
+    auto upright = Dxf(Lines({{0, 0, 0, 10}}));
+    TciCADPicture line(*upright);
+    line.BorderType = btGlobal;
+    line.BorderSize = 5;
+    line.GetExtents();
+    x = 0.5, y = 0.5;
+    EXPECT_FALSE(line.CoordinateBorderCorrect(x, y));
+    pic.BorderType = btGlobal;
+    pic.BorderSize = 5;
+    pic.GetExtents();
+    x = 0, y = 1;
+    EXPECT_TRUE(pic.CoordinateBorderCorrect(x, y));
+    EXPECT_NEAR(x, -0.25, 1e-12);  // the border is a quarter of the inner 20
+    EXPECT_NEAR(y, 1.5, 1e-12);    // and half of the inner 10
+  }
+  // A turned view: the drawing point under the middle stays the middle.
+  pic.BorderType = btRatio;
+  pic.BorderSize = 0.125;
+  pic.Rotate(axisZ, 90);
+  const TFPoint m = pic.GetCADCoords(0.5, 0.5);
+  EXPECT_NEAR(m.X, 10, 1e-9);
+  EXPECT_NEAR(m.Y, 5, 1e-9);
+  // Without a drawing: the zero point.
+  TciCADPicture empty;
+  const TFPoint z = empty.GetCADCoords(0.5, 0.5);
+  EXPECT_EQ(z.X, 0);
+  EXPECT_EQ(z.Y, 0);
+}
+
+TEST(CiPictureCoords, AWindowOfThePictureFillsTheDevice) {
+  auto image = Dxf(Lines({{0, 0, 20, 10}}));
+  TciCADPicture pic(*image);
+  pic.IsWithoutBorder = true;
+  pic.GetExtents();
+  pic.SetClippingRectExt({5, 8, 0, 15, 2, 0});
+  ASSERT_TRUE(pic.GetRealClip());
+  // Offsets from the top-left corner, Y downward.
+  EXPECT_EQ(pic.GetRealClip()->Left, 5);
+  EXPECT_EQ(pic.GetRealClip()->Top, 2);
+  EXPECT_EQ(pic.GetRealClip()->Right, 15);
+  EXPECT_EQ(pic.GetRealClip()->Bottom, 8);
+  EXPECT_NEAR(pic.AbsWidth(), 10, 1e-9);
+  EXPECT_NEAR(pic.AbsHeight(), 6, 1e-9);
+  TciRasterDevice d(100, 60);
+  pic.DrawFitted(d);
+  // The window's corners on the device's outer pixel edges (pixel
+  // centres at whole numbers).
+  const TciDevPoint tl = pic.View.ToDevice({5, 8, 0}), br = pic.View.ToDevice({15, 2, 0});
+  EXPECT_NEAR(tl.X, -0.5, 1e-6);
+  EXPECT_NEAR(tl.Y, -0.5, 1e-6);
+  EXPECT_NEAR(br.X, 99.5, 1e-6);
+  EXPECT_NEAR(br.Y, 59.5, 1e-6);
+  pic.SetClippingRect(std::nullopt);
+  EXPECT_NEAR(pic.AbsWidth(), 20, 1e-9);
+}
+
+TEST(CiPictureViews, TheDefaultViewportShowsTheViewAsThePictureShowsIt) {
+  auto image = Dxf(Lines({{0, 0, 20, 10}}));
+  TciCADPicture pic(*image);
+  pic.IsWithoutBorder = true;
+  pic.GetExtents();
+  // Before any drawing: the model's box, its middle.
+  auto vp = pic.CreateDefaultViewPort(0x2A);
+  EXPECT_EQ(vp->GetHandle(), 0x2Au);
+  EXPECT_NEAR(vp->PSpaceWidth, 20, 1e-9);
+  EXPECT_NEAR(vp->PSpaceHeight, 10, 1e-9);
+  EXPECT_NEAR(vp->MSpaceCenter.X, 10, 1e-9);
+  EXPECT_NEAR(vp->MSpaceCenter.Y, 5, 1e-9);
+  EXPECT_NEAR(vp->ViewDirection.Z, 1, 1e-12);
+  EXPECT_NEAR(vp->ViewTwistAngle, 0, 1e-6);
+  EXPECT_NEAR(vp->MSpaceHeight, 10, 1e-9);
+  // Drawn into a device and moved by 50 pixels (5 units) to the right:
+  // the middle of the visible area shows (5, 5).
+  TciRasterDevice d(200, 100);
+  pic.DrawFitted(d);
+  pic.View.Pan(50, 0);
+  vp = pic.CreateDefaultViewPort(1);
+  EXPECT_NEAR(vp->MSpaceCenter.X, 5, 1e-9);
+  EXPECT_NEAR(vp->MSpaceCenter.Y, 5, 1e-9);
+  EXPECT_NEAR(vp->PSpaceWidth, 20, 1e-9);
+  auto record = pic.CreateDefaultVPort(7);
+  EXPECT_EQ(record->GetName(), "*ACTIVE");
+  EXPECT_EQ(record->GetHandle(), 7u);
+  EXPECT_NEAR(record->ViewAspectRatio, 2, 1e-9);
+  EXPECT_NEAR(record->ViewHeight, 10, 1e-9);
+  EXPECT_NEAR(record->ViewCenterPoint.X, 5, 1e-9);
+  // A quarter turn fitted again: the box stands upright at 5 pixels a
+  // unit, so the 200 x 100 pixels show 40 x 20 units round the middle;
+  // the twist is a quarter turn.
+  pic.Rotate(axisZ, 90);
+  pic.DrawFitted(d);
+  vp = pic.CreateDefaultViewPort(2);
+  EXPECT_NEAR(vp->PSpaceWidth, 40, 1e-9);
+  EXPECT_NEAR(vp->PSpaceHeight, 20, 1e-9);
+  const TFPoint middle = FPointXMat({10, 5, 0}, pic.GetRealImageMatrix());
+  EXPECT_NEAR(vp->MSpaceCenter.X, middle.X, 1e-9);
+  EXPECT_NEAR(vp->MSpaceCenter.Y, middle.Y, 1e-9);
+  EXPECT_NEAR(std::fabs(vp->ViewTwistAngle), 90, 1e-4);
+}
+
+TEST(CiPictureViews, TheDrawingsOwnViewComesFromItsActiveViewport) {
+  // An *ACTIVE record looking from +X: the model's view turns so that the
+  // drawing's X axis points at the viewer.
+  const std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nVPORT\n0\nVPORT\n2\n*ACTIVE\n70\n0\n16\n1\n26\n0\n36\n0\n0\nENDTAB\n0\nENDSEC\n";
+  auto image = Dxf(Lines({{0, 0, 20, 10}}, tables));
+  TciCADPicture pic(*image);
+  pic.SetDefaultViewPort();
+  const TFPoint x = pic.GetRealImagePoint({1, 0, 0});
+  EXPECT_NEAR(std::fabs(x.Z), 1, 1e-9);
+  EXPECT_TRUE(pic.GetIsDrawingRotated());
+  pic.RotToView(vdTop);
+  EXPECT_FALSE(pic.GetIsDrawingRotated());
+  pic.RotToView(vdDefault);
+  EXPECT_NEAR(std::fabs(pic.GetRealImagePoint({1, 0, 0}).Z), 1, 1e-9);
+}
+
+// Counts the brackets round the rotation changes.
+struct CountingPicture : TciCADPicture {
+  using TciCADPicture::TciCADPicture;
+  int before = 0, after = 0;
+  void DoBeforeRotate() override {
+    ++before;
+    TciCADPicture::DoBeforeRotate();
+  }
+  void DoAfterRotate() override {
+    ++after;
+    TciCADPicture::DoAfterRotate();
+  }
+};
+
+TEST(CiPictureViews, RotationBracketsMeasureTheExtentsOnceWhenTheOutermostCloses) {
+  auto image = Dxf(Lines({{0, 0, 20, 10}}));
+  CountingPicture pic(*image);
+  pic.IsWithoutBorder = true;
+  pic.GetExtents();
+  pic.Rotate(axisZ, 30);
+  EXPECT_EQ(pic.before, 1);
+  EXPECT_EQ(pic.after, 1);
+  pic.RotToView(vdLeft);  // the base, then two turns
+  EXPECT_EQ(pic.before, 4);
+  EXPECT_EQ(pic.after, 4);
+  EXPECT_EQ(pic.RotateNesting(), 0);
+  pic.RotToView(vdTop);
+  const double wide = pic.AbsWidth();
+  ASSERT_NEAR(wide, 20, 1e-9);
+  pic.DoBeforeRotate();
+  pic.DoBeforeRotate();
+  pic.Rotate(axisZ, 90);
+  EXPECT_NEAR(pic.AbsWidth(), wide, 1e-9);  // not measured yet
+  pic.DoAfterRotate();
+  EXPECT_NEAR(pic.AbsWidth(), wide, 1e-9);
+  pic.DoAfterRotate();
+  EXPECT_NEAR(pic.AbsWidth(), 10, 1e-9);  // now turned
+  pic.DoAfterRotate();                    // never below zero
+  EXPECT_EQ(pic.RotateNesting(), 0);
+}
+
+TEST(CiPictureVariants, VectorAndWithHandles) {
+  auto image = Dxf(Lines({{0, 0, 20, 10}}));
+  TciCADPicture plain(*image);
+  TciVectorImage vector(*image);
+  // Line weights as the drawing gives them, without the cap.
+  EXPECT_EQ(plain.ApplyLineWeightFactor(10), TciCADPicture::cnstMaxLineWeight);
+  EXPECT_EQ(vector.ApplyLineWeightFactor(10), 10);
+  EXPECT_EQ(vector.GetLineWeightFactor(), 1.0);
+  const struct {
+    TciCADPicture* pic;
+    bool plot, model, margins;
+  } modes[] = {{&plain, true, false, true}, {&vector, false, true, true}};
+  for (const auto& m : modes) {
+    m.pic->SetDefaultViewModePlotSettings();
+    EXPECT_EQ(m.pic->ShowPlotSetting, m.plot);
+    EXPECT_EQ(m.pic->ShowPlotForModel, m.model);
+    EXPECT_EQ(m.pic->ShowPlotMargins, m.margins);
+  }
+  // A page set-up without paper gets one fitted to its layout; one with
+  // paper keeps it unless asked.
+  TciDXFPlotSettings* ps = image->Converter()->GetLayout(0)->GetPlotSettings();
+  ps->GetPlotData().PaperSizeWH = {0, 0};
+  vector.SetDefaultPlotSettings(false);
+  const TF2DPoint fitted = ps->GetPlotData().PaperSizeWH;
+  EXPECT_GT(fitted.X * fitted.Y, 0);
+  ps->GetPlotData().PaperSizeWH = {123, 45};
+  vector.SetDefaultPlotSettings(false);
+  EXPECT_EQ(ps->GetPlotData().PaperSizeWH.X, 123);
+  vector.SetDefaultPlotSettings(true);
+  EXPECT_NE(ps->GetPlotData().PaperSizeWH.X, 123);
+
+  // An entity without a handle gets one from the picture with handles.
+  auto* line = new TciDXFLine;
+  line->Point = {0, 0, 0};
+  line->Point1 = {5, 5, 0};
+  TciDXFBlock* model = image->Converter()->GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_GE(model->AddEntity(line), 0);
+  line->Loaded(image->Converter());
+  line->SetHandle(0);
+  TciImageWithHandles handles(*image);
+  EXPECT_NE(line->GetHandle(), 0u);
+  EXPECT_NE(line->GetHandle(), model->GetEntity(0)->GetHandle());
+}
+
+TEST(CiPictureGraphics, AVectorPictureDrawnBackGivesItsRaster) {
+  // Everything the device records, drawn back at the same size, gives the
+  // same pixels.
+  platform::VectorPicture v;
+  TciRasterDevice d(120, 90);
+  d.SetVector(&v);
+  d.Fill(kWhite);
+  d.SetPen(0xFF102030, 1);
+  d.Line(3, 4, 110, 80);
+  const std::vector<TciDevPoint> pl{{10, 80}, {30, 20}, {60, 70}, {100, 5}};
+  d.Polyline(pl);
+  d.SetPen(0xFF00A000, 3);
+  d.Line(5, 60, 115, 60);
+  d.SetBrush(0xFFC00000);
+  const std::vector<TciDevPoint> ring{{20, 20}, {70, 20}, {70, 70}, {20, 70}, {35, 35}, {55, 35}, {55, 55}, {35, 55}};
+  d.PolyPolygon(ring, {4, 4}, true);
+  d.SetClipRegion(ring, {4, 4});
+  d.SetBrush(0xFF0000FF);
+  d.FillRect(0, 0, 119, 50);
+  d.ResetClipRegion();
+  d.SetClip(80, 10, 115, 40);
+  std::vector<uint32_t> img(6 * 4, 0xFF00FFFF);
+  img[5] = 0xFFFFFFFF;
+  d.StretchImage(img.data(), 6, 4, {70.5, 5.5}, {7, 1}, {-1, 6}, true, 0xFFFFFF);
+  d.ResetClip();
+  d.Pixel(2, 88);
+  d.SetVector(nullptr);
+  TciRasterDevice back(120, 90);
+  DrawVectorPicture(v, back);
+  EXPECT_EQ(back.Pixels(), d.Pixels());
+}
+
+TEST(CiPictureGraphics, CopiesAndSizes) {
+  // A vector picture of 10000 x 5000 pixels with its diagonal: as a bitmap
+  // 4096 x 2048, the diagonal through the middle.
+  platform::VectorPicture v(10000, 5000);
+  v.Clear(0xFFFFFFFF);
+  const platform::VectorPoint diagonal[2] = {{0, 0}, {9999, 4999}};
+  v.Stroke(diagonal, 2, 0xFF000000, 1);
+  const TciGraphic g = v;
+  EXPECT_EQ(GraphicWidth(g), 10000);
+  auto bm = CreateCopyGraphicAsBitmap(g, true);
+  ASSERT_TRUE(bm);
+  const auto& plain = std::get<platform::Bitmap>(*bm);
+  EXPECT_EQ(plain.Width(), 4096);
+  EXPECT_EQ(plain.Height(), 2048);
+  bool ink = false;
+  for (int dx = -1; dx <= 1; ++dx) ink = ink || plain.GetPixel(2048 + dx, 1024) != platform::clWhite;
+  EXPECT_TRUE(ink);
+  EXPECT_EQ(plain.GetPixel(2048, 100), platform::clWhite);
+  auto lib = CreateCopyGraphicAsBitmap(g, false);
+  ASSERT_TRUE(lib);
+  EXPECT_EQ(std::get<TciBitmap>(*lib).GetWidth(), 4096);
+  // A copy of a library bitmap shares its pixels; a bitmap copies its own.
+  auto copy = CreateCopyGraphic(*lib);
+  EXPECT_TRUE(std::get<TciBitmap>(*copy).IsShared());
+  auto again = CreateCopyGraphic(*bm);
+  EXPECT_EQ(std::get<platform::Bitmap>(*again).GetPixel(2048, 1024), plain.GetPixel(2048, 1024));
+  // Sizes: a bitmap keeps the pixels that fit, a vector picture takes the
+  // size as its page, and one graphic takes another's.
+  TciGraphic small = platform::Bitmap(4, 3);
+  std::get<platform::Bitmap>(small).SetPixel(1, 1, 0x0000FF);
+  SetSizeGraphic(small, 8, 2);
+  EXPECT_EQ(GraphicWidth(small), 8);
+  EXPECT_EQ(GraphicHeight(small), 2);
+  EXPECT_EQ(std::get<platform::Bitmap>(small).GetPixel(1, 1), 0x0000FFu);
+  TciGraphic page = v;
+  SetSizeGraphic(page, small);
+  EXPECT_EQ(GraphicWidth(page), 8);
+  EXPECT_EQ(GraphicHeight(page), 2);
+  EXPECT_EQ(std::get<platform::VectorPicture>(page).Width, 10000);  // its shapes stay as drawn
+  // An empty graphic has no bitmap copy.
+  EXPECT_FALSE(CreateCopyGraphicAsBitmap(TciGraphic(platform::Bitmap()), true));
+}
+
+TEST(CiPictureGraphics, BitmapsTurnByQuarterTurns) {
+  // 3 x 2 pixels, each its own colour: p(x, y) = 10 y + x + 1.
+  auto source = [] {
+    platform::Bitmap b(3, 2, platform::TPixelFormat::pf32bit);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) b.SetPixel(x, y, platform::TColor(10 * y + x + 1));
+    return b;
+  };
+  const struct {
+    double angle;
+    int w, h;
+    // The source pixel of the new top-left and top-right pixels.
+    int topLeft, topRight;
+  } cases[] = {
+      {90, 2, 3, 11, 1},     // clockwise: the bottom-left comes to the top-left
+      {450, 2, 3, 11, 1},    // a full turn more
+      {90.7, 2, 3, 11, 1},   // whole degrees count
+      {180, 3, 2, 13, 11},
+      {270, 2, 3, 3, 13},
+      {-90, 2, 3, 3, 13},
+      {45, 3, 2, 1, 3},      // pixels as they were
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    platform::Bitmap b = source();
+    RotateBitmap(b, c.angle);
+    EXPECT_EQ(b.PixelFormat(), platform::TPixelFormat::pf24bit);
+    ASSERT_EQ(b.Width(), c.w);
+    ASSERT_EQ(b.Height(), c.h);
+    EXPECT_EQ(b.GetPixel(0, 0), platform::TColor(c.topLeft));
+    EXPECT_EQ(b.GetPixel(c.w - 1, 0), platform::TColor(c.topRight));
+  }
+  // A platform bitmap in a graphic becomes a turned library bitmap.
+  TciGraphic g = source();
+  RotatePicture(g, 90);
+  ASSERT_TRUE(std::holds_alternative<TciBitmap>(g));
+  EXPECT_EQ(GraphicWidth(g), 2);
+  EXPECT_EQ(GraphicHeight(g), 3);
+}
+
+TEST(CiPictureGraphics, UprightRasterImagesAreWholeQuarterTurns) {
+  auto image = Dxf(Lines({{0, 0, 20, 10}}));
+  TciCADPicture pic(*image);
+  const struct {
+    double angle;
+    bool upright;
+  } cases[] = {{180.0000000001, true}, {45, false}, {-90, true}, {0, true}, {89.9, false}, {360, true}};
+  for (const auto& c : cases) EXPECT_EQ(pic.CheckOrthoRaster(c.angle), c.upright) << c.angle;
+  pic.Rotate(axisZ, 30);
+  EXPECT_FALSE(pic.CheckOrthoRaster(90));
+}
+
+}  // namespace
+}  // namespace cadlib

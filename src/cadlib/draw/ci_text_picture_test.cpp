@@ -1,0 +1,187 @@
+// Texts, shapes and wipeouts through the picture: multi-line texts broken
+// at their width, shapes from the shape files of shape styles, wipeouts
+// hiding what lies under them (their frame drawn), extents from measured
+// texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "cadlib/draw/ci_draw.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/fonts/ci_shx_text.h"
+#include "cadlib/base/ci_test_support.h"
+#include "cadlib/model/ci_texts.h"
+
+namespace cadlib {
+namespace {
+
+namespace fs = std::filesystem;
+using citest::kFonts;
+using citest::kWhite;
+
+std::string Groups(const std::string& pairs) {
+  std::istringstream in(pairs);
+  std::string code, value, out;
+  while (in >> code >> value) out += code + "\n" + value + "\n";
+  return out;
+}
+
+std::string Drawing(const std::string& styles, const std::string& entities) {
+  return Groups("0 SECTION 2 TABLES 0 TABLE 2 STYLE " + styles + " 0 ENDTAB 0 ENDSEC " +
+                "0 SECTION 2 ENTITIES " + entities + " 0 ENDSEC 0 EOF");
+}
+
+struct Ink {
+  int count = 0, top = -1, bottom = -1, left = -1, right = -1;
+};
+
+Ink InkOf(const TciRasterDevice& d) {
+  Ink k;
+  for (int y = 0; y < d.Height(); ++y)
+    for (int x = 0; x < d.Width(); ++x)
+      if (d.Pixels()[std::size_t(y) * std::size_t(d.Width()) + std::size_t(x)] != kWhite) {
+        ++k.count;
+        if (k.top < 0) k.top = y;
+        k.bottom = y;
+        k.left = k.left < 0 ? x : std::min(k.left, x);
+        k.right = std::max(k.right, x);
+      }
+  return k;
+}
+
+class TextPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kFonts / "simplex.shx")) GTEST_SKIP() << "no shipped fonts";
+    fonts_ = std::make_unique<TciSHXFontList>(kFonts.string(), "simplex.shx");
+  }
+  // Drawn at a fixed view: one drawing unit is `scale` pixels, the origin
+  // at the device's left, `originY` pixels from its top.
+  Ink Render(const std::string& dxf, double scale = 4, int width = 400, int height = 300, double originY = 50) {
+    TciCADdxfImage image;
+    image.LoadFromStream(dxf);
+    TciCADPicture pic(image, fonts_.get());
+    TciRasterDevice d(width, height);
+    pic.View.Scale = scale;
+    pic.View.OffsetX = 10;
+    pic.View.OffsetY = originY;
+    pic.Draw(d);
+    return InkOf(d);
+  }
+  std::unique_ptr<TciSHXFontList> fonts_;
+};
+
+TEST_F(TextPicture, MultiLineTextsBreakAtTheirWidth) {
+  const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
+  const std::string words = "one two three four five six";
+  // The contents hold blanks: their group is written whole.
+  auto mtext = [&](const std::string& width) {
+    const std::string head = Drawing(style, "0 MTEXT 10 0 20 0 40 5 71 1 41 " + width);
+    const std::size_t end = head.rfind("0\nENDSEC\n");
+    return head.substr(0, end) + "1\n" + words + "\n" + head.substr(end);
+  };
+  // The view maps Y up: the first line's top lies at the insertion point.
+  const Ink wide = Render(mtext("0"), 2), narrow = Render(mtext("40"), 2);
+  ASSERT_GT(wide.count, 0);
+  ASSERT_GT(narrow.count, 0);
+  // Unbroken: one line of 5-unit characters; broken at 40 units: several
+  // lines, none wider than the width (plus a character's overhang).
+  EXPECT_LT(wide.bottom - wide.top, 12 * 2);
+  EXPECT_GT(narrow.bottom - narrow.top, 2 * 5 * 5 / 3 * 2);
+  EXPECT_LE(narrow.right - narrow.left, 40 * 2 + 4);
+  EXPECT_GT(wide.right - wide.left, 2 * (narrow.right - narrow.left));
+}
+
+TEST_F(TextPicture, UnderlineSwitchesOfAPlainTextDrawTheLine) {
+  const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
+  const Ink plain = Render(Drawing(style, "0 TEXT 10 5 20 -20 40 10 1 TTTT"));
+  const Ink underlined = Render(Drawing(style, "0 TEXT 10 5 20 -20 40 10 1 %%uTTTT%%u"));
+  ASSERT_GT(plain.count, 0);
+  // The same letters and a line under them, as wide as they are.
+  EXPECT_GT(underlined.count, plain.count + (plain.right - plain.left) / 2);
+  EXPECT_GT(underlined.bottom, plain.bottom);
+  EXPECT_NEAR(underlined.right - underlined.left, plain.right - plain.left, 10);
+}
+
+TEST_F(TextPicture, ShapesComeFromTheShapeFilesOfShapeStyles) {
+  const std::string styles = "0 STYLE 2 STANDARD 70 0 3 simplex.shx 0 STYLE 2 SHAPES 70 1 3 ciShapes.shx";
+  if (!fs::exists(kFonts / "ciShapes.shx")) GTEST_SKIP() << "no shipped shape file";
+  // Without a shape style the shape is nowhere (first: the font list
+  // keeps the shape files it was given).
+  const Ink noStyle = Render(Drawing("0 STYLE 2 STANDARD 70 0 3 simplex.shx", "0 SHAPE 10 20 20 -20 40 2 2 SQUARE"));
+  const Ink square = Render(Drawing(styles, "0 SHAPE 10 20 20 -20 40 2 2 SQUARE"));
+  const Ink missing = Render(Drawing(styles, "0 SHAPE 10 20 20 -20 40 2 2 NO_SUCH_SHAPE"));
+  EXPECT_GT(square.count, 20);
+  EXPECT_EQ(missing.count, 0);
+  EXPECT_EQ(noStyle.count, 0);
+  // Twice the size, twice as large.
+  const Ink big = Render(Drawing(styles, "0 SHAPE 10 20 20 -20 40 4 2 SQUARE"));
+  EXPECT_NEAR(double(big.right - big.left), 2.0 * double(square.right - square.left), 3);
+}
+
+TEST_F(TextPicture, AWipeoutHidesWhatLiesUnderIt) {
+  const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
+  const std::string line = "0 LINE 10 0 20 -10 11 80 21 -10 ";
+  // A 20 x 20 square over the middle of the line.
+  const std::string wipeout =
+      "0 WIPEOUT 10 30 20 -20 11 20 21 0 12 0 22 20 13 1 23 1 71 1 91 2 14 -0.5 24 -0.5 14 0.5 24 0.5";
+  const Ink bare = Render(Drawing(style, line)), covered = Render(Drawing(style, line + wipeout));
+  const Ink frame = Render(Drawing(style, wipeout));
+  ASSERT_GT(bare.count, 300);
+  ASSERT_GT(frame.count, 300);
+  // What is left of the line outside the square, and the square's frame
+  // (the two crossings of frame and line counted once).
+  EXPECT_NEAR(double(covered.count), double(bare.count) * 60 / 80 + double(frame.count), 12);
+}
+
+TEST_F(TextPicture, APictureMeasuresTheTextsInTheirFonts) {
+  // A right-aligned text reaches left of its alignment point by its width
+  // in the font: ten W, each wider than half the height.
+  TciCADdxfImage image;
+  image.LoadFromStream(Drawing("0 STYLE 2 STANDARD 70 0 3 simplex.shx",
+                               "0 TEXT 10 0 20 0 11 100 21 0 40 10 72 2 1 WWWWWWWWWW "
+                               "0 MTEXT 10 0 20 50 40 10 71 3 1 WWWWWWWWWW"));
+  TciDXFBlock* model = image.Converter()->GetLayout(0)->GetPaperSpaceBlock();
+  auto* t = dynamic_cast<TciDXFText*>(model->GetEntity(0));
+  auto* m = dynamic_cast<TciDXFMText*>(model->GetEntity(1));
+  ASSERT_TRUE(t && m);
+  EXPECT_FALSE(t->IsMeasured());
+  TciCADPicture pic(image, fonts_.get());
+  ASSERT_TRUE(t->IsMeasured());
+  ASSERT_TRUE(m->IsLaidOut());
+  EXPECT_LT(t->GetBox().Left, 100 - 10 * 5);
+  EXPECT_NEAR(t->GetBox().Right, 100, 1e-9);
+  EXPECT_NEAR(t->GetBox().Top, 10, 1e-6);  // a capital's height is the text's
+  // The same characters in the same font as a top-right multi-line text.
+  EXPECT_NEAR(m->GetBox().Right, 0, 1e-9);
+  EXPECT_NEAR(m->GetBox().Left, t->GetBox().Left - 100, 1e-6);
+  EXPECT_NEAR(m->GetBox().Top, 50, 1e-6);
+}
+
+// A text whose font would be under 2 pixels high (1.6 times its height at
+// the scale rounds to 1) is its extents filled: a solid box as wide as the
+// text drawn large shows it at that scale. A zero width factor draws
+// nothing.
+TEST_F(TextPicture, TextsUnderTwoPixelsAreFilledBoxesAndZeroWidthDrawsNothing) {
+  const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
+  auto text = [&](const std::string& factor) {
+    return Drawing(style, "0 TEXT 8 0 10 0 20 0 30 0 40 1 41 " + factor + " 1 WMWMWMWMWMWMWMWMWMWM");
+  };
+  const Ink box = Render(text("1"), 0.9);  // 1.44 pixels: a box
+  ASSERT_GT(box.count, 0);
+  const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
+  EXPECT_EQ(box.count, w * h) << "solid";
+  EXPECT_LE(h, 3);
+  const Ink large = Render(text("1"), 9);
+  EXPECT_NEAR(w, (large.right - large.left + 1) * 0.1, 2.5);
+  // Drawn large, from its outlines: strokes with gaps between them.
+  EXPECT_LT(large.count, (large.right - large.left + 1) * (large.bottom - large.top + 1) / 2);
+  EXPECT_EQ(Render(text("0"), 9).count, 0);
+}
+
+}  // namespace
+}  // namespace cadlib

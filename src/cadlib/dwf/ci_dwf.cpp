@@ -1,0 +1,136 @@
+#include "cadlib/dwf/ci_dwf.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "cadlib/model/ci_model.h"
+#include "cadlib/model/ci_model_text.h"
+#include "cadlib/dwf/ci_dwf_package.h"
+#include "cadlib/dwf/ci_w3d.h"
+
+namespace cadlib {
+
+namespace {
+
+// Loading starts and, whatever happens, ends with the drawing linked.
+struct LoadingGuard {
+  TciDXFConverter* conv;
+  explicit LoadingGuard(TciDXFConverter* c) : conv(c) {
+    conv->SetLoading(true);
+    conv->InitializeSectionsBegin();
+  }
+  ~LoadingGuard() {
+    try {
+      conv->LinkDataBase();
+      conv->LoadDataBase();
+    } catch (...) {
+      // The reader's own error is the one the caller hears of.
+    }
+    conv->SetLoading(false);
+  }
+};
+
+TciDXFLayout* FindLayout(TciDXFConverter* conv, const std::string& name) {
+  for (int i = 0; i < conv->LayoutsCount(); ++i)
+    if (TciDXFLayout* l = conv->GetLayout(i))
+      if (modeltext::SameText(l->GetName(), name)) return l;
+  return nullptr;
+}
+
+void MoveEntities(TwxdParser& parser, TciDXFConverter* conv, TciDXFBlock* space, std::size_t limit) {
+  auto& list = parser.GetEntitiesList();
+  std::size_t kept = 0;
+  // W2D has no layers of entities: they all stand on layer "0".
+  TciDXFLayer* layer = list.empty() ? nullptr : conv->LayerByName("0");
+  for (auto& e : list) {
+    if (kept >= limit) break;
+    if (!e->GetLayer()) e->SetLayer(layer);
+    if (space->AddEntity(e.get()) >= 0) {
+      e.release();
+      ++kept;
+    }
+  }
+  list.clear();
+}
+
+}  // namespace
+
+bool TciDWFImage::IsClassicDWF(const std::string& data) {
+  if (data.size() < 11 || data.compare(0, 6, "(DWF V") != 0) return false;
+  std::string version = data.substr(6, 5);
+  char* end = nullptr;
+  double v = std::strtod(version.c_str(), &end);
+  if (end == version.c_str() || *end != '\0') return false;
+  return v <= 0.55;
+}
+
+void TciDWFImage::ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream) {
+  parser.SetState(&state_);
+  struct Move {
+    TwxdParser& p;
+    TciDXFLayout* l;
+    std::vector<std::string>& messages;
+    // What was read before an error stays in the layout.
+    ~Move() {
+      p.ApplyUnits();
+      MoveEntities(p, l->GetConverter(), l->GetPaperSpaceBlock(), std::size_t(-1));
+      messages.insert(messages.end(), p.Messages().begin(), p.Messages().end());
+    }
+  } move{parser, layout, Messages};
+  parser.LoadFromStream(conv_.get(), stream);
+}
+
+void TciDWFImage::LoadFromStream(const std::string& data) {
+  conv_ = std::make_unique<TciDXFConverter>();
+  Messages.clear();
+  state_ = TciW2DState{};
+  LoadingGuard loading(conv_.get());
+  // One layout to start with: the first sheet fills it.
+  while (conv_->LayoutsCount() > 1) {
+    TciDXFLayout* l = conv_->GetLayout(conv_->LayoutsCount() - 1);
+    if (!conv_->DeleteLayout(l)) break;
+    delete l;
+  }
+  if (IsClassicDWF(data)) {
+    Tw2dParser parser;
+    ParseInto(parser, conv_->GetLayout(0), data);
+    return;
+  }
+  std::string error;
+  std::vector<TciDWFSheet> sheets = ReadDWFSheets(data, error);
+  if (!error.empty()) throw EInvalidGraphic(error);
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    std::string name = sheets[i].Name;
+    const std::string& stream = sheets[i].Stream;
+    if (FindLayout(conv_.get(), name)) name += "_" + std::to_string(i);
+    TciDXFLayout* layout = nullptr;
+    if (int(i) < conv_->LayoutsCount()) layout = conv_->GetLayout(int(i));
+    else {
+      layout = FindLayout(conv_.get(), name);
+      if (!layout) layout = conv_->AddLayout(name);
+    }
+    if (!layout) throw EInvalidGraphic("Invalid DWF data");
+    if (sheets[i].Is3D) {
+      Tw3dParser parser;
+      ParseInto(parser, layout, stream);
+      continue;
+    }
+    Tw2dParser parser;
+    ParseInto(parser, layout, stream);
+  }
+}
+
+void TciW2DImage::LoadFromStream(const std::string& data) {
+  conv_ = std::make_unique<TciDXFConverter>();
+  Messages.clear();
+  TciW2DState state;
+  LoadingGuard loading(conv_.get());
+  Tw2dParser parser;
+  parser.SetState(&state);
+  parser.LoadFromStream(conv_.get(), data);
+  parser.ApplyUnits();
+  MoveEntities(parser, conv_.get(), conv_->GetLayout(0)->GetPaperSpaceBlock(), kMaxEntities);
+  Messages = parser.Messages();
+}
+
+}  // namespace cadlib

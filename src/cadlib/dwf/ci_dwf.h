@@ -1,0 +1,44 @@
+#pragma once
+// The picture classes of DWF content: `TciDWFImage` reads a DWF or DWFx
+// file (a classic single W2D stream, or a package whose manifest lists one
+// W2D or W3D stream per sheet, each sheet a layout of its own) and
+// `TciW2DImage` reads a bare W2D stream into model space.
+#include <string>
+#include <vector>
+
+#include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/dwf/ci_w2d.h"
+
+namespace cadlib {
+
+class TciDXFLayout;
+
+class TciDWFImage : public TciCADImage {
+ public:
+  /// EciUnzipFile "Cannot unpack stream" for an archive whose directory
+  /// cannot be read; EInvalidGraphic "There are no W2D files in this DWF
+  /// package" when the manifest lists no sheet, "Invalid DWF data" when a
+  /// sheet's stream cannot be extracted; the W2D reader's errors for a
+  /// malformed stream.
+  void LoadFromStream(const std::string& data) override;
+  /// What was not read but did not stop the file (sheets of a kind not
+  /// read, compressed blocks that cannot be expanded).
+  std::vector<std::string> Messages;
+  /// True when the data is a classic single-stream DWF (version 0.55 or
+  /// older).
+  static bool IsClassicDWF(const std::string& data);
+
+ private:
+  void ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream);
+  TciW2DState state_;
+};
+
+class TciW2DImage : public TciCADImage {
+ public:
+  /// Keeps at most this many entities of one stream.
+  static constexpr std::size_t kMaxEntities = 500000;
+  void LoadFromStream(const std::string& data) override;
+  std::vector<std::string> Messages;
+};
+
+}  // namespace cadlib

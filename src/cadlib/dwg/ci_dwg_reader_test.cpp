@@ -1,0 +1,908 @@
+#include "cadlib/acis/ci_acis.h"
+#include "cadlib/draw/ci_picture_classes.h"
+#include "cadlib/dwg/ci_dwg_reader.h"
+#include "cadlib/dwg/ci_dwg_test_support.h"
+#include "cadlib/model/ci_viewports.h"
+#include "cadlib/model/ci_styles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "cadlib/base/ci_boxes.h"
+#include "cadlib/dwg/ci_dwg_r1.h"
+#include "cadlib/dwg/ci_dwg_r2007.h"
+#include "cadlib/model/ci_images.h"
+#include "cadlib/model/ci_polylines.h"
+#include "cadlib/model/ci_splines.h"
+#include "cadlib/model/ci_wipeouts.h"
+#include "cadlib/fonts/ci_shx.h"
+#include "cadlib/base/ci_tables.h"
+#include "cadlib/model/ci_texts.h"
+#include "cadlib/base/ci_types.h"
+
+#include <unistd.h>
+
+namespace cadlib {
+namespace {
+
+namespace fs = std::filesystem;
+
+using dwgtest::ReadAll;
+
+using dwgtest::CorpusDir;
+
+std::string Up(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<fs::path> DwgFiles() {
+  std::vector<fs::path> files;
+  if (!fs::exists(CorpusDir())) return files;
+  for (auto& e : fs::recursive_directory_iterator(CorpusDir()))
+    if (Up(e.path().extension().string()) == ".DWG") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string Bytes(std::initializer_list<int> v) {
+  std::string s;
+  for (int b : v) s += char(b);
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// The bit stream.
+
+TEST(DwgBits, ValuesInTheirShortAndLongForms) {
+  // 01|000000 01 : BS form 1, the byte 1; 10 : BS 0; 11 : BS 256; then
+  // BL form 0 with 0x01020304.
+  // Bits: 01 00000001 10 11 00 00000100 00000011 00000010 00000001
+  const std::string bits = "01000000011011000000010000000011000000100000000100";
+  std::string data((bits.size() + 7) / 8, '\0');
+  for (std::size_t i = 0; i < bits.size(); ++i)
+    if (bits[i] == '1') data[i / 8] = char(data[i / 8] | (0x80 >> (i % 8)));
+  TdwgBits b(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  EXPECT_EQ(b.BS(), 1);
+  EXPECT_EQ(b.BS(), 0);
+  EXPECT_EQ(b.BS(), 256);
+  EXPECT_EQ(b.BL(), 0x01020304);
+  EXPECT_EQ(b.Position(), 48u);
+}
+
+TEST(DwgBits, ModularNumbersHandlesAndTexts) {
+  struct Case {
+    std::string bytes;
+    int32_t mc;
+  } mcs[] = {{Bytes({0x05}), 5},
+             {Bytes({0x45}), -5},
+             {Bytes({0x82, 0x01}), 2 + (1 << 7)},
+             {Bytes({0xE9, 0x97, 0xE6, 0x00}), 0x69 | (0x17 << 7) | (0x66 << 14)},
+             {Bytes({0x80, 0x80, 0x80, 0x80, 0x00}), 0}};
+  for (const Case& c : mcs) {
+    TdwgBits b(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+    EXPECT_EQ(b.MC(), c.mc);
+    EXPECT_EQ(b.Remaining(), 0u);
+  }
+  // A modular short of two words: 0x8001 then 0x0002.
+  const std::string ms = Bytes({0x01, 0x80, 0x02, 0x00});
+  TdwgBits m(reinterpret_cast<const uint8_t*>(ms.data()), ms.size());
+  EXPECT_EQ(m.MS(), 1 + (2 << 15));
+  // Handle references: code 5 with two bytes, relative codes 6, 8, 10, 12.
+  const std::string hs = Bytes({0x52, 0x12, 0x34, 0x60, 0x80, 0xA1, 0x05, 0xC1, 0x05});
+  TdwgBits h(reinterpret_cast<const uint8_t*>(hs.data()), hs.size());
+  TdwgHandleRef r = h.H();
+  EXPECT_EQ(r.Code, 5);
+  EXPECT_EQ(r.Absolute(0x100), 0x1234u);
+  EXPECT_EQ(h.H().Absolute(0x100), 0x101u);
+  EXPECT_EQ(h.H().Absolute(0x100), 0xFFu);
+  EXPECT_EQ(h.H().Absolute(0x100), 0x105u);
+  EXPECT_EQ(h.H().Absolute(0x100), 0xFBu);
+  // TV: BS length (form 1: 01, then the byte 3), then "Ab" and a zero.
+  const std::string tv = Bytes({0x40, 0xD0, 0x58, 0x80, 0x00});
+  TdwgBits t(reinterpret_cast<const uint8_t*>(tv.data()), tv.size());
+  EXPECT_EQ(t.TV(), "Ab");
+}
+
+TEST(DwgBits, ReadsStopAtTheEndOfTheData) {
+  const std::string d = Bytes({0x00, 0x10});
+  TdwgBits b(reinterpret_cast<const uint8_t*>(d.data()), d.size());
+  EXPECT_THROW(b.RL(), EdwgError);
+  TdwgBits c(reinterpret_cast<const uint8_t*>(d.data()), d.size());
+  c.SetEnd(4);
+  EXPECT_THROW(c.RC(), EdwgError);
+  // A text whose length runs past the data.
+  const std::string t = Bytes({0x3F, 0xC0});
+  TdwgBits e(reinterpret_cast<const uint8_t*>(t.data()), t.size());
+  EXPECT_THROW(e.TV(), EdwgError);
+  // A handle with more than eight bytes.
+  const std::string h = Bytes({0x59, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  TdwgBits f(reinterpret_cast<const uint8_t*>(h.data()), h.size());
+  EXPECT_THROW(f.H(), EdwgError);
+}
+
+TEST(DwgBits, DefaultDoublesReplaceTheirBytes) {
+  // DD form 1: the low four bytes replace those of the default.
+  const double def = 1.5;
+  uint64_t bits;
+  std::memcpy(&bits, &def, 8);
+  const uint64_t want = (bits & 0xFFFFFFFF00000000ull) | 0x11223344u;
+  double expected;
+  std::memcpy(&expected, &want, 8);
+  // 01 then 44 33 22 11, shifted by two bits.
+  const std::string d = Bytes({0x51, 0x0C, 0xC8, 0x84, 0x40});
+  TdwgBits b(reinterpret_cast<const uint8_t*>(d.data()), d.size());
+  EXPECT_EQ(b.DD(def), expected);
+  const std::string z = Bytes({0x00});
+  TdwgBits c(reinterpret_cast<const uint8_t*>(z.data()), z.size());
+  EXPECT_EQ(c.DD(def), def);
+}
+
+// ---------------------------------------------------------------------------
+// The LZ77 form of R2004 and later pages.
+
+TEST(DwgDecompress, LiteralRunsCopiesAndBounds) {
+  // A literal run byte 0x00 then 0x00, 0x05: 18 + 255 + 5 = 278 bytes.
+  std::string src = Bytes({0x00, 0x00, 0x05});
+  std::string lit(278, 'x');
+  for (std::size_t i = 0; i < lit.size(); ++i) lit[i] = char('a' + i % 26);
+  src += lit;
+  src += Bytes({0x11, 0x00, 0x00});
+  std::string out;
+  DecompressDwg2004(reinterpret_cast<const uint8_t*>(src.data()), src.size(), out, 1000);
+  EXPECT_EQ(out, lit);
+
+  // Four literal bytes (0x01: 1 + 3), then opcode 0x42 0x0C: copy 3 bytes
+  // from 0x31 back... with only four bytes written that offset lies before
+  // the start, which ends the page; the offset-1 copy repeats the last byte.
+  std::string a = Bytes({0x01, 'a', 'b', 'c', 'd'});
+  // 0x40-0xFF: length (op >> 4) - 1 = 5 - 1 = 4 for 0x50; offset
+  // ((op >> 2) & 3 | b << 2) + 1 = 1 for 0x50 0x00; literal count op & 3.
+  a += Bytes({0x51, 0x00, 'z'});
+  std::string o2;
+  DecompressDwg2004(reinterpret_cast<const uint8_t*>(a.data()), a.size(), o2, 100);
+  EXPECT_EQ(o2, "abcddddd" + std::string("z"));
+
+  // Opcode 0x42 0x0C: copy length 3, offset 0x31 + ... = (0 | 0x0C << 2) + 1
+  // = 49, then two literal bytes.
+  std::string b = Bytes({0x0F});
+  std::string fifty(18, 'q');
+  for (std::size_t i = 0; i < fifty.size(); ++i) fifty[i] = char('A' + i);
+  b += fifty;  // 18 literal bytes
+  std::string c = Bytes({0x00, 0x20});  // a longer run: 18 + 0x20 = 50 bytes
+  std::string run(50, '.');
+  for (std::size_t i = 0; i < run.size(); ++i) run[i] = char('0' + i % 10);
+  std::string src3 = c + run + Bytes({0x42, 0x0C, 'X', 'Y'});
+  std::string o3;
+  DecompressDwg2004(reinterpret_cast<const uint8_t*>(src3.data()), src3.size(), o3, 1000);
+  ASSERT_EQ(o3.size(), 55u);
+  EXPECT_EQ(o3.substr(50, 3), run.substr(1, 3));
+  EXPECT_EQ(o3.substr(53), "XY");
+
+  // The output bound cuts runs and copies; damaged references end the page.
+  std::string o4;
+  DecompressDwg2004(reinterpret_cast<const uint8_t*>(src.data()), src.size(), o4, 10);
+  EXPECT_EQ(o4, lit.substr(0, 10));
+  const std::string bad = Bytes({0x01, 'a', 'b', 'c', 'd', 0xFF, 0xFF});
+  std::string o5;
+  DecompressDwg2004(reinterpret_cast<const uint8_t*>(bad.data()), bad.size(), o5, 100);
+  EXPECT_EQ(o5, "abcd");
+}
+
+// ---------------------------------------------------------------------------
+// The 2007 container.
+
+TEST(Dwg2007, LiteralRunsComeInTheirShuffledOrder) {
+  struct Case {
+    std::string stored, want;
+  } cases[] = {{"abcde", "eabcd"}, {"abc", "cba"}, {"abcdefg", "gfbcdea"}, {"ab", "ba"}, {"a", "a"}};
+  for (const Case& c : cases) {
+    // Opcode n - 8 ... runs of 8 and more; shorter runs use the three-byte
+    // start (0x20 and two bytes, the third's low bits the length).
+    std::string src = Bytes({0x20, 0, 0, int(c.stored.size())}) + c.stored;
+    EXPECT_EQ(Decompress2007(reinterpret_cast<const uint8_t*>(src.data()), src.size(), 100), c.want) << c.stored;
+  }
+  // 32 bytes 0..31: their quarters reversed.
+  std::string run;
+  for (int i = 0; i < 32; ++i) run += char(i);
+  std::string src = Bytes({0x0F, 32 - 23}) + run;
+  const std::string out = Decompress2007(reinterpret_cast<const uint8_t*>(src.data()), src.size(), 100);
+  ASSERT_EQ(out.size(), 32u);
+  EXPECT_EQ(out.substr(0, 8), run.substr(24, 8));
+  EXPECT_EQ(out.substr(24, 8), run.substr(0, 8));
+}
+
+TEST(Dwg2007, DamagedBytesInOneBlockAreCorrected) {
+  const fs::path p = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "2007" / "Line.dwg";
+  if (!fs::exists(p)) GTEST_SKIP() << "no 2007 sample";
+  std::string data = ReadAll(p);
+  TciDXFConverter clean;
+  LoadDWG(clean, data);
+  // The header's three interleaved blocks: bytes 0x80 + i + 3j belong to
+  // block i. Eight bytes of block 1 and a few of the others are damaged.
+  for (int j : {0, 7, 40, 41, 100, 150, 200, 254}) data[std::size_t(0x80 + 1 + 3 * j)] ^= char(0xA5);
+  for (int j : {3, 99}) data[std::size_t(0x80 + 0 + 3 * j)] ^= char(0x11);
+  TciDXFConverter repaired;
+  LoadDWG(repaired, data);
+  EXPECT_EQ(repaired.Blocks()->GetCount(), clean.Blocks()->GetCount());
+  // Nine damaged bytes in one block are more than it can hold.
+  for (int j : {1, 2, 3, 4, 5, 6, 8, 9, 10}) data[std::size_t(0x80 + 2 + 3 * j)] ^= char(0x5A);
+  TciDXFConverter broken;
+  try {
+    LoadDWG(broken, data);
+    ADD_FAILURE() << "read a header with nine damaged bytes in a block";
+  } catch (const EdwgError& e) {
+    EXPECT_EQ(std::string(e.what()), "RS decoder error. DWG file is corrupted!");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Whole files.
+
+TEST(DwgLoad, VersionsThatAreRefusedAndEmptyData) {
+  struct Case {
+    std::string head;
+    std::string message;
+  } cases[] = {
+      {"AC1032", "Unsupported new DWG version ID: \"AC1032\""},
+      {"AC1016", "Unsupported new DWG version ID: \"AC1016\""},
+      {"AC1000", "Unsupported old DWG version ID: \"AC1000\""},
+      {"AC2.30", "Unsupported old DWG version ID: \"AC2.30\""},
+      {std::string("  0\r\n", 5) + "S", "Unsupported old DWG version ID: \"  0\r\nS\""},
+      {"AC12", "Unsupported old DWG version ID: \"AC12\""},
+  };
+  for (const Case& c : cases) {
+    TciDXFConverter conv;
+    try {
+      LoadDWG(conv, c.head + std::string(200, '\0'));
+      ADD_FAILURE() << c.head;
+    } catch (const EdwgError& e) {
+      const std::string want = c.head.size() < 6 ? "Unsupported old DWG version ID: \"AC12" : c.message;
+      EXPECT_EQ(std::string(e.what()).substr(0, want.size()), want) << c.head;
+    }
+  }
+  // An empty stream loads nothing and reports nothing.
+  TciDXFConverter empty;
+  EXPECT_NO_THROW(LoadDWG(empty, ""));
+  // An R2000 file cut inside its header.
+  TciDXFConverter cut;
+  EXPECT_THROW(LoadDWG(cut, "AC1015" + std::string(10, '\0')), EdwgError);
+}
+
+std::string FolderRelease(const fs::path& p) {
+  return fs::relative(p.parent_path(), CorpusDir()).string();
+}
+
+TEST(DwgCorpus, TheVersionAgreesWithTheReleaseFolder) {
+  const std::map<std::string, std::vector<TciDWGVersion>> folders = {
+      {"r13", {acR13}},   {"r14", {acR14}},     {"2000", {acR2000}}, {"2004", {acR2004}},
+      {"2007", {acR2007}}, {"2010", {acR2010}}, {"2013", {acR2013}}};
+  int checked = 0;
+  for (const fs::path& p : DwgFiles()) {
+    const std::string folder = FolderRelease(p);
+    const std::string head = ReadAll(p).substr(0, 6);
+    TciDWGVersion v = acR09;
+    const int status = GetDWGVersion(head, v);
+    if (folder == "2018") {
+      EXPECT_EQ(status, 3) << p;
+      TciDXFConverter conv;
+      try {
+        LoadDWG(conv, ReadAll(p));
+        ADD_FAILURE() << p;
+      } catch (const EdwgError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unsupported new DWG version ID: \"AC1032\"") << p;
+      }
+      ++checked;
+      continue;
+    }
+    auto it = folders.find(folder);
+    if (it == folders.end()) continue;
+    EXPECT_EQ(status, 0) << p;
+    EXPECT_EQ(v, it->second.front()) << p;
+    ++checked;
+  }
+  if (checked == 0) GTEST_SKIP() << "no DWG samples";
+}
+
+// The kinds this reader brings into the model.
+const std::set<std::string> kReadKinds = {"LINE", "CIRCLE", "ARC", "ELLIPSE", "POINT", "SOLID",
+                                          "TRACE", "3DFACE", "TEXT", "ATTDEF", "MTEXT", "INSERT",
+                                          "POLYLINE", "LWPOLYLINE", "SPLINE", "DIMENSION",
+                                          "LEADER", "TOLERANCE", "MLINE", "VIEWPORT", "IMAGE",
+                                          "WIPEOUT", "OLE2FRAME", "ACAD_TABLE", "SHAPE", "3DSOLID",
+                                          "REGION"};
+
+std::string KindOf(TciDXFEntity* e) {
+  if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
+  if (auto* a = dynamic_cast<TciDXFACISEntity*>(e); a && !a->DxfName.empty()) return a->DxfName;
+  if (e->EntName() == "IMAGEENT") return "IMAGE";
+  if (e->EntName() == "ACADTABLE") return "ACAD_TABLE";
+  return e->EntName();
+}
+
+struct Item {
+  std::string kind, layer, text;
+  uint32_t color = 0;
+  uint64_t handle = 0;
+  int children = 0;
+  double box[4] = {0, 0, 0, 0};
+  bool hasBox = false;
+  // A spline given by fit points only (no control points in the file).
+  bool fitOnly = false;
+  std::vector<TFPoint> fit;
+  bool operator<(const Item& o) const {
+    auto key = [](const Item& i) {
+      return std::make_tuple(i.kind, i.layer, i.color, i.children, i.text, std::round(i.box[0] * 1e4),
+                             std::round(i.box[1] * 1e4), std::round(i.box[2] * 1e4),
+                             std::round(i.box[3] * 1e4));
+    };
+    return key(*this) < key(o);
+  }
+};
+
+std::string AnonymousName(const std::string& name) {
+  std::string n = Up(name);
+  if (n.size() > 2 && n[0] == '*') {
+    std::size_t i = n.size();
+    while (i > 2 && std::isdigit(static_cast<unsigned char>(n[i - 1]))) --i;
+    return n.substr(0, i);
+  }
+  return n;
+}
+
+// The entities of every block of the kinds read, by block name (anonymous
+// names without their numbers), sorted.
+std::map<std::string, std::vector<Item>> Model(TciDXFConverter& conv, const std::string& skip = "") {
+  std::map<std::string, std::vector<Item>> out;
+  TciDXFSection* blocks = conv.Blocks();
+  for (int b = 0; b < blocks->GetCount(); ++b) {
+    TciDXFEntity* block = blocks->GetEntity(b);
+    if (Up(block->GetName()) == skip) continue;
+    auto& items = out[AnonymousName(block->GetName())];
+    for (int i = 0; i < block->GetCount(); ++i) {
+      TciDXFEntity* e = block->GetEntity(i);
+      if (!e || !kReadKinds.count(KindOf(e))) continue;
+      Item it;
+      it.kind = KindOf(e);
+      it.layer = e->GetLayer() ? Up(e->GetLayer()->GetName()) : "";
+      it.color = e->GetColorCAD().Color;
+      it.children = e->GetCount();
+      it.handle = e->GetHandle();
+      if (auto* st = dynamic_cast<TciDXFStoredEntity*>(e)) it.text = st->Text;
+      // Texts byte for byte (both readers give the drawing's code page),
+      // attribute tags with them. (A DWG shape's name needs its shape file,
+      // which the samples' folders lack: ShapesTakeTheirNamesFrom... has it.)
+      if (dynamic_cast<TciDXFShape*>(e)) it.text.clear();
+      else if (auto* ad = dynamic_cast<TciDXFAttdef*>(e)) it.text = ad->Tag + "=" + ad->Text;
+      else if (auto* tx = dynamic_cast<TciDXFText*>(e)) it.text = tx->Text;
+      else if (auto* mt = dynamic_cast<TciDXFMText*>(e)) it.text = mt->Text;
+      // An image's or wipeout's clip: on, its kind and its boundary (a
+      // DXF writer repeats the first point of a polygon at its end, the
+      // DWG holds it once).
+      auto clip = [&it](const auto* im) {
+        char b[64];
+        std::snprintf(b, sizeof b, "clip %d %d", int(im->ClippingOn), int(im->ClipType));
+        it.text = b;
+        std::vector<TF2DPoint> v = im->ClipVertices;
+        if (v.size() > 2 && v.front().X == v.back().X && v.front().Y == v.back().Y) v.pop_back();
+        for (const TF2DPoint& p : v) {
+          std::snprintf(b, sizeof b, " %.9g,%.9g", p.X, p.Y);
+          it.text += b;
+        }
+      };
+      if (auto* im = dynamic_cast<TciDXFImageEnt*>(e)) clip(im);
+      else if (auto* wo = dynamic_cast<TciCADWipeout*>(e)) clip(wo);
+      if (auto* sp = dynamic_cast<TciDXFSpline*>(e)) {
+        it.fitOnly = sp->Controls.empty() && !sp->Fit.empty();
+        it.fit = sp->Fit;
+      }
+      // A viewport's box depends on its place among its block's viewports;
+      // its window on paper is what the file gives.
+      auto* vp = dynamic_cast<TciDXFViewport*>(e);
+      const TFRect r = vp ? vp->GetPaperRect() : e->GetBox();
+      it.hasBox = !IsBadRect(r);
+      if (it.hasBox) {
+        it.box[0] = r.Left;
+        it.box[1] = r.Bottom;
+        it.box[2] = r.Right;
+        it.box[3] = r.Top;
+      }
+      items.push_back(it);
+    }
+    std::sort(items.begin(), items.end());
+  }
+  return out;
+}
+
+std::string Show(const Item& i) {
+  char b[300];
+  std::snprintf(b, sizeof b, "%s L=%s c=%u n=%d box=%.12g,%.12g,%.12g,%.12g t=%s", i.kind.c_str(),
+                i.layer.c_str(), i.color, i.children, i.box[0], i.box[1], i.box[2], i.box[3],
+                i.text.c_str());
+  return b;
+}
+
+// Compares two models; splines without control points are compared by
+// kind only (the file keeps their fit points).
+void ExpectSameModel(const std::map<std::string, std::vector<Item>>& dwg,
+                     const std::map<std::string, std::vector<Item>>& other, bool blocksMayBeMissing,
+                     double printed = 0) {
+  for (const auto& [name, items] : dwg) {
+    auto it = other.find(name);
+    if (it == other.end()) {
+      ADD_FAILURE() << "block only in the DWG: " << name;
+      continue;
+    }
+    const auto& want = it->second;
+    ASSERT_EQ(items.size(), want.size()) << name;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      const Item& a = items[k];
+      const Item& b = want[k];
+      EXPECT_EQ(a.kind, b.kind) << name;
+      EXPECT_EQ(a.layer, b.layer) << Show(a);
+      EXPECT_EQ(a.color, b.color) << Show(a);
+      EXPECT_EQ(a.children, b.children) << Show(a);
+      if (a.kind == "DIMENSION") {
+        // The writer of the DXF twins writes a blank text override (" ",
+        // which hides the measurement) as an empty text.
+        EXPECT_EQ(a.text == " " ? "" : a.text, b.text == " " ? "" : b.text) << Show(a);
+      } else if (a.kind != "3DSOLID" && a.kind != "REGION") {
+        // (A solid's text is its last ACIS line, whose numbers the DXF's
+        // writer printed with more digits: compared token by token in
+        // DwgObjects.)
+        EXPECT_EQ(a.text, b.text) << Show(a);
+      }
+      if (a.kind == "SPLINE" && !a.hasBox) continue;
+      // A DWG may keep a spline by its fit points alone, where the DXF twin
+      // also carries the control points and knots its writer derived (with a
+      // parameterisation of its own, not always chord lengths). What the DWG
+      // holds is compared: the fit points.
+      if (a.kind == "SPLINE" && a.fitOnly) {
+        ASSERT_EQ(a.fit.size(), b.fit.size()) << Show(a);
+        for (size_t f = 0; f < a.fit.size(); ++f) {
+          EXPECT_NEAR(a.fit[f].X, b.fit[f].X, 1e-9 * std::max(1.0, std::fabs(b.fit[f].X))) << Show(a);
+          EXPECT_NEAR(a.fit[f].Y, b.fit[f].Y, 1e-9 * std::max(1.0, std::fabs(b.fit[f].Y))) << Show(a);
+        }
+        continue;
+      }
+      EXPECT_EQ(a.hasBox, b.hasBox) << Show(a);
+      // The twins print viewport sizes to six decimals (a half of one).
+      const double digits = a.kind == "VIEWPORT" ? 1e-6 : printed;
+      for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(a.box[c], b.box[c], std::max(digits, 1e-9 * std::max(1.0, std::fabs(b.box[c])))) << Show(a) << " / " << Show(b);
+    }
+  }
+  if (!blocksMayBeMissing) {
+    for (const auto& [name, items] : other) {
+      EXPECT_TRUE(dwg.count(name)) << name;
+    }
+  }
+}
+
+std::set<std::string> Names(TciDXFEntity* t) {
+  std::set<std::string> out;
+  for (int i = 0; t && i < t->GetCount(); ++i) out.insert(Up(t->GetEntity(i)->GetName()));
+  return out;
+}
+
+TciDWGVersion VersionOf(const fs::path& p) {
+  TciDWGVersion v = acR09;
+  GetDWGVersion(ReadAll(p).substr(0, 6), v);
+  return v;
+}
+
+bool Readable(const fs::path& p) {
+  const std::string f = FolderRelease(p);
+  TciDWGVersion v = acR09;
+  const std::string head = ReadAll(p).substr(0, 6);
+  return f != "2018" && (IsDwgR1(head) || GetDWGVersion(head, v) == 0);
+}
+
+// The text form beside a first-release file is older than DXF (the
+// first-release test reads it).
+bool HasDxfTwin(const fs::path& p) { return Readable(p) && !IsDwgR1(ReadAll(p).substr(0, 6)); }
+
+TEST(DwgCorpus, EveryFileLoadsOrFailsWithAMessage) {
+  int loaded = 0;
+  for (const fs::path& p : DwgFiles()) {
+    TciDXFConverter conv;
+    try {
+      LoadDWG(conv, ReadAll(p));
+      ++loaded;
+      EXPECT_TRUE(Readable(p)) << p;
+      EXPECT_GE(conv.LayoutsCount(), 1) << p;
+    } catch (const EdwgError& e) {
+      EXPECT_FALSE(Readable(p)) << p << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find("DWG version ID:"), std::string::npos) << e.what();
+    }
+  }
+  if (loaded == 0) GTEST_SKIP() << "no DWG samples";
+}
+
+// The polylines of every block, by class.
+std::map<std::string, int> PolylineClasses(TciDXFConverter& conv) {
+  std::map<std::string, int> out;
+  TciDXFSection* blocks = conv.Blocks();
+  for (int b = 0; b < blocks->GetCount(); ++b)
+    for (int i = 0; i < blocks->GetEntity(b)->GetCount(); ++i)
+      if (auto* p = dynamic_cast<TciDXFPolyline*>(blocks->GetEntity(b)->GetEntity(i)))
+        if (p->EntName() == "POLYLINE") ++out[p->ClassName()];
+  return out;
+}
+
+TEST(DwgCorpus, PolylinesOfADwgAreTheDwgReadersOwn) {
+  int files = 0;
+  for (const char* name : {"2000/PolyLine2D.dwg", "2000/PolyLine3D.dwg", "r11/entities-2d.dwg", "r11/entities-3d.dwg"}) {
+    const fs::path p = CorpusDir() / name;
+    fs::path twin = p;
+    twin.replace_extension(".dxf");
+    if (!fs::exists(p) || !fs::exists(twin)) continue;
+    SCOPED_TRACE(name);
+    TciDXFConverter dwg, dxf;
+    LoadDWG(dwg, ReadAll(p));
+    LoadDXF(dxf, ReadAll(twin));
+    // As many polylines as the DXF twin has, each of the DWG reader's
+    // class; the twin's are plain ones.
+    const std::map<std::string, int> fromDxf = PolylineClasses(dxf);
+    ASSERT_EQ(fromDxf.size(), 1u);
+    ASSERT_EQ(fromDxf.begin()->first, "TciDXFPolyline");
+    EXPECT_GT(fromDxf.begin()->second, 0);
+    EXPECT_EQ(PolylineClasses(dwg), (std::map<std::string, int>{{"TciDWGPolyline", fromDxf.begin()->second}}));
+    ++files;
+  }
+  if (files == 0) GTEST_SKIP() << "no DWG files with polylines";
+}
+
+TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
+  int pairs = 0;
+  for (const fs::path& p : DwgFiles()) {
+    if (!HasDxfTwin(p)) continue;
+    fs::path twin = p;
+    twin.replace_extension(".dxf");
+    if (!fs::exists(twin)) continue;
+    SCOPED_TRACE(p.string());
+    TciDXFConverter a, b;
+    LoadDWG(a, ReadAll(p));
+    LoadDXF(b, ReadAll(twin));
+    // The DXF of example_r13 holds a block of its writer's own that the
+    // DWG does not have.
+    const bool r13 = p.filename() == "example_r13.dwg";
+    auto want = Model(b, r13 ? "*X18" : "");
+    if (r13) {
+      // Two objects of custom classes that the DXF's writer turned into
+      // inserts, one of a block of its own (*X18).
+      auto& m = want["*MODEL_SPACE"];
+      m.erase(std::remove_if(m.begin(), m.end(), [](const Item& i) { return i.handle == 0x399 || i.handle == 0x4F2; }),
+              m.end());
+    }
+    auto got = Model(a);
+    if (r13) {
+      // The second of them is a table, which the DWG keeps as one.
+      auto& m = got["*MODEL_SPACE"];
+      m.erase(std::remove_if(m.begin(), m.end(), [](const Item& i) { return i.handle == 0x4F2 && i.kind == "ACAD_TABLE"; }),
+              m.end());
+      // The DWG holds two paper-space viewports with the same values; the
+      // DXF's writer kept the second (88) only.
+      auto& p = got["*PAPER_SPACE"];
+      p.erase(std::remove_if(p.begin(), p.end(), [](const Item& i) { return i.handle == 0x84 && i.kind == "VIEWPORT"; }),
+              p.end());
+    }
+    // The DXF twins of the releases before R13 print six decimals.
+    ExpectSameModel(got, want, true, VersionOf(p) < acR13 ? 5e-7 : 0);
+    EXPECT_EQ(Names(a.Table("LAYER", false)), Names(b.Table("LAYER", false)));
+    EXPECT_EQ(Names(a.Table("LTYPE", false)), Names(b.Table("LTYPE", false)));
+    // Layer colours, visibility and line types.
+    TciDXFEntity* la = a.Table("LAYER", false);
+    TciDXFEntity* lb = b.Table("LAYER", false);
+    for (int i = 0; la && lb && i < la->GetCount(); ++i) {
+      TciDXFEntity* x = la->GetEntity(i);
+      TciDXFEntity* y = lb->FindEntByName(x->GetName());
+      if (!y) continue;
+      EXPECT_EQ(x->GetColorCAD().Color, y->GetColorCAD().Color) << x->GetName();
+      EXPECT_EQ(x->GetColorCAD().Active, y->GetColorCAD().Active) << x->GetName();
+      EXPECT_EQ(x->GetVisible(), y->GetVisible()) << x->GetName();
+      EXPECT_EQ(x->GetLineType() ? Up(x->GetLineType()->GetName()) : "", y->GetLineType() ? Up(y->GetLineType()->GetName()) : "")
+          << x->GetName();
+    }
+    ++pairs;
+  }
+  if (pairs == 0) GTEST_SKIP() << "no DWG and DXF pairs";
+}
+
+// The DWG files of R13 and later beside a DXF of the same drawing (the
+// reader takes no header variables or dimension styles from older ones).
+std::vector<fs::path> NewerPairs() {
+  std::vector<fs::path> out;
+  for (const fs::path& p : DwgFiles()) {
+    fs::path twin = p;
+    if (HasDxfTwin(p) && VersionOf(p) >= acR13 && fs::exists(twin.replace_extension(".dxf"))) out.push_back(p);
+  }
+  return out;
+}
+
+// A DWG file and its twin read.
+struct TLoadedPair {
+  TciDXFConverter dwg, dxf;
+  explicit TLoadedPair(const fs::path& p) {
+    fs::path twin = p;
+    LoadDWG(dwg, ReadAll(p));
+    LoadDXF(dxf, ReadAll(twin.replace_extension(".dxf")));
+  }
+};
+
+TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
+  int pairs = 0;
+  for (const fs::path& p : NewerPairs()) {
+    SCOPED_TRACE(p.string());
+    TLoadedPair pair(p);
+    TciDXFConverter &a = pair.dwg, &b = pair.dxf;
+    const TciHeadVarStruct& x = a.HeadVars;
+    const TciHeadVarStruct& y = b.HeadVars;
+    // Values the model keeps in single precision are compared as such. The
+    // extents are not compared: the writer of the twins recomputed them
+    // (every release of a drawing keeps the same stored extents, see below).
+    auto same = [](double u, double w) { return std::fabs(u - w) <= 1e-6 * std::max(1.0, std::fabs(w)); };
+    EXPECT_EQ(x.TileMode, y.TileMode);
+    EXPECT_TRUE(same(x.LTScale, y.LTScale)) << x.LTScale << " " << y.LTScale;
+    EXPECT_TRUE(same(x.TextSize, y.TextSize)) << x.TextSize << " " << y.TextSize;
+    EXPECT_TRUE(same(x.FilletRadius, y.FilletRadius));
+    EXPECT_EQ(x.PointDisplayMode, y.PointDisplayMode);
+    EXPECT_EQ(x.CLayer, y.CLayer);
+    EXPECT_NEAR(x.InsBase.X, y.InsBase.X, 1e-9 * std::max(1.0, std::fabs(y.InsBase.X)));
+    EXPECT_NEAR(x.InsBase.Y, y.InsBase.Y, 1e-9 * std::max(1.0, std::fabs(y.InsBase.Y)));
+    EXPECT_TRUE(same(x.DimProps.Scale, y.DimProps.Scale));
+    EXPECT_TRUE(same(x.DimProps.Asz, y.DimProps.Asz));
+    EXPECT_TRUE(same(x.DimProps.Txt, y.DimProps.Txt));
+    EXPECT_TRUE(same(x.DimProps.Gap, y.DimProps.Gap));
+    EXPECT_EQ(x.DimProps.Dec, y.DimProps.Dec);
+    EXPECT_EQ(x.DimProps.Tad, y.DimProps.Tad);
+    EXPECT_EQ(x.DimProps.ClrT.Color, y.DimProps.ClrT.Color);
+    TciDWGVersion v = acR09;
+    GetDWGVersion(ReadAll(p).substr(0, 6), v);
+    fs::path twin = p;
+    if (v <= acR2000 && ReadAll(twin.replace_extension(".dxf")).find("$MEASUREMENT") != std::string::npos) {
+      EXPECT_EQ(x.Measurement, y.Measurement);
+    }
+    if (v >= acR2000) {
+      EXPECT_EQ(x.InsUnits, y.InsUnits);
+      EXPECT_EQ(x.CELWeight, y.CELWeight);
+    }
+    ++pairs;
+  }
+  if (pairs == 0) GTEST_SKIP() << "no DWG and DXF pairs";
+}
+
+TEST(DwgCorpus, DimensionStylesAgreeWithTheDxfTwin) {
+  int styles = 0;
+  for (const fs::path& p : NewerPairs()) {
+    SCOPED_TRACE(p.string());
+    TLoadedPair pair(p);
+    TciDXFConverter &a = pair.dwg, &b = pair.dxf;
+    TciDXFEntity* ta = a.Table("DIMSTYLE", false);
+    TciDXFEntity* tb = b.Table("DIMSTYLE", false);
+    ASSERT_TRUE(ta && tb);
+    EXPECT_EQ(Names(ta), Names(tb));
+    for (int i = 0; i < ta->GetCount(); ++i) {
+      auto* x = dynamic_cast<TciDXFDimensionStyle*>(ta->GetEntity(i));
+      auto* y = x ? dynamic_cast<TciDXFDimensionStyle*>(tb->FindEntByName(x->GetName())) : nullptr;
+      if (!x || !y) continue;
+      SCOPED_TRACE(x->GetName());
+      EXPECT_DOUBLE_EQ(x->GetScale(), y->GetScale());
+      EXPECT_DOUBLE_EQ(x->GetASZ(), y->GetASZ());
+      EXPECT_DOUBLE_EQ(x->GetEXO(), y->GetEXO());
+      EXPECT_DOUBLE_EQ(x->GetEXE(), y->GetEXE());
+      EXPECT_DOUBLE_EQ(x->GetTXT(), y->GetTXT());
+      EXPECT_DOUBLE_EQ(x->GetCEN(), y->GetCEN());
+      EXPECT_DOUBLE_EQ(x->GetLFAC(), y->GetLFAC());
+      EXPECT_DOUBLE_EQ(x->GetGAP(), y->GetGAP());
+      EXPECT_EQ(x->GetTAD(), y->GetTAD());
+      EXPECT_EQ(x->GetDEC(), y->GetDEC());
+      EXPECT_EQ(x->GetTIX(), y->GetTIX());
+      EXPECT_EQ(x->GetDIMTIH(), y->GetDIMTIH());
+      EXPECT_EQ(x->GetDIMTOH(), y->GetDIMTOH());
+      EXPECT_EQ(x->GetDIMSE1(), y->GetDIMSE1());
+      EXPECT_EQ(x->GetDIMSE2(), y->GetDIMSE2());
+      EXPECT_EQ(x->GetDIMSAH(), y->GetDIMSAH());
+      EXPECT_EQ(x->GetDIMSD1(), y->GetDIMSD1());
+      EXPECT_EQ(x->GetDIMSD2(), y->GetDIMSD2());
+      EXPECT_EQ(x->GetCLRD().Color, y->GetCLRD().Color);
+      EXPECT_EQ(x->GetCLRE().Color, y->GetCLRE().Color);
+      EXPECT_EQ(x->GetCLRT().Color, y->GetCLRT().Color);
+      EXPECT_DOUBLE_EQ(x->GetLWD(), y->GetLWD());
+      EXPECT_DOUBLE_EQ(x->GetLWE(), y->GetLWE());
+      auto name = [](auto* e) { return e ? Up(e->GetName()) : std::string(); };
+      EXPECT_EQ(name(x->GetTXSTY()), name(y->GetTXSTY()));
+      for (TciDimNameVal v : {vnDIMBLK1, vnDIMBLK2, vnDIMLRBLK})
+        EXPECT_EQ(name(x->GetBlocks(v)), name(y->GetBlocks(v))) << int(v);
+      ++styles;
+    }
+  }
+  if (styles == 0) GTEST_SKIP() << "no DWG and DXF pairs";
+}
+
+// A shape of a DWG file names only its number and its style: the name
+// comes from the style's shape file, found along the SHX search path. The
+// twin's name is the truth; the shape file here holds that name at the
+// sample's number (131) and other names at the others, so a wrong number
+// shows. Without the file the shape keeps no name and the rest loads.
+TEST(DwgCorpus, ShapesTakeTheirNamesFromTheirStylesShapeFile) {
+  const fs::path dwg = CorpusDir() / "2000" / "entities-2d.dwg";
+  fs::path twin = dwg;
+  twin.replace_extension(".dxf");
+  if (!fs::exists(dwg) || !fs::exists(twin)) GTEST_SKIP() << "no shape samples";
+  auto shapeOf = [](TciDXFConverter& conv) -> TciDXFShape* {
+    TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+    for (int i = 0; i < model->GetCount(); ++i)
+      if (auto* s = dynamic_cast<TciDXFShape*>(model->GetEntity(i))) return s;
+    return nullptr;
+  };
+  TciDXFConverter dxf, bare, named;
+  LoadDXF(dxf, ReadAll(twin));
+  ASSERT_TRUE(shapeOf(dxf));
+  const std::string want = shapeOf(dxf)->ShapeName;
+  ASSERT_FALSE(want.empty());
+
+  LoadDWG(bare, ReadAll(dwg));
+  ASSERT_TRUE(shapeOf(bare));
+  EXPECT_EQ(shapeOf(bare)->ShapeName, "");
+
+  const fs::path dir = fs::temp_directory_path() / ("qz_dwg_shapes_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  TciSHXFont writer("");
+  // Each shape a one-unit stroke up (pen down, vector length 1 at 90 degrees).
+  for (int k = 1; k < 256; ++k) writer.AddNewShapeBytes(uint16_t(k), k == 131 ? want : "N" + std::to_string(k), {1, 0x14, 0});
+  ASSERT_TRUE(writer.SaveAs((dir / "es.shx").string()));
+  const std::string saved = sSHXSearchPaths;
+  sSHXSearchPaths = dir.string() + ";";
+  LoadDWG(named, ReadAll(dwg));
+  sSHXSearchPaths = saved;
+  ASSERT_TRUE(shapeOf(named));
+  EXPECT_EQ(shapeOf(named)->ShapeName, want);
+
+  fs::remove_all(dir);
+}
+
+TEST(DwgCorpus, OneDrawingSavedByEveryReleaseGivesOneModel) {
+  const char* releases[] = {"2000", "2004", "2007", "2010", "2013"};
+  int compared = 0;
+  if (!fs::exists(CorpusDir() / "2000")) GTEST_SKIP() << "no DWG samples";
+  for (auto& e : fs::directory_iterator(CorpusDir() / "2000")) {
+    if (Up(e.path().extension().string()) != ".DWG") continue;
+    const std::string name = e.path().filename().string();
+    TciDXFConverter first;
+    LoadDWG(first, ReadAll(e.path()));
+    const auto want = Model(first);
+    for (const char* r : releases) {
+      const fs::path other = CorpusDir() / r / name;
+      if (r == releases[0] || !fs::exists(other)) continue;
+      // The 2010 Leader drawing holds one leader and a tolerance more than
+      // the others (its DXF twin says so too).
+      if (name == "Leader.dwg" && std::string(r) == "2010") continue;
+      SCOPED_TRACE(other.string());
+      TciDXFConverter conv;
+      LoadDWG(conv, ReadAll(other));
+      ExpectSameModel(Model(conv), want, false);
+      EXPECT_EQ(Names(conv.Table("LAYER", false)), Names(first.Table("LAYER", false)));
+      // The stored header variables, extents among them.
+      const TciHeadVarStruct& x = conv.HeadVars;
+      const TciHeadVarStruct& y = first.HeadVars;
+      EXPECT_EQ(x.TileMode, y.TileMode);
+      EXPECT_EQ(x.LTScale, y.LTScale);
+      EXPECT_EQ(x.ExtMin.X, y.ExtMin.X);
+      EXPECT_EQ(x.ExtMin.Y, y.ExtMin.Y);
+      EXPECT_EQ(x.ExtMax.X, y.ExtMax.X);
+      EXPECT_EQ(x.ExtMax.Y, y.ExtMax.Y);
+      EXPECT_EQ(x.DimProps.Asz, y.DimProps.Asz);
+      EXPECT_EQ(x.CLayer, y.CLayer);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 10);
+}
+
+TEST(DwgCorpus, DamagedFilesFailCleanly) {
+  const char* samples[] = {"2000/TS1.dwg", "2004/Leader.dwg", "2013/gh109_1.dwg", "r14/v.dwg"};
+  int tried = 0;
+  for (const char* s : samples) {
+    const fs::path p = CorpusDir() / s;
+    if (!fs::exists(p)) continue;
+    const std::string data = ReadAll(p);
+    // Cut short at many places, and with bytes overwritten.
+    for (std::size_t cut = 7; cut < data.size(); cut += data.size() / 23 + 1) {
+      TciDXFConverter conv;
+      try {
+        LoadDWG(conv, data.substr(0, cut));
+      } catch (const EdwgError&) {
+      }
+      std::string bad = data;
+      for (std::size_t k = cut; k < bad.size() && k < cut + 16; ++k) bad[k] = char(bad[k] ^ 0x5A);
+      TciDXFConverter conv2;
+      try {
+        LoadDWG(conv2, bad);
+      } catch (const EdwgError& e) {
+        EXPECT_NE(std::string(e.what()), "");
+      }
+      ++tried;
+    }
+  }
+  if (tried == 0) GTEST_SKIP() << "no DWG samples";
+}
+
+// Files of 2004 and later: a byte changed in any page is found by the
+// page's checksum. A damaged page of the objects or their map ends the
+// load with a message; one of the header variables or the classes leaves
+// that section out and the drawing says so; the header block has its CRC.
+TEST(DwgCorpus, DamagedPagesAreFoundByTheirChecksums) {
+  for (const char* name : {"2004/Arc.dwg", "2010/Line.dwg", "2013/circle.dwg"}) {
+    const fs::path p = CorpusDir() / name;
+    if (!fs::exists(p)) continue;
+    SCOPED_TRACE(name);
+    const std::string data = ReadAll(p);
+    auto le32 = [&](std::size_t at) {
+      uint32_t v;
+      std::memcpy(&v, data.data() + at, 4);
+      return v;
+    };
+    int failed = 0, noted = 0, clean = 0;
+    // The data pages lie one after another from 0x100, each behind a
+    // 32-byte head masked by its address.
+    for (std::size_t at = 0x100; at + 32 <= data.size();) {
+      const uint32_t mask = 0x4164536Bu ^ uint32_t(at);
+      if ((le32(at) ^ mask) != 0x4163043Bu) break;
+      const uint32_t size = le32(at + 8) ^ mask;
+      std::string bad = data;
+      bad[at + 32 + size / 2] = char(bad[at + 32 + size / 2] ^ 0x10);
+      TciDXFConverter conv;
+      std::string comment;
+      try {
+        LoadDWG(conv, bad, &comment);
+        if (comment.find("FAILS ITS CHECKSUM") != std::string::npos) ++noted;
+        else ++clean;
+      } catch (const EdwgError& e) {
+        EXPECT_NE(std::string(e.what()).find("is damaged: a page fails its checksum"), std::string::npos) << e.what();
+        ++failed;
+      }
+      at += (32 + size + 31) / 32 * 32;
+    }
+    EXPECT_GE(failed, 2);  // the object map and the objects
+    EXPECT_GE(noted, 2);   // the header variables and the classes
+    SCOPED_TRACE(clean);  // pages of sections the reader does not take
+    // The header block.
+    std::string bad = data;
+    bad[0x80 + 0x30] = char(bad[0x80 + 0x30] ^ 1);
+    TciDXFConverter conv;
+    try {
+      LoadDWG(conv, bad);
+      ADD_FAILURE() << "a damaged header block was read";
+    } catch (const EdwgError& e) {
+      EXPECT_EQ(std::string(e.what()), "DWG file header CRC does not match");
+    }
+  }
+}
+
+TEST(DwgCorpus, TheImageClassIsChosenByExtension) {
+  EXPECT_NE(dynamic_cast<TciCADdwgImage*>(CreateCADImageFor("a/b.DWG").get()), nullptr);
+  EXPECT_NE(dynamic_cast<TciCADdwgImage*>(CreateCADImageFor("c.dwt").get()), nullptr);
+  const fs::path p = CorpusDir() / "2000" / "Line.dwg";
+  if (!fs::exists(p)) GTEST_SKIP() << "no DWG samples";
+  auto image = CreateCADImageFor(p.string());
+  image->LoadFromFile(p.string());
+  const auto model = Model(*image->Converter());
+  ASSERT_TRUE(model.count("*MODEL_SPACE"));
+  ASSERT_EQ(model.at("*MODEL_SPACE").size(), 1u);
+  EXPECT_EQ(model.at("*MODEL_SPACE")[0].kind, "LINE");
+}
+
+}  // namespace
+}  // namespace cadlib

@@ -1,0 +1,921 @@
+// DWG objects that the sample files do not hold, in small R2000 files (some
+// R14 ones, and one 2004 file) made here bit by bit: the reader's decoding of
+// each object kind checked on the values written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cadlib/model/ci_acad_tables.h"
+#include "cadlib/acis/ci_acis.h"
+#include "cadlib/model/ci_book_colors.h"
+#include "cadlib/base/ci_dwg_codes.h"
+#include "cadlib/dwg/ci_dwg_reader.h"
+#include "cadlib/dwg/ci_dwg_test_support.h"
+#include "cadlib/model/ci_hatches.h"
+#include "cadlib/model/ci_leaders.h"
+#include "cadlib/model/ci_texts.h"
+
+namespace cadlib {
+namespace {
+
+using dwgtest::TBitWriter;
+
+// Modular chars: seven bits a byte, the last byte's bit 6 the sign.
+std::string MC(uint64_t v, bool isSigned) {
+  std::string s;
+  do {
+    s += char(v & 0x7F);
+    v >>= 7;
+  } while (v);
+  if (isSigned && (s.back() & 0x40)) s += char(0);
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) s[i] = char(s[i] | 0x80);
+  return s;
+}
+
+// An object as the object data stores it: its size, its bytes and the CRC
+// of both (spoilt when `badCrc`).
+std::string FramedObject(const std::string& bytes, bool badCrc = false) {
+  std::string object{char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
+  object += bytes;
+  const uint16_t crc = uint16_t(CRC8(object.data(), 0xC0C1, object.size()) ^ (badCrc ? 0x5A : 0));
+  return object + char(crc & 0xFF) + char(crc >> 8);
+}
+
+// A signed modular char of a difference that may be negative.
+std::string SignedMC(int64_t v) {
+  std::string s = MC(uint64_t(v < 0 ? -v : v), true);
+  if (v < 0) s.back() = char(s.back() | 0x40);
+  return s;
+}
+
+// The handle map: (handle, offset) pairs in rising handle order, `perPage`
+// pairs a page (each page counts from handle 0 and offset 0 again), then
+// the closing page of size 2.
+std::string HandleMap(const std::vector<std::pair<uint64_t, std::size_t>>& entries, std::size_t perPage) {
+  std::string out;
+  for (std::size_t first = 0; first < entries.size(); first += perPage) {
+    std::string map;
+    uint64_t lastHandle = 0;
+    int64_t lastOffset = 0;
+    for (std::size_t i = first; i < entries.size() && i < first + perPage; ++i) {
+      map += MC(entries[i].first - lastHandle, false);
+      map += SignedMC(int64_t(entries[i].second) - lastOffset);
+      lastHandle = entries[i].first;
+      lastOffset = int64_t(entries[i].second);
+    }
+    const std::size_t pageSize = map.size() + 2;
+    out += std::string{char(pageSize >> 8), char(pageSize & 0xFF)} + map + std::string(2, '\0');
+  }
+  return out + std::string{0, 2};
+}
+
+// The handle map's one page: object i has handle 0x20 + i and lies at
+// offsets[i] of the object data.
+std::string HandleMapPage(const std::vector<std::size_t>& offsets) {
+  std::vector<std::pair<uint64_t, std::size_t>> entries;
+  for (std::size_t i = 0; i < offsets.size(); ++i) entries.emplace_back(0x20 + i, offsets[i]);
+  return HandleMap(entries, entries.size() + 1);
+}
+
+// Where the objects of a synthetic file go: their handles (0x20 on when
+// empty), the order they are stored in (as given when empty) and the
+// pairs per map page.
+struct TMapLayout {
+  std::vector<uint64_t> handles;
+  std::vector<std::size_t> storeOrder;
+  std::size_t perPage = 1000;
+};
+
+struct SynthObject {
+  int type;
+  std::function<void(TBitWriter&)> data;  // behind the common entity data
+  bool badCrc = false;                     // the CRC written does not match
+  std::function<void(TBitWriter&)> handles = nullptr;  // behind the layer's
+  uint64_t owner = 0;  // a plain object (no entity data) of this owner
+  std::string eed = {};  // extended data of the application 0x20: the items
+};
+
+// Items of extended data as the file holds them.
+struct TEed {
+  std::string bytes;
+  TEed& Text(const std::string& s) {
+    bytes += char(0), bytes += char(s.size()), bytes += std::string{30, 0};  // code page
+    bytes += s;
+    return *this;
+  }
+  TEed& Brace(bool open) {
+    bytes += char(2), bytes += char(open ? 0 : 1);
+    return *this;
+  }
+  TEed& Int(int v) {
+    bytes += char(70), bytes += char(v & 0xFF), bytes += char((v >> 8) & 0xFF);
+    return *this;
+  }
+  TEed& Real(double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, 8);
+    bytes += char(40);
+    for (int i = 0; i < 8; ++i) bytes += char(v >> (8 * i));
+    return *this;
+  }
+};
+
+// A file of the release given (R14 or R2000) with the classes ("MPOLYGON"
+// as class 500, "HATCH" 501, "ACAD_TABLE" 502, "DBCOLOR" 503), an object
+// map and the entities (handles 0x20 on), each on layer handle 0x10.
+std::string DwgFile(const std::vector<SynthObject>& objects, const std::string& version = "AC1015",
+                    const TMapLayout& layout = {}) {
+  const bool r14 = version == "AC1014";
+  std::string file = version + std::string(0x13 - 6, '\0');
+  file += char(30), file += char(0);  // code page
+  file += std::string{2, 0, 0, 0};    // two locator records
+  const std::size_t recordsAt = file.size();
+  file += std::string(2 * 9 + 2, '\0');
+  auto putRecord = [&](int i, int number, std::size_t at, std::size_t size) {
+    std::string& f = file;
+    const std::size_t r = recordsAt + std::size_t(i) * 9;
+    f[r] = char(number);
+    for (int k = 0; k < 4; ++k) f[r + 1 + std::size_t(k)] = char((at >> (8 * k)) & 0xFF);
+    for (int k = 0; k < 4; ++k) f[r + 5 + std::size_t(k)] = char((size >> (8 * k)) & 0xFF);
+  };
+  // Classes.
+  static const uint8_t kSentinel[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
+                                        0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
+  TBitWriter c;
+  c.BS(500), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbMPolygon"), c.TV("MPOLYGON"), c.B(false), c.BS(0x1F2);
+  c.BS(501), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbHatch"), c.TV("HATCH"), c.B(false), c.BS(0x1F2);
+  c.BS(502), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbTable"), c.TV("ACAD_TABLE"), c.B(false), c.BS(0x1F2);
+  c.BS(503), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbColor"), c.TV("DBCOLOR"), c.B(false), c.BS(0x1F3);
+  const std::string classData = c.Bytes();
+  std::string classes(reinterpret_cast<const char*>(kSentinel), 16);
+  for (int k = 0; k < 4; ++k) classes += char((classData.size() >> (8 * k)) & 0xFF);
+  classes += classData + std::string(4, '\0');
+  putRecord(0, 1, file.size(), classes.size());
+  file += classes;
+  // The objects, then the map.
+  auto handleOf = [&](std::size_t i) { return layout.handles.empty() ? 0x20 + i : layout.handles[i]; };
+  std::vector<std::size_t> order = layout.storeOrder;
+  if (order.empty())
+    for (std::size_t i = 0; i < objects.size(); ++i) order.push_back(i);
+  std::vector<std::pair<uint64_t, std::size_t>> entries;
+  for (std::size_t i : order) {
+    auto body = [&](uint32_t handleStart) {
+      TBitWriter w;
+      w.BS(objects[i].type);
+      if (!r14) w.RL(handleStart);
+      w.H(0, handleOf(i));
+      if (const std::string& eed = objects[i].eed; !eed.empty()) {
+        w.BS(int(eed.size())), w.H(5, 0x20);
+        for (char ch : eed) w.RC(uint8_t(ch));
+      }
+      w.BS(0);
+      if (objects[i].owner) {
+        if (r14) w.RL(handleStart);
+        w.BL(0);  // no reactors
+      } else if (r14) {
+        w.B(false), w.RL(handleStart), w.BB(2), w.BL(0), w.B(true), w.B(true), w.BS(256), w.BD(1), w.BS(0);
+      } else {
+        w.B(false), w.BB(2), w.BL(0), w.B(true), w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29);
+      }
+      objects[i].data(w);
+      return w;
+    };
+    const uint32_t dataBits = uint32_t(body(0).bits.size());
+    TBitWriter w = body(dataBits);
+    if (objects[i].owner) w.H(4, objects[i].owner);
+    w.H(3, 0);                           // extension dictionary
+    if (!objects[i].owner) w.H(5, 0x10);  // layer
+    if (objects[i].handles) objects[i].handles(w);
+    const std::string bytes = w.Bytes();
+    entries.emplace_back(handleOf(i), file.size());
+    file += FramedObject(bytes, objects[i].badCrc);
+  }
+  std::sort(entries.begin(), entries.end());
+  const std::string page = HandleMap(entries, layout.perPage);
+  putRecord(1, 2, file.size(), page.size());
+  file += page;
+  return file;
+}
+
+// A file read into the model: the entities of its model space.
+struct TLoaded {
+  TciDXFConverter conv;
+  std::vector<TciDXFEntity*> ents;
+  explicit TLoaded(const std::string& file) {
+    LoadDWG(conv, file);
+    TciDXFEntity* model = conv.Blocks()->FindEntByName("*MODEL_SPACE");
+    for (int i = 0; model && i < model->GetCount(); ++i) ents.push_back(model->GetEntity(i));
+  }
+};
+
+// A path of three vertices, closed and without bulges; `closedFirst`: the
+// MPolygon order of the two flags.
+void Path(TBitWriter& w, bool closedFirst) {
+  if (closedFirst) w.B(true), w.B(false);
+  else w.B(false), w.B(true);
+  w.BL(3);
+  w.P2RD(0, 0);
+  w.P2RD(10, 0);
+  w.P2RD(10, 10);
+}
+
+// MPolygons read their paths closed flag first (a hatch has the bulge flag
+// first), a BS of style, then the pattern when not solid, the fill colour
+// and the offset; a solid one stays an MPolygon.
+TEST(DwgSynthetic, MPolygonsPathsFillAndOffset) {
+  for (bool solid : {false, true}) {
+    SCOPED_TRACE(solid);
+    const std::string file = DwgFile({{500, [&](TBitWriter& w) {
+                                           w.BL(1);  // version
+                                           w.BD(2.5), w.P3BD(0, 0, 1), w.TV(solid ? "SOLID" : "ANSI31");
+                                           w.B(solid);
+                                           w.BL(1);
+                                           Path(w, true);
+                                           w.BS(0);  // style
+                                           if (!solid) {
+                                             w.BD(0), w.BD(2), w.B(false), w.BS(1);
+                                             w.BD(0.7853981633974483), w.BD(0), w.BD(0), w.BD(-0.125), w.BD(0.125), w.BS(0);
+                                           }
+                                           w.BS(3);  // fill colour
+                                           w.P2RD(4, 5);
+                                           w.BL(0);  // seed points
+                                         }}});
+    const TLoaded loaded(file);
+    const auto& ents = loaded.ents;
+    ASSERT_EQ(ents.size(), 1u);
+    auto* m = dynamic_cast<TciCADMPolygon*>(ents[0]);
+    ASSERT_NE(m, nullptr) << ents[0]->EntName();
+    EXPECT_EQ(m->GetSolidFill(), solid);
+    EXPECT_EQ(m->FillColor.Color, MakeColorCAD(acIndexColor, 3).Color);
+    EXPECT_EQ(m->Offset.X, 4);
+    EXPECT_EQ(m->Offset.Y, 5);
+    ASSERT_EQ(m->GetBoundaryDataCount(), 1);
+    ASSERT_EQ(m->GetBoundaryData(0)->GetCount(), 1);
+    auto* p = dynamic_cast<Tci2DPolyline*>(m->GetBoundaryData(0)->GetItem(0));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetVertexesCount(), 3);
+    EXPECT_EQ(p->GetVertex(2).X, 10);
+    EXPECT_EQ(p->GetVertex(2).Y, 10);
+    EXPECT_FALSE(p->GetHasBulge());
+    EXPECT_EQ(m->PatternData.Patterns.size(), solid ? 0u : 1u);
+    if (!solid) {
+      EXPECT_NEAR(m->PatternData.Patterns[0].LineAngle, 45, 1e-12);
+    }
+  }
+}
+
+// A hatch keeps the bulge flag of a polyline path before its closed flag.
+// A region's ACIS blocks become its text, a tab a space and '^' the DXF
+// form "^ "; the binary form of the data is not carried.
+TEST(DwgSynthetic, HatchPolylinePathsAndAcisBlocks) {
+  auto acis = [](bool blockForm) {
+    return [blockForm](TBitWriter& w) {
+      w.BB(blockForm ? 1 : 0);
+      w.BS(1);
+      if (blockForm) {
+        w.BL(5);
+        for (char ch : std::string("abc^d")) w.RC(ch);
+        w.BL(2);
+        w.RC('\t'), w.RC('e');
+        w.BL(0);
+      } else {
+        for (char ch : std::string("End-of-ACIS-data")) w.RC(ch);
+      }
+    };
+  };
+  const std::string file = DwgFile({{501,
+                                       [](TBitWriter& w) {
+                                         w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true), w.B(false);
+                                         w.BL(1);
+                                         w.BL(2);  // a polyline path
+                                         Path(w, false);
+                                         w.BL(0);          // boundary objects
+                                         w.BS(0), w.BS(1);  // style, pattern type
+                                         w.BL(0);          // seed points
+                                       }},
+                                      {37, acis(true)},
+                                      {38, acis(false)}});
+  const TLoaded loaded(file);
+  const auto& ents = loaded.ents;
+  ASSERT_EQ(ents.size(), 3u);
+  auto* poly = dynamic_cast<TciCADCurvePolygon*>(ents[0]);
+  ASSERT_NE(poly, nullptr) << ents[0]->EntName();
+  ASSERT_EQ(poly->GetBoundaryDataCount(), 1);
+  auto* path = dynamic_cast<Tci2DPolyline*>(poly->GetBoundaryData(0)->GetItem(0));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->GetVertexesCount(), 3);
+  EXPECT_FALSE(path->GetHasBulge());
+  // The ACIS data reaches the ACIS entities as the DXF form carries it.
+  auto* region = dynamic_cast<TciDXFRegion*>(ents[1]);
+  ASSERT_NE(region, nullptr) << ents[1]->EntName();
+  EXPECT_EQ(region->ProprietaryData, std::vector<std::string>{"abc^ d e"});
+  auto* solid = dynamic_cast<TciDXF3dSolid*>(ents[2]);
+  ASSERT_NE(solid, nullptr) << ents[2]->EntName();
+  EXPECT_TRUE(solid->ProprietaryData.empty());
+}
+
+// A hatch whose path announces ten million edges, or more paths than its
+// data could hold, fails the drawing with the reader's message for the
+// entity, at once and without making room for what it announces; a
+// hatch of the same kind with its edges there reads.
+TEST(DwgSynthetic, HatchCountsBeyondTheirDataFailTheDrawingCleanly) {
+  struct TCase {
+    const char* what;
+    int32_t paths, edges;
+  } cases[] = {{"ten million edges", 1, 10000000}, {"a million paths", 1000000, 3},
+               {"negative edges", 1, -4}, {"three edges", 1, 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = DwgFile({{501, [&](TBitWriter& w) {
+                                         w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true), w.B(false);
+                                         w.BL(c.paths);
+                                         w.BL(1);  // an edge path
+                                         w.BL(c.edges);
+                                         const double pts[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 0}};
+                                         for (int k = 0; k < 3; ++k)
+                                           w.RC(1), w.P2RD(pts[k][0], pts[k][1]), w.P2RD(pts[k + 1][0], pts[k + 1][1]);
+                                         w.BL(0);           // boundary objects
+                                         w.BS(0), w.BS(1);  // style, pattern type
+                                         w.BL(0);           // seed points
+                                       }}});
+    TciDXFConverter conv;
+    if (c.edges == 3 && c.paths == 1) {
+      LoadDWG(conv, file);
+      TciDXFEntity* model = conv.Blocks()->FindEntByName("*MODEL_SPACE");
+      ASSERT_NE(model, nullptr);
+      ASSERT_EQ(model->GetCount(), 1);
+      auto* poly = dynamic_cast<TciCADCurvePolygon*>(model->GetEntity(0));
+      ASSERT_NE(poly, nullptr);
+      ASSERT_EQ(poly->GetBoundaryDataCount(), 1);
+      EXPECT_EQ(poly->GetBoundaryData(0)->GetCount(), 3);
+      continue;
+    }
+    try {
+      LoadDWG(conv, file);
+      ADD_FAILURE() << "read";
+    } catch (const EdwgError& e) {
+      EXPECT_STREQ(e.what(), "EdwgError: Entity handle = $20.");
+    }
+  }
+}
+
+// A hatch's spline edge comes as one: degree, flags, knots, control
+// points with their weights; the pattern's strokes stay inside the arch
+// the rational quadratic (weights 1, 1, 1) draws, y = 2x(1 - x/10).
+TEST(DwgSynthetic, HatchSplineEdgesKeepTheirData) {
+  const std::string file = DwgFile({{501, [](TBitWriter& w) {
+                                       w.BD(0), w.P3BD(0, 0, 1), w.TV("LEVEL"), w.B(false), w.B(false);
+                                       w.BL(1);
+                                       w.BL(1);  // edges
+                                       w.BL(2);
+                                       w.RC(4), w.BL(2), w.B(true), w.B(false), w.BL(6), w.BL(3);
+                                       for (double k : {0, 0, 0, 1, 1, 1}) w.BD(k);
+                                       w.P2RD(0, 0), w.BD(1), w.P2RD(5, 10), w.BD(1), w.P2RD(10, 0), w.BD(1);
+                                       w.RC(1), w.P2RD(10, 0), w.P2RD(0, 0);
+                                       w.BL(0);           // boundary objects
+                                       w.BS(0), w.BS(1);  // style, pattern type
+                                       w.BD(0), w.BD(1), w.B(false), w.BS(1);
+                                       w.BD(0), w.BD(0), w.BD(0), w.BD(0), w.BD(1), w.BS(0);
+                                       w.BL(0);  // seed points
+                                     }}});
+  const TLoaded loaded(file);
+  ASSERT_EQ(loaded.ents.size(), 1u);
+  auto* h = dynamic_cast<TciCADHatch*>(loaded.ents[0]);
+  ASSERT_NE(h, nullptr) << loaded.ents[0]->EntName();
+  ASSERT_EQ(h->GetBoundaryDataCount(), 1);
+  ASSERT_EQ(h->GetBoundaryData(0)->GetCount(), 2);
+  auto* s = dynamic_cast<Tci2DSpline*>(h->GetBoundaryData(0)->GetItem(0));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetDegree(), 2);
+  EXPECT_TRUE(s->GetRational());
+  EXPECT_FALSE(s->GetPeriodic());
+  EXPECT_EQ(s->Knots(), (std::vector<double>{0, 0, 0, 1, 1, 1}));
+  ASSERT_EQ(s->GetControlsCount(), 3);
+  EXPECT_EQ(s->GetControl(1).Y, 10);
+  EXPECT_EQ(s->Weights(), std::vector<double>(3, 1.0));
+  const std::vector<TFPoint>& strokes = h->Strokes();
+  ASSERT_GE(strokes.size(), 8u);
+  for (const TFPoint& p : strokes) {
+    EXPECT_GE(p.X, -1e-6);
+    EXPECT_LE(p.X, 10 + 1e-6);
+    EXPECT_NEAR(p.Y, 2 * p.X * (1 - p.X / 10), 0.15) << p.X;
+  }
+}
+
+// An object whose CRC does not match is read all the same, and the drawing
+// says the file was damaged.
+TEST(DwgSynthetic, ObjectsFailingTheirCrcAreReadAndTheDrawingSaysSo) {
+  auto line = [](TBitWriter& w) {
+    w.B(true);                  // Z is zero
+    w.RD(1), w.BB(3), w.RD(5);  // X: 1, then 5 in full
+    w.RD(2), w.BB(3), w.RD(6);  // Y: 2, then 6 in full
+    w.B(true);                  // no thickness
+    w.B(true);                  // extrusion 0,0,1
+  };
+  struct Case {
+    std::vector<bool> bad;
+    std::string comment;
+  } cases[] = {{{false, false}, ""},
+               {{true, false}, "DWG FILE DAMAGED: 1 OBJECT FAILS ITS CRC"},
+               {{true, true}, "DWG FILE DAMAGED: 2 OBJECTS FAIL THEIR CRC"}};
+  for (const Case& c : cases) {
+    const std::string file = DwgFile({{19, line, c.bad[0]}, {19, line, c.bad[1]}});
+    TciCADdwgImage image;
+    image.LoadFromStream(file);
+    EXPECT_EQ(image.Comment, c.comment);
+    TciDXFEntity* model = image.Converter()->Blocks()->FindEntByName("*MODEL_SPACE");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetCount(), 2);
+    const TFRect box = model->GetEntity(1)->GetBox();
+    EXPECT_EQ(box.Left, 1);
+    EXPECT_EQ(box.Top, 6);
+  }
+}
+
+// A table's cells come with it; a table whose cell data is cut short is
+// still read, shown through its block, and the drawing loads.
+TEST(DwgSynthetic, TablesWithCellsAndTablesWhoseCellsDoNotRead) {
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole);
+    const std::string file = DwgFile({{502,
+                                         [&](TBitWriter& w) {
+                                           w.P3BD(5, 6, 0);
+                                           w.BB(3);  // no scale
+                                           w.BD(0), w.P3BD(0, 0, 1), w.B(false);
+                                           w.BS(22), w.P3BD(1, 0, 0);
+                                           w.BL(1), w.BL(whole ? 1 : 1000);  // columns, rows
+                                           w.BD(8), w.BD(2);
+                                           w.BS(1), w.RC(0), w.B(false), w.B(false), w.BL(1), w.BL(1), w.BD(0);
+                                           w.TV("Parts");
+                                           w.B(false);
+                                           w.B(false), w.B(false), w.B(false), w.B(false);
+                                         },
+                                         false, [](TBitWriter& w) { w.H(5, 0), w.H(5, 0x30), w.H(5, 0); }}});
+    const TLoaded loaded(file);
+    ASSERT_EQ(loaded.ents.size(), 1u);
+    auto* t = dynamic_cast<TciDXFAcadTable*>(loaded.ents[0]);
+    ASSERT_NE(t, nullptr) << loaded.ents[0]->EntName();
+    EXPECT_EQ(t->Point.X, 5);
+    EXPECT_EQ(t->Point.Y, 6);
+    if (!whole) {
+      EXPECT_EQ(t->GetNumRows(), 0);
+      EXPECT_EQ(t->CellCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(t->GetNumRows(), 1);
+    ASSERT_EQ(t->GetNumCols(), 1);
+    EXPECT_EQ(t->TableStyleHandle, 0x30u);
+    EXPECT_EQ(t->GetColWidth(0), 8);
+    ASSERT_NE(t->FindCell(0, 0), nullptr);
+    EXPECT_EQ(t->FindCell(0, 0)->Text, "Parts");
+    // Without a block of its own it gets a generated one.
+    ASSERT_NE(t->GetBlock(), nullptr);
+    EXPECT_GT(t->GetBlock()->GetCount(), 0);
+  }
+}
+
+// ---- a 2004 file: the paged container ----
+
+// The checksum of 2004 pages: two running sums modulo 0xFFF1.
+uint32_t PageSum(uint32_t seed, const std::string& data) {
+  uint32_t sum1 = seed & 0xFFFF, sum2 = seed >> 16;
+  for (std::size_t at = 0; at < data.size(); at += 0x15B0) {
+    for (std::size_t i = at; i < std::min(data.size(), at + 0x15B0); ++i) {
+      sum1 += uint8_t(data[i]);
+      sum2 += sum1;
+    }
+    sum1 %= 0xFFF1;
+    sum2 %= 0xFFF1;
+  }
+  return (sum2 << 16) | sum1;
+}
+
+std::string Le32s(uint32_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
+  return s;
+}
+std::string Le64s(uint64_t v) { return Le32s(uint32_t(v)) + Le32s(uint32_t(v >> 32)); }
+
+// The compressed form of 2004 system pages, as one run of literals.
+std::string Literals(std::string data) {
+  if (data.size() < 4) data.resize(4, '\0');  // the reader stops at the page's size
+  const std::size_t n = data.size();
+  if (n <= 18) return char(n - 3) + data;
+  std::string head(1, '\0');
+  std::size_t rest = n - 18;
+  for (; rest > 255; rest -= 255) head += '\0';
+  return head + char(rest) + data;
+}
+
+// A system page: its header (type, sizes, compression 2, checksum) and
+// the data.
+std::string SystemPage(uint32_t type, const std::string& data) {
+  const std::string packed = Literals(data);
+  std::string head = Le32s(type) + Le32s(uint32_t(data.size())) + Le32s(uint32_t(packed.size())) + Le32s(2) + Le32s(0);
+  const uint32_t sum = PageSum(PageSum(0, head), packed);
+  return head.substr(0, 16) + Le32s(sum) + packed;
+}
+
+// A data page at `address` of one section, stored uncompressed.
+std::string DataPage(uint64_t address, uint32_t section, const std::string& data) {
+  const uint32_t dataSum = PageSum(0, data);
+  uint32_t ph[8] = {0x4163043Bu, section, uint32_t(data.size()), uint32_t(data.size()), 0, 0, 0, dataSum};
+  std::string plain;
+  for (uint32_t w : ph) plain += Le32s(w);
+  ph[6] = PageSum(dataSum, plain);
+  std::string page;
+  for (uint32_t w : ph) page += Le32s(w ^ 0x4164536Bu ^ uint32_t(address));
+  return page + data;
+}
+
+// A 2004 file ("AC1018") of the class "DBCOLOR" (500), the objects
+// (handles 0x20 on, written as in the older files) and their map.
+std::string R2004File(const std::vector<SynthObject>& objects, const std::string& version = "AC1018",
+                      const std::vector<std::pair<std::string, std::string>>& more = {}) {
+  TBitWriter c;
+  c.BS(500), c.RC(0), c.RC(0), c.B(false);
+  c.BS(500), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbColor"), c.TV("DBCOLOR"), c.B(false), c.BS(0x1F3);
+  for (int i = 0; i < 5; ++i) c.BL(0);
+  const std::string classData = c.Bytes();
+  static const char kSentinel[17] = "\x8D\xA1\xC4\xB8\xC4\xA9\xF8\xC5\xC0\xDC\xF4\x5F\xE7\xCF\xB6\x8A";
+  const std::string classes = std::string(kSentinel, 16) + Le32s(uint32_t(classData.size())) + classData + std::string(2, '\0');
+  // The objects, as in the older files; their offsets count from the
+  // section's start.
+  std::string objs = Le32s(0x0DCA);
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    auto body = [&](uint32_t handleStart) {
+      TBitWriter w;
+      w.BS(objects[i].type), w.RL(handleStart), w.H(0, 0x20 + i), w.BS(0);
+      if (objects[i].owner) w.BL(0), w.B(false);  // no reactors, an extension dictionary
+      else w.B(false), w.BB(2), w.BL(0), w.B(false);
+      objects[i].data(w);
+      return w;
+    };
+    const uint32_t dataBits = uint32_t(body(0).bits.size());
+    TBitWriter w = body(dataBits);
+    if (objects[i].owner) w.H(4, objects[i].owner);
+    w.H(3, 0);  // extension dictionary
+    if (objects[i].handles) objects[i].handles(w);
+    const std::string bytes = w.Bytes();
+    offsets.push_back(objs.size());
+    objs += FramedObject(bytes);
+  }
+  const std::string handles = HandleMapPage(offsets);
+
+  // Pages 1 to n hold the sections, n + 1 the section map, n + 2 the page map.
+  std::vector<std::pair<std::string, const std::string*>> sections = {
+      {"AcDb:Classes", &classes}, {"AcDb:Handles", &handles}, {"AcDb:AcDbObjects", &objs}};
+  for (const auto& [name, data] : more) sections.emplace_back(name, &data);
+  std::string body;
+  std::string sectionMap = Le32s(uint32_t(sections.size())) + std::string(16, '\0');
+  std::vector<uint32_t> sizes;
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    const std::string& data = *sections[k].second;
+    body += DataPage(0x100 + body.size(), uint32_t(k + 1), data);
+    sizes.push_back(uint32_t(32 + data.size()));
+    std::string name = sections[k].first;
+    name.resize(64, '\0');
+    sectionMap += Le64s(data.size()) + Le32s(1) + Le32s(0x7400) + Le32s(0) + Le32s(1) + Le32s(uint32_t(k + 1)) +
+                  Le32s(0) + name;
+    sectionMap += Le32s(uint32_t(k + 1)) + Le32s(uint32_t(data.size())) + Le64s(0);
+  }
+  const std::string sectionPage = SystemPage(0x4163003B, sectionMap);
+  sizes.push_back(uint32_t(sectionPage.size()));
+  body += sectionPage;
+  const uint64_t pageMapAt = 0x100 + body.size();
+  std::string pageMap;
+  for (std::size_t k = 0; k < sizes.size(); ++k) pageMap += Le32s(uint32_t(k + 1)) + Le32s(sizes[k]);
+  pageMap += Le32s(uint32_t(sizes.size() + 1)) + Le32s(0);  // its own entry (the last: its size is not used)
+  body += SystemPage(0x41630E3B, pageMap);
+
+  std::string head(0x6C, '\0');
+  head.replace(0, 11, "AcFssFcAJMB");
+  head.replace(0x54, 8, Le64s(pageMapAt - 0x100));
+  head.replace(0x5C, 4, Le32s(uint32_t(sections.size() + 1)));  // the section map's page
+  head.replace(0x68, 4, Le32s(CRC32(head.data(), 0, head.size())));
+  std::string file = version + std::string(0x80 - 6, '\0');
+  file[19] = char(30);
+  uint32_t r = 1;
+  for (int i = 0; i < 0x6C; ++i) {
+    r = r * 214013u + 2531011u;
+    file += char(uint8_t(head[std::size_t(i)]) ^ uint8_t(r >> 16));
+  }
+  file.resize(0x100, '\0');
+  return file + body;
+}
+
+// The data-storage section is kept from 2013 files only, under its exact
+// name; 2010 files and other names leave it out.
+TEST(DwgSynthetic, TheDataStorageSectionIsKeptFrom2013FilesOnly) {
+  const std::string store = "segments of the data store";
+  struct Case {
+    const char* version;
+    const char* name;
+    std::string want;
+  } cases[] = {{"AC1027", "AcDb:AcDsPrototype_1b", store},
+               {"AC1024", "AcDb:AcDsPrototype_1b", ""},
+               {"AC1027", "AcDb:AcDsPrototype_1c", ""},
+               {"AC1018", "AcDb:AcDsPrototype_1b", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + c.name);
+    EXPECT_EQ(DwgDataStorageSection(R2004File({}, c.version, {{c.name, store}})), c.want);
+  }
+}
+
+// From 2004 an entity refers to its colour-book colour by handle (colour
+// word bit 0x4000, the handle before the layer's): read through the
+// reader's entity path, the entity takes the colour's true colour and
+// name, whatever true colour it carries itself.
+TEST(DwgSynthetic, EntitiesOf2004TakeTheirColourBookColour) {
+  struct TCase {
+    int word;
+    int64_t rgb;       // the true colour behind the word (0xC2 and RRGGBB), -1 for none
+    bool book;         // the colour-book colour's handle follows
+    TciColorCAD want;  // what the model's point has
+  };
+  TciColorCAD pantone = MakeColorCAD(acRGBColor, 0x3020F0);  // RRGGBB F02030, red in the low byte
+  pantone.AlbumString = "PANTONE$PANTONE 123 C";
+  const TCase cases[] = {
+      {0xC000 | 7, 0xC2000001, true, pantone},
+      {0x8000 | 3, 0xC2405060, false, MakeColorCAD(acRGBColor, 0x605040)},
+      {5, -1, false, MakeColorCAD(acIndexColor, 5)},
+  };
+  std::vector<SynthObject> objects;
+  // 0x20: the colour-book colour: a full colour record with both names.
+  objects.push_back({500,
+                     [](TBitWriter& w) {
+                       w.BS(0), w.BL(int32_t(0xC2F02030u)), w.RC(3), w.TV("PANTONE 123 C"), w.TV("PANTONE");
+                     },
+                     false, nullptr, 0x30});
+  for (const TCase& c : cases) {
+    objects.push_back({27,
+                       [c](TBitWriter& w) {
+                         w.BS(c.word);
+                         if (c.rgb >= 0) w.BL(int32_t(uint32_t(c.rgb)));
+                         w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29);  // line type, plot style by layer
+                         w.BD(3), w.BD(4), w.BD(0), w.B(true), w.B(true), w.BD(0);  // the point
+                       },
+                       false,
+                       [c](TBitWriter& w) {
+                         if (c.book) w.H(5, 0x20);
+                         w.H(5, 0x10);  // layer
+                       },
+                       0});
+  }
+  TLoaded l(R2004File(objects));
+  ASSERT_EQ(l.ents.size(), std::size(cases));
+  for (std::size_t i = 0; i < l.ents.size(); ++i) {
+    SCOPED_TRACE(cases[i].word);
+    const TciColorCAD got = l.ents[i]->GetColorCAD();
+    EXPECT_EQ(l.ents[i]->GetHandle(), 0x21 + i);
+    EXPECT_EQ(got.Active, cases[i].want.Active);
+    EXPECT_EQ(got.Color, cases[i].want.Color);
+    EXPECT_EQ(got.AlbumString, cases[i].want.AlbumString);
+  }
+  // The colour itself is an object of the drawing.
+  TciDXFPenTableItem* book = BookColorByName(&l.conv, "pantone$pantone 123 c");
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->GetHandle(), 0x20u);
+  EXPECT_EQ(book->GetColorCAD().Color, pantone.Color);
+}
+
+// The binary ACIS data of a 3D solid as the DWG reader hands it on: the
+// runs of groups 310 of each 3DSOLID, joined.
+std::vector<std::string> HandedSab(const std::string& dxb) {
+  TciDXFConverter conv;
+  dxf::TdxfBinReader r(&conv, 2);
+  r.SetData(dxb.data() + 22, dxb.data() + dxb.size());
+  std::vector<std::string> out;
+  bool solid = false;
+  while (!r.AtEnd()) {
+    r.ReadGroup();
+    if (r.Code() == 0) {
+      solid = r.GetString() == "3DSOLID";
+      if (solid) out.emplace_back();
+    } else if (solid && r.Code() == 310) {
+      const std::string& hex = r.GetString();
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.back() += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+  }
+  return out;
+}
+
+// Binary ACIS data (the chunk form) is read 1024 bytes at a time up to its
+// end mark and cut right before it, also when the mark lies across two
+// chunks or is the plain text one; without a mark the reading stops at the
+// object's end and keeps what it read. The block form (text) is not
+// disturbed by a '^' or a tab.
+TEST(DwgSynthetic, SolidsKeepTheirAcisDataUpToTheEndMark) {
+  const std::string mark("End\x0E\x02of\x0E\x04" "ACIS\x0D\x04" "data", 19);
+  auto data = [](std::size_t n) {
+    std::string d = "ACIS BinaryFile";
+    for (std::size_t i = d.size(); i < n; ++i) d += char('a' + i % 26);
+    return d;
+  };
+  struct Case {
+    const char* what;
+    std::string payload, tail;
+  } cases[] = {
+      {"mark across the first two chunks", data(1024 - 7), mark + "after the mark"},
+      {"mark in the first chunk", data(300), mark + std::string(900, 'x')},
+      {"text mark in the third chunk", data(2100), "End-of-ACIS-data" + std::string(10, 'y')},
+      {"no mark", data(1500), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = c.payload + c.tail;
+    const std::string file = DwgFile({{38, [&](TBitWriter& w) {
+                                         w.BB(0);  // the chunk form
+                                         w.BS(1);  // version
+                                         for (char ch : bytes) w.RC(uint8_t(ch));
+                                       }}});
+    const auto sab = HandedSab(DwgToBinaryDxf(file));
+    ASSERT_EQ(sab.size(), 1u);
+    EXPECT_EQ(sab[0], c.payload);
+  }
+  // Text blocks: a tab becomes a blank, '^' is followed by one.
+  const std::string file = DwgFile({{38, [](TBitWriter& w) {
+                                       w.BB(1);  // the block form
+                                       w.BS(1);
+                                       w.BL(5);
+                                       for (char ch : std::string("ab\t^d")) w.RC(uint8_t(ch));
+                                       w.BL(0);
+                                     }}});
+  const TLoaded loaded(file);
+  ASSERT_EQ(loaded.ents.size(), 1u);
+  auto* solid = dynamic_cast<TciDXF3dSolid*>(loaded.ents[0]);
+  ASSERT_NE(solid, nullptr);
+  ASSERT_EQ(solid->ProprietaryData.size(), 1u);
+  EXPECT_EQ(solid->ProprietaryData[0], "ab ^ d");
+}
+
+// Colour-book colours (class DBCOLOR): before 2004 the colour is an index;
+// they stay among the drawing's objects.
+TEST(DwgSynthetic, ColourBookColoursAreObjectsOfTheDrawing) {
+  const std::string file = DwgFile({{503, [](TBitWriter& w) { w.BS(42); }, false, nullptr, 0x30},
+                                      {503, [](TBitWriter& w) { w.BS(3); }, false, nullptr, 0x30}});
+  TLoaded l(file);
+  std::vector<TciDXFEntity*> colors;
+  for (int i = 0; i < l.conv.Objects()->GetCount(); ++i)
+    if (IsBookColor(l.conv.Objects()->GetEntity(i))) colors.push_back(l.conv.Objects()->GetEntity(i));
+  ASSERT_EQ(colors.size(), 2u);
+  EXPECT_EQ(colors[0]->GetHandle(), 0x20u);
+  EXPECT_EQ(colors[0]->GetColorCAD().Active, acIndexColor);
+  EXPECT_EQ(colors[0]->GetColorCAD().Color, 42u);
+  EXPECT_EQ(colors[1]->GetHandle(), 0x21u);
+  EXPECT_EQ(colors[1]->GetColorCAD().Color, 3u);
+}
+
+// Tolerances take the DSTYLE overrides of their "ACAD" data up to its
+// closing brace, not the items after it; R13 and R14 keep a text height in
+// the record too, which outranks the overrides' one.
+TEST(DwgSynthetic, TolerancesTakeTheirOverridesAndTheirOwnHeight) {
+  const TEed eed = TEed()
+                       .Text("DSTYLE")
+                       .Brace(true)
+                       .Int(176).Int(3)
+                       .Int(40).Real(2.0)
+                       .Int(140).Real(0.25)
+                       .Brace(false)
+                       .Int(147).Real(0.5)
+                       .Int(176).Int(1)
+                       .Int(140).Real(9.0);
+  struct TCase {
+    const char* version;
+    double ownHeight;  // R14: the record's
+    double height;
+  };
+  const TCase kCases[] = {{"AC1015", 0, 0.25}, {"AC1014", 0.7, 0.7}, {"AC1014", 0, 0.25}};
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(std::string(c.version) + " " + std::to_string(c.ownHeight));
+    const bool r14 = std::string(c.version) == "AC1014";
+    const SynthObject appId{67, [](TBitWriter& w) { w.TV("ACAD"), w.B(false), w.BS(0), w.B(false); }, false,
+                        [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+    SynthObject tolerance{46,
+                      [&](TBitWriter& w) {
+                        if (r14) w.BS(0), w.BD(c.ownHeight), w.BD(0.3);
+                        w.P3BD(4, 5, 0), w.P3BD(1, 0, 0), w.P3BD(0, 0, 1);
+                        w.TV("%%v0.1%%vA");
+                      },
+                      false, [](TBitWriter& w) { w.H(5, 0); }};
+    tolerance.eed = eed.bytes;
+    const TLoaded loaded(DwgFile({appId, tolerance}, c.version));
+    ASSERT_EQ(loaded.ents.size(), 1u);
+    auto* t = dynamic_cast<TciDXFTolerance*>(loaded.ents[0]);
+    ASSERT_NE(t, nullptr) << loaded.ents[0]->EntName();
+    EXPECT_EQ(t->Point.X, 4);
+    EXPECT_EQ(t->Text, "%%v0.1%%vA");
+    EXPECT_EQ(t->GetDimlineColor().Active, acIndexColor);
+    EXPECT_EQ(t->GetDimlineColor().Color, 3u);
+    EXPECT_FLOAT_EQ(t->GetDimScaleOverall(), 2.0f);
+    EXPECT_DOUBLE_EQ(t->Height, c.height);
+    EXPECT_FALSE(t->HasGap());  // 147 lies after the brace
+  }
+}
+
+// R13 and R14 leaders keep an arrow size and a gap in their record; the
+// "ACAD" data's DSTYLE overrides outrank them, and where the data gives
+// none (or no data at all) the record's values stand.
+TEST(DwgSynthetic, R14LeadersTakeTheArrowSizeAndGapOfTheirRecord) {
+  struct TCase {
+    const char* what;
+    std::string eed;
+    double arrowSize;
+    double lastX;  // the hook's end: 10 less gap and text width when the text sits above
+  };
+  const TCase kCases[] = {
+      {"no data", "", 0.5, 10},
+      {"data without size and gap", TEed().Text("DSTYLE").Brace(true).Int(77).Int(1).Brace(false).bytes, 0.5, 7.8},
+      {"data with a size", TEed().Text("DSTYLE").Brace(true).Int(77).Int(1).Int(41).Real(0.3).Brace(false).bytes, 0.3,
+       7.8},
+      {"data with a gap", TEed().Text("DSTYLE").Brace(true).Int(147).Real(0.4).Int(77).Int(1).Brace(false).bytes, 0.5,
+       7.6},
+  };
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const SynthObject appId{67, [](TBitWriter& w) { w.TV("ACAD"), w.B(false), w.BS(0), w.B(false); }, false,
+                        [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+    SynthObject leader{45,
+                   [](TBitWriter& w) {
+                     w.B(false), w.BS(0), w.BS(0), w.BL(3);  // a multi-line text's leader of straight segments
+                     w.P3BD(0, 0, 0), w.P3BD(5, 5, 0), w.P3BD(10, 5, 0);
+                     w.P3BD(0, 0, 0);                                         // origin
+                     w.P3BD(0, 0, 1), w.P3BD(1, 0, 0), w.P3BD(0, 0, 0);       // extrusion, direction, offset
+                     w.P3BD(0, 0, 0);                                         // end projection
+                     w.BD(0.2);                                               // gap
+                     w.BD(1), w.BD(2);                                        // text height and width
+                     w.B(true), w.B(true);                                    // hook on the direction, arrow
+                     w.BS(0), w.BD(0.5);                                      // arrow kind and size
+                     w.B(false), w.B(false), w.BS(0), w.BS(0), w.B(false), w.B(false);
+                   },
+                   false, [](TBitWriter& w) { w.H(5, 0), w.H(5, 0); }};
+    leader.eed = c.eed;
+    const TLoaded loaded(DwgFile({appId, leader}, "AC1014"));
+    ASSERT_EQ(loaded.ents.size(), 1u);
+    auto* l = dynamic_cast<TciDXFLeader*>(loaded.ents[0]);
+    ASSERT_NE(l, nullptr) << loaded.ents[0]->EntName();
+    EXPECT_DOUBLE_EQ(l->GetArrowSize(), c.arrowSize);
+    ASSERT_EQ(l->Controls.size(), 3u);
+    EXPECT_DOUBLE_EQ(l->Controls.back().X, c.lastX);
+    EXPECT_DOUBLE_EQ(l->Controls.back().Y, 5);
+  }
+}
+
+}  // namespace
+}  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+// R14 object maps as other programs write them: handles with gaps (erased
+// objects leave theirs unused), objects stored in another order than their
+// handles (offsets that step back), and maps of several pages. Every line
+// arrives, and nothing is reported.
+TEST(DwgSynthetic, R14ObjectMapsWithGapsOtherOrdersAndPagesReadWhole) {
+  auto line = [](double x) {
+    // An R13/R14 line: both ends in full, the thickness, the extrusion.
+    return SynthObject{19, [x](TBitWriter& w) {
+                     w.P3BD(x, 0, 0), w.P3BD(x + 1, 1, 0);
+                     w.BD(0), w.P3BD(0, 0, 1);
+                   }};
+  };
+  struct Case {
+    const char* what;
+    std::size_t count;
+    TMapLayout layout;
+  };
+  const Case kCases[] = {
+      {"handles with gaps", 3, {{0x20, 0x24F, 0x1000A}, {}, 1000}},
+      {"erased objects between", 4, {{0x20, 0x21, 0x23, 0x26}, {}, 1000}},
+      {"stored in another order", 4, {{0x20, 0x21, 0x22, 0x24F}, {3, 1, 0, 2}, 1000}},
+      {"a map of several pages", 5, {{0x20, 0x30, 0x24F, 0x250, 0x4000}, {4, 3, 2, 1, 0}, 2}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SynthObject> objects;
+    for (std::size_t i = 0; i < c.count; ++i) objects.push_back(line(10.0 * double(i)));
+    const std::string file = DwgFile(objects, "AC1014", c.layout);
+    TciCADdwgImage image;
+    ASSERT_NO_THROW(image.LoadFromStream(file));
+    EXPECT_EQ(image.Comment, "");
+    TciDXFEntity* model = image.Converter()->Blocks()->FindEntByName("*MODEL_SPACE");
+    ASSERT_NE(model, nullptr);
+    std::vector<double> xs;
+    for (int i = 0; i < model->GetCount(); ++i)
+      if (auto* l = dynamic_cast<TciDXFLine*>(model->GetEntity(i))) xs.push_back(l->Point.X);
+    std::sort(xs.begin(), xs.end());
+    std::vector<double> expected;
+    for (std::size_t i = 0; i < c.count; ++i) expected.push_back(10.0 * double(i));
+    EXPECT_EQ(xs, expected);
+  }
+}
+
+}  // namespace
+}  // namespace cadlib

@@ -1,0 +1,111 @@
+#include "cadlib/model/ci_inserts.h"
+
+#include <mutex>
+
+#include "cadlib/model/ci_model_text.h"
+#include "cadlib/xml/ci_xml.h"
+
+namespace cadlib {
+
+using namespace modeltext;
+
+namespace {
+const TClassInfo kMInsert{"TciCADMInsert", TciDXFInsert::StaticClass()};
+const TClassInfo kClipInsert{"TciCADClipInsert", TciDXFInsert::StaticClass()};
+
+bool TextInt(const std::string& s, int& v) {
+  char* end = nullptr;
+  long n = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end || n < INT32_MIN || n > INT32_MAX) return false;
+  v = int(n);
+  return true;
+}
+}  // namespace
+
+TClass TciCADMInsert::StaticClass() { return &kMInsert; }
+TClass TciCADClipInsert::StaticClass() { return &kClipInsert; }
+
+TFRect TciCADMInsert::GetBox() const {
+  TFRect b = TciDXFInsert::GetBox();
+  if (IsBadRect(b)) return b;
+  double dx = (cols_ - 1) * ColSpacing, dy = (rows_ - 1) * RowSpacing;
+  TFRect moved{b.Left + dx, b.Top + dy, b.Z1, b.Right + dx, b.Bottom + dy, b.Z2};
+  return Union(b, moved);
+}
+
+int TciCADMInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                          const TciCADEntityProc& finish) {
+  const TFPoint p0 = Point;
+  struct Restore {
+    TciCADMInsert* self;
+    TFPoint p;
+    ~Restore() { self->Point = p; }
+  } restore{this, p0};
+  int r = 0;
+  double y = p0.Y;
+  for (int row = 0; row < rows_; ++row, y += RowSpacing) {
+    double x = p0.X;
+    for (int col = 0; col < cols_; ++col, x += ColSpacing) {
+      Point = {x, y, p0.Z};
+      r = TciDXFInsert::Invoke(conv, proc, finish);
+    }
+  }
+  return r;
+}
+
+int TciCADMInsert::ToXMLNode(TciNode* node, uint32_t modes) {
+  int n = TciDXFInsert::ToXMLNode(node, modes);
+  node->AddAttribNV("ColumnCount", std::to_string(cols_));
+  node->AddAttribNV("RowCount", std::to_string(rows_));
+  node->AddAttribNV("ColSpacing", DoubleText(ColSpacing));
+  node->AddAttribNV("RowSpacing", DoubleText(RowSpacing));
+  return n + 4;
+}
+
+int TciCADMInsert::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                               TciNode* report) {
+  int r = TciDXFInsert::FromXMLNode(type, node, isChild, report);
+  if (r != -1) return r;
+  std::string name = GetXMLIdName(type.Id), v = AttrText(node);
+  int i;
+  if (name == "ColumnCount" || name == "RowCount") {
+    if (!TextInt(v, i) || i < 1 || i > 65535) return 1;
+    (name == "ColumnCount" ? cols_ : rows_) = i;
+    return 0;
+  }
+  if (name == "ColSpacing") return TextDouble(v, ColSpacing) ? 0 : 1;
+  if (name == "RowSpacing") return TextDouble(v, RowSpacing) ? 0 : 1;
+  return -1;
+}
+
+void TciCADClipInsert::SetPoint(const TFPoint& p) {
+  double dx = p.X - Point.X, dy = p.Y - Point.Y, dz = p.Z - Point.Z;
+  Point = p;
+  if (IsBadRect(clip_)) return;
+  clip_.Left += dx;
+  clip_.Right += dx;
+  clip_.Top += dy;
+  clip_.Bottom += dy;
+  clip_.Z1 += dz;
+  clip_.Z2 += dz;
+}
+
+TFRect TciCADClipInsert::GetBox() const {
+  TFRect b = TciDXFInsert::GetBox();
+  b.Left = std::max(b.Left, clip_.Left);
+  b.Right = std::min(b.Right, clip_.Right);
+  b.Top = std::min(b.Top, clip_.Top);
+  b.Bottom = std::max(b.Bottom, clip_.Bottom);
+  return b;
+}
+
+void RegisterInsertClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    AddClass(TciCADMInsert::StaticClass(), [] { return static_cast<TciObject*>(new TciCADMInsert); });
+    AddClass(TciCADClipInsert::StaticClass(),
+             [] { return static_cast<TciObject*>(new TciCADClipInsert); });
+  });
+}
+
+}  // namespace cadlib

@@ -1,0 +1,53 @@
+#pragma once
+// Inserts repeated on a grid (MINSERT) and inserts whose extents a clip
+// rectangle limits.
+#include <cstdint>
+
+#include "cadlib/model/ci_model.h"
+
+namespace cadlib {
+
+/// The block repeated in rows and columns; the spacings run along the
+/// container's axes, not turned by the insert's angle.
+class TciCADMInsert : public TciDXFInsert {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  int GetNumCols() const { return cols_; }
+  int GetNumRows() const { return rows_; }
+  /// Values outside 1..65535 are ignored.
+  void SetNumCols(int n) { if (n >= 1 && n <= 65535) cols_ = n; }
+  void SetNumRows(int n) { if (n >= 1 && n <= 65535) rows_ = n; }
+  double ColSpacing = 0, RowSpacing = 0;
+  /// The insert's box widened by the far cell.
+  TFRect GetBox() const override;
+  /// The insert's walk once per cell, row by row; the point is restored
+  /// afterwards.
+  int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+             const TciCADEntityProc& finish) override;
+  int ToXMLNode(TciNode* node, uint32_t modes) override;
+  int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
+                  TciNode* report) override;
+
+ private:
+  int cols_ = 1, rows_ = 1;
+};
+
+/// An insert whose box is cut to a clip rectangle (X and Y).
+class TciCADClipInsert : public TciDXFInsert {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  TFRect GetClipBox() const { return clip_; }
+  void SetClipBox(const TFRect& r) { clip_ = r; }
+  /// Moves the point and the clip box with it.
+  void SetPoint(const TFPoint& p);
+  TFRect GetBox() const override;
+
+ private:
+  TFRect clip_ = BadRect();
+};
+
+void RegisterInsertClasses();
+
+}  // namespace cadlib

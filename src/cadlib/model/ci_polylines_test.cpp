@@ -1,0 +1,237 @@
+#include "cadlib/model/ci_polylines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "cadlib/xml/ci_xml.h"
+
+namespace cadlib {
+namespace {
+
+void ExpectPoint(const TFPoint& p, double x, double y, double z = 0, double eps = 1e-9) {
+  EXPECT_NEAR(p.X, x, eps);
+  EXPECT_NEAR(p.Y, y, eps);
+  EXPECT_NEAR(p.Z, z, eps);
+}
+
+TciDXFPolyline* NewPolyline(TciDXFConverter& conv, bool lw = false) {
+  TciDXFPolyline* p = lw ? new TciDXFLWPolyline : new TciDXFPolyline;
+  conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(p);
+  return p;
+}
+
+TEST(Polylines, StraightOpenAndClosed) {
+  TciDXFConverter conv;
+  TciDXFPolyline* p = NewPolyline(conv);
+  p->AddVertex({0, 0, 0});
+  p->AddVertex({4, 0, 0});
+  p->AddVertex({4, 3, 0});
+  p->Loaded(&conv);
+  ASSERT_EQ(p->PolyPoints.size(), 3u);
+  ExpectPoint(p->PolyPoints[2], 4, 3);
+  EXPECT_EQ(p->PointsCounts(), (std::vector<int>{1, 1, 1}));
+  EXPECT_DOUBLE_EQ(p->GetLength(), 7);
+  p->SetClosed(true);
+  p->Loaded(&conv);
+  EXPECT_EQ(p->PolyPoints.size(), 3u);  // the closing segment is implied
+  EXPECT_DOUBLE_EQ(p->GetLength(), 12);
+  EXPECT_DOUBLE_EQ(std::fabs(p->GetArea()), 6);
+  TFRect b = p->GetBox();
+  EXPECT_DOUBLE_EQ(b.Right, 4);
+  EXPECT_DOUBLE_EQ(b.Top, 3);
+  EXPECT_EQ(p->GetLayer(), conv.LayerByName("0"));
+}
+
+TEST(Polylines, BulgeGivesHalfCircle) {
+  TciDXFConverter conv;
+  conv.SetNumberOfPartsInCircle(16);
+  TciDXFPolyline* p = NewPolyline(conv, true);
+  p->AddVertex({0, 0, 0}, 1);
+  p->AddVertex({2, 0, 0});
+  p->AddVertex({2, 5, 0});
+  p->Loaded(&conv);
+  int n = conv.CircleParts;
+  ASSERT_EQ(p->PointsCounts().size(), 3u);
+  EXPECT_EQ(p->PointsCounts()[0], n + 1);
+  ASSERT_EQ(int(p->PolyPoints.size()), n + 3);
+  ExpectPoint(p->PolyPoints[0], 0, 0);
+  ExpectPoint(p->PolyPoints[std::size_t(n)], 2, 0);
+  ExpectPoint(p->PolyPoints[std::size_t(n) + 1], 2, 0);  // the next segment starts again
+  for (int i = 0; i <= n; ++i) {
+    const TFPoint& q = p->PolyPoints[std::size_t(i)];
+    EXPECT_NEAR(std::hypot(q.X - 1, q.Y), 1, 1e-12);
+    EXPECT_LE(q.Y, 1e-12);  // bulge 1 from (0,0) to (2,0) turns clockwise: below the chord
+  }
+  EXPECT_NEAR(p->GetBulgeHeight(0), 1, 1e-12);
+  p->SetBulgeHeight(0, 0.5);
+  EXPECT_NEAR(p->GetVertex(0)->GetBulge(), 0.5, 1e-12);
+}
+
+TEST(Polylines, CoincidentVerticesGiveOnePoint) {
+  TciDXFConverter conv;
+  TciDXFPolyline* p = NewPolyline(conv);
+  p->AddVertex({0, 0, 0}, 1);
+  p->AddVertex({5e-7, 0, 0});
+  p->Loaded(&conv);
+  EXPECT_EQ(p->PolyPoints.size(), 2u);
+  EXPECT_EQ(p->PointsCounts(), (std::vector<int>{1, 1}));
+}
+
+TEST(Polylines, ElevationAnd3D) {
+  TciDXFConverter conv;
+  TciDXFPolyline* flat = NewPolyline(conv);
+  flat->SetElevation(3);
+  flat->AddVertex({0, 0, 5});
+  flat->AddVertex({1, 0, 5});
+  flat->Loaded(&conv);
+  ExpectPoint(flat->PolyPoints[0], 0, 0, 3);
+  TciDXFPolyline* p3 = NewPolyline(conv);
+  p3->SetPolyline3D(true);
+  p3->SetElevation(3);
+  TciDXFVertex* v = p3->AddVertex({0, 0, 5}, 0.5);
+  p3->AddVertex({1, 0, 5});
+  EXPECT_TRUE(v->GetIs3DVertex());
+  EXPECT_EQ(v->GetBulge(), 0);  // 3D vertices have no bulge
+  p3->Loaded(&conv);
+  ExpectPoint(p3->PolyPoints[0], 0, 0, 5);
+  // Only plain vertices are taken.
+  auto* line = new TciDXFLine;
+  EXPECT_FALSE(p3->InsertEntity(0, line));
+  delete line;
+}
+
+TEST(Polylines, PolyfaceMesh) {
+  TciDXFConverter conv;
+  TciDXFPolyline* p = NewPolyline(conv);
+  p->SetFlags(plPolyFaceMesh);
+  p->MeshM = 8;
+  p->MeshN = 6;
+  for (int i = 0; i < 8; ++i) p->AddVertex({double(i & 1), double((i >> 1) & 1), double(i >> 2)});
+  for (int f = 0; f < 6; ++f) {
+    TciDXFVertex* v = p->AddVertex({0, 0, 0});
+    v->SetFlags(128);
+    for (int k = 1; k <= 4; ++k) v->SetPolyFaceIndex(k, f + k);
+  }
+  p->Loaded(&conv);
+  EXPECT_EQ(p->PolyPoints.size(), 8u);
+  EXPECT_EQ(p->FaceIndexes().size(), 24u);
+  std::vector<int> counts(8, 1);
+  counts.insert(counts.end(), 6, 4);
+  EXPECT_EQ(p->PointsCounts(), counts);
+  EXPECT_TRUE(p->GetIsPolyFaceMesh());
+}
+
+TEST(Polylines, SignAndImportParts) {
+  TciDXFPolyline p;
+  p.SetFlags(128 + 1);
+  p.SetPolySign(1);
+  EXPECT_EQ(p.GetFlags(), 2048 + 1);
+  EXPECT_EQ(p.GetPolySign(), 1);
+  p.SetPolySign(-1);
+  EXPECT_EQ(p.GetPolySign(), -1);
+
+  TciDXFConverter conv;
+  conv.ImportMode = imImport;
+  TciDXFPolyline* q = NewPolyline(conv);
+  q->AddVertex({0, 0, 0}, 1);
+  q->AddVertex({2, 0, 0});
+  q->AddVertex({2, 2, 0});
+  q->Loaded(&conv);
+  ASSERT_EQ(q->Parts().size(), 2u);
+  auto* arc = dynamic_cast<TciDXFArc*>(q->Parts()[0]);
+  ASSERT_NE(arc, nullptr);
+  ExpectPoint(arc->Point, 1, 0);
+  EXPECT_NEAR(arc->GetRadius(), 1, 1e-12);
+  auto* line = dynamic_cast<TciDXFLine*>(q->Parts()[1]);
+  ASSERT_NE(line, nullptr);
+  ExpectPoint(line->Point1, 2, 2);
+}
+
+TEST(Polylines, XmlRoundTripAndNegativeWidth) {
+  TciDXFConverter conv;
+  TciDXFPolyline* p = NewPolyline(conv, true);
+  p->GlobalWidth = 0.5;
+  p->SetClosed(true);
+  p->AddVertex({-0.25, 0, 0}, 1);
+  p->AddVertex({0.25, 0, 0}, 1);
+  p->Loaded(&conv);
+  std::string text = conv.SaveToXML();
+  TciDXFConverter copy;
+  ASSERT_TRUE(copy.LoadFromXML(text, nullptr));
+  auto* q = dynamic_cast<TciDXFLWPolyline*>(copy.GetLayout(0)->GetPaperSpaceBlock()->GetEntity(0));
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->GlobalWidth, 0.5);
+  EXPECT_TRUE(q->GetClosed());
+  ASSERT_EQ(q->GetCount(), 2);
+  EXPECT_EQ(q->GetVertex(1)->GetBulge(), 1);
+  EXPECT_EQ(copy.SaveToXML(), text);
+
+  std::string bad = text;
+  std::size_t at = bad.find("GlobalWidth=\"");
+  ASSERT_NE(at, std::string::npos);
+  bad.replace(at, 16, "GlobalWidth=\"-1\"");
+  TciNode report;
+  TciDXFConverter third;
+  third.LoadFromXML(bad, &report);
+  std::string r;
+  report.SaveToStream(r);
+  EXPECT_NE(r.find("The globalwidth value is out of range."), std::string::npos) << r;
+}
+
+TEST(BulgeRoutines, BulgeByArc) {
+  TciArcR quarter{{0, 0, 0}, 1, 0, 90};
+  EXPECT_NEAR(BulgeByArc(quarter, {1, 0, 0}, 1e-9), -0.41421356, 1e-8);
+  EXPECT_NEAR(BulgeByArc(quarter, {0, 1, 0}, 1e-9), 0.41421356, 1e-8);
+  TciArcR whole{{0, 0, 0}, 1, 0, 360};
+  EXPECT_EQ(BulgeByArc(whole, {1, 0, 0}, 1e-9), 0);
+
+  TciDXFVertex a, b;
+  a.Point = {0, 0, 0};
+  b.Point = {2, 0, 0};
+  TciArcR kept{{7, 7, 7}, 3, 1, 2};
+  EXPECT_FALSE(GetArcROfVertexes(&a, &b, kept));
+  EXPECT_EQ(kept.Radius, 3);
+  a.SetBulge(1);
+  ASSERT_TRUE(GetArcROfVertexes(&a, &b, kept));
+  EXPECT_NEAR(kept.Radius, 1, 1e-12);
+  ExpectPoint(kept.Center, 1, 0);
+}
+
+TEST(BulgeRoutines, CircleFromThreePoints) {
+  TciDXFPolyline line;
+  EXPECT_FALSE(CircleFromThreePoints(&line, {0, 0, 0}, {1, 1, 0}, {2, 2, 0}, 4, false));
+  EXPECT_FALSE(CircleFromThreePoints(&line, {1, 1, 0}, {1, 1, 0}, {2, 0, 0}, 4, false));
+  EXPECT_EQ(line.GetCount(), 0);
+
+  TciDXFPolyline full;
+  ASSERT_TRUE(CircleFromThreePoints(&full, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, 4, true));
+  ASSERT_EQ(full.GetCount(), 5);
+  ExpectPoint(full.GetVertex(4)->Point, full.GetVertex(0)->Point.X, full.GetVertex(0)->Point.Y);
+
+  TciDXFPolyline half;
+  ASSERT_TRUE(CircleFromThreePoints(&half, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, 4, false));
+  ExpectPoint(half.GetVertex(0)->Point, 1, 0);
+  ExpectPoint(half.GetVertex(2)->Point, 0, 1);
+  ExpectPoint(half.GetVertex(4)->Point, -1, 0);
+
+  TciDXFPolyline quarter;
+  ASSERT_TRUE(CircleFromThreePoints(&quarter, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, 4, false));
+  ExpectPoint(quarter.GetVertex(4)->Point, 0, 1);
+
+  TciDXFPolyline around;
+  ASSERT_TRUE(ArcFromTwoVectors(&around, 2, 2 * M_PI, {1, 1, 0}, {0, 0, 1}, {1, 0, 0}, 8));
+  ASSERT_EQ(around.GetCount(), 9);
+  ExpectPoint(around.GetVertex(0)->Point, 3, 1);
+  ExpectPoint(around.GetVertex(2)->Point, 1, 3);
+  ExpectPoint(around.GetVertex(8)->Point, 3, 1);
+
+  std::vector<TFPoint> pts{{1, 2, 3}};
+  EXPECT_EQ(GetVertex(pts, 1, 2), nullptr);
+  ASSERT_NE(GetVertex(pts, 0, 2), nullptr);
+  ExpectPoint(pts[0], 2, 4, 3);
+}
+
+}  // namespace
+}  // namespace cadlib
