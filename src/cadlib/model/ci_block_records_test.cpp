@@ -341,25 +341,27 @@ TEST(BlockRecordsXml, DamagedTextWithASectionUnderARecordLinksWithoutFreedEntiti
   for (const auto& [e, n] : Holders(again)) EXPECT_EQ(n, 1) << e->ClassName();
 }
 
-// A damaged text whose OBJECTS section came back under another name left
-// the drawing without its objects section, and linking it read through a
-// null section.
+// Damaged texts whose OBJECTS section came back under another name left
+// the drawing without its objects section: linking it (as the text was
+// read, or afterwards) read through the missing section.
 TEST(BlockRecordsXml, DamagedTextThatRenamesASectionIsRefusedAndLeavesANewDrawing) {
-  std::ifstream in(fs::path(QZ_SOURCE_DIR) / "src/cadlib/testdata/model_xml/renamed-objects-section.xml",
-                   std::ios::binary);
-  ASSERT_TRUE(in) << "fixture missing";
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  TciDXFConverter c;
-  TciNode report;
-  EXPECT_FALSE(c.LoadFromXML(text, &report));
-  c.LinkDataBase();
-  c.LoadDataBase();
-  c.SetLoading(false);
-  ASSERT_EQ(c.LayoutsCount(), 2);
-  for (int i = 0; i < c.LayoutsCount(); ++i) (void)c.IteratedExtents(i);
-  TciDXFConverter again;
-  EXPECT_TRUE(again.LoadFromXML(c.SaveToXML(), nullptr));
-  EXPECT_EQ(again.LayoutsCount(), 2);
+  for (const char* name : {"renamed-objects-section.xml", "renamed-objects-section-with-mline.xml"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(fs::path(QZ_SOURCE_DIR) / "src/cadlib/testdata/model_xml" / name, std::ios::binary);
+    ASSERT_TRUE(in) << "fixture missing";
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TciDXFConverter c;
+    TciNode report;
+    EXPECT_FALSE(c.LoadFromXML(text, &report));
+    c.LinkDataBase();
+    c.LoadDataBase();
+    c.SetLoading(false);
+    ASSERT_EQ(c.LayoutsCount(), 2);
+    for (int i = 0; i < c.LayoutsCount(); ++i) (void)c.IteratedExtents(i);
+    TciDXFConverter again;
+    EXPECT_TRUE(again.LoadFromXML(c.SaveToXML(), nullptr));
+    EXPECT_EQ(again.LayoutsCount(), 2);
+  }
 }
 
 }  // namespace

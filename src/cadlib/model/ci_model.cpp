@@ -2247,6 +2247,9 @@ int TciDXFConverter::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bo
 
 int TciDXFConverter::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
   TciDXFEntity::FromXMLSubEntities(node, report);
+  // Entities link through the sections; a text that lost one of them is
+  // refused by LoadFromXML and must not be linked first.
+  if (!tables_ || !objects_ || !blocks_) return 1;
   LinkAll();
   return 0;
 }
