@@ -39,12 +39,16 @@ class CaptionFit : public testing_support::QtProgramWindowTest {
   void BeforeStart() override {
     QtProgramWindowTest::BeforeStart();
     font_ = std::make_unique<testing::BundledFont>();
+    saved_font_ = QApplication::font();
     QFont f(QString::fromStdString(font_->Family()));
     f.setPointSize(9);
     QApplication::setFont(f);
   }
   void TearDown() override {
     QtProgramWindowTest::TearDown();
+    // The application font is the process's: the cases after this one
+    // measure their widgets in the font they started with.
+    QApplication::setFont(saved_font_);
     font_.reset();
   }
 
@@ -111,6 +115,7 @@ class CaptionFit : public testing_support::QtProgramWindowTest {
   }
 
   std::unique_ptr<testing::BundledFont> font_;
+  QFont saved_font_;
 };
 
 TEST_F(CaptionFit, NoCaptionIsWiderThanItsControl) {

@@ -87,12 +87,17 @@ class Hooks : public WidgetsetHooks {
   }
   void ShowFindDialog(FindDialog& dialog, bool show) override { qt::ShowFindDialog(dialog, show); }
   int TabStripHeight() override {
-    // What the style gives a tab bar with one tab of text, measured once.
-    static const int height = [] {
+    // What the style gives a tab bar with one tab of text, measured again
+    // only when the application's font has changed.
+    static QString font_key;
+    static int height = 0;
+    const QString key = QApplication::font().key();
+    if (height == 0 || key != font_key) {
       QTabBar bar;
       bar.addTab(QStringLiteral("Xg"));
-      return bar.sizeHint().height();
-    }();
+      height = bar.sizeHint().height();
+      font_key = key;
+    }
     return height;
   }
   ShiftState KeyboardState() override {
