@@ -2021,7 +2021,11 @@ TciDXFLineType* TciDXFConverter::AddLineType(const std::string& name,
   lt->SetName(name);
   lt->Lines().Elements = pattern;
   lt->SetConverter(this);
-  t->InsertEntity(t->GetCount(), lt);
+  // An item of another kind may hold the name (a damaged file's table).
+  if (!t->InsertEntity(t->GetCount(), lt)) {
+    delete lt;
+    return nullptr;
+  }
   Loads(lt);
   return lt;
 }
@@ -2561,7 +2565,11 @@ void TciDXFConverter::InitializeSectionsEnd() {
       auto* t = new TciDXFLineType;
       t->SetName(name);
       t->SetConverter(this);
-      lt->AddEntity(t);
+      // A damaged file's table may hold the name with an item of another kind.
+      if (lt->AddEntity(t) < 0) {
+        delete t;
+        continue;
+      }
       Loads(t);
     }
   TciDXFTable* layers = Table("LAYER", true);
@@ -2741,7 +2749,10 @@ int GenerateLineTypesEx(TciDXFConverter* conv, const std::string& prefix, bool c
     }
     lt->SetConverter(conv);
     TciDXFTable* t = conv->Table("LTYPE", true);
-    t->InsertEntity(t->GetCount(), lt);
+    if (!t->InsertEntity(t->GetCount(), lt)) {  // the name is taken by an item of another kind
+      delete lt;
+      continue;
+    }
     conv->Loads(lt);
     ++added;
   }
