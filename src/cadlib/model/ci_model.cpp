@@ -151,6 +151,22 @@ bool TextDouble(const std::string& s, double& v) {
   v = std::strtod(s.c_str(), &end);
   return !s.empty() && !*end && std::isfinite(v);
 }
+bool TextDoubleList(const std::string& s, std::vector<double>& list) {
+  list.clear();
+  std::size_t at = 0;
+  while (at < s.size()) {
+    std::size_t end = s.find(',', at);
+    if (end == std::string::npos) end = s.size();
+    std::string item = s.substr(at, end - at);
+    item.erase(0, item.find_first_not_of(' '));
+    item.erase(item.find_last_not_of(' ') + 1);
+    double d;
+    if (!TextDouble(item, d)) return false;
+    list.push_back(d);
+    at = end + 1;
+  }
+  return true;
+}
 std::string HandleText(uint64_t h) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "$%llX", static_cast<unsigned long long>(h));
