@@ -950,8 +950,13 @@ TextMask MakeMask(RasterCanvas::Target& t, FontEntry& f, int escapement, unsigne
 // The slot of `key` in the short masks' table: its own, or the empty one
 // where it belongs.
 RasterCanvas::Target::ShortSlot& ShortSlotOf(RasterCanvas::Target& t, const RasterCanvas::Target::ShortKey& key) {
+  // The masks of one font, escapement and alignment (the characters of one
+  // text) lie within 16 neighbouring slots: a text's look-ups after its
+  // first find their lines near it.
   const std::size_t mask = t.short_table.size() - 1;
-  std::size_t i = RasterCanvas::Target::ShortKeyHash()(key) & mask;
+  const std::size_t group = RasterCanvas::Target::ShortKeyHash()({key.a, key.b & 0xFFFF});
+  const std::size_t within = static_cast<std::size_t>(((key.b >> 16) * 0x9E3779B97F4A7C15ull) >> 60);
+  std::size_t i = (group + within) & mask;
   while (t.short_table[i].used && !(t.short_table[i].key == key)) i = (i + 1) & mask;
   return t.short_table[i];
 }
