@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QThread>
 
@@ -145,6 +146,55 @@ TEST_F(WindowPlace, MaximisedDrawingWindowFollowsTheMainWindowsSize) {
   EXPECT_EQ(w->Document().ViewCentre[1], w->PaintBox1->Height() / 2);
   EXPECT_EQ(w->PaintBox1->Width(), box->width());
   EXPECT_EQ(w->PaintBox1->Height(), box->height());
+}
+
+// The main window changed its size around a drawing window that kept its
+// own (a window manager placing the program after a drawing was opened from
+// the command line): the pointer over the drawing is followed again, so a
+// zoom box drawn with the mouse zooms.
+TEST_F(WindowPlace, PointerIsFollowedAfterTheMainWindowChangedAroundTheDrawing) {
+  NewDrawing();
+  TDrawingWindow* w = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->GetWindowState(), platform::WindowState::wsMaximized);
+  QWidget* box = WidgetOf(*w->PaintBox1);
+  ASSERT_NE(box, nullptr);
+  const QSize drawingSize = box->size();
+  QMainWindow* mw = MainWindow();
+  mw->resize(mw->size() + QSize(60, 40));  // the window manager's new size
+  Pump();
+  ASSERT_EQ(box->size(), drawingSize) << "the drawing window must keep its size here";
+  // On X the size change can be told after the drawing's last paint, and
+  // nothing repaints a drawing window that kept its size (the offscreen
+  // platform repaints everything, so the late notice is given here).
+  form().FormResize();
+  Pump();
+
+  auto click = [&](QPoint at) {
+    const QPoint global = box->mapToGlobal(at);
+    for (const QPoint p : {at - QPoint(3, 2), at}) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(box->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(box, &move);
+      Pump();
+    }
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(global), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(box, &release);
+    Pump();
+  };
+  TMDIChild& d = *ActiveDrawingWindow();
+  const double scale = d.Scale;
+  form().Controls->Button("BoxZoomButton")->Click();
+  Pump();
+  click({40, 30});
+  const tgDPoint first = d.InputPoint;
+  click({140, 100});
+  EXPECT_NE(d.InputPoint.x, first.x) << "the second corner took the first one's place";
+  EXPECT_GT(d.Scale, scale) << "the zoom box did not zoom";
 }
 
 // A refusal is seen as well as heard: the click of the delete command on

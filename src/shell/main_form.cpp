@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
+#include "platform/graphic_controls.h"
 #include "platform/ini_file.h"
 #include "platform/list_controls.h"
 #include "platform/page_control.h"
@@ -23,6 +24,7 @@
 #include "shell/command_actions.h"
 #include "shell/command_input.h"
 #include "shell/config_dlg.h"
+#include "shell/drawing_window.h"
 #include "shell/form_panel.h"
 #include "appstate/language_table.h"
 #include "shell/main_window_texts.h"
@@ -344,6 +346,13 @@ void TMainForm::RemoveQuickButtons() {
 void TMainForm::FormResize() {
   if (Panel6) Panel6->SetHeight(610);
   ScreenResized = 1;
+  // Mouse moves over the drawings wait for a repaint to clear the flag. A
+  // drawing window whose own size stays is not repainted by the window
+  // system when only the frame around it changes (a window manager placing
+  // the main window after a drawing was opened): ask for it here, or the
+  // pointer's place would never be taken again.
+  for (int i = 0; i < MDIChildCount(); ++i)
+    if (auto* d = dynamic_cast<TDrawingWindow*>(MDIChildren(i)); d && d->PaintBox1) d->PaintBox1->Invalidate();
 }
 
 void TMainForm::FormDestroy() {
