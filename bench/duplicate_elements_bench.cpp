@@ -8,34 +8,28 @@
 
 #include "commands/dimension/duplicate_elements.h"
 #include "document/mdi_child.h"
+#include "support/xorshift.h"
 
 namespace {
 
-struct Random {
-  std::uint64_t s = 0x9E3779B97F4A7C15ull;
-  double Next(double range) {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return static_cast<double>(s % 1000000) / 1000000.0 * range;
-  }
-};
+// The generated drawings and cursor paths: the same numbers on every run.
+constexpr std::uint64_t kSeed = 0x9E3779B97F4A7C15ull;
 
 std::unique_ptr<qz::TMDIChild> DrawingWithCopies(int count) {
   auto doc = std::make_unique<qz::TMDIChild>();
-  Random r;
+  qz::testing_support::XorShift r(kSeed);
   const int originals = count - count / 10;
   for (int i = 0; i < originals; ++i) {
-    const double x = r.Next(1000), y = r.Next(1000);
+    const double x = r.Next(0, 1000), y = r.Next(0, 1000);
     switch (i % 4) {
-      case 0: doc->AddLine(0, 0, 1, x, y, x + 1 + r.Next(20), y + r.Next(20), 0); break;
-      case 1: doc->AddArc(0, 0, 1, x, y, 1 + r.Next(10), r.Next(3), 3 + r.Next(3), 0); break;
-      case 2: doc->AddCircle(0, 0, 1, x, y, 1 + r.Next(10), 0); break;
+      case 0: doc->AddLine(0, 0, 1, x, y, x + 1 + r.Next(0, 20), y + r.Next(0, 20), 0); break;
+      case 1: doc->AddArc(0, 0, 1, x, y, 1 + r.Next(0, 10), r.Next(0, 3), 3 + r.Next(0, 3), 0); break;
+      case 2: doc->AddCircle(0, 0, 1, x, y, 1 + r.Next(0, 10), 0); break;
       default: doc->AddPoint(0, x, y, 0); break;
     }
   }
   for (int i = 0; i < count / 10; ++i) {
-    const qz::tgDrawBase e = doc->Elements[static_cast<std::size_t>(static_cast<int>(r.Next(originals - 1)))];
+    const qz::tgDrawBase e = doc->Elements[static_cast<std::size_t>(static_cast<int>(r.Next(0, originals - 1)))];
     const int index = doc->AppendElement();
     if (index < 0) break;
     qz::tgDrawBase& copy = doc->Elements[static_cast<std::size_t>(index)];

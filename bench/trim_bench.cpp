@@ -12,19 +12,12 @@
 #include "shell/config_dlg.h"
 #include "shell/main_form.h"
 #include "shell/command_actions.h"
+#include "support/xorshift.h"
 
 namespace {
 
-// A reproducible pseudo-random sequence (xorshift).
-struct Random {
-  std::uint64_t s = 0x9E3779B97F4A7C15ull;
-  double Next(double range) {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return static_cast<double>(s % 1000000) / 1000000.0 * range;
-  }
-};
+// The generated drawings and cursor paths: the same numbers on every run.
+constexpr std::uint64_t kSeed = 0x9E3779B97F4A7C15ull;
 
 void BM_TrimPick(benchmark::State& state) {
   qz::TMainForm form;
@@ -36,11 +29,11 @@ void BM_TrimPick(benchmark::State& state) {
   qz::TMDIChild doc;
   controls.AddChild(&doc);
   const int picked = doc.AddLine(0, 0, 1, 480, 500.5, 520, 500.5, 0);
-  Random r;
+  qz::testing_support::XorShift r(kSeed);
   for (int i = 1; i < state.range(0); ++i) {
-    const double x = r.Next(1000), y = r.Next(1000);
-    const int index = (i % 2 == 0) ? doc.AddLine(0, 0, 1, x, y, x + 1 + r.Next(20), y + r.Next(20), 0)
-                                   : doc.AddArc(0, 0, 1, x, y, 1 + r.Next(10), r.Next(3), 3 + r.Next(3), 0);
+    const double x = r.Next(0, 1000), y = r.Next(0, 1000);
+    const int index = (i % 2 == 0) ? doc.AddLine(0, 0, 1, x, y, x + 1 + r.Next(0, 20), y + r.Next(0, 20), 0)
+                                   : doc.AddArc(0, 0, 1, x, y, 1 + r.Next(0, 10), r.Next(0, 3), 3 + r.Next(0, 3), 0);
     if (index >= 0) doc.Elements[static_cast<std::size_t>(index)].Shown = 1;
   }
   doc.Elements[static_cast<std::size_t>(picked)].Shown = 1;

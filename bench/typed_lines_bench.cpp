@@ -33,19 +33,12 @@
 #include "shell/drawing_window.h"
 #include "shell/main_form.h"
 #include "shell/program_start.h"
+#include "support/xorshift.h"
 
 namespace {
 
-// A reproducible pseudo-random sequence (xorshift).
-struct Random {
-  std::uint64_t s = 0x9E3779B97F4A7C15ull;
-  double Next(double range) {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return static_cast<double>(s % 1000000) / 1000000.0 * range;
-  }
-};
+// The generated drawings and cursor paths: the same numbers on every run.
+constexpr std::uint64_t kSeed = 0x9E3779B97F4A7C15ull;
 
 class RunningProgram {
  public:
@@ -69,13 +62,13 @@ class RunningProgram {
     window_ = dynamic_cast<qz::TDrawingWindow*>(form.ActiveMDIChild());
     if (!window_) std::abort();
     qz::TMDIChild& doc = window_->Document();
-    Random r;
+    qz::testing_support::XorShift r(kSeed);
     for (int i = 0; i < elements; ++i) {
-      const double x = r.Next(400), y = r.Next(280);
+      const double x = r.Next(0, 400), y = r.Next(0, 280);
       if (i % 2 == 0)
-        doc.AddLine(0, 0, 1, x, y, x + 1 + r.Next(20), y + r.Next(20), 0);
+        doc.AddLine(0, 0, 1, x, y, x + 1 + r.Next(0, 20), y + r.Next(0, 20), 0);
       else
-        doc.AddCircle(0, 0, 1, x, y, 0.5 + r.Next(5), 0);
+        doc.AddCircle(0, 0, 1, x, y, 0.5 + r.Next(0, 5), 0);
     }
     // The page as the user sees it before typing.
     window_->PaintBox1->Repaint();

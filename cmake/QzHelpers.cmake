@@ -64,6 +64,8 @@ function(qz_add_bench name)
   add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  # Generated drawings take the tests' random sequence (support/xorshift.h).
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_property(GLOBAL APPEND PROPERTY QZ_BENCHES ${name})
 endfunction()
 

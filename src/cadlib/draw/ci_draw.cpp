@@ -2644,16 +2644,7 @@ class Drawer {
     if (!list || sh->Height <= 0) return;
     if (!shapeStylesAdded_) {
       shapeStylesAdded_ = true;
-      if (TciDXFTable* t = conv_->Table("STYLE", false))
-        for (int i = 0; i < t->GetCount(); ++i)
-          if (auto* st = dynamic_cast<TciDXFStyle*>(t->GetEntity(i)); st && st->IsShapeFile()) {
-            // Once per font: the list keeps what it was given.
-            const std::string file = st->GetPrimaryFontName();
-            bool listed = false;
-            for (int k = 0; k < list->GetShapeFonts().Count() && !listed; ++k)
-              listed = list->GetShapeFonts().Get(k) == file;
-            if (!listed) list->AddStyle("", file, "", false, false, false, 0, 1);
-          }
+      RegisterShapeFiles(list, conv_);
     }
     uint16_t code = uint16_t(sh->ShapeNumber);
     std::string name = sh->ShapeName, font;

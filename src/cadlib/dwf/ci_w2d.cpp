@@ -230,6 +230,59 @@ void TwxdParser::SetData(const uint8_t* data, int64_t position, int64_t size) {
 
 void TwxdParser::Error(const std::string& message) const { throw ECmndError(message); }
 
+void TwxdParser::CheckBlockDepth() const {
+  if (blockDepth_ >= kMaxBlockDepth) Error(std::string(kCorrupt) + ": compressed blocks nested too deeply");
+}
+
+bool TwxdParser::InflateHere(std::string& out, int64_t& left) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) Error(std::string(kCorrupt) + ": cannot start inflating");
+  struct End {
+    z_stream* z;
+    ~End() { inflateEnd(z); }
+  } end{&z};
+  const int64_t avail = std::max<int64_t>(size_ - pos_, 0);
+  z.next_in = const_cast<Bytef*>(data_ + std::min(pos_, size_));
+  z.avail_in = uInt(avail);
+  out.clear();
+  for (;;) {
+    std::size_t had = out.size();
+    out.resize(had + 65536);
+    z.next_out = reinterpret_cast<Bytef*>(&out[had]);
+    z.avail_out = 65536;
+    int rc = inflate(&z, Z_SYNC_FLUSH);
+    std::size_t produced = 65536 - z.avail_out;
+    out.resize(had + produced);
+    if (rc == Z_NEED_DICT) {
+      // Asked for before any output: the block gives nothing.
+      left = int64_t(z.avail_in);
+      return false;
+    }
+    if (expanded_ + out.size() > kMaxExpanded) Error(std::string(kCorrupt) + ": compressed data too large");
+    if (produced < 65536 || rc != Z_OK) break;
+  }
+  expanded_ += out.size();
+  left = int64_t(z.avail_in);
+  return true;
+}
+
+void TwxdParser::ParseExpanded(const std::string& block, int64_t start, int64_t remaining) {
+  const uint8_t* data;
+  int64_t position, size;
+  StoreData(data, position, remaining, size);
+  ++blockDepth_;
+  struct Back {
+    TwxdParser* p;
+    const uint8_t* d;
+    int64_t pos, size;
+    ~Back() {
+      --p->blockDepth_;
+      p->RestoreData(d, pos, size);
+    }
+  } back{this, data, position, size};
+  SetData(reinterpret_cast<const uint8_t*>(block.data()), start, int64_t(block.size()));
+}
+
 void TwxdParser::TextStyle(const std::string& name) {
   if (!conv_) return;
   textStyle_ = conv_->StyleByName(name);
@@ -1016,7 +1069,7 @@ void Tw2dParser::SkipBlock(const std::string& why) {
 
 void Tw2dParser::DecompressLZ() {
   const int64_t blockStart = pos_;
-  if (blockDepth_ >= kMaxBlockDepth) Error(std::string(kCorrupt) + ": compressed blocks nested too deeply");
+  CheckBlockDepth();
   pos_ += 7;
   const std::string& preload = W2DHistoryPreload();
   std::string out = preload;
@@ -1050,68 +1103,22 @@ void Tw2dParser::DecompressLZ() {
     if (expanded_ + out.size() > kMaxExpanded) Error(std::string(kCorrupt) + ": compressed data too large");
   }
   expanded_ += out.size() - preload.size();
-  const uint8_t* data;
-  int64_t position, size;
-  StoreData(data, position, -1, size);
-  ++blockDepth_;
-  struct Back {
-    Tw2dParser* p;
-    const uint8_t* d;
-    int64_t pos, size;
-    ~Back() {
-      --p->blockDepth_;
-      p->RestoreData(d, pos, size);
-    }
-  } back{this, data, position, size};
-  SetData(reinterpret_cast<const uint8_t*>(out.data()), int64_t(preload.size()), int64_t(out.size()));
+  ParseExpanded(out, int64_t(preload.size()), -1);
 }
 
 void Tw2dParser::DecompressZlib() {
   const int64_t blockStart = pos_;
-  if (blockDepth_ >= kMaxBlockDepth) Error(std::string(kCorrupt) + ": compressed blocks nested too deeply");
+  CheckBlockDepth();
   pos_ += 7;
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) Error(std::string(kCorrupt) + ": cannot start inflating");
-  struct End {
-    z_stream* z;
-    ~End() { inflateEnd(z); }
-  } end{&z};
-  const int64_t avail = std::max<int64_t>(size_ - pos_, 0);
-  z.next_in = const_cast<Bytef*>(data_ + std::min(pos_, size_));
-  z.avail_in = uInt(avail);
   std::string out;
-  for (;;) {
-    std::size_t had = out.size();
-    out.resize(had + 65536);
-    z.next_out = reinterpret_cast<Bytef*>(&out[had]);
-    z.avail_out = 65536;
-    int rc = inflate(&z, Z_SYNC_FLUSH);
-    std::size_t produced = 65536 - z.avail_out;
-    out.resize(had + produced);
-    if (rc == Z_NEED_DICT) {
-      // The dictionary is the history preload, which is not fully known.
-      pos_ = blockStart;
-      SkipBlock(kPresetDictionary);
-      return;
-    }
-    if (expanded_ + out.size() > kMaxExpanded) Error(std::string(kCorrupt) + ": compressed data too large");
-    if (produced < 65536 || rc != Z_OK) break;
+  int64_t left = 0;
+  if (!InflateHere(out, left)) {
+    // The dictionary is the history preload, which is not fully known.
+    pos_ = blockStart;
+    SkipBlock(kPresetDictionary);
+    return;
   }
-  expanded_ += out.size();
-  const uint8_t* data;
-  int64_t position, size;
-  StoreData(data, position, int64_t(z.avail_in), size);
-  ++blockDepth_;
-  struct Back {
-    Tw2dParser* p;
-    const uint8_t* d;
-    int64_t pos, size;
-    ~Back() {
-      --p->blockDepth_;
-      p->RestoreData(d, pos, size);
-    }
-  } back{this, data, position, size};
-  SetData(reinterpret_cast<const uint8_t*>(out.data()), 0, int64_t(out.size()));
+  ParseExpanded(out, 0, left);
 }
 
 }  // namespace cadlib

@@ -123,6 +123,19 @@ class TwxdParser : public TObject {
   /// Makes the block the current window and parses it.
   void SetData(const uint8_t* data, int64_t position, int64_t size);
   [[noreturn]] void Error(const std::string& message) const;
+  /// Ends the stream with an error when compressed blocks already nest as
+  /// deep as they may.
+  void CheckBlockDepth() const;
+  /// Inflates the zlib stream at the position, 64 KiB a step, until a step
+  /// fills less or the stream stops; `left` gets the input it did not take.
+  /// False, with nothing in `out`, when the stream asks for a preset
+  /// dictionary; an error when all blocks together would expand past their
+  /// limit.
+  bool InflateHere(std::string& out, int64_t& left);
+  /// Parses an expanded block from `start` on as the current window, one
+  /// nesting level deeper, then puts the window back (its position at
+  /// size - `remaining` unless that is -1), also when the parse throws.
+  void ParseExpanded(const std::string& block, int64_t start, int64_t remaining);
   void TextStyle(const std::string& name);
   void AddEntity(TciDXFEntity* e);
 
@@ -139,6 +152,8 @@ class TwxdParser : public TObject {
   TciW2DState* state_ = &ownState_;
   std::vector<std::unique_ptr<TciDXFEntity>> entities_;
   std::vector<std::string> messages_;
+  int blockDepth_ = 0;        // nested compressed blocks
+  std::size_t expanded_ = 0;  // bytes produced by compressed blocks
 };
 
 /// The W2D stream reader.
@@ -216,8 +231,6 @@ class Tw2dParser : public TwxdParser {
 
  private:
   int depth_ = 0;        // nested extended ASCII opcodes
-  int blockDepth_ = 0;   // nested compressed blocks
-  std::size_t expanded_ = 0;  // bytes produced by compressed blocks
 };
 
 }  // namespace cadlib

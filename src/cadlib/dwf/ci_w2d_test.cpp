@@ -334,6 +334,34 @@ TEST(W2DCompressed, ZlibBlocks) {
   EXPECT_EQ(q.parser.Messages().at(0), "compressed block with preset dictionary not supported");
 }
 
+// Blocks inside blocks are parsed in their places and each stream goes on
+// after its block; past eight levels the stream ends with its error.
+TEST(W2DCompressed, NestedBlocksResumeTheirOuterStreamsAndAreBounded) {
+  auto block = [](const std::string& inner) {
+    const std::string packed = Deflate(inner, nullptr);
+    W2D w;
+    w.s.clear();
+    w.b('{').l(int32_t(2 + packed.size() + 1)).w(0x0011).raw(packed).b('}');
+    return w.s;
+  };
+  auto nested = [&](int levels) {
+    std::string s = "L 9,9 9,9  ";
+    for (int i = 0; i < levels; ++i) s = "L 1,1 2,2" + block(s) + "L 3,3 4,4  ";
+    return W2D{}.raw(s).end().s;
+  };
+  for (const int levels : {1, 2, 8}) {
+    SCOPED_TRACE(levels);
+    Parsed p(nested(levels));
+    ASSERT_EQ(p.Ents().size(), std::size_t(2 * levels + 1));
+    for (int i = 0; i < 2 * levels + 1; ++i) {
+      auto* line = p.At<TciDXFLine>(std::size_t(i));
+      ASSERT_NE(line, nullptr);
+      EXPECT_DOUBLE_EQ(line->Point.X, i < levels ? 1 : i == levels ? 9 : 3);
+    }
+  }
+  EXPECT_EQ(ErrorOf(nested(9)), "Corrupt File Error: compressed blocks nested too deeply");
+}
+
 // The stream's first "Units" outside a viewport takes its logical
 // coordinates back to the drawing's units: points through the inverse of
 // the matrix, radii and text heights by its scale, angles less its turn.

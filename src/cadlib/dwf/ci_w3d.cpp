@@ -1,7 +1,5 @@
 #include "cadlib/dwf/ci_w3d.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,8 +18,6 @@ namespace cadlib {
 namespace {
 
 const char kCorrupt[] = "Corrupt File Error";
-constexpr int kMaxBlockDepth = 8;
-constexpr std::size_t kMaxExpanded = std::size_t(1) << 28;
 
 // ---------------------------------------------------------------------------
 // Edgebreaker blocks
@@ -976,45 +972,12 @@ void Tw3dParser::View() {
 }
 
 void Tw3dParser::Decompress() {
-  if (blockDepth_ >= kMaxBlockDepth)
-    Error(std::string(kCorrupt) + ": compressed blocks nested too deeply");
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) Error(std::string(kCorrupt) + ": cannot start inflating");
-  struct End {
-    z_stream* z;
-    ~End() { inflateEnd(z); }
-  } end{&z};
-  const int64_t avail = std::max<int64_t>(size_ - pos_, 0);
-  z.next_in = const_cast<Bytef*>(data_ + std::min(pos_, size_));
-  z.avail_in = uInt(avail);
+  CheckBlockDepth();
   std::string out;
-  for (;;) {
-    std::size_t had = out.size();
-    out.resize(had + 65536);
-    z.next_out = reinterpret_cast<Bytef*>(&out[had]);
-    z.avail_out = 65536;
-    int rc = inflate(&z, Z_SYNC_FLUSH);
-    std::size_t produced = 65536 - z.avail_out;
-    out.resize(had + produced);
-    if (expanded_ + out.size() > kMaxExpanded)
-      Error(std::string(kCorrupt) + ": compressed data too large");
-    if (produced < 65536 || rc != Z_OK) break;
-  }
-  expanded_ += out.size();
-  const uint8_t* data;
-  int64_t position, size;
-  StoreData(data, position, int64_t(z.avail_in), size);
-  ++blockDepth_;
-  struct Back {
-    Tw3dParser* p;
-    const uint8_t* d;
-    int64_t pos, size;
-    ~Back() {
-      --p->blockDepth_;
-      p->RestoreData(d, pos, size);
-    }
-  } back{this, data, position, size};
-  SetData(reinterpret_cast<const uint8_t*>(out.data()), 0, int64_t(out.size()));
+  int64_t left = 0;
+  // A stream that asks for a preset dictionary gives an empty block.
+  InflateHere(out, left);
+  ParseExpanded(out, 0, left);
 }
 
 // ---------------------------------------------------------------------------

@@ -94,8 +94,6 @@ class Tw3dParser : public TwxdParser {
   std::vector<TciDXFBlock*> shadows_;
   std::vector<TciDXFBlock*> owners_;
   std::size_t objects_ = 0;
-  int blockDepth_ = 0;
-  std::size_t expanded_ = 0;
   uint32_t blockSerial_ = 0;
   class TciDXFLayer* layer0_ = nullptr;
   bool namesLoaded_ = false;

@@ -272,6 +272,17 @@ class TDwgDecoder {
   // The readers of the entity kinds; `type` is the object code.
   using TEntityReader = void (TDwgDecoder::*)(TObj& o, TEntity& e, int type);
   static TEntityReader EntityReader(int type);
+  // What an insert and a table keep after the insertion point: the scale
+  // (from R2000 on packed by its kind), rotation, extrusion and whether
+  // attributes follow (with their count from R2004 on).
+  struct TInsertHead {
+    TFPoint scale{1, 1, 1};
+    double rotation = 0;
+    TFPoint extrusion{0, 0, 1};
+    bool attribs = false;
+    int32_t owned = 0;
+  };
+  TInsertHead ReadInsertHead(TdwgBits& b);
   void ReadInsert(TObj& o, TEntity& e, int type);
   void ReadVertex2D(TObj& o, TEntity& e, int type);
   void ReadVertex3D(TObj& o, TEntity& e, int type);
@@ -1871,34 +1882,17 @@ void TDwgDecoder::ReadTable(TObj& o, TEntity& e, int) {
   TDwgTable t;
   TGroups insert;
   try {
-    // The scale (a table is not scaled: its DXF groups 41 are margins).
-    if (!R2000()) {
-      b.P3BD();
-    } else {
-      switch (b.BB()) {
-        case 3: break;
-        case 1: b.DD(1.0); b.DD(1.0); break;
-        case 2: b.RD(); break;
-        default: {
-          const double x = b.RD();
-          b.DD(x);
-          b.DD(x);
-          break;
-        }
-      }
-    }
-    const double rotation = b.BD();
-    const TFPoint extrusion = b.P3BD();
-    const bool attribs = b.B();
-    int32_t owned = 0;
-    if (R2004() && attribs) owned = b.BL();
-    if (rotation != 0) insert.Real(50, rotation * kDeg);
-    insert.Extrusion(extrusion);
+    // The scale is read and left: a table is not scaled (its DXF groups 41
+    // are margins).
+    const TInsertHead head = ReadInsertHead(b);
+    if (head.rotation != 0) insert.Real(50, head.rotation * kDeg);
+    insert.Extrusion(head.extrusion);
     ReadDwgTableData(b, [&o] { return o.Text(); }, ver_, t);
-    if (attribs) {
+    if (head.attribs) {
       if (R2004()) {
-        if (owned < 0 || uint64_t(owned) * 8 > o.h.Remaining()) throw EdwgError("Bad owned object count");
-        for (int32_t i = 0; i < owned; ++i) o.h.H();
+        if (head.owned < 0 || uint64_t(head.owned) * 8 > o.h.Remaining())
+          throw EdwgError("Bad owned object count");
+        for (int32_t i = 0; i < head.owned; ++i) o.h.H();
       } else {
         o.h.H();
         o.h.H();
@@ -1928,42 +1922,46 @@ void TDwgDecoder::ReadImageDef(TObj& o, uint64_t handle) {
 }
 
 // Inserts and minserts (7, 8).
+TDwgDecoder::TInsertHead TDwgDecoder::ReadInsertHead(TdwgBits& b) {
+  TInsertHead h;
+  if (!R2000()) {
+    h.scale = b.P3BD();
+  } else {
+    switch (b.BB()) {
+      case 3: break;
+      case 1:
+        h.scale.Y = b.DD(1.0);
+        h.scale.Z = b.DD(1.0);
+        break;
+      case 2:
+        h.scale.X = h.scale.Y = h.scale.Z = b.RD();
+        break;
+      default:
+        h.scale.X = b.RD();
+        h.scale.Y = b.DD(h.scale.X);
+        h.scale.Z = b.DD(h.scale.X);
+        break;
+    }
+  }
+  h.rotation = b.BD();
+  h.extrusion = b.P3BD();
+  h.attribs = b.B();
+  if (R2004() && h.attribs) h.owned = b.BL();
+  return h;
+}
+
 void TDwgDecoder::ReadInsert(TObj& o, TEntity& e, int type) {
   TdwgBits& b = o.b;
   TGroups& g = e.Body;
   e.Name = "INSERT";
   const TFPoint ins = b.P3BD();
-  TFPoint scale{1, 1, 1};
-  if (!R2000()) {
-    scale = b.P3BD();
-  } else {
-    switch (b.BB()) {
-      case 3: break;
-      case 1:
-        scale.Y = b.DD(1.0);
-        scale.Z = b.DD(1.0);
-        break;
-      case 2:
-        scale.X = scale.Y = scale.Z = b.RD();
-        break;
-      default:
-        scale.X = b.RD();
-        scale.Y = b.DD(scale.X);
-        scale.Z = b.DD(scale.X);
-        break;
-    }
-  }
-  const double rotation = b.BD();
-  const TFPoint extrusion = b.P3BD();
-  const bool attribs = b.B();
-  int32_t owned = 0;
-  if (R2004() && attribs) owned = b.BL();
+  const TInsertHead head = ReadInsertHead(b);
   g.Point(10, ins);
-  if (scale.X != 1) g.Real(41, scale.X);
-  if (scale.Y != 1) g.Real(42, scale.Y);
-  if (scale.Z != 1) g.Real(43, scale.Z);
-  if (rotation != 0) g.Real(50, rotation * kDeg);
-  g.Extrusion(extrusion);
+  if (head.scale.X != 1) g.Real(41, head.scale.X);
+  if (head.scale.Y != 1) g.Real(42, head.scale.Y);
+  if (head.scale.Z != 1) g.Real(43, head.scale.Z);
+  if (head.rotation != 0) g.Real(50, head.rotation * kDeg);
+  g.Extrusion(head.extrusion);
   if (type == 8) {
     const int cols = b.BS(), rows = b.BS();
     const double dc = b.BD(), dr = b.BD();
@@ -1973,8 +1971,8 @@ void TDwgDecoder::ReadInsert(TObj& o, TEntity& e, int type) {
     g.Real(45, dr);
   }
   e.Block = o.h.H().Absolute(o.handle);
-  ReadOwned(o, e, attribs, owned);
-  if (attribs) g.I16(66, 1);
+  ReadOwned(o, e, head.attribs, head.owned);
+  if (head.attribs) g.I16(66, 1);
 }
 
 void TDwgDecoder::ReadVertex2D(TObj& o, TEntity& e, int) {

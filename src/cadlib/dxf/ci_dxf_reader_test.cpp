@@ -512,6 +512,29 @@ TEST(DxfLoad, CutFilesAndDeepNestingEndCleanly) {
   EXPECT_EQ(conv3.GetLayout(1)->GetPaperSpaceBlock()->GetEntity(0)->GetLayer()->GetName(), "Y");
 }
 
+TEST(DxfLoad, ALineTypeNameHeldByAnItemOfAnotherKindGetsNoStrayLineType) {
+  // A damaged file: a LAYER record inside the LTYPE table takes the name of a
+  // built-in line type. The table keeps the item; the line type the loader
+  // would add is refused by the table and must not be handed out (or leaked).
+  const char* text =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\nBYBLOCK\n"
+      "0\nLAYER\n2\nBYLAYER\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n11\n1\n0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, text);
+  TciDXFTable* lt = conv.Table("LTYPE", false);
+  ASSERT_TRUE(lt);
+  ASSERT_TRUE(lt->FindEntByName("BYLAYER"));
+  EXPECT_FALSE(conv.LTypeByName("BYLAYER"));
+  EXPECT_TRUE(conv.LTypeByName("BYBLOCK"));
+  EXPECT_TRUE(conv.LTypeByName("CONTINUOUS"));
+  const int count = lt->GetCount();
+  EXPECT_EQ(conv.AddLineType("BYLAYER", {1.0, -0.5}), nullptr);
+  EXPECT_EQ(lt->GetCount(), count);
+  ASSERT_TRUE(conv.AddLineType("DASHED2", {1.0, -0.5}));
+  EXPECT_EQ(lt->GetCount(), count + 1);
+}
+
 TEST(DxfLoad, SelfInsertingBlockIsRefused) {
   const char* text =
       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nINSERT\n2\nB\n0\nENDBLK\n"

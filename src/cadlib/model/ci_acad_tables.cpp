@@ -520,23 +520,6 @@ std::string Sizes(const std::vector<double>& list) {
   return s;
 }
 
-bool ReadSizes(const std::string& text, std::vector<double>& list) {
-  list.clear();
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find(',', at);
-    if (end == std::string::npos) end = text.size();
-    std::string item = text.substr(at, end - at);
-    item.erase(0, item.find_first_not_of(' '));
-    item.erase(item.find_last_not_of(' ') + 1);
-    double d;
-    if (!TextDouble(item, d)) return false;
-    list.push_back(d);
-    at = end + 1;
-  }
-  return true;
-}
-
 void WriteCell(TciNode* node, int row, int col, const TciAcadTableCell& c) {
   node->AddAttribNV("Row", std::to_string(row));
   node->AddAttribNV("Col", std::to_string(col));
@@ -702,7 +685,7 @@ int TciDXFAcadTable::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bo
     return 0;
   }
   if (name == "RowHeights" || name == "ColWidths") {
-    if (!ReadSizes(v, sizes)) return 1;
+    if (!TextDoubleList(v, sizes)) return 1;
     (name == "RowHeights" ? rowHeights_ : colWidths_) = std::move(sizes);
     return 0;
   }

@@ -151,6 +151,22 @@ bool TextDouble(const std::string& s, double& v) {
   v = std::strtod(s.c_str(), &end);
   return !s.empty() && !*end && std::isfinite(v);
 }
+bool TextDoubleList(const std::string& s, std::vector<double>& list) {
+  list.clear();
+  std::size_t at = 0;
+  while (at < s.size()) {
+    std::size_t end = s.find(',', at);
+    if (end == std::string::npos) end = s.size();
+    std::string item = s.substr(at, end - at);
+    item.erase(0, item.find_first_not_of(' '));
+    item.erase(item.find_last_not_of(' ') + 1);
+    double d;
+    if (!TextDouble(item, d)) return false;
+    list.push_back(d);
+    at = end + 1;
+  }
+  return true;
+}
 std::string HandleText(uint64_t h) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "$%llX", static_cast<unsigned long long>(h));
@@ -2021,7 +2037,11 @@ TciDXFLineType* TciDXFConverter::AddLineType(const std::string& name,
   lt->SetName(name);
   lt->Lines().Elements = pattern;
   lt->SetConverter(this);
-  t->InsertEntity(t->GetCount(), lt);
+  // An item of another kind may hold the name (a damaged file's table).
+  if (!t->InsertEntity(t->GetCount(), lt)) {
+    delete lt;
+    return nullptr;
+  }
   Loads(lt);
   return lt;
 }
@@ -2561,7 +2581,11 @@ void TciDXFConverter::InitializeSectionsEnd() {
       auto* t = new TciDXFLineType;
       t->SetName(name);
       t->SetConverter(this);
-      lt->AddEntity(t);
+      // A damaged file's table may hold the name with an item of another kind.
+      if (lt->AddEntity(t) < 0) {
+        delete t;
+        continue;
+      }
       Loads(t);
     }
   TciDXFTable* layers = Table("LAYER", true);
@@ -2741,7 +2765,10 @@ int GenerateLineTypesEx(TciDXFConverter* conv, const std::string& prefix, bool c
     }
     lt->SetConverter(conv);
     TciDXFTable* t = conv->Table("LTYPE", true);
-    t->InsertEntity(t->GetCount(), lt);
+    if (!t->InsertEntity(t->GetCount(), lt)) {  // the name is taken by an item of another kind
+      delete lt;
+      continue;
+    }
     conv->Loads(lt);
     ++added;
   }

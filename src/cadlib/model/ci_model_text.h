@@ -4,6 +4,7 @@
 // drawing's XML.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cadlib/base/ci_types.h"
 
@@ -28,6 +29,10 @@ bool TextPoint(const std::string& s, TFPoint& p);
 std::string DoubleText(double v);
 /// False for an empty, malformed or infinite number.
 bool TextDouble(const std::string& s, double& v);
+/// Numbers parted by commas (spaces around each allowed), as the XML forms
+/// write lists of sizes and parameters; false at the first that does not
+/// read. An empty text is an empty list.
+bool TextDoubleList(const std::string& s, std::vector<double>& list);
 /// "$" and the hexadecimal digits.
 std::string HandleText(uint64_t h);
 bool TextHandle(const std::string& s, uint64_t& h);

@@ -287,20 +287,11 @@ std::unique_ptr<TciMVertex> ReadVertex(TciNodeSample* node) {
     TciNodeSample* c = node->GetChildNode(i);
     if (c->GetNodeType() != ntElement) continue;
     if (c->GetName() != "Params") return nullptr;
-    const std::string text = AttrText(c);
+    std::vector<double> numbers;
+    if (!TextDoubleList(AttrText(c), numbers)) return nullptr;
     std::vector<float> values;
-    std::size_t at = 0;
-    while (at < text.size()) {
-      std::size_t end = text.find(',', at);
-      if (end == std::string::npos) end = text.size();
-      std::string item = text.substr(at, end - at);
-      item.erase(0, item.find_first_not_of(' '));
-      item.erase(item.find_last_not_of(' ') + 1);
-      double d;
-      if (!TextDouble(item, d)) return nullptr;
-      values.push_back(float(d));
-      at = end + 1;
-    }
+    values.reserve(numbers.size());
+    for (double d : numbers) values.push_back(float(d));
     v->AppendList(std::move(values));
   }
   return v;

@@ -18,8 +18,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+}  // namespace
+
 void RegisterShapeFiles(TciSHXFontList* list, TciDXFConverter* conv) {
-  TciDXFTable* t = conv ? conv->Table("STYLE", false) : nullptr;
+  TciDXFTable* t = list && conv ? conv->Table("STYLE", false) : nullptr;
   for (int i = 0; t && i < t->GetCount(); ++i)
     if (auto* st = dynamic_cast<TciDXFStyle*>(t->GetEntity(i)); st && st->IsShapeFile()) {
       const std::string file = st->GetPrimaryFontName();
@@ -29,8 +31,6 @@ void RegisterShapeFiles(TciSHXFontList* list, TciDXFConverter* conv) {
       if (!listed) list->AddStyle("", file, "", false, false, false, 0, 1);
     }
 }
-
-}  // namespace
 
 std::vector<std::vector<TFPoint>> ShapeOutline(TciSHXFontList* fonts, TciDXFConverter* conv,
                                                const TciDXFShape& sh) {

@@ -46,6 +46,46 @@ int DecideJoin(const Point2& s, const Point2& e, const Point2& cs, const Point2&
   return kJoinUndecided;
 }
 
+double JoinTolerance(double tolerance) { return tolerance > CoarseTolerance() ? tolerance : CoarseTolerance(); }
+
+// Attaches an item, a curve or an edge, to the loop by the join `code`
+// (decided from the ends within the tolerance when undecided) and moves the
+// loop end it joined to the item's far end. The item's ends are the ones
+// given, else asked with `start_of` and `end_of`; `put(keep_direction,
+// at_end)` places the item and answers its edge, null when it could not.
+template <typename StartOf, typename EndOf, typename Put>
+KernelEdge* AttachByJoin(KernelLoop* loop, Point2* loop_start, Point2* loop_end, const Point2* item_start,
+                         const Point2* item_end, int code, double tolerance, StartOf start_of, EndOf end_of,
+                         Put put) {
+  Point2 is, ie;
+  if (item_start) is = *item_start;
+  else if (!start_of(&is)) return nullptr;
+  if (item_end) ie = *item_end;
+  else if (!end_of(&ie)) return nullptr;
+  if (ListCount(loop->edges) == 0) {
+    KernelEdge* e = put(true, true);
+    if (e) {
+      *loop_start = is;
+      *loop_end = ie;
+    }
+    return e;
+  }
+  if (code == kJoinUndecided) code = DecideJoin(*loop_start, *loop_end, is, ie, JoinTolerance(tolerance));
+  bool keep = true, at_end = true;
+  switch (code) {
+    case kJoinStartToEnd: keep = true, at_end = true; break;
+    case kJoinEndToEnd: keep = false, at_end = true; break;
+    case kJoinStartToStart: keep = false, at_end = false; break;
+    case kJoinEndToStart: keep = true, at_end = false; break;
+    default: return nullptr;
+  }
+  KernelEdge* e = put(keep, at_end);
+  if (!e) return nullptr;
+  // The end the item does not join with is the loop's new free end there.
+  (at_end ? *loop_end : *loop_start) = keep == at_end ? ie : is;
+  return e;
+}
+
 void GrowLoopBox(KernelLoop* loop, const KernelEdge* e) {
   if (!e->curve) return;
   if (ListCount(loop->edges) == 0) loop->box = e->curve->box;
@@ -200,39 +240,12 @@ ListNode* NearestCurveToLoopEnds(const KernelList* curves, const Point2* loop_st
 KernelEdge* LoopAttachCurve(KernelLoop* loop, KernelCurve* curve, Point2* loop_start, Point2* loop_end,
                             const Point2* curve_start, const Point2* curve_end, int code, double tolerance) {
   if (!loop || !curve || !loop_start || !loop_end) return nullptr;
-  const double tol = tolerance > CoarseTolerance() ? tolerance : CoarseTolerance();
-  Point2 cs, ce;
-  if (curve_start) cs = *curve_start;
-  else if (!CurveStartPoint(curve, &cs)) return nullptr;
-  if (curve_end) ce = *curve_end;
-  else if (!CurveEndPoint(curve, &ce)) return nullptr;
-  KernelEdge* e = nullptr;
-  if (ListCount(loop->edges) == 0) {
-    e = LoopAttachNewEdge(loop, curve, 1, 0, 0);
-    if (!e) return nullptr;
-    *loop_start = cs;
-    *loop_end = ce;
-  } else {
-    if (code == kJoinUndecided) code = DecideJoin(*loop_start, *loop_end, cs, ce, tol);
-    switch (code) {
-      case kJoinStartToEnd:
-        if ((e = LoopAttachNewEdge(loop, curve, 1, 0, 1))) *loop_end = ce;
-        break;
-      case kJoinEndToEnd:
-        if ((e = LoopAttachNewEdge(loop, curve, -1, 0, 1))) *loop_end = cs;
-        break;
-      case kJoinStartToStart:
-        if ((e = LoopAttachNewEdge(loop, curve, -1, 0, 0))) *loop_start = ce;
-        break;
-      case kJoinEndToStart:
-        if ((e = LoopAttachNewEdge(loop, curve, 1, 0, 0))) *loop_start = cs;
-        break;
-      default:
-        return nullptr;
-    }
-    if (!e) return nullptr;
-  }
-  loop->closed = Dist(*loop_start, *loop_end) <= tol ? 1 : 0;
+  KernelEdge* e = AttachByJoin(
+      loop, loop_start, loop_end, curve_start, curve_end, code, tolerance,
+      [curve](Point2* p) { return CurveStartPoint(curve, p); }, [curve](Point2* p) { return CurveEndPoint(curve, p); },
+      [&](bool keep, bool at_end) { return LoopAttachNewEdge(loop, curve, keep ? 1 : -1, 0, at_end ? 1 : 0); });
+  if (!e) return nullptr;
+  loop->closed = Dist(*loop_start, *loop_end) <= JoinTolerance(tolerance) ? 1 : 0;
   return e;
 }
 
@@ -404,40 +417,13 @@ ListNode* NearestEdgeToLoopEnds(const KernelList* edges, const Point2* loop_star
 KernelEdge* LoopAttachEdge(KernelLoop* loop, KernelEdge* edge, Point2* loop_start, Point2* loop_end,
                            const Point2* edge_start, const Point2* edge_end, int code, double tolerance) {
   if (!loop || !edge || !loop_start || !loop_end) return nullptr;
-  const double tol = tolerance > CoarseTolerance() ? tolerance : CoarseTolerance();
-  Point2 es, ee;
-  if (edge_start) es = *edge_start;
-  else if (!EdgeStartPoint(edge, &es)) return nullptr;
-  if (edge_end) ee = *edge_end;
-  else if (!EdgeEndPoint(edge, &ee)) return nullptr;
-  if (ListCount(loop->edges) == 0) {
-    LoopPutEdge(loop, edge, 1, 1);
-    *loop_start = es;
-    *loop_end = ee;
-    return edge;
-  }
-  if (code == kJoinUndecided) code = DecideJoin(*loop_start, *loop_end, es, ee, tol);
-  switch (code) {
-    case kJoinStartToEnd:
-      LoopPutEdge(loop, edge, 1, 1);
-      *loop_end = ee;
-      break;
-    case kJoinEndToEnd:
-      LoopPutEdge(loop, edge, 0, 1);
-      *loop_end = es;
-      break;
-    case kJoinStartToStart:
-      LoopPutEdge(loop, edge, 0, 0);
-      *loop_start = ee;
-      break;
-    case kJoinEndToStart:
-      LoopPutEdge(loop, edge, 1, 0);
-      *loop_start = es;
-      break;
-    default:
-      return nullptr;
-  }
-  return edge;
+  return AttachByJoin(
+      loop, loop_start, loop_end, edge_start, edge_end, code, tolerance,
+      [edge](Point2* p) { return EdgeStartPoint(edge, p); }, [edge](Point2* p) { return EdgeEndPoint(edge, p); },
+      [&](bool keep, bool at_end) {
+        LoopPutEdge(loop, edge, keep ? 1 : 0, at_end ? 1 : 0);
+        return edge;
+      });
 }
 
 void LoopPutEdge(KernelLoop* loop, KernelEdge* edge, uint8_t keep_direction, uint8_t at_end) {

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/curve/curve_eval.h"
@@ -195,6 +197,54 @@ TEST_F(LooseCurves, CloseLoopByTrimCutsOverlappingEndsAtTheirCrossing) {
   EXPECT_NEAR(e.x, 0, 1e-12);
   EXPECT_NEAR(e.y, 0, 1e-12);
   FreeLoop(l);
+}
+
+// Each way an item can meet the loop's ends: where it goes, which way it
+// runs, and which loop end moves to its far end; a loose curve and an edge
+// are placed alike. The loop is one edge from (0,0) to (10,0).
+TEST_F(LooseCurves, AttachedItemJoinsTheNearLoopEndAndMovesItToItsFarEnd) {
+  struct Case {
+    const char* what;
+    Point2 a, b;  // the item as it runs
+    bool in_front;
+    Point2 loop_start, loop_end;
+  };
+  const Case cases[] = {
+      {"start on the loop's end: appended as it runs", {10, 0}, {10, 5}, false, {0, 0}, {10, 5}},
+      {"end on the loop's end: appended reversed", {10, 5}, {10, 0}, false, {0, 0}, {10, 5}},
+      {"start on the loop's start: in front reversed", {0, 0}, {0, 5}, true, {0, 5}, {10, 0}},
+      {"end on the loop's start: in front as it runs", {0, 5}, {0, 0}, true, {0, 5}, {10, 0}},
+  };
+  for (const bool as_edge : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(as_edge ? "edge, " : "curve, ") + c.what);
+      KernelLoop* loop = NewLoop(nullptr, nullptr);
+      ASSERT_NE(loop, nullptr);
+      Point2 s{0, 0}, e{0, 0};
+      ASSERT_NE(LoopAttachCurve(loop, Line(0, 0, 10, 0), &s, &e, nullptr, nullptr, kJoinUndecided, 1e-6), nullptr);
+      KernelCurve* item = Line(c.a.x, c.a.y, c.b.x, c.b.y);
+      KernelEdge* placed = nullptr;
+      if (as_edge) {
+        KernelEdge* edge = NewEdge(nullptr, item, 1);
+        placed = LoopAttachEdge(loop, edge, &s, &e, nullptr, nullptr, kJoinUndecided, 1e-6);
+        EXPECT_EQ(placed, edge);
+      } else {
+        placed = LoopAttachCurve(loop, item, &s, &e, nullptr, nullptr, kJoinUndecided, 1e-6);
+      }
+      ASSERT_NE(placed, nullptr);
+      ASSERT_EQ(ListCount(loop->edges), 2);
+      EXPECT_EQ(EdgeAt(loop, c.in_front ? 0 : 1), placed);
+      ExpectChained(loop, 1e-12);
+      Point2 ls, le;
+      ASSERT_TRUE(LoopStartPoint(loop, &ls));
+      ASSERT_TRUE(LoopEndPoint(loop, &le));
+      for (const auto& [got, want] : {std::pair{s, c.loop_start}, std::pair{ls, c.loop_start},
+                                      std::pair{e, c.loop_end}, std::pair{le, c.loop_end}}) {
+        EXPECT_NEAR(got.x, want.x, 1e-12);
+        EXPECT_NEAR(got.y, want.y, 1e-12);
+      }
+      FreeLoop(loop);
+    }
 }
 
 TEST_F(LooseCurves, LoopsFromEdgesKeepMarksAndHandBackOpenChains) {
