@@ -9,7 +9,10 @@
 // 1920 x 1080 window image with its off-screen image, so that highlights,
 // redraws and page repaints cost what they cost on screen.
 //
-// Prints wall and CPU time per operation and size, the growth exponent
+// Prints wall and CPU time per operation and size, with the page repaints
+// within it (their number, wall and CPU time: one command should cost at
+// most one repaint) and the element redraws, each time also without the
+// repaints, the growth exponent
 // (slope of log time over log size from 125k to 1M), the resident memory the
 // drawing takes and the peak the operations reach above it (each run is a
 // process of its own; the element tables are calloc'd chunks, which a count
@@ -45,6 +48,7 @@
 #include "shell/config_dlg.h"
 #include "shell/drawing_input.h"
 #include "shell/main_form.h"
+#include "appstate/settings_state.h"
 #include "support/xorshift.h"
 
 namespace {
@@ -83,18 +87,27 @@ void ResetResidentPeak() {
 
 struct Times {
   double wall = 0, cpu = 0;
-  double repaint = 0;  // wall time of the page repaints within
+  double repaint = 0;     // wall time of the page repaints within
+  double repaintCpu = 0;  // their CPU time
+  int repaints = 0;       // page repaints within
+  long redraws = 0;       // single-element redraws within
 };
 
-// Wall time spent in page repaints since the program started.
-double g_repaintSeconds = 0;
+// Wall and CPU time spent in page repaints since the program started, and
+// the number of repaints and element redraws.
+double g_repaintSeconds = 0, g_repaintCpuSeconds = 0;
+int g_repaints = 0;
+long g_redraws = 0;
 
 template <typename F>
 Times Timed(F&& f) {
   const double w0 = Now(CLOCK_MONOTONIC), c0 = Now(CLOCK_PROCESS_CPUTIME_ID);
-  const double r0 = g_repaintSeconds;
+  const double r0 = g_repaintSeconds, rc0 = g_repaintCpuSeconds;
+  const int n0 = g_repaints;
+  const long d0 = g_redraws;
   f();
-  return {Now(CLOCK_MONOTONIC) - w0, Now(CLOCK_PROCESS_CPUTIME_ID) - c0, g_repaintSeconds - r0};
+  return {Now(CLOCK_MONOTONIC) - w0, Now(CLOCK_PROCESS_CPUTIME_ID) - c0, g_repaintSeconds - r0,
+          g_repaintCpuSeconds - rc0, g_repaints - n0, g_redraws - d0};
 }
 
 // Lines, arcs, circles and texts in turn over an A0 sheet.
@@ -128,6 +141,10 @@ struct Session {
 
   explicit Session(int count) {
     qz::MainForm = main.get();
+    // The settings' own palette (what the program starts with when no
+    // settings file says otherwise), not a palette of zeros that draws
+    // every colour black on a black ground.
+    config->PenPalette = qz::Settings().PenPalette;
     qz::ConfigDlg = config.get();
     main->Controls = controls.get();
     qz::DocumentHooks hooks;
@@ -135,11 +152,19 @@ struct Session {
     doc = std::make_unique<qz::TMDIChild>(hooks);
     controls->AddChild(doc.get());
     renderer = std::make_unique<qz::ScreenRenderer>(*doc, windowImage.GetCanvas(), &offscreen);
-    // The renderer's page repaint, timed.
+    // The renderer's page repaint, timed and counted, and its element
+    // redraws counted.
     doc->Hooks.RepaintPage = [repaint = doc->Hooks.RepaintPage](qz::TMDIChild& w, int flag) {
-      const double t0 = Now(CLOCK_MONOTONIC);
+      const double t0 = Now(CLOCK_MONOTONIC), c0 = Now(CLOCK_PROCESS_CPUTIME_ID);
       repaint(w, flag);
       g_repaintSeconds += Now(CLOCK_MONOTONIC) - t0;
+      g_repaintCpuSeconds += Now(CLOCK_PROCESS_CPUTIME_ID) - c0;
+      ++g_repaints;
+    };
+    doc->Hooks.RedrawElement = [redraw = doc->Hooks.RedrawElement](qz::TMDIChild& w, int index, int colour,
+                                                                   int highlight) {
+      ++g_redraws;
+      redraw(w, index, colour, highlight);
     };
     input = std::make_unique<qz::DrawingInput>(*doc);
     const double before = ResidentMB();
@@ -252,33 +277,39 @@ int main(int argc, char** argv) {
 
   std::vector<int> sizes;
   for (int n = largest; n >= largest / 8; n /= 2) sizes.insert(sizes.begin(), n);
-  std::vector<std::vector<double>> wall(sizes.size(), std::vector<double>(kOps));
-  std::vector<std::vector<double>> cpu(sizes.size(), std::vector<double>(kOps));
-  std::vector<std::vector<double>> rest(sizes.size(), std::vector<double>(kOps));  // wall - repaint
+  // Medians per size and operation: wall and CPU time, each also without
+  // the page repaints within.
+  using Table = std::vector<std::vector<double>>;
+  Table wall(sizes.size(), std::vector<double>(kOps)), cpu = wall, restWall = wall, restCpu = wall;
   std::vector<double> drawing(sizes.size()), peak(sizes.size()), process(sizes.size());
 
-  std::printf("%-10s %-11s %12s %12s %12s\n", "elements", "operation", "wall s", "cpu s",
-              "repaint s");
+  std::printf("%-10s %-11s %9s %9s %12s %12s %9s %9s %9s\n", "elements", "operation", "wall s", "cpu s",
+              "repaint s", "repaint cpu", "repaints", "redraws", "w/o cpu");
   for (std::size_t k = 0; k < sizes.size(); ++k) {
     std::vector<Run> all;
     for (int r = 0; r < runs; ++r) all.push_back(RunOnce(sizes[k]));
     for (int op = 0; op < kOps; ++op) {
-      std::vector<double> w, c, rp;
-      for (const Run& run : all)
-        w.push_back(run.t[op].wall), c.push_back(run.t[op].cpu), rp.push_back(run.t[op].repaint);
-      wall[k][static_cast<std::size_t>(op)] = Median(w);
-      cpu[k][static_cast<std::size_t>(op)] = Median(c);
-      std::vector<double> r;
-      for (const Run& run : all) r.push_back(run.t[op].wall - run.t[op].repaint);
-      rest[k][static_cast<std::size_t>(op)] = Median(r);
-      std::printf("%-10d %-11s %12.4f %12.4f %12.4f\n", sizes[k], kOpNames[op], Median(w), Median(c),
-                  Median(rp));
+      const auto o = static_cast<std::size_t>(op);
+      auto median = [&](auto field) {
+        std::vector<double> v;
+        for (const Run& run : all) v.push_back(field(run.t[op]));
+        return Median(v);
+      };
+      wall[k][o] = median([](const Times& t) { return t.wall; });
+      cpu[k][o] = median([](const Times& t) { return t.cpu; });
+      restWall[k][o] = median([](const Times& t) { return t.wall - t.repaint; });
+      restCpu[k][o] = median([](const Times& t) { return t.cpu - t.repaintCpu; });
+      std::printf("%-10d %-11s %9.4f %9.4f %12.4f %12.4f %9.0f %9.0f %9.4f\n", sizes[k], kOpNames[op], wall[k][o],
+                  cpu[k][o], median([](const Times& t) { return t.repaint; }),
+                  median([](const Times& t) { return t.repaintCpu; }),
+                  median([](const Times& t) { return double(t.repaints); }),
+                  median([](const Times& t) { return double(t.redraws); }), restCpu[k][o]);
     }
     {
       std::vector<double> w, c;
       for (const Run& run : all) w.push_back(run.repaint.wall), c.push_back(run.repaint.cpu);
-      std::printf("%-10d %-11s %12.4f %12.4f  (one page repaint of the loaded drawing)\n", sizes[k],
-                  "repaint", Median(w), Median(c));
+      std::printf("%-10d %-11s %9.4f %9.4f  (one page repaint of the loaded drawing)\n", sizes[k], "repaint",
+                  Median(w), Median(c));
     }
     std::vector<double> d, p, q;
     for (const Run& run : all) d.push_back(run.drawingMB), p.push_back(run.peakMB), q.push_back(run.processMB);
@@ -291,15 +322,19 @@ int main(int argc, char** argv) {
                 process[k] + peak[k], (process[k] + peak[k]) / process[k]);
   }
 
+  // Growth exponents (slope of log time over log size, smallest to largest)
+  // and the ratio of the largest size's figures to each goal.
   const std::size_t last = sizes.size() - 1;
   const double span = std::log(static_cast<double>(sizes[last]) / sizes[0]);
-  std::printf("\n%-11s %9s %9s %9s %9s %14s %9s\n", "operation", "exponent", "wall s", "goal s",
-              "ratio", "w/o repaint s", "ratio");
+  auto exponent = [&](const Table& t, std::size_t o) { return std::log(t[last][o] / t[0][o]) / span; };
+  std::printf("\n%-11s %7s | %9s %9s %7s %7s | %9s %7s %7s | %9s %7s\n", "operation", "goal s", "wall s", "cpu s",
+              "ratio", "growth", "w/o wall", "ratio", "growth", "w/o cpu", "ratio");
   for (int op = 0; op < kOps; ++op) {
     const auto o = static_cast<std::size_t>(op);
-    const double exponent = std::log(wall[last][o] / wall[0][o]) / span;
-    std::printf("%-11s %9.2f %9.4f %9.2f %9.3f %14.4f %9.3f\n", kOpNames[op], exponent, wall[last][o],
-                kGoals[op], wall[last][o] / kGoals[op], rest[last][o], rest[last][o] / kGoals[op]);
+    const double goal = kGoals[op];
+    std::printf("%-11s %7.2f | %9.4f %9.4f %7.3f %7.2f | %9.4f %7.3f %7.2f | %9.4f %7.3f\n", kOpNames[op], goal,
+                wall[last][o], cpu[last][o], cpu[last][o] / goal, exponent(cpu, o), restWall[last][o],
+                restWall[last][o] / goal, exponent(restWall, o), restCpu[last][o], restCpu[last][o] / goal);
   }
   const double heapRatio = (drawing[last] + peak[last]) / drawing[last];
   std::printf("%-11s %9s %8.1fMB %8.1fx %9.3f  (drawing + peak over the drawing, goal < 2x)\n",

@@ -52,15 +52,13 @@ struct RasterCanvas::Target {
     int descent = 0;
     std::unordered_map<std::string, int> widths;
   };
-  // A row run of pixels, relative to a text's reference point.
+  // A row run of pixels, relative to a text's reference point (a mask
+  // reaches at most kLargestMaskReach pixels: 16 bits hold it).
   struct Run {
-    int dy = 0;
-    int x0 = 0;
-    int length = 0;
+    std::int16_t dy = 0;
+    std::int16_t x0 = 0;
+    std::int16_t length = 0;
   };
-  // What one text output paints, as runs: the glyphs and the opaque cell.
-  // Not usable when Qt painted anything but whole pixels (or it was too
-  // large to keep); such texts are painted through QPainter every time.
   // Where a text output puts its cell: its advance width and the left end
   // of its base line (dx, base) relative to the reference point, before the
   // escapement turns it.
@@ -69,11 +67,18 @@ struct RasterCanvas::Target {
     int dx = 0;
     int base = 0;
   };
+  // What one text output paints, as runs: the glyphs and the opaque cell,
+  // kept one after the other in the canvas's run store, and the box of
+  // both relative to the reference point (rows top..bottom, columns
+  // left..right - 1). Not usable when Qt painted anything but whole pixels
+  // (or it was too large to keep); such texts are painted through QPainter
+  // every time.
   struct TextMask {
     Placement at;
     bool usable = false;
-    std::vector<Run> glyphs;
-    std::vector<Run> cell;
+    const Run* runs = nullptr;
+    std::uint32_t glyphs = 0, cell = 0;
+    std::int16_t top = 0, bottom = -1, left = 0, right = 0;
   };
   // Key of a text of up to six bytes (all the renderer outputs at once):
   // font, escapement, alignment, length and bytes packed in two words.
@@ -92,17 +97,23 @@ struct RasterCanvas::Target {
   std::unordered_map<std::string, int> font_index;
   TFont last_font;
   int last_font_index = -1;
-  std::unordered_map<ShortKey, TextMask, ShortKeyHash> short_masks;
-  // Direct-mapped front of short_masks, by the low bits of the hash: made
-  // with the first text, large enough for the masks of a drawing whose
-  // texts take many angles (each character of each angle is a mask).
-  struct RecentMask {
+  // The masks of short texts in an open-addressed table (linear probing,
+  // at most half full) holding each mask beside its key: a drawing whose
+  // texts take many angles has thousands of them (each character of each
+  // angle is a mask), and a look-up then costs one cache line, not a
+  // chain of nodes.
+  struct alignas(64) ShortSlot {
     ShortKey key;
-    const TextMask* mask = nullptr;
+    TextMask mask;
+    bool used = false;
   };
-  static constexpr std::size_t kRecentMasks = 8192;
-  std::vector<RecentMask> recent;
+  static_assert(sizeof(ShortSlot) == 64);
+  std::vector<ShortSlot> short_table;
+  std::size_t short_count = 0;
   std::unordered_map<std::string, TextMask> masks;
+  // The masks' runs, in blocks that never move.
+  std::vector<std::unique_ptr<Run[]>> run_blocks;
+  std::size_t block_used = 0, block_size = 0;
   std::size_t mask_runs = 0;
 
   // The first quadrant of an ellipse outline's pixels (see EllipseRing),
@@ -451,6 +462,55 @@ std::int64_t RasterLine(const Pixels& px, TPoint a, TPoint b, const TPen& pen, s
   return phase + steps;
 }
 
+// A solid one-pixel line from a to b without the end pixel, both ends
+// inside the image: the pixels RasterLine sets for it, stepped with no
+// bounds or pattern to look at, rows and columns filled as spans.
+template <bool kCopy>
+void InsideSegment(const Pixels& px, TPoint a, TPoint b, const Rop& rop) {
+  const int dx = b.x - a.x, dy = b.y - a.y;
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const std::ptrdiff_t stride = px.stride;
+  std::uint32_t* p = px.bits + std::ptrdiff_t(a.y) * stride + a.x;
+  const std::uint32_t pixel = rop.flip | 0xFF000000u;
+  auto put = [&](std::uint32_t& dst) {
+    if constexpr (kCopy)
+      dst = pixel;
+    else
+      rop.Apply(dst);
+  };
+  if (ady == 0) {  // a row: a.x towards b.x, b.x left out
+    std::uint32_t* from = dx > 0 ? p : p - (adx - 1);
+    for (int i = 0; i < adx; ++i) put(from[i]);
+    return;
+  }
+  if (adx == 0) {  // a column
+    const std::ptrdiff_t along = dy > 0 ? stride : -stride;
+    for (int i = 0; i < ady; ++i, p += along) put(*p);
+    return;
+  }
+  const bool x_major = adx >= ady;
+  const int steps = x_major ? adx : ady, minor = x_major ? ady : adx;
+  const std::ptrdiff_t sx = dx > 0 ? 1 : -1, sy = dy > 0 ? stride : -stride;
+  const std::ptrdiff_t along = x_major ? sx : sy, across = x_major ? sy : sx;
+  // Minor offset of step i: i × minor / steps rounded half up, as RasterLine.
+  const std::int64_t den = 2 * std::int64_t(steps), twice_minor = 2 * std::int64_t(minor);
+  std::int64_t rem = steps;
+  for (int i = 0; i < steps; ++i) {
+    put(*p);
+    p += along;
+    rem += twice_minor;
+    if (rem >= den) {
+      rem -= den;
+      p += across;
+    }
+  }
+}
+
+bool Inside(const Pixels& px, TPoint p) {
+  return static_cast<unsigned>(p.x) < static_cast<unsigned>(px.width) &&
+         static_cast<unsigned>(p.y) < static_cast<unsigned>(px.height);
+}
+
 void FillBox(const Pixels& px, int x1, int y1, int x2, int y2, TColor c, TPenMode mode) {
   x1 = std::max(x1, 0);
   y1 = std::max(y1, 0);
@@ -709,15 +769,17 @@ constexpr std::size_t kMaxMaskRuns = std::size_t(1) << 21;
 constexpr std::size_t kMaxMasks = std::size_t(1) << 16;
 
 bool MasksFull(const RasterCanvas::Target& t) {
-  return t.mask_runs >= kMaxMaskRuns || t.short_masks.size() + t.masks.size() >= kMaxMasks;
+  return t.mask_runs >= kMaxMaskRuns || t.short_count + t.masks.size() >= kMaxMasks;
 }
 constexpr std::size_t kMaxFonts = 2048;
 constexpr std::size_t kMaxWidths = 16384;
 
 void ClearMasks(RasterCanvas::Target& t) {
-  std::fill(t.recent.begin(), t.recent.end(), RasterCanvas::Target::RecentMask{});
-  t.short_masks.clear();
+  std::fill(t.short_table.begin(), t.short_table.end(), RasterCanvas::Target::ShortSlot{});
+  t.short_count = 0;
   t.masks.clear();
+  t.run_blocks.clear();
+  t.block_used = t.block_size = 0;
   t.mask_runs = 0;
 }
 
@@ -827,14 +889,29 @@ bool CollectRuns(int reach, int escapement, const FontEntry& f, const QString& t
       const int from = x;
       while (x < size && row[x] == kInk) ++x;
       if (x == size) return false;
-      runs.push_back({y - reach, from - reach, x - from});
+      runs.push_back({static_cast<std::int16_t>(y - reach), static_cast<std::int16_t>(from - reach),
+                      static_cast<std::int16_t>(x - from)});
     }
   }
   return true;
 }
 
-// Measures a text and takes what QPainter paints for it as runs.
-TextMask MakeMask(FontEntry& f, int escapement, unsigned align, std::string_view cp932) {
+// Room for `n` runs in the canvas's run store, which never moves them.
+RasterCanvas::Target::Run* StoreRuns(RasterCanvas::Target& t, std::size_t n) {
+  constexpr std::size_t kBlock = 32768;
+  if (t.run_blocks.empty() || t.block_size - t.block_used < n) {
+    t.block_size = std::max(kBlock, n);
+    t.run_blocks.push_back(std::make_unique<RasterCanvas::Target::Run[]>(t.block_size));
+    t.block_used = 0;
+  }
+  RasterCanvas::Target::Run* at = t.run_blocks.back().get() + t.block_used;
+  t.block_used += n;
+  return at;
+}
+
+// Measures a text and takes what QPainter paints for it as runs, kept in
+// the canvas's run store.
+TextMask MakeMask(RasterCanvas::Target& t, FontEntry& f, int escapement, unsigned align, std::string_view cp932) {
   TextMask mask;
   mask.at = PlaceText(f, AdvanceOf(f, cp932), align);
   const TextPlacement& at = mask.at;
@@ -842,14 +919,55 @@ TextMask MakeMask(FontEntry& f, int escapement, unsigned align, std::string_view
   if (reach <= kLargestMaskReach) {
     const QString text = ToQString(cp932);
     const int r = static_cast<int>(reach);
-    mask.usable = CollectRuns(r, escapement, f, text, at, false, mask.glyphs) &&
-                  CollectRuns(r, escapement, f, text, at, true, mask.cell);
-    if (!mask.usable) {
-      mask.glyphs.clear();
-      mask.cell.clear();
+    std::vector<RasterCanvas::Target::Run> glyphs, cell;
+    mask.usable = CollectRuns(r, escapement, f, text, at, false, glyphs) &&
+                  CollectRuns(r, escapement, f, text, at, true, cell);
+    if (mask.usable) {
+      mask.glyphs = static_cast<std::uint32_t>(glyphs.size());
+      mask.cell = static_cast<std::uint32_t>(cell.size());
+      RasterCanvas::Target::Run* runs = StoreRuns(t, glyphs.size() + cell.size());
+      std::copy(glyphs.begin(), glyphs.end(), runs);
+      std::copy(cell.begin(), cell.end(), runs + glyphs.size());
+      mask.runs = runs;
+      int top = r, bottom = -r, left = r, right = -r;
+      for (std::size_t i = 0; i < glyphs.size() + cell.size(); ++i) {
+        top = std::min<int>(top, runs[i].dy);
+        bottom = std::max<int>(bottom, runs[i].dy);
+        left = std::min<int>(left, runs[i].x0);
+        right = std::max<int>(right, runs[i].x0 + runs[i].length);
+      }
+      mask.top = static_cast<std::int16_t>(top);
+      mask.bottom = static_cast<std::int16_t>(bottom);
+      mask.left = static_cast<std::int16_t>(left);
+      mask.right = static_cast<std::int16_t>(right);
+      t.mask_runs += glyphs.size() + cell.size();
     }
   }
+  ++t.mask_runs;
   return mask;
+}
+
+// The slot of `key` in the short masks' table: its own, or the empty one
+// where it belongs.
+RasterCanvas::Target::ShortSlot& ShortSlotOf(RasterCanvas::Target& t, const RasterCanvas::Target::ShortKey& key) {
+  // The masks of one font, escapement and alignment (the characters of one
+  // text) lie within 16 neighbouring slots: a text's look-ups after its
+  // first find their lines near it.
+  const std::size_t mask = t.short_table.size() - 1;
+  const std::size_t group = RasterCanvas::Target::ShortKeyHash()({key.a, key.b & 0xFFFF});
+  const std::size_t within = static_cast<std::size_t>(((key.b >> 16) * 0x9E3779B97F4A7C15ull) >> 60);
+  std::size_t i = (group + within) & mask;
+  while (t.short_table[i].used && !(t.short_table[i].key == key)) i = (i + 1) & mask;
+  return t.short_table[i];
+}
+
+// The short masks' table made twice as large (or first made).
+void GrowShortTable(RasterCanvas::Target& t) {
+  std::vector<RasterCanvas::Target::ShortSlot> old;
+  old.swap(t.short_table);
+  t.short_table.resize(old.empty() ? 1024 : 2 * old.size());
+  for (const auto& slot : old)
+    if (slot.used) ShortSlotOf(t, slot.key) = slot;
 }
 
 // The placement and mask of a text output in the canvas's current font
@@ -865,19 +983,17 @@ const TextMask& MaskOf(RasterCanvas::Target& t, FontEntry& f, int font_index, in
     for (std::size_t i = 0; i < cp932.size(); ++i)
       bytes |= std::uint64_t(static_cast<unsigned char>(cp932[i])) << (8 * i);
     key.b = bytes << 16 | std::uint64_t(cp932.size()) << 8 | align;
-    const std::size_t hash = RasterCanvas::Target::ShortKeyHash()(key);
-    if (t.recent.empty()) t.recent.resize(RasterCanvas::Target::kRecentMasks);
-    auto& slot = t.recent[hash & (t.recent.size() - 1)];
-    if (slot.mask && slot.key == key) return *slot.mask;
-    auto it = t.short_masks.find(key);
-    if (it == t.short_masks.end()) {
-      if (MasksFull(t)) ClearMasks(t);
-      TextMask mask = MakeMask(f, escapement, align, cp932);
-      t.mask_runs += mask.glyphs.size() + mask.cell.size() + 1;
-      it = t.short_masks.emplace(key, std::move(mask)).first;
-    }
-    slot = {key, &it->second};
-    return it->second;
+    if (t.short_table.empty()) GrowShortTable(t);
+    if (RasterCanvas::Target::ShortSlot& slot = ShortSlotOf(t, key); slot.used) return slot.mask;
+    if (MasksFull(t)) ClearMasks(t);
+    if (2 * (t.short_count + 1) > t.short_table.size()) GrowShortTable(t);
+    TextMask mask = MakeMask(t, f, escapement, align, cp932);
+    RasterCanvas::Target::ShortSlot& slot = ShortSlotOf(t, key);
+    slot.key = key;
+    slot.used = true;
+    slot.mask = mask;
+    ++t.short_count;
+    return slot.mask;
   }
   std::string key;
   key.reserve(9 + cp932.size());
@@ -888,14 +1004,26 @@ const TextMask& MaskOf(RasterCanvas::Target& t, FontEntry& f, int font_index, in
   auto it = t.masks.find(key);
   if (it != t.masks.end()) return it->second;
   if (MasksFull(t)) ClearMasks(t);
-  TextMask mask = MakeMask(f, escapement, align, cp932);
-  t.mask_runs += mask.glyphs.size() + mask.cell.size() + 1;
-  return t.masks.emplace(std::move(key), std::move(mask)).first->second;
+  TextMask mask = MakeMask(t, f, escapement, align, cp932);
+  return t.masks.emplace(std::move(key), mask).first->second;
 }
 
-void FillRuns(const Pixels& px, int x, int y, const std::vector<RasterCanvas::Target::Run>& runs,
+// The runs [first, first + count) of a mask set to `color` at (x, y).
+void FillRuns(const Pixels& px, int x, int y, const TextMask& mask, std::uint32_t first, std::uint32_t count,
               std::uint32_t color) {
-  for (const auto& r : runs) {
+  const RasterCanvas::Target::Run* runs = mask.runs + first;
+  if (std::int64_t(x) + mask.left >= 0 && std::int64_t(x) + mask.right <= px.width &&
+      std::int64_t(y) + mask.top >= 0 && std::int64_t(y) + mask.bottom < px.height) {
+    // Wholly inside the image: no run is cut.
+    std::uint32_t* origin = px.bits + std::ptrdiff_t(y) * px.stride + x;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      std::uint32_t* p = origin + std::ptrdiff_t(runs[k].dy) * px.stride + runs[k].x0;
+      for (int i = 0; i < runs[k].length; ++i) p[i] = color;
+    }
+    return;
+  }
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const auto& r = runs[k];
     const std::int64_t row = std::int64_t(y) + r.dy;
     if (row < 0 || row >= px.height) continue;
     const std::int64_t from = std::max<std::int64_t>(std::int64_t(x) + r.x0, 0);
@@ -932,6 +1060,14 @@ void RasterCanvas::LineTo(int x, int y) {
   if (Pen.Style == TPenStyle::psClear) return;
   Pixels px;
   if (Pen.Width <= 1 && PixelsOf(*target_, px)) {
+    if (Pen.Style == TPenStyle::psSolid && Inside(px, from) && Inside(px, pen_pos_)) {
+      const Rop rop = RopOf(ColorToPixel(Pen.Color), Pen.Mode);
+      if (rop.keep == 0)
+        InsideSegment<true>(px, from, pen_pos_, rop);
+      else
+        InsideSegment<false>(px, from, pen_pos_, rop);
+      return;
+    }
     RasterLine(px, from, {x, y}, Pen, 0);
     return;
   }
@@ -946,6 +1082,20 @@ void RasterCanvas::Polyline(std::span<const TPoint> points) {
   if (points.size() < 2 || Pen.Style == TPenStyle::psClear) return;
   Pixels px;
   if (Pen.Width <= 1 && PixelsOf(*target_, px)) {
+    // A solid polyline whose points all lie inside the image (an arc's
+    // chords, mostly): its segments do too, and the pen's pixel is
+    // prepared once.
+    if (Pen.Style == TPenStyle::psSolid &&
+        std::all_of(points.begin(), points.end(), [&](const TPoint& p) { return Inside(px, p); })) {
+      const Rop rop = RopOf(ColorToPixel(Pen.Color), Pen.Mode);
+      for (size_t i = 1; i < points.size(); ++i) {
+        if (rop.keep == 0)
+          InsideSegment<true>(px, points[i - 1], points[i], rop);
+        else
+          InsideSegment<false>(px, points[i - 1], points[i], rop);
+      }
+      return;
+    }
     std::int64_t phase = 0;
     for (size_t i = 1; i < points.size(); ++i) phase = RasterLine(px, points[i - 1], points[i], Pen, phase);
     return;
@@ -1113,8 +1263,9 @@ void RasterCanvas::TextOut(int x, int y, std::string_view cp932) {
   if (!t.painter && PixelsOf(t, px)) {
     const TextMask& mask = MaskOf(t, font, t.last_font_index, Font.Escapement, text_align_, cp932);
     if (mask.usable) {
-      if (Brush.Style == TBrushStyle::bsSolid) FillRuns(px, x, y, mask.cell, ColorToPixel(Brush.Color));
-      FillRuns(px, x, y, mask.glyphs, ColorToPixel(Font.Color));
+      if (Brush.Style == TBrushStyle::bsSolid)
+        FillRuns(px, x, y, mask, mask.glyphs, mask.cell, ColorToPixel(Brush.Color));
+      FillRuns(px, x, y, mask, 0, mask.glyphs, ColorToPixel(Font.Color));
       return;
     }
     at = mask.at;
@@ -1134,7 +1285,7 @@ void RasterCanvas::TextOut(int x, int y, std::string_view cp932) {
 
 std::size_t RasterCanvas::TextMaskCount() const {
   std::size_t n = 0;
-  for (const auto& [key, mask] : target_->short_masks) n += mask.usable;
+  for (const auto& slot : target_->short_table) n += slot.used && slot.mask.usable;
   for (const auto& [key, mask] : target_->masks) n += mask.usable;
   return n;
 }

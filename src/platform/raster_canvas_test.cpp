@@ -540,6 +540,48 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"italic_em_height", "Times New Roman", "fy", -13, 1200, TA_TOP, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A drawing's texts at many angles, one character an output as the renderer
+// draws them: hundreds of masks on one canvas (its table of short masks
+// grows several times on the way), each painted as QPainter paints it, the
+// first time and again from the kept mask. (Where the image's edge cuts a
+// turned glyph, QPainter's clipped glyph may differ from the kept mask by a
+// pixel or two; the quarter turns at the edge are held by TextMasks.)
+TEST(RasterCanvas, TextsAtManyAnglesPaintAsQPainterFromTheirMasks) {
+  constexpr int kW = 160, kH = 120;
+  const std::string chars = "QZ-12345";
+  Bitmap cached = NoiseBitmap(kW, kH, 11);
+  QImage direct(reinterpret_cast<const uchar*>(cached.Bits()), kW, kH, QImage::Format_RGB32);
+  direct = direct.copy();
+  auto set_up = [&](Canvas& c, int escapement, int k) {
+    c.Font.Name = Jp("ＭＳ ゴシック");
+    c.Font.Height = 7 + k % 3;
+    c.Font.Escapement = escapement;
+    c.Font.Color = RGB(0x20 + k % 7, 0x40, 0x60);
+    c.Brush.Style = TBrushStyle::bsClear;
+    c.SetTextAlign(TA_BOTTOM);
+  };
+  auto draw_all = [&](Canvas& c) {
+    int k = 0;
+    for (int pass = 0; pass < 2; ++pass)
+      for (int escapement = 0; escapement < 3600; escapement += 53)
+        for (std::size_t i = 0; i < chars.size(); ++i, ++k) {
+          set_up(c, escapement, k);
+          c.TextOut((k * 37) % (kW - 40) + 20, (k * 23) % (kH - 40) + 20, chars.substr(i, 1));
+        }
+  };
+  draw_all(cached.GetCanvas());
+  {
+    QPainter painter(&direct);
+    RasterCanvas reference(painter);
+    draw_all(reference);
+  }
+  EXPECT_GT(static_cast<RasterCanvas&>(cached.GetCanvas()).TextMaskCount(), 1000u);
+  int differing = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) differing += cached.Bits()[y * kW + x] != (direct.pixel(x, y) | 0xFF000000u);
+  EXPECT_EQ(differing, 0);
+}
+
 TEST(RasterCanvas, MasksFollowFontAndColourChanges) {
   Bitmap b(80, 40);
   Canvas& c = b.GetCanvas();
@@ -639,6 +681,55 @@ TEST(RasterCanvas, DashedArcsAndArcsBeyondTheImageEdge) {
   EXPECT_LT(dashed_count, solid_count * 7 / 8);
 }
 
+// A plain rasteriser of one-pixel lines, apart from the canvas's: the line
+// from a to z without its end pixel, the minor offset of step i the closed
+// form i × minor / steps rounded half up, the cosmetic dash pattern counted
+// from `phase` pixels, the pen mode applied to each pixel inside the image.
+// Returns the phase after the line.
+std::int64_t PlainLine(Bitmap& b, TPoint a, TPoint z, TPenStyle style, TPenMode mode, TColor colour,
+                       std::int64_t phase) {
+  const std::int64_t dx = std::llabs(std::int64_t(z.x) - a.x), dy = std::llabs(std::int64_t(z.y) - a.y);
+  const bool x_major = dx >= dy;
+  const std::int64_t steps = x_major ? dx : dy, minor = x_major ? dy : dx;
+  const int sx = z.x >= a.x ? 1 : -1, sy = z.y >= a.y ? 1 : -1;
+  const std::vector<int> runs = style == TPenStyle::psDash       ? std::vector<int>{18, 6}
+                                : style == TPenStyle::psDot      ? std::vector<int>{3, 3}
+                                : style == TPenStyle::psDashDot  ? std::vector<int>{9, 6, 3, 6}
+                                : style == TPenStyle::psDashDotDot ? std::vector<int>{9, 3, 3, 3, 3, 3}
+                                                                   : std::vector<int>{};
+  int period = 0;
+  for (int r : runs) period += r;
+  auto on = [&](std::int64_t i) {
+    if (runs.empty()) return true;
+    int pos = static_cast<int>(i % period);
+    for (size_t k = 0; k < runs.size(); ++k) {
+      if (pos < runs[k]) return k % 2 == 0;
+      pos -= runs[k];
+    }
+    return true;
+  };
+  const std::uint32_t pen = ColorToPixel(colour) & 0xFFFFFFu;
+  // Only the steps whose major coordinate lies inside the image.
+  const std::int64_t major0 = x_major ? a.x : a.y, limit = x_major ? b.Width() : b.Height();
+  const int step = x_major ? sx : sy;
+  const std::int64_t first = std::max<std::int64_t>(0, step > 0 ? -major0 : major0 - (limit - 1));
+  const std::int64_t last = std::min<std::int64_t>(steps - 1, step > 0 ? limit - 1 - major0 : major0);
+  for (std::int64_t i = first; i <= last; ++i) {
+    const std::int64_t off =
+        static_cast<std::int64_t>((static_cast<__int128>(2 * i) * minor + steps) / (2 * steps));
+    const std::int64_t x = x_major ? a.x + sx * i : a.x + sx * off;
+    const std::int64_t y = x_major ? a.y + sy * off : a.y + sy * i;
+    if (x < 0 || y < 0 || x >= b.Width() || y >= b.Height() || !on(phase + i)) continue;
+    std::uint32_t& dst = b.Bits()[y * b.Width() + x];
+    const std::uint32_t rgb = dst & 0xFFFFFFu;
+    const std::uint32_t out = mode == TPenMode::pmXor      ? rgb ^ pen
+                              : mode == TPenMode::pmNotXor ? ~(rgb ^ pen) & 0xFFFFFFu
+                                                           : pen;
+    dst = out | 0xFF000000u;
+  }
+  return phase + steps;
+}
+
 // The line rasteriser steps its minor coordinate incrementally; here it is
 // checked against the closed form (i × minor / steps rounded half up) for
 // seeded random lines, dashed ones and ones reaching far outside the image.
@@ -661,40 +752,78 @@ TEST(RasterCanvas, LinesMatchTheClosedFormPixelForPixel) {
     c.LineTo(z.x, z.y);
 
     Bitmap want(64, 48);
-    const std::int64_t dx = std::llabs(std::int64_t(z.x) - a.x), dy = std::llabs(std::int64_t(z.y) - a.y);
-    const bool x_major = dx >= dy;
-    const std::int64_t steps = x_major ? dx : dy, minor = x_major ? dy : dx;
-    const int sx = z.x >= a.x ? 1 : -1, sy = z.y >= a.y ? 1 : -1;
-    const std::vector<int> runs = style == TPenStyle::psDash       ? std::vector<int>{18, 6}
-                                  : style == TPenStyle::psDot      ? std::vector<int>{3, 3}
-                                  : style == TPenStyle::psDashDot  ? std::vector<int>{9, 6, 3, 6}
-                                  : style == TPenStyle::psDashDotDot ? std::vector<int>{9, 3, 3, 3, 3, 3}
-                                                                     : std::vector<int>{};
-    int period = 0;
-    for (int r : runs) period += r;
-    auto on = [&](std::int64_t i) {
-      if (runs.empty()) return true;
-      int pos = static_cast<int>(i % period);
-      for (size_t k = 0; k < runs.size(); ++k) {
-        if (pos < runs[k]) return k % 2 == 0;
-        pos -= runs[k];
-      }
-      return true;
-    };
-    // Only the steps whose major coordinate lies inside the image.
-    const std::int64_t major0 = x_major ? a.x : a.y, limit = x_major ? 64 : 48;
-    const int step = x_major ? sx : sy;
-    const std::int64_t first = std::max<std::int64_t>(0, step > 0 ? -major0 : major0 - (limit - 1));
-    const std::int64_t last = std::min<std::int64_t>(steps - 1, step > 0 ? limit - 1 - major0 : major0);
-    for (std::int64_t i = first; i <= last; ++i) {
-      const std::int64_t off =
-          static_cast<std::int64_t>((static_cast<__int128>(2 * i) * minor + steps) / (2 * steps));
-      const std::int64_t x = x_major ? a.x + sx * i : a.x + sx * off;
-      const std::int64_t y = x_major ? a.y + sy * off : a.y + sy * i;
-      if (x >= 0 && y >= 0 && x < 64 && y < 48 && on(i)) want.SetPixel(int(x), int(y), clBlack);
-    }
+    PlainLine(want, a, z, style, TPenMode::pmCopy, clBlack, 0);
     ASSERT_EQ(PixelsOf(b), PixelsOf(want)) << "line " << a.x << "," << a.y << " to " << z.x << "," << z.y
                                            << " style " << static_cast<int>(style);
+  }
+}
+
+// Lines and polylines of every pen style and mode over noise, against the
+// plain rasteriser: polylines wholly inside the image (an arc's chords,
+// the canvas's quick path), rows, columns, diagonals and chords under a
+// pixel among them, and polylines that leave the image; the dash pattern
+// runs on from segment to segment of a polyline and starts afresh at each
+// LineTo.
+TEST(RasterCanvas, PolylinesOfEveryPenMatchAPlainRasteriser) {
+  constexpr int kW = 71, kH = 53;
+  std::mt19937 rng(20261215);
+  auto coordinate = [&](int limit, bool inside) {
+    if (inside) return static_cast<int>(rng() % limit);
+    switch (rng() % 6) {
+      case 0: return static_cast<int>(static_cast<std::int64_t>(rng() % 4000000001u) - 2000000000);
+      case 1: return -1 - static_cast<int>(rng() % 3);
+      default: return static_cast<int>(rng() % (limit + 40)) - 20;
+    }
+  };
+  const TPenMode modes[] = {TPenMode::pmCopy, TPenMode::pmXor, TPenMode::pmNotXor};
+  for (int round = 0; round < 600; ++round) {
+    const bool inside = round % 2 == 0;
+    const TPenStyle style = static_cast<TPenStyle>(round % 3 == 0 ? rng() % 5 : 0);
+    const TPenMode mode = modes[rng() % 3];
+    const TColor colour = rng() & 0xFFFFFF;
+    std::vector<TPoint> points;
+    const int count = 2 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < count; ++i) {
+      TPoint p{coordinate(kW, inside), coordinate(kH, inside)};
+      if (!points.empty()) {
+        switch (rng() % 6) {  // a row, a column, a diagonal, a repeated point
+          case 0: p.y = points.back().y; break;
+          case 1: p.x = points.back().x; break;
+          case 2: {
+            const int d = static_cast<int>(rng() % 9) - 4;
+            p = {points.back().x + d, points.back().y + (rng() % 2 ? d : -d)};
+            if (inside) p = {std::clamp(p.x, 0, kW - 1), std::clamp(p.y, 0, kH - 1)};
+            break;
+          }
+          case 3: p = points.back(); break;
+          default: break;
+        }
+      }
+      points.push_back(p);
+    }
+    Bitmap polyline = NoiseBitmap(kW, kH, static_cast<unsigned>(round));
+    Bitmap segments = NoiseBitmap(kW, kH, static_cast<unsigned>(round));
+    Bitmap want_polyline = NoiseBitmap(kW, kH, static_cast<unsigned>(round));
+    Bitmap want_segments = NoiseBitmap(kW, kH, static_cast<unsigned>(round));
+    for (Bitmap* b : {&polyline, &segments}) {
+      Canvas& c = b->GetCanvas();
+      c.Pen = {colour, 1, style, mode};
+    }
+    polyline.GetCanvas().Polyline(points);
+    Canvas& seg = segments.GetCanvas();
+    seg.MoveTo(points[0].x, points[0].y);
+    std::int64_t phase = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      seg.LineTo(points[i].x, points[i].y);
+      phase = PlainLine(want_polyline, points[i - 1], points[i], style, mode, colour, phase);
+      PlainLine(want_segments, points[i - 1], points[i], style, mode, colour, 0);
+    }
+    std::string shape;
+    for (const TPoint& p : points) shape += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+    ASSERT_EQ(PixelsOf(polyline), PixelsOf(want_polyline))
+        << "polyline" << shape << " style " << int(style) << " mode " << int(mode);
+    ASSERT_EQ(PixelsOf(segments), PixelsOf(want_segments))
+        << "segments" << shape << " style " << int(style) << " mode " << int(mode);
   }
 }
 

@@ -295,9 +295,11 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
         x = cx + R * ca;
         y = cy - R * sa;
       }
-      if (polyline)
-        points.push_back({Trunc(x), Trunc(y)});
-      else
+      if (polyline) {
+        // A chord within one pixel sets nothing: its end is left out.
+        const platform::TPoint p{Trunc(x), Trunc(y)};
+        if (p.x != points.back().x || p.y != points.back().y) points.push_back(p);
+      } else
         PenLineTo(window, x, y);
       if (i > n) break;
     }
