@@ -895,9 +895,11 @@ void TciParser::Analize() {
       for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
       if (node->GetNodeType() == ntDocument && !declaration && upper == "XML") {
         declaration = true;  // the declared encoding is not applied
-      } else if (node->GetNodeType() == ntDocType && !docType && upper == "DOCTYPE") {
+      } else if (auto* dt = dynamic_cast<TciNodeDocType*>(node.get()); dt && !docType && upper == "DOCTYPE") {
+        // Only a declaration read as one: a prefixed "x:DOCTYPE" has the
+        // local name but is a plain node.
         docType = true;
-        if (CheckEntities(static_cast<TciNodeDocType*>(node.get()))) {
+        if (CheckEntities(dt)) {
           node.release();  // destroyed by CheckEntities
           restart = true;
           break;

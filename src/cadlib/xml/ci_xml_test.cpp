@@ -156,6 +156,16 @@ TEST(XmlParser, DocumentEntitiesAreSubstituted) {
   TciNodeSample* r = p.Root()->GetNode(1);
   EXPECT_EQ(GetAttributeStr(r, "a", ""), "hello");
   EXPECT_EQ(r->GetTextAsStr(), "hello");
+  // A prefixed declaration is a plain node with the local name DOCTYPE: it
+  // declares nothing (it was once taken for a declaration and read past its
+  // end).
+  TciParser q;
+  ASSERT_TRUE(q.LoadFromString("<!t:DOCTYPE r><r>&x;</r>"));
+  ASSERT_GE(q.Root()->Count(), 1);
+  EXPECT_EQ(dynamic_cast<TciNodeDocType*>(q.Root()->GetNode(0)), nullptr);
+  std::string all;
+  q.Root()->GetNode(0)->SaveToStream(all);
+  EXPECT_NE(all.find("<r>&amp;x;</r>"), std::string::npos) << all;  // x was declared by nothing
 }
 
 TEST(XmlParser, RefusesEntityBombsAndDeepNesting) {
