@@ -43,7 +43,7 @@ void BM_UndoRedoBatch(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(doc.UndoCount);
 }
-BENCHMARK(BM_UndoRedoBatch)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoBatch)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Undo and redo of one step that moved state.range(0) lines (each entry
 // keeps the record from before the move).
@@ -62,7 +62,7 @@ void BM_UndoRedoChangeBatch(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(doc.UndoCount);
 }
-BENCHMARK(BM_UndoRedoChangeBatch)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoChangeBatch)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Undo of the newest single step with a long history behind it.
 void BM_UndoLatestOfLongHistory(benchmark::State& state) {
