@@ -1,6 +1,7 @@
 #include "cam/nc_program_file.h"
 
 #include "appstate/editor_seam.h"
+#include "appstate/settings_state.h"
 #include "cam/cam_job.h"
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
@@ -34,6 +35,8 @@ void WriteNcProgramAsked(TMDIChild& w, int mode, bool (*write)(TMDIChild&, const
   request.filter = platform::Jp("NCファイル(*.nc)|*.nc|すべて(*.*)|*.*");
   request.default_ext = "nc";
   request.file_name = platform::ChangeFileExt(platform::ExtractFileName(w.Caption), ".nc");
+  // Programs go to the NC folder of the settings while it exists.
+  if (platform::DirectoryExists(Settings().NcFolder)) request.initial_dir = Settings().NcFolder;
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
   if (!write(w, request.file_name))
     platform::MessageBox(request.file_name + platform::Jp(" に書き込めません。"), platform::Jp("QZCAD8"), 0);

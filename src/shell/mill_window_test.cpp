@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -195,6 +196,27 @@ TEST_F(MillWindow, AClosedContourBecomesAToolPathAndAnNcProgramInAFileAndTheEdit
     }
   }
   EXPECT_GT(checked, 3 * 300);
+}
+
+TEST_F(MillWindow, TheProgramIsOfferedInTheNcFolderOfTheSettings) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  MillPlate(doc);
+  ASSERT_NE(ConfigDlg, nullptr);
+  // A folder that does not exist leaves the dialog where it was.
+  ConfigDlg->NcFolder = Path("no such folder");
+  responder().QueueDialogCancel();
+  Button("millStopButton").Click();
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  EXPECT_EQ(responder().file_dialogs.back().initial_dir, "");
+  const std::string folder = Path("programs");
+  std::filesystem::create_directory(folder);
+  ConfigDlg->NcFolder = folder;
+  responder().QueueDialogText(Path("programs/plate.nc"));
+  Button("millStopButton").Click();
+  ASSERT_EQ(responder().file_dialogs.size(), 2u);
+  EXPECT_EQ(responder().file_dialogs.back().initial_dir, folder);
+  EXPECT_TRUE(std::filesystem::exists(Path("programs/plate.nc")));
 }
 
 TEST_F(MillWindow, TheToolPromptListsThePostsToolsAndTakesTheChosenOne) {
