@@ -17,6 +17,11 @@ file(GLOB_RECURSE QZ_DATA_FILES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/data/SYMBOL/* ${CMAKE_SOURCE_DIR}/data/TITLE/*
   ${CMAKE_SOURCE_DIR}/data/Help/* ${CMAKE_SOURCE_DIR}/data/QZCAD8.html)
 set(QZ_DATA_OUTPUTS)
+# The program's own icon beside the buttons' pictures (the window icon).
+add_custom_command(OUTPUT ${QZ_PROGRAM_DIR}/Icons/qzcad8.svg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/desktop/qzcad8.svg ${QZ_PROGRAM_DIR}/Icons/qzcad8.svg
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/desktop/qzcad8.svg)
+list(APPEND QZ_DATA_OUTPUTS ${QZ_PROGRAM_DIR}/Icons/qzcad8.svg)
 foreach(f ${QZ_DATA_FILES})
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/data ${f})
   add_custom_command(OUTPUT ${QZ_PROGRAM_DIR}/${rel}

@@ -90,6 +90,7 @@ int Run(int argc, char** argv) {
 
   platform::qt::Widgetset ws(argc, argv);
   platform::Application::SetTitle(platform::Jp("ＱＺＣＡＤ Ver8"));
+  platform::qt::SetProgramIcon(folders.program);
 
   std::unique_ptr<qz::ProgramWindow> program = qz::StartProgramWindow(folders, Arguments(argc, argv));
   qz::TMainForm& mainForm = program->Main();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include <cstdlib>
@@ -123,6 +125,40 @@ TEST_F(MainWindowQt, DrawingWindowWithALineRendersInsideTheMainWindow) {
 // ellipses and curves among lines and circles), through the drawing
 // window: the status bar shows the count once the loop has run, and the
 // repaint shares the page among threads without changing a pixel.
+// The main window and every drawing window carry the program's icon, not
+// the window system's default (Qt's logo on the drawing windows).
+TEST_F(MainWindowQt, TheWindowsCarryTheProgramsIcon) {
+  ASSERT_TRUE(platform::qt::SetProgramIcon(std::string(QZ_PROGRAM_DIR) + "/"));
+  ASSERT_FALSE(QApplication::windowIcon().pixmap(32).isNull());
+  auto form = std::make_unique<TMainForm>();
+  MainForm = form.get();
+  form->ProgramFolder = folder_->path().string() + "/";
+  form->BuildWindow();
+  form->InitFromProgramFolder();
+  TConfigDlg config;
+  ConfigDlg = &config;
+  config.FormCreate();
+  platform::Application::SetMainForm(form.get());
+  form->ShowForm();
+  Pump();
+  ASSERT_EQ(NewChildWindow(form->ProgramFolder + "DRAW\\part.ra8"), 1);
+  TDrawingWindow* window = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(window, nullptr);
+  Pump();
+  const qint64 program = QApplication::windowIcon().cacheKey();
+  EXPECT_EQ(ws_->WindowOf(*form)->windowIcon().cacheKey(), program);
+  QWidget* w = ws_->WindowOf(*window);
+  QMdiSubWindow* sub = nullptr;
+  for (QWidget* p = w; p && !sub; p = p->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(p);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->windowIcon().cacheKey(), program);
+  window->Close();
+  Pump();
+  form.reset();
+  MainForm = nullptr;
+  QApplication::setWindowIcon(QIcon());
+}
+
 TEST_F(MainWindowQt, ALargePageOfSmallShapesShowsItsCountAndRepaintsTheSameOnThreads) {
   auto form = std::make_unique<TMainForm>();
   MainForm = form.get();

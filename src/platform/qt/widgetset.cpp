@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
@@ -162,5 +163,14 @@ int Widgetset::Run() {
 }
 
 QWidget* Widgetset::WindowOf(Form& form) { return EnsureFormWindow(form); }
+
+bool SetProgramIcon(const std::string& programFolder) {
+  QIcon icon = QIcon::fromTheme(QStringLiteral("qzcad8"));
+  if (icon.isNull()) icon = QIcon(QString::fromStdString(programFolder + "Icons/qzcad8.svg"));
+  // A missing file still makes an icon, one that draws nothing.
+  if (icon.pixmap(32).isNull()) return false;
+  QApplication::setWindowIcon(icon);
+  return true;
+}
 
 }  // namespace platform::qt

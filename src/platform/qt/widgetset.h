@@ -8,6 +8,7 @@
 //   platform::Application::SetMainForm(main);
 //   return ws.Run();
 #include <memory>
+#include <string>
 
 class QApplication;
 class QWidget;
@@ -36,5 +37,11 @@ class Widgetset {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+/// Puts the program's icon on its windows (title bars, the task bar, the
+/// drawing windows inside the main window): the icon theme's "qzcad8" of an
+/// installed program, else Icons/qzcad8.svg of `programFolder` (ending in a
+/// separator). Returns whether an icon was found. Needs the application.
+bool SetProgramIcon(const std::string& programFolder);
 
 }  // namespace platform::qt
