@@ -1,5 +1,7 @@
 #include "cam/nc_program_file.h"
 
+#include <filesystem>
+
 #include "appstate/editor_seam.h"
 #include "appstate/settings_state.h"
 #include "cam/cam_job.h"
@@ -35,8 +37,12 @@ void WriteNcProgramAsked(TMDIChild& w, int mode, bool (*write)(TMDIChild&, const
   request.filter = platform::Jp("NCファイル(*.nc)|*.nc|すべて(*.*)|*.*");
   request.default_ext = "nc";
   request.file_name = platform::ChangeFileExt(platform::ExtractFileName(w.Caption), ".nc");
-  // Programs go to the NC folder of the settings while it exists.
-  if (platform::DirectoryExists(Settings().NcFolder)) request.initial_dir = Settings().NcFolder;
+  // Programs go to the NC folder of the settings, made on first use like
+  // the drawing folder; one that cannot be made leaves the dialog where it was.
+  const std::string& folder = Settings().NcFolder;
+  if (std::filesystem::path(folder).is_absolute() &&
+      (platform::DirectoryExists(folder) || platform::ForceDirectories(folder)))
+    request.initial_dir = folder;
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
   if (!write(w, request.file_name))
     platform::MessageBox(request.file_name + platform::Jp(" に書き込めません。"), platform::Jp("QZCAD8"), 0);

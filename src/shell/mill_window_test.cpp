@@ -203,14 +203,16 @@ TEST_F(MillWindow, TheProgramIsOfferedInTheNcFolderOfTheSettings) {
   DrawPlate(doc);
   MillPlate(doc);
   ASSERT_NE(ConfigDlg, nullptr);
-  // A folder that does not exist leaves the dialog where it was.
-  ConfigDlg->NcFolder = Path("no such folder");
+  // A folder that cannot be made (a file is in the way) leaves the dialog
+  // where it was.
+  std::ofstream(Path("file")) << "x";
+  ConfigDlg->NcFolder = Path("file/NC");
   responder().QueueDialogCancel();
   Button("millStopButton").Click();
   ASSERT_EQ(responder().file_dialogs.size(), 1u);
   EXPECT_EQ(responder().file_dialogs.back().initial_dir, "");
+  // The settings' folder, made on first use.
   const std::string folder = Path("programs");
-  std::filesystem::create_directory(folder);
   ConfigDlg->NcFolder = folder;
   responder().QueueDialogText(Path("programs/plate.nc"));
   Button("millStopButton").Click();
