@@ -341,9 +341,9 @@ void TDrawingWindow::FormCloseQuery(bool& canClose) {
   } else if (answer == platform::IDYES) {
     // A drawing that could not be written stays open, so nothing is lost;
     // the writer has said why.
-    // A drawing from another format that would replace a file of its name
-    // asks for a name first (SaveDrawingWindow).
-    const bool written = NeverSavedImport && MainForm && platform::FileExists(w.Caption)
+    // A new drawing or one from another format that would replace a file
+    // of its name asks for a name first (SaveDrawingWindow).
+    const bool written = NeverSaved && MainForm && platform::FileExists(w.Caption)
                              ? SaveDrawingWindowAs(*MainForm, *this)
                              : Seams().WriteDrawing && Seams().WriteDrawing(w, w.Caption, false);
     canClose = written;

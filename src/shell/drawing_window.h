@@ -60,9 +60,10 @@ class TDrawingWindow : public platform::Form {
   /// DrawingPath(path).
   void SetPath(const std::string& path);
 
-  /// The drawing came from another format and has not been saved since:
-  /// its caption names a file it was never written to.
-  bool NeverSavedImport = false;
+  /// The drawing is new (File > New) or came from another format, and has
+  /// not been saved since: its caption names a file it was never written
+  /// to, so a file of that name is another drawing.
+  bool NeverSaved = false;
 
  private:
   /// Follows the paint box's canvas (the widgetset replaces the headless one).

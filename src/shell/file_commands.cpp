@@ -222,7 +222,12 @@ void AcFileNewExecute(TMainForm& form) {
   const std::string name = "NONAME" + std::to_string(form.MDIChildCount() + 1) + ".ra8";
   const std::string path = ConfigDlg ? ConfigDlg->DrawFolderPath(name) : name;
   if (!NewChildWindow(path)) return;
-  if (TMDIChild* doc = ActiveDrawingWindow()) ZoomToFit(*doc);
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (!doc) return;
+  // Numbers follow the count of open windows, so the name can be that of
+  // a drawing saved before: its first save asks before replacing it.
+  if (TDrawingWindow* window = DrawingWindowOf(*doc)) window->NeverSaved = true;
+  ZoomToFit(*doc);
 }
 
 void AcFileOpenExecute(TMainForm& form) {
@@ -280,13 +285,13 @@ void AcFileAddUpdate(TMainForm& form) {
 bool SaveDrawingWindow(TMainForm& form, TDrawingWindow& window) {
   TMDIChild& doc = window.Document();
   const std::string caption = doc.Caption;
-  // A drawing that came from another format names a file it was never
-  // written to: a file of that name (in any case, as the writer finds it)
-  // is another drawing, replaced only when the user says so.
-  if (window.NeverSavedImport && platform::FileExists(caption)) return SaveDrawingWindowAs(form, window);
+  // A new drawing, or one that came from another format, names a file it
+  // was never written to: a file of that name (in any case, as the writer
+  // finds it) is another drawing, replaced only when the user says so.
+  if (window.NeverSaved && platform::FileExists(caption)) return SaveDrawingWindowAs(form, window);
   // Only a file that was written goes into the recent files.
   if (!WriteDrawingV8(doc, caption)) return false;
-  window.NeverSavedImport = false;
+  window.NeverSaved = false;
   Remember(form, caption);
   return true;
 }
@@ -324,7 +329,7 @@ bool SaveDrawingWindowAs(TMainForm& form, TDrawingWindow& window) {
   // points at a file that was not written.
   if (!WriteDrawingV8(doc, path)) return false;
   window.SetPath(path);
-  window.NeverSavedImport = false;
+  window.NeverSaved = false;
   Remember(form, path);
   form.DrawFolder = FolderOf(path);
   return true;

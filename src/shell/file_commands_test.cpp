@@ -206,6 +206,52 @@ TEST_F(FileCommandsTest, NewNumbersByTheCountOfOpenWindows) {
   EXPECT_FALSE(platform::FileExists(ConfigDlg->DrawFolderPath("NONAME3.ra8")));
 }
 
+// A new window's number can be that of a drawing saved before (in this run
+// or an earlier one): its first Save asks instead of replacing that file,
+// and once it has a file of its own, Save writes without a question.
+TEST_F(FileCommandsTest, FirstSaveOfANewDrawingAsksBeforeReplacingADrawingOfItsName) {
+  const std::string earlier = WriteSample("NONAME1.ra8", 3);
+  AcFileNewExecute(form());
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->Caption, DrawingPath(earlier));
+  doc->AddLine(1, 0, 1, 0, 0, 10, 0, 0);
+  doc->Modified = 1;
+
+  responder().QueueDialogCancel();
+  AcFileSaveExecute(form());
+  ASSERT_EQ(responder().file_dialogs.size(), 1u) << "Save asks for a name";
+  auto check = std::make_unique<TMDIChild>();
+  ASSERT_EQ(ReadDrawingV8(*check, earlier), 1);
+  EXPECT_EQ(LiveElements(*check), 3) << "the earlier drawing is kept";
+  EXPECT_TRUE(doc->Modified);
+
+  const std::string mine = Path("mine.ra8");
+  responder().QueueDialogText(mine);
+  AcFileSaveExecute(form());
+  EXPECT_EQ(doc->Caption, mine);
+  check = std::make_unique<TMDIChild>();
+  ASSERT_EQ(ReadDrawingV8(*check, earlier), 1);
+  EXPECT_EQ(LiveElements(*check), 3);
+  doc->AddLine(1, 0, 1, 0, 5, 10, 5, 0);
+  doc->Modified = 1;
+  AcFileSaveExecute(form());
+  EXPECT_EQ(responder().file_dialogs.size(), 2u) << "its own file is written without a question";
+  check = std::make_unique<TMDIChild>();
+  ASSERT_EQ(ReadDrawingV8(*check, mine), 1);
+  EXPECT_EQ(LiveElements(*check), 2);
+
+  // A new drawing whose name is free is written there at once.
+  AcFileNewExecute(form());
+  TMDIChild* second = ActiveDrawingWindow();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, doc);
+  second->Modified = 1;
+  AcFileSaveExecute(form());
+  EXPECT_EQ(responder().file_dialogs.size(), 2u);
+  EXPECT_TRUE(platform::FileExists(second->Caption));
+}
+
 TEST_F(FileCommandsTest, OpenByExtension) {
   const std::string v8 = WriteSample("lower.ra8", 2);
   struct Case {

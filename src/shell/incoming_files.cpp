@@ -200,7 +200,7 @@ bool ImportIncoming(TMainForm& form, const std::string& path, const IncomingRead
     doc = ActiveDrawingWindow();
     if (!doc) return false;
     // The caption names a file this drawing was never written to.
-    if (TDrawingWindow* window = DrawingWindowOf(*doc)) window->NeverSavedImport = true;
+    if (TDrawingWindow* window = DrawingWindowOf(*doc)) window->NeverSaved = true;
   } else {
     doc->CurrentPage = doc->AddPage(platform::ExtractFileName(path));
     doc->CurrentLayer = 0;

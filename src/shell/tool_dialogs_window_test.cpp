@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -360,6 +362,8 @@ TEST_F(ToolDialogsWindow, TracingAPictureMakesANewDrawingOfItsOutlinesThatReopen
   ASSERT_TRUE(Item("TraceItem")->Enabled());
   const std::string picture = Path("sketch.bmp");
   WriteSketch(picture);
+  // A drawing of the traced drawing's name is there already.
+  { std::ofstream(Path("sketch.RA8")) << "keep"; }
   responder().QueueModal([&](platform::Form& f) {
     EXPECT_EQ(f.Caption(), Jp("画像トレース"));
     responder().QueueDialogText(picture);
@@ -387,8 +391,17 @@ TEST_F(ToolDialogsWindow, TracingAPictureMakesANewDrawingOfItsOutlinesThatReopen
     EXPECT_GE(straight, 4) << "the rectangle's sides";
   };
   check(*ActiveDrawingWindow());
+  // After an edit, Save asks for a name instead of replacing that drawing.
+  ActiveDrawingWindow()->Modified = 1;
+  platform::Application::Idle();
+  const std::size_t dialogs = responder().file_dialogs.size();
+  responder().QueueDialogCancel();
+  Choose("AcFileSaveItem");
+  EXPECT_EQ(responder().file_dialogs.size(), dialogs + 1);
+  std::ifstream kept(Path("sketch.RA8"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
   const int elements = ActiveDrawingWindow()->ElementCount;
-  TMDIChild& again = SaveAndReopen("sketch.ra8");
+  TMDIChild& again = SaveAndReopen("traced.ra8");
   EXPECT_EQ(again.ElementCount, elements);
   check(again);
 }

@@ -195,6 +195,8 @@ void TTraceDlg::SendButtonClick() {
   if (!NewChildWindow(name)) return;
   TMDIChild* doc = ActiveDrawingWindow();
   if (!doc) return;
+  // Named after the picture, beside it: a drawing of that name is another one.
+  if (TDrawingWindow* window = DrawingWindowOf(*doc)) window->NeverSaved = true;
   ProgressBar->SetEnabled(true);
   PNTs traced(Vector);
   traced.SendToDrawing(*doc, doc->DefaultLinePen());
