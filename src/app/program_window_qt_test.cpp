@@ -221,6 +221,51 @@ TEST_F(QtProgramWindow, MinimiseAllThenRestoreAll) {
   }
 }
 
+// Window > 水平に並べて表示 puts the drawing windows one above the other,
+// each as wide as the client area; 垂直に並べて表示 puts them side by side,
+// each as high as it. Neither leaves a window out of sight or over another.
+TEST_F(QtProgramWindow, TileHorizontallyStacksAndTileVerticallyPutsSideBySide) {
+  std::vector<TDrawingWindow*> windows = OpenDrawings(2);
+  QMdiArea* area = MdiArea();
+  QMenu* menu = WindowMenu();
+  ASSERT_NE(menu, nullptr);
+  const QRect client = area->viewport()->rect();
+  auto tile = [&](const char* name) {
+    auto* i = dynamic_cast<platform::MenuItem*>(form().FindComponent(name));
+    ASSERT_NE(i, nullptr) << name;
+    QAction* a = ActionOf(menu, *i);
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+    Pump();
+  };
+  auto expectTiled = [&] {
+    const QRect a = SubWindowOf(*windows[0])->geometry(), b = SubWindowOf(*windows[1])->geometry();
+    EXPECT_TRUE(InSight(area, SubWindowOf(*windows[0])));
+    EXPECT_TRUE(InSight(area, SubWindowOf(*windows[1])));
+    EXPECT_FALSE(a.intersects(b)) << "the tiled windows overlap";
+    return std::pair{a, b};
+  };
+
+  tile("WindowHorizonalItem");
+  {
+    SCOPED_TRACE("水平");
+    const auto [a, b] = expectTiled();
+    EXPECT_EQ(a.width(), client.width());
+    EXPECT_EQ(b.width(), client.width());
+    EXPECT_EQ(a.x(), b.x());
+    EXPECT_NE(a.y(), b.y());
+  }
+  tile("WindowVerticalItem");
+  {
+    SCOPED_TRACE("垂直");
+    const auto [a, b] = expectTiled();
+    EXPECT_EQ(a.height(), client.height());
+    EXPECT_EQ(b.height(), client.height());
+    EXPECT_EQ(a.y(), b.y());
+    EXPECT_NE(a.x(), b.x());
+  }
+}
+
 // The drawing window's maximise button fills the client area with the
 // drawing (and it stays so when the form changes); restore gives the old
 // size back.

@@ -373,6 +373,7 @@ class FormAdapter : public ControlAdapter {
       }
       client_->sizing = false;
     }
+    f.SetFrameSize(sub.width() - client_->width(), sub.height() - client_->height());
     sub.move(f.Left(), f.Top());
   }
   // A minimised child is a title bar along the bottom of the client area,
