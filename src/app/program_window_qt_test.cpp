@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -264,6 +267,36 @@ TEST_F(QtProgramWindow, TileHorizontallyStacksAndTileVerticallyPutsSideBySide) {
     EXPECT_EQ(a.y(), b.y());
     EXPECT_NE(a.x(), b.x());
   }
+}
+
+// Typing in the middle of the command input box goes on where the caret
+// is, and Ctrl+Z there takes back the box's own typing (not the drawing).
+TEST_F(QtProgramWindow, InputBoxKeepsTheCaretAndItsUndoWhileTyping) {
+  OpenDrawings(1);
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(*form().Controls->InputComboBox));
+  ASSERT_NE(combo, nullptr);
+  QLineEdit* edit = combo->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  Pump();
+  auto press = [&](int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent down(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(edit, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(edit, &up);
+    Pump();
+  };
+  for (const char* ch : {"1", "2", "3", "4"}) press(Qt::Key_0 + (ch[0] - '0'), QString::fromLatin1(ch));
+  press(Qt::Key_Left);
+  press(Qt::Key_Left);
+  press(Qt::Key_X, QStringLiteral("X"));
+  press(Qt::Key_Y, QStringLiteral("Y"));
+  EXPECT_EQ(form().Controls->InputComboBox->Text(), "12XY34");
+  EXPECT_EQ(edit->text(), QStringLiteral("12XY34"));
+  EXPECT_TRUE(edit->isUndoAvailable()) << "the box forgot its typing";
+  press(Qt::Key_Z, QString(), Qt::ControlModifier);
+  EXPECT_NE(edit->text(), QStringLiteral("12XY34")) << "Ctrl+Z did not take back the typing";
+  EXPECT_EQ(form().Controls->InputComboBox->Text(), platform::qt::FromQ(edit->text()));
 }
 
 // The drawing window's maximise button fills the client area with the
