@@ -16,6 +16,7 @@
 #include <QInputDialog>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 
@@ -232,6 +233,29 @@ TEST_F(WindowPlace, RefusalFlashesTheStatusBar) {
     QThread::msleep(20);
   }
   EXPECT_EQ(colourNow(), plain) << "the flash ends by itself";
+}
+
+// A drawing window that lies partly beyond the client area can still be
+// reached: the area shows a scroll bar, and scrolling brings the window's far
+// edge into sight.
+TEST_F(WindowPlace, DrawingWindowBeyondTheClientAreaCanBeScrolledTo) {
+  NewDrawing();
+  TDrawingWindow* w = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(w, nullptr);
+  auto* sub = dynamic_cast<QMdiSubWindow*>(ws_->WindowOf(*w));
+  ASSERT_NE(sub, nullptr);
+  ASSERT_FALSE(sub->isMaximized());
+  QMdiArea* area = MdiArea();
+  // The user drags the drawing window down until its lower part is hidden.
+  sub->move(sub->x(), area->viewport()->height() - 120);
+  Pump();
+  ASSERT_GT(sub->geometry().bottom(), area->viewport()->height());
+  QScrollBar* bar = area->verticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible()) << "no scroll bar to reach the hidden part";
+  bar->setValue(bar->maximum());
+  Pump();
+  EXPECT_LE(sub->geometry().bottom(), area->viewport()->height()) << "scrolling did not bring the edge into sight";
 }
 
 // The box that asks a new layer's name opens at the pointer, where the user
